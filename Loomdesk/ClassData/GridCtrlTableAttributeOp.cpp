@@ -2,6 +2,7 @@
 
 #include <glog/logging.h>
 
+#include "FileHelpers.h"
 #include "TableDefaultBuilders.h"
 
 CGridCtrlTableAttributeOp* CGridCtrlTableAttributeOp::GetInstance() {
@@ -92,7 +93,7 @@ BOOL CGridCtrlTableAttributeOp::SaveDefaultTableAttr(const CString& key) {
 
 BOOL CGridCtrlTableAttributeOp::ResetTableAttr(const CString& key, tag_GridCtrl_TableAtrri* attr) {
   if (key.IsEmpty() || !attr || !CanBuildDefault(key)) return FALSE;
-  MakeSureTableConfigDir(GetUserTableConfigDir());
+  CreateDirectoryTree(GetUserTableConfigDir());
   const CString programPath = GetProgramTableConfigDir() + TableAttrFileName(key);
   if (!TableAttrFileExists(programPath)) {
     SaveDefaultTableAttr(key);

@@ -1,10 +1,7 @@
 #include "TableAttrXml.h"
 
-#include <fcntl.h>
 #include <glog/logging.h>
-#include <sys/stat.h>
 #include <tinyxml.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -13,11 +10,12 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "FileHelpers.h"
+#include "XmlHelpers.h"
 
 namespace {
 
@@ -42,17 +40,9 @@ CString& ProgramFolder() {
   return folder;
 }
 
-// The path as the file system takes it: "/" for "\", UTF-8.
-std::string DiskPath(const CString& path) {
-  CString p(path);
-  p.Replace(u'\\', u'/');
-  return p.ToUtf8();
-}
-
 // C library string-to-integer rules; out-of-range values saturate.
 int ParseDecimal(const char* text) {
   if (!text) return 0;
-  errno = 0;
   long v = std::strtol(text, nullptr, 10);
   if (v > INT_MAX) return INT_MAX;
   if (v < INT_MIN) return INT_MIN;
@@ -152,38 +142,6 @@ void BuildDocument(TiXmlDocument& doc, const tag_GridCtrl_TableAtrri& a) {
 
   AddText(root, "UpdateDateTime", a.UpdateDateTime);
   AddInt(root, "isNoUpdateServerStyle", a.isNoUpdateServerStyle);
-}
-
-// Writes into a temporary file beside the target and renames it over the
-// target once it is complete and on disk.
-bool SaveDocumentReplacing(const TiXmlDocument& doc, const std::string& target) {
-  std::string temp = target + ".tmp-XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  struct stat old {};
-  fchmod(fd, stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-  FILE* fp = fdopen(fd, "wb");
-  if (!fp) {
-    close(fd);
-    unlink(temp.c_str());
-    return false;
-  }
-  bool ok = doc.SaveFile(fp);
-  ok = std::fflush(fp) == 0 && ok;
-  ok = ok && fsync(fileno(fp)) == 0;
-  ok = std::fclose(fp) == 0 && ok;
-  ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
-}
-
-bool LoadDocument(const std::string& path, TiXmlDocument& doc) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
-  doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-  return !doc.Error() && doc.RootElement() != nullptr;
 }
 
 // Reads one "Item" element; false when it lacks the index or the id.
@@ -318,7 +276,7 @@ void ReadTableSetting(const TiXmlElement* e, tag_GridCtrl_TableAtrri& a) {
 }
 
 BOOL SaveTableAttrIn(const CString& folder, const CString& key, const tag_GridCtrl_TableAtrri& attr) {
-  if (!MakeSureTableConfigDir(folder)) {
+  if (!CreateDirectoryTree(folder)) {
     LOG(WARNING) << "cannot create the table settings folder " << folder;
     return FALSE;
   }
@@ -337,14 +295,6 @@ void SetTableConfigProgramFolder(const CString& folder) {
 CString GetUserTableConfigDir() { return UserBaseFolder() + u"\\用户文件\\订单\\TableConfigXml\\"; }
 CString GetProgramTableConfigDir() { return ProgramFolder() + u"TableConfigXml\\"; }
 
-void XmlAddIntText(int value, TiXmlElement* element) {
-  if (element) element->LinkEndChild(new TiXmlText(std::to_string(value)));
-}
-
-void XmlAddText(const CString& value, TiXmlElement* element) {
-  if (element) element->LinkEndChild(new TiXmlText(value.ToUtf8()));
-}
-
 BOOL WriteTableAttrXml(const CString& path, const tag_GridCtrl_TableAtrri& attr) {
   try {
     TiXmlDocument doc;
@@ -355,8 +305,8 @@ BOOL WriteTableAttrXml(const CString& path, const tag_GridCtrl_TableAtrri& attr)
       RepairTableColumnOrder(repaired);
       BuildDocument(doc, repaired);
     }
-    if (SaveDocumentReplacing(doc, DiskPath(path))) return TRUE;
-    LOG(WARNING) << "cannot write the table settings file " << path << ": " << std::strerror(errno);
+    if (XmlSaveFile(doc, path)) return TRUE;
+    LOG(WARNING) << "cannot write the table settings file " << path;
   } catch (const std::exception& e) {
     LOG(WARNING) << "cannot write the table settings file " << path << ": " << e.what();
   }
@@ -366,7 +316,7 @@ BOOL WriteTableAttrXml(const CString& path, const tag_GridCtrl_TableAtrri& attr)
 BOOL ReadTableAttrXml(const CString& path, tag_GridCtrl_TableAtrri& attr) {
   attr.ClearColumns();
   TiXmlDocument doc;
-  if (!LoadDocument(DiskPath(path), doc)) return FALSE;
+  if (!XmlLoadFile(doc, path) || !doc.RootElement()) return FALSE;
   for (const TiXmlElement* e = doc.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
     if (e->ValueStr() == "ItemCount") {
       const bool ok = ReadColumns(e, attr);
@@ -394,20 +344,13 @@ BOOL TableAttrFileExists(const CString& path) {
   return std::filesystem::is_regular_file(DiskPath(path), ec) ? TRUE : FALSE;
 }
 
-BOOL MakeSureTableConfigDir(const CString& folder) {
-  std::error_code ec;
-  const std::filesystem::path p(DiskPath(folder));
-  std::filesystem::create_directories(p, ec);
-  return std::filesystem::is_directory(p, ec) ? TRUE : FALSE;
-}
-
 CString SetTableAttrFileAside(const CString& path) {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, ".bad-%Y%m%d-%H%M%S", &tm);
-  const std::string from = DiskPath(path);
+  const std::string from = DiskPath(path).string();
   std::error_code ec;
   for (int n = 1; n < 100; ++n) {
     std::string to = from + stamp + (n > 1 ? "-" + std::to_string(n) : std::string());

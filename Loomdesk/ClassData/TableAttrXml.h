@@ -6,8 +6,6 @@
 #include "GridCtrlTableAttri.h"
 #include "Types.h"
 
-class TiXmlElement;
-
 // Where the two folders lie. The application sets the user base folder (its
 // g_userBaseFolder) and, when it differs from the executable's, the program
 // folder at start; tests point both at a temporary folder. Until then both are
@@ -19,12 +17,6 @@ void SetTableConfigProgramFolder(const CString& folder);
 CString GetUserTableConfigDir();
 // The program folder (ending in a backslash) followed by "TableConfigXml\".
 CString GetProgramTableConfigDir();
-
-// Appends the value, formatted as "%d", as a text node of the element.
-void XmlAddIntText(int value, TiXmlElement* element);
-// Appends the text, as UTF-8, as a text node of the element (also when empty).
-void XmlAddText(const CString& value, TiXmlElement* element);
-inline void XmlAddText(TiXmlElement* element, const CString& value) { XmlAddText(value, element); }
 
 // Writes the attribute at exactly that path: into a temporary file of the same
 // folder that replaces the old file only when complete. The folder must exist.
@@ -44,8 +36,6 @@ BOOL SaveProgramTableAttr(const CString& key, const tag_GridCtrl_TableAtrri& att
 // The file name of a key: the key followed by ".XML".
 CString TableAttrFileName(const CString& key);
 BOOL TableAttrFileExists(const CString& path);
-// Creates every missing folder along the path.
-BOOL MakeSureTableConfigDir(const CString& folder);
 // Renames an unreadable file to its name followed by ".bad-" and the time, so
 // that it is kept but no longer read. Returns the new path, empty on failure.
 CString SetTableAttrFileAside(const CString& path);

@@ -333,19 +333,6 @@ TEST_F(TableAttrXmlTest, FailedWriteLeavesTheOldFile) {
   EXPECT_EQ(CountFiles(root_.string(), "keep.XML."), 0);  // no temporary file left
 }
 
-TEST_F(TableAttrXmlTest, TextHelpersAppendOneTextNode) {
-  TiXmlElement e("e");
-  XmlAddText(u"主色", &e);
-  XmlAddText(&e, CString(u""));
-  XmlAddIntText(-12, &e);
-  std::vector<std::string> texts;
-  for (const TiXmlNode* n = e.FirstChild(); n; n = n->NextSibling()) {
-    ASSERT_NE(n->ToText(), nullptr);
-    texts.push_back(n->ValueStr());
-  }
-  EXPECT_EQ(texts, (std::vector<std::string>{"主色", "", "-12"}));
-}
-
 TEST_F(TableAttrXmlTest, UnreadableFileIsSetAside) {
   const CString path = Path("bad.XML");
   WriteAll(Disk(path), "broken");
