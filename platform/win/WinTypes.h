@@ -4,8 +4,19 @@
 
 #include <cstdint>
 
-// ---- scalar types of messages -------------------------------------------------
+// ---- scalar types ------------------------------------------------------------
+// The same definitions as the class-library core gives, so either may come first.
+typedef int BOOL;
+typedef unsigned char BYTE;
+typedef unsigned short WORD;
+typedef unsigned int DWORD;
 typedef unsigned int UINT;
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
 typedef std::uintptr_t WPARAM;
 typedef std::intptr_t LPARAM;
 typedef std::intptr_t LRESULT;
