@@ -6,7 +6,19 @@
 
 #include <chrono>
 
+#include "Types.h"
 #include "WinTypes.h"
+
+// A message as the message loop sees it, for PreTranslateMessage.
+struct MSG {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  DWORD time;
+  POINT pt;  // cursor position, screen coordinates
+};
+typedef MSG* LPMSG;
 
 // Queues the message for the window; safe from any thread. FALSE when the
 // handle is not a window or no application object exists. A message whose
