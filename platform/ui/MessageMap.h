@@ -18,6 +18,7 @@
 
 #include <string>
 
+#include "Object.h"
 #include "Types.h"
 #include "WinTypes.h"
 
@@ -87,9 +88,12 @@ class CCmdUI {
 };
 
 // Anything that handles commands through a message map.
-class CCmdTarget {
+class CCmdTarget : public CObject {
+  DECLARE_DYNAMIC(CCmdTarget)
+
  public:
-  virtual ~CCmdTarget() = default;
+  CCmdTarget() = default;
+  ~CCmdTarget() override = default;
 
   // Searches this object's maps for a command (nCode CN_COMMAND or a control
   // notification) or an update-UI request (pExtra is the CCmdUI). TRUE when a

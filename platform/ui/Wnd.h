@@ -46,6 +46,8 @@ ControlClass ControlClassFromName(const CString& className);
 }  // namespace loom::ui
 
 class CWnd : public CCmdTarget, public IWindowTarget {
+  DECLARE_DYNCREATE(CWnd)
+
  public:
   CWnd();
   ~CWnd() override;
@@ -65,7 +67,7 @@ class CWnd : public CCmdTarget, public IWindowTarget {
   // drops the widget. The C++ object stays (m_hWnd becomes null).
   virtual BOOL DestroyWindow();
 
-  HWND GetSafeHwnd() const { return this ? m_hWnd : nullptr; }
+  HWND GetSafeHwnd() const { return m_hWnd; }
   operator HWND() const { return GetSafeHwnd(); }
   // The object of a handle (every window of the program has one), or null.
   static CWnd* FromHandle(HWND hWnd);
@@ -276,15 +278,18 @@ class CWnd : public CCmdTarget, public IWindowTarget {
 
 // CScrollBar: a scroll bar control (the argument of scroll handlers).
 class CScrollBar : public CWnd {
+  DECLARE_DYNAMIC(CScrollBar)
+
  public:
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   int GetScrollPos() const;
   int SetScrollPos(int nPos, BOOL bRedraw = TRUE);
   void SetScrollRange(int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);
-  void GetScrollRange(LPINT lpMinPos, LPINT lpMaxPos) const;
+  void GetScrollRange(int* lpMinPos, int* lpMaxPos) const;
 };
 
 // ---- the platform's window functions over handles ----------------------------------------
+BOOL ReleaseCapture();
 HWND GetParent(HWND hWnd);
 HWND GetDlgItem(HWND hDlg, int nIDDlgItem);
 int GetDlgCtrlID(HWND hWnd);
