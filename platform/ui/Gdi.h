@@ -278,7 +278,8 @@ class CDC {
   BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
 
   // ---- Qt face
-  // The painter drawing now (null for a DC without a surface). Code that draws
+  // The painter drawing now (on a 1 by 1 surface of its own for a DC that
+  // draws nowhere, null for a memory DC after DeleteDC). Code that draws
   // with Qt directly (anti-aliased shapes) uses it; the DC sets the painter's
   // pen, brush and font again on its next call.
   QPainter* GetPainter() const;

@@ -107,7 +107,8 @@ CDC::CDC() : m_impl(std::make_unique<Impl>()) {
 }
 
 CDC::CDC(QPainter* painter) : CDC() {
-  if (!painter || !painter->isActive()) {
+  if (!painter) return;  // drawing goes nowhere
+  if (!painter->isActive()) {
     LOG(WARNING) << "CDC: the painter handed in is not painting; drawing goes nowhere";
     return;
   }
