@@ -151,7 +151,7 @@ BOOL CWnd::CreateControl(ControlClass controlClass, LPCTSTR lpszText, DWORD dwSt
   state->adapter = std::move(created.adapter);
   if (!child && pParentWnd) state->owner = pParentWnd->m_hWnd;
   created.widget->setGeometry(QRect(cs.x, cs.y, std::max(0, cs.cx), std::max(0, cs.cy)));
-  if (lpszText && controlClass == ControlClass::Window) state->text = ToQt(lpszText);
+  state->text = ToQt(lpszText);
   if (!child && lpszText) created.widget->setWindowTitle(ToQt(lpszText));
   created.widget->setEnabled(!(dwStyle & WS_DISABLED));
 

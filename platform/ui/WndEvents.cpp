@@ -29,14 +29,6 @@ std::function<BOOL(MSG*)>& AppMessageFilter() {
 
 }  // namespace
 
-// ---- texts ------------------------------------------------------------------------------------
-
-QString ToQt(const CString& s) { return QString::fromUtf16(s.GetString(), s.GetLength()); }
-QString ToQt(LPCTSTR s, int length) { return s ? QString::fromUtf16(s, length) : QString(); }
-CString FromQt(const QString& s) {
-  return CString(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<int>(s.size()));
-}
-
 // ---- the message being handled -----------------------------------------------------------------
 
 MessageScope::MessageScope(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, QObject* qtObject,
@@ -454,6 +446,7 @@ void EnsureUiSetup() {
   if (done || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   done = true;
   SetUpFonts();
+  ApplyCurrentTheme();
   static PreTranslateFilter filter;
   qApp->installEventFilter(&filter);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <memory>
 
+#include "GdiQt.h"
 #include "Wnd.h"
 
 class QEvent;
@@ -102,13 +103,16 @@ WndState* StateOfWidget(const QWidget* widget);
 // Keys: the platform's virtual key of a Qt key, and back.
 UINT VirtualKeyFromQt(int qtKey, const QString& text);
 
-// Texts between the two worlds.
-QString ToQt(const CString& s);
-QString ToQt(LPCTSTR s, int length = -1);
-CString FromQt(const QString& s);
+// Texts between the two worlds (short names for the drawing layer's).
+inline QString ToQt(const CString& s) { return QStringFromCString(s); }
+inline QString ToQt(LPCTSTR s, int length = -1) { return QStringFromText(s, length); }
+inline CString FromQt(const QString& s) { return CStringFromQString(s); }
 
 // Makes sure fonts, the key filter and the rest are in place (idempotent).
 void EnsureUiSetup();
+
+// Puts the current visual theme into the application palette.
+void ApplyCurrentTheme();
 
 // Paints the window through its WM_ERASEBKGND / WM_PAINT handlers; false
 // when it has none (the widget paints itself).
