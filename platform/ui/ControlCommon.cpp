@@ -11,4 +11,9 @@ CreatedControl CreateCommonControlWidget(ControlClass cls, const QString& text, 
   return CreateWindowWidget(style, parent);
 }
 
+std::unique_ptr<CWnd> MakeCommonControlStandIn(ControlClass cls) {
+  (void)cls;
+  return std::make_unique<CWnd>();
+}
+
 }  // namespace loom::ui

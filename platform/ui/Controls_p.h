@@ -20,6 +20,9 @@ CreatedControl CreateListWidget(DWORD style, QWidget* parent);
 CreatedControl CreateScrollBarWidget(DWORD style, QWidget* parent);
 CreatedControl CreateCommonControlWidget(ControlClass cls, const QString& text, DWORD style, QWidget* parent);
 
+// The stand-in object of a template control of a common-control class.
+std::unique_ptr<CWnd> MakeCommonControlStandIn(ControlClass cls);
+
 // A control with WS_GROUP ends the open radio group of its parent.
 void EndRadioGroup(QWidget* parent);
 

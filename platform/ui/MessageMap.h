@@ -122,8 +122,8 @@ class CCmdTarget : public CObject {
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                              \
   const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }         \
   const AFX_MSGMAP* theClass::GetThisMessageMap() {                                          \
-    typedef theClass ThisClass;                                                              \
-    typedef baseClass TheBaseClass;                                                          \
+    using ThisClass [[maybe_unused]] = theClass;                                             \
+    using TheBaseClass = baseClass;                                                          \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 #define END_MESSAGE_MAP()                                                                    \
   {0, 0, 0, 0, nullptr, nullptr}};                                                           \
