@@ -65,9 +65,11 @@ std::unique_ptr<CWnd> MakeStandIn(ControlClass cls) {
 CString ClassNameOf(const CDialog& dlg) {
   int status = 0;
   char* name = abi::__cxa_demangle(typeid(dlg).name(), nullptr, nullptr, &status);
-  CString out(status == 0 && name ? name : typeid(dlg).name());
+  std::string full(status == 0 && name ? name : typeid(dlg).name());
   std::free(name);
-  return out;
+  // Without namespaces: the class as the program names it.
+  const size_t colon = full.rfind("::");
+  return CString(colon == std::string::npos ? full : full.substr(colon + 2));
 }
 
 QFont TemplateFont(const DialogTemplate& t) {
@@ -177,6 +179,7 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, CWnd* pParentWnd, bool
   } else {
     w->adjustSize();
   }
+  TellSize(*State());
   if (!child) CenterWindow(pParentWnd);
   for (const loom::ui::DialogControl& c : t.controls) {
     if (IsPushButton(c) && (c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) m_nDefID = static_cast<UINT>(c.id);
@@ -243,7 +246,7 @@ INT_PTR CDialog::DoModal() {
   w->setWindowModality(Qt::ApplicationModal);
   if (!m_bEnded) {
     w->show();
-    w->raise();
+    loom::ui::RaiseWindow(w);
     w->activateWindow();
     QTimer::singleShot(0, w, [this] { AnswerFromResponder(); });
     if (!m_bEnded) run.loop.exec(QEventLoop::DialogExec);

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <memory>
 
@@ -40,7 +41,15 @@ struct WndState : QObject {
   QString text;                 // text of windows that do not show one
   std::unique_ptr<CWnd> ownedWnd;  // the stand-in object of a control that no member took over
   bool destroying = false;
+  QSize lastSize{-1, -1};  // the size the last WM_SIZE told
 };
+
+// Brings a window to the front (a no-op where the platform cannot, offscreen).
+void RaiseWindow(QWidget* window);
+
+// Sends WM_SIZE when the widget's size differs from the one told last (a
+// hidden widget gets no resize event from Qt until it is shown).
+void TellSize(WndState& state);
 
 // What a kind of control does by itself: its answers to messages no handler
 // took, its text, and the notifications it sends its parent.
