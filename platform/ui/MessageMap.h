@@ -102,12 +102,12 @@ class CCmdTarget : public CObject {
 
   virtual const AFX_MSGMAP* GetMessageMap() const;
 
- protected:
-  static const AFX_MSGMAP* GetThisMessageMap();
-
   // The first entry of the maps matching the message (and code and id for
   // commands and notifications), or null.
   const AFX_MSGMAP_ENTRY* FindMessageEntry(UINT nMessage, UINT nCode, UINT nID) const;
+
+ protected:
+  static const AFX_MSGMAP* GetThisMessageMap();
   // Calls entries matching the request until one handles it; TRUE when one did.
   BOOL DispatchToMap(UINT nMessage, UINT nCode, UINT nID, AFX_MSGCALL& call, LRESULT* pResult = nullptr);
 };
@@ -122,8 +122,8 @@ class CCmdTarget : public CObject {
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                              \
   const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }         \
   const AFX_MSGMAP* theClass::GetThisMessageMap() {                                          \
-    typedef theClass ThisClass;                                                              \
-    typedef baseClass TheBaseClass;                                                          \
+    using ThisClass [[maybe_unused]] = theClass;                                             \
+    using TheBaseClass = baseClass;                                                          \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 #define END_MESSAGE_MAP()                                                                    \
   {0, 0, 0, 0, nullptr, nullptr}};                                                           \

@@ -151,7 +151,7 @@ BOOL CWnd::CreateControl(ControlClass controlClass, LPCTSTR lpszText, DWORD dwSt
   state->adapter = std::move(created.adapter);
   if (!child && pParentWnd) state->owner = pParentWnd->m_hWnd;
   created.widget->setGeometry(QRect(cs.x, cs.y, std::max(0, cs.cx), std::max(0, cs.cy)));
-  if (lpszText && controlClass == ControlClass::Window) state->text = ToQt(lpszText);
+  state->text = ToQt(lpszText);
   if (!child && lpszText) created.widget->setWindowTitle(ToQt(lpszText));
   created.widget->setEnabled(!(dwStyle & WS_DISABLED));
 
@@ -500,7 +500,7 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
     default:
       w->show();
       if (w->isWindow() && nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE) {
-        w->raise();
+        loom::ui::RaiseWindow(w);
         w->activateWindow();
       }
       break;
@@ -588,6 +588,7 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
   } else {
     w->setGeometry(QRect(p, QSize(std::max(0, nWidth), std::max(0, nHeight))));
   }
+  if (m_pState) loom::ui::TellSize(*m_pState);
 }
 
 void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint) {
@@ -613,7 +614,7 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
   if (!(nFlags & SWP_NOZORDER) && pWndInsertAfter) {
     HWND after = pWndInsertAfter->m_hWnd;
     if (after == HWND_TOP || after == HWND_TOPMOST) {
-      w->raise();
+      loom::ui::RaiseWindow(w);
     } else if (after == HWND_BOTTOM) {
       w->lower();
     } else if (QWidget* a = pWndInsertAfter->GetWidget()) {
@@ -747,7 +748,7 @@ BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl) {
 }
 
 void CWnd::BringWindowToTop() {
-  if (QWidget* w = GetWidget()) w->raise();
+  if (QWidget* w = GetWidget()) loom::ui::RaiseWindow(w);
 }
 
 CWnd* CWnd::SetActiveWindow() {
@@ -759,7 +760,7 @@ CWnd* CWnd::SetActiveWindow() {
 BOOL CWnd::SetForegroundWindow() {
   QWidget* w = GetWidget();
   if (!w) return FALSE;
-  w->window()->raise();
+  loom::ui::RaiseWindow(w->window());
   w->window()->activateWindow();
   return TRUE;
 }

@@ -259,6 +259,9 @@ class CWnd : public CCmdTarget, public IWindowTarget {
 
   // The window layer's own state of the window (internal).
   loom::ui::WndState* State() const { return m_pState; }
+  // Makes the window around a widget built elsewhere (dialog templates; internal).
+  BOOL AttachNewWidget(QWidget* widget, loom::ui::ControlClass controlClass, DWORD dwStyle, DWORD dwExStyle,
+                       UINT nID, CWnd* pParentWnd);
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -267,9 +270,6 @@ class CWnd : public CCmdTarget, public IWindowTarget {
   // WM_CREATE. Controls' Create functions call it.
   BOOL CreateControl(loom::ui::ControlClass controlClass, LPCTSTR lpszText, DWORD dwStyle, DWORD dwExStyle,
                      const RECT& rect, CWnd* pParentWnd, UINT nID);
-  // Makes the window around a widget built elsewhere (dialog templates).
-  BOOL AttachNewWidget(QWidget* widget, loom::ui::ControlClass controlClass, DWORD dwStyle, DWORD dwExStyle,
-                       UINT nID, CWnd* pParentWnd);
 
  private:
   friend struct loom::ui::WndState;

@@ -2,6 +2,7 @@
 // message being handled, default processing, and the message filter that
 // runs PreTranslateMessage before keys and clicks reach a window.
 #include <QApplication>
+#include <QGuiApplication>
 #include <QContextMenuEvent>
 #include <QFont>
 #include <QKeyEvent>
@@ -28,14 +29,6 @@ std::function<BOOL(MSG*)>& AppMessageFilter() {
 }
 
 }  // namespace
-
-// ---- texts ------------------------------------------------------------------------------------
-
-QString ToQt(const CString& s) { return QString::fromUtf16(s.GetString(), s.GetLength()); }
-QString ToQt(LPCTSTR s, int length) { return s ? QString::fromUtf16(s, length) : QString(); }
-CString FromQt(const QString& s) {
-  return CString(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<int>(s.size()));
-}
 
 // ---- the message being handled -----------------------------------------------------------------
 
@@ -244,14 +237,25 @@ bool HandleKey(WndState& s, QKeyEvent* k) {
 
 }  // namespace
 
+void RaiseWindow(QWidget* window) {
+  if (!window) return;
+  if (window->isWindow() && QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+  window->raise();
+}
+
+void TellSize(WndState& s) {
+  if (!s.wnd || s.destroying || s.widget->size() == s.lastSize) return;
+  s.lastSize = s.widget->size();
+  const UINT type = s.widget->isMaximized() ? SIZE_MAXIMIZED : s.widget->isMinimized() ? SIZE_MINIMIZED : SIZE_RESTORED;
+  Dispatch(s, WM_SIZE, type, MAKELPARAM(s.widget->width(), s.widget->height()));
+}
+
 bool WndState::eventFilter(QObject* watched, QEvent* e) {
   if (watched != widget || !wnd || destroying) return false;
   switch (e->type()) {
-    case QEvent::Resize: {
-      const UINT type = widget->isMaximized() ? SIZE_MAXIMIZED : widget->isMinimized() ? SIZE_MINIMIZED : SIZE_RESTORED;
-      Dispatch(*this, WM_SIZE, type, MAKELPARAM(widget->width(), widget->height()));
+    case QEvent::Resize:
+      TellSize(*this);
       return false;
-    }
     case QEvent::Move: {
       QPoint p = widget->isWindow() ? widget->mapToGlobal(QPoint(0, 0)) : widget->pos();
       Dispatch(*this, WM_MOVE, 0, PointParam(p));
@@ -454,6 +458,7 @@ void EnsureUiSetup() {
   if (done || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   done = true;
   SetUpFonts();
+  ApplyCurrentTheme();
   static PreTranslateFilter filter;
   qApp->installEventFilter(&filter);
 }

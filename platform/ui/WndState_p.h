@@ -5,9 +5,11 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <memory>
 
+#include "GdiQt.h"
 #include "Wnd.h"
 
 class QEvent;
@@ -39,7 +41,15 @@ struct WndState : QObject {
   QString text;                 // text of windows that do not show one
   std::unique_ptr<CWnd> ownedWnd;  // the stand-in object of a control that no member took over
   bool destroying = false;
+  QSize lastSize{-1, -1};  // the size the last WM_SIZE told
 };
+
+// Brings a window to the front (a no-op where the platform cannot, offscreen).
+void RaiseWindow(QWidget* window);
+
+// Sends WM_SIZE when the widget's size differs from the one told last (a
+// hidden widget gets no resize event from Qt until it is shown).
+void TellSize(WndState& state);
 
 // What a kind of control does by itself: its answers to messages no handler
 // took, its text, and the notifications it sends its parent.
@@ -102,13 +112,16 @@ WndState* StateOfWidget(const QWidget* widget);
 // Keys: the platform's virtual key of a Qt key, and back.
 UINT VirtualKeyFromQt(int qtKey, const QString& text);
 
-// Texts between the two worlds.
-QString ToQt(const CString& s);
-QString ToQt(LPCTSTR s, int length = -1);
-CString FromQt(const QString& s);
+// Texts between the two worlds (short names for the drawing layer's).
+inline QString ToQt(const CString& s) { return QStringFromCString(s); }
+inline QString ToQt(LPCTSTR s, int length = -1) { return QStringFromText(s, length); }
+inline CString FromQt(const QString& s) { return CStringFromQString(s); }
 
 // Makes sure fonts, the key filter and the rest are in place (idempotent).
 void EnsureUiSetup();
+
+// Puts the current visual theme into the application palette.
+void ApplyCurrentTheme();
 
 // Paints the window through its WM_ERASEBKGND / WM_PAINT handlers; false
 // when it has none (the widget paints itself).
