@@ -1,0 +1,469 @@
+// CBCGPGridCtrl: the grid window. Rows are objects holding one item per
+// column; the grid draws what is on screen itself (header, row header, rows,
+// totals row) with a CDC, keeps columns frozen at the left and at the right
+// edge in place while the rest scrolls, selects cells and rows, opens
+// in-place editors, and tells its owner (the owner window, else the parent)
+// what happened through numbered messages.
+//
+//   grid.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, rect, pParent, 6666);
+//   grid.InsertColumn(0, u"款号", 80);
+//   grid.SendMessage(WM_SETREDRAW, FALSE);
+//   for (...) { CBCGPGridRow* row = grid.CreateRow(grid.GetColumnCount()); ...; grid.AddRow(row, FALSE); }
+//   grid.SendMessage(WM_SETREDRAW, TRUE);
+//   grid.AdjustLayout();
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "BCGPGridColumnsInfo.h"
+#include "BCGPGridItem.h"
+#include "BCGPGridRow.h"
+#include "BCGPGridTypes.h"
+#include "Gdi.h"
+#include "Wnd.h"
+
+template <class TYPE, class ARG_TYPE>
+class CList;
+
+namespace loom::bcg {
+struct GridState;
+}
+
+class CBCGPGridCtrl : public CWnd {
+  DECLARE_DYNCREATE(CBCGPGridCtrl)
+
+ public:
+  CBCGPGridCtrl();
+  ~CBCGPGridCtrl() override;
+
+  using CWnd::Create;
+  virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+  // ---- item classes ----------------------------------------------------------------
+  void SetDefaultItemRTC(CRuntimeClass* pRTC) { m_pDefaultItemRTC = pRTC; }
+  CRuntimeClass* GetDefaultItemRTC() const { return m_pDefaultItemRTC; }
+  BOOL SetItemRTC(int nColumn, CRuntimeClass* pRTC) { return GetColumnsInfo().SetColumnItemRTC(nColumn, pRTC); }
+  CRuntimeClass* GetItemRTC(int nColumn) const;
+
+  // ---- rows ----------------------------------------------------------------------------
+  // A new row (not added) with one item per column made by CreateItem.
+  virtual CBCGPGridRow* CreateRow(int nColumns);
+  // A new row with a caption text in its first cell.
+  virtual CBCGPGridRow* CreateRow(CString strName);
+  // The row object every new row is (program row classes override this).
+  virtual CBCGPGridRow* CreateNewRow();
+  // A new item of the column's class (the column's, else the grid's default).
+  virtual CBCGPGridItem* CreateItem(int nRow, int nColumn);
+  // Adds the row (owned from now on) at the end; its id becomes its index.
+  // With bRedraw (and redrawing on) the grid lays itself out at once.
+  int AddRow(CBCGPGridRow* pRow, BOOL bRecalcLayout = TRUE);
+  // Deletes the row at the index; FALSE when there is none.
+  BOOL RemoveRow(int nPos, BOOL bRedraw = TRUE);
+  void RemoveAll();
+  // nPos is the row index (hidden rows counted).
+  CBCGPGridRow* GetRow(int nPos) const;
+  // All rows, or only the shown ones (as of the last layout).
+  int GetRowCount(BOOL bCalcVisibleOnly = FALSE) const;
+  int GetTotalRowCount(BOOL bCalcVisibleOnly = FALSE) const { return GetRowCount(bCalcVisibleOnly); }
+  // The row with that id, or null.
+  CBCGPGridRow* FindRowById(int nRowId) const;
+
+  // ---- columns ---------------------------------------------------------------------------
+  virtual CBCGPGridColumnsInfo& GetColumnsInfo() { return m_Columns; }
+  virtual const CBCGPGridColumnsInfo& GetColumnsInfo() const { return m_Columns; }
+  int InsertColumn(int nPos, LPCTSTR lpszColumn, int nWidth, int iImage = -1, BOOL bHideNameWithImage = TRUE);
+  BOOL DeleteColumn(int nColumn);
+  void DeleteAllColumns();
+  int GetColumnCount(BOOL bCalcVisibleOnly = FALSE) const { return GetColumnsInfo().GetColumnCount(bCalcVisibleOnly); }
+  CString GetColumnName(int nColumn) const { return GetColumnsInfo().GetColumnName(nColumn); }
+  BOOL SetColumnName(int nColumn, LPCTSTR lpszName);
+  int GetColumnWidth(int nColumn) const { return GetColumnsInfo().GetColumnWidth(nColumn); }
+  BOOL SetColumnWidth(int nColumn, int nWidth);
+  int GetColumnAlign(int nColumn) const { return GetColumnsInfo().GetColumnAlign(nColumn); }
+  BOOL SetColumnAlign(int nColumn, int nAlign);
+  int GetHeaderAlign(int nColumn) const { return GetColumnsInfo().GetHeaderAlign(nColumn); }
+  BOOL SetHeaderAlign(int nColumn, int nAlign);
+  BOOL GetColumnVisible(int nColumn) const { return GetColumnsInfo().GetColumnVisible(nColumn); }
+  BOOL SetColumnVisible(int nColumn, BOOL bVisible);
+  BOOL GetColumnOrderArray(LPINT piArray, int iCount) const {
+    return GetColumnsInfo().GetColumnOrderArray(piArray, iCount);
+  }
+  BOOL SetColumnOrderArray(int iCount, LPINT piArray);
+  // Columns get their caption's width (and the width of their widest label on screen).
+  void EnableColumnAutoSize(BOOL bEnable = TRUE);
+  BOOL IsColumnAutoSizeEnabled() const { return m_bColumnAutoSize; }
+  // Header drag and drop of columns (with the header flag BCGP_GRID_HEADER_MOVE_ITEMS).
+  void EnableDragHeaderItems(BOOL bEnable = TRUE) { m_bDragHeaderItems = bEnable; }
+  BOOL IsDragHeaderItemsEnabled() const { return m_bDragHeaderItems; }
+
+  // Freezing: the first nColumnCount columns in display order stay at the left.
+  void FreezeColumns(int nColumnCount, BOOL bRedraw = TRUE);
+  void UnfreezeColumns(BOOL bRedraw = TRUE);
+  // nCount columns flagged right-frozen (SetColumnRightFrozen) stay at the right edge.
+  void FreezeRightColumns(int nCount, BOOL bRedraw = TRUE);
+
+  // ---- header, row header, footer ------------------------------------------------------------
+  void EnableHeader(BOOL bEnable = TRUE, DWORD dwFlags = BCGP_GRID_HEADER_MOVE_ITEMS | BCGP_GRID_HEADER_HIDE_ITEMS);
+  BOOL IsHeaderEnabled() const { return m_bHeader; }
+  DWORD GetHeaderFlags() const { return m_dwHeaderFlags; }
+  void EnableRowHeader(BOOL bEnable = TRUE, DWORD dwFlags = 0xFFFFFFFF, int nWidth = 30);
+  BOOL IsRowHeaderEnabled() const { return m_bRowHeader; }
+  void SetRowHeaderWidth(int nWidth, BOOL bRecalcLayout = TRUE);
+  int GetRowHeaderWidth() const;
+  void EnableLineNumbers(BOOL bEnable = TRUE);
+  BOOL IsLineNumbersEnabled() const { return m_bLineNumbers; }
+  // The totals row under the list; 0 for none.
+  void SetGridFooterHeight(int nHeight);
+  int GetGridFooterHeight() const { return m_nGridFooterHeight; }
+
+  // ---- look ----------------------------------------------------------------------------------
+  void EnableAlternateRows(BOOL bEnable = TRUE);
+  BOOL IsAlternateRows() const { return m_bAlternateRows; }
+  void SetColorTheme(const CBCGPGridColors& theme, BOOL bRedraw = TRUE, BOOL bFullCleanUp = TRUE);
+  const CBCGPGridColors& GetColorTheme() const { return m_ColorData; }
+  // Colours from the program's visual theme (and again on every theme change).
+  void SetVisualManagerColorTheme(BOOL bSet = TRUE, BOOL bRedraw = TRUE, BOOL bAlternateRows = TRUE,
+                                  BOOL bUpdateColors = TRUE);
+  BOOL IsVisualManagerColorTheme() const { return m_bVisualManagerTheme; }
+  // Background, text, group background, group text, row-header background and
+  // line colour; -1 keeps the theme's.
+  void SetCustomColors(COLORREF clrBackground, COLORREF clrText, COLORREF clrGroupBackground, COLORREF clrGroupText,
+                       COLORREF clrLeftOffset, COLORREF clrLine);
+  // The cells' background as drawn.
+  COLORREF GetBkColor() const;
+  enum class GridColor {
+    Background,
+    Text,
+    Line,
+    AltRowBack,
+    SelBack,
+    SelText,
+    HeaderBack,
+    HeaderText,
+    HeaderBorder,
+    RowHeaderBack,
+    RowHeaderText,
+    SelRowHeaderText,
+    GroupBack,
+    GroupText,
+    NumberOfColors
+  };
+  // A colour as drawn: the custom or theme record's, else the visual theme's.
+  COLORREF GetGridColor(GridColor which) const;
+  // Light when 0.299 R + 0.587 G + 0.114 B >= 128.
+  static BOOL IsLightColor(COLORREF clr);
+  // 0: plain scroll bars, 1: in the theme's colours.
+  void SetScrollBarsStyle(int nStyle) { m_nScrollBarsStyle = nStyle; }
+  int GetScrollBarsStyle() const { return m_nScrollBarsStyle; }
+  void SetGridItemBorders(BOOL bOn) { m_bGridItemBorders = bOn; }
+  BOOL IsGridItemBorders() const { return m_bGridItemBorders; }
+  void SetHighlightActiveItem(BOOL bSet = TRUE) { m_bHighlightActiveItem = bSet; }
+  BOOL IsHighlightActiveItem() const { return m_bHighlightActiveItem; }
+
+  // Zoom: fonts, widths and heights times the scale, within the range.
+  void SetScalingRange(double dblMin, double dblMax);
+  BOOL SetScale(double dblScale, BOOL bRedraw = TRUE, CPoint ptCenter = CPoint(0, 0));
+  double GetScale() const { return m_dblScale; }
+  // The bold form of the grid's font into the DC; returns the font it replaced.
+  CFont* SetBoldFont(CDC* pDC);
+  CFont* GetGridFont() { return &m_fontScaled; }
+  int GetRowHeight() const { return m_nRowHeight; }
+  int GetLargeRowHeight() const { return m_nLargeRowHeight; }
+  int GetBaseHeight() const { return m_nBaseHeight; }
+  int GetButtonWidth() const { return m_nButtonWidth; }
+  // Left edge of the first cell's text area past the row header.
+  int GetLeftItemBorderOffset() const;
+
+  // ---- behaviour switches ----------------------------------------------------------------------
+  void SetReadOnly(BOOL bReadOnly = TRUE) { m_bReadOnly = bReadOnly; }
+  BOOL IsReadOnly() const { return m_bReadOnly; }
+  void SetWholeRowSel(BOOL bWholeRowSel = TRUE);
+  BOOL IsWholeRowSel() const { return m_bWholeRowSel; }
+  void SetEditFirstClick(BOOL bSet = TRUE) { m_bEditFirstClick = bSet; }
+  BOOL IsEditFirstClick() const { return m_bEditFirstClick; }
+  void SetClearInplaceEditOnEnter(BOOL bSet = TRUE) { m_bClearInplaceEditOnEnter = bSet; }
+  BOOL IsClearInplaceEditOnEnter() const { return m_bClearInplaceEditOnEnter; }
+  void EnableDragSelection(BOOL bEnable = TRUE) { m_bDragSelection = bEnable; }
+  BOOL IsDragSelectionEnabled() const { return m_bDragSelection; }
+  // Ctrl+click on a selected cell deselects it.
+  void EnableInvertSelOnCtrl(BOOL bEnable = TRUE) { m_bInvertSelOnCtrl = bEnable; }
+  BOOL IsInvertSelOnCtrl() const { return m_bInvertSelOnCtrl; }
+
+  // ---- selection -----------------------------------------------------------------------------
+  // Selects by the flags (SM_*); the cell (or its row) becomes current with SM_SET_ACTIVE_ITEM.
+  virtual BOOL SetCurSel(CBCGPGridItemID idItem, DWORD dwSelMode = SM_SINGLE_ITEM | SM_SET_ACTIVE_ITEM | SM_NOTIFY,
+                         BOOL bRedraw = TRUE);
+  // The current row (null when none) and cell.
+  CBCGPGridRow* GetCurSel() const;
+  CBCGPGridItem* GetCurSelItem(CBCGPGridRow* pRow = nullptr) const;
+  CBCGPGridItemID GetCurSelItemID() const;
+  // Selects the row at the index as a whole.
+  BOOL SelectRow(int nRow, BOOL bRedraw = TRUE);
+  void ClearSelection(BOOL bRedraw = TRUE);
+  void SelectAll(BOOL bRedraw = TRUE);
+  int GetSelectionCount() const;
+  BOOL GetSelection(int nIndex, CBCGPGridRange& range) const;
+  BOOL IsItemSelected(const CBCGPGridItemID& id) const;
+  BOOL IsRowSelected(int nRow, BOOL bAllItemsSelected = FALSE) const;
+  BOOL IsAllSelected() const;
+  // The selected cells of shown rows and columns, by row then display order.
+  void GetSelectedItems(CList<CBCGPGridItem*, CBCGPGridItem*>& lstSelected) const;
+  std::vector<CBCGPGridItem*> GetSelectedItems() const;
+  // Scrolls so that the row is in view; FALSE when it is not shown.
+  BOOL EnsureVisible(CBCGPGridRow* pRow, BOOL bExpandParents = FALSE);
+  // Scrolls so that the cell is in view, sideways too.
+  BOOL EnsureItemVisible(const CBCGPGridItemID& id);
+  // Moves the current cell as the flag word says (NI_*); TRUE when it moved.
+  virtual BOOL GoToNextItem(DWORD dwFlags);
+
+  // ---- hit testing ----------------------------------------------------------------------------
+  // The shown row under a client point (null when none) with the area.
+  CBCGPGridRow* HitTest(CPoint pt, GridClickArea* pnArea = nullptr, BOOL bRowsOnly = FALSE) const;
+  // The row, its cell id and the item under a client point.
+  CBCGPGridRow* HitTest(CPoint pt, CBCGPGridItemID& id, CBCGPGridItem*& pItem, GridClickArea* pnArea = nullptr,
+                        BOOL bItemsOnly = FALSE) const;
+  CBCGPGridRow* HitTestRowHeader(CPoint pt) const;
+  // The column whose header cell is under the point, or -1.
+  int HitTestColumn(CPoint pt) const;
+  // The column whose footer cell is under the point, or -1.
+  int HitTestFooter(CPoint pt) const;
+
+  // ---- editing ----------------------------------------------------------------------------
+  // Opens the in-place editor of the row's current cell (or the cell at the
+  // point); TRUE when it opened.
+  virtual BOOL EditItem(CBCGPGridRow* pItem, LPPOINT lptClick = nullptr);
+  // Closes the open editor, reading it into the value with bUpdateData;
+  // FALSE when the value was refused (the editor stays open).
+  virtual BOOL EndEditItem(BOOL bUpdateData = TRUE);
+  BOOL IsInPlaceEditing() const;
+  // Whether the item may be edited now (grid, row and item allow it, and it is shown).
+  BOOL CanEditItem(const CBCGPGridItem* pItem) const;
+  // Opens the item's editor for a reason (BeginEdit_*); TRUE when it is open.
+  BOOL BeginEdit(CBCGPGridItem* pItem, LPPOINT lptClick, DWORD dwReason);
+  CBCGPGridItem* GetEditedItem() const;
+  CWnd* GetInPlaceEditWnd() const;
+  DWORD GetBeginEditReason() const { return m_dwBeginEditReason; }
+  void SetBeginEditReason(DWORD dwReason) { m_dwBeginEditReason = dwReason; }
+  DWORD GetEndEditReason() const { return m_dwEndEditReason; }
+  // How the opened editor selects its text (SelMode_*).
+  virtual DWORD OnInplaceEditSetSel(CBCGPGridItem* pCurItem, DWORD dwReason);
+  // Whether the key closes the editor.
+  virtual BOOL CanEndInplaceEditOnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+  // After the editor took a key that closes it; moves on for Tab and Up/Down.
+  virtual BOOL OnInplaceEditKeyDown(CBCGPGridRow* pSel, MSG* pMsg);
+  // Whether a typed character opens the editor.
+  virtual BOOL CanBeginInplaceEditOnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+  // Asked before Delete clears a filled cell and before typing replaces one.
+  virtual BOOL OnQueryClearNonEmptyItem(const CBCGPGridItem* pItem) const;
+  virtual BOOL OnQueryReplaceNonEmptyItem(const CBCGPGridItem* pItem) const;
+
+  // ---- notifications -------------------------------------------------------------------------
+  // The window that receives the notifications (owner, else parent), or null.
+  CWnd* GetNotifyTarget() const;
+  // Sends a notification with the control id as wParam; 0 without a target.
+  LRESULT NotifyOwner(UINT message, LPARAM lParam) const;
+  // The item changed (SetItemChanged): BCGM_GRID_ITEM_CHANGED to the owner.
+  virtual void OnItemChanged(CBCGPGridItem* pItem, int nRow, int nColumn);
+
+  // ---- clipboard --------------------------------------------------------------------------
+  // Copies the selected cells as tab-separated lines (flag 2; flag 1 adds the captions).
+  virtual BOOL Copy(DWORD dwFormat = 2);
+  // The text Copy puts on the clipboard.
+  CString GetSelectedText(DWORD dwFormat = 2) const;
+
+  // ---- scrolling ----------------------------------------------------------------------------
+  int GetScrollPos(int nBar) const;
+  int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
+  // The largest scroll position (total size less the page).
+  int GetScrollLimit(int nBar) const;
+  int GetScrollPage(int nBar) const;
+  // Vertical scrolling as the scroll bar does it (SB_* codes), snapped to rows.
+  void ScrollVertically(UINT nSBCode, UINT nPos);
+  void ScrollHorizontally(UINT nSBCode, UINT nPos);
+
+  // ---- layout and drawing ------------------------------------------------------------------
+  // Lays out rows, columns and scroll bars once (after bulk changes) and redraws.
+  virtual void AdjustLayout();
+  BOOL IsRedrawSuspended() const { return m_bNoRedraw; }
+  CRect GetListRect() const { return m_rectList; }
+  CRect GetHeaderRect() const { return m_rectHeader; }
+  CRect GetRowHeaderRect() const { return m_rectRowHeader; }
+  CRect GetGridFooterRect() const { return m_rectFooter; }
+  // A column's cell area for a row band (client coordinates, scroll and
+  // freezing applied); empty for a hidden column.
+  CRect GetColumnRect(int nColumn, int nTop, int nBottom) const;
+  // Where a column may be drawn: the part of the list its region allows.
+  CRect GetColumnClipRect(int nColumn) const;
+  BOOL CanScrollHorizontally() const;
+  // The shown columns in display order (as of the last layout).
+  const std::vector<int>& GetShownColumns() const;
+  // The shown rows in order (as of the last layout).
+  const std::vector<CBCGPGridRow*>& GetShownRows() const;
+  void InvalidateItem(const CBCGPGridItem* pItem);
+  void InvalidateRow(const CBCGPGridRow* pRow);
+
+  // ---- drawing hooks -------------------------------------------------------------------------
+  virtual void OnDraw(CDC* pDC);
+  virtual void OnFillBackground(CDC* pDC, CRect rect);
+  virtual void OnDrawList(CDC* pDC);
+  virtual void OnDrawHeader(CDC* pDC);
+  virtual void OnDrawRowHeader(CDC* pDC);
+  virtual void OnDrawRowHeaderItem(CDC* pDC, CBCGPGridRow* pRow);
+  virtual void OnDrawLineNumber(CDC* pDC, CBCGPGridRow* pRow, CRect rect, BOOL bSelected, BOOL bPressed);
+  virtual void OnDrawSelectAllArea(CDC* pDC);
+  virtual void OnDrawSelectionBorder(CDC* pDC);
+  virtual void OnDrawGridFooter(CDC* pDC);
+  virtual void OnDrawFooterCells(CDC* pDC);
+  virtual void OnDrawFooterCaption(CDC* pDC);
+  // The header strip in the client area.
+  virtual CRect OnGetHeaderRect(CDC* pDC, const CRect& rectDraw);
+  // The text of a row's header cell: its line number (id + 1), empty for a row without id.
+  virtual CString GetRowHeaderText(CBCGPGridRow* pRow);
+  // The base row height from the font; program grids adjust the heights here.
+  virtual void RecalcRowHeight();
+
+  // ---- input hooks --------------------------------------------------------------------------
+  virtual void OnHeaderClick(int nColumn, CPoint pt, int nArea);
+  virtual void OnHeaderColumnClick(int nColumn);
+  virtual void OnHeaderColumnRClick(int nColumn);
+  virtual void OnSelectAllClick();
+  virtual void OnBeforeSelChange(const CBCGPGridItemID& idNew);
+  virtual void OnSelChanged();
+  virtual void OnAfterVScroll(int nVOffset, int nPrevVOffset);
+  // Column dragging in the header.
+  virtual BOOL StartDragColumn(int nItem, CRect rect);
+  virtual BOOL DragColumn(CPoint pt);
+  virtual BOOL StopDragColumn(CPoint pt, BOOL bDelete);
+  BOOL IsColumnDragging() const;
+  int GetDraggedColumn() const;
+  // Shows the full text of a cut cell or footer cell under the point, or hides the tip.
+  void TrackToolTip(CPoint pt);
+  BOOL IsInPlaceToolTipVisible() const;
+  void HideInPlaceToolTip();
+
+  // Keys and clicks before they reach the grid or its editor.
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  // Notifications of the open editor (a chosen list entry).
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  afx_msg void OnDestroy();
+  afx_msg void OnPaint();
+  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+  afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnMouseLeave();
+  afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnSetFocus(CWnd* pOldWnd);
+  afx_msg void OnKillFocus(CWnd* pNewWnd);
+  afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg LRESULT OnSetFont(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnGetFont(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnSetRedraw(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnChangeVisualManager(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnEndEditLater(WPARAM wParam, LPARAM lParam);
+
+  // Keys of the grid itself (no editor open); TRUE when handled.
+  virtual BOOL OnGridKeyDown(UINT nChar, BOOL bShift, BOOL bCtrl);
+  // Colours of a cell as drawn (selection, alternate rows, custom colours).
+  virtual void GetItemColors(const CBCGPGridItem* pItem, COLORREF& clrBack, COLORREF& clrText);
+
+  // The library's row heights (row, large row, base, button width) and the
+  // print heights; RecalcRowHeight sets them.
+  int m_nRowHeight = 20;
+  int m_nLargeRowHeight = 20;
+  int m_nBaseHeight = 20;
+  int m_nButtonWidth = 20;
+  int m_nPrintRowHeight = 20;
+  int m_nPrintLargeRowHeight = 20;
+  int m_nHeaderHeight = 24;  // set from the row height; OnGetHeaderRect reads it
+
+  CRuntimeClass* m_pDefaultItemRTC = nullptr;  // not owned
+  CBCGPGridColumnsInfo m_Columns;
+  CBCGPGridColors m_ColorData;
+
+  BOOL m_bHeader = TRUE;
+  DWORD m_dwHeaderFlags = BCGP_GRID_HEADER_MOVE_ITEMS | BCGP_GRID_HEADER_HIDE_ITEMS;
+  BOOL m_bRowHeader = FALSE;
+  DWORD m_dwRowHeaderFlags = 0;
+  int m_nRowHeaderWidth = 30;  // unzoomed
+  BOOL m_bLineNumbers = FALSE;
+  int m_nGridFooterHeight = 0;
+  BOOL m_bAlternateRows = FALSE;
+  BOOL m_bVisualManagerTheme = FALSE;
+  BOOL m_bGridItemBorders = TRUE;
+  BOOL m_bHighlightActiveItem = TRUE;
+  BOOL m_bReadOnly = FALSE;
+  BOOL m_bWholeRowSel = FALSE;
+  BOOL m_bEditFirstClick = FALSE;
+  BOOL m_bClearInplaceEditOnEnter = TRUE;
+  BOOL m_bDragSelection = TRUE;
+  BOOL m_bInvertSelOnCtrl = FALSE;
+  BOOL m_bDragHeaderItems = TRUE;
+  BOOL m_bColumnAutoSize = FALSE;
+  int m_nScrollBarsStyle = 0;
+  double m_dblScale = 1.0;
+  double m_dblScaleMin = 0.1;
+  double m_dblScaleMax = 4.0;
+  DWORD m_dwBeginEditReason = 0;
+  DWORD m_dwEndEditReason = 0;
+  BOOL m_bNoRedraw = FALSE;
+  // Mouse states: a column is being resized, cells are being selected by dragging.
+  BOOL m_bTracking = FALSE;
+  BOOL m_bSelecting = FALSE;
+
+  CFont m_font;        // the font set with WM_SETFONT (or the default)
+  CFont m_fontScaled;  // that font at the zoom
+  CFont m_fontBold;
+
+  CRect m_rectList;
+  CRect m_rectHeader;
+  CRect m_rectRowHeader;
+  CRect m_rectSelectAllArea;
+  CRect m_rectFooter;
+  int m_nVertScrollOffset = 0;  // pixels
+  int m_nHorzScrollOffset = 0;  // pixels of the scrolled columns
+
+ private:
+  friend class CBCGPGridItem;
+  friend class CBCGPGridRow;
+  friend struct loom::bcg::GridState;
+  std::unique_ptr<loom::bcg::GridState> m_pState;
+
+  // Internal steps (the .cpp files share them).
+  void RecalcFonts();
+  void LayOut();
+  void RebuildShownRows();
+  void LayOutColumns();
+  void UpdateScrollBars();
+  void PositionItems();
+  void SetVertOffset(int nOffset);
+  void SetHorzOffset(int nOffset);
+  int ClampVertOffset(int nOffset) const;
+  void ApplySelection(const CBCGPGridItemID& id, DWORD dwSelMode);
+  void AttachEditor(CBCGPGridItem* pItem, CWnd* pEditor);
+  void CloseEditor();
+  void NotifyEdit(UINT message, CBCGPGridItem* pItem, DWORD dwReason);
+  CBCGPGridItemID ClampedItemID(int nVisibleRow, int nDisplayColumn) const;
+  int DisplayColumnOf(int nColumn) const;
+  int ColumnAtDisplay(int nDisplay) const;
+  void DrawRowsRange(CDC* pDC, int nFirst, int nLast);
+  BOOL HandleEditorKey(MSG* pMsg);
+  void StartMouseSelection(const CBCGPGridItemID& id, UINT nFlags);
+  void OnHeaderMouseDown(CPoint point, UINT nFlags);
+  void ShowToolTipText(const CString& text, const CRect& cell);
+  void ApplyEditorFont(CWnd* pEditor);
+  int ColumnBorderAt(CPoint pt) const;
+};

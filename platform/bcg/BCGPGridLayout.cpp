@@ -1,0 +1,502 @@
+// Grid layout: the shown rows, the places of the columns with freezing at
+// both edges, the strips of the window, the scroll bars and scrolling, and
+// hit testing.
+#include <QScrollBar>
+#include <QWidget>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "BCGPGridCtrl.h"
+#include "BCGPGridState_p.h"
+
+using loom::bcg::ColumnPlace;
+using loom::bcg::ColumnRegion;
+
+namespace {
+
+QScrollBar* QtBar(const std::unique_ptr<CScrollBar>& bar) {
+  return bar ? qobject_cast<QScrollBar*>(bar->GetWidget()) : nullptr;
+}
+
+int ScrollBarSize() {
+  const int size = GetSystemMetrics(SM_CXVSCROLL);
+  return size > 0 ? size : 17;
+}
+
+}  // namespace
+
+void CBCGPGridCtrl::AdjustLayout() {
+  if (!m_hWnd) {
+    m_pState->layoutPending = true;
+    return;
+  }
+  LayOut();
+  Invalidate(FALSE);
+}
+
+void CBCGPGridCtrl::LayOut() {
+  auto& st = *m_pState;
+  st.layoutPending = false;
+  RebuildShownRows();
+  CBCGPGridColumnsInfo& info = GetColumnsInfo();
+  info.UpdateRightFreezeWidth();
+
+  CRect client;
+  GetClientRect(&client);
+  if (GetStyle() & WS_BORDER) client.DeflateRect(1, 1);
+  const int rowHeaderW = GetRowHeaderWidth();
+  const int sb = ScrollBarSize();
+  int totalW = 0;
+  for (int c : info.GetDisplayOrder())
+    if (info.GetColumnVisible(c)) totalW += info.GetColumnWidth(c);
+  const int totalH = static_cast<int>(st.shown.size()) * m_nRowHeight;
+  const int headerH = m_bHeader ? OnGetHeaderRect(nullptr, client).Height() : 0;
+  const int footerH = m_nGridFooterHeight;
+  const int availW = client.Width() - rowHeaderW;
+  const int availH = client.Height() - headerH - footerH;
+  bool needV = totalH > availH;
+  bool needH = !m_bColumnAutoSize && totalW > availW - (needV ? sb : 0);
+  if (needH && !needV) needV = totalH > availH - sb;
+
+  const int listRight = std::max(client.left + rowHeaderW, client.right - (needV ? sb : 0));
+  CRect rectDraw(client.left, client.top, listRight, client.bottom);
+  m_rectHeader = m_bHeader ? OnGetHeaderRect(nullptr, rectDraw) : CRect(client.left + rowHeaderW, client.top,
+                                                                          listRight, client.top);
+  const int listTop = m_bHeader ? m_rectHeader.bottom : client.top;
+  const int listBottom = std::max(listTop, client.bottom - footerH - (needH ? sb : 0));
+  m_rectList.SetRect(client.left + rowHeaderW, listTop, listRight, listBottom);
+  m_rectSelectAllArea = m_bRowHeader && m_bHeader
+                            ? CRect(client.left, m_rectHeader.top, client.left + rowHeaderW, m_rectHeader.bottom)
+                            : CRect();
+  m_rectRowHeader = m_bRowHeader ? CRect(client.left, listTop, client.left + rowHeaderW, listBottom) : CRect();
+  m_rectFooter = footerH > 0 ? CRect(m_rectList.left, listBottom, listRight, listBottom + footerH) : CRect();
+
+  if (st.vbar) {
+    st.vbar->ShowWindow(needV ? SW_SHOW : SW_HIDE);
+    if (needV) st.vbar->MoveWindow(listRight, client.top, sb, client.Height() - (needH ? sb : 0));
+  }
+  if (st.hbar) {
+    st.hbar->ShowWindow(needH ? SW_SHOW : SW_HIDE);
+    if (needH) st.hbar->MoveWindow(client.left, client.bottom - sb, listRight - client.left, sb);
+  }
+  LayOutColumns();
+  UpdateScrollBars();
+  SetVertOffset(m_nVertScrollOffset);
+  SetHorzOffset(m_nHorzScrollOffset);
+  // An open editor follows its cell, or closes when the cell went away.
+  if (st.edited) {
+    const CRect cell = st.edited->GetRect();
+    if (cell.IsRectEmpty()) {
+      m_dwEndEditReason = EndEdit_Layout;
+      EndEditItem(TRUE);
+    } else if (st.editor) {
+      CRect r = cell;
+      r.right -= 1;
+      r.bottom -= 1;
+      if (st.edited->GetFlags() & CBCGPGridItem::FlagHasButton) r.right -= m_nButtonWidth;
+      st.editor->MoveWindow(&r);
+    }
+  }
+  st.positionsDirty = true;
+}
+
+void CBCGPGridCtrl::RebuildShownRows() {
+  auto& st = *m_pState;
+  st.shown.clear();
+  st.shown.reserve(st.rows.size());
+  for (CBCGPGridRow* row : st.rows) {
+    if (row->IsItemVisible()) {
+      row->m_nVisibleIndex = static_cast<int>(st.shown.size());
+      st.shown.push_back(row);
+    } else {
+      row->m_nVisibleIndex = -1;
+    }
+  }
+}
+
+void CBCGPGridCtrl::LayOutColumns() {
+  auto& st = *m_pState;
+  const CBCGPGridColumnsInfo& info = GetColumnsInfo();
+  const int count = info.GetColumnCount();
+  st.places.assign(static_cast<size_t>(count), ColumnPlace());
+  st.shownColumns.clear();
+  for (int c : info.GetDisplayOrder())
+    if (info.GetColumnVisible(c)) st.shownColumns.push_back(c);
+  std::vector<int> widths(static_cast<size_t>(count), 0);
+  int totalW = 0;
+  for (int c : st.shownColumns) totalW += widths[static_cast<size_t>(c)] = info.GetColumnWidth(c);
+  const int listW = m_rectList.Width();
+  if (m_bColumnAutoSize && totalW > 0 && listW > 0) {
+    // Stretch or shrink to the list's width; the last column takes what rounding leaves.
+    int used = 0;
+    for (size_t i = 0; i < st.shownColumns.size(); ++i) {
+      int& w = widths[static_cast<size_t>(st.shownColumns[i])];
+      w = i + 1 == st.shownColumns.size() ? listW - used : static_cast<int>(static_cast<long long>(w) * listW / totalW);
+      used += w;
+    }
+    totalW = listW;
+  }
+  for (size_t i = 0; i < st.shownColumns.size(); ++i)
+    st.places[static_cast<size_t>(st.shownColumns[i])].display = static_cast<int>(i);
+
+  st.canScrollH = totalW > listW;
+  st.leftFrozenWidth = st.rightFrozenWidth = 0;
+  if (!st.canScrollH) {
+    int x = m_rectList.left;
+    for (int c : st.shownColumns) {
+      ColumnPlace& p = st.places[static_cast<size_t>(c)];
+      p.region = ColumnRegion::Natural;
+      p.left = x;
+      p.width = widths[static_cast<size_t>(c)];
+      x += p.width;
+    }
+    st.stripLeft = m_rectList.left;
+    st.stripRight = m_rectList.right;
+    st.stripContentWidth = totalW;
+    return;
+  }
+  // Left-frozen: the first columns shown; right-frozen: flagged ones counted from the right.
+  const int leftCount = std::min<int>(info.GetFrozenColumnCount(), static_cast<int>(st.shownColumns.size()));
+  int x = m_rectList.left;
+  for (int i = 0; i < leftCount; ++i) {
+    const int c = st.shownColumns[static_cast<size_t>(i)];
+    ColumnPlace& p = st.places[static_cast<size_t>(c)];
+    p.region = ColumnRegion::Left;
+    p.left = x;
+    p.width = widths[static_cast<size_t>(c)];
+    x += p.width;
+  }
+  st.leftFrozenWidth = x - m_rectList.left;
+  int xr = m_rectList.right;
+  for (auto it = st.shownColumns.rbegin(); it != st.shownColumns.rend(); ++it) {
+    const int c = *it;
+    ColumnPlace& p = st.places[static_cast<size_t>(c)];
+    if (p.region == ColumnRegion::Left || !info.IsColumnRightFrozen(c)) continue;
+    p.region = ColumnRegion::Right;
+    p.width = widths[static_cast<size_t>(c)];
+    xr -= p.width;
+    p.left = xr;
+  }
+  st.rightFrozenWidth = m_rectList.right - xr;
+  int sx = 0;
+  for (int c : st.shownColumns) {
+    ColumnPlace& p = st.places[static_cast<size_t>(c)];
+    if (p.region != ColumnRegion::Hidden) continue;
+    p.region = ColumnRegion::Strip;
+    p.left = sx;
+    p.width = widths[static_cast<size_t>(c)];
+    sx += p.width;
+  }
+  st.stripContentWidth = sx;
+  st.stripLeft = m_rectList.left + st.leftFrozenWidth;
+  st.stripRight = std::max(st.stripLeft, m_rectList.right - st.rightFrozenWidth);
+}
+
+void CBCGPGridCtrl::UpdateScrollBars() {
+  auto& st = *m_pState;
+  if (QScrollBar* v = QtBar(st.vbar)) {
+    const QSignalBlocker block(v);
+    v->setRange(0, GetScrollLimit(SB_VERT));
+    v->setPageStep(std::max(1, GetScrollPage(SB_VERT)));
+    v->setSingleStep(std::max(1, m_nRowHeight));
+    v->setValue(m_nVertScrollOffset);
+  }
+  if (QScrollBar* h = QtBar(st.hbar)) {
+    const QSignalBlocker block(h);
+    h->setRange(0, GetScrollLimit(SB_HORZ));
+    h->setPageStep(std::max(1, GetScrollPage(SB_HORZ)));
+    h->setSingleStep(std::max(1, m_nRowHeight));
+    h->setValue(m_nHorzScrollOffset);
+  }
+}
+
+void CBCGPGridCtrl::PositionItems() {
+  auto& st = *m_pState;
+  st.positionsDirty = false;
+  if (st.shown.empty() || m_nRowHeight <= 0) return;
+  const size_t first = static_cast<size_t>(m_nVertScrollOffset / m_nRowHeight);
+  const size_t last = std::min(st.shown.size(), first + static_cast<size_t>(m_rectList.Height() / m_nRowHeight) + 2);
+  for (size_t i = first; i < last; ++i)
+    for (CBCGPGridItem* item : st.shown[i]->m_arrRowItems) item->OnPosSizeChanged(CRect());
+}
+
+// ---- rectangles ---------------------------------------------------------------------------------
+
+CRect CBCGPGridCtrl::GetColumnRect(int nColumn, int nTop, int nBottom) const {
+  const auto& st = *m_pState;
+  if (nColumn < 0 || nColumn >= static_cast<int>(st.places.size())) return CRect();
+  const ColumnPlace& p = st.places[static_cast<size_t>(nColumn)];
+  if (p.region == ColumnRegion::Hidden) return CRect();
+  const int x = p.region == ColumnRegion::Strip ? st.stripLeft + p.left - m_nHorzScrollOffset : p.left;
+  return CRect(x, nTop, x + p.width, nBottom);
+}
+
+CRect CBCGPGridCtrl::GetColumnClipRect(int nColumn) const {
+  const auto& st = *m_pState;
+  if (nColumn < 0 || nColumn >= static_cast<int>(st.places.size())) return CRect();
+  const int top = m_rectHeader.IsRectEmpty() ? m_rectList.top : m_rectHeader.top;
+  const int bottom = m_rectFooter.IsRectEmpty() ? m_rectList.bottom : m_rectFooter.bottom;
+  switch (st.places[static_cast<size_t>(nColumn)].region) {
+    case ColumnRegion::Natural: return CRect(m_rectList.left, top, m_rectList.right, bottom);
+    case ColumnRegion::Left:
+      return CRect(m_rectList.left, top, std::min(m_rectList.right, m_rectList.left + st.leftFrozenWidth), bottom);
+    case ColumnRegion::Strip: return CRect(st.stripLeft, top, st.stripRight, bottom);
+    case ColumnRegion::Right:
+      return CRect(std::max(m_rectList.left, m_rectList.right - st.rightFrozenWidth), top, m_rectList.right, bottom);
+    default: return CRect();
+  }
+}
+
+BOOL CBCGPGridCtrl::CanScrollHorizontally() const { return m_pState->canScrollH ? TRUE : FALSE; }
+
+void CBCGPGridCtrl::InvalidateItem(const CBCGPGridItem* pItem) {
+  if (!m_hWnd || !pItem || m_bNoRedraw) return;
+  CRect r = pItem->GetRect();
+  if (!r.IsRectEmpty()) InvalidateRect(&r, FALSE);
+}
+
+void CBCGPGridCtrl::InvalidateRow(const CBCGPGridRow* pRow) {
+  if (!m_hWnd || !pRow || m_bNoRedraw) return;
+  CRect r = pRow->GetRect();
+  if (!r.IsRectEmpty()) {
+    r.left = m_rectRowHeader.IsRectEmpty() ? r.left : m_rectRowHeader.left;
+    InvalidateRect(&r, FALSE);
+  }
+}
+
+int CBCGPGridCtrl::DisplayColumnOf(int nColumn) const {
+  const auto& places = m_pState->places;
+  return nColumn >= 0 && nColumn < static_cast<int>(places.size()) ? places[static_cast<size_t>(nColumn)].display : -1;
+}
+
+int CBCGPGridCtrl::ColumnAtDisplay(int nDisplay) const {
+  const auto& cols = m_pState->shownColumns;
+  return nDisplay >= 0 && nDisplay < static_cast<int>(cols.size()) ? cols[static_cast<size_t>(nDisplay)] : -1;
+}
+
+// ---- scrolling ----------------------------------------------------------------------------------------
+
+int CBCGPGridCtrl::GetScrollPos(int nBar) const { return nBar == SB_HORZ ? m_nHorzScrollOffset : m_nVertScrollOffset; }
+
+int CBCGPGridCtrl::SetScrollPos(int nBar, int nPos, BOOL bRedraw) {
+  (void)bRedraw;
+  const int old = GetScrollPos(nBar);
+  if (nBar == SB_HORZ) SetHorzOffset(nPos);
+  else SetVertOffset(ClampVertOffset(nPos));
+  return old;
+}
+
+int CBCGPGridCtrl::GetScrollPage(int nBar) const {
+  if (nBar == SB_HORZ) return std::max(0, m_pState->stripRight - m_pState->stripLeft);
+  if (m_nRowHeight <= 0) return 0;
+  return std::max(1, m_rectList.Height() / m_nRowHeight) * m_nRowHeight;
+}
+
+int CBCGPGridCtrl::GetScrollLimit(int nBar) const {
+  const auto& st = *m_pState;
+  if (nBar == SB_HORZ) return st.canScrollH ? std::max(0, st.stripContentWidth - GetScrollPage(SB_HORZ)) : 0;
+  if (m_nRowHeight <= 0) return 0;
+  const int pageRows = std::max(1, m_rectList.Height() / m_nRowHeight);
+  return std::max(0, static_cast<int>(st.shown.size()) - pageRows) * m_nRowHeight;
+}
+
+int CBCGPGridCtrl::ClampVertOffset(int nOffset) const {
+  if (m_nRowHeight <= 0) return 0;
+  nOffset = std::clamp(nOffset, 0, GetScrollLimit(SB_VERT));
+  return nOffset / m_nRowHeight * m_nRowHeight;  // whole rows
+}
+
+void CBCGPGridCtrl::SetVertOffset(int nOffset) {
+  nOffset = ClampVertOffset(nOffset);
+  if (QScrollBar* v = QtBar(m_pState->vbar); v && v->value() != nOffset) {
+    const QSignalBlocker block(v);
+    v->setValue(nOffset);
+  }
+  if (nOffset == m_nVertScrollOffset) return;
+  const int previous = m_nVertScrollOffset;
+  if (m_pState->edited) {
+    m_dwEndEditReason = EndEdit_Layout;
+    EndEditItem(TRUE);
+  }
+  m_nVertScrollOffset = nOffset;
+  m_pState->positionsDirty = true;
+  HideInPlaceToolTip();
+  if (m_hWnd) Invalidate(FALSE);
+  OnAfterVScroll(nOffset, previous);
+}
+
+void CBCGPGridCtrl::SetHorzOffset(int nOffset) {
+  nOffset = std::clamp(nOffset, 0, GetScrollLimit(SB_HORZ));
+  if (QScrollBar* h = QtBar(m_pState->hbar); h && h->value() != nOffset) {
+    const QSignalBlocker block(h);
+    h->setValue(nOffset);
+  }
+  if (nOffset == m_nHorzScrollOffset) return;
+  if (m_pState->edited) {
+    m_dwEndEditReason = EndEdit_Layout;
+    EndEditItem(TRUE);
+  }
+  m_nHorzScrollOffset = nOffset;
+  m_pState->positionsDirty = true;
+  HideInPlaceToolTip();
+  if (m_hWnd) Invalidate(FALSE);
+}
+
+void CBCGPGridCtrl::ScrollVertically(UINT nSBCode, UINT nPos) {
+  const int page = GetScrollPage(SB_VERT);
+  int offset = m_nVertScrollOffset;
+  switch (nSBCode) {
+    case SB_LINEUP: offset -= m_nRowHeight; break;
+    case SB_LINEDOWN: offset += m_nRowHeight; break;
+    case SB_PAGEUP: offset -= page; break;
+    case SB_PAGEDOWN: offset += page; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: offset = static_cast<int>(nPos); break;
+    case SB_TOP: offset = 0; break;
+    case SB_BOTTOM: offset = INT_MAX / 2; break;
+    default: return;
+  }
+  SetVertOffset(offset);
+}
+
+void CBCGPGridCtrl::ScrollHorizontally(UINT nSBCode, UINT nPos) {
+  const int page = GetScrollPage(SB_HORZ);
+  const int line = std::max(1, m_nRowHeight);
+  int offset = m_nHorzScrollOffset;
+  switch (nSBCode) {
+    case SB_LINEUP: offset -= line; break;
+    case SB_LINEDOWN: offset += line; break;
+    case SB_PAGEUP: offset -= page; break;
+    case SB_PAGEDOWN: offset += page; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: offset = static_cast<int>(nPos); break;
+    case SB_TOP: offset = 0; break;
+    case SB_BOTTOM: offset = INT_MAX / 2; break;
+    default: return;
+  }
+  SetHorzOffset(offset);
+}
+
+void CBCGPGridCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
+  // Our own bar's thumb position may need more than the 16 bits of the message.
+  if (pScrollBar && pScrollBar == m_pState->vbar.get() && (nSBCode == SB_THUMBTRACK || nSBCode == SB_THUMBPOSITION))
+    if (QScrollBar* v = QtBar(m_pState->vbar)) nPos = static_cast<UINT>(v->sliderPosition());
+  ScrollVertically(nSBCode, nPos);
+}
+
+void CBCGPGridCtrl::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
+  if (pScrollBar && pScrollBar == m_pState->hbar.get() && (nSBCode == SB_THUMBTRACK || nSBCode == SB_THUMBPOSITION))
+    if (QScrollBar* h = QtBar(m_pState->hbar)) nPos = static_cast<UINT>(h->sliderPosition());
+  ScrollHorizontally(nSBCode, nPos);
+}
+
+BOOL CBCGPGridCtrl::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
+  (void)nFlags, (void)pt;
+  const int steps = zDelta / 120 != 0 ? zDelta / 120 : (zDelta > 0 ? 1 : zDelta < 0 ? -1 : 0);
+  SetVertOffset(m_nVertScrollOffset - steps * 3 * m_nRowHeight);
+  return TRUE;
+}
+
+BOOL CBCGPGridCtrl::EnsureVisible(CBCGPGridRow* pRow, BOOL bExpandParents) {
+  (void)bExpandParents;
+  if (m_pState->layoutPending && m_hWnd) LayOut();
+  if (!pRow || pRow->m_nVisibleIndex < 0 || m_nRowHeight <= 0) return FALSE;
+  const int pageRows = std::max(1, m_rectList.Height() / m_nRowHeight);
+  const int top = m_nVertScrollOffset / m_nRowHeight;
+  const int vi = pRow->m_nVisibleIndex;
+  if (vi < top) SetVertOffset(vi * m_nRowHeight);
+  else if (vi >= top + pageRows) SetVertOffset((vi - pageRows + 1) * m_nRowHeight);
+  return TRUE;
+}
+
+BOOL CBCGPGridCtrl::EnsureItemVisible(const CBCGPGridItemID& id) {
+  CBCGPGridRow* row = GetRow(id.m_nRow);
+  if (row && !EnsureVisible(row)) return FALSE;
+  const auto& st = *m_pState;
+  if (id.m_nColumn < 0 || id.m_nColumn >= static_cast<int>(st.places.size())) return row != nullptr;
+  const ColumnPlace& p = st.places[static_cast<size_t>(id.m_nColumn)];
+  if (p.region != ColumnRegion::Strip) return TRUE;
+  const int view = st.stripRight - st.stripLeft;
+  if (p.left < m_nHorzScrollOffset) SetHorzOffset(p.left);
+  else if (p.left + p.width > m_nHorzScrollOffset + view) SetHorzOffset(std::min(p.left, p.left + p.width - view));
+  return TRUE;
+}
+
+// ---- hit testing ---------------------------------------------------------------------------------------
+
+CBCGPGridRow* CBCGPGridCtrl::HitTest(CPoint pt, GridClickArea* pnArea, BOOL bRowsOnly) const {
+  CBCGPGridItemID id;
+  CBCGPGridItem* item = nullptr;
+  return HitTest(pt, id, item, pnArea, bRowsOnly);
+}
+
+CBCGPGridRow* CBCGPGridCtrl::HitTest(CPoint pt, CBCGPGridItemID& id, CBCGPGridItem*& pItem, GridClickArea* pnArea,
+                                     BOOL bItemsOnly) const {
+  id.SetNull();
+  pItem = nullptr;
+  if (pnArea) *pnArea = GridClickArea::None;
+  const auto& st = *m_pState;
+  const bool inList = m_rectList.PtInRect(pt) != 0;
+  const bool inRowHeader = !bItemsOnly && m_rectRowHeader.PtInRect(pt) != 0;
+  if ((!inList && !inRowHeader) || m_nRowHeight <= 0) return nullptr;
+  const int vi = (pt.y - m_rectList.top + m_nVertScrollOffset) / m_nRowHeight;
+  if (vi < 0 || vi >= static_cast<int>(st.shown.size())) return nullptr;
+  CBCGPGridRow* row = st.shown[static_cast<size_t>(vi)];
+  id.m_nRow = row->GetRowIndex();
+  if (inRowHeader) {
+    if (pnArea) *pnArea = GridClickArea::RowHeader;
+    return row;
+  }
+  GridClickArea area = GridClickArea::None;
+  pItem = row->HitTest(pt, &area);
+  if (pItem) id.m_nColumn = pItem->GetColumnId();
+  if (pnArea) *pnArea = pItem ? area : GridClickArea::Value;
+  return row;
+}
+
+CBCGPGridRow* CBCGPGridCtrl::HitTestRowHeader(CPoint pt) const {
+  GridClickArea area = GridClickArea::None;
+  CBCGPGridRow* row = HitTest(pt, &area);
+  return area == GridClickArea::RowHeader ? row : nullptr;
+}
+
+namespace {
+
+// The shown column under x in a horizontal band, frozen columns first.
+int ColumnUnder(const CBCGPGridCtrl& grid, const loom::bcg::GridState& st, int x) {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int c : st.shownColumns) {
+      const ColumnRegion region = st.places[static_cast<size_t>(c)].region;
+      const bool frozen = region == ColumnRegion::Left || region == ColumnRegion::Right;
+      if ((pass == 0) != frozen) continue;
+      const CRect cell = grid.GetColumnRect(c, 0, 1);
+      CRect clip = grid.GetColumnClipRect(c);
+      if (x >= std::max(cell.left, clip.left) && x < std::min(cell.right, clip.right)) return c;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+int CBCGPGridCtrl::HitTestColumn(CPoint pt) const {
+  if (!m_rectHeader.PtInRect(pt)) return -1;
+  return ColumnUnder(*this, *m_pState, pt.x);
+}
+
+int CBCGPGridCtrl::HitTestFooter(CPoint pt) const {
+  if (!m_rectFooter.PtInRect(pt)) return -1;
+  return ColumnUnder(*this, *m_pState, pt.x);
+}
+
+int CBCGPGridCtrl::ColumnBorderAt(CPoint pt) const {
+  if (!m_rectHeader.PtInRect(pt)) return -1;
+  for (int c : m_pState->shownColumns) {
+    const CRect cell = GetColumnRect(c, 0, 1);
+    const CRect clip = GetColumnClipRect(c);
+    if (cell.right < clip.left || cell.right > clip.right) continue;
+    if (std::abs(pt.x - cell.right) <= 3) return c;
+  }
+  return -1;
+}

@@ -1,0 +1,258 @@
+// Grid painting: only the rows and columns on screen are touched.
+#include <algorithm>
+#include <cmath>
+
+#include "BCGPGridCtrl.h"
+#include "BCGPGridState_p.h"
+
+using loom::bcg::ColumnRegion;
+
+namespace {
+
+constexpr COLORREF kFreezeLine = RGB(105, 105, 105);
+
+// The double line left of the right-frozen strip, in a band.
+void DrawRightFreezeLine(CDC* pDC, const loom::bcg::GridState& st, const CRect& list, int top, int bottom) {
+  if (!st.canScrollH || st.rightFrozenWidth <= 0) return;
+  const int x = list.right - st.rightFrozenWidth;
+  pDC->FillSolidRect(x, top, 1, bottom - top, kFreezeLine);
+  pDC->FillSolidRect(x + 1, top, 1, bottom - top, kFreezeLine);
+}
+
+void DrawLeftFreezeLine(CDC* pDC, const loom::bcg::GridState& st, const CRect& list, int top, int bottom) {
+  if (!st.canScrollH || st.leftFrozenWidth <= 0) return;
+  pDC->FillSolidRect(list.left + st.leftFrozenWidth - 1, top, 1, bottom - top, kFreezeLine);
+}
+
+}  // namespace
+
+BOOL CBCGPGridCtrl::OnEraseBkgnd(CDC* pDC) {
+  (void)pDC;
+  return TRUE;  // OnPaint covers everything
+}
+
+void CBCGPGridCtrl::OnPaint() {
+  CPaintDC dc(this);
+  OnDraw(&dc);
+}
+
+CRect CBCGPGridCtrl::OnGetHeaderRect(CDC* pDC, const CRect& rectDraw) {
+  (void)pDC;
+  if (!m_bHeader) return CRect();
+  return CRect(rectDraw.left + GetRowHeaderWidth(), rectDraw.top, rectDraw.right, rectDraw.top + m_nHeaderHeight);
+}
+
+void CBCGPGridCtrl::OnDraw(CDC* pDC) {
+  auto& st = *m_pState;
+  if (st.layoutPending) LayOut();
+  if (st.positionsDirty) PositionItems();
+  CFont* oldFont = pDC->SelectObject(&m_fontScaled);
+  CRect client;
+  GetClientRect(&client);
+  OnFillBackground(pDC, client);
+  OnDrawList(pDC);
+  OnDrawSelectionBorder(pDC);
+  OnDrawRowHeader(pDC);
+  OnDrawGridFooter(pDC);
+  OnDrawSelectAllArea(pDC);
+  OnDrawHeader(pDC);
+  OnDrawFooterCells(pDC);
+  OnDrawFooterCaption(pDC);
+  // The corner between the scroll bars, and the border.
+  const bool vbar = st.vbar && st.vbar->IsWindowVisible();
+  const bool hbar = st.hbar && st.hbar->IsWindowVisible();
+  if (vbar && hbar) {
+    CRect bar;
+    st.vbar->GetWindowRect(&bar);
+    ScreenToClient(&bar);
+    CRect hb;
+    st.hbar->GetWindowRect(&hb);
+    ScreenToClient(&hb);
+    pDC->FillSolidRect(bar.left, hb.top, bar.Width(), hb.Height(), RGB(240, 240, 240));
+  }
+  if (GetStyle() & WS_BORDER) pDC->Draw3dRect(&client, GetGridColor(GridColor::HeaderBorder),
+                                              GetGridColor(GridColor::HeaderBorder));
+  pDC->SelectObject(oldFont);
+}
+
+void CBCGPGridCtrl::OnFillBackground(CDC* pDC, CRect rect) { pDC->FillSolidRect(&rect, GetGridColor(GridColor::Background)); }
+
+void CBCGPGridCtrl::OnDrawList(CDC* pDC) {
+  auto& st = *m_pState;
+  if (m_rectList.IsRectEmpty() || st.shown.empty() || m_nRowHeight <= 0) return;
+  const int first = m_nVertScrollOffset / m_nRowHeight;
+  const int last = std::min(static_cast<int>(st.shown.size()) - 1,
+                            (m_nVertScrollOffset + m_rectList.Height()) / m_nRowHeight);
+  pDC->SaveDC();
+  pDC->IntersectClipRect(&m_rectList);
+  DrawRowsRange(pDC, first, last);
+  const int bottom = std::min(m_rectList.bottom, m_rectList.top + (last + 1) * m_nRowHeight - m_nVertScrollOffset);
+  DrawLeftFreezeLine(pDC, st, m_rectList, m_rectList.top, bottom);
+  DrawRightFreezeLine(pDC, st, m_rectList, m_rectList.top, bottom);
+  pDC->RestoreDC(-1);
+}
+
+void CBCGPGridCtrl::DrawRowsRange(CDC* pDC, int nFirst, int nLast) {
+  auto& st = *m_pState;
+  for (int vi = nFirst; vi <= nLast; ++vi) {
+    CBCGPGridRow* row = st.shown[static_cast<size_t>(vi)];
+    const int top = m_rectList.top + vi * m_nRowHeight - m_nVertScrollOffset;
+    row->OnDrawItems(pDC, CRect(m_rectList.left, top, m_rectList.right, top + m_nRowHeight));
+  }
+}
+
+void CBCGPGridCtrl::OnDrawSelectionBorder(CDC* pDC) {
+  if (!m_bHighlightActiveItem || IsInPlaceEditing()) return;
+  CBCGPGridItem* item = GetCurSelItem();
+  if (!item) return;
+  const CRect cell = item->GetRect();
+  CRect clip;
+  const CRect regionClip = GetColumnClipRect(item->GetColumnId());
+  clip.IntersectRect(&cell, &regionClip);
+  clip.IntersectRect(&clip, &m_rectList);
+  if (clip.IsRectEmpty()) return;
+  pDC->SaveDC();
+  pDC->IntersectClipRect(&clip);
+  CRect frame = cell;
+  frame.right -= 1;
+  frame.bottom -= 1;
+  const COLORREF border = m_ColorData.m_SelColors.m_clrBorder != kDefaultColor ? m_ColorData.m_SelColors.m_clrBorder
+                                                                                : RGB(0, 0, 0);
+  pDC->Draw3dRect(&frame, border, border);
+  pDC->RestoreDC(-1);
+}
+
+void CBCGPGridCtrl::OnDrawRowHeader(CDC* pDC) {
+  auto& st = *m_pState;
+  if (m_rectRowHeader.IsRectEmpty()) return;
+  pDC->FillSolidRect(&m_rectRowHeader, GetGridColor(GridColor::RowHeaderBack));
+  if (st.shown.empty() || m_nRowHeight <= 0) return;
+  const int first = m_nVertScrollOffset / m_nRowHeight;
+  const int last = std::min(static_cast<int>(st.shown.size()) - 1,
+                            (m_nVertScrollOffset + m_rectRowHeader.Height()) / m_nRowHeight);
+  pDC->SaveDC();
+  pDC->IntersectClipRect(&m_rectRowHeader);
+  for (int vi = first; vi <= last; ++vi) OnDrawRowHeaderItem(pDC, st.shown[static_cast<size_t>(vi)]);
+  pDC->RestoreDC(-1);
+}
+
+void CBCGPGridCtrl::OnDrawRowHeaderItem(CDC* pDC, CBCGPGridRow* pRow) {
+  const int top = m_rectList.top + pRow->m_nVisibleIndex * m_nRowHeight - m_nVertScrollOffset;
+  const CRect rect(m_rectRowHeader.left, top, m_rectRowHeader.right, top + m_nRowHeight);
+  const BOOL selected = pRow->IsSelected();
+  pDC->FillSolidRect(&rect, selected && m_ColorData.m_HeaderSelColors.m_clrBackground != kDefaultColor
+                                ? m_ColorData.m_HeaderSelColors.m_clrBackground
+                                : GetGridColor(GridColor::RowHeaderBack));
+  const COLORREF border = GetGridColor(GridColor::HeaderBorder);
+  pDC->FillSolidRect(rect.left, rect.bottom - 1, rect.Width(), 1, border);
+  pDC->FillSolidRect(rect.right - 1, rect.top, 1, rect.Height(), border);
+  if (m_bLineNumbers) OnDrawLineNumber(pDC, pRow, rect, selected, FALSE);
+}
+
+void CBCGPGridCtrl::OnDrawLineNumber(CDC* pDC, CBCGPGridRow* pRow, CRect rect, BOOL bSelected, BOOL bPressed) {
+  (void)bPressed;
+  const CString text = GetRowHeaderText(pRow);
+  if (text.IsEmpty()) return;
+  rect.DeflateRect(3, 0);
+  pDC->SetTextColor(GetGridColor(bSelected ? GridColor::SelRowHeaderText : GridColor::RowHeaderText));
+  pDC->SetBkMode(TRANSPARENT);
+  pDC->DrawText(text, &rect, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+}
+
+CString CBCGPGridCtrl::GetRowHeaderText(CBCGPGridRow* pRow) {
+  CString text;
+  if (pRow && pRow->GetRowId() >= 0) text.Format(u"%d", pRow->GetRowId() + 1);
+  return text;
+}
+
+void CBCGPGridCtrl::OnDrawSelectAllArea(CDC* pDC) {
+  if (m_rectSelectAllArea.IsRectEmpty()) return;
+  pDC->FillSolidRect(&m_rectSelectAllArea, GetGridColor(GridColor::HeaderBack));
+  const COLORREF border = GetGridColor(GridColor::HeaderBorder);
+  const CRect& r = m_rectSelectAllArea;
+  pDC->FillSolidRect(r.left, r.bottom - 1, r.Width(), 1, border);
+  pDC->FillSolidRect(r.right - 1, r.top, 1, r.Height(), border);
+}
+
+namespace {
+
+// Draws one band (header or footer) column by column: each cell clipped to
+// its region, frozen ones last so that they lie over the scrolled ones.
+template <class DrawCell>
+void DrawColumnBand(CBCGPGridCtrl& grid, const loom::bcg::GridState& st, CDC* pDC, int top, int bottom,
+                    DrawCell drawCell) {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int c : st.shownColumns) {
+      const ColumnRegion region = st.places[static_cast<size_t>(c)].region;
+      const bool frozen = region == ColumnRegion::Left || region == ColumnRegion::Right;
+      if ((pass == 1) != frozen) continue;
+      const CRect cell = grid.GetColumnRect(c, top, bottom);
+      CRect clip;
+      const CRect regionClip = grid.GetColumnClipRect(c);
+      clip.IntersectRect(&cell, &regionClip);
+      if (clip.IsRectEmpty()) continue;
+      pDC->SaveDC();
+      pDC->IntersectClipRect(&clip);
+      drawCell(c, cell);
+      pDC->RestoreDC(-1);
+    }
+  }
+}
+
+}  // namespace
+
+void CBCGPGridCtrl::OnDrawHeader(CDC* pDC) {
+  auto& st = *m_pState;
+  if (m_rectHeader.IsRectEmpty()) return;
+  pDC->FillSolidRect(&m_rectHeader, GetGridColor(GridColor::HeaderBack));
+  CBCGPGridColumnsInfo& info = GetColumnsInfo();
+  const int margin = std::max(2, static_cast<int>(std::lround(5 * m_dblScale)));
+  DrawColumnBand(*this, st, pDC, m_rectHeader.top, m_rectHeader.bottom, [&](int c, const CRect& cell) {
+    info.DrawColumn(pDC, c, cell, margin, 0, FALSE, FALSE, FALSE);
+    if (c == st.pressedColumn && !st.headerDragging) pDC->PatBlt(cell.left, cell.top, cell.Width(), cell.Height(), DSTINVERT);
+  });
+  DrawLeftFreezeLine(pDC, st, m_rectList, m_rectHeader.top, m_rectHeader.bottom);
+  DrawRightFreezeLine(pDC, st, m_rectList, m_rectHeader.top, m_rectHeader.bottom);
+  // Where a dragged column would go.
+  if (st.headerDragging && !st.dropRefused && st.dropBefore >= 0) {
+    const int n = static_cast<int>(st.shownColumns.size());
+    int x = m_rectList.left;
+    if (st.dropBefore < n) x = GetColumnRect(st.shownColumns[static_cast<size_t>(st.dropBefore)], 0, 1).left;
+    else if (n > 0) x = GetColumnRect(st.shownColumns.back(), 0, 1).right;
+    pDC->FillSolidRect(x - 1, m_rectHeader.top, 3, m_rectHeader.Height(), RGB(255, 0, 0));
+  }
+}
+
+void CBCGPGridCtrl::OnDrawGridFooter(CDC* pDC) {
+  if (m_rectFooter.IsRectEmpty()) return;
+  pDC->FillSolidRect(&m_rectFooter, GetGridColor(GridColor::HeaderBack));
+}
+
+void CBCGPGridCtrl::OnDrawFooterCells(CDC* pDC) {
+  auto& st = *m_pState;
+  CBCGPGridColumnsInfo& info = GetColumnsInfo();
+  if (m_rectFooter.IsRectEmpty() || !info.IsShowFooterCaption()) return;
+  pDC->FillSolidRect(&m_rectFooter, GetGridColor(GridColor::HeaderBack));
+  const int margin = std::max(2, static_cast<int>(std::lround(5 * m_dblScale)));
+  DrawColumnBand(*this, st, pDC, m_rectFooter.top + 1, m_rectFooter.bottom, [&](int c, const CRect& cell) {
+    info.DrawFooterCell(pDC, c, cell, margin, 0, FALSE, FALSE, FALSE);
+    if (c == st.pressedColumn && !st.headerDragging) pDC->PatBlt(cell.left, cell.top, cell.Width(), cell.Height(), DSTINVERT);
+  });
+  DrawLeftFreezeLine(pDC, st, m_rectList, m_rectFooter.top, m_rectFooter.bottom);
+  DrawRightFreezeLine(pDC, st, m_rectList, m_rectFooter.top, m_rectFooter.bottom);
+}
+
+void CBCGPGridCtrl::OnDrawFooterCaption(CDC* pDC) {
+  const CBCGPGridColumnsInfo& info = GetColumnsInfo();
+  if (m_rectRowHeader.IsRectEmpty() || m_rectFooter.IsRectEmpty() || !info.IsShowFooterCaption()) return;
+  CRect cell(m_rectRowHeader.left, m_rectFooter.top + 1, m_rectRowHeader.right, m_rectFooter.bottom);
+  pDC->FillSolidRect(&cell, GetGridColor(GridColor::HeaderBack));
+  pDC->FillSolidRect(cell.left, cell.top - 1, cell.Width(), 1, kFreezeLine);
+  const COLORREF border = GetGridColor(GridColor::HeaderBorder);
+  pDC->FillSolidRect(cell.right - 1, cell.top, 1, cell.Height(), border);
+  CRect text = cell;
+  text.DeflateRect(2, 0);
+  pDC->SetTextColor(GetGridColor(GridColor::HeaderText));
+  pDC->SetBkMode(TRANSPARENT);
+  pDC->DrawText(info.GetFooterCaption(), &text, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+}

@@ -1,0 +1,150 @@
+// A cell that opens a dialog in a pop-up window under itself: the dialog
+// class (by runtime class) and template id are given to the cell; the dialog
+// hands its result back through its link to the cell (ClosePopupDlg).
+#pragma once
+
+#include <memory>
+
+#include "BCGPGridItem.h"
+#include "Dialog.h"
+
+class CBCGPDialog;
+class CBCGPDlgPopupMenu;
+class CBCGPGridPopupDlgItem;
+
+// How a pop-up dialog talks to whoever opened it.
+class CBCGPClosePopupDialogImpl {
+ public:
+  virtual ~CBCGPClosePopupDialogImpl() = default;
+  // The dialog closes with a text (null: none), OK or not, and a value of its own.
+  virtual void OnClosePopupDlg(LPCTSTR lpszEditValue, BOOL bOK, DWORD_PTR dwUserData) = 0;
+  // The dialog's window is gone.
+  virtual void OnDestroyPopupDlg() = 0;
+  // The area the pop-up belongs to (client coordinates of the window returned).
+  virtual CWnd* GetParentArea(CRect& rectParentBtn) = 0;
+  virtual void GetPopupDlgText(CString& strText) = 0;
+  virtual void SetPopupDlgText(const CString& strText) = 0;
+};
+
+// The dialog base of the library: a CDialogEx that can live in a pop-up.
+class CBCGPDialog : public CDialogEx {
+  DECLARE_DYNAMIC(CBCGPDialog)
+
+ public:
+  CBCGPDialog() = default;
+  explicit CBCGPDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr) : CDialogEx(nIDTemplate, pParentWnd) {}
+  ~CBCGPDialog() override;
+
+  void EnableVisualManagerStyle(BOOL bEnable = TRUE, BOOL bNCArea = FALSE);
+  BOOL IsVisualManagerStyle() const { return m_bVisualManagerStyle; }
+
+  // The link to the opener of a pop-up dialog (owned from now on).
+  void SetParentPopupLink(CBCGPClosePopupDialogImpl* pLink);
+  CBCGPClosePopupDialogImpl* GetParentPopupLink() const { return m_pLink.get(); }
+  BOOL IsPopupDlg() const { return m_pLink != nullptr ? TRUE : FALSE; }
+  // Hands the result to the opener, which closes the pop-up.
+  void ClosePopupDlg(LPCTSTR lpszEditValue, BOOL bOK = TRUE, DWORD_PTR dwUserData = 0);
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  afx_msg void OnDestroy();
+  // Escape in a pop-up closes it without a value.
+  void OnCancel() override;
+
+ private:
+  std::unique_ptr<CBCGPClosePopupDialogImpl> m_pLink;
+  BOOL m_bVisualManagerStyle = FALSE;
+};
+
+// A frameless topmost window that closes on a click outside it; one is open
+// at a time.
+class CBCGPPopupMenu : public CWnd {
+ public:
+  CBCGPPopupMenu();
+  ~CBCGPPopupMenu() override;
+  // Shows the pop-up with its top-left corner (top-right when right
+  // aligned) at the screen point; above the point when it does not fit below.
+  virtual BOOL Create(CWnd* pWndParent, int x, int y, HMENU hMenu, BOOL bLocked = FALSE, BOOL bOwnMessage = FALSE);
+  // Closes and destroys the window; the object deletes itself once the event loop is back.
+  void CloseMenu();
+  static CBCGPPopupMenu* GetActiveMenu();
+  void SetRightAlign(BOOL bRightAlign = TRUE) { m_bRightAlign = bRightAlign; }
+
+ protected:
+  // The size the contents need (the pop-up is made this big).
+  virtual CSize GetContentsSize() const { return CSize(100, 100); }
+  // Makes what the pop-up shows inside its window.
+  virtual BOOL CreateContents() { return TRUE; }
+  // A click outside or Escape: the default just closes.
+  virtual void OnCancelPopup() { CloseMenu(); }
+
+ private:
+  BOOL m_bRightAlign = FALSE;
+  bool m_bClosing = false;
+  struct Watch;
+  std::unique_ptr<Watch> m_pWatch;
+};
+
+// The pop-up that holds a dialog made from its runtime class.
+class CBCGPDlgPopupMenu : public CBCGPPopupMenu {
+ public:
+  // The dialog object is made here (its window by Create).
+  CBCGPDlgPopupMenu(CBCGPGridPopupDlgItem* pParentItem, CRuntimeClass* pDlgClass, UINT nIDTemplate);
+  ~CBCGPDlgPopupMenu() override;
+  CBCGPDialog* GetDialog() const { return m_pDlg.get(); }
+  // The user may resize the pop-up, not below the size.
+  void EnableResize(CSize sizeMinResize);
+
+ protected:
+  CSize GetContentsSize() const override;
+  BOOL CreateContents() override;
+  void OnCancelPopup() override;
+
+ private:
+  friend class CBCGPGridPopupDlgItem;
+  CBCGPGridPopupDlgItem* m_pParentItem;  // not owned; cleared when the item goes first
+  std::unique_ptr<CBCGPDialog> m_pDlg;
+  UINT m_nIDTemplate;
+  BOOL m_bResize = FALSE;
+  CSize m_sizeMinResize;
+};
+
+class CBCGPGridPopupDlgItem : public CBCGPGridItem {
+  DECLARE_DYNCREATE(CBCGPGridPopupDlgItem)
+
+ public:
+  // nResize: 0 a fixed pop-up, otherwise resizable with the minimum size
+  // (low word, high word). bRightAlign: the pop-up's right edge at the cell's.
+  CBCGPGridPopupDlgItem(const CString& strValue, CRuntimeClass* pDlgClass, UINT nIDTemplate, int nResize = 0,
+                        BOOL bRightAlign = FALSE);
+  ~CBCGPGridPopupDlgItem() override;
+
+  // Opens the pop-up under the cell; TRUE when it opened. A second call while
+  // it is open closes it without a value.
+  virtual BOOL CreatePopupDlg(CRect rectButton);
+  // The dialog is made but not shown yet: a chance to set it up.
+  virtual void OnBeforeShowPopupDlg(CBCGPDialog* pDlg);
+  // The dialog's result: with bOK the text becomes the value (a changed value
+  // tells the owner), then the pop-up closes.
+  virtual void ClosePopupDlg(LPCTSTR lpszEditValue, BOOL bOK, DWORD_PTR dwUserData);
+
+  CBCGPDialog* GetPopupDlg() const { return m_pPopupDlg; }
+  BOOL IsPopupDlgOpen() const { return m_pPopupDlg != nullptr ? TRUE : FALSE; }
+
+  void OnClickButton(CPoint point) override;
+  BOOL HasButton() const override { return TRUE; }
+
+ protected:
+  CBCGPGridPopupDlgItem();
+
+  CRuntimeClass* m_pDlgClass = nullptr;  // not owned
+  UINT m_nIDTemplate = 0;
+  int m_nResize = 0;
+  BOOL m_bRightAlign = FALSE;
+  CBCGPDialog* m_pPopupDlg = nullptr;        // the open dialog; owned by its pop-up
+  CBCGPDlgPopupMenu* m_pPopupMenu = nullptr;  // the open pop-up; deletes itself
+
+ private:
+  friend class CBCGPDlgPopupMenu;
+  friend class CBCGPGridPopupDlgItemLink;
+};

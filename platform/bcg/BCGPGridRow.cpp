@@ -1,0 +1,136 @@
+// Grid rows: their items, identity, state, drawing and hit testing.
+#include "BCGPGridRow.h"
+
+#include "Archive.h"
+#include "BCGPGridCtrl.h"
+#include "BCGPGridItem.h"
+
+IMPLEMENT_SERIAL(CBCGPGridRow, CObject, VERSIONABLE_SCHEMA | 1)
+
+CString CBCGPGridRow::m_strFormatFloat;
+CString CBCGPGridRow::m_strFormatDouble;
+
+CBCGPGridRow::CBCGPGridRow(int nColumnsNum, DWORD_PTR dwData, int nBlockSize) : m_dwData(dwData) {
+  (void)nBlockSize;
+  if (nColumnsNum > 0) m_arrRowItems.reserve(static_cast<size_t>(nColumnsNum));
+}
+
+CBCGPGridRow::~CBCGPGridRow() {
+  for (CBCGPGridItem* item : m_arrRowItems) delete item;
+}
+
+CBCGPGridItem* CBCGPGridRow::GetItem(int nColumn) const {
+  if (nColumn < 0 || nColumn >= GetItemCount()) return nullptr;
+  return m_arrRowItems[static_cast<size_t>(nColumn)];
+}
+
+void CBCGPGridRow::AddItem(CBCGPGridItem* pItem) {
+  if (!pItem) return;
+  pItem->SetOwnerRow(this, GetItemCount());
+  m_arrRowItems.push_back(pItem);
+}
+
+BOOL CBCGPGridRow::ReplaceItem(int nColumn, CBCGPGridItem* pItem, BOOL bRedraw, BOOL bRepos) {
+  if (!pItem) return FALSE;
+  if (nColumn < 0 || nColumn >= GetItemCount()) {
+    delete pItem;
+    return FALSE;
+  }
+  CBCGPGridItem*& slot = m_arrRowItems[static_cast<size_t>(nColumn)];
+  if (slot == pItem) return TRUE;
+  if (m_pWndList && m_pWndList->GetEditedItem() == slot) m_pWndList->EndEditItem(FALSE);
+  delete slot;
+  slot = pItem;
+  pItem->SetOwnerRow(this, nColumn);
+  if (bRepos) pItem->OnPosSizeChanged(CRect());
+  if (bRedraw) pItem->Redraw();
+  return TRUE;
+}
+
+void CBCGPGridRow::Enable(BOOL bEnable) {
+  m_bEnabled = bEnable ? TRUE : FALSE;
+  if (m_pWndList) m_pWndList->InvalidateRow(this);
+}
+
+BOOL CBCGPGridRow::IsSelected() const { return m_pWndList && m_nIndex >= 0 ? m_pWndList->IsRowSelected(m_nIndex) : FALSE; }
+
+CRect CBCGPGridRow::GetRect() const {
+  if (!m_pWndList || m_nVisibleIndex < 0) return CRect();
+  const CRect list = m_pWndList->GetListRect();
+  const int h = m_pWndList->GetRowHeight();
+  const int top = list.top + m_nVisibleIndex * h - m_pWndList->GetScrollPos(SB_VERT);
+  return CRect(list.left, top, list.right, top + h);
+}
+
+void CBCGPGridRow::OnDrawItems(CDC* pDC, CRect rect) {
+  CBCGPGridCtrl* grid = m_pWndList;
+  if (!grid) return;
+  const BOOL borders = grid->IsGridItemBorders();
+  for (int c : grid->GetShownColumns()) {
+    CBCGPGridItem* item = GetItem(c);
+    if (!item) continue;
+    const CRect cell = grid->GetColumnRect(c, rect.top, rect.bottom);
+    CRect clip;
+    const CRect regionClip = grid->GetColumnClipRect(c);
+    clip.IntersectRect(&cell, &regionClip);
+    clip.IntersectRect(&clip, &rect);
+    if (clip.IsRectEmpty()) continue;
+    const bool partial = clip != cell;
+    if (partial) {
+      pDC->SaveDC();
+      pDC->IntersectClipRect(&clip);
+    }
+    item->OnDrawValue(pDC, cell);
+    if (borders) item->OnDrawBorders(pDC, cell);
+    const CRect button = item->GetButtonRect();
+    if (!button.IsRectEmpty()) item->OnDrawButton(pDC, button);
+    if (partial) pDC->RestoreDC(-1);
+  }
+}
+
+BOOL CBCGPGridRow::OnDblClick(CPoint point) {
+  CBCGPGridItem* item = HitTest(point);
+  return item ? item->OnDblClick(point) : FALSE;
+}
+
+CBCGPGridItem* CBCGPGridRow::HitTest(CPoint point, GridClickArea* pnArea) const {
+  if (pnArea) *pnArea = GridClickArea::None;
+  CBCGPGridCtrl* grid = m_pWndList;
+  if (!grid) return nullptr;
+  const CRect row = GetRect();
+  if (!row.PtInRect(point)) return nullptr;
+  // Frozen columns lie over the scrolled ones: look at them first.
+  const auto& cols = grid->GetShownColumns();
+  CBCGPGridItem* found = nullptr;
+  for (int pass = 0; pass < 2 && !found; ++pass) {
+    for (int c : cols) {
+      const bool frozen = grid->GetColumnsInfo().IsColumnFrozen(c) ||
+                          (grid->CanScrollHorizontally() && grid->GetColumnsInfo().IsColumnRightFrozen(c));
+      if ((pass == 0) != frozen) continue;
+      CRect cell = grid->GetColumnRect(c, row.top, row.bottom);
+      CRect clip;
+      const CRect regionClip = grid->GetColumnClipRect(c);
+      clip.IntersectRect(&cell, &regionClip);
+      if (clip.PtInRect(point)) {
+        found = GetItem(c);
+        break;
+      }
+    }
+  }
+  if (found && pnArea) {
+    const CRect button = found->GetButtonRect();
+    *pnArea = !button.IsRectEmpty() && button.PtInRect(point) ? GridClickArea::Button : GridClickArea::Value;
+  }
+  return found;
+}
+
+void CBCGPGridRow::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << static_cast<int>(m_nIdRow) << static_cast<int>(GetItemCount());
+  } else {
+    int id = 0, count = 0;
+    ar >> id >> count;
+    m_nIdRow = id;
+  }
+  for (CBCGPGridItem* item : m_arrRowItems) item->Serialize(ar);
+}

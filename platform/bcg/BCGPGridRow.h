@@ -1,0 +1,80 @@
+// CBCGPGridRow: one row of the grid, holding one item per column (owned).
+// The row id is given when the row is added (its index at that time) and
+// stays with the row; the row index is its place among all rows.
+#pragma once
+
+#include <vector>
+
+#include "BCGPGridTypes.h"
+#include "CString.h"
+#include "Object.h"
+
+class CBCGPGridCtrl;
+class CBCGPGridItem;
+class CDC;
+
+class CBCGPGridRow : public CObject {
+  DECLARE_SERIAL(CBCGPGridRow)
+
+ public:
+  // nBlockSize is accepted for the callers' sake (items are kept in one array).
+  explicit CBCGPGridRow(int nColumnsNum = 0, DWORD_PTR dwData = 0, int nBlockSize = 10);
+  ~CBCGPGridRow() override;
+
+  // ---- items ------------------------------------------------------------------------
+  int GetItemCount() const { return static_cast<int>(m_arrRowItems.size()); }
+  CBCGPGridItem* GetItem(int nColumn) const;
+  // Appends an item (owned from now on); its column is its position.
+  void AddItem(CBCGPGridItem* pItem);
+  // Puts the item (owned from now on) at the column and deletes the one there.
+  // FALSE (and the new item deleted) when the column is outside the row.
+  BOOL ReplaceItem(int nColumn, CBCGPGridItem* pItem, BOOL bRedraw = FALSE, BOOL bRepos = FALSE);
+
+  // ---- identity and data --------------------------------------------------------------------
+  int GetRowId() const { return m_nIdRow; }
+  void SetRowId(int nId) { m_nIdRow = nId; }
+  // The row index (place among all rows), -1 when not in a grid.
+  int GetRowIndex() const { return m_nIndex; }
+  DWORD_PTR GetData() const { return m_dwData; }
+  void SetData(DWORD_PTR dwData) { m_dwData = dwData; }
+  CBCGPGridCtrl* GetOwnerList() const { return m_pWndList; }
+  void SetOwnerList(CBCGPGridCtrl* pWndList) { m_pWndList = pWndList; }
+
+  // ---- state ------------------------------------------------------------------------------
+  void Enable(BOOL bEnable = TRUE);
+  BOOL IsEnabled() const { return m_bEnabled; }
+  BOOL IsSelected() const;
+  // Whether the row is shown (rows that are not are left out of the layout).
+  virtual BOOL IsItemVisible() const { return TRUE; }
+  // The row on screen, in client coordinates (empty when scrolled away or hidden).
+  CRect GetRect() const;
+
+  // ---- hooks --------------------------------------------------------------------------------
+  // Draws the row's cells into the row rectangle (the grid has clipped the
+  // DC to the list area). The default draws every visible column's item,
+  // clipped to its part of the list (left-frozen, scrolled or right-frozen).
+  virtual void OnDrawItems(CDC* pDC, CRect rect);
+  // A double click in the row: the item under the point (its OnDblClick).
+  virtual BOOL OnDblClick(CPoint point);
+  // The item under a client point, or null.
+  virtual CBCGPGridItem* HitTest(CPoint point, GridClickArea* pnArea = nullptr) const;
+
+  void Serialize(CArchive& ar) override;
+
+  // The global formats of single and double values ("%.2f" …); empty: the
+  // values' own text conversion.
+  static CString m_strFormatFloat;
+  static CString m_strFormatDouble;
+
+  // Set by the grid.
+  int m_nVisibleIndex = -1;  // place among the shown rows, -1 when not shown
+
+ private:
+  friend class CBCGPGridCtrl;
+  std::vector<CBCGPGridItem*> m_arrRowItems;  // owned
+  CBCGPGridCtrl* m_pWndList = nullptr;        // not owned
+  DWORD_PTR m_dwData = 0;
+  int m_nIdRow = -1;
+  int m_nIndex = -1;
+  BOOL m_bEnabled = TRUE;
+};

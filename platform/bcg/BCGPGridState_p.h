@@ -1,0 +1,101 @@
+// Internal: what the grid keeps besides its protected members — the rows,
+// the layout of rows and columns, the selection, the open editor, the scroll
+// bars and the mouse state. Not for use outside platform/bcg.
+#pragma once
+
+#include <QMetaObject>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "BCGPGridCtrl.h"
+
+namespace loom::bcg {
+
+// Where a column is drawn.
+enum class ColumnRegion { Hidden, Natural, Left, Strip, Right };
+
+struct ColumnPlace {
+  ColumnRegion region = ColumnRegion::Hidden;
+  int left = 0;     // client x; for Strip columns the x within the scrolled strip
+  int width = 0;
+  int display = -1;  // position among the shown columns
+};
+
+// The floating caption shown while a column is dragged: a topmost tool
+// window without activation.
+class HeaderDragWnd : public CWnd {
+ public:
+  HeaderDragWnd(CBCGPGridCtrl* grid, int column) : m_grid(grid), m_column(column) {}
+  BOOL Create(const CRect& screenRect);
+  void SetNoDrop(bool noDrop);
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  afx_msg void OnPaint();
+  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+
+ private:
+  CBCGPGridCtrl* m_grid;  // not owned
+  int m_column;
+  bool m_noDrop = false;
+};
+
+struct GridState {
+  std::vector<CBCGPGridRow*> rows;   // owned, by row index
+  std::vector<CBCGPGridRow*> shown;  // not owned, the shown rows in order
+
+  std::vector<ColumnPlace> places;   // by column index
+  std::vector<int> shownColumns;     // shown column indexes in display order
+  int leftFrozenWidth = 0;
+  int rightFrozenWidth = 0;
+  int stripContentWidth = 0;
+  int stripLeft = 0;
+  int stripRight = 0;
+  bool canScrollH = false;
+  bool positionsDirty = true;
+  bool layoutPending = true;  // rows or columns changed since the last layout
+
+  std::vector<CBCGPGridRange> selection;
+  CBCGPGridItemID current;
+  CBCGPGridItemID anchor;
+
+  CBCGPGridItem* edited = nullptr;  // the item whose editor is open; not owned
+  CWnd* editor = nullptr;           // owned while open (made by the item)
+  bool editorIsCombo = false;
+  CComboBox* filling = nullptr;  // the list being filled while an editor is made
+  bool editorIsDate = false;
+  bool closingEditor = false;
+  QMetaObject::Connection focusWatch;
+
+  std::unique_ptr<CScrollBar> vbar;
+  std::unique_ptr<CScrollBar> hbar;
+
+  // Header mouse state.
+  int pressedColumn = -1;
+  CPoint pressPoint;
+  bool headerDragging = false;
+  int dragColumn = -1;
+  int dropBefore = -1;  // display position the dragged column goes before, -1 for none
+  bool dropRefused = false;
+  std::unique_ptr<HeaderDragWnd> dragWnd;
+  int resizeColumn = -1;
+  int resizeStartX = 0;
+  int resizeStartWidth = 0;
+
+  // Cut-text tooltip.
+  QString tipText;
+  CRect tipCell;
+  bool tipVisible = false;
+
+  GridState();
+  ~GridState();
+};
+
+// The grid's note to itself: close the editor once the focus has left it.
+extern const UINT kGridEndEditLater;
+
+// The editor windows of closed editors go once the event loop is back.
+void DisposeEditorLater(CWnd* editor);
+
+}  // namespace loom::bcg

@@ -1,0 +1,12 @@
+#include "GridTestSupport.h"
+
+namespace gridtest {
+
+BEGIN_MESSAGE_MAP(CGridOwner, CWnd)
+  ON_REGISTERED_MESSAGE(BCGM_GRID_ITEM_CHANGED, &CGridOwner::OnItemChanged)
+  ON_REGISTERED_MESSAGE(BCGM_GRID_SEL_CHANGED, &CGridOwner::OnSelChanged)
+  ON_REGISTERED_MESSAGE(BCGM_GRID_ITEM_BEGININPLACEEDIT, &CGridOwner::OnBeginEdit)
+  ON_REGISTERED_MESSAGE(BCGM_GRID_ITEM_ENDINPLACEEDIT, &CGridOwner::OnEndEdit)
+END_MESSAGE_MAP()
+
+}  // namespace gridtest
