@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "BCGPGridCtrl.h"
+#include "BCGPGridPopupDlgItem.h"
 #include "BCGPGridState_p.h"
 #include "Controls.h"
 #include "ControlsEx.h"
@@ -149,7 +150,10 @@ LRESULT CBCGPGridCtrl::OnEndEditLater(WPARAM, LPARAM) {
   auto& st = *m_pState;
   if (!st.editor) return 0;
   QWidget* editorWidget = st.editor->GetWidget();
-  if (InsideEditor(QApplication::focusWidget(), editorWidget)) return 0;
+  QWidget* focus = QApplication::focusWidget();
+  // Focus gone nowhere (another program), into the editor, or into a pop-up
+  // the cell opened (its drop-down dialog): the edit goes on.
+  if (!focus || InsideEditor(focus, editorWidget) || CBCGPPopupMenu::GetActiveMenu()) return 0;
   m_dwEndEditReason = EndEdit_KillFocus;
   EndEditItem(TRUE);
   return 0;

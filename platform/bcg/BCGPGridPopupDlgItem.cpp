@@ -290,5 +290,8 @@ void CBCGPGridPopupDlgItem::ClosePopupDlg(LPCTSTR lpszEditValue, BOOL bOK, DWORD
     m_pPopupDlg = nullptr;
     menu->m_pParentItem = nullptr;
     menu->CloseMenu();
+    // The keyboard goes back to where it was: the cell's editor, else the grid.
+    if (CWnd* editor = GetInPlaceWnd()) editor->SetFocus();
+    else if (CBCGPGridCtrl* grid = GetOwnerList(); grid && grid->GetSafeHwnd()) grid->SetFocus();
   }
 }

@@ -261,7 +261,6 @@ CString CBCGPGridCtrl::GetSelectedText(DWORD dwFormat) const {
       if (d > leftDisplay) text += u'\t';
       text += GetColumnName(ColumnAtDisplay(d));
     }
-    text += u"\r\n";
   }
   bool firstLine = !(dwFormat & 0x1);
   for (CBCGPGridRow* row : st.shown) {
@@ -290,4 +289,9 @@ BOOL CBCGPGridCtrl::Copy(DWORD dwFormat) {
   const BOOL ok = ClipboardWriteUnicodeText(text);
   CloseClipboard();
   return ok;
+}
+
+void CBCGPGridCtrl::SetWholeRowSel(BOOL bWholeRowSel) {
+  m_bWholeRowSel = bWholeRowSel;
+  if (m_hWnd) Invalidate(FALSE);
 }
