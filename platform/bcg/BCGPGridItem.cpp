@@ -2,6 +2,7 @@
 #include "BCGPGridItem.h"
 
 #include <QComboBox>
+#include <QPainter>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -257,7 +258,40 @@ void CBCGPGridItem::DrawLabel(CDC* pDC, CRect rect, const CString& label, COLORR
   const int align = grid ? grid->GetColumnAlign(m_nIdColumn) : HDF_LEFT;
   pDC->SetTextColor(clrText);
   pDC->SetBkMode(TRANSPARENT);
-  pDC->DrawText(label, &rect, AlignFormat(align) | GetVertAlign() | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  const UINT vertical = GetVertAlign();
+  auto place = [&](const CSize& extent) {
+    const int x = align == HDF_RIGHT ? rect.right - extent.cx
+                  : align == HDF_CENTER ? rect.left + (rect.Width() - extent.cx) / 2
+                                        : rect.left;
+    const int y = vertical == DT_VCENTER ? rect.top + (rect.Height() - extent.cy) / 2
+                  : vertical == DT_BOTTOM ? rect.bottom - extent.cy
+                                          : rect.top;
+    return CPoint(x, y);
+  };
+  // The common case: a label that fits, laid out once for all repaints.
+  if (QPainter* painter = grid ? loom::bcg::SyncedPainter(pDC) : nullptr) {
+    CFont* font = pDC->GetCurrentFont();
+    if (font && font->Data()) {
+      loom::bcg::LabelCache& cache = grid->m_pState->labels;
+      const QStaticText& text = cache.Get(font->Data()->font, QStringFromCString(label));
+      const CSize extent(static_cast<int>(std::ceil(text.size().width())), cache.LineHeight());
+      if (extent.cx <= rect.Width() && extent.cy <= rect.Height()) {
+        const CPoint at = place(extent);
+        painter->setFont(font->Data()->font);
+        painter->setPen(QColorFromColorRef(clrText));
+        painter->drawStaticText(at.x, at.y, text);
+        return;
+      }
+    }
+  }
+  // Otherwise through the DC: placed by its extent when it fits, cut with an ellipsis when not.
+  const CSize extent = pDC->GetTextExtent(label);
+  if (extent.cx <= rect.Width() && extent.cy <= rect.Height()) {
+    const CPoint at = place(extent);
+    pDC->TextOut(at.x, at.y, label);
+    return;
+  }
+  pDC->DrawText(label, &rect, AlignFormat(align) | vertical | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
 BOOL CBCGPGridItem::IsLabelCut(CDC* pDC, CRect rect) {
@@ -273,8 +307,8 @@ void CBCGPGridItem::OnDrawValue(CDC* pDC, CRect rect) {
 void CBCGPGridItem::OnDrawBorders(CDC* pDC, CRect rect) {
   CBCGPGridCtrl* grid = GetOwnerList();
   const COLORREF line = grid ? grid->GetGridColor(CBCGPGridCtrl::GridColor::Line) : RGB(208, 215, 229);
-  pDC->FillSolidRect(rect.left, rect.bottom - 1, rect.Width(), 1, line);
-  pDC->FillSolidRect(rect.right - 1, rect.top, 1, rect.Height(), line);
+  loom::bcg::FillFast(pDC, rect.left, rect.bottom - 1, rect.Width(), 1, line);
+  loom::bcg::FillFast(pDC, rect.right - 1, rect.top, 1, rect.Height(), line);
 }
 
 void CBCGPGridItem::OnDrawButton(CDC* pDC, CRect rectButton) {
@@ -455,7 +489,10 @@ CComboBox* CBCGPGridItem::CreateCombo(CWnd* pWndParent, CRect rect) {
     delete combo;
     return nullptr;
   }
-  if (auto* q = qobject_cast<QComboBox*>(combo->GetWidget())) q->setMaxVisibleItems(std::max(5, q->maxVisibleItems()));
+  // The list: at least five entries high, entries as high as rows, never narrower than the cell.
+  combo->SetMinVisibleItems(5);
+  if (CBCGPGridCtrl* grid = GetOwnerList()) combo->SetItemHeight(0, static_cast<UINT>(grid->GetRowHeight()));
+  combo->SetDroppedWidth(static_cast<UINT>(rect.Width()));
   return combo;
 }
 

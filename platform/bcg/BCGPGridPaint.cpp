@@ -47,9 +47,19 @@ void CBCGPGridCtrl::OnDraw(CDC* pDC) {
   if (st.layoutPending) LayOut();
   if (st.positionsDirty) PositionItems();
   CFont* oldFont = pDC->SelectObject(&m_fontScaled);
+  // Rows, headers and footer fill their own cells: only what they leave is filled here.
   CRect client;
   GetClientRect(&client);
-  OnFillBackground(pDC, client);
+  const int rowsBottom = std::min<int>(m_rectList.bottom, m_rectList.top + static_cast<int>(st.shown.size()) * m_nRowHeight -
+                                                             m_nVertScrollOffset);
+  if (rowsBottom < m_rectList.bottom) OnFillBackground(pDC, CRect(m_rectList.left, rowsBottom, m_rectList.right, m_rectList.bottom));
+  if (st.shownColumns.empty()) {
+    OnFillBackground(pDC, client);
+  } else if (!st.canScrollH) {
+    const int columnsRight = GetColumnRect(st.shownColumns.back(), 0, 1).right;
+    if (columnsRight < m_rectList.right)
+      OnFillBackground(pDC, CRect(columnsRight, m_rectList.top, m_rectList.right, rowsBottom));
+  }
   OnDrawList(pDC);
   OnDrawSelectionBorder(pDC);
   OnDrawRowHeader(pDC);
@@ -125,7 +135,11 @@ void CBCGPGridCtrl::OnDrawSelectionBorder(CDC* pDC) {
 void CBCGPGridCtrl::OnDrawRowHeader(CDC* pDC) {
   auto& st = *m_pState;
   if (m_rectRowHeader.IsRectEmpty()) return;
-  pDC->FillSolidRect(&m_rectRowHeader, GetGridColor(GridColor::RowHeaderBack));
+  const int rowsBottom = m_rectList.top + static_cast<int>(st.shown.size()) * m_nRowHeight - m_nVertScrollOffset;
+  if (rowsBottom < m_rectRowHeader.bottom)
+    pDC->FillSolidRect(m_rectRowHeader.left, std::max<int>(rowsBottom, m_rectRowHeader.top), m_rectRowHeader.Width(),
+                       m_rectRowHeader.bottom - std::max<int>(rowsBottom, m_rectRowHeader.top),
+                       GetGridColor(GridColor::RowHeaderBack));
   if (st.shown.empty() || m_nRowHeight <= 0) return;
   const int first = m_nVertScrollOffset / m_nRowHeight;
   const int last = std::min(static_cast<int>(st.shown.size()) - 1,
@@ -176,6 +190,16 @@ void CBCGPGridCtrl::OnDrawSelectAllArea(CDC* pDC) {
 
 namespace {
 
+// Fills a band (header or footer) right of the last column, where no cell draws.
+void FillPastColumns(CDC* pDC, const loom::bcg::GridState& st, const CRect& band, COLORREF colour) {
+  int right = band.left;
+  if (!st.shownColumns.empty()) {
+    right = st.canScrollH ? band.right : st.places[static_cast<size_t>(st.shownColumns.back())].left +
+                                             st.places[static_cast<size_t>(st.shownColumns.back())].width;
+  }
+  if (right < band.right) pDC->FillSolidRect(right, band.top, band.right - right, band.Height(), colour);
+}
+
 // Draws one band (header or footer) column by column: each cell clipped to
 // its region, frozen ones last so that they lie over the scrolled ones.
 template <class DrawCell>
@@ -204,7 +228,7 @@ void DrawColumnBand(CBCGPGridCtrl& grid, const loom::bcg::GridState& st, CDC* pD
 void CBCGPGridCtrl::OnDrawHeader(CDC* pDC) {
   auto& st = *m_pState;
   if (m_rectHeader.IsRectEmpty()) return;
-  pDC->FillSolidRect(&m_rectHeader, GetGridColor(GridColor::HeaderBack));
+  FillPastColumns(pDC, st, m_rectHeader, GetGridColor(GridColor::HeaderBack));
   CBCGPGridColumnsInfo& info = GetColumnsInfo();
   const int margin = std::max(2, static_cast<int>(std::lround(5 * m_dblScale)));
   DrawColumnBand(*this, st, pDC, m_rectHeader.top, m_rectHeader.bottom, [&](int c, const CRect& cell) {
@@ -224,7 +248,7 @@ void CBCGPGridCtrl::OnDrawHeader(CDC* pDC) {
 }
 
 void CBCGPGridCtrl::OnDrawGridFooter(CDC* pDC) {
-  if (m_rectFooter.IsRectEmpty()) return;
+  if (m_rectFooter.IsRectEmpty() || GetColumnsInfo().IsShowFooterCaption()) return;  // the totals row draws it
   pDC->FillSolidRect(&m_rectFooter, GetGridColor(GridColor::HeaderBack));
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BCGPGridCtrl.h"
+#include "BCGPGridDraw_p.h"
 
 namespace loom::bcg {
 
@@ -82,6 +83,8 @@ struct GridState {
   int resizeColumn = -1;
   int resizeStartX = 0;
   int resizeStartWidth = 0;
+
+  LabelCache labels;
 
   // Cut-text tooltip.
   QString tipText;
