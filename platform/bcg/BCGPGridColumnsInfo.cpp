@@ -5,21 +5,8 @@
 #include <cmath>
 
 #include "BCGPGridCtrl.h"
+#include "BCGPGridDraw_p.h"
 #include "Gdi.h"
-
-namespace {
-
-constexpr COLORREF kSeparator = RGB(105, 105, 105);
-
-UINT AlignFormat(int align) {
-  switch (align) {
-    case HDF_CENTER: return DT_CENTER;
-    case HDF_RIGHT: return DT_RIGHT;
-    default: return DT_LEFT;
-  }
-}
-
-}  // namespace
 
 double CBCGPGridColumnsInfo::Scale() const { return m_pWndList ? m_pWndList->GetScale() : 1.0; }
 
@@ -225,15 +212,8 @@ int CBCGPGridColumnsInfo::GetRightFreezeColumnOffset(int nColumn) const {
 }
 
 void CBCGPGridColumnsInfo::UpdateRightFreezeWidth() {
-  m_nRightFreezeWidth = 0;
-  if (!m_pWndList || m_nRightFreezeCount < 1) return;
-  int counted = 0;
-  for (auto it = m_arrOrder.rbegin(); it != m_arrOrder.rend() && counted < m_nRightFreezeCount; ++it) {
-    const Column& c = m_arrColumns[static_cast<size_t>(*it)];
-    if (!c.rightFrozen) continue;
-    ++counted;
-    if (c.visible) m_nRightFreezeWidth += GetColumnWidth(*it);
-  }
+  // The walk to a column that is none: all the right-frozen columns.
+  m_nRightFreezeWidth = m_pWndList ? GetRightFreezeColumnOffset(-1) : 0;
 }
 
 // ---- footer -----------------------------------------------------------------------------------
@@ -270,7 +250,7 @@ void CBCGPGridColumnsInfo::DrawCellFrame(CDC* pDC, CRect rect, BOOL bIsPrinting)
     pDC->FrameRect(&rect, &frame);
     return;
   }
-  const COLORREF border = m_pWndList ? m_pWndList->GetGridColor(CBCGPGridCtrl::GridColor::HeaderBorder) : kSeparator;
+  const COLORREF border = m_pWndList ? m_pWndList->GetGridColor(CBCGPGridCtrl::GridColor::HeaderBorder) : loom::bcg::kFreezeLineColour;
   pDC->FillSolidRect(rect.right - 1, rect.top, 1, rect.Height(), border);
   pDC->FillSolidRect(rect.left, rect.bottom - 1, rect.Width(), 1, border);
 }
@@ -282,7 +262,7 @@ BOOL CBCGPGridColumnsInfo::DrawCellText(CDC* pDC, int nColumn, CRect rect, const
   pDC->SetTextColor(clrText);
   pDC->SetBkMode(TRANSPARENT);
   pDC->DrawText(text, &rect,
-                AlignFormat(GetHeaderAlign(nColumn)) | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE);
+                loom::bcg::AlignFormat(GetHeaderAlign(nColumn)) | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE);
   return cut;
 }
 
@@ -306,7 +286,7 @@ void CBCGPGridColumnsInfo::DrawFooterCell(CDC* pDC, int nColumn, CRect rect, int
   if (bIsPrinting) {
     DrawCellFrame(pDC, rect, TRUE);
   } else {
-    pDC->FillSolidRect(rect.left, rect.top - 1, rect.Width(), 1, kSeparator);
+    pDC->FillSolidRect(rect.left, rect.top - 1, rect.Width(), 1, loom::bcg::kFreezeLineColour);
     DrawCellFrame(pDC, rect, FALSE);
   }
   if (!IsValid(nColumn)) return;

@@ -449,6 +449,7 @@ class CBCGPGridCtrl : public CWnd {
   void LayOutColumns();
   void UpdateScrollBars();
   void PositionItems();
+  bool MoveOffset(CScrollBar* pBar, int& nOffsetMember, int nOffset);
   void SetVertOffset(int nOffset);
   void SetHorzOffset(int nOffset);
   int ClampVertOffset(int nOffset) const;

@@ -4,9 +4,18 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "BCGPGridTypes.h"
 #include "GdiQt.h"
 
 namespace loom::bcg {
+
+UINT AlignFormat(int align) {
+  switch (align) {
+    case HDF_CENTER: return DT_CENTER;
+    case HDF_RIGHT: return DT_RIGHT;
+    default: return DT_LEFT;
+  }
+}
 
 QPainter* SyncedPainter(CDC* pDC) {
   QPainter* painter = pDC ? pDC->GetPainter() : nullptr;

@@ -15,6 +15,12 @@ class QPainter;
 
 namespace loom::bcg {
 
+// The separator lines at frozen columns and above the totals row.
+inline constexpr COLORREF kFreezeLineColour = RGB(105, 105, 105);
+
+// DT_LEFT, DT_CENTER or DT_RIGHT for a column alignment (HDF_*).
+UINT AlignFormat(int align);
+
 // The DC's painter when it reflects the DC's clip, else null.
 QPainter* SyncedPainter(CDC* pDC);
 // A solid rectangle, directly when the painter is in step, else through the DC.

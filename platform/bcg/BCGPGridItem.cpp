@@ -12,6 +12,7 @@
 
 #include "Archive.h"
 #include "BCGPGridCtrl.h"
+#include "BCGPGridDraw_p.h"
 #include "BCGPGridRow.h"
 #include "BCGPGridState_p.h"
 #include "Controls.h"
@@ -23,13 +24,6 @@ namespace {
 
 constexpr UINT kInPlaceEditId = 1;
 
-UINT AlignFormat(int align) {
-  switch (align) {
-    case HDF_CENTER: return DT_CENTER;
-    case HDF_RIGHT: return DT_RIGHT;
-    default: return DT_LEFT;
-  }
-}
 
 }  // namespace
 
@@ -291,7 +285,7 @@ void CBCGPGridItem::DrawLabel(CDC* pDC, CRect rect, const CString& label, COLORR
     pDC->TextOut(at.x, at.y, label);
     return;
   }
-  pDC->DrawText(label, &rect, AlignFormat(align) | vertical | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  pDC->DrawText(label, &rect, loom::bcg::AlignFormat(align) | vertical | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
 BOOL CBCGPGridItem::IsLabelCut(CDC* pDC, CRect rect) {

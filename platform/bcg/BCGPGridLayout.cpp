@@ -307,75 +307,60 @@ int CBCGPGridCtrl::ClampVertOffset(int nOffset) const {
   return nOffset / m_nRowHeight * m_nRowHeight;  // whole rows
 }
 
-void CBCGPGridCtrl::SetVertOffset(int nOffset) {
-  nOffset = ClampVertOffset(nOffset);
-  if (QScrollBar* v = QtBar(m_pState->vbar); v && v->value() != nOffset) {
-    const QSignalBlocker block(v);
-    v->setValue(nOffset);
+bool CBCGPGridCtrl::MoveOffset(CScrollBar* pBar, int& nOffsetMember, int nOffset) {
+  if (QScrollBar* bar = pBar ? qobject_cast<QScrollBar*>(pBar->GetWidget()) : nullptr; bar && bar->value() != nOffset) {
+    const QSignalBlocker block(bar);
+    bar->setValue(nOffset);
   }
-  if (nOffset == m_nVertScrollOffset) return;
-  const int previous = m_nVertScrollOffset;
-  if (m_pState->edited) {
+  if (nOffset == nOffsetMember) return false;
+  if (m_pState->edited) {  // the editor does not travel with the cells
     m_dwEndEditReason = EndEdit_Layout;
     EndEditItem(TRUE);
   }
-  m_nVertScrollOffset = nOffset;
+  nOffsetMember = nOffset;
   m_pState->positionsDirty = true;
   HideInPlaceToolTip();
   if (m_hWnd) Invalidate(FALSE);
-  OnAfterVScroll(nOffset, previous);
+  return true;
+}
+
+void CBCGPGridCtrl::SetVertOffset(int nOffset) {
+  const int previous = m_nVertScrollOffset;
+  if (MoveOffset(m_pState->vbar.get(), m_nVertScrollOffset, ClampVertOffset(nOffset)))
+    OnAfterVScroll(m_nVertScrollOffset, previous);
 }
 
 void CBCGPGridCtrl::SetHorzOffset(int nOffset) {
-  nOffset = std::clamp(nOffset, 0, GetScrollLimit(SB_HORZ));
-  if (QScrollBar* h = QtBar(m_pState->hbar); h && h->value() != nOffset) {
-    const QSignalBlocker block(h);
-    h->setValue(nOffset);
-  }
-  if (nOffset == m_nHorzScrollOffset) return;
-  if (m_pState->edited) {
-    m_dwEndEditReason = EndEdit_Layout;
-    EndEditItem(TRUE);
-  }
-  m_nHorzScrollOffset = nOffset;
-  m_pState->positionsDirty = true;
-  HideInPlaceToolTip();
-  if (m_hWnd) Invalidate(FALSE);
+  MoveOffset(m_pState->hbar.get(), m_nHorzScrollOffset, std::clamp(nOffset, 0, GetScrollLimit(SB_HORZ)));
 }
 
-void CBCGPGridCtrl::ScrollVertically(UINT nSBCode, UINT nPos) {
-  const int page = GetScrollPage(SB_VERT);
-  int offset = m_nVertScrollOffset;
-  switch (nSBCode) {
-    case SB_LINEUP: offset -= m_nRowHeight; break;
-    case SB_LINEDOWN: offset += m_nRowHeight; break;
-    case SB_PAGEUP: offset -= page; break;
-    case SB_PAGEDOWN: offset += page; break;
+namespace {
+
+// The offset a scroll code asks for (clamped by the caller); false for codes that do not scroll.
+bool ScrolledOffset(UINT code, UINT pos, int line, int page, int& offset) {
+  switch (code) {
+    case SB_LINEUP: offset -= line; return true;
+    case SB_LINEDOWN: offset += line; return true;
+    case SB_PAGEUP: offset -= page; return true;
+    case SB_PAGEDOWN: offset += page; return true;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: offset = static_cast<int>(nPos); break;
-    case SB_TOP: offset = 0; break;
-    case SB_BOTTOM: offset = INT_MAX / 2; break;
-    default: return;
+    case SB_THUMBTRACK: offset = static_cast<int>(pos); return true;
+    case SB_TOP: offset = 0; return true;
+    case SB_BOTTOM: offset = INT_MAX / 2; return true;
+    default: return false;
   }
-  SetVertOffset(offset);
+}
+
+}  // namespace
+
+void CBCGPGridCtrl::ScrollVertically(UINT nSBCode, UINT nPos) {
+  int offset = m_nVertScrollOffset;
+  if (ScrolledOffset(nSBCode, nPos, m_nRowHeight, GetScrollPage(SB_VERT), offset)) SetVertOffset(offset);
 }
 
 void CBCGPGridCtrl::ScrollHorizontally(UINT nSBCode, UINT nPos) {
-  const int page = GetScrollPage(SB_HORZ);
-  const int line = std::max(1, m_nRowHeight);
   int offset = m_nHorzScrollOffset;
-  switch (nSBCode) {
-    case SB_LINEUP: offset -= line; break;
-    case SB_LINEDOWN: offset += line; break;
-    case SB_PAGEUP: offset -= page; break;
-    case SB_PAGEDOWN: offset += page; break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: offset = static_cast<int>(nPos); break;
-    case SB_TOP: offset = 0; break;
-    case SB_BOTTOM: offset = INT_MAX / 2; break;
-    default: return;
-  }
-  SetHorzOffset(offset);
+  if (ScrolledOffset(nSBCode, nPos, std::max(1, m_nRowHeight), GetScrollPage(SB_HORZ), offset)) SetHorzOffset(offset);
 }
 
 void CBCGPGridCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {

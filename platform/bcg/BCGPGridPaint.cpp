@@ -9,19 +9,17 @@ using loom::bcg::ColumnRegion;
 
 namespace {
 
-constexpr COLORREF kFreezeLine = RGB(105, 105, 105);
-
 // The double line left of the right-frozen strip, in a band.
 void DrawRightFreezeLine(CDC* pDC, const loom::bcg::GridState& st, const CRect& list, int top, int bottom) {
   if (!st.canScrollH || st.rightFrozenWidth <= 0) return;
   const int x = list.right - st.rightFrozenWidth;
-  pDC->FillSolidRect(x, top, 1, bottom - top, kFreezeLine);
-  pDC->FillSolidRect(x + 1, top, 1, bottom - top, kFreezeLine);
+  pDC->FillSolidRect(x, top, 1, bottom - top, loom::bcg::kFreezeLineColour);
+  pDC->FillSolidRect(x + 1, top, 1, bottom - top, loom::bcg::kFreezeLineColour);
 }
 
 void DrawLeftFreezeLine(CDC* pDC, const loom::bcg::GridState& st, const CRect& list, int top, int bottom) {
   if (!st.canScrollH || st.leftFrozenWidth <= 0) return;
-  pDC->FillSolidRect(list.left + st.leftFrozenWidth - 1, top, 1, bottom - top, kFreezeLine);
+  pDC->FillSolidRect(list.left + st.leftFrozenWidth - 1, top, 1, bottom - top, loom::bcg::kFreezeLineColour);
 }
 
 }  // namespace
@@ -271,7 +269,7 @@ void CBCGPGridCtrl::OnDrawFooterCaption(CDC* pDC) {
   if (m_rectRowHeader.IsRectEmpty() || m_rectFooter.IsRectEmpty() || !info.IsShowFooterCaption()) return;
   CRect cell(m_rectRowHeader.left, m_rectFooter.top + 1, m_rectRowHeader.right, m_rectFooter.bottom);
   pDC->FillSolidRect(&cell, GetGridColor(GridColor::HeaderBack));
-  pDC->FillSolidRect(cell.left, cell.top - 1, cell.Width(), 1, kFreezeLine);
+  pDC->FillSolidRect(cell.left, cell.top - 1, cell.Width(), 1, loom::bcg::kFreezeLineColour);
   const COLORREF border = GetGridColor(GridColor::HeaderBorder);
   pDC->FillSolidRect(cell.right - 1, cell.top, 1, cell.Height(), border);
   CRect text = cell;

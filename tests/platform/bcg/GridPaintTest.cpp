@@ -33,11 +33,17 @@ class GridPaintTest : public GridFixture<> {
       text.Format(u"%d.00", c * 100);
       info.SetColumnFooterText(c, text);
     }
+    FreezeWithTotals(19);
+  }
+  // Two columns frozen at the left, the last one at the right, the totals row
+  // with its caption; then redrawing on and one layout.
+  void FreezeWithTotals(int lastColumn) {
+    CBCGPGridColumnsInfo& info = grid->GetColumnsInfo();
     info.SetShowFooterCaption(TRUE);
     info.SetFooterCaption(u"合计");
     grid->SetGridFooterHeight(26);
     grid->FreezeColumns(2, FALSE);
-    info.SetColumnRightFrozen(19, TRUE);
+    info.SetColumnRightFrozen(lastColumn, TRUE);
     grid->FreezeRightColumns(1, FALSE);
     grid->SendMessage(WM_SETREDRAW, TRUE);
     grid->AdjustLayout();
@@ -250,14 +256,7 @@ TEST_F(GridPaintTest, ScreenshotWithFrozenColumnsFooterAndChineseHeader) {
   s.Format(u"%.2f", total);
   info.SetColumnFooterText(6, s);
   info.SetColumnFooterText(0, u"选中(3),共30行");
-  info.SetShowFooterCaption(TRUE);
-  info.SetFooterCaption(u"合计");
-  grid->SetGridFooterHeight(26);
-  grid->FreezeColumns(2, FALSE);
-  info.SetColumnRightFrozen(11, TRUE);
-  grid->FreezeRightColumns(1, FALSE);
-  grid->SendMessage(WM_SETREDRAW, TRUE);
-  grid->AdjustLayout();
+  FreezeWithTotals(11);
   grid->SetCurSel(CBCGPGridItemID(2, 4), SM_SINGLE_ITEM | SM_SET_ACTIVE_ITEM);
   grid->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
   Pump();
