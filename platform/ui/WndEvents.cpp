@@ -347,6 +347,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
   LRESULT result = 0;
   if (s->adapter && s->adapter->Handle(*s, message, wParam, lParam, result)) return result;
+  if (loom::ui::HandleFontMessage(*s, message, wParam, lParam, result)) return result;
 
   switch (message) {
     case WM_SETTEXT:
