@@ -245,16 +245,18 @@ void RaiseWindow(QWidget* window) {
 }
 
 void TellSize(WndState& s) {
-  if (!s.wnd || s.destroying || s.widget->size() == s.lastSize) return;
-  s.lastSize = s.widget->size();
+  const QRect client = ClientRectOf(s);
+  if (!s.wnd || s.destroying || client.size() == s.lastSize) return;
+  s.lastSize = client.size();
   const UINT type = s.widget->isMaximized() ? SIZE_MAXIMIZED : s.widget->isMinimized() ? SIZE_MINIMIZED : SIZE_RESTORED;
-  Dispatch(s, WM_SIZE, type, MAKELPARAM(s.widget->width(), s.widget->height()));
+  Dispatch(s, WM_SIZE, type, MAKELPARAM(client.width(), client.height()));
 }
 
 bool WndState::eventFilter(QObject* watched, QEvent* e) {
   if (watched != widget || !wnd || destroying) return false;
   switch (e->type()) {
     case QEvent::Resize:
+      PlaceScrollBars(*this);
       TellSize(*this);
       return false;
     case QEvent::Move: {
