@@ -116,6 +116,11 @@ BOOL CWnd::CreateControl(ControlClass controlClass, LPCTSTR lpszText, DWORD dwSt
     LOG(WARNING) << "CWnd::Create on a window that exists already";
     return FALSE;
   }
+  if (!loom::win::IsUiThread()) {
+    LOG(ERROR) << "a window can only be made on the UI thread";
+    return FALSE;
+  }
+  loom::ui::EnsureUiSetup();
   CREATESTRUCT cs{};
   cs.style = static_cast<LONG>(dwStyle);
   cs.dwExStyle = dwExStyle;
