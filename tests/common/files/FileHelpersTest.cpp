@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Path.h"
 #include "TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -147,7 +148,7 @@ TEST(TempFileNameTest, NamesAFreshFileBesideThePath) {
     const CString number = name.Mid(base.GetLength() + 1, name.GetLength() - base.GetLength() - 5);
     EXPECT_FALSE(number.IsEmpty());
     EXPECT_EQ(number.SpanIncluding(u"0123456789"), number);
-    EXPECT_FALSE(fs::exists(DiskPath(name)));
+    EXPECT_FALSE(fs::exists(ToNativePath(name.str())));
     EXPECT_NE(MakeTempFileName(base, u".jpg"), name);
 }
 
@@ -170,11 +171,6 @@ TEST(SaveFileReplacingTest, ReplacesTheOldFileOnlyAfterAWholeWrite) {
     EXPECT_FALSE(SaveFileReplacing(temp.Text(u"missing\\x.ini"), std::string_view("x")));
     EXPECT_TRUE(SaveFileReplacing(temp.Text(u"新.ini"), std::string_view("")));
     EXPECT_TRUE(fs::exists(temp.Disk("新.ini")));
-}
-
-TEST(DiskPathTest, UsesSlashesAndUtf8) {
-    EXPECT_EQ(DiskPath(u"用户文件\\订单\\a.ini").string(), "用户文件/订单/a.ini");
-    EXPECT_EQ(DiskPath(u"/tmp/x").string(), "/tmp/x");
 }
 
 }  // namespace
