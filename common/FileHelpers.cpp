@@ -114,15 +114,18 @@ CString MakeTempFileName(const CString& path, const CString& suffix) {
 BOOL SaveFileReplacing(const CString& path, const std::function<bool(std::FILE*)>& write) {
     const fs::path target = OnDisk(path);
     const fs::path temp = OnDisk(MakeTempFileName(path, u".tmp"));
-    std::FILE* file = std::fopen(temp.c_str(), "wb");
+    std::FILE* file = std::fopen(temp.c_str(), "wbx");  // "x": never an existing file
     if (!file) {
         LOG(WARNING) << "cannot create " << temp;
         return FALSE;
     }
+    std::error_code error;
+    const fs::file_status old = fs::status(target, error);
+    if (fs::exists(old)) fs::permissions(temp, old.permissions(), error);  // the new file keeps the old one's rights
     bool ok = write(file);
     ok = ok && std::fflush(file) == 0 && !std::ferror(file) && ::fsync(::fileno(file)) == 0;
     ok = (std::fclose(file) == 0) && ok;
-    std::error_code error;
+    error.clear();
     if (ok) fs::rename(temp, target, error);
     if (!ok || error) {
         LOG(WARNING) << "writing " << target << " failed; the old file is kept";
