@@ -168,6 +168,11 @@ TEST(SaveFileReplacingTest, ReplacesTheOldFileOnlyAfterAWholeWrite) {
     EXPECT_EQ(temp.Read("设置.ini"), "new contents");
     EXPECT_EQ(std::distance(fs::directory_iterator(temp.Path()), fs::directory_iterator()), 1);
 
+    // The new file keeps the rights of the one it replaces (a file only its owner may read).
+    fs::permissions(temp.Disk("设置.ini"), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(SaveFileReplacing(path, std::string_view("private")));
+    EXPECT_EQ(fs::status(temp.Disk("设置.ini")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
     EXPECT_FALSE(SaveFileReplacing(temp.Text(u"missing\\x.ini"), std::string_view("x")));
     EXPECT_TRUE(SaveFileReplacing(temp.Text(u"新.ini"), std::string_view("")));
     EXPECT_TRUE(fs::exists(temp.Disk("新.ini")));
