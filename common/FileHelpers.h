@@ -3,16 +3,12 @@
 // Windows-style texts ("用户文件\订单\"); "\" and "/" both separate, "/" is used on disk.
 
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <list>
 #include <string_view>
 #include <vector>
 
 #include "CString.h"
-
-// The path on disk for a program path: "\" becomes "/", the text UTF-8.
-std::filesystem::path DiskPath(const CString& path);
 
 // Trims the path and creates every missing folder of it, from the top down; existing folders
 // are left alone. TRUE when the whole path exists as folders afterwards.
