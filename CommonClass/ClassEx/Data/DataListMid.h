@@ -7,6 +7,7 @@
 // element class is known.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "CString.h"
@@ -77,13 +78,21 @@ class CTDataListMid : public CDataListMid {
   using ListClass = List;
   using ElementClass = Element;
 
-  static const CRuntimeClass* GetElementClass() { return RUNTIME_CLASS(Element); }
+  // The element's runtime class. The class-library macros give no static way
+  // to name it from a template parameter, so one element is made, once.
+  static const CRuntimeClass* GetElementClass() {
+    static const CRuntimeClass* const c = [] {
+      const std::unique_ptr<CObject> sample(Element::CreateObject());
+      return sample->GetRuntimeClass();
+    }();
+    return c;
+  }
 
   Element* GetAtIndex(int index) const { return dynamic_cast<Element*>(CTObList::GetAtIndex(index)); }
   // Appends records of the element class from a JSON array (see CTObList).
   int AddFromJsonArray(const rapidjson::Value& array,
                        CObjectReflectJson::MissingMember missing = CObjectReflectJson::MissingMember::Keep) {
-    return CTObList::AddFromJsonArray(array, RUNTIME_CLASS(Element), missing);
+    return CTObList::AddFromJsonArray(array, GetElementClass(), missing);
   }
   using CTObList::AddFromJsonArray;
 };
