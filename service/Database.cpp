@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 namespace loomserve {
 
 namespace {
@@ -151,6 +153,9 @@ void Transaction::Commit()
 
 Database::Database(std::filesystem::path file) : file_(std::move(file))
 {
+    // Memory statistics take a process-wide lock on every allocation; loomserve does not read them.
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     auto lease = Acquire();
     lease->Exec("PRAGMA journal_mode=WAL;");
     Migrate();

@@ -136,6 +136,8 @@ Reply Service::Dispatch(const Request& request, std::string_view path)
 
     bool writes = route->kind == HandlerKind::Custom ? custom_.find(route->handler)->second.writes
                                                       : RecordKindWrites(route->kind);
+    std::unique_lock writeLock(writeMutex_, std::defer_lock);
+    if (writes) writeLock.lock();
     auto lease = database_->Acquire();
     Context context(*this, request, *route, *lease, session, factory, std::move(params));
     Transaction tx(*lease, writes);

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -97,6 +98,7 @@ private:
     CustomHandlers custom_;
     std::string seedReport_;
     std::atomic<int> port_{0};
+    std::mutex writeMutex_; // one writer at a time, so writers queue here instead of polling SQLite's lock
 };
 
 // Handlers of the generic kinds (RecordHandlers.cpp).

@@ -1,5 +1,5 @@
 // Bad input gets a clear failure (an envelope or a 4xx), never a crash and never a partial write.
-#include "HttpsClient.h"
+#include "testing/HttpsClient.h"
 #include "testing/LoomserveProcess.h"
 
 #include <gtest/gtest.h>

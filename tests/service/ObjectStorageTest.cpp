@@ -1,5 +1,5 @@
 // Upload with a policy that loomserve signed, the callback into the service, and download by URL.
-#include "HttpsClient.h"
+#include "testing/HttpsClient.h"
 #include "Text.h"
 #include "testing/LoomserveProcess.h"
 

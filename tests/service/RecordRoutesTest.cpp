@@ -1,6 +1,6 @@
 // List paging, counts and the four maps; save, update and delete round trips; factory scoping;
 // users; restart — over real HTTPS against the test-item family and the user routes.
-#include "HttpsClient.h"
+#include "testing/HttpsClient.h"
 #include "Text.h"
 #include "testing/LoomserveProcess.h"
 

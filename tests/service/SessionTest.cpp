@@ -1,6 +1,6 @@
 // Login, keep-alive, logout, token expiry, permissions, the menu tree and the route table's
 // answers for unknown paths, over real HTTPS.
-#include "HttpsClient.h"
+#include "testing/HttpsClient.h"
 #include "Text.h"
 #include "testing/LoomserveProcess.h"
 

@@ -1,4 +1,4 @@
-#include "HttpsClient.h"
+#include "testing/HttpsClient.h"
 
 #include "Text.h"
 #include "testing/LoomserveProcess.h"
