@@ -13,13 +13,7 @@ constexpr long long kMaxPageSize = 100000;
 
 std::string MemberText(const rapidjson::Value& value, const std::string& where)
 {
-    if (value.IsString()) return std::string(value.GetString(), value.GetStringLength());
-    if (value.IsInt64()) return std::to_string(value.GetInt64());
-    if (value.IsNumber()) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.17g", value.GetDouble());
-        return buffer;
-    }
+    if (auto text = ScalarText(value)) return *text;
     throw RequestError(where + " 的值必须是文本");
 }
 
@@ -32,6 +26,18 @@ const rapidjson::Value& MapMember(const rapidjson::Value& body, const char* name
     return it->value;
 }
 } // namespace
+
+std::optional<std::string> ScalarText(const rapidjson::Value& value)
+{
+    if (value.IsString()) return std::string(value.GetString(), value.GetStringLength());
+    if (value.IsInt64()) return std::to_string(value.GetInt64());
+    if (value.IsNumber()) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.17g", value.GetDouble());
+        return std::string(buffer);
+    }
+    return std::nullopt;
+}
 
 Condition MakeCondition(const Family& family, std::string_view fieldName, const std::string& value, bool fuzzy)
 {

@@ -27,6 +27,9 @@ struct RecordQuery {
     long long offset = 0;
 };
 
+// A JSON text or number as text (reals with 17 significant digits); nothing for other kinds.
+std::optional<std::string> ScalarText(const rapidjson::Value& value);
+
 // A condition on a known field; throws RequestError for an unknown field or a value that does
 // not fit the field's type.
 Condition MakeCondition(const Family& family, std::string_view field, const std::string& value, bool fuzzy);

@@ -109,19 +109,6 @@ void CopyMember(const FieldDef& field, const rapidjson::Value& value, rapidjson:
     else doc.AddMember(name, copy, alloc);
 }
 
-// The value of a stored member as the text MakeCondition reads.
-std::string MemberAsText(const rapidjson::Value& value)
-{
-    if (value.IsString()) return std::string(value.GetString(), value.GetStringLength());
-    if (value.IsInt64()) return std::to_string(value.GetInt64());
-    if (value.IsNumber()) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.17g", value.GetDouble());
-        return buffer;
-    }
-    return {};
-}
-
 std::string IdReply(RecordStore& store, long long id, bool record)
 {
     if (!record) return std::to_string(id);
@@ -238,7 +225,7 @@ long long StoreRecord(RecordStore& store, const rapidjson::Value& object, const 
     for (const auto& name : family.unique) {
         auto it = doc.FindMember(name.c_str());
         if (it == doc.MemberEnd()) continue;
-        std::string value = MemberAsText(it->value);
+        std::string value = ScalarText(it->value).value_or("");
         if (store.Taken(MakeCondition(family, name, value, false), id > 0 ? id : 0))
             throw RequestError(name + " 已存在: " + value, kCodeRefused);
     }

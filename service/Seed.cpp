@@ -25,6 +25,18 @@ const rapidjson::Value& Member(const rapidjson::Value& seed, const char* name)
 }
 } // namespace
 
+void CreateFactory(Service& service, Connection& connection, const std::string& factory,
+                   const rapidjson::Value& factoryDoc, const rapidjson::Value& adminDoc, const std::string& password)
+{
+    RecordStore factories(connection, NeedFamily(service, "factory"), factory);
+    if (factories.Count(RecordQuery{}) > 0) throw RequestError("工厂已存在: " + factory, kCodeRefused);
+    StoreRecord(factories, factoryDoc, factory, 0);
+    RecordStore users(connection, NeedFamily(service, "user"), factory);
+    long long adminId = StoreRecord(users, adminDoc, factory, 0);
+    std::string hash = HashPassword(password);
+    users.Update(adminId, *users.StoredDoc(adminId), &hash);
+}
+
 std::string SeedIfNew(Service& service)
 {
     auto lease = service.GetDatabase().Acquire();
@@ -38,17 +50,12 @@ std::string SeedIfNew(Service& service)
 
     const auto& factoryDoc = Member(seed, "factory");
     std::string factory = AsciiUpper(Member(factoryDoc, "cucode").GetString());
-    RecordStore factories(*lease, NeedFamily(service, "factory"), factory);
-    StoreRecord(factories, factoryDoc, factory, 0);
 
     bool generated = !service.GetOptions().adminPassword;
     std::string password = generated ? RandomToken(12) : Trim(*service.GetOptions().adminPassword);
     if (password.empty()) throw std::runtime_error("the administrator's password is empty");
     const auto& adminDoc = Member(seed, "admin");
-    RecordStore users(*lease, NeedFamily(service, "user"), factory);
-    long long adminId = StoreRecord(users, adminDoc, factory, 0);
-    std::string hash = HashPassword(password);
-    users.Update(adminId, *users.StoredDoc(adminId), &hash);
+    CreateFactory(service, *lease, factory, factoryDoc, adminDoc, password);
 
     RecordStore roles(*lease, NeedFamily(service, "role"), factory);
     for (const auto& role : Member(seed, "roles").GetArray()) StoreRecord(roles, role, factory, 0);

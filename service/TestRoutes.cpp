@@ -1,8 +1,8 @@
 // Routes for the tests of the request layer (only with --test-routes): a reply that stalls,
 // an HTTP 400, a reply that is not JSON, an envelope without "code", an echo of the request, and
 // a second factory.
-#include "Crypto.h"
-#include "RecordHandlers.h"
+#include "Seed.h"
+#include "Service.h"
 #include "Text.h"
 
 #include <chrono>
@@ -59,27 +59,16 @@ Reply Echo(Context& c)
 }
 
 // A further factory with its administrator, so tests can check that factories stay apart.
-Reply CreateFactory(Context& c)
+Reply CreateTestFactory(Context& c)
 {
     const std::string* code = c.Param("code");
     const std::string* password = c.Param("password");
     if (!code || !password || Trim(*code).empty() || password->empty()) throw RequestError("缺少 code 或 password");
-    std::string factory = AsciiUpper(Trim(*code));
-    const Family* factories = c.service.Routes().FindFamily("factory");
-    const Family* users = c.service.Routes().FindFamily("user");
-    RecordStore factoryStore(c.db, *factories, factory);
-    if (factoryStore.Count(RecordQuery{}) > 0) throw RequestError("工厂已存在: " + factory, kCodeRefused);
-    rapidjson::Document doc;
-    std::string factoryJson = "{\"cName\":\"测试工厂\"}";
-    doc.Parse(factoryJson.c_str());
-    StoreRecord(factoryStore, doc, factory, 0);
-    std::string userJson = "{\"cUserID\":\"admin\",\"cUserName\":\"管理员\",\"cUserDuty\":\"管理员\","
-                           "\"isManager\":1,\"iCanLogin\":1}";
-    doc.Parse(userJson.c_str());
-    RecordStore userStore(c.db, *users, factory);
-    long long id = StoreRecord(userStore, doc, factory, 0);
-    std::string hash = HashPassword(*password);
-    userStore.Update(id, *userStore.StoredDoc(id), &hash);
+    rapidjson::Document factoryDoc, adminDoc;
+    factoryDoc.Parse("{\"cName\":\"测试工厂\"}");
+    adminDoc.Parse("{\"cUserID\":\"admin\",\"cUserName\":\"管理员\",\"cUserDuty\":\"管理员\",\"isManager\":1,"
+                   "\"iCanLogin\":1}");
+    CreateFactory(c.service, c.db, AsciiUpper(Trim(*code)), factoryDoc, adminDoc, *password);
     return MakeSuccess();
 }
 
@@ -92,7 +81,7 @@ void RegisterTestHandlers(CustomHandlers& handlers)
     handlers["testMalformed"] = {Malformed, false};
     handlers["testNoCode"] = {NoCode, false};
     handlers["testEcho"] = {Echo, false};
-    handlers["testCreateFactory"] = {CreateFactory, true};
+    handlers["testCreateFactory"] = {CreateTestFactory, true};
 }
 
 } // namespace loomserve

@@ -155,6 +155,23 @@ CString CFile::GetFileName() const { return PathFileName(m_strFileName); }
 
 CString CFile::GetFileTitle() const { return PathFileTitle(m_strFileName); }
 
+BOOL CFile::GetStatus(LPCTSTR fileName, CFileStatus& status) {
+  const CString name(fileName);
+  if (name.IsEmpty()) return FALSE;
+  const std::string path = ToNativePath(name.str());
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return FALSE;
+  status.m_ctime = CTime(st.st_ctime);
+  status.m_mtime = CTime(st.st_mtime);
+  status.m_atime = CTime(st.st_atime);
+  status.m_size = S_ISDIR(st.st_mode) ? 0 : static_cast<ULONGLONG>(st.st_size);
+  status.m_attribute = S_ISDIR(st.st_mode) ? directory : normal;
+  if (::access(path.c_str(), W_OK) != 0) status.m_attribute |= readOnly;
+  if (PathFileName(name).Left(1) == u".") status.m_attribute |= hidden;
+  status.m_szFullName = name;
+  return TRUE;
+}
+
 void CFile::Rename(LPCTSTR oldName, LPCTSTR newName) {
   if (::rename(ToNativePath(oldName).c_str(), ToNativePath(newName).c_str()) != 0)
     CFileException::ThrowOsError(errno, oldName);
@@ -339,4 +356,8 @@ BOOL CFileFind::IsDots() const {
 }
 BOOL CFileFind::IsHidden() const { return current_ && current_->name.Left(1) == u"." && !IsDots() ? TRUE : FALSE; }
 BOOL CFileFind::IsReadOnly() const { return current_ && current_->readOnly ? TRUE : FALSE; }
-LONGLONG CFileFind::GetLastWriteTimeT() const { return current_ ? current_->writeTime : 0; }
+BOOL CFileFind::GetLastWriteTime(CTime& time) const {
+  if (!current_) return FALSE;
+  time = CTime(static_cast<std::time_t>(current_->writeTime));
+  return TRUE;
+}

@@ -6,8 +6,19 @@
 #include <vector>
 
 #include "CString.h"
+#include "DateTime.h"
 #include "Exception.h"
 #include "Object.h"
+
+// What CFile::GetStatus tells of a file.
+struct CFileStatus {
+  CTime m_ctime;  // last status change
+  CTime m_mtime;  // last write
+  CTime m_atime;  // last access
+  ULONGLONG m_size = 0;
+  BYTE m_attribute = 0;  // CFile::Attribute bits
+  CString m_szFullName;
+};
 
 class CFile : public CObject {
   DECLARE_DYNAMIC(CFile)
@@ -28,6 +39,8 @@ class CFile : public CObject {
     typeBinary = 0x8000,
   };
   enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
+  enum Attribute : BYTE { normal = 0x00, readOnly = 0x01, hidden = 0x02, system = 0x04, volume = 0x08,
+                          directory = 0x10, archive = 0x20 };
   static constexpr int hFileNull = -1;
 
   CFile();
@@ -63,6 +76,8 @@ class CFile : public CObject {
 
   BOOL IsOpen() const { return m_hFile != hFileNull ? TRUE : FALSE; }
 
+  // FALSE when there is no such file or folder.
+  static BOOL GetStatus(LPCTSTR fileName, CFileStatus& status);
   // Throw CFileException on failure.
   static void Rename(LPCTSTR oldName, LPCTSTR newName);
   static void Remove(LPCTSTR fileName);
@@ -132,8 +147,8 @@ class CFileFind : public CObject {
   BOOL IsDots() const;
   BOOL IsHidden() const;
   BOOL IsReadOnly() const;
-  // Seconds since 1970 of the last change (0 when unknown).
-  LONGLONG GetLastWriteTimeT() const;
+  // The time of the last write; FALSE when there is no current entry.
+  BOOL GetLastWriteTime(CTime& time) const;
 
  private:
   struct Entry;

@@ -1,5 +1,5 @@
 // Bad input gets a clear failure (an envelope or a 4xx), never a crash and never a partial write.
-#include "testing/HttpsClient.h"
+#include "SharedServer.h"
 #include "testing/LoomserveProcess.h"
 
 #include <gtest/gtest.h>
@@ -8,24 +8,19 @@ using loomserve::testing::LoomserveProcess;
 
 namespace {
 
-class BadInputTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class BadInputTest : public SharedServerTest<BadInputTest> {
+public:
+    static void Seed(LoomserveProcess& server)
     {
-        server_ = new LoomserveProcess();
-        HttpsClient client(*server_);
-        client.Login(server_->AdminUser(), server_->AdminPassword(), server_->FactoryCode());
+        HttpsClient client(server);
+        client.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
         for (const char* code : {"B1", "B2", "B3"})
             ASSERT_TRUE(client.Call("POST", "/basic/test/item/insert", "",
                                     std::string("{\"cCode\":\"") + code + "\",\"cName\":\"原样\",\"nQty\":1}")
                             .Ok());
     }
-    static void TearDownTestSuite()
-    {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override { client_.Login(server_->AdminUser(), server_->AdminPassword(), server_->FactoryCode()); }
+
+protected:
     // The three items as they were: nothing was written.
     void ExpectUnchanged()
     {
@@ -37,10 +32,7 @@ protected:
             EXPECT_EQ(r["nQty"].GetInt(), 1);
         }
     }
-    static LoomserveProcess* server_; // owned by the suite
-    HttpsClient client_{*server_};
 };
-LoomserveProcess* BadInputTest::server_ = nullptr;
 
 TEST_F(BadInputTest, RefusedBodiesAnswerAFailureAndWriteNothing)
 {

@@ -1,5 +1,5 @@
 // Upload with a policy that loomserve signed, the callback into the service, and download by URL.
-#include "testing/HttpsClient.h"
+#include "SharedServer.h"
 #include "Text.h"
 #include "testing/LoomserveProcess.h"
 
@@ -23,16 +23,8 @@ struct Policy {
     std::string accessKeyId, policy, signature, dir, host, expire;
 };
 
-class ObjectStorageTest : public ::testing::Test {
+class ObjectStorageTest : public SharedServerTest<ObjectStorageTest> {
 protected:
-    static void SetUpTestSuite() { server_ = new LoomserveProcess(); }
-    static void TearDownTestSuite()
-    {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override { client_.Login(server_->AdminUser(), server_->AdminPassword(), server_->FactoryCode()); }
-
     Policy GetPolicy(const std::string& folder)
     {
         HttpReply reply = client_.Call("GET", "/file/get/upload/url",
@@ -86,11 +78,7 @@ protected:
         }
         return client_.Raw("GET", path);
     }
-
-    static LoomserveProcess* server_; // owned by the suite
-    HttpsClient client_{*server_};
 };
-LoomserveProcess* ObjectStorageTest::server_ = nullptr;
 
 const std::string kCallbackUrl = "https://service.example:8000/order/order/file/upload/callback";
 

@@ -1,6 +1,6 @@
 // List paging, counts and the four maps; save, update and delete round trips; factory scoping;
 // users; restart — over real HTTPS against the test-item family and the user routes.
-#include "testing/HttpsClient.h"
+#include "SharedServer.h"
 #include "Text.h"
 #include "testing/LoomserveProcess.h"
 
@@ -38,13 +38,12 @@ std::vector<std::string> Codes(const HttpReply& reply)
     return out;
 }
 
-class RecordRoutesTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class RecordRoutesTest : public SharedServerTest<RecordRoutesTest> {
+public:
+    static void Seed(LoomserveProcess& server)
     {
-        server_ = new LoomserveProcess();
-        HttpsClient client(*server_);
-        client.Login(server_->AdminUser(), server_->AdminPassword(), server_->FactoryCode());
+        HttpsClient client(server);
+        client.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
         // 25 items: codes A01..A25; names 红 for odd, 蓝 for even; qty = number; price = number / 2
         for (int i = 1; i <= 25; ++i) {
             char code[8];
@@ -55,17 +54,7 @@ protected:
             ASSERT_TRUE(reply.Ok()) << reply.body;
         }
     }
-    static void TearDownTestSuite()
-    {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override { client_.Login(server_->AdminUser(), server_->AdminPassword(), server_->FactoryCode()); }
-
-    static LoomserveProcess* server_; // owned by the suite
-    HttpsClient client_{*server_};
 };
-LoomserveProcess* RecordRoutesTest::server_ = nullptr;
 
 TEST_F(RecordRoutesTest, ListMapsPagingAndCounts)
 {

@@ -1,6 +1,6 @@
 // Login, keep-alive, logout, token expiry, permissions, the menu tree and the route table's
 // answers for unknown paths, over real HTTPS.
-#include "testing/HttpsClient.h"
+#include "SharedServer.h"
 #include "Text.h"
 #include "testing/LoomserveProcess.h"
 
@@ -14,14 +14,8 @@ using loomserve::testing::LoomserveProcess;
 
 namespace {
 
-class SessionTest : public ::testing::Test {
+class SessionTest : public SharedServerTest<SessionTest> {
 protected:
-    static void SetUpTestSuite() { server_ = new LoomserveProcess(); }
-    static void TearDownTestSuite()
-    {
-        delete server_;
-        server_ = nullptr;
-    }
     HttpsClient LoggedIn()
     {
         HttpsClient client(*server_);
@@ -29,9 +23,7 @@ protected:
         EXPECT_EQ(client.token.size(), 32u) << reply.body;
         return client;
     }
-    static LoomserveProcess* server_; // owned by the suite
 };
-LoomserveProcess* SessionTest::server_ = nullptr;
 
 int State(const HttpReply& reply)
 {

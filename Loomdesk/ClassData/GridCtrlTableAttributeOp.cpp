@@ -1,0 +1,153 @@
+#include "GridCtrlTableAttributeOp.h"
+
+#include <glog/logging.h>
+
+#include "FileHelpers.h"
+#include "TableDefaultBuilders.h"
+
+CGridCtrlTableAttributeOp* CGridCtrlTableAttributeOp::GetInstance() {
+  static CGridCtrlTableAttributeOp keeper;
+  return &keeper;
+}
+
+CGridCtrlTableAttributeOp::CGridCtrlTableAttributeOp() {
+  for (const TableDefaultEntry& entry : TableDefaultRegistry()) {
+    if (!m_registry.emplace(entry.key, entry.builder).second)
+      LOG(WARNING) << "table style " << CString(entry.key) << " is registered twice";
+  }
+}
+
+CGridCtrlTableAttributeOp::Builder CGridCtrlTableAttributeOp::FindDefaultBuilder(const CString& key) const {
+  auto it = m_registry.find(key);
+  return it == m_registry.end() ? nullptr : it->second;
+}
+
+bool CGridCtrlTableAttributeOp::CanBuildDefault(const CString& key) const {
+  auto it = m_registry.find(key);
+  if (it != m_registry.end() && !it->second) {
+    LOG(WARNING) << "table style " << key << " has no default columns in this build";
+    return false;
+  }
+  return true;
+}
+
+BOOL CGridCtrlTableAttributeOp::GetTableAttr(const CString& key, tag_GridCtrl_TableAtrri* attr, BOOL defaultOnly) {
+  if (!attr) return FALSE;
+  return defaultOnly ? GetDefaultTableAttr(key, attr) : LoadTableAttr(key, attr);
+}
+
+BOOL CGridCtrlTableAttributeOp::GetDefaultTableAttr(const CString& key, tag_GridCtrl_TableAtrri* attr) {
+  if (!attr || !CanBuildDefault(key)) return FALSE;
+  if (Builder build = FindDefaultBuilder(key)) {
+    build(*attr);
+    // A builder that names a column twice would leave the two maps out of step.
+    RepairTableColumnOrder(*attr);
+  }
+  return TRUE;
+}
+
+bool CGridCtrlTableAttributeOp::ReadOrSetAside(const CString& path, tag_GridCtrl_TableAtrri* attr,
+                                               const tag_GridCtrl_TableAtrri& start) {
+  if (ReadTableAttrXml(path, *attr)) return true;
+  const CString aside = SetTableAttrFileAside(path);
+  LOG(WARNING) << "the table settings file " << path << " cannot be read"
+               << (aside.IsEmpty() ? CString(u"") : CString(u"; kept as ") + aside);
+  *attr = start;
+  return false;
+}
+
+BOOL CGridCtrlTableAttributeOp::LoadTableAttr(const CString& key, tag_GridCtrl_TableAtrri* attr) {
+  if (!attr || !CanBuildDefault(key)) return FALSE;
+  const tag_GridCtrl_TableAtrri start(*attr);
+  const CString fileName = TableAttrFileName(key);
+  const CString userPath = GetUserTableConfigDir() + fileName;
+  const CString programPath = GetProgramTableConfigDir() + fileName;
+  if (TableAttrFileExists(userPath) && ReadOrSetAside(userPath, attr, start)) {
+    MergeWithDefault(key, attr);
+  } else if (TableAttrFileExists(programPath) && ReadOrSetAside(programPath, attr, start)) {
+    // The shipped settings become the user's as they are; the next load merges them.
+  } else {
+    GetDefaultTableAttr(key, attr);
+    if (!SaveProgramTableAttr(key, *attr))
+      LOG(WARNING) << "the default table settings of " << key << " cannot be written to " << programPath;
+  }
+  if (!SaveUserTableAttr(key, *attr))
+    LOG(ERROR) << "the table settings of " << key << " are in use but cannot be saved to " << userPath;
+  return TRUE;
+}
+
+BOOL CGridCtrlTableAttributeOp::MergeWithDefault(const CString& key, tag_GridCtrl_TableAtrri* attr) {
+  if (!attr) return FALSE;
+  tag_GridCtrl_TableAtrri def;
+  // Without its default a key's columns would all be dropped.
+  if (!GetDefaultTableAttr(key, &def)) return FALSE;
+  MergeTableAttr(attr, &def);
+  return TRUE;
+}
+
+BOOL CGridCtrlTableAttributeOp::SaveDefaultTableAttr(const CString& key) {
+  tag_GridCtrl_TableAtrri def;
+  if (!GetDefaultTableAttr(key, &def)) return FALSE;
+  return SaveProgramTableAttr(key, def);
+}
+
+BOOL CGridCtrlTableAttributeOp::ResetTableAttr(const CString& key, tag_GridCtrl_TableAtrri* attr) {
+  if (key.IsEmpty() || !attr || !CanBuildDefault(key)) return FALSE;
+  CreateDirectoryTree(GetUserTableConfigDir());
+  const CString programPath = GetProgramTableConfigDir() + TableAttrFileName(key);
+  if (!TableAttrFileExists(programPath)) {
+    SaveDefaultTableAttr(key);
+    return FALSE;
+  }
+  // A failed read leaves what it could read; the merge completes the columns.
+  if (!ReadTableAttrXml(programPath, *attr))
+    LOG(WARNING) << "the table settings file " << programPath << " cannot be read; the default columns serve";
+  MergeWithDefault(key, attr);
+  return WriteTableAttrXml(GetUserTableConfigDir() + TableAttrFileName(key), *attr);
+}
+
+void CGridCtrlTableAttributeOp::LoadTableAttrWithDefaults(tag_GridCtrl_TableAtrri* attr, const CString& key,
+                                                          BOOL renumber) {
+  if (!attr) return;
+  const CString path = GetUserTableConfigDir() + TableAttrFileName(key);
+  if (!TableAttrFileExists(path)) {
+    LOG(INFO) << path << "不存在";
+    return;
+  }
+  tag_GridCtrl_TableAtrri saved;
+  ReadTableAttrXml(path, saved);  // a failed read leaves fewer columns to match
+
+  for (auto& [id, column] : attr->mapColumns) {
+    for (const auto& [savedID, savedColumn] : saved.mapColumns) {
+      if (savedColumn.strColShowName == column.strColShowName) {
+        column.iColWidth = savedColumn.iColWidth;
+        column.iColIndex = savedColumn.iColIndex;
+        break;
+      }
+    }
+  }
+  if (!renumber) return;
+
+  for (auto& [id, column] : attr->mapColumns) column.iColIndex = -1;
+  int counter = 1;
+  auto place = [&](tag_GridCtrl_FieldData& column) {
+    column.iColIndex = static_cast<SHORT>(counter);
+    LOG(INFO) << column.strColID << ":" << counter;
+    ++counter;
+  };
+  for (const auto& [index, id] : saved.mapColIndex) {
+    auto it = attr->mapColumns.find(id);
+    if (it != attr->mapColumns.end() && it->second.iColIndex == -1) place(it->second);
+  }
+  LOG(INFO) << "-----------------------";
+  for (const auto& [index, id] : attr->mapColIndex) {
+    auto it = attr->mapColumns.find(id);
+    if (it != attr->mapColumns.end() && it->second.iColIndex == -1) place(it->second);
+  }
+  // Columns that had no place in the order either follow last.
+  for (auto& [id, column] : attr->mapColumns) {
+    if (column.iColIndex == -1) place(column);
+  }
+  attr->mapColIndex.clear();
+  for (const auto& [id, column] : attr->mapColumns) attr->mapColIndex.emplace(column.iColIndex, id);
+}

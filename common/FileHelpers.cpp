@@ -1,0 +1,142 @@
+#include "FileHelpers.h"
+
+#include <unistd.h>
+
+#include <random>
+#include <filesystem>
+#include <system_error>
+
+#include <glog/logging.h>
+
+#include "File.h"
+#include "Path.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ToNativePath takes a view: a CString would match both of its overloads.
+fs::path OnDisk(const CString& path) { return fs::path(ToNativePath(path.str())); }
+
+// A program path without separators at its end ("a\b\" -> "a\b"); a root stays as it is.
+CString WithoutTrailingSeparator(const CString& path) {
+    CString text(path);
+    while (text.GetLength() > 1 && (text.Right(1) == u"\\" || text.Right(1) == u"/")) text.Delete(text.GetLength() - 1);
+    return text;
+}
+
+// Breadth-first walk over `folderLevels` levels of folders, the folder itself the first.
+// "." and ".." are never entered.
+void CollectFiles(std::vector<CString>& files, const CString& folder, int folderLevels,
+                  const std::function<bool(const CString& name)>& wanted) {
+    std::vector<CString> level{WithoutTrailingSeparator(folder)};
+    for (int depth = 1; depth <= folderLevels && !level.empty(); ++depth) {
+        std::vector<CString> next;
+        for (const CString& current : level) {
+            CFileFind finder;
+            for (BOOL more = finder.FindFile(current + u"\\*.*"); more;) {
+                more = finder.FindNextFile();
+                if (finder.IsDots()) continue;
+                if (finder.IsDirectory())
+                    next.push_back(finder.GetFilePath());
+                else if (wanted(finder.GetFileName()))
+                    files.push_back(finder.GetFilePath());
+            }
+        }
+        level = std::move(next);
+    }
+}
+
+}  // namespace
+
+BOOL CreateDirectoryTree(const CString& path) {
+    CString trimmed(path);
+    trimmed.Trim();
+    if (trimmed.IsEmpty()) return FALSE;
+    const fs::path disk = OnDisk(trimmed);
+    std::error_code error;
+    if (fs::is_directory(disk, error)) return TRUE;
+    fs::create_directories(disk, error);
+    if (error) {
+        LOG(WARNING) << "CreateDirectoryTree " << disk << ": " << error.message();
+        return FALSE;
+    }
+    return fs::is_directory(disk, error) ? TRUE : FALSE;
+}
+
+BOOL DeleteFolderTree(const CString& folder) {
+    const fs::path disk = OnDisk(folder);
+    if (disk.empty() || disk == disk.root_path()) {
+        LOG(ERROR) << "DeleteFolderTree refused for " << disk;
+        return FALSE;
+    }
+    std::error_code error;
+    fs::remove_all(disk, error);
+    if (error) LOG(WARNING) << "DeleteFolderTree " << disk << ": " << error.message();
+    return fs::exists(fs::symlink_status(disk, error)) ? FALSE : TRUE;
+}
+
+void ListFolderFiles(std::vector<CString>& files, const CString& folder, int levels, BOOL /*skipDots*/) {
+    files.clear();
+    CollectFiles(files, folder, levels, [](const CString&) { return true; });
+}
+
+std::vector<CString> ListFolderFiles(const CString& folder, int levels, BOOL /*skipDots*/) {
+    std::vector<CString> files;
+    CollectFiles(files, folder, levels - 1, [](const CString&) { return true; });
+    return files;
+}
+
+void FindFilesRecursive(std::list<CString>& files, const CString& folder, const CString& extension, int depth,
+                        BOOL /*skipDots*/) {
+    files.clear();
+    CString wanted(extension);
+    wanted.Trim();
+    if (!wanted.IsEmpty() && wanted[0] != u'.') wanted.Insert(0, u'.');
+    std::vector<CString> found;
+    CollectFiles(found, folder, depth, [&wanted](const CString& name) {
+        return name.GetLength() > wanted.GetLength() && name.Right(wanted.GetLength()).CompareNoCase(wanted) == 0;
+    });
+    files.assign(found.begin(), found.end());
+}
+
+CString MakeTempFileName(const CString& path, const CString& suffix) {
+    static thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<int> number(0, 0x7fffffff);
+    for (;;) {
+        CString candidate;
+        candidate.Format(u"%s.%d%s", path, number(random), suffix);
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(OnDisk(candidate), error))) return candidate;
+    }
+}
+
+BOOL SaveFileReplacing(const CString& path, const std::function<bool(std::FILE*)>& write) {
+    const fs::path target = OnDisk(path);
+    const fs::path temp = OnDisk(MakeTempFileName(path, u".tmp"));
+    std::FILE* file = std::fopen(temp.c_str(), "wbx");  // "x": never an existing file
+    if (!file) {
+        LOG(WARNING) << "cannot create " << temp;
+        return FALSE;
+    }
+    std::error_code error;
+    const fs::file_status old = fs::status(target, error);
+    if (fs::exists(old)) fs::permissions(temp, old.permissions(), error);  // the new file keeps the old one's rights
+    bool ok = write(file);
+    ok = ok && std::fflush(file) == 0 && !std::ferror(file) && ::fsync(::fileno(file)) == 0;
+    ok = (std::fclose(file) == 0) && ok;
+    error.clear();
+    if (ok) fs::rename(temp, target, error);
+    if (!ok || error) {
+        LOG(WARNING) << "writing " << target << " failed; the old file is kept";
+        fs::remove(temp, error);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL SaveFileReplacing(const CString& path, std::string_view bytes) {
+    return SaveFileReplacing(path, [bytes](std::FILE* file) {
+        return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    });
+}

@@ -1,0 +1,81 @@
+#include "ImageHelpers.h"
+
+#include <glog/logging.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include "ImageGdiplus.h"
+
+namespace {
+
+// A path of the program ("\" or "/") for the file system.
+std::filesystem::path FsPath(const CString& path) {
+  std::string utf8 = path.ToUtf8();
+  std::replace(utf8.begin(), utf8.end(), '\\', '/');
+  return std::filesystem::path(utf8);
+}
+
+bool SameFile(const CString& a, const CString& b) {
+  std::error_code error;
+  const std::filesystem::path pa = FsPath(a), pb = FsPath(b);
+  if (std::filesystem::equivalent(pa, pb, error)) return true;
+  return pa.lexically_normal() == pb.lexically_normal();
+}
+
+int RandomNumber() {
+  static thread_local std::mt19937 generator{std::random_device{}()};
+  return std::uniform_int_distribution<int>(0, 32767)(generator);
+}
+
+}  // namespace
+
+BOOL SaveImageAsJpeg(const Gdiplus::Image* image, const CString& path) {
+  if (!image) return FALSE;
+  CString trimmed = path;
+  trimmed.Trim();
+  return image->Save(trimmed.GetString(), u"image/jpeg") == Gdiplus::Ok ? TRUE : FALSE;
+}
+
+BOOL SaveBitmapAsJpegFile(const CString& source, const CString& target, int maxSide, BOOL fitInside) {
+  std::error_code error;
+  const std::filesystem::path targetPath = FsPath(target);
+  if (targetPath.has_parent_path()) std::filesystem::create_directories(targetPath.parent_path(), error);
+
+  // Reading from a copy lets the target replace the source.
+  CString readFrom = source;
+  CString copy;
+  if (SameFile(source, target)) {
+    copy.Format(u"%s.%d.jpg", source.GetString(), RandomNumber());
+    if (!std::filesystem::copy_file(FsPath(source), FsPath(copy), std::filesystem::copy_options::overwrite_existing,
+                                    error)) {
+      LOG(WARNING) << "SaveBitmapAsJpegFile: cannot copy " << source.ToUtf8() << ": " << error.message();
+      return FALSE;
+    }
+    readFrom = copy;
+  }
+
+  BOOL written = FALSE;
+  {
+    std::unique_ptr<Gdiplus::Image> picture(Gdiplus::Image::FromFile(readFrom.GetString()));
+    int width = static_cast<int>(picture->GetWidth());
+    int height = static_cast<int>(picture->GetHeight());
+    if (picture->GetLastStatus() == Gdiplus::Ok && width > 0 && height > 0) {
+      const double side = fitInside ? std::max(width, height) : std::min(width, height);
+      const double ratio = maxSide > 0 ? side / maxSide : 1.0;
+      if (ratio > 1.0) {
+        width = std::max(1, static_cast<int>(width / ratio));
+        height = std::max(1, static_cast<int>(height / ratio));
+      }
+      Gdiplus::Bitmap bitmap(width, height);
+      Gdiplus::Graphics graphics(&bitmap);
+      graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+      if (graphics.DrawImage(picture.get(), 0, 0, width, height) == Gdiplus::Ok)
+        written = bitmap.Save(target.GetString(), u"image/jpeg") == Gdiplus::Ok ? TRUE : FALSE;
+    }
+  }
+  if (!copy.IsEmpty()) std::filesystem::remove(FsPath(copy), error);
+  return written;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Splitting texts into pieces.
+
+#include <vector>
+
+#include "CString.h"
+
+// Splits the text at any of the delimiter characters and puts the pieces into `pieces`
+// (emptied first); consecutive delimiters and delimiters at either end give no empty
+// pieces. With `prefixDot` each piece is preceded by "." (extension lists). Returns `pieces`.
+std::vector<CString>& SplitStringEx(std::vector<CString>& pieces, const CString& text, const CString& delimiters,
+                                    BOOL prefixDot = FALSE);

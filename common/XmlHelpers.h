@@ -1,0 +1,20 @@
+#pragma once
+// Small helpers over TinyXML (v1 API): text nodes from the program's values, and loading and
+// saving documents under the program's paths.
+
+#include "CString.h"
+
+class TiXmlDocument;
+class TiXmlElement;
+
+// Appends the value's decimal text ("%d") as a text node of the element.
+void XmlAddIntText(int value, TiXmlElement* element);
+// Appends the text, converted to UTF-8, as a text node of the element.
+void XmlAddText(const CString& text, TiXmlElement* element);
+
+// Loads the document from the file at a program path (the file's Chinese name kept).
+// FALSE when the file cannot be read or is not XML.
+BOOL XmlLoadFile(TiXmlDocument& document, const CString& path);
+// Saves the document, byte for byte as TiXmlDocument::SaveFile writes it, through a temporary
+// file that replaces the old one only when the whole document was written.
+BOOL XmlSaveFile(const TiXmlDocument& document, const CString& path);

@@ -1,0 +1,66 @@
+// Internal: widget makers of the control classes and owner drawing through
+// the parent. Not for use outside platform/ui.
+#pragma once
+
+#include <QStyledItemDelegate>
+#include <functional>
+
+#include "WndState_p.h"
+
+class QPainter;
+
+namespace loom::ui {
+
+CreatedControl CreateWindowWidget(DWORD style, QWidget* parent);
+CreatedControl CreateButtonWidget(const QString& text, DWORD style, QWidget* parent);
+CreatedControl CreateEditWidget(const QString& text, DWORD style, QWidget* parent);
+CreatedControl CreateStaticWidget(const QString& text, DWORD style, QWidget* parent);
+CreatedControl CreateComboWidget(DWORD style, QWidget* parent);
+CreatedControl CreateListWidget(DWORD style, QWidget* parent);
+CreatedControl CreateScrollBarWidget(DWORD style, QWidget* parent);
+CreatedControl CreateCommonControlWidget(ControlClass cls, const QString& text, DWORD style, QWidget* parent);
+
+// The stand-in object of a template control of a common-control class.
+std::unique_ptr<CWnd> MakeCommonControlStandIn(ControlClass cls);
+
+// A control with WS_GROUP ends the open radio group of its parent.
+void EndRadioGroup(QWidget* parent);
+
+// Sends WM_DRAWITEM for one item of an owner-drawn control to its parent,
+// with a DC over the painter; false when the control has no parent.
+bool DrawThroughParent(const WndState& state, QPainter& painter, UINT ctlType, UINT itemID, UINT itemAction,
+                       UINT itemState, const QRect& itemRect, ULONG_PTR itemData);
+// Asks the parent (WM_MEASUREITEM) for the height of an item; fallback when
+// nobody answers.
+int MeasureThroughParent(const WndState& state, UINT ctlType, UINT itemID, ULONG_PTR itemData, int fallback);
+
+// The item delegate of list and combo boxes: owner drawing through the
+// parent, and a fixed item height when one is set.
+class ItemDelegate : public QStyledItemDelegate {
+ public:
+  // control: the list or combo widget whose window owns the items.
+  ItemDelegate(QWidget* control, UINT ctlType, bool ownerDraw);
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void SetItemHeight(int height) { m_height = height; }
+  int ItemHeight() const;
+  bool OwnerDraw() const { return m_ownerDraw; }
+
+ private:
+  QWidget* m_control;  // not owned (the delegate's parent)
+  UINT m_ctlType;
+  bool m_ownerDraw;
+  mutable int m_height = 0;  // 0 until set or measured
+};
+
+// Prefix or whole-text search, case-insensitive, starting after `after` and
+// wrapping around, as list and combo boxes search; -1 when nothing matches.
+int FindItemText(int count, const std::function<QString(int)>& textAt, int after, const QString& what, bool exact);
+
+// Item data kept on list and combo items.
+constexpr int kItemDataRole = Qt::UserRole + 1;
+
+// Windows text with "&" prefixes as a plain text ("&&" is one "&").
+QString StripMnemonic(const QString& text);
+
+}  // namespace loom::ui

@@ -1,0 +1,31 @@
+#include "UiSetup.h"
+
+#include <QApplication>
+#include <QFont>
+
+#include "GdiQt.h"
+
+namespace loom::ui {
+
+const char* UiFontFamily() {
+  static const QByteArray family = CjkFontFamily().toUtf8();
+  return family.constData();
+}
+
+void SetUpFonts() {
+  // The Windows faces that dialogs and controls name resolve to the CJK font
+  // for Qt's own widgets too.
+  static const char* const faces[] = {"MS Shell Dlg", "MS Shell Dlg 2", "MS Sans Serif", "Tahoma", "Segoe UI",
+                                      "Microsoft YaHei", "Microsoft YaHei UI", "SimSun", "NSimSun", "SimHei"};
+  for (const char* face : faces) QFont::insertSubstitution(QString::fromLatin1(face), CjkFontFamily());
+  for (const QString& face : {QStringLiteral("宋体"), QStringLiteral("新宋体"), QStringLiteral("微软雅黑"),
+                              QStringLiteral("黑体"), QStringLiteral("楷体")}) {
+    QFont::insertSubstitution(face, CjkFontFamily());
+  }
+  // The program's dialogs use a 9-point face (12 pixels at 96 dpi).
+  QFont font(CjkFontFamily());
+  font.setPixelSize(12);
+  QApplication::setFont(font);
+}
+
+}  // namespace loom::ui

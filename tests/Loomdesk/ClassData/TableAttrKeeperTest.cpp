@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "GridCtrlTableAttributeOp.h"
+#include "TableDefaultBuilders.h"
+#include "TableTestSupport.h"
+
+namespace {
+
+CGridCtrlTableAttributeOp& Keeper() { return *CGridCtrlTableAttributeOp::GetInstance(); }
+
+tag_GridCtrl_TableAtrri DefaultOf(const CString& key) {
+  tag_GridCtrl_TableAtrri a;
+  EXPECT_TRUE(Keeper().GetTableAttr(key, &a, TRUE));
+  return a;
+}
+
+// What a grid lays out: ids, captions, widths, visibility, editability, sums, locks.
+std::string Layout(const tag_GridCtrl_TableAtrri& a) {
+  std::string s;
+  for (const auto& [index, id] : a.mapColIndex) {
+    const tag_GridCtrl_FieldData& c = a.mapColumns.at(id);
+    s += std::to_string(index) + ":" + id.ToUtf8() + "/" + c.strColShowName.ToUtf8() + "/" +
+         std::to_string(c.iColWidth) + "/" + std::to_string(c.isShow) + std::to_string(c.isEdit) +
+         std::to_string(c.enColSumType) + std::to_string(c.iLock) + ";";
+  }
+  return s;
+}
+
+tag_GridCtrl_TableAtrri ReadFile(const std::string& path) {
+  tag_GridCtrl_TableAtrri a;
+  EXPECT_TRUE(ReadTableAttrXml(CString(path), a)) << path;
+  return a;
+}
+
+class TableAttrKeeperTest : public TableFolderTest {
+ protected:
+  std::string UserFolder() const { return Disk(GetUserTableConfigDir()); }
+  std::string ProgramFolder() const { return Disk(GetProgramTableConfigDir()); }
+};
+
+TEST_F(TableAttrKeeperTest, FirstLoadOnACleanFolderWritesBothFiles) {
+  tag_GridCtrl_TableAtrri a;
+  ASSERT_TRUE(Keeper().GetTableAttr(u"XmlWeavingRd2", &a, FALSE));
+  const tag_GridCtrl_TableAtrri def = DefaultOf(u"XmlWeavingRd2");
+  EXPECT_EQ(Layout(a), Layout(def));
+  EXPECT_EQ(a.mapColumns.at(u"cPihao").strColDestribution, u"批号");
+  EXPECT_EQ(Layout(ReadFile(UserFile(u"XmlWeavingRd2"))), Layout(def));
+  EXPECT_EQ(Layout(ReadFile(ProgramFile(u"XmlWeavingRd2"))), Layout(def));
+}
+
+TEST_F(TableAttrKeeperTest, UserFileIsMergedAndWrittenBack) {
+  tag_GridCtrl_TableAtrri saved = DefaultOf(u"XmlWeavingRd2");
+  saved.mapColumns.at(u"cKuanhao").iColWidth = 222;
+  saved.mapColumns.at(u"cCusName").isShow = 0;
+  AddPlainColumn(saved, 6, u"cOldField", u"旧字段");
+  saved.iPageRows = 100;
+  ASSERT_TRUE(SaveUserTableAttr(u"XmlWeavingRd2", saved));
+
+  tag_GridCtrl_TableAtrri a;
+  ASSERT_TRUE(Keeper().GetTableAttr(u"XmlWeavingRd2", &a));
+  EXPECT_EQ(a.mapColumns.count(u"cOldField"), 0u);
+  EXPECT_EQ(a.mapColumns.at(u"cKuanhao").iColWidth, 222);
+  EXPECT_EQ(a.mapColIndex.rbegin()->second, u"cCusName");  // hidden columns last
+  EXPECT_EQ(a.iPageRows, 100);
+  const tag_GridCtrl_TableAtrri rewritten = ReadFile(UserFile(u"XmlWeavingRd2"));
+  EXPECT_EQ(rewritten.mapColumns.count(u"cOldField"), 0u);
+  EXPECT_EQ(Layout(rewritten), Layout(a));
+  EXPECT_FALSE(std::filesystem::exists(ProgramFile(u"XmlWeavingRd2")));  // the user file served
+}
+
+struct BadFileCase {
+  const char* name;
+  std::string text;
+};
+
+class TableAttrKeeperBadFile : public TableAttrKeeperTest, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(TableAttrKeeperBadFile, FallsBackAndKeepsTheFileAside) {
+  const std::string& text = GetParam().text;
+  WriteAll(UserFile(u"XmlWeavingRd2"), text);
+
+  tag_GridCtrl_TableAtrri a;
+  EXPECT_TRUE(Keeper().GetTableAttr(u"XmlWeavingRd2", &a));
+  EXPECT_EQ(Layout(a), Layout(DefaultOf(u"XmlWeavingRd2")));
+  EXPECT_EQ(a.iPageRows, 50);  // nothing of the bad file remains
+  // The bad file is kept under another name, and a good one took its place.
+  EXPECT_EQ(CountFiles(UserFolder(), "XmlWeavingRd2.XML.bad-"), 1);
+  EXPECT_EQ(Layout(ReadFile(UserFile(u"XmlWeavingRd2"))), Layout(a));
+  // The next load reads the new file.
+  tag_GridCtrl_TableAtrri again;
+  EXPECT_TRUE(Keeper().GetTableAttr(u"XmlWeavingRd2", &again));
+  EXPECT_EQ(CountFiles(UserFolder(), "XmlWeavingRd2.XML.bad-"), 1);
+}
+
+TEST_P(TableAttrKeeperBadFile, FallsBackToTheProgramFile) {
+  tag_GridCtrl_TableAtrri shipped = DefaultOf(u"XmlWeavingRd2");
+  shipped.mapColumns.at(u"cPihao").iColWidth = 177;
+  ASSERT_TRUE(SaveProgramTableAttr(u"XmlWeavingRd2", shipped));
+  WriteAll(UserFile(u"XmlWeavingRd2"), GetParam().text);
+
+  tag_GridCtrl_TableAtrri a;
+  EXPECT_TRUE(Keeper().GetTableAttr(u"XmlWeavingRd2", &a));
+  EXPECT_EQ(a.mapColumns.at(u"cPihao").iColWidth, 177);
+  EXPECT_EQ(CountFiles(UserFolder(), "XmlWeavingRd2.XML.bad-"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TableAttrKeeperBadFile,
+    ::testing::Values(
+        BadFileCase{"wrong_item_count",
+                    "<TableAtrri><iPageRows>7</iPageRows><ItemCount>3<Item1><iColIndex>1</iColIndex><strColID>cPihao"
+                    "</strColID></Item1></ItemCount></TableAtrri>"},
+        BadFileCase{"missing_items", "<TableAtrri><iPageRows>7</iPageRows><ItemCount>2</ItemCount></TableAtrri>"},
+        BadFileCase{"invalid_xml", "<TableAtrri><iPageRows>7</iPageRows><ItemCount>"},
+        BadFileCase{"empty_file", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TableAttrKeeperTest, UnreadableProgramFileGivesTheDefault) {
+  WriteAll(ProgramFile(u"XmlWeavingRd2"), "<TableAtrri>");
+  tag_GridCtrl_TableAtrri a;
+  EXPECT_TRUE(Keeper().GetTableAttr(u"XmlWeavingRd2", &a));
+  EXPECT_EQ(Layout(a), Layout(DefaultOf(u"XmlWeavingRd2")));
+  EXPECT_EQ(CountFiles(ProgramFolder(), "XmlWeavingRd2.XML.bad-"), 1);
+  EXPECT_EQ(Layout(ReadFile(ProgramFile(u"XmlWeavingRd2"))), Layout(a));
+}
+
+TEST_F(TableAttrKeeperTest, ProgramFileBecomesTheUserFileUnchangedThenMerges) {
+  tag_GridCtrl_TableAtrri shipped = DefaultOf(u"XmlWeavingRd2");
+  shipped.mapColumns.erase(u"cCusName");
+  shipped.mapColIndex.erase(5);
+  AddPlainColumn(shipped, 5, u"cShipped", u"随程序");
+  ASSERT_TRUE(SaveProgramTableAttr(u"XmlWeavingRd2", shipped));
+
+  tag_GridCtrl_TableAtrri first;
+  ASSERT_TRUE(Keeper().GetTableAttr(u"XmlWeavingRd2", &first));
+  EXPECT_EQ(Layout(first), Layout(shipped));
+  EXPECT_EQ(Layout(ReadFile(UserFile(u"XmlWeavingRd2"))), Layout(shipped));
+
+  tag_GridCtrl_TableAtrri second;
+  ASSERT_TRUE(Keeper().GetTableAttr(u"XmlWeavingRd2", &second));
+  EXPECT_EQ(second.mapColumns.count(u"cShipped"), 0u);
+  EXPECT_EQ(second.mapColIndex.rbegin()->second, u"cCusName");
+}
+
+TEST_F(TableAttrKeeperTest, DefaultOnlyTouchesNoFile) {
+  tag_GridCtrl_TableAtrri saved = DefaultOf(u"XmlWeavingRd2");
+  saved.mapColumns.at(u"cPihao").iColWidth = 321;
+  ASSERT_TRUE(SaveUserTableAttr(u"XmlWeavingRd2", saved));
+  const std::string before = ReadAll(UserFile(u"XmlWeavingRd2"));
+
+  tag_GridCtrl_TableAtrri a;
+  EXPECT_TRUE(Keeper().GetTableAttr(u"XmlWeavingRd2", &a, TRUE));
+  EXPECT_EQ(a.mapColumns.at(u"cPihao").iColWidth, 100);
+  EXPECT_EQ(ReadAll(UserFile(u"XmlWeavingRd2")), before);
+  EXPECT_FALSE(std::filesystem::exists(ProgramFolder()));
+}
+
+TEST_F(TableAttrKeeperTest, ResetWithoutAProgramFileFailsThenSucceeds) {
+  tag_GridCtrl_TableAtrri saved = DefaultOf(u"XmlWeavingRd2");
+  saved.mapColumns.at(u"cPihao").iColWidth = 321;
+  ASSERT_TRUE(SaveUserTableAttr(u"XmlWeavingRd2", saved));
+  const std::string userBefore = ReadAll(UserFile(u"XmlWeavingRd2"));
+
+  tag_GridCtrl_TableAtrri a;
+  a.iPageRows = 77;
+  EXPECT_FALSE(Keeper().ResetTableAttr(u"XmlWeavingRd2", &a));
+  EXPECT_TRUE(a.mapColumns.empty());
+  EXPECT_EQ(a.iPageRows, 77);
+  EXPECT_EQ(ReadAll(UserFile(u"XmlWeavingRd2")), userBefore);
+  EXPECT_TRUE(std::filesystem::exists(ProgramFile(u"XmlWeavingRd2")));
+
+  tag_GridCtrl_TableAtrri b;
+  EXPECT_TRUE(Keeper().ResetTableAttr(u"XmlWeavingRd2", b));
+  EXPECT_EQ(b.mapColumns.at(u"cPihao").iColWidth, 100);
+  EXPECT_EQ(Layout(ReadFile(UserFile(u"XmlWeavingRd2"))), Layout(DefaultOf(u"XmlWeavingRd2")));
+}
+
+TEST_F(TableAttrKeeperTest, ResetWithAnEmptyKeyFails) {
+  tag_GridCtrl_TableAtrri a;
+  EXPECT_FALSE(Keeper().ResetTableAttr(u"", &a));
+  EXPECT_FALSE(std::filesystem::exists(UserFolder()));
+}
+
+TEST_F(TableAttrKeeperTest, FailedUserWriteStillGivesTheAttribute) {
+  // The user base folder is a file, so nothing can be created under it.
+  WriteAll((root_ / "user").string(), "not a folder");
+  tag_GridCtrl_TableAtrri a;
+  EXPECT_TRUE(Keeper().GetTableAttr(u"XmlWeavingRd2", &a));
+  EXPECT_EQ(Layout(a), Layout(DefaultOf(u"XmlWeavingRd2")));
+  EXPECT_FALSE(SaveUserTableAttr(u"XmlWeavingRd2", a));
+}
+
+TEST_F(TableAttrKeeperTest, KeysCompareWithLetterCase) {
+  tag_GridCtrl_TableAtrri a;
+  EXPECT_TRUE(Keeper().GetTableAttr(u"xmlweavingrd2", &a));
+  EXPECT_TRUE(a.mapColumns.empty());
+  EXPECT_FALSE(Keeper().IsRegisteredKey(u"xmlweavingrd2"));
+  // An unknown key on a clean folder gets files without columns in both folders.
+  EXPECT_TRUE(ReadFile(UserFile(u"xmlweavingrd2")).mapColumns.empty());
+  EXPECT_TRUE(ReadFile(ProgramFile(u"xmlweavingrd2")).mapColumns.empty());
+}
+
+TEST_F(TableAttrKeeperTest, KeyWithoutItsBuilderFailsAndWritesNothing) {
+  ASSERT_TRUE(Keeper().IsRegisteredKey(u"TableStyle"));
+  ASSERT_EQ(Keeper().FindDefaultBuilder(u"TableStyle"), nullptr);
+  tag_GridCtrl_TableAtrri saved;
+  AddPlainColumn(saved, 1, u"cName", u"名称", 140);
+  ASSERT_TRUE(SaveUserTableAttr(u"TableStyle", saved));
+  const std::string before = ReadAll(UserFile(u"TableStyle"));
+
+  tag_GridCtrl_TableAtrri a;
+  EXPECT_FALSE(Keeper().GetTableAttr(u"TableStyle", &a));
+  EXPECT_FALSE(Keeper().GetTableAttr(u"TableStyle", &a, TRUE));
+  EXPECT_FALSE(Keeper().ResetTableAttr(u"TableStyle", &a));
+  EXPECT_FALSE(Keeper().SaveDefaultTableAttr(u"TableStyle"));
+  EXPECT_FALSE(Keeper().MergeWithDefault(u"TableStyle", &saved));
+  EXPECT_EQ(saved.mapColumns.size(), 1u);
+  EXPECT_EQ(ReadAll(UserFile(u"TableStyle")), before);
+  EXPECT_FALSE(std::filesystem::exists(ProgramFolder()));
+}
+
+TEST_F(TableAttrKeeperTest, ColumnRepeatedInAnOldUserFileKeepsEveryWidth) {
+  // An old file naming dDate twice: ItemCount 17 with 18 items.
+  const tag_GridCtrl_TableAtrri def = DefaultOf(u"XmlBarCodeMgn");
+  std::string items;
+  auto item = [&](int n, int colIndex, const CString& colID) {
+    items += "<Item" + std::to_string(n) + "><iColIndex>" + std::to_string(colIndex) + "</iColIndex><strColID>" +
+             colID.ToUtf8() + "</strColID><iColWidth>" + std::to_string(300 + n) + "</iColWidth></Item" +
+             std::to_string(n) + ">";
+  };
+  int n = 1;
+  for (const auto& [index, id] : def.mapColIndex) {
+    item(n, n, id);
+    ++n;
+    if (id == u"dDate") item(n++, index, id);
+  }
+  WriteAll(UserFile(u"XmlBarCodeMgn"), "<TableAtrri><ItemCount>17" + items + "</ItemCount></TableAtrri>");
+
+  tag_GridCtrl_TableAtrri a;
+  ASSERT_TRUE(Keeper().GetTableAttr(u"XmlBarCodeMgn", &a));
+  EXPECT_EQ(CountFiles(UserFolder(), "XmlBarCodeMgn.XML.bad-"), 0);
+  ASSERT_EQ(a.mapColumns.size(), 17u);
+  EXPECT_EQ(OrderOf(a), OrderOf(def));
+  for (const auto& [id, column] : a.mapColumns) EXPECT_GT(column.iColWidth, 300) << id;
+}
+
+TEST_F(TableAttrKeeperTest, LoadWithDefaultsPutsTheSavedColumnsFirst) {
+  tag_GridCtrl_TableAtrri saved;
+  AddPlainColumn(saved, 1, u"L", u"L码", 61);
+  AddPlainColumn(saved, 2, u"S", u"S码", 62);
+  ASSERT_TRUE(SaveUserTableAttr(u"XML_COLSCALE_GRID2", saved));
+
+  tag_GridCtrl_TableAtrri built;
+  AddPlainColumn(built, 1, u"S", u"S码", 60);
+  AddPlainColumn(built, 2, u"M", u"M码", 60);
+  AddPlainColumn(built, 3, u"L", u"L码", 60);
+  AddPlainColumn(built, 4, u"XL", u"XL码", 60);
+
+  tag_GridCtrl_TableAtrri kept(built);
+  Keeper().LoadTableAttrWithDefaults(&kept, u"XML_COLSCALE_GRID2", FALSE);
+  EXPECT_EQ(kept.mapColumns.at(u"L").iColWidth, 61);
+  EXPECT_EQ(kept.mapColumns.at(u"L").iColIndex, 1);
+  EXPECT_EQ(OrderOf(kept), OrderOf(built));  // the order map stays
+
+  Keeper().LoadTableAttrWithDefaults(&built, u"XML_COLSCALE_GRID2", TRUE);
+  EXPECT_TRUE(IsTableColumnOrderSound(built));
+  EXPECT_EQ(OrderOf(built), (std::vector<CString>{u"L", u"S", u"M", u"XL"}));
+  EXPECT_EQ(built.mapColumns.at(u"S").iColWidth, 62);
+  EXPECT_EQ(built.mapColumns.at(u"M").iColWidth, 60);
+
+  tag_GridCtrl_TableAtrri untouched;
+  AddPlainColumn(untouched, 1, u"S", u"S码", 60);
+  Keeper().LoadTableAttrWithDefaults(&untouched, u"NoSuchFile", TRUE);
+  EXPECT_EQ(untouched.mapColumns.at(u"S").iColWidth, 60);
+}
+
+TEST(TableAttrRegistry, HoldsEveryKeyOnce) {
+  const auto registry = TableDefaultRegistry();
+  EXPECT_EQ(registry.size(), 169u);
+  EXPECT_EQ(Keeper().GetRegisteredKeyCount(), 169u);
+  EXPECT_EQ(CString(registry.front().key), u"TableStyle");
+  EXPECT_EQ(CString(registry.back().key), u"XMLCONFIG_FZDReport3");
+  for (const char16_t* key : {u"纱线批量入库", u"工价结算单报表111", u"XML_MultiBarCode_TH", u"KCPROINVTRANS_RECORDS"})
+    EXPECT_TRUE(Keeper().IsRegisteredKey(key)) << CString(key);
+  EXPECT_EQ(Keeper().FindDefaultBuilder(u"XmlStaffWorkInfo"), &BuildXmlBarCodeMgn);
+  EXPECT_EQ(Keeper().FindDefaultBuilder(u"SalaryReport"), &BuildXmlConfigWeightReceiverSearch);
+  EXPECT_EQ(Keeper().FindDefaultBuilder(u"结算单记录4"), &BuildNoColumns);
+  EXPECT_EQ(Keeper().FindDefaultBuilder(u"XML_TABLE_WFXL_GRID"), &BuildNoColumns);
+}
+
+// Every key with a builder, from each of the three sources.
+class TableAttrEveryKey : public TableAttrKeeperTest, public ::testing::WithParamInterface<const char16_t*> {};
+
+TEST_P(TableAttrEveryKey, ComesFromDefaultThenUserFileThenProgramFile) {
+  const CString key = GetParam();
+  const tag_GridCtrl_TableAtrri def = DefaultOf(key);
+  // A user file is merged: its hidden columns move behind the shown ones.
+  tag_GridCtrl_TableAtrri merged(def);
+  CGridCtrlTableAttributeOp::MergeTableAttr(&merged, &def);
+
+  tag_GridCtrl_TableAtrri fromDefault, fromUser, fromProgram;
+  ASSERT_TRUE(Keeper().GetTableAttr(key, &fromDefault));
+  EXPECT_EQ(Layout(fromDefault), Layout(def));
+  ASSERT_TRUE(Keeper().GetTableAttr(key, &fromUser));
+  EXPECT_EQ(Layout(fromUser), Layout(merged));
+  EXPECT_EQ(Layout(ReadFile(UserFile(key))), Layout(merged));
+  std::filesystem::remove(UserFile(key));
+  ASSERT_TRUE(Keeper().GetTableAttr(key, &fromProgram));
+  EXPECT_EQ(Layout(fromProgram), Layout(def));
+  EXPECT_EQ(Layout(ReadFile(UserFile(key))), Layout(def));
+}
+
+std::vector<const char16_t*> KeysWithBuilders() {
+  std::vector<const char16_t*> keys;
+  for (const TableDefaultEntry& e : TableDefaultRegistry())
+    if (e.builder) keys.push_back(e.key);
+  return keys;
+}
+
+INSTANTIATE_TEST_SUITE_P(Registry, TableAttrEveryKey, ::testing::ValuesIn(KeysWithBuilders()), [](const auto& info) {
+  std::string name;
+  for (char c : CString(info.param).ToUtf8()) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name + "_" + std::to_string(info.index);
+});
+
+}  // namespace

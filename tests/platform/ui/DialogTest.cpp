@@ -1,0 +1,232 @@
+// Dialogs from templates in dialog units, DoModal answered by the responder,
+// modeless child dialogs, data exchange.
+#include <QWidget>
+
+#include "Controls.h"
+#include "Gdi.h"
+#include "Dialog.h"
+#include "UiTestMain.h"
+
+using loom::ui::ModalKind;
+using loom::ui::testing::ModalResponder;
+using loom::ui::testing::SaveScreenshot;
+namespace ui = loom::ui;
+
+namespace {
+
+constexpr UINT IDD_VALUE = 9508;
+constexpr int IDC_VALUE = 2181;
+constexpr int IDC_SYSTEM = 2223;
+constexpr int IDC_KIND = 4314;
+constexpr int IDC_COUNT = 2190;
+constexpr int IDC_RADIO_A = 2456;
+constexpr int IDC_RADIO_B = 2457;
+
+void RegisterValueDialog() {
+  ui::RegisterDialogTemplate(
+      {IDD_VALUE, CString(u"输入值"), 196, 100, ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 8,
+       {ui::LText(u"名称：", IDC_STATIC, 7, 22, 20, 8),
+        ui::EditText(IDC_VALUE, 29, 20, 136, 14),
+        ui::CheckBox(u"系统生成", IDC_SYSTEM, 30, 38, 59, 9),
+        ui::ComboBox(IDC_KIND, 100, 38, 65, 60),
+        ui::EditText(IDC_COUNT, 29, 56, 40, 14).Style(ES_NUMBER),
+        ui::RadioButton(u"甲", IDC_RADIO_A, 80, 58, 30, 10).Style(WS_GROUP),
+        ui::RadioButton(u"乙", IDC_RADIO_B, 115, 58, 30, 10),
+        ui::DefPushButton(u"确定", IDOK, 30, 78, 50, 14),
+        ui::PushButton(u"取消", IDCANCEL, 112, 78, 50, 14)}});
+}
+
+class CDlgValue : public CDialogEx {
+ public:
+  explicit CDlgValue(CWnd* parent = nullptr) : CDialogEx(IDD_VALUE, parent) {}
+  CString m_value = CString(u"初始值");
+  int m_count = 3;
+  int m_system = 1;
+  int m_radio = 1;
+  int m_kind = -1;
+  int m_initCalls = 0;
+  CComboBox m_combo;
+  BOOL m_bEndInInit = FALSE;
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override {
+    DDX_Control(pDX, IDC_KIND, m_combo);
+    DDX_Text(pDX, IDC_VALUE, m_value);
+    DDX_Text(pDX, IDC_COUNT, m_count);
+    DDX_Check(pDX, IDC_SYSTEM, m_system);
+    DDX_Radio(pDX, IDC_RADIO_A, m_radio);
+    DDX_CBIndex(pDX, IDC_KIND, m_kind);
+  }
+  BOOL OnInitDialog() override {
+    ++m_initCalls;
+    CDialogEx::OnInitDialog();
+    m_combo.AddString(u"针织");
+    m_combo.AddString(u"梭织");
+    if (m_bEndInInit) EndDialog(IDRETRY);
+    return TRUE;
+  }
+};
+
+class DialogTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    RegisterValueDialog();
+  }
+};
+
+TEST_F(DialogTest, TemplateControlsAreFoundByIdAtTheirDialogUnitRectangles) {
+  CDlgValue dlg;
+  ModalResponder responder;
+  responder.SaveScreenshots("dialog_value");
+  responder.AnswerDialog(CString(u"CDlgValue"), IDCANCEL, [](CWnd& w) {
+    auto& d = static_cast<CDlgValue&>(w);
+    const CSize base = ui::DialogBaseUnits(CString(u"MS Shell Dlg"), 8);
+    EXPECT_GT(base.cx, 3);
+    EXPECT_GT(base.cy, 8);
+    CWnd* edit = d.GetDlgItem(IDC_VALUE);
+    EXPECT_NE(nullptr, dynamic_cast<CEdit*>(edit));
+    EXPECT_NE(nullptr, dynamic_cast<CButton*>(d.GetDlgItem(IDC_SYSTEM)));
+    EXPECT_NE(nullptr, dynamic_cast<CStatic*>(d.GetDlgItem(IDC_STATIC)));
+    EXPECT_EQ(&d.m_combo, d.GetDlgItem(IDC_KIND));  // the member took the control over
+    EXPECT_EQ(nullptr, d.GetDlgItem(4999));
+    // Rectangles in pixels follow the font's base units.
+    CRect r;
+    edit->GetWindowRect(&r);
+    d.ScreenToClient(&r);
+    EXPECT_EQ(MulDiv(29, base.cx, 4), r.left);
+    EXPECT_EQ(MulDiv(20, base.cy, 8), r.top);
+    EXPECT_EQ(MulDiv(136, base.cx, 4), r.Width());
+    CRect client;
+    d.GetClientRect(&client);
+    EXPECT_EQ(MulDiv(196, base.cx, 4), client.Width());
+    CRect mapped(29, 20, 165, 34);
+    d.MapDialogRect(&mapped);
+    EXPECT_EQ(r, mapped);
+    // The members went to the controls before the dialog showed.
+    CString text;
+    edit->GetWindowText(text);
+    EXPECT_EQ(CString(u"初始值"), text);
+    EXPECT_EQ(BST_CHECKED, static_cast<int>(d.IsDlgButtonChecked(IDC_SYSTEM)));
+    EXPECT_EQ(IDC_RADIO_B, d.GetCheckedRadioButton(IDC_RADIO_A, IDC_RADIO_B));
+    EXPECT_EQ(2, d.m_combo.GetCount());
+    return 0;
+  });
+  EXPECT_EQ(IDCANCEL, dlg.DoModal());
+  EXPECT_EQ(1, dlg.m_initCalls);
+  EXPECT_EQ(nullptr, dlg.m_hWnd);
+  ASSERT_EQ(1, responder.Count(ModalKind::Dialog));
+  EXPECT_EQ(CString(u"输入值"), responder.Shown()[0].caption);
+  EXPECT_EQ(IDD_VALUE, responder.Shown()[0].templateId);
+  EXPECT_EQ(0u, responder.Pending());
+}
+
+TEST_F(DialogTest, OkReadsTheControlsBackIntoTheMembers) {
+  CDlgValue dlg;
+  ModalResponder responder;
+  responder.AnswerDialog(CString(), IDOK, [](CWnd& d) {
+    d.SetDlgItemText(IDC_VALUE, u"新的值");
+    d.SetDlgItemText(IDC_COUNT, u"12");
+    d.CheckDlgButton(IDC_SYSTEM, BST_UNCHECKED);
+    d.CheckRadioButton(IDC_RADIO_A, IDC_RADIO_B, IDC_RADIO_A);
+    static_cast<CDlgValue&>(d).m_combo.SetCurSel(1);
+    return 0;
+  });
+  EXPECT_EQ(IDOK, dlg.DoModal());
+  EXPECT_EQ(CString(u"新的值"), dlg.m_value);
+  EXPECT_EQ(12, dlg.m_count);
+  EXPECT_EQ(0, dlg.m_system);
+  EXPECT_EQ(0, dlg.m_radio);
+  EXPECT_EQ(1, dlg.m_kind);
+}
+
+TEST_F(DialogTest, RefusedOkKeepsTheDialogOpenUntilTheNextAnswer) {
+  CDlgValue dlg;
+  ModalResponder responder;
+  // The count is not a number: OnOK tells the user and the dialog stays.
+  responder.AnswerDialog(CString(), IDOK, [](CWnd& d) {
+    d.SetDlgItemText(IDC_COUNT, u"");
+    return 0;
+  });
+  responder.AnswerMessageBox(IDOK);
+  responder.AnswerDialog(CString(), IDCANCEL);
+  EXPECT_EQ(IDCANCEL, dlg.DoModal());
+  EXPECT_EQ(3, dlg.m_count);
+  ASSERT_EQ(1u, responder.MessageTexts().size());
+  EXPECT_EQ(CString(u"请输入一个整数。"), responder.MessageTexts()[0]);
+  EXPECT_EQ(0u, responder.Pending());
+}
+
+TEST_F(DialogTest, EndDialogDuringInitReturnsItsResultWithoutAskingAnyone) {
+  CDlgValue dlg;
+  dlg.m_bEndInInit = TRUE;
+  ModalResponder responder;
+  EXPECT_EQ(IDRETRY, dlg.DoModal());
+  EXPECT_EQ(0, responder.Count(ModalKind::Dialog));
+}
+
+TEST_F(DialogTest, WithoutAnAnswerTheDialogIsCancelledAndCanRunAgain) {
+  CDlgValue dlg;
+  {
+    ModalResponder responder;
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+  }
+  ModalResponder responder;
+  responder.AnswerDialog(CString(), IDOK);
+  EXPECT_EQ(IDOK, dlg.DoModal());
+  EXPECT_EQ(2, dlg.m_initCalls);
+}
+
+TEST_F(DialogTest, UnknownTemplateGivesAnEmptyDialog) {
+  CDialog dlg(123456);
+  ModalResponder responder;
+  responder.AnswerDialog(CString(u"CDialog"), IDOK);
+  EXPECT_EQ(IDOK, dlg.DoModal());
+}
+
+TEST_F(DialogTest, ModelessChildDialogLivesInsideItsParent) {
+  ui::RegisterDialogTemplate({9311, CString(), 320, 200, ui::kChildDialogStyle, 0, CString(u"MS Shell Dlg"), 8,
+                              {ui::PushButton(u"上一页", 2306, 84, 0, 50, 14),
+                               ui::LText(u"第  9999/9999  页", 2305, 136, 3, 60, 8),
+                               ui::PushButton(u"下一页", 2307, 197, 0, 50, 14)}});
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, nullptr, u"页面", WS_OVERLAPPEDWINDOW, CRect(0, 0, 700, 420), nullptr, 0));
+  CDialog page;
+  ASSERT_TRUE(page.Create(9311, &host));
+  page.ShowWindow(SW_SHOW);
+  host.ShowWindow(SW_SHOW);
+  EXPECT_EQ(&host, page.GetParent());
+  EXPECT_FALSE(page.IsTopLevelTarget());
+  EXPECT_NE(nullptr, page.GetDlgItem(2305));
+  EXPECT_NE(nullptr, host.GetDlgItem(0));  // the page itself, id 0
+  EXPECT_TRUE(page.IsWindowVisible());
+  EXPECT_FALSE(SaveScreenshot(host, "dialog_child_page").empty());
+  page.DestroyWindow();
+  EXPECT_EQ(nullptr, host.GetDlgItem(0));
+  host.DestroyWindow();
+}
+
+TEST_F(DialogTest, LayoutWithoutRectanglesAndChineseTextOnScreen) {
+  ui::RegisterDialogTemplate({9378, CString(u"设置"), 0, 0, ui::kPopupDialogStyle, 0, CString(u"微软雅黑"), 9,
+                              {ui::LText(u"工厂账户：", 1019, 0, 0, 0, 0).NoRect(),
+                               ui::EditText(1020, 0, 0, 0, 0).NoRect(),
+                               ui::DefPushButton(u"确定", IDOK, 0, 0, 0, 0).NoRect(),
+                               ui::PushButton(u"取消", IDCANCEL, 0, 0, 0, 0).NoRect()}});
+  CDialog dlg(9378);
+  ModalResponder responder;
+  responder.AnswerDialog(CString(), IDOK, [](CWnd& d) {
+    d.SetDlgItemText(1020, u"织造厂001");
+    CWnd* ok = d.GetDlgItem(IDOK);
+    CWnd* edit = d.GetDlgItem(1020);
+    CRect okRect, editRect;
+    ok->GetWindowRect(&okRect);
+    edit->GetWindowRect(&editRect);
+    EXPECT_GT(okRect.top, editRect.top);  // buttons below the fields
+    EXPECT_GT(editRect.Width(), 0);
+    EXPECT_FALSE(SaveScreenshot(d, "dialog_layout_settings").empty());
+    return 0;
+  });
+  EXPECT_EQ(IDOK, dlg.DoModal());
+}
+
+}  // namespace
