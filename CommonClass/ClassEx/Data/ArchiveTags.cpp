@@ -7,10 +7,7 @@
 
 #include "Archive.h"
 #include "Collections.h"
-#if __has_include("DateTime.h")  // TEMP until afx has COleDateTime
 #include "DateTime.h"
-#define LOOM_HAS_DATETIME 1
-#endif
 #include "Exception.h"
 #include "File.h"
 
@@ -87,13 +84,11 @@ void ArchiveWriteTagObject(CArchive& ar, const CString& tag, CObList* list) {
   file->Seek(static_cast<LONGLONG>(endAt), CFile::begin);
 }
 
-#ifdef LOOM_HAS_DATETIME
 void ArchiveWriteTagDateTime(CArchive& ar, const CString& tag, const COleDateTime& value) {
   WriteTag(ar, tag.GetLength(), tag);
-  ar << kArchiveDateTimeBytes;
+  ar << 12;  // the 32-bit status and the 64-bit DATE
   ar << value;
 }
-#endif
 
 void ArchiveWriteEndTag(CArchive& ar) { WriteTag(ar, 8, CString(kArchiveEndTag)); }
 

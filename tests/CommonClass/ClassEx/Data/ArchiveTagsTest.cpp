@@ -9,6 +9,7 @@
 #include "ArchiveBytes.h"
 #include "Collections.h"
 #include "DataMid.h"
+#include "DateTime.h"
 #include "File.h"
 
 namespace {
@@ -83,6 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"empty_text", [](CArchive& ar) { ArchiveWriteTagString(ar, u"CMEMO___", u""); },
                   Hex("08 00 00 00  FF FE FF 08  43 00 4D 00 45 00 4D 00 4F 00 5F 00 5F 00 5F 00"
                       "01 00 00 00  FF FE FF 00")},
+        WriteCase{"date_time",
+                  [](CArchive& ar) { ArchiveWriteTagDateTime(ar, u"DCREATE_", COleDateTime(2024, 1, 31, 0, 0, 0)); },
+                  Hex("08 00 00 00  FF FE FF 08  44 00 43 00 52 00 45 00 41 00 54 00 45 00 5F 00"
+                      "0C 00 00 00  00 00 00 00  00 00 00 00 40 21 E6 40")},  // valid, day 45322
         WriteCase{"end_tag", [](CArchive& ar) { ArchiveWriteEndTag(ar); }, kEndTag},
         WriteCase{"list", [](CArchive& ar) { WriteTwoRecordList(ar, u"OBJLIST1"); }, TwoRecordList()},
         WriteCase{"list_tag_length_is_8",
@@ -211,6 +216,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"unknown_list", Concat({UnknownList(), kTypeTag7, kEndTag}), 7, true},
         ReadCase{"unknown_int_like_a_text_mark", Concat({IntTag(u"NEWFIELD", 0xFFFFFEFFu), kTypeTag7, kEndTag}), 7,
                  true},
+        ReadCase{"unknown_date_time",
+                 Concat({Le32(8), ArchiveText(u"DCREATE_"), Le32(12), Hex("00 00 00 00 00 00 00 00 40 21 E6 40"),
+                         kTypeTag7, kEndTag}),
+                 7, true},
         ReadCase{"type_with_odd_size",
                  Concat({Le32(8), ArchiveText(u"DTAMIDTP"), Le32(8), Le32(7), Le32(7), kEndTag}), -1, true},
         ReadCase{"only_the_end_tag", kEndTag, -1, true},
