@@ -70,6 +70,10 @@ LRESULT CopyTextOut(const QString& text, LPARAM buffer);
 // CB_GETLBTEXT, LB_GETTEXTLEN and LB_GETTEXT); empty for a bad index.
 CString ItemText(const CWnd& control, UINT lengthMessage, UINT textMessage, int index);
 
+// The scroll code (SB_LINEDOWN ...) of a scroll bar's action, or (UINT)-1
+// for an action that sends none.
+UINT ScrollCodeOf(int sliderAction);
+
 // Item data kept on list and combo items.
 constexpr int kItemDataRole = Qt::UserRole + 1;
 

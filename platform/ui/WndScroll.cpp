@@ -2,6 +2,7 @@
 #include <QScrollBar>
 #include <QWidget>
 
+#include "Controls_p.h"
 #include "WndState_p.h"
 
 namespace loom::ui {
@@ -25,32 +26,8 @@ QScrollBar* BarOf(WndState& s, int bar) {
     b->hide();
     const UINT message = bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL;
     QObject::connect(b, &QAbstractSlider::actionTriggered, b, [&s, b, bar, message](int action) {
-      UINT code = SB_ENDSCROLL;
-      switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd:
-          code = SB_LINEDOWN;
-          break;
-        case QAbstractSlider::SliderSingleStepSub:
-          code = SB_LINEUP;
-          break;
-        case QAbstractSlider::SliderPageStepAdd:
-          code = SB_PAGEDOWN;
-          break;
-        case QAbstractSlider::SliderPageStepSub:
-          code = SB_PAGEUP;
-          break;
-        case QAbstractSlider::SliderToMinimum:
-          code = SB_TOP;
-          break;
-        case QAbstractSlider::SliderToMaximum:
-          code = SB_BOTTOM;
-          break;
-        case QAbstractSlider::SliderMove:
-          code = SB_THUMBTRACK;
-          break;
-        default:
-          return;
-      }
+      const UINT code = ScrollCodeOf(action);
+      if (code == static_cast<UINT>(-1)) return;
       // The window moves the thumb itself (SetScrollPos) when it handles the code.
       const int pos = b->sliderPosition();
       InfoOf(s, bar).nTrackPos = pos;

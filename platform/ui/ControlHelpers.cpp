@@ -1,3 +1,6 @@
+// What the controls share: owner drawing through the parent, the item
+// delegate, quiet changes, text and parameter helpers, scroll codes.
+#include <QAbstractSlider>
 #include <QPainter>
 
 #include "Controls_p.h"
@@ -95,6 +98,27 @@ CString ItemText(const CWnd& control, UINT lengthMessage, UINT textMessage, int 
   control.SendMessage(textMessage, IndexParam(index), reinterpret_cast<LPARAM>(text.GetBufferSetLength(n + 1)));
   text.ReleaseBuffer(n);
   return text;
+}
+
+UINT ScrollCodeOf(int sliderAction) {
+  switch (sliderAction) {
+    case QAbstractSlider::SliderSingleStepAdd:
+      return SB_LINEDOWN;
+    case QAbstractSlider::SliderSingleStepSub:
+      return SB_LINEUP;
+    case QAbstractSlider::SliderPageStepAdd:
+      return SB_PAGEDOWN;
+    case QAbstractSlider::SliderPageStepSub:
+      return SB_PAGEUP;
+    case QAbstractSlider::SliderToMinimum:
+      return SB_TOP;
+    case QAbstractSlider::SliderToMaximum:
+      return SB_BOTTOM;
+    case QAbstractSlider::SliderMove:
+      return SB_THUMBTRACK;
+    default:
+      return static_cast<UINT>(-1);
+  }
 }
 
 QString StripMnemonic(const QString& text) {
