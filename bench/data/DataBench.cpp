@@ -69,9 +69,9 @@ const std::string& Reply() {
     char record[512];
     for (int i = 0; i < kRecords; ++i) {
       std::snprintf(record, sizeof record,
-                    R"(%s{"ID":%lld,"cWeaveOrder":"WO-2024-%06d","cCustomer":"杭州织造有限公司%d","cKuanhao":"KH-%05d",)"
+                    R"(%s{"ID":%lld,"cWeaveOrder":"WO-2024-%06d","cCustomer":"杭州织造%d","cKuanhao":"KH-%05d",)"
                     R"("nJianshu":%d,"fWeight":%.4f,"fPrice":%.2f,"bIsAccount":%d,"dDate":"2024-01-%02d",)"
-                    R"("cMemo":"备注：加急，单号 %d，颜色 藏青"})",
+                    R"("cMemo":"加急%d"})",
                     i ? "," : "", 9007199254740993LL + i, i, i % 97, i % 5000, i % 300, i * 0.3125, 12.5 + i % 7,
                     i % 2, 1 + i % 28, i);
       t += record;
@@ -83,6 +83,7 @@ const std::string& Reply() {
 }
 
 void SetCounters(benchmark::State& state) {
+  state.counters["reply_MB"] = static_cast<double>(Reply().size()) / 1e6;
   state.SetItemsProcessed(state.iterations() * kRecords);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Reply().size()));
 }

@@ -54,8 +54,8 @@ CString CTObList::ToJson(CObjectReflectJson::MemberOrder order) const {
 int CTObList::AddFromJsonArray(const rapidjson::Value& array, const CRuntimeClass* elementClass,
                                CObjectReflectJson::MissingMember missing) {
   if (!elementClass || !elementClass->IsDerivedFrom(RUNTIME_CLASS(CDataMid)) || !elementClass->m_pfnCreateObject) {
-    LOG(ERROR) << "AddFromJsonArray: " << (elementClass ? elementClass->m_lpszClassName : "no class")
-               << " does not make records";
+    LOG(ERROR) << "AddFromJsonArray: " << (elementClass ? elementClass->m_lpszClassName : "a null class")
+               << " makes no records";
     return -1;
   }
   if (!array.IsArray()) return 0;

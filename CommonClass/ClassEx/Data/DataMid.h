@@ -24,6 +24,8 @@ class CDataMid : public CObject, public CObjectReflectJson {
   // register, by name (case ignored), then the data type number. `other` must
   // not be null (a null one is logged and ignored).
   virtual void CopyFrom(const CDataMid* other);
+  // The same as CopyFrom, for the record classes that name it so.
+  virtual void AssignFrom(const CDataMid* other) { CopyFrom(other); }
 
   // The tagged record format: storing writes the integer item "DTAMIDTP" (the
   // data type number) and the end tag "DENDDEND"; loading reads tags until

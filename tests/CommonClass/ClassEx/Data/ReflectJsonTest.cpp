@@ -287,7 +287,7 @@ TEST(ReflectJsonTest, CopyFromCopiesSharedFieldsAndTheDataType) {
   EXPECT_EQ(to.GetDataType(), 42);
 
   CTestRecordEx back;
-  back.CopyFrom(&to);
+  back.AssignFrom(&to);
   EXPECT_EQ(back.nLevel, 5);  // only `back` has it: left alone
   EXPECT_EQ(back.ID, from.ID);
   to.CopyFrom(nullptr);  // logged, nothing happens
