@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "Clipboard.h"
+#include "FileHelpers.h"
 
 void GetClipboardText(CString& text) {
   text.Empty();
@@ -46,7 +47,7 @@ BOOL GetClipboardFileList(std::list<CString>& files) {
   std::list<CString> collected;
   for (const CString& path : dropped) {
     std::error_code error;
-    if (!std::filesystem::is_directory(std::filesystem::path(path.ToUtf8()), error)) collected.push_back(path);
+    if (!std::filesystem::is_directory(DiskPath(path), error)) collected.push_back(path);
   }
   if (collected.empty()) return FALSE;
   files = std::move(collected);

@@ -5,31 +5,18 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <random>
 
+#include "FileHelpers.h"
 #include "ImageGdiplus.h"
+#include "Path.h"
 
 namespace {
-
-// A path of the program ("\" or "/") for the file system.
-std::filesystem::path FsPath(const CString& path) {
-  std::string utf8 = path.ToUtf8();
-  std::replace(utf8.begin(), utf8.end(), '\\', '/');
-  return std::filesystem::path(utf8);
-}
-
 bool SameFile(const CString& a, const CString& b) {
   std::error_code error;
-  const std::filesystem::path pa = FsPath(a), pb = FsPath(b);
+  const std::filesystem::path pa = DiskPath(a), pb = DiskPath(b);
   if (std::filesystem::equivalent(pa, pb, error)) return true;
   return pa.lexically_normal() == pb.lexically_normal();
 }
-
-int RandomNumber() {
-  static thread_local std::mt19937 generator{std::random_device{}()};
-  return std::uniform_int_distribution<int>(0, 32767)(generator);
-}
-
 }  // namespace
 
 BOOL SaveImageAsJpeg(const Gdiplus::Image* image, const CString& path) {
@@ -40,16 +27,16 @@ BOOL SaveImageAsJpeg(const Gdiplus::Image* image, const CString& path) {
 }
 
 BOOL SaveBitmapAsJpegFile(const CString& source, const CString& target, int maxSide, BOOL fitInside) {
-  std::error_code error;
-  const std::filesystem::path targetPath = FsPath(target);
-  if (targetPath.has_parent_path()) std::filesystem::create_directories(targetPath.parent_path(), error);
+  const CString folder = PathFolder(target);
+  if (!folder.IsEmpty()) CreateDirectoryTree(folder);
 
   // Reading from a copy lets the target replace the source.
   CString readFrom = source;
   CString copy;
+  std::error_code error;
   if (SameFile(source, target)) {
-    copy.Format(u"%s.%d.jpg", source.GetString(), RandomNumber());
-    if (!std::filesystem::copy_file(FsPath(source), FsPath(copy), std::filesystem::copy_options::overwrite_existing,
+    copy = MakeTempFileName(source, CString(u".jpg"));
+    if (!std::filesystem::copy_file(DiskPath(source), DiskPath(copy), std::filesystem::copy_options::overwrite_existing,
                                     error)) {
       LOG(WARNING) << "SaveBitmapAsJpegFile: cannot copy " << source.ToUtf8() << ": " << error.message();
       return FALSE;
@@ -76,6 +63,6 @@ BOOL SaveBitmapAsJpegFile(const CString& source, const CString& target, int maxS
         written = bitmap.Save(target.GetString(), u"image/jpeg") == Gdiplus::Ok ? TRUE : FALSE;
     }
   }
-  if (!copy.IsEmpty()) std::filesystem::remove(FsPath(copy), error);
+  if (!copy.IsEmpty()) std::filesystem::remove(DiskPath(copy), error);
   return written;
 }

@@ -44,7 +44,7 @@ bool JsonNameEquals(std::string_view a, std::string_view b) {
 }
 
 JsonConstMemberIterator JsonFindMember(const rapidjson::Value& object, std::string_view utf8Name) {
-  if (!object.IsObject()) return object.MemberEnd();
+  if (!object.IsObject()) return JsonConstMemberIterator();
   for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m) {
     if (JsonNameEquals(std::string_view(m->name.GetString(), m->name.GetStringLength()), utf8Name)) return m;
   }

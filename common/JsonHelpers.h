@@ -28,7 +28,8 @@ unsigned JsonParseFlags();
 
 // The member of `object` whose name equals `name` when ASCII letters are compared
 // without regard to case (other characters must match exactly); the first such
-// member, or object.MemberEnd() when there is none or `object` is not an object.
+// member, or object.MemberEnd() when there is none. Not for a value that is not
+// an object (a null iterator comes back); JsonFindValue takes any value.
 JsonConstMemberIterator JsonFindMember(const rapidjson::Value& object, const CString& name);
 JsonConstMemberIterator JsonFindMember(const rapidjson::Value& object, std::string_view utf8Name);
 // The member's value, or null when there is no such member.

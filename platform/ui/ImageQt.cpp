@@ -10,11 +10,9 @@
 
 #include <cstring>
 
-QString QPathFromText(LPCTSTR path) {
-  QString p = path ? QString::fromUtf16(path) : QString();
-  p.replace(u'\\', u'/');
-  return p;
-}
+#include "Path.h"
+
+QString QPathFromText(LPCTSTR path) { return QString::fromStdString(ToNativePath(path)); }
 
 QImage QImageFromDib(const BITMAPINFO* info, const void* bits) {
   if (!info || !bits) return QImage();

@@ -642,8 +642,7 @@ void CWnd::GetWindowRect(LPRECT lpRect) const {
 
 void CWnd::GetClientRect(LPRECT lpRect) const {
   if (!lpRect) return;
-  QWidget* w = GetWidget();
-  *lpRect = w ? CRect(0, 0, w->width(), w->height()) : CRect();
+  *lpRect = m_pState ? RectOf(loom::ui::ClientRectOf(*m_pState)) : CRect();
 }
 
 void CWnd::ClientToScreen(LPPOINT lpPoint) const {

@@ -313,12 +313,45 @@ int ObjectReflect::FindFieldIndex(std::string_view utf8Name) const {
 
 int ObjectReflect::GetFieldCount() const { return static_cast<int>(Table().fields.size()); }
 
-BOOL ObjectReflect::HasField(const CString& name) const { return FindFieldIndex(TextToUtf8(name)) >= 0; }
+const FieldDesc* ObjectReflect::FindField(const CString& name) const {
+  const int i = FindFieldIndex(TextToUtf8(name));
+  return i < 0 ? nullptr : Table().fields[static_cast<std::size_t>(i)];
+}
+
+ObjectReflect::FieldValue ObjectReflect::ReadField(const FieldDesc& field) const {
+  const void* p = FieldAddress(field);
+  FieldValue v;
+  switch (field.storage) {
+    case FieldStorage::Int32:
+      v.kind = FieldValue::Int;
+      v.i = *static_cast<const int*>(p);
+      break;
+    case FieldStorage::Int64:
+      v.kind = FieldValue::Int;
+      v.i = *static_cast<const long long*>(p);
+      break;
+    case FieldStorage::Real64:
+      v.kind = FieldValue::Real;
+      v.d = *static_cast<const double*>(p);
+      break;
+    case FieldStorage::Real32:
+      v.kind = FieldValue::Real;
+      v.d = *static_cast<const float*>(p);
+      break;
+    case FieldStorage::Text:
+      v.kind = FieldValue::Text;
+      v.text = static_cast<const CString*>(p);
+      break;
+  }
+  return v;
+}
+
+BOOL ObjectReflect::HasField(const CString& name) const { return FindField(name) ? TRUE : FALSE; }
 
 BOOL ObjectReflect::GetFieldType(const CString& name, FieldType& type) const {
-  const int i = FindFieldIndex(TextToUtf8(name));
-  if (i < 0) return FALSE;
-  type = Table().fields[static_cast<std::size_t>(i)]->type;
+  const FieldDesc* f = FindField(name);
+  if (!f) return FALSE;
+  type = f->type;
   return TRUE;
 }
 
@@ -446,92 +479,71 @@ void ObjectReflect::ClearValues() {
 }
 
 CString ObjectReflect::GetValue(const CString& name) const {
-  const int i = FindFieldIndex(TextToUtf8(name));
-  if (i < 0) return CString();
-  const FieldDesc& f = *Table().fields[static_cast<std::size_t>(i)];
-  const void* p = FieldAddress(f);
+  const FieldDesc* f = FindField(name);
+  if (!f) return CString();
+  const FieldValue v = ReadField(*f);
   char text[400];
   int n = 0;
-  switch (f.storage) {
-    case FieldStorage::Int32:
-      n = std::snprintf(text, sizeof text, "%d", *static_cast<const int*>(p));
+  switch (v.kind) {
+    case FieldValue::Int:
+      n = std::snprintf(text, sizeof text, "%lld", v.i);
       break;
-    case FieldStorage::Int64:
-      n = std::snprintf(text, sizeof text, "%lld", *static_cast<const long long*>(p));
+    case FieldValue::Real:
+      n = std::snprintf(text, sizeof text, "%lf", v.d);
       break;
-    case FieldStorage::Real64:
-      n = std::snprintf(text, sizeof text, "%lf", *static_cast<const double*>(p));
-      break;
-    case FieldStorage::Real32:
-      n = std::snprintf(text, sizeof text, "%lf", static_cast<double>(*static_cast<const float*>(p)));
-      break;
-    case FieldStorage::Text:
-      return *static_cast<const CString*>(p);
+    case FieldValue::Text:
+      return *v.text;
   }
   return AsciiText(text, n);
 }
 
 BOOL ObjectReflect::SetValue(const CString& name, const CString& text) {
-  const int i = FindFieldIndex(TextToUtf8(name));
-  if (i < 0) return FALSE;
-  return AssignText(*Table().fields[static_cast<std::size_t>(i)], text) ? TRUE : FALSE;
+  const FieldDesc* f = FindField(name);
+  return (f && AssignText(*f, text)) ? TRUE : FALSE;
 }
 
 long long ObjectReflect::GetIntValue(const CString& name, long long fallback) const {
-  const int i = FindFieldIndex(TextToUtf8(name));
-  if (i < 0) return fallback;
-  const FieldDesc& f = *Table().fields[static_cast<std::size_t>(i)];
-  const void* p = FieldAddress(f);
-  switch (f.storage) {
-    case FieldStorage::Int32:
-      return *static_cast<const int*>(p);
-    case FieldStorage::Int64:
-      return *static_cast<const long long*>(p);
-    case FieldStorage::Real64:
-    case FieldStorage::Real32: {
-      const double d = f.storage == FieldStorage::Real64 ? *static_cast<const double*>(p)
-                                                         : static_cast<double>(*static_cast<const float*>(p));
-      if (!std::isfinite(d) || d < -9.2233720368547758e18 || d >= 9.2233720368547758e18) return fallback;
-      return static_cast<long long>(d);
-    }
-    case FieldStorage::Text: {
-      long long v = 0;
-      return ParseWholeInt(TextToUtf8(*static_cast<const CString*>(p)), v) ? v : fallback;
-    }
+  const FieldDesc* f = FindField(name);
+  if (!f) return fallback;
+  const FieldValue v = ReadField(*f);
+  long long whole = 0;
+  switch (v.kind) {
+    case FieldValue::Int:
+      return v.i;
+    case FieldValue::Real:
+      return (std::isfinite(v.d) && v.d >= -9.2233720368547758e18 && v.d < 9.2233720368547758e18)
+                 ? static_cast<long long>(v.d)
+                 : fallback;
+    case FieldValue::Text:
+      return ParseWholeInt(TextToUtf8(*v.text), whole) ? whole : fallback;
   }
   return fallback;
 }
 
 double ObjectReflect::GetDoubleValue(const CString& name, double fallback) const {
-  const int i = FindFieldIndex(TextToUtf8(name));
-  if (i < 0) return fallback;
-  const FieldDesc& f = *Table().fields[static_cast<std::size_t>(i)];
-  const void* p = FieldAddress(f);
-  switch (f.storage) {
-    case FieldStorage::Int32:
-      return *static_cast<const int*>(p);
-    case FieldStorage::Int64:
-      return static_cast<double>(*static_cast<const long long*>(p));
-    case FieldStorage::Real64:
-      return *static_cast<const double*>(p);
-    case FieldStorage::Real32:
-      return *static_cast<const float*>(p);
-    case FieldStorage::Text: {
-      double v = 0.0;
-      return ParseWholeReal(TextToUtf8(*static_cast<const CString*>(p)), v) ? v : fallback;
-    }
+  const FieldDesc* f = FindField(name);
+  if (!f) return fallback;
+  const FieldValue v = ReadField(*f);
+  double real = 0.0;
+  switch (v.kind) {
+    case FieldValue::Int:
+      return static_cast<double>(v.i);
+    case FieldValue::Real:
+      return v.d;
+    case FieldValue::Text:
+      return ParseWholeReal(TextToUtf8(*v.text), real) ? real : fallback;
   }
   return fallback;
 }
 
 BOOL ObjectReflect::SetIntValue(const CString& name, long long value) {
-  const int i = FindFieldIndex(TextToUtf8(name));
-  return (i >= 0 && AssignInt(*Table().fields[static_cast<std::size_t>(i)], value)) ? TRUE : FALSE;
+  const FieldDesc* f = FindField(name);
+  return (f && AssignInt(*f, value)) ? TRUE : FALSE;
 }
 
 BOOL ObjectReflect::SetDoubleValue(const CString& name, double value) {
-  const int i = FindFieldIndex(TextToUtf8(name));
-  return (i >= 0 && AssignReal(*Table().fields[static_cast<std::size_t>(i)], value)) ? TRUE : FALSE;
+  const FieldDesc* f = FindField(name);
+  return (f && AssignReal(*f, value)) ? TRUE : FALSE;
 }
 
 void ObjectReflect::CopyValuesFrom(const ObjectReflect& other) {
@@ -540,25 +552,10 @@ void ObjectReflect::CopyValuesFrom(const ObjectReflect& other) {
     const int i = FindFieldIndex(theirs->lowerKey);
     if (i < 0) continue;
     const FieldDesc& f = *mine.fields[static_cast<std::size_t>(i)];
-    const void* p = other.FieldAddress(*theirs);
-    bool copied = false;
-    switch (theirs->storage) {
-      case FieldStorage::Int32:
-        copied = AssignInt(f, *static_cast<const int*>(p));
-        break;
-      case FieldStorage::Int64:
-        copied = AssignInt(f, *static_cast<const long long*>(p));
-        break;
-      case FieldStorage::Real64:
-        copied = AssignReal(f, *static_cast<const double*>(p));
-        break;
-      case FieldStorage::Real32:
-        copied = AssignReal(f, *static_cast<const float*>(p));
-        break;
-      case FieldStorage::Text:
-        copied = AssignText(f, *static_cast<const CString*>(p));
-        break;
-    }
+    const FieldValue v = other.ReadField(*theirs);
+    const bool copied = v.kind == FieldValue::Int    ? AssignInt(f, v.i)
+                        : v.kind == FieldValue::Real ? AssignReal(f, v.d)
+                                                     : AssignText(f, *v.text);
     if (!copied) LOG(WARNING) << "CopyFrom: the value of \"" << theirs->jsonName << "\" does not fit; the field is kept";
   }
 }

@@ -82,6 +82,16 @@ class ObjectReflect {
   // The index of a field in Table(), -1 when unknown; `utf8Name` is compared
   // ignoring ASCII case.
   int FindFieldIndex(std::string_view utf8Name) const;
+  const FieldDesc* FindField(const CString& name) const;
+
+  // A member's value as the widest of its kind.
+  struct FieldValue {
+    enum Kind { Int, Real, Text } kind = Int;
+    long long i = 0;
+    double d = 0.0;
+    const CString* text = nullptr;
+  };
+  FieldValue ReadField(const FieldDesc& field) const;
 
   // Conversions shared by the JSON, text and copy paths. Each returns false and
   // leaves the member alone when the value does not fit the member.

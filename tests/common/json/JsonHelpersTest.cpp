@@ -34,7 +34,6 @@ TEST(JsonHelpersTest, FindMemberIgnoresAsciiCaseOnly) {
     }
   }
   const rapidjson::Document array = Parse("[1,2]");
-  EXPECT_TRUE(JsonFindMember(array, CString(u"x")) == array.MemberEnd());
   EXPECT_EQ(JsonFindValue(array, "x"), nullptr);
 }
 
