@@ -3,49 +3,24 @@
 // handle, so a fresh connection and TLS handshake, per request.
 #include <benchmark/benchmark.h>
 #include <glog/logging.h>
-#include <rapidjson/document.h>
 
 #include <memory>
 #include <string>
 
-#include "Base64.h"
 #include "DataListMid.h"
-#include "DataMid.h"
 #include "HttpHelpers.h"
+#include "HttpsTestItem.h"
 #include "HttpSession.h"
 #include "HttpSettings.h"
 #include "testing/LoomserveProcess.h"
 
+namespace httpstest {
+IMPLEMENT_DYNCREATE(CTestItem, CDataMid)
+}
+
 namespace {
 
-class CBenchItem : public CDataMid {
-  DECLARE_DYNCREATE(CBenchItem)
- public:
-  CBenchItem() {
-    Reset();
-    RegisterFields();
-  }
-  void Reset() override {
-    ID = -1;
-    cCode.Empty();
-    cName.Empty();
-    nQty = 0;
-    fPrice = 0.0;
-  }
-  void RegisterFields() override {
-    RegisterField(&ID, u"ID", u"int");
-    RegisterField(&cCode, u"cCode", u"string");
-    RegisterField(&cName, u"cName", u"string");
-    RegisterField(&nQty, u"nQty", u"int");
-    RegisterField(&fPrice, u"fPrice", u"double");
-  }
-  INT64 ID;
-  CString cCode;
-  CString cName;
-  int nQty;
-  double fPrice;
-};
-IMPLEMENT_DYNCREATE(CBenchItem, CDataMid)
+using httpstest::CTestItem;
 
 constexpr int kItems = 20;
 constexpr int kRequests = 1000;
@@ -67,17 +42,7 @@ loomserve::testing::LoomserveProcess& Server() {
     session.strFactoryCode = CString(s->FactoryCode());
     session.strUserId = CString(s->AdminUser());
     SetHttpSessionValues(session);
-    CString body;
-    body.Format(uR"({"cUserId":"%s","cPassword":"%s","cWechatId":""})", CString(s->AdminUser()),
-                CBase64::EncodeText(CString(s->AdminPassword())));
-    HttpPostWithCallback(
-        u"/order/login/login/v1", body,
-        [](rapidjson::Document& reply) {
-          if (reply.HasMember("message") && reply["message"].IsString())
-            SetHttpSessionToken(CString(reply["message"].GetString()));
-          return 0;
-        },
-        u"", TRUE);
+    httpstest::LoginThroughRequestLayer(s->AdminUser(), s->AdminPassword());
     for (int i = 0; i < kItems; ++i) {
       CString item;
       item.Format(uR"({"cCode":"B%03d","cName":"织片 %d","nQty":%d,"fPrice":%d.5})", i, i, i, i);
@@ -96,7 +61,7 @@ void ListRequests(benchmark::State& state, bool reuse) {
   CDataListMid list;
   for (auto _ : state) {
     list.DeleteAll();
-    if (!HttpGetList(u"/basic/test/item/list", &list, RUNTIME_CLASS(CBenchItem), u"", TRUE, u"") ||
+    if (!HttpGetList(u"/basic/test/item/list", &list, RUNTIME_CLASS(CTestItem), u"", TRUE, u"") ||
         list.GetCount() != kItems) {
       state.SkipWithError("the list request failed");
       break;

@@ -404,6 +404,9 @@ TEST_F(HttpHelpersDetailTest, TheLogHoldsNoTokenAndNoPassword) {
   const CString newPassword = CBase64::EncodeText(u"New-Pass-2024");
   HttpPost(u"/basic/user/modify/passwd", u"", HttpQueryParam(u"cUserID", u"nobody") + HttpQueryParam(u"cPasswd", newPassword), TRUE);
   HttpPost(u"/basic/test/nocode", uR"({"cLoginPassword":"SXNzdWVy","cName":"发单方"})", u"", TRUE);
+  g_bLogRequestResult = false;  // as with LOG_RESULT=FALSE: no reply texts
+  std::unique_ptr<CStandardResult>(HttpGetResult(u"/basic/test/echo", u"&cMarker=quiet", TRUE, u""));
+  g_bLogRequestResult = true;
   sink->SetBasename(nullptr);  // closes the file; the library keeps the sink
 
   std::string text;
@@ -419,6 +422,11 @@ TEST_F(HttpHelpersDetailTest, TheLogHoldsNoTokenAndNoPassword) {
   EXPECT_THAT(text, HasSubstr("cPasswd=***"));
   EXPECT_THAT(text, HasSubstr(R"("message":"***")"));
   EXPECT_THAT(text, HasSubstr("发单方"));
+  const std::size_t quiet = text.find("cMarker=quiet");
+  ASSERT_NE(quiet, std::string::npos);
+  const std::string quietLine = text.substr(quiet, text.find('\n', quiet) - quiet);
+  EXPECT_THAT(quietLine, HasSubstr("result: 0"));
+  EXPECT_THAT(quietLine, Not(HasSubstr(" reply: ")));
   for (const std::string& secret :
        {firstToken, token, Server().AdminPassword(), CBase64::EncodeText(CString(Server().AdminPassword())).ToUtf8(),
         newPassword.ToUtf8(), std::string("SXNzdWVy")}) {

@@ -4,7 +4,6 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "Base64.h"
 
 namespace httpstest {
 
@@ -82,30 +81,7 @@ void HttpsE2eTest::UseTimeouts(long connectMs, long totalMs) {
 }
 
 bool HttpsE2eTest::Login(const std::string& password) {
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  writer.StartObject();
-  writer.Key("cUserId");
-  writer.String(server_->AdminUser().c_str());
-  writer.Key("cPassword");
-  writer.String(CBase64::EncodeText(CString(password)).ToUtf8().c_str());
-  writer.Key("cWechatId");
-  writer.String("");
-  writer.EndObject();
-  bool accepted = false;
-  HttpPostWithCallback(
-      u"/order/login/login/v1", CString(buffer.GetString()),
-      [&accepted](rapidjson::Document& reply) {
-        auto state = reply.FindMember("state");
-        auto message = reply.FindMember("message");
-        if (state == reply.MemberEnd() || !state->value.IsInt() || state->value.GetInt() != 1) return 0;
-        if (message == reply.MemberEnd() || !message->value.IsString()) return 0;
-        SetHttpSessionToken(CString(message->value.GetString()));
-        accepted = true;
-        return 1;
-      },
-      u"", TRUE);
-  return accepted;
+  return LoginThroughRequestLayer(server_->AdminUser(), password);
 }
 
 void HttpsE2eTest::ExpireSession() { HttpPost(u"/order/login/logout", u"", u"", FALSE); }

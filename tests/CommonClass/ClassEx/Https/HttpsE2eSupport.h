@@ -22,49 +22,11 @@
 #include "HttpSession.h"
 #include "HttpSettings.h"
 #include "HttpUrl.h"
+#include "HttpsTestItem.h"
 #include "TipRecorder.h"
 #include "testing/LoomserveProcess.h"
 
 namespace httpstest {
-
-// A record of loomserve's test item family.
-class CTestItem : public CDataMid {
-  DECLARE_DYNCREATE(CTestItem)
- public:
-  CTestItem() {
-    Reset();
-    RegisterFields();
-  }
-  void Reset() override {
-    ID = -1;
-    cUCode.Empty();
-    cCode.Empty();
-    cName.Empty();
-    nQty = 0;
-    fPrice = 0.0;
-    bDone = 0;
-    dDate.Empty();
-  }
-  void RegisterFields() override {
-    RegisterField(&ID, u"ID", u"int");
-    RegisterField(&cUCode, u"cUCode", u"string");
-    RegisterField(&cCode, u"cCode", u"string");
-    RegisterField(&cName, u"cName", u"string");
-    RegisterField(&nQty, u"nQty", u"int");
-    RegisterField(&fPrice, u"fPrice", u"double");
-    RegisterField(&bDone, u"bDone", u"bool");
-    RegisterField(&dDate, u"dDate", u"string");
-  }
-
-  INT64 ID;
-  CString cUCode;
-  CString cCode;
-  CString cName;
-  int nQty;
-  double fPrice;
-  BOOL bDone;
-  CString dDate;
-};
 
 // An HTTPS server on loomserve's certificate that answers every path with a
 // text the test sets.
