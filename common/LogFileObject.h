@@ -2,7 +2,8 @@
 // installed with google::base::SetLogger. It names, opens, rolls and writes
 // its own files: <base name><yyyymmdd-hhmmss>.<process id>.log, a header of
 // three lines, then every entry as the library formatted it (severity, time,
-// thread, source file:line, text).
+// thread, source file:line, text). Once given to google::base::SetLogger the
+// logging library owns the object and deletes it when it shuts down.
 #pragma once
 
 #include <glog/logging.h>
