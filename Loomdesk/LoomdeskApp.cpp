@@ -193,6 +193,7 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
   ParseCommandLine(commandLine);
   InitLogging();
   Step("crash handler installed");
+  LOG(INFO) << "start-up: logout on a crash left out: the request layer is not built yet";
   Step("paths resolved");
   LOG(INFO) << "data root: " << m_strDataRoot;
   LOG(INFO) << "start-up: focus-navigation configuration left out: not built yet";
@@ -210,6 +211,7 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
   ReadServerConfig();
   Step("service environment read");
   LOG(INFO) << "environment: " << g_serverEnvironment;
+  LOG(INFO) << "start-up: the service's certificate setting left out: the request layer is not built yet";
   Step("command line parsed");
   Step("logging set up");
   LOG(INFO) << "start-up: auto-text store left out: not built yet";
