@@ -32,7 +32,7 @@ int LogLevelOf(const CString& value) {
   return 0;
 }
 
-// Removes one pair of the quote from both ends, and any further ones, as the trim does.
+// The value without its quotes: single quotes when it begins with one, else double quotes.
 CString TrimQuotes(CString value) {
   if (value.GetLength() > 1 && value[0] == u'\'') return value.Trim(u'\'');
   if (value.GetLength() > 0 && value[0] == u'"') return value.Trim(u'"');
