@@ -29,7 +29,9 @@ SingleInstanceGuard::SingleInstanceGuard(const CString& appName, const CString& 
       QCryptographicHash::hash(QByteArray::fromStdString(exePath.ToUtf8()), QCryptographicHash::Sha1).toHex().left(16);
   d_->key = QString::fromStdString(appName.ToUtf8()) + QLatin1Char('-') + QString::fromLatin1(digest);
   QString folder = QString::fromStdString(lockFolder.ToUtf8());
-  if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (folder.isEmpty() && !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  }
   if (folder.isEmpty()) folder = QDir::tempPath();
   QDir().mkpath(folder);
   d_->lockPath = folder + QLatin1Char('/') + d_->key + QStringLiteral(".lock");
