@@ -72,6 +72,31 @@ int FindItemText(int count, const std::function<QString(int)>& textAt, int after
   return -1;
 }
 
+void Quietly(QObject* control, const std::function<void()>& change) {
+  const bool old = IsQuiet(control);
+  control->setProperty("loomQuiet", true);
+  change();
+  control->setProperty("loomQuiet", old);
+}
+
+bool IsQuiet(const QObject* control) { return control->property("loomQuiet").toBool(); }
+
+LRESULT CopyTextOut(const QString& text, LPARAM buffer) {
+  auto* out = reinterpret_cast<char16_t*>(buffer);
+  std::copy(text.utf16(), text.utf16() + text.size(), out);
+  out[text.size()] = 0;
+  return text.size();
+}
+
+CString ItemText(const CWnd& control, UINT lengthMessage, UINT textMessage, int index) {
+  const int n = static_cast<int>(control.SendMessage(lengthMessage, IndexParam(index)));
+  if (n < 0) return CString();
+  CString text;
+  control.SendMessage(textMessage, IndexParam(index), reinterpret_cast<LPARAM>(text.GetBufferSetLength(n + 1)));
+  text.ReleaseBuffer(n);
+  return text;
+}
+
 QString StripMnemonic(const QString& text) {
   QString out;
   out.reserve(text.size());

@@ -120,6 +120,9 @@ inline CString FromQt(const QString& s) { return CStringFromQString(s); }
 // Makes sure fonts, the key filter and the rest are in place (idempotent).
 void EnsureUiSetup();
 
+// WM_SETFONT and WM_GETFONT for any window; false for other messages.
+bool HandleFontMessage(WndState& state, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
 // Puts the current visual theme into the application palette.
 void ApplyCurrentTheme();
 
