@@ -308,6 +308,8 @@ TEST_F(DialogExMidTest, ControlValuesAreSavedAndRestoredPerUser) {
     CString text;
     dlg.GetDlgItemText(IDC_EDIT, text);
     EXPECT_EQ(CString(u"3.5"), text);
+    dlg.ShowWindow(SW_SHOW);
+    loom::ui::testing::SaveScreenshot(dlg, "controls_CDialogExMid_restored_values");
     dlg.m_bKeepCtrlValues = FALSE;
     dlg.SetDlgItemText(IDC_EDIT, u"99");
     dlg.DestroyWindow();
