@@ -47,6 +47,12 @@ CDlgPic::CDlgPic(CWnd* pParent) : CDialogExMid(IDD_PIC_PANEL, pParent) {
 
 CDlgPic::~CDlgPic() = default;
 
+BOOL CDlgPic::OnInitDialog() {
+  CDialogExMid::OnInitDialog();
+  SetDisplaySize(1, 1);  // the panel lays itself out in any size: it never scrolls
+  return TRUE;
+}
+
 BOOL CDlgPic::AddGroup(int nGroup, const CString& strTitle) {
   if (m_groups.count(nGroup)) return FALSE;
   m_groups[nGroup].title = strTitle;

@@ -49,6 +49,7 @@ class CDlgPic : public CDialogExMid {
 
  protected:
   DECLARE_MESSAGE_MAP()
+  BOOL OnInitDialog() override;
   afx_msg void OnPaint();
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
 
