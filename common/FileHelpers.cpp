@@ -2,17 +2,21 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <random>
+#include <filesystem>
 #include <system_error>
 
 #include <glog/logging.h>
 
-#include "CodePage.h"
+#include "File.h"
+#include "Path.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// ToNativePath takes a view: a CString would match both of its overloads.
+fs::path OnDisk(const CString& path) { return fs::path(ToNativePath(path.str())); }
 
 // A program path without separators at its end ("a\b\" -> "a\b"); a root stays as it is.
 CString WithoutTrailingSeparator(const CString& path) {
@@ -21,34 +25,22 @@ CString WithoutTrailingSeparator(const CString& path) {
     return text;
 }
 
-struct Folder {
-    CString text;    // as the caller will see it
-    fs::path disk;
-};
-
 // Breadth-first walk over `folderLevels` levels of folders, the folder itself the first.
+// "." and ".." are never entered.
 void CollectFiles(std::vector<CString>& files, const CString& folder, int folderLevels,
-                  const std::function<bool(const fs::path&)>& wanted) {
-    std::vector<Folder> level{{WithoutTrailingSeparator(folder), DiskPath(folder)}};
+                  const std::function<bool(const CString& name)>& wanted) {
+    std::vector<CString> level{WithoutTrailingSeparator(folder)};
     for (int depth = 1; depth <= folderLevels && !level.empty(); ++depth) {
-        std::vector<Folder> next;
-        for (const Folder& current : level) {
-            std::error_code error;
-            std::vector<fs::directory_entry> entries;
-            for (fs::directory_iterator it(current.disk, error), end; !error && it != end; it.increment(error))
-                entries.push_back(*it);
-            if (error) VLOG(1) << "cannot list " << current.disk << ": " << error.message();
-            std::sort(entries.begin(), entries.end(),
-                      [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
-            for (const fs::directory_entry& entry : entries) {
-                const CString name = CString(entry.path().filename().string());
-                const CString path = current.text + u"\\" + name;
-                std::error_code kindError;
-                if (entry.is_directory(kindError)) {
-                    next.push_back({path, entry.path()});
-                } else if (wanted(entry.path())) {
-                    files.push_back(path);
-                }
+        std::vector<CString> next;
+        for (const CString& current : level) {
+            CFileFind finder;
+            for (BOOL more = finder.FindFile(current + u"\\*.*"); more;) {
+                more = finder.FindNextFile();
+                if (finder.IsDots()) continue;
+                if (finder.IsDirectory())
+                    next.push_back(finder.GetFilePath());
+                else if (wanted(finder.GetFileName()))
+                    files.push_back(finder.GetFilePath());
             }
         }
         level = std::move(next);
@@ -57,17 +49,11 @@ void CollectFiles(std::vector<CString>& files, const CString& folder, int folder
 
 }  // namespace
 
-fs::path DiskPath(const CString& path) {
-    CString text(path);
-    text.Replace(u'\\', u'/');
-    return fs::path(text.ToUtf8());
-}
-
 BOOL CreateDirectoryTree(const CString& path) {
     CString trimmed(path);
     trimmed.Trim();
     if (trimmed.IsEmpty()) return FALSE;
-    const fs::path disk = DiskPath(trimmed);
+    const fs::path disk = OnDisk(trimmed);
     std::error_code error;
     if (fs::is_directory(disk, error)) return TRUE;
     fs::create_directories(disk, error);
@@ -79,7 +65,7 @@ BOOL CreateDirectoryTree(const CString& path) {
 }
 
 BOOL DeleteFolderTree(const CString& folder) {
-    const fs::path disk = DiskPath(folder);
+    const fs::path disk = OnDisk(folder);
     if (disk.empty() || disk == disk.root_path()) {
         LOG(ERROR) << "DeleteFolderTree refused for " << disk;
         return FALSE;
@@ -92,12 +78,12 @@ BOOL DeleteFolderTree(const CString& folder) {
 
 void ListFolderFiles(std::vector<CString>& files, const CString& folder, int levels, BOOL /*skipDots*/) {
     files.clear();
-    CollectFiles(files, folder, levels, [](const fs::path&) { return true; });
+    CollectFiles(files, folder, levels, [](const CString&) { return true; });
 }
 
 std::vector<CString> ListFolderFiles(const CString& folder, int levels, BOOL /*skipDots*/) {
     std::vector<CString> files;
-    CollectFiles(files, folder, levels - 1, [](const fs::path&) { return true; });
+    CollectFiles(files, folder, levels - 1, [](const CString&) { return true; });
     return files;
 }
 
@@ -108,8 +94,8 @@ void FindFilesRecursive(std::list<CString>& files, const CString& folder, const 
     wanted.Trim();
     if (!wanted.IsEmpty() && wanted[0] != u'.') wanted.Insert(0, u'.');
     std::vector<CString> found;
-    CollectFiles(found, folder, depth, [&wanted](const fs::path& file) {
-        return CString(file.extension().string()).CompareNoCase(wanted) == 0;
+    CollectFiles(found, folder, depth, [&wanted](const CString& name) {
+        return name.GetLength() > wanted.GetLength() && name.Right(wanted.GetLength()).CompareNoCase(wanted) == 0;
     });
     files.assign(found.begin(), found.end());
 }
@@ -121,22 +107,25 @@ CString MakeTempFileName(const CString& path, const CString& suffix) {
         CString candidate;
         candidate.Format(u"%s.%d%s", path, number(random), suffix);
         std::error_code error;
-        if (!fs::exists(fs::symlink_status(DiskPath(candidate), error))) return candidate;
+        if (!fs::exists(fs::symlink_status(OnDisk(candidate), error))) return candidate;
     }
 }
 
 BOOL SaveFileReplacing(const CString& path, const std::function<bool(std::FILE*)>& write) {
-    const fs::path target = DiskPath(path);
-    const fs::path temp = DiskPath(MakeTempFileName(path, u".tmp"));
-    std::FILE* file = std::fopen(temp.c_str(), "wb");
+    const fs::path target = OnDisk(path);
+    const fs::path temp = OnDisk(MakeTempFileName(path, u".tmp"));
+    std::FILE* file = std::fopen(temp.c_str(), "wbx");  // "x": never an existing file
     if (!file) {
         LOG(WARNING) << "cannot create " << temp;
         return FALSE;
     }
+    std::error_code error;
+    const fs::file_status old = fs::status(target, error);
+    if (fs::exists(old)) fs::permissions(temp, old.permissions(), error);  // the new file keeps the old one's rights
     bool ok = write(file);
     ok = ok && std::fflush(file) == 0 && !std::ferror(file) && ::fsync(::fileno(file)) == 0;
     ok = (std::fclose(file) == 0) && ok;
-    std::error_code error;
+    error.clear();
     if (ok) fs::rename(temp, target, error);
     if (!ok || error) {
         LOG(WARNING) << "writing " << target << " failed; the old file is kept";

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "CString.h"
+#include "Path.h"
 
 // The path on disk for a program path: "\" becomes "/", the text UTF-8.
-std::filesystem::path DiskPath(const CString& path);
+inline std::filesystem::path DiskPath(const CString& path) {
+    return std::filesystem::path(ToNativePath(path.str()));
+}
 
 // Trims the path and creates every missing folder of it, from the top down; existing folders
 // are left alone. TRUE when the whole path exists as folders afterwards.

@@ -6,6 +6,7 @@
 #include <tinyxml.h>
 
 #include "FileHelpers.h"
+#include "Path.h"
 #include "TextConvert.h"
 
 void XmlAddIntText(int value, TiXmlElement* element) {
@@ -25,7 +26,7 @@ void XmlAddText(const CString& text, TiXmlElement* element) {
 }
 
 BOOL XmlLoadFile(TiXmlDocument& document, const CString& path) {
-    const std::string disk = DiskPath(path).string();
+    const std::string disk = ToNativePath(path.str());
     if (!document.LoadFile(disk.c_str())) {
         LOG(WARNING) << "cannot load XML " << disk << ": " << document.ErrorDesc();
         return FALSE;

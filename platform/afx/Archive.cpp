@@ -328,18 +328,26 @@ void CArchive::MapObject(const CObject* object) {
   }
 }
 
+namespace {
+
+// An index as a word with the given tag bits, or the big tag and a double word.
+void WriteIndexTag(CArchive& ar, DWORD index, WORD wordTag, DWORD bigTag) {
+  if (index < kBigObjectTag) {
+    ar << static_cast<WORD>(wordTag | index);
+  } else {
+    ar << kBigObjectTag;
+    ar << static_cast<DWORD>(bigTag | index);
+  }
+}
+
+}  // namespace
+
 void CArchive::WriteClass(const CRuntimeClass* c) {
   if (loading_) ThrowReadOnly();
   if (!c || c->m_wSchema == kNoSchema) Throw(CArchiveException::badClass);
   auto it = storeMap_.find(c);
   if (it != storeMap_.end()) {
-    const DWORD index = it->second;
-    if (index < kBigObjectTag) {
-      *this << static_cast<WORD>(kClassTag | index);
-    } else {
-      *this << kBigObjectTag;
-      *this << static_cast<DWORD>(kBigClassTag | index);
-    }
+    WriteIndexTag(*this, it->second, kClassTag, kBigClassTag);
     return;
   }
   *this << kNewClassTag;
@@ -356,13 +364,7 @@ void CArchive::WriteObject(const CObject* object) {
   }
   auto it = storeMap_.find(object);
   if (it != storeMap_.end()) {
-    const DWORD index = it->second;
-    if (index < kBigObjectTag) {
-      *this << static_cast<WORD>(index);
-    } else {
-      *this << kBigObjectTag;
-      *this << index;
-    }
+    WriteIndexTag(*this, it->second, 0, 0);
     return;
   }
   WriteClass(object->GetRuntimeClass());

@@ -7,39 +7,40 @@ IMPLEMENT_DYNAMIC(CPtrList, CObject)
 IMPLEMENT_SERIAL(CStringList, CObject, 0)
 IMPLEMENT_SERIAL(CStringArray, CObject, 0)
 
-void CObList::Serialize(CArchive& ar) {
-  CObject::Serialize(ar);
+namespace {
+
+// The count, then each element; loading appends what it reads.
+template <class List, class Element>
+void SerializeList(List& list, CArchive& ar) {
   if (ar.IsStoring()) {
-    ar.WriteCount(static_cast<ULONGLONG>(GetCount()));
-    for (POSITION pos = GetHeadPosition(); pos;) ar << GetNext(pos);
+    ar.WriteCount(static_cast<ULONGLONG>(list.GetCount()));
+    for (POSITION pos = list.GetHeadPosition(); pos;) ar << list.GetNext(pos);
   } else {
     for (ULONGLONG n = ar.ReadCount(); n > 0; --n) {
-      CObject* object = nullptr;
-      ar >> object;
-      AddTail(object);
+      Element e{};
+      ar >> e;
+      list.AddTail(e);
     }
   }
 }
 
+}  // namespace
+
+void CObList::Serialize(CArchive& ar) {
+  CObject::Serialize(ar);
+  SerializeList<CObList, CObject*>(*this, ar);
+}
+
 void CStringList::Serialize(CArchive& ar) {
   CObject::Serialize(ar);
-  if (ar.IsStoring()) {
-    ar.WriteCount(static_cast<ULONGLONG>(GetCount()));
-    for (POSITION pos = GetHeadPosition(); pos;) ar << GetNext(pos);
-  } else {
-    for (ULONGLONG n = ar.ReadCount(); n > 0; --n) {
-      CString s;
-      ar >> s;
-      AddTail(s);
-    }
-  }
+  SerializeList<CStringList, CString>(*this, ar);
 }
 
 void CStringArray::Serialize(CArchive& ar) {
   CObject::Serialize(ar);
   if (ar.IsStoring()) {
     ar.WriteCount(static_cast<ULONGLONG>(GetSize()));
-    for (INT_PTR i = 0; i < GetSize(); ++i) ar << GetAt(i);
+    for (const CString& s : *this) ar << s;
   } else {
     RemoveAll();
     for (ULONGLONG n = ar.ReadCount(); n > 0; --n) {

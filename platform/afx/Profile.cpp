@@ -309,6 +309,30 @@ bool HasLineBreak(std::u16string_view s) { return s.find_first_of(u"\r\n") != st
 
 std::u16string_view ViewOf(LPCTSTR s) { return s ? std::u16string_view(s) : std::u16string_view(); }
 
+bool ValidSectionName(std::u16string_view name) {
+  return !name.empty() && !HasLineBreak(name) && name.find(u']') == std::u16string_view::npos;
+}
+
+// One change of a profile file: loaded under the lock, written back whole.
+class ProfileEdit {
+ public:
+  // False when the file cannot be read.
+  bool Open(LPCTSTR fileName) {
+    if (!Load(fileName, ini, path_, exists_)) return false;
+    before_ = exists_ ? Encode(ini) : std::string();
+    return true;
+  }
+  BOOL Commit() { return Save(path_, ini, before_, exists_) ? TRUE : FALSE; }
+
+  Ini ini;
+
+ private:
+  std::lock_guard<std::mutex> guard_{ProfileLock()};
+  std::string path_;
+  std::string before_;
+  bool exists_ = false;
+};
+
 }  // namespace
 
 DWORD GetPrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR defaultValue, LPTSTR buffer, DWORD size,
@@ -351,21 +375,17 @@ UINT GetPrivateProfileInt(LPCTSTR section, LPCTSTR key, INT defaultValue, LPCTST
 }
 
 BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCTSTR fileName) {
-  if (!section || !*section) return FALSE;
   const std::u16string_view name = TrimBlanks(ViewOf(section));
-  if (HasLineBreak(name) || name.find(u']') != std::u16string_view::npos) return FALSE;
+  if (!ValidSectionName(name)) return FALSE;
   const std::u16string_view keyName = TrimBlanks(ViewOf(key));
   if (key && (keyName.empty() || HasLineBreak(keyName) || keyName.find(u'=') != std::u16string_view::npos ||
               keyName[0] == u'[' || keyName[0] == u';'))
     return FALSE;
   if (value && HasLineBreak(ViewOf(value))) return FALSE;
 
-  std::lock_guard<std::mutex> guard(ProfileLock());
-  Ini ini;
-  std::string path;
-  bool exists = false;
-  if (!Load(fileName, ini, path, exists)) return FALSE;
-  const std::string before = exists ? Encode(ini) : std::string();
+  ProfileEdit edit;
+  if (!edit.Open(fileName)) return FALSE;
+  Ini& ini = edit.ini;
   std::size_t header = 0, end = 0;
   const bool found = FindSection(ini, name, header, end);
 
@@ -373,7 +393,7 @@ BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCT
     if (!found) return TRUE;  // nothing to delete
     ini.lines.erase(ini.lines.begin() + static_cast<std::ptrdiff_t>(header),
                     ini.lines.begin() + static_cast<std::ptrdiff_t>(end));
-    return Save(path, ini, before, exists) ? TRUE : FALSE;
+    return edit.Commit();
   }
   std::size_t keyLine = 0;
   bool keyFound = false;
@@ -387,7 +407,7 @@ BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCT
   if (!value) {
     if (!keyFound) return TRUE;
     ini.lines.erase(ini.lines.begin() + static_cast<std::ptrdiff_t>(keyLine));
-    return Save(path, ini, before, exists) ? TRUE : FALSE;
+    return edit.Commit();
   }
   if (keyFound) {
     // The key keeps its spelling in the file; the value is replaced.
@@ -404,7 +424,7 @@ BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCT
       ini.finalNewline = true;
     }
   }
-  return Save(path, ini, before, exists) ? TRUE : FALSE;
+  return edit.Commit();
 }
 
 DWORD GetPrivateProfileSection(LPCTSTR section, LPTSTR buffer, DWORD size, LPCTSTR fileName) {
@@ -433,22 +453,18 @@ DWORD GetPrivateProfileSectionNames(LPTSTR buffer, DWORD size, LPCTSTR fileName)
 }
 
 BOOL WritePrivateProfileSection(LPCTSTR section, LPCTSTR lines, LPCTSTR fileName) {
-  if (!section || !*section) return FALSE;
   if (!lines) return WritePrivateProfileString(section, nullptr, nullptr, fileName);
   const std::u16string_view name = TrimBlanks(ViewOf(section));
-  if (HasLineBreak(name) || name.find(u']') != std::u16string_view::npos) return FALSE;
+  if (!ValidSectionName(name)) return FALSE;
   std::vector<std::u16string> entries;
   for (LPCTSTR p = lines; *p; p += std::char_traits<char16_t>::length(p) + 1) {
     if (HasLineBreak(p)) return FALSE;
     entries.emplace_back(p);
   }
 
-  std::lock_guard<std::mutex> guard(ProfileLock());
-  Ini ini;
-  std::string path;
-  bool exists = false;
-  if (!Load(fileName, ini, path, exists)) return FALSE;
-  const std::string before = exists ? Encode(ini) : std::string();
+  ProfileEdit edit;
+  if (!edit.Open(fileName)) return FALSE;
+  Ini& ini = edit.ini;
   std::size_t header = 0, end = 0;
   if (FindSection(ini, name, header, end)) {
     const std::size_t last = InsertionPoint(ini, header, end);
@@ -460,5 +476,5 @@ BOOL WritePrivateProfileSection(LPCTSTR section, LPCTSTR lines, LPCTSTR fileName
     ini.lines.insert(ini.lines.end(), entries.begin(), entries.end());
     ini.finalNewline = true;
   }
-  return Save(path, ini, before, exists) ? TRUE : FALSE;
+  return edit.Commit();
 }

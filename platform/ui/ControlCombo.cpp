@@ -127,11 +127,7 @@ class ComboAdapter : public ControlAdapter {
           result = CB_ERR;
           return true;
         }
-        const QString t = combo->itemText(index);
-        auto* out = reinterpret_cast<char16_t*>(lParam);
-        std::copy(t.utf16(), t.utf16() + t.size(), out);
-        out[t.size()] = 0;
-        result = t.size();
+        result = CopyTextOut(combo->itemText(index), lParam);
         return true;
       }
       case CB_GETLBTEXTLEN: {
@@ -252,16 +248,8 @@ class ComboAdapter : public ControlAdapter {
   void FocusChanged(WndState& s, bool in) override { NotifyParent(s, in ? CBN_SETFOCUS : CBN_KILLFOCUS); }
   bool HasOwnContextMenu() const override { return true; }
 
-  // Changes made by the program send no notifications.
-  static void Quietly(QComboBox* combo, const std::function<void()>& change) {
-    const bool old = combo->property("loomQuiet").toBool();
-    combo->setProperty("loomQuiet", true);
-    change();
-    combo->setProperty("loomQuiet", old);
-  }
 };
 
-bool IsQuiet(const QObject* o) { return o->property("loomQuiet").toBool(); }
 
 }  // namespace
 
@@ -299,10 +287,8 @@ CreatedControl CreateComboWidget(DWORD style, QWidget* parent) {
 
 using loom::ui::ControlClass;
 
-namespace {
-WPARAM IndexParam(int index) { return static_cast<WPARAM>(static_cast<std::intptr_t>(index)); }
-LPARAM TextParam(LPCTSTR text) { return reinterpret_cast<LPARAM>(text ? text : u""); }
-}  // namespace
+using loom::ui::IndexParam;
+using loom::ui::TextParam;
 
 BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
   return CreateControl(ControlClass::ComboBox, nullptr, dwStyle, 0, rect, pParentWnd, nID);
@@ -321,13 +307,7 @@ int CComboBox::GetLBText(int i, LPTSTR out) const {
   return static_cast<int>(SendMessage(CB_GETLBTEXT, IndexParam(i), reinterpret_cast<LPARAM>(out)));
 }
 void CComboBox::GetLBText(int i, CString& rString) const {
-  const int n = GetLBTextLen(i);
-  if (n < 0) {
-    rString.Empty();
-    return;
-  }
-  GetLBText(i, rString.GetBufferSetLength(n + 1));
-  rString.ReleaseBuffer(n);
+  rString = loom::ui::ItemText(*this, CB_GETLBTEXTLEN, CB_GETLBTEXT, i);
 }
 int CComboBox::GetLBTextLen(int i) const { return static_cast<int>(SendMessage(CB_GETLBTEXTLEN, IndexParam(i))); }
 int CComboBox::FindString(int after, LPCTSTR s) const {

@@ -253,7 +253,7 @@ CreatedControl CreateMonthCalendar(QWidget* parent) {
   auto* cal = new QCalendarWidget(parent);
   cal->setGridVisible(false);
   auto notify = [cal](UINT code) {
-    if (cal->property("loomQuiet").toBool()) return;
+    if (IsQuiet(cal)) return;
     WithState(cal, [&](WndState& s) {
       NMSELCHANGE change{};
       change.nmhdr.code = code;
@@ -467,7 +467,7 @@ CreatedControl CreateTree(DWORD style, QWidget* parent) {
   tree->setRootIsDecorated(style & (TVS_LINESATROOT | TVS_HASBUTTONS));
   tree->setProperty("loomChecks", (style & TVS_CHECKBOXES) != 0);
   QObject::connect(tree, &QTreeWidget::currentItemChanged, tree, [tree](QTreeWidgetItem* now, QTreeWidgetItem* old) {
-    if (tree->property("loomQuiet").toBool()) return;
+    if (IsQuiet(tree)) return;
     WithState(tree, [&](WndState& s) {
       NMTREEVIEW nm{};
       nm.hdr.code = TVN_SELCHANGED;
@@ -514,7 +514,7 @@ CreatedControl CreateListView(DWORD style, QWidget* parent) {
   QObject::connect(list, &QTreeWidget::itemDoubleClicked, list,
                    [activate](QTreeWidgetItem* item, int column) { activate(item, column, NM_DBLCLK); });
   QObject::connect(list, &QTreeWidget::itemSelectionChanged, list, [list] {
-    if (list->property("loomQuiet").toBool()) return;
+    if (IsQuiet(list)) return;
     WithState(list, [&](WndState& s) {
       NMLISTVIEW nm{};
       nm.hdr.code = LVN_ITEMCHANGED;
@@ -668,17 +668,9 @@ template <class W>
 W* As(const CWnd* wnd) {
   return dynamic_cast<W*>(wnd->GetWidget());
 }
-WPARAM IndexParam(int index) { return static_cast<WPARAM>(static_cast<std::intptr_t>(index)); }
-
-// Program changes send no notifications.
-template <class F>
-void Quietly(QObject* o, F f) {
-  const bool old = o->property("loomQuiet").toBool();
-  o->setProperty("loomQuiet", true);
-  f();
-  o->setProperty("loomQuiet", old);
-}
 }  // namespace
+using loom::ui::IndexParam;
+using loom::ui::Quietly;
 
 // ---- CTabCtrl ---------------------------------------------------------------------------------------
 

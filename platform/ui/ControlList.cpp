@@ -15,18 +15,8 @@ namespace {
 
 constexpr LRESULT kErr = -1;
 
-constexpr char kQuiet[] = "loomQuiet";
 constexpr char kCheckList[] = "loomCheckList";
 
-bool Quiet(const QObject* o) { return o->property(kQuiet).toBool(); }
-
-// Changes made by the program send no notifications.
-void Quietly(QListWidget* list, const std::function<void()>& change) {
-  const bool old = Quiet(list);
-  list->setProperty(kQuiet, true);
-  change();
-  list->setProperty(kQuiet, old);
-}
 
 bool IsCheckList(const QListWidget* list) { return list->property(kCheckList).toBool(); }
 
@@ -132,11 +122,7 @@ class ListAdapter : public ControlAdapter {
           result = LB_ERR;
           return true;
         }
-        const QString t = list->item(index)->text();
-        auto* out = reinterpret_cast<char16_t*>(lParam);
-        std::copy(t.utf16(), t.utf16() + t.size(), out);
-        out[t.size()] = 0;
-        result = t.size();
+        result = CopyTextOut(list->item(index)->text(), lParam);
         return true;
       }
       case LB_GETTEXTLEN:
@@ -285,7 +271,7 @@ CreatedControl CreateListWidget(DWORD style, QWidget* parent) {
   list->setItemDelegate(new ItemDelegate(list, ODT_LISTBOX, ownerDraw));
   QObject::connect(list, &QListWidget::itemSelectionChanged, list, [list] {
     WndState* s = StateOfWidget(list);
-    if (s && s->wnd && !Quiet(list) && (s->style & LBS_NOTIFY)) NotifyParent(*s, LBN_SELCHANGE);
+    if (s && s->wnd && !IsQuiet(list) && (s->style & LBS_NOTIFY)) NotifyParent(*s, LBN_SELCHANGE);
   });
   QObject::connect(list, &QListWidget::itemDoubleClicked, list, [list](QListWidgetItem*) {
     WndState* s = StateOfWidget(list);
@@ -293,7 +279,7 @@ CreatedControl CreateListWidget(DWORD style, QWidget* parent) {
   });
   QObject::connect(list, &QListWidget::itemChanged, list, [list](QListWidgetItem*) {
     WndState* s = StateOfWidget(list);
-    if (s && s->wnd && !Quiet(list) && IsCheckList(list)) NotifyParent(*s, CLBN_CHKCHANGE);
+    if (s && s->wnd && !IsQuiet(list) && IsCheckList(list)) NotifyParent(*s, CLBN_CHKCHANGE);
   });
   c.widget = list;
   c.adapter = std::make_unique<ListAdapter>();
@@ -318,10 +304,8 @@ void MakeCheckList(QWidget* widget) {
 
 using loom::ui::ControlClass;
 
-namespace {
-WPARAM IndexParam(int index) { return static_cast<WPARAM>(static_cast<std::intptr_t>(index)); }
-LPARAM TextParam(LPCTSTR text) { return reinterpret_cast<LPARAM>(text ? text : u""); }
-}  // namespace
+using loom::ui::IndexParam;
+using loom::ui::TextParam;
 
 BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
   return CreateControl(ControlClass::ListBox, nullptr, dwStyle, 0, rect, pParentWnd, nID);
@@ -345,13 +329,7 @@ int CListBox::GetText(int i, LPTSTR out) const {
   return static_cast<int>(SendMessage(LB_GETTEXT, IndexParam(i), reinterpret_cast<LPARAM>(out)));
 }
 void CListBox::GetText(int i, CString& rString) const {
-  const int n = GetTextLen(i);
-  if (n < 0) {
-    rString.Empty();
-    return;
-  }
-  GetText(i, rString.GetBufferSetLength(n + 1));
-  rString.ReleaseBuffer(n);
+  rString = loom::ui::ItemText(*this, LB_GETTEXTLEN, LB_GETTEXT, i);
 }
 int CListBox::GetTextLen(int i) const { return static_cast<int>(SendMessage(LB_GETTEXTLEN, IndexParam(i))); }
 int CListBox::FindString(int after, LPCTSTR s) const {

@@ -15,32 +15,8 @@ void ConnectScrollCodes(QScrollBar* bar) {
   QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [bar](int action) {
     WndState* s = StateOfWidget(bar);
     if (!s || !s->wnd) return;
-    UINT code = SB_ENDSCROLL;
-    switch (action) {
-      case QAbstractSlider::SliderSingleStepAdd:
-        code = SB_LINEDOWN;
-        break;
-      case QAbstractSlider::SliderSingleStepSub:
-        code = SB_LINEUP;
-        break;
-      case QAbstractSlider::SliderPageStepAdd:
-        code = SB_PAGEDOWN;
-        break;
-      case QAbstractSlider::SliderPageStepSub:
-        code = SB_PAGEUP;
-        break;
-      case QAbstractSlider::SliderToMinimum:
-        code = SB_TOP;
-        break;
-      case QAbstractSlider::SliderToMaximum:
-        code = SB_BOTTOM;
-        break;
-      case QAbstractSlider::SliderMove:
-        code = SB_THUMBTRACK;
-        break;
-      default:
-        return;
-    }
+    const UINT code = ScrollCodeOf(action);
+    if (code == static_cast<UINT>(-1)) return;
     if (CWnd* parent = s->wnd->GetParent()) {
       const UINT msg = bar->orientation() == Qt::Horizontal ? WM_HSCROLL : WM_VSCROLL;
       parent->SendMessage(msg, MAKEWPARAM(code, bar->sliderPosition()), reinterpret_cast<LPARAM>(s->hwnd));

@@ -57,6 +57,23 @@ class ItemDelegate : public QStyledItemDelegate {
 // wrapping around, as list and combo boxes search; -1 when nothing matches.
 int FindItemText(int count, const std::function<QString(int)>& textAt, int after, const QString& what, bool exact);
 
+// Changes the program makes run quietly: the control sends no notification.
+void Quietly(QObject* control, const std::function<void()>& change);
+bool IsQuiet(const QObject* control);
+
+// Message parameters of indexes (may be -1) and texts.
+inline WPARAM IndexParam(int index) { return static_cast<WPARAM>(static_cast<std::intptr_t>(index)); }
+inline LPARAM TextParam(LPCTSTR text) { return reinterpret_cast<LPARAM>(text ? text : u""); }
+// Copies the text with its terminating zero into the caller's buffer; the length.
+LRESULT CopyTextOut(const QString& text, LPARAM buffer);
+// An item's text read by its length and text messages (CB_GETLBTEXTLEN and
+// CB_GETLBTEXT, LB_GETTEXTLEN and LB_GETTEXT); empty for a bad index.
+CString ItemText(const CWnd& control, UINT lengthMessage, UINT textMessage, int index);
+
+// The scroll code (SB_LINEDOWN ...) of a scroll bar's action, or (UINT)-1
+// for an action that sends none.
+UINT ScrollCodeOf(int sliderAction);
+
 // Item data kept on list and combo items.
 constexpr int kItemDataRole = Qt::UserRole + 1;
 

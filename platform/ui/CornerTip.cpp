@@ -67,6 +67,10 @@ void LayOutTips() {
 }  // namespace
 
 void ShowCornerTip(const CString& text, int level, int closeMs) {
+  if (!loom::win::IsUiThread()) {
+    loom::win::PostToUiThread([text, level, closeMs] { ShowCornerTip(text, level, closeMs); });
+    return;
+  }
   EnsureUiSetup();
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   auto* tip = new CornerTipWidget(ToQt(text), level);  // deletes itself on close

@@ -222,6 +222,10 @@ BOOL CDialog::CreateIndirect(const DialogTemplate& dialogTemplate, CWnd* pParent
 
 INT_PTR CDialog::DoModal() {
   using namespace loom::ui;
+  if (!loom::win::IsUiThread()) {
+    LOG(ERROR) << "DoModal of dialog " << m_nIDTemplate << " called off the UI thread; not shown";
+    return -1;
+  }
   if (m_hWnd) {
     LOG(WARNING) << "DoModal on a dialog that is open already";
     return -1;

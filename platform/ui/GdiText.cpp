@@ -3,28 +3,12 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
+#include "Controls_p.h"
 #include "GdiDCImpl.h"
 
 namespace {
 
 const QString kEllipsis = QStringLiteral("...");
-
-// "&x" marks a mnemonic and "&&" is a literal "&"; the marks are dropped.
-QString StripPrefixes(const QString& text) {
-  QString out;
-  out.reserve(text.size());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == u'&') {
-      if (i + 1 < text.size() && text[i + 1] == u'&') {
-        out += u'&';
-        ++i;
-      }
-      continue;
-    }
-    out += text[i];
-  }
-  return out;
-}
 
 // Tabs to spaces up to the next stop of eight characters.
 QString ExpandTabs(const QString& text) {
@@ -122,7 +106,7 @@ std::vector<QString> LayOutLines(const QString& text, const QFont& font, const Q
 int CDC::Impl::DrawTextImpl(const QString& input, RECT& rect, UINT format) {
   const QFont& font = Font();
   const QFontMetrics fm(font);
-  QString text = (format & DT_NOPREFIX) ? input : StripPrefixes(input);
+  QString text = (format & DT_NOPREFIX) ? input : loom::ui::StripMnemonic(input);
   if (format & DT_EXPANDTABS) text = ExpandTabs(text);
   const int width = rect.right - rect.left;
   const std::vector<QString> lines = LayOutLines(text, font, fm, width, format);

@@ -70,6 +70,18 @@ CString GetAppTitle() { return AppTitle(); }
 
 int MessageBox(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uType) {
   using namespace loom::ui;
+  if (!loom::win::IsUiThread()) {
+    // Shown by the UI thread; this thread waits for the answer.
+    int answer = IDCANCEL;
+    const CString text(lpText ? lpText : u"");
+    const CString caption(lpCaption ? lpCaption : u"");
+    const bool hasCaption = lpCaption != nullptr;
+    if (!loom::win::CallOnUiThread(
+            [&] { answer = MessageBox(hWnd, text, hasCaption ? caption.GetString() : nullptr, uType); })) {
+      LOG(ERROR) << "message box from a worker not shown: " << text.ToUtf8();
+    }
+    return answer;
+  }
   EnsureUiSetup();
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
     LOG(ERROR) << "MessageBox without an application: " << CString(lpText ? lpText : u"").ToUtf8();
@@ -132,6 +144,11 @@ int MessageBox(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uType) {
 
 int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp) {
   (void)nIDHelp;
-  CWnd* active = CWnd::GetActiveWindow();
-  return MessageBox(active ? active->m_hWnd : nullptr, lpszText, nullptr, nType);
+  int answer = IDCANCEL;
+  const CString text(lpszText ? lpszText : u"");
+  loom::win::CallOnUiThread([&] {
+    CWnd* active = CWnd::GetActiveWindow();
+    answer = MessageBox(active ? active->m_hWnd : nullptr, text, nullptr, nType);
+  });
+  return answer;
 }

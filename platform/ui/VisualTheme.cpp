@@ -34,6 +34,9 @@ void ApplyPalette(const VisualTheme& t) {
   set(QPalette::AlternateBase, ThemeColour::GridAltRow);
   set(QPalette::Mid, ThemeColour::Border);
   QApplication::setPalette(p);
+  // Windows take the new palette now, before they hear of the change.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationPaletteChange);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::PaletteChange);
 }
 
 }  // namespace

@@ -116,6 +116,11 @@ BOOL CWnd::CreateControl(ControlClass controlClass, LPCTSTR lpszText, DWORD dwSt
     LOG(WARNING) << "CWnd::Create on a window that exists already";
     return FALSE;
   }
+  if (!loom::win::IsUiThread()) {
+    LOG(ERROR) << "a window can only be made on the UI thread";
+    return FALSE;
+  }
+  loom::ui::EnsureUiSetup();
   CREATESTRUCT cs{};
   cs.style = static_cast<LONG>(dwStyle);
   cs.dwExStyle = dwExStyle;
@@ -642,8 +647,7 @@ void CWnd::GetWindowRect(LPRECT lpRect) const {
 
 void CWnd::GetClientRect(LPRECT lpRect) const {
   if (!lpRect) return;
-  QWidget* w = GetWidget();
-  *lpRect = w ? CRect(0, 0, w->width(), w->height()) : CRect();
+  *lpRect = m_pState ? RectOf(loom::ui::ClientRectOf(*m_pState)) : CRect();
 }
 
 void CWnd::ClientToScreen(LPPOINT lpPoint) const {

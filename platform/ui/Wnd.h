@@ -13,6 +13,24 @@
 
 class QWidget;
 class CDC;
+
+// Window scroll bars.
+struct SCROLLINFO {
+  UINT cbSize;
+  UINT fMask;
+  int nMin;
+  int nMax;
+  UINT nPage;
+  int nPos;
+  int nTrackPos;
+};
+typedef SCROLLINFO* LPSCROLLINFO;
+inline constexpr UINT SIF_RANGE = 0x0001;
+inline constexpr UINT SIF_PAGE = 0x0002;
+inline constexpr UINT SIF_POS = 0x0004;
+inline constexpr UINT SIF_DISABLENOSCROLL = 0x0008;
+inline constexpr UINT SIF_TRACKPOS = 0x0010;
+inline constexpr UINT SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
 class CFont;
 class CMenu;
 class CRgn;
@@ -145,6 +163,21 @@ class CWnd : public CCmdTarget, public IWindowTarget {
   void BringWindowToTop();
   CWnd* SetActiveWindow();
   BOOL SetForegroundWindow();
+
+  // ---- the window's own scroll bars (SB_VERT, SB_HORZ) ---------------------------------
+  // They sit inside the window rectangle, outside the client rectangle; a
+  // user's move sends WM_VSCROLL / WM_HSCROLL (lParam 0) to the window. A bar
+  // hides when its range fits in one page.
+  BOOL SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw = TRUE);
+  BOOL GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask = SIF_ALL) const;
+  int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
+  int GetScrollPos(int nBar) const;
+  void SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);
+  void GetScrollRange(int nBar, int* lpMinPos, int* lpMaxPos) const;
+  int GetScrollLimit(int nBar) const;
+  void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
+  // Moves the children (and the drawing) by dx, dy.
+  void ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect = nullptr, LPCRECT lpClipRect = nullptr);
 
   // ---- painting -----------------------------------------------------------------------
   void Invalidate(BOOL bErase = TRUE);

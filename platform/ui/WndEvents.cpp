@@ -14,6 +14,7 @@
 
 #include <glog/logging.h>
 
+#include "Controls_p.h"
 #include "UiSetup.h"
 #include "WndState_p.h"
 
@@ -244,16 +245,18 @@ void RaiseWindow(QWidget* window) {
 }
 
 void TellSize(WndState& s) {
-  if (!s.wnd || s.destroying || s.widget->size() == s.lastSize) return;
-  s.lastSize = s.widget->size();
+  const QRect client = ClientRectOf(s);
+  if (!s.wnd || s.destroying || client.size() == s.lastSize) return;
+  s.lastSize = client.size();
   const UINT type = s.widget->isMaximized() ? SIZE_MAXIMIZED : s.widget->isMinimized() ? SIZE_MINIMIZED : SIZE_RESTORED;
-  Dispatch(s, WM_SIZE, type, MAKELPARAM(s.widget->width(), s.widget->height()));
+  Dispatch(s, WM_SIZE, type, MAKELPARAM(client.width(), client.height()));
 }
 
 bool WndState::eventFilter(QObject* watched, QEvent* e) {
   if (watched != widget || !wnd || destroying) return false;
   switch (e->type()) {
     case QEvent::Resize:
+      PlaceScrollBars(*this);
       TellSize(*this);
       return false;
     case QEvent::Move: {
@@ -347,6 +350,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
   LRESULT result = 0;
   if (s->adapter && s->adapter->Handle(*s, message, wParam, lParam, result)) return result;
+  if (loom::ui::HandleFontMessage(*s, message, wParam, lParam, result)) return result;
 
   switch (message) {
     case WM_SETTEXT:
@@ -354,12 +358,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_GETTEXT: {
       if (!s->adapter || wParam == 0 || !lParam) return 0;
-      const QString text = s->adapter->Text(*s);
-      const int n = std::min<int>(static_cast<int>(text.size()), static_cast<int>(wParam) - 1);
-      auto* out = reinterpret_cast<char16_t*>(lParam);
-      std::copy(text.utf16(), text.utf16() + n, out);
-      out[n] = 0;
-      return n;
+      return loom::ui::CopyTextOut(s->adapter->Text(*s).left(static_cast<qsizetype>(wParam) - 1), lParam);
     }
     case WM_GETTEXTLENGTH:
       return s->adapter ? s->adapter->Text(*s).size() : 0;

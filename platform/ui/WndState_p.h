@@ -13,6 +13,7 @@
 #include "Wnd.h"
 
 class QEvent;
+class QScrollBar;
 class QWidget;
 
 namespace loom::ui {
@@ -41,8 +42,20 @@ struct WndState : QObject {
   QString text;                 // text of windows that do not show one
   std::unique_ptr<CWnd> ownedWnd;  // the stand-in object of a control that no member took over
   bool destroying = false;
-  QSize lastSize{-1, -1};  // the size the last WM_SIZE told
+  QSize lastSize{-1, -1};  // the client size the last WM_SIZE told
+  // The window's own scroll bars, children of the widget; null until used.
+  QScrollBar* vbar = nullptr;
+  QScrollBar* hbar = nullptr;
+  SCROLLINFO vinfo{sizeof(SCROLLINFO), SIF_ALL, 0, 100, 0, 0, 0};
+  SCROLLINFO hinfo{sizeof(SCROLLINFO), SIF_ALL, 0, 100, 0, 0, 0};
+  bool vshown = false;
+  bool hshown = false;
 };
+
+// Places the window's scroll bars along its edges (after a resize).
+void PlaceScrollBars(WndState& state);
+// The client rectangle: the widget less the scroll bars shown.
+QRect ClientRectOf(const WndState& state);
 
 // Brings a window to the front (a no-op where the platform cannot, offscreen).
 void RaiseWindow(QWidget* window);
@@ -119,6 +132,9 @@ inline CString FromQt(const QString& s) { return CStringFromQString(s); }
 
 // Makes sure fonts, the key filter and the rest are in place (idempotent).
 void EnsureUiSetup();
+
+// WM_SETFONT and WM_GETFONT for any window; false for other messages.
+bool HandleFontMessage(WndState& state, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 // Puts the current visual theme into the application palette.
 void ApplyCurrentTheme();

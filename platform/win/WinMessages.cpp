@@ -17,18 +17,16 @@
 
 namespace {
 
-// A cross-thread send: the worker waits on it until the UI thread is done.
-struct PendingSend {
+// A call from a worker that waits until the UI thread has run it.
+struct PendingCall {
   enum class State { Queued, Running, Done, Abandoned };
   std::mutex mutex;
   std::condition_variable changed;
   State state = State::Queued;
-  LRESULT result = 0;
 
-  void Finish(LRESULT value) {
+  void Set(State s) {
     std::lock_guard lock(mutex);
-    state = State::Done;
-    result = value;
+    state = s;
     changed.notify_all();
   }
 };
@@ -38,63 +36,44 @@ QEvent::Type CallEventType() {
   return type;
 }
 
+// A function on its way to the UI thread; with a pending record, a worker
+// waits for it.
 class CallEvent : public QEvent {
  public:
-  explicit CallEvent(std::function<void()> fn) : QEvent(CallEventType()), fn_(std::move(fn)) {}
+  explicit CallEvent(std::function<void()> fn, std::shared_ptr<PendingCall> pending = nullptr)
+      : QEvent(CallEventType()), fn_(std::move(fn)), pending_(std::move(pending)) {}
+  // An undelivered call (the application went away) releases its caller.
+  ~CallEvent() override {
+    if (!pending_) return;
+    std::lock_guard lock(pending_->mutex);
+    if (pending_->state != PendingCall::State::Abandoned) {
+      pending_->state = PendingCall::State::Done;
+      pending_->changed.notify_all();
+    }
+  }
   void Run() {
+    if (pending_) {
+      std::lock_guard lock(pending_->mutex);
+      if (pending_->state == PendingCall::State::Abandoned) return;
+      pending_->state = PendingCall::State::Running;
+      pending_->changed.notify_all();
+    }
     auto fn = std::move(fn_);
     fn_ = nullptr;
     if (fn) fn();
+    if (pending_) pending_->Set(PendingCall::State::Done);
   }
 
  private:
   std::function<void()> fn_;
-};
-
-// A posted or sent message on its way to the UI thread.
-class MessageEvent : public QEvent {
- public:
-  MessageEvent(HWND h, UINT msg, WPARAM w, LPARAM l, std::shared_ptr<PendingSend> send)
-      : QEvent(CallEventType()), hwnd(h), message(msg), wParam(w), lParam(l), pending(std::move(send)) {}
-  // An undelivered send (the application went away) releases its sender.
-  ~MessageEvent() override {
-    if (!pending) return;
-    std::lock_guard lock(pending->mutex);
-    if (pending->state == PendingSend::State::Queued || pending->state == PendingSend::State::Running) {
-      pending->state = PendingSend::State::Done;
-      pending->changed.notify_all();
-    }
-  }
-
-  void Deliver() {
-    if (pending) {
-      std::lock_guard lock(pending->mutex);
-      if (pending->state == PendingSend::State::Abandoned) return;
-      pending->state = PendingSend::State::Running;
-    }
-    LRESULT result = 0;
-    if (IWindowTarget* target = loom::win::LookupWindowTarget(hwnd)) {
-      result = target->DispatchWindowMessage(message, wParam, lParam);
-    }
-    if (pending) pending->Finish(result);
-  }
-
-  HWND hwnd;
-  UINT message;
-  WPARAM wParam;
-  LPARAM lParam;
-  std::shared_ptr<PendingSend> pending;
+  std::shared_ptr<PendingCall> pending_;
 };
 
 class DispatcherObject : public QObject {
  public:
   bool event(QEvent* e) override {
     if (e->type() != CallEventType()) return QObject::event(e);
-    if (auto* m = dynamic_cast<MessageEvent*>(e)) {
-      m->Deliver();
-    } else if (auto* c = dynamic_cast<CallEvent*>(e)) {
-      c->Run();
-    }
+    static_cast<CallEvent*>(e)->Run();
     return true;
   }
 };
@@ -149,11 +128,44 @@ std::chrono::milliseconds SetSendPickupBound(std::chrono::milliseconds bound) {
   return std::chrono::milliseconds(g_pickupBoundMs.exchange(bound.count()));
 }
 
+bool PostToUiThread(std::function<void()> fn) { return detail::PostToUiThread(std::move(fn)); }
+
+bool CallOnUiThread(const std::function<void()>& fn) {
+  if (IsUiThread()) {
+    fn();
+    return true;
+  }
+  auto pending = std::make_shared<PendingCall>();
+  if (!PostEvent(new CallEvent(fn, pending))) return false;
+  std::unique_lock lock(pending->mutex);
+  const auto bound = std::chrono::milliseconds(g_pickupBoundMs.load());
+  if (!pending->changed.wait_for(lock, bound, [&] { return pending->state != PendingCall::State::Queued; })) {
+    // The UI thread is not running events (it may be blocked on this very
+    // thread): give up rather than deadlock, and make sure the call never
+    // runs later with the caller's arguments gone.
+    pending->state = PendingCall::State::Abandoned;
+    LOG(ERROR) << "call from a worker: the UI thread did not pick it up within " << bound.count()
+               << " ms; abandoned";
+    return false;
+  }
+  // Once the UI thread runs it, wait however long it takes (it may show a dialog).
+  pending->changed.wait(lock, [&] { return pending->state == PendingCall::State::Done; });
+  return true;
+}
+
 }  // namespace loom::win
+
+namespace {
+LRESULT Deliver(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  IWindowTarget* target = loom::win::LookupWindowTarget(hWnd);
+  return target ? target->DispatchWindowMessage(message, wParam, lParam) : 0;
+}
+}  // namespace
 
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!IsWindow(hWnd)) return FALSE;
-  if (!PostEvent(new MessageEvent(hWnd, message, wParam, lParam, nullptr))) {
+  // The window is looked up on delivery: one gone by then gets nothing.
+  if (!PostEvent(new CallEvent([=] { Deliver(hWnd, message, wParam, lParam); }))) {
     LOG(WARNING) << "PostMessage without an application object: message " << message << " dropped";
     return FALSE;
   }
@@ -161,29 +173,14 @@ BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (loom::win::IsUiThread()) {
-    IWindowTarget* target = loom::win::LookupWindowTarget(hWnd);
-    return target ? target->DispatchWindowMessage(message, wParam, lParam) : 0;
-  }
+  if (loom::win::IsUiThread()) return Deliver(hWnd, message, wParam, lParam);
   if (!IsWindow(hWnd)) return 0;
-  auto pending = std::make_shared<PendingSend>();
-  if (!PostEvent(new MessageEvent(hWnd, message, wParam, lParam, pending))) return 0;
-
-  std::unique_lock lock(pending->mutex);
-  const auto bound = std::chrono::milliseconds(g_pickupBoundMs.load());
-  if (!pending->changed.wait_for(lock, bound, [&] { return pending->state != PendingSend::State::Queued; })) {
-    // The UI thread is not running events (it may be blocked on this very
-    // thread): give up rather than deadlock, and make sure the message never
-    // runs later with the caller's arguments gone.
-    pending->state = PendingSend::State::Abandoned;
-    LOG(ERROR) << "SendMessage from a worker: the UI thread did not pick up message " << message << " within "
-               << bound.count() << " ms; abandoned";
+  LRESULT result = 0;
+  if (!loom::win::CallOnUiThread([&] { result = Deliver(hWnd, message, wParam, lParam); })) {
+    LOG(ERROR) << "SendMessage of message " << message << " from a worker was abandoned";
     return 0;
   }
-  // Once the UI thread runs the handler, wait for it however long it takes
-  // (the handler may show a dialog).
-  pending->changed.wait(lock, [&] { return pending->state == PendingSend::State::Done; });
-  return pending->result;
+  return result;
 }
 
 UINT RegisterWindowMessage(const char16_t* name) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 #include "Types.h"
 #include "WinTypes.h"
@@ -42,8 +43,17 @@ namespace loom::win {
 // application object exists.
 bool IsUiThread();
 
-// How long a cross-thread SendMessage waits for the UI thread to start
-// handling it. Returns the previous bound.
+// How long a cross-thread SendMessage (or CallOnUiThread) waits for the UI
+// thread to start handling it. Returns the previous bound.
 std::chrono::milliseconds SetSendPickupBound(std::chrono::milliseconds bound);
+
+// Runs fn on the UI thread and returns when it has run, as SendMessage does
+// (at once on the UI thread). False when the UI thread did not pick it up
+// within the bound: fn then never runs.
+bool CallOnUiThread(const std::function<void()>& fn);
+
+// Runs fn on the UI thread later, in order with posted messages; false when
+// no application object exists.
+bool PostToUiThread(std::function<void()> fn);
 
 }  // namespace loom::win

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Path.h"
 #include "TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -147,7 +148,7 @@ TEST(TempFileNameTest, NamesAFreshFileBesideThePath) {
     const CString number = name.Mid(base.GetLength() + 1, name.GetLength() - base.GetLength() - 5);
     EXPECT_FALSE(number.IsEmpty());
     EXPECT_EQ(number.SpanIncluding(u"0123456789"), number);
-    EXPECT_FALSE(fs::exists(DiskPath(name)));
+    EXPECT_FALSE(fs::exists(ToNativePath(name.str())));
     EXPECT_NE(MakeTempFileName(base, u".jpg"), name);
 }
 
@@ -167,14 +168,14 @@ TEST(SaveFileReplacingTest, ReplacesTheOldFileOnlyAfterAWholeWrite) {
     EXPECT_EQ(temp.Read("设置.ini"), "new contents");
     EXPECT_EQ(std::distance(fs::directory_iterator(temp.Path()), fs::directory_iterator()), 1);
 
+    // The new file keeps the rights of the one it replaces (a file only its owner may read).
+    fs::permissions(temp.Disk("设置.ini"), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(SaveFileReplacing(path, std::string_view("private")));
+    EXPECT_EQ(fs::status(temp.Disk("设置.ini")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
     EXPECT_FALSE(SaveFileReplacing(temp.Text(u"missing\\x.ini"), std::string_view("x")));
     EXPECT_TRUE(SaveFileReplacing(temp.Text(u"新.ini"), std::string_view("")));
     EXPECT_TRUE(fs::exists(temp.Disk("新.ini")));
-}
-
-TEST(DiskPathTest, UsesSlashesAndUtf8) {
-    EXPECT_EQ(DiskPath(u"用户文件\\订单\\a.ini").string(), "用户文件/订单/a.ini");
-    EXPECT_EQ(DiskPath(u"/tmp/x").string(), "/tmp/x");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "Controls.h"
+#include "Gdi.h"
 #include "Dialog.h"
 #include "UiTestMain.h"
 
@@ -217,6 +218,23 @@ TEST_F(ControlsTest, ButtonsCreatedInCodeNotifyTheirParent) {
   EXPECT_FALSE(check.IsWindowVisible());
   check.DestroyWindow();
   EXPECT_EQ(nullptr, dlg.GetDlgItem(4100));
+}
+
+TEST_F(ControlsTest, FontGoesToTheControlAndComesBack) {
+  CEdit* edit = Item<CEdit>(IDC_EDIT);
+  CFont* before = edit->GetFont();
+  ASSERT_NE(nullptr, before);
+  LOGFONT lf{};
+  ASSERT_TRUE(before->GetLogFont(&lf));
+  {
+    CFont big;
+    ASSERT_TRUE(big.CreatePointFont(160, u"微软雅黑"));
+    edit->SetFont(&big);
+  }  // the window keeps its own copy
+  LOGFONT now{};
+  ASSERT_TRUE(edit->GetFont()->GetLogFont(&now));
+  EXPECT_LT(now.lfHeight, lf.lfHeight);  // taller (heights are negative)
+  EXPECT_EQ(CString(u"微软雅黑"), CString(now.lfFaceName));
 }
 
 }  // namespace

@@ -229,4 +229,50 @@ TEST_F(DialogTest, LayoutWithoutRectanglesAndChineseTextOnScreen) {
   EXPECT_EQ(IDOK, dlg.DoModal());
 }
 
+// A modeless window that deletes itself once its window is gone, as
+// floating tool windows do.
+class CSelfDeletingDlg : public CDialog {
+ public:
+  explicit CSelfDeletingDlg(int* deaths, std::vector<std::string>* order) : m_deaths(deaths), m_order(order) {}
+  ~CSelfDeletingDlg() override { ++*m_deaths; }
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  afx_msg void OnDestroy() {
+    m_order->push_back("destroy:" + std::to_string(GetDlgItem(IDC_VALUE) != nullptr));
+    CDialog::OnDestroy();
+  }
+  void PostNcDestroy() override {
+    m_order->push_back("post");
+    delete this;
+  }
+  int* m_deaths;
+  std::vector<std::string>* m_order;
+};
+BEGIN_MESSAGE_MAP(CSelfDeletingDlg, CDialog)
+  ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+TEST_F(DialogTest, ModelessDialogClosesLikeCancelAndGoesWithItsOwner) {
+  int deaths = 0;
+  std::vector<std::string> order;
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, u"主窗口", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, 0));
+  auto* dlg = new CSelfDeletingDlg(&deaths, &order);  // deletes itself in PostNcDestroy
+  ASSERT_TRUE(dlg->Create(IDD_VALUE, &owner));
+  dlg->ShowWindow(SW_SHOW);
+  HWND h = dlg->m_hWnd;
+  EXPECT_EQ(&owner, dlg->GetOwner());
+  // Closing the window is its Cancel: it hides and stays.
+  dlg->SendMessage(WM_CLOSE);
+  EXPECT_TRUE(IsWindow(h));
+  EXPECT_FALSE(dlg->IsWindowVisible());
+  // The owner's destruction takes the dialog with it; its handlers still
+  // see its controls during WM_DESTROY.
+  owner.DestroyWindow();
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_EQ(1, deaths);
+  EXPECT_EQ(order, (std::vector<std::string>{"destroy:1", "post"}));
+}
+
 }  // namespace

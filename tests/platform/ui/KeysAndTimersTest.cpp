@@ -1,11 +1,13 @@
 // Keys through PreTranslateMessage and the dialog keys; window timers;
 // posted and sent messages to windows across threads; the UI-thread wait.
+#include <QGuiApplication>
 #include <QTest>
 #include <QWindow>
 #include <atomic>
 #include <thread>
 
 #include "Controls.h"
+#include "Cursor.h"
 #include "Dialog.h"
 #include "UiSetup.h"
 #include "UiTestMain.h"
@@ -146,6 +148,22 @@ TEST_F(KeysAndTimersTest, BlockingWorkOnTheUiThreadKeepsTimersAndSendsGoing) {
   dlg.KillTimer(3);
   EXPECT_GE(dlg.m_timerIds.size(), 5u);
   EXPECT_EQ(MAKELRESULT(IDOK, DC_HASDEFID), fromWorker);
+}
+
+TEST_F(KeysAndTimersTest, WaitCursorWhileACommandWorks) {
+  ASSERT_EQ(LoadCursor(nullptr, IDC_ARROW), GetCursor());
+  HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  EXPECT_EQ(LoadCursor(nullptr, IDC_ARROW), old);
+  ASSERT_NE(nullptr, QGuiApplication::overrideCursor());
+  EXPECT_EQ(Qt::WaitCursor, QGuiApplication::overrideCursor()->shape());
+  SetCursor(old);
+  EXPECT_EQ(nullptr, QGuiApplication::overrideCursor());
+  {
+    CWaitCursor wait;
+    EXPECT_EQ(LoadCursor(nullptr, IDC_WAIT), GetCursor());
+  }
+  EXPECT_EQ(nullptr, QGuiApplication::overrideCursor());
+  EXPECT_EQ(nullptr, LoadCursor(nullptr, reinterpret_cast<LPCTSTR>(static_cast<std::uintptr_t>(101))));
 }
 
 }  // namespace

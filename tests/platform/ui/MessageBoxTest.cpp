@@ -3,6 +3,10 @@
 #include <QMessageBox>
 
 #include "MessageBox.h"
+
+#include <thread>
+
+#include "UiThreadWait.h"
 #include "UiTestMain.h"
 
 using loom::ui::ModalAnswer;
@@ -66,6 +70,27 @@ TEST_F(MessageBoxTest, WithoutAResponderOffscreenTheBoxTakesItsCancel) {
   ASSERT_EQ(nullptr, loom::ui::GetModalResponder());
   EXPECT_EQ(IDNO, MessageBox(nullptr, u"无人应答", nullptr, MB_YESNO | MB_DEFBUTTON2));
   EXPECT_EQ(IDCANCEL, MessageBox(nullptr, u"无人应答", nullptr, MB_OKCANCEL));
+}
+
+// A worker's message box (a request's error) is shown by the UI thread while
+// it waits on that worker; the worker gets the answer. A worker's tip is
+// posted to the UI thread.
+TEST_F(MessageBoxTest, BoxesAndTipsFromAWorkerAreShownByTheUiThread) {
+  ModalResponder responder;
+  responder.AnswerMessageBox(IDRETRY);
+  int answer = 0;
+  loom::win::RunBlockingOffUiThread([&] { answer = MessageBox(nullptr, u"网络异常-28", u"提示", MB_RETRYCANCEL); });
+  EXPECT_EQ(IDRETRY, answer);
+  EXPECT_EQ(responder.MessageTexts(), (std::vector<CString>{CString(u"网络异常-28")}));
+
+  const int before = loom::ui::CornerTipCount();
+  std::thread worker([] { loom::ui::ShowCornerTip(CString(u"来自工作线程"), 1, 2000); });
+  worker.join();
+  EXPECT_TRUE(PumpUntil([&] { return loom::ui::CornerTipCount() == before + 1; }));
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible() && (w->windowFlags() & Qt::ToolTip) == Qt::ToolTip) w->close();
+  }
+  EXPECT_TRUE(PumpUntil([&] { return loom::ui::CornerTipCount() == before; }));
 }
 
 TEST_F(MessageBoxTest, CornerTipShowsAndClosesByItself) {

@@ -251,3 +251,47 @@ TEST(GdiText, TextMetricsMatchTheExtent) {
 }
 
 }  // namespace
+
+namespace {
+
+// An item of an owner-drawn list as the pages paint one: the selection
+// colour behind, the text cut with an ellipsis before a delete mark at the
+// right, the mark drawn with two lines.
+TEST(GdiText, OwnerDrawnItemKeepsItsPartsApart) {
+  constexpr COLORREF kSelected = RGB(0, 120, 215);
+  QImage image = MakeCanvas(160, 18);
+  const CRect item(0, 0, 160, 18);
+  const CRect mark(item.right - 17, item.top + 1, item.right - 1, item.bottom - 1);
+  {
+    CDC dc(&image);
+    dc.FillSolidRect(&item, kSelected);
+    CFont font;
+    font.CreatePointFont(90, u"微软雅黑");
+    CFont* oldFont = dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    const COLORREF oldColour = dc.SetTextColor(RGB(255, 255, 255));
+    CRect text(item.left + 4, item.top, mark.left - 2, item.bottom);
+    dc.DrawText(CString(u"加工单 A-2024-0001 的附件：设计稿与尺码表.pdf"), &text,
+                DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
+    CPen* oldPen = dc.SelectObject(&pen);
+    dc.MoveTo(mark.left + 4, mark.top + 4);
+    dc.LineTo(mark.right - 4, mark.bottom - 4);
+    dc.MoveTo(mark.right - 5, mark.top + 4);
+    dc.LineTo(mark.left + 3, mark.bottom - 4);
+    dc.SelectObject(oldPen);
+    dc.SelectObject(oldFont);
+    dc.SetTextColor(oldColour);
+  }
+  SaveScreenshot(image.scaled(480, 54), "gdi_owner_drawn_item");
+  const QColor selected(0, 120, 215);
+  const QRect textArea(4, 0, mark.left - 6, 18);
+  const QRect gap(mark.left - 2, 0, 2, 18);
+  const QRect ink = InkBox(image, selected, textArea);  // the text, anti-aliased
+  EXPECT_GT(ink.width(), textArea.width() * 3 / 4);
+  EXPECT_TRUE(InkBox(image, selected, gap).isNull());                            // cut before the mark
+  EXPECT_GT(CountColour(image, Qt::white, QRectFromRect(mark)), 8);              // the mark
+  EXPECT_EQ(PixelAt(image, item.right - 1, item.bottom - 1), kSelected);        // the selection colour
+}
+
+}  // namespace

@@ -1,3 +1,6 @@
+// What the controls share: owner drawing through the parent, the item
+// delegate, quiet changes, text and parameter helpers, scroll codes.
+#include <QAbstractSlider>
 #include <QPainter>
 
 #include "Controls_p.h"
@@ -70,6 +73,52 @@ int FindItemText(int count, const std::function<QString(int)>& textAt, int after
     if (exact ? t.compare(what, Qt::CaseInsensitive) == 0 : t.startsWith(what, Qt::CaseInsensitive)) return i;
   }
   return -1;
+}
+
+void Quietly(QObject* control, const std::function<void()>& change) {
+  const bool old = IsQuiet(control);
+  control->setProperty("loomQuiet", true);
+  change();
+  control->setProperty("loomQuiet", old);
+}
+
+bool IsQuiet(const QObject* control) { return control->property("loomQuiet").toBool(); }
+
+LRESULT CopyTextOut(const QString& text, LPARAM buffer) {
+  auto* out = reinterpret_cast<char16_t*>(buffer);
+  std::copy(text.utf16(), text.utf16() + text.size(), out);
+  out[text.size()] = 0;
+  return text.size();
+}
+
+CString ItemText(const CWnd& control, UINT lengthMessage, UINT textMessage, int index) {
+  const int n = static_cast<int>(control.SendMessage(lengthMessage, IndexParam(index)));
+  if (n < 0) return CString();
+  CString text;
+  control.SendMessage(textMessage, IndexParam(index), reinterpret_cast<LPARAM>(text.GetBufferSetLength(n + 1)));
+  text.ReleaseBuffer(n);
+  return text;
+}
+
+UINT ScrollCodeOf(int sliderAction) {
+  switch (sliderAction) {
+    case QAbstractSlider::SliderSingleStepAdd:
+      return SB_LINEDOWN;
+    case QAbstractSlider::SliderSingleStepSub:
+      return SB_LINEUP;
+    case QAbstractSlider::SliderPageStepAdd:
+      return SB_PAGEDOWN;
+    case QAbstractSlider::SliderPageStepSub:
+      return SB_PAGEUP;
+    case QAbstractSlider::SliderToMinimum:
+      return SB_TOP;
+    case QAbstractSlider::SliderToMaximum:
+      return SB_BOTTOM;
+    case QAbstractSlider::SliderMove:
+      return SB_THUMBTRACK;
+    default:
+      return static_cast<UINT>(-1);
+  }
 }
 
 QString StripMnemonic(const QString& text) {

@@ -1,0 +1,175 @@
+#include "ObjectReflectJson.h"
+
+#include <glog/logging.h>
+#include <rapidjson/document.h>
+#include <rapidjson/writer.h>
+
+#include <charconv>
+#include <cmath>
+#include <memory>
+
+using reflect_detail::FieldTable;
+using FieldStorage = ObjectReflect::FieldStorage;
+using FieldType = ObjectReflect::FieldType;
+
+namespace {
+
+// An exclusion entry (UTF-16) against a lower-cased UTF-8 key.
+bool SameName(const CString& entry, const std::string& key) {
+  const std::u16string& e = entry.str();
+  if (e.size() == key.size()) {
+    std::size_t i = 0;
+    while (i < e.size() && e[i] < 0x80 && e[i] == static_cast<unsigned char>(key[i])) ++i;
+    if (i == e.size()) return true;
+    if (e[i] < 0x80) return false;  // differs within ASCII
+  }
+  return entry.ToUtf8() == key;
+}
+
+bool Excluded(const std::string& key, const std::vector<CString>& own, const std::vector<CString>* more) {
+  for (const CString& e : own)
+    if (SameName(e, key)) return true;
+  if (more)
+    for (const CString& e : *more)
+      if (SameName(e, key)) return true;
+  return false;
+}
+
+// A float member as the double of its shortest decimal text, so 0.1f goes out as 0.1.
+double FloatAsWritten(float value) {
+  char digits[32];
+  const auto w = std::to_chars(digits, digits + sizeof digits, value);
+  double d = value;
+  std::from_chars(digits, w.ptr, d);
+  return d;
+}
+
+// The seen-marks of one FromJson call: on the stack for the usual record.
+class SeenMarks {
+ public:
+  explicit SeenMarks(std::size_t n) : m_heap(n > kLocal ? std::make_unique<bool[]>(n) : nullptr) {
+    bool* marks = data();
+    for (std::size_t i = 0; i < n; ++i) marks[i] = false;
+  }
+  bool* data() { return m_heap ? m_heap.get() : m_local; }
+
+ private:
+  static constexpr std::size_t kLocal = 128;
+  bool m_local[kLocal];
+  std::unique_ptr<bool[]> m_heap;
+};
+
+}  // namespace
+
+void CObjectReflectJson::WriteJson(JsonTextWriter& writer, const std::vector<CString>* moreExclusions,
+                                   MemberOrder order) const {
+  const FieldTable& t = Table();
+  writer.StartObject();
+  for (std::size_t k = 0; k < t.fields.size(); ++k) {
+    const FieldDesc& f = *t.fields[order == MemberOrder::ByName ? t.byName[k] : k];
+    if ((!m_vecExclude.empty() || moreExclusions) && Excluded(f.lowerKey, m_vecExclude, moreExclusions)) continue;
+    const void* p = FieldAddress(f);
+    const auto key = [&] { writer.Key(f.jsonName.GetString(), static_cast<rapidjson::SizeType>(f.jsonName.GetLength())); };
+    switch (f.storage) {
+      case FieldStorage::Int32:
+        key();
+        writer.Int(*static_cast<const int*>(p));
+        break;
+      case FieldStorage::Int64:
+        key();
+        writer.Int64(*static_cast<const long long*>(p));
+        break;
+      case FieldStorage::Real64: {
+        const double d = *static_cast<const double*>(p);
+        if (!std::isfinite(d)) break;
+        key();
+        writer.Double(d);
+        break;
+      }
+      case FieldStorage::Real32: {
+        const float v = *static_cast<const float*>(p);
+        if (!std::isfinite(v)) break;
+        key();
+        writer.Double(FloatAsWritten(v));
+        break;
+      }
+      case FieldStorage::Text: {
+        const CString& s = *static_cast<const CString*>(p);
+        key();
+        writer.String(s.GetString(), static_cast<rapidjson::SizeType>(s.GetLength()));
+        break;
+      }
+    }
+  }
+  writer.EndObject();
+}
+
+CString CObjectReflectJson::ToJson(MemberOrder order) const {
+  JsonTextBuffer buffer;
+  JsonTextWriter writer(buffer);
+  WriteJson(writer, nullptr, order);
+  return JsonWrittenText(buffer);
+}
+
+void CObjectReflectJson::AssignJson(const FieldDesc& field, const rapidjson::Value& value) {
+  // A member that cannot be converted leaves its field alone; the first few say so in the log.
+  const auto kept = [&field](const char* why) {
+    LOG_FIRST_N(WARNING, 100) << "FromJson " << why << ": \"" << field.jsonName << "\" kept";
+  };
+  switch (value.GetType()) {
+    case rapidjson::kNullType:
+    case rapidjson::kArrayType:
+      return;
+    case rapidjson::kObjectType:
+      kept("IsObject");
+      return;
+    case rapidjson::kFalseType:
+    case rapidjson::kTrueType:
+      AssignBool(field, value.GetBool());
+      return;
+    case rapidjson::kStringType:
+      if (!AssignTextUtf8(field, std::string_view(value.GetString(), value.GetStringLength())))
+        kept("a text that is no number");
+      return;
+    case rapidjson::kNumberType:
+      if (value.IsInt64()) {
+        if (!AssignInt(field, value.GetInt64())) kept("IsInt64");
+      } else if (value.IsUint64()) {
+        if (!AssignUint(field, value.GetUint64())) kept("IsUint64");
+      } else if (!AssignReal(field, value.GetDouble())) {
+        kept("a real the member cannot hold");
+      }
+      return;
+  }
+}
+
+BOOL CObjectReflectJson::FromJson(const rapidjson::Value& object, MissingMember missing) {
+  if (!object.IsObject()) {
+    LOG(WARNING) << "FromJson: the value is not a JSON object; the record is unchanged";
+    return FALSE;
+  }
+  const FieldTable& t = Table();
+  SeenMarks marks(t.fields.size());
+  bool* seen = marks.data();
+  for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m) {
+    const int i = FindFieldIndex(std::string_view(m->name.GetString(), m->name.GetStringLength()));
+    if (i < 0 || seen[i]) continue;
+    seen[i] = true;
+    AssignJson(*t.fields[static_cast<std::size_t>(i)], m->value);
+  }
+  if (missing == MissingMember::Reset) {
+    for (std::size_t i = 0; i < t.fields.size(); ++i)
+      if (!seen[i]) ClearField(*t.fields[i]);
+  }
+  return TRUE;
+}
+
+BOOL CObjectReflectJson::FromJsonConvert(const rapidjson::Value& object) {
+  return FromJson(object, MissingMember::Keep);
+}
+
+BOOL CObjectReflectJson::IsNumeric(const CString& fieldId) const {
+  FieldType type{};
+  if (!GetFieldType(fieldId, type)) return TRUE;
+  return (type == FieldType::Int || type == FieldType::Double || type == FieldType::Float) ? TRUE : FALSE;
+}

@@ -1,0 +1,166 @@
+#include <glog/logging.h>
+
+#include "DataListMid.h"
+#include "DataMid.h"
+#include "HttpCheck.h"
+#include "HttpRequest_p.h"
+#include "HttpSession.h"
+#include "HttpTransport.h"
+#include "HttpUrl.h"
+#include "JsonHelpers.h"
+#include "StandardResult.h"
+#include "UiHooks.h"
+
+namespace https_detail {
+
+namespace {
+
+constexpr int kTipLevel = 1;
+constexpr int kTipCloseMs = 2000;
+
+thread_local CHttpReplyStatus t_lastStatus;
+
+// A 401 of a login request means the login itself was refused: it must not
+// start a re-login of its own.
+bool IsLoginPath(const CString& path) { return path.Find(u"/order/login") == 0; }
+
+const rapidjson::Value* Member(const rapidjson::Value& object, const char* name) {
+  auto it = object.FindMember(name);
+  return it == object.MemberEnd() ? nullptr : &it->value;
+}
+
+bool Exchange(Method method, const CString& path, const CString& query, BOOL withFactoryCode, const CString& body,
+              std::string& text, int& result) {
+  const bool renewalAllowed = !IsLoginPath(path);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const std::uint64_t generation = GetHttpSessionGeneration();
+    const CString url = HttpBuildUrl(path, query, withFactoryCode);
+    result = method == Method::Get ? HttpSyncGet(url, body, text) : HttpSyncPost(url, body, text);
+    bool renewed = false;
+    HttpCheckReplyFor(result, generation, renewalAllowed && attempt == 0, &renewed);
+    if (result == HTTP_RESULT_OK) return true;
+    if (!renewed) return false;
+    LOG(INFO) << "Session renewed; sending " << path.ToUtf8() << " once more";
+  }
+  return false;
+}
+
+void Parse(Reply& reply) {
+  // Full precision, as every reply is read (JsonParseFlags).
+  reply.doc.Parse<rapidjson::kParseFullPrecisionFlag>(reply.text.data(), reply.text.size());
+  reply.isObject = !reply.doc.HasParseError() && reply.doc.IsObject();
+  if (!reply.isObject) {
+    reply.kind = HttpReplyKind::NoReply;
+    return;
+  }
+  reply.code = Member(reply.doc, "code");
+  reply.mesg = Member(reply.doc, "mesg");
+  reply.time = Member(reply.doc, "time");
+  reply.data = Member(reply.doc, "data");
+  reply.data2 = Member(reply.doc, "data2");
+  if (!reply.mesg)
+    reply.kind = HttpReplyKind::NoReply;
+  else if (!reply.code || !reply.code->IsString())
+    reply.kind = HttpReplyKind::NoCode;
+  else if (std::string_view(reply.code->GetString(), reply.code->GetStringLength()) != "000000")
+    reply.kind = HttpReplyKind::Refused;
+  else
+    reply.kind = HttpReplyKind::Success;
+}
+
+}  // namespace
+
+CString Reply::MesgText() const { return mesg ? JsonValueToText(*mesg) : CString(); }
+
+void RecordNotSent() { t_lastStatus = CHttpReplyStatus{HttpReplyKind::NotSent, 0, {}, {}}; }
+
+void RecordKind(HttpReplyKind kind) { t_lastStatus.kind = kind; }
+
+bool Request(Method method, const CString& path, const CString& query, BOOL withFactoryCode, const CString& body,
+             Reply& reply) {
+  if (path.IsEmpty()) {
+    RecordNotSent();
+    return false;
+  }
+  int result = 0;
+  reply.arrived = Exchange(method, path, query, withFactoryCode, body, reply.text, result);
+  CHttpReplyStatus status;
+  status.nTransportResult = result;
+  if (!reply.arrived) {
+    reply.kind = HttpReplyKind::TransportFailed;
+  } else {
+    Parse(reply);
+    if (reply.code) status.strCode = JsonValueToText(*reply.code);
+    status.strMesg = reply.MesgText();
+  }
+  status.kind = reply.kind;
+  t_lastStatus = status;
+  return reply.arrived;
+}
+
+void ShowMesgTip(const Reply& reply) { UiHooks::Tip(reply.MesgText(), kTipLevel, kTipCloseMs); }
+
+CString TextOf(const rapidjson::Value* value) {
+  if (!value || !value->IsString()) return CString();
+  return CString::FromUtf8(std::string_view(value->GetString(), value->GetStringLength()));
+}
+
+CString MesgAndData(const Reply& reply) { return TextOf(reply.mesg) + TextOf(reply.data); }
+
+CDataMid* NewRecord(const CRuntimeClass* elementClass) {
+  if (!elementClass) {
+    LOG(ERROR) << "Request helper: no element class";
+    return nullptr;
+  }
+  CObject* object = elementClass->CreateObject();
+  auto* record = dynamic_cast<CDataMid*>(object);
+  if (!record) {
+    LOG(ERROR) << "Request helper: class " << elementClass->m_lpszClassName << " does not make records";
+    delete object;
+    return nullptr;
+  }
+  record->RegisterFields();
+  return record;
+}
+
+void AppendRecords(CDataListMid* list, const CRuntimeClass* elementClass, const rapidjson::Value* data) {
+  if (!data || !data->IsArray()) return;
+  if (list->AddFromJsonArray(*data, elementClass) < 0)
+    LOG(ERROR) << "Request helper: the element class does not make records";
+}
+
+void FillData2(const rapidjson::Value* data2, HttpData2Map* map) {
+  if (!data2 || !map) return;
+  HttpData2Map found;  // the first occurrence of a name in the reply counts
+  auto take = [&found](const rapidjson::Value& object) {
+    if (!object.IsObject()) return;
+    for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it) {
+      if (it->value.IsNull()) continue;
+      CString name = CString::FromUtf8(std::string_view(it->name.GetString(), it->name.GetStringLength()));
+      found.emplace(name, JsonValueToText(it->value));
+    }
+  };
+  if (data2->IsArray()) {
+    for (const auto& element : data2->GetArray()) take(element);
+  } else {
+    take(*data2);
+  }
+  for (auto& [name, text] : found) (*map)[name] = text;
+}
+
+CStandardResult* MakeResult(const Reply& reply) {
+  auto* result = new CStandardResult();
+  result->code = JsonValueToText(*reply.code);
+  result->mesg = JsonValueToText(*reply.mesg);
+  if (reply.time) result->time = JsonValueToText(*reply.time);
+  if (reply.data) result->data = JsonValueToText(*reply.data);
+  return result;
+}
+
+}  // namespace https_detail
+
+const CHttpReplyStatus& HttpLastReplyStatus() { return https_detail::t_lastStatus; }
+
+BOOL HttpLastReplyRefused() {
+  return https_detail::t_lastStatus.kind == HttpReplyKind::Refused ? TRUE : FALSE;
+}

@@ -1,0 +1,72 @@
+#include "HttpSession.h"
+
+#include <memory>
+#include <mutex>
+
+CString g_serverEnvironment;
+std::atomic<int> g_bSessionRenewed{0};
+
+namespace {
+std::mutex g_sessionMutex;
+CHttpSessionValues& Values() {
+  static CHttpSessionValues values;
+  return values;
+}
+std::atomic<std::uint64_t> g_generation{0};
+
+std::mutex g_hookMutex;
+std::shared_ptr<const HttpTransferRunner> g_runner;
+HttpSessionExpiredSender g_sessionExpiredSender;
+}  // namespace
+
+CHttpSessionValues GetHttpSessionValues() {
+  std::lock_guard lock(g_sessionMutex);
+  return Values();
+}
+
+void SetHttpSessionValues(const CHttpSessionValues& values) {
+  {
+    std::lock_guard lock(g_sessionMutex);
+    Values() = values;
+  }
+  AdvanceHttpSessionGeneration();
+}
+
+void SetHttpSessionToken(const CString& token) {
+  {
+    std::lock_guard lock(g_sessionMutex);
+    Values().strToken = token;
+  }
+  AdvanceHttpSessionGeneration();
+}
+
+std::uint64_t GetHttpSessionGeneration() { return g_generation.load(); }
+
+void AdvanceHttpSessionGeneration() { ++g_generation; }
+
+void SetHttpTransferRunner(HttpTransferRunner runner) {
+  std::lock_guard lock(g_hookMutex);
+  g_runner = runner ? std::make_shared<const HttpTransferRunner>(std::move(runner)) : nullptr;
+}
+
+void RunHttpTransfer(const std::function<void()>& transfer) {
+  std::shared_ptr<const HttpTransferRunner> runner;
+  {
+    std::lock_guard lock(g_hookMutex);
+    runner = g_runner;
+  }
+  if (runner)
+    (*runner)(transfer);
+  else
+    transfer();
+}
+
+void SetHttpSessionExpiredSender(HttpSessionExpiredSender sender) {
+  std::lock_guard lock(g_hookMutex);
+  g_sessionExpiredSender = std::move(sender);
+}
+
+HttpSessionExpiredSender GetHttpSessionExpiredSender() {
+  std::lock_guard lock(g_hookMutex);
+  return g_sessionExpiredSender;
+}

@@ -1,0 +1,28 @@
+#include "HttpSettings.h"
+
+#include <mutex>
+
+namespace {
+std::mutex g_settingsMutex;
+CHttpSettings& Settings() {
+  static CHttpSettings settings;
+  return settings;
+}
+}  // namespace
+
+CHttpSettings GetHttpSettings() {
+  std::lock_guard lock(g_settingsMutex);
+  return Settings();
+}
+
+void SetHttpSettings(const CHttpSettings& settings) {
+  std::lock_guard lock(g_settingsMutex);
+  Settings() = settings;
+}
+
+CString HttpHostOfEnvironment(const CHttpSettings& settings, const CString& environment) {
+  if (environment.CompareNoCase(u"LOCAL") == 0) return settings.strLocalHost;
+  if (environment.CompareNoCase(u"TEST") == 0) return settings.strTestHost;
+  if (environment.CompareNoCase(u"UPDATE") == 0) return settings.strUpdateHost;
+  return settings.strProductionHost;
+}

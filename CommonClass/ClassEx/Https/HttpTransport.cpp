@@ -1,0 +1,216 @@
+#include "HttpTransport.h"
+
+#include <curl/curl.h>
+#include <glog/logging.h>
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "HttpSession.h"
+#include "HttpSettings.h"
+#include "RequestLog.h"
+
+std::atomic<bool> g_bLogRequestResult{true};
+
+namespace {
+
+// libcurl's global state, the share object (DNS cache and TLS sessions) and
+// the idle easy handles. Handles keep their connections, so a request that
+// takes an idle handle reuses its connection. Connections themselves are not
+// put into the share: libcurl does not support sharing them across threads.
+class CurlState {
+ public:
+  CurlState() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    share_ = curl_share_init();
+    curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &CurlState::Lock);
+    curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &CurlState::Unlock);
+    curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  }
+  ~CurlState() {
+    for (CURL* handle : idle_) curl_easy_cleanup(handle);
+    idle_.clear();
+    curl_share_cleanup(share_);
+    curl_global_cleanup();
+  }
+
+  CURLSH* Share() const { return share_; }
+
+  CURL* Take(bool reuse) {
+    if (reuse) {
+      std::lock_guard lock(poolMutex_);
+      if (!idle_.empty()) {
+        CURL* handle = idle_.back();
+        idle_.pop_back();
+        return handle;
+      }
+    }
+    return curl_easy_init();
+  }
+
+  void Give(CURL* handle, bool reuse) {
+    if (reuse) {
+      std::lock_guard lock(poolMutex_);
+      if (idle_.size() < kMaxIdle) {
+        idle_.push_back(handle);
+        return;
+      }
+    }
+    curl_easy_cleanup(handle);
+  }
+
+ private:
+  static constexpr std::size_t kMaxIdle = 16;
+
+  static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    static_cast<CurlState*>(user)->locks_[Index(data)].lock();
+  }
+  static void Unlock(CURL*, curl_lock_data data, void* user) {
+    static_cast<CurlState*>(user)->locks_[Index(data)].unlock();
+  }
+  static std::size_t Index(curl_lock_data data) {
+    auto i = static_cast<std::size_t>(data);
+    return i < CURL_LOCK_DATA_LAST ? i : 0;
+  }
+
+  CURLSH* share_ = nullptr;
+  std::array<std::mutex, CURL_LOCK_DATA_LAST> locks_;
+  std::mutex poolMutex_;
+  std::vector<CURL*> idle_;
+};
+
+CurlState& Curl() {
+  static CurlState state;
+  return state;
+}
+
+struct CurlHeaders {
+  curl_slist* list = nullptr;
+  CurlHeaders() {
+    list = curl_slist_append(list, "Content-Type: application/json;charset=UTF-8");
+    list = curl_slist_append(list, "Accept: application/json");
+    list = curl_slist_append(list, "Expect:");
+  }
+  ~CurlHeaders() { curl_slist_free_all(list); }
+};
+
+enum class Method { Get, Post };
+
+struct Transfer {
+  int result = -1;
+  long status = 0;
+  std::string error;  // libcurl's description of a failure
+};
+
+Transfer Perform(Method method, const std::string& url, const std::string& body, std::string& reply,
+                 const CHttpSettings& settings) {
+  static const CurlHeaders headers;
+  const bool reuse = settings.bReuseConnections != FALSE;
+  CURL* handle = Curl().Take(reuse);
+  Transfer transfer;
+  if (!handle) {
+    transfer.result = -CURLE_FAILED_INIT;
+    return transfer;
+  }
+  curl_easy_reset(handle);
+  const std::string caFile = settings.strCaFile.ToUtf8();
+  curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(handle, CURLOPT_SHARE, Curl().Share());
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, settings.nConnectTimeoutMs);
+  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, settings.nTimeoutMs);
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!caFile.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.c_str());
+  curl_easy_setopt(handle, CURLOPT_TCP_NODELAY, 1L);
+  curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
+  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.list);
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &HttpSyncWriteCallback);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &reply);
+  char error[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
+  if (method == Method::Post) {
+    curl_easy_setopt(handle, CURLOPT_POST, 1L);
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+  } else if (!body.empty()) {
+    // A GET with a JSON body, as the service expects for some lists.
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "GET");
+  } else {
+    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+  }
+
+  CURLcode code = curl_easy_perform(handle);
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &transfer.status);
+  if (code != CURLE_OK) {
+    transfer.result = -static_cast<int>(code);
+    transfer.error = error[0] ? error : curl_easy_strerror(code);
+  }
+  else if (transfer.status >= 200 && transfer.status < 300)
+    transfer.result = HTTP_RESULT_OK;
+  else
+    transfer.result = -static_cast<int>(transfer.status);
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
+  Curl().Give(handle, reuse);
+  return transfer;
+}
+
+// The login reply carries the session token in "message".
+bool IsLoginUrl(const std::string& url) { return url.find("/order/login/") != std::string::npos; }
+
+int Send(Method method, const CString& url, const CString& body, std::string& reply) {
+  const CHttpSettings settings = GetHttpSettings();
+  const std::string url8 = url.ToUtf8();
+  const std::string body8 = body.ToUtf8();
+  reply.clear();
+  Transfer transfer;
+  transfer.result = -CURLE_FAILED_INIT;
+  bool ran = false;
+  const auto start = std::chrono::steady_clock::now();
+  RunHttpTransfer([&] {
+    transfer = Perform(method, url8, body8, reply, settings);
+    ran = true;
+  });
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  if (!ran) LOG(ERROR) << "HTTP transfer runner returned without running the transfer";
+
+  RequestLogEntry entry;
+  entry.method = method == Method::Get ? "GET" : "POST";
+  entry.url = url8;
+  entry.body = body8;
+  entry.status = transfer.status;
+  entry.milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+  entry.result = transfer.result;
+  entry.reply = reply;
+  entry.withReply = g_bLogRequestResult.load();
+  entry.loginReply = IsLoginUrl(url8);
+  if (transfer.result == HTTP_RESULT_OK)
+    LOG(INFO) << FormatRequestLogLine(entry);
+  else
+    LOG(WARNING) << FormatRequestLogLine(entry) << (transfer.error.empty() ? "" : " error: ") << transfer.error;
+  return transfer.result;
+}
+
+}  // namespace
+
+std::size_t HttpSyncWriteCallback(char* data, std::size_t size, std::size_t count, void* userdata) {
+  std::size_t bytes = size * count;
+  static_cast<std::string*>(userdata)->append(data, bytes);
+  return bytes;
+}
+
+int HttpSyncGet(const CString& url, const CString& body, std::string& reply) {
+  return Send(Method::Get, url, body, reply);
+}
+
+int HttpSyncPost(const CString& url, const CString& body, std::string& reply) {
+  return Send(Method::Post, url, body, reply);
+}

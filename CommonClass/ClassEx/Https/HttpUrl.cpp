@@ -1,0 +1,176 @@
+#include "HttpUrl.h"
+
+#include <glog/logging.h>
+
+#include <array>
+#include <cctype>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "HttpSession.h"
+#include "HttpSettings.h"
+
+namespace {
+
+bool IsUnreserved(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+         c == '.' || c == '~';
+}
+
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+void AppendEscaped(std::string& out, unsigned char c) {
+  static const char kHex[] = "0123456789ABCDEF";
+  out.push_back('%');
+  out.push_back(kHex[c >> 4]);
+  out.push_back(kHex[c & 15]);
+}
+
+std::string EscapeStrict(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (IsUnreserved(c))
+      out.push_back(static_cast<char>(c));
+    else
+      AppendEscaped(out, c);
+  }
+  return out;
+}
+
+// Escapes what cannot stand in a URL as it is; "%XX" escapes and the
+// characters in `keep` stay.
+std::string EscapeLoose(std::string_view text, std::string_view keep) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '%' && i + 2 < text.size() && IsHex(text[i + 1]) && IsHex(text[i + 2])) {
+      out.append(text.substr(i, 3));
+      i += 2;
+    } else if (IsUnreserved(c) || (c != '%' && keep.find(static_cast<char>(c)) != std::string_view::npos)) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      AppendEscaped(out, c);
+    }
+  }
+  return out;
+}
+
+std::string PercentDecode(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && IsHex(text[i + 1]) && IsHex(text[i + 2])) {
+      out.push_back(static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16)));
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+constexpr std::array<std::string_view, 4> kPrefixes = {"/basic", "/order", "/file", "/meslog"};
+
+// The caller's query text, made safe: see HttpBuildUrl.
+std::string CleanQuery(std::string_view query, const std::vector<std::string_view>& commonKeys) {
+  std::string out;
+  std::size_t pos = 0;
+  while (pos <= query.size()) {
+    std::size_t end = query.find('&', pos);
+    if (end == std::string_view::npos) end = query.size();
+    std::string_view pair = query.substr(pos, end - pos);
+    pos = end + 1;
+    if (pair.empty()) continue;
+    std::size_t eq = pair.find('=');
+    std::string_view key = pair.substr(0, eq);
+    std::string plainKey = PercentDecode(key);
+    bool common = false;
+    for (std::string_view k : commonKeys) common = common || EqualsNoCase(plainKey, k);
+    if (common) {
+      LOG(WARNING) << "HttpBuildUrl: query key \"" << plainKey << "\" is a common key; dropped";
+      continue;
+    }
+    if (!out.empty()) out.push_back('&');
+    out += EscapeLoose(key, "");
+    if (eq != std::string_view::npos) {
+      out.push_back('=');
+      out += EscapeLoose(pair.substr(eq + 1), "");
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+CString UrlEscape(CString text) { return CString(EscapeStrict(text.ToUtf8())); }
+
+CString HttpQueryParam(CString key, CString value) { return u"&" + UrlEscape(key) + u"=" + UrlEscape(value); }
+
+CString HttpQueryParam(CString key, long long value) {
+  return u"&" + UrlEscape(key) + u"=" + CString(std::to_string(value));
+}
+
+CString HttpPathPrefix(const CString& path) {
+  std::string p = path.ToUtf8();
+  for (std::string_view prefix : kPrefixes) {
+    if (p.compare(0, prefix.size(), prefix) == 0 && (p.size() == prefix.size() || p[prefix.size()] == '/'))
+      return CString(std::string(prefix));
+  }
+  return CString();
+}
+
+CString HttpBuildUrl(CString path, CString query, BOOL withFactoryCode, int /*reserved*/) {
+  const CHttpSettings settings = GetHttpSettings();
+  const CHttpSessionValues session = GetHttpSessionValues();
+  CString host = HttpHostOfEnvironment(settings, g_serverEnvironment);
+  if (host.IsEmpty()) LOG(ERROR) << "HttpBuildUrl: no service host is set for the environment \""
+                                 << g_serverEnvironment.ToUtf8() << "\"";
+
+  std::string url = "https://" + host.ToUtf8() + ":" + std::to_string(settings.nPort);
+  url += HttpPathPrefix(path).ToUtf8();
+  url += EscapeLoose(path.ToUtf8(), "/!$&'()*+,;=:@");
+  url += '?';
+
+  std::vector<std::string_view> commonKeys;
+  auto add = [&](std::string_view key, const CString& value) {
+    url.append(key);
+    url += '=';
+    url += EscapeStrict(value.ToUtf8());
+    url += '&';
+    commonKeys.push_back(key);
+  };
+  add("t", session.strToken);
+  if (withFactoryCode) {
+    CString code = session.strFactoryCode;
+    add("cUCode", code.MakeUpper());
+  }
+  add("ip", session.strLocalIp);
+  add("mac", session.strLocalMac);
+  add("cMaker", session.strUserId);
+  add("module", u"0");
+  add("vv", session.strProgramVersion);
+
+  std::string caller = query.ToUtf8();
+  if (!caller.empty() && caller.front() == '&') caller.erase(0, 1);
+  url += CleanQuery(caller, commonKeys);
+  url += '&';
+
+  CString result(url);
+  result.TrimRight(u'?');
+  result.TrimRight(u'&');
+  return result;
+}
+
+void HttpBuildUrl(CString& url, CString path, CString query, BOOL withFactoryCode, int reserved) {
+  url = HttpBuildUrl(std::move(path), std::move(query), withFactoryCode, reserved);
+}

@@ -1,0 +1,245 @@
+#include "LoomdeskApp.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <glog/logging.h>
+
+#include "ClassData/ParseCommandXml.h"
+#include "CrashHandler.h"
+#include "FileHelpers.h"
+#include "IniFile.h"
+#include "MachineInfo.h"
+#include "SingleInstance.h"
+
+#ifndef LOOMDESK_BUILD_VERSION
+#define LOOMDESK_BUILD_VERSION "1.0.0.0"
+#endif
+
+CString g_serverEnvironment;
+
+namespace {
+
+constexpr char kAppName[] = "Loomdesk";
+constexpr char kUpdaterName[] = "Loomrenew";
+constexpr char kModuleName[] = "订单模块";
+const char* const kSeverityNames[] = {"Info", "Warning", "Error"};
+
+int LogLevelOf(const CString& value) {
+  const char* const names[] = {"info", "warning", "error", "fatal"};
+  for (int level = 0; level < 4; ++level) {
+    if (value.CompareNoCase(CString(names[level])) == 0) return level;
+  }
+  return 0;
+}
+
+// The value without its quotes: single quotes when it begins with one, else double quotes.
+CString TrimQuotes(CString value) {
+  if (value.GetLength() > 1 && value[0] == u'\'') return value.Trim(u'\'');
+  if (value.GetLength() > 0 && value[0] == u'"') return value.Trim(u'"');
+  return value;
+}
+
+}  // namespace
+
+CLoomdeskApp& theApp() {
+  static CLoomdeskApp app;
+  return app;
+}
+
+CLoomdeskApp::CLoomdeskApp() = default;
+CLoomdeskApp::~CLoomdeskApp() { m_heartbeat.Stop(); }
+
+void CLoomdeskApp::Step(const char* what) {
+  m_steps.emplace_back(what);
+  LOG(INFO) << "start-up: " << what;
+}
+
+void CLoomdeskApp::InitPaths(const CString& exePath, const CString& dataRoot) {
+  m_strExePath = exePath;
+  m_strExeFolder = PathFolder(exePath);
+  if (!dataRoot.IsEmpty()) {
+    m_strDataRoot = dataRoot;
+  } else {
+    m_strDataRoot = PathFolder(PathFolder(m_strExeFolder));
+  }
+  m_strDataRoot.TrimRight(u"\\/");
+  const CString files = m_strDataRoot + u"\\用户文件\\订单\\";
+  m_strUserIniPath = files + u"Loomdesk.ini";
+  m_strOrdWarnIniPath = files + u"OrdWarmSet.ini";
+  m_strTmpMgnPath = files + u"tmpMgn.dat";
+  m_strDlgPosIniPath = files + u"DlgPosSave.ini";
+  m_sysSet.SetIniPath(m_strUserIniPath);
+}
+
+void CLoomdeskApp::ParseCommandLine(const CString& commandLine) {
+  if (commandLine.IsEmpty()) return;
+  int start = 0;
+  for (CString piece = commandLine.Tokenize(u" ", start); start >= 0 && !piece.IsEmpty() ;
+       piece = commandLine.Tokenize(u" ", start)) {
+    if (piece.Find(u"--") < 0) continue;
+    const int equals = piece.Find(u'=');
+    const CString key = equals < 0 ? piece : piece.Left(equals);
+    const CString value = equals < 0 ? CString() : piece.Mid(equals + 1);
+    if (key.CompareNoCase(u"--loglevel") == 0) {
+      m_nLogLevel = LogLevelOf(value);
+    } else if (key.CompareNoCase(u"--simple") == 0) {
+      m_bLiteMode = 1;
+    } else if (key.CompareNoCase(u"--parsexml") == 0) {
+      CommandXmlLogin login;
+      ParseCommandXml parser(login);
+      if (parser.Parse(TrimQuotes(value))) {
+        m_strXmlUid = login.uid;
+        m_strXmlUcode = login.ucode;
+        m_strXmlPasswd = login.passwd;
+        m_strXmlNexusId = login.nexusid;
+      } else {
+        LOG(ERROR) << " 解析命令行xml失败 ";
+      }
+    }
+  }
+}
+
+CString CLoomdeskApp::LogFolder() const {
+  CString folder;
+  folder.Format(u"%s\\运行库\\%s\\log", m_strDataRoot, CString(kModuleName));
+  return folder;
+}
+
+void CLoomdeskApp::InitLogging() {
+  const CString folder = LogFolder();
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(DiskPath(folder), error)) {
+    if (entry.is_directory(error) && !entry.is_symlink(error)) DeleteFolderTree(FromNativePath(entry.path().string()));
+  }
+  // The sink writes into the folder, so it has to be there.
+  CreateDirectoryTree(folder);
+  CString base = folder + u"\\";
+  base.Replace(u'\\', u'/');
+  const std::string baseName = DiskPath(base).string();
+
+  if (!google::IsGoogleLoggingInitialized()) google::InitGoogleLogging(kAppName);
+  m_loggingUp = true;
+  for (int severity = google::GLOG_INFO; severity <= google::GLOG_FATAL; ++severity) {
+    google::SetLogDestination(severity, "");
+  }
+  m_logSinks.clear();
+  if (m_nLogLevel >= 0 && m_nLogLevel <= 2) {
+    const std::string sinkBase = baseName + kSeverityNames[m_nLogLevel];
+    google::SetLogDestination(m_nLogLevel, sinkBase.c_str());
+    FLAGS_stderrthreshold = m_nLogLevel;
+    m_logSinks[m_nLogLevel] = FromNativePath(sinkBase);
+  }
+}
+
+void CLoomdeskApp::ReadServerConfig() {
+  const CString ini = m_strExeFolder + u"\\ConfigSvr.ini";
+  g_serverEnvironment = ReadIniValue(u"Setting", u"Mode", ini);
+  g_bLogRequestResult = ReadIniValue(u"Setting", u"LOG_RESULT", ini) != CString("FALSE");
+}
+
+void CLoomdeskApp::CheckLiteMode() {
+  if (m_bLiteMode && m_strXmlNexusId.IsEmpty()) {
+    m_bLiteMode = 0;
+    LOG(ERROR) << "lose BFUCode,Cancel Lite Mode";
+  }
+  if (m_bLiteMode && (m_strXmlUid.IsEmpty() || m_strXmlPasswd.IsEmpty() || m_strXmlUcode.IsEmpty())) {
+    m_bLiteMode = 0;
+    LOG(ERROR) << "Login data error,Cancel Lite Mode";
+  }
+}
+
+bool CLoomdeskApp::CheckSingleInstance() {
+  m_instanceGuard = std::make_unique<loom::win::SingleInstanceGuard>(CString(kAppName), m_strExePath);
+  if (m_instanceGuard->Acquire()) {
+    // The main frame brings itself to the front here once it exists.
+    m_instanceGuard->SetOnActivate([] { LOG(INFO) << "a second copy asked this one to the front"; });
+    return true;
+  }
+  m_instanceGuard->BringRunningToFront();
+  m_instanceGuard.reset();
+  return false;
+}
+
+void CLoomdeskApp::ReadProgramVersion() {
+  const CString version = loom::win::GetFileVersionOf(m_strExePath);
+  g_programVersion = version.IsEmpty() ? CString(LOOMDESK_BUILD_VERSION) : version;
+}
+
+void CLoomdeskApp::StartHeartbeat(CHeartbeat::Post post) {
+  m_heartbeat.Start(std::move(post), [this] { return g_sessionToken; });
+}
+
+CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
+  // The logout request on a crash needs the request layer, which is not built yet.
+  loom::win::InstallCrashHandler("loomdesk.dmp", nullptr);
+  m_bStartupDone = 0;
+  m_eventLoop = std::make_unique<loom::win::ProcessEventLoop>(argc, argv);
+
+  // The data root may be set for this run (tests) or by the build (a build tree keeps it
+  // beside itself); an installation takes the folder two levels up.
+  CString dataRoot;
+  if (const char* root = std::getenv("LOOMDESK_DATA_ROOT"); root && *root) dataRoot = CString(root);
+#ifdef LOOMDESK_DEFAULT_DATA_ROOT
+  if (dataRoot.IsEmpty()) dataRoot = CString(LOOMDESK_DEFAULT_DATA_ROOT);
+#endif
+  InitPaths(loom::win::GetModuleFileName(), dataRoot);
+
+  CString commandLine;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) commandLine += u" ";
+    commandLine += CString(argv[i]);
+  }
+  // The command line comes before logging; its entries wait in the library's buffer.
+  ParseCommandLine(commandLine);
+  InitLogging();
+  Step("crash handler installed");
+  LOG(INFO) << "start-up: logout on a crash left out: the request layer is not built yet";
+  Step("paths resolved");
+  LOG(INFO) << "data root: " << m_strDataRoot;
+  LOG(INFO) << "start-up: focus-navigation configuration left out: not built yet";
+
+  // The updater is downloaded and checked against the service's digest by the version check,
+  // which is not built yet; an updater already present is started.
+  const CString updater = m_strExeFolder + u"\\" + CString(kUpdaterName);
+  if (std::filesystem::exists(DiskPath(updater))) {
+    g_updaterProcess = loom::win::StartProcess(updater, {CString("--VelkMNG")});
+    Step(g_updaterProcess ? "updater started" : "updater could not be started");
+  } else {
+    LOG(INFO) << "start-up: updater refresh left out: the version check is not built yet";
+  }
+
+  ReadServerConfig();
+  Step("service environment read");
+  LOG(INFO) << "environment: " << g_serverEnvironment;
+  LOG(INFO) << "start-up: the service's certificate setting left out: the request layer is not built yet";
+  Step("command line parsed");
+  Step("logging set up");
+  LOG(INFO) << "start-up: auto-text store left out: not built yet";
+
+  if (!CheckSingleInstance()) {
+    LOG(INFO) << "another copy runs; it was asked to come to the front";
+    return Startup::Ended;
+  }
+  Step("single-instance guard taken");
+
+  CheckLiteMode();
+  g_localMac = GetCpuId();
+  LOG(INFO) << "cpuid:" << g_localMac;
+  Step("machine id computed");
+
+  // The login dialog and the main frame come next; until they exist start-up stops here.
+  return Startup::NotBuiltYet;
+}
+
+void CLoomdeskApp::ExitInstance() {
+  m_heartbeat.Stop();
+  m_instanceGuard.reset();
+  if (m_bStartupDone) m_sysSet.Save();
+  if (m_loggingUp) {
+    google::FlushLogFiles(google::GLOG_INFO);
+    google::ShutdownGoogleLogging();
+    m_loggingUp = false;
+  }
+  m_logSinks.clear();
+  m_eventLoop.reset();
+}

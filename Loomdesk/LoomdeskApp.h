@@ -1,0 +1,87 @@
+#pragma once
+// The application object: start-up, the session values, the local settings and shut-down.
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "CString.h"
+#include "Heartbeat.h"
+#include "Process.h"
+#include "SysSetData.h"
+
+namespace loom::win {
+class SingleInstanceGuard;
+}
+
+// The service environment from "ConfigSvr.ini" ("LOCAL", "TEST", "UPDATE" or production).
+extern CString g_serverEnvironment;
+
+class CLoomdeskApp {
+ public:
+  CLoomdeskApp();
+  ~CLoomdeskApp();
+  CLoomdeskApp(const CLoomdeskApp&) = delete;
+  CLoomdeskApp& operator=(const CLoomdeskApp&) = delete;
+
+  // How start-up ended.
+  enum class Startup { Done, Ended, NotBuiltYet };
+
+  // Runs the start-up in its order. argv[0] is not used: the running program's path is.
+  Startup InitInstance(int argc, char** argv);
+  void ExitInstance();
+
+  // The program's path and the data root: the folder two levels above the program's folder,
+  // or dataRoot when it is not empty.
+  void InitPaths(const CString& exePath, const CString& dataRoot);
+  // The program's own switches of the raw command line (blank-separated pieces).
+  void ParseCommandLine(const CString& commandLine);
+  // Clears the log folder's sub-folders and installs the one file sink of m_nLogLevel.
+  void InitLogging();
+  CString LogFolder() const;
+  // "ConfigSvr.ini" of the program folder: the environment and the result-logging switch.
+  void ReadServerConfig();
+  // Cancels lite mode when its login data is incomplete.
+  void CheckLiteMode();
+  // FALSE when another copy of the same program file runs; that copy was asked to the front.
+  bool CheckSingleInstance();
+  // The file version of the program, or the build's own version when it has no version file.
+  void ReadProgramVersion();
+  void StartHeartbeat(CHeartbeat::Post post);
+
+  CString m_strExePath;
+  CString m_strExeFolder;
+  CString m_strDataRoot;
+  CString m_strUserIniPath;
+  CString m_strOrdWarnIniPath;
+  CString m_strTmpMgnPath;
+  CString m_strDlgPosIniPath;
+  int m_bLiteMode = 0;
+  CString m_strXmlNexusId;
+  int m_bStartupDone = 0;
+  int m_nLogLevel = 2;
+  CString m_strXmlUid, m_strXmlPasswd, m_strXmlUcode;
+  CString g_sessionToken;
+  CString g_factoryCode;
+  CString g_localIp;
+  CString g_localMac;
+  CString g_programVersion{"1.0.0.0"};
+  bool g_bLogRequestResult = true;
+  loom::win::ProcessHandle g_updaterProcess;
+  CSysSetData m_sysSet;
+  // Severity -> base name of the installed file sink.
+  std::map<int, CString> m_logSinks;
+  // The steps start-up ran, for its closing line.
+  std::vector<CString> m_steps;
+
+ private:
+  void Step(const char* what);
+
+  std::unique_ptr<loom::win::SingleInstanceGuard> m_instanceGuard;
+  std::unique_ptr<loom::win::ProcessEventLoop> m_eventLoop;
+  CHeartbeat m_heartbeat;
+  bool m_loggingUp = false;
+};
+
+// The one application object.
+CLoomdeskApp& theApp();

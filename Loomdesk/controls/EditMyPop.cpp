@@ -1,0 +1,135 @@
+#include "EditMyPop.h"
+
+#include "WinMessages.h"
+
+IMPLEMENT_DYNAMIC(CEditMyPop, CEdit)
+
+namespace {
+constexpr UINT kListId = 0xEF10;
+constexpr int kListHeight = 120;
+}  // namespace
+
+UINT GetBeforeDropdownMessage() {
+  static const UINT id = ::RegisterWindowMessage(u"UM_BEFORE_DROPDOWN");
+  return id;
+}
+
+BEGIN_MESSAGE_MAP(CEditMyPop, CEdit)
+  ON_CONTROL_REFLECT_EX(EN_CHANGE, &CEditMyPop::OnTextChange)
+END_MESSAGE_MAP()
+
+CEditMyPop::~CEditMyPop() {
+  if (m_list.m_hWnd) m_list.DestroyWindow();
+}
+
+void CEditMyPop::SetupPickList(const GridTableMap& rows, const CString& strShowField, const CString& strKeyField) {
+  m_rows = rows;
+  m_strShowField = strShowField;
+  m_strKeyField = strKeyField;
+  if (m_hWnd) SetReadOnly(FALSE);
+}
+
+CString CEditMyPop::Cell(std::int64_t key, const CString& field) const {
+  auto row = m_rows.find(key);
+  if (row == m_rows.end()) return CString();
+  auto cell = row->second.find(field);
+  return cell == row->second.end() ? CString() : cell->second.m_strText;
+}
+
+BOOL CEditMyPop::IsDroppedDown() const { return m_list.m_hWnd && m_list.IsWindowVisible(); }
+
+void CEditMyPop::OpenDropDown() {
+  CWnd* parent = GetParent();
+  if (!m_hWnd || !parent) return;
+  parent->SendMessage(GetBeforeDropdownMessage(), reinterpret_cast<WPARAM>(this));
+  if (!m_bSelfFetch && m_fnProvider) {
+    m_rows.clear();
+    m_fnProvider(m_rows, m_providerParam);
+  }
+  CRect rc;
+  GetWindowRect(&rc);
+  parent->ScreenToClient(&rc);
+  const CRect listRect(rc.left, rc.bottom, rc.right, rc.bottom + kListHeight);
+  if (!m_list.m_hWnd) m_list.Create(WS_CHILD | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, listRect, parent, kListId);
+  m_list.MoveWindow(&listRect);
+  Filter();
+  m_list.ShowWindow(SW_SHOW);
+  m_list.BringWindowToTop();
+}
+
+void CEditMyPop::CloseDropDown() {
+  if (m_list.m_hWnd) m_list.ShowWindow(SW_HIDE);
+}
+
+void CEditMyPop::Filter() {
+  if (!m_list.m_hWnd) return;
+  CString typed;
+  GetWindowText(typed);
+  typed.MakeLower();
+  m_shownKeys.clear();
+  m_list.ResetContent();
+  for (const auto& [key, row] : m_rows) {
+    CString shown = Cell(key, m_strShowField);
+    CString lower = shown;
+    lower.MakeLower();
+    if (!typed.IsEmpty() && lower.Find(typed) < 0) continue;
+    m_shownKeys.push_back(key);
+    m_list.AddString(shown);
+  }
+  if (!m_shownKeys.empty()) m_list.SetCurSel(0);
+}
+
+BOOL CEditMyPop::OnTextChange() {
+  if (m_bSetting || !m_hWnd || GetFocus() != this) return FALSE;
+  if (IsDroppedDown())
+    Filter();
+  else if (GetWindowTextLength() > 0)
+    OpenDropDown();
+  return FALSE;  // the parent sees the change too
+}
+
+void CEditMyPop::Pick(int index) {
+  if (index < 0 || index >= static_cast<int>(m_shownKeys.size())) return;
+  const std::int64_t key = m_shownKeys[static_cast<size_t>(index)];
+  CString picked[2] = {Cell(key, m_strShowField), Cell(key, m_strKeyField)};
+  if (picked[0].IsEmpty()) picked[1].Empty();
+  CloseDropDown();
+  m_bSetting = true;
+  SetWindowText(picked[0]);
+  m_bSetting = false;
+  SetSel(0, -1);
+  if (CWnd* parent = GetParent())
+    parent->SendMessage(UM_EDIT_PICKED, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(picked));
+}
+
+BOOL CEditMyPop::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->message != WM_KEYDOWN || pMsg->hwnd != m_hWnd) return CEdit::PreTranslateMessage(pMsg);
+  const bool open = IsDroppedDown();
+  switch (pMsg->wParam) {
+    case VK_DOWN:
+    case VK_UP: {
+      if (!open) {
+        if (pMsg->wParam == VK_DOWN) OpenDropDown();
+        return TRUE;
+      }
+      const int n = m_list.GetCount();
+      if (n == 0) return TRUE;
+      const int step = pMsg->wParam == VK_DOWN ? 1 : -1;
+      m_list.SetCurSel(std::clamp(m_list.GetCurSel() + step, 0, n - 1));
+      return TRUE;
+    }
+    case VK_RETURN:
+      if (!open) break;
+      Pick(m_list.GetCurSel());
+      return TRUE;
+    case VK_ESCAPE:
+      if (!open) break;
+      CloseDropDown();
+      if (CWnd* parent = GetParent())
+        parent->SendMessage(UM_EDIT_PICKED, reinterpret_cast<WPARAM>(this), 0);  // closed without a pick
+      return TRUE;
+    default:
+      break;
+  }
+  return CEdit::PreTranslateMessage(pMsg);
+}

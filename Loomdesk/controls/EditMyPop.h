@@ -1,0 +1,68 @@
+// An edit with a pick list that drops down under it: typing filters the
+// rows by the shown field, Down/Up move through them, Enter picks, Escape
+// closes. After a pick the edit shows the row's shown field and sends
+// UM_EDIT_PICKED to its parent with lParam pointing to two texts
+// {shown, key}; before dropping down it sends UM_BEFORE_DROPDOWN.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "Controls.h"
+#include "GridRowCell.h"
+
+inline constexpr UINT UM_EDIT_PICKED = WM_USER + 2;  // also UM_EDIT_POP_PICKED
+inline constexpr UINT IDD_EDIT_POP = 579;
+// The registered message sent before the list drops down (wParam the edit);
+// the parent returns non-zero when it has refreshed the rows.
+UINT GetBeforeDropdownMessage();
+
+class CEditMyPop : public CEdit {
+  DECLARE_DYNAMIC(CEditMyPop)
+
+ public:
+  using Provider = std::function<int(GridTableMap& rows, LPARAM param)>;
+  CEditMyPop() = default;
+  ~CEditMyPop() override;
+
+  void SetPopupName(int nValue, const CString& strName) {
+    m_nPopupValue = nValue;
+    m_strPopupName = strName;
+  }
+  void SetShowField(const CString& strField) { m_strShowField = strField; }
+  // The rows, the shown field and the key field of the pick list.
+  void SetupPickList(const GridTableMap& rows, const CString& strShowField, const CString& strKeyField);
+  void SetFieldMap(const GridTableMap& rows) { m_rows = rows; }
+  // Opens the list as the drop-down button would.
+  virtual void OpenDropDown();
+  void CloseDropDown();
+  BOOL IsDroppedDown() const;
+  // The rows shown now (after the filter), by row key.
+  const std::vector<std::int64_t>& ShownKeys() const { return m_shownKeys; }
+
+  int m_bHandleDelete = 1;  // Delete and Backspace re-filter while typing
+  int m_bDropButton = 1;
+  int m_bSelfFetch = 1;     // 0: the rows come from the provider
+  Provider m_fnProvider;
+  LPARAM m_providerParam = 0;
+
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  afx_msg BOOL OnTextChange();
+
+ private:
+  void Filter();
+  void Pick(int index);
+  CString Cell(std::int64_t key, const CString& field) const;
+
+  GridTableMap m_rows;
+  CString m_strShowField;
+  CString m_strKeyField;
+  CString m_strPopupName;
+  int m_nPopupValue = 0;
+  std::vector<std::int64_t> m_shownKeys;
+  CListBox m_list;
+  bool m_bSetting = false;
+};

@@ -1,0 +1,16 @@
+#include <cstdio>
+
+#include "LoomdeskApp.h"
+
+int main(int argc, char** argv) {
+  CLoomdeskApp& app = theApp();
+  const CLoomdeskApp::Startup startup = app.InitInstance(argc, argv);
+  if (startup == CLoomdeskApp::Startup::NotBuiltYet) {
+    CString steps;
+    for (const CString& step : app.m_steps) steps += (steps.IsEmpty() ? CString() : CString("; ")) + step;
+    std::printf("Loomdesk: start-up ran: %s. The login and the main frame are not built yet; ending.\n",
+                steps.ToUtf8().c_str());
+  }
+  app.ExitInstance();
+  return 0;
+}

@@ -1,0 +1,179 @@
+#include "RequestLog.h"
+
+#include <cctype>
+
+namespace {
+
+bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+bool IsTokenName(std::string_view name) {
+  std::string lower = LowerAscii(name);
+  return lower == "message" || lower == "token";
+}
+
+// Scans the JSON string that starts at s[i] ('"'); returns the index after
+// its closing quote (the end of s for an unterminated one). The decoded text
+// is only used to match names, so characters beyond ASCII become '?'.
+std::size_t ScanString(std::string_view s, std::size_t i, std::string* decoded) {
+  decoded->clear();
+  ++i;
+  while (i < s.size()) {
+    char c = s[i];
+    if (c == '"') return i + 1;
+    if (c != '\\') {
+      decoded->push_back(c);
+      ++i;
+      continue;
+    }
+    if (i + 1 >= s.size()) return s.size();
+    char e = s[i + 1];
+    if (e == 'u' && i + 5 < s.size()) {
+      int code = 0;
+      bool valid = true;
+      for (std::size_t k = i + 2; k < i + 6; ++k) {
+        int h = HexValue(s[k]);
+        if (h < 0) valid = false;
+        code = code * 16 + (h < 0 ? 0 : h);
+      }
+      decoded->push_back(valid && code < 0x80 ? static_cast<char>(code) : '?');
+      i += 6;
+      continue;
+    }
+    decoded->push_back(e);
+    i += 2;
+  }
+  return s.size();
+}
+
+// The index after the JSON value that starts at s[i].
+std::size_t SkipValue(std::string_view s, std::size_t i) {
+  if (i >= s.size()) return i;
+  std::string scratch;
+  if (s[i] == '"') return ScanString(s, i, &scratch);
+  if (s[i] == '{' || s[i] == '[') {
+    int depth = 0;
+    while (i < s.size()) {
+      char c = s[i];
+      if (c == '"') {
+        i = ScanString(s, i, &scratch);
+        continue;
+      }
+      if (c == '{' || c == '[') ++depth;
+      if (c == '}' || c == ']') {
+        if (--depth == 0) return i + 1;
+      }
+      ++i;
+    }
+    return i;
+  }
+  while (i < s.size() && s[i] != ',' && s[i] != '}' && s[i] != ']' && !IsJsonSpace(s[i])) ++i;
+  return i;
+}
+
+std::string PercentDecode(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      int hi = HexValue(text[i + 1]);
+      int lo = HexValue(text[i + 2]);
+      if (hi >= 0 && lo >= 0) {
+        out.push_back(static_cast<char>(hi * 16 + lo));
+        i += 2;
+        continue;
+      }
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool IsSecretName(std::string_view name) {
+  std::string lower = LowerAscii(name);
+  return lower.find("passw") != std::string::npos || lower.find("pwd") != std::string::npos;
+}
+
+std::string MaskUrlSecrets(std::string_view url) {
+  std::size_t query = url.find('?');
+  if (query == std::string_view::npos) return std::string(url);
+  std::string out(url.substr(0, query + 1));
+  std::size_t pos = query + 1;
+  while (pos <= url.size()) {
+    std::size_t end = url.find('&', pos);
+    if (end == std::string_view::npos) end = url.size();
+    std::string_view pair = url.substr(pos, end - pos);
+    std::size_t eq = pair.find('=');
+    std::string key = PercentDecode(pair.substr(0, eq));
+    if (eq != std::string_view::npos && (key == "t" || IsSecretName(key))) {
+      out.append(pair.substr(0, eq + 1));
+      out.append(kMaskedValue);
+    } else {
+      out.append(pair);
+    }
+    if (end < url.size()) out.push_back('&');
+    pos = end + 1;
+  }
+  return out;
+}
+
+std::string MaskJsonSecrets(std::string_view s, bool maskToken) {
+  std::string out;
+  out.reserve(s.size());
+  std::string name;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (s[i] != '"') {
+      out.push_back(s[i++]);
+      continue;
+    }
+    std::size_t end = ScanString(s, i, &name);
+    out.append(s.substr(i, end - i));
+    i = end;
+    std::size_t colon = end;
+    while (colon < s.size() && IsJsonSpace(s[colon])) ++colon;
+    if (colon >= s.size() || s[colon] != ':') continue;
+    if (!IsSecretName(name) && !(maskToken && IsTokenName(name))) continue;
+    std::size_t value = colon + 1;
+    while (value < s.size() && IsJsonSpace(s[value])) ++value;
+    out.append(s.substr(end, value - end));
+    std::size_t valueEnd = SkipValue(s, value);
+    if (valueEnd > value) {
+      out.push_back('"');
+      out.append(kMaskedValue);
+      out.push_back('"');
+    }
+    i = valueEnd;
+  }
+  return out;
+}
+
+std::string FormatRequestLogLine(const RequestLogEntry& entry) {
+  std::string line = "HTTP ";
+  line.append(entry.method);
+  line += ' ';
+  line += MaskUrlSecrets(entry.url);
+  line += " body: ";
+  line += MaskJsonSecrets(entry.body);
+  line += " status: " + std::to_string(entry.status);
+  line += " time: " + std::to_string(entry.milliseconds) + "ms";
+  line += " result: " + std::to_string(entry.result);
+  if (entry.withReply) {
+    line += " reply: ";
+    line += MaskJsonSecrets(entry.reply, entry.loginReply);
+  }
+  return line;
+}

@@ -1,0 +1,80 @@
+#include "Process.h"
+
+#include <cerrno>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Path.h"
+
+extern char** environ;
+
+namespace loom::win {
+
+ProcessHandle StartProcess(const CString& program, const std::vector<CString>& arguments) {
+  const std::string path = ToNativePath(program.str());
+  std::vector<std::string> texts{path};
+  for (const CString& argument : arguments) texts.push_back(argument.ToUtf8());
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return {};
+  return ProcessHandle{pid};
+}
+
+bool IsProcessRunning(ProcessHandle& process) {
+  if (!process) return false;
+  int status = 0;
+  const pid_t done = waitpid(process.pid, &status, WNOHANG);
+  if (done == process.pid || (done < 0 && errno == ECHILD)) {
+    process.pid = 0;
+    return false;
+  }
+  return true;
+}
+
+bool TerminateProcess(ProcessHandle& process) {
+  if (!IsProcessRunning(process)) return true;
+  if (kill(process.pid, SIGTERM) != 0) return false;
+  int status = 0;
+  waitpid(process.pid, &status, 0);
+  process.pid = 0;
+  return true;
+}
+
+CString GetFileVersionOf(const CString& programPath) {
+  std::ifstream file(ToNativePath((programPath + u".version").str()));
+  std::string line;
+  if (!file || !std::getline(file, line)) return CString();
+  CString version = CString::FromUtf8(line);
+  version.Trim();
+  return version;
+}
+
+CString GetModuleFileName() {
+  std::error_code error;
+  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? CString() : FromNativePath(path.string());
+}
+
+struct ProcessEventLoop::Impl {
+  std::unique_ptr<QCoreApplication> app;
+};
+
+ProcessEventLoop::ProcessEventLoop(int& argc, char** argv) : d_(std::make_unique<Impl>()) {
+  if (!QCoreApplication::instance()) d_->app = std::make_unique<QCoreApplication>(argc, argv);
+}
+
+ProcessEventLoop::~ProcessEventLoop() = default;
+
+void ProcessEventLoop::ProcessEvents(int maxMs) { QCoreApplication::processEvents(QEventLoop::AllEvents, maxMs); }
+
+}  // namespace loom::win

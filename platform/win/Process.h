@@ -1,0 +1,48 @@
+#pragma once
+// Starting and ending other programs, the file version of a program, and the event loop of
+// a program without windows of its own yet.
+
+#include <sys/types.h>
+
+#include <memory>
+#include <vector>
+
+#include "CString.h"
+
+namespace loom::win {
+
+// A started program; the handle ends the process on Terminate, never on destruction.
+struct ProcessHandle {
+  pid_t pid = 0;
+  explicit operator bool() const { return pid > 0; }
+};
+
+// Starts the program with the arguments (no shell is involved); an empty handle on failure.
+ProcessHandle StartProcess(const CString& program, const std::vector<CString>& arguments);
+// Ends the process (SIGTERM) and waits for it; TRUE when it is gone.
+bool TerminateProcess(ProcessHandle& process);
+// TRUE while the process runs.
+bool IsProcessRunning(ProcessHandle& process);
+
+// The file version of a program: the first line of the version file beside it ("<path>.version"),
+// trimmed; empty when there is none.
+CString GetFileVersionOf(const CString& programPath);
+
+// The full path of the running program.
+CString GetModuleFileName();
+
+// The process's event loop (created when none exists yet) for the parts that need one before
+// any window does: the single-instance socket and the timers.
+class ProcessEventLoop {
+ public:
+  ProcessEventLoop(int& argc, char** argv);
+  ~ProcessEventLoop();
+  // Handles what is pending, for at most the milliseconds given.
+  void ProcessEvents(int maxMs = 0);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+};
+
+}  // namespace loom::win

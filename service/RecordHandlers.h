@@ -1,0 +1,25 @@
+#pragma once
+// Pieces of the generic record handlers that custom handlers use too.
+#include "RecordStore.h"
+#include "Service.h"
+
+#include <rapidjson/document.h>
+
+#include <optional>
+#include <string>
+
+namespace loomserve {
+
+// Checks a record object against its family (known fields, types, factory code, required and
+// unique fields) and stores it: as a new record when id <= 0, else over the stored record of
+// that id (members absent from the object keep their stored values). Returns the record's id.
+// Throws RequestError for every fault, before anything is written.
+long long StoreRecord(RecordStore& store, const rapidjson::Value& object, const std::string& factory, long long id);
+
+// The id a record object names in its family's id field (0 when absent).
+long long RecordIdOf(const Family& family, const rapidjson::Value& object);
+
+// One record as JSON text by an exact match on a field; nothing when there is none.
+std::optional<StoredRecord> FindRecord(RecordStore& store, std::string_view field, const std::string& value);
+
+} // namespace loomserve

@@ -1,0 +1,78 @@
+#include "Seed.h"
+
+#include "Crypto.h"
+#include "EmbeddedData.h"
+#include "RecordHandlers.h"
+#include "Text.h"
+
+#include <rapidjson/document.h>
+
+namespace loomserve {
+
+namespace {
+const Family& NeedFamily(Service& service, const char* name)
+{
+    const Family* family = service.Routes().FindFamily(name);
+    if (!family) throw std::runtime_error(std::string("routes.json lacks the family ") + name);
+    return *family;
+}
+
+const rapidjson::Value& Member(const rapidjson::Value& seed, const char* name)
+{
+    auto it = seed.FindMember(name);
+    if (it == seed.MemberEnd()) throw std::runtime_error(std::string("seed.json lacks ") + name);
+    return it->value;
+}
+} // namespace
+
+void CreateFactory(Service& service, Connection& connection, const std::string& factory,
+                   const rapidjson::Value& factoryDoc, const rapidjson::Value& adminDoc, const std::string& password)
+{
+    RecordStore factories(connection, NeedFamily(service, "factory"), factory);
+    if (factories.Count(RecordQuery{}) > 0) throw RequestError("工厂已存在: " + factory, kCodeRefused);
+    StoreRecord(factories, factoryDoc, factory, 0);
+    RecordStore users(connection, NeedFamily(service, "user"), factory);
+    long long adminId = StoreRecord(users, adminDoc, factory, 0);
+    std::string hash = HashPassword(password);
+    users.Update(adminId, *users.StoredDoc(adminId), &hash);
+}
+
+std::string SeedIfNew(Service& service)
+{
+    auto lease = service.GetDatabase().Acquire();
+    Transaction tx(*lease, true);
+    if (ReadMeta(*lease, "seeded")) return {};
+
+    rapidjson::Document seed;
+    std::string_view text = EmbeddedSeedJson();
+    seed.Parse(text.data(), text.size());
+    if (seed.HasParseError() || !seed.IsObject()) throw std::runtime_error("seed.json is not a JSON object");
+
+    const auto& factoryDoc = Member(seed, "factory");
+    std::string factory = AsciiUpper(Member(factoryDoc, "cucode").GetString());
+
+    bool generated = !service.GetOptions().adminPassword;
+    std::string password = generated ? RandomToken(12) : Trim(*service.GetOptions().adminPassword);
+    if (password.empty()) throw std::runtime_error("the administrator's password is empty");
+    const auto& adminDoc = Member(seed, "admin");
+    CreateFactory(service, *lease, factory, factoryDoc, adminDoc, password);
+
+    RecordStore roles(*lease, NeedFamily(service, "role"), factory);
+    for (const auto& role : Member(seed, "roles").GetArray()) StoreRecord(roles, role, factory, 0);
+    RecordStore navigation(*lease, NeedFamily(service, "navigation"), factory);
+    for (const auto& entry : Member(seed, "navigation").GetArray()) StoreRecord(navigation, entry, factory, 0);
+    WriteMeta(*lease, "menu_tree", ToJsonText(Member(seed, "menuTree")));
+    WriteMeta(*lease, "seeded", NowText());
+    tx.Commit();
+
+    std::string loginId = Member(adminDoc, "cUserID").GetString();
+    std::string report = "loomserve: created factory " + factory + " with the administrator \"" + loginId + "\"\n";
+    if (generated)
+        report += "loomserve: its password is " + password +
+                  " (shown only now; set --admin-password or LOOMSERVE_ADMIN_PASSWORD to choose one)\n";
+    else
+        report += "loomserve: its password is the one given by --admin-password or LOOMSERVE_ADMIN_PASSWORD\n";
+    return report;
+}
+
+} // namespace loomserve

@@ -1,0 +1,246 @@
+// Every request helper against every kind of answer: success, a refusal,
+// replies without JSON, `code` or `mesg`, an empty path, a time-out, 400, and
+// 401 with a re-login that succeeds and one that fails.
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <memory>
+
+#include "HttpTransport.h"
+#include "HttpsE2eSupport.h"
+#include "StandardResult.h"
+
+namespace httpstest {
+namespace {
+
+using ::testing::Contains;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+// A helper called on a path and query; true when it reported success (TRUE,
+// non-zero or a record).
+using HelperCall = std::function<bool(const CString& path, const CString& query)>;
+
+enum Scenario { Success, Refused, Malformed, NoCode, NoMesg, NumberOfScenarios };
+
+struct HelperCase {
+  const char* name;
+  bool list;  // success path: the item list (else the item's info)
+  HelperCall call;
+  // What the helper reports for each scenario above.
+  bool reports[NumberOfScenarios];
+  bool tipOnRefusal;
+  bool tipOnNoCode;
+};
+
+const CRuntimeClass* Item() { return RUNTIME_CLASS(CTestItem); }
+
+template <class T>
+bool Owned(T* p) {
+  std::unique_ptr<T> owner(p);
+  return owner != nullptr;
+}
+
+std::vector<HelperCase> Helpers() {
+  const CString body = u"";
+  return {
+      {"HttpGetList", true,
+       [](const CString& p, const CString& q) { CDataListMid l; return HttpGetList(p, &l, Item(), q, TRUE, u"") != 0; },
+       {true, true, false, false, false}, true, true},
+      {"HttpGetListWithData2", true,
+       [](const CString& p, const CString& q) {
+         CDataListMid l;
+         HttpData2Map m;
+         return HttpGetListWithData2(p, &l, &m, Item(), q, u"") != 0;
+       },
+       {true, true, false, false, false}, true, true},
+      {"HttpGetObject", false,
+       [](const CString& p, const CString& q) { return Owned(HttpGetObject(p, Item(), q, TRUE, u"")); },
+       {true, false, false, false, false}, true, true},
+      {"HttpGetObject2", false,
+       [](const CString& p, const CString& q) {
+         CTestItem target;
+         return HttpGetObject2(p, &target, Item(), q, TRUE, u"") != 0;
+       },
+       {true, false, false, false, false}, true, true},
+      {"HttpGetFileObject", false,
+       [](const CString& p, const CString& q) { return Owned(HttpGetFileObject(p, Item(), q, TRUE, u"")); },
+       {true, true, false, true, true}, false, false},
+      {"HttpGetResult", false,
+       [](const CString& p, const CString& q) { return Owned(HttpGetResult(p, q, TRUE, u"")); },
+       {true, true, false, false, false}, false, false},
+      {"HttpGetResultWithData2", false,
+       [](const CString& p, const CString& q) {
+         HttpData2Map m;
+         return Owned(HttpGetResultWithData2(p, &m, q, u""));
+       },
+       {true, true, false, false, false}, false, false},
+      {"HttpGetWithCallback", false,
+       [](const CString& p, const CString& q) { return HttpGetWithCallback(p, [](rapidjson::Document&) { return 0; }, q, TRUE, u"") != 0; },
+       {true, true, false, true, true}, false, false},
+      {"HttpPost", false, [](const CString& p, const CString& q) { return HttpPost(p, u"", q, TRUE) != 0; },
+       {true, false, false, false, false}, false, false},
+      {"HttpPostGetData", false,
+       [](const CString& p, const CString& q) { return HttpPostGetData(p, u"", q, TRUE) != 0; },
+       {true, false, false, false, false}, false, false},
+      {"HttpPostGetDataAndMesg", false,
+       [](const CString& p, const CString& q) {
+         CString text;
+         return HttpPostGetDataAndMesg(p, u"", &text, q, TRUE) != 0;
+       },
+       {true, false, false, false, false}, false, false},
+      {"HttpPostReportError", false,
+       [](const CString& p, const CString& q) {
+         CString text;
+         return HttpPostReportError(p, u"", &text, q, TRUE) != 0;
+       },
+       {true, false, false, false, false}, false, false},
+      {"HttpPostGetText", false,
+       [](const CString& p, const CString& q) {
+         CString text;
+         return HttpPostGetText(p, u"", &text, q, TRUE) != 0;
+       },
+       {true, false, false, false, false}, false, false},
+      {"HttpPostGetList", true,
+       [](const CString& p, const CString& q) { CDataListMid l; return HttpPostGetList(p, u"", Item(), &l, q, TRUE) != 0; },
+       {true, false, false, false, false}, true, false},
+      {"HttpPostGetListWithData2", true,
+       [](const CString& p, const CString& q) {
+         CDataListMid l;
+         HttpData2Map m;
+         return HttpPostGetListWithData2(p, &m, u"", Item(), &l, q, TRUE) != 0;
+       },
+       {true, false, false, false, false}, true, false},
+      {"HttpPostGetListWithMesg", true,
+       [](const CString& p, const CString& q) {
+         CDataListMid l;
+         CString mesg;
+         return HttpPostGetListWithMesg(p, u"", Item(), &l, &mesg, q, TRUE) != 0;
+       },
+       {true, false, false, false, false}, false, false},
+      {"HttpPostGetObject", false,
+       [](const CString& p, const CString& q) { return Owned(HttpPostGetObject(p, u"", Item(), q, TRUE)); },
+       {true, false, false, false, false}, true, false},
+      {"HttpPostGetObjectWithMesg", false,
+       [](const CString& p, const CString& q) {
+         CString text;
+         return Owned(HttpPostGetObjectWithMesg(p, u"", Item(), q, &text, TRUE));
+       },
+       {true, false, false, false, false}, false, false},
+      {"HttpPostGetResult", false,
+       [](const CString& p, const CString& q) { return Owned(HttpPostGetResult(p, u"", q, TRUE)); },
+       {true, true, false, false, false}, false, false},
+      {"HttpPostWithCallback", false,
+       [](const CString& p, const CString& q) { return HttpPostWithCallback(p, u"", [](rapidjson::Document&) { return 0; }, q, TRUE) != 0; },
+       {true, true, false, true, true}, false, false},
+  };
+}
+
+class HttpHelpersE2eTest : public HttpsE2eTest {
+ protected:
+  bool CallOnSuccessPath(const HelperCase& helper) {
+    if (helper.list) return helper.call(u"/basic/test/item/list", HttpQueryParam(u"cCode", u"SEED1"));
+    return helper.call(u"/basic/test/item/info", HttpQueryParam(u"ID", seedId_));
+  }
+};
+
+TEST_F(HttpHelpersE2eTest, EveryHelperAgainstEveryKindOfReply) {
+  StubServer stub(Server());
+  // A success envelope without `mesg`, for list and record paths alike.
+  stub.AnswerAll(R"({"code":"000000","data":[{"ID":1,"cCode":"X"}]})");
+  stub.Answer("/basic/basic/test/item/info", R"({"code":"000000","data":{"ID":1,"cCode":"X"}})");
+
+  for (const HelperCase& helper : Helpers()) {
+    SCOPED_TRACE(helper.name);
+    struct Run {
+      Scenario scenario;
+      const char16_t* path;  // null: the helper's success path
+      HttpReplyKind kind;
+    } runs[] = {
+        {Success, nullptr, HttpReplyKind::Success},
+        {Refused, u"/basic/test/no/such/route", HttpReplyKind::Refused},
+        {Malformed, u"/basic/test/malformed", HttpReplyKind::NoReply},
+        {NoCode, u"/basic/test/nocode", HttpReplyKind::NoCode},
+    };
+    for (const Run& run : runs) {
+      SCOPED_TRACE(run.scenario);
+      tips_.Clear();
+      bool reported = run.path ? helper.call(run.path, u"") : CallOnSuccessPath(helper);
+      EXPECT_EQ(reported, helper.reports[run.scenario]);
+      if (std::string(helper.name) != "HttpGetFileObject") {
+        EXPECT_EQ(HttpLastReplyStatus().kind, run.kind);
+      }
+      const bool tip = (run.scenario == Refused && helper.tipOnRefusal) || (run.scenario == NoCode && helper.tipOnNoCode);
+      if (tip) {
+        EXPECT_EQ(tips_.Tips().size(), 1u);
+        const char* expected = run.scenario == Refused ? "未知的服务路径" : "测试: 没有 code 的回复";
+        EXPECT_THAT(tips_.TipTexts(), Contains(::testing::HasSubstr(expected)));
+      } else {
+        EXPECT_THAT(tips_.Tips(), IsEmpty());
+      }
+    }
+
+    // No `mesg`: the stub's reply.
+    UsePort(stub.Port());
+    tips_.Clear();
+    EXPECT_EQ(CallOnSuccessPath(helper), helper.reports[NoMesg]);
+    EXPECT_THAT(tips_.Tips(), IsEmpty());
+    UsePort(Server().Port());
+
+    // An empty path sends nothing and fails.
+    EXPECT_FALSE(helper.call(u"", u""));
+    EXPECT_EQ(HttpLastReplyStatus().kind, HttpReplyKind::NotSent);
+  }
+}
+
+TEST_F(HttpHelpersE2eTest, TransportFailuresFailEveryHelper) {
+  UseTimeouts(2000, 250);
+  for (const HelperCase& helper : Helpers()) {
+    SCOPED_TRACE(helper.name);
+    const bool callbackTip = std::string(helper.name) == "HttpPostWithCallback";
+
+    HttpResetTimeoutCount();
+    tips_.Clear();
+    EXPECT_FALSE(helper.call(u"/basic/test/stall", u"&ms=1500"));
+    EXPECT_EQ(HttpLastReplyStatus().kind, HttpReplyKind::TransportFailed);
+    EXPECT_EQ(HttpLastReplyStatus().nTransportResult, HTTP_RESULT_TIMEOUT);
+    // The first time-out in a row shows nothing of the check's own.
+    EXPECT_EQ(tips_.Tips().size(), callbackTip ? 1u : 0u);
+
+    tips_.Clear();
+    EXPECT_FALSE(helper.call(u"/basic/test/status400", u""));
+    EXPECT_EQ(HttpLastReplyStatus().nTransportResult, HTTP_RESULT_BAD_REQUEST);
+    EXPECT_THAT(tips_.TipTexts(), Contains("服务器异常-400"));
+    if (callbackTip) {
+      EXPECT_THAT(tips_.TipTexts(), Contains("数据获取异常请联系管理员!"));
+    }
+  }
+}
+
+TEST_F(HttpHelpersE2eTest, AnExpiredSessionIsRenewedOnceAndTheRequestSentAgain) {
+  for (const HelperCase& helper : Helpers()) {
+    SCOPED_TRACE(helper.name);
+    ExpireSession();
+    const CString oldToken = GetHttpSessionValues().strToken;
+    const int before = Relogins();
+    EXPECT_TRUE(CallOnSuccessPath(helper));
+    EXPECT_EQ(Relogins(), before + 1);
+    EXPECT_NE(GetHttpSessionValues().strToken, oldToken);
+    EXPECT_EQ(g_bSessionRenewed, 0);
+  }
+}
+
+TEST_F(HttpHelpersE2eTest, AFailedRenewalFailsTheRequestWithoutASecondTry) {
+  InstallMainWindow(false);
+  for (const HelperCase& helper : Helpers()) {
+    SCOPED_TRACE(helper.name);
+    ExpireSession();
+    const int before = Relogins();
+    EXPECT_FALSE(CallOnSuccessPath(helper));
+    EXPECT_EQ(HttpLastReplyStatus().nTransportResult, HTTP_RESULT_UNAUTHORIZED);
+    EXPECT_EQ(Relogins(), before + 1);
+  }
+}
+
+}  // namespace
+}  // namespace httpstest

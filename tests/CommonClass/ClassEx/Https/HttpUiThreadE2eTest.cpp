@@ -1,0 +1,146 @@
+// The request layer with the window layer's hooks: transfers off the UI
+// thread while it keeps handling messages, and UM_SESSION_EXPIRED sent to a
+// main window from the UI thread and from workers without a deadlock.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "HttpTransport.h"
+#include "HttpsE2eSupport.h"
+#include "RegisteredMessages.h"
+#include "StandardResult.h"
+#include "UiThreadWait.h"
+#include "WinMessages.h"
+#include "WindowTable.h"
+
+namespace httpstest {
+namespace {
+
+QCoreApplication& App() {
+  static int argc = 1;
+  static char arg0[] = "https_ui_thread_test";
+  static char* argv[] = {arg0, nullptr};
+  static QCoreApplication app(argc, argv);
+  return app;
+}
+
+constexpr UINT kPing = WM_USER + 77;
+
+// The main window double: answers UM_SESSION_EXPIRED by logging in again.
+class MainWindow : public IWindowTarget {
+ public:
+  explicit MainWindow(std::function<bool()> relogin) : relogin_(std::move(relogin)) {
+    hwnd = loom::win::RegisterWindowTarget(this);
+  }
+  ~MainWindow() override { loom::win::UnregisterWindowTarget(hwnd); }
+  LRESULT DispatchWindowMessage(UINT message, WPARAM, LPARAM) override {
+    if (message == kPing) {
+      ++pings;
+      pingDuringRequest = pingDuringRequest || requestRunning;
+    }
+    if (message == UM_SESSION_EXPIRED) {
+      ++expired;
+      onUiThread = loom::win::IsUiThread();
+      if (relogin_()) g_bSessionRenewed = 1;
+    }
+    return 0;
+  }
+  bool IsTopLevelTarget() const override { return true; }
+
+  HWND hwnd = nullptr;
+  std::atomic<int> pings{0};
+  std::atomic<int> expired{0};
+  std::atomic<bool> requestRunning{false};
+  std::atomic<bool> pingDuringRequest{false};
+  std::atomic<bool> onUiThread{false};
+
+ private:
+  std::function<bool()> relogin_;
+};
+
+class HttpUiThreadTest : public HttpsE2eTest {
+ protected:
+  void SetUp() override {
+    App();
+    HttpsE2eTest::SetUp();
+    window_ = std::make_unique<MainWindow>([this] { return Login(Server().AdminPassword()); });
+    SetHttpTransferRunner([this](const std::function<void()>& transfer) {
+      loom::win::RunBlockingOffUiThread([&] {
+        transferOffUi_ = transferOffUi_ || !loom::win::IsUiThread();
+        transfer();
+      });
+    });
+    const HWND hwnd = window_->hwnd;
+    SetHttpSessionExpiredSender([hwnd] { SendMessage(hwnd, UM_SESSION_EXPIRED, 0, 0); });
+  }
+  void TearDown() override {
+    HttpsE2eTest::TearDown();
+    window_.reset();
+  }
+
+  CStandardResult* ReadSeed() { return HttpGetResult(u"/basic/test/item/info", HttpQueryParam(u"ID", seedId_), TRUE, u""); }
+
+  std::unique_ptr<MainWindow> window_;
+  std::atomic<bool> transferOffUi_{false};
+};
+
+TEST_F(HttpUiThreadTest, ARequestOnTheUiThreadKeepsMessagesFlowing) {
+  ASSERT_TRUE(loom::win::IsUiThread());
+  PostMessage(window_->hwnd, kPing);
+  window_->requestRunning = true;
+  std::unique_ptr<CStandardResult> result(HttpGetResult(u"/basic/test/stall", u"&ms=300", TRUE, u""));
+  window_->requestRunning = false;
+  ASSERT_NE(result, nullptr);
+  EXPECT_TRUE(result->IsSuccess());
+  EXPECT_TRUE(transferOffUi_);
+  EXPECT_EQ(window_->pings, 1);
+  EXPECT_TRUE(window_->pingDuringRequest);
+}
+
+TEST_F(HttpUiThreadTest, A401OnTheUiThreadIsRenewedByTheMainWindow) {
+  ExpireSession();
+  std::unique_ptr<CStandardResult> result(ReadSeed());
+  ASSERT_NE(result, nullptr);
+  EXPECT_TRUE(result->IsSuccess());
+  EXPECT_EQ(window_->expired, 1);
+  EXPECT_TRUE(window_->onUiThread);
+}
+
+TEST_F(HttpUiThreadTest, A401OnAWorkerIsRenewedWhileTheUiThreadWaitsInItsLoop) {
+  ExpireSession();
+  std::unique_ptr<CStandardResult> result;
+  loom::win::RunBlockingOffUiThread([&] { result.reset(ReadSeed()); });
+  ASSERT_NE(result, nullptr);
+  EXPECT_TRUE(result->IsSuccess());
+  EXPECT_EQ(window_->expired, 1);
+  EXPECT_TRUE(window_->onUiThread);
+}
+
+TEST_F(HttpUiThreadTest, A401OnAWorkerDoesNotDeadlockAUiThreadThatBlocksOnIt) {
+  const auto previous = loom::win::SetSendPickupBound(std::chrono::milliseconds(300));
+  ExpireSession();
+  std::unique_ptr<CStandardResult> result;
+  QElapsedTimer clock;
+  clock.start();
+  std::thread tile([&] { result.reset(ReadSeed()); });
+  tile.join();  // the UI thread runs no events meanwhile
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_EQ(result, nullptr);
+  // The abandoned message never reaches the window afterwards.
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(window_->expired, 0);
+  loom::win::SetSendPickupBound(previous);
+
+  // The next request renews the session as usual.
+  std::unique_ptr<CStandardResult> again(ReadSeed());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(window_->expired, 1);
+}
+
+}  // namespace
+}  // namespace httpstest

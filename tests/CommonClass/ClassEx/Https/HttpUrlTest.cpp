@@ -1,0 +1,172 @@
+#include "HttpUrl.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "HttpSession.h"
+#include "HttpSettings.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class HttpUrlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedSettings_ = GetHttpSettings();
+    savedSession_ = GetHttpSessionValues();
+    savedEnvironment_ = g_serverEnvironment;
+    CHttpSettings settings;
+    settings.strTestHost = u"test.loom.example";
+    settings.strUpdateHost = u"192.168.1.20";
+    settings.strProductionHost = u"svc.loom.example";
+    SetHttpSettings(settings);
+    CHttpSessionValues session;
+    session.strToken = u"tok42";
+    session.strFactoryCode = u"demo01";
+    session.strLocalIp = u"10.0.0.5";
+    session.strLocalMac = u"0000ABCD00001234";
+    session.strUserId = u"admin";
+    session.strProgramVersion = u"1.0.3";
+    SetHttpSessionValues(session);
+    g_serverEnvironment = u"";
+  }
+  void TearDown() override {
+    SetHttpSettings(savedSettings_);
+    SetHttpSessionValues(savedSession_);
+    g_serverEnvironment = savedEnvironment_;
+  }
+
+  static std::string Url(const char16_t* path, const char16_t* query, BOOL flag) {
+    return HttpBuildUrl(path, query, flag).ToUtf8();
+  }
+
+ private:
+  CHttpSettings savedSettings_;
+  CHttpSessionValues savedSession_;
+  CString savedEnvironment_;
+};
+
+TEST_F(HttpUrlTest, CommonKeysInTheirOrderThenTheCallersQuery) {
+  EXPECT_EQ(Url(u"/basic/user/list", u"&nPage=1&nSize=20", TRUE),
+            "https://svc.loom.example:8000/basic/basic/user/list?t=tok42&cUCode=DEMO01&ip=10.0.0.5"
+            "&mac=0000ABCD00001234&cMaker=admin&module=0&vv=1.0.3&nPage=1&nSize=20");
+  EXPECT_EQ(Url(u"/basic/user/list", u"", FALSE),
+            "https://svc.loom.example:8000/basic/basic/user/list?t=tok42&ip=10.0.0.5"
+            "&mac=0000ABCD00001234&cMaker=admin&module=0&vv=1.0.3");
+}
+
+TEST_F(HttpUrlTest, OneLeadingAmpersandIsOptionalAndTrailingOnesGo) {
+  const std::string expected = "&vv=1.0.3&nPage=1";
+  struct Case {
+    const char16_t* query;
+    const char* tail;
+  } cases[] = {
+      {u"&nPage=1", "&vv=1.0.3&nPage=1"},   {u"nPage=1", "&vv=1.0.3&nPage=1"},
+      {u"&nPage=1&&", "&vv=1.0.3&nPage=1"}, {u"&&nPage=1", "&vv=1.0.3&nPage=1"},
+      {u"&", "&vv=1.0.3"},                  {u"", "&vv=1.0.3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CString(c.query).ToUtf8());
+    EXPECT_THAT(Url(u"/order/x", c.query, FALSE), ::testing::EndsWith(c.tail));
+  }
+}
+
+TEST_F(HttpUrlTest, TheHostComesFromTheEnvironment) {
+  struct Case {
+    const char16_t* environment;
+    const char* start;
+  } cases[] = {
+      {u"LOCAL", "https://127.0.0.1:8000/"},      {u"local", "https://127.0.0.1:8000/"},
+      {u"TEST", "https://test.loom.example:8000/"}, {u"UPDATE", "https://192.168.1.20:8000/"},
+      {u"", "https://svc.loom.example:8000/"},       {u"PROD", "https://svc.loom.example:8000/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CString(c.environment).ToUtf8());
+    g_serverEnvironment = c.environment;
+    EXPECT_THAT(Url(u"/basic/a", u"", FALSE), ::testing::StartsWith(c.start));
+  }
+  CHttpSettings settings = GetHttpSettings();
+  settings.nPort = 4443;
+  SetHttpSettings(settings);
+  g_serverEnvironment = u"LOCAL";
+  EXPECT_THAT(Url(u"/basic/a", u"", FALSE), ::testing::StartsWith("https://127.0.0.1:4443/basic/basic/a?"));
+}
+
+TEST_F(HttpUrlTest, ThePrefixComesBeforeTheWholePath) {
+  struct Case {
+    const char16_t* path;
+    const char* served;
+  } cases[] = {
+      {u"/order/login/login/v1", "/order/order/login/login/v1?"},
+      {u"/file/get/upload/url", "/file/file/get/upload/url?"},
+      {u"/meslog/list", "/meslog/meslog/list?"},
+      {u"/basic", "/basic/basic?"},
+      {u"/basicx/list", "/basicx/list?"},
+      {u"/oss/a.png", "/oss/a.png?"},
+      {u"/basic/a b#c?d", "/basic/basic/a%20b%23c%3Fd?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.served);
+    EXPECT_THAT(Url(c.path, u"", FALSE), HasSubstr(std::string(":8000") + c.served));
+  }
+}
+
+TEST_F(HttpUrlTest, CommonValuesAreEscaped) {
+  CHttpSessionValues session = GetHttpSessionValues();
+  session.strToken = u"a&b=c";
+  session.strUserId = u"张三";
+  session.strFactoryCode = u"x&t=y";
+  SetHttpSessionValues(session);
+  std::string url = Url(u"/basic/a", u"", TRUE);
+  EXPECT_THAT(url, HasSubstr("?t=a%26b%3Dc&cUCode=X%26T%3DY&"));
+  EXPECT_THAT(url, HasSubstr("&cMaker=%E5%BC%A0%E4%B8%89&"));
+}
+
+TEST_F(HttpUrlTest, HostileQueryValuesCannotAddOrOverrideKeys) {
+  // Through the query helper a value stays one value.
+  std::string url = Url(u"/basic/grid/field/reset/one", HttpQueryParam(u"cTableName", u"x&cUCode=EVIL&t=forged"), TRUE);
+  EXPECT_THAT(url, ::testing::EndsWith("&cTableName=x%26cUCode%3DEVIL%26t%3Dforged"));
+  EXPECT_THAT(url, HasSubstr("cUCode=DEMO01"));
+
+  // A text built by hand cannot override a common key either: such pairs are dropped.
+  url = Url(u"/basic/a", u"&cTableName=x&cUCode=EVIL&T=forged&ip=1.1.1.1", TRUE);
+  EXPECT_THAT(url, ::testing::EndsWith("&vv=1.0.3&cTableName=x"));
+  EXPECT_THAT(url, Not(HasSubstr("EVIL")));
+  EXPECT_THAT(url, Not(HasSubstr("forged")));
+  // Without the flag the factory code is the caller's own key.
+  EXPECT_THAT(Url(u"/order/login/login/v1", u"&cUCode=DEMO02", FALSE), ::testing::EndsWith("&vv=1.0.3&cUCode=DEMO02"));
+}
+
+TEST_F(HttpUrlTest, CallerTextIsMadeSafeAndKeepsItsEscapes) {
+  EXPECT_THAT(Url(u"/basic/a", u"&cName=a b#c&cMemo=织片&fPrice=%2B1.50&bad=%zz", FALSE),
+              ::testing::EndsWith("&cName=a%20b%23c&cMemo=%E7%BB%87%E7%89%87&fPrice=%2B1.50&bad=%25zz"));
+  EXPECT_THAT(Url(u"/basic/a", u"&Ids=1,2,3&dDate=2024-01-09 10:00", FALSE),
+              ::testing::EndsWith("&Ids=1%2C2%2C3&dDate=2024-01-09%2010%3A00"));
+}
+
+TEST_F(HttpUrlTest, TheOutFormAndTheUnusedArgumentGiveTheSameUrl) {
+  CString out;
+  HttpBuildUrl(out, u"/basic/a", u"&x=1", TRUE, 7);
+  EXPECT_EQ(out, HttpBuildUrl(u"/basic/a", u"&x=1", TRUE));
+}
+
+TEST(UrlEscapeTest, EveryByteButTheUnreservedIsEscaped) {
+  struct Case {
+    const char16_t* text;
+    const char* escaped;
+  } cases[] = {
+      {u"", ""},           {u"abcXYZ019-_.~", "abcXYZ019-_.~"}, {u" ", "%20"},
+      {u"+", "%2B"},       {u"a/b", "a%2Fb"},                     {u"a=b&c", "a%3Db%26c"},
+      {u"中", "%E4%B8%AD"}, {u"100%", "100%25"},                  {u"\"'<>", "%22%27%3C%3E"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.escaped);
+    EXPECT_EQ(UrlEscape(c.text).ToUtf8(), c.escaped);
+  }
+  EXPECT_EQ(HttpQueryParam(u"nPage", 3LL), CString(u"&nPage=3"));
+  EXPECT_EQ(HttpQueryParam(u"cName", u"a b"), CString(u"&cName=a%20b"));
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// The fixture of the control-layer tests: the offscreen application, a
+// responder for anything modal, and a temporary folder standing for the
+// per-user folder "用户文件\订单\".
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <filesystem>
+#include <functional>
+#include <unistd.h>
+
+#include "CString.h"
+#include "ModalResponder.h"
+#include "Screenshot.h"
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    loom::ui::testing::TestApplication();
+    m_root = std::filesystem::temp_directory_path() /
+             ("loom_controls_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(m_root);
+    std::filesystem::create_directories(m_root / "用户文件" / "订单");
+  }
+  void TearDown() override {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    std::filesystem::remove_all(m_root);
+  }
+  // A file of the per-user folder as a program path.
+  CString UserFile(const char* name) const {
+    return CString((m_root / "用户文件" / "订单" / name).string());
+  }
+  static void Pump(int ms = 20) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  std::filesystem::path m_root;
+  loom::ui::testing::ModalResponder m_responder;
+};

@@ -1,0 +1,71 @@
+// A window's own scroll bars: range, page, position, the user's moves as
+// WM_VSCROLL, and the client area they leave.
+#include <QScrollBar>
+#include <QWidget>
+
+#include "Controls.h"
+#include "UiTestMain.h"
+
+namespace {
+
+class CScrolledWnd : public CWnd {
+ public:
+  std::vector<std::pair<UINT, UINT>> m_scrolls;
+  int m_lastCx = 0;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
+    EXPECT_EQ(nullptr, bar);
+    m_scrolls.emplace_back(code, pos);
+  }
+  afx_msg void OnSize(UINT, int cx, int) { m_lastCx = cx; }
+};
+BEGIN_MESSAGE_MAP(CScrolledWnd, CWnd)
+  ON_WM_VSCROLL()
+  ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+class ScrollBarsTest : public UiTest {};
+
+TEST_F(ScrollBarsTest, RangePagePositionAndTheUsersMoves) {
+  CScrolledWnd wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, u"滚动", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+  CRect client;
+  wnd.GetClientRect(&client);
+  EXPECT_EQ(300, client.Width());
+
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 999, 100, 0, 0};
+  ASSERT_TRUE(wnd.SetScrollInfo(SB_VERT, &si));
+  wnd.GetClientRect(&client);
+  EXPECT_LT(client.Width(), 300);  // the bar takes its strip
+  EXPECT_EQ(client.Width(), wnd.m_lastCx);
+  EXPECT_EQ(900, wnd.GetScrollLimit(SB_VERT));
+  EXPECT_EQ(0, wnd.SetScrollPos(SB_VERT, 5000));
+  EXPECT_EQ(900, wnd.GetScrollPos(SB_VERT));  // no further than a page from the end
+
+  auto bars = wnd.GetWidget()->findChildren<QScrollBar*>();
+  ASSERT_EQ(1, bars.size());
+  wnd.SetScrollPos(SB_VERT, 100);
+  bars[0]->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  ASSERT_EQ(1u, wnd.m_scrolls.size());
+  EXPECT_EQ(static_cast<UINT>(SB_PAGEDOWN), wnd.m_scrolls[0].first);
+  EXPECT_EQ(100, wnd.GetScrollPos(SB_VERT));  // the window moves the thumb itself
+
+  CStatic label;
+  ASSERT_TRUE(label.Create(u"内容", WS_CHILD | WS_VISIBLE, CRect(10, 50, 100, 70), &wnd));
+  wnd.ScrollWindow(0, -30);
+  CRect r;
+  label.GetWindowRect(&r);
+  wnd.ScreenToClient(&r);
+  EXPECT_EQ(20, r.top);
+
+  // A range that fits in one page needs no bar.
+  SCROLLINFO fits{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 50, 100, 0, 0};
+  wnd.SetScrollInfo(SB_VERT, &fits);
+  wnd.GetClientRect(&client);
+  EXPECT_EQ(300, client.Width());
+  wnd.DestroyWindow();
+}
+
+}  // namespace
