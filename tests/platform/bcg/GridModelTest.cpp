@@ -278,6 +278,28 @@ TEST_F(GridModelTest, FooterTextsAndRightFreezingRefuseColumnsOutside) {
   EXPECT_FALSE(info.IsFreezeColumnsEnabled());
 }
 
+TEST_F(GridModelTest, AFontSetWithWmSetFontSizesTheRows) {
+  AddColumns(2, 80);
+  AddRows(3);
+  const int before = grid->GetRowHeight();
+  CFont font;
+  LOGFONT lf{};
+  lf.lfHeight = -24;
+  lf.lfCharSet = 134;
+  std::u16string face = u"宋体";
+  std::copy(face.begin(), face.end(), lf.lfFaceName);
+  ASSERT_TRUE(font.CreateFontIndirect(&lf));
+  grid->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(font)), TRUE);
+  EXPECT_GT(grid->GetRowHeight(), before + 8);
+  LOGFONT back{};
+  ASSERT_TRUE(grid->GetFont() != nullptr);
+  grid->GetFont()->GetLogFont(&back);
+  EXPECT_EQ(back.lfHeight, -24);
+  EXPECT_EQ(std::u16string(back.lfFaceName), face);
+  // The rows follow: the second row starts one new row height below the first.
+  EXPECT_EQ(grid->GetRow(1)->GetRect().top - grid->GetRow(0)->GetRect().top, grid->GetRowHeight());
+}
+
 TEST_F(GridModelTest, RowHeaderShowsLineNumbersFromTheRowId) {
   AddColumns(2, 80);
   AddRows(3);
