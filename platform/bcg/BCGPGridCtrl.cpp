@@ -89,13 +89,6 @@ int CBCGPGridCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     w->setMouseTracking(true);
     w->setAttribute(Qt::WA_OpaquePaintEvent);
   }
-  constexpr DWORD kVertical = 0x1;  // SBS_VERT
-  m_pState->vbar = std::make_unique<CScrollBar>();
-  m_pState->vbar->Create(WS_CHILD | kVertical, CRect(0, 0, 0, 0), this, 0xFFF1);
-  m_pState->hbar = std::make_unique<CScrollBar>();
-  m_pState->hbar->Create(WS_CHILD, CRect(0, 0, 0, 0), this, 0xFFF2);
-  for (CScrollBar* bar : {m_pState->vbar.get(), m_pState->hbar.get()})
-    if (QWidget* w = bar->GetWidget()) w->setFocusPolicy(Qt::NoFocus);
   RecalcFonts();
   AdjustLayout();
   return 0;
@@ -110,7 +103,7 @@ void CBCGPGridCtrl::OnDestroy() {
 
 void CBCGPGridCtrl::OnSize(UINT nType, int cx, int cy) {
   (void)nType, (void)cx, (void)cy;
-  AdjustLayout();
+  if (!m_pState->inLayout) AdjustLayout();  // the layout's own scroll bars resize the client area too
 }
 
 LRESULT CBCGPGridCtrl::OnSetFont(WPARAM wParam, LPARAM lParam) {

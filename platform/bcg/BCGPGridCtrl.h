@@ -273,10 +273,9 @@ class CBCGPGridCtrl : public CWnd {
   CString GetSelectedText(DWORD dwFormat = 2) const;
 
   // ---- scrolling ----------------------------------------------------------------------------
-  int GetScrollPos(int nBar) const;
-  int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
-  // The largest scroll position (total size less the page).
-  int GetScrollLimit(int nBar) const;
+  // The window's own scroll bars hold the positions in pixels (GetScrollPos,
+  // GetScrollInfo, GetScrollLimit of the window); a scroll starts from where
+  // the thumb is. The page: the rows (whole) or scrolled columns in view.
   int GetScrollPage(int nBar) const;
   // Vertical scrolling as the scroll bar does it (SB_* codes), snapped to rows.
   void ScrollVertically(UINT nSBCode, UINT nPos);
@@ -449,7 +448,8 @@ class CBCGPGridCtrl : public CWnd {
   void LayOutColumns();
   void UpdateScrollBars();
   void PositionItems();
-  bool MoveOffset(CScrollBar* pBar, int& nOffsetMember, int nOffset);
+  void LayOutStrips(const CRect& client);
+  bool MoveOffset(int nBar, int& nOffsetMember, int nOffset);
   void SetVertOffset(int nOffset);
   void SetHorzOffset(int nOffset);
   int ClampVertOffset(int nOffset) const;

@@ -36,7 +36,7 @@ class CBCGPDateTimeCtrl : public CDateTimeCtrl {
   DECLARE_DYNAMIC(CBCGPDateTimeCtrl)
 
  public:
-  // Parts shown (SetState).
+  // What the control shows (SetState).
   enum : UINT {
     DTM_DATE = 0x1,
     DTM_TIME = 0x2,

@@ -15,10 +15,6 @@ using loom::bcg::ColumnRegion;
 
 namespace {
 
-QScrollBar* QtBar(const std::unique_ptr<CScrollBar>& bar) {
-  return bar ? qobject_cast<QScrollBar*>(bar->GetWidget()) : nullptr;
-}
-
 int ScrollBarSize() {
   const int size = GetSystemMetrics(SM_CXVSCROLL);
   return size > 0 ? size : 17;
@@ -37,51 +33,41 @@ void CBCGPGridCtrl::AdjustLayout() {
 
 void CBCGPGridCtrl::LayOut() {
   auto& st = *m_pState;
+  if (st.inLayout) return;
+  st.inLayout = true;
   st.layoutPending = false;
   RebuildShownRows();
   CBCGPGridColumnsInfo& info = GetColumnsInfo();
   info.UpdateRightFreezeWidth();
 
-  CRect client;
-  GetClientRect(&client);
-  if (GetStyle() & WS_BORDER) client.DeflateRect(1, 1);
-  const int rowHeaderW = GetRowHeaderWidth();
+  // Which scroll bars are needed, from the whole window: they take room from the client area.
+  CRect window;
+  GetWindowRect(&window);
+  CRect full(0, 0, window.Width(), window.Height());
+  if (GetStyle() & WS_BORDER) full.DeflateRect(1, 1);
   const int sb = ScrollBarSize();
   int totalW = 0;
   for (int c : info.GetDisplayOrder())
     if (info.GetColumnVisible(c)) totalW += info.GetColumnWidth(c);
   const int totalH = static_cast<int>(st.shown.size()) * m_nRowHeight;
-  const int headerH = m_bHeader ? OnGetHeaderRect(nullptr, client).Height() : 0;
-  const int footerH = m_nGridFooterHeight;
-  const int availW = client.Width() - rowHeaderW;
-  const int availH = client.Height() - headerH - footerH;
+  const int headerH = m_bHeader ? OnGetHeaderRect(nullptr, full).Height() : 0;
+  const int availW = full.Width() - GetRowHeaderWidth();
+  const int availH = full.Height() - headerH - m_nGridFooterHeight;
   bool needV = totalH > availH;
-  bool needH = !m_bColumnAutoSize && totalW > availW - (needV ? sb : 0);
+  const bool needH = !m_bColumnAutoSize && totalW > availW - (needV ? sb : 0);
   if (needH && !needV) needV = totalH > availH - sb;
-
-  const int listRight = std::max(client.left + rowHeaderW, client.right - (needV ? sb : 0));
-  CRect rectDraw(client.left, client.top, listRight, client.bottom);
-  m_rectHeader = m_bHeader ? OnGetHeaderRect(nullptr, rectDraw) : CRect(client.left + rowHeaderW, client.top,
-                                                                          listRight, client.top);
-  const int listTop = m_bHeader ? m_rectHeader.bottom : client.top;
-  const int listBottom = std::max(listTop, client.bottom - footerH - (needH ? sb : 0));
-  m_rectList.SetRect(client.left + rowHeaderW, listTop, listRight, listBottom);
-  m_rectSelectAllArea = m_bRowHeader && m_bHeader
-                            ? CRect(client.left, m_rectHeader.top, client.left + rowHeaderW, m_rectHeader.bottom)
-                            : CRect();
-  m_rectRowHeader = m_bRowHeader ? CRect(client.left, listTop, client.left + rowHeaderW, listBottom) : CRect();
-  m_rectFooter = footerH > 0 ? CRect(m_rectList.left, listBottom, listRight, listBottom + footerH) : CRect();
-
-  if (st.vbar) {
-    st.vbar->ShowWindow(needV ? SW_SHOW : SW_HIDE);
-    if (needV) st.vbar->MoveWindow(listRight, client.top, sb, client.Height() - (needH ? sb : 0));
+  CRect client(full.left, full.top, full.right - (needV ? sb : 0), full.bottom - (needH ? sb : 0));
+  for (int pass = 0; pass < 2; ++pass) {
+    LayOutStrips(client);
+    LayOutColumns();
+    UpdateScrollBars();
+    // The window has placed its bars: when its client area came out otherwise, once more with it.
+    CRect actual;
+    GetClientRect(&actual);
+    if (GetStyle() & WS_BORDER) actual.DeflateRect(1, 1);
+    if (actual == client) break;
+    client = actual;
   }
-  if (st.hbar) {
-    st.hbar->ShowWindow(needH ? SW_SHOW : SW_HIDE);
-    if (needH) st.hbar->MoveWindow(client.left, client.bottom - sb, listRight - client.left, sb);
-  }
-  LayOutColumns();
-  UpdateScrollBars();
   SetVertOffset(m_nVertScrollOffset);
   SetHorzOffset(m_nHorzScrollOffset);
   // An open editor follows its cell, or closes when the cell went away.
@@ -99,6 +85,23 @@ void CBCGPGridCtrl::LayOut() {
     }
   }
   st.positionsDirty = true;
+  st.inLayout = false;
+}
+
+void CBCGPGridCtrl::LayOutStrips(const CRect& client) {
+  const int rowHeaderW = GetRowHeaderWidth();
+  const int listRight = std::max(client.left + rowHeaderW, client.right);
+  m_rectHeader = m_bHeader ? OnGetHeaderRect(nullptr, client) : CRect(client.left + rowHeaderW, client.top, listRight,
+                                                                       client.top);
+  const int listTop = m_bHeader ? m_rectHeader.bottom : client.top;
+  const int listBottom = std::max(listTop, client.bottom - m_nGridFooterHeight);
+  m_rectList.SetRect(client.left + rowHeaderW, listTop, listRight, listBottom);
+  m_rectSelectAllArea = m_bRowHeader && m_bHeader
+                            ? CRect(client.left, m_rectHeader.top, client.left + rowHeaderW, m_rectHeader.bottom)
+                            : CRect();
+  m_rectRowHeader = m_bRowHeader ? CRect(client.left, listTop, client.left + rowHeaderW, listBottom) : CRect();
+  m_rectFooter =
+      m_nGridFooterHeight > 0 ? CRect(m_rectList.left, listBottom, listRight, listBottom + m_nGridFooterHeight) : CRect();
 }
 
 void CBCGPGridCtrl::RebuildShownRows() {
@@ -194,21 +197,18 @@ void CBCGPGridCtrl::LayOutColumns() {
 }
 
 void CBCGPGridCtrl::UpdateScrollBars() {
-  auto& st = *m_pState;
-  if (QScrollBar* v = QtBar(st.vbar)) {
-    const QSignalBlocker block(v);
-    v->setRange(0, GetScrollLimit(SB_VERT));
-    v->setPageStep(std::max(1, GetScrollPage(SB_VERT)));
-    v->setSingleStep(std::max(1, m_nRowHeight));
-    v->setValue(m_nVertScrollOffset);
-  }
-  if (QScrollBar* h = QtBar(st.hbar)) {
-    const QSignalBlocker block(h);
-    h->setRange(0, GetScrollLimit(SB_HORZ));
-    h->setPageStep(std::max(1, GetScrollPage(SB_HORZ)));
-    h->setSingleStep(std::max(1, m_nRowHeight));
-    h->setValue(m_nHorzScrollOffset);
-  }
+  // The window's own bars, in pixels: rows scroll whole, so the vertical page is whole rows.
+  const auto& st = *m_pState;
+  const int pageRows = m_nRowHeight > 0 ? std::max(1, m_rectList.Height() / m_nRowHeight) : 1;
+  SCROLLINFO v{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0,
+               std::max(0, static_cast<int>(st.shown.size()) * m_nRowHeight - 1),
+               static_cast<UINT>(pageRows * std::max(1, m_nRowHeight)), m_nVertScrollOffset, 0};
+  CWnd::SetScrollInfo(SB_VERT, &v, TRUE);
+  const int stripView = std::max(0, st.stripRight - st.stripLeft);
+  SCROLLINFO h{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0,
+               st.canScrollH ? std::max(0, st.stripContentWidth - 1) : 0,
+               static_cast<UINT>(std::max(1, stripView)), m_nHorzScrollOffset, 0};
+  CWnd::SetScrollInfo(SB_HORZ, &h, TRUE);
 }
 
 void CBCGPGridCtrl::PositionItems() {
@@ -277,41 +277,22 @@ int CBCGPGridCtrl::ColumnAtDisplay(int nDisplay) const {
 
 // ---- scrolling ----------------------------------------------------------------------------------------
 
-int CBCGPGridCtrl::GetScrollPos(int nBar) const { return nBar == SB_HORZ ? m_nHorzScrollOffset : m_nVertScrollOffset; }
-
-int CBCGPGridCtrl::SetScrollPos(int nBar, int nPos, BOOL bRedraw) {
-  (void)bRedraw;
-  const int old = GetScrollPos(nBar);
-  if (nBar == SB_HORZ) SetHorzOffset(nPos);
-  else SetVertOffset(ClampVertOffset(nPos));
-  return old;
-}
-
 int CBCGPGridCtrl::GetScrollPage(int nBar) const {
   if (nBar == SB_HORZ) return std::max(0, m_pState->stripRight - m_pState->stripLeft);
   if (m_nRowHeight <= 0) return 0;
   return std::max(1, m_rectList.Height() / m_nRowHeight) * m_nRowHeight;
 }
 
-int CBCGPGridCtrl::GetScrollLimit(int nBar) const {
-  const auto& st = *m_pState;
-  if (nBar == SB_HORZ) return st.canScrollH ? std::max(0, st.stripContentWidth - GetScrollPage(SB_HORZ)) : 0;
-  if (m_nRowHeight <= 0) return 0;
-  const int pageRows = std::max(1, m_rectList.Height() / m_nRowHeight);
-  return std::max(0, static_cast<int>(st.shown.size()) - pageRows) * m_nRowHeight;
-}
-
 int CBCGPGridCtrl::ClampVertOffset(int nOffset) const {
   if (m_nRowHeight <= 0) return 0;
-  nOffset = std::clamp(nOffset, 0, GetScrollLimit(SB_VERT));
+  const int pageRows = std::max(1, m_rectList.Height() / m_nRowHeight);
+  const int limit = std::max(0, static_cast<int>(m_pState->shown.size()) - pageRows) * m_nRowHeight;
+  nOffset = std::clamp(nOffset, 0, limit);
   return nOffset / m_nRowHeight * m_nRowHeight;  // whole rows
 }
 
-bool CBCGPGridCtrl::MoveOffset(CScrollBar* pBar, int& nOffsetMember, int nOffset) {
-  if (QScrollBar* bar = pBar ? qobject_cast<QScrollBar*>(pBar->GetWidget()) : nullptr; bar && bar->value() != nOffset) {
-    const QSignalBlocker block(bar);
-    bar->setValue(nOffset);
-  }
+bool CBCGPGridCtrl::MoveOffset(int nBar, int& nOffsetMember, int nOffset) {
+  if (CWnd::GetScrollPos(nBar) != nOffset) CWnd::SetScrollPos(nBar, nOffset, TRUE);
   if (nOffset == nOffsetMember) return false;
   if (m_pState->edited) {  // the editor does not travel with the cells
     m_dwEndEditReason = EndEdit_Layout;
@@ -326,12 +307,14 @@ bool CBCGPGridCtrl::MoveOffset(CScrollBar* pBar, int& nOffsetMember, int nOffset
 
 void CBCGPGridCtrl::SetVertOffset(int nOffset) {
   const int previous = m_nVertScrollOffset;
-  if (MoveOffset(m_pState->vbar.get(), m_nVertScrollOffset, ClampVertOffset(nOffset)))
+  if (MoveOffset(SB_VERT, m_nVertScrollOffset, ClampVertOffset(nOffset)))
     OnAfterVScroll(m_nVertScrollOffset, previous);
 }
 
 void CBCGPGridCtrl::SetHorzOffset(int nOffset) {
-  MoveOffset(m_pState->hbar.get(), m_nHorzScrollOffset, std::clamp(nOffset, 0, GetScrollLimit(SB_HORZ)));
+  const auto& st = *m_pState;
+  const int limit = st.canScrollH ? std::max(0, st.stripContentWidth - GetScrollPage(SB_HORZ)) : 0;
+  MoveOffset(SB_HORZ, m_nHorzScrollOffset, std::clamp(nOffset, 0, limit));
 }
 
 namespace {
@@ -354,32 +337,41 @@ bool ScrolledOffset(UINT code, UINT pos, int line, int page, int& offset) {
 }  // namespace
 
 void CBCGPGridCtrl::ScrollVertically(UINT nSBCode, UINT nPos) {
-  int offset = m_nVertScrollOffset;
+  int offset = CWnd::GetScrollPos(SB_VERT);  // where the thumb is: the program may have moved it
   if (ScrolledOffset(nSBCode, nPos, m_nRowHeight, GetScrollPage(SB_VERT), offset)) SetVertOffset(offset);
 }
 
 void CBCGPGridCtrl::ScrollHorizontally(UINT nSBCode, UINT nPos) {
-  int offset = m_nHorzScrollOffset;
+  int offset = CWnd::GetScrollPos(SB_HORZ);
   if (ScrolledOffset(nSBCode, nPos, std::max(1, m_nRowHeight), GetScrollPage(SB_HORZ), offset)) SetHorzOffset(offset);
 }
 
+namespace {
+
+// A thumb position from the window's bar comes in 16 bits; its full value is the track position.
+UINT FullThumbPosition(const CWnd& wnd, int nBar, UINT nSBCode, UINT nPos) {
+  if (nSBCode != SB_THUMBTRACK && nSBCode != SB_THUMBPOSITION) return nPos;
+  SCROLLINFO info{};
+  if (!wnd.GetScrollInfo(nBar, &info, SIF_TRACKPOS)) return nPos;
+  return (static_cast<UINT>(info.nTrackPos) & 0xFFFF) == (nPos & 0xFFFF) ? static_cast<UINT>(info.nTrackPos) : nPos;
+}
+
+}  // namespace
+
 void CBCGPGridCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
-  // Our own bar's thumb position may need more than the 16 bits of the message.
-  if (pScrollBar && pScrollBar == m_pState->vbar.get() && (nSBCode == SB_THUMBTRACK || nSBCode == SB_THUMBPOSITION))
-    if (QScrollBar* v = QtBar(m_pState->vbar)) nPos = static_cast<UINT>(v->sliderPosition());
-  ScrollVertically(nSBCode, nPos);
+  (void)pScrollBar;
+  ScrollVertically(nSBCode, FullThumbPosition(*this, SB_VERT, nSBCode, nPos));
 }
 
 void CBCGPGridCtrl::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
-  if (pScrollBar && pScrollBar == m_pState->hbar.get() && (nSBCode == SB_THUMBTRACK || nSBCode == SB_THUMBPOSITION))
-    if (QScrollBar* h = QtBar(m_pState->hbar)) nPos = static_cast<UINT>(h->sliderPosition());
-  ScrollHorizontally(nSBCode, nPos);
+  (void)pScrollBar;
+  ScrollHorizontally(nSBCode, FullThumbPosition(*this, SB_HORZ, nSBCode, nPos));
 }
 
 BOOL CBCGPGridCtrl::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
   (void)nFlags, (void)pt;
   const int steps = zDelta / 120 != 0 ? zDelta / 120 : (zDelta > 0 ? 1 : zDelta < 0 ? -1 : 0);
-  SetVertOffset(m_nVertScrollOffset - steps * 3 * m_nRowHeight);
+  SetVertOffset(CWnd::GetScrollPos(SB_VERT) - steps * 3 * m_nRowHeight);
   return TRUE;
 }
 

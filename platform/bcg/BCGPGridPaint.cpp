@@ -66,18 +66,12 @@ void CBCGPGridCtrl::OnDraw(CDC* pDC) {
   OnDrawHeader(pDC);
   OnDrawFooterCells(pDC);
   OnDrawFooterCaption(pDC);
-  // The corner between the scroll bars, and the border.
-  const bool vbar = st.vbar && st.vbar->IsWindowVisible();
-  const bool hbar = st.hbar && st.hbar->IsWindowVisible();
-  if (vbar && hbar) {
-    CRect bar;
-    st.vbar->GetWindowRect(&bar);
-    ScreenToClient(&bar);
-    CRect hb;
-    st.hbar->GetWindowRect(&hb);
-    ScreenToClient(&hb);
-    pDC->FillSolidRect(bar.left, hb.top, bar.Width(), hb.Height(), RGB(240, 240, 240));
-  }
+  // The corner between the window's scroll bars: outside the client area, drawn by no one else.
+  CRect window;
+  GetWindowRect(&window);
+  if (client.right < window.Width() && client.bottom < window.Height())
+    pDC->FillSolidRect(client.right, client.bottom, window.Width() - client.right, window.Height() - client.bottom,
+                       RGB(240, 240, 240));
   if (GetStyle() & WS_BORDER) pDC->Draw3dRect(&client, GetGridColor(GridColor::HeaderBorder),
                                               GetGridColor(GridColor::HeaderBorder));
   pDC->SelectObject(oldFont);

@@ -55,7 +55,8 @@ struct GridState {
   int stripRight = 0;
   bool canScrollH = false;
   bool positionsDirty = true;
-  bool layoutPending = true;  // rows or columns changed since the last layout
+  bool layoutPending = true;
+  bool inLayout = false;  // rows or columns changed since the last layout
 
   std::vector<CBCGPGridRange> selection;
   CBCGPGridItemID current;
@@ -69,8 +70,6 @@ struct GridState {
   bool closingEditor = false;
   QMetaObject::Connection focusWatch;
 
-  std::unique_ptr<CScrollBar> vbar;
-  std::unique_ptr<CScrollBar> hbar;
 
   // Header mouse state.
   int pressedColumn = -1;

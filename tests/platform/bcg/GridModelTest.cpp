@@ -10,7 +10,7 @@ using gridtest::GridFixture;
 
 namespace {
 
-// A program item class, as the Parts' cells derive from the library's.
+// A program item class, as the program's cells derive from the library's.
 class CProgramItem : public CBCGPGridItem {
   DECLARE_DYNCREATE(CProgramItem)
 };

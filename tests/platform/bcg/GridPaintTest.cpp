@@ -257,7 +257,8 @@ TEST_F(GridPaintTest, ScreenshotWithFrozenColumnsFooterAndChineseHeader) {
   info.SetColumnFooterText(6, s);
   info.SetColumnFooterText(0, u"选中(3),共30行");
   FreezeWithTotals(11);
-  grid->SetCurSel(CBCGPGridItemID(2, 4), SM_SINGLE_ITEM | SM_SET_ACTIVE_ITEM);
+  grid->SetWholeRowSel(TRUE);
+  grid->SetCurSel(CBCGPGridItemID(2, 8), SM_SINGLE_ITEM | SM_SET_ACTIVE_ITEM);
   grid->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
   Pump();
   EXPECT_FALSE(loom::ui::testing::SaveScreenshot(*grid, "grid_frozen_columns_footer_cjk").empty());

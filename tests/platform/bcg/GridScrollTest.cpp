@@ -1,6 +1,8 @@
 // Scrolling: scroll codes by rows, pages and thumb with whole-row snapping,
 // the wheel stopping at the last row, EnsureVisible, sideways scrolling that
 // ends before the right-frozen strip, and the scroll hook.
+#include <QScrollBar>
+
 #include "GridTestSupport.h"
 
 using gridtest::GridFixture;
@@ -112,6 +114,32 @@ TEST_F(GridScrollTest, SidewaysScrollingEndsBeforeTheRightFrozenStrip) {
   const CRect cell = grid->GetColumnRect(9, 0, 1);
   EXPECT_LE(cell.right, list.right - 90);
   EXPECT_GE(cell.left, list.left + 90);
+}
+
+TEST_F(GridScrollTest, TheWindowScrollBarsCarryThePositionBothWays) {
+  const int h = grid->GetRowHeight();
+  VScroll(SB_PAGEDOWN);
+  SCROLLINFO info{};
+  ASSERT_TRUE(grid->GetScrollInfo(SB_VERT, &info));
+  EXPECT_EQ(info.nPos, grid->GetScrollPos(SB_VERT));
+  EXPECT_EQ(static_cast<int>(info.nPage), RowsPerPage() * h);
+  EXPECT_EQ(info.nMax, 200 * h - 1);
+  // A program moving the thumb first: the next scroll starts from there.
+  grid->CWnd::SetScrollPos(SB_VERT, 50 * h);
+  VScroll(SB_LINEDOWN);
+  EXPECT_EQ(grid->GetScrollPos(SB_VERT), 51 * h);
+  EXPECT_EQ(grid->GetRow(51)->GetRect().top, grid->GetListRect().top);
+  // Dragging the bar's thumb far down: positions past 16 bits arrive whole.
+  grid->RemoveAll();
+  AddRows(6000);
+  QScrollBar* bar = nullptr;
+  for (QObject* o : grid->GetWidget()->children())
+    if (auto* b = qobject_cast<QScrollBar*>(o); b && b->orientation() == Qt::Vertical) bar = b;
+  ASSERT_NE(bar, nullptr);
+  ASSERT_GT(bar->maximum(), 70000);
+  bar->setSliderPosition(70000 + h / 2);
+  Pump();
+  EXPECT_EQ(grid->GetScrollPos(SB_VERT), (70000 + h / 2) / h * h);  // snapped down to a row
 }
 
 TEST_F(GridScrollTest, RemovingRowsKeepsTheOffsetInRange) {
