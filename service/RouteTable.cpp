@@ -69,15 +69,15 @@ std::string KnownField(const Family& family, const std::string& name, const std:
     return field->name;
 }
 
-std::unique_ptr<Family> ParseFamily(const std::string& name, const Value& spec)
+std::unique_ptr<Family> ParseFamily(const std::string& name, const Value& entry)
 {
     std::string where = "family " + name;
     if (!IsIdentifier(name)) Fail(where + ": the name must be letters, digits and _");
-    if (!spec.IsObject()) Fail(where + " must be an object");
+    if (!entry.IsObject()) Fail(where + " must be an object");
     auto family = std::make_unique<Family>();
     family->name = name;
-    auto fields = spec.FindMember("fields");
-    if (fields == spec.MemberEnd() || !fields->value.IsObject() || fields->value.MemberCount() == 0)
+    auto fields = entry.FindMember("fields");
+    if (fields == entry.MemberEnd() || !fields->value.IsObject() || fields->value.MemberCount() == 0)
         Fail(where + ": \"fields\" must be a non-empty object");
     for (const auto& m : fields->value.GetObject()) {
         FieldDef def;
@@ -93,16 +93,16 @@ std::unique_ptr<Family> ParseFamily(const std::string& name, const Value& spec)
         family->fields.push_back(def);
     }
     auto known = [&](const std::string& field) { return KnownField(*family, field, where); };
-    if (std::string id = Text(spec, "id", where); !id.empty()) {
+    if (std::string id = Text(entry, "id", where); !id.empty()) {
         family->idField = known(id);
         if (family->Find(id)->type != FieldType::Int) Fail(where + ": the id field must be an int");
     }
-    if (std::string f = Text(spec, "factory", where); !f.empty()) family->factoryField = known(f);
-    if (std::string s = Text(spec, "secret", where); !s.empty()) family->secretField = known(s);
-    for (const auto& f : TextList(spec, "transient", where)) family->transient.push_back(known(f));
-    for (const auto& f : TextList(spec, "unique", where)) family->unique.push_back(known(f));
-    for (const auto& f : TextList(spec, "required", where)) family->required.push_back(known(f));
-    for (const auto& f : TextList(spec, "indexed", where))
+    if (std::string f = Text(entry, "factory", where); !f.empty()) family->factoryField = known(f);
+    if (std::string s = Text(entry, "secret", where); !s.empty()) family->secretField = known(s);
+    for (const auto& f : TextList(entry, "transient", where)) family->transient.push_back(known(f));
+    for (const auto& f : TextList(entry, "unique", where)) family->unique.push_back(known(f));
+    for (const auto& f : TextList(entry, "required", where)) family->required.push_back(known(f));
+    for (const auto& f : TextList(entry, "indexed", where))
         for (auto& def : family->fields)
             if (def.name == known(f)) def.indexed = true;
     for (const auto& f : family->unique)
@@ -207,29 +207,29 @@ RouteTable RouteTable::Parse(std::string_view json, bool withTestRoutes)
 
     auto routes = doc.FindMember("routes");
     if (routes == doc.MemberEnd() || !routes->value.IsArray()) Fail("\"routes\" must be an array");
-    for (const auto& spec : routes->value.GetArray()) {
-        if (!spec.IsObject()) Fail("every route must be an object");
+    for (const auto& entry : routes->value.GetArray()) {
+        if (!entry.IsObject()) Fail("every route must be an object");
         Route route;
-        route.path = Text(spec, "path", "route");
+        route.path = Text(entry, "path", "route");
         std::string where = "route " + route.path;
         CheckPattern(route.path, where);
-        if (IsTest(spec, where) && !withTestRoutes) continue;
-        route.kind = ParseKind(Text(spec, "kind", where), where);
-        route.handler = Text(spec, "handler", where);
+        if (IsTest(entry, where) && !withTestRoutes) continue;
+        route.kind = ParseKind(Text(entry, "kind", where), where);
+        route.handler = Text(entry, "handler", where);
         if ((route.kind == HandlerKind::Custom) == route.handler.empty())
             Fail(where + ": \"handler\" goes with the kind custom, and only with it");
-        if (std::string f = Text(spec, "family", where); !f.empty()) {
+        if (std::string f = Text(entry, "family", where); !f.empty()) {
             route.family = table.FindFamily(f);
             if (!route.family) Fail(where + ": unknown family " + f);
         } else if (route.kind != HandlerKind::Custom) {
             Fail(where + ": needs a family");
         }
-        std::string auth = Text(spec, "auth", where, "token");
+        std::string auth = Text(entry, "auth", where, "token");
         if (auth == "token") route.auth = AuthKind::Token;
         else if (auth == "none") route.auth = AuthKind::None;
         else if (auth == "internal") route.auth = AuthKind::Internal;
         else Fail(where + ": auth is token, none or internal");
-        std::string body = Text(spec, "body", where, "list");
+        std::string body = Text(entry, "body", where, "list");
         if (body == "list") route.body = BodyKind::ListRequest;
         else if (body == "params") route.body = BodyKind::Params;
         else if (body == "none") route.body = BodyKind::None;
@@ -239,9 +239,9 @@ RouteTable RouteTable::Parse(std::string_view json, bool withTestRoutes)
             if (!route.family) Fail(where + ": field options need a family");
             return KnownField(*route.family, name, where);
         };
-        if (auto it = spec.FindMember("query"); it != spec.MemberEnd())
+        if (auto it = entry.FindMember("query"); it != entry.MemberEnd())
             for (auto& [param, f] : TextMap(it->value, where + ": query")) route.query[param] = field(f);
-        if (auto it = spec.FindMember("fuzzy"); it != spec.MemberEnd()) {
+        if (auto it = entry.FindMember("fuzzy"); it != entry.MemberEnd()) {
             if (!it->value.IsObject()) Fail(where + ": fuzzy must be an object");
             for (const auto& m : it->value.GetObject()) {
                 std::vector<std::string> list;
@@ -253,7 +253,7 @@ RouteTable RouteTable::Parse(std::string_view json, bool withTestRoutes)
                 route.fuzzy[m.name.GetString()] = list;
             }
         }
-        if (auto it = spec.FindMember("cases"); it != spec.MemberEnd()) {
+        if (auto it = entry.FindMember("cases"); it != entry.MemberEnd()) {
             if (!it->value.IsObject()) Fail(where + ": cases must be an object");
             for (const auto& param : it->value.GetObject()) {
                 if (!param.value.IsObject()) Fail(where + ": cases hold objects");
@@ -264,11 +264,11 @@ RouteTable RouteTable::Parse(std::string_view json, bool withTestRoutes)
                 }
             }
         }
-        for (const auto& p : TextList(spec, "ignore", where)) route.ignore.insert(p);
-        if (std::string k = Text(spec, "key", where); !k.empty()) route.key = field(k);
-        if (std::string f = Text(spec, "field", where); !f.empty()) route.field = field(f);
-        if (std::string o = Text(spec, "order", where); !o.empty()) route.order = field(o);
-        route.replyRecord = Text(spec, "reply", where, "id") == "record";
+        for (const auto& p : TextList(entry, "ignore", where)) route.ignore.insert(p);
+        if (std::string k = Text(entry, "key", where); !k.empty()) route.key = field(k);
+        if (std::string f = Text(entry, "field", where); !f.empty()) route.field = field(f);
+        if (std::string o = Text(entry, "order", where); !o.empty()) route.order = field(o);
+        route.replyRecord = Text(entry, "reply", where, "id") == "record";
         if (route.kind == HandlerKind::Values && route.field.empty()) Fail(where + ": values need a field");
         bool needsId = route.kind == HandlerKind::Update || route.kind == HandlerKind::Save ||
                        (route.kind == HandlerKind::Delete && route.key.empty());

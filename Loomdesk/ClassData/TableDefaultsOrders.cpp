@@ -1,6 +1,6 @@
 // Default columns of the order, bundle-ticket, piece-work send and receive,
 // staff pay and customer tables.
-#include "TableColumnSpec.h"
+#include "TableColumnDefs.h"
 #include "TableDefaultBuilders.h"
 
 namespace {

@@ -187,10 +187,10 @@ double ArgAsReal(const FormatArg& a) {
 // the "C" locale.
 std::string AltGeneral(double v, int precision, char conv) {
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  const char spec[] = {'%', '#', '.', '*', conv, 0};
+  const char fmtSpec[] = {'%', '#', '.', '*', conv, 0};
   locale_t old = uselocale(cLocale);
   char buf[512];
-  std::snprintf(buf, sizeof buf, spec, precision, v);
+  std::snprintf(buf, sizeof buf, fmtSpec, precision, v);
   uselocale(old);
   return buf;
 }

@@ -101,9 +101,9 @@ int MessageBox(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uType) {
   if (uType & (MB_TOPMOST | MB_SYSTEMMODAL)) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   const std::vector<ButtonSpec> specs = ButtonsOf(uType);
   std::vector<std::pair<QAbstractButton*, int>> buttons;
-  for (const ButtonSpec& spec : specs) {
-    QPushButton* b = box.addButton(ToQt(spec.text), spec.role);
-    buttons.emplace_back(b, spec.id);
+  for (const ButtonSpec& button : specs) {
+    QPushButton* b = box.addButton(ToQt(button.text), button.role);
+    buttons.emplace_back(b, button.id);
   }
   const size_t defIndex = std::min<size_t>(((uType & MB_DEFMASK) >> 8), specs.size() - 1);
   box.setDefaultButton(static_cast<QPushButton*>(buttons[defIndex].first));

@@ -69,7 +69,7 @@ class WindowTable {
  private:
   std::mutex mutex_;
   // Handles start high and step by 4, like the platform's, so they never look
-  // like small integers or the special insert-after values.
+  // like small integers or special insert-after values.
   std::uintptr_t next_ = 0x10000;
   std::map<std::uintptr_t, WindowEntry> entries_;
 };

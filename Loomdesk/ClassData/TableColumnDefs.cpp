@@ -1,4 +1,4 @@
-#include "TableColumnSpec.h"
+#include "TableColumnDefs.h"
 
 void AddTableColumns(tag_GridCtrl_TableAtrri& attr, std::span<const TableColumnSpec> columns, int firstIndex) {
   int index = firstIndex;
