@@ -144,8 +144,11 @@ void CImageCtrlRoll::OnPaint() {
   CRect client;
   GetClientRect(&client);
   dc.FillSolidRect(&client, RGB(255, 255, 255));
+  std::error_code error;
   CDib picture;
-  if (!m_strPicture.IsEmpty() && picture.LoadImageFile(m_strPicture)) picture.Draw(&dc, client);
+  if (!m_strPicture.IsEmpty() && std::filesystem::exists(DiskPath(m_strPicture), error) &&
+      picture.LoadImageFile(m_strPicture))
+    picture.Draw(&dc, client);
   if (m_nHoverSide == 0) return;
   // The arrow of the hovered side, vertically centred.
   const int cy = client.Height() / 2;
@@ -248,6 +251,7 @@ void CDlgLoginNewVer::FetchWelcomePicture() {
 
 BOOL CDlgLoginNewVer::OnInitDialog() {
   CDialogExMid::OnInitDialog();
+  SetDisplaySize(1, 1);  // laid out in pixels below: it never scrolls
   SetWindowPos(nullptr, 0, 0, 800, 600, SWP_NOMOVE | SWP_NOZORDER);
   LoadAccounts();
   m_accountBox.SubclassDlgItem(IDC_LOGIN_ACCOUNT, this);
