@@ -38,5 +38,5 @@ void CDlgLockScr::OnOK() {
     return;
   }
   SetDlgItemText(IDC_LOCK_PASSWORD, u"");
-  ShowColoredTip(u"密码错误，请重新输入！", kTipRed, 2, this);
+  ShowColoredTip(u"密码错误，请重新输入！", kTipRed, 2);
 }

@@ -120,6 +120,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
   // The menu bar exists for the commands but is never shown.
   if (!m_wndMenuBar.Create(this, 0x50402808 & ~WS_VISIBLE, 0xE806)) return -1;
+  m_wndMenuBar.ShowWindow(SW_HIDE);
   CMenu systemMenu;
   if (systemMenu.LoadMenu(IDR_SYSTEM_MENU)) m_wndMenuBar.CreateFromMenu(systemMenu.m_hMenu);
 
