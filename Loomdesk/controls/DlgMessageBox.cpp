@@ -86,7 +86,11 @@ BOOL CDlgMessageBox::OnInitDialog() {
   request.window = this;
   request.widget = GetWidget();
   loom::ui::ModalAnswer answer;
-  if (loom::ui::AskModalResponder(request, answer, MessageBoxButtons(m_nType).front().first)) EndWith(answer.result);
+  if (loom::ui::AskModalResponder(request, answer, MessageBoxButtons(m_nType).front().first)) {
+    // A test may work the box itself (press one of its buttons) first.
+    const int pressed = answer.act ? answer.act(*this) : 0;
+    if (!m_bEnded) EndWith(pressed ? pressed : answer.result);
+  }
   return FALSE;
 }
 
@@ -141,6 +145,7 @@ BOOL CDlgMessageBox::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CDlgMessageBox::OnCancel() { EndWith(MessageBoxCloseAnswer(m_nType)); }
 
 void CDlgMessageBox::EndWith(int nResult) {
+  m_bEnded = true;
   m_nResult = nResult;
   EndDialog(nResult);
 }

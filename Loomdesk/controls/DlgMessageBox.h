@@ -42,6 +42,7 @@ class CDlgMessageBox : public CDialogExMid {
   void LayOut();
   CStatic m_text;
   std::vector<std::unique_ptr<CButton>> m_buttons;
+  bool m_bEnded = false;
 };
 
 // The list form: the message type chooses the caption ("提示", "警告",

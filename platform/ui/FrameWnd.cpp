@@ -400,13 +400,21 @@ void CBCGPStatusBar::GetItemRect(int nIndex, LPRECT lpRect) const {
   if (nIndex < 0 || nIndex >= GetCount()) return;
   CRect client(0, 0, 0, kHeight);
   if (m_hWnd) GetClientRect(&client);
-  int total = 0;
-  for (const Pane& pane : m_panes) total += pane.width;
-  // Panes keep their widths, narrowed together when the bar is too short for them.
-  const double scale = total > client.Width() && total > 0 ? static_cast<double>(client.Width()) / total : 1.0;
+  int total = 0, stretched = 0;
+  for (const Pane& pane : m_panes) {
+    total += pane.width;
+    if (pane.style & SBPS_STRETCH) stretched += pane.width;
+  }
+  // Too narrow a bar narrows every pane alike; room to spare goes to the
+  // stretching panes in proportion to their widths.
+  const int room = client.Width() - total;
+  const double scale = room < 0 && total > 0 ? static_cast<double>(client.Width()) / total : 1.0;
   int x = client.left;
   for (int i = 0; i <= nIndex; ++i) {
-    const int width = static_cast<int>(m_panes[static_cast<size_t>(i)].width * scale);
+    const Pane& pane = m_panes[static_cast<size_t>(i)];
+    int width = static_cast<int>(pane.width * scale);
+    if (room > 0 && stretched > 0 && (pane.style & SBPS_STRETCH))
+      width += static_cast<int>(static_cast<long long>(room) * pane.width / stretched);
     if (i == nIndex) *lpRect = CRect(x, client.top + 2, x + width, client.bottom - 2);
     x += width;
   }
@@ -594,7 +602,7 @@ CRect CBCGPFrameWnd::GetViewRect() const {
   if (!m_hWnd) return rect;
   GetClientRect(&rect);
   for (CWnd* bar : m_topBars) {
-    if (bar->m_hWnd && bar->IsWindowVisible()) rect.top += CBCGPToolBar::kRowHeight;
+    if (bar->m_hWnd && (bar->GetStyle() & WS_VISIBLE)) rect.top += CBCGPToolBar::kRowHeight;
   }
   if (m_pStatusBar && m_pStatusBar->m_hWnd) rect.bottom -= CBCGPStatusBar::kHeight;
   if (m_pLeftPane && m_pLeftPane->m_hWnd) rect.left += m_pLeftPane->DockedWidth();
@@ -607,7 +615,7 @@ void CBCGPFrameWnd::RecalcLayout(BOOL) {
   GetClientRect(&client);
   int top = client.top;
   for (CWnd* bar : m_topBars) {
-    if (!bar->m_hWnd || !bar->IsWindowVisible()) continue;
+    if (!bar->m_hWnd || !(bar->GetStyle() & WS_VISIBLE)) continue;
     bar->MoveWindow(client.left, top, client.Width(), CBCGPToolBar::kRowHeight);
     top += CBCGPToolBar::kRowHeight;
   }

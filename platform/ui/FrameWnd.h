@@ -169,8 +169,9 @@ class CBCGPStatusBar : public CWnd {
   BOOL SetPaneText(int nIndex, LPCTSTR lpszNewText, BOOL bUpdate = TRUE);
   CString GetPaneText(int nIndex) const;
   int CommandToIndex(UINT nIDFind) const;
-  // The pane's rectangle in the bar's client coordinates (shrunk in
-  // proportion when the panes are wider than the bar).
+  // The pane's rectangle in the bar's client coordinates: narrowed in
+  // proportion when the panes are wider than the bar, and the stretching
+  // panes widened in proportion when it has room to spare.
   void GetItemRect(int nIndex, LPRECT lpRect) const;
 
   static constexpr int kHeight = 26;

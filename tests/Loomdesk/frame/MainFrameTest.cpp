@@ -1,5 +1,6 @@
 // The main frame: its panes, toolbar, lock timers, coded warnings, the
 // messages it passes on, and closing, logging out and restarting.
+#include <QTest>
 #include <fstream>
 
 #include "AppHelpers.h"
@@ -280,6 +281,24 @@ TEST_F(MainFrameTest, LockScreenOpensOnlyWithThePassword) {
   frame.SendMessage(WM_TIMER, kTimerLockCheck);  // lock time 5, idle long ago: locks
   EXPECT_EQ(frame.TimerInterval(kTimerLockCheck), 0u);
   EXPECT_EQ(frame.TimerInterval(kTimerAutoLock), 0u);
+}
+
+TEST_F(MainFrameTest, F11AndTheStatusBoxesReachTheFrame) {
+  CMainFrame& frame = MakeFrame();
+  frame.ShowWindow(SW_SHOW);
+  AnswerLockScreens(u"Loom-Test-Pass1", 1);
+  frame.SetActiveWindow();
+  m_view->SetFocus();
+  QTest::keyClick(frame.GetWidget()->windowHandle(), Qt::Key_F11);
+  EXPECT_EQ(m_locks, 1);
+  EXPECT_EQ(frame.m_nHelpCommand, static_cast<int>(ID_LOCK_SCREEN));
+  // The picture box switches the picture-float option each time.
+  theApp().m_sysSet.SYS_ShowPic = 0;
+  frame.CheckBox(IDC_SHOW_PICTURE).Click();
+  EXPECT_EQ(theApp().m_sysSet.SYS_ShowPic, 1);
+  EXPECT_EQ(frame.CheckBox(IDC_SHOW_PICTURE).GetCheck(), BST_CHECKED);
+  frame.CheckBox(IDC_SHOW_PICTURE).Click();
+  EXPECT_EQ(theApp().m_sysSet.SYS_ShowPic, 0);
 }
 
 TEST_F(MainFrameTest, LockTimeComesFromLockSettings) {
