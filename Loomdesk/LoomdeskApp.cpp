@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <glog/logging.h>
 
+#include "Base64.h"
 #include "ClassData/ParseCommandXml.h"
 #include "ClassData/TableAttrXml.h"
 #include "CrashHandler.h"
@@ -242,7 +243,7 @@ bool CLoomdeskApp::RunLogin() {
   dlg.SetOwnVersion(ownVersion.IsEmpty() ? CString(LOOMDESK_BUILD_VERSION) : ownVersion);
   if (dlg.DoModal() != IDOK) return false;
   m_currentUser.Copy(dlg.GetUser());
-  m_strLoginPassword = dlg.GetPassword();
+  m_currentUser.cPassword = CBase64::EncodeText(dlg.GetPassword());
   g_factoryCode = m_currentUser.cUCode;
   g_factoryCode.MakeUpper();
   g_sessionToken = m_currentUser.message;
@@ -332,17 +333,26 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
   Step("logging set up");
   LOG(INFO) << "start-up: auto-text store left out: not built yet";
 
+  m_registry.SetRegistryKey(u"Loomdesk");
+  m_registry.SetRegistryBase(u"Loomdesk\\Settings");
+  Step("registry key set");
+
   if (!CheckSingleInstance()) {
     LOG(INFO) << "another copy runs; it was asked to come to the front";
     return Startup::Ended;
   }
   Step("single-instance guard taken");
 
+  // The visual look: one theme stands for every look here.
+  m_nAppLook = m_registry.GetProfileInt(CString(), u"ApplicationLook", 241);
+  LOG(INFO) << "visual look " << m_nAppLook << " (theme " << (m_nAppLook == 247 ? 27 : m_nAppLook == 248 ? 28 : 24)
+            << ")";
+  m_registry.WriteProfileInt(CString(), u"ApplicationLook", m_nAppLook);
+
   CheckLiteMode();
   g_localMac = GetCpuId();
   LOG(INFO) << "cpuid:" << g_localMac;
-  g_localIp = GetLocalIp();
-  SetHttpSessionValues(SessionValues());
+
   Step("machine id computed");
 
   Step("login");
@@ -351,6 +361,10 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
     return Startup::Ended;
   }
   Step("logged in");
+  g_localIp = GetLocalIp();
+  SetHttpSessionValues(SessionValues());
+  m_sysSet.Load();
+  Step("local settings loaded");
   StartHeartbeat([](const CString& path, const CString& body) { HttpPost(path, body, CString(), FALSE); });
   Step("keep-alive started");
 

@@ -9,6 +9,7 @@
 #include "DBPersonInfo.h"
 #include "Heartbeat.h"
 #include "Process.h"
+#include "Registry.h"
 #include "SysSetData.h"
 
 namespace loom::win {
@@ -78,8 +79,10 @@ class CLoomdeskApp {
   bool g_bLogRequestResult = true;
   loom::win::ProcessHandle g_updaterProcess;
   CSysSetData m_sysSet;
+  // The logged-in user; cPassword holds the Base64 of the password typed at login.
   CDBPersonInfoData m_currentUser;
-  CString m_strLoginPassword;
+  loom::win::RegistryProfile m_registry;
+  int m_nAppLook = 241;
   // Severity -> base name of the installed file sink.
   std::map<int, CString> m_logSinks;
   // The steps start-up ran, for its closing line.

@@ -39,7 +39,7 @@ ProgramRun RunProgram(const fs::path& dataRoot, const fs::path& cwd, const std::
   const char* bin = std::getenv("LOOMDESK_BINARY_DIR");
   const std::string program = std::string(bin ? bin : ".") + "/Loomdesk/Loomdesk";
   const std::string command = "cd '" + cwd.string() + "' && LOOMDESK_DATA_ROOT='" + dataRoot.string() +
-                              "' XDG_DATA_HOME='" + userData.string() + "' LOOMSERVE_PORT=" +
+                              "' XDG_DATA_HOME='" + userData.string() + "' XDG_CONFIG_HOME='" + userData.string() + "/config' LOOMSERVE_PORT=" +
                               std::to_string(server.Port()) + " LOOMSERVE_DATA='" + server.DataDir() +
                               "' timeout 60 '" + program + "' " + args + " 2>&1";
   ProgramRun run{-1, {}};
@@ -77,7 +77,12 @@ TEST(Program, StartsEndsCleanlyAndKeepsThePasswordOutOfTheLog) {
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("The main frame is not built yet"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("single-instance guard taken"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("logged in; keep-alive started"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("logged in; local settings loaded; keep-alive started"), std::string::npos) << run.out;
+  // The registry settings live in the user's settings file.
+  std::ifstream registry(root / "user" / "config" / "Loomdesk" / "Loomdesk.ini");
+  std::stringstream settings;
+  settings << registry.rdbuf();
+  EXPECT_NE(settings.str().find("ApplicationLook=241"), std::string::npos) << settings.str();
   EXPECT_FALSE(fs::exists(log / "old"));
   const std::string text = ReadAll(log);
   EXPECT_NE(text.find("cpuid:"), std::string::npos);
