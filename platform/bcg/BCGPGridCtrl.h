@@ -246,6 +246,19 @@ class CBCGPGridCtrl : public CWnd {
   // Whether the library may start its own tracking of the header on a right click.
   virtual BOOL OnTrackHeader() { return TRUE; }
 
+  // ---- merged cells ------------------------------------------------------------------------------
+  // Merges the cells of the range (rows by index, columns from m_nLeft to
+  // m_nRight in display order) into one block drawn and edited through its
+  // top-left cell. FALSE when the range is outside the grid, is one cell, or
+  // overlaps a merged block.
+  BOOL MergeRange(const CBCGPGridRange& range, BOOL bRedraw = TRUE);
+  // Splits every block that lies in the range.
+  BOOL UnMergeRange(const CBCGPGridRange& range, BOOL bRedraw = TRUE);
+  void UnMergeAll();
+  int GetMergedRangeCount() const;
+  // The block on screen: the union of its cells (empty when none is shown).
+  CRect GetMergedRangeRect(const CBCGPGridRange& range) const;
+
   // ---- dragging rows -----------------------------------------------------------------------------
   // Rows can be dragged by their row header (or as selected whole rows) and
   // dropped before or after another row.
@@ -626,6 +639,7 @@ class CBCGPGridCtrl : public CWnd {
   void LayOut();
   void RebuildShownRows();
   void SortRows();
+  bool RangeCells(const CBCGPGridRange& range, std::vector<CBCGPGridItem*>& cells) const;
   void DrawDragMarkers(CDC* pDC);
   void LayOutColumns();
   void UpdateScrollBars();

@@ -73,7 +73,7 @@ void CBCGPGridCtrl::LayOut() {
   SetHorzOffset(m_nHorzScrollOffset);
   // An open editor follows its cell, or closes when the cell went away.
   if (st.edited) {
-    const CRect cell = st.edited->GetRect();
+    const CRect cell = st.edited->GetMergedRect();
     if (cell.IsRectEmpty()) {
       m_dwEndEditReason = EndEdit_Layout;
       EndEditItem(TRUE);
@@ -440,6 +440,10 @@ CBCGPGridRow* CBCGPGridCtrl::HitTest(CPoint pt, CBCGPGridItemID& id, CBCGPGridIt
   }
   GridClickArea area = GridClickArea::None;
   pItem = row->HitTest(pt, &area);
+  if (pItem && pItem->IsMerged()) {  // a merged block answers as its main cell
+    pItem = pItem->GetMergedMainItem();
+    id = pItem->GetGridItemID();
+  }
   if (pItem) id.m_nColumn = pItem->GetColumnId();
   if (pnArea) *pnArea = pItem ? area : GridClickArea::Value;
   return row;

@@ -84,6 +84,17 @@ void CBCGPGridRow::OnDrawItems(CDC* pDC, CRect rect) {
       pDC->SaveDC();
       pDC->IntersectClipRect(&clip);
     }
+    if (CBCGPGridItem* main = item->IsMerged() ? item->GetMergedMainItem() : nullptr) {
+      // One piece of the block: the main cell drawn over the whole block, seen through this cell.
+      const CRect block = item->GetMergedRect();
+      pDC->SaveDC();
+      pDC->IntersectClipRect(&clip);
+      main->OnDrawValue(pDC, block);
+      if (borders) main->OnDrawBorders(pDC, block);
+      pDC->RestoreDC(-1);
+      if (partial) pDC->RestoreDC(-1);
+      continue;
+    }
     if (c == checkColumn) {
       // The check box before the value, which keeps the rest of the cell.
       const CRect box = grid->GetRowCheckBoxRect(this);

@@ -114,6 +114,23 @@ inline constexpr DWORD BCGP_GRID_HEADER_HIDE_ITEMS = 0x2;  // columns can be hid
 inline constexpr DWORD BCGP_GRID_HEADER_SORT = 0x4;
 inline constexpr DWORD BCGP_GRID_HEADER_SELECT = 0x8;      // a click selects the column
 
+// A block of merged cells: drawn and edited as one through its main (top-left) cell.
+class CBCGPGridMergedCells {
+ public:
+  CBCGPGridMergedCells(const CBCGPGridRange& range, CBCGPGridItem* pMain) : m_range(range), m_pMain(pMain) {}
+  const CBCGPGridRange& GetRange() const { return m_range; }
+  CBCGPGridItem* GetMainItem() const { return m_pMain; }
+  // The rows above went away or came in.
+  void MoveRows(int nDelta) {
+    m_range.m_nTop += nDelta;
+    m_range.m_nBottom += nDelta;
+  }
+
+ private:
+  CBCGPGridRange m_range;
+  CBCGPGridItem* m_pMain;  // not owned
+};
+
 // What a drag of rows carries: the row indexes it took.
 class CBCGPGridSerializeManager {
  public:
