@@ -246,6 +246,21 @@ class CBCGPGridCtrl : public CWnd {
   // Whether the library may start its own tracking of the header on a right click.
   virtual BOOL OnTrackHeader() { return TRUE; }
 
+  // ---- virtual mode ------------------------------------------------------------------------------
+  // The rows come from the callback: SetVirtualRows gives their number and
+  // each row's cells are made, from the callback's values, when first needed.
+  void EnableVirtualMode(BCGPGRID_CALLBACK pCallback = nullptr, LPARAM lParam = 0);
+  BOOL IsVirtualMode() const { return m_bVirtualMode; }
+  // Replaces the rows with nRows virtual ones.
+  void SetVirtualRows(int nRows);
+  int GetVirtualRowCount() const { return m_bVirtualMode ? GetRowCount() : 0; }
+  // A cell of a virtual row from what the callback gave (a new item of the column's class).
+  virtual CBCGPGridItem* OnCreateVirtualItem(BCGPGRID_DISPINFO* pdi);
+  // Asks the callback for every cell of the row and makes its items.
+  void MakeVirtualItems(CBCGPGridRow* pRow);
+  // The cells made so far (for the curious and for tests).
+  int GetVirtualItemsMade() const { return m_nVirtualItemsMade; }
+
   // ---- merged cells ------------------------------------------------------------------------------
   // Merges the cells of the range (rows by index, columns from m_nLeft to
   // m_nRight in display order) into one block drawn and edited through its
@@ -616,6 +631,10 @@ class CBCGPGridCtrl : public CWnd {
   std::unique_ptr<CBCGPGridFilterParams> m_pFilterParams;
   BOOL m_bCheckBoxes = FALSE;
   BOOL m_bRowDragAndDrop = FALSE;
+  BOOL m_bVirtualMode = FALSE;
+  BCGPGRID_CALLBACK m_pfnVirtualCallback = nullptr;
+  LPARAM m_lVirtualParam = 0;
+  int m_nVirtualItemsMade = 0;
   CBCGPGridSerializeManager m_serializeManager;
 
   CRect m_rectFilterBar;

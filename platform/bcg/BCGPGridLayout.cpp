@@ -227,8 +227,10 @@ void CBCGPGridCtrl::PositionItems() {
   if (st.shown.empty() || m_nRowHeight <= 0) return;
   const size_t first = static_cast<size_t>(m_nVertScrollOffset / m_nRowHeight);
   const size_t last = std::min(st.shown.size(), first + static_cast<size_t>(m_rectList.Height() / m_nRowHeight) + 2);
-  for (size_t i = first; i < last; ++i)
+  for (size_t i = first; i < last; ++i) {
+    st.shown[i]->GetItemCount();  // a virtual row makes its cells now
     for (CBCGPGridItem* item : st.shown[i]->m_arrRowItems) item->OnPosSizeChanged(CRect());
+  }
 }
 
 // ---- rectangles ---------------------------------------------------------------------------------

@@ -23,8 +23,13 @@ CBCGPGridRow::~CBCGPGridRow() {
 }
 
 CBCGPGridItem* CBCGPGridRow::GetItem(int nColumn) const {
-  if (nColumn < 0 || nColumn >= GetItemCount()) return nullptr;
+  if (nColumn < 0 || nColumn >= GetItemCount()) return nullptr;  // makes a virtual row's items
   return m_arrRowItems[static_cast<size_t>(nColumn)];
+}
+
+void CBCGPGridRow::MakeVirtualItems() {
+  m_bVirtualPending = false;
+  if (m_pWndList) m_pWndList->MakeVirtualItems(this);
 }
 
 void CBCGPGridRow::AddItem(CBCGPGridItem* pItem) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CString.h"
+#include "Variant.h"
 #include "Types.h"
 #include "WinTypes.h"
 
@@ -130,6 +131,18 @@ class CBCGPGridMergedCells {
   CBCGPGridRange m_range;
   CBCGPGridItem* m_pMain;  // not owned
 };
+
+// What a virtual grid asks its callback for one cell: the value and data word to show.
+struct BCGPGRID_DISPINFO {
+  struct {
+    int nRow = -1;  // row index
+    int nCol = -1;
+    _variant_t varValue;
+    DWORD_PTR dwData = 0;
+  } item;
+};
+// Fills the cell's value (and data word); FALSE leaves it empty.
+typedef BOOL (*BCGPGRID_CALLBACK)(BCGPGRID_DISPINFO* pdi, LPARAM lp);
 
 // What a drag of rows carries: the row indexes it took.
 class CBCGPGridSerializeManager {
