@@ -58,6 +58,7 @@ void CBCGPGridCtrl::OnDraw(CDC* pDC) {
     if (columnsRight < m_rectList.right)
       OnFillBackground(pDC, CRect(columnsRight, m_rectList.top, m_rectList.right, rowsBottom));
   }
+  OnDrawFilterBar(pDC);
   OnDrawList(pDC);
   OnDrawSelectionBorder(pDC);
   OnDrawRowHeader(pDC);
