@@ -21,59 +21,48 @@ CBCGPGridRow* CBCGPGridCtrlMid::CreateNewRow() { return new CBCPGridRowMid(0, 0,
 
 CBCPGridRowMid* CBCGPGridCtrlMid::GetRowMid(int nPos) const { return dynamic_cast<CBCPGridRowMid*>(GetRow(nPos)); }
 
+// ---- sorting -----------------------------------------------------------------------------------
+
+void CBCGPGridCtrlMid::SetSortColumn(int nColumn, BOOL bAscending, BOOL bAdd) {
+  if (GetSafeHwnd() && m_bPaging && GetNotifyTarget()) {
+    CWaitCursor wait;
+    ClearSelection(FALSE);
+    GetColumnsInfo().SetSortColumn(nColumn, bAscending, bAdd);
+    Invalidate(FALSE);
+    GridHeaderSortInfo info;
+    info.nColumn = nColumn;
+    info.bAscending = bAscending ? 1 : 0;
+    if (SendToOwner(BCGM_GRID_HEADER_SORT, reinterpret_cast<LPARAM>(&info)) == 1) return;
+  }
+  CBCGPGridCtrl::SetSortColumn(nColumn, bAscending, bAdd);
+}
+
+BOOL CBCGPGridCtrlMid::HasSortColumn() const {
+  if (m_bPaging && m_nPagingMode == 2) return FALSE;
+  return CBCGPGridCtrl::HasSortColumn();
+}
+
 // ---- filter bar ----------------------------------------------------------------------------------
-
-void CBCGPGridCtrlMid::EnableFilterBar(BOOL bEnable, BOOL bIgnoreCase) {
-  m_bFilterBar = bEnable ? TRUE : FALSE;
-  m_bFilterBarIgnoreCase = bIgnoreCase ? TRUE : FALSE;
-  if (!m_bFilterBar) m_filterEntries.clear();
-  OnFilterBarUpdate(-1);
-}
-
-CString CBCGPGridCtrlMid::GetFilterBarText(int nColumn) const {
-  for (auto it = m_filterEntries.rbegin(); it != m_filterEntries.rend(); ++it)
-    if (it->first == nColumn) return it->second;
-  return CString();
-}
 
 void CBCGPGridCtrlMid::OnFilterBarTextChanged(int nColumn, const CString& strText) {
   if (!GetSafeHwnd() || nColumn < 0 || nColumn >= GetColumnCount()) return;
-  auto entry = std::find_if(m_filterEntries.begin(), m_filterEntries.end(),
-                            [nColumn](const auto& e) { return e.first == nColumn; });
-  BCGP_FILTER_COLUMN_INFO info;
-  info.nCol = nColumn;
-  if (strText.IsEmpty()) {
-    if (entry == m_filterEntries.end()) return;
-    const bool held = !entry->second.IsEmpty();
-    m_filterEntries.erase(entry);
-    if (!held) return;
-  } else {
-    CString text = strText;
-    if (m_bFilterBarIgnoreCase) text.MakeLower();
-    if (entry != m_filterEntries.end()) {
-      if (entry->second == text) return;
-      entry->second = text;
-    } else {
-      m_filterEntries.emplace_back(nColumn, text);
-    }
-    info.strFilter = text;
-  }
+  if (!UpdateFilterBarEntry(nColumn, strText)) return;
+  BCGP_FILTER_COLUMN_INFO info(nColumn, CString());
+  for (const BCGP_FILTER_COLUMN_INFO& entry : GetFilterBarEntries())
+    if (entry.nCol == nColumn) info.strFilter = entry.strFilter;
   if (SendToOwner(BCGM_GRID_FILTER_BAR_CHANGED, reinterpret_cast<LPARAM>(&info)) == 1) return;
   OnFilterBarUpdate(nColumn);
 }
 
-void CBCGPGridCtrlMid::OnFilterBarUpdate(int nColumn) {
-  (void)nColumn;
-  if (!GetSafeHwnd()) return;
-  AdjustLayout();
-}
-
 void CBCGPGridCtrlMid::ClearFilterBar() {
   if (!GetSafeHwnd()) return;
-  m_filterEntries.clear();
-  OnFilterBarUpdate(-1);
-  SetFocus();
+  CBCGPGridCtrl::ClearFilterBar();
   NotifyFilterBarClear(-1);
+}
+
+void CBCGPGridCtrlMid::OnFilterBarClearButton(int nColumn) {
+  // Only the plain base grid reports one edit's clear button.
+  if (GetRuntimeClass() == RUNTIME_CLASS(CBCGPGridCtrlMid)) NotifyFilterBarClear(nColumn);
 }
 
 void CBCGPGridCtrlMid::NotifyFilterBarClear(int nColumn) {
@@ -88,70 +77,48 @@ void CBCGPGridCtrlMid::NotifyFilterBarClear(int nColumn) {
 BOOL CBCGPGridCtrlMid::IsRowFiltered(CBCGPGridRow* pRow) {
   if (LocalFilteringOff()) return FALSE;
   if (!m_bPaging && IsRowFilteredByFilterBar(pRow)) return TRUE;
-  return IsRowFilteredByColumnFilter(pRow);
-}
-
-BOOL CBCGPGridCtrlMid::IsRowFilteredByColumnFilter(CBCGPGridRow* pRow) {
-  (void)pRow;
+  if (PFNGRIDFILTERCALLBACK callback = GetFilterCallback())
+    return callback(reinterpret_cast<WPARAM>(pRow), GetFilterCallbackParam()) != 0 ? TRUE : FALSE;
   return FALSE;
 }
 
 BOOL CBCGPGridCtrlMid::IsRowFilteredByFilterBar(CBCGPGridRow* pRow) {
-  if (!m_bFilterBar || LocalFilteringOff() || !pRow) return FALSE;
-  for (int c = 0; c < GetColumnCount(); ++c) {
-    const CString text = GetFilterBarText(c);
-    if (text.IsEmpty()) continue;
-    CBCGPGridItem* item = pRow->GetItem(c);
-    if (item && IsItemFilteredByFilterBar(item, c, text)) return TRUE;
-  }
-  return FALSE;
+  if (LocalFilteringOff()) return FALSE;
+  return CBCGPGridCtrl::IsRowFilteredByFilterBar(pRow);
 }
 
 BOOL CBCGPGridCtrlMid::IsItemFilteredByFilterBar(CBCGPGridItem* pItem, int nColumn, const CString& strFilter) {
-  CString label = pItem->GetLabel();
-  if (m_bFilterBarIgnoreCase) label.MakeLower();
   const auto index = m_tableAttr.mapColIndex.find(nColumn + 1);
-  if (index != m_tableAttr.mapColIndex.end()) {
+  if (pItem && index != m_tableAttr.mapColIndex.end()) {
     const auto column = m_tableAttr.mapColumns.find(index->second);
-    if (column != m_tableAttr.mapColumns.end() && column->second.enSerchType == 1)
-      return label == strFilter ? FALSE : TRUE;
+    if (column != m_tableAttr.mapColumns.end() && column->second.enSerchType == 1) {
+      CString label = pItem->GetLabel();
+      if (IsFilterBarIgnoreCase()) label.MakeLower();
+      if (label != strFilter) return TRUE;
+      if (IsFilterBarHighlightText()) pItem->SetHighlightText(0, strFilter.GetLength());
+      return FALSE;
+    }
   }
-  CString filter = strFilter;
-  if (m_bFilterBarIgnoreCase) filter.MakeLower();
-  return label.Find(filter.GetString()) < 0 ? TRUE : FALSE;
+  return CBCGPGridCtrl::IsItemFilteredByFilterBar(pItem, nColumn, strFilter);
 }
 
 // ---- header and check boxes ---------------------------------------------------------------------------
 
-void CBCGPGridCtrlMid::OnHeaderClick(int nColumn, CPoint pt, int nArea) {
-  if (nArea == 3) {
-    OnHeaderCheckBoxClick(nColumn);
-    return;
-  }
-  if (nArea == 2) {
-    OnHeaderMenuButtonClick(nColumn, CRect());
-    return;
-  }
-  CBCGPGridCtrl::OnHeaderClick(nColumn, pt, nArea);
-}
-
-BOOL CBCGPGridCtrlMid::OnHeaderCheckBoxClick(int nColumn) {
-  if (const LRESULT veto = SendToOwner(BCGM_GRID_HEADERCHECKBOX_CLICK, static_cast<LPARAM>(nColumn))) return static_cast<BOOL>(veto);
-  m_columnsInfo.SetCheckBoxState(m_columnsInfo.GetCheckBoxState() == 1 ? 0 : 1);
-  Invalidate(FALSE);
-  return static_cast<BOOL>(SendToOwner(BCGM_GRID_HEADERCHECKBOX_CLICK_END, static_cast<LPARAM>(nColumn)));
+LRESULT CBCGPGridCtrlMid::OnHeaderCheckBoxClick(int nColumn) {
+  if (const LRESULT veto = SendToOwner(BCGM_GRID_HEADERCHECKBOX_CLICK, static_cast<LPARAM>(nColumn))) return veto;
+  SetHeaderCheckBoxState(GetHeaderCheckBoxState() == 1 ? 0 : 1);
+  return SendToOwner(BCGM_GRID_HEADERCHECKBOX_CLICK_END, static_cast<LPARAM>(nColumn));
 }
 
 void CBCGPGridCtrlMid::OnRowCheckBoxClick(CBCGPGridRow* pRow) {
-  auto* row = dynamic_cast<CBCPGridRowMid*>(pRow);
-  if (!row || !GetNotifyTarget()) return;
-  row->SetCheck(!row->GetCheck());
+  if (!pRow || !GetNotifyTarget()) return;
+  pRow->SetCheck(pRow->GetCheck() ? 0 : 1);
   SendToOwner(BCGM_GRID_ROW_CHECKBOX_CLICK, reinterpret_cast<LPARAM>(pRow));
   InvalidateRow(pRow);
 }
 
 BOOL CBCGPGridCtrlMid::HasHeaderMenuButton(int nColumn) const {
-  if (nColumn < 0 || nColumn >= GetColumnCount()) return FALSE;
+  if (!IsFilterEnabled() || nColumn < 0 || nColumn >= GetColumnCount()) return FALSE;
   return GetColumnsInfo().GetColumnHeaderFilter(nColumn);
 }
 

@@ -12,9 +12,6 @@
 //   grid.m_tableAttr = attr;             // search types of the filter bar
 #pragma once
 
-#include <utility>
-#include <vector>
-
 #include "BCGPGridColumnsInfo.h"
 #include "BCGPGridCtrl.h"
 #include "GridCtrlTableAttri.h"
@@ -22,19 +19,12 @@
 class CBCPGridRowMid;
 
 // The columns information of the program's grids: the stand-in's columns
-// with their footer texts, right freezing and header filter flags, and the
-// state of the header check box.
+// with their footer texts, right freezing, header filter flags and header
+// check box.
 class CBCGPGridColumnsInfoMid : public CBCGPGridColumnsInfo {
  public:
   CBCGPGridColumnsInfoMid() = default;
   ~CBCGPGridColumnsInfoMid() override;
-
-  // 0 clear, 1 checked, 2 some rows checked.
-  int GetCheckBoxState() const { return m_nHeaderCheckState; }
-  void SetCheckBoxState(int nState) { m_nHeaderCheckState = nState; }
-
- private:
-  int m_nHeaderCheckState = 0;
 };
 
 // lParam of BCGM_GRID_HEADER_SORT.
@@ -42,13 +32,6 @@ struct GridHeaderSortInfo {
   int nReserved = 0;
   int nColumn = -1;
   int bAscending = 1;
-};
-
-// lParam of BCGM_GRID_FILTER_BAR_CHANGED and BCGM_GRID_FILTER_BAR_ENTER_MSG:
-// the column and its filter text (empty when the filter was cleared).
-struct BCGP_FILTER_COLUMN_INFO {
-  int nCol = -1;
-  CString strFilter;
 };
 
 class CBCGPGridCtrlMid : public CBCGPGridCtrl {
@@ -75,39 +58,40 @@ class CBCGPGridCtrlMid : public CBCGPGridCtrl {
   // The row of a row index as the program's row class, or null.
   CBCPGridRowMid* GetRowMid(int nPos) const;
 
+  // ---- sorting -------------------------------------------------------------------------
+  // While paging, the owner is asked first (BCGM_GRID_HEADER_SORT); an answer
+  // of 1 keeps the mark and leaves the rows as they are.
+  void SetSortColumn(int nColumn, BOOL bAscending = TRUE, BOOL bAdd = FALSE) override;
+  // FALSE while the service pages (it sorts).
+  BOOL HasSortColumn() const override;
+
   // ---- filter bar ----------------------------------------------------------------------
-  // The filter bar's texts filter the rows (contains, or exact for search type 1).
-  void EnableFilterBar(BOOL bEnable = TRUE, BOOL bIgnoreCase = TRUE);
-  BOOL IsFilterBarEnabled() const { return m_bFilterBar; }
-  BOOL IsFilterBarIgnoreCase() const { return m_bFilterBarIgnoreCase; }
-  // The filter text of a column ("" for none).
-  CString GetFilterBarText(int nColumn) const;
-  // A column's filter text changed (the filter bar's edit, or a program).
-  virtual void OnFilterBarTextChanged(int nColumn, const CString& strText);
+  // A changed filter goes to the owner (BCGM_GRID_FILTER_BAR_CHANGED); an
+  // answer of 1 means the owner filters, else the grid does.
+  void OnFilterBarTextChanged(int nColumn, const CString& strText) override;
   // Empties every filter text, filters again and tells the owner (-1).
-  virtual void ClearFilterBar();
+  void ClearFilterBar() override;
+  // The clear button of one edit.
+  void OnFilterBarClearButton(int nColumn) override;
   // Posts BCGM_GRID_CLICK_FILTER_BAR_CLEAR_BTN (column, -1 for all) to the owner.
   virtual void NotifyFilterBarClear(int nColumn);
-  // Filters the rows again after a filter change (nColumn -1: all columns).
-  virtual void OnFilterBarUpdate(int nColumn);
 
   // ---- row filtering -----------------------------------------------------------------
-  // TRUE hides the row.
-  virtual BOOL IsRowFiltered(CBCGPGridRow* pRow);
-  virtual BOOL IsRowFilteredByFilterBar(CBCGPGridRow* pRow);
-  virtual BOOL IsItemFilteredByFilterBar(CBCGPGridItem* pItem, int nColumn, const CString& strFilter);
-  // The value filters of the header (none in the base).
-  virtual BOOL IsRowFilteredByColumnFilter(CBCGPGridRow* pRow);
+  // No local filtering in paging modes other than 2; in mode 2 only the value filters.
+  BOOL IsRowFiltered(CBCGPGridRow* pRow) override;
+  BOOL IsRowFilteredByFilterBar(CBCGPGridRow* pRow) override;
+  // Search type 1 of the column in m_tableAttr: the label must equal the text.
+  BOOL IsItemFilteredByFilterBar(CBCGPGridItem* pItem, int nColumn, const CString& strFilter) override;
 
   // ---- header, check boxes -----------------------------------------------------------
-  void OnHeaderClick(int nColumn, CPoint pt, int nArea) override;
   // The owner may veto (non-zero answer to BCGM_GRID_HEADERCHECKBOX_CLICK);
-  // otherwise the header state flips and BCGM_GRID_HEADERCHECKBOX_CLICK_END goes out.
-  virtual BOOL OnHeaderCheckBoxClick(int nColumn);
-  // Toggles the row's check and tells the owner.
-  virtual void OnRowCheckBoxClick(CBCGPGridRow* pRow);
-  virtual BOOL HasHeaderMenuButton(int nColumn) const;
-  virtual void OnHeaderMenuButtonClick(int nColumn, CRect rectMenuButton) { (void)nColumn, (void)rectMenuButton; }
+  // otherwise the header state flips and BCGM_GRID_HEADERCHECKBOX_CLICK_END
+  // goes out. Rows are left to subclasses.
+  LRESULT OnHeaderCheckBoxClick(int nColumn) override;
+  // Toggles the row's check and tells the owner; nothing without an owner.
+  void OnRowCheckBoxClick(CBCGPGridRow* pRow) override;
+  // With the value filter on: the column's header-filter flag.
+  BOOL HasHeaderMenuButton(int nColumn) const override;
 
   // ---- rows, heights, editing ---------------------------------------------------------
   CString GetRowHeaderText(CBCGPGridRow* pRow) override;
@@ -135,9 +119,4 @@ class CBCGPGridCtrlMid : public CBCGPGridCtrl {
   BOOL OpenListByKey(UINT nKey);
   // The owner's answer, 0 without an owner window.
   LRESULT SendToOwner(UINT message, LPARAM lParam) const { return NotifyOwner(message, lParam); }
-
-  BOOL m_bFilterBar = FALSE;
-  BOOL m_bFilterBarIgnoreCase = TRUE;
-  // (column, text) in the order entered; the last one of a column counts.
-  std::vector<std::pair<int, CString>> m_filterEntries;
 };

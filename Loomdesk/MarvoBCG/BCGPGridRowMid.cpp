@@ -1,6 +1,6 @@
 #include "BCGPGridRowMid.h"
 
-#include "BCGPGridCtrlMid.h"
+#include "BCGPGridCtrl.h"
 #include "BCGPGridItem.h"
 
 CBCPGridRowMid::CBCPGridRowMid(int nColumnsNum, DWORD_PTR dwData, int nBlockSize)
@@ -15,11 +15,4 @@ BOOL CBCPGridRowMid::OnDblClick(CPoint point) {
     if (grid->NotifyOwner(BCGM_GRID_ITEM_DBLCLICK, reinterpret_cast<LPARAM>(hit)) != 0) return TRUE;
   }
   return hit ? hit->OnDblClick(point) : FALSE;
-}
-
-BOOL CBCPGridRowMid::IsItemVisible() const {
-  if (!m_bShowItems) return FALSE;
-  auto* grid = dynamic_cast<CBCGPGridCtrlMid*>(GetOwnerList());
-  if (grid && grid->IsRowFiltered(const_cast<CBCPGridRowMid*>(this))) return FALSE;
-  return CBCGPGridRow::IsItemVisible();
 }

@@ -13,15 +13,8 @@ class CBCPGridRowMid : public CBCGPGridRow {
   // BCGM_GRID_ITEM_DBLCLICK to the owner with the cell under the point (null
   // when none); a non-zero answer ends it, else the cell's own OnDblClick.
   BOOL OnDblClick(CPoint point) override;
-  // Hidden while m_bShowItems is 0, and while the owner grid's filters hide it.
-  BOOL IsItemVisible() const override;
-
-  // The row's check box (rows of grids with row check boxes).
-  BOOL GetCheck() const { return m_bChecked; }
-  void SetCheck(BOOL bCheck) { m_bChecked = bCheck ? TRUE : FALSE; }
+  // Not shown while m_bShowItems is 0.
+  BOOL IsItemVisible() const override { return m_bShowItems ? CBCGPGridRow::IsItemVisible() : FALSE; }
 
   BOOL m_bShowItems = TRUE;
-
- private:
-  BOOL m_bChecked = FALSE;
 };
