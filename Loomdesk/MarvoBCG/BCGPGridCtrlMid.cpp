@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "BCGPGridFilterEditEx.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridRowMid.h"
 #include "Controls.h"
@@ -60,9 +61,11 @@ void CBCGPGridCtrlMid::ClearFilterBar() {
   NotifyFilterBarClear(-1);
 }
 
-void CBCGPGridCtrlMid::OnFilterBarClearButton(int nColumn) {
-  // Only the plain base grid reports one edit's clear button.
-  if (GetRuntimeClass() == RUNTIME_CLASS(CBCGPGridCtrlMid)) NotifyFilterBarClear(nColumn);
+CBCGPGridFilterEdit* CBCGPGridCtrlMid::CreateFilterBarEdit(int nColumn, const CString& strPrompt) {
+  auto* edit = new CBCGPGridFilterEditEx(this, nColumn);
+  edit->m_bDrawButtonImage = m_bFilterEditImage;
+  edit->EnableSearchMode(TRUE, strPrompt);
+  return edit;
 }
 
 void CBCGPGridCtrlMid::NotifyFilterBarClear(int nColumn) {
@@ -167,5 +170,15 @@ BOOL CBCGPGridCtrlMid::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message == WM_SYSKEYDOWN && (pMsg->wParam == VK_DOWN || pMsg->wParam == VK_RIGHT) &&
       OpenListByKey(static_cast<UINT>(pMsg->wParam)))
     return TRUE;
-  return CBCGPGridCtrl::PreTranslateMessage(pMsg);
+  const BOOL handled = CBCGPGridCtrl::PreTranslateMessage(pMsg);
+  // Enter in the focused filter-bar edit: the owner hears of it, the key goes on.
+  const int focused = GetFilterBarFocusedColumn();
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && focused >= 0) {
+    CBCGPGridFilterEdit* edit = GetFilterBarEdit(focused);
+    if (edit && edit->GetSafeHwnd() == pMsg->hwnd) {
+      BCGP_FILTER_COLUMN_INFO info(focused, GetFilterBarText(focused));
+      SendToOwner(BCGM_GRID_FILTER_BAR_ENTER_MSG, reinterpret_cast<LPARAM>(&info));
+    }
+  }
+  return handled;
 }

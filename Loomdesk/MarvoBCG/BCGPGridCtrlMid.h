@@ -71,8 +71,8 @@ class CBCGPGridCtrlMid : public CBCGPGridCtrl {
   void OnFilterBarTextChanged(int nColumn, const CString& strText) override;
   // Empties every filter text, filters again and tells the owner (-1).
   void ClearFilterBar() override;
-  // The clear button of one edit.
-  void OnFilterBarClearButton(int nColumn) override;
+  // A CBCGPGridFilterEditEx, its button picture as m_bFilterEditImage says.
+  CBCGPGridFilterEdit* CreateFilterBarEdit(int nColumn, const CString& strPrompt) override;
   // Posts BCGM_GRID_CLICK_FILTER_BAR_CLEAR_BTN (column, -1 for all) to the owner.
   virtual void NotifyFilterBarClear(int nColumn);
 
