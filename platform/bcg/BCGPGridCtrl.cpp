@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "BCGPGridState_p.h"
 #include "Collections.h"
@@ -72,6 +73,7 @@ CBCGPGridCtrl::CBCGPGridCtrl() : m_pState(std::make_unique<loom::bcg::GridState>
 CBCGPGridCtrl::~CBCGPGridCtrl() {
   CloseEditor();
   m_pState->filterEdits.clear();  // their windows go before the grid's
+  if (CBCGPGridFilterPopupMenu* popup = std::exchange(m_pState->filterPopup, nullptr)) popup->OnGridGone();
   for (CBCGPGridRow* row : m_pState->rows) delete row;
   m_pState->rows.clear();
   m_pState->shown.clear();

@@ -26,6 +26,7 @@
 
 template <class TYPE, class ARG_TYPE>
 class CList;
+class CBCGPGridFilterPopupMenu;
 
 namespace loom::bcg {
 struct GridState;
@@ -204,6 +205,8 @@ class CBCGPGridCtrl : public CWnd {
   // they come; bSkipEmpty: without the empty label).
   void GetColumnValuesList(int nColumn, CStringList& lstValues, BOOL bSorted = TRUE, BOOL bSkipEmpty = FALSE) const;
   static LRESULT DefaultFilterCallback(WPARAM wParam, LPARAM lParam);
+  // The value filter pop-up open over this grid, or null.
+  CBCGPGridFilterPopupMenu* GetActiveFilterPopup() const;
 
   // ---- check boxes ----------------------------------------------------------------------------------
   // A check box in front of every row and one in the first column's header.
@@ -578,6 +581,7 @@ class CBCGPGridCtrl : public CWnd {
  private:
   friend class CBCGPGridItem;
   friend class CBCGPGridRow;
+  friend class CBCGPGridFilterPopupMenu;
   friend struct loom::bcg::GridState;
   std::unique_ptr<loom::bcg::GridState> m_pState;
 

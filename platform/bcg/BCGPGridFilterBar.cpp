@@ -359,6 +359,8 @@ LRESULT CBCGPGridCtrl::DefaultFilterCallback(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+CBCGPGridFilterPopupMenu* CBCGPGridCtrl::GetActiveFilterPopup() const { return m_pState->filterPopup; }
+
 void CBCGPGridCtrl::GetColumnValuesList(int nColumn, CStringList& lstValues, BOOL bSorted, BOOL bSkipEmpty) const {
   lstValues.RemoveAll();
   if (nColumn < 0 || nColumn >= GetColumnCount()) return;

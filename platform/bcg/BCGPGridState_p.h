@@ -12,6 +12,7 @@
 
 #include "BCGPGridCtrl.h"
 #include "BCGPGridDraw_p.h"
+#include "BCGPGridFilterPopup.h"
 
 namespace loom::bcg {
 
@@ -94,6 +95,7 @@ struct GridState {
   std::map<int, std::unique_ptr<CBCGPGridFilterEdit>> filterEdits;
   std::set<int> noFilterBarColumns;
   bool settingFilterText = false;
+  CBCGPGridFilterPopupMenu* filterPopup = nullptr;  // the open value filter pop-up; it deletes itself
 
   // Cut-text tooltip.
   QString tipText;

@@ -1,6 +1,9 @@
 // The filter bar and its edits, row filtering by filter-bar texts and by the
 // value filter, the column values, and sorting with its hooks.
 #include <QLineEdit>
+#include <QListWidget>
+
+#include "BCGPGridFilterPopup.h"
 
 #include "GridTestSupport.h"
 
@@ -278,6 +281,112 @@ TEST_F(GridOwnerSortTest, AnOwnerThatSortsKeepsTheRowOrderButShowsTheMark) {
   grid->MarkRowsForRebuild();
   grid->AdjustLayout();
   EXPECT_EQ(grid->GetShownRows().back()->GetItem(0)->GetLabel(), CString(u"z"));
+}
+
+}  // namespace
+
+namespace {
+
+// A grid that takes the commands of its value filter pop-up.
+class CPopupGrid : public gridtest::CProgramGrid {
+ public:
+  std::vector<UINT> commands;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    if (lParam == 0 && LOWORD(wParam) >= 500) {
+      commands.push_back(LOWORD(wParam));
+      MarkRowsForRebuild();
+      AdjustLayout();
+      return TRUE;
+    }
+    return CBCGPGridCtrl::OnCommand(wParam, lParam);
+  }
+};
+
+class GridFilterPopupTest : public GridFixture<CPopupGrid> {
+ protected:
+  void SetUp() override {
+    GridFixture<CPopupGrid>::SetUp();
+    grid->InsertColumn(0, u"颜色", 100);
+    for (const char16_t* colour : {u"Red", u"Blue", u"Red", u"Green"}) {
+      CBCGPGridRow* row = grid->CreateRow(1);
+      row->GetItem(0)->SetValue(_variant_t(colour), FALSE);
+      grid->AddRow(row, FALSE);
+    }
+    grid->EnableFilter();
+    grid->AdjustLayout();
+  }
+  CBCGPGridFilterPopupMenu* Open() {
+    CStringList values;
+    grid->GetColumnValuesList(0, values);
+    auto* popup = new CBCGPGridFilterPopupMenu(59401, values, grid->GetFilterParams()->GetColumnInfo(0), grid.get());
+    popup->AddCommand(556, u"&Sort A to Z");
+    popup->AddCommand(0, nullptr);
+    popup->AddCommand(559, u"&Clear Filter");
+    CPoint at(10, 30);
+    grid->ClientToScreen(&at);
+    EXPECT_TRUE(popup->Create(at));
+    Pump();
+    return popup;
+  }
+};
+
+TEST_F(GridFilterPopupTest, TheChecklistStartsFromTheEntryAndOkAppliesIt) {
+  CBCGPGridFilterPopupMenu* popup = Open();
+  ASSERT_EQ(grid->GetActiveFilterPopup(), popup);
+  ASSERT_EQ(popup->GetValueCount(), 3);  // Blue, Green, Red
+  EXPECT_EQ(popup->GetList().GetCheck(0), 1);
+  loom::ui::testing::SaveScreenshot(*popup, "grid_filter_popup");
+  // Clicks in the list: a value makes "(Select All)" partly checked, "(Select All)" sets every value.
+  auto* list = qobject_cast<QListWidget*>(popup->GetList().GetWidget());
+  ASSERT_NE(list, nullptr);
+  list->item(2)->setCheckState(Qt::Unchecked);
+  EXPECT_EQ(popup->GetList().GetCheck(0), 2);
+  list->item(0)->setCheckState(Qt::Checked);
+  EXPECT_EQ(popup->GetList().GetCheck(2), 1);
+  list->item(0)->setCheckState(Qt::Unchecked);
+  EXPECT_EQ(popup->GetList().GetCheck(3), 0);
+  popup->CheckAll(TRUE);
+  popup->CheckValue(1, FALSE);
+  EXPECT_EQ(popup->GetList().GetCheck(0), 2);
+  popup->CheckValue(0, FALSE);
+  popup->OnOK();
+  Pump();
+  EXPECT_EQ(grid->commands, std::vector<UINT>{59401});
+  EXPECT_EQ(grid->GetActiveFilterPopup(), nullptr);
+  const BCGP_FILTER_COLUMN_INFO* entry = grid->GetFilterParams()->FindColumnInfo(0);
+  EXPECT_FALSE(entry->bAll);
+  ASSERT_EQ(entry->lstValues.GetCount(), 1);
+  EXPECT_EQ(entry->lstValues.GetHead(), CString(u"Red"));
+  EXPECT_EQ(grid->GetRowCount(TRUE), 2);
+  // Opened again it shows what is filtered; checking every value means no filter at all.
+  popup = Open();
+  EXPECT_EQ(popup->GetList().GetCheck(0), 2);
+  EXPECT_EQ(popup->GetList().GetCheck(3), 1);
+  EXPECT_EQ(popup->GetList().GetCheck(1), 0);
+  popup->CheckAll(TRUE);
+  popup->OnOK();
+  Pump();
+  EXPECT_TRUE(grid->GetFilterParams()->IsEmpty());
+  EXPECT_EQ(grid->GetRowCount(TRUE), 4);
+}
+
+TEST_F(GridFilterPopupTest, CommandsAndCancelCloseItWithoutTouchingTheEntry) {
+  CBCGPGridFilterPopupMenu* popup = Open();
+  popup->CheckAll(FALSE);
+  popup->OnCancel();
+  Pump();
+  EXPECT_TRUE(grid->GetFilterParams()->IsEmpty());
+  EXPECT_TRUE(grid->commands.empty());
+  popup = Open();
+  popup->OnCommandItem(556);
+  Pump();
+  EXPECT_EQ(grid->commands, std::vector<UINT>{556});
+  // A second pop-up replaces the first.
+  CBCGPGridFilterPopupMenu* first = Open();
+  CBCGPGridFilterPopupMenu* second = Open();
+  EXPECT_NE(first, second);
+  EXPECT_EQ(grid->GetActiveFilterPopup(), second);
+  Pump();
 }
 
 }  // namespace
