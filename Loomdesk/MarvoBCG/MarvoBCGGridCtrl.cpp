@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "BCGPGridFilterPopup.h"
 #include "BCGPGridItem.h"
 #include "FilterDialogs.h"
 #include "KeyState.h"
@@ -180,7 +181,7 @@ void CMarvoBCGGridCtrl::OnHeaderMenuButtonClick(int nColumn, CRect rectMenuButto
 
 BOOL CMarvoBCGGridCtrl::ShowColumnFilterMenu(HMENU hMenu, UINT uiCmd, int nColumn, BCGP_FILTER_COLUMN_INFO* pInfo,
                                              const CStringList& values, int x, int y) {
-  (void)hMenu, (void)x, (void)y;
+  (void)hMenu;
   CBCGPGridFilterParams* params = GetFilterParams();
   if (!params) return FALSE;
   BCGP_FILTER_COLUMN_INFO* entry = pInfo ? pInfo : params->GetColumnInfo(nColumn);
@@ -188,15 +189,25 @@ BOOL CMarvoBCGGridCtrl::ShowColumnFilterMenu(HMENU hMenu, UINT uiCmd, int nColum
   CStringList offered;
   if (values.IsEmpty()) GetColumnValuesList(nColumn, offered, TRUE, FALSE);
   else offered.AddTail(&values);
-  BOOL bAll = entry->bAll;
-  CStringList chosen;
-  chosen.AddTail(&entry->lstValues);
-  CFilterListDlg dlg(offered, bAll, chosen, this);
-  if (dlg.DoModal() != IDOK) return TRUE;
-  entry->bAll = bAll;
-  entry->lstValues.RemoveAll();
-  entry->lstValues.AddTail(&chosen);
-  SendMessage(WM_COMMAND, uiCmd, 0);
+  // The pop-up deletes itself when its window is gone.
+  auto* popup = new CBCGPGridFilterPopupMenu(uiCmd, offered, entry, this);
+  popup->AddCommand(ID_GRID_SORT_ASCENDING, u"&Sort A to Z");
+  popup->AddCommand(ID_GRID_SORT_DESCENDING, u"S&ort Z to A");
+  popup->AddCommand(0, nullptr);
+  popup->AddCommand(ID_GRID_CUSTOM_FILTER, u"Custom &Filter...");
+  popup->AddCommand(ID_GRID_CLEAR_FILTER, u"&Clear Filter");
+  popup->SetMessageWnd(this);
+  CPoint at(x, y);
+  if (x == -1 && y == -1) {
+    const CRect button = GetHeaderMenuButtonRect(nColumn);
+    const CRect header = GetColumnRect(nColumn, GetHeaderRect().top, GetHeaderRect().bottom);
+    at = button.IsRectEmpty() ? CPoint(header.left, header.bottom) : CPoint(button.left, button.bottom);
+    ClientToScreen(&at);
+  }
+  if (!popup->Create(at)) {
+    delete popup;
+    return FALSE;
+  }
   return TRUE;
 }
 

@@ -4,6 +4,7 @@
 // filter the rows and describe themselves, Enter and Tab, saved text colours
 // and header heights.
 #include "BCGPGridCtrlEx.h"
+#include "BCGPGridFilterPopup.h"
 #include "Controls.h"
 #include "FilterDialogs.h"
 #include "MarvoBCGGridCtrl.h"
@@ -150,18 +151,21 @@ TEST_F(FilterGridTest, ValueFilterOpensWithinTheRowAndValueLimits) {
       text.Format(u"v%d", v);
       grid->ColumnValues(1).AddTail(text);
     }
-    const int dialogsBefore = ListDialogs();
     const size_t messagesBefore = responder->MessageTexts().size();
     grid->OnHeaderMenuButtonClick(1, CRect());
     EXPECT_EQ(grid->m_nMenuColumn, 1);
     const auto messages = responder->MessageTexts();
+    CBCGPGridFilterPopupMenu* popup = grid->GetActiveFilterPopup();
     if (c.message) {
       ASSERT_EQ(messages.size(), messagesBefore + 1);
       EXPECT_EQ(messages.back(), CString(c.message));
-      EXPECT_EQ(ListDialogs(), dialogsBefore);
+      EXPECT_EQ(popup, nullptr);
     } else {
       EXPECT_EQ(messages.size(), messagesBefore);
-      EXPECT_EQ(ListDialogs(), dialogsBefore + 1);
+      ASSERT_NE(popup, nullptr);
+      EXPECT_EQ(popup->GetValueCount(), c.cachedValues ? c.cachedValues : 3);
+      popup->OnCancel();
+      Pump();
     }
   }
 }
@@ -183,15 +187,13 @@ TEST_F(FilterGridTest, ValueListIsTheCachedOneUnlessItIsEmpty) {
 TEST_F(FilterGridTest, ValueFilterPopUpHidesTheUncheckedValuesAndTellsTheOwner) {
   Fill(NumberedRows(6));
   grid->EnableColumnFilter(TRUE);
-  responder->AnswerDialog(u"CFilterListDlg", IDOK, [](CWnd& dlg) {
-    auto* list = static_cast<CFilterListDlg&>(dlg).m_wndList.GetSafeHwnd() ? &static_cast<CFilterListDlg&>(dlg).m_wndList
-                                                                            : nullptr;
-    if (!list) return IDCANCEL;
-    list->SetCheck(0, 0);
-    for (int i = 1; i < list->GetCount(); ++i) list->SetCheck(i, i == 2 ? 1 : 0);  // b1 only
-    return IDOK;
-  });
   grid->OnHeaderMenuButtonClick(1, CRect());
+  CBCGPGridFilterPopupMenu* popup = grid->GetActiveFilterPopup();
+  ASSERT_NE(popup, nullptr);
+  popup->CheckAll(FALSE);
+  popup->CheckValue(1, TRUE);  // b1 only
+  popup->OnOK();
+  Pump();
   EXPECT_EQ(ShownFirstColumn(), (std::vector<CString>{u"a1", u"a4"}));
   EXPECT_FALSE(grid->IsColumnFilterEmpty());
   EXPECT_EQ(grid->GetHeaderMenuButtonImageIndex(1, FALSE), 0) << "filtered";
@@ -329,4 +331,25 @@ TEST_F(FilterGridTest, HeaderAndFilterBarHeights) {
   grid->AdjustLayout();
   EXPECT_EQ(grid->GetHeaderRect().Height(), 24);
   EXPECT_EQ(grid->GetFilterBarRect().Height(), 30);
+}
+
+TEST_F(FilterGridTest, PopUpCommandsSortByTheMenuColumn) {
+  Fill(NumberedRows(6));
+  grid->EnableColumnFilter(TRUE);
+  struct Case {
+    UINT command;
+    std::vector<CString> firstColumn;
+  } cases[] = {
+      {ID_GRID_SORT_DESCENDING, {u"a2", u"a5", u"a1", u"a4", u"a0", u"a3"}},
+      {ID_GRID_SORT_ASCENDING, {u"a0", u"a3", u"a1", u"a4", u"a2", u"a5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    grid->OnHeaderMenuButtonClick(1, CRect());
+    CBCGPGridFilterPopupMenu* popup = grid->GetActiveFilterPopup();
+    ASSERT_NE(popup, nullptr);
+    popup->OnCommandItem(c.command);
+    Pump();
+    EXPECT_EQ(ShownFirstColumn(), c.firstColumn);
+  }
 }
