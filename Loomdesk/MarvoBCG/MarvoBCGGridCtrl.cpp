@@ -54,7 +54,6 @@ IMPLEMENT_DYNCREATE(CMarvoBCGGridCtrl, CBCGPGridCtrlMid)
 
 BEGIN_MESSAGE_MAP(CMarvoBCGGridCtrl, CBCGPGridCtrlMid)
   ON_WM_LBUTTONUP()
-  ON_WM_RBUTTONDOWN()
   ON_WM_RBUTTONUP()
   ON_WM_LBUTTONDBLCLK()
   ON_WM_VSCROLL()
@@ -407,16 +406,6 @@ void CMarvoBCGGridCtrl::OnLButtonUp(UINT nFlags, CPoint point) {
     m_clrSavedText = previous;
   }
   SendToOwner(UM_GRID_CLICK, reinterpret_cast<LPARAM>(&record));
-}
-
-void CMarvoBCGGridCtrl::OnRButtonDown(UINT nFlags, CPoint point) {
-  if (GetHeaderRect().PtInRect(point) && !m_bTracking && !IsColumnDragging()) {
-    SetFocus();
-    const int column = HitTestColumn(point);
-    if (column >= 0) OnHeaderColumnRClick(column);
-    return;
-  }
-  CBCGPGridCtrlMid::OnRButtonDown(nFlags, point);
 }
 
 void CMarvoBCGGridCtrl::OnRButtonUp(UINT nFlags, CPoint point) {

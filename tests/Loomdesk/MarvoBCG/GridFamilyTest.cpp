@@ -353,3 +353,58 @@ TEST_F(FilterGridTest, PopUpCommandsSortByTheMenuColumn) {
     EXPECT_EQ(ShownFirstColumn(), c.firstColumn);
   }
 }
+
+TEST_F(FilterGridTest, MouseAndScrollNotificationsReachTheOwner) {
+  Fill(NumberedRows(60));
+  const CPoint cell = grid->GetRow(2)->GetItem(1)->GetRect().CenterPoint();
+  const CPoint header = grid->GetColumnRect(1, grid->GetHeaderRect().top, grid->GetHeaderRect().bottom).CenterPoint();
+  const int headerColumn = grid->HitTestColumn(header);
+  const CPoint empty(grid->GetListRect().right - 2, grid->GetListRect().bottom - 2);
+  QWidget* w = grid->GetWidget();
+  auto at = [](CPoint p) { return QPoint(p.x, p.y); };
+
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    UINT message;
+    int row, column;  // of the cell record; column only for the header
+  } cases[] = {
+      {"right click on a cell", [&] { QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, at(cell)); }, UM_GRID_RCLICK, 2, 1},
+      {"double click on a cell", [&] { QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, at(cell)); }, UM_GRID_DBLCLK, 2, 1},
+      {"double click on nothing", [&] { QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, at(empty)); }, UM_GRID_DBLCLK, -1, -1},
+      {"right click on the header", [&] { QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, at(header)); }, UM_GRID_HEADER_RCLICK, -2, headerColumn},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridCellRecord seen;
+    LPARAM seenParam = -99;
+    owner.peek = [&](UINT message, WPARAM, LPARAM lParam) {
+      if (message != c.message) return;
+      seenParam = lParam;
+      if (message != UM_GRID_HEADER_RCLICK && lParam) seen = *reinterpret_cast<const GridCellRecord*>(lParam);
+    };
+    const int before = owner.Count(c.message);
+    c.act();
+    Pump(20);
+    ASSERT_GT(owner.Count(c.message), before);
+    if (c.message == UM_GRID_HEADER_RCLICK) {
+      EXPECT_EQ(seenParam, c.column);
+    } else {
+      EXPECT_EQ(seen.nRow, c.row);
+      EXPECT_EQ(seen.nColumn, c.column);
+      EXPECT_EQ(seen.nReserved, 0);
+    }
+    owner.peek = nullptr;
+  }
+
+  grid->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+  grid->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+  EXPECT_EQ(owner.Count(UM_GRID_VSCROLL) + owner.Count(UM_GRID_SCROLLED), 0) << "posted";
+  Pump();
+  const auto* vscroll = owner.Last(UM_GRID_VSCROLL);
+  const auto* wheel = owner.Last(UM_GRID_SCROLLED);
+  ASSERT_NE(vscroll, nullptr);
+  ASSERT_NE(wheel, nullptr);
+  EXPECT_EQ(LOWORD(vscroll->wParam), SB_LINEDOWN);
+  EXPECT_EQ(static_cast<short>(wheel->wParam), -120);
+}
