@@ -124,6 +124,14 @@ class CBCGPGridColumnsInfo {
   BOOL GetColumnHeaderFilter(int nColumn) const;
 
   // ---- drawing -------------------------------------------------------------------------
+  // The part of a column's header strip that shows its own caption (all of
+  // it here; a multi-line header leaves the lines its header items cover).
+  virtual CRect GetColumnHeaderCellRect(int nColumn, const CRect& rectColumn) const {
+    (void)nColumn;
+    return rectColumn;
+  }
+  // Draws what spans columns in the header (nothing here), after the columns.
+  virtual void OnDrawHeaderItems(CDC* pDC) { (void)pDC; }
   // A column's header cell: background, border and caption.
   virtual void DrawColumn(CDC* pDC, int nColumn, CRect rect, int nTextMargin, int nArrowMargin, BOOL bIsPrinting,
                           BOOL bNoSortArrow, BOOL bIsGroupBox);

@@ -431,6 +431,9 @@ class CBCGPGridCtrl : public CWnd {
   void InvalidateItem(const CBCGPGridItem* pItem);
   void InvalidateRow(const CBCGPGridRow* pRow);
 
+  // After every layout and sideways scroll: things placed over the columns follow them.
+  virtual void OnPosSizeChanged();
+
   // ---- drawing hooks -------------------------------------------------------------------------
   virtual void OnDraw(CDC* pDC);
   virtual void OnFillBackground(CDC* pDC, CRect rect);

@@ -49,7 +49,9 @@ CRect CBCGPGridCtrl::GetRowCheckBoxRect(const CBCGPGridRow* pRow) const {
 CRect CBCGPGridCtrl::GetHeaderCheckBoxRect() const {
   const auto& st = *m_pState;
   if (!m_bCheckBoxes || m_rectHeader.IsRectEmpty() || st.shownColumns.empty()) return CRect();
-  const CRect cell = GetColumnRect(st.shownColumns.front(), m_rectHeader.top, m_rectHeader.bottom);
+  const int column = st.shownColumns.front();
+  const CRect cell =
+      GetColumnsInfo().GetColumnHeaderCellRect(column, GetColumnRect(column, m_rectHeader.top, m_rectHeader.bottom));
   return cell.IsRectEmpty() ? CRect() : BoxIn(cell, m_nRowHeight);
 }
 
@@ -89,12 +91,11 @@ BOOL CBCGPGridCtrl::HasHeaderMenuButton(int nColumn) const {
 
 CRect CBCGPGridCtrl::GetHeaderMenuButtonRect(int nColumn) const {
   if (m_rectHeader.IsRectEmpty() || !HasHeaderMenuButton(nColumn)) return CRect();
-  const CRect cell = GetColumnRect(nColumn, m_rectHeader.top, m_rectHeader.bottom);
+  const CRect cell =
+      GetColumnsInfo().GetColumnHeaderCellRect(nColumn, GetColumnRect(nColumn, m_rectHeader.top, m_rectHeader.bottom));
   if (cell.IsRectEmpty()) return CRect();
-  // One line of the header high, in the cell's last line.
-  const int line = std::min(cell.Height(), m_nHeaderHeight);
-  const int size = std::max(8, std::min(16, line - 6));
-  const int top = cell.bottom - line + (line - size) / 2;
+  const int size = std::max(8, std::min(16, cell.Height() - 6));
+  const int top = cell.top + (cell.Height() - size) / 2;
   if (cell.Width() < size + 4) return CRect();
   return CRect(cell.right - size - 2, top, cell.right - 2, top + size);
 }

@@ -88,7 +88,10 @@ void CBCGPGridCtrl::LayOut() {
   st.positionsDirty = true;
   st.inLayout = false;
   RepositionFilterBar();
+  OnPosSizeChanged();
 }
+
+void CBCGPGridCtrl::OnPosSizeChanged() {}
 
 void CBCGPGridCtrl::LayOutStrips(const CRect& client) {
   const int rowHeaderW = GetRowHeaderWidth();
@@ -321,7 +324,10 @@ void CBCGPGridCtrl::SetVertOffset(int nOffset) {
 void CBCGPGridCtrl::SetHorzOffset(int nOffset) {
   const auto& st = *m_pState;
   const int limit = st.canScrollH ? std::max(0, st.stripContentWidth - GetScrollPage(SB_HORZ)) : 0;
-  if (MoveOffset(SB_HORZ, m_nHorzScrollOffset, std::clamp(nOffset, 0, limit)) && !st.inLayout) RepositionFilterBar();
+  if (MoveOffset(SB_HORZ, m_nHorzScrollOffset, std::clamp(nOffset, 0, limit)) && !st.inLayout) {
+    RepositionFilterBar();
+    OnPosSizeChanged();
+  }
 }
 
 namespace {
