@@ -51,7 +51,6 @@ class CBCGPGridCtrlMid : public CBCGPGridCtrl {
 
   CBCGPGridColumnsInfo& GetColumnsInfo() override { return m_columnsInfo; }
   const CBCGPGridColumnsInfo& GetColumnsInfo() const override { return m_columnsInfo; }
-  CBCGPGridColumnsInfoMid& GetColumnsInfoMid() { return m_columnsInfo; }
 
   // Every row the grid creates is a CBCPGridRowMid.
   CBCGPGridRow* CreateNewRow() override;

@@ -137,10 +137,10 @@ TEST_F(GridBaseTest, HeaderCheckBoxVetoedByTheOwnerKeepsItsState) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.veto);
     owner.notes.clear();
-    grid->GetColumnsInfoMid().SetCheckBoxState(0);
+    grid->SetHeaderCheckBoxState(0);
     owner.answers[BCGM_GRID_HEADERCHECKBOX_CLICK] = c.veto;
     grid->OnHeaderCheckBoxClick(0);
-    EXPECT_EQ(grid->GetColumnsInfoMid().GetCheckBoxState(), c.stateAfter);
+    EXPECT_EQ(grid->GetHeaderCheckBoxState(), c.stateAfter);
     EXPECT_EQ(owner.Count(BCGM_GRID_HEADERCHECKBOX_CLICK), 1);
     EXPECT_EQ(owner.Count(BCGM_GRID_HEADERCHECKBOX_CLICK_END), c.endNotes);
   }
