@@ -11,9 +11,7 @@ CBCGPGridCtrlEx::~CBCGPGridCtrlEx() = default;
 
 void CBCGPGridCtrlEx::RecalcRowHeight() {
   CBCGPGridCtrlMid::RecalcRowHeight();
-  if (m_nFixedRowHeight == -1) return;
-  m_nRowHeight = m_nLargeRowHeight = m_nFixedRowHeight;
-  m_nPrintRowHeight = m_nPrintLargeRowHeight = m_nFixedRowHeight;
+  ApplyFixedRowHeight(m_nFixedRowHeight);
 }
 
 BOOL CBCGPGridCtrlEx::AllRowsChecked() const {
@@ -33,7 +31,7 @@ void CBCGPGridCtrlEx::OnRowCheckBoxClick(CBCGPGridRow* pRow) {
 
 LRESULT CBCGPGridCtrlEx::OnHeaderCheckBoxClick(int nColumn) {
   const LRESULT result = CBCGPGridCtrlMid::OnHeaderCheckBoxClick(nColumn);
-  CheckShownRows(GetHeaderCheckBoxState() == 1 ? 1 : 0);
+  CheckShownRowsFromHeader();
   return result;
 }
 

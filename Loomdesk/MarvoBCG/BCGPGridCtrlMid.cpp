@@ -147,6 +147,12 @@ void CBCGPGridCtrlMid::RecalcRowHeight() {
   m_nPrintRowHeight = m_nPrintLargeRowHeight = height;
 }
 
+void CBCGPGridCtrlMid::ApplyFixedRowHeight(int nHeight) {
+  if (nHeight == -1) return;
+  m_nRowHeight = m_nLargeRowHeight = nHeight;
+  m_nPrintRowHeight = m_nPrintLargeRowHeight = nHeight;
+}
+
 DWORD CBCGPGridCtrlMid::OnInplaceEditSetSel(CBCGPGridItem* pCurItem, DWORD dwReason) {
   if (m_bSelectAllOnEdit && !(dwReason & (BeginEdit_Char | BeginEdit_Clear))) return SelMode_SelectAll;
   return CBCGPGridCtrl::OnInplaceEditSetSel(pCurItem, dwReason);

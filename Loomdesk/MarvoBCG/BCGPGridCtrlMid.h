@@ -114,6 +114,10 @@ class CBCGPGridCtrlMid : public CBCGPGridCtrl {
  protected:
   // Local filtering is off in paging modes other than 2.
   bool LocalFilteringOff() const { return m_bPaging && m_nPagingMode != 2; }
+  // Every row the filters let through takes the header check box's state.
+  void CheckShownRowsFromHeader() { CheckShownRows(GetHeaderCheckBoxState() == 1 ? 1 : 0); }
+  // After RecalcRowHeight: rows (and printed rows) of a fixed height; -1 keeps the computed one.
+  void ApplyFixedRowHeight(int nHeight);
   // Alt+Down / Alt+Right on the selected cell; TRUE when the key is taken.
   BOOL OpenListByKey(UINT nKey);
   // The owner's answer, 0 without an owner window.

@@ -67,9 +67,7 @@ CMarvoBCGGridCtrl::~CMarvoBCGGridCtrl() = default;
 
 void CMarvoBCGGridCtrl::RecalcRowHeight() {
   CBCGPGridCtrlMid::RecalcRowHeight();
-  if (m_nFixedRowHeight == -1) return;
-  m_nRowHeight = m_nLargeRowHeight = m_nFixedRowHeight;
-  m_nPrintRowHeight = m_nPrintLargeRowHeight = m_nFixedRowHeight;
+  ApplyFixedRowHeight(m_nFixedRowHeight);
 }
 
 CRect CMarvoBCGGridCtrl::OnGetHeaderRect(CDC* pDC, const CRect& rectDraw) {
@@ -104,7 +102,7 @@ BOOL CMarvoBCGGridCtrl::OnQueryReplaceNonEmptyItem(const CBCGPGridItem* pItem) c
 
 LRESULT CMarvoBCGGridCtrl::OnHeaderCheckBoxClick(int nColumn) {
   const LRESULT result = CBCGPGridCtrlMid::OnHeaderCheckBoxClick(nColumn);
-  CheckShownRows(GetHeaderCheckBoxState() == 1 ? 1 : 0);
+  CheckShownRowsFromHeader();
   return result;
 }
 

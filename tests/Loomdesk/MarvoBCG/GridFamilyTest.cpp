@@ -113,14 +113,10 @@ namespace {
 
 class FilterGridTest : public MarvoGridFixture<CMarvoBCGGridCtrl> {
  protected:
-  int ListDialogs() const {
+  // How many dialogs of the class were shown.
+  int Dialogs(const char16_t* className) const {
     int n = 0;
-    for (const auto& shown : responder->Shown()) n += shown.className == CString(u"CFilterListDlg");
-    return n;
-  }
-  int StringDialogs() const {
-    int n = 0;
-    for (const auto& shown : responder->Shown()) n += shown.className == CString(u"CFilterStringDlg");
+    for (const auto& shown : responder->Shown()) n += shown.className == CString(className);
     return n;
   }
 };
@@ -272,7 +268,7 @@ TEST_F(FilterGridTest, CustomFilterBeyondColumnFiveOpensNothingButLaysOut) {
   grid->SetCurSel(CBCGPGridItemID(1, 1));
   grid->m_nMenuColumn = 7;
   grid->SendMessage(WM_COMMAND, ID_GRID_CUSTOM_FILTER, 0);
-  EXPECT_EQ(ListDialogs() + StringDialogs(), 0);
+  EXPECT_EQ(Dialogs(u"CFilterListDlg") + Dialogs(u"CFilterStringDlg"), 0);
   EXPECT_EQ(grid->GetSelectionCount(), 0);
   EXPECT_EQ(grid->m_customFilter.nColumn, -1) << "cancelled dialogs keep the filter";
   grid->m_nMenuColumn = -1;
@@ -407,4 +403,52 @@ TEST_F(FilterGridTest, MouseAndScrollNotificationsReachTheOwner) {
   ASSERT_NE(wheel, nullptr);
   EXPECT_EQ(LOWORD(vscroll->wParam), SB_LINEDOWN);
   EXPECT_EQ(static_cast<short>(wheel->wParam), -120);
+}
+
+TEST_F(FilterGridTest, ValueListDialogKeepsSelectAllInStepWithTheValues) {
+  struct Case {
+    const char* name;
+    BOOL showAll;
+    std::vector<CString> chosen;
+    int selectAllOnOpen;
+    std::vector<std::pair<int, int>> clicks;  // item, new check
+    int selectAllAfter;
+    BOOL showAllOnOk;
+    std::vector<CString> chosenOnOk;
+  } cases[] = {
+      {"all shown", TRUE, {}, 1, {}, 1, TRUE, {}},
+      {"one chosen", FALSE, {u"b"}, 2, {}, 2, FALSE, {u"b"}},
+      {"select all cleared", TRUE, {}, 1, {{0, 0}}, 0, FALSE, {}},
+      {"one value unchecked", TRUE, {}, 1, {{2, 0}}, 2, FALSE, {u"a", u"c"}},
+      {"every value checked one by one", FALSE, {u"a"}, 2, {{2, 1}, {3, 1}}, 2, TRUE, {}},
+  };
+  CStringList values;
+  for (const char16_t* v : {u"a", u"b", u"c"}) values.AddTail(v);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CustomFilterParam param;
+    param.nColumn = 1;
+    param.bShowAll = c.showAll;
+    for (const CString& v : c.chosen) param.lstValues.AddTail(v);
+    int openState = -1, afterState = -1;
+    responder->AnswerDialog(u"CFilterListDlg", IDOK, [&](CWnd& dlg) {
+      CCheckListBox& list = static_cast<CFilterListDlg&>(dlg).m_wndList;
+      openState = list.GetCheck(0);
+      for (const auto& [item, check] : c.clicks) {
+        list.SetCheck(item, check);
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FILTER_CHECKLIST, CLBN_CHKCHANGE),
+                        reinterpret_cast<LPARAM>(list.GetSafeHwnd()));
+      }
+      afterState = list.GetCheck(0);
+      return IDOK;
+    });
+    CFilterListDlg dlg(values, param, grid.get());
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(openState, c.selectAllOnOpen);
+    EXPECT_EQ(afterState, c.selectAllAfter);
+    EXPECT_EQ(param.bShowAll, c.showAllOnOk);
+    std::vector<CString> chosen;
+    for (POSITION pos = param.lstValues.GetHeadPosition(); pos;) chosen.push_back(param.lstValues.GetNext(pos));
+    EXPECT_EQ(chosen, c.chosenOnOk);
+  }
 }
