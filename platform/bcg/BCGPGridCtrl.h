@@ -246,6 +246,37 @@ class CBCGPGridCtrl : public CWnd {
   // Whether the library may start its own tracking of the header on a right click.
   virtual BOOL OnTrackHeader() { return TRUE; }
 
+  // ---- dragging rows -----------------------------------------------------------------------------
+  // Rows can be dragged by their row header (or as selected whole rows) and
+  // dropped before or after another row.
+  void EnableRowDragAndDrop(BOOL bEnable = TRUE) { m_bRowDragAndDrop = bEnable; }
+  BOOL IsRowDragAndDropEnabled() const { return m_bRowDragAndDrop; }
+  // Starts dragging the pressed row; FALSE when it cannot be dragged.
+  virtual BOOL StartDragItems(CPoint pt);
+  // The mouse over the list while rows are dragged: sets the drop row and
+  // whether the drop goes after it; FALSE where nothing can be dropped.
+  virtual BOOL DoDragOver(CPoint pt);
+  // The rows were released over the list: the default moves the source row
+  // before (or after) the drop row. TRUE when something moved.
+  virtual BOOL OnDrop(CPoint pt);
+  // Ends a drag without a drop.
+  void CancelDragItems();
+  BOOL IsDraggingRows() const;
+  // The row index being dragged, -1 for none.
+  int GetDragSourceRow() const;
+  // The row index of the drop place, -1 for none, and whether the marker stands after it.
+  int GetDropRow() const;
+  BOOL IsDropAfter() const;
+  // The marker line between rows and the frame around the dragged row.
+  void ShowDragInsertMarker(BOOL bShow);
+  BOOL IsDragInsertMarkerVisible() const;
+  void ShowDragFrame(BOOL bShow);
+  BOOL IsDragFrameVisible() const;
+  // Moves a row to another index (ids stay); FALSE for an index outside.
+  BOOL MoveRow(int nFrom, int nTo, BOOL bRedraw = TRUE);
+  // What a drag carries between grids: the dragged row indexes.
+  CBCGPGridSerializeManager* GetSerializeManager() { return &m_serializeManager; }
+
   // ---- look ----------------------------------------------------------------------------------
   void EnableAlternateRows(BOOL bEnable = TRUE);
   BOOL IsAlternateRows() const { return m_bAlternateRows; }
@@ -571,6 +602,8 @@ class CBCGPGridCtrl : public CWnd {
   LPARAM m_lFilterParam = 0;
   std::unique_ptr<CBCGPGridFilterParams> m_pFilterParams;
   BOOL m_bCheckBoxes = FALSE;
+  BOOL m_bRowDragAndDrop = FALSE;
+  CBCGPGridSerializeManager m_serializeManager;
 
   CRect m_rectFilterBar;
   CRect m_rectList;
@@ -593,6 +626,7 @@ class CBCGPGridCtrl : public CWnd {
   void LayOut();
   void RebuildShownRows();
   void SortRows();
+  void DrawDragMarkers(CDC* pDC);
   void LayOutColumns();
   void UpdateScrollBars();
   void PositionItems();

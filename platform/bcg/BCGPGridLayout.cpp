@@ -86,8 +86,8 @@ void CBCGPGridCtrl::LayOut() {
     }
   }
   st.positionsDirty = true;
+  RepositionFilterBar();  // still within the layout: the edits' own events lay nothing out again
   st.inLayout = false;
-  RepositionFilterBar();
   OnPosSizeChanged();
 }
 

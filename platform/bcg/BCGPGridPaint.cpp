@@ -61,6 +61,10 @@ void CBCGPGridCtrl::OnDraw(CDC* pDC) {
   OnDrawFilterBar(pDC);
   OnDrawList(pDC);
   OnDrawSelectionBorder(pDC);
+  pDC->SaveDC();
+  pDC->IntersectClipRect(&m_rectList);
+  DrawDragMarkers(pDC);
+  pDC->RestoreDC(-1);
   OnDrawRowHeader(pDC);
   OnDrawGridFooter(pDC);
   OnDrawSelectAllArea(pDC);

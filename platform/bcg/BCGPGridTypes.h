@@ -114,6 +114,23 @@ inline constexpr DWORD BCGP_GRID_HEADER_HIDE_ITEMS = 0x2;  // columns can be hid
 inline constexpr DWORD BCGP_GRID_HEADER_SORT = 0x4;
 inline constexpr DWORD BCGP_GRID_HEADER_SELECT = 0x8;      // a click selects the column
 
+// What a drag of rows carries: the row indexes it took.
+class CBCGPGridSerializeManager {
+ public:
+  void SetRows(int nFirst, int nLast) {
+    m_nFirst = nFirst;
+    m_nLast = nLast;
+  }
+  int GetFirstRow() const { return m_nFirst; }
+  int GetLastRow() const { return m_nLast; }
+  BOOL IsEmpty() const { return m_nFirst < 0 ? TRUE : FALSE; }
+  void ClearAll() { m_nFirst = m_nLast = -1; }
+
+ private:
+  int m_nFirst = -1;
+  int m_nLast = -1;
+};
+
 // Where a header click landed (OnHeaderClick).
 inline constexpr int BCGP_GRID_HEADER_AREA_CAPTION = 1;
 inline constexpr int BCGP_GRID_HEADER_AREA_MENU_BUTTON = 2;
