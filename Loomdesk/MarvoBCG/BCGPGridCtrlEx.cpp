@@ -55,7 +55,10 @@ void CBCGPGridCtrlEx::EnableCellSelection() {
 
 void CBCGPGridCtrlEx::EndDragRows() {
   EnableCellSelection();
+  ShowDragInsertMarker(FALSE);
+  ShowDragFrame(FALSE);
   Invalidate(FALSE);
+  GetSerializeManager()->ClearAll();
 }
 
 // ---- row-reordering grids ----------------------------------------------------------------------
@@ -93,7 +96,24 @@ void CDragRowGrid::OnLButtonDown(UINT nFlags, CPoint point) {
 }
 
 void CDragRowGrid::OnLButtonUp(UINT nFlags, CPoint point) {
-  const BOOL dragging = m_bDraggingRows;
+  const BOOL dragging = IsDraggingRows();
   CBCGPGridCtrlEx::OnLButtonUp(nFlags, point);
   if (!dragging) NotifyCellAt(UM_GRID_CLICK, point);
+}
+
+BOOL CDragRowGrid::OnDrop(CPoint pt) {
+  const int source = GetDragSourceRow(), target = GetDropRow();
+  const BOOL after = IsDropAfter();
+  const BOOL moved = CBCGPGridCtrlEx::OnDrop(pt);
+  if (source >= 0 && target >= 0) NotifyOwner(UM_GRID_ROWS_DROPPED, MakeRowsDroppedParam(source, target, after));
+  return moved;
+}
+
+BOOL CProcessDragRowGrid::OnDrop(CPoint pt) {
+  const int source = GetDragSourceRow(), target = GetDropRow();
+  if (source >= 0 && target >= 0) {
+    const int high = (target & 0xFF) | ((IsDropAfter() ? 1 : 0) << 8);
+    NotifyOwner(UM_GRID_ROWS_DROPPED, static_cast<LPARAM>(MAKELONG(source, high)));
+  }
+  return CBCGPGridCtrlEx::OnDrop(pt);
 }

@@ -29,7 +29,8 @@ class CBCGPGridCtrlEx : public CBCGPGridCtrlMid {
   BOOL ClickCell(const int& nRow, const int& nColumn);
   // Drag selection and active-item highlighting back on, the current cell selected again.
   void EnableCellSelection();
-  // After a row drag: EnableCellSelection and a repaint.
+  // After a row drag between grids: cell selection back, the drag marker and
+  // frame hidden, a repaint, and the drag data forgotten.
   void EndDragRows();
 
   int m_nFixedRowHeight = -1;
@@ -45,15 +46,25 @@ int DroppedRowPosition(int nSource, int nTarget, BOOL bAfter);
 // lParam of UM_GRID_ROWS_DROPPED.
 LPARAM MakeRowsDroppedParam(int nSource, int nTarget, BOOL bAfter);
 
-// Row-reordering grids: presses and clicks on cells are reported to the owner.
+// Row-reordering grids: presses and clicks on cells are reported to the
+// owner, and a dropped row's old and new place (UM_GRID_ROWS_DROPPED).
 class CDragRowGrid : public CBCGPGridCtrlEx {
+ public:
+  CDragRowGrid() { EnableRowDragAndDrop(TRUE); }
+  // The stand-in moves the row, then the owner hears where it went.
+  BOOL OnDrop(CPoint pt) override;
+
  protected:
   DECLARE_MESSAGE_MAP()
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   // UM_GRID_LBUTTONDOWN / UM_GRID_CLICK with the cell under the point; FALSE when none.
   BOOL NotifyCellAt(UINT message, CPoint point);
-  BOOL m_bDraggingRows = FALSE;
 };
 
-class CProcessDragRowGrid : public CDragRowGrid {};
+// The process list's grid: the owner hears of the drop before the row moves,
+// with the target row's low byte and the after flag (<< 8) in the high word.
+class CProcessDragRowGrid : public CDragRowGrid {
+ public:
+  BOOL OnDrop(CPoint pt) override;
+};
