@@ -222,7 +222,42 @@ void CDialogExMid::SetDisplaySize(int cx, int cy) {
 void CDialogExMid::OnSize(UINT nType, int cx, int cy) {
   Invalidate();
   CDialogEx::OnSize(nType, cx, cy);
+  LayoutResizeCtrls();
   UpdateScrollBars();
+}
+
+// ---- the row-and-column layout ---------------------------------------------------------------
+
+void CDialogExMid::AddResizeCtrl(CWnd* pWnd, int nRow, int nCol, int nWidth, int nHeight, int nGap, int,
+                                 double dScaleX, double dScaleY) {
+  if (!pWnd || !pWnd->m_hWnd) return;
+  std::erase_if(m_resizeCtrls, [&](const ResizeCtrl& r) { return r.hwnd == pWnd->m_hWnd; });
+  m_resizeCtrls.push_back({pWnd->m_hWnd, nRow, nCol, nWidth, nHeight, nGap, dScaleX, dScaleY});
+  std::stable_sort(m_resizeCtrls.begin(), m_resizeCtrls.end(), [](const ResizeCtrl& a, const ResizeCtrl& b) {
+    return a.row != b.row ? a.row < b.row : a.col < b.col;
+  });
+}
+
+void CDialogExMid::LayoutResizeCtrls() {
+  if (!m_hWnd || m_resizeCtrls.empty()) return;
+  CRect client;
+  GetClientRect(&client);
+  int rowTop = 0;
+  for (size_t i = 0; i < m_resizeCtrls.size();) {
+    const int row = m_resizeCtrls[i].row;
+    int x = 0, rowHeight = 0;
+    for (; i < m_resizeCtrls.size() && m_resizeCtrls[i].row == row; ++i) {
+      const ResizeCtrl& r = m_resizeCtrls[i];
+      x += r.gap;
+      const int top = rowTop + r.gap;
+      const int w = r.cx < 0 ? std::max(0, client.Width() - x - r.gap) : static_cast<int>(r.cx * r.scaleX + 0.5);
+      const int h = r.cy < 0 ? std::max(0, client.Height() - top - r.gap) : static_cast<int>(r.cy * r.scaleY + 0.5);
+      if (CWnd* wnd = CWnd::FromHandle(r.hwnd)) wnd->MoveWindow(x - m_ptScroll.x, top - m_ptScroll.y, w, h);
+      x += w;
+      rowHeight = std::max(rowHeight, r.gap + h);
+    }
+    rowTop += rowHeight;
+  }
 }
 
 void CDialogExMid::UpdateScrollBars() {

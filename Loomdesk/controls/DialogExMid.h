@@ -37,6 +37,15 @@ class CDialogExMid : public CDialogEx {
   // Writes the current value of every registered control into the per-user list.
   void SaveCtrlDefValues();
 
+  // Registers a child in the row-and-column layout that OnSize applies: rows
+  // from the top, columns from the left, each control after its gap; a width
+  // or height of -1 takes the rest of the row or of the page. Fixed sizes are
+  // multiplied by the scales. The seventh value is kept for callers and unused.
+  void AddResizeCtrl(CWnd* pWnd, int nRow, int nCol, int nWidth, int nHeight, int nGap, int nReserved = 0,
+                     double dScaleX = 1.0, double dScaleY = 1.0);
+  // Places the registered children in the client area now.
+  void LayoutResizeCtrls();
+
   // Stores the rectangle before a shown normal window is hidden.
   BOOL ShowWindow(int nCmdShow) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -76,7 +85,13 @@ class CDialogExMid : public CDialogEx {
   void UpdateScrollBars();
   static int ScrollStep(UINT code, UINT pos, int current, int page, int limit);
 
+  struct ResizeCtrl {
+    HWND hwnd;
+    int row, col, cx, cy, gap;
+    double scaleX, scaleY;
+  };
   std::vector<RegisteredCtrl> m_ctrlDefs;
+  std::vector<ResizeCtrl> m_resizeCtrls;
   CSize m_sizeContent{0, 0};
   CPoint m_ptScroll{0, 0};
   CScrollBar m_vScroll;
