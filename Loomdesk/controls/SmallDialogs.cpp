@@ -8,7 +8,6 @@
 #include "DialogTemplate.h"
 #include "FileHelpers.h"
 #include "ShellOpen.h"
-#include "TableAttrXml.h"
 
 IMPLEMENT_DYNAMIC(CDlgPopValue, CDialogExMid)
 IMPLEMENT_DYNAMIC(CDlgBarcodeRemark, CDialogExMid)
@@ -56,13 +55,6 @@ bool IsVideoFile(const std::filesystem::path& p) {
 }
 
 }  // namespace
-
-CString GetUserOrderFolder() {
-  CString dir = GetUserTableConfigDir();  // "...\用户文件\订单\TableConfigXml\"
-  const CString tail = u"TableConfigXml\\";
-  if (dir.Right(tail.GetLength()) == tail) dir = dir.Left(dir.GetLength() - tail.GetLength());
-  return dir;
-}
 
 // ---- CDlgPopValue ----------------------------------------------------------------------------
 

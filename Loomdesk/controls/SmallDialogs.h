@@ -4,6 +4,7 @@
 
 #include "ColorControls.h"
 #include "DialogExMid.h"
+#include "Folders.h"
 
 inline constexpr UINT IDD_POP_VALUE = 508;
 inline constexpr UINT IDD_BARCODE_REMARK = 1282;
@@ -17,9 +18,6 @@ inline constexpr int IDC_ROWHEIGHT_LIST = 4641;
 inline constexpr int IDC_ROWHEIGHT_SYNC = 4642;
 inline constexpr int IDC_HELPVIDEO_LIST = 4185;
 inline constexpr int IDC_HELPVIDEO_PLAY = 4186;
-
-// "%s\用户文件\订单\" of the user base folder.
-CString GetUserOrderFolder();
 
 // One text: refuses an empty value unless allowed; GetValue gives it trimmed.
 class CDlgPopValue : public CDialogExMid {

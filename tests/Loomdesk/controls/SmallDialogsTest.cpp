@@ -18,7 +18,7 @@ namespace ui = loom::ui;
 
 namespace {
 
-constexpr UINT IDD_RANGEHOST = 9731;
+constexpr UINT IDD_RANGEHOST = 9751;
 constexpr UINT IDD_FRAMEPAGE = 9732;
 constexpr int IDC_PAGE_EDIT = 9733;
 
