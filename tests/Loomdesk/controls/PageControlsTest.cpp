@@ -16,7 +16,7 @@ namespace ui = loom::ui;
 
 namespace {
 
-constexpr UINT IDD_PAGEHOST = 9721;
+constexpr UINT IDD_PAGEHOST = 9761;
 constexpr int IDC_LINK = 3919;
 constexpr int IDC_SEARCH = 3678;
 constexpr int IDC_LIST = 4510;
