@@ -219,6 +219,37 @@ TEST_F(TabStopTest, EnterAndTabFollowTheListSkippingDisabledAndHidden) {
   dlg.DestroyWindow();
 }
 
+TEST_F(TabStopTest, ShiftTabGoesBackwardsThroughTheList) {
+  ASSERT_TRUE(GetTabStopConfig().Load(WriteStops(
+      "<TabStop><Dialog id=\"9703\">"
+      "<Ctrl id=\"3001\"/><Ctrl id=\"3002\"/><Ctrl id=\"3004\"/><Ctrl id=\"3003\"/><Ctrl id=\"3005\"/>"
+      "</Dialog></TabStop>")));
+  CDialogExMid dlg(IDD_STOPS);
+  ASSERT_TRUE(dlg.Create(IDD_STOPS));
+  dlg.ShowWindow(SW_SHOW);
+  dlg.GetDlgItem(IDC_A)->SetFocus();
+  Pump();
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int focus;
+  };
+  const Case cases[] = {
+      {"Shift+Tab from the first wraps to the last", Qt::Key_Tab, Qt::ShiftModifier, IDC_E},
+      {"Shift+Tab again", Qt::Key_Tab, Qt::ShiftModifier, IDC_C},
+      {"skipping hidden and disabled", Qt::Key_Tab, Qt::ShiftModifier, IDC_A},
+      {"Tab alone goes on", Qt::Key_Tab, Qt::NoModifier, IDC_C},
+      {"Shift+Enter still goes on", Qt::Key_Return, Qt::ShiftModifier, IDC_E},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTest::keyClick(dlg.GetWidget()->windowHandle(), c.key, c.mods);
+    EXPECT_EQ(c.focus, FocusId());
+  }
+  dlg.DestroyWindow();
+}
+
 TEST_F(TabStopTest, LeaveConditionKeepsTheFocusAndEnterActionRuns) {
   ASSERT_TRUE(GetTabStopConfig().Load(WriteStops(
       "<TabStop><Dialog id=\"9703\"><Ctrl id=\"3001\" kind=\"CEditMyPop\" leave=\"EmptyDropDown\"/>"
