@@ -7,6 +7,7 @@
 #include "IniFile.h"
 #include "TabStopConfig.h"
 #include "UserCtrlDefValue.h"
+#include "WindowDrag.h"
 
 IMPLEMENT_DYNAMIC(CDialogExMid, CDialogEx)
 IMPLEMENT_DYNAMIC(CDialogMiniResizeMid, CDialogExMid)
@@ -54,6 +55,8 @@ BEGIN_MESSAGE_MAP(CDialogExMid, CDialogEx)
   ON_WM_DESTROY()
   ON_WM_SIZE()
   ON_WM_LBUTTONDOWN()
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONUP()
   ON_WM_VSCROLL()
   ON_WM_HSCROLL()
   ON_MESSAGE(DM_GETDEFID, &CDialogExMid::OnGetDefId)
@@ -179,7 +182,38 @@ BOOL CDialogExMid::PreTranslateMessage(MSG* pMsg) {
 
 LRESULT CDialogExMid::OnGetDefId(WPARAM, LPARAM) { return 0; }
 
-void CDialogExMid::OnLButtonDown(UINT nFlags, CPoint point) { CDialogEx::OnLButtonDown(nFlags, point); }
+void CDialogExMid::OnLButtonDown(UINT nFlags, CPoint point) {
+  if (m_bDragByClient && !(GetStyle() & WS_CHILD) && !IsZoomed() && !BeginSystemMove(*this)) {
+    m_bDragging = true;
+    m_ptDragCursor = point;
+    ClientToScreen(&m_ptDragCursor);
+    CRect rc;
+    GetWindowRect(&rc);
+    m_ptDragWindow = rc.TopLeft();
+    SetCapture();
+  }
+  CDialogEx::OnLButtonDown(nFlags, point);
+}
+
+void CDialogExMid::OnMouseMove(UINT nFlags, CPoint point) {
+  if (m_bDragging && (nFlags & MK_LBUTTON)) {
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    SetWindowPos(nullptr, m_ptDragWindow.x + screen.x - m_ptDragCursor.x, m_ptDragWindow.y + screen.y - m_ptDragCursor.y,
+                 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else if (m_bDragging) {
+    m_bDragging = false;  // the button went up elsewhere
+  }
+  CDialogEx::OnMouseMove(nFlags, point);
+}
+
+void CDialogExMid::OnLButtonUp(UINT nFlags, CPoint point) {
+  if (m_bDragging) {
+    m_bDragging = false;
+    ::ReleaseCapture();
+  }
+  CDialogEx::OnLButtonUp(nFlags, point);
+}
 
 // ---- control values ----------------------------------------------------------------------
 

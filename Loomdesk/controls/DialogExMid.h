@@ -59,6 +59,7 @@ class CDialogExMid : public CDialogEx {
 
   CString m_strPosName;     // the section in DlgPosSave.ini; none when empty
   BOOL m_bKeepCtrlValues = TRUE;  // OnDestroy saves the registered controls
+  BOOL m_bDragByClient = TRUE;    // a top-level dialog moves when dragged by its client area
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -69,6 +70,8 @@ class CDialogExMid : public CDialogEx {
   afx_msg void OnDestroy();
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   afx_msg LRESULT OnGetDefId(WPARAM, LPARAM);
@@ -97,6 +100,9 @@ class CDialogExMid : public CDialogEx {
   CScrollBar m_vScroll;
   CScrollBar m_hScroll;
   bool m_bInLayout = false;
+  bool m_bDragging = false;  // moved by this class (the window system could not)
+  CPoint m_ptDragCursor;     // screen point of the press
+  CPoint m_ptDragWindow;     // window position at the press
 };
 
 // Small resizable pop-ups; the search pop-up sets all three flags.

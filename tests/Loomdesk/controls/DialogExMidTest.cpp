@@ -183,6 +183,37 @@ TEST_F(DialogExMidTest, DialogLargerThanTheScreenScrollsItsContent) {
 
 // ---- TabStop.xml --------------------------------------------------------------------------
 
+TEST_F(DialogExMidTest, DraggingTheClientAreaMovesATopLevelDialog) {
+  struct Case {
+    const char* what;
+    BOOL drag;
+    CPoint moved;
+  };
+  const Case cases[] = {
+      {"dragging on", TRUE, CPoint(30, 20)},
+      {"switched off by the dialog", FALSE, CPoint(0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDialogExMid dlg(IDD_POS);
+    dlg.m_bDragByClient = c.drag;
+    ASSERT_TRUE(dlg.Create(IDD_POS));
+    dlg.ShowWindow(SW_SHOW);
+    dlg.MoveWindow(100, 100, 300, 200);
+    CRect before;
+    dlg.GetWindowRect(&before);
+    dlg.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    dlg.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 30));
+    dlg.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(40, 30));
+    dlg.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(90, 90));  // released: no more moving
+    CRect after;
+    dlg.GetWindowRect(&after);
+    EXPECT_EQ(before.TopLeft() + c.moved, after.TopLeft());
+    EXPECT_EQ(before.Size(), after.Size());
+    dlg.DestroyWindow();
+  }
+}
+
 class TabStopTest : public DialogExMidTest {
  protected:
   CString WriteStops(const std::string& xml) {
