@@ -221,18 +221,22 @@ class TabStopTest : public DialogExMidTest {
     std::ofstream(m_root / "用户文件" / "订单" / "TabStop.xml") << xml;
     return path;
   }
+  // The list A, B, D, C, E of the stops dialog, opened with the focus on A.
+  void OpenFiveStops(CDialogExMid& dlg) {
+    ASSERT_TRUE(GetTabStopConfig().Load(WriteStops(
+        "<?xml version=\"1.0\"?><TabStop><Dialog id=\"9703\">"
+        "<Ctrl id=\"3001\"/><Ctrl id=\"3002\"/><Ctrl id=\"3004\"/><Ctrl id=\"3003\"/><Ctrl id=\"3005\"/>"
+        "</Dialog></TabStop>")));
+    ASSERT_TRUE(dlg.Create(IDD_STOPS));
+    dlg.ShowWindow(SW_SHOW);
+    dlg.GetDlgItem(IDC_A)->SetFocus();
+    Pump();
+  }
 };
 
 TEST_F(TabStopTest, EnterAndTabFollowTheListSkippingDisabledAndHidden) {
-  ASSERT_TRUE(GetTabStopConfig().Load(WriteStops(
-      "<?xml version=\"1.0\"?><TabStop><Dialog id=\"9703\">"
-      "<Ctrl id=\"3001\"/><Ctrl id=\"3002\"/><Ctrl id=\"3004\"/><Ctrl id=\"3003\"/><Ctrl id=\"3005\"/>"
-      "</Dialog></TabStop>")));
   CDialogExMid dlg(IDD_STOPS);
-  ASSERT_TRUE(dlg.Create(IDD_STOPS));
-  dlg.ShowWindow(SW_SHOW);
-  dlg.GetDlgItem(IDC_A)->SetFocus();
-  Pump();
+  OpenFiveStops(dlg);
   ASSERT_EQ(IDC_A, FocusId());
   Key(dlg, Qt::Key_Return);
   EXPECT_EQ(IDC_C, FocusId());  // 3002 disabled, 3004 hidden
@@ -251,15 +255,8 @@ TEST_F(TabStopTest, EnterAndTabFollowTheListSkippingDisabledAndHidden) {
 }
 
 TEST_F(TabStopTest, ShiftTabGoesBackwardsThroughTheList) {
-  ASSERT_TRUE(GetTabStopConfig().Load(WriteStops(
-      "<TabStop><Dialog id=\"9703\">"
-      "<Ctrl id=\"3001\"/><Ctrl id=\"3002\"/><Ctrl id=\"3004\"/><Ctrl id=\"3003\"/><Ctrl id=\"3005\"/>"
-      "</Dialog></TabStop>")));
   CDialogExMid dlg(IDD_STOPS);
-  ASSERT_TRUE(dlg.Create(IDD_STOPS));
-  dlg.ShowWindow(SW_SHOW);
-  dlg.GetDlgItem(IDC_A)->SetFocus();
-  Pump();
+  OpenFiveStops(dlg);
   struct Case {
     const char* what;
     Qt::Key key;

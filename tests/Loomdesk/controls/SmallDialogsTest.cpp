@@ -6,6 +6,7 @@
 
 #include "BtnTimeDrop.h"
 #include "ControlsEx.h"
+#include "ControlsTestHosts.h"
 #include "ControlsTestSupport.h"
 #include "DlgComFrameDoModal.h"
 #include "DlgTimeDrop.h"
@@ -23,23 +24,6 @@ constexpr UINT IDD_FRAMEPAGE = 9732;
 constexpr int IDC_PAGE_EDIT = 9733;
 
 COleDateTime Day(int y, int m, int d) { return COleDateTime(y, m, d, 0, 0, 0); }
-CString Text(const COleDateTime& t) { return t.Format(u"%Y-%m-%d"); }
-
-class CRangeHost : public CDialogEx {
- public:
-  CRangeHost() : CDialogEx(IDD_RANGEHOST) {}
-  std::vector<std::pair<CString, CString>> m_chosen;
-
- protected:
-  DECLARE_MESSAGE_MAP()
-  afx_msg LRESULT OnChosen(WPARAM w, LPARAM l) {
-    m_chosen.emplace_back(Text(*reinterpret_cast<COleDateTime*>(w)), Text(*reinterpret_cast<COleDateTime*>(l)));
-    return 0;
-  }
-};
-BEGIN_MESSAGE_MAP(CRangeHost, CDialogEx)
-  ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CRangeHost::OnChosen)
-END_MESSAGE_MAP()
 
 class SmallDialogsTest : public ControlsTest {
  protected:
@@ -219,7 +203,7 @@ TEST_F(SmallDialogsTest, HelpVideoListsTheVideosAndOpensTheChosenOne) {
 TEST_F(SmallDialogsTest, RangePopupHandsTheChoiceToTheButton) {
   ui::RegisterDialogTemplate({IDD_RANGEHOST, CString(u"宿主"), 240, 60, ui::kPopupDialogStyle, 0,
                               CString(u"MS Shell Dlg"), 8, {}});
-  CRangeHost host;
+  CRangeHost host(IDD_RANGEHOST);
   ASSERT_TRUE(host.Create(IDD_RANGEHOST));
   CBtnTimeDrop btn;
   ASSERT_TRUE(btn.Create(u"本月", WS_CHILD | WS_VISIBLE, CRect(10, 10, 220, 34), &host, 2552));
@@ -229,7 +213,7 @@ TEST_F(SmallDialogsTest, RangePopupHandsTheChoiceToTheButton) {
     const char* what;
     std::function<void(CDlgTimeDrop&)> act;
     int answer;
-    size_t chosen;
+    int chosen;
     const char16_t* caption;
     const char16_t* start;
     const char16_t* end;
@@ -255,7 +239,7 @@ TEST_F(SmallDialogsTest, RangePopupHandsTheChoiceToTheButton) {
       return 0;
     });
     btn.Click();
-    ASSERT_EQ(c.chosen, host.m_chosen.size());
+    ASSERT_EQ(c.chosen, host.m_chosen);
     CString caption;
     btn.GetWindowText(caption);
     EXPECT_EQ(CString(c.caption), caption);
@@ -265,7 +249,7 @@ TEST_F(SmallDialogsTest, RangePopupHandsTheChoiceToTheButton) {
     if (c.end) {
       EXPECT_EQ(CString(c.end), e);
     }
-    EXPECT_EQ(CString(c.start), host.m_chosen.back().first);
+    EXPECT_EQ(CString(c.start), host.m_start);
   }
   btn.DestroyWindow();
   host.DestroyWindow();
