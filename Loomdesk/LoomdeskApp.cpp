@@ -11,6 +11,7 @@
 #include "DlgLoginNewVer.h"
 #include "FileHelpers.h"
 #include "HttpHelpers.h"
+#include "HttpSession.h"
 #include "HttpSettings.h"
 #include "IniFile.h"
 #include "LogFileObject.h"
@@ -282,7 +283,8 @@ void CLoomdeskApp::ReadProgramVersion() {
 }
 
 void CLoomdeskApp::StartHeartbeat(CHeartbeat::Post post) {
-  m_heartbeat.Start(std::move(post), [this] { return g_sessionToken; });
+  // The request layer keeps the one guarded copy of the token; a silent re-login renews it there.
+  m_heartbeat.Start(std::move(post), [] { return GetHttpSessionValues().strToken; });
 }
 
 CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
