@@ -270,7 +270,7 @@ BOOL CDlgLoginNewVer::OnInitDialog() {
   }
   m_picture.SetPicture(PicturePath(1));
   SelectLastAccount();
-  if (GetSafeHwnd() == nullptr) return TRUE;  // the automatic login closed the dialog
+  if (m_bLoginAccepted) return TRUE;  // the automatic login ended the dialog
   FillAccountCombo();
   ShowVersionLabel();
   SetTimer(kPictureTimer, kPictureMs);
