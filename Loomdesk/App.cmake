@@ -12,6 +12,7 @@ set(app_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/SessionLogin.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/SwitchAppInfo.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/SysSetData.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/TextHelpers.cpp
 )
 loom_library(loom_app SOURCES ${app_sources}
   PUBLIC_LIBS loom_controls loom_classdb loom_https loom_ui loom_common loom_win loom_afx
