@@ -19,3 +19,14 @@ loom_target_defaults(Loomdesk)
 if(NOT EXISTS ${CMAKE_CURRENT_BINARY_DIR}/ConfigSvr.ini)
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/ConfigSvr.ini "[Setting]\nMode=LOCAL\n")
 endif()
+
+# The document and tab view, the page factory and the navigation drawer.
+loom_library(loom_nav SOURCES
+  ${CMAKE_CURRENT_SOURCE_DIR}/DrawerListCtrl.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/FunctionPageCache.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/LoomdeskDoc.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/LoomdeskView.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/NavigationEntry.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/WizardsDlg.cpp
+  PUBLIC_LIBS loom_controls loom_classdb loom_ui loom_afx
+  PRIVATE_LIBS glog::glog)
