@@ -6,7 +6,7 @@
 #include "NavigationEntry.h"
 
 IMPLEMENT_DYNAMIC(CDrawerButton, CButton)
-IMPLEMENT_DYNAMIC(CNoHScrollListCtrl, CListCtrl)
+IMPLEMENT_DYNAMIC(CNoHScrollListCtrl, CBCGPListCtrl)
 IMPLEMENT_DYNAMIC(CDrawerListCtrl, CWnd)
 
 // ---- group button ------------------------------------------------------------------
@@ -21,7 +21,7 @@ void CDrawerButton::OnClicked() {
 
 // ---- function list ---------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CNoHScrollListCtrl, CListCtrl)
+BEGIN_MESSAGE_MAP(CNoHScrollListCtrl, CBCGPListCtrl)
 ON_NOTIFY_REFLECT(NM_CLICK, &CNoHScrollListCtrl::OnClick)
 ON_WM_TIMER()
 END_MESSAGE_MAP()
@@ -38,7 +38,7 @@ void CNoHScrollListCtrl::OnClick(NMHDR* pNMHDR, LRESULT* pResult) {
 
 void CNoHScrollListCtrl::OnTimer(UINT_PTR nIDEvent) {
   if (nIDEvent != kDrawerItemTimer) {
-    CListCtrl::OnTimer(nIDEvent);
+    CBCGPListCtrl::OnTimer(nIDEvent);
     return;
   }
   KillTimer(kDrawerItemTimer);

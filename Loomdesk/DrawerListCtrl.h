@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "BCGPListCtrl.h"
 #include "Controls.h"
-#include "ControlsEx.h"
 #include "Gdi.h"
 
 // Button -> drawer list: expand the group (wParam its index).
@@ -18,7 +18,6 @@ inline constexpr UINT UM_DRAWER_ITEM_CLICKED = WM_USER + 2;
 inline constexpr UINT kDrawerItemTimer = 1000;
 inline constexpr UINT kDrawerInnerListId = 100;
 inline constexpr UINT LVIS_DROPHILITED = 0x0008;
-inline constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
 inline constexpr DWORD LVS_EX_SUBITEMIMAGES = 0x00000002;
 
 struct DrawerItem {
@@ -40,7 +39,7 @@ class CDrawerButton : public CButton {
   afx_msg void OnClicked();
 };
 
-class CNoHScrollListCtrl : public CListCtrl {
+class CNoHScrollListCtrl : public CBCGPListCtrl {
   DECLARE_DYNAMIC(CNoHScrollListCtrl)
 
  public:

@@ -53,6 +53,7 @@ BOOL CWizardsDlg::Create(UINT nIDTemplate, CWnd* pParentWnd, CWnd* pOwner) {
 
 BOOL CWizardsDlg::OnInitDialog() {
   CDialogExMid::OnInitDialog();
+  SetDisplaySize(1, 1);  // the drawer fits its pane: the dialog never scrolls
   m_hOwner = m_pOwnerWnd ? m_pOwnerWnd->GetSafeHwnd() : nullptr;
   m_wndDrawer.SubclassDlgItem(IDC_DRAWER_LIST, this);
   m_wndDrawer.SetOwnerWindow(m_hOwner);
