@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QPixmap>
+#include <QPointer>
 #include <QTabBar>
 #include <QWidget>
 #include <vector>
@@ -20,7 +21,7 @@ struct CBCGPTabWnd::Impl {
     CString label;
   };
   std::vector<Tab> tabs;
-  QTabBar* bar = nullptr;  // owned by the strip's widget
+  QPointer<QTabBar> bar;  // owned by the strip's widget; null once that is gone
   bool quiet = false;      // the bar is being changed by the program
   bool closeButtons = false;
 
@@ -36,7 +37,10 @@ struct CBCGPTabWnd::Impl {
 };
 
 CBCGPTabWnd::CBCGPTabWnd() : m_p(std::make_unique<Impl>()) {}
-CBCGPTabWnd::~CBCGPTabWnd() = default;
+CBCGPTabWnd::~CBCGPTabWnd() {
+  // The tab windows may be gone already: the bar must not report changes any more.
+  if (m_p->bar) QObject::disconnect(m_p->bar, nullptr, nullptr, nullptr);
+}
 
 BEGIN_MESSAGE_MAP(CBCGPTabWnd, CBCGPBaseTabWnd)
 ON_WM_SIZE()
