@@ -238,6 +238,20 @@ TEST_F(DrawerTest, TheAccordionStacksButtonsAroundTheExpandedGroup) {
   loom::ui::testing::SaveScreenshot(m_frame, "nav_drawer_and_view");
 }
 
+TEST_F(DrawerTest, RefreshRebuildsFromTheListAsItIs) {
+  Build();
+  ClickGroup(3);
+  // A changed list (navigation settings) without fetching it again.
+  CDBNavigationInfoList& navigation = GetAppNavigationList();
+  for (int i = 0; i < navigation.GetCount(); ++i) {
+    if (navigation.At(i)->nOwnFeatureID == 10005) navigation.At(i)->bShow = 0;
+  }
+  m_pane.RefreshDrawer();
+  EXPECT_EQ(Groups(), (std::vector<CString>{u"加工单管理", u"物料管理", u"生产管理", u"成品库存管理", u"财务管理", u"系统设置"}));
+  EXPECT_EQ(Drawer().GetExpandedGroup(), 0);
+  EXPECT_EQ(Items().size(), 5u);
+}
+
 TEST_F(DrawerTest, ClickingAnItemOpensItsEntry) {
   Build();
   AfxSetMainWnd(&m_frame);

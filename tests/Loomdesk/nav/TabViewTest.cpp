@@ -254,6 +254,23 @@ TEST_F(TabViewTest, TabClicksSwitchPagesAndTheStripFillsTheView) {
   EXPECT_EQ(view->GetTabControl().GetTabsNum(), 2);
 }
 
+TEST_F(TabViewTest, EachOpeningIsRememberedAndTheUserIsShown) {
+  std::vector<CString> remembered;
+  CString pane;
+  GetNavigationContext().rememberRecentMenu = [&](const CString& title) { remembered.push_back(title); };
+  GetNavigationContext().userLabel = [] { return CString(u"用户：admin（管理员）"); };
+  GetNavigationContext().setUserPane = [&](const CString& text) { pane = text; };
+  CHostFrame frame;
+  AfxSetMainWnd(&frame);
+  auto view = MakeView(frame);
+  EXPECT_EQ(pane, CString(u"用户：admin（管理员）"));
+  view->OpenFunctionTab(42, nullptr);
+  view->OpenFunctionTab(41, nullptr);
+  view->OpenFunctionTab(42, nullptr);
+  view->OpenFunctionTab(225, nullptr);  // nothing opened, nothing remembered
+  EXPECT_EQ(remembered, (std::vector<CString>{u"牌仔管理", u"加工单查询", u"牌仔管理"}));
+}
+
 TEST_F(TabViewTest, APageTheUserMayNotUseIsRefusedOnEveryRoad) {
   m_nForbidden = 4;  // 牌仔管理, function 42
   CHostFrame frame;
