@@ -252,6 +252,60 @@ TEST_F(DrawerTest, RefreshRebuildsFromTheListAsItIs) {
   EXPECT_EQ(Items().size(), 5u);
 }
 
+// A navigation record for the crafted lists below.
+void AddRecord(CDBNavigationInfoList& list, long long menuId, int feature, int owner, int show, const CString& name,
+               const CString& type = u"C", int clientType = 0) {
+  auto* r = new CDBNavigationInfoData;  // owned by the list
+  r->menuId = menuId;
+  r->nFeatureID = feature;
+  r->nOwnFeatureID = owner;
+  r->bShow = show;
+  r->menuName = name;
+  r->menuType = type;
+  r->menuClientType = clientType;
+  list.AddTail(r);
+}
+
+TEST_F(DrawerTest, OnlyShownPermittedFunctionsOfDrawerGroupsAreListed) {
+  Build();
+  CDBNavigationInfoList& list = GetAppNavigationList();
+  list.DeleteAll();
+  AddRecord(list, 10002, 10002, 0, 0, u"生产");      // listed after 10001 although it comes first here
+  AddRecord(list, 10001, 10001, 0, 0, u"物料");
+  AddRecord(list, 10003, 10003, 0, 1, u"库存");      // only hidden functions: no button
+  AddRecord(list, 20000, 20000, 0, 1, u"主功能");    // a home group: never in the drawer
+  AddRecord(list, 4, 4, 10002, 1, u"牌仔");
+  AddRecord(list, 6, 6, 10002, 1, u"工序", u"c");   // lower-case type: not in the simplified drawer
+  AddRecord(list, 8, 8, 10002, 1, u"明细", u"C", 1);  // another client type: not in the simplified drawer
+  AddRecord(list, 9, 9, 10002, 1, u"车间");          // the user lacks feature 9
+  AddRecord(list, 16, 16, 10001, 1, u"出入库");
+  AddRecord(list, 12, 12, 10003, 0, u"入库");
+  AddRecord(list, 37, 37, 20000, 1, u"加工单");
+  m_forbidden = {9};
+  const struct {
+    const char* name;
+    int simplified;
+    std::vector<CString> groups;
+    std::vector<std::vector<CString>> items;  // per group
+  } cases[] = {
+      {"normal", 0, {u"物料", u"生产"}, {{u"出入库"}, {u"牌仔", u"工序", u"明细"}}},
+      {"simplified", 1, {u"常用功能"}, {{u"牌仔", u"出入库", u"加工单"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GetNavigationContext().simplifiedNavigation = [&c] { return c.simplified; };
+    m_pane.RefreshDrawer();
+    EXPECT_EQ(Groups(), c.groups);
+    for (size_t g = 0; g < c.items.size(); ++g) {
+      ClickGroup(static_cast<int>(g));
+      EXPECT_EQ(Items(), c.items[g]) << "group " << g;
+    }
+  }
+  // The normal drawer marked the groups it showed.
+  EXPECT_EQ(list.FindByID(10001)->bShow, 1);
+  EXPECT_EQ(list.FindByID(10002)->bShow, 1);
+}
+
 TEST_F(DrawerTest, ClickingAnItemOpensItsEntry) {
   Build();
   AfxSetMainWnd(&m_frame);
