@@ -43,7 +43,6 @@ class CBCGPTabWnd : public CBCGPBaseTabWnd {
   BOOL IsAutoDestroyWindow() const { return m_bAutoDestroy; }
   void EnableTabSwap(BOOL bEnable);
   void EnableActiveTabCloseButton(BOOL bEnable = TRUE) { m_bActiveTabCloseButton = bEnable; }
-  void HideInactiveWindow(BOOL bHide = TRUE) { (void)bHide; }
   void EnableAutoColor(BOOL bEnable = TRUE) { m_bAutoColor = bEnable; }
   void EnableCustomToolTips(BOOL bEnable = TRUE) { m_bCustomToolTips = bEnable; }
   void EnableTabAnimation(BOOL bEnable, double dblTime) { m_bAnimation = bEnable, m_dblAnimationTime = dblTime; }
