@@ -15,8 +15,6 @@
 #define LOOMDESK_BUILD_VERSION "1.0.0.0"
 #endif
 
-CString g_serverEnvironment;
-
 namespace {
 
 constexpr char kAppName[] = "Loomdesk";

@@ -14,8 +14,9 @@ namespace loom::win {
 class SingleInstanceGuard;
 }
 
-// The service environment from "ConfigSvr.ini" ("LOCAL", "TEST", "UPDATE" or production).
-extern CString g_serverEnvironment;
+// The service environment from "ConfigSvr.ini" ("LOCAL", "TEST", "UPDATE" or production):
+// g_serverEnvironment of the request layer.
+#include "HttpSession.h"
 
 class CLoomdeskApp {
  public:

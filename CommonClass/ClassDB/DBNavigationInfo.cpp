@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "DBRequests.h"
 #include "HttpHelpers.h"
 
 IMPLEMENT_DYNCREATE(CDBNavigationInfoData, CDataMid)
@@ -47,14 +48,9 @@ void CDBNavigationInfoData::RegisterFields() {
   RegisterField(&perms, u"perms", u"string");
 }
 
-BOOL CDBNavigationInfoList::RequestList() {
-  DeleteAll();
-  return HttpGetList(CString(kPathList), this, GetElementClass(), CString(), TRUE, CString());
-}
+BOOL CDBNavigationInfoList::RequestList() { return DBRequestList(CString(kPathList), this, GetElementClass(), CString()); }
 
-BOOL CDBNavigationInfoList::RequestAdd() const {
-  return HttpPost(CString(kPathInsert), ToJson(), CString(), TRUE);
-}
+BOOL CDBNavigationInfoList::RequestAdd() const { return HttpPost(CString(kPathInsert), ToJson(), CString(), TRUE); }
 
 BOOL CDBNavigationInfoList::RequestSceneNavigation(int nSceneId) {
   if (IsEmpty()) RequestList();

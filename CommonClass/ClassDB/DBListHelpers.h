@@ -1,0 +1,68 @@
+// What the list classes of the master data share: the process-wide shared
+// list, the find functions and the rows a grid panel shows.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "CString.h"
+#include "DataListMid.h"
+#include "GridRowCell.h"
+
+// The process-wide list of class List: created empty on the first call and
+// kept to the end of the process. It fetches nothing; whoever needs its
+// content fills it with the list's own request function. UI thread only.
+template <class List>
+List* DBSharedList() {
+  static std::shared_ptr<List> shared;
+  if (!shared) shared = std::make_shared<List>();
+  return shared.get();
+}
+
+// The first record in list order for which `matches` is true, or null.
+template <class Element, class Match>
+Element* DBFindFirst(const CTObList& list, Match matches) {
+  for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+    auto* record = dynamic_cast<Element*>(list.GetNext(pos));
+    if (record != nullptr && matches(*record)) return record;
+  }
+  return nullptr;
+}
+
+// The first record whose text member equals the key exactly (case counts);
+// null for an empty key, without scanning.
+template <class Element>
+Element* DBFindByText(const CTObList& list, CString Element::*member, const CString& key) {
+  if (key.IsEmpty()) return nullptr;
+  return DBFindFirst<Element>(list, [&](const Element& record) { return record.*member == key; });
+}
+
+// The first record whose integer member equals the key.
+template <class Element, class Int>
+Element* DBFindByNumber(const CTObList& list, Int Element::*member, long long key) {
+  return DBFindFirst<Element>(list, [&](const Element& record) { return static_cast<long long>(record.*member) == key; });
+}
+
+// The cells of one grid row, keyed by the field's JSON name.
+void DBRowIdCell(GridRowMap& row, const CString& field, long long id);  // the two flags 1 and 0
+void DBRowTextCell(GridRowMap& row, const CString& field, const CString& text);
+void DBRowIntCell(GridRowMap& row, const CString& field, long long value);
+void DBRowMoneyCell(GridRowMap& row, const CString& field, double value);   // "%.2f"
+void DBRowWeightCell(GridRowMap& row, const CString& field, double value);  // "%.4f"
+void DBRowFlagCell(GridRowMap& row, const CString& field, bool value);      // "是" or "否"
+
+// Empties the row set, then one row per record in list order, numbered 0, 1,
+// 2 ...; null elements (and those of another class) get no row.
+template <class Element>
+void DBToTableRows(const CTObList& list, GridTableMap& rows,
+                   const std::function<void(const Element&, GridRowMap&)>& fillRow) {
+  rows.clear();
+  for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+    const auto* record = dynamic_cast<const Element*>(list.GetNext(pos));
+    if (record == nullptr) continue;
+    GridRowMap row;
+    fillRow(*record, row);
+    const auto number = static_cast<std::int64_t>(rows.size());
+    rows.emplace(number, std::move(row));
+  }
+}

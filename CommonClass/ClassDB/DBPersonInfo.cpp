@@ -1,0 +1,344 @@
+#include "DBPersonInfo.h"
+
+#include <glog/logging.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "DBListHelpers.h"
+#include "DBRequests.h"
+#include "HttpHelpers.h"
+#include "HttpUrl.h"
+#include "JsonHelpers.h"
+#include "StandardResult.h"
+#include "StringSplit.h"
+
+IMPLEMENT_SERIAL(CDBPersonInfoData, CDataMid, 1)
+IMPLEMENT_SERIAL(CDBPersonInfo_VData, CDBPersonInfoData, 1)
+
+// ---- CDBPersonInfoData --------------------------------------------------------
+
+CDBPersonInfoData::CDBPersonInfoData() {
+  CDBPersonInfoData::Reset();
+  CDBPersonInfoData::RegisterFields();
+}
+
+void CDBPersonInfoData::Reset() {
+  ID = -1;
+  cUserID.Empty();
+  cPassword.Empty();
+  cUserName.Empty();
+  cUserPower.Empty();
+  cUserMemo.Empty();
+  cUserDuty.Empty();
+  cGroup.Empty();
+  nLevel = 0;
+  cUCode.Empty();
+  iCanLogin = 0;
+  cDefaultTabName.Empty();
+  isManager = 0;
+  for (CString& text : cUserDefine) text.Empty();
+  nOperatorPower = 0;
+  cPermissionScheme.Empty();
+  message.Empty();
+  cType.Empty();
+  m_vecPermitFeatureIds.clear();
+  SetDataType(DataType);
+}
+
+void CDBPersonInfoData::RegisterFields() {
+  RegisterField(&ID, u"ID", u"int");
+  RegisterField(&cUserID, u"cUserID", u"string");
+  RegisterField(&cPassword, u"cPassword", u"string");
+  RegisterField(&cUserName, u"cUserName", u"string");
+  RegisterField(&cUserPower, u"cUserPower", u"string");
+  RegisterField(&cUserMemo, u"cUserMemo", u"string");
+  RegisterField(&cUserDuty, u"cUserDuty", u"string");
+  RegisterField(&cGroup, u"cGroup", u"string");
+  RegisterField(&nLevel, u"nLevel", u"int");
+  RegisterField(&cUCode, u"cUCode", u"string");
+  RegisterField(&iCanLogin, u"iCanLogin", u"int");
+  RegisterField(&cDefaultTabName, u"cDefaultTabName", u"string");
+  RegisterField(&isManager, u"isManager", u"int");
+  static const char16_t* const kDefineNames[10] = {
+      u"cUserDefine1", u"cUserDefine2", u"cUserDefine3", u"cUserDefine4", u"cUserDefine5",
+      u"cUserDefine6", u"cUserDefine7", u"cUserDefine8", u"cUserDefine9", u"cUserDefine10"};
+  for (int i = 0; i < 10; ++i) RegisterField(&cUserDefine[i], kDefineNames[i], u"string");
+  RegisterField(&nOperatorPower, u"nOperatorPower", u"int");
+  RegisterField(&cPermissionScheme, u"cPermissionScheme", u"string");
+  RegisterField(&message, u"message", u"string");
+  RegisterField(&cType, u"cType", u"string");
+}
+
+void CDBPersonInfoData::Copy(const CDBPersonInfoData& other) {
+  CDataMid::CopyFrom(&other);
+  m_vecPermitFeatureIds = other.m_vecPermitFeatureIds;
+}
+
+BOOL CDBPersonInfoData::RequestSave(const char16_t* path) const {
+  if (cUCode.IsEmpty() || cUserName.IsEmpty()) return FALSE;
+  return DBRequestSave(path, *this);
+}
+
+BOOL CDBPersonInfoData::RequestAdd() const { return RequestSave(u"/basic/user/insert"); }
+
+BOOL CDBPersonInfoData::RequestUpdate() const { return RequestSave(u"/basic/user/update"); }
+
+BOOL CDBPersonInfoData::RequestModifyPassword() const {
+  if (cUserID.IsEmpty() || cPassword.IsEmpty()) return FALSE;
+  const CString query = HttpQueryParam(u"cUserID", cUserID) + HttpQueryParam(u"cPasswd", cPassword);
+  return HttpPost(u"/basic/user/modify/passwd", CString(), query, TRUE);
+}
+
+BOOL CDBPersonInfoData::RequestInfo(const CString& userId) {
+  if (userId.IsEmpty()) return FALSE;
+  return DBRequestObject(u"/basic/user/info", RUNTIME_CLASS(CDBPersonInfoData), HttpQueryParam(u"cUserID", userId))
+             ? TRUE
+             : FALSE;
+}
+
+BOOL CDBPersonInfoData::RequestByUserId() {
+  if (cUserID.IsEmpty()) return FALSE;
+  const auto got =
+      DBRequestObject(u"/basic/user/info", RUNTIME_CLASS(CDBPersonInfoData), HttpQueryParam(u"cUserID", cUserID));
+  const auto* user = dynamic_cast<const CDBPersonInfoData*>(got.get());
+  if (user == nullptr) return FALSE;
+  Copy(*user);
+  return TRUE;
+}
+
+void CDBPersonInfoData::RequestPermissions() {
+  m_vecPermitFeatureIds.clear();
+  std::vector<int>& ids = m_vecPermitFeatureIds;
+  HttpGetWithCallback(
+      u"/order/login/list/user/perm",
+      [&ids](rapidjson::Document& reply) {
+        const rapidjson::Value* code = JsonFindValue(reply, "code");
+        const rapidjson::Value* data = JsonFindValue(reply, "data");
+        if (code == nullptr || !code->IsString() || std::string_view(code->GetString()) != "000000") return 0;
+        if (data == nullptr || !data->IsArray()) return 0;
+        for (const auto& element : data->GetArray()) {
+          if (element.IsInt()) ids.push_back(element.GetInt());
+          else if (element.IsString()) ids.push_back(std::atoi(element.GetString()));
+        }
+        return 1;
+      },
+      HttpQueryParam(u"cUserId", cUserID), TRUE, CString());
+}
+
+bool CDBPersonInfoData::GrantsAll(const CString& userId, const CString& duty, int isManagerFlag) {
+  CString lower = userId;
+  lower.MakeLower();
+  return lower == u"admin" || duty.Find(u"管理员") >= 0 || isManagerFlag != 0;
+}
+
+BOOL CDBPersonInfoData::CheckPermission(const CString& userId, const CString& duty, int isManagerFlag,
+                                        const std::vector<int>& permitted, int featureId) {
+  if (GrantsAll(userId, duty, isManagerFlag)) return TRUE;
+  if (featureId == 0) return FALSE;
+  return std::find(permitted.begin(), permitted.end(), featureId) != permitted.end() ? TRUE : FALSE;
+}
+
+BOOL CDBPersonInfoData::HasPermission(int featureId) const {
+  return CheckPermission(cUserID, cUserDuty, isManager, m_vecPermitFeatureIds, featureId);
+}
+
+BOOL CDBPersonInfoData::RequestCheckPermission(int featureId) const {
+  if (GrantsAll(cUserID, cUserDuty, isManager)) return TRUE;
+  if (featureId == 0) return FALSE;
+  const CString query = HttpQueryParam(u"cUserId", cUserID) + HttpQueryParam(u"nFeatureId", featureId);
+  std::unique_ptr<CStandardResult> result(HttpGetResult(u"/order/login/check/user/perm", query, TRUE, CString()));
+  if (!result) return FALSE;
+  CString answer = result->data;
+  answer.MakeLower();
+  return answer == u"true" ? TRUE : FALSE;
+}
+
+// ---- CDBPersonInfo_VData ------------------------------------------------------
+
+CDBPersonInfo_VData::CDBPersonInfo_VData() {
+  CDBPersonInfo_VData::Reset();
+  CDBPersonInfo_VData::RegisterFields();
+}
+
+void CDBPersonInfo_VData::Reset() {
+  CDBPersonInfoData::Reset();
+  cbindPro.Empty();
+  m_vecBindProcess.clear();
+}
+
+void CDBPersonInfo_VData::RegisterFields() {
+  CDBPersonInfoData::RegisterFields();
+  RegisterField(&cbindPro, u"cbindPro", u"string");
+}
+
+void CDBPersonInfo_VData::Copy(const CDBPersonInfo_VData& other) {
+  CDBPersonInfoData::Copy(other);
+  m_vecBindProcess = other.m_vecBindProcess;
+}
+
+BOOL CDBPersonInfo_VData::FromJson(const rapidjson::Value& object, MissingMember missing) {
+  const BOOL read = CDBPersonInfoData::FromJson(object, missing);
+  SplitBindProcesses();
+  return read;
+}
+
+void CDBPersonInfo_VData::SplitBindProcesses() {
+  if (cbindPro.IsEmpty()) return;
+  SplitStringEx(m_vecBindProcess, cbindPro, u",");
+}
+
+// ---- CDBPersonInfoList --------------------------------------------------------
+
+namespace {
+
+long long SteadyTickMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+struct AssignCache {
+  CAssignUserMap map;
+  long long tick = 0;
+  bool started = false;
+  CDBPersonInfoList::TickSource clock = SteadyTickMs;
+};
+
+AssignCache& TheAssignCache() {
+  static AssignCache cache;
+  return cache;
+}
+
+constexpr long long kAssignCacheMs = 5000;
+
+}  // namespace
+
+void CDBPersonInfoList::SetTickSource(TickSource source) {
+  TheAssignCache().clock = source ? std::move(source) : TickSource(SteadyTickMs);
+}
+
+CDBPersonInfoList* CDBPersonInfoList::GetShared() { return DBSharedList<CDBPersonInfoList>(); }
+
+BOOL CDBPersonInfoList::RequestList(int includeManager) {
+  return DBRequestList(u"/basic/user/list", this, GetElementClass(), HttpQueryParam(u"nIncludeManager", includeManager));
+}
+
+CAssignUserMap CDBPersonInfoList::RequestListAssign(BOOL useCache) {
+  AssignCache& cache = TheAssignCache();
+  if (!cache.started) {
+    cache.started = true;
+    cache.tick = cache.clock();
+  }
+  if (useCache && !cache.map.empty()) {
+    const long long elapsed = cache.clock() - cache.tick;
+    LOG(INFO) << "time:" << elapsed;
+    if (elapsed <= kAssignCacheMs) {
+      cache.tick = cache.clock();
+      return cache.map;
+    }
+  }
+  CAssignUserMap fresh;
+  CDBPersonInfoList users;
+  if (DBRequestList(u"/basic/user/list/assign", &users, GetElementClass(), CString())) {
+    for (POSITION pos = users.GetHeadPosition(); pos != nullptr;) {
+      const auto* user = dynamic_cast<const CDBPersonInfoData*>(users.GetNext(pos));
+      if (user != nullptr) fresh.emplace(user->cUserID, user->cUserName);
+    }
+  }
+  cache.map = std::move(fresh);
+  cache.tick = cache.clock();
+  return cache.map;
+}
+
+BOOL CDBPersonInfoList::RequestDelete(const std::vector<CString>& userIds) {
+  return DBRequestDelete(u"/basic/user/delete", userIds);
+}
+
+CDBPersonInfoData* CDBPersonInfoList::FindByUserID(CString userId) const {
+  userId.Trim();
+  return DBFindByText<CDBPersonInfoData>(*this, &CDBPersonInfoData::cUserID, userId);
+}
+
+CDBPersonInfoData* CDBPersonInfoList::FindByID(int id) const {
+  if (id == 0) return nullptr;
+  return DBFindByNumber<CDBPersonInfoData>(*this, &CDBPersonInfoData::ID, id);
+}
+
+void CDBPersonInfoList::AddCopy(const CDBPersonInfoData& record) {
+  auto* copy = new CDBPersonInfoData;  // owned by the list
+  copy->Copy(record);
+  AddTail(copy);
+}
+
+void CDBPersonInfoList::ToTableRows(GridTableMap& rows) const {
+  DBToTableRows<CDBPersonInfoData>(*this, rows, [](const CDBPersonInfoData& user, GridRowMap& row) {
+    DBRowIdCell(row, u"ID", user.ID);
+    DBRowTextCell(row, u"cUserID", user.cUserID);
+    DBRowTextCell(row, u"cUserName", user.cUserName);
+    DBRowTextCell(row, u"cUserPower", user.cUserPower);
+    DBRowTextCell(row, u"cUserMemo", user.cUserMemo);
+    DBRowTextCell(row, u"cUserDuty", user.cUserDuty);
+    DBRowTextCell(row, u"cGroup", user.cGroup);
+    DBRowTextCell(row, u"cType", user.cType);
+  });
+}
+
+// ---- CDBPersonInfo_VList ------------------------------------------------------
+
+namespace {
+
+void SplitAllBindProcesses(const CDBPersonInfo_VList& list) {
+  for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+    if (auto* staff = dynamic_cast<CDBPersonInfo_VData*>(list.GetNext(pos))) staff->SplitBindProcesses();
+  }
+}
+
+}  // namespace
+
+CDBPersonInfo_VList* CDBPersonInfo_VList::GetShared() { return DBSharedList<CDBPersonInfo_VList>(); }
+
+BOOL CDBPersonInfo_VList::RequestList(int includeManager) {
+  const BOOL ok = DBRequestPostList(u"/basic/user/list/view", CString(), GetElementClass(), this,
+                                    HttpQueryParam(u"nIncludeManager", includeManager));
+  SplitAllBindProcesses(*this);
+  return ok;
+}
+
+BOOL CDBPersonInfo_VList::RequestListAssign(int includeManager, int collarYarn, int flag, const CString& filter) {
+  rapidjson::StringBuffer buffer;
+  JsonUtf8Writer writer(buffer);
+  writer.StartObject();
+  JsonWriteIntMember(u"nIncludeManager", includeManager, writer);
+  JsonWriteIntMember(u"bCollarYarn", collarYarn, writer);
+  JsonWriteIntMember(u"nFlag", flag, writer);
+  JsonWriteStringMember(u"filter", filter, writer);
+  writer.EndObject();
+  const BOOL ok =
+      DBRequestList(u"/basic/user/list/view/assign", this, GetElementClass(), CString(), JsonWrittenText(buffer));
+  SplitAllBindProcesses(*this);
+  return ok;
+}
+
+CDBPersonInfo_VData* CDBPersonInfo_VList::FindByUserName(const CString& userName) const {
+  return DBFindByText<CDBPersonInfo_VData>(*this, &CDBPersonInfo_VData::cUserName, userName);
+}
+
+void CDBPersonInfo_VList::ToNameIdMap(std::map<CString, CString>& map) const {
+  for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
+    if (const auto* staff = dynamic_cast<const CDBPersonInfo_VData*>(GetNext(pos)))
+      map.emplace(staff->cUserName, staff->cUserID);
+  }
+}
+
+void CDBPersonInfo_VList::ToTableRows(GridTableMap& rows) const {
+  DBToTableRows<CDBPersonInfo_VData>(*this, rows, [](const CDBPersonInfo_VData& staff, GridRowMap& row) {
+    const std::vector<int> none;
+    const std::vector<CString> noOptions;
+    GridRowSetCell3(u"cUserID", staff.cUserID, row, 0, 0, none, noOptions, -1);
+    GridRowSetCell3(u"cUserName", staff.cUserName, row, 0, 0, none, noOptions, -1);
+    GridRowSetCell3(u"cUserMemo", staff.cUserMemo, row, 0, 0, none, noOptions, -1);
+  });
+}

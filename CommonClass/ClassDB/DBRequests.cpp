@@ -1,0 +1,91 @@
+#include "DBRequests.h"
+
+#include <glog/logging.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "HttpHelpers.h"
+#include "JsonHelpers.h"
+#include "Object.h"
+#include "StandardResult.h"
+
+BOOL DBRequestList(const CString& path, CDataListMid* list, const CRuntimeClass* elementClass,
+                   const CString& query, const CString& body) {
+  if (list == nullptr) {
+    LOG(ERROR) << "list request without a list: " << path.ToUtf8();
+    return FALSE;
+  }
+  list->DeleteAll();
+  return HttpGetList(path, list, elementClass, query, TRUE, body);
+}
+
+BOOL DBRequestPostList(const CString& path, const CString& body, const CRuntimeClass* elementClass,
+                       CDataListMid* list, const CString& query) {
+  if (list == nullptr) {
+    LOG(ERROR) << "list request without a list: " << path.ToUtf8();
+    return FALSE;
+  }
+  list->DeleteAll();
+  return HttpPostGetList(path, body, elementClass, list, query, TRUE);
+}
+
+BOOL DBRequestSave(const CString& path, const CDataMid& record) {
+  return HttpPost(path, record.ToJson(), CString(), TRUE);
+}
+
+CString DBIdArrayJson(const std::vector<CString>& ids) {
+  rapidjson::StringBuffer buffer;
+  JsonUtf8Writer writer(buffer);
+  writer.StartArray();
+  for (const CString& id : ids) JsonWriteString(id, writer);
+  writer.EndArray();
+  return JsonWrittenText(buffer);
+}
+
+BOOL DBRequestDelete(const CString& path, const std::vector<CString>& ids) {
+  if (ids.empty()) return FALSE;
+  return HttpPost(path, DBIdArrayJson(ids), CString(), TRUE);
+}
+
+std::unique_ptr<CDataMid> DBRequestObject(const CString& path, const CRuntimeClass* elementClass,
+                                          const CString& query) {
+  return std::unique_ptr<CDataMid>(HttpGetObject(path, elementClass, query, TRUE, CString()));
+}
+
+BOOL DBRequestInto(const CString& path, CDataMid* target, const CString& query) {
+  if (target == nullptr) return FALSE;
+  const std::unique_ptr<CDataMid> got = DBRequestObject(path, target->GetRuntimeClass(), query);
+  if (!got) return FALSE;
+  target->CopyFrom(got.get());
+  return TRUE;
+}
+
+namespace {
+
+std::unique_ptr<CStandardResult> SuccessfulResult(const CString& path, const CString& query) {
+  std::unique_ptr<CStandardResult> result(HttpGetResult(path, query, TRUE, CString()));
+  if (result && !result->IsSuccess()) result.reset();
+  return result;
+}
+
+}  // namespace
+
+int DBRequestCount(const CString& path, const CString& query) {
+  const auto result = SuccessfulResult(path, query);
+  if (!result) return -1;
+  const std::string text = result->data.ToUtf8();
+  if (text.empty()) return -1;
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || value < 0 || value > 0x7FFFFFFF) return -1;
+  return static_cast<int>(value);
+}
+
+BOOL DBRequestYesNo(const CString& path, const CString& query) {
+  const auto result = SuccessfulResult(path, query);
+  return result && result->data == u"true" ? TRUE : FALSE;
+}

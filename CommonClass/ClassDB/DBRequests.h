@@ -1,0 +1,52 @@
+// The request shapes that every record and list class of the master data
+// uses. Each goes through the request layer with the factory code in the URL.
+// Query texts are "key=value" pairs joined with "&" (HttpQueryParam escapes a
+// text value); one leading "&" makes no difference.
+//
+// A list request empties its list first, so after a failure the list is
+// empty, never stale.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "CString.h"
+#include "DataListMid.h"
+#include "DataMid.h"
+
+struct CRuntimeClass;
+
+// GET of a list: DeleteAll, then HttpGetList. TRUE when the request went
+// through (also when the service answered another code: the list stays
+// empty); FALSE for an empty path or a failed transport.
+BOOL DBRequestList(const CString& path, CDataListMid* list, const CRuntimeClass* elementClass,
+                   const CString& query, const CString& body = CString());
+
+// POST of a list: DeleteAll, then HttpPostGetList. TRUE only on success; a
+// refusal shows the service's message in a tip.
+BOOL DBRequestPostList(const CString& path, const CString& body, const CRuntimeClass* elementClass,
+                       CDataListMid* list, const CString& query = CString());
+
+// Add and update: the record's JSON POSTed to the path; TRUE on success.
+BOOL DBRequestSave(const CString& path, const CDataMid& record);
+
+// Delete: the ids as a JSON array of strings, in the order given, POSTed to
+// the path. An empty list of ids sends nothing and gives FALSE.
+BOOL DBRequestDelete(const CString& path, const std::vector<CString>& ids);
+// The JSON array that DBRequestDelete sends.
+CString DBIdArrayJson(const std::vector<CString>& ids);
+
+// One record: a new record of elementClass from the reply's `data` (an
+// object, or the first element of an array), or null.
+std::unique_ptr<CDataMid> DBRequestObject(const CString& path, const CRuntimeClass* elementClass,
+                                          const CString& query);
+
+// The record of the reply copied into `target` (registered fields and data
+// type number); TRUE when one came. `target` stays as it was otherwise.
+BOOL DBRequestInto(const CString& path, CDataMid* target, const CString& query);
+
+// A count: the reply's `data` as an integer, or -1 when the request failed,
+// was refused or `data` is not a whole number.
+int DBRequestCount(const CString& path, const CString& query);
+// A yes/no answer: TRUE when the request succeeded and `data` is "true".
+BOOL DBRequestYesNo(const CString& path, const CString& query);
