@@ -114,6 +114,7 @@ TEST_F(TabViewTest, OpeningTwiceReactivatesAndClosingKeepsThePage) {
   CHostFrame frame;
   auto view = MakeView(frame);
   CCloseMFCTabCtrl& tabs = view->GetTabControl();
+  EXPECT_EQ(view->GetStyle() & WS_BORDER, 0u);  // the view has no border of its own
   ASSERT_EQ(tabs.GetTabsNum(), 1);  // the home page
   CString label;
   tabs.GetTabLabel(0, label);
