@@ -1,11 +1,15 @@
 # The application: its sources as a library (for the tests) and the program.
 set(app_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/AccountSecret.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/AppHelpers.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ConfigInfo.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/DlgLockScr.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/DlgLoginNewVer.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/LoginComboBox.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/Heartbeat.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/LoomdeskApp.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/MainFrm.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/SessionLogin.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/SwitchAppInfo.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/SysSetData.cpp
 )

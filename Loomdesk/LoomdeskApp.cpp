@@ -7,6 +7,7 @@
 #include "ClassData/ParseCommandXml.h"
 #include "CrashHandler.h"
 #include "FileHelpers.h"
+#include "HttpSession.h"
 #include "IniFile.h"
 #include "MachineInfo.h"
 #include "SingleInstance.h"
@@ -164,7 +165,8 @@ void CLoomdeskApp::ReadProgramVersion() {
 }
 
 void CLoomdeskApp::StartHeartbeat(CHeartbeat::Post post) {
-  m_heartbeat.Start(std::move(post), [this] { return g_sessionToken; });
+  // The request layer keeps the one guarded copy of the token; a silent re-login renews it there.
+  m_heartbeat.Start(std::move(post), [] { return GetHttpSessionValues().strToken; });
 }
 
 CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {

@@ -2,7 +2,9 @@
 // off and one layout (time and heap bytes per cell), one repaint of a window
 // of rows with frozen columns at both edges, and scrolling to the end and
 // back with a row selected near the end — the last two for 1,000 and
-// 100,000 rows, to show they do not grow with the row count.
+// 100,000 rows, to show they do not grow with the row count. Then filtering
+// 100,000 rows through a filter-bar text and sorting them by a text and by a
+// number column.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -148,6 +150,37 @@ void BM_ScrollToEndAndBack(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScrollToEndAndBack)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// A text typed into the filter bar and the layout that hides the rows, then
+// the text taken away again (two filterings per iteration).
+void BM_FilterBar100kRows(benchmark::State& state) {
+  Window window;
+  window.grid->EnableFilterBar(TRUE);
+  window.Fill(100000);
+  int shown = 0;
+  for (auto _ : state) {
+    window.grid->SetFilterBarText(0, u"k12");
+    window.grid->AdjustLayout();
+    shown = window.grid->GetRowCount(TRUE);
+    window.grid->SetFilterBarText(0, u"");
+    window.grid->AdjustLayout();
+  }
+  state.counters["rows_shown"] = shown;
+}
+BENCHMARK(BM_FilterBar100kRows)->Unit(benchmark::kMillisecond);
+
+// Sorting 100,000 rows by a text column (0) or a number column (2), each way in turn.
+void BM_Sort100kRows(benchmark::State& state) {
+  Window window;
+  window.Fill(100000);
+  const int column = static_cast<int>(state.range(0));
+  BOOL ascending = FALSE;
+  for (auto _ : state) {
+    window.grid->SetSortColumn(column, ascending);
+    ascending = !ascending;
+  }
+}
+BENCHMARK(BM_Sort100kRows)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -40,6 +40,9 @@ BOOL CBCGPGridColumnsInfo::DeleteColumn(int nColumn) {
   m_arrOrder.erase(std::remove(m_arrOrder.begin(), m_arrOrder.end(), nColumn), m_arrOrder.end());
   for (int& o : m_arrOrder)
     if (o > nColumn) --o;
+  RemoveSortColumn(nColumn);
+  for (auto& sort : m_arrSort)
+    if (sort.first > nColumn) --sort.first;
   UpdateRightFreezeWidth();
   return TRUE;
 }
@@ -47,7 +50,32 @@ BOOL CBCGPGridColumnsInfo::DeleteColumn(int nColumn) {
 void CBCGPGridColumnsInfo::DeleteAllColumns() {
   m_arrColumns.clear();
   m_arrOrder.clear();
+  m_arrSort.clear();
   m_nRightFreezeWidth = 0;
+}
+
+// ---- sorting ----------------------------------------------------------------------------------
+
+void CBCGPGridColumnsInfo::SetSortColumn(int nColumn, BOOL bAscending, BOOL bAdd) {
+  if (!bAdd) m_arrSort.clear();
+  if (!IsValid(nColumn)) return;
+  for (auto& sort : m_arrSort) {
+    if (sort.first != nColumn) continue;
+    sort.second = bAscending ? TRUE : FALSE;
+    return;
+  }
+  m_arrSort.emplace_back(nColumn, bAscending ? TRUE : FALSE);
+}
+
+void CBCGPGridColumnsInfo::RemoveSortColumn(int nColumn) {
+  m_arrSort.erase(std::remove_if(m_arrSort.begin(), m_arrSort.end(), [&](const auto& s) { return s.first == nColumn; }),
+                  m_arrSort.end());
+}
+
+int CBCGPGridColumnsInfo::GetColumnState(int nColumn) const {
+  for (const auto& sort : m_arrSort)
+    if (sort.first == nColumn) return sort.second ? 1 : -1;
+  return 0;
 }
 
 CString CBCGPGridColumnsInfo::GetColumnName(int nColumn) const {
@@ -268,7 +296,7 @@ BOOL CBCGPGridColumnsInfo::DrawCellText(CDC* pDC, int nColumn, CRect rect, const
 
 void CBCGPGridColumnsInfo::DrawColumn(CDC* pDC, int nColumn, CRect rect, int nTextMargin, int nArrowMargin,
                                       BOOL bIsPrinting, BOOL bNoSortArrow, BOOL bIsGroupBox) {
-  (void)nArrowMargin, (void)bNoSortArrow, (void)bIsGroupBox;
+  (void)nArrowMargin, (void)bIsGroupBox;
   if (!m_pWndList) return;
   using Color = CBCGPGridCtrl::GridColor;
   pDC->FillSolidRect(&rect, m_pWndList->GetGridColor(Color::HeaderBack));
@@ -276,6 +304,26 @@ void CBCGPGridColumnsInfo::DrawColumn(CDC* pDC, int nColumn, CRect rect, int nTe
   if (!IsValid(nColumn)) return;
   CRect text = rect;
   text.DeflateRect(nTextMargin, 0);
+  if (!bIsPrinting) {
+    // The parts of the cell the grid places: the check box, the menu button, the sort arrow.
+    const CRect box = m_pWndList->GetHeaderCheckBoxRect();
+    if (!box.IsRectEmpty() && box.left >= rect.left && box.right <= rect.right + 1) {
+      loom::bcg::DrawCheckBox(pDC, box, m_nCheckBoxState);
+      text.left = std::max<int>(text.left, box.right + 2);
+    }
+    const CRect button = m_pWndList->GetHeaderMenuButtonRect(nColumn);
+    if (!button.IsRectEmpty()) {
+      const CRect cellButton(rect.right - button.Width() - 2, button.top, rect.right - 2, button.bottom);
+      loom::bcg::DrawHeaderMenuButton(pDC, cellButton, m_pWndList->GetHeaderMenuButtonImageIndex(nColumn, TRUE));
+      text.right = std::min<int>(text.right, cellButton.left - 1);
+    } else if (!bNoSortArrow && m_pWndList->IsMarkSortedColumn() && GetColumnState(nColumn) != 0) {
+      const int size = std::max(6, std::min(rect.Height() / 3, 10));
+      const CRect arrow(rect.right - nTextMargin - size, rect.CenterPoint().y - size / 2, rect.right - nTextMargin,
+                        rect.CenterPoint().y - size / 2 + size);
+      loom::bcg::DrawSortArrow(pDC, arrow, GetColumnState(nColumn) > 0, m_pWndList->GetGridColor(Color::HeaderText));
+      text.right = std::min<int>(text.right, arrow.left - 2);
+    }
+  }
   DrawCellText(pDC, nColumn, text, GetColumnName(nColumn), m_pWndList->GetGridColor(Color::HeaderText));
 }
 

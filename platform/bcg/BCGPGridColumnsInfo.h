@@ -3,6 +3,7 @@
 // left and at the right edge, and the texts of the totals row under them.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "CString.h"
@@ -89,6 +90,24 @@ class CBCGPGridColumnsInfo {
   int GetRightFreezeOffset(int nColumn) const { return GetRightFreezeColumnOffset(nColumn); }
   void UpdateRightFreezeWidth();
 
+  // ---- sorting ------------------------------------------------------------------------
+  // With bAdd the column is sorted after those set already; otherwise it is the only one.
+  void SetSortColumn(int nColumn, BOOL bAscending, BOOL bAdd);
+  void RemoveSortColumn(int nColumn);
+  void RemoveAllSortColumns() { m_arrSort.clear(); }
+  // The first sort column, -1 for none.
+  int GetSortColumn() const { return m_arrSort.empty() ? -1 : m_arrSort.front().first; }
+  int GetSortColumnCount() const { return static_cast<int>(m_arrSort.size()); }
+  // 1 sorted ascending, -1 descending, 0 not sorted.
+  int GetColumnState(int nColumn) const;
+  // The sort columns in order, with TRUE for ascending.
+  const std::vector<std::pair<int, BOOL>>& GetSortColumns() const { return m_arrSort; }
+
+  // ---- the header check box ------------------------------------------------------------
+  // 0 clear, 1 checked, 2 some rows checked.
+  void SetCheckBoxState(int nState) { m_nCheckBoxState = nState; }
+  int GetCheckBoxState() const { return m_nCheckBoxState; }
+
   // ---- the totals row ------------------------------------------------------------------
   void SetShowFooterCaption(BOOL bShow) { m_bShowFooterCaption = bShow; }
   BOOL IsShowFooterCaption() const { return m_bShowFooterCaption; }
@@ -105,6 +124,14 @@ class CBCGPGridColumnsInfo {
   BOOL GetColumnHeaderFilter(int nColumn) const;
 
   // ---- drawing -------------------------------------------------------------------------
+  // The part of a column's header strip that shows its own caption (all of
+  // it here; a multi-line header leaves the lines its header items cover).
+  virtual CRect GetColumnHeaderCellRect(int nColumn, const CRect& rectColumn) const {
+    (void)nColumn;
+    return rectColumn;
+  }
+  // Draws what spans columns in the header (nothing here), after the columns.
+  virtual void OnDrawHeaderItems(CDC* pDC) { (void)pDC; }
   // A column's header cell: background, border and caption.
   virtual void DrawColumn(CDC* pDC, int nColumn, CRect rect, int nTextMargin, int nArrowMargin, BOOL bIsPrinting,
                           BOOL bNoSortArrow, BOOL bIsGroupBox);
@@ -146,4 +173,6 @@ class CBCGPGridColumnsInfo {
   int m_nRightFreezeWidth = 0;
   BOOL m_bShowFooterCaption = FALSE;
   CString m_strFooterCaption;
+  std::vector<std::pair<int, BOOL>> m_arrSort;
+  int m_nCheckBoxState = 0;
 };

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "BCGPGridState_p.h"
 #include "Collections.h"
@@ -71,6 +72,8 @@ CBCGPGridCtrl::CBCGPGridCtrl() : m_pState(std::make_unique<loom::bcg::GridState>
 
 CBCGPGridCtrl::~CBCGPGridCtrl() {
   CloseEditor();
+  m_pState->filterEdits.clear();  // their windows go before the grid's
+  if (CBCGPGridFilterPopupMenu* popup = std::exchange(m_pState->filterPopup, nullptr)) popup->OnGridGone();
   for (CBCGPGridRow* row : m_pState->rows) delete row;
   m_pState->rows.clear();
   m_pState->shown.clear();
@@ -181,6 +184,7 @@ int CBCGPGridCtrl::AddRow(CBCGPGridRow* pRow, BOOL bRecalcLayout) {
   pRow->m_nIndex = index;
   pRow->m_nIdRow = index;
   rows.push_back(pRow);
+  if (GetColumnsInfo().GetSortColumnCount() > 0) m_pState->orderDirty = true;
   if (bRecalcLayout && !m_bNoRedraw) AdjustLayout();
   else m_pState->layoutPending = true;
   return index;
@@ -537,6 +541,7 @@ void CBCGPGridCtrl::RecalcRowHeight() {
   m_nButtonWidth = height;
   m_nPrintRowHeight = m_nPrintLargeRowHeight = height;
   m_nHeaderHeight = height + 4;
+  m_nFilterBarHeight = height + 4;
 }
 
 CFont* CBCGPGridCtrl::SetBoldFont(CDC* pDC) { return pDC ? pDC->SelectObject(&m_fontBold) : nullptr; }
@@ -600,6 +605,7 @@ void CBCGPGridCtrl::OnBeforeSelChange(const CBCGPGridItemID& idNew) { (void)idNe
 void CBCGPGridCtrl::OnAfterVScroll(int nVOffset, int nPrevVOffset) { (void)nVOffset, (void)nPrevVOffset; }
 
 void CBCGPGridCtrl::OnHeaderColumnClick(int nColumn) {
+  if (m_dwHeaderFlags & BCGP_GRID_HEADER_SORT) ToggleSortColumn(nColumn);
   NotifyOwner(BCGM_GRID_COLUMN_CLICK, static_cast<LPARAM>(nColumn));
 }
 

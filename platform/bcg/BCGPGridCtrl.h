@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "BCGPGridColumnsInfo.h"
+#include "BCGPGridFilter.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "BCGPGridTypes.h"
@@ -25,6 +26,7 @@
 
 template <class TYPE, class ARG_TYPE>
 class CList;
+class CBCGPGridFilterPopupMenu;
 
 namespace loom::bcg {
 struct GridState;
@@ -116,6 +118,133 @@ class CBCGPGridCtrl : public CWnd {
   // The totals row under the list; 0 for none.
   void SetGridFooterHeight(int nHeight);
   int GetGridFooterHeight() const { return m_nGridFooterHeight; }
+
+  // ---- sorting ---------------------------------------------------------------------------------
+  // Sorts the rows by the column (with bAdd by one more column after the
+  // ones already set); row indexes follow the sorted order, ids stay.
+  virtual void SetSortColumn(int nColumn, BOOL bAscending = TRUE, BOOL bAdd = FALSE);
+  // A header click on a sortable grid: ascending first, then the other way.
+  virtual void ToggleSortColumn(int nColumn);
+  // Whether the rows are sorted by some column.
+  virtual BOOL HasSortColumn() const;
+  // The header shows the sort arrow (and the sorted column's cells a tint).
+  void EnableMarkSortedColumn(BOOL bMark = TRUE, BOOL bRedraw = TRUE);
+  virtual BOOL IsMarkSortedColumn() const { return m_bMarkSortedColumn; }
+  // The first sort column, -1 for none.
+  int GetSortColumn() const { return GetColumnsInfo().GetSortColumn(); }
+  void RemoveSortColumn(int nColumn);
+  // Order of two cells of a column: numbers by value, texts by text (<0, 0, >0).
+  virtual int CompareItems(const CBCGPGridItem* pItem1, const CBCGPGridItem* pItem2) const;
+  // Order of two rows by the sort columns; the row ids break ties.
+  virtual int CompareRows(const CBCGPGridRow* pRow1, const CBCGPGridRow* pRow2) const;
+  // The rows are sorted and filtered again at the next layout.
+  void MarkRowsForRebuild();
+
+  // ---- filter bar -------------------------------------------------------------------------------
+  // A row under the header with one edit per column; the prompt is shown in
+  // empty edits. dwFlags: BCGP_GRID_FILTERBAR_*.
+  void EnableFilterBar(BOOL bEnable = TRUE, LPCTSTR lpszPrompt = u"<all>", DWORD dwFlags = BCGP_GRID_FILTERBAR_IGNORECASE);
+  BOOL IsFilterBarEnabled() const { return m_bFilterBar; }
+  DWORD GetFilterBarFlags() const { return m_dwFilterBarFlags; }
+  BOOL IsFilterBarIgnoreCase() const { return (m_dwFilterBarFlags & BCGP_GRID_FILTERBAR_IGNORECASE) ? TRUE : FALSE; }
+  BOOL IsFilterBarHighlightText() const { return (m_dwFilterBarFlags & BCGP_GRID_FILTERBAR_HIGHLIGHT) ? TRUE : FALSE; }
+  BOOL HasFilterBarButton() const { return (m_dwFilterBarFlags & BCGP_GRID_FILTERBAR_BUTTON) ? TRUE : FALSE; }
+  // Columns without a filter-bar edit (all have one by default).
+  void EnableColumnFilterBar(int nColumn, BOOL bEnable);
+  BOOL IsColumnFilterBarEnabled(int nColumn) const;
+  CRect GetFilterBarRect() const { return m_rectFilterBar; }
+  // The column's edit in the filter bar, or null.
+  CBCGPGridFilterEdit* GetFilterBarEdit(int nColumn) const;
+  // The text entries of the filter bar (column and text), in the order typed.
+  const std::vector<BCGP_FILTER_COLUMN_INFO>& GetFilterBarEntries() const { return m_arrFilterBar; }
+  // Sets the text of a column's edit (and filters as typing would).
+  void SetFilterBarText(int nColumn, LPCTSTR lpszText);
+  CString GetFilterBarText(int nColumn) const;
+  // The column whose edit has the focus, -1 for none.
+  int GetFilterBarFocusedColumn() const { return m_nFocusedFilter; }
+  void SetFilterBarFocusedColumn(int nColumn) { m_nFocusedFilter = nColumn; }
+  BOOL IsFilterBarClearing() const { return m_bFilterBarClearing; }
+  // Stores a column's text as an entry (lower-cased when case is ignored);
+  // TRUE when the filter changed. An empty text removes the entry.
+  BOOL UpdateFilterBarEntry(int nColumn, const CString& strText);
+  // The clear-all button in the filter bar's row-header cell (empty without one).
+  CRect GetFilterBarButtonRect() const;
+  // The text of a column's edit changed.
+  virtual void OnFilterBarTextChanged(int nColumn, const CString& strText);
+  // Filters again after the entry of a column changed (-1: all).
+  virtual void OnFilterBarUpdate(int nColumn);
+  // Empties every edit and shows every row again.
+  virtual void ClearFilterBar();
+  // The edit of a column (not created yet; the grid creates its window).
+  virtual CBCGPGridFilterEdit* CreateFilterBarEdit(int nColumn, const CString& strPrompt);
+  // Places the edits over their columns.
+  virtual void RepositionFilterBar();
+  // The filter-bar strip under the header.
+  virtual CRect OnGetFilterBarRect(CDC* pDC, const CRect& rectDraw);
+  virtual void OnDrawFilterBar(CDC* pDC);
+  // The clear button of a column's edit was clicked (the text is already empty).
+  virtual void OnFilterBarClearButton(int nColumn);
+
+  // ---- row filtering -----------------------------------------------------------------------------
+  // Whether a row is hidden by the filters (filter bar, then the filter callback).
+  virtual BOOL IsRowFiltered(CBCGPGridRow* pRow);
+  virtual BOOL IsRowFilteredByFilterBar(CBCGPGridRow* pRow);
+  // Whether the item fails the filter-bar text: its label does not contain it.
+  virtual BOOL IsItemFilteredByFilterBar(CBCGPGridItem* pItem, int nColumn, const CString& strFilter);
+  // The value filter: pfnCallback null uses the grid's own, which lets a row
+  // through when every column entry of GetFilterParams passes its label.
+  void EnableFilter(PFNGRIDFILTERCALLBACK pfnCallback = nullptr, LPARAM lParam = 0);
+  // No filter callback and no filter entries any more.
+  void RemoveFilter();
+  BOOL IsFilterEnabled() const { return m_pfnFilterCallback != nullptr; }
+  PFNGRIDFILTERCALLBACK GetFilterCallback() const { return m_pfnFilterCallback; }
+  LPARAM GetFilterCallbackParam() const { return m_lFilterParam; }
+  // The value filter entries; null while the filter is off.
+  CBCGPGridFilterParams* GetFilterParams() const { return m_pFilterParams.get(); }
+  // The distinct labels of a column's rows (bSorted: in text order, else as
+  // they come; bSkipEmpty: without the empty label).
+  void GetColumnValuesList(int nColumn, CStringList& lstValues, BOOL bSorted = TRUE, BOOL bSkipEmpty = FALSE) const;
+  static LRESULT DefaultFilterCallback(WPARAM wParam, LPARAM lParam);
+  // The value filter pop-up open over this grid, or null.
+  CBCGPGridFilterPopupMenu* GetActiveFilterPopup() const;
+
+  // ---- check boxes ----------------------------------------------------------------------------------
+  // A check box in front of every row and one in the first column's header.
+  void EnableCheckBoxes(BOOL bEnable = TRUE);
+  BOOL IsCheckBoxesEnabled() const { return m_bCheckBoxes; }
+  // The header check box state (0, 1, or 2 for some rows).
+  void SetHeaderCheckBoxState(int nState);
+  int GetHeaderCheckBoxState() const { return GetColumnsInfo().GetCheckBoxState(); }
+  // The header box from the rows: 1 all checked, 0 none, 2 some.
+  void UpdateHeaderCheckbox();
+  // A click on a row's check box: toggles it and tells the owner.
+  virtual void OnRowCheckBoxClick(CBCGPGridRow* pRow);
+  // A click on the header check box: flips it, gives every row its state and
+  // tells the owner; the answer is the owner's.
+  virtual LRESULT OnHeaderCheckBoxClick(int nColumn);
+  // Where a row's check box is drawn (empty when none).
+  CRect GetRowCheckBoxRect(const CBCGPGridRow* pRow) const;
+  CRect GetHeaderCheckBoxRect() const;
+  // The column whose cells hold the check boxes (the first shown), -1 without them.
+  int GetCheckBoxColumn() const;
+  // Every row the filters let through takes the check state.
+  void CheckShownRows(int nCheck);
+
+  // ---- header menu buttons -----------------------------------------------------------------------------
+  // A button at the right of a column's header (the value filter opens from it).
+  virtual BOOL HasHeaderMenuButton(int nColumn) const;
+  CRect GetHeaderMenuButtonRect(int nColumn) const;
+  // Picture of the button: 0 filtered, 1 filtered ascending, 2 filtered
+  // descending, 3 plain, 4 ascending, 5 descending.
+  virtual int GetHeaderMenuButtonImageIndex(int nColumn, BOOL bSortState) const;
+  virtual void OnHeaderMenuButtonClick(int nColumn, CRect rectMenuButton);
+  // The button's tooltip: a title and a description under it.
+  virtual CString GetHeaderMenuButtonTooltip(int nColumn) const;
+  virtual CString GetHeaderMenuButtonTooltipDescription(int nColumn) const;
+  // BCGP_GRID_HEADER_AREA_* of a point in a column's header cell.
+  int HeaderAreaAt(int nColumn, CPoint pt) const;
+  // Whether the library may start its own tracking of the header on a right click.
+  virtual BOOL OnTrackHeader() { return TRUE; }
 
   // ---- look ----------------------------------------------------------------------------------
   void EnableAlternateRows(BOOL bEnable = TRUE);
@@ -302,6 +431,9 @@ class CBCGPGridCtrl : public CWnd {
   void InvalidateItem(const CBCGPGridItem* pItem);
   void InvalidateRow(const CBCGPGridRow* pRow);
 
+  // After every layout and sideways scroll: things placed over the columns follow them.
+  virtual void OnPosSizeChanged();
+
   // ---- drawing hooks -------------------------------------------------------------------------
   virtual void OnDraw(CDC* pDC);
   virtual void OnFillBackground(CDC* pDC, CRect rect);
@@ -427,6 +559,20 @@ class CBCGPGridCtrl : public CWnd {
   CFont m_fontScaled;  // that font at the zoom
   CFont m_fontBold;
 
+  BOOL m_bMarkSortedColumn = TRUE;
+  BOOL m_bFilterBar = FALSE;
+  DWORD m_dwFilterBarFlags = BCGP_GRID_FILTERBAR_IGNORECASE;
+  CString m_strFilterBarPrompt;
+  int m_nFilterBarHeight = 0;  // set from the row height; OnGetFilterBarRect reads it
+  int m_nFocusedFilter = -1;
+  BOOL m_bFilterBarClearing = FALSE;
+  std::vector<BCGP_FILTER_COLUMN_INFO> m_arrFilterBar;  // the texts typed, by column
+  PFNGRIDFILTERCALLBACK m_pfnFilterCallback = nullptr;
+  LPARAM m_lFilterParam = 0;
+  std::unique_ptr<CBCGPGridFilterParams> m_pFilterParams;
+  BOOL m_bCheckBoxes = FALSE;
+
+  CRect m_rectFilterBar;
   CRect m_rectList;
   CRect m_rectHeader;
   CRect m_rectRowHeader;
@@ -438,6 +584,7 @@ class CBCGPGridCtrl : public CWnd {
  private:
   friend class CBCGPGridItem;
   friend class CBCGPGridRow;
+  friend class CBCGPGridFilterPopupMenu;
   friend struct loom::bcg::GridState;
   std::unique_ptr<loom::bcg::GridState> m_pState;
 
@@ -445,6 +592,7 @@ class CBCGPGridCtrl : public CWnd {
   void RecalcFonts();
   void LayOut();
   void RebuildShownRows();
+  void SortRows();
   void LayOutColumns();
   void UpdateScrollBars();
   void PositionItems();

@@ -17,6 +17,67 @@ UINT AlignFormat(int align) {
   }
 }
 
+void DrawCheckBox(CDC* pDC, const CRect& rect, int nState) {
+  pDC->FillSolidRect(&rect, RGB(255, 255, 255));
+  pDC->Draw3dRect(&rect, RGB(112, 112, 112), RGB(112, 112, 112));
+  if (nState == 2) {
+    CRect inner = rect;
+    inner.DeflateRect(3, 3);
+    pDC->FillSolidRect(&inner, RGB(64, 64, 64));
+  } else if (nState == 1) {
+    CPen pen(PS_SOLID, 2, RGB(32, 32, 32));
+    CPen* old = pDC->SelectObject(&pen);
+    const int w = rect.Width();
+    pDC->MoveTo(rect.left + w / 5, rect.top + w / 2);
+    pDC->LineTo(rect.left + w * 2 / 5, rect.bottom - w / 4);
+    pDC->LineTo(rect.right - w / 5, rect.top + w / 4);
+    pDC->SelectObject(old);
+  }
+}
+
+void DrawSortArrow(CDC* pDC, const CRect& rect, bool bAscending, COLORREF colour) {
+  CBrush brush(colour);
+  CPen pen(PS_SOLID, 1, colour);
+  CBrush* oldBrush = pDC->SelectObject(&brush);
+  CPen* oldPen = pDC->SelectObject(&pen);
+  const int cx = rect.CenterPoint().x;
+  const POINT up[3] = {{rect.left, rect.bottom - 1}, {rect.right - 1, rect.bottom - 1}, {cx, rect.top}};
+  const POINT down[3] = {{rect.left, rect.top}, {rect.right - 1, rect.top}, {cx, rect.bottom - 1}};
+  pDC->Polygon(bAscending ? up : down, 3);
+  pDC->SelectObject(oldPen);
+  pDC->SelectObject(oldBrush);
+}
+
+void DrawHeaderMenuButton(CDC* pDC, const CRect& rect, int nImage) {
+  const bool filtered = nImage >= 0 && nImage < 3;
+  const int sort = nImage % 3;  // 0 none, 1 ascending, 2 descending
+  pDC->FillSolidRect(&rect, filtered ? RGB(255, 236, 181) : RGB(250, 250, 250));
+  pDC->Draw3dRect(&rect, RGB(160, 160, 160), RGB(160, 160, 160));
+  const COLORREF ink = RGB(60, 60, 60);
+  CRect glyph = rect;
+  glyph.DeflateRect(3, 3);
+  if (filtered) {  // a funnel
+    CBrush brush(ink);
+    CPen pen(PS_SOLID, 1, ink);
+    CBrush* oldBrush = pDC->SelectObject(&brush);
+    CPen* oldPen = pDC->SelectObject(&pen);
+    const int cx = glyph.CenterPoint().x;
+    const int neck = glyph.top + glyph.Height() / 2;
+    const POINT funnel[5] = {{glyph.left, glyph.top}, {glyph.right - 1, glyph.top}, {cx + 1, neck},
+                             {cx + 1, glyph.bottom - 1}, {cx - 1, neck}};
+    pDC->Polygon(funnel, 5);
+    pDC->SelectObject(oldPen);
+    pDC->SelectObject(oldBrush);
+  } else {  // a drop-down arrow
+    const int cx = glyph.CenterPoint().x, cy = glyph.CenterPoint().y;
+    for (int i = 0; i < 3; ++i) pDC->FillSolidRect(cx - 3 + i, cy - 1 + i, 7 - 2 * i, 1, ink);
+  }
+  if (sort != 0) {
+    const CRect arrow(rect.left - 7, rect.CenterPoint().y - 3, rect.left - 1, rect.CenterPoint().y + 3);
+    DrawSortArrow(pDC, arrow, sort == 1, ink);
+  }
+}
+
 QPainter* SyncedPainter(CDC* pDC) {
   QPainter* painter = pDC ? pDC->GetPainter() : nullptr;
   if (!painter || !painter->isActive()) return nullptr;

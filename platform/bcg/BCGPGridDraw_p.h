@@ -21,6 +21,13 @@ inline constexpr COLORREF kFreezeLineColour = RGB(105, 105, 105);
 // DT_LEFT, DT_CENTER or DT_RIGHT for a column alignment (HDF_*).
 UINT AlignFormat(int align);
 
+// A check box: 0 clear, 1 checked, 2 partly (a filled square).
+void DrawCheckBox(CDC* pDC, const CRect& rect, int nState);
+// A header menu button in one of its six pictures (see GetHeaderMenuButtonImageIndex).
+void DrawHeaderMenuButton(CDC* pDC, const CRect& rect, int nImage);
+// A small filled triangle pointing up (ascending) or down.
+void DrawSortArrow(CDC* pDC, const CRect& rect, bool bAscending, COLORREF colour);
+
 // The DC's painter when it reflects the DC's clip, else null.
 QPainter* SyncedPainter(CDC* pDC);
 // A solid rectangle, directly when the painter is in step, else through the DC.

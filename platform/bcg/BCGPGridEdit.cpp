@@ -237,5 +237,21 @@ BOOL CBCGPGridCtrl::OnCommand(WPARAM wParam, LPARAM lParam) {
     st.edited->OnSelectCombo();
     return TRUE;
   }
+  for (auto& [column, edit] : st.filterEdits) {
+    if (reinterpret_cast<HWND>(lParam) != edit->GetSafeHwnd()) continue;
+    const int c = column;
+    switch (HIWORD(wParam)) {
+      case EN_CHANGE: {
+        edit->UpdateButton();
+        if (m_bFilterBarClearing || st.settingFilterText) return TRUE;
+        CString text;
+        edit->GetWindowText(text);
+        OnFilterBarTextChanged(c, text);
+        return TRUE;
+      }
+      case EN_SETFOCUS: m_nFocusedFilter = c; return TRUE;
+      default: return TRUE;
+    }
+  }
   return CWnd::OnCommand(wParam, lParam);
 }

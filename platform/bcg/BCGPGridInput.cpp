@@ -207,6 +207,10 @@ void CBCGPGridCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
     OnSelectAllClick();
     return;
   }
+  if (m_rectFilterBar.PtInRect(point)) {
+    if (GetFilterBarButtonRect().PtInRect(point)) ClearFilterBar();
+    return;
+  }
   CBCGPGridItemID id;
   CBCGPGridItem* item = nullptr;
   GridClickArea area = GridClickArea::None;
@@ -221,6 +225,10 @@ void CBCGPGridCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
     SetFocus();
   }
   if (!row) return;
+  if (GetRowCheckBoxRect(row).PtInRect(point)) {
+    OnRowCheckBoxClick(row);
+    return;
+  }
   const bool ctrl = (nFlags & MK_CONTROL) != 0, shift = (nFlags & MK_SHIFT) != 0;
   DWORD mode = SM_SET_ACTIVE_ITEM | SM_NOTIFY | SM_FIRST_CLICK;
   if (ctrl) mode |= SM_ADD_SEL_GROUP | (m_bInvertSelOnCtrl ? SM_INVERT_SEL : 0);
@@ -381,12 +389,19 @@ void CBCGPGridCtrl::OnHeaderMouseDown(CPoint point, UINT nFlags) {
     return;
   }
   const int column = HitTestColumn(point);
-  if (column >= 0) OnHeaderClick(column, point, 1);
+  if (column >= 0) OnHeaderClick(column, point, HeaderAreaAt(column, point));
 }
 
 void CBCGPGridCtrl::OnHeaderClick(int nColumn, CPoint pt, int nArea) {
-  (void)nArea;
   auto& st = *m_pState;
+  if (nArea == BCGP_GRID_HEADER_AREA_CHECKBOX) {
+    OnHeaderCheckBoxClick(nColumn);
+    return;
+  }
+  if (nArea == BCGP_GRID_HEADER_AREA_MENU_BUTTON) {
+    OnHeaderMenuButtonClick(nColumn, GetHeaderMenuButtonRect(nColumn));
+    return;
+  }
   const bool modifier = CtrlDown() || ShiftDown();
   if ((m_dwHeaderFlags & BCGP_GRID_HEADER_SELECT) && (modifier || !(m_dwHeaderFlags & BCGP_GRID_HEADER_MOVE_ITEMS))) {
     DWORD mode = SM_COLUMN | SM_SET_ACTIVE_ITEM | SM_NOTIFY;
@@ -511,7 +526,12 @@ void CBCGPGridCtrl::TrackToolTip(CPoint pt) {
       text = GetColumnsInfo().GetColumnFooterText(footer);
       cell = GetColumnRect(footer, m_rectFooter.top, m_rectFooter.bottom);
     }
-  } else if (const int column = HitTestColumn(pt); column >= 0) {
+  } else if (const int column = HitTestColumn(pt); column >= 0 && GetHeaderMenuButtonRect(column).PtInRect(pt)) {
+    cell = GetHeaderMenuButtonRect(column);
+    text = GetHeaderMenuButtonTooltip(column);
+    const CString description = GetHeaderMenuButtonTooltipDescription(column);
+    if (!description.IsEmpty()) text += CString(u"\n") + description;
+  } else if (column >= 0) {
     cell = GetColumnRect(column, m_rectHeader.top, m_rectHeader.bottom);
     const CString caption = GetColumnName(column);
     if (dc.GetTextExtent(caption).cx > cell.Width() - 10) text = caption;

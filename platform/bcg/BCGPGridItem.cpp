@@ -36,6 +36,10 @@ struct CBCGPGridItem::Extra {
   CString validChars;
   CString editMask;
   CString editTemplate;
+  // The part of the label that matched the filter bar, valid for one filtering pass.
+  unsigned highlightPass = 0;
+  int highlightStart = 0;
+  int highlightLength = 0;
 };
 
 CBCGPGridItem::CBCGPGridItem() = default;
@@ -50,6 +54,15 @@ CBCGPGridItem::CBCGPGridItem(const _variant_t& varValue, DWORD_PTR dwData, LPCTS
 CBCGPGridItem::~CBCGPGridItem() {
   CBCGPGridCtrl* grid = GetOwnerList();
   if (grid && grid->m_pState && grid->m_pState->edited == this) grid->CloseEditor();
+}
+
+void CBCGPGridItem::SetHighlightText(int nStart, int nLength) {
+  CBCGPGridCtrl* grid = GetOwnerList();
+  if (!grid || (nLength <= 0 && !m_pExtra)) return;
+  Extra& x = MakeExtra();
+  x.highlightPass = grid->m_pState->filterPass;
+  x.highlightStart = std::max(0, nStart);
+  x.highlightLength = std::max(0, nLength);
 }
 
 CBCGPGridItem::Extra& CBCGPGridItem::MakeExtra() {
@@ -262,6 +275,16 @@ void CBCGPGridItem::DrawLabel(CDC* pDC, CRect rect, const CString& label, COLORR
                                           : rect.top;
     return CPoint(x, y);
   };
+  if (m_pExtra && m_pExtra->highlightLength > 0 && grid && m_pExtra->highlightPass == grid->m_pState->filterPass &&
+      m_pExtra->highlightStart < label.GetLength()) {
+    const CSize whole = pDC->GetTextExtent(label);
+    const CPoint at = place(whole);
+    const int before = pDC->GetTextExtent(label.Left(m_pExtra->highlightStart)).cx;
+    const int marked = pDC->GetTextExtent(label.Mid(m_pExtra->highlightStart, m_pExtra->highlightLength)).cx;
+    CRect mark(at.x + before, at.y, at.x + before + marked, at.y + whole.cy);
+    mark.IntersectRect(&mark, &rect);
+    pDC->FillSolidRect(&mark, RGB(255, 236, 110));
+  }
   // The common case: a label that fits, laid out once for all repaints.
   if (QPainter* painter = grid ? loom::bcg::SyncedPainter(pDC) : nullptr) {
     CFont* font = pDC->GetCurrentFont();

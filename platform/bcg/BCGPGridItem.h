@@ -71,6 +71,8 @@ class CBCGPGridItem : public CObject {
   void SetVertAlign(UINT nAlign);
   UINT GetVertAlign() const;
 
+  // Marks a part of the label (the text the filter bar matched) until the rows are filtered again.
+  void SetHighlightText(int nStart, int nLength);
   DWORD_PTR GetData() const { return m_dwData; }
   void SetData(DWORD_PTR dwData) { m_dwData = dwData; }
 

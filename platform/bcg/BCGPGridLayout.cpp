@@ -50,7 +50,8 @@ void CBCGPGridCtrl::LayOut() {
   for (int c : info.GetDisplayOrder())
     if (info.GetColumnVisible(c)) totalW += info.GetColumnWidth(c);
   const int totalH = static_cast<int>(st.shown.size()) * m_nRowHeight;
-  const int headerH = m_bHeader ? OnGetHeaderRect(nullptr, full).Height() : 0;
+  const int headerH = (m_bHeader ? OnGetHeaderRect(nullptr, full).Height() : 0) +
+                      (m_bFilterBar ? OnGetFilterBarRect(nullptr, full).Height() : 0);
   const int availW = full.Width() - GetRowHeaderWidth();
   const int availH = full.Height() - headerH - m_nGridFooterHeight;
   bool needV = totalH > availH;
@@ -86,14 +87,21 @@ void CBCGPGridCtrl::LayOut() {
   }
   st.positionsDirty = true;
   st.inLayout = false;
+  RepositionFilterBar();
+  OnPosSizeChanged();
 }
+
+void CBCGPGridCtrl::OnPosSizeChanged() {}
 
 void CBCGPGridCtrl::LayOutStrips(const CRect& client) {
   const int rowHeaderW = GetRowHeaderWidth();
   const int listRight = std::max(client.left + rowHeaderW, client.right);
   m_rectHeader = m_bHeader ? OnGetHeaderRect(nullptr, client) : CRect(client.left + rowHeaderW, client.top, listRight,
                                                                        client.top);
-  const int listTop = m_bHeader ? m_rectHeader.bottom : client.top;
+  m_rectFilterBar = m_bFilterBar ? OnGetFilterBarRect(nullptr, client) : CRect();
+  // Never into the totals row.
+  if (m_rectFilterBar.bottom > client.bottom - m_nGridFooterHeight) m_rectFilterBar.SetRectEmpty();
+  const int listTop = !m_rectFilterBar.IsRectEmpty() ? m_rectFilterBar.bottom : m_bHeader ? m_rectHeader.bottom : client.top;
   const int listBottom = std::max(listTop, client.bottom - m_nGridFooterHeight);
   m_rectList.SetRect(client.left + rowHeaderW, listTop, listRight, listBottom);
   m_rectSelectAllArea = m_bRowHeader && m_bHeader
@@ -106,10 +114,12 @@ void CBCGPGridCtrl::LayOutStrips(const CRect& client) {
 
 void CBCGPGridCtrl::RebuildShownRows() {
   auto& st = *m_pState;
+  if (st.orderDirty) SortRows();
+  ++st.filterPass;
   st.shown.clear();
   st.shown.reserve(st.rows.size());
   for (CBCGPGridRow* row : st.rows) {
-    if (row->IsItemVisible()) {
+    if (row->IsItemVisible() && !IsRowFiltered(row)) {
       row->m_nVisibleIndex = static_cast<int>(st.shown.size());
       st.shown.push_back(row);
     } else {
@@ -314,7 +324,10 @@ void CBCGPGridCtrl::SetVertOffset(int nOffset) {
 void CBCGPGridCtrl::SetHorzOffset(int nOffset) {
   const auto& st = *m_pState;
   const int limit = st.canScrollH ? std::max(0, st.stripContentWidth - GetScrollPage(SB_HORZ)) : 0;
-  MoveOffset(SB_HORZ, m_nHorzScrollOffset, std::clamp(nOffset, 0, limit));
+  if (MoveOffset(SB_HORZ, m_nHorzScrollOffset, std::clamp(nOffset, 0, limit)) && !st.inLayout) {
+    RepositionFilterBar();
+    OnPosSizeChanged();
+  }
 }
 
 namespace {

@@ -58,6 +58,7 @@ void CBCGPGridCtrl::OnDraw(CDC* pDC) {
     if (columnsRight < m_rectList.right)
       OnFillBackground(pDC, CRect(columnsRight, m_rectList.top, m_rectList.right, rowsBottom));
   }
+  OnDrawFilterBar(pDC);
   OnDrawList(pDC);
   OnDrawSelectionBorder(pDC);
   OnDrawRowHeader(pDC);
@@ -223,10 +224,16 @@ void CBCGPGridCtrl::OnDrawHeader(CDC* pDC) {
   FillPastColumns(pDC, st, m_rectHeader, GetGridColor(GridColor::HeaderBack));
   CBCGPGridColumnsInfo& info = GetColumnsInfo();
   const int margin = std::max(2, static_cast<int>(std::lround(5 * m_dblScale)));
-  DrawColumnBand(*this, st, pDC, m_rectHeader.top, m_rectHeader.bottom, [&](int c, const CRect& cell) {
+  DrawColumnBand(*this, st, pDC, m_rectHeader.top, m_rectHeader.bottom, [&](int c, const CRect& column) {
+    const CRect cell = info.GetColumnHeaderCellRect(c, column);
+    if (cell.IsRectEmpty()) return;
     info.DrawColumn(pDC, c, cell, margin, 0, FALSE, FALSE, FALSE);
     if (c == st.pressedColumn && !st.headerDragging) pDC->PatBlt(cell.left, cell.top, cell.Width(), cell.Height(), DSTINVERT);
   });
+  pDC->SaveDC();
+  pDC->IntersectClipRect(&m_rectHeader);
+  info.OnDrawHeaderItems(pDC);
+  pDC->RestoreDC(-1);
   DrawLeftFreezeLine(pDC, st, m_rectList, m_rectHeader.top, m_rectHeader.bottom);
   DrawRightFreezeLine(pDC, st, m_rectList, m_rectHeader.top, m_rectHeader.bottom);
   // Where a dragged column would go.

@@ -1,7 +1,10 @@
 // Grid rows: their items, identity, state, drawing and hit testing.
 #include "BCGPGridRow.h"
 
+#include <algorithm>
+
 #include "Archive.h"
+#include "BCGPGridDraw_p.h"
 #include "BCGPGridCtrl.h"
 #include "BCGPGridItem.h"
 
@@ -66,6 +69,7 @@ void CBCGPGridRow::OnDrawItems(CDC* pDC, CRect rect) {
   CBCGPGridCtrl* grid = m_pWndList;
   if (!grid) return;
   const BOOL borders = grid->IsGridItemBorders();
+  const int checkColumn = m_bHasCheckBox ? grid->GetCheckBoxColumn() : -1;
   for (int c : grid->GetShownColumns()) {
     CBCGPGridItem* item = GetItem(c);
     if (!item) continue;
@@ -80,7 +84,17 @@ void CBCGPGridRow::OnDrawItems(CDC* pDC, CRect rect) {
       pDC->SaveDC();
       pDC->IntersectClipRect(&clip);
     }
-    item->OnDrawValue(pDC, cell);
+    if (c == checkColumn) {
+      // The check box before the value, which keeps the rest of the cell.
+      const CRect box = grid->GetRowCheckBoxRect(this);
+      CRect value = cell;
+      value.left = std::min<int>(value.right, box.right + 2);
+      pDC->FillSolidRect(cell.left, cell.top, value.left - cell.left, cell.Height(), grid->GetBkColor());
+      loom::bcg::DrawCheckBox(pDC, box, m_nCheck);
+      item->OnDrawValue(pDC, value);
+    } else {
+      item->OnDrawValue(pDC, cell);
+    }
     if (borders) item->OnDrawBorders(pDC, cell);
     const CRect button = item->GetButtonRect();
     if (!button.IsRectEmpty()) item->OnDrawButton(pDC, button);

@@ -44,6 +44,12 @@ class CBCGPGridRow : public CObject {
   void Enable(BOOL bEnable = TRUE);
   BOOL IsEnabled() const { return m_bEnabled; }
   BOOL IsSelected() const;
+  // The row's check box (with the grid's check boxes on): 0 clear, 1 checked.
+  void SetCheck(int nCheck) { m_nCheck = nCheck; }
+  int GetCheck() const { return m_nCheck; }
+  // Whether the row has a check box at all (rows can go without one).
+  void AllowCheckBox(BOOL bAllow = TRUE) { m_bHasCheckBox = bAllow; }
+  BOOL HasCheckBox() const { return m_bHasCheckBox; }
   // Whether the row is shown (rows that are not are left out of the layout).
   virtual BOOL IsItemVisible() const { return TRUE; }
   // The row on screen, in client coordinates (empty when scrolled away or hidden).
@@ -77,4 +83,6 @@ class CBCGPGridRow : public CObject {
   int m_nIdRow = -1;
   int m_nIndex = -1;
   BOOL m_bEnabled = TRUE;
+  int m_nCheck = 0;
+  BOOL m_bHasCheckBox = TRUE;
 };

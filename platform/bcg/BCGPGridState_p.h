@@ -5,11 +5,14 @@
 
 #include <QMetaObject>
 #include <QString>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "BCGPGridCtrl.h"
 #include "BCGPGridDraw_p.h"
+#include "BCGPGridFilterPopup.h"
 
 namespace loom::bcg {
 
@@ -84,6 +87,15 @@ struct GridState {
   int resizeStartWidth = 0;
 
   LabelCache labels;
+
+  // Rows must be sorted again before they are shown.
+  bool orderDirty = false;
+  unsigned filterPass = 1;  // counts the filtering passes (filter-bar marks are valid for one)
+  // Filter-bar edits by column (owned), and the columns that have none.
+  std::map<int, std::unique_ptr<CBCGPGridFilterEdit>> filterEdits;
+  std::set<int> noFilterBarColumns;
+  bool settingFilterText = false;
+  CBCGPGridFilterPopupMenu* filterPopup = nullptr;  // the open value filter pop-up; it deletes itself
 
   // Cut-text tooltip.
   QString tipText;

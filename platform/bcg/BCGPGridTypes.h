@@ -114,8 +114,13 @@ inline constexpr DWORD BCGP_GRID_HEADER_HIDE_ITEMS = 0x2;  // columns can be hid
 inline constexpr DWORD BCGP_GRID_HEADER_SORT = 0x4;
 inline constexpr DWORD BCGP_GRID_HEADER_SELECT = 0x8;      // a click selects the column
 
+// Where a header click landed (OnHeaderClick).
+inline constexpr int BCGP_GRID_HEADER_AREA_CAPTION = 1;
+inline constexpr int BCGP_GRID_HEADER_AREA_MENU_BUTTON = 2;
+inline constexpr int BCGP_GRID_HEADER_AREA_CHECKBOX = 3;
+
 // Where a click landed in a row.
-enum class GridClickArea { None, Value, RowHeader, Button };
+enum class GridClickArea { None, Value, RowHeader, Button, CheckBox };
 
 // The grid's colours; -1 (kDefaultColor) in a field keeps the theme's colour.
 inline constexpr COLORREF kDefaultColor = static_cast<COLORREF>(-1);
