@@ -8,13 +8,14 @@ set(app_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/LoginComboBox.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/Heartbeat.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/LoomdeskApp.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/LoomdeskDocTemplate.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/MainFrm.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/SessionLogin.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/SwitchAppInfo.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/SysSetData.cpp
 )
 loom_library(loom_app SOURCES ${app_sources}
-  PUBLIC_LIBS loom_controls loom_classdb loom_https loom_ui loom_common loom_win loom_afx
+  PUBLIC_LIBS loom_nav loom_controls loom_classdb loom_https loom_ui loom_common loom_win loom_afx
   PRIVATE_LIBS loom_classdata OpenSSL::Crypto PkgConfig::RAPIDJSON PkgConfig::TINYXML glog::glog)
 target_compile_definitions(loom_app PRIVATE LOOMDESK_BUILD_VERSION="${PROJECT_VERSION}.0"
   LOOMDESK_DEFAULT_DATA_ROOT="${CMAKE_BINARY_DIR}/data")

@@ -2,7 +2,7 @@
 
 #include <glog/logging.h>
 
-#include "MainWnd.h"
+#include "FrameWnd.h"
 #include "NavigationContext.h"
 #include "NavigationEntry.h"
 #include "TabDialog.h"
@@ -86,6 +86,19 @@ void CLoomdeskView::OpenFunctionTab(int nFunctionId, void* pExtra) {
   } else {
     LOG(INFO) << "recent menu entries not kept yet: " << title;
   }
+}
+
+int CLoomdeskView::GetTabCount() const { return m_wndTabs.GetSafeHwnd() ? m_wndTabs.GetTabsNum() : 0; }
+
+CWnd* CLoomdeskView::GetTabPage(int index) const {
+  CWnd* page = m_wndTabs.GetTabWnd(index);
+  return page && page->GetSafeHwnd() ? page : nullptr;
+}
+
+CString CLoomdeskView::GetTabLabel(int index) const {
+  CString label;
+  m_wndTabs.GetTabLabel(index, label);
+  return label;
 }
 
 void CLoomdeskView::CloseTabs(int nMode) {

@@ -6,18 +6,13 @@
 #include <functional>
 
 #include "BCGPTabViewEx.h"
+#include "FrameInterfaces.h"
 #include "FunctionPageCache.h"
-
-// From the main frame: open or activate the page of a function id (wParam)
-// with its extra parameter (lParam). Sent.
-inline constexpr UINT UM_VIEW_OPEN_TAB = 0x1416;
-// From the main frame: a key press (virtual-key code in wParam) for the active page.
-inline constexpr UINT UM_PAGE_NOTIFY = 0x141C;
 
 inline constexpr UINT IDD_HOME_PAGE = 313;
 inline constexpr int kLiteModeFirstFunction = 41;
 
-class CLoomdeskView : public CBCGPTabViewEx {
+class CLoomdeskView : public CBCGPTabViewEx, public IFrameView {
   DECLARE_DYNCREATE(CLoomdeskView)
 
  public:
@@ -33,6 +28,11 @@ class CLoomdeskView : public CBCGPTabViewEx {
   void CloseTabs(int nMode);
 
   FunctionPageCache& GetPageCache() { return m_pageCache; }
+
+  // IFrameView
+  int GetTabCount() const override;
+  CWnd* GetTabPage(int index) const override;
+  CString GetTabLabel(int index) const override;
   CTabDialog* GetHomePage() const { return m_pHomePage; }
 
  protected:

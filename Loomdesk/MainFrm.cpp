@@ -15,8 +15,10 @@
 #include "IdleTime.h"
 #include "IniFile.h"
 #include "LoomdeskApp.h"
+#include "NavigationEntry.h"
 #include "Process.h"
 #include "SessionLogin.h"
+#include "WizardsDlg.h"
 #include "VisualTheme.h"
 
 IMPLEMENT_DYNAMIC(CMainFrame, CBCGPFrameWnd)
@@ -68,6 +70,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CBCGPFrameWnd)
   ON_MESSAGE(UM_TIP_CLICKED, &CMainFrame::OnTipClicked)
   ON_WM_CREATE()
   ON_MESSAGE(UM_OPEN_FUNCTION, &CMainFrame::OnOpenFunction)
+  ON_MESSAGE(UM_OPEN_FUNCTION_CHECKED, &CMainFrame::OnOpenFunctionChecked)
   ON_WM_CLOSE()
   ON_WM_DESTROY()
   ON_UPDATE_COMMAND_UI(1254, &CMainFrame::OnUpdateStatusPane)
@@ -437,6 +440,11 @@ LRESULT CMainFrame::OnOpenFunction(WPARAM wParam, LPARAM lParam) {
   CWnd* view = GetActiveView();
   if (!view || !view->m_hWnd) return 0;
   view->SendMessage(UM_VIEW_OPEN_TAB, wParam, lParam);
+  return 0;
+}
+
+LRESULT CMainFrame::OnOpenFunctionChecked(WPARAM wParam, LPARAM) {
+  OpenNavigationEntry(GetAppNavigationList(), static_cast<int>(wParam), this, GetActiveView());
   return 0;
 }
 

@@ -9,23 +9,18 @@
 #include <vector>
 
 #include "Controls.h"
+#include "FrameInterfaces.h"
 #include "FrameWnd.h"
 #include "MyStatusBar.h"
 
-// Messages the frame takes.
-inline constexpr UINT UM_OPEN_FUNCTION = WM_USER + 2;
-inline constexpr UINT UM_OPEN_FUNCTION_CHECKED = WM_USER + 3;
-inline constexpr UINT UM_VIEW_OPEN_TAB = 0x1416;
-inline constexpr UINT UM_PAGE_NOTIFY = 0x141C;
+// Messages the frame takes (the navigation ones in FrameInterfaces.h).
 inline constexpr UINT UM_SESSION_EXPIRED = 0x151D;
 inline constexpr UINT UM_RESTART_PROGRAM = 0x1457;
-inline constexpr UINT UM_SHOW_WARNING = 0x1495;
 inline constexpr UINT UM_END_WAIT_BOX = 0x1447;
 inline constexpr UINT UM_CHILD_CLOSED_PICTURE = 0x147A;
 inline constexpr UINT UM_CHILD_CLOSED_MATERIAL = 0x151A;
 inline constexpr UINT UM_CHILD_CLOSED_FZD = 0x1529;
 inline constexpr UINT UM_CHILD_CLOSED_SF_SUM = 0x1526;
-inline constexpr UINT UM_REFRESH_NAVIGATION = 0x1485;
 inline constexpr UINT UM_PAGE_HAS_UNSAVED = 0x1488;
 inline constexpr UINT UM_PAGE_SAVE = 0x1489;
 inline constexpr UINT UM_FIELD_SETTINGS_CHANGED = 0x148E;
@@ -64,23 +59,6 @@ struct CFrameUser {
   CString strFactoryCode;     // cUCode
   CString strDuty;            // cUserDuty
   CString strPasswordBase64;  // cPassword as sent at login
-};
-
-// What the frame asks of the view that fills it (the tab view).
-class IFrameView {
- public:
-  virtual ~IFrameView() = default;
-  virtual int GetTabCount() const = 0;
-  // The page window of a tab (null when it has none) and its label.
-  virtual CWnd* GetTabPage(int index) const = 0;
-  virtual CString GetTabLabel(int index) const = 0;
-};
-
-// What the frame asks of the navigation pane's content (the drawer).
-class INavigationPane {
- public:
-  virtual ~INavigationPane() = default;
-  virtual void RefreshDrawer() = 0;
 };
 
 class CMainFrame : public CBCGPFrameWnd {
@@ -158,6 +136,7 @@ class CMainFrame : public CBCGPFrameWnd {
   afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
   afx_msg LRESULT OnToolbarReset(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnOpenFunction(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnOpenFunctionChecked(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT ForwardPageNotify(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSessionExpired(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnRestartProgram(WPARAM wParam, LPARAM lParam);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "CString.h"
-#include "WinTypes.h"
+#include "FrameInterfaces.h"
 
 class CDBNavigationInfoList;
 class CWnd;
@@ -44,8 +44,6 @@ bool NavHasPermission(int nFeatureId);
 // when no page entry names the id.
 bool IsFunctionPermitted(int nFunctionId);
 
-inline constexpr UINT UM_OPEN_FUNCTION_CHECKED = WM_USER + 3;
-inline constexpr UINT UM_SHOW_WARNING = 0x1495;
 inline constexpr WPARAM kWarningNoPermission = 1;
 inline constexpr LPARAM kWarningLevel = 255;
 

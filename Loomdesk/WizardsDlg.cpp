@@ -7,7 +7,7 @@
 #include "NavigationEntry.h"
 
 IMPLEMENT_DYNAMIC(CWizardsDlg, CDialogExMid)
-IMPLEMENT_DYNAMIC(CWizardsPane, CWnd)
+IMPLEMENT_DYNAMIC(CWizardsPane, CBCGPDockingControlBar)
 
 namespace {
 
@@ -132,23 +132,24 @@ void CWizardsDlg::OnSize(UINT nType, int cx, int cy) {
 
 // ---- pane ---------------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CWizardsPane, CWnd)
+BEGIN_MESSAGE_MAP(CWizardsPane, CBCGPDockingControlBar)
 ON_WM_CREATE()
-ON_WM_SIZE()
 ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
 int CWizardsPane::OnCreate(LPCREATESTRUCT lpCreateStruct) {
-  if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
+  if (CBCGPDockingControlBar::OnCreate(lpCreateStruct) == -1) return -1;
   if (!m_dlg.Create(IDD_WIZARDS, this, GetParent())) return -1;
+  AdjustLayout();
   m_dlg.ShowWindow(SW_SHOW);
   return 0;
 }
 
-void CWizardsPane::OnSize(UINT nType, int cx, int cy) {
-  CWnd::OnSize(nType, cx, cy);
+void CWizardsPane::AdjustLayout() {
   if (!m_dlg.GetSafeHwnd()) return;
-  m_dlg.SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const CRect content = GetContentRect();
+  m_dlg.SetWindowPos(nullptr, content.left, content.top, content.Width(), content.Height(),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
   m_dlg.ShowWindow(SW_SHOW);
 }
 

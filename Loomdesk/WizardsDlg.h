@@ -5,6 +5,8 @@
 
 #include "DialogExMid.h"
 #include "DrawerListCtrl.h"
+#include "FrameInterfaces.h"
+#include "FrameWnd.h"
 
 class CDBNavigationInfoList;
 
@@ -12,8 +14,6 @@ inline constexpr UINT IDD_WIZARDS = 310;
 inline constexpr UINT IDC_DRAWER_LIST = 1001;
 inline constexpr UINT kDrawerGroupCtrlId = 4999;
 inline constexpr UINT kDrawerSimpleGroupCtrlId = 5000;
-// End of main-frame creation and navigation settings -> main frame: refill the drawer.
-inline constexpr UINT UM_REFRESH_NAVIGATION = 0x1485;
 
 // The application's navigation list (the drawer and the main frame share it).
 CDBNavigationInfoList& GetAppNavigationList();
@@ -43,19 +43,20 @@ class CWizardsDlg : public CDialogExMid {
   CWnd* m_pOwnerWnd = nullptr;  // not owned
 };
 
-// The pane at the side of the main frame that holds the drawer dialog.
-class CWizardsPane : public CWnd {
+// The docking pane at the side of the main frame that holds the drawer dialog.
+class CWizardsPane : public CBCGPDockingControlBar, public INavigationPane {
   DECLARE_DYNAMIC(CWizardsPane)
 
  public:
-  void RefreshDrawer();
+  void RefreshDrawer() override;
   CWizardsDlg& GetDialog() { return m_dlg; }
 
  protected:
   DECLARE_MESSAGE_MAP()
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+  // The dialog fills the pane below its caption.
+  void AdjustLayout() override;
 
  private:
   CWizardsDlg m_dlg;

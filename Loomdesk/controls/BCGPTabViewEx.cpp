@@ -1,7 +1,7 @@
 #include "BCGPTabViewEx.h"
 
 #include "Dialog.h"
-#include "MainWnd.h"
+#include "FrameWnd.h"
 
 IMPLEMENT_DYNCREATE(CBCGPTabViewEx, CView)
 

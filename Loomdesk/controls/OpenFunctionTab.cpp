@@ -2,7 +2,7 @@
 
 #include <glog/logging.h>
 
-#include "MainWnd.h"
+#include "FrameWnd.h"
 #include "Wnd.h"
 
 void OpenFunctionTab(WPARAM nFunctionId, LPARAM extra) {

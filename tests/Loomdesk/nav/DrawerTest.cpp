@@ -8,7 +8,7 @@
 #include "FunctionPageCache.h"
 #include "LoomdeskView.h"
 #include "LoomserveSession.h"
-#include "MainWnd.h"
+#include "FrameWnd.h"
 #include "NavTestSupport.h"
 #include "NavigationContext.h"
 #include "NavigationEntry.h"
@@ -84,7 +84,7 @@ class DrawerTest : public ::testing::Test {
     ASSERT_TRUE(m_view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(230, 0, 1000, 640), &m_frame, 0xE900));
     m_view->OnInitialUpdate();
     m_frame.m_pView = m_view.get();
-    ASSERT_TRUE(m_pane.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 230, 640), &m_frame, 0xE901));
+    ASSERT_TRUE(m_pane.Create(u"导航栏", &m_frame, CRect(0, 0, 230, 640), TRUE, 0xE901, WS_CHILD | WS_VISIBLE));
     m_frame.ShowWindow(SW_SHOW);
     Pump();
   }
@@ -148,7 +148,7 @@ TEST_F(DrawerTest, GroupsComeFromTheServiceInDrawerOrderFilteredByRights) {
     CDrawerHost frame;
     ASSERT_TRUE(frame.CreateHost(240, 640));
     CWizardsPane pane;
-    ASSERT_TRUE(pane.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 230, 640), &frame, 0xE901));
+    ASSERT_TRUE(pane.Create(u"导航栏", &frame, CRect(0, 0, 230, 640), TRUE, 0xE901, WS_CHILD | WS_VISIBLE));
     frame.ShowWindow(SW_SHOW);
     Pump();
     CDrawerListCtrl& drawer = pane.GetDialog().GetDrawer();
@@ -183,7 +183,7 @@ TEST_F(DrawerTest, SimplifiedAndLiteDrawersHaveOneGroup) {
     CDrawerHost frame;
     ASSERT_TRUE(frame.CreateHost(240, 640));
     CWizardsPane pane;
-    ASSERT_TRUE(pane.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 230, 640), &frame, 0xE901));
+    ASSERT_TRUE(pane.Create(u"导航栏", &frame, CRect(0, 0, 230, 640), TRUE, 0xE901, WS_CHILD | WS_VISIBLE));
     CDrawerListCtrl& drawer = pane.GetDialog().GetDrawer();
     ASSERT_EQ(drawer.GetGroupCount(), 1);
     CString text;

@@ -6,7 +6,7 @@
 #include "CloseMFCTabCtrl.h"
 #include "FunctionPageCache.h"
 #include "LoomdeskView.h"
-#include "MainWnd.h"
+#include "FrameWnd.h"
 #include "NavigationContext.h"
 #include "NavigationEntry.h"
 #include "NavTestSupport.h"
@@ -43,7 +43,9 @@ class TabViewTest : public ::testing::Test {
   }
   // A host frame with the view filling it, after the first update.
   std::unique_ptr<CLoomdeskView> MakeView(CHostFrame& frame) {
-    EXPECT_TRUE(frame.CreateHost(800, 500));
+    if (!frame.GetSafeHwnd()) {
+      EXPECT_TRUE(frame.CreateHost(800, 500));
+    }
     auto view = std::make_unique<CLoomdeskView>();
     view->SetParentFrame(&frame);
     EXPECT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 800, 500), &frame, 0xE900));
@@ -262,6 +264,7 @@ TEST_F(TabViewTest, EachOpeningIsRememberedAndTheUserIsShown) {
   GetNavigationContext().userLabel = [] { return CString(u"用户：admin（管理员）"); };
   GetNavigationContext().setUserPane = [&](const CString& text) { pane = text; };
   CHostFrame frame;
+  ASSERT_TRUE(frame.CreateHost(800, 500));
   AfxSetMainWnd(&frame);
   auto view = MakeView(frame);
   EXPECT_EQ(pane, CString(u"用户：admin（管理员）"));
