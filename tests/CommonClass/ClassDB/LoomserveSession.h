@@ -42,4 +42,17 @@ class LoomserveSession {
   std::unique_ptr<loomserve::testing::LoomserveProcess> server_;
 };
 
+// A test suite sharing one service; each test starts logged in.
+class LoomserveSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { s_session = new LoomserveSession; }
+  static void TearDownTestSuite() {
+    delete s_session;
+    s_session = nullptr;
+  }
+  void SetUp() override { ASSERT_TRUE(s_session->Connect()); }
+
+  inline static LoomserveSession* s_session = nullptr;
+};
+
 }  // namespace classdbtest

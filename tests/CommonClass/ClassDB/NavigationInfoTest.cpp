@@ -51,17 +51,7 @@ TEST(NavigationInfoTest, ReadsTheServiceFieldsAndWritesThemBack) {
                     u"\"nFeatureID\":4,\"nOwnFeatureID\":10002,\"orderNum\":19,\"perms\":\"p\"}]"));
 }
 
-class NavigationServiceTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { s_session = new classdbtest::LoomserveSession; }
-  static void TearDownTestSuite() {
-    delete s_session;
-    s_session = nullptr;
-  }
-  void SetUp() override { ASSERT_TRUE(s_session->Connect()); }
-  static classdbtest::LoomserveSession* s_session;
-};
-classdbtest::LoomserveSession* NavigationServiceTest::s_session = nullptr;
+using NavigationServiceTest = classdbtest::LoomserveSuite;
 
 TEST_F(NavigationServiceTest, TheSeededNavigationComesInItsOrder) {
   CDBNavigationInfoList list;

@@ -1,15 +1,11 @@
 // The navigation drawer against loomserve: groups and items from the
 // service's navigation records filtered by the user's rights and the
 // simplified switch, the accordion, and what a click opens.
-#include <QTest>
-#include <QTreeWidget>
-
 #include "DBNavigationInfo.h"
 #include "FunctionPageCache.h"
 #include "LoomdeskView.h"
-#include "LoomserveSession.h"
 #include "FrameWnd.h"
-#include "NavTestSupport.h"
+#include "NavServiceTest.h"
 #include "NavigationContext.h"
 #include "NavigationEntry.h"
 #include "PageJumpParams.h"
@@ -49,32 +45,19 @@ class CParamPage : public CTestPage {
   std::vector<void*> m_raw;
 };
 
-class DrawerTest : public ::testing::Test {
+class DrawerTest : public NavServiceTest {
  protected:
-  static void SetUpTestSuite() { s_session = new classdbtest::LoomserveSession; }
-  static void TearDownTestSuite() {
-    delete s_session;
-    s_session = nullptr;
-  }
   void SetUp() override {
-    loom::ui::testing::TestApplication();
-    RegisterTestTemplate();
-    ASSERT_TRUE(s_session->Connect());
+    NavServiceTest::SetUp();
     GetNavigationContext() = NavigationContext{};
     GetNavigationContext().hasPermission = [this](int feature) {
       return std::find(m_forbidden.begin(), m_forbidden.end(), feature) == m_forbidden.end();
     };
-    for (const char16_t* name : {u"CDlgDuiZhangMgn", u"CDlgTabBarCodeMgn", u"CDlgStaffMgnTab"}) {
-      RegisterFunctionPageClass(CString(name), [](int) -> CTabDialog* { return new CParamPage; });
-    }
+    UseTestPages<CParamPage>({u"CDlgDuiZhangMgn", u"CDlgTabBarCodeMgn", u"CDlgStaffMgnTab"});
   }
   void TearDown() override {
-    for (const char16_t* name : {u"CDlgDuiZhangMgn", u"CDlgTabBarCodeMgn", u"CDlgStaffMgnTab"}) {
-      RegisterFunctionPageClass(CString(name), {});
-    }
     GetNavigationContext() = NavigationContext{};
-    AfxSetMainWnd(nullptr);
-    Pump();
+    NavServiceTest::TearDown();
   }
   // The frame with the drawer pane at its left and the view beside it.
   void Build() {
@@ -89,48 +72,24 @@ class DrawerTest : public ::testing::Test {
     Pump();
   }
   CDrawerListCtrl& Drawer() { return m_pane.GetDialog().GetDrawer(); }
-  std::vector<CString> Groups() {
-    std::vector<CString> names;
-    for (int i = 0; i < Drawer().GetGroupCount(); ++i) {
-      CString text;
-      Drawer().GetButton(i)->GetWindowText(text);
-      names.push_back(text);
-    }
-    return names;
-  }
-  std::vector<CString> Items() {
-    std::vector<CString> names;
-    for (int i = 0; i < Drawer().GetInnerList().GetItemCount(); ++i) names.push_back(Drawer().GetInnerList().GetItemText(i, 0));
-    return names;
-  }
+  std::vector<CString> Groups() { return GroupNames(Drawer()); }
+  std::vector<CString> Items() { return ItemNames(Drawer()); }
   int IndexOf(const CString& group) {
     const auto names = Groups();
     return static_cast<int>(std::find(names.begin(), names.end(), group) - names.begin());
   }
-  // A user's click on the item with that text in the expanded group; false when it is not listed.
-  bool ClickItem(const CString& text) {
-    auto* list = qobject_cast<QTreeWidget*>(Drawer().GetInnerList().GetWidget());
-    const auto names = Items();
-    const auto at = std::find(names.begin(), names.end(), text);
-    if (!list || at == names.end()) return false;
-    QTreeWidgetItem* item = list->topLevelItem(static_cast<int>(at - names.begin()));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-    Pump(150);  // the 50 ms timer
-    return true;
-  }
+  bool ClickItem(const CString& text) { return NavServiceTest::ClickItem(Drawer(), text); }
   void ClickGroup(int index) {
     QWidget* button = Drawer().GetButton(index)->GetWidget();
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     Pump();
   }
 
-  static classdbtest::LoomserveSession* s_session;
   std::vector<int> m_forbidden;
   CDrawerHost m_frame;
   std::unique_ptr<CLoomdeskView> m_view;
   CWizardsPane m_pane;
 };
-classdbtest::LoomserveSession* DrawerTest::s_session = nullptr;
 
 TEST_F(DrawerTest, GroupsComeFromTheServiceInDrawerOrderFilteredByRights) {
   const struct {
@@ -152,17 +111,9 @@ TEST_F(DrawerTest, GroupsComeFromTheServiceInDrawerOrderFilteredByRights) {
     frame.ShowWindow(SW_SHOW);
     Pump();
     CDrawerListCtrl& drawer = pane.GetDialog().GetDrawer();
-    std::vector<CString> groups;
-    for (int i = 0; i < drawer.GetGroupCount(); ++i) {
-      CString text;
-      drawer.GetButton(i)->GetWindowText(text);
-      groups.push_back(text);
-    }
-    EXPECT_EQ(groups, c.groups);
+    EXPECT_EQ(GroupNames(drawer), c.groups);
     EXPECT_EQ(drawer.GetExpandedGroup(), 0);
-    std::vector<CString> items;
-    for (int i = 0; i < drawer.GetInnerList().GetItemCount(); ++i) items.push_back(drawer.GetInnerList().GetItemText(i, 0));
-    EXPECT_EQ(items, (std::vector<CString>{u"加工单查询", u"新建加工单", u"物料准备", u"生产进度图表", u"订单详情生产进度"}));
+    EXPECT_EQ(ItemNames(drawer), (std::vector<CString>{u"加工单查询", u"新建加工单", u"物料准备", u"生产进度图表", u"订单详情生产进度"}));
     if (!c.forbidden.empty()) {
       loom::ui::testing::SaveScreenshot(frame, "nav_drawer_without_finance");
     }
@@ -185,15 +136,10 @@ TEST_F(DrawerTest, SimplifiedAndLiteDrawersHaveOneGroup) {
     CWizardsPane pane;
     ASSERT_TRUE(pane.Create(u"导航栏", &frame, CRect(0, 0, 230, 640), TRUE, 0xE901, WS_CHILD | WS_VISIBLE));
     CDrawerListCtrl& drawer = pane.GetDialog().GetDrawer();
-    ASSERT_EQ(drawer.GetGroupCount(), 1);
-    CString text;
-    drawer.GetButton(0)->GetWindowText(text);
-    EXPECT_EQ(text, CString(u"常用功能"));
-    EXPECT_EQ(static_cast<size_t>(drawer.GetInnerList().GetItemCount()), c.items);
+    EXPECT_EQ(GroupNames(drawer), (std::vector<CString>{u"常用功能"}));
+    EXPECT_EQ(ItemNames(drawer).size(), c.items);
     if (c.lite) {
-      std::vector<CString> items;
-      for (int i = 0; i < drawer.GetInnerList().GetItemCount(); ++i) items.push_back(drawer.GetInnerList().GetItemText(i, 0));
-      EXPECT_EQ(items, (std::vector<CString>{u"加工单查询", u"生产进度图表", u"订单详情生产进度", u"工序待产表"}));
+      EXPECT_EQ(ItemNames(drawer), (std::vector<CString>{u"加工单查询", u"生产进度图表", u"订单详情生产进度", u"工序待产表"}));
     }
   }
 }
