@@ -73,6 +73,22 @@ CDBMenusInfo* CDBMenusInfoList::FindByName(const CString& strName) const {
   return nullptr;
 }
 
+void CDBMenusInfoList::RememberRecent(const CDBMenusInfoList& menus, CString strName) {
+  strName.Remove(u'.');
+  const CDBMenusInfo* item = menus.FindByName(strName);
+  if (!item) return;
+  int index = 0;
+  for (POSITION pos = GetHeadPosition(); pos; ++index) {
+    const auto* recent = dynamic_cast<const CDBMenusInfo*>(GetNext(pos));
+    if (recent && recent->m_strItemName == strName) {
+      ObListDeleteAt(index);
+      break;
+    }
+  }
+  AddCopy(*item);
+  if (GetCount() > kMaxRecent) ObListDeleteAt(0);
+}
+
 void CDBMenusInfoList::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     ArchiveWriteTagObject(ar, kTagMenuList, this);

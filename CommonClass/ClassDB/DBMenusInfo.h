@@ -46,6 +46,11 @@ class CDBMenusInfoList : public CDataListMid {
   void Serialize(CArchive& ar) override;
   // The first item with that name, or null.
   CDBMenusInfo* FindByName(const CString& strName) const;
+  // As a list of recently chosen items: the item of `menus` named so (dots
+  // removed from the name) moves to the end, copied; the oldest goes when
+  // more than kMaxRecent remain. Nothing when `menus` has no such item.
+  void RememberRecent(const CDBMenusInfoList& menus, CString strName);
+  static constexpr int kMaxRecent = 8;
 
   int m_nSelected = 0;
   void* m_pOwner = nullptr;  // not owned; free for the list's user

@@ -138,4 +138,28 @@ TEST(MenusInfoTest, CopyTakesEveryMember) {
   EXPECT_EQ(list.FindByName(u"没有"), nullptr);
 }
 
+TEST(MenusInfoTest, RecentItemsKeepTheLastEightChosen) {
+  CDBMenusInfoList menus;
+  for (int i = 1; i <= 10; ++i) {
+    CString name;
+    name.Format(u"功能%d", i);
+    AddItem(menus, i, name);
+  }
+  CDBMenusInfoList recent;
+  for (int i = 1; i <= 9; ++i) {
+    CString name;
+    name.Format(u"功能%d", i);
+    recent.RememberRecent(menus, name);
+  }
+  recent.RememberRecent(menus, u"功能.3");  // already there: moves to the end; dots do not count
+  recent.RememberRecent(menus, u"没有的功能");  // not a menu item: nothing changes
+  std::vector<int> ids;
+  for (const auto& [id, name] : Items(recent)) ids.push_back(id);
+  EXPECT_EQ(ids, (std::vector<int>{2, 4, 5, 6, 7, 8, 9, 3}));
+
+  CDBMenusInfoList noMenus, unchanged;
+  unchanged.RememberRecent(noMenus, u"功能1");
+  EXPECT_TRUE(unchanged.IsEmpty());
+}
+
 }  // namespace
