@@ -503,6 +503,9 @@ class CBCGPGridCtrl : public CWnd {
   virtual void OnDrawLineNumber(CDC* pDC, CBCGPGridRow* pRow, CRect rect, BOOL bSelected, BOOL bPressed);
   virtual void OnDrawSelectAllArea(CDC* pDC);
   virtual void OnDrawSelectionBorder(CDC* pDC);
+  // The marker line where dragged rows would go, and the frame around the dragged row.
+  virtual void OnDrawDragMarker(CDC* pDC);
+  virtual void OnDrawDragFrame(CDC* pDC);
   virtual void OnDrawGridFooter(CDC* pDC);
   virtual void OnDrawFooterCells(CDC* pDC);
   virtual void OnDrawFooterCaption(CDC* pDC);
@@ -526,6 +529,12 @@ class CBCGPGridCtrl : public CWnd {
   virtual BOOL DragColumn(CPoint pt);
   virtual BOOL StopDragColumn(CPoint pt, BOOL bDelete);
   BOOL IsColumnDragging() const;
+  // The floating caption of a dragged column: a program's window (created at
+  // the screen rectangle; it deletes itself when destroyed), or null for the grid's own.
+  virtual CWnd* OnCreateHeaderDragWnd(int nColumn, const CRect& screenRect) {
+    (void)nColumn, (void)screenRect;
+    return nullptr;
+  }
   int GetDraggedColumn() const;
   // Shows the full text of a cut cell or footer cell under the point, or hides the tip.
   void TrackToolTip(CPoint pt);
@@ -659,7 +668,7 @@ class CBCGPGridCtrl : public CWnd {
   void RebuildShownRows();
   void SortRows();
   bool RangeCells(const CBCGPGridRange& range, std::vector<CBCGPGridItem*>& cells) const;
-  void DrawDragMarkers(CDC* pDC);
+
   void LayOutColumns();
   void UpdateScrollBars();
   void PositionItems();

@@ -75,8 +75,10 @@ class CBCGPGridFilterEdit : public CEdit {
   // Search mode: the prompt is shown while the edit is empty.
   void EnableSearchMode(BOOL bEnable, LPCTSTR lpszPrompt);
   CString GetPrompt() const { return m_strPrompt; }
-  // The button was clicked while the edit held text: empties it.
-  virtual void OnClickClearButton();
+  BOOL IsSearchMode() const { return m_bSearchMode; }
+  // The search/clear button was clicked: an edit holding text is emptied
+  // (the rows come back) and the grid hears of it (OnFilterBarClearButton).
+  virtual void OnBrowse();
 
   // Shows the button's face for the current text (the grid calls it on every change).
   void UpdateButton();
