@@ -76,9 +76,9 @@ class CBCGPGridFilterEdit : public CEdit {
   void EnableSearchMode(BOOL bEnable, LPCTSTR lpszPrompt);
   CString GetPrompt() const { return m_strPrompt; }
   BOOL IsSearchMode() const { return m_bSearchMode; }
-  // The search/clear button was clicked: an edit holding text is emptied
-  // (the rows come back) and the grid hears of it (OnFilterBarClearButton).
-  virtual void OnBrowse();
+  // The button was clicked while the edit held text: empties it (the rows
+  // come back) and tells the grid (OnFilterBarClearButton).
+  virtual void OnClickClearButton();
 
   // Shows the button's face for the current text (the grid calls it on every change).
   void UpdateButton();

@@ -95,7 +95,9 @@ BOOL CBCGPGridFilterEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentW
   if (auto* line = qobject_cast<QLineEdit*>(GetWidget())) {
     QAction* action = line->addAction(ButtonFace(false, m_bDrawButtonImage), QLineEdit::TrailingPosition);
     m_pButton = action;
-    QObject::connect(action, &QAction::triggered, line, [this] { OnBrowse(); });
+    QObject::connect(action, &QAction::triggered, line, [this] {
+      if (GetWindowTextLength() > 0) OnClickClearButton();
+    });
   }
   if (m_bSearchMode) SetCueBanner(m_strPrompt, TRUE);
   return TRUE;
@@ -112,8 +114,7 @@ void CBCGPGridFilterEdit::UpdateButton() {
     action->setIcon(ButtonFace(GetWindowTextLength() > 0, m_bDrawButtonImage));
 }
 
-void CBCGPGridFilterEdit::OnBrowse() {
-  if (GetWindowTextLength() == 0) return;
+void CBCGPGridFilterEdit::OnClickClearButton() {
   SetWindowText(u"");  // the change reaches the grid as typing would
   if (m_pGrid) m_pGrid->OnFilterBarClearButton(m_nColumn);
 }

@@ -123,7 +123,7 @@ TEST_F(GridFilterTest, EditsSitUnderTheirColumnsWithThePromptAndReportTyping) {
   EXPECT_EQ(grid->GetFilterBarFocusedColumn(), 1);
   EXPECT_EQ(Shown(), CString(u"M-200"));
   // Its clear button empties it, and every row comes back.
-  edit->OnBrowse();
+  edit->OnClickClearButton();
   Pump();
   EXPECT_EQ(grid->GetFilterBarText(1), CString());
   EXPECT_EQ(grid->GetRowCount(TRUE), 6);
