@@ -224,7 +224,8 @@ TEST_F(GridFilterTest, SortingOrdersRowsByValueAndKeepsTheirIds) {
   const Case cases[] = {
       {"numbers ascending", 2, TRUE, u"X-1,K-101,M-200,m-201,K-100,K-1000"},
       {"numbers descending, ties by id", 2, FALSE, u"K-1000,K-100,M-200,m-201,K-101,X-1"},
-      {"texts ascending", 0, TRUE, u"K-100,K-1000,K-101,M-200,X-1,m-201"},
+      {"texts ascending, case aside", 0, TRUE, u"K-100,K-1000,K-101,M-200,m-201,X-1"},
+      {"texts descending", 1, FALSE, u"K-101,K-100,m-201,K-1000,M-200,X-1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
