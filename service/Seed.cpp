@@ -57,6 +57,11 @@ std::string SeedIfNew(Service& service)
     const auto& adminDoc = Member(seed, "admin");
     CreateFactory(service, *lease, factory, factoryDoc, adminDoc, password);
 
+    // Staff without a password of their own: they are listed and assigned work, not logged in.
+    if (auto staff = seed.FindMember("staff"); staff != seed.MemberEnd() && staff->value.IsArray()) {
+        RecordStore users(*lease, NeedFamily(service, "user"), factory);
+        for (const auto& member : staff->value.GetArray()) StoreRecord(users, member, factory, 0);
+    }
     RecordStore roles(*lease, NeedFamily(service, "role"), factory);
     for (const auto& role : Member(seed, "roles").GetArray()) StoreRecord(roles, role, factory, 0);
     RecordStore navigation(*lease, NeedFamily(service, "navigation"), factory);

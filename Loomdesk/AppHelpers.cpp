@@ -1,0 +1,222 @@
+#include "AppHelpers.h"
+
+#include <glog/logging.h>
+
+#include <cmath>
+#include <memory>
+
+#include "DlgDesktop.h"
+#include "DlgLoading.h"
+#include "DlgMessageBox.h"
+#include "FrameWnd.h"
+#include "IniFile.h"
+#include "LoomdeskApp.h"
+#include "UiHooks.h"
+#include "WinMessages.h"
+
+namespace {
+
+// Runs fn on the UI thread and waits for it (at once on the UI thread).
+void OnUiThread(const std::function<void()>& fn) {
+  if (loom::win::IsUiThread()) {
+    fn();
+  } else if (!loom::win::CallOnUiThread(fn)) {
+    LOG(ERROR) << "the UI thread did not take a message box, tip or loading dialog";
+  }
+}
+
+// The application's loading dialog and whether it is wanted on screen.
+struct LoadingState {
+  std::unique_ptr<CDlgLoading> dialog;
+  bool wanted = false;
+};
+LoadingState& Loading() {
+  static LoadingState state;
+  return state;
+}
+
+CString IniFileOrUser(const CString& file) {
+  CString path = file;
+  path.Trim();
+  return path.IsEmpty() ? theApp().m_strUserIniPath : path;
+}
+
+}  // namespace
+
+// ---- message boxes -------------------------------------------------------------------------
+
+// Runs a box of the class modally on the UI thread, filled by `fill`; the button pressed.
+template <class Box, class Fill>
+int RunMessageBox(Fill fill) {
+  int result = IDCANCEL;
+  OnUiThread([&] {
+    Box box(AfxGetMainWnd());
+    fill(box);
+    box.DoModal();
+    result = box.m_nResult;
+  });
+  return result;
+}
+
+int ShowMessageBox(const CString& text, const CString& caption, UINT type) {
+  return RunMessageBox<CDlgMessageBox>([&](CDlgMessageBox& box) {
+    box.m_strCaption = caption;
+    box.m_strText = text;
+    box.m_nType = type;
+  });
+}
+
+int ShowPromptBox(const CString& text, UINT type) { return ShowMessageBox(text, CString(), type); }
+
+int ShowMessageBoxFor(CWnd*, const CString& text, const CString& caption, UINT type) {
+  return ShowMessageBox(text, caption, type);
+}
+
+int ShowMessageListBox(int type, const CString& header, const std::vector<CString>& lines, UINT buttons) {
+  return RunMessageBox<CDlgMessageList>([&](CDlgMessageList& box) {
+    box.m_nMsgType = type;
+    box.m_strHeader = header;
+    box.m_lines = lines;
+    box.m_nType = buttons;
+  });
+}
+
+// ---- tips ------------------------------------------------------------------------------------
+
+int TipLevelOfColour(COLORREF colour) {
+  if (colour == kTipRed) return 2;
+  if (colour == kTipBlue || colour == 0) return 0;
+  return 1;
+}
+
+BOOL ShowTipPopup(const CString& text, int level, int seconds, CWnd* parent, int x, int y, const CString& caption,
+                  WPARAM clickW, LPARAM clickL) {
+  BOOL shown = FALSE;
+  OnUiThread([&] {
+    CWnd* mainWnd = AfxGetMainWnd();
+    CWnd* owner = parent ? parent : mainWnd;
+    if (!owner || !owner->m_hWnd) return;
+    CPoint at(x, y);
+    if (x == 0 && y == 0 && mainWnd && mainWnd->m_hWnd) {
+      CRect client;
+      mainWnd->GetClientRect(&client);
+      mainWnd->ClientToScreen(&client);
+      at = CPoint(client.left + client.Width() / 2 - 50, client.top);
+    }
+    // The alert window deletes itself when it closes.
+    auto* alert = new CMFCDesktopAlertMid;
+    alert->SetAnimationType(999);
+    alert->SetAnimationSpeed(10);
+    alert->SetTransparency(230);
+    alert->SetAutoCloseTime(seconds * 1000);
+    alert->SetSmallCaption(caption.IsEmpty());
+    if (!alert->Create(owner, IDD_DESKTOP_TIP, nullptr, at, RUNTIME_CLASS(CDlgDesktop))) {
+      delete alert;
+      return;
+    }
+    alert->SetSmallCaptionGripper(FALSE);
+    if (auto* content = dynamic_cast<CDlgDesktop*>(alert->GetContentDialog())) {
+      content->m_strText = text;
+      content->m_clrText = 0x3E291B;
+      content->m_nLevel = level;
+      content->m_wClick = clickW;
+      content->m_lClick = clickL;
+      content->m_hMainWnd = mainWnd ? mainWnd->m_hWnd : nullptr;
+      content->Invalidate();
+    }
+    alert->SetWindowText(caption.IsEmpty() ? CString(u"温馨提示：") : caption);
+    shown = TRUE;
+  });
+  return shown;
+}
+
+BOOL ShowColoredTip(const CString& text, COLORREF colour, int seconds, CWnd* parent, int x, int y,
+                    const CString& caption, WPARAM clickW, LPARAM clickL) {
+  return ShowTipPopup(text, TipLevelOfColour(colour), seconds, parent, x, y, caption, clickW, clickL);
+}
+
+void InstallAppUiHooks() {
+  UiHooks::SetMessageBox([](const CString& text, const CString& caption, unsigned flags) {
+    return ShowMessageBox(text, caption, flags);
+  });
+  UiHooks::SetTip([](const CString& text, int level, int closeMs) {
+    if (!ShowTipPopup(text, level, std::max(1, (closeMs + 999) / 1000))) LOG(WARNING) << "tip: " << text;
+  });
+}
+
+// ---- loading dialog -----------------------------------------------------------------------
+
+void ShowLoadingDialog(int style) {
+  OnUiThread([style] {
+    LoadingState& state = Loading();
+    state.wanted = true;
+    if (!state.dialog) state.dialog = std::make_unique<CDlgLoading>();
+    state.dialog->m_nStyle = style;
+    if (state.dialog->m_hWnd && state.dialog->IsWindowVisible()) return;
+    if (!state.dialog->ShowLoading(AfxGetMainWnd())) {
+      state.wanted = false;
+      ShowMessageBox(u"启动获取线程（加载对话框）失败！", u"温馨提示", MB_OK | MB_ICONHAND);
+    }
+  });
+}
+
+void HideLoadingDialog() {
+  OnUiThread([] {
+    LoadingState& state = Loading();
+    state.wanted = false;
+    if (state.dialog && state.dialog->m_hWnd) state.dialog->OnCancel();
+  });
+}
+
+BOOL IsLoadingDialogShown() {
+  const LoadingState& state = Loading();
+  return state.wanted && state.dialog && state.dialog->m_hWnd && state.dialog->IsWindowVisible();
+}
+
+// ---- user INI ------------------------------------------------------------------------------
+
+void ReadIniString(const CString& section, const CString& key, CString& result, const CString& file) {
+  result = ReadIniValue(section, key, IniFileOrUser(file));
+  result.Trim();
+}
+
+void WriteIniString(const CString& section, const CString& key, const CString& value, const CString& file) {
+  CString trimmed = value;
+  trimmed.Trim();
+  WriteIniValue(section, key, trimmed, IniFileOrUser(file));
+}
+
+// ---- required fields -----------------------------------------------------------------------
+
+bool IsRequiredValueMissing(int fieldType, const CString& value) {
+  switch (fieldType) {
+    case 0:
+    case 3:
+      return value.IsEmpty();
+    case 1:
+      return _ttoi(value) == 0;
+    case 2:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+      return std::fabs(_tstof(value)) < 1e-6;
+    default:
+      return false;
+  }
+}
+
+int CheckRequiredFields(const std::vector<CRequiredFieldSetting>& fields, const InputValueReader& readValue,
+                        const std::vector<CString>& exemptNames) {
+  for (const CRequiredFieldSetting& field : fields) {
+    if (!field.MustFill) continue;
+    if (std::find(exemptNames.begin(), exemptNames.end(), field.FieldName) != exemptNames.end()) continue;
+    const CString value = readValue ? readValue(field.FieldName) : CString();
+    if (!IsRequiredValueMissing(field.FieldType, value)) continue;
+    CString message;
+    message.Format(u"有必填项[%s]未填或值为空，请填写！", field.ShowName);
+    ShowColoredTip(message, kTipRed, 2);
+    return 0;
+  }
+  return 1;
+}

@@ -1,0 +1,235 @@
+// The program's main window: its bars and status panes, its timers and lock
+// screen, the messages the rest of the program sends it, and closing,
+// logging out and restarting.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "Controls.h"
+#include "FrameWnd.h"
+#include "MyStatusBar.h"
+
+// Messages the frame takes.
+inline constexpr UINT UM_OPEN_FUNCTION = WM_USER + 2;
+inline constexpr UINT UM_OPEN_FUNCTION_CHECKED = WM_USER + 3;
+inline constexpr UINT UM_VIEW_OPEN_TAB = 0x1416;
+inline constexpr UINT UM_PAGE_NOTIFY = 0x141C;
+inline constexpr UINT UM_SESSION_EXPIRED = 0x151D;
+inline constexpr UINT UM_RESTART_PROGRAM = 0x1457;
+inline constexpr UINT UM_SHOW_WARNING = 0x1495;
+inline constexpr UINT UM_END_WAIT_BOX = 0x1447;
+inline constexpr UINT UM_CHILD_CLOSED_PICTURE = 0x147A;
+inline constexpr UINT UM_CHILD_CLOSED_MATERIAL = 0x151A;
+inline constexpr UINT UM_CHILD_CLOSED_FZD = 0x1529;
+inline constexpr UINT UM_CHILD_CLOSED_SF_SUM = 0x1526;
+inline constexpr UINT UM_REFRESH_NAVIGATION = 0x1485;
+inline constexpr UINT UM_PAGE_HAS_UNSAVED = 0x1488;
+inline constexpr UINT UM_PAGE_SAVE = 0x1489;
+inline constexpr UINT UM_FIELD_SETTINGS_CHANGED = 0x148E;
+
+// Commands and controls of the frame.
+inline constexpr UINT ID_LOGOUT = 32802;
+inline constexpr UINT ID_LOCK_SCREEN = 32881;
+inline constexpr UINT ID_LOCK_SETTINGS = 33257;
+inline constexpr UINT ID_SYSTEM_SETTINGS = 32884;
+inline constexpr UINT ID_REFRESH_CACHE = 32981;
+inline constexpr UINT ID_LOCK_MENU = 32886;
+inline constexpr UINT ID_CUSTOMER_SERVICE = 35690;
+inline constexpr UINT ID_BETA_DOWNLOAD = 35697;
+inline constexpr UINT ID_NOTICE_BUTTON = 33518;
+inline constexpr UINT IDC_SHOW_PICTURE = 3782;
+inline constexpr UINT IDC_MATERIAL = 3844;
+inline constexpr UINT IDC_SEND_RECEIVE_SUM = 3847;
+inline constexpr UINT IDC_SCHEDULE = 3848;
+inline constexpr UINT IDC_MOBILE_LINK = 3753;
+inline constexpr UINT IDR_RIGHT_TOOLBAR = 1277;
+inline constexpr UINT IDR_SYSTEM_MENU = 1279;
+inline constexpr UINT IDR_LOCK_MENU = 1280;
+inline constexpr UINT IDB_NOTICE = 1302;
+inline constexpr UINT ID_NAVIGATION_PANE = 151;
+
+// Timers of the frame.
+inline constexpr UINT_PTR kTimerAutoLock = 0;
+inline constexpr UINT_PTR kTimerLockCheck = 1;
+inline constexpr UINT_PTR kTimerNoticeCount = 2035;
+inline constexpr UINT_PTR kTimerFirstNotice = 2036;
+
+// The user the frame works for, as the login left it.
+struct CFrameUser {
+  CString strUserId;          // cUserID
+  CString strUserName;        // cUserName
+  CString strFactoryCode;     // cUCode
+  CString strDuty;            // cUserDuty
+  CString strPasswordBase64;  // cPassword as sent at login
+};
+
+// What the frame asks of the view that fills it (the tab view).
+class IFrameView {
+ public:
+  virtual ~IFrameView() = default;
+  virtual int GetTabCount() const = 0;
+  // The page window of a tab (null when it has none) and its label.
+  virtual CWnd* GetTabPage(int index) const = 0;
+  virtual CString GetTabLabel(int index) const = 0;
+};
+
+// What the frame asks of the navigation pane's content (the drawer).
+class INavigationPane {
+ public:
+  virtual ~INavigationPane() = default;
+  virtual void RefreshDrawer() = 0;
+};
+
+// What a navigation record opens: a page (kind 1) with its function id and
+// extra value, or a command (kind 2) by its id.
+struct CNavigationTarget {
+  int nFeatureID = 0;
+  int nKind = 0;
+  UINT nFunctionID = 0;
+  LPARAM lExtra = 0;
+};
+
+class CMainFrame : public CBCGPFrameWnd {
+  DECLARE_DYNAMIC(CMainFrame)
+
+ public:
+  CMainFrame();
+  ~CMainFrame() override;
+
+  // What the frame needs before it is created.
+  void SetCurrentUser(const CFrameUser& user) { m_user = user; }
+  const CFrameUser& CurrentUser() const { return m_user; }
+  void SetFactoryName(const CString& name) { m_strFactoryName = name; }
+  // Makes the navigation pane (the drawer's); a plain docking pane without one.
+  using PaneFactory = std::function<std::unique_ptr<CBCGPDockingControlBar>()>;
+  void SetNavigationPaneFactory(PaneFactory factory) { m_paneFactory = std::move(factory); }
+  // Starts the program file again (logout and restart); the shell's open by default.
+  using Relauncher = std::function<void()>;
+  void SetRelauncher(Relauncher relauncher) { m_relauncher = std::move(relauncher); }
+  // Clears the automatic login of the saved accounts (logout).
+  void SetAutoLoginClearer(std::function<void()> clearer) { m_clearAutoLogin = std::move(clearer); }
+
+  // The shown navigation record of a menu id and what it opens (the drawer's
+  // table); FALSE when there is none.
+  using NavigationLookup = std::function<bool(UINT menuId, CNavigationTarget& target)>;
+  void SetNavigationLookup(NavigationLookup lookup) { m_navigationLookup = std::move(lookup); }
+  // Whether the current user holds a feature's permission.
+  using PermissionCheck = std::function<bool(int featureId)>;
+  void SetPermissionCheck(PermissionCheck check) { m_permissionCheck = std::move(check); }
+  // The user "admin" (any case) or a duty holding "管理员".
+  bool IsAdministrator() const;
+
+  // Creates the window; FALSE when a part of it cannot be made.
+  BOOL CreateFrame();
+
+  BOOL SetPaneText(int nIndex, const CString& text);
+  CMyStatusBar& StatusBar() { return m_wndStatusBar; }
+  CBCGPToolBar& ToolBar() { return m_wndToolBar; }
+  CBCGPMenuBar& MenuBar() { return m_wndMenuBar; }
+  CBCGPDockingControlBar* NavigationPane() const { return m_pNavigationPane.get(); }
+  CButton& CheckBox(UINT id);
+  CStatic& MobileLink() { return m_wndMobileLink; }
+
+  // The width unit of the status panes: the work area's width / 24.
+  static int PaneUnit(int workAreaWidth) { return workAreaWidth / 24; }
+
+  void CheckLockTimer();
+  void AutoLockCheck();
+  void LockScreen();
+  void LoadLockSettings();
+  CString LockSettingsPath() const;
+  void OnLockSettings();
+
+  void Logout(int nMode, BOOL bConfirm);
+  BOOL CheckUnsavedPages(BOOL* pConfirm);
+  void BroadcastFieldSettingsChanged();
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+  // The title of the window and of the close question.
+  CString FrameTitle() const;
+  // The frame's running timers and their intervals (0: not running).
+  UINT TimerInterval(UINT_PTR id) const;
+
+  UINT m_nLockMinutes = 0;
+  UINT m_nNoticeBitmap = IDB_NOTICE;
+  std::map<UINT, CString> m_warningTexts{{1u, CString(u"无此功能权限，请联系管理员添加权限！")}};
+  int m_nUnreadNotices = 0;
+  CString m_strServiceAccount;
+  int m_nHelpCommand = -1;
+  CString m_strLastWeight;
+  CString m_strScaleBuffer;
+  CString m_strDisplayUnit{u"千克(kg)"};
+  // Whether the service offers a beta version to this factory.
+  BOOL m_bBetaAvailable = FALSE;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  afx_msg void OnDestroy();
+  afx_msg void OnClose();
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+  afx_msg LRESULT OnToolbarReset(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnOpenFunction(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnOpenFunctionChecked(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnChangeActiveTab(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT ForwardPageNotify(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnSessionExpired(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnRestartProgram(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnShowWarning(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnEndWaitBox(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnTipClicked(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPictureWindowClosed(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnMaterialWindowClosed(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnScheduleDetailsClosed(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnSendReceiveSumClosed(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnRefreshNavigation(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnChangeVisualManager(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnLogoutCommand();
+  afx_msg void OnNoticeButton();
+  afx_msg void OnShowPictureFloat();
+  afx_msg void OnToggleMaterialWindow();
+  afx_msg void OnToggleSendReceiveSum();
+  afx_msg void OnToggleScheduleDetails();
+  afx_msg void OnUpdateStatusPane(CCmdUI* pCmdUI);
+
+ private:
+  BOOL CreateStatusBar();
+  BOOL CreateNavigationPane();
+  void PlaceStatusControls();
+  void ApplyStatusColours();
+  void RestartTimer1();
+  void StartTimer(UINT_PTR id, UINT ms);
+  void StopTimer(UINT_PTR id);
+  void ClosePane(UINT checkBoxId, const char* window);
+  void Relaunch();
+  void RemoveInstanceProperty();
+  void CloseFrame();
+
+  CBCGPMenuBar m_wndMenuBar;
+  CBCGPToolBar m_wndToolBar;
+  CMyStatusBar m_wndStatusBar;
+  std::unique_ptr<CBCGPDockingControlBar> m_pNavigationPane;
+  CButton m_wndMaterial;
+  CButton m_wndShowPicture;
+  CButton m_wndSendReceiveSum;
+  CButton m_wndSchedule;
+  CStatic m_wndMobileLink;
+
+  CFrameUser m_user;
+  CString m_strFactoryName;
+  PaneFactory m_paneFactory;
+  NavigationLookup m_navigationLookup;
+  PermissionCheck m_permissionCheck;
+  Relauncher m_relauncher;
+  std::function<void()> m_clearAutoLogin;
+  BOOL m_bShowPicture = FALSE;
+  BOOL m_bClosing = FALSE;
+  std::map<UINT_PTR, UINT> m_timers;
+};

@@ -1,0 +1,53 @@
+// What the frame tests share: a temporary data root for the application
+// object, and the fixture of the window tests (the offscreen application,
+// a responder for anything modal, pumping of the event loop).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "CString.h"
+#include "FrameWnd.h"
+#include "LoomdeskApp.h"
+#include "UiTestMain.h"
+
+// The data root of one test, with its folder "用户文件\订单".
+class FrameDataRoot {
+ public:
+  FrameDataRoot() {
+    m_root = std::filesystem::temp_directory_path() /
+             ("loom_frame_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(m_root);
+    std::filesystem::create_directories(m_root / "用户文件" / "订单");
+    theApp().InitPaths(CString((m_root / "bin" / "x" / "Loomdesk").string()), CString(m_root.string()));
+  }
+  ~FrameDataRoot() { std::filesystem::remove_all(m_root); }
+  FrameDataRoot(const FrameDataRoot&) = delete;
+  FrameDataRoot& operator=(const FrameDataRoot&) = delete;
+  std::filesystem::path UserFolder() const { return m_root / "用户文件" / "订单"; }
+  CString UserFile(const char* name) const { return CString((UserFolder() / name).string()); }
+
+ private:
+  std::filesystem::path m_root;
+};
+
+class FrameTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    m_data = std::make_unique<FrameDataRoot>();
+  }
+  void TearDown() override {
+    AfxSetMainWnd(nullptr);
+    UiTest::TearDown();
+    m_data.reset();
+  }
+  CString UserFile(const char* name) const { return m_data->UserFile(name); }
+  std::filesystem::path UserFolder() const { return m_data->UserFolder(); }
+
+  std::unique_ptr<FrameDataRoot> m_data;
+  loom::ui::testing::ModalResponder m_responder;
+};
