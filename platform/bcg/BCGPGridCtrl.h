@@ -2,8 +2,11 @@
 // column; the grid draws what is on screen itself (header, row header, rows,
 // totals row) with a CDC, keeps columns frozen at the left and at the right
 // edge in place while the rest scrolls, selects cells and rows, opens
-// in-place editors, and tells its owner (the owner window, else the parent)
-// what happened through numbered messages.
+// in-place editors, sorts, filters (a filter bar of edits under the header,
+// a value filter per column, a callback), merges cells, drags rows, shows
+// check boxes and header menu buttons, runs virtually from a callback, and
+// tells its owner (the owner window, else the parent) what happened through
+// numbered messages.
 //
 //   grid.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, rect, pParent, 6666);
 //   grid.InsertColumn(0, u"款号", 80);
