@@ -94,6 +94,28 @@ TEST_F(GridFilterTest, TextsOfSeveralColumnsMustAllMatchAndClearingShowsEverythi
   EXPECT_EQ(grid->GetRowCount(TRUE), 6);
 }
 
+TEST_F(GridFilterTest, AnEntryChangesOnlyWhenItsTextDoes) {
+  grid->EnableFilterBar(TRUE);
+  const struct {
+    const char16_t* text;
+    BOOL changed;
+    size_t entries;
+  } steps[] = {
+      {u"", FALSE, 0},     // nothing to remove
+      {u"Red", TRUE, 1},   // stored lower-cased
+      {u"red", FALSE, 1},  // the same filter
+      {u"re", TRUE, 1},
+      {u"", TRUE, 0},      // the filter went away
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(testing::Message() << '"' << QString::fromUtf16(step.text).toStdString() << '"');
+    EXPECT_EQ(grid->UpdateFilterBarEntry(1, step.text), step.changed);
+    EXPECT_EQ(grid->GetFilterBarEntries().size(), step.entries);
+  }
+  EXPECT_TRUE(grid->UpdateFilterBarEntry(1, u"Red"));
+  EXPECT_EQ(grid->GetFilterBarEntries().front().strFilter, CString(u"red"));
+}
+
 TEST_F(GridFilterTest, EditsSitUnderTheirColumnsWithThePromptAndReportTyping) {
   grid->EnableFilterBar(TRUE, u"<all>");
   grid->EnableColumnFilterBar(2, FALSE);
