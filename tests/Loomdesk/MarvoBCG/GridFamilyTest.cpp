@@ -452,3 +452,45 @@ TEST_F(FilterGridTest, ValueListDialogKeepsSelectAllInStepWithTheValues) {
     EXPECT_EQ(chosen, c.chosenOnOk);
   }
 }
+
+TEST_F(FilterGridTest, KeysLeaveAnOpenEditorToTheNextCell) {
+  Fill(NumberedRows(3));
+  struct Case {
+    UINT key;
+    CBCGPGridItemID to;
+  } cases[] = {{VK_LEFT, {1, 0}}, {VK_RIGHT, {1, 2}}, {VK_UP, {0, 1}}, {VK_DOWN, {2, 1}}, {VK_TAB, {1, 2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    grid->SetCurSel(CBCGPGridItemID(1, 1));
+    ASSERT_TRUE(grid->EditItem(grid->GetRow(1)));
+    MSG msg{};
+    msg.hwnd = grid->GetInPlaceEditWnd()->GetSafeHwnd();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = c.key;
+    EXPECT_TRUE(grid->PreTranslateMessage(&msg));
+    EXPECT_FALSE(grid->IsInPlaceEditing());
+    EXPECT_EQ(grid->GetCurSelItemID(), c.to);
+  }
+}
+
+TEST_F(FilterGridTest, ForwardedEnterReachesTheOwnerAsAKeyDown) {
+  Fill(NumberedRows(3));
+  grid->SetCurSel(CBCGPGridItemID(0, 0));
+  MSG msg{};
+  msg.hwnd = grid->GetSafeHwnd();
+  msg.message = WM_KEYDOWN;
+  msg.wParam = VK_RETURN;
+  msg.lParam = 0x1C0001;
+  grid->PreTranslateMessage(&msg);
+  EXPECT_EQ(owner.Count(WM_KEYDOWN), 0);
+  grid->m_bForwardEnter = TRUE;
+  grid->m_bEnterJump = TRUE;
+  grid->m_dwEnterJumpFlags = 514;  // down
+  grid->PreTranslateMessage(&msg);
+  const auto* forwarded = owner.Last(WM_KEYDOWN);
+  ASSERT_NE(forwarded, nullptr);
+  EXPECT_EQ(forwarded->wParam, VK_RETURN);
+  EXPECT_EQ(forwarded->lParam, 0x1C0001);
+  EXPECT_EQ(grid->GetCurSelItemID(), CBCGPGridItemID(1, 0)) << "the Enter jump";
+  EXPECT_EQ(owner.Count(UM_GRID_ENTER), 2);
+}
