@@ -494,3 +494,57 @@ TEST_F(FilterGridTest, ForwardedEnterReachesTheOwnerAsAKeyDown) {
   EXPECT_EQ(grid->GetCurSelItemID(), CBCGPGridItemID(1, 0)) << "the Enter jump";
   EXPECT_EQ(owner.Count(UM_GRID_ENTER), 2);
 }
+
+TEST_F(FilterGridTest, AppliedFilterLaysOutUnlessTheOwnerHasTheDataAndButtonCellsReport) {
+  struct Case {
+    BYTE paging;
+    int mode;
+    bool filtersLocally;
+  } cases[] = {{FALSE, 0, true}, {TRUE, 2, true}, {TRUE, 1, false}};
+  Fill(NumberedRows(6));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.paging) << " " << c.mode);
+    grid->SetPaging(c.paging, c.mode);
+    grid->EnableColumnFilter(TRUE);
+    BCGP_FILTER_COLUMN_INFO* entry = grid->GetFilterParams()->GetColumnInfo(1);
+    entry->bAll = FALSE;
+    entry->lstValues.RemoveAll();
+    entry->lstValues.AddTail(u"b0");
+    owner.notes.clear();
+    grid->SendMessage(WM_COMMAND, ID_APPLY_FILTER, 0);
+    Pump();
+    EXPECT_EQ(owner.Count(UM_GRID_FILTER_APPLIED), 1);
+    EXPECT_EQ(grid->GetRowCount(TRUE), c.filtersLocally ? 2 : 6);
+    grid->EnableColumnFilter(FALSE);
+  }
+
+  grid->SetPaging(FALSE, 0);
+  grid->SetCurSel(CBCGPGridItemID(2, 1));
+  GridCellRecord seen;
+  owner.peek = [&](UINT message, WPARAM, LPARAM lParam) {
+    if (message == UM_GRID_BUTTON_CLICKED) seen = *reinterpret_cast<const GridCellRecord*>(lParam);
+  };
+  grid->SendMessage(WM_COMMAND, ID_GRID_CELL_BUTTON, 0);
+  EXPECT_EQ(seen.nRow, 2);
+  EXPECT_EQ(seen.nColumn, 1);
+  EXPECT_EQ(seen.pItem, grid->GetRow(2)->GetItem(1));
+  owner.peek = nullptr;
+}
+
+TEST_F(EntryGridTest, EndDragRowsRestoresSelectionAndForgetsTheDrag) {
+  Fill(NumberedRows(5));
+  grid->SetCurSel(CBCGPGridItemID(3, 1));
+  grid->EnableDragSelection(FALSE);
+  grid->SetHighlightActiveItem(FALSE);
+  grid->ShowDragInsertMarker(TRUE);
+  grid->ShowDragFrame(TRUE);
+  grid->GetSerializeManager()->SetRows(3, 3);
+  grid->EndDragRows();
+  EXPECT_TRUE(grid->IsDragSelectionEnabled());
+  EXPECT_TRUE(grid->IsHighlightActiveItem());
+  EXPECT_FALSE(grid->IsDragInsertMarkerVisible());
+  EXPECT_FALSE(grid->IsDragFrameVisible());
+  EXPECT_TRUE(grid->GetSerializeManager()->IsEmpty());
+  EXPECT_EQ(grid->GetCurSelItemID(), CBCGPGridItemID(3, 1));
+  EXPECT_TRUE(grid->IsItemSelected(CBCGPGridItemID(3, 1)));
+}
