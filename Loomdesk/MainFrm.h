@@ -83,6 +83,15 @@ class INavigationPane {
   virtual void RefreshDrawer() = 0;
 };
 
+// What a navigation record opens: a page (kind 1) with its function id and
+// extra value, or a command (kind 2) by its id.
+struct CNavigationTarget {
+  int nFeatureID = 0;
+  int nKind = 0;
+  UINT nFunctionID = 0;
+  LPARAM lExtra = 0;
+};
+
 class CMainFrame : public CBCGPFrameWnd {
   DECLARE_DYNAMIC(CMainFrame)
 
@@ -102,6 +111,16 @@ class CMainFrame : public CBCGPFrameWnd {
   void SetRelauncher(Relauncher relauncher) { m_relauncher = std::move(relauncher); }
   // Clears the automatic login of the saved accounts (logout).
   void SetAutoLoginClearer(std::function<void()> clearer) { m_clearAutoLogin = std::move(clearer); }
+
+  // The shown navigation record of a menu id and what it opens (the drawer's
+  // table); FALSE when there is none.
+  using NavigationLookup = std::function<bool(UINT menuId, CNavigationTarget& target)>;
+  void SetNavigationLookup(NavigationLookup lookup) { m_navigationLookup = std::move(lookup); }
+  // Whether the current user holds a feature's permission.
+  using PermissionCheck = std::function<bool(int featureId)>;
+  void SetPermissionCheck(PermissionCheck check) { m_permissionCheck = std::move(check); }
+  // The user "admin" (any case) or a duty holding "管理员".
+  bool IsAdministrator() const;
 
   // Creates the window; FALSE when a part of it cannot be made.
   BOOL CreateFrame();
@@ -158,6 +177,8 @@ class CMainFrame : public CBCGPFrameWnd {
   afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
   afx_msg LRESULT OnToolbarReset(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnOpenFunction(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnOpenFunctionChecked(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnChangeActiveTab(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT ForwardPageNotify(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSessionExpired(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnRestartProgram(WPARAM wParam, LPARAM lParam);
@@ -204,6 +225,8 @@ class CMainFrame : public CBCGPFrameWnd {
   CFrameUser m_user;
   CString m_strFactoryName;
   PaneFactory m_paneFactory;
+  NavigationLookup m_navigationLookup;
+  PermissionCheck m_permissionCheck;
   Relauncher m_relauncher;
   std::function<void()> m_clearAutoLogin;
   BOOL m_bShowPicture = FALSE;

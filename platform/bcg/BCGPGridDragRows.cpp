@@ -68,6 +68,7 @@ BOOL CBCGPGridCtrl::MoveRow(int nFrom, int nTo, BOOL bRedraw) {
     m_dwEndEditReason = EndEdit_Layout;
     EndEditItem(TRUE);
   }
+  if (!st.merged.empty()) UnMergeAll();  // blocks do not survive a new order
   CBCGPGridRow* row = st.rows[static_cast<size_t>(nFrom)];
   st.rows.erase(st.rows.begin() + nFrom);
   st.rows.insert(st.rows.begin() + nTo, row);

@@ -112,7 +112,7 @@ void CBCGPGridCtrl::OnDrawSelectionBorder(CDC* pDC) {
   if (!m_bHighlightActiveItem || IsInPlaceEditing()) return;
   CBCGPGridItem* item = GetCurSelItem();
   if (!item) return;
-  const CRect cell = item->GetRect();
+  const CRect cell = item->GetMergedRect();
   CRect clip;
   const CRect regionClip = GetColumnClipRect(item->GetColumnId());
   clip.IntersectRect(&cell, &regionClip);

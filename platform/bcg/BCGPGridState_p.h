@@ -97,6 +97,9 @@ struct GridState {
   bool settingFilterText = false;
   CBCGPGridFilterPopupMenu* filterPopup = nullptr;
 
+  // Merged blocks (owned); the cells point at them.
+  std::vector<std::unique_ptr<CBCGPGridMergedCells>> merged;
+
   // Dragging rows.
   int rowPressed = -1;  // row index pressed where a drag may start
   CPoint rowPressPoint;
