@@ -130,6 +130,25 @@ TEST_F(GridFilterTest, EditsSitUnderTheirColumnsWithThePromptAndReportTyping) {
   loom::ui::testing::SaveScreenshot(owner, "grid_filter_bar");
 }
 
+TEST_F(GridFilterTest, MatchingTextIsMarkedWhileTheFilterHolds) {
+  grid->EnableFilterBar(TRUE, u"<all>", BCGP_GRID_FILTERBAR_IGNORECASE | BCGP_GRID_FILTERBAR_HIGHLIGHT);
+  auto marked = [&](int row) {
+    Pump();
+    const QImage image = Grab();
+    const CRect cell = grid->GetRow(row)->GetItem(1)->GetRect();
+    int n = 0;
+    for (int y = cell.top; y < cell.bottom; ++y)
+      for (int x = cell.left; x < cell.right; ++x) n += Pixel(image, x, y) == RGB(255, 236, 110);
+    return n;
+  };
+  grid->SetFilterBarText(1, u"wine");
+  grid->AdjustLayout();
+  EXPECT_GT(marked(1), 20);  // "red wine": the word is marked
+  grid->SetFilterBarText(1, u"");
+  grid->AdjustLayout();
+  EXPECT_EQ(marked(1), 0);
+}
+
 TEST_F(GridFilterTest, NarrowColumnsHideTheirEdits) {
   grid->EnableFilterBar(TRUE);
   grid->SetColumnWidth(1, grid->GetBaseHeight());  // under one and a half times the base height
@@ -205,7 +224,8 @@ TEST_F(GridFilterTest, SortingOrdersRowsByValueAndKeepsTheirIds) {
   const Case cases[] = {
       {"numbers ascending", 2, TRUE, u"X-1,K-101,M-200,m-201,K-100,K-1000"},
       {"numbers descending, ties by id", 2, FALSE, u"K-1000,K-100,M-200,m-201,K-101,X-1"},
-      {"texts ascending", 0, TRUE, u"K-100,K-1000,K-101,M-200,X-1,m-201"},
+      {"texts ascending, case aside", 0, TRUE, u"K-100,K-1000,K-101,M-200,m-201,X-1"},
+      {"texts descending", 1, FALSE, u"K-101,K-100,m-201,K-1000,M-200,X-1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
