@@ -45,17 +45,25 @@ CString IniFileOrUser(const CString& file) {
 
 // ---- message boxes -------------------------------------------------------------------------
 
-int ShowMessageBox(const CString& text, const CString& caption, UINT type) {
+// Runs a box of the class modally on the UI thread, filled by `fill`; the button pressed.
+template <class Box, class Fill>
+int RunMessageBox(Fill fill) {
   int result = IDCANCEL;
   OnUiThread([&] {
-    CDlgMessageBox box(AfxGetMainWnd());
-    box.m_strCaption = caption;
-    box.m_strText = text;
-    box.m_nType = type;
+    Box box(AfxGetMainWnd());
+    fill(box);
     box.DoModal();
     result = box.m_nResult;
   });
   return result;
+}
+
+int ShowMessageBox(const CString& text, const CString& caption, UINT type) {
+  return RunMessageBox<CDlgMessageBox>([&](CDlgMessageBox& box) {
+    box.m_strCaption = caption;
+    box.m_strText = text;
+    box.m_nType = type;
+  });
 }
 
 int ShowPromptBox(const CString& text, UINT type) { return ShowMessageBox(text, CString(), type); }
@@ -65,17 +73,12 @@ int ShowMessageBoxFor(CWnd*, const CString& text, const CString& caption, UINT t
 }
 
 int ShowMessageListBox(int type, const CString& header, const std::vector<CString>& lines, UINT buttons) {
-  int result = IDCANCEL;
-  OnUiThread([&] {
-    CDlgMessageList box(AfxGetMainWnd());
+  return RunMessageBox<CDlgMessageList>([&](CDlgMessageList& box) {
     box.m_nMsgType = type;
     box.m_strHeader = header;
     box.m_lines = lines;
     box.m_nType = buttons;
-    box.DoModal();
-    result = box.m_nResult;
   });
-  return result;
 }
 
 // ---- tips ------------------------------------------------------------------------------------

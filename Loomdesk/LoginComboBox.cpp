@@ -47,7 +47,7 @@ void CLoginComboBox::SubclassDropList() {
   m_dropList.m_pOwnerCombo = this;
   // The window layer gives a combo box no drop-list window of its own, so
   // releases in the drop list reach OnRelease only through its callers.
-  LOG(INFO) << "account box: the drop list has no window to subclass; delete clicks come through OnRelease";
+  LOG_FIRST_N(INFO, 1) << "account box: the drop list has no window to subclass; delete clicks come through OnRelease";
 }
 
 void CLoginComboBox::NotifyDelete() {

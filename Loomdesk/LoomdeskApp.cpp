@@ -4,13 +4,26 @@
 #include <filesystem>
 #include <glog/logging.h>
 
+#include "Base64.h"
 #include "ClassData/ParseCommandXml.h"
+#include "ClassData/TableAttrXml.h"
 #include "CrashHandler.h"
+#include "DlgLoginNewVer.h"
 #include "FileHelpers.h"
+#include "HttpHelpers.h"
 #include "HttpSession.h"
+#include "HttpSettings.h"
 #include "IniFile.h"
+#include "LogFileObject.h"
 #include "MachineInfo.h"
+#include "MainWindow.h"
+#include "MessageBox.h"
+#include "RegisteredMessages.h"
 #include "SingleInstance.h"
+#include "SpecialFolders.h"
+#include "UiHooks.h"
+#include "UiThreadWait.h"
+#include "WinMessages.h"
 
 #ifndef LOOMDESK_BUILD_VERSION
 #define LOOMDESK_BUILD_VERSION "1.0.0.0"
@@ -29,6 +42,33 @@ int LogLevelOf(const CString& value) {
     if (value.CompareNoCase(CString(names[level])) == 0) return level;
   }
   return 0;
+}
+
+// The loggers glog had before the program's sink replaced one (glog owns and
+// deletes whatever logger it holds, so a replaced sink is never deleted here).
+google::base::Logger* g_defaultLoggers[google::NUM_SEVERITIES] = {};
+
+void RestoreDefaultLoggers() {
+  for (int severity = google::GLOG_INFO; severity < google::NUM_SEVERITIES; ++severity) {
+    if (g_defaultLoggers[severity] == nullptr) g_defaultLoggers[severity] = google::base::GetLogger(severity);
+    else if (google::base::GetLogger(severity) != g_defaultLoggers[severity])
+      google::base::SetLogger(severity, g_defaultLoggers[severity]);
+  }
+}
+
+// The last action of a crash: end the session on the service.
+void LogoutOnCrash() {
+  if (GetHttpSessionValues().strToken.IsEmpty()) return;
+  // No event loop may run now: the transfer runs on the crashing thread itself.
+  SetHttpTransferRunner(nullptr);
+  HttpPost(u"/order/login/logout", CString(), CString(), FALSE);
+}
+
+// Runs fn on the UI thread (message boxes and tips of a worker).
+template <class Fn>
+void OnUiThread(Fn fn) {
+  if (loom::win::IsUiThread()) fn();
+  else loom::win::CallOnUiThread(fn);
 }
 
 // The value without its quotes: single quotes when it begins with one, else double quotes.
@@ -68,6 +108,8 @@ void CLoomdeskApp::InitPaths(const CString& exePath, const CString& dataRoot) {
   m_strTmpMgnPath = files + u"tmpMgn.dat";
   m_strDlgPosIniPath = files + u"DlgPosSave.ini";
   m_sysSet.SetIniPath(m_strUserIniPath);
+  SetTableConfigUserBaseFolder(m_strDataRoot);
+  SetTableConfigProgramFolder(m_strExeFolder);
 }
 
 void CLoomdeskApp::ParseCommandLine(const CString& commandLine) {
@@ -118,12 +160,16 @@ void CLoomdeskApp::InitLogging() {
 
   if (!google::IsGoogleLoggingInitialized()) google::InitGoogleLogging(kAppName);
   m_loggingUp = true;
+  RestoreDefaultLoggers();
   for (int severity = google::GLOG_INFO; severity <= google::GLOG_FATAL; ++severity) {
     google::SetLogDestination(severity, "");
   }
   m_logSinks.clear();
   if (m_nLogLevel >= 0 && m_nLogLevel <= 2) {
     const std::string sinkBase = baseName + kSeverityNames[m_nLogLevel];
+    // glog owns the sink from here on and deletes it when it is replaced or shut down.
+    auto* sink = new LogFileObject(m_nLogLevel, sinkBase.c_str());
+    google::base::SetLogger(m_nLogLevel, sink);
     google::SetLogDestination(m_nLogLevel, sinkBase.c_str());
     FLAGS_stderrthreshold = m_nLogLevel;
     m_logSinks[m_nLogLevel] = FromNativePath(sinkBase);
@@ -134,6 +180,80 @@ void CLoomdeskApp::ReadServerConfig() {
   const CString ini = m_strExeFolder + u"\\ConfigSvr.ini";
   g_serverEnvironment = ReadIniValue(u"Setting", u"Mode", ini);
   g_bLogRequestResult = ReadIniValue(u"Setting", u"LOG_RESULT", ini) != CString("FALSE");
+}
+
+void CLoomdeskApp::ConfigureRequestLayer() {
+  const CString ini = m_strExeFolder + u"\\ConfigSvr.ini";
+  CHttpSettings settings = GetHttpSettings();
+  if (g_serverEnvironment.CompareNoCase(u"LOCAL") == 0) {
+    // loomserve on this machine: its port and the certificate it made, which is the only one
+    // trusted for it (verification stays on).
+    const char* port = std::getenv("LOOMSERVE_PORT");
+    const CString iniPort = ReadIniValue(u"Setting", u"LocalPort", ini);
+    if (!iniPort.IsEmpty()) settings.nPort = std::atoi(iniPort.ToUtf8().c_str());
+    else if (port != nullptr && *port != '\0') settings.nPort = std::atoi(port);
+    CString caFile = ReadIniValue(u"Setting", u"CaFile", ini);
+    if (caFile.IsEmpty()) {
+      const char* data = std::getenv("LOOMSERVE_DATA");
+      const CString folder = data != nullptr && *data != '\0'
+                                 ? CString(data)
+                                 : GetSpecialFolder(SpecialFolder::LocalAppData) + u"\\loomserve";
+      caFile = folder + u"\\loomserve-cert.pem";
+    }
+    settings.strCaFile = FromNativePath(DiskPath(caFile).string());
+    LOG(INFO) << "local service: port " << settings.nPort << ", certificate " << caFile;
+  }
+  SetHttpSettings(settings);
+  SetHttpSessionValues(SessionValues());
+}
+
+CHttpSessionValues CLoomdeskApp::SessionValues() const {
+  CHttpSessionValues values;
+  values.strToken = g_sessionToken;
+  values.strFactoryCode = g_factoryCode;
+  values.strLocalIp = g_localIp;
+  values.strLocalMac = g_localMac;
+  values.strUserId = m_currentUser.cUserID;
+  values.strProgramVersion = g_programVersion;
+  return values;
+}
+
+void CLoomdeskApp::InstallWindowHooks() {
+  // A transfer on the UI thread runs on a worker while the windows keep drawing.
+  SetHttpTransferRunner([](const std::function<void()>& transfer) { loom::win::RunBlockingOffUiThread(transfer); });
+  SetHttpSessionExpiredSender([] {
+    const HWND main = loom::win::GetMainWindowHandle();
+    if (main == nullptr) {
+      LOG(WARNING) << "session expired: no main window to log in again yet";
+      return;
+    }
+    ::SendMessage(main, UM_SESSION_EXPIRED, 0, 0);
+  });
+  UiHooks::SetMessageBox([](const CString& text, const CString& caption, unsigned flags) {
+    int answer = IDOK;
+    OnUiThread([&] { answer = ::MessageBox(nullptr, text, caption, flags); });
+    return answer;
+  });
+  UiHooks::SetTip([](const CString& text, int level, int closeMs) {
+    OnUiThread([&] { loom::ui::ShowCornerTip(text, level, closeMs); });
+  });
+}
+
+bool CLoomdeskApp::RunLogin() {
+  CDlgLoginNewVer dlg(g_factoryCode);
+  dlg.InitPaths(m_strDataRoot);
+  const CString ownVersion = loom::win::GetFileVersionOf(m_strExePath);
+  dlg.SetOwnVersion(ownVersion.IsEmpty() ? CString(LOOMDESK_BUILD_VERSION) : ownVersion);
+  if (dlg.DoModal() != IDOK) return false;
+  m_currentUser.Copy(dlg.GetUser());
+  m_currentUser.cPassword = CBase64::EncodeText(dlg.GetPassword());
+  g_factoryCode = m_currentUser.cUCode;
+  g_factoryCode.MakeUpper();
+  g_sessionToken = m_currentUser.message;
+  SetHttpSessionValues(SessionValues());
+  LOG(INFO) << "login accepted: user " << m_currentUser.cUserID << " of factory " << g_factoryCode;
+  dlg.FetchWelcomePicture();
+  return true;
 }
 
 void CLoomdeskApp::CheckLiteMode() {
@@ -171,9 +291,9 @@ void CLoomdeskApp::StartHeartbeat(CHeartbeat::Post post) {
 
 CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
   // The logout request on a crash needs the request layer, which is not built yet.
-  loom::win::InstallCrashHandler("loomdesk.dmp", nullptr);
+  loom::win::InstallCrashHandler("loomdesk.dmp", &LogoutOnCrash);
   m_bStartupDone = 0;
-  m_eventLoop = std::make_unique<loom::win::ProcessEventLoop>(argc, argv);
+  m_eventLoop = std::make_unique<loom::win::ProcessEventLoop>(argc, argv, true);
 
   // The data root may be set for this run (tests) or by the build (a build tree keeps it
   // beside itself); an installation takes the folder two levels up.
@@ -193,7 +313,7 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
   ParseCommandLine(commandLine);
   InitLogging();
   Step("crash handler installed");
-  LOG(INFO) << "start-up: logout on a crash left out: the request layer is not built yet";
+  InstallWindowHooks();
   Step("paths resolved");
   LOG(INFO) << "data root: " << m_strDataRoot;
   LOG(INFO) << "start-up: focus-navigation configuration left out: not built yet";
@@ -211,10 +331,15 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
   ReadServerConfig();
   Step("service environment read");
   LOG(INFO) << "environment: " << g_serverEnvironment;
-  LOG(INFO) << "start-up: the service's certificate setting left out: the request layer is not built yet";
+  ConfigureRequestLayer();
+  Step("request layer configured");
   Step("command line parsed");
   Step("logging set up");
   LOG(INFO) << "start-up: auto-text store left out: not built yet";
+
+  m_registry.SetRegistryKey(u"Loomdesk");
+  m_registry.SetRegistryBase(u"Loomdesk\\Settings");
+  Step("registry key set");
 
   if (!CheckSingleInstance()) {
     LOG(INFO) << "another copy runs; it was asked to come to the front";
@@ -222,17 +347,39 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
   }
   Step("single-instance guard taken");
 
+  // The visual look: one theme stands for every look here.
+  m_nAppLook = m_registry.GetProfileInt(CString(), u"ApplicationLook", 241);
+  LOG(INFO) << "visual look " << m_nAppLook << " (theme " << (m_nAppLook == 247 ? 27 : m_nAppLook == 248 ? 28 : 24)
+            << ")";
+  m_registry.WriteProfileInt(CString(), u"ApplicationLook", m_nAppLook);
+
   CheckLiteMode();
   g_localMac = GetCpuId();
   LOG(INFO) << "cpuid:" << g_localMac;
+
   Step("machine id computed");
 
-  // The login dialog and the main frame come next; until they exist start-up stops here.
+  Step("login");
+  if (!RunLogin()) {
+    LOG(INFO) << "login cancelled: the program ends";
+    return Startup::Ended;
+  }
+  Step("logged in");
+  g_localIp = GetLocalIp();
+  SetHttpSessionValues(SessionValues());
+  m_sysSet.Load();
+  Step("local settings loaded");
+  StartHeartbeat([](const CString& path, const CString& body) { HttpPost(path, body, CString(), FALSE); });
+  Step("keep-alive started");
+
+  // The main frame comes next; until it exists start-up stops here.
+  LOG(INFO) << "start-up: the main frame is not built yet; ending after the login";
   return Startup::NotBuiltYet;
 }
 
 void CLoomdeskApp::ExitInstance() {
   m_heartbeat.Stop();
+  CDBPersonInfo_VList::GetShared()->DeleteAll();
   m_instanceGuard.reset();
   if (m_bStartupDone) m_sysSet.Save();
   if (m_loggingUp) {

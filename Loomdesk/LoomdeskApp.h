@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "CString.h"
+#include "DBPersonInfo.h"
 #include "Heartbeat.h"
 #include "Process.h"
+#include "Registry.h"
 #include "SysSetData.h"
 
 namespace loom::win {
@@ -49,6 +51,13 @@ class CLoomdeskApp {
   // The file version of the program, or the build's own version when it has no version file.
   void ReadProgramVersion();
   void StartHeartbeat(CHeartbeat::Post post);
+  // The request layer's settings ("LOCAL": loomserve's port and certificate) and session values.
+  void ConfigureRequestLayer();
+  CHttpSessionValues SessionValues() const;
+  // The request layer's transfer runner and session renewal, message boxes and tips.
+  void InstallWindowHooks();
+  // Shows the login window; true when a login was accepted.
+  bool RunLogin();
 
   CString m_strExePath;
   CString m_strExeFolder;
@@ -70,6 +79,10 @@ class CLoomdeskApp {
   bool g_bLogRequestResult = true;
   loom::win::ProcessHandle g_updaterProcess;
   CSysSetData m_sysSet;
+  // The logged-in user; cPassword holds the Base64 of the password typed at login.
+  CDBPersonInfoData m_currentUser;
+  loom::win::RegistryProfile m_registry;
+  int m_nAppLook = 241;
   // Severity -> base name of the installed file sink.
   std::map<int, CString> m_logSinks;
   // The steps start-up ran, for its closing line.

@@ -15,10 +15,8 @@
 #include "IdleTime.h"
 #include "IniFile.h"
 #include "LoomdeskApp.h"
-#include "NavigationEntry.h"
 #include "Process.h"
 #include "SessionLogin.h"
-#include "WizardsDlg.h"
 #include "VisualTheme.h"
 
 IMPLEMENT_DYNAMIC(CMainFrame, CBCGPFrameWnd)
@@ -27,6 +25,9 @@ namespace {
 
 constexpr char16_t kAppName[] = u"Loomdesk";
 constexpr char16_t kAppTitle[] = u"Loomdesk";  // string 101
+// Sent by the tab view when another tab becomes active (tab index, tab window).
+const UINT kChangeActiveTab = RegisterWindowMessage(u"BCGM_CHANGE_ACTIVE_TAB");
+constexpr int kFeatureStaffManagement = 31;
 constexpr UINT kIndicators[] = {1254, 1128, 4181, 4182, 3845, 3846, 4705};
 constexpr int kPaneUnits[] = {4, 8, 2, 2, 2, 2, 2};
 
@@ -67,6 +68,7 @@ void NotBuiltYet(const char* what) {
 
 BEGIN_MESSAGE_MAP(CMainFrame, CBCGPFrameWnd)
   ON_MESSAGE(UM_PAGE_NOTIFY, &CMainFrame::ForwardPageNotify)
+  ON_REGISTERED_MESSAGE(kChangeActiveTab, &CMainFrame::OnChangeActiveTab)
   ON_MESSAGE(UM_TIP_CLICKED, &CMainFrame::OnTipClicked)
   ON_WM_CREATE()
   ON_MESSAGE(UM_OPEN_FUNCTION, &CMainFrame::OnOpenFunction)
@@ -443,8 +445,43 @@ LRESULT CMainFrame::OnOpenFunction(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+bool CMainFrame::IsAdministrator() const {
+  return m_user.strUserId.CompareNoCase(u"admin") == 0 || m_user.strDuty.Find(u"管理员") >= 0;
+}
+
 LRESULT CMainFrame::OnOpenFunctionChecked(WPARAM wParam, LPARAM) {
-  OpenNavigationEntry(GetAppNavigationList(), static_cast<int>(wParam), this, GetActiveView());
+  if (!m_navigationLookup) {
+    NotBuiltYet("the navigation entry table");
+    return 0;
+  }
+  CNavigationTarget target;
+  if (!m_navigationLookup(static_cast<UINT>(wParam), target)) return 0;
+  // Without the user's permission list only administrators hold a permission.
+  const bool permitted =
+      m_permissionCheck ? m_permissionCheck(target.nFeatureID) : (target.nFeatureID != 0 && IsAdministrator());
+  bool refused = false;
+  if (target.nKind == 1) {
+    refused = !IsAdministrator() && (target.nFeatureID == kFeatureStaffManagement || !permitted);
+    if (!refused) {
+      if (CWnd* view = GetActiveView(); view && view->m_hWnd)
+        view->SendMessage(UM_VIEW_OPEN_TAB, target.nFunctionID, target.lExtra);
+    }
+  } else if (target.nKind == 2) {
+    refused = !permitted;
+    if (!refused) PostMessage(WM_COMMAND, target.nFunctionID, 0);
+  }
+  if (refused) PostMessage(UM_SHOW_WARNING, 1, 255);
+  return 0;
+}
+
+LRESULT CMainFrame::OnChangeActiveTab(WPARAM wParam, LPARAM lParam) {
+  CWnd* tab = reinterpret_cast<CWnd*>(lParam);
+  if (!tab || !tab->m_hWnd) return 0;
+  tab->SendMessage(kChangeActiveTab, wParam, lParam);
+  if (auto* page = dynamic_cast<CDialog*>(tab)) {
+    m_nHelpCommand = static_cast<int>(page->GetTemplateID());
+    NotBuiltYet("the help tips");
+  }
   return 0;
 }
 

@@ -57,6 +57,11 @@ std::string SeedIfNew(Service& service)
     const auto& adminDoc = Member(seed, "admin");
     CreateFactory(service, *lease, factory, factoryDoc, adminDoc, password);
 
+    // Staff without a password of their own: they are listed and assigned work, not logged in.
+    if (auto staff = seed.FindMember("staff"); staff != seed.MemberEnd() && staff->value.IsArray()) {
+        RecordStore users(*lease, NeedFamily(service, "user"), factory);
+        for (const auto& member : staff->value.GetArray()) StoreRecord(users, member, factory, 0);
+    }
     RecordStore roles(*lease, NeedFamily(service, "role"), factory);
     RecordStore roleMenus(*lease, NeedFamily(service, "role_menu"), factory);
     const auto& menusByRole = Member(seed, "roleMenus");

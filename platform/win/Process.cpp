@@ -1,11 +1,15 @@
 #include "Process.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <glog/logging.h>
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <filesystem>
@@ -69,8 +73,21 @@ struct ProcessEventLoop::Impl {
   std::unique_ptr<QCoreApplication> app;
 };
 
-ProcessEventLoop::ProcessEventLoop(int& argc, char** argv) : d_(std::make_unique<Impl>()) {
-  if (!QCoreApplication::instance()) d_->app = std::make_unique<QCoreApplication>(argc, argv);
+ProcessEventLoop::ProcessEventLoop(int& argc, char** argv, bool withWindows) : d_(std::make_unique<Impl>()) {
+  if (QCoreApplication::instance()) return;
+  if (!withWindows) {
+    d_->app = std::make_unique<QCoreApplication>(argc, argv);
+    return;
+  }
+  const auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  if (!set("QT_QPA_PLATFORM") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+    LOG(WARNING) << "no display: the windows are drawn offscreen";
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  d_->app = std::make_unique<QApplication>(argc, argv);
 }
 
 ProcessEventLoop::~ProcessEventLoop() = default;

@@ -32,10 +32,11 @@ CString GetFileVersionOf(const CString& programPath);
 CString GetModuleFileName();
 
 // The process's event loop (created when none exists yet) for the parts that need one before
-// any window does: the single-instance socket and the timers.
+// any window does: the single-instance socket and the timers. `withWindows` makes it the
+// loop of a program with windows; without a display they are drawn offscreen (logged).
 class ProcessEventLoop {
  public:
-  ProcessEventLoop(int& argc, char** argv);
+  ProcessEventLoop(int& argc, char** argv, bool withWindows = false);
   ~ProcessEventLoop();
   // Handles what is pending, for at most the milliseconds given.
   void ProcessEvents(int maxMs = 0);

@@ -222,13 +222,19 @@ TEST(UserRoutesTest, InsertListUpdateDeleteKeepPasswordsHashed)
     EXPECT_TRUE(admin.Call("GET", "/basic/user/info", "cUserID=nobody").Data().IsNull());
     long long id = info.Data()["ID"].GetInt64();
 
-    EXPECT_EQ(admin.Call("GET", "/basic/user/list").Data().Size(), 2u);
-    EXPECT_EQ(admin.Call("GET", "/basic/user/list", "nIncludeManager=0").Data().Size(), 1u);
-    EXPECT_EQ(admin.Call("POST", "/basic/user/list/view", "nIncludeManager=-1").Data().Size(), 2u);
+    // The seed holds the administrator and four staff, one of them a manager.
+    constexpr unsigned kSeeded = 5, kSeededNonManagers = 3;
+    EXPECT_EQ(admin.Call("GET", "/basic/user/list").Data().Size(), kSeeded + 1);
+    EXPECT_EQ(admin.Call("GET", "/basic/user/list", "nIncludeManager=0").Data().Size(), kSeededNonManagers + 1);
+    EXPECT_EQ(admin.Call("POST", "/basic/user/list/view", "nIncludeManager=-1").Data().Size(), kSeeded + 1);
     HttpReply assign = admin.Call("GET", "/basic/user/list/view/assign", "",
-                                  "{\"nIncludeManager\":1,\"bCollarYarn\":0,\"nFlag\":0,\"filter\":\"张\"}");
+                                  "{\"nIncludeManager\":1,\"bCollarYarn\":0,\"nFlag\":0,\"filter\":\"张三丰\"}");
     ASSERT_TRUE(assign.Ok()) << assign.body;
-    EXPECT_EQ(assign.Data().Size(), 1u);
+    EXPECT_EQ(assign.Data().Size(), 0u);
+    assign = admin.Call("GET", "/basic/user/list/view/assign", "",
+                        "{\"nIncludeManager\":1,\"bCollarYarn\":0,\"nFlag\":0,\"filter\":\"zhang\"}");
+    ASSERT_TRUE(assign.Ok()) << assign.body;
+    EXPECT_EQ(assign.Data().Size(), 2u);  // zhang and the seeded zhangsan
 
     // an update with an empty password keeps the password
     std::string update = "{\"ID\":" + std::to_string(id) + ",\"cUserID\":\"zhang\",\"cPassword\":\"\",\"cUserName\":\"张三丰\"}";

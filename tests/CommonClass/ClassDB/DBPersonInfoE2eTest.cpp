@@ -85,6 +85,19 @@ TEST_F(DBPersonInfoE2e, AssignableUsersCacheFiveSeconds) {
   CDBPersonInfoList::SetTickSource(nullptr);
 }
 
+TEST_F(DBPersonInfoE2e, SeededStaffFillTheSharedStaffList) {
+  CDBPersonInfo_VList* staff = CDBPersonInfo_VList::GetShared();
+  ASSERT_TRUE(staff->RequestList(-1));
+  const CDBPersonInfo_VData* zhang = staff->FindByUserName(u"张三");
+  ASSERT_NE(zhang, nullptr);
+  EXPECT_EQ(zhang->m_vecBindProcess, (std::vector<CString>{u"横机", u"套口"}));
+  EXPECT_NE(staff->FindByUserName(u"赵六"), nullptr);
+  ASSERT_TRUE(staff->RequestList(0));
+  EXPECT_EQ(staff->FindByUserName(u"赵六"), nullptr) << "a manager";
+  EXPECT_NE(staff->FindByUserName(u"李四"), nullptr);
+  staff->DeleteAll();
+}
+
 TEST_F(DBPersonInfoE2e, StaffListsSplitBoundProcesses) {
   CDBPersonInfo_VData worker;
   worker.cUserID = u"e2e-wu";

@@ -1,4 +1,5 @@
-// The program as ./run starts it: start-up up to the step that exists, a clean end, the log.
+// The program as ./run starts it, against loomserve: start-up, the login (automatic, from a
+// saved account), a clean end after the step that exists, the log.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,6 +8,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "AccountSecret.h"
+#include "Base64.h"
+#include "ConfigInfo.h"
+#include "ListFile.h"
+#include "testing/LoomserveProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -17,11 +24,25 @@ struct ProgramRun {
   std::string out;
 };
 
-ProgramRun RunProgram(const fs::path& dataRoot, const fs::path& cwd, const std::string& args) {
+// A saved account of the seeded administrator that logs in by itself.
+void SaveAutoLogin(const fs::path& userData, const loomserve::testing::LoomserveProcess& server) {
+  const fs::path folder = userData / "dadudarid" / "roziv";
+  fs::create_directories(folder);
+  CAccountSecret secret(CString((userData / "dadudarid" / "account.key").string()));
+  CConfigInfoList accounts;
+  accounts.RecordLogin(secret, u"管理员", CString(server.FactoryCode()), CString(server.AdminUser()),
+                       CString(server.AdminPassword()), TRUE, TRUE);
+  ASSERT_EQ(SaveListToFile(&accounts, CString((folder / "ConfigSvr.dat").string())), 1);
+}
+
+ProgramRun RunProgram(const fs::path& dataRoot, const fs::path& cwd, const std::string& args,
+                      const loomserve::testing::LoomserveProcess& server, const fs::path& userData) {
   const char* bin = std::getenv("LOOMDESK_BINARY_DIR");
   const std::string program = std::string(bin ? bin : ".") + "/Loomdesk/Loomdesk";
-  const std::string command = "cd '" + cwd.string() + "' && LOOMDESK_DATA_ROOT='" + dataRoot.string() + "' '" +
-                              program + "' " + args + " 2>&1";
+  const std::string command = "cd '" + cwd.string() + "' && LOOMDESK_DATA_ROOT='" + dataRoot.string() +
+                              "' XDG_DATA_HOME='" + userData.string() + "' XDG_CONFIG_HOME='" + userData.string() + "/config' LOOMSERVE_PORT=" +
+                              std::to_string(server.Port()) + " LOOMSERVE_DATA='" + server.DataDir() +
+                              "' timeout 60 '" + program + "' " + args + " 2>&1";
   ProgramRun run{-1, {}};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -49,14 +70,29 @@ TEST(Program, StartsEndsCleanlyAndKeepsThePasswordOutOfTheLog) {
   const fs::path log = root / "运行库" / "订单模块" / "log";
   fs::create_directories(log / "old");
   fs::create_directories(root / "cwd");
+  loomserve::testing::LoomserveProcess server;
+  SaveAutoLogin(root / "user", server);
 
-  const ProgramRun run = RunProgram(root, root / "cwd", "--loglevel=info '--parsexml=<type>BF</type><param><passwd>Geheim9</passwd>'");
+  const ProgramRun run = RunProgram(root, root / "cwd", "--loglevel=info '--parsexml=<type>BF</type><param><passwd>Geheim9</passwd>'",
+                                    server, root / "user");
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("login and the main frame are not built yet"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("The main frame is not built yet"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("single-instance guard taken"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("logged in; local settings loaded; keep-alive started"), std::string::npos) << run.out;
+  // The registry settings live in the user's settings file.
+  std::ifstream registry(root / "user" / "config" / "Loomdesk" / "Loomdesk.ini");
+  std::stringstream settings;
+  settings << registry.rdbuf();
+  EXPECT_NE(settings.str().find("ApplicationLook=241"), std::string::npos) << settings.str();
   EXPECT_FALSE(fs::exists(log / "old"));
   const std::string text = ReadAll(log);
   EXPECT_NE(text.find("cpuid:"), std::string::npos);
+  EXPECT_NE(text.find("login accepted: user admin of factory DEMO01"), std::string::npos);
+  EXPECT_EQ(text.find(server.AdminPassword()), std::string::npos);
+  EXPECT_EQ(run.out.find(server.AdminPassword()), std::string::npos);
+  const std::string sent = CBase64::EncodeText(CString(server.AdminPassword())).ToUtf8();  // as the login sends it
+  EXPECT_EQ(text.find(sent), std::string::npos);
+  EXPECT_EQ(run.out.find(sent), std::string::npos);
   // The command line is read before logging is up: its entries go to the standard error.
   EXPECT_NE(run.out.find("<passwd>***"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("Geheim9"), std::string::npos);

@@ -1,7 +1,6 @@
 // The main frame against loomserve: after the login, an expired session,
 // a re-login without an answer, the automatic lock and logging out.
-#include <glog/logging.h>
-
+#include <QElapsedTimer>
 #include <fstream>
 
 #include "AppHelpers.h"
@@ -10,6 +9,7 @@
 #include "DlgLockScr.h"
 #include "FrameFakes.h"
 #include "FrameTestSupport.h"
+#include "HttpsE2eSupport.h"
 #include "HttpCheck.h"
 #include "HttpHelpers.h"
 #include "HttpSession.h"
@@ -17,69 +17,49 @@
 #include "HttpTransport.h"
 #include "SessionLogin.h"
 #include "StandardResult.h"
-#include "testing/LoomserveProcess.h"
+#include "UiHooks.h"
 
 namespace {
 
 using loom::ui::ModalKind;
 
-class FrameE2eTest : public FrameTest {
- public:
-  static void SetUpTestSuite() { server_ = std::make_unique<loomserve::testing::LoomserveProcess>(); }
-  static void TearDownTestSuite() { server_.reset(); }
-
+// The request layer's end-to-end fixture (one loomserve, logged in as the
+// administrator), with a data root and a responder for the frame.
+class FrameE2eTest : public httpstest::HttpsE2eTest {
  protected:
   void SetUp() override {
-    FrameTest::SetUp();
-    m_savedSettings = GetHttpSettings();
-    UseServer();
-    g_serverEnvironment = u"LOCAL";
-    CHttpSessionValues session;
-    session.strFactoryCode = CString(server_->FactoryCode());
-    session.strLocalIp = u"127.0.0.1";
-    session.strLocalMac = u"00000000000A0B0C";
-    session.strUserId = CString(server_->AdminUser());
-    session.strProgramVersion = u"1.0.0.1";
-    SetHttpSessionValues(session);
-    HttpResetTimeoutCount();
-    g_bSessionRenewed = 0;
+    loom::ui::testing::TestApplication();
+    httpstest::HttpsE2eTest::SetUp();
+    m_data = std::make_unique<FrameDataRoot>();
     theApp().m_sysSet.SYS_ShowPic = 0;
     theApp().m_sysSet.sys_AudioTip = 0;
-    // The login as the login dialog sends it.
-    CString message;
-    ASSERT_EQ(1, RequestSessionLogin(CString(server_->AdminUser()), Password(), &message));
-    ASSERT_TRUE(IsSessionToken(message));
-    ASSERT_EQ(GetHttpSessionValues().strToken, message);
   }
   void TearDown() override {
     if (m_frame && m_frame->m_hWnd) m_frame->DestroyWindow();
     m_frame.reset();
     while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
-    SetHttpSessionExpiredSender(nullptr);
-    SetHttpSettings(m_savedSettings);
-    g_serverEnvironment = u"";
-    FrameTest::TearDown();
+    AfxSetMainWnd(nullptr);
+    UiHooks::SetTip({});
+    UiHooks::SetMessageBox({});
+    httpstest::HttpsE2eTest::TearDown();
+    m_data.reset();
   }
-  static CString Password() { return CBase64::EncodeText(CString(server_->AdminPassword())); }
-  static void UseServer() {
-    CHttpSettings settings;
-    settings.strLocalHost = u"127.0.0.1";
-    settings.nPort = server_->Port();
-    settings.strCaFile = CString(server_->CaCertPath());
-    settings.nConnectTimeoutMs = 3000;
-    settings.nTimeoutMs = 3000;
-    SetHttpSettings(settings);
-  }
+  static CString Password() { return CBase64::EncodeText(CString(Server().AdminPassword())); }
   CMainFrame& MakeFrame() {
     m_frame = std::make_unique<CMainFrame>();
-    m_frame->SetCurrentUser({CString(server_->AdminUser()), u"管理员", CString(server_->FactoryCode()), u"管理员",
-                             Password()});
+    m_frame->SetCurrentUser(
+        {CString(Server().AdminUser()), u"管理员", CString(Server().FactoryCode()), u"管理员", Password()});
     m_frame->SetFactoryName(u"演示工厂");
     m_frame->SetRelauncher([this] { ++m_relaunches; });
     m_frame->SetAutoLoginClearer([this] { ++m_autoLoginClears; });
     EXPECT_TRUE(m_frame->CreateFrame());
     m_frame->ShowWindow(SW_SHOWMAXIMIZED);
     return *m_frame;
+  }
+  static void PumpFor(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   }
   // A request that needs a valid session; its `code`, empty when it failed.
   static CString CountItems() {
@@ -88,21 +68,40 @@ class FrameE2eTest : public FrameTest {
   }
   int MessageBoxesShown() const { return m_responder.Count(ModalKind::MessageBox); }
 
-  static inline std::unique_ptr<loomserve::testing::LoomserveProcess> server_;
+  std::unique_ptr<FrameDataRoot> m_data;
+  loom::ui::testing::ModalResponder m_responder;
   std::unique_ptr<CMainFrame> m_frame;
-  CHttpSettings m_savedSettings;
   int m_relaunches = 0;
   int m_autoLoginClears = 0;
 };
 
+TEST_F(FrameE2eTest, TheSilentLoginRenewsTheToken) {
+  const CString before = GetHttpSessionValues().strToken;
+  CString message;
+  EXPECT_EQ(1, RequestSessionLogin(CString(Server().AdminUser()), Password(), &message));
+  EXPECT_TRUE(IsSessionToken(message));
+  EXPECT_EQ(GetHttpSessionValues().strToken, message);
+  EXPECT_NE(message, before);
+  // A refused login keeps the token and says why.
+  EXPECT_NE(1, RequestSessionLogin(CString(Server().AdminUser()), CBase64::EncodeText(u"wrong"), &message));
+  EXPECT_FALSE(message.IsEmpty());
+  EXPECT_EQ(CountItems(), CString(u"000000"));
+  const std::pair<const char16_t*, bool> tokens[] = {{u"0123456789abcdefABCDEF0123456789", true},
+                                                     {u"0123456789abcdefABCDEF012345678", false},
+                                                     {u"0123456789abcdefABCDEF012345678-", false},
+                                                     {u"", false}};
+  for (const auto& [token, valid] : tokens) EXPECT_EQ(IsSessionToken(token), valid) << CString(token).ToUtf8();
+}
+
 TEST_F(FrameE2eTest, AfterLoginTheFrameShowsMaximisedWithTheUser) {
   CMainFrame& frame = MakeFrame();
   // The toolbar gets its buttons 500 ms after creation.
-  EXPECT_TRUE(PumpUntil([&] { return frame.TimerInterval(kTimerFirstNotice) == 0; }));
-  Pump(50);
+  PumpFor(700);
+  EXPECT_EQ(frame.TimerInterval(kTimerFirstNotice), 0u);
   EXPECT_TRUE(frame.IsZoomed());
   EXPECT_EQ(frame.StatusBar().GetPaneText(0), CString(u"用户：admin（管理员）"));
-  EXPECT_EQ(frame.StatusBar().GetPaneText(1), CString(u"服务账户：DEMO01  版本号-47999（2024/01/09 10:33:52）"));
+  EXPECT_EQ(frame.StatusBar().GetPaneText(1),
+            CString(u"服务账户：") + CString(Server().FactoryCode()) + u"  版本号-47999（2024/01/09 10:33:52）");
   EXPECT_EQ(CountItems(), CString(u"000000"));
   loom::ui::testing::SaveScreenshot(frame, "frame_after_login_maximised");
 }
@@ -120,7 +119,7 @@ TEST_F(FrameE2eTest, AnExpiredTokenIsRenewedSilentlyAndTheRequestSentOnceMore) {
 }
 
 TEST_F(FrameE2eTest, AutomaticLockFiresAtTheTimeOfLockSettingsAndUnlocksWithThePassword) {
-  std::ofstream(m_root / "用户文件" / "订单" / "LockSettings.ini") << "[SETTING]\nTIME=2\n";
+  std::ofstream(m_data->UserFolder() / "LockSettings.ini") << "[SETTING]\nTIME=2\n";
   FakeIdleClock clock;
   CMainFrame& frame = MakeFrame();
   ASSERT_EQ(frame.m_nLockMinutes, 2u);
@@ -183,7 +182,7 @@ TEST_F(FrameE2eTest, AReloginWithoutAnswerSaysSoAndTheProgramGoesOn) {
   ASSERT_TRUE(HttpPost(u"/order/login/logout", u"", u"", FALSE));
   // The service goes away between the 401 and the re-login.
   SetHttpSessionExpiredSender([hWnd = frame.m_hWnd] {
-    server_->Stop();
+    Server().Stop();
     ::SendMessage(hWnd, UM_SESSION_EXPIRED, 0, 0);
   });
   m_responder.AnswerMessageBox(IDOK);
@@ -194,8 +193,7 @@ TEST_F(FrameE2eTest, AReloginWithoutAnswerSaysSoAndTheProgramGoesOn) {
   EXPECT_EQ(m_responder.Shown().back().style & MB_ICONMASK, MB_ICONWARNING);
   EXPECT_NE(frame.m_hWnd, nullptr);
   EXPECT_TRUE(frame.IsWindowVisible());
-  server_->Restart();
-  UseServer();
+  Server().Restart();
 }
 
 }  // namespace

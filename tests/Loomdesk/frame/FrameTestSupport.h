@@ -1,26 +1,22 @@
-// The fixture of the frame tests: the offscreen application, a responder
-// for anything modal, a temporary data root for the application object, and
-// a main window to hang tips on.
+// What the frame tests share: a temporary data root for the application
+// object, and the fixture of the window tests (the offscreen application,
+// a responder for anything modal, pumping of the event loop).
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <filesystem>
-#include <functional>
 #include <unistd.h>
 
 #include "CString.h"
 #include "FrameWnd.h"
 #include "LoomdeskApp.h"
-#include "ModalResponder.h"
-#include "Screenshot.h"
+#include "UiTestMain.h"
 
-class FrameTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    loom::ui::testing::TestApplication();
+// The data root of one test, with its folder "用户文件\订单".
+class FrameDataRoot {
+ public:
+  FrameDataRoot() {
     m_root = std::filesystem::temp_directory_path() /
              ("loom_frame_" + std::to_string(::getpid()) + "_" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -28,23 +24,30 @@ class FrameTest : public ::testing::Test {
     std::filesystem::create_directories(m_root / "用户文件" / "订单");
     theApp().InitPaths(CString((m_root / "bin" / "x" / "Loomdesk").string()), CString(m_root.string()));
   }
+  ~FrameDataRoot() { std::filesystem::remove_all(m_root); }
+  FrameDataRoot(const FrameDataRoot&) = delete;
+  FrameDataRoot& operator=(const FrameDataRoot&) = delete;
+  std::filesystem::path UserFolder() const { return m_root / "用户文件" / "订单"; }
+  CString UserFile(const char* name) const { return CString((UserFolder() / name).string()); }
+
+ private:
+  std::filesystem::path m_root;
+};
+
+class FrameTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    m_data = std::make_unique<FrameDataRoot>();
+  }
   void TearDown() override {
     AfxSetMainWnd(nullptr);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-    std::filesystem::remove_all(m_root);
+    UiTest::TearDown();
+    m_data.reset();
   }
-  CString UserFile(const char* name) const { return CString((m_root / "用户文件" / "订单" / name).string()); }
-  static bool PumpUntil(const std::function<bool()>& pred, int ms = 3000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!pred() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return pred();
-  }
-  static void Pump(int ms) {
-    PumpUntil([] { return false; }, ms);
-  }
+  CString UserFile(const char* name) const { return m_data->UserFile(name); }
+  std::filesystem::path UserFolder() const { return m_data->UserFolder(); }
 
-  std::filesystem::path m_root;
+  std::unique_ptr<FrameDataRoot> m_data;
   loom::ui::testing::ModalResponder m_responder;
 };

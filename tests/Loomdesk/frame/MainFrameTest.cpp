@@ -2,6 +2,7 @@
 // messages it passes on, and closing, logging out and restarting.
 #include <QTest>
 #include <fstream>
+#include <map>
 
 #include "AppHelpers.h"
 #include "Base64.h"
@@ -310,8 +311,8 @@ TEST_F(MainFrameTest, LockTimeComesFromLockSettings) {
                         {"[SETTING]\nTIME=\n", 0},  {"[SETTING]\nTIME=-3\n", 0}, {"[OTHER]\nTIME=9\n", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content ? c.content : "no file");
-    std::filesystem::remove(m_root / "用户文件" / "订单" / "LockSettings.ini");
-    if (c.content) std::ofstream(m_root / "用户文件" / "订单" / "LockSettings.ini") << c.content;
+    std::filesystem::remove(UserFolder() / "LockSettings.ini");
+    if (c.content) std::ofstream(UserFolder() / "LockSettings.ini") << c.content;
     CMainFrame& frame = MakeFrame();
     EXPECT_EQ(frame.m_nLockMinutes, c.minutes);
     frame.DestroyWindow();
@@ -371,6 +372,71 @@ TEST_F(MainFrameTest, MessagesGoOnToTheViewAndItsPages) {
   EXPECT_EQ(m_view->opened.size(), 1u);
 }
 
+TEST_F(MainFrameTest, NavigationEntriesOpenAfterThePermissionCheck) {
+  // Menu id -> what it opens: 31 staff management (a page), 34 notices (a command), 50 another page.
+  const std::map<UINT, CNavigationTarget> table = {
+      {1, {31, 1, 231, 5}}, {2, {34, 2, 33333, 0}}, {3, {50, 1, 250, 0}}, {4, {60, 3, 260, 0}}};
+  struct Case {
+    const char* name;
+    const char16_t* userId;
+    const char16_t* duty;
+    std::vector<int> permissions;
+    UINT menuId;
+    bool opensTab;
+    UINT command;  // posted, 0 for none
+    bool warning;
+  };
+  const Case cases[] = {
+      {"a super administrator opens staff management unchecked", u"li", u"超级管理员", {}, 1, true, 0, false},
+      {"the permission alone does not open staff management", u"li", u"跟单员", {31}, 1, false, 0, true},
+      {"admin in any case opens it", u"ADMIN", u"", {}, 1, true, 0, false},
+      {"a command without its permission is refused", u"li", u"跟单员", {}, 2, false, 0, true},
+      {"a command with its permission runs", u"li", u"跟单员", {34}, 2, false, 33333, false},
+      {"a page with its permission opens", u"li", u"跟单员", {50}, 3, true, 0, false},
+      {"a page without it is refused", u"li", u"跟单员", {}, 3, false, 0, true},
+      {"an unknown record does nothing", u"li", u"跟单员", {}, 9, false, 0, false},
+      {"another kind does nothing", u"li", u"跟单员", {60}, 4, false, 0, false},
+  };
+  struct CommandWatch : CMainFrame {
+    std::vector<UINT> commands;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+      commands.push_back(LOWORD(wParam));
+      return CMainFrame::OnCommand(wParam, lParam);
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto frame = std::make_unique<CommandWatch>();
+    frame->SetCurrentUser({c.userId, u"李", u"DEMO01", c.duty, u""});
+    frame->SetNavigationLookup([&table](UINT menuId, CNavigationTarget& target) {
+      auto it = table.find(menuId);
+      if (it == table.end()) return false;
+      target = it->second;
+      return true;
+    });
+    frame->SetPermissionCheck([&c](int feature) {
+      return std::find(c.permissions.begin(), c.permissions.end(), feature) != c.permissions.end();
+    });
+    ASSERT_TRUE(frame->CreateFrame());
+    FakeView view;
+    view.CreateIn(frame.get());
+    frame->SetActiveView(&view);
+    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
+    frame->SendMessage(UM_OPEN_FUNCTION_CHECKED, c.menuId, 0);
+    Pump(30);
+    EXPECT_EQ(!view.opened.empty(), c.opensTab);
+    if (c.opensTab) {
+      EXPECT_EQ(view.opened[0].first, table.at(c.menuId).nFunctionID);
+      EXPECT_EQ(view.opened[0].second, table.at(c.menuId).lExtra);
+    }
+    EXPECT_EQ(std::find(frame->commands.begin(), frame->commands.end(), 33333u) != frame->commands.end(),
+              c.command != 0);
+    const bool warned = LastTip() && LastTip()->m_strText == CString(u"无此功能权限，请联系管理员添加权限！");
+    EXPECT_EQ(warned, c.warning);
+    frame->DestroyWindow();
+  }
+}
+
 TEST_F(MainFrameTest, ClosingAsksAboutUnsavedPagesThenConfirms) {
   struct Case {
     const char* name;
@@ -415,15 +481,8 @@ TEST_F(MainFrameTest, ClosingAsksAboutUnsavedPagesThenConfirms) {
   }
 }
 
+// Logging out that goes through is in the end-to-end tests, with the service.
 TEST_F(MainFrameTest, LogoutAndRestartStartANewCopy) {
-  {
-    CMainFrame& frame = MakeFrame();
-    m_responder.AnswerMessageBox(IDOK);
-    frame.SendMessage(WM_COMMAND, ID_LOGOUT);
-    EXPECT_EQ(frame.m_hWnd, nullptr);
-    EXPECT_EQ(m_autoLoginClears, 1);
-    EXPECT_EQ(m_relaunches, 1);
-  }
   {
     // Cancel on the question keeps everything as it was.
     CMainFrame& frame = MakeFrame();
@@ -431,7 +490,7 @@ TEST_F(MainFrameTest, LogoutAndRestartStartANewCopy) {
     frame.SendMessage(WM_COMMAND, ID_LOGOUT);
     EXPECT_NE(frame.m_hWnd, nullptr);
     EXPECT_NE(::GetProp(frame.m_hWnd, u"Loomdesk"), nullptr);
-    EXPECT_EQ(m_relaunches, 1);
+    EXPECT_EQ(m_relaunches, 0);
     frame.DestroyWindow();
   }
   {
@@ -441,8 +500,8 @@ TEST_F(MainFrameTest, LogoutAndRestartStartANewCopy) {
     frame.SendMessage(UM_RESTART_PROGRAM);
     EXPECT_EQ(m_responder.Shown().size(), shown);
     EXPECT_EQ(frame.m_hWnd, nullptr);
-    EXPECT_EQ(m_relaunches, 2);
-    EXPECT_EQ(m_autoLoginClears, 1);
+    EXPECT_EQ(m_relaunches, 1);
+    EXPECT_EQ(m_autoLoginClears, 0);
   }
   {
     CMainFrame& frame = MakeFrame();
@@ -450,7 +509,7 @@ TEST_F(MainFrameTest, LogoutAndRestartStartANewCopy) {
     m_responder.AnswerMessageBox(IDCANCEL);
     frame.SendMessage(UM_RESTART_PROGRAM);
     EXPECT_NE(frame.m_hWnd, nullptr);
-    EXPECT_EQ(m_relaunches, 2);
+    EXPECT_EQ(m_relaunches, 1);
   }
 }
 
