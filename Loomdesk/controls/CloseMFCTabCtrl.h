@@ -35,12 +35,11 @@ class CCloseMFCTabCtrl : public CBCGPTabWnd {
   // Whether the first tab stays whatever is asked (it does by default).
   void SetFixedFirstTab(BOOL bFixed) { m_bFixedFirstTab = bFixed; }
 
- private:
-  BOOL m_bFixedFirstTab = TRUE;
-
- public:
  protected:
   void OnActiveTabChanging(int iOld, int iNew) override;
   void OnActiveTabChanged(int iOld, int iNew) override;
   void OnCloseTabRequest(int iTab) override { CloseTab(iTab); }
+
+ private:
+  BOOL m_bFixedFirstTab = TRUE;
 };

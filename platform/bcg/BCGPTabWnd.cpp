@@ -91,6 +91,10 @@ void CBCGPTabWnd::SetActiveTabBoldFont(BOOL bBold) {
   }
 }
 
+void CBCGPTabWnd::HideScrollButtons(BOOL bHide) {
+  if (m_p->bar) m_p->bar->setUsesScrollButtons(!bHide);
+}
+
 void CBCGPTabWnd::SetLocation(Location location) {
   m_location = location;
   if (m_p->bar) m_p->bar->setShape(location == LOCATION_TOP ? QTabBar::RoundedNorth : QTabBar::RoundedSouth);

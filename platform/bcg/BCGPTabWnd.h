@@ -47,7 +47,7 @@ class CBCGPTabWnd : public CBCGPBaseTabWnd {
   void EnableCustomToolTips(BOOL bEnable = TRUE) { m_bCustomToolTips = bEnable; }
   void EnableTabAnimation(BOOL bEnable, double dblTime) { m_bAnimation = bEnable, m_dblAnimationTime = dblTime; }
   void SetActiveTabBoldFont(BOOL bBold = TRUE);
-  void HideScrollButtons(BOOL bHide = TRUE) { m_bScrollButtons = !bHide; }
+  void HideScrollButtons(BOOL bHide = TRUE);
   void SetLocation(Location location);
   Location GetLocation() const { return m_location; }
   // Close buttons on the labels of every tab but the first.
@@ -97,6 +97,5 @@ class CBCGPTabWnd : public CBCGPBaseTabWnd {
   BOOL m_bCustomToolTips = FALSE;
   BOOL m_bAnimation = FALSE;
   double m_dblAnimationTime = 0;
-  BOOL m_bScrollButtons = TRUE;
   BOOL m_bFlatFrame = FALSE;
 };

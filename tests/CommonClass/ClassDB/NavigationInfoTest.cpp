@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include "LoomserveSession.h"
+#include "HttpsE2eSupport.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ TEST(NavigationInfoTest, ReadsTheServiceFieldsAndWritesThemBack) {
                     u"\"nFeatureID\":4,\"nOwnFeatureID\":10002,\"orderNum\":19,\"perms\":\"p\"}]"));
 }
 
-using NavigationServiceTest = classdbtest::LoomserveSuite;
+using NavigationServiceTest = httpstest::HttpsE2eTest;
 
 TEST_F(NavigationServiceTest, TheSeededNavigationComesInItsOrder) {
   CDBNavigationInfoList list;

@@ -18,31 +18,18 @@ namespace {
 // Feature ids of the finance group (10004) in the seeded navigation.
 const std::vector<int> kFinanceFeatures{22, 23, 24, 25, 26, 57, 58, 59, 67, 82, 154};
 
-// The main frame's part: open a navigation entry after its checks.
+// The main frame's side: the menu ids the drawer asks it to open.
 class CDrawerHost : public CHostFrame {
  public:
   CLoomdeskView* m_pView = nullptr;  // not owned
-  std::vector<NavigationOpen> m_opened;
+  std::vector<WPARAM> m_menuIds;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == UM_OPEN_FUNCTION_CHECKED) {
-      m_opened.push_back(OpenNavigationEntry(GetAppNavigationList(), static_cast<int>(wParam), this, m_pView));
+      m_menuIds.push_back(wParam);
       return 0;
     }
     return CHostFrame::WindowProc(message, wParam, lParam);
   }
-};
-
-// A page that keeps the raw open parameters.
-class CParamPage : public CTestPage {
- public:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == UM_PAGE_PARAM) {
-      m_raw.push_back(reinterpret_cast<void*>(wParam));
-      return 0;
-    }
-    return CTestPage::WindowProc(message, wParam, lParam);
-  }
-  std::vector<void*> m_raw;
 };
 
 class DrawerTest : public NavServiceTest {
@@ -53,7 +40,7 @@ class DrawerTest : public NavServiceTest {
     GetNavigationContext().hasPermission = [this](int feature) {
       return std::find(m_forbidden.begin(), m_forbidden.end(), feature) == m_forbidden.end();
     };
-    UseTestPages<CParamPage>({u"CDlgDuiZhangMgn", u"CDlgTabBarCodeMgn", u"CDlgStaffMgnTab"});
+    UseTestPages<CTestPage>({u"CDlgDuiZhangMgn", u"CDlgTabBarCodeMgn", u"CDlgStaffMgnTab"});
   }
   void TearDown() override {
     GetNavigationContext() = NavigationContext{};
@@ -252,71 +239,69 @@ TEST_F(DrawerTest, OnlyShownPermittedFunctionsOfDrawerGroupsAreListed) {
   EXPECT_EQ(list.FindByID(10002)->bShow, 1);
 }
 
-TEST_F(DrawerTest, ClickingAnItemOpensItsEntry) {
+TEST_F(DrawerTest, ClickingAnItemSendsItsMenuIdToTheOwner) {
   Build();
-  AfxSetMainWnd(&m_frame);
   ClickGroup(IndexOf(u"财务管理"));
   ASSERT_TRUE(ClickItem(u"添加支出"));
-  ASSERT_EQ(m_view->GetTabControl().GetTabsNum(), 1);  // no home page in this program yet
-  auto* page = dynamic_cast<CParamPage*>(m_view->GetTabControl().GetTabWnd(0));
-  ASSERT_NE(page, nullptr);
-  ASSERT_EQ(page->m_raw.size(), 1u);
-  EXPECT_EQ(static_cast<tagIncomeJumpParam*>(page->m_raw[0])->nKind, 1);
-  CString label;
-  m_view->GetTabControl().GetTabLabel(0, label);
-  EXPECT_EQ(label, CString(u"账目管理"));
-
-  // The same page from another entry: the tab comes back with the new extra.
   ASSERT_TRUE(ClickItem(u"添加收入"));
-  EXPECT_EQ(m_view->GetTabControl().GetTabsNum(), 1);
-  ASSERT_EQ(page->m_raw.size(), 2u);
-  EXPECT_EQ(static_cast<tagIncomeJumpParam*>(page->m_raw[1])->nKind, 0);
-
-  // A command entry becomes a menu command of the frame.
   ClickGroup(IndexOf(u"系统设置"));
   ASSERT_TRUE(ClickItem(u"通知管理"));
-  EXPECT_EQ(m_frame.m_commands, (std::vector<UINT>{33333}));
-
-  // "员工任务管理" has no page: nothing opens.
-  ClickGroup(IndexOf(u"生产管理"));
-  ASSERT_TRUE(ClickItem(u"员工任务管理"));
-  EXPECT_EQ(m_view->GetTabControl().GetTabsNum(), 1);
-  EXPECT_TRUE(m_frame.m_warnings.empty());
+  EXPECT_EQ(m_frame.m_menuIds, (std::vector<WPARAM>{23, 22, 34}));
 
   // A click below the last item does nothing.
   auto* list = qobject_cast<QTreeWidget*>(Drawer().GetInnerList().GetWidget());
-  const size_t opened = m_frame.m_opened.size();
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, list->viewport()->height() - 3));
   Pump(150);
-  EXPECT_EQ(m_frame.m_opened.size(), opened);
+  EXPECT_EQ(m_frame.m_menuIds.size(), 3u);
 }
 
-TEST_F(DrawerTest, StaffManagementIsForAdministratorsOnly) {
-  const struct {
-    const char* name;
-    bool administrator;
-    int tabs;
-    size_t warnings;
-  } cases[] = {{"administrator", true, 1, 0}, {"other user", false, 0, 1}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    GetNavigationContext().isAdministrator = [&c] { return c.administrator; };
-    CDrawerHost frame;
-    ASSERT_TRUE(frame.CreateHost(1000, 640));
-    CLoomdeskView view;
-    view.SetParentFrame(&frame);
-    ASSERT_TRUE(view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(230, 0, 1000, 640), &frame, 0xE900));
-    view.OnInitialUpdate();
-    CDBNavigationInfoList& navigation = GetAppNavigationList();
-    if (navigation.IsEmpty()) {
-      ASSERT_TRUE(navigation.RequestList());
-    }
-    EXPECT_EQ(OpenNavigationEntry(navigation, 31, &frame, &view),
-              c.administrator ? NavigationOpen::Opened : NavigationOpen::Refused);
-    Pump();
-    EXPECT_EQ(view.GetTabControl().GetTabsNum(), c.tabs);
-    EXPECT_EQ(frame.m_warnings.size(), c.warnings);
+// The kind carried by the record that the table passes to a page.
+int ExtraKind(UINT function, LPARAM extra) {
+  switch (function) {
+    case 41: return reinterpret_cast<const tagGridJumpParam*>(extra)->nKind;
+    case 44: return reinterpret_cast<const tagIncomeJumpParam*>(extra)->nKind;
+    case 46: return reinterpret_cast<const tagPageJumpParam*>(extra)->nKind;
+    default: return *reinterpret_cast<const int*>(extra);  // the sub-page of the send/receive page
   }
+}
+
+TEST_F(DrawerTest, EachMenuIdLeadsToItsEntry) {
+  CDBNavigationInfoList& navigation = GetAppNavigationList();
+  ASSERT_TRUE(navigation.RequestList());
+  const struct {
+    UINT menuId;
+    bool found;
+    int kind;
+    UINT function;
+    int extraKind;  // of the record or integer passed on; -1 for none
+  } cases[] = {
+      {23, true, kNavigationPage, 44, 1},        // 添加支出: the income record, kind 1
+      {22, true, kNavigationPage, 44, 0},        // 添加收入
+      {2, true, kNavigationPage, 41, 3},         // 新建加工单: the grid record, kind 3
+      {16, true, kNavigationPage, 46, 3},        // 出入库登记: the page record, kind 3
+      {7, true, kNavigationPage, 43, 1},         // 工序收发: sub-page 1
+      {34, true, kNavigationCommand, 33333, -1},  // 通知管理: a command
+      {60, true, kNavigationPage, 225, -1},      // 员工任务管理: a function without a page
+      {10004, false, 0, 0, -1},                  // a group record
+      {99999, false, 0, 0, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.menuId);
+    CNavigationTarget target;
+    ASSERT_EQ(LookupNavigationTarget(navigation, c.menuId, target) != FALSE, c.found);
+    if (!c.found) continue;
+    EXPECT_EQ(target.nKind, c.kind);
+    EXPECT_EQ(target.nFunctionID, c.function);
+    EXPECT_EQ(target.lExtra != 0, c.extraKind >= 0);
+    if (c.extraKind >= 0) {
+      EXPECT_EQ(ExtraKind(target.nFunctionID, target.lExtra), c.extraKind);
+    }
+  }
+  CNavigationTarget first, again;
+  LookupNavigationTarget(navigation, 23, first);
+  BuildNavigationEntries();  // a second build changes nothing
+  LookupNavigationTarget(navigation, 23, again);
+  EXPECT_EQ(first.lExtra, again.lExtra);
 }
 
 }  // namespace

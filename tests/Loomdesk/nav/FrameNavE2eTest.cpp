@@ -9,6 +9,7 @@
 #include "MainFrm.h"
 #include "NavServiceTest.h"
 #include "NavigationContext.h"
+#include "PageJumpParams.h"
 #include "WizardsDlg.h"
 
 using namespace navtest;
@@ -100,6 +101,23 @@ TEST_F(FrameNavE2eTest, AUserWithoutFinanceRightsSeesNoFinanceAndIsRefusedItsPag
   ASSERT_TRUE(ClickItem(Drawer(), u"牌仔管理"));
   ASSERT_EQ(m_template->GetView()->GetTabCount(), 1);
   EXPECT_EQ(m_template->GetView()->GetTabLabel(0), CString(u"牌仔管理"));
+}
+
+TEST_F(FrameNavE2eTest, ADrawerClickOpensItsPageWithItsRecord) {
+  Open(u"admin");
+  Drawer().ExpandGroup(4);  // 财务管理
+  ASSERT_TRUE(ClickItem(Drawer(), u"添加支出"));
+  ASSERT_EQ(m_template->GetView()->GetTabCount(), 1);
+  EXPECT_EQ(m_template->GetView()->GetTabLabel(0), CString(u"账目管理"));
+  auto* page = dynamic_cast<CTestPage*>(m_template->GetView()->GetTabPage(0));
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->m_raw.size(), 1u);
+  EXPECT_EQ(static_cast<const tagIncomeJumpParam*>(page->m_raw[0])->nKind, 1);
+  // A function without a page opens nothing and warns of nothing.
+  Drawer().ExpandGroup(2);  // 生产管理
+  ASSERT_TRUE(ClickItem(Drawer(), u"员工任务管理"));
+  EXPECT_EQ(m_template->GetView()->GetTabCount(), 1);
+  EXPECT_TRUE(LastTipText().IsEmpty());
 }
 
 TEST_F(FrameNavE2eTest, KeyPressesThroughTheFrameReachTheActivePage) {

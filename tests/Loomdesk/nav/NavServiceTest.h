@@ -11,22 +11,23 @@
 #include "DrawerListCtrl.h"
 #include "FrameWnd.h"
 #include "FunctionPageCache.h"
-#include "LoomserveSession.h"
+#include "HttpsE2eSupport.h"
 #include "NavTestSupport.h"
 
 namespace navtest {
 
-class NavServiceTest : public classdbtest::LoomserveSuite {
+class NavServiceTest : public httpstest::HttpsE2eTest {
  protected:
   void SetUp() override {
     loom::ui::testing::TestApplication();
     RegisterTestTemplate();
-    classdbtest::LoomserveSuite::SetUp();
+    httpstest::HttpsE2eTest::SetUp();
   }
   void TearDown() override {
     for (const CString& name : m_pageClasses) RegisterFunctionPageClass(name, {});
     AfxSetMainWnd(nullptr);
     Pump();
+    httpstest::HttpsE2eTest::TearDown();
   }
   // The factory builds pages of type Page for these classes until the test ends.
   template <class Page>

@@ -32,6 +32,7 @@ class CTestPage : public CTabDialog {
     if (message == UM_PAGE_PARAM) {
       // The parameter is read during the call (it may live on the opener's stack).
       m_params.push_back(wParam ? *reinterpret_cast<const int*>(wParam) : -1);
+      m_raw.push_back(reinterpret_cast<void*>(wParam));
       return 0;
     }
     if (message == UM_TAB_QUERY_CLOSE) return m_bRefuseClose ? 1 : 0;
@@ -43,6 +44,7 @@ class CTestPage : public CTabDialog {
   int* m_pDestroyed;  // not owned
   bool m_bRefuseClose = false;
   std::vector<int> m_params;
+  std::vector<void*> m_raw;  // the records as passed (kept for the table's records only)
   std::vector<WPARAM> m_notified;
   std::vector<UINT> m_tabMessages;
 };
