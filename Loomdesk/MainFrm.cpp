@@ -15,8 +15,10 @@
 #include "IdleTime.h"
 #include "IniFile.h"
 #include "LoomdeskApp.h"
+#include "NavigationEntry.h"
 #include "Process.h"
 #include "SessionLogin.h"
+#include "WizardsDlg.h"
 #include "VisualTheme.h"
 
 IMPLEMENT_DYNAMIC(CMainFrame, CBCGPFrameWnd)

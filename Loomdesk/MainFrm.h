@@ -13,7 +13,7 @@
 #include "FrameWnd.h"
 #include "MyStatusBar.h"
 
-// Messages the frame takes (those shared with the view and the drawer in FrameInterfaces.h).
+// Messages the frame takes (the navigation ones in FrameInterfaces.h).
 inline constexpr UINT UM_SESSION_EXPIRED = 0x151D;
 inline constexpr UINT UM_RESTART_PROGRAM = 0x1457;
 inline constexpr UINT UM_END_WAIT_BOX = 0x1447;
