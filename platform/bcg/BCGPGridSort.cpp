@@ -18,15 +18,18 @@ std::u16string_view TextOf(const VARIANT& v) {
 // Texts as a reader orders them: Latin letters without regard to case (the
 // case only breaks ties), everything else by character code.
 int CompareTexts(std::u16string_view a, std::u16string_view b) {
-  auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
   const size_t n = std::min(a.size(), b.size());
+  int caseOrder = 0;  // the first difference of case alone
   for (size_t i = 0; i < n; ++i) {
-    const char16_t x = fold(a[i]), y = fold(b[i]);
-    if (x != y) return x < y ? -1 : 1;
+    char16_t x = a[i], y = b[i];
+    if (x == y) continue;
+    const char16_t fx = x >= u'A' && x <= u'Z' ? static_cast<char16_t>(x + 32) : x;
+    const char16_t fy = y >= u'A' && y <= u'Z' ? static_cast<char16_t>(y + 32) : y;
+    if (fx != fy) return fx < fy ? -1 : 1;
+    if (caseOrder == 0) caseOrder = x < y ? -1 : 1;
   }
   if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  const int c = a.compare(b);
-  return c < 0 ? -1 : c > 0 ? 1 : 0;
+  return caseOrder;
 }
 
 // The wait cursor for the time of a sort.
