@@ -9,7 +9,6 @@ set(app_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/Heartbeat.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/LoomdeskApp.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/MainFrm.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/SessionLogin.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/SwitchAppInfo.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/SysSetData.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/TextHelpers.cpp

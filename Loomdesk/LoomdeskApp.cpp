@@ -16,6 +16,7 @@
 #include "IniFile.h"
 #include "LogFileObject.h"
 #include "MachineInfo.h"
+#include "MainFrm.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
 #include "RegisteredMessages.h"
@@ -367,12 +368,12 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
   SetHttpSessionValues(SessionValues());
   m_sysSet.Load();
   Step("local settings loaded");
+  if (!ShowMainFrame()) return Startup::Ended;
+  Step("main frame shown");
   StartHeartbeat([](const CString& path, const CString& body) { HttpPost(path, body, CString(), FALSE); });
   Step("keep-alive started");
-
-  // The main frame comes next; until it exists start-up stops here.
-  LOG(INFO) << "start-up: the main frame is not built yet; ending after the login";
-  return Startup::NotBuiltYet;
+  m_bStartupDone = 1;
+  return Startup::Done;
 }
 
 void CLoomdeskApp::ExitInstance() {

@@ -9,6 +9,7 @@
 #include "AppHelpers.h"
 #include "DlgDesktop.h"
 #include "DlgLockScr.h"
+#include "DlgLoginNewVer.h"
 #include "FileHelpers.h"
 #include "HttpHelpers.h"
 #include "HttpSession.h"
@@ -16,7 +17,7 @@
 #include "IniFile.h"
 #include "LoomdeskApp.h"
 #include "Process.h"
-#include "SessionLogin.h"
+#include "TerminateSignal.h"
 #include "VisualTheme.h"
 
 IMPLEMENT_DYNAMIC(CMainFrame, CBCGPFrameWnd)
@@ -104,6 +105,8 @@ END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() { RegisterFrameResources(); }
 
+const CDBPersonInfoData& CMainFrame::User() { return theApp().m_currentUser; }
+
 CMainFrame::~CMainFrame() {
   if (m_hWnd) DestroyWindow();
 }
@@ -161,7 +164,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   StartTimer(kTimerFirstNotice, 500);
   NotBuiltYet("the unread-notice count");
   m_nUnreadNotices = 0;
-  SetHttpSessionExpiredSender([hWnd = m_hWnd] { ::SendMessage(hWnd, UM_SESSION_EXPIRED, 0, 0); });
   return 0;
 }
 
@@ -190,11 +192,11 @@ BOOL CMainFrame::CreateStatusBar() {
   ApplyStatusColours();
   PlaceStatusControls();
 
-  m_strServiceAccount = CString(u"服务账户：") + m_user.strFactoryCode + u"  ";
+  m_strServiceAccount = CString(u"服务账户：") + User().cUCode + u"  ";
   SetPaneText(1, m_strServiceAccount + u"版本号" + u"-" + u"47999" + u"（" + u"2024/01/09 10:33:52" + u"）");
   for (int pane = 2; pane <= 5; ++pane) SetPaneText(pane, CString());
   CString user;
-  user.Format(u"用户：%s（%s）", m_user.strUserId, m_user.strUserName);
+  user.Format(u"用户：%s（%s）", User().cUserID, User().cUserName);
   SetPaneText(0, user);
   return TRUE;
 }
@@ -418,7 +420,7 @@ void CMainFrame::LockScreen() {
   m_nHelpCommand = static_cast<int>(ID_LOCK_SCREEN);
   NotBuiltYet("the help tips");
   LOG(INFO) << "Lock screen";
-  CDlgLockScr lock(this, m_user.strPasswordBase64);
+  CDlgLockScr lock(this, User().cPassword);
   if (lock.DoModal() == IDOK) RestartTimer1();
 }
 
@@ -446,7 +448,7 @@ LRESULT CMainFrame::OnOpenFunction(WPARAM wParam, LPARAM lParam) {
 }
 
 bool CMainFrame::IsAdministrator() const {
-  return m_user.strUserId.CompareNoCase(u"admin") == 0 || m_user.strDuty.Find(u"管理员") >= 0;
+  return User().cUserID.CompareNoCase(u"admin") == 0 || User().cUserDuty.Find(u"管理员") >= 0;
 }
 
 LRESULT CMainFrame::OnOpenFunctionChecked(WPARAM wParam, LPARAM) {
@@ -456,9 +458,7 @@ LRESULT CMainFrame::OnOpenFunctionChecked(WPARAM wParam, LPARAM) {
   }
   CNavigationTarget target;
   if (!m_navigationLookup(static_cast<UINT>(wParam), target)) return 0;
-  // Without the user's permission list only administrators hold a permission.
-  const bool permitted =
-      m_permissionCheck ? m_permissionCheck(target.nFeatureID) : (target.nFeatureID != 0 && IsAdministrator());
+  const bool permitted = User().HasPermission(target.nFeatureID);
   bool refused = false;
   if (target.nKind == 1) {
     refused = !IsAdministrator() && (target.nFeatureID == kFeatureStaffManagement || !permitted);
@@ -495,7 +495,9 @@ LRESULT CMainFrame::OnTipClicked(WPARAM, LPARAM) { return 0; }
 
 LRESULT CMainFrame::OnSessionExpired(WPARAM, LPARAM) {
   CString message;
-  const int state = RequestSessionLogin(m_user.strUserId, m_user.strPasswordBase64, &message);
+  // A login dialog that is never shown sends the login and renews the token.
+  CDlgLoginNewVer login(theApp().g_factoryCode);
+  const int state = login.RequestLogin(User().cUserID, User().cPassword, &message);
   LOG(INFO) << "session renewed by a silent login: state " << state;
   switch (state) {
     case 1:
@@ -584,7 +586,6 @@ void CMainFrame::Relaunch() {
 
 void CMainFrame::CloseFrame() {
   m_bClosing = TRUE;
-  SetHttpSessionExpiredSender(nullptr);
   DestroyWindow();
 }
 
@@ -620,7 +621,9 @@ void CMainFrame::Logout(int nMode, BOOL bConfirm) {
     if (m_clearAutoLogin) {
       m_clearAutoLogin();
     } else {
-      NotBuiltYet("clearing the automatic login of the saved accounts");
+      CDlgLoginNewVer login(theApp().g_factoryCode);
+      login.InitPaths(theApp().m_strDataRoot);
+      login.ClearAutoLogin(User().cUserID);
     }
     Relaunch();
   }
@@ -657,7 +660,36 @@ BOOL CMainFrame::CheckUnsavedPages(BOOL* pConfirm) {
 }
 
 void CMainFrame::OnDestroy() {
-  SetHttpSessionExpiredSender(nullptr);
   if (AfxGetMainWnd() == this) AfxSetMainWnd(nullptr);
   CBCGPFrameWnd::OnDestroy();
+}
+
+// ---- the frame of the run -------------------------------------------------------------------
+
+namespace {
+std::unique_ptr<CMainFrame>& RunFrame() {
+  static std::unique_ptr<CMainFrame> frame;
+  return frame;
+}
+}  // namespace
+
+BOOL ShowMainFrame() {
+  auto frame = std::make_unique<CMainFrame>();
+  NotBuiltYet("the own factory's name in the title");
+  if (!frame->CreateFrame()) {
+    LOG(ERROR) << "the main frame could not be created";
+    return FALSE;
+  }
+  frame->ShowWindow(SW_SHOWMAXIMIZED);
+  frame->UpdateWindow();
+  loom::win::CloseMainWindowOnTerminate();
+  RunFrame() = std::move(frame);
+  return TRUE;
+}
+
+CMainFrame* GetMainFrame() { return RunFrame().get(); }
+
+void RunMainFrame() {
+  if (CMainFrame* frame = GetMainFrame()) frame->RunMessageLoop();
+  RunFrame().reset();
 }

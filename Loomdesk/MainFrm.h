@@ -11,13 +11,15 @@
 #include "Controls.h"
 #include "FrameWnd.h"
 #include "MyStatusBar.h"
+#include "RegisteredMessages.h"
+
+class CDBPersonInfoData;
 
 // Messages the frame takes.
 inline constexpr UINT UM_OPEN_FUNCTION = WM_USER + 2;
 inline constexpr UINT UM_OPEN_FUNCTION_CHECKED = WM_USER + 3;
 inline constexpr UINT UM_VIEW_OPEN_TAB = 0x1416;
 inline constexpr UINT UM_PAGE_NOTIFY = 0x141C;
-inline constexpr UINT UM_SESSION_EXPIRED = 0x151D;
 inline constexpr UINT UM_RESTART_PROGRAM = 0x1457;
 inline constexpr UINT UM_SHOW_WARNING = 0x1495;
 inline constexpr UINT UM_END_WAIT_BOX = 0x1447;
@@ -57,15 +59,6 @@ inline constexpr UINT_PTR kTimerLockCheck = 1;
 inline constexpr UINT_PTR kTimerNoticeCount = 2035;
 inline constexpr UINT_PTR kTimerFirstNotice = 2036;
 
-// The user the frame works for, as the login left it.
-struct CFrameUser {
-  CString strUserId;          // cUserID
-  CString strUserName;        // cUserName
-  CString strFactoryCode;     // cUCode
-  CString strDuty;            // cUserDuty
-  CString strPasswordBase64;  // cPassword as sent at login
-};
-
 // What the frame asks of the view that fills it (the tab view).
 class IFrameView {
  public:
@@ -99,9 +92,9 @@ class CMainFrame : public CBCGPFrameWnd {
   CMainFrame();
   ~CMainFrame() override;
 
+  // The user the frame works for: the application's current user.
+  static const CDBPersonInfoData& User();
   // What the frame needs before it is created.
-  void SetCurrentUser(const CFrameUser& user) { m_user = user; }
-  const CFrameUser& CurrentUser() const { return m_user; }
   void SetFactoryName(const CString& name) { m_strFactoryName = name; }
   // Makes the navigation pane (the drawer's); a plain docking pane without one.
   using PaneFactory = std::function<std::unique_ptr<CBCGPDockingControlBar>()>;
@@ -109,16 +102,14 @@ class CMainFrame : public CBCGPFrameWnd {
   // Starts the program file again (logout and restart); the shell's open by default.
   using Relauncher = std::function<void()>;
   void SetRelauncher(Relauncher relauncher) { m_relauncher = std::move(relauncher); }
-  // Clears the automatic login of the saved accounts (logout).
+  // Clears the automatic login of the saved accounts (logout); the login
+  // dialog's saved accounts by default.
   void SetAutoLoginClearer(std::function<void()> clearer) { m_clearAutoLogin = std::move(clearer); }
 
   // The shown navigation record of a menu id and what it opens (the drawer's
   // table); FALSE when there is none.
   using NavigationLookup = std::function<bool(UINT menuId, CNavigationTarget& target)>;
   void SetNavigationLookup(NavigationLookup lookup) { m_navigationLookup = std::move(lookup); }
-  // Whether the current user holds a feature's permission.
-  using PermissionCheck = std::function<bool(int featureId)>;
-  void SetPermissionCheck(PermissionCheck check) { m_permissionCheck = std::move(check); }
   // The user "admin" (any case) or a duty holding "管理员".
   bool IsAdministrator() const;
 
@@ -222,14 +213,19 @@ class CMainFrame : public CBCGPFrameWnd {
   CButton m_wndSchedule;
   CStatic m_wndMobileLink;
 
-  CFrameUser m_user;
   CString m_strFactoryName;
   PaneFactory m_paneFactory;
   NavigationLookup m_navigationLookup;
-  PermissionCheck m_permissionCheck;
   Relauncher m_relauncher;
   std::function<void()> m_clearAutoLogin;
   BOOL m_bShowPicture = FALSE;
   BOOL m_bClosing = FALSE;
   std::map<UINT_PTR, UINT> m_timers;
 };
+
+// The main frame of the run, owned here from the login to the end: created
+// with the current user, shown maximised; FALSE when it cannot be created.
+BOOL ShowMainFrame();
+CMainFrame* GetMainFrame();
+// Runs the program's message loop until the main frame has closed.
+void RunMainFrame();

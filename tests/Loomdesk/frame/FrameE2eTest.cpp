@@ -15,7 +15,8 @@
 #include "HttpSession.h"
 #include "HttpSettings.h"
 #include "HttpTransport.h"
-#include "SessionLogin.h"
+#include "DBPersonInfo.h"
+#include "DlgLoginNewVer.h"
 #include "StandardResult.h"
 #include "UiHooks.h"
 
@@ -33,6 +34,16 @@ class FrameE2eTest : public httpstest::HttpsE2eTest {
     m_data = std::make_unique<FrameDataRoot>();
     theApp().m_sysSet.SYS_ShowPic = 0;
     theApp().m_sysSet.sys_AudioTip = 0;
+    // The program's own hooks: transfers off the UI thread, 401 to the main window.
+    theApp().InstallWindowHooks();
+    theApp().g_factoryCode = CString(Server().FactoryCode());
+    CDBPersonInfoData& user = theApp().m_currentUser;
+    user.Reset();
+    user.cUserID = CString(Server().AdminUser());
+    user.cUserName = u"管理员";
+    user.cUCode = CString(Server().FactoryCode());
+    user.cUserDuty = u"管理员";
+    user.cPassword = Password();
   }
   void TearDown() override {
     if (m_frame && m_frame->m_hWnd) m_frame->DestroyWindow();
@@ -47,8 +58,6 @@ class FrameE2eTest : public httpstest::HttpsE2eTest {
   static CString Password() { return CBase64::EncodeText(CString(Server().AdminPassword())); }
   CMainFrame& MakeFrame() {
     m_frame = std::make_unique<CMainFrame>();
-    m_frame->SetCurrentUser(
-        {CString(Server().AdminUser()), u"管理员", CString(Server().FactoryCode()), u"管理员", Password()});
     m_frame->SetFactoryName(u"演示工厂");
     m_frame->SetRelauncher([this] { ++m_relaunches; });
     m_frame->SetAutoLoginClearer([this] { ++m_autoLoginClears; });
@@ -74,24 +83,6 @@ class FrameE2eTest : public httpstest::HttpsE2eTest {
   int m_relaunches = 0;
   int m_autoLoginClears = 0;
 };
-
-TEST_F(FrameE2eTest, TheSilentLoginRenewsTheToken) {
-  const CString before = GetHttpSessionValues().strToken;
-  CString message;
-  EXPECT_EQ(1, RequestSessionLogin(CString(Server().AdminUser()), Password(), &message));
-  EXPECT_TRUE(IsSessionToken(message));
-  EXPECT_EQ(GetHttpSessionValues().strToken, message);
-  EXPECT_NE(message, before);
-  // A refused login keeps the token and says why.
-  EXPECT_NE(1, RequestSessionLogin(CString(Server().AdminUser()), CBase64::EncodeText(u"wrong"), &message));
-  EXPECT_FALSE(message.IsEmpty());
-  EXPECT_EQ(CountItems(), CString(u"000000"));
-  const std::pair<const char16_t*, bool> tokens[] = {{u"0123456789abcdefABCDEF0123456789", true},
-                                                     {u"0123456789abcdefABCDEF012345678", false},
-                                                     {u"0123456789abcdefABCDEF012345678-", false},
-                                                     {u"", false}};
-  for (const auto& [token, valid] : tokens) EXPECT_EQ(IsSessionToken(token), valid) << CString(token).ToUtf8();
-}
 
 TEST_F(FrameE2eTest, AfterLoginTheFrameShowsMaximisedWithTheUser) {
   CMainFrame& frame = MakeFrame();

@@ -10,6 +10,7 @@
 #include "DlgLockScr.h"
 #include "FrameFakes.h"
 #include "FrameTestSupport.h"
+#include "DBPersonInfo.h"
 #include "HttpSettings.h"
 
 namespace {
@@ -42,7 +43,7 @@ class MainFrameTest : public FrameTest {
   }
   CMainFrame& MakeFrame(bool withView = true) {
     m_frame = std::make_unique<CMainFrame>();
-    m_frame->SetCurrentUser({u"admin", u"管理员", u"DEMO01", u"管理员", CBase64::EncodeText(u"Loom-Test-Pass1")});
+    SetUser(u"admin", u"管理员", {});
     m_frame->SetFactoryName(u"测试工厂");
     m_frame->SetRelauncher([this] { ++m_relaunches; });
     m_frame->SetAutoLoginClearer([this] { ++m_autoLoginClears; });
@@ -53,6 +54,17 @@ class MainFrameTest : public FrameTest {
       m_frame->SetActiveView(m_view.get());
     }
     return *m_frame;
+  }
+  // The application's current user, as the login leaves it.
+  static void SetUser(const CString& userId, const CString& duty, std::vector<int> permitted) {
+    CDBPersonInfoData& user = theApp().m_currentUser;
+    user.Reset();
+    user.cUserID = userId;
+    user.cUserName = u"管理员";
+    user.cUCode = u"DEMO01";
+    user.cUserDuty = duty;
+    user.cPassword = CBase64::EncodeText(u"Loom-Test-Pass1");
+    user.m_vecPermitFeatureIds = std::move(permitted);
   }
   static CDlgDesktop* LastTip() {
     if (CMFCDesktopAlertMid::OpenAlerts().empty()) return nullptr;
@@ -407,15 +419,12 @@ TEST_F(MainFrameTest, NavigationEntriesOpenAfterThePermissionCheck) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto frame = std::make_unique<CommandWatch>();
-    frame->SetCurrentUser({c.userId, u"李", u"DEMO01", c.duty, u""});
+    SetUser(c.userId, c.duty, c.permissions);
     frame->SetNavigationLookup([&table](UINT menuId, CNavigationTarget& target) {
       auto it = table.find(menuId);
       if (it == table.end()) return false;
       target = it->second;
       return true;
-    });
-    frame->SetPermissionCheck([&c](int feature) {
-      return std::find(c.permissions.begin(), c.permissions.end(), feature) != c.permissions.end();
     });
     ASSERT_TRUE(frame->CreateFrame());
     FakeView view;
