@@ -208,7 +208,8 @@ void CLoomdeskApp::ConfigureRequestLayer() {
 
 CHttpSessionValues CLoomdeskApp::SessionValues() const {
   CHttpSessionValues values;
-  values.strToken = g_sessionToken;
+  // The token's one guarded home is the request layer (a silent re-login renews it there).
+  values.strToken = GetHttpSessionValues().strToken;
   values.strFactoryCode = g_factoryCode;
   values.strLocalIp = g_localIp;
   values.strLocalMac = g_localMac;

@@ -17,6 +17,7 @@
 #include "IniFile.h"
 #include "LoomdeskApp.h"
 #include "Process.h"
+#include "Relaunch.h"
 #include "TerminateSignal.h"
 #include "VisualTheme.h"
 
@@ -579,7 +580,7 @@ void CMainFrame::RemoveInstanceProperty() {
 void CMainFrame::Relaunch() {
   if (m_relauncher) {
     m_relauncher();
-  } else if (!loom::win::StartProcess(theApp().m_strExePath, {})) {
+  } else if (!loom::win::StartProcessWhenEnded(loom::win::CurrentProcessId(), theApp().m_strExePath, {})) {
     LOG(ERROR) << "the program could not be started again: " << theApp().m_strExePath;
   }
 }
