@@ -1,6 +1,9 @@
 // The main frame against loomserve: after the login, an expired session,
 // a re-login without an answer, the automatic lock and logging out.
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "AppHelpers.h"
@@ -27,6 +30,20 @@ using loom::ui::ModalKind;
 // The request layer's end-to-end fixture (one loomserve, logged in as the
 // administrator), with a data root and a responder for the frame.
 class FrameE2eTest : public httpstest::HttpsE2eTest {
+ public:
+  // A desktop of 1920 x 1080, as the office machines have, before the
+  // application object exists.
+  static void SetUpTestSuite() {
+    httpstest::HttpsE2eTest::SetUpTestSuite();
+    if (QCoreApplication::instance()) return;
+    static const std::string config =
+        (std::filesystem::temp_directory_path() / ("loom_frame_screen_" + std::to_string(::getpid()) + ".json"))
+            .string();
+    std::ofstream(config) << R"({"screens":[{"name":"desk","x":0,"y":0,"width":1920,"height":1080,)"
+                             R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
+    ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+  }
+
  protected:
   void SetUp() override {
     loom::ui::testing::TestApplication();
@@ -90,6 +107,13 @@ TEST_F(FrameE2eTest, AfterLoginTheFrameShowsMaximisedWithTheUser) {
   PumpFor(700);
   EXPECT_EQ(frame.TimerInterval(kTimerFirstNotice), 0u);
   EXPECT_TRUE(frame.IsZoomed());
+  CRect window;
+  frame.GetWindowRect(&window);
+  EXPECT_EQ(window.Width(), 1920);
+  UINT id = 0, style = 0;
+  int width = 0;
+  frame.StatusBar().GetPaneInfo(1, id, style, width);
+  EXPECT_EQ(width, 640);  // 8 units of 1920 / 24
   EXPECT_EQ(frame.StatusBar().GetPaneText(0), CString(u"用户：admin（管理员）"));
   EXPECT_EQ(frame.StatusBar().GetPaneText(1),
             CString(u"服务账户：") + CString(Server().FactoryCode()) + u"  版本号-47999（2024/01/09 10:33:52）");
