@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -14,6 +15,10 @@
 #include "Base64.h"
 #include "FileHelpers.h"
 #include "SpecialFolders.h"
+
+#ifdef LOOMDESK_HAVE_LIBSECRET
+#include <libsecret/secret.h>
+#endif
 
 namespace {
 
@@ -50,6 +55,64 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t count) {
   return ::fsync(fd) == 0;
 }
 
+#ifdef LOOMDESK_HAVE_LIBSECRET
+// The desktop's secret store keeps the key under the key file's path, so that
+// every key file stands for its own key there too.
+const SecretSchema* KeySchema() {
+  static const SecretSchema schema = [] {
+    SecretSchema s{};
+    s.name = "org.loomdesk.AccountKey";
+    s.flags = SECRET_SCHEMA_NONE;
+    s.attributes[0].name = "keyfile";
+    s.attributes[0].type = SECRET_SCHEMA_ATTRIBUTE_STRING;
+    return s;
+  }();
+  return &schema;
+}
+
+// Only a session bus can lead to a secret service; without one the lookup
+// would try to start a bus of its own.
+bool SecretStoreReachable() {
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  return bus != nullptr && *bus != '\0';
+}
+
+bool LookupStoredKey(const std::string& id, unsigned char* key) {
+  if (!SecretStoreReachable()) return false;
+  GError* error = nullptr;
+  gchar* value = secret_password_lookup_sync(KeySchema(), nullptr, &error, "keyfile", id.c_str(), nullptr);
+  if (error != nullptr) {
+    LOG(WARNING) << "no secret service for the account key: " << error->message;
+    g_error_free(error);
+    return false;
+  }
+  if (value == nullptr) return false;
+  std::vector<BYTE> bytes;
+  const bool ok = CBase64::Decode(CString::FromUtf8(value), bytes) && bytes.size() == kKeyBytes;
+  secret_password_free(value);
+  if (ok) std::memcpy(key, bytes.data(), kKeyBytes);
+  return ok;
+}
+
+bool StoreKey(const std::string& id, const unsigned char* key) {
+  if (!SecretStoreReachable()) return false;
+  const std::string text = CBase64::Encode(key, kKeyBytes).ToUtf8();
+  GError* error = nullptr;
+  const gboolean stored = secret_password_store_sync(KeySchema(), SECRET_COLLECTION_DEFAULT,
+                                                     "Loomdesk saved accounts", text.c_str(), nullptr, &error,
+                                                     "keyfile", id.c_str(), nullptr);
+  if (error != nullptr) {
+    LOG(WARNING) << "the account key stays in its file: " << error->message;
+    g_error_free(error);
+    return false;
+  }
+  return stored != FALSE;
+}
+#else
+bool LookupStoredKey(const std::string&, unsigned char*) { return false; }
+bool StoreKey(const std::string&, const unsigned char*) { return false; }
+#endif
+
 }  // namespace
 
 CAccountSecret::CAccountSecret(CString keyFile) : m_strKeyFile(std::move(keyFile)) {}
@@ -62,6 +125,11 @@ CString CAccountSecret::DefaultKeyFile() {
 bool CAccountSecret::LoadKey(bool create) {
   if (m_bHaveKey) return true;
   const std::filesystem::path path = DiskPath(m_strKeyFile);
+  // The desktop's secret store first, then the key file.
+  if (LookupStoredKey(path.string(), m_key)) {
+    m_bHaveKey = true;
+    return true;
+  }
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd >= 0) {
     struct stat info {};
@@ -75,6 +143,12 @@ bool CAccountSecret::LoadKey(bool create) {
     return m_bHaveKey;
   }
   if (!create) return false;
+  unsigned char fresh[kKeyBytes];
+  if (RAND_bytes(fresh, sizeof fresh) == 1 && StoreKey(path.string(), fresh)) {
+    std::memcpy(m_key, fresh, sizeof fresh);
+    m_bHaveKey = true;
+    return true;
+  }
   std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);
   ::chmod(path.parent_path().c_str(), 0700);

@@ -1,7 +1,7 @@
 // Protection of the passwords kept in the saved accounts: AES-256-GCM under
-// a per-user key kept in a file only its owner may read (mode 0600). A
-// protected field is the Base64 of "LDK1", a 12-byte nonce, the cipher text
-// and the 16-byte tag.
+// a per-user key kept in the desktop's secret store when one runs (libsecret),
+// else in a file only its owner may read (mode 0600). A protected field is the
+// Base64 of "LDK1", a 12-byte nonce, the cipher text and the 16-byte tag.
 #pragma once
 
 #include "CString.h"

@@ -16,6 +16,12 @@ set(app_sources
 loom_library(loom_app SOURCES ${app_sources}
   PUBLIC_LIBS loom_controls loom_classdb loom_https loom_ui loom_common loom_win loom_afx
   PRIVATE_LIBS loom_classdata OpenSSL::Crypto PkgConfig::RAPIDJSON PkgConfig::TINYXML glog::glog)
+# The desktop's secret store keeps the saved accounts' key where it runs.
+pkg_check_modules(LIBSECRET QUIET IMPORTED_TARGET libsecret-1)
+if(LIBSECRET_FOUND)
+  target_link_libraries(loom_app PRIVATE PkgConfig::LIBSECRET)
+  target_compile_definitions(loom_app PRIVATE LOOMDESK_HAVE_LIBSECRET=1)
+endif()
 target_compile_definitions(loom_app PRIVATE LOOMDESK_BUILD_VERSION="${PROJECT_VERSION}.0"
   LOOMDESK_DEFAULT_DATA_ROOT="${CMAKE_BINARY_DIR}/data")
 

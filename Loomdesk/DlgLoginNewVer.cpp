@@ -264,9 +264,13 @@ BOOL CDlgLoginNewVer::OnInitDialog() {
   m_accountBox.m_bDeleteMarks = 1;
   PlaceControls();
   if (CWnd* label = GetDlgItem(IDC_LOGIN_VERSION)) label->SetFont(m_versionFont.get());
+  if (m_tips.Create(this)) {
+    if (CWnd* settings = GetDlgItem(IDC_LOGIN_SETTINGS)) m_tips.AddTool(settings, u"设置");
+    if (CWnd* service = GetDlgItem(IDC_LOGIN_SERVICE)) m_tips.AddTool(service, u"联系客服");
+  }
   m_picture.SetPicture(PicturePath(1));
   SelectLastAccount();
-  if (GetSafeHwnd() == nullptr) return TRUE;  // the automatic login closed the dialog
+  if (m_bLoginAccepted) return TRUE;  // the automatic login ended the dialog
   FillAccountCombo();
   ShowVersionLabel();
   SetTimer(kPictureTimer, kPictureMs);

@@ -11,6 +11,7 @@
 #include "AccountSecret.h"
 #include "ConfigInfo.h"
 #include "Controls.h"
+#include "ControlsEx.h"
 #include "DBPersonInfo.h"
 #include "DialogExMid.h"
 #include "LoginComboBox.h"
@@ -116,6 +117,7 @@ class CDlgLoginNewVer : public CDialogExMid {
   CLoginComboBox m_accountBox;
   CEdit m_passwordEdit;
   CImageCtrlRoll m_picture;
+  CToolTipCtrl m_tips;  // "设置" and "联系客服" over the two painted buttons
   CString m_strPasswordError;  // the error mark of the password edit
   int m_nPictureCount = 0;
   int m_nPictureIndex = 0;

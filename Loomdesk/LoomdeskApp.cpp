@@ -60,6 +60,8 @@ void RestoreDefaultLoggers() {
 // The last action of a crash: end the session on the service.
 void LogoutOnCrash() {
   if (GetHttpSessionValues().strToken.IsEmpty()) return;
+  // No event loop may run now: the transfer runs on the crashing thread itself.
+  SetHttpTransferRunner(nullptr);
   HttpPost(u"/order/login/logout", CString(), CString(), FALSE);
 }
 
@@ -379,6 +381,7 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
 
 void CLoomdeskApp::ExitInstance() {
   m_heartbeat.Stop();
+  CDBPersonInfo_VList::GetShared()->DeleteAll();
   m_instanceGuard.reset();
   if (m_bStartupDone) m_sysSet.Save();
   if (m_loggingUp) {

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "DlgTimeDrop.h"
+
 IMPLEMENT_DYNAMIC(CBtnTimeDrop, CButton)
 
 namespace loom::controls {
@@ -28,6 +30,8 @@ COleDateTime MonthsBack(const COleDateTime& t, int months) {
 COleDateTime LastOfMonth(int y, int m) { return Day(y, m, DaysInMonth(y, m)); }
 
 }  // namespace
+
+std::vector<CString> RangeNames() { return std::vector<CString>(kRangeNames.begin(), kRangeNames.end()); }
 
 BOOL DateRangeOfName(const CString& name, const COleDateTime& now, COleDateTime& start, COleDateTime& end) {
   const COleDateTime today = DayOnly(now);
@@ -78,6 +82,10 @@ CString DayText(const COleDateTime& t) {
   return (t.GetStatus() != COleDateTime::valid || t.m_dt == 0.0) ? CString() : t.Format(u"%Y-%m-%d");
 }
 }  // namespace
+
+BEGIN_MESSAGE_MAP(CBtnTimeDrop, CButton)
+  ON_CONTROL_REFLECT_EX(BN_CLICKED, &CBtnTimeDrop::OnClicked)
+END_MESSAGE_MAP()
 
 CBtnTimeDrop::CBtnTimeDrop() {
   const COleDateTime now = COleDateTime::GetCurrentTime();
@@ -135,4 +143,23 @@ void CBtnTimeDrop::ClosePopupDlg(BOOL ok, const CString& caption, const COleDate
   COleDateTime s = m_dtStart, e = m_dtEnd;
   if (CWnd* parent = GetParent())
     parent->SendMessage(UM_DATE_RANGE_CHOSEN, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+}
+
+BOOL CBtnTimeDrop::OnClicked() {
+  OpenPopup();
+  return FALSE;  // the parent sees the click too
+}
+
+BOOL CBtnTimeDrop::OpenPopup() {
+  if (!m_bPopupEnabled || !m_hWnd) return FALSE;
+  CDlgTimeDrop dlg(this);
+  dlg.m_dtStart = m_dtStart;
+  dlg.m_dtEnd = m_dtEnd;
+  dlg.m_nRangeType = m_nRangeType;
+  CString caption;
+  GetWindowText(caption);
+  if (IsRangeCaption(caption)) dlg.m_strCaption = caption;
+  dlg.m_fnClosePopup = [this](BOOL ok, CDlgTimeDrop& d) { ClosePopupDlg(ok, d.m_strCaption, d.m_dtStart, d.m_dtEnd); };
+  dlg.DoModal();
+  return TRUE;
 }

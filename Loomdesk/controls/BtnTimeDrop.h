@@ -4,6 +4,8 @@
 // UM_DATE_RANGE_CHOSEN to the parent.
 #pragma once
 
+#include <vector>
+
 #include "Controls.h"
 #include "DateTime.h"
 
@@ -14,6 +16,8 @@ inline constexpr UINT IDD_TIME_DROP = 312;
 namespace loom::controls {
 // The range a range name stands for on the given day; FALSE for other texts.
 BOOL DateRangeOfName(const CString& name, const COleDateTime& today, COleDateTime& start, COleDateTime& end);
+// The range names, in the order the pop-up lists them.
+std::vector<CString> RangeNames();
 }  // namespace loom::controls
 
 class CBtnTimeDrop : public CButton {
@@ -41,8 +45,15 @@ class CBtnTimeDrop : public CButton {
   // The pop-up handing back its choice (ok FALSE: closed without one).
   void ClosePopupDlg(BOOL ok, const CString& caption, const COleDateTime& start, const COleDateTime& end);
 
+  // Shows the range pop-up (the button's click); FALSE when it is not enabled.
+  BOOL OpenPopup();
+
   int m_nRangeType = 0;
   BOOL m_bPopupEnabled = FALSE;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  afx_msg BOOL OnClicked();
 
  private:
   COleDateTime m_dtStart;

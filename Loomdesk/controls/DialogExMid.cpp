@@ -7,6 +7,7 @@
 #include "IniFile.h"
 #include "TabStopConfig.h"
 #include "UserCtrlDefValue.h"
+#include "WindowDrag.h"
 
 IMPLEMENT_DYNAMIC(CDialogExMid, CDialogEx)
 IMPLEMENT_DYNAMIC(CDialogMiniResizeMid, CDialogExMid)
@@ -54,6 +55,8 @@ BEGIN_MESSAGE_MAP(CDialogExMid, CDialogEx)
   ON_WM_DESTROY()
   ON_WM_SIZE()
   ON_WM_LBUTTONDOWN()
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONUP()
   ON_WM_VSCROLL()
   ON_WM_HSCROLL()
   ON_MESSAGE(DM_GETDEFID, &CDialogExMid::OnGetDefId)
@@ -179,7 +182,38 @@ BOOL CDialogExMid::PreTranslateMessage(MSG* pMsg) {
 
 LRESULT CDialogExMid::OnGetDefId(WPARAM, LPARAM) { return 0; }
 
-void CDialogExMid::OnLButtonDown(UINT nFlags, CPoint point) { CDialogEx::OnLButtonDown(nFlags, point); }
+void CDialogExMid::OnLButtonDown(UINT nFlags, CPoint point) {
+  if (m_bDragByClient && !(GetStyle() & WS_CHILD) && !IsZoomed() && !BeginSystemMove(*this)) {
+    m_bDragging = true;
+    m_ptDragCursor = point;
+    ClientToScreen(&m_ptDragCursor);
+    CRect rc;
+    GetWindowRect(&rc);
+    m_ptDragWindow = rc.TopLeft();
+    SetCapture();
+  }
+  CDialogEx::OnLButtonDown(nFlags, point);
+}
+
+void CDialogExMid::OnMouseMove(UINT nFlags, CPoint point) {
+  if (m_bDragging && (nFlags & MK_LBUTTON)) {
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    SetWindowPos(nullptr, m_ptDragWindow.x + screen.x - m_ptDragCursor.x, m_ptDragWindow.y + screen.y - m_ptDragCursor.y,
+                 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else if (m_bDragging) {
+    m_bDragging = false;  // the button went up elsewhere
+  }
+  CDialogEx::OnMouseMove(nFlags, point);
+}
+
+void CDialogExMid::OnLButtonUp(UINT nFlags, CPoint point) {
+  if (m_bDragging) {
+    m_bDragging = false;
+    ::ReleaseCapture();
+  }
+  CDialogEx::OnLButtonUp(nFlags, point);
+}
 
 // ---- control values ----------------------------------------------------------------------
 
@@ -222,7 +256,42 @@ void CDialogExMid::SetDisplaySize(int cx, int cy) {
 void CDialogExMid::OnSize(UINT nType, int cx, int cy) {
   Invalidate();
   CDialogEx::OnSize(nType, cx, cy);
+  LayoutResizeCtrls();
   UpdateScrollBars();
+}
+
+// ---- the row-and-column layout ---------------------------------------------------------------
+
+void CDialogExMid::AddResizeCtrl(CWnd* pWnd, int nRow, int nCol, int nWidth, int nHeight, int nGap, int,
+                                 double dScaleX, double dScaleY) {
+  if (!pWnd || !pWnd->m_hWnd) return;
+  std::erase_if(m_resizeCtrls, [&](const ResizeCtrl& r) { return r.hwnd == pWnd->m_hWnd; });
+  m_resizeCtrls.push_back({pWnd->m_hWnd, nRow, nCol, nWidth, nHeight, nGap, dScaleX, dScaleY});
+  std::stable_sort(m_resizeCtrls.begin(), m_resizeCtrls.end(), [](const ResizeCtrl& a, const ResizeCtrl& b) {
+    return a.row != b.row ? a.row < b.row : a.col < b.col;
+  });
+}
+
+void CDialogExMid::LayoutResizeCtrls() {
+  if (!m_hWnd || m_resizeCtrls.empty()) return;
+  CRect client;
+  GetClientRect(&client);
+  int rowTop = 0;
+  for (size_t i = 0; i < m_resizeCtrls.size();) {
+    const int row = m_resizeCtrls[i].row;
+    int x = 0, rowHeight = 0;
+    for (; i < m_resizeCtrls.size() && m_resizeCtrls[i].row == row; ++i) {
+      const ResizeCtrl& r = m_resizeCtrls[i];
+      x += r.gap;
+      const int top = rowTop + r.gap;
+      const int w = r.cx < 0 ? std::max(0, client.Width() - x - r.gap) : static_cast<int>(r.cx * r.scaleX + 0.5);
+      const int h = r.cy < 0 ? std::max(0, client.Height() - top - r.gap) : static_cast<int>(r.cy * r.scaleY + 0.5);
+      if (CWnd* wnd = CWnd::FromHandle(r.hwnd)) wnd->MoveWindow(x - m_ptScroll.x, top - m_ptScroll.y, w, h);
+      x += w;
+      rowHeight = std::max(rowHeight, r.gap + h);
+    }
+    rowTop += rowHeight;
+  }
 }
 
 void CDialogExMid::UpdateScrollBars() {

@@ -37,6 +37,15 @@ class CDialogExMid : public CDialogEx {
   // Writes the current value of every registered control into the per-user list.
   void SaveCtrlDefValues();
 
+  // Registers a child in the row-and-column layout that OnSize applies: rows
+  // from the top, columns from the left, each control after its gap; a width
+  // or height of -1 takes the rest of the row or of the page. Fixed sizes are
+  // multiplied by the scales. The seventh value is kept for callers and unused.
+  void AddResizeCtrl(CWnd* pWnd, int nRow, int nCol, int nWidth, int nHeight, int nGap, int nReserved = 0,
+                     double dScaleX = 1.0, double dScaleY = 1.0);
+  // Places the registered children in the client area now.
+  void LayoutResizeCtrls();
+
   // Stores the rectangle before a shown normal window is hidden.
   BOOL ShowWindow(int nCmdShow) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -50,6 +59,7 @@ class CDialogExMid : public CDialogEx {
 
   CString m_strPosName;     // the section in DlgPosSave.ini; none when empty
   BOOL m_bKeepCtrlValues = TRUE;  // OnDestroy saves the registered controls
+  BOOL m_bDragByClient = TRUE;    // a top-level dialog moves when dragged by its client area
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -60,6 +70,8 @@ class CDialogExMid : public CDialogEx {
   afx_msg void OnDestroy();
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   afx_msg LRESULT OnGetDefId(WPARAM, LPARAM);
@@ -76,12 +88,21 @@ class CDialogExMid : public CDialogEx {
   void UpdateScrollBars();
   static int ScrollStep(UINT code, UINT pos, int current, int page, int limit);
 
+  struct ResizeCtrl {
+    HWND hwnd;
+    int row, col, cx, cy, gap;
+    double scaleX, scaleY;
+  };
   std::vector<RegisteredCtrl> m_ctrlDefs;
+  std::vector<ResizeCtrl> m_resizeCtrls;
   CSize m_sizeContent{0, 0};
   CPoint m_ptScroll{0, 0};
   CScrollBar m_vScroll;
   CScrollBar m_hScroll;
   bool m_bInLayout = false;
+  bool m_bDragging = false;  // moved by this class (the window system could not)
+  CPoint m_ptDragCursor;     // screen point of the press
+  CPoint m_ptDragWindow;     // window position at the press
 };
 
 // Small resizable pop-ups; the search pop-up sets all three flags.

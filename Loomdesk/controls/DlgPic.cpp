@@ -1,6 +1,8 @@
 #include "DlgPic.h"
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -8,6 +10,7 @@
 
 #include "DialogTemplate.h"
 #include "FileHelpers.h"
+#include "Folders.h"
 #include "Gdi.h"
 
 IMPLEMENT_DYNAMIC(CDlgPic, CDialogExMid)
@@ -151,6 +154,31 @@ int CDlgPic::UpdatePreviewState() {
   const bool any = std::any_of(m_groups.begin(), m_groups.end(), [](const auto& g) { return !g.second.files.empty(); });
   if (!any) ShowPreview(m_strDefault);
   return any ? 1 : 0;
+}
+
+BOOL CDlgPic::SaveEditedPicture(int nIndex) {
+  if (!m_preview || m_strPreview.IsEmpty() || nIndex < 0) return FALSE;
+  for (auto& [number, g] : m_groups) {
+    if (nIndex >= static_cast<int>(g.files.size()) || g.files[static_cast<size_t>(nIndex)] != m_strPreview) continue;
+    const CString folder = GetUserOrderFolder() + u"temp\\图片文件\\";
+    if (!CreateDirectoryTree(folder)) return FALSE;
+    // A new name each time: the old file may still be shown or uploaded.
+    const std::filesystem::path old = DiskPath(m_strPreview);
+    const auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+    const CString path = folder + CString(old.stem().u8string().c_str()) + u"_" +
+                         CString(std::to_string(stamp).c_str()) + u".jpg";
+    if (!m_preview->SaveToFile(path, TRUE)) {
+      LOG(WARNING) << "edited picture not written: " << path.ToUtf8();
+      return FALSE;
+    }
+    g.files[static_cast<size_t>(nIndex)] = path;
+    m_strPreview = path;
+    if (m_hWnd) Invalidate();
+    return TRUE;
+  }
+  return FALSE;
 }
 
 void CDlgPic::ShowPreview(const CString& path) {

@@ -44,6 +44,15 @@ class CDlgPic : public CDialogExMid {
   BOOL IsPointInPreview(const POINT& point) const;
   // Shows the placeholder when no group holds a picture; 1 when one does.
   int UpdatePreviewState();
+  // The picture of the preview, for the page to edit (rotate); null when
+  // nothing is shown. Owned by the panel.
+  CDib* GetPreviewDib() { return m_preview.get(); }
+  // Saves the preview, as edited, as a new JPEG file of the per-user folder
+  // "temp\图片文件\" and makes it the file of that thumbnail of the group
+  // the preview belongs to. FALSE when nothing is shown, the index is not
+  // the previewed thumbnail's, or the file could not be written.
+  BOOL SaveEditedPicture(int nIndex);
+
   // What the preview shows now ("" for nothing).
   const CString& GetPreviewPath() const { return m_strPreview; }
 

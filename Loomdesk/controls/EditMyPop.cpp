@@ -1,5 +1,10 @@
 #include "EditMyPop.h"
 
+#include <memory>
+
+#include <glog/logging.h>
+
+#include "Dialog.h"
 #include "WinMessages.h"
 
 IMPLEMENT_DYNAMIC(CEditMyPop, CEdit)
@@ -38,10 +43,59 @@ CString CEditMyPop::Cell(std::int64_t key, const CString& field) const {
 
 BOOL CEditMyPop::IsDroppedDown() const { return m_list.m_hWnd && m_list.IsWindowVisible(); }
 
+void CEditMyPop::SetupPickListWithDialog(const tag_GridCtrl_TableAtrri& tableAttr, const GridTableMap& rows,
+                                         const CString& strShowField, const CString& strKeyField, int nOption,
+                                         const CString& strTableName, CRuntimeClass* pPopupClass,
+                                         UINT nPopupTemplate, const std::vector<CString>& extraFields,
+                                         int nOption2) {
+  m_tableAttr = tableAttr;
+  SetupPickList(rows, strShowField, strKeyField);
+  m_nPickOption = nOption;
+  m_strTableName = strTableName;
+  m_pPopupClass = pPopupClass;
+  m_nPopupTemplate = nPopupTemplate;
+  m_extraFields = extraFields;
+  m_nPickOption2 = nOption2;
+}
+
+BOOL CEditMyPop::OpenPopupDialog() {
+  std::unique_ptr<CObject> made(m_pPopupClass->CreateObject());
+  auto* dlg = dynamic_cast<CDialog*>(made.get());
+  if (!dlg) {
+    LOG(WARNING) << "pop-up class " << m_pPopupClass->m_lpszClassName << " makes no dialog";
+    return FALSE;
+  }
+  dlg->m_nIDTemplate = m_nPopupTemplate;
+  dlg->m_pParentWnd = this;
+  OnBeforeShowPopupDlg(dlg);
+  m_bPopupOpen = true;
+  dlg->DoModal();
+  m_bPopupOpen = false;
+  return TRUE;
+}
+
+void CEditMyPop::ClosePopupDlg(const CString& strText, BOOL bOK, DWORD_PTR userData) {
+  CWnd* parent = GetParent();
+  if (!bOK) {
+    if (parent) parent->SendMessage(UM_EDIT_PICKED, reinterpret_cast<WPARAM>(this), 0);
+    return;
+  }
+  const auto* key = reinterpret_cast<const CString*>(userData);
+  CString picked[2] = {strText, key && !strText.IsEmpty() ? *key : CString()};
+  m_bSetting = true;
+  SetWindowText(picked[0]);
+  m_bSetting = false;
+  if (parent) parent->SendMessage(UM_EDIT_PICKED, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(picked));
+}
+
 void CEditMyPop::OpenDropDown() {
   CWnd* parent = GetParent();
-  if (!m_hWnd || !parent) return;
+  if (!m_hWnd || !parent || m_bPopupOpen) return;
   parent->SendMessage(GetBeforeDropdownMessage(), reinterpret_cast<WPARAM>(this));
+  if (m_pPopupClass) {
+    OpenPopupDialog();
+    return;
+  }
   if (!m_bSelfFetch && m_fnProvider) {
     m_rows.clear();
     m_fnProvider(m_rows, m_providerParam);
@@ -80,7 +134,7 @@ void CEditMyPop::Filter() {
 }
 
 BOOL CEditMyPop::OnTextChange() {
-  if (m_bSetting || !m_hWnd || GetFocus() != this) return FALSE;
+  if (m_bSetting || !m_hWnd || GetFocus() != this || m_pPopupClass) return FALSE;  // a pop-up dialog opens by its button only
   if (IsDroppedDown())
     Filter();
   else if (GetWindowTextLength() > 0)

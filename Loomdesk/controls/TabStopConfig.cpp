@@ -7,6 +7,7 @@
 #include "CodePage.h"
 #include "Controls.h"
 #include "Dialog.h"
+#include "KeyState.h"
 #include "Wnd.h"
 #include "XmlHelpers.h"
 
@@ -119,8 +120,9 @@ BOOL CTabStopConfig::HandleKey(CWnd* dialog, const MSG* msg) {
       !leave->second(dialog->GetDlgItem(static_cast<int>(from.id)), from.leave))
     return TRUE;  // the control keeps the focus
   const int n = static_cast<int>(stops->size());
+  const bool backwards = msg->wParam == VK_TAB && GetKeyState(VK_SHIFT) < 0;  // Shift+Tab
   for (int step = 1; step < n; ++step) {
-    const int i = (current + step) % n;
+    const int i = backwards ? (current - step + n) % n : (current + step) % n;
     if (CWnd* c = Usable(dialog, (*stops)[i])) {
       Arrive(c, (*stops)[i]);
       return TRUE;

@@ -193,6 +193,12 @@ int CBCGPGridCtrl::AddRow(CBCGPGridRow* pRow, BOOL bRecalcLayout) {
 BOOL CBCGPGridCtrl::RemoveRow(int nPos, BOOL bRedraw) {
   auto& st = *m_pState;
   if (nPos < 0 || nPos >= static_cast<int>(st.rows.size())) return FALSE;
+  if (!st.merged.empty()) {  // blocks through the row come apart, the others move up with it
+    const int first = ColumnAtDisplay(0), last = ColumnAtDisplay(static_cast<int>(st.shownColumns.size()) - 1);
+    UnMergeRange(CBCGPGridRange(std::max(0, first), nPos, std::max(0, last), nPos), FALSE);
+    for (auto& block : st.merged)
+      if (block->GetRange().m_nTop > nPos) block->MoveRows(-1);
+  }
   CBCGPGridRow* row = st.rows[static_cast<size_t>(nPos)];
   if (st.edited && st.edited->GetParentRow() == row) {
     m_dwEndEditReason = EndEdit_Layout | EndEdit_Cancel;
@@ -232,6 +238,7 @@ void CBCGPGridCtrl::RemoveAll() {
     EndEditItem(FALSE);
   }
   st.shown.clear();
+  st.merged.clear();
   for (CBCGPGridRow* row : st.rows) delete row;
   st.rows.clear();
   st.selection.clear();
@@ -290,6 +297,7 @@ int CBCGPGridCtrl::InsertColumn(int nPos, LPCTSTR lpszColumn, int nWidth, int iI
 
 BOOL CBCGPGridCtrl::DeleteColumn(int nColumn) {
   if (m_pState->edited) EndEditItem(FALSE);
+  if (!m_pState->merged.empty()) UnMergeAll();
   if (!GetColumnsInfo().DeleteColumn(nColumn)) return FALSE;
   for (CBCGPGridRow* row : m_pState->rows) {
     auto& items = row->m_arrRowItems;
@@ -306,6 +314,7 @@ BOOL CBCGPGridCtrl::DeleteColumn(int nColumn) {
 
 void CBCGPGridCtrl::DeleteAllColumns() {
   if (m_pState->edited) EndEditItem(FALSE);
+  m_pState->merged.clear();  // the cells go with the columns
   GetColumnsInfo().DeleteAllColumns();
   for (CBCGPGridRow* row : m_pState->rows) {
     for (CBCGPGridItem* item : row->m_arrRowItems) delete item;

@@ -246,6 +246,65 @@ class CBCGPGridCtrl : public CWnd {
   // Whether the library may start its own tracking of the header on a right click.
   virtual BOOL OnTrackHeader() { return TRUE; }
 
+  // ---- virtual mode ------------------------------------------------------------------------------
+  // The rows come from the callback: SetVirtualRows gives their number and
+  // each row's cells are made, from the callback's values, when first needed.
+  void EnableVirtualMode(BCGPGRID_CALLBACK pCallback = nullptr, LPARAM lParam = 0);
+  BOOL IsVirtualMode() const { return m_bVirtualMode; }
+  // Replaces the rows with nRows virtual ones.
+  void SetVirtualRows(int nRows);
+  int GetVirtualRowCount() const { return m_bVirtualMode ? GetRowCount() : 0; }
+  // A cell of a virtual row from what the callback gave (a new item of the column's class).
+  virtual CBCGPGridItem* OnCreateVirtualItem(BCGPGRID_DISPINFO* pdi);
+  // Asks the callback for every cell of the row and makes its items.
+  void MakeVirtualItems(CBCGPGridRow* pRow);
+  // The cells made so far (for the curious and for tests).
+  int GetVirtualItemsMade() const { return m_nVirtualItemsMade; }
+
+  // ---- merged cells ------------------------------------------------------------------------------
+  // Merges the cells of the range (rows by index, columns from m_nLeft to
+  // m_nRight in display order) into one block drawn and edited through its
+  // top-left cell. FALSE when the range is outside the grid, is one cell, or
+  // overlaps a merged block.
+  BOOL MergeRange(const CBCGPGridRange& range, BOOL bRedraw = TRUE);
+  // Splits every block that lies in the range.
+  BOOL UnMergeRange(const CBCGPGridRange& range, BOOL bRedraw = TRUE);
+  void UnMergeAll();
+  int GetMergedRangeCount() const;
+  // The block on screen: the union of its cells (empty when none is shown).
+  CRect GetMergedRangeRect(const CBCGPGridRange& range) const;
+
+  // ---- dragging rows -----------------------------------------------------------------------------
+  // Rows can be dragged by their row header (or as selected whole rows) and
+  // dropped before or after another row.
+  void EnableRowDragAndDrop(BOOL bEnable = TRUE) { m_bRowDragAndDrop = bEnable; }
+  BOOL IsRowDragAndDropEnabled() const { return m_bRowDragAndDrop; }
+  // Starts dragging the pressed row; FALSE when it cannot be dragged.
+  virtual BOOL StartDragItems(CPoint pt);
+  // The mouse over the list while rows are dragged: sets the drop row and
+  // whether the drop goes after it; FALSE where nothing can be dropped.
+  virtual BOOL DoDragOver(CPoint pt);
+  // The rows were released over the list: the default moves the source row
+  // before (or after) the drop row. TRUE when something moved.
+  virtual BOOL OnDrop(CPoint pt);
+  // Ends a drag without a drop.
+  void CancelDragItems();
+  BOOL IsDraggingRows() const;
+  // The row index being dragged, -1 for none.
+  int GetDragSourceRow() const;
+  // The row index of the drop place, -1 for none, and whether the marker stands after it.
+  int GetDropRow() const;
+  BOOL IsDropAfter() const;
+  // The marker line between rows and the frame around the dragged row.
+  void ShowDragInsertMarker(BOOL bShow);
+  BOOL IsDragInsertMarkerVisible() const;
+  void ShowDragFrame(BOOL bShow);
+  BOOL IsDragFrameVisible() const;
+  // Moves a row to another index (ids stay); FALSE for an index outside.
+  BOOL MoveRow(int nFrom, int nTo, BOOL bRedraw = TRUE);
+  // What a drag carries between grids: the dragged row indexes.
+  CBCGPGridSerializeManager* GetSerializeManager() { return &m_serializeManager; }
+
   // ---- look ----------------------------------------------------------------------------------
   void EnableAlternateRows(BOOL bEnable = TRUE);
   BOOL IsAlternateRows() const { return m_bAlternateRows; }
@@ -571,6 +630,12 @@ class CBCGPGridCtrl : public CWnd {
   LPARAM m_lFilterParam = 0;
   std::unique_ptr<CBCGPGridFilterParams> m_pFilterParams;
   BOOL m_bCheckBoxes = FALSE;
+  BOOL m_bRowDragAndDrop = FALSE;
+  BOOL m_bVirtualMode = FALSE;
+  BCGPGRID_CALLBACK m_pfnVirtualCallback = nullptr;
+  LPARAM m_lVirtualParam = 0;
+  int m_nVirtualItemsMade = 0;
+  CBCGPGridSerializeManager m_serializeManager;
 
   CRect m_rectFilterBar;
   CRect m_rectList;
@@ -593,6 +658,8 @@ class CBCGPGridCtrl : public CWnd {
   void LayOut();
   void RebuildShownRows();
   void SortRows();
+  bool RangeCells(const CBCGPGridRange& range, std::vector<CBCGPGridItem*>& cells) const;
+  void DrawDragMarkers(CDC* pDC);
   void LayOutColumns();
   void UpdateScrollBars();
   void PositionItems();

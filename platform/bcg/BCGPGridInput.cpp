@@ -234,6 +234,11 @@ void CBCGPGridCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
   if (ctrl) mode |= SM_ADD_SEL_GROUP | (m_bInvertSelOnCtrl ? SM_INVERT_SEL : 0);
   else if (shift) mode |= SM_CONTINUE_SEL_GROUP;
   else mode |= SM_SINGLE_ITEM;
+  if (m_bRowDragAndDrop && !ctrl && !shift && (area == GridClickArea::RowHeader || IsRowSelected(id.m_nRow, TRUE))) {
+    st.rowPressed = id.m_nRow;  // a drag may start from here
+    st.rowPressPoint = point;
+    SetCapture();
+  }
   if (area == GridClickArea::RowHeader) {
     SetCurSel(CBCGPGridItemID(id.m_nRow, -1), mode | SM_ROW);
     return;
@@ -280,6 +285,16 @@ void CBCGPGridCtrl::OnLButtonUp(UINT nFlags, CPoint point) {
     }
     st.pressedColumn = -1;
     return;
+  }
+  if (st.rowDragging) {
+    ReleaseCapture();
+    if (point.y >= m_rectList.top && point.y < m_rectList.bottom && DoDragOver(point)) OnDrop(point);
+    CancelDragItems();
+    return;
+  }
+  if (st.rowPressed >= 0) {
+    st.rowPressed = -1;
+    ReleaseCapture();
   }
   if (m_bSelecting) {
     m_bSelecting = FALSE;
@@ -341,6 +356,13 @@ void CBCGPGridCtrl::OnMouseMove(UINT nFlags, CPoint point) {
     }
     if (st.headerDragging) DragColumn(point);
     return;
+  }
+  if (st.rowPressed >= 0 && (nFlags & MK_LBUTTON)) {
+    if (!st.rowDragging && std::abs(point.y - st.rowPressPoint.y) > 4 && !StartDragItems(point)) st.rowPressed = -1;
+    if (st.rowDragging) {
+      DoDragOver(point);
+      return;
+    }
   }
   if (m_bSelecting && (nFlags & MK_LBUTTON)) {
     CPoint inside = point;

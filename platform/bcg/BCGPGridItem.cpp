@@ -37,6 +37,7 @@ struct CBCGPGridItem::Extra {
   CString editMask;
   CString editTemplate;
   // The part of the label that matched the filter bar, valid for one filtering pass.
+  CBCGPGridMergedCells* merged = nullptr;  // not owned: the grid keeps the blocks
   unsigned highlightPass = 0;
   int highlightStart = 0;
   int highlightLength = 0;
@@ -54,6 +55,25 @@ CBCGPGridItem::CBCGPGridItem(const _variant_t& varValue, DWORD_PTR dwData, LPCTS
 CBCGPGridItem::~CBCGPGridItem() {
   CBCGPGridCtrl* grid = GetOwnerList();
   if (grid && grid->m_pState && grid->m_pState->edited == this) grid->CloseEditor();
+}
+
+void CBCGPGridItem::SetMergedCells(CBCGPGridMergedCells* pMerged) {
+  if (!pMerged && !m_pExtra) return;
+  MakeExtra().merged = pMerged;
+}
+
+CBCGPGridMergedCells* CBCGPGridItem::GetMergedCells() const { return m_pExtra ? m_pExtra->merged : nullptr; }
+
+CBCGPGridItem* CBCGPGridItem::GetMergedMainItem() {
+  CBCGPGridMergedCells* merged = GetMergedCells();
+  CBCGPGridItem* main = merged ? merged->GetMainItem() : nullptr;
+  return main ? main : this;
+}
+
+CRect CBCGPGridItem::GetMergedRect() const {
+  CBCGPGridMergedCells* merged = GetMergedCells();
+  CBCGPGridCtrl* grid = GetOwnerList();
+  return merged && grid ? grid->GetMergedRangeRect(merged->GetRange()) : GetRect();
 }
 
 void CBCGPGridItem::SetHighlightText(int nStart, int nLength) {
@@ -435,7 +455,7 @@ void CBCGPGridItem::SetEditText(const CString& text) {
 BOOL CBCGPGridItem::OnEdit(LPPOINT lptClick) {
   CBCGPGridCtrl* grid = GetOwnerList();
   if (!grid) return FALSE;
-  CRect rect = GetRect();
+  CRect rect = GetMergedRect();
   if (rect.IsRectEmpty()) return FALSE;
   rect.right -= 1;
   rect.bottom -= 1;

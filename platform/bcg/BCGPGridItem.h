@@ -12,6 +12,7 @@
 #include "Variant.h"
 
 class CBCGPGridCtrl;
+class CBCGPGridMergedCells;
 class CBCGPGridRow;
 class CComboBox;
 class CDC;
@@ -71,6 +72,8 @@ class CBCGPGridItem : public CObject {
   void SetVertAlign(UINT nAlign);
   UINT GetVertAlign() const;
 
+  // Called by the grid when the cell joins or leaves a merged block.
+  void SetMergedCells(CBCGPGridMergedCells* pMerged);
   // Marks a part of the label (the text the filter bar matched) until the rows are filtered again.
   void SetHighlightText(int nStart, int nLength);
   DWORD_PTR GetData() const { return m_dwData; }
@@ -106,10 +109,13 @@ class CBCGPGridItem : public CObject {
   CRect GetRect() const;
   // The drop-down button while the cell is edited and has one; else empty.
   virtual CRect GetButtonRect() const;
-  // Merged cells come with the next features; a cell is its own main cell.
-  virtual const void* GetMergedCells() const { return nullptr; }
-  virtual CBCGPGridItem* GetMergedMainItem() { return this; }
-  virtual CRect GetMergedRect() const { return GetRect(); }
+  // The merged block the cell belongs to (MergeRange), or null.
+  virtual CBCGPGridMergedCells* GetMergedCells() const;
+  // The cell that draws and edits the block (the top-left one); the cell itself when not merged.
+  virtual CBCGPGridItem* GetMergedMainItem();
+  // The whole block on screen (the cell's rectangle when not merged).
+  virtual CRect GetMergedRect() const;
+  BOOL IsMerged() const { return GetMergedCells() != nullptr; }
   BOOL IsSelected() const;
   // Whether this cell's in-place editor is open.
   BOOL IsInPlaceEditing() const;

@@ -73,7 +73,7 @@ void CBCGPGridCtrl::LayOut() {
   SetHorzOffset(m_nHorzScrollOffset);
   // An open editor follows its cell, or closes when the cell went away.
   if (st.edited) {
-    const CRect cell = st.edited->GetRect();
+    const CRect cell = st.edited->GetMergedRect();
     if (cell.IsRectEmpty()) {
       m_dwEndEditReason = EndEdit_Layout;
       EndEditItem(TRUE);
@@ -86,8 +86,8 @@ void CBCGPGridCtrl::LayOut() {
     }
   }
   st.positionsDirty = true;
+  RepositionFilterBar();  // still within the layout: the edits' own events lay nothing out again
   st.inLayout = false;
-  RepositionFilterBar();
   OnPosSizeChanged();
 }
 
@@ -227,8 +227,10 @@ void CBCGPGridCtrl::PositionItems() {
   if (st.shown.empty() || m_nRowHeight <= 0) return;
   const size_t first = static_cast<size_t>(m_nVertScrollOffset / m_nRowHeight);
   const size_t last = std::min(st.shown.size(), first + static_cast<size_t>(m_rectList.Height() / m_nRowHeight) + 2);
-  for (size_t i = first; i < last; ++i)
+  for (size_t i = first; i < last; ++i) {
+    st.shown[i]->GetItemCount();  // a virtual row makes its cells now
     for (CBCGPGridItem* item : st.shown[i]->m_arrRowItems) item->OnPosSizeChanged(CRect());
+  }
 }
 
 // ---- rectangles ---------------------------------------------------------------------------------
@@ -440,6 +442,10 @@ CBCGPGridRow* CBCGPGridCtrl::HitTest(CPoint pt, CBCGPGridItemID& id, CBCGPGridIt
   }
   GridClickArea area = GridClickArea::None;
   pItem = row->HitTest(pt, &area);
+  if (pItem && pItem->IsMerged()) {  // a merged block answers as its main cell
+    pItem = pItem->GetMergedMainItem();
+    id = pItem->GetGridItemID();
+  }
   if (pItem) id.m_nColumn = pItem->GetColumnId();
   if (pnArea) *pnArea = pItem ? area : GridClickArea::Value;
   return row;

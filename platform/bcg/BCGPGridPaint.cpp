@@ -61,6 +61,10 @@ void CBCGPGridCtrl::OnDraw(CDC* pDC) {
   OnDrawFilterBar(pDC);
   OnDrawList(pDC);
   OnDrawSelectionBorder(pDC);
+  pDC->SaveDC();
+  pDC->IntersectClipRect(&m_rectList);
+  DrawDragMarkers(pDC);
+  pDC->RestoreDC(-1);
   OnDrawRowHeader(pDC);
   OnDrawGridFooter(pDC);
   OnDrawSelectAllArea(pDC);
@@ -108,7 +112,7 @@ void CBCGPGridCtrl::OnDrawSelectionBorder(CDC* pDC) {
   if (!m_bHighlightActiveItem || IsInPlaceEditing()) return;
   CBCGPGridItem* item = GetCurSelItem();
   if (!item) return;
-  const CRect cell = item->GetRect();
+  const CRect cell = item->GetMergedRect();
   CRect clip;
   const CRect regionClip = GetColumnClipRect(item->GetColumnId());
   clip.IntersectRect(&cell, &regionClip);

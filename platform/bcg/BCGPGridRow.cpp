@@ -23,8 +23,13 @@ CBCGPGridRow::~CBCGPGridRow() {
 }
 
 CBCGPGridItem* CBCGPGridRow::GetItem(int nColumn) const {
-  if (nColumn < 0 || nColumn >= GetItemCount()) return nullptr;
+  if (nColumn < 0 || nColumn >= GetItemCount()) return nullptr;  // makes a virtual row's items
   return m_arrRowItems[static_cast<size_t>(nColumn)];
+}
+
+void CBCGPGridRow::MakeVirtualItems() {
+  m_bVirtualPending = false;
+  if (m_pWndList) m_pWndList->MakeVirtualItems(this);
 }
 
 void CBCGPGridRow::AddItem(CBCGPGridItem* pItem) {
@@ -83,6 +88,17 @@ void CBCGPGridRow::OnDrawItems(CDC* pDC, CRect rect) {
     if (partial) {
       pDC->SaveDC();
       pDC->IntersectClipRect(&clip);
+    }
+    if (CBCGPGridItem* main = item->IsMerged() ? item->GetMergedMainItem() : nullptr) {
+      // One piece of the block: the main cell drawn over the whole block, seen through this cell.
+      const CRect block = item->GetMergedRect();
+      pDC->SaveDC();
+      pDC->IntersectClipRect(&clip);
+      main->OnDrawValue(pDC, block);
+      if (borders) main->OnDrawBorders(pDC, block);
+      pDC->RestoreDC(-1);
+      if (partial) pDC->RestoreDC(-1);
+      continue;
     }
     if (c == checkColumn) {
       // The check box before the value, which keeps the rest of the cell.

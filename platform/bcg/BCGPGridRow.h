@@ -22,7 +22,11 @@ class CBCGPGridRow : public CObject {
   ~CBCGPGridRow() override;
 
   // ---- items ------------------------------------------------------------------------
-  int GetItemCount() const { return static_cast<int>(m_arrRowItems.size()); }
+  // A row of a virtual grid makes its items when they are first asked for.
+  int GetItemCount() const {
+    if (m_bVirtualPending) const_cast<CBCGPGridRow*>(this)->MakeVirtualItems();
+    return static_cast<int>(m_arrRowItems.size());
+  }
   CBCGPGridItem* GetItem(int nColumn) const;
   // Appends an item (owned from now on); its column is its position.
   void AddItem(CBCGPGridItem* pItem);
@@ -84,5 +88,7 @@ class CBCGPGridRow : public CObject {
   int m_nIndex = -1;
   BOOL m_bEnabled = TRUE;
   int m_nCheck = 0;
+  bool m_bVirtualPending = false;  // a virtual row whose items are not made yet
+  void MakeVirtualItems();
   BOOL m_bHasCheckBox = TRUE;
 };

@@ -97,6 +97,7 @@ void CBCGPGridCtrl::SortRows() {
   auto& st = *m_pState;
   st.orderDirty = false;
   if (GetColumnsInfo().GetSortColumnCount() == 0 || !HasSortColumn()) return;
+  if (!st.merged.empty()) UnMergeAll();  // blocks do not survive a new order
   // The current cell and single-row blocks go with their rows; other blocks are dropped.
   auto rowAt = [&](int index) { return GetRow(index); };
   CBCGPGridRow* current = rowAt(st.current.m_nRow);

@@ -95,7 +95,22 @@ struct GridState {
   std::map<int, std::unique_ptr<CBCGPGridFilterEdit>> filterEdits;
   std::set<int> noFilterBarColumns;
   bool settingFilterText = false;
-  CBCGPGridFilterPopupMenu* filterPopup = nullptr;  // the open value filter pop-up; it deletes itself
+  CBCGPGridFilterPopupMenu* filterPopup = nullptr;
+
+  // Merged blocks (owned); the cells point at them.
+  std::vector<std::unique_ptr<CBCGPGridMergedCells>> merged;
+
+  // Dragging rows.
+  int rowPressed = -1;  // row index pressed where a drag may start
+  CPoint rowPressPoint;
+  bool rowDragging = false;
+  int dragSourceRow = -1;
+  int dropRow = -1;
+  bool dropAfter = false;
+  bool insertMarker = false;
+  bool dragFrame = false;
+  BOOL savedDragSelection = TRUE;
+  BOOL savedHighlight = TRUE;  // the open value filter pop-up; it deletes itself
 
   // Cut-text tooltip.
   QString tipText;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CString.h"
+#include "Variant.h"
 #include "Types.h"
 #include "WinTypes.h"
 
@@ -113,6 +114,52 @@ inline constexpr DWORD BCGP_GRID_HEADER_MOVE_ITEMS = 0x1;  // columns can be dra
 inline constexpr DWORD BCGP_GRID_HEADER_HIDE_ITEMS = 0x2;  // columns can be hidden (dragged off) and resized
 inline constexpr DWORD BCGP_GRID_HEADER_SORT = 0x4;
 inline constexpr DWORD BCGP_GRID_HEADER_SELECT = 0x8;      // a click selects the column
+
+// A block of merged cells: drawn and edited as one through its main (top-left) cell.
+class CBCGPGridMergedCells {
+ public:
+  CBCGPGridMergedCells(const CBCGPGridRange& range, CBCGPGridItem* pMain) : m_range(range), m_pMain(pMain) {}
+  const CBCGPGridRange& GetRange() const { return m_range; }
+  CBCGPGridItem* GetMainItem() const { return m_pMain; }
+  // The rows above went away or came in.
+  void MoveRows(int nDelta) {
+    m_range.m_nTop += nDelta;
+    m_range.m_nBottom += nDelta;
+  }
+
+ private:
+  CBCGPGridRange m_range;
+  CBCGPGridItem* m_pMain;  // not owned
+};
+
+// What a virtual grid asks its callback for one cell: the value and data word to show.
+struct BCGPGRID_DISPINFO {
+  struct {
+    int nRow = -1;  // row index
+    int nCol = -1;
+    _variant_t varValue;
+    DWORD_PTR dwData = 0;
+  } item;
+};
+// Fills the cell's value (and data word); FALSE leaves it empty.
+typedef BOOL (*BCGPGRID_CALLBACK)(BCGPGRID_DISPINFO* pdi, LPARAM lp);
+
+// What a drag of rows carries: the row indexes it took.
+class CBCGPGridSerializeManager {
+ public:
+  void SetRows(int nFirst, int nLast) {
+    m_nFirst = nFirst;
+    m_nLast = nLast;
+  }
+  int GetFirstRow() const { return m_nFirst; }
+  int GetLastRow() const { return m_nLast; }
+  BOOL IsEmpty() const { return m_nFirst < 0 ? TRUE : FALSE; }
+  void ClearAll() { m_nFirst = m_nLast = -1; }
+
+ private:
+  int m_nFirst = -1;
+  int m_nLast = -1;
+};
 
 // Where a header click landed (OnHeaderClick).
 inline constexpr int BCGP_GRID_HEADER_AREA_CAPTION = 1;

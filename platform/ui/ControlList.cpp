@@ -230,7 +230,10 @@ class ListAdapter : public ControlAdapter {
       case LOOM_CLB_ENABLE:
         if (valid) {
           QListWidgetItem* item = list->item(index);
-          item->setFlags(lParam ? (item->flags() | Qt::ItemIsEnabled) : (item->flags() & ~Qt::ItemIsEnabled));
+          // Enabling an item is no check change.
+          Quietly(list, [&] {
+            item->setFlags(lParam ? (item->flags() | Qt::ItemIsEnabled) : (item->flags() & ~Qt::ItemIsEnabled));
+          });
         }
         result = 0;
         return true;

@@ -604,7 +604,9 @@ void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint) {
 BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags) {
   QWidget* w = GetWidget();
   if (!w) return FALSE;
-  if (!(nFlags & SWP_NOMOVE) || !(nFlags & SWP_NOSIZE)) {
+  if (!(nFlags & SWP_NOMOVE) && (nFlags & SWP_NOSIZE) && w->isWindow()) {
+    w->move(FromParentClient(*this, QPoint(x, y)));  // only moved: the frame must not add to the size
+  } else if (!(nFlags & SWP_NOMOVE) || !(nFlags & SWP_NOSIZE)) {
     CRect now;
     GetWindowRect(&now);
     if (!w->isWindow()) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "AccountSecret.h"
+#include "Base64.h"
 #include "ConfigInfo.h"
 #include "ListFile.h"
 #include "testing/LoomserveProcess.h"
@@ -99,6 +100,9 @@ TEST(Program, StartsEndsCleanlyAndKeepsThePasswordOutOfTheLog) {
   EXPECT_NE(text.find("login accepted: user admin of factory DEMO01"), std::string::npos);
   EXPECT_EQ(text.find(server.AdminPassword()), std::string::npos);
   EXPECT_EQ(run.out.find(server.AdminPassword()), std::string::npos);
+  const std::string sent = CBase64::EncodeText(CString(server.AdminPassword())).ToUtf8();  // as the login sends it
+  EXPECT_EQ(text.find(sent), std::string::npos);
+  EXPECT_EQ(run.out.find(sent), std::string::npos);
   // The command line is read before logging is up: its entries go to the standard error.
   EXPECT_NE(run.out.find("<passwd>***"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("Geheim9"), std::string::npos);

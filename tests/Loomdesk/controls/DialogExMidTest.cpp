@@ -183,6 +183,37 @@ TEST_F(DialogExMidTest, DialogLargerThanTheScreenScrollsItsContent) {
 
 // ---- TabStop.xml --------------------------------------------------------------------------
 
+TEST_F(DialogExMidTest, DraggingTheClientAreaMovesATopLevelDialog) {
+  struct Case {
+    const char* what;
+    BOOL drag;
+    CPoint moved;
+  };
+  const Case cases[] = {
+      {"dragging on", TRUE, CPoint(30, 20)},
+      {"switched off by the dialog", FALSE, CPoint(0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDialogExMid dlg(IDD_POS);
+    dlg.m_bDragByClient = c.drag;
+    ASSERT_TRUE(dlg.Create(IDD_POS));
+    dlg.ShowWindow(SW_SHOW);
+    dlg.MoveWindow(100, 100, 300, 200);
+    CRect before;
+    dlg.GetWindowRect(&before);
+    dlg.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    dlg.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 30));
+    dlg.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(40, 30));
+    dlg.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(90, 90));  // released: no more moving
+    CRect after;
+    dlg.GetWindowRect(&after);
+    EXPECT_EQ(before.TopLeft() + c.moved, after.TopLeft());
+    EXPECT_EQ(before.Size(), after.Size());
+    dlg.DestroyWindow();
+  }
+}
+
 class TabStopTest : public DialogExMidTest {
  protected:
   CString WriteStops(const std::string& xml) {
@@ -190,18 +221,22 @@ class TabStopTest : public DialogExMidTest {
     std::ofstream(m_root / "用户文件" / "订单" / "TabStop.xml") << xml;
     return path;
   }
+  // The list A, B, D, C, E of the stops dialog, opened with the focus on A.
+  void OpenFiveStops(CDialogExMid& dlg) {
+    ASSERT_TRUE(GetTabStopConfig().Load(WriteStops(
+        "<?xml version=\"1.0\"?><TabStop><Dialog id=\"9703\">"
+        "<Ctrl id=\"3001\"/><Ctrl id=\"3002\"/><Ctrl id=\"3004\"/><Ctrl id=\"3003\"/><Ctrl id=\"3005\"/>"
+        "</Dialog></TabStop>")));
+    ASSERT_TRUE(dlg.Create(IDD_STOPS));
+    dlg.ShowWindow(SW_SHOW);
+    dlg.GetDlgItem(IDC_A)->SetFocus();
+    Pump();
+  }
 };
 
 TEST_F(TabStopTest, EnterAndTabFollowTheListSkippingDisabledAndHidden) {
-  ASSERT_TRUE(GetTabStopConfig().Load(WriteStops(
-      "<?xml version=\"1.0\"?><TabStop><Dialog id=\"9703\">"
-      "<Ctrl id=\"3001\"/><Ctrl id=\"3002\"/><Ctrl id=\"3004\"/><Ctrl id=\"3003\"/><Ctrl id=\"3005\"/>"
-      "</Dialog></TabStop>")));
   CDialogExMid dlg(IDD_STOPS);
-  ASSERT_TRUE(dlg.Create(IDD_STOPS));
-  dlg.ShowWindow(SW_SHOW);
-  dlg.GetDlgItem(IDC_A)->SetFocus();
-  Pump();
+  OpenFiveStops(dlg);
   ASSERT_EQ(IDC_A, FocusId());
   Key(dlg, Qt::Key_Return);
   EXPECT_EQ(IDC_C, FocusId());  // 3002 disabled, 3004 hidden
@@ -216,6 +251,30 @@ TEST_F(TabStopTest, EnterAndTabFollowTheListSkippingDisabledAndHidden) {
   // Escape never closes the dialog.
   Key(dlg, Qt::Key_Escape);
   EXPECT_TRUE(dlg.IsWindowVisible());
+  dlg.DestroyWindow();
+}
+
+TEST_F(TabStopTest, ShiftTabGoesBackwardsThroughTheList) {
+  CDialogExMid dlg(IDD_STOPS);
+  OpenFiveStops(dlg);
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int focus;
+  };
+  const Case cases[] = {
+      {"Shift+Tab from the first wraps to the last", Qt::Key_Tab, Qt::ShiftModifier, IDC_E},
+      {"Shift+Tab again", Qt::Key_Tab, Qt::ShiftModifier, IDC_C},
+      {"skipping hidden and disabled", Qt::Key_Tab, Qt::ShiftModifier, IDC_A},
+      {"Tab alone goes on", Qt::Key_Tab, Qt::NoModifier, IDC_C},
+      {"Shift+Enter still goes on", Qt::Key_Return, Qt::ShiftModifier, IDC_E},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTest::keyClick(dlg.GetWidget()->windowHandle(), c.key, c.mods);
+    EXPECT_EQ(c.focus, FocusId());
+  }
   dlg.DestroyWindow();
 }
 

@@ -8,6 +8,9 @@
 #include "DialogTemplate.h"
 #include "DlgPic.h"
 #include "ImageTestFixtures.h"
+#include "FileHelpers.h"
+#include "TableAttrXml.h"
+#include "ViewCtrl.h"
 
 namespace ui = loom::ui;
 
@@ -151,6 +154,77 @@ TEST_F(DlgPicTest, PictureStaticAnimatesGifAndShowsStills) {
   EXPECT_EQ(200, CPictureEx::FrameDelayMs(20));
   pic.UnLoad();
   pic.DestroyWindow();
+}
+
+TEST_F(DlgPicTest, EditedPictureIsSavedAsANewFileOfThatThumbnail) {
+  SetTableConfigUserBaseFolder(CString(m_root.string()));
+  CDlgPic panel;
+  ASSERT_TRUE(panel.Create(IDD_PIC_PANEL, &host));
+  panel.MoveWindow(0, 0, 400, 300);
+  EXPECT_FALSE(panel.SaveEditedPicture(0));  // nothing shown
+  ASSERT_TRUE(panel.AddGroup(0, u"款式图"));
+  ASSERT_EQ(1, panel.AddPicture(0, png));
+  ASSERT_EQ(1, panel.AddPicture(0, jpg));
+  ASSERT_EQ(png, panel.GetPreviewPath());
+  ASSERT_NE(nullptr, panel.GetPreviewDib());
+  ASSERT_TRUE(panel.GetPreviewDib()->RotateAnticlockwise());  // the page's 旋转90度
+  for (int wrong : {1, 2, -1}) {
+    SCOPED_TRACE(wrong);
+    EXPECT_FALSE(panel.SaveEditedPicture(wrong));  // not the previewed thumbnail
+  }
+  ASSERT_TRUE(panel.SaveEditedPicture(0));
+  CStringList files;
+  panel.GetPictureFiles(0, files);
+  ASSERT_EQ(2, files.GetCount());
+  const CString saved = files.GetHead();
+  EXPECT_EQ(saved, panel.GetPreviewPath());
+  EXPECT_EQ(m_root / "用户文件" / "订单" / "temp" / "图片文件", DiskPath(saved).parent_path());
+  EXPECT_EQ(jpg, files.GetTail());
+  CDib back;
+  ASSERT_TRUE(back.LoadImageFile(saved));
+  EXPECT_EQ(40u, back.GetWidth());  // turned: 60 x 40 became 40 x 60
+  EXPECT_EQ(60u, back.GetHeight());
+  EXPECT_TRUE(std::filesystem::exists(m_root / "用户文件" / "订单" / "款式.png"));  // the original stays
+  panel.DestroyWindow();
+}
+
+TEST_F(DlgPicTest, ViewCtrlFitsZoomsAndScrolls) {
+  CDib wide;
+  ASSERT_TRUE(wide.LoadImageFile(png));  // 60 x 40, red
+  CViewCtrl view;
+  ASSERT_TRUE(view.Create(CRect(10, 10, 250, 250), &host, 4701));
+  EXPECT_TRUE(view.IsWindowVisible());
+  ASSERT_TRUE(view.CreateCanvas(300, 100));
+  ASSERT_NE(nullptr, view.GetCanvas());
+  EXPECT_EQ(24, view.GetCanvas()->GetBitCount());
+  EXPECT_EQ(300u, view.GetCanvas()->GetWidth());
+  EXPECT_FALSE(view.CreateCanvas(0, 10));
+  view.m_pDib = &wide;
+  CRect client;
+  view.GetClientRect(&client);
+  view.FitToWindow();
+  EXPECT_DOUBLE_EQ(static_cast<double>(client.Width()) / 60, view.GetZoom());  // the width limits
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+  Pump();
+  const QImage fitted = ui::testing::GrabImage(view.GetWidget());
+  EXPECT_EQ(qRgb(128, 128, 128), fitted.pixel(2, 2) | 0xFF000000u);          // grey above the picture
+  EXPECT_EQ(qRgb(255, 0, 0), fitted.pixel(client.Width() / 2, client.Height() / 2) | 0xFF000000u);
+  ui::testing::SaveScreenshot(host, "controls_CViewCtrl_fitted");
+
+  view.SetZoom(8.0);  // 480 x 320 in a smaller window: both bars
+  view.GetScrollInfo(SB_HORZ, &si);
+  EXPECT_EQ(479, si.nMax);
+  view.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_BOTTOM, 0));
+  EXPECT_GT(view.GetScrollOffset().x, 0);
+  view.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_TOP, 0));
+  EXPECT_EQ(0, view.GetScrollOffset().x);
+  view.m_bHideScrollBars = TRUE;
+  view.UpdateScrollBars();
+  view.GetClientRect(&client);
+  EXPECT_EQ(240, client.Width());  // no bars take room
+  view.m_pDib = nullptr;  // the owner keeps its picture; the view shows its canvas again
+  view.DestroyWindow();
+  EXPECT_EQ(60u, wide.GetWidth());
 }
 
 }  // namespace

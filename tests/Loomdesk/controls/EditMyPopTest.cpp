@@ -124,4 +124,78 @@ TEST_F(EditMyPopTest, ProviderSuppliesRowsWhenSelfFetchIsOff) {
   EXPECT_EQ(CString(u"S99"), host.m_picks[0].second);
 }
 
+// A search pop-up as the pick-list subsystem makes them: dynamically creatable.
+constexpr UINT IDD_SEARCHPOP = 9763;
+class CTestSearchPopup : public CDialog {
+  DECLARE_DYNCREATE(CTestSearchPopup)
+
+ public:
+  CTestSearchPopup() : CDialog(0) {}
+};
+IMPLEMENT_DYNCREATE(CTestSearchPopup, CDialog)
+
+class CSearchEdit : public CEditMyPop {
+ public:
+  void OnBeforeShowPopupDlg(CDialog* pDlg) override {
+    m_shown = pDlg;
+    m_template = pDlg->m_nIDTemplate;
+    m_rowsHanded = GetRows().size();
+  }
+  CDialog* m_shown = nullptr;
+  UINT m_template = 0;
+  size_t m_rowsHanded = 0;
+};
+
+TEST_F(EditMyPopTest, PopupDialogClassAnswersThroughClosePopupDlg) {
+  ui::RegisterDialogTemplate({IDD_SEARCHPOP, CString(), 200, 100, ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 8,
+                              {}});
+  CSearchEdit search;
+  ASSERT_TRUE(search.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 60, 200, 84), &host, 3596));
+  tag_GridCtrl_TableAtrri attr;
+  search.SetupPickListWithDialog(attr, Suppliers(), u"cName", u"cCode", 0, u"", RUNTIME_CLASS(CTestSearchPopup),
+                                 IDD_SEARCHPOP);
+  EXPECT_EQ(CString(u"cName"), search.GetShowField());
+  struct Case {
+    const char* what;
+    const char16_t* text;
+    BOOL ok;
+    size_t picks;
+    int closedWithout;
+    const char16_t* key;
+  };
+  const Case cases[] = {
+      {"a pick", u"华美辅料", TRUE, 1, 0, u"S02"},
+      {"accepted empty", u"", TRUE, 2, 0, u""},
+      {"cancelled", u"x", FALSE, 2, 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_responder.AnswerDialog(u"CTestSearchPopup", IDCANCEL, [&](CWnd&) {
+      CString key(u"S02");
+      search.ClosePopupDlg(c.text, c.ok, reinterpret_cast<DWORD_PTR>(&key));
+      return 0;
+    });
+    const int before = host.m_beforeDrop;
+    search.OpenDropDown();
+    EXPECT_EQ(before + 1, host.m_beforeDrop);
+    ASSERT_NE(nullptr, search.m_shown);
+    EXPECT_EQ(IDD_SEARCHPOP, search.m_template);
+    EXPECT_EQ(3u, search.m_rowsHanded);
+    ASSERT_EQ(c.picks, host.m_picks.size());
+    EXPECT_EQ(c.closedWithout, host.m_closedWithout);
+    if (c.key) {
+      EXPECT_EQ(CString(c.text), host.m_picks.back().first);
+      EXPECT_EQ(CString(c.key), host.m_picks.back().second);
+      CString shown;
+      search.GetWindowText(shown);
+      EXPECT_EQ(CString(c.text), shown);
+    }
+  }
+  search.SetFocus();
+  search.ReplaceSel(u"恒");  // typing opens no pop-up dialog
+  EXPECT_EQ(0u, m_responder.Pending());
+  EXPECT_FALSE(search.IsDroppedDown());
+  search.DestroyWindow();
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The date-range picker against fixed days, the numeric edit refusing what
 // it should, the spin range and the tab-page base.
 #include "BtnTimeDrop.h"
+#include "ControlsTestHosts.h"
 #include "ControlsTestSupport.h"
 #include "Dialog.h"
 #include "EditDoubleNum.h"
@@ -18,25 +19,6 @@ constexpr int IDC_RANGE = 2552;
 COleDateTime Day(int y, int m, int d) { return COleDateTime(y, m, d, 0, 0, 0); }
 CString Text(const COleDateTime& t) { return t.Format(u"%Y-%m-%d"); }
 
-class CHostDlg : public CDialogEx {
- public:
-  CHostDlg() : CDialogEx(IDD_HOST) {}
-  int m_chosen = 0;
-  CString m_start, m_end;
-
- protected:
-  DECLARE_MESSAGE_MAP()
-  afx_msg LRESULT OnChosen(WPARAM w, LPARAM l) {
-    ++m_chosen;
-    m_start = Text(*reinterpret_cast<COleDateTime*>(w));
-    m_end = Text(*reinterpret_cast<COleDateTime*>(l));
-    return 0;
-  }
-};
-BEGIN_MESSAGE_MAP(CHostDlg, CDialogEx)
-  ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CHostDlg::OnChosen)
-END_MESSAGE_MAP()
-
 class SmallControlsTest : public ControlsTest {
  protected:
   void SetUp() override {
@@ -52,7 +34,7 @@ class SmallControlsTest : public ControlsTest {
     host.DestroyWindow();
     ControlsTest::TearDown();
   }
-  CHostDlg host;
+  CRangeHost host{IDD_HOST};
 };
 
 TEST_F(SmallControlsTest, RangeNamesAgainstFixedDays) {

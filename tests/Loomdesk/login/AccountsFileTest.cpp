@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -70,12 +71,16 @@ class AccountsFile : public ::testing::Test {
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_);
+    // The key files of these tests, never the desktop's secret store (its own test below).
+    if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS")) bus_ = bus;
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     previousBox_ = UiHooks::SetMessageBox([this](const CString& text, const CString&, unsigned) {
       boxes_.push_back(text);
       return IDOK;
     });
   }
   void TearDown() override {
+    if (!bus_.empty()) ::setenv("DBUS_SESSION_BUS_ADDRESS", bus_.c_str(), 1);
     UiHooks::SetMessageBox(previousBox_);
     fs::remove_all(root_);
   }
@@ -90,6 +95,7 @@ class AccountsFile : public ::testing::Test {
   }
 
   fs::path root_;
+  std::string bus_;
   std::vector<CString> boxes_;
   UiHooks::MessageBoxFn previousBox_;
 };
@@ -204,6 +210,21 @@ TEST_F(AccountsFile, PasswordsAreProtectedPerUserKey) {
     EXPECT_EQ(other.Unprotect(c.field, password), c.kind);
     EXPECT_TRUE(password.IsEmpty());
   }
+}
+
+TEST_F(AccountsFile, KeyInTheDesktopsSecretStoreWhenOneRuns) {
+  if (bus_.empty()) GTEST_SKIP() << "no session bus, so no secret service";
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", bus_.c_str(), 1);
+  CAccountSecret mine(Path("mine.key"));
+  const CString field = mine.Protect(u"Geheim-9");
+  ASSERT_FALSE(field.IsEmpty());
+  if (fs::exists(root_ / "mine.key")) GTEST_SKIP() << "the session bus has no secret service";
+  CString password;
+  EXPECT_EQ(CAccountSecret(Path("mine.key")).Unprotect(field, password), CAccountSecret::Kind::Protected);
+  EXPECT_EQ(password, u"Geheim-9");
+  CAccountSecret other(Path("other.key"));
+  other.Protect(u"x");
+  EXPECT_EQ(other.Unprotect(field, password), CAccountSecret::Kind::Foreign);
 }
 
 TEST_F(AccountsFile, AccountsOfAnotherUsersKeyAreLeftOut) {

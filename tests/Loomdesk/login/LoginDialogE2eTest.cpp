@@ -75,6 +75,7 @@ TEST_F(LoginDialogE2e, FreshFolderFactoryFromSettingsThenAdminLogsIn) {
                     [&](CWnd& wnd) {
                       auto& dlg = dynamic_cast<CDlgLoginNewVer&>(wnd);
                       accountsShown = dlg.m_accountBox.GetCount();
+                      EXPECT_EQ(dlg.m_tips.GetToolText(dlg.GetDlgItem(IDC_LOGIN_SERVICE)), u"联系客服");
                       EXPECT_FALSE(loom::ui::testing::SaveScreenshot(dlg, "login_dialog").empty());
                       return TypeAndLogin(u"admin", password_)(wnd);
                     })

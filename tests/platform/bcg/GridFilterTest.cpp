@@ -390,3 +390,40 @@ TEST_F(GridFilterPopupTest, CommandsAndCancelCloseItWithoutTouchingTheEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+using GridFilterFreezeTest = GridFixture<>;
+
+TEST_F(GridFilterFreezeTest, ARightFrozenColumnsEditStaysAtTheRightEdgeWhileTheRestScrolls) {
+  AddColumns(6, 150);
+  grid->GetColumnsInfo().SetColumnRightFrozen(5, TRUE);
+  grid->FreezeRightColumns(1, FALSE);
+  grid->EnableFilterBar(TRUE);
+  AddRows(5);
+  Pump();
+  auto editRect = [&](int column) {
+    CRect r;
+    grid->GetFilterBarEdit(column)->GetWindowRect(&r);
+    grid->ScreenToClient(&r);
+    return r;
+  };
+  const CRect list = grid->GetListRect();
+  const int stripRight = list.right - grid->GetColumnWidth(5);
+  for (UINT code : {SB_TOP, SB_PAGEDOWN, SB_BOTTOM}) {
+    SCOPED_TRACE(code);
+    grid->SendMessage(WM_HSCROLL, MAKEWPARAM(code, 0), 0);
+    Pump();
+    EXPECT_EQ(editRect(5).left, stripRight);
+    for (int c = 0; c < 5; ++c) {
+      CBCGPGridFilterEdit* edit = grid->GetFilterBarEdit(c);
+      if (!edit->IsWindowVisible()) continue;
+      EXPECT_LE(editRect(c).right, stripRight) << c;  // clipped before the frozen strip
+      EXPECT_GE(editRect(c).left, list.left) << c;
+    }
+  }
+  EXPECT_FALSE(grid->GetFilterBarEdit(0)->IsWindowVisible());  // scrolled away
+  loom::ui::testing::SaveScreenshot(owner, "grid_filter_bar_right_frozen");
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 // The header's parts: the check box with the row check boxes, the menu
 // buttons with their pictures and tooltips, and where a click lands.
+#include <QToolTip>
+
 #include "GridTestSupport.h"
 
 using gridtest::GridFixture;
@@ -146,7 +148,10 @@ TEST_F(GridHeaderTest, MenuButtonsShowTheFilterAndSortStateAndTakeTheirClicks) {
   Click(button.CenterPoint());
   EXPECT_EQ(grid.clicked, std::vector<int>{1});
   EXPECT_EQ(grid.HeaderAreaAt(1, CPoint(cell.left + 5, cell.CenterPoint().y)), BCGP_GRID_HEADER_AREA_CAPTION);
-  EXPECT_EQ(grid.GetHeaderMenuButtonTooltip(1), CString(u"款号"));
+  // Its tooltip: the title with the description under it.
+  grid.TrackToolTip(button.CenterPoint());
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("款号\n点击"));
+  grid.HideInPlaceToolTip();
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#include "BCGPGridRowMid.h"
+
+#include "BCGPGridCtrl.h"
+#include "BCGPGridItem.h"
+
+CBCPGridRowMid::CBCPGridRowMid(int nColumnsNum, DWORD_PTR dwData, int nBlockSize)
+    : CBCGPGridRow(nColumnsNum, dwData, nBlockSize) {}
+
+CBCPGridRowMid::~CBCPGridRowMid() = default;
+
+BOOL CBCPGridRowMid::OnDblClick(CPoint point) {
+  CBCGPGridItem* hit = HitTest(point);
+  if (hit) hit = hit->GetMergedMainItem();
+  if (CBCGPGridCtrl* grid = GetOwnerList()) {
+    if (grid->NotifyOwner(BCGM_GRID_ITEM_DBLCLICK, reinterpret_cast<LPARAM>(hit)) != 0) return TRUE;
+  }
+  return hit ? hit->OnDblClick(point) : FALSE;
+}

@@ -1,0 +1,50 @@
+// Virtual mode: rows whose cells are made from a callback when first needed.
+#include "BCGPGridCtrl.h"
+#include "BCGPGridState_p.h"
+
+void CBCGPGridCtrl::EnableVirtualMode(BCGPGRID_CALLBACK pCallback, LPARAM lParam) {
+  m_bVirtualMode = TRUE;
+  m_pfnVirtualCallback = pCallback;
+  m_lVirtualParam = lParam;
+}
+
+void CBCGPGridCtrl::SetVirtualRows(int nRows) {
+  if (!m_bVirtualMode) return;
+  const BOOL redraw = !m_bNoRedraw;
+  m_bNoRedraw = TRUE;
+  RemoveAll();
+  m_nVirtualItemsMade = 0;
+  auto& rows = m_pState->rows;
+  rows.reserve(static_cast<size_t>(std::max(0, nRows)));
+  for (int r = 0; r < nRows; ++r) {
+    CBCGPGridRow* row = CreateNewRow();
+    if (!row) break;
+    row->m_bVirtualPending = true;
+    AddRow(row, FALSE);
+  }
+  m_bNoRedraw = !redraw;
+  m_pState->layoutPending = true;
+  if (redraw && m_hWnd) AdjustLayout();
+}
+
+CBCGPGridItem* CBCGPGridCtrl::OnCreateVirtualItem(BCGPGRID_DISPINFO* pdi) {
+  CBCGPGridItem* item = CreateItem(pdi->item.nRow, pdi->item.nCol);
+  if (!item) return nullptr;
+  item->SetValue(pdi->item.varValue, FALSE);
+  item->SetData(pdi->item.dwData);
+  return item;
+}
+
+void CBCGPGridCtrl::MakeVirtualItems(CBCGPGridRow* pRow) {
+  const int columns = GetColumnCount();
+  for (int c = 0; c < columns; ++c) {
+    BCGPGRID_DISPINFO di;
+    di.item.nRow = pRow->GetRowIndex();
+    di.item.nCol = c;
+    if (m_pfnVirtualCallback && !m_pfnVirtualCallback(&di, m_lVirtualParam)) di.item.varValue = _variant_t();
+    CBCGPGridItem* item = OnCreateVirtualItem(&di);
+    if (!item) item = new CBCGPGridItem();
+    pRow->AddItem(item);
+    ++m_nVirtualItemsMade;
+  }
+}

@@ -1,0 +1,127 @@
+// What the grid family's tests share: an owner window that records every
+// notification and answers the ones a test tells it to, and a fixture with
+// a shown owner holding a grid of a given class.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "BCGPGridCtrlMid.h"
+#include "ModalResponder.h"
+#include "Screenshot.h"
+
+namespace marvotest {
+
+struct Note {
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+};
+
+// Records every message from WM_USER on; answers from `answers` (0 otherwise).
+class CNoteOwner : public CWnd {
+ public:
+  std::vector<Note> notes;
+  std::map<UINT, LRESULT> answers;
+  // Called for each message before it is recorded (reads lParam while it lives).
+  std::function<void(UINT, WPARAM, LPARAM)> peek;
+
+  int Count(UINT message) const {
+    int n = 0;
+    for (const Note& note : notes) n += note.message == message;
+    return n;
+  }
+  const Note* Last(UINT message) const {
+    for (auto it = notes.rbegin(); it != notes.rend(); ++it)
+      if (it->message == message) return &*it;
+    return nullptr;
+  }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message >= WM_USER) {
+      if (peek) peek(message, wParam, lParam);
+      notes.push_back({message, wParam, lParam});
+      const auto answer = answers.find(message);
+      return answer == answers.end() ? 0 : answer->second;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+inline constexpr UINT kGridId = 6666;
+
+inline void Pump(int ms = 0) {
+  QElapsedTimer clock;
+  clock.start();
+  do {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  } while (clock.elapsed() < ms);
+}
+
+template <class Grid = CBCGPGridCtrlMid>
+class MarvoGridFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    loom::ui::testing::TestApplication();
+    responder = std::make_unique<loom::ui::testing::ModalResponder>();
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, u"表格", WS_POPUP, CRect(0, 0, width, height), nullptr, 0));
+    grid = std::make_unique<Grid>();
+    BeforeCreate(*grid);
+    ASSERT_TRUE(grid->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, width, height), &owner, kGridId));
+    owner.ShowWindow(SW_SHOW);
+    if (QWidget* w = owner.GetWidget()) {
+      w->activateWindow();
+      QApplication::setActiveWindow(w);
+    }
+    Pump();
+  }
+  void TearDown() override {
+    grid.reset();
+    owner.DestroyWindow();
+    responder.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  }
+  virtual void BeforeCreate(Grid&) {}
+
+  // Columns "C0", "C1", … and rows of the given texts, one vector per row.
+  void Fill(const std::vector<std::vector<CString>>& rows, int columnWidth = 90) {
+    const int columns = rows.empty() ? 0 : static_cast<int>(rows.front().size());
+    for (int c = 0; c < columns; ++c) {
+      CString caption;
+      caption.Format(u"C%d", c);
+      grid->InsertColumn(c, caption, columnWidth);
+    }
+    grid->SendMessage(WM_SETREDRAW, FALSE);
+    for (const auto& texts : rows) {
+      CBCGPGridRow* row = grid->CreateRow(columns);
+      for (int c = 0; c < columns; ++c) row->GetItem(c)->SetValue(_variant_t(texts[static_cast<size_t>(c)]), FALSE);
+      grid->AddRow(row, FALSE);
+    }
+    grid->SendMessage(WM_SETREDRAW, TRUE);
+    grid->AdjustLayout();
+  }
+  // The first column's texts of the shown rows.
+  std::vector<CString> ShownFirstColumn() const {
+    std::vector<CString> texts;
+    for (CBCGPGridRow* row : grid->GetShownRows()) texts.push_back(row->GetItem(0)->GetLabel());
+    return texts;
+  }
+
+  int width = 640;
+  int height = 400;
+  CNoteOwner owner;
+  std::unique_ptr<Grid> grid;
+  std::unique_ptr<loom::ui::testing::ModalResponder> responder;
+};
+
+}  // namespace marvotest
