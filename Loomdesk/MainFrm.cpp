@@ -92,6 +92,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CBCGPFrameWnd)
   ON_COMMAND(IDC_SEND_RECEIVE_SUM, &CMainFrame::OnToggleSendReceiveSum)
   ON_COMMAND(IDC_SCHEDULE, &CMainFrame::OnToggleScheduleDetails)
   ON_COMMAND(ID_NOTICE_BUTTON, &CMainFrame::OnNoticeButton)
+  ON_COMMAND(IDC_MOBILE_LINK, &CMainFrame::OnMobileLink)
   ON_REGISTERED_MESSAGE(BCGM_CHANGEVISUALMANAGER, &CMainFrame::OnChangeVisualManager)
   ON_MESSAGE(UM_CHILD_CLOSED_PICTURE, &CMainFrame::OnPictureWindowClosed)
   ON_MESSAGE(UM_CHILD_CLOSED_MATERIAL, &CMainFrame::OnMaterialWindowClosed)
@@ -190,6 +191,8 @@ BOOL CMainFrame::CreateStatusBar() {
       !m_wndSchedule.Create(u"生产明细表", box, none, &m_wndStatusBar, IDC_SCHEDULE))
     return FALSE;
   m_wndShowPicture.SetCheck(m_bShowPicture ? BST_CHECKED : BST_UNCHECKED);
+  m_wndMobileLink.SetNotifyParent(TRUE);
+  m_wndMobileLink.SetUnderline(TRUE, TRUE);
   ApplyStatusColours();
   PlaceStatusControls();
 
@@ -203,7 +206,10 @@ BOOL CMainFrame::CreateStatusBar() {
 }
 
 void CMainFrame::ApplyStatusColours() {
-  // The controls take the status bar's text colour from the theme themselves.
+  // The check boxes draw in the theme's colours themselves; the link takes
+  // the status bar's text colour in all its states.
+  const COLORREF text = loom::ui::GetThemeColour(loom::ui::ThemeColour::StatusText);
+  if (m_wndMobileLink.m_hWnd) m_wndMobileLink.SetColours(text, text, text);
   for (CWnd* control : {static_cast<CWnd*>(&m_wndShowPicture), static_cast<CWnd*>(&m_wndMaterial),
                         static_cast<CWnd*>(&m_wndSendReceiveSum), static_cast<CWnd*>(&m_wndSchedule),
                         static_cast<CWnd*>(&m_wndMobileLink)}) {
@@ -303,6 +309,7 @@ void CMainFrame::OnShowPictureFloat() {
   theApp().m_sysSet.SYS_ShowPic = m_bShowPicture ? 1 : 0;
   NotBuiltYet("the order-picture window");
 }
+void CMainFrame::OnMobileLink() { NotBuiltYet("the QR-code dialog"); }
 void CMainFrame::OnToggleMaterialWindow() { NotBuiltYet("the material window"); }
 void CMainFrame::OnToggleSendReceiveSum() { NotBuiltYet("the send/receive statistics window"); }
 void CMainFrame::OnToggleScheduleDetails() { NotBuiltYet("the schedule details window"); }

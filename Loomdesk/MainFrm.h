@@ -10,6 +10,7 @@
 
 #include "Controls.h"
 #include "FrameWnd.h"
+#include "Hyperlink.h"
 #include "MyStatusBar.h"
 #include "RegisteredMessages.h"
 
@@ -122,7 +123,7 @@ class CMainFrame : public CBCGPFrameWnd {
   CBCGPMenuBar& MenuBar() { return m_wndMenuBar; }
   CBCGPDockingControlBar* NavigationPane() const { return m_pNavigationPane.get(); }
   CButton& CheckBox(UINT id);
-  CStatic& MobileLink() { return m_wndMobileLink; }
+  CHyperlink& MobileLink() { return m_wndMobileLink; }
 
   // The width unit of the status panes: the work area's width / 24.
   static int PaneUnit(int workAreaWidth) { return workAreaWidth / 24; }
@@ -184,6 +185,7 @@ class CMainFrame : public CBCGPFrameWnd {
   afx_msg LRESULT OnChangeVisualManager(WPARAM wParam, LPARAM lParam);
   afx_msg void OnLogoutCommand();
   afx_msg void OnNoticeButton();
+  afx_msg void OnMobileLink();
   afx_msg void OnShowPictureFloat();
   afx_msg void OnToggleMaterialWindow();
   afx_msg void OnToggleSendReceiveSum();
@@ -211,7 +213,7 @@ class CMainFrame : public CBCGPFrameWnd {
   CButton m_wndShowPicture;
   CButton m_wndSendReceiveSum;
   CButton m_wndSchedule;
-  CStatic m_wndMobileLink;
+  CHyperlink m_wndMobileLink;
 
   CString m_strFactoryName;
   PaneFactory m_paneFactory;

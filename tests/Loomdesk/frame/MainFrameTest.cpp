@@ -12,6 +12,7 @@
 #include "FrameTestSupport.h"
 #include "DBPersonInfo.h"
 #include "HttpSettings.h"
+#include "VisualTheme.h"
 
 namespace {
 
@@ -151,6 +152,9 @@ TEST_F(MainFrameTest, CreationBuildsPanesControlsAndTitle) {
     EXPECT_EQ(control.right, paneRect.right - 2);
     EXPECT_EQ(frame.CheckBox(id).GetCheck(), id == IDC_SHOW_PICTURE ? BST_CHECKED : BST_UNCHECKED);
   }
+  // The link sends its command instead of opening an address, in the status text colour.
+  const COLORREF statusText = loom::ui::GetThemeColour(loom::ui::ThemeColour::StatusText);
+  EXPECT_EQ(frame.MobileLink().CurrentColour(), statusText);
   // The view fills what the bars leave.
   CRect view;
   m_view->GetWindowRect(&view);
