@@ -11,6 +11,7 @@
 #include "DlgLockScr.h"
 #include "DlgLoginNewVer.h"
 #include "FileHelpers.h"
+#include "FocusHandlers.h"
 #include "HttpHelpers.h"
 #include "HttpSession.h"
 #include "IdleTime.h"
@@ -101,6 +102,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CBCGPFrameWnd)
   ON_MESSAGE(UM_REFRESH_NAVIGATION, &CMainFrame::OnRefreshNavigation)
   ON_MESSAGE(UM_SHOW_WARNING, &CMainFrame::OnShowWarning)
   ON_MESSAGE(UM_END_WAIT_BOX, &CMainFrame::OnEndWaitBox)
+  ON_MESSAGE(UM_DICT_ADD_ENTRY, &CMainFrame::OnDictAddEntry)
+  ON_MESSAGE(UM_DICT_DELETE_ENTRY, &CMainFrame::OnDictDeleteEntry)
   ON_REGISTERED_MESSAGE(BCGM_RESETTOOLBAR, &CMainFrame::OnToolbarReset)
   ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
@@ -545,6 +548,16 @@ LRESULT CMainFrame::OnEndWaitBox(WPARAM, LPARAM) {
   return 0;
 }
 
+LRESULT CMainFrame::OnDictAddEntry(WPARAM wParam, LPARAM) {
+  if (wParam) NotBuiltYet("the dictionary's add-entry pop-up");
+  return 0;
+}
+
+LRESULT CMainFrame::OnDictDeleteEntry(WPARAM, LPARAM) {
+  NotBuiltYet("the dictionary's delete pop-up");
+  return 0;
+}
+
 LRESULT CMainFrame::OnRefreshNavigation(WPARAM, LPARAM) {
   if (auto* drawer = dynamic_cast<INavigationPane*>(m_pNavigationPane.get()); drawer && m_pNavigationPane->m_hWnd)
     drawer->RefreshDrawer();
@@ -682,6 +695,7 @@ std::unique_ptr<CMainFrame>& RunFrame() {
 }  // namespace
 
 BOOL ShowMainFrame() {
+  RegisterFocusNavigationHandlers();
   auto frame = std::make_unique<CMainFrame>();
   NotBuiltYet("the own factory's name in the title");
   if (!frame->CreateFrame()) {

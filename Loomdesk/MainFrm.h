@@ -32,6 +32,8 @@ inline constexpr UINT UM_REFRESH_NAVIGATION = 0x1485;
 inline constexpr UINT UM_PAGE_HAS_UNSAVED = 0x1488;
 inline constexpr UINT UM_PAGE_SAVE = 0x1489;
 inline constexpr UINT UM_FIELD_SETTINGS_CHANGED = 0x148E;
+inline constexpr UINT UM_DICT_ADD_ENTRY = 0x146D;
+inline constexpr UINT UM_DICT_DELETE_ENTRY = 0x146E;
 
 // Commands and controls of the frame.
 inline constexpr UINT ID_LOGOUT = 32802;
@@ -176,6 +178,8 @@ class CMainFrame : public CBCGPFrameWnd {
   afx_msg LRESULT OnRestartProgram(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnShowWarning(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnEndWaitBox(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnDictAddEntry(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnDictDeleteEntry(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnTipClicked(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPictureWindowClosed(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnMaterialWindowClosed(WPARAM wParam, LPARAM lParam);
