@@ -9,13 +9,14 @@ set(app_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/LoginComboBox.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/Heartbeat.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/LoomdeskApp.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/LoomdeskDocTemplate.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/MainFrm.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/SwitchAppInfo.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/SysSetData.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/TextHelpers.cpp
 )
 loom_library(loom_app SOURCES ${app_sources}
-  PUBLIC_LIBS loom_controls loom_classdb loom_https loom_ui loom_common loom_win loom_afx
+  PUBLIC_LIBS loom_nav loom_controls loom_classdb loom_https loom_ui loom_common loom_win loom_afx
   PRIVATE_LIBS loom_bcg loom_classdata OpenSSL::Crypto PkgConfig::RAPIDJSON PkgConfig::TINYXML glog::glog)
 # The desktop's secret store keeps the saved accounts' key where it runs.
 pkg_check_modules(LIBSECRET QUIET IMPORTED_TARGET libsecret-1)
@@ -34,3 +35,14 @@ loom_target_defaults(Loomdesk)
 if(NOT EXISTS ${CMAKE_CURRENT_BINARY_DIR}/ConfigSvr.ini)
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/ConfigSvr.ini "[Setting]\nMode=LOCAL\n")
 endif()
+
+# The document and tab view, the page factory and the navigation drawer.
+loom_library(loom_nav SOURCES
+  ${CMAKE_CURRENT_SOURCE_DIR}/DrawerListCtrl.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/FunctionPageCache.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/LoomdeskDoc.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/LoomdeskView.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/NavigationEntry.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/WizardsDlg.cpp
+  PUBLIC_LIBS loom_controls loom_classdb loom_ui loom_afx
+  PRIVATE_LIBS glog::glog)

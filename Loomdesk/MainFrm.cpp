@@ -17,9 +17,12 @@
 #include "IdleTime.h"
 #include "IniFile.h"
 #include "LoomdeskApp.h"
+#include "LoomdeskDocTemplate.h"
+#include "NavigationEntry.h"
 #include "Process.h"
 #include "Relaunch.h"
 #include "TerminateSignal.h"
+#include "WizardsDlg.h"
 #include "VisualTheme.h"
 
 IMPLEMENT_DYNAMIC(CMainFrame, CBCGPFrameWnd)
@@ -30,7 +33,6 @@ constexpr char16_t kAppName[] = u"Loomdesk";
 constexpr char16_t kAppTitle[] = u"Loomdesk";  // string 101
 // Sent by the tab view when another tab becomes active (tab index, tab window).
 const UINT kChangeActiveTab = RegisterWindowMessage(u"BCGM_CHANGE_ACTIVE_TAB");
-constexpr int kFeatureStaffManagement = 31;
 constexpr UINT kIndicators[] = {1254, 1128, 4181, 4182, 3845, 3846, 4705};
 constexpr int kPaneUnits[] = {4, 8, 2, 2, 2, 2, 2};
 
@@ -458,30 +460,8 @@ LRESULT CMainFrame::OnOpenFunction(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-bool CMainFrame::IsAdministrator() const {
-  return User().cUserID.CompareNoCase(u"admin") == 0 || User().cUserDuty.Find(u"管理员") >= 0;
-}
-
 LRESULT CMainFrame::OnOpenFunctionChecked(WPARAM wParam, LPARAM) {
-  if (!m_navigationLookup) {
-    NotBuiltYet("the navigation entry table");
-    return 0;
-  }
-  CNavigationTarget target;
-  if (!m_navigationLookup(static_cast<UINT>(wParam), target)) return 0;
-  const bool permitted = User().HasPermission(target.nFeatureID);
-  bool refused = false;
-  if (target.nKind == 1) {
-    refused = !IsAdministrator() && (target.nFeatureID == kFeatureStaffManagement || !permitted);
-    if (!refused) {
-      if (CWnd* view = GetActiveView(); view && view->m_hWnd)
-        view->SendMessage(UM_VIEW_OPEN_TAB, target.nFunctionID, target.lExtra);
-    }
-  } else if (target.nKind == 2) {
-    refused = !permitted;
-    if (!refused) PostMessage(WM_COMMAND, target.nFunctionID, 0);
-  }
-  if (refused) PostMessage(UM_SHOW_WARNING, 1, 255);
+  OpenNavigationEntry(GetAppNavigationList(), static_cast<int>(wParam), this, GetActiveView());
   return 0;
 }
 
@@ -688,30 +668,41 @@ void CMainFrame::OnDestroy() {
 // ---- the frame of the run -------------------------------------------------------------------
 
 namespace {
-std::unique_ptr<CMainFrame>& RunFrame() {
-  static std::unique_ptr<CMainFrame> frame;
-  return frame;
+// The frame and the document template that fills it with the view and the drawer.
+struct RunFrameParts {
+  std::unique_ptr<CMainFrame> frame;
+  std::unique_ptr<CLoomdeskDocTemplate> docTemplate;
+};
+RunFrameParts& RunFrame() {
+  static RunFrameParts parts;
+  return parts;
 }
 }  // namespace
 
 BOOL ShowMainFrame() {
   RegisterFocusNavigationHandlers();
-  auto frame = std::make_unique<CMainFrame>();
+  RunFrameParts& parts = RunFrame();
+  parts.frame = std::make_unique<CMainFrame>();
+  parts.docTemplate = std::make_unique<CLoomdeskDocTemplate>(*parts.frame);
+  parts.docTemplate->PrepareFrame(theApp().m_currentUser, theApp().m_bLiteMode != 0);
   NotBuiltYet("the own factory's name in the title");
-  if (!frame->CreateFrame()) {
+  if (!parts.frame->CreateFrame() || !parts.docTemplate->OpenDocument()) {
     LOG(ERROR) << "the main frame could not be created";
+    parts.docTemplate.reset();
+    parts.frame.reset();
     return FALSE;
   }
-  frame->ShowWindow(SW_SHOWMAXIMIZED);
-  frame->UpdateWindow();
+  parts.frame->ShowWindow(SW_SHOWMAXIMIZED);
+  parts.frame->UpdateWindow();
   loom::win::CloseMainWindowOnTerminate();
-  RunFrame() = std::move(frame);
   return TRUE;
 }
 
-CMainFrame* GetMainFrame() { return RunFrame().get(); }
+CMainFrame* GetMainFrame() { return RunFrame().frame.get(); }
 
 void RunMainFrame() {
-  if (CMainFrame* frame = GetMainFrame()) frame->RunMessageLoop();
-  RunFrame().reset();
+  RunFrameParts& parts = RunFrame();
+  if (parts.frame) parts.frame->RunMessageLoop();
+  parts.docTemplate.reset();
+  parts.frame.reset();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Controls.h"
+#include "FrameInterfaces.h"
 #include "FrameWnd.h"
 #include "Hyperlink.h"
 #include "MyStatusBar.h"
@@ -16,19 +17,13 @@
 
 class CDBPersonInfoData;
 
-// Messages the frame takes.
-inline constexpr UINT UM_OPEN_FUNCTION = WM_USER + 2;
-inline constexpr UINT UM_OPEN_FUNCTION_CHECKED = WM_USER + 3;
-inline constexpr UINT UM_VIEW_OPEN_TAB = 0x1416;
-inline constexpr UINT UM_PAGE_NOTIFY = 0x141C;
+// Messages the frame takes (the navigation ones in FrameInterfaces.h).
 inline constexpr UINT UM_RESTART_PROGRAM = 0x1457;
-inline constexpr UINT UM_SHOW_WARNING = 0x1495;
 inline constexpr UINT UM_END_WAIT_BOX = 0x1447;
 inline constexpr UINT UM_CHILD_CLOSED_PICTURE = 0x147A;
 inline constexpr UINT UM_CHILD_CLOSED_MATERIAL = 0x151A;
 inline constexpr UINT UM_CHILD_CLOSED_FZD = 0x1529;
 inline constexpr UINT UM_CHILD_CLOSED_SF_SUM = 0x1526;
-inline constexpr UINT UM_REFRESH_NAVIGATION = 0x1485;
 inline constexpr UINT UM_PAGE_HAS_UNSAVED = 0x1488;
 inline constexpr UINT UM_PAGE_SAVE = 0x1489;
 inline constexpr UINT UM_FIELD_SETTINGS_CHANGED = 0x148E;
@@ -62,32 +57,6 @@ inline constexpr UINT_PTR kTimerLockCheck = 1;
 inline constexpr UINT_PTR kTimerNoticeCount = 2035;
 inline constexpr UINT_PTR kTimerFirstNotice = 2036;
 
-// What the frame asks of the view that fills it (the tab view).
-class IFrameView {
- public:
-  virtual ~IFrameView() = default;
-  virtual int GetTabCount() const = 0;
-  // The page window of a tab (null when it has none) and its label.
-  virtual CWnd* GetTabPage(int index) const = 0;
-  virtual CString GetTabLabel(int index) const = 0;
-};
-
-// What the frame asks of the navigation pane's content (the drawer).
-class INavigationPane {
- public:
-  virtual ~INavigationPane() = default;
-  virtual void RefreshDrawer() = 0;
-};
-
-// What a navigation record opens: a page (kind 1) with its function id and
-// extra value, or a command (kind 2) by its id.
-struct CNavigationTarget {
-  int nFeatureID = 0;
-  int nKind = 0;
-  UINT nFunctionID = 0;
-  LPARAM lExtra = 0;
-};
-
 class CMainFrame : public CBCGPFrameWnd {
   DECLARE_DYNAMIC(CMainFrame)
 
@@ -108,13 +77,6 @@ class CMainFrame : public CBCGPFrameWnd {
   // Clears the automatic login of the saved accounts (logout); the login
   // dialog's saved accounts by default.
   void SetAutoLoginClearer(std::function<void()> clearer) { m_clearAutoLogin = std::move(clearer); }
-
-  // The shown navigation record of a menu id and what it opens (the drawer's
-  // table); FALSE when there is none.
-  using NavigationLookup = std::function<bool(UINT menuId, CNavigationTarget& target)>;
-  void SetNavigationLookup(NavigationLookup lookup) { m_navigationLookup = std::move(lookup); }
-  // The user "admin" (any case) or a duty holding "管理员".
-  bool IsAdministrator() const;
 
   // Creates the window; FALSE when a part of it cannot be made.
   BOOL CreateFrame();
@@ -221,7 +183,6 @@ class CMainFrame : public CBCGPFrameWnd {
 
   CString m_strFactoryName;
   PaneFactory m_paneFactory;
-  NavigationLookup m_navigationLookup;
   Relauncher m_relauncher;
   std::function<void()> m_clearAutoLogin;
   BOOL m_bShowPicture = FALSE;

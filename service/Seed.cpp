@@ -63,7 +63,20 @@ std::string SeedIfNew(Service& service)
         for (const auto& member : staff->value.GetArray()) StoreRecord(users, member, factory, 0);
     }
     RecordStore roles(*lease, NeedFamily(service, "role"), factory);
-    for (const auto& role : Member(seed, "roles").GetArray()) StoreRecord(roles, role, factory, 0);
+    RecordStore roleMenus(*lease, NeedFamily(service, "role_menu"), factory);
+    const auto& menusByRole = Member(seed, "roleMenus");
+    for (const auto& role : Member(seed, "roles").GetArray()) {
+        const long long roleId = StoreRecord(roles, role, factory, 0);
+        // The functions the role may open, by menu id.
+        const auto menus = menusByRole.FindMember(Member(role, "roleName"));
+        if (menus == menusByRole.MemberEnd()) continue;
+        for (const auto& menuId : menus->value.GetArray()) {
+            rapidjson::Document entry(rapidjson::kObjectType);
+            entry.AddMember("roleId", static_cast<int64_t>(roleId), entry.GetAllocator());
+            entry.AddMember("menuId", static_cast<int64_t>(menuId.GetInt64()), entry.GetAllocator());
+            StoreRecord(roleMenus, entry, factory, 0);
+        }
+    }
     RecordStore navigation(*lease, NeedFamily(service, "navigation"), factory);
     for (const auto& entry : Member(seed, "navigation").GetArray()) StoreRecord(navigation, entry, factory, 0);
     WriteMeta(*lease, "menu_tree", ToJsonText(Member(seed, "menuTree")));

@@ -1,0 +1,49 @@
+// The page factory: turns a function id into its business page, built on
+// first use and kept for reuse until the view goes.
+#pragma once
+
+#include <functional>
+#include <map>
+
+#include "CString.h"
+#include "Types.h"
+
+class CTabDialog;
+
+struct FunctionPageEntry {
+  CTabDialog* page = nullptr;  // owned by the cache (deleted by DeletePages)
+  UINT nIDTemplate = 0;
+  CString strTitle;
+};
+
+class FunctionPageCache {
+ public:
+  FunctionPageCache() = default;
+  // Frees the entries; the pages are deleted only by DeletePages.
+  ~FunctionPageCache() = default;
+  FunctionPageCache(const FunctionPageCache&) = delete;
+  FunctionPageCache& operator=(const FunctionPageCache&) = delete;
+
+  // Deletes every cached page, then frees all entries.
+  void DeletePages();
+
+  std::map<int, FunctionPageEntry> m_entries;
+};
+
+// The page of a function id: the cached one, or a new one of the id's row in
+// the construction table. On a page, nIDTemplate and strTitle hold its dialog
+// resource id and title; on null (an id without a row, or a row whose page
+// class is not in this program) both are left as they were.
+CTabDialog* CreateFunctionDialog(FunctionPageCache& cache, int nFunctionId, UINT& nIDTemplate, CString& strTitle);
+
+// The title of a function id in the title tables (ids 40-56 and 200-240);
+// empty for any other id.
+CString FunctionTitle(int nFunctionId);
+
+// Builds a page of a class with the row's mode or kind argument (0 where the
+// class takes none); the parent is always null. The cache owns the result.
+using FunctionPageMaker = std::function<CTabDialog*(int nArgument)>;
+// Makes the pages of a class named in the construction table available to
+// the factory (an empty maker removes it). Returns FALSE for a class the
+// table does not name.
+BOOL RegisterFunctionPageClass(const CString& strClassName, FunctionPageMaker maker);

@@ -1,0 +1,55 @@
+// The fixed navigation entry table: what opening a navigation record does,
+// by the record's feature id (a group header, a page opened as a tab, or a
+// command of the main frame), and the rights that guard it.
+#pragma once
+
+#include <vector>
+
+#include "CString.h"
+#include "FrameInterfaces.h"
+
+class CDBNavigationInfoList;
+class CWnd;
+
+enum NavigationKind { kNavigationGroup = 0, kNavigationPage = 1, kNavigationCommand = 2 };
+
+struct NavigationEntry {
+  NavigationEntry(int featureId, int kind, int functionId, void* extra, const CString& name, int groupId)
+      : nFeatureID(featureId), nKind(kind), nFunctionID(functionId), pExtra(extra), strName(name), nGroupID(groupId) {}
+  int nFeatureID;   // also the permission id
+  int nKind;        // NavigationKind
+  int nFunctionID;  // page: the page factory's function id; command: the command id; 0: opens nothing
+  void* pExtra;     // the record handed to the page, or null; kept for the life of the process
+  CString strName;
+  int nGroupID;  // a function's group; 0 for a group
+};
+using NavigationEntryTable = std::vector<NavigationEntry>;
+
+// Builds the process-wide table (101 entries) on first use; later calls change nothing.
+void BuildNavigationEntries();
+// The table, built when it was not yet.
+const NavigationEntryTable& GetNavigationEntries();
+// The first entry with that feature id that is not a group / that is a group; null when none.
+const NavigationEntry* FindNavigationItem(const NavigationEntryTable& table, int nFeatureId);
+const NavigationEntry* FindNavigationGroup(const NavigationEntryTable& table, int nFeatureId);
+// The drawer's groups in drawer order; the home page's groups.
+const std::vector<int>& GetDrawerGroupIds();
+const std::vector<int>& GetHomeGroupIds();
+
+// Whether the current user holds the feature (the navigation context's
+// check); false, logged, while the context has none.
+bool NavHasPermission(int nFeatureId);
+// Whether the current user may open the page of a function id by any road:
+// true when an entry of the table with that function id is permitted, or
+// when no page entry names the id.
+bool IsFunctionPermitted(int nFunctionId);
+
+inline constexpr WPARAM kWarningNoPermission = 1;
+inline constexpr LPARAM kWarningLevel = 255;
+
+enum class NavigationOpen { NotFound, Opened, CommandPosted, Refused };
+// What the main frame does with a navigation record's menu id: a permitted
+// page entry is sent to the view as UM_VIEW_OPEN_TAB (function id, extra); a
+// permitted command is posted to the frame as WM_COMMAND; a refusal posts
+// UM_SHOW_WARNING (1, 255) to the frame.
+NavigationOpen OpenNavigationEntry(const CDBNavigationInfoList& navigation, int nMenuId, CWnd* pFrame, CWnd* pView);

@@ -1,0 +1,38 @@
+// Records that travel with a function id to the page it opens; the page reads
+// them while it handles the open request and keeps no pointer.
+#pragma once
+
+#include "CString.h"
+#include "DateTime.h"
+
+// For the processing-order search (function 41).
+struct tagGridJumpParam {
+  int nKind = 0;
+  CString strText1;
+  CString strText2;
+  CString strText3;
+  COleDateTime dtBegin;  // the zero date
+  COleDateTime dtEnd;
+};
+
+// For the material host page (function 46).
+struct tagPageJumpParam {
+  tagPageJumpParam() : dtBegin(COleDateTime::GetCurrentTime()), dtEnd(dtBegin) {}
+  int nKind = 0;
+  CString strText1;
+  int nNumber = 0;
+  CString strText2;
+  COleDateTime dtBegin;
+  COleDateTime dtEnd;
+};
+
+// For the income and expense pages (functions 44 and 202).
+struct tagIncomeJumpParam {
+  tagIncomeJumpParam() : dtBegin(COleDateTime::GetCurrentTime()), dtEnd(dtBegin) {}
+  int nKind = 0;  // 0 add income, 1 add expense (function 44)
+  CString strText1;
+  CString strText2;
+  CString strText3;
+  COleDateTime dtBegin;
+  COleDateTime dtEnd;
+};

@@ -1,0 +1,10 @@
+#include "View.h"
+
+IMPLEMENT_DYNCREATE(CDocument, CCmdTarget)
+IMPLEMENT_DYNAMIC(CView, CWnd)
+
+BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CView, CWnd)
+END_MESSAGE_MAP()

@@ -1,0 +1,116 @@
+// The first end-to-end slice against loomserve: the main frame with the
+// drawer built from the service's navigation and the user's permissions, the
+// tab view, and what an open request does on every road.
+#include "DBPersonInfo.h"
+#include "DlgDesktop.h"
+#include "LoomdeskApp.h"
+#include "LoomdeskDocTemplate.h"
+#include "LoomdeskView.h"
+#include "MainFrm.h"
+#include "NavServiceTest.h"
+#include "NavigationContext.h"
+#include "WizardsDlg.h"
+
+using namespace navtest;
+
+namespace {
+
+class FrameNavE2eTest : public NavServiceTest {
+ protected:
+  void SetUp() override {
+    NavServiceTest::SetUp();
+    theApp().m_sysSet.SYS_ShowPic = 0;
+    theApp().m_sysSet.sys_AudioTip = 0;
+    theApp().m_sysSet.sys_ShowDockPane = 1;
+    UseTestPages<CTestPage>({u"CDlgTabBarCodeMgn", u"CDlgDuiZhangMgn"});
+  }
+  void TearDown() override {
+    if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
+    m_template.reset();
+    m_frame.reset();
+    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
+    NavServiceTest::TearDown();
+  }
+  // A user of the service with the permitted features fetched, as the login leaves it.
+  static void FetchUser(CDBPersonInfoData& user, const CString& userId, const CString& scheme) {
+    user.cUserID = userId;
+    if (!user.RequestByUserId()) {
+      user.cUserName = u"车间文员";
+      user.cUCode = u"DEMO01";
+      user.cPermissionScheme = scheme;
+      EXPECT_TRUE(user.RequestAdd());
+      EXPECT_TRUE(user.RequestByUserId());
+    }
+    user.RequestPermissions();
+  }
+  // The frame as start-up makes it: the template prepares it, the frame is created, the document opened.
+  void Open(const CString& userId, const CString& scheme = CString()) {
+    CDBPersonInfoData user;
+    FetchUser(user, userId, scheme);
+    m_frame = std::make_unique<CMainFrame>();
+    theApp().m_currentUser.Copy(user);
+    theApp().m_currentUser.cUCode = u"DEMO01";
+    m_frame->SetFactoryName(u"演示针织厂");
+    m_template = std::make_unique<CLoomdeskDocTemplate>(*m_frame);
+    m_template->PrepareFrame(user, false);
+    ASSERT_TRUE(m_frame->CreateFrame());
+    ASSERT_TRUE(m_template->OpenDocument());
+    m_frame->ShowWindow(SW_SHOWMAXIMIZED);
+    Pump(100);  // the frame's posted drawer refresh
+  }
+  CDrawerListCtrl& Drawer() { return dynamic_cast<CWizardsPane*>(m_frame->NavigationPane())->GetDialog().GetDrawer(); }
+  std::vector<CString> Groups() { return GroupNames(Drawer()); }
+  static CString LastTipText() {
+    if (CMFCDesktopAlertMid::OpenAlerts().empty()) return CString();
+    auto* tip = dynamic_cast<CDlgDesktop*>(CMFCDesktopAlertMid::OpenAlerts().back()->GetContentDialog());
+    return tip ? tip->m_strText : CString();
+  }
+
+  std::unique_ptr<CMainFrame> m_frame;
+  std::unique_ptr<CLoomdeskDocTemplate> m_template;
+};
+
+TEST_F(FrameNavE2eTest, TheAdministratorSeesEveryGroupAndTheUserPane) {
+  Open(u"admin");
+  EXPECT_EQ(Groups(), (std::vector<CString>{u"加工单管理", u"物料管理", u"生产管理", u"成品库存管理", u"财务管理",
+                                            u"收发货管理", u"系统设置"}));
+  EXPECT_EQ(m_frame->StatusBar().GetPaneText(0), CString(u"用户：admin（管理员）"));
+  EXPECT_EQ(m_frame->GetActiveView(), m_template->GetView());
+
+  // Opening a page through the frame: one tab; again: the same tab.
+  m_frame->SendMessage(UM_OPEN_FUNCTION, 42, 0);
+  m_frame->SendMessage(UM_OPEN_FUNCTION, 42, 0);
+  EXPECT_EQ(m_template->GetView()->GetTabCount(), 1);
+  EXPECT_EQ(m_template->GetView()->GetTabLabel(0), CString(u"牌仔管理"));
+}
+
+TEST_F(FrameNavE2eTest, AUserWithoutFinanceRightsSeesNoFinanceAndIsRefusedItsPages) {
+  Open(u"e2e-wen", u"生产文员");
+  EXPECT_EQ(Groups(), (std::vector<CString>{u"加工单管理", u"物料管理", u"生产管理", u"成品库存管理", u"收发货管理"}));
+  loom::ui::testing::SaveScreenshot(*m_frame, "nav_frame_without_finance");
+
+  // A jump to a finance page (another road than the drawer) is checked again.
+  int extra = 1;
+  m_frame->SendMessage(UM_OPEN_FUNCTION, 44, reinterpret_cast<LPARAM>(&extra));
+  Pump(100);
+  EXPECT_EQ(m_template->GetView()->GetTabCount(), 0);
+  EXPECT_EQ(LastTipText(), CString(u"无此功能权限，请联系管理员添加权限！"));
+
+  // A permitted page opens from the drawer.
+  Drawer().ExpandGroup(2);  // 生产管理
+  ASSERT_TRUE(ClickItem(Drawer(), u"牌仔管理"));
+  ASSERT_EQ(m_template->GetView()->GetTabCount(), 1);
+  EXPECT_EQ(m_template->GetView()->GetTabLabel(0), CString(u"牌仔管理"));
+}
+
+TEST_F(FrameNavE2eTest, KeyPressesThroughTheFrameReachTheActivePage) {
+  Open(u"admin");
+  m_frame->SendMessage(UM_OPEN_FUNCTION, 42, 0);
+  auto* page = dynamic_cast<CTestPage*>(m_template->GetView()->GetTabPage(0));
+  ASSERT_NE(page, nullptr);
+  m_frame->PostMessage(UM_PAGE_NOTIFY, VK_F3, 0);
+  Pump(50);
+  EXPECT_EQ(page->m_notified, (std::vector<WPARAM>{VK_F3}));
+}
+
+}  // namespace
