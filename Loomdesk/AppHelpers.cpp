@@ -9,6 +9,7 @@
 #include "DlgLoading.h"
 #include "DlgMessageBox.h"
 #include "FrameWnd.h"
+#include "Hyperlink.h"
 #include "IniFile.h"
 #include "LoomdeskApp.h"
 #include "UiHooks.h"
@@ -142,6 +143,12 @@ void InstallAppUiHooks() {
   UiHooks::SetTip([](const CString& text, int level, int closeMs) {
     if (!ShowTipPopup(text, level, std::max(1, (closeMs + 999) / 1000))) LOG(WARNING) << "tip: " << text;
   });
+}
+
+void SetHyperlinkStyle(CHyperlink& link, const CString& text) {
+  link.SetWindowText(text);
+  link.SetColours(0xE48627, 0xB16E00, 0xF8BA6F);
+  link.SetUnderline(FALSE, FALSE);
 }
 
 // ---- loading dialog -----------------------------------------------------------------------

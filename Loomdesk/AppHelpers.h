@@ -9,6 +9,7 @@
 #include "CString.h"
 #include "WinTypes.h"
 
+class CHyperlink;
 class CWnd;
 
 // ---- message boxes -------------------------------------------------------------------------
@@ -40,6 +41,10 @@ BOOL ShowColoredTip(const CString& text, COLORREF colour, int seconds, CWnd* par
 // Routes the message boxes and tips of the layers below the window layer
 // (request layer, records) here, on the UI thread.
 void InstallAppUiHooks();
+
+// The link's text, its colours (link 0xE48627, visited 0xB16E00, hover
+// 0xF8BA6F) and no underline.
+void SetHyperlinkStyle(CHyperlink& link, const CString& text);
 
 // ---- loading dialog -----------------------------------------------------------------------
 // Shows the application's loading dialog (style 1 the first picture, any

@@ -7,12 +7,14 @@
 IMPLEMENT_DYNAMIC(CDlgLockScr, CDialogExMid)
 
 namespace {
+constexpr UINT kPromptId = 4761;
+
 void RegisterLockTemplate() {
   using namespace loom::ui;
   if (FindDialogTemplate(IDD_LOCK_SCREEN)) return;
-  RegisterDialogTemplate({IDD_LOCK_SCREEN, u"当前处于锁屏中...", 220, 90, DS_SETFONT | WS_POPUP | WS_CAPTION, 0,
+  RegisterDialogTemplate({IDD_LOCK_SCREEN, u"当前处于锁屏中...", 220, 90, DS_SETFONT | WS_POPUP, WS_EX_TOPMOST,
                           u"MS Shell Dlg", 9,
-                          {CText(u"当前处于锁屏中，请输入登录密码解锁", IDC_STATIC, 10, 14, 200, 10),
+                          {CText(u"当前处于锁屏中，请输入登录密码解锁", kPromptId, 10, 14, 200, 10),
                            EditText(IDC_LOCK_PASSWORD, 40, 34, 140, 14).Style(ES_PASSWORD),
                            DefPushButton(u"解锁", IDOK, 85, 62, 50, 16)}});
 }
@@ -26,6 +28,21 @@ CDlgLockScr::CDlgLockScr(CWnd* pParent, const CString& passwordBase64)
 
 BOOL CDlgLockScr::OnInitDialog() {
   CDialogExMid::OnInitDialog();
+  // The lock covers the whole screen; its prompt, edit and button sit in the middle.
+  CRect block;
+  GetClientRect(&block);
+  const CRect screen(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+  MoveWindow(&screen);
+  const CPoint offset((screen.Width() - block.Width()) / 2, (screen.Height() - block.Height()) / 2);
+  for (UINT id : {kPromptId, IDC_LOCK_PASSWORD, static_cast<UINT>(IDOK)}) {
+    CWnd* control = GetDlgItem(static_cast<int>(id));
+    if (!control) continue;
+    CRect rect;
+    control->GetWindowRect(&rect);
+    ScreenToClient(&rect);
+    rect.OffsetRect(offset);
+    control->MoveWindow(&rect);
+  }
   if (CWnd* edit = GetDlgItem(IDC_LOCK_PASSWORD)) edit->SetFocus();
   return FALSE;
 }

@@ -16,6 +16,7 @@
 #include "IniFile.h"
 #include "LogFileObject.h"
 #include "MachineInfo.h"
+#include "MainFrm.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
 #include "RegisteredMessages.h"
@@ -209,7 +210,8 @@ void CLoomdeskApp::ConfigureRequestLayer() {
 
 CHttpSessionValues CLoomdeskApp::SessionValues() const {
   CHttpSessionValues values;
-  values.strToken = g_sessionToken;
+  // The token's one guarded home is the request layer (a silent re-login renews it there).
+  values.strToken = GetHttpSessionValues().strToken;
   values.strFactoryCode = g_factoryCode;
   values.strLocalIp = g_localIp;
   values.strLocalMac = g_localMac;
@@ -369,12 +371,12 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
   SetHttpSessionValues(SessionValues());
   m_sysSet.Load();
   Step("local settings loaded");
+  if (!ShowMainFrame()) return Startup::Ended;
+  Step("main frame shown");
   StartHeartbeat([](const CString& path, const CString& body) { HttpPost(path, body, CString(), FALSE); });
   Step("keep-alive started");
-
-  // The main frame comes next; until it exists start-up stops here.
-  LOG(INFO) << "start-up: the main frame is not built yet; ending after the login";
-  return Startup::NotBuiltYet;
+  m_bStartupDone = 1;
+  return Startup::Done;
 }
 
 void CLoomdeskApp::ExitInstance() {

@@ -9,15 +9,19 @@
 #include "AppHelpers.h"
 #include "DlgDesktop.h"
 #include "DlgLockScr.h"
+#include "DlgLoginNewVer.h"
 #include "FileHelpers.h"
+#include "FocusHandlers.h"
 #include "HttpHelpers.h"
 #include "HttpSession.h"
 #include "IdleTime.h"
 #include "IniFile.h"
 #include "LoomdeskApp.h"
+#include "LoomdeskDocTemplate.h"
 #include "NavigationEntry.h"
 #include "Process.h"
-#include "SessionLogin.h"
+#include "Relaunch.h"
+#include "TerminateSignal.h"
 #include "WizardsDlg.h"
 #include "VisualTheme.h"
 
@@ -29,7 +33,6 @@ constexpr char16_t kAppName[] = u"Loomdesk";
 constexpr char16_t kAppTitle[] = u"Loomdesk";  // string 101
 // Sent by the tab view when another tab becomes active (tab index, tab window).
 const UINT kChangeActiveTab = RegisterWindowMessage(u"BCGM_CHANGE_ACTIVE_TAB");
-constexpr int kFeatureStaffManagement = 31;
 constexpr UINT kIndicators[] = {1254, 1128, 4181, 4182, 3845, 3846, 4705};
 constexpr int kPaneUnits[] = {4, 8, 2, 2, 2, 2, 2};
 
@@ -92,6 +95,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CBCGPFrameWnd)
   ON_COMMAND(IDC_SEND_RECEIVE_SUM, &CMainFrame::OnToggleSendReceiveSum)
   ON_COMMAND(IDC_SCHEDULE, &CMainFrame::OnToggleScheduleDetails)
   ON_COMMAND(ID_NOTICE_BUTTON, &CMainFrame::OnNoticeButton)
+  ON_COMMAND(IDC_MOBILE_LINK, &CMainFrame::OnMobileLink)
   ON_REGISTERED_MESSAGE(BCGM_CHANGEVISUALMANAGER, &CMainFrame::OnChangeVisualManager)
   ON_MESSAGE(UM_CHILD_CLOSED_PICTURE, &CMainFrame::OnPictureWindowClosed)
   ON_MESSAGE(UM_CHILD_CLOSED_MATERIAL, &CMainFrame::OnMaterialWindowClosed)
@@ -100,11 +104,15 @@ BEGIN_MESSAGE_MAP(CMainFrame, CBCGPFrameWnd)
   ON_MESSAGE(UM_REFRESH_NAVIGATION, &CMainFrame::OnRefreshNavigation)
   ON_MESSAGE(UM_SHOW_WARNING, &CMainFrame::OnShowWarning)
   ON_MESSAGE(UM_END_WAIT_BOX, &CMainFrame::OnEndWaitBox)
+  ON_MESSAGE(UM_DICT_ADD_ENTRY, &CMainFrame::OnDictAddEntry)
+  ON_MESSAGE(UM_DICT_DELETE_ENTRY, &CMainFrame::OnDictDeleteEntry)
   ON_REGISTERED_MESSAGE(BCGM_RESETTOOLBAR, &CMainFrame::OnToolbarReset)
   ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() { RegisterFrameResources(); }
+
+const CDBPersonInfoData& CMainFrame::User() { return theApp().m_currentUser; }
 
 CMainFrame::~CMainFrame() {
   if (m_hWnd) DestroyWindow();
@@ -163,7 +171,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   StartTimer(kTimerFirstNotice, 500);
   NotBuiltYet("the unread-notice count");
   m_nUnreadNotices = 0;
-  SetHttpSessionExpiredSender([hWnd = m_hWnd] { ::SendMessage(hWnd, UM_SESSION_EXPIRED, 0, 0); });
   return 0;
 }
 
@@ -189,20 +196,25 @@ BOOL CMainFrame::CreateStatusBar() {
       !m_wndSchedule.Create(u"生产明细表", box, none, &m_wndStatusBar, IDC_SCHEDULE))
     return FALSE;
   m_wndShowPicture.SetCheck(m_bShowPicture ? BST_CHECKED : BST_UNCHECKED);
+  m_wndMobileLink.SetNotifyParent(TRUE);
+  m_wndMobileLink.SetUnderline(TRUE, TRUE);
   ApplyStatusColours();
   PlaceStatusControls();
 
-  m_strServiceAccount = CString(u"服务账户：") + m_user.strFactoryCode + u"  ";
+  m_strServiceAccount = CString(u"服务账户：") + User().cUCode + u"  ";
   SetPaneText(1, m_strServiceAccount + u"版本号" + u"-" + u"47999" + u"（" + u"2024/01/09 10:33:52" + u"）");
   for (int pane = 2; pane <= 5; ++pane) SetPaneText(pane, CString());
   CString user;
-  user.Format(u"用户：%s（%s）", m_user.strUserId, m_user.strUserName);
+  user.Format(u"用户：%s（%s）", User().cUserID, User().cUserName);
   SetPaneText(0, user);
   return TRUE;
 }
 
 void CMainFrame::ApplyStatusColours() {
-  // The controls take the status bar's text colour from the theme themselves.
+  // The check boxes draw in the theme's colours themselves; the link takes
+  // the status bar's text colour in all its states.
+  const COLORREF text = loom::ui::GetThemeColour(loom::ui::ThemeColour::StatusText);
+  if (m_wndMobileLink.m_hWnd) m_wndMobileLink.SetColours(text, text, text);
   for (CWnd* control : {static_cast<CWnd*>(&m_wndShowPicture), static_cast<CWnd*>(&m_wndMaterial),
                         static_cast<CWnd*>(&m_wndSendReceiveSum), static_cast<CWnd*>(&m_wndSchedule),
                         static_cast<CWnd*>(&m_wndMobileLink)}) {
@@ -302,6 +314,7 @@ void CMainFrame::OnShowPictureFloat() {
   theApp().m_sysSet.SYS_ShowPic = m_bShowPicture ? 1 : 0;
   NotBuiltYet("the order-picture window");
 }
+void CMainFrame::OnMobileLink() { NotBuiltYet("the QR-code dialog"); }
 void CMainFrame::OnToggleMaterialWindow() { NotBuiltYet("the material window"); }
 void CMainFrame::OnToggleSendReceiveSum() { NotBuiltYet("the send/receive statistics window"); }
 void CMainFrame::OnToggleScheduleDetails() { NotBuiltYet("the schedule details window"); }
@@ -420,7 +433,7 @@ void CMainFrame::LockScreen() {
   m_nHelpCommand = static_cast<int>(ID_LOCK_SCREEN);
   NotBuiltYet("the help tips");
   LOG(INFO) << "Lock screen";
-  CDlgLockScr lock(this, m_user.strPasswordBase64);
+  CDlgLockScr lock(this, User().cPassword);
   if (lock.DoModal() == IDOK) RestartTimer1();
 }
 
@@ -473,7 +486,9 @@ LRESULT CMainFrame::OnTipClicked(WPARAM, LPARAM) { return 0; }
 
 LRESULT CMainFrame::OnSessionExpired(WPARAM, LPARAM) {
   CString message;
-  const int state = RequestSessionLogin(m_user.strUserId, m_user.strPasswordBase64, &message);
+  // A login dialog that is never shown sends the login and renews the token.
+  CDlgLoginNewVer login(theApp().g_factoryCode);
+  const int state = login.RequestLogin(User().cUserID, User().cPassword, &message);
   LOG(INFO) << "session renewed by a silent login: state " << state;
   switch (state) {
     case 1:
@@ -510,6 +525,16 @@ LRESULT CMainFrame::OnShowWarning(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CMainFrame::OnEndWaitBox(WPARAM, LPARAM) {
   NotBuiltYet("the process-wide wait box");
+  return 0;
+}
+
+LRESULT CMainFrame::OnDictAddEntry(WPARAM wParam, LPARAM) {
+  if (wParam) NotBuiltYet("the dictionary's add-entry pop-up");
+  return 0;
+}
+
+LRESULT CMainFrame::OnDictDeleteEntry(WPARAM, LPARAM) {
+  NotBuiltYet("the dictionary's delete pop-up");
   return 0;
 }
 
@@ -555,14 +580,13 @@ void CMainFrame::RemoveInstanceProperty() {
 void CMainFrame::Relaunch() {
   if (m_relauncher) {
     m_relauncher();
-  } else if (!loom::win::StartProcess(theApp().m_strExePath, {})) {
+  } else if (!loom::win::StartProcessWhenEnded(loom::win::CurrentProcessId(), theApp().m_strExePath, {})) {
     LOG(ERROR) << "the program could not be started again: " << theApp().m_strExePath;
   }
 }
 
 void CMainFrame::CloseFrame() {
   m_bClosing = TRUE;
-  SetHttpSessionExpiredSender(nullptr);
   DestroyWindow();
 }
 
@@ -598,7 +622,9 @@ void CMainFrame::Logout(int nMode, BOOL bConfirm) {
     if (m_clearAutoLogin) {
       m_clearAutoLogin();
     } else {
-      NotBuiltYet("clearing the automatic login of the saved accounts");
+      CDlgLoginNewVer login(theApp().g_factoryCode);
+      login.InitPaths(theApp().m_strDataRoot);
+      login.ClearAutoLogin(User().cUserID);
     }
     Relaunch();
   }
@@ -635,7 +661,48 @@ BOOL CMainFrame::CheckUnsavedPages(BOOL* pConfirm) {
 }
 
 void CMainFrame::OnDestroy() {
-  SetHttpSessionExpiredSender(nullptr);
   if (AfxGetMainWnd() == this) AfxSetMainWnd(nullptr);
   CBCGPFrameWnd::OnDestroy();
+}
+
+// ---- the frame of the run -------------------------------------------------------------------
+
+namespace {
+// The frame and the document template that fills it with the view and the drawer.
+struct RunFrameParts {
+  std::unique_ptr<CMainFrame> frame;
+  std::unique_ptr<CLoomdeskDocTemplate> docTemplate;
+};
+RunFrameParts& RunFrame() {
+  static RunFrameParts parts;
+  return parts;
+}
+}  // namespace
+
+BOOL ShowMainFrame() {
+  RegisterFocusNavigationHandlers();
+  RunFrameParts& parts = RunFrame();
+  parts.frame = std::make_unique<CMainFrame>();
+  parts.docTemplate = std::make_unique<CLoomdeskDocTemplate>(*parts.frame);
+  parts.docTemplate->PrepareFrame(theApp().m_currentUser, theApp().m_bLiteMode != 0);
+  NotBuiltYet("the own factory's name in the title");
+  if (!parts.frame->CreateFrame() || !parts.docTemplate->OpenDocument()) {
+    LOG(ERROR) << "the main frame could not be created";
+    parts.docTemplate.reset();
+    parts.frame.reset();
+    return FALSE;
+  }
+  parts.frame->ShowWindow(SW_SHOWMAXIMIZED);
+  parts.frame->UpdateWindow();
+  loom::win::CloseMainWindowOnTerminate();
+  return TRUE;
+}
+
+CMainFrame* GetMainFrame() { return RunFrame().frame.get(); }
+
+void RunMainFrame() {
+  RunFrameParts& parts = RunFrame();
+  if (parts.frame) parts.frame->RunMessageLoop();
+  parts.docTemplate.reset();
+  parts.frame.reset();
 }

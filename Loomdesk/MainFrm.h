@@ -11,10 +11,13 @@
 #include "Controls.h"
 #include "FrameInterfaces.h"
 #include "FrameWnd.h"
+#include "Hyperlink.h"
 #include "MyStatusBar.h"
+#include "RegisteredMessages.h"
+
+class CDBPersonInfoData;
 
 // Messages the frame takes (the navigation ones in FrameInterfaces.h).
-inline constexpr UINT UM_SESSION_EXPIRED = 0x151D;
 inline constexpr UINT UM_RESTART_PROGRAM = 0x1457;
 inline constexpr UINT UM_END_WAIT_BOX = 0x1447;
 inline constexpr UINT UM_CHILD_CLOSED_PICTURE = 0x147A;
@@ -24,6 +27,8 @@ inline constexpr UINT UM_CHILD_CLOSED_SF_SUM = 0x1526;
 inline constexpr UINT UM_PAGE_HAS_UNSAVED = 0x1488;
 inline constexpr UINT UM_PAGE_SAVE = 0x1489;
 inline constexpr UINT UM_FIELD_SETTINGS_CHANGED = 0x148E;
+inline constexpr UINT UM_DICT_ADD_ENTRY = 0x146D;
+inline constexpr UINT UM_DICT_DELETE_ENTRY = 0x146E;
 
 // Commands and controls of the frame.
 inline constexpr UINT ID_LOGOUT = 32802;
@@ -52,15 +57,6 @@ inline constexpr UINT_PTR kTimerLockCheck = 1;
 inline constexpr UINT_PTR kTimerNoticeCount = 2035;
 inline constexpr UINT_PTR kTimerFirstNotice = 2036;
 
-// The user the frame works for, as the login left it.
-struct CFrameUser {
-  CString strUserId;          // cUserID
-  CString strUserName;        // cUserName
-  CString strFactoryCode;     // cUCode
-  CString strDuty;            // cUserDuty
-  CString strPasswordBase64;  // cPassword as sent at login
-};
-
 class CMainFrame : public CBCGPFrameWnd {
   DECLARE_DYNAMIC(CMainFrame)
 
@@ -68,9 +64,9 @@ class CMainFrame : public CBCGPFrameWnd {
   CMainFrame();
   ~CMainFrame() override;
 
+  // The user the frame works for: the application's current user.
+  static const CDBPersonInfoData& User();
   // What the frame needs before it is created.
-  void SetCurrentUser(const CFrameUser& user) { m_user = user; }
-  const CFrameUser& CurrentUser() const { return m_user; }
   void SetFactoryName(const CString& name) { m_strFactoryName = name; }
   // Makes the navigation pane (the drawer's); a plain docking pane without one.
   using PaneFactory = std::function<std::unique_ptr<CBCGPDockingControlBar>()>;
@@ -78,7 +74,8 @@ class CMainFrame : public CBCGPFrameWnd {
   // Starts the program file again (logout and restart); the shell's open by default.
   using Relauncher = std::function<void()>;
   void SetRelauncher(Relauncher relauncher) { m_relauncher = std::move(relauncher); }
-  // Clears the automatic login of the saved accounts (logout).
+  // Clears the automatic login of the saved accounts (logout); the login
+  // dialog's saved accounts by default.
   void SetAutoLoginClearer(std::function<void()> clearer) { m_clearAutoLogin = std::move(clearer); }
 
   // Creates the window; FALSE when a part of it cannot be made.
@@ -90,7 +87,7 @@ class CMainFrame : public CBCGPFrameWnd {
   CBCGPMenuBar& MenuBar() { return m_wndMenuBar; }
   CBCGPDockingControlBar* NavigationPane() const { return m_pNavigationPane.get(); }
   CButton& CheckBox(UINT id);
-  CStatic& MobileLink() { return m_wndMobileLink; }
+  CHyperlink& MobileLink() { return m_wndMobileLink; }
 
   // The width unit of the status panes: the work area's width / 24.
   static int PaneUnit(int workAreaWidth) { return workAreaWidth / 24; }
@@ -143,6 +140,8 @@ class CMainFrame : public CBCGPFrameWnd {
   afx_msg LRESULT OnRestartProgram(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnShowWarning(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnEndWaitBox(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnDictAddEntry(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnDictDeleteEntry(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnTipClicked(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPictureWindowClosed(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnMaterialWindowClosed(WPARAM wParam, LPARAM lParam);
@@ -152,6 +151,7 @@ class CMainFrame : public CBCGPFrameWnd {
   afx_msg LRESULT OnChangeVisualManager(WPARAM wParam, LPARAM lParam);
   afx_msg void OnLogoutCommand();
   afx_msg void OnNoticeButton();
+  afx_msg void OnMobileLink();
   afx_msg void OnShowPictureFloat();
   afx_msg void OnToggleMaterialWindow();
   afx_msg void OnToggleSendReceiveSum();
@@ -179,9 +179,8 @@ class CMainFrame : public CBCGPFrameWnd {
   CButton m_wndShowPicture;
   CButton m_wndSendReceiveSum;
   CButton m_wndSchedule;
-  CStatic m_wndMobileLink;
+  CHyperlink m_wndMobileLink;
 
-  CFrameUser m_user;
   CString m_strFactoryName;
   PaneFactory m_paneFactory;
   Relauncher m_relauncher;
@@ -190,3 +189,10 @@ class CMainFrame : public CBCGPFrameWnd {
   BOOL m_bClosing = FALSE;
   std::map<UINT_PTR, UINT> m_timers;
 };
+
+// The main frame of the run, owned here from the login to the end: created
+// with the current user, shown maximised; FALSE when it cannot be created.
+BOOL ShowMainFrame();
+CMainFrame* GetMainFrame();
+// Runs the program's message loop until the main frame has closed.
+void RunMainFrame();

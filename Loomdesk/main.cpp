@@ -1,10 +1,12 @@
 #include <cstdio>
 
 #include "LoomdeskApp.h"
+#include "MainFrm.h"
 
 int main(int argc, char** argv) {
   CLoomdeskApp& app = theApp();
   const CLoomdeskApp::Startup startup = app.InitInstance(argc, argv);
+  if (startup == CLoomdeskApp::Startup::Done) RunMainFrame();
   if (startup == CLoomdeskApp::Startup::NotBuiltYet) {
     CString steps;
     for (const CString& step : app.m_steps) steps += (steps.IsEmpty() ? CString() : CString("; ")) + step;

@@ -24,7 +24,7 @@ std::vector<CMFCDesktopAlertMid*>& Alerts() {
 void RegisterDesktopTemplate() {
   if (loom::ui::FindDialogTemplate(IDD_DESKTOP_TIP)) return;
   loom::ui::RegisterDialogTemplate(
-      {IDD_DESKTOP_TIP, CString(), 200, 50, loom::ui::kChildDialogStyle, 0, CString(u"MS Shell Dlg"), 9, {}});
+      {IDD_DESKTOP_TIP, CString(), 100, 30, loom::ui::kChildDialogStyle, 0, CString(u"MS Shell Dlg"), 9, {}});
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "FrameWnd.h"
 
+#include <QEventLoop>
 #include <QWidget>
 #include <algorithm>
 #include <map>
 
 #include "Gdi.h"
+#include "MainWindow.h"
 #include "VisualTheme.h"
 
 const UINT BCGM_RESETTOOLBAR = RegisterWindowMessage(u"BCGM_RESETTOOLBAR");
@@ -16,8 +18,6 @@ IMPLEMENT_DYNAMIC(CBCGPDockingControlBar, CWnd)
 IMPLEMENT_DYNAMIC(CBCGPFrameWnd, CWnd)
 
 namespace {
-
-HWND g_mainWnd = nullptr;
 
 std::map<UINT, std::vector<UINT>>& ToolBarTemplates() {
   static std::map<UINT, std::vector<UINT>> templates;
@@ -75,8 +75,11 @@ CString ShownText(const CString& text) {
 
 }  // namespace
 
-CWnd* AfxGetMainWnd() { return g_mainWnd ? CWnd::FromHandle(g_mainWnd) : nullptr; }
-void AfxSetMainWnd(CWnd* pWnd) { g_mainWnd = pWnd ? pWnd->m_hWnd : nullptr; }
+CWnd* AfxGetMainWnd() {
+  const HWND main = loom::win::GetMainWindowHandle();
+  return main ? CWnd::FromHandle(main) : nullptr;
+}
+void AfxSetMainWnd(CWnd* pWnd) { loom::win::SetMainWindowHandle(pWnd ? pWnd->m_hWnd : nullptr); }
 
 void loom::ui::RegisterToolBarTemplate(UINT id, std::vector<UINT> commands) {
   ToolBarTemplates()[id] = std::move(commands);
@@ -558,7 +561,7 @@ END_MESSAGE_MAP()
 CBCGPFrameWnd::CBCGPFrameWnd() = default;
 
 CBCGPFrameWnd::~CBCGPFrameWnd() {
-  if (g_mainWnd && g_mainWnd == m_hWnd) g_mainWnd = nullptr;
+  if (m_hWnd && loom::win::GetMainWindowHandle() == m_hWnd) loom::win::SetMainWindowHandle(nullptr);
 }
 
 BOOL CBCGPFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
@@ -637,6 +640,18 @@ void CBCGPFrameWnd::RecalcLayout(BOOL) {
 }
 
 void CBCGPFrameWnd::OnUpdateFrameTitle(BOOL) {}
+
+void CBCGPFrameWnd::RunMessageLoop() {
+  if (!m_hWnd) return;
+  QEventLoop loop;
+  m_pLoop = &loop;
+  loop.exec();
+  m_pLoop = nullptr;
+}
+
+void CBCGPFrameWnd::PostNcDestroy() {
+  if (m_pLoop) static_cast<QEventLoop*>(m_pLoop)->quit();
+}
 
 void CBCGPFrameWnd::OnSize(UINT nType, int cx, int cy) {
   CWnd::OnSize(nType, cx, cy);

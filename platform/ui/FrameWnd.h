@@ -37,7 +37,7 @@ inline constexpr DWORD FWS_ADDTOTITLE = 0x8000;
 inline constexpr int DT_SMART = 0x80;
 
 // The program's main window (what a worker thread or a dialog means by "the
-// main window"); null before one is set.
+// main window"), registered with the window layer; null before one is set.
 CWnd* AfxGetMainWnd();
 void AfxSetMainWnd(CWnd* pWnd);
 
@@ -264,6 +264,8 @@ class CBCGPFrameWnd : public CWnd {
   virtual void RecalcLayout(BOOL bNotify = TRUE);
   // The window text: what OnUpdateFrameTitle makes of it.
   virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
+  // Runs the message loop until the frame's window is destroyed.
+  void RunMessageLoop();
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
@@ -272,6 +274,7 @@ class CBCGPFrameWnd : public CWnd {
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+  void PostNcDestroy() override;
 
   DWORD m_dwDockStyle = 0;
   DWORD m_dwAutoHideStyle = 0;
@@ -281,4 +284,5 @@ class CBCGPFrameWnd : public CWnd {
   CBCGPDockingControlBar* m_pLeftPane = nullptr;
   CBCGPStatusBar* m_pStatusBar = nullptr;
   CWnd* m_pView = nullptr;
+  void* m_pLoop = nullptr;  // the running message loop, if any
 };

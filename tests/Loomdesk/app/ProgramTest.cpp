@@ -35,14 +35,21 @@ void SaveAutoLogin(const fs::path& userData, const loomserve::testing::Loomserve
   ASSERT_EQ(SaveListToFile(&accounts, CString((folder / "ConfigSvr.dat").string())), 1);
 }
 
+// Runs the program until its main frame is up, then asks it to end as the
+// desktop would (SIGTERM closes the main window); what it printed and its status.
 ProgramRun RunProgram(const fs::path& dataRoot, const fs::path& cwd, const std::string& args,
                       const loomserve::testing::LoomserveProcess& server, const fs::path& userData) {
   const char* bin = std::getenv("LOOMDESK_BINARY_DIR");
   const std::string program = std::string(bin ? bin : ".") + "/Loomdesk/Loomdesk";
-  const std::string command = "cd '" + cwd.string() + "' && LOOMDESK_DATA_ROOT='" + dataRoot.string() +
-                              "' XDG_DATA_HOME='" + userData.string() + "' XDG_CONFIG_HOME='" + userData.string() + "/config' LOOMSERVE_PORT=" +
-                              std::to_string(server.Port()) + " LOOMSERVE_DATA='" + server.DataDir() +
-                              "' timeout 60 '" + program + "' " + args + " 2>&1";
+  const std::string out = (cwd / "program.out").string();
+  const std::string command =
+      "cd '" + cwd.string() + "' && export LOOMDESK_DATA_ROOT='" + dataRoot.string() + "' XDG_DATA_HOME='" +
+      userData.string() + "' XDG_CONFIG_HOME='" + userData.string() + "/config' LOOMSERVE_PORT=" +
+      std::to_string(server.Port()) + " LOOMSERVE_DATA='" + server.DataDir() + "' && ('" + program + "' " + args +
+      " > '" + out + "' 2>&1 & p=$!; i=0; while [ $i -lt 300 ] && kill -0 $p 2>/dev/null && "
+      "! grep -q 'start-up: main frame shown' '" + out + "'; do sleep 0.1; i=$((i+1)); done; "
+      "kill -TERM $p 2>/dev/null; i=0; while [ $i -lt 100 ] && kill -0 $p 2>/dev/null; do sleep 0.1; i=$((i+1)); done; "
+      "kill -KILL $p 2>/dev/null; wait $p; s=$?; cat '" + out + "'; exit $s)";
   ProgramRun run{-1, {}};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -76,9 +83,12 @@ TEST(Program, StartsEndsCleanlyAndKeepsThePasswordOutOfTheLog) {
   const ProgramRun run = RunProgram(root, root / "cwd", "--loglevel=info '--parsexml=<type>BF</type><param><passwd>Geheim9</passwd>'",
                                     server, root / "user");
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("The main frame is not built yet"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("single-instance guard taken"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("logged in; local settings loaded; keep-alive started"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("start-up: single-instance guard taken"), std::string::npos) << run.out;
+  // After the login the main frame shows; ended from outside it closes as by its close box.
+  EXPECT_NE(run.out.find("start-up: main frame shown"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("主窗口初始化结束"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("closing the main window"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("/order/login/logout"), std::string::npos) << run.out;
   // The registry settings live in the user's settings file.
   std::ifstream registry(root / "user" / "config" / "Loomdesk" / "Loomdesk.ini");
   std::stringstream settings;

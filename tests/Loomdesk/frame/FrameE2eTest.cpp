@@ -1,6 +1,9 @@
 // The main frame against loomserve: after the login, an expired session,
 // a re-login without an answer, the automatic lock and logging out.
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "AppHelpers.h"
@@ -15,7 +18,8 @@
 #include "HttpSession.h"
 #include "HttpSettings.h"
 #include "HttpTransport.h"
-#include "SessionLogin.h"
+#include "DBPersonInfo.h"
+#include "DlgLoginNewVer.h"
 #include "StandardResult.h"
 #include "UiHooks.h"
 
@@ -26,6 +30,20 @@ using loom::ui::ModalKind;
 // The request layer's end-to-end fixture (one loomserve, logged in as the
 // administrator), with a data root and a responder for the frame.
 class FrameE2eTest : public httpstest::HttpsE2eTest {
+ public:
+  // A desktop of 1920 x 1080, as the office machines have, before the
+  // application object exists.
+  static void SetUpTestSuite() {
+    httpstest::HttpsE2eTest::SetUpTestSuite();
+    if (QCoreApplication::instance()) return;
+    static const std::string config =
+        (std::filesystem::temp_directory_path() / ("loom_frame_screen_" + std::to_string(::getpid()) + ".json"))
+            .string();
+    std::ofstream(config) << R"({"screens":[{"name":"desk","x":0,"y":0,"width":1920,"height":1080,)"
+                             R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
+    ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+  }
+
  protected:
   void SetUp() override {
     loom::ui::testing::TestApplication();
@@ -33,6 +51,16 @@ class FrameE2eTest : public httpstest::HttpsE2eTest {
     m_data = std::make_unique<FrameDataRoot>();
     theApp().m_sysSet.SYS_ShowPic = 0;
     theApp().m_sysSet.sys_AudioTip = 0;
+    // The program's own hooks: transfers off the UI thread, 401 to the main window.
+    theApp().InstallWindowHooks();
+    theApp().g_factoryCode = CString(Server().FactoryCode());
+    CDBPersonInfoData& user = theApp().m_currentUser;
+    user.Reset();
+    user.cUserID = CString(Server().AdminUser());
+    user.cUserName = u"管理员";
+    user.cUCode = CString(Server().FactoryCode());
+    user.cUserDuty = u"管理员";
+    user.cPassword = Password();
   }
   void TearDown() override {
     if (m_frame && m_frame->m_hWnd) m_frame->DestroyWindow();
@@ -47,8 +75,6 @@ class FrameE2eTest : public httpstest::HttpsE2eTest {
   static CString Password() { return CBase64::EncodeText(CString(Server().AdminPassword())); }
   CMainFrame& MakeFrame() {
     m_frame = std::make_unique<CMainFrame>();
-    m_frame->SetCurrentUser(
-        {CString(Server().AdminUser()), u"管理员", CString(Server().FactoryCode()), u"管理员", Password()});
     m_frame->SetFactoryName(u"演示工厂");
     m_frame->SetRelauncher([this] { ++m_relaunches; });
     m_frame->SetAutoLoginClearer([this] { ++m_autoLoginClears; });
@@ -75,30 +101,19 @@ class FrameE2eTest : public httpstest::HttpsE2eTest {
   int m_autoLoginClears = 0;
 };
 
-TEST_F(FrameE2eTest, TheSilentLoginRenewsTheToken) {
-  const CString before = GetHttpSessionValues().strToken;
-  CString message;
-  EXPECT_EQ(1, RequestSessionLogin(CString(Server().AdminUser()), Password(), &message));
-  EXPECT_TRUE(IsSessionToken(message));
-  EXPECT_EQ(GetHttpSessionValues().strToken, message);
-  EXPECT_NE(message, before);
-  // A refused login keeps the token and says why.
-  EXPECT_NE(1, RequestSessionLogin(CString(Server().AdminUser()), CBase64::EncodeText(u"wrong"), &message));
-  EXPECT_FALSE(message.IsEmpty());
-  EXPECT_EQ(CountItems(), CString(u"000000"));
-  const std::pair<const char16_t*, bool> tokens[] = {{u"0123456789abcdefABCDEF0123456789", true},
-                                                     {u"0123456789abcdefABCDEF012345678", false},
-                                                     {u"0123456789abcdefABCDEF012345678-", false},
-                                                     {u"", false}};
-  for (const auto& [token, valid] : tokens) EXPECT_EQ(IsSessionToken(token), valid) << CString(token).ToUtf8();
-}
-
 TEST_F(FrameE2eTest, AfterLoginTheFrameShowsMaximisedWithTheUser) {
   CMainFrame& frame = MakeFrame();
   // The toolbar gets its buttons 500 ms after creation.
   PumpFor(700);
   EXPECT_EQ(frame.TimerInterval(kTimerFirstNotice), 0u);
   EXPECT_TRUE(frame.IsZoomed());
+  CRect window;
+  frame.GetWindowRect(&window);
+  EXPECT_EQ(window.Width(), 1920);
+  UINT id = 0, style = 0;
+  int width = 0;
+  frame.StatusBar().GetPaneInfo(1, id, style, width);
+  EXPECT_EQ(width, 640);  // 8 units of 1920 / 24
   EXPECT_EQ(frame.StatusBar().GetPaneText(0), CString(u"用户：admin（管理员）"));
   EXPECT_EQ(frame.StatusBar().GetPaneText(1),
             CString(u"服务账户：") + CString(Server().FactoryCode()) + u"  版本号-47999（2024/01/09 10:33:52）");

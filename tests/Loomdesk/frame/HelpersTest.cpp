@@ -8,6 +8,7 @@
 #include "DlgDesktop.h"
 #include "DlgMessageBox.h"
 #include "FrameTestSupport.h"
+#include "Hyperlink.h"
 #include "IniFile.h"
 
 namespace {
@@ -276,6 +277,16 @@ TEST_F(HelpersTest, IniStringsAreTrimmedAndDefaultToTheUserIni) {
   EXPECT_EQ(read, longValue);
   ReadIniString(u"S", u"MISSING", read, other);
   EXPECT_TRUE(read.IsEmpty());
+}
+
+TEST_F(HelpersTest, HyperlinkStyleSetsTextAndColours) {
+  CHyperlink link;
+  ASSERT_TRUE(link.Create(u"旧", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(0, 0, 80, 20), &m_main, 3753));
+  SetHyperlinkStyle(link, u"查看详情");
+  CString text;
+  link.GetWindowText(text);
+  EXPECT_EQ(text, CString(u"查看详情"));
+  EXPECT_EQ(link.CurrentColour(), COLORREF(0xE48627));
 }
 
 TEST_F(HelpersTest, LoadingDialogNeverStaysAfterAHide) {

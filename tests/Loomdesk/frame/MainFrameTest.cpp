@@ -10,7 +10,9 @@
 #include "DlgLockScr.h"
 #include "FrameFakes.h"
 #include "FrameTestSupport.h"
+#include "DBPersonInfo.h"
 #include "HttpSettings.h"
+#include "VisualTheme.h"
 
 namespace {
 
@@ -42,7 +44,7 @@ class MainFrameTest : public FrameTest {
   }
   CMainFrame& MakeFrame(bool withView = true) {
     m_frame = std::make_unique<CMainFrame>();
-    m_frame->SetCurrentUser({u"admin", u"管理员", u"DEMO01", u"管理员", CBase64::EncodeText(u"Loom-Test-Pass1")});
+    SetUser(u"admin", u"管理员", {});
     m_frame->SetFactoryName(u"测试工厂");
     m_frame->SetRelauncher([this] { ++m_relaunches; });
     m_frame->SetAutoLoginClearer([this] { ++m_autoLoginClears; });
@@ -53,6 +55,17 @@ class MainFrameTest : public FrameTest {
       m_frame->SetActiveView(m_view.get());
     }
     return *m_frame;
+  }
+  // The application's current user, as the login leaves it.
+  static void SetUser(const CString& userId, const CString& duty, std::vector<int> permitted) {
+    CDBPersonInfoData& user = theApp().m_currentUser;
+    user.Reset();
+    user.cUserID = userId;
+    user.cUserName = u"管理员";
+    user.cUCode = u"DEMO01";
+    user.cUserDuty = duty;
+    user.cPassword = CBase64::EncodeText(u"Loom-Test-Pass1");
+    user.m_vecPermitFeatureIds = std::move(permitted);
   }
   static CDlgDesktop* LastTip() {
     if (CMFCDesktopAlertMid::OpenAlerts().empty()) return nullptr;
@@ -139,6 +152,9 @@ TEST_F(MainFrameTest, CreationBuildsPanesControlsAndTitle) {
     EXPECT_EQ(control.right, paneRect.right - 2);
     EXPECT_EQ(frame.CheckBox(id).GetCheck(), id == IDC_SHOW_PICTURE ? BST_CHECKED : BST_UNCHECKED);
   }
+  // The link sends its command instead of opening an address, in the status text colour.
+  const COLORREF statusText = loom::ui::GetThemeColour(loom::ui::ThemeColour::StatusText);
+  EXPECT_EQ(frame.MobileLink().CurrentColour(), statusText);
   // The view fills what the bars leave.
   CRect view;
   m_view->GetWindowRect(&view);

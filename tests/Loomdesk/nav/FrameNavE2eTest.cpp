@@ -49,7 +49,8 @@ class FrameNavE2eTest : public NavServiceTest {
     CDBPersonInfoData user;
     FetchUser(user, userId, scheme);
     m_frame = std::make_unique<CMainFrame>();
-    m_frame->SetCurrentUser({user.cUserID, user.cUserName, u"DEMO01", user.cUserDuty, CString()});
+    theApp().m_currentUser.Copy(user);
+    theApp().m_currentUser.cUCode = u"DEMO01";
     m_frame->SetFactoryName(u"演示针织厂");
     m_template = std::make_unique<CLoomdeskDocTemplate>(*m_frame);
     m_template->PrepareFrame(user, false);
