@@ -13,7 +13,7 @@
 #include "FrameWnd.h"
 #include "MyStatusBar.h"
 
-// Messages the frame takes (the navigation ones in FrameInterfaces.h).
+// Messages the frame takes (those shared with the view and the drawer in FrameInterfaces.h).
 inline constexpr UINT UM_SESSION_EXPIRED = 0x151D;
 inline constexpr UINT UM_RESTART_PROGRAM = 0x1457;
 inline constexpr UINT UM_END_WAIT_BOX = 0x1447;
@@ -80,6 +80,16 @@ class CMainFrame : public CBCGPFrameWnd {
   void SetRelauncher(Relauncher relauncher) { m_relauncher = std::move(relauncher); }
   // Clears the automatic login of the saved accounts (logout).
   void SetAutoLoginClearer(std::function<void()> clearer) { m_clearAutoLogin = std::move(clearer); }
+
+  // The shown navigation record of a menu id and what it opens (the drawer's
+  // table); FALSE when there is none.
+  using NavigationLookup = std::function<bool(UINT menuId, CNavigationTarget& target)>;
+  void SetNavigationLookup(NavigationLookup lookup) { m_navigationLookup = std::move(lookup); }
+  // Whether the current user holds a feature's permission.
+  using PermissionCheck = std::function<bool(int featureId)>;
+  void SetPermissionCheck(PermissionCheck check) { m_permissionCheck = std::move(check); }
+  // The user "admin" (any case) or a duty holding "管理员".
+  bool IsAdministrator() const;
 
   // Creates the window; FALSE when a part of it cannot be made.
   BOOL CreateFrame();
@@ -184,6 +194,8 @@ class CMainFrame : public CBCGPFrameWnd {
   CFrameUser m_user;
   CString m_strFactoryName;
   PaneFactory m_paneFactory;
+  NavigationLookup m_navigationLookup;
+  PermissionCheck m_permissionCheck;
   Relauncher m_relauncher;
   std::function<void()> m_clearAutoLogin;
   BOOL m_bShowPicture = FALSE;

@@ -48,13 +48,8 @@ void CColorStatic::GetLogFont(LOGFONT& lf) const {
 }
 
 void CColorStatic::SetLogFont(const LOGFONT& lf, BOOL bRedraw) {
-  // The window keeps drawing with the old font until the new one is made.
-  CFont made;
-  if (!made.CreateFontIndirect(&lf)) return;
-  LOGFONT copy{};
-  made.GetLogFont(&copy);
   m_font.DeleteObject();
-  m_font.CreateFontIndirect(&copy);
+  if (!m_font.CreateFontIndirect(&lf)) return;
   if (m_hWnd) CStatic::SetFont(&m_font, bRedraw);
 }
 

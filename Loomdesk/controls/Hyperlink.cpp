@@ -1,6 +1,7 @@
 #include "Hyperlink.h"
 
 #include "Cursor.h"
+#include "MouseTracking.h"
 #include "ShellOpen.h"
 
 IMPLEMENT_DYNAMIC(CHyperlink, CStatic)
@@ -46,6 +47,7 @@ COLORREF CHyperlink::CurrentColour() const { return m_bHover ? m_crHover : m_bVi
 
 void CHyperlink::RebuildFonts() {
   if (!m_hWnd) return;
+  TrackMouseMoves(*this);  // the hover colour follows the mouse
   LOGFONT lf{};
   CFont* base = GetFont();
   if (base == &m_fontNormal || base == &m_fontHover || !base || !base->GetLogFont(&lf)) {

@@ -101,6 +101,8 @@ void CBCGPGridCtrl::OnDestroy() {
   CloseEditor();
   HideInPlaceToolTip();
   m_pState->dragWnd.reset();
+  if (CWnd* floating = std::exchange(m_pState->programDragWnd, nullptr); floating && floating->GetSafeHwnd())
+    floating->DestroyWindow();
   CWnd::OnDestroy();
 }
 

@@ -2,8 +2,11 @@
 // column; the grid draws what is on screen itself (header, row header, rows,
 // totals row) with a CDC, keeps columns frozen at the left and at the right
 // edge in place while the rest scrolls, selects cells and rows, opens
-// in-place editors, and tells its owner (the owner window, else the parent)
-// what happened through numbered messages.
+// in-place editors, sorts, filters (a filter bar of edits under the header,
+// a value filter per column, a callback), merges cells, drags rows, shows
+// check boxes and header menu buttons, runs virtually from a callback, and
+// tells its owner (the owner window, else the parent) what happened through
+// numbered messages.
 //
 //   grid.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, rect, pParent, 6666);
 //   grid.InsertColumn(0, u"款号", 80);
@@ -503,6 +506,9 @@ class CBCGPGridCtrl : public CWnd {
   virtual void OnDrawLineNumber(CDC* pDC, CBCGPGridRow* pRow, CRect rect, BOOL bSelected, BOOL bPressed);
   virtual void OnDrawSelectAllArea(CDC* pDC);
   virtual void OnDrawSelectionBorder(CDC* pDC);
+  // The marker line where dragged rows would go, and the frame around the dragged row.
+  virtual void OnDrawDragMarker(CDC* pDC);
+  virtual void OnDrawDragFrame(CDC* pDC);
   virtual void OnDrawGridFooter(CDC* pDC);
   virtual void OnDrawFooterCells(CDC* pDC);
   virtual void OnDrawFooterCaption(CDC* pDC);
@@ -526,6 +532,12 @@ class CBCGPGridCtrl : public CWnd {
   virtual BOOL DragColumn(CPoint pt);
   virtual BOOL StopDragColumn(CPoint pt, BOOL bDelete);
   BOOL IsColumnDragging() const;
+  // The floating caption of a dragged column: a program's window (created at
+  // the screen rectangle; it deletes itself when destroyed), or null for the grid's own.
+  virtual CWnd* OnCreateHeaderDragWnd(int nColumn, const CRect& screenRect) {
+    (void)nColumn, (void)screenRect;
+    return nullptr;
+  }
   int GetDraggedColumn() const;
   // Shows the full text of a cut cell or footer cell under the point, or hides the tip.
   void TrackToolTip(CPoint pt);
@@ -659,7 +671,7 @@ class CBCGPGridCtrl : public CWnd {
   void RebuildShownRows();
   void SortRows();
   bool RangeCells(const CBCGPGridRange& range, std::vector<CBCGPGridItem*>& cells) const;
-  void DrawDragMarkers(CDC* pDC);
+
   void LayOutColumns();
   void UpdateScrollBars();
   void PositionItems();

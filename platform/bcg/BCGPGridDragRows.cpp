@@ -110,7 +110,7 @@ void CBCGPGridCtrl::CancelDragItems() {
   ShowDragFrame(FALSE);
 }
 
-void CBCGPGridCtrl::DrawDragMarkers(CDC* pDC) {
+void CBCGPGridCtrl::OnDrawDragFrame(CDC* pDC) {
   const auto& st = *m_pState;
   if (st.dragFrame) {
     if (CBCGPGridRow* source = GetRow(st.dragSourceRow)) {
@@ -122,6 +122,10 @@ void CBCGPGridCtrl::DrawDragMarkers(CDC* pDC) {
       }
     }
   }
+}
+
+void CBCGPGridCtrl::OnDrawDragMarker(CDC* pDC) {
+  const auto& st = *m_pState;
   if (st.insertMarker) {
     if (CBCGPGridRow* drop = GetRow(st.dropRow)) {
       const CRect r = drop->GetRect();

@@ -75,7 +75,9 @@ class CBCGPGridFilterEdit : public CEdit {
   // Search mode: the prompt is shown while the edit is empty.
   void EnableSearchMode(BOOL bEnable, LPCTSTR lpszPrompt);
   CString GetPrompt() const { return m_strPrompt; }
-  // The button was clicked while the edit held text: empties it.
+  BOOL IsSearchMode() const { return m_bSearchMode; }
+  // The button was clicked while the edit held text: empties it (the rows
+  // come back) and tells the grid (OnFilterBarClearButton).
   virtual void OnClickClearButton();
 
   // Shows the button's face for the current text (the grid calls it on every change).

@@ -5,6 +5,7 @@
 #include <QToolTip>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 #include "BCGPGridCtrl.h"
 #include "BCGPGridState_p.h"
@@ -453,20 +454,23 @@ BOOL CBCGPGridCtrl::StartDragColumn(int nItem, CRect rect) {
   st.dropRefused = false;
   CRect screen = rect;
   ClientToScreen(&screen);
-  st.dragWnd = std::make_unique<loom::bcg::HeaderDragWnd>(this, nItem);
-  if (!st.dragWnd->Create(screen)) st.dragWnd.reset();
+  st.programDragWnd = OnCreateHeaderDragWnd(nItem, screen);
+  if (!st.programDragWnd) {
+    st.dragWnd = std::make_unique<loom::bcg::HeaderDragWnd>(this, nItem);
+    if (!st.dragWnd->Create(screen)) st.dragWnd.reset();
+  }
   return TRUE;
 }
 
 BOOL CBCGPGridCtrl::DragColumn(CPoint pt) {
   auto& st = *m_pState;
   if (!st.headerDragging) return FALSE;
-  if (st.dragWnd) {
+  if (CWnd* floating = st.programDragWnd ? st.programDragWnd : st.dragWnd.get(); floating && floating->GetSafeHwnd()) {
     CRect r;
-    st.dragWnd->GetWindowRect(&r);
+    floating->GetWindowRect(&r);
     CPoint screen = pt;
     ClientToScreen(&screen);
-    st.dragWnd->MoveWindow(screen.x - r.Width() / 2, r.top, r.Width(), r.Height(), TRUE);
+    floating->MoveWindow(screen.x - r.Width() / 2, r.top, r.Width(), r.Height(), TRUE);
   }
   // The drop place: before the column under the point, or after it past its middle.
   const CBCGPGridColumnsInfo& info = GetColumnsInfo();
@@ -495,6 +499,8 @@ BOOL CBCGPGridCtrl::StopDragColumn(CPoint pt, BOOL bDelete) {
   DragColumn(pt);
   st.headerDragging = false;
   st.dragWnd.reset();
+  if (CWnd* floating = std::exchange(st.programDragWnd, nullptr); floating && floating->GetSafeHwnd())
+    floating->DestroyWindow();
   if (QWidget* w = GetWidget()) w->unsetCursor();
   const int column = st.dragColumn;
   st.dragColumn = -1;

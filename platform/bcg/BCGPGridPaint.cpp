@@ -63,7 +63,8 @@ void CBCGPGridCtrl::OnDraw(CDC* pDC) {
   OnDrawSelectionBorder(pDC);
   pDC->SaveDC();
   pDC->IntersectClipRect(&m_rectList);
-  DrawDragMarkers(pDC);
+  OnDrawDragMarker(pDC);
+  OnDrawDragFrame(pDC);
   pDC->RestoreDC(-1);
   OnDrawRowHeader(pDC);
   OnDrawGridFooter(pDC);

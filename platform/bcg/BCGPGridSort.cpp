@@ -15,6 +15,20 @@ std::u16string_view TextOf(const VARIANT& v) {
   return v.bstrVal ? std::u16string_view(v.bstrVal, SysStringLen(v.bstrVal)) : std::u16string_view();
 }
 
+// Texts as a reader orders them: Latin letters without regard to case (the
+// case only breaks ties), everything else by character code.
+int CompareTexts(std::u16string_view a, std::u16string_view b) {
+  auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const char16_t x = fold(a[i]), y = fold(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  const int c = a.compare(b);
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
 // The wait cursor for the time of a sort.
 class WaitCursor {
  public:
@@ -77,12 +91,12 @@ int CBCGPGridCtrl::CompareItems(const CBCGPGridItem* pItem1, const CBCGPGridItem
     const double x = loom::bcg::VariantToDouble(a), y = loom::bcg::VariantToDouble(b);
     return x < y ? -1 : x > y ? 1 : 0;
   }
-  if (a.vt == VT_BSTR && b.vt == VT_BSTR) {
-    const int c = TextOf(a).compare(TextOf(b));
-    return c < 0 ? -1 : c > 0 ? 1 : 0;
-  }
+  if (a.vt == VT_BSTR && b.vt == VT_BSTR) return CompareTexts(TextOf(a), TextOf(b));
   // Mixed or formatted values: by the labels.
-  return const_cast<CBCGPGridItem*>(pItem1)->GetLabel().Compare(const_cast<CBCGPGridItem*>(pItem2)->GetLabel());
+  const CString x = const_cast<CBCGPGridItem*>(pItem1)->GetLabel();
+  const CString y = const_cast<CBCGPGridItem*>(pItem2)->GetLabel();
+  return CompareTexts(std::u16string_view(x.GetString(), static_cast<size_t>(x.GetLength())),
+                      std::u16string_view(y.GetString(), static_cast<size_t>(y.GetLength())));
 }
 
 int CBCGPGridCtrl::CompareRows(const CBCGPGridRow* pRow1, const CBCGPGridRow* pRow2) const {

@@ -82,6 +82,7 @@ struct GridState {
   int dropBefore = -1;  // display position the dragged column goes before, -1 for none
   bool dropRefused = false;
   std::unique_ptr<HeaderDragWnd> dragWnd;
+  CWnd* programDragWnd = nullptr;  // a program's floating header; it deletes itself when destroyed
   int resizeColumn = -1;
   int resizeStartX = 0;
   int resizeStartWidth = 0;

@@ -452,3 +452,99 @@ TEST_F(FilterGridTest, ValueListDialogKeepsSelectAllInStepWithTheValues) {
     EXPECT_EQ(chosen, c.chosenOnOk);
   }
 }
+
+TEST_F(FilterGridTest, KeysLeaveAnOpenEditorToTheNextCell) {
+  Fill(NumberedRows(3));
+  struct Case {
+    UINT key;
+    CBCGPGridItemID to;
+  } cases[] = {{VK_LEFT, {1, 0}}, {VK_RIGHT, {1, 2}}, {VK_UP, {0, 1}}, {VK_DOWN, {2, 1}}, {VK_TAB, {1, 2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    grid->SetCurSel(CBCGPGridItemID(1, 1));
+    ASSERT_TRUE(grid->EditItem(grid->GetRow(1)));
+    MSG msg{};
+    msg.hwnd = grid->GetInPlaceEditWnd()->GetSafeHwnd();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = c.key;
+    EXPECT_TRUE(grid->PreTranslateMessage(&msg));
+    EXPECT_FALSE(grid->IsInPlaceEditing());
+    EXPECT_EQ(grid->GetCurSelItemID(), c.to);
+  }
+}
+
+TEST_F(FilterGridTest, ForwardedEnterReachesTheOwnerAsAKeyDown) {
+  Fill(NumberedRows(3));
+  grid->SetCurSel(CBCGPGridItemID(0, 0));
+  MSG msg{};
+  msg.hwnd = grid->GetSafeHwnd();
+  msg.message = WM_KEYDOWN;
+  msg.wParam = VK_RETURN;
+  msg.lParam = 0x1C0001;
+  grid->PreTranslateMessage(&msg);
+  EXPECT_EQ(owner.Count(WM_KEYDOWN), 0);
+  grid->m_bForwardEnter = TRUE;
+  grid->m_bEnterJump = TRUE;
+  grid->m_dwEnterJumpFlags = 514;  // down
+  grid->PreTranslateMessage(&msg);
+  const auto* forwarded = owner.Last(WM_KEYDOWN);
+  ASSERT_NE(forwarded, nullptr);
+  EXPECT_EQ(forwarded->wParam, VK_RETURN);
+  EXPECT_EQ(forwarded->lParam, 0x1C0001);
+  EXPECT_EQ(grid->GetCurSelItemID(), CBCGPGridItemID(1, 0)) << "the Enter jump";
+  EXPECT_EQ(owner.Count(UM_GRID_ENTER), 2);
+}
+
+TEST_F(FilterGridTest, AppliedFilterLaysOutUnlessTheOwnerHasTheDataAndButtonCellsReport) {
+  struct Case {
+    BYTE paging;
+    int mode;
+    bool filtersLocally;
+  } cases[] = {{FALSE, 0, true}, {TRUE, 2, true}, {TRUE, 1, false}};
+  Fill(NumberedRows(6));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.paging) << " " << c.mode);
+    grid->SetPaging(c.paging, c.mode);
+    grid->EnableColumnFilter(TRUE);
+    BCGP_FILTER_COLUMN_INFO* entry = grid->GetFilterParams()->GetColumnInfo(1);
+    entry->bAll = FALSE;
+    entry->lstValues.RemoveAll();
+    entry->lstValues.AddTail(u"b0");
+    owner.notes.clear();
+    grid->SendMessage(WM_COMMAND, ID_APPLY_FILTER, 0);
+    Pump();
+    EXPECT_EQ(owner.Count(UM_GRID_FILTER_APPLIED), 1);
+    EXPECT_EQ(grid->GetRowCount(TRUE), c.filtersLocally ? 2 : 6);
+    grid->EnableColumnFilter(FALSE);
+  }
+
+  grid->SetPaging(FALSE, 0);
+  grid->SetCurSel(CBCGPGridItemID(2, 1));
+  GridCellRecord seen;
+  owner.peek = [&](UINT message, WPARAM, LPARAM lParam) {
+    if (message == UM_GRID_BUTTON_CLICKED) seen = *reinterpret_cast<const GridCellRecord*>(lParam);
+  };
+  grid->SendMessage(WM_COMMAND, ID_GRID_CELL_BUTTON, 0);
+  EXPECT_EQ(seen.nRow, 2);
+  EXPECT_EQ(seen.nColumn, 1);
+  EXPECT_EQ(seen.pItem, grid->GetRow(2)->GetItem(1));
+  owner.peek = nullptr;
+}
+
+TEST_F(EntryGridTest, EndDragRowsRestoresSelectionAndForgetsTheDrag) {
+  Fill(NumberedRows(5));
+  grid->SetCurSel(CBCGPGridItemID(3, 1));
+  grid->EnableDragSelection(FALSE);
+  grid->SetHighlightActiveItem(FALSE);
+  grid->ShowDragInsertMarker(TRUE);
+  grid->ShowDragFrame(TRUE);
+  grid->GetSerializeManager()->SetRows(3, 3);
+  grid->EndDragRows();
+  EXPECT_TRUE(grid->IsDragSelectionEnabled());
+  EXPECT_TRUE(grid->IsHighlightActiveItem());
+  EXPECT_FALSE(grid->IsDragInsertMarkerVisible());
+  EXPECT_FALSE(grid->IsDragFrameVisible());
+  EXPECT_TRUE(grid->GetSerializeManager()->IsEmpty());
+  EXPECT_EQ(grid->GetCurSelItemID(), CBCGPGridItemID(3, 1));
+  EXPECT_TRUE(grid->IsItemSelected(CBCGPGridItemID(3, 1)));
+}

@@ -26,7 +26,8 @@ struct Note {
   LPARAM lParam = 0;
 };
 
-// Records every message from WM_USER on; answers from `answers` (0 otherwise).
+// Records every message from WM_USER on (and key-downs sent to it); answers
+// from `answers` (0 otherwise).
 class CNoteOwner : public CWnd {
  public:
   std::vector<Note> notes;
@@ -47,7 +48,7 @@ class CNoteOwner : public CWnd {
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message >= WM_USER) {
+    if (message >= WM_USER || message == WM_KEYDOWN) {
       if (peek) peek(message, wParam, lParam);
       notes.push_back({message, wParam, lParam});
       const auto answer = answers.find(message);

@@ -2,6 +2,7 @@
 // list that toggles on a click on the text, the owner-drawn tabs, links in
 // both click modes, the search box and folder creation.
 #include <QImage>
+#include <QWindow>
 #include <filesystem>
 
 #include "ColorControls.h"
@@ -244,11 +245,14 @@ TEST_F(PageControlsTest, HyperlinkColoursAndUnderlineFollowTheMouse) {
     c.set();
     EXPECT_EQ(c.normal, underlined());
     EXPECT_EQ(RGB(0, 0, 255), link.CurrentColour());
-    link.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    // The mouse over the link and away again, no button pressed.
+    QWindow* window = host.GetWidget()->windowHandle();
+    QTest::mouseMove(window, link.GetWidget()->mapTo(host.GetWidget(), QPoint(5, 5)));
     EXPECT_TRUE(link.IsHovering());
     EXPECT_EQ(c.hover, underlined());
     EXPECT_EQ(RGB(255, 0, 0), link.CurrentColour());
-    link.SendMessage(WM_MOUSELEAVE);
+    QTest::mouseMove(window, QPoint(300, 150));
+    EXPECT_FALSE(link.IsHovering());
     EXPECT_EQ(c.normal, underlined());
   }
   ui::testing::SaveScreenshot(host, "controls_CHyperlink");

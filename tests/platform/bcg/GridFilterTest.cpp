@@ -94,6 +94,28 @@ TEST_F(GridFilterTest, TextsOfSeveralColumnsMustAllMatchAndClearingShowsEverythi
   EXPECT_EQ(grid->GetRowCount(TRUE), 6);
 }
 
+TEST_F(GridFilterTest, AnEntryChangesOnlyWhenItsTextDoes) {
+  grid->EnableFilterBar(TRUE);
+  const struct {
+    const char16_t* text;
+    BOOL changed;
+    size_t entries;
+  } steps[] = {
+      {u"", FALSE, 0},     // nothing to remove
+      {u"Red", TRUE, 1},   // stored lower-cased
+      {u"red", FALSE, 1},  // the same filter
+      {u"re", TRUE, 1},
+      {u"", TRUE, 0},      // the filter went away
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(testing::Message() << '"' << QString::fromUtf16(step.text).toStdString() << '"');
+    EXPECT_EQ(grid->UpdateFilterBarEntry(1, step.text), step.changed);
+    EXPECT_EQ(grid->GetFilterBarEntries().size(), step.entries);
+  }
+  EXPECT_TRUE(grid->UpdateFilterBarEntry(1, u"Red"));
+  EXPECT_EQ(grid->GetFilterBarEntries().front().strFilter, CString(u"red"));
+}
+
 TEST_F(GridFilterTest, EditsSitUnderTheirColumnsWithThePromptAndReportTyping) {
   grid->EnableFilterBar(TRUE, u"<all>");
   grid->EnableColumnFilterBar(2, FALSE);
@@ -128,6 +150,25 @@ TEST_F(GridFilterTest, EditsSitUnderTheirColumnsWithThePromptAndReportTyping) {
   EXPECT_EQ(grid->GetFilterBarText(1), CString());
   EXPECT_EQ(grid->GetRowCount(TRUE), 6);
   loom::ui::testing::SaveScreenshot(owner, "grid_filter_bar");
+}
+
+TEST_F(GridFilterTest, MatchingTextIsMarkedWhileTheFilterHolds) {
+  grid->EnableFilterBar(TRUE, u"<all>", BCGP_GRID_FILTERBAR_IGNORECASE | BCGP_GRID_FILTERBAR_HIGHLIGHT);
+  auto marked = [&](int row) {
+    Pump();
+    const QImage image = Grab();
+    const CRect cell = grid->GetRow(row)->GetItem(1)->GetRect();
+    int n = 0;
+    for (int y = cell.top; y < cell.bottom; ++y)
+      for (int x = cell.left; x < cell.right; ++x) n += Pixel(image, x, y) == RGB(255, 236, 110);
+    return n;
+  };
+  grid->SetFilterBarText(1, u"wine");
+  grid->AdjustLayout();
+  EXPECT_GT(marked(1), 20);  // "red wine": the word is marked
+  grid->SetFilterBarText(1, u"");
+  grid->AdjustLayout();
+  EXPECT_EQ(marked(1), 0);
 }
 
 TEST_F(GridFilterTest, NarrowColumnsHideTheirEdits) {
@@ -205,7 +246,8 @@ TEST_F(GridFilterTest, SortingOrdersRowsByValueAndKeepsTheirIds) {
   const Case cases[] = {
       {"numbers ascending", 2, TRUE, u"X-1,K-101,M-200,m-201,K-100,K-1000"},
       {"numbers descending, ties by id", 2, FALSE, u"K-1000,K-100,M-200,m-201,K-101,X-1"},
-      {"texts ascending", 0, TRUE, u"K-100,K-1000,K-101,M-200,X-1,m-201"},
+      {"texts ascending, case aside", 0, TRUE, u"K-100,K-1000,K-101,M-200,m-201,X-1"},
+      {"texts descending", 1, FALSE, u"K-101,K-100,m-201,K-1000,M-200,X-1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

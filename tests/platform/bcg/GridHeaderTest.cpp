@@ -155,3 +155,51 @@ TEST_F(GridHeaderTest, MenuButtonsShowTheFilterAndSortStateAndTakeTheirClicks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program's floating header: counts its windows and deletes itself as they go.
+int g_dragWindowsAlive = 0;
+class CProgramDragWnd : public CWnd {
+ public:
+  CProgramDragWnd() { ++g_dragWindowsAlive; }
+  ~CProgramDragWnd() override { --g_dragWindowsAlive; }
+  void PostNcDestroy() override { delete this; }
+};
+
+class CDragHeaderGrid : public gridtest::CProgramGrid {
+ public:
+  int m_nMade = 0;
+  CWnd* OnCreateHeaderDragWnd(int, const CRect& screenRect) override {
+    auto* wnd = new CProgramDragWnd;
+    if (!wnd->CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, nullptr, nullptr, WS_POPUP | WS_DISABLED, screenRect, this, 0)) {
+      delete wnd;
+      return nullptr;
+    }
+    ++m_nMade;
+    return wnd;
+  }
+};
+
+using GridHeaderDragTest = GridFixture<CDragHeaderGrid>;
+
+TEST_F(GridHeaderDragTest, AProgramsFloatingHeaderLivesForTheDragOnly) {
+  AddColumns(3, 100);
+  AddRows(2);
+  const CRect header = grid->GetHeaderRect();
+  const CPoint from = grid->GetColumnRect(0, header.top, header.bottom).CenterPoint();
+  const CPoint to = grid->GetColumnRect(2, header.top, header.bottom).CenterPoint() + CPoint(30, 0);
+  grid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+  grid->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+  EXPECT_TRUE(grid->IsColumnDragging());
+  EXPECT_EQ(grid->m_nMade, 1);
+  EXPECT_EQ(g_dragWindowsAlive, 1);
+  grid->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+  EXPECT_FALSE(grid->IsColumnDragging());
+  EXPECT_EQ(g_dragWindowsAlive, 0);
+  int order[3] = {};
+  grid->GetColumnOrderArray(order, 3);
+  EXPECT_EQ(order[2], 0);  // dropped after the last column
+}
+
+}  // namespace
