@@ -460,8 +460,32 @@ LRESULT CMainFrame::OnOpenFunction(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+bool CMainFrame::IsAdministrator() {
+  return User().cUserID.CompareNoCase(u"admin") == 0 || User().cUserDuty.Find(u"管理员") >= 0;
+}
+
 LRESULT CMainFrame::OnOpenFunctionChecked(WPARAM wParam, LPARAM) {
-  OpenNavigationEntry(GetAppNavigationList(), static_cast<int>(wParam), this, GetActiveView());
+  constexpr int kFeatureStaffManagement = 31;
+  if (!m_navigationLookup) {
+    NotBuiltYet("the navigation entry table");
+    return 0;
+  }
+  CNavigationTarget target;
+  if (!m_navigationLookup(static_cast<UINT>(wParam), target)) return 0;
+  const bool permitted =
+      m_permissionCheck ? m_permissionCheck(target.nFeatureID) : User().HasPermission(target.nFeatureID) != FALSE;
+  bool refused = false;
+  if (target.nKind == 1) {
+    refused = !IsAdministrator() && (target.nFeatureID == kFeatureStaffManagement || !permitted);
+    if (!refused) {
+      if (CWnd* view = GetActiveView(); view && view->m_hWnd)
+        view->SendMessage(UM_VIEW_OPEN_TAB, target.nFunctionID, target.lExtra);
+    }
+  } else if (target.nKind == 2) {
+    refused = !permitted;
+    if (!refused) PostMessage(WM_COMMAND, target.nFunctionID, 0);
+  }
+  if (refused) PostMessage(UM_SHOW_WARNING, 1, 255);
   return 0;
 }
 

@@ -78,6 +78,16 @@ class CMainFrame : public CBCGPFrameWnd {
   // dialog's saved accounts by default.
   void SetAutoLoginClearer(std::function<void()> clearer) { m_clearAutoLogin = std::move(clearer); }
 
+  // The shown navigation record of a menu id and what it opens (the drawer's
+  // table); FALSE when there is none.
+  using NavigationLookup = std::function<bool(UINT menuId, CNavigationTarget& target)>;
+  void SetNavigationLookup(NavigationLookup lookup) { m_navigationLookup = std::move(lookup); }
+  // Whether the current user holds a feature's permission.
+  using PermissionCheck = std::function<bool(int featureId)>;
+  void SetPermissionCheck(PermissionCheck check) { m_permissionCheck = std::move(check); }
+  // The user "admin" (any case) or a duty holding "管理员".
+  static bool IsAdministrator();
+
   // Creates the window; FALSE when a part of it cannot be made.
   BOOL CreateFrame();
 
@@ -183,6 +193,8 @@ class CMainFrame : public CBCGPFrameWnd {
 
   CString m_strFactoryName;
   PaneFactory m_paneFactory;
+  NavigationLookup m_navigationLookup;
+  PermissionCheck m_permissionCheck;
   Relauncher m_relauncher;
   std::function<void()> m_clearAutoLogin;
   BOOL m_bShowPicture = FALSE;

@@ -388,6 +388,71 @@ TEST_F(MainFrameTest, MessagesGoOnToTheViewAndItsPages) {
   EXPECT_EQ(m_view->opened.size(), 1u);
 }
 
+TEST_F(MainFrameTest, NavigationEntriesOpenAfterThePermissionCheck) {
+  // Menu id -> what it opens: 31 staff management (a page), 34 notices (a command), 50 another page.
+  const std::map<UINT, CNavigationTarget> table = {
+      {1, {31, 1, 231, 5}}, {2, {34, 2, 33333, 0}}, {3, {50, 1, 250, 0}}, {4, {60, 3, 260, 0}}};
+  struct Case {
+    const char* name;
+    const char16_t* userId;
+    const char16_t* duty;
+    std::vector<int> permissions;
+    UINT menuId;
+    bool opensTab;
+    UINT command;  // posted, 0 for none
+    bool warning;
+  };
+  const Case cases[] = {
+      {"a super administrator opens staff management unchecked", u"li", u"超级管理员", {}, 1, true, 0, false},
+      {"the permission alone does not open staff management", u"li", u"跟单员", {31}, 1, false, 0, true},
+      {"admin in any case opens it", u"ADMIN", u"", {}, 1, true, 0, false},
+      {"a command without its permission is refused", u"li", u"跟单员", {}, 2, false, 0, true},
+      {"a command with its permission runs", u"li", u"跟单员", {34}, 2, false, 33333, false},
+      {"a page with its permission opens", u"li", u"跟单员", {50}, 3, true, 0, false},
+      {"a page without it is refused", u"li", u"跟单员", {}, 3, false, 0, true},
+      {"an unknown record does nothing", u"li", u"跟单员", {}, 9, false, 0, false},
+      {"another kind does nothing", u"li", u"跟单员", {60}, 4, false, 0, false},
+  };
+  struct CommandWatch : CMainFrame {
+    std::vector<UINT> commands;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+      commands.push_back(LOWORD(wParam));
+      return CMainFrame::OnCommand(wParam, lParam);
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto frame = std::make_unique<CommandWatch>();
+    SetUser(c.userId, c.duty, c.permissions);
+    frame->SetNavigationLookup([&table](UINT menuId, CNavigationTarget& target) {
+      auto it = table.find(menuId);
+      if (it == table.end()) return false;
+      target = it->second;
+      return true;
+    });
+    frame->SetPermissionCheck([&c](int feature) {
+      return std::find(c.permissions.begin(), c.permissions.end(), feature) != c.permissions.end();
+    });
+    ASSERT_TRUE(frame->CreateFrame());
+    FakeView view;
+    view.CreateIn(frame.get());
+    frame->SetActiveView(&view);
+    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
+    frame->SendMessage(UM_OPEN_FUNCTION_CHECKED, c.menuId, 0);
+    Pump(30);
+    EXPECT_EQ(!view.opened.empty(), c.opensTab);
+    if (c.opensTab) {
+      EXPECT_EQ(view.opened[0].first, table.at(c.menuId).nFunctionID);
+      EXPECT_EQ(view.opened[0].second, table.at(c.menuId).lExtra);
+    }
+    EXPECT_EQ(std::find(frame->commands.begin(), frame->commands.end(), 33333u) != frame->commands.end(),
+              c.command != 0);
+    const bool warned = LastTip() && LastTip()->m_strText == CString(u"无此功能权限，请联系管理员添加权限！");
+    EXPECT_EQ(warned, c.warning);
+    frame->DestroyWindow();
+  }
+}
+
 TEST_F(MainFrameTest, ClosingAsksAboutUnsavedPagesThenConfirms) {
   struct Case {
     const char* name;
