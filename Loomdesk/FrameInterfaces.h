@@ -35,3 +35,12 @@ class INavigationPane {
   virtual ~INavigationPane() = default;
   virtual void RefreshDrawer() = 0;
 };
+
+// What a navigation record opens: a page (kind 1) with its function id and
+// extra value, or a command (kind 2) by its id.
+struct CNavigationTarget {
+  int nFeatureID = 0;
+  int nKind = 0;
+  UINT nFunctionID = 0;
+  LPARAM lExtra = 0;
+};

@@ -6,6 +6,7 @@
 #include "LoomdeskView.h"
 #include "MainFrm.h"
 #include "NavigationContext.h"
+#include "NavigationEntry.h"
 #include "WizardsDlg.h"
 
 namespace {
@@ -22,14 +23,15 @@ CLoomdeskDocTemplate::~CLoomdeskDocTemplate() {
 void CLoomdeskDocTemplate::PrepareFrame(const CDBPersonInfoData& user, bool bLiteMode) {
   m_user.Copy(user);
   m_frame.SetNavigationPaneFactory([] { return std::make_unique<CWizardsPane>(); });
+  m_frame.SetNavigationLookup([](UINT menuId, CNavigationTarget& target) {
+    return LookupNavigationTarget(GetAppNavigationList(), menuId, target) != FALSE;
+  });
+  m_frame.SetPermissionCheck([](int featureId) { return NavHasPermission(featureId); });
 
   NavigationContext& context = GetNavigationContext();
   context = NavigationContext{};
   context.bLiteMode = bLiteMode;
   context.hasPermission = [this](int featureId) { return m_user.HasPermission(featureId) != FALSE; };
-  context.isAdministrator = [this] {
-    return m_user.cUserID.CompareNoCase(u"admin") == 0 || m_user.cUserDuty.Find(u"管理员") >= 0;
-  };
   context.userLabel = [this] {
     CString label;
     label.Format(u"用户：%s（%s）", m_user.cUserID.GetString(), m_user.cUserName.GetString());

@@ -13,8 +13,6 @@ struct NavigationContext {
   bool bLiteMode = false;
   // CDBPersonInfoData::HasPermission of the current user.
   std::function<bool(int nFeatureId)> hasPermission;
-  // The login "admin" (any case) or a duty containing "管理员".
-  std::function<bool()> isAdministrator;
   // The global setting "简化导航".
   std::function<int()> simplifiedNavigation;
   // CLoomdeskApp::RememberRecentMenu.

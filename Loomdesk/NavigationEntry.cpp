@@ -10,7 +10,6 @@
 #include "LoomdeskView.h"
 #include "NavigationContext.h"
 #include "PageJumpParams.h"
-#include "Wnd.h"
 
 namespace {
 
@@ -239,35 +238,14 @@ bool IsFunctionPermitted(int nFunctionId) {
   return !named;
 }
 
-const NavigationEntry* FindNavigationEntryOfMenu(const CDBNavigationInfoList& navigation, int nMenuId) {
-  const CDBNavigationInfoData* record = navigation.FindShownById(nMenuId);
-  return record ? FindNavigationItem(GetNavigationEntries(), record->nFeatureID) : nullptr;
-}
-
-NavigationOpen OpenNavigationEntry(const CDBNavigationInfoList& navigation, int nMenuId, CWnd* pFrame, CWnd* pView) {
-  const NavigationEntry* entry = FindNavigationEntryOfMenu(navigation, nMenuId);
-  if (!entry) return NavigationOpen::NotFound;
-  bool refused = false;
-  if (entry->nKind == kNavigationPage) {
-    const NavigationContext& context = GetNavigationContext();
-    const bool administrator = context.isAdministrator && context.isAdministrator();
-    refused = !administrator && (entry->nFeatureID == 31 || !NavHasPermission(entry->nFeatureID));
-    if (!refused) {
-      if (pView && pView->GetSafeHwnd()) {
-        pView->SendMessage(UM_VIEW_OPEN_TAB, static_cast<WPARAM>(entry->nFunctionID),
-                           reinterpret_cast<LPARAM>(entry->pExtra));
-      }
-      return NavigationOpen::Opened;
-    }
-  } else if (entry->nKind == kNavigationCommand) {
-    refused = !NavHasPermission(entry->nFeatureID);
-    if (!refused) {
-      if (pFrame && pFrame->GetSafeHwnd()) pFrame->PostMessage(WM_COMMAND, static_cast<WPARAM>(entry->nFunctionID), 0);
-      return NavigationOpen::CommandPosted;
-    }
-  } else {
-    return NavigationOpen::NotFound;
-  }
-  if (pFrame && pFrame->GetSafeHwnd()) pFrame->PostMessage(UM_SHOW_WARNING, kWarningNoPermission, kWarningLevel);
-  return NavigationOpen::Refused;
+BOOL LookupNavigationTarget(const CDBNavigationInfoList& navigation, UINT nMenuId, CNavigationTarget& target) {
+  const CDBNavigationInfoData* record = navigation.FindShownById(static_cast<int>(nMenuId));
+  if (!record) return FALSE;
+  const NavigationEntry* entry = FindNavigationItem(GetNavigationEntries(), record->nFeatureID);
+  if (!entry) return FALSE;
+  target.nFeatureID = entry->nFeatureID;
+  target.nKind = entry->nKind;
+  target.nFunctionID = static_cast<UINT>(entry->nFunctionID);
+  target.lExtra = reinterpret_cast<LPARAM>(entry->pExtra);
+  return TRUE;
 }

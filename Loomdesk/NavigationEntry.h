@@ -47,13 +47,7 @@ bool IsFunctionPermitted(int nFunctionId);
 inline constexpr WPARAM kWarningNoPermission = 1;
 inline constexpr LPARAM kWarningLevel = 255;
 
-// The entry that the shown navigation record of a menu id opens: the table's
-// entry of the record's feature id; null when the record or the entry is missing.
-const NavigationEntry* FindNavigationEntryOfMenu(const CDBNavigationInfoList& navigation, int nMenuId);
-
-enum class NavigationOpen { NotFound, Opened, CommandPosted, Refused };
-// What the main frame does with a navigation record's menu id: a permitted
-// page entry is sent to the view as UM_VIEW_OPEN_TAB (function id, extra); a
-// permitted command is posted to the frame as WM_COMMAND; a refusal posts
-// UM_SHOW_WARNING (1, 255) to the frame.
-NavigationOpen OpenNavigationEntry(const CDBNavigationInfoList& navigation, int nMenuId, CWnd* pFrame, CWnd* pView);
+// What the shown navigation record of a menu id opens, by the entry of its
+// feature id; FALSE when the record or the entry is missing, or the entry is
+// a group.
+BOOL LookupNavigationTarget(const CDBNavigationInfoList& navigation, UINT nMenuId, CNavigationTarget& target);

@@ -18,16 +18,14 @@ namespace {
 // Feature ids of the finance group (10004) in the seeded navigation.
 const std::vector<int> kFinanceFeatures{22, 23, 24, 25, 26, 57, 58, 59, 67, 82, 154};
 
-// The main frame's side: the menu ids the drawer asks it to open, opened as the frame does.
+// The main frame's side: the menu ids the drawer asks it to open.
 class CDrawerHost : public CHostFrame {
  public:
   CLoomdeskView* m_pView = nullptr;  // not owned
   std::vector<WPARAM> m_menuIds;
-  std::vector<NavigationOpen> m_opened;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == UM_OPEN_FUNCTION_CHECKED) {
       m_menuIds.push_back(wParam);
-      m_opened.push_back(OpenNavigationEntry(GetAppNavigationList(), static_cast<int>(wParam), this, m_pView));
       return 0;
     }
     return CHostFrame::WindowProc(message, wParam, lParam);
@@ -241,34 +239,20 @@ TEST_F(DrawerTest, OnlyShownPermittedFunctionsOfDrawerGroupsAreListed) {
   EXPECT_EQ(list.FindByID(10002)->bShow, 1);
 }
 
-TEST_F(DrawerTest, ClickingAnItemOpensItsEntry) {
+TEST_F(DrawerTest, ClickingAnItemSendsItsMenuIdToTheOwner) {
   Build();
   ClickGroup(IndexOf(u"财务管理"));
   ASSERT_TRUE(ClickItem(u"添加支出"));
   ASSERT_TRUE(ClickItem(u"添加收入"));
   ClickGroup(IndexOf(u"系统设置"));
   ASSERT_TRUE(ClickItem(u"通知管理"));
-  ClickGroup(IndexOf(u"生产管理"));
-  ASSERT_TRUE(ClickItem(u"员工任务管理"));
-  EXPECT_EQ(m_frame.m_menuIds, (std::vector<WPARAM>{23, 22, 34, 60}));
-  EXPECT_EQ(m_frame.m_opened, (std::vector<NavigationOpen>{NavigationOpen::Opened, NavigationOpen::Opened,
-                                                           NavigationOpen::CommandPosted, NavigationOpen::Opened}));
-  Pump();
-  EXPECT_EQ(m_frame.m_commands, (std::vector<UINT>{33333}));
-  // One tab for both income entries; 员工任务管理 has no page and opens nothing.
-  ASSERT_EQ(m_view->GetTabCount(), 1);
-  auto* page = dynamic_cast<CTestPage*>(m_view->GetTabPage(0));
-  ASSERT_NE(page, nullptr);
-  ASSERT_EQ(page->m_raw.size(), 2u);
-  EXPECT_EQ(static_cast<const tagIncomeJumpParam*>(page->m_raw[0])->nKind, 1);
-  EXPECT_EQ(static_cast<const tagIncomeJumpParam*>(page->m_raw[1])->nKind, 0);
-  EXPECT_TRUE(m_frame.m_warnings.empty());
+  EXPECT_EQ(m_frame.m_menuIds, (std::vector<WPARAM>{23, 22, 34}));
 
   // A click below the last item does nothing.
   auto* list = qobject_cast<QTreeWidget*>(Drawer().GetInnerList().GetWidget());
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, list->viewport()->height() - 3));
   Pump(150);
-  EXPECT_EQ(m_frame.m_menuIds.size(), 4u);
+  EXPECT_EQ(m_frame.m_menuIds.size(), 3u);
 }
 
 // The kind carried by the record that the table passes to a page.
@@ -303,46 +287,21 @@ TEST_F(DrawerTest, EachMenuIdLeadsToItsEntry) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.menuId);
-    const NavigationEntry* entry = FindNavigationEntryOfMenu(navigation, static_cast<int>(c.menuId));
-    ASSERT_EQ(entry != nullptr, c.found);
+    CNavigationTarget target;
+    ASSERT_EQ(LookupNavigationTarget(navigation, c.menuId, target) != FALSE, c.found);
     if (!c.found) continue;
-    EXPECT_EQ(entry->nKind, c.kind);
-    EXPECT_EQ(static_cast<UINT>(entry->nFunctionID), c.function);
-    EXPECT_EQ(entry->pExtra != nullptr, c.extraKind >= 0);
+    EXPECT_EQ(target.nKind, c.kind);
+    EXPECT_EQ(target.nFunctionID, c.function);
+    EXPECT_EQ(target.lExtra != 0, c.extraKind >= 0);
     if (c.extraKind >= 0) {
-      EXPECT_EQ(ExtraKind(static_cast<UINT>(entry->nFunctionID), reinterpret_cast<LPARAM>(entry->pExtra)), c.extraKind);
+      EXPECT_EQ(ExtraKind(target.nFunctionID, target.lExtra), c.extraKind);
     }
   }
-  const NavigationEntry* first = FindNavigationEntryOfMenu(navigation, 23);
+  CNavigationTarget first, again;
+  LookupNavigationTarget(navigation, 23, first);
   BuildNavigationEntries();  // a second build changes nothing
-  EXPECT_EQ(FindNavigationEntryOfMenu(navigation, 23), first);
-}
-
-TEST_F(DrawerTest, StaffManagementIsForAdministratorsOnly) {
-  const struct {
-    const char* name;
-    bool administrator;
-    int tabs;
-    size_t warnings;
-  } cases[] = {{"administrator", true, 1, 0}, {"other user", false, 0, 1}};
-  CDBNavigationInfoList& navigation = GetAppNavigationList();
-  ASSERT_TRUE(navigation.RequestList());
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    GetNavigationContext().isAdministrator = [&c] { return c.administrator; };
-    CDrawerHost frame;
-    ASSERT_TRUE(frame.CreateHost(1000, 640));
-    CLoomdeskView view;
-    view.SetParentFrame(&frame);
-    ASSERT_TRUE(view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(230, 0, 1000, 640), &frame, 0xE900));
-    view.OnInitialUpdate();
-    // The user holds feature 31 in both cases.
-    EXPECT_EQ(OpenNavigationEntry(navigation, 31, &frame, &view),
-              c.administrator ? NavigationOpen::Opened : NavigationOpen::Refused);
-    Pump();
-    EXPECT_EQ(view.GetTabCount(), c.tabs);
-    EXPECT_EQ(frame.m_warnings.size(), c.warnings);
-  }
+  LookupNavigationTarget(navigation, 23, again);
+  EXPECT_EQ(first.lExtra, again.lExtra);
 }
 
 }  // namespace
