@@ -1,7 +1,5 @@
 #include "LoginComboBox.h"
 
-#include <glog/logging.h>
-
 #include "Gdi.h"
 
 namespace {
@@ -45,9 +43,11 @@ void CLoginComboBox::SubclassDropList() {
   if (m_pOwnerCombo != nullptr) return;
   m_pOwnerCombo = this;
   m_dropList.m_pOwnerCombo = this;
-  // The window layer gives a combo box no drop-list window of its own, so
-  // releases in the drop list reach OnRelease only through its callers.
-  LOG_FIRST_N(INFO, 1) << "account box: the drop list has no window to subclass; delete clicks come through OnRelease";
+}
+
+BOOL CLoginComboBox::OnDropListButtonUp(CPoint pt, int listWidth, int entry) {
+  if (entry < 0) return FALSE;
+  return m_dropList.OnRelease(pt.x, listWidth, entry);
 }
 
 void CLoginComboBox::NotifyDelete() {

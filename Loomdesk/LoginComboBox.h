@@ -46,6 +46,8 @@ class CLoginComboBox : public CComboBox {
 
   void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
   void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
+  // Releases in the open drop list go to the drop list's delete-column test.
+  BOOL OnDropListButtonUp(CPoint pt, int listWidth, int entry) override;
   // Sends the delete notification to the owner window (or the parent).
   void NotifyDelete();
 

@@ -2,6 +2,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -58,6 +59,29 @@ class ComboWidget : public QComboBox {
 
  private:
   DWORD m_style;
+};
+
+// Offers left-button releases in the open drop list to the combo box first.
+class DropListReleaseFilter : public QObject {
+ public:
+  DropListReleaseFilter(QComboBox* combo) : QObject(combo), m_combo(combo) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonRelease) return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    QAbstractItemView* view = m_combo->view();
+    if (mouse->button() != Qt::LeftButton || !view || watched != view->viewport()) return false;
+    WndState* s = StateOfWidget(m_combo);
+    auto* box = s ? dynamic_cast<CComboBox*>(s->wnd) : nullptr;
+    if (!box) return false;
+    const QPoint pos = mouse->position().toPoint();
+    const QModelIndex index = view->indexAt(pos);
+    return box->OnDropListButtonUp(CPoint(pos.x(), pos.y()), view->viewport()->width(),
+                                   index.isValid() ? index.row() : -1) != FALSE;
+  }
+
+ private:
+  QComboBox* m_combo;
 };
 
 class ComboAdapter : public ControlAdapter {
@@ -278,6 +302,8 @@ CreatedControl CreateComboWidget(DWORD style, QWidget* parent) {
       NotifyParent(*s, CBN_EDITCHANGE);
     });
   }
+  // Installed after the popup's own filter, so it sees the release first.
+  combo->view()->viewport()->installEventFilter(new DropListReleaseFilter(combo));
   c.widget = combo;
   c.adapter = std::make_unique<ComboAdapter>();
   return c;
@@ -336,6 +362,7 @@ BOOL CComboBox::SetMinVisibleItems(int n) { return static_cast<BOOL>(SendMessage
 int CComboBox::SetDroppedWidth(UINT w) { return static_cast<int>(SendMessage(CB_SETDROPPEDWIDTH, w)); }
 void CComboBox::DrawItem(LPDRAWITEMSTRUCT) {}
 void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
+BOOL CComboBox::OnDropListButtonUp(CPoint, int, int) { return FALSE; }
 BOOL CComboBox::OnReflectDrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
   DrawItem(lpDrawItemStruct);
   return TRUE;

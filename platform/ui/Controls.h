@@ -156,6 +156,10 @@ class CComboBox : public CWnd {
   virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
   BOOL OnReflectDrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
   BOOL OnReflectMeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
+  // A left-button release in the open drop list at pt (list coordinates) over
+  // entry `entry` of a list `listWidth` wide. TRUE when it was handled: the
+  // entry is then not chosen.
+  virtual BOOL OnDropListButtonUp(CPoint pt, int listWidth, int entry);
 };
 
 class CListBox : public CWnd {

@@ -1,7 +1,10 @@
 // The login window against loomserve: a fresh data folder, the factory code
 // set in the settings pop-up, the administrator's login, automatic login, the
 // service's refusals and the account box's deletion.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 
@@ -263,11 +266,20 @@ TEST_F(LoginDialogE2e, AccountBoxListsSavedAccountsAndDeletesOne) {
       entries.push_back(text);
     }
     EXPECT_FALSE(loom::ui::testing::SaveScreenshot(dlg, "login_dialog_accounts").empty());
-    // A release in the text part chooses nothing; one in the delete column
-    // of entry 1 ("zhang") deletes that account.
+    // A release in the text part chooses nothing; a click in the open drop
+    // list's delete column of entry 1 ("zhang") deletes that account.
     EXPECT_FALSE(dlg.m_accountBox.m_dropList.OnRelease(20, 162, 1));
     dlg.m_passwordEdit.SetWindowText(u"");
-    EXPECT_TRUE(dlg.m_accountBox.m_dropList.OnRelease(155, 162, 1));
+    auto* combo = qobject_cast<QComboBox*>(dlg.m_accountBox.GetWidget());
+    EXPECT_NE(combo, nullptr);
+    if (combo) {
+      dlg.m_accountBox.ShowDropDown(TRUE);
+      QAbstractItemView* list = combo->view();
+      const QRect entry = list->visualRect(list->model()->index(1, 0));
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(list->viewport()->width() - 5, entry.center().y()));
+      EXPECT_EQ(dlg.m_accountBox.m_nDeleteIndex, 1);
+      EXPECT_FALSE(dlg.m_accountBox.GetDroppedState());
+    }
     dlg.OnAccountSelChange();  // the selection change of a delete click fills nothing
     dlg.GetDlgItemText(IDC_LOGIN_PASSWORD, passwordAfter);
     dlg.m_accountBox.GetWindowText(typedAfter);
