@@ -14,7 +14,7 @@
 
 #include "Base64.h"
 #include "FileHelpers.h"
-#include "SpecialFolders.h"
+#include "UserFolders.h"
 
 #ifdef LOOMDESK_HAVE_LIBSECRET
 #include <libsecret/secret.h>

@@ -18,7 +18,7 @@
 #include "JsonHelpers.h"
 #include "ListFile.h"
 #include "MessageBox.h"
-#include "SpecialFolders.h"
+#include "UserFolders.h"
 
 IMPLEMENT_DYNAMIC(DlgSettingNewVer, CDialogExMid)
 IMPLEMENT_DYNAMIC(CImageCtrlRoll, CStatic)

@@ -21,7 +21,7 @@
 #include "MessageBox.h"
 #include "RegisteredMessages.h"
 #include "SingleInstance.h"
-#include "SpecialFolders.h"
+#include "UserFolders.h"
 #include "UiHooks.h"
 #include "UiThreadWait.h"
 #include "WinMessages.h"

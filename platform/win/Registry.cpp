@@ -4,7 +4,7 @@
 
 #include "Path.h"
 #include "Profile.h"
-#include "SpecialFolders.h"
+#include "UserFolders.h"
 
 namespace loom::win {
 

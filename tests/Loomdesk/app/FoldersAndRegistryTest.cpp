@@ -7,7 +7,7 @@
 
 #include "FileHelpers.h"
 #include "Registry.h"
-#include "SpecialFolders.h"
+#include "UserFolders.h"
 
 namespace fs = std::filesystem;
 
