@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BCGPGridCtrlMid.h"
+#include "GridTestSupport.h"
 #include "ModalResponder.h"
 #include "Screenshot.h"
 
@@ -58,7 +59,7 @@ class CNoteOwner : public CWnd {
   }
 };
 
-inline constexpr UINT kGridId = 6666;
+using gridtest::kGridId;
 
 inline void Pump(int ms = 0) {
   QElapsedTimer clock;
@@ -69,39 +70,19 @@ inline void Pump(int ms = 0) {
 }
 
 template <class Grid = CBCGPGridCtrlMid>
-class MarvoGridFixture : public ::testing::Test {
+class MarvoGridFixture : public gridtest::GridFixture<Grid, CNoteOwner> {
  protected:
-  void SetUp() override {
-    loom::ui::testing::TestApplication();
-    responder = std::make_unique<loom::ui::testing::ModalResponder>();
-    ASSERT_TRUE(owner.CreateEx(0, nullptr, u"表格", WS_POPUP, CRect(0, 0, width, height), nullptr, 0));
-    grid = std::make_unique<Grid>();
-    BeforeCreate(*grid);
-    ASSERT_TRUE(grid->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, width, height), &owner, kGridId));
-    owner.ShowWindow(SW_SHOW);
-    if (QWidget* w = owner.GetWidget()) {
-      w->activateWindow();
-      QApplication::setActiveWindow(w);
-    }
-    Pump();
-  }
-  void TearDown() override {
-    grid.reset();
-    owner.DestroyWindow();
-    responder.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-  }
-  virtual void BeforeCreate(Grid&) {}
+  using Base = gridtest::GridFixture<Grid, CNoteOwner>;
+  using Base::grid;
+  using Base::owner;
+  using Base::responder;
+
+  MarvoGridFixture() { this->width = 640; }
 
   // Columns "C0", "C1", … and rows of the given texts, one vector per row.
   void Fill(const std::vector<std::vector<CString>>& rows, int columnWidth = 90) {
     const int columns = rows.empty() ? 0 : static_cast<int>(rows.front().size());
-    for (int c = 0; c < columns; ++c) {
-      CString caption;
-      caption.Format(u"C%d", c);
-      grid->InsertColumn(c, caption, columnWidth);
-    }
+    this->AddColumns(columns, columnWidth);
     grid->SendMessage(WM_SETREDRAW, FALSE);
     for (const auto& texts : rows) {
       CBCGPGridRow* row = grid->CreateRow(columns);
@@ -117,12 +98,6 @@ class MarvoGridFixture : public ::testing::Test {
     for (CBCGPGridRow* row : grid->GetShownRows()) texts.push_back(row->GetItem(0)->GetLabel());
     return texts;
   }
-
-  int width = 640;
-  int height = 400;
-  CNoteOwner owner;
-  std::unique_ptr<Grid> grid;
-  std::unique_ptr<loom::ui::testing::ModalResponder> responder;
 };
 
 }  // namespace marvotest

@@ -91,7 +91,7 @@ class CProgramGrid : public CBCGPGridCtrl {
 inline constexpr UINT kGridId = 6666;
 
 // A shown top-level owner with a grid filling it.
-template <class Grid = CProgramGrid>
+template <class Grid = CProgramGrid, class Owner = CGridOwner>
 class GridFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -99,6 +99,7 @@ class GridFixture : public ::testing::Test {
     responder = std::make_unique<loom::ui::testing::ModalResponder>();
     ASSERT_TRUE(owner.CreateEx(0, nullptr, u"表格", WS_POPUP, CRect(0, 0, width, height), nullptr, 0));
     grid = std::make_unique<Grid>();
+    BeforeCreate(*grid);
     ASSERT_TRUE(grid->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, width, height), &owner, kGridId));
     owner.ShowWindow(SW_SHOW);
     if (QWidget* w = owner.GetWidget()) {
@@ -114,6 +115,8 @@ class GridFixture : public ::testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
   }
+  // Settings a test gives the grid before its window exists.
+  virtual void BeforeCreate(Grid&) {}
 
   static void Pump(int ms = 0) {
     QElapsedTimer clock;
@@ -175,7 +178,7 @@ class GridFixture : public ::testing::Test {
 
   int width = 600;
   int height = 400;
-  CGridOwner owner;
+  Owner owner;
   std::unique_ptr<Grid> grid;
   std::unique_ptr<loom::ui::testing::ModalResponder> responder;
 };
