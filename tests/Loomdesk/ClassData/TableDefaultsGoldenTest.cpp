@@ -1,0 +1,171 @@
+// Every registered key whose default can be built, compared with its golden
+// file: every field of the table attribute and of each column, byte for byte.
+// LOOMDESK_UPDATE_GOLDEN=1 rewrites the files (and drops those of keys no
+// longer built) instead of comparing.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "GridCtrlTableAttributeOp.h"
+#include "TableDefaultBuilders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quoted(const CString& text) {
+  std::string out = "\"";
+  for (char c : text.ToUtf8()) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: out += c;
+    }
+  }
+  return out + "\"";
+}
+
+void DumpColumn(std::ostream& out, const tag_GridCtrl_FieldData& c) {
+  out << " strColID=" << Quoted(c.strColID) << " strColShowName=" << Quoted(c.strColShowName)
+      << " strColFormat=" << Quoted(c.strColFormat) << " iColWidth=" << c.iColWidth << " iColIndex=" << c.iColIndex
+      << " iColFont=" << int{c.iColFont} << " IsFontWeight=" << int{c.IsFontWeight}
+      << " isEnableFilter=" << int{c.isEnableFilter} << " isShow=" << int{c.isShow} << " batchEdit=" << int{c.batchEdit}
+      << " isEdit=" << int{c.isEdit} << " isPower=" << int{c.isPower} << " iLock=" << int{c.iLock}
+      << " enColSumType=" << int{c.enColSumType} << " enSerchType=" << int{c.enSerchType}
+      << " strColDestribution=" << Quoted(c.strColDestribution) << " strTableID=" << Quoted(c.strTableID) << '\n';
+}
+
+// The table's settings one a line, then its columns one a line in display
+// order; a column the order map does not place, or an order entry naming no
+// column, gets a line of its own.
+std::string Dump(const tag_GridCtrl_TableAtrri& a) {
+  std::ostringstream out;
+  const std::pair<const char*, int> settings[] = {
+      {"DataRowHeight", a.DataRowHeight},
+      {"iDataRowFont", a.iDataRowFont},
+      {"TitleHeight", a.TitleHeight},
+      {"TitleFont", a.TitleFont},
+      {"FilterHeight", a.FilterHeight},
+      {"FooterHeight", a.FooterHeight},
+      {"FooterFont", a.FooterFont},
+      {"isShowTitleFilter", a.isShowTitleFilter},
+      {"isShowSortBar", a.isShowSortBar},
+      {"isAllowSort", a.isAllowSort},
+      {"isWholeRowSelect", a.isWholeRowSelect},
+      {"isShowSumBar", a.isShowSumBar},
+      {"isMultiRowSelect", a.isMultiRowSelect},
+      {"isEnableHideCol", a.isEnableHideCol},
+      {"IsMultiRowSelectNoLoseFocus", a.IsMultiRowSelectNoLoseFocus},
+      {"isEnableDragCol", a.isEnableDragCol},
+      {"isEnableEdit", a.isEnableEdit},
+      {"isPrintLandscape", a.isPrintLandscape},
+      {"isNoUpdateServerStyle", a.isNoUpdateServerStyle},
+      {"iPageRows", a.iPageRows},
+      {"isMainSortDesc", a.isMainSortDesc},
+      {"isSecondSortDesc", a.isSecondSortDesc},
+      {"iPageRowsIndex", a.iPageRowsIndex},
+  };
+  for (const auto& [name, value] : settings) out << name << '=' << value << '\n';
+  out << "UpdateDateTime=" << Quoted(a.UpdateDateTime) << '\n';
+  out << "mainSortField=" << Quoted(a.mainSortField) << '\n';
+  out << "secondSortField=" << Quoted(a.secondSortField) << '\n';
+  out << "columns=" << a.mapColumns.size() << " placed=" << a.mapColIndex.size() << '\n';
+  std::set<CString> placed;
+  for (const auto& [index, id] : a.mapColIndex) {
+    out << index;
+    auto it = a.mapColumns.find(id);
+    if (it == a.mapColumns.end()) {
+      out << " no column " << Quoted(id) << '\n';
+      continue;
+    }
+    placed.insert(id);
+    DumpColumn(out, it->second);
+  }
+  for (const auto& [id, column] : a.mapColumns) {
+    if (placed.count(id)) continue;
+    out << "unplaced";
+    DumpColumn(out, column);
+  }
+  return out.str();
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The first line where the two texts differ, both versions.
+std::string FirstDifference(const std::string& expected, const std::string& actual) {
+  std::istringstream e(expected), a(actual);
+  std::string le, la;
+  for (int line = 1;; ++line) {
+    const bool more_e = static_cast<bool>(std::getline(e, le));
+    const bool more_a = static_cast<bool>(std::getline(a, la));
+    if (!more_e && !more_a) return "same lines, different line ends";
+    if (!more_e || !more_a || le != la)
+      return "line " + std::to_string(line) + "\n  golden: " + (more_e ? le : "<end>") +
+             "\n  built:  " + (more_a ? la : "<end>");
+  }
+}
+
+fs::path GoldenFolder() {
+  const char* source = getenv("LOOMDESK_SOURCE_DIR");
+  return fs::path(source ? source : "") / "tests" / "data" / "table-defaults";
+}
+
+bool UpdatingGoldenFiles() {
+  const char* update = getenv("LOOMDESK_UPDATE_GOLDEN");
+  return update && std::strcmp(update, "1") == 0;
+}
+
+TEST(TableDefaultsGolden, EveryBuiltKeyMatchesItsGoldenFile) {
+  ASSERT_NE(getenv("LOOMDESK_SOURCE_DIR"), nullptr) << "run through ctest, which names the source folder";
+  const fs::path folder = GoldenFolder();
+  const bool update = UpdatingGoldenFiles();
+  if (update) fs::create_directories(folder);
+
+  std::set<fs::path> expected;
+  for (const TableDefaultEntry& entry : TableDefaultRegistry()) {
+    if (!entry.builder) continue;
+    const CString key(entry.key);
+    SCOPED_TRACE(key.ToUtf8());
+    tag_GridCtrl_TableAtrri attr;
+    ASSERT_TRUE(CGridCtrlTableAttributeOp::GetInstance()->GetDefaultTableAttr(key, &attr));
+    const std::string built = Dump(attr);
+    const fs::path file = folder / (key.ToUtf8() + ".txt");
+    expected.insert(file.filename());
+    if (update) {
+      std::ofstream(file, std::ios::binary) << built;
+      continue;
+    }
+    if (!fs::exists(file)) {
+      ADD_FAILURE() << "no golden file " << file << "; LOOMDESK_UPDATE_GOLDEN=1 writes it";
+      continue;
+    }
+    const std::string golden = ReadAll(file);
+    if (golden != built) ADD_FAILURE() << file << " differs at " << FirstDifference(golden, built);
+  }
+
+  // A golden file of a key that is no longer built is stale.
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    if (e.path().extension() != ".txt" || expected.count(e.path().filename())) continue;
+    if (update)
+      fs::remove(e.path());
+    else
+      ADD_FAILURE() << "golden file of no built key: " << e.path();
+  }
+  EXPECT_FALSE(ec) << ec.message();
+}
+
+}  // namespace
