@@ -1,17 +1,24 @@
-// One column of a built-in default, as a constant: id, caption and width, and
-// whatever differs from the column defaults (shown, not editable, filter on,
-// not locked, sum 0, font 18, not bold, search 0, no format, the caption as
-// description, no field table).
+// The columns of a built-in default, as constants. A table names fields of
+// the field dictionary (TableFieldDictionary.h) with only what it sets
+// differently; TableColumns resolves them at compile time into the column
+// values that AddTableColumns passes on.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <optional>
 #include <span>
 
 #include "GridCtrlTableAttri.h"
 
+// One column, resolved: id, caption and width, and the rest with the column
+// defaults (shown, not editable, filter on, not locked, sum 0, font 18, not
+// bold, search 0, no format, the caption as description, no field table).
 struct TableColumnSpec {
-  const char16_t* id;
-  const char16_t* caption;
-  int width;
+  const char16_t* id = u"";
+  const char16_t* caption = u"";
+  int width = 100;
   int show = 1;
   int edit = 0;
   int filter = 1;
@@ -23,30 +30,96 @@ struct TableColumnSpec {
   const char16_t* format = u"";
   const char16_t* description = u"";
   const char16_t* fieldTable = u"";
+};
 
-  constexpr TableColumnSpec Hidden() const { return With(&TableColumnSpec::show, 0); }
-  constexpr TableColumnSpec Editable() const { return With(&TableColumnSpec::edit, 1); }
-  constexpr TableColumnSpec NoFilter() const { return With(&TableColumnSpec::filter, 0); }
-  constexpr TableColumnSpec Locked(int n) const { return With(&TableColumnSpec::lock, n); }
-  constexpr TableColumnSpec Sum(int n) const { return With(&TableColumnSpec::sum, n); }
-  constexpr TableColumnSpec Font(int n) const { return With(&TableColumnSpec::font, n); }
-  constexpr TableColumnSpec Bold() const { return With(&TableColumnSpec::bold, 1); }
-  constexpr TableColumnSpec Search(int n) const { return With(&TableColumnSpec::search, n); }
-  constexpr TableColumnSpec Format(const char16_t* f) const { return With(&TableColumnSpec::format, f); }
-  constexpr TableColumnSpec Description(const char16_t* d) const { return With(&TableColumnSpec::description, d); }
-  constexpr TableColumnSpec FieldTable(const char16_t* t) const { return With(&TableColumnSpec::fieldTable, t); }
+// Column values, each set or left to the level below (column defaults, then
+// the field's dictionary entry, then what a table sets for all its columns).
+struct TableColumnSettings {
+  std::optional<const char16_t*> caption = std::nullopt;
+  std::optional<int> width = std::nullopt;
+  std::optional<int> show = std::nullopt;
+  std::optional<int> edit = std::nullopt;
+  std::optional<int> filter = std::nullopt;
+  std::optional<int> lock = std::nullopt;
+  std::optional<int> sum = std::nullopt;
+  std::optional<int> font = std::nullopt;
+  std::optional<int> bold = std::nullopt;
+  std::optional<int> search = std::nullopt;
+  std::optional<const char16_t*> format = std::nullopt;
+  std::optional<const char16_t*> description = std::nullopt;
+  std::optional<const char16_t*> fieldTable = std::nullopt;
+
+  constexpr void ApplyTo(TableColumnSpec& c) const {
+    Apply(caption, c.caption);
+    Apply(width, c.width);
+    Apply(show, c.show);
+    Apply(edit, c.edit);
+    Apply(filter, c.filter);
+    Apply(lock, c.lock);
+    Apply(sum, c.sum);
+    Apply(font, c.font);
+    Apply(bold, c.bold);
+    Apply(search, c.search);
+    Apply(format, c.format);
+    Apply(description, c.description);
+    Apply(fieldTable, c.fieldTable);
+  }
 
  private:
   template <class T>
-  constexpr TableColumnSpec With(T TableColumnSpec::*field, T value) const {
-    TableColumnSpec c = *this;
-    c.*field = value;
-    return c;
+  static constexpr void Apply(const std::optional<T>& value, T& into) {
+    if (value) into = *value;
   }
 };
 
-constexpr TableColumnSpec Col(const char16_t* id, const char16_t* caption, int width) {
-  return TableColumnSpec{id, caption, width};
+// A field id with the values it sets: an entry of the field dictionary, or one
+// column of a table. A bare id converts, so a table lists plain ids.
+struct TableColumnDef {
+  const char16_t* field;
+  TableColumnSettings settings;
+
+  constexpr TableColumnDef(const char16_t* id) : field(id) {}
+
+  constexpr TableColumnDef Caption(const char16_t* c) const { return With(&TableColumnSettings::caption, c); }
+  constexpr TableColumnDef Width(int w) const { return With(&TableColumnSettings::width, w); }
+  constexpr TableColumnDef Hidden() const { return With(&TableColumnSettings::show, 0); }
+  constexpr TableColumnDef Shown() const { return With(&TableColumnSettings::show, 1); }
+  constexpr TableColumnDef Editable() const { return With(&TableColumnSettings::edit, 1); }
+  constexpr TableColumnDef ReadOnly() const { return With(&TableColumnSettings::edit, 0); }
+  constexpr TableColumnDef NoFilter() const { return With(&TableColumnSettings::filter, 0); }
+  constexpr TableColumnDef Locked(int n) const { return With(&TableColumnSettings::lock, n); }
+  constexpr TableColumnDef Sum(int n) const { return With(&TableColumnSettings::sum, n); }
+  constexpr TableColumnDef Font(int n) const { return With(&TableColumnSettings::font, n); }
+  constexpr TableColumnDef Bold() const { return With(&TableColumnSettings::bold, 1); }
+  constexpr TableColumnDef Search(int n) const { return With(&TableColumnSettings::search, n); }
+  constexpr TableColumnDef Format(const char16_t* f) const { return With(&TableColumnSettings::format, f); }
+  constexpr TableColumnDef Description(const char16_t* d) const { return With(&TableColumnSettings::description, d); }
+  constexpr TableColumnDef FieldTable(const char16_t* t) const { return With(&TableColumnSettings::fieldTable, t); }
+
+ private:
+  template <class T>
+  constexpr TableColumnDef With(std::optional<T> TableColumnSettings::*member, T value) const {
+    TableColumnDef d = *this;
+    d.settings.*member = value;
+    return d;
+  }
+};
+
+// One column of a table: the field, then what the column sets.
+constexpr TableColumnDef Field(const char16_t* id) { return TableColumnDef(id); }
+
+// A dictionary entry: a field with its usual caption and width.
+constexpr TableColumnDef Col(const char16_t* id, const char16_t* caption, int width) {
+  return TableColumnDef(id).Caption(caption).Width(width);
+}
+
+// Several runs of resolved columns as one, in their order.
+template <std::size_t... N>
+consteval std::array<TableColumnSpec, (N + ...)> JoinColumns(const std::array<TableColumnSpec, N>&... runs) {
+  std::array<TableColumnSpec, (N + ...)> all{};
+  std::size_t next = 0;
+  ((std::copy(runs.begin(), runs.end(), all.begin() + next), next += N), ...);
+  return all;
 }
 
 // Adds the columns with AddTableColumn, numbered from firstIndex in their order.
