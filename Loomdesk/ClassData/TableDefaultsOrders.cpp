@@ -1,5 +1,7 @@
 // Default columns of the order, bundle-ticket, piece-work send and receive,
-// staff pay and customer tables.
+// staff pay and customer tables. A table lists fields of the field dictionary
+// with what its columns set differently; the settings before the lists hold
+// for all the table's columns.
 #include "TableDefaultBuilders.h"
 #include "TableFieldDictionary.h"
 
