@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -15,7 +14,7 @@
 #include <vector>
 
 #include "BCGPGridCtrlMid.h"
-#include "GridTestSupport.h"
+#include "GridFixture.h"
 #include "ModalResponder.h"
 #include "Screenshot.h"
 
@@ -60,14 +59,8 @@ class CNoteOwner : public CWnd {
 };
 
 using gridtest::kGridId;
-
-inline void Pump(int ms = 0) {
-  QElapsedTimer clock;
-  clock.start();
-  do {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  } while (clock.elapsed() < ms);
-}
+using loom::testing::PumpEvents;
+using loom::testing::WaitUntil;
 
 template <class Grid = CBCGPGridCtrlMid>
 class MarvoGridFixture : public gridtest::GridFixture<Grid, CNoteOwner> {

@@ -2,7 +2,7 @@
 // buttons with their pictures and tooltips, and where a click lands.
 #include <QToolTip>
 
-#include "GridTestSupport.h"
+#include "GridFixture.h"
 
 using gridtest::GridFixture;
 

@@ -1,6 +1,6 @@
 // A header of several lines whose items span columns and lines.
 #include "BCGPGridColumnsInfoEx.h"
-#include "GridTestSupport.h"
+#include "GridFixture.h"
 
 using gridtest::GridFixture;
 
@@ -84,7 +84,7 @@ TEST_F(GridMultiLineHeaderTest, ItemsSpanTheirColumnsAndLinesAndColumnsKeepTheRe
   grid->AdjustLayout();
   EXPECT_EQ(grid->m_info.GetHeaderItemRect(sizes).right, grid->GetColumnRect(3, 0, 1).right);
   EXPECT_EQ(grid->m_info.GetHeaderItemRect(sizes).Width(), 70 + 120 + 70);
-  Pump();
+  PumpEvents();
   loom::ui::testing::SaveScreenshot(owner, "grid_multi_line_header");
   grid->m_info.RemoveAllHeaderItems();
   EXPECT_EQ(grid->m_info.GetHeaderItemCount(), 0);

@@ -3,7 +3,7 @@
 // ends before the right-frozen strip, and the scroll hook.
 #include <QScrollBar>
 
-#include "GridTestSupport.h"
+#include "GridFixture.h"
 
 using gridtest::GridFixture;
 
@@ -138,7 +138,7 @@ TEST_F(GridScrollTest, TheWindowScrollBarsCarryThePositionBothWays) {
   ASSERT_NE(bar, nullptr);
   ASSERT_GT(bar->maximum(), 70000);
   bar->setSliderPosition(70000 + h / 2);
-  Pump();
+  PumpEvents();
   EXPECT_EQ(grid->GetScrollPos(SB_VERT), (70000 + h / 2) / h * h);  // snapped down to a row
 }
 
