@@ -180,7 +180,7 @@ class TimerTable {
   std::map<TimerKey, std::unique_ptr<QTimer>> timers_;
   std::map<TimerKey, unsigned> generation_;
   UINT_PTR nextFreeId_ = 1;
-  const void* manualClock_ = false;
+  bool manualClock_ = false;
   unsigned long long manualNow_ = 0;
   std::map<TimerKey, ManualTimer> manual_;
 };

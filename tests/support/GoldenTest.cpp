@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 
@@ -60,10 +61,14 @@ TEST(GoldenTest, AMissingFileFailsAndAnUpdateWritesIt) {
 TEST(GoldenTest, TheUpdateIsAskedForByTheEnvironment) {
   const char* saved = std::getenv("LOOMDESK_UPDATE_GOLDEN");
   const std::string keep = saved ? saved : "";
-  for (const auto& [value, update] : {std::pair{"", false}, {"0", false}, {"1", true}, {"yes", true}}) {
-    SCOPED_TRACE(value);
-    ::setenv("LOOMDESK_UPDATE_GOLDEN", value, 1);
-    EXPECT_EQ(loom::testing::detail::UpdateGoldenRequested(), update);
+  const struct {
+    const char* value;
+    bool update;
+  } cases[] = {{"", false}, {"0", false}, {"1", true}, {"yes", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    ::setenv("LOOMDESK_UPDATE_GOLDEN", c.value, 1);
+    EXPECT_EQ(loom::testing::detail::UpdateGoldenRequested(), c.update);
   }
   if (saved) {
     ::setenv("LOOMDESK_UPDATE_GOLDEN", keep.c_str(), 1);

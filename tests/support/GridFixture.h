@@ -34,21 +34,24 @@ struct Note {
   CString value;  // the item's value as text, for item notifications
 };
 
-// The owner: a top-level window that records what the grid tells it.
-class CGridOwner : public CWnd {
- public:
-  std::vector<Note> notes;
+// Notes in the order they came, counted and found by their message.
+template <class NoteType>
+struct NoteList {
+  std::vector<NoteType> notes;
   int Count(UINT message) const {
     int n = 0;
-    for (const Note& note : notes) n += note.message == message;
+    for (const NoteType& note : notes) n += note.message == message;
     return n;
   }
-  const Note* Last(UINT message) const {
+  const NoteType* Last(UINT message) const {
     for (auto it = notes.rbegin(); it != notes.rend(); ++it)
       if (it->message == message) return &*it;
     return nullptr;
   }
+};
 
+// The owner: a top-level window that records what the grid tells it.
+class CGridOwner : public CWnd, public NoteList<Note> {
  protected:
   DECLARE_MESSAGE_MAP()
   LRESULT Record(UINT message, WPARAM wParam, LPARAM lParam, bool itemInfo) {

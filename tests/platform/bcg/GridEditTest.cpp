@@ -9,6 +9,7 @@
 #include "GridFixture.h"
 
 using gridtest::GridFixture;
+using gridtest::PumpEvents;
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "GridFixture.h"
 
 using gridtest::GridFixture;
+using gridtest::PumpEvents;
 
 namespace {
 

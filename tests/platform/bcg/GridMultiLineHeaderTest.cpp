@@ -3,6 +3,7 @@
 #include "GridFixture.h"
 
 using gridtest::GridFixture;
+using gridtest::PumpEvents;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "GridFixture.h"
 
 using gridtest::GridFixture;
+using gridtest::PumpEvents;
 
 namespace {
 

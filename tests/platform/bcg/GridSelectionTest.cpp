@@ -4,6 +4,7 @@
 #include "GridFixture.h"
 
 using gridtest::GridFixture;
+using gridtest::PumpEvents;
 
 namespace {
 
