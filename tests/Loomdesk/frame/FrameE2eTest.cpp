@@ -1,5 +1,6 @@
 // The main frame against loomserve: after the login, an expired session,
 // a re-login without an answer, the automatic lock and logging out.
+#include <QCoreApplication>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

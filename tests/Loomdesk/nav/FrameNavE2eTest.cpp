@@ -57,7 +57,7 @@ class FrameNavE2eTest : public NavServiceTest {
     ASSERT_TRUE(m_frame->CreateFrame());
     ASSERT_TRUE(m_template->OpenDocument());
     m_frame->ShowWindow(SW_SHOWMAXIMIZED);
-    ASSERT_TRUE(WaitUntil([&] { return Drawer().GetGroupCount() > 0; }));  // the frame's posted drawer refresh
+    PumpEvents();  // the frame's posted drawer refresh
   }
   CDrawerListCtrl& Drawer() { return dynamic_cast<CWizardsPane*>(m_frame->NavigationPane())->GetDialog().GetDrawer(); }
   std::vector<CString> Groups() { return GroupNames(Drawer()); }

@@ -54,10 +54,11 @@ class NavServiceTest : public httpstest::HttpsE2eTest {
     for (int i = 0; i < drawer.GetInnerList().GetItemCount(); ++i) names.push_back(drawer.GetInnerList().GetItemText(i, 0));
     return names;
   }
-  // The drawer acts on a click once its timer has run (50 ms after the click).
+  // The drawer acts on a click once its timer has run (50 ms after the click); then what it posted is handled.
   void LetDrawerTimerRun() {
     PumpEvents();
     m_timers.Advance(50);
+    PumpEvents();
   }
   // A user's click on the item with that text in the expanded group; false when it is not listed.
   bool ClickItem(CDrawerListCtrl& drawer, const CString& text) {
