@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include "ModalResponder.h"
 #include "Screenshot.h"
 #include "WaitUntil.h"
