@@ -17,7 +17,7 @@ std::string UsageText()
            "                       (else $LOOMSERVE_ADMIN_PASSWORD, else a random one that is printed)\n"
            "  --token-ttl SECONDS  idle time after which a session expires (default 1800)\n"
            "  --threads N          worker threads (default 32)\n"
-           "  --test-routes        answer the test-only routes (stalls, bad replies)\n";
+           "  --test-routes        answer the test-only routes (stalls, bad replies, a clock tests move on)\n";
 }
 
 std::filesystem::path DefaultDataDir()

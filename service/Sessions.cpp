@@ -8,7 +8,7 @@ std::string Sessions::Open(const Session& session)
 {
     std::string token = RandomToken(32);
     std::lock_guard lock(mutex_);
-    auto now = Clock::now();
+    auto now = NowLocked();
     PurgeLocked(now);
     entries_[Sha256Hex(token)] = Entry{session, now + ttl_};
     return token;
@@ -21,7 +21,7 @@ std::optional<Session> Sessions::Touch(const std::string& token)
     std::lock_guard lock(mutex_);
     auto it = entries_.find(key);
     if (it == entries_.end()) return std::nullopt;
-    auto now = Clock::now();
+    auto now = NowLocked();
     if (it->second.expires <= now) {
         entries_.erase(it);
         return std::nullopt;
@@ -43,6 +43,12 @@ void Sessions::CloseUser(const std::string& factory, long long userId)
         if (it->second.session.factory == factory && it->second.session.userId == userId) it = entries_.erase(it);
         else ++it;
     }
+}
+
+void Sessions::AdvanceClock(Clock::duration by)
+{
+    std::lock_guard lock(mutex_);
+    shift_ += by;
 }
 
 void Sessions::PurgeLocked(Clock::time_point now)

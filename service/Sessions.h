@@ -2,6 +2,7 @@
 // Session tokens: issued at login, checked on every request, expired after an idle time.
 // They live in memory only, so a restart ends every session (the client logs in again on 401).
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,13 +19,17 @@ struct Session {
 class Sessions {
 public:
     using Clock = std::chrono::steady_clock;
-    explicit Sessions(std::chrono::seconds ttl) : ttl_(ttl) {}
+    using TimeSource = std::function<Clock::time_point()>;
+    // Time comes from `now`: the steady clock, or a test's own.
+    explicit Sessions(std::chrono::seconds ttl, TimeSource now = Clock::now) : ttl_(ttl), now_(std::move(now)) {}
 
     std::string Open(const Session& session);
     // The session of a valid token, its idle time restarted; nothing for unknown or expired ones.
     std::optional<Session> Touch(const std::string& token);
     void Close(const std::string& token);
     void CloseUser(const std::string& factory, long long userId);
+    // Moves this table's time on, so that a test can let sessions expire without waiting.
+    void AdvanceClock(Clock::duration by);
 
 private:
     struct Entry {
@@ -32,9 +37,12 @@ private:
         Clock::time_point expires;
     };
     void PurgeLocked(Clock::time_point now);
+    Clock::time_point NowLocked() const { return now_() + shift_; }
 
     std::chrono::seconds ttl_;
+    TimeSource now_;
     std::mutex mutex_;
+    Clock::duration shift_{}; // how far AdvanceClock moved time on
     std::unordered_map<std::string, Entry> entries_; // key: SHA-256 of the token
     Clock::time_point nextPurge_{};
 };

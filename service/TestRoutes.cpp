@@ -1,6 +1,6 @@
 // Routes for the tests of the request layer (only with --test-routes): a reply that stalls,
 // an HTTP 400, a reply that is not JSON, an envelope without "code", an echo of the request, and
-// a second factory.
+// a second factory, and a clock that tests move on so that sessions expire without waiting.
 #include "Seed.h"
 #include "Service.h"
 #include "Text.h"
@@ -72,6 +72,16 @@ Reply CreateTestFactory(Context& c)
     return MakeSuccess();
 }
 
+// Moves the session clock on by "seconds" (1 to one year).
+Reply AdvanceClock(Context& c)
+{
+    const std::string* text = c.Param("seconds");
+    auto value = text ? ParseInteger(Trim(*text)) : std::nullopt;
+    if (!value || *value < 1 || *value > 365LL * 24 * 3600) throw RequestError("seconds 须在 1 到 31536000 之间");
+    c.service.GetSessions().AdvanceClock(std::chrono::seconds(*value));
+    return MakeSuccess();
+}
+
 } // namespace
 
 void RegisterTestHandlers(CustomHandlers& handlers)
@@ -82,6 +92,7 @@ void RegisterTestHandlers(CustomHandlers& handlers)
     handlers["testNoCode"] = {NoCode, false};
     handlers["testEcho"] = {Echo, false};
     handlers["testCreateFactory"] = {CreateTestFactory, true};
+    handlers["testAdvanceClock"] = {AdvanceClock, false};
 }
 
 } // namespace loomserve

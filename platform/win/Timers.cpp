@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "ManualTimerClock.h"
 #include "UiDispatcher_p.h"
 #include "WinMessages.h"
 #include "WindowTable.h"
@@ -18,8 +19,26 @@ struct TimerKey {
   auto operator<=>(const TimerKey&) const = default;
 };
 
+// What a timer does each period: WM_TIMER to its window, or its proc.
+void Fire(TimerKey key, TIMERPROC proc) {
+  HWND h = HandleFromValue<HWND>(key.hwnd);
+  if (proc) {
+    proc(h, WM_TIMER, key.id, GetTickCount());
+  } else if (IWindowTarget* target = loom::win::LookupWindowTarget(h)) {
+    target->DispatchWindowMessage(WM_TIMER, key.id, 0);
+  }
+}
+
+// A timer that waits for the manual clock.
+struct ManualTimer {
+  UINT elapse;
+  TIMERPROC proc;
+  unsigned long long due;
+};
+
 // The running timers. The map is guarded for the id bookkeeping of worker
 // callers; the QTimer objects themselves are touched on the UI thread only.
+// While a manual clock is installed, timers started wait for it instead.
 class TimerTable {
  public:
   static TimerTable& Instance() {
@@ -53,20 +72,59 @@ class TimerTable {
       auto it = timers_.find(key);
       if (it == timers_.end() || generation_[key] != generation) return;
       old = std::move(it->second);
-      it->second = std::make_unique<QTimer>();
-      timer = it->second.get();
+      if (manualClock_) {
+        manual_[key] = ManualTimer{elapse, proc, manualNow_ + Period(elapse)};
+      } else {
+        manual_.erase(key);
+        it->second = std::make_unique<QTimer>();
+        timer = it->second.get();
+      }
     }
     if (old) old.release()->deleteLater();  // may be the timer whose handler runs now
+    if (!timer) return;
     timer->setInterval(static_cast<int>(elapse));
-    QObject::connect(timer, &QTimer::timeout, timer, [key, proc] {
-      HWND h = HandleFromValue<HWND>(key.hwnd);
-      if (proc) {
-        proc(h, WM_TIMER, key.id, GetTickCount());
-      } else if (IWindowTarget* target = loom::win::LookupWindowTarget(h)) {
-        target->DispatchWindowMessage(WM_TIMER, key.id, 0);
-      }
-    });
+    QObject::connect(timer, &QTimer::timeout, timer, [key, proc] { Fire(key, proc); });
     timer->start();
+  }
+
+  void InstallManualClock() {
+    std::lock_guard lock(mutex_);
+    manualClock_ = true;
+    manualNow_ = 0;
+  }
+  // The manual clock goes: the timers it held stop.
+  void RemoveManualClock() {
+    std::lock_guard lock(mutex_);
+    for (const auto& [key, timer] : manual_) {
+      timers_.erase(key);
+      generation_.erase(key);
+    }
+    manual_.clear();
+    manualClock_ = false;
+  }
+  // Moves the manual clock on, firing each due period in time order; a
+  // handler may start and kill timers meanwhile.
+  void AdvanceManual(DWORD ms) {
+    std::unique_lock lock(mutex_);
+    const unsigned long long end = manualNow_ + ms;
+    for (;;) {
+      auto next = manual_.end();
+      for (auto it = manual_.begin(); it != manual_.end(); ++it)
+        if (it->second.due <= end && (next == manual_.end() || it->second.due < next->second.due)) next = it;
+      if (next == manual_.end()) break;
+      manualNow_ = next->second.due;
+      next->second.due += Period(next->second.elapse);
+      const TimerKey key = next->first;
+      const TIMERPROC proc = next->second.proc;
+      lock.unlock();
+      Fire(key, proc);
+      lock.lock();
+    }
+    manualNow_ = end;
+  }
+  DWORD ManualNow() {
+    std::lock_guard lock(mutex_);
+    return static_cast<DWORD>(manualNow_);
   }
 
   bool Kill(TimerKey key) {
@@ -78,6 +136,7 @@ class TimerTable {
       timer = std::move(it->second);
       timers_.erase(it);
       generation_.erase(key);
+      manual_.erase(key);
     }
     Dispose(std::move(timer));
     return true;
@@ -90,6 +149,7 @@ class TimerTable {
       for (auto it = timers_.lower_bound({hwnd, 0}); it != timers_.end() && it->first.hwnd == hwnd;) {
         gone.push_back(std::move(it->second));
         generation_.erase(it->first);
+        manual_.erase(it->first);
         it = timers_.erase(it);
       }
     }
@@ -113,10 +173,16 @@ class TimerTable {
     }
   }
 
+  // A period of zero fires on each pass of the loop; on the manual clock, each millisecond.
+  static unsigned long long Period(UINT elapse) { return elapse ? elapse : 1; }
+
   std::mutex mutex_;
   std::map<TimerKey, std::unique_ptr<QTimer>> timers_;
   std::map<TimerKey, unsigned> generation_;
   UINT_PTR nextFreeId_ = 1;
+  bool manualClock_ = false;
+  unsigned long long manualNow_ = 0;
+  std::map<TimerKey, ManualTimer> manual_;
 };
 
 }  // namespace
@@ -150,4 +216,9 @@ DWORD GetTickCount() {
 
 namespace loom::win {
 void KillWindowTimers(HWND hWnd) { TimerTable::Instance().KillAll(HandleValue(hWnd)); }
+
+ManualTimerClock::ManualTimerClock() { TimerTable::Instance().InstallManualClock(); }
+ManualTimerClock::~ManualTimerClock() { TimerTable::Instance().RemoveManualClock(); }
+void ManualTimerClock::Advance(DWORD ms) { TimerTable::Instance().AdvanceManual(ms); }
+DWORD ManualTimerClock::Now() const { return TimerTable::Instance().ManualNow(); }
 }  // namespace loom::win

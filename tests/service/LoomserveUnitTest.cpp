@@ -3,6 +3,7 @@
 #include "Crypto.h"
 #include "ObjectStorage.h"
 #include "RouteTable.h"
+#include "Sessions.h"
 #include "Text.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,30 @@ TEST(RouteTableTest, MatchesLiteralsPlaceholdersAndTestFlags)
     EXPECT_EQ(params["key"], "a/b/c.png");
     EXPECT_EQ(table.Match("/t", params), nullptr);
     EXPECT_NE(RouteTable::Parse(json, true).Match("/t", params), nullptr);
+}
+
+// The idle time counts on the clock the table is given; each use restarts it, closing ends it.
+TEST(SessionsTest, TokensExpireByTheirClockAndUseRestartsTheIdleTime)
+{
+    using namespace std::chrono_literals;
+    Sessions::Clock::time_point now{};
+    Sessions sessions(60s, [&now] { return now; });
+    const std::string kept = sessions.Open(Session{1, "DEMO01", "admin"});
+    const std::string idle = sessions.Open(Session{2, "DEMO01", "wang"});
+    ASSERT_EQ(kept.size(), 32u);
+    now += 59s;
+    ASSERT_TRUE(sessions.Touch(kept));
+    EXPECT_EQ(sessions.Touch(kept)->loginId, "admin");
+    now += 1s;
+    EXPECT_FALSE(sessions.Touch(idle)) << "60 s without use";
+    EXPECT_TRUE(sessions.Touch(kept)) << "used 1 s ago";
+    sessions.AdvanceClock(60s);
+    EXPECT_FALSE(sessions.Touch(kept));
+    const std::string again = sessions.Open(Session{1, "DEMO01", "admin"});
+    EXPECT_TRUE(sessions.Touch(again));
+    sessions.Close(again);
+    EXPECT_FALSE(sessions.Touch(again));
+    EXPECT_FALSE(sessions.Touch("not a token"));
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 using loomserve::testing::LoomserveConfig;
 using loomserve::testing::LoomserveProcess;
@@ -129,18 +128,25 @@ TEST_F(SessionTest, HeartKeepsAndLogoutEndsTheSession)
 
 TEST(SessionExpiryTest, IdleTokensExpireAndUseKeepsThemAlive)
 {
+    using namespace std::chrono_literals;
     LoomserveConfig config;
-    config.tokenTtlSeconds = 1;
+    config.tokenTtlSeconds = 60;
     LoomserveProcess server(config);
     HttpsClient idle(server), busy(server);
     idle.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
     busy.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
+    // Each use restarts the idle time: 80 s in steps of 20 keep the busy session.
     for (int i = 0; i < 4; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        loom::testing::LoomserveSuite::AdvanceServiceClock(server, 20s);
         ASSERT_TRUE(busy.Call("POST", "/order/login/heart", "", "&t=" + busy.token).Ok()) << i;
     }
     EXPECT_EQ(idle.Call("POST", "/order/login/heart", "", "&t=" + idle.token).status, 401);
     EXPECT_EQ(idle.Call("GET", "/basic/user/list").status, 401);
+    // Just under the idle time a session still holds; at it, it has ended.
+    loom::testing::LoomserveSuite::AdvanceServiceClock(server, 59s);
+    EXPECT_TRUE(busy.Call("POST", "/order/login/heart", "", "&t=" + busy.token).Ok());
+    loom::testing::LoomserveSuite::AdvanceServiceClock(server, 60s);
+    EXPECT_EQ(busy.Call("GET", "/basic/user/list").status, 401);
     // a new login works again
     idle.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
     EXPECT_TRUE(idle.Call("GET", "/basic/user/list").Ok());

@@ -10,7 +10,7 @@
 #include "RegisteredMessages.h"
 
 using marvotest::MarvoGridFixture;
-using marvotest::Pump;
+using marvotest::PumpEvents;
 
 namespace {
 
@@ -104,7 +104,7 @@ TEST_F(GridBaseTest, ClearingTheFilterBarPostsTheClearNotificationForAllColumns)
   grid->ClearFilterBar();
   EXPECT_EQ(grid->GetRowCount(TRUE), 5);
   EXPECT_EQ(owner.Count(BCGM_GRID_CLICK_FILTER_BAR_CLEAR_BTN), 0) << "posted, not sent";
-  Pump();
+  PumpEvents();
   const auto* note = owner.Last(BCGM_GRID_CLICK_FILTER_BAR_CLEAR_BTN);
   ASSERT_NE(note, nullptr);
   EXPECT_EQ(note->wParam, marvotest::kGridId);

@@ -12,7 +12,8 @@
 #include "RegisteredMessages.h"
 
 using marvotest::MarvoGridFixture;
-using marvotest::Pump;
+using marvotest::PumpEvents;
+using marvotest::WaitUntil;
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST_F(FilterGridTest, ValueFilterOpensWithinTheRowAndValueLimits) {
       ASSERT_NE(popup, nullptr);
       EXPECT_EQ(popup->GetValueCount(), c.cachedValues ? c.cachedValues : 3);
       popup->OnCancel();
-      Pump();
+      PumpEvents();
     }
   }
 }
@@ -189,12 +190,12 @@ TEST_F(FilterGridTest, ValueFilterPopUpHidesTheUncheckedValuesAndTellsTheOwner) 
   popup->CheckAll(FALSE);
   popup->CheckValue(1, TRUE);  // b1 only
   popup->OnOK();
-  Pump();
+  PumpEvents();
   EXPECT_EQ(ShownFirstColumn(), (std::vector<CString>{u"a1", u"a4"}));
   EXPECT_FALSE(grid->IsColumnFilterEmpty());
   EXPECT_EQ(grid->GetHeaderMenuButtonImageIndex(1, FALSE), 0) << "filtered";
   EXPECT_EQ(grid->GetHeaderMenuButtonImageIndex(2, FALSE), 3) << "plain";
-  Pump();
+  PumpEvents();
   EXPECT_EQ(owner.Count(UM_GRID_FILTER_APPLIED), 1);
 
   grid->ClearColumnFilters();
@@ -283,7 +284,7 @@ TEST_F(FilterGridTest, WhiteTextSavedOnlyFromTheFirstClick) {
   const CPoint at = item->GetRect().CenterPoint();
   for (COLORREF expected : {RGB(255, 255, 255), static_cast<COLORREF>(0x010101)}) {
     QTest::mouseClick(grid->GetWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(at.x, at.y));
-    Pump(20);  // apart, so the two clicks are no double click
+    PumpEvents();
     EXPECT_EQ(grid->m_clrSavedText, expected);
     EXPECT_EQ(item->GetTextColor(), static_cast<COLORREF>(0x010101));
   }
@@ -294,7 +295,7 @@ TEST_F(FilterGridTest, EnterAndTabNotifyTheOwnerUnlessTabIsSwallowedWhileEditing
   Fill(NumberedRows(3));
   grid->SetCurSel(CBCGPGridItemID(0, 0));
   grid->SetFocus();
-  Pump();
+  PumpEvents();
   auto send = [&](UINT key) {
     MSG msg{};
     msg.hwnd = grid->GetSafeHwnd();
@@ -345,7 +346,7 @@ TEST_F(FilterGridTest, PopUpCommandsSortByTheMenuColumn) {
     CBCGPGridFilterPopupMenu* popup = grid->GetActiveFilterPopup();
     ASSERT_NE(popup, nullptr);
     popup->OnCommandItem(c.command);
-    Pump();
+    PumpEvents();
     EXPECT_EQ(ShownFirstColumn(), c.firstColumn);
   }
 }
@@ -381,8 +382,7 @@ TEST_F(FilterGridTest, MouseAndScrollNotificationsReachTheOwner) {
     };
     const int before = owner.Count(c.message);
     c.act();
-    Pump(20);
-    ASSERT_GT(owner.Count(c.message), before);
+    ASSERT_TRUE(WaitUntil([&] { return owner.Count(c.message) > before; }));
     if (c.message == UM_GRID_HEADER_RCLICK) {
       EXPECT_EQ(seenParam, c.column);
     } else {
@@ -396,7 +396,7 @@ TEST_F(FilterGridTest, MouseAndScrollNotificationsReachTheOwner) {
   grid->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
   grid->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
   EXPECT_EQ(owner.Count(UM_GRID_VSCROLL) + owner.Count(UM_GRID_SCROLLED), 0) << "posted";
-  Pump();
+  PumpEvents();
   const auto* vscroll = owner.Last(UM_GRID_VSCROLL);
   const auto* wheel = owner.Last(UM_GRID_SCROLLED);
   ASSERT_NE(vscroll, nullptr);
@@ -512,7 +512,7 @@ TEST_F(FilterGridTest, AppliedFilterLaysOutUnlessTheOwnerHasTheDataAndButtonCell
     entry->lstValues.AddTail(u"b0");
     owner.notes.clear();
     grid->SendMessage(WM_COMMAND, ID_APPLY_FILTER, 0);
-    Pump();
+    PumpEvents();
     EXPECT_EQ(owner.Count(UM_GRID_FILTER_APPLIED), 1);
     EXPECT_EQ(grid->GetRowCount(TRUE), c.filtersLocally ? 2 : 6);
     grid->EnableColumnFilter(FALSE);

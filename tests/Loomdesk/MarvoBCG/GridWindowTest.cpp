@@ -11,7 +11,7 @@
 #include "RegisteredMessages.h"
 
 using marvotest::MarvoGridFixture;
-using marvotest::Pump;
+using marvotest::PumpEvents;
 
 namespace {
 
@@ -77,7 +77,7 @@ class WindowFixture : public MarvoGridFixture<Grid> {
     grid->EnableFilterBar(TRUE);
     grid->SendMessage(WM_SETREDRAW, TRUE);
     grid->AdjustLayout();
-    Pump();
+    PumpEvents();
   }
   // The right edge of the frozen column in header, filter bar and footer.
   struct Edges {
@@ -114,7 +114,7 @@ TEST_F(MarvoWindowTest, RightFrozenColumnStaysAtTheRightEdgeWhileScrollingSidewa
   loom::ui::testing::SaveScreenshot(owner, "marvo_grid_right_frozen");
 
   for (int step = 0; step < 6; ++step) grid->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
-  Pump();
+  PumpEvents();
   ASSERT_GT(grid->GetScrollPos(SB_HORZ), 0);
   const Edges after = FrozenEdges();
   EXPECT_EQ(after.header, before.header);
@@ -146,7 +146,7 @@ TEST_F(MarvoWindowTest, TypingInTheFilterBarHidesRowsByContainsOrExact) {
     edit->SetFocus();
     for (QChar ch : QString::fromUtf16(c.typed))
       QTest::sendKeyEvent(QTest::Click, edit->GetWidget(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    Pump();
+    PumpEvents();
     EXPECT_EQ(grid->GetRowCount(TRUE), c.shown);
     grid->ClearFilterBar();
     EXPECT_EQ(grid->GetRowCount(TRUE), 8);
@@ -160,7 +160,7 @@ TEST_F(MarvoWindowTest, PagingOwnerTakesTheFilterBarAndHidesNoRow) {
   BuildOrders(8);
   owner.answers[BCGM_GRID_FILTER_BAR_CHANGED] = 1;
   grid->SetFilterBarText(0, u"K007");
-  Pump();
+  PumpEvents();
   EXPECT_EQ(grid->GetRowCount(TRUE), 8);
   EXPECT_EQ(owner.Count(BCGM_GRID_FILTER_BAR_CHANGED), 1);
 }
@@ -171,7 +171,7 @@ TEST_F(BaseWindowTest, ClearButtonOfOneEditPostsItsColumnForThePlainBaseGrid) {
   auto* edit = grid->GetFilterBarEdit(0);
   ASSERT_NE(edit, nullptr);
   edit->OnClickClearButton();
-  Pump();
+  PumpEvents();
   const auto* note = owner.Last(BCGM_GRID_CLICK_FILTER_BAR_CLEAR_BTN);
   ASSERT_NE(note, nullptr);
   EXPECT_EQ(note->lParam, 0);
@@ -181,7 +181,7 @@ TEST_F(MarvoWindowTest, ClearButtonOfOneEditIsNotReportedByDerivedGrids) {
   BuildOrders(8);
   grid->SetFilterBarText(0, u"K00");
   grid->GetFilterBarEdit(0)->OnClickClearButton();
-  Pump();
+  PumpEvents();
   EXPECT_EQ(owner.Count(BCGM_GRID_CLICK_FILTER_BAR_CLEAR_BTN), 0);
   EXPECT_EQ(grid->GetRowCount(TRUE), 8);
 }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -15,7 +14,7 @@
 #include <vector>
 
 #include "BCGPGridCtrlMid.h"
-#include "GridTestSupport.h"
+#include "GridFixture.h"
 #include "ModalResponder.h"
 #include "Screenshot.h"
 
@@ -29,23 +28,11 @@ struct Note {
 
 // Records every message from WM_USER on (and key-downs sent to it); answers
 // from `answers` (0 otherwise).
-class CNoteOwner : public CWnd {
+class CNoteOwner : public CWnd, public gridtest::NoteList<Note> {
  public:
-  std::vector<Note> notes;
   std::map<UINT, LRESULT> answers;
   // Called for each message before it is recorded (reads lParam while it lives).
   std::function<void(UINT, WPARAM, LPARAM)> peek;
-
-  int Count(UINT message) const {
-    int n = 0;
-    for (const Note& note : notes) n += note.message == message;
-    return n;
-  }
-  const Note* Last(UINT message) const {
-    for (auto it = notes.rbegin(); it != notes.rend(); ++it)
-      if (it->message == message) return &*it;
-    return nullptr;
-  }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -60,14 +47,8 @@ class CNoteOwner : public CWnd {
 };
 
 using gridtest::kGridId;
-
-inline void Pump(int ms = 0) {
-  QElapsedTimer clock;
-  clock.start();
-  do {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  } while (clock.elapsed() < ms);
-}
+using loom::testing::PumpEvents;
+using loom::testing::WaitUntil;
 
 template <class Grid = CBCGPGridCtrlMid>
 class MarvoGridFixture : public gridtest::GridFixture<Grid, CNoteOwner> {

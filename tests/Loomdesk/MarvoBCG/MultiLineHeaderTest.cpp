@@ -5,7 +5,7 @@
 #include "MultiLineHeaderGridCtrl.h"
 
 using marvotest::MarvoGridFixture;
-using marvotest::Pump;
+using marvotest::PumpEvents;
 
 namespace {
 
@@ -38,7 +38,7 @@ class MultiLineHeaderTest : public MarvoGridFixture<CBCGPMultiLineHeaderGridCtrl
     }
     grid->SendMessage(WM_SETREDRAW, TRUE);
     grid->AdjustLayout();
-    Pump();
+    PumpEvents();
   }
 };
 

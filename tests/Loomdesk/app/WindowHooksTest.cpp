@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
 #include <thread>
@@ -16,6 +15,7 @@
 #include "RegisteredMessages.h"
 #include "Screenshot.h"
 #include "UiHooks.h"
+#include "WaitUntil.h"
 #include "WindowTable.h"
 
 namespace {
@@ -70,9 +70,7 @@ TEST_F(WindowHooksTest, SessionRenewalGoesToTheRegisteredMainWindow) {
     send();
     done = true;
   });
-  QElapsedTimer clock;
-  clock.start();
-  while (!done && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_TRUE(loom::testing::WaitUntil([&] { return done.load(); }));
   worker.join();
   EXPECT_EQ(main.renewals, 2);
   EXPECT_TRUE(main.onUiThread);
@@ -95,9 +93,7 @@ TEST_F(WindowHooksTest, MessageBoxesAndTipsOfTheWindowLayer) {
   // From a worker thread the box is shown on the UI thread.
   std::atomic<int> answer{0};
   std::thread worker([&] { answer = UiHooks::MessageBox(u"来自工作线程", u"", MB_OK); });
-  QElapsedTimer clock;
-  clock.start();
-  while (answer == 0 && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_TRUE(loom::testing::WaitUntil([&] { return answer != 0; }));
   worker.join();
   EXPECT_EQ(answer, IDOK);
   EXPECT_EQ(responder.MessageTexts().size(), 2u);

@@ -46,7 +46,7 @@ TEST_F(ControlsTest, ResizeLayoutPlacesRowsAndColumns) {
   for (const CSize size : {CSize(640, 420), CSize(820, 520)}) {
     SCOPED_TRACE(size.cx);
     dlg.MoveWindow(0, 0, size.cx, size.cy);
-    Pump();
+    PumpEvents();
     CRect client;
     dlg.GetClientRect(&client);
     EXPECT_EQ(CRect(5, 5, 125, 30), ChildRect(dlg, 101));

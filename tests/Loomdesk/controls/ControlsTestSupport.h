@@ -6,15 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <filesystem>
-#include <functional>
 #include <unistd.h>
 
 #include "CString.h"
 #include "ModalResponder.h"
 #include "Screenshot.h"
+#include "WaitUntil.h"
+
+using loom::testing::PumpEvents;
+using loom::testing::WaitUntil;
 
 class ControlsTest : public ::testing::Test {
  protected:
@@ -27,18 +29,12 @@ class ControlsTest : public ::testing::Test {
     std::filesystem::create_directories(m_root / "用户文件" / "订单");
   }
   void TearDown() override {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    loom::testing::FlushDeferredDeletes();
     std::filesystem::remove_all(m_root);
   }
   // A file of the per-user folder as a program path.
   CString UserFile(const char* name) const {
     return CString((m_root / "用户文件" / "订单" / name).string());
-  }
-  static void Pump(int ms = 20) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
   std::filesystem::path m_root;
   loom::ui::testing::ModalResponder m_responder;

@@ -230,7 +230,7 @@ class TabStopTest : public DialogExMidTest {
     ASSERT_TRUE(dlg.Create(IDD_STOPS));
     dlg.ShowWindow(SW_SHOW);
     dlg.GetDlgItem(IDC_A)->SetFocus();
-    Pump();
+    PumpEvents();
   }
 };
 
@@ -296,7 +296,7 @@ TEST_F(TabStopTest, LeaveConditionKeepsTheFocusAndEnterActionRuns) {
   CDialogExMid dlg(IDD_STOPS);
   ASSERT_TRUE(dlg.Create(IDD_STOPS));  // the first stop gets the focus
   dlg.ShowWindow(SW_SHOW);
-  Pump();
+  PumpEvents();
   ASSERT_EQ(IDC_A, FocusId());
   Key(dlg, Qt::Key_Return);
   EXPECT_EQ(IDC_A, FocusId());

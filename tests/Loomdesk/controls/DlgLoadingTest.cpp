@@ -1,6 +1,5 @@
 // The loading dialog keeps drawing while a request holds the UI thread.
-#include <chrono>
-#include <thread>
+#include <atomic>
 
 #include "ControlsTestSupport.h"
 #include "DlgLoading.h"
@@ -10,22 +9,30 @@ namespace {
 
 class DlgLoadingTest : public ControlsTest {};
 
+// Tells a waiting worker how many frames the dialog has drawn.
+class CWatchedLoading : public CDlgLoading {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    const LRESULT result = CDlgLoading::WindowProc(message, wParam, lParam);
+    m_drawn = m_nFrame;
+    return result;
+  }
+  std::atomic<int> m_drawn{0};
+};
+
 TEST_F(DlgLoadingTest, DrawsWhileARequestRuns) {
-  CDlgLoading loading;
+  CWatchedLoading loading;
   ASSERT_TRUE(loading.ShowLoading());
-  Pump(30);
+  PumpEvents();
   const int before = loading.m_nFrame;
-  bool ran = false;
-  loom::win::RunBlockingOffUiThread([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    ran = true;
-  });
-  EXPECT_TRUE(ran);
+  bool drew = false;
+  // The request lasts until the dialog has drawn two more frames.
+  loom::win::RunBlockingOffUiThread([&] { drew = WaitUntil([&] { return loading.m_drawn - before >= 2; }); });
+  EXPECT_TRUE(drew);
   EXPECT_GE(loading.m_nFrame - before, 2);  // several frames went by during the wait
   loom::ui::testing::SaveScreenshot(loading, "controls_CDlgLoading");
   loading.PostMessage(WM_CLOSE);
-  Pump(30);
-  EXPECT_FALSE(loading.IsWindowVisible());
+  EXPECT_TRUE(WaitUntil([&] { return !loading.IsWindowVisible(); }));
   loading.DestroyWindow();
 }
 

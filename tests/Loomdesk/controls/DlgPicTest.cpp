@@ -8,6 +8,7 @@
 #include "DialogTemplate.h"
 #include "DlgPic.h"
 #include "ImageTestFixtures.h"
+#include "ManualTimerClock.h"
 #include "FileHelpers.h"
 #include "TableAttrXml.h"
 #include "ViewCtrl.h"
@@ -111,7 +112,7 @@ TEST_F(DlgPicTest, PanelTakesPicturesAndRefusesTheRest) {
   EXPECT_EQ(1, index);
   EXPECT_TRUE(panel.IsPointInPreview(CPoint(rc.left + 50, rc.top + 50)));
   panel.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(50, 50));
-  Pump();
+  PumpEvents();
   EXPECT_EQ(1, host.m_clicks);
 
   // A group of 20 is full.
@@ -138,15 +139,14 @@ TEST_F(DlgPicTest, PictureStaticAnimatesGifAndShowsStills) {
   ASSERT_TRUE(pic.Load(png));
   EXPECT_EQ(0, pic.GetFrameCount());
   EXPECT_TRUE(pic.Draw());
+  loom::win::ManualTimerClock clock;
   ASSERT_TRUE(pic.Load(gif));
   EXPECT_EQ(3, pic.GetFrameCount());
   EXPECT_TRUE(pic.Draw());
   EXPECT_EQ(0, pic.GetCurrentFrame());
   std::vector<int> seen{0};
-  QElapsedTimer clock;
-  clock.start();
-  while (seen.size() < 5 && clock.elapsed() < 3000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  while (seen.size() < 5 && clock.Now() < 3000) {
+    clock.Advance(10);
     if (pic.GetCurrentFrame() != seen.back()) seen.push_back(pic.GetCurrentFrame());
   }
   EXPECT_EQ((std::vector<int>{0, 1, 2, 0, 1}), seen);  // round again after the last
@@ -205,7 +205,7 @@ TEST_F(DlgPicTest, ViewCtrlFitsZoomsAndScrolls) {
   view.FitToWindow();
   EXPECT_DOUBLE_EQ(static_cast<double>(client.Width()) / 60, view.GetZoom());  // the width limits
   SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
-  Pump();
+  PumpEvents();
   const QImage fitted = ui::testing::GrabImage(view.GetWidget());
   EXPECT_EQ(qRgb(128, 128, 128), fitted.pixel(2, 2) | 0xFF000000u);          // grey above the picture
   EXPECT_EQ(qRgb(255, 0, 0), fitted.pixel(client.Width() / 2, client.Height() / 2) | 0xFF000000u);

@@ -64,7 +64,7 @@ class EditMyPopTest : public ControlsTest {
     edit.SetupPickList(Suppliers(), u"cName", u"cCode");
     host.ShowWindow(SW_SHOW);
     edit.SetFocus();
-    Pump();
+    PumpEvents();
   }
   void TearDown() override {
     edit.UnsubclassWindow();

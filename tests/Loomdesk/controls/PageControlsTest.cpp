@@ -118,7 +118,7 @@ TEST_F(PageControlsTest, ColorListBoxDrawsEachLineInItsColour) {
   EXPECT_EQ(2, list.AddColoredString(u"■■■■ 绿色提示 ■■■■", RGB(0, 160, 0)));
   EXPECT_EQ(static_cast<DWORD_PTR>(RGB(255, 0, 0)), list.GetItemData(0));
   EXPECT_EQ(3, list.GetCount());
-  Pump();
+  PumpEvents();
   const QImage image = ui::testing::GrabImage(list.GetWidget());
   CRect line;
   list.GetItemRect(0, &line);

@@ -1,7 +1,6 @@
 // The main frame against loomserve: after the login, an expired session,
 // a re-login without an answer, the automatic lock and logging out.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +17,7 @@
 #include "HttpSession.h"
 #include "HttpSettings.h"
 #include "HttpTransport.h"
+#include "ManualTimerClock.h"
 #include "DBPersonInfo.h"
 #include "DlgLoginNewVer.h"
 #include "StandardResult.h"
@@ -82,11 +82,6 @@ class FrameE2eTest : public httpstest::HttpsE2eTest {
     m_frame->ShowWindow(SW_SHOWMAXIMIZED);
     return *m_frame;
   }
-  static void PumpFor(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
   // A request that needs a valid session; its `code`, empty when it failed.
   static CString CountItems() {
     std::unique_ptr<CStandardResult> result(HttpGetResult(u"/basic/test/item/count", u"", TRUE, u""));
@@ -102,9 +97,11 @@ class FrameE2eTest : public httpstest::HttpsE2eTest {
 };
 
 TEST_F(FrameE2eTest, AfterLoginTheFrameShowsMaximisedWithTheUser) {
+  loom::win::ManualTimerClock timers;
   CMainFrame& frame = MakeFrame();
   // The toolbar gets its buttons 500 ms after creation.
-  PumpFor(700);
+  PumpEvents();
+  timers.Advance(500);
   EXPECT_EQ(frame.TimerInterval(kTimerFirstNotice), 0u);
   EXPECT_TRUE(frame.IsZoomed());
   CRect window;

@@ -11,7 +11,7 @@
 #include "CString.h"
 #include "FrameWnd.h"
 #include "LoomdeskApp.h"
-#include "UiTestMain.h"
+#include "UiTest.h"
 
 // The data root of one test, with its folder "用户文件\订单".
 class FrameDataRoot {

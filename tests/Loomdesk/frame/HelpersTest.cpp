@@ -195,7 +195,7 @@ TEST_F(HelpersTest, TipPlacementCaptionAndClick) {
 TEST_F(HelpersTest, TipsCloseByThemselvesAndNeedAWindow) {
   ASSERT_TRUE(ShowTipPopup(u"一秒", 0, 1));
   EXPECT_EQ(CMFCDesktopAlertMid::OpenAlerts().size(), 1u);
-  EXPECT_TRUE(PumpUntil([] { return CMFCDesktopAlertMid::OpenAlerts().empty(); }, 3000));
+  EXPECT_TRUE(WaitUntil([] { return CMFCDesktopAlertMid::OpenAlerts().empty(); }));
   AfxSetMainWnd(nullptr);
   EXPECT_FALSE(ShowTipPopup(u"无处可放", 0, 1));
   EXPECT_TRUE(CMFCDesktopAlertMid::OpenAlerts().empty());
@@ -306,9 +306,9 @@ TEST_F(HelpersTest, LoadingDialogNeverStaysAfterAHide) {
       HideLoadingDialog();
       done = true;
     });
-    EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
+    EXPECT_TRUE(WaitUntil([&] { return done.load(); }));
     worker.join();
-    Pump(20);
+    PumpEvents();  // what the worker posted
     EXPECT_FALSE(IsLoadingDialogShown());
   }
 }

@@ -12,6 +12,7 @@
 #include "FrameTestSupport.h"
 #include "DBPersonInfo.h"
 #include "HttpSettings.h"
+#include "ManualTimerClock.h"
 #include "VisualTheme.h"
 
 namespace {
@@ -104,11 +105,11 @@ TEST_F(MainFrameTest, PaneWidthsFollowTheWorkArea) {
 }
 
 TEST_F(MainFrameTest, CreationBuildsPanesControlsAndTitle) {
+  loom::win::ManualTimerClock timers;
   theApp().m_sysSet.SYS_ShowPic = 1;
   CMainFrame& frame = MakeFrame();
   frame.ShowWindow(SW_SHOWMAXIMIZED);
-  Pump(50);
-  EXPECT_TRUE(frame.IsZoomed());
+  EXPECT_TRUE(WaitUntil([&] { return frame.IsZoomed() != FALSE; }));
   CString title;
   frame.GetWindowText(title);
   EXPECT_EQ(title, CString(u"测试工厂Loomdesk"));
@@ -163,8 +164,11 @@ TEST_F(MainFrameTest, CreationBuildsPanesControlsAndTitle) {
   EXPECT_EQ(frame.TimerInterval(kTimerLockCheck), 60000u);
   EXPECT_EQ(frame.TimerInterval(kTimerNoticeCount), 3600000u);
   EXPECT_EQ(frame.TimerInterval(kTimerFirstNotice), 500u);
-  // The first-notice timer fires once.
-  EXPECT_TRUE(PumpUntil([&] { return frame.TimerInterval(kTimerFirstNotice) == 0; }, 2000));
+  // The first-notice timer fires once, 500 ms after creation.
+  timers.Advance(499);
+  EXPECT_EQ(frame.TimerInterval(kTimerFirstNotice), 500u);
+  timers.Advance(1);
+  EXPECT_EQ(frame.TimerInterval(kTimerFirstNotice), 0u);
   loom::ui::testing::SaveScreenshot(frame, "frame_main_window");
 }
 
@@ -367,7 +371,7 @@ TEST_F(MainFrameTest, MessagesGoOnToTheViewAndItsPages) {
   ASSERT_EQ(m_view->opened.size(), 1u);
   EXPECT_EQ(m_view->opened[0], std::make_pair(WPARAM(204), LPARAM(77)));
   frame.SendMessage(UM_PAGE_NOTIFY, 0x78);
-  EXPECT_TRUE(PumpUntil([&] { return !m_view->notified.empty(); }, 1000));
+  EXPECT_TRUE(WaitUntil([&] { return !m_view->notified.empty(); }));
   EXPECT_EQ(m_view->notified, std::vector<WPARAM>{0x78});
   m_view->AddPage(u"订单录入", 0);
   m_view->AddPage(u"纱线入库", 0);
@@ -439,7 +443,7 @@ TEST_F(MainFrameTest, NavigationEntriesOpenAfterThePermissionCheck) {
     frame->SetActiveView(&view);
     while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
     frame->SendMessage(UM_OPEN_FUNCTION_CHECKED, c.menuId, 0);
-    Pump(30);
+    PumpEvents();
     EXPECT_EQ(!view.opened.empty(), c.opensTab);
     if (c.opensTab) {
       EXPECT_EQ(view.opened[0].first, table.at(c.menuId).nFunctionID);

@@ -56,7 +56,7 @@ class DrawerTest : public NavServiceTest {
     m_frame.m_pView = m_view.get();
     ASSERT_TRUE(m_pane.Create(u"导航栏", &m_frame, CRect(0, 0, 230, 640), TRUE, 0xE901, WS_CHILD | WS_VISIBLE));
     m_frame.ShowWindow(SW_SHOW);
-    Pump();
+    PumpEvents();
   }
   CDrawerListCtrl& Drawer() { return m_pane.GetDialog().GetDrawer(); }
   std::vector<CString> Groups() { return GroupNames(Drawer()); }
@@ -69,7 +69,7 @@ class DrawerTest : public NavServiceTest {
   void ClickGroup(int index) {
     QWidget* button = Drawer().GetButton(index)->GetWidget();
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    Pump();
+    PumpEvents();
   }
 
   std::vector<int> m_forbidden;
@@ -96,7 +96,7 @@ TEST_F(DrawerTest, GroupsComeFromTheServiceInDrawerOrderFilteredByRights) {
     CWizardsPane pane;
     ASSERT_TRUE(pane.Create(u"导航栏", &frame, CRect(0, 0, 230, 640), TRUE, 0xE901, WS_CHILD | WS_VISIBLE));
     frame.ShowWindow(SW_SHOW);
-    Pump();
+    PumpEvents();
     CDrawerListCtrl& drawer = pane.GetDialog().GetDrawer();
     EXPECT_EQ(GroupNames(drawer), c.groups);
     EXPECT_EQ(drawer.GetExpandedGroup(), 0);
@@ -165,7 +165,7 @@ TEST_F(DrawerTest, TheAccordionStacksButtonsAroundTheExpandedGroup) {
   // A taller pane keeps the bottom buttons against the bottom edge.
   m_frame.SetWindowPos(nullptr, 0, 0, 1000, 700, SWP_NOZORDER | SWP_NOMOVE);
   m_pane.SetWindowPos(nullptr, 0, 0, 230, 700, SWP_NOZORDER | SWP_NOMOVE);
-  Pump();
+  PumpEvents();
   Drawer().GetClientRect(&client);
   EXPECT_EQ(tops().back(), client.Height() - 35);
   loom::ui::testing::SaveScreenshot(m_frame, "nav_drawer_and_view");
@@ -251,7 +251,7 @@ TEST_F(DrawerTest, ClickingAnItemSendsItsMenuIdToTheOwner) {
   // A click below the last item does nothing.
   auto* list = qobject_cast<QTreeWidget*>(Drawer().GetInnerList().GetWidget());
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, list->viewport()->height() - 3));
-  Pump(150);
+  LetDrawerTimerRun();
   EXPECT_EQ(m_frame.m_menuIds.size(), 3u);
 }
 

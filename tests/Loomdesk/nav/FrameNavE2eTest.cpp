@@ -57,7 +57,7 @@ class FrameNavE2eTest : public NavServiceTest {
     ASSERT_TRUE(m_frame->CreateFrame());
     ASSERT_TRUE(m_template->OpenDocument());
     m_frame->ShowWindow(SW_SHOWMAXIMIZED);
-    Pump(100);  // the frame's posted drawer refresh
+    PumpEvents();  // the frame's posted drawer refresh
   }
   CDrawerListCtrl& Drawer() { return dynamic_cast<CWizardsPane*>(m_frame->NavigationPane())->GetDialog().GetDrawer(); }
   std::vector<CString> Groups() { return GroupNames(Drawer()); }
@@ -93,7 +93,7 @@ TEST_F(FrameNavE2eTest, AUserWithoutFinanceRightsSeesNoFinanceAndIsRefusedItsPag
   // A jump to a finance page (another road than the drawer) is checked again.
   int extra = 1;
   m_frame->SendMessage(UM_OPEN_FUNCTION, 44, reinterpret_cast<LPARAM>(&extra));
-  Pump(100);
+  EXPECT_TRUE(WaitUntil([] { return !LastTipText().IsEmpty(); }));
   EXPECT_EQ(m_template->GetView()->GetTabCount(), 0);
   EXPECT_EQ(LastTipText(), CString(u"无此功能权限，请联系管理员添加权限！"));
 
@@ -127,7 +127,7 @@ TEST_F(FrameNavE2eTest, KeyPressesThroughTheFrameReachTheActivePage) {
   auto* page = dynamic_cast<CTestPage*>(m_template->GetView()->GetTabPage(0));
   ASSERT_NE(page, nullptr);
   m_frame->PostMessage(UM_PAGE_NOTIFY, VK_F3, 0);
-  Pump(50);
+  EXPECT_TRUE(WaitUntil([&] { return !page->m_notified.empty(); }));
   EXPECT_EQ(page->m_notified, (std::vector<WPARAM>{VK_F3}));
 }
 

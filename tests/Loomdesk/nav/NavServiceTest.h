@@ -1,6 +1,7 @@
 // The fixture of the drawer and frame tests against loomserve: one service
 // per test program with the request layer logged in, test pages for the
-// page classes a test names, and what the drawer shows.
+// page classes a test names, what the drawer shows, and window timers on a
+// clock the test moves on.
 #pragma once
 
 #include <QTest>
@@ -12,6 +13,7 @@
 #include "FrameWnd.h"
 #include "FunctionPageCache.h"
 #include "HttpsE2eSupport.h"
+#include "ManualTimerClock.h"
 #include "NavTestSupport.h"
 
 namespace navtest {
@@ -26,7 +28,7 @@ class NavServiceTest : public httpstest::HttpsE2eTest {
   void TearDown() override {
     for (const CString& name : m_pageClasses) RegisterFunctionPageClass(name, {});
     AfxSetMainWnd(nullptr);
-    Pump();
+    PumpEvents();
     httpstest::HttpsE2eTest::TearDown();
   }
   // The factory builds pages of type Page for these classes until the test ends.
@@ -52,20 +54,27 @@ class NavServiceTest : public httpstest::HttpsE2eTest {
     for (int i = 0; i < drawer.GetInnerList().GetItemCount(); ++i) names.push_back(drawer.GetInnerList().GetItemText(i, 0));
     return names;
   }
+  // The drawer acts on a click once its timer has run (50 ms after the click); then what it posted is handled.
+  void LetDrawerTimerRun() {
+    PumpEvents();
+    m_timers.Advance(50);
+    PumpEvents();
+  }
   // A user's click on the item with that text in the expanded group; false when it is not listed.
-  static bool ClickItem(CDrawerListCtrl& drawer, const CString& text) {
+  bool ClickItem(CDrawerListCtrl& drawer, const CString& text) {
     auto* list = qobject_cast<QTreeWidget*>(drawer.GetInnerList().GetWidget());
     const auto names = ItemNames(drawer);
     const auto at = std::find(names.begin(), names.end(), text);
     if (!list || at == names.end()) return false;
     QTreeWidgetItem* item = list->topLevelItem(static_cast<int>(at - names.begin()));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-    Pump(150);  // the 50 ms timer
+    LetDrawerTimerRun();
     return true;
   }
 
  private:
   std::vector<CString> m_pageClasses;
+  loom::win::ManualTimerClock m_timers;
 };
 
 }  // namespace navtest

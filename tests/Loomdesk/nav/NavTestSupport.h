@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <vector>
 
 #include "DialogTemplate.h"
@@ -14,8 +13,12 @@
 #include "Screenshot.h"
 #include "TabDialog.h"
 #include "View.h"
+#include "WaitUntil.h"
 
 namespace navtest {
+
+using loom::testing::PumpEvents;
+using loom::testing::WaitUntil;
 
 inline constexpr UINT kTestPageTemplate = 9901;
 
@@ -83,12 +86,6 @@ inline void RegisterTestTemplate() {
   t.cy = 100;
   t.controls.push_back(loom::ui::LText(u"测试页面", 1000, 10, 10, 100, 10));
   loom::ui::RegisterDialogTemplate(t);
-}
-
-inline void Pump(int ms = 20) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 }  // namespace navtest

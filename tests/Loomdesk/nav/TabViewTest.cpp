@@ -39,7 +39,7 @@ class TabViewTest : public ::testing::Test {
     RegisterHomePageClass({});
     GetNavigationContext() = NavigationContext{};
     AfxSetMainWnd(nullptr);
-    Pump();
+    PumpEvents();
   }
   // A host frame with the view filling it, after the first update.
   std::unique_ptr<CLoomdeskView> MakeView(CHostFrame& frame) {
@@ -281,7 +281,7 @@ TEST_F(TabViewTest, APageTheUserMayNotUseIsRefusedOnEveryRoad) {
   auto view = MakeView(frame);
   AfxSetMainWnd(&frame);
   view->SendMessage(UM_VIEW_OPEN_TAB, 42, 0);
-  Pump();
+  PumpEvents();
   EXPECT_EQ(view->GetTabControl().GetTabsNum(), 1);
   EXPECT_EQ(frame.m_warnings, (std::vector<std::pair<WPARAM, LPARAM>>{{1, 255}}));
   // Function 41 serves several entries: one permitted entry lets it open.

@@ -1,5 +1,5 @@
 // Dragging a row by its row header and dropping it before or after another.
-#include "GridTestSupport.h"
+#include "GridFixture.h"
 
 using gridtest::GridFixture;
 

@@ -6,9 +6,10 @@
 
 #include "Controls.h"
 #include "GdiQt.h"
-#include "GridTestSupport.h"
+#include "GridFixture.h"
 
 using gridtest::GridFixture;
+using gridtest::PumpEvents;
 
 namespace {
 
@@ -36,7 +37,7 @@ class GridEditTest : public GridFixture<> {
     AddColumns(4, 90);
     AddRows(5);
     grid->SetFocus();
-    Pump();
+    PumpEvents();
   }
   CEdit* Editor() const { return dynamic_cast<CEdit*>(grid->GetInPlaceEditWnd()); }
   QLineEdit* LineEdit() const { return Editor() ? qobject_cast<QLineEdit*>(Editor()->GetWidget()) : nullptr; }
@@ -208,7 +209,7 @@ TEST_F(GridEditTest, ListCellsPickFromTheirOptions) {
   q->hidePopup();
   q->setCurrentIndex(2);
   emit q->activated(2);  // what a pick in the list does
-  Pump();
+  PumpEvents();
   EXPECT_EQ(item->FormatItem(), CString(u"蓝"));
   EXPECT_EQ(owner.Count(BCGM_GRID_ITEM_CHANGED), 1);
   Key(Qt::Key_Return);

@@ -5,9 +5,10 @@
 
 #include "BCGPGridFilterPopup.h"
 
-#include "GridTestSupport.h"
+#include "GridFixture.h"
 
 using gridtest::GridFixture;
+using gridtest::PumpEvents;
 
 namespace {
 
@@ -120,7 +121,7 @@ TEST_F(GridFilterTest, EditsSitUnderTheirColumnsWithThePromptAndReportTyping) {
   grid->EnableFilterBar(TRUE, u"<all>");
   grid->EnableColumnFilterBar(2, FALSE);
   grid->AdjustLayout();
-  Pump();
+  PumpEvents();
   const CRect bar = grid->GetFilterBarRect();
   ASSERT_FALSE(bar.IsRectEmpty());
   EXPECT_EQ(bar.top, grid->GetHeaderRect().bottom);
@@ -141,12 +142,12 @@ TEST_F(GridFilterTest, EditsSitUnderTheirColumnsWithThePromptAndReportTyping) {
   ASSERT_NE(line, nullptr);
   line->setFocus();
   QTest::keyClicks(line, QStringLiteral("blu"));
-  Pump();
+  PumpEvents();
   EXPECT_EQ(grid->GetFilterBarFocusedColumn(), 1);
   EXPECT_EQ(Shown(), CString(u"M-200"));
   // Its clear button empties it, and every row comes back.
   edit->OnClickClearButton();
-  Pump();
+  PumpEvents();
   EXPECT_EQ(grid->GetFilterBarText(1), CString());
   EXPECT_EQ(grid->GetRowCount(TRUE), 6);
   loom::ui::testing::SaveScreenshot(owner, "grid_filter_bar");
@@ -155,7 +156,7 @@ TEST_F(GridFilterTest, EditsSitUnderTheirColumnsWithThePromptAndReportTyping) {
 TEST_F(GridFilterTest, MatchingTextIsMarkedWhileTheFilterHolds) {
   grid->EnableFilterBar(TRUE, u"<all>", BCGP_GRID_FILTERBAR_IGNORECASE | BCGP_GRID_FILTERBAR_HIGHLIGHT);
   auto marked = [&](int row) {
-    Pump();
+    PumpEvents();
     const QImage image = Grab();
     const CRect cell = grid->GetRow(row)->GetItem(1)->GetRect();
     int n = 0;
@@ -175,7 +176,7 @@ TEST_F(GridFilterTest, NarrowColumnsHideTheirEdits) {
   grid->EnableFilterBar(TRUE);
   grid->SetColumnWidth(1, grid->GetBaseHeight());  // under one and a half times the base height
   grid->AdjustLayout();
-  Pump();
+  PumpEvents();
   ASSERT_NE(grid->GetFilterBarEdit(1), nullptr);
   EXPECT_FALSE(grid->GetFilterBarEdit(1)->IsWindowVisible());
   EXPECT_TRUE(grid->GetFilterBarEdit(0)->IsWindowVisible());
@@ -367,7 +368,7 @@ class GridFilterPopupTest : public GridFixture<CPopupGrid> {
     CPoint at(10, 30);
     grid->ClientToScreen(&at);
     EXPECT_TRUE(popup->Create(at));
-    Pump();
+    PumpEvents();
     return popup;
   }
 };
@@ -392,7 +393,7 @@ TEST_F(GridFilterPopupTest, TheChecklistStartsFromTheEntryAndOkAppliesIt) {
   EXPECT_EQ(popup->GetList().GetCheck(0), 2);
   popup->CheckValue(0, FALSE);
   popup->OnOK();
-  Pump();
+  PumpEvents();
   EXPECT_EQ(grid->commands, std::vector<UINT>{59401});
   EXPECT_EQ(grid->GetActiveFilterPopup(), nullptr);
   const BCGP_FILTER_COLUMN_INFO* entry = grid->GetFilterParams()->FindColumnInfo(0);
@@ -407,7 +408,7 @@ TEST_F(GridFilterPopupTest, TheChecklistStartsFromTheEntryAndOkAppliesIt) {
   EXPECT_EQ(popup->GetList().GetCheck(1), 0);
   popup->CheckAll(TRUE);
   popup->OnOK();
-  Pump();
+  PumpEvents();
   EXPECT_TRUE(grid->GetFilterParams()->IsEmpty());
   EXPECT_EQ(grid->GetRowCount(TRUE), 4);
 }
@@ -416,19 +417,19 @@ TEST_F(GridFilterPopupTest, CommandsAndCancelCloseItWithoutTouchingTheEntry) {
   CBCGPGridFilterPopupMenu* popup = Open();
   popup->CheckAll(FALSE);
   popup->OnCancel();
-  Pump();
+  PumpEvents();
   EXPECT_TRUE(grid->GetFilterParams()->IsEmpty());
   EXPECT_TRUE(grid->commands.empty());
   popup = Open();
   popup->OnCommandItem(556);
-  Pump();
+  PumpEvents();
   EXPECT_EQ(grid->commands, std::vector<UINT>{556});
   // A second pop-up replaces the first.
   CBCGPGridFilterPopupMenu* first = Open();
   CBCGPGridFilterPopupMenu* second = Open();
   EXPECT_NE(first, second);
   EXPECT_EQ(grid->GetActiveFilterPopup(), second);
-  Pump();
+  PumpEvents();
 }
 
 }  // namespace
@@ -443,7 +444,7 @@ TEST_F(GridFilterFreezeTest, ARightFrozenColumnsEditStaysAtTheRightEdgeWhileTheR
   grid->FreezeRightColumns(1, FALSE);
   grid->EnableFilterBar(TRUE);
   AddRows(5);
-  Pump();
+  PumpEvents();
   auto editRect = [&](int column) {
     CRect r;
     grid->GetFilterBarEdit(column)->GetWindowRect(&r);
@@ -455,7 +456,7 @@ TEST_F(GridFilterFreezeTest, ARightFrozenColumnsEditStaysAtTheRightEdgeWhileTheR
   for (UINT code : {SB_TOP, SB_PAGEDOWN, SB_BOTTOM}) {
     SCOPED_TRACE(code);
     grid->SendMessage(WM_HSCROLL, MAKEWPARAM(code, 0), 0);
-    Pump();
+    PumpEvents();
     EXPECT_EQ(editRect(5).left, stripRight);
     for (int c = 0; c < 5; ++c) {
       CBCGPGridFilterEdit* edit = grid->GetFilterBarEdit(c);

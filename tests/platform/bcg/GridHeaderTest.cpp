@@ -2,9 +2,10 @@
 // buttons with their pictures and tooltips, and where a click lands.
 #include <QToolTip>
 
-#include "GridTestSupport.h"
+#include "GridFixture.h"
 
 using gridtest::GridFixture;
+using gridtest::PumpEvents;
 
 namespace {
 
@@ -62,7 +63,7 @@ class GridHeaderTest : public ::testing::Test {
   void TearDown() override { owner.DestroyWindow(); }
   void Click(CPoint pt) {
     QTest::mouseClick(grid.GetWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(pt.x, pt.y));
-    QCoreApplication::processEvents();
+    PumpEvents();
   }
   int Checked() const {
     int n = 0;

@@ -5,9 +5,10 @@
 #include "BCGPGridItems.h"
 #include "BCGPGridPopupDlgItem.h"
 #include "DialogTemplate.h"
-#include "GridTestSupport.h"
+#include "GridFixture.h"
 
 using gridtest::GridFixture;
+using gridtest::PumpEvents;
 
 namespace {
 
@@ -50,7 +51,7 @@ class GridItemsTest : public GridFixture<> {
     AddColumns(4, 100);
     AddRows(4);
     grid->SetFocus();
-    Pump();
+    PumpEvents();
   }
 };
 
@@ -142,7 +143,7 @@ TEST_F(GridPopupTest, ThePopupDialogHandsItsTextBackAsTheValue) {
   EXPECT_NE(dlg->GetParentPopupLink(), nullptr);
   dlg->SetDlgItemText(kPickEdit, u"新值");
   dlg->SendMessage(WM_COMMAND, IDOK, 0);
-  Pump();
+  PumpEvents();
   EXPECT_FALSE(item->IsPopupDlgOpen());
   EXPECT_EQ(CBCGPPopupMenu::GetActiveMenu(), nullptr);
   EXPECT_EQ(item->FormatItem(), CString(u"新值"));
@@ -157,7 +158,7 @@ TEST_F(GridPopupTest, ACancelledPopupLeavesTheValue) {
   OpenPopup();
   ASSERT_TRUE(item->IsPopupDlgOpen());
   item->GetPopupDlg()->ClosePopupDlg(nullptr, FALSE, 0);
-  Pump();
+  PumpEvents();
   EXPECT_FALSE(item->IsPopupDlgOpen());
   EXPECT_EQ(item->FormatItem(), CString(u"旧"));
   EXPECT_EQ(owner.Count(BCGM_GRID_ITEM_CHANGED), 0);
@@ -167,7 +168,7 @@ TEST_F(GridPopupTest, ACancelledPopupLeavesTheValue) {
   Click(button.CenterPoint());
   ASSERT_TRUE(item->IsPopupDlgOpen());
   EXPECT_FALSE(item->CreatePopupDlg(button));
-  Pump();
+  PumpEvents();
   EXPECT_FALSE(item->IsPopupDlgOpen());
   EXPECT_EQ(owner.Count(BCGM_GRID_ITEM_CHANGED), 0);
 }
@@ -190,7 +191,7 @@ TEST_F(GridItemsTest, HeaderDragMovesAColumnButNotAFrozenOne) {
     QTest::mouseMove(w, QPoint(from.CenterPoint().x + 10, y));
     QTest::mouseMove(w, QPoint(toX, y));
     QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(toX, y));
-    Pump();
+    PumpEvents();
   };
   // Column 1 dropped past the middle of column 3 goes after it.
   drag(1, grid->GetColumnRect(3, 0, 1).right - 10);
@@ -215,7 +216,7 @@ TEST_F(GridItemsTest, DraggingAHeaderBorderResizesTheColumn) {
   QTest::mousePress(w, Qt::LeftButton, {}, QPoint(cell.right - 1, y));
   QTest::mouseMove(w, QPoint(cell.right + 30, y));
   QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(cell.right + 30, y));
-  Pump();
+  PumpEvents();
   EXPECT_EQ(grid->GetColumnWidth(1), 131);
   EXPECT_EQ(grid->GetColumnRect(2, 0, 1).left, cell.right + 31);
 }

@@ -1,7 +1,8 @@
 // Merged cell blocks: one cell drawn, hit and edited over the whole block.
-#include "GridTestSupport.h"
+#include "GridFixture.h"
 
 using gridtest::GridFixture;
+using gridtest::PumpEvents;
 
 namespace {
 
@@ -26,7 +27,7 @@ TEST_F(GridMergeTest, ABlockAnswersAsItsMainCellAndEditsOverItsWholeRect) {
   // A click anywhere in it selects the main cell; a second click edits it over the block.
   Click(inside->GetRect().CenterPoint());
   EXPECT_EQ(grid->GetCurSelItem(), main);
-  Pump();
+  PumpEvents();
   loom::ui::testing::SaveScreenshot(owner, "grid_merged_cells");
   Click(inside->GetRect().CenterPoint());
   ASSERT_EQ(grid->GetEditedItem(), main);

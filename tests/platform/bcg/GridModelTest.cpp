@@ -2,7 +2,7 @@
 // classes per grid and per column, row ids and indexes, the redraw
 // suspension with one layout, columns and their order, freezing and footer
 // texts, item values and their texts.
-#include "GridTestSupport.h"
+#include "GridFixture.h"
 
 using gridtest::CProgramGrid;
 using gridtest::CProgramRow;

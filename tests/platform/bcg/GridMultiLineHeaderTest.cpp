@@ -1,8 +1,9 @@
 // A header of several lines whose items span columns and lines.
 #include "BCGPGridColumnsInfoEx.h"
-#include "GridTestSupport.h"
+#include "GridFixture.h"
 
 using gridtest::GridFixture;
+using gridtest::PumpEvents;
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST_F(GridMultiLineHeaderTest, ItemsSpanTheirColumnsAndLinesAndColumnsKeepTheRe
   grid->AdjustLayout();
   EXPECT_EQ(grid->m_info.GetHeaderItemRect(sizes).right, grid->GetColumnRect(3, 0, 1).right);
   EXPECT_EQ(grid->m_info.GetHeaderItemRect(sizes).Width(), 70 + 120 + 70);
-  Pump();
+  PumpEvents();
   loom::ui::testing::SaveScreenshot(owner, "grid_multi_line_header");
   grid->m_info.RemoveAllHeaderItems();
   EXPECT_EQ(grid->m_info.GetHeaderItemCount(), 0);

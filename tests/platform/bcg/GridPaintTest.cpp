@@ -5,9 +5,10 @@
 
 #include "GdiQt.h"
 
-#include "GridTestSupport.h"
+#include "GridFixture.h"
 
 using gridtest::GridFixture;
+using gridtest::PumpEvents;
 
 namespace {
 
@@ -57,7 +58,7 @@ class GridPaintTest : public GridFixture<> {
   }
   void HScroll(UINT code) {
     grid->SendMessage(WM_HSCROLL, MAKEWPARAM(code, 0), 0);
-    Pump();
+    PumpEvents();
   }
 };
 
@@ -104,7 +105,7 @@ TEST_F(GridPaintTest, FrozenColumnsStayPutWhileTheRestScrolls) {
   // Scrolling down keeps the frozen columns where they are, the line numbers move on.
   const QImage rowHeaderBefore = Crop(end, 0, list.left, grid->GetRowHeaderRect());
   grid->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
-  Pump();
+  PumpEvents();
   ASSERT_GT(grid->GetScrollPos(SB_VERT), 0);
   const QImage down = Grab();
   EXPECT_EQ(Pixel(down, xCol0, y), ColumnColour(0));
@@ -260,7 +261,7 @@ TEST_F(GridPaintTest, ScreenshotWithFrozenColumnsFooterAndChineseHeader) {
   grid->SetWholeRowSel(TRUE);
   grid->SetCurSel(CBCGPGridItemID(2, 8), SM_SINGLE_ITEM | SM_SET_ACTIVE_ITEM);
   grid->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
-  Pump();
+  PumpEvents();
   EXPECT_FALSE(loom::ui::testing::SaveScreenshot(*grid, "grid_frozen_columns_footer_cjk").empty());
 }
 

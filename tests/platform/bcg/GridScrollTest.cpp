@@ -3,9 +3,10 @@
 // ends before the right-frozen strip, and the scroll hook.
 #include <QScrollBar>
 
-#include "GridTestSupport.h"
+#include "GridFixture.h"
 
 using gridtest::GridFixture;
+using gridtest::PumpEvents;
 
 namespace {
 
@@ -138,7 +139,7 @@ TEST_F(GridScrollTest, TheWindowScrollBarsCarryThePositionBothWays) {
   ASSERT_NE(bar, nullptr);
   ASSERT_GT(bar->maximum(), 70000);
   bar->setSliderPosition(70000 + h / 2);
-  Pump();
+  PumpEvents();
   EXPECT_EQ(grid->GetScrollPos(SB_VERT), (70000 + h / 2) / h * h);  // snapped down to a row
 }
 

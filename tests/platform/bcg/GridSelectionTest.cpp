@@ -1,9 +1,10 @@
 // Selection and moving the current cell: the selection flag words, the
 // navigation flag words, keys and clicks, copying the selected cells.
 #include "Clipboard.h"
-#include "GridTestSupport.h"
+#include "GridFixture.h"
 
 using gridtest::GridFixture;
+using gridtest::PumpEvents;
 
 namespace {
 
@@ -14,7 +15,7 @@ class GridSelectionTest : public GridFixture<> {
     AddColumns(4, 80);
     AddRows(6);
     grid->SetFocus();
-    Pump();
+    PumpEvents();
   }
   CBCGPGridItemID Current() const { return grid->GetCurSelItemID(); }
 };

@@ -1,7 +1,8 @@
 // Virtual mode: cells made from the callback only when they are needed.
-#include "GridTestSupport.h"
+#include "GridFixture.h"
 
 using gridtest::GridFixture;
+using gridtest::PumpEvents;
 
 namespace {
 
@@ -24,7 +25,7 @@ TEST_F(GridVirtualTest, CellsAreMadeForTheRowsOnScreenOnly) {
   grid->EnableVirtualMode(&Supply, reinterpret_cast<LPARAM>(&asked));
   grid->SetVirtualRows(100000);
   ASSERT_EQ(grid->GetVirtualRowCount(), 100000);
-  Pump();
+  PumpEvents();
   grid->Invalidate(FALSE);
   Grab();
   const int onScreen = grid->GetListRect().Height() / grid->GetRowHeight() + 2;

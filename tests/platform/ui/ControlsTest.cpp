@@ -8,7 +8,7 @@
 #include "Controls.h"
 #include "Gdi.h"
 #include "Dialog.h"
-#include "UiTestMain.h"
+#include "UiTest.h"
 
 namespace ui = loom::ui;
 

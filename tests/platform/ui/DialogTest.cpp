@@ -5,7 +5,7 @@
 #include "Controls.h"
 #include "Gdi.h"
 #include "Dialog.h"
-#include "UiTestMain.h"
+#include "UiTest.h"
 
 using loom::ui::ModalKind;
 using loom::ui::testing::ModalResponder;

@@ -7,7 +7,7 @@
 #include "Controls.h"
 #include "FrameWnd.h"
 #include "IdleTime.h"
-#include "UiTestMain.h"
+#include "UiTest.h"
 
 namespace {
 
@@ -227,11 +227,11 @@ TEST_F(LastInputTest, InputMovesTheLastInputTimeAndAClockCanStandIn) {
   widget.show();
   LASTINPUTINFO before{sizeof(LASTINPUTINFO), 0};
   ASSERT_TRUE(::GetLastInputInfo(&before));
-  Pump(30);
+  ASSERT_TRUE(WaitUntil([&] { return ::GetTickCount() > before.dwTime; }));
   QTest::keyClick(&widget, Qt::Key_A);
   LASTINPUTINFO after{sizeof(LASTINPUTINFO), 0};
   ::GetLastInputInfo(&after);
-  EXPECT_GE(after.dwTime, before.dwTime + 20);
+  EXPECT_GT(after.dwTime, before.dwTime);
   EXPECT_LE(after.dwTime, ::GetTickCount());
   EXPECT_FALSE(::GetLastInputInfo(nullptr));
 

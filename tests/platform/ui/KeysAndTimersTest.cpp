@@ -9,8 +9,9 @@
 #include "Controls.h"
 #include "Cursor.h"
 #include "Dialog.h"
+#include "ManualTimerClock.h"
 #include "UiSetup.h"
-#include "UiTestMain.h"
+#include "UiTest.h"
 #include "UiThreadWait.h"
 
 namespace ui = loom::ui;
@@ -26,6 +27,7 @@ class CKeyDlg : public CDialog {
   int m_ok = 0;
   int m_cancel = 0;
   std::vector<UINT> m_timerIds;
+  std::atomic<size_t> m_timerCount{0};  // what a worker may read
   std::vector<UINT> m_chars;
   UINT m_defId = IDOK;
 
@@ -37,7 +39,10 @@ class CKeyDlg : public CDialog {
   }
   void OnOK() override { ++m_ok; }
   void OnCancel() override { ++m_cancel; }
-  afx_msg void OnTimer(UINT_PTR id) { m_timerIds.push_back(static_cast<UINT>(id)); }
+  afx_msg void OnTimer(UINT_PTR id) {
+    m_timerIds.push_back(static_cast<UINT>(id));
+    ++m_timerCount;
+  }
   afx_msg LRESULT OnGetDefId(WPARAM, LPARAM) { return m_defId ? MAKELRESULT(m_defId, DC_HASDEFID) : 0; }
 };
 BEGIN_MESSAGE_MAP(CKeyDlg, CDialog)
@@ -121,13 +126,13 @@ TEST_F(KeysAndTimersTest, CharHandlerDecidesWhatTheEditGets) {
 }
 
 TEST_F(KeysAndTimersTest, WindowTimerReachesOnTimerUntilKilled) {
+  loom::win::ManualTimerClock clock;
   EXPECT_EQ(7u, dlg.SetTimer(7, 5));
-  ASSERT_TRUE(PumpUntil([&] { return dlg.m_timerIds.size() >= 3; }));
+  clock.Advance(15);
+  EXPECT_EQ(dlg.m_timerIds, (std::vector<UINT>{7, 7, 7}));
   EXPECT_TRUE(dlg.KillTimer(7));
-  const size_t n = dlg.m_timerIds.size();
-  Pump(40);
-  EXPECT_EQ(n, dlg.m_timerIds.size());
-  for (UINT id : dlg.m_timerIds) EXPECT_EQ(7u, id);
+  clock.Advance(40);
+  EXPECT_EQ(dlg.m_timerIds.size(), 3u);
   // A destroyed window's timers stop with it.
   dlg.SetTimer(8, 5);
   HWND h = dlg.m_hWnd;
@@ -140,11 +145,13 @@ TEST_F(KeysAndTimersTest, WindowTimerReachesOnTimerUntilKilled) {
 TEST_F(KeysAndTimersTest, BlockingWorkOnTheUiThreadKeepsTimersAndSendsGoing) {
   dlg.SetTimer(3, 10);
   LRESULT fromWorker = 0;
+  bool sawTimers = false;
   ui::testing::ModalResponder responder;
   loom::win::RunBlockingOffUiThread([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    sawTimers = WaitUntil([&] { return dlg.m_timerCount >= 5; });
     fromWorker = ::SendMessage(dlg.m_hWnd, DM_GETDEFID, 0, 0);
   });
+  EXPECT_TRUE(sawTimers);
   dlg.KillTimer(3);
   EXPECT_GE(dlg.m_timerIds.size(), 5u);
   EXPECT_EQ(MAKELRESULT(IDOK, DC_HASDEFID), fromWorker);

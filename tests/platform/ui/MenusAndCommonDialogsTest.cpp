@@ -2,7 +2,7 @@
 #include "CommonDialogs.h"
 #include "Dialog.h"
 #include "Menu.h"
-#include "UiTestMain.h"
+#include "UiTest.h"
 
 using loom::ui::ModalKind;
 using loom::ui::testing::ModalResponder;
@@ -73,7 +73,7 @@ TEST_F(MenusTest, WithoutReturnCmdTheCommandIsPostedToTheWindow) {
   responder.AnswerMenu(ID_ROTATE);
   EXPECT_TRUE(menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, 10, 10, &host));
   EXPECT_TRUE(host.m_commands.empty());
-  EXPECT_TRUE(PumpUntil([&] { return !host.m_commands.empty(); }));
+  EXPECT_TRUE(WaitUntil([&] { return !host.m_commands.empty(); }));
   EXPECT_EQ(host.m_commands, (std::vector<UINT>{ID_ROTATE}));
 }
 

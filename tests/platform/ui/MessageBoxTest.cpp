@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "UiThreadWait.h"
-#include "UiTestMain.h"
+#include "UiTest.h"
 
 using loom::ui::ModalAnswer;
 using loom::ui::ModalKind;
@@ -86,11 +86,11 @@ TEST_F(MessageBoxTest, BoxesAndTipsFromAWorkerAreShownByTheUiThread) {
   const int before = loom::ui::CornerTipCount();
   std::thread worker([] { loom::ui::ShowCornerTip(CString(u"来自工作线程"), 1, 2000); });
   worker.join();
-  EXPECT_TRUE(PumpUntil([&] { return loom::ui::CornerTipCount() == before + 1; }));
+  EXPECT_TRUE(WaitUntil([&] { return loom::ui::CornerTipCount() == before + 1; }));
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (w->isVisible() && (w->windowFlags() & Qt::ToolTip) == Qt::ToolTip) w->close();
   }
-  EXPECT_TRUE(PumpUntil([&] { return loom::ui::CornerTipCount() == before; }));
+  EXPECT_TRUE(WaitUntil([&] { return loom::ui::CornerTipCount() == before; }));
 }
 
 TEST_F(MessageBoxTest, CornerTipShowsAndClosesByItself) {
@@ -104,7 +104,7 @@ TEST_F(MessageBoxTest, CornerTipShowsAndClosesByItself) {
       break;
     }
   }
-  EXPECT_TRUE(PumpUntil([&] { return loom::ui::CornerTipCount() == before; }));
+  EXPECT_TRUE(WaitUntil([&] { return loom::ui::CornerTipCount() == before; }));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "Controls.h"
 #include "Dialog.h"
-#include "UiTestMain.h"
+#include "UiTest.h"
 
 namespace {
 
@@ -185,7 +185,7 @@ TEST_F(MessageRoutingTest, BaseHandlersServeDerivedClassesAndPostedMessagesArriv
   g_trail.clear();
   EXPECT_TRUE(dlg->PostMessage(WM_COMMAND, ID_FRAME_ONLY, 0));
   EXPECT_TRUE(g_trail.empty());
-  EXPECT_TRUE(PumpUntil([] { return !g_trail.empty(); }));
+  EXPECT_TRUE(WaitUntil([] { return !g_trail.empty(); }));
   EXPECT_EQ(g_trail, (std::vector<std::string>{"frame:only"}));
 }
 

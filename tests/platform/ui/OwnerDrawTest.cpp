@@ -6,7 +6,7 @@
 #include "Controls.h"
 #include "Dialog.h"
 #include "Gdi.h"
-#include "UiTestMain.h"
+#include "UiTest.h"
 
 using loom::ui::testing::GrabImage;
 using loom::ui::testing::SaveScreenshot;

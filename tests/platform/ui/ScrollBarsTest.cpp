@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "Controls.h"
-#include "UiTestMain.h"
+#include "UiTest.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "SelectComboByText.h"
 
 #include "Controls.h"
-#include "UiTestMain.h"
+#include "UiTest.h"
 
 namespace {
 

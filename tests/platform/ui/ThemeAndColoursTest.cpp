@@ -8,7 +8,7 @@
 #include "Dialog.h"
 #include "Gdi.h"
 #include "GdiQt.h"
-#include "UiTestMain.h"
+#include "UiTest.h"
 #include "VisualTheme.h"
 
 using loom::ui::testing::GrabImage;

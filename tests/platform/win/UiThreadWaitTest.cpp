@@ -11,34 +11,39 @@
 #include "WinTestSupport.h"
 
 using namespace std::chrono_literals;
-using loom::win::testing::App;
+using loom::win::testing::CoreApplication;
 using loom::win::testing::RecordingTarget;
 
 namespace {
 
 class UiThreadWaitTest : public ::testing::Test {
  protected:
-  void SetUp() override { App(); }
+  void SetUp() override { CoreApplication(); }
 };
 
 // A long synchronous request on the UI thread: timers go on firing.
 TEST_F(UiThreadWaitTest, TimerKeepsFiringWhileTheWorkRuns) {
   RecordingTarget target;
+  auto ticks = [&] {
+    size_t n = 0;
+    for (auto& r : target.Snapshot()) n += r.message == WM_TIMER;
+    return n;
+  };
   SetTimer(target.hwnd, 1, 10);
   std::thread::id workThread;
   bool waitingSeen = false;
+  bool ticked = false;
   loom::win::RunBlockingOffUiThread([&] {
     workThread = std::this_thread::get_id();
     waitingSeen = loom::win::IsUiThreadWaiting();
-    std::this_thread::sleep_for(250ms);
+    ticked = loom::testing::WaitUntil([&] { return ticks() >= 5; });
   });
   KillTimer(target.hwnd, 1);
   EXPECT_NE(workThread, std::this_thread::get_id());
   EXPECT_TRUE(waitingSeen);
   EXPECT_FALSE(loom::win::IsUiThreadWaiting());
-  size_t ticks = 0;
-  for (auto& r : target.Snapshot()) ticks += r.message == WM_TIMER;
-  EXPECT_GE(ticks, 5u);
+  EXPECT_TRUE(ticked);
+  EXPECT_GE(ticks(), 5u);
 }
 
 TEST_F(UiThreadWaitTest, QuickWorkReturnsAndOffTheUiThreadItRunsInline) {

@@ -12,15 +12,15 @@
 #include "WindowTable.h"
 
 using namespace std::chrono_literals;
-using loom::win::testing::App;
-using loom::win::testing::PumpUntil;
+using loom::win::testing::CoreApplication;
+using loom::testing::WaitUntil;
 using loom::win::testing::RecordingTarget;
 
 namespace {
 
 class MessagesTest : public ::testing::Test {
  protected:
-  void SetUp() override { App(); }
+  void SetUp() override { CoreApplication(); }
 };
 
 TEST_F(MessagesTest, RegisteredIdsAreStableByName) {
@@ -87,7 +87,7 @@ TEST_F(MessagesTest, PostedMessagesArriveOnTheUiThreadInOrder) {
   worker.join();
   // Nothing runs before the loop does.
   EXPECT_TRUE(target.Snapshot().empty());
-  ASSERT_TRUE(PumpUntil([&] { return target.Snapshot().size() == 50; }));
+  ASSERT_TRUE(WaitUntil([&] { return target.Snapshot().size() == 50; }));
   auto got = target.Snapshot();
   for (int i = 0; i < 50; ++i) {
     EXPECT_EQ(got[i].wParam, WPARAM(i));
@@ -102,7 +102,7 @@ TEST_F(MessagesTest, PostToAGoneWindowIsRefusedOrDropped) {
   HWND h = target->hwnd;
   EXPECT_TRUE(PostMessage(h, WM_USER, 0, 0));
   target.reset();  // gone before delivery
-  QCoreApplication::processEvents();
+  loom::testing::PumpEvents();
   EXPECT_FALSE(PostMessage(h, WM_USER, 0, 0));
 }
 
@@ -120,7 +120,7 @@ TEST_F(MessagesTest, SendFromAWorkerWaitsForTheUiThread) {
   target.handler = [](UINT, WPARAM w, LPARAM) -> LRESULT { return LRESULT(w * 2); };
   std::atomic<LRESULT> result{-1};
   std::thread worker([&] { result = SendMessage(target.hwnd, WM_USER + 5, 21, 0); });
-  ASSERT_TRUE(PumpUntil([&] { return result.load() != -1; }));
+  ASSERT_TRUE(WaitUntil([&] { return result.load() != -1; }));
   worker.join();
   EXPECT_EQ(42, result.load());
   ASSERT_EQ(target.Snapshot().size(), 1u);
@@ -159,7 +159,7 @@ TEST_F(MessagesTest, SendToABlockedUiThreadGivesUpAfterTheBound) {
   EXPECT_EQ(0, result);
   EXPECT_GE(waited, 150ms);
   EXPECT_LT(waited, 3s);
-  QCoreApplication::processEvents();
+  loom::testing::PumpEvents();
   EXPECT_TRUE(target.Snapshot().empty());
 }
 

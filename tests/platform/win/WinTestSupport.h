@@ -1,25 +1,19 @@
-// Shared pieces of the window-layer tests: an application object and a
-// message target that records what it gets.
+// Shared pieces of the window-layer tests: a message target that records
+// what it gets.
 #pragma once
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <functional>
 #include <mutex>
 #include <vector>
 
+#include "WaitUntil.h"
 #include "WindowTable.h"
 
 namespace loom::win::testing {
 
-inline QCoreApplication& App() {
-  static int argc = 1;
-  static char arg0[] = "loom_win_test";
-  static char* argv[] = {arg0, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
+using loom::testing::CoreApplication;
 
 struct Received {
   UINT message;
@@ -40,7 +34,7 @@ class RecordingTarget : public IWindowTarget {
   LRESULT DispatchWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
     {
       std::lock_guard lock(mutex);
-      received.push_back({message, wParam, lParam, QThread::currentThread() == App().thread()});
+      received.push_back({message, wParam, lParam, QThread::currentThread() == CoreApplication().thread()});
     }
     return handler ? handler(message, wParam, lParam) : 0;
   }
@@ -59,15 +53,5 @@ class RecordingTarget : public IWindowTarget {
  private:
   bool topLevel_;
 };
-
-// Runs the event loop until pred holds or ms pass; returns pred().
-inline bool PumpUntil(const std::function<bool()>& pred, int ms = 3000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!pred() && clock.elapsed() < ms) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return pred();
-}
 
 }  // namespace loom::win::testing

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
+#include <functional>
+#include <future>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "HttpSettings.h"
 #include "HttpTransport.h"
 #include "TipRecorder.h"
+#include "WaitUntil.h"
 
 namespace {
 
@@ -32,11 +34,11 @@ class HttpCheckTest : public ::testing::Test {
     g_bSessionRenewed = 0;
   }
 
-  // A main window that logs in again: renews when `succeed`, after `ms`.
-  void InstallSender(bool succeed, int ms = 0) {
-    SetHttpSessionExpiredSender([this, succeed, ms] {
+  // A main window that logs in again: renews when `succeed`, once `during` (the re-login's own work) returns.
+  void InstallSender(bool succeed, std::function<void()> during = {}) {
+    SetHttpSessionExpiredSender([this, succeed, during] {
       ++sent_;
-      if (ms) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      if (during) during();
       if (succeed) g_bSessionRenewed = 1;
     });
   }
@@ -115,13 +117,16 @@ TEST_F(HttpCheckTest, WithoutRenewalAllowedA401OnlyFails) {
 }
 
 TEST_F(HttpCheckTest, ConcurrentUnauthorizedRequestsShareOneRenewal) {
-  InstallSender(true, 100);
+  // The re-login lasts until every request has met its 401 (those that come after it resend).
+  std::atomic<int> started{0};
+  InstallSender(true, [&] { loom::testing::WaitUntil([&] { return started == 4; }); });
   const std::uint64_t generation = GetHttpSessionGeneration();
   std::atomic<int> renewedCount{0};
   std::vector<std::thread> threads;
   for (int i = 0; i < 4; ++i) {
     threads.emplace_back([&] {
       bool renewed = false;
+      ++started;
       HttpCheckReplyFor(HTTP_RESULT_UNAUTHORIZED, generation, true, &renewed);
       if (renewed) ++renewedCount;
     });
@@ -135,16 +140,19 @@ TEST_F(HttpCheckTest, WaitingForAnotherRenewalIsBounded) {
   CHttpSettings settings = GetHttpSettings();
   settings.nRenewalWaitMs = 50;
   SetHttpSettings(settings);
-  InstallSender(true, 600);
+  // The first re-login hangs until the test lets it go: the second request gives up waiting for it.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  InstallSender(true, [released] { released.wait(); });
   const std::uint64_t generation = GetHttpSessionGeneration();
   bool firstRenewed = false;
   std::thread first([&] { HttpCheckReplyFor(HTTP_RESULT_UNAUTHORIZED, generation, true, &firstRenewed); });
-  while (sent_ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(loom::testing::WaitUntil([&] { return sent_ > 0; }));
   bool renewed = true;
   HttpCheckReplyFor(HTTP_RESULT_UNAUTHORIZED, generation, true, &renewed);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
   EXPECT_FALSE(renewed);
+  EXPECT_FALSE(firstRenewed);
+  release.set_value();
   first.join();
   EXPECT_TRUE(firstRenewed);
 }

@@ -15,19 +15,12 @@
 #include "RegisteredMessages.h"
 #include "StandardResult.h"
 #include "UiThreadWait.h"
+#include "WaitUntil.h"
 #include "WinMessages.h"
 #include "WindowTable.h"
 
 namespace httpstest {
 namespace {
-
-QCoreApplication& App() {
-  static int argc = 1;
-  static char arg0[] = "https_ui_thread_test";
-  static char* argv[] = {arg0, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
 
 constexpr UINT kPing = WM_USER + 77;
 
@@ -66,7 +59,7 @@ class MainWindow : public IWindowTarget {
 class HttpUiThreadTest : public HttpsE2eTest {
  protected:
   void SetUp() override {
-    App();
+    loom::testing::CoreApplication();
     HttpsE2eTest::SetUp();
     window_ = std::make_unique<MainWindow>([this] { return Login(Server().AdminPassword()); });
     SetHttpTransferRunner([this](const std::function<void()>& transfer) {
@@ -132,7 +125,7 @@ TEST_F(HttpUiThreadTest, A401OnAWorkerDoesNotDeadlockAUiThreadThatBlocksOnIt) {
   EXPECT_LT(clock.elapsed(), 5000);
   EXPECT_EQ(result, nullptr);
   // The abandoned message never reaches the window afterwards.
-  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  loom::testing::PumpEvents();
   EXPECT_EQ(window_->expired, 0);
   loom::win::SetSendPickupBound(previous);
 

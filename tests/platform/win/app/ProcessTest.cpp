@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "Process.h"
+#include "WaitUntil.h"
 
 namespace fs = std::filesystem;
 using namespace loom::win;
@@ -19,8 +20,7 @@ TEST(Process, StartTerminateAndFinish) {
 
   ProcessHandle missing = StartProcess(CString("/no/such/program"), {});
   if (missing) {  // posix_spawn may report a missing program only through the child's exit
-    for (int i = 0; i < 200 && IsProcessRunning(missing); ++i) usleep(10000);
-    EXPECT_FALSE(IsProcessRunning(missing));
+    EXPECT_TRUE(loom::testing::WaitUntil([&] { return !IsProcessRunning(missing); }));
   }
 }
 

@@ -1,27 +1,19 @@
 // A second copy of the same program hands over to the first; another program file does not.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include "SingleInstance.h"
+#include "WaitUntil.h"
 
+using loom::testing::CoreApplication;
 using loom::win::SingleInstanceGuard;
 
 namespace {
 
-QCoreApplication& App() {
-  static int argc = 1;
-  static char name[] = "platform_win_app_test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
-
 TEST(SingleInstance, SecondCopyBringsTheFirstToTheFront) {
-  App();
+  CoreApplication();
   QTemporaryDir dir;
   const CString folder(dir.path().toStdString());
   SingleInstanceGuard first(CString("Loomdesk"), CString("/opt/a/Loomdesk"), folder);
@@ -32,9 +24,7 @@ TEST(SingleInstance, SecondCopyBringsTheFirstToTheFront) {
   SingleInstanceGuard second(CString("Loomdesk"), CString("/opt/a/Loomdesk"), folder);
   EXPECT_FALSE(second.Acquire());
   EXPECT_TRUE(second.BringRunningToFront());
-  QElapsedTimer timer;
-  timer.start();
-  while (activations == 0 && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(loom::testing::WaitUntil([&] { return activations > 0; }));
   EXPECT_EQ(activations, 1);
 
   // A copy installed elsewhere runs alongside.
@@ -43,7 +33,7 @@ TEST(SingleInstance, SecondCopyBringsTheFirstToTheFront) {
 }
 
 TEST(SingleInstance, LockIsFreeAgainWhenTheFirstEnds) {
-  App();
+  CoreApplication();
   QTemporaryDir dir;
   const CString folder(dir.path().toStdString());
   {

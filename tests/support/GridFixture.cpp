@@ -1,4 +1,4 @@
-#include "GridTestSupport.h"
+#include "GridFixture.h"
 
 namespace gridtest {
 

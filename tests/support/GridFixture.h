@@ -1,12 +1,11 @@
-// What the grid tests share: an owner window that records the grid's
+// The shown-owner grid fixture: an owner window that records the grid's
 // notifications, a program row class built through CreateNewRow, a fixture
-// with an offscreen top-level window, and pixel helpers.
+// with a grid in a shown offscreen top-level window, and pixel helpers.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTest>
 #include <QWidget>
@@ -18,8 +17,12 @@
 #include "BCGPGridCtrl.h"
 #include "ModalResponder.h"
 #include "Screenshot.h"
+#include "WaitUntil.h"
 
 namespace gridtest {
+
+using loom::testing::PumpEvents;
+using loom::testing::WaitUntil;
 
 // One notification as the owner saw it.
 struct Note {
@@ -31,21 +34,24 @@ struct Note {
   CString value;  // the item's value as text, for item notifications
 };
 
-// The owner: a top-level window that records what the grid tells it.
-class CGridOwner : public CWnd {
- public:
-  std::vector<Note> notes;
+// Notes in the order they came, counted and found by their message.
+template <class NoteType>
+struct NoteList {
+  std::vector<NoteType> notes;
   int Count(UINT message) const {
     int n = 0;
-    for (const Note& note : notes) n += note.message == message;
+    for (const NoteType& note : notes) n += note.message == message;
     return n;
   }
-  const Note* Last(UINT message) const {
+  const NoteType* Last(UINT message) const {
     for (auto it = notes.rbegin(); it != notes.rend(); ++it)
       if (it->message == message) return &*it;
     return nullptr;
   }
+};
 
+// The owner: a top-level window that records what the grid tells it.
+class CGridOwner : public CWnd, public NoteList<Note> {
  protected:
   DECLARE_MESSAGE_MAP()
   LRESULT Record(UINT message, WPARAM wParam, LPARAM lParam, bool itemInfo) {
@@ -106,25 +112,16 @@ class GridFixture : public ::testing::Test {
       w->activateWindow();
       QApplication::setActiveWindow(w);
     }
-    Pump();
+    PumpEvents();
   }
   void TearDown() override {
     grid.reset();
     owner.DestroyWindow();
     responder.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    loom::testing::FlushDeferredDeletes();
   }
   // Settings a test gives the grid before its window exists.
   virtual void BeforeCreate(Grid&) {}
-
-  static void Pump(int ms = 0) {
-    QElapsedTimer clock;
-    clock.start();
-    do {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    } while (clock.elapsed() < ms);
-  }
 
   // Columns of the width with captions "C0", "C1", …
   void AddColumns(int count, int columnWidth) {
@@ -160,15 +157,15 @@ class GridFixture : public ::testing::Test {
   // Keys through the window, as a user types them (PreTranslateMessage sees them).
   void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QTest::keyClick(owner.GetWidget()->windowHandle(), key, mods);
-    Pump();
+    PumpEvents();
   }
   void Type(const QString& text) {
     for (QChar ch : text) QTest::keyClick(owner.GetWidget()->windowHandle(), ch.toLatin1());
-    Pump();
+    PumpEvents();
   }
   void Click(CPoint pt, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QTest::mouseClick(grid->GetWidget(), Qt::LeftButton, mods, QPoint(pt.x, pt.y));
-    Pump();
+    PumpEvents();
   }
   // The centre of a cell.
   CPoint CellCentre(int row, int column) {

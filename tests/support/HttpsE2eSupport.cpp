@@ -26,10 +26,10 @@ struct LoggingSetUp {
 void HttpsE2eTest::SetUpTestSuite() {
   static LoggingSetUp logging;
   seedId_ = 0;
-  server_ = std::make_unique<loomserve::testing::LoomserveProcess>();
+  LoomserveSuite::SetUpTestSuite();
 }
 
-void HttpsE2eTest::TearDownTestSuite() { server_.reset(); }
+void HttpsE2eTest::TearDownTestSuite() { LoomserveSuite::TearDownTestSuite(); }
 
 void HttpsE2eTest::SetUp() {
   savedSettings_ = GetHttpSettings();

@@ -23,6 +23,7 @@
 #include "HttpSettings.h"
 #include "HttpUrl.h"
 #include "HttpsTestItem.h"
+#include "LoomserveSuite.h"
 #include "TipRecorder.h"
 #include "testing/LoomserveProcess.h"
 
@@ -74,7 +75,7 @@ class StubServer {
 };
 
 // One loomserve for the suite; each test starts logged in as the administrator.
-class HttpsE2eTest : public ::testing::Test {
+class HttpsE2eTest : public loom::testing::LoomserveSuite {
  public:
   static void SetUpTestSuite();
   static void TearDownTestSuite();
@@ -83,7 +84,6 @@ class HttpsE2eTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  static loomserve::testing::LoomserveProcess& Server() { return *server_; }
   // Points the request layer at another port of this machine (the stub).
   void UsePort(int port);
   void UseTimeouts(long connectMs, long totalMs);
@@ -105,7 +105,6 @@ class HttpsE2eTest : public ::testing::Test {
   static inline long long seedId_ = 0;
 
  private:
-  static inline std::unique_ptr<loomserve::testing::LoomserveProcess> server_;
   CHttpSettings savedSettings_;
   CHttpSessionValues savedSession_;
   std::atomic<int> relogins_{0};
