@@ -144,15 +144,15 @@ TEST(RecordContract, RecordsRegisterTheirFamilysFieldsAndTypes) {
     for (const IntendedGap& gap : contract.gaps) intended.emplace(gap.field, gap.gap);
     for (const auto& [name, gap] : found) {
       const auto listed = intended.find(name);
-      EXPECT_TRUE(listed != intended.end() && listed->second == gap.first)
-          << name << ": " << GapText(gap.first) << " (" << gap.second
-          << "); make the record's field list and its family in service/routes.json agree";
+      if (listed == intended.end() || listed->second != gap.first)
+        ADD_FAILURE() << name << ": " << GapText(gap.first) << " (" << gap.second
+              << "); make the record's field list and its family in service/routes.json agree";
     }
     for (const IntendedGap& gap : contract.gaps) {
       const auto now = found.find(gap.field);
-      EXPECT_TRUE(now != found.end() && now->second.first == gap.gap)
-          << gap.field << " is listed as \"" << GapText(gap.gap) << "\" (" << gap.why
-          << ") but no longer is: drop it from the table";
+      if (now == found.end() || now->second.first != gap.gap)
+        ADD_FAILURE() << gap.field << " is listed as \"" << GapText(gap.gap) << "\" (" << gap.why
+              << ") but no longer is: drop it from the table";
     }
   }
 }
@@ -164,9 +164,9 @@ TEST(RecordContract, EveryFamilyHasItsRecordsOrSaysWhyNone) {
   ASSERT_TRUE(families.MemberCount() > 0);
   for (const auto& family : families.GetObject()) {
     const std::string name = family.name.GetString();
-    EXPECT_TRUE(contracted.count(name) + FamiliesWithoutRecord().count(name) == 1)
-        << "family " << name << ": give it a row of Contracts() naming the record classes it serves, "
-        << "or, with no client record yet, an entry of FamiliesWithoutRecord()";
+    if (contracted.count(name) + FamiliesWithoutRecord().count(name) != 1)
+      ADD_FAILURE() << "family " << name << ": give it a row of Contracts() naming the record classes it serves, "
+            << "or, with no client record yet, an entry of FamiliesWithoutRecord()";
   }
   for (const auto& [name, why] : FamiliesWithoutRecord())
     EXPECT_TRUE(families.HasMember(name.c_str())) << "routes.json has no family " << name;
