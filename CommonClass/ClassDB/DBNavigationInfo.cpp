@@ -23,30 +23,12 @@ CDBNavigationInfoData::CDBNavigationInfoData() {
 }
 
 void CDBNavigationInfoData::Reset() {
-  menuId = 0;
-  menuClientType = 0;
-  nFeatureID = 0;
-  nOwnFeatureID = 0;
+  LOOM_RESET_FIELDS(LOOM_NAVIGATION_FIELDS);
   m_nWorkId = 0;
-  menuName.Empty();
   m_strWork.Empty();
-  bShow = 0;
-  menuType.Empty();
-  orderNum = 0;
-  perms.Empty();
 }
 
-void CDBNavigationInfoData::RegisterFields() {
-  RegisterField(&menuId, u"menuId", u"int");
-  RegisterField(&menuClientType, u"menuClientType", u"int");
-  RegisterField(&nFeatureID, u"nFeatureID", u"int");
-  RegisterField(&nOwnFeatureID, u"nOwnFeatureID", u"int");
-  RegisterField(&bShow, u"bShow", u"int");
-  RegisterField(&orderNum, u"orderNum", u"int");
-  RegisterField(&menuName, u"menuName", u"string");
-  RegisterField(&menuType, u"menuType", u"string");
-  RegisterField(&perms, u"perms", u"string");
-}
+void CDBNavigationInfoData::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_NAVIGATION_FIELDS); }
 
 BOOL CDBNavigationInfoList::RequestList() { return DBRequestList(CString(kPathList), this, GetElementClass(), CString()); }
 

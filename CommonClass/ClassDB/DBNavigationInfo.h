@@ -6,6 +6,19 @@
 #include "CString.h"
 #include "DataListMid.h"
 #include "DataMid.h"
+#include "RecordFields.h"
+
+// A navigation entry's fields, in registration order.
+#define LOOM_NAVIGATION_FIELDS(F)                                                          \
+  F(long long, menuId, 0)                                                                  \
+  F(int, menuClientType, 0)                                                                \
+  F(int, nFeatureID, 0)    /* a group's id, or a function's feature (and permission) id */ \
+  F(int, nOwnFeatureID, 0) /* 0 for a group; the group's nFeatureID for a function */      \
+  F(int, bShow, 0)                                                                         \
+  F(int, orderNum, 0)                                                                      \
+  F(CString, menuName, u"")                                                                \
+  F(CString, menuType, u"")                                                                \
+  F(CString, perms, u"")
 
 class CDBNavigationInfoData : public CDataMid {
   DECLARE_DYNCREATE(CDBNavigationInfoData)
@@ -15,17 +28,9 @@ class CDBNavigationInfoData : public CDataMid {
   void Reset() override;
   void RegisterFields() override;
 
-  long long menuId;
-  int menuClientType;
-  int nFeatureID;     // a group's id, or a function's feature (and permission) id
-  int nOwnFeatureID;  // 0 for a group; the group's nFeatureID for a function
-  long long m_nWorkId;  // not registered
-  CString menuName;
-  CString m_strWork;  // not registered
-  int bShow;
-  CString menuType;
-  int orderNum;
-  CString perms;
+  LOOM_DECLARE_FIELDS(LOOM_NAVIGATION_FIELDS)
+  long long m_nWorkId = 0;  // not registered
+  CString m_strWork;        // not registered
 };
 
 class CDBNavigationInfoList : public CTDataListMid<CDBNavigationInfoList, CDBNavigationInfoData> {

@@ -27,51 +27,12 @@ CDBPersonInfoData::CDBPersonInfoData() {
 }
 
 void CDBPersonInfoData::Reset() {
-  ID = -1;
-  cUserID.Empty();
-  cPassword.Empty();
-  cUserName.Empty();
-  cUserPower.Empty();
-  cUserMemo.Empty();
-  cUserDuty.Empty();
-  cGroup.Empty();
-  nLevel = 0;
-  cUCode.Empty();
-  iCanLogin = 0;
-  cDefaultTabName.Empty();
-  isManager = 0;
-  for (CString& text : cUserDefine) text.Empty();
-  nOperatorPower = 0;
-  cPermissionScheme.Empty();
-  message.Empty();
-  cType.Empty();
+  LOOM_RESET_FIELDS(LOOM_PERSON_FIELDS);
   m_vecPermitFeatureIds.clear();
   SetDataType(DataType);
 }
 
-void CDBPersonInfoData::RegisterFields() {
-  RegisterField(&ID, u"ID", u"int");
-  RegisterField(&cUserID, u"cUserID", u"string");
-  RegisterField(&cPassword, u"cPassword", u"string");
-  RegisterField(&cUserName, u"cUserName", u"string");
-  RegisterField(&cUserPower, u"cUserPower", u"string");
-  RegisterField(&cUserMemo, u"cUserMemo", u"string");
-  RegisterField(&cUserDuty, u"cUserDuty", u"string");
-  RegisterField(&cGroup, u"cGroup", u"string");
-  RegisterField(&nLevel, u"nLevel", u"int");
-  RegisterField(&cUCode, u"cUCode", u"string");
-  RegisterField(&iCanLogin, u"iCanLogin", u"int");
-  RegisterField(&cDefaultTabName, u"cDefaultTabName", u"string");
-  RegisterField(&isManager, u"isManager", u"int");
-  static const char16_t* const kDefineNames[10] = {
-      u"cUserDefine1", u"cUserDefine2", u"cUserDefine3", u"cUserDefine4", u"cUserDefine5",
-      u"cUserDefine6", u"cUserDefine7", u"cUserDefine8", u"cUserDefine9", u"cUserDefine10"};
-  for (int i = 0; i < 10; ++i) RegisterField(&cUserDefine[i], kDefineNames[i], u"string");
-  RegisterField(&nOperatorPower, u"nOperatorPower", u"int");
-  RegisterField(&cPermissionScheme, u"cPermissionScheme", u"string");
-  RegisterField(&message, u"message", u"string");
-  RegisterField(&cType, u"cType", u"string");
-}
+void CDBPersonInfoData::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_PERSON_FIELDS); }
 
 void CDBPersonInfoData::Copy(const CDBPersonInfoData& other) {
   CDataMid::CopyFrom(&other);
@@ -166,13 +127,13 @@ CDBPersonInfo_VData::CDBPersonInfo_VData() {
 
 void CDBPersonInfo_VData::Reset() {
   CDBPersonInfoData::Reset();
-  cbindPro.Empty();
+  LOOM_RESET_FIELDS(LOOM_STAFF_FIELDS);
   m_vecBindProcess.clear();
 }
 
 void CDBPersonInfo_VData::RegisterFields() {
   CDBPersonInfoData::RegisterFields();
-  RegisterField(&cbindPro, u"cbindPro", u"string");
+  LOOM_REGISTER_FIELDS(LOOM_STAFF_FIELDS);
 }
 
 void CDBPersonInfo_VData::Copy(const CDBPersonInfo_VData& other) {

@@ -10,6 +10,31 @@
 #include "DataListMid.h"
 #include "DataMid.h"
 #include "GridRowCell.h"
+#include "RecordFields.h"
+
+// The user record's fields, in registration order.
+#define LOOM_PERSON_FIELDS(F)                                                    \
+  F(int, ID, -1)                                                                 \
+  F(CString, cUserID, u"")                                                       \
+  F(CString, cPassword, u"")                                                     \
+  F(CString, cUserName, u"")                                                     \
+  F(CString, cUserPower, u"")                                                    \
+  F(CString, cUserMemo, u"")                                                     \
+  F(CString, cUserDuty, u"")                                                     \
+  F(CString, cGroup, u"")                                                        \
+  F(int, nLevel, 0)                                                              \
+  F(CString, cUCode, u"")                                                        \
+  F(int, iCanLogin, 0)                                                           \
+  F(CString, cDefaultTabName, u"")                                               \
+  F(int, isManager, 0)                                                           \
+  F(CString[10], cUserDefine, u"") /* cUserDefine1 .. cUserDefine10 */           \
+  F(int, nOperatorPower, 0)                                                      \
+  F(CString, cPermissionScheme, u"")                                             \
+  F(CString, message, u"") /* the logged-in user keeps the session token here */ \
+  F(CString, cType, u"")
+
+// The staff record adds the bound processes, a text of comma-separated names.
+#define LOOM_STAFF_FIELDS(F) F(CString, cbindPro, u"")
 
 class CDBPersonInfoData : public CDataMid {
   DECLARE_SERIAL(CDBPersonInfoData)
@@ -51,25 +76,7 @@ class CDBPersonInfoData : public CDataMid {
   static BOOL CheckPermission(const CString& userId, const CString& duty, int isManagerFlag,
                               const std::vector<int>& permitted, int featureId);
 
-  int ID;
-  CString cUserID;
-  CString cPassword;
-  CString cUserName;
-  CString cUserPower;
-  CString cUserMemo;
-  CString cUserDuty;
-  CString cGroup;
-  int nLevel;
-  CString cUCode;
-  int iCanLogin;
-  CString cDefaultTabName;
-  int isManager;
-  CString cUserDefine[10];  // cUserDefine1 .. cUserDefine10
-  int nOperatorPower;
-  CString cPermissionScheme;
-  CString message;  // the logged-in user keeps the session token here
-  CString cType;
-
+  LOOM_DECLARE_FIELDS(LOOM_PERSON_FIELDS)
   std::vector<int> m_vecPermitFeatureIds;  // not registered
 
  private:
@@ -94,7 +101,7 @@ class CDBPersonInfo_VData : public CDBPersonInfoData {
   // empty pieces dropped (full-width commas are no separators).
   void SplitBindProcesses();
 
-  CString cbindPro;
+  LOOM_DECLARE_FIELDS(LOOM_STAFF_FIELDS)
   std::vector<CString> m_vecBindProcess;  // not registered
 };
 

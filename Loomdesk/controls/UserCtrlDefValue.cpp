@@ -20,19 +20,9 @@ CUserCtrlDefValue::CUserCtrlDefValue() {
   RegisterFields();
 }
 
-void CUserCtrlDefValue::Reset() {
-  nDlgID = 0;
-  nCtrlID = 0;
-  cCtrlKind.Empty();
-  cValue.Empty();
-}
+void CUserCtrlDefValue::Reset() { LOOM_RESET_FIELDS(LOOM_USER_CTRL_DEF_VALUE_FIELDS); }
 
-void CUserCtrlDefValue::RegisterFields() {
-  RegisterField(&nDlgID, u"nDlgID", u"int");
-  RegisterField(&nCtrlID, u"nCtrlID", u"int");
-  RegisterField(&cCtrlKind, u"cCtrlKind", u"string");
-  RegisterField(&cValue, u"cValue", u"string");
-}
+void CUserCtrlDefValue::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_USER_CTRL_DEF_VALUE_FIELDS); }
 
 void CUserCtrlDefValue::Serialize(CArchive& ar) {
   CDataMid::Serialize(ar);

@@ -6,6 +6,13 @@
 #include "CString.h"
 #include "DataListMid.h"
 #include "DataMid.h"
+#include "RecordFields.h"
+
+#define LOOM_USER_CTRL_DEF_VALUE_FIELDS(F) \
+  F(int, nDlgID, 0)                        \
+  F(int, nCtrlID, 0)                       \
+  F(CString, cCtrlKind, u"")               \
+  F(CString, cValue, u"")
 
 class CWnd;
 
@@ -18,10 +25,7 @@ class CUserCtrlDefValue : public CDataMid {
   void RegisterFields() override;
   void Serialize(CArchive& ar) override;
 
-  int nDlgID;
-  int nCtrlID;
-  CString cCtrlKind;
-  CString cValue;
+  LOOM_DECLARE_FIELDS(LOOM_USER_CTRL_DEF_VALUE_FIELDS)
 };
 
 class CUserCtrlDefValueList : public CTDataListMid<CUserCtrlDefValueList, CUserCtrlDefValue> {

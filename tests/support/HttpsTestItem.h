@@ -12,6 +12,17 @@
 #include "DataMid.h"
 #include "HttpHelpers.h"
 #include "HttpSession.h"
+#include "RecordFields.h"
+
+#define LOOM_TEST_ITEM_FIELDS(F) \
+  F(INT64, ID, -1)               \
+  F(CString, cUCode, u"")        \
+  F(CString, cCode, u"")         \
+  F(CString, cName, u"")         \
+  F(int, nQty, 0)                \
+  F(double, fPrice, 0.0)         \
+  F(BOOL, bDone, 0, bool)        \
+  F(CString, dDate, u"")
 
 namespace httpstest {
 
@@ -23,35 +34,10 @@ class CTestItem : public CDataMid {
     Reset();
     RegisterFields();
   }
-  void Reset() override {
-    ID = -1;
-    cUCode.Empty();
-    cCode.Empty();
-    cName.Empty();
-    nQty = 0;
-    fPrice = 0.0;
-    bDone = 0;
-    dDate.Empty();
-  }
-  void RegisterFields() override {
-    RegisterField(&ID, u"ID", u"int");
-    RegisterField(&cUCode, u"cUCode", u"string");
-    RegisterField(&cCode, u"cCode", u"string");
-    RegisterField(&cName, u"cName", u"string");
-    RegisterField(&nQty, u"nQty", u"int");
-    RegisterField(&fPrice, u"fPrice", u"double");
-    RegisterField(&bDone, u"bDone", u"bool");
-    RegisterField(&dDate, u"dDate", u"string");
-  }
+  void Reset() override { LOOM_RESET_FIELDS(LOOM_TEST_ITEM_FIELDS); }
+  void RegisterFields() override { LOOM_REGISTER_FIELDS(LOOM_TEST_ITEM_FIELDS); }
 
-  INT64 ID;
-  CString cUCode;
-  CString cCode;
-  CString cName;
-  int nQty;
-  double fPrice;
-  BOOL bDone;
-  CString dDate;
+  LOOM_DECLARE_FIELDS(LOOM_TEST_ITEM_FIELDS)
 };
 
 // Logs in through the request layer (the factory code of the session values)

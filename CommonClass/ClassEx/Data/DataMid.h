@@ -4,7 +4,9 @@
 // the reflected field `ID`, -1 for a record not saved yet).
 //
 // A record class constructs its members, runs its Reset, then RegisterFields,
-// so a new record holds its defaults and a complete field table.
+// so a new record holds its defaults and a complete field table. Its fields
+// are declared once, in a field list (RecordFields.h) that gives the members,
+// their Reset and their registration.
 #pragma once
 
 #include "CString.h"

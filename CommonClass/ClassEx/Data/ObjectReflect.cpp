@@ -77,20 +77,13 @@ std::string LowerKey(std::u16string_view name) {
 }
 
 bool ParseTypeName(std::u16string_view text, FieldType& type) {
-  if (text == u"int") {
-    type = FieldType::Int;
-  } else if (text == u"string") {
-    type = FieldType::String;
-  } else if (text == u"double") {
-    type = FieldType::Double;
-  } else if (text == u"float") {
-    type = FieldType::Float;
-  } else if (text == u"bool") {
-    type = FieldType::Bool;
-  } else {
-    return false;
+  for (FieldType t : {FieldType::Int, FieldType::String, FieldType::Double, FieldType::Float, FieldType::Bool}) {
+    if (text == ObjectReflect::FieldTypeName(t)) {
+      type = t;
+      return true;
+    }
   }
-  return true;
+  return false;
 }
 
 FieldType NaturalType(FieldStorage storage) {
@@ -312,6 +305,31 @@ int ObjectReflect::FindFieldIndex(std::string_view utf8Name) const {
 }
 
 int ObjectReflect::GetFieldCount() const { return static_cast<int>(Table().fields.size()); }
+
+BOOL ObjectReflect::GetFieldAt(int index, CString& name, FieldType& type) const {
+  const FieldTable& t = Table();
+  if (index < 0 || static_cast<std::size_t>(index) >= t.fields.size()) return FALSE;
+  const FieldDesc& field = *t.fields[static_cast<std::size_t>(index)];
+  name = field.jsonName;
+  type = field.type;
+  return TRUE;
+}
+
+const char16_t* ObjectReflect::FieldTypeName(FieldType type) {
+  switch (type) {
+    case FieldType::Int:
+      return u"int";
+    case FieldType::Double:
+      return u"double";
+    case FieldType::Float:
+      return u"float";
+    case FieldType::Bool:
+      return u"bool";
+    case FieldType::String:
+      break;
+  }
+  return u"string";
+}
 
 const FieldDesc* ObjectReflect::FindField(const CString& name) const {
   const int i = FindFieldIndex(TextToUtf8(name));

@@ -48,6 +48,11 @@ class ObjectReflect {
   void RegisterField(CString* member, std::u16string_view first, std::u16string_view second);
 
   int GetFieldCount() const;
+  // The field at an index of the registration order (0 .. GetFieldCount() - 1)
+  // with its JSON name as registered; FALSE outside the table.
+  BOOL GetFieldAt(int index, CString& name, FieldType& type) const;
+  // "int", "string", "double", "float" or "bool".
+  static const char16_t* FieldTypeName(FieldType type);
   BOOL HasField(const CString& name) const;
   // The registered type of a field; FALSE when the record does not know it.
   BOOL GetFieldType(const CString& name, FieldType& type) const;

@@ -23,8 +23,9 @@ class CObjectReflectJson : public ObjectReflect {
   CObjectReflectJson() = default;
   ~CObjectReflectJson() override = default;
 
-  // Each record class registers its fields here, one RegisterField per field,
-  // in declaration order. Calling it again changes nothing.
+  // Each record class registers its fields here, from its field list
+  // (LOOM_REGISTER_FIELDS, RecordFields.h), in the list's order. Calling it
+  // again changes nothing.
   virtual void RegisterFields() {}
 
   // The record as one compact JSON object: every registered field under its

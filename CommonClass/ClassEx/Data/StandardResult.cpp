@@ -28,21 +28,11 @@ CStandardResult::~CStandardResult() = default;
 
 void CStandardResult::Reset() {
   CDataMid::Reset();
-  code.Empty();
-  mesg.Empty();
-  time.Empty();
-  data.Empty();
-  data2.Empty();
+  LOOM_RESET_FIELDS(LOOM_STANDARD_RESULT_FIELDS);
   m_pParsed.reset();
 }
 
-void CStandardResult::RegisterFields() {
-  RegisterField(&code, u"code", u"string");
-  RegisterField(&mesg, u"mesg", u"string");
-  RegisterField(&time, u"time", u"string");
-  RegisterField(&data, u"data", u"string");
-  RegisterField(&data2, u"data2", u"string");
-}
+void CStandardResult::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_STANDARD_RESULT_FIELDS); }
 
 BOOL CStandardResult::IsSuccess() const { return code == kSuccessCode ? TRUE : FALSE; }
 

@@ -13,6 +13,14 @@
 
 #include "Collections.h"
 #include "DataMid.h"
+#include "RecordFields.h"
+
+#define LOOM_STANDARD_RESULT_FIELDS(F) \
+  F(CString, code, u"")                \
+  F(CString, mesg, u"")                \
+  F(CString, time, u"")                \
+  F(CString, data, u"")                \
+  F(CString, data2, u"")
 
 class CStandardResult : public CDataMid {
   DECLARE_SERIAL(CStandardResult)
@@ -62,11 +70,7 @@ class CStandardResult : public CDataMid {
   // The same into `out`, which is returned.
   CString& GetItemString(CString& out, int index, const CString& key) const;
 
-  CString code;
-  CString mesg;
-  CString time;
-  CString data;
-  CString data2;
+  LOOM_DECLARE_FIELDS(LOOM_STANDARD_RESULT_FIELDS)
 
  private:
   // The member of element `index` of the parsed `data` array, or null.

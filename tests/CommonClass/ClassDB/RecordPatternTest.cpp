@@ -7,8 +7,16 @@
 #include "DataMid.h"
 #include "HttpSession.h"
 #include "HttpUrl.h"
+#include "RecordFields.h"
 
 namespace {
+
+#define LOOM_SAMPLE_FIELDS(F) \
+  F(int, ID, -1)              \
+  F(CString, cUserID, u"")    \
+  F(CString, cPassword, u"")  \
+  F(double, fPrice, 0.0)      \
+  F(BOOL, bOn, 0, bool)
 
 class CSampleRecord : public CDataMid {
   DECLARE_DYNCREATE(CSampleRecord)
@@ -19,26 +27,13 @@ class CSampleRecord : public CDataMid {
   }
   void Reset() override {
     CDataMid::Reset();
-    ID = -1;
-    cUserID.Empty();
-    cPassword.Empty();
-    fPrice = 0.0;
-    bOn = 0;
+    LOOM_RESET_FIELDS(LOOM_SAMPLE_FIELDS);
     vecWork.clear();
     SetDataType(10);
   }
-  void RegisterFields() override {
-    RegisterField(&ID, u"ID", u"int");
-    RegisterField(&cUserID, u"cUserID", u"string");
-    RegisterField(&cPassword, u"cPassword", u"string");
-    RegisterField(&fPrice, u"fPrice", u"double");
-    RegisterField(&bOn, u"bOn", u"bool");
-  }
-  int ID;
-  CString cUserID;
-  CString cPassword;
-  double fPrice;
-  BOOL bOn;
+  void RegisterFields() override { LOOM_REGISTER_FIELDS(LOOM_SAMPLE_FIELDS); }
+
+  LOOM_DECLARE_FIELDS(LOOM_SAMPLE_FIELDS)
   std::vector<int> vecWork;  // not registered
 };
 IMPLEMENT_DYNCREATE(CSampleRecord, CDataMid)

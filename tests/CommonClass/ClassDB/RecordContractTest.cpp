@@ -1,0 +1,175 @@
+// The records and loomserve's families agree: every record class that a family
+// serves registers the family's fields with the family's types, except the
+// differences listed here, each with its reason. A field added on one side
+// only, or a type changed, fails until the other side or this table follows.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DBNavigationInfo.h"
+#include "DBPersonInfo.h"
+#include "HttpsTestItem.h"
+
+namespace httpstest {
+IMPLEMENT_DYNCREATE(CTestItem, CDataMid)
+}
+
+namespace {
+
+// How a field differs between a record and its family.
+enum class Gap { OnlyService, OnlyRecord, OtherType };
+
+struct IntendedGap {
+  const char* field;
+  Gap gap;
+  const char* why;
+};
+
+struct Contract {
+  const char* record;
+  std::function<std::unique_ptr<CDataMid>()> make;
+  const char* family;
+  std::vector<IntendedGap> gaps;
+};
+
+template <class Record>
+std::unique_ptr<CDataMid> Make() {
+  return std::make_unique<Record>();
+}
+
+const std::vector<Contract>& Contracts() {
+  static const std::vector<Contract> contracts = {
+      {"CDBPersonInfoData", Make<CDBPersonInfoData>, "user",
+       {{"cbindPro", Gap::OnlyService,
+         "the staff view's bound processes: the user lists share the family, only CDBPersonInfo_VData reads them"}}},
+      {"CDBPersonInfo_VData", Make<CDBPersonInfo_VData>, "user", {}},
+      {"CDBNavigationInfoData", Make<CDBNavigationInfoData>, "navigation", {}},
+      {"CDBNavigationInfoData", Make<CDBNavigationInfoData>, "scene_navigation",
+       {{"nSceneID", Gap::OnlyService,
+         "the scene a stored entry belongs to; the client names the scene in the path and reads back menu ids"}}},
+      {"httpstest::CTestItem", Make<httpstest::CTestItem>, "test_item", {}},
+  };
+  return contracts;
+}
+
+// Families that no client record reads or writes yet, with the code that uses them.
+const std::map<std::string, std::string>& FamiliesWithoutRecord() {
+  static const std::map<std::string, std::string> families = {
+      {"factory", "the service's login reads the factory; the client gets it inside the login reply"},
+      {"role", "the service's menu tree reads the roles"},
+      {"role_menu", "the service's menu tree reads the roles' menus"},
+      {"file", "written by the service's upload callback; the client sends the object storage form"},
+  };
+  return families;
+}
+
+const rapidjson::Value& Families() {
+  static const rapidjson::Document routes = [] {
+    rapidjson::Document document;
+    const char* source = std::getenv("LOOMDESK_SOURCE_DIR");
+    const std::string path = std::string(source != nullptr ? source : ".") + "/service/routes.json";
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    document.Parse(text.str().c_str());
+    return document;
+  }();
+  static const rapidjson::Value none(rapidjson::kObjectType);
+  if (!routes.IsObject() || !routes.HasMember("families") || !routes["families"].IsObject()) return none;
+  return routes["families"];
+}
+
+std::map<std::string, std::string> RegisteredFields(const CDataMid& record) {
+  std::map<std::string, std::string> fields;
+  CString name;
+  ObjectReflect::FieldType type{};
+  for (int i = 0; record.GetFieldAt(i, name, type); ++i)
+    fields.emplace(name.ToUtf8(), CString(ObjectReflect::FieldTypeName(type)).ToUtf8());
+  return fields;
+}
+
+std::map<std::string, std::string> FamilyFields(const rapidjson::Value& family) {
+  std::map<std::string, std::string> fields;
+  if (!family.HasMember("fields") || !family["fields"].IsObject()) return fields;
+  for (const auto& member : family["fields"].GetObject())
+    fields.emplace(member.name.GetString(), member.value.IsString() ? member.value.GetString() : "?");
+  return fields;
+}
+
+const char* GapText(Gap gap) {
+  switch (gap) {
+    case Gap::OnlyService:
+      return "only the family has it";
+    case Gap::OnlyRecord:
+      return "only the record registers it";
+    case Gap::OtherType:
+      break;
+  }
+  return "the types differ";
+}
+
+TEST(RecordContract, RecordsRegisterTheirFamilysFieldsAndTypes) {
+  const rapidjson::Value& families = Families();
+  ASSERT_TRUE(families.MemberCount() > 0) << "no families read from $LOOMDESK_SOURCE_DIR/service/routes.json";
+  for (const Contract& contract : Contracts()) {
+    SCOPED_TRACE(std::string(contract.record) + " <-> " + contract.family);
+    ASSERT_TRUE(families.HasMember(contract.family)) << "routes.json has no family " << contract.family;
+    const auto record = RegisteredFields(*contract.make());
+    const auto family = FamilyFields(families[contract.family]);
+
+    // Each differing field with how it differs and a note for the message.
+    std::map<std::string, std::pair<Gap, std::string>> found;
+    for (const auto& [name, type] : record) {
+      const auto served = family.find(name);
+      if (served == family.end())
+        found[name] = {Gap::OnlyRecord, "registered as " + type};
+      else if (served->second != type)
+        found[name] = {Gap::OtherType, "the record has " + type + ", the family " + served->second};
+    }
+    for (const auto& [name, type] : family) {
+      if (record.count(name) == 0) found[name] = {Gap::OnlyService, "served as " + type};
+    }
+
+    std::map<std::string, Gap> intended;
+    for (const IntendedGap& gap : contract.gaps) intended.emplace(gap.field, gap.gap);
+    for (const auto& [name, gap] : found) {
+      const auto listed = intended.find(name);
+      if (listed == intended.end() || listed->second != gap.first)
+        ADD_FAILURE() << name << ": " << GapText(gap.first) << " (" << gap.second
+              << "); make the record's field list and its family in service/routes.json agree";
+    }
+    for (const IntendedGap& gap : contract.gaps) {
+      const auto now = found.find(gap.field);
+      if (now == found.end() || now->second.first != gap.gap)
+        ADD_FAILURE() << gap.field << " is listed as \"" << GapText(gap.gap) << "\" (" << gap.why
+              << ") but no longer is: drop it from the table";
+    }
+  }
+}
+
+TEST(RecordContract, EveryFamilyHasItsRecordsOrSaysWhyNone) {
+  std::set<std::string> contracted;
+  for (const Contract& contract : Contracts()) contracted.insert(contract.family);
+  const rapidjson::Value& families = Families();
+  ASSERT_TRUE(families.MemberCount() > 0);
+  for (const auto& family : families.GetObject()) {
+    const std::string name = family.name.GetString();
+    if (contracted.count(name) + FamiliesWithoutRecord().count(name) != 1)
+      ADD_FAILURE() << "family " << name << ": give it a row of Contracts() naming the record classes it serves, "
+            << "or, with no client record yet, an entry of FamiliesWithoutRecord()";
+  }
+  for (const auto& [name, why] : FamiliesWithoutRecord())
+    EXPECT_TRUE(families.HasMember(name.c_str())) << "routes.json has no family " << name;
+}
+
+}  // namespace
