@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "Base64.h"
 #include "FileHelpers.h"
 #include "UserFolders.h"
@@ -43,16 +45,6 @@ bool ReadAll(int fd, unsigned char* out, std::size_t count) {
   }
   char extra;
   return ::read(fd, &extra, 1) == 0;
-}
-
-bool WriteAll(int fd, const unsigned char* data, std::size_t count) {
-  std::size_t done = 0;
-  while (done < count) {
-    const ssize_t put = ::write(fd, data + done, count - done);
-    if (put <= 0) return false;
-    done += static_cast<std::size_t>(put);
-  }
-  return ::fsync(fd) == 0;
 }
 
 #ifdef LOOMDESK_HAVE_LIBSECRET
@@ -154,21 +146,16 @@ bool CAccountSecret::LoadKey(bool create) {
   ::chmod(path.parent_path().c_str(), 0700);
   unsigned char key[kKeyBytes];
   if (RAND_bytes(key, sizeof key) != 1) return false;
-  const std::filesystem::path temp = path.string() + ".new";
-  ::unlink(temp.c_str());
-  fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    LOG(ERROR) << "cannot create the account key file " << path;
-    return false;
-  }
-  const bool written = WriteAll(fd, key, sizeof key);
-  ::close(fd);
-  // A second copy of the program that made one first keeps its key.
-  if (!written || ::link(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
+  // Only the user may read it, and a second copy of the program that made one first keeps its key.
+  AtomicFileOptions options;
+  options.newFileMode = 0600;
+  options.keepExisting = true;
+  const AtomicFileResult written =
+      WriteFileAtomically(path.string(), std::string_view(reinterpret_cast<const char*>(key), sizeof key), options);
+  if (!written) {
+    if (written.error != EEXIST) LOG(ERROR) << "cannot create the account key file " << path;
     return LoadKey(false);
   }
-  ::unlink(temp.c_str());
   std::memcpy(m_key, key, sizeof key);
   m_bHaveKey = true;
   return true;

@@ -1,13 +1,12 @@
 #include "FileHelpers.h"
 
-#include <unistd.h>
-
-#include <random>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include <glog/logging.h>
 
+#include "AtomicFile.h"
 #include "File.h"
 #include "Path.h"
 
@@ -45,6 +44,26 @@ void CollectFiles(std::vector<CString>& files, const CString& folder, int folder
         }
         level = std::move(next);
     }
+}
+
+// A stdio stream whose bytes go into the sink; fclose does not close the sink.
+std::FILE* OpenSinkStream(CByteSink& sink) {
+    cookie_io_functions_t io{};
+    io.write = [](void* cookie, const char* data, std::size_t size) -> ssize_t {
+        return static_cast<CByteSink*>(cookie)->Write(data, size) ? static_cast<ssize_t>(size) : -1;
+    };
+    return ::fopencookie(&sink, "wb", io);
+}
+
+// Writes the file through the platform's atomic replacement, logging a failure.
+BOOL Saved(const CString& path, const AtomicFileWriter& write) {
+    const std::string target = ToNativePath(path.str());
+    const AtomicFileResult result = WriteFileAtomically(target, write);
+    if (!result) {
+        LOG(WARNING) << "writing " << target << " failed (" << std::strerror(result.error) << "); the old file is kept";
+        return FALSE;
+    }
+    return TRUE;
 }
 
 }  // namespace
@@ -101,42 +120,21 @@ void FindFilesRecursive(std::list<CString>& files, const CString& folder, const 
 }
 
 CString MakeTempFileName(const CString& path, const CString& suffix) {
-    static thread_local std::mt19937 random{std::random_device{}()};
-    std::uniform_int_distribution<int> number(0, 0x7fffffff);
-    for (;;) {
-        CString candidate;
-        candidate.Format(u"%s.%d%s", path, number(random), suffix);
-        std::error_code error;
-        if (!fs::exists(fs::symlink_status(OnDisk(candidate), error))) return candidate;
-    }
+    const std::string native = ToNativePath(path.str());
+    const std::string name = FreeNameBeside(native, suffix.ToUtf8());
+    return path + CString::FromUtf8(std::string_view(name).substr(native.size()));
 }
 
 BOOL SaveFileReplacing(const CString& path, const std::function<bool(std::FILE*)>& write) {
-    const fs::path target = OnDisk(path);
-    const fs::path temp = OnDisk(MakeTempFileName(path, u".tmp"));
-    std::FILE* file = std::fopen(temp.c_str(), "wbx");  // "x": never an existing file
-    if (!file) {
-        LOG(WARNING) << "cannot create " << temp;
-        return FALSE;
-    }
-    std::error_code error;
-    const fs::file_status old = fs::status(target, error);
-    if (fs::exists(old)) fs::permissions(temp, old.permissions(), error);  // the new file keeps the old one's rights
-    bool ok = write(file);
-    ok = ok && std::fflush(file) == 0 && !std::ferror(file) && ::fsync(::fileno(file)) == 0;
-    ok = (std::fclose(file) == 0) && ok;
-    error.clear();
-    if (ok) fs::rename(temp, target, error);
-    if (!ok || error) {
-        LOG(WARNING) << "writing " << target << " failed; the old file is kept";
-        fs::remove(temp, error);
-        return FALSE;
-    }
-    return TRUE;
+    return Saved(path, [&write](CByteSink& out) {
+        std::FILE* file = OpenSinkStream(out);
+        if (!file) return false;
+        bool ok = write(file);
+        ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
+        return (std::fclose(file) == 0) && ok;
+    });
 }
 
 BOOL SaveFileReplacing(const CString& path, std::string_view bytes) {
-    return SaveFileReplacing(path, [bytes](std::FILE* file) {
-        return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    });
+    return Saved(path, [bytes](CByteSink& out) { return out.Write(bytes); });
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "CString.h"
 #include "CodePage.h"
 #include "Path.h"
@@ -200,31 +201,6 @@ std::string Encode(Ini& ini) {
   }
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Writes a temporary file beside the target and renames it over the target.
-bool ReplaceFile(const std::string& path, const std::string& bytes) {
-  std::string temp = path + ".tmp-XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  struct stat st {};
-  ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
-}
-
 bool Load(LPCTSTR fileName, Ini& ini, std::string& path, bool& exists) {
   if (!fileName || !*fileName) return false;
   path = ToNativePath(fileName);
@@ -237,7 +213,9 @@ bool Load(LPCTSTR fileName, Ini& ini, std::string& path, bool& exists) {
 bool Save(const std::string& path, Ini& ini, const std::string& before, bool existed) {
   const std::string bytes = Encode(ini);
   if (existed && bytes == before) return true;  // nothing changed
-  return ReplaceFile(path, bytes);
+  AtomicFileOptions options;
+  options.newFileMode = 0644;
+  return static_cast<bool>(WriteFileAtomically(path, bytes, options));
 }
 
 // ---- sections -----------------------------------------------------------------------

@@ -3,7 +3,6 @@
 #include <glog/logging.h>
 
 #include <QPainter>
-#include <QSaveFile>
 
 #include <cstring>
 #include <new>
@@ -191,14 +190,9 @@ BOOL CDib::SaveToFile(LPCTSTR path, BOOL asJpeg) const {
   fh.bfType = 0x4D42;  // "BM"
   fh.bfSize = static_cast<DWORD>(sizeof fh + m_block.size());
   fh.bfOffBits = static_cast<DWORD>(sizeof fh + sizeof(BITMAPINFOHEADER) + GetPaletteEntries() * sizeof(RGBQUAD));
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly)) {
-    LOG(WARNING) << "cannot write " << file.toStdString() << ": " << out.errorString().toStdString();
-    return FALSE;
-  }
-  out.write(reinterpret_cast<const char*>(&fh), sizeof fh);
-  out.write(reinterpret_cast<const char*>(m_block.data()), static_cast<qint64>(m_block.size()));
-  return out.commit() ? TRUE : FALSE;
+  QByteArray bytes(reinterpret_cast<const char*>(&fh), sizeof fh);
+  bytes.append(reinterpret_cast<const char*>(m_block.data()), static_cast<qsizetype>(m_block.size()));
+  return WriteFileBytes(file, bytes) ? TRUE : FALSE;
 }
 
 BOOL CDib::Draw(CDC* dc, const RECT& dest) const {

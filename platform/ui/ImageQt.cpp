@@ -3,13 +3,14 @@
 #include <glog/logging.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <cstring>
 
+#include "AtomicFile.h"
 #include "Path.h"
 
 QString QPathFromText(LPCTSTR path) { return QString::fromStdString(ToNativePath(path)); }
@@ -135,19 +136,23 @@ QImage FlattenOnColour(const QImage& image, QColor background) {
 
 bool WriteImageFile(const QImage& image, const QString& path, const char* format, int quality) {
   if (image.isNull() || path.isEmpty()) return false;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    LOG(WARNING) << "cannot write " << path.toStdString() << ": " << file.errorString().toStdString();
-    return false;
-  }
-  QImageWriter writer(&file, format);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
   writer.setQuality(quality);
   if (!writer.write(image)) {
     LOG(WARNING) << "cannot encode " << path.toStdString() << ": " << writer.errorString().toStdString();
-    file.cancelWriting();
     return false;
   }
-  return file.commit();
+  return WriteFileBytes(path, bytes);
+}
+
+bool WriteFileBytes(const QString& path, const QByteArray& bytes) {
+  const AtomicFileResult result =
+      WriteFileAtomically(QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), bytes.size()));
+  if (!result) LOG(WARNING) << "cannot write " << path.toStdString() << ": " << std::strerror(result.error);
+  return static_cast<bool>(result);
 }
 
 bool WriteJpegFile(const QImage& image, const QString& path, int quality) {

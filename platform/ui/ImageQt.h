@@ -30,6 +30,8 @@ QImage FlattenOnColour(const QImage& image, QColor background = Qt::white);
 // leaves an existing file as it was.
 bool WriteJpegFile(const QImage& image, const QString& path, int quality = -1);
 bool WriteImageFile(const QImage& image, const QString& path, const char* format, int quality = -1);
+// Puts the bytes in the file at once through the platform's atomic replacement.
+bool WriteFileBytes(const QString& path, const QByteArray& bytes);
 
 // A composed frame of a GIF canvas as an image (the canvas's own size).
 QImage QImageFromGifCanvas(const GifCanvas& canvas);

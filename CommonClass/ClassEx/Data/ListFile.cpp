@@ -2,13 +2,14 @@
 
 #include <glog/logging.h>
 
-#include <atomic>
-#include <random>
+#include <cstring>
 
 #include "Archive.h"
+#include "AtomicFile.h"
 #include "DataListMid.h"
 #include "Exception.h"
 #include "File.h"
+#include "Path.h"
 #include "UiHooks.h"
 
 namespace {
@@ -19,15 +20,6 @@ void ShowFileFault(const CString& path, const CException& e) {
   const CString text = path + u"  写文件出现问题：" + e.GetErrorText();
   LOG(ERROR) << text;
   UiHooks::MessageBox(text, CString(), MB_OK);
-}
-
-// A name beside `path` that no other save uses at the same time.
-CString NewFilePath(const CString& path) {
-  static std::atomic<unsigned> counter{0};
-  static const unsigned salt = std::random_device{}();
-  CString name;
-  name.Format(u"%s.%08x%04x.tmp", path, salt, counter.fetch_add(1) & 0xFFFFu);
-  return name;
 }
 
 std::unique_ptr<CFile> CreateNewFile(const CString& newPath) {
@@ -65,28 +57,35 @@ int SaveListToFile(CTObList* list, const CString& path) { return SaveListToFile(
 
 int SaveListToFile(CTObList* list, const CString& path, const ListFileOpener& openNew) {
   if (!list || path.IsEmpty()) return 0;
-  const CString newPath = NewFilePath(path);
-  std::unique_ptr<CFile> file = openNew(newPath);
-  if (!file) return 0;
-  try {
-    {
-      CArchive ar(file.get(), CArchive::store, kArchiveBufferSize);
-      ar.m_strFileName = path;
-      list->Serialize(ar);
-      ar.Close();
-    }
-    file->Flush();
-    file->Close();
-    CFile::Rename(newPath, path);
-  } catch (const CException& e) {
-    file->Abort();
+  bool opened = false;
+  bool shown = false;
+  const AtomicFileResult result = WriteFileAtomicallyAt(ToNativePath(path.str()), [&](const std::string& newPath) {
+    std::unique_ptr<CFile> file = openNew(CString::FromUtf8(newPath));
+    if (!file) return false;
+    opened = true;
     try {
-      CFile::Remove(newPath);
-    } catch (const CException&) {
-      // nothing was left behind
+      {
+        CArchive ar(file.get(), CArchive::store, kArchiveBufferSize);
+        ar.m_strFileName = path;
+        list->Serialize(ar);
+        ar.Close();
+      }
+      file->Flush();
+      file->Close();
+      return true;
+    } catch (const CException& e) {
+      file->Abort();
+      ShowFileFault(path, e);
+      shown = true;
+      return false;
     }
-    ShowFileFault(path, e);
-    return 0;
+  });
+  if (result) return 1;
+  if (!opened) {
+    LOG(WARNING) << "SaveListToFile: cannot create a new file beside " << path << ": " << std::strerror(result.error);
+  } else if (!shown) {
+    // Written whole, but it could not take the old file's place.
+    ShowFileFault(path, CFileException(CFileException::OsErrorToException(result.error), result.error, path));
   }
-  return 1;
+  return 0;
 }
