@@ -24,7 +24,15 @@ endfunction()
 # precompiled header only serves compiles with the same flags (position independent
 # code for libraries, not for programs), and the core's headers only go into targets
 # that link the core (its macros stay out of the service's code).
-option(LOOMDESK_PCH "Precompile the headers nearly every unit includes" ON)
+# Off by default with GCC 12: units compiled over its precompiled header get
+# libstdc++'s false -Wstringop-overread reports (from CString's copies), which
+# -Werror turns into errors, and its saving was about a second a unit.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  set(loom_pch_default OFF)
+else()
+  set(loom_pch_default ON)
+endif()
+option(LOOMDESK_PCH "Precompile the headers nearly every unit includes" ${loom_pch_default})
 set(LOOMDESK_PCH_STD_HEADERS
   <algorithm> <array> <atomic> <chrono> <functional> <map> <memory> <mutex> <optional> <set>
   <sstream> <string> <string_view> <unordered_map> <utility> <variant> <vector>)
@@ -97,6 +105,12 @@ function(loom_apply_precompiled_headers)
   endif()
   get_property(targets GLOBAL PROPERTY LOOMDESK_PCH_TARGETS)
   set_property(GLOBAL PROPERTY LOOMDESK_PCH_TARGETS)
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # ccache finds GCC's precompiled header through its preprocessed output.
+    foreach(target IN LISTS targets)
+      target_compile_options(${target} PRIVATE -fpch-preprocess)
+    endforeach()
+  endif()
   foreach(target IN LISTS targets)
     # The core's own units read its headers plainly: a precompiled header is a system
     # header to GCC, so only there do warnings in the core's headers still show.
