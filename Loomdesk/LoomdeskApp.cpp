@@ -186,7 +186,7 @@ void CLoomdeskApp::ReadServerConfig() {
 void CLoomdeskApp::ConfigureRequestLayer() {
   const CString ini = m_strExeFolder + u"\\ConfigSvr.ini";
   CHttpSettings settings = GetHttpSettings();
-  if (g_serverEnvironment.CompareNoCase(u"LOCAL") == 0) {
+  if (g_serverEnvironment.Get().CompareNoCase(u"LOCAL") == 0) {
     // loomserve on this machine: its port and the certificate it made, which is the only one
     // trusted for it (verification stays on).
     const char* port = std::getenv("LOOMSERVE_PORT");

@@ -15,7 +15,125 @@ function(loom_target_defaults target)
     target_compile_options(${target} PRIVATE -fstack-protector-strong -D_FORTIFY_SOURCE=2)
     target_link_options(${target} PRIVATE -Wl,-z,relro,-z,now)
   endif()
+  set_property(GLOBAL APPEND PROPERTY LOOMDESK_PCH_TARGETS ${target})
 endfunction()
+
+# ---- precompiled headers ---------------------------------------------------------------
+# The standard headers and the class-library core that nearly every unit includes are
+# compiled once per kind of target and reused by every target of that kind: a GCC
+# precompiled header only serves compiles with the same flags (position independent
+# code for libraries, not for programs), and the core's headers only go into targets
+# that link the core (its macros stay out of the service's code).
+# Off by default with GCC 12: units compiled over its precompiled header get
+# libstdc++'s false -Wstringop-overread reports (from CString's copies), which
+# -Werror turns into errors, and its saving was about a second a unit.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  set(loom_pch_default OFF)
+else()
+  set(loom_pch_default ON)
+endif()
+option(LOOMDESK_PCH "Precompile the headers nearly every unit includes" ${loom_pch_default})
+set(LOOMDESK_PCH_STD_HEADERS
+  <algorithm> <array> <atomic> <chrono> <functional> <map> <memory> <mutex> <optional> <set>
+  <sstream> <string> <string_view> <unordered_map> <utility> <variant> <vector>)
+# Named through the include path (not by absolute path), so the generated header reads
+# the same in every checkout and ccache can share its results between them.
+set(LOOMDESK_PCH_CORE_HEADERS <Types.h> <CString.h> <Object.h> <Collections.h>)
+
+# What a target's compiles take from the libraries whose usage requirements reach
+# it: whether loom_afx is among them (core) and whether one makes the code position
+# independent (pic; Qt does).
+function(loom_link_traits target core_out pic_out)
+  set(seen)
+  set(queue ${target})
+  set(core FALSE)
+  set(pic FALSE)
+  while(queue)
+    list(POP_FRONT queue t)
+    if(t IN_LIST seen OR NOT TARGET ${t})
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    if(t STREQUAL "loom_afx")
+      set(core TRUE)
+    endif()
+    get_target_property(ipic ${t} INTERFACE_POSITION_INDEPENDENT_CODE)
+    get_target_property(iopts ${t} INTERFACE_COMPILE_OPTIONS)
+    if(ipic OR "-fPIC" IN_LIST iopts)
+      set(pic TRUE)
+    endif()
+    # The target's own links give it their usage requirements; past them only the
+    # public links of each library do ($<LINK_ONLY:...> ones carry none).
+    if(t STREQUAL target)
+      get_target_property(libs ${t} LINK_LIBRARIES)
+    else()
+      get_target_property(libs ${t} INTERFACE_LINK_LIBRARIES)
+    endif()
+    foreach(lib IN LISTS libs)
+      if(TARGET ${lib})
+        list(APPEND queue ${lib})
+      endif()
+    endforeach()
+  endwhile()
+  set(${core_out} ${core} PARENT_SCOPE)
+  set(${pic_out} ${pic} PARENT_SCOPE)
+endfunction()
+
+# The target that builds the precompiled header of one kind (core or std, pic or pie).
+function(loom_pch_target kind pic out)
+  set(name loom_pch_${kind}_${pic})
+  if(NOT TARGET ${name})
+    add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/PrecompiledHeader.cpp)
+    if(pic STREQUAL "pic")
+      set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    endif()
+    loom_target_defaults(${name})
+    set(headers ${LOOMDESK_PCH_STD_HEADERS})
+    if(kind STREQUAL "core")
+      target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform/afx)
+      list(APPEND headers ${LOOMDESK_PCH_CORE_HEADERS})
+    endif()
+    target_precompile_headers(${name} PRIVATE ${headers})
+  endif()
+  set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
+# Run once at the end of the configuration, when every target and its links are known.
+function(loom_apply_precompiled_headers)
+  if(NOT LOOMDESK_PCH)
+    return()
+  endif()
+  get_property(targets GLOBAL PROPERTY LOOMDESK_PCH_TARGETS)
+  set_property(GLOBAL PROPERTY LOOMDESK_PCH_TARGETS)
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # ccache finds GCC's precompiled header through its preprocessed output.
+    foreach(target IN LISTS targets)
+      target_compile_options(${target} PRIVATE -fpch-preprocess)
+    endforeach()
+  endif()
+  foreach(target IN LISTS targets)
+    # The core's own units read its headers plainly: a precompiled header is a system
+    # header to GCC, so only there do warnings in the core's headers still show.
+    if(target STREQUAL "loom_afx")
+      continue()
+    endif()
+    get_target_property(type ${target} TYPE)
+    get_target_property(own_pic ${target} POSITION_INDEPENDENT_CODE)
+    loom_link_traits(${target} core linked_pic)
+    if(type MATCHES "SHARED_LIBRARY|MODULE_LIBRARY" OR own_pic OR linked_pic)
+      set(pic pic)
+    else()
+      set(pic pie)
+    endif()
+    if(core)
+      loom_pch_target(core ${pic} pch)
+    else()
+      loom_pch_target(std ${pic} pch)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${pch})
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL loom_apply_precompiled_headers)
 
 # loom_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [QT])
 # A static library of one layer; its folder is the include root of its headers.

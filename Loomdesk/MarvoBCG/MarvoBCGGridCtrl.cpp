@@ -71,7 +71,7 @@ void CMarvoBCGGridCtrl::RecalcRowHeight() {
 }
 
 CRect CMarvoBCGGridCtrl::OnGetHeaderRect(CDC* pDC, const CRect& rectDraw) {
-  if (!m_bHeader) return CRect();
+  if (!IsHeaderEnabled()) return CRect();
   CRect rect = CBCGPGridCtrlMid::OnGetHeaderRect(pDC, rectDraw);
   const int height = (m_nHeaderHeight == -1 ? kDefaultStripHeight : m_nHeaderHeight) + 4;
   rect.bottom = rect.top + height;
@@ -80,7 +80,7 @@ CRect CMarvoBCGGridCtrl::OnGetHeaderRect(CDC* pDC, const CRect& rectDraw) {
 
 CRect CMarvoBCGGridCtrl::OnGetFilterBarRect(CDC* pDC, const CRect& rectDraw) {
   CRect rect = CBCGPGridCtrlMid::OnGetFilterBarRect(pDC, rectDraw);
-  if (rect.IsRectEmpty() && !m_bFilterBar) return rect;
+  if (rect.IsRectEmpty() && !IsFilterBarEnabled()) return rect;
   rect.bottom = rect.top + (m_nFilterBarHeight == -1 ? kDefaultStripHeight : m_nFilterBarHeight) + 2;
   CRect client;
   GetClientRect(&client);

@@ -63,10 +63,10 @@ BEGIN_MESSAGE_MAP(CBCGPGridCtrl, CWnd)
 END_MESSAGE_MAP()
 
 CBCGPGridCtrl::CBCGPGridCtrl() : m_pState(std::make_unique<loom::bcg::GridState>()) {
-  m_Columns.SetOwnerList(this);
+  m_pState->m_Columns.SetOwnerList(this);
   LOGFONT lf{};
   if (auto* stock = static_cast<CFont*>(CGdiObject::FromHandle(GetStockObject(DEFAULT_GUI_FONT)))) stock->GetLogFont(&lf);
-  m_font.CreateFontIndirect(&lf);
+  m_pState->m_font.CreateFontIndirect(&lf);
   RecalcFonts();
 }
 
@@ -119,19 +119,19 @@ LRESULT CBCGPGridCtrl::OnSetFont(WPARAM wParam, LPARAM lParam) {
   } else if (auto* stock = static_cast<CFont*>(CGdiObject::FromHandle(GetStockObject(DEFAULT_GUI_FONT)))) {
     stock->GetLogFont(&lf);
   }
-  m_font.DeleteObject();
-  m_font.CreateFontIndirect(&lf);
+  m_pState->m_font.DeleteObject();
+  m_pState->m_font.CreateFontIndirect(&lf);
   RecalcFonts();
   if (lParam) AdjustLayout();
   else m_pState->layoutPending = true;
   return 0;
 }
 
-LRESULT CBCGPGridCtrl::OnGetFont(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(static_cast<HFONT>(m_font)); }
+LRESULT CBCGPGridCtrl::OnGetFont(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(static_cast<HFONT>(m_pState->m_font)); }
 
 LRESULT CBCGPGridCtrl::OnSetRedraw(WPARAM wParam, LPARAM) {
-  m_bNoRedraw = wParam ? FALSE : TRUE;
-  if (!m_bNoRedraw) {
+  m_pState->m_bNoRedraw = wParam ? FALSE : TRUE;
+  if (!m_pState->m_bNoRedraw) {
     m_pState->layoutPending = true;  // laid out once, at the next paint or AdjustLayout
     Invalidate(FALSE);
   }
@@ -147,7 +147,7 @@ LRESULT CBCGPGridCtrl::OnChangeVisualManager(WPARAM, LPARAM) {
 
 CRuntimeClass* CBCGPGridCtrl::GetItemRTC(int nColumn) const {
   CRuntimeClass* rtc = GetColumnsInfo().GetColumnItemRTC(nColumn);
-  return rtc ? rtc : m_pDefaultItemRTC;
+  return rtc ? rtc : m_pState->m_pDefaultItemRTC;
 }
 
 CBCGPGridRow* CBCGPGridCtrl::CreateNewRow() { return new CBCGPGridRow(0, 0, 10); }
@@ -187,7 +187,7 @@ int CBCGPGridCtrl::AddRow(CBCGPGridRow* pRow, BOOL bRecalcLayout) {
   pRow->m_nIdRow = index;
   rows.push_back(pRow);
   if (GetColumnsInfo().GetSortColumnCount() > 0) m_pState->orderDirty = true;
-  if (bRecalcLayout && !m_bNoRedraw) AdjustLayout();
+  if (bRecalcLayout && !m_pState->m_bNoRedraw) AdjustLayout();
   else m_pState->layoutPending = true;
   return index;
 }
@@ -203,7 +203,7 @@ BOOL CBCGPGridCtrl::RemoveRow(int nPos, BOOL bRedraw) {
   }
   CBCGPGridRow* row = st.rows[static_cast<size_t>(nPos)];
   if (st.edited && st.edited->GetParentRow() == row) {
-    m_dwEndEditReason = EndEdit_Layout | EndEdit_Cancel;
+    m_pState->m_dwEndEditReason = EndEdit_Layout | EndEdit_Cancel;
     EndEditItem(FALSE);
   }
   // The shown rows must never point at a deleted row, whenever the layout runs.
@@ -228,7 +228,7 @@ BOOL CBCGPGridCtrl::RemoveRow(int nPos, BOOL bRedraw) {
     if (id->m_nRow == nPos) id->SetNull();
     else if (id->m_nRow > nPos) --id->m_nRow;
   }
-  if (bRedraw && !m_bNoRedraw) AdjustLayout();
+  if (bRedraw && !m_pState->m_bNoRedraw) AdjustLayout();
   else st.layoutPending = true;
   return TRUE;
 }
@@ -236,7 +236,7 @@ BOOL CBCGPGridCtrl::RemoveRow(int nPos, BOOL bRedraw) {
 void CBCGPGridCtrl::RemoveAll() {
   auto& st = *m_pState;
   if (st.edited) {
-    m_dwEndEditReason = EndEdit_Layout | EndEdit_Cancel;
+    m_pState->m_dwEndEditReason = EndEdit_Layout | EndEdit_Cancel;
     EndEditItem(FALSE);
   }
   st.shown.clear();
@@ -246,9 +246,9 @@ void CBCGPGridCtrl::RemoveAll() {
   st.selection.clear();
   st.current.SetNull();
   st.anchor.SetNull();
-  m_nVertScrollOffset = 0;
+  m_pState->m_nVertScrollOffset = 0;
   st.layoutPending = true;
-  if (!m_bNoRedraw && m_hWnd) AdjustLayout();
+  if (!m_pState->m_bNoRedraw && m_hWnd) AdjustLayout();
 }
 
 CBCGPGridRow* CBCGPGridCtrl::GetRow(int nPos) const {
@@ -324,13 +324,13 @@ void CBCGPGridCtrl::DeleteAllColumns() {
   }
   m_pState->selection.clear();
   m_pState->current.m_nColumn = -1;
-  m_nHorzScrollOffset = 0;
+  m_pState->m_nHorzScrollOffset = 0;
   ColumnsChanged(*this, *m_pState);
 }
 
 BOOL CBCGPGridCtrl::SetColumnName(int nColumn, LPCTSTR lpszName) {
   const BOOL ok = GetColumnsInfo().SetColumnName(nColumn, lpszName);
-  if (ok && m_hWnd) InvalidateRect(&m_rectHeader, FALSE);
+  if (ok && m_hWnd) InvalidateRect(&m_pState->m_rectHeader, FALSE);
   return ok;
 }
 
@@ -366,13 +366,13 @@ BOOL CBCGPGridCtrl::SetColumnOrderArray(int iCount, LPINT piArray) {
 }
 
 void CBCGPGridCtrl::EnableColumnAutoSize(BOOL bEnable) {
-  m_bColumnAutoSize = bEnable;
+  m_pState->m_bColumnAutoSize = bEnable;
   ColumnsChanged(*this, *m_pState);
 }
 
 void CBCGPGridCtrl::FreezeColumns(int nColumnCount, BOOL bRedraw) {
   if (m_pState->edited) {
-    m_dwEndEditReason = EndEdit_Layout | EndEdit_Cancel;
+    m_pState->m_dwEndEditReason = EndEdit_Layout | EndEdit_Cancel;
     EndEditItem(FALSE);
   }
   GetColumnsInfo().SetFreezeCount(nColumnCount);
@@ -384,7 +384,7 @@ void CBCGPGridCtrl::UnfreezeColumns(BOOL bRedraw) { FreezeColumns(0, bRedraw); }
 
 void CBCGPGridCtrl::FreezeRightColumns(int nCount, BOOL bRedraw) {
   if (m_pState->edited) {
-    m_dwEndEditReason = EndEdit_Layout | EndEdit_Cancel;
+    m_pState->m_dwEndEditReason = EndEdit_Layout | EndEdit_Cancel;
     EndEditItem(FALSE);
   }
   GetColumnsInfo().SetRightFreezeCount(nCount);
@@ -395,55 +395,55 @@ void CBCGPGridCtrl::FreezeRightColumns(int nCount, BOOL bRedraw) {
 // ---- header, row header, footer --------------------------------------------------------------------
 
 void CBCGPGridCtrl::EnableHeader(BOOL bEnable, DWORD dwFlags) {
-  m_bHeader = bEnable;
-  m_dwHeaderFlags = dwFlags;
+  m_pState->m_bHeader = bEnable;
+  m_pState->m_dwHeaderFlags = dwFlags;
   ColumnsChanged(*this, *m_pState);
 }
 
 void CBCGPGridCtrl::EnableRowHeader(BOOL bEnable, DWORD dwFlags, int nWidth) {
-  m_bRowHeader = bEnable;
-  m_dwRowHeaderFlags = dwFlags;
-  m_nRowHeaderWidth = std::max(0, nWidth);
+  m_pState->m_bRowHeader = bEnable;
+  m_pState->m_dwRowHeaderFlags = dwFlags;
+  m_pState->m_nRowHeaderWidth = std::max(0, nWidth);
   ColumnsChanged(*this, *m_pState);
 }
 
 void CBCGPGridCtrl::SetRowHeaderWidth(int nWidth, BOOL bRecalcLayout) {
-  m_nRowHeaderWidth = std::max(0, nWidth);
+  m_pState->m_nRowHeaderWidth = std::max(0, nWidth);
   if (bRecalcLayout) ColumnsChanged(*this, *m_pState);
   else m_pState->layoutPending = true;
 }
 
 int CBCGPGridCtrl::GetRowHeaderWidth() const {
-  return m_bRowHeader ? static_cast<int>(std::lround(m_nRowHeaderWidth * m_dblScale)) : 0;
+  return m_pState->m_bRowHeader ? static_cast<int>(std::lround(m_pState->m_nRowHeaderWidth * m_pState->m_dblScale)) : 0;
 }
 
 void CBCGPGridCtrl::EnableLineNumbers(BOOL bEnable) {
-  m_bLineNumbers = bEnable;
+  m_pState->m_bLineNumbers = bEnable;
   if (m_hWnd) Invalidate(FALSE);
 }
 
 void CBCGPGridCtrl::SetGridFooterHeight(int nHeight) {
-  m_nGridFooterHeight = std::max(0, nHeight);
+  m_pState->m_nGridFooterHeight = std::max(0, nHeight);
   ColumnsChanged(*this, *m_pState);
 }
 
 // ---- look -------------------------------------------------------------------------------------------
 
 void CBCGPGridCtrl::EnableAlternateRows(BOOL bEnable) {
-  m_bAlternateRows = bEnable;
+  m_pState->m_bAlternateRows = bEnable;
   if (m_hWnd) Invalidate(FALSE);
 }
 
 void CBCGPGridCtrl::SetColorTheme(const CBCGPGridColors& theme, BOOL bRedraw, BOOL bFullCleanUp) {
   (void)bFullCleanUp;
-  m_ColorData = theme;
+  m_pState->m_ColorData = theme;
   if (bRedraw && m_hWnd) Invalidate(FALSE);
 }
 
 void CBCGPGridCtrl::SetVisualManagerColorTheme(BOOL bSet, BOOL bRedraw, BOOL bAlternateRows, BOOL bUpdateColors) {
-  m_bVisualManagerTheme = bSet;
-  if (bUpdateColors) m_ColorData = CBCGPGridColors();
-  if (bSet && bAlternateRows) m_bAlternateRows = TRUE;
+  m_pState->m_bVisualManagerTheme = bSet;
+  if (bUpdateColors) m_pState->m_ColorData = CBCGPGridColors();
+  if (bSet && bAlternateRows) m_pState->m_bAlternateRows = TRUE;
   if (bRedraw && m_hWnd) Invalidate(FALSE);
 }
 
@@ -452,13 +452,13 @@ void CBCGPGridCtrl::SetCustomColors(COLORREF clrBackground, COLORREF clrText, CO
   auto set = [](COLORREF& field, COLORREF value) {
     if (value != kDefaultColor) field = value;
   };
-  set(m_ColorData.m_clrBackground, clrBackground);
-  set(m_ColorData.m_clrText, clrText);
-  set(m_ColorData.m_GroupColors.m_clrBackground, clrGroupBackground);
-  set(m_ColorData.m_GroupColors.m_clrText, clrGroupText);
-  set(m_ColorData.m_LeftOffsetColors.m_clrBackground, clrLeftOffset);
-  set(m_ColorData.m_clrHorzLine, clrLine);
-  set(m_ColorData.m_clrVertLine, clrLine);
+  set(m_pState->m_ColorData.m_clrBackground, clrBackground);
+  set(m_pState->m_ColorData.m_clrText, clrText);
+  set(m_pState->m_ColorData.m_GroupColors.m_clrBackground, clrGroupBackground);
+  set(m_pState->m_ColorData.m_GroupColors.m_clrText, clrGroupText);
+  set(m_pState->m_ColorData.m_LeftOffsetColors.m_clrBackground, clrLeftOffset);
+  set(m_pState->m_ColorData.m_clrHorzLine, clrLine);
+  set(m_pState->m_ColorData.m_clrVertLine, clrLine);
   if (m_hWnd) Invalidate(FALSE);
 }
 
@@ -471,8 +471,8 @@ COLORREF CBCGPGridCtrl::GetBkColor() const { return GetGridColor(GridColor::Back
 
 COLORREF CBCGPGridCtrl::GetGridColor(GridColor which) const {
   using loom::ui::ThemeColour;
-  const CBCGPGridColors& c = m_ColorData;
-  const bool themed = m_bVisualManagerTheme;
+  const CBCGPGridColors& c = m_pState->m_ColorData;
+  const bool themed = m_pState->m_bVisualManagerTheme;
   auto theme = [&](ThemeColour t, COLORREF plain) { return themed ? loom::ui::GetThemeColour(t) : plain; };
   auto pick = [](COLORREF custom, COLORREF fallback) { return custom != kDefaultColor ? custom : fallback; };
   switch (which) {
@@ -504,9 +504,9 @@ void CBCGPGridCtrl::GetItemColors(const CBCGPGridItem* pItem, COLORREF& clrBack,
   const int visible = row ? row->m_nVisibleIndex : 0;
   clrBack = GetGridColor(GridColor::Background);
   clrText = GetGridColor(GridColor::Text);
-  if (m_bAlternateRows) {
+  if (m_pState->m_bAlternateRows) {
     if (visible % 2) clrBack = GetGridColor(GridColor::AltRowBack);
-    else if (m_ColorData.m_EvenColors.m_clrBackground != kDefaultColor) clrBack = m_ColorData.m_EvenColors.m_clrBackground;
+    else if (m_pState->m_ColorData.m_EvenColors.m_clrBackground != kDefaultColor) clrBack = m_pState->m_ColorData.m_EvenColors.m_clrBackground;
   }
   if (const COLORREF own = pItem->GetBackgroundColor(); own != kDefaultColor) clrBack = own;
   if (const int scale = pItem->GetDataColorScale()) {
@@ -528,56 +528,56 @@ void CBCGPGridCtrl::GetItemColors(const CBCGPGridItem* pItem, COLORREF& clrBack,
 void CBCGPGridCtrl::RecalcFonts() {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;  // measured again at creation
   LOGFONT lf{};
-  m_font.GetLogFont(&lf);
+  m_pState->m_font.GetLogFont(&lf);
   if (lf.lfHeight == 0) lf.lfHeight = -12;
-  lf.lfHeight = static_cast<LONG>(std::lround(lf.lfHeight * m_dblScale));
+  lf.lfHeight = static_cast<LONG>(std::lround(lf.lfHeight * m_pState->m_dblScale));
   if (lf.lfHeight == 0) lf.lfHeight = -1;
-  m_fontScaled.DeleteObject();
-  m_fontScaled.CreateFontIndirect(&lf);
+  m_pState->m_fontScaled.DeleteObject();
+  m_pState->m_fontScaled.CreateFontIndirect(&lf);
   lf.lfWeight = FW_BOLD;
-  m_fontBold.DeleteObject();
-  m_fontBold.CreateFontIndirect(&lf);
+  m_pState->m_fontBold.DeleteObject();
+  m_pState->m_fontBold.CreateFontIndirect(&lf);
   RecalcRowHeight();
 }
 
 void CBCGPGridCtrl::RecalcRowHeight() {
   CDC dc;
-  CFont* old = dc.SelectObject(&m_fontScaled);
+  CFont* old = dc.SelectObject(&m_pState->m_fontScaled);
   TEXTMETRIC tm{};
   dc.GetTextMetrics(&tm);
   dc.SelectObject(old);
-  const int margin = std::max(1, static_cast<int>(std::lround(3 * m_dblScale)));
+  const int margin = std::max(1, static_cast<int>(std::lround(3 * m_pState->m_dblScale)));
   const int height = std::max(4, static_cast<int>(tm.tmHeight) + 2 * margin);
   m_nRowHeight = m_nLargeRowHeight = m_nBaseHeight = height;
   m_nButtonWidth = height;
   m_nPrintRowHeight = m_nPrintLargeRowHeight = height;
   m_nHeaderHeight = height + 4;
-  m_nFilterBarHeight = height + 4;
+  m_pState->m_nFilterBarHeight = height + 4;
 }
 
-CFont* CBCGPGridCtrl::SetBoldFont(CDC* pDC) { return pDC ? pDC->SelectObject(&m_fontBold) : nullptr; }
+CFont* CBCGPGridCtrl::SetBoldFont(CDC* pDC) { return pDC ? pDC->SelectObject(&m_pState->m_fontBold) : nullptr; }
 
 void CBCGPGridCtrl::SetScalingRange(double dblMin, double dblMax) {
   if (dblMin <= 0 || dblMax < dblMin) return;
-  m_dblScaleMin = dblMin;
-  m_dblScaleMax = dblMax;
-  SetScale(m_dblScale, FALSE);
+  m_pState->m_dblScaleMin = dblMin;
+  m_pState->m_dblScaleMax = dblMax;
+  SetScale(m_pState->m_dblScale, FALSE);
 }
 
 BOOL CBCGPGridCtrl::SetScale(double dblScale, BOOL bRedraw, CPoint ptCenter) {
   (void)ptCenter;
-  const double scale = std::clamp(dblScale, m_dblScaleMin, m_dblScaleMax);
-  if (scale == m_dblScale) return TRUE;
+  const double scale = std::clamp(dblScale, m_pState->m_dblScaleMin, m_pState->m_dblScaleMax);
+  if (scale == m_pState->m_dblScale) return TRUE;
   if (m_pState->edited) EndEditItem(TRUE);
-  m_dblScale = scale;
+  m_pState->m_dblScale = scale;
   RecalcFonts();
   GetColumnsInfo().UpdateRightFreezeWidth();
-  if (bRedraw && !m_bNoRedraw && m_hWnd) AdjustLayout();
+  if (bRedraw && !m_pState->m_bNoRedraw && m_hWnd) AdjustLayout();
   else m_pState->layoutPending = true;
   return TRUE;
 }
 
-int CBCGPGridCtrl::GetLeftItemBorderOffset() const { return m_rectList.left; }
+int CBCGPGridCtrl::GetLeftItemBorderOffset() const { return m_pState->m_rectList.left; }
 
 // ---- notifications -------------------------------------------------------------------------------------
 
@@ -616,7 +616,7 @@ void CBCGPGridCtrl::OnBeforeSelChange(const CBCGPGridItemID& idNew) { (void)idNe
 void CBCGPGridCtrl::OnAfterVScroll(int nVOffset, int nPrevVOffset) { (void)nVOffset, (void)nPrevVOffset; }
 
 void CBCGPGridCtrl::OnHeaderColumnClick(int nColumn) {
-  if (m_dwHeaderFlags & BCGP_GRID_HEADER_SORT) ToggleSortColumn(nColumn);
+  if (m_pState->m_dwHeaderFlags & BCGP_GRID_HEADER_SORT) ToggleSortColumn(nColumn);
   NotifyOwner(BCGM_GRID_COLUMN_CLICK, static_cast<LPARAM>(nColumn));
 }
 
@@ -626,3 +626,70 @@ void CBCGPGridCtrl::OnSelectAllClick() {
   SelectAll(TRUE);
   OnSelChanged();
 }
+
+// ---- settings kept in the state ----------------------------------------------------------
+
+void CBCGPGridCtrl::SetDefaultItemRTC(CRuntimeClass* pRTC) { m_pState->m_pDefaultItemRTC = pRTC; }
+CRuntimeClass* CBCGPGridCtrl::GetDefaultItemRTC() const { return m_pState->m_pDefaultItemRTC; }
+CBCGPGridColumnsInfo& CBCGPGridCtrl::GetColumnsInfo() { return m_pState->m_Columns; }
+const CBCGPGridColumnsInfo& CBCGPGridCtrl::GetColumnsInfo() const { return m_pState->m_Columns; }
+BOOL CBCGPGridCtrl::IsColumnAutoSizeEnabled() const { return m_pState->m_bColumnAutoSize; }
+void CBCGPGridCtrl::EnableDragHeaderItems(BOOL bEnable) { m_pState->m_bDragHeaderItems = bEnable; }
+BOOL CBCGPGridCtrl::IsDragHeaderItemsEnabled() const { return m_pState->m_bDragHeaderItems; }
+BOOL CBCGPGridCtrl::IsHeaderEnabled() const { return m_pState->m_bHeader; }
+DWORD CBCGPGridCtrl::GetHeaderFlags() const { return m_pState->m_dwHeaderFlags; }
+BOOL CBCGPGridCtrl::IsRowHeaderEnabled() const { return m_pState->m_bRowHeader; }
+BOOL CBCGPGridCtrl::IsLineNumbersEnabled() const { return m_pState->m_bLineNumbers; }
+int CBCGPGridCtrl::GetGridFooterHeight() const { return m_pState->m_nGridFooterHeight; }
+BOOL CBCGPGridCtrl::IsMarkSortedColumn() const { return m_pState->m_bMarkSortedColumn; }
+BOOL CBCGPGridCtrl::IsFilterBarEnabled() const { return m_pState->m_bFilterBar; }
+DWORD CBCGPGridCtrl::GetFilterBarFlags() const { return m_pState->m_dwFilterBarFlags; }
+BOOL CBCGPGridCtrl::IsFilterBarIgnoreCase() const { return (m_pState->m_dwFilterBarFlags & BCGP_GRID_FILTERBAR_IGNORECASE) ? TRUE : FALSE; }
+BOOL CBCGPGridCtrl::IsFilterBarHighlightText() const { return (m_pState->m_dwFilterBarFlags & BCGP_GRID_FILTERBAR_HIGHLIGHT) ? TRUE : FALSE; }
+BOOL CBCGPGridCtrl::HasFilterBarButton() const { return (m_pState->m_dwFilterBarFlags & BCGP_GRID_FILTERBAR_BUTTON) ? TRUE : FALSE; }
+CRect CBCGPGridCtrl::GetFilterBarRect() const { return m_pState->m_rectFilterBar; }
+const std::vector<BCGP_FILTER_COLUMN_INFO>& CBCGPGridCtrl::GetFilterBarEntries() const { return m_pState->m_arrFilterBar; }
+int CBCGPGridCtrl::GetFilterBarFocusedColumn() const { return m_pState->m_nFocusedFilter; }
+void CBCGPGridCtrl::SetFilterBarFocusedColumn(int nColumn) { m_pState->m_nFocusedFilter = nColumn; }
+BOOL CBCGPGridCtrl::IsFilterBarClearing() const { return m_pState->m_bFilterBarClearing; }
+BOOL CBCGPGridCtrl::IsFilterEnabled() const { return m_pState->m_pfnFilterCallback != nullptr; }
+PFNGRIDFILTERCALLBACK CBCGPGridCtrl::GetFilterCallback() const { return m_pState->m_pfnFilterCallback; }
+LPARAM CBCGPGridCtrl::GetFilterCallbackParam() const { return m_pState->m_lFilterParam; }
+CBCGPGridFilterParams* CBCGPGridCtrl::GetFilterParams() const { return m_pState->m_pFilterParams.get(); }
+BOOL CBCGPGridCtrl::IsCheckBoxesEnabled() const { return m_pState->m_bCheckBoxes; }
+BOOL CBCGPGridCtrl::IsVirtualMode() const { return m_pState->m_bVirtualMode; }
+int CBCGPGridCtrl::GetVirtualRowCount() const { return m_pState->m_bVirtualMode ? GetRowCount() : 0; }
+int CBCGPGridCtrl::GetVirtualItemsMade() const { return m_pState->m_nVirtualItemsMade; }
+void CBCGPGridCtrl::EnableRowDragAndDrop(BOOL bEnable) { m_pState->m_bRowDragAndDrop = bEnable; }
+BOOL CBCGPGridCtrl::IsRowDragAndDropEnabled() const { return m_pState->m_bRowDragAndDrop; }
+CBCGPGridSerializeManager* CBCGPGridCtrl::GetSerializeManager() { return &m_pState->m_serializeManager; }
+BOOL CBCGPGridCtrl::IsAlternateRows() const { return m_pState->m_bAlternateRows; }
+const CBCGPGridColors& CBCGPGridCtrl::GetColorTheme() const { return m_pState->m_ColorData; }
+BOOL CBCGPGridCtrl::IsVisualManagerColorTheme() const { return m_pState->m_bVisualManagerTheme; }
+void CBCGPGridCtrl::SetScrollBarsStyle(int nStyle) { m_pState->m_nScrollBarsStyle = nStyle; }
+int CBCGPGridCtrl::GetScrollBarsStyle() const { return m_pState->m_nScrollBarsStyle; }
+void CBCGPGridCtrl::SetGridItemBorders(BOOL bOn) { m_pState->m_bGridItemBorders = bOn; }
+BOOL CBCGPGridCtrl::IsGridItemBorders() const { return m_pState->m_bGridItemBorders; }
+void CBCGPGridCtrl::SetHighlightActiveItem(BOOL bSet) { m_pState->m_bHighlightActiveItem = bSet; }
+BOOL CBCGPGridCtrl::IsHighlightActiveItem() const { return m_pState->m_bHighlightActiveItem; }
+double CBCGPGridCtrl::GetScale() const { return m_pState->m_dblScale; }
+CFont* CBCGPGridCtrl::GetGridFont() { return &m_pState->m_fontScaled; }
+void CBCGPGridCtrl::SetReadOnly(BOOL bReadOnly) { m_pState->m_bReadOnly = bReadOnly; }
+BOOL CBCGPGridCtrl::IsReadOnly() const { return m_pState->m_bReadOnly; }
+BOOL CBCGPGridCtrl::IsWholeRowSel() const { return m_pState->m_bWholeRowSel; }
+void CBCGPGridCtrl::SetEditFirstClick(BOOL bSet) { m_pState->m_bEditFirstClick = bSet; }
+BOOL CBCGPGridCtrl::IsEditFirstClick() const { return m_pState->m_bEditFirstClick; }
+void CBCGPGridCtrl::SetClearInplaceEditOnEnter(BOOL bSet) { m_pState->m_bClearInplaceEditOnEnter = bSet; }
+BOOL CBCGPGridCtrl::IsClearInplaceEditOnEnter() const { return m_pState->m_bClearInplaceEditOnEnter; }
+void CBCGPGridCtrl::EnableDragSelection(BOOL bEnable) { m_pState->m_bDragSelection = bEnable; }
+BOOL CBCGPGridCtrl::IsDragSelectionEnabled() const { return m_pState->m_bDragSelection; }
+void CBCGPGridCtrl::EnableInvertSelOnCtrl(BOOL bEnable) { m_pState->m_bInvertSelOnCtrl = bEnable; }
+BOOL CBCGPGridCtrl::IsInvertSelOnCtrl() const { return m_pState->m_bInvertSelOnCtrl; }
+DWORD CBCGPGridCtrl::GetBeginEditReason() const { return m_pState->m_dwBeginEditReason; }
+void CBCGPGridCtrl::SetBeginEditReason(DWORD dwReason) { m_pState->m_dwBeginEditReason = dwReason; }
+DWORD CBCGPGridCtrl::GetEndEditReason() const { return m_pState->m_dwEndEditReason; }
+BOOL CBCGPGridCtrl::IsRedrawSuspended() const { return m_pState->m_bNoRedraw; }
+CRect CBCGPGridCtrl::GetListRect() const { return m_pState->m_rectList; }
+CRect CBCGPGridCtrl::GetHeaderRect() const { return m_pState->m_rectHeader; }
+CRect CBCGPGridCtrl::GetRowHeaderRect() const { return m_pState->m_rectRowHeader; }
+CRect CBCGPGridCtrl::GetGridFooterRect() const { return m_pState->m_rectFooter; }

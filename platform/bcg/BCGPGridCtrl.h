@@ -46,8 +46,8 @@ class CBCGPGridCtrl : public CWnd {
   virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
   // ---- item classes ----------------------------------------------------------------
-  void SetDefaultItemRTC(CRuntimeClass* pRTC) { m_pDefaultItemRTC = pRTC; }
-  CRuntimeClass* GetDefaultItemRTC() const { return m_pDefaultItemRTC; }
+  void SetDefaultItemRTC(CRuntimeClass* pRTC);
+  CRuntimeClass* GetDefaultItemRTC() const;
   BOOL SetItemRTC(int nColumn, CRuntimeClass* pRTC) { return GetColumnsInfo().SetColumnItemRTC(nColumn, pRTC); }
   CRuntimeClass* GetItemRTC(int nColumn) const;
 
@@ -75,8 +75,8 @@ class CBCGPGridCtrl : public CWnd {
   CBCGPGridRow* FindRowById(int nRowId) const;
 
   // ---- columns ---------------------------------------------------------------------------
-  virtual CBCGPGridColumnsInfo& GetColumnsInfo() { return m_Columns; }
-  virtual const CBCGPGridColumnsInfo& GetColumnsInfo() const { return m_Columns; }
+  virtual CBCGPGridColumnsInfo& GetColumnsInfo();
+  virtual const CBCGPGridColumnsInfo& GetColumnsInfo() const;
   int InsertColumn(int nPos, LPCTSTR lpszColumn, int nWidth, int iImage = -1, BOOL bHideNameWithImage = TRUE);
   BOOL DeleteColumn(int nColumn);
   void DeleteAllColumns();
@@ -97,10 +97,10 @@ class CBCGPGridCtrl : public CWnd {
   BOOL SetColumnOrderArray(int iCount, LPINT piArray);
   // Columns get their caption's width (and the width of their widest label on screen).
   void EnableColumnAutoSize(BOOL bEnable = TRUE);
-  BOOL IsColumnAutoSizeEnabled() const { return m_bColumnAutoSize; }
+  BOOL IsColumnAutoSizeEnabled() const;
   // Header drag and drop of columns (with the header flag BCGP_GRID_HEADER_MOVE_ITEMS).
-  void EnableDragHeaderItems(BOOL bEnable = TRUE) { m_bDragHeaderItems = bEnable; }
-  BOOL IsDragHeaderItemsEnabled() const { return m_bDragHeaderItems; }
+  void EnableDragHeaderItems(BOOL bEnable = TRUE);
+  BOOL IsDragHeaderItemsEnabled() const;
 
   // Freezing: the first nColumnCount columns in display order stay at the left.
   void FreezeColumns(int nColumnCount, BOOL bRedraw = TRUE);
@@ -110,17 +110,17 @@ class CBCGPGridCtrl : public CWnd {
 
   // ---- header, row header, footer ------------------------------------------------------------
   void EnableHeader(BOOL bEnable = TRUE, DWORD dwFlags = BCGP_GRID_HEADER_MOVE_ITEMS | BCGP_GRID_HEADER_HIDE_ITEMS);
-  BOOL IsHeaderEnabled() const { return m_bHeader; }
-  DWORD GetHeaderFlags() const { return m_dwHeaderFlags; }
+  BOOL IsHeaderEnabled() const;
+  DWORD GetHeaderFlags() const;
   void EnableRowHeader(BOOL bEnable = TRUE, DWORD dwFlags = 0xFFFFFFFF, int nWidth = 30);
-  BOOL IsRowHeaderEnabled() const { return m_bRowHeader; }
+  BOOL IsRowHeaderEnabled() const;
   void SetRowHeaderWidth(int nWidth, BOOL bRecalcLayout = TRUE);
   int GetRowHeaderWidth() const;
   void EnableLineNumbers(BOOL bEnable = TRUE);
-  BOOL IsLineNumbersEnabled() const { return m_bLineNumbers; }
+  BOOL IsLineNumbersEnabled() const;
   // The totals row under the list; 0 for none.
   void SetGridFooterHeight(int nHeight);
-  int GetGridFooterHeight() const { return m_nGridFooterHeight; }
+  int GetGridFooterHeight() const;
 
   // ---- sorting ---------------------------------------------------------------------------------
   // Sorts the rows by the column (with bAdd by one more column after the
@@ -132,7 +132,7 @@ class CBCGPGridCtrl : public CWnd {
   virtual BOOL HasSortColumn() const;
   // The header shows the sort arrow (and the sorted column's cells a tint).
   void EnableMarkSortedColumn(BOOL bMark = TRUE, BOOL bRedraw = TRUE);
-  virtual BOOL IsMarkSortedColumn() const { return m_bMarkSortedColumn; }
+  virtual BOOL IsMarkSortedColumn() const;
   // The first sort column, -1 for none.
   int GetSortColumn() const { return GetColumnsInfo().GetSortColumn(); }
   void RemoveSortColumn(int nColumn);
@@ -147,26 +147,26 @@ class CBCGPGridCtrl : public CWnd {
   // A row under the header with one edit per column; the prompt is shown in
   // empty edits. dwFlags: BCGP_GRID_FILTERBAR_*.
   void EnableFilterBar(BOOL bEnable = TRUE, LPCTSTR lpszPrompt = u"<all>", DWORD dwFlags = BCGP_GRID_FILTERBAR_IGNORECASE);
-  BOOL IsFilterBarEnabled() const { return m_bFilterBar; }
-  DWORD GetFilterBarFlags() const { return m_dwFilterBarFlags; }
-  BOOL IsFilterBarIgnoreCase() const { return (m_dwFilterBarFlags & BCGP_GRID_FILTERBAR_IGNORECASE) ? TRUE : FALSE; }
-  BOOL IsFilterBarHighlightText() const { return (m_dwFilterBarFlags & BCGP_GRID_FILTERBAR_HIGHLIGHT) ? TRUE : FALSE; }
-  BOOL HasFilterBarButton() const { return (m_dwFilterBarFlags & BCGP_GRID_FILTERBAR_BUTTON) ? TRUE : FALSE; }
+  BOOL IsFilterBarEnabled() const;
+  DWORD GetFilterBarFlags() const;
+  BOOL IsFilterBarIgnoreCase() const;
+  BOOL IsFilterBarHighlightText() const;
+  BOOL HasFilterBarButton() const;
   // Columns without a filter-bar edit (all have one by default).
   void EnableColumnFilterBar(int nColumn, BOOL bEnable);
   BOOL IsColumnFilterBarEnabled(int nColumn) const;
-  CRect GetFilterBarRect() const { return m_rectFilterBar; }
+  CRect GetFilterBarRect() const;
   // The column's edit in the filter bar, or null.
   CBCGPGridFilterEdit* GetFilterBarEdit(int nColumn) const;
   // The text entries of the filter bar (column and text), in the order typed.
-  const std::vector<BCGP_FILTER_COLUMN_INFO>& GetFilterBarEntries() const { return m_arrFilterBar; }
+  const std::vector<BCGP_FILTER_COLUMN_INFO>& GetFilterBarEntries() const;
   // Sets the text of a column's edit (and filters as typing would).
   void SetFilterBarText(int nColumn, LPCTSTR lpszText);
   CString GetFilterBarText(int nColumn) const;
   // The column whose edit has the focus, -1 for none.
-  int GetFilterBarFocusedColumn() const { return m_nFocusedFilter; }
-  void SetFilterBarFocusedColumn(int nColumn) { m_nFocusedFilter = nColumn; }
-  BOOL IsFilterBarClearing() const { return m_bFilterBarClearing; }
+  int GetFilterBarFocusedColumn() const;
+  void SetFilterBarFocusedColumn(int nColumn);
+  BOOL IsFilterBarClearing() const;
   // Stores a column's text as an entry (lower-cased when case is ignored);
   // TRUE when the filter changed. An empty text removes the entry.
   BOOL UpdateFilterBarEntry(int nColumn, const CString& strText);
@@ -199,11 +199,11 @@ class CBCGPGridCtrl : public CWnd {
   void EnableFilter(PFNGRIDFILTERCALLBACK pfnCallback = nullptr, LPARAM lParam = 0);
   // No filter callback and no filter entries any more.
   void RemoveFilter();
-  BOOL IsFilterEnabled() const { return m_pfnFilterCallback != nullptr; }
-  PFNGRIDFILTERCALLBACK GetFilterCallback() const { return m_pfnFilterCallback; }
-  LPARAM GetFilterCallbackParam() const { return m_lFilterParam; }
+  BOOL IsFilterEnabled() const;
+  PFNGRIDFILTERCALLBACK GetFilterCallback() const;
+  LPARAM GetFilterCallbackParam() const;
   // The value filter entries; null while the filter is off.
-  CBCGPGridFilterParams* GetFilterParams() const { return m_pFilterParams.get(); }
+  CBCGPGridFilterParams* GetFilterParams() const;
   // The distinct labels of a column's rows (bSorted: in text order, else as
   // they come; bSkipEmpty: without the empty label).
   void GetColumnValuesList(int nColumn, CStringList& lstValues, BOOL bSorted = TRUE, BOOL bSkipEmpty = FALSE) const;
@@ -214,7 +214,7 @@ class CBCGPGridCtrl : public CWnd {
   // ---- check boxes ----------------------------------------------------------------------------------
   // A check box in front of every row and one in the first column's header.
   void EnableCheckBoxes(BOOL bEnable = TRUE);
-  BOOL IsCheckBoxesEnabled() const { return m_bCheckBoxes; }
+  BOOL IsCheckBoxesEnabled() const;
   // The header check box state (0, 1, or 2 for some rows).
   void SetHeaderCheckBoxState(int nState);
   int GetHeaderCheckBoxState() const { return GetColumnsInfo().GetCheckBoxState(); }
@@ -253,16 +253,16 @@ class CBCGPGridCtrl : public CWnd {
   // The rows come from the callback: SetVirtualRows gives their number and
   // each row's cells are made, from the callback's values, when first needed.
   void EnableVirtualMode(BCGPGRID_CALLBACK pCallback = nullptr, LPARAM lParam = 0);
-  BOOL IsVirtualMode() const { return m_bVirtualMode; }
+  BOOL IsVirtualMode() const;
   // Replaces the rows with nRows virtual ones.
   void SetVirtualRows(int nRows);
-  int GetVirtualRowCount() const { return m_bVirtualMode ? GetRowCount() : 0; }
+  int GetVirtualRowCount() const;
   // A cell of a virtual row from what the callback gave (a new item of the column's class).
   virtual CBCGPGridItem* OnCreateVirtualItem(BCGPGRID_DISPINFO* pdi);
   // Asks the callback for every cell of the row and makes its items.
   void MakeVirtualItems(CBCGPGridRow* pRow);
   // The cells made so far (for the curious and for tests).
-  int GetVirtualItemsMade() const { return m_nVirtualItemsMade; }
+  int GetVirtualItemsMade() const;
 
   // ---- merged cells ------------------------------------------------------------------------------
   // Merges the cells of the range (rows by index, columns from m_nLeft to
@@ -280,8 +280,8 @@ class CBCGPGridCtrl : public CWnd {
   // ---- dragging rows -----------------------------------------------------------------------------
   // Rows can be dragged by their row header (or as selected whole rows) and
   // dropped before or after another row.
-  void EnableRowDragAndDrop(BOOL bEnable = TRUE) { m_bRowDragAndDrop = bEnable; }
-  BOOL IsRowDragAndDropEnabled() const { return m_bRowDragAndDrop; }
+  void EnableRowDragAndDrop(BOOL bEnable = TRUE);
+  BOOL IsRowDragAndDropEnabled() const;
   // Starts dragging the pressed row; FALSE when it cannot be dragged.
   virtual BOOL StartDragItems(CPoint pt);
   // The mouse over the list while rows are dragged: sets the drop row and
@@ -306,17 +306,17 @@ class CBCGPGridCtrl : public CWnd {
   // Moves a row to another index (ids stay); FALSE for an index outside.
   BOOL MoveRow(int nFrom, int nTo, BOOL bRedraw = TRUE);
   // What a drag carries between grids: the dragged row indexes.
-  CBCGPGridSerializeManager* GetSerializeManager() { return &m_serializeManager; }
+  CBCGPGridSerializeManager* GetSerializeManager();
 
   // ---- look ----------------------------------------------------------------------------------
   void EnableAlternateRows(BOOL bEnable = TRUE);
-  BOOL IsAlternateRows() const { return m_bAlternateRows; }
+  BOOL IsAlternateRows() const;
   void SetColorTheme(const CBCGPGridColors& theme, BOOL bRedraw = TRUE, BOOL bFullCleanUp = TRUE);
-  const CBCGPGridColors& GetColorTheme() const { return m_ColorData; }
+  const CBCGPGridColors& GetColorTheme() const;
   // Colours from the program's visual theme (and again on every theme change).
   void SetVisualManagerColorTheme(BOOL bSet = TRUE, BOOL bRedraw = TRUE, BOOL bAlternateRows = TRUE,
                                   BOOL bUpdateColors = TRUE);
-  BOOL IsVisualManagerColorTheme() const { return m_bVisualManagerTheme; }
+  BOOL IsVisualManagerColorTheme() const;
   // Background, text, group background, group text, row-header background and
   // line colour; -1 keeps the theme's.
   void SetCustomColors(COLORREF clrBackground, COLORREF clrText, COLORREF clrGroupBackground, COLORREF clrGroupText,
@@ -345,20 +345,20 @@ class CBCGPGridCtrl : public CWnd {
   // Light when 0.299 R + 0.587 G + 0.114 B >= 128.
   static BOOL IsLightColor(COLORREF clr);
   // 0: plain scroll bars, 1: in the theme's colours.
-  void SetScrollBarsStyle(int nStyle) { m_nScrollBarsStyle = nStyle; }
-  int GetScrollBarsStyle() const { return m_nScrollBarsStyle; }
-  void SetGridItemBorders(BOOL bOn) { m_bGridItemBorders = bOn; }
-  BOOL IsGridItemBorders() const { return m_bGridItemBorders; }
-  void SetHighlightActiveItem(BOOL bSet = TRUE) { m_bHighlightActiveItem = bSet; }
-  BOOL IsHighlightActiveItem() const { return m_bHighlightActiveItem; }
+  void SetScrollBarsStyle(int nStyle);
+  int GetScrollBarsStyle() const;
+  void SetGridItemBorders(BOOL bOn);
+  BOOL IsGridItemBorders() const;
+  void SetHighlightActiveItem(BOOL bSet = TRUE);
+  BOOL IsHighlightActiveItem() const;
 
   // Zoom: fonts, widths and heights times the scale, within the range.
   void SetScalingRange(double dblMin, double dblMax);
   BOOL SetScale(double dblScale, BOOL bRedraw = TRUE, CPoint ptCenter = CPoint(0, 0));
-  double GetScale() const { return m_dblScale; }
+  double GetScale() const;
   // The bold form of the grid's font into the DC; returns the font it replaced.
   CFont* SetBoldFont(CDC* pDC);
-  CFont* GetGridFont() { return &m_fontScaled; }
+  CFont* GetGridFont();
   int GetRowHeight() const { return m_nRowHeight; }
   int GetLargeRowHeight() const { return m_nLargeRowHeight; }
   int GetBaseHeight() const { return m_nBaseHeight; }
@@ -367,19 +367,19 @@ class CBCGPGridCtrl : public CWnd {
   int GetLeftItemBorderOffset() const;
 
   // ---- behaviour switches ----------------------------------------------------------------------
-  void SetReadOnly(BOOL bReadOnly = TRUE) { m_bReadOnly = bReadOnly; }
-  BOOL IsReadOnly() const { return m_bReadOnly; }
+  void SetReadOnly(BOOL bReadOnly = TRUE);
+  BOOL IsReadOnly() const;
   void SetWholeRowSel(BOOL bWholeRowSel = TRUE);
-  BOOL IsWholeRowSel() const { return m_bWholeRowSel; }
-  void SetEditFirstClick(BOOL bSet = TRUE) { m_bEditFirstClick = bSet; }
-  BOOL IsEditFirstClick() const { return m_bEditFirstClick; }
-  void SetClearInplaceEditOnEnter(BOOL bSet = TRUE) { m_bClearInplaceEditOnEnter = bSet; }
-  BOOL IsClearInplaceEditOnEnter() const { return m_bClearInplaceEditOnEnter; }
-  void EnableDragSelection(BOOL bEnable = TRUE) { m_bDragSelection = bEnable; }
-  BOOL IsDragSelectionEnabled() const { return m_bDragSelection; }
+  BOOL IsWholeRowSel() const;
+  void SetEditFirstClick(BOOL bSet = TRUE);
+  BOOL IsEditFirstClick() const;
+  void SetClearInplaceEditOnEnter(BOOL bSet = TRUE);
+  BOOL IsClearInplaceEditOnEnter() const;
+  void EnableDragSelection(BOOL bEnable = TRUE);
+  BOOL IsDragSelectionEnabled() const;
   // Ctrl+click on a selected cell deselects it.
-  void EnableInvertSelOnCtrl(BOOL bEnable = TRUE) { m_bInvertSelOnCtrl = bEnable; }
-  BOOL IsInvertSelOnCtrl() const { return m_bInvertSelOnCtrl; }
+  void EnableInvertSelOnCtrl(BOOL bEnable = TRUE);
+  BOOL IsInvertSelOnCtrl() const;
 
   // ---- selection -----------------------------------------------------------------------------
   // Selects by the flags (SM_*); the cell (or its row) becomes current with SM_SET_ACTIVE_ITEM.
@@ -434,9 +434,9 @@ class CBCGPGridCtrl : public CWnd {
   BOOL BeginEdit(CBCGPGridItem* pItem, LPPOINT lptClick, DWORD dwReason);
   CBCGPGridItem* GetEditedItem() const;
   CWnd* GetInPlaceEditWnd() const;
-  DWORD GetBeginEditReason() const { return m_dwBeginEditReason; }
-  void SetBeginEditReason(DWORD dwReason) { m_dwBeginEditReason = dwReason; }
-  DWORD GetEndEditReason() const { return m_dwEndEditReason; }
+  DWORD GetBeginEditReason() const;
+  void SetBeginEditReason(DWORD dwReason);
+  DWORD GetEndEditReason() const;
   // How the opened editor selects its text (SelMode_*).
   virtual DWORD OnInplaceEditSetSel(CBCGPGridItem* pCurItem, DWORD dwReason);
   // Whether the key closes the editor.
@@ -475,11 +475,11 @@ class CBCGPGridCtrl : public CWnd {
   // ---- layout and drawing ------------------------------------------------------------------
   // Lays out rows, columns and scroll bars once (after bulk changes) and redraws.
   virtual void AdjustLayout();
-  BOOL IsRedrawSuspended() const { return m_bNoRedraw; }
-  CRect GetListRect() const { return m_rectList; }
-  CRect GetHeaderRect() const { return m_rectHeader; }
-  CRect GetRowHeaderRect() const { return m_rectRowHeader; }
-  CRect GetGridFooterRect() const { return m_rectFooter; }
+  BOOL IsRedrawSuspended() const;
+  CRect GetListRect() const;
+  CRect GetHeaderRect() const;
+  CRect GetRowHeaderRect() const;
+  CRect GetGridFooterRect() const;
   // A column's cell area for a row band (client coordinates, scroll and
   // freezing applied); empty for a hidden column.
   CRect GetColumnRect(int nColumn, int nTop, int nBottom) const;
@@ -591,72 +591,6 @@ class CBCGPGridCtrl : public CWnd {
   int m_nPrintRowHeight = 20;
   int m_nPrintLargeRowHeight = 20;
   int m_nHeaderHeight = 24;  // set from the row height; OnGetHeaderRect reads it
-
-  CRuntimeClass* m_pDefaultItemRTC = nullptr;  // not owned
-  CBCGPGridColumnsInfo m_Columns;
-  CBCGPGridColors m_ColorData;
-
-  BOOL m_bHeader = TRUE;
-  DWORD m_dwHeaderFlags = BCGP_GRID_HEADER_MOVE_ITEMS | BCGP_GRID_HEADER_HIDE_ITEMS;
-  BOOL m_bRowHeader = FALSE;
-  DWORD m_dwRowHeaderFlags = 0;
-  int m_nRowHeaderWidth = 30;  // unzoomed
-  BOOL m_bLineNumbers = FALSE;
-  int m_nGridFooterHeight = 0;
-  BOOL m_bAlternateRows = FALSE;
-  BOOL m_bVisualManagerTheme = FALSE;
-  BOOL m_bGridItemBorders = TRUE;
-  BOOL m_bHighlightActiveItem = TRUE;
-  BOOL m_bReadOnly = FALSE;
-  BOOL m_bWholeRowSel = FALSE;
-  BOOL m_bEditFirstClick = FALSE;
-  BOOL m_bClearInplaceEditOnEnter = TRUE;
-  BOOL m_bDragSelection = TRUE;
-  BOOL m_bInvertSelOnCtrl = FALSE;
-  BOOL m_bDragHeaderItems = TRUE;
-  BOOL m_bColumnAutoSize = FALSE;
-  int m_nScrollBarsStyle = 0;
-  double m_dblScale = 1.0;
-  double m_dblScaleMin = 0.1;
-  double m_dblScaleMax = 4.0;
-  DWORD m_dwBeginEditReason = 0;
-  DWORD m_dwEndEditReason = 0;
-  BOOL m_bNoRedraw = FALSE;
-  // Mouse states: a column is being resized, cells are being selected by dragging.
-  BOOL m_bTracking = FALSE;
-  BOOL m_bSelecting = FALSE;
-
-  CFont m_font;        // the font set with WM_SETFONT (or the default)
-  CFont m_fontScaled;  // that font at the zoom
-  CFont m_fontBold;
-
-  BOOL m_bMarkSortedColumn = TRUE;
-  BOOL m_bFilterBar = FALSE;
-  DWORD m_dwFilterBarFlags = BCGP_GRID_FILTERBAR_IGNORECASE;
-  CString m_strFilterBarPrompt;
-  int m_nFilterBarHeight = 0;  // set from the row height; OnGetFilterBarRect reads it
-  int m_nFocusedFilter = -1;
-  BOOL m_bFilterBarClearing = FALSE;
-  std::vector<BCGP_FILTER_COLUMN_INFO> m_arrFilterBar;  // the texts typed, by column
-  PFNGRIDFILTERCALLBACK m_pfnFilterCallback = nullptr;
-  LPARAM m_lFilterParam = 0;
-  std::unique_ptr<CBCGPGridFilterParams> m_pFilterParams;
-  BOOL m_bCheckBoxes = FALSE;
-  BOOL m_bRowDragAndDrop = FALSE;
-  BOOL m_bVirtualMode = FALSE;
-  BCGPGRID_CALLBACK m_pfnVirtualCallback = nullptr;
-  LPARAM m_lVirtualParam = 0;
-  int m_nVirtualItemsMade = 0;
-  CBCGPGridSerializeManager m_serializeManager;
-
-  CRect m_rectFilterBar;
-  CRect m_rectList;
-  CRect m_rectHeader;
-  CRect m_rectRowHeader;
-  CRect m_rectSelectAllArea;
-  CRect m_rectFooter;
-  int m_nVertScrollOffset = 0;  // pixels
-  int m_nHorzScrollOffset = 0;  // pixels of the scrolled columns
 
  private:
   friend class CBCGPGridItem;

@@ -14,29 +14,29 @@ BOOL CBCGPGridCtrl::IsDragFrameVisible() const { return m_pState->dragFrame ? TR
 
 void CBCGPGridCtrl::ShowDragInsertMarker(BOOL bShow) {
   m_pState->insertMarker = bShow != FALSE;
-  if (m_hWnd) InvalidateRect(&m_rectList, FALSE);
+  if (m_hWnd) InvalidateRect(&m_pState->m_rectList, FALSE);
 }
 
 void CBCGPGridCtrl::ShowDragFrame(BOOL bShow) {
   m_pState->dragFrame = bShow != FALSE;
-  if (m_hWnd) InvalidateRect(&m_rectList, FALSE);
+  if (m_hWnd) InvalidateRect(&m_pState->m_rectList, FALSE);
 }
 
 BOOL CBCGPGridCtrl::StartDragItems(CPoint pt) {
   (void)pt;
   auto& st = *m_pState;
-  if (!m_bRowDragAndDrop || st.rowPressed < 0 || !GetRow(st.rowPressed) || IsInPlaceEditing()) return FALSE;
+  if (!m_pState->m_bRowDragAndDrop || st.rowPressed < 0 || !GetRow(st.rowPressed) || IsInPlaceEditing()) return FALSE;
   st.rowDragging = true;
   st.dragSourceRow = st.rowPressed;
   st.dropRow = -1;
   st.dropAfter = false;
-  m_serializeManager.SetRows(st.dragSourceRow, st.dragSourceRow);
+  m_pState->m_serializeManager.SetRows(st.dragSourceRow, st.dragSourceRow);
   // Nothing is selected by the mouse while rows travel.
-  st.savedDragSelection = m_bDragSelection;
-  st.savedHighlight = m_bHighlightActiveItem;
-  m_bDragSelection = FALSE;
-  m_bHighlightActiveItem = FALSE;
-  m_bSelecting = FALSE;
+  st.savedDragSelection = m_pState->m_bDragSelection;
+  st.savedHighlight = m_pState->m_bHighlightActiveItem;
+  m_pState->m_bDragSelection = FALSE;
+  m_pState->m_bHighlightActiveItem = FALSE;
+  m_pState->m_bSelecting = FALSE;
   ShowDragFrame(TRUE);
   return TRUE;
 }
@@ -45,16 +45,16 @@ BOOL CBCGPGridCtrl::DoDragOver(CPoint pt) {
   auto& st = *m_pState;
   if (!st.rowDragging || m_nRowHeight <= 0 || st.shown.empty()) return FALSE;
   // Above or below the list the nearest row takes the drop.
-  const int y = std::clamp<int>(pt.y, m_rectList.top, m_rectList.bottom - 1);
-  int vi = (y - m_rectList.top + m_nVertScrollOffset) / m_nRowHeight;
+  const int y = std::clamp<int>(pt.y, m_pState->m_rectList.top, m_pState->m_rectList.bottom - 1);
+  int vi = (y - m_pState->m_rectList.top + m_pState->m_nVertScrollOffset) / m_nRowHeight;
   const bool past = vi >= static_cast<int>(st.shown.size());
   vi = std::min(vi, static_cast<int>(st.shown.size()) - 1);
   CBCGPGridRow* row = st.shown[static_cast<size_t>(vi)];
   const CRect r = row->GetRect();
   st.dropRow = row->GetRowIndex();
   st.dropAfter = past || pt.y >= r.CenterPoint().y;
-  if (pt.y < m_rectList.top) SetVertOffset(m_nVertScrollOffset - m_nRowHeight);
-  if (pt.y >= m_rectList.bottom) SetVertOffset(m_nVertScrollOffset + m_nRowHeight);
+  if (pt.y < m_pState->m_rectList.top) SetVertOffset(m_pState->m_nVertScrollOffset - m_nRowHeight);
+  if (pt.y >= m_pState->m_rectList.bottom) SetVertOffset(m_pState->m_nVertScrollOffset + m_nRowHeight);
   ShowDragInsertMarker(TRUE);
   return TRUE;
 }
@@ -65,7 +65,7 @@ BOOL CBCGPGridCtrl::MoveRow(int nFrom, int nTo, BOOL bRedraw) {
   if (nFrom < 0 || nFrom >= count || nTo < 0 || nTo >= count) return FALSE;
   if (nFrom == nTo) return TRUE;
   if (st.edited) {
-    m_dwEndEditReason = EndEdit_Layout;
+    m_pState->m_dwEndEditReason = EndEdit_Layout;
     EndEditItem(TRUE);
   }
   if (!st.merged.empty()) UnMergeAll();  // blocks do not survive a new order
@@ -77,7 +77,7 @@ BOOL CBCGPGridCtrl::MoveRow(int nFrom, int nTo, BOOL bRedraw) {
   st.selection.assign(1, CBCGPGridRange(ColumnAtDisplay(0), nTo, ColumnAtDisplay(static_cast<int>(st.shownColumns.size()) - 1), nTo));
   st.current = st.anchor = CBCGPGridItemID(nTo, st.current.m_nColumn);
   st.layoutPending = true;
-  if (bRedraw && m_hWnd && !m_bNoRedraw) AdjustLayout();
+  if (bRedraw && m_hWnd && !m_pState->m_bNoRedraw) AdjustLayout();
   return TRUE;
 }
 
@@ -104,8 +104,8 @@ void CBCGPGridCtrl::CancelDragItems() {
   st.dragSourceRow = -1;
   st.dropRow = -1;
   st.dropAfter = false;
-  m_bDragSelection = st.savedDragSelection;
-  m_bHighlightActiveItem = st.savedHighlight;
+  m_pState->m_bDragSelection = st.savedDragSelection;
+  m_pState->m_bHighlightActiveItem = st.savedHighlight;
   ShowDragInsertMarker(FALSE);
   ShowDragFrame(FALSE);
 }
@@ -131,7 +131,7 @@ void CBCGPGridCtrl::OnDrawDragMarker(CDC* pDC) {
       const CRect r = drop->GetRect();
       if (!r.IsRectEmpty()) {
         const int y = st.dropAfter ? r.bottom - 1 : r.top;
-        pDC->FillSolidRect(m_rectList.left, y - 1, m_rectList.Width(), 3, RGB(0, 0, 0));
+        pDC->FillSolidRect(m_pState->m_rectList.left, y - 1, m_pState->m_rectList.Width(), 3, RGB(0, 0, 0));
       }
     }
   }

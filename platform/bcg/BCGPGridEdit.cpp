@@ -40,7 +40,7 @@ bool ShiftDown() { return (QGuiApplication::keyboardModifiers() & Qt::ShiftModif
 }  // namespace
 
 BOOL CBCGPGridCtrl::CanEditItem(const CBCGPGridItem* pItem) const {
-  if (!pItem || m_bReadOnly || !pItem->IsEnabled() || !pItem->IsAllowEdit()) return FALSE;
+  if (!pItem || m_pState->m_bReadOnly || !pItem->IsEnabled() || !pItem->IsAllowEdit()) return FALSE;
   const CBCGPGridRow* row = pItem->GetParentRow();
   if (!row || !row->IsEnabled() || row->m_nVisibleIndex < 0 || !GetColumnVisible(pItem->GetColumnId())) return FALSE;
   return !pItem->IsReadOnly() || (pItem->GetFlags() & CBCGPGridItem::FlagHasList) ? TRUE : FALSE;
@@ -65,16 +65,16 @@ BOOL CBCGPGridCtrl::BeginEdit(CBCGPGridItem* pItem, LPPOINT lptClick, DWORD dwRe
   const CBCGPGridItemID id = pItem->GetGridItemID();
   if (st.current != id && !SetCurSel(id, SM_SINGLE_ITEM | SM_SET_ACTIVE_ITEM | SM_NOTIFY)) return FALSE;
   EnsureItemVisible(id);
-  if (!m_dwBeginEditReason) m_dwBeginEditReason = dwReason;
+  if (!m_pState->m_dwBeginEditReason) m_pState->m_dwBeginEditReason = dwReason;
   HideInPlaceToolTip();
   if (!pItem->OnEdit(lptClick) || st.edited != pItem) {
-    m_dwBeginEditReason = 0;
+    m_pState->m_dwBeginEditReason = 0;
     return FALSE;
   }
-  if ((m_dwBeginEditReason & (BeginEdit_Return | BeginEdit_Clear)) &&
-      ((m_dwBeginEditReason & BeginEdit_Clear) || m_bClearInplaceEditOnEnter))
+  if ((m_pState->m_dwBeginEditReason & (BeginEdit_Return | BeginEdit_Clear)) &&
+      ((m_pState->m_dwBeginEditReason & BeginEdit_Clear) || m_pState->m_bClearInplaceEditOnEnter))
     if (auto* edit = dynamic_cast<CEdit*>(st.editor)) edit->SetWindowText(u"");
-  NotifyEdit(BCGM_GRID_ITEM_BEGININPLACEEDIT, pItem, m_dwBeginEditReason);
+  NotifyEdit(BCGM_GRID_ITEM_BEGININPLACEEDIT, pItem, m_pState->m_dwBeginEditReason);
   return TRUE;
 }
 
@@ -82,7 +82,7 @@ void CBCGPGridCtrl::ApplyEditorFont(CWnd* pEditor) {
   QWidget* w = pEditor ? pEditor->GetWidget() : nullptr;
   if (!w) return;
   LOGFONT lf{};
-  m_fontScaled.GetLogFont(&lf);
+  m_pState->m_fontScaled.GetLogFont(&lf);
   w->setFont(QFontFromLogFont(lf));
 }
 
@@ -128,20 +128,20 @@ BOOL CBCGPGridCtrl::EndEditItem(BOOL bUpdateData) {
   st.closingEditor = true;
   if (bUpdateData && !item->OnUpdateValue()) {
     st.closingEditor = false;
-    m_dwEndEditReason = 0;
+    m_pState->m_dwEndEditReason = 0;
     return FALSE;
   }
-  if (!m_dwEndEditReason) m_dwEndEditReason = bUpdateData ? EndEdit_Layout : EndEdit_Layout | EndEdit_Cancel;
-  const DWORD reason = m_dwEndEditReason | (bUpdateData ? 0 : EndEdit_Cancel);
+  if (!m_pState->m_dwEndEditReason) m_pState->m_dwEndEditReason = bUpdateData ? EndEdit_Layout : EndEdit_Layout | EndEdit_Cancel;
+  const DWORD reason = m_pState->m_dwEndEditReason | (bUpdateData ? 0 : EndEdit_Cancel);
   const BOOL ended = item->OnEndEdit();
   st.closingEditor = false;
   if (!ended) {
-    m_dwEndEditReason = 0;
+    m_pState->m_dwEndEditReason = 0;
     return FALSE;
   }
   if (st.edited) CloseEditor();
-  m_dwEndEditReason = 0;
-  m_dwBeginEditReason = 0;
+  m_pState->m_dwEndEditReason = 0;
+  m_pState->m_dwBeginEditReason = 0;
   NotifyEdit(BCGM_GRID_ITEM_ENDINPLACEEDIT, item, reason);
   return TRUE;
 }
@@ -154,7 +154,7 @@ LRESULT CBCGPGridCtrl::OnEndEditLater(WPARAM, LPARAM) {
   // Focus gone nowhere (another program), into the editor, or into a pop-up
   // the cell opened (its drop-down dialog): the edit goes on.
   if (!focus || InsideEditor(focus, editorWidget) || CBCGPPopupMenu::GetActiveMenu()) return 0;
-  m_dwEndEditReason = EndEdit_KillFocus;
+  m_pState->m_dwEndEditReason = EndEdit_KillFocus;
   EndEditItem(TRUE);
   return 0;
 }
@@ -215,7 +215,7 @@ BOOL CBCGPGridCtrl::HandleEditorKey(MSG* pMsg) {
     return TRUE;
   }
   if (vk == VK_ESCAPE) {
-    m_dwEndEditReason = EndEdit_Cancel;
+    m_pState->m_dwEndEditReason = EndEdit_Cancel;
     EndEditItem(FALSE);
     SetFocus();
     return TRUE;
@@ -223,7 +223,7 @@ BOOL CBCGPGridCtrl::HandleEditorKey(MSG* pMsg) {
   if (vk != VK_RETURN && vk != VK_TAB && vk != VK_UP && vk != VK_DOWN && vk != VK_LEFT && vk != VK_RIGHT) return FALSE;
   if (!CanEndInplaceEditOnChar(vk, 1, static_cast<UINT>(HIWORD(pMsg->lParam)))) return FALSE;
   CBCGPGridRow* row = item->GetParentRow();
-  m_dwEndEditReason = vk == VK_RETURN ? EndEdit_Return : EndEdit_Navigation;
+  m_pState->m_dwEndEditReason = vk == VK_RETURN ? EndEdit_Return : EndEdit_Navigation;
   if (!EndEditItem(TRUE)) return TRUE;  // refused: the editor stays open, the key is used up
   SetFocus();
   OnInplaceEditKeyDown(row, pMsg);
@@ -243,13 +243,13 @@ BOOL CBCGPGridCtrl::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (HIWORD(wParam)) {
       case EN_CHANGE: {
         edit->UpdateButton();
-        if (m_bFilterBarClearing || st.settingFilterText) return TRUE;
+        if (m_pState->m_bFilterBarClearing || st.settingFilterText) return TRUE;
         CString text;
         edit->GetWindowText(text);
         OnFilterBarTextChanged(c, text);
         return TRUE;
       }
-      case EN_SETFOCUS: m_nFocusedFilter = c; return TRUE;
+      case EN_SETFOCUS: m_pState->m_nFocusedFilter = c; return TRUE;
       default: return TRUE;
     }
   }

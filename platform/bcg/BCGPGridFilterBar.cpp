@@ -122,16 +122,16 @@ void CBCGPGridFilterEdit::OnClickClearButton() {
 // ---- the filter bar ----------------------------------------------------------------------------------
 
 void CBCGPGridCtrl::EnableFilterBar(BOOL bEnable, LPCTSTR lpszPrompt, DWORD dwFlags) {
-  m_bFilterBar = bEnable ? TRUE : FALSE;
-  m_strFilterBarPrompt = lpszPrompt ? lpszPrompt : u"";
-  m_dwFilterBarFlags = dwFlags;
-  if (!m_bFilterBar) {
+  m_pState->m_bFilterBar = bEnable ? TRUE : FALSE;
+  m_pState->m_strFilterBarPrompt = lpszPrompt ? lpszPrompt : u"";
+  m_pState->m_dwFilterBarFlags = dwFlags;
+  if (!m_pState->m_bFilterBar) {
     m_pState->filterEdits.clear();
-    m_arrFilterBar.clear();
-    m_nFocusedFilter = -1;
+    m_pState->m_arrFilterBar.clear();
+    m_pState->m_nFocusedFilter = -1;
   }
   MarkRowsForRebuild();
-  if (m_hWnd && !m_bNoRedraw) AdjustLayout();
+  if (m_hWnd && !m_pState->m_bNoRedraw) AdjustLayout();
   else m_pState->layoutPending = true;
 }
 
@@ -168,22 +168,22 @@ CString CBCGPGridCtrl::GetFilterBarText(int nColumn) const {
 }
 
 BOOL CBCGPGridCtrl::UpdateFilterBarEntry(int nColumn, const CString& strText) {
-  auto it = std::find_if(m_arrFilterBar.begin(), m_arrFilterBar.end(),
+  auto it = std::find_if(m_pState->m_arrFilterBar.begin(), m_pState->m_arrFilterBar.end(),
                          [&](const BCGP_FILTER_COLUMN_INFO& e) { return e.nCol == nColumn; });
   if (strText.IsEmpty()) {
-    if (it == m_arrFilterBar.end()) return FALSE;
+    if (it == m_pState->m_arrFilterBar.end()) return FALSE;
     const BOOL held = it->strFilter.IsEmpty() ? FALSE : TRUE;
-    m_arrFilterBar.erase(it);
+    m_pState->m_arrFilterBar.erase(it);
     return held;
   }
   CString text = strText;
   if (IsFilterBarIgnoreCase()) text.MakeLower();
-  if (it != m_arrFilterBar.end()) {
+  if (it != m_pState->m_arrFilterBar.end()) {
     if (it->strFilter == text) return FALSE;
     it->strFilter = text;
     return TRUE;
   }
-  m_arrFilterBar.emplace_back(nColumn, text);
+  m_pState->m_arrFilterBar.emplace_back(nColumn, text);
   return TRUE;
 }
 
@@ -195,20 +195,20 @@ void CBCGPGridCtrl::OnFilterBarTextChanged(int nColumn, const CString& strText) 
 void CBCGPGridCtrl::OnFilterBarUpdate(int nColumn) {
   (void)nColumn;
   MarkRowsForRebuild();
-  if (m_hWnd && !m_bNoRedraw) AdjustLayout();
+  if (m_hWnd && !m_pState->m_bNoRedraw) AdjustLayout();
   else m_pState->layoutPending = true;
 }
 
 void CBCGPGridCtrl::ClearFilterBar() {
   if (!m_hWnd) return;
-  m_bFilterBarClearing = TRUE;
+  m_pState->m_bFilterBarClearing = TRUE;
   for (auto& entry : m_pState->filterEdits) {
     entry.second->SetWindowText(u"");
     entry.second->UpdateButton();
   }
-  m_arrFilterBar.clear();
-  m_nFocusedFilter = -1;
-  m_bFilterBarClearing = FALSE;
+  m_pState->m_arrFilterBar.clear();
+  m_pState->m_nFocusedFilter = -1;
+  m_pState->m_bFilterBarClearing = FALSE;
   OnFilterBarUpdate(-1);
   SetFocus();
 }
@@ -223,32 +223,32 @@ CBCGPGridFilterEdit* CBCGPGridCtrl::CreateFilterBarEdit(int nColumn, const CStri
 
 CRect CBCGPGridCtrl::OnGetFilterBarRect(CDC* pDC, const CRect& rectDraw) {
   (void)pDC;
-  if (!m_bFilterBar) return CRect();
-  const int top = m_bHeader ? m_rectHeader.bottom : rectDraw.top;
-  return CRect(rectDraw.left, top, rectDraw.right, top + m_nFilterBarHeight);
+  if (!m_pState->m_bFilterBar) return CRect();
+  const int top = m_pState->m_bHeader ? m_pState->m_rectHeader.bottom : rectDraw.top;
+  return CRect(rectDraw.left, top, rectDraw.right, top + m_pState->m_nFilterBarHeight);
 }
 
 CRect CBCGPGridCtrl::GetFilterBarButtonRect() const {
-  if (!m_bFilterBar || !HasFilterBarButton() || m_rectFilterBar.IsRectEmpty()) return CRect();
+  if (!m_pState->m_bFilterBar || !HasFilterBarButton() || m_pState->m_rectFilterBar.IsRectEmpty()) return CRect();
   const int width = GetRowHeaderWidth();
   if (width < m_nBaseHeight) return CRect();
-  return CRect(m_rectFilterBar.left, m_rectFilterBar.top, m_rectFilterBar.left + width, m_rectFilterBar.bottom);
+  return CRect(m_pState->m_rectFilterBar.left, m_pState->m_rectFilterBar.top, m_pState->m_rectFilterBar.left + width, m_pState->m_rectFilterBar.bottom);
 }
 
 void CBCGPGridCtrl::RepositionFilterBar() {
   auto& st = *m_pState;
-  if (!m_bFilterBar || !m_hWnd) return;
+  if (!m_pState->m_bFilterBar || !m_hWnd) return;
   const int count = GetColumnCount();
   // Edits for the columns there are now; none for columns gone or without one.
   for (auto it = st.filterEdits.begin(); it != st.filterEdits.end();)
     it = it->first >= count || !IsColumnFilterBarEnabled(it->first) ? st.filterEdits.erase(it) : std::next(it);
   for (int c = 0; c < count; ++c) {
     if (!IsColumnFilterBarEnabled(c) || st.filterEdits.count(c)) continue;
-    std::unique_ptr<CBCGPGridFilterEdit> edit(CreateFilterBarEdit(c, m_strFilterBarPrompt));
+    std::unique_ptr<CBCGPGridFilterEdit> edit(CreateFilterBarEdit(c, m_pState->m_strFilterBarPrompt));
     if (!edit) continue;
     if (!edit->GetSafeHwnd() && !edit->Create(WS_CHILD | ES_AUTOHSCROLL, CRect(), this, 0xFFFF)) continue;
-    edit->SetFont(&m_fontScaled, FALSE);
-    for (const BCGP_FILTER_COLUMN_INFO& e : m_arrFilterBar)
+    edit->SetFont(&m_pState->m_fontScaled, FALSE);
+    for (const BCGP_FILTER_COLUMN_INFO& e : m_pState->m_arrFilterBar)
       if (e.nCol == c) {
         st.settingFilterText = true;
         edit->SetWindowText(e.strFilter);
@@ -258,11 +258,11 @@ void CBCGPGridCtrl::RepositionFilterBar() {
     st.filterEdits.emplace(c, std::move(edit));
   }
   for (auto& [c, edit] : st.filterEdits) {
-    CRect r = GetColumnRect(c, m_rectFilterBar.top, m_rectFilterBar.bottom - 1);
+    CRect r = GetColumnRect(c, m_pState->m_rectFilterBar.top, m_pState->m_rectFilterBar.bottom - 1);
     const CRect clip = GetColumnClipRect(c);
     r.left = std::max(r.left, clip.left);
     r.right = std::min(r.right, clip.right) - 1;
-    if (r.IsRectEmpty() || r.Width() * 2 < m_nBaseHeight * 3 || m_rectFilterBar.IsRectEmpty()) {
+    if (r.IsRectEmpty() || r.Width() * 2 < m_nBaseHeight * 3 || m_pState->m_rectFilterBar.IsRectEmpty()) {
       edit->ShowWindow(SW_HIDE);
       continue;
     }
@@ -272,8 +272,8 @@ void CBCGPGridCtrl::RepositionFilterBar() {
 }
 
 void CBCGPGridCtrl::OnDrawFilterBar(CDC* pDC) {
-  if (m_rectFilterBar.IsRectEmpty()) return;
-  const CRect& fb = m_rectFilterBar;
+  if (m_pState->m_rectFilterBar.IsRectEmpty()) return;
+  const CRect& fb = m_pState->m_rectFilterBar;
   const int rowHeaderW = GetRowHeaderWidth();
   const COLORREF border = GetGridColor(GridColor::HeaderBorder);
   if (rowHeaderW > 0) {
@@ -303,13 +303,13 @@ void CBCGPGridCtrl::OnDrawFilterBar(CDC* pDC) {
 
 BOOL CBCGPGridCtrl::IsRowFiltered(CBCGPGridRow* pRow) {
   if (IsRowFilteredByFilterBar(pRow)) return TRUE;
-  if (m_pfnFilterCallback) return m_pfnFilterCallback(reinterpret_cast<WPARAM>(pRow), m_lFilterParam) != 0;
+  if (m_pState->m_pfnFilterCallback) return m_pState->m_pfnFilterCallback(reinterpret_cast<WPARAM>(pRow), m_pState->m_lFilterParam) != 0;
   return FALSE;
 }
 
 BOOL CBCGPGridCtrl::IsRowFilteredByFilterBar(CBCGPGridRow* pRow) {
-  if (!m_bFilterBar || !pRow) return FALSE;
-  for (const BCGP_FILTER_COLUMN_INFO& e : m_arrFilterBar) {
+  if (!m_pState->m_bFilterBar || !pRow) return FALSE;
+  for (const BCGP_FILTER_COLUMN_INFO& e : m_pState->m_arrFilterBar) {
     if (e.strFilter.IsEmpty()) continue;
     CBCGPGridItem* item = pRow->GetItem(e.nCol);
     if (item && IsItemFilteredByFilterBar(item, e.nCol, e.strFilter)) return TRUE;
@@ -330,28 +330,28 @@ BOOL CBCGPGridCtrl::IsItemFilteredByFilterBar(CBCGPGridItem* pItem, int nColumn,
 
 void CBCGPGridCtrl::EnableFilter(PFNGRIDFILTERCALLBACK pfnCallback, LPARAM lParam) {
   if (pfnCallback) {
-    m_pfnFilterCallback = pfnCallback;
-    m_lFilterParam = lParam;
+    m_pState->m_pfnFilterCallback = pfnCallback;
+    m_pState->m_lFilterParam = lParam;
   } else {
-    m_pfnFilterCallback = &CBCGPGridCtrl::DefaultFilterCallback;
-    m_lFilterParam = reinterpret_cast<LPARAM>(this);
+    m_pState->m_pfnFilterCallback = &CBCGPGridCtrl::DefaultFilterCallback;
+    m_pState->m_lFilterParam = reinterpret_cast<LPARAM>(this);
   }
-  if (!m_pFilterParams) m_pFilterParams = std::make_unique<CBCGPGridFilterParams>();
+  if (!m_pState->m_pFilterParams) m_pState->m_pFilterParams = std::make_unique<CBCGPGridFilterParams>();
   MarkRowsForRebuild();
 }
 
 void CBCGPGridCtrl::RemoveFilter() {
-  m_pfnFilterCallback = nullptr;
-  m_lFilterParam = 0;
-  m_pFilterParams.reset();
+  m_pState->m_pfnFilterCallback = nullptr;
+  m_pState->m_lFilterParam = 0;
+  m_pState->m_pFilterParams.reset();
   MarkRowsForRebuild();
 }
 
 LRESULT CBCGPGridCtrl::DefaultFilterCallback(WPARAM wParam, LPARAM lParam) {
   auto* row = reinterpret_cast<CBCGPGridRow*>(wParam);
   auto* grid = reinterpret_cast<CBCGPGridCtrl*>(lParam);
-  if (!row || !grid || !grid->m_pFilterParams) return 0;
-  for (const auto& [column, entry] : grid->m_pFilterParams->GetEntries()) {
+  if (!row || !grid || !grid->m_pState->m_pFilterParams) return 0;
+  for (const auto& [column, entry] : grid->m_pState->m_pFilterParams->GetEntries()) {
     if (entry->IsEmpty()) continue;
     CBCGPGridItem* item = row->GetItem(column);
     if (!entry->Passes(item ? item->GetLabel() : CString())) return 1;

@@ -18,13 +18,13 @@ CRect BoxIn(const CRect& cell, int rowHeight) {
 // ---- check boxes ------------------------------------------------------------------------------------
 
 void CBCGPGridCtrl::EnableCheckBoxes(BOOL bEnable) {
-  m_bCheckBoxes = bEnable ? TRUE : FALSE;
+  m_pState->m_bCheckBoxes = bEnable ? TRUE : FALSE;
   if (m_hWnd) Invalidate(FALSE);
 }
 
 void CBCGPGridCtrl::SetHeaderCheckBoxState(int nState) {
   GetColumnsInfo().SetCheckBoxState(nState);
-  if (m_hWnd) InvalidateRect(&m_rectHeader, FALSE);
+  if (m_hWnd) InvalidateRect(&m_pState->m_rectHeader, FALSE);
 }
 
 void CBCGPGridCtrl::UpdateHeaderCheckbox() {
@@ -39,7 +39,7 @@ void CBCGPGridCtrl::UpdateHeaderCheckbox() {
 
 CRect CBCGPGridCtrl::GetRowCheckBoxRect(const CBCGPGridRow* pRow) const {
   const auto& st = *m_pState;
-  if (!m_bCheckBoxes || !pRow || !pRow->HasCheckBox() || st.shownColumns.empty()) return CRect();
+  if (!m_pState->m_bCheckBoxes || !pRow || !pRow->HasCheckBox() || st.shownColumns.empty()) return CRect();
   const CRect row = pRow->GetRect();
   if (row.IsRectEmpty()) return CRect();
   const CRect cell = GetColumnRect(st.shownColumns.front(), row.top, row.bottom);
@@ -48,16 +48,16 @@ CRect CBCGPGridCtrl::GetRowCheckBoxRect(const CBCGPGridRow* pRow) const {
 
 CRect CBCGPGridCtrl::GetHeaderCheckBoxRect() const {
   const auto& st = *m_pState;
-  if (!m_bCheckBoxes || m_rectHeader.IsRectEmpty() || st.shownColumns.empty()) return CRect();
+  if (!m_pState->m_bCheckBoxes || m_pState->m_rectHeader.IsRectEmpty() || st.shownColumns.empty()) return CRect();
   const int column = st.shownColumns.front();
   const CRect cell =
-      GetColumnsInfo().GetColumnHeaderCellRect(column, GetColumnRect(column, m_rectHeader.top, m_rectHeader.bottom));
+      GetColumnsInfo().GetColumnHeaderCellRect(column, GetColumnRect(column, m_pState->m_rectHeader.top, m_pState->m_rectHeader.bottom));
   return cell.IsRectEmpty() ? CRect() : BoxIn(cell, m_nRowHeight);
 }
 
 int CBCGPGridCtrl::GetCheckBoxColumn() const {
   const auto& st = *m_pState;
-  return m_bCheckBoxes && !st.shownColumns.empty() ? st.shownColumns.front() : -1;
+  return m_pState->m_bCheckBoxes && !st.shownColumns.empty() ? st.shownColumns.front() : -1;
 }
 
 void CBCGPGridCtrl::OnRowCheckBoxClick(CBCGPGridRow* pRow) {
@@ -90,9 +90,9 @@ BOOL CBCGPGridCtrl::HasHeaderMenuButton(int nColumn) const {
 }
 
 CRect CBCGPGridCtrl::GetHeaderMenuButtonRect(int nColumn) const {
-  if (m_rectHeader.IsRectEmpty() || !HasHeaderMenuButton(nColumn)) return CRect();
+  if (m_pState->m_rectHeader.IsRectEmpty() || !HasHeaderMenuButton(nColumn)) return CRect();
   const CRect cell =
-      GetColumnsInfo().GetColumnHeaderCellRect(nColumn, GetColumnRect(nColumn, m_rectHeader.top, m_rectHeader.bottom));
+      GetColumnsInfo().GetColumnHeaderCellRect(nColumn, GetColumnRect(nColumn, m_pState->m_rectHeader.top, m_pState->m_rectHeader.bottom));
   if (cell.IsRectEmpty()) return CRect();
   const int size = std::max(8, std::min(16, cell.Height() - 6));
   const int top = cell.top + (cell.Height() - size) / 2;
@@ -101,7 +101,7 @@ CRect CBCGPGridCtrl::GetHeaderMenuButtonRect(int nColumn) const {
 }
 
 int CBCGPGridCtrl::GetHeaderMenuButtonImageIndex(int nColumn, BOOL bSortState) const {
-  const BCGP_FILTER_COLUMN_INFO* entry = m_pFilterParams ? m_pFilterParams->FindColumnInfo(nColumn) : nullptr;
+  const BCGP_FILTER_COLUMN_INFO* entry = m_pState->m_pFilterParams ? m_pState->m_pFilterParams->FindColumnInfo(nColumn) : nullptr;
   const int base = entry && !entry->IsEmpty() ? 0 : 3;
   if (!bSortState) return base;
   const int state = GetColumnsInfo().GetColumnState(nColumn);

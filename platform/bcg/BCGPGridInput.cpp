@@ -97,7 +97,7 @@ BOOL CBCGPGridCtrl::OnGridKeyDown(UINT nChar, BOOL bShift, BOOL bCtrl) {
   CBCGPGridRow* row = GetCurSel();
   const int vr = row ? row->m_nVisibleIndex : -1;
   const int dc = DisplayColumnOf(st.current.m_nColumn);
-  const int pageRows = m_nRowHeight > 0 ? std::max(1, m_rectList.Height() / m_nRowHeight) : 1;
+  const int pageRows = m_nRowHeight > 0 ? std::max(1, m_pState->m_rectList.Height() / m_nRowHeight) : 1;
   auto moveTo = [&](int toRow, int toColumn) {
     const CBCGPGridItemID id = ClampedItemID(toRow, toColumn);
     if (id.IsNull()) return;
@@ -164,9 +164,9 @@ void CBCGPGridCtrl::OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   CBCGPGridItem* item = GetCurSelItem();
   if ((nChar == VK_DOWN || nChar == VK_RIGHT) && item && !IsInPlaceEditing() &&
       (item->GetFlags() & CBCGPGridItem::FlagHasList) && item->GetParentRow()->IsEnabled()) {
-    m_dwBeginEditReason = BeginEdit_Keyboard | (nChar == VK_DOWN ? BeginEdit_Down : BeginEdit_Right);
-    if (BeginEdit(item, nullptr, m_dwBeginEditReason)) item->DoClickButton(CPoint(-1, -1));
-    else m_dwBeginEditReason = 0;
+    m_pState->m_dwBeginEditReason = BeginEdit_Keyboard | (nChar == VK_DOWN ? BeginEdit_Down : BeginEdit_Right);
+    if (BeginEdit(item, nullptr, m_pState->m_dwBeginEditReason)) item->DoClickButton(CPoint(-1, -1));
+    else m_pState->m_dwBeginEditReason = 0;
     return;
   }
   CWnd::OnSysKeyDown(nChar, nRepCnt, nFlags);
@@ -175,9 +175,9 @@ void CBCGPGridCtrl::OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
 void CBCGPGridCtrl::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
   CBCGPGridItem* item = GetCurSelItem();
   if (!IsInPlaceEditing() && item && CanBeginInplaceEditOnChar(nChar, nRepCnt, nFlags)) {
-    if (!m_dwBeginEditReason) m_dwBeginEditReason = BeginEdit_Char;
+    if (!m_pState->m_dwBeginEditReason) m_pState->m_dwBeginEditReason = BeginEdit_Char;
     const BOOL took = item->PushChar(nChar);
-    if (!IsInPlaceEditing()) m_dwBeginEditReason = 0;
+    if (!IsInPlaceEditing()) m_pState->m_dwBeginEditReason = 0;
     if (took) return;
   }
   CWnd::OnChar(nChar, nRepCnt, nFlags);
@@ -200,15 +200,15 @@ void CBCGPGridCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
   auto& st = *m_pState;
   HideInPlaceToolTip();
   if (!st.editor) SetFocus();
-  if (m_rectHeader.PtInRect(point)) {
+  if (m_pState->m_rectHeader.PtInRect(point)) {
     OnHeaderMouseDown(point, nFlags);
     return;
   }
-  if (m_rectSelectAllArea.PtInRect(point)) {
+  if (m_pState->m_rectSelectAllArea.PtInRect(point)) {
     OnSelectAllClick();
     return;
   }
-  if (m_rectFilterBar.PtInRect(point)) {
+  if (m_pState->m_rectFilterBar.PtInRect(point)) {
     if (GetFilterBarButtonRect().PtInRect(point)) ClearFilterBar();
     return;
   }
@@ -221,7 +221,7 @@ void CBCGPGridCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
       st.edited->OnClickValue(WM_LBUTTONDOWN, point);  // the editor's button, drawn by the grid
       return;
     }
-    m_dwEndEditReason = EndEdit_Mouse;
+    m_pState->m_dwEndEditReason = EndEdit_Mouse;
     if (!EndEditItem(TRUE)) return;
     SetFocus();
   }
@@ -232,10 +232,10 @@ void CBCGPGridCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
   }
   const bool ctrl = (nFlags & MK_CONTROL) != 0, shift = (nFlags & MK_SHIFT) != 0;
   DWORD mode = SM_SET_ACTIVE_ITEM | SM_NOTIFY | SM_FIRST_CLICK;
-  if (ctrl) mode |= SM_ADD_SEL_GROUP | (m_bInvertSelOnCtrl ? SM_INVERT_SEL : 0);
+  if (ctrl) mode |= SM_ADD_SEL_GROUP | (m_pState->m_bInvertSelOnCtrl ? SM_INVERT_SEL : 0);
   else if (shift) mode |= SM_CONTINUE_SEL_GROUP;
   else mode |= SM_SINGLE_ITEM;
-  if (m_bRowDragAndDrop && !ctrl && !shift && (area == GridClickArea::RowHeader || IsRowSelected(id.m_nRow, TRUE))) {
+  if (m_pState->m_bRowDragAndDrop && !ctrl && !shift && (area == GridClickArea::RowHeader || IsRowSelected(id.m_nRow, TRUE))) {
     st.rowPressed = id.m_nRow;  // a drag may start from here
     st.rowPressPoint = point;
     SetCapture();
@@ -247,19 +247,19 @@ void CBCGPGridCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
   const bool wasCurrent = st.current == id;
   if (!SetCurSel(id, mode)) return;
   if (!item || ctrl || shift) {
-    if (m_bDragSelection) {
-      m_bSelecting = TRUE;
+    if (m_pState->m_bDragSelection) {
+      m_pState->m_bSelecting = TRUE;
       SetCapture();
     }
     return;
   }
   if (item->OnClickValue(WM_LBUTTONDOWN, point)) return;
-  if ((wasCurrent || m_bEditFirstClick) && CanEditItem(item)) {
+  if ((wasCurrent || m_pState->m_bEditFirstClick) && CanEditItem(item)) {
     BeginEdit(item, &point, BeginEdit_MouseClick);
     return;
   }
-  if (m_bDragSelection) {
-    m_bSelecting = TRUE;
+  if (m_pState->m_bDragSelection) {
+    m_pState->m_bSelecting = TRUE;
     SetCapture();
   }
 }
@@ -269,7 +269,7 @@ void CBCGPGridCtrl::OnLButtonUp(UINT nFlags, CPoint point) {
   auto& st = *m_pState;
   if (st.resizeColumn >= 0) {
     st.resizeColumn = -1;
-    m_bTracking = FALSE;
+    m_pState->m_bTracking = FALSE;
     ReleaseCapture();
     AdjustLayout();
     return;
@@ -289,7 +289,7 @@ void CBCGPGridCtrl::OnLButtonUp(UINT nFlags, CPoint point) {
   }
   if (st.rowDragging) {
     ReleaseCapture();
-    if (point.y >= m_rectList.top && point.y < m_rectList.bottom && DoDragOver(point)) OnDrop(point);
+    if (point.y >= m_pState->m_rectList.top && point.y < m_pState->m_rectList.bottom && DoDragOver(point)) OnDrop(point);
     CancelDragItems();
     return;
   }
@@ -297,8 +297,8 @@ void CBCGPGridCtrl::OnLButtonUp(UINT nFlags, CPoint point) {
     st.rowPressed = -1;
     ReleaseCapture();
   }
-  if (m_bSelecting) {
-    m_bSelecting = FALSE;
+  if (m_pState->m_bSelecting) {
+    m_pState->m_bSelecting = FALSE;
     ReleaseCapture();
   }
   CBCGPGridItemID id;
@@ -309,7 +309,7 @@ void CBCGPGridCtrl::OnLButtonUp(UINT nFlags, CPoint point) {
 void CBCGPGridCtrl::OnLButtonDblClk(UINT nFlags, CPoint point) {
   (void)nFlags;
   auto& st = *m_pState;
-  if (m_rectHeader.PtInRect(point)) return;
+  if (m_pState->m_rectHeader.PtInRect(point)) return;
   CBCGPGridItemID id;
   CBCGPGridItem* item = nullptr;
   GridClickArea area = GridClickArea::None;
@@ -323,7 +323,7 @@ void CBCGPGridCtrl::OnRButtonDown(UINT nFlags, CPoint point) {
   (void)nFlags;
   HideInPlaceToolTip();
   SetFocus();
-  if (m_rectHeader.PtInRect(point)) {
+  if (m_pState->m_rectHeader.PtInRect(point)) {
     const int column = HitTestColumn(point);
     if (column >= 0) OnHeaderColumnRClick(column);
     return;
@@ -332,7 +332,7 @@ void CBCGPGridCtrl::OnRButtonDown(UINT nFlags, CPoint point) {
   CBCGPGridItem* item = nullptr;
   if (!HitTest(point, id, item) || IsItemSelected(id)) return;
   if (m_pState->edited) {
-    m_dwEndEditReason = EndEdit_Mouse;
+    m_pState->m_dwEndEditReason = EndEdit_Mouse;
     if (!EndEditItem(TRUE)) return;
   }
   SetCurSel(id, SM_SINGLE_ITEM | SM_SET_ACTIVE_ITEM | SM_NOTIFY);
@@ -352,7 +352,7 @@ void CBCGPGridCtrl::OnMouseMove(UINT nFlags, CPoint point) {
   }
   if (st.pressedColumn >= 0 && (nFlags & MK_LBUTTON)) {
     if (!st.headerDragging && std::abs(point.x - st.pressPoint.x) > 4) {
-      const CRect cell = GetColumnRect(st.pressedColumn, m_rectHeader.top, m_rectHeader.bottom);
+      const CRect cell = GetColumnRect(st.pressedColumn, m_pState->m_rectHeader.top, m_pState->m_rectHeader.bottom);
       StartDragColumn(st.pressedColumn, cell);
     }
     if (st.headerDragging) DragColumn(point);
@@ -365,12 +365,12 @@ void CBCGPGridCtrl::OnMouseMove(UINT nFlags, CPoint point) {
       return;
     }
   }
-  if (m_bSelecting && (nFlags & MK_LBUTTON)) {
+  if (m_pState->m_bSelecting && (nFlags & MK_LBUTTON)) {
     CPoint inside = point;
-    inside.y = std::clamp<int>(inside.y, m_rectList.top, m_rectList.bottom - 1);
-    inside.x = std::clamp<int>(inside.x, m_rectList.left, m_rectList.right - 1);
-    if (point.y < m_rectList.top) SetVertOffset(m_nVertScrollOffset - m_nRowHeight);
-    if (point.y >= m_rectList.bottom) SetVertOffset(m_nVertScrollOffset + m_nRowHeight);
+    inside.y = std::clamp<int>(inside.y, m_pState->m_rectList.top, m_pState->m_rectList.bottom - 1);
+    inside.x = std::clamp<int>(inside.x, m_pState->m_rectList.left, m_pState->m_rectList.right - 1);
+    if (point.y < m_pState->m_rectList.top) SetVertOffset(m_pState->m_nVertScrollOffset - m_nRowHeight);
+    if (point.y >= m_pState->m_rectList.bottom) SetVertOffset(m_pState->m_nVertScrollOffset + m_nRowHeight);
     CBCGPGridItemID id;
     CBCGPGridItem* item = nullptr;
     if (HitTest(inside, id, item) && item && id != st.current)
@@ -378,7 +378,7 @@ void CBCGPGridCtrl::OnMouseMove(UINT nFlags, CPoint point) {
     return;
   }
   if (widget) {
-    const bool overBorder = (m_dwHeaderFlags & BCGP_GRID_HEADER_HIDE_ITEMS) && ColumnBorderAt(point) >= 0;
+    const bool overBorder = (m_pState->m_dwHeaderFlags & BCGP_GRID_HEADER_HIDE_ITEMS) && ColumnBorderAt(point) >= 0;
     CBCGPGridItemID id;
     CBCGPGridItem* item = nullptr;
     HitTest(point, id, item);
@@ -399,15 +399,15 @@ void CBCGPGridCtrl::OnHeaderMouseDown(CPoint point, UINT nFlags) {
   (void)nFlags;
   auto& st = *m_pState;
   if (st.edited) {
-    m_dwEndEditReason = EndEdit_Mouse;
+    m_pState->m_dwEndEditReason = EndEdit_Mouse;
     if (!EndEditItem(TRUE)) return;
   }
-  const int border = (m_dwHeaderFlags & BCGP_GRID_HEADER_HIDE_ITEMS) ? ColumnBorderAt(point) : -1;
+  const int border = (m_pState->m_dwHeaderFlags & BCGP_GRID_HEADER_HIDE_ITEMS) ? ColumnBorderAt(point) : -1;
   if (border >= 0) {
     st.resizeColumn = border;
     st.resizeStartX = point.x;
     st.resizeStartWidth = GetColumnWidth(border);
-    m_bTracking = TRUE;
+    m_pState->m_bTracking = TRUE;
     SetCapture();
     return;
   }
@@ -426,9 +426,9 @@ void CBCGPGridCtrl::OnHeaderClick(int nColumn, CPoint pt, int nArea) {
     return;
   }
   const bool modifier = CtrlDown() || ShiftDown();
-  if ((m_dwHeaderFlags & BCGP_GRID_HEADER_SELECT) && (modifier || !(m_dwHeaderFlags & BCGP_GRID_HEADER_MOVE_ITEMS))) {
+  if ((m_pState->m_dwHeaderFlags & BCGP_GRID_HEADER_SELECT) && (modifier || !(m_pState->m_dwHeaderFlags & BCGP_GRID_HEADER_MOVE_ITEMS))) {
     DWORD mode = SM_COLUMN | SM_SET_ACTIVE_ITEM | SM_NOTIFY;
-    mode |= CtrlDown() ? (SM_ADD_SEL_GROUP | (m_bInvertSelOnCtrl ? SM_INVERT_SEL : 0))
+    mode |= CtrlDown() ? (SM_ADD_SEL_GROUP | (m_pState->m_bInvertSelOnCtrl ? SM_INVERT_SEL : 0))
             : ShiftDown() ? SM_CONTINUE_SEL_GROUP
                           : SM_SINGLE_ITEM;
     SetCurSel(CBCGPGridItemID(-1, nColumn), mode);
@@ -446,7 +446,7 @@ int CBCGPGridCtrl::GetDraggedColumn() const { return m_pState->headerDragging ? 
 BOOL CBCGPGridCtrl::StartDragColumn(int nItem, CRect rect) {
   auto& st = *m_pState;
   const CBCGPGridColumnsInfo& info = GetColumnsInfo();
-  if (!m_bDragHeaderItems || !(m_dwHeaderFlags & BCGP_GRID_HEADER_MOVE_ITEMS)) return FALSE;
+  if (!m_pState->m_bDragHeaderItems || !(m_pState->m_dwHeaderFlags & BCGP_GRID_HEADER_MOVE_ITEMS)) return FALSE;
   if (info.IsColumnFrozen(nItem) || info.IsColumnRightFrozen(nItem)) return FALSE;  // frozen columns stay
   st.headerDragging = true;
   st.dragColumn = nItem;
@@ -474,11 +474,11 @@ BOOL CBCGPGridCtrl::DragColumn(CPoint pt) {
   }
   // The drop place: before the column under the point, or after it past its middle.
   const CBCGPGridColumnsInfo& info = GetColumnsInfo();
-  CPoint inHeader(pt.x, m_rectHeader.top + 1);
+  CPoint inHeader(pt.x, m_pState->m_rectHeader.top + 1);
   const int target = HitTestColumn(inHeader);
   st.dropRefused = target >= 0 && (info.IsColumnFrozen(target) || info.IsColumnRightFrozen(target));
   if (target < 0) {
-    st.dropBefore = pt.x >= m_rectList.right - 1 ? static_cast<int>(st.shownColumns.size()) : -1;
+    st.dropBefore = pt.x >= m_pState->m_rectList.right - 1 ? static_cast<int>(st.shownColumns.size()) : -1;
   } else if (!st.dropRefused) {
     const CRect cell = GetColumnRect(target, 0, 1);
     st.dropBefore = DisplayColumnOf(target) + (pt.x > cell.CenterPoint().x ? 1 : 0);
@@ -488,7 +488,7 @@ BOOL CBCGPGridCtrl::DragColumn(CPoint pt) {
     else w->unsetCursor();
   }
   if (st.dragWnd) st.dragWnd->SetNoDrop(st.dropRefused);
-  InvalidateRect(&m_rectHeader, FALSE);
+  InvalidateRect(&m_pState->m_rectHeader, FALSE);
   return TRUE;
 }
 
@@ -541,7 +541,7 @@ void CBCGPGridCtrl::ShowToolTipText(const CString& text, const CRect& cell) {
 void CBCGPGridCtrl::TrackToolTip(CPoint pt) {
   if (!m_hWnd || IsInPlaceEditing()) return;
   CDC dc;
-  CFont* old = dc.SelectObject(&m_fontScaled);
+  CFont* old = dc.SelectObject(&m_pState->m_fontScaled);
   CString text;
   CRect cell;
   CBCGPGridItemID id;
@@ -552,7 +552,7 @@ void CBCGPGridCtrl::TrackToolTip(CPoint pt) {
   } else if (const int footer = HitTestFooter(pt); footer >= 0) {
     if (GetColumnsInfo().IsColumnFooterTextCut(footer)) {
       text = GetColumnsInfo().GetColumnFooterText(footer);
-      cell = GetColumnRect(footer, m_rectFooter.top, m_rectFooter.bottom);
+      cell = GetColumnRect(footer, m_pState->m_rectFooter.top, m_pState->m_rectFooter.bottom);
     }
   } else if (const int column = HitTestColumn(pt); column >= 0 && GetHeaderMenuButtonRect(column).PtInRect(pt)) {
     cell = GetHeaderMenuButtonRect(column);
@@ -560,7 +560,7 @@ void CBCGPGridCtrl::TrackToolTip(CPoint pt) {
     const CString description = GetHeaderMenuButtonTooltipDescription(column);
     if (!description.IsEmpty()) text += CString(u"\n") + description;
   } else if (column >= 0) {
-    cell = GetColumnRect(column, m_rectHeader.top, m_rectHeader.bottom);
+    cell = GetColumnRect(column, m_pState->m_rectHeader.top, m_pState->m_rectHeader.bottom);
     const CString caption = GetColumnName(column);
     if (dc.GetTextExtent(caption).cx > cell.Width() - 10) text = caption;
   }

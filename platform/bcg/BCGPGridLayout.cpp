@@ -50,12 +50,12 @@ void CBCGPGridCtrl::LayOut() {
   for (int c : info.GetDisplayOrder())
     if (info.GetColumnVisible(c)) totalW += info.GetColumnWidth(c);
   const int totalH = static_cast<int>(st.shown.size()) * m_nRowHeight;
-  const int headerH = (m_bHeader ? OnGetHeaderRect(nullptr, full).Height() : 0) +
-                      (m_bFilterBar ? OnGetFilterBarRect(nullptr, full).Height() : 0);
+  const int headerH = (m_pState->m_bHeader ? OnGetHeaderRect(nullptr, full).Height() : 0) +
+                      (m_pState->m_bFilterBar ? OnGetFilterBarRect(nullptr, full).Height() : 0);
   const int availW = full.Width() - GetRowHeaderWidth();
-  const int availH = full.Height() - headerH - m_nGridFooterHeight;
+  const int availH = full.Height() - headerH - m_pState->m_nGridFooterHeight;
   bool needV = totalH > availH;
-  const bool needH = !m_bColumnAutoSize && totalW > availW - (needV ? sb : 0);
+  const bool needH = !m_pState->m_bColumnAutoSize && totalW > availW - (needV ? sb : 0);
   if (needH && !needV) needV = totalH > availH - sb;
   CRect client(full.left, full.top, full.right - (needV ? sb : 0), full.bottom - (needH ? sb : 0));
   for (int pass = 0; pass < 2; ++pass) {
@@ -69,13 +69,13 @@ void CBCGPGridCtrl::LayOut() {
     if (actual == client) break;
     client = actual;
   }
-  SetVertOffset(m_nVertScrollOffset);
-  SetHorzOffset(m_nHorzScrollOffset);
+  SetVertOffset(m_pState->m_nVertScrollOffset);
+  SetHorzOffset(m_pState->m_nHorzScrollOffset);
   // An open editor follows its cell, or closes when the cell went away.
   if (st.edited) {
     const CRect cell = st.edited->GetMergedRect();
     if (cell.IsRectEmpty()) {
-      m_dwEndEditReason = EndEdit_Layout;
+      m_pState->m_dwEndEditReason = EndEdit_Layout;
       EndEditItem(TRUE);
     } else if (st.editor) {
       CRect r = cell;
@@ -96,20 +96,20 @@ void CBCGPGridCtrl::OnPosSizeChanged() {}
 void CBCGPGridCtrl::LayOutStrips(const CRect& client) {
   const int rowHeaderW = GetRowHeaderWidth();
   const int listRight = std::max(client.left + rowHeaderW, client.right);
-  m_rectHeader = m_bHeader ? OnGetHeaderRect(nullptr, client) : CRect(client.left + rowHeaderW, client.top, listRight,
+  m_pState->m_rectHeader = m_pState->m_bHeader ? OnGetHeaderRect(nullptr, client) : CRect(client.left + rowHeaderW, client.top, listRight,
                                                                        client.top);
-  m_rectFilterBar = m_bFilterBar ? OnGetFilterBarRect(nullptr, client) : CRect();
+  m_pState->m_rectFilterBar = m_pState->m_bFilterBar ? OnGetFilterBarRect(nullptr, client) : CRect();
   // Never into the totals row.
-  if (m_rectFilterBar.bottom > client.bottom - m_nGridFooterHeight) m_rectFilterBar.SetRectEmpty();
-  const int listTop = !m_rectFilterBar.IsRectEmpty() ? m_rectFilterBar.bottom : m_bHeader ? m_rectHeader.bottom : client.top;
-  const int listBottom = std::max(listTop, client.bottom - m_nGridFooterHeight);
-  m_rectList.SetRect(client.left + rowHeaderW, listTop, listRight, listBottom);
-  m_rectSelectAllArea = m_bRowHeader && m_bHeader
-                            ? CRect(client.left, m_rectHeader.top, client.left + rowHeaderW, m_rectHeader.bottom)
+  if (m_pState->m_rectFilterBar.bottom > client.bottom - m_pState->m_nGridFooterHeight) m_pState->m_rectFilterBar.SetRectEmpty();
+  const int listTop = !m_pState->m_rectFilterBar.IsRectEmpty() ? m_pState->m_rectFilterBar.bottom : m_pState->m_bHeader ? m_pState->m_rectHeader.bottom : client.top;
+  const int listBottom = std::max(listTop, client.bottom - m_pState->m_nGridFooterHeight);
+  m_pState->m_rectList.SetRect(client.left + rowHeaderW, listTop, listRight, listBottom);
+  m_pState->m_rectSelectAllArea = m_pState->m_bRowHeader && m_pState->m_bHeader
+                            ? CRect(client.left, m_pState->m_rectHeader.top, client.left + rowHeaderW, m_pState->m_rectHeader.bottom)
                             : CRect();
-  m_rectRowHeader = m_bRowHeader ? CRect(client.left, listTop, client.left + rowHeaderW, listBottom) : CRect();
-  m_rectFooter =
-      m_nGridFooterHeight > 0 ? CRect(m_rectList.left, listBottom, listRight, listBottom + m_nGridFooterHeight) : CRect();
+  m_pState->m_rectRowHeader = m_pState->m_bRowHeader ? CRect(client.left, listTop, client.left + rowHeaderW, listBottom) : CRect();
+  m_pState->m_rectFooter =
+      m_pState->m_nGridFooterHeight > 0 ? CRect(m_pState->m_rectList.left, listBottom, listRight, listBottom + m_pState->m_nGridFooterHeight) : CRect();
 }
 
 void CBCGPGridCtrl::RebuildShownRows() {
@@ -139,8 +139,8 @@ void CBCGPGridCtrl::LayOutColumns() {
   std::vector<int> widths(static_cast<size_t>(count), 0);
   int totalW = 0;
   for (int c : st.shownColumns) totalW += widths[static_cast<size_t>(c)] = info.GetColumnWidth(c);
-  const int listW = m_rectList.Width();
-  if (m_bColumnAutoSize && totalW > 0 && listW > 0) {
+  const int listW = m_pState->m_rectList.Width();
+  if (m_pState->m_bColumnAutoSize && totalW > 0 && listW > 0) {
     // Stretch or shrink to the list's width; the last column takes what rounding leaves.
     int used = 0;
     for (size_t i = 0; i < st.shownColumns.size(); ++i) {
@@ -156,7 +156,7 @@ void CBCGPGridCtrl::LayOutColumns() {
   st.canScrollH = totalW > listW;
   st.leftFrozenWidth = st.rightFrozenWidth = 0;
   if (!st.canScrollH) {
-    int x = m_rectList.left;
+    int x = m_pState->m_rectList.left;
     for (int c : st.shownColumns) {
       ColumnPlace& p = st.places[static_cast<size_t>(c)];
       p.region = ColumnRegion::Natural;
@@ -164,14 +164,14 @@ void CBCGPGridCtrl::LayOutColumns() {
       p.width = widths[static_cast<size_t>(c)];
       x += p.width;
     }
-    st.stripLeft = m_rectList.left;
-    st.stripRight = m_rectList.right;
+    st.stripLeft = m_pState->m_rectList.left;
+    st.stripRight = m_pState->m_rectList.right;
     st.stripContentWidth = totalW;
     return;
   }
   // Left-frozen: the first columns shown; right-frozen: flagged ones counted from the right.
   const int leftCount = std::min<int>(info.GetFrozenColumnCount(), static_cast<int>(st.shownColumns.size()));
-  int x = m_rectList.left;
+  int x = m_pState->m_rectList.left;
   for (int i = 0; i < leftCount; ++i) {
     const int c = st.shownColumns[static_cast<size_t>(i)];
     ColumnPlace& p = st.places[static_cast<size_t>(c)];
@@ -180,8 +180,8 @@ void CBCGPGridCtrl::LayOutColumns() {
     p.width = widths[static_cast<size_t>(c)];
     x += p.width;
   }
-  st.leftFrozenWidth = x - m_rectList.left;
-  int xr = m_rectList.right;
+  st.leftFrozenWidth = x - m_pState->m_rectList.left;
+  int xr = m_pState->m_rectList.right;
   for (auto it = st.shownColumns.rbegin(); it != st.shownColumns.rend(); ++it) {
     const int c = *it;
     ColumnPlace& p = st.places[static_cast<size_t>(c)];
@@ -191,7 +191,7 @@ void CBCGPGridCtrl::LayOutColumns() {
     xr -= p.width;
     p.left = xr;
   }
-  st.rightFrozenWidth = m_rectList.right - xr;
+  st.rightFrozenWidth = m_pState->m_rectList.right - xr;
   int sx = 0;
   for (int c : st.shownColumns) {
     ColumnPlace& p = st.places[static_cast<size_t>(c)];
@@ -202,22 +202,22 @@ void CBCGPGridCtrl::LayOutColumns() {
     sx += p.width;
   }
   st.stripContentWidth = sx;
-  st.stripLeft = m_rectList.left + st.leftFrozenWidth;
-  st.stripRight = std::max(st.stripLeft, m_rectList.right - st.rightFrozenWidth);
+  st.stripLeft = m_pState->m_rectList.left + st.leftFrozenWidth;
+  st.stripRight = std::max(st.stripLeft, m_pState->m_rectList.right - st.rightFrozenWidth);
 }
 
 void CBCGPGridCtrl::UpdateScrollBars() {
   // The window's own bars, in pixels: rows scroll whole, so the vertical page is whole rows.
   const auto& st = *m_pState;
-  const int pageRows = m_nRowHeight > 0 ? std::max(1, m_rectList.Height() / m_nRowHeight) : 1;
+  const int pageRows = m_nRowHeight > 0 ? std::max(1, m_pState->m_rectList.Height() / m_nRowHeight) : 1;
   SCROLLINFO v{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0,
                std::max(0, static_cast<int>(st.shown.size()) * m_nRowHeight - 1),
-               static_cast<UINT>(pageRows * std::max(1, m_nRowHeight)), m_nVertScrollOffset, 0};
+               static_cast<UINT>(pageRows * std::max(1, m_nRowHeight)), m_pState->m_nVertScrollOffset, 0};
   CWnd::SetScrollInfo(SB_VERT, &v, TRUE);
   const int stripView = std::max(0, st.stripRight - st.stripLeft);
   SCROLLINFO h{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0,
                st.canScrollH ? std::max(0, st.stripContentWidth - 1) : 0,
-               static_cast<UINT>(std::max(1, stripView)), m_nHorzScrollOffset, 0};
+               static_cast<UINT>(std::max(1, stripView)), m_pState->m_nHorzScrollOffset, 0};
   CWnd::SetScrollInfo(SB_HORZ, &h, TRUE);
 }
 
@@ -225,8 +225,8 @@ void CBCGPGridCtrl::PositionItems() {
   auto& st = *m_pState;
   st.positionsDirty = false;
   if (st.shown.empty() || m_nRowHeight <= 0) return;
-  const size_t first = static_cast<size_t>(m_nVertScrollOffset / m_nRowHeight);
-  const size_t last = std::min(st.shown.size(), first + static_cast<size_t>(m_rectList.Height() / m_nRowHeight) + 2);
+  const size_t first = static_cast<size_t>(m_pState->m_nVertScrollOffset / m_nRowHeight);
+  const size_t last = std::min(st.shown.size(), first + static_cast<size_t>(m_pState->m_rectList.Height() / m_nRowHeight) + 2);
   for (size_t i = first; i < last; ++i) {
     st.shown[i]->GetItemCount();  // a virtual row makes its cells now
     for (CBCGPGridItem* item : st.shown[i]->m_arrRowItems) item->OnPosSizeChanged(CRect());
@@ -240,22 +240,22 @@ CRect CBCGPGridCtrl::GetColumnRect(int nColumn, int nTop, int nBottom) const {
   if (nColumn < 0 || nColumn >= static_cast<int>(st.places.size())) return CRect();
   const ColumnPlace& p = st.places[static_cast<size_t>(nColumn)];
   if (p.region == ColumnRegion::Hidden) return CRect();
-  const int x = p.region == ColumnRegion::Strip ? st.stripLeft + p.left - m_nHorzScrollOffset : p.left;
+  const int x = p.region == ColumnRegion::Strip ? st.stripLeft + p.left - m_pState->m_nHorzScrollOffset : p.left;
   return CRect(x, nTop, x + p.width, nBottom);
 }
 
 CRect CBCGPGridCtrl::GetColumnClipRect(int nColumn) const {
   const auto& st = *m_pState;
   if (nColumn < 0 || nColumn >= static_cast<int>(st.places.size())) return CRect();
-  const int top = m_rectHeader.IsRectEmpty() ? m_rectList.top : m_rectHeader.top;
-  const int bottom = m_rectFooter.IsRectEmpty() ? m_rectList.bottom : m_rectFooter.bottom;
+  const int top = m_pState->m_rectHeader.IsRectEmpty() ? m_pState->m_rectList.top : m_pState->m_rectHeader.top;
+  const int bottom = m_pState->m_rectFooter.IsRectEmpty() ? m_pState->m_rectList.bottom : m_pState->m_rectFooter.bottom;
   switch (st.places[static_cast<size_t>(nColumn)].region) {
-    case ColumnRegion::Natural: return CRect(m_rectList.left, top, m_rectList.right, bottom);
+    case ColumnRegion::Natural: return CRect(m_pState->m_rectList.left, top, m_pState->m_rectList.right, bottom);
     case ColumnRegion::Left:
-      return CRect(m_rectList.left, top, std::min(m_rectList.right, m_rectList.left + st.leftFrozenWidth), bottom);
+      return CRect(m_pState->m_rectList.left, top, std::min(m_pState->m_rectList.right, m_pState->m_rectList.left + st.leftFrozenWidth), bottom);
     case ColumnRegion::Strip: return CRect(st.stripLeft, top, st.stripRight, bottom);
     case ColumnRegion::Right:
-      return CRect(std::max(m_rectList.left, m_rectList.right - st.rightFrozenWidth), top, m_rectList.right, bottom);
+      return CRect(std::max(m_pState->m_rectList.left, m_pState->m_rectList.right - st.rightFrozenWidth), top, m_pState->m_rectList.right, bottom);
     default: return CRect();
   }
 }
@@ -263,16 +263,16 @@ CRect CBCGPGridCtrl::GetColumnClipRect(int nColumn) const {
 BOOL CBCGPGridCtrl::CanScrollHorizontally() const { return m_pState->canScrollH ? TRUE : FALSE; }
 
 void CBCGPGridCtrl::InvalidateItem(const CBCGPGridItem* pItem) {
-  if (!m_hWnd || !pItem || m_bNoRedraw) return;
+  if (!m_hWnd || !pItem || m_pState->m_bNoRedraw) return;
   CRect r = pItem->GetRect();
   if (!r.IsRectEmpty()) InvalidateRect(&r, FALSE);
 }
 
 void CBCGPGridCtrl::InvalidateRow(const CBCGPGridRow* pRow) {
-  if (!m_hWnd || !pRow || m_bNoRedraw) return;
+  if (!m_hWnd || !pRow || m_pState->m_bNoRedraw) return;
   CRect r = pRow->GetRect();
   if (!r.IsRectEmpty()) {
-    r.left = m_rectRowHeader.IsRectEmpty() ? r.left : m_rectRowHeader.left;
+    r.left = m_pState->m_rectRowHeader.IsRectEmpty() ? r.left : m_pState->m_rectRowHeader.left;
     InvalidateRect(&r, FALSE);
   }
 }
@@ -292,12 +292,12 @@ int CBCGPGridCtrl::ColumnAtDisplay(int nDisplay) const {
 int CBCGPGridCtrl::GetScrollPage(int nBar) const {
   if (nBar == SB_HORZ) return std::max(0, m_pState->stripRight - m_pState->stripLeft);
   if (m_nRowHeight <= 0) return 0;
-  return std::max(1, m_rectList.Height() / m_nRowHeight) * m_nRowHeight;
+  return std::max(1, m_pState->m_rectList.Height() / m_nRowHeight) * m_nRowHeight;
 }
 
 int CBCGPGridCtrl::ClampVertOffset(int nOffset) const {
   if (m_nRowHeight <= 0) return 0;
-  const int pageRows = std::max(1, m_rectList.Height() / m_nRowHeight);
+  const int pageRows = std::max(1, m_pState->m_rectList.Height() / m_nRowHeight);
   const int limit = std::max(0, static_cast<int>(m_pState->shown.size()) - pageRows) * m_nRowHeight;
   nOffset = std::clamp(nOffset, 0, limit);
   return nOffset / m_nRowHeight * m_nRowHeight;  // whole rows
@@ -307,7 +307,7 @@ bool CBCGPGridCtrl::MoveOffset(int nBar, int& nOffsetMember, int nOffset) {
   if (CWnd::GetScrollPos(nBar) != nOffset) CWnd::SetScrollPos(nBar, nOffset, TRUE);
   if (nOffset == nOffsetMember) return false;
   if (m_pState->edited) {  // the editor does not travel with the cells
-    m_dwEndEditReason = EndEdit_Layout;
+    m_pState->m_dwEndEditReason = EndEdit_Layout;
     EndEditItem(TRUE);
   }
   nOffsetMember = nOffset;
@@ -318,15 +318,15 @@ bool CBCGPGridCtrl::MoveOffset(int nBar, int& nOffsetMember, int nOffset) {
 }
 
 void CBCGPGridCtrl::SetVertOffset(int nOffset) {
-  const int previous = m_nVertScrollOffset;
-  if (MoveOffset(SB_VERT, m_nVertScrollOffset, ClampVertOffset(nOffset)))
-    OnAfterVScroll(m_nVertScrollOffset, previous);
+  const int previous = m_pState->m_nVertScrollOffset;
+  if (MoveOffset(SB_VERT, m_pState->m_nVertScrollOffset, ClampVertOffset(nOffset)))
+    OnAfterVScroll(m_pState->m_nVertScrollOffset, previous);
 }
 
 void CBCGPGridCtrl::SetHorzOffset(int nOffset) {
   const auto& st = *m_pState;
   const int limit = st.canScrollH ? std::max(0, st.stripContentWidth - GetScrollPage(SB_HORZ)) : 0;
-  if (MoveOffset(SB_HORZ, m_nHorzScrollOffset, std::clamp(nOffset, 0, limit)) && !st.inLayout) {
+  if (MoveOffset(SB_HORZ, m_pState->m_nHorzScrollOffset, std::clamp(nOffset, 0, limit)) && !st.inLayout) {
     RepositionFilterBar();
     OnPosSizeChanged();
   }
@@ -394,8 +394,8 @@ BOOL CBCGPGridCtrl::EnsureVisible(CBCGPGridRow* pRow, BOOL bExpandParents) {
   (void)bExpandParents;
   if (m_pState->layoutPending && m_hWnd) LayOut();
   if (!pRow || pRow->m_nVisibleIndex < 0 || m_nRowHeight <= 0) return FALSE;
-  const int pageRows = std::max(1, m_rectList.Height() / m_nRowHeight);
-  const int top = m_nVertScrollOffset / m_nRowHeight;
+  const int pageRows = std::max(1, m_pState->m_rectList.Height() / m_nRowHeight);
+  const int top = m_pState->m_nVertScrollOffset / m_nRowHeight;
   const int vi = pRow->m_nVisibleIndex;
   if (vi < top) SetVertOffset(vi * m_nRowHeight);
   else if (vi >= top + pageRows) SetVertOffset((vi - pageRows + 1) * m_nRowHeight);
@@ -410,8 +410,8 @@ BOOL CBCGPGridCtrl::EnsureItemVisible(const CBCGPGridItemID& id) {
   const ColumnPlace& p = st.places[static_cast<size_t>(id.m_nColumn)];
   if (p.region != ColumnRegion::Strip) return TRUE;
   const int view = st.stripRight - st.stripLeft;
-  if (p.left < m_nHorzScrollOffset) SetHorzOffset(p.left);
-  else if (p.left + p.width > m_nHorzScrollOffset + view) SetHorzOffset(std::min(p.left, p.left + p.width - view));
+  if (p.left < m_pState->m_nHorzScrollOffset) SetHorzOffset(p.left);
+  else if (p.left + p.width > m_pState->m_nHorzScrollOffset + view) SetHorzOffset(std::min(p.left, p.left + p.width - view));
   return TRUE;
 }
 
@@ -429,10 +429,10 @@ CBCGPGridRow* CBCGPGridCtrl::HitTest(CPoint pt, CBCGPGridItemID& id, CBCGPGridIt
   pItem = nullptr;
   if (pnArea) *pnArea = GridClickArea::None;
   const auto& st = *m_pState;
-  const bool inList = m_rectList.PtInRect(pt) != 0;
-  const bool inRowHeader = !bItemsOnly && m_rectRowHeader.PtInRect(pt) != 0;
+  const bool inList = m_pState->m_rectList.PtInRect(pt) != 0;
+  const bool inRowHeader = !bItemsOnly && m_pState->m_rectRowHeader.PtInRect(pt) != 0;
   if ((!inList && !inRowHeader) || m_nRowHeight <= 0) return nullptr;
-  const int vi = (pt.y - m_rectList.top + m_nVertScrollOffset) / m_nRowHeight;
+  const int vi = (pt.y - m_pState->m_rectList.top + m_pState->m_nVertScrollOffset) / m_nRowHeight;
   if (vi < 0 || vi >= static_cast<int>(st.shown.size())) return nullptr;
   CBCGPGridRow* row = st.shown[static_cast<size_t>(vi)];
   id.m_nRow = row->GetRowIndex();
@@ -477,17 +477,17 @@ int ColumnUnder(const CBCGPGridCtrl& grid, const loom::bcg::GridState& st, int x
 }  // namespace
 
 int CBCGPGridCtrl::HitTestColumn(CPoint pt) const {
-  if (!m_rectHeader.PtInRect(pt)) return -1;
+  if (!m_pState->m_rectHeader.PtInRect(pt)) return -1;
   return ColumnUnder(*this, *m_pState, pt.x);
 }
 
 int CBCGPGridCtrl::HitTestFooter(CPoint pt) const {
-  if (!m_rectFooter.PtInRect(pt)) return -1;
+  if (!m_pState->m_rectFooter.PtInRect(pt)) return -1;
   return ColumnUnder(*this, *m_pState, pt.x);
 }
 
 int CBCGPGridCtrl::ColumnBorderAt(CPoint pt) const {
-  if (!m_rectHeader.PtInRect(pt)) return -1;
+  if (!m_pState->m_rectHeader.PtInRect(pt)) return -1;
   for (int c : m_pState->shownColumns) {
     const CRect cell = GetColumnRect(c, 0, 1);
     const CRect clip = GetColumnClipRect(c);

@@ -42,7 +42,7 @@ BOOL CBCGPGridCtrl::MergeRange(const CBCGPGridRange& range, BOOL bRedraw) {
     if (Overlap(range, b, left, right, info.IndexToOrder(b.m_nLeft), info.IndexToOrder(b.m_nRight))) return FALSE;
   }
   if (st.edited && std::find(cells.begin(), cells.end(), st.edited) != cells.end()) {
-    m_dwEndEditReason = EndEdit_Layout;
+    m_pState->m_dwEndEditReason = EndEdit_Layout;
     EndEditItem(TRUE);
   }
   st.merged.push_back(std::make_unique<CBCGPGridMergedCells>(range, cells.front()));

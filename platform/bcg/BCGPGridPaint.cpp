@@ -36,7 +36,7 @@ void CBCGPGridCtrl::OnPaint() {
 
 CRect CBCGPGridCtrl::OnGetHeaderRect(CDC* pDC, const CRect& rectDraw) {
   (void)pDC;
-  if (!m_bHeader) return CRect();
+  if (!m_pState->m_bHeader) return CRect();
   return CRect(rectDraw.left + GetRowHeaderWidth(), rectDraw.top, rectDraw.right, rectDraw.top + m_nHeaderHeight);
 }
 
@@ -44,25 +44,25 @@ void CBCGPGridCtrl::OnDraw(CDC* pDC) {
   auto& st = *m_pState;
   if (st.layoutPending) LayOut();
   if (st.positionsDirty) PositionItems();
-  CFont* oldFont = pDC->SelectObject(&m_fontScaled);
+  CFont* oldFont = pDC->SelectObject(&m_pState->m_fontScaled);
   // Rows, headers and footer fill their own cells: only what they leave is filled here.
   CRect client;
   GetClientRect(&client);
-  const int rowsBottom = std::min<int>(m_rectList.bottom, m_rectList.top + static_cast<int>(st.shown.size()) * m_nRowHeight -
-                                                             m_nVertScrollOffset);
-  if (rowsBottom < m_rectList.bottom) OnFillBackground(pDC, CRect(m_rectList.left, rowsBottom, m_rectList.right, m_rectList.bottom));
+  const int rowsBottom = std::min<int>(m_pState->m_rectList.bottom, m_pState->m_rectList.top + static_cast<int>(st.shown.size()) * m_nRowHeight -
+                                                             m_pState->m_nVertScrollOffset);
+  if (rowsBottom < m_pState->m_rectList.bottom) OnFillBackground(pDC, CRect(m_pState->m_rectList.left, rowsBottom, m_pState->m_rectList.right, m_pState->m_rectList.bottom));
   if (st.shownColumns.empty()) {
     OnFillBackground(pDC, client);
   } else if (!st.canScrollH) {
     const int columnsRight = GetColumnRect(st.shownColumns.back(), 0, 1).right;
-    if (columnsRight < m_rectList.right)
-      OnFillBackground(pDC, CRect(columnsRight, m_rectList.top, m_rectList.right, rowsBottom));
+    if (columnsRight < m_pState->m_rectList.right)
+      OnFillBackground(pDC, CRect(columnsRight, m_pState->m_rectList.top, m_pState->m_rectList.right, rowsBottom));
   }
   OnDrawFilterBar(pDC);
   OnDrawList(pDC);
   OnDrawSelectionBorder(pDC);
   pDC->SaveDC();
-  pDC->IntersectClipRect(&m_rectList);
+  pDC->IntersectClipRect(&m_pState->m_rectList);
   OnDrawDragMarker(pDC);
   OnDrawDragFrame(pDC);
   pDC->RestoreDC(-1);
@@ -87,16 +87,16 @@ void CBCGPGridCtrl::OnFillBackground(CDC* pDC, CRect rect) { pDC->FillSolidRect(
 
 void CBCGPGridCtrl::OnDrawList(CDC* pDC) {
   auto& st = *m_pState;
-  if (m_rectList.IsRectEmpty() || st.shown.empty() || m_nRowHeight <= 0) return;
-  const int first = m_nVertScrollOffset / m_nRowHeight;
+  if (m_pState->m_rectList.IsRectEmpty() || st.shown.empty() || m_nRowHeight <= 0) return;
+  const int first = m_pState->m_nVertScrollOffset / m_nRowHeight;
   const int last = std::min(static_cast<int>(st.shown.size()) - 1,
-                            (m_nVertScrollOffset + m_rectList.Height()) / m_nRowHeight);
+                            (m_pState->m_nVertScrollOffset + m_pState->m_rectList.Height()) / m_nRowHeight);
   pDC->SaveDC();
-  pDC->IntersectClipRect(&m_rectList);
+  pDC->IntersectClipRect(&m_pState->m_rectList);
   DrawRowsRange(pDC, first, last);
-  const int bottom = std::min(m_rectList.bottom, m_rectList.top + (last + 1) * m_nRowHeight - m_nVertScrollOffset);
-  DrawLeftFreezeLine(pDC, st, m_rectList, m_rectList.top, bottom);
-  DrawRightFreezeLine(pDC, st, m_rectList, m_rectList.top, bottom);
+  const int bottom = std::min(m_pState->m_rectList.bottom, m_pState->m_rectList.top + (last + 1) * m_nRowHeight - m_pState->m_nVertScrollOffset);
+  DrawLeftFreezeLine(pDC, st, m_pState->m_rectList, m_pState->m_rectList.top, bottom);
+  DrawRightFreezeLine(pDC, st, m_pState->m_rectList, m_pState->m_rectList.top, bottom);
   pDC->RestoreDC(-1);
 }
 
@@ -104,27 +104,27 @@ void CBCGPGridCtrl::DrawRowsRange(CDC* pDC, int nFirst, int nLast) {
   auto& st = *m_pState;
   for (int vi = nFirst; vi <= nLast; ++vi) {
     CBCGPGridRow* row = st.shown[static_cast<size_t>(vi)];
-    const int top = m_rectList.top + vi * m_nRowHeight - m_nVertScrollOffset;
-    row->OnDrawItems(pDC, CRect(m_rectList.left, top, m_rectList.right, top + m_nRowHeight));
+    const int top = m_pState->m_rectList.top + vi * m_nRowHeight - m_pState->m_nVertScrollOffset;
+    row->OnDrawItems(pDC, CRect(m_pState->m_rectList.left, top, m_pState->m_rectList.right, top + m_nRowHeight));
   }
 }
 
 void CBCGPGridCtrl::OnDrawSelectionBorder(CDC* pDC) {
-  if (!m_bHighlightActiveItem || IsInPlaceEditing()) return;
+  if (!m_pState->m_bHighlightActiveItem || IsInPlaceEditing()) return;
   CBCGPGridItem* item = GetCurSelItem();
   if (!item) return;
   const CRect cell = item->GetMergedRect();
   CRect clip;
   const CRect regionClip = GetColumnClipRect(item->GetColumnId());
   clip.IntersectRect(&cell, &regionClip);
-  clip.IntersectRect(&clip, &m_rectList);
+  clip.IntersectRect(&clip, &m_pState->m_rectList);
   if (clip.IsRectEmpty()) return;
   pDC->SaveDC();
   pDC->IntersectClipRect(&clip);
   CRect frame = cell;
   frame.right -= 1;
   frame.bottom -= 1;
-  const COLORREF border = m_ColorData.m_SelColors.m_clrBorder != kDefaultColor ? m_ColorData.m_SelColors.m_clrBorder
+  const COLORREF border = m_pState->m_ColorData.m_SelColors.m_clrBorder != kDefaultColor ? m_pState->m_ColorData.m_SelColors.m_clrBorder
                                                                                 : RGB(0, 0, 0);
   pDC->Draw3dRect(&frame, border, border);
   pDC->RestoreDC(-1);
@@ -132,33 +132,33 @@ void CBCGPGridCtrl::OnDrawSelectionBorder(CDC* pDC) {
 
 void CBCGPGridCtrl::OnDrawRowHeader(CDC* pDC) {
   auto& st = *m_pState;
-  if (m_rectRowHeader.IsRectEmpty()) return;
-  const int rowsBottom = m_rectList.top + static_cast<int>(st.shown.size()) * m_nRowHeight - m_nVertScrollOffset;
-  if (rowsBottom < m_rectRowHeader.bottom)
-    pDC->FillSolidRect(m_rectRowHeader.left, std::max<int>(rowsBottom, m_rectRowHeader.top), m_rectRowHeader.Width(),
-                       m_rectRowHeader.bottom - std::max<int>(rowsBottom, m_rectRowHeader.top),
+  if (m_pState->m_rectRowHeader.IsRectEmpty()) return;
+  const int rowsBottom = m_pState->m_rectList.top + static_cast<int>(st.shown.size()) * m_nRowHeight - m_pState->m_nVertScrollOffset;
+  if (rowsBottom < m_pState->m_rectRowHeader.bottom)
+    pDC->FillSolidRect(m_pState->m_rectRowHeader.left, std::max<int>(rowsBottom, m_pState->m_rectRowHeader.top), m_pState->m_rectRowHeader.Width(),
+                       m_pState->m_rectRowHeader.bottom - std::max<int>(rowsBottom, m_pState->m_rectRowHeader.top),
                        GetGridColor(GridColor::RowHeaderBack));
   if (st.shown.empty() || m_nRowHeight <= 0) return;
-  const int first = m_nVertScrollOffset / m_nRowHeight;
+  const int first = m_pState->m_nVertScrollOffset / m_nRowHeight;
   const int last = std::min(static_cast<int>(st.shown.size()) - 1,
-                            (m_nVertScrollOffset + m_rectRowHeader.Height()) / m_nRowHeight);
+                            (m_pState->m_nVertScrollOffset + m_pState->m_rectRowHeader.Height()) / m_nRowHeight);
   pDC->SaveDC();
-  pDC->IntersectClipRect(&m_rectRowHeader);
+  pDC->IntersectClipRect(&m_pState->m_rectRowHeader);
   for (int vi = first; vi <= last; ++vi) OnDrawRowHeaderItem(pDC, st.shown[static_cast<size_t>(vi)]);
   pDC->RestoreDC(-1);
 }
 
 void CBCGPGridCtrl::OnDrawRowHeaderItem(CDC* pDC, CBCGPGridRow* pRow) {
-  const int top = m_rectList.top + pRow->m_nVisibleIndex * m_nRowHeight - m_nVertScrollOffset;
-  const CRect rect(m_rectRowHeader.left, top, m_rectRowHeader.right, top + m_nRowHeight);
+  const int top = m_pState->m_rectList.top + pRow->m_nVisibleIndex * m_nRowHeight - m_pState->m_nVertScrollOffset;
+  const CRect rect(m_pState->m_rectRowHeader.left, top, m_pState->m_rectRowHeader.right, top + m_nRowHeight);
   const BOOL selected = pRow->IsSelected();
-  pDC->FillSolidRect(&rect, selected && m_ColorData.m_HeaderSelColors.m_clrBackground != kDefaultColor
-                                ? m_ColorData.m_HeaderSelColors.m_clrBackground
+  pDC->FillSolidRect(&rect, selected && m_pState->m_ColorData.m_HeaderSelColors.m_clrBackground != kDefaultColor
+                                ? m_pState->m_ColorData.m_HeaderSelColors.m_clrBackground
                                 : GetGridColor(GridColor::RowHeaderBack));
   const COLORREF border = GetGridColor(GridColor::HeaderBorder);
   pDC->FillSolidRect(rect.left, rect.bottom - 1, rect.Width(), 1, border);
   pDC->FillSolidRect(rect.right - 1, rect.top, 1, rect.Height(), border);
-  if (m_bLineNumbers) OnDrawLineNumber(pDC, pRow, rect, selected, FALSE);
+  if (m_pState->m_bLineNumbers) OnDrawLineNumber(pDC, pRow, rect, selected, FALSE);
 }
 
 void CBCGPGridCtrl::OnDrawLineNumber(CDC* pDC, CBCGPGridRow* pRow, CRect rect, BOOL bSelected, BOOL bPressed) {
@@ -178,10 +178,10 @@ CString CBCGPGridCtrl::GetRowHeaderText(CBCGPGridRow* pRow) {
 }
 
 void CBCGPGridCtrl::OnDrawSelectAllArea(CDC* pDC) {
-  if (m_rectSelectAllArea.IsRectEmpty()) return;
-  pDC->FillSolidRect(&m_rectSelectAllArea, GetGridColor(GridColor::HeaderBack));
+  if (m_pState->m_rectSelectAllArea.IsRectEmpty()) return;
+  pDC->FillSolidRect(&m_pState->m_rectSelectAllArea, GetGridColor(GridColor::HeaderBack));
   const COLORREF border = GetGridColor(GridColor::HeaderBorder);
-  const CRect& r = m_rectSelectAllArea;
+  const CRect& r = m_pState->m_rectSelectAllArea;
   pDC->FillSolidRect(r.left, r.bottom - 1, r.Width(), 1, border);
   pDC->FillSolidRect(r.right - 1, r.top, 1, r.Height(), border);
 }
@@ -225,55 +225,55 @@ void DrawColumnBand(CBCGPGridCtrl& grid, const loom::bcg::GridState& st, CDC* pD
 
 void CBCGPGridCtrl::OnDrawHeader(CDC* pDC) {
   auto& st = *m_pState;
-  if (m_rectHeader.IsRectEmpty()) return;
-  FillPastColumns(pDC, st, m_rectHeader, GetGridColor(GridColor::HeaderBack));
+  if (m_pState->m_rectHeader.IsRectEmpty()) return;
+  FillPastColumns(pDC, st, m_pState->m_rectHeader, GetGridColor(GridColor::HeaderBack));
   CBCGPGridColumnsInfo& info = GetColumnsInfo();
-  const int margin = std::max(2, static_cast<int>(std::lround(5 * m_dblScale)));
-  DrawColumnBand(*this, st, pDC, m_rectHeader.top, m_rectHeader.bottom, [&](int c, const CRect& column) {
+  const int margin = std::max(2, static_cast<int>(std::lround(5 * m_pState->m_dblScale)));
+  DrawColumnBand(*this, st, pDC, m_pState->m_rectHeader.top, m_pState->m_rectHeader.bottom, [&](int c, const CRect& column) {
     const CRect cell = info.GetColumnHeaderCellRect(c, column);
     if (cell.IsRectEmpty()) return;
     info.DrawColumn(pDC, c, cell, margin, 0, FALSE, FALSE, FALSE);
     if (c == st.pressedColumn && !st.headerDragging) pDC->PatBlt(cell.left, cell.top, cell.Width(), cell.Height(), DSTINVERT);
   });
   pDC->SaveDC();
-  pDC->IntersectClipRect(&m_rectHeader);
+  pDC->IntersectClipRect(&m_pState->m_rectHeader);
   info.OnDrawHeaderItems(pDC);
   pDC->RestoreDC(-1);
-  DrawLeftFreezeLine(pDC, st, m_rectList, m_rectHeader.top, m_rectHeader.bottom);
-  DrawRightFreezeLine(pDC, st, m_rectList, m_rectHeader.top, m_rectHeader.bottom);
+  DrawLeftFreezeLine(pDC, st, m_pState->m_rectList, m_pState->m_rectHeader.top, m_pState->m_rectHeader.bottom);
+  DrawRightFreezeLine(pDC, st, m_pState->m_rectList, m_pState->m_rectHeader.top, m_pState->m_rectHeader.bottom);
   // Where a dragged column would go.
   if (st.headerDragging && !st.dropRefused && st.dropBefore >= 0) {
     const int n = static_cast<int>(st.shownColumns.size());
-    int x = m_rectList.left;
+    int x = m_pState->m_rectList.left;
     if (st.dropBefore < n) x = GetColumnRect(st.shownColumns[static_cast<size_t>(st.dropBefore)], 0, 1).left;
     else if (n > 0) x = GetColumnRect(st.shownColumns.back(), 0, 1).right;
-    pDC->FillSolidRect(x - 1, m_rectHeader.top, 3, m_rectHeader.Height(), RGB(255, 0, 0));
+    pDC->FillSolidRect(x - 1, m_pState->m_rectHeader.top, 3, m_pState->m_rectHeader.Height(), RGB(255, 0, 0));
   }
 }
 
 void CBCGPGridCtrl::OnDrawGridFooter(CDC* pDC) {
-  if (m_rectFooter.IsRectEmpty() || GetColumnsInfo().IsShowFooterCaption()) return;  // the totals row draws it
-  pDC->FillSolidRect(&m_rectFooter, GetGridColor(GridColor::HeaderBack));
+  if (m_pState->m_rectFooter.IsRectEmpty() || GetColumnsInfo().IsShowFooterCaption()) return;  // the totals row draws it
+  pDC->FillSolidRect(&m_pState->m_rectFooter, GetGridColor(GridColor::HeaderBack));
 }
 
 void CBCGPGridCtrl::OnDrawFooterCells(CDC* pDC) {
   auto& st = *m_pState;
   CBCGPGridColumnsInfo& info = GetColumnsInfo();
-  if (m_rectFooter.IsRectEmpty() || !info.IsShowFooterCaption()) return;
-  pDC->FillSolidRect(&m_rectFooter, GetGridColor(GridColor::HeaderBack));
-  const int margin = std::max(2, static_cast<int>(std::lround(5 * m_dblScale)));
-  DrawColumnBand(*this, st, pDC, m_rectFooter.top + 1, m_rectFooter.bottom, [&](int c, const CRect& cell) {
+  if (m_pState->m_rectFooter.IsRectEmpty() || !info.IsShowFooterCaption()) return;
+  pDC->FillSolidRect(&m_pState->m_rectFooter, GetGridColor(GridColor::HeaderBack));
+  const int margin = std::max(2, static_cast<int>(std::lround(5 * m_pState->m_dblScale)));
+  DrawColumnBand(*this, st, pDC, m_pState->m_rectFooter.top + 1, m_pState->m_rectFooter.bottom, [&](int c, const CRect& cell) {
     info.DrawFooterCell(pDC, c, cell, margin, 0, FALSE, FALSE, FALSE);
     if (c == st.pressedColumn && !st.headerDragging) pDC->PatBlt(cell.left, cell.top, cell.Width(), cell.Height(), DSTINVERT);
   });
-  DrawLeftFreezeLine(pDC, st, m_rectList, m_rectFooter.top, m_rectFooter.bottom);
-  DrawRightFreezeLine(pDC, st, m_rectList, m_rectFooter.top, m_rectFooter.bottom);
+  DrawLeftFreezeLine(pDC, st, m_pState->m_rectList, m_pState->m_rectFooter.top, m_pState->m_rectFooter.bottom);
+  DrawRightFreezeLine(pDC, st, m_pState->m_rectList, m_pState->m_rectFooter.top, m_pState->m_rectFooter.bottom);
 }
 
 void CBCGPGridCtrl::OnDrawFooterCaption(CDC* pDC) {
   const CBCGPGridColumnsInfo& info = GetColumnsInfo();
-  if (m_rectRowHeader.IsRectEmpty() || m_rectFooter.IsRectEmpty() || !info.IsShowFooterCaption()) return;
-  CRect cell(m_rectRowHeader.left, m_rectFooter.top + 1, m_rectRowHeader.right, m_rectFooter.bottom);
+  if (m_pState->m_rectRowHeader.IsRectEmpty() || m_pState->m_rectFooter.IsRectEmpty() || !info.IsShowFooterCaption()) return;
+  CRect cell(m_pState->m_rectRowHeader.left, m_pState->m_rectFooter.top + 1, m_pState->m_rectRowHeader.right, m_pState->m_rectFooter.bottom);
   pDC->FillSolidRect(&cell, GetGridColor(GridColor::HeaderBack));
   pDC->FillSolidRect(cell.left, cell.top - 1, cell.Width(), 1, loom::bcg::kFreezeLineColour);
   const COLORREF border = GetGridColor(GridColor::HeaderBorder);

@@ -36,7 +36,7 @@ void CBCGPGridCtrl::ApplySelection(const CBCGPGridItemID& id, DWORD dwSelMode) {
     if (dwSelMode & SM_SET_ACTIVE_ITEM) st.current.SetNull();
     return;
   }
-  const bool rows = (dwSelMode & SM_ROW) || m_bWholeRowSel || id.m_nColumn < 0;
+  const bool rows = (dwSelMode & SM_ROW) || m_pState->m_bWholeRowSel || id.m_nColumn < 0;
   const bool columns = (dwSelMode & SM_COLUMN) || id.m_nRow < 0;
   const int firstCol = ColumnAtDisplay(0);
   const int lastCol = ColumnAtDisplay(static_cast<int>(st.shownColumns.size()) - 1);
@@ -292,6 +292,6 @@ BOOL CBCGPGridCtrl::Copy(DWORD dwFormat) {
 }
 
 void CBCGPGridCtrl::SetWholeRowSel(BOOL bWholeRowSel) {
-  m_bWholeRowSel = bWholeRowSel;
+  m_pState->m_bWholeRowSel = bWholeRowSel;
   if (m_hWnd) Invalidate(FALSE);
 }

@@ -61,13 +61,13 @@ void CBCGPGridCtrl::MarkRowsForRebuild() {
 void CBCGPGridCtrl::SetSortColumn(int nColumn, BOOL bAscending, BOOL bAdd) {
   WaitCursor wait;
   if (m_pState->edited) {
-    m_dwEndEditReason = EndEdit_Layout;
+    m_pState->m_dwEndEditReason = EndEdit_Layout;
     EndEditItem(TRUE);
   }
   ClearSelection(FALSE);
   GetColumnsInfo().SetSortColumn(nColumn, bAscending, bAdd);
   MarkRowsForRebuild();
-  if (m_hWnd && !m_bNoRedraw) AdjustLayout();
+  if (m_hWnd && !m_pState->m_bNoRedraw) AdjustLayout();
 }
 
 void CBCGPGridCtrl::ToggleSortColumn(int nColumn) {
@@ -77,7 +77,7 @@ void CBCGPGridCtrl::ToggleSortColumn(int nColumn) {
 BOOL CBCGPGridCtrl::HasSortColumn() const { return GetColumnsInfo().GetSortColumnCount() > 0 ? TRUE : FALSE; }
 
 void CBCGPGridCtrl::EnableMarkSortedColumn(BOOL bMark, BOOL bRedraw) {
-  m_bMarkSortedColumn = bMark ? TRUE : FALSE;
+  m_pState->m_bMarkSortedColumn = bMark ? TRUE : FALSE;
   if (bRedraw && m_hWnd) Invalidate(FALSE);
 }
 

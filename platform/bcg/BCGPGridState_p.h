@@ -45,7 +45,77 @@ class HeaderDragWnd : public CWnd {
   bool m_noDrop = false;
 };
 
-struct GridState {
+// The grid's settings, parts and places: what the grid's sources read as its
+// members, kept here so that the grid's header does not change with them.
+struct GridMembers {
+  CRuntimeClass* m_pDefaultItemRTC = nullptr;  // not owned
+  CBCGPGridColumnsInfo m_Columns;
+  CBCGPGridColors m_ColorData;
+
+  BOOL m_bHeader = TRUE;
+  DWORD m_dwHeaderFlags = BCGP_GRID_HEADER_MOVE_ITEMS | BCGP_GRID_HEADER_HIDE_ITEMS;
+  BOOL m_bRowHeader = FALSE;
+  DWORD m_dwRowHeaderFlags = 0;
+  int m_nRowHeaderWidth = 30;  // unzoomed
+  BOOL m_bLineNumbers = FALSE;
+  int m_nGridFooterHeight = 0;
+  BOOL m_bAlternateRows = FALSE;
+  BOOL m_bVisualManagerTheme = FALSE;
+  BOOL m_bGridItemBorders = TRUE;
+  BOOL m_bHighlightActiveItem = TRUE;
+  BOOL m_bReadOnly = FALSE;
+  BOOL m_bWholeRowSel = FALSE;
+  BOOL m_bEditFirstClick = FALSE;
+  BOOL m_bClearInplaceEditOnEnter = TRUE;
+  BOOL m_bDragSelection = TRUE;
+  BOOL m_bInvertSelOnCtrl = FALSE;
+  BOOL m_bDragHeaderItems = TRUE;
+  BOOL m_bColumnAutoSize = FALSE;
+  int m_nScrollBarsStyle = 0;
+  double m_dblScale = 1.0;
+  double m_dblScaleMin = 0.1;
+  double m_dblScaleMax = 4.0;
+  DWORD m_dwBeginEditReason = 0;
+  DWORD m_dwEndEditReason = 0;
+  BOOL m_bNoRedraw = FALSE;
+  // Mouse states: a column is being resized, cells are being selected by dragging.
+  BOOL m_bTracking = FALSE;
+  BOOL m_bSelecting = FALSE;
+
+  CFont m_font;        // the font set with WM_SETFONT (or the default)
+  CFont m_fontScaled;  // that font at the zoom
+  CFont m_fontBold;
+
+  BOOL m_bMarkSortedColumn = TRUE;
+  BOOL m_bFilterBar = FALSE;
+  DWORD m_dwFilterBarFlags = BCGP_GRID_FILTERBAR_IGNORECASE;
+  CString m_strFilterBarPrompt;
+  int m_nFilterBarHeight = 0;  // set from the row height; OnGetFilterBarRect reads it
+  int m_nFocusedFilter = -1;
+  BOOL m_bFilterBarClearing = FALSE;
+  std::vector<BCGP_FILTER_COLUMN_INFO> m_arrFilterBar;  // the texts typed, by column
+  PFNGRIDFILTERCALLBACK m_pfnFilterCallback = nullptr;
+  LPARAM m_lFilterParam = 0;
+  std::unique_ptr<CBCGPGridFilterParams> m_pFilterParams;
+  BOOL m_bCheckBoxes = FALSE;
+  BOOL m_bRowDragAndDrop = FALSE;
+  BOOL m_bVirtualMode = FALSE;
+  BCGPGRID_CALLBACK m_pfnVirtualCallback = nullptr;
+  LPARAM m_lVirtualParam = 0;
+  int m_nVirtualItemsMade = 0;
+  CBCGPGridSerializeManager m_serializeManager;
+
+  CRect m_rectFilterBar;
+  CRect m_rectList;
+  CRect m_rectHeader;
+  CRect m_rectRowHeader;
+  CRect m_rectSelectAllArea;
+  CRect m_rectFooter;
+  int m_nVertScrollOffset = 0;  // pixels
+  int m_nHorzScrollOffset = 0;  // pixels of the scrolled columns
+};
+
+struct GridState : GridMembers {
   std::vector<CBCGPGridRow*> rows;   // owned, by row index
   std::vector<CBCGPGridRow*> shown;  // not owned, the shown rows in order
 

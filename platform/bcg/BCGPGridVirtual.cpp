@@ -3,17 +3,17 @@
 #include "BCGPGridState_p.h"
 
 void CBCGPGridCtrl::EnableVirtualMode(BCGPGRID_CALLBACK pCallback, LPARAM lParam) {
-  m_bVirtualMode = TRUE;
-  m_pfnVirtualCallback = pCallback;
-  m_lVirtualParam = lParam;
+  m_pState->m_bVirtualMode = TRUE;
+  m_pState->m_pfnVirtualCallback = pCallback;
+  m_pState->m_lVirtualParam = lParam;
 }
 
 void CBCGPGridCtrl::SetVirtualRows(int nRows) {
-  if (!m_bVirtualMode) return;
-  const BOOL redraw = !m_bNoRedraw;
-  m_bNoRedraw = TRUE;
+  if (!m_pState->m_bVirtualMode) return;
+  const BOOL redraw = !m_pState->m_bNoRedraw;
+  m_pState->m_bNoRedraw = TRUE;
   RemoveAll();
-  m_nVirtualItemsMade = 0;
+  m_pState->m_nVirtualItemsMade = 0;
   auto& rows = m_pState->rows;
   rows.reserve(static_cast<size_t>(std::max(0, nRows)));
   for (int r = 0; r < nRows; ++r) {
@@ -22,7 +22,7 @@ void CBCGPGridCtrl::SetVirtualRows(int nRows) {
     row->m_bVirtualPending = true;
     AddRow(row, FALSE);
   }
-  m_bNoRedraw = !redraw;
+  m_pState->m_bNoRedraw = !redraw;
   m_pState->layoutPending = true;
   if (redraw && m_hWnd) AdjustLayout();
 }
@@ -41,10 +41,10 @@ void CBCGPGridCtrl::MakeVirtualItems(CBCGPGridRow* pRow) {
     BCGPGRID_DISPINFO di;
     di.item.nRow = pRow->GetRowIndex();
     di.item.nCol = c;
-    if (m_pfnVirtualCallback && !m_pfnVirtualCallback(&di, m_lVirtualParam)) di.item.varValue = _variant_t();
+    if (m_pState->m_pfnVirtualCallback && !m_pState->m_pfnVirtualCallback(&di, m_pState->m_lVirtualParam)) di.item.varValue = _variant_t();
     CBCGPGridItem* item = OnCreateVirtualItem(&di);
     if (!item) item = new CBCGPGridItem();
     pRow->AddItem(item);
-    ++m_nVirtualItemsMade;
+    ++m_pState->m_nVirtualItemsMade;
   }
 }

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "Collections.h"
-#include "Wnd.h"
+#include "Types.h"
+#include "WinTypes.h"
+
+class CWnd;
 
 inline constexpr DWORD OFN_READONLY = 0x00000001;
 inline constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;

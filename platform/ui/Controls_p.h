@@ -19,6 +19,15 @@ CreatedControl CreateComboWidget(DWORD style, QWidget* parent);
 CreatedControl CreateListWidget(DWORD style, QWidget* parent);
 CreatedControl CreateScrollBarWidget(DWORD style, QWidget* parent);
 CreatedControl CreateCommonControlWidget(ControlClass cls, const QString& text, DWORD style, QWidget* parent);
+// The common controls, one family per file.
+CreatedControl CreateTabWidget(DWORD style, QWidget* parent);
+CreatedControl CreateDateTimeWidget(DWORD style, QWidget* parent);
+CreatedControl CreateMonthCalendarWidget(QWidget* parent);
+CreatedControl CreateSpinWidget(DWORD style, QWidget* parent);
+CreatedControl CreateProgressWidget(DWORD style, QWidget* parent);
+CreatedControl CreateTreeWidget(DWORD style, QWidget* parent);
+CreatedControl CreateListViewWidget(DWORD style, QWidget* parent);
+CreatedControl CreateRichEditWidget(const QString& text, DWORD style, QWidget* parent);
 
 // The stand-in object of a template control of a common-control class.
 std::unique_ptr<CWnd> MakeCommonControlStandIn(ControlClass cls);
@@ -74,8 +83,20 @@ CString ItemText(const CWnd& control, UINT lengthMessage, UINT textMessage, int 
 // for an action that sends none.
 UINT ScrollCodeOf(int sliderAction);
 
-// Item data kept on list and combo items.
+// Item data kept on list, combo, tree and list-view items.
 constexpr int kItemDataRole = Qt::UserRole + 1;
+
+// Runs f with the window state of a control's widget, when it has a window.
+template <class F>
+void WithState(QWidget* w, F f) {
+  if (WndState* s = StateOfWidget(w); s && s->wnd) f(*s);
+}
+
+// The control's widget as the class its family makes, or null.
+template <class W>
+W* As(const CWnd* wnd) {
+  return dynamic_cast<W*>(wnd->GetWidget());
+}
 
 // Windows text with "&" prefixes as a plain text ("&&" is one "&").
 QString StripMnemonic(const QString& text);

@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr unsigned kLastActionSeconds = 5;
+// Set once by InstallCrashHandler at start-up, before any thread starts; the
+// handler only reads them, on whichever thread faults.
 char g_dumpPath[4096];
 void (*g_lastAction)() = nullptr;
 volatile sig_atomic_t g_inHandler = 0;

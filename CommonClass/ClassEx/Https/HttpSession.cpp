@@ -3,8 +3,19 @@
 #include <memory>
 #include <mutex>
 
-CString g_serverEnvironment;
+CServerEnvironment g_serverEnvironment;
 std::atomic<int> g_bSessionRenewed{0};
+
+CServerEnvironment& CServerEnvironment::operator=(const CString& value) {
+  std::lock_guard lock(m_mutex);
+  m_value = value;
+  return *this;
+}
+
+CString CServerEnvironment::Get() const {
+  std::lock_guard lock(m_mutex);
+  return m_value;
+}
 
 namespace {
 std::mutex g_sessionMutex;

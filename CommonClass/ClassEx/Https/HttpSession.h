@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 #include "CString.h"
 
@@ -28,8 +29,21 @@ std::uint64_t GetHttpSessionGeneration();
 void AdvanceHttpSessionGeneration();
 
 // The service environment from ConfigSvr.ini ("LOCAL", "TEST", "UPDATE" or
-// production); written once at start-up, before any request.
-extern CString g_serverEnvironment;
+// production). The application writes it at start-up, tests between requests;
+// request and heartbeat threads read it while building a URL, so every read
+// and write takes its lock and a reader gets a copy.
+class CServerEnvironment {
+ public:
+  CServerEnvironment& operator=(const CString& value);
+  CString Get() const;
+  operator CString() const { return Get(); }
+  void Empty() { *this = CString(); }
+
+ private:
+  mutable std::mutex m_mutex;
+  CString m_value;
+};
+extern CServerEnvironment g_serverEnvironment;
 
 // Set to 1 by the main window's session-expired handler after a successful
 // silent re-login; the request that sent the message takes and clears it.

@@ -132,9 +132,10 @@ CString HttpPathPrefix(const CString& path) {
 CString HttpBuildUrl(CString path, CString query, BOOL withFactoryCode, int /*reserved*/) {
   const CHttpSettings settings = GetHttpSettings();
   const CHttpSessionValues session = GetHttpSessionValues();
-  CString host = HttpHostOfEnvironment(settings, g_serverEnvironment);
+  const CString environment = g_serverEnvironment;
+  CString host = HttpHostOfEnvironment(settings, environment);
   if (host.IsEmpty()) LOG(ERROR) << "HttpBuildUrl: no service host is set for the environment \""
-                                 << g_serverEnvironment.ToUtf8() << "\"";
+                                 << environment.ToUtf8() << "\"";
 
   std::string url = "https://" + host.ToUtf8() + ":" + std::to_string(settings.nPort);
   url += HttpPathPrefix(path).ToUtf8();
