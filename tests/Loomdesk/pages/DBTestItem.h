@@ -1,32 +1,20 @@
-// Items of the service's test family, as a page's records: one record class,
-// its list, and the request functions that move them to and from the service.
+// Items of the service's test family with their requests, as a record file of
+// CommonClass/ClassDB has them: the record with its save, its list with the
+// list request. The fields are the test support's record of the family.
 #pragma once
 
 #include "CString.h"
 #include "DataListMid.h"
-#include "DataMid.h"
+#include "HttpsTestItem.h"
 
-class CDBTestItemData : public CDataMid {
+class CDBTestItemData : public httpstest::CTestItem {
   DECLARE_DYNCREATE(CDBTestItemData)
 
  public:
-  CDBTestItemData();
-  void Reset() override;
-  void RegisterFields() override;
-
   // Saves the record: a new one without an id, else the one of its id. TRUE
   // on success; after a refusal HttpLastReplyStatus() holds the service's
-  // `mesg`.
+  // `mesg` (a code is required and unique within the factory).
   BOOL RequestSave() const;
-
-  long long ID;  // given by the service; -1 until saved
-  CString cUCode;
-  CString cCode;  // unique within the factory, required
-  CString cName;
-  int nQty;
-  double fPrice;
-  BOOL bDone;
-  CString dDate;
 };
 
 class CDBTestItemList : public CTDataListMid<CDBTestItemList, CDBTestItemData> {
