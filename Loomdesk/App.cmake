@@ -28,7 +28,8 @@ target_compile_definitions(loom_app PRIVATE LOOMDESK_BUILD_VERSION="${PROJECT_VE
   LOOMDESK_DEFAULT_DATA_ROOT="${CMAKE_BINARY_DIR}/data")
 
 add_executable(Loomdesk ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
-target_link_libraries(Loomdesk PRIVATE loom_app)
+# The pages link into the program only, so the tests of the application do not carry them.
+target_link_libraries(Loomdesk PRIVATE loom_app loom_pages)
 loom_target_defaults(Loomdesk)
 
 # A build runs against the local service.

@@ -99,11 +99,13 @@ std::u16string Key(const CString& text) { return std::u16string(text.GetString()
 
 }  // namespace
 
+FunctionPageCache::FunctionPageCache() = default;
+
+FunctionPageCache::~FunctionPageCache() { DeletePages(); }
+
 void FunctionPageCache::DeletePages() {
-  for (auto& [id, entry] : m_entries) {
-    delete entry.page;
-    entry.page = nullptr;
-  }
+  // Each page goes before the next is deleted, as before.
+  for (auto& [id, entry] : m_entries) entry.page.reset();
   m_entries.clear();
 }
 
@@ -120,7 +122,10 @@ CString FunctionTitle(int nFunctionId) {
 BOOL RegisterFunctionPageClass(const CString& strClassName, FunctionPageMaker maker) {
   bool named = false;
   for (const auto& row : kConstructionTable) named = named || strClassName == CString(row.pageClass);
-  if (!named) return FALSE;
+  if (!named) {
+    LOG(ERROR) << "page class not in the construction table: " << strClassName.ToUtf8();
+    return FALSE;
+  }
   if (maker) {
     Makers()[Key(strClassName)] = std::move(maker);
   } else {
@@ -134,7 +139,7 @@ CTabDialog* CreateFunctionDialog(FunctionPageCache& cache, int nFunctionId, UINT
   if (cached != cache.m_entries.end() && cached->second.page) {
     nIDTemplate = cached->second.nIDTemplate;
     strTitle = cached->second.strTitle;
-    return cached->second.page;
+    return cached->second.page.get();
   }
   if (nFunctionId < 41 || nFunctionId > 240) return nullptr;
   const ConstructionRow* row = FindRow(nFunctionId);
@@ -146,17 +151,18 @@ CTabDialog* CreateFunctionDialog(FunctionPageCache& cache, int nFunctionId, UINT
                  << CString(row->pageClass).ToUtf8() << ")";
     return nullptr;
   }
-  CTabDialog* page = maker->second(row->argument);
+  std::unique_ptr<CTabDialog> page(maker->second(row->argument));
   if (!page) {
     LOG(ERROR) << "page of function " << nFunctionId << " could not be built";
     return nullptr;
   }
   nIDTemplate = row->nIDTemplate;
   strTitle = title;
+  CTabDialog* built = page.get();
   if (cached == cache.m_entries.end()) {
-    cache.m_entries.emplace(nFunctionId, FunctionPageEntry{page, row->nIDTemplate, title});
+    cache.m_entries.emplace(nFunctionId, FunctionPageEntry{std::move(page), row->nIDTemplate, title});
   } else {
-    cached->second.page = page;
+    cached->second.page = std::move(page);
   }
-  return page;
+  return built;
 }

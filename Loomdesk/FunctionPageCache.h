@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <type_traits>
 
 #include "CString.h"
 #include "Types.h"
@@ -11,16 +13,16 @@
 class CTabDialog;
 
 struct FunctionPageEntry {
-  CTabDialog* page = nullptr;  // owned by the cache (deleted by DeletePages)
+  std::unique_ptr<CTabDialog> page;
   UINT nIDTemplate = 0;
   CString strTitle;
 };
 
 class FunctionPageCache {
  public:
-  FunctionPageCache() = default;
-  // Frees the entries; the pages are deleted only by DeletePages.
-  ~FunctionPageCache() = default;
+  FunctionPageCache();
+  // Deletes the pages still cached.
+  ~FunctionPageCache();
   FunctionPageCache(const FunctionPageCache&) = delete;
   FunctionPageCache& operator=(const FunctionPageCache&) = delete;
 
@@ -44,6 +46,20 @@ CString FunctionTitle(int nFunctionId);
 // class takes none); the parent is always null. The cache owns the result.
 using FunctionPageMaker = std::function<CTabDialog*(int nArgument)>;
 // Makes the pages of a class named in the construction table available to
-// the factory (an empty maker removes it). Returns FALSE for a class the
-// table does not name.
+// the factory (an empty maker removes it). Returns FALSE, logged, for a class
+// the table does not name.
 BOOL RegisterFunctionPageClass(const CString& strClassName, FunctionPageMaker maker);
+
+// The one line of an area's registration per page class: the factory builds
+// Page(argument) when Page takes the row's mode or kind as an int, else Page().
+template <class Page>
+BOOL RegisterPage(const char16_t* className) {
+  return RegisterFunctionPageClass(CString(className), [](int nArgument) -> CTabDialog* {
+    if constexpr (std::is_constructible_v<Page, int>) {
+      return new Page(nArgument);
+    } else {
+      static_cast<void>(nArgument);
+      return new Page();
+    }
+  });
+}

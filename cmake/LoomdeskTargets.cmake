@@ -186,3 +186,29 @@ function(loom_bench name)
   set_tests_properties(bench_${name} PROPERTIES LABELS bench TIMEOUT 600
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LOOMDESK_SOURCE_DIR=${PROJECT_SOURCE_DIR};LOOMDESK_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
+
+# loom_page_area(NAME area [SOURCES ...] [LIBS ...])
+# The business pages of one area as a static library, from its folder and sub-folders: every .cpp
+# there (a page is one more file pair), SOURCES for any elsewhere, and <area>Pages.cpp with
+# Register<area>Pages(). Each folder holding headers is an include root. LIBS are what the pages use
+# beyond the page bases and the page factory. The area joins the global property
+# LOOMDESK_PAGE_AREAS, against which the program's registration list is checked.
+function(loom_page_area)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_NAME OR NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_NAME}Pages.cpp)
+    message(FATAL_ERROR "loom_page_area: an area needs a NAME and its ${ARG_NAME}Pages.cpp")
+  endif()
+  file(GLOB_RECURSE area_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE area_headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(area_includes)
+  foreach(header IN LISTS area_headers)
+    get_filename_component(folder ${header} DIRECTORY)
+    list(APPEND area_includes ${folder})
+  endforeach()
+  list(REMOVE_DUPLICATES area_includes)
+  string(TOLOWER ${ARG_NAME} lower)
+  loom_library(loom_pages_${lower} SOURCES ${area_sources} ${ARG_SOURCES} INCLUDES ${area_includes}
+    PUBLIC_LIBS loom_controls ${ARG_LIBS}
+    PRIVATE_LIBS loom_nav)
+  set_property(GLOBAL APPEND PROPERTY LOOMDESK_PAGE_AREAS ${ARG_NAME})
+endfunction()

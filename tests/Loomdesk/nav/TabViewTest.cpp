@@ -100,6 +100,34 @@ TEST_F(TabViewTest, FactoryCachesOnePagePerFunctionAndLeavesUnknownIdsAlone) {
   EXPECT_FALSE(RegisterFunctionPageClass(CString(u"CDlgNoSuchPage"), [](int) -> CTabDialog* { return nullptr; }));
 }
 
+TEST_F(TabViewTest, TheCacheDeletesEachPageOnceWhicheverWayItEnds) {
+  const struct {
+    const char* name;
+    bool deletePagesFirst;
+  } cases[] = {{"destroyed without DeletePages", false}, {"DeletePages, then destroyed", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_destroyed = 0;
+    CHostFrame frame;
+    ASSERT_TRUE(frame.CreateHost(400, 300));
+    {
+      FunctionPageCache cache;
+      UINT id = 0;
+      CString title;
+      // One page with its window open, as the tab strip leaves it, one never shown.
+      CTabDialog* shown = CreateFunctionDialog(cache, 41, id, title);
+      ASSERT_NE(shown, nullptr);
+      ASSERT_TRUE(shown->CreateTab(kTestPageTemplate, &frame));
+      ASSERT_NE(CreateFunctionDialog(cache, 42, id, title), nullptr);
+      if (c.deletePagesFirst) {
+        cache.DeletePages();
+        EXPECT_EQ(m_destroyed, 2);
+      }
+    }
+    EXPECT_EQ(m_destroyed, 2);
+  }
+}
+
 TEST_F(TabViewTest, TitleTablesCoverBothRanges) {
   const struct {
     int id;

@@ -1,0 +1,3 @@
+#include "FinancialMgnPages.h"
+
+void RegisterFinancialMgnPages() {}

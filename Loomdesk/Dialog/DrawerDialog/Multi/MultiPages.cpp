@@ -1,0 +1,3 @@
+#include "MultiPages.h"
+
+void RegisterMultiPages() {}

@@ -1,0 +1,3 @@
+#include "MultiFoStockPages.h"
+
+void RegisterMultiFoStockPages() {}

@@ -1,0 +1,3 @@
+#include "NavigationPages.h"
+
+void RegisterNavigationPages() {}

@@ -1,0 +1,3 @@
+#include "PrintTemplatePages.h"
+
+void RegisterPrintTemplatePages() {}

@@ -1,0 +1,3 @@
+#include "ProductionSchedulePages.h"
+
+void RegisterProductionSchedulePages() {}

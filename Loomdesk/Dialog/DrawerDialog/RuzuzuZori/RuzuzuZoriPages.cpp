@@ -1,0 +1,3 @@
+#include "RuzuzuZoriPages.h"
+
+void RegisterRuzuzuZoriPages() {}

@@ -1,0 +1,3 @@
+#include "SFMgnPages.h"
+
+void RegisterSFMgnPages() {}

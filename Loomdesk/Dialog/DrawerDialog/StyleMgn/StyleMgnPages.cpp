@@ -1,0 +1,3 @@
+#include "StyleMgnPages.h"
+
+void RegisterStyleMgnPages() {}

@@ -1,0 +1,3 @@
+#include "SystemMgnPages.h"
+
+void RegisterSystemMgnPages() {}

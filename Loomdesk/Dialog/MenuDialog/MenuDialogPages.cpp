@@ -1,0 +1,3 @@
+#include "MenuDialogPages.h"
+
+void RegisterMenuDialogPages() {}
