@@ -90,9 +90,8 @@ bool StoreKey(const std::string& id, const unsigned char* key) {
   if (!SecretStoreReachable()) return false;
   const std::string text = CBase64::Encode(key, kKeyBytes).ToUtf8();
   GError* error = nullptr;
-  const gboolean stored = secret_password_store_sync(KeySchema(), SECRET_COLLECTION_DEFAULT,
-                                                     "Loomdesk saved accounts", text.c_str(), nullptr, &error,
-                                                     "keyfile", id.c_str(), nullptr);
+  const gboolean stored = secret_password_store_sync(KeySchema(), SECRET_COLLECTION_DEFAULT, "Loomdesk saved accounts",
+                                                     text.c_str(), nullptr, &error, "keyfile", id.c_str(), nullptr);
   if (error != nullptr) {
     LOG(WARNING) << "the account key stays in its file: " << error->message;
     g_error_free(error);
@@ -125,12 +124,14 @@ bool CAccountSecret::LoadKey(bool create) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd >= 0) {
     struct stat info {};
-    const bool owned = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-                       (info.st_mode & 077) == 0;
+    const bool owned =
+        ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
     const bool read = owned && ReadAll(fd, m_key, kKeyBytes);
     ::close(fd);
-    if (!owned) LOG(ERROR) << "account key file is not the user's own (mode 0600): " << path;
-    else if (!read) LOG(ERROR) << "account key file is damaged: " << path;
+    if (!owned)
+      LOG(ERROR) << "account key file is not the user's own (mode 0600): " << path;
+    else if (!read)
+      LOG(ERROR) << "account key file is damaged: " << path;
     m_bHaveKey = read;
     return m_bHaveKey;
   }
@@ -191,8 +192,8 @@ CAccountSecret::Kind CAccountSecret::Unprotect(const CString& field, CString& pa
   std::vector<BYTE> bytes;
   if (field.IsEmpty()) return Kind::Empty;
   if (!CBase64::Decode(field, bytes)) return Kind::Unreadable;
-  const bool marked = bytes.size() >= sizeof kMagic + kNonceBytes + kTagBytes &&
-                      std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0;
+  const bool marked =
+      bytes.size() >= sizeof kMagic + kNonceBytes + kTagBytes && std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0;
   if (!marked) {
     password = CBase64::DecodeText(field);
     return password.IsEmpty() ? Kind::Unreadable : Kind::Plain;

@@ -10,11 +10,11 @@ class CAccountSecret {
  public:
   // What a stored field turned out to be.
   enum class Kind {
-    Empty,        // an empty field: an empty password
-    Protected,    // protected with this user's key
-    Plain,        // an older field: Base64 of the password's ANSI text
-    Unreadable,   // neither: an empty password, typed again
-    Foreign,      // protected, but not with this user's key (or damaged)
+    Empty,       // an empty field: an empty password
+    Protected,   // protected with this user's key
+    Plain,       // an older field: Base64 of the password's ANSI text
+    Unreadable,  // neither: an empty password, typed again
+    Foreign,     // protected, but not with this user's key (or damaged)
   };
 
   // The key file (made on first use); the default lies in the user's local

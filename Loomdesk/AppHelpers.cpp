@@ -137,9 +137,8 @@ BOOL ShowColoredTip(const CString& text, COLORREF colour, int seconds, CWnd* par
 }
 
 void InstallAppUiHooks() {
-  UiHooks::SetMessageBox([](const CString& text, const CString& caption, unsigned flags) {
-    return ShowMessageBox(text, caption, flags);
-  });
+  UiHooks::SetMessageBox(
+      [](const CString& text, const CString& caption, unsigned flags) { return ShowMessageBox(text, caption, flags); });
   UiHooks::SetTip([](const CString& text, int level, int closeMs) {
     if (!ShowTipPopup(text, level, std::max(1, (closeMs + 999) / 1000))) LOG(WARNING) << "tip: " << text;
   });

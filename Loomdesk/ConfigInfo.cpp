@@ -60,8 +60,11 @@ void CConfigInfo::Serialize(CArchive& ar) {
       const char16_t* tag;
       CString* value;
     };
-    const TextField texts[] = {{u"USERDEFI", &cUserDefine}, {u"USERNAME", &cUserName}, {u"USERPWSD", &cPassword},
-                               {u"DATANAME", &cDataName},   {u"NAMEUSER", &cNameUser}};
+    const TextField texts[] = {{u"USERDEFI", &cUserDefine},
+                               {u"USERNAME", &cUserName},
+                               {u"USERPWSD", &cPassword},
+                               {u"DATANAME", &cDataName},
+                               {u"NAMEUSER", &cNameUser}};
     for (const TextField& field : texts) {
       if (tag == field.tag) {
         ar >> *field.value;

@@ -12,8 +12,14 @@ constexpr UINT kPromptId = 4761;
 void RegisterLockTemplate() {
   using namespace loom::ui;
   if (FindDialogTemplate(IDD_LOCK_SCREEN)) return;
-  RegisterDialogTemplate({IDD_LOCK_SCREEN, u"当前处于锁屏中...", 220, 90, DS_SETFONT | WS_POPUP, WS_EX_TOPMOST,
-                          u"MS Shell Dlg", 9,
+  RegisterDialogTemplate({IDD_LOCK_SCREEN,
+                          u"当前处于锁屏中...",
+                          220,
+                          90,
+                          DS_SETFONT | WS_POPUP,
+                          WS_EX_TOPMOST,
+                          u"MS Shell Dlg",
+                          9,
                           {CText(u"当前处于锁屏中，请输入登录密码解锁", kPromptId, 10, 14, 200, 10),
                            EditText(IDC_LOCK_PASSWORD, 40, 34, 140, 14).Style(ES_PASSWORD),
                            DefPushButton(u"解锁", IDOK, 85, 62, 50, 16)}});

@@ -37,7 +37,14 @@ void RegisterTemplates() {
   namespace ui = loom::ui;
   if (ui::FindDialogTemplate(IDD_LOGIN_NEWVER) == nullptr) {
     ui::RegisterDialogTemplate(
-        {IDD_LOGIN_NEWVER, CString(u"登录"), 533, 325, ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 9,
+        {IDD_LOGIN_NEWVER,
+         CString(u"登录"),
+         533,
+         325,
+         ui::kPopupDialogStyle,
+         0,
+         CString(u"MS Shell Dlg"),
+         9,
          {ui::Control(u"", IDC_LOGIN_PICTURE, ui::ControlClass::Static, SS_NOTIFY, 0, 0, 276, 310),
           ui::Control(u"", IDC_LOGIN_USER_ICON, ui::ControlClass::Static, 0, 333, 81, 13, 11),
           ui::ComboBox(IDC_LOGIN_ACCOUNT, 351, 81, 108, 120,
@@ -47,17 +54,25 @@ void RegisterTemplates() {
           ui::CheckBox(u"记住密码", IDC_LOGIN_REMEMBER, 340, 141, 55, 11),
           ui::CheckBox(u"自动登录", IDC_LOGIN_AUTO, 400, 141, 55, 11),
           ui::DefPushButton(u"登录", IDC_LOGIN_OK, 326, 184, 139, 23),
-          ui::Control(u"设置", IDC_LOGIN_SETTINGS, ui::ControlClass::Button, BS_OWNERDRAW | WS_TABSTOP, 511, 298, 15, 27),
-          ui::Control(u"客服", IDC_LOGIN_SERVICE, ui::ControlClass::Button, BS_OWNERDRAW | WS_TABSTOP, 490, 298, 17, 27),
+          ui::Control(u"设置", IDC_LOGIN_SETTINGS, ui::ControlClass::Button, BS_OWNERDRAW | WS_TABSTOP, 511, 298, 15,
+                      27),
+          ui::Control(u"客服", IDC_LOGIN_SERVICE, ui::ControlClass::Button, BS_OWNERDRAW | WS_TABSTOP, 490, 298, 17,
+                      27),
           ui::LText(u"版本号", IDC_LOGIN_VERSION, 283, 298, 139, 27)}});
   }
   if (ui::FindDialogTemplate(IDD_SETTING_NEWVER) == nullptr) {
-    ui::RegisterDialogTemplate({IDD_SETTING_NEWVER, CString(u"设置"), 205, 88, ui::kPopupDialogStyle, 0,
-                                CString(u"MS Shell Dlg"), 9,
-                                {ui::LText(u"工厂账户：", IDC_SETTING_LABEL, 20, 24, 45, 10),
-                                 ui::EditText(IDC_SETTING_FACTORY, 68, 22, 115, 14),
-                                 ui::DefPushButton(u"确定", IDOK, 46, 60, 50, 14),
-                                 ui::PushButton(u"取消", IDCANCEL, 110, 60, 50, 14)}});
+    ui::RegisterDialogTemplate(
+        {IDD_SETTING_NEWVER,
+         CString(u"设置"),
+         205,
+         88,
+         ui::kPopupDialogStyle,
+         0,
+         CString(u"MS Shell Dlg"),
+         9,
+         {ui::LText(u"工厂账户：", IDC_SETTING_LABEL, 20, 24, 45, 10),
+          ui::EditText(IDC_SETTING_FACTORY, 68, 22, 115, 14), ui::DefPushButton(u"确定", IDOK, 46, 60, 50, 14),
+          ui::PushButton(u"取消", IDCANCEL, 110, 60, 50, 14)}});
   }
 }
 
@@ -183,8 +198,10 @@ void CImageCtrlRoll::OnLButtonDown(UINT, CPoint point) {
   OnMouseMove(0, point);
   auto* login = dynamic_cast<CDlgLoginNewVer*>(GetParent());
   if (login == nullptr) return;
-  if (m_nHoverSide < 0) login->ShowPrevPicture();
-  else login->ShowNextPicture();
+  if (m_nHoverSide < 0)
+    login->ShowPrevPicture();
+  else
+    login->ShowNextPicture();
 }
 
 // ---- CDlgLoginNewVer --------------------------------------------------------------
@@ -405,9 +422,7 @@ void CDlgLoginNewVer::OnSettings() {
   settings.DoModal();
 }
 
-void CDlgLoginNewVer::OnCustomerService() {
-  LOG(INFO) << "customer-service dialog left out: not built yet";
-}
+void CDlgLoginNewVer::OnCustomerService() { LOG(INFO) << "customer-service dialog left out: not built yet"; }
 
 void CDlgLoginNewVer::FillFromAccount(const CConfigInfo& account, bool fromSelection) {
   m_factoryCode = account.cDataName;
@@ -435,7 +450,8 @@ void CDlgLoginNewVer::FillAccountCombo() {
   for (int i = static_cast<int>(m_accounts.GetCount()) - 1; i >= 0; --i) {
     const CConfigInfo* account = m_accounts.GetAt(i);
     if (account == nullptr) continue;
-    auto item = std::make_unique<AccountItem>(AccountItem{account->cNameUser, account->GetLoginId(), account->cDataName});
+    auto item =
+        std::make_unique<AccountItem>(AccountItem{account->cNameUser, account->GetLoginId(), account->cDataName});
     const int entry = m_accountBox.AddString(item->loginId);
     m_accountBox.SetItemDataPtr(entry, item.get());
     m_accountBox.SetItemHeight(entry, kAccountItemHeight);

@@ -16,7 +16,6 @@
 #include "DialogExMid.h"
 #include "LoginComboBox.h"
 
-
 inline constexpr UINT IDD_LOGIN_NEWVER = 377;
 inline constexpr UINT IDD_SETTING_NEWVER = 378;
 inline constexpr int IDC_LOGIN_PASSWORD = 1000;
@@ -117,7 +116,7 @@ class CDlgLoginNewVer : public CDialogExMid {
   CLoginComboBox m_accountBox;
   CEdit m_passwordEdit;
   CImageCtrlRoll m_picture;
-  CToolTipCtrl m_tips;  // "设置" and "联系客服" over the two painted buttons
+  CToolTipCtrl m_tips;         // "设置" and "联系客服" over the two painted buttons
   CString m_strPasswordError;  // the error mark of the password edit
   int m_nPictureCount = 0;
   int m_nPictureIndex = 0;

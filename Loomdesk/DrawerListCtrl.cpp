@@ -12,7 +12,7 @@ IMPLEMENT_DYNAMIC(CDrawerListCtrl, CWnd)
 // ---- group button ------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CDrawerButton, CButton)
-ON_CONTROL_REFLECT(BN_CLICKED, &CDrawerButton::OnClicked)
+  ON_CONTROL_REFLECT(BN_CLICKED, &CDrawerButton::OnClicked)
 END_MESSAGE_MAP()
 
 void CDrawerButton::OnClicked() {
@@ -22,8 +22,8 @@ void CDrawerButton::OnClicked() {
 // ---- function list ---------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CNoHScrollListCtrl, CBCGPListCtrl)
-ON_NOTIFY_REFLECT(NM_CLICK, &CNoHScrollListCtrl::OnClick)
-ON_WM_TIMER()
+  ON_NOTIFY_REFLECT(NM_CLICK, &CNoHScrollListCtrl::OnClick)
+  ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 void CNoHScrollListCtrl::OnClick(NMHDR* pNMHDR, LRESULT* pResult) {
@@ -51,10 +51,10 @@ void CNoHScrollListCtrl::OnTimer(UINT_PTR nIDEvent) {
 // ---- the accordion ------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CDrawerListCtrl, CWnd)
-ON_WM_SIZE()
-ON_WM_LBUTTONDOWN()
-ON_MESSAGE(UM_DRAWER_GROUP_CLICKED, &CDrawerListCtrl::OnGroupClicked)
-ON_MESSAGE(UM_DRAWER_ITEM_CLICKED, &CDrawerListCtrl::OnItemClicked)
+  ON_WM_SIZE()
+  ON_WM_LBUTTONDOWN()
+  ON_MESSAGE(UM_DRAWER_GROUP_CLICKED, &CDrawerListCtrl::OnGroupClicked)
+  ON_MESSAGE(UM_DRAWER_ITEM_CLICKED, &CDrawerListCtrl::OnItemClicked)
 END_MESSAGE_MAP()
 
 CDrawerListCtrl::CDrawerListCtrl() {
@@ -88,8 +88,8 @@ void CDrawerListCtrl::AddGroup(const CString& strName, UINT nCtrlId) {
   GetClientRect(&client);
   const int y = static_cast<int>(m_buttons.size()) * m_nButtonHeight;
   auto button = std::make_unique<CDrawerButton>();
-  button->Create(strName, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, y, client.Width(), y + m_nButtonHeight),
-                 this, nCtrlId);
+  button->Create(strName, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, y, client.Width(), y + m_nButtonHeight), this,
+                 nCtrlId);
   button->SetFont(&m_font);
   button->m_nGroupIndex = m_nGroupCount;
   button->m_bTop = false;

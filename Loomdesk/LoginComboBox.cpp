@@ -17,8 +17,7 @@ int CLoginListBox::HitTestDeleteMark(int x, int listRight) {
   const int left = listRight - CLoginComboBox::kMarkCx - 1;
   if (m_pOwnerCombo == nullptr) return left;
   m_pOwnerCombo->m_bOnDeleteMark = 0;
-  if (m_pOwnerCombo->GetSafeHwnd() != nullptr && m_pOwnerCombo->m_bDeleteMarks == 1 && x >= left &&
-      x <= listRight - 1)
+  if (m_pOwnerCombo->GetSafeHwnd() != nullptr && m_pOwnerCombo->m_bDeleteMarks == 1 && x >= left && x <= listRight - 1)
     m_pOwnerCombo->m_bOnDeleteMark = 1;
   return left;
 }

@@ -28,8 +28,8 @@ class CLoginComboBox : public CComboBox {
   DECLARE_DYNAMIC(CLoginComboBox)
  public:
   // (dc, item rectangle, item data, selected, delete-mark rectangle)
-  using DrawItemFn = std::function<void(CDC* dc, const CRect& item, DWORD_PTR data, int selected,
-                                        const CRect& deleteMark)>;
+  using DrawItemFn =
+      std::function<void(CDC* dc, const CRect& item, DWORD_PTR data, int selected, const CRect& deleteMark)>;
 
   // The notification code of a delete click (WM_NOTIFY, id 1003).
   static constexpr UINT kNotifyDelete = 1;

@@ -1,8 +1,8 @@
 #include "LoomdeskApp.h"
 
+#include <glog/logging.h>
 #include <cstdio>
 #include <filesystem>
-#include <glog/logging.h>
 
 #include "Base64.h"
 #include "ClassData/ParseCommandXml.h"
@@ -21,9 +21,9 @@
 #include "MessageBox.h"
 #include "RegisteredMessages.h"
 #include "SingleInstance.h"
-#include "UserFolders.h"
 #include "UiHooks.h"
 #include "UiThreadWait.h"
+#include "UserFolders.h"
 #include "WinMessages.h"
 
 #ifndef LOOMDESK_BUILD_VERSION
@@ -51,7 +51,8 @@ google::base::Logger* g_defaultLoggers[google::NUM_SEVERITIES] = {};
 
 void RestoreDefaultLoggers() {
   for (int severity = google::GLOG_INFO; severity < google::NUM_SEVERITIES; ++severity) {
-    if (g_defaultLoggers[severity] == nullptr) g_defaultLoggers[severity] = google::base::GetLogger(severity);
+    if (g_defaultLoggers[severity] == nullptr)
+      g_defaultLoggers[severity] = google::base::GetLogger(severity);
     else if (google::base::GetLogger(severity) != g_defaultLoggers[severity])
       google::base::SetLogger(severity, g_defaultLoggers[severity]);
   }
@@ -68,8 +69,10 @@ void LogoutOnCrash() {
 // Runs fn on the UI thread (message boxes and tips of a worker).
 template <class Fn>
 void OnUiThread(Fn fn) {
-  if (loom::win::IsUiThread()) fn();
-  else loom::win::CallOnUiThread(fn);
+  if (loom::win::IsUiThread())
+    fn();
+  else
+    loom::win::CallOnUiThread(fn);
 }
 
 // The value without its quotes: single quotes when it begins with one, else double quotes.
@@ -116,7 +119,7 @@ void CLoomdeskApp::InitPaths(const CString& exePath, const CString& dataRoot) {
 void CLoomdeskApp::ParseCommandLine(const CString& commandLine) {
   if (commandLine.IsEmpty()) return;
   int start = 0;
-  for (CString piece = commandLine.Tokenize(u" ", start); start >= 0 && !piece.IsEmpty() ;
+  for (CString piece = commandLine.Tokenize(u" ", start); start >= 0 && !piece.IsEmpty();
        piece = commandLine.Tokenize(u" ", start)) {
     if (piece.Find(u"--") < 0) continue;
     const int equals = piece.Find(u'=');
@@ -191,8 +194,10 @@ void CLoomdeskApp::ConfigureRequestLayer() {
     // trusted for it (verification stays on).
     const char* port = std::getenv("LOOMSERVE_PORT");
     const CString iniPort = ReadIniValue(u"Setting", u"LocalPort", ini);
-    if (!iniPort.IsEmpty()) settings.nPort = std::atoi(iniPort.ToUtf8().c_str());
-    else if (port != nullptr && *port != '\0') settings.nPort = std::atoi(port);
+    if (!iniPort.IsEmpty())
+      settings.nPort = std::atoi(iniPort.ToUtf8().c_str());
+    else if (port != nullptr && *port != '\0')
+      settings.nPort = std::atoi(port);
     CString caFile = ReadIniValue(u"Setting", u"CaFile", ini);
     if (caFile.IsEmpty()) {
       const char* data = std::getenv("LOOMSERVE_DATA");
@@ -351,7 +356,10 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
 
   // The visual look: one theme stands for every look here.
   m_nAppLook = m_registry.GetProfileInt(CString(), u"ApplicationLook", 241);
-  LOG(INFO) << "visual look " << m_nAppLook << " (theme " << (m_nAppLook == 247 ? 27 : m_nAppLook == 248 ? 28 : 24)
+  LOG(INFO) << "visual look " << m_nAppLook << " (theme "
+            << (m_nAppLook == 247   ? 27
+                : m_nAppLook == 248 ? 28
+                                    : 24)
             << ")";
   m_registry.WriteProfileInt(CString(), u"ApplicationLook", m_nAppLook);
 

@@ -19,12 +19,12 @@ std::function<CTabDialog*()>& HomePageMaker() {
 void RegisterHomePageClass(std::function<CTabDialog*()> maker) { HomePageMaker() = std::move(maker); }
 
 BEGIN_MESSAGE_MAP(CLoomdeskView, CBCGPTabViewEx)
-ON_MESSAGE(UM_PAGE_NOTIFY, &CLoomdeskView::OnPageNotify)
-ON_WM_CONTEXTMENU()
-ON_WM_RBUTTONUP()
-ON_WM_CREATE()
-ON_MESSAGE(UM_VIEW_OPEN_TAB, &CLoomdeskView::OnOpenTab)
-ON_WM_SIZE()
+  ON_MESSAGE(UM_PAGE_NOTIFY, &CLoomdeskView::OnPageNotify)
+  ON_WM_CONTEXTMENU()
+  ON_WM_RBUTTONUP()
+  ON_WM_CREATE()
+  ON_MESSAGE(UM_VIEW_OPEN_TAB, &CLoomdeskView::OnOpenTab)
+  ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CLoomdeskView::CLoomdeskView() {

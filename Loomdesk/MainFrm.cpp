@@ -22,8 +22,8 @@
 #include "Process.h"
 #include "Relaunch.h"
 #include "TerminateSignal.h"
-#include "WizardsDlg.h"
 #include "VisualTheme.h"
+#include "WizardsDlg.h"
 
 IMPLEMENT_DYNAMIC(CMainFrame, CBCGPFrameWnd)
 
@@ -46,19 +46,19 @@ void RegisterFrameResources() {
   RegisterMenuTemplate(
       IDR_SYSTEM_MENU,
       {MenuCommand(u"全局配置", 32870), MenuCommand(u"导航页设置", 33356), MenuCommand(u"显示导航页", 33357),
-       MenuPopup(u"打印配置", {MenuCommand(u"单据管理器", 32871), MenuSeparator(), MenuCommand(u"打印吊牌", 32872),
-                               MenuSeparator(), MenuCommand(u"单据设计器", 32873), MenuSeparator(),
-                               MenuCommand(u"打印模板库", 33349)}),
-       MenuPopup(u"更多配置",
-                 {MenuCommand(u"数据字典", 33290), MenuCommand(u"尺码管理", 33493), MenuCommand(u"基础信息", 33272),
-                  MenuCommand(u"修改密码", 32800),
-                  MenuPopup(u"界面风格", {MenuCommand(u"&蓝色", 241), MenuCommand(u"&浅色", 247),
-                                          MenuCommand(u"&深色", 248)}),
-                  MenuCommand(u"电子秤配置", 33101), MenuCommand(u"消息和通知配置", 33333),
-                  MenuCommand(u"字段设置", 33343)}),
+       MenuPopup(u"打印配置",
+                 {MenuCommand(u"单据管理器", 32871), MenuSeparator(), MenuCommand(u"打印吊牌", 32872), MenuSeparator(),
+                  MenuCommand(u"单据设计器", 32873), MenuSeparator(), MenuCommand(u"打印模板库", 33349)}),
+       MenuPopup(u"更多配置", {MenuCommand(u"数据字典", 33290), MenuCommand(u"尺码管理", 33493),
+                               MenuCommand(u"基础信息", 33272), MenuCommand(u"修改密码", 32800),
+                               MenuPopup(u"界面风格", {MenuCommand(u"&蓝色", 241), MenuCommand(u"&浅色", 247),
+                                                       MenuCommand(u"&深色", 248)}),
+                               MenuCommand(u"电子秤配置", 33101), MenuCommand(u"消息和通知配置", 33333),
+                               MenuCommand(u"字段设置", 33343)}),
        MenuCommand(u"操作日志", 33463), MenuCommand(u"检查更新", 33270), MenuSeparator(),
        MenuCommand(u"注销登录", ID_LOGOUT)});
-  RegisterMenuTemplate(IDR_LOCK_MENU, {MenuCommand(u"离开锁屏(F11)", ID_LOCK_SCREEN), MenuCommand(u"设置", ID_LOCK_SETTINGS)});
+  RegisterMenuTemplate(IDR_LOCK_MENU,
+                       {MenuCommand(u"离开锁屏(F11)", ID_LOCK_SCREEN), MenuCommand(u"设置", ID_LOCK_SETTINGS)});
 }
 
 // Logged once per name: a part of the program the frame would call is not built yet.
@@ -234,17 +234,20 @@ void CMainFrame::PlaceStatusControls() {
 BOOL CMainFrame::CreateNavigationPane() {
   m_pNavigationPane = m_paneFactory ? m_paneFactory() : std::make_unique<CBCGPDockingControlBar>();
   if (!m_paneFactory) NotBuiltYet("the navigation drawer");
-  return m_pNavigationPane &&
-         m_pNavigationPane->Create(u"导航栏", this, CRect(0, 0, 200, 200), TRUE, ID_NAVIGATION_PANE, 0x56001440, 0x20,
-                                   0x0F);
+  return m_pNavigationPane && m_pNavigationPane->Create(u"导航栏", this, CRect(0, 0, 200, 200), TRUE,
+                                                        ID_NAVIGATION_PANE, 0x56001440, 0x20, 0x0F);
 }
 
 CButton& CMainFrame::CheckBox(UINT id) {
   switch (id) {
-    case IDC_MATERIAL: return m_wndMaterial;
-    case IDC_SEND_RECEIVE_SUM: return m_wndSendReceiveSum;
-    case IDC_SCHEDULE: return m_wndSchedule;
-    default: return m_wndShowPicture;
+    case IDC_MATERIAL:
+      return m_wndMaterial;
+    case IDC_SEND_RECEIVE_SUM:
+      return m_wndSendReceiveSum;
+    case IDC_SCHEDULE:
+      return m_wndSchedule;
+    default:
+      return m_wndShowPicture;
   }
 }
 
@@ -661,7 +664,8 @@ BOOL CMainFrame::CheckUnsavedPages(BOOL* pConfirm) {
   std::vector<std::pair<CWnd*, CString>> unsaved;
   for (int i = 0; i < view->GetTabCount(); ++i) {
     CWnd* page = view->GetTabPage(i);
-    if (page && page->m_hWnd && page->SendMessage(UM_PAGE_HAS_UNSAVED)) unsaved.emplace_back(page, view->GetTabLabel(i));
+    if (page && page->m_hWnd && page->SendMessage(UM_PAGE_HAS_UNSAVED))
+      unsaved.emplace_back(page, view->GetTabLabel(i));
   }
   if (unsaved.empty()) return TRUE;
   if (pConfirm) *pConfirm = FALSE;

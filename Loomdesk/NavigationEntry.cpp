@@ -25,7 +25,6 @@ Table& TheTable() {
   return table;
 }
 
-
 // One row of the table: the extra's kind (none, integer, grid, page or income record) and value.
 enum class X { None, Int, Grid, Page, Income };
 struct Row {

@@ -16,14 +16,22 @@ bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 bool OfClass(char16_t c, int charClass) {
   switch (charClass) {
-    case 0: return IsAsciiLetter(c) || IsAsciiDigit(c);
-    case 1: return IsAsciiDigit(c);
-    case 2: return IsAsciiLetter(c);
-    case 3: return c >= u'a' && c <= u'z';
-    case 4: return c >= u'A' && c <= u'Z';
-    case 5: return IsAsciiDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-    case 6: return IsAsciiLetter(c) || IsAsciiDigit(c) || c == u'#' || c == u'-';
-    default: return true;
+    case 0:
+      return IsAsciiLetter(c) || IsAsciiDigit(c);
+    case 1:
+      return IsAsciiDigit(c);
+    case 2:
+      return IsAsciiLetter(c);
+    case 3:
+      return c >= u'a' && c <= u'z';
+    case 4:
+      return c >= u'A' && c <= u'Z';
+    case 5:
+      return IsAsciiDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    case 6:
+      return IsAsciiLetter(c) || IsAsciiDigit(c) || c == u'#' || c == u'-';
+    default:
+      return true;
   }
 }
 
@@ -84,5 +92,5 @@ int GetLevelIndex(const CString& name) {
 
 CString GetLevelName(int index) {
   return index >= 0 && index < static_cast<int>(kLevelNames.size()) ? CString(kLevelNames[static_cast<size_t>(index)])
-                                                                     : CString();
+                                                                    : CString();
 }

@@ -22,10 +22,16 @@ int SimplifiedNavigation() {
 
 void RegisterWizardsTemplate() {
   if (loom::ui::FindDialogTemplate(IDD_WIZARDS)) return;
-  loom::ui::RegisterDialogTemplate({IDD_WIZARDS, CString(), 115, 411, loom::ui::kChildDialogStyle, 0,
-                                    CString(u"MS Shell Dlg"), 8,
-                                    {loom::ui::Control(u"", IDC_DRAWER_LIST, loom::ui::ControlClass::Window,
-                                                       WS_TABSTOP, 0, 0, 111, 411)}});
+  loom::ui::RegisterDialogTemplate(
+      {IDD_WIZARDS,
+       CString(),
+       115,
+       411,
+       loom::ui::kChildDialogStyle,
+       0,
+       CString(u"MS Shell Dlg"),
+       8,
+       {loom::ui::Control(u"", IDC_DRAWER_LIST, loom::ui::ControlClass::Window, WS_TABSTOP, 0, 0, 111, 411)}});
 }
 
 bool LiteFeature(int featureId) { return featureId == 1 || featureId == 63 || featureId == 61 || featureId == 10; }
@@ -37,11 +43,10 @@ CDBNavigationInfoList& GetAppNavigationList() {
   return list;
 }
 
-
 // ---- dialog -------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CWizardsDlg, CDialogExMid)
-ON_WM_SIZE()
+  ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CWizardsDlg::CWizardsDlg() : CDialogExMid(IDD_WIZARDS) { RegisterWizardsTemplate(); }
@@ -83,7 +88,8 @@ void CWizardsDlg::FillDrawer() {
         bool visible = false;
         for (int c = 0; c < n && !visible; ++c) {
           const CDBNavigationInfoData* child = navigation.At(c);
-          visible = child && child->nOwnFeatureID == groupId && child->bShow != 0 && NavHasPermission(child->nFeatureID);
+          visible =
+              child && child->nOwnFeatureID == groupId && child->bShow != 0 && NavHasPermission(child->nFeatureID);
         }
         if (!visible) continue;
         group->bShow = 1;
@@ -133,8 +139,8 @@ void CWizardsDlg::OnSize(UINT nType, int cx, int cy) {
 // ---- pane ---------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CWizardsPane, CBCGPDockingControlBar)
-ON_WM_CREATE()
-ON_WM_CONTEXTMENU()
+  ON_WM_CREATE()
+  ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
 int CWizardsPane::OnCreate(LPCREATESTRUCT lpCreateStruct) {

@@ -12,8 +12,7 @@ int main(int argc, char** argv) {
   if (startup == CLoomdeskApp::Startup::NotBuiltYet) {
     CString steps;
     for (const CString& step : app.m_steps) steps += (steps.IsEmpty() ? CString() : CString("; ")) + step;
-    std::printf("Loomdesk: start-up ran: %s. The main frame is not built yet; ending.\n",
-                steps.ToUtf8().c_str());
+    std::printf("Loomdesk: start-up ran: %s. The main frame is not built yet; ending.\n", steps.ToUtf8().c_str());
   }
   app.ExitInstance();
   return 0;

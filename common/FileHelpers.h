@@ -13,9 +13,7 @@
 #include "Path.h"
 
 // The path on disk for a program path: "\" becomes "/", the text UTF-8.
-inline std::filesystem::path DiskPath(const CString& path) {
-    return std::filesystem::path(ToNativePath(path.str()));
-}
+inline std::filesystem::path DiskPath(const CString& path) { return std::filesystem::path(ToNativePath(path.str())); }
 
 // Trims the path and creates every missing folder of it, from the top down; existing folders
 // are left alone. TRUE when the whole path exists as folders afterwards.

@@ -4,59 +4,58 @@ namespace {
 
 GridRowCell MakeCell(const CString& text, BYTE valueType, BYTE cellKind, const std::vector<int>& numbers,
                      const std::vector<CString>& options, int value1, int value2) {
-    GridRowCell cell;
-    cell.m_strText = text;
-    cell.m_byValueType = valueType;
-    cell.m_byCellKind = cellKind;
-    if (!numbers.empty()) cell.m_spNumbers = std::make_shared<std::vector<int>>(numbers);
-    if (!options.empty()) cell.m_spOptions = std::make_shared<std::vector<CString>>(options);
-    cell.m_nValue1 = value1;
-    cell.m_nValue2 = value2;
-    return cell;
+  GridRowCell cell;
+  cell.m_strText = text;
+  cell.m_byValueType = valueType;
+  cell.m_byCellKind = cellKind;
+  if (!numbers.empty()) cell.m_spNumbers = std::make_shared<std::vector<int>>(numbers);
+  if (!options.empty()) cell.m_spOptions = std::make_shared<std::vector<CString>>(options);
+  cell.m_nValue1 = value1;
+  cell.m_nValue2 = value2;
+  return cell;
 }
 
 }  // namespace
 
 void GridRowSetCell(GridRowMap& row, const CString& field, const CString& text, BYTE valueType, BYTE cellKind,
                     const std::vector<int>& numbers, const std::vector<CString>& options, int value1, int value2) {
-    if (row.contains(field)) return;  // the first cell under a field id wins
-    row.emplace(field, MakeCell(text, valueType, cellKind, numbers, options, value1, value2));
+  if (row.contains(field)) return;  // the first cell under a field id wins
+  row.emplace(field, MakeCell(text, valueType, cellKind, numbers, options, value1, value2));
 }
 
 void GridRowSetCell(const CString& field, const CString& text, GridRowMap& row, BYTE valueType, BYTE cellKind,
                     const std::vector<int>& numbers, const std::vector<CString>& options, int value1, int value2) {
-    GridRowSetCell(row, field, text, valueType, cellKind, numbers, options, value1, value2);
+  GridRowSetCell(row, field, text, valueType, cellKind, numbers, options, value1, value2);
 }
 
 void GridRowSetCell(const CString& field, const CString& text, GridRowMap* row, BYTE valueType, BYTE cellKind,
                     const std::vector<int>& numbers, const std::vector<CString>& options, int value1, int value2) {
-    if (row) GridRowSetCell(*row, field, text, valueType, cellKind, numbers, options, value1, value2);
+  if (row) GridRowSetCell(*row, field, text, valueType, cellKind, numbers, options, value1, value2);
 }
 
 void GridRowSetCell2(const CString& field, const CString& text, GridRowMap& row, BYTE valueType, BYTE cellKind,
                      const std::vector<int>& numbers, const std::vector<CString>& options) {
-    GridRowSetCell(row, field, text, valueType, cellKind, numbers, options, -1, -1);
+  GridRowSetCell(row, field, text, valueType, cellKind, numbers, options, -1, -1);
 }
 
 void GridRowSetCell3(const CString& field, const CString& text, GridRowMap& row, BYTE valueType, BYTE cellKind,
                      const std::vector<int>& numbers, const std::vector<CString>& options, int value1) {
-    GridRowSetCell(row, field, text, valueType, cellKind, numbers, options, value1, -1);
+  GridRowSetCell(row, field, text, valueType, cellKind, numbers, options, value1, -1);
 }
 
 void GridRowReplaceCell(GridRowMap& row, const CString& field, const CString& text, BYTE valueType, BYTE cellKind,
-                        const std::vector<int>& numbers, const std::vector<CString>& options, int value1,
-                        int value2) {
-    row.insert_or_assign(field, MakeCell(text, valueType, cellKind, numbers, options, value1, value2));
+                        const std::vector<int>& numbers, const std::vector<CString>& options, int value1, int value2) {
+  row.insert_or_assign(field, MakeCell(text, valueType, cellKind, numbers, options, value1, value2));
 }
 
 void GridRowResetCells(GridRowMap& row, int value) { GridRowResetCells(row, std::vector<int>{value}); }
 
 void GridRowResetCells(GridRowMap& row, const std::vector<int>& numbers) {
-    // Each cell gets a list of its own; copies of the cell made before keep the list they had.
-    for (auto& [field, cell] : row)
-        cell.m_spNumbers = numbers.empty() ? nullptr : std::make_shared<std::vector<int>>(numbers);
+  // Each cell gets a list of its own; copies of the cell made before keep the list they had.
+  for (auto& [field, cell] : row)
+    cell.m_spNumbers = numbers.empty() ? nullptr : std::make_shared<std::vector<int>>(numbers);
 }
 
 void GridRowAssignList(GridRowCell& cell, std::shared_ptr<std::vector<CString>> options) {
-    cell.m_spOptions = std::move(options);
+  cell.m_spOptions = std::move(options);
 }

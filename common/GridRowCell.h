@@ -12,24 +12,24 @@
 #include "CheckedFormat.h"
 
 struct GridRowCell {
-    // Drop-down options, or the three texts of a ball cell; null when none.
-    std::shared_ptr<std::vector<CString>> m_spOptions;
-    // Element 0 the background colour (COLORREF); 1 to 3 the colours of a ball cell; null when none.
-    std::shared_ptr<std::vector<int>> m_spNumbers;
-    CString m_strText;
-    // The first two are the percentage and the limit percentage of the percentage cells.
-    int m_nValue1 = -1;
-    int m_nValue2 = -1;
-    int m_nValue3 = -1;
-    // 0 text; 1 integer (also the check state of a check box); 2, 3, 4 two, three, four
-    // decimals; 6 text; 7 ball update.
-    BYTE m_byValueType = 0;
-    // 0 plain; 1 check box (checked unless "0"); 4 check box (checked only for "1"); 2 and 5
-    // option list; 3 and 14 pop-up cells; 6 button; 7 ball colours; 8 percentage bar; 9 with a
-    // limit line; 13 picture (the text is its path); 15 a number that hides zero.
-    BYTE m_byCellKind = 0;
-    // 0 enables the button, ball and percentage items.
-    BYTE m_byDisabled = 0xFF;
+  // Drop-down options, or the three texts of a ball cell; null when none.
+  std::shared_ptr<std::vector<CString>> m_spOptions;
+  // Element 0 the background colour (COLORREF); 1 to 3 the colours of a ball cell; null when none.
+  std::shared_ptr<std::vector<int>> m_spNumbers;
+  CString m_strText;
+  // The first two are the percentage and the limit percentage of the percentage cells.
+  int m_nValue1 = -1;
+  int m_nValue2 = -1;
+  int m_nValue3 = -1;
+  // 0 text; 1 integer (also the check state of a check box); 2, 3, 4 two, three, four
+  // decimals; 6 text; 7 ball update.
+  BYTE m_byValueType = 0;
+  // 0 plain; 1 check box (checked unless "0"); 4 check box (checked only for "1"); 2 and 5
+  // option list; 3 and 14 pop-up cells; 6 button; 7 ball colours; 8 percentage bar; 9 with a
+  // limit line; 13 picture (the text is its path); 15 a number that hides zero.
+  BYTE m_byCellKind = 0;
+  // 0 enables the button, ball and percentage items.
+  BYTE m_byDisabled = 0xFF;
 };
 
 // A row: field id -> cell, ordered by case-sensitive comparison of the ids.
@@ -41,25 +41,24 @@ using GridTableMap = std::map<std::int64_t, GridRowMap>;
 // that cell stays and the new one is dropped (the first cell put wins); use GridRowReplaceCell
 // to overwrite. The lists are copied into new shared vectors only when they are not empty;
 // the third integer stays -1 and m_byDisabled 0xFF.
-void GridRowSetCell(GridRowMap& row, const CString& field, const CString& text, BYTE valueType = 0,
-                    BYTE cellKind = 0, const std::vector<int>& numbers = {},
-                    const std::vector<CString>& options = {}, int value1 = -1, int value2 = -1);
+void GridRowSetCell(GridRowMap& row, const CString& field, const CString& text, BYTE valueType = 0, BYTE cellKind = 0,
+                    const std::vector<int>& numbers = {}, const std::vector<CString>& options = {}, int value1 = -1,
+                    int value2 = -1);
 // The same with the field first and the row after the text, by reference or by pointer
 // (a null row does nothing).
-void GridRowSetCell(const CString& field, const CString& text, GridRowMap& row, BYTE valueType = 0,
-                    BYTE cellKind = 0, const std::vector<int>& numbers = {},
-                    const std::vector<CString>& options = {}, int value1 = -1, int value2 = -1);
-void GridRowSetCell(const CString& field, const CString& text, GridRowMap* row, BYTE valueType = 0,
-                    BYTE cellKind = 0, const std::vector<int>& numbers = {},
-                    const std::vector<CString>& options = {}, int value1 = -1, int value2 = -1);
+void GridRowSetCell(const CString& field, const CString& text, GridRowMap& row, BYTE valueType = 0, BYTE cellKind = 0,
+                    const std::vector<int>& numbers = {}, const std::vector<CString>& options = {}, int value1 = -1,
+                    int value2 = -1);
+void GridRowSetCell(const CString& field, const CString& text, GridRowMap* row, BYTE valueType = 0, BYTE cellKind = 0,
+                    const std::vector<int>& numbers = {}, const std::vector<CString>& options = {}, int value1 = -1,
+                    int value2 = -1);
 
 // GridRowSetCell with all three integers -1.
-void GridRowSetCell2(const CString& field, const CString& text, GridRowMap& row, BYTE valueType,
-                     BYTE cellKind, const std::vector<int>& numbers, const std::vector<CString>& options);
+void GridRowSetCell2(const CString& field, const CString& text, GridRowMap& row, BYTE valueType, BYTE cellKind,
+                     const std::vector<int>& numbers, const std::vector<CString>& options);
 // GridRowSetCell with the second and third integers -1.
-void GridRowSetCell3(const CString& field, const CString& text, GridRowMap& row, BYTE valueType,
-                     BYTE cellKind, const std::vector<int>& numbers, const std::vector<CString>& options,
-                     int value1);
+void GridRowSetCell3(const CString& field, const CString& text, GridRowMap& row, BYTE valueType, BYTE cellKind,
+                     const std::vector<int>& numbers, const std::vector<CString>& options, int value1);
 
 // As GridRowSetCell, but a cell already under the field id is replaced by the new one.
 void GridRowReplaceCell(GridRowMap& row, const CString& field, const CString& text, BYTE valueType = 0,
@@ -72,22 +71,22 @@ void GridRowReplaceCell(GridRowMap& row, const CString& field, const CString& te
 template <class... Args>
 void GridRowSetCellFormat(GridRowMap& row, const CString& field, CheckedFormat<std::type_identity_t<Args>...> format,
                           const Args&... values) {
-    CString text;
-    text.Format(format.Text(), values...);
-    GridRowSetCell(row, field, text);
+  CString text;
+  text.Format(format.Text(), values...);
+  GridRowSetCell(row, field, text);
 }
 template <class... Args>
 void GridRowSetCellFormat(const CString& field, GridRowMap& row, CheckedFormat<std::type_identity_t<Args>...> format,
                           const Args&... values) {
-    GridRowSetCellFormat(row, field, format, values...);
+  GridRowSetCellFormat(row, field, format, values...);
 }
 // The same with the two flag bytes given (1 for a record-id cell, 2 for money cells).
 template <class... Args>
 void GridRowSetCellFormat2(const CString& field, GridRowMap& row, BYTE valueType, BYTE cellKind,
                            CheckedFormat<std::type_identity_t<Args>...> format, const Args&... values) {
-    CString text;
-    text.Format(format.Text(), values...);
-    GridRowSetCell(row, field, text, valueType, cellKind);
+  CString text;
+  text.Format(format.Text(), values...);
+  GridRowSetCell(row, field, text, valueType, cellKind);
 }
 
 // Gives every cell of the row a new one-element int list holding the value (the grid panel

@@ -12,15 +12,16 @@
 
 // A parsed member, as RapidJSON's document.h defines it.
 using JsonConstMemberIterator =
-    rapidjson::GenericMemberIterator<true, rapidjson::UTF8<char>, rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>>;
+    rapidjson::GenericMemberIterator<true, rapidjson::UTF8<char>,
+                                     rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>>;
 
 // The compact writer that request bodies are built with: UTF-8 out.
-using JsonUtf8Writer =
-    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<char>, rapidjson::UTF8<char>, rapidjson::CrtAllocator, 0>;
+using JsonUtf8Writer = rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<char>, rapidjson::UTF8<char>,
+                                         rapidjson::CrtAllocator, 0>;
 // The compact writer of record texts: CString texts in, UTF-16 out, no transcoding.
 using JsonTextBuffer = rapidjson::GenericStringBuffer<rapidjson::UTF16<char16_t>, rapidjson::CrtAllocator>;
-using JsonTextWriter =
-    rapidjson::Writer<JsonTextBuffer, rapidjson::UTF16<char16_t>, rapidjson::UTF16<char16_t>, rapidjson::CrtAllocator, 0>;
+using JsonTextWriter = rapidjson::Writer<JsonTextBuffer, rapidjson::UTF16<char16_t>, rapidjson::UTF16<char16_t>,
+                                         rapidjson::CrtAllocator, 0>;
 
 // The parse flags of every reply: full precision, so that a real reads back as written.
 // Insitu parsing adds rapidjson::kParseInsituFlag.

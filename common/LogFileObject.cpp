@@ -13,10 +13,14 @@ namespace {
 
 const char* SeverityName(google::LogSeverity severity) {
   switch (severity) {
-    case google::GLOG_INFO: return "Info";
-    case google::GLOG_WARNING: return "Warning";
-    case google::GLOG_ERROR: return "Error";
-    default: return "Fatal";
+    case google::GLOG_INFO:
+      return "Info";
+    case google::GLOG_WARNING:
+      return "Warning";
+    case google::GLOG_ERROR:
+      return "Error";
+    default:
+      return "Fatal";
   }
 }
 

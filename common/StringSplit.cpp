@@ -2,12 +2,12 @@
 
 std::vector<CString>& SplitStringEx(std::vector<CString>& pieces, const CString& text, const CString& delimiters,
                                     BOOL prefixDot) {
-    pieces.clear();
-    CString copy(text);  // wcstok writes into the text it splits
-    char16_t* context = nullptr;
-    for (char16_t* piece = wcstok(copy.GetBuffer(), delimiters.GetString(), &context); piece;
-         piece = wcstok(nullptr, delimiters.GetString(), &context)) {
-        pieces.push_back(prefixDot ? CString(u".") + piece : CString(piece));
-    }
-    return pieces;
+  pieces.clear();
+  CString copy(text);  // wcstok writes into the text it splits
+  char16_t* context = nullptr;
+  for (char16_t* piece = wcstok(copy.GetBuffer(), delimiters.GetString(), &context); piece;
+       piece = wcstok(nullptr, delimiters.GetString(), &context)) {
+    pieces.push_back(prefixDot ? CString(u".") + piece : CString(piece));
+  }
+  return pieces;
 }

@@ -19,15 +19,15 @@ CString Utf8ToCString(const std::string& utf8) { return CString(Utf8ToUtf16(utf8
 std::string WStringToAnsi(std::u16string_view text) { return Utf16ToCodePage(text, CP_ACP); }
 
 std::vector<char> CStringToOemBuffer(const CString& text) {
-    const std::string oem = Utf16ToCodePage(text.str(), CP_OEMCP);
-    std::vector<char> buffer((oem.empty() ? kOemSizeWhenUnknown : oem.size()) + kOemSlack, '\0');
-    std::copy(oem.begin(), oem.end(), buffer.begin());
-    return buffer;
+  const std::string oem = Utf16ToCodePage(text.str(), CP_OEMCP);
+  std::vector<char> buffer((oem.empty() ? kOemSizeWhenUnknown : oem.size()) + kOemSlack, '\0');
+  std::copy(oem.begin(), oem.end(), buffer.begin());
+  return buffer;
 }
 
 int WideToOemBuffer(std::u16string_view text, char* buffer, int bufferSize) {
-    const std::string oem = Utf16ToCodePage(text, CP_OEMCP);
-    if (!buffer || bufferSize <= 0 || oem.size() + 1 > static_cast<std::size_t>(bufferSize)) return 0;
-    std::memcpy(buffer, oem.c_str(), oem.size() + 1);
-    return 1;
+  const std::string oem = Utf16ToCodePage(text, CP_OEMCP);
+  if (!buffer || bufferSize <= 0 || oem.size() + 1 > static_cast<std::size_t>(bufferSize)) return 0;
+  std::memcpy(buffer, oem.c_str(), oem.size() + 1);
+  return 1;
 }

@@ -10,30 +10,30 @@
 #include "TextConvert.h"
 
 void XmlAddIntText(int value, TiXmlElement* element) {
-    if (!element) {
-        LOG(ERROR) << "XmlAddIntText without an element";
-        return;
-    }
-    element->LinkEndChild(new TiXmlText(std::to_string(value)));  // the element owns its children
+  if (!element) {
+    LOG(ERROR) << "XmlAddIntText without an element";
+    return;
+  }
+  element->LinkEndChild(new TiXmlText(std::to_string(value)));  // the element owns its children
 }
 
 void XmlAddText(const CString& text, TiXmlElement* element) {
-    if (!element) {
-        LOG(ERROR) << "XmlAddText without an element";
-        return;
-    }
-    element->LinkEndChild(new TiXmlText(CStringToUtf8(text)));
+  if (!element) {
+    LOG(ERROR) << "XmlAddText without an element";
+    return;
+  }
+  element->LinkEndChild(new TiXmlText(CStringToUtf8(text)));
 }
 
 BOOL XmlLoadFile(TiXmlDocument& document, const CString& path) {
-    const std::string disk = ToNativePath(path.str());
-    if (!document.LoadFile(disk.c_str())) {
-        LOG(WARNING) << "cannot load XML " << disk << ": " << document.ErrorDesc();
-        return FALSE;
-    }
-    return TRUE;
+  const std::string disk = ToNativePath(path.str());
+  if (!document.LoadFile(disk.c_str())) {
+    LOG(WARNING) << "cannot load XML " << disk << ": " << document.ErrorDesc();
+    return FALSE;
+  }
+  return TRUE;
 }
 
 BOOL XmlSaveFile(const TiXmlDocument& document, const CString& path) {
-    return SaveFileReplacing(path, [&document](std::FILE* file) { return document.SaveFile(file); });
+  return SaveFileReplacing(path, [&document](std::FILE* file) { return document.SaveFile(file); });
 }

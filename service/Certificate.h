@@ -10,4 +10,4 @@ namespace loomserve {
 // file as their CA file. Throws std::runtime_error when it cannot be written.
 void EnsureSelfSignedCertificate(const std::filesystem::path& certFile, const std::filesystem::path& keyFile);
 
-} // namespace loomserve
+}  // namespace loomserve

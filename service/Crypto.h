@@ -13,9 +13,9 @@ std::string RandomToken(size_t length = 32);
 std::string HashPassword(std::string_view password);
 bool VerifyPassword(std::string_view password, std::string_view stored);
 
-std::string HmacSha256(std::string_view key, std::string_view data); // raw bytes
+std::string HmacSha256(std::string_view key, std::string_view data);  // raw bytes
 std::string Sha256Hex(std::string_view data);
 std::string Md5Hex(std::string_view data);
 bool ConstantTimeEquals(std::string_view a, std::string_view b);
 
-} // namespace loomserve
+}  // namespace loomserve

@@ -13,213 +13,190 @@ const std::vector<std::string> kMigrations = {
     "CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);",
 };
 
-void Check(sqlite3* db, int rc, const char* what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw DatabaseError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+void Check(sqlite3* db, int rc, const char* what) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+    throw DatabaseError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
 }
-} // namespace
+}  // namespace
 
-Statement::~Statement()
-{
-    if (stmt_) {
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
-    }
+Statement::~Statement() {
+  if (stmt_) {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
 }
 
-Statement& Statement::Bind(int index, std::string_view text)
-{
-    Check(sqlite3_db_handle(stmt_), sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
-                                                      SQLITE_TRANSIENT),
-          "bind");
-    return *this;
+Statement& Statement::Bind(int index, std::string_view text) {
+  Check(sqlite3_db_handle(stmt_),
+        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT), "bind");
+  return *this;
 }
 
-Statement& Statement::Bind(int index, long long value)
-{
-    Check(sqlite3_db_handle(stmt_), sqlite3_bind_int64(stmt_, index, value), "bind");
-    return *this;
+Statement& Statement::Bind(int index, long long value) {
+  Check(sqlite3_db_handle(stmt_), sqlite3_bind_int64(stmt_, index, value), "bind");
+  return *this;
 }
 
-Statement& Statement::Bind(int index, double value)
-{
-    Check(sqlite3_db_handle(stmt_), sqlite3_bind_double(stmt_, index, value), "bind");
-    return *this;
+Statement& Statement::Bind(int index, double value) {
+  Check(sqlite3_db_handle(stmt_), sqlite3_bind_double(stmt_, index, value), "bind");
+  return *this;
 }
 
-Statement& Statement::BindNull(int index)
-{
-    Check(sqlite3_db_handle(stmt_), sqlite3_bind_null(stmt_, index), "bind");
-    return *this;
+Statement& Statement::BindNull(int index) {
+  Check(sqlite3_db_handle(stmt_), sqlite3_bind_null(stmt_, index), "bind");
+  return *this;
 }
 
-bool Statement::Step()
-{
-    int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    Check(sqlite3_db_handle(stmt_), rc, "step");
-    return false;
+bool Statement::Step() {
+  int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  Check(sqlite3_db_handle(stmt_), rc, "step");
+  return false;
 }
 
-void Statement::Run()
-{
-    while (Step()) {
-    }
+void Statement::Run() {
+  while (Step()) {
+  }
 }
 
 bool Statement::IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 bool Statement::IsInteger(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_INTEGER; }
 
-std::string Statement::Text(int column) const
-{
-    const unsigned char* text = sqlite3_column_text(stmt_, column);
-    if (!text) return {};
-    return std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(stmt_, column));
+std::string Statement::Text(int column) const {
+  const unsigned char* text = sqlite3_column_text(stmt_, column);
+  if (!text) return {};
+  return std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(stmt_, column));
 }
 
 long long Statement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
 double Statement::Real(int column) const { return sqlite3_column_double(stmt_, column); }
 
-Connection::Connection(const std::filesystem::path& file)
-{
-    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    if (rc != SQLITE_OK) {
-        std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-        sqlite3_close(db_);
-        throw DatabaseError("cannot open " + file.string() + ": " + message);
-    }
-    sqlite3_busy_timeout(db_, 10000);
-    sqlite3_extended_result_codes(db_, 1);
-    Exec("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
-}
-
-Connection::~Connection()
-{
-    for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+Connection::Connection(const std::filesystem::path& file) {
+  int rc =
+      sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     sqlite3_close(db_);
+    throw DatabaseError("cannot open " + file.string() + ": " + message);
+  }
+  sqlite3_busy_timeout(db_, 10000);
+  sqlite3_extended_result_codes(db_, 1);
+  Exec("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
 }
 
-void Connection::Exec(const std::string& sql)
-{
-    char* error = nullptr;
-    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
-    if (rc != SQLITE_OK) {
-        std::string message = error ? error : sqlite3_errstr(rc);
-        sqlite3_free(error);
-        throw DatabaseError("sql: " + message);
-    }
+Connection::~Connection() {
+  for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+  sqlite3_close(db_);
 }
 
-Statement Connection::Prepare(const std::string& sql)
-{
-    auto it = cache_.find(sql);
-    if (it == cache_.end()) {
-        sqlite3_stmt* stmt = nullptr;
-        Check(db_, sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                      &stmt, nullptr),
-              "prepare");
-        it = cache_.emplace(sql, stmt).first;
-    }
-    return Statement(it->second);
+void Connection::Exec(const std::string& sql) {
+  char* error = nullptr;
+  int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
+  if (rc != SQLITE_OK) {
+    std::string message = error ? error : sqlite3_errstr(rc);
+    sqlite3_free(error);
+    throw DatabaseError("sql: " + message);
+  }
+}
+
+Statement Connection::Prepare(const std::string& sql) {
+  auto it = cache_.find(sql);
+  if (it == cache_.end()) {
+    sqlite3_stmt* stmt = nullptr;
+    Check(db_,
+          sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr),
+          "prepare");
+    it = cache_.emplace(sql, stmt).first;
+  }
+  return Statement(it->second);
 }
 
 long long Connection::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 int Connection::Changes() const { return sqlite3_changes(db_); }
 
-Transaction::Transaction(Connection& connection, bool write) : connection_(connection)
-{
-    connection_.Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
+Transaction::Transaction(Connection& connection, bool write) : connection_(connection) {
+  connection_.Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
-Transaction::~Transaction()
-{
-    if (open_) {
-        try {
-            connection_.Exec("ROLLBACK");
-        } catch (const DatabaseError&) {
-            // nothing left to undo
-        }
+Transaction::~Transaction() {
+  if (open_) {
+    try {
+      connection_.Exec("ROLLBACK");
+    } catch (const DatabaseError&) {
+      // nothing left to undo
     }
+  }
 }
 
-void Transaction::Commit()
-{
-    connection_.Exec("COMMIT");
-    open_ = false;
+void Transaction::Commit() {
+  connection_.Exec("COMMIT");
+  open_ = false;
 }
 
-Database::Database(std::filesystem::path file) : file_(std::move(file))
-{
-    // Memory statistics take a process-wide lock on every allocation; loomserve does not read them.
-    static std::once_flag configured;
-    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
-    auto lease = Acquire();
-    lease->Exec("PRAGMA journal_mode=WAL;");
-    Migrate();
+Database::Database(std::filesystem::path file) : file_(std::move(file)) {
+  // Memory statistics take a process-wide lock on every allocation; loomserve does not read them.
+  static std::once_flag configured;
+  std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+  auto lease = Acquire();
+  lease->Exec("PRAGMA journal_mode=WAL;");
+  Migrate();
 }
 
-Database::Lease::~Lease()
-{
-    if (owner_ && connection_) {
-        std::lock_guard lock(owner_->mutex_);
-        owner_->idle_.push_back(std::move(connection_));
+Database::Lease::~Lease() {
+  if (owner_ && connection_) {
+    std::lock_guard lock(owner_->mutex_);
+    owner_->idle_.push_back(std::move(connection_));
+  }
+}
+
+Database::Lease Database::Acquire() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!idle_.empty()) {
+      auto connection = std::move(idle_.back());
+      idle_.pop_back();
+      return Lease(*this, std::move(connection));
     }
+  }
+  return Lease(*this, std::make_unique<Connection>(file_));
 }
 
-Database::Lease Database::Acquire()
-{
-    {
-        std::lock_guard lock(mutex_);
-        if (!idle_.empty()) {
-            auto connection = std::move(idle_.back());
-            idle_.pop_back();
-            return Lease(*this, std::move(connection));
-        }
-    }
-    return Lease(*this, std::make_unique<Connection>(file_));
+int Database::SchemaVersion() {
+  auto lease = Acquire();
+  auto stmt = lease->Prepare("PRAGMA user_version");
+  stmt.Step();
+  return static_cast<int>(stmt.Int(0));
 }
 
-int Database::SchemaVersion()
-{
-    auto lease = Acquire();
+void Database::Migrate() {
+  auto lease = Acquire();
+  Transaction tx(*lease, true);
+  int version = 0;
+  {
     auto stmt = lease->Prepare("PRAGMA user_version");
     stmt.Step();
-    return static_cast<int>(stmt.Int(0));
+    version = static_cast<int>(stmt.Int(0));
+  }
+  if (version > static_cast<int>(kMigrations.size()))
+    throw DatabaseError("the data folder was written by a newer loomserve (schema " + std::to_string(version) + ")");
+  for (size_t v = version; v < kMigrations.size(); ++v) lease->Exec(kMigrations[v]);
+  lease->Exec("PRAGMA user_version=" + std::to_string(kMigrations.size()));
+  tx.Commit();
 }
 
-void Database::Migrate()
-{
-    auto lease = Acquire();
-    Transaction tx(*lease, true);
-    int version = 0;
-    {
-        auto stmt = lease->Prepare("PRAGMA user_version");
-        stmt.Step();
-        version = static_cast<int>(stmt.Int(0));
-    }
-    if (version > static_cast<int>(kMigrations.size()))
-        throw DatabaseError("the data folder was written by a newer loomserve (schema " + std::to_string(version) + ")");
-    for (size_t v = version; v < kMigrations.size(); ++v) lease->Exec(kMigrations[v]);
-    lease->Exec("PRAGMA user_version=" + std::to_string(kMigrations.size()));
-    tx.Commit();
+std::optional<std::string> ReadMeta(Connection& connection, const std::string& key) {
+  auto stmt = connection.Prepare("SELECT value FROM meta WHERE key = ?");
+  stmt.Bind(1, key);
+  if (!stmt.Step()) return std::nullopt;
+  return stmt.Text(0);
 }
 
-std::optional<std::string> ReadMeta(Connection& connection, const std::string& key)
-{
-    auto stmt = connection.Prepare("SELECT value FROM meta WHERE key = ?");
-    stmt.Bind(1, key);
-    if (!stmt.Step()) return std::nullopt;
-    return stmt.Text(0);
+void WriteMeta(Connection& connection, const std::string& key, const std::string& value) {
+  auto stmt = connection.Prepare(
+      "INSERT INTO meta(key, value) VALUES(?, ?) "
+      "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+  stmt.Bind(1, key).Bind(2, value).Run();
 }
 
-void WriteMeta(Connection& connection, const std::string& key, const std::string& value)
-{
-    auto stmt = connection.Prepare("INSERT INTO meta(key, value) VALUES(?, ?) "
-                                   "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-    stmt.Bind(1, key).Bind(2, value).Run();
-}
-
-} // namespace loomserve
+}  // namespace loomserve

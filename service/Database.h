@@ -16,98 +16,98 @@ struct sqlite3_stmt;
 namespace loomserve {
 
 class DatabaseError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 // A prepared statement borrowed from its connection's cache; reset when it goes.
 class Statement {
-public:
-    explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    Statement(Statement&& other) noexcept : stmt_(other.stmt_) { other.stmt_ = nullptr; }
-    ~Statement();
+ public:
+  explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  Statement(Statement&& other) noexcept : stmt_(other.stmt_) { other.stmt_ = nullptr; }
+  ~Statement();
 
-    Statement& Bind(int index, std::string_view text);
-    Statement& Bind(int index, long long value);
-    Statement& Bind(int index, double value);
-    Statement& BindNull(int index);
-    bool Step(); // true while a row is there; throws on error
-    void Run();  // steps to the end
+  Statement& Bind(int index, std::string_view text);
+  Statement& Bind(int index, long long value);
+  Statement& Bind(int index, double value);
+  Statement& BindNull(int index);
+  bool Step();  // true while a row is there; throws on error
+  void Run();   // steps to the end
 
-    bool IsNull(int column) const;
-    bool IsInteger(int column) const;
-    std::string Text(int column) const;
-    long long Int(int column) const;
-    double Real(int column) const;
+  bool IsNull(int column) const;
+  bool IsInteger(int column) const;
+  std::string Text(int column) const;
+  long long Int(int column) const;
+  double Real(int column) const;
 
-private:
-    sqlite3_stmt* stmt_;
+ private:
+  sqlite3_stmt* stmt_;
 };
 
 class Connection {
-public:
-    explicit Connection(const std::filesystem::path& file);
-    ~Connection();
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
+ public:
+  explicit Connection(const std::filesystem::path& file);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
 
-    void Exec(const std::string& sql);
-    Statement Prepare(const std::string& sql); // cached by its text
-    long long LastInsertId() const;
-    int Changes() const;
+  void Exec(const std::string& sql);
+  Statement Prepare(const std::string& sql);  // cached by its text
+  long long LastInsertId() const;
+  int Changes() const;
 
-private:
-    sqlite3* db_ = nullptr;
-    std::unordered_map<std::string, sqlite3_stmt*> cache_;
+ private:
+  sqlite3* db_ = nullptr;
+  std::unordered_map<std::string, sqlite3_stmt*> cache_;
 };
 
 // One request's transaction: rolled back unless committed.
 class Transaction {
-public:
-    Transaction(Connection& connection, bool write);
-    ~Transaction();
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    void Commit();
+ public:
+  Transaction(Connection& connection, bool write);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void Commit();
 
-private:
-    Connection& connection_;
-    bool open_ = true;
+ private:
+  Connection& connection_;
+  bool open_ = true;
 };
 
 class Database {
-public:
-    // Opens (creates) the file, switches it to WAL and runs the migrations it lacks.
-    explicit Database(std::filesystem::path file);
+ public:
+  // Opens (creates) the file, switches it to WAL and runs the migrations it lacks.
+  explicit Database(std::filesystem::path file);
 
-    class Lease {
-    public:
-        Lease(Database& owner, std::unique_ptr<Connection> connection)
-            : owner_(&owner), connection_(std::move(connection)) {}
-        Lease(Lease&&) noexcept = default;
-        ~Lease();
-        Connection& operator*() { return *connection_; }
-        Connection* operator->() { return connection_.get(); }
+  class Lease {
+   public:
+    Lease(Database& owner, std::unique_ptr<Connection> connection)
+        : owner_(&owner), connection_(std::move(connection)) {}
+    Lease(Lease&&) noexcept = default;
+    ~Lease();
+    Connection& operator*() { return *connection_; }
+    Connection* operator->() { return connection_.get(); }
 
-    private:
-        Database* owner_; // not owned
-        std::unique_ptr<Connection> connection_;
-    };
-    Lease Acquire();
+   private:
+    Database* owner_;  // not owned
+    std::unique_ptr<Connection> connection_;
+  };
+  Lease Acquire();
 
-    int SchemaVersion();
+  int SchemaVersion();
 
-private:
-    void Migrate();
-    std::filesystem::path file_;
-    std::mutex mutex_;
-    std::vector<std::unique_ptr<Connection>> idle_;
+ private:
+  void Migrate();
+  std::filesystem::path file_;
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<Connection>> idle_;
 };
 
 // Small key/value table of the service's own settings (seed state, menu tree, keys).
 std::optional<std::string> ReadMeta(Connection& connection, const std::string& key);
 void WriteMeta(Connection& connection, const std::string& key, const std::string& value);
 
-} // namespace loomserve
+}  // namespace loomserve

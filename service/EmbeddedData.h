@@ -4,7 +4,7 @@
 
 namespace loomserve {
 
-std::string_view EmbeddedRoutesJson(); // service/routes.json
-std::string_view EmbeddedSeedJson();   // service/seed.json
+std::string_view EmbeddedRoutesJson();  // service/routes.json
+std::string_view EmbeddedSeedJson();    // service/seed.json
 
-} // namespace loomserve
+}  // namespace loomserve

@@ -9,29 +9,29 @@
 namespace loomserve {
 
 inline constexpr const char* kCodeOk = "000000";
-inline constexpr const char* kCodeBadRequest = "100400"; // malformed or unfit input
-inline constexpr const char* kCodeUnauthorized = "100401"; // no valid session token
-inline constexpr const char* kCodeUnknownRoute = "100404"; // path not in the route table
-inline constexpr const char* kCodeRefused = "100409";      // a rule of the service says no
+inline constexpr const char* kCodeBadRequest = "100400";    // malformed or unfit input
+inline constexpr const char* kCodeUnauthorized = "100401";  // no valid session token
+inline constexpr const char* kCodeUnknownRoute = "100404";  // path not in the route table
+inline constexpr const char* kCodeRefused = "100409";       // a rule of the service says no
 inline constexpr const char* kCodeServerError = "100500";
 
 // Thrown by handlers for input they refuse; becomes a failure envelope (nothing is written).
 class RequestError : public std::runtime_error {
-public:
-    explicit RequestError(const std::string& mesg, const char* code = kCodeBadRequest)
-        : std::runtime_error(mesg), code_(code) {}
-    const char* Code() const { return code_; }
+ public:
+  explicit RequestError(const std::string& mesg, const char* code = kCodeBadRequest)
+      : std::runtime_error(mesg), code_(code) {}
+  const char* Code() const { return code_; }
 
-private:
-    const char* code_;
+ private:
+  const char* code_;
 };
 
 struct Reply {
-    int status = 200;
-    std::string contentType = "application/json; charset=utf-8";
-    std::string body;
-    bool success = true; // the request's transaction commits only on success
-    std::string filePath; // when set, the body is the content of this file (object downloads)
+  int status = 200;
+  std::string contentType = "application/json; charset=utf-8";
+  std::string body;
+  bool success = true;   // the request's transaction commits only on success
+  std::string filePath;  // when set, the body is the content of this file (object downloads)
 };
 
 // {"code":..,"mesg":..,"time":..,"data":..,"data2":..}; data and data2 are left out when null.
@@ -41,8 +41,8 @@ Reply MakeSuccess(const rapidjson::Value* data = nullptr, const rapidjson::Value
 // data and data2 given as JSON texts (empty: left out).
 Reply MakeSuccessRaw(std::string_view dataJson, std::string_view data2Json = {});
 Reply MakeFailure(const char* code, const std::string& mesg, int status = 200);
-Reply MakeJsonReply(const rapidjson::Value& value, int status = 200); // no envelope (login, policy)
+Reply MakeJsonReply(const rapidjson::Value& value, int status = 200);  // no envelope (login, policy)
 
 std::string ToJsonText(const rapidjson::Value& value);
 
-} // namespace loomserve
+}  // namespace loomserve

@@ -11,118 +11,109 @@ namespace loomserve {
 namespace {
 constexpr long long kMaxPageSize = 100000;
 
-std::string MemberText(const rapidjson::Value& value, const std::string& where)
-{
-    if (auto text = ScalarText(value)) return *text;
-    throw RequestError(where + " 的值必须是文本");
+std::string MemberText(const rapidjson::Value& value, const std::string& where) {
+  if (auto text = ScalarText(value)) return *text;
+  throw RequestError(where + " 的值必须是文本");
 }
 
-const rapidjson::Value& MapMember(const rapidjson::Value& body, const char* name)
-{
-    static const rapidjson::Value empty(rapidjson::kObjectType);
-    auto it = body.FindMember(name);
-    if (it == body.MemberEnd()) return empty;
-    if (!it->value.IsObject()) throw RequestError(std::string(name) + " 必须是对象");
-    return it->value;
+const rapidjson::Value& MapMember(const rapidjson::Value& body, const char* name) {
+  static const rapidjson::Value empty(rapidjson::kObjectType);
+  auto it = body.FindMember(name);
+  if (it == body.MemberEnd()) return empty;
+  if (!it->value.IsObject()) throw RequestError(std::string(name) + " 必须是对象");
+  return it->value;
 }
-} // namespace
+}  // namespace
 
-std::optional<std::string> ScalarText(const rapidjson::Value& value)
-{
-    if (value.IsString()) return std::string(value.GetString(), value.GetStringLength());
-    if (value.IsInt64()) return std::to_string(value.GetInt64());
-    if (value.IsNumber()) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.17g", value.GetDouble());
-        return std::string(buffer);
-    }
-    return std::nullopt;
+std::optional<std::string> ScalarText(const rapidjson::Value& value) {
+  if (value.IsString()) return std::string(value.GetString(), value.GetStringLength());
+  if (value.IsInt64()) return std::to_string(value.GetInt64());
+  if (value.IsNumber()) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value.GetDouble());
+    return std::string(buffer);
+  }
+  return std::nullopt;
 }
 
-Condition MakeCondition(const Family& family, std::string_view fieldName, const std::string& value, bool fuzzy)
-{
-    const FieldDef* field = family.Find(fieldName);
-    if (!field) throw RequestError("未知字段: " + std::string(fieldName));
-    if (field->name == family.secretField) throw RequestError("不能按此字段查询: " + field->name);
-    Condition c;
-    c.field = field;
-    c.fuzzy = fuzzy;
-    if (fuzzy || field->type == FieldType::String) {
-        c.text = value;
-        return c;
-    }
-    std::string trimmed = Trim(value);
-    if (field->type == FieldType::Double) {
-        char* end = nullptr;
-        c.real = std::strtod(trimmed.c_str(), &end);
-        if (trimmed.empty() || *end != '\0' || !std::isfinite(c.real))
-            throw RequestError("字段 " + field->name + " 的值无效: " + value);
-        return c;
-    }
-    auto integer = ParseInteger(trimmed);
-    if (!integer) throw RequestError("字段 " + field->name + " 的值无效: " + value);
-    c.integer = *integer;
+Condition MakeCondition(const Family& family, std::string_view fieldName, const std::string& value, bool fuzzy) {
+  const FieldDef* field = family.Find(fieldName);
+  if (!field) throw RequestError("未知字段: " + std::string(fieldName));
+  if (field->name == family.secretField) throw RequestError("不能按此字段查询: " + field->name);
+  Condition c;
+  c.field = field;
+  c.fuzzy = fuzzy;
+  if (fuzzy || field->type == FieldType::String) {
+    c.text = value;
     return c;
+  }
+  std::string trimmed = Trim(value);
+  if (field->type == FieldType::Double) {
+    char* end = nullptr;
+    c.real = std::strtod(trimmed.c_str(), &end);
+    if (trimmed.empty() || *end != '\0' || !std::isfinite(c.real))
+      throw RequestError("字段 " + field->name + " 的值无效: " + value);
+    return c;
+  }
+  auto integer = ParseInteger(trimmed);
+  if (!integer) throw RequestError("字段 " + field->name + " 的值无效: " + value);
+  c.integer = *integer;
+  return c;
 }
 
 void AddCondition(RecordQuery& query, Condition condition) { query.groups.push_back({std::move(condition)}); }
 
-ListBody ReadListBody(const rapidjson::Value& body, const Family& family, RecordQuery& query)
-{
-    if (!body.IsObject()) throw RequestError("请求体必须是 JSON 对象");
-    for (const auto& m : body.GetObject()) {
-        std::string_view name(m.name.GetString(), m.name.GetStringLength());
-        if (name == "fuzzymatchMap" || name == "exactMatchMap" || name == "sortMap" || name == "statisticsMap")
-            continue;
-        if (name == "nFlag1") {
-            if (!m.value.IsInt()) throw RequestError("nFlag1 必须是整数");
-            continue; // a quick filter of some pages; the families here have none
-        }
-        throw RequestError("未知的请求成员: " + std::string(name));
+ListBody ReadListBody(const rapidjson::Value& body, const Family& family, RecordQuery& query) {
+  if (!body.IsObject()) throw RequestError("请求体必须是 JSON 对象");
+  for (const auto& m : body.GetObject()) {
+    std::string_view name(m.name.GetString(), m.name.GetStringLength());
+    if (name == "fuzzymatchMap" || name == "exactMatchMap" || name == "sortMap" || name == "statisticsMap") continue;
+    if (name == "nFlag1") {
+      if (!m.value.IsInt()) throw RequestError("nFlag1 必须是整数");
+      continue;  // a quick filter of some pages; the families here have none
     }
-    for (const auto& m : MapMember(body, "fuzzymatchMap").GetObject()) {
-        std::string value = MemberText(m.value, m.name.GetString());
-        if (!value.empty()) AddCondition(query, MakeCondition(family, m.name.GetString(), value, true));
-    }
-    for (const auto& m : MapMember(body, "exactMatchMap").GetObject())
-        AddCondition(query, MakeCondition(family, m.name.GetString(), MemberText(m.value, m.name.GetString()), false));
+    throw RequestError("未知的请求成员: " + std::string(name));
+  }
+  for (const auto& m : MapMember(body, "fuzzymatchMap").GetObject()) {
+    std::string value = MemberText(m.value, m.name.GetString());
+    if (!value.empty()) AddCondition(query, MakeCondition(family, m.name.GetString(), value, true));
+  }
+  for (const auto& m : MapMember(body, "exactMatchMap").GetObject())
+    AddCondition(query, MakeCondition(family, m.name.GetString(), MemberText(m.value, m.name.GetString()), false));
 
-    const auto& sort = MapMember(body, "sortMap");
-    if (sort.MemberCount() > 1) throw RequestError("sortMap 最多一个成员");
-    for (const auto& m : sort.GetObject()) {
-        const FieldDef* field = family.Find(m.name.GetString());
-        if (!field || field->name == family.secretField)
-            throw RequestError("未知字段: " + std::string(m.name.GetString()));
-        std::string direction = AsciiLower(MemberText(m.value, m.name.GetString()));
-        if (direction != "a" && direction != "d") throw RequestError("排序方向必须是 a 或 d");
-        query.sortField = field;
-        query.descending = direction == "d";
-    }
+  const auto& sort = MapMember(body, "sortMap");
+  if (sort.MemberCount() > 1) throw RequestError("sortMap 最多一个成员");
+  for (const auto& m : sort.GetObject()) {
+    const FieldDef* field = family.Find(m.name.GetString());
+    if (!field || field->name == family.secretField) throw RequestError("未知字段: " + std::string(m.name.GetString()));
+    std::string direction = AsciiLower(MemberText(m.value, m.name.GetString()));
+    if (direction != "a" && direction != "d") throw RequestError("排序方向必须是 a 或 d");
+    query.sortField = field;
+    query.descending = direction == "d";
+  }
 
-    ListBody out;
-    for (const auto& m : MapMember(body, "statisticsMap").GetObject()) {
-        const FieldDef* field = family.Find(m.name.GetString());
-        if (!field) throw RequestError("未知字段: " + std::string(m.name.GetString()));
-        if (field->type != FieldType::Int && field->type != FieldType::Double)
-            throw RequestError("不能统计非数字字段: " + field->name);
-        // The sum type number selects how the grid shows the total; every kind is a sum here.
-        if (!ParseInteger(Trim(MemberText(m.value, field->name))))
-            throw RequestError("统计类型必须是数字: " + field->name);
-        out.statistics.push_back(field);
-    }
-    return out;
+  ListBody out;
+  for (const auto& m : MapMember(body, "statisticsMap").GetObject()) {
+    const FieldDef* field = family.Find(m.name.GetString());
+    if (!field) throw RequestError("未知字段: " + std::string(m.name.GetString()));
+    if (field->type != FieldType::Int && field->type != FieldType::Double)
+      throw RequestError("不能统计非数字字段: " + field->name);
+    // The sum type number selects how the grid shows the total; every kind is a sum here.
+    if (!ParseInteger(Trim(MemberText(m.value, field->name)))) throw RequestError("统计类型必须是数字: " + field->name);
+    out.statistics.push_back(field);
+  }
+  return out;
 }
 
-void ReadPaging(const std::string* page, const std::string* size, RecordQuery& query)
-{
-    if (!page && !size) return;
-    if (!page || !size) throw RequestError("nPage 与 nSize 须同时给出");
-    auto p = ParseInteger(Trim(*page));
-    auto s = ParseInteger(Trim(*size));
-    if (!p || *p < 1 || *p > 1000000000) throw RequestError("nPage 无效: " + *page);
-    if (!s || *s < 1 || *s > kMaxPageSize) throw RequestError("nSize 无效: " + *size);
-    query.limit = *s;
-    query.offset = (*p - 1) * *s;
+void ReadPaging(const std::string* page, const std::string* size, RecordQuery& query) {
+  if (!page && !size) return;
+  if (!page || !size) throw RequestError("nPage 与 nSize 须同时给出");
+  auto p = ParseInteger(Trim(*page));
+  auto s = ParseInteger(Trim(*size));
+  if (!p || *p < 1 || *p > 1000000000) throw RequestError("nPage 无效: " + *page);
+  if (!s || *s < 1 || *s > kMaxPageSize) throw RequestError("nSize 无效: " + *size);
+  query.limit = *s;
+  query.offset = (*p - 1) * *s;
 }
 
-} // namespace loomserve
+}  // namespace loomserve

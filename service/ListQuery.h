@@ -12,19 +12,19 @@
 namespace loomserve {
 
 struct Condition {
-    const FieldDef* field = nullptr; // a field of the family (never request text)
-    bool fuzzy = false;              // partial text match, else equality
-    std::string text;                // fuzzy: the text; exact string: the value
-    long long integer = 0;           // exact int/bool
-    double real = 0;                 // exact double
+  const FieldDef* field = nullptr;  // a field of the family (never request text)
+  bool fuzzy = false;               // partial text match, else equality
+  std::string text;                 // fuzzy: the text; exact string: the value
+  long long integer = 0;            // exact int/bool
+  double real = 0;                  // exact double
 };
 
 struct RecordQuery {
-    std::vector<std::vector<Condition>> groups; // all groups hold; within a group any condition
-    const FieldDef* sortField = nullptr;        // null: by row id
-    bool descending = false;
-    std::optional<long long> limit;
-    long long offset = 0;
+  std::vector<std::vector<Condition>> groups;  // all groups hold; within a group any condition
+  const FieldDef* sortField = nullptr;         // null: by row id
+  bool descending = false;
+  std::optional<long long> limit;
+  long long offset = 0;
 };
 
 // A JSON text or number as text (reals with 17 significant digits); nothing for other kinds.
@@ -36,7 +36,7 @@ Condition MakeCondition(const Family& family, std::string_view field, const std:
 void AddCondition(RecordQuery& query, Condition condition);
 
 struct ListBody {
-    std::vector<const FieldDef*> statistics; // fields whose totals go into data2
+  std::vector<const FieldDef*> statistics;  // fields whose totals go into data2
 };
 
 // Reads the list-request body (fuzzymatchMap, exactMatchMap, sortMap, statisticsMap and nFlag1)
@@ -47,4 +47,4 @@ ListBody ReadListBody(const rapidjson::Value& body, const Family& family, Record
 // nPage (from 1) and nSize from the query parameters; nothing when both are absent.
 void ReadPaging(const std::string* page, const std::string* size, RecordQuery& query);
 
-} // namespace loomserve
+}  // namespace loomserve

@@ -7,10 +7,10 @@
 
 #include <rapidjson/document.h>
 
-#include <chrono>
 #include <fcntl.h>
-#include <fstream>
 #include <unistd.h>
+#include <chrono>
+#include <fstream>
 
 namespace loomserve {
 
@@ -19,356 +19,337 @@ namespace fs = std::filesystem;
 namespace {
 constexpr long long kPolicySeconds = 15 * 60;
 
-long long NowSeconds()
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
+long long NowSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-void WriteSecretFile(const fs::path& path, const std::string& text)
-{
-    fs::path temp = path;
-    temp += ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) throw std::runtime_error("cannot write " + temp.string());
-    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) throw std::runtime_error("cannot write " + temp.string());
-    fs::rename(temp, path);
+void WriteSecretFile(const fs::path& path, const std::string& text) {
+  fs::path temp = path;
+  temp += ".tmp";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) throw std::runtime_error("cannot write " + temp.string());
+  bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) throw std::runtime_error("cannot write " + temp.string());
+  fs::rename(temp, path);
 }
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
-} // namespace
+}  // namespace
 
 ObjectStorage::ObjectStorage(const fs::path& dataDir, size_t maxUploadBytes)
-    : root_(dataDir / "objects"), maxUploadBytes_(maxUploadBytes)
-{
-    fs::create_directories(StagingDir());
-    fs::path keyFile = dataDir / "oss-signing-key";
-    if (!fs::exists(keyFile))
-        WriteSecretFile(keyFile, "LS" + AsciiUpper(ToHex(RandomBytes(8))) + "\n" + ToHex(RandomBytes(32)) + "\n");
-    std::string text = ReadFile(keyFile);
-    size_t newline = text.find('\n');
-    accessKeyId_ = Trim(text.substr(0, newline));
-    secret_ = newline == std::string::npos ? std::string() : Trim(text.substr(newline + 1));
-    if (accessKeyId_.empty() || secret_.size() < 32) throw std::runtime_error("damaged " + keyFile.string());
+    : root_(dataDir / "objects"), maxUploadBytes_(maxUploadBytes) {
+  fs::create_directories(StagingDir());
+  fs::path keyFile = dataDir / "oss-signing-key";
+  if (!fs::exists(keyFile))
+    WriteSecretFile(keyFile, "LS" + AsciiUpper(ToHex(RandomBytes(8))) + "\n" + ToHex(RandomBytes(32)) + "\n");
+  std::string text = ReadFile(keyFile);
+  size_t newline = text.find('\n');
+  accessKeyId_ = Trim(text.substr(0, newline));
+  secret_ = newline == std::string::npos ? std::string() : Trim(text.substr(newline + 1));
+  if (accessKeyId_.empty() || secret_.size() < 32) throw std::runtime_error("damaged " + keyFile.string());
 }
 
 ObjectStorage::Policy ObjectStorage::Sign(const std::string& dir, const std::string& factory,
-                                          const std::string& host) const
-{
-    long long expire = NowSeconds() + kPolicySeconds;
-    rapidjson::Document doc(rapidjson::kObjectType);
-    auto& a = doc.GetAllocator();
-    doc.AddMember("expire", static_cast<int64_t>(expire), a);
-    doc.AddMember("dir", rapidjson::Value(dir.c_str(), a), a);
-    doc.AddMember("ucode", rapidjson::Value(factory.c_str(), a), a);
-    doc.AddMember("maxBytes", static_cast<uint64_t>(maxUploadBytes_), a);
-    Policy p;
-    p.accessKeyId = accessKeyId_;
-    p.policy = Base64Encode(ToJsonText(doc));
-    p.signature = Base64Encode(HmacSha256(secret_, p.policy));
-    p.dir = dir;
-    p.host = host;
-    p.expire = std::to_string(expire);
-    return p;
+                                          const std::string& host) const {
+  long long expire = NowSeconds() + kPolicySeconds;
+  rapidjson::Document doc(rapidjson::kObjectType);
+  auto& a = doc.GetAllocator();
+  doc.AddMember("expire", static_cast<int64_t>(expire), a);
+  doc.AddMember("dir", rapidjson::Value(dir.c_str(), a), a);
+  doc.AddMember("ucode", rapidjson::Value(factory.c_str(), a), a);
+  doc.AddMember("maxBytes", static_cast<uint64_t>(maxUploadBytes_), a);
+  Policy p;
+  p.accessKeyId = accessKeyId_;
+  p.policy = Base64Encode(ToJsonText(doc));
+  p.signature = Base64Encode(HmacSha256(secret_, p.policy));
+  p.dir = dir;
+  p.host = host;
+  p.expire = std::to_string(expire);
+  return p;
 }
 
 std::optional<ObjectStorage::Grant> ObjectStorage::Check(const std::string& accessKeyId, const std::string& policy,
-                                                         const std::string& signature, std::string& reason) const
-{
-    if (!ConstantTimeEquals(accessKeyId, accessKeyId_) ||
-        !ConstantTimeEquals(signature, Base64Encode(HmacSha256(secret_, policy)))) {
-        reason = "签名无效";
-        return std::nullopt;
-    }
-    auto text = Base64Decode(policy);
-    rapidjson::Document doc;
-    if (text) doc.Parse(text->c_str(), text->size());
-    if (!text || doc.HasParseError() || !doc.IsObject() || !doc.HasMember("expire") || !doc["expire"].IsInt64() ||
-        !doc.HasMember("dir") || !doc["dir"].IsString() || !doc.HasMember("ucode") || !doc["ucode"].IsString() ||
-        !doc.HasMember("maxBytes") || !doc["maxBytes"].IsUint64()) {
-        reason = "上传策略无效";
-        return std::nullopt;
-    }
-    if (doc["expire"].GetInt64() < NowSeconds()) {
-        reason = "上传策略已过期";
-        return std::nullopt;
-    }
-    return Grant{doc["dir"].GetString(), doc["ucode"].GetString(), static_cast<size_t>(doc["maxBytes"].GetUint64())};
+                                                         const std::string& signature, std::string& reason) const {
+  if (!ConstantTimeEquals(accessKeyId, accessKeyId_) ||
+      !ConstantTimeEquals(signature, Base64Encode(HmacSha256(secret_, policy)))) {
+    reason = "签名无效";
+    return std::nullopt;
+  }
+  auto text = Base64Decode(policy);
+  rapidjson::Document doc;
+  if (text) doc.Parse(text->c_str(), text->size());
+  if (!text || doc.HasParseError() || !doc.IsObject() || !doc.HasMember("expire") || !doc["expire"].IsInt64() ||
+      !doc.HasMember("dir") || !doc["dir"].IsString() || !doc.HasMember("ucode") || !doc["ucode"].IsString() ||
+      !doc.HasMember("maxBytes") || !doc["maxBytes"].IsUint64()) {
+    reason = "上传策略无效";
+    return std::nullopt;
+  }
+  if (doc["expire"].GetInt64() < NowSeconds()) {
+    reason = "上传策略已过期";
+    return std::nullopt;
+  }
+  return Grant{doc["dir"].GetString(), doc["ucode"].GetString(), static_cast<size_t>(doc["maxBytes"].GetUint64())};
 }
 
-bool ObjectStorage::IsSafeKey(std::string_view key)
-{
-    if (key.empty() || key.size() > 1024 || !IsValidUtf8(key)) return false;
-    size_t pos = 0;
-    while (pos <= key.size()) {
-        size_t end = key.find('/', pos);
-        if (end == std::string_view::npos) end = key.size();
-        std::string_view segment = key.substr(pos, end - pos);
-        if (segment.empty() || segment.size() > 255 || segment[0] == '.') return false;
-        for (char c : segment)
-            if (c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
-        pos = end + 1;
-    }
-    return true;
+bool ObjectStorage::IsSafeKey(std::string_view key) {
+  if (key.empty() || key.size() > 1024 || !IsValidUtf8(key)) return false;
+  size_t pos = 0;
+  while (pos <= key.size()) {
+    size_t end = key.find('/', pos);
+    if (end == std::string_view::npos) end = key.size();
+    std::string_view segment = key.substr(pos, end - pos);
+    if (segment.empty() || segment.size() > 255 || segment[0] == '.') return false;
+    for (char c : segment)
+      if (c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    pos = end + 1;
+  }
+  return true;
 }
 
-std::optional<fs::path> ObjectStorage::PathOf(std::string_view key) const
-{
-    if (!IsSafeKey(key)) return std::nullopt;
-    return root_ / fs::path(std::string(key));
+std::optional<fs::path> ObjectStorage::PathOf(std::string_view key) const {
+  if (!IsSafeKey(key)) return std::nullopt;
+  return root_ / fs::path(std::string(key));
 }
 
-std::string ContentTypeOf(std::string_view key)
-{
-    size_t dot = key.rfind('.');
-    std::string ext = dot == std::string_view::npos ? "" : AsciiLower(key.substr(dot + 1));
-    if (ext == "png") return "image/png";
-    if (ext == "jpg" || ext == "jpeg") return "image/jpeg";
-    if (ext == "gif") return "image/gif";
-    if (ext == "bmp") return "image/bmp";
-    if (ext == "pdf") return "application/pdf";
-    if (ext == "zip") return "application/zip";
-    if (ext == "xml" || ext == "repx") return "application/xml";
-    if (ext == "txt") return "text/plain; charset=utf-8";
-    if (ext == "json") return "application/json";
-    return "application/octet-stream";
+std::string ContentTypeOf(std::string_view key) {
+  size_t dot = key.rfind('.');
+  std::string ext = dot == std::string_view::npos ? "" : AsciiLower(key.substr(dot + 1));
+  if (ext == "png") return "image/png";
+  if (ext == "jpg" || ext == "jpeg") return "image/jpeg";
+  if (ext == "gif") return "image/gif";
+  if (ext == "bmp") return "image/bmp";
+  if (ext == "pdf") return "application/pdf";
+  if (ext == "zip") return "application/zip";
+  if (ext == "xml" || ext == "repx") return "application/xml";
+  if (ext == "txt") return "text/plain; charset=utf-8";
+  if (ext == "json") return "application/json";
+  return "application/octet-stream";
 }
 
 namespace {
 
-const FormPart* Field(const Request& request, const char* name)
-{
-    auto it = request.form.find(name);
-    return it == request.form.end() ? nullptr : &it->second;
+const FormPart* Field(const Request& request, const char* name) {
+  auto it = request.form.find(name);
+  return it == request.form.end() ? nullptr : &it->second;
 }
 
-std::string FieldText(const Request& request, const char* name)
-{
-    const FormPart* part = Field(request, name);
-    return part ? part->content : std::string();
+std::string FieldText(const Request& request, const char* name) {
+  const FormPart* part = Field(request, name);
+  return part ? part->content : std::string();
 }
 
-std::string UrlEncode(std::string_view text)
-{
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
+std::string UrlEncode(std::string_view text) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+        c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
     }
-    return out;
+  }
+  return out;
 }
 
 // "${name}" variables of the callback body: etag, size, mimeType and the "x:" form fields.
-std::string FillCallbackBody(const std::string& body, const Request& request, const std::string& etag,
-                             size_t size, const std::string& mimeType)
-{
-    std::string out;
-    size_t pos = 0;
-    while (pos < body.size()) {
-        size_t open = body.find("${", pos);
-        size_t close = open == std::string::npos ? std::string::npos : body.find('}', open);
-        if (close == std::string::npos) {
-            out += body.substr(pos);
-            break;
-        }
-        out += body.substr(pos, open - pos);
-        std::string name = body.substr(open + 2, close - open - 2);
-        std::string value;
-        if (name == "etag") value = etag;
-        else if (name == "size") value = std::to_string(size);
-        else if (name == "mimeType") value = mimeType;
-        else if (name.rfind("x:", 0) == 0) value = FieldText(request, name.c_str());
-        out += UrlEncode(value);
-        pos = close + 1;
+std::string FillCallbackBody(const std::string& body, const Request& request, const std::string& etag, size_t size,
+                             const std::string& mimeType) {
+  std::string out;
+  size_t pos = 0;
+  while (pos < body.size()) {
+    size_t open = body.find("${", pos);
+    size_t close = open == std::string::npos ? std::string::npos : body.find('}', open);
+    if (close == std::string::npos) {
+      out += body.substr(pos);
+      break;
     }
-    return out;
+    out += body.substr(pos, open - pos);
+    std::string name = body.substr(open + 2, close - open - 2);
+    std::string value;
+    if (name == "etag")
+      value = etag;
+    else if (name == "size")
+      value = std::to_string(size);
+    else if (name == "mimeType")
+      value = mimeType;
+    else if (name.rfind("x:", 0) == 0)
+      value = FieldText(request, name.c_str());
+    out += UrlEncode(value);
+    pos = close + 1;
+  }
+  return out;
 }
 
 // The path of an http(s) URL ("https://host:8000/order/order/x" -> "/order/order/x").
-std::optional<std::string> UrlPath(const std::string& url)
-{
-    size_t scheme = url.find("://");
-    if (scheme == std::string::npos) return std::nullopt;
-    size_t slash = url.find('/', scheme + 3);
-    if (slash == std::string::npos) return std::nullopt;
-    std::string path = url.substr(slash);
-    size_t query = path.find_first_of("?#");
-    if (query != std::string::npos) path.erase(query);
-    return UrlDecode(path, false);
+std::optional<std::string> UrlPath(const std::string& url) {
+  size_t scheme = url.find("://");
+  if (scheme == std::string::npos) return std::nullopt;
+  size_t slash = url.find('/', scheme + 3);
+  if (slash == std::string::npos) return std::nullopt;
+  std::string path = url.substr(slash);
+  size_t query = path.find_first_of("?#");
+  if (query != std::string::npos) path.erase(query);
+  return UrlDecode(path, false);
 }
 
 Reply Refuse(int status, const std::string& mesg) { return MakeFailure(kCodeRefused, mesg, status); }
 
-Reply UploadPolicy(Context& c)
-{
-    const std::string* dbname = c.Param("dbname");
-    const std::string* url = c.Param("url");
-    if (!dbname || !url || dbname->empty() || url->empty()) throw RequestError("缺少 dbname 或 url");
-    std::string dir = "FACTORY/" + *dbname + "/" + *url;
-    if (dir.back() != '/') dir += '/';
-    if (dbname->find('/') != std::string::npos || !ObjectStorage::IsSafeKey(dir + "x"))
-        throw RequestError("无效的上传目录: " + *url);
-    std::string host = "https://127.0.0.1:" + std::to_string(c.service.ListeningPort()) + "/oss/";
-    ObjectStorage::Policy p = c.service.Storage().Sign(dir, c.factory, host);
-    rapidjson::Document doc(rapidjson::kObjectType);
-    auto& a = doc.GetAllocator();
-    doc.AddMember("accessKeyId", rapidjson::Value(p.accessKeyId.c_str(), a), a);
-    doc.AddMember("policy", rapidjson::Value(p.policy.c_str(), a), a);
-    doc.AddMember("signature", rapidjson::Value(p.signature.c_str(), a), a);
-    doc.AddMember("dir", rapidjson::Value(p.dir.c_str(), a), a);
-    doc.AddMember("host", rapidjson::Value(p.host.c_str(), a), a);
-    doc.AddMember("expire", rapidjson::Value(p.expire.c_str(), a), a);
-    return MakeJsonReply(doc);
+Reply UploadPolicy(Context& c) {
+  const std::string* dbname = c.Param("dbname");
+  const std::string* url = c.Param("url");
+  if (!dbname || !url || dbname->empty() || url->empty()) throw RequestError("缺少 dbname 或 url");
+  std::string dir = "FACTORY/" + *dbname + "/" + *url;
+  if (dir.back() != '/') dir += '/';
+  if (dbname->find('/') != std::string::npos || !ObjectStorage::IsSafeKey(dir + "x"))
+    throw RequestError("无效的上传目录: " + *url);
+  std::string host = "https://127.0.0.1:" + std::to_string(c.service.ListeningPort()) + "/oss/";
+  ObjectStorage::Policy p = c.service.Storage().Sign(dir, c.factory, host);
+  rapidjson::Document doc(rapidjson::kObjectType);
+  auto& a = doc.GetAllocator();
+  doc.AddMember("accessKeyId", rapidjson::Value(p.accessKeyId.c_str(), a), a);
+  doc.AddMember("policy", rapidjson::Value(p.policy.c_str(), a), a);
+  doc.AddMember("signature", rapidjson::Value(p.signature.c_str(), a), a);
+  doc.AddMember("dir", rapidjson::Value(p.dir.c_str(), a), a);
+  doc.AddMember("host", rapidjson::Value(p.host.c_str(), a), a);
+  doc.AddMember("expire", rapidjson::Value(p.expire.c_str(), a), a);
+  return MakeJsonReply(doc);
 }
 
 // Moves a file into place and can put back what it replaced.
 class Placement {
-public:
-    Placement(const fs::path& staged, const fs::path& target, const fs::path& stagingDir) : target_(target)
-    {
-        fs::create_directories(target.parent_path());
-        if (fs::exists(target)) {
-            backup_ = stagingDir / ("backup-" + ToHex(RandomBytes(8)));
-            fs::rename(target, backup_);
-        }
-        fs::rename(staged, target);
+ public:
+  Placement(const fs::path& staged, const fs::path& target, const fs::path& stagingDir) : target_(target) {
+    fs::create_directories(target.parent_path());
+    if (fs::exists(target)) {
+      backup_ = stagingDir / ("backup-" + ToHex(RandomBytes(8)));
+      fs::rename(target, backup_);
     }
-    void Undo()
-    {
-        std::error_code ec;
-        fs::remove(target_, ec);
-        if (!backup_.empty()) fs::rename(backup_, target_, ec);
-        backup_.clear();
-    }
-    ~Placement()
-    {
-        std::error_code ec;
-        if (!backup_.empty()) fs::remove(backup_, ec);
-    }
+    fs::rename(staged, target);
+  }
+  void Undo() {
+    std::error_code ec;
+    fs::remove(target_, ec);
+    if (!backup_.empty()) fs::rename(backup_, target_, ec);
+    backup_.clear();
+  }
+  ~Placement() {
+    std::error_code ec;
+    if (!backup_.empty()) fs::remove(backup_, ec);
+  }
 
-private:
-    fs::path target_;
-    fs::path backup_;
+ private:
+  fs::path target_;
+  fs::path backup_;
 };
 
-Reply ObjectUpload(Context& c)
-{
-    const Request& r = c.request;
-    ObjectStorage& storage = c.service.Storage();
-    std::string reason;
-    auto grant = storage.Check(FieldText(r, "OSSAccessKeyId"), FieldText(r, "policy"), FieldText(r, "Signature"), reason);
-    if (!grant) return Refuse(403, reason);
-    std::string key = FieldText(r, "key");
-    auto target = storage.PathOf(key);
-    if (!target || key.rfind(grant->dir, 0) != 0) return Refuse(403, "对象名不在授权目录内: " + key);
-    if (!AsciiIEquals(Trim(FieldText(r, "x:ucode")), grant->factory)) return Refuse(403, "工厂账户不符");
-    const FormPart* file = Field(r, "file");
-    if (!file) return Refuse(400, "缺少文件");
-    if (file->content.size() > grant->maxBytes) return Refuse(413, "文件过大");
+Reply ObjectUpload(Context& c) {
+  const Request& r = c.request;
+  ObjectStorage& storage = c.service.Storage();
+  std::string reason;
+  auto grant = storage.Check(FieldText(r, "OSSAccessKeyId"), FieldText(r, "policy"), FieldText(r, "Signature"), reason);
+  if (!grant) return Refuse(403, reason);
+  std::string key = FieldText(r, "key");
+  auto target = storage.PathOf(key);
+  if (!target || key.rfind(grant->dir, 0) != 0) return Refuse(403, "对象名不在授权目录内: " + key);
+  if (!AsciiIEquals(Trim(FieldText(r, "x:ucode")), grant->factory)) return Refuse(403, "工厂账户不符");
+  const FormPart* file = Field(r, "file");
+  if (!file) return Refuse(400, "缺少文件");
+  if (file->content.size() > grant->maxBytes) return Refuse(413, "文件过大");
 
-    fs::path staged = storage.StagingDir() / ("upload-" + ToHex(RandomBytes(8)));
-    {
-        std::ofstream out(staged, std::ios::binary);
-        out.write(file->content.data(), static_cast<std::streamsize>(file->content.size()));
-        if (!out.flush()) {
-            std::error_code ec;
-            fs::remove(staged, ec);
-            throw std::runtime_error("cannot write " + staged.string());
-        }
+  fs::path staged = storage.StagingDir() / ("upload-" + ToHex(RandomBytes(8)));
+  {
+    std::ofstream out(staged, std::ios::binary);
+    out.write(file->content.data(), static_cast<std::streamsize>(file->content.size()));
+    if (!out.flush()) {
+      std::error_code ec;
+      fs::remove(staged, ec);
+      throw std::runtime_error("cannot write " + staged.string());
     }
-    Placement placement(staged, *target, storage.StagingDir());
+  }
+  Placement placement(staged, *target, storage.StagingDir());
 
-    std::string callback = FieldText(r, "callback");
-    if (callback.empty()) return Reply{200, "text/plain", "", true, {}};
-    auto description = Base64Decode(callback);
-    rapidjson::Document doc;
-    if (description) doc.Parse(description->c_str(), description->size());
-    if (!description || doc.HasParseError() || !doc.IsObject() || !doc.HasMember("callbackUrl") ||
-        !doc["callbackUrl"].IsString() || !doc.HasMember("callbackBody") || !doc["callbackBody"].IsString()) {
-        placement.Undo();
-        return Refuse(400, "回调说明无效");
-    }
-    // The callback goes to loomserve's own route of that path; nothing is sent anywhere else.
-    auto path = UrlPath(doc["callbackUrl"].GetString());
-    Request call;
-    call.method = "POST";
-    call.path = path.value_or("");
-    call.contentType = doc.HasMember("callbackBodyType") && doc["callbackBodyType"].IsString()
-                           ? doc["callbackBodyType"].GetString()
-                           : "application/x-www-form-urlencoded";
-    call.body = FillCallbackBody(doc["callbackBody"].GetString(), r, AsciiUpper(Md5Hex(file->content)),
-                                 file->content.size(), file->contentType);
-    call.internal = true;
-    call.internalFactory = grant->factory;
-    Reply answer = c.service.Handle(call);
-    rapidjson::Document answerDoc;
-    answerDoc.Parse(answer.body.c_str(), answer.body.size());
-    bool ok = answer.status == 200 && answerDoc.IsObject() && answerDoc.HasMember("code") &&
-              answerDoc["code"].IsString() && std::string_view(answerDoc["code"].GetString()) == kCodeOk;
-    if (!ok) {
-        placement.Undo();
-        answer.status = answer.status >= 400 ? answer.status : 400;
-    }
-    answer.success = ok;
-    return answer;
+  std::string callback = FieldText(r, "callback");
+  if (callback.empty()) return Reply{200, "text/plain", "", true, {}};
+  auto description = Base64Decode(callback);
+  rapidjson::Document doc;
+  if (description) doc.Parse(description->c_str(), description->size());
+  if (!description || doc.HasParseError() || !doc.IsObject() || !doc.HasMember("callbackUrl") ||
+      !doc["callbackUrl"].IsString() || !doc.HasMember("callbackBody") || !doc["callbackBody"].IsString()) {
+    placement.Undo();
+    return Refuse(400, "回调说明无效");
+  }
+  // The callback goes to loomserve's own route of that path; nothing is sent anywhere else.
+  auto path = UrlPath(doc["callbackUrl"].GetString());
+  Request call;
+  call.method = "POST";
+  call.path = path.value_or("");
+  call.contentType = doc.HasMember("callbackBodyType") && doc["callbackBodyType"].IsString()
+                         ? doc["callbackBodyType"].GetString()
+                         : "application/x-www-form-urlencoded";
+  call.body = FillCallbackBody(doc["callbackBody"].GetString(), r, AsciiUpper(Md5Hex(file->content)),
+                               file->content.size(), file->contentType);
+  call.internal = true;
+  call.internalFactory = grant->factory;
+  Reply answer = c.service.Handle(call);
+  rapidjson::Document answerDoc;
+  answerDoc.Parse(answer.body.c_str(), answer.body.size());
+  bool ok = answer.status == 200 && answerDoc.IsObject() && answerDoc.HasMember("code") &&
+            answerDoc["code"].IsString() && std::string_view(answerDoc["code"].GetString()) == kCodeOk;
+  if (!ok) {
+    placement.Undo();
+    answer.status = answer.status >= 400 ? answer.status : 400;
+  }
+  answer.success = ok;
+  return answer;
 }
 
-Reply ObjectDownload(Context& c)
-{
-    const std::string* key = c.Param("key");
-    auto path = key ? c.service.Storage().PathOf(*key) : std::nullopt;
-    if (!path) return MakeFailure(kCodeBadRequest, "无效的对象名", 400);
-    std::error_code ec;
-    if (!fs::is_regular_file(*path, ec)) return MakeFailure(kCodeUnknownRoute, "对象不存在: " + *key, 404);
-    Reply reply;
-    reply.contentType = ContentTypeOf(*key);
-    reply.filePath = path->string();
-    return reply;
+Reply ObjectDownload(Context& c) {
+  const std::string* key = c.Param("key");
+  auto path = key ? c.service.Storage().PathOf(*key) : std::nullopt;
+  if (!path) return MakeFailure(kCodeBadRequest, "无效的对象名", 400);
+  std::error_code ec;
+  if (!fs::is_regular_file(*path, ec)) return MakeFailure(kCodeUnknownRoute, "对象不存在: " + *key, 404);
+  Reply reply;
+  reply.contentType = ContentTypeOf(*key);
+  reply.filePath = path->string();
+  return reply;
 }
 
 // Records an uploaded file in the file family; answers with the new record's id.
-Reply UploadCallback(Context& c)
-{
-    const Family& family = *c.route.family;
-    rapidjson::Document doc(rapidjson::kObjectType);
-    auto& a = doc.GetAllocator();
-    for (const auto& [name, value] : ParseFormUrlEncoded(c.request.body)) {
-        const FieldDef* field = family.Find(name);
-        if (!field) throw RequestError("未知字段: " + name);
-        rapidjson::Value key(field->name.c_str(), a);
-        if (field->type == FieldType::String) {
-            doc.AddMember(key, rapidjson::Value(value.c_str(), a), a);
-        } else {
-            auto number = ParseInteger(Trim(value));
-            doc.AddMember(key, rapidjson::Value(static_cast<int64_t>(number.value_or(0))), a);
-        }
+Reply UploadCallback(Context& c) {
+  const Family& family = *c.route.family;
+  rapidjson::Document doc(rapidjson::kObjectType);
+  auto& a = doc.GetAllocator();
+  for (const auto& [name, value] : ParseFormUrlEncoded(c.request.body)) {
+    const FieldDef* field = family.Find(name);
+    if (!field) throw RequestError("未知字段: " + name);
+    rapidjson::Value key(field->name.c_str(), a);
+    if (field->type == FieldType::String) {
+      doc.AddMember(key, rapidjson::Value(value.c_str(), a), a);
+    } else {
+      auto number = ParseInteger(Trim(value));
+      doc.AddMember(key, rapidjson::Value(static_cast<int64_t>(number.value_or(0))), a);
     }
-    RecordStore store(c.db, family, c.factory);
-    long long id = StoreRecord(store, doc, c.factory, 0);
-    return MakeSuccessRaw(std::to_string(id));
+  }
+  RecordStore store(c.db, family, c.factory);
+  long long id = StoreRecord(store, doc, c.factory, 0);
+  return MakeSuccessRaw(std::to_string(id));
 }
 
-} // namespace
+}  // namespace
 
-void RegisterObjectStorageHandlers(CustomHandlers& handlers)
-{
-    handlers["uploadPolicy"] = {UploadPolicy, false};
-    handlers["objectUpload"] = {ObjectUpload, false};
-    handlers["objectDownload"] = {ObjectDownload, false};
-    handlers["uploadCallback"] = {UploadCallback, true};
+void RegisterObjectStorageHandlers(CustomHandlers& handlers) {
+  handlers["uploadPolicy"] = {UploadPolicy, false};
+  handlers["objectUpload"] = {ObjectUpload, false};
+  handlers["objectDownload"] = {ObjectDownload, false};
+  handlers["uploadCallback"] = {UploadCallback, true};
 }
 
-} // namespace loomserve
+}  // namespace loomserve

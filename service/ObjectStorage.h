@@ -10,40 +10,40 @@
 namespace loomserve {
 
 class ObjectStorage {
-public:
-    // Reads the signing key from <data>/oss-signing-key, making it on first start.
-    ObjectStorage(const std::filesystem::path& dataDir, size_t maxUploadBytes);
+ public:
+  // Reads the signing key from <data>/oss-signing-key, making it on first start.
+  ObjectStorage(const std::filesystem::path& dataDir, size_t maxUploadBytes);
 
-    struct Policy {
-        std::string accessKeyId, policy, signature, dir, host, expire;
-    };
-    // A policy for objects under dir, for the factory, valid for 15 minutes.
-    Policy Sign(const std::string& dir, const std::string& factory, const std::string& host) const;
+  struct Policy {
+    std::string accessKeyId, policy, signature, dir, host, expire;
+  };
+  // A policy for objects under dir, for the factory, valid for 15 minutes.
+  Policy Sign(const std::string& dir, const std::string& factory, const std::string& host) const;
 
-    struct Grant {
-        std::string dir;     // keys must start with it
-        std::string factory; // x:ucode must name it
-        size_t maxBytes = 0;
-    };
-    // The grant of a policy that loomserve signed and that has not expired; else the reason.
-    std::optional<Grant> Check(const std::string& accessKeyId, const std::string& policy,
-                               const std::string& signature, std::string& reason) const;
+  struct Grant {
+    std::string dir;      // keys must start with it
+    std::string factory;  // x:ucode must name it
+    size_t maxBytes = 0;
+  };
+  // The grant of a policy that loomserve signed and that has not expired; else the reason.
+  std::optional<Grant> Check(const std::string& accessKeyId, const std::string& policy, const std::string& signature,
+                             std::string& reason) const;
 
-    // The file of a key; nothing for a key that is empty, absolute, has empty, "." or ".."
-    // segments or segments beginning with ".", control characters, "\" or bad UTF-8.
-    std::optional<std::filesystem::path> PathOf(std::string_view key) const;
-    static bool IsSafeKey(std::string_view key);
-    std::filesystem::path StagingDir() const { return root_ / ".staging"; }
-    size_t MaxUploadBytes() const { return maxUploadBytes_; }
+  // The file of a key; nothing for a key that is empty, absolute, has empty, "." or ".."
+  // segments or segments beginning with ".", control characters, "\" or bad UTF-8.
+  std::optional<std::filesystem::path> PathOf(std::string_view key) const;
+  static bool IsSafeKey(std::string_view key);
+  std::filesystem::path StagingDir() const { return root_ / ".staging"; }
+  size_t MaxUploadBytes() const { return maxUploadBytes_; }
 
-private:
-    std::filesystem::path root_;
-    std::string accessKeyId_;
-    std::string secret_;
-    size_t maxUploadBytes_;
+ private:
+  std::filesystem::path root_;
+  std::string accessKeyId_;
+  std::string secret_;
+  size_t maxUploadBytes_;
 };
 
 // Content type by file extension, for downloads.
 std::string ContentTypeOf(std::string_view key);
 
-} // namespace loomserve
+}  // namespace loomserve

@@ -8,22 +8,22 @@
 namespace loomserve {
 
 struct Options {
-    int port = 8000;                      // 0: any free port (the chosen one is printed)
-    std::filesystem::path dataDir;        // default: DefaultDataDir()
-    std::filesystem::path certFile;       // default: <data>/loomserve-cert.pem (made on first start)
-    std::filesystem::path keyFile;        // default: <data>/loomserve-key.pem
-    std::optional<std::string> adminPassword; // first seed only; else LOOMSERVE_ADMIN_PASSWORD, else random
-    int tokenTtlSeconds = 1800;           // idle time after which a session token expires
-    bool testRoutes = false;              // routes marked "test" in routes.json
-    int threads = 32;                     // worker threads (one per kept-alive connection)
-    size_t maxJsonBytes = 8u << 20;       // larger JSON bodies are refused
-    size_t maxUploadBytes = 64u << 20;    // larger uploads are refused
+  int port = 8000;                           // 0: any free port (the chosen one is printed)
+  std::filesystem::path dataDir;             // default: DefaultDataDir()
+  std::filesystem::path certFile;            // default: <data>/loomserve-cert.pem (made on first start)
+  std::filesystem::path keyFile;             // default: <data>/loomserve-key.pem
+  std::optional<std::string> adminPassword;  // first seed only; else LOOMSERVE_ADMIN_PASSWORD, else random
+  int tokenTtlSeconds = 1800;                // idle time after which a session token expires
+  bool testRoutes = false;                   // routes marked "test" in routes.json
+  int threads = 32;                          // worker threads (one per kept-alive connection)
+  size_t maxJsonBytes = 8u << 20;            // larger JSON bodies are refused
+  size_t maxUploadBytes = 64u << 20;         // larger uploads are refused
 };
 
 struct ParsedOptions {
-    std::optional<Options> options; // empty when the program should stop
-    std::string message;            // usage or error text
-    int exitCode = 0;
+  std::optional<Options> options;  // empty when the program should stop
+  std::string message;             // usage or error text
+  int exitCode = 0;
 };
 
 // Parses argv; environment: LOOMSERVE_ADMIN_PASSWORD (when --admin-password is absent),
@@ -32,4 +32,4 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args);
 std::filesystem::path DefaultDataDir();
 std::string UsageText();
 
-} // namespace loomserve
+}  // namespace loomserve

@@ -10,301 +10,303 @@ namespace loomserve {
 
 namespace {
 
-std::string ParamText(const rapidjson::Value& value, const std::string& name)
-{
-    if (value.IsString()) return std::string(value.GetString(), value.GetStringLength());
-    if (value.IsInt64()) return std::to_string(value.GetInt64());
-    if (value.IsBool()) return value.GetBool() ? "1" : "0";
-    throw RequestError("参数 " + name + " 的值无效");
+std::string ParamText(const rapidjson::Value& value, const std::string& name) {
+  if (value.IsString()) return std::string(value.GetString(), value.GetStringLength());
+  if (value.IsInt64()) return std::to_string(value.GetInt64());
+  if (value.IsBool()) return value.GetBool() ? "1" : "0";
+  throw RequestError("参数 " + name + " 的值无效");
 }
 
 // Query parameters, "params" bodies and route options into the query.
-RecordQuery RouteQuery(Context& c, ListBody* listBody)
-{
-    const Route& route = c.route;
-    const Family& family = *route.family;
-    RecordQuery query;
+RecordQuery RouteQuery(Context& c, ListBody* listBody) {
+  const Route& route = c.route;
+  const Family& family = *route.family;
+  RecordQuery query;
 
-    if (route.body == BodyKind::Params) {
-        const auto& body = c.Json(true);
-        if (!body.IsNull()) {
-            if (!body.IsObject()) throw RequestError("请求体必须是 JSON 对象");
-            for (const auto& m : body.GetObject()) {
-                std::string name = m.name.GetString();
-                if (!route.query.count(name) && !route.fuzzy.count(name) && !route.cases.count(name) &&
-                    !route.ignore.count(name))
-                    throw RequestError("未知的请求成员: " + name);
-                c.params[name] = ParamText(m.value, name);
-            }
-        }
+  if (route.body == BodyKind::Params) {
+    const auto& body = c.Json(true);
+    if (!body.IsNull()) {
+      if (!body.IsObject()) throw RequestError("请求体必须是 JSON 对象");
+      for (const auto& m : body.GetObject()) {
+        std::string name = m.name.GetString();
+        if (!route.query.count(name) && !route.fuzzy.count(name) && !route.cases.count(name) &&
+            !route.ignore.count(name))
+          throw RequestError("未知的请求成员: " + name);
+        c.params[name] = ParamText(m.value, name);
+      }
     }
-    for (const auto& [param, field] : route.query)
-        if (const std::string* v = c.Param(param); v && !v->empty())
-            AddCondition(query, MakeCondition(family, field, *v, false));
-    for (const auto& [param, fields] : route.fuzzy) {
-        const std::string* v = c.Param(param);
-        if (!v || v->empty()) continue;
-        std::vector<Condition> group;
-        for (const auto& field : fields) group.push_back(MakeCondition(family, field, *v, true));
-        query.groups.push_back(std::move(group));
+  }
+  for (const auto& [param, field] : route.query)
+    if (const std::string* v = c.Param(param); v && !v->empty())
+      AddCondition(query, MakeCondition(family, field, *v, false));
+  for (const auto& [param, fields] : route.fuzzy) {
+    const std::string* v = c.Param(param);
+    if (!v || v->empty()) continue;
+    std::vector<Condition> group;
+    for (const auto& field : fields) group.push_back(MakeCondition(family, field, *v, true));
+    query.groups.push_back(std::move(group));
+  }
+  for (const auto& [param, values] : route.cases) {
+    const std::string* v = c.Param(param);
+    if (!v) continue;
+    auto it = values.find(Trim(*v));
+    if (it == values.end()) continue;
+    for (const auto& [field, value] : it->second) AddCondition(query, MakeCondition(family, field, value, false));
+  }
+  if (!route.order.empty()) query.sortField = family.Find(route.order);
+  if (route.body == BodyKind::ListRequest) {
+    const auto& body = c.Json(true);
+    if (!body.IsNull()) {
+      ListBody read = ReadListBody(body, family, query);
+      if (listBody) *listBody = std::move(read);
     }
-    for (const auto& [param, values] : route.cases) {
-        const std::string* v = c.Param(param);
-        if (!v) continue;
-        auto it = values.find(Trim(*v));
-        if (it == values.end()) continue;
-        for (const auto& [field, value] : it->second) AddCondition(query, MakeCondition(family, field, value, false));
-    }
-    if (!route.order.empty()) query.sortField = family.Find(route.order);
-    if (route.body == BodyKind::ListRequest) {
-        const auto& body = c.Json(true);
-        if (!body.IsNull()) {
-            ListBody read = ReadListBody(body, family, query);
-            if (listBody) *listBody = std::move(read);
-        }
-    }
-    ReadPaging(c.Param("nPage"), c.Param("nSize"), query);
-    return query;
+  }
+  ReadPaging(c.Param("nPage"), c.Param("nSize"), query);
+  return query;
 }
 
-std::string JoinRecords(const std::vector<StoredRecord>& records)
-{
-    std::string out = "[";
-    for (size_t i = 0; i < records.size(); ++i) {
-        if (i) out += ',';
-        out += records[i].json;
-    }
-    out += ']';
-    return out;
+std::string JoinRecords(const std::vector<StoredRecord>& records) {
+  std::string out = "[";
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (i) out += ',';
+    out += records[i].json;
+  }
+  out += ']';
+  return out;
 }
 
 // Checks one member against its field and copies it into the document.
 void CopyMember(const FieldDef& field, const rapidjson::Value& value, rapidjson::Value& doc,
-                rapidjson::Document::AllocatorType& alloc)
-{
-    rapidjson::Value name(field.name.c_str(), alloc);
-    rapidjson::Value copy;
-    switch (field.type) {
+                rapidjson::Document::AllocatorType& alloc) {
+  rapidjson::Value name(field.name.c_str(), alloc);
+  rapidjson::Value copy;
+  switch (field.type) {
     case FieldType::String:
-        if (!value.IsString()) throw RequestError("字段 " + field.name + " 必须是文本");
-        copy.SetString(value.GetString(), value.GetStringLength(), alloc);
-        break;
+      if (!value.IsString()) throw RequestError("字段 " + field.name + " 必须是文本");
+      copy.SetString(value.GetString(), value.GetStringLength(), alloc);
+      break;
     case FieldType::Int:
-        if (value.IsBool()) copy.SetInt64(value.GetBool() ? 1 : 0);
-        else if (value.IsInt64()) copy.SetInt64(value.GetInt64());
-        else throw RequestError("字段 " + field.name + " 必须是整数");
-        break;
+      if (value.IsBool())
+        copy.SetInt64(value.GetBool() ? 1 : 0);
+      else if (value.IsInt64())
+        copy.SetInt64(value.GetInt64());
+      else
+        throw RequestError("字段 " + field.name + " 必须是整数");
+      break;
     case FieldType::Bool:
-        if (value.IsBool()) copy.SetInt(value.GetBool() ? 1 : 0);
-        else if (value.IsInt64() && (value.GetInt64() == 0 || value.GetInt64() == 1)) copy.SetInt(value.GetInt());
-        else throw RequestError("字段 " + field.name + " 必须是 0 或 1");
-        break;
+      if (value.IsBool())
+        copy.SetInt(value.GetBool() ? 1 : 0);
+      else if (value.IsInt64() && (value.GetInt64() == 0 || value.GetInt64() == 1))
+        copy.SetInt(value.GetInt());
+      else
+        throw RequestError("字段 " + field.name + " 必须是 0 或 1");
+      break;
     case FieldType::Double:
-        if (value.IsInt64()) copy.SetInt64(value.GetInt64());
-        else if (value.IsNumber()) copy.SetDouble(value.GetDouble());
-        else throw RequestError("字段 " + field.name + " 必须是数字");
-        break;
+      if (value.IsInt64())
+        copy.SetInt64(value.GetInt64());
+      else if (value.IsNumber())
+        copy.SetDouble(value.GetDouble());
+      else
+        throw RequestError("字段 " + field.name + " 必须是数字");
+      break;
+  }
+  if (auto it = doc.FindMember(name); it != doc.MemberEnd())
+    it->value = copy;
+  else
+    doc.AddMember(name, copy, alloc);
+}
+
+std::string IdReply(RecordStore& store, long long id, bool record) {
+  if (!record) return std::to_string(id);
+  auto stored = store.Get(id);
+  return stored ? stored->json : std::string("null");
+}
+
+std::vector<std::string> KeysOf(const rapidjson::Value& body) {
+  if (!body.IsArray()) throw RequestError("请求体必须是 JSON 数组");
+  if (body.Empty()) throw RequestError("没有要删除的记录");
+  std::vector<std::string> out;
+  for (const auto& v : body.GetArray()) {
+    if (v.IsString())
+      out.emplace_back(v.GetString(), v.GetStringLength());
+    else if (v.IsInt64())
+      out.push_back(std::to_string(v.GetInt64()));
+    else
+      throw RequestError("要删除的键必须是文本或整数");
+  }
+  return out;
+}
+
+Reply HandleDelete(Context& c, RecordStore& store) {
+  const Family& family = *c.route.family;
+  long long removed = 0;
+  for (const auto& key : KeysOf(c.Json())) {
+    if (!c.route.key.empty()) {
+      RecordQuery query;
+      AddCondition(query, MakeCondition(family, c.route.key, key, false));
+      for (long long id : store.SelectIds(query)) removed += store.Delete(id) ? 1 : 0;
+    } else {
+      auto id = ParseInteger(Trim(key));
+      if (!id) throw RequestError("无效的编号: " + key);
+      removed += store.Delete(*id) ? 1 : 0;
     }
-    if (auto it = doc.FindMember(name); it != doc.MemberEnd()) it->value = copy;
-    else doc.AddMember(name, copy, alloc);
+  }
+  return MakeSuccessRaw(std::to_string(removed));
 }
 
-std::string IdReply(RecordStore& store, long long id, bool record)
-{
-    if (!record) return std::to_string(id);
-    auto stored = store.Get(id);
-    return stored ? stored->json : std::string("null");
-}
+}  // namespace
 
-std::vector<std::string> KeysOf(const rapidjson::Value& body)
-{
-    if (!body.IsArray()) throw RequestError("请求体必须是 JSON 数组");
-    if (body.Empty()) throw RequestError("没有要删除的记录");
-    std::vector<std::string> out;
-    for (const auto& v : body.GetArray()) {
-        if (v.IsString()) out.emplace_back(v.GetString(), v.GetStringLength());
-        else if (v.IsInt64()) out.push_back(std::to_string(v.GetInt64()));
-        else throw RequestError("要删除的键必须是文本或整数");
-    }
-    return out;
-}
-
-Reply HandleDelete(Context& c, RecordStore& store)
-{
-    const Family& family = *c.route.family;
-    long long removed = 0;
-    for (const auto& key : KeysOf(c.Json())) {
-        if (!c.route.key.empty()) {
-            RecordQuery query;
-            AddCondition(query, MakeCondition(family, c.route.key, key, false));
-            for (long long id : store.SelectIds(query)) removed += store.Delete(id) ? 1 : 0;
-        } else {
-            auto id = ParseInteger(Trim(key));
-            if (!id) throw RequestError("无效的编号: " + key);
-            removed += store.Delete(*id) ? 1 : 0;
-        }
-    }
-    return MakeSuccessRaw(std::to_string(removed));
-}
-
-} // namespace
-
-bool RecordKindWrites(HandlerKind kind)
-{
-    switch (kind) {
+bool RecordKindWrites(HandlerKind kind) {
+  switch (kind) {
     case HandlerKind::Insert:
     case HandlerKind::Update:
     case HandlerKind::Save:
     case HandlerKind::Delete:
     case HandlerKind::Replace:
-        return true;
+      return true;
     default:
-        return false;
-    }
+      return false;
+  }
 }
 
-long long RecordIdOf(const Family& family, const rapidjson::Value& object)
-{
-    if (family.idField.empty()) return 0;
-    for (const auto& m : object.GetObject()) {
-        if (!AsciiIEquals(m.name.GetString(), family.idField)) continue;
-        if (!m.value.IsInt64()) throw RequestError("字段 " + family.idField + " 必须是整数");
-        return m.value.GetInt64();
-    }
-    return 0;
+long long RecordIdOf(const Family& family, const rapidjson::Value& object) {
+  if (family.idField.empty()) return 0;
+  for (const auto& m : object.GetObject()) {
+    if (!AsciiIEquals(m.name.GetString(), family.idField)) continue;
+    if (!m.value.IsInt64()) throw RequestError("字段 " + family.idField + " 必须是整数");
+    return m.value.GetInt64();
+  }
+  return 0;
 }
 
-long long StoreRecord(RecordStore& store, const rapidjson::Value& object, const std::string& factory, long long id)
-{
-    const Family& family = store.GetFamily();
-    if (!object.IsObject()) throw RequestError("记录必须是 JSON 对象");
-    rapidjson::Document doc;
-    if (id > 0) {
-        auto stored = store.StoredDoc(id);
-        if (!stored) throw RequestError("记录不存在: " + std::to_string(id), kCodeRefused);
-        doc.Parse(stored->c_str(), stored->size());
-        if (doc.HasParseError() || !doc.IsObject()) throw std::runtime_error("stored document damaged");
-    } else {
-        doc.SetObject();
+long long StoreRecord(RecordStore& store, const rapidjson::Value& object, const std::string& factory, long long id) {
+  const Family& family = store.GetFamily();
+  if (!object.IsObject()) throw RequestError("记录必须是 JSON 对象");
+  rapidjson::Document doc;
+  if (id > 0) {
+    auto stored = store.StoredDoc(id);
+    if (!stored) throw RequestError("记录不存在: " + std::to_string(id), kCodeRefused);
+    doc.Parse(stored->c_str(), stored->size());
+    if (doc.HasParseError() || !doc.IsObject()) throw std::runtime_error("stored document damaged");
+  } else {
+    doc.SetObject();
+  }
+  std::optional<std::string> secret;
+  for (const auto& m : object.GetObject()) {
+    std::string name(m.name.GetString(), m.name.GetStringLength());
+    const FieldDef* field = family.Find(name);
+    if (!field) throw RequestError("未知字段: " + name);
+    if (field->name == family.idField) continue;  // the row id is the service's
+    if (field->name == family.factoryField) {
+      if (!m.value.IsString()) throw RequestError("字段 " + field->name + " 必须是文本");
+      std::string code(m.value.GetString(), m.value.GetStringLength());
+      if (!code.empty() && !AsciiIEquals(Trim(code), factory))
+        throw RequestError("工厂账户不符: " + code, kCodeRefused);
+      continue;
     }
-    std::optional<std::string> secret;
-    for (const auto& m : object.GetObject()) {
-        std::string name(m.name.GetString(), m.name.GetStringLength());
-        const FieldDef* field = family.Find(name);
-        if (!field) throw RequestError("未知字段: " + name);
-        if (field->name == family.idField) continue; // the row id is the service's
-        if (field->name == family.factoryField) {
-            if (!m.value.IsString()) throw RequestError("字段 " + field->name + " 必须是文本");
-            std::string code(m.value.GetString(), m.value.GetStringLength());
-            if (!code.empty() && !AsciiIEquals(Trim(code), factory))
-                throw RequestError("工厂账户不符: " + code, kCodeRefused);
-            continue;
-        }
-        if (field->name == family.secretField) {
-            if (!m.value.IsString()) throw RequestError("字段 " + field->name + " 必须是文本");
-            std::string text(m.value.GetString(), m.value.GetStringLength());
-            if (!text.empty()) {
-                auto plain = DecodeClientText(text);
-                if (!plain || plain->empty()) throw RequestError("字段 " + field->name + " 的编码无效");
-                secret = *plain;
-            }
-            continue;
-        }
-        if (family.IsTransient(field->name)) {
-            rapidjson::Value scratch(rapidjson::kObjectType);
-            CopyMember(*field, m.value, scratch, doc.GetAllocator()); // checked, not kept
-            continue;
-        }
-        CopyMember(*field, m.value, doc, doc.GetAllocator());
+    if (field->name == family.secretField) {
+      if (!m.value.IsString()) throw RequestError("字段 " + field->name + " 必须是文本");
+      std::string text(m.value.GetString(), m.value.GetStringLength());
+      if (!text.empty()) {
+        auto plain = DecodeClientText(text);
+        if (!plain || plain->empty()) throw RequestError("字段 " + field->name + " 的编码无效");
+        secret = *plain;
+      }
+      continue;
     }
-    for (const auto& name : family.required) {
-        auto it = doc.FindMember(name.c_str());
-        if (it == doc.MemberEnd() || (it->value.IsString() && Trim(it->value.GetString()).empty()))
-            throw RequestError("字段 " + name + " 不能为空");
+    if (family.IsTransient(field->name)) {
+      rapidjson::Value scratch(rapidjson::kObjectType);
+      CopyMember(*field, m.value, scratch, doc.GetAllocator());  // checked, not kept
+      continue;
     }
-    for (const auto& name : family.unique) {
-        auto it = doc.FindMember(name.c_str());
-        if (it == doc.MemberEnd()) continue;
-        std::string value = ScalarText(it->value).value_or("");
-        if (store.Taken(MakeCondition(family, name, value, false), id > 0 ? id : 0))
-            throw RequestError(name + " 已存在: " + value, kCodeRefused);
-    }
-    std::string hash = secret ? HashPassword(*secret) : std::string();
-    std::string text = ToJsonText(doc);
-    if (id > 0) {
-        store.Update(id, text, secret ? &hash : nullptr);
-        return id;
-    }
-    return store.Insert(text, secret ? &hash : nullptr);
+    CopyMember(*field, m.value, doc, doc.GetAllocator());
+  }
+  for (const auto& name : family.required) {
+    auto it = doc.FindMember(name.c_str());
+    if (it == doc.MemberEnd() || (it->value.IsString() && Trim(it->value.GetString()).empty()))
+      throw RequestError("字段 " + name + " 不能为空");
+  }
+  for (const auto& name : family.unique) {
+    auto it = doc.FindMember(name.c_str());
+    if (it == doc.MemberEnd()) continue;
+    std::string value = ScalarText(it->value).value_or("");
+    if (store.Taken(MakeCondition(family, name, value, false), id > 0 ? id : 0))
+      throw RequestError(name + " 已存在: " + value, kCodeRefused);
+  }
+  std::string hash = secret ? HashPassword(*secret) : std::string();
+  std::string text = ToJsonText(doc);
+  if (id > 0) {
+    store.Update(id, text, secret ? &hash : nullptr);
+    return id;
+  }
+  return store.Insert(text, secret ? &hash : nullptr);
 }
 
-std::optional<StoredRecord> FindRecord(RecordStore& store, std::string_view field, const std::string& value)
-{
-    RecordQuery query;
-    AddCondition(query, MakeCondition(store.GetFamily(), field, value, false));
-    query.limit = 1;
-    auto found = store.Select(query);
-    if (found.empty()) return std::nullopt;
-    return found.front();
+std::optional<StoredRecord> FindRecord(RecordStore& store, std::string_view field, const std::string& value) {
+  RecordQuery query;
+  AddCondition(query, MakeCondition(store.GetFamily(), field, value, false));
+  query.limit = 1;
+  auto found = store.Select(query);
+  if (found.empty()) return std::nullopt;
+  return found.front();
 }
 
-Reply HandleRecordRoute(Context& c)
-{
-    const Route& route = c.route;
-    const Family& family = *route.family;
-    RecordStore store(c.db, family, c.factory);
+Reply HandleRecordRoute(Context& c) {
+  const Route& route = c.route;
+  const Family& family = *route.family;
+  RecordStore store(c.db, family, c.factory);
 
-    switch (route.kind) {
+  switch (route.kind) {
     case HandlerKind::List: {
-        ListBody body;
-        RecordQuery query = RouteQuery(c, &body);
-        std::string data = JoinRecords(store.Select(query));
-        std::string data2;
-        if (!body.statistics.empty()) data2 = "[" + store.Totals(query, body.statistics) + "]";
-        return MakeSuccessRaw(data, data2);
+      ListBody body;
+      RecordQuery query = RouteQuery(c, &body);
+      std::string data = JoinRecords(store.Select(query));
+      std::string data2;
+      if (!body.statistics.empty()) data2 = "[" + store.Totals(query, body.statistics) + "]";
+      return MakeSuccessRaw(data, data2);
     }
     case HandlerKind::Count: {
-        RecordQuery query = RouteQuery(c, nullptr);
-        query.limit.reset();
-        return MakeSuccessRaw(std::to_string(store.Count(query)));
+      RecordQuery query = RouteQuery(c, nullptr);
+      query.limit.reset();
+      return MakeSuccessRaw(std::to_string(store.Count(query)));
     }
     case HandlerKind::Get: {
-        RecordQuery query = RouteQuery(c, nullptr);
-        if (query.groups.empty()) return MakeSuccess(); // no key given: no record
-        query.limit = 1;
-        auto found = store.Select(query);
-        return found.empty() ? MakeSuccess() : MakeSuccessRaw(found.front().json);
+      RecordQuery query = RouteQuery(c, nullptr);
+      if (query.groups.empty()) return MakeSuccess();  // no key given: no record
+      query.limit = 1;
+      auto found = store.Select(query);
+      return found.empty() ? MakeSuccess() : MakeSuccessRaw(found.front().json);
     }
     case HandlerKind::Values: {
-        RecordQuery query = RouteQuery(c, nullptr);
-        return MakeSuccessRaw(store.Values(query, *family.Find(route.field)));
+      RecordQuery query = RouteQuery(c, nullptr);
+      return MakeSuccessRaw(store.Values(query, *family.Find(route.field)));
     }
     case HandlerKind::Insert: {
-        long long id = StoreRecord(store, c.Json(), c.factory, 0);
-        return MakeSuccessRaw(IdReply(store, id, route.replyRecord));
+      long long id = StoreRecord(store, c.Json(), c.factory, 0);
+      return MakeSuccessRaw(IdReply(store, id, route.replyRecord));
     }
     case HandlerKind::Update:
     case HandlerKind::Save: {
-        const auto& body = c.Json();
-        if (!body.IsObject()) throw RequestError("记录必须是 JSON 对象");
-        long long id = RecordIdOf(family, body);
-        if (id <= 0 && route.kind == HandlerKind::Update) throw RequestError("缺少记录编号 " + family.idField);
-        id = StoreRecord(store, body, c.factory, id > 0 ? id : 0);
-        return MakeSuccessRaw(IdReply(store, id, route.replyRecord));
+      const auto& body = c.Json();
+      if (!body.IsObject()) throw RequestError("记录必须是 JSON 对象");
+      long long id = RecordIdOf(family, body);
+      if (id <= 0 && route.kind == HandlerKind::Update) throw RequestError("缺少记录编号 " + family.idField);
+      id = StoreRecord(store, body, c.factory, id > 0 ? id : 0);
+      return MakeSuccessRaw(IdReply(store, id, route.replyRecord));
     }
     case HandlerKind::Delete:
-        return HandleDelete(c, store);
+      return HandleDelete(c, store);
     case HandlerKind::Replace: {
-        const auto& body = c.Json();
-        if (!body.IsArray()) throw RequestError("请求体必须是 JSON 数组");
-        store.DeleteAll();
-        for (const auto& record : body.GetArray()) StoreRecord(store, record, c.factory, 0);
-        return MakeSuccessRaw(std::to_string(body.Size()));
+      const auto& body = c.Json();
+      if (!body.IsArray()) throw RequestError("请求体必须是 JSON 数组");
+      store.DeleteAll();
+      for (const auto& record : body.GetArray()) StoreRecord(store, record, c.factory, 0);
+      return MakeSuccessRaw(std::to_string(body.Size()));
     }
     case HandlerKind::Custom:
-        break;
-    }
-    throw std::logic_error("not a record route");
+      break;
+  }
+  throw std::logic_error("not a record route");
 }
 
-} // namespace loomserve
+}  // namespace loomserve

@@ -22,4 +22,4 @@ long long RecordIdOf(const Family& family, const rapidjson::Value& object);
 // One record as JSON text by an exact match on a field; nothing when there is none.
 std::optional<StoredRecord> FindRecord(RecordStore& store, std::string_view field, const std::string& value);
 
-} // namespace loomserve
+}  // namespace loomserve

@@ -4,214 +4,204 @@ namespace loomserve {
 
 namespace {
 std::string JsonPath(const std::string& field) { return "'$." + field + "'"; }
-std::string EscapeLike(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '%' || c == '_' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out;
+std::string EscapeLike(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '%' || c == '_' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
 }
-} // namespace
+}  // namespace
 
 RecordStore::RecordStore(Connection& connection, const Family& family, std::string factory)
-    : connection_(connection), family_(family), factory_(std::move(factory)), table_("f_" + family.name)
-{
-    // What the client reads: the stored document with the id, the factory code and empty secrets.
-    outputExpr_ = "json_set(doc";
-    if (!family_.idField.empty()) outputExpr_ += ", " + JsonPath(family_.idField) + ", id";
-    if (!family_.factoryField.empty()) outputExpr_ += ", " + JsonPath(family_.factoryField) + ", ucode";
-    if (!family_.secretField.empty()) outputExpr_ += ", " + JsonPath(family_.secretField) + ", ''";
-    for (const auto& t : family_.transient) outputExpr_ += ", " + JsonPath(t) + ", ''";
-    outputExpr_ += ")";
+    : connection_(connection), family_(family), factory_(std::move(factory)), table_("f_" + family.name) {
+  // What the client reads: the stored document with the id, the factory code and empty secrets.
+  outputExpr_ = "json_set(doc";
+  if (!family_.idField.empty()) outputExpr_ += ", " + JsonPath(family_.idField) + ", id";
+  if (!family_.factoryField.empty()) outputExpr_ += ", " + JsonPath(family_.factoryField) + ", ucode";
+  if (!family_.secretField.empty()) outputExpr_ += ", " + JsonPath(family_.secretField) + ", ''";
+  for (const auto& t : family_.transient) outputExpr_ += ", " + JsonPath(t) + ", ''";
+  outputExpr_ += ")";
 }
 
-void RecordStore::EnsureTables(Connection& connection, const RouteTable& table)
-{
-    for (const auto& family : table.Families()) {
-        std::string t = "f_" + family->name;
-        connection.Exec("CREATE TABLE IF NOT EXISTS " + t +
-                        " (id INTEGER PRIMARY KEY AUTOINCREMENT, ucode TEXT NOT NULL, doc TEXT NOT NULL, secret TEXT)");
-        connection.Exec("CREATE INDEX IF NOT EXISTS " + t + "_ucode ON " + t + "(ucode, id)");
-        for (const auto& field : family->fields) {
-            if (!field.indexed || field.name == family->idField || field.name == family->factoryField) continue;
-            connection.Exec("CREATE INDEX IF NOT EXISTS " + t + "_" + field.name + " ON " + t +
-                            "(ucode, json_extract(doc, " + JsonPath(field.name) + "))");
-        }
+void RecordStore::EnsureTables(Connection& connection, const RouteTable& table) {
+  for (const auto& family : table.Families()) {
+    std::string t = "f_" + family->name;
+    connection.Exec("CREATE TABLE IF NOT EXISTS " + t +
+                    " (id INTEGER PRIMARY KEY AUTOINCREMENT, ucode TEXT NOT NULL, doc TEXT NOT NULL, secret TEXT)");
+    connection.Exec("CREATE INDEX IF NOT EXISTS " + t + "_ucode ON " + t + "(ucode, id)");
+    for (const auto& field : family->fields) {
+      if (!field.indexed || field.name == family->idField || field.name == family->factoryField) continue;
+      connection.Exec("CREATE INDEX IF NOT EXISTS " + t + "_" + field.name + " ON " + t + "(ucode, json_extract(doc, " +
+                      JsonPath(field.name) + "))");
     }
+  }
 }
 
-std::string RecordStore::Expr(const FieldDef& field) const
-{
-    if (field.name == family_.idField) return "id";
-    if (field.name == family_.factoryField) return "ucode";
-    return "json_extract(doc, " + JsonPath(field.name) + ")";
+std::string RecordStore::Expr(const FieldDef& field) const {
+  if (field.name == family_.idField) return "id";
+  if (field.name == family_.factoryField) return "ucode";
+  return "json_extract(doc, " + JsonPath(field.name) + ")";
 }
 
-std::string RecordStore::Where(const RecordQuery& query, std::vector<const Condition*>& binds) const
-{
-    std::string sql = " WHERE ucode = ?";
-    for (const auto& group : query.groups) {
-        if (group.empty()) continue;
-        sql += " AND (";
-        for (size_t i = 0; i < group.size(); ++i) {
-            const Condition& c = group[i];
-            if (i) sql += " OR ";
-            if (c.fuzzy) sql += "CAST(" + Expr(*c.field) + " AS TEXT) LIKE ? ESCAPE '\\'";
-            else if (c.field->type == FieldType::String) sql += "IFNULL(" + Expr(*c.field) + ", '') = ?";
-            else sql += "IFNULL(" + Expr(*c.field) + ", 0) = ?";
-            binds.push_back(&c);
-        }
-        sql += ")";
+std::string RecordStore::Where(const RecordQuery& query, std::vector<const Condition*>& binds) const {
+  std::string sql = " WHERE ucode = ?";
+  for (const auto& group : query.groups) {
+    if (group.empty()) continue;
+    sql += " AND (";
+    for (size_t i = 0; i < group.size(); ++i) {
+      const Condition& c = group[i];
+      if (i) sql += " OR ";
+      if (c.fuzzy)
+        sql += "CAST(" + Expr(*c.field) + " AS TEXT) LIKE ? ESCAPE '\\'";
+      else if (c.field->type == FieldType::String)
+        sql += "IFNULL(" + Expr(*c.field) + ", '') = ?";
+      else
+        sql += "IFNULL(" + Expr(*c.field) + ", 0) = ?";
+      binds.push_back(&c);
     }
-    return sql;
+    sql += ")";
+  }
+  return sql;
 }
 
-void RecordStore::BindAll(Statement& stmt, const std::vector<const Condition*>& binds, int first) const
-{
-    stmt.Bind(first - 1, factory_);
-    int index = first;
-    for (const Condition* c : binds) {
-        if (c->fuzzy) stmt.Bind(index++, "%" + EscapeLike(c->text) + "%");
-        else if (c->field->type == FieldType::String) stmt.Bind(index++, c->text);
-        else if (c->field->type == FieldType::Double) stmt.Bind(index++, c->real);
-        else stmt.Bind(index++, c->integer);
-    }
+void RecordStore::BindAll(Statement& stmt, const std::vector<const Condition*>& binds, int first) const {
+  stmt.Bind(first - 1, factory_);
+  int index = first;
+  for (const Condition* c : binds) {
+    if (c->fuzzy)
+      stmt.Bind(index++, "%" + EscapeLike(c->text) + "%");
+    else if (c->field->type == FieldType::String)
+      stmt.Bind(index++, c->text);
+    else if (c->field->type == FieldType::Double)
+      stmt.Bind(index++, c->real);
+    else
+      stmt.Bind(index++, c->integer);
+  }
 }
 
-long long RecordStore::Insert(const std::string& doc, const std::string* secretHash)
-{
-    auto stmt = connection_.Prepare("INSERT INTO " + table_ + "(ucode, doc, secret) VALUES(?, json(?), ?)");
-    stmt.Bind(1, factory_).Bind(2, doc);
-    if (secretHash) stmt.Bind(3, *secretHash);
-    else stmt.BindNull(3);
-    stmt.Run();
-    return connection_.LastInsertId();
+long long RecordStore::Insert(const std::string& doc, const std::string* secretHash) {
+  auto stmt = connection_.Prepare("INSERT INTO " + table_ + "(ucode, doc, secret) VALUES(?, json(?), ?)");
+  stmt.Bind(1, factory_).Bind(2, doc);
+  if (secretHash)
+    stmt.Bind(3, *secretHash);
+  else
+    stmt.BindNull(3);
+  stmt.Run();
+  return connection_.LastInsertId();
 }
 
-void RecordStore::Update(long long id, const std::string& doc, const std::string* secretHash)
-{
-    if (secretHash) {
-        auto stmt = connection_.Prepare("UPDATE " + table_ + " SET doc = json(?), secret = ? WHERE id = ? AND ucode = ?");
-        stmt.Bind(1, doc).Bind(2, *secretHash).Bind(3, id).Bind(4, factory_).Run();
-    } else {
-        auto stmt = connection_.Prepare("UPDATE " + table_ + " SET doc = json(?) WHERE id = ? AND ucode = ?");
-        stmt.Bind(1, doc).Bind(2, id).Bind(3, factory_).Run();
-    }
+void RecordStore::Update(long long id, const std::string& doc, const std::string* secretHash) {
+  if (secretHash) {
+    auto stmt = connection_.Prepare("UPDATE " + table_ + " SET doc = json(?), secret = ? WHERE id = ? AND ucode = ?");
+    stmt.Bind(1, doc).Bind(2, *secretHash).Bind(3, id).Bind(4, factory_).Run();
+  } else {
+    auto stmt = connection_.Prepare("UPDATE " + table_ + " SET doc = json(?) WHERE id = ? AND ucode = ?");
+    stmt.Bind(1, doc).Bind(2, id).Bind(3, factory_).Run();
+  }
 }
 
-std::optional<StoredRecord> RecordStore::Get(long long id)
-{
-    auto stmt = connection_.Prepare("SELECT id, " + outputExpr_ + " FROM " + table_ + " WHERE id = ? AND ucode = ?");
-    stmt.Bind(1, id).Bind(2, factory_);
-    if (!stmt.Step()) return std::nullopt;
-    return StoredRecord{stmt.Int(0), stmt.Text(1)};
+std::optional<StoredRecord> RecordStore::Get(long long id) {
+  auto stmt = connection_.Prepare("SELECT id, " + outputExpr_ + " FROM " + table_ + " WHERE id = ? AND ucode = ?");
+  stmt.Bind(1, id).Bind(2, factory_);
+  if (!stmt.Step()) return std::nullopt;
+  return StoredRecord{stmt.Int(0), stmt.Text(1)};
 }
 
-std::optional<std::string> RecordStore::StoredDoc(long long id)
-{
-    auto stmt = connection_.Prepare("SELECT doc FROM " + table_ + " WHERE id = ? AND ucode = ?");
-    stmt.Bind(1, id).Bind(2, factory_);
-    if (!stmt.Step()) return std::nullopt;
-    return stmt.Text(0);
+std::optional<std::string> RecordStore::StoredDoc(long long id) {
+  auto stmt = connection_.Prepare("SELECT doc FROM " + table_ + " WHERE id = ? AND ucode = ?");
+  stmt.Bind(1, id).Bind(2, factory_);
+  if (!stmt.Step()) return std::nullopt;
+  return stmt.Text(0);
 }
 
-std::optional<std::string> RecordStore::SecretHash(long long id)
-{
-    auto stmt = connection_.Prepare("SELECT secret FROM " + table_ + " WHERE id = ? AND ucode = ?");
-    stmt.Bind(1, id).Bind(2, factory_);
-    if (!stmt.Step() || stmt.IsNull(0)) return std::nullopt;
-    return stmt.Text(0);
+std::optional<std::string> RecordStore::SecretHash(long long id) {
+  auto stmt = connection_.Prepare("SELECT secret FROM " + table_ + " WHERE id = ? AND ucode = ?");
+  stmt.Bind(1, id).Bind(2, factory_);
+  if (!stmt.Step() || stmt.IsNull(0)) return std::nullopt;
+  return stmt.Text(0);
 }
 
-std::vector<StoredRecord> RecordStore::Select(const RecordQuery& query)
-{
-    std::vector<const Condition*> binds;
-    std::string sql = "SELECT id, " + outputExpr_ + " FROM " + table_ + Where(query, binds) + " ORDER BY ";
-    const char* direction = query.descending ? " DESC" : " ASC";
-    if (query.sortField) sql += Expr(*query.sortField) + direction + ", ";
-    sql += std::string("id") + (query.sortField ? " ASC" : direction);
-    if (query.limit) sql += " LIMIT ? OFFSET ?";
-    auto stmt = connection_.Prepare(sql);
-    BindAll(stmt, binds, 2);
-    if (query.limit) {
-        int next = static_cast<int>(binds.size()) + 2;
-        stmt.Bind(next, *query.limit).Bind(next + 1, query.offset);
-    }
-    std::vector<StoredRecord> out;
-    while (stmt.Step()) out.push_back({stmt.Int(0), stmt.Text(1)});
-    return out;
+std::vector<StoredRecord> RecordStore::Select(const RecordQuery& query) {
+  std::vector<const Condition*> binds;
+  std::string sql = "SELECT id, " + outputExpr_ + " FROM " + table_ + Where(query, binds) + " ORDER BY ";
+  const char* direction = query.descending ? " DESC" : " ASC";
+  if (query.sortField) sql += Expr(*query.sortField) + direction + ", ";
+  sql += std::string("id") + (query.sortField ? " ASC" : direction);
+  if (query.limit) sql += " LIMIT ? OFFSET ?";
+  auto stmt = connection_.Prepare(sql);
+  BindAll(stmt, binds, 2);
+  if (query.limit) {
+    int next = static_cast<int>(binds.size()) + 2;
+    stmt.Bind(next, *query.limit).Bind(next + 1, query.offset);
+  }
+  std::vector<StoredRecord> out;
+  while (stmt.Step()) out.push_back({stmt.Int(0), stmt.Text(1)});
+  return out;
 }
 
-std::vector<long long> RecordStore::SelectIds(const RecordQuery& query)
-{
-    std::vector<const Condition*> binds;
-    auto stmt = connection_.Prepare("SELECT id FROM " + table_ + Where(query, binds) + " ORDER BY id");
-    BindAll(stmt, binds, 2);
-    std::vector<long long> out;
-    while (stmt.Step()) out.push_back(stmt.Int(0));
-    return out;
+std::vector<long long> RecordStore::SelectIds(const RecordQuery& query) {
+  std::vector<const Condition*> binds;
+  auto stmt = connection_.Prepare("SELECT id FROM " + table_ + Where(query, binds) + " ORDER BY id");
+  BindAll(stmt, binds, 2);
+  std::vector<long long> out;
+  while (stmt.Step()) out.push_back(stmt.Int(0));
+  return out;
 }
 
-long long RecordStore::Count(const RecordQuery& query)
-{
-    std::vector<const Condition*> binds;
-    auto stmt = connection_.Prepare("SELECT COUNT(*) FROM " + table_ + Where(query, binds));
-    BindAll(stmt, binds, 2);
-    stmt.Step();
-    return stmt.Int(0);
+long long RecordStore::Count(const RecordQuery& query) {
+  std::vector<const Condition*> binds;
+  auto stmt = connection_.Prepare("SELECT COUNT(*) FROM " + table_ + Where(query, binds));
+  BindAll(stmt, binds, 2);
+  stmt.Step();
+  return stmt.Int(0);
 }
 
-std::string RecordStore::Totals(const RecordQuery& query, const std::vector<const FieldDef*>& fields)
-{
-    std::vector<const Condition*> binds;
-    std::string sql = "SELECT json_object(";
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (i) sql += ", ";
-        std::string zero = fields[i]->type == FieldType::Double ? "0.0" : "0";
-        sql += "'" + fields[i]->name + "', IFNULL(SUM(" + Expr(*fields[i]) + "), " + zero + ")";
-    }
-    sql += ") FROM " + table_ + Where(query, binds);
-    auto stmt = connection_.Prepare(sql);
-    BindAll(stmt, binds, 2);
-    stmt.Step();
-    return stmt.Text(0);
+std::string RecordStore::Totals(const RecordQuery& query, const std::vector<const FieldDef*>& fields) {
+  std::vector<const Condition*> binds;
+  std::string sql = "SELECT json_object(";
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i) sql += ", ";
+    std::string zero = fields[i]->type == FieldType::Double ? "0.0" : "0";
+    sql += "'" + fields[i]->name + "', IFNULL(SUM(" + Expr(*fields[i]) + "), " + zero + ")";
+  }
+  sql += ") FROM " + table_ + Where(query, binds);
+  auto stmt = connection_.Prepare(sql);
+  BindAll(stmt, binds, 2);
+  stmt.Step();
+  return stmt.Text(0);
 }
 
-std::string RecordStore::Values(const RecordQuery& query, const FieldDef& field)
-{
-    std::vector<const Condition*> binds;
-    auto stmt = connection_.Prepare("SELECT IFNULL(json_group_array(v), '[]') FROM (SELECT " + Expr(field) +
-                                    " AS v FROM " + table_ + Where(query, binds) + " ORDER BY id)");
-    BindAll(stmt, binds, 2);
-    stmt.Step();
-    return stmt.Text(0);
+std::string RecordStore::Values(const RecordQuery& query, const FieldDef& field) {
+  std::vector<const Condition*> binds;
+  auto stmt = connection_.Prepare("SELECT IFNULL(json_group_array(v), '[]') FROM (SELECT " + Expr(field) +
+                                  " AS v FROM " + table_ + Where(query, binds) + " ORDER BY id)");
+  BindAll(stmt, binds, 2);
+  stmt.Step();
+  return stmt.Text(0);
 }
 
-bool RecordStore::Delete(long long id)
-{
-    auto stmt = connection_.Prepare("DELETE FROM " + table_ + " WHERE id = ? AND ucode = ?");
-    stmt.Bind(1, id).Bind(2, factory_).Run();
-    return connection_.Changes() > 0;
+bool RecordStore::Delete(long long id) {
+  auto stmt = connection_.Prepare("DELETE FROM " + table_ + " WHERE id = ? AND ucode = ?");
+  stmt.Bind(1, id).Bind(2, factory_).Run();
+  return connection_.Changes() > 0;
 }
 
-int RecordStore::DeleteAll()
-{
-    auto stmt = connection_.Prepare("DELETE FROM " + table_ + " WHERE ucode = ?");
-    stmt.Bind(1, factory_).Run();
-    return connection_.Changes();
+int RecordStore::DeleteAll() {
+  auto stmt = connection_.Prepare("DELETE FROM " + table_ + " WHERE ucode = ?");
+  stmt.Bind(1, factory_).Run();
+  return connection_.Changes();
 }
 
-bool RecordStore::Taken(const Condition& value, long long exceptId)
-{
-    RecordQuery query;
-    AddCondition(query, value);
-    std::vector<const Condition*> binds;
-    auto stmt = connection_.Prepare("SELECT 1 FROM " + table_ + Where(query, binds) + " AND id <> ? LIMIT 1");
-    BindAll(stmt, binds, 2);
-    stmt.Bind(static_cast<int>(binds.size()) + 2, exceptId);
-    return stmt.Step();
+bool RecordStore::Taken(const Condition& value, long long exceptId) {
+  RecordQuery query;
+  AddCondition(query, value);
+  std::vector<const Condition*> binds;
+  auto stmt = connection_.Prepare("SELECT 1 FROM " + table_ + Where(query, binds) + " AND id <> ? LIMIT 1");
+  BindAll(stmt, binds, 2);
+  stmt.Bind(static_cast<int>(binds.size()) + 2, exceptId);
+  return stmt.Step();
 }
 
-} // namespace loomserve
+}  // namespace loomserve

@@ -13,49 +13,49 @@
 namespace loomserve {
 
 struct StoredRecord {
-    long long id = 0;
-    std::string json; // the document as the client sees it (id and factory code set, secrets empty)
+  long long id = 0;
+  std::string json;  // the document as the client sees it (id and factory code set, secrets empty)
 };
 
 class RecordStore {
-public:
-    RecordStore(Connection& connection, const Family& family, std::string factory);
+ public:
+  RecordStore(Connection& connection, const Family& family, std::string factory);
 
-    // Creates the family tables and indexes that are missing.
-    static void EnsureTables(Connection& connection, const RouteTable& table);
+  // Creates the family tables and indexes that are missing.
+  static void EnsureTables(Connection& connection, const RouteTable& table);
 
-    // doc: the stored members as a JSON object text (no id, no factory code).
-    long long Insert(const std::string& doc, const std::string* secretHash);
-    void Update(long long id, const std::string& doc, const std::string* secretHash); // null: keep the secret
-    std::optional<StoredRecord> Get(long long id);
-    std::optional<std::string> StoredDoc(long long id); // as stored, for merging
-    std::optional<std::string> SecretHash(long long id);
+  // doc: the stored members as a JSON object text (no id, no factory code).
+  long long Insert(const std::string& doc, const std::string* secretHash);
+  void Update(long long id, const std::string& doc, const std::string* secretHash);  // null: keep the secret
+  std::optional<StoredRecord> Get(long long id);
+  std::optional<std::string> StoredDoc(long long id);  // as stored, for merging
+  std::optional<std::string> SecretHash(long long id);
 
-    std::vector<StoredRecord> Select(const RecordQuery& query);
-    std::vector<long long> SelectIds(const RecordQuery& query);
-    long long Count(const RecordQuery& query);
-    // Totals of the fields over every record of the query (paging ignored), as a JSON object text.
-    std::string Totals(const RecordQuery& query, const std::vector<const FieldDef*>& fields);
-    // Values of one field, in row order, as a JSON array text.
-    std::string Values(const RecordQuery& query, const FieldDef& field);
+  std::vector<StoredRecord> Select(const RecordQuery& query);
+  std::vector<long long> SelectIds(const RecordQuery& query);
+  long long Count(const RecordQuery& query);
+  // Totals of the fields over every record of the query (paging ignored), as a JSON object text.
+  std::string Totals(const RecordQuery& query, const std::vector<const FieldDef*>& fields);
+  // Values of one field, in row order, as a JSON array text.
+  std::string Values(const RecordQuery& query, const FieldDef& field);
 
-    bool Delete(long long id);
-    int DeleteAll();
-    // Another record of this factory holding the value in the field.
-    bool Taken(const Condition& value, long long exceptId);
+  bool Delete(long long id);
+  int DeleteAll();
+  // Another record of this factory holding the value in the field.
+  bool Taken(const Condition& value, long long exceptId);
 
-    const Family& GetFamily() const { return family_; }
+  const Family& GetFamily() const { return family_; }
 
-private:
-    std::string Expr(const FieldDef& field) const;
-    std::string Where(const RecordQuery& query, std::vector<const Condition*>& binds) const;
-    void BindAll(Statement& stmt, const std::vector<const Condition*>& binds, int first) const;
+ private:
+  std::string Expr(const FieldDef& field) const;
+  std::string Where(const RecordQuery& query, std::vector<const Condition*>& binds) const;
+  void BindAll(Statement& stmt, const std::vector<const Condition*>& binds, int first) const;
 
-    Connection& connection_;
-    const Family& family_;
-    std::string factory_;
-    std::string table_;
-    std::string outputExpr_;
+  Connection& connection_;
+  const Family& family_;
+  std::string factory_;
+  std::string table_;
+  std::string outputExpr_;
 };
 
-} // namespace loomserve
+}  // namespace loomserve

@@ -13,295 +13,292 @@ using Value = rapidjson::Value;
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error("routes.json: " + what); }
 
-bool IsIdentifier(std::string_view text)
-{
-    if (text.empty() || text.size() > 64) return false;
-    for (char c : text)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
-    return true;
+bool IsIdentifier(std::string_view text) {
+  if (text.empty() || text.size() > 64) return false;
+  for (char c : text)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
 }
 
-std::string Text(const Value& object, const char* member, const std::string& where, std::string fallback = {})
-{
-    auto it = object.FindMember(member);
-    if (it == object.MemberEnd()) return fallback;
-    if (!it->value.IsString()) Fail(where + ": \"" + member + "\" must be a text");
-    return it->value.GetString();
+std::string Text(const Value& object, const char* member, const std::string& where, std::string fallback = {}) {
+  auto it = object.FindMember(member);
+  if (it == object.MemberEnd()) return fallback;
+  if (!it->value.IsString()) Fail(where + ": \"" + member + "\" must be a text");
+  return it->value.GetString();
 }
 
-std::vector<std::string> TextList(const Value& object, const char* member, const std::string& where)
-{
-    std::vector<std::string> out;
-    auto it = object.FindMember(member);
-    if (it == object.MemberEnd()) return out;
-    if (!it->value.IsArray()) Fail(where + ": \"" + member + "\" must be an array");
-    for (const auto& v : it->value.GetArray()) {
-        if (!v.IsString()) Fail(where + ": \"" + member + "\" must hold texts");
-        out.emplace_back(v.GetString());
-    }
-    return out;
+std::vector<std::string> TextList(const Value& object, const char* member, const std::string& where) {
+  std::vector<std::string> out;
+  auto it = object.FindMember(member);
+  if (it == object.MemberEnd()) return out;
+  if (!it->value.IsArray()) Fail(where + ": \"" + member + "\" must be an array");
+  for (const auto& v : it->value.GetArray()) {
+    if (!v.IsString()) Fail(where + ": \"" + member + "\" must hold texts");
+    out.emplace_back(v.GetString());
+  }
+  return out;
 }
 
-std::map<std::string, std::string> TextMap(const Value& value, const std::string& where)
-{
-    std::map<std::string, std::string> out;
-    if (!value.IsObject()) Fail(where + " must be an object");
-    for (const auto& m : value.GetObject()) {
-        if (!m.value.IsString()) Fail(where + ": values must be texts");
-        out[m.name.GetString()] = m.value.GetString();
-    }
-    return out;
+std::map<std::string, std::string> TextMap(const Value& value, const std::string& where) {
+  std::map<std::string, std::string> out;
+  if (!value.IsObject()) Fail(where + " must be an object");
+  for (const auto& m : value.GetObject()) {
+    if (!m.value.IsString()) Fail(where + ": values must be texts");
+    out[m.name.GetString()] = m.value.GetString();
+  }
+  return out;
 }
 
-bool IsTest(const Value& object, const std::string& where)
-{
-    auto it = object.FindMember("test");
-    if (it == object.MemberEnd()) return false;
-    if (!it->value.IsBool()) Fail(where + ": \"test\" must be true or false");
-    return it->value.GetBool();
+bool IsTest(const Value& object, const std::string& where) {
+  auto it = object.FindMember("test");
+  if (it == object.MemberEnd()) return false;
+  if (!it->value.IsBool()) Fail(where + ": \"test\" must be true or false");
+  return it->value.GetBool();
 }
 
 // The canonical spelling of a known field, or a failure.
-std::string KnownField(const Family& family, const std::string& name, const std::string& where)
-{
-    const FieldDef* field = family.Find(name);
-    if (!field) Fail(where + ": family " + family.name + " has no field " + name);
-    return field->name;
+std::string KnownField(const Family& family, const std::string& name, const std::string& where) {
+  const FieldDef* field = family.Find(name);
+  if (!field) Fail(where + ": family " + family.name + " has no field " + name);
+  return field->name;
 }
 
-std::unique_ptr<Family> ParseFamily(const std::string& name, const Value& entry)
-{
-    std::string where = "family " + name;
-    if (!IsIdentifier(name)) Fail(where + ": the name must be letters, digits and _");
-    if (!entry.IsObject()) Fail(where + " must be an object");
-    auto family = std::make_unique<Family>();
-    family->name = name;
-    auto fields = entry.FindMember("fields");
-    if (fields == entry.MemberEnd() || !fields->value.IsObject() || fields->value.MemberCount() == 0)
-        Fail(where + ": \"fields\" must be a non-empty object");
-    for (const auto& m : fields->value.GetObject()) {
-        FieldDef def;
-        def.name = m.name.GetString();
-        if (!IsIdentifier(def.name)) Fail(where + ": bad field name " + def.name);
-        if (family->Find(def.name)) Fail(where + ": field " + def.name + " twice");
-        std::string type = m.value.IsString() ? m.value.GetString() : "";
-        if (type == "string") def.type = FieldType::String;
-        else if (type == "int") def.type = FieldType::Int;
-        else if (type == "double" || type == "float") def.type = FieldType::Double;
-        else if (type == "bool") def.type = FieldType::Bool;
-        else Fail(where + ": field " + def.name + " has no known type (string, int, double, float, bool)");
-        family->fields.push_back(def);
-    }
-    auto known = [&](const std::string& field) { return KnownField(*family, field, where); };
-    if (std::string id = Text(entry, "id", where); !id.empty()) {
-        family->idField = known(id);
-        if (family->Find(id)->type != FieldType::Int) Fail(where + ": the id field must be an int");
-    }
-    if (std::string f = Text(entry, "factory", where); !f.empty()) family->factoryField = known(f);
-    if (std::string s = Text(entry, "secret", where); !s.empty()) family->secretField = known(s);
-    for (const auto& f : TextList(entry, "transient", where)) family->transient.push_back(known(f));
-    for (const auto& f : TextList(entry, "unique", where)) family->unique.push_back(known(f));
-    for (const auto& f : TextList(entry, "required", where)) family->required.push_back(known(f));
-    for (const auto& f : TextList(entry, "indexed", where))
-        for (auto& def : family->fields)
-            if (def.name == known(f)) def.indexed = true;
-    for (const auto& f : family->unique)
-        for (auto& def : family->fields)
-            if (def.name == f) def.indexed = true;
-    return family;
+std::unique_ptr<Family> ParseFamily(const std::string& name, const Value& entry) {
+  std::string where = "family " + name;
+  if (!IsIdentifier(name)) Fail(where + ": the name must be letters, digits and _");
+  if (!entry.IsObject()) Fail(where + " must be an object");
+  auto family = std::make_unique<Family>();
+  family->name = name;
+  auto fields = entry.FindMember("fields");
+  if (fields == entry.MemberEnd() || !fields->value.IsObject() || fields->value.MemberCount() == 0)
+    Fail(where + ": \"fields\" must be a non-empty object");
+  for (const auto& m : fields->value.GetObject()) {
+    FieldDef def;
+    def.name = m.name.GetString();
+    if (!IsIdentifier(def.name)) Fail(where + ": bad field name " + def.name);
+    if (family->Find(def.name)) Fail(where + ": field " + def.name + " twice");
+    std::string type = m.value.IsString() ? m.value.GetString() : "";
+    if (type == "string")
+      def.type = FieldType::String;
+    else if (type == "int")
+      def.type = FieldType::Int;
+    else if (type == "double" || type == "float")
+      def.type = FieldType::Double;
+    else if (type == "bool")
+      def.type = FieldType::Bool;
+    else
+      Fail(where + ": field " + def.name + " has no known type (string, int, double, float, bool)");
+    family->fields.push_back(def);
+  }
+  auto known = [&](const std::string& field) { return KnownField(*family, field, where); };
+  if (std::string id = Text(entry, "id", where); !id.empty()) {
+    family->idField = known(id);
+    if (family->Find(id)->type != FieldType::Int) Fail(where + ": the id field must be an int");
+  }
+  if (std::string f = Text(entry, "factory", where); !f.empty()) family->factoryField = known(f);
+  if (std::string s = Text(entry, "secret", where); !s.empty()) family->secretField = known(s);
+  for (const auto& f : TextList(entry, "transient", where)) family->transient.push_back(known(f));
+  for (const auto& f : TextList(entry, "unique", where)) family->unique.push_back(known(f));
+  for (const auto& f : TextList(entry, "required", where)) family->required.push_back(known(f));
+  for (const auto& f : TextList(entry, "indexed", where))
+    for (auto& def : family->fields)
+      if (def.name == known(f)) def.indexed = true;
+  for (const auto& f : family->unique)
+    for (auto& def : family->fields)
+      if (def.name == f) def.indexed = true;
+  return family;
 }
 
-HandlerKind ParseKind(const std::string& text, const std::string& where)
-{
-    static const std::map<std::string, HandlerKind> kinds = {
-        {"list", HandlerKind::List},     {"page", HandlerKind::List},       {"count", HandlerKind::Count},
-        {"get", HandlerKind::Get},       {"insert", HandlerKind::Insert},   {"update", HandlerKind::Update},
-        {"save", HandlerKind::Save},     {"delete", HandlerKind::Delete},   {"replace", HandlerKind::Replace},
-        {"values", HandlerKind::Values}, {"custom", HandlerKind::Custom}};
-    auto it = kinds.find(text);
-    if (it == kinds.end()) Fail(where + ": unknown kind \"" + text + "\"");
-    return it->second;
+HandlerKind ParseKind(const std::string& text, const std::string& where) {
+  static const std::map<std::string, HandlerKind> kinds = {
+      {"list", HandlerKind::List},     {"page", HandlerKind::List},     {"count", HandlerKind::Count},
+      {"get", HandlerKind::Get},       {"insert", HandlerKind::Insert}, {"update", HandlerKind::Update},
+      {"save", HandlerKind::Save},     {"delete", HandlerKind::Delete}, {"replace", HandlerKind::Replace},
+      {"values", HandlerKind::Values}, {"custom", HandlerKind::Custom}};
+  auto it = kinds.find(text);
+  if (it == kinds.end()) Fail(where + ": unknown kind \"" + text + "\"");
+  return it->second;
 }
 
 // Checks a path pattern: it starts with "/", "{*name}" only at the end, no "..".
-void CheckPattern(const std::string& path, const std::string& where)
-{
-    if (path.empty() || path[0] != '/') Fail(where + ": a path starts with /");
-    if (path.find("..") != std::string::npos) Fail(where + ": a path holds no ..");
-    size_t open = path.find('{');
-    while (open != std::string::npos) {
-        size_t close = path.find('}', open);
-        if (close == std::string::npos) Fail(where + ": unclosed {");
-        std::string name = path.substr(open + 1, close - open - 1);
-        bool rest = !name.empty() && name[0] == '*';
-        if (rest) name.erase(0, 1);
-        if (!IsIdentifier(name)) Fail(where + ": bad placeholder {" + name + "}");
-        if (rest && close + 1 != path.size()) Fail(where + ": {*" + name + "} must end the path");
-        open = path.find('{', close);
-    }
+void CheckPattern(const std::string& path, const std::string& where) {
+  if (path.empty() || path[0] != '/') Fail(where + ": a path starts with /");
+  if (path.find("..") != std::string::npos) Fail(where + ": a path holds no ..");
+  size_t open = path.find('{');
+  while (open != std::string::npos) {
+    size_t close = path.find('}', open);
+    if (close == std::string::npos) Fail(where + ": unclosed {");
+    std::string name = path.substr(open + 1, close - open - 1);
+    bool rest = !name.empty() && name[0] == '*';
+    if (rest) name.erase(0, 1);
+    if (!IsIdentifier(name)) Fail(where + ": bad placeholder {" + name + "}");
+    if (rest && close + 1 != path.size()) Fail(where + ": {*" + name + "} must end the path");
+    open = path.find('{', close);
+  }
 }
 
 // Matches path against a pattern with placeholders.
-bool MatchPattern(std::string_view pattern, std::string_view path, std::map<std::string, std::string>& params)
-{
-    size_t p = 0, s = 0;
-    while (p < pattern.size()) {
-        if (pattern[p] != '{') {
-            if (s >= path.size() || path[s] != pattern[p]) return false;
-            ++p;
-            ++s;
-            continue;
-        }
-        size_t close = pattern.find('}', p);
-        std::string name(pattern.substr(p + 1, close - p - 1));
-        if (name[0] == '*') {
-            std::string_view rest = path.substr(s);
-            if (rest.empty()) return false;
-            params[name.substr(1)] = std::string(rest);
-            return true;
-        }
-        size_t end = path.find('/', s);
-        if (end == std::string_view::npos) end = path.size();
-        // the next literal character of the pattern bounds the placeholder too
-        if (close + 1 < pattern.size() && pattern[close + 1] != '/') {
-            size_t lit = path.find(pattern[close + 1], s);
-            if (lit != std::string_view::npos && lit < end) end = lit;
-        }
-        if (end == s) return false;
-        params[name] = std::string(path.substr(s, end - s));
-        s = end;
-        p = close + 1;
+bool MatchPattern(std::string_view pattern, std::string_view path, std::map<std::string, std::string>& params) {
+  size_t p = 0, s = 0;
+  while (p < pattern.size()) {
+    if (pattern[p] != '{') {
+      if (s >= path.size() || path[s] != pattern[p]) return false;
+      ++p;
+      ++s;
+      continue;
     }
-    return s == path.size();
-}
-} // namespace
-
-const FieldDef* Family::Find(std::string_view fieldName) const
-{
-    for (const auto& f : fields)
-        if (AsciiIEquals(f.name, fieldName)) return &f;
-    return nullptr;
-}
-
-bool Family::IsTransient(std::string_view fieldName) const
-{
-    for (const auto& f : transient)
-        if (f == fieldName) return true;
-    return false;
-}
-
-RouteTable RouteTable::Parse(std::string_view json, bool withTestRoutes)
-{
-    rapidjson::Document doc;
-    doc.Parse(json.data(), json.size());
-    if (doc.HasParseError() || !doc.IsObject()) Fail("not a JSON object");
-    RouteTable table;
-
-    auto families = doc.FindMember("families");
-    if (families == doc.MemberEnd() || !families->value.IsObject()) Fail("\"families\" must be an object");
-    for (const auto& m : families->value.GetObject()) {
-        std::string name = m.name.GetString();
-        if (IsTest(m.value, "family " + name) && !withTestRoutes) continue;
-        table.families_.push_back(ParseFamily(name, m.value));
+    size_t close = pattern.find('}', p);
+    std::string name(pattern.substr(p + 1, close - p - 1));
+    if (name[0] == '*') {
+      std::string_view rest = path.substr(s);
+      if (rest.empty()) return false;
+      params[name.substr(1)] = std::string(rest);
+      return true;
     }
-
-    auto routes = doc.FindMember("routes");
-    if (routes == doc.MemberEnd() || !routes->value.IsArray()) Fail("\"routes\" must be an array");
-    for (const auto& entry : routes->value.GetArray()) {
-        if (!entry.IsObject()) Fail("every route must be an object");
-        Route route;
-        route.path = Text(entry, "path", "route");
-        std::string where = "route " + route.path;
-        CheckPattern(route.path, where);
-        if (IsTest(entry, where) && !withTestRoutes) continue;
-        route.kind = ParseKind(Text(entry, "kind", where), where);
-        route.handler = Text(entry, "handler", where);
-        if ((route.kind == HandlerKind::Custom) == route.handler.empty())
-            Fail(where + ": \"handler\" goes with the kind custom, and only with it");
-        if (std::string f = Text(entry, "family", where); !f.empty()) {
-            route.family = table.FindFamily(f);
-            if (!route.family) Fail(where + ": unknown family " + f);
-        } else if (route.kind != HandlerKind::Custom) {
-            Fail(where + ": needs a family");
-        }
-        std::string auth = Text(entry, "auth", where, "token");
-        if (auth == "token") route.auth = AuthKind::Token;
-        else if (auth == "none") route.auth = AuthKind::None;
-        else if (auth == "internal") route.auth = AuthKind::Internal;
-        else Fail(where + ": auth is token, none or internal");
-        std::string body = Text(entry, "body", where, "list");
-        if (body == "list") route.body = BodyKind::ListRequest;
-        else if (body == "params") route.body = BodyKind::Params;
-        else if (body == "none") route.body = BodyKind::None;
-        else Fail(where + ": body is list, params or none");
-
-        auto field = [&](const std::string& name) {
-            if (!route.family) Fail(where + ": field options need a family");
-            return KnownField(*route.family, name, where);
-        };
-        if (auto it = entry.FindMember("query"); it != entry.MemberEnd())
-            for (auto& [param, f] : TextMap(it->value, where + ": query")) route.query[param] = field(f);
-        if (auto it = entry.FindMember("fuzzy"); it != entry.MemberEnd()) {
-            if (!it->value.IsObject()) Fail(where + ": fuzzy must be an object");
-            for (const auto& m : it->value.GetObject()) {
-                std::vector<std::string> list;
-                if (!m.value.IsArray()) Fail(where + ": fuzzy values are arrays of fields");
-                for (const auto& f : m.value.GetArray()) {
-                    if (!f.IsString()) Fail(where + ": fuzzy values are arrays of fields");
-                    list.push_back(field(f.GetString()));
-                }
-                route.fuzzy[m.name.GetString()] = list;
-            }
-        }
-        if (auto it = entry.FindMember("cases"); it != entry.MemberEnd()) {
-            if (!it->value.IsObject()) Fail(where + ": cases must be an object");
-            for (const auto& param : it->value.GetObject()) {
-                if (!param.value.IsObject()) Fail(where + ": cases hold objects");
-                for (const auto& value : param.value.GetObject()) {
-                    auto& filters = route.cases[param.name.GetString()][value.name.GetString()];
-                    for (auto& [f, v] : TextMap(value.value, where + ": cases"))
-                        filters[field(f)] = v;
-                }
-            }
-        }
-        for (const auto& p : TextList(entry, "ignore", where)) route.ignore.insert(p);
-        if (std::string k = Text(entry, "key", where); !k.empty()) route.key = field(k);
-        if (std::string f = Text(entry, "field", where); !f.empty()) route.field = field(f);
-        if (std::string o = Text(entry, "order", where); !o.empty()) route.order = field(o);
-        route.replyRecord = Text(entry, "reply", where, "id") == "record";
-        if (route.kind == HandlerKind::Values && route.field.empty()) Fail(where + ": values need a field");
-        bool needsId = route.kind == HandlerKind::Update || route.kind == HandlerKind::Save ||
-                       (route.kind == HandlerKind::Delete && route.key.empty());
-        if (needsId && route.family->idField.empty()) Fail(where + ": the family has no id field");
-
-        if (route.path.find('{') == std::string::npos) {
-            if (table.exact_.count(route.path)) Fail(where + ": path twice");
-            table.exact_[route.path] = table.routes_.size();
-        }
-        table.routes_.push_back(std::move(route));
+    size_t end = path.find('/', s);
+    if (end == std::string_view::npos) end = path.size();
+    // the next literal character of the pattern bounds the placeholder too
+    if (close + 1 < pattern.size() && pattern[close + 1] != '/') {
+      size_t lit = path.find(pattern[close + 1], s);
+      if (lit != std::string_view::npos && lit < end) end = lit;
     }
-    return table;
+    if (end == s) return false;
+    params[name] = std::string(path.substr(s, end - s));
+    s = end;
+    p = close + 1;
+  }
+  return s == path.size();
+}
+}  // namespace
+
+const FieldDef* Family::Find(std::string_view fieldName) const {
+  for (const auto& f : fields)
+    if (AsciiIEquals(f.name, fieldName)) return &f;
+  return nullptr;
 }
 
-const Route* RouteTable::Match(std::string_view path, std::map<std::string, std::string>& params) const
-{
-    if (auto it = exact_.find(path); it != exact_.end()) return &routes_[it->second];
-    for (const auto& route : routes_) {
-        if (route.path.find('{') == std::string::npos) continue;
-        std::map<std::string, std::string> found;
-        if (MatchPattern(route.path, path, found)) {
-            params.insert(found.begin(), found.end());
-            return &route;
-        }
+bool Family::IsTransient(std::string_view fieldName) const {
+  for (const auto& f : transient)
+    if (f == fieldName) return true;
+  return false;
+}
+
+RouteTable RouteTable::Parse(std::string_view json, bool withTestRoutes) {
+  rapidjson::Document doc;
+  doc.Parse(json.data(), json.size());
+  if (doc.HasParseError() || !doc.IsObject()) Fail("not a JSON object");
+  RouteTable table;
+
+  auto families = doc.FindMember("families");
+  if (families == doc.MemberEnd() || !families->value.IsObject()) Fail("\"families\" must be an object");
+  for (const auto& m : families->value.GetObject()) {
+    std::string name = m.name.GetString();
+    if (IsTest(m.value, "family " + name) && !withTestRoutes) continue;
+    table.families_.push_back(ParseFamily(name, m.value));
+  }
+
+  auto routes = doc.FindMember("routes");
+  if (routes == doc.MemberEnd() || !routes->value.IsArray()) Fail("\"routes\" must be an array");
+  for (const auto& entry : routes->value.GetArray()) {
+    if (!entry.IsObject()) Fail("every route must be an object");
+    Route route;
+    route.path = Text(entry, "path", "route");
+    std::string where = "route " + route.path;
+    CheckPattern(route.path, where);
+    if (IsTest(entry, where) && !withTestRoutes) continue;
+    route.kind = ParseKind(Text(entry, "kind", where), where);
+    route.handler = Text(entry, "handler", where);
+    if ((route.kind == HandlerKind::Custom) == route.handler.empty())
+      Fail(where + ": \"handler\" goes with the kind custom, and only with it");
+    if (std::string f = Text(entry, "family", where); !f.empty()) {
+      route.family = table.FindFamily(f);
+      if (!route.family) Fail(where + ": unknown family " + f);
+    } else if (route.kind != HandlerKind::Custom) {
+      Fail(where + ": needs a family");
     }
-    return nullptr;
+    std::string auth = Text(entry, "auth", where, "token");
+    if (auth == "token")
+      route.auth = AuthKind::Token;
+    else if (auth == "none")
+      route.auth = AuthKind::None;
+    else if (auth == "internal")
+      route.auth = AuthKind::Internal;
+    else
+      Fail(where + ": auth is token, none or internal");
+    std::string body = Text(entry, "body", where, "list");
+    if (body == "list")
+      route.body = BodyKind::ListRequest;
+    else if (body == "params")
+      route.body = BodyKind::Params;
+    else if (body == "none")
+      route.body = BodyKind::None;
+    else
+      Fail(where + ": body is list, params or none");
+
+    auto field = [&](const std::string& name) {
+      if (!route.family) Fail(where + ": field options need a family");
+      return KnownField(*route.family, name, where);
+    };
+    if (auto it = entry.FindMember("query"); it != entry.MemberEnd())
+      for (auto& [param, f] : TextMap(it->value, where + ": query")) route.query[param] = field(f);
+    if (auto it = entry.FindMember("fuzzy"); it != entry.MemberEnd()) {
+      if (!it->value.IsObject()) Fail(where + ": fuzzy must be an object");
+      for (const auto& m : it->value.GetObject()) {
+        std::vector<std::string> list;
+        if (!m.value.IsArray()) Fail(where + ": fuzzy values are arrays of fields");
+        for (const auto& f : m.value.GetArray()) {
+          if (!f.IsString()) Fail(where + ": fuzzy values are arrays of fields");
+          list.push_back(field(f.GetString()));
+        }
+        route.fuzzy[m.name.GetString()] = list;
+      }
+    }
+    if (auto it = entry.FindMember("cases"); it != entry.MemberEnd()) {
+      if (!it->value.IsObject()) Fail(where + ": cases must be an object");
+      for (const auto& param : it->value.GetObject()) {
+        if (!param.value.IsObject()) Fail(where + ": cases hold objects");
+        for (const auto& value : param.value.GetObject()) {
+          auto& filters = route.cases[param.name.GetString()][value.name.GetString()];
+          for (auto& [f, v] : TextMap(value.value, where + ": cases")) filters[field(f)] = v;
+        }
+      }
+    }
+    for (const auto& p : TextList(entry, "ignore", where)) route.ignore.insert(p);
+    if (std::string k = Text(entry, "key", where); !k.empty()) route.key = field(k);
+    if (std::string f = Text(entry, "field", where); !f.empty()) route.field = field(f);
+    if (std::string o = Text(entry, "order", where); !o.empty()) route.order = field(o);
+    route.replyRecord = Text(entry, "reply", where, "id") == "record";
+    if (route.kind == HandlerKind::Values && route.field.empty()) Fail(where + ": values need a field");
+    bool needsId = route.kind == HandlerKind::Update || route.kind == HandlerKind::Save ||
+                   (route.kind == HandlerKind::Delete && route.key.empty());
+    if (needsId && route.family->idField.empty()) Fail(where + ": the family has no id field");
+
+    if (route.path.find('{') == std::string::npos) {
+      if (table.exact_.count(route.path)) Fail(where + ": path twice");
+      table.exact_[route.path] = table.routes_.size();
+    }
+    table.routes_.push_back(std::move(route));
+  }
+  return table;
 }
 
-const Family* RouteTable::FindFamily(std::string_view name) const
-{
-    for (const auto& f : families_)
-        if (f->name == name) return f.get();
-    return nullptr;
+const Route* RouteTable::Match(std::string_view path, std::map<std::string, std::string>& params) const {
+  if (auto it = exact_.find(path); it != exact_.end()) return &routes_[it->second];
+  for (const auto& route : routes_) {
+    if (route.path.find('{') == std::string::npos) continue;
+    std::map<std::string, std::string> found;
+    if (MatchPattern(route.path, path, found)) {
+      params.insert(found.begin(), found.end());
+      return &route;
+    }
+  }
+  return nullptr;
 }
 
-} // namespace loomserve
+const Family* RouteTable::FindFamily(std::string_view name) const {
+  for (const auto& f : families_)
+    if (f->name == name) return f.get();
+  return nullptr;
+}
+
+}  // namespace loomserve

@@ -12,25 +12,25 @@ namespace loomserve {
 enum class FieldType { String, Int, Double, Bool };
 
 struct FieldDef {
-    std::string name; // JSON name as the client registers it
-    FieldType type = FieldType::String;
-    bool indexed = false;
+  std::string name;  // JSON name as the client registers it
+  FieldType type = FieldType::String;
+  bool indexed = false;
 };
 
 // A record family: one table of JSON documents, scoped by factory code.
 struct Family {
-    std::string name;         // table "f_<name>"
-    std::string idField;      // field that carries the row id; empty when the documents have none
-    std::string factoryField; // field that carries the factory code; empty when the documents have none
-    std::string secretField;  // stored only as a salted hash, always returned empty
-    std::vector<std::string> transient; // accepted but never stored (returned empty)
-    std::vector<std::string> unique;    // unique within a factory
-    std::vector<std::string> required;  // must be present and not empty when a record is stored
-    std::vector<FieldDef> fields;
+  std::string name;                    // table "f_<name>"
+  std::string idField;                 // field that carries the row id; empty when the documents have none
+  std::string factoryField;            // field that carries the factory code; empty when the documents have none
+  std::string secretField;             // stored only as a salted hash, always returned empty
+  std::vector<std::string> transient;  // accepted but never stored (returned empty)
+  std::vector<std::string> unique;     // unique within a factory
+  std::vector<std::string> required;   // must be present and not empty when a record is stored
+  std::vector<FieldDef> fields;
 
-    // Field by name, case ignored (the client matches JSON names without regard to case).
-    const FieldDef* Find(std::string_view name) const;
-    bool IsTransient(std::string_view name) const;
+  // Field by name, case ignored (the client matches JSON names without regard to case).
+  const FieldDef* Find(std::string_view name) const;
+  bool IsTransient(std::string_view name) const;
 };
 
 enum class HandlerKind { List, Count, Get, Insert, Update, Save, Delete, Replace, Values, Custom };
@@ -38,39 +38,39 @@ enum class AuthKind { Token, None, Internal };
 enum class BodyKind { ListRequest, Params, None };
 
 struct Route {
-    std::string path; // literal, or with "{name}" (one segment) and "{*name}" (the rest)
-    HandlerKind kind = HandlerKind::Custom;
-    std::string handler;          // custom kind: handler name
-    const Family* family = nullptr; // not owned; lives in the table
-    AuthKind auth = AuthKind::Token;
-    BodyKind body = BodyKind::ListRequest;
-    std::map<std::string, std::string> query;   // parameter -> field for an exact filter
-    std::map<std::string, std::vector<std::string>> fuzzy; // parameter -> fields matched partly (any)
-    // parameter -> value -> exact filters added when the parameter has that value
-    std::map<std::string, std::map<std::string, std::map<std::string, std::string>>> cases;
-    std::set<std::string> ignore; // body parameters accepted without effect
-    std::string key;              // delete/get by this field instead of the id
-    std::string field;            // values kind: the field returned
-    std::string order;            // default sort field (else the row id)
-    bool replyRecord = false;     // insert/update/save answer the record instead of its id
+  std::string path;  // literal, or with "{name}" (one segment) and "{*name}" (the rest)
+  HandlerKind kind = HandlerKind::Custom;
+  std::string handler;             // custom kind: handler name
+  const Family* family = nullptr;  // not owned; lives in the table
+  AuthKind auth = AuthKind::Token;
+  BodyKind body = BodyKind::ListRequest;
+  std::map<std::string, std::string> query;               // parameter -> field for an exact filter
+  std::map<std::string, std::vector<std::string>> fuzzy;  // parameter -> fields matched partly (any)
+  // parameter -> value -> exact filters added when the parameter has that value
+  std::map<std::string, std::map<std::string, std::map<std::string, std::string>>> cases;
+  std::set<std::string> ignore;  // body parameters accepted without effect
+  std::string key;               // delete/get by this field instead of the id
+  std::string field;             // values kind: the field returned
+  std::string order;             // default sort field (else the row id)
+  bool replyRecord = false;      // insert/update/save answer the record instead of its id
 };
 
 class RouteTable {
-public:
-    // Throws std::runtime_error naming the fault when the JSON does not describe a valid table.
-    // Families and routes marked "test" are kept only when withTestRoutes is set.
-    static RouteTable Parse(std::string_view json, bool withTestRoutes);
+ public:
+  // Throws std::runtime_error naming the fault when the JSON does not describe a valid table.
+  // Families and routes marked "test" are kept only when withTestRoutes is set.
+  static RouteTable Parse(std::string_view json, bool withTestRoutes);
 
-    // The route for a path; fills params from the pattern's placeholders.
-    const Route* Match(std::string_view path, std::map<std::string, std::string>& params) const;
-    const Family* FindFamily(std::string_view name) const;
-    const std::vector<std::unique_ptr<Family>>& Families() const { return families_; }
-    const std::vector<Route>& Routes() const { return routes_; }
+  // The route for a path; fills params from the pattern's placeholders.
+  const Route* Match(std::string_view path, std::map<std::string, std::string>& params) const;
+  const Family* FindFamily(std::string_view name) const;
+  const std::vector<std::unique_ptr<Family>>& Families() const { return families_; }
+  const std::vector<Route>& Routes() const { return routes_; }
 
-private:
-    std::vector<std::unique_ptr<Family>> families_;
-    std::vector<Route> routes_;
-    std::map<std::string, size_t, std::less<>> exact_; // literal path -> route index
+ private:
+  std::vector<std::unique_ptr<Family>> families_;
+  std::vector<Route> routes_;
+  std::map<std::string, size_t, std::less<>> exact_;  // literal path -> route index
 };
 
-} // namespace loomserve
+}  // namespace loomserve

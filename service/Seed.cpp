@@ -10,87 +10,83 @@
 namespace loomserve {
 
 namespace {
-const Family& NeedFamily(Service& service, const char* name)
-{
-    const Family* family = service.Routes().FindFamily(name);
-    if (!family) throw std::runtime_error(std::string("routes.json lacks the family ") + name);
-    return *family;
+const Family& NeedFamily(Service& service, const char* name) {
+  const Family* family = service.Routes().FindFamily(name);
+  if (!family) throw std::runtime_error(std::string("routes.json lacks the family ") + name);
+  return *family;
 }
 
-const rapidjson::Value& Member(const rapidjson::Value& seed, const char* name)
-{
-    auto it = seed.FindMember(name);
-    if (it == seed.MemberEnd()) throw std::runtime_error(std::string("seed.json lacks ") + name);
-    return it->value;
+const rapidjson::Value& Member(const rapidjson::Value& seed, const char* name) {
+  auto it = seed.FindMember(name);
+  if (it == seed.MemberEnd()) throw std::runtime_error(std::string("seed.json lacks ") + name);
+  return it->value;
 }
-} // namespace
+}  // namespace
 
 void CreateFactory(Service& service, Connection& connection, const std::string& factory,
-                   const rapidjson::Value& factoryDoc, const rapidjson::Value& adminDoc, const std::string& password)
-{
-    RecordStore factories(connection, NeedFamily(service, "factory"), factory);
-    if (factories.Count(RecordQuery{}) > 0) throw RequestError("工厂已存在: " + factory, kCodeRefused);
-    StoreRecord(factories, factoryDoc, factory, 0);
-    RecordStore users(connection, NeedFamily(service, "user"), factory);
-    long long adminId = StoreRecord(users, adminDoc, factory, 0);
-    std::string hash = HashPassword(password);
-    users.Update(adminId, *users.StoredDoc(adminId), &hash);
+                   const rapidjson::Value& factoryDoc, const rapidjson::Value& adminDoc, const std::string& password) {
+  RecordStore factories(connection, NeedFamily(service, "factory"), factory);
+  if (factories.Count(RecordQuery{}) > 0) throw RequestError("工厂已存在: " + factory, kCodeRefused);
+  StoreRecord(factories, factoryDoc, factory, 0);
+  RecordStore users(connection, NeedFamily(service, "user"), factory);
+  long long adminId = StoreRecord(users, adminDoc, factory, 0);
+  std::string hash = HashPassword(password);
+  users.Update(adminId, *users.StoredDoc(adminId), &hash);
 }
 
-std::string SeedIfNew(Service& service)
-{
-    auto lease = service.GetDatabase().Acquire();
-    Transaction tx(*lease, true);
-    if (ReadMeta(*lease, "seeded")) return {};
+std::string SeedIfNew(Service& service) {
+  auto lease = service.GetDatabase().Acquire();
+  Transaction tx(*lease, true);
+  if (ReadMeta(*lease, "seeded")) return {};
 
-    rapidjson::Document seed;
-    std::string_view text = EmbeddedSeedJson();
-    seed.Parse(text.data(), text.size());
-    if (seed.HasParseError() || !seed.IsObject()) throw std::runtime_error("seed.json is not a JSON object");
+  rapidjson::Document seed;
+  std::string_view text = EmbeddedSeedJson();
+  seed.Parse(text.data(), text.size());
+  if (seed.HasParseError() || !seed.IsObject()) throw std::runtime_error("seed.json is not a JSON object");
 
-    const auto& factoryDoc = Member(seed, "factory");
-    std::string factory = AsciiUpper(Member(factoryDoc, "cucode").GetString());
+  const auto& factoryDoc = Member(seed, "factory");
+  std::string factory = AsciiUpper(Member(factoryDoc, "cucode").GetString());
 
-    bool generated = !service.GetOptions().adminPassword;
-    std::string password = generated ? RandomToken(12) : Trim(*service.GetOptions().adminPassword);
-    if (password.empty()) throw std::runtime_error("the administrator's password is empty");
-    const auto& adminDoc = Member(seed, "admin");
-    CreateFactory(service, *lease, factory, factoryDoc, adminDoc, password);
+  bool generated = !service.GetOptions().adminPassword;
+  std::string password = generated ? RandomToken(12) : Trim(*service.GetOptions().adminPassword);
+  if (password.empty()) throw std::runtime_error("the administrator's password is empty");
+  const auto& adminDoc = Member(seed, "admin");
+  CreateFactory(service, *lease, factory, factoryDoc, adminDoc, password);
 
-    // Staff without a password of their own: they are listed and assigned work, not logged in.
-    if (auto staff = seed.FindMember("staff"); staff != seed.MemberEnd() && staff->value.IsArray()) {
-        RecordStore users(*lease, NeedFamily(service, "user"), factory);
-        for (const auto& member : staff->value.GetArray()) StoreRecord(users, member, factory, 0);
+  // Staff without a password of their own: they are listed and assigned work, not logged in.
+  if (auto staff = seed.FindMember("staff"); staff != seed.MemberEnd() && staff->value.IsArray()) {
+    RecordStore users(*lease, NeedFamily(service, "user"), factory);
+    for (const auto& member : staff->value.GetArray()) StoreRecord(users, member, factory, 0);
+  }
+  RecordStore roles(*lease, NeedFamily(service, "role"), factory);
+  RecordStore roleMenus(*lease, NeedFamily(service, "role_menu"), factory);
+  const auto& menusByRole = Member(seed, "roleMenus");
+  for (const auto& role : Member(seed, "roles").GetArray()) {
+    const long long roleId = StoreRecord(roles, role, factory, 0);
+    // The functions the role may open, by menu id.
+    const auto menus = menusByRole.FindMember(Member(role, "roleName"));
+    if (menus == menusByRole.MemberEnd()) continue;
+    for (const auto& menuId : menus->value.GetArray()) {
+      rapidjson::Document entry(rapidjson::kObjectType);
+      entry.AddMember("roleId", static_cast<int64_t>(roleId), entry.GetAllocator());
+      entry.AddMember("menuId", static_cast<int64_t>(menuId.GetInt64()), entry.GetAllocator());
+      StoreRecord(roleMenus, entry, factory, 0);
     }
-    RecordStore roles(*lease, NeedFamily(service, "role"), factory);
-    RecordStore roleMenus(*lease, NeedFamily(service, "role_menu"), factory);
-    const auto& menusByRole = Member(seed, "roleMenus");
-    for (const auto& role : Member(seed, "roles").GetArray()) {
-        const long long roleId = StoreRecord(roles, role, factory, 0);
-        // The functions the role may open, by menu id.
-        const auto menus = menusByRole.FindMember(Member(role, "roleName"));
-        if (menus == menusByRole.MemberEnd()) continue;
-        for (const auto& menuId : menus->value.GetArray()) {
-            rapidjson::Document entry(rapidjson::kObjectType);
-            entry.AddMember("roleId", static_cast<int64_t>(roleId), entry.GetAllocator());
-            entry.AddMember("menuId", static_cast<int64_t>(menuId.GetInt64()), entry.GetAllocator());
-            StoreRecord(roleMenus, entry, factory, 0);
-        }
-    }
-    RecordStore navigation(*lease, NeedFamily(service, "navigation"), factory);
-    for (const auto& entry : Member(seed, "navigation").GetArray()) StoreRecord(navigation, entry, factory, 0);
-    WriteMeta(*lease, "menu_tree", ToJsonText(Member(seed, "menuTree")));
-    WriteMeta(*lease, "seeded", NowText());
-    tx.Commit();
+  }
+  RecordStore navigation(*lease, NeedFamily(service, "navigation"), factory);
+  for (const auto& entry : Member(seed, "navigation").GetArray()) StoreRecord(navigation, entry, factory, 0);
+  WriteMeta(*lease, "menu_tree", ToJsonText(Member(seed, "menuTree")));
+  WriteMeta(*lease, "seeded", NowText());
+  tx.Commit();
 
-    std::string loginId = Member(adminDoc, "cUserID").GetString();
-    std::string report = "loomserve: created factory " + factory + " with the administrator \"" + loginId + "\"\n";
-    if (generated)
-        report += "loomserve: its password is " + password +
-                  " (shown only now; set --admin-password or LOOMSERVE_ADMIN_PASSWORD to choose one)\n";
-    else
-        report += "loomserve: its password is the one given by --admin-password or LOOMSERVE_ADMIN_PASSWORD\n";
-    return report;
+  std::string loginId = Member(adminDoc, "cUserID").GetString();
+  std::string report = "loomserve: created factory " + factory + " with the administrator \"" + loginId + "\"\n";
+  if (generated)
+    report += "loomserve: its password is " + password +
+              " (shown only now; set --admin-password or LOOMSERVE_ADMIN_PASSWORD to choose one)\n";
+  else
+    report += "loomserve: its password is the one given by --admin-password or LOOMSERVE_ADMIN_PASSWORD\n";
+  return report;
 }
 
-} // namespace loomserve
+}  // namespace loomserve

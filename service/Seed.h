@@ -18,4 +18,4 @@ void CreateFactory(Service& service, Connection& connection, const std::string& 
 // the account it made; the administrator's password is stored only as a salted hash.
 std::string SeedIfNew(Service& service);
 
-} // namespace loomserve
+}  // namespace loomserve

@@ -17,134 +17,127 @@ constexpr std::string_view kPrefixes[] = {"/basic/", "/order/", "/file/", "/mesl
 
 // The route path of a URL path: the doubled prefix dropped; nothing when the URL is not a
 // service URL of that form.
-std::optional<std::string_view> RoutePath(std::string_view urlPath)
-{
-    for (std::string_view prefix : kPrefixes) {
-        if (urlPath.substr(0, prefix.size()) != prefix) continue;
-        std::string_view rest = urlPath.substr(prefix.size() - 1);
-        if (rest.substr(0, prefix.size()) == prefix) return rest;
-        return std::nullopt;
-    }
-    return urlPath;
+std::optional<std::string_view> RoutePath(std::string_view urlPath) {
+  for (std::string_view prefix : kPrefixes) {
+    if (urlPath.substr(0, prefix.size()) != prefix) continue;
+    std::string_view rest = urlPath.substr(prefix.size() - 1);
+    if (rest.substr(0, prefix.size()) == prefix) return rest;
+    return std::nullopt;
+  }
+  return urlPath;
 }
 
-bool IsSafePath(std::string_view path)
-{
-    if (path.empty() || path[0] != '/') return false;
-    size_t pos = 0;
-    while (pos < path.size()) {
-        size_t end = path.find('/', pos);
-        if (end == std::string_view::npos) end = path.size();
-        std::string_view segment = path.substr(pos, end - pos);
-        if (segment == ".." || segment == ".") return false;
-        pos = end + 1;
-    }
-    for (char c : path)
-        if (c == '\0' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
-    return IsValidUtf8(path);
+bool IsSafePath(std::string_view path) {
+  if (path.empty() || path[0] != '/') return false;
+  size_t pos = 0;
+  while (pos < path.size()) {
+    size_t end = path.find('/', pos);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view segment = path.substr(pos, end - pos);
+    if (segment == ".." || segment == ".") return false;
+    pos = end + 1;
+  }
+  for (char c : path)
+    if (c == '\0' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
+  return IsValidUtf8(path);
 }
-} // namespace
+}  // namespace
 
-const std::string* Context::Param(const std::string& name) const
-{
-    auto it = params.find(name);
-    return it == params.end() ? nullptr : &it->second;
+const std::string* Context::Param(const std::string& name) const {
+  auto it = params.find(name);
+  return it == params.end() ? nullptr : &it->second;
 }
 
-const rapidjson::Value& Context::Json(bool allowEmpty)
-{
-    if (!json_) {
-        json_ = std::make_unique<rapidjson::Document>();
-        const std::string& body = request.body;
-        if (Trim(body).empty()) {
-            if (!allowEmpty) throw RequestError("请求体不能为空");
-            json_->SetNull();
-            return *json_;
-        }
-        if (body.size() > service.GetOptions().maxJsonBytes) throw RequestError("请求体过大");
-        // Iterative parsing: deeply nested input cannot exhaust the stack.
-        json_->Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(body.data(), body.size());
-        if (json_->HasParseError()) throw RequestError("请求体不是有效的 JSON");
+const rapidjson::Value& Context::Json(bool allowEmpty) {
+  if (!json_) {
+    json_ = std::make_unique<rapidjson::Document>();
+    const std::string& body = request.body;
+    if (Trim(body).empty()) {
+      if (!allowEmpty) throw RequestError("请求体不能为空");
+      json_->SetNull();
+      return *json_;
     }
-    return *json_;
+    if (body.size() > service.GetOptions().maxJsonBytes) throw RequestError("请求体过大");
+    // Iterative parsing: deeply nested input cannot exhaust the stack.
+    json_->Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(body.data(), body.size());
+    if (json_->HasParseError()) throw RequestError("请求体不是有效的 JSON");
+  }
+  return *json_;
 }
 
 Service::Service(Options options)
-    : options_(std::move(options)), sessions_(std::chrono::seconds(options_.tokenTtlSeconds))
-{
-    std::filesystem::create_directories(options_.dataDir);
-    std::filesystem::permissions(options_.dataDir, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
-    routes_ = RouteTable::Parse(EmbeddedRoutesJson(), options_.testRoutes);
-    database_ = std::make_unique<Database>(options_.dataDir / "loomserve.db");
-    {
-        auto lease = database_->Acquire();
-        Transaction tx(*lease, true);
-        RecordStore::EnsureTables(*lease, routes_);
-        tx.Commit();
-    }
-    storage_ = std::make_unique<ObjectStorage>(options_.dataDir, options_.maxUploadBytes);
-    RegisterLoginHandlers(custom_);
-    RegisterObjectStorageHandlers(custom_);
-    RegisterTestHandlers(custom_);
-    for (const auto& route : routes_.Routes())
-        if (route.kind == HandlerKind::Custom && !custom_.count(route.handler))
-            throw std::runtime_error("routes.json: route " + route.path + " names unknown handler " + route.handler);
-    seedReport_ = SeedIfNew(*this);
+    : options_(std::move(options)), sessions_(std::chrono::seconds(options_.tokenTtlSeconds)) {
+  std::filesystem::create_directories(options_.dataDir);
+  std::filesystem::permissions(options_.dataDir, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace);
+  routes_ = RouteTable::Parse(EmbeddedRoutesJson(), options_.testRoutes);
+  database_ = std::make_unique<Database>(options_.dataDir / "loomserve.db");
+  {
+    auto lease = database_->Acquire();
+    Transaction tx(*lease, true);
+    RecordStore::EnsureTables(*lease, routes_);
+    tx.Commit();
+  }
+  storage_ = std::make_unique<ObjectStorage>(options_.dataDir, options_.maxUploadBytes);
+  RegisterLoginHandlers(custom_);
+  RegisterObjectStorageHandlers(custom_);
+  RegisterTestHandlers(custom_);
+  for (const auto& route : routes_.Routes())
+    if (route.kind == HandlerKind::Custom && !custom_.count(route.handler))
+      throw std::runtime_error("routes.json: route " + route.path + " names unknown handler " + route.handler);
+  seedReport_ = SeedIfNew(*this);
 }
 
 Service::~Service() = default;
 
-Reply Service::Handle(const Request& request)
-{
-    if (!IsSafePath(request.path)) return MakeFailure(kCodeBadRequest, "无效的路径", 400);
-    auto path = RoutePath(request.path);
-    if (!path) return MakeFailure(kCodeUnknownRoute, "未知的服务路径: " + request.path);
-    try {
-        return Dispatch(request, *path);
-    } catch (const RequestError& e) {
-        return MakeFailure(e.Code(), e.what());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "loomserve: %s %s failed: %s\n", request.method.c_str(), request.path.c_str(), e.what());
-        return MakeFailure(kCodeServerError, "服务内部错误", 500);
-    }
+Reply Service::Handle(const Request& request) {
+  if (!IsSafePath(request.path)) return MakeFailure(kCodeBadRequest, "无效的路径", 400);
+  auto path = RoutePath(request.path);
+  if (!path) return MakeFailure(kCodeUnknownRoute, "未知的服务路径: " + request.path);
+  try {
+    return Dispatch(request, *path);
+  } catch (const RequestError& e) {
+    return MakeFailure(e.Code(), e.what());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "loomserve: %s %s failed: %s\n", request.method.c_str(), request.path.c_str(), e.what());
+    return MakeFailure(kCodeServerError, "服务内部错误", 500);
+  }
 }
 
-Reply Service::Dispatch(const Request& request, std::string_view path)
-{
-    std::map<std::string, std::string> params = request.query;
-    const Route* route = routes_.Match(path, params);
-    if (!route) return MakeFailure(kCodeUnknownRoute, "未知的服务路径: " + std::string(path));
+Reply Service::Dispatch(const Request& request, std::string_view path) {
+  std::map<std::string, std::string> params = request.query;
+  const Route* route = routes_.Match(path, params);
+  if (!route) return MakeFailure(kCodeUnknownRoute, "未知的服务路径: " + std::string(path));
 
-    std::optional<Session> session;
-    std::string factory;
-    switch (route->auth) {
+  std::optional<Session> session;
+  std::string factory;
+  switch (route->auth) {
     case AuthKind::Token: {
-        auto token = request.query.find("t");
-        if (token != request.query.end()) session = sessions_.Touch(token->second);
-        if (!session) return MakeFailure(kCodeUnauthorized, "登录已失效，请重新登录", 401);
-        factory = session->factory;
-        break;
+      auto token = request.query.find("t");
+      if (token != request.query.end()) session = sessions_.Touch(token->second);
+      if (!session) return MakeFailure(kCodeUnauthorized, "登录已失效，请重新登录", 401);
+      factory = session->factory;
+      break;
     }
     case AuthKind::Internal:
-        if (!request.internal) return MakeFailure(kCodeUnauthorized, "此路径只供内部调用", 403);
-        factory = request.internalFactory;
-        break;
+      if (!request.internal) return MakeFailure(kCodeUnauthorized, "此路径只供内部调用", 403);
+      factory = request.internalFactory;
+      break;
     case AuthKind::None:
-        break;
-    }
+      break;
+  }
 
-    bool writes = route->kind == HandlerKind::Custom ? custom_.find(route->handler)->second.writes
-                                                      : RecordKindWrites(route->kind);
-    std::unique_lock writeLock(writeMutex_, std::defer_lock);
-    if (writes) writeLock.lock();
-    auto lease = database_->Acquire();
-    Context context(*this, request, *route, *lease, session, factory, std::move(params));
-    Transaction tx(*lease, writes);
-    Reply reply = route->kind == HandlerKind::Custom ? custom_.find(route->handler)->second.handler(context)
-                                                     : HandleRecordRoute(context);
-    if (reply.success) tx.Commit();
-    return reply;
+  bool writes =
+      route->kind == HandlerKind::Custom ? custom_.find(route->handler)->second.writes : RecordKindWrites(route->kind);
+  std::unique_lock writeLock(writeMutex_, std::defer_lock);
+  if (writes) writeLock.lock();
+  auto lease = database_->Acquire();
+  Context context(*this, request, *route, *lease, session, factory, std::move(params));
+  Transaction tx(*lease, writes);
+  Reply reply = route->kind == HandlerKind::Custom ? custom_.find(route->handler)->second.handler(context)
+                                                   : HandleRecordRoute(context);
+  if (reply.success) tx.Commit();
+  return reply;
 }
 
-} // namespace loomserve
+}  // namespace loomserve

@@ -19,20 +19,20 @@
 namespace loomserve {
 
 struct FormPart {
-    std::string filename;
-    std::string contentType;
-    std::string content;
+  std::string filename;
+  std::string contentType;
+  std::string content;
 };
 
 struct Request {
-    std::string method;
-    std::string path;                          // URL path, decoded
-    std::map<std::string, std::string> query;  // decoded; the first of repeated keys
-    std::string body;
-    std::string contentType;
-    std::map<std::string, FormPart> form;      // multipart/form-data fields
-    bool internal = false;                     // made by loomserve itself (upload callbacks)
-    std::string internalFactory;               // the factory an internal request acts for
+  std::string method;
+  std::string path;                          // URL path, decoded
+  std::map<std::string, std::string> query;  // decoded; the first of repeated keys
+  std::string body;
+  std::string contentType;
+  std::map<std::string, FormPart> form;  // multipart/form-data fields
+  bool internal = false;                 // made by loomserve itself (upload callbacks)
+  std::string internalFactory;           // the factory an internal request acts for
 };
 
 class ObjectStorage;
@@ -40,65 +40,68 @@ class Service;
 
 // What a handler sees of its request.
 struct Context {
-    Context(Service& s, const Request& r, const Route& rt, Connection& connection, std::optional<Session> sess,
-            std::string factoryCode, std::map<std::string, std::string> parameters)
-        : service(s), request(r), route(rt), db(connection), session(std::move(sess)),
-          factory(std::move(factoryCode)), params(std::move(parameters))
-    {
-    }
-    Service& service;
-    const Request& request;
-    const Route& route;
-    Connection& db;
-    std::optional<Session> session;
-    std::string factory; // the session's factory code (or the internal request's)
-    std::map<std::string, std::string> params; // query, path placeholders and "params" bodies
+  Context(Service& s, const Request& r, const Route& rt, Connection& connection, std::optional<Session> sess,
+          std::string factoryCode, std::map<std::string, std::string> parameters)
+      : service(s),
+        request(r),
+        route(rt),
+        db(connection),
+        session(std::move(sess)),
+        factory(std::move(factoryCode)),
+        params(std::move(parameters)) {}
+  Service& service;
+  const Request& request;
+  const Route& route;
+  Connection& db;
+  std::optional<Session> session;
+  std::string factory;                        // the session's factory code (or the internal request's)
+  std::map<std::string, std::string> params;  // query, path placeholders and "params" bodies
 
-    const std::string* Param(const std::string& name) const;
-    // The body as JSON; throws RequestError when it is not well-formed JSON (or empty and required).
-    const rapidjson::Value& Json(bool allowEmpty = false);
+  const std::string* Param(const std::string& name) const;
+  // The body as JSON; throws RequestError when it is not well-formed JSON (or empty and required).
+  const rapidjson::Value& Json(bool allowEmpty = false);
 
-private:
-    std::unique_ptr<rapidjson::Document> json_;
+ private:
+  std::unique_ptr<rapidjson::Document> json_;
 };
 
 using CustomHandler = Reply (*)(Context&);
 struct CustomEntry {
-    CustomHandler handler = nullptr;
-    bool writes = false; // runs in a write transaction
+  CustomHandler handler = nullptr;
+  bool writes = false;  // runs in a write transaction
 };
 using CustomHandlers = std::map<std::string, CustomEntry, std::less<>>;
 
 class Service {
-public:
-    // Opens the data folder (creating it), the store and the route table, and seeds a new store.
-    explicit Service(Options options);
-    ~Service();
+ public:
+  // Opens the data folder (creating it), the store and the route table, and seeds a new store.
+  explicit Service(Options options);
+  ~Service();
 
-    Reply Handle(const Request& request);
+  Reply Handle(const Request& request);
 
-    void SetListeningPort(int port) { port_ = port; }
-    int ListeningPort() const { return port_; }
-    const Options& GetOptions() const { return options_; }
-    Sessions& GetSessions() { return sessions_; }
-    Database& GetDatabase() { return *database_; }
-    const RouteTable& Routes() const { return routes_; }
-    ObjectStorage& Storage() { return *storage_; }
-    // What the first start created (the account to print); empty on later starts.
-    const std::string& SeedReport() const { return seedReport_; }
+  void SetListeningPort(int port) { port_ = port; }
+  int ListeningPort() const { return port_; }
+  const Options& GetOptions() const { return options_; }
+  Sessions& GetSessions() { return sessions_; }
+  Database& GetDatabase() { return *database_; }
+  const RouteTable& Routes() const { return routes_; }
+  ObjectStorage& Storage() { return *storage_; }
+  // What the first start created (the account to print); empty on later starts.
+  const std::string& SeedReport() const { return seedReport_; }
 
-private:
-    Reply Dispatch(const Request& request, std::string_view path);
+ private:
+  Reply Dispatch(const Request& request, std::string_view path);
 
-    Options options_;
-    std::unique_ptr<Database> database_;
-    RouteTable routes_;
-    Sessions sessions_;
-    std::unique_ptr<ObjectStorage> storage_;
-    CustomHandlers custom_;
-    std::string seedReport_;
-    std::atomic<int> port_{0};
-    std::mutex writeMutex_; // one writer at a time, so writers queue here instead of polling SQLite's lock
+  Options options_;
+  std::unique_ptr<Database> database_;
+  RouteTable routes_;
+  Sessions sessions_;
+  std::unique_ptr<ObjectStorage> storage_;
+  CustomHandlers custom_;
+  std::string seedReport_;
+  std::atomic<int> port_{0};
+  std::mutex writeMutex_;  // one writer at a time, so writers queue here instead of polling SQLite's lock
 };
 
 // Handlers of the generic kinds (RecordHandlers.cpp).
@@ -110,4 +113,4 @@ void RegisterLoginHandlers(CustomHandlers& handlers);
 void RegisterObjectStorageHandlers(CustomHandlers& handlers);
 void RegisterTestHandlers(CustomHandlers& handlers);
 
-} // namespace loomserve
+}  // namespace loomserve

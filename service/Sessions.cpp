@@ -4,61 +4,59 @@
 
 namespace loomserve {
 
-std::string Sessions::Open(const Session& session)
-{
-    std::string token = RandomToken(32);
-    std::lock_guard lock(mutex_);
-    auto now = NowLocked();
-    PurgeLocked(now);
-    entries_[Sha256Hex(token)] = Entry{session, now + ttl_};
-    return token;
+std::string Sessions::Open(const Session& session) {
+  std::string token = RandomToken(32);
+  std::lock_guard lock(mutex_);
+  auto now = NowLocked();
+  PurgeLocked(now);
+  entries_[Sha256Hex(token)] = Entry{session, now + ttl_};
+  return token;
 }
 
-std::optional<Session> Sessions::Touch(const std::string& token)
-{
-    if (token.size() != 32) return std::nullopt;
-    std::string key = Sha256Hex(token);
-    std::lock_guard lock(mutex_);
-    auto it = entries_.find(key);
-    if (it == entries_.end()) return std::nullopt;
-    auto now = NowLocked();
-    if (it->second.expires <= now) {
-        entries_.erase(it);
-        return std::nullopt;
-    }
-    it->second.expires = now + ttl_;
-    return it->second.session;
+std::optional<Session> Sessions::Touch(const std::string& token) {
+  if (token.size() != 32) return std::nullopt;
+  std::string key = Sha256Hex(token);
+  std::lock_guard lock(mutex_);
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return std::nullopt;
+  auto now = NowLocked();
+  if (it->second.expires <= now) {
+    entries_.erase(it);
+    return std::nullopt;
+  }
+  it->second.expires = now + ttl_;
+  return it->second.session;
 }
 
-void Sessions::Close(const std::string& token)
-{
-    std::lock_guard lock(mutex_);
-    entries_.erase(Sha256Hex(token));
+void Sessions::Close(const std::string& token) {
+  std::lock_guard lock(mutex_);
+  entries_.erase(Sha256Hex(token));
 }
 
-void Sessions::CloseUser(const std::string& factory, long long userId)
-{
-    std::lock_guard lock(mutex_);
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->second.session.factory == factory && it->second.session.userId == userId) it = entries_.erase(it);
-        else ++it;
-    }
+void Sessions::CloseUser(const std::string& factory, long long userId) {
+  std::lock_guard lock(mutex_);
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.session.factory == factory && it->second.session.userId == userId)
+      it = entries_.erase(it);
+    else
+      ++it;
+  }
 }
 
-void Sessions::AdvanceClock(Clock::duration by)
-{
-    std::lock_guard lock(mutex_);
-    shift_ += by;
+void Sessions::AdvanceClock(Clock::duration by) {
+  std::lock_guard lock(mutex_);
+  shift_ += by;
 }
 
-void Sessions::PurgeLocked(Clock::time_point now)
-{
-    if (now < nextPurge_) return;
-    nextPurge_ = now + std::chrono::minutes(1);
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->second.expires <= now) it = entries_.erase(it);
-        else ++it;
-    }
+void Sessions::PurgeLocked(Clock::time_point now) {
+  if (now < nextPurge_) return;
+  nextPurge_ = now + std::chrono::minutes(1);
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.expires <= now)
+      it = entries_.erase(it);
+    else
+      ++it;
+  }
 }
 
-} // namespace loomserve
+}  // namespace loomserve

@@ -11,40 +11,40 @@
 namespace loomserve {
 
 struct Session {
-    long long userId = 0;  // row id of the user record
-    std::string factory;   // factory code the session is scoped to
-    std::string loginId;   // the user's cUserID
+  long long userId = 0;  // row id of the user record
+  std::string factory;   // factory code the session is scoped to
+  std::string loginId;   // the user's cUserID
 };
 
 class Sessions {
-public:
-    using Clock = std::chrono::steady_clock;
-    using TimeSource = std::function<Clock::time_point()>;
-    // Time comes from `now`: the steady clock, or a test's own.
-    explicit Sessions(std::chrono::seconds ttl, TimeSource now = Clock::now) : ttl_(ttl), now_(std::move(now)) {}
+ public:
+  using Clock = std::chrono::steady_clock;
+  using TimeSource = std::function<Clock::time_point()>;
+  // Time comes from `now`: the steady clock, or a test's own.
+  explicit Sessions(std::chrono::seconds ttl, TimeSource now = Clock::now) : ttl_(ttl), now_(std::move(now)) {}
 
-    std::string Open(const Session& session);
-    // The session of a valid token, its idle time restarted; nothing for unknown or expired ones.
-    std::optional<Session> Touch(const std::string& token);
-    void Close(const std::string& token);
-    void CloseUser(const std::string& factory, long long userId);
-    // Moves this table's time on, so that a test can let sessions expire without waiting.
-    void AdvanceClock(Clock::duration by);
+  std::string Open(const Session& session);
+  // The session of a valid token, its idle time restarted; nothing for unknown or expired ones.
+  std::optional<Session> Touch(const std::string& token);
+  void Close(const std::string& token);
+  void CloseUser(const std::string& factory, long long userId);
+  // Moves this table's time on, so that a test can let sessions expire without waiting.
+  void AdvanceClock(Clock::duration by);
 
-private:
-    struct Entry {
-        Session session;
-        Clock::time_point expires;
-    };
-    void PurgeLocked(Clock::time_point now);
-    Clock::time_point NowLocked() const { return now_() + shift_; }
+ private:
+  struct Entry {
+    Session session;
+    Clock::time_point expires;
+  };
+  void PurgeLocked(Clock::time_point now);
+  Clock::time_point NowLocked() const { return now_() + shift_; }
 
-    std::chrono::seconds ttl_;
-    TimeSource now_;
-    std::mutex mutex_;
-    Clock::duration shift_{}; // how far AdvanceClock moved time on
-    std::unordered_map<std::string, Entry> entries_; // key: SHA-256 of the token
-    Clock::time_point nextPurge_{};
+  std::chrono::seconds ttl_;
+  TimeSource now_;
+  std::mutex mutex_;
+  Clock::duration shift_{};                         // how far AdvanceClock moved time on
+  std::unordered_map<std::string, Entry> entries_;  // key: SHA-256 of the token
+  Clock::time_point nextPurge_{};
 };
 
-} // namespace loomserve
+}  // namespace loomserve

@@ -32,4 +32,4 @@ std::optional<long long> ParseInteger(std::string_view text);
 // Local time as "yyyy-MM-dd HH:mm:ss".
 std::string NowText();
 
-} // namespace loomserve
+}  // namespace loomserve

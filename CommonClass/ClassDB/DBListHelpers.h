@@ -40,7 +40,8 @@ Element* DBFindByText(const CTObList& list, CString Element::*member, const CStr
 // The first record whose integer member equals the key.
 template <class Element, class Int>
 Element* DBFindByNumber(const CTObList& list, Int Element::*member, long long key) {
-  return DBFindFirst<Element>(list, [&](const Element& record) { return static_cast<long long>(record.*member) == key; });
+  return DBFindFirst<Element>(list,
+                              [&](const Element& record) { return static_cast<long long>(record.*member) == key; });
 }
 
 // The cells of one grid row, keyed by the field's JSON name.

@@ -30,7 +30,9 @@ void CDBNavigationInfoData::Reset() {
 
 void CDBNavigationInfoData::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_NAVIGATION_FIELDS); }
 
-BOOL CDBNavigationInfoList::RequestList() { return DBRequestList(CString(kPathList), this, GetElementClass(), CString()); }
+BOOL CDBNavigationInfoList::RequestList() {
+  return DBRequestList(CString(kPathList), this, GetElementClass(), CString());
+}
 
 BOOL CDBNavigationInfoList::RequestAdd() const { return HttpPost(CString(kPathInsert), ToJson(), CString(), TRUE); }
 

@@ -82,8 +82,10 @@ void CDBPersonInfoData::RequestPermissions() {
         if (code == nullptr || !code->IsString() || std::string_view(code->GetString()) != "000000") return 0;
         if (data == nullptr || !data->IsArray()) return 0;
         for (const auto& element : data->GetArray()) {
-          if (element.IsInt()) ids.push_back(element.GetInt());
-          else if (element.IsString()) ids.push_back(std::atoi(element.GetString()));
+          if (element.IsInt())
+            ids.push_back(element.GetInt());
+          else if (element.IsString())
+            ids.push_back(std::atoi(element.GetString()));
         }
         return 1;
       },
@@ -184,7 +186,8 @@ void CDBPersonInfoList::SetTickSource(TickSource source) {
 CDBPersonInfoList* CDBPersonInfoList::GetShared() { return DBSharedList<CDBPersonInfoList>(); }
 
 BOOL CDBPersonInfoList::RequestList(int includeManager) {
-  return DBRequestList(u"/basic/user/list", this, GetElementClass(), HttpQueryParam(u"nIncludeManager", includeManager));
+  return DBRequestList(u"/basic/user/list", this, GetElementClass(),
+                       HttpQueryParam(u"nIncludeManager", includeManager));
 }
 
 CAssignUserMap CDBPersonInfoList::RequestListAssign(BOOL useCache) {

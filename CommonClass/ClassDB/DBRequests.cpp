@@ -12,8 +12,8 @@
 #include "Object.h"
 #include "StandardResult.h"
 
-BOOL DBRequestList(const CString& path, CDataListMid* list, const CRuntimeClass* elementClass,
-                   const CString& query, const CString& body) {
+BOOL DBRequestList(const CString& path, CDataListMid* list, const CRuntimeClass* elementClass, const CString& query,
+                   const CString& body) {
   if (list == nullptr) {
     LOG(ERROR) << "list request without a list: " << path.ToUtf8();
     return FALSE;
@@ -22,8 +22,8 @@ BOOL DBRequestList(const CString& path, CDataListMid* list, const CRuntimeClass*
   return HttpGetList(path, list, elementClass, query, TRUE, body);
 }
 
-BOOL DBRequestPostList(const CString& path, const CString& body, const CRuntimeClass* elementClass,
-                       CDataListMid* list, const CString& query) {
+BOOL DBRequestPostList(const CString& path, const CString& body, const CRuntimeClass* elementClass, CDataListMid* list,
+                       const CString& query) {
   if (list == nullptr) {
     LOG(ERROR) << "list request without a list: " << path.ToUtf8();
     return FALSE;

@@ -19,13 +19,13 @@ struct CRuntimeClass;
 // GET of a list: DeleteAll, then HttpGetList. TRUE when the request went
 // through (also when the service answered another code: the list stays
 // empty); FALSE for an empty path or a failed transport.
-BOOL DBRequestList(const CString& path, CDataListMid* list, const CRuntimeClass* elementClass,
-                   const CString& query, const CString& body = CString());
+BOOL DBRequestList(const CString& path, CDataListMid* list, const CRuntimeClass* elementClass, const CString& query,
+                   const CString& body = CString());
 
 // POST of a list: DeleteAll, then HttpPostGetList. TRUE only on success; a
 // refusal shows the service's message in a tip.
-BOOL DBRequestPostList(const CString& path, const CString& body, const CRuntimeClass* elementClass,
-                       CDataListMid* list, const CString& query = CString());
+BOOL DBRequestPostList(const CString& path, const CString& body, const CRuntimeClass* elementClass, CDataListMid* list,
+                       const CString& query = CString());
 
 // Add and update: the record's JSON POSTed to the path; TRUE on success.
 BOOL DBRequestSave(const CString& path, const CDataMid& record);
@@ -38,8 +38,7 @@ CString DBIdArrayJson(const std::vector<CString>& ids);
 
 // One record: a new record of elementClass from the reply's `data` (an
 // object, or the first element of an array), or null.
-std::unique_ptr<CDataMid> DBRequestObject(const CString& path, const CRuntimeClass* elementClass,
-                                          const CString& query);
+std::unique_ptr<CDataMid> DBRequestObject(const CString& path, const CRuntimeClass* elementClass, const CString& query);
 
 // The record of the reply copied into `target` (registered fields and data
 // type number); TRUE when one came. `target` stays as it was otherwise.

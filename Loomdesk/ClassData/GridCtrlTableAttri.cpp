@@ -64,10 +64,9 @@ bool RepairTableColumnOrder(tag_GridCtrl_TableAtrri& attr) {
   for (const auto& [id, column] : attr.mapColumns) {
     if (!placed.count(id)) unplaced.push_back(&column);
   }
-  std::stable_sort(unplaced.begin(), unplaced.end(),
-                   [](const tag_GridCtrl_FieldData* a, const tag_GridCtrl_FieldData* b) {
-                     return a->iColIndex < b->iColIndex;
-                   });
+  std::stable_sort(
+      unplaced.begin(), unplaced.end(),
+      [](const tag_GridCtrl_FieldData* a, const tag_GridCtrl_FieldData* b) { return a->iColIndex < b->iColIndex; });
   for (const tag_GridCtrl_FieldData* column : unplaced) order.push_back(column->strColID);
 
   attr.mapColIndex.clear();

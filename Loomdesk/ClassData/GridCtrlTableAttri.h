@@ -20,19 +20,19 @@ struct tag_GridCtrl_FieldData {
   BYTE isShow = 1;
   BYTE batchEdit = 0;
   BYTE isEdit = 1;
-  BYTE isPower = 1;       // 0: hidden whatever isShow says
-  BYTE iLock = 0;         // 0 not locked, 1 locked left, 2 locked right
-  BYTE enColSumType = 0;  // 0 none, 1 sum, 2 count, 3 average
-  BYTE enSerchType = 0;   // 0 contains, 1 equal
+  BYTE isPower = 1;            // 0: hidden whatever isShow says
+  BYTE iLock = 0;              // 0 not locked, 1 locked left, 2 locked right
+  BYTE enColSumType = 0;       // 0 none, 1 sum, 2 count, 3 average
+  BYTE enSerchType = 0;        // 0 contains, 1 equal
   CString strColDestribution;  // description of the column's field; not stored in files
   CString strTableID;          // service table of the column's field; not stored in files
 
   tag_GridCtrl_FieldData() = default;
   // Every field; the integers keep their low 8 or 16 bits.
-  tag_GridCtrl_FieldData(const CString& colID, int colIndex, const CString& showName, int show, int edit,
-                         int width, int enableFilter, int lock, int sumType, int font, int fontWeight,
-                         int searchType, const CString& format, const CString& destribution,
-                         const CString& tableID, int batch, int power);
+  tag_GridCtrl_FieldData(const CString& colID, int colIndex, const CString& showName, int show, int edit, int width,
+                         int enableFilter, int lock, int sumType, int font, int fontWeight, int searchType,
+                         const CString& format, const CString& destribution, const CString& tableID, int batch,
+                         int power);
 };
 
 // Columns keyed by id, compared case-sensitively in code-unit order.

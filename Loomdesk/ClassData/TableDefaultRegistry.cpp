@@ -8,175 +8,175 @@ void BuildNoColumns(tag_GridCtrl_TableAtrri&) {}
 namespace {
 
 constexpr TableDefaultEntry kRegistry[] = {
-    {u"TableStyle", nullptr},  // 1
-    {u"TableOperateLog", nullptr},  // 2
-    {u"SalaryReport", &BuildXmlConfigWeightReceiverSearch},  // 3, builder of XmlConfigWeightReceiverSearch
-    {u"SalaryReportSum", &BuildSalaryReportSum},  // 4
-    {u"StaffMgnReminder", nullptr},  // 5
-    {u"TABLE_PAYINPUT_SEL", nullptr},  // 6
-    {u"StaffCurWork", &BuildStaffCurWork},  // 7
-    {u"XMLCodeRule", nullptr},  // 8
-    {u"XmlCustomMgn", &BuildXmlCustomMgn},  // 9
-    {u"KeHuDuiZhang", &BuildKeHuDuiZhang},  // 10
+    {u"TableStyle", nullptr},                                             // 1
+    {u"TableOperateLog", nullptr},                                        // 2
+    {u"SalaryReport", &BuildXmlConfigWeightReceiverSearch},               // 3, builder of XmlConfigWeightReceiverSearch
+    {u"SalaryReportSum", &BuildSalaryReportSum},                          // 4
+    {u"StaffMgnReminder", nullptr},                                       // 5
+    {u"TABLE_PAYINPUT_SEL", nullptr},                                     // 6
+    {u"StaffCurWork", &BuildStaffCurWork},                                // 7
+    {u"XMLCodeRule", nullptr},                                            // 8
+    {u"XmlCustomMgn", &BuildXmlCustomMgn},                                // 9
+    {u"KeHuDuiZhang", &BuildKeHuDuiZhang},                                // 10
     {u"XmlConfigWeavingOrderSearch", &BuildXmlConfigWeavingOrderSearch},  // 11
-    {u"XmlConfigWeavingOrderSearch_ForBF", &BuildXmlConfigWeavingOrderSearch_ForBF},  // 12
-    {u"XmlWeavingRd2", &BuildXmlWeavingRd2},  // 13
-    {u"XmlWeavingRd_ProductS", &BuildXmlWeavingRd_ProductS},  // 14
-    {u"XmlWeavingMultiInput", nullptr},  // 15
-    {u"XmlSRStatistics", nullptr},  // 16
-    {u"XmlBarCodeMgn", &BuildXmlBarCodeMgn},  // 17
-    {u"XmlAdvancedWeavingOrder", &BuildXmlAdvancedWeavingOrder},  // 18
-    {u"XmlAdvancedBarCode", &BuildXmlAdvancedBarCode},  // 19
-    {u"XmlAdvancedWeavingXsm", &BuildXmlAdvancedWeavingXsm},  // 20
-    {u"XmlConfigWeightReceiverSearch", &BuildXmlConfigWeightReceiverSearch},  // 21
-    {u"XmlConfigWeightReceiverSearch_Merage", &BuildXmlConfigWeightReceiverSearch_Merage},  // 22
+    {u"XmlConfigWeavingOrderSearch_ForBF", &BuildXmlConfigWeavingOrderSearch_ForBF},          // 12
+    {u"XmlWeavingRd2", &BuildXmlWeavingRd2},                                                  // 13
+    {u"XmlWeavingRd_ProductS", &BuildXmlWeavingRd_ProductS},                                  // 14
+    {u"XmlWeavingMultiInput", nullptr},                                                       // 15
+    {u"XmlSRStatistics", nullptr},                                                            // 16
+    {u"XmlBarCodeMgn", &BuildXmlBarCodeMgn},                                                  // 17
+    {u"XmlAdvancedWeavingOrder", &BuildXmlAdvancedWeavingOrder},                              // 18
+    {u"XmlAdvancedBarCode", &BuildXmlAdvancedBarCode},                                        // 19
+    {u"XmlAdvancedWeavingXsm", &BuildXmlAdvancedWeavingXsm},                                  // 20
+    {u"XmlConfigWeightReceiverSearch", &BuildXmlConfigWeightReceiverSearch},                  // 21
+    {u"XmlConfigWeightReceiverSearch_Merage", &BuildXmlConfigWeightReceiverSearch_Merage},    // 22
     {u"XmlConfigWeightReceiverSearch_Merage2", &BuildXmlConfigWeightReceiverSearch_Merage2},  // 23
     {u"XmlConfigWeightReceiverSearch_Merage3", &BuildXmlConfigWeightReceiverSearch_Merage3},  // 24
     {u"XmlConfigWeightReceiverSearch_Merage4", &BuildXmlConfigWeightReceiverSearch_Merage4},  // 25
     {u"XmlConfigWeightReceiverSearch_Merage5", &BuildXmlConfigWeightReceiverSearch_Merage5},  // 26
-    {u"GonghaoAndName", &BuildGonghaoAndName},  // 27
-    {u"XmlKHDZ_FahuoDetail", &BuildXmlKHDZ_FahuoDetail},  // 28
-    {u"XmlTableWeightReceiver", &BuildXmlTableWeightReceiver},  // 29
-    {u"CustomerNewSelect", &BuildCustomerNewSelect},  // 30
-    {u"FahuoRecords", &BuildFahuoRecords},  // 31
-    {u"XMLEmployeeOutput", nullptr},  // 32
-    {u"ShouhuoInputMgn", nullptr},  // 33
-    {u"ShouhuoSearchLeft", nullptr},  // 34
-    {u"ShouhuoSearchRight", nullptr},  // 35
-    {u"XmlReceiver", nullptr},  // 36
-    {u"XMLCONFIG_FZDReport", nullptr},  // 37
-    {u"XMLCONFIG_FZDReport2", nullptr},  // 38
-    {u"KuCunSearch", nullptr},  // 39
-    {u"KuCunSearch2", nullptr},  // 40
-    {u"XmlFaDanFangMgn", nullptr},  // 41
-    {u"XmlYarnMgnRecordRK", nullptr},  // 42
-    {u"XmlYarnMgnRecordCK", nullptr},  // 43
-    {u"XmlSendAndReceiveRecord", nullptr},  // 44
-    {u"XmlYarnRecipientsRecord", nullptr},  // 45
-    {u"XmlYarnReturnRecord", nullptr},  // 46
-    {u"XmlYarnStockRecordsSearch", nullptr},  // 47
-    {u"XmlYarnRkOrCkRecordsSearch", nullptr},  // 48
-    {u"XmlYarnRecipientsOrReturnRdsSearch", nullptr},  // 49
-    {u"XmlYarnMgnColorNameSelect", nullptr},  // 50
-    {u"XmlYarnMgnColorCylinderSelect", nullptr},  // 51
-    {u"XmlYarnMgnColorInfoSelect", nullptr},  // 52
-    {u"XmlYarnMgnColorNameWithStockSelect", nullptr},  // 53
-    {u"XmlYarnMgnColorCylinderWithStockSelect", nullptr},  // 54
-    {u"XmlYarnMgnColorInfoWithStockSelect", nullptr},  // 55
-    {u"XmlYarnMgnWeaveOrderSelect", nullptr},  // 56
-    {u"FaDanFangSelect", nullptr},  // 57
-    {u"FaDanFangDuiZhang", nullptr},  // 58
-    {u"XML_TABLE_RKMGN", nullptr},  // 59
-    {u"XML_TABLE_CKMGN", nullptr},  // 60
-    {u"XML_TABLE_SHMGN", nullptr},  // 61
-    {u"XML_TABLE_FHMGN", nullptr},  // 62
-    {u"XML_TABLE_THMGN", nullptr},  // 63
-    {u"SFMNG_SEARCH_LEFT", nullptr},  // 64
-    {u"SFMNG_SEARCH_LEFT_2", nullptr},  // 65
-    {u"XmlImmediatePersonYarnLossRateRight", nullptr},  // 66
-    {u"XmlImmediatePersonYarnLossRateLeft", nullptr},  // 67
-    {u"XmlPersonYarnLossRateLeft", nullptr},  // 68, builder of XmlImmediatePersonYarnLossRateLeft
-    {u"XmlPersonYarnLossRateRight", nullptr},  // 69, builder of XmlImmediatePersonYarnLossRateRight
-    {u"XmlWeaveOrderYarnLossRateLeft", nullptr},  // 70
-    {u"XmlWeaveOrderYarnLossRateRight", nullptr},  // 71
+    {u"GonghaoAndName", &BuildGonghaoAndName},                                                // 27
+    {u"XmlKHDZ_FahuoDetail", &BuildXmlKHDZ_FahuoDetail},                                      // 28
+    {u"XmlTableWeightReceiver", &BuildXmlTableWeightReceiver},                                // 29
+    {u"CustomerNewSelect", &BuildCustomerNewSelect},                                          // 30
+    {u"FahuoRecords", &BuildFahuoRecords},                                                    // 31
+    {u"XMLEmployeeOutput", nullptr},                                                          // 32
+    {u"ShouhuoInputMgn", nullptr},                                                            // 33
+    {u"ShouhuoSearchLeft", nullptr},                                                          // 34
+    {u"ShouhuoSearchRight", nullptr},                                                         // 35
+    {u"XmlReceiver", nullptr},                                                                // 36
+    {u"XMLCONFIG_FZDReport", nullptr},                                                        // 37
+    {u"XMLCONFIG_FZDReport2", nullptr},                                                       // 38
+    {u"KuCunSearch", nullptr},                                                                // 39
+    {u"KuCunSearch2", nullptr},                                                               // 40
+    {u"XmlFaDanFangMgn", nullptr},                                                            // 41
+    {u"XmlYarnMgnRecordRK", nullptr},                                                         // 42
+    {u"XmlYarnMgnRecordCK", nullptr},                                                         // 43
+    {u"XmlSendAndReceiveRecord", nullptr},                                                    // 44
+    {u"XmlYarnRecipientsRecord", nullptr},                                                    // 45
+    {u"XmlYarnReturnRecord", nullptr},                                                        // 46
+    {u"XmlYarnStockRecordsSearch", nullptr},                                                  // 47
+    {u"XmlYarnRkOrCkRecordsSearch", nullptr},                                                 // 48
+    {u"XmlYarnRecipientsOrReturnRdsSearch", nullptr},                                         // 49
+    {u"XmlYarnMgnColorNameSelect", nullptr},                                                  // 50
+    {u"XmlYarnMgnColorCylinderSelect", nullptr},                                              // 51
+    {u"XmlYarnMgnColorInfoSelect", nullptr},                                                  // 52
+    {u"XmlYarnMgnColorNameWithStockSelect", nullptr},                                         // 53
+    {u"XmlYarnMgnColorCylinderWithStockSelect", nullptr},                                     // 54
+    {u"XmlYarnMgnColorInfoWithStockSelect", nullptr},                                         // 55
+    {u"XmlYarnMgnWeaveOrderSelect", nullptr},                                                 // 56
+    {u"FaDanFangSelect", nullptr},                                                            // 57
+    {u"FaDanFangDuiZhang", nullptr},                                                          // 58
+    {u"XML_TABLE_RKMGN", nullptr},                                                            // 59
+    {u"XML_TABLE_CKMGN", nullptr},                                                            // 60
+    {u"XML_TABLE_SHMGN", nullptr},                                                            // 61
+    {u"XML_TABLE_FHMGN", nullptr},                                                            // 62
+    {u"XML_TABLE_THMGN", nullptr},                                                            // 63
+    {u"SFMNG_SEARCH_LEFT", nullptr},                                                          // 64
+    {u"SFMNG_SEARCH_LEFT_2", nullptr},                                                        // 65
+    {u"XmlImmediatePersonYarnLossRateRight", nullptr},                                        // 66
+    {u"XmlImmediatePersonYarnLossRateLeft", nullptr},                                         // 67
+    {u"XmlPersonYarnLossRateLeft", nullptr},                 // 68, builder of XmlImmediatePersonYarnLossRateLeft
+    {u"XmlPersonYarnLossRateRight", nullptr},                // 69, builder of XmlImmediatePersonYarnLossRateRight
+    {u"XmlWeaveOrderYarnLossRateLeft", nullptr},             // 70
+    {u"XmlWeaveOrderYarnLossRateRight", nullptr},            // 71
     {u"XmlImmediatePersonYarnLossRateRightMergy", nullptr},  // 72
-    {u"XmlPersonYarnLossRateRightMergy", nullptr},  // 73, builder of XmlImmediatePersonYarnLossRateRightMergy
-    {u"XmlWeaveOrderYarnLossRateRightMergy", nullptr},  // 74
-    {u"BarCodeSelect", nullptr},  // 75
-    {u"XmlStaffWorkInfo", &BuildXmlBarCodeMgn},  // 76, builder of XmlBarCodeMgn
-    {u"FactorySelect", nullptr},  // 77
-    {u"XmlPersonInfoSelect", nullptr},  // 78
-    {u"XmlDuiZhangMgn", nullptr},  // 79
-    {u"XmlInComeMgnSearch", nullptr},  // 80
-    {u"XmlWeaveingOrderInput", nullptr},  // 81
-    {u"XmlDefectiveAndRework", nullptr},  // 82
-    {u"XmlColorScale", nullptr},  // 83
-    {u"XmlMaterialPreparation", nullptr},  // 84
-    {u"XmlColorMgn", nullptr},  // 85
-    {u"XmlYarnStockWarn", nullptr},  // 86
-    {u"ReportGx", nullptr},  // 87
-    {u"Xml_Table_DeviceMgn", nullptr},  // 88
-    {u"XmlAddCM", nullptr},  // 89
-    {u"Xml_Table_Aps_DeviceMgn", nullptr},  // 90
-    {u"XMl_Aps_Not_Machine", nullptr},  // 91
-    {u"XMl_Aps_Machine", nullptr},  // 92
-    {u"纱线批量入库", nullptr},  // 93
-    {u"纱线批量出库", nullptr},  // 94, builder of 纱线批量入库
-    {u"工价结算单报表1", nullptr},  // 95
-    {u"工价结算单报表11", nullptr},  // 96
-    {u"工价结算单报表111", nullptr},  // 97
-    {u"工价结算单报表2", nullptr},  // 98
-    {u"发货结算单报表1", nullptr},  // 99
-    {u"发货结算单报表2", nullptr},  // 100, builder of 工价结算单报表2
-    {u"结算单记录1", nullptr},  // 101
-    {u"结算单记录2", nullptr},  // 102
-    {u"结算单记录3", nullptr},  // 103
-    {u"结算单记录4", &BuildNoColumns},  // 104, no columns
-    {u"结算单记录5", nullptr},  // 105
-    {u"SeHaoSelect", nullptr},  // 106
-    {u"SeHaoMultiSelect", nullptr},  // 107
-    {u"XML_TABLE_XGORDER_GRID", nullptr},  // 108
-    {u"XML_TABLE_WFXL_GRID", &BuildNoColumns},  // 109, no columns
-    {u"XML_TASK_GRID", nullptr},  // 110
-    {u"XML_TABLE_FILE_GIRD", nullptr},  // 111
-    {u"添加收入1", nullptr},  // 112, builder of 结算单记录1
-    {u"添加收入2", nullptr},  // 113, builder of XmlDuiZhangMgn
-    {u"XML_TABLE_BF_UCODE", nullptr},  // 114
-    {u"XML_TABLE_BF_STYLE", nullptr},  // 115
-    {u"xmlProductionScheduleMain", nullptr},  // 116
-    {u"XML_STYLE_DETAIL_FILE", nullptr},  // 117
-    {u"xmlWeaveOrderCheck", nullptr},  // 118
-    {u"XML_MultiBarCode_Weav", nullptr},  // 119
-    {u"XMLCusReconciliation", nullptr},  // 120
-    {u"xmlTableWorkLog", nullptr},  // 121
-    {u"KCPD_LEFT", nullptr},  // 122
-    {u"KCPD_RIGHT", nullptr},  // 123
-    {u"KCPD_INPUT", nullptr},  // 124
-    {u"XML_MultiBarCode_RK", nullptr},  // 125, the shared ticket builder with "未入库数量"
-    {u"XML_MultiBarCode_CK", nullptr},  // 126, the shared ticket builder with "未出库数量"
-    {u"XML_MultiBarCode_SH", nullptr},  // 127, the shared ticket builder with "未收货数量"
-    {u"XML_MultiBarCode_FH", nullptr},  // 128, the shared ticket builder with "未发货数量"
-    {u"XML_MultiBarCode_TH", nullptr},  // 129, the shared ticket builder with "未退货数量"
-    {u"XML_TABLE_FuliaoRK", nullptr},  // 130
-    {u"XML_TABLE_FuliaoCK", nullptr},  // 131, builder of XML_TABLE_FuliaoRK
-    {u"XML_TABLE_FuliaoMgn", nullptr},  // 132
-    {u"XML_TABLE_FuliaoStock", nullptr},  // 133
-    {u"XML_TABLE_FULIAO_STOCK_RECORDS", nullptr},  // 134
-    {u"XML_PAYROLLREPORTVIEW_MERAGESTYLE", nullptr},  // 135
-    {u"XmlPDPrint", nullptr},  // 136
-    {u"XML_KUANHAO_SEL", nullptr},  // 137
-    {u"ReplayPaizai", nullptr},  // 138
-    {u"XML_KANBANGDETAIL_RECORDGRID", nullptr},  // 139
-    {u"XML_SUPPLIER_MGN", nullptr},  // 140
-    {u"XML_SUPPLIER_RECONCILIATION", nullptr},  // 141
-    {u"XML_YARNKUCUN_DETAIL", nullptr},  // 142
-    {u"XML_REPLAY_XMS_ATTRI", nullptr},  // 143
-    {u"XmlAddJianshuRecords", nullptr},  // 144
-    {u"XML_WEIGHTRECEIVESF_SUM", nullptr},  // 145
-    {u"XML_PRODUCT_DETAIL", nullptr},  // 146
-    {u"XMLCONFIG_FZDShowDetail", nullptr},  // 147
-    {u"XML_TABLE_SAVE_RK", nullptr},  // 148, builder of XML_TABLE_RKMGN
-    {u"XML_TABLE_SAVE_CK", nullptr},  // 149, builder of XML_TABLE_CKMGN
-    {u"XML_TABLE_SAVE_FH", nullptr},  // 150, builder of XML_TABLE_FHMGN
-    {u"XML_TABLE_SAVE_TH", nullptr},  // 151, builder of XML_TABLE_THMGN
-    {u"XML_MULTI_KUANHAO", nullptr},  // 152
-    {u"SalaryMergyReport", nullptr},  // 153
-    {u"XML_MATERIALCUS_MGN", nullptr},  // 154
-    {u"XML_SUPPLIER_POP", nullptr},  // 155
-    {u"XML_MATERIALCUS_POP", nullptr},  // 156
-    {u"FukuanRenSelect", nullptr},  // 157
-    {u"XmlYarnMgnRecordSale", nullptr},  // 158
-    {u"纱线批量销售", nullptr},  // 159
-    {u"XML_MATERIALCUS_RECONCILIATION", nullptr},  // 160
-    {u"XMLCusReconciliation_Detail", nullptr},  // 161
-    {u"XML_STYLEMGN_DETAIL", nullptr},  // 162
-    {u"XML_YARN_RECIPIENTS_INFO", nullptr},  // 163
-    {u"KCPROINVTRANS", nullptr},  // 164
-    {u"KuCunSearch3", nullptr},  // 165
-    {u"KCPROINVTRANS_RECORD", nullptr},  // 166
-    {u"KCPROINVTRANS_RECORDS", nullptr},  // 167
-    {u"XML_KCKUANHAO_SEL", nullptr},  // 168
-    {u"XMLCONFIG_FZDReport3", nullptr},  // 169
+    {u"XmlPersonYarnLossRateRightMergy", nullptr},           // 73, builder of XmlImmediatePersonYarnLossRateRightMergy
+    {u"XmlWeaveOrderYarnLossRateRightMergy", nullptr},       // 74
+    {u"BarCodeSelect", nullptr},                             // 75
+    {u"XmlStaffWorkInfo", &BuildXmlBarCodeMgn},              // 76, builder of XmlBarCodeMgn
+    {u"FactorySelect", nullptr},                             // 77
+    {u"XmlPersonInfoSelect", nullptr},                       // 78
+    {u"XmlDuiZhangMgn", nullptr},                            // 79
+    {u"XmlInComeMgnSearch", nullptr},                        // 80
+    {u"XmlWeaveingOrderInput", nullptr},                     // 81
+    {u"XmlDefectiveAndRework", nullptr},                     // 82
+    {u"XmlColorScale", nullptr},                             // 83
+    {u"XmlMaterialPreparation", nullptr},                    // 84
+    {u"XmlColorMgn", nullptr},                               // 85
+    {u"XmlYarnStockWarn", nullptr},                          // 86
+    {u"ReportGx", nullptr},                                  // 87
+    {u"Xml_Table_DeviceMgn", nullptr},                       // 88
+    {u"XmlAddCM", nullptr},                                  // 89
+    {u"Xml_Table_Aps_DeviceMgn", nullptr},                   // 90
+    {u"XMl_Aps_Not_Machine", nullptr},                       // 91
+    {u"XMl_Aps_Machine", nullptr},                           // 92
+    {u"纱线批量入库", nullptr},                              // 93
+    {u"纱线批量出库", nullptr},                              // 94, builder of 纱线批量入库
+    {u"工价结算单报表1", nullptr},                           // 95
+    {u"工价结算单报表11", nullptr},                          // 96
+    {u"工价结算单报表111", nullptr},                         // 97
+    {u"工价结算单报表2", nullptr},                           // 98
+    {u"发货结算单报表1", nullptr},                           // 99
+    {u"发货结算单报表2", nullptr},                           // 100, builder of 工价结算单报表2
+    {u"结算单记录1", nullptr},                               // 101
+    {u"结算单记录2", nullptr},                               // 102
+    {u"结算单记录3", nullptr},                               // 103
+    {u"结算单记录4", &BuildNoColumns},                       // 104, no columns
+    {u"结算单记录5", nullptr},                               // 105
+    {u"SeHaoSelect", nullptr},                               // 106
+    {u"SeHaoMultiSelect", nullptr},                          // 107
+    {u"XML_TABLE_XGORDER_GRID", nullptr},                    // 108
+    {u"XML_TABLE_WFXL_GRID", &BuildNoColumns},               // 109, no columns
+    {u"XML_TASK_GRID", nullptr},                             // 110
+    {u"XML_TABLE_FILE_GIRD", nullptr},                       // 111
+    {u"添加收入1", nullptr},                                 // 112, builder of 结算单记录1
+    {u"添加收入2", nullptr},                                 // 113, builder of XmlDuiZhangMgn
+    {u"XML_TABLE_BF_UCODE", nullptr},                        // 114
+    {u"XML_TABLE_BF_STYLE", nullptr},                        // 115
+    {u"xmlProductionScheduleMain", nullptr},                 // 116
+    {u"XML_STYLE_DETAIL_FILE", nullptr},                     // 117
+    {u"xmlWeaveOrderCheck", nullptr},                        // 118
+    {u"XML_MultiBarCode_Weav", nullptr},                     // 119
+    {u"XMLCusReconciliation", nullptr},                      // 120
+    {u"xmlTableWorkLog", nullptr},                           // 121
+    {u"KCPD_LEFT", nullptr},                                 // 122
+    {u"KCPD_RIGHT", nullptr},                                // 123
+    {u"KCPD_INPUT", nullptr},                                // 124
+    {u"XML_MultiBarCode_RK", nullptr},                       // 125, the shared ticket builder with "未入库数量"
+    {u"XML_MultiBarCode_CK", nullptr},                       // 126, the shared ticket builder with "未出库数量"
+    {u"XML_MultiBarCode_SH", nullptr},                       // 127, the shared ticket builder with "未收货数量"
+    {u"XML_MultiBarCode_FH", nullptr},                       // 128, the shared ticket builder with "未发货数量"
+    {u"XML_MultiBarCode_TH", nullptr},                       // 129, the shared ticket builder with "未退货数量"
+    {u"XML_TABLE_FuliaoRK", nullptr},                        // 130
+    {u"XML_TABLE_FuliaoCK", nullptr},                        // 131, builder of XML_TABLE_FuliaoRK
+    {u"XML_TABLE_FuliaoMgn", nullptr},                       // 132
+    {u"XML_TABLE_FuliaoStock", nullptr},                     // 133
+    {u"XML_TABLE_FULIAO_STOCK_RECORDS", nullptr},            // 134
+    {u"XML_PAYROLLREPORTVIEW_MERAGESTYLE", nullptr},         // 135
+    {u"XmlPDPrint", nullptr},                                // 136
+    {u"XML_KUANHAO_SEL", nullptr},                           // 137
+    {u"ReplayPaizai", nullptr},                              // 138
+    {u"XML_KANBANGDETAIL_RECORDGRID", nullptr},              // 139
+    {u"XML_SUPPLIER_MGN", nullptr},                          // 140
+    {u"XML_SUPPLIER_RECONCILIATION", nullptr},               // 141
+    {u"XML_YARNKUCUN_DETAIL", nullptr},                      // 142
+    {u"XML_REPLAY_XMS_ATTRI", nullptr},                      // 143
+    {u"XmlAddJianshuRecords", nullptr},                      // 144
+    {u"XML_WEIGHTRECEIVESF_SUM", nullptr},                   // 145
+    {u"XML_PRODUCT_DETAIL", nullptr},                        // 146
+    {u"XMLCONFIG_FZDShowDetail", nullptr},                   // 147
+    {u"XML_TABLE_SAVE_RK", nullptr},                         // 148, builder of XML_TABLE_RKMGN
+    {u"XML_TABLE_SAVE_CK", nullptr},                         // 149, builder of XML_TABLE_CKMGN
+    {u"XML_TABLE_SAVE_FH", nullptr},                         // 150, builder of XML_TABLE_FHMGN
+    {u"XML_TABLE_SAVE_TH", nullptr},                         // 151, builder of XML_TABLE_THMGN
+    {u"XML_MULTI_KUANHAO", nullptr},                         // 152
+    {u"SalaryMergyReport", nullptr},                         // 153
+    {u"XML_MATERIALCUS_MGN", nullptr},                       // 154
+    {u"XML_SUPPLIER_POP", nullptr},                          // 155
+    {u"XML_MATERIALCUS_POP", nullptr},                       // 156
+    {u"FukuanRenSelect", nullptr},                           // 157
+    {u"XmlYarnMgnRecordSale", nullptr},                      // 158
+    {u"纱线批量销售", nullptr},                              // 159
+    {u"XML_MATERIALCUS_RECONCILIATION", nullptr},            // 160
+    {u"XMLCusReconciliation_Detail", nullptr},               // 161
+    {u"XML_STYLEMGN_DETAIL", nullptr},                       // 162
+    {u"XML_YARN_RECIPIENTS_INFO", nullptr},                  // 163
+    {u"KCPROINVTRANS", nullptr},                             // 164
+    {u"KuCunSearch3", nullptr},                              // 165
+    {u"KCPROINVTRANS_RECORD", nullptr},                      // 166
+    {u"KCPROINVTRANS_RECORDS", nullptr},                     // 167
+    {u"XML_KCKUANHAO_SEL", nullptr},                         // 168
+    {u"XMLCONFIG_FZDReport3", nullptr},                      // 169
 };
 
 }  // namespace

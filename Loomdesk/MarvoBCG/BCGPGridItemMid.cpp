@@ -20,8 +20,10 @@ CBCGPGridItemMid::~CBCGPGridItemMid() = default;
 
 void CBCGPGridItemMid::SetNumberFormat(BOOL bUse, CString format, const _variant_t& type) {
   m_bOwnFormat = bUse;
-  if (type.vt == VT_R4) m_strFormatFloat = format;
-  else if (type.vt == VT_R8) m_strFormatDouble = format;
+  if (type.vt == VT_R4)
+    m_strFormatFloat = format;
+  else if (type.vt == VT_R8)
+    m_strFormatDouble = format;
 }
 
 CString CBCGPGridItemMid::FormatItem() {
@@ -88,7 +90,9 @@ void CBCGPGridItemMid::OnSelectCombo() {
 namespace {
 
 // Numbers and texts: the types an editor takes typed characters for.
-bool IsTypedValue(VARTYPE vt) { return (vt >= VT_I2 && vt <= VT_R8) || vt == VT_BSTR || (vt >= VT_UI1 && vt <= VT_UINT); }
+bool IsTypedValue(VARTYPE vt) {
+  return (vt >= VT_I2 && vt <= VT_R8) || vt == VT_BSTR || (vt >= VT_UI1 && vt <= VT_UINT);
+}
 
 }  // namespace
 
@@ -137,7 +141,9 @@ BOOL CBCGPGridItemMid::TextToVar(const CString& strText) {
   long long number = 0;
   while (*p >= u'0' && *p <= u'9' && number < 0x100000000LL) number = number * 10 + (*p++ - u'0');
   if (negative) number = -number;
-  if (vt == VT_INT) m_varValue = _variant_t(static_cast<int>(number));
-  else m_varValue = _variant_t(static_cast<unsigned int>(number));
+  if (vt == VT_INT)
+    m_varValue = _variant_t(static_cast<int>(number));
+  else
+    m_varValue = _variant_t(static_cast<unsigned int>(number));
   return TRUE;
 }

@@ -10,17 +10,31 @@ namespace {
 void RegisterFilterTemplates() {
   using namespace loom::ui;
   if (!FindDialogTemplate(IDD_GRID_FILTER_LIST)) {
-    RegisterDialogTemplate({IDD_GRID_FILTER_LIST, u"Filter", 186, 128, kPopupDialogStyle | WS_THICKFRAME, 0,
-                            u"MS Shell Dlg", 8,
-                            {ListBox(IDC_FILTER_CHECKLIST, 7, 3, 172, 99,
-                                     LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | WS_VSCROLL | WS_BORDER |
-                                         WS_TABSTOP),
-                             DefPushButton(u"OK", IDOK, 73, 109, 50, 14), PushButton(u"Cancel", IDCANCEL, 129, 109, 50, 14)}});
+    RegisterDialogTemplate(
+        {IDD_GRID_FILTER_LIST,
+         u"Filter",
+         186,
+         128,
+         kPopupDialogStyle | WS_THICKFRAME,
+         0,
+         u"MS Shell Dlg",
+         8,
+         {ListBox(IDC_FILTER_CHECKLIST, 7, 3, 172, 99,
+                  LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP),
+          DefPushButton(u"OK", IDOK, 73, 109, 50, 14), PushButton(u"Cancel", IDCANCEL, 129, 109, 50, 14)}});
   }
   if (!FindDialogTemplate(IDD_GRID_FILTER_STRING)) {
-    RegisterDialogTemplate({IDD_GRID_FILTER_STRING, u"Filter by column", 246, 62, kPopupDialogStyle, 0, u"MS Shell Dlg", 8,
-                            {LText(u"", IDC_STATIC, 7, 7, 172, 33), EditText(IDC_FILTER_TEXT, 7, 40, 172, 14),
-                             DefPushButton(u"OK", IDOK, 189, 7, 50, 14), PushButton(u"Cancel", IDCANCEL, 189, 25, 50, 14)}});
+    RegisterDialogTemplate(
+        {IDD_GRID_FILTER_STRING,
+         u"Filter by column",
+         246,
+         62,
+         kPopupDialogStyle,
+         0,
+         u"MS Shell Dlg",
+         8,
+         {LText(u"", IDC_STATIC, 7, 7, 172, 33), EditText(IDC_FILTER_TEXT, 7, 40, 172, 14),
+          DefPushButton(u"OK", IDOK, 189, 7, 50, 14), PushButton(u"Cancel", IDCANCEL, 189, 25, 50, 14)}});
   }
 }
 

@@ -129,8 +129,10 @@ CString CMarvoBCGGridCtrl::GetHeaderMenuButtonTooltipDescription(int nColumn) co
 // ---- value filter ------------------------------------------------------------------------------------
 
 void CMarvoBCGGridCtrl::EnableColumnFilter(BOOL bEnable) {
-  if (bEnable) EnableFilter();
-  else RemoveFilter();
+  if (bEnable)
+    EnableFilter();
+  else
+    RemoveFilter();
   if (GetSafeHwnd()) AdjustLayout();
 }
 
@@ -184,8 +186,10 @@ BOOL CMarvoBCGGridCtrl::ShowColumnFilterMenu(HMENU hMenu, UINT uiCmd, int nColum
   BCGP_FILTER_COLUMN_INFO* entry = pInfo ? pInfo : params->GetColumnInfo(nColumn);
   if (!entry) return FALSE;
   CStringList offered;
-  if (values.IsEmpty()) GetColumnValuesList(nColumn, offered, TRUE, FALSE);
-  else offered.AddTail(&values);
+  if (values.IsEmpty())
+    GetColumnValuesList(nColumn, offered, TRUE, FALSE);
+  else
+    offered.AddTail(&values);
   // The pop-up deletes itself when its window is gone.
   auto* popup = new CBCGPGridFilterPopupMenu(uiCmd, offered, entry, this);
   popup->AddCommand(ID_GRID_SORT_ASCENDING, u"&Sort A to Z");
@@ -213,13 +217,26 @@ BOOL CMarvoBCGGridCtrl::ShowColumnFilterMenu(HMENU hMenu, UINT uiCmd, int nColum
 BOOL CMarvoBCGGridCtrl::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (lParam == 0) {
     switch (LOWORD(wParam)) {
-      case ID_GRID_SORT_ASCENDING: OnSortAscending(); return TRUE;
-      case ID_GRID_SORT_DESCENDING: OnSortDescending(); return TRUE;
-      case ID_GRID_CUSTOM_FILTER: OnCustomFilter(); return TRUE;
-      case ID_GRID_CLEAR_FILTER: OnClearFilter(); return TRUE;
-      case ID_APPLY_FILTER: OnApplyFilter(); return TRUE;
-      case ID_GRID_CELL_BUTTON: OnCellButton(); return TRUE;
-      default: break;
+      case ID_GRID_SORT_ASCENDING:
+        OnSortAscending();
+        return TRUE;
+      case ID_GRID_SORT_DESCENDING:
+        OnSortDescending();
+        return TRUE;
+      case ID_GRID_CUSTOM_FILTER:
+        OnCustomFilter();
+        return TRUE;
+      case ID_GRID_CLEAR_FILTER:
+        OnClearFilter();
+        return TRUE;
+      case ID_APPLY_FILTER:
+        OnApplyFilter();
+        return TRUE;
+      case ID_GRID_CELL_BUTTON:
+        OnCellButton();
+        return TRUE;
+      default:
+        break;
     }
   } else if (LOWORD(wParam) == ID_GRID_CELL_BUTTON) {
     OnCellButton();
@@ -331,9 +348,12 @@ BOOL CMarvoBCGGridCtrl::CanEndInplaceEditOnChar(UINT nChar, UINT nRepCnt, UINT n
     case VK_LEFT:
     case VK_UP:
     case VK_RIGHT:
-    case VK_DOWN: return TRUE;
-    case VK_RETURN: return (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0) ? FALSE : TRUE;
-    default: return CBCGPGridCtrlMid::CanEndInplaceEditOnChar(nChar, nRepCnt, nFlags);
+    case VK_DOWN:
+      return TRUE;
+    case VK_RETURN:
+      return (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0) ? FALSE : TRUE;
+    default:
+      return CBCGPGridCtrlMid::CanEndInplaceEditOnChar(nChar, nRepCnt, nFlags);
   }
 }
 
@@ -342,12 +362,23 @@ BOOL CMarvoBCGGridCtrl::OnInplaceEditKeyDown(CBCGPGridRow* pSel, MSG* pMsg) {
   if (TabStopHandleChildKey(this, pMsg)) return TRUE;
   DWORD flags = 0;
   switch (pMsg->wParam) {
-    case VK_TAB: flags = GetKeyState(VK_SHIFT) < 0 ? 17 : 34; break;
-    case VK_LEFT: flags = 17; break;
-    case VK_UP: flags = 257; break;
-    case VK_RIGHT: flags = 34; break;
-    case VK_DOWN: flags = 514; break;
-    default: return FALSE;
+    case VK_TAB:
+      flags = GetKeyState(VK_SHIFT) < 0 ? 17 : 34;
+      break;
+    case VK_LEFT:
+      flags = 17;
+      break;
+    case VK_UP:
+      flags = 257;
+      break;
+    case VK_RIGHT:
+      flags = 34;
+      break;
+    case VK_DOWN:
+      flags = 514;
+      break;
+    default:
+      return FALSE;
   }
   GoToNextItem(flags);
   return TRUE;
@@ -355,7 +386,8 @@ BOOL CMarvoBCGGridCtrl::OnInplaceEditKeyDown(CBCGPGridRow* pSel, MSG* pMsg) {
 
 void CMarvoBCGGridCtrl::OnBeforeSelChange(const CBCGPGridItemID& idNew) {
   // The selection moves away: the cell last clicked gets its own colour back.
-  if (CBCGPGridItem* item = GetCurSelItem(); item && idNew != GetCurSelItemID()) item->SetTextColor(m_clrSavedText, FALSE);
+  if (CBCGPGridItem* item = GetCurSelItem(); item && idNew != GetCurSelItemID())
+    item->SetTextColor(m_clrSavedText, FALSE);
   CBCGPGridCtrlMid::OnBeforeSelChange(idNew);
 }
 

@@ -9,8 +9,9 @@ IMPLEMENT_DYNAMIC(CBtnTimeDrop, CButton)
 namespace loom::controls {
 namespace {
 
-constexpr std::array<const char16_t*, 14> kRangeNames = {u"全部", u"当天", u"昨日", u"本周", u"本月", u"本季度", u"本半年",
-                                                         u"本年", u"近一天", u"近一周", u"近一月", u"近三月", u"近半年", u"近一年"};
+constexpr std::array<const char16_t*, 14> kRangeNames = {u"全部",   u"当天",   u"昨日",   u"本周",   u"本月",
+                                                         u"本季度", u"本半年", u"本年",   u"近一天", u"近一周",
+                                                         u"近一月", u"近三月", u"近半年", u"近一年"};
 
 COleDateTime Day(int y, int m, int d) { return COleDateTime(y, m, d, 0, 0, 0); }
 COleDateTime DayOnly(const COleDateTime& t) { return Day(t.GetYear(), t.GetMonth(), t.GetDay()); }
@@ -135,7 +136,8 @@ void CBtnTimeDrop::GetRangeTextShifted(CString& start, CString& end, int startDa
 
 void CBtnTimeDrop::ClosePopupDlg(BOOL ok, const CString& caption, const COleDateTime& start, const COleDateTime& end) {
   if (!ok) return;
-  if (!caption.IsEmpty() && loom::controls::DateRangeOfName(caption, COleDateTime::GetCurrentTime(), m_dtStart, m_dtEnd)) {
+  if (!caption.IsEmpty() &&
+      loom::controls::DateRangeOfName(caption, COleDateTime::GetCurrentTime(), m_dtStart, m_dtEnd)) {
     if (m_hWnd) SetWindowText(caption);
   } else {
     SetDateRange(start, end);

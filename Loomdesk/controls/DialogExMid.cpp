@@ -81,8 +81,8 @@ BOOL CDialogExMid::RestoreWindowPlacement() {
   int cx = rc.Width(), cy = rc.Height();
   if (m_bSaveSize) {
     int w = 0, h = 0;
-    if (ReadIniInt(m_strPosName, u"SizeCX", m_strPosIniPath, w) && ReadIniInt(m_strPosName, u"SizeCY", m_strPosIniPath, h) &&
-        w > 0 && h > 0) {
+    if (ReadIniInt(m_strPosName, u"SizeCX", m_strPosIniPath, w) &&
+        ReadIniInt(m_strPosName, u"SizeCY", m_strPosIniPath, h) && w > 0 && h > 0) {
       cx = w;
       cy = h;
     }
@@ -199,8 +199,8 @@ void CDialogExMid::OnMouseMove(UINT nFlags, CPoint point) {
   if (m_bDragging && (nFlags & MK_LBUTTON)) {
     CPoint screen = point;
     ClientToScreen(&screen);
-    SetWindowPos(nullptr, m_ptDragWindow.x + screen.x - m_ptDragCursor.x, m_ptDragWindow.y + screen.y - m_ptDragCursor.y,
-                 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(nullptr, m_ptDragWindow.x + screen.x - m_ptDragCursor.x,
+                 m_ptDragWindow.y + screen.y - m_ptDragCursor.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   } else if (m_bDragging) {
     m_bDragging = false;  // the button went up elsewhere
   }
@@ -262,8 +262,8 @@ void CDialogExMid::OnSize(UINT nType, int cx, int cy) {
 
 // ---- the row-and-column layout ---------------------------------------------------------------
 
-void CDialogExMid::AddResizeCtrl(CWnd* pWnd, int nRow, int nCol, int nWidth, int nHeight, int nGap, int,
-                                 double dScaleX, double dScaleY) {
+void CDialogExMid::AddResizeCtrl(CWnd* pWnd, int nRow, int nCol, int nWidth, int nHeight, int nGap, int, double dScaleX,
+                                 double dScaleY) {
   if (!pWnd || !pWnd->m_hWnd) return;
   std::erase_if(m_resizeCtrls, [&](const ResizeCtrl& r) { return r.hwnd == pWnd->m_hWnd; });
   m_resizeCtrls.push_back({pWnd->m_hWnd, nRow, nCol, nWidth, nHeight, nGap, dScaleX, dScaleY});
@@ -344,15 +344,23 @@ void CDialogExMid::ScrollTo(CPoint pt) {
 
 int CDialogExMid::ScrollStep(UINT code, UINT pos, int current, int page, int limit) {
   switch (code) {
-    case SB_LINEUP: return current - kLineStep;
-    case SB_LINEDOWN: return current + kLineStep;
-    case SB_PAGEUP: return current - page;
-    case SB_PAGEDOWN: return current + page;
+    case SB_LINEUP:
+      return current - kLineStep;
+    case SB_LINEDOWN:
+      return current + kLineStep;
+    case SB_PAGEUP:
+      return current - page;
+    case SB_PAGEDOWN:
+      return current + page;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: return static_cast<int>(pos);
-    case SB_TOP: return 0;
-    case SB_BOTTOM: return limit;
-    default: return current;
+    case SB_THUMBTRACK:
+      return static_cast<int>(pos);
+    case SB_TOP:
+      return 0;
+    case SB_BOTTOM:
+      return limit;
+    default:
+      return current;
   }
 }
 

@@ -57,7 +57,7 @@ class CDialogExMid : public CDialogEx {
   CPoint GetScrollPosition() const { return m_ptScroll; }
   void ScrollTo(CPoint pt);
 
-  CString m_strPosName;     // the section in DlgPosSave.ini; none when empty
+  CString m_strPosName;           // the section in DlgPosSave.ini; none when empty
   BOOL m_bKeepCtrlValues = TRUE;  // OnDestroy saves the registered controls
   BOOL m_bDragByClient = TRUE;    // a top-level dialog moves when dragged by its client area
 

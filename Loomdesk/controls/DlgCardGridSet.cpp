@@ -15,14 +15,19 @@ END_MESSAGE_MAP()
 
 CDlgCardGridSet::CDlgCardGridSet(CWnd* pParent) : CDialogExMid(IDD_CARD_GRID_SET, pParent) {
   if (!ui::FindDialogTemplate(IDD_CARD_GRID_SET)) {
-    ui::RegisterDialogTemplate({IDD_CARD_GRID_SET, CString(u"卡片显示设置"), 220, 200, ui::kPopupDialogStyle, 0,
-                                CString(u"MS Shell Dlg"), 9,
-                                {ui::ListBox(IDC_CARDSET_FIELDS, 8, 8, 150, 162),
-                                 ui::PushButton(u"上移", IDC_CARDSET_UP, 164, 8, 48, 14),
-                                 ui::PushButton(u"下移", IDC_CARDSET_DOWN, 164, 26, 48, 14),
-                                 ui::CheckBox(u"显示图片", IDC_CARDSET_PICTURE, 8, 180, 70, 12),
-                                 ui::DefPushButton(u"确定", IDOK, 110, 178, 50, 14),
-                                 ui::PushButton(u"取消", IDCANCEL, 164, 178, 50, 14)}});
+    ui::RegisterDialogTemplate(
+        {IDD_CARD_GRID_SET,
+         CString(u"卡片显示设置"),
+         220,
+         200,
+         ui::kPopupDialogStyle,
+         0,
+         CString(u"MS Shell Dlg"),
+         9,
+         {ui::ListBox(IDC_CARDSET_FIELDS, 8, 8, 150, 162), ui::PushButton(u"上移", IDC_CARDSET_UP, 164, 8, 48, 14),
+          ui::PushButton(u"下移", IDC_CARDSET_DOWN, 164, 26, 48, 14),
+          ui::CheckBox(u"显示图片", IDC_CARDSET_PICTURE, 8, 180, 70, 12),
+          ui::DefPushButton(u"确定", IDOK, 110, 178, 50, 14), ui::PushButton(u"取消", IDCANCEL, 164, 178, 50, 14)}});
   }
   m_bKeepCtrlValues = FALSE;
 }
@@ -46,7 +51,8 @@ void CDlgCardGridSet::Fill(int selected) {
 }
 
 void CDlgCardGridSet::ReadChecks() {
-  for (size_t i = 0; i < m_attr.fields.size(); ++i) m_attr.fields[i].bShow = m_list.GetCheck(static_cast<int>(i)) ? TRUE : FALSE;
+  for (size_t i = 0; i < m_attr.fields.size(); ++i)
+    m_attr.fields[i].bShow = m_list.GetCheck(static_cast<int>(i)) ? TRUE : FALSE;
 }
 
 void CDlgCardGridSet::MoveSelected(int nStep) {

@@ -14,9 +14,15 @@ END_MESSAGE_MAP()
 
 CDlgComFrameDoModal::CDlgComFrameDoModal(CWnd* pParent) : CDialogExMid(IDD_COM_FRAME, pParent) {
   if (!loom::ui::FindDialogTemplate(IDD_COM_FRAME)) {
-    loom::ui::RegisterDialogTemplate({IDD_COM_FRAME, CString(), 480, 320,
+    loom::ui::RegisterDialogTemplate({IDD_COM_FRAME,
+                                      CString(),
+                                      480,
+                                      320,
                                       DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
-                                      0, CString(u"MS Shell Dlg"), 9, {}});
+                                      0,
+                                      CString(u"MS Shell Dlg"),
+                                      9,
+                                      {}});
   }
   m_strPosName = u"CDlgComFrameDoModal";
   m_bSaveSize = TRUE;

@@ -15,8 +15,8 @@ constexpr int kDots = 8;
 
 void RegisterLoadingTemplate() {
   if (loom::ui::FindDialogTemplate(IDD_LOADING)) return;
-  loom::ui::RegisterDialogTemplate({IDD_LOADING, CString(), 80, 60, DS_SETFONT | WS_POPUP | WS_BORDER, 0,
-                                    CString(u"MS Shell Dlg"), 8, {}});
+  loom::ui::RegisterDialogTemplate(
+      {IDD_LOADING, CString(), 80, 60, DS_SETFONT | WS_POPUP | WS_BORDER, 0, CString(u"MS Shell Dlg"), 8, {}});
 }
 }  // namespace
 

@@ -19,7 +19,8 @@ constexpr int kButtonGap = 10;
 
 void RegisterBoxTemplate(UINT id, int cx, int cy) {
   if (loom::ui::FindDialogTemplate(id)) return;
-  loom::ui::RegisterDialogTemplate({id, CString(), cx, cy, loom::ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 9, {}});
+  loom::ui::RegisterDialogTemplate(
+      {id, CString(), cx, cy, loom::ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 9, {}});
 }
 
 }  // namespace
@@ -115,11 +116,24 @@ void CDlgMessageBox::OnPaint() {
   COLORREF colour = 0;
   CString mark;
   switch (m_nType & MB_ICONMASK) {
-    case MB_ICONHAND: colour = RGB(214, 48, 49); mark = u"×"; break;
-    case MB_ICONQUESTION: colour = RGB(41, 128, 185); mark = u"?"; break;
-    case MB_ICONWARNING: colour = RGB(230, 150, 20); mark = u"!"; break;
-    case MB_ICONINFORMATION: colour = RGB(41, 128, 185); mark = u"i"; break;
-    default: return;
+    case MB_ICONHAND:
+      colour = RGB(214, 48, 49);
+      mark = u"×";
+      break;
+    case MB_ICONQUESTION:
+      colour = RGB(41, 128, 185);
+      mark = u"?";
+      break;
+    case MB_ICONWARNING:
+      colour = RGB(230, 150, 20);
+      mark = u"!";
+      break;
+    case MB_ICONINFORMATION:
+      colour = RGB(41, 128, 185);
+      mark = u"i";
+      break;
+    default:
+      return;
   }
   CBrush brush(colour);
   CBrush* old = dc.SelectObject(&brush);
@@ -154,9 +168,12 @@ CDlgMessageList::CDlgMessageList(CWnd* pParent) : CDlgMessageBox(IDD_MESSAGE_LIS
 
 CString CDlgMessageList::CaptionOfType(int nMsgType) {
   switch (nMsgType) {
-    case 1: return u"警告";
-    case 2: return u"错误";
-    default: return u"提示";
+    case 1:
+      return u"警告";
+    case 2:
+      return u"错误";
+    default:
+      return u"提示";
   }
 }
 

@@ -23,8 +23,8 @@ constexpr UINT_PTR kGifTimer = 1;
 
 void RegisterPanelTemplate() {
   if (loom::ui::FindDialogTemplate(IDD_PIC_PANEL)) return;
-  loom::ui::RegisterDialogTemplate({IDD_PIC_PANEL, CString(), 240, 200, loom::ui::kChildDialogStyle, 0,
-                                    CString(u"MS Shell Dlg"), 8, {}});
+  loom::ui::RegisterDialogTemplate(
+      {IDD_PIC_PANEL, CString(), 240, 200, loom::ui::kChildDialogStyle, 0, CString(u"MS Shell Dlg"), 8, {}});
 }
 
 bool ReadBytes(const CString& path, std::vector<std::uint8_t>& out) {
@@ -164,11 +164,11 @@ BOOL CDlgPic::SaveEditedPicture(int nIndex) {
     if (!CreateDirectoryTree(folder)) return FALSE;
     // A new name each time: the old file may still be shown or uploaded.
     const std::filesystem::path old = DiskPath(m_strPreview);
-    const auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
-    const CString path = folder + CString(old.stem().u8string().c_str()) + u"_" +
-                         CString(std::to_string(stamp).c_str()) + u".jpg";
+    const auto stamp =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    const CString path =
+        folder + CString(old.stem().u8string().c_str()) + u"_" + CString(std::to_string(stamp).c_str()) + u".jpg";
     if (!m_preview->SaveToFile(path, TRUE)) {
       LOG(WARNING) << "edited picture not written: " << path.ToUtf8();
       return FALSE;

@@ -21,14 +21,19 @@ END_MESSAGE_MAP()
 CDlgTimeDrop::CDlgTimeDrop(CWnd* pParent) : CDialogExMid(IDD_TIME_DROP, pParent) {
   if (!ui::FindDialogTemplate(IDD_TIME_DROP)) {
     ui::RegisterDialogTemplate(
-        {IDD_TIME_DROP, CString(u"选择日期范围"), 200, 150, ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 9,
-         {ui::ListBox(IDC_TIMEDROP_NAMES, 8, 8, 70, 134),
-          ui::LText(u"开始日期：", IDC_STATIC, 86, 10, 50, 10),
+        {IDD_TIME_DROP,
+         CString(u"选择日期范围"),
+         200,
+         150,
+         ui::kPopupDialogStyle,
+         0,
+         CString(u"MS Shell Dlg"),
+         9,
+         {ui::ListBox(IDC_TIMEDROP_NAMES, 8, 8, 70, 134), ui::LText(u"开始日期：", IDC_STATIC, 86, 10, 50, 10),
           ui::Control(u"", IDC_TIMEDROP_START, ui::ControlClass::DateTimePicker, WS_TABSTOP, 86, 22, 106, 14),
           ui::LText(u"结束日期：", IDC_STATIC, 86, 44, 50, 10),
           ui::Control(u"", IDC_TIMEDROP_END, ui::ControlClass::DateTimePicker, WS_TABSTOP, 86, 56, 106, 14),
-          ui::DefPushButton(u"确定", IDOK, 86, 128, 50, 14),
-          ui::PushButton(u"取消", IDCANCEL, 142, 128, 50, 14)}});
+          ui::DefPushButton(u"确定", IDOK, 86, 128, 50, 14), ui::PushButton(u"取消", IDCANCEL, 142, 128, 50, 14)}});
   }
   m_bKeepCtrlValues = FALSE;
   m_dtToday = DayOnly(COleDateTime::GetCurrentTime());

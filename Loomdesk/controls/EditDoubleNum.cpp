@@ -19,7 +19,8 @@ BOOL CEditDoubleNum::IsAcceptable(const CString& text) const {
 }
 
 void CEditDoubleNum::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
-  const bool allowed = (nChar >= '0' && nChar <= '9') || nChar == '+' || nChar == '-' || nChar == '.' || nChar == VK_BACK;
+  const bool allowed =
+      (nChar >= '0' && nChar <= '9') || nChar == '+' || nChar == '-' || nChar == '.' || nChar == VK_BACK;
   if (!allowed) return;
   CString before;
   GetWindowText(before);

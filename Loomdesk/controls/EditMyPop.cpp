@@ -45,9 +45,8 @@ BOOL CEditMyPop::IsDroppedDown() const { return m_list.m_hWnd && m_list.IsWindow
 
 void CEditMyPop::SetupPickListWithDialog(const tag_GridCtrl_TableAtrri& tableAttr, const GridTableMap& rows,
                                          const CString& strShowField, const CString& strKeyField, int nOption,
-                                         const CString& strTableName, CRuntimeClass* pPopupClass,
-                                         UINT nPopupTemplate, const std::vector<CString>& extraFields,
-                                         int nOption2) {
+                                         const CString& strTableName, CRuntimeClass* pPopupClass, UINT nPopupTemplate,
+                                         const std::vector<CString>& extraFields, int nOption2) {
   m_tableAttr = tableAttr;
   SetupPickList(rows, strShowField, strKeyField);
   m_nPickOption = nOption;
@@ -134,7 +133,8 @@ void CEditMyPop::Filter() {
 }
 
 BOOL CEditMyPop::OnTextChange() {
-  if (m_bSetting || !m_hWnd || GetFocus() != this || m_pPopupClass) return FALSE;  // a pop-up dialog opens by its button only
+  if (m_bSetting || !m_hWnd || GetFocus() != this || m_pPopupClass)
+    return FALSE;  // a pop-up dialog opens by its button only
   if (IsDroppedDown())
     Filter();
   else if (GetWindowTextLength() > 0)

@@ -66,7 +66,7 @@ class CEditMyPop : public CEdit {
 
   int m_bHandleDelete = 1;  // Delete and Backspace re-filter while typing
   int m_bDropButton = 1;
-  int m_bSelfFetch = 1;     // 0: the rows come from the provider
+  int m_bSelfFetch = 1;  // 0: the rows come from the provider
   Provider m_fnProvider;
   LPARAM m_providerParam = 0;
 

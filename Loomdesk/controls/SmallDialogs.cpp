@@ -23,24 +23,49 @@ void RegisterOnce(ui::DialogTemplate t) {
 }
 
 void RegisterTemplates() {
-  RegisterOnce({IDD_POP_VALUE, CString(u"输入"), 220, 74, ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 9,
-                {ui::EditText(IDC_POPVALUE_EDIT, 10, 10, 200, 14),
-                 ui::LText(u"", IDC_POPVALUE_TIP, 10, 30, 200, 10),
-                 ui::CheckBox(u"不检查字符", IDC_POPVALUE_NOCHECK, 10, 52, 80, 12).Hidden(),
-                 ui::DefPushButton(u"确定", IDOK, 106, 52, 50, 14),
-                 ui::PushButton(u"取消", IDCANCEL, 160, 52, 50, 14)}});
-  RegisterOnce({IDD_BARCODE_REMARK, CString(u"备注"), 220, 56, ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 9,
-                {ui::LText(u"备注：", IDC_STATIC, 10, 12, 26, 10),
-                 ui::EditText(IDC_BARCODE_REMARK, 38, 10, 172, 14),
-                 ui::DefPushButton(u"确定", IDOK, 106, 34, 50, 14),
-                 ui::PushButton(u"取消", IDCANCEL, 160, 34, 50, 14)}});
-  RegisterOnce({IDD_SET_ROW_HEIGHT, CString(u"设置行高"), 180, 74, ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 9,
-                {ui::LText(u"行高：", IDC_STATIC, 10, 12, 30, 10),
-                 ui::ComboBox(IDC_ROWHEIGHT_LIST, 42, 10, 128, 120),
-                 ui::CheckBox(u"同步到所有行", IDC_ROWHEIGHT_SYNC, 10, 32, 120, 12),
-                 ui::DefPushButton(u"确定", IDOK, 66, 52, 50, 14),
-                 ui::PushButton(u"取消", IDCANCEL, 120, 52, 50, 14)}});
-  RegisterOnce({IDD_HELP_VIDEO, CString(u"帮助视频"), 260, 180, ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 9,
+  RegisterOnce(
+      {IDD_POP_VALUE,
+       CString(u"输入"),
+       220,
+       74,
+       ui::kPopupDialogStyle,
+       0,
+       CString(u"MS Shell Dlg"),
+       9,
+       {ui::EditText(IDC_POPVALUE_EDIT, 10, 10, 200, 14), ui::LText(u"", IDC_POPVALUE_TIP, 10, 30, 200, 10),
+        ui::CheckBox(u"不检查字符", IDC_POPVALUE_NOCHECK, 10, 52, 80, 12).Hidden(),
+        ui::DefPushButton(u"确定", IDOK, 106, 52, 50, 14), ui::PushButton(u"取消", IDCANCEL, 160, 52, 50, 14)}});
+  RegisterOnce(
+      {IDD_BARCODE_REMARK,
+       CString(u"备注"),
+       220,
+       56,
+       ui::kPopupDialogStyle,
+       0,
+       CString(u"MS Shell Dlg"),
+       9,
+       {ui::LText(u"备注：", IDC_STATIC, 10, 12, 26, 10), ui::EditText(IDC_BARCODE_REMARK, 38, 10, 172, 14),
+        ui::DefPushButton(u"确定", IDOK, 106, 34, 50, 14), ui::PushButton(u"取消", IDCANCEL, 160, 34, 50, 14)}});
+  RegisterOnce(
+      {IDD_SET_ROW_HEIGHT,
+       CString(u"设置行高"),
+       180,
+       74,
+       ui::kPopupDialogStyle,
+       0,
+       CString(u"MS Shell Dlg"),
+       9,
+       {ui::LText(u"行高：", IDC_STATIC, 10, 12, 30, 10), ui::ComboBox(IDC_ROWHEIGHT_LIST, 42, 10, 128, 120),
+        ui::CheckBox(u"同步到所有行", IDC_ROWHEIGHT_SYNC, 10, 32, 120, 12),
+        ui::DefPushButton(u"确定", IDOK, 66, 52, 50, 14), ui::PushButton(u"取消", IDCANCEL, 120, 52, 50, 14)}});
+  RegisterOnce({IDD_HELP_VIDEO,
+                CString(u"帮助视频"),
+                260,
+                180,
+                ui::kPopupDialogStyle,
+                0,
+                CString(u"MS Shell Dlg"),
+                9,
                 {ui::ListBox(IDC_HELPVIDEO_LIST, 10, 10, 240, 140),
                  ui::DefPushButton(u"播放", IDC_HELPVIDEO_PLAY, 146, 158, 50, 14),
                  ui::PushButton(u"关闭", IDCANCEL, 200, 158, 50, 14)}});
@@ -48,7 +73,8 @@ void RegisterTemplates() {
 
 bool IsVideoFile(const std::filesystem::path& p) {
   std::string ext = p.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   for (const char* known : {".mp4", ".avi", ".wmv", ".mkv", ".mov", ".flv", ".webm", ".mpg", ".mpeg"})
     if (ext == known) return true;
   return false;

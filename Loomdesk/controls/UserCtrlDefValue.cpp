@@ -53,7 +53,8 @@ void CUserCtrlDefValue::Serialize(CArchive& ar) {
 CUserCtrlDefValue* CUserCtrlDefValueList::FindEntry(UINT nDlgID, UINT nCtrlID, const CString& strKind) const {
   for (POSITION pos = GetHeadPosition(); pos;) {
     auto* e = dynamic_cast<CUserCtrlDefValue*>(GetNext(pos));
-    if (e && e->nDlgID == static_cast<int>(nDlgID) && e->nCtrlID == static_cast<int>(nCtrlID) && e->cCtrlKind == strKind)
+    if (e && e->nDlgID == static_cast<int>(nDlgID) && e->nCtrlID == static_cast<int>(nCtrlID) &&
+        e->cCtrlKind == strKind)
       return e;
   }
   return nullptr;

@@ -65,8 +65,13 @@ void CViewCtrl::UpdateScrollBars() {
   const CSize size = ScaledSize();
   auto set = [&](int bar, int content, int page, LONG& offset) {
     offset = std::clamp<LONG>(offset, 0, std::max(0, content - page));
-    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, content - 1),
-                  static_cast<UINT>(std::max(0, page)), static_cast<int>(offset), 0};
+    SCROLLINFO si{sizeof(SCROLLINFO),
+                  SIF_RANGE | SIF_PAGE | SIF_POS,
+                  0,
+                  std::max(0, content - 1),
+                  static_cast<UINT>(std::max(0, page)),
+                  static_cast<int>(offset),
+                  0};
     SetScrollInfo(bar, &si, TRUE);
   };
   if (m_bHideScrollBars) {
@@ -111,15 +116,30 @@ void CViewCtrl::Scroll(int nBar, UINT nSBCode, UINT nPos) {
   const int limit = std::max(0, (horz ? size.cx : size.cy) - page);
   int next = offset;
   switch (nSBCode) {
-    case SB_LINEUP: next -= kLineStep; break;
-    case SB_LINEDOWN: next += kLineStep; break;
-    case SB_PAGEUP: next -= page; break;
-    case SB_PAGEDOWN: next += page; break;
+    case SB_LINEUP:
+      next -= kLineStep;
+      break;
+    case SB_LINEDOWN:
+      next += kLineStep;
+      break;
+    case SB_PAGEUP:
+      next -= page;
+      break;
+    case SB_PAGEDOWN:
+      next += page;
+      break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: next = static_cast<int>(nPos); break;
-    case SB_TOP: next = 0; break;
-    case SB_BOTTOM: next = limit; break;
-    default: return;
+    case SB_THUMBTRACK:
+      next = static_cast<int>(nPos);
+      break;
+    case SB_TOP:
+      next = 0;
+      break;
+    case SB_BOTTOM:
+      next = limit;
+      break;
+    default:
+      return;
   }
   offset = std::clamp(next, 0, limit);
   SetScrollPos(nBar, offset);

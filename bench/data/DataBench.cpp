@@ -72,8 +72,8 @@ const std::string& Reply() {
                     R"(%s{"ID":%lld,"cWeaveOrder":"WO-2024-%06d","cCustomer":"杭州织造%d","cKuanhao":"KH-%05d",)"
                     R"("nJianshu":%d,"fWeight":%.4f,"fPrice":%.2f,"bIsAccount":%d,"dDate":"2024-01-%02d",)"
                     R"("cMemo":"加急%d"})",
-                    i ? "," : "", 9007199254740993LL + i, i, i % 97, i % 5000, i % 300, i * 0.3125, 12.5 + i % 7,
-                    i % 2, 1 + i % 28, i);
+                    i ? "," : "", 9007199254740993LL + i, i, i % 97, i % 5000, i % 300, i * 0.3125, 12.5 + i % 7, i % 2,
+                    1 + i % 28, i);
       t += record;
     }
     t += "]}";

@@ -9,9 +9,9 @@
 
 #include "DataListMid.h"
 #include "HttpHelpers.h"
-#include "HttpsTestItem.h"
 #include "HttpSession.h"
 #include "HttpSettings.h"
+#include "HttpsTestItem.h"
 #include "testing/LoomserveProcess.h"
 
 namespace httpstest {

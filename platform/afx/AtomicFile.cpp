@@ -62,8 +62,8 @@ class CTemporaryFile {
     // to more people than the file they go into.
     struct stat old {};
     const bool replacing = !options.keepExisting && ::stat(target.c_str(), &old) == 0;
-    const std::optional<mode_t> mode = replacing ? std::optional<mode_t>(old.st_mode & 07777)
-                                                 : std::optional<mode_t>(options.newFileMode);
+    const std::optional<mode_t> mode =
+        replacing ? std::optional<mode_t>(old.st_mode & 07777) : std::optional<mode_t>(options.newFileMode);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
       std::string name = RandomNameBeside(target, ".tmp");
       const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode.value_or(0666));
@@ -123,7 +123,8 @@ AtomicFileResult WriteFileAtomically(const std::string& path, const AtomicFileWr
 
 AtomicFileResult WriteFileAtomically(const std::string& path, std::string_view bytes,
                                      const AtomicFileOptions& options) {
-  return WriteFileAtomically(path, [bytes](CByteSink& out) { return out.Write(bytes); }, options);
+  return WriteFileAtomically(
+      path, [bytes](CByteSink& out) { return out.Write(bytes); }, options);
 }
 
 AtomicFileResult WriteFileAtomicallyAt(const std::string& path, const AtomicFileFiller& fill,

@@ -1,12 +1,12 @@
 #include "CString.h"
 
+#include <locale.h>
 #include <algorithm>
-#include <clocale>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cwchar>
-#include <locale.h>
 #include <ostream>
 
 #include "CodePage.h"
@@ -391,8 +391,8 @@ long long ParseInteger(const char16_t* s, long long lo, long long hi) {
   bool negative = false;
   if (*s == u'+' || *s == u'-') negative = *s++ == u'-';
   unsigned long long v = 0;
-  const unsigned long long limit = negative ? static_cast<unsigned long long>(-(lo + 1)) + 1
-                                            : static_cast<unsigned long long>(hi);
+  const unsigned long long limit =
+      negative ? static_cast<unsigned long long>(-(lo + 1)) + 1 : static_cast<unsigned long long>(hi);
   bool overflow = false;
   for (; *s >= u'0' && *s <= u'9'; ++s) {
     if (overflow) continue;
@@ -453,13 +453,9 @@ double _wtof(const char16_t* s) {
 
 std::size_t _tcslen(const char16_t* s) { return Length(s); }
 
-int _tcscmp(const char16_t* a, const char16_t* b) {
-  return CompareUnits<char16_t>(a ? a : u"", b ? b : u"", false);
-}
+int _tcscmp(const char16_t* a, const char16_t* b) { return CompareUnits<char16_t>(a ? a : u"", b ? b : u"", false); }
 
-int _tcsicmp(const char16_t* a, const char16_t* b) {
-  return CompareUnits<char16_t>(a ? a : u"", b ? b : u"", true);
-}
+int _tcsicmp(const char16_t* a, const char16_t* b) { return CompareUnits<char16_t>(a ? a : u"", b ? b : u"", true); }
 
 char16_t* wcstok(char16_t* str, const char16_t* delim, char16_t** context) {
   char16_t* s = str ? str : (context ? *context : nullptr);

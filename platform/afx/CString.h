@@ -139,40 +139,18 @@ class CStringT {
   CStringT(ViewType s) : s_(s) {}
 
   // UTF-8 text into a CString.
-  CStringT(const char* utf8)
-    requires kWide
-  {
-    AssignUtf8(utf8 ? std::string_view(utf8) : std::string_view());
-  }
-  CStringT(const char* utf8, int length)
-    requires kWide
-  {
+  CStringT(const char* utf8) requires kWide { AssignUtf8(utf8 ? std::string_view(utf8) : std::string_view()); }
+  CStringT(const char* utf8, int length) requires kWide {
     if (utf8 && length > 0) AssignUtf8(std::string_view(utf8, static_cast<std::size_t>(length)));
   }
-  CStringT(const char8_t* utf8)
-    requires kWide
-  {
+  CStringT(const char8_t* utf8) requires kWide {
     if (utf8) AssignUtf8(std::string_view(reinterpret_cast<const char*>(utf8)));
   }
-  CStringT(const std::string& utf8)
-    requires kWide
-  {
-    AssignUtf8(utf8);
-  }
-  CStringT(std::string_view utf8)
-    requires kWide
-  {
-    AssignUtf8(utf8);
-  }
+  CStringT(const std::string& utf8) requires kWide { AssignUtf8(utf8); }
+  CStringT(std::string_view utf8) requires kWide { AssignUtf8(utf8); }
   // UTF-16 <-> UTF-8 between the two kinds is explicit.
-  explicit CStringT(const CStringT<char>& utf8)
-    requires kWide
-  {
-    AssignUtf8(utf8.str());
-  }
-  explicit CStringT(const CStringT<char16_t>& wide)
-    requires(!kWide)
-      : s_(wide.ToUtf8()) {}
+  explicit CStringT(const CStringT<char>& utf8) requires kWide { AssignUtf8(utf8.str()); }
+  explicit CStringT(const CStringT<char16_t>& wide) requires(!kWide) : s_(wide.ToUtf8()) {}
 
   CStringT& operator=(const Ch* s) {
     if (s)

@@ -230,7 +230,8 @@ void FormatReal(std::string& prefix, std::string& body, bool& numeric, double v,
       body.insert(at == std::string::npos ? body.size() : at, 1, '.');
     }
   }
-  if (upper) std::transform(body.begin(), body.end(), body.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
+  if (upper)
+    std::transform(body.begin(), body.end(), body.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
   if (negative)
     prefix = "-";
   else if (sp.plus)

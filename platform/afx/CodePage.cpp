@@ -326,8 +326,8 @@ std::u16string CodePageToUtf16(std::string_view bytes, UINT codePage, bool* inva
   return out;
 }
 
-int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR wide, int wideLength, LPSTR out, int outSize,
-                        LPCSTR defaultChar, LPBOOL usedDefault) {
+int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR wide, int wideLength, LPSTR out, int outSize, LPCSTR defaultChar,
+                        LPBOOL usedDefault) {
   if (usedDefault) *usedDefault = FALSE;
   if (!wide || wideLength == 0 || wideLength < -1 || outSize < 0) return 0;
   size_t n = wideLength == -1 ? std::char_traits<char16_t>::length(wide) + 1 : static_cast<size_t>(wideLength);

@@ -32,8 +32,8 @@ void CivilFromDays(long long z, int& y, int& m, int& d) {
 }
 
 constexpr long long kDayZero = DaysFromCivil(1899, 12, 30);  // DATE 0
-constexpr double kMinDate = -657434.0;                        // 0100-01-01
-constexpr double kMaxDate = 2958465.99999;                    // 9999-12-31 23:59:59
+constexpr double kMinDate = -657434.0;                       // 0100-01-01
+constexpr double kMaxDate = 2958465.99999;                   // 9999-12-31 23:59:59
 
 bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
@@ -420,8 +420,12 @@ CTime::CTime(int year, int month, int day, int hour, int minute, int second, int
 
 CTime CTime::GetCurrentTime() { return CTime(std::time(nullptr)); }
 
-struct tm* CTime::GetLocalTm(struct tm* out) const { return out ? localtime_r(&m_time, out) : nullptr; }
-struct tm* CTime::GetGmtTm(struct tm* out) const { return out ? gmtime_r(&m_time, out) : nullptr; }
+struct tm* CTime::GetLocalTm(struct tm* out) const {
+  return out ? localtime_r(&m_time, out) : nullptr;
+}
+struct tm* CTime::GetGmtTm(struct tm* out) const {
+  return out ? gmtime_r(&m_time, out) : nullptr;
+}
 
 namespace {
 struct tm LocalTm(std::time_t t) {
@@ -610,9 +614,7 @@ bool COleDateTime::operator<(const COleDateTime& o) const { return LinearFromDat
 
 // ---- archives -----------------------------------------------------------------------
 
-CArchive& operator<<(CArchive& ar, const COleDateTime& dt) {
-  return ar << static_cast<LONG>(dt.m_status) << dt.m_dt;
-}
+CArchive& operator<<(CArchive& ar, const COleDateTime& dt) { return ar << static_cast<LONG>(dt.m_status) << dt.m_dt; }
 
 CArchive& operator>>(CArchive& ar, COleDateTime& dt) {
   LONG status;

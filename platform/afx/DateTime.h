@@ -141,7 +141,8 @@ class COleDateTimeSpan {
  private:
   COleDateTimeSpan Combine(double span, const COleDateTimeSpan& o) const {
     COleDateTimeSpan r(span);
-    if (m_status != valid || o.m_status != valid) r.m_status = (m_status == null && o.m_status == null) ? null : invalid;
+    if (m_status != valid || o.m_status != valid)
+      r.m_status = (m_status == null && o.m_status == null) ? null : invalid;
     return r;
   }
 };
@@ -159,8 +160,8 @@ class COleDateTime {
   COleDateTime(const CTime& t);
   // Seconds since 1970 are not days: FromTimeT says which is meant.
   template <class T>
-    requires std::is_integral_v<T>
-  COleDateTime(T) = delete;
+  requires std::is_integral_v<T> COleDateTime(T)
+  = delete;
   // The local time of seconds since 1970.
   static COleDateTime FromTimeT(std::time_t t);
   // The current local time, to the second.

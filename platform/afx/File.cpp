@@ -134,8 +134,7 @@ void CFile::SetLength(ULONGLONG newLength) {
 
 void CFile::Flush() {
   if (m_hFile == hFileNull) return;
-  if (::fsync(m_hFile) != 0 && errno != EINVAL && errno != EROFS)
-    CFileException::ThrowOsError(errno, m_strFileName);
+  if (::fsync(m_hFile) != 0 && errno != EINVAL && errno != EROFS) CFileException::ThrowOsError(errno, m_strFileName);
 }
 
 void CFile::Close() {
@@ -213,8 +212,8 @@ void CMemFile::Write(const void* buffer, UINT count) {
 }
 
 ULONGLONG CMemFile::Seek(LONGLONG offset, UINT from) {
-  LONGLONG base = from == current ? static_cast<LONGLONG>(position_)
-                                  : (from == end ? static_cast<LONGLONG>(data_.size()) : 0);
+  LONGLONG base =
+      from == current ? static_cast<LONGLONG>(position_) : (from == end ? static_cast<LONGLONG>(data_.size()) : 0);
   const LONGLONG to = base + offset;
   if (to < 0) AfxThrowFileException(CFileException::badSeek, -1, m_strFileName);
   position_ = static_cast<ULONGLONG>(to);

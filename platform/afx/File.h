@@ -39,8 +39,15 @@ class CFile : public CObject {
     typeBinary = 0x8000,
   };
   enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
-  enum Attribute : BYTE { normal = 0x00, readOnly = 0x01, hidden = 0x02, system = 0x04, volume = 0x08,
-                          directory = 0x10, archive = 0x20 };
+  enum Attribute : BYTE {
+    normal = 0x00,
+    readOnly = 0x01,
+    hidden = 0x02,
+    system = 0x04,
+    volume = 0x08,
+    directory = 0x10,
+    archive = 0x20
+  };
   static constexpr int hFileNull = -1;
 
   CFile();
@@ -153,7 +160,7 @@ class CFileFind : public CObject {
  private:
   struct Entry;
   std::vector<Entry> entries_;
-  std::size_t next_ = 0;     // index of the entry FindNextFile goes to
+  std::size_t next_ = 0;  // index of the entry FindNextFile goes to
   const Entry* current_ = nullptr;
   CString root_;
   char16_t separator_ = u'\\';

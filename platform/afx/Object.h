@@ -75,9 +75,9 @@ CObject* AfxReadObject(CArchive& ar, const CRuntimeClass* wanted);
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
-#define DECLARE_DYNAMIC(class_name)          \
- public:                                     \
-  static CRuntimeClass class##class_name;    \
+#define DECLARE_DYNAMIC(class_name)       \
+ public:                                  \
+  static CRuntimeClass class##class_name; \
   CRuntimeClass* GetRuntimeClass() const override;
 
 #define DECLARE_DYNCREATE(class_name) \
@@ -88,7 +88,7 @@ CObject* AfxReadObject(CArchive& ar, const CRuntimeClass* wanted);
   DECLARE_DYNCREATE(class_name)    \
   friend CArchive& operator>>(CArchive& ar, class_name*& object);
 
-#define LOOM_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, create)                                   \
+#define LOOM_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, create)                              \
   CRuntimeClass class_name::class##class_name = {#class_name, static_cast<int>(sizeof(class_name)), (schema), \
                                                  (create), RUNTIME_CLASS(base_class_name)};                   \
   CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }                    \
@@ -97,14 +97,14 @@ CObject* AfxReadObject(CArchive& ar, const CRuntimeClass* wanted);
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
   LOOM_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, kNoSchema, nullptr)
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                         \
-  CObject* class_name::CreateObject() { return new class_name; }                 \
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name)         \
+  CObject* class_name::CreateObject() { return new class_name; } \
   LOOM_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, kNoSchema, &class_name::CreateObject)
 
-#define IMPLEMENT_SERIAL(class_name, base_class_name, schema)                                       \
-  CObject* class_name::CreateObject() { return new class_name; }                                    \
-  LOOM_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, (schema), &class_name::CreateObject)     \
-  CArchive& operator>>(CArchive& ar, class_name*& object) {                                         \
-    object = static_cast<class_name*>(AfxReadObject(ar, RUNTIME_CLASS(class_name)));                \
-    return ar;                                                                                      \
+#define IMPLEMENT_SERIAL(class_name, base_class_name, schema)                                   \
+  CObject* class_name::CreateObject() { return new class_name; }                                \
+  LOOM_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, (schema), &class_name::CreateObject) \
+  CArchive& operator>>(CArchive& ar, class_name*& object) {                                     \
+    object = static_cast<class_name*>(AfxReadObject(ar, RUNTIME_CLASS(class_name)));            \
+    return ar;                                                                                  \
   }

@@ -85,7 +85,8 @@ Line Classify(const std::u16string& text) {
 }
 
 std::u16string_view Unquote(std::u16string_view v) {
-  if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front()) return v.substr(1, v.size() - 2);
+  if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
+    return v.substr(1, v.size() - 2);
   return v;
 }
 
@@ -130,7 +131,8 @@ std::u16string DecodeUtf16(std::string_view bytes, bool littleEndian) {
 Ini Parse(const std::string& bytes) {
   Ini ini;
   std::u16string text;
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      static_cast<unsigned char>(bytes[1]) == 0xFE) {
     ini.encoding = Encoding::kUtf16Le;
     text = DecodeUtf16(std::string_view(bytes).substr(2), true);
   } else if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE &&

@@ -35,8 +35,8 @@ DWORD GetPrivateProfileSectionNames(LPTSTR buffer, DWORD size, LPCTSTR fileName)
 // zero, the list by another). A null list deletes the section.
 BOOL WritePrivateProfileSection(LPCTSTR section, LPCTSTR lines, LPCTSTR fileName);
 
-inline DWORD GetPrivateProfileStringW(LPCTSTR section, LPCTSTR key, LPCTSTR defaultValue, LPTSTR buffer,
-                                      DWORD size, LPCTSTR fileName) {
+inline DWORD GetPrivateProfileStringW(LPCTSTR section, LPCTSTR key, LPCTSTR defaultValue, LPTSTR buffer, DWORD size,
+                                      LPCTSTR fileName) {
   return GetPrivateProfileString(section, key, defaultValue, buffer, size, fileName);
 }
 inline UINT GetPrivateProfileIntW(LPCTSTR section, LPCTSTR key, INT defaultValue, LPCTSTR fileName) {

@@ -12,12 +12,11 @@ double CBCGPGridColumnsInfo::Scale() const { return m_pWndList ? m_pWndList->Get
 
 int CBCGPGridColumnsInfo::GetColumnCount(BOOL bCalcVisibleOnly) const {
   if (!bCalcVisibleOnly) return static_cast<int>(m_arrColumns.size());
-  return static_cast<int>(std::count_if(m_arrColumns.begin(), m_arrColumns.end(),
-                                        [](const Column& c) { return c.visible; }));
+  return static_cast<int>(
+      std::count_if(m_arrColumns.begin(), m_arrColumns.end(), [](const Column& c) { return c.visible; }));
 }
 
-int CBCGPGridColumnsInfo::InsertColumn(int nPos, LPCTSTR lpszColumn, int nWidth, int iImage,
-                                       BOOL bHideNameWithImage) {
+int CBCGPGridColumnsInfo::InsertColumn(int nPos, LPCTSTR lpszColumn, int nWidth, int iImage, BOOL bHideNameWithImage) {
   const int count = static_cast<int>(m_arrColumns.size());
   if (nPos < 0 || nPos > count) nPos = count;
   Column c;
@@ -174,7 +173,7 @@ int CBCGPGridColumnsInfo::IndexToOrder(int nColumn) const {
 
 int CBCGPGridColumnsInfo::OrderToIndex(int nPosition) const {
   return nPosition >= 0 && nPosition < static_cast<int>(m_arrOrder.size()) ? m_arrOrder[static_cast<size_t>(nPosition)]
-                                                                            : -1;
+                                                                           : -1;
 }
 
 // ---- freezing ----------------------------------------------------------------------------
@@ -278,7 +277,8 @@ void CBCGPGridColumnsInfo::DrawCellFrame(CDC* pDC, CRect rect, BOOL bIsPrinting)
     pDC->FrameRect(&rect, &frame);
     return;
   }
-  const COLORREF border = m_pWndList ? m_pWndList->GetGridColor(CBCGPGridCtrl::GridColor::HeaderBorder) : loom::bcg::kFreezeLineColour;
+  const COLORREF border =
+      m_pWndList ? m_pWndList->GetGridColor(CBCGPGridCtrl::GridColor::HeaderBorder) : loom::bcg::kFreezeLineColour;
   pDC->FillSolidRect(rect.right - 1, rect.top, 1, rect.Height(), border);
   pDC->FillSolidRect(rect.left, rect.bottom - 1, rect.Width(), 1, border);
 }
@@ -289,8 +289,9 @@ BOOL CBCGPGridColumnsInfo::DrawCellText(CDC* pDC, int nColumn, CRect rect, const
   const BOOL cut = pDC->GetTextExtent(text).cx > rect.Width() ? TRUE : FALSE;
   pDC->SetTextColor(clrText);
   pDC->SetBkMode(TRANSPARENT);
-  pDC->DrawText(text, &rect,
-                loom::bcg::AlignFormat(GetHeaderAlign(nColumn)) | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE);
+  pDC->DrawText(
+      text, &rect,
+      loom::bcg::AlignFormat(GetHeaderAlign(nColumn)) | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE);
   return cut;
 }
 
@@ -341,6 +342,6 @@ void CBCGPGridColumnsInfo::DrawFooterCell(CDC* pDC, int nColumn, CRect rect, int
   CRect text = rect;
   text.DeflateRect(nTextMargin, 0);
   Column& c = m_arrColumns[static_cast<size_t>(nColumn)];
-  c.footerCut = DrawCellText(pDC, nColumn, text, c.footer,
-                             m_pWndList->GetGridColor(CBCGPGridCtrl::GridColor::HeaderText));
+  c.footerCut =
+      DrawCellText(pDC, nColumn, text, c.footer, m_pWndList->GetGridColor(CBCGPGridCtrl::GridColor::HeaderText));
 }

@@ -137,8 +137,8 @@ class CBCGPGridColumnsInfo {
                           BOOL bNoSortArrow, BOOL bIsGroupBox);
   // A column's footer cell: a line above it, the header border and the text,
   // aligned like the header and cut with an ellipsis.
-  virtual void DrawFooterCell(CDC* pDC, int nColumn, CRect rect, int nTextMargin, int nArrowMargin,
-                              BOOL bIsPrinting, BOOL bNoSortArrow, BOOL bIsGroupBox);
+  virtual void DrawFooterCell(CDC* pDC, int nColumn, CRect rect, int nTextMargin, int nArrowMargin, BOOL bIsPrinting,
+                              BOOL bNoSortArrow, BOOL bIsGroupBox);
 
  protected:
   struct Column {

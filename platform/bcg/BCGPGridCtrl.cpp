@@ -65,7 +65,8 @@ END_MESSAGE_MAP()
 CBCGPGridCtrl::CBCGPGridCtrl() : m_pState(std::make_unique<loom::bcg::GridState>()) {
   m_pState->m_Columns.SetOwnerList(this);
   LOGFONT lf{};
-  if (auto* stock = static_cast<CFont*>(CGdiObject::FromHandle(GetStockObject(DEFAULT_GUI_FONT)))) stock->GetLogFont(&lf);
+  if (auto* stock = static_cast<CFont*>(CGdiObject::FromHandle(GetStockObject(DEFAULT_GUI_FONT))))
+    stock->GetLogFont(&lf);
   m_pState->m_font.CreateFontIndirect(&lf);
   RecalcFonts();
 }
@@ -122,12 +123,16 @@ LRESULT CBCGPGridCtrl::OnSetFont(WPARAM wParam, LPARAM lParam) {
   m_pState->m_font.DeleteObject();
   m_pState->m_font.CreateFontIndirect(&lf);
   RecalcFonts();
-  if (lParam) AdjustLayout();
-  else m_pState->layoutPending = true;
+  if (lParam)
+    AdjustLayout();
+  else
+    m_pState->layoutPending = true;
   return 0;
 }
 
-LRESULT CBCGPGridCtrl::OnGetFont(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(static_cast<HFONT>(m_pState->m_font)); }
+LRESULT CBCGPGridCtrl::OnGetFont(WPARAM, LPARAM) {
+  return reinterpret_cast<LRESULT>(static_cast<HFONT>(m_pState->m_font));
+}
 
 LRESULT CBCGPGridCtrl::OnSetRedraw(WPARAM wParam, LPARAM) {
   m_pState->m_bNoRedraw = wParam ? FALSE : TRUE;
@@ -187,8 +192,10 @@ int CBCGPGridCtrl::AddRow(CBCGPGridRow* pRow, BOOL bRecalcLayout) {
   pRow->m_nIdRow = index;
   rows.push_back(pRow);
   if (GetColumnsInfo().GetSortColumnCount() > 0) m_pState->orderDirty = true;
-  if (bRecalcLayout && !m_pState->m_bNoRedraw) AdjustLayout();
-  else m_pState->layoutPending = true;
+  if (bRecalcLayout && !m_pState->m_bNoRedraw)
+    AdjustLayout();
+  else
+    m_pState->layoutPending = true;
   return index;
 }
 
@@ -225,11 +232,15 @@ BOOL CBCGPGridCtrl::RemoveRow(int nPos, BOOL bRedraw) {
   }
   st.selection = std::move(kept);
   for (CBCGPGridItemID* id : {&st.current, &st.anchor}) {
-    if (id->m_nRow == nPos) id->SetNull();
-    else if (id->m_nRow > nPos) --id->m_nRow;
+    if (id->m_nRow == nPos)
+      id->SetNull();
+    else if (id->m_nRow > nPos)
+      --id->m_nRow;
   }
-  if (bRedraw && !m_pState->m_bNoRedraw) AdjustLayout();
-  else st.layoutPending = true;
+  if (bRedraw && !m_pState->m_bNoRedraw)
+    AdjustLayout();
+  else
+    st.layoutPending = true;
   return TRUE;
 }
 
@@ -276,8 +287,10 @@ namespace {
 
 // After a change of columns: lay out now, or once redrawing is back.
 void ColumnsChanged(CBCGPGridCtrl& grid, loom::bcg::GridState& st) {
-  if (grid.GetSafeHwnd() && !grid.IsRedrawSuspended()) grid.AdjustLayout();
-  else st.layoutPending = true;
+  if (grid.GetSafeHwnd() && !grid.IsRedrawSuspended())
+    grid.AdjustLayout();
+  else
+    st.layoutPending = true;
 }
 
 }  // namespace
@@ -306,7 +319,8 @@ BOOL CBCGPGridCtrl::DeleteColumn(int nColumn) {
     if (nColumn >= static_cast<int>(items.size())) continue;
     delete items[static_cast<size_t>(nColumn)];
     items.erase(items.begin() + nColumn);
-    for (size_t i = static_cast<size_t>(nColumn); i < items.size(); ++i) items[i]->SetOwnerRow(row, static_cast<int>(i));
+    for (size_t i = static_cast<size_t>(nColumn); i < items.size(); ++i)
+      items[i]->SetOwnerRow(row, static_cast<int>(i));
   }
   m_pState->selection.clear();
   m_pState->current.m_nColumn = -1;
@@ -376,8 +390,10 @@ void CBCGPGridCtrl::FreezeColumns(int nColumnCount, BOOL bRedraw) {
     EndEditItem(FALSE);
   }
   GetColumnsInfo().SetFreezeCount(nColumnCount);
-  if (bRedraw) ColumnsChanged(*this, *m_pState);
-  else m_pState->layoutPending = true;
+  if (bRedraw)
+    ColumnsChanged(*this, *m_pState);
+  else
+    m_pState->layoutPending = true;
 }
 
 void CBCGPGridCtrl::UnfreezeColumns(BOOL bRedraw) { FreezeColumns(0, bRedraw); }
@@ -388,8 +404,10 @@ void CBCGPGridCtrl::FreezeRightColumns(int nCount, BOOL bRedraw) {
     EndEditItem(FALSE);
   }
   GetColumnsInfo().SetRightFreezeCount(nCount);
-  if (bRedraw) ColumnsChanged(*this, *m_pState);
-  else m_pState->layoutPending = true;
+  if (bRedraw)
+    ColumnsChanged(*this, *m_pState);
+  else
+    m_pState->layoutPending = true;
 }
 
 // ---- header, row header, footer --------------------------------------------------------------------
@@ -409,8 +427,10 @@ void CBCGPGridCtrl::EnableRowHeader(BOOL bEnable, DWORD dwFlags, int nWidth) {
 
 void CBCGPGridCtrl::SetRowHeaderWidth(int nWidth, BOOL bRecalcLayout) {
   m_pState->m_nRowHeaderWidth = std::max(0, nWidth);
-  if (bRecalcLayout) ColumnsChanged(*this, *m_pState);
-  else m_pState->layoutPending = true;
+  if (bRecalcLayout)
+    ColumnsChanged(*this, *m_pState);
+  else
+    m_pState->layoutPending = true;
 }
 
 int CBCGPGridCtrl::GetRowHeaderWidth() const {
@@ -476,13 +496,18 @@ COLORREF CBCGPGridCtrl::GetGridColor(GridColor which) const {
   auto theme = [&](ThemeColour t, COLORREF plain) { return themed ? loom::ui::GetThemeColour(t) : plain; };
   auto pick = [](COLORREF custom, COLORREF fallback) { return custom != kDefaultColor ? custom : fallback; };
   switch (which) {
-    case GridColor::Background: return pick(c.m_clrBackground, theme(ThemeColour::ControlBack, RGB(255, 255, 255)));
-    case GridColor::Text: return pick(c.m_clrText, theme(ThemeColour::ControlText, RGB(0, 0, 0)));
-    case GridColor::Line: return pick(c.m_clrHorzLine, theme(ThemeColour::GridLine, RGB(218, 218, 218)));
+    case GridColor::Background:
+      return pick(c.m_clrBackground, theme(ThemeColour::ControlBack, RGB(255, 255, 255)));
+    case GridColor::Text:
+      return pick(c.m_clrText, theme(ThemeColour::ControlText, RGB(0, 0, 0)));
+    case GridColor::Line:
+      return pick(c.m_clrHorzLine, theme(ThemeColour::GridLine, RGB(218, 218, 218)));
     case GridColor::AltRowBack:
       return pick(c.m_OddColors.m_clrBackground, theme(ThemeColour::GridAltRow, RGB(244, 244, 244)));
-    case GridColor::SelBack: return pick(c.m_SelColors.m_clrBackground, theme(ThemeColour::Accent, RGB(51, 153, 255)));
-    case GridColor::SelText: return pick(c.m_SelColors.m_clrText, theme(ThemeColour::AccentText, RGB(255, 255, 255)));
+    case GridColor::SelBack:
+      return pick(c.m_SelColors.m_clrBackground, theme(ThemeColour::Accent, RGB(51, 153, 255)));
+    case GridColor::SelText:
+      return pick(c.m_SelColors.m_clrText, theme(ThemeColour::AccentText, RGB(255, 255, 255)));
     case GridColor::HeaderBack:
       return pick(c.m_HeaderColors.m_clrBackground, theme(ThemeColour::CaptionBack, RGB(240, 240, 240)));
     case GridColor::HeaderText:
@@ -491,11 +516,16 @@ COLORREF CBCGPGridCtrl::GetGridColor(GridColor which) const {
       return pick(c.m_HeaderColors.m_clrBorder, theme(ThemeColour::Border, RGB(160, 160, 160)));
     case GridColor::RowHeaderBack:
       return pick(c.m_LeftOffsetColors.m_clrBackground, GetGridColor(GridColor::HeaderBack));
-    case GridColor::RowHeaderText: return pick(c.m_clrRowHeaderText, GetGridColor(GridColor::HeaderText));
-    case GridColor::SelRowHeaderText: return pick(c.m_clrSelRowHeaderText, GetGridColor(GridColor::RowHeaderText));
-    case GridColor::GroupBack: return pick(c.m_GroupColors.m_clrBackground, GetGridColor(GridColor::HeaderBack));
-    case GridColor::GroupText: return pick(c.m_GroupColors.m_clrText, GetGridColor(GridColor::HeaderText));
-    default: return RGB(0, 0, 0);
+    case GridColor::RowHeaderText:
+      return pick(c.m_clrRowHeaderText, GetGridColor(GridColor::HeaderText));
+    case GridColor::SelRowHeaderText:
+      return pick(c.m_clrSelRowHeaderText, GetGridColor(GridColor::RowHeaderText));
+    case GridColor::GroupBack:
+      return pick(c.m_GroupColors.m_clrBackground, GetGridColor(GridColor::HeaderBack));
+    case GridColor::GroupText:
+      return pick(c.m_GroupColors.m_clrText, GetGridColor(GridColor::HeaderText));
+    default:
+      return RGB(0, 0, 0);
   }
 }
 
@@ -505,8 +535,10 @@ void CBCGPGridCtrl::GetItemColors(const CBCGPGridItem* pItem, COLORREF& clrBack,
   clrBack = GetGridColor(GridColor::Background);
   clrText = GetGridColor(GridColor::Text);
   if (m_pState->m_bAlternateRows) {
-    if (visible % 2) clrBack = GetGridColor(GridColor::AltRowBack);
-    else if (m_pState->m_ColorData.m_EvenColors.m_clrBackground != kDefaultColor) clrBack = m_pState->m_ColorData.m_EvenColors.m_clrBackground;
+    if (visible % 2)
+      clrBack = GetGridColor(GridColor::AltRowBack);
+    else if (m_pState->m_ColorData.m_EvenColors.m_clrBackground != kDefaultColor)
+      clrBack = m_pState->m_ColorData.m_EvenColors.m_clrBackground;
   }
   if (const COLORREF own = pItem->GetBackgroundColor(); own != kDefaultColor) clrBack = own;
   if (const int scale = pItem->GetDataColorScale()) {
@@ -572,8 +604,10 @@ BOOL CBCGPGridCtrl::SetScale(double dblScale, BOOL bRedraw, CPoint ptCenter) {
   m_pState->m_dblScale = scale;
   RecalcFonts();
   GetColumnsInfo().UpdateRightFreezeWidth();
-  if (bRedraw && !m_pState->m_bNoRedraw && m_hWnd) AdjustLayout();
-  else m_pState->layoutPending = true;
+  if (bRedraw && !m_pState->m_bNoRedraw && m_hWnd)
+    AdjustLayout();
+  else
+    m_pState->layoutPending = true;
   return TRUE;
 }
 
@@ -644,11 +678,19 @@ int CBCGPGridCtrl::GetGridFooterHeight() const { return m_pState->m_nGridFooterH
 BOOL CBCGPGridCtrl::IsMarkSortedColumn() const { return m_pState->m_bMarkSortedColumn; }
 BOOL CBCGPGridCtrl::IsFilterBarEnabled() const { return m_pState->m_bFilterBar; }
 DWORD CBCGPGridCtrl::GetFilterBarFlags() const { return m_pState->m_dwFilterBarFlags; }
-BOOL CBCGPGridCtrl::IsFilterBarIgnoreCase() const { return (m_pState->m_dwFilterBarFlags & BCGP_GRID_FILTERBAR_IGNORECASE) ? TRUE : FALSE; }
-BOOL CBCGPGridCtrl::IsFilterBarHighlightText() const { return (m_pState->m_dwFilterBarFlags & BCGP_GRID_FILTERBAR_HIGHLIGHT) ? TRUE : FALSE; }
-BOOL CBCGPGridCtrl::HasFilterBarButton() const { return (m_pState->m_dwFilterBarFlags & BCGP_GRID_FILTERBAR_BUTTON) ? TRUE : FALSE; }
+BOOL CBCGPGridCtrl::IsFilterBarIgnoreCase() const {
+  return (m_pState->m_dwFilterBarFlags & BCGP_GRID_FILTERBAR_IGNORECASE) ? TRUE : FALSE;
+}
+BOOL CBCGPGridCtrl::IsFilterBarHighlightText() const {
+  return (m_pState->m_dwFilterBarFlags & BCGP_GRID_FILTERBAR_HIGHLIGHT) ? TRUE : FALSE;
+}
+BOOL CBCGPGridCtrl::HasFilterBarButton() const {
+  return (m_pState->m_dwFilterBarFlags & BCGP_GRID_FILTERBAR_BUTTON) ? TRUE : FALSE;
+}
 CRect CBCGPGridCtrl::GetFilterBarRect() const { return m_pState->m_rectFilterBar; }
-const std::vector<BCGP_FILTER_COLUMN_INFO>& CBCGPGridCtrl::GetFilterBarEntries() const { return m_pState->m_arrFilterBar; }
+const std::vector<BCGP_FILTER_COLUMN_INFO>& CBCGPGridCtrl::GetFilterBarEntries() const {
+  return m_pState->m_arrFilterBar;
+}
 int CBCGPGridCtrl::GetFilterBarFocusedColumn() const { return m_pState->m_nFocusedFilter; }
 void CBCGPGridCtrl::SetFilterBarFocusedColumn(int nColumn) { m_pState->m_nFocusedFilter = nColumn; }
 BOOL CBCGPGridCtrl::IsFilterBarClearing() const { return m_pState->m_bFilterBarClearing; }

@@ -146,7 +146,8 @@ class CBCGPGridCtrl : public CWnd {
   // ---- filter bar -------------------------------------------------------------------------------
   // A row under the header with one edit per column; the prompt is shown in
   // empty edits. dwFlags: BCGP_GRID_FILTERBAR_*.
-  void EnableFilterBar(BOOL bEnable = TRUE, LPCTSTR lpszPrompt = u"<all>", DWORD dwFlags = BCGP_GRID_FILTERBAR_IGNORECASE);
+  void EnableFilterBar(BOOL bEnable = TRUE, LPCTSTR lpszPrompt = u"<all>",
+                       DWORD dwFlags = BCGP_GRID_FILTERBAR_IGNORECASE);
   BOOL IsFilterBarEnabled() const;
   DWORD GetFilterBarFlags() const;
   BOOL IsFilterBarIgnoreCase() const;

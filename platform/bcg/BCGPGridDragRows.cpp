@@ -74,7 +74,8 @@ BOOL CBCGPGridCtrl::MoveRow(int nFrom, int nTo, BOOL bRedraw) {
   st.rows.insert(st.rows.begin() + nTo, row);
   for (size_t i = 0; i < st.rows.size(); ++i) st.rows[i]->m_nIndex = static_cast<int>(i);
   // The moved row stays selected and current.
-  st.selection.assign(1, CBCGPGridRange(ColumnAtDisplay(0), nTo, ColumnAtDisplay(static_cast<int>(st.shownColumns.size()) - 1), nTo));
+  st.selection.assign(
+      1, CBCGPGridRange(ColumnAtDisplay(0), nTo, ColumnAtDisplay(static_cast<int>(st.shownColumns.size()) - 1), nTo));
   st.current = st.anchor = CBCGPGridItemID(nTo, st.current.m_nColumn);
   st.layoutPending = true;
   if (bRedraw && m_hWnd && !m_pState->m_bNoRedraw) AdjustLayout();
@@ -88,8 +89,10 @@ BOOL CBCGPGridCtrl::OnDrop(CPoint pt) {
   if (source < 0 || target < 0) return FALSE;
   // Where the row ends up: before the drop row, or after it.
   int to = target;
-  if (source > target && st.dropAfter) to = target + 1;
-  else if (source < target && !st.dropAfter) to = target - 1;
+  if (source > target && st.dropAfter)
+    to = target + 1;
+  else if (source < target && !st.dropAfter)
+    to = target - 1;
   return MoveRow(source, to) && to != source;
 }
 

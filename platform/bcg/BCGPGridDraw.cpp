@@ -11,9 +11,12 @@ namespace loom::bcg {
 
 UINT AlignFormat(int align) {
   switch (align) {
-    case HDF_CENTER: return DT_CENTER;
-    case HDF_RIGHT: return DT_RIGHT;
-    default: return DT_LEFT;
+    case HDF_CENTER:
+      return DT_CENTER;
+    case HDF_RIGHT:
+      return DT_RIGHT;
+    default:
+      return DT_LEFT;
   }
 }
 
@@ -63,8 +66,11 @@ void DrawHeaderMenuButton(CDC* pDC, const CRect& rect, int nImage) {
     CPen* oldPen = pDC->SelectObject(&pen);
     const int cx = glyph.CenterPoint().x;
     const int neck = glyph.top + glyph.Height() / 2;
-    const POINT funnel[5] = {{glyph.left, glyph.top}, {glyph.right - 1, glyph.top}, {cx + 1, neck},
-                             {cx + 1, glyph.bottom - 1}, {cx - 1, neck}};
+    const POINT funnel[5] = {{glyph.left, glyph.top},
+                             {glyph.right - 1, glyph.top},
+                             {cx + 1, neck},
+                             {cx + 1, glyph.bottom - 1},
+                             {cx - 1, neck}};
     pDC->Polygon(funnel, 5);
     pDC->SelectObject(oldPen);
     pDC->SelectObject(oldBrush);

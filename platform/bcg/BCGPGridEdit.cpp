@@ -97,10 +97,10 @@ void CBCGPGridCtrl::AttachEditor(CBCGPGridItem* pItem, CWnd* pEditor) {
   pEditor->SetFocus();
   QWidget* editorWidget = pEditor->GetWidget();
   const HWND self = m_hWnd;
-  st.focusWatch = QObject::connect(qApp, &QApplication::focusChanged, editorWidget,
-                                   [self, editorWidget](QWidget*, QWidget* now) {
-                                     if (now && !InsideEditor(now, editorWidget)) ::PostMessage(self, loom::bcg::kGridEndEditLater, 0, 0);
-                                   });
+  st.focusWatch =
+      QObject::connect(qApp, &QApplication::focusChanged, editorWidget, [self, editorWidget](QWidget*, QWidget* now) {
+        if (now && !InsideEditor(now, editorWidget)) ::PostMessage(self, loom::bcg::kGridEndEditLater, 0, 0);
+      });
 }
 
 void CBCGPGridCtrl::CloseEditor() {
@@ -131,7 +131,8 @@ BOOL CBCGPGridCtrl::EndEditItem(BOOL bUpdateData) {
     m_pState->m_dwEndEditReason = 0;
     return FALSE;
   }
-  if (!m_pState->m_dwEndEditReason) m_pState->m_dwEndEditReason = bUpdateData ? EndEdit_Layout : EndEdit_Layout | EndEdit_Cancel;
+  if (!m_pState->m_dwEndEditReason)
+    m_pState->m_dwEndEditReason = bUpdateData ? EndEdit_Layout : EndEdit_Layout | EndEdit_Cancel;
   const DWORD reason = m_pState->m_dwEndEditReason | (bUpdateData ? 0 : EndEdit_Cancel);
   const BOOL ended = item->OnEndEdit();
   st.closingEditor = false;
@@ -161,7 +162,8 @@ LRESULT CBCGPGridCtrl::OnEndEditLater(WPARAM, LPARAM) {
 
 DWORD CBCGPGridCtrl::OnInplaceEditSetSel(CBCGPGridItem* pCurItem, DWORD dwReason) {
   (void)pCurItem;
-  if (dwReason & (BeginEdit_Char | BeginEdit_Clear | BeginEdit_MouseClick | BeginEdit_DblClick)) return SelMode_CaretEnd;
+  if (dwReason & (BeginEdit_Char | BeginEdit_Clear | BeginEdit_MouseClick | BeginEdit_DblClick))
+    return SelMode_CaretEnd;
   return SelMode_SelectAll;
 }
 
@@ -170,20 +172,30 @@ BOOL CBCGPGridCtrl::CanEndInplaceEditOnChar(UINT nChar, UINT nRepCnt, UINT nFlag
   switch (nChar) {
     case VK_RETURN:
     case VK_ESCAPE:
-    case VK_TAB: return TRUE;
+    case VK_TAB:
+      return TRUE;
     case VK_UP:
-    case VK_DOWN: return m_pState->editorIsCombo || m_pState->editorIsDate ? FALSE : TRUE;
-    default: return FALSE;
+    case VK_DOWN:
+      return m_pState->editorIsCombo || m_pState->editorIsDate ? FALSE : TRUE;
+    default:
+      return FALSE;
   }
 }
 
 BOOL CBCGPGridCtrl::OnInplaceEditKeyDown(CBCGPGridRow* pSel, MSG* pMsg) {
   (void)pSel;
   switch (pMsg->wParam) {
-    case VK_TAB: GoToNextItem(ShiftDown() ? (NI_LEFT | NI_BACKWARD) : (NI_RIGHT | NI_FORWARD)); return TRUE;
-    case VK_UP: GoToNextItem(NI_UP | NI_BACKWARD); return TRUE;
-    case VK_DOWN: GoToNextItem(NI_DOWN | NI_FORWARD); return TRUE;
-    default: return FALSE;
+    case VK_TAB:
+      GoToNextItem(ShiftDown() ? (NI_LEFT | NI_BACKWARD) : (NI_RIGHT | NI_FORWARD));
+      return TRUE;
+    case VK_UP:
+      GoToNextItem(NI_UP | NI_BACKWARD);
+      return TRUE;
+    case VK_DOWN:
+      GoToNextItem(NI_DOWN | NI_FORWARD);
+      return TRUE;
+    default:
+      return FALSE;
   }
 }
 
@@ -249,8 +261,11 @@ BOOL CBCGPGridCtrl::OnCommand(WPARAM wParam, LPARAM lParam) {
         OnFilterBarTextChanged(c, text);
         return TRUE;
       }
-      case EN_SETFOCUS: m_pState->m_nFocusedFilter = c; return TRUE;
-      default: return TRUE;
+      case EN_SETFOCUS:
+        m_pState->m_nFocusedFilter = c;
+        return TRUE;
+      default:
+        return TRUE;
     }
   }
   return CWnd::OnCommand(wParam, lParam);

@@ -6,9 +6,9 @@
 #include <map>
 #include <memory>
 
+#include "CString.h"
 #include "Collections.h"
 #include "Controls.h"
-#include "CString.h"
 
 class CBCGPGridCtrl;
 class CBCGPGridRow;

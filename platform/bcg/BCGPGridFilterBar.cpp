@@ -131,14 +131,18 @@ void CBCGPGridCtrl::EnableFilterBar(BOOL bEnable, LPCTSTR lpszPrompt, DWORD dwFl
     m_pState->m_nFocusedFilter = -1;
   }
   MarkRowsForRebuild();
-  if (m_hWnd && !m_pState->m_bNoRedraw) AdjustLayout();
-  else m_pState->layoutPending = true;
+  if (m_hWnd && !m_pState->m_bNoRedraw)
+    AdjustLayout();
+  else
+    m_pState->layoutPending = true;
 }
 
 void CBCGPGridCtrl::EnableColumnFilterBar(int nColumn, BOOL bEnable) {
   auto& st = *m_pState;
-  if (bEnable) st.noFilterBarColumns.erase(nColumn);
-  else st.noFilterBarColumns.insert(nColumn);
+  if (bEnable)
+    st.noFilterBarColumns.erase(nColumn);
+  else
+    st.noFilterBarColumns.insert(nColumn);
   if (!bEnable) st.filterEdits.erase(nColumn);
   if (m_hWnd) RepositionFilterBar();
 }
@@ -195,8 +199,10 @@ void CBCGPGridCtrl::OnFilterBarTextChanged(int nColumn, const CString& strText) 
 void CBCGPGridCtrl::OnFilterBarUpdate(int nColumn) {
   (void)nColumn;
   MarkRowsForRebuild();
-  if (m_hWnd && !m_pState->m_bNoRedraw) AdjustLayout();
-  else m_pState->layoutPending = true;
+  if (m_hWnd && !m_pState->m_bNoRedraw)
+    AdjustLayout();
+  else
+    m_pState->layoutPending = true;
 }
 
 void CBCGPGridCtrl::ClearFilterBar() {
@@ -232,7 +238,8 @@ CRect CBCGPGridCtrl::GetFilterBarButtonRect() const {
   if (!m_pState->m_bFilterBar || !HasFilterBarButton() || m_pState->m_rectFilterBar.IsRectEmpty()) return CRect();
   const int width = GetRowHeaderWidth();
   if (width < m_nBaseHeight) return CRect();
-  return CRect(m_pState->m_rectFilterBar.left, m_pState->m_rectFilterBar.top, m_pState->m_rectFilterBar.left + width, m_pState->m_rectFilterBar.bottom);
+  return CRect(m_pState->m_rectFilterBar.left, m_pState->m_rectFilterBar.top, m_pState->m_rectFilterBar.left + width,
+               m_pState->m_rectFilterBar.bottom);
 }
 
 void CBCGPGridCtrl::RepositionFilterBar() {
@@ -303,7 +310,8 @@ void CBCGPGridCtrl::OnDrawFilterBar(CDC* pDC) {
 
 BOOL CBCGPGridCtrl::IsRowFiltered(CBCGPGridRow* pRow) {
   if (IsRowFilteredByFilterBar(pRow)) return TRUE;
-  if (m_pState->m_pfnFilterCallback) return m_pState->m_pfnFilterCallback(reinterpret_cast<WPARAM>(pRow), m_pState->m_lFilterParam) != 0;
+  if (m_pState->m_pfnFilterCallback)
+    return m_pState->m_pfnFilterCallback(reinterpret_cast<WPARAM>(pRow), m_pState->m_lFilterParam) != 0;
   return FALSE;
 }
 
@@ -374,6 +382,7 @@ void CBCGPGridCtrl::GetColumnValuesList(int nColumn, CStringList& lstValues, BOO
     if (seen.insert(std::u16string(label.GetString(), static_cast<size_t>(label.GetLength()))).second)
       values.push_back(label);
   }
-  if (bSorted) std::sort(values.begin(), values.end(), [](const CString& a, const CString& b) { return a.Compare(b) < 0; });
+  if (bSorted)
+    std::sort(values.begin(), values.end(), [](const CString& a, const CString& b) { return a.Compare(b) < 0; });
   for (const CString& v : values) lstValues.AddTail(v);
 }

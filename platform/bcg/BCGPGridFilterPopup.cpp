@@ -64,16 +64,17 @@ BOOL CBCGPGridFilterPopupMenu::Create(CPoint ptScreen) {
   for (const auto& [command, text] : m_commands) {
     auto button = std::make_unique<CButton>();
     if (command == 0) {
-      button->Create(u"", WS_CHILD | WS_VISIBLE | WS_DISABLED | BS_FLAT, CRect(8, y + kLine / 2, kWidth - 8, y + kLine / 2 + 1),
-                     this, id++);
+      button->Create(u"", WS_CHILD | WS_VISIBLE | WS_DISABLED | BS_FLAT,
+                     CRect(8, y + kLine / 2, kWidth - 8, y + kLine / 2 + 1), this, id++);
     } else {
-      button->Create(text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_FLAT, CRect(4, y, kWidth - 4, y + kLine - 2), this,
-                     id++);
+      button->Create(text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_FLAT, CRect(4, y, kWidth - 4, y + kLine - 2),
+                     this, id++);
     }
     m_commandButtons.push_back(std::move(button));
     y += kLine;
   }
-  m_list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY, CRect(4, y, kWidth - 4, y + listHeight), this, kListId);
+  m_list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY, CRect(4, y, kWidth - 4, y + listHeight), this,
+                kListId);
   m_list.SetCheckStyle(BS_AUTO3STATE);
   m_list.AddString(u"(Select All)");
   for (POSITION pos = m_lstValues.GetHeadPosition(); pos;) m_list.AddString(m_lstValues.GetNext(pos));
@@ -85,12 +86,14 @@ BOOL CBCGPGridFilterPopupMenu::Create(CPoint ptScreen) {
   }
   SyncSelectAll();
   y += listHeight + 6;
-  m_ok.Create(u"OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, CRect(kWidth - 150, y, kWidth - 80, y + kLine - 2), this, IDOK);
-  m_cancel.Create(u"Cancel", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(kWidth - 74, y, kWidth - 4, y + kLine - 2), this,
-                  IDCANCEL);
+  m_ok.Create(u"OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, CRect(kWidth - 150, y, kWidth - 80, y + kLine - 2), this,
+              IDOK);
+  m_cancel.Create(u"Cancel", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(kWidth - 74, y, kWidth - 4, y + kLine - 2),
+                  this, IDCANCEL);
   if (CFont* font = m_pGrid ? m_pGrid->GetGridFont() : nullptr) {
     SetFont(font, FALSE);
-    for (CWnd* w : {static_cast<CWnd*>(&m_list), static_cast<CWnd*>(&m_ok), static_cast<CWnd*>(&m_cancel)}) w->SetFont(font, FALSE);
+    for (CWnd* w : {static_cast<CWnd*>(&m_list), static_cast<CWnd*>(&m_ok), static_cast<CWnd*>(&m_cancel)})
+      w->SetFont(font, FALSE);
     for (auto& b : m_commandButtons) b->SetFont(font, FALSE);
   }
   if (QWidget* w = GetWidget()) {
@@ -134,8 +137,10 @@ BOOL CBCGPGridFilterPopupMenu::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (code == CLBN_CHKCHANGE) {
       // "(Select All)" gives every value its state; a value brings it back in step.
       const bool selectAllChanged = !m_states.empty() && m_list.GetCheck(0) != m_states[0];
-      if (selectAllChanged) CheckAll(m_list.GetCheck(0) != 0);
-      else SyncSelectAll();
+      if (selectAllChanged)
+        CheckAll(m_list.GetCheck(0) != 0);
+      else
+        SyncSelectAll();
     }
     return TRUE;
   }

@@ -50,8 +50,8 @@ CRect CBCGPGridCtrl::GetHeaderCheckBoxRect() const {
   const auto& st = *m_pState;
   if (!m_pState->m_bCheckBoxes || m_pState->m_rectHeader.IsRectEmpty() || st.shownColumns.empty()) return CRect();
   const int column = st.shownColumns.front();
-  const CRect cell =
-      GetColumnsInfo().GetColumnHeaderCellRect(column, GetColumnRect(column, m_pState->m_rectHeader.top, m_pState->m_rectHeader.bottom));
+  const CRect cell = GetColumnsInfo().GetColumnHeaderCellRect(
+      column, GetColumnRect(column, m_pState->m_rectHeader.top, m_pState->m_rectHeader.bottom));
   return cell.IsRectEmpty() ? CRect() : BoxIn(cell, m_nRowHeight);
 }
 
@@ -91,8 +91,8 @@ BOOL CBCGPGridCtrl::HasHeaderMenuButton(int nColumn) const {
 
 CRect CBCGPGridCtrl::GetHeaderMenuButtonRect(int nColumn) const {
   if (m_pState->m_rectHeader.IsRectEmpty() || !HasHeaderMenuButton(nColumn)) return CRect();
-  const CRect cell =
-      GetColumnsInfo().GetColumnHeaderCellRect(nColumn, GetColumnRect(nColumn, m_pState->m_rectHeader.top, m_pState->m_rectHeader.bottom));
+  const CRect cell = GetColumnsInfo().GetColumnHeaderCellRect(
+      nColumn, GetColumnRect(nColumn, m_pState->m_rectHeader.top, m_pState->m_rectHeader.bottom));
   if (cell.IsRectEmpty()) return CRect();
   const int size = std::max(8, std::min(16, cell.Height() - 6));
   const int top = cell.top + (cell.Height() - size) / 2;
@@ -101,7 +101,8 @@ CRect CBCGPGridCtrl::GetHeaderMenuButtonRect(int nColumn) const {
 }
 
 int CBCGPGridCtrl::GetHeaderMenuButtonImageIndex(int nColumn, BOOL bSortState) const {
-  const BCGP_FILTER_COLUMN_INFO* entry = m_pState->m_pFilterParams ? m_pState->m_pFilterParams->FindColumnInfo(nColumn) : nullptr;
+  const BCGP_FILTER_COLUMN_INFO* entry =
+      m_pState->m_pFilterParams ? m_pState->m_pFilterParams->FindColumnInfo(nColumn) : nullptr;
   const int base = entry && !entry->IsEmpty() ? 0 : 3;
   if (!bSortState) return base;
   const int state = GetColumnsInfo().GetColumnState(nColumn);

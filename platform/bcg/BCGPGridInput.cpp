@@ -19,8 +19,8 @@ bool CtrlDown() { return (QGuiApplication::keyboardModifiers() & Qt::ControlModi
 bool ShiftDown() { return (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0; }
 
 bool IsButtonMessage(UINT m) {
-  return m == WM_LBUTTONDOWN || m == WM_LBUTTONUP || m == WM_RBUTTONDOWN || m == WM_RBUTTONUP ||
-         m == WM_MBUTTONDOWN || m == WM_MBUTTONUP || m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDBLCLK;
+  return m == WM_LBUTTONDOWN || m == WM_LBUTTONUP || m == WM_RBUTTONDOWN || m == WM_RBUTTONUP || m == WM_MBUTTONDOWN ||
+         m == WM_MBUTTONUP || m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDBLCLK;
 }
 
 }  // namespace
@@ -111,7 +111,7 @@ BOOL CBCGPGridCtrl::OnGridKeyDown(UINT nChar, BOOL bShift, BOOL bCtrl) {
     case VK_LEFT:
     case VK_RIGHT: {
       if (!bShift) {
-        const DWORD flags = nChar == VK_UP ? (NI_UP | NI_BACKWARD)
+        const DWORD flags = nChar == VK_UP     ? (NI_UP | NI_BACKWARD)
                             : nChar == VK_DOWN ? (NI_DOWN | NI_FORWARD)
                             : nChar == VK_LEFT ? (NI_LEFT | NI_BACKWARD)
                                                : (NI_RIGHT | NI_FORWARD);
@@ -121,9 +121,15 @@ BOOL CBCGPGridCtrl::OnGridKeyDown(UINT nChar, BOOL bShift, BOOL bCtrl) {
       }
       return TRUE;
     }
-    case VK_PRIOR: moveTo(vr - pageRows, std::max(0, dc)); return TRUE;
-    case VK_NEXT: moveTo(std::max(0, vr) + pageRows, std::max(0, dc)); return TRUE;
-    case VK_HOME: moveTo(bCtrl ? 0 : std::max(0, vr), bCtrl ? std::max(0, dc) : 0); return TRUE;
+    case VK_PRIOR:
+      moveTo(vr - pageRows, std::max(0, dc));
+      return TRUE;
+    case VK_NEXT:
+      moveTo(std::max(0, vr) + pageRows, std::max(0, dc));
+      return TRUE;
+    case VK_HOME:
+      moveTo(bCtrl ? 0 : std::max(0, vr), bCtrl ? std::max(0, dc) : 0);
+      return TRUE;
     case VK_END:
       moveTo(bCtrl ? static_cast<int>(st.shown.size()) - 1 : std::max(0, vr),
              bCtrl ? std::max(0, dc) : static_cast<int>(st.shownColumns.size()) - 1);
@@ -165,8 +171,10 @@ void CBCGPGridCtrl::OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   if ((nChar == VK_DOWN || nChar == VK_RIGHT) && item && !IsInPlaceEditing() &&
       (item->GetFlags() & CBCGPGridItem::FlagHasList) && item->GetParentRow()->IsEnabled()) {
     m_pState->m_dwBeginEditReason = BeginEdit_Keyboard | (nChar == VK_DOWN ? BeginEdit_Down : BeginEdit_Right);
-    if (BeginEdit(item, nullptr, m_pState->m_dwBeginEditReason)) item->DoClickButton(CPoint(-1, -1));
-    else m_pState->m_dwBeginEditReason = 0;
+    if (BeginEdit(item, nullptr, m_pState->m_dwBeginEditReason))
+      item->DoClickButton(CPoint(-1, -1));
+    else
+      m_pState->m_dwBeginEditReason = 0;
     return;
   }
   CWnd::OnSysKeyDown(nChar, nRepCnt, nFlags);
@@ -232,10 +240,14 @@ void CBCGPGridCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
   }
   const bool ctrl = (nFlags & MK_CONTROL) != 0, shift = (nFlags & MK_SHIFT) != 0;
   DWORD mode = SM_SET_ACTIVE_ITEM | SM_NOTIFY | SM_FIRST_CLICK;
-  if (ctrl) mode |= SM_ADD_SEL_GROUP | (m_pState->m_bInvertSelOnCtrl ? SM_INVERT_SEL : 0);
-  else if (shift) mode |= SM_CONTINUE_SEL_GROUP;
-  else mode |= SM_SINGLE_ITEM;
-  if (m_pState->m_bRowDragAndDrop && !ctrl && !shift && (area == GridClickArea::RowHeader || IsRowSelected(id.m_nRow, TRUE))) {
+  if (ctrl)
+    mode |= SM_ADD_SEL_GROUP | (m_pState->m_bInvertSelOnCtrl ? SM_INVERT_SEL : 0);
+  else if (shift)
+    mode |= SM_CONTINUE_SEL_GROUP;
+  else
+    mode |= SM_SINGLE_ITEM;
+  if (m_pState->m_bRowDragAndDrop && !ctrl && !shift &&
+      (area == GridClickArea::RowHeader || IsRowSelected(id.m_nRow, TRUE))) {
     st.rowPressed = id.m_nRow;  // a drag may start from here
     st.rowPressPoint = point;
     SetCapture();
@@ -289,7 +301,8 @@ void CBCGPGridCtrl::OnLButtonUp(UINT nFlags, CPoint point) {
   }
   if (st.rowDragging) {
     ReleaseCapture();
-    if (point.y >= m_pState->m_rectList.top && point.y < m_pState->m_rectList.bottom && DoDragOver(point)) OnDrop(point);
+    if (point.y >= m_pState->m_rectList.top && point.y < m_pState->m_rectList.bottom && DoDragOver(point))
+      OnDrop(point);
     CancelDragItems();
     return;
   }
@@ -382,8 +395,10 @@ void CBCGPGridCtrl::OnMouseMove(UINT nFlags, CPoint point) {
     CBCGPGridItemID id;
     CBCGPGridItem* item = nullptr;
     HitTest(point, id, item);
-    if (overBorder) widget->setCursor(Qt::SizeHorCursor);
-    else if (!(item && item->OnSetCursor())) widget->unsetCursor();
+    if (overBorder)
+      widget->setCursor(Qt::SizeHorCursor);
+    else if (!(item && item->OnSetCursor()))
+      widget->unsetCursor();
   }
   if (!(nFlags & (MK_LBUTTON | MK_RBUTTON))) TrackToolTip(point);
 }
@@ -426,9 +441,10 @@ void CBCGPGridCtrl::OnHeaderClick(int nColumn, CPoint pt, int nArea) {
     return;
   }
   const bool modifier = CtrlDown() || ShiftDown();
-  if ((m_pState->m_dwHeaderFlags & BCGP_GRID_HEADER_SELECT) && (modifier || !(m_pState->m_dwHeaderFlags & BCGP_GRID_HEADER_MOVE_ITEMS))) {
+  if ((m_pState->m_dwHeaderFlags & BCGP_GRID_HEADER_SELECT) &&
+      (modifier || !(m_pState->m_dwHeaderFlags & BCGP_GRID_HEADER_MOVE_ITEMS))) {
     DWORD mode = SM_COLUMN | SM_SET_ACTIVE_ITEM | SM_NOTIFY;
-    mode |= CtrlDown() ? (SM_ADD_SEL_GROUP | (m_pState->m_bInvertSelOnCtrl ? SM_INVERT_SEL : 0))
+    mode |= CtrlDown()    ? (SM_ADD_SEL_GROUP | (m_pState->m_bInvertSelOnCtrl ? SM_INVERT_SEL : 0))
             : ShiftDown() ? SM_CONTINUE_SEL_GROUP
                           : SM_SINGLE_ITEM;
     SetCurSel(CBCGPGridItemID(-1, nColumn), mode);
@@ -484,8 +500,10 @@ BOOL CBCGPGridCtrl::DragColumn(CPoint pt) {
     st.dropBefore = DisplayColumnOf(target) + (pt.x > cell.CenterPoint().x ? 1 : 0);
   }
   if (QWidget* w = GetWidget()) {
-    if (st.dropRefused) w->setCursor(Qt::ForbiddenCursor);
-    else w->unsetCursor();
+    if (st.dropRefused)
+      w->setCursor(Qt::ForbiddenCursor);
+    else
+      w->unsetCursor();
   }
   if (st.dragWnd) st.dragWnd->SetNoDrop(st.dropRefused);
   InvalidateRect(&m_pState->m_rectHeader, FALSE);
@@ -565,8 +583,10 @@ void CBCGPGridCtrl::TrackToolTip(CPoint pt) {
     if (dc.GetTextExtent(caption).cx > cell.Width() - 10) text = caption;
   }
   dc.SelectObject(old);
-  if (text.IsEmpty()) HideInPlaceToolTip();
-  else ShowToolTipText(text, cell);
+  if (text.IsEmpty())
+    HideInPlaceToolTip();
+  else
+    ShowToolTipText(text, cell);
 }
 
 BOOL CBCGPGridCtrl::IsInPlaceToolTipVisible() const {

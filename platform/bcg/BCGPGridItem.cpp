@@ -2,8 +2,8 @@
 #include "BCGPGridItem.h"
 
 #include <QComboBox>
-#include <QPainter>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <algorithm>
@@ -23,7 +23,6 @@ IMPLEMENT_SERIAL(CBCGPGridItem, CObject, VERSIONABLE_SCHEMA | 1)
 namespace {
 
 constexpr UINT kInPlaceEditId = 1;
-
 
 }  // namespace
 
@@ -175,8 +174,8 @@ UINT CBCGPGridItem::GetVertAlign() const { return m_pExtra ? m_pExtra->vertAlign
 BOOL CBCGPGridItem::AddOption(LPCTSTR lpszOption, BOOL bInsertUnique, DWORD_PTR dwData) {
   const CString option(lpszOption);
   Extra& x = MakeExtra();
-  if (bInsertUnique && std::any_of(x.options.begin(), x.options.end(),
-                                   [&](const auto& o) { return o.first == option; }))
+  if (bInsertUnique &&
+      std::any_of(x.options.begin(), x.options.end(), [&](const auto& o) { return o.first == option; }))
     return FALSE;
   x.options.emplace_back(option, dwData);
   SetFlags();
@@ -287,10 +286,10 @@ void CBCGPGridItem::DrawLabel(CDC* pDC, CRect rect, const CString& label, COLORR
   pDC->SetBkMode(TRANSPARENT);
   const UINT vertical = GetVertAlign();
   auto place = [&](const CSize& extent) {
-    const int x = align == HDF_RIGHT ? rect.right - extent.cx
+    const int x = align == HDF_RIGHT    ? rect.right - extent.cx
                   : align == HDF_CENTER ? rect.left + (rect.Width() - extent.cx) / 2
                                         : rect.left;
-    const int y = vertical == DT_VCENTER ? rect.top + (rect.Height() - extent.cy) / 2
+    const int y = vertical == DT_VCENTER  ? rect.top + (rect.Height() - extent.cy) / 2
                   : vertical == DT_BOTTOM ? rect.bottom - extent.cy
                                           : rect.top;
     return CPoint(x, y);
@@ -365,9 +364,7 @@ void CBCGPGridItem::OnDrawButton(CDC* pDC, CRect rectButton) {
   pDC->SelectObject(old);
 }
 
-void CBCGPGridItem::OnGetBorders(CRect& rect) {
-  rect.SetRect(0, 0, 1, 1);
-}
+void CBCGPGridItem::OnGetBorders(CRect& rect) { rect.SetRect(0, 0, 1, 1); }
 
 void CBCGPGridItem::OnPosSizeChanged(CRect rectOld) { (void)rectOld; }
 
@@ -446,7 +443,8 @@ void CBCGPGridItem::SetEditText(const CString& text) {
   if (auto* combo = dynamic_cast<CComboBox*>(editor)) {
     const int index = combo->FindStringExact(-1, text.GetString());
     if (index >= 0) combo->SetCurSel(index);
-    if (auto* q = qobject_cast<QComboBox*>(combo->GetWidget()); q && q->isEditable()) q->setEditText(QStringFromCString(text));
+    if (auto* q = qobject_cast<QComboBox*>(combo->GetWidget()); q && q->isEditable())
+      q->setEditText(QStringFromCString(text));
     return;
   }
   editor->SetWindowText(text.GetString());
@@ -467,9 +465,12 @@ BOOL CBCGPGridItem::OnEdit(LPPOINT lptClick) {
   if (auto* edit = dynamic_cast<CEdit*>(editor)) {
     const DWORD mode = grid->OnInplaceEditSetSel(this, grid->GetBeginEditReason());
     const int end = edit->GetWindowTextLength();
-    if (mode & SelMode_SelectAll) edit->SetSel(0, -1);
-    else if (mode & SelMode_CaretStart) edit->SetSel(0, 0);
-    else edit->SetSel(end, end);
+    if (mode & SelMode_SelectAll)
+      edit->SetSel(0, -1);
+    else if (mode & SelMode_CaretStart)
+      edit->SetSel(0, 0);
+    else
+      edit->SetSel(end, end);
   }
   if (lptClick) {
     const CRect button = GetButtonRect();
@@ -491,7 +492,8 @@ CWnd* CBCGPGridItem::CreateInPlaceEdit(CRect rectEdit, BOOL& bDefaultFormat) {
     grid->m_pState->filling = nullptr;
     const int index = combo->FindStringExact(-1, label.GetString());
     if (index >= 0) combo->SetCurSel(index);
-    if (auto* q = qobject_cast<QComboBox*>(combo->GetWidget()); q && q->isEditable()) q->setEditText(QStringFromCString(label));
+    if (auto* q = qobject_cast<QComboBox*>(combo->GetWidget()); q && q->isEditable())
+      q->setEditText(QStringFromCString(label));
     return combo;
   }
   CEdit* edit = NewInPlaceEdit();
@@ -511,7 +513,8 @@ CWnd* CBCGPGridItem::CreateInPlaceEdit(CRect rectEdit, BOOL& bDefaultFormat) {
     const CString valid = GetValidChars();
     if (!valid.IsEmpty()) {
       const QString chars = QRegularExpression::escape(QStringFromCString(valid));
-      line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[") + chars + QStringLiteral("]*")), line));
+      line->setValidator(new QRegularExpressionValidator(
+          QRegularExpression(QStringLiteral("[") + chars + QStringLiteral("]*")), line));
     }
   }
   return edit;

@@ -96,20 +96,26 @@ void CBCGPGridCtrl::OnPosSizeChanged() {}
 void CBCGPGridCtrl::LayOutStrips(const CRect& client) {
   const int rowHeaderW = GetRowHeaderWidth();
   const int listRight = std::max(client.left + rowHeaderW, client.right);
-  m_pState->m_rectHeader = m_pState->m_bHeader ? OnGetHeaderRect(nullptr, client) : CRect(client.left + rowHeaderW, client.top, listRight,
-                                                                       client.top);
+  m_pState->m_rectHeader = m_pState->m_bHeader ? OnGetHeaderRect(nullptr, client)
+                                               : CRect(client.left + rowHeaderW, client.top, listRight, client.top);
   m_pState->m_rectFilterBar = m_pState->m_bFilterBar ? OnGetFilterBarRect(nullptr, client) : CRect();
   // Never into the totals row.
-  if (m_pState->m_rectFilterBar.bottom > client.bottom - m_pState->m_nGridFooterHeight) m_pState->m_rectFilterBar.SetRectEmpty();
-  const int listTop = !m_pState->m_rectFilterBar.IsRectEmpty() ? m_pState->m_rectFilterBar.bottom : m_pState->m_bHeader ? m_pState->m_rectHeader.bottom : client.top;
+  if (m_pState->m_rectFilterBar.bottom > client.bottom - m_pState->m_nGridFooterHeight)
+    m_pState->m_rectFilterBar.SetRectEmpty();
+  const int listTop = !m_pState->m_rectFilterBar.IsRectEmpty() ? m_pState->m_rectFilterBar.bottom
+                      : m_pState->m_bHeader                    ? m_pState->m_rectHeader.bottom
+                                                               : client.top;
   const int listBottom = std::max(listTop, client.bottom - m_pState->m_nGridFooterHeight);
   m_pState->m_rectList.SetRect(client.left + rowHeaderW, listTop, listRight, listBottom);
-  m_pState->m_rectSelectAllArea = m_pState->m_bRowHeader && m_pState->m_bHeader
-                            ? CRect(client.left, m_pState->m_rectHeader.top, client.left + rowHeaderW, m_pState->m_rectHeader.bottom)
-                            : CRect();
-  m_pState->m_rectRowHeader = m_pState->m_bRowHeader ? CRect(client.left, listTop, client.left + rowHeaderW, listBottom) : CRect();
-  m_pState->m_rectFooter =
-      m_pState->m_nGridFooterHeight > 0 ? CRect(m_pState->m_rectList.left, listBottom, listRight, listBottom + m_pState->m_nGridFooterHeight) : CRect();
+  m_pState->m_rectSelectAllArea =
+      m_pState->m_bRowHeader && m_pState->m_bHeader
+          ? CRect(client.left, m_pState->m_rectHeader.top, client.left + rowHeaderW, m_pState->m_rectHeader.bottom)
+          : CRect();
+  m_pState->m_rectRowHeader =
+      m_pState->m_bRowHeader ? CRect(client.left, listTop, client.left + rowHeaderW, listBottom) : CRect();
+  m_pState->m_rectFooter = m_pState->m_nGridFooterHeight > 0 ? CRect(m_pState->m_rectList.left, listBottom, listRight,
+                                                                     listBottom + m_pState->m_nGridFooterHeight)
+                                                             : CRect();
 }
 
 void CBCGPGridCtrl::RebuildShownRows() {
@@ -210,14 +216,22 @@ void CBCGPGridCtrl::UpdateScrollBars() {
   // The window's own bars, in pixels: rows scroll whole, so the vertical page is whole rows.
   const auto& st = *m_pState;
   const int pageRows = m_nRowHeight > 0 ? std::max(1, m_pState->m_rectList.Height() / m_nRowHeight) : 1;
-  SCROLLINFO v{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0,
+  SCROLLINFO v{sizeof(SCROLLINFO),
+               SIF_RANGE | SIF_PAGE | SIF_POS,
+               0,
                std::max(0, static_cast<int>(st.shown.size()) * m_nRowHeight - 1),
-               static_cast<UINT>(pageRows * std::max(1, m_nRowHeight)), m_pState->m_nVertScrollOffset, 0};
+               static_cast<UINT>(pageRows * std::max(1, m_nRowHeight)),
+               m_pState->m_nVertScrollOffset,
+               0};
   CWnd::SetScrollInfo(SB_VERT, &v, TRUE);
   const int stripView = std::max(0, st.stripRight - st.stripLeft);
-  SCROLLINFO h{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0,
+  SCROLLINFO h{sizeof(SCROLLINFO),
+               SIF_RANGE | SIF_PAGE | SIF_POS,
+               0,
                st.canScrollH ? std::max(0, st.stripContentWidth - 1) : 0,
-               static_cast<UINT>(std::max(1, stripView)), m_pState->m_nHorzScrollOffset, 0};
+               static_cast<UINT>(std::max(1, stripView)),
+               m_pState->m_nHorzScrollOffset,
+               0};
   CWnd::SetScrollInfo(SB_HORZ, &h, TRUE);
 }
 
@@ -226,7 +240,8 @@ void CBCGPGridCtrl::PositionItems() {
   st.positionsDirty = false;
   if (st.shown.empty() || m_nRowHeight <= 0) return;
   const size_t first = static_cast<size_t>(m_pState->m_nVertScrollOffset / m_nRowHeight);
-  const size_t last = std::min(st.shown.size(), first + static_cast<size_t>(m_pState->m_rectList.Height() / m_nRowHeight) + 2);
+  const size_t last =
+      std::min(st.shown.size(), first + static_cast<size_t>(m_pState->m_rectList.Height() / m_nRowHeight) + 2);
   for (size_t i = first; i < last; ++i) {
     st.shown[i]->GetItemCount();  // a virtual row makes its cells now
     for (CBCGPGridItem* item : st.shown[i]->m_arrRowItems) item->OnPosSizeChanged(CRect());
@@ -250,13 +265,18 @@ CRect CBCGPGridCtrl::GetColumnClipRect(int nColumn) const {
   const int top = m_pState->m_rectHeader.IsRectEmpty() ? m_pState->m_rectList.top : m_pState->m_rectHeader.top;
   const int bottom = m_pState->m_rectFooter.IsRectEmpty() ? m_pState->m_rectList.bottom : m_pState->m_rectFooter.bottom;
   switch (st.places[static_cast<size_t>(nColumn)].region) {
-    case ColumnRegion::Natural: return CRect(m_pState->m_rectList.left, top, m_pState->m_rectList.right, bottom);
+    case ColumnRegion::Natural:
+      return CRect(m_pState->m_rectList.left, top, m_pState->m_rectList.right, bottom);
     case ColumnRegion::Left:
-      return CRect(m_pState->m_rectList.left, top, std::min(m_pState->m_rectList.right, m_pState->m_rectList.left + st.leftFrozenWidth), bottom);
-    case ColumnRegion::Strip: return CRect(st.stripLeft, top, st.stripRight, bottom);
+      return CRect(m_pState->m_rectList.left, top,
+                   std::min(m_pState->m_rectList.right, m_pState->m_rectList.left + st.leftFrozenWidth), bottom);
+    case ColumnRegion::Strip:
+      return CRect(st.stripLeft, top, st.stripRight, bottom);
     case ColumnRegion::Right:
-      return CRect(std::max(m_pState->m_rectList.left, m_pState->m_rectList.right - st.rightFrozenWidth), top, m_pState->m_rectList.right, bottom);
-    default: return CRect();
+      return CRect(std::max(m_pState->m_rectList.left, m_pState->m_rectList.right - st.rightFrozenWidth), top,
+                   m_pState->m_rectList.right, bottom);
+    default:
+      return CRect();
   }
 }
 
@@ -337,15 +357,30 @@ namespace {
 // The offset a scroll code asks for (clamped by the caller); false for codes that do not scroll.
 bool ScrolledOffset(UINT code, UINT pos, int line, int page, int& offset) {
   switch (code) {
-    case SB_LINEUP: offset -= line; return true;
-    case SB_LINEDOWN: offset += line; return true;
-    case SB_PAGEUP: offset -= page; return true;
-    case SB_PAGEDOWN: offset += page; return true;
+    case SB_LINEUP:
+      offset -= line;
+      return true;
+    case SB_LINEDOWN:
+      offset += line;
+      return true;
+    case SB_PAGEUP:
+      offset -= page;
+      return true;
+    case SB_PAGEDOWN:
+      offset += page;
+      return true;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: offset = static_cast<int>(pos); return true;
-    case SB_TOP: offset = 0; return true;
-    case SB_BOTTOM: offset = INT_MAX / 2; return true;
-    default: return false;
+    case SB_THUMBTRACK:
+      offset = static_cast<int>(pos);
+      return true;
+    case SB_TOP:
+      offset = 0;
+      return true;
+    case SB_BOTTOM:
+      offset = INT_MAX / 2;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -397,8 +432,10 @@ BOOL CBCGPGridCtrl::EnsureVisible(CBCGPGridRow* pRow, BOOL bExpandParents) {
   const int pageRows = std::max(1, m_pState->m_rectList.Height() / m_nRowHeight);
   const int top = m_pState->m_nVertScrollOffset / m_nRowHeight;
   const int vi = pRow->m_nVisibleIndex;
-  if (vi < top) SetVertOffset(vi * m_nRowHeight);
-  else if (vi >= top + pageRows) SetVertOffset((vi - pageRows + 1) * m_nRowHeight);
+  if (vi < top)
+    SetVertOffset(vi * m_nRowHeight);
+  else if (vi >= top + pageRows)
+    SetVertOffset((vi - pageRows + 1) * m_nRowHeight);
   return TRUE;
 }
 
@@ -410,8 +447,10 @@ BOOL CBCGPGridCtrl::EnsureItemVisible(const CBCGPGridItemID& id) {
   const ColumnPlace& p = st.places[static_cast<size_t>(id.m_nColumn)];
   if (p.region != ColumnRegion::Strip) return TRUE;
   const int view = st.stripRight - st.stripLeft;
-  if (p.left < m_pState->m_nHorzScrollOffset) SetHorzOffset(p.left);
-  else if (p.left + p.width > m_pState->m_nHorzScrollOffset + view) SetHorzOffset(std::min(p.left, p.left + p.width - view));
+  if (p.left < m_pState->m_nHorzScrollOffset)
+    SetHorzOffset(p.left);
+  else if (p.left + p.width > m_pState->m_nHorzScrollOffset + view)
+    SetHorzOffset(std::min(p.left, p.left + p.width - view));
   return TRUE;
 }
 

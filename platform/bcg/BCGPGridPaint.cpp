@@ -48,9 +48,12 @@ void CBCGPGridCtrl::OnDraw(CDC* pDC) {
   // Rows, headers and footer fill their own cells: only what they leave is filled here.
   CRect client;
   GetClientRect(&client);
-  const int rowsBottom = std::min<int>(m_pState->m_rectList.bottom, m_pState->m_rectList.top + static_cast<int>(st.shown.size()) * m_nRowHeight -
-                                                             m_pState->m_nVertScrollOffset);
-  if (rowsBottom < m_pState->m_rectList.bottom) OnFillBackground(pDC, CRect(m_pState->m_rectList.left, rowsBottom, m_pState->m_rectList.right, m_pState->m_rectList.bottom));
+  const int rowsBottom = std::min<int>(
+      m_pState->m_rectList.bottom,
+      m_pState->m_rectList.top + static_cast<int>(st.shown.size()) * m_nRowHeight - m_pState->m_nVertScrollOffset);
+  if (rowsBottom < m_pState->m_rectList.bottom)
+    OnFillBackground(
+        pDC, CRect(m_pState->m_rectList.left, rowsBottom, m_pState->m_rectList.right, m_pState->m_rectList.bottom));
   if (st.shownColumns.empty()) {
     OnFillBackground(pDC, client);
   } else if (!st.canScrollH) {
@@ -78,12 +81,14 @@ void CBCGPGridCtrl::OnDraw(CDC* pDC) {
   if (client.right < window.Width() && client.bottom < window.Height())
     pDC->FillSolidRect(client.right, client.bottom, window.Width() - client.right, window.Height() - client.bottom,
                        RGB(240, 240, 240));
-  if (GetStyle() & WS_BORDER) pDC->Draw3dRect(&client, GetGridColor(GridColor::HeaderBorder),
-                                              GetGridColor(GridColor::HeaderBorder));
+  if (GetStyle() & WS_BORDER)
+    pDC->Draw3dRect(&client, GetGridColor(GridColor::HeaderBorder), GetGridColor(GridColor::HeaderBorder));
   pDC->SelectObject(oldFont);
 }
 
-void CBCGPGridCtrl::OnFillBackground(CDC* pDC, CRect rect) { pDC->FillSolidRect(&rect, GetGridColor(GridColor::Background)); }
+void CBCGPGridCtrl::OnFillBackground(CDC* pDC, CRect rect) {
+  pDC->FillSolidRect(&rect, GetGridColor(GridColor::Background));
+}
 
 void CBCGPGridCtrl::OnDrawList(CDC* pDC) {
   auto& st = *m_pState;
@@ -94,7 +99,8 @@ void CBCGPGridCtrl::OnDrawList(CDC* pDC) {
   pDC->SaveDC();
   pDC->IntersectClipRect(&m_pState->m_rectList);
   DrawRowsRange(pDC, first, last);
-  const int bottom = std::min(m_pState->m_rectList.bottom, m_pState->m_rectList.top + (last + 1) * m_nRowHeight - m_pState->m_nVertScrollOffset);
+  const int bottom = std::min(m_pState->m_rectList.bottom,
+                              m_pState->m_rectList.top + (last + 1) * m_nRowHeight - m_pState->m_nVertScrollOffset);
   DrawLeftFreezeLine(pDC, st, m_pState->m_rectList, m_pState->m_rectList.top, bottom);
   DrawRightFreezeLine(pDC, st, m_pState->m_rectList, m_pState->m_rectList.top, bottom);
   pDC->RestoreDC(-1);
@@ -124,8 +130,9 @@ void CBCGPGridCtrl::OnDrawSelectionBorder(CDC* pDC) {
   CRect frame = cell;
   frame.right -= 1;
   frame.bottom -= 1;
-  const COLORREF border = m_pState->m_ColorData.m_SelColors.m_clrBorder != kDefaultColor ? m_pState->m_ColorData.m_SelColors.m_clrBorder
-                                                                                : RGB(0, 0, 0);
+  const COLORREF border = m_pState->m_ColorData.m_SelColors.m_clrBorder != kDefaultColor
+                              ? m_pState->m_ColorData.m_SelColors.m_clrBorder
+                              : RGB(0, 0, 0);
   pDC->Draw3dRect(&frame, border, border);
   pDC->RestoreDC(-1);
 }
@@ -133,9 +140,11 @@ void CBCGPGridCtrl::OnDrawSelectionBorder(CDC* pDC) {
 void CBCGPGridCtrl::OnDrawRowHeader(CDC* pDC) {
   auto& st = *m_pState;
   if (m_pState->m_rectRowHeader.IsRectEmpty()) return;
-  const int rowsBottom = m_pState->m_rectList.top + static_cast<int>(st.shown.size()) * m_nRowHeight - m_pState->m_nVertScrollOffset;
+  const int rowsBottom =
+      m_pState->m_rectList.top + static_cast<int>(st.shown.size()) * m_nRowHeight - m_pState->m_nVertScrollOffset;
   if (rowsBottom < m_pState->m_rectRowHeader.bottom)
-    pDC->FillSolidRect(m_pState->m_rectRowHeader.left, std::max<int>(rowsBottom, m_pState->m_rectRowHeader.top), m_pState->m_rectRowHeader.Width(),
+    pDC->FillSolidRect(m_pState->m_rectRowHeader.left, std::max<int>(rowsBottom, m_pState->m_rectRowHeader.top),
+                       m_pState->m_rectRowHeader.Width(),
                        m_pState->m_rectRowHeader.bottom - std::max<int>(rowsBottom, m_pState->m_rectRowHeader.top),
                        GetGridColor(GridColor::RowHeaderBack));
   if (st.shown.empty() || m_nRowHeight <= 0) return;
@@ -192,8 +201,9 @@ namespace {
 void FillPastColumns(CDC* pDC, const loom::bcg::GridState& st, const CRect& band, COLORREF colour) {
   int right = band.left;
   if (!st.shownColumns.empty()) {
-    right = st.canScrollH ? band.right : st.places[static_cast<size_t>(st.shownColumns.back())].left +
-                                             st.places[static_cast<size_t>(st.shownColumns.back())].width;
+    right = st.canScrollH ? band.right
+                          : st.places[static_cast<size_t>(st.shownColumns.back())].left +
+                                st.places[static_cast<size_t>(st.shownColumns.back())].width;
   }
   if (right < band.right) pDC->FillSolidRect(right, band.top, band.right - right, band.Height(), colour);
 }
@@ -229,12 +239,14 @@ void CBCGPGridCtrl::OnDrawHeader(CDC* pDC) {
   FillPastColumns(pDC, st, m_pState->m_rectHeader, GetGridColor(GridColor::HeaderBack));
   CBCGPGridColumnsInfo& info = GetColumnsInfo();
   const int margin = std::max(2, static_cast<int>(std::lround(5 * m_pState->m_dblScale)));
-  DrawColumnBand(*this, st, pDC, m_pState->m_rectHeader.top, m_pState->m_rectHeader.bottom, [&](int c, const CRect& column) {
-    const CRect cell = info.GetColumnHeaderCellRect(c, column);
-    if (cell.IsRectEmpty()) return;
-    info.DrawColumn(pDC, c, cell, margin, 0, FALSE, FALSE, FALSE);
-    if (c == st.pressedColumn && !st.headerDragging) pDC->PatBlt(cell.left, cell.top, cell.Width(), cell.Height(), DSTINVERT);
-  });
+  DrawColumnBand(*this, st, pDC, m_pState->m_rectHeader.top, m_pState->m_rectHeader.bottom,
+                 [&](int c, const CRect& column) {
+                   const CRect cell = info.GetColumnHeaderCellRect(c, column);
+                   if (cell.IsRectEmpty()) return;
+                   info.DrawColumn(pDC, c, cell, margin, 0, FALSE, FALSE, FALSE);
+                   if (c == st.pressedColumn && !st.headerDragging)
+                     pDC->PatBlt(cell.left, cell.top, cell.Width(), cell.Height(), DSTINVERT);
+                 });
   pDC->SaveDC();
   pDC->IntersectClipRect(&m_pState->m_rectHeader);
   info.OnDrawHeaderItems(pDC);
@@ -245,14 +257,17 @@ void CBCGPGridCtrl::OnDrawHeader(CDC* pDC) {
   if (st.headerDragging && !st.dropRefused && st.dropBefore >= 0) {
     const int n = static_cast<int>(st.shownColumns.size());
     int x = m_pState->m_rectList.left;
-    if (st.dropBefore < n) x = GetColumnRect(st.shownColumns[static_cast<size_t>(st.dropBefore)], 0, 1).left;
-    else if (n > 0) x = GetColumnRect(st.shownColumns.back(), 0, 1).right;
+    if (st.dropBefore < n)
+      x = GetColumnRect(st.shownColumns[static_cast<size_t>(st.dropBefore)], 0, 1).left;
+    else if (n > 0)
+      x = GetColumnRect(st.shownColumns.back(), 0, 1).right;
     pDC->FillSolidRect(x - 1, m_pState->m_rectHeader.top, 3, m_pState->m_rectHeader.Height(), RGB(255, 0, 0));
   }
 }
 
 void CBCGPGridCtrl::OnDrawGridFooter(CDC* pDC) {
-  if (m_pState->m_rectFooter.IsRectEmpty() || GetColumnsInfo().IsShowFooterCaption()) return;  // the totals row draws it
+  if (m_pState->m_rectFooter.IsRectEmpty() || GetColumnsInfo().IsShowFooterCaption())
+    return;  // the totals row draws it
   pDC->FillSolidRect(&m_pState->m_rectFooter, GetGridColor(GridColor::HeaderBack));
 }
 
@@ -262,18 +277,22 @@ void CBCGPGridCtrl::OnDrawFooterCells(CDC* pDC) {
   if (m_pState->m_rectFooter.IsRectEmpty() || !info.IsShowFooterCaption()) return;
   pDC->FillSolidRect(&m_pState->m_rectFooter, GetGridColor(GridColor::HeaderBack));
   const int margin = std::max(2, static_cast<int>(std::lround(5 * m_pState->m_dblScale)));
-  DrawColumnBand(*this, st, pDC, m_pState->m_rectFooter.top + 1, m_pState->m_rectFooter.bottom, [&](int c, const CRect& cell) {
-    info.DrawFooterCell(pDC, c, cell, margin, 0, FALSE, FALSE, FALSE);
-    if (c == st.pressedColumn && !st.headerDragging) pDC->PatBlt(cell.left, cell.top, cell.Width(), cell.Height(), DSTINVERT);
-  });
+  DrawColumnBand(*this, st, pDC, m_pState->m_rectFooter.top + 1, m_pState->m_rectFooter.bottom,
+                 [&](int c, const CRect& cell) {
+                   info.DrawFooterCell(pDC, c, cell, margin, 0, FALSE, FALSE, FALSE);
+                   if (c == st.pressedColumn && !st.headerDragging)
+                     pDC->PatBlt(cell.left, cell.top, cell.Width(), cell.Height(), DSTINVERT);
+                 });
   DrawLeftFreezeLine(pDC, st, m_pState->m_rectList, m_pState->m_rectFooter.top, m_pState->m_rectFooter.bottom);
   DrawRightFreezeLine(pDC, st, m_pState->m_rectList, m_pState->m_rectFooter.top, m_pState->m_rectFooter.bottom);
 }
 
 void CBCGPGridCtrl::OnDrawFooterCaption(CDC* pDC) {
   const CBCGPGridColumnsInfo& info = GetColumnsInfo();
-  if (m_pState->m_rectRowHeader.IsRectEmpty() || m_pState->m_rectFooter.IsRectEmpty() || !info.IsShowFooterCaption()) return;
-  CRect cell(m_pState->m_rectRowHeader.left, m_pState->m_rectFooter.top + 1, m_pState->m_rectRowHeader.right, m_pState->m_rectFooter.bottom);
+  if (m_pState->m_rectRowHeader.IsRectEmpty() || m_pState->m_rectFooter.IsRectEmpty() || !info.IsShowFooterCaption())
+    return;
+  CRect cell(m_pState->m_rectRowHeader.left, m_pState->m_rectFooter.top + 1, m_pState->m_rectRowHeader.right,
+             m_pState->m_rectFooter.bottom);
   pDC->FillSolidRect(&cell, GetGridColor(GridColor::HeaderBack));
   pDC->FillSolidRect(cell.left, cell.top - 1, cell.Width(), 1, loom::bcg::kFreezeLineColour);
   const COLORREF border = GetGridColor(GridColor::HeaderBorder);

@@ -257,7 +257,8 @@ BOOL CBCGPGridPopupDlgItem::CreatePopupDlg(CRect rectButton) {
     delete menu;
     return FALSE;
   }
-  if (m_nResize) menu->EnableResize(CSize(static_cast<short>(LOWORD(m_nResize)), static_cast<short>(HIWORD(m_nResize))));
+  if (m_nResize)
+    menu->EnableResize(CSize(static_cast<short>(LOWORD(m_nResize)), static_cast<short>(HIWORD(m_nResize))));
   menu->SetRightAlign(m_bRightAlign);
   m_pPopupMenu = menu;
   m_pPopupDlg = menu->GetDialog();
@@ -291,7 +292,9 @@ void CBCGPGridPopupDlgItem::ClosePopupDlg(LPCTSTR lpszEditValue, BOOL bOK, DWORD
     menu->m_pParentItem = nullptr;
     menu->CloseMenu();
     // The keyboard goes back to where it was: the cell's editor, else the grid.
-    if (CWnd* editor = GetInPlaceWnd()) editor->SetFocus();
-    else if (CBCGPGridCtrl* grid = GetOwnerList(); grid && grid->GetSafeHwnd()) grid->SetFocus();
+    if (CWnd* editor = GetInPlaceWnd())
+      editor->SetFocus();
+    else if (CBCGPGridCtrl* grid = GetOwnerList(); grid && grid->GetSafeHwnd())
+      grid->SetFocus();
   }
 }

@@ -141,7 +141,7 @@ class CBCGPGridPopupDlgItem : public CBCGPGridItem {
   UINT m_nIDTemplate = 0;
   int m_nResize = 0;
   BOOL m_bRightAlign = FALSE;
-  CBCGPDialog* m_pPopupDlg = nullptr;        // the open dialog; owned by its pop-up
+  CBCGPDialog* m_pPopupDlg = nullptr;         // the open dialog; owned by its pop-up
   CBCGPDlgPopupMenu* m_pPopupMenu = nullptr;  // the open pop-up; deletes itself
 
  private:

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "Archive.h"
-#include "BCGPGridDraw_p.h"
 #include "BCGPGridCtrl.h"
+#include "BCGPGridDraw_p.h"
 #include "BCGPGridItem.h"
 
 IMPLEMENT_SERIAL(CBCGPGridRow, CObject, VERSIONABLE_SCHEMA | 1)
@@ -60,7 +60,9 @@ void CBCGPGridRow::Enable(BOOL bEnable) {
   if (m_pWndList) m_pWndList->InvalidateRow(this);
 }
 
-BOOL CBCGPGridRow::IsSelected() const { return m_pWndList && m_nIndex >= 0 ? m_pWndList->IsRowSelected(m_nIndex) : FALSE; }
+BOOL CBCGPGridRow::IsSelected() const {
+  return m_pWndList && m_nIndex >= 0 ? m_pWndList->IsRowSelected(m_nIndex) : FALSE;
+}
 
 CRect CBCGPGridRow::GetRect() const {
   if (!m_pWndList || m_nVisibleIndex < 0) return CRect();

@@ -62,8 +62,10 @@ void CBCGPGridCtrl::ApplySelection(const CBCGPGridItemID& id, DWORD dwSelMode) {
   if (dwSelMode & SM_CONTINUE_SEL_GROUP) {
     const CBCGPGridItemID from = st.anchor.IsNull() ? id : st.anchor;
     const CBCGPGridRange r = makeRange(from, id);
-    if (st.selection.empty()) st.selection.push_back(r);
-    else st.selection.back() = r;
+    if (st.selection.empty())
+      st.selection.push_back(r);
+    else
+      st.selection.back() = r;
     if (st.anchor.IsNull()) st.anchor = id;
   } else if (dwSelMode & SM_ADD_SEL_GROUP) {
     if ((dwSelMode & SM_INVERT_SEL) && IsItemSelected(rows ? CBCGPGridItemID(id.m_nRow, -1) : id)) {

@@ -122,8 +122,10 @@ void CBCGPGridCtrl::SortRows() {
   std::vector<std::pair<CBCGPGridRow*, CBCGPGridRange>> single;
   bool blocks = false;
   for (const CBCGPGridRange& r : st.selection) {
-    if (r.m_nTop == r.m_nBottom && rowAt(r.m_nTop)) single.emplace_back(rowAt(r.m_nTop), r);
-    else blocks = true;
+    if (r.m_nTop == r.m_nBottom && rowAt(r.m_nTop))
+      single.emplace_back(rowAt(r.m_nTop), r);
+    else
+      blocks = true;
   }
   std::stable_sort(st.rows.begin(), st.rows.end(),
                    [this](const CBCGPGridRow* a, const CBCGPGridRow* b) { return CompareRows(a, b) < 0; });

@@ -21,7 +21,7 @@ enum class ColumnRegion { Hidden, Natural, Left, Strip, Right };
 
 struct ColumnPlace {
   ColumnRegion region = ColumnRegion::Hidden;
-  int left = 0;     // client x; for Strip columns the x within the scrolled strip
+  int left = 0;  // client x; for Strip columns the x within the scrolled strip
   int width = 0;
   int display = -1;  // position among the shown columns
 };
@@ -119,8 +119,8 @@ struct GridState : GridMembers {
   std::vector<CBCGPGridRow*> rows;   // owned, by row index
   std::vector<CBCGPGridRow*> shown;  // not owned, the shown rows in order
 
-  std::vector<ColumnPlace> places;   // by column index
-  std::vector<int> shownColumns;     // shown column indexes in display order
+  std::vector<ColumnPlace> places;  // by column index
+  std::vector<int> shownColumns;    // shown column indexes in display order
   int leftFrozenWidth = 0;
   int rightFrozenWidth = 0;
   int stripContentWidth = 0;
@@ -142,7 +142,6 @@ struct GridState : GridMembers {
   bool editorIsDate = false;
   bool closingEditor = false;
   QMetaObject::Connection focusWatch;
-
 
   // Header mouse state.
   int pressedColumn = -1;

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "CString.h"
-#include "Variant.h"
 #include "Types.h"
+#include "Variant.h"
 #include "WinTypes.h"
 
 class CBCGPGridItem;
@@ -58,19 +58,20 @@ struct CBCGPGridRange {
 // editing); lives during the SendMessage call.
 struct BCGPGRID_ITEM_INFO {
   CBCGPGridItem* pItem = nullptr;
-  int nRow = -1;     // row index
-  int nCol = -1;     // column index
+  int nRow = -1;           // row index
+  int nCol = -1;           // column index
   DWORD dwResultCode = 0;  // begin or end reason of an in-place edit
 };
 
 // Selection flags of SetCurSel.
 inline constexpr DWORD SM_NONE = 0x0000;
-inline constexpr DWORD SM_FIRST_CLICK = 0x0001;     // a press of the mouse (drag selection starts here)
-inline constexpr DWORD SM_NOTIFY = 0x0002;          // the change is reported (BCGM_GRID_SEL_CHANGED)
-inline constexpr DWORD SM_SET_ACTIVE_ITEM = 0x0008; // the cell becomes the current cell (and the anchor unless extending)
-inline constexpr DWORD SM_COLUMN = 0x0020;          // whole columns
-inline constexpr DWORD SM_ROW = 0x0040;             // whole rows
-inline constexpr DWORD SM_SINGLE_ITEM = 0x0080;     // the cell (or its row in whole-row mode) replaces the selection
+inline constexpr DWORD SM_FIRST_CLICK = 0x0001;  // a press of the mouse (drag selection starts here)
+inline constexpr DWORD SM_NOTIFY = 0x0002;       // the change is reported (BCGM_GRID_SEL_CHANGED)
+inline constexpr DWORD SM_SET_ACTIVE_ITEM =
+    0x0008;                                      // the cell becomes the current cell (and the anchor unless extending)
+inline constexpr DWORD SM_COLUMN = 0x0020;       // whole columns
+inline constexpr DWORD SM_ROW = 0x0040;          // whole rows
+inline constexpr DWORD SM_SINGLE_ITEM = 0x0080;  // the cell (or its row in whole-row mode) replaces the selection
 inline constexpr DWORD SM_CONTINUE_SEL_GROUP = 0x0100;  // extend the last block from the anchor (Shift)
 inline constexpr DWORD SM_ADD_SEL_GROUP = 0x0200;       // add a block (Ctrl)
 inline constexpr DWORD SM_INVERT_SEL = 0x0400;          // with SM_ADD_SEL_GROUP: a selected cell is deselected instead
@@ -78,11 +79,11 @@ inline constexpr DWORD SM_INVERT_SEL = 0x0400;          // with SM_ADD_SEL_GROUP
 // Flag words of GoToNextItem: direction and axis, and wrapping at the end of a row.
 inline constexpr DWORD NI_BACKWARD = 0x0001;
 inline constexpr DWORD NI_FORWARD = 0x0002;
-inline constexpr DWORD NI_WRAP_ROWS = 0x0008;   // past the last (first) column go on in the next (previous) row
-inline constexpr DWORD NI_LEFT = 0x0010;        // to the previous column
-inline constexpr DWORD NI_RIGHT = 0x0020;       // to the next column
-inline constexpr DWORD NI_UP = 0x0100;          // to the row above
-inline constexpr DWORD NI_DOWN = 0x0200;        // to the row below
+inline constexpr DWORD NI_WRAP_ROWS = 0x0008;  // past the last (first) column go on in the next (previous) row
+inline constexpr DWORD NI_LEFT = 0x0010;       // to the previous column
+inline constexpr DWORD NI_RIGHT = 0x0020;      // to the next column
+inline constexpr DWORD NI_UP = 0x0100;         // to the row above
+inline constexpr DWORD NI_DOWN = 0x0200;       // to the row below
 
 // Why an in-place editor opened (BCGM_GRID_ITEM_BEGININPLACEEDIT, OnInplaceEditSetSel).
 inline constexpr DWORD BeginEdit_MouseClick = 0x0001;
@@ -98,7 +99,7 @@ inline constexpr DWORD BeginEdit_Clear = 0x80000;     // Delete or Backspace: th
 
 // Why an in-place editor closed (BCGM_GRID_ITEM_ENDINPLACEEDIT).
 inline constexpr DWORD EndEdit_Return = 0x0001;
-inline constexpr DWORD EndEdit_Cancel = 0x0002;      // the edit is not kept
+inline constexpr DWORD EndEdit_Cancel = 0x0002;  // the edit is not kept
 inline constexpr DWORD EndEdit_KillFocus = 0x0004;
 inline constexpr DWORD EndEdit_Navigation = 0x0008;  // Tab, an arrow key
 inline constexpr DWORD EndEdit_Mouse = 0x0010;       // a click elsewhere in the grid
@@ -113,7 +114,7 @@ inline constexpr DWORD SelMode_SelectAll = 0x4;
 inline constexpr DWORD BCGP_GRID_HEADER_MOVE_ITEMS = 0x1;  // columns can be dragged to another place
 inline constexpr DWORD BCGP_GRID_HEADER_HIDE_ITEMS = 0x2;  // columns can be hidden (dragged off) and resized
 inline constexpr DWORD BCGP_GRID_HEADER_SORT = 0x4;
-inline constexpr DWORD BCGP_GRID_HEADER_SELECT = 0x8;      // a click selects the column
+inline constexpr DWORD BCGP_GRID_HEADER_SELECT = 0x8;  // a click selects the column
 
 // A block of merged cells: drawn and edited as one through its main (top-left) cell.
 class CBCGPGridMergedCells {
@@ -181,24 +182,24 @@ struct CBCGPGridColors {
   COLORREF m_clrText = kDefaultColor;
   COLORREF m_clrHorzLine = kDefaultColor;
   COLORREF m_clrVertLine = kDefaultColor;
-  ColorData m_EvenColors;      // rows 0, 2, 4 … with alternate rows on
-  ColorData m_OddColors;       // rows 1, 3, 5 …
-  ColorData m_SelColors;       // selected cells
-  ColorData m_GroupColors;     // group rows
-  ColorData m_LeftOffsetColors;  // the row header
-  ColorData m_HeaderColors;    // column header and footer
-  ColorData m_HeaderSelColors; // a selected column's header, a selected row's header
+  ColorData m_EvenColors;                          // rows 0, 2, 4 … with alternate rows on
+  ColorData m_OddColors;                           // rows 1, 3, 5 …
+  ColorData m_SelColors;                           // selected cells
+  ColorData m_GroupColors;                         // group rows
+  ColorData m_LeftOffsetColors;                    // the row header
+  ColorData m_HeaderColors;                        // column header and footer
+  ColorData m_HeaderSelColors;                     // a selected column's header, a selected row's header
   COLORREF m_clrRowHeaderText = kDefaultColor;     // line numbers
   COLORREF m_clrSelRowHeaderText = kDefaultColor;  // line numbers of selected rows
 };
 
 // The grid's messages to its owner, registered by name at start-up.
 // wParam is the grid's control id.
-extern const UINT BCGM_GRID_ITEM_CHANGED;            // lParam BCGPGRID_ITEM_INFO*
-extern const UINT BCGM_GRID_SEL_CHANGED;             // lParam 0
-extern const UINT BCGM_GRID_ITEM_BEGININPLACEEDIT;   // lParam BCGPGRID_ITEM_INFO* (reason)
-extern const UINT BCGM_GRID_ITEM_ENDINPLACEEDIT;     // lParam BCGPGRID_ITEM_INFO* (reason)
-extern const UINT BCGM_GRID_ITEM_DBLCLICK;           // lParam the item
-extern const UINT BCGM_GRID_ROW_CHECKBOX_CLICK;      // lParam the row
-extern const UINT BCGM_GRID_HEADERCHECKBOX_CLICK;    // lParam the column
-extern const UINT BCGM_GRID_COLUMN_CLICK;            // lParam the column
+extern const UINT BCGM_GRID_ITEM_CHANGED;           // lParam BCGPGRID_ITEM_INFO*
+extern const UINT BCGM_GRID_SEL_CHANGED;            // lParam 0
+extern const UINT BCGM_GRID_ITEM_BEGININPLACEEDIT;  // lParam BCGPGRID_ITEM_INFO* (reason)
+extern const UINT BCGM_GRID_ITEM_ENDINPLACEEDIT;    // lParam BCGPGRID_ITEM_INFO* (reason)
+extern const UINT BCGM_GRID_ITEM_DBLCLICK;          // lParam the item
+extern const UINT BCGM_GRID_ROW_CHECKBOX_CLICK;     // lParam the row
+extern const UINT BCGM_GRID_HEADERCHECKBOX_CLICK;   // lParam the column
+extern const UINT BCGM_GRID_COLUMN_CLICK;           // lParam the column

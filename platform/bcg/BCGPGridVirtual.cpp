@@ -41,7 +41,8 @@ void CBCGPGridCtrl::MakeVirtualItems(CBCGPGridRow* pRow) {
     BCGPGRID_DISPINFO di;
     di.item.nRow = pRow->GetRowIndex();
     di.item.nCol = c;
-    if (m_pState->m_pfnVirtualCallback && !m_pState->m_pfnVirtualCallback(&di, m_pState->m_lVirtualParam)) di.item.varValue = _variant_t();
+    if (m_pState->m_pfnVirtualCallback && !m_pState->m_pfnVirtualCallback(&di, m_pState->m_lVirtualParam))
+      di.item.varValue = _variant_t();
     CBCGPGridItem* item = OnCreateVirtualItem(&di);
     if (!item) item = new CBCGPGridItem();
     pRow->AddItem(item);

@@ -22,7 +22,7 @@ struct CBCGPTabWnd::Impl {
   };
   std::vector<Tab> tabs;
   QPointer<QTabBar> bar;  // owned by the strip's widget; null once that is gone
-  bool quiet = false;      // the bar is being changed by the program
+  bool quiet = false;     // the bar is being changed by the program
   bool closeButtons = false;
 
   void UpdateCloseButtons() {
@@ -43,11 +43,10 @@ CBCGPTabWnd::~CBCGPTabWnd() {
 }
 
 BEGIN_MESSAGE_MAP(CBCGPTabWnd, CBCGPBaseTabWnd)
-ON_WM_SIZE()
+  ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-BOOL CBCGPTabWnd::Create(Style style, const RECT& rect, CWnd* pParentWnd, UINT nID, Location location,
-                         BOOL bCloseBtn) {
+BOOL CBCGPTabWnd::Create(Style style, const RECT& rect, CWnd* pParentWnd, UINT nID, Location location, BOOL bCloseBtn) {
   (void)style;
   m_location = location;
   if (!CWnd::Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect, pParentWnd, nID)) return FALSE;
@@ -239,8 +238,7 @@ void CBCGPTabWnd::RecalcLayout() {
   GetWndArea(area);
   for (const auto& tab : m_p->tabs) {
     if (tab.wnd->GetSafeHwnd()) {
-      tab.wnd->SetWindowPos(nullptr, area.left, area.top, area.Width(), area.Height(),
-                            SWP_NOZORDER | SWP_NOACTIVATE);
+      tab.wnd->SetWindowPos(nullptr, area.left, area.top, area.Width(), area.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     }
   }
 }

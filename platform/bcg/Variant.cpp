@@ -36,25 +36,80 @@ bool IsUnsignedInt(VARTYPE vt) { return vt == VT_UI1 || vt == VT_UI2 || vt == VT
 
 bool ReadMiddle(const VARIANT& v, Middle& m) {
   switch (v.vt) {
-    case VT_EMPTY: m.kind = Middle::Empty; return true;
-    case VT_NULL: m.kind = Middle::Null; return true;
-    case VT_I1: m.kind = Middle::Integer; m.i = v.cVal; return true;
-    case VT_I2: m.kind = Middle::Integer; m.i = v.iVal; return true;
-    case VT_I4: m.kind = Middle::Integer; m.i = v.lVal; return true;
-    case VT_INT: m.kind = Middle::Integer; m.i = v.intVal; return true;
-    case VT_I8: m.kind = Middle::Integer; m.i = v.llVal; return true;
-    case VT_ERROR: m.kind = Middle::Error; m.i = v.scode; return true;
-    case VT_UI1: m.kind = Middle::Unsigned; m.u = v.bVal; return true;
-    case VT_UI2: m.kind = Middle::Unsigned; m.u = v.uiVal; return true;
-    case VT_UI4: m.kind = Middle::Unsigned; m.u = v.ulVal; return true;
-    case VT_UINT: m.kind = Middle::Unsigned; m.u = v.uintVal; return true;
-    case VT_UI8: m.kind = Middle::Unsigned; m.u = v.ullVal; return true;
-    case VT_R4: m.kind = Middle::Real; m.d = v.fltVal; return true;
-    case VT_R8: m.kind = Middle::Real; m.d = v.dblVal; return true;
-    case VT_DATE: m.kind = Middle::Date; m.d = v.date; return true;
-    case VT_BOOL: m.kind = Middle::Bool; m.i = v.boolVal ? -1 : 0; return true;
-    case VT_CY: m.kind = Middle::Currency; m.cy = v.cyVal; return true;
-    case VT_DECIMAL: m.kind = Middle::Decimal; m.dec = v.decVal; return true;
+    case VT_EMPTY:
+      m.kind = Middle::Empty;
+      return true;
+    case VT_NULL:
+      m.kind = Middle::Null;
+      return true;
+    case VT_I1:
+      m.kind = Middle::Integer;
+      m.i = v.cVal;
+      return true;
+    case VT_I2:
+      m.kind = Middle::Integer;
+      m.i = v.iVal;
+      return true;
+    case VT_I4:
+      m.kind = Middle::Integer;
+      m.i = v.lVal;
+      return true;
+    case VT_INT:
+      m.kind = Middle::Integer;
+      m.i = v.intVal;
+      return true;
+    case VT_I8:
+      m.kind = Middle::Integer;
+      m.i = v.llVal;
+      return true;
+    case VT_ERROR:
+      m.kind = Middle::Error;
+      m.i = v.scode;
+      return true;
+    case VT_UI1:
+      m.kind = Middle::Unsigned;
+      m.u = v.bVal;
+      return true;
+    case VT_UI2:
+      m.kind = Middle::Unsigned;
+      m.u = v.uiVal;
+      return true;
+    case VT_UI4:
+      m.kind = Middle::Unsigned;
+      m.u = v.ulVal;
+      return true;
+    case VT_UINT:
+      m.kind = Middle::Unsigned;
+      m.u = v.uintVal;
+      return true;
+    case VT_UI8:
+      m.kind = Middle::Unsigned;
+      m.u = v.ullVal;
+      return true;
+    case VT_R4:
+      m.kind = Middle::Real;
+      m.d = v.fltVal;
+      return true;
+    case VT_R8:
+      m.kind = Middle::Real;
+      m.d = v.dblVal;
+      return true;
+    case VT_DATE:
+      m.kind = Middle::Date;
+      m.d = v.date;
+      return true;
+    case VT_BOOL:
+      m.kind = Middle::Bool;
+      m.i = v.boolVal ? -1 : 0;
+      return true;
+    case VT_CY:
+      m.kind = Middle::Currency;
+      m.cy = v.cyVal;
+      return true;
+    case VT_DECIMAL:
+      m.kind = Middle::Decimal;
+      m.dec = v.decVal;
+      return true;
     case VT_BSTR:
       m.kind = Middle::Text;
       m.text = v.bstrVal ? CString(v.bstrVal, static_cast<int>(SysStringLen(v.bstrVal))) : CString();
@@ -130,14 +185,26 @@ CString FormatScaled(unsigned __int128 magnitude, int scale, bool negative) {
 
 bool ToDouble(const Middle& m, double& d) {
   switch (m.kind) {
-    case Middle::Empty: d = 0; return true;
+    case Middle::Empty:
+      d = 0;
+      return true;
     case Middle::Integer:
-    case Middle::Bool: d = static_cast<double>(m.i); return true;
-    case Middle::Unsigned: d = static_cast<double>(m.u); return true;
+    case Middle::Bool:
+      d = static_cast<double>(m.i);
+      return true;
+    case Middle::Unsigned:
+      d = static_cast<double>(m.u);
+      return true;
     case Middle::Real:
-    case Middle::Date: d = m.d; return true;
-    case Middle::Currency: d = static_cast<double>(m.cy.int64) / 10000.0; return true;
-    case Middle::Decimal: d = loom::bcg::DoubleFromDecimal(m.dec); return true;
+    case Middle::Date:
+      d = m.d;
+      return true;
+    case Middle::Currency:
+      d = static_cast<double>(m.cy.int64) / 10000.0;
+      return true;
+    case Middle::Decimal:
+      d = loom::bcg::DoubleFromDecimal(m.dec);
+      return true;
     case Middle::Text: {
       if (ParseReal(m.text, d)) return true;
       COleDateTime t;
@@ -155,10 +222,14 @@ bool ToDouble(const Middle& m, double& d) {
 // The value as an integer, reals rounded half to even as the platform does.
 HRESULT ToInteger(const Middle& m, LONGLONG& i) {
   switch (m.kind) {
-    case Middle::Empty: i = 0; return S_OK;
+    case Middle::Empty:
+      i = 0;
+      return S_OK;
     case Middle::Integer:
     case Middle::Bool:
-    case Middle::Error: i = m.i; return S_OK;
+    case Middle::Error:
+      i = m.i;
+      return S_OK;
     case Middle::Unsigned:
       if (m.u > static_cast<ULONGLONG>(std::numeric_limits<LONGLONG>::max())) return DISP_E_OVERFLOW;
       i = static_cast<LONGLONG>(m.u);
@@ -179,20 +250,32 @@ HRESULT ToInteger(const Middle& m, LONGLONG& i) {
 
 HRESULT ToText(const Middle& m, USHORT flags, CString& s) {
   switch (m.kind) {
-    case Middle::Empty: s.Empty(); return S_OK;
-    case Middle::Integer:
-    case Middle::Error: s.Format(u"%lld", static_cast<long long>(m.i)); return S_OK;
-    case Middle::Unsigned: s.Format(u"%llu", static_cast<unsigned long long>(m.u)); return S_OK;
-    case Middle::Bool:
-      if (flags & VARIANT_ALPHABOOL) s = m.i ? u"True" : u"False";
-      else s = m.i ? u"-1" : u"0";
+    case Middle::Empty:
+      s.Empty();
       return S_OK;
-    case Middle::Real: s = FormatReal(m.d, 15); return S_OK;
-    case Middle::Date: s = COleDateTime(m.d).Format(static_cast<DWORD>(0)); return S_OK;
+    case Middle::Integer:
+    case Middle::Error:
+      s.Format(u"%lld", static_cast<long long>(m.i));
+      return S_OK;
+    case Middle::Unsigned:
+      s.Format(u"%llu", static_cast<unsigned long long>(m.u));
+      return S_OK;
+    case Middle::Bool:
+      if (flags & VARIANT_ALPHABOOL)
+        s = m.i ? u"True" : u"False";
+      else
+        s = m.i ? u"-1" : u"0";
+      return S_OK;
+    case Middle::Real:
+      s = FormatReal(m.d, 15);
+      return S_OK;
+    case Middle::Date:
+      s = COleDateTime(m.d).Format(static_cast<DWORD>(0));
+      return S_OK;
     case Middle::Currency: {
       const bool neg = m.cy.int64 < 0;
-      const unsigned __int128 mag = neg ? static_cast<unsigned __int128>(-(m.cy.int64 + 1)) + 1
-                                        : static_cast<unsigned __int128>(m.cy.int64);
+      const unsigned __int128 mag =
+          neg ? static_cast<unsigned __int128>(-(m.cy.int64 + 1)) + 1 : static_cast<unsigned __int128>(m.cy.int64);
       s = FormatScaled(mag, 4, neg);
       return S_OK;
     }
@@ -201,8 +284,11 @@ HRESULT ToText(const Middle& m, USHORT flags, CString& s) {
       s = FormatScaled(mag, m.dec.scale, (m.dec.sign & DECIMAL_NEG) != 0);
       return S_OK;
     }
-    case Middle::Text: s = m.text; return S_OK;
-    default: return DISP_E_TYPEMISMATCH;
+    case Middle::Text:
+      s = m.text;
+      return S_OK;
+    default:
+      return DISP_E_TYPEMISMATCH;
   }
 }
 
@@ -242,22 +328,49 @@ HRESULT WriteMiddle(const Middle& m, USHORT flags, VARTYPE vt, VARIANT& out) {
   LONGLONG i = 0;
   double d = 0;
   switch (vt) {
-    case VT_EMPTY: break;
-    case VT_NULL: return DISP_E_TYPEMISMATCH;
-    case VT_I1: hr = ToInteger(m, i); if (SUCCEEDED(hr)) hr = NarrowInteger(i, r.cVal); break;
-    case VT_I2: hr = ToInteger(m, i); if (SUCCEEDED(hr)) hr = NarrowInteger(i, r.iVal); break;
-    case VT_I4: hr = ToInteger(m, i); if (SUCCEEDED(hr)) hr = NarrowInteger(i, r.lVal); break;
-    case VT_INT: hr = ToInteger(m, i); if (SUCCEEDED(hr)) hr = NarrowInteger(i, r.intVal); break;
-    case VT_I8: hr = ToInteger(m, r.llVal); break;
-    case VT_UI1: hr = NarrowUnsigned(m, r.bVal); break;
-    case VT_UI2: hr = NarrowUnsigned(m, r.uiVal); break;
-    case VT_UI4: hr = NarrowUnsigned(m, r.ulVal); break;
-    case VT_UINT: hr = NarrowUnsigned(m, r.uintVal); break;
+    case VT_EMPTY:
+      break;
+    case VT_NULL:
+      return DISP_E_TYPEMISMATCH;
+    case VT_I1:
+      hr = ToInteger(m, i);
+      if (SUCCEEDED(hr)) hr = NarrowInteger(i, r.cVal);
+      break;
+    case VT_I2:
+      hr = ToInteger(m, i);
+      if (SUCCEEDED(hr)) hr = NarrowInteger(i, r.iVal);
+      break;
+    case VT_I4:
+      hr = ToInteger(m, i);
+      if (SUCCEEDED(hr)) hr = NarrowInteger(i, r.lVal);
+      break;
+    case VT_INT:
+      hr = ToInteger(m, i);
+      if (SUCCEEDED(hr)) hr = NarrowInteger(i, r.intVal);
+      break;
+    case VT_I8:
+      hr = ToInteger(m, r.llVal);
+      break;
+    case VT_UI1:
+      hr = NarrowUnsigned(m, r.bVal);
+      break;
+    case VT_UI2:
+      hr = NarrowUnsigned(m, r.uiVal);
+      break;
+    case VT_UI4:
+      hr = NarrowUnsigned(m, r.ulVal);
+      break;
+    case VT_UINT:
+      hr = NarrowUnsigned(m, r.uintVal);
+      break;
     case VT_UI8:
-      if (m.kind == Middle::Unsigned) r.ullVal = m.u;
+      if (m.kind == Middle::Unsigned)
+        r.ullVal = m.u;
       else if (hr = ToInteger(m, i); SUCCEEDED(hr)) {
-        if (i < 0) hr = DISP_E_OVERFLOW;
-        else r.ullVal = static_cast<ULONGLONG>(i);
+        if (i < 0)
+          hr = DISP_E_OVERFLOW;
+        else
+          r.ullVal = static_cast<ULONGLONG>(i);
       }
       break;
     case VT_R4:
@@ -286,10 +399,14 @@ HRESULT WriteMiddle(const Middle& m, USHORT flags, VARTYPE vt, VARIANT& out) {
     case VT_BOOL:
       if (m.kind == Middle::Text) {
         CString t = TrimmedCopy(m.text);
-        if (t.CompareNoCase(u"true") == 0) r.boolVal = VARIANT_TRUE;
-        else if (t.CompareNoCase(u"false") == 0) r.boolVal = VARIANT_FALSE;
-        else if (ParseReal(t, d)) r.boolVal = d != 0 ? VARIANT_TRUE : VARIANT_FALSE;
-        else return DISP_E_TYPEMISMATCH;
+        if (t.CompareNoCase(u"true") == 0)
+          r.boolVal = VARIANT_TRUE;
+        else if (t.CompareNoCase(u"false") == 0)
+          r.boolVal = VARIANT_FALSE;
+        else if (ParseReal(t, d))
+          r.boolVal = d != 0 ? VARIANT_TRUE : VARIANT_FALSE;
+        else
+          return DISP_E_TYPEMISMATCH;
       } else {
         if (!ToDouble(m, d)) return DISP_E_TYPEMISMATCH;
         r.boolVal = d != 0 ? VARIANT_TRUE : VARIANT_FALSE;
@@ -333,8 +450,10 @@ BSTR SysAllocStringLen(const char16_t* text, UINT length) {
   if (!block) return nullptr;
   static_cast<BstrHeader*>(block)->bytes = length * sizeof(char16_t);
   auto* chars = reinterpret_cast<char16_t*>(static_cast<char*>(block) + sizeof(BstrHeader));
-  if (text && length) std::memcpy(chars, text, length * sizeof(char16_t));
-  else if (length) std::memset(chars, 0, length * sizeof(char16_t));
+  if (text && length)
+    std::memcpy(chars, text, length * sizeof(char16_t));
+  else if (length)
+    std::memset(chars, 0, length * sizeof(char16_t));
   chars[length] = 0;
   return chars;
 }
@@ -552,29 +671,38 @@ bool _variant_t::operator==(const VARIANT& other) const {
   if (vt != other.vt) return false;
   switch (vt) {
     case VT_EMPTY:
-    case VT_NULL: return true;
+    case VT_NULL:
+      return true;
     case VT_BSTR: {
       const UINT n = SysStringLen(bstrVal);
       return n == SysStringLen(other.bstrVal) &&
              (n == 0 || std::memcmp(bstrVal, other.bstrVal, n * sizeof(char16_t)) == 0);
     }
-    case VT_R4: return fltVal == other.fltVal;
-    case VT_R8: return dblVal == other.dblVal;
-    case VT_DATE: return date == other.date;
-    case VT_BOOL: return (boolVal != 0) == (other.boolVal != 0);
+    case VT_R4:
+      return fltVal == other.fltVal;
+    case VT_R8:
+      return dblVal == other.dblVal;
+    case VT_DATE:
+      return date == other.date;
+    case VT_BOOL:
+      return (boolVal != 0) == (other.boolVal != 0);
     case VT_DECIMAL:
       return decVal.scale == other.decVal.scale && decVal.sign == other.decVal.sign &&
              decVal.Hi32 == other.decVal.Hi32 && decVal.Lo64 == other.decVal.Lo64;
     case VT_I1:
-    case VT_UI1: return bVal == other.bVal;
+    case VT_UI1:
+      return bVal == other.bVal;
     case VT_I2:
-    case VT_UI2: return uiVal == other.uiVal;
+    case VT_UI2:
+      return uiVal == other.uiVal;
     case VT_I4:
     case VT_UI4:
     case VT_INT:
     case VT_UINT:
-    case VT_ERROR: return ulVal == other.ulVal;
-    default: return llVal == other.llVal;
+    case VT_ERROR:
+      return ulVal == other.ulVal;
+    default:
+      return llVal == other.llVal;
   }
 }
 

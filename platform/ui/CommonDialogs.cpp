@@ -70,9 +70,9 @@ INT_PTR CFileDialog::DoModal() {
     QFileDialog dialog(OwnerWidget(m_pParent), ToQt(request.caption),
                        m_ofn.lpstrInitialDir ? NormalPath(ToQt(m_ofn.lpstrInitialDir)) : QString());
     dialog.setAcceptMode(m_bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(!m_bOpen                                   ? QFileDialog::AnyFile
+    dialog.setFileMode(!m_bOpen                               ? QFileDialog::AnyFile
                        : (m_ofn.Flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
-                                                                 : QFileDialog::ExistingFile);
+                                                              : QFileDialog::ExistingFile);
     const QStringList filters = QtFilters(m_filter);
     if (!filters.isEmpty()) {
       dialog.setNameFilters(filters);
@@ -166,9 +166,9 @@ INT_PTR CFolderPickerDialog::DoModal() {
 
 LPITEMIDLIST SHBrowseForFolder(BROWSEINFO* lpbi) {
   if (!lpbi) return nullptr;
-  const CString folder = ChooseFolder(lpbi->lpszTitle ? CString(lpbi->lpszTitle) : CString(),
-                                      lpbi->pidlRoot ? CString(lpbi->pidlRoot) : CString(),
-                                      CWnd::FromHandle(lpbi->hwndOwner));
+  const CString folder =
+      ChooseFolder(lpbi->lpszTitle ? CString(lpbi->lpszTitle) : CString(),
+                   lpbi->pidlRoot ? CString(lpbi->pidlRoot) : CString(), CWnd::FromHandle(lpbi->hwndOwner));
   if (folder.IsEmpty()) return nullptr;
   if (lpbi->pszDisplayName) {
     const QString name = FileNameOf(folder);

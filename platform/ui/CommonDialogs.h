@@ -40,8 +40,8 @@ class CFileDialog {
   virtual INT_PTR DoModal();
   CString GetPathName() const;  // the first chosen file
   CString GetFileName() const;
-  CString GetFileExt() const;   // without the dot
-  CString GetFileTitle() const; // the name without its extension
+  CString GetFileExt() const;    // without the dot
+  CString GetFileTitle() const;  // the name without its extension
   CString GetFolderPath() const;
   POSITION GetStartPosition() const;
   CString GetNextPathName(POSITION& pos) const;

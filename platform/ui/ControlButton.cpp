@@ -71,7 +71,7 @@ class ButtonAdapter : public ControlAdapter {
     switch (message) {
       case BM_GETCHECK:
         if (auto* c = qobject_cast<QCheckBox*>(b)) {
-          result = c->checkState() == Qt::Checked ? BST_CHECKED
+          result = c->checkState() == Qt::Checked            ? BST_CHECKED
                    : c->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE
                                                              : BST_UNCHECKED;
         } else {

@@ -162,11 +162,11 @@ class ComboAdapter : public ControlAdapter {
       case CB_FINDSTRING:
       case CB_FINDSTRINGEXACT:
         result = FindItemText(combo->count(), textAt, static_cast<int>(static_cast<std::intptr_t>(wParam)),
-                          ToQt(reinterpret_cast<LPCTSTR>(lParam)), message == CB_FINDSTRINGEXACT);
+                              ToQt(reinterpret_cast<LPCTSTR>(lParam)), message == CB_FINDSTRINGEXACT);
         return true;
       case CB_SELECTSTRING: {
         const int index = FindItemText(combo->count(), textAt, static_cast<int>(static_cast<std::intptr_t>(wParam)),
-                                   ToQt(reinterpret_cast<LPCTSTR>(lParam)), false);
+                                       ToQt(reinterpret_cast<LPCTSTR>(lParam)), false);
         if (index >= 0) Quietly(combo, [&] { combo->setCurrentIndex(index); });
         result = index;
         return true;
@@ -271,9 +271,7 @@ class ComboAdapter : public ControlAdapter {
   }
   void FocusChanged(WndState& s, bool in) override { NotifyParent(s, in ? CBN_SETFOCUS : CBN_KILLFOCUS); }
   bool HasOwnContextMenu() const override { return true; }
-
 };
-
 
 }  // namespace
 
@@ -345,7 +343,9 @@ int CComboBox::FindStringExact(int after, LPCTSTR s) const {
 int CComboBox::SelectString(int after, LPCTSTR s) {
   return static_cast<int>(SendMessage(CB_SELECTSTRING, IndexParam(after), TextParam(s)));
 }
-DWORD_PTR CComboBox::GetItemData(int i) const { return static_cast<DWORD_PTR>(SendMessage(CB_GETITEMDATA, IndexParam(i))); }
+DWORD_PTR CComboBox::GetItemData(int i) const {
+  return static_cast<DWORD_PTR>(SendMessage(CB_GETITEMDATA, IndexParam(i)));
+}
 int CComboBox::SetItemData(int i, DWORD_PTR data) {
   return static_cast<int>(SendMessage(CB_SETITEMDATA, IndexParam(i), static_cast<LPARAM>(data)));
 }
@@ -356,7 +356,9 @@ DWORD CComboBox::GetEditSel() const { return static_cast<DWORD>(SendMessage(CB_G
 BOOL CComboBox::SetEditSel(int start, int end) {
   return static_cast<BOOL>(SendMessage(CB_SETEDITSEL, 0, MAKELPARAM(start, end)));
 }
-int CComboBox::SetItemHeight(int i, UINT h) { return static_cast<int>(SendMessage(CB_SETITEMHEIGHT, IndexParam(i), h)); }
+int CComboBox::SetItemHeight(int i, UINT h) {
+  return static_cast<int>(SendMessage(CB_SETITEMHEIGHT, IndexParam(i), h));
+}
 int CComboBox::GetItemHeight(int i) const { return static_cast<int>(SendMessage(CB_GETITEMHEIGHT, IndexParam(i))); }
 BOOL CComboBox::SetMinVisibleItems(int n) { return static_cast<BOOL>(SendMessage(CB_SETMINVISIBLE, IndexParam(n))); }
 int CComboBox::SetDroppedWidth(UINT w) { return static_cast<int>(SendMessage(CB_SETDROPPEDWIDTH, w)); }

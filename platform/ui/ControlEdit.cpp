@@ -179,9 +179,7 @@ class EditAdapter : public ControlAdapter {
   }
   void FocusChanged(WndState& s, bool in) override { NotifyParent(s, in ? EN_SETFOCUS : EN_KILLFOCUS); }
   bool HasOwnContextMenu() const override { return true; }
-  bool WantsReturn(const WndState& s) const override {
-    return (s.style & ES_MULTILINE) && (s.style & ES_WANTRETURN);
-  }
+  bool WantsReturn(const WndState& s) const override { return (s.style & ES_MULTILINE) && (s.style & ES_WANTRETURN); }
 
   int limit = 0;
 };

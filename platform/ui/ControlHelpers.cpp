@@ -16,8 +16,9 @@ bool DrawThroughParent(const WndState& state, QPainter& painter, UINT ctlType, U
   painter.save();
   {
     CDC dc(&painter);
-    DRAWITEMSTRUCT dis{ctlType, state.id, itemID, itemAction, itemState, state.hwnd, dc.GetSafeHdc(),
-                       RectFromQRect(itemRect), itemData};
+    DRAWITEMSTRUCT dis{ctlType,   state.id,   itemID,          itemAction,
+                       itemState, state.hwnd, dc.GetSafeHdc(), RectFromQRect(itemRect),
+                       itemData};
     parent->SendMessage(WM_DRAWITEM, state.id, reinterpret_cast<LPARAM>(&dis));
   }
   painter.restore();
@@ -54,8 +55,8 @@ void ItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
   if (option.state & QStyle::State_HasFocus) itemState |= ODS_FOCUS;
   if (!(option.state & QStyle::State_Enabled)) itemState |= ODS_DISABLED;
   const ULONG_PTR data = index.data(kItemDataRole).value<quint64>();
-  DrawThroughParent(*s, *painter, m_ctlType, static_cast<UINT>(index.row()), ODA_DRAWENTIRE, itemState,
-                    option.rect, data);
+  DrawThroughParent(*s, *painter, m_ctlType, static_cast<UINT>(index.row()), ODA_DRAWENTIRE, itemState, option.rect,
+                    data);
 }
 
 QSize ItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -17,7 +17,6 @@ constexpr LRESULT kErr = -1;
 
 constexpr char kCheckList[] = "loomCheckList";
 
-
 bool IsCheckList(const QListWidget* list) { return list->property(kCheckList).toBool(); }
 
 QListWidgetItem* NewItem(const QListWidget* list, const QString& text) {
@@ -134,8 +133,7 @@ class ListAdapter : public ControlAdapter {
                               message == LB_FINDSTRINGEXACT);
         return true;
       case LB_SELECTSTRING: {
-        const int found =
-            FindItemText(list->count(), textAt, index, ToQt(reinterpret_cast<LPCTSTR>(lParam)), false);
+        const int found = FindItemText(list->count(), textAt, index, ToQt(reinterpret_cast<LPCTSTR>(lParam)), false);
         if (found >= 0) Quietly(list, [&] { list->setCurrentRow(found, QItemSelectionModel::ClearAndSelect); });
         result = found;
         return true;
@@ -344,7 +342,9 @@ int CListBox::FindStringExact(int after, LPCTSTR s) const {
 int CListBox::SelectString(int after, LPCTSTR s) {
   return static_cast<int>(SendMessage(LB_SELECTSTRING, IndexParam(after), TextParam(s)));
 }
-DWORD_PTR CListBox::GetItemData(int i) const { return static_cast<DWORD_PTR>(SendMessage(LB_GETITEMDATA, IndexParam(i))); }
+DWORD_PTR CListBox::GetItemData(int i) const {
+  return static_cast<DWORD_PTR>(SendMessage(LB_GETITEMDATA, IndexParam(i)));
+}
 int CListBox::SetItemData(int i, DWORD_PTR data) {
   return static_cast<int>(SendMessage(LB_SETITEMDATA, IndexParam(i), static_cast<LPARAM>(data)));
 }

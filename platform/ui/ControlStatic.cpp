@@ -30,7 +30,8 @@ class StaticLabel : public QLabel {
     const DWORD type = m_style & SS_TYPEMASK;
     if (s && s->wnd && type == SS_OWNERDRAW) {
       QPainter painter(this);
-      DrawThroughParent(*s, painter, ODT_STATIC, 0, ODA_DRAWENTIRE, isEnabled() ? 0u : static_cast<UINT>(ODS_DISABLED), rect(), 0);
+      DrawThroughParent(*s, painter, ODT_STATIC, 0, ODA_DRAWENTIRE, isEnabled() ? 0u : static_cast<UINT>(ODS_DISABLED),
+                        rect(), 0);
       return;
     }
     CWnd* parent = s && s->wnd ? s->wnd->GetParent() : nullptr;
@@ -45,11 +46,10 @@ class StaticLabel : public QLabel {
     int bkMode = OPAQUE;
     {
       CDC dc(&painter);
-      dc.SetTextColor(ColorRefFromQColor(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                                         QPalette::WindowText)));
-      brush = reinterpret_cast<HBRUSH>(
-          parent->SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
-                              reinterpret_cast<LPARAM>(s->hwnd)));
+      dc.SetTextColor(ColorRefFromQColor(
+          palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText)));
+      brush = reinterpret_cast<HBRUSH>(parent->SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
+                                                           reinterpret_cast<LPARAM>(s->hwnd)));
       textColour = dc.GetTextColor();
       bkMode = dc.GetBkMode();
     }

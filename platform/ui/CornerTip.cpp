@@ -22,7 +22,7 @@ class CornerTipWidget : public QWidget {
   CornerTipWidget(const QString& text, int level) : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    const COLORREF back = level == 0 ? GetThemeColour(ThemeColour::TipInfo)
+    const COLORREF back = level == 0   ? GetThemeColour(ThemeColour::TipInfo)
                           : level == 1 ? GetThemeColour(ThemeColour::TipWarning)
                                        : GetThemeColour(ThemeColour::TipError);
     QPalette pal = palette();

@@ -70,23 +70,28 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
-  ExchangeNumber(pDX, nIDC, value, [](const QString& q, bool* ok) { return q.toInt(ok); }, u"请输入一个整数。");
+  ExchangeNumber(
+      pDX, nIDC, value, [](const QString& q, bool* ok) { return q.toInt(ok); }, u"请输入一个整数。");
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) {
-  ExchangeNumber(pDX, nIDC, value, [](const QString& q, bool* ok) { return q.toUInt(ok); }, u"请输入一个正整数。");
+  ExchangeNumber(
+      pDX, nIDC, value, [](const QString& q, bool* ok) { return q.toUInt(ok); }, u"请输入一个正整数。");
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, long& value) {
-  ExchangeNumber(pDX, nIDC, value, [](const QString& q, bool* ok) { return q.toLong(ok); }, u"请输入一个整数。");
+  ExchangeNumber(
+      pDX, nIDC, value, [](const QString& q, bool* ok) { return q.toLong(ok); }, u"请输入一个整数。");
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
-  ExchangeNumber(pDX, nIDC, value, [](const QString& q, bool* ok) { return q.toDouble(ok); }, u"请输入一个数字。");
+  ExchangeNumber(
+      pDX, nIDC, value, [](const QString& q, bool* ok) { return q.toDouble(ok); }, u"请输入一个数字。");
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, float& value) {
-  ExchangeNumber(pDX, nIDC, value, [](const QString& q, bool* ok) { return q.toFloat(ok); }, u"请输入一个数字。");
+  ExchangeNumber(
+      pDX, nIDC, value, [](const QString& q, bool* ok) { return q.toFloat(ok); }, u"请输入一个数字。");
 }
 
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
@@ -185,7 +190,8 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars) {
 
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) {
   if (pDX->m_bSaveAndValidate && (value < minVal || value > maxVal)) {
-    CString text = CString::FromUtf8(QStringLiteral("请输入 %1 到 %2 之间的整数。").arg(minVal).arg(maxVal).toStdString());
+    CString text =
+        CString::FromUtf8(QStringLiteral("请输入 %1 到 %2 之间的整数。").arg(minVal).arg(maxVal).toStdString());
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     pDX->Fail();
   }

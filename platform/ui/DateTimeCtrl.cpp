@@ -21,10 +21,10 @@ COleDateTime OleOf(const QDateTime& d) {
                       d.time().second());
 }
 SYSTEMTIME SystemTimeOf(const QDateTime& d) {
-  return SYSTEMTIME{static_cast<WORD>(d.date().year()),   static_cast<WORD>(d.date().month()),
+  return SYSTEMTIME{static_cast<WORD>(d.date().year()),          static_cast<WORD>(d.date().month()),
                     static_cast<WORD>(d.date().dayOfWeek() % 7), static_cast<WORD>(d.date().day()),
-                    static_cast<WORD>(d.time().hour()),   static_cast<WORD>(d.time().minute()),
-                    static_cast<WORD>(d.time().second()), 0};
+                    static_cast<WORD>(d.time().hour()),          static_cast<WORD>(d.time().minute()),
+                    static_cast<WORD>(d.time().second()),        0};
 }
 
 class DateTimeWidget : public QDateTimeEdit {
@@ -126,8 +126,10 @@ BOOL CDateTimeCtrl::SetFormat(LPCTSTR pstrFormat) {
 BOOL CDateTimeCtrl::SetRange(const COleDateTime* pMinRange, const COleDateTime* pMaxRange) {
   auto* d = As<loom::ui::DateTimeWidget>(this);
   if (!d) return FALSE;
-  if (pMinRange && pMinRange->GetStatus() == COleDateTime::valid) d->setMinimumDateTime(loom::ui::DateTimeOf(*pMinRange));
-  if (pMaxRange && pMaxRange->GetStatus() == COleDateTime::valid) d->setMaximumDateTime(loom::ui::DateTimeOf(*pMaxRange));
+  if (pMinRange && pMinRange->GetStatus() == COleDateTime::valid)
+    d->setMinimumDateTime(loom::ui::DateTimeOf(*pMinRange));
+  if (pMaxRange && pMaxRange->GetStatus() == COleDateTime::valid)
+    d->setMaximumDateTime(loom::ui::DateTimeOf(*pMaxRange));
   return TRUE;
 }
 

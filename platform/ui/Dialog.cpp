@@ -1,15 +1,15 @@
 #include "Dialog.h"
 
+#include <cxxabi.h>
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QPushButton>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
-#include <cxxabi.h>
 #include <typeinfo>
 
 #include <glog/logging.h>

@@ -308,8 +308,8 @@ void CBCGPToolBar::ClickButton(int iIndex) {
     ClientToScreen(&rect);
     CMenu menu;
     menu.Attach(menuButton->CreatePopupCopy());
-    const UINT command = static_cast<UINT>(
-        menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, rect.left, rect.bottom, owner));
+    const UINT command =
+        static_cast<UINT>(menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, rect.left, rect.bottom, owner));
     if (command) owner->SendMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
     return;
   }
@@ -322,8 +322,7 @@ void CBCGPToolBar::OnPaint() {
   GetClientRect(&client);
   dc.FillSolidRect(&client, loom::ui::GetThemeColour(loom::ui::ThemeColour::CaptionBack));
   LayOutButtons();
-  for (size_t i = 0; i < m_buttons.size(); ++i)
-    m_buttons[i]->OnDraw(dc, m_rects[i], static_cast<int>(i) == m_nHot);
+  for (size_t i = 0; i < m_buttons.size(); ++i) m_buttons[i]->OnDraw(dc, m_rects[i], static_cast<int>(i) == m_nHot);
 }
 
 void CBCGPToolBar::OnLButtonUp(UINT, CPoint point) { ClickButton(HitTest(point)); }

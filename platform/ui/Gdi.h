@@ -97,9 +97,9 @@ class CFont : public CGdiObject {
   CFont() = default;
   ~CFont() override;
   BOOL CreateFontIndirect(const LOGFONT* logFont);
-  BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
-                  BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
-                  BYTE quality, BYTE pitchAndFamily, LPCTSTR faceName);
+  BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                  BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                  BYTE pitchAndFamily, LPCTSTR faceName);
   // pointSize in tenths of a point, at the screen's 96 pixels per inch.
   BOOL CreatePointFont(int pointSize, LPCTSTR faceName, CDC* dc = nullptr);
   BOOL CreatePointFontIndirect(const LOGFONT* logFont, CDC* dc = nullptr);
@@ -273,8 +273,8 @@ class CDC {
 
   // ---- bitmaps; the source must draw on pixels (a memory DC or an image)
   BOOL BitBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, DWORD rop);
-  BOOL StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, int srcWidth,
-                  int srcHeight, DWORD rop);
+  BOOL StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                  DWORD rop);
   BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
 
   // ---- Qt face

@@ -38,11 +38,21 @@ QPen CDC::Impl::QtPen() const {
   pen.setCapStyle(Qt::FlatCap);
   pen.setJoinStyle(Qt::MiterJoin);
   switch (style) {
-    case PS_DASH: pen.setStyle(Qt::DashLine); break;
-    case PS_DOT: pen.setStyle(Qt::DotLine); break;
-    case PS_DASHDOT: pen.setStyle(Qt::DashDotLine); break;
-    case PS_DASHDOTDOT: pen.setStyle(Qt::DashDotDotLine); break;
-    default: pen.setStyle(Qt::SolidLine); break;
+    case PS_DASH:
+      pen.setStyle(Qt::DashLine);
+      break;
+    case PS_DOT:
+      pen.setStyle(Qt::DotLine);
+      break;
+    case PS_DASHDOT:
+      pen.setStyle(Qt::DashDotLine);
+      break;
+    case PS_DASHDOTDOT:
+      pen.setStyle(Qt::DashDotDotLine);
+      break;
+    default:
+      pen.setStyle(Qt::SolidLine);
+      break;
   }
   return pen;
 }
@@ -51,7 +61,7 @@ QBrush CDC::Impl::QtBrush(const LOGBRUSH& brush) const {
   if (brush.lbStyle == BS_NULL) return QBrush(Qt::NoBrush);
   const QColor colour = QColorFromColorRef(brush.lbColor);
   if (brush.lbStyle == BS_HATCHED) {
-    static constexpr Qt::BrushStyle kHatch[] = {Qt::HorPattern,   Qt::VerPattern, Qt::FDiagPattern,
+    static constexpr Qt::BrushStyle kHatch[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
                                                 Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
     return QBrush(colour, kHatch[std::min<ULONG_PTR>(brush.lbHatch, HS_DIAGCROSS)]);
   }
@@ -232,9 +242,7 @@ CFont* CDC::GetCurrentFont() const {
   CFont* f = CFont::FromHandle(static_cast<HFONT>(m_impl->state.fontHandle));
   return f ? f : static_cast<CFont*>(StockObject(DEFAULT_GUI_FONT));
 }
-CBitmap* CDC::GetCurrentBitmap() const {
-  return CBitmap::FromHandle(static_cast<HBITMAP>(m_impl->state.bitmapHandle));
-}
+CBitmap* CDC::GetCurrentBitmap() const { return CBitmap::FromHandle(static_cast<HBITMAP>(m_impl->state.bitmapHandle)); }
 
 // ---- settings -----------------------------------------------------------------------------
 
@@ -262,12 +270,18 @@ int CDC::GetDeviceCaps(int index) const {
   const QPaintDevice* device = m_impl->painter ? m_impl->painter->device() : nullptr;
   switch (index) {
     case LOGPIXELSX:
-    case LOGPIXELSY: return 96;
-    case BITSPIXEL: return 32;
-    case PLANES: return 1;
-    case HORZRES: return img ? img->width() : (device ? device->width() : 0);
-    case VERTRES: return img ? img->height() : (device ? device->height() : 0);
-    default: return 0;
+    case LOGPIXELSY:
+      return 96;
+    case BITSPIXEL:
+      return 32;
+    case PLANES:
+      return 1;
+    case HORZRES:
+      return img ? img->width() : (device ? device->width() : 0);
+    case VERTRES:
+      return img ? img->height() : (device ? device->height() : 0);
+    default:
+      return 0;
   }
 }
 
@@ -296,9 +310,7 @@ int RegionKind(const QRegion& r) {
   if (r.isEmpty()) return NULLREGION;
   return r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
-QRegion RectRegion(int l, int t, int r, int b) {
-  return (r > l && b > t) ? QRegion(l, t, r - l, b - t) : QRegion();
-}
+QRegion RectRegion(int l, int t, int r, int b) { return (r > l && b > t) ? QRegion(l, t, r - l, b - t) : QRegion(); }
 }  // namespace
 
 int CDC::SelectClipRgn(CRgn* region) {
@@ -322,7 +334,8 @@ int CDC::IntersectClipRect(LPCRECT rect) {
 
 int CDC::ExcludeClipRect(int left, int top, int right, int bottom) {
   const QRegion r = RectRegion(left, top, right, bottom);
-  QRegion everything = m_impl->state.clip ? *m_impl->state.clip : QRegion(-0x3FFFFFFF, -0x3FFFFFFF, 0x7FFFFFFE, 0x7FFFFFFE);
+  QRegion everything =
+      m_impl->state.clip ? *m_impl->state.clip : QRegion(-0x3FFFFFFF, -0x3FFFFFFF, 0x7FFFFFFE, 0x7FFFFFFE);
   m_impl->state.clip = everything.subtracted(r);
   return RegionKind(m_impl->CurrentClip());
 }
@@ -418,9 +431,7 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
   return TRUE;
 }
 
-BOOL CDC::Rectangle(LPCRECT rect) {
-  return rect ? Rectangle(rect->left, rect->top, rect->right, rect->bottom) : FALSE;
-}
+BOOL CDC::Rectangle(LPCRECT rect) { return rect ? Rectangle(rect->left, rect->top, rect->right, rect->bottom) : FALSE; }
 
 BOOL CDC::RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) {
   if (!m_impl->painter) return FALSE;
@@ -540,18 +551,29 @@ COLORREF CDC::GetPixel(int x, int y) const {
 namespace {
 bool SetRasterOp(QPainter& p, DWORD rop) {
   switch (rop) {
-    case SRCCOPY: p.setCompositionMode(QPainter::CompositionMode_Source); return true;
-    case SRCPAINT: p.setCompositionMode(QPainter::RasterOp_SourceOrDestination); return true;
-    case SRCAND: p.setCompositionMode(QPainter::RasterOp_SourceAndDestination); return true;
-    case SRCINVERT: p.setCompositionMode(QPainter::RasterOp_SourceXorDestination); return true;
-    case NOTSRCCOPY: p.setCompositionMode(QPainter::RasterOp_NotSource); return true;
-    default: return false;
+    case SRCCOPY:
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      return true;
+    case SRCPAINT:
+      p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+      return true;
+    case SRCAND:
+      p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+      return true;
+    case SRCINVERT:
+      p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      return true;
+    case NOTSRCCOPY:
+      p.setCompositionMode(QPainter::RasterOp_NotSource);
+      return true;
+    default:
+      return false;
   }
 }
 }  // namespace
 
-BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, int srcWidth,
-                     int srcHeight, DWORD rop) {
+BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                     DWORD rop) {
   if (!m_impl->painter || !source) return FALSE;
   const QImage* src = source->m_impl->ReadableImage();
   if (!src) {
@@ -586,14 +608,21 @@ BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
   m_impl->Prepare(false, false);
   QPainter& p = *m_impl->painter;
   switch (rop) {
-    case BLACKNESS: p.fillRect(r, Qt::black); return TRUE;
-    case WHITENESS: p.fillRect(r, Qt::white); return TRUE;
-    case PATCOPY: p.fillRect(r, m_impl->QtBrush(m_impl->state.brush)); return TRUE;
+    case BLACKNESS:
+      p.fillRect(r, Qt::black);
+      return TRUE;
+    case WHITENESS:
+      p.fillRect(r, Qt::white);
+      return TRUE;
+    case PATCOPY:
+      p.fillRect(r, m_impl->QtBrush(m_impl->state.brush));
+      return TRUE;
     case DSTINVERT:
       p.setCompositionMode(QPainter::RasterOp_NotDestination);
       p.fillRect(r, Qt::white);
       p.setCompositionMode(QPainter::CompositionMode_SourceOver);
       return TRUE;
-    default: return FALSE;
+    default:
+      return FALSE;
   }
 }

@@ -50,13 +50,13 @@ struct CDC::Impl {
     std::optional<QRegion> clip;  // our own clip, in the DC's coordinates
   };
 
-  QPainter* painter = nullptr;        // the painter drawing now; not owned when handed in
-  std::unique_ptr<QPainter> ownPainter;  // ours, when we draw on an image
-  QImage* image = nullptr;            // the pixels drawn on, when there are some; not owned
-  QImage scratch;                     // the 1 by 1 surface of a DC without one
+  QPainter* painter = nullptr;            // the painter drawing now; not owned when handed in
+  std::unique_ptr<QPainter> ownPainter;   // ours, when we draw on an image
+  QImage* image = nullptr;                // the pixels drawn on, when there are some; not owned
+  QImage scratch;                         // the 1 by 1 surface of a DC without one
   std::shared_ptr<GdiBitmapData> bitmap;  // the bitmap selected into a memory DC
   bool memoryDC = false;
-  std::optional<QRegion> baseClip;    // the clip of a painter handed in
+  std::optional<QRegion> baseClip;  // the clip of a painter handed in
   State state;
   std::vector<State> saved;
 

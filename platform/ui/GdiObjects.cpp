@@ -66,9 +66,7 @@ class HandleTable {
 
 }  // namespace
 
-HGDIOBJ RegisterObject(CGdiObject* object) {
-  return HandleFromValue<HGDIOBJ>(HandleTable::Get().Add(object, false));
-}
+HGDIOBJ RegisterObject(CGdiObject* object) { return HandleFromValue<HGDIOBJ>(HandleTable::Get().Add(object, false)); }
 void UnregisterObject(HGDIOBJ handle) { HandleTable::Get().Remove(HandleValue(handle)); }
 CGdiObject* LookupObject(HGDIOBJ handle) {
   return handle ? static_cast<CGdiObject*>(HandleTable::Get().Find(HandleValue(handle), false)) : nullptr;
@@ -241,9 +239,9 @@ BOOL CFont::CreateFontIndirect(const LOGFONT* logFont) {
   return TRUE;
 }
 
-BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
-                       BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
-                       BYTE quality, BYTE pitchAndFamily, LPCTSTR faceName) {
+BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                       BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                       BYTE pitchAndFamily, LPCTSTR faceName) {
   LOGFONT lf{};
   lf.lfHeight = height;
   lf.lfWidth = width;
@@ -390,9 +388,7 @@ std::shared_ptr<const GdiRegionData> RegionData(QRegion region) {
   return data;
 }
 // The pixels of a filled path, as GDI's regions take whole pixels.
-QRegion RegionOfPath(const QPainterPath& path) {
-  return QRegion(path.toFillPolygon().toPolygon(), path.fillRule());
-}
+QRegion RegionOfPath(const QPainterPath& path) { return QRegion(path.toFillPolygon().toPolygon(), path.fillRule()); }
 }  // namespace
 
 BOOL CRgn::CreateRectRgn(int left, int top, int right, int bottom) {
@@ -436,12 +432,23 @@ int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int mode) {
   const QRegion& ra = a->m_data->region;
   QRegion result;
   switch (mode) {
-    case RGN_AND: result = ra.intersected(b->m_data->region); break;
-    case RGN_OR: result = ra.united(b->m_data->region); break;
-    case RGN_XOR: result = ra.xored(b->m_data->region); break;
-    case RGN_DIFF: result = ra.subtracted(b->m_data->region); break;
-    case RGN_COPY: result = ra; break;
-    default: return RGN_ERROR;
+    case RGN_AND:
+      result = ra.intersected(b->m_data->region);
+      break;
+    case RGN_OR:
+      result = ra.united(b->m_data->region);
+      break;
+    case RGN_XOR:
+      result = ra.xored(b->m_data->region);
+      break;
+    case RGN_DIFF:
+      result = ra.subtracted(b->m_data->region);
+      break;
+    case RGN_COPY:
+      result = ra;
+      break;
+    default:
+      return RGN_ERROR;
   }
   SetData(RegionData(result));
   return RegionKind(result);

@@ -48,12 +48,14 @@ CWindowDC::CWindowDC(CWnd* window) : CDC(PainterOrLog(window, "CWindowDC")) {}
 
 CMemDC::CMemDC(CDC& target, const CRect& rect) : m_target(target), m_rect(rect) {
   m_dc.CreateCompatibleDC(&target);
-  if (m_rect.Width() > 0 && m_rect.Height() > 0 && m_bitmap.CreateCompatibleBitmap(&target, m_rect.Width(), m_rect.Height())) {
+  if (m_rect.Width() > 0 && m_rect.Height() > 0 &&
+      m_bitmap.CreateCompatibleBitmap(&target, m_rect.Width(), m_rect.Height())) {
     m_oldBitmap = m_dc.SelectObject(&m_bitmap);
     // Drawing at the rectangle's own coordinates lands at the bitmap's origin.
     if (QPainter* p = m_dc.GetPainter()) p->translate(-m_rect.left, -m_rect.top);
     // Start from what the target shows, as the area would look without buffering.
-    if (target.GetImage()) m_dc.BitBlt(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), &target, m_rect.left, m_rect.top, SRCCOPY);
+    if (target.GetImage())
+      m_dc.BitBlt(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), &target, m_rect.left, m_rect.top, SRCCOPY);
   }
 }
 

@@ -23,7 +23,9 @@ inline CRect RectFromQRect(const QRect& r) { return CRect(r.left(), r.top(), r.r
 inline QString QStringFromText(LPCTSTR text, int count = -1) {
   return text ? QString::fromUtf16(text, count) : QString();
 }
-inline QString QStringFromCString(const CString& text) { return QString::fromUtf16(text.GetString(), text.GetLength()); }
+inline QString QStringFromCString(const CString& text) {
+  return QString::fromUtf16(text.GetString(), text.GetLength());
+}
 inline CString CStringFromQString(const QString& text) {
   return CString(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<int>(text.size()));
 }

@@ -83,8 +83,7 @@ std::vector<QString> LayOutLines(const QString& text, const QFont& font, const Q
       }
       QTextLayout layout(paragraph, font);
       QTextOption option;
-      option.setWrapMode((format & DT_EDITCONTROL) ? QTextOption::WrapAtWordBoundaryOrAnywhere
-                                                   : QTextOption::WordWrap);
+      option.setWrapMode((format & DT_EDITCONTROL) ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap);
       layout.setTextOption(option);
       layout.beginLayout();
       for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -132,7 +131,8 @@ int CDC::Impl::DrawTextImpl(const QString& input, RECT& rect, UINT format) {
   if (painter) {
     Prepare(false, false);
     painter->setPen(QColorFromColorRef(state.textColor));
-    if (!(format & DT_NOCLIP)) painter->setClipRect(QRectFromRect(rect), HasClip() ? Qt::IntersectClip : Qt::ReplaceClip);
+    if (!(format & DT_NOCLIP))
+      painter->setClipRect(QRectFromRect(rect), HasClip() ? Qt::IntersectClip : Qt::ReplaceClip);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const QString& line = lines[i];
       const int lineWidth = fm.horizontalAdvance(line);

@@ -93,7 +93,8 @@ BOOL CDib::SetPackedDib(const BYTE* data, std::size_t size) {
   const std::size_t entries = h.biBitCount <= 8 ? (h.biClrUsed ? h.biClrUsed : full) : 0;
   if (entries > full) return FALSE;
   const std::size_t rows = static_cast<std::size_t>(h.biHeight < 0 ? -static_cast<long long>(h.biHeight) : h.biHeight);
-  const std::size_t need = sizeof h + entries * sizeof(RGBQUAD) + static_cast<std::size_t>(DibRowBytes(h.biWidth, h.biBitCount)) * rows;
+  const std::size_t need =
+      sizeof h + entries * sizeof(RGBQUAD) + static_cast<std::size_t>(DibRowBytes(h.biWidth, h.biBitCount)) * rows;
   if (size < need) return FALSE;
   std::vector<BYTE> block(data, data + need);
   if (h.biHeight < 0) {
@@ -113,11 +114,16 @@ DWORD CDib::GetPixelValue(int x, int y) const {
   if (IsEmpty() || x < 0 || y < 0 || x >= static_cast<int>(GetWidth()) || y >= static_cast<int>(GetHeight())) return 0;
   const BYTE* row = GetBits() + static_cast<std::size_t>(GetHeight() - 1 - y) * GetRowBytes();
   switch (GetBitCount()) {
-    case 1: return (row[x / 8] >> (7 - x % 8)) & 0x01;
-    case 4: return (row[x / 2] >> ((x % 2) ? 0 : 4)) & 0x0F;
-    case 8: return row[x];
-    case 24: return RGB(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-    default: return RGB(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+    case 1:
+      return (row[x / 8] >> (7 - x % 8)) & 0x01;
+    case 4:
+      return (row[x / 2] >> ((x % 2) ? 0 : 4)) & 0x0F;
+    case 8:
+      return row[x];
+    case 24:
+      return RGB(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+    default:
+      return RGB(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
   }
 }
 
@@ -135,7 +141,9 @@ void CDib::SetPixelValue(int x, int y, DWORD value) {
       row[x / 2] = static_cast<BYTE>((row[x / 2] & ~(0x0F << shift)) | ((value & 0x0F) << shift));
       break;
     }
-    case 8: row[x] = static_cast<BYTE>(value); break;
+    case 8:
+      row[x] = static_cast<BYTE>(value);
+      break;
     case 24:
       row[3 * x] = GetBValue(value);
       row[3 * x + 1] = GetGValue(value);
@@ -158,7 +166,8 @@ BOOL CDib::RotateAnticlockwise() {
   if (!turned.Create(height, width, GetBitCount(), GetInfo()->bmiHeader.biClrUsed ? GetPaletteEntries() : 0))
     return FALSE;
   if (GetPaletteEntries() > 0)
-    std::memcpy(turned.GetPalette(), GetInfo()->bmiColors, static_cast<std::size_t>(GetPaletteEntries()) * sizeof(RGBQUAD));
+    std::memcpy(turned.GetPalette(), GetInfo()->bmiColors,
+                static_cast<std::size_t>(GetPaletteEntries()) * sizeof(RGBQUAD));
   BITMAPINFOHEADER* h = turned.GetHeader();
   h->biXPelsPerMeter = GetInfo()->bmiHeader.biYPelsPerMeter;
   h->biYPelsPerMeter = GetInfo()->bmiHeader.biXPelsPerMeter;

@@ -46,7 +46,7 @@ class CDib {
   BOOL IsEmpty() const { return m_block.empty() ? TRUE : FALSE; }
 
   int GetBitCount() const;
-  int GetRowBytes() const;       // a row with its padding
+  int GetRowBytes() const;        // a row with its padding
   int GetPaletteEntries() const;  // 0 for 24 and 32 bits
   const BITMAPINFO* GetInfo() const;
   BITMAPINFOHEADER* GetHeader();

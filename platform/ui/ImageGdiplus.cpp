@@ -39,8 +39,7 @@ Image* Image::FromBytes(const BYTE* data, std::size_t size) {
     image->m_data->status = InvalidParameter;
     return image;
   }
-  image->m_data->image =
-      ReadImageBytes(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+  image->m_data->image = ReadImageBytes(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
   if (image->m_data->image.isNull()) image->m_data->status = UnknownImageFormat;
   return image;
 }

@@ -54,8 +54,8 @@ std::vector<std::uint32_t> ReadColourTable(Reader& in, int entries) {
   const std::uint8_t* p = in.Take(static_cast<std::size_t>(entries) * 3);
   if (!p) return {};
   for (int i = 0; i < entries; ++i) {
-    table[static_cast<std::size_t>(i)] = 0xFF000000u | (std::uint32_t(p[3 * i]) << 16) |
-                                         (std::uint32_t(p[3 * i + 1]) << 8) | p[3 * i + 2];
+    table[static_cast<std::size_t>(i)] =
+        0xFF000000u | (std::uint32_t(p[3 * i]) << 16) | (std::uint32_t(p[3 * i + 1]) << 8) | p[3 * i + 2];
   }
   return table;
 }
@@ -246,8 +246,7 @@ bool DecodeGif(const std::uint8_t* data, std::size_t size, GifImage& image) {
     frame.delay = delay;
     frame.disposal = disposal;
     frame.pixels.assign(count, 0);
-    const std::vector<int> rows =
-        (flags & 0x40) ? InterlacedRows(frame.height) : std::vector<int>{};
+    const std::vector<int> rows = (flags & 0x40) ? InterlacedRows(frame.height) : std::vector<int>{};
     for (int r = 0; r < frame.height; ++r) {
       const int y = (flags & 0x40) ? rows[static_cast<std::size_t>(r)] : r;
       for (int x = 0; x < frame.width; ++x) {
@@ -287,8 +286,8 @@ struct Span {
   int x0, y0, x1, y1;  // the frame's rectangle clipped to the canvas
 };
 Span ClipFrame(const GifFrame& f, int width, int height) {
-  return {std::clamp(f.left, 0, width), std::clamp(f.top, 0, height),
-          std::clamp(f.left + f.width, 0, width), std::clamp(f.top + f.height, 0, height)};
+  return {std::clamp(f.left, 0, width), std::clamp(f.top, 0, height), std::clamp(f.left + f.width, 0, width),
+          std::clamp(f.top + f.height, 0, height)};
 }
 }  // namespace
 

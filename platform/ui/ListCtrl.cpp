@@ -128,7 +128,8 @@ int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem) {
   item->setText(0, ToQt(lpszItem));
   item->setData(0, loom::ui::kItemDataRole, QVariant::fromValue<quint64>(0));
   for (int c = 0; c < list->columnCount(); ++c) {
-    item->setTextAlignment(c, Qt::Alignment(list->property(("loomAlign" + std::to_string(c)).c_str()).toInt()) | Qt::AlignVCenter);
+    item->setTextAlignment(
+        c, Qt::Alignment(list->property(("loomAlign" + std::to_string(c)).c_str()).toInt()) | Qt::AlignVCenter);
   }
   if (m_dwExStyle & LVS_EX_CHECKBOXES) item->setCheckState(0, Qt::Unchecked);
   Quietly(list, [&] { list->insertTopLevelItem(nItem, item); });
@@ -255,8 +256,8 @@ DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle) {
     if ((dwNewStyle & LVS_EX_CHECKBOXES) && !(old & LVS_EX_CHECKBOXES)) {
       for (int r = 0; r < list->topLevelItemCount(); ++r) list->topLevelItem(r)->setCheckState(0, Qt::Unchecked);
     }
-    list->setStyleSheet((dwNewStyle & LVS_EX_GRIDLINES) ? QStringLiteral("QTreeView::item { border: 1px solid #d0d7e5; }")
-                                                       : QString());
+    list->setStyleSheet(
+        (dwNewStyle & LVS_EX_GRIDLINES) ? QStringLiteral("QTreeView::item { border: 1px solid #d0d7e5; }") : QString());
   }
   return old;
 }

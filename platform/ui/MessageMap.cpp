@@ -20,8 +20,7 @@ const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
 namespace {
 
 bool KindHasCode(UINT kind) {
-  return kind == WM_COMMAND || kind == WM_NOTIFY || kind == AFX_MSG_REFLECT_COMMAND ||
-         kind == AFX_MSG_REFLECT_NOTIFY;
+  return kind == WM_COMMAND || kind == WM_NOTIFY || kind == AFX_MSG_REFLECT_COMMAND || kind == AFX_MSG_REFLECT_NOTIFY;
 }
 bool KindHasId(UINT kind) { return KindHasCode(kind) || kind == AFX_MSG_UPDATE_COMMAND_UI; }
 

@@ -30,10 +30,10 @@ struct AFX_MSGCALL {
   UINT message;
   WPARAM wParam;
   LPARAM lParam;
-  UINT nID;               // command or control id (commands, notifications)
-  LRESULT* pResult;       // WM_NOTIFY result (may be null elsewhere)
-  CCmdUI* pCmdUI;         // update-UI requests
-  BOOL handled;           // an _EX handler sets FALSE to let others handle it
+  UINT nID;          // command or control id (commands, notifications)
+  LRESULT* pResult;  // WM_NOTIFY result (may be null elsewhere)
+  CCmdUI* pCmdUI;    // update-UI requests
+  BOOL handled;      // an _EX handler sets FALSE to let others handle it
 };
 
 typedef LRESULT (*AFX_PMSG_INVOKE)(CCmdTarget* target, AFX_MSGCALL& call);
@@ -54,12 +54,12 @@ struct AFX_MSGMAP {
 
 // Entry kinds beyond plain window messages.
 enum : UINT {
-  AFX_MSG_REGISTERED = 0xFFFF0001u,      // pRegistered holds the number
-  AFX_MSG_REFLECT_COMMAND = 0xFFFF0002u,  // WM_COMMAND reflected to the control
-  AFX_MSG_REFLECT_NOTIFY = 0xFFFF0003u,   // WM_NOTIFY reflected to the control
+  AFX_MSG_REGISTERED = 0xFFFF0001u,        // pRegistered holds the number
+  AFX_MSG_REFLECT_COMMAND = 0xFFFF0002u,   // WM_COMMAND reflected to the control
+  AFX_MSG_REFLECT_NOTIFY = 0xFFFF0003u,    // WM_NOTIFY reflected to the control
   AFX_MSG_REFLECT_CTLCOLOR = 0xFFFF0004u,  // WM_CTLCOLOR* reflected to the control
   AFX_MSG_UPDATE_COMMAND_UI = 0xFFFF0005u,
-  AFX_MSG_CTLCOLOR = 0xFFFF0006u,         // every WM_CTLCOLOR* message
+  AFX_MSG_CTLCOLOR = 0xFFFF0006u,  // every WM_CTLCOLOR* message
 };
 // Command code of menu items and accelerators (same as BN_CLICKED).
 constexpr UINT CN_COMMAND = 0;
@@ -114,40 +114,46 @@ class CCmdTarget : public CObject {
 
 // ---- table macros ---------------------------------------------------------------
 
-#define DECLARE_MESSAGE_MAP()                     \
- protected:                                       \
-  static const AFX_MSGMAP* GetThisMessageMap();   \
+#define DECLARE_MESSAGE_MAP()                   \
+ protected:                                     \
+  static const AFX_MSGMAP* GetThisMessageMap(); \
   const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                              \
-  const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }         \
-  const AFX_MSGMAP* theClass::GetThisMessageMap() {                                          \
-    using ThisClass [[maybe_unused]] = theClass;                                             \
-    using TheBaseClass = baseClass;                                                          \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                      \
+  const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
+  const AFX_MSGMAP* theClass::GetThisMessageMap() {                                 \
+    using ThisClass [[maybe_unused]] = theClass;                                    \
+    using TheBaseClass = baseClass;                                                 \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
-#define END_MESSAGE_MAP()                                                                    \
-  {0, 0, 0, 0, nullptr, nullptr}};                                                           \
+#define END_MESSAGE_MAP()                                                                       \
+  { 0, 0, 0, 0, nullptr, nullptr }                                                              \
+  }                                                                                             \
+  ;                                                                                             \
   static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
-  return &messageMap;                                                                        \
+  return &messageMap;                                                                           \
   }
 
 // Casts the target of the call to the class whose table holds the entry.
 #define LOOM_THIS(t) static_cast<ThisClass*>(t)
-#define LOOM_ENTRY(msg, code, id, lastId, reg, body)                               \
-  {msg, code, static_cast<UINT>(id), static_cast<UINT>(lastId), reg,                \
-   +[](CCmdTarget* loomTarget, AFX_MSGCALL& loomCall) -> LRESULT {                  \
-     (void)loomCall;                                                                \
-     body                                                                           \
+#define LOOM_ENTRY(msg, code, id, lastId, reg, body)               \
+  {msg,                                                            \
+   code,                                                           \
+   static_cast<UINT>(id),                                          \
+   static_cast<UINT>(lastId),                                      \
+   reg,                                                            \
+   +[](CCmdTarget* loomTarget, AFX_MSGCALL& loomCall) -> LRESULT { \
+     (void)loomCall;                                               \
+     body                                                          \
    }},
 
 // ---- general messages --------------------------------------------------------------
 // LRESULT memberFxn(WPARAM, LPARAM)
-#define ON_MESSAGE(message, memberFxn)                                                          \
-  LOOM_ENTRY(static_cast<UINT>(message), 0, 0, 0, nullptr,                                      \
+#define ON_MESSAGE(message, memberFxn)                     \
+  LOOM_ENTRY(static_cast<UINT>(message), 0, 0, 0, nullptr, \
              return (LOOM_THIS(loomTarget)->*(memberFxn))(loomCall.wParam, loomCall.lParam);)
 // The message number is a variable set by RegisterWindowMessage.
-#define ON_REGISTERED_MESSAGE(nMessageVariable, memberFxn)                                      \
-  LOOM_ENTRY(AFX_MSG_REGISTERED, 0, 0, 0, &(nMessageVariable),                                  \
+#define ON_REGISTERED_MESSAGE(nMessageVariable, memberFxn)     \
+  LOOM_ENTRY(AFX_MSG_REGISTERED, 0, 0, 0, &(nMessageVariable), \
              return (LOOM_THIS(loomTarget)->*(memberFxn))(loomCall.wParam, loomCall.lParam);)
 
 // ---- commands -------------------------------------------------------------------
@@ -155,24 +161,27 @@ class CCmdTarget : public CObject {
 #define ON_COMMAND(id, memberFxn) \
   LOOM_ENTRY(WM_COMMAND, CN_COMMAND, id, id, nullptr, (LOOM_THIS(loomTarget)->*(memberFxn))(); return 0;)
 // void memberFxn(UINT id)
-#define ON_COMMAND_RANGE(id, idLast, memberFxn)     \
-  LOOM_ENTRY(WM_COMMAND, CN_COMMAND, id, idLast, nullptr, \
-             (LOOM_THIS(loomTarget)->*(memberFxn))(loomCall.nID); return 0;)
+#define ON_COMMAND_RANGE(id, idLast, memberFxn)                                                                \
+  LOOM_ENTRY(WM_COMMAND, CN_COMMAND, id, idLast, nullptr, (LOOM_THIS(loomTarget)->*(memberFxn))(loomCall.nID); \
+             return 0;)
 // void memberFxn(CCmdUI*)
-#define ON_UPDATE_COMMAND_UI(id, memberFxn)                    \
-  LOOM_ENTRY(AFX_MSG_UPDATE_COMMAND_UI, 0, id, id, nullptr,     \
-             (LOOM_THIS(loomTarget)->*(memberFxn))(loomCall.pCmdUI); return 0;)
-#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)      \
-  LOOM_ENTRY(AFX_MSG_UPDATE_COMMAND_UI, 0, id, idLast, nullptr, \
-             (LOOM_THIS(loomTarget)->*(memberFxn))(loomCall.pCmdUI); return 0;)
+#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                                         \
+  LOOM_ENTRY(AFX_MSG_UPDATE_COMMAND_UI, 0, id, id, nullptr, (LOOM_THIS(loomTarget)->*(memberFxn))(loomCall.pCmdUI); \
+             return 0;)
+#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)            \
+  LOOM_ENTRY(AFX_MSG_UPDATE_COMMAND_UI, 0, id, idLast, nullptr,      \
+             (LOOM_THIS(loomTarget)->*(memberFxn))(loomCall.pCmdUI); \
+             return 0;)
 
 // Control notifications through WM_COMMAND. void memberFxn()
-#define ON_CONTROL(wNotifyCode, id, memberFxn) \
-  LOOM_ENTRY(WM_COMMAND, static_cast<UINT>(wNotifyCode), id, id, nullptr, (LOOM_THIS(loomTarget)->*(memberFxn))(); return 0;)
+#define ON_CONTROL(wNotifyCode, id, memberFxn)                                                                     \
+  LOOM_ENTRY(WM_COMMAND, static_cast<UINT>(wNotifyCode), id, id, nullptr, (LOOM_THIS(loomTarget)->*(memberFxn))(); \
+             return 0;)
 // void memberFxn(UINT id)
-#define ON_CONTROL_RANGE(wNotifyCode, id, idLast, memberFxn)                   \
+#define ON_CONTROL_RANGE(wNotifyCode, id, idLast, memberFxn)                  \
   LOOM_ENTRY(WM_COMMAND, static_cast<UINT>(wNotifyCode), id, idLast, nullptr, \
-             (LOOM_THIS(loomTarget)->*(memberFxn))(loomCall.nID); return 0;)
+             (LOOM_THIS(loomTarget)->*(memberFxn))(loomCall.nID);             \
+             return 0;)
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(BN_DOUBLECLICKED, id, memberFxn)
 #define ON_BN_SETFOCUS(id, memberFxn) ON_CONTROL(BN_SETFOCUS, id, memberFxn)
@@ -202,44 +211,45 @@ class CCmdTarget : public CObject {
 
 // ---- WM_NOTIFY ------------------------------------------------------------------------
 // void memberFxn(NMHDR*, LRESULT*)
-#define ON_NOTIFY(wNotifyCode, id, memberFxn)                                              \
-  LOOM_ENTRY(WM_NOTIFY, static_cast<UINT>(wNotifyCode), id, id, nullptr,                  \
-             (LOOM_THIS(loomTarget)->*(memberFxn))(reinterpret_cast<NMHDR*>(loomCall.lParam), \
-                                                   loomCall.pResult);                         \
+#define ON_NOTIFY(wNotifyCode, id, memberFxn)                                                                    \
+  LOOM_ENTRY(WM_NOTIFY, static_cast<UINT>(wNotifyCode), id, id, nullptr,                                         \
+             (LOOM_THIS(loomTarget)->*(memberFxn))(reinterpret_cast<NMHDR*>(loomCall.lParam), loomCall.pResult); \
              return 0;)
 // void memberFxn(UINT id, NMHDR*, LRESULT*)
-#define ON_NOTIFY_RANGE(wNotifyCode, id, idLast, memberFxn)                                           \
-  LOOM_ENTRY(WM_NOTIFY, static_cast<UINT>(wNotifyCode), id, idLast, nullptr,                        \
+#define ON_NOTIFY_RANGE(wNotifyCode, id, idLast, memberFxn)                                                 \
+  LOOM_ENTRY(WM_NOTIFY, static_cast<UINT>(wNotifyCode), id, idLast, nullptr,                                \
              (LOOM_THIS(loomTarget)->*(memberFxn))(loomCall.nID, reinterpret_cast<NMHDR*>(loomCall.lParam), \
-                                                   loomCall.pResult);                                   \
+                                                   loomCall.pResult);                                       \
              return 0;)
 
 // ---- reflected to the control itself -------------------------------------------------------
 // void memberFxn()
-#define ON_CONTROL_REFLECT(wNotifyCode, memberFxn) \
+#define ON_CONTROL_REFLECT(wNotifyCode, memberFxn)                                             \
   LOOM_ENTRY(AFX_MSG_REFLECT_COMMAND, static_cast<UINT>(wNotifyCode), 0, 0xFFFFFFFFu, nullptr, \
-             (LOOM_THIS(loomTarget)->*(memberFxn))(); return 0;)
+             (LOOM_THIS(loomTarget)->*(memberFxn))();                                          \
+             return 0;)
 // BOOL memberFxn(): FALSE lets the parent handle the notification too.
 #define ON_CONTROL_REFLECT_EX(wNotifyCode, memberFxn)                                          \
   LOOM_ENTRY(AFX_MSG_REFLECT_COMMAND, static_cast<UINT>(wNotifyCode), 0, 0xFFFFFFFFu, nullptr, \
-             loomCall.handled = (LOOM_THIS(loomTarget)->*(memberFxn))(); return 0;)
+             loomCall.handled = (LOOM_THIS(loomTarget)->*(memberFxn))();                       \
+             return 0;)
 // void memberFxn(NMHDR*, LRESULT*)
-#define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn)                                              \
-  LOOM_ENTRY(AFX_MSG_REFLECT_NOTIFY, static_cast<UINT>(wNotifyCode), 0, 0xFFFFFFFFu, nullptr,  \
-             (LOOM_THIS(loomTarget)->*(memberFxn))(reinterpret_cast<NMHDR*>(loomCall.lParam),     \
-                                                   loomCall.pResult);                             \
+#define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn)                                                                \
+  LOOM_ENTRY(AFX_MSG_REFLECT_NOTIFY, static_cast<UINT>(wNotifyCode), 0, 0xFFFFFFFFu, nullptr,                    \
+             (LOOM_THIS(loomTarget)->*(memberFxn))(reinterpret_cast<NMHDR*>(loomCall.lParam), loomCall.pResult); \
              return 0;)
 // BOOL memberFxn(NMHDR*, LRESULT*): FALSE lets the parent handle it too.
-#define ON_NOTIFY_REFLECT_EX(wNotifyCode, memberFxn)                                            \
-  LOOM_ENTRY(AFX_MSG_REFLECT_NOTIFY, static_cast<UINT>(wNotifyCode), 0, 0xFFFFFFFFu, nullptr,   \
-             loomCall.handled = (LOOM_THIS(loomTarget)->*(memberFxn))(                            \
-                 reinterpret_cast<NMHDR*>(loomCall.lParam), loomCall.pResult);                  \
+#define ON_NOTIFY_REFLECT_EX(wNotifyCode, memberFxn)                                                                 \
+  LOOM_ENTRY(AFX_MSG_REFLECT_NOTIFY, static_cast<UINT>(wNotifyCode), 0, 0xFFFFFFFFu, nullptr,                        \
+             loomCall.handled =                                                                                      \
+                 (LOOM_THIS(loomTarget)->*(memberFxn))(reinterpret_cast<NMHDR*>(loomCall.lParam), loomCall.pResult); \
              return 0;)
 // HBRUSH CtlColor(CDC*, UINT nCtlColor)
-#define ON_WM_CTLCOLOR_REFLECT()                                                                  \
-  LOOM_ENTRY(AFX_MSG_REFLECT_CTLCOLOR, 0, 0, 0xFFFFFFFFu, nullptr,                                 \
-             return reinterpret_cast<LRESULT>(LOOM_THIS(loomTarget)->CtlColor(                       \
-                 CDC::FromHandle(reinterpret_cast<HDC>(loomCall.wParam)), loomCall.nID));)
+#define ON_WM_CTLCOLOR_REFLECT()                            \
+  LOOM_ENTRY(                                               \
+      AFX_MSG_REFLECT_CTLCOLOR, 0, 0, 0xFFFFFFFFu, nullptr, \
+      return reinterpret_cast<LRESULT>(                     \
+          LOOM_THIS(loomTarget)->CtlColor(CDC::FromHandle(reinterpret_cast<HDC>(loomCall.wParam)), loomCall.nID));)
 
 // ---- window messages with cracked arguments ------------------------------------------------
 #define LOOM_VOID_ENTRY(msg, call) LOOM_ENTRY(msg, 0, 0, 0, nullptr, LOOM_THIS(loomTarget)->call; return 0;)
@@ -247,8 +257,8 @@ class CCmdTarget : public CObject {
 #define LOOM_WND_OF(h) CWnd::FromHandle(reinterpret_cast<HWND>(h))
 
 // int OnCreate(LPCREATESTRUCT): -1 fails the creation.
-#define ON_WM_CREATE() \
-  LOOM_ENTRY(WM_CREATE, 0, 0, 0, nullptr,                  \
+#define ON_WM_CREATE()                    \
+  LOOM_ENTRY(WM_CREATE, 0, 0, 0, nullptr, \
              return LOOM_THIS(loomTarget)->OnCreate(reinterpret_cast<LPCREATESTRUCT>(loomCall.lParam));)
 #define ON_WM_DESTROY() LOOM_VOID_ENTRY(WM_DESTROY, OnDestroy())
 #define ON_WM_NCDESTROY() LOOM_VOID_ENTRY(WM_NCDESTROY, OnNcDestroy())
@@ -257,13 +267,12 @@ class CCmdTarget : public CObject {
 #define ON_WM_NCPAINT() LOOM_VOID_ENTRY(WM_NCPAINT, OnNcPaint())
 #define ON_WM_SIZE() \
   LOOM_VOID_ENTRY(WM_SIZE, OnSize(static_cast<UINT>(loomCall.wParam), LOWORD(loomCall.lParam), HIWORD(loomCall.lParam)))
-#define ON_WM_MOVE() \
-  LOOM_VOID_ENTRY(WM_MOVE, OnMove(GET_X_LPARAM(loomCall.lParam), GET_Y_LPARAM(loomCall.lParam)))
+#define ON_WM_MOVE() LOOM_VOID_ENTRY(WM_MOVE, OnMove(GET_X_LPARAM(loomCall.lParam), GET_Y_LPARAM(loomCall.lParam)))
 #define ON_WM_TIMER() LOOM_VOID_ENTRY(WM_TIMER, OnTimer(static_cast<UINT_PTR>(loomCall.wParam)))
 #define ON_WM_SHOWWINDOW() \
   LOOM_VOID_ENTRY(WM_SHOWWINDOW, OnShowWindow(static_cast<BOOL>(loomCall.wParam), static_cast<UINT>(loomCall.lParam)))
-#define ON_WM_ERASEBKGND()                                                          \
-  LOOM_ENTRY(WM_ERASEBKGND, 0, 0, 0, nullptr,                                       \
+#define ON_WM_ERASEBKGND()                    \
+  LOOM_ENTRY(WM_ERASEBKGND, 0, 0, 0, nullptr, \
              return LOOM_THIS(loomTarget)->OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(loomCall.wParam)));)
 #define LOOM_MOUSE_ENTRY(msg, fn) \
   LOOM_VOID_ENTRY(msg, fn(static_cast<UINT>(loomCall.wParam), LOOM_POINT_OF(loomCall.lParam)))
@@ -276,16 +285,16 @@ class CCmdTarget : public CObject {
 #define ON_WM_MOUSEMOVE() LOOM_MOUSE_ENTRY(WM_MOUSEMOVE, OnMouseMove)
 #define ON_WM_MOUSELEAVE() LOOM_VOID_ENTRY(WM_MOUSELEAVE, OnMouseLeave())
 // BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint screenPoint)
-#define ON_WM_MOUSEWHEEL()                                                                       \
-  LOOM_ENTRY(WM_MOUSEWHEEL, 0, 0, 0, nullptr,                                                    \
-             return LOOM_THIS(loomTarget)->OnMouseWheel(LOWORD(loomCall.wParam),                 \
-                                                        static_cast<short>(HIWORD(loomCall.wParam)), \
-                                                        LOOM_POINT_OF(loomCall.lParam));)
+#define ON_WM_MOUSEWHEEL()                                                                            \
+  LOOM_ENTRY(WM_MOUSEWHEEL, 0, 0, 0, nullptr,                                                         \
+             return LOOM_THIS(loomTarget)                                                             \
+                 ->OnMouseWheel(LOWORD(loomCall.wParam), static_cast<short>(HIWORD(loomCall.wParam)), \
+                                LOOM_POINT_OF(loomCall.lParam));)
 // void OnContextMenu(CWnd* pWnd, CPoint screenPoint)
 #define ON_WM_CONTEXTMENU() \
   LOOM_VOID_ENTRY(WM_CONTEXTMENU, OnContextMenu(LOOM_WND_OF(loomCall.wParam), LOOM_POINT_OF(loomCall.lParam)))
-#define LOOM_KEY_ENTRY(msg, fn)                                                                      \
-  LOOM_VOID_ENTRY(msg, fn(static_cast<UINT>(loomCall.wParam), LOWORD(loomCall.lParam),             \
+#define LOOM_KEY_ENTRY(msg, fn)                                                        \
+  LOOM_VOID_ENTRY(msg, fn(static_cast<UINT>(loomCall.wParam), LOWORD(loomCall.lParam), \
                           static_cast<UINT>(HIWORD(loomCall.lParam))))
 #define ON_WM_KEYDOWN() LOOM_KEY_ENTRY(WM_KEYDOWN, OnKeyDown)
 #define ON_WM_KEYUP() LOOM_KEY_ENTRY(WM_KEYUP, OnKeyUp)
@@ -294,45 +303,46 @@ class CCmdTarget : public CObject {
 #define ON_WM_SETFOCUS() LOOM_VOID_ENTRY(WM_SETFOCUS, OnSetFocus(LOOM_WND_OF(loomCall.wParam)))
 #define ON_WM_KILLFOCUS() LOOM_VOID_ENTRY(WM_KILLFOCUS, OnKillFocus(LOOM_WND_OF(loomCall.wParam)))
 // HBRUSH OnCtlColor(CDC*, CWnd* control, UINT nCtlColor); all WM_CTLCOLOR* messages.
-#define ON_WM_CTLCOLOR()                                                                               \
-  LOOM_ENTRY(AFX_MSG_CTLCOLOR, 0, 0, 0, nullptr,                                                      \
-             return reinterpret_cast<LRESULT>(LOOM_THIS(loomTarget)->OnCtlColor(                          \
-                 CDC::FromHandle(reinterpret_cast<HDC>(loomCall.wParam)), LOOM_WND_OF(loomCall.lParam),   \
-                 CtlColorTypeOf(loomCall.message)));)
+#define ON_WM_CTLCOLOR()                                                                   \
+  LOOM_ENTRY(AFX_MSG_CTLCOLOR, 0, 0, 0, nullptr,                                           \
+             return reinterpret_cast<LRESULT>(                                             \
+                 LOOM_THIS(loomTarget)                                                     \
+                     ->OnCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(loomCall.wParam)), \
+                                  LOOM_WND_OF(loomCall.lParam), CtlColorTypeOf(loomCall.message)));)
 // void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT)
-#define ON_WM_DRAWITEM()                                                                              \
-  LOOM_VOID_ENTRY(WM_DRAWITEM, OnDrawItem(static_cast<int>(loomCall.wParam),                         \
-                                          reinterpret_cast<LPDRAWITEMSTRUCT>(loomCall.lParam)))
+#define ON_WM_DRAWITEM()       \
+  LOOM_VOID_ENTRY(WM_DRAWITEM, \
+                  OnDrawItem(static_cast<int>(loomCall.wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(loomCall.lParam)))
 // void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT)
-#define ON_WM_MEASUREITEM()                                                                           \
-  LOOM_VOID_ENTRY(WM_MEASUREITEM, OnMeasureItem(static_cast<int>(loomCall.wParam),                   \
+#define ON_WM_MEASUREITEM()                                                        \
+  LOOM_VOID_ENTRY(WM_MEASUREITEM, OnMeasureItem(static_cast<int>(loomCall.wParam), \
                                                 reinterpret_cast<LPMEASUREITEMSTRUCT>(loomCall.lParam)))
 // void OnGetMinMaxInfo(MINMAXINFO*)
 #define ON_WM_GETMINMAXINFO() \
   LOOM_VOID_ENTRY(WM_GETMINMAXINFO, OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(loomCall.lParam)))
 // BOOL OnSetCursor(CWnd*, UINT nHitTest, UINT message)
-#define ON_WM_SETCURSOR()                                                                          \
-  LOOM_ENTRY(WM_SETCURSOR, 0, 0, 0, nullptr,                                                       \
-             return LOOM_THIS(loomTarget)->OnSetCursor(LOOM_WND_OF(loomCall.wParam), LOWORD(loomCall.lParam), \
-                                                       HIWORD(loomCall.lParam));)
+#define ON_WM_SETCURSOR()                    \
+  LOOM_ENTRY(WM_SETCURSOR, 0, 0, 0, nullptr, \
+             return LOOM_THIS(loomTarget)    \
+                 ->OnSetCursor(LOOM_WND_OF(loomCall.wParam), LOWORD(loomCall.lParam), HIWORD(loomCall.lParam));)
 #define ON_WM_SYSCOMMAND() \
   LOOM_VOID_ENTRY(WM_SYSCOMMAND, OnSysCommand(static_cast<UINT>(loomCall.wParam), loomCall.lParam))
 // void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
-#define ON_WM_VSCROLL()                                                                          \
-  LOOM_VOID_ENTRY(WM_VSCROLL, OnVScroll(LOWORD(loomCall.wParam), HIWORD(loomCall.wParam),        \
+#define ON_WM_VSCROLL()                                                                   \
+  LOOM_VOID_ENTRY(WM_VSCROLL, OnVScroll(LOWORD(loomCall.wParam), HIWORD(loomCall.wParam), \
                                         reinterpret_cast<CScrollBar*>(LOOM_WND_OF(loomCall.lParam))))
-#define ON_WM_HSCROLL()                                                                          \
-  LOOM_VOID_ENTRY(WM_HSCROLL, OnHScroll(LOWORD(loomCall.wParam), HIWORD(loomCall.wParam),        \
+#define ON_WM_HSCROLL()                                                                   \
+  LOOM_VOID_ENTRY(WM_HSCROLL, OnHScroll(LOWORD(loomCall.wParam), HIWORD(loomCall.wParam), \
                                         reinterpret_cast<CScrollBar*>(LOOM_WND_OF(loomCall.lParam))))
 // void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
-#define ON_WM_ACTIVATE()                                                                        \
-  LOOM_VOID_ENTRY(WM_ACTIVATE, OnActivate(LOWORD(loomCall.wParam), LOOM_WND_OF(loomCall.lParam), \
-                                          HIWORD(loomCall.wParam) != 0))
+#define ON_WM_ACTIVATE()       \
+  LOOM_VOID_ENTRY(WM_ACTIVATE, \
+                  OnActivate(LOWORD(loomCall.wParam), LOOM_WND_OF(loomCall.lParam), HIWORD(loomCall.wParam) != 0))
 // int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
-#define ON_WM_MOUSEACTIVATE()                                                                           \
-  LOOM_ENTRY(WM_MOUSEACTIVATE, 0, 0, 0, nullptr,                                                        \
-             return LOOM_THIS(loomTarget)->OnMouseActivate(LOOM_WND_OF(loomCall.wParam), LOWORD(loomCall.lParam), \
-                                                           HIWORD(loomCall.lParam));)
+#define ON_WM_MOUSEACTIVATE()                    \
+  LOOM_ENTRY(WM_MOUSEACTIVATE, 0, 0, 0, nullptr, \
+             return LOOM_THIS(loomTarget)        \
+                 ->OnMouseActivate(LOOM_WND_OF(loomCall.wParam), LOWORD(loomCall.lParam), HIWORD(loomCall.lParam));)
 // LRESULT OnNcHitTest(CPoint screenPoint)
 #define ON_WM_NCHITTEST() \
   LOOM_ENTRY(WM_NCHITTEST, 0, 0, 0, nullptr, return LOOM_THIS(loomTarget)->OnNcHitTest(LOOM_POINT_OF(loomCall.lParam));)

@@ -21,13 +21,13 @@ const char* ModalKindName(ModalKind kind);
 // What is about to wait for an answer.
 struct ModalRequest {
   ModalKind kind = ModalKind::MessageBox;
-  CString className;      // the dialog's C++ class ("CDlgPopValue"); the kind's name otherwise
-  UINT templateId = 0;    // dialog template id
+  CString className;    // the dialog's C++ class ("CDlgPopValue"); the kind's name otherwise
+  UINT templateId = 0;  // dialog template id
   CString caption;
-  CString text;           // message text; the file name offered by a file dialog
-  UINT style = 0;         // MB_ flags; file-dialog flags
-  CWnd* window = nullptr;     // the running dialog (Dialog), not owned
-  QWidget* widget = nullptr;  // what is on screen, for a screenshot; not owned
+  CString text;                                     // message text; the file name offered by a file dialog
+  UINT style = 0;                                   // MB_ flags; file-dialog flags
+  CWnd* window = nullptr;                           // the running dialog (Dialog), not owned
+  QWidget* widget = nullptr;                        // what is on screen, for a screenshot; not owned
   std::vector<std::pair<UINT, CString>> menuItems;  // the enabled commands of a pop-up menu
 };
 

@@ -36,12 +36,10 @@ CreatedControl CreateTreeWidget(DWORD style, QWidget* parent) {
       NotifyParent(s, nm.hdr);
     });
   });
-  QObject::connect(tree, &QTreeWidget::itemClicked, tree, [tree](QTreeWidgetItem*, int) {
-    WithState(tree, [](WndState& s) { SendClick(s, NM_CLICK); });
-  });
-  QObject::connect(tree, &QTreeWidget::itemDoubleClicked, tree, [tree](QTreeWidgetItem*, int) {
-    WithState(tree, [](WndState& s) { SendClick(s, NM_DBLCLK); });
-  });
+  QObject::connect(tree, &QTreeWidget::itemClicked, tree,
+                   [tree](QTreeWidgetItem*, int) { WithState(tree, [](WndState& s) { SendClick(s, NM_CLICK); }); });
+  QObject::connect(tree, &QTreeWidget::itemDoubleClicked, tree,
+                   [tree](QTreeWidgetItem*, int) { WithState(tree, [](WndState& s) { SendClick(s, NM_DBLCLK); }); });
   c.widget = tree;
   c.adapter = std::make_unique<ControlAdapter>();
   return c;

@@ -15,8 +15,8 @@ const char* UiFontFamily() {
 void SetUpFonts() {
   // The Windows faces that dialogs and controls name resolve to the CJK font
   // for Qt's own widgets too.
-  static const char* const faces[] = {"MS Shell Dlg", "MS Shell Dlg 2", "MS Sans Serif", "Tahoma", "Segoe UI",
-                                      "Microsoft YaHei", "Microsoft YaHei UI", "SimSun", "NSimSun", "SimHei"};
+  static const char* const faces[] = {"MS Shell Dlg",    "MS Shell Dlg 2",     "MS Sans Serif", "Tahoma",  "Segoe UI",
+                                      "Microsoft YaHei", "Microsoft YaHei UI", "SimSun",        "NSimSun", "SimHei"};
   for (const char* face : faces) QFont::insertSubstitution(QString::fromLatin1(face), CjkFontFamily());
   for (const QString& face : {QStringLiteral("宋体"), QStringLiteral("新宋体"), QStringLiteral("微软雅黑"),
                               QStringLiteral("黑体"), QStringLiteral("楷体")}) {

@@ -15,19 +15,19 @@ extern const UINT BCGM_CHANGEVISUALMANAGER;
 namespace loom::ui {
 
 enum class ThemeColour {
-  DialogBack,     // dialog and page background
-  DialogText,     // text on it
-  ControlBack,    // edit and list background
+  DialogBack,   // dialog and page background
+  DialogText,   // text on it
+  ControlBack,  // edit and list background
   ControlText,
-  Accent,         // selection, default button, focus
+  Accent,  // selection, default button, focus
   AccentText,
   Border,
-  CaptionBack,    // title strips and headers
+  CaptionBack,  // title strips and headers
   CaptionText,
   GridLine,
-  GridAltRow,     // alternating grid rows
+  GridAltRow,  // alternating grid rows
   StatusText,
-  TipInfo,        // corner tip backgrounds by level
+  TipInfo,  // corner tip backgrounds by level
   TipWarning,
   TipError,
   NumberOfColours

@@ -110,8 +110,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
   return CreateControl(cls, lpszWindowName, dwStyle, dwExStyle, rect, pParentWnd, nID);
 }
 
-BOOL CWnd::CreateControl(ControlClass controlClass, LPCTSTR lpszText, DWORD dwStyle, DWORD dwExStyle,
-                         const RECT& rect, CWnd* pParentWnd, UINT nID) {
+BOOL CWnd::CreateControl(ControlClass controlClass, LPCTSTR lpszText, DWORD dwStyle, DWORD dwExStyle, const RECT& rect,
+                         CWnd* pParentWnd, UINT nID) {
   if (m_pState) {
     LOG(WARNING) << "CWnd::Create on a window that exists already";
     return FALSE;

@@ -77,10 +77,10 @@ class CWnd : public CCmdTarget, public IWindowTarget {
   // ---- creation and destruction ----------------------------------------------------
   // A child (WS_CHILD) or top-level window of a platform class ("BUTTON",
   // "EDIT", ...; any other name or null makes a plain window).
-  virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                      CWnd* pParentWnd, UINT nID, void* pContext = nullptr);
-  virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
-                        const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
+  virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                      UINT nID, void* pContext = nullptr);
+  virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                        CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
   // Sends WM_DESTROY to the window and its children, then WM_NCDESTROY, and
   // drops the widget. The C++ object stays (m_hWnd becomes null).
   virtual BOOL DestroyWindow();
@@ -293,8 +293,8 @@ class CWnd : public CCmdTarget, public IWindowTarget {
   // The window layer's own state of the window (internal).
   loom::ui::WndState* State() const { return m_pState; }
   // Makes the window around a widget built elsewhere (dialog templates; internal).
-  BOOL AttachNewWidget(QWidget* widget, loom::ui::ControlClass controlClass, DWORD dwStyle, DWORD dwExStyle,
-                       UINT nID, CWnd* pParentWnd);
+  BOOL AttachNewWidget(QWidget* widget, loom::ui::ControlClass controlClass, DWORD dwStyle, DWORD dwExStyle, UINT nID,
+                       CWnd* pParentWnd);
 
  protected:
   DECLARE_MESSAGE_MAP()

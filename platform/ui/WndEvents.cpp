@@ -2,9 +2,9 @@
 // message being handled, default processing, and the message filter that
 // runs PreTranslateMessage before keys and clicks reach a window.
 #include <QApplication>
-#include <QGuiApplication>
 #include <QContextMenuEvent>
 #include <QFont>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -33,8 +33,7 @@ std::function<BOOL(MSG*)>& AppMessageFilter() {
 
 // ---- the message being handled -----------------------------------------------------------------
 
-MessageScope::MessageScope(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, QObject* qtObject,
-                           QEvent* qtEvent)
+MessageScope::MessageScope(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, QObject* qtObject, QEvent* qtEvent)
     : m_context(std::make_unique<MessageContext>()), m_outer(g_current) {
   m_context->wnd = wnd;
   m_context->msg = MSG{wnd ? wnd->m_hWnd : nullptr, message, wParam, lParam, GetTickCount(), POINT{0, 0}};
@@ -396,8 +395,8 @@ class PreTranslateFilter : public QObject {
   bool eventFilter(QObject* watched, QEvent* e) override {
     const QEvent::Type t = e->type();
     const bool key = t == QEvent::KeyPress || t == QEvent::KeyRelease;
-    const bool mouse = t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||
-                       t == QEvent::MouseButtonDblClick;
+    const bool mouse =
+        t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick;
     if ((!key && !mouse) || !watched->isWindowType()) return false;
     auto* window = static_cast<QWindow*>(watched);
     QWidget* target = nullptr;

@@ -20,7 +20,8 @@ bool PaintThroughHandlers(WndState& state, QEvent* event) {
     BOOL erased = FALSE;
     {
       CDC dc(&painter);
-      erased = static_cast<BOOL>(wnd->DispatchWindowMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0));
+      erased =
+          static_cast<BOOL>(wnd->DispatchWindowMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0));
     }
     if (!erased && paint) painter.fillRect(e->rect(), state.widget->palette().window());
   }

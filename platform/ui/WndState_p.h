@@ -28,18 +28,18 @@ struct WndState : QObject {
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-  CWnd* wnd;          // the object that gets the messages; not owned
+  CWnd* wnd;  // the object that gets the messages; not owned
   HWND hwnd;
-  QWidget* widget;    // the parent of this object
+  QWidget* widget;  // the parent of this object
   ControlClass cls;
   DWORD style;
   DWORD exStyle;
   UINT id;
   HWND owner = nullptr;
   std::unique_ptr<ControlAdapter> adapter;
-  std::unique_ptr<CFont> font;  // what GetFont hands out
-  CMenu* menu = nullptr;        // not owned
-  QString text;                 // text of windows that do not show one
+  std::unique_ptr<CFont> font;     // what GetFont hands out
+  CMenu* menu = nullptr;           // not owned
+  QString text;                    // text of windows that do not show one
   std::unique_ptr<CWnd> ownedWnd;  // the stand-in object of a control that no member took over
   bool destroying = false;
   QSize lastSize{-1, -1};  // the client size the last WM_SIZE told
@@ -81,7 +81,10 @@ class ControlAdapter {
   virtual bool HasOwnContextMenu() const { return false; }
   // Whether Enter belongs to the control (multi-line edits) rather than to the
   // dialog's default button.
-  virtual bool WantsReturn(const WndState& state) const { (void)state; return false; }
+  virtual bool WantsReturn(const WndState& state) const {
+    (void)state;
+    return false;
+  }
 };
 
 // Creates the widget of a control class with its adapter.

@@ -93,9 +93,7 @@ enum : UINT {
   CTLCOLOR_STATIC = 6,
 };
 constexpr UINT CtlColorTypeOf(UINT message) { return message - WM_CTLCOLORMSGBOX; }
-constexpr bool IsCtlColorMessage(UINT message) {
-  return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
-}
+constexpr bool IsCtlColorMessage(UINT message) { return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC; }
 
 // WM_ACTIVATE states.
 enum : UINT {

@@ -96,11 +96,15 @@ BOOL IsClipboardFormatAvailable(UINT format) {
   if (!data) return FALSE;
   switch (format) {
     case CF_TEXT:
-    case CF_UNICODETEXT: return data->hasText() ? TRUE : FALSE;
+    case CF_UNICODETEXT:
+      return data->hasText() ? TRUE : FALSE;
     case CF_BITMAP:
-    case CF_DIB: return HasImage(data) ? TRUE : FALSE;
-    case CF_HDROP: return data->hasUrls() ? TRUE : FALSE;
-    default: return FALSE;
+    case CF_DIB:
+      return HasImage(data) ? TRUE : FALSE;
+    case CF_HDROP:
+      return data->hasUrls() ? TRUE : FALSE;
+    default:
+      return FALSE;
   }
 }
 

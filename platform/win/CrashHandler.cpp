@@ -22,7 +22,8 @@ volatile sig_atomic_t g_inHandler = 0;
 // Async-signal-safe writes of texts and numbers.
 void PutText(int fd, const char* text) {
   const size_t n = std::strlen(text);
-  if (n) [[maybe_unused]] ssize_t w = write(fd, text, n);
+  if (n) [[maybe_unused]]
+    ssize_t w = write(fd, text, n);
 }
 void PutNumber(int fd, unsigned long long value, unsigned base) {
   char digits[32];

@@ -1,11 +1,11 @@
 #include "Process.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
 
 #include <glog/logging.h>
 

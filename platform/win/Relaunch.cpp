@@ -6,8 +6,8 @@ namespace loom::win {
 
 ProcessHandle StartProcessWhenEnded(pid_t waitFor, const CString& program, const std::vector<CString>& arguments) {
   // The waiting shell polls the process and then becomes the program.
-  std::vector<CString> shellArguments{u"-c", u"while kill -0 \"$1\" 2>/dev/null; do sleep 0.2; done; shift; exec \"$@\"",
-                                      u"relaunch"};
+  std::vector<CString> shellArguments{
+      u"-c", u"while kill -0 \"$1\" 2>/dev/null; do sleep 0.2; done; shift; exec \"$@\"", u"relaunch"};
   CString pid;
   pid.Format(u"%d", static_cast<int>(waitFor));
   shellArguments.push_back(pid);

@@ -14,7 +14,6 @@ constexpr char kActivate[] = "activate\n";
 constexpr int kWaitMs = 2000;
 }  // namespace
 
-
 struct SingleInstanceGuard::Impl {
   QString key;
   QString lockPath;

@@ -192,7 +192,9 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR idEvent, UINT elapse, TIMERPROC proc) {
   if (!loom::win::detail::Dispatcher()) return 0;
   TimerTable& table = TimerTable::Instance();
   auto [key, generation] = table.Reserve(hWnd, idEvent);
-  auto start = [key = key, generation = generation, elapse, proc] { TimerTable::Instance().Start(key, generation, elapse, proc); };
+  auto start = [key = key, generation = generation, elapse, proc] {
+    TimerTable::Instance().Start(key, generation, elapse, proc);
+  };
   if (loom::win::IsUiThread()) {
     start();
   } else {

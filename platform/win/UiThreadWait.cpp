@@ -35,7 +35,8 @@ void RunBlockingOffUiThread(std::function<void()> work) {
     }
     done = true;
     // Queued, so the quit lands inside exec() even when the work was quick.
-    QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
   });
   while (!done.load()) loop.exec(QEventLoop::ExcludeUserInputEvents);
   worker.join();

@@ -144,8 +144,7 @@ bool CallOnUiThread(const std::function<void()>& fn) {
     // thread): give up rather than deadlock, and make sure the call never
     // runs later with the caller's arguments gone.
     pending->state = PendingCall::State::Abandoned;
-    LOG(ERROR) << "call from a worker: the UI thread did not pick it up within " << bound.count()
-               << " ms; abandoned";
+    LOG(ERROR) << "call from a worker: the UI thread did not pick it up within " << bound.count() << " ms; abandoned";
     return false;
   }
   // Once the UI thread runs it, wait however long it takes (it may show a dialog).

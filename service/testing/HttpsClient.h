@@ -14,43 +14,43 @@ class LoomserveProcess;
 }
 
 struct HttpReply {
-    long status = 0;     // 0 when the transfer failed
-    int curlCode = 0;
-    std::string body;
-    rapidjson::Document json; // null unless the body is JSON
+  long status = 0;  // 0 when the transfer failed
+  int curlCode = 0;
+  std::string body;
+  rapidjson::Document json;  // null unless the body is JSON
 
-    std::string Text(const char* member) const; // a text member of the top level, or ""
-    std::string Code() const { return Text("code"); }
-    bool Ok() const { return status == 200 && Code() == "000000"; }
-    const rapidjson::Value& Data() const; // null value when absent
+  std::string Text(const char* member) const;  // a text member of the top level, or ""
+  std::string Code() const { return Text("code"); }
+  bool Ok() const { return status == 200 && Code() == "000000"; }
+  const rapidjson::Value& Data() const;  // null value when absent
 };
 
 struct FormField {
-    std::string name, value, filename; // a filename makes it a file part
+  std::string name, value, filename;  // a filename makes it a file part
 };
 
 class HttpsClient {
-public:
-    HttpsClient(std::string baseUrl, std::string caFile);
-    explicit HttpsClient(const loomserve::testing::LoomserveProcess& server);
-    ~HttpsClient();
+ public:
+  HttpsClient(std::string baseUrl, std::string caFile);
+  explicit HttpsClient(const loomserve::testing::LoomserveProcess& server);
+  ~HttpsClient();
 
-    // method, service path ("/basic/user/list"), extra query ("a=1&b=2"), body
-    HttpReply Call(const std::string& method, const std::string& path, const std::string& query = "",
-                   const std::string& body = "");
-    // Any URL path below the base, sent as it stands.
-    HttpReply Raw(const std::string& method, const std::string& urlPath, const std::string& body = "");
-    HttpReply PostForm(const std::string& url, const std::vector<FormField>& fields);
+  // method, service path ("/basic/user/list"), extra query ("a=1&b=2"), body
+  HttpReply Call(const std::string& method, const std::string& path, const std::string& query = "",
+                 const std::string& body = "");
+  // Any URL path below the base, sent as it stands.
+  HttpReply Raw(const std::string& method, const std::string& urlPath, const std::string& body = "");
+  HttpReply PostForm(const std::string& url, const std::vector<FormField>& fields);
 
-    // Logs in; on success keeps the token for the following calls. Returns the reply.
-    HttpReply Login(const std::string& user, const std::string& password, const std::string& factory);
-    std::string token;
-    std::string factory;
+  // Logs in; on success keeps the token for the following calls. Returns the reply.
+  HttpReply Login(const std::string& user, const std::string& password, const std::string& factory);
+  std::string token;
+  std::string factory;
 
-private:
-    HttpReply Perform(const std::string& method, const std::string& url, const std::string& body, void* mime);
-    std::string base_, ca_;
-    void* curl_; // CURL*
+ private:
+  HttpReply Perform(const std::string& method, const std::string& url, const std::string& body, void* mime);
+  std::string base_, ca_;
+  void* curl_;  // CURL*
 };
 
 std::string UrlEscape(const std::string& text);

@@ -12,45 +12,45 @@
 // Login: POST BaseUrl() + "/order/order/login/login/v1?cUCode=DEMO01" with
 // {"cUserId":"admin","cPassword":<Base64 of the password>,"cWechatId":""}; the reply's "message" is
 // the token for the query key "t" of every other request.
-#include <string>
 #include <sys/types.h>
+#include <string>
 #include <vector>
 
 namespace loomserve::testing {
 
 struct LoomserveConfig {
-    int tokenTtlSeconds = 0;            // 0: loomserve's default (1800 s idle)
-    bool testRoutes = true;             // the /basic/test/... routes (stall, bad replies, echo, items)
-    std::vector<std::string> extraArgs; // further command-line arguments
+  int tokenTtlSeconds = 0;             // 0: loomserve's default (1800 s idle)
+  bool testRoutes = true;              // the /basic/test/... routes (stall, bad replies, echo, items)
+  std::vector<std::string> extraArgs;  // further command-line arguments
 };
 
 class LoomserveProcess {
-public:
-    explicit LoomserveProcess(LoomserveConfig config = {});
-    ~LoomserveProcess();
-    LoomserveProcess(const LoomserveProcess&) = delete;
-    LoomserveProcess& operator=(const LoomserveProcess&) = delete;
+ public:
+  explicit LoomserveProcess(LoomserveConfig config = {});
+  ~LoomserveProcess();
+  LoomserveProcess(const LoomserveProcess&) = delete;
+  LoomserveProcess& operator=(const LoomserveProcess&) = delete;
 
-    int Port() const { return port_; }
-    std::string BaseUrl() const;
-    std::string CaCertPath() const;
-    std::string DataDir() const { return root_ + "/data"; }
-    std::string FactoryCode() const { return "DEMO01"; }
-    std::string AdminUser() const { return "admin"; }
-    std::string AdminPassword() const { return "Loom-Test-Pass1"; }
+  int Port() const { return port_; }
+  std::string BaseUrl() const;
+  std::string CaCertPath() const;
+  std::string DataDir() const { return root_ + "/data"; }
+  std::string FactoryCode() const { return "DEMO01"; }
+  std::string AdminUser() const { return "admin"; }
+  std::string AdminPassword() const { return "Loom-Test-Pass1"; }
 
-    void Stop();    // SIGTERM, then SIGKILL after 5 s
-    void Restart(); // Stop, then start again on the same data folder
-    bool IsRunning() const;
-    std::string Output() const; // what loomserve printed so far
+  void Stop();     // SIGTERM, then SIGKILL after 5 s
+  void Restart();  // Stop, then start again on the same data folder
+  bool IsRunning() const;
+  std::string Output() const;  // what loomserve printed so far
 
-private:
-    void Start(int port);
+ private:
+  void Start(int port);
 
-    LoomserveConfig config_;
-    std::string root_; // temporary folder: data/ and loomserve.log
-    pid_t pid_ = -1;
-    int port_ = 0;
+  LoomserveConfig config_;
+  std::string root_;  // temporary folder: data/ and loomserve.log
+  pid_t pid_ = -1;
+  int port_ = 0;
 };
 
-} // namespace loomserve::testing
+}  // namespace loomserve::testing

@@ -11,160 +11,165 @@
 namespace loomserve {
 namespace {
 
-TEST(TextTest, Base64RoundTripsAndRefusesBadInput)
-{
-    for (std::string bytes : {std::string(), std::string("a"), std::string("ab"), std::string("abc"),
-                              std::string("\0\xff\x10 x", 5)}) {
-        SCOPED_TRACE(bytes);
-        auto decoded = Base64Decode(Base64Encode(bytes));
-        ASSERT_TRUE(decoded);
-        EXPECT_EQ(*decoded, bytes);
+TEST(TextTest, Base64RoundTripsAndRefusesBadInput) {
+  for (std::string bytes :
+       {std::string(), std::string("a"), std::string("ab"), std::string("abc"), std::string("\0\xff\x10 x", 5)}) {
+    SCOPED_TRACE(bytes);
+    auto decoded = Base64Decode(Base64Encode(bytes));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(*decoded, bytes);
+  }
+  EXPECT_EQ(Base64Encode("admin"), "YWRtaW4=");
+  EXPECT_EQ(*Base64Decode("  YWRtaW4=\n"), "admin");
+  for (const char* bad : {"YWRtaW4", "YW=taW4=", "YWRt!W4=", "=YWR", "YQ==YQ=="}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(Base64Decode(bad));
+  }
+}
+
+TEST(TextTest, ClientTextIsBase64OfGbk) {
+  EXPECT_EQ(DecodeClientText(Base64Encode("\xC3\xDC\xC2\xEB")), "密码");
+  EXPECT_EQ(DecodeClientText(Base64Encode("  pw  ")), "pw");
+  EXPECT_FALSE(DecodeClientText(Base64Encode("\x81")));  // a lead byte without its trail byte
+  EXPECT_FALSE(DecodeClientText("not base64"));
+}
+
+TEST(TextTest, Utf8CheckAndForms) {
+  EXPECT_TRUE(IsValidUtf8("abc 中文 \xF0\x9F\x98\x80"));
+  for (const char* bad : {"\xC3\x28", "\xE4\xB8", "\xED\xA0\x80", "\xC0\xAF", "\xF8\x88\x80\x80\x80"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(IsValidUtf8(bad));
+  }
+  auto form = ParseFormUrlEncoded("a=1&b=%E4%B8%AD+x&c=&&d");
+  EXPECT_EQ(form["a"], "1");
+  EXPECT_EQ(form["b"], "中 x");
+  EXPECT_EQ(form["c"], "");
+  EXPECT_EQ(form.count("d"), 1u);
+  EXPECT_EQ(ParseInteger("-12"), -12);
+  EXPECT_FALSE(ParseInteger("12a"));
+  EXPECT_FALSE(ParseInteger(""));
+}
+
+TEST(CryptoTest, PasswordsAreSaltedAndVerified) {
+  std::string a = HashPassword("secret");
+  std::string b = HashPassword("secret");
+  EXPECT_NE(a, b);  // salted
+  EXPECT_EQ(a.find("secret"), std::string::npos);
+  EXPECT_TRUE(VerifyPassword("secret", a));
+  EXPECT_FALSE(VerifyPassword("Secret", a));
+  EXPECT_FALSE(VerifyPassword("secret", ""));
+  EXPECT_FALSE(VerifyPassword("secret", "pbkdf2-sha256$0$00$00"));
+  EXPECT_FALSE(VerifyPassword("secret", "plain$1$2$3"));
+}
+
+TEST(CryptoTest, TokensHaveTheClientsShape) {
+  std::string token = RandomToken();
+  ASSERT_EQ(token.size(), 32u);
+  for (char c : token) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)));
+  EXPECT_NE(RandomToken(), token);
+}
+
+TEST(ObjectKeyTest, KeysStayInsideTheStore) {
+  EXPECT_TRUE(ObjectStorage::IsSafeKey("FACTORY/ZUD/DEMO01/发织单库/W1/图片文件/a-1.png"));
+  EXPECT_TRUE(ObjectStorage::IsSafeKey("resources/MES_Welcome/Welcome.gif"));
+  const std::string bads[] = {"",
+                              "/abs",
+                              "a//b",
+                              "a/../b",
+                              "..",
+                              "a/./b",
+                              "a/.hidden",
+                              "a\\b",
+                              "a/b/",
+                              std::string("a\0b", 3),
+                              "a\nb",
+                              "\xC3\x28",
+                              std::string(1100, 'a')};
+  for (const std::string& bad : bads) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(ObjectStorage::IsSafeKey(bad));
+  }
+}
+
+TEST(RouteTableTest, FaultyTablesAreRefusedWithTheirReason) {
+  const std::string family =
+      "\"families\": {\"f\": {\"id\": \"ID\", \"fields\": {\"ID\": \"int\", \"cName\": \"string\"}}}";
+  struct Case {
+    const char* name;
+    std::string json, reason;
+  } cases[] = {
+      {"not JSON", "{", "not a JSON object"},
+      {"bad field type", "{\"families\": {\"f\": {\"fields\": {\"a\": \"text\"}}}, \"routes\": []}", "no known type"},
+      {"bad field name", "{\"families\": {\"f\": {\"fields\": {\"a b\": \"int\"}}}, \"routes\": []}", "bad field name"},
+      {"unknown family", "{" + family + ", \"routes\": [{\"path\": \"/a\", \"kind\": \"list\", \"family\": \"g\"}]}",
+       "unknown family"},
+      {"unknown kind", "{" + family + ", \"routes\": [{\"path\": \"/a\", \"kind\": \"fetch\", \"family\": \"f\"}]}",
+       "unknown kind"},
+      {"unknown field in an option",
+       "{" + family + ", \"routes\": [{\"path\": \"/a\", \"kind\": \"list\", \"family\": \"f\", \"order\": \"nX\"}]}",
+       "has no field"},
+      {"path twice",
+       "{" + family +
+           ", \"routes\": [{\"path\": \"/a\", \"kind\": \"list\", \"family\": \"f\"},"
+           "{\"path\": \"/a\", \"kind\": \"count\", \"family\": \"f\"}]}",
+       "path twice"},
+      {"rest placeholder not last",
+       "{" + family + ", \"routes\": [{\"path\": \"/a/{*k}/b\", \"kind\": \"list\", \"family\": \"f\"}]}", "must end"},
+      {"custom without handler", "{" + family + ", \"routes\": [{\"path\": \"/a\", \"kind\": \"custom\"}]}", "handler"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      RouteTable::Parse(c.json, false);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
     }
-    EXPECT_EQ(Base64Encode("admin"), "YWRtaW4=");
-    EXPECT_EQ(*Base64Decode("  YWRtaW4=\n"), "admin");
-    for (const char* bad : {"YWRtaW4", "YW=taW4=", "YWRt!W4=", "=YWR", "YQ==YQ=="}) {
-        SCOPED_TRACE(bad);
-        EXPECT_FALSE(Base64Decode(bad));
-    }
+  }
 }
 
-TEST(TextTest, ClientTextIsBase64OfGbk)
-{
-    EXPECT_EQ(DecodeClientText(Base64Encode("\xC3\xDC\xC2\xEB")), "密码");
-    EXPECT_EQ(DecodeClientText(Base64Encode("  pw  ")), "pw");
-    EXPECT_FALSE(DecodeClientText(Base64Encode("\x81"))); // a lead byte without its trail byte
-    EXPECT_FALSE(DecodeClientText("not base64"));
-}
-
-TEST(TextTest, Utf8CheckAndForms)
-{
-    EXPECT_TRUE(IsValidUtf8("abc 中文 \xF0\x9F\x98\x80"));
-    for (const char* bad : {"\xC3\x28", "\xE4\xB8", "\xED\xA0\x80", "\xC0\xAF", "\xF8\x88\x80\x80\x80"}) {
-        SCOPED_TRACE(bad);
-        EXPECT_FALSE(IsValidUtf8(bad));
-    }
-    auto form = ParseFormUrlEncoded("a=1&b=%E4%B8%AD+x&c=&&d");
-    EXPECT_EQ(form["a"], "1");
-    EXPECT_EQ(form["b"], "中 x");
-    EXPECT_EQ(form["c"], "");
-    EXPECT_EQ(form.count("d"), 1u);
-    EXPECT_EQ(ParseInteger("-12"), -12);
-    EXPECT_FALSE(ParseInteger("12a"));
-    EXPECT_FALSE(ParseInteger(""));
-}
-
-TEST(CryptoTest, PasswordsAreSaltedAndVerified)
-{
-    std::string a = HashPassword("secret");
-    std::string b = HashPassword("secret");
-    EXPECT_NE(a, b); // salted
-    EXPECT_EQ(a.find("secret"), std::string::npos);
-    EXPECT_TRUE(VerifyPassword("secret", a));
-    EXPECT_FALSE(VerifyPassword("Secret", a));
-    EXPECT_FALSE(VerifyPassword("secret", ""));
-    EXPECT_FALSE(VerifyPassword("secret", "pbkdf2-sha256$0$00$00"));
-    EXPECT_FALSE(VerifyPassword("secret", "plain$1$2$3"));
-}
-
-TEST(CryptoTest, TokensHaveTheClientsShape)
-{
-    std::string token = RandomToken();
-    ASSERT_EQ(token.size(), 32u);
-    for (char c : token) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)));
-    EXPECT_NE(RandomToken(), token);
-}
-
-TEST(ObjectKeyTest, KeysStayInsideTheStore)
-{
-    EXPECT_TRUE(ObjectStorage::IsSafeKey("FACTORY/ZUD/DEMO01/发织单库/W1/图片文件/a-1.png"));
-    EXPECT_TRUE(ObjectStorage::IsSafeKey("resources/MES_Welcome/Welcome.gif"));
-    const std::string bads[] = {"", "/abs", "a//b", "a/../b", "..", "a/./b", "a/.hidden", "a\\b", "a/b/",
-                                std::string("a\0b", 3), "a\nb", "\xC3\x28", std::string(1100, 'a')};
-    for (const std::string& bad : bads) {
-        SCOPED_TRACE(bad);
-        EXPECT_FALSE(ObjectStorage::IsSafeKey(bad));
-    }
-}
-
-TEST(RouteTableTest, FaultyTablesAreRefusedWithTheirReason)
-{
-    const std::string family = "\"families\": {\"f\": {\"id\": \"ID\", \"fields\": {\"ID\": \"int\", \"cName\": \"string\"}}}";
-    struct Case {
-        const char* name;
-        std::string json, reason;
-    } cases[] = {
-        {"not JSON", "{", "not a JSON object"},
-        {"bad field type", "{\"families\": {\"f\": {\"fields\": {\"a\": \"text\"}}}, \"routes\": []}", "no known type"},
-        {"bad field name", "{\"families\": {\"f\": {\"fields\": {\"a b\": \"int\"}}}, \"routes\": []}", "bad field name"},
-        {"unknown family", "{" + family + ", \"routes\": [{\"path\": \"/a\", \"kind\": \"list\", \"family\": \"g\"}]}",
-         "unknown family"},
-        {"unknown kind", "{" + family + ", \"routes\": [{\"path\": \"/a\", \"kind\": \"fetch\", \"family\": \"f\"}]}",
-         "unknown kind"},
-        {"unknown field in an option",
-         "{" + family + ", \"routes\": [{\"path\": \"/a\", \"kind\": \"list\", \"family\": \"f\", \"order\": \"nX\"}]}",
-         "has no field"},
-        {"path twice",
-         "{" + family + ", \"routes\": [{\"path\": \"/a\", \"kind\": \"list\", \"family\": \"f\"},"
-                        "{\"path\": \"/a\", \"kind\": \"count\", \"family\": \"f\"}]}",
-         "path twice"},
-        {"rest placeholder not last",
-         "{" + family + ", \"routes\": [{\"path\": \"/a/{*k}/b\", \"kind\": \"list\", \"family\": \"f\"}]}", "must end"},
-        {"custom without handler", "{" + family + ", \"routes\": [{\"path\": \"/a\", \"kind\": \"custom\"}]}", "handler"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        try {
-            RouteTable::Parse(c.json, false);
-            ADD_FAILURE() << "accepted";
-        } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
-        }
-    }
-}
-
-TEST(RouteTableTest, MatchesLiteralsPlaceholdersAndTestFlags)
-{
-    std::string json = "{\"families\": {\"f\": {\"fields\": {\"n\": \"int\"}}}, \"routes\": ["
-                       "{\"path\": \"/a/list\", \"kind\": \"list\", \"family\": \"f\"},"
-                       "{\"path\": \"/a/scene//{id}\", \"kind\": \"list\", \"family\": \"f\"},"
-                       "{\"path\": \"/oss/{*key}\", \"kind\": \"list\", \"family\": \"f\"},"
-                       "{\"path\": \"/t\", \"kind\": \"list\", \"family\": \"f\", \"test\": true}]}";
-    RouteTable table = RouteTable::Parse(json, false);
-    std::map<std::string, std::string> params;
-    EXPECT_NE(table.Match("/a/list", params), nullptr);
-    EXPECT_EQ(table.Match("/a/list/", params), nullptr);
-    ASSERT_NE(table.Match("/a/scene//12", params), nullptr);
-    EXPECT_EQ(params["id"], "12");
-    EXPECT_EQ(table.Match("/a/scene/12", params), nullptr);
-    ASSERT_NE(table.Match("/oss/a/b/c.png", params), nullptr);
-    EXPECT_EQ(params["key"], "a/b/c.png");
-    EXPECT_EQ(table.Match("/t", params), nullptr);
-    EXPECT_NE(RouteTable::Parse(json, true).Match("/t", params), nullptr);
+TEST(RouteTableTest, MatchesLiteralsPlaceholdersAndTestFlags) {
+  std::string json =
+      "{\"families\": {\"f\": {\"fields\": {\"n\": \"int\"}}}, \"routes\": ["
+      "{\"path\": \"/a/list\", \"kind\": \"list\", \"family\": \"f\"},"
+      "{\"path\": \"/a/scene//{id}\", \"kind\": \"list\", \"family\": \"f\"},"
+      "{\"path\": \"/oss/{*key}\", \"kind\": \"list\", \"family\": \"f\"},"
+      "{\"path\": \"/t\", \"kind\": \"list\", \"family\": \"f\", \"test\": true}]}";
+  RouteTable table = RouteTable::Parse(json, false);
+  std::map<std::string, std::string> params;
+  EXPECT_NE(table.Match("/a/list", params), nullptr);
+  EXPECT_EQ(table.Match("/a/list/", params), nullptr);
+  ASSERT_NE(table.Match("/a/scene//12", params), nullptr);
+  EXPECT_EQ(params["id"], "12");
+  EXPECT_EQ(table.Match("/a/scene/12", params), nullptr);
+  ASSERT_NE(table.Match("/oss/a/b/c.png", params), nullptr);
+  EXPECT_EQ(params["key"], "a/b/c.png");
+  EXPECT_EQ(table.Match("/t", params), nullptr);
+  EXPECT_NE(RouteTable::Parse(json, true).Match("/t", params), nullptr);
 }
 
 // The idle time counts on the clock the table is given; each use restarts it, closing ends it.
-TEST(SessionsTest, TokensExpireByTheirClockAndUseRestartsTheIdleTime)
-{
-    using namespace std::chrono_literals;
-    Sessions::Clock::time_point now{};
-    Sessions sessions(60s, [&now] { return now; });
-    const std::string kept = sessions.Open(Session{1, "DEMO01", "admin"});
-    const std::string idle = sessions.Open(Session{2, "DEMO01", "wang"});
-    ASSERT_EQ(kept.size(), 32u);
-    now += 59s;
-    ASSERT_TRUE(sessions.Touch(kept));
-    EXPECT_EQ(sessions.Touch(kept)->loginId, "admin");
-    now += 1s;
-    EXPECT_FALSE(sessions.Touch(idle)) << "60 s without use";
-    EXPECT_TRUE(sessions.Touch(kept)) << "used 1 s ago";
-    sessions.AdvanceClock(60s);
-    EXPECT_FALSE(sessions.Touch(kept));
-    const std::string again = sessions.Open(Session{1, "DEMO01", "admin"});
-    EXPECT_TRUE(sessions.Touch(again));
-    sessions.Close(again);
-    EXPECT_FALSE(sessions.Touch(again));
-    EXPECT_FALSE(sessions.Touch("not a token"));
+TEST(SessionsTest, TokensExpireByTheirClockAndUseRestartsTheIdleTime) {
+  using namespace std::chrono_literals;
+  Sessions::Clock::time_point now{};
+  Sessions sessions(60s, [&now] { return now; });
+  const std::string kept = sessions.Open(Session{1, "DEMO01", "admin"});
+  const std::string idle = sessions.Open(Session{2, "DEMO01", "wang"});
+  ASSERT_EQ(kept.size(), 32u);
+  now += 59s;
+  ASSERT_TRUE(sessions.Touch(kept));
+  EXPECT_EQ(sessions.Touch(kept)->loginId, "admin");
+  now += 1s;
+  EXPECT_FALSE(sessions.Touch(idle)) << "60 s without use";
+  EXPECT_TRUE(sessions.Touch(kept)) << "used 1 s ago";
+  sessions.AdvanceClock(60s);
+  EXPECT_FALSE(sessions.Touch(kept));
+  const std::string again = sessions.Open(Session{1, "DEMO01", "admin"});
+  EXPECT_TRUE(sessions.Touch(again));
+  sessions.Close(again);
+  EXPECT_FALSE(sessions.Touch(again));
+  EXPECT_FALSE(sessions.Touch("not a token"));
 }
 
-} // namespace
-} // namespace loomserve
+}  // namespace
+}  // namespace loomserve

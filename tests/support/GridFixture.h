@@ -74,7 +74,6 @@ class CGridOwner : public CWnd, public NoteList<Note> {
   afx_msg LRESULT OnEndEdit(WPARAM w, LPARAM l) { return Record(BCGM_GRID_ITEM_ENDINPLACEEDIT, w, l, true); }
 };
 
-
 // A program row class: rows know their order number, as program rows keep data of their own.
 class CProgramRow : public CBCGPGridRow {
  public:

@@ -4,7 +4,6 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-
 namespace httpstest {
 
 IMPLEMENT_DYNCREATE(CTestItem, CDataMid)

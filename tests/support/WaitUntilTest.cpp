@@ -47,7 +47,8 @@ TEST(WaitUntilTest, AConditionThatNeverHoldsEndsAtTheLimit) {
 TEST(WaitUntilTest, PumpEventsHandlesWhatIsPending) {
   CoreApplication();
   int runs = 0;
-  QMetaObject::invokeMethod(&CoreApplication(), [&] { ++runs; }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      &CoreApplication(), [&] { ++runs; }, Qt::QueuedConnection);
   EXPECT_EQ(runs, 0);
   PumpEvents();
   EXPECT_EQ(runs, 1);

@@ -124,8 +124,8 @@ const Step* FindStep(const FieldNode* node, std::ptrdiff_t offset, FieldStorage 
 }
 
 // The node reached from `node` by one registration; adds it the first time.
-const FieldNode* AddStep(const FieldNode* node, std::ptrdiff_t offset, FieldStorage storage,
-                         std::u16string_view first, std::u16string_view second) {
+const FieldNode* AddStep(const FieldNode* node, std::ptrdiff_t offset, FieldStorage storage, std::u16string_view first,
+                         std::u16string_view second) {
   Registry& reg = TheRegistry();
   std::lock_guard<std::mutex> lock(reg.mutex);
   if (const Step* s = FindStep(node, offset, storage, first, second)) return s->target;
@@ -574,6 +574,7 @@ void ObjectReflect::CopyValuesFrom(const ObjectReflect& other) {
     const bool copied = v.kind == FieldValue::Int    ? AssignInt(f, v.i)
                         : v.kind == FieldValue::Real ? AssignReal(f, v.d)
                                                      : AssignText(f, *v.text);
-    if (!copied) LOG(WARNING) << "CopyFrom: the value of \"" << theirs->jsonName << "\" does not fit; the field is kept";
+    if (!copied)
+      LOG(WARNING) << "CopyFrom: the value of \"" << theirs->jsonName << "\" does not fit; the field is kept";
   }
 }

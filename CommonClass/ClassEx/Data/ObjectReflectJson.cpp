@@ -69,7 +69,9 @@ void CObjectReflectJson::WriteJson(JsonTextWriter& writer, const std::vector<CSt
     const FieldDesc& f = *t.fields[order == MemberOrder::ByName ? t.byName[k] : k];
     if ((!m_vecExclude.empty() || moreExclusions) && Excluded(f.lowerKey, m_vecExclude, moreExclusions)) continue;
     const void* p = FieldAddress(f);
-    const auto key = [&] { writer.Key(f.jsonName.GetString(), static_cast<rapidjson::SizeType>(f.jsonName.GetLength())); };
+    const auto key = [&] {
+      writer.Key(f.jsonName.GetString(), static_cast<rapidjson::SizeType>(f.jsonName.GetLength()));
+    };
     switch (f.storage) {
       case FieldStorage::Int32:
         key();

@@ -114,8 +114,8 @@ void RegisterField(ObjectReflect& record, T (&members)[N], std::u16string_view n
                 "the type name of field " #name " does not fit its member");             \
   std::type_identity_t<type> name{init};
 #define LOOM_FIELD_RESET_(type, name, init, ...) ::record_fields::ResetField(name, init);
-#define LOOM_FIELD_REGISTER_(type, name, init, ...)                                                    \
-  ::record_fields::RegisterField(*this, name, u"" #name,                                               \
+#define LOOM_FIELD_REGISTER_(type, name, init, ...)      \
+  ::record_fields::RegisterField(*this, name, u"" #name, \
                                  ::record_fields::TypeName<type>(LOOM_FIELD_TYPE_NAME_(__VA_ARGS__)));
 
 // In the class body: one member per entry, initialized with its default.

@@ -52,9 +52,7 @@ const rapidjson::Value* CStandardResult::GetData() const { return m_pParsed ? &m
 BOOL CStandardResult::IsDataObject() const { return (m_pParsed && m_pParsed->document.IsObject()) ? TRUE : FALSE; }
 BOOL CStandardResult::IsDataArray() const { return (m_pParsed && m_pParsed->document.IsArray()) ? TRUE : FALSE; }
 
-int CStandardResult::GetDataArray() const {
-  return IsDataArray() ? static_cast<int>(m_pParsed->document.Size()) : 0;
-}
+int CStandardResult::GetDataArray() const { return IsDataArray() ? static_cast<int>(m_pParsed->document.Size()) : 0; }
 
 const rapidjson::Value* CStandardResult::DataMember(const CString& key) const {
   if (!IsDataObject() || key.IsEmpty()) return nullptr;

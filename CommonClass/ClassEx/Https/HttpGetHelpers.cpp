@@ -65,7 +65,6 @@ CStandardResult* HttpGetResultWithData2(CString path, HttpData2Map* data2, CStri
   return ResultRequest(Method::Get, path, query, TRUE, body, data2);
 }
 
-BOOL HttpGetWithCallback(CString path, HttpReplyCallback callback, CString query, BOOL withFactoryCode,
-                         CString body) {
+BOOL HttpGetWithCallback(CString path, HttpReplyCallback callback, CString query, BOOL withFactoryCode, CString body) {
   return CallbackRequest(Method::Get, path, query, withFactoryCode, body, callback);
 }

@@ -111,8 +111,7 @@ CStandardResult* HttpGetResultWithData2(CString path, HttpData2Map* data2, CStri
 // Hands the parsed reply to the callback whenever a JSON object came back,
 // whatever its `code`, and returns TRUE; FALSE (the callback not called) for
 // an empty path, a failed transport or a reply that is not a JSON object.
-BOOL HttpGetWithCallback(CString path, HttpReplyCallback callback, CString query, BOOL withFactoryCode,
-                         CString body);
+BOOL HttpGetWithCallback(CString path, HttpReplyCallback callback, CString query, BOOL withFactoryCode, CString body);
 
 // ---- POST ---------------------------------------------------------------------
 
@@ -139,8 +138,8 @@ BOOL HttpPostGetText(CString path, CString body, CString* text, CString query, B
 // On success appends one record per element of a `data` array, TRUE; a
 // refusal shows the tip, FALSE; a reply without `code` or `mesg` and a failed
 // transport give FALSE without a message. Note: the class before the list.
-BOOL HttpPostGetList(CString path, CString body, const CRuntimeClass* elementClass, CDataListMid* list,
-                     CString query, BOOL withFactoryCode);
+BOOL HttpPostGetList(CString path, CString body, const CRuntimeClass* elementClass, CDataListMid* list, CString query,
+                     BOOL withFactoryCode);
 
 // HttpPostGetList that also fills the map from `data2` (as
 // HttpGetListWithData2); 1 on success, 0 otherwise (the tip on a refusal).
@@ -171,5 +170,4 @@ CStandardResult* HttpPostGetResult(CString path, CString body, CString query, BO
 // object came back, whatever its `code`, and returns TRUE. When no reply came
 // (after the one resend) it shows the tip "数据获取异常请联系管理员!", except
 // for paths that begin with "/order/login", and returns FALSE.
-BOOL HttpPostWithCallback(CString path, CString body, HttpReplyCallback callback, CString query,
-                          BOOL withFactoryCode);
+BOOL HttpPostWithCallback(CString path, CString body, HttpReplyCallback callback, CString query, BOOL withFactoryCode);

@@ -63,8 +63,8 @@ BOOL HttpPostGetText(CString path, CString body, CString* text, CString query, B
   return reply.Success() ? TRUE : FALSE;
 }
 
-BOOL HttpPostGetList(CString path, CString body, const CRuntimeClass* elementClass, CDataListMid* list,
-                     CString query, BOOL withFactoryCode) {
+BOOL HttpPostGetList(CString path, CString body, const CRuntimeClass* elementClass, CDataListMid* list, CString query,
+                     BOOL withFactoryCode) {
   return ListRequest(Method::Post, path, query, withFactoryCode, body, list, elementClass, nullptr);
 }
 
@@ -119,8 +119,7 @@ CStandardResult* HttpPostGetResult(CString path, CString body, CString query, BO
   return ResultRequest(Method::Post, path, query, withFactoryCode, body, nullptr);
 }
 
-BOOL HttpPostWithCallback(CString path, CString body, HttpReplyCallback callback, CString query,
-                          BOOL withFactoryCode) {
+BOOL HttpPostWithCallback(CString path, CString body, HttpReplyCallback callback, CString query, BOOL withFactoryCode) {
   BOOL answered = CallbackRequest(Method::Post, path, query, withFactoryCode, body, callback);
   if (HttpLastReplyStatus().kind == HttpReplyKind::TransportFailed && path.Find(u"/order/login") != 0)
     UiHooks::Tip(u"数据获取异常请联系管理员!", 1, 2000);

@@ -161,6 +161,4 @@ CStandardResult* MakeResult(const Reply& reply) {
 
 const CHttpReplyStatus& HttpLastReplyStatus() { return https_detail::t_lastStatus; }
 
-BOOL HttpLastReplyRefused() {
-  return https_detail::t_lastStatus.kind == HttpReplyKind::Refused ? TRUE : FALSE;
-}
+BOOL HttpLastReplyRefused() { return https_detail::t_lastStatus.kind == HttpReplyKind::Refused ? TRUE : FALSE; }

@@ -29,8 +29,8 @@ CDataMid* RecordFromData(Method method, const CRuntimeClass* elementClass, const
 
 }  // namespace
 
-BOOL ListRequest(Method method, const CString& path, const CString& query, BOOL withFactoryCode,
-                 const CString& body, CDataListMid* list, const CRuntimeClass* elementClass, HttpData2Map* data2) {
+BOOL ListRequest(Method method, const CString& path, const CString& query, BOOL withFactoryCode, const CString& body,
+                 CDataListMid* list, const CRuntimeClass* elementClass, HttpData2Map* data2) {
   if (!list || !elementClass) {
     RecordNotSent();
     return FALSE;

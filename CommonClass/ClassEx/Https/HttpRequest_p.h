@@ -63,8 +63,8 @@ CStandardResult* MakeResult(const Reply& reply);
 // A list: TRUE on success (records appended, `data2` into the map). GET
 // lists show the tip for a refusal and for a missing `code`, and count a
 // refusal as gone through; POST lists show it for a refusal only and fail.
-BOOL ListRequest(Method method, const CString& path, const CString& query, BOOL withFactoryCode,
-                 const CString& body, CDataListMid* list, const CRuntimeClass* elementClass, HttpData2Map* data2);
+BOOL ListRequest(Method method, const CString& path, const CString& query, BOOL withFactoryCode, const CString& body,
+                 CDataListMid* list, const CRuntimeClass* elementClass, HttpData2Map* data2);
 // One record: see HttpGetObject and HttpPostGetObject.
 CDataMid* ObjectRequest(Method method, const CString& path, const CString& query, BOOL withFactoryCode,
                         const CString& body, const CRuntimeClass* elementClass);

@@ -12,7 +12,7 @@ struct CHttpSettings {
   CString strProductionHost;            // any other environment
   int nPort = 8000;
   long nConnectTimeoutMs = 10000;
-  long nTimeoutMs = 10000;              // whole request, connection included
+  long nTimeoutMs = 10000;  // whole request, connection included
   // A PEM file of certificates to trust (loomserve's self-signed one); empty:
   // the system's store. Peer and host verification are always on.
   CString strCaFile;

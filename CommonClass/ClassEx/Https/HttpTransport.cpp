@@ -153,8 +153,7 @@ Transfer Perform(Method method, const std::string& url, const std::string& body,
   if (code != CURLE_OK) {
     transfer.result = -static_cast<int>(code);
     transfer.error = error[0] ? error : curl_easy_strerror(code);
-  }
-  else if (transfer.status >= 200 && transfer.status < 300)
+  } else if (transfer.status >= 200 && transfer.status < 300)
     transfer.result = HTTP_RESULT_OK;
   else
     transfer.result = -static_cast<int>(transfer.status);

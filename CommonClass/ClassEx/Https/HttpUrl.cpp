@@ -134,8 +134,8 @@ CString HttpBuildUrl(CString path, CString query, BOOL withFactoryCode, int /*re
   const CHttpSessionValues session = GetHttpSessionValues();
   const CString environment = g_serverEnvironment;
   CString host = HttpHostOfEnvironment(settings, environment);
-  if (host.IsEmpty()) LOG(ERROR) << "HttpBuildUrl: no service host is set for the environment \""
-                                 << environment.ToUtf8() << "\"";
+  if (host.IsEmpty())
+    LOG(ERROR) << "HttpBuildUrl: no service host is set for the environment \"" << environment.ToUtf8() << "\"";
 
   std::string url = "https://" + host.ToUtf8() + ":" + std::to_string(settings.nPort);
   url += HttpPathPrefix(path).ToUtf8();

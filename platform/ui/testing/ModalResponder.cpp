@@ -73,7 +73,9 @@ ModalResponder& ModalResponder::AnswerColourDialog(COLORREF colour) {
   });
 }
 
-ModalResponder& ModalResponder::AnswerMenu(UINT command) { return Answer(ModalKind::PopupMenu, static_cast<int>(command)); }
+ModalResponder& ModalResponder::AnswerMenu(UINT command) {
+  return Answer(ModalKind::PopupMenu, static_cast<int>(command));
+}
 
 void ModalResponder::SetDefault(ModalKind kind, int result) { m_defaults[static_cast<int>(kind)] = result; }
 

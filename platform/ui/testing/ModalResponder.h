@@ -44,8 +44,7 @@ class ModalResponder : public IModalResponder {
   ModalResponder& AnswerMessageBoxContaining(const CString& part, int id);
   // A dialog of that C++ class (empty: any dialog): act works it, then the
   // button `result` (or the one act returns) is pressed.
-  ModalResponder& AnswerDialog(const CString& className, int result,
-                               std::function<int(CWnd& dialog)> act = {});
+  ModalResponder& AnswerDialog(const CString& className, int result, std::function<int(CWnd& dialog)> act = {});
   ModalResponder& AnswerFileDialog(std::vector<CString> paths);  // IDOK with these files
   ModalResponder& AnswerFolderDialog(const CString& folder);
   ModalResponder& AnswerColourDialog(COLORREF colour);

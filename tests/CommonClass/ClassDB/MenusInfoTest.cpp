@@ -34,8 +34,9 @@ Bytes MenuItem(std::uint32_t id, std::u16string_view name) {
 
 // "MENULIST", 310 bytes of count and records, two items, the list's end tag.
 Bytes TwoItemList() {
-  Bytes out = Hex("08 00 00 00  FF FE FF 08  4D 00 45 00 4E 00 55 00 4C 00 49 00 53 00 54 00"  // "MENULIST"
-                  "36 01 00 00  02 00 00 00");
+  Bytes out =
+      Hex("08 00 00 00  FF FE FF 08  4D 00 45 00 4E 00 55 00 4C 00 49 00 53 00 54 00"  // "MENULIST"
+          "36 01 00 00  02 00 00 00");
   Append(out, MenuItem(5, u"加工单查询"));
   Append(out, MenuItem(42, u"牌仔管理"));
   Append(out, kEndTag);
@@ -109,7 +110,8 @@ TEST(MenusInfoTest, ForeignAndDamagedFields) {
     const char* name;
     Bytes bytes;
     size_t items;
-  } cases[] = {{"foreign field first", foreignFirst, 2}, {"damaged tag first", damagedFirst, 0},
+  } cases[] = {{"foreign field first", foreignFirst, 2},
+               {"damaged tag first", damagedFirst, 0},
                {"damaged tag after the list", damagedAfter, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -151,7 +153,7 @@ TEST(MenusInfoTest, RecentItemsKeepTheLastEightChosen) {
     name.Format(u"功能%d", i);
     recent.RememberRecent(menus, name);
   }
-  recent.RememberRecent(menus, u"功能.3");  // already there: moves to the end; dots do not count
+  recent.RememberRecent(menus, u"功能.3");      // already there: moves to the end; dots do not count
   recent.RememberRecent(menus, u"没有的功能");  // not a menu item: nothing changes
   std::vector<int> ids;
   for (const auto& [id, name] : Items(recent)) ids.push_back(id);

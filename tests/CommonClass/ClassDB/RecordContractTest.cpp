@@ -49,12 +49,16 @@ std::unique_ptr<CDataMid> Make() {
 
 const std::vector<Contract>& Contracts() {
   static const std::vector<Contract> contracts = {
-      {"CDBPersonInfoData", Make<CDBPersonInfoData>, "user",
+      {"CDBPersonInfoData",
+       Make<CDBPersonInfoData>,
+       "user",
        {{"cbindPro", Gap::OnlyService,
          "the staff view's bound processes: the user lists share the family, only CDBPersonInfo_VData reads them"}}},
       {"CDBPersonInfo_VData", Make<CDBPersonInfo_VData>, "user", {}},
       {"CDBNavigationInfoData", Make<CDBNavigationInfoData>, "navigation", {}},
-      {"CDBNavigationInfoData", Make<CDBNavigationInfoData>, "scene_navigation",
+      {"CDBNavigationInfoData",
+       Make<CDBNavigationInfoData>,
+       "scene_navigation",
        {{"nSceneID", Gap::OnlyService,
          "the scene a stored entry belongs to; the client names the scene in the path and reads back menu ids"}}},
       {"httpstest::CTestItem", Make<httpstest::CTestItem>, "test_item", {}},
@@ -146,13 +150,13 @@ TEST(RecordContract, RecordsRegisterTheirFamilysFieldsAndTypes) {
       const auto listed = intended.find(name);
       if (listed == intended.end() || listed->second != gap.first)
         ADD_FAILURE() << name << ": " << GapText(gap.first) << " (" << gap.second
-              << "); make the record's field list and its family in service/routes.json agree";
+                      << "); make the record's field list and its family in service/routes.json agree";
     }
     for (const IntendedGap& gap : contract.gaps) {
       const auto now = found.find(gap.field);
       if (now == found.end() || now->second.first != gap.gap)
         ADD_FAILURE() << gap.field << " is listed as \"" << GapText(gap.gap) << "\" (" << gap.why
-              << ") but no longer is: drop it from the table";
+                      << ") but no longer is: drop it from the table";
     }
   }
 }
@@ -166,7 +170,7 @@ TEST(RecordContract, EveryFamilyHasItsRecordsOrSaysWhyNone) {
     const std::string name = family.name.GetString();
     if (contracted.count(name) + FamiliesWithoutRecord().count(name) != 1)
       ADD_FAILURE() << "family " << name << ": give it a row of Contracts() naming the record classes it serves, "
-            << "or, with no client record yet, an entry of FamiliesWithoutRecord()";
+                    << "or, with no client record yet, an entry of FamiliesWithoutRecord()";
   }
   for (const auto& [name, why] : FamiliesWithoutRecord())
     EXPECT_TRUE(families.HasMember(name.c_str())) << "routes.json has no family " << name;

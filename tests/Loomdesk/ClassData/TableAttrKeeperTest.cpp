@@ -115,8 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "<TableAtrri><iPageRows>7</iPageRows><ItemCount>3<Item1><iColIndex>1</iColIndex><strColID>cPihao"
                     "</strColID></Item1></ItemCount></TableAtrri>"},
         BadFileCase{"missing_items", "<TableAtrri><iPageRows>7</iPageRows><ItemCount>2</ItemCount></TableAtrri>"},
-        BadFileCase{"invalid_xml", "<TableAtrri><iPageRows>7</iPageRows><ItemCount>"},
-        BadFileCase{"empty_file", ""}),
+        BadFileCase{"invalid_xml", "<TableAtrri><iPageRows>7</iPageRows><ItemCount>"}, BadFileCase{"empty_file", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TableAttrKeeperTest, UnreadableProgramFileGivesTheDefault) {

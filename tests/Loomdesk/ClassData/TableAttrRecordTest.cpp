@@ -73,7 +73,7 @@ TEST(TableAttrRecord, AddTableColumnStoresEveryArgument) {
   const tag_GridCtrl_FieldData& code = a.mapColumns.at(u"cCode");
   EXPECT_EQ(code.strColDestribution, u"牌仔管理-编码");
   EXPECT_EQ(code.iColWidth, static_cast<SHORT>(70000));  // low 16 bits
-  EXPECT_EQ(code.iColFont, 44);                           // low 8 bits of 300
+  EXPECT_EQ(code.iColFont, 44);                          // low 8 bits of 300
   EXPECT_EQ(a.mapColIndex.at(3), u"cName");
   EXPECT_EQ(a.mapColIndex.at(4), u"cCode");
 }
@@ -137,13 +137,12 @@ TEST_P(TableAttrRepair, KeepsTheInvariant) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TableAttrRepair,
-    ::testing::Values(RepairCase{"sound", {{1, u"a"}, {2, u"b"}, {3, u"c"}}, {u"a", u"b", u"c"}, false},
-                      RepairCase{"id_twice", {{1, u"a"}, {2, u"d"}, {3, u"b"}, {4, u"d"}, {5, u"c"}},
-                                 {u"a", u"d", u"b", u"c"}, true},
-                      RepairCase{"gap", {{1, u"a"}, {3, u"b"}, {7, u"c"}}, {u"a", u"b", u"c"}, true},
-                      RepairCase{"index_taken", {{1, u"a"}, {2, u"b"}, {2, u"x"}, {3, u"c"}},
-                                 {u"a", u"b", u"c", u"x"}, true},
-                      RepairCase{"from_zero", {{0, u"a"}, {1, u"b"}}, {u"a", u"b"}, true}),
+    ::testing::Values(
+        RepairCase{"sound", {{1, u"a"}, {2, u"b"}, {3, u"c"}}, {u"a", u"b", u"c"}, false},
+        RepairCase{"id_twice", {{1, u"a"}, {2, u"d"}, {3, u"b"}, {4, u"d"}, {5, u"c"}}, {u"a", u"d", u"b", u"c"}, true},
+        RepairCase{"gap", {{1, u"a"}, {3, u"b"}, {7, u"c"}}, {u"a", u"b", u"c"}, true},
+        RepairCase{"index_taken", {{1, u"a"}, {2, u"b"}, {2, u"x"}, {3, u"c"}}, {u"a", u"b", u"c", u"x"}, true},
+        RepairCase{"from_zero", {{0, u"a"}, {1, u"b"}}, {u"a", u"b"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TableAttrRepair, DropsOrderEntriesWithoutAColumn) {

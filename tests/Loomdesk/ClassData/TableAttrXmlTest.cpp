@@ -51,8 +51,8 @@ TEST_F(TableAttrXmlTest, RoundTripKeepsEveryStoredField) {
   a.isSecondSortDesc = 1;
   a.UpdateDateTime = u"2024-05-06 07:08:09";
   a.isNoUpdateServerStyle = 1;
-  AddTableColumn(&a, 1, u"cMainClrName", u"主色色号", u"发织信息-主色色名", u"BarCodeRd", 1, 1, 80, 0, 1, 1, 20, 1,
-                 1, u"N2");
+  AddTableColumn(&a, 1, u"cMainClrName", u"主色色号", u"发织信息-主色色名", u"BarCodeRd", 1, 1, 80, 0, 1, 1, 20, 1, 1,
+                 u"N2");
   AddTableColumn(&a, 2, u"dOrderDate", u"承制日期 ", u"", u"", 0, 0, 100, 1, 0, 3, 18, 0, 0, u"yyyy-MM-dd  HH:mm");
   AddTableColumn(&a, 3, u"领纱总重量", u"<&>\"' &#x41;", u"", u"", 1, 0, 75, 1, 2, 2, 18, 0, 0, u" 前\t后 ");
   a.mapColumns.at(u"领纱总重量").batchEdit = 1;
@@ -138,15 +138,15 @@ TEST_F(TableAttrXmlTest, FileIsUtf8WithoutDeclarationInTheFixedOrder) {
   for (const TiXmlElement* e = item->FirstChildElement(); e; e = e->NextSiblingElement())
     itemNames.push_back(e->ValueStr());
   const std::vector<std::string> expectedRoot = {
-      "isAllowSort",     "isShowTitleFilter", "isMultiRowSelect", "IsMultiRowSelectNoLoseFocus",
-      "isShowSortBar",   "isShowSumBar",      "isWholeRowSelect", "DataRowHeight",
-      "iDataRowFont",    "TitleHeight",       "FilterHeight",     "FooterHeight",
-      "TitleFont",       "FooterFont",        "isEnableDragCol",  "isEnableEdit",
-      "iPageRows",       "mainSortField",     "secondSortField",  "isMainSortDesc",
-      "isSecondSortDesc", "ItemCount",        "UpdateDateTime",   "isNoUpdateServerStyle"};
-  const std::vector<std::string> expectedItem = {"enColSumType", "enSerchType", "iColFont",      "iColIndex",
-                                                 "iColWidth",    "iLock",       "isEdit",        "IsFontWeight",
-                                                 "isShow",       "isPower",     "strColFormat",  "strColID",
+      "isAllowSort",      "isShowTitleFilter", "isMultiRowSelect", "IsMultiRowSelectNoLoseFocus",
+      "isShowSortBar",    "isShowSumBar",      "isWholeRowSelect", "DataRowHeight",
+      "iDataRowFont",     "TitleHeight",       "FilterHeight",     "FooterHeight",
+      "TitleFont",        "FooterFont",        "isEnableDragCol",  "isEnableEdit",
+      "iPageRows",        "mainSortField",     "secondSortField",  "isMainSortDesc",
+      "isSecondSortDesc", "ItemCount",         "UpdateDateTime",   "isNoUpdateServerStyle"};
+  const std::vector<std::string> expectedItem = {"enColSumType",   "enSerchType",    "iColFont",     "iColIndex",
+                                                 "iColWidth",      "iLock",          "isEdit",       "IsFontWeight",
+                                                 "isShow",         "isPower",        "strColFormat", "strColID",
                                                  "strColShowName", "isEnableFilter", "batchEdit"};
   EXPECT_EQ(rootNames, expectedRoot);
   EXPECT_EQ(itemNames, expectedItem);
@@ -179,17 +179,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"invalid_xml", "<TableAtrri><isAllowSort>1</isAllow", false, 0},
         ReadCase{"not_xml", "这不是表格样式", false, 0},
         ReadCase{"first_item_missing",
-                 TableFile("<ItemCount>3" + Item(2, "2", "a") + Item(3, "3", "b") + Item(4, "4", "c") +
-                           "</ItemCount>"),
+                 TableFile("<ItemCount>3" + Item(2, "2", "a") + Item(3, "3", "b") + Item(4, "4", "c") + "</ItemCount>"),
                  false, 0},
         ReadCase{"count_above_items",
                  TableFile("<ItemCount>3" + Item(1, "1", "a") + Item(2, "2", "b") + "</ItemCount>"), false, 2},
         ReadCase{"count_below_items",
-                 TableFile("<ItemCount>2" + Item(1, "1", "a") + Item(2, "2", "b") + Item(3, "3", "c") +
-                           "</ItemCount>"),
+                 TableFile("<ItemCount>2" + Item(1, "1", "a") + Item(2, "2", "b") + Item(3, "3", "c") + "</ItemCount>"),
                  true, 2},
-        ReadCase{"item_without_index", TableFile("<ItemCount>2" + Item(1, "1", "a") + Item(2, "", "b") + "</ItemCount>"),
-                 false, 1},
+        ReadCase{"item_without_index",
+                 TableFile("<ItemCount>2" + Item(1, "1", "a") + Item(2, "", "b") + "</ItemCount>"), false, 1},
         ReadCase{"item_without_id", TableFile("<ItemCount>1" + Item(1, "1", "") + "</ItemCount>"), false, 0},
         ReadCase{"item_with_empty_id",
                  TableFile("<ItemCount>1<Item1><iColIndex>1</iColIndex><strColID></strColID></Item1></ItemCount>"),
@@ -223,7 +221,7 @@ TEST_F(TableAttrXmlTest, ValuesAreReadLikeTheCLibrary) {
   EXPECT_EQ(a.iPageRows, 0);
   EXPECT_EQ(a.DataRowHeight, 44);
   EXPECT_EQ(a.isAllowSort, 1);
-  EXPECT_EQ(a.TitleHeight, 35);          // a number without text leaves the field
+  EXPECT_EQ(a.TitleHeight, 35);            // a number without text leaves the field
   EXPECT_TRUE(a.mainSortField.IsEmpty());  // an empty text empties it
   const tag_GridCtrl_FieldData& first = a.mapColumns.at(u"a");
   EXPECT_EQ(first.iColWidth, -30);
@@ -316,7 +314,8 @@ TEST_F(TableAttrXmlTest, FailedWriteLeavesTheOldFile) {
   tag_GridCtrl_TableAtrri big;
   for (int i = 1; i <= 40; ++i) AddPlainColumn(big, i, CString("c" + std::to_string(i)), u"很长的列名称");
   // Files may not grow past a few hundred bytes while the write runs.
-  struct sigaction ignore {}, old {};
+  struct sigaction ignore {
+  }, old{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &old);
   rlimit saved{};

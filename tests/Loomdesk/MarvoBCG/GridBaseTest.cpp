@@ -203,8 +203,8 @@ TEST_F(GridCellTest, TypedLetterStepsToTheNextOptionWithThatInitial) {
     char16_t typed;
     const char16_t* expected;
   } cases[] = {
-      {u"Apple", u'a', u"Avocado"},  {u"Avocado", u'a', u"Apple"},  {u"Apple", u'B', u"Banana"},
-      {u"Cherry", u'a', u"Apple"},   {u"Banana", u'x', u"Banana"},
+      {u"Apple", u'a', u"Avocado"}, {u"Avocado", u'a', u"Apple"}, {u"Apple", u'B', u"Banana"},
+      {u"Cherry", u'a', u"Apple"},  {u"Banana", u'x', u"Banana"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "case " << (&c - cases));

@@ -366,10 +366,14 @@ TEST_F(FilterGridTest, MouseAndScrollNotificationsReachTheOwner) {
     UINT message;
     int row, column;  // of the cell record; column only for the header
   } cases[] = {
-      {"right click on a cell", [&] { QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, at(cell)); }, UM_GRID_RCLICK, 2, 1},
-      {"double click on a cell", [&] { QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, at(cell)); }, UM_GRID_DBLCLK, 2, 1},
-      {"double click on nothing", [&] { QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, at(empty)); }, UM_GRID_DBLCLK, -1, -1},
-      {"right click on the header", [&] { QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, at(header)); }, UM_GRID_HEADER_RCLICK, -2, headerColumn},
+      {"right click on a cell", [&] { QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, at(cell)); },
+       UM_GRID_RCLICK, 2, 1},
+      {"double click on a cell", [&] { QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, at(cell)); },
+       UM_GRID_DBLCLK, 2, 1},
+      {"double click on nothing", [&] { QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, at(empty)); },
+       UM_GRID_DBLCLK, -1, -1},
+      {"right click on the header", [&] { QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, at(header)); },
+       UM_GRID_HEADER_RCLICK, -2, headerColumn},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -8,8 +8,8 @@ TEST(GridNumberHelpers, TrimTrailingZerosKeepsIntegersAndDropsEmptyDecimals) {
     const char16_t* in;
     const char16_t* out;
   } cases[] = {
-      {u"12.500", u"12.5"}, {u"3.000", u"3"}, {u"100", u"100"}, {u"0.0", u"0"},
-      {u"-0.250", u"-0.25"}, {u"1200", u"1200"}, {u"", u""}, {u"7.", u"7"},
+      {u"12.500", u"12.5"},  {u"3.000", u"3"},   {u"100", u"100"}, {u"0.0", u"0"},
+      {u"-0.250", u"-0.25"}, {u"1200", u"1200"}, {u"", u""},       {u"7.", u"7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "case " << (&c - cases));

@@ -23,7 +23,8 @@ tag_GridCtrl_TableAtrri WindowAttr() {
   for (int c = 0; c < kColumns; ++c) {
     CString id;
     id.Format(u"f%d", c);
-    AddTableColumn(&attr, c + 1, id, id, u"", u"", 1, 1, 90, 1, c == kColumns - 1 ? 2 : 0, 0, 18, 0, c == 1 ? 1 : 0, u"");
+    AddTableColumn(&attr, c + 1, id, id, u"", u"", 1, 1, 90, 1, c == kColumns - 1 ? 2 : 0, 0, 18, 0, c == 1 ? 1 : 0,
+                   u"");
   }
   return attr;
 }
@@ -40,9 +41,12 @@ class WindowFixture : public MarvoGridFixture<Grid> {
     const char16_t* captions[] = {u"款号", u"颜色"};
     for (int c = 0; c < kColumns; ++c) {
       CString caption;
-      if (c < 2) caption = captions[c];
-      else if (c == kColumns - 1) caption = u"合计数量";
-      else caption.Format(u"尺码%d", c - 1);
+      if (c < 2)
+        caption = captions[c];
+      else if (c == kColumns - 1)
+        caption = u"合计数量";
+      else
+        caption.Format(u"尺码%d", c - 1);
       grid->InsertColumn(c, caption, c == kColumns - 1 ? 100 : 80);
     }
     grid->SendMessage(WM_SETREDRAW, FALSE);
@@ -132,12 +136,9 @@ TEST_F(MarvoWindowTest, TypingInTheFilterBarHidesRowsByContainsOrExact) {
     const char16_t* typed;
     int shown;
   } cases[] = {
-      {1, u"红", 2},      // exact: only 红
-      {1, u"红色", 2},
-      {1, u"紫", 0},
-      {0, u"k00", 8},     // contains, case ignored
-      {0, u"K0", 8},
-      {0, u"K007", 1},
+      {1, u"红", 2},                                     // exact: only 红
+      {1, u"红色", 2}, {1, u"紫", 0},   {0, u"k00", 8},  // contains, case ignored
+      {0, u"K0", 8},   {0, u"K007", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.column << " " << CString(c.typed).ToUtf8());

@@ -41,14 +41,14 @@ TEST(CommandLine, SwitchesAndXml) {
       {dbl.c_str(), 2, 0, "u1", "DEMO01", "secret", "n9"},
       {bare.c_str(), 2, 0, "u1", "DEMO01", "secret", "n9"},
       // Each field missing in turn.
-      {"--parsexml=<param><ucode>C</ucode><passwd>p</passwd><nexusid>n</nexusid></param><type>BF</type>", 2, 0, "",
-       "C", "p", "n"},
+      {"--parsexml=<param><ucode>C</ucode><passwd>p</passwd><nexusid>n</nexusid></param><type>BF</type>", 2, 0, "", "C",
+       "p", "n"},
       {"--parsexml=<type>BF</type><param><uid>u</uid><passwd>p</passwd><nexusid>n</nexusid></param>", 2, 0, "u", "",
        "p", "n"},
-      {"--parsexml=<type>BF</type><param><uid>u</uid><ucode>C</ucode><nexusid>n</nexusid></param>", 2, 0, "u", "C",
-       "", "n"},
-      {"--parsexml=<type>BF</type><param><uid>u</uid><ucode>C</ucode><passwd>p</passwd></param>", 2, 0, "u", "C",
-       "p", ""},
+      {"--parsexml=<type>BF</type><param><uid>u</uid><ucode>C</ucode><nexusid>n</nexusid></param>", 2, 0, "u", "C", "",
+       "n"},
+      {"--parsexml=<type>BF</type><param><uid>u</uid><ucode>C</ucode><passwd>p</passwd></param>", 2, 0, "u", "C", "p",
+       ""},
       // A child element instead of text.
       {"--parsexml=<type>BF</type><param><uid><x>1</x></uid><ucode>C</ucode></param>", 2, 0, "", "C", "", ""},
       // Unknown kind, no param, malformed XML, and a blank that cuts the value.

@@ -33,8 +33,10 @@ class FoldersTest : public ::testing::Test {
     return v ? v : std::string("\x01");
   }
   static void Restore(const char* name, const std::string& value) {
-    if (value == "\x01") ::unsetenv(name);
-    else ::setenv(name, value.c_str(), 1);
+    if (value == "\x01")
+      ::unsetenv(name);
+    else
+      ::setenv(name, value.c_str(), 1);
   }
   fs::path root_;
   std::vector<std::string> saved_;
@@ -55,11 +57,16 @@ TEST_F(FoldersTest, XdgFoldersWithTheirFallbacks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string data = c.data && c.data[0] == '/' ? (root_.string() + c.data) : (c.data ? c.data : "");
-    const std::string config = c.config && c.config[0] == '/' ? (root_.string() + c.config) : (c.config ? c.config : "");
-    if (c.data) ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
-    if (c.config) ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    else ::unsetenv("XDG_CONFIG_HOME");
+    const std::string config =
+        c.config && c.config[0] == '/' ? (root_.string() + c.config) : (c.config ? c.config : "");
+    if (c.data)
+      ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    else
+      ::unsetenv("XDG_DATA_HOME");
+    if (c.config)
+      ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    else
+      ::unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(GetSpecialFolder(SpecialFolder::LocalAppData).ToUtf8(), (root_ / c.expectedData).string());
     EXPECT_EQ(GetSpecialFolder(SpecialFolder::AppData).ToUtf8(), (root_ / c.expectedConfig).string());
     EXPECT_TRUE(fs::is_directory(root_ / c.expectedData)) << "made when missing";

@@ -42,9 +42,7 @@ class LoggingTest : public ::testing::Test {
   CLoomdeskApp app_;
 };
 
-TEST_F(LoggingTest, FolderUnderTheDataRoot) {
-  EXPECT_EQ(logDir_, root_ / "运行库" / "订单模块" / "log");
-}
+TEST_F(LoggingTest, FolderUnderTheDataRoot) { EXPECT_EQ(logDir_, root_ / "运行库" / "订单模块" / "log"); }
 
 TEST_F(LoggingTest, SubFoldersRemovedFilesKept) {
   fs::create_directories(logDir_ / "old" / "deeper");

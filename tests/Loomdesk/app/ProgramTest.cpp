@@ -44,12 +44,16 @@ ProgramRun RunProgram(const fs::path& dataRoot, const fs::path& cwd, const std::
   const std::string out = (cwd / "program.out").string();
   const std::string command =
       "cd '" + cwd.string() + "' && export LOOMDESK_DATA_ROOT='" + dataRoot.string() + "' XDG_DATA_HOME='" +
-      userData.string() + "' XDG_CONFIG_HOME='" + userData.string() + "/config' LOOMSERVE_PORT=" +
-      std::to_string(server.Port()) + " LOOMSERVE_DATA='" + server.DataDir() + "' && ('" + program + "' " + args +
-      " > '" + out + "' 2>&1 & p=$!; i=0; while [ $i -lt 300 ] && kill -0 $p 2>/dev/null && "
-      "! grep -q 'start-up: main frame shown' '" + out + "'; do sleep 0.1; i=$((i+1)); done; "
+      userData.string() + "' XDG_CONFIG_HOME='" + userData.string() +
+      "/config' LOOMSERVE_PORT=" + std::to_string(server.Port()) + " LOOMSERVE_DATA='" + server.DataDir() + "' && ('" +
+      program + "' " + args + " > '" + out +
+      "' 2>&1 & p=$!; i=0; while [ $i -lt 300 ] && kill -0 $p 2>/dev/null && "
+      "! grep -q 'start-up: main frame shown' '" +
+      out +
+      "'; do sleep 0.1; i=$((i+1)); done; "
       "kill -TERM $p 2>/dev/null; i=0; while [ $i -lt 100 ] && kill -0 $p 2>/dev/null; do sleep 0.1; i=$((i+1)); done; "
-      "kill -KILL $p 2>/dev/null; wait $p; s=$?; cat '" + out + "'; exit $s)";
+      "kill -KILL $p 2>/dev/null; wait $p; s=$?; cat '" +
+      out + "'; exit $s)";
   ProgramRun run{-1, {}};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -80,8 +84,9 @@ TEST(Program, StartsEndsCleanlyAndKeepsThePasswordOutOfTheLog) {
   loomserve::testing::LoomserveProcess server;
   SaveAutoLogin(root / "user", server);
 
-  const ProgramRun run = RunProgram(root, root / "cwd", "--loglevel=info '--parsexml=<type>BF</type><param><passwd>Geheim9</passwd>'",
-                                    server, root / "user");
+  const ProgramRun run =
+      RunProgram(root, root / "cwd", "--loglevel=info '--parsexml=<type>BF</type><param><passwd>Geheim9</passwd>'",
+                 server, root / "user");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("start-up: single-instance guard taken"), std::string::npos) << run.out;
   // After the login the main frame shows; ended from outside it closes as by its close box.

@@ -43,10 +43,14 @@ TEST(RequestSetup, LocalServicePortAndCertificate) {
     WriteIniValue(u"Setting", u"Mode", CString(c.mode), ini);
     if (c.iniPort) WriteIniValue(u"Setting", u"LocalPort", CString(c.iniPort), ini);
     if (c.iniCa) WriteIniValue(u"Setting", u"CaFile", CString((root.string() + c.iniCa).c_str()), ini);
-    if (c.envPort) ::setenv("LOOMSERVE_PORT", c.envPort, 1);
-    else ::unsetenv("LOOMSERVE_PORT");
-    if (c.envData) ::setenv("LOOMSERVE_DATA", (root.string() + c.envData).c_str(), 1);
-    else ::unsetenv("LOOMSERVE_DATA");
+    if (c.envPort)
+      ::setenv("LOOMSERVE_PORT", c.envPort, 1);
+    else
+      ::unsetenv("LOOMSERVE_PORT");
+    if (c.envData)
+      ::setenv("LOOMSERVE_DATA", (root.string() + c.envData).c_str(), 1);
+    else
+      ::unsetenv("LOOMSERVE_DATA");
     ::setenv("XDG_DATA_HOME", (root / "xdg").c_str(), 1);
     CHttpSettings before;
     before.strCaFile = u"/before.pem";

@@ -97,7 +97,7 @@ TEST_F(SysSetDataTest, SerialReadBack) {
     int port;
     const char* unit;
   } const cases[] = {
-      {"PORT", "", 1, "kg"},   {"PORT", "3", 3, "kg"},         {"PORT", "COM3", 0, "kg"},
+      {"PORT", "", 1, "kg"},        {"PORT", "3", 3, "kg"},         {"PORT", "COM3", 0, "kg"},
       {"WEIGHT_UNIT", "G", 1, "g"}, {"WEIGHT_UNIT", "KG", 1, "kg"}, {"WEIGHT_UNIT", "lb", 1, "kg"},
   };
   for (const Case& c : cases) {

@@ -29,8 +29,14 @@ CRect ChildRect(CWnd& parent, int id) {
 }
 
 TEST_F(ControlsTest, ResizeLayoutPlacesRowsAndColumns) {
-  ui::RegisterDialogTemplate({IDD_LAYOUT, CString(u"布局"), 300, 200,
-                              ui::kPopupDialogStyle | WS_THICKFRAME, 0, CString(u"MS Shell Dlg"), 8,
+  ui::RegisterDialogTemplate({IDD_LAYOUT,
+                              CString(u"布局"),
+                              300,
+                              200,
+                              ui::kPopupDialogStyle | WS_THICKFRAME,
+                              0,
+                              CString(u"MS Shell Dlg"),
+                              8,
                               {ui::ComboBox(101, 0, 0, 10, 10), ui::PushButton(u"刷新", 102, 0, 0, 10, 10),
                                ui::PushButton(u"全屏", 103, 0, 0, 10, 10), ui::ListBox(104, 0, 0, 10, 10),
                                ui::PushButton(u"宽", 105, 0, 0, 10, 10)}});
@@ -69,8 +75,10 @@ class CardSettingsTest : public ControlsTest {
     ControlsTest::SetUp();
     SetTableConfigUserBaseFolder(CString(m_root.string()));
     CCardAttr def;
-    def.fields = {{u"cWeaveOrder", u"加工单号", TRUE}, {u"cKuanhao", u"款号", TRUE},
-                  {u"cCusName", u"客户名称", FALSE}, {u"dJiaohuoDate", u"交货日期", TRUE}};
+    def.fields = {{u"cWeaveOrder", u"加工单号", TRUE},
+                  {u"cKuanhao", u"款号", TRUE},
+                  {u"cCusName", u"客户名称", FALSE},
+                  {u"dJiaohuoDate", u"交货日期", TRUE}};
     GetCardCtrlTableAttri().SetDefault(kCard, def);
   }
   std::filesystem::path CardFile(const char* name) const {
@@ -90,10 +98,13 @@ TEST_F(CardSettingsTest, LoadReadsTheFileOrSavesTheDefaults) {
       {"a file of the user",
        "<CardAttr ShowPicture=\"0\"><Field id=\"cCusName\" name=\"客户名称\" show=\"1\"/>"
        "<Field id=\"cWeaveOrder\" name=\"加工单号\" show=\"0\"/></CardAttr>",
-       {u"cCusName"}, FALSE},
+       {u"cCusName"},
+       FALSE},
       {"a malformed file: the defaults", "<CardAttr><Field", {u"cWeaveOrder", u"cKuanhao", u"dJiaohuoDate"}, TRUE},
-      {"a field without an id: the defaults", "<CardAttr><Field name=\"x\"/></CardAttr>",
-       {u"cWeaveOrder", u"cKuanhao", u"dJiaohuoDate"}, TRUE},
+      {"a field without an id: the defaults",
+       "<CardAttr><Field name=\"x\"/></CardAttr>",
+       {u"cWeaveOrder", u"cKuanhao", u"dJiaohuoDate"},
+       TRUE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

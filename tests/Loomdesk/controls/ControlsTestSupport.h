@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QTest>
 #include <filesystem>
-#include <unistd.h>
 
 #include "CString.h"
 #include "ModalResponder.h"
@@ -22,9 +22,8 @@ class ControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     loom::ui::testing::TestApplication();
-    m_root = std::filesystem::temp_directory_path() /
-             ("loom_controls_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    m_root = std::filesystem::temp_directory_path() / ("loom_controls_" + std::to_string(::getpid()) + "_" +
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(m_root);
     std::filesystem::create_directories(m_root / "用户文件" / "订单");
   }
@@ -33,9 +32,7 @@ class ControlsTest : public ::testing::Test {
     std::filesystem::remove_all(m_root);
   }
   // A file of the per-user folder as a program path.
-  CString UserFile(const char* name) const {
-    return CString((m_root / "用户文件" / "订单" / name).string());
-  }
+  CString UserFile(const char* name) const { return CString((m_root / "用户文件" / "订单" / name).string()); }
   std::filesystem::path m_root;
   loom::ui::testing::ModalResponder m_responder;
 };

@@ -22,14 +22,34 @@ constexpr int IDC_CHECK = 4546, IDC_COMBO = 4463, IDC_EDIT = 4219;
 constexpr int IDC_BOTTOM = 3100;
 
 void RegisterTemplates() {
-  ui::RegisterDialogTemplate({IDD_POS, CString(u"位置"), 200, 100, ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 8,
-                              {ui::CheckBox(u"同步", IDC_CHECK, 10, 10, 60, 10),
-                               ui::ComboBox(IDC_COMBO, 10, 25, 80, 60),
-                               ui::EditText(IDC_EDIT, 10, 45, 80, 14),
-                               ui::PushButton(u"确定", IDOK, 10, 70, 50, 14)}});
-  ui::RegisterDialogTemplate({IDD_BIG, CString(u"大对话框"), 900, 700, ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 8,
+  ui::RegisterDialogTemplate(
+      {IDD_POS,
+       CString(u"位置"),
+       200,
+       100,
+       ui::kPopupDialogStyle,
+       0,
+       CString(u"MS Shell Dlg"),
+       8,
+       {ui::CheckBox(u"同步", IDC_CHECK, 10, 10, 60, 10), ui::ComboBox(IDC_COMBO, 10, 25, 80, 60),
+        ui::EditText(IDC_EDIT, 10, 45, 80, 14), ui::PushButton(u"确定", IDOK, 10, 70, 50, 14)}});
+  ui::RegisterDialogTemplate({IDD_BIG,
+                              CString(u"大对话框"),
+                              900,
+                              700,
+                              ui::kPopupDialogStyle,
+                              0,
+                              CString(u"MS Shell Dlg"),
+                              8,
                               {ui::EditText(IDC_A, 10, 10, 80, 14), ui::EditText(IDC_BOTTOM, 10, 670, 80, 14)}});
-  ui::RegisterDialogTemplate({IDD_STOPS, CString(u"焦点"), 200, 120, ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 8,
+  ui::RegisterDialogTemplate({IDD_STOPS,
+                              CString(u"焦点"),
+                              200,
+                              120,
+                              ui::kPopupDialogStyle,
+                              0,
+                              CString(u"MS Shell Dlg"),
+                              8,
                               {ui::EditText(IDC_A, 10, 10, 80, 14), ui::EditText(IDC_B, 10, 30, 80, 14).Disabled(),
                                ui::EditText(IDC_C, 10, 50, 80, 14), ui::EditText(IDC_D, 10, 70, 80, 14).Hidden(),
                                ui::EditText(IDC_E, 100, 10, 80, 14)}});
@@ -109,9 +129,8 @@ TEST_F(DialogExMidTest, StoredPlacementOutsideTheScreenIsClamped) {
     const char16_t* cx;
     const char16_t* cy;
   };
-  const Case cases[] = {{u"100000", u"100000", u"300", u"200"},
-                        {u"-5000", u"-300", u"300", u"200"},
-                        {u"10", u"10", u"99999", u"99999"}};
+  const Case cases[] = {
+      {u"100000", u"100000", u"300", u"200"}, {u"-5000", u"-300", u"300", u"200"}, {u"10", u"10", u"99999", u"99999"}};
   const CRect work = Work();
   for (const Case& c : cases) {
     SCOPED_TRACE(CStringA(CString(c.x)).GetString());
@@ -223,10 +242,10 @@ class TabStopTest : public DialogExMidTest {
   }
   // The list A, B, D, C, E of the stops dialog, opened with the focus on A.
   void OpenFiveStops(CDialogExMid& dlg) {
-    ASSERT_TRUE(GetTabStopConfig().Load(WriteStops(
-        "<?xml version=\"1.0\"?><TabStop><Dialog id=\"9703\">"
-        "<Ctrl id=\"3001\"/><Ctrl id=\"3002\"/><Ctrl id=\"3004\"/><Ctrl id=\"3003\"/><Ctrl id=\"3005\"/>"
-        "</Dialog></TabStop>")));
+    ASSERT_TRUE(GetTabStopConfig().Load(
+        WriteStops("<?xml version=\"1.0\"?><TabStop><Dialog id=\"9703\">"
+                   "<Ctrl id=\"3001\"/><Ctrl id=\"3002\"/><Ctrl id=\"3004\"/><Ctrl id=\"3003\"/><Ctrl id=\"3005\"/>"
+                   "</Dialog></TabStop>")));
     ASSERT_TRUE(dlg.Create(IDD_STOPS));
     dlg.ShowWindow(SW_SHOW);
     dlg.GetDlgItem(IDC_A)->SetFocus();
@@ -279,9 +298,9 @@ TEST_F(TabStopTest, ShiftTabGoesBackwardsThroughTheList) {
 }
 
 TEST_F(TabStopTest, LeaveConditionKeepsTheFocusAndEnterActionRuns) {
-  ASSERT_TRUE(GetTabStopConfig().Load(WriteStops(
-      "<TabStop><Dialog id=\"9703\"><Ctrl id=\"3001\" kind=\"CEditMyPop\" leave=\"EmptyDropDown\"/>"
-      "<Ctrl id=\"3005\" kind=\"Probe\" enter=\"0,1\"/></Dialog></TabStop>")));
+  ASSERT_TRUE(GetTabStopConfig().Load(
+      WriteStops("<TabStop><Dialog id=\"9703\"><Ctrl id=\"3001\" kind=\"CEditMyPop\" leave=\"EmptyDropDown\"/>"
+                 "<Ctrl id=\"3005\" kind=\"Probe\" enter=\"0,1\"/></Dialog></TabStop>")));
   std::vector<CString> seen;
   GetTabStopConfig().SetLeaveConditionHandler(u"CEditMyPop", [&](CWnd* ctrl, const CString& text) {
     CString value;

@@ -7,9 +7,9 @@
 #include "Dialog.h"
 #include "DialogTemplate.h"
 #include "DlgPic.h"
+#include "FileHelpers.h"
 #include "ImageTestFixtures.h"
 #include "ManualTimerClock.h"
-#include "FileHelpers.h"
 #include "TableAttrXml.h"
 #include "ViewCtrl.h"
 
@@ -41,8 +41,8 @@ class DlgPicTest : public ControlsTest {
  protected:
   void SetUp() override {
     ControlsTest::SetUp();
-    ui::RegisterDialogTemplate({IDD_PICHOST, CString(u"图片"), 300, 240, ui::kPopupDialogStyle, 0,
-                                CString(u"MS Shell Dlg"), 8, {}});
+    ui::RegisterDialogTemplate(
+        {IDD_PICHOST, CString(u"图片"), 300, 240, ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 8, {}});
     ASSERT_TRUE(host.Create(IDD_PICHOST));
     host.ShowWindow(SW_SHOW);
     png = Picture("款式.png", "PNG", Qt::red);
@@ -207,7 +207,7 @@ TEST_F(DlgPicTest, ViewCtrlFitsZoomsAndScrolls) {
   SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
   PumpEvents();
   const QImage fitted = ui::testing::GrabImage(view.GetWidget());
-  EXPECT_EQ(qRgb(128, 128, 128), fitted.pixel(2, 2) | 0xFF000000u);          // grey above the picture
+  EXPECT_EQ(qRgb(128, 128, 128), fitted.pixel(2, 2) | 0xFF000000u);  // grey above the picture
   EXPECT_EQ(qRgb(255, 0, 0), fitted.pixel(client.Width() / 2, client.Height() / 2) | 0xFF000000u);
   ui::testing::SaveScreenshot(host, "controls_CViewCtrl_fitted");
 
@@ -222,7 +222,7 @@ TEST_F(DlgPicTest, ViewCtrlFitsZoomsAndScrolls) {
   view.UpdateScrollBars();
   view.GetClientRect(&client);
   EXPECT_EQ(240, client.Width());  // no bars take room
-  view.m_pDib = nullptr;  // the owner keeps its picture; the view shows its canvas again
+  view.m_pDib = nullptr;           // the owner keeps its picture; the view shows its canvas again
   view.DestroyWindow();
   EXPECT_EQ(60u, wide.GetWidth());
 }

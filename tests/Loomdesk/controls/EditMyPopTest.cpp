@@ -57,8 +57,15 @@ class EditMyPopTest : public ControlsTest {
  protected:
   void SetUp() override {
     ControlsTest::SetUp();
-    ui::RegisterDialogTemplate({IDD_POPHOST, CString(u"供应商"), 200, 140, ui::kPopupDialogStyle, 0,
-                                CString(u"MS Shell Dlg"), 8, {ui::EditText(IDC_POP, 10, 10, 120, 14)}});
+    ui::RegisterDialogTemplate({IDD_POPHOST,
+                                CString(u"供应商"),
+                                200,
+                                140,
+                                ui::kPopupDialogStyle,
+                                0,
+                                CString(u"MS Shell Dlg"),
+                                8,
+                                {ui::EditText(IDC_POP, 10, 10, 120, 14)}});
     ASSERT_TRUE(host.Create(IDD_POPHOST));
     ASSERT_TRUE(edit.SubclassDlgItem(IDC_POP, &host));
     edit.SetupPickList(Suppliers(), u"cName", u"cCode");
@@ -147,8 +154,8 @@ class CSearchEdit : public CEditMyPop {
 };
 
 TEST_F(EditMyPopTest, PopupDialogClassAnswersThroughClosePopupDlg) {
-  ui::RegisterDialogTemplate({IDD_SEARCHPOP, CString(), 200, 100, ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 8,
-                              {}});
+  ui::RegisterDialogTemplate(
+      {IDD_SEARCHPOP, CString(), 200, 100, ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 8, {}});
   CSearchEdit search;
   ASSERT_TRUE(search.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 60, 200, 84), &host, 3596));
   tag_GridCtrl_TableAtrri attr;

@@ -15,7 +15,10 @@ TEST_F(MessageBoxAndBarsTest, ButtonsOfTheBoxEndItWithTheirAnswer) {
     UINT type;
     int press;
   };
-  const Case cases[] = {{MB_OK, IDOK}, {MB_YESNOCANCEL, IDNO}, {MB_YESNOCANCEL, IDCANCEL}, {MB_RETRYCANCEL, IDRETRY},
+  const Case cases[] = {{MB_OK, IDOK},
+                        {MB_YESNOCANCEL, IDNO},
+                        {MB_YESNOCANCEL, IDCANCEL},
+                        {MB_RETRYCANCEL, IDRETRY},
                         {MB_ABORTRETRYIGNORE, IDABORT}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.press);

@@ -62,8 +62,8 @@ class PageControlsTest : public ControlsTest {
  protected:
   void SetUp() override {
     ControlsTest::SetUp();
-    ui::RegisterDialogTemplate({IDD_PAGEHOST, CString(u"控件"), 320, 200, ui::kPopupDialogStyle, 0,
-                                CString(u"MS Shell Dlg"), 8, {}});
+    ui::RegisterDialogTemplate(
+        {IDD_PAGEHOST, CString(u"控件"), 320, 200, ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 8, {}});
     ASSERT_TRUE(host.Create(IDD_PAGEHOST));
     host.ShowWindow(SW_SHOW);
   }

@@ -23,9 +23,23 @@ class SmallControlsTest : public ControlsTest {
  protected:
   void SetUp() override {
     ControlsTest::SetUp();
-    ui::RegisterDialogTemplate({IDD_HOST, CString(u"宿主"), 240, 120, ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 8,
+    ui::RegisterDialogTemplate({IDD_HOST,
+                                CString(u"宿主"),
+                                240,
+                                120,
+                                ui::kPopupDialogStyle,
+                                0,
+                                CString(u"MS Shell Dlg"),
+                                8,
                                 {ui::EditText(IDC_NUM, 10, 10, 80, 14)}});
-    ui::RegisterDialogTemplate({IDD_PAGE, CString(), 200, 100, ui::kChildDialogStyle, 0, CString(u"MS Shell Dlg"), 8,
+    ui::RegisterDialogTemplate({IDD_PAGE,
+                                CString(),
+                                200,
+                                100,
+                                ui::kChildDialogStyle,
+                                0,
+                                CString(u"MS Shell Dlg"),
+                                8,
                                 {ui::EditText(IDC_NUM, 10, 10, 80, 14)}});
     ASSERT_TRUE(host.Create(IDD_HOST));
     host.ShowWindow(SW_SHOW);
@@ -93,7 +107,7 @@ TEST_F(SmallControlsTest, ButtonKeepsDatesAndShiftsOnlyTheTexts) {
   CString caption;
   btn.GetWindowText(caption);
   EXPECT_EQ(CString(u"2026-11-05_2026-11-30"), caption);
-  EXPECT_EQ(0, host.m_chosen);  // setting notifies nobody
+  EXPECT_EQ(0, host.m_chosen);          // setting notifies nobody
   btn.ApplyRangeType(Day(2027, 1, 1));  // not a range name: the dates stay
   btn.GetRangeTextShifted(s, e, 0, 1);
   EXPECT_EQ(CString(u"2026-11-05"), s);
@@ -136,13 +150,13 @@ TEST_F(SmallControlsTest, NumericEditRefusesWhatItShould) {
     const char16_t* expected;
   };
   const Case cases[] = {
-      {40, 2, "12.345", u"12.34"},   // a third decimal is undone
-      {40, 2, "1a2b.5", u"12.5"},    // letters never get in
-      {40, 2, ".5", u"5"},           // no leading point
-      {40, 2, "1.2.3", u"1.23"},     // no second point
-      {40, 0, "7.5", u"75"},         // no point without decimals
-      {4, 2, "123456", u"1234"},     // the maximum length
-      {40, 2, "-1+2", u"-1+2"},      // signs pass anywhere: callers check the number
+      {40, 2, "12.345", u"12.34"},  // a third decimal is undone
+      {40, 2, "1a2b.5", u"12.5"},   // letters never get in
+      {40, 2, ".5", u"5"},          // no leading point
+      {40, 2, "1.2.3", u"1.23"},    // no second point
+      {40, 0, "7.5", u"75"},        // no point without decimals
+      {4, 2, "123456", u"1234"},    // the maximum length
+      {40, 2, "-1+2", u"-1+2"},     // signs pass anywhere: callers check the number
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -201,8 +201,8 @@ TEST_F(SmallDialogsTest, HelpVideoListsTheVideosAndOpensTheChosenOne) {
 }
 
 TEST_F(SmallDialogsTest, RangePopupHandsTheChoiceToTheButton) {
-  ui::RegisterDialogTemplate({IDD_RANGEHOST, CString(u"宿主"), 240, 60, ui::kPopupDialogStyle, 0,
-                              CString(u"MS Shell Dlg"), 8, {}});
+  ui::RegisterDialogTemplate(
+      {IDD_RANGEHOST, CString(u"宿主"), 240, 60, ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 8, {}});
   CRangeHost host(IDD_RANGEHOST);
   ASSERT_TRUE(host.Create(IDD_RANGEHOST));
   CBtnTimeDrop btn;
@@ -261,7 +261,14 @@ class CFramePage : public CTabDialog {
 };
 
 TEST_F(SmallDialogsTest, FrameHostsItsPageAndRemembersItsPlacement) {
-  ui::RegisterDialogTemplate({IDD_FRAMEPAGE, CString(), 200, 100, ui::kChildDialogStyle, 0, CString(u"MS Shell Dlg"), 8,
+  ui::RegisterDialogTemplate({IDD_FRAMEPAGE,
+                              CString(),
+                              200,
+                              100,
+                              ui::kChildDialogStyle,
+                              0,
+                              CString(u"MS Shell Dlg"),
+                              8,
                               {ui::EditText(IDC_PAGE_EDIT, 10, 10, 120, 14)}});
   const CString ini = UserFile("DlgPosSave.ini");
   CFramePage page;

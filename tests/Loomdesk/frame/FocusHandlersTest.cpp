@@ -32,8 +32,8 @@ TEST_F(FocusHandlersTest, GridLeavesAtItsConditionAndEntersAtItsCell) {
     bool mayLeave;
   };
   const Case cases[] = {
-      {u"1,2", 1, 2, u"1,2", true},  {u"1,2", 1, 2, u"1", false},  {u"1", 1, 0, u"1", false},
-      {u"9,9", 3, 2, u"", true},      {u"0,1", 0, 1, u"", false},   {u"3", 3, 0, u"3,0", true},
+      {u"1,2", 1, 2, u"1,2", true}, {u"1,2", 1, 2, u"1", false}, {u"1", 1, 0, u"1", false},
+      {u"9,9", 3, 2, u"", true},    {u"0,1", 0, 1, u"", false},  {u"3", 3, 0, u"3,0", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(CString(c.enter).ToUtf8() + " / " + CString(c.leave).ToUtf8());
@@ -62,8 +62,10 @@ TEST_F(FocusHandlersTest, AnEmptyPopupEditOpensItsListBeforeFocusMoves) {
     bool mayLeave;
     int opened;
   };
-  const Case cases[] = {{u"", u"EmptyDropDown", false, 1}, {u"张三", u"EmptyDropDown", true, 0},
-                        {u"", u"", true, 0}, {u"", u"Other", true, 0}};
+  const Case cases[] = {{u"", u"EmptyDropDown", false, 1},
+                        {u"张三", u"EmptyDropDown", true, 0},
+                        {u"", u"", true, 0},
+                        {u"", u"Other", true, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(CString(c.text).ToUtf8() + " / " + CString(c.condition).ToUtf8());
     edit.opened = 0;

@@ -10,7 +10,8 @@
 // A page that answers the unsaved-data question and the save request.
 class FakePage : public CWnd {
  public:
-  FakePage(CString label, int unsaved, int saveFails) : label(std::move(label)), unsaved(unsaved), saveFails(saveFails) {}
+  FakePage(CString label, int unsaved, int saveFails)
+      : label(std::move(label)), unsaved(unsaved), saveFails(saveFails) {}
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == UM_PAGE_HAS_UNSAVED) return unsaved;
     if (message == UM_PAGE_SAVE) {
@@ -29,7 +30,9 @@ class FakePage : public CWnd {
 
 class FakeView : public CWnd, public IFrameView {
  public:
-  BOOL CreateIn(CWnd* frame) { return Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, 0xE900); }
+  BOOL CreateIn(CWnd* frame) {
+    return Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, 0xE900);
+  }
   void AddPage(const CString& label, int unsaved, int saveFails = 0) {
     auto page = std::make_unique<FakePage>(label, unsaved, saveFails);
     page->Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 10, 10), this, 100 + static_cast<UINT>(pages.size()));

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "CString.h"
 #include "FrameWnd.h"
@@ -17,9 +17,8 @@
 class FrameDataRoot {
  public:
   FrameDataRoot() {
-    m_root = std::filesystem::temp_directory_path() /
-             ("loom_frame_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    m_root = std::filesystem::temp_directory_path() / ("loom_frame_" + std::to_string(::getpid()) + "_" +
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(m_root);
     std::filesystem::create_directories(m_root / "用户文件" / "订单");
     theApp().InitPaths(CString((m_root / "bin" / "x" / "Loomdesk").string()), CString(m_root.string()));

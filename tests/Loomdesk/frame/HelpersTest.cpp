@@ -102,7 +102,8 @@ TEST_F(HelpersTest, ScreenshotsOfTheMessageBoxes) {
   m_responder.AnswerWith([](const loom::ui::ModalRequest& request, loom::ui::ModalAnswer& answer) {
     if (request.kind != ModalKind::MessageBox) return false;
     request.window->ShowWindow(SW_SHOW);
-    loom::ui::testing::SaveScreenshot(request.widget, "frame_message_box_" + std::to_string(request.style & MB_TYPEMASK));
+    loom::ui::testing::SaveScreenshot(request.widget,
+                                      "frame_message_box_" + std::to_string(request.style & MB_TYPEMASK));
     answer.result = IDOK;
     return true;
   });
@@ -110,7 +111,8 @@ TEST_F(HelpersTest, ScreenshotsOfTheMessageBoxes) {
   m_responder.AnswerWith([](const loom::ui::ModalRequest& request, loom::ui::ModalAnswer& answer) {
     if (request.kind != ModalKind::MessageBox) return false;
     request.window->ShowWindow(SW_SHOW);
-    loom::ui::testing::SaveScreenshot(request.widget, "frame_message_box_" + std::to_string(request.style & MB_TYPEMASK));
+    loom::ui::testing::SaveScreenshot(request.widget,
+                                      "frame_message_box_" + std::to_string(request.style & MB_TYPEMASK));
     answer.result = IDYES;
     return true;
   });
@@ -205,8 +207,8 @@ TEST_F(HelpersTest, TipsCloseByThemselvesAndNeedAWindow) {
 
 TEST_F(HelpersTest, RequiredFieldsReportTheFirstMissingOne) {
   const std::vector<CRequiredFieldSetting> fields = {
-      {u"cStyle", u"款号", 0, TRUE},  {u"nQty", u"数量", 1, TRUE},     {u"fPrice", u"单价", 2, TRUE},
-      {u"cRemark", u"备注", 0, FALSE}, {u"dDate", u"日期", 9, TRUE},   {u"cCode", u"编码", 3, TRUE},
+      {u"cStyle", u"款号", 0, TRUE},   {u"nQty", u"数量", 1, TRUE},  {u"fPrice", u"单价", 2, TRUE},
+      {u"cRemark", u"备注", 0, FALSE}, {u"dDate", u"日期", 9, TRUE}, {u"cCode", u"编码", 3, TRUE},
   };
   struct Case {
     const char* name;
@@ -217,13 +219,22 @@ TEST_F(HelpersTest, RequiredFieldsReportTheFirstMissingOne) {
   };
   const Case cases[] = {
       {"all filled", {{u"cStyle", u"K1"}, {u"nQty", u"3"}, {u"fPrice", u"1.5"}, {u"cCode", u"C"}}, {}, 1, nullptr},
-      {"integer 0 is missing", {{u"cStyle", u"K1"}, {u"nQty", u"0"}, {u"fPrice", u"1.5"}, {u"cCode", u"C"}}, {}, 0,
+      {"integer 0 is missing",
+       {{u"cStyle", u"K1"}, {u"nQty", u"0"}, {u"fPrice", u"1.5"}, {u"cCode", u"C"}},
+       {},
+       0,
        u"有必填项[数量]未填或值为空，请填写！"},
-      {"real near 0 is missing", {{u"cStyle", u"K1"}, {u"nQty", u"2"}, {u"fPrice", u"0.0000001"}, {u"cCode", u"C"}},
-       {}, 0, u"有必填项[单价]未填或值为空，请填写！"},
+      {"real near 0 is missing",
+       {{u"cStyle", u"K1"}, {u"nQty", u"2"}, {u"fPrice", u"0.0000001"}, {u"cCode", u"C"}},
+       {},
+       0,
+       u"有必填项[单价]未填或值为空，请填写！"},
       {"only the first is told", {{u"cCode", u"C"}}, {}, 0, u"有必填项[款号]未填或值为空，请填写！"},
       {"exempt fields are never told", {{u"nQty", u"2"}, {u"fPrice", u"2"}, {u"cCode", u"C"}}, {u"cStyle"}, 1, nullptr},
-      {"text type 3 empty", {{u"cStyle", u"K1"}, {u"nQty", u"2"}, {u"fPrice", u"2"}}, {}, 0,
+      {"text type 3 empty",
+       {{u"cStyle", u"K1"}, {u"nQty", u"2"}, {u"fPrice", u"2"}},
+       {},
+       0,
        u"有必填项[编码]未填或值为空，请填写！"},
   };
   for (const Case& c : cases) {

@@ -6,11 +6,11 @@
 
 #include "AppHelpers.h"
 #include "Base64.h"
+#include "DBPersonInfo.h"
 #include "DlgDesktop.h"
 #include "DlgLockScr.h"
 #include "FrameFakes.h"
 #include "FrameTestSupport.h"
-#include "DBPersonInfo.h"
 #include "HttpSettings.h"
 #include "ManualTimerClock.h"
 #include "VisualTheme.h"
@@ -141,8 +141,8 @@ TEST_F(MainFrameTest, CreationBuildsPanesControlsAndTitle) {
   EXPECT_FALSE(frame.SetPaneText(-1, u"x"));
 
   // The controls sit in their panes, 2 pixels in on each side.
-  const std::pair<UINT, int> controls[] = {{IDC_SCHEDULE, 2}, {IDC_SEND_RECEIVE_SUM, 3}, {IDC_MATERIAL, 4},
-                                           {IDC_SHOW_PICTURE, 5}};
+  const std::pair<UINT, int> controls[] = {
+      {IDC_SCHEDULE, 2}, {IDC_SEND_RECEIVE_SUM, 3}, {IDC_MATERIAL, 4}, {IDC_SHOW_PICTURE, 5}};
   for (const auto& [id, pane] : controls) {
     SCOPED_TRACE(id);
     CRect paneRect, control;
@@ -180,8 +180,9 @@ TEST_F(MainFrameTest, ToolbarResetBuildsTheRightHandButtons) {
   };
   const UINT menu = static_cast<UINT>(-1);
   const std::vector<std::pair<UINT, CString>> common = {
-      {menu, u"&系统设置"}, {0, u""}, {ID_REFRESH_CACHE, u"&刷新缓存(F9)"}, {0, u""}, {menu, u"&锁屏"},
-      {0, u""},           {ID_CUSTOMER_SERVICE, u"&联系客服"}, {0, u""}, {ID_NOTICE_BUTTON, u""}};
+      {menu, u"&系统设置"},   {0, u""}, {ID_REFRESH_CACHE, u"&刷新缓存(F9)"}, {0, u""},
+      {menu, u"&锁屏"},       {0, u""}, {ID_CUSTOMER_SERVICE, u"&联系客服"},  {0, u""},
+      {ID_NOTICE_BUTTON, u""}};
   auto withBeta = common;
   withBeta.insert(withBeta.end(), {{0, u""}, {ID_BETA_DOWNLOAD, u"&内测版本下载"}, {0, u""}});
   const Case cases[] = {{FALSE, 0, common}, {TRUE, 3, withBeta}};
@@ -327,8 +328,12 @@ TEST_F(MainFrameTest, LockTimeComesFromLockSettings) {
     const char* content;  // null: no file
     UINT minutes;
   };
-  const Case cases[] = {{nullptr, 0}, {"[SETTING]\nTIME=5\n", 5}, {"[SETTING]\nTIME=abc\n", 0},
-                        {"[SETTING]\nTIME=\n", 0},  {"[SETTING]\nTIME=-3\n", 0}, {"[OTHER]\nTIME=9\n", 0}};
+  const Case cases[] = {{nullptr, 0},
+                        {"[SETTING]\nTIME=5\n", 5},
+                        {"[SETTING]\nTIME=abc\n", 0},
+                        {"[SETTING]\nTIME=\n", 0},
+                        {"[SETTING]\nTIME=-3\n", 0},
+                        {"[OTHER]\nTIME=9\n", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content ? c.content : "no file");
     std::filesystem::remove(UserFolder() / "LockSettings.ini");
@@ -347,9 +352,8 @@ TEST_F(MainFrameTest, CodedWarningsShowTheirTextOrTheCode) {
     const char16_t* text;  // null: no tip
     int shownLevel;
   };
-  const Case cases[] = {{0, 2, nullptr, 0},
-                        {1, 255, u"无此功能权限，请联系管理员添加权限！", 255},
-                        {7, 0, u"发生错误（7）", 2}};
+  const Case cases[] = {
+      {0, 2, nullptr, 0}, {1, 255, u"无此功能权限，请联系管理员添加权限！", 255}, {7, 0, u"发生错误（7）", 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
@@ -472,9 +476,17 @@ TEST_F(MainFrameTest, ClosingAsksAboutUnsavedPagesThenConfirms) {
       {"nothing unsaved, Cancel keeps it", {{0, 0}}, {IDCANCEL}, false, {0}, u"确定退出测试工厂Loomdesk"},
       {"Cancel keeps the program", {{1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}}, {IDCANCEL}, false, {0, 0, 0, 0, 0}, five},
       {"No closes without saving", {{1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}}, {IDNO}, true, {0, 0, 0, 0, 0}, five},
-      {"Yes saves every page", {{1, 0}, {0, 0}, {1, 0}}, {IDYES}, true, {1, 0, 1},
+      {"Yes saves every page",
+       {{1, 0}, {0, 0}, {1, 0}},
+       {IDYES},
+       true,
+       {1, 0, 1},
        u"页1 页3还有数据没有保存，是否保存后关闭？"},
-      {"a failed save stops", {{1, 0}, {1, 1}, {1, 0}}, {IDYES}, false, {1, 1, 0},
+      {"a failed save stops",
+       {{1, 0}, {1, 1}, {1, 0}},
+       {IDYES},
+       false,
+       {1, 1, 0},
        u"页1 页2 页3还有数据没有保存，是否保存后关闭？"},
   };
   for (const Case& c : cases) {

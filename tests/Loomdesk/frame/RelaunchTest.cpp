@@ -1,8 +1,8 @@
 // Starting the program again only once the running copy has ended.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "Process.h"
 #include "Relaunch.h"
@@ -38,7 +38,8 @@ TEST(RelaunchTest, TheNewCopyStartsOnlyAfterTheOldOneEnded) {
   ASSERT_TRUE(ended);
   const pid_t endedPid = ended.pid;
   ASSERT_TRUE(WaitUntil([&] { return !loom::win::IsProcessRunning(ended); }));
-  loom::win::ProcessHandle now = loom::win::StartProcessWhenEnded(endedPid, u"/usr/bin/touch", {CString(second.string())});
+  loom::win::ProcessHandle now =
+      loom::win::StartProcessWhenEnded(endedPid, u"/usr/bin/touch", {CString(second.string())});
   ASSERT_TRUE(now);
   EXPECT_TRUE(WaitUntil([&] { return !loom::win::IsProcessRunning(now); }));
   EXPECT_TRUE(fs::exists(second));

@@ -1,9 +1,9 @@
 // The text, date and folder helpers.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "Base64.h"
 #include "Collections.h"
@@ -18,18 +18,19 @@ TEST(TextHelpersTest, CharacterClasses) {
     bool accepted;
   };
   const Case cases[] = {
-      {u"", 1, true},           {u"abc123", 0, true},   {u"abc_123", 0, false}, {u"0123", 1, true},
-      {u"01a", 1, false},       {u"AbC", 2, true},      {u"Ab1", 2, false},     {u"abc", 3, true},
-      {u"aBc", 3, false},       {u"ABC", 4, true},      {u"ABc", 4, false},     {u"09afAF", 5, true},
-      {u"0g", 5, false},        {u"K-12#b", 6, true},   {u"K_12", 6, false},    {u"货号 1", 6, false},
-      {u"任何_字符 !", 9, true}, {u"全角１", 1, false},
+      {u"", 1, true},        {u"abc123", 0, true},      {u"abc_123", 0, false},
+      {u"0123", 1, true},    {u"01a", 1, false},        {u"AbC", 2, true},
+      {u"Ab1", 2, false},    {u"abc", 3, true},         {u"aBc", 3, false},
+      {u"ABC", 4, true},     {u"ABc", 4, false},        {u"09afAF", 5, true},
+      {u"0g", 5, false},     {u"K-12#b", 6, true},      {u"K_12", 6, false},
+      {u"货号 1", 6, false}, {u"任何_字符 !", 9, true}, {u"全角１", 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(CString(c.text).ToUtf8() + " class " + std::to_string(c.charClass));
     EXPECT_EQ(CheckCharacterClass(c.text, c.charClass), c.accepted);
   }
-  const std::pair<const char16_t*, bool> numbers[] = {{u"", true}, {u"12.5", true}, {u"-3", true}, {u"1e5", false},
-                                                      {u"1,000", false}, {u" 1", false}};
+  const std::pair<const char16_t*, bool> numbers[] = {{u"", true},     {u"12.5", true},   {u"-3", true},
+                                                      {u"1e5", false}, {u"1,000", false}, {u" 1", false}};
   for (const auto& [text, numeric] : numbers) EXPECT_EQ(IsNumericText(text), numeric) << CString(text).ToUtf8();
 }
 

@@ -219,7 +219,9 @@ TEST_F(LoginDialogE2e, RepliesOfOtherStatesAndTokens) {
   } cases[] = {
       {"611 to customer service", R"({"state":611,"message":"账户已停用","data":{}})", 611, false, 1},
       {"other state", R"({"state":7,"message":"别的","data":{}})", 7, false, 1},
-      {"token of 32 letters and digits", R"({"state":1,"message":"aB3dE6gH9jK2mN5pQ8sT1vW4yZ7bC0dE","data":{"userInfo":{"cUserID":"s","cUCode":"DEMO01"}}})", 1, true, 0},
+      {"token of 32 letters and digits",
+       R"({"state":1,"message":"aB3dE6gH9jK2mN5pQ8sT1vW4yZ7bC0dE","data":{"userInfo":{"cUserID":"s","cUCode":"DEMO01"}}})",
+       1, true, 0},
       {"token with a hyphen", R"({"state":1,"message":"aB3dE6gH9jK2mN5pQ8sT1vW4yZ7bC0-E","data":{}})", 1, false, 1},
       {"31 characters", R"({"state":1,"message":"aB3dE6gH9jK2mN5pQ8sT1vW4yZ7bC0d","data":{}})", 1, false, 1},
       {"33 characters", R"({"state":1,"message":"aB3dE6gH9jK2mN5pQ8sT1vW4yZ7bC0dEf","data":{}})", 1, false, 1},
@@ -276,7 +278,8 @@ TEST_F(LoginDialogE2e, AccountBoxListsSavedAccountsAndDeletesOne) {
       dlg.m_accountBox.ShowDropDown(TRUE);
       QAbstractItemView* list = combo->view();
       const QRect entry = list->visualRect(list->model()->index(1, 0));
-      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(list->viewport()->width() - 5, entry.center().y()));
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                        QPoint(list->viewport()->width() - 5, entry.center().y()));
       EXPECT_EQ(dlg.m_accountBox.m_nDeleteIndex, 1);
       EXPECT_FALSE(dlg.m_accountBox.GetDroppedState());
     }

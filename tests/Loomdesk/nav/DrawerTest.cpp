@@ -2,9 +2,9 @@
 // service's navigation records filtered by the user's rights and the
 // simplified switch, the accordion, and what a click opens.
 #include "DBNavigationInfo.h"
+#include "FrameWnd.h"
 #include "FunctionPageCache.h"
 #include "LoomdeskView.h"
-#include "FrameWnd.h"
 #include "NavServiceTest.h"
 #include "NavigationContext.h"
 #include "NavigationEntry.h"
@@ -84,8 +84,11 @@ TEST_F(DrawerTest, GroupsComeFromTheServiceInDrawerOrderFilteredByRights) {
     std::vector<int> forbidden;
     std::vector<CString> groups;
   } cases[] = {
-      {"all rights", {}, {u"加工单管理", u"物料管理", u"生产管理", u"成品库存管理", u"财务管理", u"收发货管理", u"系统设置"}},
-      {"no finance rights", kFinanceFeatures,
+      {"all rights",
+       {},
+       {u"加工单管理", u"物料管理", u"生产管理", u"成品库存管理", u"财务管理", u"收发货管理", u"系统设置"}},
+      {"no finance rights",
+       kFinanceFeatures,
        {u"加工单管理", u"物料管理", u"生产管理", u"成品库存管理", u"收发货管理", u"系统设置"}},
   };
   for (const auto& c : cases) {
@@ -100,7 +103,8 @@ TEST_F(DrawerTest, GroupsComeFromTheServiceInDrawerOrderFilteredByRights) {
     CDrawerListCtrl& drawer = pane.GetDialog().GetDrawer();
     EXPECT_EQ(GroupNames(drawer), c.groups);
     EXPECT_EQ(drawer.GetExpandedGroup(), 0);
-    EXPECT_EQ(ItemNames(drawer), (std::vector<CString>{u"加工单查询", u"新建加工单", u"物料准备", u"生产进度图表", u"订单详情生产进度"}));
+    EXPECT_EQ(ItemNames(drawer),
+              (std::vector<CString>{u"加工单查询", u"新建加工单", u"物料准备", u"生产进度图表", u"订单详情生产进度"}));
     if (!c.forbidden.empty()) {
       loom::ui::testing::SaveScreenshot(frame, "nav_drawer_without_finance");
     }
@@ -126,7 +130,8 @@ TEST_F(DrawerTest, SimplifiedAndLiteDrawersHaveOneGroup) {
     EXPECT_EQ(GroupNames(drawer), (std::vector<CString>{u"常用功能"}));
     EXPECT_EQ(ItemNames(drawer).size(), c.items);
     if (c.lite) {
-      EXPECT_EQ(ItemNames(drawer), (std::vector<CString>{u"加工单查询", u"生产进度图表", u"订单详情生产进度", u"工序待产表"}));
+      EXPECT_EQ(ItemNames(drawer),
+                (std::vector<CString>{u"加工单查询", u"生产进度图表", u"订单详情生产进度", u"工序待产表"}));
     }
   }
 }
@@ -180,7 +185,8 @@ TEST_F(DrawerTest, RefreshRebuildsFromTheListAsItIs) {
     if (navigation.At(i)->nOwnFeatureID == 10005) navigation.At(i)->bShow = 0;
   }
   m_pane.RefreshDrawer();
-  EXPECT_EQ(Groups(), (std::vector<CString>{u"加工单管理", u"物料管理", u"生产管理", u"成品库存管理", u"财务管理", u"系统设置"}));
+  EXPECT_EQ(Groups(),
+            (std::vector<CString>{u"加工单管理", u"物料管理", u"生产管理", u"成品库存管理", u"财务管理", u"系统设置"}));
   EXPECT_EQ(Drawer().GetExpandedGroup(), 0);
   EXPECT_EQ(Items().size(), 5u);
 }
@@ -203,14 +209,14 @@ TEST_F(DrawerTest, OnlyShownPermittedFunctionsOfDrawerGroupsAreListed) {
   Build();
   CDBNavigationInfoList& list = GetAppNavigationList();
   list.DeleteAll();
-  AddRecord(list, 10002, 10002, 0, 0, u"生产");      // listed after 10001 although it comes first here
+  AddRecord(list, 10002, 10002, 0, 0, u"生产");  // listed after 10001 although it comes first here
   AddRecord(list, 10001, 10001, 0, 0, u"物料");
-  AddRecord(list, 10003, 10003, 0, 1, u"库存");      // only hidden functions: no button
-  AddRecord(list, 20000, 20000, 0, 1, u"主功能");    // a home group: never in the drawer
+  AddRecord(list, 10003, 10003, 0, 1, u"库存");    // only hidden functions: no button
+  AddRecord(list, 20000, 20000, 0, 1, u"主功能");  // a home group: never in the drawer
   AddRecord(list, 4, 4, 10002, 1, u"牌仔");
-  AddRecord(list, 6, 6, 10002, 1, u"工序", u"c");   // lower-case type: not in the simplified drawer
+  AddRecord(list, 6, 6, 10002, 1, u"工序", u"c");     // lower-case type: not in the simplified drawer
   AddRecord(list, 8, 8, 10002, 1, u"明细", u"C", 1);  // another client type: not in the simplified drawer
-  AddRecord(list, 9, 9, 10002, 1, u"车间");          // the user lacks feature 9
+  AddRecord(list, 9, 9, 10002, 1, u"车间");           // the user lacks feature 9
   AddRecord(list, 16, 16, 10001, 1, u"出入库");
   AddRecord(list, 12, 12, 10003, 0, u"入库");
   AddRecord(list, 37, 37, 20000, 1, u"加工单");
@@ -258,10 +264,14 @@ TEST_F(DrawerTest, ClickingAnItemSendsItsMenuIdToTheOwner) {
 // The kind carried by the record that the table passes to a page.
 int ExtraKind(UINT function, LPARAM extra) {
   switch (function) {
-    case 41: return reinterpret_cast<const tagGridJumpParam*>(extra)->nKind;
-    case 44: return reinterpret_cast<const tagIncomeJumpParam*>(extra)->nKind;
-    case 46: return reinterpret_cast<const tagPageJumpParam*>(extra)->nKind;
-    default: return *reinterpret_cast<const int*>(extra);  // the sub-page of the send/receive page
+    case 41:
+      return reinterpret_cast<const tagGridJumpParam*>(extra)->nKind;
+    case 44:
+      return reinterpret_cast<const tagIncomeJumpParam*>(extra)->nKind;
+    case 46:
+      return reinterpret_cast<const tagPageJumpParam*>(extra)->nKind;
+    default:
+      return *reinterpret_cast<const int*>(extra);  // the sub-page of the send/receive page
   }
 }
 
@@ -275,14 +285,14 @@ TEST_F(DrawerTest, EachMenuIdLeadsToItsEntry) {
     UINT function;
     int extraKind;  // of the record or integer passed on; -1 for none
   } cases[] = {
-      {23, true, kNavigationPage, 44, 1},        // 添加支出: the income record, kind 1
-      {22, true, kNavigationPage, 44, 0},        // 添加收入
-      {2, true, kNavigationPage, 41, 3},         // 新建加工单: the grid record, kind 3
-      {16, true, kNavigationPage, 46, 3},        // 出入库登记: the page record, kind 3
-      {7, true, kNavigationPage, 43, 1},         // 工序收发: sub-page 1
+      {23, true, kNavigationPage, 44, 1},         // 添加支出: the income record, kind 1
+      {22, true, kNavigationPage, 44, 0},         // 添加收入
+      {2, true, kNavigationPage, 41, 3},          // 新建加工单: the grid record, kind 3
+      {16, true, kNavigationPage, 46, 3},         // 出入库登记: the page record, kind 3
+      {7, true, kNavigationPage, 43, 1},          // 工序收发: sub-page 1
       {34, true, kNavigationCommand, 33333, -1},  // 通知管理: a command
-      {60, true, kNavigationPage, 225, -1},      // 员工任务管理: a function without a page
-      {10004, false, 0, 0, -1},                  // a group record
+      {60, true, kNavigationPage, 225, -1},       // 员工任务管理: a function without a page
+      {10004, false, 0, 0, -1},                   // a group record
       {99999, false, 0, 0, -1},
   };
   for (const auto& c : cases) {

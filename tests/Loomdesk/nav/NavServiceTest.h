@@ -51,7 +51,8 @@ class NavServiceTest : public httpstest::HttpsE2eTest {
   }
   static std::vector<CString> ItemNames(CDrawerListCtrl& drawer) {
     std::vector<CString> names;
-    for (int i = 0; i < drawer.GetInnerList().GetItemCount(); ++i) names.push_back(drawer.GetInnerList().GetItemText(i, 0));
+    for (int i = 0; i < drawer.GetInnerList().GetItemCount(); ++i)
+      names.push_back(drawer.GetInnerList().GetItemText(i, 0));
     return names;
   }
   // The drawer acts on a click once its timer has run (50 ms after the click); then what it posted is handled.

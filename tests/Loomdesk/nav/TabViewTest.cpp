@@ -4,12 +4,12 @@
 #include <QTabBar>
 
 #include "CloseMFCTabCtrl.h"
+#include "FrameWnd.h"
 #include "FunctionPageCache.h"
 #include "LoomdeskView.h"
-#include "FrameWnd.h"
+#include "NavTestSupport.h"
 #include "NavigationContext.h"
 #include "NavigationEntry.h"
-#include "NavTestSupport.h"
 #include "OpenFunctionTab.h"
 
 using namespace navtest;
@@ -24,9 +24,8 @@ class TabViewTest : public ::testing::Test {
     m_destroyed = 0;
     int* destroyed = &m_destroyed;
     for (const char16_t* name : {u"CDlgWeavingOrderSearch", u"CDlgTabBarCodeMgn", u"CDlgTabMultiNew"}) {
-      ASSERT_TRUE(RegisterFunctionPageClass(CString(name), [destroyed](int argument) -> CTabDialog* {
-        return new CTestPage(argument, destroyed);
-      }));
+      ASSERT_TRUE(RegisterFunctionPageClass(
+          CString(name), [destroyed](int argument) -> CTabDialog* { return new CTestPage(argument, destroyed); }));
     }
     RegisterHomePageClass([destroyed]() -> CTabDialog* { return new CTestPage(-1, destroyed); });
     GetNavigationContext() = NavigationContext{};
@@ -48,7 +47,8 @@ class TabViewTest : public ::testing::Test {
     }
     auto view = std::make_unique<CLoomdeskView>();
     view->SetParentFrame(&frame);
-    EXPECT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 800, 500), &frame, 0xE900));
+    EXPECT_TRUE(
+        view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 800, 500), &frame, 0xE900));
     view->OnInitialUpdate();
     frame.ShowWindow(SW_SHOW);
     return view;
@@ -132,8 +132,8 @@ TEST_F(TabViewTest, TitleTablesCoverBothRanges) {
   const struct {
     int id;
     const char16_t* title;
-  } cases[] = {{40, u"订单查询"}, {56, u"批量退货"}, {200, u"全局配置"}, {217, u"次品/返工登记"},
-               {240, u"库存调拨记录"}, {57, u""}, {199, u""}, {241, u""}};
+  } cases[] = {{40, u"订单查询"},      {56, u"批量退货"}, {200, u"全局配置"}, {217, u"次品/返工登记"},
+               {240, u"库存调拨记录"}, {57, u""},         {199, u""},         {241, u""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(FunctionTitle(c.id), CString(c.title));
@@ -145,7 +145,7 @@ TEST_F(TabViewTest, OpeningTwiceReactivatesAndClosingKeepsThePage) {
   auto view = MakeView(frame);
   CCloseMFCTabCtrl& tabs = view->GetTabControl();
   EXPECT_EQ(view->GetStyle() & WS_BORDER, 0u);  // the view has no border of its own
-  ASSERT_EQ(tabs.GetTabsNum(), 1);  // the home page
+  ASSERT_EQ(tabs.GetTabsNum(), 1);              // the home page
   CString label;
   tabs.GetTabLabel(0, label);
   EXPECT_EQ(label, CString(u"首页"));

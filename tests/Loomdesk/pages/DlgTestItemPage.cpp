@@ -14,15 +14,20 @@ constexpr UINT kNameLabel = 5107;
 void RegisterPageTemplate() {
   using namespace loom::ui;
   if (FindDialogTemplate(CDlgTestItemPage::IDD)) return;
-  RegisterDialogTemplate({CDlgTestItemPage::IDD, CString(), 300, 120, kChildDialogStyle, 0, u"MS Shell Dlg", 9,
-                          {RText(u"编号", kCodeLabel, 0, 0, 30, 12).Style(SS_CENTERIMAGE),
-                           EditText(IDC_TEST_ITEM_CODE, 0, 0, 80, 14),
-                           RText(u"名称", kNameLabel, 0, 0, 30, 12).Style(SS_CENTERIMAGE),
-                           EditText(IDC_TEST_ITEM_NAME, 0, 0, 120, 14),
-                           PushButton(u"保存", IDC_TEST_ITEM_SAVE, 0, 0, 50, 14),
-                           PushButton(u"刷新", IDC_TEST_ITEM_REFRESH, 0, 0, 50, 14),
-                           Control(u"", IDC_TEST_ITEM_LIST, u"SysListView32",
-                                   LVS_REPORT | LVS_SINGLESEL | WS_BORDER | WS_TABSTOP, 0, 0, 300, 100)}});
+  RegisterDialogTemplate(
+      {CDlgTestItemPage::IDD,
+       CString(),
+       300,
+       120,
+       kChildDialogStyle,
+       0,
+       u"MS Shell Dlg",
+       9,
+       {RText(u"编号", kCodeLabel, 0, 0, 30, 12).Style(SS_CENTERIMAGE), EditText(IDC_TEST_ITEM_CODE, 0, 0, 80, 14),
+        RText(u"名称", kNameLabel, 0, 0, 30, 12).Style(SS_CENTERIMAGE), EditText(IDC_TEST_ITEM_NAME, 0, 0, 120, 14),
+        PushButton(u"保存", IDC_TEST_ITEM_SAVE, 0, 0, 50, 14), PushButton(u"刷新", IDC_TEST_ITEM_REFRESH, 0, 0, 50, 14),
+        Control(u"", IDC_TEST_ITEM_LIST, u"SysListView32", LVS_REPORT | LVS_SINGLESEL | WS_BORDER | WS_TABSTOP, 0, 0,
+                300, 100)}});
 }
 
 CString Number(const char16_t* format, auto value) {
@@ -34,8 +39,8 @@ CString Number(const char16_t* format, auto value) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgTestItemPage, CTabDialog)
-ON_BN_CLICKED(IDC_TEST_ITEM_SAVE, &CDlgTestItemPage::OnSave)
-ON_BN_CLICKED(IDC_TEST_ITEM_REFRESH, &CDlgTestItemPage::OnRefresh)
+  ON_BN_CLICKED(IDC_TEST_ITEM_SAVE, &CDlgTestItemPage::OnSave)
+  ON_BN_CLICKED(IDC_TEST_ITEM_REFRESH, &CDlgTestItemPage::OnRefresh)
 END_MESSAGE_MAP()
 
 CDlgTestItemPage::CDlgTestItemPage(CWnd* pParent) : CTabDialog(IDD, pParent) { RegisterPageTemplate(); }

@@ -10,173 +10,189 @@ namespace {
 
 void ExpectCell(const GridRowCell& cell, const CString& text, BYTE valueType, BYTE cellKind,
                 const std::vector<int>* numbers, const std::vector<CString>* options, int v1, int v2, int v3 = -1) {
-    EXPECT_EQ(cell.m_strText, text);
-    EXPECT_EQ(cell.m_byValueType, valueType);
-    EXPECT_EQ(cell.m_byCellKind, cellKind);
-    if (numbers) {
-        ASSERT_NE(cell.m_spNumbers, nullptr);
-        EXPECT_EQ(*cell.m_spNumbers, *numbers);
-    } else {
-        EXPECT_EQ(cell.m_spNumbers, nullptr);
-    }
-    if (options) {
-        ASSERT_NE(cell.m_spOptions, nullptr);
-        EXPECT_EQ(*cell.m_spOptions, *options);
-    } else {
-        EXPECT_EQ(cell.m_spOptions, nullptr);
-    }
-    EXPECT_EQ(cell.m_nValue1, v1);
-    EXPECT_EQ(cell.m_nValue2, v2);
-    EXPECT_EQ(cell.m_nValue3, v3);
-    EXPECT_EQ(cell.m_byDisabled, 0xFF);
+  EXPECT_EQ(cell.m_strText, text);
+  EXPECT_EQ(cell.m_byValueType, valueType);
+  EXPECT_EQ(cell.m_byCellKind, cellKind);
+  if (numbers) {
+    ASSERT_NE(cell.m_spNumbers, nullptr);
+    EXPECT_EQ(*cell.m_spNumbers, *numbers);
+  } else {
+    EXPECT_EQ(cell.m_spNumbers, nullptr);
+  }
+  if (options) {
+    ASSERT_NE(cell.m_spOptions, nullptr);
+    EXPECT_EQ(*cell.m_spOptions, *options);
+  } else {
+    EXPECT_EQ(cell.m_spOptions, nullptr);
+  }
+  EXPECT_EQ(cell.m_nValue1, v1);
+  EXPECT_EQ(cell.m_nValue2, v2);
+  EXPECT_EQ(cell.m_nValue3, v3);
+  EXPECT_EQ(cell.m_byDisabled, 0xFF);
 }
 
 TEST(GridRowCellTest, NewCellHoldsTheDefaults) {
-    GridRowCell cell;
-    ExpectCell(cell, u"", 0, 0, nullptr, nullptr, -1, -1);
+  GridRowCell cell;
+  ExpectCell(cell, u"", 0, 0, nullptr, nullptr, -1, -1);
 }
 
 struct PutCase {
-    const char* name;
-    std::function<void(GridRowMap&, const std::vector<int>&, const std::vector<CString>&)> put;
-    int v1;
-    int v2;
+  const char* name;
+  std::function<void(GridRowMap&, const std::vector<int>&, const std::vector<CString>&)> put;
+  int v1;
+  int v2;
 };
 
 TEST(GridRowCellTest, EveryArgumentOrderPutsTheSameCell) {
-    const PutCase cases[] = {
-        {"row first", [](GridRowMap& r, const auto& n, const auto& o) { GridRowSetCell(r, u"fWeight", u"1.5", 4, 15, n, o, 80, 90); }, 80, 90},
-        {"field first", [](GridRowMap& r, const auto& n, const auto& o) { GridRowSetCell(u"fWeight", u"1.5", r, 4, 15, n, o, 80, 90); }, 80, 90},
-        {"row pointer", [](GridRowMap& r, const auto& n, const auto& o) { GridRowSetCell(u"fWeight", u"1.5", &r, 4, 15, n, o, 80, 90); }, 80, 90},
-        {"replace", [](GridRowMap& r, const auto& n, const auto& o) { GridRowReplaceCell(r, u"fWeight", u"1.5", 4, 15, n, o, 80, 90); }, 80, 90},
-        {"three ints -1", [](GridRowMap& r, const auto& n, const auto& o) { GridRowSetCell2(u"fWeight", u"1.5", r, 4, 15, n, o); }, -1, -1},
-        {"first int only", [](GridRowMap& r, const auto& n, const auto& o) { GridRowSetCell3(u"fWeight", u"1.5", r, 4, 15, n, o, 80); }, 80, -1},
-    };
-    const std::vector<int> numbers{0x0000FF, 1, 2, 3};
-    const std::vector<CString> options{u"红", u"绿", u"蓝"};
-    for (const PutCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        GridRowMap row;
-        c.put(row, numbers, options);
-        ASSERT_EQ(row.size(), 1u);
-        ExpectCell(row.at(u"fWeight"), u"1.5", 4, 15, &numbers, &options, c.v1, c.v2);
+  const PutCase cases[] = {
+      {"row first",
+       [](GridRowMap& r, const auto& n, const auto& o) { GridRowSetCell(r, u"fWeight", u"1.5", 4, 15, n, o, 80, 90); },
+       80, 90},
+      {"field first",
+       [](GridRowMap& r, const auto& n, const auto& o) { GridRowSetCell(u"fWeight", u"1.5", r, 4, 15, n, o, 80, 90); },
+       80, 90},
+      {"row pointer",
+       [](GridRowMap& r, const auto& n, const auto& o) { GridRowSetCell(u"fWeight", u"1.5", &r, 4, 15, n, o, 80, 90); },
+       80, 90},
+      {"replace",
+       [](GridRowMap& r, const auto& n, const auto& o) {
+         GridRowReplaceCell(r, u"fWeight", u"1.5", 4, 15, n, o, 80, 90);
+       },
+       80, 90},
+      {"three ints -1",
+       [](GridRowMap& r, const auto& n, const auto& o) { GridRowSetCell2(u"fWeight", u"1.5", r, 4, 15, n, o); }, -1,
+       -1},
+      {"first int only",
+       [](GridRowMap& r, const auto& n, const auto& o) { GridRowSetCell3(u"fWeight", u"1.5", r, 4, 15, n, o, 80); }, 80,
+       -1},
+  };
+  const std::vector<int> numbers{0x0000FF, 1, 2, 3};
+  const std::vector<CString> options{u"红", u"绿", u"蓝"};
+  for (const PutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridRowMap row;
+    c.put(row, numbers, options);
+    ASSERT_EQ(row.size(), 1u);
+    ExpectCell(row.at(u"fWeight"), u"1.5", 4, 15, &numbers, &options, c.v1, c.v2);
 
-        GridRowMap plain;
-        c.put(plain, {}, {});  // empty lists are not attached
-        ExpectCell(plain.at(u"fWeight"), u"1.5", 4, 15, nullptr, nullptr, c.v1, c.v2);
-    }
+    GridRowMap plain;
+    c.put(plain, {}, {});  // empty lists are not attached
+    ExpectCell(plain.at(u"fWeight"), u"1.5", 4, 15, nullptr, nullptr, c.v1, c.v2);
+  }
 }
 
 TEST(GridRowCellTest, PlainCellsTakeTheDefaults) {
-    GridRowMap row;
-    GridRowSetCell(row, u"cUserID", u"u01");
-    GridRowSetCell(u"cUserName", u"张三", row);
-    GridRowSetCell(u"cUserMemo", u"", static_cast<GridRowMap*>(nullptr));  // no row: nothing happens
-    ASSERT_EQ(row.size(), 2u);
-    ExpectCell(row.at(u"cUserID"), u"u01", 0, 0, nullptr, nullptr, -1, -1);
-    ExpectCell(row.at(u"cUserName"), u"张三", 0, 0, nullptr, nullptr, -1, -1);
+  GridRowMap row;
+  GridRowSetCell(row, u"cUserID", u"u01");
+  GridRowSetCell(u"cUserName", u"张三", row);
+  GridRowSetCell(u"cUserMemo", u"", static_cast<GridRowMap*>(nullptr));  // no row: nothing happens
+  ASSERT_EQ(row.size(), 2u);
+  ExpectCell(row.at(u"cUserID"), u"u01", 0, 0, nullptr, nullptr, -1, -1);
+  ExpectCell(row.at(u"cUserName"), u"张三", 0, 0, nullptr, nullptr, -1, -1);
 }
 
 TEST(GridRowCellTest, ListsAreCopiesOfTheCallersVectors) {
-    std::vector<int> numbers{1};
-    std::vector<CString> options{u"a"};
-    GridRowMap row;
-    GridRowSetCell(row, u"f", u"", 0, 2, numbers, options);
-    numbers[0] = 2;
-    options.push_back(u"b");
-    EXPECT_EQ(*row[u"f"].m_spNumbers, std::vector<int>{1});
-    EXPECT_EQ(*row[u"f"].m_spOptions, std::vector<CString>{u"a"});
+  std::vector<int> numbers{1};
+  std::vector<CString> options{u"a"};
+  GridRowMap row;
+  GridRowSetCell(row, u"f", u"", 0, 2, numbers, options);
+  numbers[0] = 2;
+  options.push_back(u"b");
+  EXPECT_EQ(*row[u"f"].m_spNumbers, std::vector<int>{1});
+  EXPECT_EQ(*row[u"f"].m_spOptions, std::vector<CString>{u"a"});
 }
 
 TEST(GridRowCellTest, TheFirstCellUnderAFieldStaysUnlessReplaced) {
-    GridRowMap row;
-    GridRowSetCell(row, u"MainColor", u"红");
-    GridRowSetCell(row, u"MainColor", u"绿", 1, 5);
-    GridRowSetCellFormat(row, u"MainColor", u"%d", 3);
-    ExpectCell(row.at(u"MainColor"), u"红", 0, 0, nullptr, nullptr, -1, -1);
+  GridRowMap row;
+  GridRowSetCell(row, u"MainColor", u"红");
+  GridRowSetCell(row, u"MainColor", u"绿", 1, 5);
+  GridRowSetCellFormat(row, u"MainColor", u"%d", 3);
+  ExpectCell(row.at(u"MainColor"), u"红", 0, 0, nullptr, nullptr, -1, -1);
 
-    GridRowReplaceCell(row, u"MainColor", u"蓝", 1, 5);
-    ExpectCell(row.at(u"MainColor"), u"蓝", 1, 5, nullptr, nullptr, -1, -1);
+  GridRowReplaceCell(row, u"MainColor", u"蓝", 1, 5);
+  ExpectCell(row.at(u"MainColor"), u"蓝", 1, 5, nullptr, nullptr, -1, -1);
 
-    // Field ids compare with letter case: these are two cells, in ordinal order.
-    GridRowSetCell(row, u"maincolor", u"白");
-    ASSERT_EQ(row.size(), 2u);
-    EXPECT_EQ(row.begin()->first, CString(u"MainColor"));
-    EXPECT_EQ(row.at(u"maincolor").m_strText, CString(u"白"));
+  // Field ids compare with letter case: these are two cells, in ordinal order.
+  GridRowSetCell(row, u"maincolor", u"白");
+  ASSERT_EQ(row.size(), 2u);
+  EXPECT_EQ(row.begin()->first, CString(u"MainColor"));
+  EXPECT_EQ(row.at(u"maincolor").m_strText, CString(u"白"));
 }
 
 struct FormatCase {
-    const char* name;
-    std::function<void(GridRowMap&)> put;
-    const char16_t* text;
-    BYTE valueType;
-    BYTE cellKind;
+  const char* name;
+  std::function<void(GridRowMap&)> put;
+  const char16_t* text;
+  BYTE valueType;
+  BYTE cellKind;
 };
 
 TEST(GridRowCellTest, FormattedCellsHoldTheirValuesAsText) {
-    const CString finished(u"完成 100%d %s");
-    const FormatCase cases[] = {
-        {"real", [](GridRowMap& r) { GridRowSetCellFormat(r, u"f", u"%.2f", 1234.5); }, u"1234.50", 0, 0},
-        {"four decimals", [](GridRowMap& r) { GridRowSetCellFormat(u"f", r, u"%.4lf", 0.1); }, u"0.1000", 0, 0},
-        {"integer", [](GridRowMap& r) { GridRowSetCellFormat(r, u"f", u"%d", -7); }, u"-7", 0, 0},
-        {"64-bit id", [](GridRowMap& r) { GridRowSetCellFormat(r, u"f", u"%lld", 9007199254740993LL); }, u"9007199254740993", 0, 0},
-        {"finished text with %", [&](GridRowMap& r) { GridRowSetCellFormat(u"f", r, u"%s", finished); }, u"完成 100%d %s", 0, 0},
-        {"two values", [](GridRowMap& r) { GridRowSetCellFormat(r, u"f", u"%s-%d", CString(u"甲"), 2); }, u"甲-2", 0, 0},
-        {"record id cell", [](GridRowMap& r) { GridRowSetCellFormat2(u"ID", r, 1, 0, u"%d", 42); }, u"42", 1, 0},
-        {"money cell", [](GridRowMap& r) { GridRowSetCellFormat2(u"fPrice", r, 2, 0, u"%.2f", 3.005); }, u"3.00", 2, 0},
-    };
-    for (const FormatCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        GridRowMap row;
-        c.put(row);
-        ASSERT_EQ(row.size(), 1u);
-        ExpectCell(row.begin()->second, c.text, c.valueType, c.cellKind, nullptr, nullptr, -1, -1);
-    }
+  const CString finished(u"完成 100%d %s");
+  const FormatCase cases[] = {
+      {"real", [](GridRowMap& r) { GridRowSetCellFormat(r, u"f", u"%.2f", 1234.5); }, u"1234.50", 0, 0},
+      {"four decimals", [](GridRowMap& r) { GridRowSetCellFormat(u"f", r, u"%.4lf", 0.1); }, u"0.1000", 0, 0},
+      {"integer", [](GridRowMap& r) { GridRowSetCellFormat(r, u"f", u"%d", -7); }, u"-7", 0, 0},
+      {"64-bit id", [](GridRowMap& r) { GridRowSetCellFormat(r, u"f", u"%lld", 9007199254740993LL); },
+       u"9007199254740993", 0, 0},
+      {"finished text with %", [&](GridRowMap& r) { GridRowSetCellFormat(u"f", r, u"%s", finished); }, u"完成 100%d %s",
+       0, 0},
+      {"two values", [](GridRowMap& r) { GridRowSetCellFormat(r, u"f", u"%s-%d", CString(u"甲"), 2); }, u"甲-2", 0, 0},
+      {"record id cell", [](GridRowMap& r) { GridRowSetCellFormat2(u"ID", r, 1, 0, u"%d", 42); }, u"42", 1, 0},
+      {"money cell", [](GridRowMap& r) { GridRowSetCellFormat2(u"fPrice", r, 2, 0, u"%.2f", 3.005); }, u"3.00", 2, 0},
+  };
+  for (const FormatCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridRowMap row;
+    c.put(row);
+    ASSERT_EQ(row.size(), 1u);
+    ExpectCell(row.begin()->second, c.text, c.valueType, c.cellKind, nullptr, nullptr, -1, -1);
+  }
 }
 
 TEST(GridRowCellTest, ResetCellsGivesEveryCellItsOwnColourList) {
-    GridRowMap row;
-    GridRowSetCell(row, u"a", u"1", 0, 0, {5, 6});
-    GridRowSetCell(row, u"b", u"2");
-    const GridRowMap before = row;  // shares a's old list
+  GridRowMap row;
+  GridRowSetCell(row, u"a", u"1", 0, 0, {5, 6});
+  GridRowSetCell(row, u"b", u"2");
+  const GridRowMap before = row;  // shares a's old list
 
-    GridRowResetCells(row, 0x25C1FF);
-    const std::vector<int> red{0x25C1FF};
-    for (const auto& [field, cell] : row) {
-        SCOPED_TRACE(field.ToUtf8());
-        ASSERT_NE(cell.m_spNumbers, nullptr);
-        EXPECT_EQ(*cell.m_spNumbers, red);
-    }
-    EXPECT_NE(row.at(u"a").m_spNumbers, row.at(u"b").m_spNumbers);
-    EXPECT_EQ(*before.at(u"a").m_spNumbers, (std::vector<int>{5, 6}));  // the copy is untouched
-    EXPECT_EQ(before.at(u"b").m_spNumbers, nullptr);
+  GridRowResetCells(row, 0x25C1FF);
+  const std::vector<int> red{0x25C1FF};
+  for (const auto& [field, cell] : row) {
+    SCOPED_TRACE(field.ToUtf8());
+    ASSERT_NE(cell.m_spNumbers, nullptr);
+    EXPECT_EQ(*cell.m_spNumbers, red);
+  }
+  EXPECT_NE(row.at(u"a").m_spNumbers, row.at(u"b").m_spNumbers);
+  EXPECT_EQ(*before.at(u"a").m_spNumbers, (std::vector<int>{5, 6}));  // the copy is untouched
+  EXPECT_EQ(before.at(u"b").m_spNumbers, nullptr);
 
-    GridRowResetCells(row, std::vector<int>{1, 2, 3});
-    EXPECT_EQ(*row.at(u"b").m_spNumbers, (std::vector<int>{1, 2, 3}));
-    GridRowResetCells(row, std::vector<int>{});
-    EXPECT_EQ(row.at(u"a").m_spNumbers, nullptr);
+  GridRowResetCells(row, std::vector<int>{1, 2, 3});
+  EXPECT_EQ(*row.at(u"b").m_spNumbers, (std::vector<int>{1, 2, 3}));
+  GridRowResetCells(row, std::vector<int>{});
+  EXPECT_EQ(row.at(u"a").m_spNumbers, nullptr);
 }
 
 TEST(GridRowCellTest, AssignListSharesTheList) {
-    auto options = std::make_shared<std::vector<CString>>(std::vector<CString>{u"添加", u"管理"});
-    GridRowCell cell;
-    cell.m_spOptions = std::make_shared<std::vector<CString>>(1, CString(u"old"));
-    std::weak_ptr<std::vector<CString>> old = cell.m_spOptions;
-    GridRowAssignList(cell, options);
-    EXPECT_EQ(cell.m_spOptions, options);
-    EXPECT_TRUE(old.expired());
-    GridRowAssignList(cell, nullptr);
-    EXPECT_EQ(cell.m_spOptions, nullptr);
+  auto options = std::make_shared<std::vector<CString>>(std::vector<CString>{u"添加", u"管理"});
+  GridRowCell cell;
+  cell.m_spOptions = std::make_shared<std::vector<CString>>(1, CString(u"old"));
+  std::weak_ptr<std::vector<CString>> old = cell.m_spOptions;
+  GridRowAssignList(cell, options);
+  EXPECT_EQ(cell.m_spOptions, options);
+  EXPECT_TRUE(old.expired());
+  GridRowAssignList(cell, nullptr);
+  EXPECT_EQ(cell.m_spOptions, nullptr);
 }
 
 TEST(GridRowCellTest, TablesKeyRowsBy64BitKeys) {
-    GridTableMap table;
-    for (std::int64_t key : {std::int64_t(0), std::int64_t(1), (std::int64_t(1) << 33)}) {
-        GridRowSetCell(table[key], u"k", CString(std::to_string(key)));
-    }
-    ASSERT_EQ(table.size(), 3u);
-    EXPECT_EQ(table.rbegin()->first, std::int64_t(1) << 33);
-    EXPECT_EQ(table.rbegin()->second.at(u"k").m_strText, CString(u"8589934592"));
+  GridTableMap table;
+  for (std::int64_t key : {std::int64_t(0), std::int64_t(1), (std::int64_t(1) << 33)}) {
+    GridRowSetCell(table[key], u"k", CString(std::to_string(key)));
+  }
+  ASSERT_EQ(table.size(), 3u);
+  EXPECT_EQ(table.rbegin()->first, std::int64_t(1) << 33);
+  EXPECT_EQ(table.rbegin()->second.at(u"k").m_strText, CString(u"8589934592"));
 }
 
 }  // namespace

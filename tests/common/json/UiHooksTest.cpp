@@ -59,8 +59,7 @@ TEST(UiHooksTest, CallsAndInstallsFromManyThreads) {
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&calls, t] {
       for (int i = 0; i < 200; ++i) {
-        if (t == 0 && i % 10 == 0)
-          UiHooks::SetTip([&calls](const CString&, int, int) { calls.fetch_add(1); });
+        if (t == 0 && i % 10 == 0) UiHooks::SetTip([&calls](const CString&, int, int) { calls.fetch_add(1); });
         UiHooks::Tip(u"x", 1, 0);
       }
     });

@@ -43,8 +43,7 @@ TEST(VyjsonWriteTest, ArraysHoldUnnamedSixtyFourBitIds) {
   body.AddNode(new _vyjsonString_(u"dDate", u"2024-02-01"));
   EXPECT_EQ(ids->GetType(), CVyjsonWrite::TypeArray);
   EXPECT_EQ(body.AddNode(nullptr), nullptr);
-  EXPECT_EQ(body.JsonText().ToUtf8(),
-            R"({"cucode":"F01","ids":[9007199254740993,-2,{"n":1}],"dDate":"2024-02-01"})");
+  EXPECT_EQ(body.JsonText().ToUtf8(), R"({"cucode":"F01","ids":[9007199254740993,-2,{"n":1}],"dDate":"2024-02-01"})");
 }
 
 }  // namespace

@@ -129,7 +129,8 @@ TEST(LogFileObjectTest, EntriesFromManyThreadsStayWhole) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&sink, t] {
-      for (int i = 0; i < 200; ++i) WriteEntry(sink, "thread " + std::to_string(t) + " line " + std::to_string(i) + "\n");
+      for (int i = 0; i < 200; ++i)
+        WriteEntry(sink, "thread " + std::to_string(t) + " line " + std::to_string(i) + "\n");
     });
   }
   for (auto& thread : threads) thread.join();

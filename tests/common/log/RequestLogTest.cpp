@@ -42,7 +42,8 @@ TEST(RequestLogTest, JsonBodiesLosePasswordValuesAtAnyDepth) {
       {"number value", R"({"cFtpPwd":12345,"x":2})", R"({"cFtpPwd":"***","x":2})"},
       {"object value", R"({"password":{"a":[1,"}"]},"x":2})", R"({"password":"***","x":2})"},
       {"escaped name", R"({"c\u0050assword":"s"})", R"({"c\u0050assword":"***"})"},
-      {"name only as a value", R"({"cField":"cPassword","v":"cPassword"})", R"({"cField":"cPassword","v":"cPassword"})"},
+      {"name only as a value", R"({"cField":"cPassword","v":"cPassword"})",
+       R"({"cField":"cPassword","v":"cPassword"})"},
       {"broken text", R"({"cPassword":"abc)", R"({"cPassword":"***")"},
       {"not json", "cPassword=abc", "cPassword=abc"},
       {"empty", "", ""},
@@ -63,7 +64,8 @@ TEST(RequestLogTest, TheLoginReplyLosesItsTokenOnlyWhenAsked) {
 TEST(RequestLogTest, SecretNames) {
   for (const char* name : {"cPassword", "cPasswd", "cLoginPassword", "PASSWD", "cDbPassword", "FtpPwd", "szPassword"})
     EXPECT_TRUE(IsSecretName(name)) << name;
-  for (const char* name : {"t", "cUserID", "cPass", "message", "cCompass", ""}) EXPECT_FALSE(IsSecretName(name)) << name;
+  for (const char* name : {"t", "cUserID", "cPass", "message", "cCompass", ""})
+    EXPECT_FALSE(IsSecretName(name)) << name;
 }
 
 TEST(RequestLogTest, TheLineHoldsUrlBodyStatusTimeResultAndReply) {

@@ -47,8 +47,8 @@ std::vector<BYTE> Store(const std::function<void(CArchive&)>& write, int bufferS
 
 TEST(ArchiveTest, ScalarsAreLittleEndian) {
   const auto bytes = Store([](CArchive& ar) {
-    ar << BYTE(0x12) << WORD(0x3456) << DWORD(0x789ABCDE) << LONG(-1) << LONGLONG(0x0102030405060708LL) << 1.5f
-       << 2.25 << char16_t(u'订') << short(-2) << int(7);
+    ar << BYTE(0x12) << WORD(0x3456) << DWORD(0x789ABCDE) << LONG(-1) << LONGLONG(0x0102030405060708LL) << 1.5f << 2.25
+       << char16_t(u'订') << short(-2) << int(7);
   });
   EXPECT_EQ(bytes, Hex("12  56 34  DE BC 9A 78  FF FF FF FF  08 07 06 05 04 03 02 01  00 00 C0 3F"
                        "00 00 00 00 00 00 02 40  A2 8B  FE FF  07 00 00 00"));
@@ -210,10 +210,10 @@ TEST(ArchiveTest, PatchesASizeWordThroughTheFile) {
   }
   const std::string raw = dir.ReadBytes("patch.dat");
   const std::vector<BYTE> bytes(raw.begin(), raw.end());
-  const std::vector<BYTE> expected = Hex(
-      "08 00 00 00  FF FE FF 08  41 00 55 00 54 00 4F 00 54 00 45 00 58 00 54 00"
-      "10 00 00 00  02 00 00 00  FF FE FF 01 00 4E  FF FE FF 01 8C 4E"
-      "08 00 00 00  FF FE FF 08  44 00 45 00 4E 00 44 00 44 00 45 00 4E 00 44 00");
+  const std::vector<BYTE> expected =
+      Hex("08 00 00 00  FF FE FF 08  41 00 55 00 54 00 4F 00 54 00 45 00 58 00 54 00"
+          "10 00 00 00  02 00 00 00  FF FE FF 01 00 4E  FF FE FF 01 8C 4E"
+          "08 00 00 00  FF FE FF 08  44 00 45 00 4E 00 44 00 44 00 45 00 4E 00 44 00");
   EXPECT_EQ(bytes, expected);
 
   // Reading it back, skipping the list by its size word through the file.
@@ -263,7 +263,10 @@ TEST(ArchiveTest, CountsTable) {
     ULONGLONG count;
     const char* bytes;
   } cases[] = {
-      {0, "00 00"}, {0xFFFE, "FE FF"}, {0xFFFF, "FF FF FF FF 00 00"}, {0x12345678, "FF FF 78 56 34 12"},
+      {0, "00 00"},
+      {0xFFFE, "FE FF"},
+      {0xFFFF, "FF FF FF FF 00 00"},
+      {0x12345678, "FF FF 78 56 34 12"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);

@@ -69,9 +69,9 @@ TEST(AtomicFileTest, ADiskFailingPartWayLeavesTheOldFileAndNoTemporary) {
     const char* name;
     std::size_t failAfter;
   } cases[] = {
-      {"nothing_written", 0},        {"one_byte", 1},
+      {"nothing_written", 0},          {"one_byte", 1},
       {"inside_the_first_piece", 999}, {"at_a_piece_boundary", 1000},
-      {"at_a_page_boundary", 4096},  {"one_byte_short", payload.size() - 1},
+      {"at_a_page_boundary", 4096},    {"one_byte_short", payload.size() - 1},
   };
   for (const bool oldFile : {true, false}) {
     for (const auto& c : cases) {

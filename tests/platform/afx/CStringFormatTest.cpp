@@ -29,7 +29,7 @@ TEST(CStringFormatTest, FormatsOfTheProgram) {
       {"%d", [] { return F(u"%d", 42); }, u"42"},
       {"%d negative", [] { return F(u"%d", -5); }, u"-5"},
       {"%.2f", [] { return F(u"%.2f", 3.14159); }, u"3.14"},
-      {"%.2f rounds", [] { return F(u"%.2f", 2.675); }, u"2.67"},  // 2.67499999...
+      {"%.2f rounds", [] { return F(u"%.2f", 2.675); }, u"2.67"},     // 2.67499999...
       {"%.2f exact tie", [] { return F(u"%.2f", 0.125); }, u"0.12"},  // exact tie goes to even
       {"%.4f", [] { return F(u"%.4f", 0.5); }, u"0.5000"},
       {"%.4f negative zero", [] { return F(u"%.4f", -0.00001); }, u"-0.0000"},
@@ -39,7 +39,8 @@ TEST(CStringFormatTest, FormatsOfTheProgram) {
       {"%.3f", [] { return F(u"%.3f", 2.0); }, u"2.000"},
       {"%.1f", [] { return F(u"%.1f", 0.05); }, u"0.1"},
       {"%.0f", [] { return F(u"%.0f%%", 99.5); }, u"100%"},
-      {"%s path", [&] { return F(u"%s\\用户文件\\订单\\Loomdesk.ini", base); }, u"/home/u/织厂\\用户文件\\订单\\Loomdesk.ini"},
+      {"%s path", [&] { return F(u"%s\\用户文件\\订单\\Loomdesk.ini", base); },
+       u"/home/u/织厂\\用户文件\\订单\\Loomdesk.ini"},
       {"%s three", [] { return F(u"%s/%s/%s/图片文件/", CString(u"a"), u"b", "c"); }, u"a/b/c/图片文件/"},
       {"%d/%d", [] { return F(u"%d/%d", 3, 10); }, u"3/10"},
       {"%d,", [] { return F(u"%d,%d,", 7, 8); }, u"7,8,"},
@@ -137,11 +138,21 @@ TEST(CStringFormatTest, MismatchedArgumentsAreSafe) {
       {"extra argument", [] { return F(u"a", 1, 2); }, u"a"},
       {"%S narrow UTF-8", [] { return F(u"%S|%hs", "汉字", "x"); }, u"汉字|x"},
       {"std strings", [] { return F(u"%s%s", std::string("订"), std::u16string(u"单")); }, u"订单"},
-      {"enum", [] { enum E { kThree = 3 }; return F(u"%d", kThree); }, u"3"},
+      {"enum",
+       [] {
+         enum E { kThree = 3 };
+         return F(u"%d", kThree);
+       },
+       u"3"},
       {"unknown conversion", [] { return F(u"%y%d", 5); }, u"%y5"},
       {"trailing percent", [] { return F(u"abc%"); }, u"abc%"},
       {"%xld", [] { return F(u"%xld", 255); }, u"ffld"},
-      {"%n writes nothing", [] { int n = 0; return F(u"a%nb", &n); }, u"ab"},
+      {"%n writes nothing",
+       [] {
+         int n = 0;
+         return F(u"a%nb", &n);
+       },
+       u"ab"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,8 +191,8 @@ TEST(CStringFormatTest, NumbersAgreeWithPrintf) {
   }
   const char* realFormats[] = {"%f",   "%.2f", "%.4f", "%10.3f", "%-10.1f|", "%010.2f", "%+.1f", "%e",
                                "%.3E", "%g",   "%.3g", "%G",     "%.0f",     "%.10f",   "%#.0e", "%a"};
-  const double reals[] = {0.0,  -0.0,    1.0,     -1.5,     0.125,  2.675,  1e-7,     123456.789,
-                          1e15, 1e-300,  9.99995, 0.00005,  -123.456, 3.0e8, 1234567890123.0};
+  const double reals[] = {0.0,  -0.0,   1.0,     -1.5,    0.125,    2.675, 1e-7,           123456.789,
+                          1e15, 1e-300, 9.99995, 0.00005, -123.456, 3.0e8, 1234567890123.0};
   for (const char* f : realFormats) {
     for (double v : reals) {
       char expected[512];

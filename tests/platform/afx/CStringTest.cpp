@@ -33,7 +33,7 @@ TEST(CStringTest, AccessAndBuffer) {
   CString s(u"abc");
   EXPECT_EQ(s.GetAt(1), u'b');
   EXPECT_EQ(s[2], u'c');
-  EXPECT_EQ(s.GetAt(3), 0);   // out of range reads give 0
+  EXPECT_EQ(s.GetAt(3), 0);  // out of range reads give 0
   EXPECT_EQ(s.GetAt(-1), 0);
   s.SetAt(0, u'A');
   s.SetAt(9, u'Z');  // ignored
@@ -129,8 +129,7 @@ TEST(CStringTest, EditsTable) {
   } cases[] = {
       {"replace char", u"a-b-c", [](CString& s) { return s.Replace(u'-', u'/'); }, 2, u"a/b/c"},
       {"replace text", u"aXXbXXc", [](CString& s) { return s.Replace(u"XX", u"-"); }, 2, u"a-b-c"},
-      {"replace grows", u"用户\\订单\\", [](CString& s) { return s.Replace(u"\\", u"\\\\"); }, 2,
-       u"用户\\\\订单\\\\"},
+      {"replace grows", u"用户\\订单\\", [](CString& s) { return s.Replace(u"\\", u"\\\\"); }, 2, u"用户\\\\订单\\\\"},
       {"replace with empty", u"a b c", [](CString& s) { return s.Replace(u" ", u""); }, 2, u"abc"},
       {"replace with null", u"a b c", [](CString& s) { return s.Replace(u" ", nullptr); }, 2, u"abc"},
       {"replace empty from", u"abc", [](CString& s) { return s.Replace(u"", u"x"); }, 0, u"abc"},
@@ -173,8 +172,7 @@ TEST(CStringTest, TrimTable) {
       {"lower", u"ABC订Z", [](CString& s) -> CString& { return s.MakeLower(); }, u"abc订z"},
       {"full-width upper", u"ａｚ", [](CString& s) -> CString& { return s.MakeUpper(); }, u"ＡＺ"},
       {"reverse", u"订单12", [](CString& s) -> CString& { return s.MakeReverse(); }, u"21单订"},
-      {"reverse keeps pairs", u"a\U0001F600b", [](CString& s) -> CString& { return s.MakeReverse(); },
-       u"b\U0001F600a"},
+      {"reverse keeps pairs", u"a\U0001F600b", [](CString& s) -> CString& { return s.MakeReverse(); }, u"b\U0001F600a"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,9 +188,8 @@ TEST(CStringTest, CompareTable) {
     int compare;
     int noCase;
   } cases[] = {
-      {u"abc", u"abc", 0, 0},       {u"abc", u"ABC", 1, 0},  {u"ab", u"abc", -1, -1},
-      {u"b", u"abc", 1, 1},         {u"", u"", 0, 0},        {u"订单", u"订单", 0, 0},
-      {u"Z", u"a", -1, 1},          {u"", u"a", -1, -1},
+      {u"abc", u"abc", 0, 0}, {u"abc", u"ABC", 1, 0},   {u"ab", u"abc", -1, -1}, {u"b", u"abc", 1, 1},
+      {u"", u"", 0, 0},       {u"订单", u"订单", 0, 0}, {u"Z", u"a", -1, 1},     {u"", u"a", -1, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(CString(c.a).ToUtf8() + " vs " + CString(c.b).ToUtf8());
@@ -299,9 +296,8 @@ TEST(CStringTest, NumbersFromTextTable) {
     const char16_t* text;
     double value;
   } reals[] = {
-      {u"3.25", 3.25},   {u"  -0.5kg", -0.5}, {u"1e3", 1000.0}, {u"1e", 1.0}, {u".5", 0.5},
-      {u"5.", 5.0},      {u"abc", 0.0},       {u"", 0.0},       {u"+2.5E-1", 0.25},
-      {u"12,5", 12.0},   {u"1e400", HUGE_VAL},
+      {u"3.25", 3.25}, {u"  -0.5kg", -0.5}, {u"1e3", 1000.0},   {u"1e", 1.0},    {u".5", 0.5},         {u"5.", 5.0},
+      {u"abc", 0.0},   {u"", 0.0},          {u"+2.5E-1", 0.25}, {u"12,5", 12.0}, {u"1e400", HUGE_VAL},
   };
   for (const auto& c : reals) {
     SCOPED_TRACE(CString(c.text).ToUtf8());

@@ -16,8 +16,8 @@ std::string Bytes(std::initializer_list<int> bytes) {
 struct GbkCase {
   const char* name;
   std::u16string text;
-  std::string gbk;     // what the text becomes in code page 936
-  bool usedDefault;    // whether a character had no mapping
+  std::string gbk;      // what the text becomes in code page 936
+  bool usedDefault;     // whether a character had no mapping
   std::u16string back;  // the text read back from those bytes
 };
 
@@ -110,7 +110,7 @@ TEST(CodePageTest, WindowsBufferRules) {
 
   char buf[8] = {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'};
   EXPECT_EQ(WideCharToMultiByte(CP_OEMCP, 0, u"订单", -1, buf, 4, nullptr, nullptr), 0);  // too small
-  EXPECT_EQ(buf[0], 'x');  // nothing written
+  EXPECT_EQ(buf[0], 'x');                                                                 // nothing written
   BOOL used = TRUE;
   ASSERT_EQ(WideCharToMultiByte(CP_OEMCP, 0, u"订单", -1, buf, 8, nullptr, &used), 5);
   EXPECT_EQ(std::string(buf), Bytes({0xB6, 0xA9, 0xB5, 0xA5}));

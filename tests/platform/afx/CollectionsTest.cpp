@@ -49,12 +49,16 @@ TEST(ObListTest, OperationsTable) {
       {"add tail", [](CObList& l, OwnedRecords& r) { l.AddTail(r.Make(4)); }, {1, 2, 3, 4}},
       {"add head", [](CObList& l, OwnedRecords& r) { l.AddHead(r.Make(0)); }, {0, 1, 2, 3}},
       {"insert before middle",
-       [](CObList& l, OwnedRecords& r) { l.InsertBefore(l.FindIndex(1), r.Make(9)); }, {1, 9, 2, 3}},
-      {"insert after middle", [](CObList& l, OwnedRecords& r) { l.InsertAfter(l.FindIndex(1), r.Make(9)); },
+       [](CObList& l, OwnedRecords& r) { l.InsertBefore(l.FindIndex(1), r.Make(9)); },
+       {1, 9, 2, 3}},
+      {"insert after middle",
+       [](CObList& l, OwnedRecords& r) { l.InsertAfter(l.FindIndex(1), r.Make(9)); },
        {1, 2, 9, 3}},
-      {"insert after tail", [](CObList& l, OwnedRecords& r) { l.InsertAfter(l.GetTailPosition(), r.Make(9)); },
+      {"insert after tail",
+       [](CObList& l, OwnedRecords& r) { l.InsertAfter(l.GetTailPosition(), r.Make(9)); },
        {1, 2, 3, 9}},
-      {"insert before null is head", [](CObList& l, OwnedRecords& r) { l.InsertBefore(nullptr, r.Make(9)); },
+      {"insert before null is head",
+       [](CObList& l, OwnedRecords& r) { l.InsertBefore(nullptr, r.Make(9)); },
        {9, 1, 2, 3}},
       {"remove middle", [](CObList& l, OwnedRecords&) { l.RemoveAt(l.FindIndex(1)); }, {1, 3}},
       {"remove head", [](CObList& l, OwnedRecords&) { l.RemoveHead(); }, {2, 3}},
@@ -142,11 +146,11 @@ TEST(ObListTest, SerializesObjectsByClassName) {
     ar.Close();
   }
   const std::vector<BYTE> expected = {
-      0x03, 0x00,                                                                    // count
-      0xFF, 0xFF, 0x01, 0x00, 0x0B, 0x00,                                            // new class, schema 1, name
-      'C',  'L',  'i',  's',  't',  'R',  'e',  'c',  'o',  'r',  'd',  0x07, 0x00, 0x00, 0x00,  // object 7
-      0x01, 0x80, 0x08, 0x00, 0x00, 0x00,                                            // class 1, object 8
-      0x00, 0x00,                                                                    // null
+      0x03, 0x00,                                                                           // count
+      0xFF, 0xFF, 0x01, 0x00, 0x0B, 0x00,                                                   // new class, schema 1, name
+      'C',  'L',  'i',  's',  't',  'R',  'e', 'c', 'o', 'r', 'd', 0x07, 0x00, 0x00, 0x00,  // object 7
+      0x01, 0x80, 0x08, 0x00, 0x00, 0x00,                                                   // class 1, object 8
+      0x00, 0x00,                                                                           // null
   };
   EXPECT_EQ(file.GetData(), expected);
 
@@ -174,8 +178,8 @@ TEST(StringListTest, SerializesCountAndStrings) {
     CArchive ar(&file, CArchive::store);
     list.Serialize(ar);
   }
-  const std::vector<BYTE> expected = {0x03, 0x00, 0xFF, 0xFE, 0xFF, 0x00, 0xFF, 0xFE, 0xFF, 0x01, 0x00, 0x4E,
-                                      0xFF, 0xFE, 0xFF, 0x02, 'a',  0x00, 'b',  0x00};
+  const std::vector<BYTE> expected = {0x03, 0x00, 0xFF, 0xFE, 0xFF, 0x00, 0xFF, 0xFE, 0xFF, 0x01,
+                                      0x00, 0x4E, 0xFF, 0xFE, 0xFF, 0x02, 'a',  0x00, 'b',  0x00};
   EXPECT_EQ(file.GetData(), expected);
   file.SeekToBegin();
   CStringList read;
@@ -203,7 +207,13 @@ TEST(ArrayTest, OperationsTable) {
       {"set size", [](CArray<int, int>& a) { a.SetSize(2); }, {1, 2}},
       {"append", [](CArray<int, int>& a) { EXPECT_EQ(a.Append(a), 3); }, {1, 2, 3, 1, 2, 3}},
       {"insert array", [](CArray<int, int>& a) { a.InsertAt(1, &a); }, {1, 1, 2, 3, 2, 3}},
-      {"set and index", [](CArray<int, int>& a) { a.SetAt(0, 5); a[1] = 6; a.ElementAt(2) = 7; }, {5, 6, 7}},
+      {"set and index",
+       [](CArray<int, int>& a) {
+         a.SetAt(0, 5);
+         a[1] = 6;
+         a.ElementAt(2) = 7;
+       },
+       {5, 6, 7}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -120,8 +120,10 @@ TEST(FileTest, ExceptionDescriptionsTable) {
     EXPECT_EQ(CString(buf).GetLength(), 2);  // cut to the buffer
     EXPECT_EQ(CString(e.what()), c.text);
   }
-  EXPECT_EQ(CArchiveException(CArchiveException::endOfFile, u"x.dat").GetErrorText(), u"读取 x.dat 时意外到达文件末尾。");
-  EXPECT_EQ(CArchiveException(CArchiveException::badClass).GetErrorText(), u"未命名的文件 中含有未知或不符的对象类型。");
+  EXPECT_EQ(CArchiveException(CArchiveException::endOfFile, u"x.dat").GetErrorText(),
+            u"读取 x.dat 时意外到达文件末尾。");
+  EXPECT_EQ(CArchiveException(CArchiveException::badClass).GetErrorText(),
+            u"未命名的文件 中含有未知或不符的对象类型。");
   const CException& base = CArchiveException(CArchiveException::readOnly, u"y");
   EXPECT_TRUE(base.IsKindOf(RUNTIME_CLASS(CArchiveException)));
   EXPECT_FALSE(base.IsKindOf(RUNTIME_CLASS(CFileException)));

@@ -58,7 +58,7 @@ TEST(ObjectTest, IsKindOfFollowsTheBases) {
     const CRuntimeClass* c;
     bool kind;
   } cases[] = {
-      {RUNTIME_CLASS(CRoundSquare), true}, {RUNTIME_CLASS(CSquare), true},      {RUNTIME_CLASS(CShape), true},
+      {RUNTIME_CLASS(CRoundSquare), true}, {RUNTIME_CLASS(CSquare), true},     {RUNTIME_CLASS(CShape), true},
       {RUNTIME_CLASS(CObject), true},      {RUNTIME_CLASS(CUnrelated), false},
   };
   for (const auto& c : cases) {

@@ -71,14 +71,10 @@ TEST(ProfileTest, ReadsEveryEncoding) {
       const char16_t* key;
       const char16_t* value;
     } cases[] = {
-        {u"Setting", u"Mode", u"LOCAL"},
-        {u"setting", u"MODE", u"LOCAL"},  // names without case
-        {u"Setting", u"LOG_RESULT", u"FALSE"},
-        {u"Setting", u"Name", u"订单 模块"},  // quotes removed
-        {u"用户", u"名称", u"张三"},
-        {u"Setting", u"Missing", u"dflt"},
-        {u"Nope", u"Mode", u"dflt"},
-        {u"Setting", u"; note", u"dflt"},  // comments are not keys
+        {u"Setting", u"Mode", u"LOCAL"},       {u"setting", u"MODE", u"LOCAL"},      // names without case
+        {u"Setting", u"LOG_RESULT", u"FALSE"}, {u"Setting", u"Name", u"订单 模块"},  // quotes removed
+        {u"用户", u"名称", u"张三"},           {u"Setting", u"Missing", u"dflt"},
+        {u"Nope", u"Mode", u"dflt"},           {u"Setting", u"; note", u"dflt"},  // comments are not keys
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(CString(c.key).ToUtf8());
@@ -131,7 +127,8 @@ TEST(ProfileTest, WritesKeepTheEncoding) {
       "[Setting]\r\nMode=TEST\r\nLOG_RESULT = FALSE \r\nName=\"\xB6\xA9\xB5\xA5 \xC4\xA3\xBF\xE9\"\r\n"
       "; note\r\n\xC3\xFB\xB3\xC6=\xC0\xEE\xCB\xC4\r\n[\xD3\xC3\xBB\xA7]\r\n\xC3\xFB\xB3\xC6=\xD5\xC5\xC8\xFD\r\n";
   const std::u16string textAfter =
-      u"[Setting]\r\nMode=TEST\r\nLOG_RESULT = FALSE \r\nName=\"订单 模块\"\r\n; note\r\n名称=李四\r\n[用户]\r\n名称=张三\r\n";
+      u"[Setting]\r\nMode=TEST\r\nLOG_RESULT = FALSE \r\nName=\"订单 模块\"\r\n; "
+      u"note\r\n名称=李四\r\n[用户]\r\n名称=张三\r\n";
   std::string lfAfter = CString(textAfter).ToUtf8();
   for (std::size_t at; (at = lfAfter.find("\r\n")) != std::string::npos;) lfAfter.replace(at, 2, "\n");
   const std::vector<std::string> afters = {gbkAfter, Utf16LeWithBom(textAfter),
@@ -142,7 +139,7 @@ TEST(ProfileTest, WritesKeepTheEncoding) {
     TempDir dir;
     dir.WriteBytes("a.ini", encodings[i].bytes);
     const CString file = dir.WinPath("a.ini");
-    EXPECT_TRUE(WritePrivateProfileString(u"SETTING", u"mode", u"TEST", file));   // spelling in the file stays
+    EXPECT_TRUE(WritePrivateProfileString(u"SETTING", u"mode", u"TEST", file));  // spelling in the file stays
     EXPECT_TRUE(WritePrivateProfileString(u"Setting", u"名称", u"李四", file));  // new key at the end of the section
     EXPECT_EQ(dir.ReadBytes("a.ini"), afters[i]);
     EXPECT_EQ(Read(u"Setting", u"名称", file), u"李四");

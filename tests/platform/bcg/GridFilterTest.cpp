@@ -19,7 +19,7 @@ struct StyleRow {
   int pieces;
 };
 constexpr StyleRow kStyles[] = {
-    {u"K-100", u"Red", 30}, {u"K-101", u"red wine", 5}, {u"M-200", u"Blue", 12},
+    {u"K-100", u"Red", 30},  {u"K-101", u"red wine", 5}, {u"M-200", u"Blue", 12},
     {u"m-201", u"Navy", 12}, {u"K-1000", u"Green", 100}, {u"X-1", u"", 0},
 };
 
@@ -102,11 +102,10 @@ TEST_F(GridFilterTest, AnEntryChangesOnlyWhenItsTextDoes) {
     BOOL changed;
     size_t entries;
   } steps[] = {
-      {u"", FALSE, 0},     // nothing to remove
-      {u"Red", TRUE, 1},   // stored lower-cased
-      {u"red", FALSE, 1},  // the same filter
-      {u"re", TRUE, 1},
-      {u"", TRUE, 0},      // the filter went away
+      {u"", FALSE, 0},                     // nothing to remove
+      {u"Red", TRUE, 1},                   // stored lower-cased
+      {u"red", FALSE, 1},                  // the same filter
+      {u"re", TRUE, 1},   {u"", TRUE, 0},  // the filter went away
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(testing::Message() << '"' << QString::fromUtf16(step.text).toStdString() << '"');

@@ -133,14 +133,16 @@ TEST_F(GridHeaderTest, MenuButtonsShowTheFilterAndSortStateAndTakeTheirClicks) {
     int imageWithoutSort;
   };
   const Case cases[] = {
-      {"plain", FALSE, 0, 3, 3},    {"ascending", FALSE, 1, 4, 3},   {"descending", FALSE, -1, 5, 3},
-      {"filtered", TRUE, 0, 0, 0},  {"filtered ascending", TRUE, 1, 1, 0}, {"filtered descending", TRUE, -1, 2, 0},
+      {"plain", FALSE, 0, 3, 3},   {"ascending", FALSE, 1, 4, 3},         {"descending", FALSE, -1, 5, 3},
+      {"filtered", TRUE, 0, 0, 0}, {"filtered ascending", TRUE, 1, 1, 0}, {"filtered descending", TRUE, -1, 2, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     grid.GetFilterParams()->GetColumnInfo(1)->bAll = !c.filtered;
-    if (c.sort == 0) grid.GetColumnsInfo().RemoveAllSortColumns();
-    else grid.GetColumnsInfo().SetSortColumn(1, c.sort > 0, FALSE);
+    if (c.sort == 0)
+      grid.GetColumnsInfo().RemoveAllSortColumns();
+    else
+      grid.GetColumnsInfo().SetSortColumn(1, c.sort > 0, FALSE);
     EXPECT_EQ(grid.GetHeaderMenuButtonImageIndex(1, TRUE), c.image);
     EXPECT_EQ(grid.GetHeaderMenuButtonImageIndex(1, FALSE), c.imageWithoutSort);
   }
@@ -173,7 +175,8 @@ class CDragHeaderGrid : public gridtest::CProgramGrid {
   int m_nMade = 0;
   CWnd* OnCreateHeaderDragWnd(int, const CRect& screenRect) override {
     auto* wnd = new CProgramDragWnd;
-    if (!wnd->CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, nullptr, nullptr, WS_POPUP | WS_DISABLED, screenRect, this, 0)) {
+    if (!wnd->CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, nullptr, nullptr, WS_POPUP | WS_DISABLED, screenRect, this,
+                       0)) {
       delete wnd;
       return nullptr;
     }

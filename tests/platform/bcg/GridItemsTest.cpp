@@ -113,10 +113,16 @@ class GridPopupTest : public GridItemsTest {
  protected:
   void SetUp() override {
     GridItemsTest::SetUp();
-    loom::ui::RegisterDialogTemplate({kPickDialog, CString(), 120, 60, loom::ui::kPopupDialogStyle, 0,
-                                      CString(u"MS Shell Dlg"), 8,
-                                      {loom::ui::EditText(kPickEdit, 5, 5, 110, 14),
-                                       loom::ui::DefPushButton(u"确定", IDOK, 5, 30, 50, 14)}});
+    loom::ui::RegisterDialogTemplate(
+        {kPickDialog,
+         CString(),
+         120,
+         60,
+         loom::ui::kPopupDialogStyle,
+         0,
+         CString(u"MS Shell Dlg"),
+         8,
+         {loom::ui::EditText(kPickEdit, 5, 5, 110, 14), loom::ui::DefPushButton(u"确定", IDOK, 5, 30, 50, 14)}});
     item = new CConfiguringPopupItem;
     grid->GetRow(2)->ReplaceItem(2, item);
     grid->AdjustLayout();

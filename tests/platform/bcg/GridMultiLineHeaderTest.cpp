@@ -27,7 +27,8 @@ class GridMultiLineHeaderTest : public GridFixture<CMultiLineGrid> {
   void SetUp() override {
     GridFixture<CMultiLineGrid>::SetUp();
     oneLine = grid->GetHeaderRect().Height();
-    for (const char16_t* caption : {u"款号", u"S", u"M", u"L", u"合计"}) grid->InsertColumn(grid->GetColumnCount(), caption, 70);
+    for (const char16_t* caption : {u"款号", u"S", u"M", u"L", u"合计"})
+      grid->InsertColumn(grid->GetColumnCount(), caption, 70);
     AddRows(3);
   }
   int AddItem(std::initializer_list<int> columns, std::initializer_list<int> lines, const char16_t* label) {
@@ -70,13 +71,14 @@ TEST_F(GridMultiLineHeaderTest, ItemsSpanTheirColumnsAndLinesAndColumnsKeepTheRe
     int top;
     int bottom;
   } cells[] = {
-      {0, header.top, header.bottom},                       // no item: both lines
+      {0, header.top, header.bottom},                        // no item: both lines
       {2, header.top + header.Height() / 2, header.bottom},  // under the group caption
       {4, header.top, header.bottom},
   };
   for (const auto& c : cells) {
     SCOPED_TRACE(c.column);
-    const CRect cell = grid->m_info.GetColumnHeaderCellRect(c.column, grid->GetColumnRect(c.column, header.top, header.bottom));
+    const CRect cell =
+        grid->m_info.GetColumnHeaderCellRect(c.column, grid->GetColumnRect(c.column, header.top, header.bottom));
     EXPECT_EQ(cell.top, c.top);
     EXPECT_EQ(cell.bottom, c.bottom);
   }

@@ -91,7 +91,8 @@ TEST_F(GridPaintTest, FrozenColumnsStayPutWhileTheRestScrolls) {
     for (const CRect& band : {header, footer}) {
       EXPECT_EQ(Crop(after, list.left, list.left + 160, band), Crop(before, list.left, list.left + 160, band));
       EXPECT_EQ(Crop(after, list.right - 80, list.right, band), Crop(before, list.right - 80, list.right, band));
-      EXPECT_NE(Crop(after, list.left + 162, list.right - 82, band), Crop(before, list.left + 162, list.right - 82, band));
+      EXPECT_NE(Crop(after, list.left + 162, list.right - 82, band),
+                Crop(before, list.left + 162, list.right - 82, band));
     }
   }
   // At the end the column before the right-frozen one ends where that one starts.
@@ -213,8 +214,8 @@ TEST_F(GridPaintTest, ScreenshotWithFrozenColumnsFooterAndChineseHeader) {
   grid->EnableAlternateRows(TRUE);
   grid->EnableRowHeader(TRUE, 0xFFFFFFFF, 45);
   grid->EnableLineNumbers(TRUE);
-  const char16_t* captions[] = {u"单号", u"款号", u"颜色", u"尺码", u"数量", u"单价", u"金额",
-                                u"客户", u"下单日期", u"交货日期", u"备注", u"状态"};
+  const char16_t* captions[] = {u"单号", u"款号", u"颜色",     u"尺码",     u"数量", u"单价",
+                                u"金额", u"客户", u"下单日期", u"交货日期", u"备注", u"状态"};
   const int widths[] = {90, 80, 70, 60, 70, 70, 90, 100, 100, 100, 120, 70};
   for (int c = 0; c < 12; ++c) grid->InsertColumn(c, captions[c], widths[c]);
   for (int c : {4, 5, 6}) grid->SetColumnAlign(c, HDF_RIGHT);

@@ -71,14 +71,21 @@ class CommonControlsTest : public UiTest {
   void SetUp() override {
     UiTest::SetUp();
     ui::RegisterDialogTemplate(
-        {9700, CString(u"通用控件"), 330, 210, ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 8,
+        {9700,
+         CString(u"通用控件"),
+         330,
+         210,
+         ui::kPopupDialogStyle,
+         0,
+         CString(u"MS Shell Dlg"),
+         8,
          {ui::Control(u"", IDC_TAB, u"SysTabControl32", WS_TABSTOP, 5, 5, 150, 60),
           ui::EditText(IDC_AMOUNT, 10, 30, 50, 14).Style(ES_NUMBER),
           ui::Control(u"", IDC_SPIN, u"msctls_updown32",
                       UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS, 60, 30, 10, 14),
           ui::Control(u"", IDC_PROGRESS, u"msctls_progress32", WS_BORDER, 5, 70, 150, 10),
-          ui::Control(u"", IDC_TREE, u"SysTreeView32", TVS_CHECKBOXES | TVS_HASBUTTONS | TVS_LINESATROOT | WS_BORDER,
-                      5, 85, 150, 70),
+          ui::Control(u"", IDC_TREE, u"SysTreeView32", TVS_CHECKBOXES | TVS_HASBUTTONS | TVS_LINESATROOT | WS_BORDER, 5,
+                      85, 150, 70),
           ui::Control(u"", IDC_LIST, u"SysListView32", LVS_REPORT | WS_BORDER, 165, 5, 160, 80),
           ui::Control(u"", IDC_RICH, u"RichEdit20W", ES_MULTILINE | ES_READONLY | WS_BORDER, 165, 90, 160, 40),
           ui::Control(u"", IDC_DATE, u"SysDateTimePick32", WS_TABSTOP, 165, 140, 80, 14)}});
@@ -86,8 +93,8 @@ class CommonControlsTest : public UiTest {
     dlg.ShowWindow(SW_SHOW);
   }
   void TearDown() override {
-    loom::ui::testing::SaveScreenshot(dlg, std::string("common_controls_") +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    loom::ui::testing::SaveScreenshot(
+        dlg, std::string("common_controls_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     dlg.DestroyWindow();
     UiTest::TearDown();
   }

@@ -6,8 +6,8 @@
 #include <QTest>
 
 #include "Controls.h"
-#include "Gdi.h"
 #include "Dialog.h"
+#include "Gdi.h"
 #include "UiTest.h"
 
 namespace ui = loom::ui;
@@ -47,23 +47,28 @@ class ControlsTest : public UiTest {
   void SetUp() override {
     UiTest::SetUp();
     ui::RegisterDialogTemplate(
-        {9500, CString(u"控件"), 300, 200, ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 8,
-         {ui::EditText(IDC_EDIT, 10, 10, 100, 14),
-          ui::EditText(IDC_PASSWORD, 10, 30, 100, 14).Style(ES_PASSWORD),
+        {9500,
+         CString(u"控件"),
+         300,
+         200,
+         ui::kPopupDialogStyle,
+         0,
+         CString(u"MS Shell Dlg"),
+         8,
+         {ui::EditText(IDC_EDIT, 10, 10, 100, 14), ui::EditText(IDC_PASSWORD, 10, 30, 100, 14).Style(ES_PASSWORD),
           ui::EditText(IDC_NUMBER, 10, 50, 100, 14).Style(ES_NUMBER),
           ui::EditText(IDC_MULTI, 10, 70, 100, 40).Style(ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL),
           ui::EditText(IDC_READONLY, 10, 115, 100, 14).Style(ES_READONLY),
           ui::ComboBox(IDC_DROPLIST, 120, 10, 80, 60).Style(CBS_SORT),
           ui::ComboBox(IDC_DROPDOWN, 120, 30, 80, 60, CBS_DROPDOWN | WS_TABSTOP),
-          ui::ListBox(IDC_LIST, 210, 10, 80, 60),
-          ui::ListBox(IDC_CHECKLIST, 210, 80, 80, 60)}});
+          ui::ListBox(IDC_LIST, 210, 10, 80, 60), ui::ListBox(IDC_CHECKLIST, 210, 80, 80, 60)}});
     ASSERT_TRUE(dlg.Create(9500));
     dlg.ShowWindow(SW_SHOW);
     dlg.m_notes.clear();
   }
   void TearDown() override {
-    loom::ui::testing::SaveScreenshot(dlg, std::string("controls_") +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    loom::ui::testing::SaveScreenshot(
+        dlg, std::string("controls_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     dlg.DestroyWindow();
     UiTest::TearDown();
   }
@@ -204,7 +209,8 @@ TEST_F(ControlsTest, CheckListTellsItsParentWhenAnItemIsToggled) {
 
 TEST_F(ControlsTest, ButtonsCreatedInCodeNotifyTheirParent) {
   CButton check;
-  ASSERT_TRUE(check.Create(u"同步到所有行", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(10, 150, 150, 170), &dlg, 4100));
+  ASSERT_TRUE(
+      check.Create(u"同步到所有行", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(10, 150, 150, 170), &dlg, 4100));
   EXPECT_EQ(&check, dlg.GetDlgItem(4100));
   QTest::mouseClick(check.GetWidget(), Qt::LeftButton);
   EXPECT_EQ(BST_CHECKED, check.GetCheck());

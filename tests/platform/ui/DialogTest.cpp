@@ -3,8 +3,8 @@
 #include <QWidget>
 
 #include "Controls.h"
-#include "Gdi.h"
 #include "Dialog.h"
+#include "Gdi.h"
 #include "UiTest.h"
 
 using loom::ui::ModalKind;
@@ -24,15 +24,19 @@ constexpr int IDC_RADIO_B = 2457;
 
 void RegisterValueDialog() {
   ui::RegisterDialogTemplate(
-      {IDD_VALUE, CString(u"输入值"), 196, 100, ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 8,
-       {ui::LText(u"名称：", IDC_STATIC, 7, 22, 20, 8),
-        ui::EditText(IDC_VALUE, 29, 20, 136, 14),
-        ui::CheckBox(u"系统生成", IDC_SYSTEM, 30, 38, 59, 9),
-        ui::ComboBox(IDC_KIND, 100, 38, 65, 60),
+      {IDD_VALUE,
+       CString(u"输入值"),
+       196,
+       100,
+       ui::kPopupDialogStyle,
+       0,
+       CString(u"MS Shell Dlg"),
+       8,
+       {ui::LText(u"名称：", IDC_STATIC, 7, 22, 20, 8), ui::EditText(IDC_VALUE, 29, 20, 136, 14),
+        ui::CheckBox(u"系统生成", IDC_SYSTEM, 30, 38, 59, 9), ui::ComboBox(IDC_KIND, 100, 38, 65, 60),
         ui::EditText(IDC_COUNT, 29, 56, 40, 14).Style(ES_NUMBER),
         ui::RadioButton(u"甲", IDC_RADIO_A, 80, 58, 30, 10).Style(WS_GROUP),
-        ui::RadioButton(u"乙", IDC_RADIO_B, 115, 58, 30, 10),
-        ui::DefPushButton(u"确定", IDOK, 30, 78, 50, 14),
+        ui::RadioButton(u"乙", IDC_RADIO_B, 115, 58, 30, 10), ui::DefPushButton(u"确定", IDOK, 30, 78, 50, 14),
         ui::PushButton(u"取消", IDCANCEL, 112, 78, 50, 14)}});
 }
 
@@ -185,10 +189,17 @@ TEST_F(DialogTest, UnknownTemplateGivesAnEmptyDialog) {
 }
 
 TEST_F(DialogTest, ModelessChildDialogLivesInsideItsParent) {
-  ui::RegisterDialogTemplate({9311, CString(), 320, 200, ui::kChildDialogStyle, 0, CString(u"MS Shell Dlg"), 8,
-                              {ui::PushButton(u"上一页", 2306, 84, 0, 50, 14),
-                               ui::LText(u"第  9999/9999  页", 2305, 136, 3, 60, 8),
-                               ui::PushButton(u"下一页", 2307, 197, 0, 50, 14)}});
+  ui::RegisterDialogTemplate(
+      {9311,
+       CString(),
+       320,
+       200,
+       ui::kChildDialogStyle,
+       0,
+       CString(u"MS Shell Dlg"),
+       8,
+       {ui::PushButton(u"上一页", 2306, 84, 0, 50, 14), ui::LText(u"第  9999/9999  页", 2305, 136, 3, 60, 8),
+        ui::PushButton(u"下一页", 2307, 197, 0, 50, 14)}});
   CWnd host;
   ASSERT_TRUE(host.CreateEx(0, nullptr, u"页面", WS_OVERLAPPEDWINDOW, CRect(0, 0, 700, 420), nullptr, 0));
   CDialog page;
@@ -207,11 +218,18 @@ TEST_F(DialogTest, ModelessChildDialogLivesInsideItsParent) {
 }
 
 TEST_F(DialogTest, LayoutWithoutRectanglesAndChineseTextOnScreen) {
-  ui::RegisterDialogTemplate({9378, CString(u"设置"), 0, 0, ui::kPopupDialogStyle, 0, CString(u"微软雅黑"), 9,
-                              {ui::LText(u"工厂账户：", 1019, 0, 0, 0, 0).NoRect(),
-                               ui::EditText(1020, 0, 0, 0, 0).NoRect(),
-                               ui::DefPushButton(u"确定", IDOK, 0, 0, 0, 0).NoRect(),
-                               ui::PushButton(u"取消", IDCANCEL, 0, 0, 0, 0).NoRect()}});
+  ui::RegisterDialogTemplate(
+      {9378,
+       CString(u"设置"),
+       0,
+       0,
+       ui::kPopupDialogStyle,
+       0,
+       CString(u"微软雅黑"),
+       9,
+       {ui::LText(u"工厂账户：", 1019, 0, 0, 0, 0).NoRect(), ui::EditText(1020, 0, 0, 0, 0).NoRect(),
+        ui::DefPushButton(u"确定", IDOK, 0, 0, 0, 0).NoRect(),
+        ui::PushButton(u"取消", IDCANCEL, 0, 0, 0, 0).NoRect()}});
   CDialog dlg(9378);
   ModalResponder responder;
   responder.AnswerDialog(CString(), IDOK, [](CWnd& d) {

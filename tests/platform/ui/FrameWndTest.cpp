@@ -150,7 +150,8 @@ TEST_F(FrameWndTest, StatusPanesKeepTheirWidthsAndStretch) {
   EXPECT_EQ(frame.statusBar.CommandToIndex(99), -1);
   // A control in a pane talks to the frame.
   CButton box;
-  ASSERT_TRUE(box.Create(u"勾选", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(0, 0, 80, 20), &frame.statusBar, 3782));
+  ASSERT_TRUE(
+      box.Create(u"勾选", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(0, 0, 80, 20), &frame.statusBar, 3782));
   box.Click();
   ASSERT_FALSE(frame.commands.empty());
   EXPECT_EQ(frame.commands.back(), 3782u);

@@ -66,10 +66,17 @@ class KeysAndTimersTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    ui::RegisterDialogTemplate({9600, CString(u"按键"), 150, 60, ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 8,
-                                {ui::EditText(IDC_NAME, 10, 10, 100, 14),
-                                 ui::DefPushButton(u"确定", IDOK, 10, 35, 50, 14),
-                                 ui::PushButton(u"取消", IDCANCEL, 70, 35, 50, 14)}});
+    ui::RegisterDialogTemplate(
+        {9600,
+         CString(u"按键"),
+         150,
+         60,
+         ui::kPopupDialogStyle,
+         0,
+         CString(u"MS Shell Dlg"),
+         8,
+         {ui::EditText(IDC_NAME, 10, 10, 100, 14), ui::DefPushButton(u"确定", IDOK, 10, 35, 50, 14),
+          ui::PushButton(u"取消", IDCANCEL, 70, 35, 50, 14)}});
     ASSERT_TRUE(dlg.Create(9600));
     dlg.ShowWindow(SW_SHOW);
     dlg.GetDlgItem(IDC_NAME)->SetFocus();

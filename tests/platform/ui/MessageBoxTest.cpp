@@ -6,8 +6,8 @@
 
 #include <thread>
 
-#include "UiThreadWait.h"
 #include "UiTest.h"
+#include "UiThreadWait.h"
 
 using loom::ui::ModalAnswer;
 using loom::ui::ModalKind;

@@ -55,9 +55,7 @@ class CBaseDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
   afx_msg LRESULT OnQueryClose(WPARAM w, LPARAM) { return static_cast<LRESULT>(w) + 100; }
   afx_msg void OnBaseSize(UINT, int, int) { g_trail.push_back("base:size"); }
-  afx_msg void OnSize(UINT t, int cx, int cy) {
-    OnBaseSize(t, cx, cy);
-  }
+  afx_msg void OnSize(UINT t, int cx, int cy) { OnBaseSize(t, cx, cy); }
 };
 BEGIN_MESSAGE_MAP(CBaseDlg, CDialog)
   ON_MESSAGE(UM_QUERY_CLOSE, &CBaseDlg::OnQueryClose)
@@ -98,8 +96,14 @@ class MessageRoutingTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    loom::ui::RegisterDialogTemplate({9001, CString(u"路由"), 200, 100, loom::ui::kPopupDialogStyle, 0,
-                                      CString(u"MS Shell Dlg"), 8,
+    loom::ui::RegisterDialogTemplate({9001,
+                                      CString(u"路由"),
+                                      200,
+                                      100,
+                                      loom::ui::kPopupDialogStyle,
+                                      0,
+                                      CString(u"MS Shell Dlg"),
+                                      8,
                                       {loom::ui::PushButton(u"按钮", IDC_BUTTON, 10, 10, 50, 14),
                                        loom::ui::PushButton(u"其他", IDC_OTHER, 70, 10, 50, 14)}});
     ASSERT_TRUE(frame.CreateEx(0, nullptr, u"框架", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, 0));

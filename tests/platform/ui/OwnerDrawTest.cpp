@@ -86,10 +86,16 @@ class OwnerDrawTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    ui::RegisterDialogTemplate(
-        {9400, CString(u"自绘"), 160, 100, ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 8,
-         {ui::PushButton(u"", IDC_OWNER_BUTTON, 10, 10, 60, 20).Style(BS_OWNERDRAW),
-          ui::ListBox(IDC_OWNER_LIST, 80, 10, 70, 60).Style(LBS_OWNERDRAWFIXED)}});
+    ui::RegisterDialogTemplate({9400,
+                                CString(u"自绘"),
+                                160,
+                                100,
+                                ui::kPopupDialogStyle,
+                                0,
+                                CString(u"MS Shell Dlg"),
+                                8,
+                                {ui::PushButton(u"", IDC_OWNER_BUTTON, 10, 10, 60, 20).Style(BS_OWNERDRAW),
+                                 ui::ListBox(IDC_OWNER_LIST, 80, 10, 70, 60).Style(LBS_OWNERDRAWFIXED)}});
   }
 };
 

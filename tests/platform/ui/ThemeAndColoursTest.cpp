@@ -81,10 +81,16 @@ class ThemeAndColoursTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    ui::RegisterDialogTemplate(
-        {9900, CString(u"主题"), 160, 80, ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 8,
-         {ui::LText(u"彩色文字", IDC_COLOURED, 10, 10, 80, 20),
-          ui::ComboBox(IDC_OWNER_COMBO, 10, 40, 80, 60).Style(CBS_OWNERDRAWFIXED)}});
+    ui::RegisterDialogTemplate({9900,
+                                CString(u"主题"),
+                                160,
+                                80,
+                                ui::kPopupDialogStyle,
+                                0,
+                                CString(u"MS Shell Dlg"),
+                                8,
+                                {ui::LText(u"彩色文字", IDC_COLOURED, 10, 10, 80, 20),
+                                 ui::ComboBox(IDC_OWNER_COMBO, 10, 40, 80, 60).Style(CBS_OWNERDRAWFIXED)}});
   }
   void TearDown() override {
     ui::SetVisualTheme(ui::DefaultVisualTheme());

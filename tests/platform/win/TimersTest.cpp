@@ -9,9 +9,9 @@
 #include "WinMessages.h"
 #include "WinTestSupport.h"
 
-using loom::win::testing::CoreApplication;
 using loom::testing::WaitUntil;
 using loom::win::ManualTimerClock;
+using loom::win::testing::CoreApplication;
 using loom::win::testing::RecordingTarget;
 
 namespace {

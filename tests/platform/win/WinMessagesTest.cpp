@@ -12,8 +12,8 @@
 #include "WindowTable.h"
 
 using namespace std::chrono_literals;
-using loom::win::testing::CoreApplication;
 using loom::testing::WaitUntil;
+using loom::win::testing::CoreApplication;
 using loom::win::testing::RecordingTarget;
 
 namespace {

@@ -25,9 +25,7 @@ struct Received {
 // A registered window that records its messages; a handler may answer them.
 class RecordingTarget : public IWindowTarget {
  public:
-  explicit RecordingTarget(bool topLevel = true) : topLevel_(topLevel) {
-    hwnd = loom::win::RegisterWindowTarget(this);
-  }
+  explicit RecordingTarget(bool topLevel = true) : topLevel_(topLevel) { hwnd = loom::win::RegisterWindowTarget(this); }
   ~RecordingTarget() override {
     if (hwnd) loom::win::UnregisterWindowTarget(hwnd);
   }

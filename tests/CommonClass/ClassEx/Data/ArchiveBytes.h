@@ -65,10 +65,10 @@ inline Bytes IntTag(std::u16string_view tag, std::uint32_t value) {
 inline const Bytes kEndTag = Hex("08 00 00 00  FF FE FF 08  44 00 45 00 4E 00 44 00 44 00 45 00 4E 00 44 00");
 
 // CDataMid with data type 7, as the Windows program writes it.
-inline const Bytes kDataMidType7 = Hex(
-    "08 00 00 00  FF FE FF 08  44 00 54 00 41 00 4D 00 49 00 44 00 54 00 50 00"  // "DTAMIDTP"
-    "04 00 00 00  07 00 00 00"                                                  // size 4, 7
-    "08 00 00 00  FF FE FF 08  44 00 45 00 4E 00 44 00 44 00 45 00 4E 00 44 00"  // "DENDDEND"
-);
+inline const Bytes kDataMidType7 =
+    Hex("08 00 00 00  FF FE FF 08  44 00 54 00 41 00 4D 00 49 00 44 00 54 00 50 00"  // "DTAMIDTP"
+        "04 00 00 00  07 00 00 00"                                                   // size 4, 7
+        "08 00 00 00  FF FE FF 08  44 00 45 00 4E 00 44 00 44 00 45 00 4E 00 44 00"  // "DENDDEND"
+    );
 
 }  // namespace datatest

@@ -42,8 +42,9 @@ TEST_P(ArchiveWriteTest, WritesTheWindowsBytes) {
 }
 
 Bytes TwoRecordList() {
-  Bytes b = Hex("08 00 00 00  FF FE FF 08  4F 00 42 00 4A 00 4C 00 49 00 53 00 54 00 31 00"  // "OBJLIST1"
-                "74 00 00 00  02 00 00 00");  // 116 bytes follow: the count and two records
+  Bytes b =
+      Hex("08 00 00 00  FF FE FF 08  4F 00 42 00 4A 00 4C 00 49 00 53 00 54 00 31 00"  // "OBJLIST1"
+          "74 00 00 00  02 00 00 00");  // 116 bytes follow: the count and two records
   Bytes first = kDataMidType7, second = kDataMidType7;
   first[28] = 1;
   second[28] = 2;
@@ -123,10 +124,9 @@ TEST(ArchiveTagsTest, WritersRefuseALoadingArchive) {
   CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
   CArchive ar(&file, CArchive::load);
   CObList list;
-  const std::function<void()> writes[] = {[&] { ArchiveWriteTagInt(ar, u"NCOUNT01", 1); },
-                                          [&] { ArchiveWriteTagString(ar, u"CUSERNAM", u"x"); },
-                                          [&] { ArchiveWriteTagObject(ar, u"OBJLIST1", &list); },
-                                          [&] { ArchiveWriteEndTag(ar); }};
+  const std::function<void()> writes[] = {
+      [&] { ArchiveWriteTagInt(ar, u"NCOUNT01", 1); }, [&] { ArchiveWriteTagString(ar, u"CUSERNAM", u"x"); },
+      [&] { ArchiveWriteTagObject(ar, u"OBJLIST1", &list); }, [&] { ArchiveWriteEndTag(ar); }};
   for (const auto& write : writes) {
     try {
       write();
@@ -220,13 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
                  Concat({Le32(8), ArchiveText(u"DCREATE_"), Le32(12), Hex("00 00 00 00 00 00 00 00 40 21 E6 40"),
                          kTypeTag7, kEndTag}),
                  7, true},
-        ReadCase{"type_with_odd_size",
-                 Concat({Le32(8), ArchiveText(u"DTAMIDTP"), Le32(8), Le32(7), Le32(7), kEndTag}), -1, true},
+        ReadCase{"type_with_odd_size", Concat({Le32(8), ArchiveText(u"DTAMIDTP"), Le32(8), Le32(7), Le32(7), kEndTag}),
+                 -1, true},
         ReadCase{"only_the_end_tag", kEndTag, -1, true},
         ReadCase{"tag_length_mismatch", Concat({Le32(9), ArchiveText(u"DTAMIDTP"), Le32(4), Le32(7), kEndTag}), -1,
                  false},
-        ReadCase{"negative_size", Concat({Le32(8), ArchiveText(u"NEWFIELD"), Le32(0xFFFFFFFFu), kTypeTag7}), -1,
-                 false},
+        ReadCase{"negative_size", Concat({Le32(8), ArchiveText(u"NEWFIELD"), Le32(0xFFFFFFFFu), kTypeTag7}), -1, false},
         ReadCase{"two_hundred_fields", Concat({UnknownInts(199), kTypeTag7, kEndTag}), 7, true},
         ReadCase{"two_hundred_and_one_fields", Concat({UnknownInts(200), kTypeTag7, kEndTag}), -1, false}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });

@@ -51,7 +51,8 @@ class DataListTest : public ::testing::Test {
   }
   static std::vector<int> Counts(const CTObList& list) {
     std::vector<int> counts;
-    for (int i = 0; const CDataMid* r = list.GetAtIndex(i); ++i) counts.push_back(static_cast<const CTestRecord*>(r)->nCount);
+    for (int i = 0; const CDataMid* r = list.GetAtIndex(i); ++i)
+      counts.push_back(static_cast<const CTestRecord*>(r)->nCount);
     return counts;
   }
 };
@@ -107,16 +108,15 @@ TEST_F(DataListTest, ToJsonWritesAnArrayWithBothExclusionLists) {
   list.AddExcludeField(u"bflag");
   CString out;
   list.ToJson(out);
-  EXPECT_EQ(Utf8(out),
-            R"([{"cName":"","ID":10000000000,"nCount":0},)"
-            R"({"cMemo":"","cName":"","ID":10000000001,"nCount":1}])");
+  EXPECT_EQ(Utf8(out), R"([{"cName":"","ID":10000000000,"nCount":0},)"
+                       R"({"cMemo":"","cName":"","ID":10000000001,"nCount":1}])");
   EXPECT_EQ(Utf8(list.ToJson(CObjectReflectJson::MemberOrder::Registration)),
             R"([{"ID":10000000000,"nCount":0,"cName":""},{"ID":10000000001,"nCount":1,"cName":"","cMemo":""}])");
 }
 
 TEST_F(DataListTest, AddFromJsonArrayMakesOneRecordPerElement) {
-  const rapidjson::Document d = ParseJson(
-      R"([{"ID":9007199254740993,"nCount":"4","cName":"甲"},7,{"NCOUNT":6},{"cName":null}])");
+  const rapidjson::Document d =
+      ParseJson(R"([{"ID":9007199254740993,"nCount":"4","cName":"甲"},7,{"NCOUNT":6},{"cName":null}])");
   CCountedList list;
   EXPECT_EQ(list.AddFromJsonArray(d), 4);
   ASSERT_EQ(list.GetCount(), 4);

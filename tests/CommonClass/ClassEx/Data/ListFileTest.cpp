@@ -99,10 +99,10 @@ namespace fs = std::filesystem;
 // Two accounts as the Windows program saves them: the CObList count, the class
 // by name, each record's tags, the second record by class index.
 Bytes AccountRecord(const char* userText, BYTE length, BYTE remember) {
-  Bytes b = Hex(
-      "08 00 00 00  FF FE FF 08  44 00 54 00 41 00 4D 00 49 00 44 00 54 00 50 00  04 00 00 00  03 00 00 00"
-      "08 00 00 00  FF FE FF 08  44 00 45 00 4E 00 44 00 44 00 45 00 4E 00 44 00"
-      "08 00 00 00  FF FE FF 08  43 00 55 00 53 00 45 00 52 00 49 00 44 00 5F 00");  // "CUSERID_"
+  Bytes b =
+      Hex("08 00 00 00  FF FE FF 08  44 00 54 00 41 00 4D 00 49 00 44 00 54 00 50 00  04 00 00 00  03 00 00 00"
+          "08 00 00 00  FF FE FF 08  44 00 45 00 4E 00 44 00 44 00 45 00 4E 00 44 00"
+          "08 00 00 00  FF FE FF 08  43 00 55 00 53 00 45 00 52 00 49 00 44 00 5F 00");  // "CUSERID_"
   Append(b, Le32(length + 1u));
   Append(b, Hex("FF FE FF"));
   b.push_back(length);

@@ -27,9 +27,8 @@ void Fill(CTestRecord& r) {
 TEST(ReflectJsonTest, ToJsonWritesEveryKindInBothOrders) {
   CTestRecord r;
   Fill(r);
-  EXPECT_EQ(Utf8(r.ToJson()),
-            R"({"bFlag":1,"cMemo":"a\tb","cName":"织布\"单\"\\1","fRatio":0.1,"fWeight":2.5,)"
-            R"("ID":9007199254740993,"nCount":7})");
+  EXPECT_EQ(Utf8(r.ToJson()), R"({"bFlag":1,"cMemo":"a\tb","cName":"织布\"单\"\\1","fRatio":0.1,"fWeight":2.5,)"
+                              R"("ID":9007199254740993,"nCount":7})");
   EXPECT_EQ(Utf8(r.ToJson(MemberOrder::Registration)),
             R"({"ID":9007199254740993,"nCount":7,"bFlag":1,"fWeight":2.5,"fRatio":0.1,)"
             R"("cName":"织布\"单\"\\1","cMemo":"a\tb"})");
@@ -83,8 +82,7 @@ TEST_P(ReflectRoundTripTest, ToJsonReadsBackWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ReflectRoundTripTest,
-    ::testing::Values(RoundTrip{"zero", 0, 0, 0.0, 0.0f, u""},
-                      RoundTrip{"unsaved", -1, -1, -0.5, -1.5f, u"x"},
+    ::testing::Values(RoundTrip{"zero", 0, 0, 0.0, 0.0f, u""}, RoundTrip{"unsaved", -1, -1, -0.5, -1.5f, u"x"},
                       RoundTrip{"id_beyond_32_bits", 4294967297LL, 2147483647, 0.1, 0.1f, u"订单号 A-01"},
                       RoundTrip{"id_max", std::numeric_limits<INT64>::max(), std::numeric_limits<int>::min(),
                                 123456.789, 3.4e38f, u"𝄞 surrogate pair"},
@@ -119,43 +117,43 @@ TEST_P(ReflectConversionTest, FromJsonConvertsByTheFieldsType) {
 
 INSTANTIATE_TEST_SUITE_P(
     Members, ReflectConversionTest,
-    ::testing::Values(
-        Conversion{"int_from_int", R"({"nCount":12})", "nCount", "12"},
-        Conversion{"int_from_text", R"({"nCount":"12"})", "nCount", "12"},
-        Conversion{"int_from_padded_text", R"({"nCount":" -12 "})", "nCount", "-12"},
-        Conversion{"int_from_bad_text", R"({"nCount":"12abc"})", "nCount", nullptr},
-        Conversion{"int_from_empty_text", R"({"nCount":""})", "nCount", nullptr},
-        Conversion{"int_from_true", R"({"nCount":true})", "nCount", "1"},
-        Conversion{"int_from_false", R"({"nCount":false})", "nCount", "0"},
-        Conversion{"int_from_whole_real", R"({"nCount":3.0})", "nCount", "3"},
-        Conversion{"int_from_fraction", R"({"nCount":3.5})", "nCount", nullptr},
-        Conversion{"int_too_big", R"({"nCount":4294967296})", "nCount", nullptr},
-        Conversion{"int_from_null", R"({"nCount":null})", "nCount", nullptr},
-        Conversion{"int_from_object", R"({"nCount":{"a":1}})", "nCount", nullptr},
-        Conversion{"int_from_array", R"({"nCount":[1]})", "nCount", nullptr},
-        Conversion{"id_whole_64_bits", R"({"ID":9223372036854775807})", "ID", "9223372036854775807"},
-        Conversion{"id_negative", R"({"ID":-4294967297})", "ID", "-4294967297"},
-        Conversion{"id_beyond_64_bits", R"({"ID":18446744073709551615})", "ID", nullptr},
-        Conversion{"id_from_text", R"({"ID":"12345678901234"})", "ID", "12345678901234"},
-        Conversion{"flag_from_text", R"({"bFlag":"false"})", "bFlag", "0"},
-        Conversion{"flag_from_digit_text", R"({"bFlag":"1"})", "bFlag", "1"},
-        Conversion{"real_from_int", R"({"fWeight":5})", "fWeight", "5.000000"},
-        Conversion{"real_from_text", R"({"fWeight":"2.25"})", "fWeight", "2.250000"},
-        Conversion{"real_from_bad_text", R"({"fWeight":"2,25"})", "fWeight", nullptr},
-        Conversion{"real_from_nan_text", R"({"fWeight":"nan"})", "fWeight", nullptr},
-        Conversion{"real_from_flag", R"({"fWeight":true})", "fWeight", "1.000000"},
-        Conversion{"float_from_real", R"({"fRatio":0.75})", "fRatio", "0.750000"},
-        Conversion{"float_too_big", R"({"fRatio":1e300})", "fRatio", nullptr},
-        Conversion{"text_from_int", R"({"cName":12})", "cName", "12"},
-        Conversion{"text_from_big_int", R"({"cName":18446744073709551615})", "cName", "18446744073709551615"},
-        Conversion{"text_from_real", R"({"cName":1.5})", "cName", "1.5"},
-        Conversion{"text_from_flag", R"({"cName":true})", "cName", "true"},
-        Conversion{"text_from_null", R"({"cName":null})", "cName", nullptr},
-        Conversion{"text_from_object", R"({"cName":{}})", "cName", nullptr},
-        Conversion{"name_case_ignored", R"({"NCOUNT":5})", "nCount", "5"},
-        Conversion{"first_match_counts", R"({"ncount":5,"nCount":6})", "nCount", "5"},
-        Conversion{"non_ascii_text", R"({"cMemo":"染色\u00e9𝄞"})", "cMemo", "染色é𝄞"},
-        Conversion{"unknown_member_ignored", R"({"nOther":5})", "nCount", nullptr}),
+    ::testing::Values(Conversion{"int_from_int", R"({"nCount":12})", "nCount", "12"},
+                      Conversion{"int_from_text", R"({"nCount":"12"})", "nCount", "12"},
+                      Conversion{"int_from_padded_text", R"({"nCount":" -12 "})", "nCount", "-12"},
+                      Conversion{"int_from_bad_text", R"({"nCount":"12abc"})", "nCount", nullptr},
+                      Conversion{"int_from_empty_text", R"({"nCount":""})", "nCount", nullptr},
+                      Conversion{"int_from_true", R"({"nCount":true})", "nCount", "1"},
+                      Conversion{"int_from_false", R"({"nCount":false})", "nCount", "0"},
+                      Conversion{"int_from_whole_real", R"({"nCount":3.0})", "nCount", "3"},
+                      Conversion{"int_from_fraction", R"({"nCount":3.5})", "nCount", nullptr},
+                      Conversion{"int_too_big", R"({"nCount":4294967296})", "nCount", nullptr},
+                      Conversion{"int_from_null", R"({"nCount":null})", "nCount", nullptr},
+                      Conversion{"int_from_object", R"({"nCount":{"a":1}})", "nCount", nullptr},
+                      Conversion{"int_from_array", R"({"nCount":[1]})", "nCount", nullptr},
+                      Conversion{"id_whole_64_bits", R"({"ID":9223372036854775807})", "ID", "9223372036854775807"},
+                      Conversion{"id_negative", R"({"ID":-4294967297})", "ID", "-4294967297"},
+                      Conversion{"id_beyond_64_bits", R"({"ID":18446744073709551615})", "ID", nullptr},
+                      Conversion{"id_from_text", R"({"ID":"12345678901234"})", "ID", "12345678901234"},
+                      Conversion{"flag_from_text", R"({"bFlag":"false"})", "bFlag", "0"},
+                      Conversion{"flag_from_digit_text", R"({"bFlag":"1"})", "bFlag", "1"},
+                      Conversion{"real_from_int", R"({"fWeight":5})", "fWeight", "5.000000"},
+                      Conversion{"real_from_text", R"({"fWeight":"2.25"})", "fWeight", "2.250000"},
+                      Conversion{"real_from_bad_text", R"({"fWeight":"2,25"})", "fWeight", nullptr},
+                      Conversion{"real_from_nan_text", R"({"fWeight":"nan"})", "fWeight", nullptr},
+                      Conversion{"real_from_flag", R"({"fWeight":true})", "fWeight", "1.000000"},
+                      Conversion{"float_from_real", R"({"fRatio":0.75})", "fRatio", "0.750000"},
+                      Conversion{"float_too_big", R"({"fRatio":1e300})", "fRatio", nullptr},
+                      Conversion{"text_from_int", R"({"cName":12})", "cName", "12"},
+                      Conversion{"text_from_big_int", R"({"cName":18446744073709551615})", "cName",
+                                 "18446744073709551615"},
+                      Conversion{"text_from_real", R"({"cName":1.5})", "cName", "1.5"},
+                      Conversion{"text_from_flag", R"({"cName":true})", "cName", "true"},
+                      Conversion{"text_from_null", R"({"cName":null})", "cName", nullptr},
+                      Conversion{"text_from_object", R"({"cName":{}})", "cName", nullptr},
+                      Conversion{"name_case_ignored", R"({"NCOUNT":5})", "nCount", "5"},
+                      Conversion{"first_match_counts", R"({"ncount":5,"nCount":6})", "nCount", "5"},
+                      Conversion{"non_ascii_text", R"({"cMemo":"染色\u00e9𝄞"})", "cMemo", "染色é𝄞"},
+                      Conversion{"unknown_member_ignored", R"({"nOther":5})", "nCount", nullptr}),
     [](const ::testing::TestParamInfo<Conversion>& info) { return std::string(info.param.name); });
 
 TEST(ReflectJsonTest, MissingMembersKeepOrReset) {
@@ -239,9 +237,9 @@ TEST(ReflectJsonTest, GetValueAndSetValueByName) {
   struct Case {
     const char16_t* name;
     const char* value;
-  } cases[] = {{u"id", "9007199254740993"}, {u"NCOUNT", "7"},         {u"bflag", "1"},
-               {u"fWeight", "2.500000"},    {u"fratio", "0.100000"}, {u"CNAME", "织布\"单\"\\1"},
-               {u"nMissing", ""}};
+  } cases[] = {
+      {u"id", "9007199254740993"}, {u"NCOUNT", "7"}, {u"bflag", "1"}, {u"fWeight", "2.500000"}, {u"fratio", "0.100000"},
+      {u"CNAME", "织布\"单\"\\1"}, {u"nMissing", ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8(c.name));
     EXPECT_EQ(Utf8(r.GetValue(c.name)), c.value);
@@ -322,8 +320,7 @@ TEST(ReflectJsonTest, TablesAreRightForManyRecordsOnManyThreads) {
         CTestRecord rb;
         ra.FromJson(da);
         rb.FromJson(db);
-        if (ra.ID != a->ID || ra.cExtra != u"e" || rb.nCount != i || ra.GetFieldCount() != 9 ||
-            rb.GetFieldCount() != 7)
+        if (ra.ID != a->ID || ra.cExtra != u"e" || rb.nCount != i || ra.GetFieldCount() != 9 || rb.GetFieldCount() != 7)
           ++failures[t];
       }
     });

@@ -38,9 +38,10 @@ TEST(StandardResultTest, ParseDataNeedsSuccessAndValidJson) {
     const char16_t* code;
     const char* data;
     int parsed;
-  } cases[] = {{u"000000", "[1,2]", 1},     {u"000000", R"({"a":1})", 1}, {u"000000", "12", 1},
-               {u"000000", "", 0},          {u"000000", "{bad", 0},        {u"000000", "[1,]", 0},
-               {u"000000", "[1] trailing", 0}, {u"500", "[1,2]", 0},       {u"", "[1,2]", 0}};
+  } cases[] = {
+      {u"000000", "[1,2]", 1}, {u"000000", R"({"a":1})", 1}, {u"000000", "12", 1},           {u"000000", "", 0},
+      {u"000000", "{bad", 0},  {u"000000", "[1,]", 0},       {u"000000", "[1] trailing", 0}, {u"500", "[1,2]", 0},
+      {u"", "[1,2]", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.data);
     CStandardResult r;
@@ -141,7 +142,7 @@ TEST(StandardResultTest, DataObjectReaders) {
 
   std::map<CString, CString> map{{u"stale", u"x"}};
   r->GetDataTextMap(map);
-  const std::map<CString, CString> expected{{u"nTotal", u"12"}, {u"fSum", u"3"},  {u"fAvg", u"1.500000"},
+  const std::map<CString, CString> expected{{u"nTotal", u"12"}, {u"fSum", u"3"},          {u"fAvg", u"1.500000"},
                                             {u"cText", u"x"},   {u"nBig", u"9999999999"}, {u"o", u"{\"a\":1}"}};
   EXPECT_EQ(map, expected);
 

@@ -83,9 +83,9 @@ TEST_F(HttpHelpersDetailTest, Data2TotalsComeWithTheListAndTheResult) {
   HttpData2Map data2{{u"nQty", u"old"}, {u"cKept", u"kept"}};
   ASSERT_TRUE(HttpGetListWithData2(u"/basic/test/item/list", &list, &data2, Item(), u"", body));
   EXPECT_EQ(list.GetCount(), 2);
-  EXPECT_THAT(data2, UnorderedElementsAre(Pair(CString(u"nQty"), CString(u"7")),
-                                          Pair(CString(u"fPrice"), CString(u"3.250000")),
-                                          Pair(CString(u"cKept"), CString(u"kept"))));
+  EXPECT_THAT(
+      data2, UnorderedElementsAre(Pair(CString(u"nQty"), CString(u"7")), Pair(CString(u"fPrice"), CString(u"3.250000")),
+                                  Pair(CString(u"cKept"), CString(u"kept"))));
 
   list.DeleteAll();
   HttpData2Map posted;
@@ -108,9 +108,9 @@ TEST_F(HttpHelpersDetailTest, Data2AsAnObjectOrAnArrayWithEveryKindOfMember) {
   HttpData2Map map;
   CDataListMid list;
   ASSERT_TRUE(HttpGetListWithData2(u"/basic/a", &list, &map, Item(), u"", u""));
-  EXPECT_THAT(map, UnorderedElementsAre(Pair(CString(u"nCount"), CString(u"5")), Pair(CString(u"cNote"), CString(u"说明")),
-                                        Pair(CString(u"bAll"), CString(u"true")),
-                                        Pair(CString(u"fSum"), CString(u"1.500000"))));
+  EXPECT_THAT(map, UnorderedElementsAre(
+                       Pair(CString(u"nCount"), CString(u"5")), Pair(CString(u"cNote"), CString(u"说明")),
+                       Pair(CString(u"bAll"), CString(u"true")), Pair(CString(u"fSum"), CString(u"1.500000"))));
 
   stub.AnswerAll(R"({"code":"100409","mesg":"不行","data2":{"nTotal":3}})");
   HttpData2Map refused;
@@ -130,9 +130,10 @@ TEST_F(HttpHelpersDetailTest, ResultsHoldTheEnvelopeAndDataAsText) {
     const char* data;  // JSON of `data`, or null for none
     const char16_t* text;
   } cases[] = {
-      {R"("织片")", u"织片"}, {"5", u"5"},          {"2.5", u"2.500000"},   {"true", u"true"},
-      {"false", u"false"},    {R"({"a":1})", uR"({"a":1})"}, {"[1,2]", u"[1,2]"}, {"null", u"null"},
-      {"12345678901", u"12345678901"}, {nullptr, u""},
+      {R"("织片")", u"织片"}, {"5", u"5"},         {"2.5", u"2.500000"},
+      {"true", u"true"},      {"false", u"false"}, {R"({"a":1})", uR"({"a":1})"},
+      {"[1,2]", u"[1,2]"},    {"null", u"null"},   {"12345678901", u"12345678901"},
+      {nullptr, u""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.data ? c.data : "none");
@@ -197,7 +198,8 @@ TEST_F(HttpHelpersDetailTest, HostileQueryValuesArriveAsOneValueAndCannotOverrid
 }
 
 TEST_F(HttpHelpersDetailTest, ObjectsFromAnObjectTheFirstElementOrDefaults) {
-  std::unique_ptr<CDataMid> record(HttpGetObject(u"/basic/test/item/info", Item(), HttpQueryParam(u"ID", seedId_), TRUE, u""));
+  std::unique_ptr<CDataMid> record(
+      HttpGetObject(u"/basic/test/item/info", Item(), HttpQueryParam(u"ID", seedId_), TRUE, u""));
   auto* item = dynamic_cast<CTestItem*>(record.get());
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->cName, CString(u"种子"));
@@ -208,7 +210,8 @@ TEST_F(HttpHelpersDetailTest, ObjectsFromAnObjectTheFirstElementOrDefaults) {
   record.reset(HttpGetObject(u"/basic/test/item/list", Item(), HttpQueryParam(u"cCode", u"SEED1"), TRUE, u""));
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(dynamic_cast<CTestItem*>(record.get())->ID, seedId_);
-  EXPECT_EQ(std::unique_ptr<CDataMid>(HttpGetObject(u"/basic/test/item/list", Item(), HttpQueryParam(u"cCode", u"NONE"), TRUE, u"")),
+  EXPECT_EQ(std::unique_ptr<CDataMid>(
+                HttpGetObject(u"/basic/test/item/list", Item(), HttpQueryParam(u"cCode", u"NONE"), TRUE, u"")),
             nullptr);
   // Another kind: the defaults.
   CString codes;
@@ -217,14 +220,17 @@ TEST_F(HttpHelpersDetailTest, ObjectsFromAnObjectTheFirstElementOrDefaults) {
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(dynamic_cast<CTestItem*>(record.get())->ID, -1);
   // The POST form takes an object only.
-  EXPECT_EQ(std::unique_ptr<CDataMid>(HttpPostGetObject(u"/basic/test/item/list", u"", Item(), HttpQueryParam(u"cCode", u"SEED1"), TRUE)),
+  EXPECT_EQ(std::unique_ptr<CDataMid>(
+                HttpPostGetObject(u"/basic/test/item/list", u"", Item(), HttpQueryParam(u"cCode", u"SEED1"), TRUE)),
             nullptr);
-  record.reset(HttpPostGetObject(u"/basic/test/item/insert/record", uR"({"cCode":"OBJ1","nQty":2})", Item(), u"", TRUE));
+  record.reset(
+      HttpPostGetObject(u"/basic/test/item/insert/record", uR"({"cCode":"OBJ1","nQty":2})", Item(), u"", TRUE));
   ASSERT_NE(record, nullptr);
   EXPECT_GT(dynamic_cast<CTestItem*>(record.get())->ID, 0);
   EXPECT_EQ(dynamic_cast<CTestItem*>(record.get())->cCode, CString(u"OBJ1"));
   // A class that makes no records gives nothing.
-  EXPECT_EQ(std::unique_ptr<CDataMid>(HttpGetObject(u"/basic/test/item/info", RUNTIME_CLASS(CObject), HttpQueryParam(u"ID", seedId_), TRUE, u"")),
+  EXPECT_EQ(std::unique_ptr<CDataMid>(HttpGetObject(u"/basic/test/item/info", RUNTIME_CLASS(CObject),
+                                                    HttpQueryParam(u"ID", seedId_), TRUE, u"")),
             nullptr);
 }
 
@@ -245,8 +251,8 @@ TEST_F(HttpHelpersDetailTest, AnObjectIntoAnExistingRecordStartsFromAFreshOne) {
 }
 
 TEST_F(HttpHelpersDetailTest, AFileObjectIsFilledFromTheWholeReply) {
-  std::unique_ptr<CDataMid> record(
-      HttpGetFileObject(u"/basic/test/item/info", RUNTIME_CLASS(CStandardResult), HttpQueryParam(u"ID", seedId_), TRUE, u""));
+  std::unique_ptr<CDataMid> record(HttpGetFileObject(u"/basic/test/item/info", RUNTIME_CLASS(CStandardResult),
+                                                     HttpQueryParam(u"ID", seedId_), TRUE, u""));
   auto* envelope = dynamic_cast<CStandardResult*>(record.get());
   ASSERT_NE(envelope, nullptr);
   EXPECT_EQ(envelope->code, CString(u"000000"));
@@ -381,7 +387,8 @@ TEST_F(HttpHelpersDetailTest, WorkerThreadsThatMeet401ShareOneRenewal) {
   std::vector<std::thread> tiles;
   for (int i = 0; i < 4; ++i) {
     tiles.emplace_back([&] {
-      std::unique_ptr<CStandardResult> r(HttpGetResult(u"/basic/test/item/info", HttpQueryParam(u"ID", seedId_), TRUE, u""));
+      std::unique_ptr<CStandardResult> r(
+          HttpGetResult(u"/basic/test/item/info", HttpQueryParam(u"ID", seedId_), TRUE, u""));
       if (r && r->IsSuccess()) ++answered;
     });
   }
@@ -402,7 +409,8 @@ TEST_F(HttpHelpersDetailTest, TheLogHoldsNoTokenAndNoPassword) {
   CDataListMid users;
   HttpGetList(u"/basic/user/list", &users, Item(), u"", TRUE, u"");  // users carry cPassword
   const CString newPassword = CBase64::EncodeText(u"New-Pass-2024");
-  HttpPost(u"/basic/user/modify/passwd", u"", HttpQueryParam(u"cUserID", u"nobody") + HttpQueryParam(u"cPasswd", newPassword), TRUE);
+  HttpPost(u"/basic/user/modify/passwd", u"",
+           HttpQueryParam(u"cUserID", u"nobody") + HttpQueryParam(u"cPasswd", newPassword), TRUE);
   HttpPost(u"/basic/test/nocode", uR"({"cLoginPassword":"SXNzdWVy","cName":"发单方"})", u"", TRUE);
   g_bLogRequestResult = false;  // as with LOG_RESULT=FALSE: no reply texts
   std::unique_ptr<CStandardResult>(HttpGetResult(u"/basic/test/echo", u"&cMarker=quiet", TRUE, u""));

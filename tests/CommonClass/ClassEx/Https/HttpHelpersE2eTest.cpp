@@ -44,95 +44,168 @@ bool Owned(T* p) {
 std::vector<HelperCase> Helpers() {
   const CString body = u"";
   return {
-      {"HttpGetList", true,
-       [](const CString& p, const CString& q) { CDataListMid l; return HttpGetList(p, &l, Item(), q, TRUE, u"") != 0; },
-       {true, true, false, false, false}, true, true},
-      {"HttpGetListWithData2", true,
+      {"HttpGetList",
+       true,
+       [](const CString& p, const CString& q) {
+         CDataListMid l;
+         return HttpGetList(p, &l, Item(), q, TRUE, u"") != 0;
+       },
+       {true, true, false, false, false},
+       true,
+       true},
+      {"HttpGetListWithData2",
+       true,
        [](const CString& p, const CString& q) {
          CDataListMid l;
          HttpData2Map m;
          return HttpGetListWithData2(p, &l, &m, Item(), q, u"") != 0;
        },
-       {true, true, false, false, false}, true, true},
-      {"HttpGetObject", false,
+       {true, true, false, false, false},
+       true,
+       true},
+      {"HttpGetObject",
+       false,
        [](const CString& p, const CString& q) { return Owned(HttpGetObject(p, Item(), q, TRUE, u"")); },
-       {true, false, false, false, false}, true, true},
-      {"HttpGetObject2", false,
+       {true, false, false, false, false},
+       true,
+       true},
+      {"HttpGetObject2",
+       false,
        [](const CString& p, const CString& q) {
          CTestItem target;
          return HttpGetObject2(p, &target, Item(), q, TRUE, u"") != 0;
        },
-       {true, false, false, false, false}, true, true},
-      {"HttpGetFileObject", false,
+       {true, false, false, false, false},
+       true,
+       true},
+      {"HttpGetFileObject",
+       false,
        [](const CString& p, const CString& q) { return Owned(HttpGetFileObject(p, Item(), q, TRUE, u"")); },
-       {true, true, false, true, true}, false, false},
-      {"HttpGetResult", false,
+       {true, true, false, true, true},
+       false,
+       false},
+      {"HttpGetResult",
+       false,
        [](const CString& p, const CString& q) { return Owned(HttpGetResult(p, q, TRUE, u"")); },
-       {true, true, false, false, false}, false, false},
-      {"HttpGetResultWithData2", false,
+       {true, true, false, false, false},
+       false,
+       false},
+      {"HttpGetResultWithData2",
+       false,
        [](const CString& p, const CString& q) {
          HttpData2Map m;
          return Owned(HttpGetResultWithData2(p, &m, q, u""));
        },
-       {true, true, false, false, false}, false, false},
-      {"HttpGetWithCallback", false,
-       [](const CString& p, const CString& q) { return HttpGetWithCallback(p, [](rapidjson::Document&) { return 0; }, q, TRUE, u"") != 0; },
-       {true, true, false, true, true}, false, false},
-      {"HttpPost", false, [](const CString& p, const CString& q) { return HttpPost(p, u"", q, TRUE) != 0; },
-       {true, false, false, false, false}, false, false},
-      {"HttpPostGetData", false,
+       {true, true, false, false, false},
+       false,
+       false},
+      {"HttpGetWithCallback",
+       false,
+       [](const CString& p, const CString& q) {
+         return HttpGetWithCallback(
+                    p, [](rapidjson::Document&) { return 0; }, q, TRUE, u"") != 0;
+       },
+       {true, true, false, true, true},
+       false,
+       false},
+      {"HttpPost",
+       false,
+       [](const CString& p, const CString& q) { return HttpPost(p, u"", q, TRUE) != 0; },
+       {true, false, false, false, false},
+       false,
+       false},
+      {"HttpPostGetData",
+       false,
        [](const CString& p, const CString& q) { return HttpPostGetData(p, u"", q, TRUE) != 0; },
-       {true, false, false, false, false}, false, false},
-      {"HttpPostGetDataAndMesg", false,
+       {true, false, false, false, false},
+       false,
+       false},
+      {"HttpPostGetDataAndMesg",
+       false,
        [](const CString& p, const CString& q) {
          CString text;
          return HttpPostGetDataAndMesg(p, u"", &text, q, TRUE) != 0;
        },
-       {true, false, false, false, false}, false, false},
-      {"HttpPostReportError", false,
+       {true, false, false, false, false},
+       false,
+       false},
+      {"HttpPostReportError",
+       false,
        [](const CString& p, const CString& q) {
          CString text;
          return HttpPostReportError(p, u"", &text, q, TRUE) != 0;
        },
-       {true, false, false, false, false}, false, false},
-      {"HttpPostGetText", false,
+       {true, false, false, false, false},
+       false,
+       false},
+      {"HttpPostGetText",
+       false,
        [](const CString& p, const CString& q) {
          CString text;
          return HttpPostGetText(p, u"", &text, q, TRUE) != 0;
        },
-       {true, false, false, false, false}, false, false},
-      {"HttpPostGetList", true,
-       [](const CString& p, const CString& q) { CDataListMid l; return HttpPostGetList(p, u"", Item(), &l, q, TRUE) != 0; },
-       {true, false, false, false, false}, true, false},
-      {"HttpPostGetListWithData2", true,
+       {true, false, false, false, false},
+       false,
+       false},
+      {"HttpPostGetList",
+       true,
+       [](const CString& p, const CString& q) {
+         CDataListMid l;
+         return HttpPostGetList(p, u"", Item(), &l, q, TRUE) != 0;
+       },
+       {true, false, false, false, false},
+       true,
+       false},
+      {"HttpPostGetListWithData2",
+       true,
        [](const CString& p, const CString& q) {
          CDataListMid l;
          HttpData2Map m;
          return HttpPostGetListWithData2(p, &m, u"", Item(), &l, q, TRUE) != 0;
        },
-       {true, false, false, false, false}, true, false},
-      {"HttpPostGetListWithMesg", true,
+       {true, false, false, false, false},
+       true,
+       false},
+      {"HttpPostGetListWithMesg",
+       true,
        [](const CString& p, const CString& q) {
          CDataListMid l;
          CString mesg;
          return HttpPostGetListWithMesg(p, u"", Item(), &l, &mesg, q, TRUE) != 0;
        },
-       {true, false, false, false, false}, false, false},
-      {"HttpPostGetObject", false,
+       {true, false, false, false, false},
+       false,
+       false},
+      {"HttpPostGetObject",
+       false,
        [](const CString& p, const CString& q) { return Owned(HttpPostGetObject(p, u"", Item(), q, TRUE)); },
-       {true, false, false, false, false}, true, false},
-      {"HttpPostGetObjectWithMesg", false,
+       {true, false, false, false, false},
+       true,
+       false},
+      {"HttpPostGetObjectWithMesg",
+       false,
        [](const CString& p, const CString& q) {
          CString text;
          return Owned(HttpPostGetObjectWithMesg(p, u"", Item(), q, &text, TRUE));
        },
-       {true, false, false, false, false}, false, false},
-      {"HttpPostGetResult", false,
+       {true, false, false, false, false},
+       false,
+       false},
+      {"HttpPostGetResult",
+       false,
        [](const CString& p, const CString& q) { return Owned(HttpPostGetResult(p, u"", q, TRUE)); },
-       {true, true, false, false, false}, false, false},
-      {"HttpPostWithCallback", false,
-       [](const CString& p, const CString& q) { return HttpPostWithCallback(p, u"", [](rapidjson::Document&) { return 0; }, q, TRUE) != 0; },
-       {true, true, false, true, true}, false, false},
+       {true, true, false, false, false},
+       false,
+       false},
+      {"HttpPostWithCallback",
+       false,
+       [](const CString& p, const CString& q) {
+         return HttpPostWithCallback(
+                    p, u"", [](rapidjson::Document&) { return 0; }, q, TRUE) != 0;
+       },
+       {true, true, false, true, true},
+       false,
+       false},
   };
 }
 
@@ -170,7 +243,8 @@ TEST_F(HttpHelpersE2eTest, EveryHelperAgainstEveryKindOfReply) {
       if (std::string(helper.name) != "HttpGetFileObject") {
         EXPECT_EQ(HttpLastReplyStatus().kind, run.kind);
       }
-      const bool tip = (run.scenario == Refused && helper.tipOnRefusal) || (run.scenario == NoCode && helper.tipOnNoCode);
+      const bool tip =
+          (run.scenario == Refused && helper.tipOnRefusal) || (run.scenario == NoCode && helper.tipOnNoCode);
       if (tip) {
         EXPECT_EQ(tips_.Tips().size(), 1u);
         const char* expected = run.scenario == Refused ? "未知的服务路径" : "测试: 没有 code 的回复";

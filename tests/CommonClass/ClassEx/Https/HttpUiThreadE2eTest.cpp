@@ -1,9 +1,9 @@
 // The request layer with the window layer's hooks: transfers off the UI
 // thread while it keeps handling messages, and UM_SESSION_EXPIRED sent to a
 // main window from the UI thread and from workers without a deadlock.
+#include <gmock/gmock.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <gmock/gmock.h>
 
 #include <atomic>
 #include <chrono>
@@ -76,7 +76,9 @@ class HttpUiThreadTest : public HttpsE2eTest {
     window_.reset();
   }
 
-  CStandardResult* ReadSeed() { return HttpGetResult(u"/basic/test/item/info", HttpQueryParam(u"ID", seedId_), TRUE, u""); }
+  CStandardResult* ReadSeed() {
+    return HttpGetResult(u"/basic/test/item/info", HttpQueryParam(u"ID", seedId_), TRUE, u"");
+  }
 
   std::unique_ptr<MainWindow> window_;
   std::atomic<bool> transferOffUi_{false};

@@ -63,9 +63,12 @@ TEST_F(HttpUrlTest, OneLeadingAmpersandIsOptionalAndTrailingOnesGo) {
     const char16_t* query;
     const char* tail;
   } cases[] = {
-      {u"&nPage=1", "&vv=1.0.3&nPage=1"},   {u"nPage=1", "&vv=1.0.3&nPage=1"},
-      {u"&nPage=1&&", "&vv=1.0.3&nPage=1"}, {u"&&nPage=1", "&vv=1.0.3&nPage=1"},
-      {u"&", "&vv=1.0.3"},                  {u"", "&vv=1.0.3"},
+      {u"&nPage=1", "&vv=1.0.3&nPage=1"},
+      {u"nPage=1", "&vv=1.0.3&nPage=1"},
+      {u"&nPage=1&&", "&vv=1.0.3&nPage=1"},
+      {u"&&nPage=1", "&vv=1.0.3&nPage=1"},
+      {u"&", "&vv=1.0.3"},
+      {u"", "&vv=1.0.3"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(CString(c.query).ToUtf8());
@@ -78,9 +81,9 @@ TEST_F(HttpUrlTest, TheHostComesFromTheEnvironment) {
     const char16_t* environment;
     const char* start;
   } cases[] = {
-      {u"LOCAL", "https://127.0.0.1:8000/"},      {u"local", "https://127.0.0.1:8000/"},
+      {u"LOCAL", "https://127.0.0.1:8000/"},        {u"local", "https://127.0.0.1:8000/"},
       {u"TEST", "https://test.loom.example:8000/"}, {u"UPDATE", "https://192.168.1.20:8000/"},
-      {u"", "https://svc.loom.example:8000/"},       {u"PROD", "https://svc.loom.example:8000/"},
+      {u"", "https://svc.loom.example:8000/"},      {u"PROD", "https://svc.loom.example:8000/"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(CString(c.environment).ToUtf8());
@@ -157,9 +160,15 @@ TEST(UrlEscapeTest, EveryByteButTheUnreservedIsEscaped) {
     const char16_t* text;
     const char* escaped;
   } cases[] = {
-      {u"", ""},           {u"abcXYZ019-_.~", "abcXYZ019-_.~"}, {u" ", "%20"},
-      {u"+", "%2B"},       {u"a/b", "a%2Fb"},                     {u"a=b&c", "a%3Db%26c"},
-      {u"中", "%E4%B8%AD"}, {u"100%", "100%25"},                  {u"\"'<>", "%22%27%3C%3E"},
+      {u"", ""},
+      {u"abcXYZ019-_.~", "abcXYZ019-_.~"},
+      {u" ", "%20"},
+      {u"+", "%2B"},
+      {u"a/b", "a%2Fb"},
+      {u"a=b&c", "a%3Db%26c"},
+      {u"中", "%E4%B8%AD"},
+      {u"100%", "100%25"},
+      {u"\"'<>", "%22%27%3C%3E"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.escaped);

@@ -139,8 +139,8 @@ TEST(GdiObjects, MulDivRoundsHalfAwayFromZero) {
   struct Case {
     int n, num, den, expected;
   };
-  const Case cases[] = {{12, 96, 72, 16}, {9, 96, 72, 12}, {5, 1, 2, 3}, {-5, 1, 2, -3}, {7, 2, 0, -1},
-                        {0x7FFFFFFF, 2, 1, -1}};
+  const Case cases[] = {{12, 96, 72, 16}, {9, 96, 72, 12}, {5, 1, 2, 3},
+                        {-5, 1, 2, -3},   {7, 2, 0, -1},   {0x7FFFFFFF, 2, 1, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
     EXPECT_EQ(MulDiv(c.n, c.num, c.den), c.expected);

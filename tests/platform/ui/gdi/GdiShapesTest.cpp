@@ -189,8 +189,8 @@ TEST(GdiShapes, CombinedRegions) {
     POINT in;
     POINT out;
   };
-  const Case cases[] = {{RGN_AND, {7, 7}, {2, 2}}, {RGN_OR, {12, 12}, {12, 2}}, {RGN_DIFF, {2, 2}, {7, 7}},
-                        {RGN_XOR, {12, 12}, {7, 7}}};
+  const Case cases[] = {
+      {RGN_AND, {7, 7}, {2, 2}}, {RGN_OR, {12, 12}, {12, 2}}, {RGN_DIFF, {2, 2}, {7, 7}}, {RGN_XOR, {12, 12}, {7, 7}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     EXPECT_NE(both.CombineRgn(&a, &b, c.mode), RGN_ERROR);
@@ -319,7 +319,9 @@ TEST(GdiShapes, StretchDIBitsDrawsADib) {
     CDC dc(&image);
     EXPECT_TRUE(dib.Draw(&dc, CRect(0, 0, 20, 20)));
   }
-  ExpectPixels(image, {{"top-left", 4, 4, kRed}, {"top-right", 15, 4, kBlue}, {"bottom-left", 4, 15, kGreen},
+  ExpectPixels(image, {{"top-left", 4, 4, kRed},
+                       {"top-right", 15, 4, kBlue},
+                       {"bottom-left", 4, 15, kGreen},
                        {"bottom-right", 15, 15, kWhite}});
 }
 

@@ -289,9 +289,9 @@ TEST(GdiText, OwnerDrawnItemKeepsItsPartsApart) {
   const QRect gap(mark.left - 2, 0, 2, 18);
   const QRect ink = InkBox(image, selected, textArea);  // the text, anti-aliased
   EXPECT_GT(ink.width(), textArea.width() * 3 / 4);
-  EXPECT_TRUE(InkBox(image, selected, gap).isNull());                            // cut before the mark
-  EXPECT_GT(CountColour(image, Qt::white, QRectFromRect(mark)), 8);              // the mark
-  EXPECT_EQ(PixelAt(image, item.right - 1, item.bottom - 1), kSelected);        // the selection colour
+  EXPECT_TRUE(InkBox(image, selected, gap).isNull());                     // cut before the mark
+  EXPECT_GT(CountColour(image, Qt::white, QRectFromRect(mark)), 8);       // the mark
+  EXPECT_EQ(PixelAt(image, item.right - 1, item.bottom - 1), kSelected);  // the selection colour
 }
 
 }  // namespace

@@ -201,8 +201,10 @@ TEST(ImageDib, PackedBitmapsAreCheckedAndKeptBottomUp) {
     DWORD compression;
     WORD bitCount;
   };
-  const Bad bad[] = {{"short", block.size() - 1, BI_RGB, 24}, {"compressed", block.size(), BI_RLE8, 24},
-                     {"16 bits", block.size(), BI_RGB, 16}, {"no header", 10, BI_RGB, 24}};
+  const Bad bad[] = {{"short", block.size() - 1, BI_RGB, 24},
+                     {"compressed", block.size(), BI_RLE8, 24},
+                     {"16 bits", block.size(), BI_RGB, 16},
+                     {"no header", 10, BI_RGB, 24}};
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.name);
     std::vector<BYTE> copy = block;

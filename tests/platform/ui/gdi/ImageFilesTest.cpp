@@ -13,7 +13,9 @@
 
 namespace {
 
-CString TextOf(const QString& s) { return CString(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<int>(s.size())); }
+CString TextOf(const QString& s) {
+  return CString(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<int>(s.size()));
+}
 
 // A 6 by 4 picture: red on the left half, blue on the right, the top-left
 // pixel transparent where the format keeps transparency.
@@ -73,7 +75,8 @@ TEST_F(ImageFiles, EachFormatDecodesOnWhite) {
     EXPECT_EQ(dib.GetHeight(), static_cast<unsigned>(c.height));
     EXPECT_EQ(dib.GetBitCount(), 24);
     const QImage image = QImageFromDib(dib);
-    SaveScreenshot(image.scaled(60, 40), QStringLiteral("image_load_") + QString::fromLatin1(c.file).replace(u'.', u'_'));
+    SaveScreenshot(image.scaled(60, 40),
+                   QStringLiteral("image_load_") + QString::fromLatin1(c.file).replace(u'.', u'_'));
     auto near = [&](QColor a, QColor b) {
       return std::abs(a.red() - b.red()) <= c.tolerance && std::abs(a.green() - b.green()) <= c.tolerance &&
              std::abs(a.blue() - b.blue()) <= c.tolerance;

@@ -86,7 +86,7 @@ TEST(ImageGif, TheCanvasAppliesDisposalTwoAndThree) {
   canvas.DrawFrame(2);
   EXPECT_EQ(At(canvas, 2, 2), kBlue);
   EXPECT_EQ(At(canvas, 3, 3), kGreen);  // transparent: the canvas shows through
-  canvas.DisposeFrame(2);  // 2: the frame's area becomes the background
+  canvas.DisposeFrame(2);               // 2: the frame's area becomes the background
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) {
       SCOPED_TRACE(x * 10 + y);

@@ -14,7 +14,9 @@
 
 namespace {
 
-CString TextOf(const QString& s) { return CString(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<int>(s.size())); }
+CString TextOf(const QString& s) {
+  return CString(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<int>(s.size()));
+}
 
 class ImageJpeg : public ::testing::Test {
  protected:
@@ -91,8 +93,8 @@ TEST_F(ImageJpeg, ImagesFromBytesAreSavedUnderTheTrimmedPath) {
   QFile file(Picture(QStringLiteral("b.png"), 8, 6));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
-  std::unique_ptr<Gdiplus::Image> image(
-      Gdiplus::Image::FromBytes(reinterpret_cast<const BYTE*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
+  std::unique_ptr<Gdiplus::Image> image(Gdiplus::Image::FromBytes(reinterpret_cast<const BYTE*>(bytes.constData()),
+                                                                  static_cast<std::size_t>(bytes.size())));
   ASSERT_EQ(image->GetLastStatus(), Gdiplus::Ok);
   EXPECT_EQ(image->GetWidth(), 8u);
   EXPECT_TRUE(SaveImageAsJpeg(image.get(), TextOf(QStringLiteral("  ") + Path("pasted.jpg") + QStringLiteral(" "))));

@@ -35,7 +35,9 @@ class GuiEnvironment : public ::testing::Environment {
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
-CString TextOf(const QString& s) { return CString(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<int>(s.size())); }
+CString TextOf(const QString& s) {
+  return CString(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<int>(s.size()));
+}
 
 CString Repeat(const char16_t* piece, int length) {
   std::u16string text;
@@ -82,7 +84,9 @@ TEST_F(ClipboardTest, AnEmptyTextOnlyEmptiesTheClipboard) {
 }
 
 TEST_F(ClipboardTest, AnsiTextIsGbk) {
-  const std::string gbk = "\xD6\xD0\xCE\xC4" "ABC";  // 中文ABC
+  const std::string gbk =
+      "\xD6\xD0\xCE\xC4"
+      "ABC";  // 中文ABC
   ASSERT_TRUE(OpenClipboard(nullptr));
   ASSERT_TRUE(EmptyClipboard());
   ASSERT_TRUE(ClipboardWriteAnsiText(gbk));
