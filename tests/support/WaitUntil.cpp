@@ -30,8 +30,8 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
   const Clock::time_point end = Clock::now() + limit;
   if (!HasEventLoop()) {
     // No loop to run (a plain thread, or before the application object):
-    // look again every millisecond.
-    while (!condition() && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // look again whenever the thread gets its turn.
+    while (!condition() && Clock::now() < end) std::this_thread::yield();
     return condition();
   }
   // The tick wakes the loop so that a condition changed by another thread
