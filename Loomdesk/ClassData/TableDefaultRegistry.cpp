@@ -22,8 +22,8 @@ constexpr TableDefaultEntry kRegistry[] = {
     {u"XmlConfigWeavingOrderSearch_ForBF", &BuildXmlConfigWeavingOrderSearch_ForBF},          // 12
     {u"XmlWeavingRd2", &BuildXmlWeavingRd2},                                                  // 13
     {u"XmlWeavingRd_ProductS", &BuildXmlWeavingRd_ProductS},                                  // 14
-    {u"XmlWeavingMultiInput", nullptr},                                                       // 15
-    {u"XmlSRStatistics", nullptr},                                                            // 16
+    {u"XmlWeavingMultiInput", &BuildXmlWeavingMultiInput},                                                       // 15
+    {u"XmlSRStatistics", &BuildXmlSRStatistics},                                                            // 16
     {u"XmlBarCodeMgn", &BuildXmlBarCodeMgn},                                                  // 17
     {u"XmlAdvancedWeavingOrder", &BuildXmlAdvancedWeavingOrder},                              // 18
     {u"XmlAdvancedBarCode", &BuildXmlAdvancedBarCode},                                        // 19
@@ -39,59 +39,59 @@ constexpr TableDefaultEntry kRegistry[] = {
     {u"XmlTableWeightReceiver", &BuildXmlTableWeightReceiver},                                // 29
     {u"CustomerNewSelect", &BuildCustomerNewSelect},                                          // 30
     {u"FahuoRecords", &BuildFahuoRecords},                                                    // 31
-    {u"XMLEmployeeOutput", nullptr},                                                          // 32
-    {u"ShouhuoInputMgn", nullptr},                                                            // 33
-    {u"ShouhuoSearchLeft", nullptr},                                                          // 34
-    {u"ShouhuoSearchRight", nullptr},                                                         // 35
-    {u"XmlReceiver", nullptr},                                                                // 36
-    {u"XMLCONFIG_FZDReport", nullptr},                                                        // 37
-    {u"XMLCONFIG_FZDReport2", nullptr},                                                       // 38
-    {u"KuCunSearch", nullptr},                                                                // 39
-    {u"KuCunSearch2", nullptr},                                                               // 40
-    {u"XmlFaDanFangMgn", nullptr},                                                            // 41
-    {u"XmlYarnMgnRecordRK", nullptr},                                                         // 42
-    {u"XmlYarnMgnRecordCK", nullptr},                                                         // 43
-    {u"XmlSendAndReceiveRecord", nullptr},                                                    // 44
-    {u"XmlYarnRecipientsRecord", nullptr},                                                    // 45
-    {u"XmlYarnReturnRecord", nullptr},                                                        // 46
-    {u"XmlYarnStockRecordsSearch", nullptr},                                                  // 47
-    {u"XmlYarnRkOrCkRecordsSearch", nullptr},                                                 // 48
-    {u"XmlYarnRecipientsOrReturnRdsSearch", nullptr},                                         // 49
-    {u"XmlYarnMgnColorNameSelect", nullptr},                                                  // 50
-    {u"XmlYarnMgnColorCylinderSelect", nullptr},                                              // 51
-    {u"XmlYarnMgnColorInfoSelect", nullptr},                                                  // 52
-    {u"XmlYarnMgnColorNameWithStockSelect", nullptr},                                         // 53
-    {u"XmlYarnMgnColorCylinderWithStockSelect", nullptr},                                     // 54
-    {u"XmlYarnMgnColorInfoWithStockSelect", nullptr},                                         // 55
-    {u"XmlYarnMgnWeaveOrderSelect", nullptr},                                                 // 56
-    {u"FaDanFangSelect", nullptr},                                                            // 57
-    {u"FaDanFangDuiZhang", nullptr},                                                          // 58
-    {u"XML_TABLE_RKMGN", nullptr},                                                            // 59
-    {u"XML_TABLE_CKMGN", nullptr},                                                            // 60
-    {u"XML_TABLE_SHMGN", nullptr},                                                            // 61
-    {u"XML_TABLE_FHMGN", nullptr},                                                            // 62
-    {u"XML_TABLE_THMGN", nullptr},                                                            // 63
-    {u"SFMNG_SEARCH_LEFT", nullptr},                                                          // 64
-    {u"SFMNG_SEARCH_LEFT_2", nullptr},                                                        // 65
-    {u"XmlImmediatePersonYarnLossRateRight", nullptr},                                        // 66
-    {u"XmlImmediatePersonYarnLossRateLeft", nullptr},                                         // 67
-    {u"XmlPersonYarnLossRateLeft", nullptr},                 // 68, builder of XmlImmediatePersonYarnLossRateLeft
-    {u"XmlPersonYarnLossRateRight", nullptr},                // 69, builder of XmlImmediatePersonYarnLossRateRight
-    {u"XmlWeaveOrderYarnLossRateLeft", nullptr},             // 70
-    {u"XmlWeaveOrderYarnLossRateRight", nullptr},            // 71
-    {u"XmlImmediatePersonYarnLossRateRightMergy", nullptr},  // 72
-    {u"XmlPersonYarnLossRateRightMergy", nullptr},           // 73, builder of XmlImmediatePersonYarnLossRateRightMergy
-    {u"XmlWeaveOrderYarnLossRateRightMergy", nullptr},       // 74
-    {u"BarCodeSelect", nullptr},                             // 75
+    {u"XMLEmployeeOutput", &BuildXMLEmployeeOutput},                                                          // 32
+    {u"ShouhuoInputMgn", &BuildShouhuoInputMgn},                                                            // 33
+    {u"ShouhuoSearchLeft", &BuildShouhuoSearchLeft},                                                          // 34
+    {u"ShouhuoSearchRight", &BuildShouhuoSearchRight},                                                         // 35
+    {u"XmlReceiver", &BuildXmlReceiver},                                                                // 36
+    {u"XMLCONFIG_FZDReport", &BuildXMLCONFIG_FZDReport},                                                        // 37
+    {u"XMLCONFIG_FZDReport2", &BuildXMLCONFIG_FZDReport2},                                                       // 38
+    {u"KuCunSearch", &BuildKuCunSearch},                                                                // 39
+    {u"KuCunSearch2", &BuildKuCunSearch2},                                                               // 40
+    {u"XmlFaDanFangMgn", &BuildXmlFaDanFangMgn},                                                            // 41
+    {u"XmlYarnMgnRecordRK", &BuildXmlYarnMgnRecordRK},                                                         // 42
+    {u"XmlYarnMgnRecordCK", &BuildXmlYarnMgnRecordCK},                                                         // 43
+    {u"XmlSendAndReceiveRecord", &BuildXmlSendAndReceiveRecord},                                                    // 44
+    {u"XmlYarnRecipientsRecord", &BuildXmlYarnRecipientsRecord},                                                    // 45
+    {u"XmlYarnReturnRecord", &BuildXmlYarnReturnRecord},                                                        // 46
+    {u"XmlYarnStockRecordsSearch", &BuildXmlYarnStockRecordsSearch},                                                  // 47
+    {u"XmlYarnRkOrCkRecordsSearch", &BuildXmlYarnRkOrCkRecordsSearch},                                                 // 48
+    {u"XmlYarnRecipientsOrReturnRdsSearch", &BuildXmlYarnRecipientsOrReturnRdsSearch},                                         // 49
+    {u"XmlYarnMgnColorNameSelect", &BuildXmlYarnMgnColorNameSelect},                                                  // 50
+    {u"XmlYarnMgnColorCylinderSelect", &BuildXmlYarnMgnColorCylinderSelect},                                              // 51
+    {u"XmlYarnMgnColorInfoSelect", &BuildXmlYarnMgnColorInfoSelect},                                                  // 52
+    {u"XmlYarnMgnColorNameWithStockSelect", &BuildXmlYarnMgnColorNameWithStockSelect},                                         // 53
+    {u"XmlYarnMgnColorCylinderWithStockSelect", &BuildXmlYarnMgnColorCylinderWithStockSelect},                                     // 54
+    {u"XmlYarnMgnColorInfoWithStockSelect", &BuildXmlYarnMgnColorInfoWithStockSelect},                                         // 55
+    {u"XmlYarnMgnWeaveOrderSelect", &BuildXmlYarnMgnWeaveOrderSelect},                                                 // 56
+    {u"FaDanFangSelect", &BuildFaDanFangSelect},                                                            // 57
+    {u"FaDanFangDuiZhang", &BuildFaDanFangDuiZhang},                                                          // 58
+    {u"XML_TABLE_RKMGN", &BuildXML_TABLE_RKMGN},                                                            // 59
+    {u"XML_TABLE_CKMGN", &BuildXML_TABLE_CKMGN},                                                            // 60
+    {u"XML_TABLE_SHMGN", &BuildXML_TABLE_SHMGN},                                                            // 61
+    {u"XML_TABLE_FHMGN", &BuildXML_TABLE_FHMGN},                                                            // 62
+    {u"XML_TABLE_THMGN", &BuildXML_TABLE_THMGN},                                                            // 63
+    {u"SFMNG_SEARCH_LEFT", &BuildSFMNG_SEARCH_LEFT},                                                          // 64
+    {u"SFMNG_SEARCH_LEFT_2", &BuildSFMNG_SEARCH_LEFT_2},                                                        // 65
+    {u"XmlImmediatePersonYarnLossRateRight", &BuildXmlImmediatePersonYarnLossRateRight},                                        // 66
+    {u"XmlImmediatePersonYarnLossRateLeft", &BuildXmlImmediatePersonYarnLossRateLeft},                                         // 67
+    {u"XmlPersonYarnLossRateLeft", &BuildXmlImmediatePersonYarnLossRateLeft},                 // 68, builder of XmlImmediatePersonYarnLossRateLeft
+    {u"XmlPersonYarnLossRateRight", &BuildXmlImmediatePersonYarnLossRateRight},                // 69, builder of XmlImmediatePersonYarnLossRateRight
+    {u"XmlWeaveOrderYarnLossRateLeft", &BuildXmlWeaveOrderYarnLossRateLeft},             // 70
+    {u"XmlWeaveOrderYarnLossRateRight", &BuildXmlWeaveOrderYarnLossRateRight},            // 71
+    {u"XmlImmediatePersonYarnLossRateRightMergy", &BuildXmlImmediatePersonYarnLossRateRightMergy},  // 72
+    {u"XmlPersonYarnLossRateRightMergy", &BuildXmlImmediatePersonYarnLossRateRightMergy},           // 73, builder of XmlImmediatePersonYarnLossRateRightMergy
+    {u"XmlWeaveOrderYarnLossRateRightMergy", &BuildXmlWeaveOrderYarnLossRateRightMergy},       // 74
+    {u"BarCodeSelect", &BuildBarCodeSelect},                             // 75
     {u"XmlStaffWorkInfo", &BuildXmlBarCodeMgn},              // 76, builder of XmlBarCodeMgn
-    {u"FactorySelect", nullptr},                             // 77
-    {u"XmlPersonInfoSelect", nullptr},                       // 78
-    {u"XmlDuiZhangMgn", nullptr},                            // 79
-    {u"XmlInComeMgnSearch", nullptr},                        // 80
-    {u"XmlWeaveingOrderInput", nullptr},                     // 81
-    {u"XmlDefectiveAndRework", nullptr},                     // 82
-    {u"XmlColorScale", nullptr},                             // 83
-    {u"XmlMaterialPreparation", nullptr},                    // 84
+    {u"FactorySelect", &BuildFactorySelect},                             // 77
+    {u"XmlPersonInfoSelect", &BuildXmlPersonInfoSelect},                       // 78
+    {u"XmlDuiZhangMgn", &BuildXmlDuiZhangMgn},                            // 79
+    {u"XmlInComeMgnSearch", &BuildXmlInComeMgnSearch},                        // 80
+    {u"XmlWeaveingOrderInput", &BuildXmlWeaveingOrderInput},                     // 81
+    {u"XmlDefectiveAndRework", &BuildXmlDefectiveAndRework},                     // 82
+    {u"XmlColorScale", &BuildXmlColorScale},                             // 83
+    {u"XmlMaterialPreparation", &BuildXmlMaterialPreparation},                    // 84
     {u"XmlColorMgn", nullptr},                               // 85
     {u"XmlYarnStockWarn", nullptr},                          // 86
     {u"ReportGx", nullptr},                                  // 87
@@ -120,7 +120,7 @@ constexpr TableDefaultEntry kRegistry[] = {
     {u"XML_TASK_GRID", nullptr},                             // 110
     {u"XML_TABLE_FILE_GIRD", nullptr},                       // 111
     {u"添加收入1", nullptr},                                 // 112, builder of 结算单记录1
-    {u"添加收入2", nullptr},                                 // 113, builder of XmlDuiZhangMgn
+    {u"添加收入2", &BuildXmlDuiZhangMgn},                                 // 113, builder of XmlDuiZhangMgn
     {u"XML_TABLE_BF_UCODE", nullptr},                        // 114
     {u"XML_TABLE_BF_STYLE", nullptr},                        // 115
     {u"xmlProductionScheduleMain", nullptr},                 // 116
@@ -155,10 +155,10 @@ constexpr TableDefaultEntry kRegistry[] = {
     {u"XML_WEIGHTRECEIVESF_SUM", nullptr},                   // 145
     {u"XML_PRODUCT_DETAIL", nullptr},                        // 146
     {u"XMLCONFIG_FZDShowDetail", nullptr},                   // 147
-    {u"XML_TABLE_SAVE_RK", nullptr},                         // 148, builder of XML_TABLE_RKMGN
-    {u"XML_TABLE_SAVE_CK", nullptr},                         // 149, builder of XML_TABLE_CKMGN
-    {u"XML_TABLE_SAVE_FH", nullptr},                         // 150, builder of XML_TABLE_FHMGN
-    {u"XML_TABLE_SAVE_TH", nullptr},                         // 151, builder of XML_TABLE_THMGN
+    {u"XML_TABLE_SAVE_RK", &BuildXML_TABLE_RKMGN},                         // 148, builder of XML_TABLE_RKMGN
+    {u"XML_TABLE_SAVE_CK", &BuildXML_TABLE_CKMGN},                         // 149, builder of XML_TABLE_CKMGN
+    {u"XML_TABLE_SAVE_FH", &BuildXML_TABLE_FHMGN},                         // 150, builder of XML_TABLE_FHMGN
+    {u"XML_TABLE_SAVE_TH", &BuildXML_TABLE_THMGN},                         // 151, builder of XML_TABLE_THMGN
     {u"XML_MULTI_KUANHAO", nullptr},                         // 152
     {u"SalaryMergyReport", nullptr},                         // 153
     {u"XML_MATERIALCUS_MGN", nullptr},                       // 154
