@@ -1,5 +1,6 @@
-// What a page pays when it opens: GetTableAttr of a table of 57 columns whose
-// user file exists (read, build the default, merge, write back).
+// What a page pays when it opens: GetTableAttr of a table whose user file
+// exists (read, build the default, merge, write back), for the 57-column order
+// list and the 36-column defect and rework list; and what building defaults costs.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -29,18 +30,101 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-void BM_GetTableAttrFromUserFile(benchmark::State& state) {
+void BM_GetTableAttrFromUserFile(benchmark::State& state, const char16_t* key) {
   TempFolder folder;
   CGridCtrlTableAttributeOp* keeper = CGridCtrlTableAttributeOp::GetInstance();
   tag_GridCtrl_TableAtrri first;
-  if (!keeper->GetTableAttr(kKey, &first)) state.SkipWithError("first load failed");
+  if (!keeper->GetTableAttr(key, &first)) state.SkipWithError("first load failed");
   for (auto _ : state) {
     tag_GridCtrl_TableAtrri attr;
-    benchmark::DoNotOptimize(keeper->GetTableAttr(kKey, &attr));
+    benchmark::DoNotOptimize(keeper->GetTableAttr(key, &attr));
   }
   state.counters["columns"] = static_cast<double>(first.mapColumns.size());
 }
-BENCHMARK(BM_GetTableAttrFromUserFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GetTableAttrFromUserFile, orders, kKey)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GetTableAttrFromUserFile, defective_rework, u"XmlDefectiveAndRework")
+    ->Unit(benchmark::kMicrosecond);
+
+// The keys of the production, goods-received, stock, yarn, pick-list and money tables.
+const char16_t* const kProductionYarnMoneyKeys[] = {
+    u"XmlWeavingMultiInput",
+    u"XmlSRStatistics",
+    u"XMLEmployeeOutput",
+    u"ShouhuoInputMgn",
+    u"ShouhuoSearchLeft",
+    u"ShouhuoSearchRight",
+    u"XmlReceiver",
+    u"XMLCONFIG_FZDReport",
+    u"XMLCONFIG_FZDReport2",
+    u"KuCunSearch",
+    u"KuCunSearch2",
+    u"XmlFaDanFangMgn",
+    u"XmlYarnMgnRecordRK",
+    u"XmlYarnMgnRecordCK",
+    u"XmlSendAndReceiveRecord",
+    u"XmlYarnRecipientsRecord",
+    u"XmlYarnReturnRecord",
+    u"XmlYarnStockRecordsSearch",
+    u"XmlYarnRkOrCkRecordsSearch",
+    u"XmlYarnRecipientsOrReturnRdsSearch",
+    u"XmlYarnMgnColorNameSelect",
+    u"XmlYarnMgnWeaveOrderSelect",
+    u"XmlYarnMgnColorNameWithStockSelect",
+    u"XmlYarnMgnColorCylinderWithStockSelect",
+    u"XmlYarnMgnColorInfoWithStockSelect",
+    u"XmlYarnMgnColorCylinderSelect",
+    u"XmlYarnMgnColorInfoSelect",
+    u"XmlImmediatePersonYarnLossRateLeft",
+    u"XmlPersonYarnLossRateLeft",
+    u"XmlWeaveOrderYarnLossRateLeft",
+    u"XmlImmediatePersonYarnLossRateRight",
+    u"XmlPersonYarnLossRateRight",
+    u"XmlWeaveOrderYarnLossRateRight",
+    u"XmlImmediatePersonYarnLossRateRightMergy",
+    u"XmlPersonYarnLossRateRightMergy",
+    u"XmlWeaveOrderYarnLossRateRightMergy",
+    u"XML_TABLE_RKMGN",
+    u"XML_TABLE_SAVE_RK",
+    u"XML_TABLE_CKMGN",
+    u"XML_TABLE_SAVE_CK",
+    u"XML_TABLE_FHMGN",
+    u"XML_TABLE_SAVE_FH",
+    u"XML_TABLE_THMGN",
+    u"XML_TABLE_SAVE_TH",
+    u"XML_TABLE_SHMGN",
+    u"SFMNG_SEARCH_LEFT",
+    u"SFMNG_SEARCH_LEFT_2",
+    u"FaDanFangSelect",
+    u"XmlPersonInfoSelect",
+    u"BarCodeSelect",
+    u"FactorySelect",
+    u"XmlDuiZhangMgn",
+    u"添加收入2",
+    u"XmlInComeMgnSearch",
+    u"FaDanFangDuiZhang",
+    u"XmlWeaveingOrderInput",
+    u"XmlColorScale",
+    u"XmlMaterialPreparation",
+    u"XmlDefectiveAndRework",
+};
+
+// Every key's default built once per iteration.
+void BM_BuildProductionYarnMoneyDefaults(benchmark::State& state) {
+  CGridCtrlTableAttributeOp* keeper = CGridCtrlTableAttributeOp::GetInstance();
+  std::size_t columns = 0;
+  for (auto _ : state) {
+    columns = 0;
+    for (const char16_t* key : kProductionYarnMoneyKeys) {
+      tag_GridCtrl_TableAtrri attr;
+      if (!keeper->GetDefaultTableAttr(key, &attr)) state.SkipWithError("a key has no default");
+      columns += attr.mapColumns.size();
+    }
+    benchmark::DoNotOptimize(columns);
+  }
+  state.counters["keys"] = static_cast<double>(std::size(kProductionYarnMoneyKeys));
+  state.counters["columns"] = static_cast<double>(columns);
+}
+BENCHMARK(BM_BuildProductionYarnMoneyDefaults)->Unit(benchmark::kMicrosecond);
 
 void BM_GetDefaultTableAttr(benchmark::State& state) {
   CGridCtrlTableAttributeOp* keeper = CGridCtrlTableAttributeOp::GetInstance();
