@@ -324,7 +324,7 @@ void BuildSFMNG_SEARCH_LEFT_2(tag_GridCtrl_TableAtrri& attr) { BuildStockDocumen
 
 void BuildFaDanFangSelect(tag_GridCtrl_TableAtrri& attr) {
   AddTableColumns(attr, kFaDanFangSelectColumns);
-  attr.isShowSortBar = 1;
+  TableSettings{.isShowSortBar = 1}.ApplyTo(attr);
 }
 
 void BuildXmlPersonInfoSelect(tag_GridCtrl_TableAtrri& attr) {
