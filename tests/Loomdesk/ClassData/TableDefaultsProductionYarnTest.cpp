@@ -887,4 +887,16 @@ TEST_F(TableFolderTest, OldUserFileWithTheDateTwiceKeepsEverySavedLayout) {
   EXPECT_EQ(written, 30);
 }
 
+// The staff pick lists of the ticket, rework and defect pages ask for the
+// built default only: a saved layout of the table does not reach them.
+TEST_F(TableFolderTest, StaffPickListDefaultIgnoresASavedLayout) {
+  tag_GridCtrl_TableAtrri saved = Default(u"XmlPersonInfoSelect");
+  saved.mapColumns.at(u"cUserID").isShow = 0;
+  saved.mapColumns.at(u"cUserName").iColWidth = 250;
+  ASSERT_TRUE(SaveUserTableAttr(u"XmlPersonInfoSelect", saved));
+  tag_GridCtrl_TableAtrri a;
+  ASSERT_TRUE(Keeper().GetTableAttr(u"XmlPersonInfoSelect", &a, TRUE));
+  EXPECT_EQ(Describe(a), Describe(Default(u"XmlPersonInfoSelect")));
+}
+
 }  // namespace
