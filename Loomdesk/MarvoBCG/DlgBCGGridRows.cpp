@@ -1,0 +1,308 @@
+// The grid panel's rows: each row of the data map becomes a grid row whose
+// cells take the item of their cell kind and the value of their value type.
+#include <glog/logging.h>
+
+#include <algorithm>
+
+#include <filesystem>
+
+#include "BCGPGridItemMid.h"
+#include "BCGPGridItems.h"
+#include "BCGPGridPopupDlgItem.h"
+#include "DlgBCGGrid.h"
+#include "DlgBCGGridValues.h"
+#include "FileHelpers.h"
+
+#if __has_include("GridCellItems.h")
+#include "GridCellItems.h"
+#define LOOM_GRID_CELL_ITEMS 1
+#else
+#define LOOM_GRID_CELL_ITEMS 0
+#endif
+
+namespace loom::gridpanel {
+
+BOOL PictureFileExists(const CString& path) {
+  if (path.IsEmpty()) return FALSE;
+  std::error_code ec;
+  return std::filesystem::exists(DiskPath(path), ec) ? TRUE : FALSE;
+}
+
+BOOL IsCheckKind(BYTE kind) { return kind == kCellKindCheck || kind == kCellKindCheckOn1; }
+
+BOOL IsExactlyItemMid(const CBCGPGridItem* pItem) {
+  return pItem && pItem->GetRuntimeClass() == RUNTIME_CLASS(CBCGPGridItemMid);
+}
+
+void SetRealFormat(CBCGPGridItem* pItem, const char16_t* format, BOOL bAnyMid) {
+  if (!pItem) return;
+  const bool fits = bAnyMid ? pItem->IsKindOf(RUNTIME_CLASS(CBCGPGridItemMid)) : IsExactlyItemMid(pItem);
+  if (fits) static_cast<CBCGPGridItemMid*>(pItem)->SetNumberFormat(TRUE, format, _variant_t(0.0));
+}
+
+CBCGPGridItem* NewSecretItem() {
+  auto* item = new CBCGPGridItemMid(_variant_t(CString(kSecretMask)));
+  item->SetReadOnly(TRUE);
+  item->AllowEdit(FALSE);
+  return item;
+}
+
+CBCGPGridItem* NewOptionItem(const GridRowCell& cell, BOOL bReadOnly) {
+  auto* item = new CBCGPGridItem(_variant_t(cell.m_strText));
+  if (bReadOnly) item->SetReadOnly(TRUE);
+  if (!cell.m_spOptions) {
+    item->AddOption(u"", TRUE, 0);
+  } else {
+    for (const CString& option : *cell.m_spOptions) item->AddOption(option, TRUE, 0);
+  }
+  return item;
+}
+
+void ReplaceOptions(CBCGPGridItem* pItem, const GridRowCell& cell) {
+  pItem->RemoveAllOptions();
+  if (!cell.m_spOptions) return;
+  if (cell.m_spOptions->empty()) {
+    pItem->AddOption(u"", TRUE, 0);
+    return;
+  }
+  for (const CString& option : *cell.m_spOptions) pItem->AddOption(option, TRUE, 0);
+}
+
+CBCGPGridItem* NewDisplayItem(const GridRowCell& cell, const _variant_t& current) {
+#if LOOM_GRID_CELL_ITEMS
+  const auto text = [&](size_t i) {
+    return cell.m_spOptions && cell.m_spOptions->size() > i ? (*cell.m_spOptions)[i] : CString();
+  };
+  const auto colour = [&](size_t i) {
+    return static_cast<COLORREF>(cell.m_spNumbers && cell.m_spNumbers->size() > i ? (*cell.m_spNumbers)[i] : -1);
+  };
+  switch (cell.m_byCellKind) {
+    case kCellKindButton:
+      return new CButtonItem(cell.m_strText, ID_GRID_CELL_BUTTON);
+    case kCellKindBall:
+      return new CBallColorBCGPGridCellItem(text(0), text(1), text(2), colour(1), colour(2), colour(3));
+    case kCellKindPercent:
+      return new CPercentBCGPGridCellItem(cell.m_strText, cell.m_nValue1);
+    case kCellKindPercentLimit:
+      return new CPercentWithLimitLine(cell.m_strText, cell.m_nValue1, cell.m_nValue2);
+    case kCellKindPicture:
+      return new CPictureGridItem(PictureFileExists(cell.m_strText) ? cell.m_strText : CString());
+    case kCellKindHideZero:
+      return new CBCGPHideZeroItem(current);
+    default:
+      return nullptr;
+  }
+#else
+  (void)cell, (void)current;
+  return nullptr;
+#endif
+}
+
+void UpdateBall(CBCGPGridItem* pItem, const GridRowCell& cell) {
+#if LOOM_GRID_CELL_ITEMS
+  auto* ball = dynamic_cast<CBallColorBCGPGridCellItem*>(pItem);
+  if (!ball) return;
+  const auto text = [&](size_t i) {
+    return cell.m_spOptions && cell.m_spOptions->size() > i ? (*cell.m_spOptions)[i] : CString();
+  };
+  const auto colour = [&](size_t i) {
+    return static_cast<COLORREF>(cell.m_spNumbers && cell.m_spNumbers->size() > i ? (*cell.m_spNumbers)[i] : -1);
+  };
+  ball->SetTexts(text(0), text(1), text(2));
+  ball->m_clr1 = colour(1);
+  ball->m_clr2 = colour(2);
+  ball->m_clr3 = colour(3);
+  ball->Redraw();
+#else
+  (void)pItem, (void)cell;
+#endif
+}
+
+BOOL IsButtonItem(const CBCGPGridItem* pItem) {
+#if LOOM_GRID_CELL_ITEMS
+  return dynamic_cast<const CButtonItem*>(pItem) != nullptr;
+#else
+  (void)pItem;
+  return FALSE;
+#endif
+}
+
+}  // namespace loom::gridpanel
+
+using namespace loom::gridpanel;
+
+struct CDlgBCGGrid::RowBuild {
+  BOOL bReload = FALSE;  // ReloadGrid: no redraw of items, "%.2f" for every type-2 field
+};
+
+const GridPopupColumn* CDlgBCGGrid::FindPopupColumn(int column) const {
+  for (const GridPopupColumn& def : m_vecPopupColumns) {
+    if (!def.pPopupClass || def.nDialogId == 0) continue;
+    const auto at = m_mapFieldColumn.find(def.strField);
+    if (at != m_mapFieldColumn.end() && at->second == column) return &def;
+  }
+  return nullptr;
+}
+
+CBCGPGridItem* CDlgBCGGrid::MakeKindItem(CBCGPGridRow* pRow, int column, const GridRowCell& cell, BOOL bReload) {
+  const CString& text = cell.m_strText;
+  switch (cell.m_byCellKind) {
+    case kCellKindCheck:
+      return new CBCGPGridCheckItem(text != u"0");
+    case kCellKindCheckOn1:
+      return new CBCGPGridCheckItem(text == u"1");
+    case kCellKindList:
+      return NewOptionItem(cell, TRUE);
+    case kCellKindListEdit:
+      return NewOptionItem(cell, FALSE);
+    case kCellKindPopup: {
+      const GridPopupColumn* def = FindPopupColumn(column);
+      return def ? new CBCGPGridPopupDlgItem(u"test", def->pPopupClass, def->nDialogId, 0, 0) : nullptr;
+    }
+    case kCellKindUserPopup: {
+      const GridPopupColumn* def = FindPopupColumn(column);
+      if (!def) return nullptr;
+      if (def->bUseFactory && def->fnCreateItem) {
+        CBCGPGridItem* made = nullptr;
+        def->fnCreateItem(reinterpret_cast<UINT_PTR>(&made), 0);
+        return made;
+      }
+      // The staff pop-up cell comes with the pickers; until then the default item shows the text.
+      LOG(INFO) << "grid panel: field " << def->strField << " has no pop-up cell factory; the cell stays plain"
+                << (bReload ? " (reload)" : "");
+      return nullptr;
+    }
+    case kCellKindSecret:
+      return NewSecretItem();
+    default: {
+      CBCGPGridItem* current = pRow->GetItem(column);
+      return NewDisplayItem(cell, current ? current->GetValue() : _variant_t());
+    }
+  }
+}
+
+void CDlgBCGGrid::ApplyValueType(CBCGPGridItem* pItem, const CString& field, const GridRowCell& cell, int nFormatRule,
+                                 BOOL bRedraw) {
+  if (!pItem || cell.m_byCellKind == kCellKindSecret) return;
+  const CString& text = cell.m_strText;
+  const BOOL check = IsCheckKind(cell.m_byCellKind);
+  switch (cell.m_byValueType) {
+    case kValueInteger:
+      if (check) {
+        pItem->SetValue(_variant_t(_wtoi(text) != 0), bRedraw);
+      } else {
+        if (nFormatRule != kFormatUpdate && IsExactlyItemMid(pItem))
+          static_cast<CBCGPGridItemMid*>(pItem)->SetNumberFormat(TRUE, u"%d", _variant_t(0));
+        pItem->SetValue(_variant_t(static_cast<int>(_wtoi(text))), bRedraw);
+      }
+      break;
+    case kValueTwoDecimals:
+      SetRealFormat(pItem, nFormatRule == kFormatRefresh && field == u"iKouzhong" ? u"%.4f" : u"%.2f", FALSE);
+      pItem->SetValue(_variant_t(_wtof(text)), bRedraw);
+      break;
+    case kValueThreeDecimals:
+      SetRealFormat(pItem, u"%.3f", FALSE);
+      pItem->SetValue(_variant_t(_wtof(text)), bRedraw);
+      break;
+    case kValueFourDecimals:
+      SetRealFormat(pItem, u"%.4f", TRUE);
+      pItem->SetValue(_variant_t(_wtof(text)), bRedraw);
+      break;
+    case kValueText:
+      pItem->SetValue(_variant_t(text), bRedraw);
+      break;
+    case kValueBallUpdate:
+      if (cell.m_byCellKind == kCellKindBall) UpdateBall(pItem, cell);
+      break;
+    default:
+      if (check)
+        pItem->SetValue(_variant_t(_wtoi(text) != 0), bRedraw);
+      else
+        pItem->SetValue(_variant_t(text), bRedraw);
+      break;
+  }
+}
+
+void CDlgBCGGrid::BuildCell(CBCGPGridRow* pRow, int column, const CString& field, const GridRowCell& cell,
+                            const RowBuild& how) {
+  CBCGPGridItem* item = pRow->GetItem(column);
+  if (!item) return;
+  const auto editable = m_mapFieldEditable.find(field);
+  item->SetReadOnly(editable != m_mapFieldEditable.end() && !editable->second);
+  const bool hasNumbers = cell.m_spNumbers && !cell.m_spNumbers->empty();
+  if (!hasNumbers && std::find(m_vecLockedColumns.begin(), m_vecLockedColumns.end(), column) != m_vecLockedColumns.end())
+    item->SetDataColorScale(10);
+  if (CBCGPGridItem* made = MakeKindItem(pRow, column, cell, how.bReload)) {
+    pRow->ReplaceItem(column, made, TRUE, FALSE);
+    item = pRow->GetItem(column);
+    const BYTE kind = cell.m_byCellKind;
+    const bool enableStep = how.bReload ? kind == kCellKindButton : (kind >= kCellKindButton && kind <= kCellKindPercentLimit);
+    if (enableStep) item->Enable(cell.m_byDisabled == 0);
+  }
+  ApplyValueType(item, field, cell, how.bReload ? kFormatReload : kFormatRefresh, !how.bReload);
+  if (hasNumbers) item->SetBackgroundColor(static_cast<COLORREF>(cell.m_spNumbers->front()), TRUE);
+}
+
+void CDlgBCGGrid::RefreshGrid(BOOL /*bUnused*/) {
+  m_nCheckedCount = 0;
+  if (!HasGridWindow()) return;
+  CMarvoBCGGridCtrl& grid = *m_pGrid;
+  grid.SendMessage(WM_SETREDRAW, FALSE);
+  for (int i = grid.GetRowCount() - 1; i >= 0; --i) grid.RemoveRow(i, TRUE);
+  const int columns = grid.GetColumnCount();
+  const RowBuild how{FALSE};
+  for (auto& [key, cells] : m_mapData) {
+    CBCGPGridRow* row = grid.CreateRow(columns);
+    row->SetData(reinterpret_cast<DWORD_PTR>(&cells));
+    if (!m_mapFieldColumn.empty()) {
+      for (const auto& [field, cell] : cells) {
+        const auto at = m_mapFieldColumn.find(field);
+        if (at == m_mapFieldColumn.end() || at->second >= columns || at->second < 0) continue;
+        BuildCell(row, at->second, field, cell, how);
+      }
+    }
+    grid.AddRow(row, FALSE);
+  }
+  grid.EnableAlternateRows(TRUE);
+  grid.SendMessage(WM_SETREDRAW, TRUE);
+  grid.AdjustLayout();
+  UpdateFooter(m_mapFieldText.empty());
+}
+
+void CDlgBCGGrid::ReloadGrid(BOOL /*bUnused*/) {
+  m_nCheckedCount = 0;
+  if (!HasGridWindow()) return;
+  CMarvoBCGGridCtrl& grid = *m_pGrid;
+  grid.SendMessage(WM_SETREDRAW, FALSE);
+  grid.RemoveAll();
+  if (m_mapFieldColumn.empty()) {
+    grid.SendMessage(WM_SETREDRAW, TRUE);
+    return;
+  }
+  const int columns = grid.GetColumnCount();
+  const RowBuild how{TRUE};
+  for (auto& [key, cells] : m_mapData) {
+    CBCGPGridRow* row = grid.CreateRow(columns);
+    row->SetData(reinterpret_cast<DWORD_PTR>(&cells));
+    int column = 0;
+    for (const auto& [index, field] : m_mapIndexField) {
+      const auto cell = cells.find(field);
+      if (cell != cells.end() && column < columns) BuildCell(row, column, field, cell->second, how);
+      ++column;
+    }
+    grid.AddRow(row, FALSE);
+  }
+  if (m_bHasMergedRanges) {
+    for (const CBCGPGridRange& range : m_vecMergedRanges) grid.MergeRange(range, m_bMergeRedraw);
+  }
+  grid.EnableAlternateRows(TRUE);
+  grid.SendMessage(WM_SETREDRAW, TRUE);
+  grid.AdjustLayout();
+  UpdateFooter(m_mapFieldText.empty());
+}
+
+void CDlgBCGGrid::SetMergeRanges(std::vector<CBCGPGridRange>& ranges, BOOL bRedraw) {
+  m_vecMergedRanges = ranges;
+  m_bMergeRedraw = bRedraw;
+  m_bHasMergedRanges = ranges.empty() ? FALSE : TRUE;
+}
