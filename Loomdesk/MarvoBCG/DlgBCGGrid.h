@@ -28,6 +28,7 @@
 #include <set>
 #include <vector>
 
+#include "BCGPControls.h"
 #include "BCGPGridTypes.h"
 #include "Gdi.h"
 #include "GridCtrlTableAttri.h"
@@ -258,9 +259,9 @@ class CDlgBCGGrid : public CTabDialog {
   BOOL m_bLineNumbers = TRUE;
   int m_nRowHeaderWidth = 45;
   BOOL m_bPaging = FALSE;
-  CButton m_btnPrevPage;
-  CButton m_btnNextPage;
-  CStatic m_stPageLabel;
+  CBCGPButton m_btnPrevPage;
+  CBCGPButton m_btnNextPage;
+  CBCGPStatic m_stPageLabel;
   BOOL m_bShowPageBar = FALSE;
   int m_nPagingMode = 0;
   GridPageInfo m_pageInfo;
@@ -362,7 +363,7 @@ class CDlgBCGGrid : public CTabDialog {
   void BuildCell(CBCGPGridRow* pRow, int column, const CString& field, const GridRowCell& cell,
                  const RowBuild& how);
   // Sets a value by the cell's value type (the table of row building).
-  void ApplyValueType(CBCGPGridItem* pItem, const CString& field, const GridRowCell& cell, int nFormatRule,
+  void ApplyValueType(CBCGPGridRow* pRow, int column, const CString& field, const GridRowCell& cell, int nFormatRule,
                       BOOL bRedraw);
   // Puts a new item for the cell's kind into the row; null when the default item stays.
   CBCGPGridItem* MakeKindItem(CBCGPGridRow* pRow, int column, const GridRowCell& cell, BOOL bReload);

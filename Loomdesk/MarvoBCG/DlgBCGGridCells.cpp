@@ -146,7 +146,8 @@ BOOL CDlgBCGGrid::UpdateRowCells(const GridRowCell& cell, int rowId, CString fie
     row->ReplaceItem(c, NewSecretItem(), TRUE, FALSE);
     return TRUE;
   }
-  ApplyValueType(item, field, cell, kFormatUpdate, TRUE);
+  ApplyValueType(row, c, field, cell, kFormatUpdate, TRUE);
+  item = row->GetItem(c);
   switch (cell.m_byCellKind) {
     case kCellKindCheck:
     case kCellKindCheckOn1:

@@ -12,13 +12,12 @@
 #include "DlgBCGGrid.h"
 #include "DlgBCGGridValues.h"
 #include "FileHelpers.h"
+#include "GridBallColorItem.h"
+#include "GridButtonItems.h"
+#include "GridHideZeroItem.h"
+#include "GridPercentItems.h"
+#include "GridPictureItem.h"
 
-#if __has_include("GridCellItems.h")
-#include "GridCellItems.h"
-#define LOOM_GRID_CELL_ITEMS 1
-#else
-#define LOOM_GRID_CELL_ITEMS 0
-#endif
 
 namespace loom::gridpanel {
 
@@ -68,19 +67,26 @@ void ReplaceOptions(CBCGPGridItem* pItem, const GridRowCell& cell) {
   for (const CString& option : *cell.m_spOptions) pItem->AddOption(option, TRUE, 0);
 }
 
-CBCGPGridItem* NewDisplayItem(const GridRowCell& cell, const _variant_t& current) {
-#if LOOM_GRID_CELL_ITEMS
+namespace {
+
+CBCGPGridItem* NewBallItem(const GridRowCell& cell) {
   const auto text = [&](size_t i) {
     return cell.m_spOptions && cell.m_spOptions->size() > i ? (*cell.m_spOptions)[i] : CString();
   };
   const auto colour = [&](size_t i) {
     return static_cast<COLORREF>(cell.m_spNumbers && cell.m_spNumbers->size() > i ? (*cell.m_spNumbers)[i] : -1);
   };
+  return new CBallColorBCGPGridCellItem(text(0), text(1), text(2), colour(1), colour(2), colour(3));
+}
+
+}  // namespace
+
+CBCGPGridItem* NewDisplayItem(const GridRowCell& cell, const _variant_t& current) {
   switch (cell.m_byCellKind) {
     case kCellKindButton:
       return new CButtonItem(cell.m_strText, ID_GRID_CELL_BUTTON);
     case kCellKindBall:
-      return new CBallColorBCGPGridCellItem(text(0), text(1), text(2), colour(1), colour(2), colour(3));
+      return NewBallItem(cell);
     case kCellKindPercent:
       return new CPercentBCGPGridCellItem(cell.m_strText, cell.m_nValue1);
     case kCellKindPercentLimit:
@@ -92,40 +98,15 @@ CBCGPGridItem* NewDisplayItem(const GridRowCell& cell, const _variant_t& current
     default:
       return nullptr;
   }
-#else
-  (void)cell, (void)current;
-  return nullptr;
-#endif
 }
 
-void UpdateBall(CBCGPGridItem* pItem, const GridRowCell& cell) {
-#if LOOM_GRID_CELL_ITEMS
-  auto* ball = dynamic_cast<CBallColorBCGPGridCellItem*>(pItem);
-  if (!ball) return;
-  const auto text = [&](size_t i) {
-    return cell.m_spOptions && cell.m_spOptions->size() > i ? (*cell.m_spOptions)[i] : CString();
-  };
-  const auto colour = [&](size_t i) {
-    return static_cast<COLORREF>(cell.m_spNumbers && cell.m_spNumbers->size() > i ? (*cell.m_spNumbers)[i] : -1);
-  };
-  ball->SetTexts(text(0), text(1), text(2));
-  ball->m_clr1 = colour(1);
-  ball->m_clr2 = colour(2);
-  ball->m_clr3 = colour(3);
-  ball->Redraw();
-#else
-  (void)pItem, (void)cell;
-#endif
+void UpdateBall(CBCGPGridRow* pRow, int column, const GridRowCell& cell) {
+  // The ball item keeps its colours to itself: a new one takes the cell's texts and colours.
+  if (dynamic_cast<CBallColorBCGPGridCellItem*>(pRow->GetItem(column)))
+    pRow->ReplaceItem(column, NewBallItem(cell), TRUE, FALSE);
 }
 
-BOOL IsButtonItem(const CBCGPGridItem* pItem) {
-#if LOOM_GRID_CELL_ITEMS
-  return dynamic_cast<const CButtonItem*>(pItem) != nullptr;
-#else
-  (void)pItem;
-  return FALSE;
-#endif
-}
+BOOL IsButtonItem(const CBCGPGridItem* pItem) { return dynamic_cast<const CButtonItem*>(pItem) != nullptr; }
 
 }  // namespace loom::gridpanel
 
@@ -181,8 +162,9 @@ CBCGPGridItem* CDlgBCGGrid::MakeKindItem(CBCGPGridRow* pRow, int column, const G
   }
 }
 
-void CDlgBCGGrid::ApplyValueType(CBCGPGridItem* pItem, const CString& field, const GridRowCell& cell, int nFormatRule,
-                                 BOOL bRedraw) {
+void CDlgBCGGrid::ApplyValueType(CBCGPGridRow* pRow, int column, const CString& field, const GridRowCell& cell,
+                                 int nFormatRule, BOOL bRedraw) {
+  CBCGPGridItem* pItem = pRow->GetItem(column);
   if (!pItem || cell.m_byCellKind == kCellKindSecret) return;
   const CString& text = cell.m_strText;
   const BOOL check = IsCheckKind(cell.m_byCellKind);
@@ -212,7 +194,7 @@ void CDlgBCGGrid::ApplyValueType(CBCGPGridItem* pItem, const CString& field, con
       pItem->SetValue(_variant_t(text), bRedraw);
       break;
     case kValueBallUpdate:
-      if (cell.m_byCellKind == kCellKindBall) UpdateBall(pItem, cell);
+      if (cell.m_byCellKind == kCellKindBall) UpdateBall(pRow, column, cell);
       break;
     default:
       if (check)
@@ -239,8 +221,9 @@ void CDlgBCGGrid::BuildCell(CBCGPGridRow* pRow, int column, const CString& field
     const bool enableStep = how.bReload ? kind == kCellKindButton : (kind >= kCellKindButton && kind <= kCellKindPercentLimit);
     if (enableStep) item->Enable(cell.m_byDisabled == 0);
   }
-  ApplyValueType(item, field, cell, how.bReload ? kFormatReload : kFormatRefresh, !how.bReload);
-  if (hasNumbers) item->SetBackgroundColor(static_cast<COLORREF>(cell.m_spNumbers->front()), TRUE);
+  ApplyValueType(pRow, column, field, cell, how.bReload ? kFormatReload : kFormatRefresh, !how.bReload);
+  item = pRow->GetItem(column);
+  if (hasNumbers && item) item->SetBackgroundColor(static_cast<COLORREF>(cell.m_spNumbers->front()), TRUE);
 }
 
 void CDlgBCGGrid::RefreshGrid(BOOL /*bUnused*/) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "BCGPGridItem.h"
+#include "BCGPGridRow.h"
 #include "GridRowCell.h"
 
 namespace loom::gridpanel {
@@ -45,8 +46,8 @@ CBCGPGridItem* NewSecretItem();
 void ReplaceOptions(CBCGPGridItem* pItem, const GridRowCell& cell);
 // Button, ball, percentage, picture and hide-zero items; null for other kinds.
 CBCGPGridItem* NewDisplayItem(const GridRowCell& cell, const _variant_t& current);
-// A ball item takes the cell's texts and colours.
-void UpdateBall(CBCGPGridItem* pItem, const GridRowCell& cell);
+// A ball item in the row's column is replaced by one with the cell's texts and colours.
+void UpdateBall(CBCGPGridRow* pRow, int column, const GridRowCell& cell);
 BOOL IsButtonItem(const CBCGPGridItem* pItem);
 
 }  // namespace loom::gridpanel
