@@ -55,8 +55,10 @@ class CButtonIconItem : public CBCGPGridItem {
 namespace loom::grid {
 
 // What both button cells do with a press or a key: a left-button press, Space
-// or Enter sends the command to the item's grid and is taken (TRUE).
+// or Enter sends the command to the item's grid and is taken (TRUE). A
+// disabled cell (or row) sends nothing and leaves the input to the library.
 BOOL SendButtonCommand(const CBCGPGridItem& item, UINT nCommandId);
+bool IsButtonEnabled(const CBCGPGridItem& item);
 bool IsButtonPress(UINT uiMsg);
 bool IsButtonKey(UINT nChar);
 

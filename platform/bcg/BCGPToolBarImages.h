@@ -37,10 +37,13 @@ class CImageList {
   // Draws an image at its size with its top-left corner at the point.
   BOOL Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle = 0) const;
   BOOL DeleteImageList();
+  // The colour that is transparent in an image (CLR_NONE: none).
+  COLORREF GetMaskColour(int nImage) const;
 
  private:
   CSize m_size;
   std::vector<std::unique_ptr<CBitmap>> m_images;
+  std::vector<COLORREF> m_masks;
 };
 
 class CBCGPToolBarImages {
