@@ -23,6 +23,13 @@ class RedrawOff {
   CWnd& m_grid;
 };
 
+// The typed texts go with their fields, not with the places of the old columns.
+void ClearFilterBarEdits(CMarvoBCGGridCtrl& grid) {
+  for (int c = 0; c < grid.GetColumnCount(); ++c) {
+    if (grid.GetFilterBarEdit(c) && !grid.GetFilterBarText(c).IsEmpty()) grid.SetFilterBarText(c, u"");
+  }
+}
+
 }  // namespace
 
 void CDlgBCGGrid::ApplyTableSwitches(const tag_GridCtrl_TableAtrri& attr, DWORD dwHeaderFlags, BOOL bMerged) {
@@ -86,6 +93,7 @@ BOOL CDlgBCGGrid::SetTableAttr(const tag_GridCtrl_TableAtrri& attr, int nAlign) 
     RedrawOff redraw(grid);
     for (int i = grid.GetRowCount() - 1; i >= 0; --i) grid.RemoveRow(i, TRUE);
     SaveFilterBarTexts(filterTexts);
+    ClearFilterBarEdits(grid);
     grid.DeleteAllColumns();
     int smallest = kSmallestIndexStart;
     m_mapColumnField.clear();
@@ -158,6 +166,7 @@ BOOL CDlgBCGGrid::SetTableAttrEx(const tag_GridCtrl_TableAtrri& attr, int nAlign
     RedrawOff redraw(grid);
     for (int i = grid.GetRowCount() - 1; i >= 0; --i) grid.RemoveRow(i, TRUE);
     SaveFilterBarTexts(filterTexts);
+    ClearFilterBarEdits(grid);
     grid.DeleteAllColumns();
     m_mapColumnField.clear();
     m_mapFieldColumn.clear();

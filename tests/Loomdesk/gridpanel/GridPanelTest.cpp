@@ -5,7 +5,12 @@
 #include "BCGPGridItemMid.h"
 #include "BCGPGridItems.h"
 #include "BCGPGridPopupDlgItem.h"
+#include "GridBallColorItem.h"
+#include "GridButtonItems.h"
+#include "GridHideZeroItem.h"
 #include "GridPanelTestSupport.h"
+#include "GridPercentItems.h"
+#include "GridPictureItem.h"
 #include "KeyState.h"
 #include "RegisteredMessages.h"
 
@@ -321,13 +326,102 @@ TEST_F(PanelTest, CellsTakeTheItemOfTheirKindAndTheValueOfTheirType) {
   EXPECT_EQ(Item(panel, 0, u"k2none")->GetOptionCount(), 1);
   EXPECT_EQ(Item(panel, 0, u"k5")->GetOptionCount(), 0);
   EXPECT_FALSE(Item(panel, 0, u"k5")->IsReadOnly());
-  loom::ui::testing::SaveScreenshot(panel, "grid_panel_cell_kinds");
   // After the shown-columns set-up the same type-2 field shows two decimals.
   panel.SetTableAttrEx(read, 0);
   panel.ReloadGrid(TRUE);
   EXPECT_EQ(Item(panel, 0, u"iKouzhong")->GetLabel(), CString(u"3.14"));
   EXPECT_EQ(Item(panel, 0, u"t2")->GetLabel(), CString(u"3.14"));
   panel.DestroyWindow();
+}
+
+TEST_F(PanelTest, DisplayCellsShowWhatTheirCellsCarry) {
+  const QString picture = QString::fromStdString((root / "pic.png").string());
+  QImage blue(20, 20, QImage::Format_RGB32);
+  blue.fill(QColor(0, 0, 255));
+  ASSERT_TRUE(blue.save(picture));
+  tag_GridCtrl_TableAtrri attr;
+  const char16_t* fields[] = {u"btn",  u"ball",  u"ball2", u"pct",  u"lim", u"pic",
+                              u"nopic", u"zero", u"zero4", u"tick", u"kind", u"pass"};
+  int index = 1;
+  for (const char16_t* field : fields) AddColumn(attr, index++, field, field, field == CString(u"ball") ? 130 : 60);
+  WriteUserStyle(u"XML_TEST_DISPLAY", attr);
+  GridTableMap rows;
+  GridRowMap& row = rows[0];
+  GridRowSetCell(row, u"btn", u"查看", 6, 6);
+  row[u"btn"].m_byDisabled = 0;
+  GridRowSetCell(row, u"ball", u"", 0, 7, {RGB(250, 250, 250), RGB(255, 0, 0), RGB(0, 128, 0), RGB(0, 0, 255)},
+                 {u"甲", u"乙", u"丙"});
+  GridRowSetCell(row, u"ball2", u"", 0, 7, {RGB(250, 250, 250), RGB(255, 0, 0)}, {u"甲", u"乙", u"丙"});
+  GridRowSetCell(row, u"pct", u"50%", 6, 8, {}, {}, 50);
+  GridRowSetCell(row, u"lim", u"30%", 6, 9, {}, {}, 30, 80);
+  GridRowSetCell(row, u"pic", CString(picture.toStdU16String().c_str()), 6, 13);
+  GridRowSetCell(row, u"nopic", u"/no/such/file.png", 6, 13);
+  GridRowSetCell(row, u"zero", u"0", 1, 15);
+  GridRowSetCell(row, u"zero4", u"0.5", 4, 15);
+  GridRowSetCell(row, u"tick", u"1", 1, 1);
+  GridRowSetCell(row, u"kind", u"针织", 6, 2, {}, {u"针织", u"梭织"});
+  GridRowSetCell(row, u"pass", u"Pa55word", 6, kGridCellKindSecret);
+  CDlgBCGGrid& panel = MakePanel(u"XML_TEST_DISPLAY", rows, {}, CRect(0, 0, 880, 200));
+  loom::ui::testing::SaveScreenshot(panel, "grid_panel_cell_kinds");
+  auto* button = dynamic_cast<CButtonItem*>(Item(panel, 0, u"btn"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->GetCommandId(), ID_GRID_CELL_BUTTON);
+  EXPECT_TRUE(button->IsEnabled());
+  auto* ball = dynamic_cast<CBallColorBCGPGridCellItem*>(Item(panel, 0, u"ball"));
+  auto* ball2 = dynamic_cast<CBallColorBCGPGridCellItem*>(Item(panel, 0, u"ball2"));
+  ASSERT_TRUE(ball && ball2);
+  EXPECT_EQ(ball->GetColour(0), RGB(255, 0, 0));
+  EXPECT_EQ(ball->GetColour(2), RGB(0, 0, 255));
+  EXPECT_EQ(ball2->GetColour(1), RGB(255, 255, 255));  // missing colours are white
+  EXPECT_EQ(ball->GetText(1), CString(u"乙"));
+  EXPECT_FALSE(ball->IsEnabled());  // its builder left the byte at 0xFF
+  auto* pct = dynamic_cast<CPercentBCGPGridCellItem*>(Item(panel, 0, u"pct"));
+  auto* lim = dynamic_cast<CPercentWithLimitLine*>(Item(panel, 0, u"lim"));
+  ASSERT_TRUE(pct && lim);
+  EXPECT_EQ(pct->GetPercent(), 50);
+  EXPECT_EQ(lim->GetLimitPercent(), 80);
+  auto* pic = dynamic_cast<CPictureGridItem*>(Item(panel, 0, u"pic"));
+  auto* nopic = dynamic_cast<CPictureGridItem*>(Item(panel, 0, u"nopic"));
+  ASSERT_TRUE(pic && nopic);
+  EXPECT_NE(pic->GetImage(), nullptr);
+  EXPECT_EQ(nopic->GetPath(), CString());
+  EXPECT_NE(dynamic_cast<CBCGPHideZeroItem*>(Item(panel, 0, u"zero")), nullptr);
+  EXPECT_EQ(Item(panel, 0, u"zero")->GetLabel(), CString());
+  EXPECT_EQ(Item(panel, 0, u"zero4")->GetLabel(), CString(u"0.5000"));
+  // Pixels: the first block red, the picture blue.
+  const QImage image = Grab(panel);
+  const CRect ballRect = ball->GetRect();
+  EXPECT_EQ(Pixel(image, CPoint(ballRect.left + 6, ballRect.CenterPoint().y - 6)), RGB(255, 0, 0));
+  EXPECT_EQ(Pixel(image, pic->GetRect().CenterPoint()), RGB(0, 0, 255));
+  // A click on the button brings the page UM_GRID_CELL_BUTTON with the grid's id and the cell.
+  page.notes.clear();
+  int clickedColumn = -1;
+  page.peek = [&](UINT message, WPARAM, LPARAM lParam) {
+    if (message == UM_GRID_CELL_BUTTON && lParam) clickedColumn = reinterpret_cast<GridCellRecord*>(lParam)->nColumn;
+    return CString();
+  };
+  Click(panel, button->GetRect().CenterPoint());
+  ASSERT_EQ(page.Count(UM_GRID_CELL_BUTTON), 1);
+  EXPECT_EQ(page.Last(UM_GRID_CELL_BUTTON)->wParam, static_cast<WPARAM>(IDC_GRID_PANEL_GRID));
+  EXPECT_EQ(clickedColumn, 0);
+  page.peek = nullptr;
+  // A plain cell turned into a button stays the same button when told again; a ball takes new colours.
+  GridRowCell cell = panel.m_mapData[0][u"pct"];
+  cell.m_byCellKind = 6;
+  ASSERT_TRUE(panel.UpdateRowCells(cell, 0, u"pct"));
+  CBCGPGridItem* made = Item(panel, 0, u"pct");
+  EXPECT_NE(dynamic_cast<CButtonItem*>(made), nullptr);
+  ASSERT_TRUE(panel.UpdateRowCells(cell, 0, u"pct"));
+  EXPECT_EQ(Item(panel, 0, u"pct"), made);
+  GridRowCell recoloured = panel.m_mapData[0][u"ball"];
+  recoloured.m_byValueType = 7;
+  (*(recoloured.m_spNumbers = std::make_shared<std::vector<int>>(*recoloured.m_spNumbers)))[1] = RGB(0, 0, 0);
+  ASSERT_TRUE(panel.UpdateRowCells(recoloured, 0, u"ball"));
+  EXPECT_EQ(dynamic_cast<CBallColorBCGPGridCellItem*>(Item(panel, 0, u"ball"))->GetColour(0), RGB(0, 0, 0));
+  // A picture by SetCellValue: a missing file leaves the cell empty, the path stays in the data.
+  EXPECT_TRUE(panel.SetCellValue(u"/gone.png", 0, u"pic"));
+  EXPECT_EQ(dynamic_cast<CPictureGridItem*>(Item(panel, 0, u"pic"))->GetImage(), nullptr);
+  EXPECT_EQ(StoredText(panel, 0, u"pic"), CString(u"/gone.png"));
 }
 
 TEST_F(PanelTest, ABackgroundNumberColoursTheCell) {
@@ -376,8 +470,9 @@ TEST_F(PanelTest, ATypedAmountIsInTheTableData) {
   auto* line = qobject_cast<QLineEdit*>(grid.GetInPlaceEditWnd()->GetWidget());
   ASSERT_NE(line, nullptr);
   line->selectAll();
-  QTest::keyClicks(line, QStringLiteral("12.5"));
-  QTest::keyClick(line, Qt::Key_Return);
+  QWindow* window = frame.GetWidget()->windowHandle();
+  for (char ch : std::string("12.5")) QTest::keyClick(window, ch);
+  QTest::keyClick(window, Qt::Key_Return);
   PumpEvents();
   EXPECT_EQ(StoredText(panel, 2, u"fPrice"), CString(u"12.5"));
   EXPECT_EQ(panel.m_strEditedText, CString(u"12.5"));
