@@ -98,10 +98,13 @@ struct PanelOptions {
   int align = 0;
 };
 
-// A frame with the page filling it, a table-settings folder, and panels built in the pages' order.
-class GridPanelTest : public ::testing::Test {
+// A frame with the page filling it, a table-settings folder, and panels built in the pages' order,
+// over a base fixture (a plain test, or one with loomserve).
+template <class Base>
+class PanelFixture : public Base {
  protected:
   void SetUp() override {
+    Base::SetUp();
     loom::ui::testing::TestApplication();
     responder = std::make_unique<loom::ui::testing::ModalResponder>();
     std::string pattern = (std::filesystem::temp_directory_path() / "loompanel-XXXXXX").string();
@@ -130,6 +133,7 @@ class GridPanelTest : public ::testing::Test {
     loom::testing::FlushDeferredDeletes();
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
+    Base::TearDown();
   }
 
   // The user's table style of a key, as the settings keep it.
@@ -188,6 +192,8 @@ class GridPanelTest : public ::testing::Test {
   std::vector<std::unique_ptr<CDlgBCGGrid>> panels;
   std::unique_ptr<loom::ui::testing::ModalResponder> responder;
 };
+
+using GridPanelTest = PanelFixture<::testing::Test>;
 
 // A column as the settings builders add it.
 inline void AddColumn(tag_GridCtrl_TableAtrri& attr, int index, const CString& id, const CString& caption,
