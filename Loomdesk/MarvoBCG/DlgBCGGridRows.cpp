@@ -113,7 +113,7 @@ BOOL IsButtonItem(const CBCGPGridItem* pItem) { return dynamic_cast<const CButto
 using namespace loom::gridpanel;
 
 struct CDlgBCGGrid::RowBuild {
-  BOOL bReload = FALSE;  // ReloadGrid: no redraw of items, "%.2f" for every type-2 field
+  BOOL bReload = FALSE;  // ReloadGrid: "%.2f" for every type-2 field, only buttons get the enable step
 };
 
 const GridPopupColumn* CDlgBCGGrid::FindPopupColumn(int column) const {
@@ -214,16 +214,17 @@ void CDlgBCGGrid::BuildCell(CBCGPGridRow* pRow, int column, const CString& field
   const bool hasNumbers = cell.m_spNumbers && !cell.m_spNumbers->empty();
   if (!hasNumbers && std::find(m_vecLockedColumns.begin(), m_vecLockedColumns.end(), column) != m_vecLockedColumns.end())
     item->SetDataColorScale(10);
+  // The row is not in the grid yet and the grid redraws once at the end: no cell redraws here.
   if (CBCGPGridItem* made = MakeKindItem(pRow, column, cell, how.bReload)) {
-    pRow->ReplaceItem(column, made, TRUE, FALSE);
+    pRow->ReplaceItem(column, made, FALSE, FALSE);
     item = pRow->GetItem(column);
     const BYTE kind = cell.m_byCellKind;
     const bool enableStep = how.bReload ? kind == kCellKindButton : (kind >= kCellKindButton && kind <= kCellKindPercentLimit);
     if (enableStep) item->Enable(cell.m_byDisabled == 0);
   }
-  ApplyValueType(pRow, column, field, cell, how.bReload ? kFormatReload : kFormatRefresh, !how.bReload);
+  ApplyValueType(pRow, column, field, cell, how.bReload ? kFormatReload : kFormatRefresh, FALSE);
   item = pRow->GetItem(column);
-  if (hasNumbers && item) item->SetBackgroundColor(static_cast<COLORREF>(cell.m_spNumbers->front()), TRUE);
+  if (hasNumbers && item) item->SetBackgroundColor(static_cast<COLORREF>(cell.m_spNumbers->front()), FALSE);
 }
 
 void CDlgBCGGrid::RefreshGrid(BOOL /*bUnused*/) {
