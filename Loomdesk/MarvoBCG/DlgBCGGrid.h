@@ -56,7 +56,7 @@ inline constexpr UINT UM_GRID_BEGIN_EDIT = 2077;
 inline constexpr UINT UM_GRID_END_EDIT = 2078;
 inline constexpr UINT UM_GRID_RUN_CALLBACK = 4026;  // to the panel: run m_fnCallback
 inline constexpr UINT UM_GRID_POPUP_PICKED = 5227;  // from pop-up cells, forwarded unchanged
-inline constexpr UINT UM_GRID_CELL_BUTTON = 5416;  // wParam the grid's id, lParam GridCellRecord*
+inline constexpr UINT UM_GRID_CELL_BUTTON = 5416;   // wParam the grid's id, lParam GridCellRecord*
 
 // Control ids of template 311 and the panel's grid.
 inline constexpr UINT IDC_GRID_PAGE_LABEL = 2305;
@@ -360,13 +360,21 @@ class CDlgBCGGrid : public CTabDialog {
   void ApplyTableSwitches(const tag_GridCtrl_TableAtrri& attr, DWORD dwHeaderFlags, BOOL bMerged);
   // Shared steps of the two rebuilds (DlgBCGGridRows.cpp).
   struct RowBuild;
-  void BuildCell(CBCGPGridRow* pRow, int column, const CString& field, const GridRowCell& cell,
-                 const RowBuild& how);
+  // The cell placed in a column of the row being built.
+  struct PlacedCell {
+    const CString* field = nullptr;
+    const GridRowCell* cell = nullptr;
+  };
+  // A new row (not added yet) with one item per column: the cell's kind item or the default one.
+  CBCGPGridRow* BuildRow(GridRowMap& cells, const std::vector<PlacedCell>& placed, const RowBuild& how);
+  // Read-only, tint, enable, value and background of a built cell.
+  void SetUpCell(CBCGPGridRow* pRow, int column, const CString& field, const GridRowCell& cell, const RowBuild& how,
+                 BOOL bOwnItem);
   // Sets a value by the cell's value type (the table of row building).
   void ApplyValueType(CBCGPGridRow* pRow, int column, const CString& field, const GridRowCell& cell, int nFormatRule,
                       BOOL bRedraw);
   // Puts a new item for the cell's kind into the row; null when the default item stays.
-  CBCGPGridItem* MakeKindItem(CBCGPGridRow* pRow, int column, const GridRowCell& cell, BOOL bReload);
+  CBCGPGridItem* MakeKindItem(int column, const GridRowCell& cell, BOOL bReload);
   const GridPopupColumn* FindPopupColumn(int column) const;
   void LayoutPageBar();
   BOOL m_bFooterLogged = FALSE;

@@ -15,7 +15,9 @@ namespace {
 // date an invalid one.
 COleDateTime ParseCellDateText(const CString& text) {
   if (text.IsEmpty()) return COleDateTime();
-  const auto number = [&](int at, int count) { return at + count <= text.GetLength() ? _wtoi(text.Mid(at, count)) : 0; };
+  const auto number = [&](int at, int count) {
+    return at + count <= text.GetLength() ? _wtoi(text.Mid(at, count)) : 0;
+  };
   const bool withTime = text.GetLength() >= 11;
   return COleDateTime(number(0, 4), number(5, 2), number(8, 2), withTime ? number(11, 2) : 0,
                       withTime ? number(14, 2) : 0, withTime ? number(17, 2) : 0);
@@ -104,7 +106,8 @@ BOOL CDlgBCGGrid::SetCellValue(CString text, int rowId, CString field) {
     return TRUE;
   }
   if (cell.m_byCellKind == kCellKindPicture) {
-    if (CBCGPGridItem* picture = NewDisplayItem(cell, _variant_t())) row->ReplaceItem(column->second, picture, TRUE, FALSE);
+    if (CBCGPGridItem* picture = NewDisplayItem(cell, _variant_t()))
+      row->ReplaceItem(column->second, picture, TRUE, FALSE);
     return TRUE;
   }
   if (item) WriteValue(item, cell, text, TRUE);

@@ -118,7 +118,8 @@ BOOL CDlgBCGGrid::SetTableAttr(const tag_GridCtrl_TableAtrri& attr, int nAlign) 
     if (m_tableAttr.isAllowSort && !merged)
       flags |= BCGP_GRID_HEADER_SORT;
     else
-      flags = (flags & BCGP_GRID_HEADER_MOVE_ITEMS) | (m_tableAttr.isKeepHeaderOption ? BCGP_GRID_HEADER_HIDE_ITEMS : 0);
+      flags =
+          (flags & BCGP_GRID_HEADER_MOVE_ITEMS) | (m_tableAttr.isKeepHeaderOption ? BCGP_GRID_HEADER_HIDE_ITEMS : 0);
     ApplyTableSwitches(m_tableAttr, flags, merged);
 
     const ColumnSetup setup{grid, m_mapFilterLists, m_tableAttr.isShowTitleFilter && !merged};

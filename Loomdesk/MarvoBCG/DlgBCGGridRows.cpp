@@ -18,7 +18,6 @@
 #include "GridPercentItems.h"
 #include "GridPictureItem.h"
 
-
 namespace loom::gridpanel {
 
 BOOL PictureFileExists(const CString& path) {
@@ -125,7 +124,7 @@ const GridPopupColumn* CDlgBCGGrid::FindPopupColumn(int column) const {
   return nullptr;
 }
 
-CBCGPGridItem* CDlgBCGGrid::MakeKindItem(CBCGPGridRow* pRow, int column, const GridRowCell& cell, BOOL bReload) {
+CBCGPGridItem* CDlgBCGGrid::MakeKindItem(int column, const GridRowCell& cell, BOOL bReload) {
   const CString& text = cell.m_strText;
   switch (cell.m_byCellKind) {
     case kCellKindCheck:
@@ -155,10 +154,9 @@ CBCGPGridItem* CDlgBCGGrid::MakeKindItem(CBCGPGridRow* pRow, int column, const G
     }
     case kCellKindSecret:
       return NewSecretItem();
-    default: {
-      CBCGPGridItem* current = pRow->GetItem(column);
-      return NewDisplayItem(cell, current ? current->GetValue() : _variant_t());
-    }
+    default:
+      // A hide-zero cell starts from the value of a new default item: empty.
+      return NewDisplayItem(cell, _variant_t());
   }
 }
 
@@ -205,26 +203,45 @@ void CDlgBCGGrid::ApplyValueType(CBCGPGridRow* pRow, int column, const CString& 
   }
 }
 
-void CDlgBCGGrid::BuildCell(CBCGPGridRow* pRow, int column, const CString& field, const GridRowCell& cell,
-                            const RowBuild& how) {
+void CDlgBCGGrid::SetUpCell(CBCGPGridRow* pRow, int column, const CString& field, const GridRowCell& cell,
+                            const RowBuild& how, BOOL bOwnItem) {
   CBCGPGridItem* item = pRow->GetItem(column);
   if (!item) return;
-  const auto editable = m_mapFieldEditable.find(field);
-  item->SetReadOnly(editable != m_mapFieldEditable.end() && !editable->second);
   const bool hasNumbers = cell.m_spNumbers && !cell.m_spNumbers->empty();
-  if (!hasNumbers && std::find(m_vecLockedColumns.begin(), m_vecLockedColumns.end(), column) != m_vecLockedColumns.end())
-    item->SetDataColorScale(10);
-  // The row is not in the grid yet and the grid redraws once at the end: no cell redraws here.
-  if (CBCGPGridItem* made = MakeKindItem(pRow, column, cell, how.bReload)) {
-    pRow->ReplaceItem(column, made, FALSE, FALSE);
-    item = pRow->GetItem(column);
+  if (!bOwnItem) {
+    // The column's settings go to the default item only; an item of the cell's kind does not inherit them.
+    const auto editable = m_mapFieldEditable.find(field);
+    item->SetReadOnly(editable != m_mapFieldEditable.end() && !editable->second);
+    if (!hasNumbers &&
+        std::find(m_vecLockedColumns.begin(), m_vecLockedColumns.end(), column) != m_vecLockedColumns.end())
+      item->SetDataColorScale(10);
+  } else {
     const BYTE kind = cell.m_byCellKind;
-    const bool enableStep = how.bReload ? kind == kCellKindButton : (kind >= kCellKindButton && kind <= kCellKindPercentLimit);
+    const bool enableStep =
+        how.bReload ? kind == kCellKindButton : (kind >= kCellKindButton && kind <= kCellKindPercentLimit);
     if (enableStep) item->Enable(cell.m_byDisabled == 0);
   }
+  // The row is not in the grid yet and the grid redraws once at the end: no cell redraws here.
   ApplyValueType(pRow, column, field, cell, how.bReload ? kFormatReload : kFormatRefresh, FALSE);
   item = pRow->GetItem(column);
   if (hasNumbers && item) item->SetBackgroundColor(static_cast<COLORREF>(cell.m_spNumbers->front()), FALSE);
+}
+
+CBCGPGridRow* CDlgBCGGrid::BuildRow(GridRowMap& cells, const std::vector<PlacedCell>& placed, const RowBuild& how) {
+  CMarvoBCGGridCtrl& grid = *m_pGrid;
+  CBCGPGridRow* row = grid.CreateNewRow();
+  row->SetOwnerList(&grid);
+  row->SetData(reinterpret_cast<DWORD_PTR>(&cells));
+  const int index = grid.GetRowCount();
+  const int columns = static_cast<int>(placed.size());
+  // Each column gets its item once: the one of the cell's kind, else the grid's default item.
+  for (int c = 0; c < columns; ++c) {
+    const PlacedCell& at = placed[static_cast<size_t>(c)];
+    CBCGPGridItem* own = at.cell ? MakeKindItem(c, *at.cell, how.bReload) : nullptr;
+    row->AddItem(own ? own : grid.CreateItem(index, c));
+    if (at.cell) SetUpCell(row, c, *at.field, *at.cell, how, own != nullptr);
+  }
+  return row;
 }
 
 void CDlgBCGGrid::RefreshGrid(BOOL /*bUnused*/) {
@@ -235,17 +252,18 @@ void CDlgBCGGrid::RefreshGrid(BOOL /*bUnused*/) {
   for (int i = grid.GetRowCount() - 1; i >= 0; --i) grid.RemoveRow(i, TRUE);
   const int columns = grid.GetColumnCount();
   const RowBuild how{FALSE};
+  std::vector<PlacedCell> placed(static_cast<size_t>(columns));
   for (auto& [key, cells] : m_mapData) {
-    CBCGPGridRow* row = grid.CreateRow(columns);
-    row->SetData(reinterpret_cast<DWORD_PTR>(&cells));
+    std::fill(placed.begin(), placed.end(), PlacedCell{});
+    // In field order; of two fields in one column the later one is built.
     if (!m_mapFieldColumn.empty()) {
       for (const auto& [field, cell] : cells) {
         const auto at = m_mapFieldColumn.find(field);
         if (at == m_mapFieldColumn.end() || at->second >= columns || at->second < 0) continue;
-        BuildCell(row, at->second, field, cell, how);
+        placed[static_cast<size_t>(at->second)] = {&field, &cell};
       }
     }
-    grid.AddRow(row, FALSE);
+    grid.AddRow(BuildRow(cells, placed, how), FALSE);
   }
   grid.EnableAlternateRows(TRUE);
   grid.SendMessage(WM_SETREDRAW, TRUE);
@@ -265,16 +283,16 @@ void CDlgBCGGrid::ReloadGrid(BOOL /*bUnused*/) {
   }
   const int columns = grid.GetColumnCount();
   const RowBuild how{TRUE};
+  std::vector<PlacedCell> placed(static_cast<size_t>(columns));
   for (auto& [key, cells] : m_mapData) {
-    CBCGPGridRow* row = grid.CreateRow(columns);
-    row->SetData(reinterpret_cast<DWORD_PTR>(&cells));
+    std::fill(placed.begin(), placed.end(), PlacedCell{});
     int column = 0;
     for (const auto& [index, field] : m_mapIndexField) {
       const auto cell = cells.find(field);
-      if (cell != cells.end() && column < columns) BuildCell(row, column, field, cell->second, how);
+      if (cell != cells.end() && column < columns) placed[static_cast<size_t>(column)] = {&cell->first, &cell->second};
       ++column;
     }
-    grid.AddRow(row, FALSE);
+    grid.AddRow(BuildRow(cells, placed, how), FALSE);
   }
   if (m_bHasMergedRanges) {
     for (const CBCGPGridRange& range : m_vecMergedRanges) grid.MergeRange(range, m_bMergeRedraw);

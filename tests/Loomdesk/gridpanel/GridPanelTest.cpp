@@ -283,7 +283,7 @@ TEST_F(PanelTest, CellsTakeTheItemOfTheirKindAndTheValueOfTheirType) {
   }
   rows[0][u"k2"].m_spOptions = std::make_shared<std::vector<CString>>(std::vector<CString>{u"针织", u"梭织"});
   rows[0][u"k5"].m_spOptions = std::make_shared<std::vector<CString>>();  // an empty list: no option
-  GridRowSetCell(rows[0], u"k2none", u"", 6, 2);                        // no list: one empty option
+  GridRowSetCell(rows[0], u"k2none", u"", 6, 2);                          // no list: one empty option
   // Kind 14 with a factory that leaves the slot empty keeps the default item.
   auto panelHolder = std::make_unique<CDlgBCGGrid>(nullptr);
   CDlgBCGGrid& panel = *panelHolder;
@@ -340,7 +340,7 @@ TEST_F(PanelTest, DisplayCellsShowWhatTheirCellsCarry) {
   blue.fill(QColor(0, 0, 255));
   ASSERT_TRUE(blue.save(picture));
   tag_GridCtrl_TableAtrri attr;
-  const char16_t* fields[] = {u"btn",  u"ball",  u"ball2", u"pct",  u"lim", u"pic",
+  const char16_t* fields[] = {u"btn",   u"ball", u"ball2", u"pct",  u"lim",  u"pic",
                               u"nopic", u"zero", u"zero4", u"tick", u"kind", u"pass"};
   int index = 1;
   for (const char16_t* field : fields) AddColumn(attr, index++, field, field, field == CString(u"ball") ? 130 : 60);
@@ -494,8 +494,8 @@ TEST_F(PanelTest, CellWritesKeepTheRowDataAndTheItemInStep) {
       {"real keeps the text, shows two decimals", [&] { return panel.SetCellText(u"3.14159", 0, u"fPrice"); }, TRUE,
        u"fPrice", u"3.14159", u"3.14"},
       {"integer", [&] { return panel.SetCellText(u"17", 0, u"nQty"); }, TRUE, u"nQty", u"17", u"17"},
-      {"field without column only changes the data", [&] { return panel.SetCellText(u"new", 0, u"cOnlyData"); },
-       TRUE, u"cOnlyData", u"new", nullptr},
+      {"field without column only changes the data", [&] { return panel.SetCellText(u"new", 0, u"cOnlyData"); }, TRUE,
+       u"cOnlyData", u"new", nullptr},
       {"field without column and cell", [&] { return panel.SetCellText(u"x", 0, u"cNowhere"); }, FALSE, u"cName",
        u"款-1", nullptr},
       {"row id outside the rows", [&] { return panel.SetCellText(u"x", 3, u"cName"); }, FALSE, u"cName", u"款-1",
@@ -503,8 +503,7 @@ TEST_F(PanelTest, CellWritesKeepTheRowDataAndTheItemInStep) {
       {"negative row id", [&] { return panel.SetCellValue(u"x", -1, u"cName"); }, FALSE, u"cName", u"款-1", u"款-1"},
       {"secret keeps the mask", [&] { return panel.SetCellText(u"NewSecret", 0, u"cPass"); }, TRUE, u"cPass",
        u"NewSecret", kGridSecretMask},
-      {"by index keeps the value type", [&] { return panel.SetRowCellText(u"25", 0, 1); }, TRUE, u"nQty", u"25",
-       u"25"},
+      {"by index keeps the value type", [&] { return panel.SetRowCellText(u"25", 0, 1); }, TRUE, u"nQty", u"25", u"25"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.write(), c.result) << c.what;
