@@ -336,7 +336,7 @@ LRESULT CDlgBCGGrid::OnEndInplaceEdit(WPARAM, LPARAM lParam) {
 void CDlgBCGGrid::OnTimer(UINT_PTR nIDEvent) {
   if (nIDEvent == kGridFooterTimer) {
     KillTimer(kGridFooterTimer);
-    UpdateFooter(m_mapFieldText.empty());
+    UpdateFooter(m_pGrid, m_mapFieldText.empty());
   }
   CTabDialog::OnTimer(nIDEvent);
 }
@@ -409,9 +409,11 @@ void CDlgBCGGrid::OnPaint() { Default(); }
 
 // ---- footer ----------------------------------------------------------------------------------------
 
-void CDlgBCGGrid::UpdateFooter(BOOL /*bFromRows*/) {
+BOOL CDlgBCGGrid::UpdateFooter(CBCGPGridCtrl* /*pGrid*/, BOOL /*bCompute*/) {
   // Footer sums and the statistics line come with the footer work; said once per panel.
-  if (m_bFooterLogged) return;
-  m_bFooterLogged = TRUE;
-  LOG(INFO) << "grid panel: footer sums are not available yet";
+  if (!m_bFooterLogged) {
+    m_bFooterLogged = TRUE;
+    LOG(INFO) << "grid panel: footer sums are not available yet";
+  }
+  return FALSE;
 }

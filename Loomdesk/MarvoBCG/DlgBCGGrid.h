@@ -226,29 +226,35 @@ class CDlgBCGGrid : public CTabDialog {
   BOOL GetSortInfo(CString& field, BOOL& bAscending);
   BOOL SetFieldFilterText(std::vector<CString>& texts, CString field);
   BOOL GetVisibleColumns(std::vector<int>& columns);
-  void SetKeyFields(const std::vector<CString>& fields);
-  void BuildShownAndKeyFields();
-  const std::vector<CString>& GetShownAndKeyFields() const { return m_vecShownAndKeyFields; }
-  BOOL GetVisibleColumnFields(std::vector<CString>& fields);
-  BOOL GetFilterBarTexts(std::map<CString, CString>& texts);
-  BOOL SetColumnFilterText(CString field, CString text);
+  void SetKeyFields(std::vector<CString> fields);
+  BOOL BuildShownAndKeyFields();
+  BOOL GetShownAndKeyFields(std::vector<CString>& fields, BOOL bRebuild);
+  BOOL GetVisibleColumnFields(std::vector<CString>& fields, std::vector<CString>& captions);
+  // Field id -> (search type, text) of the filter-bar edits.
+  BOOL GetFilterBarTexts(std::map<CString, std::pair<BYTE, CString>>& texts);
+  BOOL SetColumnFilterText(const CString& text, const CString& field);
   void SetFieldTextMap(const std::map<CString, CString>& texts) { m_mapFieldText = texts; }
-  BOOL GetColumnSumTypes(std::map<CString, int>& types);
-  BOOL SetCellOptions(CString field, const std::vector<CString>& options);
-  // The footer: sums from the rows (bFromRows) or the texts of m_mapFieldText.
-  void UpdateFooter(BOOL bFromRows);
-  BOOL PasteFromClipboard();
+  BOOL GetColumnSumTypes(std::map<CString, BYTE>& types, CRuntimeClass* pRecordClass);
+  BOOL SetCellOptions(std::vector<CString>& options, int row, CString field);
+  // The footer of the grid: totals from the rows (bCompute) or the texts of m_mapFieldText. TRUE when it ran.
+  BOOL UpdateFooter(CBCGPGridCtrl* pGrid, BOOL bCompute);
+  void PasteFromClipboard();
   BOOL GetPrintDataSets(CString& header, CString& rows, CString& statistics);
-  BOOL ExportToExcel(CString path);
+  BOOL GetPrintHeaderDataSet(CString& text);
+  BOOL GetPrintRowDataSet(CString& text);
+  BOOL GetPrintRowDataSetFromGrid(CString& text);
+  BOOL GetPrintStatisticDataSet(CString& text);
+  BOOL ExportToExcel();
   BOOL PrintWithExcel();
-  BOOL BatchSetColumnText(int column, CString text);
-  void OnStyleEditorApply(const tag_GridCtrl_TableAtrri& attr);
+  BOOL BatchSetColumnText(std::vector<int> rowKeys, CString field, CString text);
+  void OnStyleEditorApply(tag_GridCtrl_TableAtrri& attr);
   BOOL SaveUserTableStyle();
-  BOOL SaveUserTableStyleTo(CString path);
+  BOOL SaveUserTableStyleTo(CString key);
   BOOL GetCurSelRowData(GridRowMap& row);
-  BOOL GetCheckedRowsData(DataMap& rows);
-  BOOL GetVisibleRowsData(DataMap& rows);
-  BOOL SetCellReadOnlyByField(CString field, BOOL bReadOnly);
+  int GetCheckedRowsData(DataMap& rows);
+  int GetVisibleRowsData(DataMap& rows);
+  BOOL SetCellReadOnlyByField(int row, CString field);
+  void ApplyFilterByColumn(std::vector<CString> fields, BOOL bShownColumnsOnly);
 
   // ---- access for pages and tests ---------------------------------------------------------------------
   CMarvoBCGGridCtrl* GetGrid() const { return m_pGrid; }

@@ -268,7 +268,7 @@ void CDlgBCGGrid::RefreshGrid(BOOL /*bUnused*/) {
   grid.EnableAlternateRows(TRUE);
   grid.SendMessage(WM_SETREDRAW, TRUE);
   grid.AdjustLayout();
-  UpdateFooter(m_mapFieldText.empty());
+  UpdateFooter(m_pGrid, m_mapFieldText.empty());
 }
 
 void CDlgBCGGrid::ReloadGrid(BOOL /*bUnused*/) {
@@ -300,7 +300,7 @@ void CDlgBCGGrid::ReloadGrid(BOOL /*bUnused*/) {
   grid.EnableAlternateRows(TRUE);
   grid.SendMessage(WM_SETREDRAW, TRUE);
   grid.AdjustLayout();
-  UpdateFooter(m_mapFieldText.empty());
+  UpdateFooter(m_pGrid, m_mapFieldText.empty());
 }
 
 void CDlgBCGGrid::SetMergeRanges(std::vector<CBCGPGridRange>& ranges, BOOL bRedraw) {
