@@ -16,17 +16,17 @@ namespace {
 
 void RegisterTemplate() {
   if (ui::FindDialogTemplate(IDD_POPUP_DATETIME)) return;
-  ui::RegisterDialogTemplate({IDD_POPUP_DATETIME,
-                              CString(),
-                              137,
-                              132,
-                              ui::kChildDialogStyle,
-                              0,
-                              CString(u"MS Shell Dlg"),
-                              9,
-                              {ui::LText(u"", IDC_POPUP_DATETIME_AREA, 7, 7, 123, 100),
-                               ui::DefPushButton(u"确定", IDOK, 83, 111, 47, 14),
-                               ui::PushButton(u"清空", IDC_POPUP_DATETIME_CLEAR, 29, 111, 47, 14)}});
+  ui::RegisterDialogTemplate(
+      {IDD_POPUP_DATETIME,
+       CString(),
+       137,
+       132,
+       ui::kChildDialogStyle,
+       0,
+       CString(u"MS Shell Dlg"),
+       9,
+       {ui::LText(u"", IDC_POPUP_DATETIME_AREA, 7, 7, 123, 100), ui::DefPushButton(u"确定", IDOK, 83, 111, 47, 14),
+        ui::PushButton(u"清空", IDC_POPUP_DATETIME_CLEAR, 29, 111, 47, 14)}});
 }
 
 }  // namespace

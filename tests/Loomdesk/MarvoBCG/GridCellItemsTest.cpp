@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "Cursor.h"
+#include "DialogTemplate.h"
 #include "GdiQt.h"
 #include "GridBallColorItem.h"
 #include "GridButtonItems.h"
@@ -17,8 +19,6 @@
 #include "GridPictureItem.h"
 #include "GridPopupButtonArea.h"
 #include "GridPopupDlgItemEx.h"
-#include "Cursor.h"
-#include "DialogTemplate.h"
 #include "MarvoBCGGridCtrl.h"
 #include "MarvoGridTestSupport.h"
 #include "TempFolder.h"
@@ -42,8 +42,7 @@ class CellItemsTest : public MarvoGridFixture<CMarvoBCGGridCtrl> {
  protected:
   void SetUp() override {
     MarvoGridFixture::SetUp();
-    Fill({{u"a", u"b", u"c", u"d"}, {u"e", u"f", u"g", u"h"}, {u"i", u"j", u"k", u"l"}, {u"m", u"n", u"o", u"p"}},
-         120);
+    Fill({{u"a", u"b", u"c", u"d"}, {u"e", u"f", u"g", u"h"}, {u"i", u"j", u"k", u"l"}, {u"m", u"n", u"o", u"p"}}, 120);
     grid->SetFocus();
     PumpEvents();
   }
@@ -163,6 +162,12 @@ TEST_F(CellItemsTest, PushButtonIsDrawnWithItsTextAndTheHandCursorComesAndGoes) 
     for (int x = cell.left + 4; x < cell.right - 4; ++x)
       (x < cell.CenterPoint().x ? left : right) += GetRValue(Pixel(image, x, y)) < 90;
   EXPECT_NEAR(left, right, (left + right) / 3 + 2);
+
+  // In the visual-manager look the button takes the theme's colours.
+  grid->SetVisualManagerColorTheme(TRUE);
+  const QImage themed = GrabUnselected();
+  EXPECT_EQ(Pixel(themed, cell.left + 3, cell.top + 3), loom::ui::GetThemeColour(loom::ui::ThemeColour::CaptionBack));
+  EXPECT_EQ(Pixel(themed, cell.left, cell.top), loom::ui::GetThemeColour(loom::ui::ThemeColour::Border));
 
   QWidget* w = grid->GetWidget();
   QTest::mouseMove(w, QPoint(cell.CenterPoint().x, cell.CenterPoint().y));
@@ -450,8 +455,8 @@ TEST_F(CellItemsTest, DateEditorRefusesDatesBeforeNowButKeepsAnEarlierValue) {
     grid->EndEditItem(FALSE);
   }
   // The no-date date opens on today.
-  auto* empty = Place(1, 1, new CBCGPGridDateTimeExtItem(COleDateTime(1971, 1, 1, 0, 0, 0), 0,
-                                                        CBCGPDateTimeCtrl::DTM_DATE));
+  auto* empty =
+      Place(1, 1, new CBCGPGridDateTimeExtItem(COleDateTime(1971, 1, 1, 0, 0, 0), 0, CBCGPDateTimeCtrl::DTM_DATE));
   Edit(1, 1);
   auto* editor = dynamic_cast<CBCGPDateTimeCtrl*>(empty->GetInPlaceWnd());
   ASSERT_NE(editor, nullptr);
@@ -526,6 +531,23 @@ TEST_F(PopupCellTest, TheFirstPressOnTheAreaOpensThePopup) {
   grid->SetReadOnly(TRUE);
   Click(CRect(cell->GetButtonArea()).CenterPoint());
   EXPECT_FALSE(cell->IsPopupDlgOpen());
+}
+
+TEST_F(PopupCellTest, TheAreaShowsTheArrowCursor) {
+  QWidget* w = grid->GetWidget();
+  const CRect area = cell->GetButtonArea();
+  // Coming from a button cell's hand, the area has the arrow.
+  auto* button = Place(2, 1, new CButtonItem(u"按钮", ID_GRID_CELL_BUTTON));
+  QTest::mouseMove(w, QPoint(button->GetRect().CenterPoint().x, button->GetRect().CenterPoint().y));
+  PumpEvents();
+  ASSERT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_HAND));
+  QTest::mouseMove(w, QPoint(area.CenterPoint().x, area.CenterPoint().y));
+  PumpEvents();
+  EXPECT_TRUE(loom::grid::SetPopupButtonAreaCursor(*cell, cell->GetButtonArea()));
+  EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_ARROW));
+  QTest::mouseMove(w, QPoint(cell->GetRect().left + 4, area.CenterPoint().y));
+  PumpEvents();
+  EXPECT_FALSE(loom::grid::SetPopupButtonAreaCursor(*cell, cell->GetButtonArea()));
 }
 
 // ---- tick boxes ------------------------------------------------------------------------------------------

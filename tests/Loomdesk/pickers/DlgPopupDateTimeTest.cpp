@@ -141,8 +141,8 @@ TEST_F(DatePopupTest, ACalendarBiggerThanTheTemplateGrowsThePopup) {
   EXPECT_EQ(calendar.Width(), minimum.Width());
   EXPECT_EQ(calendar.Height(), minimum.Height());
   const int dy = minimum.Height() - area.Height();
-  const CRect template_ =
-      loom::ui::DialogUnitsToPixels(CRect(83, 111, 130, 125), loom::ui::DialogBaseUnits(small.fontFace, small.fontPoints));
+  const CRect template_ = loom::ui::DialogUnitsToPixels(CRect(83, 111, 130, 125),
+                                                        loom::ui::DialogBaseUnits(small.fontFace, small.fontPoints));
   EXPECT_EQ(ok.top - whole.top, template_.top + dy) << "the buttons move down by the calendar's growth";
   EXPECT_EQ(clear.top, ok.top);
   EXPECT_GE(whole.bottom, calendar.bottom);
