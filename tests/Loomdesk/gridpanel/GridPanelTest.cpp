@@ -424,6 +424,42 @@ TEST_F(PanelTest, DisplayCellsShowWhatTheirCellsCarry) {
   EXPECT_EQ(StoredText(panel, 0, u"pic"), CString(u"/gone.png"));
 }
 
+TEST_F(PanelTest, RebuildsWithoutColumnsOrDataAndWithMergedRanges) {
+  CDlgBCGGrid& panel = MakePanel(kKey, StandardRows());
+  CMarvoBCGGridCtrl& grid = *panel.GetGrid();
+  // No data: an empty grid with alternate rows.
+  panel.SetTableData({});
+  panel.RefreshGrid(TRUE);
+  EXPECT_EQ(grid.GetRowCount(), 0);
+  EXPECT_TRUE(grid.IsAlternateRows());
+  // No columns: one empty row per data row from RefreshGrid, none from ReloadGrid.
+  panel.SetTableAttr(tag_GridCtrl_TableAtrri(), 0);
+  panel.SetTableData(StandardRows());
+  panel.RefreshGrid(TRUE);
+  EXPECT_EQ(grid.GetRowCount(), 3);
+  panel.ReloadGrid(TRUE);
+  EXPECT_EQ(grid.GetRowCount(), 0);
+  // Merged ranges take effect at the next ReloadGrid and survive it.
+  tag_GridCtrl_TableAtrri attr;
+  ASSERT_TRUE(CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(kKey, &attr, 0));
+  std::vector<CBCGPGridRange> ranges{CBCGPGridRange(0, 0, 0, 1)};
+  panel.SetMergeRanges(ranges, FALSE);
+  panel.SetTableAttrEx(attr, 0);
+  panel.ReloadGrid(TRUE);
+  EXPECT_EQ(grid.GetRowCount(), 3);
+  EXPECT_EQ(grid.GetMergedRangeCount(), 1);
+  EXPECT_FALSE(grid.IsCheckBoxesEnabled());
+  panel.ReloadGrid(TRUE);
+  EXPECT_EQ(grid.GetMergedRangeCount(), 1);
+  // The shown-columns set-up leaves out the hidden and the powerless columns and keeps the order.
+  EXPECT_EQ(panel.GetColumnFieldId(0), CString(u"cName"));
+  int column = -1;
+  EXPECT_FALSE(panel.GetFieldColumn(column, u"cNote"));
+  EXPECT_EQ(column, -1);
+  EXPECT_EQ(panel.m_mapIndexField.size(), 6u);
+  EXPECT_EQ(panel.m_tableAttr.mapColumns[u"cMemo"].isShow, 0);
+}
+
 TEST_F(PanelTest, ABackgroundNumberColoursTheCell) {
   GridTableMap rows = StandardRows(1);
   rows[0][u"cName"].m_spNumbers = std::make_shared<std::vector<int>>(std::vector<int>{RGB(255, 0, 0)});
