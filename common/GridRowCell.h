@@ -26,11 +26,17 @@ struct GridRowCell {
   BYTE m_byValueType = 0;
   // 0 plain; 1 check box (checked unless "0"); 4 check box (checked only for "1"); 2 and 5
   // option list; 3 and 14 pop-up cells; 6 button; 7 ball colours; 8 percentage bar; 9 with a
-  // limit line; 13 picture (the text is its path); 15 a number that hides zero.
+  // limit line; 13 picture (the text is its path); 15 a number that hides zero;
+  // kGridCellKindSecret a secret (a password): shown only as kGridSecretMask.
   BYTE m_byCellKind = 0;
   // 0 enables the button, ball and percentage items.
   BYTE m_byDisabled = 0xFF;
 };
+
+// The kind of a secret cell: the grids show, copy, filter and sort only the mask; the text
+// stays in the row data for the page and is never logged.
+inline constexpr BYTE kGridCellKindSecret = 32;
+inline constexpr const char16_t* kGridSecretMask = u"******";
 
 // A row: field id -> cell, ordered by case-sensitive comparison of the ids.
 using GridRowMap = std::map<CString, GridRowCell>;

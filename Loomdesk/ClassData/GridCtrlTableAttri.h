@@ -72,6 +72,8 @@ struct tag_GridCtrl_TableAtrri {
   CString secondSortField;
   BYTE isSecondSortDesc = 0;
   int iPageRowsIndex = 1;  // position of iPageRows in the editor's page-size list
+  // In memory only (never written): without sorting the header keeps column hiding and resizing.
+  BYTE isKeepHeaderOption = 1;
 
   // Empties both column maps.
   void ClearColumns() {

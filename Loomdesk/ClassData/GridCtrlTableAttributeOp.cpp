@@ -78,6 +78,8 @@ BOOL CGridCtrlTableAttributeOp::LoadTableAttr(const CString& key, tag_GridCtrl_T
 
 BOOL CGridCtrlTableAttributeOp::MergeWithDefault(const CString& key, tag_GridCtrl_TableAtrri* attr) {
   if (!attr) return FALSE;
+  // A key the program has no default for: the user's file is the only source and keeps its columns.
+  if (!IsRegisteredKey(key)) return TRUE;
   tag_GridCtrl_TableAtrri def;
   // Without its default a key's columns would all be dropped.
   if (!GetDefaultTableAttr(key, &def)) return FALSE;

@@ -9,6 +9,7 @@
 
 #include "BCGPGridCtrl.h"
 #include "BCGPGridState_p.h"
+#include "Cursor.h"
 #include "GdiQt.h"
 
 using loom::bcg::ColumnRegion;
@@ -80,6 +81,11 @@ BOOL CBCGPGridCtrl::PreTranslateMessage(MSG* pMsg) {
   if (st.editor && (m == WM_KEYDOWN || m == WM_SYSKEYDOWN)) {
     CWnd* target = CWnd::FromHandle(pMsg->hwnd);
     if (target && (target == st.editor || st.editor->IsChild(target)) && HandleEditorKey(pMsg)) return TRUE;
+  }
+  // Enter on a push-button cell presses it (Space reaches it as a typed character).
+  if (m == WM_KEYDOWN && pMsg->wParam == VK_RETURN && !st.editor && pMsg->hwnd == m_hWnd) {
+    CBCGPGridItem* item = GetCurSelItem();
+    if (item && item->IsPushButton() && item->PushChar(VK_RETURN)) return TRUE;
   }
   return CWnd::PreTranslateMessage(pMsg);
 }
@@ -395,9 +401,12 @@ void CBCGPGridCtrl::OnMouseMove(UINT nFlags, CPoint point) {
     CBCGPGridItemID id;
     CBCGPGridItem* item = nullptr;
     HitTest(point, id, item);
+    const bool itemCursor = !overBorder && item && item->OnSetCursor();
+    if (st.itemCursor && !itemCursor) ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+    st.itemCursor = itemCursor;
     if (overBorder)
       widget->setCursor(Qt::SizeHorCursor);
-    else if (!(item && item->OnSetCursor()))
+    else if (!itemCursor)
       widget->unsetCursor();
   }
   if (!(nFlags & (MK_LBUTTON | MK_RBUTTON))) TrackToolTip(point);
@@ -405,6 +414,10 @@ void CBCGPGridCtrl::OnMouseMove(UINT nFlags, CPoint point) {
 
 void CBCGPGridCtrl::OnMouseLeave() {
   HideInPlaceToolTip();
+  if (m_pState->itemCursor) {
+    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+    m_pState->itemCursor = false;
+  }
   CWnd::OnMouseLeave();
 }
 

@@ -173,6 +173,7 @@ struct GridState : GridMembers {
   // Dragging rows.
   int rowPressed = -1;  // row index pressed where a drag may start
   CPoint rowPressPoint;
+  bool itemCursor = false;  // a cell set the program's cursor (OnSetCursor); put back when it no longer does
   bool rowDragging = false;
   int dragSourceRow = -1;
   int dropRow = -1;

@@ -180,6 +180,8 @@ class CMonthCalCtrl : public CWnd {
   BOOL GetCurSel(COleDateTime& refDateTime) const;
   BOOL SetCurSel(const COleDateTime& refDateTime);
   BOOL SetRange(const COleDateTime* pMinRange, const COleDateTime* pMaxRange);
+  // The smallest rectangle (from 0, 0) that shows a whole month (MCM_GETMINREQRECT).
+  BOOL GetMinReqRect(RECT* pRect) const;
 };
 
 // An up-down control beside its buddy edit (UDS_AUTOBUDDY takes the control

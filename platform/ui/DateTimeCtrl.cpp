@@ -156,3 +156,10 @@ BOOL CMonthCalCtrl::SetRange(const COleDateTime* pMinRange, const COleDateTime* 
   if (pMaxRange && pMaxRange->GetStatus() == COleDateTime::valid) c->setMaximumDate(loom::ui::DateOf(*pMaxRange));
   return TRUE;
 }
+BOOL CMonthCalCtrl::GetMinReqRect(RECT* pRect) const {
+  auto* c = As<QCalendarWidget>(this);
+  if (!c || !pRect) return FALSE;
+  const QSize size = c->minimumSizeHint();
+  *pRect = CRect(0, 0, size.width(), size.height());
+  return TRUE;
+}

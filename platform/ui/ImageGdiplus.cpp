@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include "Gdi.h"
 #include "ImageQt.h"
 
 namespace Gdiplus {
@@ -78,6 +79,7 @@ Bitmap::Bitmap(INT width, INT height) {
 }
 
 Graphics::Graphics(Image* target) : m_target(target) {}
+Graphics::Graphics(HDC hdc) : m_hdc(hdc) {}
 
 Status Graphics::SetInterpolationMode(InterpolationMode mode) {
   m_mode = mode;
@@ -91,6 +93,19 @@ Status Graphics::Clear(COLORREF colour) {
 }
 
 Status Graphics::DrawImage(const Image* source, INT x, INT y, INT width, INT height) {
+  if (m_hdc) {
+    CDC* dc = CDC::FromHandle(m_hdc);
+    if (!dc || !source || source->Data()->image.isNull()) return InvalidParameter;
+    // An empty fill gives the DC's painter the DC's clip before it draws the picture.
+    if (!dc->PatBlt(x, y, 0, 0, PATCOPY)) return InvalidParameter;
+    QPainter* painter = dc->GetPainter();
+    if (!painter) return InvalidParameter;
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, m_mode != InterpolationModeNearestNeighbor);
+    painter->drawImage(QRect(x, y, width, height), source->Data()->image);
+    painter->restore();
+    return Ok;
+  }
   if (!m_target || !source || m_target->Data()->image.isNull() || source->Data()->image.isNull())
     return InvalidParameter;
   QPainter painter(&m_target->Data()->image);

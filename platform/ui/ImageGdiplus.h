@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Types.h"
+#include "WinTypes.h"
 
 namespace Gdiplus {
 
@@ -61,18 +62,20 @@ class Bitmap : public Image {
   Bitmap(INT width, INT height);
 };
 
-// Draws on an image.
+// Draws on an image, or on a device context (within its clip).
 class Graphics {
  public:
   explicit Graphics(Image* target);
+  explicit Graphics(HDC hdc);
   Status SetInterpolationMode(InterpolationMode mode);
-  // Fills the whole image with an opaque colour.
+  // Fills the whole image with an opaque colour (images only).
   Status Clear(COLORREF colour);
   // Draws the source stretched into the rectangle.
   Status DrawImage(const Image* source, INT x, INT y, INT width, INT height);
 
  private:
-  Image* m_target;  // not owned
+  Image* m_target = nullptr;  // not owned
+  HDC m_hdc = nullptr;        // not owned
   InterpolationMode m_mode = InterpolationModeHighQualityBicubic;
 };
 

@@ -1,0 +1,4 @@
+#include "BCGPControls.h"
+
+IMPLEMENT_DYNAMIC(CBCGPButton, CButton)
+IMPLEMENT_DYNAMIC(CBCGPStatic, CStatic)
