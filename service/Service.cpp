@@ -3,6 +3,7 @@
 #include "EmbeddedData.h"
 #include "ObjectStorage.h"
 #include "RecordStore.h"
+#include "Rights.h"
 #include "Seed.h"
 #include "Text.h"
 
@@ -82,9 +83,14 @@ Service::Service(Options options)
   RegisterLoginHandlers(custom_);
   RegisterObjectStorageHandlers(custom_);
   RegisterTestHandlers(custom_);
-  for (const auto& route : routes_.Routes())
-    if (route.kind == HandlerKind::Custom && !custom_.count(route.handler))
+  for (const auto& route : routes_.Routes()) {
+    if (route.kind != HandlerKind::Custom) continue;
+    auto handler = custom_.find(route.handler);
+    if (handler == custom_.end())
       throw std::runtime_error("routes.json: route " + route.path + " names unknown handler " + route.handler);
+    if (handler->second.writes && route.auth == AuthKind::Token && !route.rightDeclared)
+      throw std::runtime_error("routes.json: route " + route.path + " writes and declares no right");
+  }
   seedReport_ = SeedIfNew(*this);
 }
 
@@ -134,9 +140,15 @@ Reply Service::Dispatch(const Request& request, std::string_view path) {
   auto lease = database_->Acquire();
   Context context(*this, request, *route, *lease, session, factory, std::move(params));
   Transaction tx(*lease, writes);
+  CheckRight(context);
+  AccountWatch accounts(context, writes);
   Reply reply = route->kind == HandlerKind::Custom ? custom_.find(route->handler)->second.handler(context)
                                                    : HandleRecordRoute(context);
-  if (reply.success) tx.Commit();
+  if (!reply.success) return reply;
+  auto ended = accounts.Check(context);
+  tx.Commit();
+  for (const auto& account : ended)
+    sessions_.CloseUser(factory, account.userId, account.keepCurrent ? request.query.at("t") : std::string());
   return reply;
 }
 

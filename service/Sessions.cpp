@@ -33,10 +33,11 @@ void Sessions::Close(const std::string& token) {
   entries_.erase(Sha256Hex(token));
 }
 
-void Sessions::CloseUser(const std::string& factory, long long userId) {
+void Sessions::CloseUser(const std::string& factory, long long userId, const std::string& keepToken) {
+  std::string keep = keepToken.empty() ? std::string() : Sha256Hex(keepToken);
   std::lock_guard lock(mutex_);
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.session.factory == factory && it->second.session.userId == userId)
+    if (it->second.session.factory == factory && it->second.session.userId == userId && it->first != keep)
       it = entries_.erase(it);
     else
       ++it;

@@ -27,7 +27,8 @@ class Sessions {
   // The session of a valid token, its idle time restarted; nothing for unknown or expired ones.
   std::optional<Session> Touch(const std::string& token);
   void Close(const std::string& token);
-  void CloseUser(const std::string& factory, long long userId);
+  // Ends every session of the user but the one of keepToken (when given).
+  void CloseUser(const std::string& factory, long long userId, const std::string& keepToken = {});
   // Moves this table's time on, so that a test can let sessions expire without waiting.
   void AdvanceClock(Clock::duration by);
 
