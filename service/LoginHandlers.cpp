@@ -92,6 +92,14 @@ Reply Login(Context& c) {
   if (factory.empty() || !factories || RecordStore(c.db, *factories, factory).Count(RecordQuery{}) == 0)
     return LoginState(kStateNoFactory, "工厂账户不存在：" + factory + "，请联系客服");
 
+  // Guessing is slowed per account: after a run of wrong passwords it is locked for a while,
+  // the right password included.
+  Sessions& sessions = c.service.GetSessions();
+  const std::string account = factory + "\n" + AsciiLower(loginId);
+  if (auto locked = sessions.LoginLocked(account))
+    return LoginState(kStateRefused,
+                      "密码错误次数过多，该账户已暂时锁定，请 " + std::to_string(locked->count()) + " 秒后再试");
+
   const Family& family = UserFamily(c.service);
   auto user = FindUser(c.db, family, factory, loginId);
   auto plain = DecodeClientText(password);
@@ -100,10 +108,14 @@ Reply Login(Context& c) {
   // Verify even without a user, so the answer takes as long either way.
   static const std::string kDummy = HashPassword("loomserve");
   bool ok = VerifyPassword(plain.value_or(""), hash.value_or(kDummy)) && user && hash && plain && !plain->empty();
-  if (!ok) return LoginState(kStateRefused, "账户或密码错误");
+  if (!ok) {
+    sessions.LoginFailed(account);
+    return LoginState(kStateRefused, "账户或密码错误");
+  }
+  sessions.LoginSucceeded(account);
   if (user->Int("iCanLogin") == 0) return LoginState(kStateLoginBarred, "该账户不允许登录，请联系管理员");
 
-  std::string token = c.service.GetSessions().Open(Session{user->id, factory, loginId});
+  std::string token = sessions.Open(Session{user->id, factory, loginId});
   rapidjson::Document doc(rapidjson::kObjectType);
   auto& a = doc.GetAllocator();
   doc.AddMember("state", kStateAccepted, a);

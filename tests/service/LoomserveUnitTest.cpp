@@ -171,5 +171,43 @@ TEST(SessionsTest, TokensExpireByTheirClockAndUseRestartsTheIdleTime) {
   EXPECT_FALSE(sessions.Touch("not a token"));
 }
 
+// Five wrong passwords within the window lock the account, each further lock twice as long;
+// wrong passwords spread wider than the window never lock; a right one starts over.
+TEST(SessionsTest, WrongPasswordsLockTheAccountForAGrowingTime) {
+  using namespace std::chrono_literals;
+  Sessions::Clock::time_point now{};
+  Sessions sessions(60s, [&now] { return now; });
+  auto failTimes = [&](const std::string& account, int times) {
+    for (int i = 0; i < times; ++i) sessions.LoginFailed(account);
+  };
+  failTimes("F\nadmin", Sessions::kLoginFailures - 1);
+  EXPECT_FALSE(sessions.LoginLocked("F\nadmin"));
+  failTimes("F\nadmin", 1);
+  ASSERT_TRUE(sessions.LoginLocked("F\nadmin"));
+  EXPECT_EQ(*sessions.LoginLocked("F\nadmin"), Sessions::kFirstLock);
+  EXPECT_FALSE(sessions.LoginLocked("F\nother")) << "other accounts are not affected";
+  now += Sessions::kFirstLock;
+  EXPECT_FALSE(sessions.LoginLocked("F\nadmin"));
+  failTimes("F\nadmin", Sessions::kLoginFailures);
+  EXPECT_EQ(*sessions.LoginLocked("F\nadmin"), 2 * Sessions::kFirstLock);
+  now += 2 * Sessions::kFirstLock;
+  for (int lock = 0; lock < 8; ++lock) {
+    failTimes("F\nadmin", Sessions::kLoginFailures);
+    now += *sessions.LoginLocked("F\nadmin");
+  }
+  failTimes("F\nadmin", Sessions::kLoginFailures);
+  EXPECT_EQ(*sessions.LoginLocked("F\nadmin"), Sessions::kLongestLock);
+
+  for (int i = 0; i < 3 * Sessions::kLoginFailures; ++i) {
+    sessions.LoginFailed("F\nslow");
+    now += Sessions::kLoginWindow / (Sessions::kLoginFailures - 1);
+  }
+  EXPECT_FALSE(sessions.LoginLocked("F\nslow"));
+  failTimes("F\nright", Sessions::kLoginFailures - 1);
+  sessions.LoginSucceeded("F\nright");
+  failTimes("F\nright", 1);
+  EXPECT_FALSE(sessions.LoginLocked("F\nright"));
+}
+
 }  // namespace
 }  // namespace loomserve
