@@ -232,8 +232,10 @@ RouteTable RouteTable::Parse(std::string_view json, bool withTestRoutes) {
       route.body = BodyKind::Params;
     else if (body == "none")
       route.body = BodyKind::None;
+    else if (body == "upload")
+      route.body = BodyKind::Upload;
     else
-      Fail(where + ": body is list, params or none");
+      Fail(where + ": body is list, params, none or upload");
 
     auto field = [&](const std::string& name) {
       if (!route.family) Fail(where + ": field options need a family");

@@ -35,7 +35,7 @@ struct Family {
 
 enum class HandlerKind { List, Count, Get, Insert, Update, Save, Delete, Replace, Values, Custom };
 enum class AuthKind { Token, None, Internal };
-enum class BodyKind { ListRequest, Params, None };
+enum class BodyKind { ListRequest, Params, None, Upload };  // Upload: a multipart form up to the upload limit
 
 // What a session must hold to use a route: only a valid login, the administrator (the
 // client's rule: the "admin" account, "管理员" in the duty or isManager), or a feature id
