@@ -43,7 +43,7 @@ class LoomserveProcess {
   void Restart();  // Stop, then start again on the same data folder
   bool IsRunning() const;
   pid_t Pid() const { return pid_; }  // the running loomserve process
-  std::string Output() const;  // what loomserve printed so far
+  std::string Output() const;         // what loomserve printed so far
 
  private:
   void Start(int port);
