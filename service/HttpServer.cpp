@@ -26,6 +26,7 @@ constexpr const char* kMethodHeader = "X-Loomserve-Method";
 
 // Connections served at once (each holds a thread); requests handled at once are --threads.
 constexpr size_t kMaxConnections = 512;
+constexpr size_t kMaxWaitingConnections = 256;  // accepted, waiting for a thread
 constexpr std::ptrdiff_t kMaxWorkers = 1024;
 // A connection that sends nothing for this long, or waits this long between two requests, is closed.
 constexpr int kReadTimeoutSeconds = 5;
@@ -44,16 +45,18 @@ Request ToRequest(const httplib::Request& in) {
 }
 
 // Connection threads, started as connections come, up to a cap; connections beyond it wait for
-// a thread. cpp-httplib keeps a connection on its thread for the connection's life, so these are
-// many and cheap, freed by short read and keep-alive time-outs; the work of requests is bounded
-// apart from them by the worker slots.
+// a thread in a bounded queue, and when that is full the accepting thread waits too, so that
+// further connections wait in the listen backlog. cpp-httplib keeps a connection on its thread
+// for the connection's life, so these are many and cheap, freed by short read and keep-alive
+// time-outs; the work of requests is bounded apart from them by the worker slots.
 class ConnectionThreads : public httplib::TaskQueue {
  public:
-  explicit ConnectionThreads(size_t cap) : cap_(cap) {}
+  ConnectionThreads(size_t cap, size_t queued) : cap_(cap), queued_(queued) {}
   ~ConnectionThreads() override { shutdown(); }
 
   void enqueue(std::function<void()> fn) override {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [this] { return jobs_.size() < queued_ || stopping_; });
     jobs_.push_back(std::move(fn));
     if (jobs_.size() > idle_ && threads_.size() < cap_) threads_.emplace_back([this] { Work(); });
     wake_.notify_one();
@@ -64,6 +67,7 @@ class ConnectionThreads : public httplib::TaskQueue {
       stopping_ = true;
     }
     wake_.notify_all();
+    room_.notify_all();
     for (auto& t : threads_)
       if (t.joinable()) t.join();
   }
@@ -78,6 +82,7 @@ class ConnectionThreads : public httplib::TaskQueue {
       if (jobs_.empty()) return;
       auto fn = std::move(jobs_.front());
       jobs_.pop_front();
+      room_.notify_one();
       lock.unlock();
       fn();
       lock.lock();
@@ -85,8 +90,10 @@ class ConnectionThreads : public httplib::TaskQueue {
   }
 
   const size_t cap_;
+  const size_t queued_;
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable room_;
   std::deque<std::function<void()>> jobs_;
   std::vector<std::thread> threads_;
   size_t idle_ = 0;
@@ -129,7 +136,7 @@ HttpServer::HttpServer(Service& service, const std::filesystem::path& certFile, 
   if (!server.is_valid()) throw std::runtime_error("cannot use the certificate " + certFile.string());
   const Options& options = service.GetOptions();
   // httplib takes ownership of the queue it is given.
-  server.new_task_queue = [] { return new ConnectionThreads(kMaxConnections); };
+  server.new_task_queue = [] { return new ConnectionThreads(kMaxConnections, kMaxWaitingConnections); };
   server.set_tcp_nodelay(true);  // else each kept-alive request waits for a delayed ACK
   server.set_keep_alive_max_count(100000);
   server.set_keep_alive_timeout(kKeepAliveSeconds);
