@@ -248,7 +248,8 @@ void CDlgLoginNewVer::LoadAccounts() {
   m_accounts.DropForeign(m_secret);
 }
 
-void CDlgLoginNewVer::SaveAccounts() { SaveListToFile(&m_accounts, GetAccountFile()); }
+// The file may hold remembered passwords: only the user may read it.
+void CDlgLoginNewVer::SaveAccounts() { SaveListToPrivateFile(&m_accounts, GetAccountFile()); }
 
 void CDlgLoginNewVer::SaveAccount(const CString& displayName, const CString& factoryCode, const CString& loginId,
                                   const CString& password, BOOL remember, BOOL autoLogin) {

@@ -107,15 +107,16 @@ bool IsSecretName(std::string_view name) {
   return lower.find("passw") != std::string::npos || lower.find("pwd") != std::string::npos;
 }
 
-std::string MaskUrlSecrets(std::string_view url) {
-  std::size_t query = url.find('?');
-  if (query == std::string_view::npos) return std::string(url);
-  std::string out(url.substr(0, query + 1));
-  std::size_t pos = query + 1;
-  while (pos <= url.size()) {
-    std::size_t end = url.find('&', pos);
-    if (end == std::string_view::npos) end = url.size();
-    std::string_view pair = url.substr(pos, end - pos);
+namespace {
+
+// "k=v&k=v" with the values of `t` and of every password key replaced by the mask.
+std::string MaskFormSecrets(std::string_view form) {
+  std::string out;
+  std::size_t pos = 0;
+  while (pos <= form.size()) {
+    std::size_t end = form.find('&', pos);
+    if (end == std::string_view::npos) end = form.size();
+    std::string_view pair = form.substr(pos, end - pos);
     std::size_t eq = pair.find('=');
     std::string key = PercentDecode(pair.substr(0, eq));
     if (eq != std::string_view::npos && (key == "t" || IsSecretName(key))) {
@@ -124,13 +125,27 @@ std::string MaskUrlSecrets(std::string_view url) {
     } else {
       out.append(pair);
     }
-    if (end < url.size()) out.push_back('&');
+    if (end < form.size()) out.push_back('&');
     pos = end + 1;
   }
   return out;
 }
 
+}  // namespace
+
+std::string MaskUrlSecrets(std::string_view url) {
+  std::size_t query = url.find('?');
+  if (query == std::string_view::npos) return std::string(url);
+  return std::string(url.substr(0, query + 1)) + MaskFormSecrets(url.substr(query + 1));
+}
+
 std::string MaskJsonSecrets(std::string_view s, bool maskToken) {
+  // Form bodies ("&t=...", the keep-alive's) are masked as a query is.
+  std::size_t first = 0;
+  while (first < s.size() && IsJsonSpace(s[first])) ++first;
+  if (first < s.size() && s[first] != '{' && s[first] != '[' && s[first] != '"' &&
+      s.find('=') != std::string_view::npos)
+    return MaskFormSecrets(s);
   std::string out;
   out.reserve(s.size());
   std::string name;

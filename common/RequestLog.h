@@ -20,6 +20,8 @@ std::string MaskUrlSecrets(std::string_view url);
 // A JSON text (also a broken one) with the value of every password member
 // replaced by the mask, at any depth. With maskToken, the members that carry
 // a session token in the login reply ("message", "token") are masked too.
+// A form text ("&t=...&cPasswd=...", not starting with '{', '[' or '"') has
+// the values of `t` and of its password keys masked, as a query has.
 std::string MaskJsonSecrets(std::string_view json, bool maskToken = false);
 
 // One request for the log.

@@ -11,6 +11,7 @@ namespace loomserve {
 inline constexpr const char* kCodeOk = "000000";
 inline constexpr const char* kCodeBadRequest = "100400";    // malformed or unfit input
 inline constexpr const char* kCodeUnauthorized = "100401";  // no valid session token
+inline constexpr const char* kCodeForbidden = "100403";     // the session lacks the route's right
 inline constexpr const char* kCodeUnknownRoute = "100404";  // path not in the route table
 inline constexpr const char* kCodeRefused = "100409";       // a rule of the service says no
 inline constexpr const char* kCodeServerError = "100500";

@@ -4,7 +4,17 @@
 
 #include <httplib.h>
 
+#include "Text.h"
+
+#include <condition_variable>
+#include <deque>
 #include <fstream>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <semaphore>
+#include <thread>
+#include <vector>
 
 namespace loomserve {
 
@@ -13,6 +23,14 @@ namespace {
 // client sends JSON bodies with GET too. Such a GET is marked and routed as a POST so that its
 // body is read; the handler gives it back its method.
 constexpr const char* kMethodHeader = "X-Loomserve-Method";
+
+// Connections served at once (each holds a thread); requests handled at once are --threads.
+constexpr size_t kMaxConnections = 512;
+constexpr size_t kMaxWaitingConnections = 256;  // accepted, waiting for a thread
+constexpr std::ptrdiff_t kMaxWorkers = 1024;
+// A connection that sends nothing for this long, or waits this long between two requests, is closed.
+constexpr int kReadTimeoutSeconds = 5;
+constexpr int kKeepAliveSeconds = 5;
 
 Request ToRequest(const httplib::Request& in) {
   Request out;
@@ -25,41 +43,141 @@ Request ToRequest(const httplib::Request& in) {
     out.form.emplace(name, FormPart{part.filename, part.content_type, part.content});
   return out;
 }
+
+// Connection threads, started as connections come, up to a cap; connections beyond it wait for
+// a thread in a bounded queue, and when that is full the accepting thread waits too, so that
+// further connections wait in the listen backlog. cpp-httplib keeps a connection on its thread
+// for the connection's life, so these are many and cheap, freed by short read and keep-alive
+// time-outs; the work of requests is bounded apart from them by the worker slots.
+class ConnectionThreads : public httplib::TaskQueue {
+ public:
+  ConnectionThreads(size_t cap, size_t queued) : cap_(cap), queued_(queued) {}
+  ~ConnectionThreads() override { shutdown(); }
+
+  void enqueue(std::function<void()> fn) override {
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [this] { return jobs_.size() < queued_ || stopping_; });
+    jobs_.push_back(std::move(fn));
+    if (jobs_.size() > idle_ && threads_.size() < cap_) threads_.emplace_back([this] { Work(); });
+    wake_.notify_one();
+  }
+  void shutdown() override {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    room_.notify_all();
+    for (auto& t : threads_)
+      if (t.joinable()) t.join();
+  }
+
+ private:
+  void Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      ++idle_;
+      wake_.wait(lock, [this] { return !jobs_.empty() || stopping_; });
+      --idle_;
+      if (jobs_.empty()) return;
+      auto fn = std::move(jobs_.front());
+      jobs_.pop_front();
+      room_.notify_one();
+      lock.unlock();
+      fn();
+      lock.lock();
+    }
+  }
+
+  const size_t cap_;
+  const size_t queued_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable room_;
+  std::deque<std::function<void()>> jobs_;
+  std::vector<std::thread> threads_;
+  size_t idle_ = 0;
+  bool stopping_ = false;
+};
+
+// Whether the request's Content-Length headers are missing or agree; their value.
+std::optional<size_t> ContentLength(const httplib::Request& req, bool& conflicting) {
+  conflicting = false;
+  std::optional<size_t> length;
+  auto range = req.headers.equal_range("Content-Length");
+  for (auto it = range.first; it != range.second; ++it) {
+    auto value = ParseInteger(Trim(it->second));
+    if (!value || *value < 0 || (length && *length != static_cast<size_t>(*value))) {
+      conflicting = true;
+      return std::nullopt;
+    }
+    length = static_cast<size_t>(*value);
+  }
+  return length;
+}
+
+void Answer(httplib::Response& res, Reply reply) {
+  res.status = reply.status;
+  res.set_content(std::move(reply.body), reply.contentType.c_str());
+}
 }  // namespace
 
 struct HttpServer::Impl {
-  Impl(Service& s, const std::filesystem::path& cert, const std::filesystem::path& key)
-      : service(s), server(cert.c_str(), key.c_str()) {}
+  Impl(Service& s, const std::filesystem::path& cert, const std::filesystem::path& key, int threads)
+      : service(s), server(cert.c_str(), key.c_str()), workers(threads) {}
   Service& service;  // not owned
   httplib::SSLServer server;
+  std::counting_semaphore<kMaxWorkers> workers;  // requests handled at once
 };
 
 HttpServer::HttpServer(Service& service, const std::filesystem::path& certFile, const std::filesystem::path& keyFile)
-    : impl_(std::make_unique<Impl>(service, certFile, keyFile)) {
+    : impl_(std::make_unique<Impl>(service, certFile, keyFile, service.GetOptions().threads)) {
   auto& server = impl_->server;
   if (!server.is_valid()) throw std::runtime_error("cannot use the certificate " + certFile.string());
   const Options& options = service.GetOptions();
-  int threads = options.threads;
   // httplib takes ownership of the queue it is given.
-  server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+  server.new_task_queue = [] { return new ConnectionThreads(kMaxConnections, kMaxWaitingConnections); };
   server.set_tcp_nodelay(true);  // else each kept-alive request waits for a delayed ACK
   server.set_keep_alive_max_count(100000);
-  server.set_keep_alive_timeout(30);
-  server.set_read_timeout(30);
+  server.set_keep_alive_timeout(kKeepAliveSeconds);
+  server.set_read_timeout(kReadTimeoutSeconds);
   server.set_write_timeout(30);
   server.set_payload_max_length(options.maxUploadBytes + (1u << 20));
 
-  server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
-    if ((req.method == "GET" || req.method == "HEAD") && req.get_header_value<uint64_t>("Content-Length") > 0) {
-      // The request object is the server's own, not a constant one.
-      auto& writable = const_cast<httplib::Request&>(req);
+  // Runs when the headers are in and before the body is read: what is refused for its path,
+  // token or size is answered without reading the body, and the connection closed.
+  server.set_pre_routing_handler([&service](const httplib::Request& req, httplib::Response& res) {
+    // The request object is the server's own, not a constant one.
+    auto& writable = const_cast<httplib::Request&>(req);
+    bool conflicting = false;
+    std::optional<size_t> length = ContentLength(req, conflicting);
+    auto refuse = [&res](Reply reply) {
+      res.set_header("Connection", "close");
+      Answer(res, std::move(reply));
+      return httplib::Server::HandlerResponse::Handled;
+    };
+    if (conflicting) return refuse(MakeFailure(kCodeBadRequest, "Content-Length 无效或不一致", 400));
+    if (!length && !req.has_header("Transfer-Encoding")) {
+      // No body: don't wait for one until the connection closes.
+      writable.headers.emplace("Content-Length", "0");
+      length = 0;
+    }
+    std::map<std::string, std::string> query;
+    for (const auto& [key, value] : req.params) query.emplace(key, value);
+    if (auto refused = service.Admit(req.path, query, length.value_or(0))) return refuse(std::move(*refused));
+    if ((req.method == "GET" || req.method == "HEAD") && length.value_or(0) > 0) {
       writable.headers.emplace(kMethodHeader, req.method);
       writable.method = "POST";
     }
     return httplib::Server::HandlerResponse::Unhandled;
   });
 
-  auto handle = [&service](const httplib::Request& req, httplib::Response& res) {
+  auto handle = [this, &service](const httplib::Request& req, httplib::Response& res) {
+    impl_->workers.acquire();
+    struct Release {
+      std::counting_semaphore<kMaxWorkers>& slots;
+      ~Release() { slots.release(); }
+    } release{impl_->workers};
     Reply reply = service.Handle(ToRequest(req));
     res.status = reply.status;
     if (!reply.filePath.empty()) {

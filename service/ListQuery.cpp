@@ -63,6 +63,14 @@ Condition MakeCondition(const Family& family, std::string_view fieldName, const 
 
 void AddCondition(RecordQuery& query, Condition condition) { query.groups.push_back({std::move(condition)}); }
 
+std::string ExactMatchSql(const Condition& condition, const std::string& expr) {
+  bool empty = condition.field->type == FieldType::String   ? condition.text.empty()
+               : condition.field->type == FieldType::Double ? condition.real == 0
+                                                            : condition.integer == 0;
+  if (empty) return "(" + expr + " = ? OR " + expr + " IS NULL)";
+  return expr + " = ?";
+}
+
 ListBody ReadListBody(const rapidjson::Value& body, const Family& family, RecordQuery& query) {
   if (!body.IsObject()) throw RequestError("请求体必须是 JSON 对象");
   for (const auto& m : body.GetObject()) {

@@ -35,6 +35,11 @@ std::optional<std::string> ScalarText(const rapidjson::Value& value);
 Condition MakeCondition(const Family& family, std::string_view field, const std::string& value, bool fuzzy);
 void AddCondition(RecordQuery& query, Condition condition);
 
+// The SQL of an exact condition on `expr` (the field's column or JSON expression), with one
+// parameter for its value. A missing field matches the empty value (0 for numbers); a match on
+// any other value is a plain equality, which an index on the expression serves.
+std::string ExactMatchSql(const Condition& condition, const std::string& expr);
+
 struct ListBody {
   std::vector<const FieldDef*> statistics;  // fields whose totals go into data2
 };

@@ -1,6 +1,7 @@
 // Login, keep-alive, logout, permissions, password change and the menu tree.
 #include "Crypto.h"
 #include "RecordHandlers.h"
+#include "Rights.h"
 #include "Text.h"
 
 #include <rapidjson/document.h>
@@ -27,11 +28,6 @@ struct User {
   long long Int(const char* name) const {
     auto it = doc.FindMember(name);
     return it != doc.MemberEnd() && it->value.IsInt64() ? it->value.GetInt64() : 0;
-  }
-  // Administrators hold every permission (the same test the client makes).
-  bool HoldsAll() const {
-    return AsciiIEquals(Text("cUserID"), "admin") || Text("cUserDuty").find("管理员") != std::string::npos ||
-           Int("isManager") != 0;
   }
 };
 
@@ -96,6 +92,14 @@ Reply Login(Context& c) {
   if (factory.empty() || !factories || RecordStore(c.db, *factories, factory).Count(RecordQuery{}) == 0)
     return LoginState(kStateNoFactory, "工厂账户不存在：" + factory + "，请联系客服");
 
+  // Guessing is slowed per account: after a run of wrong passwords it is locked for a while,
+  // the right password included.
+  Sessions& sessions = c.service.GetSessions();
+  const std::string account = factory + "\n" + AsciiLower(loginId);
+  if (auto locked = sessions.LoginLocked(account))
+    return LoginState(kStateRefused,
+                      "密码错误次数过多，该账户已暂时锁定，请 " + std::to_string(locked->count()) + " 秒后再试");
+
   const Family& family = UserFamily(c.service);
   auto user = FindUser(c.db, family, factory, loginId);
   auto plain = DecodeClientText(password);
@@ -104,10 +108,14 @@ Reply Login(Context& c) {
   // Verify even without a user, so the answer takes as long either way.
   static const std::string kDummy = HashPassword("loomserve");
   bool ok = VerifyPassword(plain.value_or(""), hash.value_or(kDummy)) && user && hash && plain && !plain->empty();
-  if (!ok) return LoginState(kStateRefused, "账户或密码错误");
+  if (!ok) {
+    sessions.LoginFailed(account);
+    return LoginState(kStateRefused, "账户或密码错误");
+  }
+  sessions.LoginSucceeded(account);
   if (user->Int("iCanLogin") == 0) return LoginState(kStateLoginBarred, "该账户不允许登录，请联系管理员");
 
-  std::string token = c.service.GetSessions().Open(Session{user->id, factory, loginId});
+  std::string token = sessions.Open(Session{user->id, factory, loginId});
   rapidjson::Document doc(rapidjson::kObjectType);
   auto& a = doc.GetAllocator();
   doc.AddMember("state", kStateAccepted, a);
@@ -127,25 +135,11 @@ Reply Logout(Context& c) {
   return MakeSuccess();  // an unknown token is logged out already
 }
 
-// Feature ids of the user's permission scheme (a role by name; "普通员工" when it is gone).
-std::string PermissionIds(Context& c, const User& user) {
-  const Family* roles = c.service.Routes().FindFamily("role");
-  const Family* roleMenus = c.service.Routes().FindFamily("role_menu");
-  if (!roles || !roleMenus) return "[]";
-  RecordStore roleStore(c.db, *roles, c.factory);
-  auto role = FindRecord(roleStore, "roleName", user.Text("cPermissionScheme"));
-  if (!role) role = FindRecord(roleStore, "roleName", "普通员工");
-  if (!role) return "[]";
-  RecordStore menus(c.db, *roleMenus, c.factory);
-  RecordQuery query;
-  AddCondition(query, MakeCondition(*roleMenus, "roleId", std::to_string(role->id), false));
-  return menus.Values(query, *roleMenus->Find("menuId"));
-}
-
 Reply UserPermissions(Context& c) {
   const std::string* loginId = c.Param("cUserId");
   auto user = FindUser(c.db, UserFamily(c.service), c.factory, loginId ? *loginId : "");
-  return MakeSuccessRaw(user ? PermissionIds(c, *user) : "[]");
+  return MakeSuccessRaw(user ? PermissionIdsJson(c.db, c.service.Routes(), c.factory, user->Text("cPermissionScheme"))
+                             : "[]");
 }
 
 Reply CheckPermission(Context& c) {
@@ -154,16 +148,7 @@ Reply CheckPermission(Context& c) {
   auto feature = featureText ? ParseInteger(Trim(*featureText)) : std::nullopt;
   if (!feature) throw RequestError("nFeatureId 无效");
   auto user = FindUser(c.db, UserFamily(c.service), c.factory, loginId ? *loginId : "");
-  bool held = false;
-  if (user && user->HoldsAll()) {
-    held = true;
-  } else if (user && *feature != 0) {
-    rapidjson::Document ids;
-    std::string text = PermissionIds(c, *user);
-    ids.Parse(text.c_str(), text.size());
-    for (const auto& id : ids.GetArray())
-      if (id.IsInt64() && id.GetInt64() == *feature) held = true;
-  }
+  bool held = user && HoldsFeature(c.db, c.service.Routes(), c.factory, user->doc, *feature);
   rapidjson::Value data(held);
   return MakeSuccess(&data);
 }
@@ -175,10 +160,6 @@ Reply ModifyPassword(Context& c) {
   const Family& family = UserFamily(c.service);
   auto user = FindUser(c.db, family, c.factory, *loginId);
   if (!user) throw RequestError("用户不存在: " + *loginId, kCodeRefused);
-  if (user->id != c.session->userId) {
-    auto self = FindUser(c.db, family, c.factory, c.session->loginId);
-    if (!self || !self->HoldsAll()) throw RequestError("无权修改其他账户的密码", kCodeRefused);
-  }
   std::string base64 = *encoded;
   for (char& ch : base64)
     if (ch == ' ') ch = '+';  // a "+" that reached us unescaped

@@ -2,6 +2,7 @@
 
 #include "Crypto.h"
 #include "RecordHandlers.h"
+#include "Rights.h"
 #include "Service.h"
 #include "Text.h"
 
@@ -115,6 +116,22 @@ std::optional<fs::path> ObjectStorage::PathOf(std::string_view key) const {
   return root_ / fs::path(std::string(key));
 }
 
+std::optional<std::string> FolderOwnerOfKey(std::string_view key) {
+  constexpr std::string_view root = "FACTORY/";
+  if (key.substr(0, root.size()) != root) return std::nullopt;
+  size_t env = key.find('/', root.size());
+  if (env == std::string_view::npos || env == root.size()) return std::nullopt;
+  size_t owner = key.find('/', env + 1);
+  if (owner == std::string_view::npos || owner == env + 1 || owner + 1 >= key.size()) return std::nullopt;
+  return std::string(key.substr(env + 1, owner - env - 1));
+}
+
+bool IsPublicKey(std::string_view key) {
+  if (key.substr(0, 10) == "resources/") return true;
+  auto owner = FolderOwnerOfKey(key);
+  return owner && *owner == kPublicTemplateFolder;
+}
+
 std::string ContentTypeOf(std::string_view key) {
   size_t dot = key.rfind('.');
   std::string ext = dot == std::string_view::npos ? "" : AsciiLower(key.substr(dot + 1));
@@ -201,6 +218,22 @@ std::optional<std::string> UrlPath(const std::string& url) {
 
 Reply Refuse(int status, const std::string& mesg) { return MakeFailure(kCodeRefused, mesg, status); }
 
+bool SessionIsAdministrator(Context& c) {
+  const Family* users = c.service.Routes().FindFamily("user");
+  if (!users || !c.session) return false;
+  auto text = RecordStore(c.db, *users, c.factory).StoredDoc(c.session->userId);
+  rapidjson::Document doc;
+  if (text) doc.Parse(text->c_str(), text->size());
+  return doc.IsObject() && IsAdministrator(doc);
+}
+
+// Whether objects of the key may be stored for the factory (its own folder, or the public
+// template folder under a policy an administrator obtained).
+bool MayStore(std::string_view key, const std::string& factory) {
+  auto owner = FolderOwnerOfKey(key);
+  return owner && (*owner == kPublicTemplateFolder || AsciiIEquals(*owner, factory));
+}
+
 Reply UploadPolicy(Context& c) {
   const std::string* dbname = c.Param("dbname");
   const std::string* url = c.Param("url");
@@ -209,6 +242,13 @@ Reply UploadPolicy(Context& c) {
   if (dir.back() != '/') dir += '/';
   if (dbname->find('/') != std::string::npos || !ObjectStorage::IsSafeKey(dir + "x"))
     throw RequestError("无效的上传目录: " + *url);
+  // A factory writes only into its own folder; the public template folder takes an administrator.
+  auto owner = FolderOwnerOfKey(dir + "x");
+  if (owner && *owner == kPublicTemplateFolder) {
+    if (!SessionIsAdministrator(c)) throw RequestError("上传到公共目录需要管理员权限", kCodeForbidden);
+  } else if (!owner || !AsciiIEquals(*owner, c.factory)) {
+    throw RequestError("只能上传到本工厂的目录: " + *url, kCodeForbidden);
+  }
   std::string host = "https://127.0.0.1:" + std::to_string(c.service.ListeningPort()) + "/oss/";
   ObjectStorage::Policy p = c.service.Storage().Sign(dir, c.factory, host);
   rapidjson::Document doc(rapidjson::kObjectType);
@@ -257,8 +297,11 @@ Reply ObjectUpload(Context& c) {
   if (!grant) return Refuse(403, reason);
   std::string key = FieldText(r, "key");
   auto target = storage.PathOf(key);
-  if (!target || key.rfind(grant->dir, 0) != 0) return Refuse(403, "对象名不在授权目录内: " + key);
+  if (!target || key.rfind(grant->dir, 0) != 0 || !MayStore(key, grant->factory))
+    return Refuse(403, "对象名不在授权目录内: " + key);
   if (!AsciiIEquals(Trim(FieldText(r, "x:ucode")), grant->factory)) return Refuse(403, "工厂账户不符");
+  // The callback records x:url as the object's key: it must be this one.
+  if (Field(r, "x:url") && FieldText(r, "x:url") != key) return Refuse(403, "x:url 与对象名不符");
   const FormPart* file = Field(r, "file");
   if (!file) return Refuse(400, "缺少文件");
   if (file->content.size() > grant->maxBytes) return Refuse(413, "文件过大");
@@ -314,6 +357,15 @@ Reply ObjectDownload(Context& c) {
   const std::string* key = c.Param("key");
   auto path = key ? c.service.Storage().PathOf(*key) : std::nullopt;
   if (!path) return MakeFailure(kCodeBadRequest, "无效的对象名", 400);
+  // A factory's objects go only to a session of that factory; resources and public templates to anyone.
+  if (!IsPublicKey(*key)) {
+    const std::string* token = c.Param("t");
+    auto session = token ? c.service.GetSessions().Touch(*token) : std::nullopt;
+    if (!session) return MakeFailure(kCodeUnauthorized, "登录已失效，请重新登录", 401);
+    auto owner = FolderOwnerOfKey(*key);
+    if (!owner || !AsciiIEquals(*owner, session->factory))
+      return MakeFailure(kCodeForbidden, "无权下载其他工厂的文件", 403);
+  }
   std::error_code ec;
   if (!fs::is_regular_file(*path, ec)) return MakeFailure(kCodeUnknownRoute, "对象不存在: " + *key, 404);
   Reply reply;
@@ -338,6 +390,9 @@ Reply UploadCallback(Context& c) {
       doc.AddMember(key, rapidjson::Value(static_cast<int64_t>(number.value_or(0))), a);
     }
   }
+  auto url = doc.FindMember("url");
+  if (url == doc.MemberEnd() || !url->value.IsString() || !MayStore(url->value.GetString(), c.factory))
+    throw RequestError("文件不在本工厂的目录内", kCodeForbidden);
   RecordStore store(c.db, family, c.factory);
   long long id = StoreRecord(store, doc, c.factory, 0);
   return MakeSuccessRaw(std::to_string(id));

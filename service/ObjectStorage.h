@@ -43,6 +43,14 @@ class ObjectStorage {
   size_t maxUploadBytes_;
 };
 
+// Keys of a factory are "FACTORY/<env>/<factory code>/..."; the public template folder
+// "FACTORY/<env>/quorin_repx/..." and the program's resources "resources/..." belong to none.
+inline constexpr std::string_view kPublicTemplateFolder = "quorin_repx";
+// The third segment of a "FACTORY/<env>/<code>/<rest>" key; nothing for keys of other shapes.
+std::optional<std::string> FolderOwnerOfKey(std::string_view key);
+// Whether anyone may download the object without proving a factory.
+bool IsPublicKey(std::string_view key);
+
 // Content type by file extension, for downloads.
 std::string ContentTypeOf(std::string_view key);
 

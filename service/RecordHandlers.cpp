@@ -262,7 +262,15 @@ Reply HandleRecordRoute(Context& c) {
       RecordQuery query = RouteQuery(c, &body);
       std::string data = JoinRecords(store.Select(query));
       std::string data2;
-      if (!body.statistics.empty()) data2 = "[" + store.Totals(query, body.statistics) + "]";
+      if (!body.statistics.empty()) {
+        try {
+          data2 = "[" + store.Totals(query, body.statistics) + "]";
+        } catch (const DatabaseError& e) {
+          // An integer sum beyond 64 bits is the request's matter, not a fault of the service.
+          if (std::string_view(e.what()).find("integer overflow") == std::string_view::npos) throw;
+          throw RequestError("合计超出整数范围");
+        }
+      }
       return MakeSuccessRaw(data, data2);
     }
     case HandlerKind::Count: {

@@ -55,10 +55,8 @@ std::string RecordStore::Where(const RecordQuery& query, std::vector<const Condi
       if (i) sql += " OR ";
       if (c.fuzzy)
         sql += "CAST(" + Expr(*c.field) + " AS TEXT) LIKE ? ESCAPE '\\'";
-      else if (c.field->type == FieldType::String)
-        sql += "IFNULL(" + Expr(*c.field) + ", '') = ?";
       else
-        sql += "IFNULL(" + Expr(*c.field) + ", 0) = ?";
+        sql += ExactMatchSql(c, Expr(*c.field));
       binds.push_back(&c);
     }
     sql += ")";

@@ -232,8 +232,10 @@ RouteTable RouteTable::Parse(std::string_view json, bool withTestRoutes) {
       route.body = BodyKind::Params;
     else if (body == "none")
       route.body = BodyKind::None;
+    else if (body == "upload")
+      route.body = BodyKind::Upload;
     else
-      Fail(where + ": body is list, params or none");
+      Fail(where + ": body is list, params, none or upload");
 
     auto field = [&](const std::string& name) {
       if (!route.family) Fail(where + ": field options need a family");
@@ -268,6 +270,27 @@ RouteTable RouteTable::Parse(std::string_view json, bool withTestRoutes) {
     if (std::string f = Text(entry, "field", where); !f.empty()) route.field = field(f);
     if (std::string o = Text(entry, "order", where); !o.empty()) route.order = field(o);
     route.replyRecord = Text(entry, "reply", where, "id") == "record";
+    if (auto it = entry.FindMember("right"); it != entry.MemberEnd()) {
+      route.rightDeclared = true;
+      if (it->value.IsInt64() && it->value.GetInt64() > 0)
+        route.right = Right{RightKind::Feature, it->value.GetInt64()};
+      else if (it->value.IsString() && std::string_view(it->value.GetString()) == "admin")
+        route.right.kind = RightKind::Administrator;
+      else if (it->value.IsString() && std::string_view(it->value.GetString()) == "login")
+        route.right.kind = RightKind::Login;
+      else
+        Fail(where + ": right is \"login\", \"admin\" or a feature id");
+      if (route.auth != AuthKind::Token) Fail(where + ": a right needs a session token");
+    }
+    for (const auto& f : TextList(entry, "ownFields", where)) route.ownFields.push_back(field(f));
+    route.ownParam = Text(entry, "ownParam", where);
+    if (!route.ownFields.empty() && route.kind != HandlerKind::Update)
+      Fail(where + ": ownFields go with the kind update");
+    bool recordWrite = route.kind == HandlerKind::Insert || route.kind == HandlerKind::Update ||
+                       route.kind == HandlerKind::Save || route.kind == HandlerKind::Delete ||
+                       route.kind == HandlerKind::Replace;
+    if (recordWrite && route.auth == AuthKind::Token && !route.rightDeclared)
+      Fail(where + ": a writing route declares its right");
     if (route.kind == HandlerKind::Values && route.field.empty()) Fail(where + ": values need a field");
     bool needsId = route.kind == HandlerKind::Update || route.kind == HandlerKind::Save ||
                    (route.kind == HandlerKind::Delete && route.key.empty());

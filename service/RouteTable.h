@@ -35,7 +35,16 @@ struct Family {
 
 enum class HandlerKind { List, Count, Get, Insert, Update, Save, Delete, Replace, Values, Custom };
 enum class AuthKind { Token, None, Internal };
-enum class BodyKind { ListRequest, Params, None };
+enum class BodyKind { ListRequest, Params, None, Upload };  // Upload: a multipart form up to the upload limit
+
+// What a session must hold to use a route: only a valid login, the administrator (the
+// client's rule: the "admin" account, "管理员" in the duty or isManager), or a feature id
+// of the user's permission scheme (administrators hold every one).
+enum class RightKind { Login, Administrator, Feature };
+struct Right {
+  RightKind kind = RightKind::Login;
+  long long feature = 0;
+};
 
 struct Route {
   std::string path;  // literal, or with "{name}" (one segment) and "{*name}" (the rest)
@@ -53,6 +62,13 @@ struct Route {
   std::string field;             // values kind: the field returned
   std::string order;             // default sort field (else the row id)
   bool replyRecord = false;      // insert/update/save answer the record instead of its id
+  Right right;                   // what the session must hold
+  bool rightDeclared = false;    // "right" was given (every writing route must give it)
+  // Without the right, a user may still act on their own account: an update of their own
+  // record that changes only these fields, or (ownParam) a request whose parameter names
+  // their own login id.
+  std::vector<std::string> ownFields;
+  std::string ownParam;
 };
 
 class RouteTable {

@@ -3,6 +3,7 @@
 #include "EmbeddedData.h"
 #include "ObjectStorage.h"
 #include "RecordStore.h"
+#include "Rights.h"
 #include "Seed.h"
 #include "Text.h"
 
@@ -41,6 +42,23 @@ bool IsSafePath(std::string_view path) {
     if (c == '\0' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
   return IsValidUtf8(path);
 }
+// The data folder: made only the user's when loomserve makes it or it is loomserve's already.
+// An existing folder that holds other files is refused, so that neither its rights nor its
+// files are touched.
+void PrepareDataFolder(const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (fs::exists(dir, error)) {
+    if (!fs::is_directory(dir, error)) throw std::runtime_error("the data folder " + dir.string() + " is not a folder");
+    bool ours = fs::exists(dir / "loomserve.db", error);
+    if (!ours && !fs::is_empty(dir, error))
+      throw std::runtime_error("the data folder " + dir.string() +
+                               " holds other files; give an empty or new folder, or a loomserve data folder");
+  } else {
+    fs::create_directories(dir);
+  }
+  fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
+}
 }  // namespace
 
 const std::string* Context::Param(const std::string& name) const {
@@ -67,9 +85,7 @@ const rapidjson::Value& Context::Json(bool allowEmpty) {
 
 Service::Service(Options options)
     : options_(std::move(options)), sessions_(std::chrono::seconds(options_.tokenTtlSeconds)) {
-  std::filesystem::create_directories(options_.dataDir);
-  std::filesystem::permissions(options_.dataDir, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::replace);
+  PrepareDataFolder(options_.dataDir);
   routes_ = RouteTable::Parse(EmbeddedRoutesJson(), options_.testRoutes);
   database_ = std::make_unique<Database>(options_.dataDir / "loomserve.db");
   {
@@ -82,9 +98,14 @@ Service::Service(Options options)
   RegisterLoginHandlers(custom_);
   RegisterObjectStorageHandlers(custom_);
   RegisterTestHandlers(custom_);
-  for (const auto& route : routes_.Routes())
-    if (route.kind == HandlerKind::Custom && !custom_.count(route.handler))
+  for (const auto& route : routes_.Routes()) {
+    if (route.kind != HandlerKind::Custom) continue;
+    auto handler = custom_.find(route.handler);
+    if (handler == custom_.end())
       throw std::runtime_error("routes.json: route " + route.path + " names unknown handler " + route.handler);
+    if (handler->second.writes && route.auth == AuthKind::Token && !route.rightDeclared)
+      throw std::runtime_error("routes.json: route " + route.path + " writes and declares no right");
+  }
   seedReport_ = SeedIfNew(*this);
 }
 
@@ -102,6 +123,26 @@ Reply Service::Handle(const Request& request) {
     std::fprintf(stderr, "loomserve: %s %s failed: %s\n", request.method.c_str(), request.path.c_str(), e.what());
     return MakeFailure(kCodeServerError, "服务内部错误", 500);
   }
+}
+
+std::optional<Reply> Service::Admit(const std::string& urlPath, const std::map<std::string, std::string>& query,
+                                    size_t contentLength) {
+  if (!IsSafePath(urlPath)) return MakeFailure(kCodeBadRequest, "无效的路径", 400);
+  auto path = RoutePath(urlPath);
+  if (!path) return MakeFailure(kCodeUnknownRoute, "未知的服务路径: " + urlPath);
+  std::map<std::string, std::string> params;
+  const Route* route = routes_.Match(*path, params);
+  if (!route) return MakeFailure(kCodeUnknownRoute, "未知的服务路径: " + std::string(*path));
+  if (route->auth == AuthKind::Token) {
+    auto token = query.find("t");
+    if (token == query.end() || !sessions_.Touch(token->second))
+      return MakeFailure(kCodeUnauthorized, "登录已失效，请重新登录", 401);
+  }
+  size_t limit = route->body == BodyKind::Upload ? options_.maxUploadBytes + (1u << 20) : options_.maxJsonBytes;
+  // Uploads answer 413 as object storage does; the service's own routes answer in the envelope.
+  if (contentLength > limit)
+    return MakeFailure(kCodeBadRequest, "请求体过大", route->body == BodyKind::Upload ? 413 : 200);
+  return std::nullopt;
 }
 
 Reply Service::Dispatch(const Request& request, std::string_view path) {
@@ -134,9 +175,15 @@ Reply Service::Dispatch(const Request& request, std::string_view path) {
   auto lease = database_->Acquire();
   Context context(*this, request, *route, *lease, session, factory, std::move(params));
   Transaction tx(*lease, writes);
+  CheckRight(context);
+  AccountWatch accounts(context, writes);
   Reply reply = route->kind == HandlerKind::Custom ? custom_.find(route->handler)->second.handler(context)
                                                    : HandleRecordRoute(context);
-  if (reply.success) tx.Commit();
+  if (!reply.success) return reply;
+  auto ended = accounts.Check(context);
+  tx.Commit();
+  for (const auto& account : ended)
+    sessions_.CloseUser(factory, account.userId, account.keepCurrent ? request.query.at("t") : std::string());
   return reply;
 }
 

@@ -79,6 +79,10 @@ class Service {
   ~Service();
 
   Reply Handle(const Request& request);
+  // Before the body is read: the answer to a request that would be refused for its path, its
+  // token or its size (contentLength), so that its body need not be read; nothing when it may go on.
+  std::optional<Reply> Admit(const std::string& urlPath, const std::map<std::string, std::string>& query,
+                             size_t contentLength);
 
   void SetListeningPort(int port) { port_ = port; }
   int ListeningPort() const { return port_; }

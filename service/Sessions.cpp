@@ -2,6 +2,8 @@
 
 #include "Crypto.h"
 
+#include <algorithm>
+
 namespace loomserve {
 
 std::string Sessions::Open(const Session& session) {
@@ -33,10 +35,11 @@ void Sessions::Close(const std::string& token) {
   entries_.erase(Sha256Hex(token));
 }
 
-void Sessions::CloseUser(const std::string& factory, long long userId) {
+void Sessions::CloseUser(const std::string& factory, long long userId, const std::string& keepToken) {
+  std::string keep = keepToken.empty() ? std::string() : Sha256Hex(keepToken);
   std::lock_guard lock(mutex_);
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.session.factory == factory && it->second.session.userId == userId)
+    if (it->second.session.factory == factory && it->second.session.userId == userId && it->first != keep)
       it = entries_.erase(it);
     else
       ++it;
@@ -57,6 +60,43 @@ void Sessions::PurgeLocked(Clock::time_point now) {
     else
       ++it;
   }
+  // An account that has been quiet for a while starts over.
+  for (auto it = failures_.begin(); it != failures_.end();) {
+    const Failures& f = it->second;
+    if (f.lockedUntil + kLongestLock <= now && f.windowStart + kLoginWindow + kLongestLock <= now)
+      it = failures_.erase(it);
+    else
+      ++it;
+  }
+}
+
+std::optional<std::chrono::seconds> Sessions::LoginLocked(const std::string& account) {
+  std::lock_guard lock(mutex_);
+  auto it = failures_.find(account);
+  auto now = NowLocked();
+  if (it == failures_.end() || it->second.lockedUntil <= now) return std::nullopt;
+  return std::chrono::ceil<std::chrono::seconds>(it->second.lockedUntil - now);
+}
+
+void Sessions::LoginFailed(const std::string& account) {
+  std::lock_guard lock(mutex_);
+  auto now = NowLocked();
+  PurgeLocked(now);
+  Failures& f = failures_[account];
+  if (f.count == 0 || f.windowStart + kLoginWindow <= now) {
+    f.count = 0;
+    f.windowStart = now;
+  }
+  if (++f.count < kLoginFailures) return;
+  auto length = kFirstLock * (1LL << std::min(f.locks, 10));
+  f.lockedUntil = now + std::min<std::chrono::seconds>(length, kLongestLock);
+  ++f.locks;
+  f.count = 0;
+}
+
+void Sessions::LoginSucceeded(const std::string& account) {
+  std::lock_guard lock(mutex_);
+  failures_.erase(account);
 }
 
 }  // namespace loomserve

@@ -27,9 +27,21 @@ class Sessions {
   // The session of a valid token, its idle time restarted; nothing for unknown or expired ones.
   std::optional<Session> Touch(const std::string& token);
   void Close(const std::string& token);
-  void CloseUser(const std::string& factory, long long userId);
+  // Ends every session of the user but the one of keepToken (when given).
+  void CloseUser(const std::string& factory, long long userId, const std::string& keepToken = {});
   // Moves this table's time on, so that a test can let sessions expire without waiting.
   void AdvanceClock(Clock::duration by);
+
+  // Wrong passwords per account: after kLoginFailures within kLoginWindow the account's logins
+  // are refused for kFirstLock, twice as long at each further lock, up to kLongestLock.
+  static constexpr int kLoginFailures = 5;
+  static constexpr std::chrono::seconds kLoginWindow{300};
+  static constexpr std::chrono::seconds kFirstLock{30};
+  static constexpr std::chrono::seconds kLongestLock{900};
+  // How long logins of the account stay refused; nothing when they are not.
+  std::optional<std::chrono::seconds> LoginLocked(const std::string& account);
+  void LoginFailed(const std::string& account);
+  void LoginSucceeded(const std::string& account);
 
  private:
   struct Entry {
@@ -45,6 +57,14 @@ class Sessions {
   Clock::duration shift_{};                         // how far AdvanceClock moved time on
   std::unordered_map<std::string, Entry> entries_;  // key: SHA-256 of the token
   Clock::time_point nextPurge_{};
+
+  struct Failures {
+    int count = 0;  // wrong passwords since windowStart
+    Clock::time_point windowStart;
+    int locks = 0;  // locks so far (each one doubles the next)
+    Clock::time_point lockedUntil;
+  };
+  std::unordered_map<std::string, Failures> failures_;  // key: factory and login id
 };
 
 }  // namespace loomserve

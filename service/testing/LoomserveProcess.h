@@ -42,7 +42,8 @@ class LoomserveProcess {
   void Stop();     // SIGTERM, then SIGKILL after 5 s
   void Restart();  // Stop, then start again on the same data folder
   bool IsRunning() const;
-  std::string Output() const;  // what loomserve printed so far
+  pid_t Pid() const { return pid_; }  // the running loomserve process
+  std::string Output() const;         // what loomserve printed so far
 
  private:
   void Start(int port);

@@ -1,15 +1,36 @@
-// Unit tests of loomserve's pieces that need no server: texts, passwords, object keys and the
-// route table's checks.
+// Unit tests of loomserve's pieces that need no server: texts, passwords, object keys, the
+// route table's checks, query plans and the data folder.
 #include "Crypto.h"
+#include "Database.h"
+#include "ListQuery.h"
 #include "ObjectStorage.h"
+#include "RecordStore.h"
 #include "RouteTable.h"
+#include "Service.h"
 #include "Sessions.h"
 #include "Text.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace loomserve {
 namespace {
+
+// A folder removed with its contents at the end of the test.
+struct TempDir {
+  std::filesystem::path path;
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "loomserve-unit-XXXXXX").string();
+    path = ::mkdtemp(pattern.data());
+  }
+  ~TempDir() {
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+  }
+};
 
 TEST(TextTest, Base64RoundTripsAndRefusesBadInput) {
   for (std::string bytes :
@@ -116,6 +137,18 @@ TEST(RouteTableTest, FaultyTablesAreRefusedWithTheirReason) {
       {"rest placeholder not last",
        "{" + family + ", \"routes\": [{\"path\": \"/a/{*k}/b\", \"kind\": \"list\", \"family\": \"f\"}]}", "must end"},
       {"custom without handler", "{" + family + ", \"routes\": [{\"path\": \"/a\", \"kind\": \"custom\"}]}", "handler"},
+      {"writing route without its right",
+       "{" + family + ", \"routes\": [{\"path\": \"/a\", \"kind\": \"insert\", \"family\": \"f\"}]}",
+       "declares its right"},
+      {"unknown right",
+       "{" + family +
+           ", \"routes\": [{\"path\": \"/a\", \"kind\": \"insert\", \"family\": \"f\", \"right\": \"all\"}]}",
+       "right is"},
+      {"right without a token",
+       "{" + family +
+           ", \"routes\": [{\"path\": \"/a\", \"kind\": \"list\", \"family\": \"f\", \"auth\": \"none\", "
+           "\"right\": \"admin\"}]}",
+       "needs a session token"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,6 +202,101 @@ TEST(SessionsTest, TokensExpireByTheirClockAndUseRestartsTheIdleTime) {
   sessions.Close(again);
   EXPECT_FALSE(sessions.Touch(again));
   EXPECT_FALSE(sessions.Touch("not a token"));
+}
+
+// Five wrong passwords within the window lock the account, each further lock twice as long;
+// wrong passwords spread wider than the window never lock; a right one starts over.
+TEST(SessionsTest, WrongPasswordsLockTheAccountForAGrowingTime) {
+  using namespace std::chrono_literals;
+  Sessions::Clock::time_point now{};
+  Sessions sessions(60s, [&now] { return now; });
+  auto failTimes = [&](const std::string& account, int times) {
+    for (int i = 0; i < times; ++i) sessions.LoginFailed(account);
+  };
+  failTimes("F\nadmin", Sessions::kLoginFailures - 1);
+  EXPECT_FALSE(sessions.LoginLocked("F\nadmin"));
+  failTimes("F\nadmin", 1);
+  ASSERT_TRUE(sessions.LoginLocked("F\nadmin"));
+  EXPECT_EQ(*sessions.LoginLocked("F\nadmin"), Sessions::kFirstLock);
+  EXPECT_FALSE(sessions.LoginLocked("F\nother")) << "other accounts are not affected";
+  now += Sessions::kFirstLock;
+  EXPECT_FALSE(sessions.LoginLocked("F\nadmin"));
+  failTimes("F\nadmin", Sessions::kLoginFailures);
+  EXPECT_EQ(*sessions.LoginLocked("F\nadmin"), 2 * Sessions::kFirstLock);
+  now += 2 * Sessions::kFirstLock;
+  for (int lock = 0; lock < 8; ++lock) {
+    failTimes("F\nadmin", Sessions::kLoginFailures);
+    now += *sessions.LoginLocked("F\nadmin");
+  }
+  failTimes("F\nadmin", Sessions::kLoginFailures);
+  EXPECT_EQ(*sessions.LoginLocked("F\nadmin"), Sessions::kLongestLock);
+
+  for (int i = 0; i < 3 * Sessions::kLoginFailures; ++i) {
+    sessions.LoginFailed("F\nslow");
+    now += Sessions::kLoginWindow / (Sessions::kLoginFailures - 1);
+  }
+  EXPECT_FALSE(sessions.LoginLocked("F\nslow"));
+  failTimes("F\nright", Sessions::kLoginFailures - 1);
+  sessions.LoginSucceeded("F\nright");
+  failTimes("F\nright", 1);
+  EXPECT_FALSE(sessions.LoginLocked("F\nright"));
+}
+
+// Exact matches on a value are written so that the family's index on the field serves them
+// (the empty value, which also matches a missing field, is left to the factory's index).
+TEST(ListQueryTest, ExactMatchesUseTheIndexes) {
+  TempDir dir;
+  Connection db(dir.path / "plan.db");
+  RouteTable table = RouteTable::Parse(
+      R"({"families": {"item": {"id": "ID", "factory": "cUCode", "indexed": ["cCode", "nQty", "fPrice"],)"
+      R"( "fields": {"ID": "int", "cUCode": "string", "cCode": "string", "nQty": "int", "fPrice": "double"}}},)"
+      R"( "routes": []})",
+      false);
+  RecordStore::EnsureTables(db, table);
+  const Family& family = *table.FindFamily("item");
+  struct Case {
+    const char* field;
+    std::string value;
+  } cases[] = {{"cCode", "A01"}, {"nQty", "7"}, {"nQty", "-3"}, {"fPrice", "2.5"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " = '" + c.value + "'");
+    Condition condition = MakeCondition(family, c.field, c.value, false);
+    std::string expr = std::string("json_extract(doc, '$.") + c.field + "')";
+    auto plan =
+        db.Prepare("EXPLAIN QUERY PLAN SELECT id FROM f_item WHERE ucode = ? AND " + ExactMatchSql(condition, expr));
+    std::string text;
+    while (plan.Step()) text += plan.Text(3) + "\n";
+    EXPECT_NE(text.find(std::string("INDEX f_item_") + c.field), std::string::npos) << text;
+    EXPECT_EQ(text.find("SCAN"), std::string::npos) << text;
+  }
+}
+
+// An existing data folder is taken only when it is empty or loomserve's own; one that holds
+// other files keeps its files and its rights.
+TEST(DataFolderTest, AFolderOfOtherFilesIsRefusedAndLeftAsItWas) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  fs::create_directories(dir.path / "docs");
+  std::ofstream(dir.path / "docs" / "notes.txt") << "mine";
+  fs::permissions(dir.path / "docs", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  Options options;
+  options.dataDir = dir.path / "docs";
+  try {
+    Service service(options);
+    ADD_FAILURE() << "took a folder of other files";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("holds other files"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(fs::status(dir.path / "docs").permissions() & fs::perms::all,
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path / "docs"), fs::directory_iterator()), 1);
+
+  fs::create_directories(dir.path / "empty");
+  options.dataDir = dir.path / "empty";
+  { Service made(options); }
+  options.dataDir = dir.path / "empty";
+  { Service again(options); }  // now loomserve's own
+  EXPECT_EQ(fs::status(dir.path / "empty").permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 using loomserve::testing::LoomserveProcess;
 
 namespace {
@@ -24,8 +27,9 @@ struct Policy {
 
 class ObjectStorageTest : public SharedServerTest<ObjectStorageTest> {
  protected:
-  Policy GetPolicy(const std::string& folder) {
-    HttpReply reply = client_.Call("GET", "/file/get/upload/url", "dbname=ZUD_IVARIVO_ZEDO&url=" + UrlEscape(folder));
+  Policy GetPolicy(const std::string& folder) { return GetPolicy(client_, folder); }
+  static Policy GetPolicy(HttpsClient& client, const std::string& folder) {
+    HttpReply reply = client.Call("GET", "/file/get/upload/url", "dbname=ZUD_IVARIVO_ZEDO&url=" + UrlEscape(folder));
     Policy p;
     EXPECT_TRUE(reply.json.IsObject()) << reply.body;
     if (!reply.json.IsObject() || !reply.json.HasMember("policy")) return p;
@@ -61,7 +65,9 @@ class ObjectStorageTest : public SharedServerTest<ObjectStorageTest> {
             {"submit", "Submit", ""}};
   }
 
-  HttpReply Download(const std::string& key) {
+  // A download as the download road sends it: the object's URL with the session token.
+  HttpReply Download(const std::string& key) { return Download(key, client_.token); }
+  HttpReply Download(const std::string& key, const std::string& token) {
     std::string path = "/oss/";
     size_t pos = 0;
     while (pos <= key.size()) {  // escape each segment, keep the slashes
@@ -71,7 +77,7 @@ class ObjectStorageTest : public SharedServerTest<ObjectStorageTest> {
       if (end < key.size()) path += '/';
       pos = end + 1;
     }
-    return client_.Raw("GET", path);
+    return client_.Raw("GET", token.empty() ? path : path + "?t=" + token);
   }
 };
 
@@ -180,6 +186,61 @@ TEST_F(ObjectStorageTest, PolicyAndCallbackGuardTheirInputs) {
   EXPECT_EQ(anonymous.Call("GET", "/file/get/upload/url", "dbname=Z&url=DEMO01/").status, 401);
   // the callback route answers only loomserve itself
   EXPECT_EQ(client_.Call("POST", "/order/file/upload/callback", "", "url=x&ucode=DEMO01").status, 403);
+}
+
+// Each factory writes only into its own folder and reads only its own objects; resources and
+// public templates stay plain downloads, and only an administrator writes public templates.
+TEST_F(ObjectStorageTest, FactoriesAreKeptApart) {
+  HttpsClient setup(*server_);
+  ASSERT_TRUE(setup.Call("POST", "/basic/test/factory/create", "code=APART2&password=apart-pw").Ok());
+  HttpsClient other(*server_);
+  other.Login("admin", "apart-pw", "APART2");
+  ASSERT_FALSE(other.token.empty());
+
+  for (const char* folder : {"DEMO01/发织单库/W9/图片文件/", "demo01/Welcome/", "resources/", "Welcome/"}) {
+    SCOPED_TRACE(folder);
+    HttpReply refused = other.Call("GET", "/file/get/upload/url", "dbname=ZUD_IVARIVO_ZEDO&url=" + UrlEscape(folder));
+    EXPECT_EQ(refused.Code(), "100403") << refused.body;
+    EXPECT_FALSE(refused.json.HasMember("policy"));
+  }
+  Policy own = GetPolicy(other, "APART2/Welcome/");
+  ASSERT_FALSE(own.policy.empty());
+  // Its own policy does not carry it into another folder, nor its record into another's key.
+  EXPECT_EQ(
+      other.PostForm(own.host, Form(own, "FACTORY/ZUD_IVARIVO_ZEDO/DEMO01/Welcome/x.gif", "x", "", "APART2")).status,
+      403);
+  auto form = Form(own, own.dir + "w.gif", "theirs", Callback(kCallbackUrl), "APART2");
+  for (auto& field : form)
+    if (field.name == "x:url") field.value = "FACTORY/ZUD_IVARIVO_ZEDO/DEMO01/Welcome/w.gif";
+  EXPECT_EQ(other.PostForm(own.host, form).status, 403);
+
+  Policy mine = GetPolicy("DEMO01/Welcome/");
+  const std::string key = mine.dir + "ours.gif";
+  ASSERT_TRUE(client_.PostForm(mine.host, Form(mine, key, "ours", Callback(kCallbackUrl))).Ok());
+  EXPECT_EQ(Download(key).body, "ours");
+  EXPECT_EQ(Download(key, "").status, 401) << "no token";
+  EXPECT_EQ(Download(key, std::string(32, 'x')).status, 401) << "unknown token";
+  EXPECT_EQ(Download(key, other.token).status, 403) << "another factory's token";
+  EXPECT_EQ(Download(own.dir + "w.gif", client_.token).status, 403);
+
+  // Public objects: the program's resources and the public templates.
+  std::filesystem::create_directories(server_->DataDir() + "/objects/resources");
+  std::ofstream(server_->DataDir() + "/objects/resources/welcome.png") << "resource";
+  EXPECT_EQ(Download("resources/welcome.png", "").body, "resource");
+  Policy shared = GetPolicy("quorin_repx/模板文件/发货单/");
+  ASSERT_FALSE(shared.policy.empty());
+  ASSERT_EQ(client_.PostForm(shared.host, Form(shared, shared.dir + "a.repx", "<xml/>", "")).status, 200);
+  EXPECT_EQ(Download(shared.dir + "a.repx", "").body, "<xml/>");
+  ASSERT_TRUE(client_
+                  .Call("POST", "/basic/user/insert", "",
+                        "{\"cUserID\":\"uploader\",\"cUserName\":\"u\",\"iCanLogin\":1,\"cPassword\":\"" +
+                            loomserve::Base64Encode("Upload-1") + "\"}")
+                  .Ok());
+  HttpsClient staff(*server_);
+  staff.Login("uploader", "Upload-1", "DEMO01");
+  HttpReply staffTry =
+      staff.Call("GET", "/file/get/upload/url", "dbname=ZUD_IVARIVO_ZEDO&url=" + UrlEscape("quorin_repx/模板文件/x/"));
+  EXPECT_EQ(staffTry.Code(), "100403") << staffTry.body;
 }
 
 }  // namespace

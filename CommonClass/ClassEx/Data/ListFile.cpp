@@ -2,6 +2,8 @@
 
 #include <glog/logging.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "Archive.h"
@@ -53,33 +55,39 @@ int LoadListFromFile(CTObList* list, const CString& path) {
   return 1;
 }
 
-int SaveListToFile(CTObList* list, const CString& path) { return SaveListToFile(list, path, CreateNewFile); }
+namespace {
 
-int SaveListToFile(CTObList* list, const CString& path, const ListFileOpener& openNew) {
+int SaveList(CTObList* list, const CString& path, const ListFileOpener& openNew, const AtomicFileOptions& options) {
   if (!list || path.IsEmpty()) return 0;
   bool opened = false;
   bool shown = false;
-  const AtomicFileResult result = WriteFileAtomicallyAt(ToNativePath(path.str()), [&](const std::string& newPath) {
-    std::unique_ptr<CFile> file = openNew(CString::FromUtf8(newPath));
-    if (!file) return false;
-    opened = true;
-    try {
-      {
-        CArchive ar(file.get(), CArchive::store, kArchiveBufferSize);
-        ar.m_strFileName = path;
-        list->Serialize(ar);
-        ar.Close();
-      }
-      file->Flush();
-      file->Close();
-      return true;
-    } catch (const CException& e) {
-      file->Abort();
-      ShowFileFault(path, e);
-      shown = true;
-      return false;
-    }
-  });
+  const std::string target = ToNativePath(path.str());
+  // A replaced file keeps its rights: narrow them first, so the new one never has more.
+  if (options.newFileMode) ::chmod(target.c_str(), *options.newFileMode);
+  const AtomicFileResult result = WriteFileAtomicallyAt(
+      target,
+      [&](const std::string& newPath) {
+        std::unique_ptr<CFile> file = openNew(CString::FromUtf8(newPath));
+        if (!file) return false;
+        opened = true;
+        try {
+          {
+            CArchive ar(file.get(), CArchive::store, kArchiveBufferSize);
+            ar.m_strFileName = path;
+            list->Serialize(ar);
+            ar.Close();
+          }
+          file->Flush();
+          file->Close();
+          return true;
+        } catch (const CException& e) {
+          file->Abort();
+          ShowFileFault(path, e);
+          shown = true;
+          return false;
+        }
+      },
+      options);
   if (result) return 1;
   if (!opened) {
     LOG(WARNING) << "SaveListToFile: cannot create a new file beside " << path << ": " << std::strerror(result.error);
@@ -88,4 +96,18 @@ int SaveListToFile(CTObList* list, const CString& path, const ListFileOpener& op
     ShowFileFault(path, CFileException(CFileException::OsErrorToException(result.error), result.error, path));
   }
   return 0;
+}
+
+}  // namespace
+
+int SaveListToFile(CTObList* list, const CString& path) { return SaveListToFile(list, path, CreateNewFile); }
+
+int SaveListToFile(CTObList* list, const CString& path, const ListFileOpener& openNew) {
+  return SaveList(list, path, openNew, AtomicFileOptions{});
+}
+
+int SaveListToPrivateFile(CTObList* list, const CString& path) {
+  AtomicFileOptions options;
+  options.newFileMode = 0600;
+  return SaveList(list, path, CreateNewFile, options);
 }

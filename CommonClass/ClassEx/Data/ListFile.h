@@ -24,6 +24,10 @@ int LoadListFromFile(CTObList* list, const CString& path);
 // message box of LoadListFromFile and gives 0; success gives 1.
 int SaveListToFile(CTObList* list, const CString& path);
 
+// SaveListToFile for a file that holds secrets: only its owner may read or
+// write it (0600), also when it replaces a file that others could read.
+int SaveListToPrivateFile(CTObList* list, const CString& path);
+
 // SaveListToFile with the new file opened by `openNew` (given its path; null
 // when it cannot be created), so that a test can make the writing fail.
 using ListFileOpener = std::function<std::unique_ptr<CFile>(const CString& newPath)>;

@@ -20,9 +20,12 @@ constexpr int kTipCloseMs = 2000;
 
 thread_local CHttpReplyStatus t_lastStatus;
 
-// A 401 of a login request means the login itself was refused: it must not
-// start a re-login of its own.
-bool IsLoginPath(const CString& path) { return path.Find(u"/order/login") == 0; }
+// A 401 of a login or logout request means the login itself was refused or
+// the session is being ended: it must not start a re-login of its own. The
+// keep-alive is a request like any other (a restarted service forgot it).
+bool IsLoginPath(const CString& path) {
+  return path.Find(u"/order/login/login") == 0 || path.Find(u"/order/login/logout") == 0;
+}
 
 const rapidjson::Value* Member(const rapidjson::Value& object, const char* name) {
   auto it = object.FindMember(name);

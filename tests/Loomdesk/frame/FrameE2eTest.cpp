@@ -1,9 +1,12 @@
 // The main frame against loomserve: after the login, an expired session,
 // a re-login without an answer, the automatic lock and logging out.
+#include <glog/logging.h>
+
 #include <QCoreApplication>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include "AppHelpers.h"
 #include "Base64.h"
@@ -13,6 +16,7 @@
 #include "DlgLoginNewVer.h"
 #include "FrameFakes.h"
 #include "FrameTestSupport.h"
+#include "Heartbeat.h"
 #include "HttpCheck.h"
 #include "HttpHelpers.h"
 #include "HttpSession.h"
@@ -22,6 +26,7 @@
 #include "ManualTimerClock.h"
 #include "StandardResult.h"
 #include "UiHooks.h"
+#include "WaitUntil.h"
 
 namespace {
 
@@ -128,6 +133,60 @@ TEST_F(FrameE2eTest, AnExpiredTokenIsRenewedSilentlyAndTheRequestSentOnceMore) {
   EXPECT_EQ(g_bSessionRenewed.load(), 0);  // the request took the flag
   EXPECT_EQ(MessageBoxesShown(), 0);
   EXPECT_TRUE(CMFCDesktopAlertMid::OpenAlerts().empty());
+}
+
+// Every log line of every level while it lives.
+class LogCapture : public google::LogSink {
+ public:
+  LogCapture() : m_minLevel(FLAGS_minloglevel), m_verbose(FLAGS_v) {
+    FLAGS_minloglevel = 0;
+    FLAGS_v = 9;
+    google::AddLogSink(this);
+  }
+  ~LogCapture() override {
+    google::RemoveLogSink(this);
+    FLAGS_minloglevel = m_minLevel;
+    FLAGS_v = m_verbose;
+  }
+  using google::LogSink::send;
+  void send(google::LogSeverity, const char*, const char*, int, const google::LogMessageTime&, const char* message,
+            size_t length) override {
+    std::lock_guard lock(m_mutex);
+    m_text.append(message, length).push_back('\n');
+  }
+  std::string Text() {
+    std::lock_guard lock(m_mutex);
+    return m_text;
+  }
+
+ private:
+  int m_minLevel, m_verbose;
+  std::mutex m_mutex;
+  std::string m_text;
+};
+
+TEST_F(FrameE2eTest, AfterARestartTheKeepAliveRenewsSilentlyAndNoSecretReachesTheLog) {
+  LogCapture log;
+  MakeFrame();
+  const CString before = GetHttpSessionValues().strToken;
+  Server().Restart();  // every session is gone
+  CHeartbeat heartbeat;
+  heartbeat.Start([](const CString& path, const CString& body) { HttpPost(path, body, CString(), FALSE); },
+                  [] { return GetHttpSessionValues().strToken; }, std::chrono::milliseconds(20));
+  ASSERT_TRUE(loom::testing::WaitUntil([&] {
+    return GetHttpSessionValues().strToken != before &&
+           log.Text().find("Session renewed; sending /order/login/heart") != std::string::npos;
+  }));
+  heartbeat.Stop();
+  EXPECT_EQ(CountItems(), CString(u"000000")) << "the next page request works";
+  EXPECT_EQ(MessageBoxesShown(), 0);
+  EXPECT_TRUE(CMFCDesktopAlertMid::OpenAlerts().empty());
+
+  const std::string text = log.Text();
+  EXPECT_NE(text.find("/order/login/heart"), std::string::npos);
+  EXPECT_NE(text.find("status: 401"), std::string::npos);
+  for (const CString& secret : {before, GetHttpSessionValues().strToken, Password()})
+    EXPECT_EQ(text.find(secret.ToUtf8()), std::string::npos) << "in the log: " << secret.ToUtf8();
 }
 
 TEST_F(FrameE2eTest, AutomaticLockFiresAtTheTimeOfLockSettingsAndUnlocksWithThePassword) {

@@ -127,6 +127,27 @@ TEST_F(AccountsFile, WritesAndReadsTheByteLayout) {
   EXPECT_EQ(password, u"Pass-1");
 }
 
+// The accounts file may hold remembered passwords: new or replacing a file others could read,
+// it is the user's alone.
+TEST_F(AccountsFile, PrivateSaveIsTheOwnersAloneNewOrReplacing) {
+  const mode_t previous = ::umask(022);
+  CAccountSecret secret(Path("key"));
+  CConfigInfoList list;
+  list.RecordLogin(secret, u"管理员", u"DEMO01", u"admin", u"Pass-1", TRUE, FALSE);
+  Write("open.dat", Bytes{});
+  fs::permissions(root_ / "open.dat",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  for (const char* name : {"new.dat", "open.dat"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(SaveListToPrivateFile(&list, Path(name)), 1);
+    EXPECT_EQ(fs::status(root_ / name).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    CConfigInfoList read;
+    ASSERT_EQ(LoadListFromFile(&read, Path(name)), 1);
+    EXPECT_EQ(read.GetCount(), 1);
+  }
+  ::umask(previous);
+}
+
 TEST_F(AccountsFile, LongTextsTakeTheThreeByteLength) {
   CAccountSecret secret(Path("key"));
   CConfigInfoList list;

@@ -103,6 +103,8 @@ TEST_F(LoginDialogE2e, FreshFolderFactoryFromSettingsThenAdminLogsIn) {
   EXPECT_EQ(responder.Pending(), 0u);
 
   ASSERT_TRUE(fs::exists(AccountFile()));
+  EXPECT_EQ(fs::status(AccountFile()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+      << "only the user may read the saved accounts";
   CDlgLoginNewVer reader(factory);
   reader.InitPaths(DataRoot());
   reader.LoadAccounts();

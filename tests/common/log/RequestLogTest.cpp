@@ -45,7 +45,10 @@ TEST(RequestLogTest, JsonBodiesLosePasswordValuesAtAnyDepth) {
       {"name only as a value", R"({"cField":"cPassword","v":"cPassword"})",
        R"({"cField":"cPassword","v":"cPassword"})"},
       {"broken text", R"({"cPassword":"abc)", R"({"cPassword":"***")"},
-      {"not json", "cPassword=abc", "cPassword=abc"},
+      {"form body", "cPassword=abc", "cPassword=***"},
+      {"keep-alive form body", "&t=0123456789abcdef&x=1", "&t=***&x=1"},
+      {"form body with escaped key", "&c%50asswd=s3&cText=visible", "&c%50asswd=***&cText=visible"},
+      {"plain text", "no pairs here", "no pairs here"},
       {"empty", "", ""},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,218 @@
+// Rights on every route: the administrator, a user of the role 生产文员 and a plain staff account
+// against every writing route and the reads that stay open to every logged-in user.
+#include "EmbeddedData.h"
+#include "RouteTable.h"
+#include "SharedServer.h"
+#include "Text.h"
+#include "testing/LoomserveProcess.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <functional>
+#include <list>
+#include <set>
+
+using loomserve::Base64Encode;
+using loomserve::testing::LoomserveProcess;
+
+namespace {
+
+enum Role { kAdmin, kClerk, kStaff, kRoles };
+constexpr const char* kRoleNames[kRoles] = {"administrator", "生产文员", "staff"};
+constexpr unsigned kAll = 7, kAdminOnly = 1 << kAdmin, kFeature = (1 << kAdmin) | (1 << kClerk);
+
+std::string JsonText(const rapidjson::Value& value) {
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  value.Accept(writer);
+  return buffer.GetString();
+}
+
+std::string Account(const std::string& id, const std::string& password, const std::string& scheme,
+                    const std::string& duty) {
+  return "{\"cUserID\":\"" + id + "\",\"cUserName\":\"" + id + "\",\"cPassword\":\"" + Base64Encode(password) +
+         "\",\"cUserDuty\":\"" + duty + "\",\"cPermissionScheme\":\"" + scheme +
+         "\",\"iCanLogin\":1,\"isManager\":0,\"nLevel\":0}";
+}
+
+class RightsTest : public SharedServerTest<RightsTest> {
+ public:
+  static void Seed(LoomserveProcess& server) {
+    HttpsClient admin(server);
+    admin.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
+    for (const std::string& account :
+         {Account("clerk", "Clerk-Pass1", "生产文员", "文员"), Account("staff", "Staff-Pass1", "普通员工", "挡车工"),
+          Account("victim1", "Victim-Pass1", "普通员工", "挡车工"), Account("victim2", "Victim-Pass2", "普通员工", ""),
+          Account("victim3", "Victim-Pass3", "", ""), Account("victim4", "Victim-Pass4", "", "")}) {
+      HttpReply reply = admin.Call("POST", "/basic/user/insert", "", account);
+      ASSERT_TRUE(reply.Ok()) << reply.body;
+    }
+    ASSERT_TRUE(admin.Call("POST", "/basic/test/item/insert", "", "{\"cCode\":\"R0\",\"cName\":\"原\"}").Ok());
+  }
+
+ protected:
+  void SetUp() override {
+    SharedServerTest::SetUp();
+    const std::pair<const char*, const char*> logins[kRoles] = {
+        {"admin", "Loom-Test-Pass1"}, {"clerk", "Clerk-Pass1"}, {"staff", "Staff-Pass1"}};
+    for (int r = 0; r < kRoles; ++r) {
+      HttpReply reply = users_[r].Login(logins[r].first, logins[r].second, "DEMO01");
+      ASSERT_FALSE(users_[r].token.empty()) << reply.body;
+      passwords_[r] = logins[r].second;
+      HttpReply info = users_[r].Call("GET", "/basic/user/info", "cUserID=" + std::string(logins[r].first));
+      ids_[r] = info.Data()["ID"].GetInt64();
+      self_[r] = JsonText(info.Data());
+    }
+  }
+
+  // Reads as the administrator (its own password changes keep this session).
+  const rapidjson::Value& Read(const std::string& path, const std::string& query = "") {
+    reads_.push_back(users_[kAdmin].Call("GET", path, query));
+    EXPECT_TRUE(reads_.back().Ok()) << reads_.back().body;
+    return reads_.back().Data();
+  }
+  long long UserId(const std::string& login) { return Read("/basic/user/info", "cUserID=" + login)["ID"].GetInt64(); }
+  long long ItemId() { return Read("/basic/test/item/list")[0]["ID"].GetInt64(); }
+
+  // What a refused write must leave as it was: users, navigation, test items and, for password
+  // routes, whether the target still logs in with its password.
+  std::string Snapshot(const std::string& loginProbe, const std::string& password) {
+    std::string out = JsonText(Read("/basic/user/list")) + JsonText(Read("/basic/navigation/menu/list/nav")) +
+                      JsonText(Read("/basic/test/item/list"));
+    if (!loginProbe.empty()) {
+      HttpsClient probe(*server_);
+      probe.Login(loginProbe, password, "DEMO01");
+      out += probe.token.empty() ? " refused" : " logged in";
+    }
+    return out;
+  }
+
+  HttpsClient users_[kRoles] = {HttpsClient(*server_), HttpsClient(*server_), HttpsClient(*server_)};
+  std::string passwords_[kRoles];
+  long long ids_[kRoles] = {};
+  std::string self_[kRoles];  // the user's own record as user/info gives it
+  std::list<HttpReply> reads_;
+};
+
+TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
+  struct Case {
+    const char* name;
+    std::string path;
+    unsigned allowed;  // bit per role
+    std::function<std::string(int role)> query, body;
+    std::string probeLogin = {}, probePassword = {};  // password routes: who must still log in
+  };
+  auto none = [](int) { return std::string(); };
+  auto text = [](std::string t) { return [t](int) { return t; }; };
+  auto self = [this](std::string members) {
+    return [this, members](int r) { return "{\"ID\":" + std::to_string(ids_[r]) + "," + members + "}"; };
+  };
+  const std::string itemList = JsonText(Read("/basic/test/item/list"));
+  const std::string navigation = JsonText(Read("/basic/navigation/menu/list/nav"));
+  Case cases[] = {
+      {"create a manager", "/basic/user/insert", kAdminOnly, none,
+       text("{\"cUserID\":\"boss\",\"cUserName\":\"老板\",\"isManager\":1,\"iCanLogin\":1,\"cPassword\":\"" +
+            Base64Encode("Boss-Pass1") + "\"}")},
+      {"reset another's password by update", "/basic/user/update", kAdminOnly, none,
+       text("{\"ID\":" + std::to_string(UserId("victim1")) + ",\"cPassword\":\"" + Base64Encode("Hijack-1") + "\"}"),
+       "victim1", "Victim-Pass1"},
+      {"promote oneself by isManager", "/basic/user/update", kAdminOnly, none, self("\"isManager\":1")},
+      {"promote oneself by duty", "/basic/user/update", kAdminOnly, none, self("\"cUserDuty\":\"系统管理员\"")},
+      {"raise one's level", "/basic/user/update", kAdminOnly, none, self("\"nLevel\":9")},
+      {"change one's permission scheme", "/basic/user/update", kAdminOnly, none,
+       self("\"cPermissionScheme\":\"财务全权\"")},
+      {"password outside the password route", "/basic/user/update", kAdminOnly, none,
+       [this](int r) {
+         return "{\"ID\":" + std::to_string(ids_[r]) + ",\"cPassword\":\"" + Base64Encode(passwords_[r]) + "\"}";
+       }},
+      {"another's harmless field", "/basic/user/update", kAdminOnly, none,
+       text("{\"ID\":" + std::to_string(UserId("victim3")) + ",\"cDefaultTabName\":\"首页\"}")},
+      {"one's own default tab", "/basic/user/update", kAll, none, self("\"cDefaultTabName\":\"加工单查询\"")},
+      {"one's whole record as the client sends it, default tab changed", "/basic/user/update", kAll, none,
+       [this](int r) {
+         rapidjson::Document doc;
+         doc.Parse(self_[r].c_str());
+         doc.RemoveMember("cDefaultTabName");
+         doc.AddMember("cDefaultTabName", "收发明细", doc.GetAllocator());
+         return JsonText(doc);
+       }},
+      {"delete someone", "/basic/user/delete", kAdminOnly, none, text("[\"victim4\"]")},
+      {"another's password", "/basic/user/modify/passwd", kAdminOnly,
+       text("cUserID=victim2&cPasswd=" + UrlEscape(Base64Encode("Hijack-2"))), none, "victim2", "Victim-Pass2"},
+      {"one's own password", "/basic/user/modify/passwd", kAll,
+       [this](int r) {
+         return "cUserID=" +
+                std::string(r == kAdmin   ? "admin"
+                            : r == kClerk ? "clerk"
+                                          : "staff") +
+                "&cPasswd=" + UrlEscape(Base64Encode(passwords_[r]));
+       },
+       none},
+      {"replace every user's drawer", "/basic/navigation/menu/insert", kAdminOnly, none,
+       [navigation](int r) { return r == kAdmin ? navigation : std::string("[]"); }},
+      {"insert an item", "/basic/test/item/insert", kFeature, none,
+       [](int r) { return "{\"cCode\":\"N" + std::to_string(r) + "\"}"; }},
+      {"insert an item, record reply", "/basic/test/item/insert/record", kFeature, none,
+       [](int r) { return "{\"cCode\":\"M" + std::to_string(r) + "\"}"; }},
+      {"update an item", "/basic/test/item/update", kFeature, none,
+       [this](int r) { return "{\"ID\":" + std::to_string(ItemId()) + ",\"cName\":\"改" + std::to_string(r) + "\"}"; }},
+      {"save an item", "/basic/test/item/save", kFeature, none,
+       [](int r) { return "{\"ID\":-1,\"cCode\":\"S" + std::to_string(r) + "\"}"; }},
+      {"delete an item by id", "/basic/test/item/delete", kFeature, none,
+       [this](int) { return "[" + std::to_string(ItemId()) + "]"; }},
+      {"delete an item by code", "/basic/test/item/delete/code", kFeature, none, text("[\"S1\"]")},
+      {"replace the items", "/basic/test/item/replace", kFeature, none, text(itemList)},
+  };
+  std::set<std::string> covered;
+  for (const auto& c : cases) {
+    covered.insert(c.path);
+    for (int r : {kStaff, kClerk, kAdmin}) {  // the administrator last: its writes change the state
+      SCOPED_TRACE(std::string(c.name) + " as " + kRoleNames[r]);
+      std::string before = Snapshot(c.probeLogin, c.probePassword);
+      HttpReply reply = users_[r].Call("POST", c.path, c.query(r), c.body(r));
+      if (c.allowed & (1u << r)) {
+        EXPECT_TRUE(reply.Ok()) << reply.body;
+        continue;
+      }
+      EXPECT_EQ(reply.status, 200);
+      EXPECT_EQ(reply.Code(), "100403") << reply.body;
+      EXPECT_NE(reply.Text("mesg").find("权限"), std::string::npos) << reply.body;
+      EXPECT_EQ(Snapshot(c.probeLogin, c.probePassword), before);
+    }
+  }
+  // Every route that declares a right joins this table.
+  auto table = loomserve::RouteTable::Parse(loomserve::EmbeddedRoutesJson(), true);
+  for (const auto& route : table.Routes()) {
+    if (route.rightDeclared && route.right.kind != loomserve::RightKind::Login) {
+      EXPECT_TRUE(covered.count(route.path)) << route.path << " has no row in the rights table";
+    }
+  }
+}
+
+TEST_F(RightsTest, ReadsStayOpenToEveryLoggedInUser) {
+  struct Read {
+    const char* method;
+    std::string path, query, body;
+  } reads[] = {
+      {"GET", "/basic/user/list", "", ""},
+      {"GET", "/basic/user/info", "cUserID=admin", ""},
+      {"POST", "/basic/user/list/view", "nIncludeManager=-1", ""},
+      {"GET", "/order/login/list/user/perm", "cUserId=clerk", ""},
+      {"GET", "/order/login/check/user/perm", "cUserId=clerk&nFeatureId=2", ""},
+      {"GET", "/basic/navigation/menu/list/nav", "", ""},
+      {"GET", "/basic/menu/treeAll", "", ""},
+      {"POST", "/order/login/heart", "", ""},
+      {"GET", "/basic/test/item/list", "", ""},
+      {"GET", "/basic/test/item/count", "", ""},
+  };
+  for (const auto& read : reads)
+    for (int r = 0; r < kRoles; ++r) {
+      SCOPED_TRACE(read.path + " as " + kRoleNames[r]);
+      HttpReply reply = users_[r].Call(read.method, read.path, read.query, read.body);
+      EXPECT_TRUE(reply.Ok()) << reply.body;
+    }
+}
+
+}  // namespace
