@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -203,21 +204,16 @@ TEST_F(TableAttrKeeperTest, KeysCompareWithLetterCase) {
   EXPECT_TRUE(ReadFile(ProgramFile(u"xmlweavingrd2")).mapColumns.empty());
 }
 
-TEST_F(TableAttrKeeperTest, KeyWithoutItsBuilderFailsAndWritesNothing) {
-  ASSERT_TRUE(Keeper().IsRegisteredKey(u"TableStyle"));
-  ASSERT_EQ(Keeper().FindDefaultBuilder(u"TableStyle"), nullptr);
-  tag_GridCtrl_TableAtrri saved;
-  AddPlainColumn(saved, 1, u"cName", u"名称", 140);
+TEST_F(TableAttrKeeperTest, TableStyleEditorReadsItsColumnsDefaultOnly) {
+  tag_GridCtrl_TableAtrri saved = DefaultOf(u"TableStyle");
+  saved.mapColumns.at(u"strColShowName").iColWidth = 333;
   ASSERT_TRUE(SaveUserTableAttr(u"TableStyle", saved));
   const std::string before = ReadAll(UserFile(u"TableStyle"));
 
   tag_GridCtrl_TableAtrri a;
-  EXPECT_FALSE(Keeper().GetTableAttr(u"TableStyle", &a));
-  EXPECT_FALSE(Keeper().GetTableAttr(u"TableStyle", &a, TRUE));
-  EXPECT_FALSE(Keeper().ResetTableAttr(u"TableStyle", &a));
-  EXPECT_FALSE(Keeper().SaveDefaultTableAttr(u"TableStyle"));
-  EXPECT_FALSE(Keeper().MergeWithDefault(u"TableStyle", &saved));
-  EXPECT_EQ(saved.mapColumns.size(), 1u);
+  ASSERT_TRUE(Keeper().GetTableAttr(u"TableStyle", &a, TRUE));
+  EXPECT_EQ(a.mapColumns.size(), 14u);
+  EXPECT_EQ(a.mapColumns.at(u"strColShowName").iColWidth, 140);
   EXPECT_EQ(ReadAll(UserFile(u"TableStyle")), before);
   EXPECT_FALSE(std::filesystem::exists(ProgramFolder()));
 }
@@ -289,6 +285,84 @@ TEST(TableAttrRegistry, HoldsEveryKeyOnce) {
   EXPECT_EQ(Keeper().FindDefaultBuilder(u"SalaryReport"), &BuildXmlConfigWeightReceiverSearch);
   EXPECT_EQ(Keeper().FindDefaultBuilder(u"结算单记录4"), &BuildNoColumns);
   EXPECT_EQ(Keeper().FindDefaultBuilder(u"XML_TABLE_WFXL_GRID"), &BuildNoColumns);
+}
+
+TEST(TableAttrRegistry, NoRegisteredKeyLacksABuilder) {
+  // The keys whose builders are not in this build yet; the set is to become
+  // empty, and a key of it that gains its builder leaves it.
+  const std::set<CString> notYetBuilt = {
+      u"XmlWeavingMultiInput",
+      u"XmlSRStatistics",
+      u"XMLEmployeeOutput",
+      u"ShouhuoInputMgn",
+      u"ShouhuoSearchLeft",
+      u"ShouhuoSearchRight",
+      u"XmlReceiver",
+      u"XMLCONFIG_FZDReport",
+      u"XMLCONFIG_FZDReport2",
+      u"KuCunSearch",
+      u"KuCunSearch2",
+      u"XmlFaDanFangMgn",
+      u"XmlYarnMgnRecordRK",
+      u"XmlYarnMgnRecordCK",
+      u"XmlSendAndReceiveRecord",
+      u"XmlYarnRecipientsRecord",
+      u"XmlYarnReturnRecord",
+      u"XmlYarnStockRecordsSearch",
+      u"XmlYarnRkOrCkRecordsSearch",
+      u"XmlYarnRecipientsOrReturnRdsSearch",
+      u"XmlYarnMgnColorNameSelect",
+      u"XmlYarnMgnColorCylinderSelect",
+      u"XmlYarnMgnColorInfoSelect",
+      u"XmlYarnMgnColorNameWithStockSelect",
+      u"XmlYarnMgnColorCylinderWithStockSelect",
+      u"XmlYarnMgnColorInfoWithStockSelect",
+      u"XmlYarnMgnWeaveOrderSelect",
+      u"FaDanFangSelect",
+      u"FaDanFangDuiZhang",
+      u"XML_TABLE_RKMGN",
+      u"XML_TABLE_CKMGN",
+      u"XML_TABLE_SHMGN",
+      u"XML_TABLE_FHMGN",
+      u"XML_TABLE_THMGN",
+      u"SFMNG_SEARCH_LEFT",
+      u"SFMNG_SEARCH_LEFT_2",
+      u"XmlImmediatePersonYarnLossRateRight",
+      u"XmlImmediatePersonYarnLossRateLeft",
+      u"XmlPersonYarnLossRateLeft",
+      u"XmlPersonYarnLossRateRight",
+      u"XmlWeaveOrderYarnLossRateLeft",
+      u"XmlWeaveOrderYarnLossRateRight",
+      u"XmlImmediatePersonYarnLossRateRightMergy",
+      u"XmlPersonYarnLossRateRightMergy",
+      u"XmlWeaveOrderYarnLossRateRightMergy",
+      u"BarCodeSelect",
+      u"FactorySelect",
+      u"XmlPersonInfoSelect",
+      u"XmlDuiZhangMgn",
+      u"XmlInComeMgnSearch",
+      u"XmlWeaveingOrderInput",
+      u"XmlDefectiveAndRework",
+      u"XmlColorScale",
+      u"XmlMaterialPreparation",
+      u"添加收入2",
+      u"XML_TABLE_SAVE_RK",
+      u"XML_TABLE_SAVE_CK",
+      u"XML_TABLE_SAVE_FH",
+      u"XML_TABLE_SAVE_TH",
+  };
+  std::set<CString> withoutBuilder;
+  for (const TableDefaultEntry& e : TableDefaultRegistry()) {
+    const CString key(e.key);
+    if (!e.builder) withoutBuilder.insert(key);
+    EXPECT_EQ(Keeper().FindDefaultBuilder(key), e.builder) << key;
+  }
+  EXPECT_EQ(withoutBuilder, notYetBuilt);
+  // Keys sharing a builder.
+  EXPECT_EQ(Keeper().FindDefaultBuilder(u"纱线批量出库"), &BuildYarnBatchInput);
+  EXPECT_EQ(Keeper().FindDefaultBuilder(u"发货结算单报表2"), &BuildStatementItems);
+  EXPECT_EQ(Keeper().FindDefaultBuilder(u"添加收入1"), &BuildSavedStatements);
+  EXPECT_EQ(Keeper().FindDefaultBuilder(u"XML_TABLE_FuliaoCK"), &BuildXML_TABLE_FuliaoRK);
 }
 
 // Every key with a builder, from each of the three sources.
