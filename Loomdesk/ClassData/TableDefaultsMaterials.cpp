@@ -3,6 +3,8 @@
 // lists fields of the field dictionary with what its columns set differently;
 // the settings before the lists hold for all the table's columns.
 #include <array>
+#include <cstddef>
+#include <string_view>
 
 #include "TableDefaultBuilders.h"
 #include "TableFieldDictionary.h"
@@ -31,13 +33,8 @@ constexpr auto kYarnBatchInputColumns = TableColumns(
      Field(u"fPaperTubeWeight").Width(150), Field(u"fNetWeight").Width(150), u"cLocation"},
     kUserDefinedFields01);
 
-// SeHaoSelect: 7 columns
-constexpr auto kSeHaoSelectColumns = TableColumns(
-    {.width = 110}, {u"cColorName", Field(u"cColorInfo").Caption(u"色名"), Field(u"cYarnFactory").Caption(u"厂家"),
-                     Field(u"cChengfen").Caption(u"纱线成分"), u"cShazhi", u"cLocation", u"cColorCylinder"});
-
-// SeHaoMultiSelect: 7 columns
-constexpr auto kSeHaoMultiSelectColumns = TableColumns(
+// SeHaoSelect, SeHaoMultiSelect: 7 columns
+constexpr auto kColourNumberPickColumns = TableColumns(
     {.width = 110}, {u"cColorName", Field(u"cColorInfo").Caption(u"色名"), Field(u"cYarnFactory").Caption(u"厂家"),
                      Field(u"cChengfen").Caption(u"纱线成分"), u"cShazhi", u"cLocation", u"cColorCylinder"});
 
@@ -85,6 +82,10 @@ constexpr auto kStockBarCodeColumns =
     TableColumns({.width = 100}, {u"cWeaveOrder", u"cKuanhao", Field(u"InputPiece").Width(125),
                                   Field(u"nTotalQuantity").Caption(u"总件数"), Field(u"UnReceipt").Width(125),
                                   Field(u"nTotalWeight").Width(150), Field(u"cCusName").Caption(u"发单方")});
+
+// The column whose caption the builder is given.
+constexpr std::size_t kUnReceiptColumn = 4;
+static_assert(std::u16string_view(kStockBarCodeColumns[kUnReceiptColumn].id) == u"UnReceipt");
 
 // XML_STYLE_DETAIL_FILE: 3 columns
 constexpr auto kXML_STYLE_DETAIL_FILEColumns =
@@ -242,10 +243,6 @@ constexpr auto kxmlProductionScheduleMainColumns = TableColumns(
      Field(u"XML_PRODUCTIONSCHEDULE_COL_GONXU10").Hidden(), u"XML_PRODUCTIONSCHEDULE_COL_DFH",
      u"XML_PRODUCTIONSCHEDULE_COL_YFH"});
 
-// Position of UnReceipt in the barcode grids.
-constexpr std::size_t kUnReceiptColumn = 4;
-static_assert(std::u16string_view(kStockBarCodeColumns[kUnReceiptColumn].id) == u"UnReceipt");
-
 // Single whole-row selection; the header offers no hiding of columns.
 constexpr TableDefaultSettings kSingleRowSelectSettings{
     .isMultiRowSelect = 0, .IsMultiRowSelectNoLoseFocus = 0, .isWholeRowSelect = 1, .isEnableHideCol = 0};
@@ -262,10 +259,10 @@ void BuildXmlYarnStockWarn(tag_GridCtrl_TableAtrri& attr) { BuildDefaultTable(at
 
 void BuildYarnBatchInput(tag_GridCtrl_TableAtrri& attr) { BuildDefaultTable(attr, kYarnBatchInputColumns); }
 
-void BuildSeHaoSelect(tag_GridCtrl_TableAtrri& attr) { BuildDefaultTable(attr, kSeHaoSelectColumns); }
+void BuildSeHaoSelect(tag_GridCtrl_TableAtrri& attr) { BuildDefaultTable(attr, kColourNumberPickColumns); }
 
 void BuildSeHaoMultiSelect(tag_GridCtrl_TableAtrri& attr) {
-  BuildDefaultTable(attr, kSeHaoMultiSelectColumns,
+  BuildDefaultTable(attr, kColourNumberPickColumns,
                     {.isMultiRowSelect = 1, .IsMultiRowSelectNoLoseFocus = 0, .isWholeRowSelect = 1});
 }
 
