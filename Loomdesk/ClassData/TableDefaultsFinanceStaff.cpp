@@ -3,63 +3,76 @@
 // tables. A table lists fields of the field dictionary with what its columns
 // set differently; the settings before the lists hold for all the table's
 // columns.
+// Fields that the yarn, stock and pick-list tables show as well (colour
+// number, lot, supplier, location, type and the like) name their caption in
+// every column, so that these tables keep it whichever entry of the field
+// the dictionary holds.
 #include "TableDefaultBuilders.h"
 #include "TableFieldDictionary.h"
 
 namespace {
 
 // XML_TABLE_FuliaoStock: 17 columns
-constexpr auto kXML_TABLE_FuliaoStockColumns =
-    TableColumns({.width = 120},
-                 {u"ID", u"cFuliaoNo", u"cName", u"cBigCategory", u"cMidCategory", u"cSmallCategory", u"cColor",
-                  u"cComposition", u"cCompany", u"fUnitPrice", u"cSupplier", Field(u"cMaker").Caption(u"操作人"),
-                  Field(u"ddate").Caption(u"最后的操作时间"), u"fstockMoney", u"fstockNum", u"cMainPic", u"cLocation"});
+constexpr auto kXML_TABLE_FuliaoStockColumns = TableColumns(
+    {.width = 120}, {u"ID", u"cFuliaoNo", Field(u"cName").Caption(u"名称"), u"cBigCategory", u"cMidCategory",
+                     u"cSmallCategory", u"cColor", u"cComposition", u"cCompany", u"fUnitPrice", u"cSupplier",
+                     Field(u"cMaker").Caption(u"操作人"), Field(u"ddate").Caption(u"最后的操作时间"), u"fstockMoney",
+                     u"fstockNum", u"cMainPic", Field(u"cLocation").Caption(u"库位")});
 
 // XML_TABLE_FULIAO_STOCK_RECORDS: 18 columns
-constexpr auto kXML_TABLE_FULIAO_STOCK_RECORDSColumns =
-    TableColumns({.width = 120}, {u"ID", u"cFuliaoNo", u"cName", u"cBigCategory", u"cMidCategory", u"cSmallCategory",
-                                  u"cColor", u"cComposition", u"cCompany", u"fUnitPrice", u"nNumber",
-                                  Field(u"fPrice").Caption(u"价格"), u"cSupplier", Field(u"cMemo").Caption(u"备注"),
-                                  Field(u"cMaker").Caption(u"操作人"), u"cOperateTime", u"cTypeName", u"cMainPic"});
+constexpr auto kXML_TABLE_FULIAO_STOCK_RECORDSColumns = TableColumns(
+    {.width = 120}, {u"ID", u"cFuliaoNo", Field(u"cName").Caption(u"名称"), u"cBigCategory", u"cMidCategory",
+                     u"cSmallCategory", u"cColor", u"cComposition", u"cCompany", u"fUnitPrice", u"nNumber",
+                     Field(u"fPrice").Caption(u"价格"), u"cSupplier", Field(u"cMemo").Caption(u"备注"),
+                     Field(u"cMaker").Caption(u"操作人"), u"cOperateTime", u"cTypeName", u"cMainPic"});
 
 // XML_YARNKUCUN_DETAIL: 7 columns
-constexpr auto kXML_YARNKUCUN_DETAILColumns = TableColumns(
-    {.width = 150}, {Field(u"cMaker").Caption(u"操作人"), Field(u"fWeight").Caption(u"操作重量"),
-                     Field(u"fStockWeight").Caption(u"操作后重量"), Field(u"cType").Caption(u"操作类型"),
-                     Field(u"dDate").Caption(u"操作日期"), Field(u"cPersonName").Caption(u"员工"), u"cLocation"});
+constexpr auto kXML_YARNKUCUN_DETAILColumns =
+    TableColumns({.width = 150}, {Field(u"cMaker").Caption(u"操作人"), Field(u"fWeight").Caption(u"操作重量"),
+                                  Field(u"fStockWeight").Caption(u"操作后重量"),
+                                  Field(u"cType").Caption(u"操作类型").Shown(), Field(u"dDate").Caption(u"操作日期"),
+                                  Field(u"cPersonName").Caption(u"员工"), Field(u"cLocation").Caption(u"库位")});
 
 // XML_YARN_RECIPIENTS_INFO: 9 columns
-constexpr auto kXML_YARN_RECIPIENTS_INFOColumns = TableColumns(
-    {.width = 120, .edit = 1}, {Field(u"cWeaveOrder").Width(80), u"cBarcode", Field(u"cColorName").Width(80),
-                                Field(u"cColorInfo").Caption(u"色名"), u"fWeightBarcode", u"fWeightRecipients",
-                                u"fStockWeight", u"fWeightAll", u"fUnWeightAll"});
+constexpr auto kXML_YARN_RECIPIENTS_INFOColumns =
+    TableColumns({.width = 120, .edit = 1},
+                 {Field(u"cWeaveOrder").Width(80), u"cBarcode", Field(u"cColorName").Caption(u"色号").Width(80),
+                  Field(u"cColorInfo").Caption(u"色名"), u"fWeightBarcode", u"fWeightRecipients",
+                  Field(u"fStockWeight").Caption(u"库存"), u"fWeightAll", u"fUnWeightAll"});
 
 // XmlYarnMgnRecordSale: 28 columns
 constexpr auto kXmlYarnMgnRecordSaleColumns = TableColumns(
     {.width = 100},
-    {u"cColorName", u"cColorInfo", u"cColorCylinder", u"cChengfen", u"cShazhi", Field(u"fWeight").Caption(u"重量"),
+    {Field(u"cColorName").Caption(u"色号"), Field(u"cColorInfo").Caption(u"颜色"),
+     Field(u"cColorCylinder").Caption(u"缸号"), Field(u"cChengfen").Caption(u"成份"),
+     Field(u"cShazhi").Caption(u"纱支"), Field(u"fWeight").Caption(u"重量"),
      Field(u"dDate").Caption(u"销售时间").Width(190), Field(u"cMaterialCusName").Caption(u"原料客户"),
-     Field(u"cMaker").Caption(u"操作人"), Field(u"cType").Caption(u"操作类型").Width(120),
-     Field(u"cMemo").Caption(u"备注"), u"fAmount", Field(u"fUnitPrice").Caption(u"纱线单价"), u"fPaidMoney",
-     u"cLocation", Field(u"cYarnFactoryName").Width(120), Field(u"ID").Hidden(), Field(u"cWeaveCode").Width(135)},
+     Field(u"cMaker").Caption(u"操作人"), Field(u"cType").Caption(u"操作类型").Width(120).Shown(),
+     Field(u"cMemo").Caption(u"备注"), Field(u"fAmount").Caption(u"金额"), Field(u"fUnitPrice").Caption(u"纱线单价"),
+     u"fPaidMoney", Field(u"cLocation").Caption(u"库位"), Field(u"cYarnFactoryName").Caption(u"供应商").Width(120),
+     Field(u"ID").Hidden(), Field(u"cWeaveCode").Caption(u"加工单号").Width(135)},
     kUserDefinedFields01);
 
 // 纱线批量销售: 28 columns
 constexpr auto kYarnBatchSaleColumns = TableColumns(
     {.width = 100, .edit = 1},
-    {Field(u"YarnColorGroup").Width(300).ReadOnly(), Field(u"cColorName").Width(150), Field(u"cColorInfo").Width(150),
-     Field(u"cColorCylinder").Width(150), Field(u"fWeight").Caption(u"重量").Width(150),
-     Field(u"YarnCurrentStock").ReadOnly(), u"cYarnFactory", Field(u"cChengfen").Caption(u"成分"), u"cShazhi",
-     Field(u"cMemo").Caption(u"备注"), Field(u"fUnitPrice").Caption(u"纱线单价"), u"cCkFactory",
-     Field(u"nPaperTubeNum").Width(150), Field(u"fPaperTubeWeight").Width(150), Field(u"fNetWeight").Width(150),
-     u"cLocation", u"fPaidMoney", Field(u"fAmount").Caption(u"总金额")},
+    {Field(u"YarnColorGroup").Width(300).ReadOnly(), Field(u"cColorName").Caption(u"色号").Width(150),
+     Field(u"cColorInfo").Caption(u"颜色").Width(150), Field(u"cColorCylinder").Caption(u"缸号").Width(150),
+     Field(u"fWeight").Caption(u"重量").Width(150), Field(u"YarnCurrentStock").ReadOnly(),
+     Field(u"cYarnFactory").Caption(u"供应商"), Field(u"cChengfen").Caption(u"成分"),
+     Field(u"cShazhi").Caption(u"纱支"), Field(u"cMemo").Caption(u"备注"), Field(u"fUnitPrice").Caption(u"纱线单价"),
+     Field(u"cCkFactory").Caption(u"原料客户"), Field(u"nPaperTubeNum").Caption(u"纸筒数量").Width(150),
+     Field(u"fPaperTubeWeight").Caption(u"纸筒重量").Width(150), Field(u"fNetWeight").Caption(u"净重").Width(150),
+     Field(u"cLocation").Caption(u"库位"), u"fPaidMoney", Field(u"fAmount").Caption(u"总金额")},
     kUserDefinedFields01);
 
 // XML_SUPPLIER_POP: 2 columns
-constexpr auto kXML_SUPPLIER_POPColumns = TableColumns({.width = 100}, {u"cSupplierName", u"cType"});
+constexpr auto kXML_SUPPLIER_POPColumns = TableColumns(
+    {.width = 100}, {Field(u"cSupplierName").Caption(u"供应商名称"), Field(u"cType").Caption(u"类型").Shown()});
 
 // XML_MATERIALCUS_POP: 2 columns
-constexpr auto kXML_MATERIALCUS_POPColumns = TableColumns({.width = 100}, {u"cMaterialCusName", u"cType"});
+constexpr auto kXML_MATERIALCUS_POPColumns =
+    TableColumns({.width = 100}, {u"cMaterialCusName", Field(u"cType").Caption(u"类型").Shown()});
 
 // KCPROINVTRANS: 14 columns
 constexpr auto kKCPROINVTRANSColumns =
@@ -76,7 +89,8 @@ constexpr auto kKuCunSearch3Columns = TableColumns(
     {Field(u"cMainPic").Width(100), u"cKuanhao", Field(u"cMainClrName").Caption(u"主色号"),
      Field(u"cMainClrInfo").Caption(u"主色名"), u"cMainClrCylinder", Field(u"cMatchClrName").Caption(u"配色号"),
      Field(u"cMatchClrInfo").Caption(u"配色名"), u"cMatchClrCylinder", u"cChiMa", Field(u"nJianshu").Caption(u"件数"),
-     u"cCangKu", u"fAllAmount", u"fAllWeight", Field(u"dDate").Caption(u"更新时间")});
+     Field(u"cCangKu").Caption(u"仓库"), Field(u"fAllAmount").Caption(u"金额"), Field(u"fAllWeight").Caption(u"重量"),
+     Field(u"dDate").Caption(u"更新时间")});
 
 // KCPROINVTRANS_RECORD: 8 columns
 constexpr auto kKCPROINVTRANS_RECORDColumns =
@@ -110,8 +124,9 @@ constexpr auto kXMLCONFIG_FZDReport3Columns = TableColumns(
     {.width = 120},
     {u"cMainPic", Field(u"cCusName").Caption(u"发单方"), Field(u"cWeaveOrder").Caption(u"加工单"), u"cKuanhao",
      Field(u"cNeedleType").Sum(1), u"cMainClrName", Field(u"cMainClrInfo").Caption(u"主色颜色"), u"cMatchClrName",
-     Field(u"cMatchClrInfo").Caption(u"配色颜色"), Field(u"nDeliveryNum").Sum(1), Field(u"nUnFahuoNum").Sum(1),
-     Field(u"nTaxationFormNums").Sum(1), Field(u"nInventoryNum").Sum(1), Field(u"nTotalQuantity").Sum(1)},
+     Field(u"cMatchClrInfo").Caption(u"配色颜色"), Field(u"nDeliveryNum").Sum(1),
+     Field(u"nUnFahuoNum").Caption(u"未发货").Sum(1), Field(u"nTaxationFormNums").Caption(u"报单数").Sum(1),
+     Field(u"nInventoryNum").Caption(u"仓库库存").Sum(1), Field(u"nTotalQuantity").Sum(1)},
     kUserDefinedFields);
 
 // ReplayPaizai: 10 columns
@@ -123,18 +138,19 @@ constexpr auto kReplayPaizaiColumns =
 
 // XML_REPLAY_XMS_ATTRI: 9 columns
 constexpr auto kXML_REPLAY_XMS_ATTRIColumns =
-    TableColumns({.width = 150},
-                 {Field(u"cProductCode").Caption(u"烟治编号").Width(180), Field(u"cChiMa").Width(80), u"MainColor",
-                  Field(u"cMainClrInfo").Caption(u"主色颜色"), u"MainColorNo", u"MatchColor",
-                  Field(u"cMatchClrInfo").Caption(u"配色颜色"), u"MatchColorNo", Field(u"dDate").Caption(u"生成日期")});
+    TableColumns({.width = 150}, {Field(u"cProductCode").Caption(u"烟治编号").Width(180), Field(u"cChiMa").Width(80),
+                                  Field(u"MainColor").Caption(u"主色色号"), Field(u"cMainClrInfo").Caption(u"主色颜色"),
+                                  Field(u"MainColorNo").Caption(u"主色缸号"), Field(u"MatchColor").Caption(u"配色色号"),
+                                  Field(u"cMatchClrInfo").Caption(u"配色颜色"),
+                                  Field(u"MatchColorNo").Caption(u"配色缸号"), Field(u"dDate").Caption(u"生成日期")});
 
 // XmlAddJianshuRecords: 12 columns
-constexpr auto kXmlAddJianshuRecordsColumns =
-    TableColumns({.width = 280},
-                 {Field(u"cReason").Width(120), Field(u"cDateTime").Width(150), Field(u"cOperator").Width(150), u"ID",
-                  u"nAddNum", u"cMatchClrCylinder", Field(u"cMatchClrName").Caption(u"配色号"),
-                  Field(u"cMatchClrInfo").Caption(u"配色颜色"), u"cMainClrCylinder",
-                  Field(u"cMainClrName").Caption(u"主色号"), Field(u"cMainClrInfo").Caption(u"主色颜色"), u"cChiMa"});
+constexpr auto kXmlAddJianshuRecordsColumns = TableColumns(
+    {.width = 280},
+    {Field(u"cReason").Caption(u"原因").Width(120), Field(u"cDateTime").Width(150), Field(u"cOperator").Width(150),
+     u"ID", u"nAddNum", u"cMatchClrCylinder", Field(u"cMatchClrName").Caption(u"配色号"),
+     Field(u"cMatchClrInfo").Caption(u"配色颜色"), u"cMainClrCylinder", Field(u"cMainClrName").Caption(u"主色号"),
+     Field(u"cMainClrInfo").Caption(u"主色颜色"), u"cChiMa"});
 
 // XML_WEIGHTRECEIVESF_SUM: 13 columns
 constexpr auto kXML_WEIGHTRECEIVESF_SUMColumns = TableColumns(
@@ -149,11 +165,11 @@ constexpr auto kXML_STYLEMGN_DETAILColumns =
                   u"cMatchClrName", Field(u"cMatchClrInfo").Caption(u"配色颜色")});
 
 // XMLCONFIG_FZDShowDetail: 11 columns
-constexpr auto kXMLCONFIG_FZDShowDetailColumns =
-    TableColumns({.width = 120},
-                 {u"cUserName", Field(u"cProName").Caption(u"工序"), u"cWeaveOrder", u"cKuanhao",
-                  Field(u"cMainClrInfo").Caption(u"主色颜色"), Field(u"cMatchClrInfo").Caption(u"配色颜色"), u"cChiMa",
-                  Field(u"nQuantity").Caption(u"发织单总件数").Width(150), u"nSend", u"nRecv", u"nUnSend"});
+constexpr auto kXMLCONFIG_FZDShowDetailColumns = TableColumns(
+    {.width = 120}, {u"cUserName", Field(u"cProName").Caption(u"工序"), u"cWeaveOrder", u"cKuanhao",
+                     Field(u"cMainClrInfo").Caption(u"主色颜色"), Field(u"cMatchClrInfo").Caption(u"配色颜色"),
+                     u"cChiMa", Field(u"nQuantity").Caption(u"发织单总件数").Width(150),
+                     Field(u"nSend").Caption(u"已发出"), u"nRecv", Field(u"nUnSend").Caption(u"未收回")});
 
 // XML_KUANHAO_SEL: 2 columns
 constexpr auto kXML_KUANHAO_SELColumns = TableColumns({.width = 110}, {u"cStyleNo", Field(u"cStyleMemo").Hidden()});
@@ -175,7 +191,7 @@ constexpr auto kXmlPDPrintColumns =
 // XML_KANBANGDETAIL_RECORDGRID: 6 columns
 constexpr auto kXML_KANBANGDETAIL_RECORDGRIDColumns =
     TableColumns({.width = 110}, {Field(u"cSFMgnCode").Caption(u"单号"), Field(u"dDate").Caption(u"时间"), u"cChiMa",
-                                  Field(u"nJianshu").Caption(u"件数"), Field(u"cType").Caption(u"出入库类型"),
+                                  Field(u"nJianshu").Caption(u"件数"), Field(u"cType").Caption(u"出入库类型").Shown(),
                                   Field(u"cMaker").Caption(u"操作人")});
 
 // SalaryMergyReport: 8 columns
@@ -185,22 +201,26 @@ constexpr auto kSalaryMergyReportColumns =
                   u"cPihao", Field(u"cKuanhao").Caption(u"本厂款号"), u"fZongGongJia"});
 
 // XML_SUPPLIER_MGN: 9 columns
-constexpr auto kXML_SUPPLIER_MGNColumns = TableColumns(
-    {.width = 100}, {u"cSupplierName", u"cPhone", Field(u"cMemo").Caption(u"备注").Width(120), u"fOpeningArrears",
-                     Field(u"cSupplierCode").Hidden(), Field(u"ID").Hidden(), u"bInvalid", u"cAddr", u"cType"});
+constexpr auto kXML_SUPPLIER_MGNColumns =
+    TableColumns({.width = 100}, {Field(u"cSupplierName").Caption(u"供应商名称"), u"cPhone",
+                                  Field(u"cMemo").Caption(u"备注").Width(120), u"fOpeningArrears",
+                                  Field(u"cSupplierCode").Hidden(), Field(u"ID").Hidden(), u"bInvalid",
+                                  Field(u"cAddr").Caption(u"地址"), Field(u"cType").Caption(u"类型").Shown()});
 
 // XML_SUPPLIER_RECONCILIATION: 12 columns
 constexpr auto kXML_SUPPLIER_RECONCILIATIONColumns = TableColumns(
-    {.width = 140}, {Field(u"cType").Caption(u"供应商类型"), u"cSupplierCode", u"cSupplierName", u"nColorTotalNum",
-                     u"fYarnTotalAmount", u"nColorWeavNum", u"fWeavTotalColorWeight",
-                     Field(u"fFuLiaoTotalAmount").Width(120), Field(u"fBeginArrears").Width(120),
-                     Field(u"fPay").Width(150), Field(u"fPayable").Width(150), Field(u"fRealPayDiff").Width(150)});
+    {.width = 140},
+    {Field(u"cType").Caption(u"供应商类型").Shown(), u"cSupplierCode", Field(u"cSupplierName").Caption(u"供应商名称"),
+     u"nColorTotalNum", u"fYarnTotalAmount", u"nColorWeavNum", u"fWeavTotalColorWeight",
+     Field(u"fFuLiaoTotalAmount").Width(120), Field(u"fBeginArrears").Width(120), Field(u"fPay").Width(150),
+     Field(u"fPayable").Width(150), Field(u"fRealPayDiff").Width(150)});
 
 // XML_MATERIALCUS_MGN: 9 columns
 constexpr auto kXML_MATERIALCUS_MGNColumns =
     TableColumns({.width = 100}, {u"cMaterialCusName", u"cPhone", Field(u"cMemo").Caption(u"备注").Width(120),
                                   Field(u"fOpeningArrears").Caption(u"期初收款"), Field(u"cMaterialCusCode").Hidden(),
-                                  Field(u"ID").Hidden(), u"bInvalid", u"cAddr", u"cType"});
+                                  Field(u"ID").Hidden(), u"bInvalid", Field(u"cAddr").Caption(u"地址"),
+                                  Field(u"cType").Caption(u"类型").Shown()});
 
 // XML_MATERIALCUS_RECONCILIATION: 7 columns
 constexpr auto kXML_MATERIALCUS_RECONCILIATIONColumns =
@@ -214,14 +234,16 @@ constexpr auto kXMLCusReconciliation_DetailColumns = TableColumns(
                      Field(u"nJianshu").Caption(u"件数"), Field(u"cCusName").Caption(u"客户名称")});
 
 // TABLE_PAYINPUT_SEL: 14 columns
-constexpr auto kTABLE_PAYINPUT_SELColumns = TableColumns(
-    {.width = 75}, {u"cType", Field(u"cUserID").Caption(u"用户名"), Field(u"cUserName").Caption(u"姓名"), u"cUserMemo"},
-    kUserDefinedFields);
+constexpr auto kTABLE_PAYINPUT_SELColumns =
+    TableColumns({.width = 75},
+                 {Field(u"cType").Caption(u"类型").Shown(), Field(u"cUserID").Caption(u"用户名"),
+                  Field(u"cUserName").Caption(u"姓名"), Field(u"cUserMemo").Caption(u"备注")},
+                 kUserDefinedFields);
 
 // FukuanRenSelect: 5 columns
-constexpr auto kFukuanRenSelectColumns = TableColumns(
-    {.width = 75},
-    {Field(u"cType").Caption(u"客户类型"), u"cCusname", u"cCuscode", u"cPhone", Field(u"cRemark").Caption(u"说明")});
+constexpr auto kFukuanRenSelectColumns =
+    TableColumns({.width = 75}, {Field(u"cType").Caption(u"客户类型").Shown(), u"cCusname", u"cCuscode", u"cPhone",
+                                 Field(u"cRemark").Caption(u"说明")});
 
 // XML_PAYROLLREPORTVIEW_MERAGESTYLE: 8 columns
 constexpr auto kXML_PAYROLLREPORTVIEW_MERAGESTYLEColumns =
@@ -231,13 +253,13 @@ constexpr auto kXML_PAYROLLREPORTVIEW_MERAGESTYLEColumns =
 
 // StaffMgnReminder: 22 columns. The pages fill the cells of cPassword with a
 // mask, never with the password.
-constexpr auto kStaffMgnReminderColumns =
-    JoinColumns(TableColumns({.width = 75, .fieldTable = u"Userinfo"},
-                             {u"ID", Field(u"cUserID").Caption(u"用户名"), u"cPassword",
-                              Field(u"cUserName").Caption(u"姓名"), u"cUserPower", u"cUserMemo", u"cUserDuty",
-                              u"iCanLogin", u"isManager", Field(u"cGroup").Caption(u"分组").FieldTable(u""),
-                              Field(u"cbindPro").FieldTable(u""), u"cPermissionScheme"}),
-                TableColumns({.width = 100}, kUserDefinedFields));
+constexpr auto kStaffMgnReminderColumns = JoinColumns(
+    TableColumns(
+        {.width = 75, .fieldTable = u"Userinfo"},
+        {u"ID", Field(u"cUserID").Caption(u"用户名"), u"cPassword", Field(u"cUserName").Caption(u"姓名"), u"cUserPower",
+         Field(u"cUserMemo").Caption(u"备注"), u"cUserDuty", u"iCanLogin", u"isManager",
+         Field(u"cGroup").Caption(u"分组").FieldTable(u""), Field(u"cbindPro").FieldTable(u""), u"cPermissionScheme"}),
+    TableColumns({.width = 100}, kUserDefinedFields));
 
 // TableStyle: 14 columns
 constexpr auto kTableStyleColumns = TableColumns(
@@ -253,7 +275,7 @@ constexpr auto kTableOperateLogColumns =
     TableColumns({.width = 100, .fieldTable = u"WorkLog"},
                  {Field(u"cMaker").Caption(u"用户").Width(150), Field(u"cCate").Caption(u"表相关"),
                   Field(u"cInterfaceName").Width(120), Field(u"cCode").Caption(u"相关编号"),
-                  Field(u"cType").Caption(u"操作"), Field(u"cMemo").Caption(u"内容").Width(350),
+                  Field(u"cType").Caption(u"操作").Shown(), Field(u"cMemo").Caption(u"内容").Width(350),
                   Field(u"dDate").Caption(u"时间").Width(170), Field(u"cMacAddr").Width(170)});
 
 // XMLCodeRule: 7 columns

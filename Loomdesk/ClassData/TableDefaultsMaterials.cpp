@@ -2,6 +2,10 @@
 // batch barcode, style, settlement, operation log and machine tables. A table
 // lists fields of the field dictionary with what its columns set differently;
 // the settings before the lists hold for all the table's columns.
+// Fields that the yarn, stock and pick-list tables show as well (colour
+// number, lot, supplier, location, type and the like) name their caption in
+// every column, so that these tables keep it whichever entry of the field
+// the dictionary holds.
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -12,54 +16,62 @@
 namespace {
 
 // XmlColorMgn: 22 columns
-constexpr auto kXmlColorMgnColumns =
-    TableColumns({.width = 110},
-                 {Field(u"ID").Hidden(), u"cColorName", u"cColorInfo", u"cYarnFactoryName", u"cChengfen", u"cShazhi",
-                  u"cFactoryColorName", u"fUnitPrice", u"cLocation", u"cMainPic", Field(u"cMaker").Caption(u"操作人"),
-                  u"cCreateTime"},
-                 kUserDefinedFields);
+constexpr auto kXmlColorMgnColumns = TableColumns(
+    {.width = 110},
+    {Field(u"ID").Hidden(), Field(u"cColorName").Caption(u"色号"), Field(u"cColorInfo").Caption(u"颜色"),
+     Field(u"cYarnFactoryName").Caption(u"供应商"), Field(u"cChengfen").Caption(u"成份"),
+     Field(u"cShazhi").Caption(u"纱支"), u"cFactoryColorName", u"fUnitPrice", Field(u"cLocation").Caption(u"库位"),
+     u"cMainPic", Field(u"cMaker").Caption(u"操作人"), u"cCreateTime"},
+    kUserDefinedFields);
 
 // XmlYarnStockWarn: 5 columns
 constexpr auto kXmlYarnStockWarnColumns =
-    TableColumns({.width = 110}, {u"cColorName", u"cColorInfo", u"fStockWeight", u"fYarnUsage", u"fExpectYarnStock"});
+    TableColumns({.width = 110}, {Field(u"cColorName").Caption(u"色号"), Field(u"cColorInfo").Caption(u"颜色"),
+                                  Field(u"fStockWeight").Caption(u"库存"), u"fYarnUsage", u"fExpectYarnStock"});
 
 // 纱线批量入库, 纱线批量出库: 25 columns
 constexpr auto kYarnBatchInputColumns = TableColumns(
     {.width = 100, .edit = 1},
-    {Field(u"YarnColorGroup").Width(300).ReadOnly(), Field(u"cColorName").Width(150), Field(u"cColorInfo").Width(150),
-     Field(u"cColorCylinder").Width(150), Field(u"fWeight").Caption(u"重量").Width(150),
-     Field(u"YarnCurrentStock").ReadOnly(), u"cYarnFactory", Field(u"cChengfen").Caption(u"成分"), u"cShazhi",
-     Field(u"cMemo").Caption(u"备注"), Field(u"fUnitPrice").Caption(u"纱线单价"), Field(u"nPaperTubeNum").Width(150),
-     Field(u"fPaperTubeWeight").Width(150), Field(u"fNetWeight").Width(150), u"cLocation"},
+    {Field(u"YarnColorGroup").Width(300).ReadOnly(), Field(u"cColorName").Caption(u"色号").Width(150),
+     Field(u"cColorInfo").Caption(u"颜色").Width(150), Field(u"cColorCylinder").Caption(u"缸号").Width(150),
+     Field(u"fWeight").Caption(u"重量").Width(150), Field(u"YarnCurrentStock").ReadOnly(),
+     Field(u"cYarnFactory").Caption(u"供应商"), Field(u"cChengfen").Caption(u"成分"),
+     Field(u"cShazhi").Caption(u"纱支"), Field(u"cMemo").Caption(u"备注"), Field(u"fUnitPrice").Caption(u"纱线单价"),
+     Field(u"nPaperTubeNum").Caption(u"纸筒数量").Width(150),
+     Field(u"fPaperTubeWeight").Caption(u"纸筒重量").Width(150), Field(u"fNetWeight").Caption(u"净重").Width(150),
+     Field(u"cLocation").Caption(u"库位")},
     kUserDefinedFields01);
 
 // SeHaoSelect, SeHaoMultiSelect: 7 columns
-constexpr auto kColourNumberPickColumns = TableColumns(
-    {.width = 110}, {u"cColorName", Field(u"cColorInfo").Caption(u"色名"), Field(u"cYarnFactory").Caption(u"厂家"),
-                     Field(u"cChengfen").Caption(u"纱线成分"), u"cShazhi", u"cLocation", u"cColorCylinder"});
+constexpr auto kColourNumberPickColumns =
+    TableColumns({.width = 110}, {Field(u"cColorName").Caption(u"色号"), Field(u"cColorInfo").Caption(u"色名"),
+                                  Field(u"cYarnFactory").Caption(u"厂家"), Field(u"cChengfen").Caption(u"纱线成分"),
+                                  Field(u"cShazhi").Caption(u"纱支"), Field(u"cLocation").Caption(u"库位"),
+                                  Field(u"cColorCylinder").Caption(u"缸号")});
 
 // XML_TABLE_FuliaoRK, XML_TABLE_FuliaoCK: 19 columns
-constexpr auto kXML_TABLE_FuliaoRKColumns = TableColumns(
-    {.width = 120}, {u"ID", u"cFuliaoNo", u"cName", u"cBigCategory", u"cMidCategory", u"cSmallCategory", u"cColor",
-                     u"cComposition", u"cCompany", u"fUnitPrice", u"nNumber", Field(u"fPrice").Caption(u"价格"),
-                     u"cSupplier", Field(u"cMemo").Caption(u"备注"), Field(u"cMaker").Caption(u"操作人"),
-                     u"cOperateTime", u"cTypeName", u"cMainPic", u"cLocation"});
+constexpr auto kXML_TABLE_FuliaoRKColumns =
+    TableColumns({.width = 120}, {u"ID", u"cFuliaoNo", Field(u"cName").Caption(u"名称"), u"cBigCategory",
+                                  u"cMidCategory", u"cSmallCategory", u"cColor", u"cComposition", u"cCompany",
+                                  u"fUnitPrice", u"nNumber", Field(u"fPrice").Caption(u"价格"), u"cSupplier",
+                                  Field(u"cMemo").Caption(u"备注"), Field(u"cMaker").Caption(u"操作人"),
+                                  u"cOperateTime", u"cTypeName", u"cMainPic", Field(u"cLocation").Caption(u"库位")});
 
 // XML_TABLE_FuliaoMgn: 14 columns
-constexpr auto kXML_TABLE_FuliaoMgnColumns =
-    TableColumns({.width = 120}, {u"ID", u"cFuliaoNo", u"cName", u"cBigCategory", u"cMidCategory", u"cSmallCategory",
-                                  u"cColor", u"cComposition", u"cCompany", u"fUnitPrice", u"cSupplier", u"cCreateTime",
-                                  u"cMainPic", u"cLocation"});
+constexpr auto kXML_TABLE_FuliaoMgnColumns = TableColumns(
+    {.width = 120}, {u"ID", u"cFuliaoNo", Field(u"cName").Caption(u"名称"), u"cBigCategory", u"cMidCategory",
+                     u"cSmallCategory", u"cColor", u"cComposition", u"cCompany", u"fUnitPrice", u"cSupplier",
+                     u"cCreateTime", u"cMainPic", Field(u"cLocation").Caption(u"库位")});
 
 // KCPD_LEFT: 1 column
 constexpr auto kKCPD_LEFTColumns = TableColumns({.width = 200}, {u"dDateStart"});
 
 // KCPD_RIGHT: 10 columns
 constexpr auto kKCPD_RIGHTColumns = TableColumns(
-    {.width = 120},
-    {u"cKuanhao", u"cCangKu", Field(u"cMainClrName").Caption(u"主色号"), Field(u"cMainClrInfo").Caption(u"主色颜色"),
-     Field(u"cMatchClrName").Caption(u"配色号"), Field(u"cMatchClrInfo").Caption(u"配色颜色"), u"cChiMa",
-     u"nJianshu_kc", u"nJianshu_real", Field(u"cReason").Editable()});
+    {.width = 120}, {u"cKuanhao", Field(u"cCangKu").Caption(u"仓库"), Field(u"cMainClrName").Caption(u"主色号"),
+                     Field(u"cMainClrInfo").Caption(u"主色颜色"), Field(u"cMatchClrName").Caption(u"配色号"),
+                     Field(u"cMatchClrInfo").Caption(u"配色颜色"), u"cChiMa", u"nJianshu_kc", u"nJianshu_real",
+                     Field(u"cReason").Caption(u"原因").Editable()});
 
 // KCPD_INPUT: 4 columns
 constexpr auto kKCPD_INPUTColumns = TableColumns(
@@ -96,8 +108,8 @@ constexpr auto kXML_TABLE_BF_STYLEColumns = TableColumns({.width = 120}, {u"Styl
 
 // 工价结算单报表1: 6 columns
 constexpr auto kPieceRateStatementByOrderColumns = TableColumns(
-    {.width = 110}, {u"cWeaveOrder", u"fZongGongJia", u"nNum", u"cKuanhao", Field(u"fUnitGongJia").Caption(u"工价"),
-                     Field(u"nReceiptNum").Caption(u"收发件数").Width(160)});
+    {.width = 110}, {u"cWeaveOrder", u"fZongGongJia", Field(u"nNum").Caption(u"返工数量"), u"cKuanhao",
+                     Field(u"fUnitGongJia").Caption(u"工价"), Field(u"nReceiptNum").Caption(u"收发件数").Width(160)});
 
 // 工价结算单报表11: 10 columns
 constexpr auto kPieceRateStatementByColourSizeColumns = TableColumns(
@@ -125,10 +137,11 @@ constexpr auto kShipStatementDetailsColumns = TableColumns(
                      Field(u"cMatchClrName").Caption(u"配色"), Field(u"cMatchClrInfo").Caption(u"配色颜色")});
 
 // 结算单记录1, 添加收入1: 16 columns
-constexpr auto kSavedStatementsColumns = TableColumns(
-    {.width = 110}, {Field(u"ID").Caption(u"结算单号"), Field(u"JE").Caption(u"结算金额"), u"zgj", u"sfje", u"Remark",
-                     Field(u"cCusName").Caption(u"客户"), u"nFgNum", u"nTotalNum", Field(u"dDate").Caption(u"操作日期"),
-                     u"Operator", u"DateStart", u"DateEnd", u"欠款", u"cType", u"cGroupType", u"cGxName"});
+constexpr auto kSavedStatementsColumns =
+    TableColumns({.width = 110}, {Field(u"ID").Caption(u"结算单号"), Field(u"JE").Caption(u"结算金额"), u"zgj", u"sfje",
+                                  u"Remark", Field(u"cCusName").Caption(u"客户"), u"nFgNum", u"nTotalNum",
+                                  Field(u"dDate").Caption(u"操作日期"), u"Operator", u"DateStart", u"DateEnd", u"欠款",
+                                  Field(u"cType").Caption(u"类型").Shown(), u"cGroupType", u"cGxName"});
 
 // 结算单记录3: 12 columns
 constexpr auto kSettleRecordShipDetailsColumns = TableColumns(
@@ -150,15 +163,16 @@ constexpr auto kXMLCusReconciliationColumns = TableColumns(
 
 // 结算单记录2: 9 columns
 constexpr auto kSettleRecordTicketsColumns = TableColumns(
-    {.width = 110}, {u"cWeaveOrder", Field(u"cBarCode").Caption(u"条码"), u"cKuanhao",
-                     Field(u"cMainClrName").Caption(u"主色号"), u"nProcessID", Field(u"fUnitGongJia").Caption(u"工价"),
-                     Field(u"nReceiptNum").Caption(u"件数"), u"zgj", Field(u"dDate").Caption(u"收回时间")});
+    {.width = 110},
+    {u"cWeaveOrder", Field(u"cBarCode").Caption(u"条码"), u"cKuanhao", Field(u"cMainClrName").Caption(u"主色号"),
+     Field(u"nProcessID").Caption(u"工序").Shown(), Field(u"fUnitGongJia").Caption(u"工价"),
+     Field(u"nReceiptNum").Caption(u"件数"), u"zgj", Field(u"dDate").Caption(u"收回时间")});
 
 // xmlTableWorkLog: 7 columns
 constexpr auto kxmlTableWorkLogColumns =
     TableColumns({.width = 100}, {u"ID", u"cCate", Field(u"cMaker").Caption(u"用户"), Field(u"cMemo2").Caption(u"明细"),
                                   Field(u"cCode").Caption(u"编号"), Field(u"dDate").Caption(u"时间"),
-                                  Field(u"cType").Caption(u"操作")});
+                                  Field(u"cType").Caption(u"操作").Shown()});
 
 // Xml_Table_DeviceMgn: 25 columns
 constexpr auto kXml_Table_DeviceMgnColumns =
@@ -189,8 +203,9 @@ constexpr auto kXml_Table_DeviceMgnColumns =
                                   u"cUserDefine5"});
 
 // XmlAddCM: 5 columns
-constexpr auto kXmlAddCMColumns = TableColumns(
-    {.width = 110}, {Field(u"ID").Hidden(), u"cName", Field(u"cRemark").Caption(u"说明"), u"bTime", u"bSearch"});
+constexpr auto kXmlAddCMColumns =
+    TableColumns({.width = 110}, {Field(u"ID").Hidden(), Field(u"cName").Caption(u"名称"),
+                                  Field(u"cRemark").Caption(u"说明"), u"bTime", u"bSearch"});
 
 // Xml_Table_Aps_DeviceMgn: 17 columns
 constexpr auto kXml_Table_Aps_DeviceMgnColumns = TableColumns(
