@@ -378,6 +378,8 @@ TEST_P(TableAttrEveryKey, ComesFromDefaultThenUserFileThenProgramFile) {
   tag_GridCtrl_TableAtrri fromDefault, fromUser, fromProgram;
   ASSERT_TRUE(Keeper().GetTableAttr(key, &fromDefault));
   EXPECT_EQ(Layout(fromDefault), Layout(def));
+  EXPECT_TRUE(std::filesystem::exists(UserFile(key)));  // names of Chinese keys as well
+  EXPECT_TRUE(std::filesystem::exists(ProgramFile(key)));
   ASSERT_TRUE(Keeper().GetTableAttr(key, &fromUser));
   EXPECT_EQ(Layout(fromUser), Layout(merged));
   EXPECT_EQ(Layout(ReadFile(UserFile(key))), Layout(merged));
