@@ -2,14 +2,17 @@
 // registry that binds every key to its builder.
 #pragma once
 
+#include <optional>
 #include <span>
+#include <utility>
 
 #include "GridCtrlTableAttri.h"
 #include "GridCtrlTableAttributeOp.h"
+#include "TableColumnDefs.h"
 
 struct TableDefaultEntry {
   const char16_t* key;
-  CGridCtrlTableAttributeOp::Builder builder;  // null until the key's builder is written
+  CGridCtrlTableAttributeOp::Builder builder;
 };
 
 // Every registered key, in registration order.
@@ -95,5 +98,155 @@ void BuildXmlColorScale(tag_GridCtrl_TableAtrri& attr);
 void BuildXmlMaterialPreparation(tag_GridCtrl_TableAtrri& attr);
 void BuildXmlDefectiveAndRework(tag_GridCtrl_TableAtrri& attr);
 
+// Materials, colours, stock taking, batch barcodes, settlements, machines.
+void BuildXmlColorMgn(tag_GridCtrl_TableAtrri& attr);
+void BuildXmlYarnStockWarn(tag_GridCtrl_TableAtrri& attr);
+void BuildYarnBatchInput(tag_GridCtrl_TableAtrri& attr);  // 纱线批量入库, 纱线批量出库
+void BuildSeHaoSelect(tag_GridCtrl_TableAtrri& attr);
+void BuildSeHaoMultiSelect(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_TABLE_FuliaoRK(tag_GridCtrl_TableAtrri& attr);  // XML_TABLE_FuliaoRK, XML_TABLE_FuliaoCK
+void BuildXML_TABLE_FuliaoMgn(tag_GridCtrl_TableAtrri& attr);
+void BuildKCPD_LEFT(tag_GridCtrl_TableAtrri& attr);
+void BuildKCPD_RIGHT(tag_GridCtrl_TableAtrri& attr);
+void BuildKCPD_INPUT(tag_GridCtrl_TableAtrri& attr);
+// The barcode grid of batch stock moves, with the caption of its column UnReceipt.
+void BuildStockBarCodeGrid(tag_GridCtrl_TableAtrri& attr, const CString& unReceiptCaption);
+void BuildReportGx(tag_GridCtrl_TableAtrri& attr);
+void BuildxmlWeaveOrderCheck(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_MultiBarCode_Weav(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_STYLE_DETAIL_FILE(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_TABLE_BF_STYLE(tag_GridCtrl_TableAtrri& attr);
+void BuildPieceRateStatementByOrder(tag_GridCtrl_TableAtrri& attr);       // 工价结算单报表1
+void BuildPieceRateStatementByColourSize(tag_GridCtrl_TableAtrri& attr);  // 工价结算单报表11
+void BuildPieceRateStatementByTransfer(tag_GridCtrl_TableAtrri& attr);    // 工价结算单报表111
+void BuildStatementItems(tag_GridCtrl_TableAtrri& attr);           // 工价结算单报表2, 发货结算单报表2
+void BuildShipStatementDetails(tag_GridCtrl_TableAtrri& attr);     // 发货结算单报表1
+void BuildSavedStatements(tag_GridCtrl_TableAtrri& attr);          // 结算单记录1, 添加收入1
+void BuildSettleRecordShipDetails(tag_GridCtrl_TableAtrri& attr);  // 结算单记录3
+void BuildSettleRecordItems(tag_GridCtrl_TableAtrri& attr);        // 结算单记录5
+void BuildXMLCusReconciliation(tag_GridCtrl_TableAtrri& attr);
+void BuildSettleRecordTickets(tag_GridCtrl_TableAtrri& attr);  // 结算单记录2
+void BuildxmlTableWorkLog(tag_GridCtrl_TableAtrri& attr);
+void BuildXml_Table_DeviceMgn(tag_GridCtrl_TableAtrri& attr);
+void BuildXmlAddCM(tag_GridCtrl_TableAtrri& attr);
+void BuildXml_Table_Aps_DeviceMgn(tag_GridCtrl_TableAtrri& attr);
+void BuildXMl_Aps_Not_Machine(tag_GridCtrl_TableAtrri& attr);
+void BuildXMl_Aps_Machine(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_TABLE_XGORDER_GRID(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_TASK_GRID(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_TABLE_FILE_GIRD(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_TABLE_BF_UCODE(tag_GridCtrl_TableAtrri& attr);
+void BuildxmlProductionScheduleMain(tag_GridCtrl_TableAtrri& attr);
+
+// Accessory and yarn stock, transfers, production, partners, staff, system.
+void BuildXML_TABLE_FuliaoStock(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_TABLE_FULIAO_STOCK_RECORDS(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_YARNKUCUN_DETAIL(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_YARN_RECIPIENTS_INFO(tag_GridCtrl_TableAtrri& attr);
+void BuildXmlYarnMgnRecordSale(tag_GridCtrl_TableAtrri& attr);
+void BuildYarnBatchSale(tag_GridCtrl_TableAtrri& attr);  // 纱线批量销售
+void BuildXML_SUPPLIER_POP(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_MATERIALCUS_POP(tag_GridCtrl_TableAtrri& attr);
+void BuildKCPROINVTRANS(tag_GridCtrl_TableAtrri& attr);
+void BuildKuCunSearch3(tag_GridCtrl_TableAtrri& attr);
+void BuildKCPROINVTRANS_RECORD(tag_GridCtrl_TableAtrri& attr);
+void BuildKCPROINVTRANS_RECORDS(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_KCKUANHAO_SEL(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_MultiBarCode_RK(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_MultiBarCode_CK(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_MultiBarCode_SH(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_MultiBarCode_FH(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_MultiBarCode_TH(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_PRODUCT_DETAIL(tag_GridCtrl_TableAtrri& attr);
+void BuildXMLCONFIG_FZDReport3(tag_GridCtrl_TableAtrri& attr);
+void BuildReplayPaizai(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_REPLAY_XMS_ATTRI(tag_GridCtrl_TableAtrri& attr);
+void BuildXmlAddJianshuRecords(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_WEIGHTRECEIVESF_SUM(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_STYLEMGN_DETAIL(tag_GridCtrl_TableAtrri& attr);
+void BuildXMLCONFIG_FZDShowDetail(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_KUANHAO_SEL(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_MULTI_KUANHAO(tag_GridCtrl_TableAtrri& attr);
+void BuildXmlPDPrint(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_KANBANGDETAIL_RECORDGRID(tag_GridCtrl_TableAtrri& attr);
+void BuildSalaryMergyReport(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_SUPPLIER_MGN(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_SUPPLIER_RECONCILIATION(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_MATERIALCUS_MGN(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_MATERIALCUS_RECONCILIATION(tag_GridCtrl_TableAtrri& attr);
+void BuildXMLCusReconciliation_Detail(tag_GridCtrl_TableAtrri& attr);
+void BuildTABLE_PAYINPUT_SEL(tag_GridCtrl_TableAtrri& attr);
+void BuildFukuanRenSelect(tag_GridCtrl_TableAtrri& attr);
+void BuildXML_PAYROLLREPORTVIEW_MERAGESTYLE(tag_GridCtrl_TableAtrri& attr);
+void BuildStaffMgnReminder(tag_GridCtrl_TableAtrri& attr);
+void BuildTableStyle(tag_GridCtrl_TableAtrri& attr);
+void BuildTableOperateLog(tag_GridCtrl_TableAtrri& attr);
+void BuildXMLCodeRule(tag_GridCtrl_TableAtrri& attr);
+
 // Tables without columns.
 void BuildNoColumns(tag_GridCtrl_TableAtrri& attr);
+
+// Table settings that a builder stores after its columns, each it sets stored
+// even where it equals the attribute's default; the ones it leaves unset stay
+// as the attribute holds them.
+struct TableDefaultSettings {
+  std::optional<BYTE> isAllowSort = std::nullopt;
+  std::optional<BYTE> isShowTitleFilter = std::nullopt;
+  std::optional<BYTE> isMultiRowSelect = std::nullopt;
+  std::optional<BYTE> IsMultiRowSelectNoLoseFocus = std::nullopt;
+  std::optional<BYTE> isShowSortBar = std::nullopt;
+  std::optional<BYTE> isShowSumBar = std::nullopt;
+  std::optional<BYTE> isWholeRowSelect = std::nullopt;
+  std::optional<BYTE> DataRowHeight = std::nullopt;
+  std::optional<BYTE> iDataRowFont = std::nullopt;
+  std::optional<BYTE> isEnableDragCol = std::nullopt;
+  std::optional<BYTE> isEnableEdit = std::nullopt;
+  std::optional<BYTE> isEnableHideCol = std::nullopt;
+
+  // These settings with the ones more sets in their place.
+  constexpr TableDefaultSettings With(const TableDefaultSettings& more) const;
+  void ApplyTo(tag_GridCtrl_TableAtrri& attr) const;
+};
+
+// Each setting with the attribute field it is stored in.
+inline constexpr std::pair<std::optional<BYTE> TableDefaultSettings::*, BYTE tag_GridCtrl_TableAtrri::*>
+    kTableDefaultSettingFields[] = {
+        {&TableDefaultSettings::isAllowSort, &tag_GridCtrl_TableAtrri::isAllowSort},
+        {&TableDefaultSettings::isShowTitleFilter, &tag_GridCtrl_TableAtrri::isShowTitleFilter},
+        {&TableDefaultSettings::isMultiRowSelect, &tag_GridCtrl_TableAtrri::isMultiRowSelect},
+        {&TableDefaultSettings::IsMultiRowSelectNoLoseFocus, &tag_GridCtrl_TableAtrri::IsMultiRowSelectNoLoseFocus},
+        {&TableDefaultSettings::isShowSortBar, &tag_GridCtrl_TableAtrri::isShowSortBar},
+        {&TableDefaultSettings::isShowSumBar, &tag_GridCtrl_TableAtrri::isShowSumBar},
+        {&TableDefaultSettings::isWholeRowSelect, &tag_GridCtrl_TableAtrri::isWholeRowSelect},
+        {&TableDefaultSettings::DataRowHeight, &tag_GridCtrl_TableAtrri::DataRowHeight},
+        {&TableDefaultSettings::iDataRowFont, &tag_GridCtrl_TableAtrri::iDataRowFont},
+        {&TableDefaultSettings::isEnableDragCol, &tag_GridCtrl_TableAtrri::isEnableDragCol},
+        {&TableDefaultSettings::isEnableEdit, &tag_GridCtrl_TableAtrri::isEnableEdit},
+        {&TableDefaultSettings::isEnableHideCol, &tag_GridCtrl_TableAtrri::isEnableHideCol},
+};
+
+constexpr TableDefaultSettings TableDefaultSettings::With(const TableDefaultSettings& more) const {
+  TableDefaultSettings all = *this;
+  for (const auto& [setting, field] : kTableDefaultSettingFields)
+    if (more.*setting) all.*setting = more.*setting;
+  return all;
+}
+
+// Adds the columns numbered from 1 in their order, then stores the settings.
+void BuildDefaultTable(tag_GridCtrl_TableAtrri& attr, std::span<const TableColumnSpec> columns,
+                       const TableDefaultSettings& settings = {});
+
+// Lists of tall rows (accessories and their stock, finished-goods stock, staff
+// output): sorting on, no filters or bars, single whole-row selection, rows of
+// 65 with font 18.
+inline constexpr TableDefaultSettings kTallRowListSettings{
+    .isAllowSort = 1,
+    .isShowTitleFilter = 0,
+    .isMultiRowSelect = 0,
+    .IsMultiRowSelectNoLoseFocus = 0,
+    .isShowSortBar = 0,
+    .isShowSumBar = 0,
+    .isWholeRowSelect = 1,
+    .DataRowHeight = 65,
+    .iDataRowFont = 18,
+};

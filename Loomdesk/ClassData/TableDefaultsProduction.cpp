@@ -2,7 +2,6 @@
 // finished-goods stock, order-issuer and yarn stock tables. Each key has a
 // builder of its own, also where two tables look alike.
 #include "TableDefaultBuilders.h"
-#include "TableDefaultsSettings.h"
 #include "TableFieldDictionary.h"
 
 namespace {
@@ -11,7 +10,7 @@ namespace {
 constexpr TableColumnDef kOrderIssuerFields[] = {u"cWeaveOrder", u"cKuanhao", u"cCusCode", u"cCusName"};
 
 // The ten user's own fields of the yarn tables, captioned "自定义1" to "自定义10".
-constexpr TableColumnDef kYarnUserDefinedFields[] = {
+constexpr TableColumnDef kUserDefinedFields01[] = {
     u"cUserDefine01", u"cUserDefine02",
     u"cUserDefine03", u"cUserDefine04",
     u"cUserDefine05", u"cUserDefine06",
@@ -131,7 +130,7 @@ constexpr auto kXmlYarnMgnRecordRKColumns = TableColumns(
      Field(u"fWeight").Caption(u"重量"), Field(u"dDate").Caption(u"入库时间").Width(190),
      Field(u"cMaker").Caption(u"操作人"), u"cRkPerson", Field(u"cType").Width(120), Field(u"cMemo").Caption(u"备注"),
      u"fAmount", Field(u"fUnitPrice").Caption(u"纱线单价"), u"cLocation"},
-    kYarnUserDefinedFields);
+    kUserDefinedFields01);
 
 // XmlYarnMgnRecordCK: 28 columns
 constexpr auto kXmlYarnMgnRecordCKColumns =
@@ -141,7 +140,7 @@ constexpr auto kXmlYarnMgnRecordCKColumns =
                   Field(u"fWeight").Caption(u"重量"), Field(u"dDate").Caption(u"出库时间").Width(190), u"cCkFactory",
                   Field(u"cMaker").Caption(u"操作人"), Field(u"cType").Width(120), Field(u"cMemo").Caption(u"备注"),
                   u"fAmount", Field(u"fUnitPrice").Caption(u"纱线单价"), u"cLocation"},
-                 kYarnUserDefinedFields);
+                 kUserDefinedFields01);
 
 // The columns of the yarn issue and return records around the date column.
 constexpr TableColumnDef kYarnIssueHead[] = {
@@ -172,12 +171,12 @@ constexpr TableColumnDef kYarnIssueTail[] = {
 // XmlYarnRecipientsRecord: 31 columns
 constexpr auto kXmlYarnRecipientsRecordColumns =
     TableColumns({.width = 100}, kYarnIssueHead, {Field(u"dDate").Caption(u"领用时间").Width(190)}, kYarnIssueTail,
-                 kYarnUserDefinedFields);
+                 kUserDefinedFields01);
 
 // XmlYarnReturnRecord: 31 columns
 constexpr auto kXmlYarnReturnRecordColumns =
     TableColumns({.width = 100}, kYarnIssueHead, {Field(u"dDate").Caption(u"退回时间").Width(190)}, kYarnIssueTail,
-                 kYarnUserDefinedFields);
+                 kUserDefinedFields01);
 
 // XmlYarnStockRecordsSearch: 16 columns
 constexpr auto kXmlYarnStockRecordsSearchColumns = TableColumns(
@@ -196,7 +195,7 @@ constexpr auto kXmlYarnRkOrCkRecordsSearchColumns = TableColumns(
      Field(u"dDate").Caption(u"时间").Width(190), Field(u"cType").Width(120), u"cRkPerson", u"cCkFactory",
      Field(u"cMaker").Caption(u"操作人"), Field(u"cMemo").Caption(u"备注"), u"fAmount",
      Field(u"fUnitPrice").Caption(u"纱线单价"), Field(u"cLocation").Width(150), Field(u"cKuanhao").Width(150)},
-    kYarnUserDefinedFields);
+    kUserDefinedFields01);
 
 // XmlYarnRecipientsOrReturnRdsSearch: 30 columns. The date column comes once,
 // as "时间": a second date column ("日期", after the style) would be a second
@@ -222,7 +221,7 @@ constexpr auto kXmlYarnRecipientsOrReturnRdsSearchColumns = TableColumns({.width
                                                                           u"fNetWeight",
                                                                           Field(u"cLocation").Width(150),
                                                                           Field(u"cKuanhao").Width(150)},
-                                                                         kYarnUserDefinedFields);
+                                                                         kUserDefinedFields01);
 
 // XmlYarnMgnColorNameSelect: 3 columns
 constexpr auto kXmlYarnMgnColorNameSelectColumns =
@@ -230,39 +229,28 @@ constexpr auto kXmlYarnMgnColorNameSelectColumns =
 
 // The settings of the multi-order lists: sorting and the sort bar on,
 // whole-row selection, columns draggable, editable.
-constexpr TableSettings kMultiOrderListSettings{.isAllowSort = 1,
-                                                .isShowTitleFilter = 0,
-                                                .isMultiRowSelect = 0,
-                                                .IsMultiRowSelectNoLoseFocus = 0,
-                                                .isShowSortBar = 1,
-                                                .isShowSumBar = 0,
-                                                .isWholeRowSelect = 1,
-                                                .isEnableDragCol = 1,
-                                                .isEnableEdit = 1};
-
-// Sorting on, no bars, whole-row selection, rows 65 high in font 18.
-constexpr TableSettings kTallRowListSettings{.isAllowSort = 1,
-                                             .isShowTitleFilter = 0,
-                                             .isMultiRowSelect = 0,
-                                             .IsMultiRowSelectNoLoseFocus = 0,
-                                             .isShowSortBar = 0,
-                                             .isShowSumBar = 0,
-                                             .isWholeRowSelect = 1,
-                                             .DataRowHeight = 65,
-                                             .iDataRowFont = 18};
+constexpr TableDefaultSettings kMultiOrderListSettings{.isAllowSort = 1,
+                                                       .isShowTitleFilter = 0,
+                                                       .isMultiRowSelect = 0,
+                                                       .IsMultiRowSelectNoLoseFocus = 0,
+                                                       .isShowSortBar = 1,
+                                                       .isShowSumBar = 0,
+                                                       .isWholeRowSelect = 1,
+                                                       .isEnableDragCol = 1,
+                                                       .isEnableEdit = 1};
 
 // The production reports: sorting and the sort bar on, read-only.
-constexpr TableSettings kReportSettings{.isAllowSort = 1,
-                                        .isShowTitleFilter = 0,
-                                        .isMultiRowSelect = 0,
-                                        .IsMultiRowSelectNoLoseFocus = 0,
-                                        .isShowSortBar = 1,
-                                        .isShowSumBar = 0,
-                                        .isWholeRowSelect = 1,
-                                        .isEnableEdit = 0};
+constexpr TableDefaultSettings kReportSettings{.isAllowSort = 1,
+                                               .isShowTitleFilter = 0,
+                                               .isMultiRowSelect = 0,
+                                               .IsMultiRowSelectNoLoseFocus = 0,
+                                               .isShowSortBar = 1,
+                                               .isShowSumBar = 0,
+                                               .isWholeRowSelect = 1,
+                                               .isEnableEdit = 0};
 
 // The goods-received searches: every bar on, read-only.
-constexpr TableSettings ReceiptSearchSettings(BYTE multiRowSelect) {
+constexpr TableDefaultSettings ReceiptSearchSettings(BYTE multiRowSelect) {
   return {.isAllowSort = 1,
           .isShowTitleFilter = 1,
           .isMultiRowSelect = multiRowSelect,
@@ -276,93 +264,83 @@ constexpr TableSettings ReceiptSearchSettings(BYTE multiRowSelect) {
 }  // namespace
 
 void BuildXmlWeavingMultiInput(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kXmlWeavingMultiInputColumns);
-  kMultiOrderListSettings.ApplyTo(attr);
+  BuildDefaultTable(attr, kXmlWeavingMultiInputColumns, kMultiOrderListSettings);
 }
 
 void BuildXmlSRStatistics(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kXmlSRStatisticsColumns);
-  kMultiOrderListSettings.ApplyTo(attr);
+  BuildDefaultTable(attr, kXmlSRStatisticsColumns, kMultiOrderListSettings);
 }
 
 void BuildXMLEmployeeOutput(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kXMLEmployeeOutputColumns);
-  kTallRowListSettings.ApplyTo(attr);
+  BuildDefaultTable(attr, kXMLEmployeeOutputColumns, kTallRowListSettings);
 }
 
-void BuildShouhuoInputMgn(tag_GridCtrl_TableAtrri& attr) { AddTableColumns(attr, kShouhuoInputMgnColumns); }
+void BuildShouhuoInputMgn(tag_GridCtrl_TableAtrri& attr) { BuildDefaultTable(attr, kShouhuoInputMgnColumns); }
 
 void BuildShouhuoSearchLeft(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kShouhuoSearchLeftColumns);
-  ReceiptSearchSettings(1).ApplyTo(attr);
+  BuildDefaultTable(attr, kShouhuoSearchLeftColumns, ReceiptSearchSettings(1));
 }
 
 void BuildShouhuoSearchRight(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kShouhuoSearchRightColumns);
-  ReceiptSearchSettings(0).ApplyTo(attr);
+  BuildDefaultTable(attr, kShouhuoSearchRightColumns, ReceiptSearchSettings(0));
 }
 
 void BuildXmlReceiver(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kXmlReceiverColumns);
-  TableSettings{.isAllowSort = 0,
-                .isShowTitleFilter = 0,
-                .isMultiRowSelect = 0,
-                .IsMultiRowSelectNoLoseFocus = 0,
-                .isShowSortBar = 0,
-                .isShowSumBar = 0,
-                .isWholeRowSelect = 1,
-                .isEnableEdit = 0}
-      .ApplyTo(attr);
+  BuildDefaultTable(attr, kXmlReceiverColumns,
+                    {.isAllowSort = 0,
+                     .isShowTitleFilter = 0,
+                     .isMultiRowSelect = 0,
+                     .IsMultiRowSelectNoLoseFocus = 0,
+                     .isShowSortBar = 0,
+                     .isShowSumBar = 0,
+                     .isWholeRowSelect = 1,
+                     .isEnableEdit = 0});
 }
 
 void BuildXMLCONFIG_FZDReport(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kXMLCONFIG_FZDReportColumns);
-  kReportSettings.ApplyTo(attr);
+  BuildDefaultTable(attr, kXMLCONFIG_FZDReportColumns, kReportSettings);
 }
 
 void BuildXMLCONFIG_FZDReport2(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kXMLCONFIG_FZDReport2Columns);
-  kReportSettings.ApplyTo(attr);
+  BuildDefaultTable(attr, kXMLCONFIG_FZDReport2Columns, kReportSettings);
 }
 
 void BuildKuCunSearch(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kKuCunSearchColumns);
-  kTallRowListSettings.ApplyTo(attr);
+  BuildDefaultTable(attr, kKuCunSearchColumns, kTallRowListSettings);
 }
 
 void BuildKuCunSearch2(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kKuCunSearch2Columns);
-  kTallRowListSettings.ApplyTo(attr);
+  BuildDefaultTable(attr, kKuCunSearch2Columns, kTallRowListSettings);
 }
 
-void BuildXmlFaDanFangMgn(tag_GridCtrl_TableAtrri& attr) { AddTableColumns(attr, kXmlFaDanFangMgnColumns); }
+void BuildXmlFaDanFangMgn(tag_GridCtrl_TableAtrri& attr) { BuildDefaultTable(attr, kXmlFaDanFangMgnColumns); }
 
-void BuildXmlYarnMgnRecordRK(tag_GridCtrl_TableAtrri& attr) { AddTableColumns(attr, kXmlYarnMgnRecordRKColumns); }
+void BuildXmlYarnMgnRecordRK(tag_GridCtrl_TableAtrri& attr) { BuildDefaultTable(attr, kXmlYarnMgnRecordRKColumns); }
 
-void BuildXmlYarnMgnRecordCK(tag_GridCtrl_TableAtrri& attr) { AddTableColumns(attr, kXmlYarnMgnRecordCKColumns); }
+void BuildXmlYarnMgnRecordCK(tag_GridCtrl_TableAtrri& attr) { BuildDefaultTable(attr, kXmlYarnMgnRecordCKColumns); }
 
 void BuildXmlSendAndReceiveRecord(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kXmlSendAndReceiveRecordColumns);
+  BuildDefaultTable(attr, kXmlSendAndReceiveRecordColumns);
 }
 
 void BuildXmlYarnRecipientsRecord(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kXmlYarnRecipientsRecordColumns);
+  BuildDefaultTable(attr, kXmlYarnRecipientsRecordColumns);
 }
 
-void BuildXmlYarnReturnRecord(tag_GridCtrl_TableAtrri& attr) { AddTableColumns(attr, kXmlYarnReturnRecordColumns); }
+void BuildXmlYarnReturnRecord(tag_GridCtrl_TableAtrri& attr) { BuildDefaultTable(attr, kXmlYarnReturnRecordColumns); }
 
 void BuildXmlYarnStockRecordsSearch(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kXmlYarnStockRecordsSearchColumns);
+  BuildDefaultTable(attr, kXmlYarnStockRecordsSearchColumns);
 }
 
 void BuildXmlYarnRkOrCkRecordsSearch(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kXmlYarnRkOrCkRecordsSearchColumns);
+  BuildDefaultTable(attr, kXmlYarnRkOrCkRecordsSearchColumns);
 }
 
 void BuildXmlYarnRecipientsOrReturnRdsSearch(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kXmlYarnRecipientsOrReturnRdsSearchColumns);
+  BuildDefaultTable(attr, kXmlYarnRecipientsOrReturnRdsSearchColumns);
 }
 
 void BuildXmlYarnMgnColorNameSelect(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kXmlYarnMgnColorNameSelectColumns);
+  BuildDefaultTable(attr, kXmlYarnMgnColorNameSelectColumns);
 }

@@ -3,7 +3,6 @@
 // weave-order entry grids. Keys that share a table share its builder (see the
 // registry).
 #include "TableDefaultBuilders.h"
-#include "TableDefaultsSettings.h"
 #include "TableFieldDictionary.h"
 
 namespace {
@@ -232,158 +231,144 @@ constexpr auto kXmlDefectiveAndReworkColumns = TableColumns(
 
 // The finished-goods stock documents and their lists: sorting on, several
 // rows selectable, no bars, rows 65 high in font 18.
-constexpr TableSettings kStockDocumentSettings{.isAllowSort = 1,
-                                               .isShowTitleFilter = 0,
-                                               .isMultiRowSelect = 1,
-                                               .IsMultiRowSelectNoLoseFocus = 0,
-                                               .isShowSortBar = 0,
-                                               .isShowSumBar = 0,
-                                               .isWholeRowSelect = 1,
-                                               .DataRowHeight = 65,
-                                               .iDataRowFont = 18};
+constexpr TableDefaultSettings kStockDocumentSettings = kTallRowListSettings.With({.isMultiRowSelect = 1});
 
 // Loss-rate operations: one row at a time, read-only.
-constexpr TableSettings kLossRateRightSettings{.isMultiRowSelect = 0, .isEnableEdit = 0};
+constexpr TableDefaultSettings kLossRateRightSettings{.isMultiRowSelect = 0, .isEnableEdit = 0};
 
 // Pick lists of one row, read-only.
-constexpr TableSettings kSingleRowPickSettings{
+constexpr TableDefaultSettings kSingleRowPickSettings{
     .isMultiRowSelect = 0, .IsMultiRowSelectNoLoseFocus = 0, .isWholeRowSelect = 1, .isEnableEdit = 0};
-
-void BuildStockDocument(tag_GridCtrl_TableAtrri& attr, std::span<const TableColumnSpec> columns) {
-  AddTableColumns(attr, columns);
-  kStockDocumentSettings.ApplyTo(attr);
-}
 
 }  // namespace
 
 void BuildXmlYarnMgnWeaveOrderSelect(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kXmlYarnMgnWeaveOrderSelectColumns);
+  BuildDefaultTable(attr, kXmlYarnMgnWeaveOrderSelectColumns);
 }
 
 void BuildXmlYarnMgnColorNameWithStockSelect(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kXmlYarnMgnColorNameWithStockSelectColumns);
+  BuildDefaultTable(attr, kXmlYarnMgnColorNameWithStockSelectColumns);
 }
 
 void BuildXmlYarnMgnColorCylinderWithStockSelect(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kXmlYarnMgnColorCylinderWithStockSelectColumns);
+  BuildDefaultTable(attr, kXmlYarnMgnColorCylinderWithStockSelectColumns);
 }
 
 void BuildXmlYarnMgnColorInfoWithStockSelect(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kXmlYarnMgnColorInfoWithStockSelectColumns);
+  BuildDefaultTable(attr, kXmlYarnMgnColorInfoWithStockSelectColumns);
 }
 
 void BuildXmlYarnMgnColorCylinderSelect(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kXmlYarnMgnColorCylinderSelectColumns);
+  BuildDefaultTable(attr, kXmlYarnMgnColorCylinderSelectColumns);
 }
 
 void BuildXmlYarnMgnColorInfoSelect(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kXmlYarnMgnColorInfoSelectColumns);
+  BuildDefaultTable(attr, kXmlYarnMgnColorInfoSelectColumns);
 }
 
 void BuildXmlImmediatePersonYarnLossRateLeft(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kPersonYarnLossRateLeftColumns);
+  BuildDefaultTable(attr, kPersonYarnLossRateLeftColumns);
 }
 
 void BuildXmlWeaveOrderYarnLossRateLeft(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kXmlWeaveOrderYarnLossRateLeftColumns);
+  BuildDefaultTable(attr, kXmlWeaveOrderYarnLossRateLeftColumns);
 }
 
 void BuildXmlImmediatePersonYarnLossRateRight(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kPersonYarnLossRateRightColumns);
-  kLossRateRightSettings.ApplyTo(attr);
+  BuildDefaultTable(attr, kPersonYarnLossRateRightColumns, kLossRateRightSettings);
 }
 
 void BuildXmlWeaveOrderYarnLossRateRight(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kXmlWeaveOrderYarnLossRateRightColumns);
-  kLossRateRightSettings.ApplyTo(attr);
+  BuildDefaultTable(attr, kXmlWeaveOrderYarnLossRateRightColumns, kLossRateRightSettings);
 }
 
 void BuildXmlImmediatePersonYarnLossRateRightMergy(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kPersonYarnLossRateRightMergyColumns);
-  kLossRateRightSettings.ApplyTo(attr);
+  BuildDefaultTable(attr, kPersonYarnLossRateRightMergyColumns, kLossRateRightSettings);
 }
 
 void BuildXmlWeaveOrderYarnLossRateRightMergy(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kXmlWeaveOrderYarnLossRateRightMergyColumns);
-  kLossRateRightSettings.ApplyTo(attr);
+  BuildDefaultTable(attr, kXmlWeaveOrderYarnLossRateRightMergyColumns, kLossRateRightSettings);
 }
 
-void BuildXML_TABLE_RKMGN(tag_GridCtrl_TableAtrri& attr) { BuildStockDocument(attr, kXML_TABLE_RKMGNColumns); }
+void BuildXML_TABLE_RKMGN(tag_GridCtrl_TableAtrri& attr) {
+  BuildDefaultTable(attr, kXML_TABLE_RKMGNColumns, kStockDocumentSettings);
+}
 
-void BuildXML_TABLE_CKMGN(tag_GridCtrl_TableAtrri& attr) { BuildStockDocument(attr, kXML_TABLE_CKMGNColumns); }
+void BuildXML_TABLE_CKMGN(tag_GridCtrl_TableAtrri& attr) {
+  BuildDefaultTable(attr, kXML_TABLE_CKMGNColumns, kStockDocumentSettings);
+}
 
-void BuildXML_TABLE_SHMGN(tag_GridCtrl_TableAtrri& attr) { BuildStockDocument(attr, kXML_TABLE_SHMGNColumns); }
+void BuildXML_TABLE_SHMGN(tag_GridCtrl_TableAtrri& attr) {
+  BuildDefaultTable(attr, kXML_TABLE_SHMGNColumns, kStockDocumentSettings);
+}
 
-void BuildXML_TABLE_FHMGN(tag_GridCtrl_TableAtrri& attr) { BuildStockDocument(attr, kXML_TABLE_FHMGNColumns); }
+void BuildXML_TABLE_FHMGN(tag_GridCtrl_TableAtrri& attr) {
+  BuildDefaultTable(attr, kXML_TABLE_FHMGNColumns, kStockDocumentSettings);
+}
 
-void BuildXML_TABLE_THMGN(tag_GridCtrl_TableAtrri& attr) { BuildStockDocument(attr, kXML_TABLE_THMGNColumns); }
+void BuildXML_TABLE_THMGN(tag_GridCtrl_TableAtrri& attr) {
+  BuildDefaultTable(attr, kXML_TABLE_THMGNColumns, kStockDocumentSettings);
+}
 
-void BuildSFMNG_SEARCH_LEFT(tag_GridCtrl_TableAtrri& attr) { BuildStockDocument(attr, kSFMNG_SEARCH_LEFTColumns); }
+void BuildSFMNG_SEARCH_LEFT(tag_GridCtrl_TableAtrri& attr) {
+  BuildDefaultTable(attr, kSFMNG_SEARCH_LEFTColumns, kStockDocumentSettings);
+}
 
-void BuildSFMNG_SEARCH_LEFT_2(tag_GridCtrl_TableAtrri& attr) { BuildStockDocument(attr, kSFMNG_SEARCH_LEFT_2Columns); }
+void BuildSFMNG_SEARCH_LEFT_2(tag_GridCtrl_TableAtrri& attr) {
+  BuildDefaultTable(attr, kSFMNG_SEARCH_LEFT_2Columns, kStockDocumentSettings);
+}
 
 void BuildFaDanFangSelect(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kFaDanFangSelectColumns);
-  TableSettings{.isShowSortBar = 1}.ApplyTo(attr);
+  BuildDefaultTable(attr, kFaDanFangSelectColumns, {.isShowSortBar = 1});
 }
 
 void BuildXmlPersonInfoSelect(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kXmlPersonInfoSelectColumns);
-  TableSettings{.isAllowSort = 1,
-                .isShowTitleFilter = 0,
-                .isMultiRowSelect = 0,
-                .IsMultiRowSelectNoLoseFocus = 0,
-                .isShowSortBar = 1,
-                .isShowSumBar = 0,
-                .isWholeRowSelect = 1,
-                .isEnableDragCol = 0,
-                .isEnableEdit = 0}
-      .ApplyTo(attr);
+  BuildDefaultTable(attr, kXmlPersonInfoSelectColumns,
+                    {.isAllowSort = 1,
+                     .isShowTitleFilter = 0,
+                     .isMultiRowSelect = 0,
+                     .IsMultiRowSelectNoLoseFocus = 0,
+                     .isShowSortBar = 1,
+                     .isShowSumBar = 0,
+                     .isWholeRowSelect = 1,
+                     .isEnableDragCol = 0,
+                     .isEnableEdit = 0});
 }
 
 void BuildBarCodeSelect(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kBarCodeSelectColumns);
-  kSingleRowPickSettings.ApplyTo(attr);
+  BuildDefaultTable(attr, kBarCodeSelectColumns, kSingleRowPickSettings);
 }
 
 void BuildFactorySelect(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kFactorySelectColumns);
-  kSingleRowPickSettings.ApplyTo(attr);
+  BuildDefaultTable(attr, kFactorySelectColumns, kSingleRowPickSettings);
 }
 
-void BuildXmlDuiZhangMgn(tag_GridCtrl_TableAtrri& attr) { AddTableColumns(attr, kXmlDuiZhangMgnColumns); }
+void BuildXmlDuiZhangMgn(tag_GridCtrl_TableAtrri& attr) { BuildDefaultTable(attr, kXmlDuiZhangMgnColumns); }
 
-void BuildXmlInComeMgnSearch(tag_GridCtrl_TableAtrri& attr) { AddTableColumns(attr, kXmlInComeMgnSearchColumns); }
+void BuildXmlInComeMgnSearch(tag_GridCtrl_TableAtrri& attr) { BuildDefaultTable(attr, kXmlInComeMgnSearchColumns); }
 
 void BuildFaDanFangDuiZhang(tag_GridCtrl_TableAtrri& attr) {
   // Numbered after the columns the attribute already holds.
   AddTableColumns(attr, kFaDanFangDuiZhangColumns, static_cast<int>(attr.mapColumns.size()) + 1);
-  TableSettings{.isAllowSort = 1,
-                .isShowTitleFilter = 0,
-                .isMultiRowSelect = 0,
-                .IsMultiRowSelectNoLoseFocus = 0,
-                .isShowSortBar = 0,
-                .isShowSumBar = 0,
-                .isWholeRowSelect = 1,
-                .DataRowHeight = 65,
-                .iDataRowFont = 18}
-      .ApplyTo(attr);
+  kTallRowListSettings.ApplyTo(attr);
 }
 
 void BuildXmlWeaveingOrderInput(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kXmlWeaveingOrderInputColumns);
-  TableSettings{.isShowSumBar = 1, .DataRowHeight = 32, .iDataRowFont = 20, .isEnableEdit = 1}.ApplyTo(attr);
+  BuildDefaultTable(attr, kXmlWeaveingOrderInputColumns,
+                    {.isShowSumBar = 1, .DataRowHeight = 32, .iDataRowFont = 20, .isEnableEdit = 1});
 }
 
 void BuildXmlColorScale(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kXmlColorScaleColumns);
-  TableSettings{.isAllowSort = 0, .isShowSumBar = 1, .DataRowHeight = 32, .iDataRowFont = 20, .isEnableDragCol = 0}
-      .ApplyTo(attr);
+  BuildDefaultTable(
+      attr, kXmlColorScaleColumns,
+      {.isAllowSort = 0, .isShowSumBar = 1, .DataRowHeight = 32, .iDataRowFont = 20, .isEnableDragCol = 0});
 }
 
 void BuildXmlMaterialPreparation(tag_GridCtrl_TableAtrri& attr) {
-  AddTableColumns(attr, kXmlMaterialPreparationColumns);
-  TableSettings{.isAllowSort = 0, .DataRowHeight = 32, .iDataRowFont = 20, .isEnableDragCol = 0}.ApplyTo(attr);
+  BuildDefaultTable(attr, kXmlMaterialPreparationColumns,
+                    {.isAllowSort = 0, .DataRowHeight = 32, .iDataRowFont = 20, .isEnableDragCol = 0});
 }
 
-void BuildXmlDefectiveAndRework(tag_GridCtrl_TableAtrri& attr) { AddTableColumns(attr, kXmlDefectiveAndReworkColumns); }
+void BuildXmlDefectiveAndRework(tag_GridCtrl_TableAtrri& attr) {
+  BuildDefaultTable(attr, kXmlDefectiveAndReworkColumns);
+}

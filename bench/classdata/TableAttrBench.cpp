@@ -1,13 +1,18 @@
 // What a page pays when it opens: GetTableAttr of a table whose user file
 // exists (read, build the default, merge, write back), for the 57-column order
-// list and the 36-column defect and rework list; and what building defaults costs.
+// search, the 36-column defect and rework list and the yarn batch sale of 28
+// (under a key of Chinese characters); and what building defaults costs: the
+// production, yarn and money tables, and every registered key once (what a
+// working day of page opens pays for the defaults).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "GridCtrlTableAttributeOp.h"
+#include "TableDefaultBuilders.h"
 
 namespace {
 
@@ -44,6 +49,7 @@ void BM_GetTableAttrFromUserFile(benchmark::State& state, const char16_t* key) {
 BENCHMARK_CAPTURE(BM_GetTableAttrFromUserFile, orders, kKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GetTableAttrFromUserFile, defective_rework, u"XmlDefectiveAndRework")
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GetTableAttrFromUserFile, yarn_batch_sale, u"纱线批量销售")->Unit(benchmark::kMicrosecond);
 
 // The keys of the production, goods-received, stock, yarn, pick-list and money tables.
 const char16_t* const kProductionYarnMoneyKeys[] = {
@@ -108,23 +114,33 @@ const char16_t* const kProductionYarnMoneyKeys[] = {
     u"XmlDefectiveAndRework",
 };
 
-// Every key's default built once per iteration.
-void BM_BuildProductionYarnMoneyDefaults(benchmark::State& state) {
+std::vector<const char16_t*> EveryRegisteredKey() {
+  std::vector<const char16_t*> keys;
+  for (const TableDefaultEntry& entry : TableDefaultRegistry()) keys.push_back(entry.key);
+  return keys;
+}
+
+// The default of every key built once per iteration.
+void BM_BuildDefaults(benchmark::State& state, const std::vector<const char16_t*>& keys) {
   CGridCtrlTableAttributeOp* keeper = CGridCtrlTableAttributeOp::GetInstance();
   std::size_t columns = 0;
   for (auto _ : state) {
     columns = 0;
-    for (const char16_t* key : kProductionYarnMoneyKeys) {
+    for (const char16_t* key : keys) {
       tag_GridCtrl_TableAtrri attr;
       if (!keeper->GetDefaultTableAttr(key, &attr)) state.SkipWithError("a key has no default");
       columns += attr.mapColumns.size();
     }
     benchmark::DoNotOptimize(columns);
   }
-  state.counters["keys"] = static_cast<double>(std::size(kProductionYarnMoneyKeys));
+  state.counters["keys"] = static_cast<double>(keys.size());
   state.counters["columns"] = static_cast<double>(columns);
 }
-BENCHMARK(BM_BuildProductionYarnMoneyDefaults)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BuildDefaults, production_yarn_money,
+                  std::vector<const char16_t*>(std::begin(kProductionYarnMoneyKeys),
+                                               std::end(kProductionYarnMoneyKeys)))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BuildDefaults, every_key, EveryRegisteredKey())->Unit(benchmark::kMicrosecond);
 
 void BM_GetDefaultTableAttr(benchmark::State& state) {
   CGridCtrlTableAttributeOp* keeper = CGridCtrlTableAttributeOp::GetInstance();

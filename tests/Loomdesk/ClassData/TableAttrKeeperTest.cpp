@@ -203,21 +203,16 @@ TEST_F(TableAttrKeeperTest, KeysCompareWithLetterCase) {
   EXPECT_TRUE(ReadFile(ProgramFile(u"xmlweavingrd2")).mapColumns.empty());
 }
 
-TEST_F(TableAttrKeeperTest, KeyWithoutItsBuilderFailsAndWritesNothing) {
-  ASSERT_TRUE(Keeper().IsRegisteredKey(u"TableStyle"));
-  ASSERT_EQ(Keeper().FindDefaultBuilder(u"TableStyle"), nullptr);
-  tag_GridCtrl_TableAtrri saved;
-  AddPlainColumn(saved, 1, u"cName", u"名称", 140);
+TEST_F(TableAttrKeeperTest, TableStyleEditorReadsItsColumnsDefaultOnly) {
+  tag_GridCtrl_TableAtrri saved = DefaultOf(u"TableStyle");
+  saved.mapColumns.at(u"strColShowName").iColWidth = 333;
   ASSERT_TRUE(SaveUserTableAttr(u"TableStyle", saved));
   const std::string before = ReadAll(UserFile(u"TableStyle"));
 
   tag_GridCtrl_TableAtrri a;
-  EXPECT_FALSE(Keeper().GetTableAttr(u"TableStyle", &a));
-  EXPECT_FALSE(Keeper().GetTableAttr(u"TableStyle", &a, TRUE));
-  EXPECT_FALSE(Keeper().ResetTableAttr(u"TableStyle", &a));
-  EXPECT_FALSE(Keeper().SaveDefaultTableAttr(u"TableStyle"));
-  EXPECT_FALSE(Keeper().MergeWithDefault(u"TableStyle", &saved));
-  EXPECT_EQ(saved.mapColumns.size(), 1u);
+  ASSERT_TRUE(Keeper().GetTableAttr(u"TableStyle", &a, TRUE));
+  EXPECT_EQ(a.mapColumns.size(), 14u);
+  EXPECT_EQ(a.mapColumns.at(u"strColShowName").iColWidth, 140);
   EXPECT_EQ(ReadAll(UserFile(u"TableStyle")), before);
   EXPECT_FALSE(std::filesystem::exists(ProgramFolder()));
 }
@@ -291,7 +286,20 @@ TEST(TableAttrRegistry, HoldsEveryKeyOnce) {
   EXPECT_EQ(Keeper().FindDefaultBuilder(u"XML_TABLE_WFXL_GRID"), &BuildNoColumns);
 }
 
-// Every key with a builder, from each of the three sources.
+TEST(TableAttrRegistry, NoRegisteredKeyLacksABuilder) {
+  for (const TableDefaultEntry& e : TableDefaultRegistry()) {
+    const CString key(e.key);
+    EXPECT_NE(e.builder, nullptr) << key;
+    EXPECT_EQ(Keeper().FindDefaultBuilder(key), e.builder) << key;
+  }
+  // Keys sharing a builder.
+  EXPECT_EQ(Keeper().FindDefaultBuilder(u"纱线批量出库"), &BuildYarnBatchInput);
+  EXPECT_EQ(Keeper().FindDefaultBuilder(u"发货结算单报表2"), &BuildStatementItems);
+  EXPECT_EQ(Keeper().FindDefaultBuilder(u"添加收入1"), &BuildSavedStatements);
+  EXPECT_EQ(Keeper().FindDefaultBuilder(u"XML_TABLE_FuliaoCK"), &BuildXML_TABLE_FuliaoRK);
+}
+
+// Every registered key, from each of the three sources.
 class TableAttrEveryKey : public TableAttrKeeperTest, public ::testing::WithParamInterface<const char16_t*> {};
 
 TEST_P(TableAttrEveryKey, ComesFromDefaultThenUserFileThenProgramFile) {
@@ -304,6 +312,8 @@ TEST_P(TableAttrEveryKey, ComesFromDefaultThenUserFileThenProgramFile) {
   tag_GridCtrl_TableAtrri fromDefault, fromUser, fromProgram;
   ASSERT_TRUE(Keeper().GetTableAttr(key, &fromDefault));
   EXPECT_EQ(Layout(fromDefault), Layout(def));
+  EXPECT_TRUE(std::filesystem::exists(UserFile(key)));  // names of Chinese keys as well
+  EXPECT_TRUE(std::filesystem::exists(ProgramFile(key)));
   ASSERT_TRUE(Keeper().GetTableAttr(key, &fromUser));
   EXPECT_EQ(Layout(fromUser), Layout(merged));
   EXPECT_EQ(Layout(ReadFile(UserFile(key))), Layout(merged));
@@ -313,14 +323,13 @@ TEST_P(TableAttrEveryKey, ComesFromDefaultThenUserFileThenProgramFile) {
   EXPECT_EQ(Layout(ReadFile(UserFile(key))), Layout(def));
 }
 
-std::vector<const char16_t*> KeysWithBuilders() {
+std::vector<const char16_t*> EveryRegisteredKey() {
   std::vector<const char16_t*> keys;
-  for (const TableDefaultEntry& e : TableDefaultRegistry())
-    if (e.builder) keys.push_back(e.key);
+  for (const TableDefaultEntry& e : TableDefaultRegistry()) keys.push_back(e.key);
   return keys;
 }
 
-INSTANTIATE_TEST_SUITE_P(Registry, TableAttrEveryKey, ::testing::ValuesIn(KeysWithBuilders()), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Registry, TableAttrEveryKey, ::testing::ValuesIn(EveryRegisteredKey()), [](const auto& info) {
   std::string name;
   for (char c : CString(info.param).ToUtf8()) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return name + "_" + std::to_string(info.index);

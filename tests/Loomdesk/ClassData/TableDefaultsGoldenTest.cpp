@@ -15,100 +15,11 @@
 
 #include "GridCtrlTableAttributeOp.h"
 #include "TableDefaultBuilders.h"
+#include "TableTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Quoted(const CString& text) {
-  std::string out = "\"";
-  for (char c : text.ToUtf8()) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out + "\"";
-}
-
-void DumpColumn(std::ostream& out, const tag_GridCtrl_FieldData& c) {
-  out << " strColID=" << Quoted(c.strColID) << " strColShowName=" << Quoted(c.strColShowName)
-      << " strColFormat=" << Quoted(c.strColFormat) << " iColWidth=" << c.iColWidth << " iColIndex=" << c.iColIndex
-      << " iColFont=" << int{c.iColFont} << " IsFontWeight=" << int{c.IsFontWeight}
-      << " isEnableFilter=" << int{c.isEnableFilter} << " isShow=" << int{c.isShow} << " batchEdit=" << int{c.batchEdit}
-      << " isEdit=" << int{c.isEdit} << " isPower=" << int{c.isPower} << " iLock=" << int{c.iLock}
-      << " enColSumType=" << int{c.enColSumType} << " enSerchType=" << int{c.enSerchType}
-      << " strColDestribution=" << Quoted(c.strColDestribution) << " strTableID=" << Quoted(c.strTableID) << '\n';
-}
-
-// The table's settings one a line, then its columns one a line in display
-// order; a column the order map does not place, or an order entry naming no
-// column, gets a line of its own.
-std::string Dump(const tag_GridCtrl_TableAtrri& a) {
-  std::ostringstream out;
-  const std::pair<const char*, int> settings[] = {
-      {"DataRowHeight", a.DataRowHeight},
-      {"iDataRowFont", a.iDataRowFont},
-      {"TitleHeight", a.TitleHeight},
-      {"TitleFont", a.TitleFont},
-      {"FilterHeight", a.FilterHeight},
-      {"FooterHeight", a.FooterHeight},
-      {"FooterFont", a.FooterFont},
-      {"isShowTitleFilter", a.isShowTitleFilter},
-      {"isShowSortBar", a.isShowSortBar},
-      {"isAllowSort", a.isAllowSort},
-      {"isWholeRowSelect", a.isWholeRowSelect},
-      {"isShowSumBar", a.isShowSumBar},
-      {"isMultiRowSelect", a.isMultiRowSelect},
-      {"isEnableHideCol", a.isEnableHideCol},
-      {"IsMultiRowSelectNoLoseFocus", a.IsMultiRowSelectNoLoseFocus},
-      {"isEnableDragCol", a.isEnableDragCol},
-      {"isEnableEdit", a.isEnableEdit},
-      {"isPrintLandscape", a.isPrintLandscape},
-      {"isNoUpdateServerStyle", a.isNoUpdateServerStyle},
-      {"iPageRows", a.iPageRows},
-      {"isMainSortDesc", a.isMainSortDesc},
-      {"isSecondSortDesc", a.isSecondSortDesc},
-      {"iPageRowsIndex", a.iPageRowsIndex},
-  };
-  for (const auto& [name, value] : settings) out << name << '=' << value << '\n';
-  out << "UpdateDateTime=" << Quoted(a.UpdateDateTime) << '\n';
-  out << "mainSortField=" << Quoted(a.mainSortField) << '\n';
-  out << "secondSortField=" << Quoted(a.secondSortField) << '\n';
-  out << "columns=" << a.mapColumns.size() << " placed=" << a.mapColIndex.size() << '\n';
-  std::set<CString> placed;
-  for (const auto& [index, id] : a.mapColIndex) {
-    out << index;
-    auto it = a.mapColumns.find(id);
-    if (it == a.mapColumns.end()) {
-      out << " no column " << Quoted(id) << '\n';
-      continue;
-    }
-    placed.insert(id);
-    DumpColumn(out, it->second);
-  }
-  for (const auto& [id, column] : a.mapColumns) {
-    if (placed.count(id)) continue;
-    out << "unplaced";
-    DumpColumn(out, column);
-  }
-  return out.str();
-}
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -139,7 +50,7 @@ bool UpdatingGoldenFiles() {
   return update && std::strcmp(update, "1") == 0;
 }
 
-TEST(TableDefaultsGolden, EveryBuiltKeyMatchesItsGoldenFile) {
+TEST(TableDefaultsGolden, EveryKeyMatchesItsGoldenFile) {
   ASSERT_NE(getenv("LOOMDESK_SOURCE_DIR"), nullptr) << "run through ctest, which names the source folder";
   const fs::path folder = GoldenFolder();
   const bool update = UpdatingGoldenFiles();
@@ -147,12 +58,11 @@ TEST(TableDefaultsGolden, EveryBuiltKeyMatchesItsGoldenFile) {
 
   std::set<fs::path> expected;
   for (const TableDefaultEntry& entry : TableDefaultRegistry()) {
-    if (!entry.builder) continue;
     const CString key(entry.key);
     SCOPED_TRACE(key.ToUtf8());
     tag_GridCtrl_TableAtrri attr;
     ASSERT_TRUE(CGridCtrlTableAttributeOp::GetInstance()->GetDefaultTableAttr(key, &attr));
-    const std::string built = Dump(attr);
+    const std::string built = DumpTableAttr(attr);
     const fs::path file = folder / (key.ToUtf8() + ".txt");
     expected.insert(file.filename());
     if (update) {

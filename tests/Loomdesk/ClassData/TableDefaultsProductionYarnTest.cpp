@@ -28,51 +28,9 @@ tag_GridCtrl_TableAtrri Default(const CString& key) {
   return a;
 }
 
-// Every 8-bit setting of the table attribute.
-struct SettingField {
-  const char* name;
-  BYTE tag_GridCtrl_TableAtrri::*member;
-};
-const SettingField kSettingFields[] = {
-    {"DataRowHeight", &tag_GridCtrl_TableAtrri::DataRowHeight},
-    {"iDataRowFont", &tag_GridCtrl_TableAtrri::iDataRowFont},
-    {"TitleHeight", &tag_GridCtrl_TableAtrri::TitleHeight},
-    {"TitleFont", &tag_GridCtrl_TableAtrri::TitleFont},
-    {"FilterHeight", &tag_GridCtrl_TableAtrri::FilterHeight},
-    {"FooterHeight", &tag_GridCtrl_TableAtrri::FooterHeight},
-    {"FooterFont", &tag_GridCtrl_TableAtrri::FooterFont},
-    {"isShowTitleFilter", &tag_GridCtrl_TableAtrri::isShowTitleFilter},
-    {"isShowSortBar", &tag_GridCtrl_TableAtrri::isShowSortBar},
-    {"isAllowSort", &tag_GridCtrl_TableAtrri::isAllowSort},
-    {"isWholeRowSelect", &tag_GridCtrl_TableAtrri::isWholeRowSelect},
-    {"isShowSumBar", &tag_GridCtrl_TableAtrri::isShowSumBar},
-    {"isMultiRowSelect", &tag_GridCtrl_TableAtrri::isMultiRowSelect},
-    {"isEnableHideCol", &tag_GridCtrl_TableAtrri::isEnableHideCol},
-    {"IsMultiRowSelectNoLoseFocus", &tag_GridCtrl_TableAtrri::IsMultiRowSelectNoLoseFocus},
-    {"isEnableDragCol", &tag_GridCtrl_TableAtrri::isEnableDragCol},
-    {"isEnableEdit", &tag_GridCtrl_TableAtrri::isEnableEdit},
-    {"isPrintLandscape", &tag_GridCtrl_TableAtrri::isPrintLandscape},
-    {"isNoUpdateServerStyle", &tag_GridCtrl_TableAtrri::isNoUpdateServerStyle},
-    {"isMainSortDesc", &tag_GridCtrl_TableAtrri::isMainSortDesc},
-    {"isSecondSortDesc", &tag_GridCtrl_TableAtrri::isSecondSortDesc},
-};
-
-// An attribute whose every setting differs from the defaults and from what
-// any builder stores.
-tag_GridCtrl_TableAtrri ChangedSettings() {
-  tag_GridCtrl_TableAtrri a;
-  for (const SettingField& f : kSettingFields) a.*f.member = 7;
-  a.iPageRows = 777;
-  a.iPageRowsIndex = 5;
-  a.mainSortField = u"cMain";
-  a.secondSortField = u"cSecond";
-  a.UpdateDateTime = u"2026-01-02 03:04:05";
-  return a;
-}
-
 std::string Settings(const tag_GridCtrl_TableAtrri& a) {
   std::ostringstream out;
-  for (const SettingField& f : kSettingFields) out << f.name << '=' << int{a.*f.member} << ' ';
+  for (const TableSettingField& f : kTableSettingFields) out << f.name << '=' << int{a.*f.member} << ' ';
   out << "iPageRows=" << a.iPageRows << " iPageRowsIndex=" << a.iPageRowsIndex << " sort=" << a.mainSortField.ToUtf8()
       << '/' << int{a.isMainSortDesc} << ',' << a.secondSortField.ToUtf8() << " time=" << a.UpdateDateTime.ToUtf8();
   return out.str();
@@ -552,19 +510,19 @@ TEST_P(DefaultColumnSweep, GivesThePartsColumnsAndStoresOnlyItsSettings) {
   EXPECT_EQ(Keeper().FindDefaultBuilder(k.key), k.builder);
 
   // Built on an attribute whose settings were changed first.
-  tag_GridCtrl_TableAtrri a = ChangedSettings();
+  tag_GridCtrl_TableAtrri a = ChangedTableSettings();
   ASSERT_TRUE(Keeper().GetDefaultTableAttr(k.key, &a));
   const std::map<std::string, int> stored = Pairs(k.settings);
   for (const auto& [name, value] : stored) {
     bool known = false;
-    for (const SettingField& f : kSettingFields) known |= name == f.name;
+    for (const TableSettingField& f : kTableSettingFields) known |= name == f.name;
     EXPECT_TRUE(known) << "no setting " << name;
   }
-  for (const SettingField& f : kSettingFields) {
+  for (const TableSettingField& f : kTableSettingFields) {
     auto it = stored.find(f.name);
-    EXPECT_EQ(int{a.*f.member}, it == stored.end() ? 7 : it->second) << f.name;
+    EXPECT_EQ(int{a.*f.member}, it == stored.end() ? int{kChangedSetting} : it->second) << f.name;
   }
-  const tag_GridCtrl_TableAtrri changed = ChangedSettings();
+  const tag_GridCtrl_TableAtrri changed = ChangedTableSettings();
   EXPECT_EQ(a.iPageRows, changed.iPageRows);
   EXPECT_EQ(a.iPageRowsIndex, changed.iPageRowsIndex);
   EXPECT_EQ(a.mainSortField, changed.mainSortField);
@@ -712,9 +670,9 @@ const EdgeCase kEdgeCases[] = {
        EXPECT_EQ(Settings(a), Settings(tag_GridCtrl_TableAtrri{}));
        EXPECT_EQ(a.mapColumns.size(), 14u);
        for (const char16_t* key : {u"ShouhuoInputMgn", u"XmlDefectiveAndRework", u"XmlDuiZhangMgn"}) {
-         tag_GridCtrl_TableAtrri changed = ChangedSettings();
+         tag_GridCtrl_TableAtrri changed = ChangedTableSettings();
          ASSERT_TRUE(Keeper().GetDefaultTableAttr(key, &changed));
-         EXPECT_EQ(Settings(changed), Settings(ChangedSettings())) << CString(key);
+         EXPECT_EQ(Settings(changed), Settings(ChangedTableSettings())) << CString(key);
        }
      }},
     {"UserFieldCaptionsKeepTheirBlankInTheStockTables",
