@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "AppHelpers.h"
 #include "Base64.h"
 #include "DialogTemplate.h"
 #include "FileHelpers.h"
@@ -422,7 +423,10 @@ void CDlgLoginNewVer::OnSettings() {
   settings.DoModal();
 }
 
-void CDlgLoginNewVer::OnCustomerService() { LOG(INFO) << "customer-service dialog left out: not built yet"; }
+void CDlgLoginNewVer::OnCustomerService() {
+  LOG(ERROR) << "login: 联系客服 not open yet: the customer-service dialog is not built";
+  ShowTipPopup(u"该功能暂未开放", 1, 2, this);
+}
 
 void CDlgLoginNewVer::FillFromAccount(const CConfigInfo& account, bool fromSelection) {
   m_factoryCode = account.cDataName;

@@ -113,6 +113,12 @@ class CMainFrame : public CBCGPFrameWnd {
   BOOL CheckUnsavedPages(BOOL* pConfirm);
   void BroadcastFieldSettingsChanged();
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // Menu and toolbar commands without a handler yet tell the user so.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // The tip "该功能暂未开放" and an error-log line naming what is missing.
+  void NotOpenYet(const CString& what);
+  // The menu or toolbar text of a command ("&" and the key hint dropped); empty when it has none.
+  CString CommandName(UINT id);
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
@@ -123,7 +129,8 @@ class CMainFrame : public CBCGPFrameWnd {
 
   UINT m_nLockMinutes = 0;
   UINT m_nNoticeBitmap = IDB_NOTICE;
-  std::map<UINT, CString> m_warningTexts{{1u, CString(u"无此功能权限，请联系管理员添加权限！")}};
+  std::map<UINT, CString> m_warningTexts{{1u, CString(u"无此功能权限，请联系管理员添加权限！")},
+                                         {2u, CString(u"该功能暂未开放")}};
   int m_nUnreadNotices = 0;
   CString m_strServiceAccount;
   int m_nHelpCommand = -1;
@@ -167,6 +174,8 @@ class CMainFrame : public CBCGPFrameWnd {
   afx_msg void OnToggleSendReceiveSum();
   afx_msg void OnToggleScheduleDetails();
   afx_msg void OnUpdateStatusPane(CCmdUI* pCmdUI);
+  afx_msg void OnGlobalConfig();
+  afx_msg void OnOpenFunctionCommand(UINT id);
 
  private:
   BOOL CreateStatusBar();
@@ -177,6 +186,8 @@ class CMainFrame : public CBCGPFrameWnd {
   void StartTimer(UINT_PTR id, UINT ms);
   void StopTimer(UINT_PTR id);
   void ClosePane(UINT checkBoxId, const char* window);
+  // A status-bar box whose window is not built: unticked again, and the tip.
+  void BoxNotOpenYet(UINT checkBoxId);
   void Relaunch();
   void RemoveInstanceProperty();
   void CloseFrame();

@@ -114,11 +114,11 @@ TEST_F(FrameNavE2eTest, ADrawerClickOpensItsPageWithItsRecord) {
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(page->m_raw.size(), 1u);
   EXPECT_EQ(static_cast<const tagIncomeJumpParam*>(page->m_raw[0])->nKind, 1);
-  // A function without a page opens nothing and warns of nothing.
+  // A function without a page opens nothing and says that it is not open yet.
   Drawer().ExpandGroup(2);  // 生产管理
   ASSERT_TRUE(ClickItem(Drawer(), u"员工任务管理"));
+  EXPECT_TRUE(WaitUntil([] { return LastTipText() == CString(u"该功能暂未开放"); }));
   EXPECT_EQ(m_template->GetView()->GetTabCount(), 1);
-  EXPECT_TRUE(LastTipText().IsEmpty());
 }
 
 TEST_F(FrameNavE2eTest, KeyPressesThroughTheFrameReachTheActivePage) {
