@@ -20,6 +20,7 @@
 #include "MainWindow.h"
 #include "MessageBox.h"
 #include "RegisteredMessages.h"
+#include "ResourceTable.h"
 #include "SingleInstance.h"
 #include "UiHooks.h"
 #include "UiThreadWait.h"
@@ -362,6 +363,7 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
                                     : 24)
             << ")";
   m_registry.WriteProfileInt(CString(), u"ApplicationLook", m_nAppLook);
+  InstallApplicationIcon();
 
   CheckLiteMode();
   g_localMac = GetCpuId();

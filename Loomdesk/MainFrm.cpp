@@ -21,6 +21,7 @@
 #include "NavigationEntry.h"
 #include "Process.h"
 #include "Relaunch.h"
+#include "ResourceControls.h"
 #include "TerminateSignal.h"
 #include "VisualTheme.h"
 #include "WizardsDlg.h"
@@ -304,24 +305,26 @@ void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
 LRESULT CMainFrame::OnToolbarReset(WPARAM wParam, LPARAM) {
   if (wParam != IDR_RIGHT_TOOLBAR) return 0;
   CBCGPToolBar& bar = m_wndToolBar;
-  bar.InsertButton(CBCGPToolbarButton(ID_SYSTEM_SETTINGS, -1, u"&系统设置"), 0);
+  // Each button shows the toolbar picture of its command before its text.
+  bar.InsertButton(CIconToolbarButton(ID_SYSTEM_SETTINGS, ID_SYSTEM_SETTINGS, -1, u"&系统设置"), 0);
   bar.InsertSeparator(1);
-  bar.InsertButton(CBCGPToolbarButton(ID_REFRESH_CACHE, -1, u"&刷新缓存(F9)"), 2);
+  bar.InsertButton(CIconToolbarButton(ID_REFRESH_CACHE, ID_REFRESH_CACHE, -1, u"&刷新缓存(F9)"), 2);
   bar.InsertSeparator(3);
-  bar.InsertButton(CBCGPToolbarButton(ID_LOCK_MENU, -1, u"&锁屏"), 4);
+  bar.InsertButton(CIconToolbarButton(ID_LOCK_MENU, ID_LOCK_MENU, -1, u"&锁屏"), 4);
   bar.InsertSeparator(5);
-  bar.InsertButton(CBCGPToolbarButton(ID_CUSTOMER_SERVICE, -1, u"&联系客服"), 6);
+  bar.InsertButton(CIconToolbarButton(ID_CUSTOMER_SERVICE, ID_CUSTOMER_SERVICE, -1, u"&联系客服"), 6);
   bar.InsertSeparator(7);
   CMenu systemMenu, lockMenu;
   systemMenu.LoadMenu(IDR_SYSTEM_MENU);
   lockMenu.LoadMenu(IDR_LOCK_MENU);
-  bar.ReplaceButton(ID_SYSTEM_SETTINGS,
-                    CBCGPToolbarMenuButton(static_cast<UINT>(-1), systemMenu.m_hMenu, 0, u"&系统设置"));
-  bar.ReplaceButton(ID_LOCK_MENU, CBCGPToolbarMenuButton(static_cast<UINT>(-1), lockMenu.m_hMenu, 0, u"&锁屏"));
+  bar.ReplaceButton(ID_SYSTEM_SETTINGS, CIconToolbarMenuButton(ID_SYSTEM_SETTINGS, static_cast<UINT>(-1),
+                                                               systemMenu.m_hMenu, 0, u"&系统设置"));
+  bar.ReplaceButton(ID_LOCK_MENU,
+                    CIconToolbarMenuButton(ID_LOCK_MENU, static_cast<UINT>(-1), lockMenu.m_hMenu, 0, u"&锁屏"));
   bar.ReplaceButton(ID_NOTICE_BUTTON, CMyNotifyButton(ID_NOTICE_BUTTON, 0, m_nUnreadNotices));
   if (m_bBetaAvailable) {
     bar.InsertSeparator();
-    bar.InsertButton(CBCGPToolbarButton(ID_BETA_DOWNLOAD, -1, u"&内测版本下载"));
+    bar.InsertButton(CIconToolbarButton(ID_BETA_DOWNLOAD, ID_BETA_DOWNLOAD, -1, u"&内测版本下载"));
     bar.InsertSeparator();
   }
   return 0;
