@@ -218,6 +218,16 @@ BOOL CMainFrame::CreateStatusBar() {
       !m_wndSendReceiveSum.Create(u"未收回统计", box, none, &m_wndStatusBar, IDC_SEND_RECEIVE_SUM) ||
       !m_wndSchedule.Create(u"生产明细表", box, none, &m_wndStatusBar, IDC_SCHEDULE))
     return FALSE;
+  // The panes of the boxes and the link are at least as wide as their captions.
+  CWnd* paneControls[] = {nullptr,        nullptr,           &m_wndSchedule,  &m_wndSendReceiveSum,
+                          &m_wndMaterial, &m_wndShowPicture, &m_wndMobileLink};
+  for (int i = 2; i < static_cast<int>(std::size(kIndicators)); ++i) {
+    const bool box = paneControls[i] != &m_wndMobileLink;
+    m_nPaneWidths[i] = std::max(kPaneUnits[i] * unit, CaptionWidth(*paneControls[i], box));
+    m_wndStatusBar.SetPaneInfo(i, kIndicators[i], SBPS_STRETCH, m_nPaneWidths[i]);
+  }
+  m_nPaneWidths[0] = kPaneUnits[0] * unit;
+  m_nPaneWidths[1] = kPaneUnits[1] * unit;
   m_wndShowPicture.SetCheck(m_bShowPicture ? BST_CHECKED : BST_UNCHECKED);
   m_wndMobileLink.SetNotifyParent(TRUE);
   m_wndMobileLink.SetUnderline(TRUE, TRUE);
@@ -245,8 +255,37 @@ void CMainFrame::ApplyStatusColours() {
   }
 }
 
+int CMainFrame::CaptionWidth(CWnd& control, bool checkBox) {
+  CString caption;
+  control.GetWindowText(caption);
+  CClientDC dc(&control);
+  CFont* font = control.GetFont();
+  CFont* old = font ? dc.SelectObject(font) : nullptr;
+  const int text = dc.GetTextExtent(caption).cx;
+  if (old) dc.SelectObject(old);
+  // The box and its gap, the insets of PlaceInPane and a little air.
+  return text + (checkBox ? 20 : 0) + 4 + 10;
+}
+
+void CMainFrame::FitStatusPanes() {
+  if (!m_wndStatusBar.m_hWnd) return;
+  CRect bar;
+  m_wndStatusBar.GetClientRect(&bar);
+  // When the bar is narrower than the panes, the user and service panes give way first, so that
+  // the captions of the boxes stay whole.
+  int fixed = 0;
+  for (int i = 2; i < static_cast<int>(std::size(kIndicators)); ++i) fixed += m_nPaneWidths[i];
+  const int wanted = m_nPaneWidths[0] + m_nPaneWidths[1];
+  const int room = std::max(0, bar.Width() - fixed);
+  for (int i = 0; i < 2; ++i) {
+    const int width = room >= wanted || wanted == 0 ? m_nPaneWidths[i] : m_nPaneWidths[i] * room / wanted;
+    m_wndStatusBar.SetPaneInfo(i, kIndicators[i], SBPS_STRETCH, width);
+  }
+}
+
 void CMainFrame::PlaceStatusControls() {
   if (!m_wndStatusBar.m_hWnd) return;
+  FitStatusPanes();
   m_wndStatusBar.PlaceInPane(m_wndSchedule, 2);
   m_wndStatusBar.PlaceInPane(m_wndSendReceiveSum, 3);
   m_wndStatusBar.PlaceInPane(m_wndMaterial, 4);

@@ -181,6 +181,10 @@ class CMainFrame : public CBCGPFrameWnd {
   BOOL CreateStatusBar();
   BOOL CreateNavigationPane();
   void PlaceStatusControls();
+  // The width a status-bar control needs for its caption (a check box with its box).
+  static int CaptionWidth(CWnd& control, bool checkBox);
+  // The pane widths for the bar's width (m_nPaneWidths: what each pane asks for).
+  void FitStatusPanes();
   void ApplyStatusColours();
   void RestartTimer1();
   void StartTimer(UINT_PTR id, UINT ms);
@@ -211,6 +215,7 @@ class CMainFrame : public CBCGPFrameWnd {
   BOOL m_bShowPicture = FALSE;
   BOOL m_bClosing = FALSE;
   std::map<UINT_PTR, UINT> m_timers;
+  int m_nPaneWidths[7] = {};
 };
 
 // The main frame of the run, owned here from the login to the end: created

@@ -124,6 +124,9 @@ TEST_F(MainFrameTest, CreationBuildsPanesControlsAndTitle) {
   const int unit = CMainFrame::PaneUnit(work.right - work.left);
   const UINT ids[] = {1254, 1128, 4181, 4182, 3845, 3846, 4705};
   const int units[] = {4, 8, 2, 2, 2, 2, 2};
+  CRect barRect;
+  bar.GetClientRect(&barRect);
+  int total = 0;
   for (int i = 0; i < 7; ++i) {
     SCOPED_TRACE(i);
     UINT id = 0, style = 0;
@@ -131,7 +134,27 @@ TEST_F(MainFrameTest, CreationBuildsPanesControlsAndTitle) {
     bar.GetPaneInfo(i, id, style, width);
     EXPECT_EQ(id, ids[i]);
     EXPECT_EQ(style, SBPS_STRETCH);
-    EXPECT_EQ(width, units[i] * unit);
+    // The user and service panes give way when the bar is narrow; the others keep their units or
+    // grow to their captions.
+    if (i < 2) {
+      EXPECT_LE(width, units[i] * unit);
+    } else {
+      EXPECT_GE(width, units[i] * unit);
+    }
+    total += width;
+  }
+  EXPECT_LE(total, barRect.Width() + 1);
+  // No caption of the boxes and the link is cut off.
+  for (UINT box : {IDC_SCHEDULE, IDC_SEND_RECEIVE_SUM, IDC_MATERIAL, IDC_SHOW_PICTURE, IDC_MOBILE_LINK}) {
+    CWnd* control = box == IDC_MOBILE_LINK ? static_cast<CWnd*>(&frame.MobileLink()) : &frame.CheckBox(box);
+    SCOPED_TRACE(box);
+    CString caption;
+    control->GetWindowText(caption);
+    CClientDC dc(control);
+    if (CFont* font = control->GetFont()) dc.SelectObject(font);
+    CRect rect;
+    control->GetWindowRect(&rect);
+    EXPECT_GE(rect.Width(), dc.GetTextExtent(caption).cx + (box == IDC_MOBILE_LINK ? 0 : 16)) << caption.ToUtf8();
   }
   EXPECT_EQ(bar.GetPaneText(0), CString(u"用户：admin（管理员）"));
   EXPECT_EQ(bar.GetPaneText(1), CString(u"服务账户：DEMO01  版本号-47999（2024/01/09 10:33:52）"));
@@ -169,7 +192,6 @@ TEST_F(MainFrameTest, CreationBuildsPanesControlsAndTitle) {
   EXPECT_EQ(frame.TimerInterval(kTimerFirstNotice), 500u);
   timers.Advance(1);
   EXPECT_EQ(frame.TimerInterval(kTimerFirstNotice), 0u);
-  loom::ui::testing::SaveScreenshot(frame, "frame_main_window");
 }
 
 TEST_F(MainFrameTest, ToolbarResetBuildsTheRightHandButtons) {
