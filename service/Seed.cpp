@@ -68,7 +68,8 @@ std::string SeedIfNew(Service& service) {
       users.Update(id, *users.StoredDoc(id), &hash);
       demoLines += "loomserve: demo account \"" + std::string(Member(member, "cUserID").GetString()) + "\" (" +
                    Member(member, "cPermissionScheme").GetString() + "), password " + demoPassword +
-                   " (shown only now)\n";
+                   " (shown only now; loomserve --reset-password " + Member(member, "cUserID").GetString() +
+                   " sets another)\n";
     }
   }
   RecordStore roles(*lease, NeedFamily(service, "role"), factory);
@@ -95,8 +96,8 @@ std::string SeedIfNew(Service& service) {
   std::string loginId = Member(adminDoc, "cUserID").GetString();
   std::string report = "loomserve: created factory " + factory + " with the administrator \"" + loginId + "\"\n";
   if (generated)
-    report += "loomserve: its password is " + password +
-              " (shown only now; set --admin-password or LOOMSERVE_ADMIN_PASSWORD to choose one)\n";
+    report +=
+        "loomserve: its password is " + password + " (shown only now; loomserve --reset-admin-password sets another)\n";
   else
     report += "loomserve: its password is the one given by --admin-password or LOOMSERVE_ADMIN_PASSWORD\n";
   return report + demoLines;

@@ -50,7 +50,7 @@ int LoginState(LoomserveProcess& server, const std::string& user, const std::str
 TEST(SeedAccountsTest, TheProductionClerkLogsInWithThePrintedPasswordAndHerRole) {
   LoomserveProcess server;
   const std::string password =
-      Find(server.Output(), "demo account \"wenyuan\" \\(生产文员\\), password ([A-Za-z0-9]+) \\(shown only now\\)");
+      Find(server.Output(), "demo account \"wenyuan\" \\(生产文员\\), password ([A-Za-z0-9]+) \\(shown only now");
   ASSERT_EQ(password.size(), 12u) << server.Output();
   HttpsClient client(server);
   HttpReply reply = client.Login("wenyuan", password, server.FactoryCode());
