@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "AppHelpers.h"
 #include "Base64.h"
 #include "DialogTemplate.h"
 #include "FileHelpers.h"
@@ -18,6 +19,7 @@
 #include "JsonHelpers.h"
 #include "ListFile.h"
 #include "MessageBox.h"
+#include "ResourceTable.h"
 #include "UserFolders.h"
 
 IMPLEMENT_DYNAMIC(DlgSettingNewVer, CDialogExMid)
@@ -92,7 +94,8 @@ CString AccountFolderSuffix(const CString& environment) {
   return CString(u"\\dadudarid\\roziv\\");
 }
 
-int CountPictures() {
+// The factory's own pictures "res\\PICROLL_n.bmp" in the current folder; 0 without any.
+int CountPictureFiles() {
   std::error_code error;
   int count = 0;
   for (const auto& entry : std::filesystem::directory_iterator("res", error)) {
@@ -102,10 +105,20 @@ int CountPictures() {
   return count;
 }
 
+// Without pictures of its own the program rolls its compiled-in ones.
+int CountPictures() {
+  const int files = CountPictureFiles();
+  return files > 0 ? files : kRollPictureCount;
+}
+
 CString PicturePath(int index) {
   CString path;
   path.Format(u"res\\PICROLL_%d.bmp", index);
-  return path;
+  std::error_code error;
+  if (std::filesystem::exists(DiskPath(path), error)) return path;
+  const std::string name = "PICROLL_" + std::to_string(index);
+  const CString builtIn = NamedResourcePath(name.c_str());
+  return builtIn.IsEmpty() ? path : builtIn;
 }
 
 }  // namespace
@@ -161,20 +174,17 @@ void CImageCtrlRoll::OnPaint() {
   dc.FillSolidRect(&client, RGB(255, 255, 255));
   std::error_code error;
   CDib picture;
-  if (!m_strPicture.IsEmpty() && std::filesystem::exists(DiskPath(m_strPicture), error) &&
+  const bool builtIn = m_strPicture.Left(2) == CString(u":/");
+  if (!m_strPicture.IsEmpty() && (builtIn || std::filesystem::exists(DiskPath(m_strPicture), error)) &&
       picture.LoadImageFile(m_strPicture))
     picture.Draw(&dc, client);
   if (m_nHoverSide == 0) return;
-  // The arrow of the hovered side, vertically centred.
-  const int cy = client.Height() / 2;
-  const int x = m_nHoverSide < 0 ? client.left + 12 : client.right - 12;
-  const int tip = m_nHoverSide < 0 ? -8 : 8;
-  CPen pen(PS_SOLID, 3, RGB(255, 255, 255));
-  CPen* old = dc.SelectObject(&pen);
-  dc.MoveTo(x - tip, cy - 12);
-  dc.LineTo(x, cy);
-  dc.LineTo(x - tip, cy + 12);
-  dc.SelectObject(old);
+  // The arrow picture of the hovered side at its own size, vertically centred, half its width in.
+  constexpr int kArrow = 32;
+  const int top = client.Height() / 2 - kArrow / 2;
+  const int left = m_nHoverSide < 0 ? client.left + kArrow / 2 : client.right - kArrow * 3 / 2;
+  DrawResourceImage(dc, m_nHoverSide < 0 ? IDP_ROLL_LEFT : IDP_ROLL_RIGHT,
+                    CRect(left, top, left + kArrow, top + kArrow));
 }
 
 void CImageCtrlRoll::OnMouseMove(UINT, CPoint point) {
@@ -275,6 +285,8 @@ BOOL CDlgLoginNewVer::OnInitDialog() {
   m_accountBox.SubclassDlgItem(IDC_LOGIN_ACCOUNT, this);
   m_passwordEdit.SubclassDlgItem(IDC_LOGIN_PASSWORD, this);
   m_picture.SubclassDlgItem(IDC_LOGIN_PICTURE, this);
+  m_userIcon.SubclassDlgItem(IDC_LOGIN_USER_ICON, this);
+  m_lockIcon.SubclassDlgItem(IDC_LOGIN_LOCK_ICON, this);
   m_accountBox.SetMinVisibleItems(6);
   m_accountBox.m_fnDrawItem = [this](CDC* dc, const CRect& item, DWORD_PTR data, int selected, const CRect& mark) {
     DrawAccountItem(dc, item, data, selected, mark);
@@ -287,6 +299,8 @@ BOOL CDlgLoginNewVer::OnInitDialog() {
     if (CWnd* service = GetDlgItem(IDC_LOGIN_SERVICE)) m_tips.AddTool(service, u"联系客服");
   }
   m_picture.SetPicture(PicturePath(1));
+  m_userIcon.SetResource(IDP_LOGIN_USER);
+  m_lockIcon.SetResource(IDP_LOGIN_LOCK);
   SelectLastAccount();
   if (m_bLoginAccepted) return TRUE;  // the automatic login ended the dialog
   FillAccountCombo();
@@ -362,16 +376,10 @@ void CDlgLoginNewVer::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct) 
   if (dc == nullptr) return;
   CRect item(lpDrawItemStruct->rcItem);
   dc->FillSolidRect(&item, RGB(255, 255, 255));
-  // The glyph square: a simple outline stands for the picture.
-  CPen pen(PS_SOLID, 1, kGrey);
-  CPen* oldPen = dc->SelectObject(&pen);
+  // The picture in a square at the top-left corner whose side is the item's width.
   const int side = item.Width();
-  dc->MoveTo(item.left + side / 4, item.top + side / 4);
-  dc->LineTo(item.left + 3 * side / 4, item.top + side / 4);
-  dc->LineTo(item.left + 3 * side / 4, item.top + 3 * side / 4);
-  dc->LineTo(item.left + side / 4, item.top + 3 * side / 4);
-  dc->LineTo(item.left + side / 4, item.top + side / 4);
-  dc->SelectObject(oldPen);
+  DrawResourceImage(*dc, nIDCtl == IDC_LOGIN_SETTINGS ? IDP_LOGIN_SETTINGS : IDP_LOGIN_SERVICE,
+                    CRect(item.left, item.top, item.left + side, item.top + side));
   CFont* oldFont = dc->SelectObject(m_captionFont.get());
   dc->SetBkMode(TRANSPARENT);
   dc->SetTextColor(kGrey);
@@ -423,7 +431,10 @@ void CDlgLoginNewVer::OnSettings() {
   settings.DoModal();
 }
 
-void CDlgLoginNewVer::OnCustomerService() { LOG(INFO) << "customer-service dialog left out: not built yet"; }
+void CDlgLoginNewVer::OnCustomerService() {
+  LOG(ERROR) << "login: 联系客服 not open yet: the customer-service dialog is not built";
+  ShowTipPopup(u"该功能暂未开放", 1, 2, this);
+}
 
 void CDlgLoginNewVer::FillFromAccount(const CConfigInfo& account, bool fromSelection) {
   m_factoryCode = account.cDataName;

@@ -15,6 +15,7 @@
 #include "DBPersonInfo.h"
 #include "DialogExMid.h"
 #include "LoginComboBox.h"
+#include "ResourceControls.h"
 
 inline constexpr UINT IDD_LOGIN_NEWVER = 377;
 inline constexpr UINT IDD_SETTING_NEWVER = 378;
@@ -53,8 +54,8 @@ class DlgSettingNewVer : public CDialogExMid {
 class CImageCtrlRoll : public CStatic {
   DECLARE_DYNAMIC(CImageCtrlRoll)
  public:
-  // Shows the picture file (relative to the current folder); a missing one
-  // leaves the area empty.
+  // Shows the picture file (relative to the current folder, or a compiled-in
+  // path); a missing one leaves the area empty.
   void SetPicture(const CString& path);
   const CString& GetPicture() const { return m_strPicture; }
   int m_nHoverSide = 0;  // -1 left half, 1 right half, 0 outside
@@ -116,6 +117,8 @@ class CDlgLoginNewVer : public CDialogExMid {
   CLoginComboBox m_accountBox;
   CEdit m_passwordEdit;
   CImageCtrlRoll m_picture;
+  CResourcePicture m_userIcon;
+  CResourcePicture m_lockIcon;
   CToolTipCtrl m_tips;         // "设置" and "联系客服" over the two painted buttons
   CString m_strPasswordError;  // the error mark of the password edit
   int m_nPictureCount = 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "NavigationEntry.h"
+#include "ResourceTable.h"
 
 IMPLEMENT_DYNAMIC(CDrawerButton, CButton)
 IMPLEMENT_DYNAMIC(CNoHScrollListCtrl, CBCGPListCtrl)
@@ -166,7 +167,12 @@ void CDrawerListCtrl::ShowGroupItems(int nGroup) {
   GetClientRect(&client);
   m_list.SetColumnWidth(0, client.Width() - m_nScrollWidth);
   int row = 0;
-  for (const auto& [index, item] : button->m_items) m_list.InsertItem(row++, item.strName);
+  // Every function item shows the drawer's item icon.
+  const CString icon = ResourcePath(IDI_DRAWER_ITEM);
+  for (const auto& [index, item] : button->m_items) {
+    const int inserted = m_list.InsertItem(row++, item.strName);
+    m_list.SetItemImageFile(inserted, icon);
+  }
   m_list.SetRedraw(TRUE);
 }
 

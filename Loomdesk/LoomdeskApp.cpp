@@ -20,6 +20,7 @@
 #include "MainWindow.h"
 #include "MessageBox.h"
 #include "RegisteredMessages.h"
+#include "ResourceTable.h"
 #include "SingleInstance.h"
 #include "UiHooks.h"
 #include "UiThreadWait.h"
@@ -362,6 +363,7 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
                                     : 24)
             << ")";
   m_registry.WriteProfileInt(CString(), u"ApplicationLook", m_nAppLook);
+  InstallApplicationIcon();
 
   CheckLiteMode();
   g_localMac = GetCpuId();
@@ -379,6 +381,9 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
   SetHttpSessionValues(SessionValues());
   m_sysSet.Load();
   Step("local settings loaded");
+  // The user's permitted features, fetched once for the run (the other start-up lists are not
+  // built yet); without them a user who is not an administrator could open nothing.
+  m_currentUser.RequestPermissions();
   if (!ShowMainFrame()) return Startup::Ended;
   Step("main frame shown");
   StartHeartbeat([](const CString& path, const CString& body) { HttpPost(path, body, CString(), FALSE); });

@@ -21,6 +21,7 @@
 #include "NavigationEntry.h"
 #include "Process.h"
 #include "Relaunch.h"
+#include "ResourceControls.h"
 #include "TerminateSignal.h"
 #include "VisualTheme.h"
 #include "WizardsDlg.h"
@@ -69,6 +70,20 @@ void NotBuiltYet(const char* what) {
   LOG(INFO) << "main frame: " << what << " left out: not built yet";
 }
 
+constexpr UINT ID_GLOBAL_CONFIG = 32870;
+// Commands that open a fixed function (menu entries and commands of navigation entries); the
+// message map below names the same ids.
+constexpr std::pair<UINT, int> kFunctionCommands[] = {{33290, 208}, {33291, 210}, {33292, 209},
+                                                      {33493, 234}, {32800, 204}, {33463, 230},
+                                                      {33294, 211}, {33299, 215}, {33338, 217}};
+
+int FunctionOfCommand(UINT id) {
+  for (const auto& [command, function] : kFunctionCommands) {
+    if (command == id) return function;
+  }
+  return 0;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CMainFrame, CBCGPFrameWnd)
@@ -108,6 +123,14 @@ BEGIN_MESSAGE_MAP(CMainFrame, CBCGPFrameWnd)
   ON_MESSAGE(UM_DICT_DELETE_ENTRY, &CMainFrame::OnDictDeleteEntry)
   ON_REGISTERED_MESSAGE(BCGM_RESETTOOLBAR, &CMainFrame::OnToolbarReset)
   ON_WM_GETMINMAXINFO()
+  ON_COMMAND(ID_GLOBAL_CONFIG, &CMainFrame::OnGlobalConfig)
+  ON_COMMAND_RANGE(33290, 33292, &CMainFrame::OnOpenFunctionCommand)
+  ON_COMMAND_RANGE(33493, 33493, &CMainFrame::OnOpenFunctionCommand)
+  ON_COMMAND_RANGE(32800, 32800, &CMainFrame::OnOpenFunctionCommand)
+  ON_COMMAND_RANGE(33463, 33463, &CMainFrame::OnOpenFunctionCommand)
+  ON_COMMAND_RANGE(33294, 33294, &CMainFrame::OnOpenFunctionCommand)
+  ON_COMMAND_RANGE(33299, 33299, &CMainFrame::OnOpenFunctionCommand)
+  ON_COMMAND_RANGE(33338, 33338, &CMainFrame::OnOpenFunctionCommand)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() { RegisterFrameResources(); }
@@ -195,6 +218,16 @@ BOOL CMainFrame::CreateStatusBar() {
       !m_wndSendReceiveSum.Create(u"未收回统计", box, none, &m_wndStatusBar, IDC_SEND_RECEIVE_SUM) ||
       !m_wndSchedule.Create(u"生产明细表", box, none, &m_wndStatusBar, IDC_SCHEDULE))
     return FALSE;
+  // The panes of the boxes and the link are at least as wide as their captions.
+  CWnd* paneControls[] = {nullptr,        nullptr,           &m_wndSchedule,  &m_wndSendReceiveSum,
+                          &m_wndMaterial, &m_wndShowPicture, &m_wndMobileLink};
+  for (int i = 2; i < static_cast<int>(std::size(kIndicators)); ++i) {
+    const bool box = paneControls[i] != &m_wndMobileLink;
+    m_nPaneWidths[i] = std::max(kPaneUnits[i] * unit, CaptionWidth(*paneControls[i], box));
+    m_wndStatusBar.SetPaneInfo(i, kIndicators[i], SBPS_STRETCH, m_nPaneWidths[i]);
+  }
+  m_nPaneWidths[0] = kPaneUnits[0] * unit;
+  m_nPaneWidths[1] = kPaneUnits[1] * unit;
   m_wndShowPicture.SetCheck(m_bShowPicture ? BST_CHECKED : BST_UNCHECKED);
   m_wndMobileLink.SetNotifyParent(TRUE);
   m_wndMobileLink.SetUnderline(TRUE, TRUE);
@@ -222,8 +255,37 @@ void CMainFrame::ApplyStatusColours() {
   }
 }
 
+int CMainFrame::CaptionWidth(CWnd& control, bool checkBox) {
+  CString caption;
+  control.GetWindowText(caption);
+  CClientDC dc(&control);
+  CFont* font = control.GetFont();
+  CFont* old = font ? dc.SelectObject(font) : nullptr;
+  const int text = dc.GetTextExtent(caption).cx;
+  if (old) dc.SelectObject(old);
+  // The box and its gap, the insets of PlaceInPane and a little air.
+  return text + (checkBox ? 20 : 0) + 4 + 10;
+}
+
+void CMainFrame::FitStatusPanes() {
+  if (!m_wndStatusBar.m_hWnd) return;
+  CRect bar;
+  m_wndStatusBar.GetClientRect(&bar);
+  // When the bar is narrower than the panes, the user and service panes give way first, so that
+  // the captions of the boxes stay whole.
+  int fixed = 0;
+  for (int i = 2; i < static_cast<int>(std::size(kIndicators)); ++i) fixed += m_nPaneWidths[i];
+  const int wanted = m_nPaneWidths[0] + m_nPaneWidths[1];
+  const int room = std::max(0, bar.Width() - fixed);
+  for (int i = 0; i < 2; ++i) {
+    const int width = room >= wanted || wanted == 0 ? m_nPaneWidths[i] : m_nPaneWidths[i] * room / wanted;
+    m_wndStatusBar.SetPaneInfo(i, kIndicators[i], SBPS_STRETCH, width);
+  }
+}
+
 void CMainFrame::PlaceStatusControls() {
   if (!m_wndStatusBar.m_hWnd) return;
+  FitStatusPanes();
   m_wndStatusBar.PlaceInPane(m_wndSchedule, 2);
   m_wndStatusBar.PlaceInPane(m_wndSendReceiveSum, 3);
   m_wndStatusBar.PlaceInPane(m_wndMaterial, 4);
@@ -282,45 +344,102 @@ void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
 LRESULT CMainFrame::OnToolbarReset(WPARAM wParam, LPARAM) {
   if (wParam != IDR_RIGHT_TOOLBAR) return 0;
   CBCGPToolBar& bar = m_wndToolBar;
-  bar.InsertButton(CBCGPToolbarButton(ID_SYSTEM_SETTINGS, -1, u"&系统设置"), 0);
+  // Each button shows the toolbar picture of its command before its text.
+  bar.InsertButton(CIconToolbarButton(ID_SYSTEM_SETTINGS, ID_SYSTEM_SETTINGS, -1, u"&系统设置"), 0);
   bar.InsertSeparator(1);
-  bar.InsertButton(CBCGPToolbarButton(ID_REFRESH_CACHE, -1, u"&刷新缓存(F9)"), 2);
+  bar.InsertButton(CIconToolbarButton(ID_REFRESH_CACHE, ID_REFRESH_CACHE, -1, u"&刷新缓存(F9)"), 2);
   bar.InsertSeparator(3);
-  bar.InsertButton(CBCGPToolbarButton(ID_LOCK_MENU, -1, u"&锁屏"), 4);
+  bar.InsertButton(CIconToolbarButton(ID_LOCK_MENU, ID_LOCK_MENU, -1, u"&锁屏"), 4);
   bar.InsertSeparator(5);
-  bar.InsertButton(CBCGPToolbarButton(ID_CUSTOMER_SERVICE, -1, u"&联系客服"), 6);
+  bar.InsertButton(CIconToolbarButton(ID_CUSTOMER_SERVICE, ID_CUSTOMER_SERVICE, -1, u"&联系客服"), 6);
   bar.InsertSeparator(7);
   CMenu systemMenu, lockMenu;
   systemMenu.LoadMenu(IDR_SYSTEM_MENU);
   lockMenu.LoadMenu(IDR_LOCK_MENU);
-  bar.ReplaceButton(ID_SYSTEM_SETTINGS,
-                    CBCGPToolbarMenuButton(static_cast<UINT>(-1), systemMenu.m_hMenu, 0, u"&系统设置"));
-  bar.ReplaceButton(ID_LOCK_MENU, CBCGPToolbarMenuButton(static_cast<UINT>(-1), lockMenu.m_hMenu, 0, u"&锁屏"));
+  bar.ReplaceButton(ID_SYSTEM_SETTINGS, CIconToolbarMenuButton(ID_SYSTEM_SETTINGS, static_cast<UINT>(-1),
+                                                               systemMenu.m_hMenu, 0, u"&系统设置"));
+  bar.ReplaceButton(ID_LOCK_MENU,
+                    CIconToolbarMenuButton(ID_LOCK_MENU, static_cast<UINT>(-1), lockMenu.m_hMenu, 0, u"&锁屏"));
   bar.ReplaceButton(ID_NOTICE_BUTTON, CMyNotifyButton(ID_NOTICE_BUTTON, 0, m_nUnreadNotices));
   if (m_bBetaAvailable) {
     bar.InsertSeparator();
-    bar.InsertButton(CBCGPToolbarButton(ID_BETA_DOWNLOAD, -1, u"&内测版本下载"));
+    bar.InsertButton(CIconToolbarButton(ID_BETA_DOWNLOAD, ID_BETA_DOWNLOAD, -1, u"&内测版本下载"));
     bar.InsertSeparator();
   }
   return 0;
 }
 
 void CMainFrame::OnNoticeButton() {
-  NotBuiltYet("the notice list");
+  NotOpenYet(u"消息通知");
   CBCGPToolBar::ResetAll();
+}
+
+// ---- commands -------------------------------------------------------------------------------
+
+void CMainFrame::OnGlobalConfig() {
+  m_nHelpCommand = static_cast<int>(ID_GLOBAL_CONFIG);
+  if (User().cUserDuty == CString(u"超级管理员")) {
+    SendMessage(UM_OPEN_FUNCTION, 200, 0);
+  } else {
+    ShowColoredTip(u"职务为【超级管理员】才可以操作", kTipRed, 2);
+  }
+}
+
+void CMainFrame::OnOpenFunctionCommand(UINT id) {
+  if (id != 33493) m_nHelpCommand = static_cast<int>(id);
+  SendMessage(UM_OPEN_FUNCTION, static_cast<WPARAM>(FunctionOfCommand(id)), 0);
+}
+
+CString CMainFrame::CommandName(UINT id) {
+  CString name;
+  if (m_wndMenuBar.m_hWnd) m_wndMenuBar.Menu().GetMenuString(id, name, MF_BYCOMMAND);
+  if (name.IsEmpty() && m_wndToolBar.m_hWnd) {
+    const int index = m_wndToolBar.CommandToIndex(id);
+    if (const CBCGPToolbarButton* button = index >= 0 ? m_wndToolBar.GetButton(index) : nullptr)
+      name = button->m_strText;
+  }
+  name.Remove(u'&');
+  if (const int hint = name.Find(u'('); hint > 0) name = name.Left(hint);
+  return name;
+}
+
+void CMainFrame::NotOpenYet(const CString& what) {
+  LOG(ERROR) << "main frame: " << what.ToUtf8() << " not open yet: not built";
+  SendMessage(UM_SHOW_WARNING, kWarningNotOpenYet, kNotOpenYetLevel);
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (CBCGPFrameWnd::OnCommand(wParam, lParam)) return TRUE;
+  // A menu, toolbar or navigation command that nothing handles yet.
+  const UINT id = LOWORD(wParam);
+  if (lParam != 0 || id == 0) return FALSE;
+  CString name = CommandName(id);
+  if (name.IsEmpty()) name.Format(u"命令 %u", id);
+  NotOpenYet(name);
+  return TRUE;
 }
 
 // ---- status-bar check boxes and floating windows -------------------------------------------
 
 void CMainFrame::OnShowPictureFloat() {
+  // The box is an option kept for the order pages; its window is not built yet.
   m_bShowPicture = !m_bShowPicture;
   theApp().m_sysSet.SYS_ShowPic = m_bShowPicture ? 1 : 0;
-  NotBuiltYet("the order-picture window");
+  if (m_bShowPicture) NotOpenYet(u"显示图片浮窗");
 }
-void CMainFrame::OnMobileLink() { NotBuiltYet("the QR-code dialog"); }
-void CMainFrame::OnToggleMaterialWindow() { NotBuiltYet("the material window"); }
-void CMainFrame::OnToggleSendReceiveSum() { NotBuiltYet("the send/receive statistics window"); }
-void CMainFrame::OnToggleScheduleDetails() { NotBuiltYet("the schedule details window"); }
+void CMainFrame::OnMobileLink() { NotOpenYet(u"进入移动端"); }
+void CMainFrame::OnToggleMaterialWindow() { BoxNotOpenYet(IDC_MATERIAL); }
+void CMainFrame::OnToggleSendReceiveSum() { BoxNotOpenYet(IDC_SEND_RECEIVE_SUM); }
+void CMainFrame::OnToggleScheduleDetails() { BoxNotOpenYet(IDC_SCHEDULE); }
+
+void CMainFrame::BoxNotOpenYet(UINT checkBoxId) {
+  CButton& box = CheckBox(checkBoxId);
+  CString name;
+  box.GetWindowText(name);
+  // No window opened, so the box does not stay ticked.
+  box.SetCheck(BST_UNCHECKED);
+  NotOpenYet(name);
+}
 
 void CMainFrame::ClosePane(UINT checkBoxId, const char* window) {
   CheckBox(checkBoxId).SendMessage(BM_SETCHECK, BST_UNCHECKED);
@@ -451,7 +570,7 @@ void CMainFrame::LoadLockSettings() {
 
 void CMainFrame::OnLockSettings() {
   m_nHelpCommand = static_cast<int>(ID_LOCK_SETTINGS);
-  NotBuiltYet("the lock settings dialog");
+  NotOpenYet(u"锁屏设置");
 }
 
 // ---- messages from the rest of the program ------------------------------------------------
@@ -527,7 +646,7 @@ LRESULT CMainFrame::OnSessionExpired(WPARAM, LPARAM) {
     case 601:
     case 605:
     case 611:
-      if (ShowMessageBox(message, u"温馨提示", MB_ICONWARNING) == IDOK) NotBuiltYet("the customer-service dialog");
+      if (ShowMessageBox(message, u"温馨提示", MB_ICONWARNING) == IDOK) NotOpenYet(u"联系客服");
       break;
     default:
       ShowMessageBox(message, u"温馨提示", MB_ICONWARNING);
@@ -586,7 +705,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
         NotBuiltYet("the help tips");
         break;
       case VK_F1 + 8:  // F9
-        NotBuiltYet("the cache refresh");
+        NotOpenYet(u"刷新缓存");
         break;
       case VK_F1 + 10:  // F11
         LockScreen();

@@ -113,6 +113,12 @@ class CMainFrame : public CBCGPFrameWnd {
   BOOL CheckUnsavedPages(BOOL* pConfirm);
   void BroadcastFieldSettingsChanged();
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // Menu and toolbar commands without a handler yet tell the user so.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // The tip "该功能暂未开放" and an error-log line naming what is missing.
+  void NotOpenYet(const CString& what);
+  // The menu or toolbar text of a command ("&" and the key hint dropped); empty when it has none.
+  CString CommandName(UINT id);
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
@@ -123,7 +129,8 @@ class CMainFrame : public CBCGPFrameWnd {
 
   UINT m_nLockMinutes = 0;
   UINT m_nNoticeBitmap = IDB_NOTICE;
-  std::map<UINT, CString> m_warningTexts{{1u, CString(u"无此功能权限，请联系管理员添加权限！")}};
+  std::map<UINT, CString> m_warningTexts{{1u, CString(u"无此功能权限，请联系管理员添加权限！")},
+                                         {2u, CString(u"该功能暂未开放")}};
   int m_nUnreadNotices = 0;
   CString m_strServiceAccount;
   int m_nHelpCommand = -1;
@@ -167,16 +174,24 @@ class CMainFrame : public CBCGPFrameWnd {
   afx_msg void OnToggleSendReceiveSum();
   afx_msg void OnToggleScheduleDetails();
   afx_msg void OnUpdateStatusPane(CCmdUI* pCmdUI);
+  afx_msg void OnGlobalConfig();
+  afx_msg void OnOpenFunctionCommand(UINT id);
 
  private:
   BOOL CreateStatusBar();
   BOOL CreateNavigationPane();
   void PlaceStatusControls();
+  // The width a status-bar control needs for its caption (a check box with its box).
+  static int CaptionWidth(CWnd& control, bool checkBox);
+  // The pane widths for the bar's width (m_nPaneWidths: what each pane asks for).
+  void FitStatusPanes();
   void ApplyStatusColours();
   void RestartTimer1();
   void StartTimer(UINT_PTR id, UINT ms);
   void StopTimer(UINT_PTR id);
   void ClosePane(UINT checkBoxId, const char* window);
+  // A status-bar box whose window is not built: unticked again, and the tip.
+  void BoxNotOpenYet(UINT checkBoxId);
   void Relaunch();
   void RemoveInstanceProperty();
   void CloseFrame();
@@ -200,6 +215,7 @@ class CMainFrame : public CBCGPFrameWnd {
   BOOL m_bShowPicture = FALSE;
   BOOL m_bClosing = FALSE;
   std::map<UINT_PTR, UINT> m_timers;
+  int m_nPaneWidths[7] = {};
 };
 
 // The main frame of the run, owned here from the login to the end: created

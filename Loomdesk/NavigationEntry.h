@@ -45,6 +45,9 @@ bool NavHasPermission(int nFeatureId);
 bool IsFunctionPermitted(int nFunctionId);
 
 inline constexpr WPARAM kWarningNoPermission = 1;
+// A function or command whose page or window is not in this program yet.
+inline constexpr WPARAM kWarningNotOpenYet = 2;
+inline constexpr LPARAM kNotOpenYetLevel = 1;
 inline constexpr LPARAM kWarningLevel = 255;
 
 // What the shown navigation record of a menu id opens, by the entry of its

@@ -9,6 +9,8 @@ namespace loomserve {
 std::string UsageText() {
   return "usage: loomserve [--port N] [--data DIR] [--cert FILE --key FILE] [--admin-password TEXT]\n"
          "                 [--token-ttl SECONDS] [--threads N] [--test-routes]\n"
+         "       loomserve [--data DIR] [--admin-password TEXT] --reset-admin-password\n"
+         "       loomserve [--data DIR] --reset-password LOGIN\n"
          "  --port N             port on 127.0.0.1 (default 8000; 0 picks a free one)\n"
          "  --data DIR           data folder (default $XDG_DATA_HOME/loomserve or ~/.local/share/loomserve)\n"
          "  --cert, --key        TLS certificate and key (default: self-signed, made in the data folder)\n"
@@ -16,7 +18,11 @@ std::string UsageText() {
          "                       (else $LOOMSERVE_ADMIN_PASSWORD, else a random one that is printed)\n"
          "  --token-ttl SECONDS  idle time after which a session expires (default 1800)\n"
          "  --threads N          worker threads (default 32)\n"
-         "  --test-routes        answer the test-only routes (stalls, bad replies, a clock tests move on)\n";
+         "  --test-routes        answer the test-only routes (stalls, bad replies, a clock tests move on)\n"
+         "  --reset-admin-password  give the administrator admin a new password (--admin-password,\n"
+         "                       else $LOOMSERVE_ADMIN_PASSWORD, else a random one), print it and end\n"
+         "  --reset-password LOGIN  give that account of the demo factory a new random password, print it\n"
+         "                       and end\n";
 }
 
 std::filesystem::path DefaultDataDir() {
@@ -50,6 +56,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       options.testRoutes = true;
       continue;
     }
+    if (arg == "--reset-admin-password") {
+      options.resetLogin = "admin";
+      continue;
+    }
     if (i + 1 >= args.size()) return fail("loomserve: " + arg + " needs a value");
     const std::string& value = args[++i];
     if (arg == "--port") {
@@ -64,6 +74,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       options.keyFile = value;
     } else if (arg == "--admin-password") {
       options.adminPassword = value;
+    } else if (arg == "--reset-password") {
+      if (Trim(value).empty()) return fail("loomserve: --reset-password needs a login id");
+      options.resetLogin = Trim(value);
     } else if (arg == "--token-ttl") {
       auto v = number(value, 1, 365LL * 24 * 3600);
       if (!v) return fail("loomserve: bad token lifetime " + value);

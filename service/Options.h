@@ -13,6 +13,7 @@ struct Options {
   std::filesystem::path certFile;            // default: <data>/loomserve-cert.pem (made on first start)
   std::filesystem::path keyFile;             // default: <data>/loomserve-key.pem
   std::optional<std::string> adminPassword;  // first seed only; else LOOMSERVE_ADMIN_PASSWORD, else random
+  std::optional<std::string> resetLogin;     // set this account's password again, print it and end
   int tokenTtlSeconds = 1800;                // idle time after which a session token expires
   bool testRoutes = false;                   // routes marked "test" in routes.json
   int threads = 32;                          // worker threads (one per kept-alive connection)

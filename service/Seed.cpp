@@ -54,9 +54,23 @@ std::string SeedIfNew(Service& service) {
   CreateFactory(service, *lease, factory, factoryDoc, adminDoc, password);
 
   // Staff without a password of their own: they are listed and assigned work, not logged in.
+  RecordStore users(*lease, NeedFamily(service, "user"), factory);
   if (auto staff = seed.FindMember("staff"); staff != seed.MemberEnd() && staff->value.IsArray()) {
-    RecordStore users(*lease, NeedFamily(service, "user"), factory);
     for (const auto& member : staff->value.GetArray()) StoreRecord(users, member, factory, 0);
+  }
+  // Demo accounts that log in with a role of their own, each with a random password shown once.
+  std::string demoLines;
+  if (auto demo = seed.FindMember("demoUsers"); demo != seed.MemberEnd() && demo->value.IsArray()) {
+    for (const auto& member : demo->value.GetArray()) {
+      const long long id = StoreRecord(users, member, factory, 0);
+      const std::string demoPassword = RandomToken(12);
+      const std::string hash = HashPassword(demoPassword);
+      users.Update(id, *users.StoredDoc(id), &hash);
+      demoLines += "loomserve: demo account \"" + std::string(Member(member, "cUserID").GetString()) + "\" (" +
+                   Member(member, "cPermissionScheme").GetString() + "), password " + demoPassword +
+                   " (shown only now; loomserve --reset-password " + Member(member, "cUserID").GetString() +
+                   " sets another)\n";
+    }
   }
   RecordStore roles(*lease, NeedFamily(service, "role"), factory);
   RecordStore roleMenus(*lease, NeedFamily(service, "role_menu"), factory);
@@ -82,11 +96,43 @@ std::string SeedIfNew(Service& service) {
   std::string loginId = Member(adminDoc, "cUserID").GetString();
   std::string report = "loomserve: created factory " + factory + " with the administrator \"" + loginId + "\"\n";
   if (generated)
-    report += "loomserve: its password is " + password +
-              " (shown only now; set --admin-password or LOOMSERVE_ADMIN_PASSWORD to choose one)\n";
+    report +=
+        "loomserve: its password is " + password + " (shown only now; loomserve --reset-admin-password sets another)\n";
   else
     report += "loomserve: its password is the one given by --admin-password or LOOMSERVE_ADMIN_PASSWORD\n";
-  return report;
+  return report + demoLines;
+}
+
+std::string ResetPassword(Service& service, const std::string& loginId) {
+  auto lease = service.GetDatabase().Acquire();
+  Transaction tx(*lease, true);
+  const Family& family = NeedFamily(service, "user");
+  // The seeded factory is the one of the seed; loomserve keeps no other.
+  rapidjson::Document seed;
+  std::string_view text = EmbeddedSeedJson();
+  seed.Parse(text.data(), text.size());
+  if (seed.HasParseError() || !seed.IsObject()) throw std::runtime_error("seed.json is not a JSON object");
+  const std::string factory = AsciiUpper(Member(Member(seed, "factory"), "cucode").GetString());
+  RecordStore users(*lease, family, factory);
+  auto found = FindRecord(users, "cUserID", loginId);
+  if (!found) throw RequestError("账户不存在: " + loginId + " (工厂 " + factory + ")", kCodeRefused);
+  rapidjson::Document doc;
+  doc.Parse(found->json.c_str(), found->json.size());
+  const auto canLogin = doc.IsObject() ? doc.FindMember("iCanLogin") : doc.MemberEnd();
+  if (canLogin == doc.MemberEnd() || !canLogin->value.IsInt() || canLogin->value.GetInt() != 1)
+    throw RequestError("账户 " + loginId + " 不能登录，不设密码", kCodeRefused);
+
+  const auto& options = service.GetOptions();
+  const bool chosen = AsciiIEquals(loginId, "admin") && options.adminPassword;
+  const std::string password = chosen ? Trim(*options.adminPassword) : RandomToken(12);
+  if (password.empty()) throw std::runtime_error("the new password is empty");
+  const std::string hash = HashPassword(password);
+  users.Update(found->id, *users.StoredDoc(found->id), &hash);
+  tx.Commit();
+  if (chosen)
+    return "loomserve: the password of \"" + loginId + "\" in factory " + factory +
+           " is now the one given by --admin-password or LOOMSERVE_ADMIN_PASSWORD\n";
+  return "loomserve: the password of \"" + loginId + "\" in factory " + factory + " is now " + password + "\n";
 }
 
 }  // namespace loomserve

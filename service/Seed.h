@@ -15,7 +15,14 @@ void CreateFactory(Service& service, Connection& connection, const std::string& 
                    const rapidjson::Value& factoryDoc, const rapidjson::Value& adminDoc, const std::string& password);
 
 // Seeds a new store (nothing when it was seeded before) and returns the lines to print about
-// the account it made; the administrator's password is stored only as a salted hash.
+// the accounts it made: the administrator and the demo accounts, each with a password stored
+// only as a salted hash.
 std::string SeedIfNew(Service& service);
+
+// Gives an account of the seeded factory that may log in a new password: for the administrator
+// the one of --admin-password or LOOMSERVE_ADMIN_PASSWORD when given, else a random one. Returns
+// the lines to print, with the password. Throws RequestError for an unknown account or one that
+// may not log in.
+std::string ResetPassword(Service& service, const std::string& loginId);
 
 }  // namespace loomserve

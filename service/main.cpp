@@ -2,6 +2,7 @@
 #include "Certificate.h"
 #include "HttpServer.h"
 #include "Options.h"
+#include "Seed.h"
 #include "Service.h"
 
 #include <pthread.h>
@@ -31,6 +32,12 @@ int main(int argc, char** argv) {
 
   try {
     Service service(options);
+    if (options.resetLogin) {
+      // A one-off: the store takes the new password and loomserve ends without serving.
+      std::fputs(service.SeedReport().c_str(), stdout);
+      std::fputs(ResetPassword(service, *options.resetLogin).c_str(), stdout);
+      return 0;
+    }
     if (options.certFile == options.dataDir / "loomserve-cert.pem")
       EnsureSelfSignedCertificate(options.certFile, options.keyFile);
     HttpServer server(service, options.certFile, options.keyFile);

@@ -16,7 +16,8 @@ void CMsgSearchEditCtrlEx::EnableSearchMode(BOOL bEnable, LPCTSTR lpszPrompt, in
   if (!m_hWnd) return;
   SetCueBanner(bEnable && lpszPrompt ? lpszPrompt : u"");
   if (bEnable && !m_btnSearch.m_hWnd)
-    m_btnSearch.Create(u"🔍", WS_CHILD | BS_PUSHBUTTON, CRect(0, 0, kButtonWidth, kButtonWidth), this, kSearchButtonId);
+    m_btnSearch.Create(u"搜索", WS_CHILD | BS_PUSHBUTTON | BS_OWNERDRAW, CRect(0, 0, kButtonWidth, kButtonWidth), this,
+                       kSearchButtonId);
   if (m_btnSearch.m_hWnd) m_btnSearch.ShowWindow(bEnable ? SW_SHOW : SW_HIDE);
   SetMargins(0, bEnable ? kButtonWidth + 2 : 0);
   PlaceButton();

@@ -4,6 +4,8 @@
 
 #include "Controls.h"
 #include "EditMyPop.h"
+#include "ResourceControls.h"
+#include "ResourceTable.h"
 
 class CMsgSearchEditCtrlEx : public CEdit {
   DECLARE_DYNAMIC(CMsgSearchEditCtrlEx)
@@ -35,7 +37,7 @@ class CMsgSearchEditCtrlEx : public CEdit {
 
   BOOL m_bSearchMode = FALSE;
   CWnd* m_pNotifyWnd = nullptr;  // not owned
-  CButton m_btnSearch;
+  CIconButton m_btnSearch{IDP_SEARCH_BUTTON};
 };
 
 // An edit with a drop-down pop-up over data-dictionary rows; OpenDropDown

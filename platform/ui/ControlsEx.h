@@ -267,6 +267,9 @@ class CListCtrl : public CWnd {
   int InsertItem(int nItem, LPCTSTR lpszItem);
   BOOL SetItemText(int nItem, int nSubItem, LPCTSTR lpszText);
   CString GetItemText(int nItem, int nSubItem) const;
+  // The picture (a file or a compiled-in ":/" path) before the item's text,
+  // at the list's small-icon size; an empty path removes it.
+  BOOL SetItemImageFile(int nItem, LPCTSTR lpszPath);
   int GetItemCount() const;
   BOOL DeleteItem(int nItem);
   BOOL DeleteAllItems();

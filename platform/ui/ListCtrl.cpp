@@ -1,10 +1,12 @@
 // List views in report style: columns, items and sub-items with data, selection,
 // click notifications.
 #include <QHeaderView>
+#include <QIcon>
 #include <QTreeWidget>
 
 #include "ControlsEx.h"
 #include "Controls_p.h"
+#include "Path.h"
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 
@@ -134,6 +136,14 @@ int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem) {
   if (m_dwExStyle & LVS_EX_CHECKBOXES) item->setCheckState(0, Qt::Unchecked);
   Quietly(list, [&] { list->insertTopLevelItem(nItem, item); });
   return nItem;
+}
+BOOL CListCtrl::SetItemImageFile(int nItem, LPCTSTR lpszPath) {
+  auto* list = As<QTreeWidget>(this);
+  QTreeWidgetItem* item = list ? list->topLevelItem(nItem) : nullptr;
+  if (!item) return FALSE;
+  const QString path = lpszPath ? QString::fromStdString(ToNativePath(lpszPath)) : QString();
+  item->setIcon(0, path.isEmpty() ? QIcon() : QIcon(path));
+  return TRUE;
 }
 BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCTSTR lpszText) {
   auto* list = As<QTreeWidget>(this);

@@ -226,8 +226,8 @@ TEST(UserRoutesTest, InsertListUpdateDeleteKeepPasswordsHashed) {
   EXPECT_TRUE(admin.Call("GET", "/basic/user/info", "cUserID=nobody").Data().IsNull());
   long long id = info.Data()["ID"].GetInt64();
 
-  // The seed holds the administrator and four staff, one of them a manager.
-  constexpr unsigned kSeeded = 5, kSeededNonManagers = 3;
+  // The seed holds the administrator, four staff (one of them a manager) and the demo clerk.
+  constexpr unsigned kSeeded = 6, kSeededNonManagers = 4;
   EXPECT_EQ(admin.Call("GET", "/basic/user/list").Data().Size(), kSeeded + 1);
   EXPECT_EQ(admin.Call("GET", "/basic/user/list", "nIncludeManager=0").Data().Size(), kSeededNonManagers + 1);
   EXPECT_EQ(admin.Call("POST", "/basic/user/list/view", "nIncludeManager=-1").Data().Size(), kSeeded + 1);

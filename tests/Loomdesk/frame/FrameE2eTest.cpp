@@ -120,7 +120,6 @@ TEST_F(FrameE2eTest, AfterLoginTheFrameShowsMaximisedWithTheUser) {
   EXPECT_EQ(frame.StatusBar().GetPaneText(1),
             CString(u"服务账户：") + CString(Server().FactoryCode()) + u"  版本号-47999（2024/01/09 10:33:52）");
   EXPECT_EQ(CountItems(), CString(u"000000"));
-  loom::ui::testing::SaveScreenshot(frame, "frame_after_login_maximised");
 }
 
 TEST_F(FrameE2eTest, AnExpiredTokenIsRenewedSilentlyAndTheRequestSentOnceMore) {

@@ -87,10 +87,11 @@ TEST_F(HelpersTest, ClosingABoxAnswersItsCancelOrItsOnlyButton) {
 }
 
 TEST_F(HelpersTest, MessageListTakesItsCaptionFromTheTypeAndListsTheLines) {
-  m_responder.SaveScreenshots("frame_message_list");
   const std::pair<int, const char16_t*> cases[] = {{0, u"提示"}, {1, u"警告"}, {2, u"错误"}, {7, u"提示"}};
   for (const auto& [type, caption] : cases) {
     SCOPED_TRACE(type);
+    // One picture: the caption is not part of it, so the others would be the same.
+    m_responder.SaveScreenshots(type == 0 ? "frame_message_list" : "");
     m_responder.AnswerMessageBox(IDOK);
     EXPECT_EQ(IDOK, ShowMessageListBox(type, u"以下订单未保存：", {u"JG001", u"JG002"}, MB_OK));
     EXPECT_EQ(m_responder.Shown().back().caption, CString(caption));

@@ -124,6 +124,9 @@ TEST_F(MainFrameTest, CreationBuildsPanesControlsAndTitle) {
   const int unit = CMainFrame::PaneUnit(work.right - work.left);
   const UINT ids[] = {1254, 1128, 4181, 4182, 3845, 3846, 4705};
   const int units[] = {4, 8, 2, 2, 2, 2, 2};
+  CRect barRect;
+  bar.GetClientRect(&barRect);
+  int total = 0;
   for (int i = 0; i < 7; ++i) {
     SCOPED_TRACE(i);
     UINT id = 0, style = 0;
@@ -131,7 +134,27 @@ TEST_F(MainFrameTest, CreationBuildsPanesControlsAndTitle) {
     bar.GetPaneInfo(i, id, style, width);
     EXPECT_EQ(id, ids[i]);
     EXPECT_EQ(style, SBPS_STRETCH);
-    EXPECT_EQ(width, units[i] * unit);
+    // The user and service panes give way when the bar is narrow; the others keep their units or
+    // grow to their captions.
+    if (i < 2) {
+      EXPECT_LE(width, units[i] * unit);
+    } else {
+      EXPECT_GE(width, units[i] * unit);
+    }
+    total += width;
+  }
+  EXPECT_LE(total, barRect.Width() + 1);
+  // No caption of the boxes and the link is cut off.
+  for (UINT box : {IDC_SCHEDULE, IDC_SEND_RECEIVE_SUM, IDC_MATERIAL, IDC_SHOW_PICTURE, IDC_MOBILE_LINK}) {
+    CWnd* control = box == IDC_MOBILE_LINK ? static_cast<CWnd*>(&frame.MobileLink()) : &frame.CheckBox(box);
+    SCOPED_TRACE(box);
+    CString caption;
+    control->GetWindowText(caption);
+    CClientDC dc(control);
+    if (CFont* font = control->GetFont()) dc.SelectObject(font);
+    CRect rect;
+    control->GetWindowRect(&rect);
+    EXPECT_GE(rect.Width(), dc.GetTextExtent(caption).cx + (box == IDC_MOBILE_LINK ? 0 : 16)) << caption.ToUtf8();
   }
   EXPECT_EQ(bar.GetPaneText(0), CString(u"用户：admin（管理员）"));
   EXPECT_EQ(bar.GetPaneText(1), CString(u"服务账户：DEMO01  版本号-47999（2024/01/09 10:33:52）"));
@@ -169,7 +192,6 @@ TEST_F(MainFrameTest, CreationBuildsPanesControlsAndTitle) {
   EXPECT_EQ(frame.TimerInterval(kTimerFirstNotice), 500u);
   timers.Advance(1);
   EXPECT_EQ(frame.TimerInterval(kTimerFirstNotice), 0u);
-  loom::ui::testing::SaveScreenshot(frame, "frame_main_window");
 }
 
 TEST_F(MainFrameTest, ToolbarResetBuildsTheRightHandButtons) {
@@ -321,6 +343,60 @@ TEST_F(MainFrameTest, F11AndTheStatusBoxesReachTheFrame) {
   EXPECT_EQ(frame.CheckBox(IDC_SHOW_PICTURE).GetCheck(), BST_CHECKED);
   frame.CheckBox(IDC_SHOW_PICTURE).Click();
   EXPECT_EQ(theApp().m_sysSet.SYS_ShowPic, 0);
+}
+
+TEST_F(MainFrameTest, CommandsNotBuiltYetShowATipAndOpenCommandsReachTheView) {
+  CMainFrame& frame = MakeFrame();
+  frame.ShowWindow(SW_SHOW);
+  struct Case {
+    const char* name;
+    const char16_t* duty;
+    std::function<void(CMainFrame&)> act;
+    const char16_t* tip;  // null: no tip
+    int opened;           // the function the view is asked for, 0 for none
+  };
+  const auto command = [](UINT id) { return [id](CMainFrame& f) { f.SendMessage(WM_COMMAND, id, 0); }; };
+  const auto click = [](UINT id) { return [id](CMainFrame& f) { f.CheckBox(id).Click(); }; };
+  const Case cases[] = {
+      {"刷新缓存 on the toolbar", u"管理员", command(ID_REFRESH_CACHE), u"该功能暂未开放", 0},
+      {"联系客服 on the toolbar", u"管理员", command(ID_CUSTOMER_SERVICE), u"该功能暂未开放", 0},
+      {"the bell", u"管理员", command(ID_NOTICE_BUTTON), u"该功能暂未开放", 0},
+      {"进入移动端", u"管理员", command(IDC_MOBILE_LINK), u"该功能暂未开放", 0},
+      {"a menu entry without its dialog", u"管理员", command(33333), u"该功能暂未开放", 0},
+      {"a command of no menu", u"管理员", command(34567), u"该功能暂未开放", 0},
+      {"F9", u"管理员", [](CMainFrame& f) { QTest::keyClick(f.GetWidget()->windowHandle(), Qt::Key_F9); },
+       u"该功能暂未开放", 0},
+      {"生产明细表", u"管理员", click(IDC_SCHEDULE), u"该功能暂未开放", 0},
+      {"物料准备", u"管理员", click(IDC_MATERIAL), u"该功能暂未开放", 0},
+      {"未收回统计", u"管理员", click(IDC_SEND_RECEIVE_SUM), u"该功能暂未开放", 0},
+      {"全局配置 refused below 超级管理员", u"管理员", command(32870), u"职务为【超级管理员】才可以操作", 0},
+      {"全局配置 opens its function", u"超级管理员", command(32870), nullptr, 200},
+      {"数据字典 opens its function", u"管理员", command(33290), nullptr, 208},
+      {"修改密码 opens its function", u"管理员", command(32800), nullptr, 204},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    theApp().m_currentUser.cUserDuty = c.duty;
+    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
+    m_view->opened.clear();
+    c.act(frame);
+    PumpEvents();
+    if (c.tip) {
+      ASSERT_NE(LastTip(), nullptr);
+      EXPECT_EQ(LastTip()->m_strText, CString(c.tip));
+    } else {
+      EXPECT_TRUE(CMFCDesktopAlertMid::OpenAlerts().empty());
+    }
+    if (c.opened) {
+      ASSERT_EQ(m_view->opened.size(), 1u);
+      EXPECT_EQ(m_view->opened[0].first, static_cast<WPARAM>(c.opened));
+    } else {
+      EXPECT_TRUE(m_view->opened.empty());
+    }
+  }
+  // No window opened behind a status box, so none stays ticked.
+  for (UINT box : {IDC_SCHEDULE, IDC_MATERIAL, IDC_SEND_RECEIVE_SUM})
+    EXPECT_EQ(frame.CheckBox(box).GetCheck(), BST_UNCHECKED);
 }
 
 TEST_F(MainFrameTest, LockTimeComesFromLockSettings) {

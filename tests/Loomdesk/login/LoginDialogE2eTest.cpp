@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "DlgDesktop.h"
 #include "DlgLoginNewVer.h"
 #include "FileHelpers.h"
 #include "HttpsE2eSupport.h"
 #include "ModalResponder.h"
+#include "ResourceTable.h"
 #include "Screenshot.h"
 
 namespace fs = std::filesystem;
@@ -80,6 +82,23 @@ TEST_F(LoginDialogE2e, FreshFolderFactoryFromSettingsThenAdminLogsIn) {
                       accountsShown = dlg.m_accountBox.GetCount();
                       EXPECT_EQ(dlg.m_tips.GetToolText(dlg.GetDlgItem(IDC_LOGIN_SERVICE)), u"联系客服");
                       EXPECT_FALSE(loom::ui::testing::SaveScreenshot(dlg, "login_dialog").empty());
+                      // Without pictures of the factory's own the compiled-in ones roll; the icons are set.
+                      EXPECT_EQ(dlg.m_nPictureCount, kRollPictureCount);
+                      EXPECT_EQ(dlg.m_picture.GetPicture(), NamedResourcePath("PICROLL_1"));
+                      EXPECT_EQ(dlg.m_userIcon.GetResource(), IDP_LOGIN_USER);
+                      EXPECT_EQ(dlg.m_lockIcon.GetResource(), IDP_LOGIN_LOCK);
+                      // 联系客服 is not built yet: it says so.
+                      CWnd* service = dlg.GetDlgItem(IDC_LOGIN_SERVICE);
+                      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LOGIN_SERVICE, BN_CLICKED),
+                                      reinterpret_cast<LPARAM>(service->GetSafeHwnd()));
+                      EXPECT_FALSE(CMFCDesktopAlertMid::OpenAlerts().empty());
+                      if (!CMFCDesktopAlertMid::OpenAlerts().empty()) {
+                        auto* tip =
+                            dynamic_cast<CDlgDesktop*>(CMFCDesktopAlertMid::OpenAlerts().back()->GetContentDialog());
+                        EXPECT_EQ(tip ? tip->m_strText : CString(), CString(u"该功能暂未开放"));
+                      }
+                      while (!CMFCDesktopAlertMid::OpenAlerts().empty())
+                        CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
                       return TypeAndLogin(u"admin", password_)(wnd);
                     })
       .AnswerMessageBoxContaining(u"工厂账户不能为空！", IDOK)

@@ -61,6 +61,14 @@ class FrameNavE2eTest : public NavServiceTest {
   }
   CDrawerListCtrl& Drawer() { return dynamic_cast<CWizardsPane*>(m_frame->NavigationPane())->GetDialog().GetDrawer(); }
   std::vector<CString> Groups() { return GroupNames(Drawer()); }
+  // The frame as the user first sees it: the toolbar has its buttons (500 ms after creation) and
+  // the drawer lists the functions of its first group.
+  bool ReachedFirstView() {
+    AdvanceTimers(500);
+    return WaitUntil([this] {
+      return m_frame->ToolBar().CommandToIndex(ID_REFRESH_CACHE) >= 0 && Drawer().GetInnerList().GetItemCount() > 0;
+    });
+  }
   static CString LastTipText() {
     if (CMFCDesktopAlertMid::OpenAlerts().empty()) return CString();
     auto* tip = dynamic_cast<CDlgDesktop*>(CMFCDesktopAlertMid::OpenAlerts().back()->GetContentDialog());
@@ -77,6 +85,8 @@ TEST_F(FrameNavE2eTest, TheAdministratorSeesEveryGroupAndTheUserPane) {
                                             u"收发货管理", u"系统设置"}));
   EXPECT_EQ(m_frame->StatusBar().GetPaneText(0), CString(u"用户：admin（管理员）"));
   EXPECT_EQ(m_frame->GetActiveView(), m_template->GetView());
+  ASSERT_TRUE(ReachedFirstView());
+  loom::ui::testing::SaveScreenshot(*m_frame, "frame_after_login_maximised");
 
   // Opening a page through the frame: one tab; again: the same tab.
   m_frame->SendMessage(UM_OPEN_FUNCTION, 42, 0);
@@ -88,6 +98,7 @@ TEST_F(FrameNavE2eTest, TheAdministratorSeesEveryGroupAndTheUserPane) {
 TEST_F(FrameNavE2eTest, AUserWithoutFinanceRightsSeesNoFinanceAndIsRefusedItsPages) {
   Open(u"e2e-wen", u"生产文员");
   EXPECT_EQ(Groups(), (std::vector<CString>{u"加工单管理", u"物料管理", u"生产管理", u"成品库存管理", u"收发货管理"}));
+  ASSERT_TRUE(ReachedFirstView());
   loom::ui::testing::SaveScreenshot(*m_frame, "nav_frame_without_finance");
 
   // A jump to a finance page (another road than the drawer) is checked again.
@@ -114,11 +125,11 @@ TEST_F(FrameNavE2eTest, ADrawerClickOpensItsPageWithItsRecord) {
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(page->m_raw.size(), 1u);
   EXPECT_EQ(static_cast<const tagIncomeJumpParam*>(page->m_raw[0])->nKind, 1);
-  // A function without a page opens nothing and warns of nothing.
+  // A function without a page opens nothing and says that it is not open yet.
   Drawer().ExpandGroup(2);  // 生产管理
   ASSERT_TRUE(ClickItem(Drawer(), u"员工任务管理"));
+  EXPECT_TRUE(WaitUntil([] { return LastTipText() == CString(u"该功能暂未开放"); }));
   EXPECT_EQ(m_template->GetView()->GetTabCount(), 1);
-  EXPECT_TRUE(LastTipText().IsEmpty());
 }
 
 TEST_F(FrameNavE2eTest, KeyPressesThroughTheFrameReachTheActivePage) {

@@ -56,6 +56,8 @@ class NavServiceTest : public httpstest::HttpsE2eTest {
     return names;
   }
   // The drawer acts on a click once its timer has run (50 ms after the click); then what it posted is handled.
+  // The frame's and the drawer's timers run on this clock.
+  void AdvanceTimers(unsigned ms) { m_timers.Advance(ms); }
   void LetDrawerTimerRun() {
     PumpEvents();
     m_timers.Advance(50);

@@ -318,6 +318,45 @@ TEST_F(TabViewTest, APageTheUserMayNotUseIsRefusedOnEveryRoad) {
   EXPECT_EQ(view->GetTabControl().GetTabsNum(), 2);
 }
 
+TEST_F(TabViewTest, AFunctionWithoutItsPageSaysSoUntilThePageIsRegistered) {
+  CHostFrame frame;
+  auto view = MakeView(frame);
+  AfxSetMainWnd(&frame);
+  const std::pair<WPARAM, LPARAM> notOpen{kWarningNotOpenYet, kNotOpenYetLevel};
+  struct Case {
+    const char* name;
+    int function;
+    bool registered;  // its page class registered before the choice
+    bool opens;
+  };
+  const Case cases[] = {
+      {"a row whose page class is missing", 43, false, false},
+      {"an id the factory has no row for", 210, false, false},
+      {"the same row once its page is registered", 43, true, true},
+      {"a registered page", 41, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.registered && c.function == 43) {
+      int* destroyed = &m_destroyed;
+      ASSERT_TRUE(RegisterFunctionPageClass(
+          CString(u"CDlgSendAndReceiveMgn"),
+          [destroyed](int argument) -> CTabDialog* { return new CTestPage(argument, destroyed); }));
+    }
+    frame.m_warnings.clear();
+    const int tabs = view->GetTabControl().GetTabsNum();
+    view->OpenFunctionTab(c.function, nullptr);
+    PumpEvents();
+    EXPECT_EQ(view->GetTabControl().GetTabsNum(), tabs + (c.opens ? 1 : 0));
+    if (c.opens) {
+      EXPECT_TRUE(frame.m_warnings.empty());
+    } else {
+      EXPECT_EQ(frame.m_warnings, (std::vector<std::pair<WPARAM, LPARAM>>{notOpen}));
+    }
+  }
+  RegisterFunctionPageClass(CString(u"CDlgSendAndReceiveMgn"), {});
+}
+
 // A page opener whose parameter lives on its own stack: the send returns after the page has read it.
 class CMainStandIn : public CHostFrame {
  public:

@@ -93,8 +93,9 @@ class CommonControlsTest : public UiTest {
     dlg.ShowWindow(SW_SHOW);
   }
   void TearDown() override {
-    loom::ui::testing::SaveScreenshot(
-        dlg, std::string("common_controls_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A tip is a window of its own and never part of the dialog's picture: none for that test.
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    if (name != "TooltipsOnWindows") loom::ui::testing::SaveScreenshot(dlg, "common_controls_" + name);
     dlg.DestroyWindow();
     UiTest::TearDown();
   }

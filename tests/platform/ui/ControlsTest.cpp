@@ -67,8 +67,11 @@ class ControlsTest : public UiTest {
     dlg.m_notes.clear();
   }
   void TearDown() override {
-    loom::ui::testing::SaveScreenshot(
-        dlg, std::string("controls_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A picture only where the test leaves something to see: buttons made in code are not placed
+    // on the dialog, and a font change does not show; their pictures were the untouched dialog.
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    if (name != "ButtonsCreatedInCodeNotifyTheirParent" && name != "FontGoesToTheControlAndComesBack")
+      loom::ui::testing::SaveScreenshot(dlg, "controls_" + name);
     dlg.DestroyWindow();
     UiTest::TearDown();
   }

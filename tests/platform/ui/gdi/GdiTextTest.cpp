@@ -201,7 +201,8 @@ TEST(GdiText, CjkTextRendersInk) {
       CRect r(0, 0, 160, 40);
       dc.DrawText(CString(u"生产管理系统"), &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     }
-    SaveScreenshot(image, QStringLiteral("gdi_text_cjk_") + QString::fromUtf16(face));
+    // The faces fall back to the one installed CJK font, so one picture shows them all.
+    if (face == faces[0]) SaveScreenshot(image, QStringLiteral("gdi_text_cjk"));
     const QRect ink = InkBox(image);
     EXPECT_GT(ink.width(), 100);  // six characters of about 24 pixels
     EXPECT_GT(CountColour(image, Qt::black), 100);

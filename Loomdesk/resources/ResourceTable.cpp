@@ -1,0 +1,126 @@
+#include "ResourceTable.h"
+
+#include <glog/logging.h>
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "Gdi.h"
+#include "ImageQt.h"
+
+namespace {
+
+constexpr char kIcons[] = ":/loomdesk/icons/";
+constexpr char kPictures[] = ":/loomdesk/pictures/";
+
+struct Row {
+  UINT id;
+  UINT item;
+  const char* name;
+  const char* folder;
+  const char* file;
+  const char* subject;
+};
+
+constexpr std::array<Row, 19> kRows = {{
+    {IDR_APP_ICON, 0, nullptr, kPictures, "app-icon.png", "the application icon: a ball of yarn"},
+    {IDP_LOGIN_USER, 0, nullptr, kIcons, "avatar-default.png", "login: the user before the account box"},
+    {IDP_LOGIN_LOCK, 0, nullptr, kIcons, "changes-prevent.png", "login: the lock before the password"},
+    {IDP_ROLL_LEFT, 0, nullptr, kIcons, "go-previous.png", "login: the previous picture"},
+    {IDP_ROLL_RIGHT, 0, nullptr, kIcons, "go-next.png", "login: the next picture"},
+    {IDP_LOGIN_SETTINGS, 0, nullptr, kIcons, "preferences-system.png", "login: 设置"},
+    {IDP_LOGIN_SERVICE, 0, nullptr, kIcons, "call-start.png", "login: 客服"},
+    {IDI_DRAWER_ITEM, 0, nullptr, kIcons, "x-office-document.png", "drawer: every function item"},
+    {IDB_NOTICE_BELL, 0, nullptr, kIcons, "preferences-system-notifications.png", "toolbar: the notices"},
+    {IDR_TOOLBAR_PICTURES, 32884, nullptr, kIcons, "preferences-system.png", "toolbar: 系统设置"},
+    {IDR_TOOLBAR_PICTURES, 32981, nullptr, kIcons, "view-refresh.png", "toolbar: 刷新缓存"},
+    {IDR_TOOLBAR_PICTURES, 32886, nullptr, kIcons, "system-lock-screen.png", "toolbar: 锁屏"},
+    {IDR_TOOLBAR_PICTURES, 35690, nullptr, kIcons, "call-start.png", "toolbar: 联系客服"},
+    {IDR_TOOLBAR_PICTURES, 35697, nullptr, kIcons, "software-update-available.png", "toolbar: 内测版本下载"},
+    {IDP_SEARCH_BUTTON, 0, nullptr, kIcons, "edit-find.png", "search edits: the search button"},
+    {0, 0, "PICROLL_1", kPictures, "PICROLL_1.png", "login roll: balls of yarn"},
+    {0, 0, "PICROLL_2", kPictures, "PICROLL_2.png", "login roll: a swatch on its needle"},
+    {0, 0, "PICROLL_3", kPictures, "PICROLL_3.png", "login roll: the office desk"},
+    {0, 0, "PICROLL_4", kPictures, "PICROLL_4.png", "login roll: needles and stripes"},
+}};
+
+// The entries with their full paths, built once.
+struct Table {
+  std::array<std::string, kRows.size()> paths;
+  std::array<ResourceEntry, kRows.size()> entries;
+  Table() {
+    for (size_t i = 0; i < kRows.size(); ++i) {
+      paths[i] = std::string(kRows[i].folder) + kRows[i].file;
+      entries[i] = ResourceEntry{kRows[i].id, kRows[i].item, kRows[i].name, paths[i].c_str(), kRows[i].subject};
+    }
+  }
+};
+
+const Table& TheTable() {
+  static const Table table;
+  return table;
+}
+
+const ResourceEntry* Find(UINT id, UINT item, const char* name) {
+  for (const ResourceEntry& entry : TheTable().entries) {
+    if (name ? (entry.name && std::strcmp(entry.name, name) == 0) : (entry.id == id && entry.item == item))
+      return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::span<const ResourceEntry> ResourceTable() { return TheTable().entries; }
+
+CString ResourcePath(UINT id, UINT item) {
+  const ResourceEntry* entry = Find(id, item, nullptr);
+  return entry ? CString(entry->path) : CString();
+}
+
+CString NamedResourcePath(const char* name) {
+  const ResourceEntry* entry = name ? Find(0, 0, name) : nullptr;
+  return entry ? CString(entry->path) : CString();
+}
+
+BOOL DrawImageFile(CDC& dc, const CString& path, const RECT& rect) {
+  QPainter* painter = dc.GetPainter();
+  if (!painter || path.IsEmpty()) return FALSE;
+  const QImage image = ReadImageFile(QPathFromText(path));
+  if (image.isNull()) return FALSE;
+  const QRect target(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  if (target.isEmpty()) return TRUE;
+  const QSize size = image.size().scaled(target.size(), Qt::KeepAspectRatio);
+  const QRect place(target.left() + (target.width() - size.width()) / 2,
+                    target.top() + (target.height() - size.height()) / 2, size.width(), size.height());
+  painter->save();
+  painter->setRenderHint(QPainter::SmoothPixmapTransform);
+  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter->drawImage(place, image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  painter->restore();
+  return TRUE;
+}
+
+BOOL DrawResourceImage(CDC& dc, UINT id, const RECT& rect, UINT item) {
+  const CString path = ResourcePath(id, item);
+  if (path.IsEmpty()) {
+    LOG(WARNING) << "resource " << id << "/" << item << " is not in the resource table";
+    return FALSE;
+  }
+  return DrawImageFile(dc, path, rect);
+}
+
+void InstallApplicationIcon() {
+  if (!qApp) return;
+  const QImage icon = ReadImageFile(QPathFromText(ResourcePath(IDR_APP_ICON)));
+  if (icon.isNull()) {
+    LOG(WARNING) << "the application icon is missing from the resources";
+    return;
+  }
+  QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+}

@@ -1,0 +1,52 @@
+// The program's pictures and icons, in one table under the resource ids the
+// program uses, compiled into the program. Icons come from the Adwaita icon
+// theme (icons/README.md); the pictures are drawn by PictureMaker.cpp.
+#pragma once
+
+#include <span>
+
+#include "CString.h"
+#include "GdiTypes.h"
+#include "Types.h"
+
+class CDC;
+
+// Ids of the table. Numbers are those of the program's resources; the
+// toolbar's pictures are addressed by its resource and the button's command.
+inline constexpr UINT IDR_APP_ICON = 128;
+inline constexpr UINT IDP_LOGIN_USER = 134;
+inline constexpr UINT IDP_LOGIN_LOCK = 135;
+inline constexpr UINT IDP_ROLL_LEFT = 142;
+inline constexpr UINT IDP_ROLL_RIGHT = 143;
+inline constexpr UINT IDI_DRAWER_ITEM = 403;
+inline constexpr UINT IDP_LOGIN_SETTINGS = 1297;
+inline constexpr UINT IDP_LOGIN_SERVICE = 1298;
+inline constexpr UINT IDB_NOTICE_BELL = 1302;
+inline constexpr UINT IDR_TOOLBAR_PICTURES = 1277;
+// Our own: the search button inside search edits.
+inline constexpr UINT IDP_SEARCH_BUTTON = 60001;
+// The rolling pictures of the login window are named, not numbered.
+inline constexpr int kRollPictureCount = 4;
+
+struct ResourceEntry {
+  UINT id = 0;          // 0 for a named picture
+  UINT item = 0;        // the command of a toolbar picture, else 0
+  const char* name;     // "PICROLL_1" for a named picture, else null
+  const char* path;     // in the compiled-in resources
+  const char* subject;  // what it shows
+};
+
+std::span<const ResourceEntry> ResourceTable();
+// The compiled-in path of an entry (":/..."), or empty when the table has none.
+CString ResourcePath(UINT id, UINT item = 0);
+CString NamedResourcePath(const char* name);
+
+// Draws the entry's picture with its transparency, scaled smoothly into the
+// rectangle keeping its proportions and centred. FALSE when the table has no
+// such entry or its picture cannot be read.
+BOOL DrawResourceImage(CDC& dc, UINT id, const RECT& rect, UINT item = 0);
+// The same for a picture file or compiled-in path.
+BOOL DrawImageFile(CDC& dc, const CString& path, const RECT& rect);
+
+// Gives every window of the program the application icon.
+void InstallApplicationIcon();
