@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,46 +43,45 @@ int CompareTexts(std::u16string_view a, std::u16string_view b) {
 // two texts by CompareTexts, anything else by the labels.
 class ColumnKeys {
  public:
-  ColumnKeys(const std::vector<CBCGPGridRow*>& rows, int column, bool ascending) : m_ascending(ascending) {
-    // Row, cell and text lie apart in memory: each pass reads one of them for
-    // every row, the same one of a row further on being fetched meanwhile.
+  ColumnKeys(const std::vector<CBCGPGridRow*>& rows, int column, bool ascending)
+      : m_ascending(ascending),
+        m_kind(std::make_unique_for_overwrite<Kind[]>(rows.size())),
+        m_value(std::make_unique_for_overwrite<Value[]>(rows.size())) {
+    // Row, cell and text lie apart in memory: while one row is read, the row
+    // further on and the cell of a nearer one are fetched; the texts are read
+    // in a pass of their own.
     const std::size_t n = rows.size();
-    std::vector<const CBCGPGridItem*> items(n);
+    bool numbers = false, texts = false, others = false;
     for (std::size_t i = 0; i < n; ++i) {
-      if (i + kAhead < n) __builtin_prefetch(rows[i + kAhead]);
-      items[i] = rows[i]->GetItem(column);
-    }
-    m_kind.resize(n);
-    m_number.resize(n);
-    std::vector<BSTR> texts(n, nullptr);
-    bool numbers = false, hasTexts = false, others = false;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (i + kAhead < n && items[i + kAhead]) __builtin_prefetch(&items[i + kAhead]->GetValue());
-      if (!items[i]) {
+      if (i + 2 * kAhead < n) __builtin_prefetch(rows[i + 2 * kAhead]);
+      if (i + kAhead < n)
+        if (const CBCGPGridItem* ahead = rows[i + kAhead]->GetItem(column)) __builtin_prefetch(&ahead->GetValue());
+      const CBCGPGridItem* item = rows[i]->GetItem(column);
+      if (!item) {
         m_kind[i] = Kind::None;
         continue;
       }
-      const VARIANT& v = items[i]->GetValue();
+      const VARIANT& v = item->GetValue();
       if (IsNumber(v.vt)) {
         m_kind[i] = Kind::Number;
-        m_number[i] = loom::bcg::VariantToDouble(v);
+        m_value[i].number = loom::bcg::VariantToDouble(v);
         numbers = true;
       } else if (v.vt == VT_BSTR) {
         m_kind[i] = Kind::Text;
-        texts[i] = v.bstrVal;  // its length is read in the pass that takes the text
-        hasTexts = true;
+        m_value[i].text = v.bstrVal;  // its length is read in the pass that takes the text
+        texts = true;
       } else {
         m_kind[i] = Kind::Other;
         others = true;
       }
     }
     // A number beside a text, or a cell of neither, compares by labels.
-    if (others || (numbers && hasTexts)) {
+    if (others || (numbers && texts)) {
       m_labels.resize(n);
       for (std::size_t i = 0; i < n; ++i)
-        if (items[i]) m_labels[i] = const_cast<CBCGPGridItem*>(items[i])->GetLabel();
+        if (m_kind[i] != Kind::None) m_labels[i] = rows[i]->GetItem(column)->GetLabel();
     }
-    if (hasTexts) KeepTexts(texts);
+    if (texts) KeepTexts(n);
   }
 
   // <0, 0, >0 as row i goes before, with or after row j in this column.
@@ -95,12 +95,12 @@ class ColumnKeys {
   // A number whose order is the ascending order of row i among the rows that
   // have one, when two different ones decide; false for a row without one.
   bool OrderKey(std::size_t i, std::uint64_t& key) const {
-    if (m_kind[i] == Kind::Text && !m_prefix.empty()) {
-      key = m_prefix[i];
+    if (m_kind[i] == Kind::Text) {
+      key = m_value[i].key.prefix;
       return true;
     }
     if (m_kind[i] != Kind::Number || !m_labels.empty()) return false;
-    double d = m_number[i];
+    double d = m_value[i].number;
     if (d != d) return false;  // not a number: compared the long way
     if (d == 0) d = 0;         // -0 and 0 are equal
     std::uint64_t bits;
@@ -113,19 +113,37 @@ class ColumnKeys {
   enum class Kind : unsigned char { None, Number, Text, Other };
   static constexpr std::size_t kAhead = 16;
 
+  // A text's place in m_texts: the folded text, then the text as it is, each
+  // `length` long. The prefix holds the first four folded characters, one to a
+  // 16-bit place (the missing ones 0): a difference there is the order of the
+  // folded texts.
+  struct TextKey {
+    std::uint64_t prefix;
+    std::uint32_t at;
+    std::uint32_t length;
+  };
+  // A row's value: a number, a text of the cell while the texts are taken, then its key.
+  union Value {
+    double number;
+    BSTR text;
+    TextKey key;
+  };
+
   int CompareAscending(std::size_t i, std::size_t j) const {
     const Kind a = m_kind[i], b = m_kind[j];
     if (a == Kind::None || b == Kind::None) return a != Kind::None ? 1 : b != Kind::None ? -1 : 0;
     if (a == Kind::Number && b == Kind::Number) {
-      const double x = m_number[i], y = m_number[j];
+      const double x = m_value[i].number, y = m_value[j].number;
       return x < y ? -1 : x > y ? 1 : 0;
     }
     if (a == Kind::Text && b == Kind::Text) {
       // CompareTexts: the folded texts decide, then the first difference of case.
-      if (m_prefix[i] != m_prefix[j]) return m_prefix[i] < m_prefix[j] ? -1 : 1;
-      const int c = Text(i, true).compare(Text(j, true));
+      const TextKey& x = m_value[i].key;
+      const TextKey& y = m_value[j].key;
+      if (x.prefix != y.prefix) return x.prefix < y.prefix ? -1 : 1;
+      const int c = Text(x, true).compare(Text(y, true));
       if (c != 0) return c < 0 ? -1 : 1;
-      const int t = Text(i, false).compare(Text(j, false));
+      const int t = Text(x, false).compare(Text(y, false));
       return t < 0 ? -1 : t > 0 ? 1 : 0;
     }
     const CString& x = m_labels[i];
@@ -134,45 +152,36 @@ class ColumnKeys {
                         std::u16string_view(y.GetString(), static_cast<size_t>(y.GetLength())));
   }
 
-  // Every text twice, Latin capitals folded and as it is, one row after the
-  // other in one buffer.
-  void KeepTexts(const std::vector<BSTR>& texts) {
-    m_texts.reserve(texts.size() * 16);
-    m_textAt.resize(texts.size() + 1);
-    m_prefix.resize(texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) {
+  // Every text twice, folded and as it is, one row after the other in one buffer.
+  void KeepTexts(std::size_t n) {
+    m_texts.reserve(n * 16);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (m_kind[i] != Kind::Text) continue;
       // The length lies just before the text.
-      if (i + kAhead < texts.size() && texts[i + kAhead])
-        __builtin_prefetch(reinterpret_cast<const char*>(texts[i + kAhead]) - sizeof(std::uint64_t));
-      m_textAt[i] = m_texts.size();
-      const std::u16string_view text =
-          texts[i] ? std::u16string_view(texts[i], SysStringLen(texts[i])) : std::u16string_view();
-      std::uint64_t prefix = 0;
+      if (i + kAhead < n && m_kind[i + kAhead] == Kind::Text && m_value[i + kAhead].text)
+        __builtin_prefetch(reinterpret_cast<const char*>(m_value[i + kAhead].text) - sizeof(std::uint64_t));
+      const BSTR bstr = m_value[i].text;
+      const std::u16string_view text = bstr ? std::u16string_view(bstr, SysStringLen(bstr)) : std::u16string_view();
+      TextKey key{0, static_cast<std::uint32_t>(m_texts.size()), static_cast<std::uint32_t>(text.size())};
       for (std::size_t k = 0; k < text.size(); ++k) {
         const char16_t c = text[k];
         const char16_t f = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
         m_texts.push_back(f);
-        if (k < 4) prefix |= static_cast<std::uint64_t>(f) << (48 - 16 * k);
+        if (k < 4) key.prefix |= static_cast<std::uint64_t>(f) << (48 - 16 * k);
       }
-      m_prefix[i] = prefix;
       m_texts.append(text);
+      m_value[i].key = key;
     }
-    m_textAt[texts.size()] = m_texts.size();
   }
-  std::u16string_view Text(std::size_t i, bool folded) const {
-    const std::size_t half = (m_textAt[i + 1] - m_textAt[i]) / 2;
-    return std::u16string_view(m_texts).substr(m_textAt[i] + (folded ? 0 : half), half);
+  std::u16string_view Text(const TextKey& key, bool folded) const {
+    return std::u16string_view(m_texts).substr(key.at + (folded ? 0 : key.length), key.length);
   }
 
   bool m_ascending;
-  std::vector<Kind> m_kind;
-  std::vector<double> m_number;
+  std::unique_ptr<Kind[]> m_kind;
+  std::unique_ptr<Value[]> m_value;
   std::vector<CString> m_labels;  // only for a column that compares by labels
   std::u16string m_texts;
-  std::vector<std::size_t> m_textAt;
-  // The first four folded characters of a text, one to a 16-bit place (the
-  // missing ones 0): a difference here is the order of the folded texts.
-  std::vector<std::uint64_t> m_prefix;
 };
 
 // The wait cursor for the time of a sort.
@@ -258,7 +267,7 @@ void CBCGPGridCtrl::SortRowsByKeys() {
   std::vector<ColumnKeys> keys;
   for (const auto& [column, ascending] : GetColumnsInfo().GetSortColumns())
     keys.emplace_back(rows, column, ascending != FALSE);
-  std::vector<int> ids(rows.size());
+  auto ids = std::make_unique_for_overwrite<int[]>(rows.size());
   // The first column's order key goes with each row's index, so that most
   // comparisons read only the two entries being merged.
   struct Entry {
