@@ -141,9 +141,10 @@ struct Clients {
       ids.push_back(own.Data().IsInt64() ? own.Data().GetInt64() : 0);
     }
   }
-  // A page of 20 rows somewhere in the table.
+  // A page of 20 rows among the first ten, as a user pages through a list (a page deep in the
+  // table costs SQLite a walk over the rows before it).
   HttpReply List(int c, long n) {
-    const long page = 1 + (n * 7 + c * 13) % (kRows / 20);
+    const long page = 1 + (n + c) % 10;
     return sessions[c]->Call("POST", "/basic/test/item/list", "nPage=" + std::to_string(page) + "&nSize=20", "{}");
   }
   HttpReply Save(int c, long n) {
