@@ -100,6 +100,14 @@ std::string PercentDecode(std::string_view text) {
   return out;
 }
 
+// The text's first bytes up to the limit, not splitting a UTF-8 character.
+std::string_view CutAtCharacter(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
 }  // namespace
 
 bool IsSecretName(std::string_view name) {
@@ -187,8 +195,12 @@ std::string FormatRequestLogLine(const RequestLogEntry& entry) {
   line += " time: " + std::to_string(entry.milliseconds) + "ms";
   line += " result: " + std::to_string(entry.result);
   if (entry.withReply) {
+    // Masking reads the text from the start, so the cut part is masked as it
+    // would be within the whole; a value running past the cut is masked.
+    const std::string_view shown = CutAtCharacter(entry.reply, kLoggedReplyBytes);
     line += " reply: ";
-    line += MaskJsonSecrets(entry.reply, entry.loginReply);
+    line += MaskJsonSecrets(shown, entry.loginReply);
+    if (shown.size() < entry.reply.size()) line += "... (" + std::to_string(entry.reply.size()) + " bytes)";
   }
   return line;
 }

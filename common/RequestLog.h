@@ -2,6 +2,7 @@
 // session token `t` and password values never reach a log file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,11 @@ struct RequestLogEntry {
   bool loginReply = false;  // the reply may carry the session token
 };
 
+// At most this many bytes of a reply are logged.
+inline constexpr std::size_t kLoggedReplyBytes = 4096;
+
 // "HTTP <method> <url> body: <body> status: <status> time: <ms>ms result:
-// <result>", then " reply: <reply>" when asked; every secret masked.
+// <result>", then " reply: <reply>" when asked; every secret masked. A longer
+// reply is cut to kLoggedReplyBytes (whole characters) followed by
+// "... (<size> bytes)"; a secret that the cut splits is masked whole.
 std::string FormatRequestLogLine(const RequestLogEntry& entry);

@@ -115,14 +115,15 @@ Statement Connection::Prepare(const std::string& sql) {
 long long Connection::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 int Connection::Changes() const { return sqlite3_changes(db_); }
 
+// The transaction statements are prepared once per connection, like every other.
 Transaction::Transaction(Connection& connection, bool write) : connection_(connection) {
-  connection_.Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
+  connection_.Prepare(write ? "BEGIN IMMEDIATE" : "BEGIN").Run();
 }
 
 Transaction::~Transaction() {
   if (open_) {
     try {
-      connection_.Exec("ROLLBACK");
+      connection_.Prepare("ROLLBACK").Run();
     } catch (const DatabaseError&) {
       // nothing left to undo
     }
@@ -130,7 +131,7 @@ Transaction::~Transaction() {
 }
 
 void Transaction::Commit() {
-  connection_.Exec("COMMIT");
+  connection_.Prepare("COMMIT").Run();
   open_ = false;
 }
 

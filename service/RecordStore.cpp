@@ -193,6 +193,14 @@ int RecordStore::DeleteAll() {
 }
 
 bool RecordStore::Taken(const Condition& value, long long exceptId) {
+  // A text that is not empty never equals a missing field, so the field's own expression is
+  // compared and its index serves (a save checks this on every call).
+  if (!value.fuzzy && value.field->type == FieldType::String && !value.text.empty()) {
+    auto stmt = connection_.Prepare("SELECT 1 FROM " + table_ + " WHERE ucode = ? AND " + Expr(*value.field) +
+                                    " = ? AND id <> ? LIMIT 1");
+    stmt.Bind(1, factory_).Bind(2, value.text).Bind(3, exceptId);
+    return stmt.Step();
+  }
   RecordQuery query;
   AddCondition(query, value);
   std::vector<const Condition*> binds;

@@ -33,6 +33,8 @@ struct tag_GridCtrl_FieldData {
                          int enableFilter, int lock, int sumType, int font, int fontWeight, int searchType,
                          const CString& format, const CString& destribution, const CString& tableID, int batch,
                          int power);
+
+  bool operator==(const tag_GridCtrl_FieldData&) const = default;
 };
 
 // Columns keyed by id, compared case-sensitively in code-unit order.
@@ -80,6 +82,8 @@ struct tag_GridCtrl_TableAtrri {
     mapColumns.clear();
     mapColIndex.clear();
   }
+
+  bool operator==(const tag_GridCtrl_TableAtrri&) const = default;
 };
 
 // Adds one column. An empty description takes the caption. The first entry for

@@ -2,6 +2,8 @@
 
 #include <glog/logging.h>
 
+#include <algorithm>
+
 #include "FileHelpers.h"
 #include "TableDefaultBuilders.h"
 
@@ -46,9 +48,28 @@ BOOL CGridCtrlTableAttributeOp::GetDefaultTableAttr(const CString& key, tag_Grid
   return TRUE;
 }
 
+bool CGridCtrlTableAttributeOp::ReadCachedTableAttr(const CString& path, tag_GridCtrl_TableAtrri* attr) {
+  std::string bytes;
+  if (!ReadTableAttrFileBytes(path, bytes)) return ReadTableAttrXml(path, *attr);
+  auto it = std::find_if(m_parsed.begin(), m_parsed.end(), [&](const ParsedFile& f) { return f.path == path; });
+  if (it != m_parsed.end() && it->bytes == bytes) {
+    *attr = it->attr;
+    std::rotate(m_parsed.begin(), it, it + 1);
+    return true;
+  }
+  if (it != m_parsed.end()) m_parsed.erase(it);
+  if (!ReadTableAttrXmlBytes(bytes, *attr)) return false;
+  if (m_parsed.size() >= kParsedFilesKept) m_parsed.pop_back();
+  m_parsed.insert(m_parsed.begin(), ParsedFile{path, std::move(bytes), *attr});
+  return true;
+}
+
 bool CGridCtrlTableAttributeOp::ReadOrSetAside(const CString& path, tag_GridCtrl_TableAtrri* attr,
                                                const tag_GridCtrl_TableAtrri& start) {
-  if (ReadTableAttrXml(path, *attr)) return true;
+  // What a file gives depends on the attribute it is read into; only reads into
+  // a fresh one are kept.
+  const bool fresh = start == tag_GridCtrl_TableAtrri{};
+  if (fresh ? ReadCachedTableAttr(path, attr) : ReadTableAttrXml(path, *attr)) return true;
   const CString aside = SetTableAttrFileAside(path);
   LOG(WARNING) << "the table settings file " << path << " cannot be read"
                << (aside.IsEmpty() ? CString(u"") : CString(u"; kept as ") + aside);
@@ -63,7 +84,10 @@ BOOL CGridCtrlTableAttributeOp::LoadTableAttr(const CString& key, tag_GridCtrl_T
   const CString userPath = GetUserTableConfigDir() + fileName;
   const CString programPath = GetProgramTableConfigDir() + fileName;
   if (TableAttrFileExists(userPath) && ReadOrSetAside(userPath, attr, start)) {
+    const tag_GridCtrl_TableAtrri read(*attr);
     MergeWithDefault(key, attr);
+    // An unchanged user file is left as it is.
+    if (WritesSameTableAttrFile(read, *attr)) return TRUE;
   } else if (TableAttrFileExists(programPath) && ReadOrSetAside(programPath, attr, start)) {
     // The shipped settings become the user's as they are; the next load merges them.
   } else {

@@ -1,11 +1,13 @@
 // The table attribute keeper: the registry of table-style keys with their
 // default-column builders, and the one place where a grid gets its table
 // attribute (user's file, else program's file, else the built default, merged
-// with the default and written back as the user's file).
+// with the default and written back as the user's file when that changes it).
 #pragma once
 
 #include <cstddef>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "CString.h"
 #include "GridCtrlTableAttri.h"
@@ -34,9 +36,10 @@ class CGridCtrlTableAttributeOp {
   BOOL GetDefaultTableAttr(const CString& key, tag_GridCtrl_TableAtrri* attr);
 
   // The user's file merged with the default, else the program's file, else the
-  // default; the result is written as the user's file. An unreadable file is
-  // set aside and the next source is taken; a failed write is logged and the
-  // attribute still returned.
+  // default; the result is written as the user's file unless the user's file
+  // already holds it (a file read before and unchanged on disk is not parsed
+  // again). An unreadable file is set aside and the next source is taken; a
+  // failed write is logged and the attribute still returned.
   BOOL LoadTableAttr(const CString& key, tag_GridCtrl_TableAtrri* attr);
 
   // Merges the attribute with the key's freshly built default.
@@ -92,6 +95,19 @@ class CGridCtrlTableAttributeOp {
   bool CanBuildDefault(const CString& key) const;
   // Reads a file for LoadTableAttr; an unreadable one is set aside.
   bool ReadOrSetAside(const CString& path, tag_GridCtrl_TableAtrri* attr, const tag_GridCtrl_TableAtrri& start);
+  // Reads a file into a fresh attribute, parsing it only when its bytes differ
+  // from those last parsed at that path.
+  bool ReadCachedTableAttr(const CString& path, tag_GridCtrl_TableAtrri* attr);
+
+  // A file as last parsed: its bytes and what they gave.
+  struct ParsedFile {
+    CString path;
+    std::string bytes;
+    tag_GridCtrl_TableAtrri attr;
+  };
+  // The most recently parsed files, the latest first.
+  static constexpr std::size_t kParsedFilesKept = 32;
 
   std::map<CString, Builder> m_registry;
+  std::vector<ParsedFile> m_parsed;
 };

@@ -10,6 +10,9 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -283,6 +286,20 @@ BOOL SaveTableAttrIn(const CString& folder, const CString& key, const tag_GridCt
   return WriteTableAttrXml(folder + TableAttrFileName(key), attr);
 }
 
+BOOL ReadTableAttrDocument(const TiXmlDocument& doc, tag_GridCtrl_TableAtrri& attr) {
+  if (!doc.RootElement()) return FALSE;
+  for (const TiXmlElement* e = doc.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
+    if (e->ValueStr() == "ItemCount") {
+      const bool ok = ReadColumns(e, attr);
+      RepairTableColumnOrder(attr);
+      if (!ok) return FALSE;
+    } else {
+      ReadTableSetting(e, attr);
+    }
+  }
+  return TRUE;
+}
+
 }  // namespace
 
 void SetTableConfigUserBaseFolder(const CString& folder) { UserBaseFolder() = folder; }
@@ -316,17 +333,40 @@ BOOL WriteTableAttrXml(const CString& path, const tag_GridCtrl_TableAtrri& attr)
 BOOL ReadTableAttrXml(const CString& path, tag_GridCtrl_TableAtrri& attr) {
   attr.ClearColumns();
   TiXmlDocument doc;
-  if (!XmlLoadFile(doc, path) || !doc.RootElement()) return FALSE;
-  for (const TiXmlElement* e = doc.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
-    if (e->ValueStr() == "ItemCount") {
-      const bool ok = ReadColumns(e, attr);
-      RepairTableColumnOrder(attr);
-      if (!ok) return FALSE;
-    } else {
-      ReadTableSetting(e, attr);
+  if (!XmlLoadFile(doc, path)) return FALSE;
+  return ReadTableAttrDocument(doc, attr);
+}
+
+BOOL ReadTableAttrXmlBytes(const std::string& bytes, tag_GridCtrl_TableAtrri& attr) {
+  attr.ClearColumns();
+  if (bytes.empty()) return FALSE;
+  // Through a stream, so that line ends are read exactly as from the file.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb"),
+                                                         &std::fclose);
+  TiXmlDocument doc;
+  if (!stream || !doc.LoadFile(stream.get())) return FALSE;
+  return ReadTableAttrDocument(doc, attr);
+}
+
+bool ReadTableAttrFileBytes(const CString& path, std::string& bytes) {
+  std::ifstream in(DiskPath(path), std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool WritesSameTableAttrFile(const tag_GridCtrl_TableAtrri& a, const tag_GridCtrl_TableAtrri& b) {
+  // Only what BuildDocument writes counts.
+  auto stored = [](tag_GridCtrl_TableAtrri attr) {
+    attr.isPrintLandscape = 0;
+    attr.iPageRowsIndex = 1;
+    for (auto& [id, column] : attr.mapColumns) {
+      column.strColDestribution.Empty();
+      column.strTableID.Empty();
     }
-  }
-  return TRUE;
+    return attr;
+  };
+  return stored(a) == stored(b);
 }
 
 BOOL SaveUserTableAttr(const CString& key, const tag_GridCtrl_TableAtrri& attr) {

@@ -2,6 +2,8 @@
 // key with ".XML", in the user's folder and in the program's folder.
 #pragma once
 
+#include <string>
+
 #include "CString.h"
 #include "GridCtrlTableAttri.h"
 #include "Types.h"
@@ -26,6 +28,12 @@ BOOL WriteTableAttrXml(const CString& path, const tag_GridCtrl_TableAtrri& attr)
 // empty or malformed file or a malformed column list (the columns read so far
 // stay).
 BOOL ReadTableAttrXml(const CString& path, tag_GridCtrl_TableAtrri& attr);
+// The same for the bytes of such a file.
+BOOL ReadTableAttrXmlBytes(const std::string& bytes, tag_GridCtrl_TableAtrri& attr);
+// The whole file as it is on disk; false when it cannot be read.
+bool ReadTableAttrFileBytes(const CString& path, std::string& bytes);
+// True when the two attributes write the same file (fields not stored do not count).
+bool WritesSameTableAttrFile(const tag_GridCtrl_TableAtrri& a, const tag_GridCtrl_TableAtrri& b);
 
 // Write the key's file in the user's or the program's folder, creating the
 // folder and every missing folder above it.

@@ -4,12 +4,13 @@
 // back with a row selected near the end — the last two for 1,000 and
 // 100,000 rows, to show they do not grow with the row count. Then filtering
 // 100,000 rows through a filter-bar text and sorting them by a text and by a
-// number column.
+// number column, and the growth of that sort from 10,000 to 100,000 rows.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <QImage>
 #include <QWidget>
+#include <chrono>
 #include <memory>
 
 #include "BCGPGridCtrl.h"
@@ -181,6 +182,36 @@ void BM_Sort100kRows(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Sort100kRows)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The same sort of 10,000 and of 100,000 rows, in alternating order; growth is
+// the time of ten times the rows over the time of the smaller grid.
+void BM_SortGrowth10kTo100k(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  Window small, large;
+  small.Fill(10000);
+  large.Fill(100000);
+  const int column = static_cast<int>(state.range(0));
+  BOOL ascending = FALSE;
+  double smallTime = 0, largeTime = 0;
+  for (auto _ : state) {
+    const bool smallFirst = ascending != FALSE;
+    const auto a = Clock::now();
+    (smallFirst ? small : large).grid->SetSortColumn(column, ascending);
+    const auto b = Clock::now();
+    (smallFirst ? large : small).grid->SetSortColumn(column, ascending);
+    const auto c = Clock::now();
+    const double largeOnce = std::chrono::duration<double>(smallFirst ? c - b : b - a).count();
+    largeTime += largeOnce;
+    smallTime += std::chrono::duration<double>(smallFirst ? b - a : c - b).count();
+    state.SetIterationTime(largeOnce);
+    ascending = !ascending;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ms_10k"] = smallTime / n * 1e3;
+  state.counters["ms_100k"] = largeTime / n * 1e3;
+  state.counters["growth_x10"] = largeTime / smallTime;
+}
+BENCHMARK(BM_SortGrowth10kTo100k)->Arg(0)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

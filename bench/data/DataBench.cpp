@@ -1,9 +1,14 @@
-// A reply of 50,000 records (about 10 MB) read into a record list and written
-// back, beside RapidJSON's own parse of the same text as the yardstick.
+// Replies of 10,000 to 100,000 records (about 2 to 21 MB) read into a record
+// list and written back as UTF-8 JSON, beside RapidJSON's own parse of the
+// same text as the yardstick. Every input is made before its timing starts;
+// the list and the yardstick run in alternating order within each iteration,
+// and the ratios are the benchmarks' counters.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
+#include <chrono>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,8 +16,21 @@
 #include "DataListMid.h"
 #include "DataMid.h"
 #include "JsonHelpers.h"
+#include "RecordFields.h"
 
 namespace databench {
+
+#define LOOM_BENCH_ORDER_FIELDS(F) \
+  F(INT64, ID, -1)                 \
+  F(CString, cWeaveOrder, u"")     \
+  F(CString, cCustomer, u"")       \
+  F(CString, cKuanhao, u"")        \
+  F(int, nJianshu, 0)              \
+  F(double, fWeight, 0.0)          \
+  F(double, fPrice, 0.0)           \
+  F(BOOL, bIsAccount, 0, bool)     \
+  F(CString, dDate, u"")           \
+  F(CString, cMemo, u"")
 
 class CBenchOrder : public CDataMid {
   DECLARE_SERIAL(CBenchOrder)
@@ -21,35 +39,10 @@ class CBenchOrder : public CDataMid {
     Reset();
     RegisterFields();
   }
-  void Reset() override {
-    ID = -1;
-    nJianshu = 0;
-    bIsAccount = 0;
-    fWeight = fPrice = 0.0;
-    cWeaveOrder.Empty();
-    cCustomer.Empty();
-    cKuanhao.Empty();
-    dDate.Empty();
-    cMemo.Empty();
-  }
-  void RegisterFields() override {
-    RegisterField(&ID, u"ID", u"int");
-    RegisterField(&cWeaveOrder, u"cWeaveOrder", u"string");
-    RegisterField(&cCustomer, u"cCustomer", u"string");
-    RegisterField(&cKuanhao, u"cKuanhao", u"string");
-    RegisterField(&nJianshu, u"nJianshu", u"int");
-    RegisterField(&fWeight, u"fWeight", u"double");
-    RegisterField(&fPrice, u"fPrice", u"double");
-    RegisterField(&bIsAccount, u"bIsAccount", u"bool");
-    RegisterField(&dDate, u"dDate", u"string");
-    RegisterField(&cMemo, u"cMemo", u"string");
-  }
+  void Reset() override { LOOM_RESET_FIELDS(LOOM_BENCH_ORDER_FIELDS); }
+  void RegisterFields() override { LOOM_REGISTER_FIELDS(LOOM_BENCH_ORDER_FIELDS); }
 
-  INT64 ID;
-  int nJianshu;
-  BOOL bIsAccount;
-  double fWeight, fPrice;
-  CString cWeaveOrder, cCustomer, cKuanhao, dDate, cMemo;
+  LOOM_DECLARE_FIELDS(LOOM_BENCH_ORDER_FIELDS)
 };
 IMPLEMENT_SERIAL(CBenchOrder, CDataMid, 1)
 
@@ -60,98 +53,137 @@ class CBenchOrderList : public CTDataListMid<CBenchOrderList, CBenchOrder> {};
 namespace {
 
 using namespace databench;
+using Clock = std::chrono::steady_clock;
 
-constexpr int kRecords = 50000;
-
-const std::string& Reply() {
-  static const std::string text = [] {
-    std::string t = R"({"code":"000000","mesg":"成功","time":"2024-01-31 08:30:00","data":[)";
-    char record[512];
-    for (int i = 0; i < kRecords; ++i) {
-      std::snprintf(record, sizeof record,
-                    R"(%s{"ID":%lld,"cWeaveOrder":"WO-2024-%06d","cCustomer":"杭州织造%d","cKuanhao":"KH-%05d",)"
-                    R"("nJianshu":%d,"fWeight":%.4f,"fPrice":%.2f,"bIsAccount":%d,"dDate":"2024-01-%02d",)"
-                    R"("cMemo":"加急%d"})",
-                    i ? "," : "", 9007199254740993LL + i, i, i % 97, i % 5000, i % 300, i * 0.3125, 12.5 + i % 7, i % 2,
-                    1 + i % 28, i);
-      t += record;
-    }
-    t += "]}";
-    return t;
-  }();
-  return text;
+std::string MakeReply(int records) {
+  std::string t = R"({"code":"000000","mesg":"成功","time":"2024-01-31 08:30:00","data":[)";
+  char record[512];
+  for (int i = 0; i < records; ++i) {
+    std::snprintf(record, sizeof record,
+                  R"(%s{"ID":%lld,"cWeaveOrder":"WO-2024-%06d","cCustomer":"杭州织造%d","cKuanhao":"KH-%05d",)"
+                  R"("nJianshu":%d,"fWeight":%.4f,"fPrice":%.2f,"bIsAccount":%d,"dDate":"2024-01-%02d",)"
+                  R"("cMemo":"加急%d"})",
+                  i ? "," : "", 9007199254740993LL + i, i, i % 97, i % 5000, i % 300, i * 0.3125, 12.5 + i % 7, i % 2,
+                  1 + i % 28, i);
+    t += record;
+  }
+  t += "]}";
+  return t;
 }
 
-void SetCounters(benchmark::State& state) {
-  state.counters["reply_MB"] = static_cast<double>(Reply().size()) / 1e6;
-  state.SetItemsProcessed(state.iterations() * kRecords);
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Reply().size()));
+// The reply of a number of records, made once.
+const std::string& Reply(int records) {
+  static std::map<int, std::string> replies;
+  auto it = replies.find(records);
+  if (it == replies.end()) it = replies.emplace(records, MakeReply(records)).first;
+  return it->second;
 }
 
-// The yardstick: RapidJSON's in-place parse of the reply (with the copy it needs).
-void BM_RapidJsonParseInsitu(benchmark::State& state) {
+double Seconds(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+// The reply read as the list requests read it (parsed in place, `data` found,
+// one record created and filled per element) against RapidJSON's in-place
+// parse of the same text; both with the copy the in-place parse needs.
+void BM_ReplyIntoList(benchmark::State& state) {
+  const int records = static_cast<int>(state.range(0));
+  const std::string& reply = Reply(records);
   std::string buffer;
-  for (auto _ : state) {
-    buffer = Reply();
+  buffer.reserve(reply.size() + 1);
+  CBenchOrderList list;
+  auto parse = [&] {
+    buffer = reply;
     rapidjson::Document d;
     d.ParseInsitu<rapidjson::kParseFullPrecisionFlag>(buffer.data());
-    benchmark::DoNotOptimize(d.IsObject());
-  }
-  SetCounters(state);
-}
-BENCHMARK(BM_RapidJsonParseInsitu)->Unit(benchmark::kMillisecond);
-
-// The reply read as the list requests read it: parsed in place, `data` found,
-// one record created and filled per element.
-void BM_ReplyIntoList(benchmark::State& state) {
-  std::string buffer;
-  CBenchOrderList list;
-  for (auto _ : state) {
-    buffer = Reply();
+    return d.IsObject();
+  };
+  auto fill = [&] {
+    buffer = reply;
     rapidjson::Document d;
     d.ParseInsitu<rapidjson::kParseFullPrecisionFlag>(buffer.data());
     const rapidjson::Value* data = JsonFindValue(d, "data");
-    if (!data || list.AddFromJsonArray(*data) != kRecords) state.SkipWithError("the list was not filled");
-    state.PauseTiming();
+    return data && list.AddFromJsonArray(*data) == records;
+  };
+  double parseTime = 0, listTime = 0, deleteTime = 0;
+  bool listFirst = false;
+  for (auto _ : state) {
+    listFirst = !listFirst;
+    bool ok = true;
+    const auto a = Clock::now();
+    ok = (listFirst ? fill() : parse()) && ok;
+    const auto b = Clock::now();
+    ok = (listFirst ? parse() : fill()) && ok;
+    const auto c = Clock::now();
     list.DeleteAll();
-    state.ResumeTiming();
+    const auto d = Clock::now();
+    if (!ok) {
+      state.SkipWithError("the list was not filled");
+      break;
+    }
+    const double list1 = Seconds(listFirst ? a : b, listFirst ? b : c);
+    listTime += list1;
+    parseTime += Seconds(listFirst ? b : a, listFirst ? c : b);
+    deleteTime += Seconds(c, d);
+    state.SetIterationTime(list1);
   }
-  SetCounters(state);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["reply_MB"] = static_cast<double>(reply.size()) / 1e6;
+  state.counters["parse_ms"] = parseTime / n * 1e3;
+  state.counters["list_ms"] = listTime / n * 1e3;
+  state.counters["delete_ms"] = deleteTime / n * 1e3;
+  state.counters["list_vs_parse"] = listTime / parseTime;
+  state.SetItemsProcessed(state.iterations() * records);
 }
-BENCHMARK(BM_ReplyIntoList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplyIntoList)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->MinTime(1.0)
+    ->Unit(benchmark::kMillisecond);
 
-CBenchOrderList& FilledList() {
-  static CBenchOrderList list;
-  if (list.IsEmpty()) {
-    std::string buffer = Reply();
-    rapidjson::Document d;
-    d.ParseInsitu<rapidjson::kParseFullPrecisionFlag>(buffer.data());
-    list.AddFromJsonArray(d["data"]);
-  }
-  return list;
+// A list of the records of a reply.
+void Fill(CBenchOrderList& list, int records) {
+  std::string buffer = Reply(records);
+  rapidjson::Document d;
+  d.ParseInsitu<rapidjson::kParseFullPrecisionFlag>(buffer.data());
+  list.AddFromJsonArray(d["data"]);
 }
 
-// The list written back as one JSON array text.
-void BM_ListToJson(benchmark::State& state) {
-  const CBenchOrderList& list = FilledList();
-  for (auto _ : state) {
-    CString text = list.ToJson();
-    benchmark::DoNotOptimize(text.GetLength());
-  }
-  SetCounters(state);
+// The list written as the UTF-8 body that goes to the service.
+std::size_t WriteBody(const CBenchOrderList& list, std::string& body) {
+  list.WriteJsonUtf8(body);
+  return body.size();
 }
-BENCHMARK(BM_ListToJson)->Unit(benchmark::kMillisecond);
 
-// The same text as the UTF-8 body that goes to the service.
+// 10,000 and 100,000 records written in alternating order; growth is the time
+// of ten times the records over the time of the smaller list.
 void BM_ListToJsonUtf8(benchmark::State& state) {
-  const CBenchOrderList& list = FilledList();
+  CBenchOrderList small, large;
+  Fill(small, 10000);
+  Fill(large, 100000);
+  std::string body;
+  double smallTime = 0, largeTime = 0;
+  bool smallFirst = false;
   for (auto _ : state) {
-    std::string body = list.ToJson().ToUtf8();
-    benchmark::DoNotOptimize(body.size());
+    smallFirst = !smallFirst;
+    const auto a = Clock::now();
+    benchmark::DoNotOptimize(WriteBody(smallFirst ? small : large, body));
+    const auto b = Clock::now();
+    benchmark::DoNotOptimize(WriteBody(smallFirst ? large : small, body));
+    const auto c = Clock::now();
+    const double largeOnce = Seconds(smallFirst ? b : a, smallFirst ? c : b);
+    largeTime += largeOnce;
+    smallTime += Seconds(smallFirst ? a : b, smallFirst ? b : c);
+    state.SetIterationTime(largeOnce);
   }
-  SetCounters(state);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ms_10k"] = smallTime / n * 1e3;
+  state.counters["ms_100k"] = largeTime / n * 1e3;
+  state.counters["growth_x10"] = largeTime / smallTime;
 }
-BENCHMARK(BM_ListToJsonUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListToJsonUtf8)->UseManualTime()->MinTime(1.0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

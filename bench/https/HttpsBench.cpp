@@ -1,9 +1,16 @@
 // 1,000 sequential list requests to loomserve over HTTPS on loopback: with
 // the kept handles (connection and TLS session reused) and with a fresh
-// handle, so a fresh connection and TLS handshake, per request.
+// handle, so a fresh connection and TLS handshake, per request; the request
+// layer against raw libcurl with one reused handle, the log written at the
+// default level; and the log line of a large reply.
 #include <benchmark/benchmark.h>
 #include <glog/logging.h>
 
+#include <curl/curl.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -11,7 +18,9 @@
 #include "HttpHelpers.h"
 #include "HttpSession.h"
 #include "HttpSettings.h"
+#include "HttpUrl.h"
 #include "HttpsTestItem.h"
+#include "RequestLog.h"
 #include "testing/LoomserveProcess.h"
 
 namespace httpstest {
@@ -25,12 +34,32 @@ using httpstest::CTestItem;
 constexpr int kItems = 20;
 constexpr int kRequests = 1000;
 
-// loomserve started once, logged in, with a page of items.
+// A temporary folder for the log, removed at exit.
+class LogFolder {
+ public:
+  LogFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "https-bench-log-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~LogFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  std::string Prefix() const { return (path_ / "https_bench.").string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// loomserve started once, logged in, with a page of items. Every severity is
+// logged into one file, as the program does at its default level.
 loomserve::testing::LoomserveProcess& Server() {
+  static LogFolder logFolder;
   static std::unique_ptr<loomserve::testing::LoomserveProcess> server = [] {
     google::InitGoogleLogging("https_bench");
-    for (auto severity : {google::GLOG_INFO, google::GLOG_WARNING, google::GLOG_ERROR, google::GLOG_FATAL})
+    for (auto severity : {google::GLOG_WARNING, google::GLOG_ERROR, google::GLOG_FATAL})
       google::SetLogDestination(severity, "");
+    google::SetLogDestination(google::GLOG_INFO, logFolder.Prefix().c_str());
     FLAGS_stderrthreshold = google::GLOG_ERROR;
     auto s = std::make_unique<loomserve::testing::LoomserveProcess>();
     CHttpSettings settings;
@@ -77,6 +106,88 @@ void BM_ListRequestsFreshHandleEach(benchmark::State& state) { ListRequests(stat
 
 BENCHMARK(BM_ListRequestsReusingConnections)->Iterations(kRequests)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ListRequestsFreshHandleEach)->Iterations(kRequests)->Unit(benchmark::kMicrosecond);
+
+std::size_t AppendReply(char* data, std::size_t size, std::size_t count, void* reply) {
+  static_cast<std::string*>(reply)->append(data, size * count);
+  return size * count;
+}
+
+// The same list through the request layer (into a record list) and through one
+// raw libcurl handle (the text only), in alternating rounds; the ratio is
+// layer time over raw time.
+void BM_RequestLayerVsRawCurl(benchmark::State& state) {
+  constexpr int kRounds = 20;
+  constexpr int kPerRound = kRequests / kRounds;
+  Server();
+  const std::string url = HttpBuildUrl(u"/basic/test/item/list", u"", TRUE).ToUtf8();
+  const std::string caFile = GetHttpSettings().strCaFile.ToUtf8();
+  std::unique_ptr<CURL, void (*)(CURL*)> raw(curl_easy_init(), &curl_easy_cleanup);
+  std::string reply;
+  curl_easy_setopt(raw.get(), CURLOPT_URL, url.c_str());
+  curl_easy_setopt(raw.get(), CURLOPT_CAINFO, caFile.c_str());
+  curl_easy_setopt(raw.get(), CURLOPT_WRITEFUNCTION, &AppendReply);
+  curl_easy_setopt(raw.get(), CURLOPT_WRITEDATA, &reply);
+  CDataListMid list;
+  auto layerRound = [&] {
+    for (int i = 0; i < kPerRound; ++i) {
+      list.DeleteAll();
+      if (!HttpGetList(u"/basic/test/item/list", &list, RUNTIME_CLASS(CTestItem), u"", TRUE, u"") ||
+          list.GetCount() != kItems)
+        return false;
+    }
+    return true;
+  };
+  auto rawRound = [&] {
+    for (int i = 0; i < kPerRound; ++i) {
+      reply.clear();
+      if (curl_easy_perform(raw.get()) != CURLE_OK || reply.find("cCode") == std::string::npos) return false;
+    }
+    return true;
+  };
+  if (!layerRound() || !rawRound()) state.SkipWithError("the list request failed");  // connections made
+  using Clock = std::chrono::steady_clock;
+  double layer = 0, rawTime = 0;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round) {
+      const auto a = Clock::now();
+      const bool layerOk = layerRound();
+      const auto b = Clock::now();
+      const bool rawOk = rawRound();
+      const auto c = Clock::now();
+      if (!layerOk || !rawOk) {
+        state.SkipWithError("the list request failed");
+        return;
+      }
+      layer += std::chrono::duration<double>(b - a).count();
+      rawTime += std::chrono::duration<double>(c - b).count();
+    }
+    state.SetIterationTime(layer);
+  }
+  const double requests = static_cast<double>(kRounds * kPerRound) * static_cast<double>(state.iterations());
+  state.counters["layer_us"] = layer / requests * 1e6;
+  state.counters["raw_us"] = rawTime / requests * 1e6;
+  state.counters["layer_vs_raw"] = layer / rawTime;
+}
+BENCHMARK(BM_RequestLayerVsRawCurl)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The log line of a 6.5 MB list reply, the reply logged.
+void BM_LogLineOfLargeReply(benchmark::State& state) {
+  std::string reply = R"({"state":1,"data":[)";
+  for (int i = 0; reply.size() < 6'500'000; ++i)
+    reply += R"({"ID":)" + std::to_string(i) + R"(,"cCode":"B)" + std::to_string(i) +
+             R"(","cName":"织片","cPassword":"x","nQty":3},)";
+  reply.back() = ']';
+  reply += '}';
+  RequestLogEntry entry;
+  entry.method = "GET";
+  entry.url = "https://127.0.0.1:8000/basic/test/item/list?t=abc&cUCode=DEMO01";
+  entry.status = 200;
+  entry.reply = reply;
+  entry.withReply = true;
+  for (auto _ : state) benchmark::DoNotOptimize(FormatRequestLogLine(entry));
+  state.counters["reply_MB"] = static_cast<double>(reply.size()) / 1e6;
+}
+BENCHMARK(BM_LogLineOfLargeReply)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

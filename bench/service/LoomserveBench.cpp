@@ -1,43 +1,83 @@
-// Load on loomserve over loopback HTTPS: N concurrent clients, each on its own kept-alive
-// connection, alternate a list request (one page with a fuzzy filter and a sort) and a save for a
-// bounded time (each save updates the client's own record, so the table keeps its size);
-// reported as requests per second and the 99th-percentile latency. A second
-// benchmark sends sequential requests on one connection, where a missing TCP_NODELAY would
-// show as ~40 ms per request.
+// Load on loomserve over loopback HTTPS, on a table of 20,000 rows. N concurrent clients, each on
+// its own kept-alive connection, send for a bounded time nine list requests (a page of 20 rows)
+// to one save (of the client's own record, so the table keeps its size); reported as requests
+// per second and the 99th-percentile latency, for 8, 32 and 64 clients. The yardstick is a
+// minimal HTTPS server (cpp-httplib, the same certificate and key, one "hello" per request) under
+// the same clients: at 8 clients, lists alone against it give the list-rate ratio. A last
+// benchmark sends sequential requests on one connection, where a missing TCP_NODELAY would show
+// as ~40 ms per request.
 //
 // LOOMSERVE_BENCH_SECONDS sets the duration of each load round (default 1).
-#include "testing/HttpsClient.h"
-#include "testing/LoomserveProcess.h"
-
 #include <benchmark/benchmark.h>
+#include <httplib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "testing/HttpsClient.h"
+#include "testing/LoomserveProcess.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int kRows = 20000;
+constexpr int kMaxClients = 64;
+
 loomserve::testing::LoomserveProcess& Server() {
   static auto server = [] {
     loomserve::testing::LoomserveConfig config;
-    config.extraArgs = {"--threads", "64"};
+    config.extraArgs = {"--threads", std::to_string(kMaxClients + 8)};
     auto s = std::make_unique<loomserve::testing::LoomserveProcess>(config);
     HttpsClient client(*s);
     client.Login(s->AdminUser(), s->AdminPassword(), s->FactoryCode());
-    for (int i = 0; i < 500; ++i)  // a table with some rows to page through
-      client.Call("POST", "/basic/test/item/insert", "",
-                  "{\"cCode\":\"SEED" + std::to_string(i) + "\",\"cName\":\"毛衣" + std::to_string(i % 37) +
-                      "\",\"nQty\":" + std::to_string(i) + ",\"fPrice\":1.5}");
+    std::string rows = "[";
+    for (int i = 0; i < kRows; ++i) {
+      if (i) rows += ',';
+      rows += "{\"cCode\":\"SEED" + std::to_string(i) + "\",\"cName\":\"毛衣" + std::to_string(i % 37) +
+              "\",\"nQty\":" + std::to_string(i) + ",\"fPrice\":1.5}";
+    }
+    client.Call("POST", "/basic/test/item/replace", "", rows + "]");
     return s;
   }();
   return *server;
 }
+
+// The yardstick: one "hello" per request, on loomserve's certificate and key.
+class HelloServer {
+ public:
+  explicit HelloServer(const loomserve::testing::LoomserveProcess& loomserve)
+      : server_(loomserve.CaCertPath().c_str(), (loomserve.DataDir() + "/loomserve-key.pem").c_str()) {
+    server_.new_task_queue = [] { return new httplib::ThreadPool(kMaxClients + 8); };
+    server_.set_keep_alive_max_count(100000);
+    server_.set_keep_alive_timeout(30);
+    server_.set_tcp_nodelay(true);
+    server_.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"code":"000000","data":"hello"})", "application/json");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::yield();
+  }
+  ~HelloServer() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string BaseUrl() const { return "https://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  httplib::SSLServer server_;
+  int port_ = 0;
+  std::thread thread_;
+};
 
 double RoundSeconds() {
   const char* text = std::getenv("LOOMSERVE_BENCH_SECONDS");
@@ -45,67 +85,126 @@ double RoundSeconds() {
   return seconds > 0 && seconds <= 60 ? seconds : 1.0;
 }
 
-const std::string kListBody =
-    "{\"fuzzymatchMap\": {\"cName\": \"毛衣1\"},\"exactMatchMap\": {},\"sortMap\": {\"nQty\": \"d\"},"
-    "\"statisticsMap\": {\"nQty\": \"1\"}}";
+struct LoadResult {
+  double requestsPerSecond = 0;
+  double p50 = 0, p99 = 0;
+  long failures = 0;
+  double requests = 0;
+};
 
-void BM_ConcurrentListAndSave(benchmark::State& state) {
-  auto& server = Server();
-  const int clients = static_cast<int>(state.range(0));
+// Runs one request function per client (given the client's number and its request count) on
+// its own thread until the round ends.
+LoadResult RunLoad(int clients, const std::function<HttpReply(int, long)>& request) {
   const auto duration = std::chrono::duration<double>(RoundSeconds());
-  static std::atomic<long> sequence{0};
-  for (auto _ : state) {
-    std::vector<std::vector<double>> latencies(clients);
-    std::atomic<long> failures{0};
-    std::vector<std::unique_ptr<HttpsClient>> sessions;
-    std::vector<long long> ids;  // each client saves its own record, so the table keeps its size
-    for (int c = 0; c < clients; ++c) {
+  std::vector<std::vector<double>> latencies(clients);
+  std::atomic<long> failures{0};
+  std::vector<std::thread> threads;
+  const auto start = Clock::now();
+  const auto end = start + duration;
+  for (int c = 0; c < clients; ++c) {
+    threads.emplace_back([&, c] {
+      for (long n = 0; Clock::now() < end && n < 1000000; ++n) {
+        const auto t0 = Clock::now();
+        HttpReply reply = request(c, n);
+        latencies[c].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (!reply.Ok() && failures++ == 0)
+          std::fprintf(stderr, "first failure: %ld %s\n", reply.status, reply.body.substr(0, 300).c_str());
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  std::vector<double> all;
+  for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
+  std::sort(all.begin(), all.end());
+  LoadResult r;
+  r.requests = static_cast<double>(all.size());
+  r.requestsPerSecond = r.requests / elapsed;
+  r.p50 = all.empty() ? 0 : all[all.size() / 2];
+  r.p99 = all.empty() ? 0 : all[std::min(all.size() - 1, static_cast<size_t>(all.size() * 0.99))];
+  r.failures = failures.load();
+  return r;
+}
+
+// Logged-in clients of loomserve, each with a record of its own to save.
+struct Clients {
+  std::vector<std::unique_ptr<HttpsClient>> sessions;
+  std::vector<long long> ids;
+  explicit Clients(int count) {
+    auto& server = Server();
+    static std::atomic<long> sequence{0};
+    for (int c = 0; c < count; ++c) {
       sessions.push_back(std::make_unique<HttpsClient>(server));
       sessions.back()->Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
       HttpReply own = sessions.back()->Call("POST", "/basic/test/item/insert", "",
                                             "{\"cCode\":\"OWN" + std::to_string(sequence++) + "\",\"nQty\":0}");
       ids.push_back(own.Data().IsInt64() ? own.Data().GetInt64() : 0);
     }
-    std::vector<std::thread> threads;
-    auto start = Clock::now();
-    auto end = start + duration;
-    for (int c = 0; c < clients; ++c) {
-      threads.emplace_back([&, c] {
-        HttpsClient& client = *sessions[c];
-        for (long n = 0; Clock::now() < end && n < 1000000; ++n) {
-          auto t0 = Clock::now();
-          HttpReply reply = n % 2 == 0 ? client.Call("POST", "/basic/test/item/list", "nPage=1&nSize=20", kListBody)
-                                       : client.Call("POST", "/basic/test/item/save", "",
-                                                     "{\"ID\":" + std::to_string(ids[c]) +
-                                                         ",\"cName\":\"压测\",\"nQty\":" + std::to_string(n) + "}");
-          latencies[c].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-          if (!reply.Ok()) ++failures;
-        }
-      });
-    }
-    for (auto& t : threads) t.join();
-    double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    std::vector<double> all;
-    for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
-    std::sort(all.begin(), all.end());
-    double p99 = all.empty() ? 0 : all[std::min(all.size() - 1, static_cast<size_t>(all.size() * 0.99))];
-    double p50 = all.empty() ? 0 : all[all.size() / 2];
-    state.counters["requests"] = static_cast<double>(all.size());
-    state.counters["req_per_s"] = all.size() / elapsed;
-    state.counters["p50_ms"] = p50;
-    state.counters["p99_ms"] = p99;
-    state.counters["failures"] = static_cast<double>(failures.load());
-    state.SetIterationTime(elapsed);
+  }
+  // A page of 20 rows among the first ten, as a user pages through a list (a page deep in the
+  // table costs SQLite a walk over the rows before it).
+  HttpReply List(int c, long n) {
+    const long page = 1 + (n + c) % 10;
+    return sessions[c]->Call("POST", "/basic/test/item/list", "nPage=" + std::to_string(page) + "&nSize=20", "{}");
+  }
+  HttpReply Save(int c, long n) {
+    return sessions[c]->Call(
+        "POST", "/basic/test/item/save", "",
+        "{\"ID\":" + std::to_string(ids[c]) + ",\"cName\":\"压测\",\"nQty\":" + std::to_string(n) + "}");
+  }
+};
+
+void SetLoadCounters(benchmark::State& state, const LoadResult& r) {
+  state.counters["requests"] = r.requests;
+  state.counters["req_per_s"] = r.requestsPerSecond;
+  state.counters["p50_ms"] = r.p50;
+  state.counters["p99_ms"] = r.p99;
+  state.counters["failures"] = static_cast<double>(r.failures);
+}
+
+// Nine lists to one save.
+void BM_ListsAndSaves(benchmark::State& state) {
+  const int clients = static_cast<int>(state.range(0));
+  Clients load(clients);
+  for (auto _ : state) {
+    const LoadResult r =
+        RunLoad(clients, [&](int c, long n) { return n % 10 == 9 ? load.Save(c, n) : load.List(c, n); });
+    SetLoadCounters(state, r);
+    state.SetIterationTime(RoundSeconds());
   }
 }
-BENCHMARK(BM_ConcurrentListAndSave)
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(16)
+BENCHMARK(BM_ListsAndSaves)
+    ->Arg(8)
     ->Arg(32)
+    ->Arg(kMaxClients)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// Lists alone against the hello-world server, in alternating rounds: list_vs_hello is the rate
+// of lists over the rate of hellos.
+void BM_ListRateVsHelloWorld(benchmark::State& state) {
+  const int clients = static_cast<int>(state.range(0));
+  Clients load(clients);
+  HelloServer hello(Server());
+  std::vector<std::unique_ptr<HttpsClient>> helloClients;
+  for (int c = 0; c < clients; ++c)
+    helloClients.push_back(std::make_unique<HttpsClient>(hello.BaseUrl(), Server().CaCertPath()));
+  double lists = 0, hellos = 0;
+  LoadResult listRound;
+  for (auto _ : state) {
+    for (int round = 0; round < 2; ++round) {
+      listRound = RunLoad(clients, [&](int c, long n) { return load.List(c, n); });
+      lists += listRound.requestsPerSecond;
+      hellos += RunLoad(clients, [&](int c, long) { return helloClients[c]->Raw("GET", "/hello"); }).requestsPerSecond;
+    }
+    state.SetIterationTime(2 * RoundSeconds());
+  }
+  SetLoadCounters(state, listRound);
+  state.counters["hello_per_s"] = hellos / (2.0 * static_cast<double>(state.iterations()));
+  state.counters["list_vs_hello"] = lists / hellos;
+}
+BENCHMARK(BM_ListRateVsHelloWorld)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One kept-alive connection, one small list request after another.
 void BM_SequentialOnOneConnection(benchmark::State& state) {

@@ -140,6 +140,10 @@ class CBCGPGridCtrl : public CWnd {
   virtual int CompareItems(const CBCGPGridItem* pItem1, const CBCGPGridItem* pItem2) const;
   // Order of two rows by the sort columns; the row ids break ties.
   virtual int CompareRows(const CBCGPGridRow* pRow1, const CBCGPGridRow* pRow2) const;
+  // TRUE: the rows are sorted by keys taken from each sort column once, in the
+  // order of the two comparisons above. A grid that overrides either returns
+  // FALSE here, so that its rows are sorted through its comparisons.
+  virtual BOOL SortsByKeys() const { return TRUE; }
   // The rows are sorted and filtered again at the next layout.
   void MarkRowsForRebuild();
 
@@ -605,6 +609,7 @@ class CBCGPGridCtrl : public CWnd {
   void LayOut();
   void RebuildShownRows();
   void SortRows();
+  void SortRowsByKeys();
   bool RangeCells(const CBCGPGridRange& range, std::vector<CBCGPGridItem*>& cells) const;
 
   void LayOutColumns();

@@ -2,7 +2,12 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "BCGPGridCtrl.h"
 #include "BCGPGridState_p.h"
@@ -31,6 +36,153 @@ int CompareTexts(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
   return caseOrder;
 }
+
+// The sort keys of one column, taken from every row once, so that comparing
+// two rows reads two entries of contiguous arrays. They order the rows as
+// CompareItems orders their cells: a missing cell first, two numbers by value,
+// two texts by CompareTexts, anything else by the labels.
+class ColumnKeys {
+ public:
+  ColumnKeys(const std::vector<CBCGPGridRow*>& rows, int column, bool ascending)
+      : m_ascending(ascending),
+        m_kind(std::make_unique_for_overwrite<Kind[]>(rows.size())),
+        m_value(std::make_unique_for_overwrite<Value[]>(rows.size())) {
+    // Row, cell and text lie apart in memory: while one row is read, the row
+    // further on and the cell of a nearer one are fetched; the texts are read
+    // in a pass of their own.
+    const std::size_t n = rows.size();
+    bool numbers = false, texts = false, others = false;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i + 2 * kAhead < n) __builtin_prefetch(rows[i + 2 * kAhead]);
+      if (i + kAhead < n)
+        if (const CBCGPGridItem* ahead = rows[i + kAhead]->GetItem(column)) __builtin_prefetch(&ahead->GetValue());
+      const CBCGPGridItem* item = rows[i]->GetItem(column);
+      if (!item) {
+        m_kind[i] = Kind::None;
+        continue;
+      }
+      const VARIANT& v = item->GetValue();
+      if (IsNumber(v.vt)) {
+        m_kind[i] = Kind::Number;
+        m_value[i].number = loom::bcg::VariantToDouble(v);
+        numbers = true;
+      } else if (v.vt == VT_BSTR) {
+        m_kind[i] = Kind::Text;
+        m_value[i].text = v.bstrVal;  // its length is read in the pass that takes the text
+        texts = true;
+      } else {
+        m_kind[i] = Kind::Other;
+        others = true;
+      }
+    }
+    // A number beside a text, or a cell of neither, compares by labels.
+    if (others || (numbers && texts)) {
+      m_labels.resize(n);
+      for (std::size_t i = 0; i < n; ++i)
+        if (m_kind[i] != Kind::None) m_labels[i] = rows[i]->GetItem(column)->GetLabel();
+    }
+    if (texts) KeepTexts(n);
+  }
+
+  // <0, 0, >0 as row i goes before, with or after row j in this column.
+  int Compare(std::size_t i, std::size_t j) const {
+    const int c = CompareAscending(i, j);
+    return m_ascending ? c : -c;
+  }
+
+  bool Ascending() const { return m_ascending; }
+
+  // A number whose order is the ascending order of row i among the rows that
+  // have one, when two different ones decide; false for a row without one.
+  bool OrderKey(std::size_t i, std::uint64_t& key) const {
+    if (m_kind[i] == Kind::Text) {
+      key = m_value[i].key.prefix;
+      return true;
+    }
+    if (m_kind[i] != Kind::Number || !m_labels.empty()) return false;
+    double d = m_value[i].number;
+    if (d != d) return false;  // not a number: compared the long way
+    if (d == 0) d = 0;         // -0 and 0 are equal
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    key = (bits >> 63) ? ~bits : bits | (std::uint64_t{1} << 63);
+    return true;
+  }
+
+ private:
+  enum class Kind : unsigned char { None, Number, Text, Other };
+  static constexpr std::size_t kAhead = 16;
+
+  // A text's place in m_texts: the folded text, then the text as it is, each
+  // `length` long. The prefix holds the first four folded characters, one to a
+  // 16-bit place (the missing ones 0): a difference there is the order of the
+  // folded texts.
+  struct TextKey {
+    std::uint64_t prefix;
+    std::uint32_t at;
+    std::uint32_t length;
+  };
+  // A row's value: a number, a text of the cell while the texts are taken, then its key.
+  union Value {
+    double number;
+    BSTR text;
+    TextKey key;
+  };
+
+  int CompareAscending(std::size_t i, std::size_t j) const {
+    const Kind a = m_kind[i], b = m_kind[j];
+    if (a == Kind::None || b == Kind::None) return a != Kind::None ? 1 : b != Kind::None ? -1 : 0;
+    if (a == Kind::Number && b == Kind::Number) {
+      const double x = m_value[i].number, y = m_value[j].number;
+      return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (a == Kind::Text && b == Kind::Text) {
+      // CompareTexts: the folded texts decide, then the first difference of case.
+      const TextKey& x = m_value[i].key;
+      const TextKey& y = m_value[j].key;
+      if (x.prefix != y.prefix) return x.prefix < y.prefix ? -1 : 1;
+      const int c = Text(x, true).compare(Text(y, true));
+      if (c != 0) return c < 0 ? -1 : 1;
+      const int t = Text(x, false).compare(Text(y, false));
+      return t < 0 ? -1 : t > 0 ? 1 : 0;
+    }
+    const CString& x = m_labels[i];
+    const CString& y = m_labels[j];
+    return CompareTexts(std::u16string_view(x.GetString(), static_cast<size_t>(x.GetLength())),
+                        std::u16string_view(y.GetString(), static_cast<size_t>(y.GetLength())));
+  }
+
+  // Every text twice, folded and as it is, one row after the other in one buffer.
+  void KeepTexts(std::size_t n) {
+    m_texts.reserve(n * 16);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (m_kind[i] != Kind::Text) continue;
+      // The length lies just before the text.
+      if (i + kAhead < n && m_kind[i + kAhead] == Kind::Text && m_value[i + kAhead].text)
+        __builtin_prefetch(reinterpret_cast<const char*>(m_value[i + kAhead].text) - sizeof(std::uint64_t));
+      const BSTR bstr = m_value[i].text;
+      const std::u16string_view text = bstr ? std::u16string_view(bstr, SysStringLen(bstr)) : std::u16string_view();
+      TextKey key{0, static_cast<std::uint32_t>(m_texts.size()), static_cast<std::uint32_t>(text.size())};
+      for (std::size_t k = 0; k < text.size(); ++k) {
+        const char16_t c = text[k];
+        const char16_t f = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+        m_texts.push_back(f);
+        if (k < 4) key.prefix |= static_cast<std::uint64_t>(f) << (48 - 16 * k);
+      }
+      m_texts.append(text);
+      m_value[i].key = key;
+    }
+  }
+  std::u16string_view Text(const TextKey& key, bool folded) const {
+    return std::u16string_view(m_texts).substr(key.at + (folded ? 0 : key.length), key.length);
+  }
+
+  bool m_ascending;
+  std::unique_ptr<Kind[]> m_kind;
+  std::unique_ptr<Value[]> m_value;
+  std::vector<CString> m_labels;  // only for a column that compares by labels
+  std::u16string m_texts;
+};
 
 // The wait cursor for the time of a sort.
 class WaitCursor {
@@ -110,6 +262,39 @@ int CBCGPGridCtrl::CompareRows(const CBCGPGridRow* pRow1, const CBCGPGridRow* pR
   return pRow1->GetRowId() < pRow2->GetRowId() ? -1 : pRow1->GetRowId() > pRow2->GetRowId() ? 1 : 0;
 }
 
+void CBCGPGridCtrl::SortRowsByKeys() {
+  std::vector<CBCGPGridRow*>& rows = m_pState->rows;
+  std::vector<ColumnKeys> keys;
+  for (const auto& [column, ascending] : GetColumnsInfo().GetSortColumns())
+    keys.emplace_back(rows, column, ascending != FALSE);
+  auto ids = std::make_unique_for_overwrite<int[]>(rows.size());
+  // The first column's order key goes with each row's index, so that most
+  // comparisons read only the two entries being merged.
+  struct Entry {
+    std::uint64_t key;
+    std::uint32_t row;
+    bool keyed;
+  };
+  std::vector<Entry> order(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    ids[i] = rows[i]->GetRowId();
+    order[i].row = static_cast<std::uint32_t>(i);
+    order[i].keyed = keys.front().OrderKey(i, order[i].key);
+  }
+  const bool ascending = keys.front().Ascending();
+  std::stable_sort(order.begin(), order.end(), [&](const Entry& a, const Entry& b) {
+    if (a.keyed && b.keyed && a.key != b.key) return ascending ? a.key < b.key : a.key > b.key;
+    for (const ColumnKeys& k : keys) {
+      const int c = k.Compare(a.row, b.row);
+      if (c != 0) return c < 0;
+    }
+    return ids[a.row] < ids[b.row];
+  });
+  std::vector<CBCGPGridRow*> sorted(rows.size());
+  for (std::size_t i = 0; i < order.size(); ++i) sorted[i] = rows[order[i].row];
+  rows.swap(sorted);
+}
+
 void CBCGPGridCtrl::SortRows() {
   auto& st = *m_pState;
   st.orderDirty = false;
@@ -127,8 +312,12 @@ void CBCGPGridCtrl::SortRows() {
     else
       blocks = true;
   }
-  std::stable_sort(st.rows.begin(), st.rows.end(),
-                   [this](const CBCGPGridRow* a, const CBCGPGridRow* b) { return CompareRows(a, b) < 0; });
+  if (SortsByKeys()) {
+    SortRowsByKeys();
+  } else {
+    std::stable_sort(st.rows.begin(), st.rows.end(),
+                     [this](const CBCGPGridRow* a, const CBCGPGridRow* b) { return CompareRows(a, b) < 0; });
+  }
   for (size_t i = 0; i < st.rows.size(); ++i) st.rows[i]->m_nIndex = static_cast<int>(i);
   if (current) st.current.m_nRow = current->m_nIndex;
   if (anchor) st.anchor.m_nRow = anchor->m_nIndex;

@@ -165,6 +165,31 @@ TEST_F(RecordRoutesTest, SaveUpdateDeleteRoundTrip) {
   EXPECT_EQ(client_.Call("GET", "/basic/test/item/count").Data().GetInt(), 25);
 }
 
+TEST_F(RecordRoutesTest, AUniqueCodeIsCheckedAgainstTheOtherRecordsOnly) {
+  const long long u1 =
+      client_.Call("POST", "/basic/test/item/insert", "", Item("U1", "甲", 1, 0, false, "")).Data().GetInt64();
+  const long long u2 =
+      client_.Call("POST", "/basic/test/item/insert", "", Item("U2", "乙", 1, 0, false, "")).Data().GetInt64();
+  struct Case {
+    const char* name;
+    long long id;
+    const char* code;
+    const char* replyCode;
+  };
+  const Case cases[] = {
+      {"its own code again", u1, "U1", "000000"},
+      {"another record's code", u2, "U1", "100409"},
+      {"the same code in other letter case", u2, "u1", "000000"},
+      {"a new record with a taken code", 0, "U1", "100409"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = c.id ? "\"ID\":" + std::to_string(c.id) + "," : "";
+    EXPECT_EQ(client_.Call("POST", "/basic/test/item/save", "", "{" + id + "\"cCode\":\"" + c.code + "\"}").Code(),
+              c.replyCode);
+  }
+}
+
 TEST_F(RecordRoutesTest, ValuesRouteAnswersOneFieldWithAPathPlaceholder) {
   HttpReply list = client_.Call("GET", "/basic/test/item/list", "nPage=1&nSize=1");
   long long id = list.Data()[0]["ID"].GetInt64();

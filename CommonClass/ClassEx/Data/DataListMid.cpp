@@ -34,14 +34,31 @@ void CTObList::ObListDeleteAt(int index) {
   RemoveAt(pos);
 }
 
-void CTObList::WriteJson(JsonTextWriter& writer, CObjectReflectJson::MemberOrder order) const {
+namespace {
+
+template <class Writer>
+void WriteRecords(const CTObList& list, Writer& writer, CObjectReflectJson::MemberOrder order) {
+  const std::vector<CString>& exclude = list.GetExcludeFields();
   writer.StartArray();
-  for (POSITION pos = GetHeadPosition(); pos;) {
-    const CObject* element = GetNext(pos);
+  for (POSITION pos = list.GetHeadPosition(); pos;) {
+    const CObject* element = list.GetNext(pos);
     if (const auto* record = dynamic_cast<const CDataMid*>(element))
-      record->WriteJson(writer, m_vecExclude.empty() ? nullptr : &m_vecExclude, order);
+      record->WriteJson(writer, exclude.empty() ? nullptr : &exclude, order);
   }
   writer.EndArray();
+}
+
+}  // namespace
+
+void CTObList::WriteJson(JsonTextWriter& writer, CObjectReflectJson::MemberOrder order) const {
+  WriteRecords(*this, writer, order);
+}
+
+void CTObList::WriteJsonUtf8(std::string& out, CObjectReflectJson::MemberOrder order) const {
+  JsonUtf8Sink sink(out);
+  JsonBodyWriter writer(sink);
+  WriteRecords(*this, writer, order);
+  sink.Finish();
 }
 
 CString CTObList::ToJson(CObjectReflectJson::MemberOrder order) const {
@@ -60,12 +77,27 @@ int CTObList::AddFromJsonArray(const rapidjson::Value& array, const CRuntimeClas
   }
   if (!array.IsArray()) return 0;
   int added = 0;
+  // When the first record's constructor left its table complete, a record
+  // constructed with that same table needs no registration.
+  const void* constructed = nullptr;
+  const void* complete = nullptr;
+  CObjectReflectJson::MemberFields known;
   for (const auto& element : array.GetArray()) {
     std::unique_ptr<CObject> object(elementClass->CreateObject());
     auto* record = dynamic_cast<CDataMid*>(object.get());
     if (!record) return added;
-    record->RegisterFields();
-    record->FromJson(element, missing);
+    const void* table = record->FieldTableIdentity();
+    if (!complete || constructed != complete || table != complete) {
+      record->RegisterFields();
+      if (!complete) {
+        constructed = table;
+        complete = record->FieldTableIdentity();
+      }
+    }
+    if (element.IsObject())
+      record->FromJson(element, missing, known);
+    else
+      record->FromJson(element, missing);
     AddTail(object.release());  // the list owns it from here
     ++added;
   }

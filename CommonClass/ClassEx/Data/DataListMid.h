@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "CString.h"
@@ -40,6 +41,10 @@ class CTObList : public CObList {
   void ToJson(CString& out) const { out = ToJson(); }
   void WriteJson(JsonTextWriter& writer,
                  CObjectReflectJson::MemberOrder order = CObjectReflectJson::MemberOrder::ByName) const;
+  // The same array as the UTF-8 text of a request body, written straight into
+  // `out` (emptied first; its capacity serves again for the next body).
+  void WriteJsonUtf8(std::string& out,
+                     CObjectReflectJson::MemberOrder order = CObjectReflectJson::MemberOrder::ByName) const;
 
   // Appends one record per element of a JSON array, in order: each created
   // from `elementClass` (which must be a CDataMid class), its fields

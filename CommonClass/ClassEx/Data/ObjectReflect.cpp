@@ -33,6 +33,13 @@ struct Step {
   const Step* next;         // set before the step is published
 };
 
+// One start of a memo: a body of registrations led from `from` to `to`.
+struct Replay {
+  const FieldNode* from;
+  const FieldNode* to;
+  const Replay* next;  // set before the entry is published
+};
+
 struct FieldNode {
   const FieldNode* parent = nullptr;
   const FieldDesc* desc = nullptr;  // the field this node adds; null for the root
@@ -45,6 +52,7 @@ struct FieldNode {
 using reflect_detail::FieldDesc;
 using reflect_detail::FieldNode;
 using reflect_detail::FieldTable;
+using reflect_detail::Replay;
 using reflect_detail::Step;
 using FieldType = ObjectReflect::FieldType;
 using FieldStorage = ObjectReflect::FieldStorage;
@@ -59,6 +67,7 @@ struct Registry {
   std::deque<Step> steps;
   std::deque<FieldDesc> descs;
   std::deque<FieldTable> tables;
+  std::deque<Replay> replays;
 
   Registry() { root.table.store(&emptyTable, std::memory_order_release); }
 };
@@ -154,7 +163,8 @@ const FieldNode* AddStep(const FieldNode* node, std::ptrdiff_t offset, FieldStor
   if (known) LOG(ERROR) << "RegisterField: a field without a name is ignored";
   for (const FieldNode* n = node; !known && n->desc; n = n->parent) known = n->desc->lowerKey == key;
   if (!known) {
-    FieldDesc& desc = reg.descs.emplace_back(FieldDesc{CString(name), std::move(key), type, storage, offset});
+    FieldDesc& desc =
+        reg.descs.emplace_back(FieldDesc{CString(name), Utf16ToUtf8(name), std::move(key), type, storage, offset});
     FieldNode& added = reg.nodes.emplace_back();
     added.parent = node;
     added.desc = &desc;
@@ -280,6 +290,26 @@ void ObjectReflect::RegisterField(CString* member, std::u16string_view first, st
   Register(member, FieldStorage::Text, first, second);
 }
 
+bool ObjectReflect::ReplayRegistration(const RegistrationMemo& memo) {
+  for (const Replay* r = memo.m_head.load(std::memory_order_acquire); r; r = r->next) {
+    if (r->from == m_pFields) {
+      m_pFields = r->to;
+      return true;
+    }
+  }
+  return false;
+}
+
+void ObjectReflect::RememberRegistration(RegistrationMemo& memo, const void* from) const {
+  Registry& reg = TheRegistry();
+  std::lock_guard<std::mutex> lock(reg.mutex);
+  const Replay* head = memo.m_head.load(std::memory_order_relaxed);
+  for (const Replay* r = head; r; r = r->next)
+    if (r->from == from) return;
+  const Replay& added = reg.replays.emplace_back(Replay{static_cast<const FieldNode*>(from), m_pFields, head});
+  memo.m_head.store(&added, std::memory_order_release);
+}
+
 const FieldTable& ObjectReflect::Table() const {
   if (const FieldTable* t = m_pFields->table.load(std::memory_order_acquire)) return *t;
   return BuildTable(m_pFields);
@@ -302,6 +332,14 @@ int ObjectReflect::FindFieldIndex(std::string_view utf8Name) const {
       hi = mid;
   }
   return -1;
+}
+
+bool ObjectReflect::FieldNameIs(int index, std::string_view utf8Name) const {
+  const FieldTable& t = Table();
+  if (index < 0 || static_cast<std::size_t>(index) >= t.fields.size()) return false;
+  const FieldDesc& field = *t.fields[static_cast<std::size_t>(index)];
+  // Most names come as registered.
+  return field.utf8Name == utf8Name || CompareFolded(field.lowerKey, utf8Name) == 0;
 }
 
 int ObjectReflect::GetFieldCount() const { return static_cast<int>(Table().fields.size()); }
@@ -451,7 +489,22 @@ bool ObjectReflect::AssignBool(const FieldDesc& field, bool value) {
 
 bool ObjectReflect::AssignTextUtf8(const FieldDesc& field, std::string_view utf8) {
   if (field.storage == FieldStorage::Text) {
-    Member<CString>(FieldAddress(field)) = CString::FromUtf8(utf8);
+    // One pass: ASCII straight into the member's own buffer, the rest (from
+    // the first other byte on) through the full conversion.
+    std::u16string& text = Member<CString>(FieldAddress(field)).str();
+    text.resize(utf8.size());
+    std::size_t i = 0;
+    for (; i < utf8.size(); ++i) {
+      const auto b = static_cast<unsigned char>(utf8[i]);
+      if (b >= 0x80) break;
+      text[i] = b;
+    }
+    if (i == 0 && !utf8.empty()) {
+      text = Utf8ToUtf16(utf8);
+    } else if (i < utf8.size()) {
+      text.resize(i);
+      text += Utf8ToUtf16(utf8.substr(i));
+    }
     return true;
   }
   bool flag = false;

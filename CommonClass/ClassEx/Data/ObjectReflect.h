@@ -8,7 +8,9 @@
 // written whole.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +20,7 @@ namespace reflect_detail {
 struct FieldDesc;
 struct FieldNode;
 struct FieldTable;
+struct Replay;
 }  // namespace reflect_detail
 
 class ObjectReflect {
@@ -79,6 +82,30 @@ class ObjectReflect {
   // Every registered field to 0, 0.0 or the empty text.
   void ClearValues();
 
+  // Records with the same identity have the same table: the same fields at the
+  // same places.
+  const void* FieldTableIdentity() const { return m_pFields; }
+
+  // What one body of registrations (a record class's field list) did from each
+  // table it started from, so that the next record of the class takes the
+  // resulting table at once. One per body, kept for the life of the process.
+  class RegistrationMemo {
+   public:
+    RegistrationMemo() = default;
+    RegistrationMemo(const RegistrationMemo&) = delete;
+    RegistrationMemo& operator=(const RegistrationMemo&) = delete;
+
+   private:
+    friend class ObjectReflect;
+    std::atomic<const reflect_detail::Replay*> m_head{nullptr};
+  };
+  // Takes the table the body led to from this record's table when the memo
+  // knows it; false, changing nothing, when the body must run.
+  bool ReplayRegistration(const RegistrationMemo& memo);
+  // Notes in the memo that the body led from `from` (FieldTableIdentity()
+  // before it ran) to this record's table.
+  void RememberRegistration(RegistrationMemo& memo, const void* from) const;
+
  protected:
   using FieldDesc = reflect_detail::FieldDesc;
   const reflect_detail::FieldTable& Table() const;
@@ -87,6 +114,8 @@ class ObjectReflect {
   // The index of a field in Table(), -1 when unknown; `utf8Name` is compared
   // ignoring ASCII case.
   int FindFieldIndex(std::string_view utf8Name) const;
+  // Whether the field at the index of Table() has the name (ASCII case ignored).
+  bool FieldNameIs(int index, std::string_view utf8Name) const;
   const FieldDesc* FindField(const CString& name) const;
 
   // A member's value as the widest of its kind.
@@ -119,6 +148,7 @@ namespace reflect_detail {
 // One registered field. Shared by every record of the same layout.
 struct FieldDesc {
   CString jsonName;      // as registered, for writing
+  std::string utf8Name;  // the same in UTF-8
   std::string lowerKey;  // the name in lower case, UTF-8, for lookups
   ObjectReflect::FieldType type;
   ObjectReflect::FieldStorage storage;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 
+using reflect_detail::FieldDesc;
 using reflect_detail::FieldTable;
 using FieldStorage = ObjectReflect::FieldStorage;
 using FieldType = ObjectReflect::FieldType;
@@ -59,19 +60,71 @@ class SeenMarks {
   std::unique_ptr<bool[]> m_heap;
 };
 
+// Keys and texts for the UTF-16 writer as they are, for the UTF-8 writer converted.
+void WriteKey(JsonTextWriter& writer, const FieldDesc& f) {
+  writer.Key(f.jsonName.GetString(), static_cast<rapidjson::SizeType>(f.jsonName.GetLength()));
+}
+void WriteKey(JsonBodyWriter& writer, const FieldDesc& f) {
+  writer.Key(f.utf8Name.data(), static_cast<rapidjson::SizeType>(f.utf8Name.size()));
+}
+void WriteText(JsonTextWriter& writer, const CString& s) {
+  writer.String(s.GetString(), static_cast<rapidjson::SizeType>(s.GetLength()));
+}
+void WriteText(JsonBodyWriter& writer, const CString& s) {
+  // A short text without surrogates is encoded here, on the stack; any other
+  // through the common conversion.
+  constexpr std::size_t kShort = 128;
+  const std::u16string& text = s.str();
+  if (text.size() <= kShort) {
+    char utf8[kShort * 3];
+    std::size_t n = 0;
+    bool done = true;
+    for (const char16_t c : text) {
+      if (c < 0x80) {
+        utf8[n++] = static_cast<char>(c);
+      } else if (c < 0x800) {
+        utf8[n++] = static_cast<char>(0xC0 | (c >> 6));
+        utf8[n++] = static_cast<char>(0x80 | (c & 0x3F));
+      } else if (c >= 0xD800 && c <= 0xDFFF) {
+        done = false;
+        break;
+      } else {
+        utf8[n++] = static_cast<char>(0xE0 | (c >> 12));
+        utf8[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        utf8[n++] = static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    if (done) {
+      writer.String(utf8, static_cast<rapidjson::SizeType>(n));
+      return;
+    }
+  }
+  const std::string utf8 = s.ToUtf8();
+  writer.String(utf8.data(), static_cast<rapidjson::SizeType>(utf8.size()));
+}
+
 }  // namespace
 
 void CObjectReflectJson::WriteJson(JsonTextWriter& writer, const std::vector<CString>* moreExclusions,
                                    MemberOrder order) const {
+  WriteJsonTo(writer, moreExclusions, order);
+}
+
+void CObjectReflectJson::WriteJson(JsonBodyWriter& writer, const std::vector<CString>* moreExclusions,
+                                   MemberOrder order) const {
+  WriteJsonTo(writer, moreExclusions, order);
+}
+
+template <class Writer>
+void CObjectReflectJson::WriteJsonTo(Writer& writer, const std::vector<CString>* moreExclusions,
+                                     MemberOrder order) const {
   const FieldTable& t = Table();
   writer.StartObject();
   for (std::size_t k = 0; k < t.fields.size(); ++k) {
     const FieldDesc& f = *t.fields[order == MemberOrder::ByName ? t.byName[k] : k];
     if ((!m_vecExclude.empty() || moreExclusions) && Excluded(f.lowerKey, m_vecExclude, moreExclusions)) continue;
     const void* p = FieldAddress(f);
-    const auto key = [&] {
-      writer.Key(f.jsonName.GetString(), static_cast<rapidjson::SizeType>(f.jsonName.GetLength()));
-    };
+    const auto key = [&] { WriteKey(writer, f); };
     switch (f.storage) {
       case FieldStorage::Int32:
         key();
@@ -96,9 +149,8 @@ void CObjectReflectJson::WriteJson(JsonTextWriter& writer, const std::vector<CSt
         break;
       }
       case FieldStorage::Text: {
-        const CString& s = *static_cast<const CString*>(p);
         key();
-        writer.String(s.GetString(), static_cast<rapidjson::SizeType>(s.GetLength()));
+        WriteText(writer, *static_cast<const CString*>(p));
         break;
       }
     }
@@ -146,15 +198,33 @@ void CObjectReflectJson::AssignJson(const FieldDesc& field, const rapidjson::Val
 }
 
 BOOL CObjectReflectJson::FromJson(const rapidjson::Value& object, MissingMember missing) {
+  MemberFields known;
+  return FromJson(object, missing, known);
+}
+
+BOOL CObjectReflectJson::FromJson(const rapidjson::Value& object, MissingMember missing, MemberFields& known) {
   if (!object.IsObject()) {
     LOG(WARNING) << "FromJson: the value is not a JSON object; the record is unchanged";
     return FALSE;
   }
   const FieldTable& t = Table();
+  if (known.m_table != FieldTableIdentity()) {
+    known.m_table = FieldTableIdentity();
+    known.m_fields.clear();
+  }
   SeenMarks marks(t.fields.size());
   bool* seen = marks.data();
-  for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m) {
-    const int i = FindFieldIndex(std::string_view(m->name.GetString(), m->name.GetStringLength()));
+  std::size_t k = 0;
+  for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m, ++k) {
+    const std::string_view name(m->name.GetString(), m->name.GetStringLength());
+    int i = -1;
+    if (k < known.m_fields.size() && FieldNameIs(known.m_fields[k], name)) {
+      i = known.m_fields[k];
+    } else {
+      i = FindFieldIndex(name);
+      if (k >= known.m_fields.size()) known.m_fields.resize(k + 1, -1);
+      known.m_fields[k] = i;
+    }
     if (i < 0 || seen[i]) continue;
     seen[i] = true;
     AssignJson(*t.fields[static_cast<std::size_t>(i)], m->value);

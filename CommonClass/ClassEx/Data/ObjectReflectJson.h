@@ -2,10 +2,53 @@
 // with a list of fields left out of the JSON text.
 #pragma once
 
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "JsonHelpers.h"
 #include "ObjectReflect.h"
+
+// A std::string as a RapidJSON output stream: the text is written into the
+// string's own buffer, which keeps its capacity from one text to the next.
+// Finish() cuts the string to the text written.
+class JsonUtf8Sink {
+ public:
+  using Ch = char;
+  explicit JsonUtf8Sink(std::string& out) : m_out(out) { m_out.resize(m_out.capacity()); }
+  JsonUtf8Sink(const JsonUtf8Sink&) = delete;
+  JsonUtf8Sink& operator=(const JsonUtf8Sink&) = delete;
+
+  void Put(char c) {
+    if (m_size == m_out.size()) Grow(1);
+    m_out[m_size++] = c;
+  }
+  void Reserve(std::size_t n) {
+    if (m_out.size() - m_size < n) Grow(n);
+  }
+  void PutUnsafe(char c) { m_out[m_size++] = c; }
+  void Flush() {}
+  std::string& Finish() {
+    m_out.resize(m_size);
+    return m_out;
+  }
+
+ private:
+  void Grow(std::size_t n) { m_out.resize(std::max(m_out.size() * 2, m_size + n + 256)); }
+
+  std::string& m_out;
+  std::size_t m_size = 0;
+};
+// RapidJSON's writer reserves room before it writes a value.
+inline void PutReserve(JsonUtf8Sink& sink, std::size_t count) { sink.Reserve(count); }
+inline void PutUnsafe(JsonUtf8Sink& sink, char c) { sink.PutUnsafe(c); }
+
+// The compact writer of request bodies from records: UTF-8 out, no copy of the text.
+using JsonBodyWriter =
+    rapidjson::Writer<JsonUtf8Sink, rapidjson::UTF8<char>, rapidjson::UTF8<char>, rapidjson::CrtAllocator, 0>;
 
 class CObjectReflectJson : public ObjectReflect {
  public:
@@ -37,6 +80,9 @@ class CObjectReflectJson : public ObjectReflect {
   // The same into an open writer; `moreExclusions` (a list's) are left out too.
   void WriteJson(JsonTextWriter& writer, const std::vector<CString>* moreExclusions = nullptr,
                  MemberOrder order = MemberOrder::ByName) const;
+  // The same text in UTF-8.
+  void WriteJson(JsonBodyWriter& writer, const std::vector<CString>* moreExclusions = nullptr,
+                 MemberOrder order = MemberOrder::ByName) const;
 
   // Fills the registered fields from the members of a JSON object, names
   // compared ignoring ASCII case (the first match counts). A member is
@@ -47,6 +93,17 @@ class CObjectReflectJson : public ObjectReflect {
   // its field alone. FALSE, with every field unchanged, when `object` is not
   // an object.
   BOOL FromJson(const rapidjson::Value& object, MissingMember missing = MissingMember::Keep);
+  // The fields that the members of the last object read had, by position: the
+  // objects of one array mostly name the same members in the same order, so a
+  // name is checked against its field instead of looked up.
+  class MemberFields {
+   private:
+    friend class CObjectReflectJson;
+    const void* m_table = nullptr;
+    std::vector<int> m_fields;  // -1 for a member of no field
+  };
+  // FromJson for a run of objects read with the same MemberFields.
+  BOOL FromJson(const rapidjson::Value& object, MissingMember missing, MemberFields& known);
   // FromJson with texts going through each field's text setter and missing
   // members leaving their fields alone: the same conversions, kept as its own
   // name for the callers that read several elements into one record (they
@@ -65,6 +122,8 @@ class CObjectReflectJson : public ObjectReflect {
   void ClearExcludeFields() { m_vecExclude.clear(); }
 
  private:
+  template <class Writer>
+  void WriteJsonTo(Writer& writer, const std::vector<CString>* moreExclusions, MemberOrder order) const;
   void AssignJson(const FieldDesc& field, const rapidjson::Value& value);
 
   std::vector<CString> m_vecExclude;

@@ -122,5 +122,14 @@ void RegisterField(ObjectReflect& record, T (&members)[N], std::u16string_view n
 #define LOOM_DECLARE_FIELDS(LIST) LIST(LOOM_FIELD_MEMBER_)
 // In Reset: every field of the list back to its default.
 #define LOOM_RESET_FIELDS(LIST) LIST(LOOM_FIELD_RESET_) static_cast<void>(0)
-// In RegisterFields: every field of the list, in its order.
-#define LOOM_REGISTER_FIELDS(LIST) LIST(LOOM_FIELD_REGISTER_) static_cast<void>(0)
+// In RegisterFields: every field of the list, in its order. The registrations
+// run for the first record of the class (from each table it starts from); the
+// others take the table they led to.
+#define LOOM_REGISTER_FIELDS(LIST)                                      \
+  do {                                                                  \
+    static ::ObjectReflect::RegistrationMemo loomRegistrationMemo_;     \
+    if (ReplayRegistration(loomRegistrationMemo_)) break;               \
+    const void* const loomRegistrationFrom_ = FieldTableIdentity();     \
+    LIST(LOOM_FIELD_REGISTER_)                                          \
+    RememberRegistration(loomRegistrationMemo_, loomRegistrationFrom_); \
+  } while (false)

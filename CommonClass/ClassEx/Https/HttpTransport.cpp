@@ -5,6 +5,7 @@
 
 #include <array>
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -16,6 +17,16 @@
 std::atomic<bool> g_bLogRequestResult{true};
 
 namespace {
+
+struct CurlHeaders {
+  curl_slist* list = nullptr;
+  CurlHeaders() {
+    list = curl_slist_append(list, "Content-Type: application/json;charset=UTF-8");
+    list = curl_slist_append(list, "Accept: application/json");
+    list = curl_slist_append(list, "Expect:");
+  }
+  ~CurlHeaders() { curl_slist_free_all(list); }
+};
 
 // libcurl's global state, the share object (DNS cache and TLS sessions) and
 // the idle easy handles. Handles keep their connections, so a request that
@@ -33,7 +44,7 @@ class CurlState {
     curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
   }
   ~CurlState() {
-    for (CURL* handle : idle_) curl_easy_cleanup(handle);
+    for (const IdleHandle& idle : idle_) curl_easy_cleanup(idle.handle);
     idle_.clear();
     curl_share_cleanup(share_);
     curl_global_cleanup();
@@ -41,31 +52,54 @@ class CurlState {
 
   CURLSH* Share() const { return share_; }
 
-  CURL* Take(bool reuse) {
+  // An idle handle made for the CA file, else a new one.
+  CURL* Take(bool reuse, const std::string& caFile) {
     if (reuse) {
       std::lock_guard lock(poolMutex_);
-      if (!idle_.empty()) {
-        CURL* handle = idle_.back();
-        idle_.pop_back();
+      for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
+        if (it->caFile != caFile) continue;
+        CURL* handle = it->handle;
+        idle_.erase(std::next(it).base());
         return handle;
       }
     }
-    return curl_easy_init();
+    return NewHandle(caFile);
   }
 
-  void Give(CURL* handle, bool reuse) {
+  void Give(CURL* handle, bool reuse, const std::string& caFile) {
     if (reuse) {
       std::lock_guard lock(poolMutex_);
-      if (idle_.size() < kMaxIdle) {
-        idle_.push_back(handle);
-        return;
+      if (idle_.size() >= kMaxIdle) {
+        curl_easy_cleanup(idle_.front().handle);
+        idle_.erase(idle_.begin());
       }
+      idle_.push_back({handle, caFile});
+      return;
     }
     curl_easy_cleanup(handle);
   }
 
  private:
   static constexpr std::size_t kMaxIdle = 16;
+
+  // A handle with the options that are the same for every request with the CA
+  // file; a kept handle keeps them, as nothing resets it.
+  CURL* NewHandle(const std::string& caFile) const {
+    static const CurlHeaders headers;
+    CURL* handle = curl_easy_init();
+    if (!handle) return nullptr;
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(handle, CURLOPT_SHARE, share_);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle, CURLOPT_TCP_NODELAY, 1L);
+    curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.list);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &HttpSyncWriteCallback);
+    if (!caFile.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.c_str());
+    return handle;
+  }
 
   static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
     static_cast<CurlState*>(user)->locks_[Index(data)].lock();
@@ -81,23 +115,17 @@ class CurlState {
   CURLSH* share_ = nullptr;
   std::array<std::mutex, CURL_LOCK_DATA_LAST> locks_;
   std::mutex poolMutex_;
-  std::vector<CURL*> idle_;
+  struct IdleHandle {
+    CURL* handle;
+    std::string caFile;
+  };
+  std::vector<IdleHandle> idle_;
 };
 
 CurlState& Curl() {
   static CurlState state;
   return state;
 }
-
-struct CurlHeaders {
-  curl_slist* list = nullptr;
-  CurlHeaders() {
-    list = curl_slist_append(list, "Content-Type: application/json;charset=UTF-8");
-    list = curl_slist_append(list, "Accept: application/json");
-    list = curl_slist_append(list, "Expect:");
-  }
-  ~CurlHeaders() { curl_slist_free_all(list); }
-};
 
 enum class Method { Get, Post };
 
@@ -109,42 +137,30 @@ struct Transfer {
 
 Transfer Perform(Method method, const std::string& url, const std::string& body, std::string& reply,
                  const CHttpSettings& settings) {
-  static const CurlHeaders headers;
   const bool reuse = settings.bReuseConnections != FALSE;
-  CURL* handle = Curl().Take(reuse);
+  const std::string caFile = settings.strCaFile.ToUtf8();
+  CURL* handle = Curl().Take(reuse, caFile);
   Transfer transfer;
   if (!handle) {
     transfer.result = -CURLE_FAILED_INIT;
     return transfer;
   }
-  curl_easy_reset(handle);
-  const std::string caFile = settings.strCaFile.ToUtf8();
+  // What may differ from the handle's last request; the fixed options were set
+  // when it was made.
   curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(handle, CURLOPT_SHARE, Curl().Share());
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, settings.nConnectTimeoutMs);
   curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, settings.nTimeoutMs);
-  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!caFile.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.c_str());
-  curl_easy_setopt(handle, CURLOPT_TCP_NODELAY, 1L);
-  curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
-  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.list);
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &HttpSyncWriteCallback);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &reply);
   char error[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
-  if (method == Method::Post) {
+  if (method == Method::Post || !body.empty()) {
     curl_easy_setopt(handle, CURLOPT_POST, 1L);
     curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-  } else if (!body.empty()) {
     // A GET with a JSON body, as the service expects for some lists.
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, "GET");
+    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method == Method::Post ? nullptr : "GET");
   } else {
+    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, nullptr);
     curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
   }
 
@@ -157,8 +173,11 @@ Transfer Perform(Method method, const std::string& url, const std::string& body,
     transfer.result = HTTP_RESULT_OK;
   else
     transfer.result = -static_cast<int>(transfer.status);
+  // The handle outlives the buffers of this request.
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
-  Curl().Give(handle, reuse);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
+  curl_easy_setopt(handle, CURLOPT_POSTFIELDS, nullptr);
+  Curl().Give(handle, reuse, caFile);
   return transfer;
 }
 
@@ -181,6 +200,9 @@ int Send(Method method, const CString& url, const CString& body, std::string& re
   const auto elapsed = std::chrono::steady_clock::now() - start;
   if (!ran) LOG(ERROR) << "HTTP transfer runner returned without running the transfer";
 
+  // The line is built only when its severity is logged.
+  const bool ok = transfer.result == HTTP_RESULT_OK;
+  if (FLAGS_minloglevel > (ok ? google::GLOG_INFO : google::GLOG_WARNING)) return transfer.result;
   RequestLogEntry entry;
   entry.method = method == Method::Get ? "GET" : "POST";
   entry.url = url8;
@@ -191,7 +213,7 @@ int Send(Method method, const CString& url, const CString& body, std::string& re
   entry.reply = reply;
   entry.withReply = g_bLogRequestResult.load();
   entry.loginReply = IsLoginUrl(url8);
-  if (transfer.result == HTTP_RESULT_OK)
+  if (ok)
     LOG(INFO) << FormatRequestLogLine(entry);
   else
     LOG(WARNING) << FormatRequestLogLine(entry) << (transfer.error.empty() ? "" : " error: ") << transfer.error;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <string>
@@ -70,6 +72,107 @@ TEST_F(TableAttrKeeperTest, UserFileIsMergedAndWrittenBack) {
   EXPECT_EQ(rewritten.mapColumns.count(u"cOldField"), 0u);
   EXPECT_EQ(Layout(rewritten), Layout(a));
   EXPECT_FALSE(std::filesystem::exists(ProgramFile(u"XmlWeavingRd2")));  // the user file served
+}
+
+// Counts the files written into a folder under a name: every complete write,
+// in place or by replacing the file, as the kernel reports it.
+class FileWriteCounter {
+ public:
+  explicit FileWriteCounter(const std::string& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(fd_, 0);
+    EXPECT_GE(inotify_add_watch(fd_, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO), 0) << folder;
+  }
+  ~FileWriteCounter() { close(fd_); }
+  FileWriteCounter(const FileWriteCounter&) = delete;
+  FileWriteCounter& operator=(const FileWriteCounter&) = delete;
+
+  // The writes of the name since the last call.
+  int Writes(const std::string& name) {
+    int n = 0;
+    alignas(inotify_event) char buffer[8192];
+    for (ssize_t got; (got = read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (char* p = buffer; p < buffer + got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(p);
+        if (event->len && name == event->name) ++n;
+        p += sizeof(inotify_event) + event->len;
+      }
+    }
+    return n;
+  }
+
+ private:
+  int fd_;
+};
+
+struct UserFileCase {
+  const char* name;
+  void (*edit)(tag_GridCtrl_TableAtrri&);  // what the user file holds against the default
+  int writes;                              // of the user file by each of two loads
+};
+
+class TableAttrKeeperWrites : public TableAttrKeeperTest, public ::testing::WithParamInterface<UserFileCase> {};
+
+TEST_P(TableAttrKeeperWrites, WritesTheUserFileOnlyWhenTheMergeChangesIt) {
+  const CString key = u"XmlWeavingRd2";
+  tag_GridCtrl_TableAtrri saved;
+  ASSERT_TRUE(Keeper().GetTableAttr(key, &saved));  // the default, merged as a load leaves it
+  GetParam().edit(saved);
+  ASSERT_TRUE(SaveUserTableAttr(key, saved));
+
+  FileWriteCounter counter(UserFolder());
+  tag_GridCtrl_TableAtrri first, second;
+  ASSERT_TRUE(Keeper().GetTableAttr(key, &first));
+  EXPECT_EQ(counter.Writes("XmlWeavingRd2.XML"), GetParam().writes);
+  ASSERT_TRUE(Keeper().GetTableAttr(key, &second));
+  EXPECT_EQ(counter.Writes("XmlWeavingRd2.XML"), 0);  // the merged file needs nothing more
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(second.mapColumns.at(u"cPihao").strColDestribution, u"批号");
+  EXPECT_EQ(Layout(ReadFile(UserFile(key))), Layout(first));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TableAttrKeeperWrites,
+                         ::testing::Values(UserFileCase{"unchanged", [](tag_GridCtrl_TableAtrri&) {}, 0},
+                                           UserFileCase{"user_settings",
+                                                        [](tag_GridCtrl_TableAtrri& a) {
+                                                          a.mapColumns.at(u"cKuanhao").iColWidth = 222;
+                                                          a.iPageRows = 100;
+                                                        },
+                                                        0},
+                                           UserFileCase{"column_the_default_lacks",
+                                                        [](tag_GridCtrl_TableAtrri& a) {
+                                                          AddPlainColumn(a, 99, u"cOldField", u"旧字段");
+                                                        },
+                                                        1},
+                                           UserFileCase{"default_column_missing",
+                                                        [](tag_GridCtrl_TableAtrri& a) {
+                                                          a.mapColumns.erase(u"cCusName");
+                                                          RepairTableColumnOrder(a);
+                                                        },
+                                                        1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TableAttrKeeperTest, UserFileChangedOnDiskIsReadAgain) {
+  const CString key = u"XmlWeavingRd2";
+  tag_GridCtrl_TableAtrri a;
+  ASSERT_TRUE(Keeper().GetTableAttr(key, &a));
+  ASSERT_TRUE(Keeper().GetTableAttr(key, &a));  // now parsed before
+  // Replaced as the program writes it, then changed in place to the same size.
+  a = tag_GridCtrl_TableAtrri{};
+  ASSERT_TRUE(Keeper().GetTableAttr(key, &a));
+  a.mapColumns.at(u"cPihao").iColWidth = 211;
+  ASSERT_TRUE(SaveUserTableAttr(key, a));
+  tag_GridCtrl_TableAtrri replaced;
+  ASSERT_TRUE(Keeper().GetTableAttr(key, &replaced));
+  EXPECT_EQ(replaced.mapColumns.at(u"cPihao").iColWidth, 211);
+
+  std::string text = ReadAll(UserFile(key));
+  const std::size_t at = text.find("211");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 3, "233");
+  WriteAll(UserFile(key), text);
+  tag_GridCtrl_TableAtrri edited;
+  ASSERT_TRUE(Keeper().GetTableAttr(key, &edited));
+  EXPECT_EQ(edited.mapColumns.at(u"cPihao").iColWidth, 233);
 }
 
 struct BadFileCase {

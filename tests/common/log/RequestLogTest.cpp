@@ -91,4 +91,71 @@ TEST(RequestLogTest, TheLineHoldsUrlBodyStatusTimeResultAndReply) {
   EXPECT_THAT(FormatRequestLogLine(entry), Not(HasSubstr("reply:")));
 }
 
+// A reply longer than what is logged, with a secret member that the cut meets
+// at each of its characters in turn.
+TEST(RequestLogTest, ACutReplyLeaksNoPartOfASecretItSplits) {
+  struct SecretCase {
+    const char* name;
+    std::string member;  // holds the secret "QQQQQQQQ"
+    bool loginReply;
+  };
+  const SecretCase cases[] = {
+      {"password", R"("cPassword":"QQQQQQQQ")", false},
+      {"password with spaces", R"("cLoginPassword" :  "QQQQQQQQ")", false},
+      {"password as a number", R"("cFtpPwd":91919191)", false},
+      {"password as an object", R"("cPasswd":{"a":"QQQQQQQQ"})", false},
+      {"login token", R"("message":"QQQQQQQQ")", true},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t cut = 0; cut <= c.member.size(); ++cut) {
+      SCOPED_TRACE(std::string(c.name) + " cut after " + std::to_string(cut));
+      const std::string head = R"({"data":[{"v":")";
+      const std::string filler(kLoggedReplyBytes - head.size() - 2 - cut, 'a');
+      const std::string reply = head + filler + R"(",)" + c.member + R"(,"w":1}]})";
+      ASSERT_GT(reply.size(), kLoggedReplyBytes);
+      RequestLogEntry entry;
+      entry.method = "GET";
+      entry.url = "https://h/x";
+      entry.reply = reply;
+      entry.withReply = true;
+      entry.loginReply = c.loginReply;
+      const std::string line = FormatRequestLogLine(entry);
+      EXPECT_THAT(line, Not(HasSubstr("Q")));
+      EXPECT_THAT(line, Not(HasSubstr("91")));
+      EXPECT_THAT(line, HasSubstr("... (" + std::to_string(reply.size()) + " bytes)"));
+      EXPECT_LT(line.size(), kLoggedReplyBytes + 200);
+    }
+  }
+}
+
+TEST(RequestLogTest, AReplyIsCutBetweenCharacters) {
+  struct CutCase {
+    const char* name;
+    std::string reply;
+    std::string shown;  // what the line holds of it
+  };
+  const std::string wide(kLoggedReplyBytes / 3 * 3 + 3, 'x');
+  std::string chinese;
+  while (chinese.size() < kLoggedReplyBytes + 6) chinese += "织";
+  const CutCase cases[] = {
+      {"short", R"({"state":1})", R"({"state":1})"},
+      {"exactly the limit", std::string(kLoggedReplyBytes, 'x'), std::string(kLoggedReplyBytes, 'x')},
+      {"ascii", wide, std::string(kLoggedReplyBytes, 'x') + "... (" + std::to_string(wide.size()) + " bytes)"},
+      {"three-byte characters", chinese,
+       chinese.substr(0, kLoggedReplyBytes / 3 * 3) + "... (" + std::to_string(chinese.size()) + " bytes)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RequestLogEntry entry;
+    entry.method = "GET";
+    entry.url = "https://h/x";
+    entry.reply = c.reply;
+    entry.withReply = true;
+    const std::string line = FormatRequestLogLine(entry);
+    const std::size_t at = line.find(" reply: ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(line.substr(at + 8), c.shown);
+  }
+}
+
 }  // namespace
