@@ -48,28 +48,30 @@ BOOL CGridCtrlTableAttributeOp::GetDefaultTableAttr(const CString& key, tag_Grid
   return TRUE;
 }
 
-bool CGridCtrlTableAttributeOp::ReadCachedTableAttr(const CString& path, tag_GridCtrl_TableAtrri* attr) {
+bool CGridCtrlTableAttributeOp::ReadCachedTableAttr(const CString& path, tag_GridCtrl_TableAtrri* attr,
+                                                    bool& repaired) {
   std::string bytes;
-  if (!ReadTableAttrFileBytes(path, bytes)) return ReadTableAttrXml(path, *attr);
+  if (!ReadTableAttrFileBytes(path, bytes)) return ::ReadTableAttrXml(path, *attr, &repaired);
   auto it = std::find_if(m_parsed.begin(), m_parsed.end(), [&](const ParsedFile& f) { return f.path == path; });
   if (it != m_parsed.end() && it->bytes == bytes) {
     *attr = it->attr;
+    repaired = it->repaired;
     std::rotate(m_parsed.begin(), it, it + 1);
     return true;
   }
   if (it != m_parsed.end()) m_parsed.erase(it);
-  if (!ReadTableAttrXmlBytes(bytes, *attr)) return false;
+  if (!ReadTableAttrXmlBytes(bytes, *attr, &repaired)) return false;
   if (m_parsed.size() >= kParsedFilesKept) m_parsed.pop_back();
-  m_parsed.insert(m_parsed.begin(), ParsedFile{path, std::move(bytes), *attr});
+  m_parsed.insert(m_parsed.begin(), ParsedFile{path, std::move(bytes), *attr, repaired});
   return true;
 }
 
 bool CGridCtrlTableAttributeOp::ReadOrSetAside(const CString& path, tag_GridCtrl_TableAtrri* attr,
-                                               const tag_GridCtrl_TableAtrri& start) {
+                                               const tag_GridCtrl_TableAtrri& start, bool& repaired) {
   // What a file gives depends on the attribute it is read into; only reads into
   // a fresh one are kept.
   const bool fresh = start == tag_GridCtrl_TableAtrri{};
-  if (fresh ? ReadCachedTableAttr(path, attr) : ReadTableAttrXml(path, *attr)) return true;
+  if (fresh ? ReadCachedTableAttr(path, attr, repaired) : ::ReadTableAttrXml(path, *attr, &repaired)) return true;
   const CString aside = SetTableAttrFileAside(path);
   LOG(WARNING) << "the table settings file " << path << " cannot be read"
                << (aside.IsEmpty() ? CString(u"") : CString(u"; kept as ") + aside);
@@ -83,12 +85,13 @@ BOOL CGridCtrlTableAttributeOp::LoadTableAttr(const CString& key, tag_GridCtrl_T
   const CString fileName = TableAttrFileName(key);
   const CString userPath = GetUserTableConfigDir() + fileName;
   const CString programPath = GetProgramTableConfigDir() + fileName;
-  if (TableAttrFileExists(userPath) && ReadOrSetAside(userPath, attr, start)) {
+  bool repaired = false;
+  if (TableAttrFileExists(userPath) && ReadOrSetAside(userPath, attr, start, repaired)) {
     const tag_GridCtrl_TableAtrri read(*attr);
     MergeWithDefault(key, attr);
-    // An unchanged user file is left as it is.
-    if (WritesSameTableAttrFile(read, *attr)) return TRUE;
-  } else if (TableAttrFileExists(programPath) && ReadOrSetAside(programPath, attr, start)) {
+    // An unchanged user file in sound order is left as it is.
+    if (!repaired && WritesSameTableAttrFile(read, *attr)) return TRUE;
+  } else if (TableAttrFileExists(programPath) && ReadOrSetAside(programPath, attr, start, repaired)) {
     // The shipped settings become the user's as they are; the next load merges them.
   } else {
     GetDefaultTableAttr(key, attr);

@@ -93,17 +93,20 @@ class CGridCtrlTableAttributeOp {
 
   // False, with a log line, for a registered key whose builder is not there.
   bool CanBuildDefault(const CString& key) const;
-  // Reads a file for LoadTableAttr; an unreadable one is set aside.
-  bool ReadOrSetAside(const CString& path, tag_GridCtrl_TableAtrri* attr, const tag_GridCtrl_TableAtrri& start);
+  // Reads a file for LoadTableAttr; an unreadable one is set aside. `repaired`
+  // tells whether the file's columns had to be put in order.
+  bool ReadOrSetAside(const CString& path, tag_GridCtrl_TableAtrri* attr, const tag_GridCtrl_TableAtrri& start,
+                      bool& repaired);
   // Reads a file into a fresh attribute, parsing it only when its bytes differ
   // from those last parsed at that path.
-  bool ReadCachedTableAttr(const CString& path, tag_GridCtrl_TableAtrri* attr);
+  bool ReadCachedTableAttr(const CString& path, tag_GridCtrl_TableAtrri* attr, bool& repaired);
 
   // A file as last parsed: its bytes and what they gave.
   struct ParsedFile {
     CString path;
     std::string bytes;
     tag_GridCtrl_TableAtrri attr;
+    bool repaired = false;
   };
   // The most recently parsed files, the latest first.
   static constexpr std::size_t kParsedFilesKept = 32;

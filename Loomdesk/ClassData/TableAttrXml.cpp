@@ -194,7 +194,7 @@ bool ReadColumn(const TiXmlElement* item, tag_GridCtrl_FieldData& c) {
 // Reads the columns of ItemCount: "Item1" to "Item<count>". An item that
 // repeats a column already read (files written while a table held one column
 // twice) does not count, so the next item is read in its place.
-bool ReadColumns(const TiXmlElement* items, tag_GridCtrl_TableAtrri& attr) {
+bool ReadColumns(const TiXmlElement* items, tag_GridCtrl_TableAtrri& attr, bool& repeated) {
   const int count = ParseDecimal(items->GetText());
   if (count < 1) return true;
   std::vector<const TiXmlElement*> byNumber;
@@ -214,7 +214,10 @@ bool ReadColumns(const TiXmlElement* items, tag_GridCtrl_TableAtrri& attr) {
     if (!item) return static_cast<int>(k) > count;  // a missing item within the count fails
     tag_GridCtrl_FieldData column;
     if (!ReadColumn(item, column)) return false;
-    if (attr.mapColumns.count(column.strColID)) continue;
+    if (attr.mapColumns.count(column.strColID)) {
+      repeated = true;
+      continue;
+    }
     attr.mapColIndex.emplace(column.iColIndex, column.strColID);
     attr.mapColumns.emplace(column.strColID, std::move(column));
     ++distinct;
@@ -286,11 +289,13 @@ BOOL SaveTableAttrIn(const CString& folder, const CString& key, const tag_GridCt
   return WriteTableAttrXml(folder + TableAttrFileName(key), attr);
 }
 
-BOOL ReadTableAttrDocument(const TiXmlDocument& doc, tag_GridCtrl_TableAtrri& attr) {
+BOOL ReadTableAttrDocument(const TiXmlDocument& doc, tag_GridCtrl_TableAtrri& attr, bool* repaired) {
   if (!doc.RootElement()) return FALSE;
   for (const TiXmlElement* e = doc.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
     if (e->ValueStr() == "ItemCount") {
-      const bool ok = ReadColumns(e, attr);
+      bool repeated = false;
+      const bool ok = ReadColumns(e, attr, repeated);
+      if (repaired && (repeated || !IsTableColumnOrderSound(attr))) *repaired = true;
       RepairTableColumnOrder(attr);
       if (!ok) return FALSE;
     } else {
@@ -330,22 +335,24 @@ BOOL WriteTableAttrXml(const CString& path, const tag_GridCtrl_TableAtrri& attr)
   return FALSE;
 }
 
-BOOL ReadTableAttrXml(const CString& path, tag_GridCtrl_TableAtrri& attr) {
+BOOL ReadTableAttrXml(const CString& path, tag_GridCtrl_TableAtrri& attr, bool* repaired) {
   attr.ClearColumns();
+  if (repaired) *repaired = false;
   TiXmlDocument doc;
   if (!XmlLoadFile(doc, path)) return FALSE;
-  return ReadTableAttrDocument(doc, attr);
+  return ReadTableAttrDocument(doc, attr, repaired);
 }
 
-BOOL ReadTableAttrXmlBytes(const std::string& bytes, tag_GridCtrl_TableAtrri& attr) {
+BOOL ReadTableAttrXmlBytes(const std::string& bytes, tag_GridCtrl_TableAtrri& attr, bool* repaired) {
   attr.ClearColumns();
+  if (repaired) *repaired = false;
   if (bytes.empty()) return FALSE;
   // Through a stream, so that line ends are read exactly as from the file.
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb"),
                                                          &std::fclose);
   TiXmlDocument doc;
   if (!stream || !doc.LoadFile(stream.get())) return FALSE;
-  return ReadTableAttrDocument(doc, attr);
+  return ReadTableAttrDocument(doc, attr, repaired);
 }
 
 bool ReadTableAttrFileBytes(const CString& path, std::string& bytes) {

@@ -26,10 +26,12 @@ BOOL WriteTableAttrXml(const CString& path, const tag_GridCtrl_TableAtrri& attr)
 // Reads the file into the attribute. Both column maps are emptied first; the
 // other fields change only where the file holds them. FALSE for a missing,
 // empty or malformed file or a malformed column list (the columns read so far
-// stay).
-BOOL ReadTableAttrXml(const CString& path, tag_GridCtrl_TableAtrri& attr);
+// stay). `repaired`, when given, tells whether the file's columns had to be put
+// in order (an item repeated, indexes with gaps), so that the file needs writing
+// again even when it reads as the attribute.
+BOOL ReadTableAttrXml(const CString& path, tag_GridCtrl_TableAtrri& attr, bool* repaired = nullptr);
 // The same for the bytes of such a file.
-BOOL ReadTableAttrXmlBytes(const std::string& bytes, tag_GridCtrl_TableAtrri& attr);
+BOOL ReadTableAttrXmlBytes(const std::string& bytes, tag_GridCtrl_TableAtrri& attr, bool* repaired = nullptr);
 // The whole file as it is on disk; false when it cannot be read.
 bool ReadTableAttrFileBytes(const CString& path, std::string& bytes);
 // True when the two attributes write the same file (fields not stored do not count).
