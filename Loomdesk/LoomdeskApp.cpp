@@ -502,6 +502,8 @@ void CLoomdeskApp::LoadUserFiles() {
 }
 
 void CLoomdeskApp::SaveUserFiles() {
+  std::error_code ignored;
+  std::filesystem::create_directories(DiskPath(UserFile(m_strDataRoot, u"")), ignored);
   GetUserCtrlDefValueList().SaveTo(UserFile(m_strDataRoot, u"UserDef.dat"));
   SaveListToFile(&m_recentMenus, UserFile(m_strDataRoot, u"UserSelectRecent.dat"));
 }
