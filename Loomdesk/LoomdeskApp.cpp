@@ -8,12 +8,19 @@
 #include "ClassData/ParseCommandXml.h"
 #include "ClassData/TableAttrXml.h"
 #include "CrashHandler.h"
+#include "DBDataDic.h"
+#include "DBGlobalSet.h"
+#include "DBNavigationInfo.h"
+#include "DBSizePart.h"
+#include "DBSupplierMgn.h"
+#include "DBTreeClassSet.h"
 #include "DlgLoginNewVer.h"
 #include "FileHelpers.h"
 #include "HttpHelpers.h"
 #include "HttpSession.h"
 #include "HttpSettings.h"
 #include "IniFile.h"
+#include "ListFile.h"
 #include "LogFileObject.h"
 #include "MachineInfo.h"
 #include "MainFrm.h"
@@ -24,8 +31,10 @@
 #include "SingleInstance.h"
 #include "UiHooks.h"
 #include "UiThreadWait.h"
+#include "UserCtrlDefValue.h"
 #include "UserFolders.h"
 #include "WinMessages.h"
+#include "WizardsDlg.h"
 
 #ifndef LOOMDESK_BUILD_VERSION
 #define LOOMDESK_BUILD_VERSION "1.0.0.0"
@@ -381,9 +390,10 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
   SetHttpSessionValues(SessionValues());
   m_sysSet.Load();
   Step("local settings loaded");
-  // The user's permitted features, fetched once for the run (the other start-up lists are not
-  // built yet); without them a user who is not an administrator could open nothing.
-  m_currentUser.RequestPermissions();
+  LoadUserFiles();
+  Step("user files loaded");
+  LoadMenuTree();
+  Step("start-up data loaded");
   if (!ShowMainFrame()) return Startup::Ended;
   Step("main frame shown");
   StartHeartbeat([](const CString& path, const CString& body) { HttpPost(path, body, CString(), FALSE); });
@@ -394,9 +404,12 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
 
 void CLoomdeskApp::ExitInstance() {
   m_heartbeat.Stop();
-  CDBPersonInfo_VList::GetShared()->DeleteAll();
   m_instanceGuard.reset();
-  if (m_bStartupDone) m_sysSet.Save();
+  if (m_bStartupDone) {
+    SaveUserFiles();
+    m_sysSet.Save();
+  }
+  ClearSessionLists();
   if (m_loggingUp) {
     google::FlushLogFiles(google::GLOG_INFO);
     google::ShutdownGoogleLogging();
@@ -404,4 +417,123 @@ void CLoomdeskApp::ExitInstance() {
   }
   m_logSinks.clear();
   m_eventLoop.reset();
+}
+
+// ---- start-up data --------------------------------------------------------------------------
+
+void CLoomdeskApp::LoadMenuTree() {
+  m_faDanFangList.RequestList();
+  CDBDataDicList* dictionary = CDBDataDicList::GetShared();
+  dictionary->RequestAll();
+  CDBDicTreeItemList::GetShared()->AddEntries(*dictionary);
+  m_processList.RequestList(0);
+  CDBTreeClassSetList::GetShared()->RequestList();
+  CDBPersonInfo_VList::GetShared()->RequestList(-1);
+  CDBSizePartList::GetShared()->RequestList();
+  CDBSupplierMgnList::GetShared()->RequestList();
+  CDBGlobalSetList::GetShared()->RequestList(CString());
+  if (m_bLiteMode) {
+    m_liteProcessNames.clear();
+    for (POSITION pos = m_processList.GetHeadPosition(); pos != nullptr;) {
+      if (const auto* process = dynamic_cast<const CDBProcessData*>(m_processList.GetNext(pos)))
+        m_liteProcessNames.push_back(process->cName);
+    }
+  }
+  RequestMenuTree(m_menuTree);
+  m_currentUser.RequestPermissions();
+  if (!m_ownFactory.RequestInfo()) LOG(WARNING) << "the own factory's profile could not be read";
+  LOG(INFO) << "start-up data: " << m_faDanFangList.GetCount() << " issuers, " << dictionary->GetCount()
+            << " dictionary entries, " << m_processList.GetCount() << " processes, "
+            << CDBGlobalSetList::GetShared()->GetCount() << " settings, " << m_menuTree.size() << " menu kinds";
+}
+
+void CLoomdeskApp::ClearSessionLists() {
+  m_faDanFangList.DeleteAll();
+  m_processList.DeleteAll();
+  m_liteProcessNames.clear();
+  m_menuTree.clear();
+  m_menuList.DeleteAll();
+  m_recentMenus.DeleteAll();
+  GetAppNavigationList().DeleteAll();
+  CDBPersonInfo_VList::GetShared()->DeleteAll();
+}
+
+long long CLoomdeskApp::EnsureTreeCategory(const CString& category) {
+  CDBTreeClassSetList* settings = CDBTreeClassSetList::GetShared();
+  const auto find = [&]() -> long long {
+    const CDBTreeClassSet* found = settings->FindByCategory(category);
+    return found != nullptr ? found->ID : 0;
+  };
+  if (const long long id = find()) return id;
+  settings->RequestList();
+  if (const long long id = find()) return id;
+  CDBTreeClassSet::RequestAddRoot(category, g_factoryCode);
+  settings->RequestList();
+  return find();
+}
+
+BOOL CLoomdeskApp::SetGlobalSettingInt(const CString& name, int value) {
+  return CDBGlobalSetData::RequestUpdateInt(name, g_factoryCode, value, CString());
+}
+
+void CLoomdeskApp::RememberRecentMenu(const CString& name) {
+  // The drawer's functions are the menus a user chooses from.
+  m_menuList.DeleteAll();
+  const CDBNavigationInfoList& navigation = GetAppNavigationList();
+  for (POSITION pos = navigation.GetHeadPosition(); pos != nullptr;) {
+    const auto* item = dynamic_cast<const CDBNavigationInfoData*>(navigation.GetNext(pos));
+    if (item == nullptr || item->nOwnFeatureID <= 0) continue;
+    CDBMenusInfo menu;
+    menu.m_nItemID = static_cast<int>(item->menuId);
+    menu.m_strItemName = item->menuName;
+    m_menuList.AddCopy(menu);
+  }
+  m_recentMenus.RememberRecent(m_menuList, name);
+}
+
+namespace {
+CString UserFile(const CString& dataRoot, const char16_t* name) { return dataRoot + u"\\用户文件\\订单\\" + name; }
+}  // namespace
+
+void CLoomdeskApp::LoadUserFiles() {
+  LOG(INFO) << "user files: \"UserHistory.dat\" left out: its records are not built";
+  GetUserCtrlDefValueList().DeleteAll();
+  GetUserCtrlDefValueList().LoadFrom(UserFile(m_strDataRoot, u"UserDef.dat"));
+  m_recentMenus.DeleteAll();
+  LoadListFromFile(&m_recentMenus, UserFile(m_strDataRoot, u"UserSelectRecent.dat"));
+}
+
+void CLoomdeskApp::SaveUserFiles() {
+  std::error_code ignored;
+  std::filesystem::create_directories(DiskPath(UserFile(m_strDataRoot, u"")), ignored);
+  GetUserCtrlDefValueList().SaveTo(UserFile(m_strDataRoot, u"UserDef.dat"));
+  SaveListToFile(&m_recentMenus, UserFile(m_strDataRoot, u"UserSelectRecent.dat"));
+}
+
+void RefreshTreeCategoryCache() {
+  CDBDataDicList* dictionary = CDBDataDicList::GetShared();
+  dictionary->RequestAll();
+  CDBDicTreeItemList::GetShared()->AddEntries(*dictionary);
+}
+
+CString FindTreeCategory(long long id) {
+  CDBTreeClassSetList* settings = CDBTreeClassSetList::GetShared();
+  const CDBTreeClassSet* found = settings->FindByID(id);
+  if (found == nullptr) {
+    settings->RequestList();
+    found = settings->FindByID(id);
+  }
+  return found != nullptr ? found->cTreeCate : CString();
+}
+
+int GetGlobalSettingInt(const CString& name, int defaultValue) {
+  CString value = CDBGlobalSetData::RequestValue(name);
+  value.Trim();
+  return value.IsEmpty() ? defaultValue : _wtoi(value);
+}
+
+double GetGlobalSettingText(const CString& name, double defaultValue) {
+  CString value = CDBGlobalSetData::RequestValue(name);
+  value.Trim();
+  return value.IsEmpty() ? defaultValue : std::strtod(value.ToUtf8().c_str(), nullptr);
 }

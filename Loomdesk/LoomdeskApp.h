@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "CString.h"
+#include "DBFaDanFang.h"
+#include "DBMenuTree.h"
+#include "DBMenusInfo.h"
 #include "DBPersonInfo.h"
+#include "DBProcess.h"
 #include "Heartbeat.h"
 #include "Process.h"
 #include "Registry.h"
@@ -59,6 +63,33 @@ class CLoomdeskApp {
   // Shows the login window; true when a login was accepted.
   bool RunLogin();
 
+  // The start-up data after the login: issuers, the dictionary and its tree,
+  // processes, categories, staff, size parts, suppliers, global settings, the
+  // lite-mode process names, the menu tree and the user's permissions.
+  void LoadMenuTree();
+  // The id of the dictionary category of that name, created on the service
+  // when it is missing; 0 when it cannot be had.
+  long long EnsureTreeCategory(const CString& category);
+  // The setting stored on the service with an empty note.
+  BOOL SetGlobalSettingInt(const CString& name, int value);
+  // The chosen menu (dots removed) joins the recent selections.
+  void RememberRecentMenu(const CString& name);
+  // "UserDef.dat" and "UserSelectRecent.dat" of the user folder.
+  void LoadUserFiles();
+  void SaveUserFiles();
+  // The lists above emptied (at exit).
+  void ClearSessionLists();
+
+  CDBFaDanFangList m_faDanFangList;
+  CDBProcessList m_processList;
+  std::vector<CString> m_liteProcessNames;
+  CMenuTree m_menuTree;
+  // The menus the recent selections are taken from: the drawer's functions.
+  CDBMenusInfoList m_menuList;
+  CDBMenusInfoList m_recentMenus;
+  // Its name leads the main window's title and the logout question.
+  CDBFactoryListData m_ownFactory;
+
   CString m_strExePath;
   CString m_strExeFolder;
   CString m_strDataRoot;
@@ -99,3 +130,13 @@ class CLoomdeskApp {
 
 // The one application object.
 CLoomdeskApp& theApp();
+
+// The shared dictionary list and tree fetched again (each when it exists).
+void RefreshTreeCategoryCache();
+// The category name of a category id; the shared category list is fetched
+// again once when the id is missing. Empty when it is still missing.
+CString FindTreeCategory(long long id);
+// One setting asked of the service, as an integer or a real number; the
+// default when it has no value.
+int GetGlobalSettingInt(const CString& name, int defaultValue);
+double GetGlobalSettingText(const CString& name, double defaultValue);

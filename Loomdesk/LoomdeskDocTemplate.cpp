@@ -2,6 +2,8 @@
 
 #include <glog/logging.h>
 
+#include "DBGlobalSet.h"
+#include "LoomdeskApp.h"
 #include "LoomdeskDoc.h"
 #include "LoomdeskView.h"
 #include "MainFrm.h"
@@ -32,6 +34,8 @@ void CLoomdeskDocTemplate::PrepareFrame(const CDBPersonInfoData& user, bool bLit
   context = NavigationContext{};
   context.bLiteMode = bLiteMode;
   context.hasPermission = [this](int featureId) { return m_user.HasPermission(featureId) != FALSE; };
+  context.simplifiedNavigation = [] { return CDBGlobalSetList::GetShared()->GetIntValue(u"简化导航", 0); };
+  context.rememberRecentMenu = [](const CString& title) { theApp().RememberRecentMenu(title); };
   context.userLabel = [this] {
     CString label;
     label.Format(u"用户：%s（%s）", m_user.cUserID.GetString(), m_user.cUserName.GetString());

@@ -832,7 +832,7 @@ BOOL ShowMainFrame() {
   parts.frame = std::make_unique<CMainFrame>();
   parts.docTemplate = std::make_unique<CLoomdeskDocTemplate>(*parts.frame);
   parts.docTemplate->PrepareFrame(theApp().m_currentUser, theApp().m_bLiteMode != 0);
-  NotBuiltYet("the own factory's name in the title");
+  parts.frame->SetFactoryName(theApp().m_ownFactory.cName);
   if (!parts.frame->CreateFrame() || !parts.docTemplate->OpenDocument()) {
     LOG(ERROR) << "the main frame could not be created";
     parts.docTemplate.reset();

@@ -90,6 +90,13 @@ std::string SeedIfNew(Service& service) {
   RecordStore navigation(*lease, NeedFamily(service, "navigation"), factory);
   for (const auto& entry : Member(seed, "navigation").GetArray()) StoreRecord(navigation, entry, factory, 0);
   WriteMeta(*lease, "menu_tree", ToJsonText(Member(seed, "menuTree")));
+  // The master data the pages pick from: family name -> records.
+  if (auto master = seed.FindMember("masterData"); master != seed.MemberEnd() && master->value.IsObject()) {
+    for (const auto& family : master->value.GetObject()) {
+      RecordStore store(*lease, NeedFamily(service, family.name.GetString()), factory);
+      for (const auto& record : family.value.GetArray()) StoreRecord(store, record, factory, 0);
+    }
+  }
   WriteMeta(*lease, "seeded", NowText());
   tx.Commit();
 

@@ -97,6 +97,7 @@ Service::Service(Options options)
   storage_ = std::make_unique<ObjectStorage>(options_.dataDir, options_.maxUploadBytes);
   RegisterLoginHandlers(custom_);
   RegisterObjectStorageHandlers(custom_);
+  RegisterMasterDataHandlers(custom_);
   RegisterTestHandlers(custom_);
   for (const auto& route : routes_.Routes()) {
     if (route.kind != HandlerKind::Custom) continue;

@@ -115,6 +115,7 @@ bool RecordKindWrites(HandlerKind kind);
 // Registration of the custom handlers, one function per file.
 void RegisterLoginHandlers(CustomHandlers& handlers);
 void RegisterObjectStorageHandlers(CustomHandlers& handlers);
+void RegisterMasterDataHandlers(CustomHandlers& handlers);
 void RegisterTestHandlers(CustomHandlers& handlers);
 
 }  // namespace loomserve

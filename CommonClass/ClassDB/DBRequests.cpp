@@ -89,3 +89,22 @@ BOOL DBRequestYesNo(const CString& path, const CString& query) {
   const auto result = SuccessfulResult(path, query);
   return result && result->data == u"true" ? TRUE : FALSE;
 }
+
+CString DBJsonQuoted(const CString& text) {
+  rapidjson::StringBuffer buffer;
+  JsonUtf8Writer writer(buffer);
+  JsonWriteString(text, writer);
+  return JsonWrittenText(buffer);
+}
+
+long long DBRequestNewId(const CString& path, const CString& body) {
+  std::unique_ptr<CStandardResult> result(HttpPostGetResult(path, body, CString(), TRUE));
+  if (!result || !result->IsSuccess()) return 0;
+  const std::string text = result->data.ToUtf8();
+  if (text.empty()) return 0;
+  char* end = nullptr;
+  errno = 0;
+  const long long value = std::strtoll(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || value <= 0) return 0;
+  return value;
+}

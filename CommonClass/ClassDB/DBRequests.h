@@ -49,3 +49,11 @@ BOOL DBRequestInto(const CString& path, CDataMid* target, const CString& query);
 int DBRequestCount(const CString& path, const CString& query);
 // A yes/no answer: TRUE when the request succeeded and `data` is "true".
 BOOL DBRequestYesNo(const CString& path, const CString& query);
+
+// A text as a JSON string, quotation marks included, for the bodies built by
+// hand: quotation marks, backslashes and control characters escaped.
+CString DBJsonQuoted(const CString& text);
+
+// POST whose reply's `data` is the new record's id: the id when the reply is
+// a success and `data` is a whole number above 0, else 0.
+long long DBRequestNewId(const CString& path, const CString& body);

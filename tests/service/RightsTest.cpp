@@ -50,6 +50,7 @@ class RightsTest : public SharedServerTest<RightsTest> {
       ASSERT_TRUE(reply.Ok()) << reply.body;
     }
     ASSERT_TRUE(admin.Call("POST", "/basic/test/item/insert", "", "{\"cCode\":\"R0\",\"cName\":\"原\"}").Ok());
+    ASSERT_TRUE(admin.Call("POST", "/basic/treeclass/add/root/node", "", "{\"cTreeCate\":\"待删类别\"}").Ok());
   }
 
  protected:
@@ -164,6 +165,15 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        [this](int) { return "[" + std::to_string(ItemId()) + "]"; }},
       {"delete an item by code", "/basic/test/item/delete/code", kFeature, none, text("[\"S1\"]")},
       {"replace the items", "/basic/test/item/replace", kFeature, none, text(itemList)},
+      {"delete a dictionary category", "/basic/treeclass/delete/root/node", kAdminOnly, none,
+       text("{\"cTreeCate\":\"待删类别\"}")},
+      {"change the factory's profile", "/basic/factory/update", kAdminOnly, none,
+       [this](int) {
+         return "{\"ID\":" + std::to_string(Read("/basic/factory/info")["ID"].GetInt64()) +
+                ",\"cContactPerson\":\"王经理\"}";
+       }},
+      {"change a global setting", "/basic/global/config/update", kAdminOnly, none,
+       text("{\"ID\":-1,\"myName\":\"简化导航\",\"myValue\":\"0\",\"myMemo\":\"\"}")},
   };
   std::set<std::string> covered;
   for (const auto& c : cases) {
@@ -206,6 +216,15 @@ TEST_F(RightsTest, ReadsStayOpenToEveryLoggedInUser) {
       {"POST", "/order/login/heart", "", ""},
       {"GET", "/basic/test/item/list", "", ""},
       {"GET", "/basic/test/item/count", "", ""},
+      {"GET", "/basic/treeclass/get/treecate/list", "", ""},
+      {"GET", "/basic/treeclass/get/treecateset/list", "", ""},
+      {"GET", "/basic/fadanfang/get/list", "", ""},
+      {"GET", "/basic/factory/info", "", ""},
+      {"GET", "/basic/global/config/get/list", "Name=", ""},
+      {"GET", "/basic/size/list/part/all", "", ""},
+      {"GET", "/basic/size/list/scheme/info", "", ""},
+      {"GET", "/basic/process/list", "bDeleted=0", ""},
+      {"GET", "/basic/supplier/get/list", "", ""},
   };
   for (const auto& read : reads)
     for (int r = 0; r < kRoles; ++r) {

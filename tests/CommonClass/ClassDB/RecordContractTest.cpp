@@ -16,8 +16,15 @@
 #include <utility>
 #include <vector>
 
+#include "DBDataDic.h"
+#include "DBFaDanFang.h"
+#include "DBGlobalSet.h"
 #include "DBNavigationInfo.h"
 #include "DBPersonInfo.h"
+#include "DBProcess.h"
+#include "DBSizePart.h"
+#include "DBSupplierMgn.h"
+#include "DBTreeClassSet.h"
 #include "HttpsTestItem.h"
 
 namespace httpstest {
@@ -47,6 +54,8 @@ std::unique_ptr<CDataMid> Make() {
   return std::make_unique<Record>();
 }
 
+constexpr const char* kJoined = "a measurement's field: the scheme list joins each scheme with its measurements";
+
 const std::vector<Contract>& Contracts() {
   static const std::vector<Contract> contracts = {
       {"CDBPersonInfoData",
@@ -61,6 +70,24 @@ const std::vector<Contract>& Contracts() {
        "scene_navigation",
        {{"nSceneID", Gap::OnlyService,
          "the scene a stored entry belongs to; the client names the scene in the path and reads back menu ids"}}},
+      {"CDBDataDicData", Make<CDBDataDicData>, "dic_entry", {}},
+      {"CDBTreeClassSet", Make<CDBTreeClassSet>, "dic_category", {}},
+      {"CDBGlobalSetData", Make<CDBGlobalSetData>, "global_setting", {}},
+      {"CDBFaDanFangData", Make<CDBFaDanFangData>, "issuer", {}},
+      {"CDBFactoryListData", Make<CDBFactoryListData>, "factory", {}},
+      {"CDBSizePartData", Make<CDBSizePartData>, "size_part", {}},
+      {"CDBSizeSchemeDatas", Make<CDBSizeSchemeDatas>, "size_scheme_data", {}},
+      {"CDBSizeSchemeInfoData",
+       Make<CDBSizeSchemeInfoData>,
+       "size_scheme",
+       {{"cSchemeName", Gap::OnlyRecord, kJoined},
+        {"cPosition", Gap::OnlyRecord, kJoined},
+        {"cSize", Gap::OnlyRecord, kJoined},
+        {"fData", Gap::OnlyRecord, kJoined},
+        {"cRemark", Gap::OnlyRecord, kJoined},
+        {"iSort", Gap::OnlyRecord, kJoined}}},
+      {"CDBProcessData", Make<CDBProcessData>, "process", {}},
+      {"CDBSupplierMgnData", Make<CDBSupplierMgnData>, "supplier", {}},
       {"httpstest::CTestItem", Make<httpstest::CTestItem>, "test_item", {}},
   };
   return contracts;
@@ -69,7 +96,6 @@ const std::vector<Contract>& Contracts() {
 // Families that no client record reads or writes yet, with the code that uses them.
 const std::map<std::string, std::string>& FamiliesWithoutRecord() {
   static const std::map<std::string, std::string> families = {
-      {"factory", "the service's login reads the factory; the client gets it inside the login reply"},
       {"role", "the service's menu tree reads the roles"},
       {"role_menu", "the service's menu tree reads the roles' menus"},
       {"file", "written by the service's upload callback; the client sends the object storage form"},

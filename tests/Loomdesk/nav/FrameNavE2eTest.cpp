@@ -1,6 +1,7 @@
 // The first end-to-end slice against loomserve: the main frame with the
 // drawer built from the service's navigation and the user's permissions, the
 // tab view, and what an open request does on every road.
+#include "DBGlobalSet.h"
 #include "DBPersonInfo.h"
 #include "DlgDesktop.h"
 #include "LoomdeskApp.h"
@@ -93,6 +94,16 @@ TEST_F(FrameNavE2eTest, TheAdministratorSeesEveryGroupAndTheUserPane) {
   m_frame->SendMessage(UM_OPEN_FUNCTION, 42, 0);
   EXPECT_EQ(m_template->GetView()->GetTabCount(), 1);
   EXPECT_EQ(m_template->GetView()->GetTabLabel(0), CString(u"牌仔管理"));
+}
+
+TEST_F(FrameNavE2eTest, TheServicesSimplifiedSwitchGivesTheSimplifiedDrawer) {
+  ASSERT_TRUE(CDBGlobalSetData::RequestUpdateInt(u"简化导航", u"DEMO01", 1, CString()));
+  ASSERT_TRUE(CDBGlobalSetList::GetShared()->RequestList(CString()));
+  Open(u"admin");
+  EXPECT_EQ(Groups(), (std::vector<CString>{u"常用功能"}));
+  loom::ui::testing::SaveScreenshot(*m_frame, "nav_frame_simplified");
+  ASSERT_TRUE(CDBGlobalSetData::RequestUpdateInt(u"简化导航", u"DEMO01", 0, CString()));
+  CDBGlobalSetList::GetShared()->DeleteAll();
 }
 
 TEST_F(FrameNavE2eTest, AUserWithoutFinanceRightsSeesNoFinanceAndIsRefusedItsPages) {

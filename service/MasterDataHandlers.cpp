@@ -1,0 +1,455 @@
+// The master data whose writes need more than a generic route: the dictionary tree and its
+// categories, global settings, order issuers' state, the own factory and the size charts.
+#include "RecordHandlers.h"
+#include "Text.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+namespace loomserve {
+
+namespace {
+
+constexpr size_t kDicCodeStep = 4;
+
+struct Row {
+  long long id = 0;
+  rapidjson::Document doc;
+
+  std::string Text(const char* name) const {
+    auto it = doc.FindMember(name);
+    return it != doc.MemberEnd() && it->value.IsString() ? it->value.GetString() : "";
+  }
+  long long Int(const char* name) const {
+    auto it = doc.FindMember(name);
+    return it != doc.MemberEnd() && it->value.IsInt64() ? it->value.GetInt64() : 0;
+  }
+};
+
+const Family& FamilyOf(Context& c, const char* name) {
+  const Family* family = c.service.Routes().FindFamily(name);
+  if (!family) throw std::logic_error(std::string("routes.json has no family ") + name);
+  return *family;
+}
+
+RecordStore StoreOf(Context& c, const char* family) { return RecordStore(c.db, FamilyOf(c, family), c.factory); }
+
+// The records matching every (field, value) pair, sorted by the field named (row order without).
+std::vector<Row> Rows(RecordStore& store, const std::vector<std::pair<const char*, std::string>>& filters,
+                      const char* sortField = nullptr) {
+  RecordQuery query;
+  for (const auto& [field, value] : filters) AddCondition(query, MakeCondition(store.GetFamily(), field, value, false));
+  if (sortField) query.sortField = store.GetFamily().Find(sortField);
+  std::vector<Row> rows;
+  for (auto& record : store.Select(query)) {
+    Row row;
+    row.id = record.id;
+    row.doc.Parse(record.json.c_str(), record.json.size());
+    if (row.doc.HasParseError() || !row.doc.IsObject()) throw std::runtime_error("stored document damaged");
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// A member found without regard to case (the client spells some members in two ways).
+const rapidjson::Value* FindAnyCase(const rapidjson::Value& object, std::string_view name) {
+  if (!object.IsObject()) return nullptr;
+  for (const auto& m : object.GetObject())
+    if (AsciiIEquals(std::string_view(m.name.GetString(), m.name.GetStringLength()), name)) return &m.value;
+  return nullptr;
+}
+
+std::string TextOf(const rapidjson::Value& object, std::string_view name) {
+  const rapidjson::Value* value = FindAnyCase(object, name);
+  return value && value->IsString() ? std::string(value->GetString(), value->GetStringLength()) : "";
+}
+
+std::string NeedText(const rapidjson::Value& object, std::string_view name) {
+  std::string text = TextOf(object, name);
+  if (text.empty()) throw RequestError("缺少 " + std::string(name));
+  return text;
+}
+
+std::optional<long long> IntOf(const rapidjson::Value& object, std::string_view name) {
+  const rapidjson::Value* value = FindAnyCase(object, name);
+  if (!value) return std::nullopt;
+  if (value->IsInt64()) return value->GetInt64();
+  if (value->IsString()) return ParseInteger(Trim(value->GetString()));
+  return std::nullopt;
+}
+
+const rapidjson::Value& NeedObject(Context& c) {
+  const auto& body = c.Json();
+  if (!body.IsObject()) throw RequestError("请求体必须是 JSON 对象");
+  return body;
+}
+
+const rapidjson::Value& NeedArray(Context& c) {
+  const auto& body = c.Json();
+  if (!body.IsArray()) throw RequestError("请求体必须是 JSON 数组");
+  return body;
+}
+
+std::string NeedParam(Context& c, const char* name) {
+  const std::string* value = c.Param(name);
+  std::string text = value ? Trim(*value) : "";
+  if (text.empty()) throw RequestError(std::string("缺少 ") + name);
+  return text;
+}
+
+// A change of some members of one stored record.
+class Change {
+ public:
+  Change() : doc_(rapidjson::kObjectType) {}
+  Change& Set(const char* name, const std::string& text) {
+    doc_.AddMember(rapidjson::Value(name, doc_.GetAllocator()), rapidjson::Value(text.c_str(), doc_.GetAllocator()),
+                   doc_.GetAllocator());
+    return *this;
+  }
+  Change& Set(const char* name, long long value) {
+    doc_.AddMember(rapidjson::Value(name, doc_.GetAllocator()), rapidjson::Value(static_cast<int64_t>(value)),
+                   doc_.GetAllocator());
+    return *this;
+  }
+  long long Store(RecordStore& store, const std::string& factory, long long id) const {
+    return StoreRecord(store, doc_, factory, id);
+  }
+
+ private:
+  rapidjson::Document doc_;
+};
+
+Reply IdReply(long long id) { return MakeSuccessRaw(std::to_string(id)); }
+
+// ---- dictionary -----------------------------------------------------------------------------
+
+bool IsChildCode(const std::string& code, const std::string& parent) {
+  return code.size() == parent.size() + kDicCodeStep && code.compare(0, parent.size(), parent) == 0;
+}
+
+bool IsInSubtree(const std::string& code, const std::string& root) {
+  return code.size() >= root.size() && code.compare(0, root.size(), root) == 0;
+}
+
+void RefuseSiblingName(const std::vector<Row>& entries, const std::string& parent, const std::string& name,
+                       long long exceptId) {
+  for (const auto& entry : entries)
+    if (entry.id != exceptId && IsChildCode(entry.Text("cTreeCodeNew"), parent) && entry.Text("cTreeName") == name)
+      throw RequestError("同级不能存在相同名称: " + name, kCodeRefused);
+}
+
+const Row* FindCode(const std::vector<Row>& entries, const std::string& code) {
+  for (const auto& entry : entries)
+    if (entry.Text("cTreeCodeNew") == code) return &entry;
+  return nullptr;
+}
+
+std::string ParentCode(const std::string& code) {
+  return code.size() >= kDicCodeStep ? code.substr(0, code.size() - kDicCodeStep) : "";
+}
+
+Reply DicAddChild(Context& c) {
+  const auto& body = NeedObject(c);
+  const std::string parent = TextOf(body, "cparentCode");
+  const std::string category = NeedText(body, "ctreeCate");
+  const std::string name = NeedText(body, "ctreeName");
+  auto length = IntOf(body, "ntreeCodeLen");
+  if (!length || *length != static_cast<long long>(parent.size() + kDicCodeStep))
+    throw RequestError("ntreeCodeLen 应为上级编码长度加 " + std::to_string(kDicCodeStep));
+  RecordStore categories = StoreOf(c, "dic_category");
+  if (Rows(categories, {{"cTreeCate", category}}).empty())
+    throw RequestError("字典类别不存在: " + category, kCodeRefused);
+  RecordStore store = StoreOf(c, "dic_entry");
+  const auto entries = Rows(store, {{"cTreeCate", category}});
+  if (!parent.empty() && !FindCode(entries, parent)) throw RequestError("上级节点不存在: " + parent, kCodeRefused);
+  RefuseSiblingName(entries, parent, name, 0);
+  long long next = 1;
+  for (const auto& entry : entries) {
+    const std::string code = entry.Text("cTreeCodeNew");
+    if (!IsChildCode(code, parent)) continue;
+    if (auto number = ParseInteger(code.substr(parent.size()))) next = std::max(next, *number + 1);
+  }
+  if (next > 9999) throw RequestError("同级节点已满", kCodeRefused);
+  char digits[24];
+  std::snprintf(digits, sizeof digits, "%04lld", next);
+  const std::string code = parent + digits;
+  Change entry;
+  entry.Set("cTreeCate", category).Set("cTreeName", name).Set("cSysItem", "0");
+  entry.Set("cTreeCodeNew", code).Set("cTreeCode", code).Set("cSortCodeNew", code).Set("cSortCode", code);
+  return IdReply(entry.Store(store, c.factory, 0));
+}
+
+Reply DicRename(Context& c) {
+  const auto& body = NeedObject(c);
+  const std::string category = NeedText(body, "cTreeCate");
+  const std::string code = NeedText(body, "cTreeCode");
+  const std::string name = NeedText(body, "cTreeName");
+  RecordStore store = StoreOf(c, "dic_entry");
+  const auto entries = Rows(store, {{"cTreeCate", category}});
+  const Row* entry = FindCode(entries, code);
+  if (!entry) throw RequestError("节点不存在: " + code, kCodeRefused);
+  RefuseSiblingName(entries, ParentCode(code), name, entry->id);
+  return IdReply(Change().Set("cTreeName", name).Store(store, c.factory, entry->id));
+}
+
+// Both bodies: {"ctreeCate","ctreeCode","cucode"} and the entry body.
+Reply DicDelete(Context& c) {
+  const auto& body = NeedObject(c);
+  const std::string category = NeedText(body, "ctreeCate");
+  const std::string code = NeedText(body, "ctreeCode");
+  RecordStore store = StoreOf(c, "dic_entry");
+  const auto entries = Rows(store, {{"cTreeCate", category}});
+  if (!FindCode(entries, code)) throw RequestError("节点不存在: " + code, kCodeRefused);
+  std::vector<long long> doomed;
+  for (const auto& entry : entries) {
+    if (!IsInSubtree(entry.Text("cTreeCodeNew"), code)) continue;
+    if (entry.Text("cSysItem") == "1") throw RequestError("系统项不能删除: " + entry.Text("cTreeName"), kCodeRefused);
+    doomed.push_back(entry.id);
+  }
+  for (long long id : doomed) store.Delete(id);
+  return IdReply(static_cast<long long>(doomed.size()));
+}
+
+Reply DicMove(Context& c) {
+  const auto& body = NeedArray(c);
+  if (body.Size() != 2) throw RequestError("需要两个节点");
+  RecordStore store = StoreOf(c, "dic_entry");
+  const std::string category = NeedText(body[0], "cTreeCate");
+  if (NeedText(body[1], "cTreeCate") != category) throw RequestError("两个节点不在同一类别", kCodeRefused);
+  const auto entries = Rows(store, {{"cTreeCate", category}});
+  const Row* first = FindCode(entries, NeedText(body[0], "cTreeCode"));
+  const Row* second = FindCode(entries, NeedText(body[1], "cTreeCode"));
+  if (!first || !second) throw RequestError("节点不存在", kCodeRefused);
+  const std::string firstSort = first->Text("cSortCodeNew"), secondSort = second->Text("cSortCodeNew");
+  Change().Set("cSortCodeNew", secondSort).Set("cSortCode", secondSort).Store(store, c.factory, first->id);
+  Change().Set("cSortCodeNew", firstSort).Set("cSortCode", firstSort).Store(store, c.factory, second->id);
+  return MakeSuccess();
+}
+
+Reply DicAddRoot(Context& c) {
+  const auto& body = NeedObject(c);
+  const std::string category = NeedText(body, "cTreeCate");
+  std::string shown = TextOf(body, "ctreeName");
+  RecordStore store = StoreOf(c, "dic_category");
+  if (!Rows(store, {{"cTreeCate", category}}).empty()) throw RequestError("字典类别已存在: " + category, kCodeRefused);
+  long long sort = 0;
+  for (const auto& row : Rows(store, {})) sort = std::max(sort, row.Int("nSortId"));
+  Change setting;
+  setting.Set("cTreeCate", category).Set("cShowName", shown.empty() ? category : shown);
+  setting.Set("bShow", 1).Set("nSortId", sort + 1).Set("bSystem", 0);
+  return IdReply(setting.Store(store, c.factory, 0));
+}
+
+Reply DicDeleteRoot(Context& c) {
+  const auto& body = NeedObject(c);
+  RecordStore store = StoreOf(c, "dic_category");
+  std::vector<Row> found;
+  if (auto id = IntOf(body, "ID"); id && *id > 0) {
+    for (auto& row : Rows(store, {}))
+      if (row.id == *id) found.push_back(std::move(row));
+  } else {
+    found = Rows(store, {{"cTreeCate", NeedText(body, "cTreeCate")}});
+  }
+  if (found.empty()) throw RequestError("字典类别不存在", kCodeRefused);
+  const Row& setting = found.front();
+  if (setting.Int("bSystem") == 1) throw RequestError("系统类别不能删除: " + setting.Text("cTreeCate"), kCodeRefused);
+  RecordStore entries = StoreOf(c, "dic_entry");
+  for (const auto& entry : Rows(entries, {{"cTreeCate", setting.Text("cTreeCate")}})) entries.Delete(entry.id);
+  store.Delete(setting.id);
+  return MakeSuccess();
+}
+
+// ---- settings, issuers, own factory ---------------------------------------------------------
+
+// Creates the setting of that name or changes its value (and its note, when one is given).
+Reply SettingUpdate(Context& c) {
+  const auto& body = NeedObject(c);
+  const std::string name = NeedText(body, "myName");
+  const std::string memo = TextOf(body, "myMemo");
+  RecordStore store = StoreOf(c, "global_setting");
+  const auto found = Rows(store, {{"myName", name}});
+  Change setting;
+  setting.Set("myValue", TextOf(body, "myValue"));
+  if (!memo.empty() || found.empty()) setting.Set("myMemo", memo);
+  if (found.empty()) setting.Set("myName", name);
+  return IdReply(setting.Store(store, c.factory, found.empty() ? 0 : found.front().id));
+}
+
+Reply IssuerInvalid(Context& c) {
+  const auto& body = NeedObject(c);
+  auto flag = IntOf(body, "bdeleted");
+  if (!flag || (*flag != 0 && *flag != 1)) throw RequestError("bdeleted 应为 0 或 1");
+  const rapidjson::Value* ids = FindAnyCase(body, "ids");
+  if (!ids || !ids->IsArray() || ids->Empty()) throw RequestError("缺少 ids");
+  RecordStore store = StoreOf(c, "issuer");
+  for (const auto& value : ids->GetArray()) {
+    auto id = value.IsInt64()    ? std::optional<long long>(value.GetInt64())
+              : value.IsString() ? ParseInteger(Trim(value.GetString()))
+                                 : std::nullopt;
+    if (!id || !store.Get(*id)) throw RequestError("发单方不存在", kCodeRefused);
+    Change().Set("bDeleted", *flag).Store(store, c.factory, *id);
+  }
+  return MakeSuccess();
+}
+
+Reply FactoryInfo(Context& c) {
+  RecordStore store = StoreOf(c, "factory");
+  RecordQuery query;
+  query.limit = 1;
+  auto rows = store.Select(query);
+  if (rows.empty()) throw RequestError("工厂资料不存在", kCodeRefused);
+  return MakeSuccessRaw(rows.front().json);
+}
+
+// ---- size charts ----------------------------------------------------------------------------
+
+Reply SizePartInsert(Context& c) {
+  RecordStore store = StoreOf(c, "size_part");
+  const auto& body = NeedArray(c);
+  for (const auto& part : body.GetArray()) StoreRecord(store, part, c.factory, 0);
+  return IdReply(body.Size());
+}
+
+Reply SizePartSort(Context& c) {
+  RecordStore store = StoreOf(c, "size_part");
+  const auto& body = NeedArray(c);
+  for (const auto& part : body.GetArray()) {
+    const auto found = Rows(store, {{"cName", NeedText(part, "cName")}});
+    if (found.empty()) throw RequestError("部位不存在: " + TextOf(part, "cName"), kCodeRefused);
+    auto sort = IntOf(part, "iSort");
+    if (!sort) throw RequestError("缺少 iSort");
+    Change().Set("iSort", *sort).Store(store, c.factory, found.front().id);
+  }
+  return IdReply(body.Size());
+}
+
+// One row per measurement with its scheme's header; a scheme without measurements gives its
+// header alone.
+Reply SizeSchemeInfo(Context& c) {
+  RecordStore schemes = StoreOf(c, "size_scheme");
+  RecordStore datas = StoreOf(c, "size_scheme_data");
+  rapidjson::Document out(rapidjson::kArrayType);
+  auto& alloc = out.GetAllocator();
+  for (const auto& scheme : Rows(schemes, {}, "iSortID")) {
+    auto measurements = Rows(datas, {{"cSchemeName", scheme.Text("cName")}}, "iSort");
+    if (measurements.empty()) measurements.emplace_back();
+    for (auto& m : measurements) {
+      rapidjson::Value row(rapidjson::kObjectType);
+      if (m.doc.IsObject())
+        for (auto& member : m.doc.GetObject()) row.AddMember(member.name, member.value, alloc);
+      for (const char* field : {"cName", "dSaveTime", "cMark", "iSortID"}) {
+        auto it = scheme.doc.FindMember(field);
+        if (it != scheme.doc.MemberEnd())
+          row.AddMember(rapidjson::Value(field, alloc), rapidjson::Value(it->value, alloc), alloc);
+      }
+      if (!row.HasMember("cSchemeName"))
+        row.AddMember("cSchemeName", rapidjson::Value(scheme.Text("cName").c_str(), alloc), alloc);
+      out.PushBack(row, alloc);
+    }
+  }
+  return MakeSuccess(&out);
+}
+
+void NeedScheme(RecordStore& schemes, const std::string& name) {
+  if (Rows(schemes, {{"cName", name}}).empty()) throw RequestError("尺码方案不存在: " + name, kCodeRefused);
+}
+
+// Each measurement replaces the one of its scheme, part and size, or is added.
+Reply SizeSchemeSave(Context& c) {
+  RecordStore schemes = StoreOf(c, "size_scheme");
+  RecordStore datas = StoreOf(c, "size_scheme_data");
+  const auto& body = NeedArray(c);
+  for (const auto& m : body.GetArray()) {
+    const std::string scheme = NeedText(m, "cSchemeName");
+    NeedScheme(schemes, scheme);
+    const auto found =
+        Rows(datas, {{"cSchemeName", scheme}, {"cPosition", TextOf(m, "cPosition")}, {"cSize", TextOf(m, "cSize")}});
+    StoreRecord(datas, m, c.factory, found.empty() ? 0 : found.front().id);
+  }
+  return IdReply(body.Size());
+}
+
+// The measurements of every scheme the body names are replaced by the body's.
+Reply SizeSchemeReset(Context& c) {
+  RecordStore schemes = StoreOf(c, "size_scheme");
+  RecordStore datas = StoreOf(c, "size_scheme_data");
+  const auto& body = NeedArray(c);
+  std::vector<std::string> names;
+  for (const auto& m : body.GetArray()) {
+    const std::string scheme = NeedText(m, "cSchemeName");
+    if (std::find(names.begin(), names.end(), scheme) != names.end()) continue;
+    NeedScheme(schemes, scheme);
+    names.push_back(scheme);
+  }
+  for (const auto& name : names)
+    for (const auto& row : Rows(datas, {{"cSchemeName", name}})) datas.Delete(row.id);
+  for (const auto& m : body.GetArray()) StoreRecord(datas, m, c.factory, 0);
+  return IdReply(body.Size());
+}
+
+Reply SizeSchemeRemark(Context& c) {
+  const auto& body = NeedObject(c);
+  RecordStore schemes = StoreOf(c, "size_scheme");
+  const auto found = Rows(schemes, {{"cName", NeedText(body, "cName")}});
+  if (found.empty()) throw RequestError("尺码方案不存在: " + TextOf(body, "cName"), kCodeRefused);
+  return IdReply(Change().Set("cMark", TextOf(body, "cMark")).Store(schemes, c.factory, found.front().id));
+}
+
+Reply SizeSchemeInsert(Context& c) {
+  const std::string name = NeedParam(c, "Name");
+  RecordStore schemes = StoreOf(c, "size_scheme");
+  long long sort = 0;
+  for (const auto& row : Rows(schemes, {})) sort = std::max(sort, row.Int("iSortID"));
+  Change scheme;
+  scheme.Set("cName", name).Set("dSaveTime", NowText()).Set("cMark", "").Set("iSortID", sort + 1);
+  return IdReply(scheme.Store(schemes, c.factory, 0));
+}
+
+void DeleteDatas(Context& c, const std::string& name) {
+  RecordStore datas = StoreOf(c, "size_scheme_data");
+  for (const auto& row : Rows(datas, {{"cSchemeName", name}})) datas.Delete(row.id);
+}
+
+Reply SizeSchemeDelete(Context& c) {
+  const std::string name = NeedParam(c, "Name");
+  RecordStore schemes = StoreOf(c, "size_scheme");
+  const auto found = Rows(schemes, {{"cName", name}});
+  if (found.empty()) throw RequestError("尺码方案不存在: " + name, kCodeRefused);
+  DeleteDatas(c, name);
+  schemes.Delete(found.front().id);
+  return MakeSuccess();
+}
+
+Reply SizeSchemeDeleteDatas(Context& c) {
+  DeleteDatas(c, NeedParam(c, "Name"));
+  return MakeSuccess();
+}
+
+}  // namespace
+
+void RegisterMasterDataHandlers(CustomHandlers& handlers) {
+  handlers["dicAddChild"] = {DicAddChild, true};
+  handlers["dicRename"] = {DicRename, true};
+  handlers["dicDelete"] = {DicDelete, true};
+  handlers["dicMove"] = {DicMove, true};
+  handlers["dicAddRoot"] = {DicAddRoot, true};
+  handlers["dicDeleteRoot"] = {DicDeleteRoot, true};
+  handlers["settingUpdate"] = {SettingUpdate, true};
+  handlers["issuerInvalid"] = {IssuerInvalid, true};
+  handlers["factoryInfo"] = {FactoryInfo, false};
+  handlers["sizePartInsert"] = {SizePartInsert, true};
+  handlers["sizePartSort"] = {SizePartSort, true};
+  handlers["sizeSchemeInfo"] = {SizeSchemeInfo, false};
+  handlers["sizeSchemeSave"] = {SizeSchemeSave, true};
+  handlers["sizeSchemeReset"] = {SizeSchemeReset, true};
+  handlers["sizeSchemeRemark"] = {SizeSchemeRemark, true};
+  handlers["sizeSchemeInsert"] = {SizeSchemeInsert, true};
+  handlers["sizeSchemeDelete"] = {SizeSchemeDelete, true};
+  handlers["sizeSchemeDeleteDatas"] = {SizeSchemeDeleteDatas, true};
+}
+
+}  // namespace loomserve
