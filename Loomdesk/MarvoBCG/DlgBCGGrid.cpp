@@ -182,16 +182,6 @@ void CDlgBCGGrid::LayoutPageBar() {
   }
 }
 
-BOOL CDlgBCGGrid::PreTranslateMessage(MSG* pMsg) {
-  // Shift and Ctrl are tracked for the selection; copy and paste come with the clipboard work.
-  if (pMsg->message == WM_KEYDOWN || pMsg->message == WM_KEYUP) {
-    const BOOL down = pMsg->message == WM_KEYDOWN;
-    if (pMsg->wParam == VK_SHIFT) m_bShiftDown = down;
-    if (pMsg->wParam == VK_CONTROL) m_bCtrlDown = down;
-  }
-  return CDialogExMid::PreTranslateMessage(pMsg);
-}
-
 // ---- options --------------------------------------------------------------------------------------
 
 void CDlgBCGGrid::EnablePaging(BOOL bOn, int nMode) {
@@ -261,22 +251,6 @@ void CDlgBCGGrid::UpdatePageControls(int nPageCount, int nCurPage, int /*nPageRo
   if (m_stPageLabel.GetSafeHwnd()) m_stPageLabel.SetWindowText(PageLabel(nCurPage, nPageCount));
 }
 
-void CDlgBCGGrid::OnPrevPage() {
-  if (m_pageInfo.nCurPage <= 1) return;
-  GridPageInfo info = m_pageInfo;
-  --info.nCurPage;
-  info.nPageRows = GetPageRows();
-  SendToPage(UM_GRID_PAGE_REQUEST, reinterpret_cast<WPARAM>(&info), static_cast<LPARAM>(Self()));
-}
-
-void CDlgBCGGrid::OnNextPage() {
-  if (m_pageInfo.nCurPage >= m_pageInfo.nPageCount) return;
-  GridPageInfo info = m_pageInfo;
-  ++info.nCurPage;
-  info.nPageRows = GetPageRows();
-  SendToPage(UM_GRID_PAGE_REQUEST, reinterpret_cast<WPARAM>(&info), static_cast<LPARAM>(Self()));
-}
-
 // ---- routing -------------------------------------------------------------------------------------------
 
 LRESULT CDlgBCGGrid::SendToPage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -300,15 +274,6 @@ LRESULT CDlgBCGGrid::OnGridRClick(WPARAM, LPARAM lParam) {
     m_pGrid->SetCurSel(CBCGPGridItemID(record->nRow, column), SM_SINGLE_ITEM | SM_SET_ACTIVE_ITEM | SM_NOTIFY, TRUE);
   }
   SendToPage(UM_GRID_RCLICK, Self(), lParam);
-  return 0;
-}
-
-LRESULT CDlgBCGGrid::OnGridClick(WPARAM, LPARAM lParam) {
-  if (m_bMenuShown) {
-    m_bMenuShown = FALSE;
-    SendToPage(UM_GRID_CLICK_AFTER_MENU, Self(), 0);
-  }
-  SendToPage(UM_GRID_CLICK, Self(), lParam);
   return 0;
 }
 
@@ -339,24 +304,6 @@ void CDlgBCGGrid::OnTimer(UINT_PTR nIDEvent) {
     UpdateFooter(m_pGrid, m_mapFieldText.empty());
   }
   CTabDialog::OnTimer(nIDEvent);
-}
-
-// Sorting and the filter bar: the grid does its own work (answer 0) until the panel's paging
-// work takes them over.
-LRESULT CDlgBCGGrid::OnHeaderSort(WPARAM, LPARAM) { return 0; }
-LRESULT CDlgBCGGrid::OnFilterBarChanged(WPARAM, LPARAM) {
-  RestartFooterTimer();
-  return 0;
-}
-LRESULT CDlgBCGGrid::OnFilterBarEnter(WPARAM, LPARAM) { return 0; }
-LRESULT CDlgBCGGrid::OnFilterBarClear(WPARAM, LPARAM) { return 0; }
-
-LRESULT CDlgBCGGrid::OnRowCheckClick(WPARAM, LPARAM lParam) {
-  return SendToPage(BCGM_GRID_ROW_CHECKBOX_CLICK, Self(), lParam);
-}
-
-LRESULT CDlgBCGGrid::OnHeaderCheckClick(WPARAM, LPARAM lParam) {
-  return SendToPage(BCGM_GRID_HEADERCHECKBOX_CLICK, Self(), lParam);
 }
 
 void CDlgBCGGrid::OnContextMenuCommand(UINT nID) {
@@ -406,14 +353,3 @@ void CDlgBCGGrid::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
 }
 
 void CDlgBCGGrid::OnPaint() { Default(); }
-
-// ---- footer ----------------------------------------------------------------------------------------
-
-BOOL CDlgBCGGrid::UpdateFooter(CBCGPGridCtrl* /*pGrid*/, BOOL /*bCompute*/) {
-  // Footer sums and the statistics line come with the footer work; said once per panel.
-  if (!m_bFooterLogged) {
-    m_bFooterLogged = TRUE;
-    LOG(INFO) << "grid panel: footer sums are not available yet";
-  }
-  return FALSE;
-}
