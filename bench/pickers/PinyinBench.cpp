@@ -38,3 +38,5 @@ void BM_PinyinOfNames(benchmark::State& state) {
 BENCHMARK(BM_PinyinOfNames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();
