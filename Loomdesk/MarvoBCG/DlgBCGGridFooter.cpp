@@ -66,6 +66,24 @@ BOOL FooterFromPageText(BYTE type, BYTE numberFormat, const CString& text, CStri
   }
 }
 
+// The number of a value for a sum: numbers as they are, anything else read from its text.
+double SumValue(const _variant_t& value) {
+  switch (value.vt) {
+    case VT_I2:
+      return value.iVal;
+    case VT_I4:
+      return value.lVal;
+    case VT_INT:
+      return value.intVal;
+    case VT_R4:
+      return value.fltVal;
+    case VT_R8:
+      return value.dblVal;
+    default:
+      return _wtof(loom::bcg::VariantToText(value));
+  }
+}
+
 // The footer from the shown rows of the column.
 BOOL FooterFromRows(CBCGPGridCtrl& grid, int column, BYTE type, BYTE numberFormat, CString& footer) {
   if (type == kSumCount) {
@@ -84,9 +102,11 @@ BOOL FooterFromRows(CBCGPGridCtrl& grid, int column, BYTE type, BYTE numberForma
     if (!row || row->m_nVisibleIndex < 0) continue;
     CBCGPGridItem* item = row->GetItem(column);
     if (!item) continue;
-    const CString text = loom::bcg::VariantToText(item->GetValue());
     ++summed;
-    if (type == kSumFraction) {
+    if (type != kSumFraction) {
+      sum += SumValue(item->GetValue());
+    } else {
+      const CString text = loom::bcg::VariantToText(item->GetValue());
       const int slash = text.Find(u'/');
       if (slash >= 0) {
         fraction = TRUE;
@@ -95,8 +115,6 @@ BOOL FooterFromRows(CBCGPGridCtrl& grid, int column, BYTE type, BYTE numberForma
       } else {
         denominators += _wtoi(text);
       }
-    } else {
-      sum += _wtof(text);
     }
   }
   if (type == kSumFraction) {

@@ -1,6 +1,7 @@
 // The grid panel's selection, check boxes and click-to-check, the count of
 // checked rows in the first column's footer, and the small grid settings.
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "BCGPGridRow.h"
@@ -182,7 +183,8 @@ int CDlgBCGGrid::GetCheckedRows(std::vector<int>& keys) {
   if (!HasGridWindow()) return -1;
   if (!m_bHasMergedRanges && m_tableAttr.isMultiRowSelect) {
     // Row data pointer -> key, built once for the walk.
-    std::map<const GridRowMap*, int> keyOf;
+    std::unordered_map<const GridRowMap*, int> keyOf;
+    keyOf.reserve(m_mapData.size());
     for (const auto& [key, cells] : m_mapData) keyOf.emplace(&cells, static_cast<int>(key));
     const int rows = m_pGrid->GetRowCount();
     for (int r = 0; r < rows; ++r) {
