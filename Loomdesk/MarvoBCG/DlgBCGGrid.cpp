@@ -299,6 +299,8 @@ LRESULT CDlgBCGGrid::OnEndInplaceEdit(WPARAM, LPARAM lParam) {
 }
 
 void CDlgBCGGrid::OnTimer(UINT_PTR nIDEvent) {
+  // 1025 and 1026 belong to a paging mode no page uses: they only stop.
+  if (nIDEvent == 1025 || nIDEvent == 1026) KillTimer(nIDEvent);
   if (nIDEvent == kGridFooterTimer) {
     KillTimer(kGridFooterTimer);
     UpdateFooter(m_pGrid, m_mapFieldText.empty());

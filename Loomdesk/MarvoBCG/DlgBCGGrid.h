@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -95,6 +96,9 @@ VARIANT TextToVariantOfType(const VARIANT& sample, CString text);
 // message box and left out. TRUE when one was reported.
 BOOL GetTableAttrSumTypes(const tag_GridCtrl_TableAtrri& attr, std::map<CString, BYTE>& types,
                           CRuntimeClass* pRecordClass);
+
+// Makes the text the only value the column's value filter offers; FALSE for a negative column.
+BOOL SetColumnValueText(std::map<int, std::unique_ptr<CStringList>>& values, int column, CString text);
 
 class CDlgBCGGrid : public CTabDialog {
   DECLARE_DYNAMIC(CDlgBCGGrid)

@@ -1,6 +1,8 @@
 // The grid panel's side of service paging: sort, filter-bar and page requests
 // to the page, the sort and the filter texts the page sends to the service,
 // and the footer timer that follows local filtering.
+#include <memory>
+
 #include "BCGPGridCtrlMid.h"
 #include "BCGPGridFilter.h"
 #include "DlgBCGGrid.h"
@@ -18,6 +20,15 @@ CString EditText(CBCGPGridCtrl& grid, int column) {
 }
 
 }  // namespace
+
+BOOL SetColumnValueText(std::map<int, std::unique_ptr<CStringList>>& values, int column, CString text) {
+  if (column < 0) return FALSE;
+  auto& list = values[column];
+  if (!list) list = std::make_unique<CStringList>(10);
+  list->RemoveAll();
+  list->AddTail(text);
+  return TRUE;
+}
 
 BOOL CDlgBCGGrid::IsServicePaging() const { return m_bPaging && m_nPagingMode == 2; }
 

@@ -431,6 +431,60 @@ TEST_F(TotalsTest, ALongBlockIsPastedAndSkipsHiddenReadOnlyAndSecretCells) {
   EXPECT_EQ(Label(panel, 0, u"cPass"), CString(kGridSecretMask));
 }
 
+TEST_F(TotalsTest, CtrlCCopiesTheSelectedCellsWithTheMaskAndReachesThePage) {
+  CDlgBCGGrid& panel = MakePanel(kKey, TotalsRows({{u"1", u"1", u"1", u"1"}, {u"2", u"2", u"2", u"2"}}));
+  panel.GetGrid()->SetCurSel(CBCGPGridItemID(1, 0), 0x8A, TRUE);
+  page.notes.clear();
+  CopyTextToClipboard(u"");
+  CWnd& window = panel;
+  for (const auto& [message, key] :
+       {std::pair<UINT, WPARAM>{WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, 'C'}, {WM_KEYUP, VK_CONTROL}}) {
+    MSG msg{};
+    msg.hwnd = panel.GetSafeHwnd();
+    msg.message = message;
+    msg.wParam = key;
+    window.PreTranslateMessage(&msg);
+  }
+  CString copied;
+  GetClipboardText(copied);
+  EXPECT_GE(copied.Find(u"K02"), 0) << copied;
+  EXPECT_GE(copied.Find(kGridSecretMask), 0) << copied;
+  EXPECT_LT(copied.Find(u"Secret"), 0) << copied;
+  EXPECT_EQ(page.Count(WM_KEYDOWN), 2);
+  EXPECT_EQ(page.Last(WM_KEYDOWN)->wParam, static_cast<WPARAM>('C'));
+}
+
+TEST_F(TotalsTest, FilterByColumnShowsHiddenColumnsWithTheFilterBar) {
+  tag_GridCtrl_TableAtrri attr = TotalsAttr();
+  attr.isShowSortBar = 0;
+  WriteUserStyle(kKey, attr);
+  for (const BOOL shownOnly : {FALSE, TRUE}) {
+    CDlgBCGGrid& panel =
+        MakePanel(kKey, TotalsRows({{u"1", u"1", u"1", u"1"}}), PanelOptions{.shownColumnsOnly = shownOnly});
+    ASSERT_FALSE(panel.GetGrid()->IsFilterBarEnabled());
+    page.notes.clear();
+    // Fields without a column: the filter bar comes, nothing is set up again.
+    const int columns = panel.GetGrid()->GetColumnCount();
+    panel.ApplyFilterByColumn({u"cNoSuch"}, shownOnly);
+    EXPECT_TRUE(panel.GetGrid()->IsFilterBarEnabled());
+    EXPECT_EQ(panel.GetGrid()->GetColumnCount(), columns);
+    EXPECT_TRUE(WaitUntil([&] { return page.Count(UM_GRID_LAYOUT_CHANGED) == 1; }, std::chrono::milliseconds(2000)));
+    // A hidden column is shown; with the bar already on nothing is posted.
+    panel.ApplyFilterByColumn({u"cHidden"}, shownOnly);
+    EXPECT_EQ(panel.m_tableAttr.mapColumns[u"cHidden"].isShow, 1);
+    ASSERT_GE(Column(panel, u"cHidden"), 0);
+    EXPECT_TRUE(panel.GetGrid()->GetColumnVisible(Column(panel, u"cHidden")));
+    PumpEvents();
+    EXPECT_EQ(page.Count(UM_GRID_LAYOUT_CHANGED), 1);
+  }
+  std::map<int, std::unique_ptr<CStringList>> values;
+  EXPECT_FALSE(SetColumnValueText(values, -1, u"x"));
+  EXPECT_TRUE(SetColumnValueText(values, 2, u"甲"));
+  EXPECT_TRUE(SetColumnValueText(values, 2, u"乙"));
+  ASSERT_EQ(values[2]->GetCount(), 1);
+  EXPECT_EQ(values[2]->GetHead(), CString(u"乙"));
+}
+
 // ---- field lists and sum types ---------------------------------------------------------------------------
 
 class CTotalsRecord : public CDataMid {
