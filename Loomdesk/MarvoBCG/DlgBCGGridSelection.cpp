@@ -299,21 +299,13 @@ void CDlgBCGGrid::UpdateSelectionCount(int count) {
     info.SetColumnFooterText(m_nCountColumn, WithoutCountPrefix(info.GetColumnFooterText(m_nCountColumn), FALSE));
   }
   if (first < 0) return;
-  const CString old = info.GetColumnFooterText(first);
+  // The old count goes; a new one stands before what is left (a blank after it when nothing is).
+  const CString rest = WithoutCountPrefix(info.GetColumnFooterText(first), TRUE);
   CString prefix;
-  CString rest = WithoutCountPrefix(old, TRUE);
-  if (count >= 2) {
-    if (old.IsEmpty()) {
-      rest.Empty();
-      prefix.Format(u"选中(%d) ", count);
-    } else {
-      rest = WithoutCountPrefix(old, TRUE);
-      if (rest.IsEmpty())
-        prefix.Format(u"选中(%d) ", count);
-      else
-        prefix.Format(u"选中(%d),", count);
-    }
-  }
+  if (count >= 2 && rest.IsEmpty())
+    prefix.Format(u"选中(%d) ", count);
+  else if (count >= 2)
+    prefix.Format(u"选中(%d),", count);
   info.SetColumnFooterText(first, prefix + rest);
   if (painted) m_pGrid->Invalidate(FALSE);
   m_nCountColumn = first;
