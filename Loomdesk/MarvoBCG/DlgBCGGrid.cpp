@@ -182,16 +182,6 @@ void CDlgBCGGrid::LayoutPageBar() {
   }
 }
 
-BOOL CDlgBCGGrid::PreTranslateMessage(MSG* pMsg) {
-  // Shift and Ctrl are tracked for the selection; copy and paste come with the clipboard work.
-  if (pMsg->message == WM_KEYDOWN || pMsg->message == WM_KEYUP) {
-    const BOOL down = pMsg->message == WM_KEYDOWN;
-    if (pMsg->wParam == VK_SHIFT) m_bShiftDown = down;
-    if (pMsg->wParam == VK_CONTROL) m_bCtrlDown = down;
-  }
-  return CDialogExMid::PreTranslateMessage(pMsg);
-}
-
 // ---- options --------------------------------------------------------------------------------------
 
 void CDlgBCGGrid::EnablePaging(BOOL bOn, int nMode) {
@@ -261,22 +251,6 @@ void CDlgBCGGrid::UpdatePageControls(int nPageCount, int nCurPage, int /*nPageRo
   if (m_stPageLabel.GetSafeHwnd()) m_stPageLabel.SetWindowText(PageLabel(nCurPage, nPageCount));
 }
 
-void CDlgBCGGrid::OnPrevPage() {
-  if (m_pageInfo.nCurPage <= 1) return;
-  GridPageInfo info = m_pageInfo;
-  --info.nCurPage;
-  info.nPageRows = GetPageRows();
-  SendToPage(UM_GRID_PAGE_REQUEST, reinterpret_cast<WPARAM>(&info), static_cast<LPARAM>(Self()));
-}
-
-void CDlgBCGGrid::OnNextPage() {
-  if (m_pageInfo.nCurPage >= m_pageInfo.nPageCount) return;
-  GridPageInfo info = m_pageInfo;
-  ++info.nCurPage;
-  info.nPageRows = GetPageRows();
-  SendToPage(UM_GRID_PAGE_REQUEST, reinterpret_cast<WPARAM>(&info), static_cast<LPARAM>(Self()));
-}
-
 // ---- routing -------------------------------------------------------------------------------------------
 
 LRESULT CDlgBCGGrid::SendToPage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -303,15 +277,6 @@ LRESULT CDlgBCGGrid::OnGridRClick(WPARAM, LPARAM lParam) {
   return 0;
 }
 
-LRESULT CDlgBCGGrid::OnGridClick(WPARAM, LPARAM lParam) {
-  if (m_bMenuShown) {
-    m_bMenuShown = FALSE;
-    SendToPage(UM_GRID_CLICK_AFTER_MENU, Self(), 0);
-  }
-  SendToPage(UM_GRID_CLICK, Self(), lParam);
-  return 0;
-}
-
 LRESULT CDlgBCGGrid::OnGridDblClk(WPARAM, LPARAM lParam) {
   SendToPage(UM_GRID_DBLCLK, Self(), lParam);
   return 0;
@@ -334,29 +299,13 @@ LRESULT CDlgBCGGrid::OnEndInplaceEdit(WPARAM, LPARAM lParam) {
 }
 
 void CDlgBCGGrid::OnTimer(UINT_PTR nIDEvent) {
+  // 1025 and 1026 belong to a paging mode no page uses: they only stop.
+  if (nIDEvent == 1025 || nIDEvent == 1026) KillTimer(nIDEvent);
   if (nIDEvent == kGridFooterTimer) {
     KillTimer(kGridFooterTimer);
     UpdateFooter(m_pGrid, m_mapFieldText.empty());
   }
   CTabDialog::OnTimer(nIDEvent);
-}
-
-// Sorting and the filter bar: the grid does its own work (answer 0) until the panel's paging
-// work takes them over.
-LRESULT CDlgBCGGrid::OnHeaderSort(WPARAM, LPARAM) { return 0; }
-LRESULT CDlgBCGGrid::OnFilterBarChanged(WPARAM, LPARAM) {
-  RestartFooterTimer();
-  return 0;
-}
-LRESULT CDlgBCGGrid::OnFilterBarEnter(WPARAM, LPARAM) { return 0; }
-LRESULT CDlgBCGGrid::OnFilterBarClear(WPARAM, LPARAM) { return 0; }
-
-LRESULT CDlgBCGGrid::OnRowCheckClick(WPARAM, LPARAM lParam) {
-  return SendToPage(BCGM_GRID_ROW_CHECKBOX_CLICK, Self(), lParam);
-}
-
-LRESULT CDlgBCGGrid::OnHeaderCheckClick(WPARAM, LPARAM lParam) {
-  return SendToPage(BCGM_GRID_HEADERCHECKBOX_CLICK, Self(), lParam);
 }
 
 void CDlgBCGGrid::OnContextMenuCommand(UINT nID) {
@@ -406,14 +355,3 @@ void CDlgBCGGrid::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
 }
 
 void CDlgBCGGrid::OnPaint() { Default(); }
-
-// ---- footer ----------------------------------------------------------------------------------------
-
-BOOL CDlgBCGGrid::UpdateFooter(CBCGPGridCtrl* /*pGrid*/, BOOL /*bCompute*/) {
-  // Footer sums and the statistics line come with the footer work; said once per panel.
-  if (!m_bFooterLogged) {
-    m_bFooterLogged = TRUE;
-    LOG(INFO) << "grid panel: footer sums are not available yet";
-  }
-  return FALSE;
-}

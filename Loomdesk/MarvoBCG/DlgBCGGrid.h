@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -89,6 +90,15 @@ struct GridPopupColumn {
 // reals and decimals; a date for a date sample (empty when the text is no
 // date); a string otherwise. The caller owns the result (VariantClear).
 VARIANT TextToVariantOfType(const VARIANT& sample, CString text);
+
+// The sum types of the shown columns (field id -> type) when the sum bar is on. With a record
+// class, a sum or average on a field the record does not hold as a number is refused with a
+// message box and left out. TRUE when one was reported.
+BOOL GetTableAttrSumTypes(const tag_GridCtrl_TableAtrri& attr, std::map<CString, BYTE>& types,
+                          CRuntimeClass* pRecordClass);
+
+// Makes the text the only value the column's value filter offers; FALSE for a negative column.
+BOOL SetColumnValueText(std::map<int, std::unique_ptr<CStringList>>& values, int column, CString text);
 
 class CDlgBCGGrid : public CTabDialog {
   DECLARE_DYNAMIC(CDlgBCGGrid)
@@ -167,7 +177,7 @@ class CDlgBCGGrid : public CTabDialog {
 
   // ---- cell reading and lookups ----------------------------------------------------------------
   // The stored text of a cell, brought up to date with an edit in the grid; TRUE when the row was
-  // found. A secret cell gives its stored text (its item holds only the mask).
+  // found. A secret cell gives only the mask (the page reads its text with GetCellData).
   BOOL GetCellText(CString& text, int rowId, CString field);
   // A copy of the whole stored cell; TRUE when the row was found.
   BOOL GetCellData(GridRowCell& cell, int rowId, CString field);
@@ -356,6 +366,14 @@ class CDlgBCGGrid : public CTabDialog {
   WPARAM Self() { return reinterpret_cast<WPARAM>(this); }
   // Restarts the footer timer.
   void RestartFooterTimer();
+  // The service pages the rows (paging on, mode 2).
+  BOOL IsServicePaging() const;
+  // UM_GRID_PAGE_REQUEST with a copy of the page state asking for that page.
+  void RequestPage(int nCurPage);
+  // Rows are read from the grid's texts (paging in a mode other than the service's).
+  BOOL IsGridTextMode() const;
+  // The formatted text of every named column of the grid row, as new cells (existing ones stay).
+  void RowFromGridTexts(CBCGPGridRow* pRow, GridRowMap& row) const;
   // Every grid row lets go of its pointer into m_mapData.
   void DetachRowData();
   // The row whose id is rowId: at index rowId when it matches, else the first by index.
@@ -383,5 +401,4 @@ class CDlgBCGGrid : public CTabDialog {
   CBCGPGridItem* MakeKindItem(int column, const GridRowCell& cell, BOOL bReload);
   const GridPopupColumn* FindPopupColumn(int column) const;
   void LayoutPageBar();
-  BOOL m_bFooterLogged = FALSE;
 };

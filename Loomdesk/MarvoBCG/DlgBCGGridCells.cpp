@@ -232,9 +232,12 @@ BOOL CDlgBCGGrid::GetCellText(CString& text, int rowId, CString field) {
   if (!row || !cells) return FALSE;
   const auto cell = cells->find(field);
   if (cell == cells->end()) return TRUE;
+  // A secret is never given out, and its item's mask never overwrites the stored text.
+  if (cell->second.m_byCellKind == kCellKindSecret) {
+    text = kSecretMask;
+    return TRUE;
+  }
   text = cell->second.m_strText;
-  // A secret cell's item holds the mask, which must never overwrite the stored text.
-  if (cell->second.m_byCellKind == kCellKindSecret) return TRUE;
   const auto column = m_mapFieldColumn.find(field);
   if (column != m_mapFieldColumn.end()) {
     if (CBCGPGridItem* item = row->GetItem(column->second)) {

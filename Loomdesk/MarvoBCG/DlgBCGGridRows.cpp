@@ -255,12 +255,20 @@ void CDlgBCGGrid::RefreshGrid(BOOL /*bUnused*/) {
   std::vector<PlacedCell> placed(static_cast<size_t>(columns));
   for (auto& [key, cells] : m_mapData) {
     std::fill(placed.begin(), placed.end(), PlacedCell{});
-    // In field order; of two fields in one column the later one is built.
-    if (!m_mapFieldColumn.empty()) {
-      for (const auto& [field, cell] : cells) {
-        const auto at = m_mapFieldColumn.find(field);
-        if (at == m_mapFieldColumn.end() || at->second >= columns || at->second < 0) continue;
-        placed[static_cast<size_t>(at->second)] = {&field, &cell};
+    // In field order; of two fields in one column the later one is built. Both maps are ordered
+    // alike, so one walk through the two pairs each field with its column.
+    auto at = m_mapFieldColumn.begin();
+    const auto end = m_mapFieldColumn.end();
+    for (auto it = cells.begin(); it != cells.end() && at != end;) {
+      if (it->first < at->first) {
+        ++it;
+      } else if (at->first < it->first) {
+        ++at;
+      } else {
+        if (at->second >= 0 && at->second < columns)
+          placed[static_cast<size_t>(at->second)] = {&it->first, &it->second};
+        ++it;
+        ++at;
       }
     }
     grid.AddRow(BuildRow(cells, placed, how), FALSE);

@@ -561,8 +561,10 @@ TEST_F(PanelTest, CellWritesKeepTheRowDataAndTheItemInStep) {
   EXPECT_TRUE(panel.GetCellText(text, 1, u"cName"));
   EXPECT_EQ(text, CString(u"改名"));
   EXPECT_EQ(StoredText(panel, 1, u"cName"), CString(u"改名"));
+  // A secret is read as its mask; the row data keeps the text, which the item's mask never overwrites.
   EXPECT_TRUE(panel.GetCellText(text, 1, u"cPass"));
-  EXPECT_EQ(text, CString(u"Secret#1"));
+  EXPECT_EQ(text, CString(kGridSecretMask));
+  EXPECT_EQ(StoredText(panel, 1, u"cPass"), CString(u"Secret#1"));
   EXPECT_TRUE(panel.GetCellText(text, 1, u"cMissing"));
   EXPECT_EQ(text, CString());
   EXPECT_FALSE(panel.GetCellText(text, 9, u"cName"));
