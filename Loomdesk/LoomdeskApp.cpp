@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "BCGPPngImage.h"
 #include "Base64.h"
+#include "CardStatusPictures.h"
 #include "ClassData/ParseCommandXml.h"
 #include "ClassData/TableAttrXml.h"
 #include "CrashHandler.h"
@@ -19,6 +21,7 @@
 #include "HttpHelpers.h"
 #include "HttpSession.h"
 #include "HttpSettings.h"
+#include "ImageGdiplus.h"
 #include "IniFile.h"
 #include "ListFile.h"
 #include "LogFileObject.h"
@@ -304,6 +307,25 @@ void CLoomdeskApp::ReadProgramVersion() {
 void CLoomdeskApp::StartHeartbeat(CHeartbeat::Post post) {
   // The request layer keeps the one guarded copy of the token; a silent re-login renews it there.
   m_heartbeat.Start(std::move(post), [] { return GetHttpSessionValues().strToken; });
+}
+
+int CLoomdeskApp::LoadImageResource(UINT nResourceId, LPCTSTR lpszType, std::unique_ptr<Gdiplus::Image>& out) {
+  RegisterCardStatusPictures();
+  const CString type(lpszType ? lpszType : u"");
+  loom::bcg::ImageResourceType kind;
+  if (type.CompareNoCase(u"PNG") == 0) {
+    kind = loom::bcg::ImageResourceType::Png;
+  } else if (type.CompareNoCase(u"BITMAP") == 0 || type == u"#2") {
+    kind = loom::bcg::ImageResourceType::Bitmap;
+  } else {
+    return 0;
+  }
+  const std::vector<BYTE> bytes = loom::bcg::FindImageResource(nResourceId, kind);
+  if (bytes.empty()) return 0;
+  std::unique_ptr<Gdiplus::Image> image(Gdiplus::Image::FromBytes(bytes.data(), bytes.size()));
+  if (!image || image->GetLastStatus() != Gdiplus::Ok) return 0;
+  out = std::move(image);
+  return 1;
 }
 
 CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {

@@ -19,6 +19,9 @@
 namespace loom::win {
 class SingleInstanceGuard;
 }
+namespace Gdiplus {
+class Image;
+}
 
 // The service environment from "ConfigSvr.ini" ("LOCAL", "TEST", "UPDATE" or production):
 // g_serverEnvironment of the request layer.
@@ -62,6 +65,9 @@ class CLoomdeskApp {
   void InstallWindowHooks();
   // Shows the login window; true when a login was accepted.
   bool RunLogin();
+  // The picture resource of the id and type ("PNG", or "BITMAP" / RT_BITMAP) as an image in
+  // out: 1, or 0 when it is missing or not a picture (out then stays as it was).
+  static int LoadImageResource(UINT nResourceId, LPCTSTR lpszType, std::unique_ptr<Gdiplus::Image>& out);
 
   // The start-up data after the login: issuers, the dictionary and its tree,
   // processes, categories, staff, size parts, suppliers, global settings, the

@@ -19,6 +19,7 @@
 #include "LoomdeskApp.h"
 #include "LoomdeskDocTemplate.h"
 #include "NavigationEntry.h"
+#include "ProgressDialogImplement.h"
 #include "Process.h"
 #include "Relaunch.h"
 #include "ResourceControls.h"
@@ -669,10 +670,7 @@ LRESULT CMainFrame::OnShowWarning(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-LRESULT CMainFrame::OnEndWaitBox(WPARAM, LPARAM) {
-  NotBuiltYet("the process-wide wait box");
-  return 0;
-}
+LRESULT CMainFrame::OnEndWaitBox(WPARAM wParam, LPARAM lParam) { return EndGlobalWaitBox(wParam, lParam); }
 
 LRESULT CMainFrame::OnDictAddEntry(WPARAM wParam, LPARAM) {
   if (wParam) NotBuiltYet("the dictionary's add-entry pop-up");

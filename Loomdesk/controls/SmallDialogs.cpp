@@ -215,11 +215,3 @@ BOOL CDlgHelpVideo::Play(int nIndex) {
 void CDlgHelpVideo::OnPlay() { Play(static_cast<CListBox*>(GetDlgItem(IDC_HELPVIDEO_LIST))->GetCurSel()); }
 
 void CDlgHelpVideo::OnDblClkList() { OnPlay(); }
-
-// ---- CProgressDialog_Implement ---------------------------------------------------------------
-
-void CProgressDialog_Implement::ShowWaitBox(const CString& strCaption, HWND, CWnd*) {
-  LOG(INFO) << "wait box not shown (not available yet): " << strCaption.ToUtf8();
-}
-
-void CProgressDialog_Implement::CancelWaitBox() { LOG(INFO) << "wait box cancel ignored (no wait box yet)"; }

@@ -1,5 +1,5 @@
 // The small modal dialogs of the pages: one value, a barcode remark, the row
-// height, the help-video list; and the wait-box mixin of long operations.
+// height, the help-video list.
 #pragma once
 
 #include "ColorControls.h"
@@ -106,12 +106,4 @@ class CDlgHelpVideo : public CDialogExMid {
  private:
   CString m_strFolder;
   std::vector<CString> m_videos;  // file names, sorted
-};
-
-// The mixin of dialogs with long operations that show the process-wide wait box.
-class CProgressDialog_Implement {
- public:
-  virtual ~CProgressDialog_Implement() = default;
-  virtual void ShowWaitBox(const CString& strCaption, HWND hPollWindow, CWnd* pParent);
-  virtual void CancelWaitBox();
 };

@@ -1,0 +1,303 @@
+// The library's chart, reduced to what the program's charts use: a chart
+// object of one category with bar or line series, data points with bounding
+// and label rectangles and label texts, primary axes formatting their
+// labels, free text objects, a layout, drawing and a data-point hit test; the
+// chart control and the visual container that host chart objects.
+//
+// The layout and drawing are the library's own hooks (series made through
+// OnCreateChartSeries, bars placed through SetDataPointBoundingRect, labels
+// through GetDataPointLabelRect and GetDataPointLabelText), drawn with the
+// drawing layer.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Gdi.h"
+#include "Object.h"
+#include "Wnd.h"
+
+// Chart categories (the library's numbers).
+enum BCGPChartCategory : int {
+  BCGPChartDefault = 0,
+  BCGPChartLine = 1,
+  BCGPChartNamedPoints = 2,  // points that carry category names (the reconciliation charts)
+  BCGPChartBar = 8,
+  BCGPChartColumn = 9,  // vertical bars with bounding rectangles
+  BCGPChartBarStacked = 21,
+  BCGPChartColumnStacked = 22,
+  BCGPChartLineStacked = 23,
+  BCGPChartBar100 = 28,
+  BCGPChartColumn100 = 29,
+};
+enum BCGPChartType : int { BCGP_CT_DEFAULT = 0, BCGP_CT_SIMPLE = 1, BCGP_CT_STACKED = 2, BCGP_CT_100STACKED = 3 };
+
+// Axis ids of the primary axes.
+inline constexpr int BCGP_CHART_Y_PRIMARY_AXIS = 0;
+inline constexpr int BCGP_CHART_X_PRIMARY_AXIS = 2;
+
+// Hit kinds and the flags of a data-point hit test.
+enum BCGPChartHitKind : int { BCGPChartHitNone = 0, BCGPChartHitDataPoint = 4, BCGPChartHitDataLabel = 0x400 };
+inline constexpr DWORD BCGPChartHitTestDataPoints = 0x18604;
+
+class CBCGPChartVisualObject;
+class CBCGPChartAxis;
+
+// A value of a data point, empty when not given.
+class CBCGPChartValue {
+ public:
+  CBCGPChartValue() = default;
+  CBCGPChartValue(double value) : m_dblValue(value), m_bIsEmpty(false) {}
+  bool IsEmpty() const { return m_bIsEmpty; }
+  double GetValue() const { return m_dblValue; }
+
+ private:
+  double m_dblValue = 0;
+  bool m_bIsEmpty = true;
+};
+
+struct BCGPChartDataLabelOptions {
+  BOOL m_bShowDataLabel = FALSE;
+  BOOL m_bDrawDataLabelBorder = FALSE;
+  BOOL m_bDropLineToMarker = FALSE;
+  double m_dblAngle = -1;
+};
+struct BCGPChartMarkerOptions {
+  BOOL m_bShowMarker = FALSE;
+  int m_nMarkerSize = 6;
+};
+
+struct BCGPChartHitInfo {
+  int m_nSeriesIndex = -1;
+  int m_nIndex = -1;  // data point
+  int m_hitInfo = BCGPChartHitNone;
+};
+
+class CBCGPChartSeries {
+ public:
+  CBCGPChartSeries(CBCGPChartVisualObject* pChart, const CString& strName, int category, int type);
+  virtual ~CBCGPChartSeries();
+  CBCGPChartSeries(const CBCGPChartSeries&) = delete;
+  CBCGPChartSeries& operator=(const CBCGPChartSeries&) = delete;
+
+  // Appends a data point; the index.
+  int AddDataPoint(double dblY, const CString& strCategory = CString());
+  int AddDataPoint(const CString& strCategory, double dblY) { return AddDataPoint(dblY, strCategory); }
+  int AddDataPointXY(double dblX, double dblY);
+  int GetDataPointCount() const { return static_cast<int>(m_points.size()); }
+  // Component 0 is Y, 1 is X.
+  CBCGPChartValue GetDataPointValue(int nIndex, int nComponent = 0) const;
+  CString GetDataPointCategoryName(int nIndex) const;
+
+  virtual void SetDataPointBoundingRect(int nIndex, const CRect& rect);
+  CRect GetDataPointBoundingRect(int nIndex) const;
+  // Where the layout put the point's label (empty: no label).
+  virtual CRect GetDataPointLabelRect(int nIndex) const;
+  void SetDataPointLabelRect(int nIndex, const CRect& rect);
+  // The label's text: the value as the Y axis shows it.
+  virtual BOOL GetDataPointLabelText(int nIndex, CString& strText);
+
+  const CString& GetName() const { return m_strName; }
+  void SetName(const CString& strName) { m_strName = strName; }
+  BOOL IsLegendEntryVisible() const { return m_bLegendVisible; }
+  void SetLegendEntryVisible(BOOL bVisible) { m_bLegendVisible = bVisible; }
+  CBCGPChartVisualObject* GetChart() const { return m_pChart; }
+  int GetChartCategory() const { return m_nCategory; }
+  BOOL IsBar() const;
+  CBCGPChartAxis* GetRelatedAxis(int nAxisId) const;
+  // Series of the test may lose their axes.
+  void SetRelatedAxes(CBCGPChartAxis* pX, CBCGPChartAxis* pY);
+
+  BCGPChartDataLabelOptions m_dataLabelOptions;
+  BCGPChartMarkerOptions m_markerOptions;
+  COLORREF m_clrFill = RGB(39, 146, 201);
+
+ private:
+  struct Point {
+    CBCGPChartValue y, x;
+    CString category;
+    CRect bounding, label;
+  };
+  const Point* At(int nIndex) const;
+  CBCGPChartVisualObject* m_pChart;  // not owned
+  CString m_strName;
+  int m_nCategory;
+  BOOL m_bLegendVisible = TRUE;
+  std::vector<Point> m_points;
+  CBCGPChartAxis* m_pAxisX = nullptr;  // not owned
+  CBCGPChartAxis* m_pAxisY = nullptr;
+  bool m_bOwnAxes = true;
+};
+
+class CBCGPChartBarSeries : public CBCGPChartSeries {
+ public:
+  using CBCGPChartSeries::CBCGPChartSeries;
+};
+class CBCGPChartLineSeries : public CBCGPChartSeries {
+ public:
+  using CBCGPChartSeries::CBCGPChartSeries;
+};
+
+class CBCGPChartAxis {
+ public:
+  explicit CBCGPChartAxis(int nAxisId) : m_nAxisID(nAxisId) {}
+  virtual ~CBCGPChartAxis() = default;
+  // The label the axis shows for a value ("%g"; whole numbers without decimals).
+  virtual CString GetDisplayedLabel(double dblValue) const;
+  // Whether the series are placed at category positions (an X axis of bars).
+  BOOL IsDiscrete() const { return m_bDiscrete; }
+  const CRect& GetAxisRect() const { return m_rectAxis; }
+
+  int m_nAxisID;
+  BOOL m_bDiscrete = FALSE;
+  CRect m_rectAxis;
+  CString m_strFormat;  // a printf format of the labels; empty: "%g"
+};
+
+// Free text drawn over the chart; coordinate mode 2 places it by pixel offsets
+// from the chart's top-left corner (first point) with a size (second point).
+class CBCGPChartTextObject {
+ public:
+  CBCGPChartTextObject(CBCGPChartVisualObject* pChart, const CString& strText);
+  void SetCoordinates(double x1, double y1, double x2, double y2, int nMode);
+  CRect GetPlacedRect() const;
+  void SetVisible(BOOL bVisible) { m_bVisible = bVisible; }
+  BOOL IsVisible() const { return m_bVisible; }
+
+  CString m_strText;
+  int m_nCoordinateMode = 0;
+  double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
+
+ private:
+  CBCGPChartVisualObject* m_pChart;  // not owned
+  BOOL m_bVisible = TRUE;
+};
+
+class CBCGPChartVisualObject : public CObject {
+  DECLARE_DYNCREATE(CBCGPChartVisualObject)
+
+ public:
+  CBCGPChartVisualObject();
+  ~CBCGPChartVisualObject() override;
+
+  void SetChartType(int category, int type = BCGP_CT_SIMPLE);
+  int GetChartCategory() const { return m_nCategory; }
+  int GetChartType() const { return m_nType; }
+  // A new series of the chart's category, made by OnCreateChartSeries; owned by the chart.
+  CBCGPChartSeries* CreateSeries(const CString& strName);
+  int GetSeriesCount() const { return static_cast<int>(m_series.size()); }
+  CBCGPChartSeries* GetSeries(int nIndex) const;
+  CBCGPChartAxis* GetChartAxis(int nAxisId) const;
+  // Text objects are owned by the chart once added.
+  void AddChartObject(std::unique_ptr<CBCGPChartTextObject> pObject);
+  // Removes and deletes it.
+  void RemoveChartObject(CBCGPChartTextObject* pObject);
+  int GetChartObjectCount() const { return static_cast<int>(m_objects.size()); }
+
+  void SetRect(const CRect& rect);
+  const CRect& GetRect() const { return m_rect; }
+  // Axes, bars, points and labels placed in the rectangle.
+  virtual void AdjustLayout();
+  virtual void OnDraw(CDC* pDC);
+  virtual void OnDrawChartTitle(CDC* pDC, const CRect& rectTitle);
+  // The data point (bar or label) at the point; FALSE when none.
+  BOOL HitTest(CPoint pt, BCGPChartHitInfo* pHitInfo, DWORD dwHitInfoFlags) const;
+
+  CString m_strChartTitle;
+  CRect m_rectTitle;
+  BCGPChartDataLabelOptions m_dataLabelOptions;
+  BCGPChartMarkerOptions m_markerOptions;
+  BOOL m_bHorizontalBars = FALSE;
+
+ protected:
+  // The series of a category: the library's bar or line series.
+  virtual CBCGPChartSeries* OnCreateChartSeries(int category, int type);
+
+ private:
+  int m_nCategory = BCGPChartColumn;
+  int m_nType = BCGP_CT_SIMPLE;
+  CRect m_rect;
+  std::vector<std::unique_ptr<CBCGPChartSeries>> m_series;
+  std::unique_ptr<CBCGPChartAxis> m_axisX, m_axisY;
+  std::vector<std::unique_ptr<CBCGPChartTextObject>> m_objects;
+};
+
+// A window showing one chart object.
+class CBCGPChartCtrl : public CWnd {
+  DECLARE_DYNAMIC(CBCGPChartCtrl)
+
+ public:
+  CBCGPChartCtrl();
+  ~CBCGPChartCtrl() override;
+  BOOL Create(const RECT& rect, CWnd* pParentWnd, UINT nID, DWORD dwStyle = WS_CHILD | WS_VISIBLE);
+  CBCGPChartVisualObject* GetChart() const { return m_pChart.get(); }
+  // Replaces the chart object (of a class of the program).
+  void SetChart(std::unique_ptr<CBCGPChartVisualObject> pChart);
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  afx_msg void OnPaint();
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+
+ private:
+  std::unique_ptr<CBCGPChartVisualObject> m_pChart;
+};
+
+class CBCGPVisualContainerCtrl;
+
+// An object of a visual container that hosts a window (made when the container makes its windows).
+class CBCGPWndHostVisualObject : public CObject {
+  DECLARE_DYNAMIC(CBCGPWndHostVisualObject)
+
+ public:
+  CBCGPWndHostVisualObject(CBCGPVisualContainerCtrl* pContainer = nullptr, UINT nID = 0);
+  ~CBCGPWndHostVisualObject() override;
+  // The window's class (null: the object's own choice) and text.
+  void SetWndClass(CRuntimeClass* pClass) { m_pWndClass = pClass; }
+  CRuntimeClass* GetWndClass() const { return m_pWndClass; }
+  void SetText(const CString& strText) { m_strText = strText; }
+  const CString& GetText() const { return m_strText; }
+  CWnd* GetHostedWnd() const { return m_pWnd.get(); }
+  void SetRect(const CRect& rect) { m_rect = rect; }
+  const CRect& GetRect() const { return m_rect; }
+  UINT GetID() const { return m_nID; }
+  // Makes the window in the container; FALSE when none was made.
+  BOOL CreateHostedWnd(CWnd* pParent);
+
+ protected:
+  virtual CWnd* OnCreateWnd(const CRect& rect, UINT nID, CWnd* pParent);
+  // What OnCreateWnd makes is owned by the object.
+  std::unique_ptr<CWnd> m_pWnd;
+
+ private:
+  CRuntimeClass* m_pWndClass = nullptr;
+  CString m_strText;
+  CRect m_rect;
+  UINT m_nID;
+};
+
+// A window holding chart objects and hosted windows, drawn in the order added.
+class CBCGPVisualContainerCtrl : public CWnd {
+  DECLARE_DYNAMIC(CBCGPVisualContainerCtrl)
+
+ public:
+  CBCGPVisualContainerCtrl();
+  ~CBCGPVisualContainerCtrl() override;
+  BOOL Create(const RECT& rect, CWnd* pParentWnd, UINT nID, DWORD dwStyle = WS_CHILD | WS_VISIBLE);
+  // Adds a chart at the rectangle (client coordinates); owned by the container.
+  CBCGPChartVisualObject* AddChart(std::unique_ptr<CBCGPChartVisualObject> pChart, const CRect& rect);
+  // Adds a host object; its window is made at once when the container exists.
+  CBCGPWndHostVisualObject* AddHost(std::unique_ptr<CBCGPWndHostVisualObject> pHost, const CRect& rect);
+  int GetChartCount() const { return static_cast<int>(m_charts.size()); }
+  CBCGPChartVisualObject* GetChart(int nIndex) const;
+  // The tooltip of a point: the data point's series and value. FALSE when none.
+  virtual BOOL OnGetToolTip(const CPoint& pt, CString& strToolTip, CString& strDescr);
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  afx_msg void OnPaint();
+
+ private:
+  std::vector<std::unique_ptr<CBCGPChartVisualObject>> m_charts;
+  std::vector<std::unique_ptr<CBCGPWndHostVisualObject>> m_hosts;
+};

@@ -1,0 +1,213 @@
+// The program's charts: fixed bar widths in wide and narrow charts, zero
+// labels hidden, label texts per point, the free labels, the series made by
+// category, and the visual container's click messages and tooltip override.
+#include <memory>
+
+#include "ChartUserLabel.h"
+#include "MarvoBCGChartCtrl.h"
+#include "MarvoGridTestSupport.h"
+#include "Screenshot.h"
+
+namespace {
+
+using loom::testing::PumpEvents;
+
+std::unique_ptr<CBCGPChartVisualObjectUserLabel> BarChart(int width, const std::vector<double>& values,
+                                                          CBCGPChartBarSeriesEx** out = nullptr) {
+  auto chart = std::make_unique<CBCGPChartVisualObjectUserLabel>();
+  chart->SetChartType(BCGPChartColumn);
+  chart->m_dataLabelOptions.m_bShowDataLabel = TRUE;
+  chart->m_bFixedBarWidth = 1;
+  chart->m_nBarWidth = 40;
+  chart->m_bShowZeroLabels = 0;
+  auto* series = dynamic_cast<CBCGPChartBarSeriesEx*>(chart->CreateSeries(u"件数"));
+  for (size_t i = 0; i < values.size(); ++i) series->AddDataPoint(values[i]);
+  chart->SetRect(CRect(0, 0, width, 300));
+  chart->AdjustLayout();
+  if (out) *out = series;
+  return chart;
+}
+
+TEST(ChartSeriesTest, FixedBarWidthInWideChartsOnly) {
+  CBCGPChartBarSeriesEx* wide = nullptr;
+  auto wideChart = BarChart(800, {5, 3, 8}, &wide);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(wide->GetDataPointBoundingRect(i).Width(), 40) << i;
+  CBCGPChartBarSeriesEx* narrow = nullptr;
+  auto narrowChart = BarChart(150, {5, 3, 8, 1, 2}, &narrow);
+  const int width = narrow->GetDataPointBoundingRect(0).Width();
+  EXPECT_GT(width, 0);
+  EXPECT_LT(width, 40);  // the library's bar
+}
+
+TEST(ChartSeriesTest, ZeroLabelsAndLabelTexts) {
+  CBCGPChartBarSeriesEx* series = nullptr;
+  auto chart = BarChart(800, {0, 0.5, 7}, &series);
+  EXPECT_TRUE(series->GetDataPointLabelRect(0).IsRectEmpty());
+  EXPECT_FALSE(series->GetDataPointLabelRect(1).IsRectEmpty());
+  series->m_bShowZeroLabels = 1;
+  EXPECT_FALSE(series->GetDataPointLabelRect(0).IsRectEmpty());
+
+  CString text = u"x";
+  EXPECT_TRUE(series->GetDataPointLabelText(2, text));
+  EXPECT_EQ(text, CString());  // no texts given: empty labels
+  series->SetDataPointLabelText(2, u"张三 7");
+  series->GetDataPointLabelText(2, text);
+  EXPECT_EQ(text, CString(u"张三 7"));
+  series->m_bDefaultLabelText = 1;
+  series->GetDataPointLabelText(2, text);
+  EXPECT_EQ(text, CString(u"7"));
+}
+
+TEST(ChartSeriesTest, SeriesByCategoryTakeTheChartsOptions) {
+  struct Case {
+    int category;
+    bool bar, line;
+  };
+  for (const Case c : {Case{BCGPChartColumn, true, false}, Case{BCGPChartBar100, true, false},
+                       Case{BCGPChartLine, false, true}, Case{BCGPChartNamedPoints, false, false}}) {
+    SCOPED_TRACE(c.category);
+    CBCGPChartVisualObjectUserLabel chart;
+    chart.SetChartType(c.category);
+    chart.m_nBarWidth = -5;
+    chart.m_bFixedBarWidth = 1;
+    chart.m_bShowZeroLabels = 0;
+    CBCGPChartSeries* series = chart.CreateSeries(u"s");
+    auto* bar = dynamic_cast<CBCGPChartBarSeriesEx*>(series);
+    auto* line = dynamic_cast<CBCGPChartLineSeriesEx*>(series);
+    EXPECT_EQ(bar != nullptr, c.bar);
+    EXPECT_EQ(line != nullptr, c.line);
+    if (bar) {
+      EXPECT_EQ(bar->m_bFixedBarWidth, 0);  // a negative width switches it off
+      EXPECT_EQ(bar->m_bShowZeroLabels, 0);
+    }
+    if (line) {
+      EXPECT_EQ(line->m_bShowZeroLabels, 0);
+    }
+  }
+}
+
+TEST(ChartSeriesTest, UserLabelShownTwiceKeepsItsFirstText) {
+  auto chart = BarChart(800, {1});
+  chart->ShowUserLabel1(TRUE, u"工序", CRect(0, 0, 30, 20));
+  CBCGPChartTextObject* first = chart->m_pUserLabel1;
+  chart->ShowUserLabel1(TRUE, u"件数", CRect(0, 0, 40, 20));
+  EXPECT_EQ(chart->m_pUserLabel1, first);
+  EXPECT_EQ(first->m_strText, CString(u"工序"));
+  EXPECT_EQ(chart->m_rectUserLabel1.Width(), 40);
+  chart->AdjustLayout();
+  EXPECT_TRUE(first->IsVisible());
+  EXPECT_EQ(first->m_nCoordinateMode, 2);
+  chart->ShowUserLabel1(FALSE, u"", CRect());
+  EXPECT_EQ(chart->m_pUserLabel1, nullptr);
+  EXPECT_EQ(chart->GetChartObjectCount(), 0);
+}
+
+// ---- the visual container ------------------------------------------------------------------
+
+class ChartContainerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    loom::ui::testing::TestApplication();
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, u"图表", WS_POPUP, CRect(0, 0, 820, 320), nullptr, 0));
+    ASSERT_TRUE(container.Create(CRect(0, 0, 820, 320), &owner, 7001));
+    owner.peek = [this](UINT message, WPARAM, LPARAM lParam) {
+      if ((message == UM_CHART_LBUTTONDOWN || message == UM_CHART_DBLCLK) && lParam)
+        infos.push_back(*reinterpret_cast<const ChartClickInfo*>(lParam));
+    };
+    owner.ShowWindow(SW_SHOW);
+  }
+  void TearDown() override {
+    container.DestroyWindow();
+    owner.DestroyWindow();
+    loom::testing::FlushDeferredDeletes();
+  }
+  CBCGPChartVisualObject* Add(int category) {
+    auto chart = BarChart(800, {5, 3, 8});
+    chart->SetChartType(category);
+    CBCGPChartVisualObject* added = container.AddChart(std::move(chart), CRect(0, 0, 800, 300));
+    container.m_pNotifyWnd = &owner;
+    container.m_arrCharts.push_back(added);
+    return added;
+  }
+  void Press(CPoint pt, UINT message = WM_LBUTTONDOWN) { container.SendMessage(message, 0, MAKELPARAM(pt.x, pt.y)); }
+
+  marvotest::CNoteOwner owner;
+  CMarvoBCGPVisualContainerCtrl container;
+  std::vector<ChartClickInfo> infos;
+};
+
+TEST_F(ChartContainerTest, PressOnABarReportsSeriesAndTexts) {
+  CBCGPChartVisualObject* chart = Add(BCGPChartColumn);
+  const CRect bar = chart->GetSeries(0)->GetDataPointBoundingRect(1);
+  Press(bar.CenterPoint());
+  Press(bar.CenterPoint(), WM_LBUTTONDBLCLK);
+  ASSERT_EQ(infos.size(), 2u);
+  EXPECT_EQ(infos[0].strSeriesName, CString(u"件数"));
+  EXPECT_EQ(infos[0].strXLabel, CString(u"2"));  // no X value: the 1-based position
+  EXPECT_EQ(infos[0].strYLabel, CString(u"3"));
+  EXPECT_EQ(infos[0].nHitType, BCGPChartHitDataPoint);
+  EXPECT_EQ(infos[0].ptClick, bar.CenterPoint());
+  EXPECT_EQ(owner.notes[1].message, UM_CHART_DBLCLK);
+  loom::ui::testing::SaveScreenshot(container, "chart_bars");
+}
+
+TEST_F(ChartContainerTest, BesideTheBarsAndOutsideEveryChartStillSends) {
+  CBCGPChartVisualObject* chart = Add(BCGPChartColumn);
+  const CRect bar = chart->GetSeries(0)->GetDataPointBoundingRect(0);
+  const std::vector<CPoint> points = {CPoint(bar.right + 5, bar.bottom - 2), CPoint(810, 310)};
+  for (const CPoint& pt : points) {
+    infos.clear();
+    Press(pt);
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_TRUE(infos[0].strSeriesName.IsEmpty());
+    EXPECT_TRUE(infos[0].strXLabel.IsEmpty());
+    EXPECT_EQ(infos[0].nHitType, 0);
+    EXPECT_EQ(infos[0].ptClick, pt);
+  }
+  // No notify window: nothing sent.
+  container.m_pNotifyWnd = nullptr;
+  infos.clear();
+  Press(bar.CenterPoint());
+  EXPECT_TRUE(infos.empty());
+}
+
+TEST_F(ChartContainerTest, NamedPointsGiveTheirCategoryName) {
+  auto chart = std::make_unique<CBCGPChartVisualObjectUserLabel>();
+  chart->SetChartType(BCGPChartNamedPoints);
+  CBCGPChartSeries* s = chart->CreateSeries(u"收入");
+  s->AddDataPoint(u"一月", 120);
+  s->AddDataPoint(u"二月", 80);
+  CBCGPChartVisualObject* added = container.AddChart(std::move(chart), CRect(0, 0, 800, 300));
+  container.m_pNotifyWnd = &owner;
+  container.m_arrCharts.push_back(added);
+  // Any height over the second point's column snaps to it.
+  Press(CPoint(s->GetDataPointBoundingRect(1).CenterPoint().x, 40));
+  ASSERT_EQ(infos.size(), 1u);
+  EXPECT_EQ(infos[0].strXLabel, CString(u"二月"));
+  EXPECT_EQ(infos[0].strYLabel, CString(u"80"));
+}
+
+TEST_F(ChartContainerTest, SeriesWithoutAxesAreSkippedForTheNextChart) {
+  CBCGPChartVisualObject* first = Add(BCGPChartColumn);
+  first->GetSeries(0)->SetRelatedAxes(nullptr, nullptr);
+  first->GetSeries(0)->SetName(u"无轴");
+  CBCGPChartVisualObject* second = Add(BCGPChartColumn);
+  Press(second->GetSeries(0)->GetDataPointBoundingRect(2).CenterPoint());
+  ASSERT_EQ(infos.size(), 1u);
+  EXPECT_EQ(infos[0].strYLabel, CString(u"8"));
+  EXPECT_EQ(infos[0].strSeriesName, CString(u"件数"));
+}
+
+TEST_F(ChartContainerTest, TooltipOverride) {
+  CBCGPChartVisualObject* chart = Add(BCGPChartColumn);
+  const CPoint pt = chart->GetSeries(0)->GetDataPointBoundingRect(0).CenterPoint();
+  CString text, descr;
+  EXPECT_TRUE(container.OnGetToolTip(pt, text, descr));
+  EXPECT_EQ(text, CString(u"件数"));
+  container.m_strToolTip = u"点击查看明细";
+  EXPECT_TRUE(container.OnGetToolTip(pt, text, descr));
+  EXPECT_EQ(text, CString(u"点击查看明细"));
+  EXPECT_FALSE(descr.IsEmpty());  // the description stays the library's
+}
+
+}  // namespace

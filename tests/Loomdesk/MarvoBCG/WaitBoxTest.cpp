@@ -1,0 +1,140 @@
+// The process-wide wait box: shown while a page works, closed at the poll
+// after CancelWaitBox or the user's cancel, not stacked, and its poll thread
+// ending when the page's window goes.
+#include <memory>
+
+#include "DialogTemplate.h"
+#include "ProgressDialogImplement.h"
+#include "UiTest.h"
+
+namespace {
+
+constexpr UINT IDD_WAITPAGE = 9861;
+
+// A page with a long operation: answers the poll as every user of the box does.
+class CWaitPage : public CDialog, public CProgressDialog_Implement {
+ public:
+  CWaitPage() : CDialog(IDD_WAITPAGE) {
+    if (!loom::ui::FindDialogTemplate(IDD_WAITPAGE))
+      loom::ui::RegisterDialogTemplate(
+          {IDD_WAITPAGE, CString(u"页"), 200, 100, loom::ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 8, {}});
+  }
+  void Show(const CString& caption) { ShowWaitBox(caption, GetSafeHwnd(), this); }
+  int polls = 0;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  afx_msg LRESULT OnPoll(WPARAM wParam, LPARAM lParam) {
+    ++polls;
+    return EndGlobalWaitBox(wParam, lParam);
+  }
+};
+
+BEGIN_MESSAGE_MAP(CWaitPage, CDialog)
+  ON_MESSAGE(UM_WAIT_BOX_POLL, &CWaitPage::OnPoll)
+END_MESSAGE_MAP()
+
+CString BoxCaption() {
+  CString text;
+  if (CBCGPProgressDlg* box = loom::waitbox::CurrentBox()) box->GetWindowText(text);
+  return text;
+}
+
+class WaitBoxTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    page = std::make_unique<CWaitPage>();
+    ASSERT_TRUE(page->Create(IDD_WAITPAGE, nullptr));
+    page->ShowWindow(SW_SHOW);
+  }
+  void TearDown() override {
+    // Leave no box for the next case.
+    EndGlobalWaitBox(1, 0);
+    page.reset();
+    ASSERT_TRUE(WaitUntil([] { return loom::waitbox::RunningPollThreads() == 0; }));
+    UiTest::TearDown();
+  }
+  static bool NoBox() { return loom::waitbox::CurrentBox() == nullptr; }
+
+  std::unique_ptr<CWaitPage> page;
+};
+
+TEST_F(WaitBoxTest, ShownWhileWorkingAndClosedAtThePollAfterCancel) {
+  page->Show(u"上传文件中...");
+  CBCGPProgressDlg* box = loom::waitbox::CurrentBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->IsWindowVisible());
+  EXPECT_EQ(BoxCaption(), CString(u"上传文件中..."));
+  CString message;
+  box->GetDlgItemText(IDC_BCGP_PROGRESS_MESSAGE, message);
+  EXPECT_EQ(message, CString(u"请稍候..."));
+  EXPECT_FALSE(box->IsDragClientAreaEnabled());
+  EXPECT_EQ(loom::waitbox::CancelFlag(), 0);
+
+  // Polls while the work goes on keep the box.
+  ASSERT_TRUE(WaitUntil([&] { return page->polls >= 2; }));
+  EXPECT_FALSE(NoBox());
+
+  page->CancelWaitBox();
+  EXPECT_EQ(loom::waitbox::CancelFlag(), 1);
+  ASSERT_TRUE(WaitUntil(NoBox));
+  EXPECT_TRUE(WaitUntil([] { return loom::waitbox::RunningPollThreads() == 0; }));
+}
+
+TEST_F(WaitBoxTest, UsersCancelClosesTheBox) {
+  page->Show(u"正在上传图片/文件...");
+  CBCGPProgressDlg* box = loom::waitbox::CurrentBox();
+  ASSERT_NE(box, nullptr);
+  box->SendMessage(WM_COMMAND, IDCANCEL);
+  EXPECT_TRUE(box->IsCancelled());
+  ASSERT_TRUE(WaitUntil(NoBox));
+}
+
+TEST_F(WaitBoxTest, SecondShowKeepsTheFirstBoxAndCaption) {
+  page->Show(u"第一");
+  CBCGPProgressDlg* first = loom::waitbox::CurrentBox();
+  page->Show(u"第二");
+  EXPECT_EQ(loom::waitbox::CurrentBox(), first);
+  EXPECT_EQ(BoxCaption(), CString(u"第一"));
+}
+
+TEST_F(WaitBoxTest, PollWithoutBoxAnswersOneAndCancelWithoutBoxKeepsTheFlag) {
+  EXPECT_EQ(EndGlobalWaitBox(0, 0), 1);
+  EXPECT_EQ(page->SendMessage(UM_WAIT_BOX_POLL), 1);
+  page->CancelWaitBox();
+  EXPECT_EQ(loom::waitbox::CancelFlag(), 1);
+  page->Show(u"上传文件中...");
+  EXPECT_EQ(loom::waitbox::CancelFlag(), 0);
+  // A poll with done set closes the box at once.
+  EXPECT_EQ(EndGlobalWaitBox(1, 0), 1);
+  EXPECT_TRUE(NoBox());
+}
+
+TEST_F(WaitBoxTest, PollThreadEndsWhenItsWindowIsGone) {
+  CWaitPage other;
+  ASSERT_TRUE(other.Create(IDD_WAITPAGE, nullptr));
+  other.Show(u"上传文件中...");
+  ASSERT_TRUE(WaitUntil([&] { return other.polls >= 1; }));
+  EXPECT_EQ(loom::waitbox::RunningPollThreads(), 1);
+  other.DestroyWindow();
+  // The box stays for the page's own close; the thread stops polling the gone window.
+  ASSERT_TRUE(WaitUntil([] { return loom::waitbox::RunningPollThreads() == 0; }));
+  EXPECT_FALSE(NoBox());
+}
+
+TEST_F(WaitBoxTest, ShowInTheStaleStateShowsANewBox) {
+  page->Show(u"旧");
+  loom::waitbox::CurrentBox()->DestroyWindow();
+  // A poll in the stale state answers 1 and leaves it stale.
+  EXPECT_EQ(EndGlobalWaitBox(0, 0), 1);
+  EXPECT_FALSE(NoBox());
+  page->Show(u"新");
+  CBCGPProgressDlg* box = loom::waitbox::CurrentBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(IsWindow(box->GetSafeHwnd()));
+  EXPECT_EQ(BoxCaption(), CString(u"新"));
+  EXPECT_EQ(loom::waitbox::CancelFlag(), 0);
+}
+
+}  // namespace
