@@ -33,12 +33,14 @@ class Statement {
   Statement& Bind(int index, long long value);
   Statement& Bind(int index, double value);
   Statement& BindNull(int index);
-  bool Step();  // true while a row is there; throws on error
-  void Run();   // steps to the end
+  bool Step();   // true while a row is there; throws on error
+  void Run();    // steps to the end
+  void Reset();  // ready to step again with new bindings
 
   bool IsNull(int column) const;
   bool IsInteger(int column) const;
   std::string Text(int column) const;
+  std::string_view TextView(int column) const;  // valid until the next step or reset
   long long Int(int column) const;
   double Real(int column) const;
 

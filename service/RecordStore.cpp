@@ -23,6 +23,11 @@ RecordStore::RecordStore(Connection& connection, const Family& family, std::stri
   if (!family_.secretField.empty()) outputExpr_ += ", " + JsonPath(family_.secretField) + ", ''";
   for (const auto& t : family_.transient) outputExpr_ += ", " + JsonPath(t) + ", ''";
   outputExpr_ += ")";
+  auto key = [this](const std::string& name) { setKeys_.push_back("\"" + name + "\""); };
+  if (!family_.idField.empty()) key(family_.idField);
+  if (!family_.factoryField.empty()) key(family_.factoryField);
+  if (!family_.secretField.empty()) key(family_.secretField);
+  for (const auto& t : family_.transient) key(t);
 }
 
 void RecordStore::EnsureTables(Connection& connection, const RouteTable& table) {
@@ -121,9 +126,45 @@ std::optional<std::string> RecordStore::SecretHash(long long id) {
   return stmt.Text(0);
 }
 
+// The client's document from the stored one, as outputExpr_ makes it: the stored document holds
+// none of the members set there, so they are appended in their order. A document that names one
+// of them, or a factory code that would need escaping, is left to SQLite.
+bool RecordStore::AppendClientDoc(std::string_view doc, long long id, std::string_view ucode, std::string& out) const {
+  if (doc.size() < 2 || doc.front() != '{' || doc.back() != '}') return false;
+  for (const std::string& key : setKeys_)
+    if (doc.find(key) != std::string_view::npos) return false;
+  for (char c : ucode)
+    if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
+  out.append(doc.data(), doc.size() - 1);
+  bool first = doc.size() == 2;
+  auto member = [&](const std::string& key) {
+    if (!first) out += ',';
+    first = false;
+    out += key;
+    out += ':';
+  };
+  if (!family_.idField.empty()) {
+    member(setKeys_[0]);
+    out += std::to_string(id);
+  }
+  size_t next = family_.idField.empty() ? 0 : 1;
+  if (!family_.factoryField.empty()) {
+    member(setKeys_[next++]);
+    out += '"';
+    out.append(ucode.data(), ucode.size());
+    out += '"';
+  }
+  for (; next < setKeys_.size(); ++next) {
+    member(setKeys_[next]);
+    out += "\"\"";
+  }
+  out += '}';
+  return true;
+}
+
 std::vector<StoredRecord> RecordStore::Select(const RecordQuery& query) {
   std::vector<const Condition*> binds;
-  std::string sql = "SELECT id, " + outputExpr_ + " FROM " + table_ + Where(query, binds) + " ORDER BY ";
+  std::string sql = "SELECT id, ucode, doc FROM " + table_ + Where(query, binds) + " ORDER BY ";
   const char* direction = query.descending ? " DESC" : " ASC";
   if (query.sortField) sql += Expr(*query.sortField) + direction + ", ";
   sql += std::string("id") + (query.sortField ? " ASC" : direction);
@@ -135,7 +176,20 @@ std::vector<StoredRecord> RecordStore::Select(const RecordQuery& query) {
     stmt.Bind(next, *query.limit).Bind(next + 1, query.offset);
   }
   std::vector<StoredRecord> out;
-  while (stmt.Step()) out.push_back({stmt.Int(0), stmt.Text(1)});
+  std::vector<size_t> left;  // records whose document SQLite makes
+  while (stmt.Step()) {
+    StoredRecord& record = out.emplace_back();
+    record.id = stmt.Int(0);
+    if (!AppendClientDoc(stmt.TextView(2), record.id, stmt.TextView(1), record.json)) left.push_back(out.size() - 1);
+  }
+  if (!left.empty()) {
+    auto one = connection_.Prepare("SELECT " + outputExpr_ + " FROM " + table_ + " WHERE id = ?");
+    for (size_t i : left) {
+      one.Bind(1, out[i].id);
+      if (one.Step()) out[i].json = one.Text(0);
+      one.Reset();
+    }
+  }
   return out;
 }
 

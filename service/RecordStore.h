@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace loomserve {
@@ -50,12 +51,14 @@ class RecordStore {
   std::string Expr(const FieldDef& field) const;
   std::string Where(const RecordQuery& query, std::vector<const Condition*>& binds) const;
   void BindAll(Statement& stmt, const std::vector<const Condition*>& binds, int first) const;
+  bool AppendClientDoc(std::string_view doc, long long id, std::string_view ucode, std::string& out) const;
 
   Connection& connection_;
   const Family& family_;
   std::string factory_;
   std::string table_;
   std::string outputExpr_;
+  std::vector<std::string> setKeys_;  // the members outputExpr_ sets, quoted, in its order
 };
 
 }  // namespace loomserve

@@ -7,6 +7,9 @@
 // benchmark sends sequential requests on one connection, where a missing TCP_NODELAY would show
 // as ~40 ms per request.
 //
+// server_cpu_us_per_list is loomserve's own CPU time per list, which a loaded machine does not
+// change as it changes the rates.
+//
 // LOOMSERVE_BENCH_SECONDS sets the duration of each load round (default 1).
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -16,11 +19,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "testing/HttpsClient.h"
 #include "testing/LoomserveProcess.h"
@@ -78,6 +86,22 @@ class HelloServer {
   int port_ = 0;
   std::thread thread_;
 };
+
+// CPU seconds (user and system) the process has used so far; 0 when it cannot be read.
+double ProcessCpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stoull(field);
+    if (i == 15) stime = std::stoull(field);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
 
 double RoundSeconds() {
   const char* text = std::getenv("LOOMSERVE_BENCH_SECONDS");
@@ -190,11 +214,14 @@ void BM_ListRateVsHelloWorld(benchmark::State& state) {
   std::vector<std::unique_ptr<HttpsClient>> helloClients;
   for (int c = 0; c < clients; ++c)
     helloClients.push_back(std::make_unique<HttpsClient>(hello.BaseUrl(), Server().CaCertPath()));
-  double lists = 0, hellos = 0;
+  double lists = 0, hellos = 0, listCount = 0, listCpu = 0;
   LoadResult listRound;
   for (auto _ : state) {
     for (int round = 0; round < 2; ++round) {
+      const double cpuBefore = ProcessCpuSeconds(Server().Pid());
       listRound = RunLoad(clients, [&](int c, long n) { return load.List(c, n); });
+      listCpu += ProcessCpuSeconds(Server().Pid()) - cpuBefore;
+      listCount += listRound.requests;
       lists += listRound.requestsPerSecond;
       hellos += RunLoad(clients, [&](int c, long) { return helloClients[c]->Raw("GET", "/hello"); }).requestsPerSecond;
     }
@@ -203,6 +230,8 @@ void BM_ListRateVsHelloWorld(benchmark::State& state) {
   SetLoadCounters(state, listRound);
   state.counters["hello_per_s"] = hellos / (2.0 * static_cast<double>(state.iterations()));
   state.counters["list_vs_hello"] = lists / hellos;
+  // loomserve's own CPU per list (its share of a loaded machine does not change it)
+  state.counters["server_cpu_us_per_list"] = listCount > 0 ? 1e6 * listCpu / listCount : 0;
 }
 BENCHMARK(BM_ListRateVsHelloWorld)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -271,6 +271,45 @@ TEST(ListQueryTest, ExactMatchesUseTheIndexes) {
   }
 }
 
+// A listed record reads exactly as the single record SQLite makes: the id, the factory code and
+// empty secret and transient members set on the stored document, also for an empty document,
+// texts that hold a member's name, and documents stored before a member was declared.
+TEST(RecordStoreTest, ListedRecordsReadAsSqliteMakesThem) {
+  TempDir dir;
+  Connection db(dir.path / "list.db");
+  RouteTable table = RouteTable::Parse(
+      R"({"families": {"user": {"id": "ID", "factory": "cUCode", "secret": "cPass", "transient": ["cOld"],)"
+      R"( "fields": {"ID": "int", "cUCode": "string", "cName": "string", "cPass": "string", "cOld": "string",)"
+      R"( "nQty": "int"}}}, "routes": []})",
+      false);
+  RecordStore::EnsureTables(db, table);
+  const Family& family = *table.FindFamily("user");
+  const char* docs[] = {
+      R"({})",
+      R"({"cName":"毛衣","nQty":3})",
+      R"({"cName":"ID","nQty":-1})",
+      R"({"cName":"a\"b\\c\n\u0001"})",
+      R"({"cName":"x","cPass":"old","ID":99})",  // stored before the members were declared
+      R"({"nested":{"cUCode":"x"}})",
+  };
+  for (const char* factory : {"F001", "F\"2", "厂3"}) {
+    SCOPED_TRACE(factory);
+    RecordStore store(db, family, factory);
+    for (const char* doc : docs) store.Insert(doc, nullptr);
+    RecordQuery all;
+    auto listed = store.Select(all);
+    ASSERT_EQ(listed.size(), std::size(docs));
+    for (const auto& record : listed) {
+      auto single = db.Prepare(
+          "SELECT json_set(doc, '$.ID', id, '$.cUCode', ucode, '$.cPass', '', '$.cOld', '') "
+          "FROM f_user WHERE id = ?");
+      single.Bind(1, record.id);
+      ASSERT_TRUE(single.Step());
+      EXPECT_EQ(record.json, single.Text(0));
+    }
+  }
+}
+
 // An existing data folder is taken only when it is empty or loomserve's own; one that holds
 // other files keeps its files and its rights.
 TEST(DataFolderTest, AFolderOfOtherFilesIsRefusedAndLeftAsItWas) {
