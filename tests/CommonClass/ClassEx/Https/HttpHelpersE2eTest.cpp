@@ -268,19 +268,21 @@ TEST_F(HttpHelpersE2eTest, EveryHelperAgainstEveryKindOfReply) {
 }
 
 TEST_F(HttpHelpersE2eTest, TransportFailuresFailEveryHelper) {
-  UseTimeouts(2000, 250);
   for (const HelperCase& helper : Helpers()) {
     SCOPED_TRACE(helper.name);
     const bool callbackTip = std::string(helper.name) == "HttpPostWithCallback";
 
     HttpResetTimeoutCount();
     tips_.Clear();
+    UseTimeouts(2000, 250);
     EXPECT_FALSE(helper.call(u"/basic/test/stall", u"&ms=1500"));
     EXPECT_EQ(HttpLastReplyStatus().kind, HttpReplyKind::TransportFailed);
     EXPECT_EQ(HttpLastReplyStatus().nTransportResult, HTTP_RESULT_TIMEOUT);
     // The first time-out in a row shows nothing of the check's own.
     EXPECT_EQ(tips_.Tips().size(), callbackTip ? 1u : 0u);
 
+    // A reply that comes must not be cut by the short limit on a busy machine.
+    UseTimeouts(2000, 5000);
     tips_.Clear();
     EXPECT_FALSE(helper.call(u"/basic/test/status400", u""));
     EXPECT_EQ(HttpLastReplyStatus().nTransportResult, HTTP_RESULT_BAD_REQUEST);
