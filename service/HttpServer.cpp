@@ -117,9 +117,17 @@ std::optional<size_t> ContentLength(const httplib::Request& req, bool& conflicti
   return length;
 }
 
+// As Response::set_content, but the body is moved in, not copied.
+void SetBody(httplib::Response& res, std::string body, const std::string& contentType) {
+  res.body = std::move(body);
+  auto types = res.headers.equal_range("Content-Type");
+  res.headers.erase(types.first, types.second);
+  res.set_header("Content-Type", contentType);
+}
+
 void Answer(httplib::Response& res, Reply reply) {
   res.status = reply.status;
-  res.set_content(std::move(reply.body), reply.contentType.c_str());
+  SetBody(res, std::move(reply.body), reply.contentType);
 }
 }  // namespace
 
@@ -205,14 +213,11 @@ HttpServer::HttpServer(Service& service, const std::filesystem::path& certFile, 
     } release{impl_->workers};
     std::optional<Admission> admission = impl_->Take(req);
     Reply reply = service.Handle(ToRequest(req), admission ? &*admission : nullptr);
-    res.status = reply.status;
     if (!reply.filePath.empty()) {
       std::ifstream in(reply.filePath, std::ios::binary);
-      std::string content((std::istreambuf_iterator<char>(in)), {});
-      res.set_content(std::move(content), reply.contentType.c_str());
-    } else {
-      res.set_content(std::move(reply.body), reply.contentType.c_str());
+      reply.body.assign(std::istreambuf_iterator<char>(in), {});
     }
+    Answer(res, std::move(reply));
   };
   server.Get(".*", handle);
   server.Post(".*", handle);
