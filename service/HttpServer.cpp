@@ -33,12 +33,13 @@ constexpr std::ptrdiff_t kMaxWorkers = 1024;
 constexpr int kReadTimeoutSeconds = 5;
 constexpr int kKeepAliveSeconds = 5;
 
-Request ToRequest(const httplib::Request& in) {
+// The body is moved out: the request is the server's own and the handler its last user.
+Request ToRequest(httplib::Request& in) {
   Request out;
   out.method = in.has_header(kMethodHeader) ? in.get_header_value(kMethodHeader) : in.method;
   out.path = in.path;
   for (const auto& [key, value] : in.params) out.query.emplace(key, value);  // the first one stays
-  out.body = in.body;
+  out.body = std::move(in.body);
   out.contentType = in.get_header_value("Content-Type");
   for (const auto& [name, part] : in.files)
     out.form.emplace(name, FormPart{part.filename, part.content_type, part.content});
@@ -212,7 +213,7 @@ HttpServer::HttpServer(Service& service, const std::filesystem::path& certFile, 
       ~Release() { slots.release(); }
     } release{impl_->workers};
     std::optional<Admission> admission = impl_->Take(req);
-    Reply reply = service.Handle(ToRequest(req), admission ? &*admission : nullptr);
+    Reply reply = service.Handle(ToRequest(const_cast<httplib::Request&>(req)), admission ? &*admission : nullptr);
     if (!reply.filePath.empty()) {
       std::ifstream in(reply.filePath, std::ios::binary);
       reply.body.assign(std::istreambuf_iterator<char>(in), {});
