@@ -2,41 +2,64 @@
 
 #include "Text.h"
 
-#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 namespace loomserve {
 
-std::string ToJsonText(const rapidjson::Value& value) {
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  value.Accept(writer);
-  return std::string(buffer.GetString(), buffer.GetSize());
-}
+namespace {
+// RapidJSON output straight into a std::string (a reply body), without a buffer of its own.
+class StringOut {
+ public:
+  using Ch = char;
+  explicit StringOut(std::string& text) : text_(text) {}
+  void Put(char c) { text_.push_back(c); }
+  void Flush() {}
 
-Reply MakeEnvelope(const char* code, const std::string& mesg, const rapidjson::Value* data,
-                   const rapidjson::Value* data2) {
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+ private:
+  std::string& text_;
+};
+using BodyWriter = rapidjson::Writer<StringOut>;
+
+// The envelope up to and without the closing brace; code, mesg and time written as RapidJSON would.
+void StartEnvelope(std::string& body, const char* code, std::string_view mesg) {
+  StringOut out(body);
+  BodyWriter writer(out);
   writer.StartObject();
   writer.Key("code");
   writer.String(code);
   writer.Key("mesg");
-  writer.String(mesg.c_str(), static_cast<rapidjson::SizeType>(mesg.size()));
+  writer.String(mesg.data(), static_cast<rapidjson::SizeType>(mesg.size()));
   writer.Key("time");
   std::string now = NowText();
   writer.String(now.c_str(), static_cast<rapidjson::SizeType>(now.size()));
-  if (data && !data->IsNull()) {
-    writer.Key("data");
-    data->Accept(writer);
-  }
-  if (data2 && !data2->IsNull()) {
-    writer.Key("data2");
-    data2->Accept(writer);
-  }
-  writer.EndObject();
+}
+
+void AppendValue(std::string& body, const char* key, const rapidjson::Value& value) {
+  body += ",\"";
+  body += key;
+  body += "\":";
+  StringOut out(body);
+  BodyWriter writer(out);
+  value.Accept(writer);
+}
+}  // namespace
+
+std::string ToJsonText(const rapidjson::Value& value) {
+  std::string text;
+  StringOut out(text);
+  BodyWriter writer(out);
+  value.Accept(writer);
+  return text;
+}
+
+Reply MakeEnvelope(const char* code, const std::string& mesg, const rapidjson::Value* data,
+                   const rapidjson::Value* data2) {
   Reply reply;
-  reply.body.assign(buffer.GetString(), buffer.GetSize());
+  std::string& body = reply.body;
+  StartEnvelope(body, code, mesg);
+  if (data && !data->IsNull()) AppendValue(body, "data", *data);
+  if (data2 && !data2->IsNull()) AppendValue(body, "data2", *data2);
+  body += '}';
   reply.success = std::string_view(code) == kCodeOk;
   return reply;
 }
@@ -46,27 +69,19 @@ Reply MakeSuccess(const rapidjson::Value* data, const rapidjson::Value* data2) {
 }
 
 Reply MakeSuccessRaw(std::string_view dataJson, std::string_view data2Json) {
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  std::string now = NowText();
-  writer.StartObject();
-  writer.Key("code");
-  writer.String(kCodeOk);
-  writer.Key("mesg");
-  writer.String("成功");
-  writer.Key("time");
-  writer.String(now.c_str(), static_cast<rapidjson::SizeType>(now.size()));
+  Reply reply;
+  std::string& body = reply.body;
+  body.reserve(80 + dataJson.size() + data2Json.size());
+  StartEnvelope(body, kCodeOk, "成功");
   if (!dataJson.empty()) {
-    writer.Key("data");
-    writer.RawValue(dataJson.data(), dataJson.size(), rapidjson::kObjectType);
+    body += ",\"data\":";
+    body += dataJson;
   }
   if (!data2Json.empty()) {
-    writer.Key("data2");
-    writer.RawValue(data2Json.data(), data2Json.size(), rapidjson::kArrayType);
+    body += ",\"data2\":";
+    body += data2Json;
   }
-  writer.EndObject();
-  Reply reply;
-  reply.body.assign(buffer.GetString(), buffer.GetSize());
+  body += '}';
   return reply;
 }
 

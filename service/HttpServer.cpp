@@ -14,6 +14,7 @@
 #include <optional>
 #include <semaphore>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace loomserve {
@@ -32,12 +33,13 @@ constexpr std::ptrdiff_t kMaxWorkers = 1024;
 constexpr int kReadTimeoutSeconds = 5;
 constexpr int kKeepAliveSeconds = 5;
 
-Request ToRequest(const httplib::Request& in) {
+// The body is moved out: the request is the server's own and the handler its last user.
+Request ToRequest(httplib::Request& in) {
   Request out;
   out.method = in.has_header(kMethodHeader) ? in.get_header_value(kMethodHeader) : in.method;
   out.path = in.path;
   for (const auto& [key, value] : in.params) out.query.emplace(key, value);  // the first one stays
-  out.body = in.body;
+  out.body = std::move(in.body);
   out.contentType = in.get_header_value("Content-Type");
   for (const auto& [name, part] : in.files)
     out.form.emplace(name, FormPart{part.filename, part.content_type, part.content});
@@ -116,9 +118,17 @@ std::optional<size_t> ContentLength(const httplib::Request& req, bool& conflicti
   return length;
 }
 
+// As Response::set_content, but the body is moved in, not copied.
+void SetBody(httplib::Response& res, std::string body, const std::string& contentType) {
+  res.body = std::move(body);
+  auto types = res.headers.equal_range("Content-Type");
+  res.headers.erase(types.first, types.second);
+  res.set_header("Content-Type", contentType);
+}
+
 void Answer(httplib::Response& res, Reply reply) {
   res.status = reply.status;
-  res.set_content(std::move(reply.body), reply.contentType.c_str());
+  SetBody(res, std::move(reply.body), reply.contentType);
 }
 }  // namespace
 
@@ -128,6 +138,26 @@ struct HttpServer::Impl {
   Service& service;  // not owned
   httplib::SSLServer server;
   std::counting_semaphore<kMaxWorkers> workers;  // requests handled at once
+
+  // What the check before the body found, by request (httplib's own, alive from that check to
+  // the handler). Every request passes the check first, which sets or clears its entry, so an
+  // entry left by a request whose body never came is replaced before it could be taken.
+  std::mutex admittedMutex;
+  std::unordered_map<const httplib::Request*, Admission> admitted;
+
+  void Keep(const httplib::Request& req, std::optional<Admission> admission) {
+    std::lock_guard lock(admittedMutex);
+    if (admission)
+      admitted.insert_or_assign(&req, std::move(*admission));
+    else
+      admitted.erase(&req);
+  }
+  std::optional<Admission> Take(const httplib::Request& req) {
+    std::lock_guard lock(admittedMutex);
+    auto node = admitted.extract(&req);
+    if (node.empty()) return std::nullopt;
+    return std::move(node.mapped());
+  }
 };
 
 HttpServer::HttpServer(Service& service, const std::filesystem::path& certFile, const std::filesystem::path& keyFile)
@@ -146,12 +176,13 @@ HttpServer::HttpServer(Service& service, const std::filesystem::path& certFile, 
 
   // Runs when the headers are in and before the body is read: what is refused for its path,
   // token or size is answered without reading the body, and the connection closed.
-  server.set_pre_routing_handler([&service](const httplib::Request& req, httplib::Response& res) {
+  server.set_pre_routing_handler([this, &service](const httplib::Request& req, httplib::Response& res) {
     // The request object is the server's own, not a constant one.
     auto& writable = const_cast<httplib::Request&>(req);
     bool conflicting = false;
     std::optional<size_t> length = ContentLength(req, conflicting);
-    auto refuse = [&res](Reply reply) {
+    auto refuse = [this, &req, &res](Reply reply) {
+      impl_->Keep(req, std::nullopt);
       res.set_header("Connection", "close");
       Answer(res, std::move(reply));
       return httplib::Server::HandlerResponse::Handled;
@@ -164,11 +195,14 @@ HttpServer::HttpServer(Service& service, const std::filesystem::path& certFile, 
     }
     std::map<std::string, std::string> query;
     for (const auto& [key, value] : req.params) query.emplace(key, value);
-    if (auto refused = service.Admit(req.path, query, length.value_or(0))) return refuse(std::move(*refused));
+    Admission admission;
+    if (auto refused = service.Admit(req.path, query, length.value_or(0), &admission))
+      return refuse(std::move(*refused));
     if ((req.method == "GET" || req.method == "HEAD") && length.value_or(0) > 0) {
       writable.headers.emplace(kMethodHeader, req.method);
       writable.method = "POST";
     }
+    impl_->Keep(req, std::move(admission));
     return httplib::Server::HandlerResponse::Unhandled;
   });
 
@@ -178,15 +212,13 @@ HttpServer::HttpServer(Service& service, const std::filesystem::path& certFile, 
       std::counting_semaphore<kMaxWorkers>& slots;
       ~Release() { slots.release(); }
     } release{impl_->workers};
-    Reply reply = service.Handle(ToRequest(req));
-    res.status = reply.status;
+    std::optional<Admission> admission = impl_->Take(req);
+    Reply reply = service.Handle(ToRequest(const_cast<httplib::Request&>(req)), admission ? &*admission : nullptr);
     if (!reply.filePath.empty()) {
       std::ifstream in(reply.filePath, std::ios::binary);
-      std::string content((std::istreambuf_iterator<char>(in)), {});
-      res.set_content(std::move(content), reply.contentType.c_str());
-    } else {
-      res.set_content(std::move(reply.body), reply.contentType.c_str());
+      reply.body.assign(std::istreambuf_iterator<char>(in), {});
     }
+    Answer(res, std::move(reply));
   };
   server.Get(".*", handle);
   server.Post(".*", handle);

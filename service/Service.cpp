@@ -112,12 +112,12 @@ Service::Service(Options options)
 
 Service::~Service() = default;
 
-Reply Service::Handle(const Request& request) {
+Reply Service::Handle(const Request& request, const Admission* admitted) {
   if (!IsSafePath(request.path)) return MakeFailure(kCodeBadRequest, "无效的路径", 400);
   auto path = RoutePath(request.path);
   if (!path) return MakeFailure(kCodeUnknownRoute, "未知的服务路径: " + request.path);
   try {
-    return Dispatch(request, *path);
+    return Dispatch(request, *path, admitted);
   } catch (const RequestError& e) {
     return MakeFailure(e.Code(), e.what());
   } catch (const std::exception& e) {
@@ -127,28 +127,36 @@ Reply Service::Handle(const Request& request) {
 }
 
 std::optional<Reply> Service::Admit(const std::string& urlPath, const std::map<std::string, std::string>& query,
-                                    size_t contentLength) {
+                                    size_t contentLength, Admission* admitted) {
   if (!IsSafePath(urlPath)) return MakeFailure(kCodeBadRequest, "无效的路径", 400);
   auto path = RoutePath(urlPath);
   if (!path) return MakeFailure(kCodeUnknownRoute, "未知的服务路径: " + urlPath);
-  std::map<std::string, std::string> params;
-  const Route* route = routes_.Match(*path, params);
+  Admission found;
+  found.route = routes_.Match(*path, found.placeholders);
+  const Route* route = found.route;
   if (!route) return MakeFailure(kCodeUnknownRoute, "未知的服务路径: " + std::string(*path));
   if (route->auth == AuthKind::Token) {
     auto token = query.find("t");
-    if (token == query.end() || !sessions_.Touch(token->second))
-      return MakeFailure(kCodeUnauthorized, "登录已失效，请重新登录", 401);
+    if (token != query.end()) found.session = sessions_.Touch(token->second, &found.stamp);
+    if (!found.session) return MakeFailure(kCodeUnauthorized, "登录已失效，请重新登录", 401);
   }
   size_t limit = route->body == BodyKind::Upload ? options_.maxUploadBytes + (1u << 20) : options_.maxJsonBytes;
   // Uploads answer 413 as object storage does; the service's own routes answer in the envelope.
   if (contentLength > limit)
     return MakeFailure(kCodeBadRequest, "请求体过大", route->body == BodyKind::Upload ? 413 : 200);
+  if (admitted) *admitted = std::move(found);
   return std::nullopt;
 }
 
-Reply Service::Dispatch(const Request& request, std::string_view path) {
+Reply Service::Dispatch(const Request& request, std::string_view path, const Admission* admitted) {
   std::map<std::string, std::string> params = request.query;
-  const Route* route = routes_.Match(path, params);
+  const Route* route = nullptr;
+  if (admitted) {
+    route = admitted->route;
+    params.insert(admitted->placeholders.begin(), admitted->placeholders.end());
+  } else {
+    route = routes_.Match(path, params);
+  }
   if (!route) return MakeFailure(kCodeUnknownRoute, "未知的服务路径: " + std::string(path));
 
   std::optional<Session> session;
@@ -156,7 +164,10 @@ Reply Service::Dispatch(const Request& request, std::string_view path) {
   switch (route->auth) {
     case AuthKind::Token: {
       auto token = request.query.find("t");
-      if (token != request.query.end()) session = sessions_.Touch(token->second);
+      if (admitted && admitted->session && sessions_.StillValid(admitted->stamp))
+        session = admitted->session;
+      else if (token != request.query.end())
+        session = sessions_.Touch(token->second);
       if (!session) return MakeFailure(kCodeUnauthorized, "登录已失效，请重新登录", 401);
       factory = session->factory;
       break;

@@ -38,6 +38,14 @@ struct Request {
 class ObjectStorage;
 class Service;
 
+// What the check before the body found, so that handling the request need not find it again.
+struct Admission {
+  const Route* route = nullptr;
+  std::map<std::string, std::string> placeholders;  // from the route's pattern
+  std::optional<Session> session;                   // token routes
+  Sessions::Stamp stamp;
+};
+
 // What a handler sees of its request.
 struct Context {
   Context(Service& s, const Request& r, const Route& rt, Connection& connection, std::optional<Session> sess,
@@ -78,11 +86,13 @@ class Service {
   explicit Service(Options options);
   ~Service();
 
-  Reply Handle(const Request& request);
+  // admitted: what Admit found for this request's path and token, when it was asked.
+  Reply Handle(const Request& request, const Admission* admitted = nullptr);
   // Before the body is read: the answer to a request that would be refused for its path, its
-  // token or its size (contentLength), so that its body need not be read; nothing when it may go on.
+  // token or its size (contentLength), so that its body need not be read; nothing when it may go
+  // on, and then what was found is in admitted (when given).
   std::optional<Reply> Admit(const std::string& urlPath, const std::map<std::string, std::string>& query,
-                             size_t contentLength);
+                             size_t contentLength, Admission* admitted = nullptr);
 
   void SetListeningPort(int port) { port_ = port; }
   int ListeningPort() const { return port_; }
@@ -95,7 +105,7 @@ class Service {
   const std::string& SeedReport() const { return seedReport_; }
 
  private:
-  Reply Dispatch(const Request& request, std::string_view path);
+  Reply Dispatch(const Request& request, std::string_view path, const Admission* admitted);
 
   Options options_;
   std::unique_ptr<Database> database_;

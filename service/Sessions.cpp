@@ -15,7 +15,7 @@ std::string Sessions::Open(const Session& session) {
   return token;
 }
 
-std::optional<Session> Sessions::Touch(const std::string& token) {
+std::optional<Session> Sessions::Touch(const std::string& token, Stamp* stamp) {
   if (token.size() != 32) return std::nullopt;
   std::string key = Sha256Hex(token);
   std::lock_guard lock(mutex_);
@@ -24,15 +24,23 @@ std::optional<Session> Sessions::Touch(const std::string& token) {
   auto now = NowLocked();
   if (it->second.expires <= now) {
     entries_.erase(it);
+    ++ends_;
     return std::nullopt;
   }
   it->second.expires = now + ttl_;
+  if (stamp) *stamp = Stamp{ends_, it->second.expires};
   return it->second.session;
+}
+
+bool Sessions::StillValid(const Stamp& stamp) {
+  std::lock_guard lock(mutex_);
+  return stamp.ends == ends_ && NowLocked() < stamp.expires;
 }
 
 void Sessions::Close(const std::string& token) {
   std::lock_guard lock(mutex_);
   entries_.erase(Sha256Hex(token));
+  ++ends_;
 }
 
 void Sessions::CloseUser(const std::string& factory, long long userId, const std::string& keepToken) {
@@ -44,20 +52,23 @@ void Sessions::CloseUser(const std::string& factory, long long userId, const std
     else
       ++it;
   }
+  ++ends_;
 }
 
 void Sessions::AdvanceClock(Clock::duration by) {
   std::lock_guard lock(mutex_);
   shift_ += by;
+  ++ends_;
 }
 
 void Sessions::PurgeLocked(Clock::time_point now) {
   if (now < nextPurge_) return;
   nextPurge_ = now + std::chrono::minutes(1);
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.expires <= now)
+    if (it->second.expires <= now) {
       it = entries_.erase(it);
-    else
+      ++ends_;
+    } else
       ++it;
   }
   // An account that has been quiet for a while starts over.

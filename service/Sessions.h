@@ -23,9 +23,18 @@ class Sessions {
   // Time comes from `now`: the steady clock, or a test's own.
   explicit Sessions(std::chrono::seconds ttl, TimeSource now = Clock::now) : ttl_(ttl), now_(std::move(now)) {}
 
+  // When a session was found valid: it stays valid while no session has ended since and its
+  // idle time has not run out.
+  struct Stamp {
+    unsigned long long ends = 0;
+    Clock::time_point expires;
+  };
+
   std::string Open(const Session& session);
   // The session of a valid token, its idle time restarted; nothing for unknown or expired ones.
-  std::optional<Session> Touch(const std::string& token);
+  std::optional<Session> Touch(const std::string& token, Stamp* stamp = nullptr);
+  // Whether the session stamped is valid still, without hashing its token again.
+  bool StillValid(const Stamp& stamp);
   void Close(const std::string& token);
   // Ends every session of the user but the one of keepToken (when given).
   void CloseUser(const std::string& factory, long long userId, const std::string& keepToken = {});
@@ -55,6 +64,7 @@ class Sessions {
   TimeSource now_;
   std::mutex mutex_;
   Clock::duration shift_{};                         // how far AdvanceClock moved time on
+  unsigned long long ends_ = 0;                     // sessions ended (or time moved on) so far
   std::unordered_map<std::string, Entry> entries_;  // key: SHA-256 of the token
   Clock::time_point nextPurge_{};
 

@@ -204,6 +204,34 @@ TEST(SessionsTest, TokensExpireByTheirClockAndUseRestartsTheIdleTime) {
   EXPECT_FALSE(sessions.Touch("not a token"));
 }
 
+// A stamp taken when a token was found stands for it until any session ends, the clock is
+// moved on or its idle time runs out; then the token must be looked up again.
+TEST(SessionsTest, AStampHoldsOnlyWhileNoSessionEndedAndTimeIsLeft) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* what;
+    void (*act)(Sessions&, const std::string& other, Sessions::Clock::time_point& now);
+    bool valid;
+  };
+  const Case cases[] = {
+      {"nothing happened", [](Sessions&, const std::string&, Sessions::Clock::time_point& now) { now += 59s; }, true},
+      {"another session closed", [](Sessions& s, const std::string& other, auto&) { s.Close(other); }, false},
+      {"the user's sessions closed", [](Sessions& s, const std::string&, auto&) { s.CloseUser("DEMO01", 1); }, false},
+      {"idle time ran out", [](Sessions&, const std::string&, Sessions::Clock::time_point& now) { now += 60s; }, false},
+      {"clock moved on", [](Sessions& s, const std::string&, auto&) { s.AdvanceClock(1s); }, false},
+  };
+  for (const Case& c : cases) {
+    Sessions::Clock::time_point now{};
+    Sessions sessions(60s, [&now] { return now; });
+    const std::string token = sessions.Open(Session{1, "DEMO01", "admin"});
+    const std::string other = sessions.Open(Session{2, "DEMO01", "wang"});
+    Sessions::Stamp stamp;
+    ASSERT_TRUE(sessions.Touch(token, &stamp));
+    c.act(sessions, other, now);
+    EXPECT_EQ(sessions.StillValid(stamp), c.valid) << c.what;
+  }
+}
+
 // Five wrong passwords within the window lock the account, each further lock twice as long;
 // wrong passwords spread wider than the window never lock; a right one starts over.
 TEST(SessionsTest, WrongPasswordsLockTheAccountForAGrowingTime) {
