@@ -14,8 +14,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -119,11 +121,15 @@ TEST_F(KeepServingTest, IdleAndTricklingConnectionsDontHoldUpARealClient) {
     ASSERT_TRUE(tricklers.back()->Ok());
     tricklers.back()->Send("GET /basic/basic/user/list HTTP/1.1\r\nHost: 127.0.0.1\r\n");
   }
-  std::atomic<bool> stop{false};
+  // One header line from each trickler every 200 ms until told to stop.
+  std::mutex stopLock;
+  std::condition_variable stopSignal;
+  bool stop = false;
   std::thread trickle([&] {
+    std::unique_lock lock(stopLock);
     while (!stop) {
       for (auto& t : tricklers) t->Send("X-Slow: 1\r\n");
-      for (int i = 0; i < 20 && !stop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      stopSignal.wait_for(lock, std::chrono::milliseconds(200), [&] { return stop; });
     }
   });
   const auto start = std::chrono::steady_clock::now();
@@ -134,7 +140,11 @@ TEST_F(KeepServingTest, IdleAndTricklingConnectionsDontHoldUpARealClient) {
   EXPECT_TRUE(list.Ok()) << list.body;
   EXPECT_LT(served, std::chrono::seconds(5)) << "waited for the time-out of an idle connection";
   for (int fd : silent) EXPECT_FALSE(ClosedByServer(fd)) << "the silent ones are still open: they held no one up";
-  stop = true;
+  {
+    std::lock_guard lock(stopLock);
+    stop = true;
+  }
+  stopSignal.notify_all();
   trickle.join();
 
   // The silent ones are closed by the read time-out.
