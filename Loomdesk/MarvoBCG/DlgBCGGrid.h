@@ -376,6 +376,9 @@ class CDlgBCGGrid : public CTabDialog {
   void RowFromGridTexts(CBCGPGridRow* pRow, GridRowMap& row) const;
   // Every grid row lets go of its pointer into m_mapData.
   void DetachRowData();
+  // Before a column rebuild: removes the rows and columns and empties the
+  // column maps; the filter-bar texts typed so far go into `filterTexts`.
+  void TearDownColumns(std::map<CString, CString>& filterTexts);
   // The row whose id is rowId: at index rowId when it matches, else the first by index.
   CBCGPGridRow* FindRowByIdFast(int rowId) const;
   // The stored cells of a grid row (null when detached).

@@ -61,6 +61,32 @@ void CDlgBCGGrid::ApplyTableSwitches(const tag_GridCtrl_TableAtrri& attr, DWORD 
 
 namespace {
 
+// The locked columns of a set-up: lock 1 freezes on the left, 2 on the right.
+struct ColumnLocks {
+  CMarvoBCGGridCtrl& grid;
+  std::vector<int>& locked;
+  int left = 0;
+  int right = 0;
+
+  void Note(int p, int lock) {
+    if (lock == 2) {
+      grid.GetColumnsInfo().SetColumnRightFrozen(p, TRUE);
+      ++right;
+      locked.push_back(p);
+    } else if (lock == 1) {
+      ++left;
+      locked.push_back(p);
+    }
+  }
+  void Freeze() const {
+    if (left > 0)
+      grid.FreezeColumns(left, FALSE);
+    else
+      grid.UnfreezeColumns(FALSE);
+    grid.FreezeRightColumns(right > 0 ? right : -1, FALSE);
+  }
+};
+
 // What the two set-ups share about one column p of a record.
 struct ColumnSetup {
   CMarvoBCGGridCtrl& grid;
@@ -84,6 +110,20 @@ struct ColumnSetup {
 
 }  // namespace
 
+void CDlgBCGGrid::TearDownColumns(std::map<CString, CString>& filterTexts) {
+  CMarvoBCGGridCtrl& grid = *m_pGrid;
+  for (int i = grid.GetRowCount() - 1; i >= 0; --i) grid.RemoveRow(i, TRUE);
+  SaveFilterBarTexts(filterTexts);
+  ClearFilterBarEdits(grid);
+  grid.DeleteAllColumns();
+  m_mapColumnField.clear();
+  m_mapFieldColumn.clear();
+  m_mapColumnCaption.clear();
+  m_mapFieldEditable.clear();
+  m_mapFieldCaption.clear();
+  grid.RemoveAll();
+}
+
 BOOL CDlgBCGGrid::SetTableAttr(const tag_GridCtrl_TableAtrri& attr, int nAlign) {
   if (&attr != &m_tableAttr) m_tableAttr = attr;
   if (!HasGridWindow()) return FALSE;
@@ -91,17 +131,8 @@ BOOL CDlgBCGGrid::SetTableAttr(const tag_GridCtrl_TableAtrri& attr, int nAlign) 
   std::map<CString, CString> filterTexts;
   {
     RedrawOff redraw(grid);
-    for (int i = grid.GetRowCount() - 1; i >= 0; --i) grid.RemoveRow(i, TRUE);
-    SaveFilterBarTexts(filterTexts);
-    ClearFilterBarEdits(grid);
-    grid.DeleteAllColumns();
+    TearDownColumns(filterTexts);
     int smallest = kSmallestIndexStart;
-    m_mapColumnField.clear();
-    m_mapFieldColumn.clear();
-    m_mapColumnCaption.clear();
-    m_mapFieldEditable.clear();
-    m_mapFieldCaption.clear();
-    grid.RemoveAll();
 
     const TableColumnMap& columns = m_tableAttr.mapColumns;
     int i = 0;
@@ -123,10 +154,8 @@ BOOL CDlgBCGGrid::SetTableAttr(const tag_GridCtrl_TableAtrri& attr, int nAlign) 
     ApplyTableSwitches(m_tableAttr, flags, merged);
 
     const ColumnSetup setup{grid, m_mapFilterLists, m_tableAttr.isShowTitleFilter && !merged};
-    CBCGPGridColumnsInfo& info = grid.GetColumnsInfo();
     m_vecLockedColumns.clear();
-    int left = 0;
-    int right = 0;
+    ColumnLocks locks{grid, m_vecLockedColumns};
     for (const auto& [id, column] : columns) {
       const int p = column.iColIndex - smallest;
       if (p >= count) continue;
@@ -137,20 +166,9 @@ BOOL CDlgBCGGrid::SetTableAttr(const tag_GridCtrl_TableAtrri& attr, int nAlign) 
       m_mapColumnCaption.insert({p, column.strColShowName});
       m_mapFieldEditable.insert({id, column.isEdit != 0});
       m_mapFieldCaption.insert({id, column.strColShowName});
-      if (column.iLock == 2) {
-        info.SetColumnRightFrozen(p, TRUE);
-        ++right;
-        m_vecLockedColumns.push_back(p);
-      } else if (column.iLock == 1) {
-        ++left;
-        m_vecLockedColumns.push_back(p);
-      }
+      locks.Note(p, column.iLock);
     }
-    if (left > 0)
-      grid.FreezeColumns(left, FALSE);
-    else
-      grid.UnfreezeColumns(FALSE);
-    grid.FreezeRightColumns(right > 0 ? right : -1, FALSE);
+    locks.Freeze();
     SetFilterBarText(filterTexts);
   }
   grid.AdjustLayout();
@@ -165,16 +183,7 @@ BOOL CDlgBCGGrid::SetTableAttrEx(const tag_GridCtrl_TableAtrri& attr, int nAlign
   std::map<CString, CString> filterTexts;
   {
     RedrawOff redraw(grid);
-    for (int i = grid.GetRowCount() - 1; i >= 0; --i) grid.RemoveRow(i, TRUE);
-    SaveFilterBarTexts(filterTexts);
-    ClearFilterBarEdits(grid);
-    grid.DeleteAllColumns();
-    m_mapColumnField.clear();
-    m_mapFieldColumn.clear();
-    m_mapColumnCaption.clear();
-    m_mapFieldEditable.clear();
-    m_mapFieldCaption.clear();
-    grid.RemoveAll();
+    TearDownColumns(filterTexts);
 
     const BOOL merged = m_bHasMergedRanges;
     const DWORD flags = grid.GetHeaderFlags() & (BCGP_GRID_HEADER_MOVE_ITEMS | BCGP_GRID_HEADER_HIDE_ITEMS);
@@ -192,10 +201,8 @@ BOOL CDlgBCGGrid::SetTableAttrEx(const tag_GridCtrl_TableAtrri& attr, int nAlign
       ++k;
     }
     const ColumnSetup setup{grid, m_mapFilterLists, m_tableAttr.isShowTitleFilter && !merged};
-    CBCGPGridColumnsInfo& info = grid.GetColumnsInfo();
     m_vecLockedColumns.clear();
-    int left = 0;
-    int right = 0;
+    ColumnLocks locks{grid, m_vecLockedColumns};
     int p = 0;
     for (const auto& [index, id] : m_mapIndexField) {
       const auto found = m_tableAttr.mapColumns.find(id);
@@ -205,22 +212,11 @@ BOOL CDlgBCGGrid::SetTableAttrEx(const tag_GridCtrl_TableAtrri& attr, int nAlign
         m_mapFieldColumn.insert({id, p});
         m_mapColumnField.insert({p, id});
         m_mapFieldEditable.insert({id, column.isEdit != 0});
-        if (column.iLock == 2) {
-          info.SetColumnRightFrozen(p, TRUE);
-          ++right;
-          m_vecLockedColumns.push_back(p);
-        } else if (column.iLock == 1) {
-          ++left;
-          m_vecLockedColumns.push_back(p);
-        }
+        locks.Note(p, column.iLock);
       }
       ++p;
     }
-    if (left > 0)
-      grid.FreezeColumns(left, FALSE);
-    else
-      grid.UnfreezeColumns(FALSE);
-    grid.FreezeRightColumns(right > 0 ? right : -1, FALSE);
+    locks.Freeze();
     SetFilterBarText(filterTexts);
   }
   grid.AdjustLayout();
