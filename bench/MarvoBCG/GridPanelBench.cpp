@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "DlgBCGGrid.h"
+#include "PanelBenchWindow.h"
 #include "Screenshot.h"
 
 namespace {
@@ -75,24 +76,7 @@ const GridTableMap& Rows() {
   return rows;
 }
 
-struct Window {
-  CWnd owner;
-  std::unique_ptr<CDlgBCGGrid> panel;
-
-  Window() {
-    loom::ui::testing::TestApplication();
-    owner.CreateEx(0, nullptr, u"bench", WS_POPUP, CRect(0, 0, 1280, 800), nullptr, 0);
-    panel = std::make_unique<CDlgBCGGrid>(nullptr);
-    panel->CreateTab(CDlgBCGGrid::IDD, &owner, nullptr);
-    panel->MoveWindow(0, 0, 1280, 800);
-    owner.ShowWindow(SW_SHOW);
-  }
-  ~Window() {
-    panel->DestroyWindow();
-    panel.reset();
-    owner.DestroyWindow();
-  }
-};
+using Window = PanelBenchWindow;
 
 // One fill outside the timing first, so that every measured fill reuses the heap a running
 // program already has, whatever ran before it.

@@ -7,6 +7,7 @@
 
 #include "ClipboardHelpers.h"
 #include "DlgBCGGrid.h"
+#include "PanelBenchWindow.h"
 #include "Screenshot.h"
 
 namespace {
@@ -56,25 +57,12 @@ const GridTableMap& Rows() {
   return rows;
 }
 
-struct Filled {
-  CWnd owner;
-  std::unique_ptr<CDlgBCGGrid> panel;
-
+// The panel with its columns and 100,000 rows.
+struct Filled : PanelBenchWindow {
   Filled() {
-    loom::ui::testing::TestApplication();
-    owner.CreateEx(0, nullptr, u"bench", WS_POPUP, CRect(0, 0, 1280, 800), nullptr, 0);
-    panel = std::make_unique<CDlgBCGGrid>(nullptr);
-    panel->CreateTab(CDlgBCGGrid::IDD, &owner, nullptr);
-    panel->MoveWindow(0, 0, 1280, 800);
-    owner.ShowWindow(SW_SHOW);
     panel->SetTableAttr(Attr(), 0);
     panel->SetTableData(Rows());
     panel->RefreshGrid(TRUE);
-  }
-  ~Filled() {
-    panel->DestroyWindow();
-    panel.reset();
-    owner.DestroyWindow();
   }
 };
 
