@@ -67,3 +67,23 @@ void DBToTableRows(const CTObList& list, GridTableMap& rows,
     rows.emplace(number, std::move(row));
   }
 }
+
+// The first record whose 64-bit `ID` equals the id, or null.
+template <class Element>
+Element* DBFindById64(const CTObList& list, long long id) {
+  return DBFindFirst<Element>(list, [id](const Element& record) { return static_cast<long long>(record.ID) == id; });
+}
+
+// Deletes the first record whose 64-bit `ID` equals the id and removes it
+// from the list; nothing when none has it.
+template <class Element>
+void DBRemoveById64(CTObList& list, long long id) {
+  int index = 0;
+  for (POSITION pos = list.GetHeadPosition(); pos != nullptr; ++index) {
+    const auto* record = dynamic_cast<const Element*>(list.GetNext(pos));
+    if (record != nullptr && static_cast<long long>(record->ID) == id) {
+      list.ObListDeleteAt(index);
+      return;
+    }
+  }
+}

@@ -108,3 +108,29 @@ long long DBRequestNewId(const CString& path, const CString& body) {
   if (errno != 0 || *end != '\0' || value <= 0) return 0;
   return value;
 }
+
+bool DBIsNumberList(const CString& text) {
+  bool digitSeen = false;  // in the current item
+  bool gapAfterDigits = false;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const char16_t c = text[i];
+    if (c >= u'0' && c <= u'9') {
+      if (gapAfterDigits) return false;
+      digitSeen = true;
+    } else if (c == u'-') {
+      if (digitSeen || gapAfterDigits) return false;
+      if (i + 1 >= text.GetLength() || text[i + 1] < u'0' || text[i + 1] > u'9') return false;
+    } else if (c == u' ') {
+      gapAfterDigits = digitSeen;
+    } else if (c == u',') {
+      if (!digitSeen) return false;
+      digitSeen = false;
+      gapAfterDigits = false;
+    } else {
+      return false;
+    }
+  }
+  CString trimmed = text;
+  trimmed.Trim();
+  return trimmed.IsEmpty() || digitSeen;
+}

@@ -57,3 +57,7 @@ CString DBJsonQuoted(const CString& text);
 // POST whose reply's `data` is the new record's id: the id when the reply is
 // a success and `data` is a whole number above 0, else 0.
 long long DBRequestNewId(const CString& path, const CString& body);
+
+// Whether a text is a comma-separated list of integers (blanks around them
+// allowed), fit to go into a JSON array as it is; an empty text is the empty list.
+bool DBIsNumberList(const CString& text);

@@ -1,0 +1,120 @@
+#include "DBFileInfo.h"
+
+#include <memory>
+
+#include "DBRequests.h"
+#include "HttpHelpers.h"
+#include "HttpUrl.h"
+#include "StandardResult.h"
+#include "UiHooks.h"
+
+IMPLEMENT_DYNCREATE(CDBFileInfoData, CDataMid)
+IMPLEMENT_DYNCREATE(CDBFileInfoList, CDataListMid)
+
+namespace {
+// The warning look of the template library's tips, for two seconds.
+constexpr int kTipWarning = 2;
+constexpr int kTipMs = 2000;
+
+const CRuntimeClass* FileClass() { return RUNTIME_CLASS(CDBFileInfoData); }
+}  // namespace
+
+CDBFileInfoData::CDBFileInfoData() {
+  CDBFileInfoData::Reset();
+  CDBFileInfoData::RegisterFields();
+}
+
+void CDBFileInfoData::Reset() {
+  LOOM_RESET_FIELDS(LOOM_FILE_INFO_FIELDS);
+  cUploaderAccount.Empty();
+  SetDataType(kDataType);
+}
+
+void CDBFileInfoData::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_FILE_INFO_FIELDS); }
+
+void CDBFileInfoData::Copy(const CDBFileInfoData& other) {
+  CopyFrom(&other);
+  cUploaderAccount = other.cUploaderAccount;
+}
+
+BOOL CDBFileInfoData::RequestSetRepxRemark(long long nRepxId, const CString& cRemark) {
+  const CString query = HttpQueryParam(u"cRemark", cRemark) + HttpQueryParam(u"nRepxId", nRepxId);
+  const BOOL ok = HttpPost(u"/order/file/set/repx/remark", CString(), query, TRUE);
+  UiHooks::Tip(ok ? CString(u"备注成功！") : CString(u"备注失败！"), kTipWarning, kTipMs);
+  return ok;
+}
+
+BOOL CDBFileInfoList::RequestOwnerFiles(const char16_t* path, const char16_t* ownerKey, long long ownerId,
+                                        int nFileType) {
+  return DBRequestList(path, this, FileClass(),
+                       HttpQueryParam(ownerKey, ownerId) + HttpQueryParam(u"nFileType", nFileType));
+}
+
+BOOL CDBFileInfoList::RequestColorFiles(long long nColorId, int nFileType) {
+  return RequestOwnerFiles(u"/order/file/get/color/file/list", u"nColorId", nColorId, nFileType);
+}
+
+BOOL CDBFileInfoList::RequestFuliaoFiles(long long nFuliaoId, int nFileType) {
+  return RequestOwnerFiles(u"/order/file/get/fuliao/file/list", u"nFuliaoId", nFuliaoId, nFileType);
+}
+
+BOOL CDBFileInfoList::RequestStyleFiles(long long nStyleId, int nFileType) {
+  return RequestOwnerFiles(u"/order/file/get/style/file/list", u"nStyleId", nStyleId, nFileType);
+}
+
+BOOL CDBFileInfoList::RequestRepxFiles(int bPublic, int nFileType) {
+  return DBRequestPostList(u"/order/file/get/repx/file/list", CString(), FileClass(), this,
+                           HttpQueryParam(u"bPublic", bPublic) + HttpQueryParam(u"nFileType", nFileType));
+}
+
+BOOL CDBFileInfoList::RequestMainPictures(const char16_t* path, const CString& ids) {
+  if (ids.IsEmpty()) return FALSE;
+  return DBRequestList(path, this, FileClass(), HttpQueryParam(u"Ids", ids));
+}
+
+BOOL CDBFileInfoList::RequestColorsMainPic(const CString& ids) {
+  return RequestMainPictures(u"/order/file/get/colors/main/pic", ids);
+}
+
+BOOL CDBFileInfoList::RequestFuliaosMainPic(const CString& ids) {
+  return RequestMainPictures(u"/order/file/get/fuliaos/main/pic", ids);
+}
+
+BOOL CDBFileInfoList::RequestStylesMainPic(const CString& ids) {
+  return RequestMainPictures(u"/order/file/get/styles/main/pic", ids);
+}
+
+BOOL CDBFileInfoList::RequestOwnerDelete(const char16_t* path, const char16_t* ownerKey, long long ownerId,
+                                         const CString& ids) {
+  if (ids.IsEmpty()) return FALSE;
+  const std::unique_ptr<CStandardResult> result(
+      HttpGetResult(path, HttpQueryParam(ownerKey, ownerId) + HttpQueryParam(u"Ids", ids), TRUE, CString()));
+  if (!result) return FALSE;
+  if (!result->IsSuccess()) {
+    UiHooks::Tip(result->mesg, 1, kTipMs);
+    return FALSE;
+  }
+  DeleteAll();
+  return TRUE;
+}
+
+BOOL CDBFileInfoList::RequestDeleteYarnFiles(long long nYarnId, const CString& ids) {
+  return RequestOwnerDelete(u"/order/file/del/file/yarn", u"nYarnId", nYarnId, ids);
+}
+
+BOOL CDBFileInfoList::RequestDeleteFuliaoFiles(long long nFuliaoId, const CString& ids) {
+  return RequestOwnerDelete(u"/order/file/del/file/fuliao", u"nFuliaoId", nFuliaoId, ids);
+}
+
+BOOL CDBFileInfoList::RequestDeleteStyleFiles(long long nStyleId, const CString& ids) {
+  return RequestOwnerDelete(u"/order/file/del/file/style", u"nStyleId", nStyleId, ids);
+}
+
+BOOL CDBFileInfoList::RequestDeleteRepx(int bPublic, int bIsPic, const CString& ids) {
+  // The ids go into the body as they are: only a list of numbers.
+  const BOOL ok =
+      DBIsNumberList(ids) && HttpPost(u"/order/file/del/file/repx", u"[" + ids + u"]",
+                                      HttpQueryParam(u"bPublic", bPublic) + HttpQueryParam(u"bIsPic", bIsPic), TRUE);
+  UiHooks::Tip(ok ? CString(u"删除成功！") : CString(u"删除失败！"), kTipWarning, kTipMs);
+  return ok;
+}

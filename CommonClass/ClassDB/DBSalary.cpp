@@ -1,0 +1,75 @@
+#include "DBSalary.h"
+
+#include "DBListHelpers.h"
+
+IMPLEMENT_DYNCREATE(CDBSalaryItem, CDataMid)
+IMPLEMENT_DYNCREATE(CDBSalarySettle, CDataMid)
+
+CDBSalaryItem::CDBSalaryItem() {
+  CDBSalaryItem::Reset();
+  CDBSalaryItem::RegisterFields();
+}
+
+void CDBSalaryItem::Reset() {
+  LOOM_RESET_FIELDS(LOOM_SALARY_ITEM_FIELDS);
+  ID = -1;
+  SalarySettleId = -1;
+  cCode.Empty();
+  cUCode.Empty();
+  cOperator.Empty();
+}
+
+void CDBSalaryItem::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_SALARY_ITEM_FIELDS); }
+
+void CDBSalaryItem::ToTableRow(const CDBSalaryItem& item, GridRowMap& row) {
+  DBRowIntCell(row, u"ID", item.ID);
+  DBRowIntCell(row, u"SalarySettleId", item.SalarySettleId);
+  DBRowTextCell(row, u"cCode", item.cCode);
+  DBRowTextCell(row, u"itemName", item.itemName);
+  DBRowMoneyCell(row, u"itemJe", item.itemJe);
+  DBRowTextCell(row, u"ddate", item.ddate);
+  DBRowTextCell(row, u"remark", item.remark);
+  DBRowTextCell(row, u"cUCode", item.cUCode);
+  DBRowTextCell(row, u"cOperator", item.cOperator);
+}
+
+CDBSalarySettle::CDBSalarySettle() {
+  CDBSalarySettle::Reset();
+  CDBSalarySettle::RegisterFields();
+}
+
+void CDBSalarySettle::Reset() { LOOM_RESET_FIELDS(LOOM_SALARY_SETTLE_FIELDS); }
+
+void CDBSalarySettle::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_SALARY_SETTLE_FIELDS); }
+
+void CDBSalarySettle::Copy(const CDBSalarySettle& other) {
+  const CString deletedMan = cDeletedMan;
+  const CString deletedDate = cDeletedDate;
+  CopyValuesFrom(other);
+  cDeletedMan = deletedMan;
+  cDeletedDate = deletedDate;
+}
+
+void CDBSalarySettle::ToTableRow(const CDBSalarySettle& settle, GridRowMap& row) {
+  DBRowIntCell(row, u"ID", settle.ID);
+  DBRowIntCell(row, u"nFgNum", settle.nFgNum);
+  DBRowIntCell(row, u"nTotalNum", settle.nTotalNum);
+  DBRowTextCell(row, u"cCode", settle.cCode);
+  DBRowMoneyCell(row, u"JE", settle.JE);
+  DBRowTextCell(row, u"Remark", settle.Remark);
+  DBRowTextCell(row, u"DateStart", settle.DateStart);
+  DBRowTextCell(row, u"DateEnd", settle.DateEnd);
+  DBRowTextCell(row, u"cCusName", settle.cCusName);
+  DBRowTextCell(row, u"cCusCode", settle.cCusCode);
+  DBRowTextCell(row, u"cUCode", settle.cUCode);
+  DBRowTextCell(row, u"dDate", settle.dDate);
+  DBRowTextCell(row, u"Operator", settle.Operator);
+  DBRowMoneyCell(row, u"zgj", settle.zgj);
+  DBRowMoneyCell(row, u"sfje", settle.sfje);
+  DBRowTextCell(row, u"cType", settle.cType);
+  DBRowTextCell(row, u"cGroupType", settle.cGroupType);
+  DBRowTextCell(row, u"cGxName", settle.cGxName);
+  DBRowTextCell(row, u"cSFMgnCode", settle.cSFMgnCode);
+  DBRowIntCell(row, u"bIsDeleted", settle.bIsDeleted);
+  DBRowMoneyCell(row, u"欠款", settle.JE - settle.sfje);
+}
