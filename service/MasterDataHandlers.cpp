@@ -1,5 +1,6 @@
 // The master data whose writes need more than a generic route: the dictionary tree and its
 // categories, global settings, order issuers' state, the own factory and the size charts.
+#include "HandlerSupport.h"
 #include "RecordHandlers.h"
 #include "Text.h"
 
@@ -15,115 +16,6 @@ namespace loomserve {
 namespace {
 
 constexpr size_t kDicCodeStep = 4;
-
-struct Row {
-  long long id = 0;
-  rapidjson::Document doc;
-
-  std::string Text(const char* name) const {
-    auto it = doc.FindMember(name);
-    return it != doc.MemberEnd() && it->value.IsString() ? it->value.GetString() : "";
-  }
-  long long Int(const char* name) const {
-    auto it = doc.FindMember(name);
-    return it != doc.MemberEnd() && it->value.IsInt64() ? it->value.GetInt64() : 0;
-  }
-};
-
-const Family& FamilyOf(Context& c, const char* name) {
-  const Family* family = c.service.Routes().FindFamily(name);
-  if (!family) throw std::logic_error(std::string("routes.json has no family ") + name);
-  return *family;
-}
-
-RecordStore StoreOf(Context& c, const char* family) { return RecordStore(c.db, FamilyOf(c, family), c.factory); }
-
-// The records matching every (field, value) pair, sorted by the field named (row order without).
-std::vector<Row> Rows(RecordStore& store, const std::vector<std::pair<const char*, std::string>>& filters,
-                      const char* sortField = nullptr) {
-  RecordQuery query;
-  for (const auto& [field, value] : filters) AddCondition(query, MakeCondition(store.GetFamily(), field, value, false));
-  if (sortField) query.sortField = store.GetFamily().Find(sortField);
-  std::vector<Row> rows;
-  for (auto& record : store.Select(query)) {
-    Row row;
-    row.id = record.id;
-    row.doc.Parse(record.json.c_str(), record.json.size());
-    if (row.doc.HasParseError() || !row.doc.IsObject()) throw std::runtime_error("stored document damaged");
-    rows.push_back(std::move(row));
-  }
-  return rows;
-}
-
-// A member found without regard to case (the client spells some members in two ways).
-const rapidjson::Value* FindAnyCase(const rapidjson::Value& object, std::string_view name) {
-  if (!object.IsObject()) return nullptr;
-  for (const auto& m : object.GetObject())
-    if (AsciiIEquals(std::string_view(m.name.GetString(), m.name.GetStringLength()), name)) return &m.value;
-  return nullptr;
-}
-
-std::string TextOf(const rapidjson::Value& object, std::string_view name) {
-  const rapidjson::Value* value = FindAnyCase(object, name);
-  return value && value->IsString() ? std::string(value->GetString(), value->GetStringLength()) : "";
-}
-
-std::string NeedText(const rapidjson::Value& object, std::string_view name) {
-  std::string text = TextOf(object, name);
-  if (text.empty()) throw RequestError("缺少 " + std::string(name));
-  return text;
-}
-
-std::optional<long long> IntOf(const rapidjson::Value& object, std::string_view name) {
-  const rapidjson::Value* value = FindAnyCase(object, name);
-  if (!value) return std::nullopt;
-  if (value->IsInt64()) return value->GetInt64();
-  if (value->IsString()) return ParseInteger(Trim(value->GetString()));
-  return std::nullopt;
-}
-
-const rapidjson::Value& NeedObject(Context& c) {
-  const auto& body = c.Json();
-  if (!body.IsObject()) throw RequestError("请求体必须是 JSON 对象");
-  return body;
-}
-
-const rapidjson::Value& NeedArray(Context& c) {
-  const auto& body = c.Json();
-  if (!body.IsArray()) throw RequestError("请求体必须是 JSON 数组");
-  return body;
-}
-
-std::string NeedParam(Context& c, const char* name) {
-  const std::string* value = c.Param(name);
-  std::string text = value ? Trim(*value) : "";
-  if (text.empty()) throw RequestError(std::string("缺少 ") + name);
-  return text;
-}
-
-// A change of some members of one stored record.
-class Change {
- public:
-  Change() : doc_(rapidjson::kObjectType) {}
-  Change& Set(const char* name, const std::string& text) {
-    doc_.AddMember(rapidjson::Value(name, doc_.GetAllocator()), rapidjson::Value(text.c_str(), doc_.GetAllocator()),
-                   doc_.GetAllocator());
-    return *this;
-  }
-  Change& Set(const char* name, long long value) {
-    doc_.AddMember(rapidjson::Value(name, doc_.GetAllocator()), rapidjson::Value(static_cast<int64_t>(value)),
-                   doc_.GetAllocator());
-    return *this;
-  }
-  long long Store(RecordStore& store, const std::string& factory, long long id) const {
-    return StoreRecord(store, doc_, factory, id);
-  }
-
- private:
-  rapidjson::Document doc_;
-};
-
-Reply IdReply(long long id) { return MakeSuccessRaw(std::to_string(id)); }
 
 // ---- dictionary -----------------------------------------------------------------------------
 

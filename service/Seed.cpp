@@ -2,6 +2,7 @@
 
 #include "Crypto.h"
 #include "EmbeddedData.h"
+#include "FileRecords.h"
 #include "RecordHandlers.h"
 #include "Text.h"
 
@@ -97,6 +98,9 @@ std::string SeedIfNew(Service& service) {
       for (const auto& record : family.value.GetArray()) StoreRecord(store, record, factory, 0);
     }
   }
+  // Stored objects with their file records: a colour, an accessory, a style, the templates.
+  if (auto files = seed.FindMember("storedFiles"); files != seed.MemberEnd())
+    SeedStoredFiles(*lease, service.Routes(), service.Storage(), factory, files->value);
   WriteMeta(*lease, "seeded", NowText());
   tx.Commit();
 

@@ -127,5 +127,7 @@ void RegisterLoginHandlers(CustomHandlers& handlers);
 void RegisterObjectStorageHandlers(CustomHandlers& handlers);
 void RegisterMasterDataHandlers(CustomHandlers& handlers);
 void RegisterTestHandlers(CustomHandlers& handlers);
+void RegisterLibraryHandlers(CustomHandlers& handlers);
+void RegisterFileRecordHandlers(CustomHandlers& handlers);
 
 }  // namespace loomserve

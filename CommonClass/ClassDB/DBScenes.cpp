@@ -10,6 +10,16 @@
 
 IMPLEMENT_DYNCREATE(CDBScenesData, CDataMid)
 IMPLEMENT_DYNCREATE(CDBSceneNavigationData, CDBNavigationInfoData)
+IMPLEMENT_DYNCREATE(CDBSceneGridFieldData, CDBGridFieldSet)
+
+namespace {
+template <class Element>
+void SetSceneIds(CTObList& list, long long sceneId) {
+  for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+    if (auto* entry = dynamic_cast<Element*>(list.GetNext(pos))) entry->nSceneID = sceneId;
+  }
+}
+}  // namespace
 
 CDBScenesData::CDBScenesData() {
   CDBScenesData::Reset();
@@ -74,8 +84,30 @@ BOOL CDBSceneNavigationList::RequestAdd() const {
   return HttpPost(u"/basic/navigation/insert/scene/navigation", ToJson(), CString(), TRUE);
 }
 
-void CDBSceneNavigationList::SetSceneId(long long sceneId) {
-  for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
-    if (auto* entry = dynamic_cast<CDBSceneNavigationData*>(GetNext(pos))) entry->nSceneID = sceneId;
-  }
+void CDBSceneNavigationList::SetSceneId(long long sceneId) { SetSceneIds<CDBSceneNavigationData>(*this, sceneId); }
+
+CDBSceneGridFieldData::CDBSceneGridFieldData() {
+  CDBSceneGridFieldData::Reset();
+  CDBSceneGridFieldData::RegisterFields();
 }
+
+void CDBSceneGridFieldData::Reset() {
+  CDBGridFieldSet::Reset();
+  LOOM_RESET_FIELDS(LOOM_SCENE_NAVIGATION_FIELDS);
+}
+
+void CDBSceneGridFieldData::RegisterFields() {
+  CDBGridFieldSet::RegisterFields();
+  LOOM_REGISTER_FIELDS(LOOM_SCENE_NAVIGATION_FIELDS);
+}
+
+void CDBSceneGridFieldData::Copy(const CDBSceneGridFieldData& other) {
+  CDBGridFieldSet::Copy(other);
+  nSceneID = other.nSceneID;
+}
+
+BOOL CDBSceneGridFieldList::RequestAdd() const {
+  return HttpPost(u"/basic/navigation/insert/scene/grid", ToJson(), CString(), TRUE);
+}
+
+void CDBSceneGridFieldList::SetSceneId(long long sceneId) { SetSceneIds<CDBSceneGridFieldData>(*this, sceneId); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CString.h"
+#include "DBGridFieldSet.h"
 #include "DBNavigationInfo.h"
 #include "DataListMid.h"
 #include "DataMid.h"
@@ -62,5 +63,26 @@ class CDBSceneNavigationList : public CTDataListMid<CDBSceneNavigationList, CDBS
   // Stores the whole list (each entry names its scene); TRUE on success.
   BOOL RequestAdd() const;
   // Every entry takes the scene id.
+  void SetSceneId(long long sceneId);
+};
+
+// A grid field setting of a scene.
+class CDBSceneGridFieldData : public CDBGridFieldSet {
+  DECLARE_DYNCREATE(CDBSceneGridFieldData)
+ public:
+  CDBSceneGridFieldData();
+  void Reset() override;
+  void RegisterFields() override;
+  // The grid field setting, then the scene id.
+  void Copy(const CDBSceneGridFieldData& other);
+
+  LOOM_DECLARE_FIELDS(LOOM_SCENE_NAVIGATION_FIELDS)
+};
+
+class CDBSceneGridFieldList : public CTDataListMid<CDBSceneGridFieldList, CDBSceneGridFieldData> {
+ public:
+  // Stores the whole list (each setting names its scene); TRUE on success.
+  BOOL RequestAdd() const;
+  // Every setting takes the scene id.
   void SetSceneId(long long sceneId);
 };

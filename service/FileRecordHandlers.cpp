@@ -1,0 +1,205 @@
+// The routes of the file records: one owner's files, the templates, the main pictures of many
+// owners, deletions and template remarks.
+#include "Crypto.h"
+#include "FileRecords.h"
+#include "HandlerSupport.h"
+#include "Text.h"
+
+#include <fstream>
+#include <string_view>
+
+namespace loomserve {
+
+RecordStore FileRecordStore(Connection& db, const RouteTable& routes, const std::string& factory, bool publicLibrary) {
+  const Family* family = routes.FindFamily(kFileRecordFamily);
+  if (!family) throw std::logic_error("routes.json has no family file_record");
+  return RecordStore(db, *family, publicLibrary ? std::string(kPublicTemplateFolder) : factory);
+}
+
+void SeedStoredFiles(Connection& db, const RouteTable& routes, ObjectStorage& storage, const std::string& factory,
+                     const rapidjson::Value& files) {
+  if (!files.IsArray()) throw std::runtime_error("seed.json: storedFiles is not an array");
+  for (const auto& file : files.GetArray()) {
+    const auto record = file.FindMember("record");
+    const auto content = file.FindMember("content");
+    if (record == file.MemberEnd() || !record->value.IsObject() || content == file.MemberEnd() ||
+        !content->value.IsString())
+      throw std::runtime_error("seed.json: a stored file needs its record and content");
+    const bool isPublic = file.HasMember("public") && file["public"].IsTrue();
+    const std::string bytes(content->value.GetString(), content->value.GetStringLength());
+    rapidjson::Document doc;
+    doc.CopyFrom(record->value, doc.GetAllocator());
+    const auto key = doc.FindMember("cRelativePath");
+    if (key == doc.MemberEnd() || !key->value.IsString()) throw std::runtime_error("seed.json: no cRelativePath");
+    const auto path = storage.PathOf(key->value.GetString());
+    if (!path) throw std::runtime_error(std::string("seed.json: unsafe key ") + key->value.GetString());
+    std::filesystem::create_directories(path->parent_path());
+    std::ofstream(*path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    auto& alloc = doc.GetAllocator();
+    doc.AddMember("nFileSize", static_cast<int64_t>(bytes.size()), alloc);
+    doc.AddMember("cFileMD5", rapidjson::Value(Md5Hex(bytes).c_str(), alloc), alloc);
+    RecordStore store = FileRecordStore(db, routes, factory, isPublic);
+    StoreRecord(store, doc, isPublic ? std::string(kPublicTemplateFolder) : factory, 0);
+  }
+}
+
+namespace {
+
+struct OwnerRoute {
+  std::string_view pathPart;  // "color" in /order/file/get/color/file/list
+  const char* kind;           // cOwnerKind
+  const char* listParam;      // owner id of the lists
+  const char* deleteParam;    // owner id of the deletions
+  int pictureType;            // nParam_FileType of the main picture
+};
+
+constexpr OwnerRoute kOwners[] = {
+    {"color", "color", "nColorId", "nYarnId", 62},
+    {"fuliao", "fuliao", "nFuliaoId", "nFuliaoId", 61},
+    {"style", "style", "nStyleId", "nStyleId", 59},
+    {"yarn", "color", "nColorId", "nYarnId", 62},
+};
+
+// The owner kind a route's path names ("/color/", "/colors/", "/yarn" ...).
+const OwnerRoute& OwnerOf(Context& c) {
+  const std::string& path = c.route.path;
+  for (const auto& owner : kOwners) {
+    const std::string segment = "/" + std::string(owner.pathPart);
+    for (const std::string& form : {segment + "/", segment + "s/"})
+      if (path.find(form) != std::string::npos) return owner;
+    if (path.size() >= segment.size() && path.compare(path.size() - segment.size(), segment.size(), segment) == 0)
+      return owner;
+  }
+  throw std::logic_error("no file owner in the path " + path);
+}
+
+RecordStore Files(Context& c, bool publicLibrary = false) {
+  return FileRecordStore(c.db, c.service.Routes(), c.factory, publicLibrary);
+}
+
+long long NeedId(Context& c, const char* name) {
+  const auto id = IntParam(c, name);
+  if (!id) throw RequestError(std::string("缺少 ") + name);
+  return *id;
+}
+
+// "1,2,3": digits and commas only, no empty item.
+std::vector<long long> IdList(Context& c) {
+  const std::string text = NeedParam(c, "Ids");
+  std::vector<long long> ids;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t comma = std::min(text.find(',', start), text.size());
+    const std::string item = text.substr(start, comma - start);
+    if (item.empty() || item.find_first_not_of("0123456789") != std::string::npos)
+      throw RequestError("Ids 只能是以逗号分隔的数字");
+    auto id = ParseInteger(item);
+    if (!id) throw RequestError("Ids 只能是以逗号分隔的数字");
+    ids.push_back(*id);
+    start = comma + 1;
+  }
+  return ids;
+}
+
+std::string JoinRows(const std::vector<Row>& rows) {
+  std::string out = "[";
+  for (const auto& row : rows) {
+    if (out.size() > 1) out += ',';
+    out += ToJsonText(row.doc);
+  }
+  return out + "]";
+}
+
+Reply FileOwnerList(Context& c) {
+  const OwnerRoute& owner = OwnerOf(c);
+  const long long ownerId = NeedId(c, owner.listParam);
+  const long long type = NeedId(c, "nFileType");
+  RecordStore files = Files(c);
+  return MakeSuccessRaw(JoinRows(Rows(
+      files,
+      {{"cOwnerKind", owner.kind}, {"nOwnerID", std::to_string(ownerId)}, {"nParam_FileType", std::to_string(type)}})));
+}
+
+Reply FileTemplateList(Context& c) {
+  const long long isPublic = NeedId(c, "bPublic");
+  const long long type = NeedId(c, "nFileType");
+  if (type != 98 && type != 99) throw RequestError("nFileType 应为 98 或 99");
+  RecordStore files = Files(c, isPublic != 0);
+  return MakeSuccessRaw(JoinRows(Rows(files, {{"cOwnerKind", "repx"}, {"nParam_FileType", std::to_string(type)}})));
+}
+
+// The first picture of each owner named, in the order named; owners without one give nothing.
+Reply FileMainPictures(Context& c) {
+  const OwnerRoute& owner = OwnerOf(c);
+  RecordStore files = Files(c);
+  std::vector<Row> pictures;
+  for (long long ownerId : IdList(c)) {
+    auto found = Rows(files, {{"cOwnerKind", owner.kind},
+                              {"nOwnerID", std::to_string(ownerId)},
+                              {"nParam_FileType", std::to_string(owner.pictureType)}});
+    if (!found.empty()) pictures.push_back(std::move(found.front()));
+  }
+  return MakeSuccessRaw(JoinRows(pictures));
+}
+
+// Only the owner's records of this factory; `data` the number deleted.
+Reply FileOwnerDelete(Context& c) {
+  const OwnerRoute& owner = OwnerOf(c);
+  const long long ownerId = NeedId(c, owner.deleteParam);
+  RecordStore files = Files(c);
+  long long deleted = 0;
+  for (long long id : IdList(c)) {
+    auto found = Rows(files, {{"cOwnerKind", owner.kind}, {"nOwnerID", std::to_string(ownerId)}});
+    for (const auto& row : found)
+      if (row.id == id && files.Delete(id)) ++deleted;
+  }
+  if (deleted == 0) throw RequestError("没有可删除的文件", kCodeRefused);
+  return IdReply(deleted);
+}
+
+void RefusePublic(Context& c) {
+  if (const auto isPublic = IntParam(c, "bPublic"); isPublic && *isPublic != 0)
+    throw RequestError("公共目录的文件不能修改", kCodeRefused);
+}
+
+// The factory's own templates (bIsPic 0) or previews (1) of the ids in the body.
+Reply FileTemplateDelete(Context& c) {
+  RefusePublic(c);
+  const long long type = NeedId(c, "bIsPic") != 0 ? 99 : 98;
+  const auto& body = NeedArray(c);
+  RecordStore files = Files(c);
+  long long deleted = 0;
+  for (const auto& value : body.GetArray()) {
+    if (!value.IsInt64()) throw RequestError("请求体应为数字数组");
+    auto found = Rows(files, {{"cOwnerKind", "repx"}, {"nParam_FileType", std::to_string(type)}});
+    for (const auto& row : found)
+      if (row.id == value.GetInt64() && files.Delete(row.id)) ++deleted;
+  }
+  return IdReply(deleted);
+}
+
+Reply FileTemplateRemark(Context& c) {
+  RefusePublic(c);
+  const long long id = NeedId(c, "nRepxId");
+  const std::string* remark = c.Param("cRemark");
+  RecordStore files = Files(c);
+  const auto text = files.StoredDoc(id);
+  Row record;
+  if (text) record.doc.Parse(text->c_str(), text->size());
+  if (!text || !record.doc.IsObject() || record.Text("cOwnerKind") != "repx")
+    throw RequestError("模板不存在", kCodeRefused);
+  return IdReply(Change().Set("cRemark", remark ? *remark : std::string()).Store(files, c.factory, id));
+}
+
+}  // namespace
+
+void RegisterFileRecordHandlers(CustomHandlers& handlers) {
+  handlers["fileOwnerList"] = {FileOwnerList, false};
+  handlers["fileTemplateList"] = {FileTemplateList, false};
+  handlers["fileMainPictures"] = {FileMainPictures, false};
+  handlers["fileOwnerDelete"] = {FileOwnerDelete, true};
+  handlers["fileTemplateDelete"] = {FileTemplateDelete, true};
+  handlers["fileTemplateRemark"] = {FileTemplateRemark, true};
+}
+
+}  // namespace loomserve

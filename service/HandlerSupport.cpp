@@ -1,0 +1,114 @@
+#include "HandlerSupport.h"
+
+#include "Text.h"
+
+namespace loomserve {
+
+std::string Row::Text(const char* name) const {
+  auto it = doc.FindMember(name);
+  return it != doc.MemberEnd() && it->value.IsString() ? it->value.GetString() : "";
+}
+
+long long Row::Int(const char* name) const {
+  auto it = doc.FindMember(name);
+  return it != doc.MemberEnd() && it->value.IsInt64() ? it->value.GetInt64() : 0;
+}
+
+double Row::Real(const char* name) const {
+  auto it = doc.FindMember(name);
+  return it != doc.MemberEnd() && it->value.IsNumber() ? it->value.GetDouble() : 0.0;
+}
+
+const Family& FamilyOf(Context& c, const char* name) {
+  const Family* family = c.service.Routes().FindFamily(name);
+  if (!family) throw std::logic_error(std::string("routes.json has no family ") + name);
+  return *family;
+}
+
+RecordStore StoreOf(Context& c, const char* family) { return RecordStore(c.db, FamilyOf(c, family), c.factory); }
+
+std::vector<Row> Rows(RecordStore& store, const std::vector<std::pair<const char*, std::string>>& filters,
+                      const char* sortField) {
+  RecordQuery query;
+  for (const auto& [field, value] : filters) AddCondition(query, MakeCondition(store.GetFamily(), field, value, false));
+  if (sortField) query.sortField = store.GetFamily().Find(sortField);
+  std::vector<Row> rows;
+  for (auto& record : store.Select(query)) {
+    Row row;
+    row.id = record.id;
+    row.doc.Parse(record.json.c_str(), record.json.size());
+    if (row.doc.HasParseError() || !row.doc.IsObject()) throw std::runtime_error("stored document damaged");
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+const rapidjson::Value* FindAnyCase(const rapidjson::Value& object, std::string_view name) {
+  if (!object.IsObject()) return nullptr;
+  for (const auto& m : object.GetObject())
+    if (AsciiIEquals(std::string_view(m.name.GetString(), m.name.GetStringLength()), name)) return &m.value;
+  return nullptr;
+}
+
+std::string TextOf(const rapidjson::Value& object, std::string_view name) {
+  const rapidjson::Value* value = FindAnyCase(object, name);
+  return value && value->IsString() ? std::string(value->GetString(), value->GetStringLength()) : "";
+}
+
+std::string NeedText(const rapidjson::Value& object, std::string_view name) {
+  std::string text = TextOf(object, name);
+  if (text.empty()) throw RequestError("缺少 " + std::string(name));
+  return text;
+}
+
+std::optional<long long> IntOf(const rapidjson::Value& object, std::string_view name) {
+  const rapidjson::Value* value = FindAnyCase(object, name);
+  if (!value) return std::nullopt;
+  if (value->IsInt64()) return value->GetInt64();
+  if (value->IsString()) return ParseInteger(Trim(value->GetString()));
+  return std::nullopt;
+}
+
+const rapidjson::Value& NeedObject(Context& c) {
+  const auto& body = c.Json();
+  if (!body.IsObject()) throw RequestError("请求体必须是 JSON 对象");
+  return body;
+}
+
+const rapidjson::Value& NeedArray(Context& c) {
+  const auto& body = c.Json();
+  if (!body.IsArray()) throw RequestError("请求体必须是 JSON 数组");
+  return body;
+}
+
+std::string NeedParam(Context& c, const char* name) {
+  const std::string* value = c.Param(name);
+  std::string text = value ? Trim(*value) : "";
+  if (text.empty()) throw RequestError(std::string("缺少 ") + name);
+  return text;
+}
+
+std::optional<long long> IntParam(Context& c, const char* name) {
+  const std::string* value = c.Param(name);
+  const std::string text = value ? Trim(*value) : "";
+  if (text.empty()) return std::nullopt;
+  auto number = ParseInteger(text);
+  if (!number) throw RequestError(std::string(name) + " 应为整数");
+  return number;
+}
+
+Change& Change::Set(const char* name, const std::string& text) {
+  doc_.AddMember(rapidjson::Value(name, doc_.GetAllocator()), rapidjson::Value(text.c_str(), doc_.GetAllocator()),
+                 doc_.GetAllocator());
+  return *this;
+}
+
+Change& Change::Set(const char* name, long long value) {
+  doc_.AddMember(rapidjson::Value(name, doc_.GetAllocator()), rapidjson::Value(static_cast<int64_t>(value)),
+                 doc_.GetAllocator());
+  return *this;
+}
+
+Reply IdReply(long long id) { return MakeSuccessRaw(std::to_string(id)); }
+
+}  // namespace loomserve

@@ -1,0 +1,62 @@
+#pragma once
+// What the custom handlers share: the stored records of a family as parsed documents, members
+// of request bodies read without regard to case, and a change of some members of one record.
+#include "RecordHandlers.h"
+#include "RecordStore.h"
+#include "Service.h"
+
+#include <rapidjson/document.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace loomserve {
+
+struct Row {
+  long long id = 0;
+  rapidjson::Document doc;
+
+  std::string Text(const char* name) const;
+  long long Int(const char* name) const;  // 0 when absent or not an integer
+  double Real(const char* name) const;    // 0 when absent or not a number
+};
+
+const Family& FamilyOf(Context& c, const char* name);
+RecordStore StoreOf(Context& c, const char* family);
+
+// The records matching every (field, value) pair, sorted by the field named (row order without).
+std::vector<Row> Rows(RecordStore& store, const std::vector<std::pair<const char*, std::string>>& filters,
+                      const char* sortField = nullptr);
+
+// A member found without regard to case (the client spells some members in two ways).
+const rapidjson::Value* FindAnyCase(const rapidjson::Value& object, std::string_view name);
+std::string TextOf(const rapidjson::Value& object, std::string_view name);
+std::string NeedText(const rapidjson::Value& object, std::string_view name);
+// An integer member, or a text holding one.
+std::optional<long long> IntOf(const rapidjson::Value& object, std::string_view name);
+const rapidjson::Value& NeedObject(Context& c);
+const rapidjson::Value& NeedArray(Context& c);
+std::string NeedParam(Context& c, const char* name);
+// An integer parameter; nothing when it is absent or empty, RequestError when it is no integer.
+std::optional<long long> IntParam(Context& c, const char* name);
+
+// A change of some members of one stored record.
+class Change {
+ public:
+  Change() : doc_(rapidjson::kObjectType) {}
+  Change& Set(const char* name, const std::string& text);
+  Change& Set(const char* name, long long value);
+  long long Store(RecordStore& store, const std::string& factory, long long id) const {
+    return StoreRecord(store, doc_, factory, id);
+  }
+
+ private:
+  rapidjson::Document doc_;
+};
+
+Reply IdReply(long long id);
+
+}  // namespace loomserve

@@ -1,0 +1,417 @@
+// Roles and their menus, navigation scenes, the style library, income and expense entries and
+// the payees: the routes whose rules a generic route does not hold.
+#include "HandlerSupport.h"
+#include "Text.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace loomserve {
+
+namespace {
+
+constexpr long long kStylePageLimit = 10000;
+
+std::string JsonArray(const std::vector<StoredRecord>& records) {
+  std::string out = "[";
+  for (const auto& record : records) {
+    if (out.size() > 1) out += ',';
+    out += record.json;
+  }
+  return out + "]";
+}
+
+std::string JsonArray(const std::vector<Row>& rows) {
+  std::string out = "[";
+  for (const auto& row : rows) {
+    if (out.size() > 1) out += ',';
+    out += ToJsonText(row.doc);
+  }
+  return out + "]";
+}
+
+// An id given as a JSON number or as a text holding one.
+long long IdOf(const rapidjson::Value& value) {
+  std::optional<long long> id;
+  if (value.IsInt64()) id = value.GetInt64();
+  if (value.IsString()) id = ParseInteger(Trim(value.GetString()));
+  if (!id || *id <= 0) throw RequestError("id 应为正整数");
+  return *id;
+}
+
+Reply TextReply(const std::string& mesg, const std::string& data) {
+  rapidjson::Document value;
+  value.SetString(data.c_str(), static_cast<rapidjson::SizeType>(data.size()), value.GetAllocator());
+  return MakeEnvelope(kCodeOk, mesg, &value);
+}
+
+// ---- roles ----------------------------------------------------------------------------------
+
+long long NeedRole(RecordStore& roles, const rapidjson::Value* id) {
+  if (!id) throw RequestError("缺少 roleId");
+  const long long roleId = IdOf(*id);
+  if (!roles.Get(roleId)) throw RequestError("角色不存在: " + std::to_string(roleId), kCodeRefused);
+  return roleId;
+}
+
+void DeleteRoleMenus(Context& c, long long roleId) {
+  RecordStore menus = StoreOf(c, "role_menu");
+  for (const auto& row : Rows(menus, {{"roleId", std::to_string(roleId)}})) menus.Delete(row.id);
+}
+
+Reply RoleRename(Context& c) {
+  const auto& body = NeedObject(c);
+  RecordStore roles = StoreOf(c, "role");
+  const long long roleId = NeedRole(roles, FindAnyCase(body, "roleId"));
+  const std::string name = Trim(NeedText(body, "roleName"));
+  Change().Set("roleName", name).Store(roles, c.factory, roleId);
+  return TextReply("修改成功", name);
+}
+
+Reply RoleDelete(Context& c) {
+  const auto& body = NeedArray(c);
+  if (body.Empty()) throw RequestError("缺少角色 id");
+  RecordStore roles = StoreOf(c, "role");
+  for (const auto& id : body.GetArray()) {
+    const long long roleId = NeedRole(roles, &id);
+    DeleteRoleMenus(c, roleId);
+    roles.Delete(roleId);
+  }
+  return IdReply(body.Size());
+}
+
+Reply RoleMenus(Context& c) {
+  const auto roleId = IntParam(c, "roleId");
+  if (!roleId) throw RequestError("缺少 roleId");
+  RecordStore menus = StoreOf(c, "role_menu");
+  RecordQuery query;
+  AddCondition(query, MakeCondition(menus.GetFamily(), "roleId", std::to_string(*roleId), false));
+  return MakeSuccessRaw(menus.Values(query, *menus.GetFamily().Find("menuId")));
+}
+
+// {"roleId": "7", "menuIds": [3, 5]}: the role's menus become those listed.
+Reply RoleMenusSave(Context& c) {
+  const auto& body = NeedObject(c);
+  RecordStore roles = StoreOf(c, "role");
+  const long long roleId = NeedRole(roles, FindAnyCase(body, "roleId"));
+  const rapidjson::Value* ids = FindAnyCase(body, "menuIds");
+  if (!ids || !ids->IsArray()) throw RequestError("menuIds 应为数组");
+  std::set<long long> menuIds;
+  for (const auto& id : ids->GetArray()) {
+    if (!id.IsInt64()) throw RequestError("menuIds 应为整数数组");
+    menuIds.insert(id.GetInt64());
+  }
+  DeleteRoleMenus(c, roleId);
+  RecordStore menus = StoreOf(c, "role_menu");
+  for (long long menuId : menuIds) Change().Set("roleId", roleId).Set("menuId", menuId).Store(menus, c.factory, 0);
+  return IdReply(static_cast<long long>(menuIds.size()));
+}
+
+// ---- scenes ---------------------------------------------------------------------------------
+
+Reply SceneCount(Context& c) {
+  RecordStore scenes = StoreOf(c, "scene");
+  return IdReply(static_cast<long long>(Rows(scenes, {{"cName", NeedParam(c, "cName")}}).size()));
+}
+
+// The scene with its navigation entries and grid field settings.
+Reply SceneDelete(Context& c) {
+  const std::string name = NeedParam(c, "cName");
+  RecordStore scenes = StoreOf(c, "scene");
+  const auto found = Rows(scenes, {{"cName", name}});
+  if (found.empty()) throw RequestError("场景不存在: " + name, kCodeRefused);
+  const std::string sceneId = std::to_string(found.front().id);
+  for (const char* family : {"scene_navigation", "scene_grid"}) {
+    RecordStore rows = StoreOf(c, family);
+    for (const auto& row : Rows(rows, {{"nSceneID", sceneId}})) rows.Delete(row.id);
+  }
+  scenes.Delete(found.front().id);
+  return MakeSuccess();
+}
+
+// Every element names an existing scene by nSceneID.
+Reply StoreSceneRows(Context& c, const char* family) {
+  const auto& body = NeedArray(c);
+  RecordStore scenes = StoreOf(c, "scene");
+  RecordStore rows = StoreOf(c, family);
+  std::set<long long> known;
+  for (const auto& element : body.GetArray()) {
+    const auto sceneId = IntOf(element, "nSceneID");
+    if (!sceneId || (known.count(*sceneId) == 0 && !scenes.Get(*sceneId)))
+      throw RequestError("nSceneID 不是已有的场景", kCodeRefused);
+    known.insert(*sceneId);
+    StoreRecord(rows, element, c.factory, 0);
+  }
+  return IdReply(body.Size());
+}
+
+Reply SceneNavigationInsert(Context& c) { return StoreSceneRows(c, "scene_navigation"); }
+Reply SceneGridInsert(Context& c) { return StoreSceneRows(c, "scene_grid"); }
+
+// ---- styles ---------------------------------------------------------------------------------
+
+// The id is answered as a text.
+Reply StyleUpdate(Context& c) {
+  const auto& body = NeedObject(c);
+  RecordStore styles = StoreOf(c, "style");
+  const long long id = RecordIdOf(styles.GetFamily(), body);
+  if (id <= 0 || !styles.Get(id)) throw RequestError("款式不存在", kCodeRefused);
+  StoreRecord(styles, body, c.factory, id);
+  return TextReply("成功", std::to_string(id));
+}
+
+// By ID; a style number given must be the style's too. Its details go with it.
+Reply StyleDelete(Context& c) {
+  const auto id = IntParam(c, "ID");
+  if (!id) throw RequestError("缺少 ID");
+  RecordStore styles = StoreOf(c, "style");
+  const auto text = styles.StoredDoc(*id);
+  if (!text) throw RequestError("款式不存在", kCodeRefused);
+  Row style;
+  style.doc.Parse(text->c_str(), text->size());
+  const std::string* number = c.Param("cStyleNo");
+  if (number && !number->empty() && *number != style.Text("cStyleNo"))
+    throw RequestError("款号与 ID 不符", kCodeRefused);
+  RecordStore details = StoreOf(c, "style_detail");
+  if (!style.Text("cStyleNo").empty())
+    for (const auto& row : Rows(details, {{"cStyleNo", style.Text("cStyleNo")}})) details.Delete(row.id);
+  styles.Delete(*id);
+  return MakeSuccess();
+}
+
+void StyleFilter(Context& c, RecordQuery& query) {
+  const std::string* number = c.Param("cStyleNo");
+  if (number && !Trim(*number).empty())
+    AddCondition(query, MakeCondition(FamilyOf(c, "style"), "cStyleNo", Trim(*number), true));
+}
+
+// nSort 0 by pieces, 1 by creation, 2 by number of orders, largest or newest first.
+Reply StyleListPage(Context& c) {
+  RecordStore styles = StoreOf(c, "style");
+  RecordQuery query;
+  StyleFilter(c, query);
+  const long long sort = IntParam(c, "nSort").value_or(1);
+  if (sort < 0 || sort > 2) throw RequestError("nSort 应为 0、1 或 2");
+  if (sort == 0) query.sortField = styles.GetFamily().Find("nTotalNum");
+  if (sort == 2) query.sortField = styles.GetFamily().Find("nOrderNum");
+  query.descending = true;
+  const long long page = IntParam(c, "nPage").value_or(1);
+  const long long size = IntParam(c, "nSize").value_or(kStylePageLimit);
+  if (page < 1 || size < 1 || size > kStylePageLimit)
+    throw RequestError("nPage 从 1 起，nSize 为 1 到 " + std::to_string(kStylePageLimit));
+  query.limit = size;
+  query.offset = (page - 1) * size;
+  return MakeSuccessRaw(JsonArray(styles.Select(query)));
+}
+
+Reply StyleCount(Context& c) {
+  RecordStore styles = StoreOf(c, "style");
+  RecordQuery query;
+  StyleFilter(c, query);
+  return IdReply(styles.Count(query));
+}
+
+// The colour x size rows of one style; none without a style number.
+Reply StyleDetails(Context& c) {
+  const std::string* number = c.Param("cStyleNo");
+  if (!number || Trim(*number).empty()) return MakeSuccessRaw("[]");
+  RecordStore details = StoreOf(c, "style_detail");
+  return MakeSuccessRaw(JsonArray(Rows(details, {{"cStyleNo", Trim(*number)}})));
+}
+
+// ---- income and expense ---------------------------------------------------------------------
+
+std::string SessionUserName(Context& c) {
+  RecordStore users = StoreOf(c, "user");
+  const auto text = c.session ? users.StoredDoc(c.session->userId) : std::nullopt;
+  Row user;
+  if (text) user.doc.Parse(text->c_str(), text->size());
+  if (!text || !user.doc.IsObject()) throw RequestError("账户不存在", kCodeForbidden);
+  const std::string name = user.Text("cUserName");
+  return name.empty() ? user.Text("cUserID") : name;
+}
+
+// The entry time is the service's; a new entry is never a deleted one.
+Reply IncomeAdd(Context& c) {
+  const auto& body = NeedObject(c);
+  rapidjson::Document entry;
+  entry.CopyFrom(body, entry.GetAllocator());
+  for (const char* member : {"dDate", "bDeleted", "cDeletedMemo", "cDeletedMan", "dDeletedDate"}) {
+    for (auto it = entry.MemberBegin(); it != entry.MemberEnd();) {
+      if (AsciiIEquals(it->name.GetString(), member))
+        it = entry.EraseMember(it);
+      else
+        ++it;
+    }
+  }
+  auto& alloc = entry.GetAllocator();
+  const std::string now = NowText();
+  entry.AddMember("dDate", rapidjson::Value(now.c_str(), alloc), alloc);
+  entry.AddMember("bDeleted", 0, alloc);
+  RecordStore store = StoreOf(c, "income");
+  return IdReply(StoreRecord(store, entry, c.factory, 0));
+}
+
+// Kept as deleted, with the memo, the session's user and the time.
+Reply IncomeDelete(Context& c) {
+  const auto& body = NeedObject(c);
+  const rapidjson::Value* ids = FindAnyCase(body, "ids");
+  if (!ids || !ids->IsArray() || ids->Empty()) throw RequestError("缺少 ids");
+  const std::string who = SessionUserName(c);
+  const std::string memo = TextOf(body, "cmemo");
+  const std::string now = NowText();
+  RecordStore store = StoreOf(c, "income");
+  for (const auto& value : ids->GetArray()) {
+    const long long id = IdOf(value);
+    const auto text = store.StoredDoc(id);
+    Row entry;
+    if (text) entry.doc.Parse(text->c_str(), text->size());
+    if (!text || !entry.doc.IsObject() || entry.Int("bDeleted") != 0)
+      throw RequestError("收支记录不存在: " + std::to_string(id), kCodeRefused);
+    Change()
+        .Set("bDeleted", 1)
+        .Set("cDeletedMemo", memo)
+        .Set("cDeletedMan", who)
+        .Set("dDeletedDate", now)
+        .Store(store, c.factory, id);
+  }
+  return IdReply(ids->Size());
+}
+
+std::vector<Row> LiveEntries(Context& c, std::vector<std::pair<const char*, std::string>> filters) {
+  filters.emplace_back("bDeleted", "0");
+  RecordStore store = StoreOf(c, "income");
+  return Rows(store, filters, "dPayDate");
+}
+
+Reply IncomeDetail(Context& c) {
+  std::vector<std::pair<const char*, std::string>> filters;
+  if (auto type = IntParam(c, "nType")) filters.emplace_back("nType", std::to_string(*type));
+  if (auto kind = IntParam(c, "nCusType")) filters.emplace_back("nCusType", std::to_string(*kind));
+  if (const std::string* code = c.Param("cCusCode"); code && !code->empty()) filters.emplace_back("cCusCode", *code);
+  return MakeSuccessRaw(JsonArray(LiveEntries(c, std::move(filters))));
+}
+
+// The live entries of one direction whose payment day lies in [dateStart, dateEnd] (either end
+// open when not given), as (payment day, entry).
+std::vector<Row> EntriesInRange(Context& c) {
+  const auto type = IntParam(c, "nType");
+  if (!type) throw RequestError("缺少 nType");
+  const std::string* start = c.Param("dateStart");
+  const std::string* end = c.Param("dateEnd");
+  const std::string from = start ? Trim(*start).substr(0, 10) : "";
+  const std::string to = end ? Trim(*end).substr(0, 10) : "";
+  std::vector<Row> out;
+  for (auto& row : LiveEntries(c, {{"nType", std::to_string(*type)}})) {
+    const std::string day = row.Text("dPayDate").substr(0, 10);
+    if ((!from.empty() && day < from) || (!to.empty() && day > to)) continue;
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+// Sums of fMoney by key, in key order, one object per key with the members given.
+std::string Sums(const std::vector<Row>& entries, long long type,
+                 const std::function<std::pair<std::string, std::string>(const Row&)>& keyOf) {
+  std::map<std::pair<std::string, std::string>, double> sums;  // (category, day) -> sum
+  for (const auto& entry : entries) sums[keyOf(entry)] += entry.Real("fMoney");
+  rapidjson::Document out(rapidjson::kArrayType);
+  auto& alloc = out.GetAllocator();
+  for (const auto& [key, sum] : sums) {
+    rapidjson::Value row(rapidjson::kObjectType);
+    row.AddMember("cType", rapidjson::Value(key.first.c_str(), alloc), alloc);
+    row.AddMember("dPayDate", rapidjson::Value(key.second.c_str(), alloc), alloc);
+    row.AddMember("nType", static_cast<int64_t>(type), alloc);
+    row.AddMember("fMoney", sum, alloc);
+    out.PushBack(row, alloc);
+  }
+  return ToJsonText(out);
+}
+
+// One row per category and payment day.
+Reply IncomeStatisticsGrid(Context& c) {
+  const auto entries = EntriesInRange(c);
+  return MakeSuccessRaw(Sums(entries, *IntParam(c, "nType"), [](const Row& entry) {
+    return std::make_pair(entry.Text("cType"), entry.Text("dPayDate").substr(0, 10));
+  }));
+}
+
+// nFeeType 0: one row per category over the range; 1: one row per month ("yyyy-MM" in cType
+// and dPayDate).
+Reply IncomeStatisticsChart(Context& c) {
+  const auto fee = IntParam(c, "nFeeType");
+  if (!fee || (*fee != 0 && *fee != 1)) throw RequestError("nFeeType 应为 0 或 1");
+  const auto entries = EntriesInRange(c);
+  const long long type = *IntParam(c, "nType");
+  if (*fee == 0)
+    return MakeSuccessRaw(
+        Sums(entries, type, [](const Row& entry) { return std::make_pair(entry.Text("cType"), std::string()); }));
+  return MakeSuccessRaw(Sums(entries, type, [](const Row& entry) {
+    const std::string month = entry.Text("dPayDate").substr(0, 7);
+    return std::make_pair(month, month);
+  }));
+}
+
+// ---- payees ---------------------------------------------------------------------------------
+
+// Staff, suppliers and order issuers (not the own factory, not the invalidated ones).
+Reply PayeeList(Context& c) {
+  rapidjson::Document out(rapidjson::kArrayType);
+  auto& alloc = out.GetAllocator();
+  auto add = [&](const char* kind, const std::string& id, const std::string& name, const std::string& memo,
+                 const Row* defines) {
+    rapidjson::Value payee(rapidjson::kObjectType);
+    payee.AddMember("cType", rapidjson::Value(kind, alloc), alloc);
+    payee.AddMember("cUserID", rapidjson::Value(id.c_str(), alloc), alloc);
+    payee.AddMember("cUserName", rapidjson::Value(name.c_str(), alloc), alloc);
+    payee.AddMember("cUserMemo", rapidjson::Value(memo.c_str(), alloc), alloc);
+    for (int i = 1; i <= 10; ++i) {
+      const std::string key = "cUserDefine" + std::to_string(i);
+      const std::string text = defines ? defines->Text(key.c_str()) : "";
+      payee.AddMember(rapidjson::Value(key.c_str(), alloc), rapidjson::Value(text.c_str(), alloc), alloc);
+    }
+    out.PushBack(payee, alloc);
+  };
+  RecordStore users = StoreOf(c, "user");
+  for (const auto& user : Rows(users, {}))
+    add("员工", user.Text("cUserID"), user.Text("cUserName"), user.Text("cUserMemo"), &user);
+  RecordStore suppliers = StoreOf(c, "supplier");
+  for (const auto& supplier : Rows(suppliers, {{"bInvalid", "0"}}))
+    add("供应商", supplier.Text("cSupplierCode"), supplier.Text("cSupplierName"), supplier.Text("cMemo"), nullptr);
+  RecordStore issuers = StoreOf(c, "issuer");
+  for (const auto& issuer : Rows(issuers, {{"bDeleted", "0"}, {"bOurFactory", "0"}}))
+    add("发单方", issuer.Text("cCusCode"), issuer.Text("cCusName"), issuer.Text("cCusMemo"), nullptr);
+  return MakeSuccess(&out);
+}
+
+}  // namespace
+
+void RegisterLibraryHandlers(CustomHandlers& handlers) {
+  handlers["roleRename"] = {RoleRename, true};
+  handlers["roleDelete"] = {RoleDelete, true};
+  handlers["roleMenus"] = {RoleMenus, false};
+  handlers["roleMenusSave"] = {RoleMenusSave, true};
+  handlers["sceneCount"] = {SceneCount, false};
+  handlers["sceneDelete"] = {SceneDelete, true};
+  handlers["sceneNavigationInsert"] = {SceneNavigationInsert, true};
+  handlers["sceneGridInsert"] = {SceneGridInsert, true};
+  handlers["styleUpdate"] = {StyleUpdate, true};
+  handlers["styleDelete"] = {StyleDelete, true};
+  handlers["styleListPage"] = {StyleListPage, false};
+  handlers["styleCount"] = {StyleCount, false};
+  handlers["styleDetails"] = {StyleDetails, false};
+  handlers["incomeAdd"] = {IncomeAdd, true};
+  handlers["incomeDelete"] = {IncomeDelete, true};
+  handlers["incomeDetail"] = {IncomeDetail, false};
+  handlers["incomeStatisticsGrid"] = {IncomeStatisticsGrid, false};
+  handlers["incomeStatisticsChart"] = {IncomeStatisticsChart, false};
+  handlers["payeeList"] = {PayeeList, false};
+}
+
+}  // namespace loomserve
