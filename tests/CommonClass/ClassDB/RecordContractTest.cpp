@@ -18,11 +18,16 @@
 
 #include "DBDataDic.h"
 #include "DBFaDanFang.h"
+#include "DBFileInfo.h"
 #include "DBGlobalSet.h"
+#include "DBInComeMgn.h"
 #include "DBNavigationInfo.h"
 #include "DBPersonInfo.h"
 #include "DBProcess.h"
+#include "DBRoleScheme.h"
+#include "DBScenes.h"
 #include "DBSizePart.h"
+#include "DBStyleMgn.h"
 #include "DBSupplierMgn.h"
 #include "DBTreeClassSet.h"
 #include "HttpsTestItem.h"
@@ -89,6 +94,21 @@ const std::vector<Contract>& Contracts() {
       {"CDBProcessData", Make<CDBProcessData>, "process", {}},
       {"CDBSupplierMgnData", Make<CDBSupplierMgnData>, "supplier", {}},
       {"httpstest::CTestItem", Make<httpstest::CTestItem>, "test_item", {}},
+      {"CDBRoleSchemeData", Make<CDBRoleSchemeData>, "role", {}},
+      {"CDBScenesData", Make<CDBScenesData>, "scene", {}},
+      {"CDBSceneNavigationData", Make<CDBSceneNavigationData>, "scene_navigation", {}},
+      {"CDBSceneGridFieldData", Make<CDBSceneGridFieldData>, "scene_grid", {}},
+      {"CDBStyleMgnRdData", Make<CDBStyleMgnRdData>, "style", {}},
+      {"CDBStyleMgnDetailData", Make<CDBStyleMgnDetailData>, "style_detail", {}},
+      {"CDBFileInfoData",
+       Make<CDBFileInfoData>,
+       "file_record",
+       {{"nOwnerID", Gap::OnlyService, "the owner a record belongs to: the client names it in the query"},
+        {"cOwnerKind", Gap::OnlyService, "the kind of owner: the client's path names it"}}},
+      {"CDBInComeMgnData",
+       Make<CDBInComeMgnData>,
+       "income",
+       {{"bDeleted", Gap::OnlyService, "a deleted entry is kept on the service and left out of every list"}}},
   };
   return contracts;
 }
@@ -96,7 +116,6 @@ const std::vector<Contract>& Contracts() {
 // Families that no client record reads or writes yet, with the code that uses them.
 const std::map<std::string, std::string>& FamiliesWithoutRecord() {
   static const std::map<std::string, std::string> families = {
-      {"role", "the service's menu tree reads the roles"},
       {"role_menu", "the service's menu tree reads the roles' menus"},
       {"file", "written by the service's upload callback; the client sends the object storage form"},
   };
