@@ -51,6 +51,11 @@ class RightsTest : public SharedServerTest<RightsTest> {
     }
     ASSERT_TRUE(admin.Call("POST", "/basic/test/item/insert", "", "{\"cCode\":\"R0\",\"cName\":\"原\"}").Ok());
     ASSERT_TRUE(admin.Call("POST", "/basic/treeclass/add/root/node", "", "{\"cTreeCate\":\"待删类别\"}").Ok());
+    for (const char* role : {"待改角色", "待删角色"})
+      ASSERT_TRUE(admin.Call("POST", "/basic/role/add", "", std::string("{\"roleName\":\"") + role + "\"}").Ok());
+    for (const char* scene : {"留存场景", "待删场景"})
+      ASSERT_TRUE(
+          admin.Call("POST", "/basic/navigation/insert/scene", "", std::string("{\"cName\":\"") + scene + "\"}").Ok());
   }
 
  protected:
@@ -112,6 +117,18 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
   };
   const std::string itemList = JsonText(Read("/basic/test/item/list"));
   const std::string navigation = JsonText(Read("/basic/navigation/menu/list/nav"));
+  auto idOf = [this](const std::string& path, const std::string& query, const char* field, const char* value,
+                     const char* idField) {
+    for (const auto& row : Read(path, query).GetArray())
+      if (std::string(row[field].GetString()) == value) return std::to_string(row[idField].GetInt64());
+    return std::string("0");
+  };
+  const std::string changedRole = idOf("/basic/role/list", "", "roleName", "待改角色", "roleId");
+  const std::string doomedRole = idOf("/basic/role/list", "", "roleName", "待删角色", "roleId");
+  const std::string keptScene = idOf("/basic/navigation/menu/list/scene", "", "cName", "留存场景", "ID");
+  const std::string doomedStyle = idOf("/basic/style/get/listPage", "", "cStyleNo", "KS-2024-002", "ID");
+  const std::string doomedIncome =
+      idOf("/order/financial/income/detail/2", "nType=1&nCusType=2&cCusCode=GY002", "cCusCode", "GY002", "ID");
   Case cases[] = {
       {"create a manager", "/basic/user/insert", kAdminOnly, none,
        text("{\"cUserID\":\"boss\",\"cUserName\":\"老板\",\"isManager\":1,\"iCanLogin\":1,\"cPassword\":\"" +
@@ -174,6 +191,25 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        }},
       {"change a global setting", "/basic/global/config/update", kAdminOnly, none,
        text("{\"ID\":-1,\"myName\":\"简化导航\",\"myValue\":\"0\",\"myMemo\":\"\"}")},
+      {"add a role", "/basic/role/add", kAdminOnly, none,
+       [](int r) { return "{\"roleName\":\"新角色" + std::to_string(r) + "\"}"; }},
+      {"rename a role", "/basic/role/update", kAdminOnly, none,
+       text("{\"roleId\":" + changedRole + ",\"roleName\":\"改名角色\"}")},
+      {"delete a role", "/basic/role/del", kAdminOnly, none, text("[" + doomedRole + "]")},
+      {"give a role menus", "/basic/menu/save/role/menu", kAdminOnly, none,
+       text("{\"roleId\": \"" + changedRole + "\",\"menuIds\":[64,22]}")},
+      {"store a scene", "/basic/navigation/insert/scene", kAdminOnly, none,
+       [](int r) { return "{\"cName\":\"新场景" + std::to_string(r) + "\"}"; }},
+      {"delete a scene", "/basic/navigation/delete/scene", kAdminOnly, text("cName=" + UrlEscape("待删场景")), none},
+      {"store a scene's navigation", "/basic/navigation/insert/scene/navigation", kAdminOnly, none,
+       text("[{\"nSceneID\":" + keptScene + ",\"menuId\":64}]")},
+      {"store a scene's grid settings", "/basic/navigation/insert/scene/grid", kAdminOnly, none,
+       text("[{\"nSceneID\":" + keptScene + ",\"TableName\":\"款式管理\",\"FieldName\":\"cStyleNo\"}]")},
+      {"delete a style", "/basic/style/delete", kAdminOnly, text("ID=" + doomedStyle), none},
+      {"enter an income", "/order/financial/income/add", kAdminOnly, none,
+       text("{\"nType\":0,\"cType\":\"货款\",\"dPayDate\":\"2026-12-01\",\"fMoney\":10}")},
+      {"delete an expense", "/order/financial/income/del", kAdminOnly, none,
+       text("{\"cmaker\":\"\",\"cmemo\":\"\",\"cucode\":\"DEMO01\",\"ids\":[" + doomedIncome + "]}")},
   };
   std::set<std::string> covered;
   for (const auto& c : cases) {
@@ -225,6 +261,19 @@ TEST_F(RightsTest, ReadsStayOpenToEveryLoggedInUser) {
       {"GET", "/basic/size/list/scheme/info", "", ""},
       {"GET", "/basic/process/list", "bDeleted=0", ""},
       {"GET", "/basic/supplier/get/list", "", ""},
+      {"GET", "/basic/role/list", "", ""},
+      {"GET", "/basic/menu/get/role/menu", "roleId=1", ""},
+      {"GET", "/basic/navigation/menu/list/scene", "", ""},
+      {"GET", "/basic/navigation/count/scene", "cName=x", ""},
+      {"GET", "/basic/style/get/listPage", "nSort=0", ""},
+      {"GET", "/basic/style/get/count", "cStyleNo=", ""},
+      {"GET", "/basic/style/get/details", "cStyleNo=KS-2024-001", ""},
+      {"GET", "/order/file/get/style/file/list", "nStyleId=1&nFileType=59", ""},
+      {"POST", "/order/file/get/repx/file/list", "bPublic=1&nFileType=98", ""},
+      {"GET", "/order/file/get/colors/main/pic", "Ids=1", ""},
+      {"GET", "/order/financial/income/detail/2", "nType=0&cCusCode=KH001&nCusType=0", ""},
+      {"GET", "/order/financial/income/statistics/chart", "nType=0&nFeeType=1", ""},
+      {"GET", "/order/financial/income/payout/user/list", "", ""},
   };
   for (const auto& read : reads)
     for (int r = 0; r < kRoles; ++r) {
