@@ -1,6 +1,6 @@
 // The dictionary's grouping of a large factory, and the whole start-up load (the requests run
 // one after another on the UI thread) against loomserve with 5,000 dictionary entries and 2,000
-// order issuers.
+// order issuers; and the style library's 10,000 styles into the list and the picker's rows.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -8,6 +8,7 @@
 
 #include "DBDataDic.h"
 #include "DBFaDanFang.h"
+#include "DBStyleMgn.h"
 #include "HttpSession.h"
 #include "HttpSettings.h"
 #include "HttpsTestItem.h"
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr int kCategories = 40;
+constexpr int kStyles = 10000;
 
 void BM_AddEntries(benchmark::State& state) {
   CDBDataDicList entries;
@@ -52,13 +54,19 @@ loomserve::testing::LoomserveProcess& Server() {
     for (int i = 0; i < 2000; ++i)
       client.Call("POST", "/basic/fadanfang/add", "",
                   "{\"cCusName\":\"发单方" + std::to_string(i) + "\",\"cCusCode\":\"K" + std::to_string(i) + "\"}");
+    // The seed's two styles and these make a full page.
+    for (int i = 2; i < kStyles; ++i)
+      client.Call("POST", "/basic/style/add", "",
+                  "{\"cStyleNo\":\"KS-B" + std::to_string(i) + "\",\"cStyleName\":\"款式" + std::to_string(i) +
+                      "\",\"nTotalNum\":" + std::to_string(i % 977) + ",\"fWeight\":0.35,\"fGongJia\":12.5," +
+                      "\"cNeedleType\":\"12针\",\"cYarnType\":\"羊毛\",\"cStyleMemo\":\"秋季\"}");
     return s;
   }();
   return *server;
 }
 
-void BM_StartupLoad(benchmark::State& state) {
-  auto& server = Server();
+// The request layer pointed at the server and logged in; false when the login was refused.
+bool UseServer(loomserve::testing::LoomserveProcess& server) {
   CHttpSettings settings;
   settings.strLocalHost = u"127.0.0.1";
   settings.nPort = server.Port();
@@ -69,7 +77,12 @@ void BM_StartupLoad(benchmark::State& state) {
   session.strFactoryCode = CString(server.FactoryCode());
   session.strUserId = CString(server.AdminUser());
   SetHttpSessionValues(session);
-  if (!httpstest::LoginThroughRequestLayer(server.AdminUser(), server.AdminPassword())) {
+  return httpstest::LoginThroughRequestLayer(server.AdminUser(), server.AdminPassword());
+}
+
+void BM_StartupLoad(benchmark::State& state) {
+  auto& server = Server();
+  if (!UseServer(server)) {
     state.SkipWithError("login refused");
     return;
   }
@@ -82,6 +95,25 @@ void BM_StartupLoad(benchmark::State& state) {
   app.ClearSessionLists();
 }
 BENCHMARK(BM_StartupLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every style as the order entry asks for them (range 0), and the style picker's rows (1).
+void BM_StyleLibrary(benchmark::State& state) {
+  if (!UseServer(Server())) {
+    state.SkipWithError("login refused");
+    return;
+  }
+  CDBStyleMgnRdList styles;
+  GridTableMap rows;
+  for (auto _ : state) {
+    if (state.range(0) == 0)
+      styles.RequestAll();
+    else
+      styles.RequestTableRows(rows);
+  }
+  state.counters["styles"] = static_cast<double>(styles.GetCount());
+  state.counters["rows"] = static_cast<double>(rows.size());
+}
+BENCHMARK(BM_StyleLibrary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
