@@ -1,0 +1,141 @@
+// Roles, scenes, styles, file records and income on loomserve: one factory never sees or changes
+// another's, the public template library is read-only for both, and malformed parameters are
+// refused before anything is read or written.
+#include "testing/HttpsClient.h"
+#include "testing/LoomserveProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using loomserve::testing::LoomserveProcess;
+
+namespace {
+
+class LibraryRoutesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new LoomserveProcess;
+    HttpsClient setup(*server_);
+    ASSERT_TRUE(setup.Call("POST", "/basic/test/factory/create", "code=OTHER3&password=other-pw").Ok());
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override {
+    demo_.Login("admin", server_->AdminPassword(), "DEMO01");
+    other_.Login("admin", "other-pw", "OTHER3");
+    ASSERT_FALSE(demo_.token.empty());
+    ASSERT_FALSE(other_.token.empty());
+  }
+  static long long FirstId(const HttpReply& reply, const char* field = "ID") {
+    return reply.Data().IsArray() && !reply.Data().Empty() ? reply.Data()[0][field].GetInt64() : 0;
+  }
+
+  static inline LoomserveProcess* server_ = nullptr;
+  HttpsClient demo_{*server_}, other_{*server_};
+};
+
+TEST_F(LibraryRoutesTest, AnotherFactoryNeitherSeesNorChangesTheDemoFactorysRecords) {
+  const long long style = FirstId(demo_.Call("GET", "/basic/style/get/listPage", "cStyleNo=KS-2024-001"));
+  const long long file = FirstId(demo_.Call("GET", "/order/file/get/style/file/list", "nStyleId=1&nFileType=59"));
+  const long long income =
+      FirstId(demo_.Call("GET", "/order/financial/income/detail/2", "nType=0&cCusCode=KH001&nCusType=0"));
+  const long long role = FirstId(demo_.Call("GET", "/basic/role/list"), "roleId");
+  ASSERT_TRUE(style > 0 && file > 0 && income > 0 && role > 0);
+
+  struct Read {
+    const char* path;
+    std::string query;
+  } reads[] = {{"/basic/style/get/listPage", ""},
+               {"/basic/style/get/details", "cStyleNo=KS-2024-001"},
+               {"/order/file/get/style/file/list", "nStyleId=1&nFileType=59"},
+               {"/order/file/get/colors/main/pic", "Ids=1"},
+               {"/order/file/get/repx/file/list", "bPublic=0&nFileType=98"},
+               {"/order/financial/income/detail/2", "nType=0&cCusCode=KH001&nCusType=0"},
+               {"/order/financial/income/statistics/chart", "nType=0&nFeeType=0"},
+               {"/basic/menu/get/role/menu", "roleId=" + std::to_string(role)}};
+  for (const Read& read : reads) {
+    SCOPED_TRACE(read.path);
+    HttpReply reply =
+        other_.Call(read.path == std::string("/order/file/get/repx/file/list") ? "POST" : "GET", read.path, read.query);
+    ASSERT_TRUE(reply.Ok()) << reply.body;
+    EXPECT_TRUE(reply.Data().IsArray() && reply.Data().Empty()) << reply.body;
+  }
+
+  struct Write {
+    const char* path;
+    std::string query, body;
+  } writes[] = {
+      {"/basic/style/delete", "ID=" + std::to_string(style), ""},
+      {"/basic/style/update", "", "{\"ID\":" + std::to_string(style) + ",\"cStyleName\":\"改\"}"},
+      {"/order/file/del/file/style", "nStyleId=1&Ids=" + std::to_string(file), ""},
+      {"/order/financial/income/del", "",
+       "{\"cmaker\":\"\",\"cmemo\":\"\",\"cucode\":\"\",\"ids\":[" + std::to_string(income) + "]}"},
+      {"/basic/role/update", "", "{\"roleId\":" + std::to_string(role) + ",\"roleName\":\"改\"}"},
+      {"/basic/role/del", "", "[" + std::to_string(role) + "]"},
+      {"/basic/menu/save/role/menu", "", "{\"roleId\":\"" + std::to_string(role) + "\",\"menuIds\":[1]}"},
+  };
+  for (const Write& write : writes) {
+    SCOPED_TRACE(write.path);
+    HttpReply reply = other_.Call(write.path == std::string("/order/file/del/file/style") ? "GET" : "POST", write.path,
+                                  write.query, write.body);
+    EXPECT_EQ(reply.Code(), "100409") << reply.body;
+  }
+  // All still there for their own factory.
+  EXPECT_EQ(FirstId(demo_.Call("GET", "/basic/style/get/listPage", "cStyleNo=KS-2024-001")), style);
+  EXPECT_EQ(FirstId(demo_.Call("GET", "/order/file/get/style/file/list", "nStyleId=1&nFileType=59")), file);
+  EXPECT_EQ(FirstId(demo_.Call("GET", "/order/financial/income/detail/2", "nType=0&cCusCode=KH001&nCusType=0")),
+            income);
+}
+
+TEST_F(LibraryRoutesTest, ThePublicTemplatesAreSharedAndReadOnly) {
+  const HttpReply own = demo_.Call("POST", "/order/file/get/repx/file/list", "bPublic=1&nFileType=98");
+  const HttpReply theirs = other_.Call("POST", "/order/file/get/repx/file/list", "bPublic=1&nFileType=98");
+  ASSERT_TRUE(own.Ok() && theirs.Ok());
+  const long long id = FirstId(own);
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(FirstId(theirs), id);
+  for (HttpsClient* client : {&demo_, &other_}) {
+    EXPECT_EQ(
+        client->Call("POST", "/order/file/del/file/repx", "bPublic=1&bIsPic=0", "[" + std::to_string(id) + "]").Code(),
+        "100409");
+    EXPECT_EQ(
+        client->Call("POST", "/order/file/set/repx/remark", "bPublic=1&cRemark=x&nRepxId=" + std::to_string(id)).Code(),
+        "100409");
+    // Named as one's own, the public template is still not found among them.
+    EXPECT_EQ(
+        client->Call("POST", "/order/file/set/repx/remark", "bPublic=0&cRemark=x&nRepxId=" + std::to_string(id)).Code(),
+        "100409");
+  }
+  EXPECT_EQ(FirstId(demo_.Call("POST", "/order/file/get/repx/file/list", "bPublic=1&nFileType=98")), id);
+}
+
+TEST_F(LibraryRoutesTest, MalformedParametersAreRefused) {
+  struct Case {
+    const char* method;
+    const char* path;
+    const char* query;
+    const char* body;
+  } cases[] = {
+      {"GET", "/order/file/get/styles/main/pic", "Ids=1;2", ""},
+      {"GET", "/order/file/get/styles/main/pic", "Ids=1,,2", ""},
+      {"GET", "/order/file/del/file/style", "nStyleId=1&Ids=1%20OR%201", ""},
+      {"GET", "/basic/style/get/listPage", "nSize=10001", ""},
+      {"GET", "/basic/style/get/listPage", "nPage=0&nSize=10", ""},
+      {"GET", "/basic/style/get/listPage", "nSort=3", ""},
+      {"GET", "/order/financial/income/statistics/chart", "nType=0&nFeeType=2", ""},
+      {"GET", "/basic/menu/get/role/menu", "roleId=abc", ""},
+      {"POST", "/basic/menu/save/role/menu", "", "{\"roleId\":\"1\",\"menuIds\":[\"1\"]}"},
+      {"POST", "/basic/navigation/insert/scene/navigation", "", "[{\"nSceneID\":999999,\"menuId\":1}]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + "?" + c.query);
+    HttpReply reply = demo_.Call(c.method, c.path, c.query, c.body);
+    EXPECT_FALSE(reply.Ok()) << reply.body;
+    EXPECT_TRUE(reply.Code() == "100400" || reply.Code() == "100409") << reply.body;
+  }
+}
+
+}  // namespace
