@@ -3,7 +3,7 @@
 // colour number, an accessory, a style or a print template, with its owner (nOwnerID, and
 // cOwnerKind one of "color", "fuliao", "style", "repx"). The factory's records live under its
 // code; those of the public template library under kPublicTemplateFolder and are read-only for
-// every factory. The upload callback of object storage writes new records through here.
+// every factory. Whatever stores a new file record (an upload's callback) goes through here.
 #include "Database.h"
 #include "ObjectStorage.h"
 #include "RecordStore.h"

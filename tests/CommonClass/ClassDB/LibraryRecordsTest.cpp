@@ -57,6 +57,19 @@ TEST(LibraryRecordsTest, NewRecordsWriteTheirFieldsInNameOrder) {
       {"scene navigation", CDBSceneNavigationData().ToJson(),
        u"{\"bShow\":0,\"menuClientType\":0,\"menuId\":0,\"menuName\":\"\",\"menuType\":\"\",\"nFeatureID\":0,"
        u"\"nOwnFeatureID\":0,\"nSceneID\":0,\"orderNum\":0,\"perms\":\"\"}"},
+      {"style", CDBStyleMgnRdData().ToJson(),
+       u"{\"cMainPic\":\"\",\"cNeedleType\":\"\",\"cProductionMemo\":\"\",\"cStyleMemo\":\"\","
+       u"\"cStyleName\":\"\",\"cStyleNo\":\"\",\"cUCode\":\"\",\"cUserDefine1\":\"\","
+       u"\"cUserDefine10\":\"\",\"cUserDefine11\":\"\",\"cUserDefine12\":\"\",\"cUserDefine13\":\"\","
+       u"\"cUserDefine14\":\"\",\"cUserDefine15\":\"\",\"cUserDefine16\":\"\",\"cUserDefine17\":\"\","
+       u"\"cUserDefine18\":\"\",\"cUserDefine19\":\"\",\"cUserDefine2\":\"\",\"cUserDefine20\":\"\","
+       u"\"cUserDefine3\":\"\",\"cUserDefine4\":\"\",\"cUserDefine5\":\"\",\"cUserDefine6\":\"\","
+       u"\"cUserDefine7\":\"\",\"cUserDefine8\":\"\",\"cUserDefine9\":\"\",\"cYarnType\":\"\","
+       u"\"fGongJia\":0.0,\"fPrice\":0.0,\"fWasteYarnWeight\":0.0,\"fWeight\":0.0,\"ID\":0,"
+       u"\"nChiMaNum\":0,\"nMainClrNum\":0,\"nOrderNum\":0,\"nTotalNum\":0}"},
+      {"style detail", CDBStyleMgnDetailData().ToJson(),
+       u"{\"cChiMa\":\"\",\"cMainClrInfo\":\"\",\"cMainClrName\":\"\",\"cMatchClrInfo\":\"\","
+       u"\"cMatchClrName\":\"\",\"cStyleNo\":\"\",\"cUCode\":\"\",\"ID\":0,\"nums\":0}"},
       {"salary item", CDBSalaryItem().ToJson(), u"{\"ddate\":\"\",\"itemJe\":-1.0,\"itemName\":\"\",\"remark\":\"\"}"},
       {"payee", CDBPayoutUserInfo().ToJson(),
        u"{\"cType\":\"\",\"cUserDefine1\":\"\",\"cUserDefine10\":\"\",\"cUserDefine2\":\"\",\"cUserDefine3\":\"\","
