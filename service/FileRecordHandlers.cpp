@@ -101,21 +101,12 @@ std::vector<long long> IdList(Context& c) {
   return ids;
 }
 
-std::string JoinRows(const std::vector<Row>& rows) {
-  std::string out = "[";
-  for (const auto& row : rows) {
-    if (out.size() > 1) out += ',';
-    out += ToJsonText(row.doc);
-  }
-  return out + "]";
-}
-
 Reply FileOwnerList(Context& c) {
   const OwnerRoute& owner = OwnerOf(c);
   const long long ownerId = NeedId(c, owner.listParam);
   const long long type = NeedId(c, "nFileType");
   RecordStore files = Files(c);
-  return MakeSuccessRaw(JoinRows(Rows(
+  return MakeSuccessRaw(RowsJson(Rows(
       files,
       {{"cOwnerKind", owner.kind}, {"nOwnerID", std::to_string(ownerId)}, {"nParam_FileType", std::to_string(type)}})));
 }
@@ -125,7 +116,7 @@ Reply FileTemplateList(Context& c) {
   const long long type = NeedId(c, "nFileType");
   if (type != 98 && type != 99) throw RequestError("nFileType 应为 98 或 99");
   RecordStore files = Files(c, isPublic != 0);
-  return MakeSuccessRaw(JoinRows(Rows(files, {{"cOwnerKind", "repx"}, {"nParam_FileType", std::to_string(type)}})));
+  return MakeSuccessRaw(RowsJson(Rows(files, {{"cOwnerKind", "repx"}, {"nParam_FileType", std::to_string(type)}})));
 }
 
 // The first picture of each owner named, in the order named; owners without one give nothing.
@@ -139,7 +130,7 @@ Reply FileMainPictures(Context& c) {
                               {"nParam_FileType", std::to_string(owner.pictureType)}});
     if (!found.empty()) pictures.push_back(std::move(found.front()));
   }
-  return MakeSuccessRaw(JoinRows(pictures));
+  return MakeSuccessRaw(RowsJson(pictures));
 }
 
 // Only the owner's records of this factory; `data` the number deleted.

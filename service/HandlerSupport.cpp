@@ -43,6 +43,15 @@ std::vector<Row> Rows(RecordStore& store, const std::vector<std::pair<const char
   return rows;
 }
 
+std::string RowsJson(const std::vector<Row>& rows) {
+  std::string out = "[";
+  for (const auto& row : rows) {
+    if (out.size() > 1) out += ',';
+    out += ToJsonText(row.doc);
+  }
+  return out + "]";
+}
+
 const rapidjson::Value* FindAnyCase(const rapidjson::Value& object, std::string_view name) {
   if (!object.IsObject()) return nullptr;
   for (const auto& m : object.GetObject())

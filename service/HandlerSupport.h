@@ -31,6 +31,9 @@ RecordStore StoreOf(Context& c, const char* family);
 std::vector<Row> Rows(RecordStore& store, const std::vector<std::pair<const char*, std::string>>& filters,
                       const char* sortField = nullptr);
 
+// The rows' documents as one JSON array text.
+std::string RowsJson(const std::vector<Row>& rows);
+
 // A member found without regard to case (the client spells some members in two ways).
 const rapidjson::Value* FindAnyCase(const rapidjson::Value& object, std::string_view name);
 std::string TextOf(const rapidjson::Value& object, std::string_view name);

@@ -27,15 +27,6 @@ std::string JsonArray(const std::vector<StoredRecord>& records) {
   return out + "]";
 }
 
-std::string JsonArray(const std::vector<Row>& rows) {
-  std::string out = "[";
-  for (const auto& row : rows) {
-    if (out.size() > 1) out += ',';
-    out += ToJsonText(row.doc);
-  }
-  return out + "]";
-}
-
 // An id given as a JSON number or as a text holding one.
 long long IdOf(const rapidjson::Value& value) {
   std::optional<long long> id;
@@ -222,7 +213,7 @@ Reply StyleDetails(Context& c) {
   const std::string* number = c.Param("cStyleNo");
   if (!number || Trim(*number).empty()) return MakeSuccessRaw("[]");
   RecordStore details = StoreOf(c, "style_detail");
-  return MakeSuccessRaw(JsonArray(Rows(details, {{"cStyleNo", Trim(*number)}})));
+  return MakeSuccessRaw(RowsJson(Rows(details, {{"cStyleNo", Trim(*number)}})));
 }
 
 // ---- income and expense ---------------------------------------------------------------------
@@ -295,7 +286,7 @@ Reply IncomeDetail(Context& c) {
   if (auto type = IntParam(c, "nType")) filters.emplace_back("nType", std::to_string(*type));
   if (auto kind = IntParam(c, "nCusType")) filters.emplace_back("nCusType", std::to_string(*kind));
   if (const std::string* code = c.Param("cCusCode"); code && !code->empty()) filters.emplace_back("cCusCode", *code);
-  return MakeSuccessRaw(JsonArray(LiveEntries(c, std::move(filters))));
+  return MakeSuccessRaw(RowsJson(LiveEntries(c, std::move(filters))));
 }
 
 // The live entries of one direction whose payment day lies in [dateStart, dateEnd] (either end
