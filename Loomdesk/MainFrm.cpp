@@ -1,4 +1,3 @@
-#include "Cursor.h"
 #include "MainFrm.h"
 
 #include <glog/logging.h>
@@ -8,6 +7,7 @@
 #include <filesystem>
 
 #include "AppHelpers.h"
+#include "Cursor.h"
 #include "DlgDesktop.h"
 #include "DlgLockScr.h"
 #include "DlgLoginNewVer.h"

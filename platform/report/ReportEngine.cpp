@@ -99,11 +99,11 @@ LrStatus ReportEngine::ShowGridReport(const QString& title, const QString& colum
   return kOk;
 }
 
-LrStatus ReportEngine::Print(const QString& templatePath, const QString& dataSet, const QString& printer, bool,
-                             int32_t&, bool& printed, QString& result) {
+LrStatus ReportEngine::Print(const QString& templatePath, const QString& dataSet, const QString& printer, bool option,
+                             int32_t& mode, bool& printed, QString& result) {
   printed = false;
   const ReportSettings settings = Settings();
-  JobRecord record{templatePath, printer, {}, 0, {}};
+  JobRecord record{templatePath, printer, {}, 0, mode, option, {}};
   QString error;
   const auto layout = TemplateOf(templatePath, &error);
   DataSet data;

@@ -32,8 +32,11 @@ QStringList PrinterNames(const ReportSettings& settings);
 struct JobRecord {
   QString templatePath, printer, dataSet;
   int pages = 0;
+  int mode = 0;
+  bool option = false;
   QString result;  // "成功", else the reason
 };
+// Journal line: time, template, printer, data set, pages, mode, option, result (tab-separated).
 void AppendJournal(const ReportSettings& settings, const JobRecord& record);
 
 // Sends the document to the printer (empty: the default printer); the reason on failure.

@@ -49,6 +49,9 @@ QString ElementSummary(const Element& element) {
 PreviewWindow::PreviewWindow(ReportDocument document, const QString& title, QWidget* parent)
     : QDialog(parent), m_document(std::move(document)) {
   setWindowTitle(title.isEmpty() ? QStringLiteral("打印预览") : title);
+  // What a caller outside the library can read of the preview.
+  setProperty("pageCount", m_document.PageCount());
+  setProperty("landscape", m_document.layout->landscape);
   auto* layout = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
   m_previous = AddButton(bar, QStringLiteral("上一页"), QStringLiteral("previous"));
