@@ -3,6 +3,7 @@
 #include <glog/logging.h>
 
 #include "FileHelpers.h"
+#include "Path.h"
 #include "Process.h"
 #include "UiHooks.h"
 
@@ -10,6 +11,9 @@ namespace {
 
 constexpr char16_t kProfileSection[] = u"Loomreport.dll";
 constexpr char16_t kProfileEntry[] = u"Version";
+
+// A path as another program takes it: "/" separators.
+CString ForProgram(const CString& path) { return CString::FromUtf8(ToNativePath(path.str())); }
 
 void Say(bool show, const CString& text) {
   if (show) UiHooks::MessageBox(text, CString(), MB_OK);
@@ -100,7 +104,8 @@ int CReportLibraryRegistration::Register(bool showMessages) {
     Say(showMessages, u"Loomreport.dll 或相关文件不存在。\n请联系维护人员。");
     return 2;
   }
-  const CString parameters = CString(u"\"") + ModulePath() + u"\" /tlb:\"" + TypeLibraryPath() + u"\"";
+  const CString parameters =
+      CString(u"\"") + ForProgram(ModulePath()) + u"\" /tlb:\"" + ForProgram(TypeLibraryPath()) + u"\"";
   if (RunTool(parameters) != 0) {
     Say(showMessages, u"打印库 注册失败!");
     return 3;
@@ -121,7 +126,8 @@ int CReportLibraryRegistration::Unregister() {
     Say(true, u"Loomreport.dll 或相关文件不存在。\n请联系维护人员。");
     return 3;
   }
-  const CString parameters = CString(u"-u \"") + ModulePath() + u"\" /tlb:\"" + TypeLibraryPath() + u"\"";
+  const CString parameters =
+      CString(u"-u \"") + ForProgram(ModulePath()) + u"\" /tlb:\"" + ForProgram(TypeLibraryPath()) + u"\"";
   if (RunTool(parameters) != 0) {
     Say(true, u"打印库 注销失败!");
     return 4;

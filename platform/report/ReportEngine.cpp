@@ -45,7 +45,7 @@ int ReportEngine::RunWindow(void* widget, const char* className) {
 }
 
 std::shared_ptr<const ReportTemplate> ReportEngine::TemplateOf(const QString& path, QString* error) {
-  const QFileInfo info(path);
+  const QFileInfo info(DiskPathOf(path));
   if (!info.isFile()) {
     if (error) *error = QStringLiteral("模板不存在：%1").arg(path);
     return nullptr;
@@ -81,7 +81,7 @@ LrStatus ReportEngine::ShowDesigner() {
 }
 
 LrStatus ReportEngine::ShowPreview(const QString& templatePath, const QString& dataSet) {
-  PreviewWindow window(Prepare(templatePath, dataSet, nullptr), QFileInfo(templatePath).completeBaseName());
+  PreviewWindow window(Prepare(templatePath, dataSet, nullptr), QFileInfo(DiskPathOf(templatePath)).completeBaseName());
   RunWindow(&window, "CLoomreportPreview");
   return kOk;
 }
@@ -111,7 +111,7 @@ LrStatus ReportEngine::Print(const QString& templatePath, const QString& dataSet
     record.dataSet = data.Summary();
     const ReportDocument document = LayoutReport(layout, data);
     record.pages = document.PageCount() * layout->copies;
-    printed = SpoolDocument(settings, document, printer, QFileInfo(templatePath).completeBaseName(), &record.printer,
+    printed = SpoolDocument(settings, document, printer, QFileInfo(DiskPathOf(templatePath)).completeBaseName(), &record.printer,
                             &error);
   }
   result = printed ? QString() : error;

@@ -62,7 +62,7 @@ QStringList PrinterNames(const ReportSettings& settings) {
 
 void AppendJournal(const ReportSettings& settings, const JobRecord& record) {
   if (settings.journalFile.isEmpty()) return;
-  QFile file(settings.journalFile);
+  QFile file(DiskPathOf(settings.journalFile));
   if (!file.open(QIODevice::Append | QIODevice::Text)) return;
   QTextStream out(&file);
   const auto clean = [](QString text) { return text.replace(u'\t', u' ').replace(u'\n', u' '); };
@@ -83,7 +83,7 @@ bool SpoolDocument(const ReportSettings& settings, const ReportDocument& documen
   }
   const int copies = document.layout->copies;
   if (const auto pdf = settings.pdfPrinters.find(name); pdf != settings.pdfPrinters.end()) {
-    const QString folder = pdf->second;
+    const QString folder = DiskPathOf(pdf->second);
     if (!QDir().mkpath(folder)) {
       if (error) *error = QStringLiteral("PDF打印机的文件夹无法创建：%1").arg(folder);
       return false;

@@ -170,7 +170,7 @@ QRectF Scaled(const QRectF& mm, double k) { return QRectF(mm.x() * k, mm.y() * k
 // A picture only from a local file: no addresses.
 QImage LocalImage(const QString& path) {
   if (path.isEmpty() || path.contains(QStringLiteral("://"))) return {};
-  const QFileInfo info(path);
+  const QFileInfo info(DiskPathOf(path));
   if (!info.isFile()) return {};
   return QImage(info.absoluteFilePath());
 }

@@ -168,8 +168,13 @@ bool ReportTemplate::Parse(const QByteArray& xml, ReportTemplate& out, QString* 
   return true;
 }
 
+QString DiskPathOf(const QString& path) {
+  QString disk = path;
+  return disk.replace(u'\\', u'/');
+}
+
 bool ReportTemplate::Load(const QString& path, ReportTemplate& out, QString* error) {
-  QFile file(path);
+  QFile file(DiskPathOf(path));
   if (!file.open(QIODevice::ReadOnly)) {
     if (error) *error = QStringLiteral("无法读取模板：%1").arg(path);
     return false;

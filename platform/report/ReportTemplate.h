@@ -77,4 +77,7 @@ struct Binding {
 };
 std::vector<Binding> BindingsOf(const QString& content);
 
+// A path as the program writes it ("\\" or "/" between folders) as the disk takes it.
+QString DiskPathOf(const QString& path);
+
 }  // namespace loomreport
