@@ -193,9 +193,8 @@ void CPrintLoomreportOperat::PrintGridReport(CString& strTitle, CString& strColu
 
 void CPrintLoomreportOperat::OpenDesigner() {
   OnUiThread([&] {
-    Guarded([](LoomreportObject* report) {
-      Check(SlotOf<NoArgumentFn>(report, kShowDesigner)(report), "ShowDesigner");
-    });
+    Guarded(
+        [](LoomreportObject* report) { Check(SlotOf<NoArgumentFn>(report, kShowDesigner)(report), "ShowDesigner"); });
   });
 }
 

@@ -41,7 +41,9 @@ bool GetFileVersionString(const CString& key, const CString& file, CString* out)
   return true;
 }
 
-bool GetFileVersionOf(const CString& file, CString* out) { return GetFileVersionString(kVersionKeyFileVersion, file, out); }
+bool GetFileVersionOf(const CString& file, CString* out) {
+  return GetFileVersionString(kVersionKeyFileVersion, file, out);
+}
 
 bool GetReportLibraryVersion(const CString& file, CString* out) {
   return GetFileVersionString(kVersionKeyProductVersion, file, out);
@@ -69,7 +71,8 @@ std::vector<CString> SplitCommandLine(const CString& text) {
 }
 
 CReportLibraryRegistration::CReportLibraryRegistration()
-    : CReportLibraryRegistration(GetModuleFolderPath(CString()), GetModuleFolderPath(u"RegAsm"), ApplicationProfile()) {}
+    : CReportLibraryRegistration(GetModuleFolderPath(CString()), GetModuleFolderPath(u"RegAsm"), ApplicationProfile()) {
+}
 
 CReportLibraryRegistration::CReportLibraryRegistration(CString programFolder, CString toolPath,
                                                        loom::win::RegistryProfile profile)

@@ -83,10 +83,10 @@ bool BuildGridReport(const QString& title, const QString& columns, const QString
     Element header = Cell(column.caption, x, width, 7, true, Qt::AlignCenter);
     header.rect.moveTop(10);
     layout->pageHeader.elements.push_back(header);
-    row.elements.push_back(
-        Cell(QStringLiteral("[%1.%2]").arg(rowTable, column.name), x, width, 6, false, Qt::AlignLeft | Qt::AlignVCenter));
-    totals.elements.push_back(
-        Cell(QStringLiteral("[%1.%2]").arg(statTable, column.name), x, width, 6, true, Qt::AlignLeft | Qt::AlignVCenter));
+    row.elements.push_back(Cell(QStringLiteral("[%1.%2]").arg(rowTable, column.name), x, width, 6, false,
+                                Qt::AlignLeft | Qt::AlignVCenter));
+    totals.elements.push_back(Cell(QStringLiteral("[%1.%2]").arg(statTable, column.name), x, width, 6, true,
+                                   Qt::AlignLeft | Qt::AlignVCenter));
     x += width;
   }
   DetailBand detail;

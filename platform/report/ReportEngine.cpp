@@ -111,8 +111,8 @@ LrStatus ReportEngine::Print(const QString& templatePath, const QString& dataSet
     record.dataSet = data.Summary();
     const ReportDocument document = LayoutReport(layout, data);
     record.pages = document.PageCount() * layout->copies;
-    printed = SpoolDocument(settings, document, printer, QFileInfo(DiskPathOf(templatePath)).completeBaseName(), &record.printer,
-                            &error);
+    printed = SpoolDocument(settings, document, printer, QFileInfo(DiskPathOf(templatePath)).completeBaseName(),
+                            &record.printer, &error);
   }
   result = printed ? QString() : error;
   record.result = printed ? QStringLiteral("成功") : error;

@@ -19,8 +19,8 @@ class ReportEngine {
   LrStatus Initialize();
   LrStatus ShowDesigner();
   LrStatus ShowPreview(const QString& templatePath, const QString& dataSet);
-  LrStatus ShowGridReport(const QString& title, const QString& columns, const QString& rows,
-                          const QString& statistics, bool landscape);
+  LrStatus ShowGridReport(const QString& title, const QString& columns, const QString& rows, const QString& statistics,
+                          bool landscape);
   // printed is true exactly when the whole job reached the printer or the PDF; result is then
   // empty, else the reason. The status is a failure only for missing arguments.
   LrStatus Print(const QString& templatePath, const QString& dataSet, const QString& printer, bool option,

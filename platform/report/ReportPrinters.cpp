@@ -67,8 +67,8 @@ void AppendJournal(const ReportSettings& settings, const JobRecord& record) {
   QTextStream out(&file);
   const auto clean = [](QString text) { return text.replace(u'\t', u' ').replace(u'\n', u' '); };
   out << QDateTime::currentDateTime().toString(Qt::ISODateWithMs) << '\t' << clean(record.templatePath) << '\t'
-      << clean(record.printer) << '\t' << clean(record.dataSet) << '\t' << record.pages << '\t'
-      << record.mode << '\t' << (record.option ? 1 : 0) << '\t' << clean(record.result) << '\n';
+      << clean(record.printer) << '\t' << clean(record.dataSet) << '\t' << record.pages << '\t' << record.mode << '\t'
+      << (record.option ? 1 : 0) << '\t' << clean(record.result) << '\n';
 }
 
 bool SpoolDocument(const ReportSettings& settings, const ReportDocument& document, const QString& printer,

@@ -178,9 +178,9 @@ QImage LocalImage(const QString& path) {
 void DrawModules(QPainter& painter, const CodeModules& modules, const QRectF& box) {
   const double kx = box.width() / modules.width, ky = box.height() / modules.height;
   for (const QRectF& module : modules.dark) {
-    painter.fillRect(QRectF(box.x() + module.x() * kx, box.y() + module.y() * ky, module.width() * kx,
-                            module.height() * ky),
-                     Qt::black);
+    painter.fillRect(
+        QRectF(box.x() + module.x() * kx, box.y() + module.y() * ky, module.width() * kx, module.height() * ky),
+        Qt::black);
   }
 }
 

@@ -117,11 +117,13 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QDialog(parent) {
   m_status = new QLabel(QStringLiteral("未打开模板"));
   layout->addWidget(m_status);
   connect(open, &QPushButton::clicked, this, [this] {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("打开模板"), {}, QStringLiteral("模板 (*.repx)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("打开模板"), {}, QStringLiteral("模板 (*.repx)"));
     if (!path.isEmpty()) Load(path, m_sample);
   });
   connect(sample, &QPushButton::clicked, this, [this] {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("打开样本数据"), {}, QStringLiteral("XML (*.xml)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("打开样本数据"), {}, QStringLiteral("XML (*.xml)"));
     QFile file(path);
     if (!path.isEmpty() && file.open(QIODevice::ReadOnly)) Load(m_templatePath, QString::fromUtf8(file.readAll()));
   });
@@ -151,8 +153,9 @@ bool DesignerWindow::Load(const QString& templatePath, const QString& sampleData
           missing << QStringLiteral("%1.%2").arg(binding.table, binding.column);
         }
       }
-      auto* child = new QTreeWidgetItem(item, {element.tag, ElementSummary(element),
-                                               missing.isEmpty() ? QString() : QStringLiteral("样本中缺少 ") + missing.join(u", ")});
+      auto* child = new QTreeWidgetItem(
+          item, {element.tag, ElementSummary(element),
+                 missing.isEmpty() ? QString() : QStringLiteral("样本中缺少 ") + missing.join(u", ")});
       if (!missing.isEmpty()) child->setForeground(2, Qt::red);
       m_missing << missing;
     }
@@ -170,7 +173,8 @@ bool DesignerWindow::Load(const QString& templatePath, const QString& sampleData
     QString note = QStringLiteral("表 %1").arg(detail.table);
     if (!detail.groupBy.isEmpty()) note += QStringLiteral("，按 %1 分组").arg(detail.groupBy);
     if (!detail.childColumn.isEmpty())
-      note += QStringLiteral("，%1.%2 = %3.%4").arg(detail.table, detail.childColumn, detail.parentTable, detail.parentColumn);
+      note += QStringLiteral("，%1.%2 = %3.%4")
+                  .arg(detail.table, detail.childColumn, detail.parentTable, detail.parentColumn);
     if (detail.groupHeader) addBand(QStringLiteral("组头"), *detail.groupHeader, note);
     addBand(QStringLiteral("明细"), detail.row, note);
     if (detail.groupFooter) addBand(QStringLiteral("组尾"), *detail.groupFooter, note);
@@ -182,7 +186,7 @@ bool DesignerWindow::Load(const QString& templatePath, const QString& sampleData
                         .arg(page.width())
                         .arg(page.height())
                         .arg(layout.landscape ? QStringLiteral("（横向）") : QString())
-                        .arg(!haveSample          ? QStringLiteral("无样本数据")
+                        .arg(!haveSample           ? QStringLiteral("无样本数据")
                              : m_missing.isEmpty() ? QStringLiteral("样本数据齐全")
                                                    : QStringLiteral("样本缺少 %1 个绑定").arg(m_missing.size())));
   return true;

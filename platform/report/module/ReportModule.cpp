@@ -1,10 +1,10 @@
 // The report library module: the report object's function table over ReportEngine, and the
 // one exported entry point.
+#include <strings.h>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <strings.h>
 
 #include "LoomreportAbi.h"
 #include "ReportEngine.h"
@@ -62,8 +62,8 @@ LrStatus ShowGridReportLandscape(LoomreportObject* object, const char16_t* title
   return Self(object)->engine.ShowGridReport(Text(title), Text(columns), Text(rows), Text(statistics), true);
 }
 
-LrStatus Print(LoomreportObject* object, const char16_t* templatePath, const char16_t* dataSet,
-               const char16_t* printer, uint32_t option, int32_t* mode, int16_t* printed, char16_t** result) {
+LrStatus Print(LoomreportObject* object, const char16_t* templatePath, const char16_t* dataSet, const char16_t* printer,
+               uint32_t option, int32_t* mode, int16_t* printed, char16_t** result) {
   if (!mode || !printed || !result) return kInvalidArgument;
   bool done = false;
   QString text;

@@ -25,7 +25,8 @@ ClassRecord ReadClassRecord(const CString& classId) {
 BOOL WriteClassRecord(const CString& classId, const ClassRecord& record) {
   const auto profile = ClassesKey();
   return profile.WriteProfileString(SectionOf(classId), u"InprocServer32", record.module) &&
-         profile.WriteProfileString(SectionOf(classId), u"TypeLib", record.module.IsEmpty() ? CString() : record.typeLibrary);
+         profile.WriteProfileString(SectionOf(classId), u"TypeLib",
+                                    record.module.IsEmpty() ? CString() : record.typeLibrary);
 }
 
 }  // namespace loomreport

@@ -39,8 +39,10 @@ class PrintBridgeTest : public UiTest {
     UiTest::SetUp();
     ::setenv("XDG_CONFIG_HOME", folder.Disk("config").c_str(), 1);
     folder.Write("Loomreport.ini", "[PdfPrinters]\n" + std::string("办公室PDF=") + folder.Disk("out").string() +
-                                       "\n仓库PDF=" + folder.Disk("out2").string() + "\n[Printers]\nDefault=办公室PDF\n"
-                                       "[Journal]\nFile=" + folder.Disk("journal.txt").string() + "\n");
+                                       "\n仓库PDF=" + folder.Disk("out2").string() +
+                                       "\n[Printers]\nDefault=办公室PDF\n"
+                                       "[Journal]\nFile=" +
+                                       folder.Disk("journal.txt").string() + "\n");
     ::setenv("LOOMREPORT_SETTINGS", folder.Disk("Loomreport.ini").c_str(), 1);
     folder.Write("Rpts/A/B.repx", loom::testing::ReadTestData("report/bill.repx"));
     templatePath = folder.Text(u"Rpts\\A\\B.repx");
@@ -313,6 +315,24 @@ TEST_F(PrintBridgeTest, APrintFromAWorkerAsksItsQuestionOnTheUiThread) {
   EXPECT_TRUE(printed);
   EXPECT_EQ(onUiThread, std::vector<bool>{true});
   EXPECT_EQ(StoredPrinter(), CString(u"办公室PDF"));
+}
+
+TEST_F(PrintBridgeTest, ThePrinterDialogOffersTheNamesSortedAndReturnsWhatWasTyped) {
+  const struct {
+    int button;
+    const char16_t* typed;
+    const char16_t* chosen;
+  } cases[] = {{IDOK, u"新打印机", u"新打印机"}, {IDOK, u"", u""}, {IDCANCEL, u"新打印机", u""}};
+  for (const auto& c : cases) {
+    ModalResponder responder;
+    std::vector<CString> offered;
+    responder.AnswerDialog(u"CDlgSetPrinter", c.button, ChoosePrinter(c.typed, &offered));
+    CDlgSetPrinter dialog(nullptr);
+    dialog.SetPrinterNames({u"Zebra", u"仓库", u"Brother"});
+    EXPECT_EQ(dialog.DoModal(), c.button);
+    EXPECT_EQ(dialog.GetPrinterName(), CString(c.chosen));
+    EXPECT_EQ(offered, (std::vector<CString>{u"Brother", u"Zebra", u"仓库"}));
+  }
 }
 
 TEST(PrintBridgePathsTest, FolderOfPathTakesTheLaterSeparator) {

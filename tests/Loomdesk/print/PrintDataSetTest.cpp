@@ -54,8 +54,8 @@ TEST(PrintDataSetTest, SizesComeInDictionaryOrderPaddedToTheMinimum) {
     for (const char16_t* item : items) out.emplace_back(item);
     return out;
   };
-  const std::vector<CString> twelve = list({u"XS", u"S", u"M", u"L", u"XL", u"2XL", u"3XL", u"4XL", u"5XL", u"80",
-                                            u"90", u"100"});
+  const std::vector<CString> twelve =
+      list({u"XS", u"S", u"M", u"L", u"XL", u"2XL", u"3XL", u"4XL", u"5XL", u"80", u"90", u"100"});
   const struct {
     const char* name;
     std::vector<CString> dictionary, sizes, expected;
@@ -63,9 +63,8 @@ TEST(PrintDataSetTest, SizesComeInDictionaryOrderPaddedToTheMinimum) {
       {"unknown sizes dropped", list({u"S", u"M", u"L", u"XL"}), list({u"XL", u"M", u"F"}),
        list({u"M", u"XL", u"", u"", u"", u"", u"", u"", u"", u""})},
       {"empty dictionary", {}, list({u"S", u"M"}), list({u"", u"", u"", u"", u"", u"", u"", u"", u"", u""})},
-      {"twelve known sizes", twelve, list({u"100", u"XS", u"90", u"S", u"80", u"M", u"5XL", u"L", u"4XL", u"XL",
-                                           u"3XL", u"2XL"}),
-       twelve},
+      {"twelve known sizes", twelve,
+       list({u"100", u"XS", u"90", u"S", u"80", u"M", u"5XL", u"L", u"4XL", u"XL", u"3XL", u"2XL"}), twelve},
       {"listed twice comes twice", list({u"M", u"L", u"M"}), list({u"M"}),
        list({u"M", u"M", u"", u"", u"", u"", u"", u"", u"", u""})},
       {"case matters", list({u"xl", u"XL"}), list({u"XL"}), list({u"XL", u"", u"", u"", u"", u"", u"", u"", u"", u""})},

@@ -39,7 +39,8 @@ class ReportRegistrationTest : public ::testing::Test {
     if (version.empty()) {
       std::filesystem::remove(folder.Disk("program/Loomreport.dll.version"));
     } else {
-      folder.Write("program/Loomreport.dll.version", version + "\nFileVersion=" + version + "\nProductVersion=" + version + "\n");
+      folder.Write("program/Loomreport.dll.version",
+                   version + "\nFileVersion=" + version + "\nProductVersion=" + version + "\n");
     }
   }
   std::vector<std::string> Runs() const {

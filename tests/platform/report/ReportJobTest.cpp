@@ -65,8 +65,8 @@ class ReportJobTest : public UiTest {
   size_t PdfCount(const char* sub) const {
     std::error_code error;
     size_t n = 0;
-    for (auto it = std::filesystem::directory_iterator(folder.Disk(sub), error); it != std::filesystem::directory_iterator();
-         ++it)
+    for (auto it = std::filesystem::directory_iterator(folder.Disk(sub), error);
+         it != std::filesystem::directory_iterator(); ++it)
       n += it->path().extension() == ".pdf";
     return n;
   }

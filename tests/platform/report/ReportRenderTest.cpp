@@ -51,10 +51,12 @@ TEST_F(ReportRenderTest, TicketShowsCjkTextPictureAndBothCodesReadBack) {
   const auto png = PdfToPng(pdf, 1, 300, ScreenshotPath("report_sample.png"));
   auto codes = ReadCodes(png);
   std::sort(codes.begin(), codes.end());
-  EXPECT_EQ(codes, (std::vector<std::string>{"CODE-128:PZ2026121500017", "QR-Code:https://loom.example/t/PZ2026121500017"}));
+  EXPECT_EQ(codes,
+            (std::vector<std::string>{"CODE-128:PZ2026121500017", "QR-Code:https://loom.example/t/PZ2026121500017"}));
   // The picture is drawn: the sample's blue appears in the picture's box.
   const QImage page(QString::fromStdString(png.string()));
-  const QColor middle = page.pixelColor(static_cast<int>((5 + 20) / 25.4 * 300), static_cast<int>((5 + 38 + 20) / 25.4 * 300));
+  const QColor middle =
+      page.pixelColor(static_cast<int>((5 + 20) / 25.4 * 300), static_cast<int>((5 + 38 + 20) / 25.4 * 300));
   EXPECT_GT(middle.blue(), 150);
   EXPECT_LT(middle.red(), 100);
 }
@@ -62,17 +64,20 @@ TEST_F(ReportRenderTest, TicketShowsCjkTextPictureAndBothCodesReadBack) {
 TEST_F(ReportRenderTest, MasterDetailBillGivesEachMasterItsPageAndOnlyItsLines) {
   DataSet data;
   data.AddRow(u"本厂信息"_s).columns = {{u"厂名"_s, u"鸿发针织"_s}};
-  const std::vector<std::pair<QString, QString>> masters = {{u"CK001"_s, u"华美"_s}, {u"CK002"_s, u"宏图"_s},
-                                                            {u"CK003"_s, u"远东"_s}};
+  const std::vector<std::pair<QString, QString>> masters = {
+      {u"CK001"_s, u"华美"_s}, {u"CK002"_s, u"宏图"_s}, {u"CK003"_s, u"远东"_s}};
   for (const auto& [code, customer] : masters) {
-    data.AddRow(u"主单"_s).columns = {{u"单号"_s, code}, {u"客户"_s, customer}, {u"日期"_s, u"2026-12-15"_s},
-                                      {u"合计"_s, code + u"-合计"_s}};
+    data.AddRow(u"主单"_s).columns = {
+        {u"单号"_s, code}, {u"客户"_s, customer}, {u"日期"_s, u"2026-12-15"_s}, {u"合计"_s, code + u"-合计"_s}};
   }
   // Lines of the three bills interleaved, two colours on the second.
   const struct {
     const char16_t *master, *style, *colour;
-  } lines[] = {{u"CK002", u"S-21", u"红"}, {u"CK001", u"S-11", u"黑"}, {u"CK002", u"S-22", u"红"},
-               {u"CK003", u"S-31", u"白"}, {u"CK002", u"S-23", u"蓝"}};
+  } lines[] = {{u"CK002", u"S-21", u"红"},
+               {u"CK001", u"S-11", u"黑"},
+               {u"CK002", u"S-22", u"红"},
+               {u"CK003", u"S-31", u"白"},
+               {u"CK002", u"S-23", u"蓝"}};
   for (const auto& line : lines) {
     data.AddRow(u"子单"_s).columns = {{u"主单号"_s, QString::fromUtf16(line.master)},
                                       {u"款号"_s, QString::fromUtf16(line.style)},
@@ -85,8 +90,8 @@ TEST_F(ReportRenderTest, MasterDetailBillGivesEachMasterItsPageAndOnlyItsLines) 
 
   ASSERT_EQ(PdfPageCount(pdf), 3);
   const std::string second = PdfText(pdf, 2);
-  for (const char* part : {"鸿发针织 出库单", "CK002", "宏图", "S-21", "S-22", "S-23", "颜色：红", "颜色：蓝", "CK002-合计",
-                           "第2页 共3页"}) {
+  for (const char* part : {"鸿发针织 出库单", "CK002", "宏图", "S-21", "S-22", "S-23", "颜色：红", "颜色：蓝",
+                           "CK002-合计", "第2页 共3页"}) {
     EXPECT_TRUE(Contains(second, part)) << part << " missing on page 2:\n" << second;
   }
   for (const char* other : {"S-11", "S-31", "CK001-合计"}) EXPECT_FALSE(Contains(second, other)) << other;
@@ -126,9 +131,11 @@ TEST_F(ReportRenderTest, GridReportRepeatsItsHeaderAndEndsWithTheStatistics) {
       "<Column><Name>颜色</Name><Width>90</Width></Column>"
       "<Column><Name>件数</Name><Caption>件数(件)</Caption><Width>80</Width></Column></GridDataSet>");
   QString rows = QStringLiteral("<GridDataSet>");
-  for (int i = 1; i <= 80; ++i) rows += QStringLiteral("<Row><款号>GK%1</款号><颜色>灰</颜色><件数>%2</件数></Row>").arg(i).arg(i * 3);
+  for (int i = 1; i <= 80; ++i)
+    rows += QStringLiteral("<Row><款号>GK%1</款号><颜色>灰</颜色><件数>%2</件数></Row>").arg(i).arg(i * 3);
   rows += QStringLiteral("</GridDataSet>");
-  const QString statistics = QStringLiteral("<GridStatisticSet><Row><款号>合计</款号><件数>9720</件数></Row></GridStatisticSet>");
+  const QString statistics =
+      QStringLiteral("<GridStatisticSet><Row><款号>合计</款号><件数>9720</件数></Row></GridStatisticSet>");
 
   for (const bool landscape : {false, true}) {
     SCOPED_TRACE(landscape ? "landscape" : "upright");
@@ -162,12 +169,9 @@ TEST_F(ReportRenderTest, FieldsReadTheCurrentRowAndMissingOnesStayEmpty) {
   const struct {
     const char16_t *content, *expected;
   } cases[] = {
-      {u"单号：[主单.单号]", u"单号：A1"},
-      {u"[主单.单号][主单.单号]", u"A1A1"},
-      {u"[主单.没有]|[无表.单号]", u"|"},
-      {u"[主单.备注]", u"[x.y]"},  // a value is never read as a field again
-      {u"[没有点] [a.b", u"[没有点] [a.b"},
-      {u"{page} =1+1 <script>", u"{page} =1+1 <script>"},  // no expressions
+      {u"单号：[主单.单号]", u"单号：A1"},  {u"[主单.单号][主单.单号]", u"A1A1"},
+      {u"[主单.没有]|[无表.单号]", u"|"},   {u"[主单.备注]", u"[x.y]"},  // a value is never read as a field again
+      {u"[没有点] [a.b", u"[没有点] [a.b"}, {u"{page} =1+1 <script>", u"{page} =1+1 <script>"},  // no expressions
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FillFields(QString::fromUtf16(c.content), lookup), QString::fromUtf16(c.expected))
@@ -178,14 +182,15 @@ TEST_F(ReportRenderTest, FieldsReadTheCurrentRowAndMissingOnesStayEmpty) {
 TEST_F(ReportRenderTest, UnknownElementsAndMissingTablesRenderEmpty) {
   ReportTemplate parsed;
   QString error;
-  ASSERT_TRUE(ReportTemplate::Parse(
-      "<Report><Page width=\"100\" height=\"60\" margin=\"5\"/><Band height=\"40\">"
-      "<Sparkle x=\"0\" y=\"0\" w=\"20\" h=\"20\">闪光</Sparkle>"
-      "<Text x=\"0\" y=\"0\" w=\"90\" h=\"8\">前[无表.列]后</Text>"
-      "<Image x=\"0\" y=\"10\" w=\"20\" h=\"20\" source=\"https://example.com/a.png\"/>"
-      "<Code128 x=\"30\" y=\"10\" w=\"60\" h=\"20\" value=\"[无表.条码]\"/></Band>"
-      "<Detail table=\"无表\"><Row height=\"8\"><Text x=\"0\" y=\"0\" w=\"50\" h=\"8\">行</Text></Row></Detail></Report>",
-      parsed, &error))
+  ASSERT_TRUE(
+      ReportTemplate::Parse("<Report><Page width=\"100\" height=\"60\" margin=\"5\"/><Band height=\"40\">"
+                            "<Sparkle x=\"0\" y=\"0\" w=\"20\" h=\"20\">闪光</Sparkle>"
+                            "<Text x=\"0\" y=\"0\" w=\"90\" h=\"8\">前[无表.列]后</Text>"
+                            "<Image x=\"0\" y=\"10\" w=\"20\" h=\"20\" source=\"https://example.com/a.png\"/>"
+                            "<Code128 x=\"30\" y=\"10\" w=\"60\" h=\"20\" value=\"[无表.条码]\"/></Band>"
+                            "<Detail table=\"无表\"><Row height=\"8\"><Text x=\"0\" y=\"0\" w=\"50\" "
+                            "h=\"8\">行</Text></Row></Detail></Report>",
+                            parsed, &error))
       << error.toStdString();
   const auto pdf = Pdf(LayoutReport(std::make_shared<ReportTemplate>(parsed), DataSet()), "empty.pdf");
   ASSERT_EQ(PdfPageCount(pdf), 1);

@@ -58,8 +58,9 @@ TEST_F(ReportWindowsTest, PreviewPagesAndZoomsWithinItsBounds) {
 TEST_F(ReportWindowsTest, DesignerListsBandsAndMarksBindingsTheSampleLacks) {
   DesignerWindow window;
   // The sample has the ticket's table but neither its codes nor its picture.
-  const QString sample = u"<NewDataSet><牌仔><厂名>鸿发</厂名><款号>K1</款号><颜色>红</颜色><尺码>M</尺码>"
-                         u"<件数>5</件数><备注/></牌仔></NewDataSet>"_s;
+  const QString sample =
+      u"<NewDataSet><牌仔><厂名>鸿发</厂名><款号>K1</款号><颜色>红</颜色><尺码>M</尺码>"
+      u"<件数>5</件数><备注/></牌仔></NewDataSet>"_s;
   ASSERT_TRUE(window.Load(SampleTemplate("ticket.repx"), sample));
   EXPECT_EQ(window.MissingBindings(), (QStringList{u"牌仔.图片"_s, u"牌仔.二维码"_s, u"牌仔.条码"_s}));
   auto* tree = window.findChild<QTreeWidget*>();
