@@ -78,6 +78,7 @@ Element ReadElement(const TiXmlElement* e) {
 
 Band ReadBand(const TiXmlElement* e) {
   Band band;
+  band.tag = QString::fromUtf8(e->Value());
   band.height = Number(e, "height", 0);
   for (const TiXmlElement* child = e->FirstChildElement(); child; child = child->NextSiblingElement()) {
     band.elements.push_back(ReadElement(child));

@@ -29,6 +29,7 @@ struct Element {
 };
 
 struct Band {
+  QString tag;  // the element it was read from ("ReportHeader", "Band", ...)
   double height = 0;
   std::vector<Element> elements;
 };

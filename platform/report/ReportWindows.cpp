@@ -167,7 +167,13 @@ bool DesignerWindow::Load(const QString& templatePath, const QString& sampleData
   }
   addBand(QStringLiteral("页眉"), layout.pageHeader, {});
   for (const BodyItem& item : layout.body) {
-    if (item.band) addBand(QStringLiteral("带区"), *item.band, {});
+    if (item.band) {
+      const QString& tag = item.band->tag;
+      addBand(tag == u"ReportHeader"   ? QStringLiteral("报表头")
+              : tag == u"ReportFooter" ? QStringLiteral("报表尾")
+                                       : QStringLiteral("带区"),
+              *item.band, {});
+    }
     if (!item.detail) continue;
     const DetailBand& detail = *item.detail;
     QString note = QStringLiteral("表 %1").arg(detail.table);

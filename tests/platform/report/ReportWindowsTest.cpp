@@ -67,7 +67,7 @@ TEST_F(ReportWindowsTest, DesignerListsBandsAndMarksBindingsTheSampleLacks) {
   ASSERT_TRUE(tree);
   QStringList bands;
   for (int i = 0; i < tree->topLevelItemCount(); ++i) bands << tree->topLevelItem(i)->text(0);
-  EXPECT_EQ(bands, (QStringList{u"页眉"_s, u"带区"_s, u"页脚"_s}));
+  EXPECT_EQ(bands, (QStringList{u"页眉"_s, u"报表头"_s, u"页脚"_s}));
   EXPECT_EQ(tree->topLevelItem(1)->childCount(), 13);
   window.show();
   loom::ui::testing::SaveScreenshot(&window, "report_designer");
