@@ -142,6 +142,17 @@ TEST_F(PrintBridgeTest, TheFirstPrintAsksForAPrinterAndTheNextUsesTheStoredOne) 
   EXPECT_EQ(jobs[1][kPrinter], "仓库PDF");
   EXPECT_EQ(jobs[1][kResult], "成功");
   EXPECT_TRUE(tips.empty());
+
+  // A second template of the folder keeps its printer in the same file under its own key.
+  folder.Write("Rpts/A/C.repx", loom::testing::ReadTestData("report/bill.repx"));
+  CString other = folder.Text(u"Rpts\\A\\C.repx");
+  replies = {IDYES};
+  responder.AnswerDialog(u"CDlgSetPrinter", IDOK, ChoosePrinter(u"办公室PDF"));
+  printer.Empty();
+  bridge.PrintReport(other, dataSet, printer, false, nullptr, &printed);
+  const CString ini = folder.Text(u"Rpts\\APrinterInfo.ini");
+  EXPECT_EQ(ReadIniValue(u"Printer", u"C.repx", ini), CString(u"办公室PDF"));
+  EXPECT_EQ(ReadIniValue(u"Printer", u"B.repx", ini), CString(u"仓库PDF"));
 }
 
 TEST_F(PrintBridgeTest, DecliningTheQuestionOrTheDialogStoresNothingAndPrintsOnTheDefault) {
