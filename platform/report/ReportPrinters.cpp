@@ -10,7 +10,6 @@
 #include <QPrinterInfo>
 #include <QSettings>
 #include <QTextStream>
-#include <atomic>
 
 namespace loomreport {
 namespace {
@@ -88,11 +87,12 @@ bool SpoolDocument(const ReportSettings& settings, const ReportDocument& documen
       if (error) *error = QStringLiteral("PDF打印机的文件夹无法创建：%1").arg(folder);
       return false;
     }
-    static std::atomic<int> serial{0};
-    const QString file = QDir(folder).filePath(QStringLiteral("%1_%2_%3.pdf")
-                                                   .arg(SafeFileName(jobName))
-                                                   .arg(QDateTime::currentDateTime().toString(u"yyyyMMdd-hhmmsszzz"))
-                                                   .arg(++serial));
+    // One file per job: the job's name and time, numbered on when that name is taken.
+    const QString stem = QStringLiteral("%1_%2").arg(SafeFileName(jobName),
+                                                     QDateTime::currentDateTime().toString(u"yyyyMMdd-hhmmsszzz"));
+    QString file = QDir(folder).filePath(stem + QStringLiteral(".pdf"));
+    for (int n = 2; QFileInfo::exists(file); ++n)
+      file = QDir(folder).filePath(QStringLiteral("%1_%2.pdf").arg(stem).arg(n));
     const auto fault = settings.pdfFaults.find(name);
     const int failAt = fault == settings.pdfFaults.end() ? 0 : fault->second;
     return WritePdf(
