@@ -30,6 +30,7 @@
 #include "MainWindow.h"
 #include "MessageBox.h"
 #include "RegisteredMessages.h"
+#include "ReportLibraryRegistration.h"
 #include "ResourceTable.h"
 #include "SingleInstance.h"
 #include "UiHooks.h"
@@ -379,6 +380,9 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
   m_registry.SetRegistryKey(u"Loomdesk");
   m_registry.SetRegistryBase(u"Loomdesk\\Settings");
   Step("registry key set");
+  // The report library is registered again when its version changed; the result is not used.
+  CheckReportLibraryRegistration();
+  Step("report library registration checked");
 
   if (!CheckSingleInstance()) {
     LOG(INFO) << "another copy runs; it was asked to come to the front";

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "AppHelpers.h"
+#include "Cursor.h"
 #include "DlgDesktop.h"
 #include "DlgLockScr.h"
 #include "DlgLoginNewVer.h"
@@ -19,6 +20,7 @@
 #include "LoomdeskApp.h"
 #include "LoomdeskDocTemplate.h"
 #include "NavigationEntry.h"
+#include "PrintLoomreportOperat.h"
 #include "ProgressDialogImplement.h"
 #include "Process.h"
 #include "Relaunch.h"
@@ -72,6 +74,7 @@ void NotBuiltYet(const char* what) {
 }
 
 constexpr UINT ID_GLOBAL_CONFIG = 32870;
+constexpr UINT ID_REPORT_DESIGNER = 32873;
 // Commands that open a fixed function (menu entries and commands of navigation entries); the
 // message map below names the same ids.
 constexpr std::pair<UINT, int> kFunctionCommands[] = {{33290, 208}, {33291, 210}, {33292, 209},
@@ -132,6 +135,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CBCGPFrameWnd)
   ON_COMMAND_RANGE(33294, 33294, &CMainFrame::OnOpenFunctionCommand)
   ON_COMMAND_RANGE(33299, 33299, &CMainFrame::OnOpenFunctionCommand)
   ON_COMMAND_RANGE(33338, 33338, &CMainFrame::OnOpenFunctionCommand)
+  // Printing
+  ON_COMMAND(ID_REPORT_DESIGNER, &CMainFrame::OnReportDesigner)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() { RegisterFrameResources(); }
@@ -389,6 +394,12 @@ void CMainFrame::OnGlobalConfig() {
 void CMainFrame::OnOpenFunctionCommand(UINT id) {
   if (id != 33493) m_nHelpCommand = static_cast<int>(id);
   SendMessage(UM_OPEN_FUNCTION, static_cast<WPARAM>(FunctionOfCommand(id)), 0);
+}
+
+// 单据设计器: the report library's designer.
+void CMainFrame::OnReportDesigner() {
+  CWaitCursor wait;
+  CPrintLoomreportOperat::GetInstance()->OpenDesigner();
 }
 
 CString CMainFrame::CommandName(UINT id) {

@@ -176,6 +176,7 @@ class CMainFrame : public CBCGPFrameWnd {
   afx_msg void OnUpdateStatusPane(CCmdUI* pCmdUI);
   afx_msg void OnGlobalConfig();
   afx_msg void OnOpenFunctionCommand(UINT id);
+  afx_msg void OnReportDesigner();
 
  private:
   BOOL CreateStatusBar();

@@ -1,5 +1,6 @@
 #include "FileHelpers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -67,6 +68,24 @@ BOOL Saved(const CString& path, const AtomicFileWriter& write) {
 }
 
 }  // namespace
+
+CString GetFileNameFromPath(const CString& path) {
+  // Paths here take "/" as well as "\\"; the later of the two ends the folder.
+  const int slash = std::max(path.ReverseFind(u'\\'), path.ReverseFind(u'/'));
+  return slash < 0 ? path : path.Mid(slash + 1);
+}
+
+CString GetModuleFolderPath(const CString& relativePath) {
+  std::error_code error;
+  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+  const CString folder = error ? CString() : FromNativePath(program.parent_path().string());
+  return folder + u"\\" + relativePath;
+}
+
+BOOL FileExists(const CString& path) {
+  std::error_code error;
+  return !path.IsEmpty() && std::filesystem::exists(DiskPath(path), error) ? TRUE : FALSE;
+}
 
 BOOL CreateDirectoryTree(const CString& path) {
   CString trimmed(path);

@@ -19,6 +19,13 @@ inline std::filesystem::path DiskPath(const CString& path) { return std::filesys
 // are left alone. TRUE when the whole path exists as folders afterwards.
 BOOL CreateDirectoryTree(const CString& path);
 
+// The text after the path's last "\" (the whole text when it has none).
+CString GetFileNameFromPath(const CString& path);
+// The running program's folder with a trailing "\", followed by the relative path.
+CString GetModuleFolderPath(const CString& relativePath);
+// TRUE when something (a file or a folder) exists at the path.
+BOOL FileExists(const CString& path);
+
 // Deletes every file and sub-folder of the folder, then the folder itself. Symbolic links are
 // removed, never followed. TRUE when the folder is gone afterwards (also when it never was);
 // an empty path or a file-system root is refused.

@@ -25,6 +25,13 @@ void XmlAddText(const CString& text, TiXmlElement* element) {
   element->LinkEndChild(new TiXmlText(CStringToUtf8(text)));
 }
 
+void XmlAddTextElement(TiXmlElement* parent, const CString& name, const CString& value) {
+  if (!parent || name.IsEmpty()) return;
+  auto* element = new TiXmlElement(CStringToUtf8(name));
+  parent->LinkEndChild(element);  // the parent owns it
+  XmlAddText(value, element);
+}
+
 BOOL XmlLoadFile(TiXmlDocument& document, const CString& path) {
   const std::string disk = ToNativePath(path.str());
   if (!document.LoadFile(disk.c_str())) {

@@ -11,6 +11,10 @@ class TiXmlElement;
 void XmlAddIntText(int value, TiXmlElement* element);
 // Appends the text, converted to UTF-8, as a text node of the element.
 void XmlAddText(const CString& text, TiXmlElement* element);
+// Adds a child element named after the UTF-8 form of the name, as the parent's last child,
+// holding the value as its text (also an empty one). An empty name adds nothing: an element
+// without a name would make the document unreadable.
+void XmlAddTextElement(TiXmlElement* parent, const CString& name, const CString& value);
 
 // Loads the document from the file at a program path (the file's Chinese name kept).
 // FALSE when the file cannot be read or is not XML.

@@ -54,6 +54,34 @@ bool TerminateProcess(ProcessHandle& process) {
   return true;
 }
 
+int WaitForProcessExit(ProcessHandle& process) {
+  if (!process) return -1;
+  int status = 0;
+  pid_t done = 0;
+  do {
+    done = waitpid(process.pid, &status, 0);
+  } while (done < 0 && errno == EINTR);
+  process.pid = 0;
+  if (done < 0 || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+bool ReadFileVersionValues(const CString& filePath, std::vector<std::pair<CString, CString>>& values) {
+  values.clear();
+  std::ifstream file(ToNativePath((filePath + u".version").str()));
+  std::string line;
+  if (!file || !std::getline(file, line)) return false;
+  while (std::getline(file, line)) {
+    const auto equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    CString key = CString::FromUtf8(line.substr(0, equals)), value = CString::FromUtf8(line.substr(equals + 1));
+    key.Trim();
+    value.Trim();
+    if (!key.IsEmpty()) values.emplace_back(key, value);
+  }
+  return true;
+}
+
 CString GetFileVersionOf(const CString& programPath) {
   std::ifstream file(ToNativePath((programPath + u".version").str()));
   std::string line;

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "CString.h"
@@ -24,9 +25,16 @@ bool TerminateProcess(ProcessHandle& process);
 // TRUE while the process runs.
 bool IsProcessRunning(ProcessHandle& process);
 
+// Waits for the process to end; its exit code (-1 when it did not end normally or cannot be
+// waited for).
+int WaitForProcessExit(ProcessHandle& process);
+
 // The file version of a program: the first line of the version file beside it ("<path>.version"),
 // trimmed; empty when there is none.
 CString GetFileVersionOf(const CString& programPath);
+// The named values ("FileVersion", "ProductVersion", ...) of the version file beside a file:
+// its "key=value" lines after the first. FALSE when the file has no version file.
+bool ReadFileVersionValues(const CString& filePath, std::vector<std::pair<CString, CString>>& values);
 
 // The full path of the running program.
 CString GetModuleFileName();

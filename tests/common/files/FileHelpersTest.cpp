@@ -180,3 +180,29 @@ TEST(SaveFileReplacingTest, ReplacesTheOldFileOnlyAfterAWholeWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PathPartsTest, FileNameIsTheTextAfterTheLastSeparator) {
+  const struct {
+    const char16_t *path, *name;
+  } cases[] = {{u"Rpts\\物料准备\\物料准备.repx", u"物料准备.repx"},
+               {u"/opt/Rpts/A/B.repx", u"B.repx"},
+               {u"C:\\a/b\\c.repx", u"c.repx"},
+               {u"B.repx", u"B.repx"},
+               {u"Rpts\\", u""}};
+  for (const auto& c : cases) EXPECT_EQ(GetFileNameFromPath(c.path), CString(c.name)) << CString(c.path).ToUtf8();
+}
+
+TEST(PathPartsTest, ModuleFolderAndExistence) {
+  const CString beside = GetModuleFolderPath(u"Loomreport.dll");
+  EXPECT_EQ(beside.Right(15), CString(u"\\Loomreport.dll"));
+  EXPECT_TRUE(FileExists(GetModuleFolderPath(CString())));  // the program's folder itself
+  TempFolder temp;
+  temp.Write("有.txt", "x");
+  EXPECT_TRUE(FileExists(temp.Text(u"有.txt")));
+  EXPECT_FALSE(FileExists(temp.Text(u"无.txt")));
+  EXPECT_FALSE(FileExists(CString()));
+}
+
+}  // namespace

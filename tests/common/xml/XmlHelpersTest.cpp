@@ -111,3 +111,18 @@ TEST(XmlHelpersTest, LoadAndSaveFailuresAreReported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(XmlHelpersTest, TextElementsAreAddedUnlessTheNameIsEmpty) {
+  TiXmlElement row("行");
+  XmlAddTextElement(&row, u"款号", u"K<1>");
+  XmlAddTextElement(&row, u"", u"无名");
+  XmlAddTextElement(&row, u"备注", u"");
+  XmlAddTextElement(nullptr, u"款号", u"x");
+  TiXmlPrinter printer;
+  row.Accept(&printer);
+  EXPECT_EQ(std::string(printer.CStr()), "<行>\n    <款号>K&lt;1&gt;</款号>\n    <备注></备注>\n</行>\n");
+}
+
+}  // namespace

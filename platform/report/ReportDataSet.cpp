@@ -1,0 +1,68 @@
+#include "ReportDataSet.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+
+namespace loomreport {
+
+QString DataRow::Value(const QString& column) const {
+  for (const auto& [name, value] : columns) {
+    if (name == column) return value;
+  }
+  return {};
+}
+
+bool DataRow::Has(const QString& column) const {
+  return std::any_of(columns.begin(), columns.end(), [&](const auto& entry) { return entry.first == column; });
+}
+
+DataRow& DataSet::AddRow(const QString& table) {
+  auto [it, added] = m_tables.try_emplace(table);
+  if (added) m_order.push_back(table);
+  return it->second.emplace_back();
+}
+
+bool DataSet::Parse(const QString& xml, QString* error) {
+  m_tables.clear();
+  m_order.clear();
+  if (xml.trimmed().isEmpty()) return true;
+  TiXmlDocument document;
+  const QByteArray bytes = xml.toUtf8();
+  document.Parse(bytes.constData(), nullptr, TIXML_ENCODING_UTF8);
+  if (document.Error() || !document.RootElement()) {
+    if (error) *error = QStringLiteral("数据集不是有效的XML：%1").arg(QString::fromUtf8(document.ErrorDesc()));
+    return false;
+  }
+  for (const TiXmlElement* row = document.RootElement()->FirstChildElement(); row; row = row->NextSiblingElement()) {
+    DataRow& target = AddRow(QString::fromUtf8(row->Value()));
+    for (const TiXmlElement* column = row->FirstChildElement(); column; column = column->NextSiblingElement()) {
+      const char* text = column->GetText();
+      target.columns.emplace_back(QString::fromUtf8(column->Value()), QString::fromUtf8(text ? text : ""));
+    }
+  }
+  return true;
+}
+
+const std::vector<DataRow>* DataSet::Table(const QString& name) const {
+  const auto it = m_tables.find(name);
+  return it == m_tables.end() ? nullptr : &it->second;
+}
+
+const DataRow* DataSet::FirstRow(const QString& name) const {
+  const auto* rows = Table(name);
+  return rows && !rows->empty() ? &rows->front() : nullptr;
+}
+
+bool DataSet::HasColumn(const QString& table, const QString& column) const {
+  const auto* rows = Table(table);
+  return rows && std::any_of(rows->begin(), rows->end(), [&](const DataRow& row) { return row.Has(column); });
+}
+
+QString DataSet::Summary() const {
+  QStringList parts;
+  for (const QString& name : m_order) parts << QStringLiteral("%1:%2").arg(name).arg(m_tables.at(name).size());
+  return parts.join(u' ');
+}
+
+}  // namespace loomreport

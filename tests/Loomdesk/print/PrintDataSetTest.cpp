@@ -1,0 +1,78 @@
+// The print data set's text (as every builder writes it) and the ordering of sizes by the
+// garment-size dictionary.
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include "Golden.h"
+#include "PrintDataSet.h"
+#include "TextConvert.h"
+
+namespace {
+
+// A builder's document: two tables, an escaped value, an empty value, an index column without
+// text, a column with an empty name between two others.
+CString BuildSample() {
+  TiXmlDocument document;
+  TiXmlElement* root = MakePrintDataSetDocument(document);
+  auto* head = new TiXmlElement(CStringToUtf8(u"主表"));
+  root->LinkEndChild(head);
+  AddXmlTextElement(u"单号", u"JG<2026>&01", head);
+  AddXmlTextElement(u"", u"丢弃", head);
+  AddXmlTextElement(u"备注", u"", head);
+  AddXmlTextElement(u"款号", u"K-1 \"针织\"", head);
+  for (const char16_t* size : {u"S", u"M"}) {
+    auto* line = new TiXmlElement(CStringToUtf8(u"子表"));
+    root->LinkEndChild(line);
+    line->LinkEndChild(new TiXmlElement(CStringToUtf8(u"索引")));
+    AddXmlTextElement(u"尺码", size, line);
+  }
+  return PrintDataSetText(document);
+}
+
+TEST(PrintDataSetTest, TextMatchesTheGoldenLayout) {
+  loom::testing::ExpectMatchesGolden("print/dataset-sample.xml", CStringToUtf8(BuildSample()));
+}
+
+TEST(PrintDataSetTest, ValuesReadBackUnchangedAndAnEmptyNameAddsNothing) {
+  TiXmlDocument document;
+  document.Parse(CStringToUtf8(BuildSample()).c_str(), nullptr, TIXML_ENCODING_UTF8);
+  ASSERT_FALSE(document.Error()) << document.ErrorDesc();
+  const TiXmlElement* head = document.RootElement()->FirstChildElement();
+  ASSERT_TRUE(head);
+  std::vector<std::pair<CString, CString>> columns;
+  for (const TiXmlElement* c = head->FirstChildElement(); c; c = c->NextSiblingElement()) {
+    columns.emplace_back(Utf8ToCString(c->Value()), Utf8ToCString(c->GetText() ? c->GetText() : ""));
+  }
+  const std::vector<std::pair<CString, CString>> expected = {
+      {u"单号", u"JG<2026>&01"}, {u"备注", u""}, {u"款号", u"K-1 \"针织\""}};
+  EXPECT_EQ(columns, expected);
+}
+
+TEST(PrintDataSetTest, SizesComeInDictionaryOrderPaddedToTheMinimum) {
+  const auto list = [](std::initializer_list<const char16_t*> items) {
+    std::vector<CString> out;
+    for (const char16_t* item : items) out.emplace_back(item);
+    return out;
+  };
+  const std::vector<CString> twelve =
+      list({u"XS", u"S", u"M", u"L", u"XL", u"2XL", u"3XL", u"4XL", u"5XL", u"80", u"90", u"100"});
+  const struct {
+    const char* name;
+    std::vector<CString> dictionary, sizes, expected;
+  } cases[] = {
+      {"unknown sizes dropped", list({u"S", u"M", u"L", u"XL"}), list({u"XL", u"M", u"F"}),
+       list({u"M", u"XL", u"", u"", u"", u"", u"", u"", u"", u""})},
+      {"empty dictionary", {}, list({u"S", u"M"}), list({u"", u"", u"", u"", u"", u"", u"", u"", u"", u""})},
+      {"twelve known sizes", twelve,
+       list({u"100", u"XS", u"90", u"S", u"80", u"M", u"5XL", u"L", u"4XL", u"XL", u"3XL", u"2XL"}), twelve},
+      {"listed twice comes twice", list({u"M", u"L", u"M"}), list({u"M"}),
+       list({u"M", u"M", u"", u"", u"", u"", u"", u"", u"", u""})},
+      {"case matters", list({u"xl", u"XL"}), list({u"XL"}), list({u"XL", u"", u"", u"", u"", u"", u"", u"", u"", u""})},
+  };
+  for (const auto& c : cases) {
+    const std::list<CString> dictionary(c.dictionary.begin(), c.dictionary.end());
+    EXPECT_EQ(SortSizesByDictionary(dictionary, c.sizes, 10), c.expected) << c.name;
+  }
+}
+
+}  // namespace
