@@ -2,6 +2,7 @@
 
 #include "Crypto.h"
 #include "EmbeddedData.h"
+#include "OrderHandlers.h"
 #include "RecordHandlers.h"
 #include "Text.h"
 
@@ -97,6 +98,8 @@ std::string SeedIfNew(Service& service) {
       for (const auto& record : family.value.GetArray()) StoreRecord(store, record, factory, 0);
     }
   }
+  if (auto orders = seed.FindMember("orders"); orders != seed.MemberEnd())
+    SeedOrders(*lease, service.Routes(), factory, orders->value, Member(adminDoc, "cUserID").GetString());
   WriteMeta(*lease, "seeded", NowText());
   tx.Commit();
 
