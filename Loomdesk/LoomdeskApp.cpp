@@ -11,6 +11,7 @@
 #include "ClassData/TableAttrXml.h"
 #include "CrashHandler.h"
 #include "DBDataDic.h"
+#include "AppHelpers.h"
 #include "DBGlobalSet.h"
 #include "DBNavigationInfo.h"
 #include "DBSizePart.h"
@@ -558,4 +559,15 @@ double GetGlobalSettingText(const CString& name, double defaultValue) {
   CString value = CDBGlobalSetData::RequestValue(name);
   value.Trim();
   return value.IsEmpty() ? defaultValue : std::strtod(value.ToUtf8().c_str(), nullptr);
+}
+
+int CLoomdeskApp::CheckOrderApproval(const CString& order, CDBWeavingOrderRd& header, int bIncludeOA,
+                                     int bIncludeFinished, int showTip) {
+  const int needCheck = CDBGlobalSetList::GetShared()->GetIntValue(u"加工单需要审核", 0) != 0 ? 1 : 0;
+  header.Reset();
+  CString message;
+  if (header.RequestOneChecked(order, g_factoryCode, bIncludeOA, needCheck, bIncludeFinished, TRUE, TRUE, message))
+    return 1;
+  if (showTip) ShowColoredTip(message, RGB(255, 0, 0), 2);
+  return 0;
 }

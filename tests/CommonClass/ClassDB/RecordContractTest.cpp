@@ -16,15 +16,22 @@
 #include <utility>
 #include <vector>
 
+#include "DBBarCodeRd.h"
+#include "DBAddJianshuRecords.h"
 #include "DBDataDic.h"
 #include "DBFaDanFang.h"
 #include "DBGlobalSet.h"
 #include "DBNavigationInfo.h"
 #include "DBPersonInfo.h"
 #include "DBProcess.h"
+#include "DBProsetWeav.h"
 #include "DBSizePart.h"
 #include "DBSupplierMgn.h"
 #include "DBTreeClassSet.h"
+#include "DBWeavSize.h"
+#include "DBWeavingOrderColorScale.h"
+#include "DBWeavingOrderDetail.h"
+#include "DBWeavingOrderRd.h"
 #include "HttpsTestItem.h"
 
 namespace httpstest {
@@ -89,6 +96,19 @@ const std::vector<Contract>& Contracts() {
       {"CDBProcessData", Make<CDBProcessData>, "process", {}},
       {"CDBSupplierMgnData", Make<CDBSupplierMgnData>, "supplier", {}},
       {"httpstest::CTestItem", Make<httpstest::CTestItem>, "test_item", {}},
+      {"CDBWeavingOrderRd", Make<CDBWeavingOrderRd>, "order", {}},
+      {"CDBWeavingOrderDetailData", Make<CDBWeavingOrderDetailData>, "order_cell", {}},
+      {"CDBWeavingOrderBase", Make<CDBWeavingOrderBase>, "order_base", {}},
+      {"CDBWeavingOrderColorScale", Make<CDBWeavingOrderColorScale>, "order_scale", {}},
+      {"CDBWeavingOrderColorScaleWeight", Make<CDBWeavingOrderColorScaleWeight>, "order_weight", {}},
+      {"CDBAddJianshuRecords", Make<CDBAddJianshuRecords>, "order_added", {}},
+      {"CDBWeavSizeDatas", Make<CDBWeavSizeDatas>, "order_size", {}},
+      {"CDBProset_WeavData", Make<CDBProset_WeavData>, "order_proset", {}},
+      {"CDBBarCodeRdMgn_VData",
+       Make<CDBBarCodeRdMgn_VData>,
+       "barcode",
+       {{"bSent", Gap::OnlyService, "whether a ticket was sent out: the service refuses to regenerate or merge it"},
+        {"bDelivered", Gap::OnlyService, "whether a ticket's pieces were delivered: read by the busy checks"}}},
   };
   return contracts;
 }
@@ -99,6 +119,7 @@ const std::map<std::string, std::string>& FamiliesWithoutRecord() {
       {"role", "the service's menu tree reads the roles"},
       {"role_menu", "the service's menu tree reads the roles' menus"},
       {"file", "written by the service's upload callback; the client sends the object storage form"},
+      {"order_colour", "the order save's colorMap, with each colour's unit price for the material cost"},
   };
   return families;
 }
