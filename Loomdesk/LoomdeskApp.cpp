@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "AppHelpers.h"
 #include "BCGPPngImage.h"
 #include "Base64.h"
 #include "CardStatusPictures.h"
@@ -11,7 +12,6 @@
 #include "ClassData/TableAttrXml.h"
 #include "CrashHandler.h"
 #include "DBDataDic.h"
-#include "AppHelpers.h"
 #include "DBGlobalSet.h"
 #include "DBNavigationInfo.h"
 #include "DBSizePart.h"

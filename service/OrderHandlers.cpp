@@ -29,11 +29,11 @@ struct Part {
   const char* family;
   const char* member;
 };
-constexpr Part kParts[] = {{"order_cell", "details"},        {"order_scale", "scales"},
-                           {"order_weight", "weights"},      {"order_proset", "prosetWeavList"},
+constexpr Part kParts[] = {{"order_cell", "details"},
+                           {"order_scale", "scales"},
+                           {"order_weight", "weights"},
+                           {"order_proset", "prosetWeavList"},
                            {"order_size", "weavSizeDatasList"}};
-
-
 
 std::string ParamText(Context& c, const char* name) {
   const std::string* value = c.Param(name);
@@ -269,7 +269,9 @@ void SeedOrders(Connection& db, const RouteTable& routes, const std::string& fac
         link.AddMember("cDeliveryDate", rapidjson::Value(start ? "" : step[2].GetString(), alloc), alloc);
         link.AddMember("cProcessName", rapidjson::Value(start ? "" : ids[i].second.c_str(), alloc), alloc);
         link.AddMember("cNextProcessName",
-                       rapidjson::Value(start ? ids.front().second.c_str() : i + 1 < ids.size() ? ids[i + 1].second.c_str() : "",
+                       rapidjson::Value(start                ? ids.front().second.c_str()
+                                        : i + 1 < ids.size() ? ids[i + 1].second.c_str()
+                                                             : "",
                                         alloc),
                        alloc);
         links.PushBack(link, alloc);
@@ -286,8 +288,7 @@ void SeedOrders(Connection& db, const RouteTable& routes, const std::string& fac
         StoreRecord(stores.Of("order_colour"), change, factory, colour.id);
       }
     }
-    if (body.HasMember("tickets") && body["tickets"].IsTrue())
-      GenerateTickets(stores, *FindOrderById(stores, id));
+    if (body.HasMember("tickets") && body["tickets"].IsTrue()) GenerateTickets(stores, *FindOrderById(stores, id));
   }
 }
 
@@ -325,7 +326,8 @@ Reply OrderUpdate(Context& c) {
 rapidjson::Value ChainNames(Stores& stores, long long orderId, Alloc& alloc) {
   rapidjson::Value names(rapidjson::kArrayType);
   for (const auto& link : ChainInOrder(stores.Rows("order_proset", {{"nWeavID", IntText(orderId)}})))
-    if (!link.Text("cProcessName").empty()) names.PushBack(rapidjson::Value(link.Text("cProcessName").c_str(), alloc), alloc);
+    if (!link.Text("cProcessName").empty())
+      names.PushBack(rapidjson::Value(link.Text("cProcessName").c_str(), alloc), alloc);
   return names;
 }
 
@@ -458,7 +460,8 @@ void AddCommonParts(Stores& stores, Row& order, rapidjson::Document& out) {
   auto& alloc = out.GetAllocator();
   out.AddMember("rd", rapidjson::Value(order.doc, alloc), alloc);
   auto base = PartRows(stores, "order_base", order.id);
-  out.AddMember("base", base.empty() ? rapidjson::Value(rapidjson::kObjectType) : rapidjson::Value(base.front().doc, alloc),
+  out.AddMember("base",
+                base.empty() ? rapidjson::Value(rapidjson::kObjectType) : rapidjson::Value(base.front().doc, alloc),
                 alloc);
   auto cells = PartRows(stores, "order_cell", order.id);
   rapidjson::Value details(rapidjson::kArrayType);
@@ -548,8 +551,10 @@ std::vector<long long> IdArray(const rapidjson::Value& body) {
   std::vector<long long> ids;
   for (const auto& value : body.GetArray()) {
     std::optional<long long> id;
-    if (value.IsInt64()) id = value.GetInt64();
-    else if (value.IsString()) id = ParseInteger(Trim(value.GetString()));
+    if (value.IsInt64())
+      id = value.GetInt64();
+    else if (value.IsString())
+      id = ParseInteger(Trim(value.GetString()));
     if (!id) throw RequestError("id 必须是整数");
     ids.push_back(*id);
   }
@@ -636,7 +641,8 @@ Reply TestNextReply(Context& c) {
 // The links of a chain from the first process to the last, then the start record; links that
 // the chain does not reach follow in their stored order.
 std::vector<Row> ChainInOrder(std::vector<Row> links) {
-  for (auto& link : links) SetMember(link.doc, "ID", rapidjson::Value(static_cast<int64_t>(link.id)), link.doc.GetAllocator());
+  for (auto& link : links)
+    SetMember(link.doc, "ID", rapidjson::Value(static_cast<int64_t>(link.id)), link.doc.GetAllocator());
   std::vector<Row> ordered;
   std::vector<bool> used(links.size(), false);
   auto take = [&](std::size_t i) {
@@ -649,9 +655,8 @@ std::vector<Row> ChainInOrder(std::vector<Row> links) {
   long long next = start ? links[*start].Int("nNextProcessID") : 0;
   std::set<long long> seen;
   while (next != 0 && seen.insert(next).second) {
-    auto it = std::find_if(links.begin(), links.end(), [&](const Row& link) {
-      return !link.doc.IsNull() && link.Int("nProcessID") == next;
-    });
+    auto it = std::find_if(links.begin(), links.end(),
+                           [&](const Row& link) { return !link.doc.IsNull() && link.Int("nProcessID") == next; });
     if (it == links.end()) break;
     const std::size_t i = static_cast<std::size_t>(it - links.begin());
     if (used[i]) break;

@@ -84,7 +84,6 @@ class Stores {
   std::map<std::string, RecordStore, std::less<>> stores_;
 };
 
-
 inline Stores StoresOf(Context& c) { return Stores(c.db, c.service.Routes(), c.factory); }
 
 // The links of an order's chain from the first process to the last, then the start record

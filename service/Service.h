@@ -118,14 +118,14 @@ class Service {
   CustomHandlers custom_;
   std::string seedReport_;
   std::atomic<int> port_{0};
-  std::mutex writeMutex_;
+  std::mutex writeMutex_;  // one writer at a time, so writers queue here instead of polling SQLite's lock
   struct NextReply {
     long long ms = 0;
     std::string mesg;
   };
   std::optional<Reply> TakeNextReply(const std::string& path);
   std::mutex nextRepliesMutex_;
-  std::map<std::string, NextReply, std::less<>> nextReplies_;  // one writer at a time, so writers queue here instead of polling SQLite's lock
+  std::map<std::string, NextReply, std::less<>> nextReplies_;
 };
 
 // Handlers of the generic kinds (RecordHandlers.cpp).

@@ -57,8 +57,10 @@ bool Sent(const Row& ticket) { return ticket.Int("bSent") != 0; }
 rapidjson::Value ClientTicket(Row& ticket, rapidjson::Document::AllocatorType& alloc) {
   rapidjson::Value out(ticket.doc, alloc);
   auto it = out.FindMember("ID");
-  if (it != out.MemberEnd()) it->value.SetInt64(ticket.id);
-  else out.AddMember("ID", static_cast<int64_t>(ticket.id), alloc);
+  if (it != out.MemberEnd())
+    it->value.SetInt64(ticket.id);
+  else
+    out.AddMember("ID", static_cast<int64_t>(ticket.id), alloc);
   return out;
 }
 
@@ -84,8 +86,8 @@ void MakeTickets(Stores& stores, const Row& order, const Row& cell, long long pi
       ticket.AddMember(rapidjson::Value(name, alloc), rapidjson::Value(value.c_str(), alloc), alloc);
     };
     text("cBarCode", code);
-    for (const char* colour : {"cMainClrName", "cMainClrCylinder", "cMatchClrName", "cMatchClrCylinder",
-                               "cMainClrInfo", "cMatchClrInfo", "cChiMa"})
+    for (const char* colour : {"cMainClrName", "cMainClrCylinder", "cMatchClrName", "cMatchClrCylinder", "cMainClrInfo",
+                               "cMatchClrInfo", "cChiMa"})
       text(colour, cell.Text(colour));
     text("cWeaveOrder", order.Text("cWeaveOrder"));
     text("dDate", stamp);
@@ -140,9 +142,12 @@ std::vector<std::string> CodeArray(const rapidjson::Value& body) {
   if (!body.IsArray()) throw RequestError("请求体必须是 JSON 数组");
   std::vector<std::string> codes;
   for (const auto& value : body.GetArray()) {
-    if (value.IsString()) codes.emplace_back(value.GetString(), value.GetStringLength());
-    else if (value.IsInt64()) codes.push_back(IntText(value.GetInt64()));
-    else throw RequestError("数组元素必须是文本或整数");
+    if (value.IsString())
+      codes.emplace_back(value.GetString(), value.GetStringLength());
+    else if (value.IsInt64())
+      codes.push_back(IntText(value.GetInt64()));
+    else
+      throw RequestError("数组元素必须是文本或整数");
   }
   return codes;
 }
@@ -288,7 +293,8 @@ Reply TicketAssign(Context& c) {
     if (!user) throw RequestError("员工不存在: " + worker, kCodeRefused);
     rapidjson::Document doc;
     doc.Parse(user->json.c_str(), user->json.size());
-    if (doc.IsObject() && doc.HasMember("cUserName") && doc["cUserName"].IsString()) name = doc["cUserName"].GetString();
+    if (doc.IsObject() && doc.HasMember("cUserName") && doc["cUserName"].IsString())
+      name = doc["cUserName"].GetString();
   }
   for (long long id : Ids(c)) {
     NeedTicket(stores, id);
@@ -375,9 +381,7 @@ Reply TicketBusy2(Context& c) { return TicketBusy(c, true, false); }
 Reply TicketBusy3(Context& c) { return TicketBusy(c, true, true); }
 
 // Garment labels are not kept yet: no label has a ticket.
-Reply LabelTicket(Context& c) {
-  throw RequestError("吊牌不存在: " + ParamText(c, "cCode"), kCodeRefused);
-}
+Reply LabelTicket(Context& c) { throw RequestError("吊牌不存在: " + ParamText(c, "cCode"), kCodeRefused); }
 
 }  // namespace
 

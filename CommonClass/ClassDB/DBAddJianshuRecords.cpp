@@ -20,9 +20,9 @@ GridRowMap CDBAddJianshuRecords::ToTableRow() const {
   number(u"ID", ID);
   number(u"nOrderId", nOrderId);
   number(u"nAddNum", nAddNum);
-  for (const char16_t* field : {u"cMainClrName", u"cMainClrInfo", u"cMainClrCylinder", u"cMatchClrName",
-                                u"cMatchClrInfo", u"cMatchClrCylinder", u"cChiMa", u"cReason", u"cDateTime",
-                                u"cOperator"})
+  for (const char16_t* field :
+       {u"cMainClrName", u"cMainClrInfo", u"cMainClrCylinder", u"cMatchClrName", u"cMatchClrInfo", u"cMatchClrCylinder",
+        u"cChiMa", u"cReason", u"cDateTime", u"cOperator"})
     GridRowSetCell(field, GetValue(field), row);
   return row;
 }

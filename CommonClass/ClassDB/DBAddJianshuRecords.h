@@ -8,19 +8,19 @@
 #include "GridRowCell.h"
 #include "RecordFields.h"
 
-#define LOOM_ADD_JIANSHU_FIELDS(F)  \
-  F(int, ID, 0)                     \
-  F(int, nOrderId, 0)               \
-  F(int, nAddNum, 0)                \
-  F(CString, cMainClrName, u"")     \
-  F(CString, cMainClrInfo, u"")     \
-  F(CString, cMainClrCylinder, u"") \
-  F(CString, cMatchClrName, u"")    \
-  F(CString, cMatchClrInfo, u"")    \
+#define LOOM_ADD_JIANSHU_FIELDS(F)   \
+  F(int, ID, 0)                      \
+  F(int, nOrderId, 0)                \
+  F(int, nAddNum, 0)                 \
+  F(CString, cMainClrName, u"")      \
+  F(CString, cMainClrInfo, u"")      \
+  F(CString, cMainClrCylinder, u"")  \
+  F(CString, cMatchClrName, u"")     \
+  F(CString, cMatchClrInfo, u"")     \
   F(CString, cMatchClrCylinder, u"") \
-  F(CString, cChiMa, u"")           \
-  F(CString, cReason, u"")          \
-  F(CString, cDateTime, u"")        \
+  F(CString, cChiMa, u"")            \
+  F(CString, cReason, u"")           \
+  F(CString, cDateTime, u"")         \
   F(CString, cOperator, u"")
 
 class CDBAddJianshuRecords : public CDataMid {

@@ -149,7 +149,7 @@ CDBBarCodeRdMgn_VData* CDBBarCodeRdMgn_VList::FindByBarCode(const CString& code)
 }
 
 BOOL CDBBarCodeRdMgn_VList::RequestPage(const CString& cWeaveOrder, int nPage, int nSize, const CString& body,
-                                         HttpData2Map& data2) {
+                                        HttpData2Map& data2) {
   DeleteAll();
   return HttpGetListWithData2(
              u"/order/barcode/list/view/by/weav", this, &data2, GetElementClass(),

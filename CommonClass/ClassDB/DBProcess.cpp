@@ -28,9 +28,7 @@ int CDBProcessData::RequestAdd() {
   return HttpPost(u"/basic/process/insert", ToJson(), CString(), TRUE) ? 1 : 0;
 }
 
-int CDBProcessData::RequestUpdate() {
-  return HttpPost(u"/basic/process/update", ToJson(), CString(), TRUE) ? 1 : 0;
-}
+int CDBProcessData::RequestUpdate() { return HttpPost(u"/basic/process/update", ToJson(), CString(), TRUE) ? 1 : 0; }
 
 CString CDBProcessData::UpdateStateBody(const std::vector<long long>& ids) {
   std::string body = "[";
@@ -47,9 +45,8 @@ CString CDBProcessData::SetSortBody(const std::vector<std::pair<long long, int>>
 
 int CDBProcessData::RequestUpdateState(const std::vector<long long>& ids, const CString& factoryCode, int deleted) {
   if (factoryCode.IsEmpty()) return 0;
-  return HttpPost(u"/basic/process/update/state", UpdateStateBody(ids), HttpQueryParam(u"bDeleted", deleted), TRUE)
-             ? 1
-             : 0;
+  return HttpPost(u"/basic/process/update/state", UpdateStateBody(ids), HttpQueryParam(u"bDeleted", deleted), TRUE) ? 1
+                                                                                                                    : 0;
 }
 
 int CDBProcessData::RequestSetSort(const std::vector<std::pair<long long, int>>& sorts, const CString& factoryCode) {

@@ -44,8 +44,8 @@ int CDBProset_WeavData::RequestPrice(int nWeavID, long long nProcessID, double& 
 }
 
 int CDBProset_WeavData::RequestOne(int nWeavID, long long nProcessID, CDBProset_WeavData& setting) {
-  std::unique_ptr<CDataMid> got(HttpPostGetObject(u"/order/proset/get/one", CString(),
-                                                  setting.GetRuntimeClass(), ChainQuery(nWeavID, nProcessID), TRUE));
+  std::unique_ptr<CDataMid> got(HttpPostGetObject(u"/order/proset/get/one", CString(), setting.GetRuntimeClass(),
+                                                  ChainQuery(nWeavID, nProcessID), TRUE));
   auto* found = dynamic_cast<CDBProset_WeavData*>(got.get());
   if (found == nullptr) return 0;
   setting.Copy(*found);

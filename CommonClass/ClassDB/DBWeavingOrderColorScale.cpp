@@ -80,7 +80,8 @@ BOOL CDBWeavingOrderColorScaleWeight::CalcSizePercents(const CString& baseSize, 
   if (!entries.RequestList(u"成衣尺码", factoryCode)) return FALSE;
   std::vector<CString> sizes;
   for (POSITION pos = entries.GetHeadPosition(); pos != nullptr;)
-    if (const auto* entry = dynamic_cast<const CDBDataDicData*>(entries.GetNext(pos))) sizes.push_back(entry->cTreeName);
+    if (const auto* entry = dynamic_cast<const CDBDataDicData*>(entries.GetNext(pos)))
+      sizes.push_back(entry->cTreeName);
   CalcSizePercents(sizes, baseSize, stepPercent, factors);
   return TRUE;
 }

@@ -89,8 +89,7 @@ class CDBWeavingOrderColorScaleWeight : public CDataMid {
   LOOM_DECLARE_FIELDS(LOOM_WEAVING_ORDER_COLOR_SCALE_WEIGHT_FIELDS)
 };
 
-class CDBWeavingOrderColorScaleList
-    : public CTDataListMid<CDBWeavingOrderColorScaleList, CDBWeavingOrderColorScale> {
+class CDBWeavingOrderColorScaleList : public CTDataListMid<CDBWeavingOrderColorScaleList, CDBWeavingOrderColorScale> {
  public:
   // A new share with the given one's fields (its nOrderId 0).
   void AddCopy(const CDBWeavingOrderColorScale& share);

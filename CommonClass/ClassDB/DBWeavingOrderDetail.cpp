@@ -93,6 +93,7 @@ std::set<CString> CDBWeavingOrderDetailList::RequestOrderSizes() {
   std::set<CString> sizes;
   if (!cells.RequestDetail2(CString(), TRUE)) return sizes;
   for (POSITION pos = cells.GetHeadPosition(); pos != nullptr;)
-    if (const auto* cell = dynamic_cast<const CDBWeavingOrderDetailData*>(cells.GetNext(pos))) sizes.insert(cell->cChiMa);
+    if (const auto* cell = dynamic_cast<const CDBWeavingOrderDetailData*>(cells.GetNext(pos)))
+      sizes.insert(cell->cChiMa);
   return sizes;
 }

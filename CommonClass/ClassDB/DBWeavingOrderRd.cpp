@@ -93,10 +93,9 @@ CString CDBWeavingOrderRd::GetFieldText(const CString& fieldName) const {
   if (name == u"funitprice") return Format("%.2f", fUnitPrice);
   if (name == u"fwages") return Format("%.2f", fWages);
   if (name == u"ui_cfactory") return cOAUCode.IsEmpty() ? CString() : cUCode;
-  static const char16_t* const kTexts[] = {u"csalescode",   u"cpihao",          u"ckuanhao",     u"ccuscode",
-                                           u"ccusname",     u"cneedletype",     u"ckuanmemo",    u"djiaohuodate",
-                                           u"dorderdate",   u"cmemo",           u"cimportcusstyle", u"cimportstyle",
-                                           u"cnexusid"};
+  static const char16_t* const kTexts[] = {
+      u"csalescode",   u"cpihao",     u"ckuanhao", u"ccuscode",        u"ccusname",     u"cneedletype", u"ckuanmemo",
+      u"djiaohuodate", u"dorderdate", u"cmemo",    u"cimportcusstyle", u"cimportstyle", u"cnexusid"};
   for (const char16_t* text : kTexts)
     if (name == text) return GetValue(name);
   for (int i = 1; i <= 10; ++i)
@@ -107,9 +106,9 @@ CString CDBWeavingOrderRd::GetFieldText(const CString& fieldName) const {
 BOOL CDBWeavingOrderRd::SetFieldText(const CString& fieldName, const CString& text) {
   CString name = fieldName;
   name.MakeLower();
-  static const char16_t* const kTexts[] = {u"csalescode", u"ckuanhao",        u"cneedletype", u"cpihao",
-                                           u"ckuanmemo",  u"cmemo",           u"cimportcusstyle", u"cnexusid",
-                                           u"cimportstyle"};
+  static const char16_t* const kTexts[] = {u"csalescode",      u"ckuanhao",  u"cneedletype",
+                                           u"cpihao",          u"ckuanmemo", u"cmemo",
+                                           u"cimportcusstyle", u"cnexusid",  u"cimportstyle"};
   for (const char16_t* known : kTexts)
     if (name == known) return SetValue(name, text);
   for (int i = 1; i <= 10; ++i) {
@@ -118,10 +117,14 @@ BOOL CDBWeavingOrderRd::SetFieldText(const CString& fieldName, const CString& te
       return TRUE;
     }
   }
-  if (name == u"fperweight") fPerWeight = LeadingReal(text);
-  else if (name == u"funitprice") fUnitPrice = LeadingReal(text);
-  else if (name == u"fwages") fWages = LeadingReal(text);
-  else if (name == u"fwasteyarnweight") fWasteYarnWeight = LeadingReal(text);
+  if (name == u"fperweight")
+    fPerWeight = LeadingReal(text);
+  else if (name == u"funitprice")
+    fUnitPrice = LeadingReal(text);
+  else if (name == u"fwages")
+    fWages = LeadingReal(text);
+  else if (name == u"fwasteyarnweight")
+    fWasteYarnWeight = LeadingReal(text);
   else if (name == u"dorderdate" || name == u"djiaohuodate") {
     CString& date = name == u"dorderdate" ? dOrderDate : dJiaohuoDate;
     CString trimmed = text;
@@ -180,11 +183,16 @@ BOOL CDBWeavingOrderRd::RequestOne(const CString& order) {
 
 BOOL CDBWeavingOrderRd::CheckState(BOOL bNeedCheck, BOOL bIncludeFinished, BOOL bIncludeInvalid, BOOL bIncludeLocked,
                                    CString& message) const {
-  if (bNeedCheck && isChecked == 0) message = u"加工单未审核！";
-  else if (!bIncludeFinished && isFinished != 0) message = u"加工单已完结！";
-  else if (!bIncludeInvalid && bInvalid != 0) message = u"加工单已作废！";
-  else if (!bIncludeLocked && nLock != 0) message = u"加工单已锁定！";
-  else return TRUE;
+  if (bNeedCheck && isChecked == 0)
+    message = u"加工单未审核！";
+  else if (!bIncludeFinished && isFinished != 0)
+    message = u"加工单已完结！";
+  else if (!bIncludeInvalid && bInvalid != 0)
+    message = u"加工单已作废！";
+  else if (!bIncludeLocked && nLock != 0)
+    message = u"加工单已锁定！";
+  else
+    return TRUE;
   return FALSE;
 }
 
@@ -223,8 +231,7 @@ BOOL CDBWeavingOrderRd::RequestOneChecked3(const CString& order, const CString& 
         if (name.IsString()) m_processNames.emplace_back(CString::FromUtf8({name.GetString(), name.GetStringLength()}));
     return 1;
   };
-  if (!HttpGetWithCallback(u"/order/mgn/get/3", read, CheckedQuery(order, factoryCode, bIncludeOA), TRUE,
-                           CString())) {
+  if (!HttpGetWithCallback(u"/order/mgn/get/3", read, CheckedQuery(order, factoryCode, bIncludeOA), TRUE, CString())) {
     UiHooks::Tip(u"网络异常", 1, 2000);
     return FALSE;
   }
@@ -257,10 +264,9 @@ BOOL CDBWeavingOrderRd::RequestCheckBusy3(int nOrderId, int nType, const CString
 }
 
 int CDBWeavingOrderRd::RequestCheckBelongTo(const CString& cWeaveOrder, const CString& cCusCode) {
-  std::unique_ptr<CStandardResult> result(
-      HttpGetResult(u"/order/mgn/check/belongto",
-                    HttpQueryParam(u"cWeaveOrder", cWeaveOrder) + HttpQueryParam(u"cCusCode", cCusCode), TRUE,
-                    CString()));
+  std::unique_ptr<CStandardResult> result(HttpGetResult(
+      u"/order/mgn/check/belongto", HttpQueryParam(u"cWeaveOrder", cWeaveOrder) + HttpQueryParam(u"cCusCode", cCusCode),
+      TRUE, CString()));
   if (!result || !result->IsSuccess()) return 0;
   const std::string data = result->data.ToUtf8();
   if (data == "true") return 1;

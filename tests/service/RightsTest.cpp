@@ -187,7 +187,9 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       {"add an order", "/order/mgn/add", kFeature, none,
        [](int r) { return "{\"rd\":{\"cWeaveOrder\":\"RT-" + std::to_string(r) + "\"}}"; }},
       {"update an order", "/order/mgn/update", kFeature, none,
-       [this](int r) { return "{\"rd\":{\"ID\":" + std::to_string(OrderId()) + ",\"cMemo\":\"改" + std::to_string(r) + "\"}}"; }},
+       [this](int r) {
+         return "{\"rd\":{\"ID\":" + std::to_string(OrderId()) + ",\"cMemo\":\"改" + std::to_string(r) + "\"}}";
+       }},
       {"add a process", "/basic/process/insert", kFeature, none,
        [](int r) { return "{\"ID\":0,\"cName\":\"工序" + std::to_string(r) + "\"}"; }},
       {"change a process", "/basic/process/update", kFeature, none,

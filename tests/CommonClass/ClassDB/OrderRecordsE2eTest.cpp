@@ -26,7 +26,8 @@ class OrderRecordsE2e : public httpstest::HttpsE2eTest {
  protected:
   bool TipShown(const std::string& text) {
     const auto texts = tips_.TipTexts();
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(text) != std::string::npos; });
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& t) { return t.find(text) != std::string::npos; });
   }
 
   // The next request to the path (without its prefix) waits `ms` and, with a message, is refused.
@@ -54,9 +55,10 @@ class OrderRecordsE2e : public httpstest::HttpsE2eTest {
 
   // Logs in as a new user of the 生产文员 scheme (no cost right), for the rest of the test.
   static void LoginAsClerk(const char* login) {
-    const std::string body = std::string("{\"cUserID\":\"") + login + "\",\"cUserName\":\"文员\",\"cPassword\":\"" +
-                             CBase64::EncodeText(u"Clerk-Pass1").ToUtf8() +
-                             "\",\"cPermissionScheme\":\"生产文员\",\"iCanLogin\":1,\"isManager\":0,\"nOperatorPower\":1}";
+    const std::string body =
+        std::string("{\"cUserID\":\"") + login + "\",\"cUserName\":\"文员\",\"cPassword\":\"" +
+        CBase64::EncodeText(u"Clerk-Pass1").ToUtf8() +
+        "\",\"cPermissionScheme\":\"生产文员\",\"iCanLogin\":1,\"isManager\":0,\"nOperatorPower\":1}";
     ASSERT_TRUE(HttpPost(u"/basic/user/insert", CString(body), u"", TRUE));
     ASSERT_TRUE(httpstest::LoginThroughRequestLayer(login, "Clerk-Pass1"));
   }
@@ -95,10 +97,9 @@ TEST_F(OrderRecordsE2e, TheSeedOrderWithAndWithoutItsStateChecks) {
       CDBWeavingOrderRd got;
       got.nLock = 7;  // a previous order's state does not survive
       CString message;
-      const BOOL accepted = third ? got.RequestOneChecked3(c.order, u"DEMO01", FALSE, c.needCheck, TRUE, TRUE,
-                                                           c.includeLocked, message)
-                                  : got.RequestOneChecked(c.order, u"DEMO01", FALSE, c.needCheck, TRUE, TRUE,
-                                                          c.includeLocked, message);
+      const BOOL accepted =
+          third ? got.RequestOneChecked3(c.order, u"DEMO01", FALSE, c.needCheck, TRUE, TRUE, c.includeLocked, message)
+                : got.RequestOneChecked(c.order, u"DEMO01", FALSE, c.needCheck, TRUE, TRUE, c.includeLocked, message);
       EXPECT_EQ(accepted, c.accepted) << (third ? "get/3" : "get/2");
       EXPECT_EQ(message, CString(c.message)) << (third ? "get/3" : "get/2");
       if (c.accepted) {
@@ -223,8 +224,8 @@ TEST_F(OrderRecordsE2e, AnOrderAddedAndUpdatedReadsBackFieldForField) {
   more.AddCopy(piece);
   CString message;
   EXPECT_TRUE(HttpPostGetText(u"/order/mgn/update",
-                              u"{\"rd\":" + order.rd.ToJson() + u",\"details\":" + cells.ToJson() +
-                                  u",\"ajsrList\":" + more.ToJson() + u",\"bUpdateBarCode\":0}",
+                              u"{\"rd\":" + order.rd.ToJson() + u",\"details\":" + cells.ToJson() + u",\"ajsrList\":" +
+                                  more.ToJson() + u",\"bUpdateBarCode\":0}",
                               &message, u"", TRUE));
   EXPECT_EQ(message, CString(u"处理成功"));
   CDBWeavingOrderAllDataInfo again;
@@ -320,7 +321,8 @@ TEST_F(OrderRecordsE2e, TicketsGeneratedMergedPagedAndPrinted) {
   ASSERT_EQ(page.GetCount(), 3);
   EXPECT_EQ(page.GetAtIndex(0)->nbarIndex, 4);
   EXPECT_EQ(totals[u"HasBarCodeCount"], CString(u"80"));
-  const CString sizeL = CDBListRequestBody().AddExact(u"cChiMa", u"L").AddStatistic(u"nQuantity", 1).SetFlag1(0).ToJson();
+  const CString sizeL =
+      CDBListRequestBody().AddExact(u"cChiMa", u"L").AddStatistic(u"nQuantity", 1).SetFlag1(0).ToJson();
   ASSERT_TRUE(page.RequestPage(kSeedOrder, 1, 20, sizeL, totals));
   EXPECT_EQ(page.GetCount(), 3);
   EXPECT_EQ(totals[u"nQuantity"], CString(u"30"));
@@ -330,8 +332,8 @@ TEST_F(OrderRecordsE2e, TicketsGeneratedMergedPagedAndPrinted) {
   EXPECT_FALSE(CDBWeavingOrderRd::RequestCheckBusy2(static_cast<int>(order), TRUE, FALSE, FALSE, &asked));
   EXPECT_TRUE(asked);
   CDBBarCodeRdMgn_VList chosen;
-  ASSERT_TRUE(chosen.RequestListByIds({CString(std::to_string(tickets.GetAtIndex(0)->ID)),
-                                       CString(std::to_string(tickets.GetAtIndex(1)->ID))}));
+  ASSERT_TRUE(chosen.RequestListByIds(
+      {CString(std::to_string(tickets.GetAtIndex(0)->ID)), CString(std::to_string(tickets.GetAtIndex(1)->ID))}));
   ASSERT_EQ(chosen.GetCount(), 2);
   EXPECT_EQ(chosen.RequestIncreasePrintTime(), 1);
   EXPECT_TRUE(CDBWeavingOrderRd::RequestCheckBusy(static_cast<int>(order)));
@@ -339,8 +341,8 @@ TEST_F(OrderRecordsE2e, TicketsGeneratedMergedPagedAndPrinted) {
   EXPECT_FALSE(CDBWeavingOrderRd::RequestCheckBusy2(static_cast<int>(order), FALSE, TRUE, TRUE));
   EXPECT_TRUE(CDBWeavingOrderRd::RequestCheckBusy3(static_cast<int>(order), 0, tickets.GetAtIndex(0)->cBarCode, TRUE,
                                                    FALSE, FALSE));
-  EXPECT_FALSE(CDBWeavingOrderRd::RequestCheckBusy3(static_cast<int>(order), 0, tickets.GetAtIndex(2)->cBarCode,
-                                                    TRUE, FALSE, FALSE));
+  EXPECT_FALSE(CDBWeavingOrderRd::RequestCheckBusy3(static_cast<int>(order), 0, tickets.GetAtIndex(2)->cBarCode, TRUE,
+                                                    FALSE, FALSE));
   CDBBarCodeRdData printed;
   ASSERT_EQ(printed.RequestOne(tickets.GetAtIndex(0)->cBarCode), 1);
   EXPECT_EQ(printed.nPrint, 1);

@@ -180,8 +180,8 @@ void AddLink(CDBProset_WeavList& chain, long long process, int order = 7) {
 std::vector<Link> Links(const CDBProset_WeavList& chain) {
   std::vector<Link> links;
   for (int i = 0; i < chain.GetCount(); ++i)
-    links.push_back({chain.GetAtIndex(i)->nProcessID, chain.GetAtIndex(i)->nNextProcessID,
-                     chain.GetAtIndex(i)->nWeavID});
+    links.push_back(
+        {chain.GetAtIndex(i)->nProcessID, chain.GetAtIndex(i)->nNextProcessID, chain.GetAtIndex(i)->nWeavID});
   return links;
 }
 
@@ -191,7 +191,7 @@ TEST(ProcessChain, RebuiltInTheFactorysOrderEndingWithOneStartRecord) {
   AddProcess(processes, kBig, 1);  // the smaller sort index: first
   struct Case {
     const char* name;
-    std::vector<long long> links;  // 0: a start record already there
+    std::vector<long long> links;     // 0: a start record already there
     std::vector<long long> expected;  // process, next, process, next ...
   } cases[] = {
       {"without a start record", {5, kBig}, {kBig, 5, 5, 0, 0, kBig}},
@@ -259,7 +259,7 @@ TEST(WholeOrder, DetailGroupsCellsPerColourAndReadsCostsAsWritten) {
   EXPECT_TRUE(order.sizeSet.empty());
   EXPECT_EQ(order.processNames, (std::vector<CString>{u"横机", u"套口"}));
   EXPECT_EQ(order.prosetWeavList.GetAtIndex(0)->nProcessID, 5000000123LL);
-  EXPECT_EQ(order.scales.GetAtIndex(0)->nOrderId, 0);  // appended copies leave the order id out
+  EXPECT_EQ(order.scales.GetAtIndex(0)->nOrderId, 0);     // appended copies leave the order id out
   EXPECT_EQ(order.scales.GetAtIndex(0)->cPercent, 70.0);  // a whole number read as its value
   EXPECT_EQ(order.sizeChart.m_schemeName, CString(u"B"));
   EXPECT_EQ(order.sizeChart.m_parts.size(), 1u);
@@ -287,11 +287,14 @@ TEST(WholeOrder, PiecesRecordedAreSpreadOverTheCells) {
        Cell(1, 1, "M", 10),
        "[{\"nRowNo\":1,\"cChiMa\":\"M\",\"nReceiptNum\":12}]",
        {{u"M", u"12/10"}}},
-      {"counts for other sizes of the group only", Cell(1, 1, "M", 10),
-       "[{\"nRowNo\":1,\"cChiMa\":\"L\",\"nReceiptNum\":3}]", {{u"M", u"0/10"}}},
+      {"counts for other sizes of the group only",
+       Cell(1, 1, "M", 10),
+       "[{\"nRowNo\":1,\"cChiMa\":\"L\",\"nReceiptNum\":3}]",
+       {{u"M", u"0/10"}}},
       {"no counts for the group", Cell(1, 1, "M", 10), "[{\"nRowNo\":2,\"cChiMa\":\"M\",\"nReceiptNum\":3}]", {}},
       {"ten and five with twelve: the first cell takes ten, nothing is left",
-       Cell(1, 1, "M", 10) + "," + Cell(2, 1, "M", 5), "[{\"nRowNo\":1,\"cChiMa\":\"M\",\"nReceiptNum\":12}]",
+       Cell(1, 1, "M", 10) + "," + Cell(2, 1, "M", 5),
+       "[{\"nRowNo\":1,\"cChiMa\":\"M\",\"nReceiptNum\":12}]",
        {{u"M", u"10/10"}}},
   };
   for (const auto& c : cases) {

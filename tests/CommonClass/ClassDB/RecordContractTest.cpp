@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "DBBarCodeRd.h"
 #include "DBAddJianshuRecords.h"
+#include "DBBarCodeRd.h"
 #include "DBDataDic.h"
 #include "DBFaDanFang.h"
 #include "DBGlobalSet.h"

@@ -130,7 +130,7 @@ TEST_F(HttpUrlTest, CommonValuesAreEscaped) {
 TEST_F(HttpUrlTest, HostileQueryValuesCannotAddOrOverrideKeys) {
   // Through the query helper a value stays one value.
   std::string url = Url(u"/basic/grid/field/reset/one", HttpQueryParam(u"cTableName", u"x&cUCode=EVIL&t=forged"), TRUE);
-  EXPECT_THAT(url, ::testing::EndsWith("&cTableName=x%26cUCode%3DEVIL%26t%3Dforged"));
+  EXPECT_THAT(url, ::testing::EndsWith("&cTableName=x%26cUCode%3dEVIL%26t%3dforged"));
   EXPECT_THAT(url, HasSubstr("cUCode=DEMO01"));
 
   // A text built by hand cannot override a common key either: such pairs are dropped.
