@@ -419,4 +419,26 @@ TEST_F(OrderRecordsE2e, RefusalsAndAStoppedServiceLeaveNothingStale) {
   EXPECT_TRUE(CDBWeavingOrderDetailList::RequestOrderSizes().empty());
 }
 
+TEST_F(OrderRecordsE2e, AnotherFactorysOrderIsRefused) {
+  std::unique_ptr<CStandardResult> made(
+      HttpPostGetResult(u"/basic/test/factory/create", u"", u"&code=ORD2&password=ord2-pass", FALSE));
+  ASSERT_TRUE(made && made->IsSuccess());
+  CHttpSessionValues session = GetHttpSessionValues();
+  session.strFactoryCode = u"ORD2";
+  SetHttpSessionValues(session);
+  ASSERT_TRUE(httpstest::LoginThroughRequestLayer("admin", "ord2-pass"));
+
+  CDBWeavingOrderRd rd;
+  EXPECT_FALSE(rd.RequestOne(kSeedOrder));
+  EXPECT_EQ(HttpLastReplyStatus().strCode, CString(u"100409"));
+  CDBWeavingOrderAllDataInfo whole;
+  EXPECT_FALSE(whole.RequestDetail(kSeedOrder));
+  CDBBarCodeRdList tickets;
+  ASSERT_TRUE(tickets.RequestListByWeav(kSeedOrder));
+  EXPECT_EQ(tickets.GetCount(), 0);
+  CDBWeavingOrderRdList orders;
+  orders.RequestCommonList(TRUE, FALSE, TRUE, TRUE, TRUE);
+  EXPECT_EQ(orders.GetCount(), 0);
+}
+
 }  // namespace
