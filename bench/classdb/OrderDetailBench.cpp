@@ -2,6 +2,7 @@
 // reply text read into CDBWeavingOrderAllDataInfo against RapidJSON's parse of the same text
 // alone, and loomserve's time for the detail route of that order.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <rapidjson/document.h>
 
 #include <memory>
@@ -63,7 +64,18 @@ const std::string& ReplyText() {
   return reply;
 }
 
+// Freed memory stays with the process, so that no variant pays for the pages of the one before.
+void KeepFreedMemory() {
+  static const bool kept = [] {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    return true;
+  }();
+  benchmark::DoNotOptimize(kept);
+}
+
 void BM_ParseOnly(benchmark::State& state) {
+  KeepFreedMemory();
   const std::string& text = ReplyText();
   for (auto _ : state) {
     rapidjson::Document reply;
@@ -76,6 +88,7 @@ BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
 
 // What the detail request does with the reply: parse, then the object's members and groups.
 void BM_ReadIntoWholeOrder(benchmark::State& state) {
+  KeepFreedMemory();
   const std::string& text = ReplyText();
   CDBWeavingOrderAllDataInfo order;
   for (auto _ : state) {
@@ -89,6 +102,20 @@ void BM_ReadIntoWholeOrder(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ReadIntoWholeOrder)->Unit(benchmark::kMillisecond);
+
+// The reading alone, from a parsed reply.
+void BM_ReadParsedReply(benchmark::State& state) {
+  KeepFreedMemory();
+  const std::string& text = ReplyText();
+  rapidjson::Document reply;
+  reply.Parse(text.c_str(), text.size());
+  CDBWeavingOrderAllDataInfo order;
+  for (auto _ : state) {
+    order.ReadDetailReply(reply);
+    benchmark::DoNotOptimize(order.weights.GetCount());
+  }
+}
+BENCHMARK(BM_ReadParsedReply)->Unit(benchmark::kMillisecond);
 
 loomserve::testing::LoomserveProcess& Server() {
   static auto server = [] {
