@@ -185,8 +185,26 @@ TEST_F(OrderRecordsE2e, AnOrderAddedAndUpdatedReadsBackFieldForField) {
     cell.cMainClrName = u"C9";
     cells.AddCopy(cell);
   }
-  const long long id = AddOrder(rd, u",\"details\":" + cells.ToJson() + u",\"colorMap\":{\"C9\": \"灰\"}");
+  // A chain whose process ids lie above 2^32 travels whole.
+  constexpr long long kBig = 5000000123LL;
+  CDBProset_WeavList chain;
+  for (long long process : {kBig, 0LL}) {
+    auto link = std::make_unique<CDBProset_WeavData>();
+    link->nProcessID = process;
+    link->nNextProcessID = process == 0 ? kBig : 0;
+    link->dPrice = process == 0 ? 0.0 : 1.25;
+    chain.AddTail(link.release());
+  }
+  const long long id = AddOrder(rd, u",\"details\":" + cells.ToJson() + u",\"prosetWeavList\":" + chain.ToJson() +
+                                        u",\"colorMap\":{\"C9\": \"灰\"}");
   ASSERT_GT(id, 0);
+  CDBProset_WeavList stored;
+  ASSERT_TRUE(stored.RequestList(static_cast<int>(id)));
+  ASSERT_EQ(stored.GetCount(), 2);
+  EXPECT_EQ(stored.GetAtIndex(0)->nProcessID, kBig);
+  EXPECT_EQ(stored.GetAtIndex(1)->nNextProcessID, kBig);
+  EXPECT_EQ(stored.GetAtIndex(0)->nWeavID, id);
+  EXPECT_NE(stored.FindByProcessID(kBig), nullptr);
 
   CDBWeavingOrderRdList all;
   all.RequestCommonList(TRUE, FALSE, TRUE, TRUE, TRUE);
