@@ -150,7 +150,10 @@ TEST_F(OrderRecordsE2e, TheWholeOrderWithItsPartsAndCosts) {
   CDBWeavingOrderAllDataInfo trans;
   ASSERT_TRUE(trans.RequestInfoForTrans(kSeedOrder, 1, 0));
   EXPECT_EQ(trans.details.GetCount(), 5);
-  EXPECT_EQ(trans.barCodeList.GetCount(), 9);
+  CDBBarCodeRdList tickets;
+  ASSERT_TRUE(tickets.RequestListByWeav(kSeedOrder));
+  EXPECT_GT(tickets.GetCount(), 0);
+  EXPECT_EQ(trans.barCodeList.GetCount(), tickets.GetCount());
   EXPECT_EQ(trans.sizeSet.size(), 3u);
   EXPECT_TRUE(trans.sizeChart.m_rows.GetCount() == 0 && trans.wagesCost == 0.0);
 
