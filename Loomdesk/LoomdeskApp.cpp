@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "AppHelpers.h"
 #include "BCGPPngImage.h"
 #include "Base64.h"
 #include "CardStatusPictures.h"
@@ -562,4 +563,15 @@ double GetGlobalSettingText(const CString& name, double defaultValue) {
   CString value = CDBGlobalSetData::RequestValue(name);
   value.Trim();
   return value.IsEmpty() ? defaultValue : std::strtod(value.ToUtf8().c_str(), nullptr);
+}
+
+int CLoomdeskApp::CheckOrderApproval(const CString& order, CDBWeavingOrderRd& header, int bIncludeOA,
+                                     int bIncludeFinished, int showTip) {
+  const int needCheck = CDBGlobalSetList::GetShared()->GetIntValue(u"加工单需要审核", 0) != 0 ? 1 : 0;
+  header.Reset();
+  CString message;
+  if (header.RequestOneChecked(order, g_factoryCode, bIncludeOA, needCheck, bIncludeFinished, TRUE, TRUE, message))
+    return 1;
+  if (showTip) ShowColoredTip(message, RGB(255, 0, 0), 2);
+  return 0;
 }

@@ -11,6 +11,7 @@
 #include "DBMenusInfo.h"
 #include "DBPersonInfo.h"
 #include "DBProcess.h"
+#include "DBWeavingOrderRd.h"
 #include "Heartbeat.h"
 #include "Process.h"
 #include "Registry.h"
@@ -85,6 +86,13 @@ class CLoomdeskApp {
   void SaveUserFiles();
   // The lists above emptied (at exit).
   void ClearSessionLists();
+
+  // The order of that number read into `header` with the checks of its state: approval when the
+  // global setting "加工单需要审核" is on; orders of processing factories with `bIncludeOA`,
+  // completed ones with `bIncludeFinished`; voided and locked orders pass. 1 when accepted;
+  // else 0, the reason in a red tip when `showTip`.
+  int CheckOrderApproval(const CString& order, CDBWeavingOrderRd& header, int bIncludeOA, int bIncludeFinished,
+                         int showTip);
 
   CDBFaDanFangList m_faDanFangList;
   CDBProcessList m_processList;

@@ -3,6 +3,7 @@
 #include "Crypto.h"
 #include "EmbeddedData.h"
 #include "FileRecords.h"
+#include "OrderHandlers.h"
 #include "RecordHandlers.h"
 #include "Text.h"
 
@@ -101,6 +102,8 @@ std::string SeedIfNew(Service& service) {
   // Stored objects with their file records: a colour, an accessory, a style, the templates.
   if (auto files = seed.FindMember("storedFiles"); files != seed.MemberEnd())
     SeedStoredFiles(*lease, service.Routes(), service.Storage(), factory, files->value);
+  if (auto orders = seed.FindMember("orders"); orders != seed.MemberEnd())
+    SeedOrders(*lease, service.Routes(), factory, orders->value, Member(adminDoc, "cUserID").GetString());
   WriteMeta(*lease, "seeded", NowText());
   tx.Commit();
 

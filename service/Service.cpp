@@ -7,8 +7,10 @@
 #include "Seed.h"
 #include "Text.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 namespace loomserve {
 
@@ -98,6 +100,7 @@ Service::Service(Options options)
   RegisterLoginHandlers(custom_);
   RegisterObjectStorageHandlers(custom_);
   RegisterMasterDataHandlers(custom_);
+  RegisterOrderHandlers(custom_);
   RegisterTestHandlers(custom_);
   RegisterLibraryHandlers(custom_);
   RegisterFileRecordHandlers(custom_);
@@ -150,6 +153,26 @@ std::optional<Reply> Service::Admit(const std::string& urlPath, const std::map<s
   return std::nullopt;
 }
 
+void Service::SetNextReply(const std::string& path, long long ms, const std::string& mesg) {
+  std::lock_guard lock(nextRepliesMutex_);
+  nextReplies_[path] = NextReply{ms, mesg};
+}
+
+std::optional<Reply> Service::TakeNextReply(const std::string& path) {
+  NextReply next;
+  {
+    std::lock_guard lock(nextRepliesMutex_);
+    if (nextReplies_.empty()) return std::nullopt;
+    auto it = nextReplies_.find(path);
+    if (it == nextReplies_.end()) return std::nullopt;
+    next = it->second;
+    nextReplies_.erase(it);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(next.ms));
+  if (next.mesg.empty()) return std::nullopt;
+  return MakeFailure(kCodeRefused, next.mesg);
+}
+
 Reply Service::Dispatch(const Request& request, std::string_view path, const Admission* admitted) {
   std::map<std::string, std::string> params = request.query;
   const Route* route = nullptr;
@@ -160,6 +183,7 @@ Reply Service::Dispatch(const Request& request, std::string_view path, const Adm
     route = routes_.Match(path, params);
   }
   if (!route) return MakeFailure(kCodeUnknownRoute, "未知的服务路径: " + std::string(path));
+  if (auto next = TakeNextReply(route->path)) return *next;
 
   std::optional<Session> session;
   std::string factory;

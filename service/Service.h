@@ -101,6 +101,9 @@ class Service {
   Database& GetDatabase() { return *database_; }
   const RouteTable& Routes() const { return routes_; }
   ObjectStorage& Storage() { return *storage_; }
+  // Tests: the next request to `path` waits `ms` and, with a non-empty `mesg`, is refused with it.
+  void SetNextReply(const std::string& path, long long ms, const std::string& mesg);
+
   // What the first start created (the account to print); empty on later starts.
   const std::string& SeedReport() const { return seedReport_; }
 
@@ -116,6 +119,13 @@ class Service {
   std::string seedReport_;
   std::atomic<int> port_{0};
   std::mutex writeMutex_;  // one writer at a time, so writers queue here instead of polling SQLite's lock
+  struct NextReply {
+    long long ms = 0;
+    std::string mesg;
+  };
+  std::optional<Reply> TakeNextReply(const std::string& path);
+  std::mutex nextRepliesMutex_;
+  std::map<std::string, NextReply, std::less<>> nextReplies_;
 };
 
 // Handlers of the generic kinds (RecordHandlers.cpp).
@@ -126,6 +136,7 @@ bool RecordKindWrites(HandlerKind kind);
 void RegisterLoginHandlers(CustomHandlers& handlers);
 void RegisterObjectStorageHandlers(CustomHandlers& handlers);
 void RegisterMasterDataHandlers(CustomHandlers& handlers);
+void RegisterOrderHandlers(CustomHandlers& handlers);
 void RegisterTestHandlers(CustomHandlers& handlers);
 void RegisterLibraryHandlers(CustomHandlers& handlers);
 void RegisterFileRecordHandlers(CustomHandlers& handlers);

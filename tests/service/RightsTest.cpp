@@ -81,6 +81,15 @@ class RightsTest : public SharedServerTest<RightsTest> {
   }
   long long UserId(const std::string& login) { return Read("/basic/user/info", "cUserID=" + login)["ID"].GetInt64(); }
   long long ItemId() { return Read("/basic/test/item/list")[0]["ID"].GetInt64(); }
+  long long OrderId() { return Read("/order/mgn/get", "cOrder=JG20260001")["ID"].GetInt64(); }
+  long long ProcessId() { return Read("/basic/process/list", "bDeleted=0")[1]["ID"].GetInt64(); }
+  long long TicketId() { return Read("/order/barcode/list/by/weav", "cWeave=JG20260001")[0]["ID"].GetInt64(); }
+  // The n-th ticket of the seed order's size L of colour group 0 (three bundles of ten).
+  std::string TicketCode(int n) {
+    for (const auto& ticket : Read("/order/barcode/list/by/weav", "cWeave=JG20260001").GetArray())
+      if (std::string(ticket["cChiMa"].GetString()) == "L" && n-- == 0) return ticket["cBarCode"].GetString();
+    return "";
+  }
 
   // What a refused write must leave as it was: users, navigation, test items and, for password
   // routes, whether the target still logs in with its password.
@@ -210,6 +219,34 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        text("{\"nType\":0,\"cType\":\"货款\",\"dPayDate\":\"2026-12-01\",\"fMoney\":10}")},
       {"delete an expense", "/order/financial/income/del", kAdminOnly, none,
        text("{\"cmaker\":\"\",\"cmemo\":\"\",\"cucode\":\"DEMO01\",\"ids\":[" + doomedIncome + "]}")},
+      // Orders, processes and bundle tickets: the features 新建加工单 (2), 工序管理 (6), 牌仔管理 (4).
+      {"add an order", "/order/mgn/add", kFeature, none,
+       [](int r) { return "{\"rd\":{\"cWeaveOrder\":\"RT-" + std::to_string(r) + "\"}}"; }},
+      {"update an order", "/order/mgn/update", kFeature, none,
+       [this](int r) {
+         return "{\"rd\":{\"ID\":" + std::to_string(OrderId()) + ",\"cMemo\":\"改" + std::to_string(r) + "\"}}";
+       }},
+      {"add a process", "/basic/process/insert", kFeature, none,
+       [](int r) { return "{\"ID\":0,\"cName\":\"工序" + std::to_string(r) + "\"}"; }},
+      {"change a process", "/basic/process/update", kFeature, none,
+       [this](int) { return "{\"ID\":" + std::to_string(ProcessId()) + ",\"dPrice\":1.3}"; }},
+      {"disable a process", "/basic/process/update/state", kFeature, text("bDeleted=0"),
+       [this](int) { return "[" + std::to_string(ProcessId()) + "]"; }},
+      {"sort the processes", "/basic/process/set/process/sort", kFeature, none,
+       [this](int) { return "{\"mapDatas\":{\"" + std::to_string(ProcessId()) + "\":2},\"cucode\":\"DEMO01\"}"; }},
+      {"make an order's tickets", "/order/barcode/generate", kFeature, text("cWeave=JG20260001"), none},
+      {"tickets for new pieces", "/order/barcode/update", kFeature,
+       [this](int) { return "nWeavID=" + std::to_string(OrderId()); }, none},
+      {"merge tickets", "/order/barcode/merge/barcode", kFeature, text("cWeav=JG20260001"),
+       [this](int) { return "[\"" + TicketCode(0) + "\",\"" + TicketCode(1) + "\"]"; }},
+      {"assign a ticket", "/order/barcode/update/assign/by/id", kFeature, text("cAssignUserID=zhangsan"),
+       [this](int) { return "[" + std::to_string(TicketId()) + "]"; }},
+      {"count a ticket's print", "/order/barcode/increase/print/time", kFeature,
+       [this](int) { return "nWeavID=" + std::to_string(OrderId()); },
+       [this](int) { return "[" + std::to_string(TicketId()) + "]"; }},
+      {"count a ticket's label print", "/order/barcode/increase/production/print/time", kFeature,
+       [this](int) { return "nWeavID=" + std::to_string(OrderId()); },
+       [this](int) { return "[" + std::to_string(TicketId()) + "]"; }},
   };
   std::set<std::string> covered;
   for (const auto& c : cases) {

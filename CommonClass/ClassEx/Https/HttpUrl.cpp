@@ -58,6 +58,29 @@ std::string EscapeLoose(std::string_view text, std::string_view keep) {
   return out;
 }
 
+// A query value: control bytes, bytes from 0x7F, the blank, "%" and the
+// characters that delimit or quote in a URL, as "%xx" in lowercase hex.
+bool NeedsValueEscape(unsigned char c) {
+  if (c < 0x20 || c >= 0x7F) return true;
+  return std::string_view(" \"#$%&+,;<=>?@[\\]^`{|}").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+std::string EscapeValue(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  for (unsigned char c : text) {
+    if (!NeedsValueEscape(c)) {
+      out.push_back(static_cast<char>(c));
+      continue;
+    }
+    out.push_back('%');
+    out.push_back(kHex[c >> 4]);
+    out.push_back(kHex[c & 15]);
+  }
+  return out;
+}
+
 std::string PercentDecode(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -112,7 +135,7 @@ std::string CleanQuery(std::string_view query, const std::vector<std::string_vie
 
 }  // namespace
 
-CString UrlEscape(CString text) { return CString(EscapeStrict(text.ToUtf8())); }
+CString UrlEscape(CString text) { return CString(EscapeValue(text.ToUtf8())); }
 
 CString HttpQueryParam(CString key, CString value) { return u"&" + UrlEscape(key) + u"=" + UrlEscape(value); }
 

@@ -4,8 +4,10 @@
 
 #include "CString.h"
 
-// The text escaped for a URL query value: its UTF-8 bytes, every byte other
-// than A-Z a-z 0-9 - _ . ~ written as %XX.
+// The text escaped for a URL query value: its UTF-8 bytes, with control
+// bytes, bytes from 0x7F on, the blank and " # $ % & + , ; < = > ? @ [ \ ] ^ `
+// { | } written as "%xx" (lowercase hex); letters, digits and ! ' ( ) * - . /
+// : _ ~ stay. The whole text, however long.
 CString UrlEscape(CString text);
 
 // One query pair for a caller's query text: "&key=value" with the value

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "DBAddJianshuRecords.h"
+#include "DBBarCodeRd.h"
 #include "DBDataDic.h"
 #include "DBFaDanFang.h"
 #include "DBFileInfo.h"
@@ -26,10 +28,15 @@
 #include "DBProcess.h"
 #include "DBRoleScheme.h"
 #include "DBScenes.h"
+#include "DBProsetWeav.h"
 #include "DBSizePart.h"
 #include "DBStyleMgn.h"
 #include "DBSupplierMgn.h"
 #include "DBTreeClassSet.h"
+#include "DBWeavSize.h"
+#include "DBWeavingOrderColorScale.h"
+#include "DBWeavingOrderDetail.h"
+#include "DBWeavingOrderRd.h"
 #include "HttpsTestItem.h"
 
 namespace httpstest {
@@ -109,6 +116,19 @@ const std::vector<Contract>& Contracts() {
        Make<CDBInComeMgnData>,
        "income",
        {{"bDeleted", Gap::OnlyService, "a deleted entry is kept on the service and left out of every list"}}},
+      {"CDBWeavingOrderRd", Make<CDBWeavingOrderRd>, "order", {}},
+      {"CDBWeavingOrderDetailData", Make<CDBWeavingOrderDetailData>, "order_cell", {}},
+      {"CDBWeavingOrderBase", Make<CDBWeavingOrderBase>, "order_base", {}},
+      {"CDBWeavingOrderColorScale", Make<CDBWeavingOrderColorScale>, "order_scale", {}},
+      {"CDBWeavingOrderColorScaleWeight", Make<CDBWeavingOrderColorScaleWeight>, "order_weight", {}},
+      {"CDBAddJianshuRecords", Make<CDBAddJianshuRecords>, "order_added", {}},
+      {"CDBWeavSizeDatas", Make<CDBWeavSizeDatas>, "order_size", {}},
+      {"CDBProset_WeavData", Make<CDBProset_WeavData>, "order_proset", {}},
+      {"CDBBarCodeRdMgn_VData",
+       Make<CDBBarCodeRdMgn_VData>,
+       "barcode",
+       {{"bSent", Gap::OnlyService, "whether a ticket was sent out: the service refuses to regenerate or merge it"},
+        {"bDelivered", Gap::OnlyService, "whether a ticket's pieces were delivered: read by the busy checks"}}},
   };
   return contracts;
 }
@@ -118,6 +138,7 @@ const std::map<std::string, std::string>& FamiliesWithoutRecord() {
   static const std::map<std::string, std::string> families = {
       {"role_menu", "the service's menu tree reads the roles' menus"},
       {"file", "written by the service's upload callback; the client sends the object storage form"},
+      {"order_colour", "the order save's colorMap, with each colour's unit price for the material cost"},
   };
   return families;
 }

@@ -130,7 +130,7 @@ TEST_F(HttpUrlTest, CommonValuesAreEscaped) {
 TEST_F(HttpUrlTest, HostileQueryValuesCannotAddOrOverrideKeys) {
   // Through the query helper a value stays one value.
   std::string url = Url(u"/basic/grid/field/reset/one", HttpQueryParam(u"cTableName", u"x&cUCode=EVIL&t=forged"), TRUE);
-  EXPECT_THAT(url, ::testing::EndsWith("&cTableName=x%26cUCode%3DEVIL%26t%3Dforged"));
+  EXPECT_THAT(url, ::testing::EndsWith("&cTableName=x%26cUCode%3dEVIL%26t%3dforged"));
   EXPECT_THAT(url, HasSubstr("cUCode=DEMO01"));
 
   // A text built by hand cannot override a common key either: such pairs are dropped.
@@ -155,27 +155,38 @@ TEST_F(HttpUrlTest, TheOutFormAndTheUnusedArgumentGiveTheSameUrl) {
   EXPECT_EQ(out, HttpBuildUrl(u"/basic/a", u"&x=1", TRUE));
 }
 
-TEST(UrlEscapeTest, EveryByteButTheUnreservedIsEscaped) {
+TEST(UrlEscapeTest, DelimitersQuotesAndNonAsciiAreEscapedInLowercaseHex) {
   struct Case {
     const char16_t* text;
     const char* escaped;
   } cases[] = {
       {u"", ""},
       {u"abcXYZ019-_.~", "abcXYZ019-_.~"},
-      {u" ", "%20"},
-      {u"+", "%2B"},
-      {u"a/b", "a%2Fb"},
-      {u"a=b&c", "a%3Db%26c"},
-      {u"中", "%E4%B8%AD"},
+      {u"a b&c=d", "a%20b%26c%3dd"},
+      {u"x/y:z", "x/y:z"},
+      {u"!'()*", "!'()*"},
+      {u"+", "%2b"},
+      {u"中", "%e4%b8%ad"},
+      // "%" is escaped too, so a text holding "%26" reaches the service as typed.
       {u"100%", "100%25"},
-      {u"\"'<>", "%22%27%3C%3E"},
+      {u"%26", "%2526"},
+      {u"\"#$,;<>?@", "%22%23%24%2c%3b%3c%3e%3f%40"},
+      {u"[\\]^`{|}", "%5b%5c%5d%5e%60%7b%7c%7d"},
+      {u"\t\x7f", "%09%7f"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.escaped);
     EXPECT_EQ(UrlEscape(c.text).ToUtf8(), c.escaped);
   }
+  // Longer than the 10,240 characters a fixed buffer would hold: the whole text.
+  CString many;
+  for (int i = 0; i < 4000; ++i) many += u"中";
+  const std::string escaped = UrlEscape(many).ToUtf8();
+  ASSERT_EQ(escaped.size(), 4000u * 9);
+  EXPECT_EQ(escaped.substr(escaped.size() - 9), "%e4%b8%ad");
   EXPECT_EQ(HttpQueryParam(u"nPage", 3LL), CString(u"&nPage=3"));
   EXPECT_EQ(HttpQueryParam(u"cName", u"a b"), CString(u"&cName=a%20b"));
+  EXPECT_EQ(HttpQueryParam(u"cName", u"a&t=x"), CString(u"&cName=a%26t%3dx"));
 }
 
 }  // namespace

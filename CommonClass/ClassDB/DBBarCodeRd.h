@@ -1,0 +1,117 @@
+// Bundle tickets: one ticket per bundle of pieces of one colour group and size
+// of an order, the ticket rows of the ticket view, and the ticket requests.
+#pragma once
+
+#include <vector>
+
+#include "CString.h"
+#include "DataListMid.h"
+#include "DataMid.h"
+#include "HttpHelpers.h"
+#include "RecordFields.h"
+
+#define LOOM_BAR_CODE_RD_FIELDS(F)   \
+  F(CString, cBarCode, u"")          \
+  F(CString, cAssign, u"")           \
+  F(CString, cMainClrName, u"")      \
+  F(CString, cMainClrCylinder, u"")  \
+  F(CString, cMatchClrName, u"")     \
+  F(CString, cMatchClrCylinder, u"") \
+  F(CString, cMainClrInfo, u"")      \
+  F(CString, cMatchClrInfo, u"")     \
+  F(CString, dDate, u"")             \
+  F(CString, cChiMa, u"")            \
+  F(CString, cWeaveOrder, u"")       \
+  F(CString, cProductCode, u"")      \
+  F(int, nQuantity, 0)               \
+  F(int, nPrint, 0)                  \
+  F(int, nProductPrint, 0)           \
+  F(int, bd, 0)                      \
+  F(int, nSeZu, 0)                   \
+  F(int, nOrderId, 0)                \
+  F(int, ID, -1)                     \
+  F(CString, cBarIndex, u"")         \
+  F(int, nbarIndex, -1)              \
+  F(double, dSJGXWeight, 0.0)        \
+  F(CString, cRemark, u"")           \
+  F(CString, cAssignName, u"")
+
+#define LOOM_BAR_CODE_RD_MGN_V_FIELDS(F) F(int, xmlFinished, 0)
+
+class CDBBarCodeRdData : public CDataMid {
+  DECLARE_DYNCREATE(CDBBarCodeRdData)
+ public:
+  CDBBarCodeRdData();
+  void Reset() override;
+  void RegisterFields() override;
+  virtual void Copy(const CDBBarCodeRdData& other);
+
+  // The ticket of that code (scanned: of a ticket or a garment label); 1 when one came.
+  int RequestOne(const CString& cBarCode);
+  int RequestByCode(const CString& code);
+  // 1 when the order has tickets; 0 otherwise and when no answer came.
+  static int RequestWeavBarCodeCount(int nOrderId);
+  // One ticket per bundle of the order's cells; a refusal leaves the service's
+  // message in `message`.
+  static int RequestGenerate(const CString& cWeaveOrder, CString& message);
+  // Tickets for the pieces of the order that have none yet.
+  static int RequestUpdate(int nOrderId, CString& message);
+  // The code of the ticket that a garment label belongs to; empty when none.
+  static CString RequestBarCodeOfProduct(const CString& cProductCode);
+  static int RequestAssign(const CString& cAssignUserID, const std::vector<int>& ids);
+  // Merges the tickets into the first; `message` takes the service's mesg.
+  static int RequestMerge(const CString& cWeaveOrder, const std::vector<CString>& codes, CString& message);
+  // The service's count; 0 on a refusal or without an answer
+  // (HttpLastReplyStatus tells them apart).
+  static int RequestAssignCount(const std::vector<int>& ids);
+
+  // The JSON arrays of the ticket bodies.
+  static CString IdsJson(const std::vector<int>& ids);
+  static CString CodesJson(const std::vector<CString>& codes);
+
+  LOOM_DECLARE_FIELDS(LOOM_BAR_CODE_RD_FIELDS)
+  int m_nTag = 0;  // not reflected
+
+ protected:
+  int RequestInto(const CString& path, const CString& query);
+};
+
+class CDBBarCodeRdMgn_VData : public CDBBarCodeRdData {
+  DECLARE_DYNCREATE(CDBBarCodeRdMgn_VData)
+ public:
+  CDBBarCodeRdMgn_VData();
+  void Reset() override;
+  void RegisterFields() override;
+  using CDBBarCodeRdData::Copy;
+  virtual void Copy(const CDBBarCodeRdMgn_VData& other);
+
+  LOOM_DECLARE_FIELDS(LOOM_BAR_CODE_RD_MGN_V_FIELDS)
+};
+
+class CDBBarCodeRdList : public CTDataListMid<CDBBarCodeRdList, CDBBarCodeRdData> {
+ public:
+  BOOL RequestListByWeav(const CString& cWeaveOrder);
+};
+
+class CDBBarCodeRdMgn_VList : public CTDataListMid<CDBBarCodeRdMgn_VList, CDBBarCodeRdMgn_VData> {
+ public:
+  CDBBarCodeRdMgn_VData* FindByID(int id) const;
+  // Codes compared without regard to case.
+  CDBBarCodeRdMgn_VData* FindByBarCode(const CString& code) const;
+
+  // One page of the order's ticket rows for the list-request body; the totals
+  // of `data2` go into the map.
+  BOOL RequestPage(const CString& cWeaveOrder, int nPage, int nSize, const CString& body, HttpData2Map& data2);
+  // The number of rows that match; 0 on a refusal or without an answer.
+  static int RequestCount(const CString& cWeaveOrder, const CString& body);
+  BOOL RequestStaffWorkDetails(const CString& cUserID, const CString& cDateStart, const CString& cDateEnd,
+                               BOOL bCompleted);
+  BOOL RequestListByIds(const std::vector<CString>& ids);
+  // One request per ticket, each sent even when another failed; 1 when every
+  // ticket was counted (also for an empty list), 0 when any failed.
+  int RequestIncreasePrintTime() const;
+  int RequestIncreaseProductionPrintTime() const;
+
+ private:
+  int IncreaseEach(const CString& path) const;
+};

@@ -1,0 +1,109 @@
+#pragma once
+// What the order and ticket handlers share: stored rows as parsed documents, the stores of one
+// factory, the chain order of process settings, and the order save of the add route and the seed.
+#include "ListQuery.h"
+#include "RecordStore.h"
+#include "Service.h"
+
+#include <rapidjson/document.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace loomserve {
+
+inline const Family& FamilyOf(const RouteTable& routes, const char* name) {
+  const Family* family = routes.FindFamily(name);
+  if (!family) throw std::logic_error(std::string("routes.json has no family ") + name);
+  return *family;
+}
+
+struct Row {
+  long long id = 0;
+  rapidjson::Document doc;
+
+  std::string Text(const char* name) const {
+    auto it = doc.FindMember(name);
+    return it != doc.MemberEnd() && it->value.IsString() ? it->value.GetString() : "";
+  }
+  long long Int(const char* name) const {
+    auto it = doc.FindMember(name);
+    if (it == doc.MemberEnd()) return 0;
+    if (it->value.IsInt64()) return it->value.GetInt64();
+    if (it->value.IsNumber()) return static_cast<long long>(it->value.GetDouble());
+    return 0;
+  }
+  double Real(const char* name) const {
+    auto it = doc.FindMember(name);
+    return it != doc.MemberEnd() && it->value.IsNumber() ? it->value.GetDouble() : 0.0;
+  }
+};
+
+// The stores of one factory, opened on demand.
+class Stores {
+ public:
+  Stores(Connection& db, const RouteTable& routes, std::string factory)
+      : db_(db), routes_(routes), factory_(std::move(factory)) {}
+
+  RecordStore& Of(const char* family) {
+    auto it = stores_.find(family);
+    if (it == stores_.end()) it = stores_.emplace(family, RecordStore(db_, FamilyOf(routes_, family), factory_)).first;
+    return it->second;
+  }
+  std::vector<Row> Rows(const char* family, const std::vector<std::pair<const char*, std::string>>& filters,
+                        const char* sortField = nullptr) {
+    RecordStore& store = Of(family);
+    RecordQuery query;
+    for (const auto& [field, value] : filters)
+      AddCondition(query, MakeCondition(store.GetFamily(), field, value, false));
+    if (sortField) query.sortField = store.GetFamily().Find(sortField);
+    return Parse(store.Select(query));
+  }
+  static std::vector<Row> Parse(std::vector<StoredRecord> records) {
+    std::vector<Row> rows;
+    rows.reserve(records.size());
+    for (auto& record : records) {
+      Row row;
+      row.id = record.id;
+      row.doc.Parse(record.json.c_str(), record.json.size());
+      if (row.doc.HasParseError() || !row.doc.IsObject()) throw std::runtime_error("stored document damaged");
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  }
+  const std::string& Factory() const { return factory_; }
+  Connection& Db() { return db_; }
+
+ private:
+  Connection& db_;
+  const RouteTable& routes_;
+  std::string factory_;
+  std::map<std::string, RecordStore, std::less<>> stores_;
+};
+
+inline Stores StoresOf(Context& c) { return Stores(c.db, c.service.Routes(), c.factory); }
+
+// The links of an order's chain from the first process to the last, then the start record
+// (process 0); links the chain does not reach come before the start record. Each with its ID.
+std::vector<Row> ChainInOrder(std::vector<Row> links);
+
+// Stores a new order from the save body (header "rd" and its parts) and returns its id; an order
+// without a number gets the next free one. Throws RequestError for a number already used.
+long long StoreNewOrder(Connection& db, const RouteTable& routes, const std::string& factory,
+                        const rapidjson::Value& body, const std::string& operatorId);
+
+// The demo orders of the seed: save bodies with the chain given by process names, the colours'
+// unit prices and whether to make the tickets.
+void SeedOrders(Connection& db, const RouteTable& routes, const std::string& factory, const rapidjson::Value& orders,
+                const std::string& operatorId);
+
+// Makes the tickets of every cell of the order (unsent ones replaced); the number made.
+long long GenerateTickets(Stores& stores, const Row& order);
+
+void RegisterOrderHandlers(CustomHandlers& handlers);
+void RegisterTicketHandlers(CustomHandlers& handlers);
+
+}  // namespace loomserve

@@ -1,0 +1,409 @@
+// Bundle tickets: made per bundle of each cell of an order, merged, assigned, printed, paged
+// in the ticket view, and the checks whether an order's tickets are in use.
+#include "OrderHandlers.h"
+#include "RecordHandlers.h"
+#include "Text.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace loomserve {
+
+namespace {
+
+std::string IntText(long long value) { return std::to_string(value); }
+
+std::string ParamText(Context& c, const char* name) {
+  const std::string* value = c.Param(name);
+  return value ? Trim(*value) : "";
+}
+
+long long NeedParamInt(Context& c, const char* name) {
+  auto value = ParseInteger(ParamText(c, name));
+  if (!value) throw RequestError(std::string("缺少 ") + name);
+  return *value;
+}
+
+bool ParamFlag(Context& c, const char* name) { return ParseInteger(ParamText(c, name)).value_or(0) != 0; }
+
+Row NeedOrderByNumber(Stores& stores, const std::string& number) {
+  auto rows = stores.Rows("order", {{"cWeaveOrder", number}});
+  if (rows.empty()) throw RequestError("加工单不存在: " + number, kCodeRefused);
+  return std::move(rows.front());
+}
+
+Row NeedOrderById(Stores& stores, long long id) {
+  auto rows = Stores::Parse([&] {
+    std::vector<StoredRecord> one;
+    if (auto record = stores.Of("order").Get(id)) one.push_back(std::move(*record));
+    return one;
+  }());
+  if (rows.empty()) throw RequestError("加工单不存在: " + IntText(id), kCodeRefused);
+  return std::move(rows.front());
+}
+
+std::vector<Row> TicketsOf(Stores& stores, long long orderId) {
+  return stores.Rows("barcode", {{"nOrderId", IntText(orderId)}}, "nbarIndex");
+}
+
+bool Sent(const Row& ticket) { return ticket.Int("bSent") != 0; }
+
+// A ticket as the client reads it: its row id under ID.
+rapidjson::Value ClientTicket(Row& ticket, rapidjson::Document::AllocatorType& alloc) {
+  rapidjson::Value out(ticket.doc, alloc);
+  auto it = out.FindMember("ID");
+  if (it != out.MemberEnd())
+    it->value.SetInt64(ticket.id);
+  else
+    out.AddMember("ID", static_cast<int64_t>(ticket.id), alloc);
+  return out;
+}
+
+Reply TicketArray(std::vector<Row>& tickets, const rapidjson::Value* data2 = nullptr) {
+  rapidjson::Document out(rapidjson::kArrayType);
+  for (auto& ticket : tickets) out.PushBack(ClientTicket(ticket, out.GetAllocator()), out.GetAllocator());
+  return MakeSuccess(&out, data2);
+}
+
+// Tickets of one cell: one per bundle of perPack pieces (one for the whole cell at 0).
+void MakeTickets(Stores& stores, const Row& order, const Row& cell, long long pieces, long long& index) {
+  const long long perPack = order.Int("nQuantityPerPack");
+  const std::string stamp = NowText();
+  while (pieces > 0) {
+    const long long bundle = perPack > 0 ? std::min(perPack, pieces) : pieces;
+    pieces -= bundle;
+    ++index;
+    char code[96];
+    std::snprintf(code, sizeof code, "%sP%04lld", order.Text("cWeaveOrder").c_str(), index);
+    rapidjson::Document ticket(rapidjson::kObjectType);
+    auto& alloc = ticket.GetAllocator();
+    auto text = [&](const char* name, const std::string& value) {
+      ticket.AddMember(rapidjson::Value(name, alloc), rapidjson::Value(value.c_str(), alloc), alloc);
+    };
+    text("cBarCode", code);
+    for (const char* colour : {"cMainClrName", "cMainClrCylinder", "cMatchClrName", "cMatchClrCylinder", "cMainClrInfo",
+                               "cMatchClrInfo", "cChiMa"})
+      text(colour, cell.Text(colour));
+    text("cWeaveOrder", order.Text("cWeaveOrder"));
+    text("dDate", stamp);
+    text("cBarIndex", IntText(index));
+    ticket.AddMember("nbarIndex", static_cast<int64_t>(index), alloc);
+    ticket.AddMember("nQuantity", static_cast<int64_t>(bundle), alloc);
+    ticket.AddMember("nSeZu", static_cast<int64_t>(cell.Int("nRowNo")), alloc);
+    ticket.AddMember("nOrderId", static_cast<int64_t>(order.id), alloc);
+    StoreRecord(stores.Of("barcode"), ticket, stores.Factory(), 0);
+  }
+}
+
+}  // namespace
+
+long long GenerateTickets(Stores& stores, const Row& order) {
+  auto tickets = TicketsOf(stores, order.id);
+  if (std::any_of(tickets.begin(), tickets.end(), Sent))
+    throw RequestError("该加工单已有牌仔发出，不能重新生成", kCodeRefused);
+  for (const auto& ticket : tickets) stores.Of("barcode").Delete(ticket.id);
+  long long index = 0;
+  for (const auto& cell : stores.Rows("order_cell", {{"nOrderId", IntText(order.id)}}))
+    MakeTickets(stores, order, cell, cell.Int("nQuantity"), index);
+  return index;
+}
+
+namespace {
+
+Reply TicketGenerate(Context& c) {
+  Stores stores = StoresOf(c);
+  return MakeSuccessRaw(IntText(GenerateTickets(stores, NeedOrderByNumber(stores, ParamText(c, "cWeave")))));
+}
+
+// Tickets for the pieces of each cell that have none yet.
+Reply TicketUpdate(Context& c) {
+  Stores stores = StoresOf(c);
+  const Row order = NeedOrderById(stores, NeedParamInt(c, "nWeavID"));
+  auto tickets = TicketsOf(stores, order.id);
+  long long index = 0;
+  for (const auto& ticket : tickets) index = std::max(index, ticket.Int("nbarIndex"));
+  const long long first = index;
+  for (const auto& cell : stores.Rows("order_cell", {{"nOrderId", IntText(order.id)}})) {
+    long long ticketed = 0;
+    for (const auto& ticket : tickets)
+      if (ticket.Int("nSeZu") == cell.Int("nRowNo") && ticket.Text("cChiMa") == cell.Text("cChiMa"))
+        ticketed += ticket.Int("nQuantity");
+    MakeTickets(stores, order, cell, cell.Int("nQuantity") - ticketed, index);
+  }
+  return MakeSuccessRaw(IntText(index - first));
+}
+
+std::vector<std::string> CodeArray(const rapidjson::Value& body) {
+  if (!body.IsArray()) throw RequestError("请求体必须是 JSON 数组");
+  std::vector<std::string> codes;
+  for (const auto& value : body.GetArray()) {
+    if (value.IsString())
+      codes.emplace_back(value.GetString(), value.GetStringLength());
+    else if (value.IsInt64())
+      codes.push_back(IntText(value.GetInt64()));
+    else
+      throw RequestError("数组元素必须是文本或整数");
+  }
+  return codes;
+}
+
+std::optional<Row> TicketByCode(Stores& stores, const std::string& code) {
+  if (code.empty()) return std::nullopt;
+  auto rows = stores.Rows("barcode", {{"cBarCode", code}});
+  if (rows.empty()) return std::nullopt;
+  return std::move(rows.front());
+}
+
+Row NeedTicket(Stores& stores, long long id) {
+  auto record = stores.Of("barcode").Get(id);
+  if (!record) throw RequestError("牌仔不存在: " + IntText(id), kCodeRefused);
+  std::vector<StoredRecord> one;
+  one.push_back(std::move(*record));
+  return std::move(Stores::Parse(std::move(one)).front());
+}
+
+Reply TicketMerge(Context& c) {
+  Stores stores = StoresOf(c);
+  const Row order = NeedOrderByNumber(stores, ParamText(c, "cWeav"));
+  const auto codes = CodeArray(c.Json());
+  if (codes.size() < 2) throw RequestError("至少选择两张牌仔", kCodeRefused);
+  std::vector<Row> tickets;
+  for (const auto& code : codes) {
+    auto ticket = TicketByCode(stores, code);
+    if (!ticket || ticket->Int("nOrderId") != order.id) throw RequestError("牌仔不属于该加工单: " + code, kCodeRefused);
+    if (Sent(*ticket)) throw RequestError("牌仔已发出，不能合并: " + code, kCodeRefused);
+    if (!tickets.empty() && (ticket->Int("nSeZu") != tickets.front().Int("nSeZu") ||
+                             ticket->Text("cChiMa") != tickets.front().Text("cChiMa")))
+      throw RequestError("只能合并同一颜色同一尺码的牌仔", kCodeRefused);
+    tickets.push_back(std::move(*ticket));
+  }
+  long long pieces = 0;
+  for (const auto& ticket : tickets) pieces += ticket.Int("nQuantity");
+  for (std::size_t i = 1; i < tickets.size(); ++i) stores.Of("barcode").Delete(tickets[i].id);
+  rapidjson::Document change(rapidjson::kObjectType);
+  change.AddMember("nQuantity", static_cast<int64_t>(pieces), change.GetAllocator());
+  StoreRecord(stores.Of("barcode"), change, c.factory, tickets.front().id);
+  return MakeEnvelope(kCodeOk, "合并成功", nullptr);
+}
+
+Reply TicketListByWeav(Context& c) {
+  Stores stores = StoresOf(c);
+  auto rows = stores.Rows("order", {{"cWeaveOrder", ParamText(c, "cWeave")}});
+  std::vector<Row> tickets;
+  if (!rows.empty()) tickets = TicketsOf(stores, rows.front().id);
+  return TicketArray(tickets);
+}
+
+// The ticket view's query: the order, the list-request body, nFlag1 (1 not printed, 2 printed).
+RecordQuery ViewQuery(Context& c, Stores& stores, ListBody& body, long long& orderId) {
+  RecordStore& store = stores.Of("barcode");
+  RecordQuery query;
+  auto order = stores.Rows("order", {{"cWeaveOrder", ParamText(c, "cWeave")}});
+  orderId = order.empty() ? -1 : order.front().id;
+  AddCondition(query, MakeCondition(store.GetFamily(), "nOrderId", IntText(orderId), false));
+  const auto& json = c.Json(true);
+  if (json.IsObject()) {
+    body = ReadListBody(json, store.GetFamily(), query);
+    auto flag = json.FindMember("nFlag1");
+    if (flag != json.MemberEnd() && flag->value.IsInt64() && flag->value.GetInt64() != 0) {
+      // Printed or not: a condition group of its own.
+      Condition printed = MakeCondition(store.GetFamily(), "nPrint", "0", false);
+      if (flag->value.GetInt64() == 1) {
+        AddCondition(query, printed);
+      } else {
+        std::vector<Condition> group;
+        for (int times = 1; times <= 99; ++times)
+          group.push_back(MakeCondition(store.GetFamily(), "nPrint", IntText(times), false));
+        query.groups.push_back(std::move(group));
+      }
+    }
+  }
+  if (!query.sortField) query.sortField = store.GetFamily().Find("nbarIndex");
+  return query;
+}
+
+Reply TicketView(Context& c) {
+  Stores stores = StoresOf(c);
+  ListBody body;
+  long long orderId = 0;
+  RecordQuery query = ViewQuery(c, stores, body, orderId);
+  RecordQuery all = query;
+  ReadPaging(c.Param("nPage"), c.Param("nSize"), query);
+  auto tickets = Stores::Parse(stores.Of("barcode").Select(query));
+  rapidjson::Document data2(rapidjson::kArrayType);
+  rapidjson::Document totals;
+  const std::string totalsText = stores.Of("barcode").Totals(all, body.statistics);
+  totals.Parse(totalsText.c_str(), totalsText.size());
+  if (!totals.IsObject()) totals.SetObject();
+  long long ticketed = 0;
+  for (const auto& ticket : TicketsOf(stores, orderId)) ticketed += ticket.Int("nQuantity");
+  totals.AddMember("HasBarCodeCount", static_cast<int64_t>(ticketed), totals.GetAllocator());
+  totals.AddMember("nCount", static_cast<int64_t>(stores.Of("barcode").Count(all)), totals.GetAllocator());
+  data2.PushBack(rapidjson::Value(totals, data2.GetAllocator()), data2.GetAllocator());
+  return TicketArray(tickets, &data2);
+}
+
+Reply TicketViewCount(Context& c) {
+  Stores stores = StoresOf(c);
+  ListBody body;
+  long long orderId = 0;
+  RecordQuery query = ViewQuery(c, stores, body, orderId);
+  return MakeSuccessRaw(IntText(stores.Of("barcode").Count(query)));
+}
+
+Reply TicketOne(Context& c) {
+  Stores stores = StoresOf(c);
+  const std::string code = ParamText(c, c.Param("cBarCode") ? "cBarCode" : "code");
+  auto ticket = TicketByCode(stores, code);
+  if (!ticket) return MakeSuccess();
+  rapidjson::Document out;
+  rapidjson::Value value = ClientTicket(*ticket, out.GetAllocator());
+  out.CopyFrom(value, out.GetAllocator());
+  return MakeSuccess(&out);
+}
+
+std::vector<long long> Ids(Context& c) {
+  std::vector<long long> ids;
+  for (const auto& text : CodeArray(c.Json())) {
+    auto id = ParseInteger(text);
+    if (!id) throw RequestError("id 必须是整数: " + text);
+    ids.push_back(*id);
+  }
+  return ids;
+}
+
+Reply TicketCountOfOrders(Context& c) {
+  Stores stores = StoresOf(c);
+  long long count = 0;
+  for (long long id : Ids(c)) count += static_cast<long long>(TicketsOf(stores, id).size());
+  return MakeSuccessRaw(IntText(count));
+}
+
+Reply TicketAssign(Context& c) {
+  Stores stores = StoresOf(c);
+  const std::string worker = ParamText(c, "cAssignUserID");
+  std::string name;
+  if (!worker.empty()) {
+    auto user = FindRecord(stores.Of("user"), "cUserID", worker);
+    if (!user) throw RequestError("员工不存在: " + worker, kCodeRefused);
+    rapidjson::Document doc;
+    doc.Parse(user->json.c_str(), user->json.size());
+    if (doc.IsObject() && doc.HasMember("cUserName") && doc["cUserName"].IsString())
+      name = doc["cUserName"].GetString();
+  }
+  for (long long id : Ids(c)) {
+    NeedTicket(stores, id);
+    rapidjson::Document change(rapidjson::kObjectType);
+    auto& alloc = change.GetAllocator();
+    change.AddMember("cAssign", rapidjson::Value(worker.c_str(), alloc), alloc);
+    change.AddMember("cAssignName", rapidjson::Value(name.c_str(), alloc), alloc);
+    StoreRecord(stores.Of("barcode"), change, c.factory, id);
+  }
+  return MakeSuccess();
+}
+
+Reply TicketAssignCount(Context& c) {
+  Stores stores = StoresOf(c);
+  long long assigned = 0;
+  for (long long id : Ids(c)) assigned += !NeedTicket(stores, id).Text("cAssign").empty();
+  return MakeSuccessRaw(IntText(assigned));
+}
+
+Reply TicketStaffWork(Context& c) {
+  Stores stores = StoresOf(c);
+  const std::string from = ParamText(c, "cDateStart"), to = ParamText(c, "cDateEnd");
+  const bool completed = ParamFlag(c, "bCompleted");
+  std::vector<Row> chosen;
+  for (auto& ticket : stores.Rows("barcode", {{"cAssign", ParamText(c, "cUserID")}}, "nbarIndex")) {
+    const std::string day = ticket.Text("dDate").substr(0, 10);
+    if ((!from.empty() && day < from) || (!to.empty() && day > to)) continue;
+    if (completed && ticket.Int("xmlFinished") == 0) continue;
+    chosen.push_back(std::move(ticket));
+  }
+  return TicketArray(chosen);
+}
+
+Reply TicketListByIds(Context& c) {
+  Stores stores = StoresOf(c);
+  std::vector<Row> tickets;
+  for (long long id : Ids(c)) {
+    auto record = stores.Of("barcode").Get(id);
+    if (!record) continue;
+    std::vector<StoredRecord> one;
+    one.push_back(std::move(*record));
+    tickets.push_back(std::move(Stores::Parse(std::move(one)).front()));
+  }
+  return TicketArray(tickets);
+}
+
+Reply CountPrint(Context& c, const char* field) {
+  Stores stores = StoresOf(c);
+  const long long order = NeedParamInt(c, "nWeavID");
+  long long counted = 0;
+  for (long long id : Ids(c)) {
+    Row ticket = NeedTicket(stores, id);
+    if (ticket.Int("nOrderId") != order) throw RequestError("牌仔不属于该加工单: " + IntText(id), kCodeRefused);
+    rapidjson::Document change(rapidjson::kObjectType);
+    change.AddMember(rapidjson::StringRef(field), static_cast<int64_t>(ticket.Int(field) + 1), change.GetAllocator());
+    StoreRecord(stores.Of("barcode"), change, c.factory, id);
+    ++counted;
+  }
+  return MakeSuccessRaw(IntText(counted));
+}
+
+Reply TicketPrinted(Context& c) { return CountPrint(c, "nPrint"); }
+Reply TicketLabelsPrinted(Context& c) { return CountPrint(c, "nProductPrint"); }
+
+// In use: printed, sent out or delivered, as far as the flags ask (all three without flags).
+Reply TicketBusy(Context& c, bool flags, bool oneCode) {
+  Stores stores = StoresOf(c);
+  const long long orderId = NeedParamInt(c, "nOrderId");
+  NeedOrderById(stores, orderId);
+  const bool print = !flags || ParamFlag(c, "bCheckPrint");
+  const bool send = !flags || ParamFlag(c, "bCheckSend");
+  const bool deliver = !flags || ParamFlag(c, "bCheckDeliver");
+  const std::string code = oneCode ? ParamText(c, "cCode") : "";
+  long long busy = 0;
+  for (const auto& ticket : TicketsOf(stores, orderId)) {
+    if (oneCode && ticket.Text("cBarCode") != code) continue;
+    busy += (print && ticket.Int("nPrint") > 0) || (send && Sent(ticket)) || (deliver && ticket.Int("bDelivered") != 0);
+  }
+  return MakeSuccessRaw(IntText(busy));
+}
+
+Reply TicketBusy1(Context& c) { return TicketBusy(c, false, false); }
+Reply TicketBusy2(Context& c) { return TicketBusy(c, true, false); }
+Reply TicketBusy3(Context& c) { return TicketBusy(c, true, true); }
+
+// Garment labels are not kept yet: no label has a ticket.
+Reply LabelTicket(Context& c) { throw RequestError("吊牌不存在: " + ParamText(c, "cCode"), kCodeRefused); }
+
+}  // namespace
+
+void RegisterTicketHandlers(CustomHandlers& handlers) {
+  handlers["ticketGenerate"] = {TicketGenerate, true};
+  handlers["ticketUpdate"] = {TicketUpdate, true};
+  handlers["ticketMerge"] = {TicketMerge, true};
+  handlers["ticketListByWeav"] = {TicketListByWeav, false};
+  handlers["ticketView"] = {TicketView, false};
+  handlers["ticketViewCount"] = {TicketViewCount, false};
+  handlers["ticketOne"] = {TicketOne, false};
+  handlers["ticketCountOfOrders"] = {TicketCountOfOrders, false};
+  handlers["ticketAssign"] = {TicketAssign, true};
+  handlers["ticketAssignCount"] = {TicketAssignCount, false};
+  handlers["ticketStaffWork"] = {TicketStaffWork, false};
+  handlers["ticketListByIds"] = {TicketListByIds, false};
+  handlers["ticketPrinted"] = {TicketPrinted, true};
+  handlers["ticketLabelsPrinted"] = {TicketLabelsPrinted, true};
+  handlers["ticketBusy"] = {TicketBusy1, false};
+  handlers["ticketBusy2"] = {TicketBusy2, false};
+  handlers["ticketBusy3"] = {TicketBusy3, false};
+  handlers["labelTicket"] = {LabelTicket, false};
+}
+
+}  // namespace loomserve
