@@ -43,7 +43,7 @@ std::string ReadFile(const fs::path& path) {
 }  // namespace
 
 ObjectStorage::ObjectStorage(const fs::path& dataDir, size_t maxUploadBytes)
-    : root_(dataDir / "objects"), maxUploadBytes_(maxUploadBytes) {
+    : root_(dataDir / "objects"), maxUploadBytes_(maxUploadBytes), policyMaxBytes_(maxUploadBytes) {
   fs::create_directories(StagingDir());
   fs::path keyFile = dataDir / "oss-signing-key";
   if (!fs::exists(keyFile))
@@ -63,7 +63,7 @@ ObjectStorage::Policy ObjectStorage::Sign(const std::string& dir, const std::str
   doc.AddMember("expire", static_cast<int64_t>(expire), a);
   doc.AddMember("dir", rapidjson::Value(dir.c_str(), a), a);
   doc.AddMember("ucode", rapidjson::Value(factory.c_str(), a), a);
-  doc.AddMember("maxBytes", static_cast<uint64_t>(maxUploadBytes_), a);
+  doc.AddMember("maxBytes", static_cast<uint64_t>(policyMaxBytes_.load()), a);
   Policy p;
   p.accessKeyId = accessKeyId_;
   p.policy = Base64Encode(ToJsonText(doc));

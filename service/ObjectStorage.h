@@ -2,6 +2,7 @@
 // Object storage of loomserve: objects are files under <data>/objects named by their keys.
 // Uploads need a policy that loomserve signed (HMAC-SHA256 with a key kept in the data folder);
 // downloads are by URL, as from a public bucket.
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -36,12 +37,15 @@ class ObjectStorage {
   static bool IsSafeKey(std::string_view key);
   std::filesystem::path StagingDir() const { return root_ / ".staging"; }
   size_t MaxUploadBytes() const { return maxUploadBytes_; }
+  // The size limit that new policies carry (tests set a small one); 0 gives back the start's.
+  void SetPolicyMaxBytes(size_t bytes) { policyMaxBytes_ = bytes ? bytes : maxUploadBytes_; }
 
  private:
   std::filesystem::path root_;
   std::string accessKeyId_;
   std::string secret_;
   size_t maxUploadBytes_;
+  std::atomic<size_t> policyMaxBytes_;
 };
 
 // Keys of a factory are "FACTORY/<env>/<factory code>/..."; the public template folder

@@ -87,6 +87,15 @@ Reply AllowPublicTemplatesOf(Context& c) {
   return MakeSuccess();
 }
 
+// The size limit of the policies signed from now on ("bytes"; 0 gives back the start's).
+Reply SetUploadLimit(Context& c) {
+  const std::string* text = c.Param("bytes");
+  auto bytes = text ? ParseInteger(Trim(*text)) : std::nullopt;
+  if (!bytes || *bytes < 0) throw RequestError("bytes 须为非负整数");
+  c.service.Storage().SetPolicyMaxBytes(static_cast<size_t>(*bytes));
+  return MakeSuccess();
+}
+
 }  // namespace
 
 void RegisterTestHandlers(CustomHandlers& handlers) {
@@ -98,6 +107,7 @@ void RegisterTestHandlers(CustomHandlers& handlers) {
   handlers["testCreateFactory"] = {CreateTestFactory, true};
   handlers["testAdvanceClock"] = {AdvanceClock, false};
   handlers["testAllowPublicTemplates"] = {AllowPublicTemplatesOf, true};
+  handlers["testUploadLimit"] = {SetUploadLimit, false};
 }
 
 }  // namespace loomserve

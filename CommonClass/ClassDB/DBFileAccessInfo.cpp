@@ -2,6 +2,14 @@
 
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
+#include "UiHooks.h"
+
+#include <glog/logging.h>
+
+namespace {
+constexpr int kTipLevel = 1;
+constexpr int kTipCloseMs = 2000;
+}  // namespace
 
 IMPLEMENT_DYNCREATE(CDBFileAccessInfo, CDataMid)
 
@@ -18,6 +26,13 @@ CDBFileAccessInfo* CDBFileAccessInfo::Request(const CString& envFolder, const CS
   CDataMid* record =
       HttpGetFileObject(u"/file/get/upload/url", RUNTIME_CLASS(CDBFileAccessInfo), query, FALSE, CString());
   auto* policy = dynamic_cast<CDBFileAccessInfo*>(record);
+  // A refusal comes as the envelope, not as a policy: no folder of another factory.
+  const CHttpReplyStatus& status = HttpLastReplyStatus();
+  if (policy && !status.strCode.IsEmpty() && status.strCode != CString(u"000000")) {
+    LOG(WARNING) << "upload policy refused for " << folderPath.ToUtf8() << ": " << status.strMesg.ToUtf8();
+    UiHooks::Tip(status.strMesg, kTipLevel, kTipCloseMs);
+    policy = nullptr;
+  }
   if (!policy) delete record;
   return policy;
 }

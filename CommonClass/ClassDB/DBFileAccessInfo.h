@@ -23,7 +23,8 @@ class CDBFileAccessInfo : public CDataMid {
 
   // A new policy for the folder path after the environment folder (the
   // service answers without envelope), owned by the caller; null when the
-  // request failed (the request layer has shown its message).
+  // request failed (the request layer has shown its message) or the service
+  // refused the folder (its `mesg` shown as the tip).
   static CDBFileAccessInfo* Request(const CString& envFolder, const CString& folderPath);
 
   LOOM_DECLARE_FIELDS(LOOM_FILEACCESSINFO_FIELDS)
