@@ -225,9 +225,9 @@ void CLoomdeskApp::ConfigureRequestLayer() {
   }
   // Object storage: the service hosts that storage calls back, and the bucket's base URL
   // ("LOCAL" uses loomserve's /oss/); libcurl's global set-up before any thread transfers.
-  for (const auto& [key, value] : {std::pair{u"TestHost", &settings.strTestHost},
-                                   std::pair{u"ProductionHost", &settings.strProductionHost},
-                                   std::pair{u"StorageBaseUrl", &settings.strStorageBaseUrl}}) {
+  for (const auto& [key, value] :
+       {std::pair{u"TestHost", &settings.strTestHost}, std::pair{u"ProductionHost", &settings.strProductionHost},
+        std::pair{u"StorageBaseUrl", &settings.strStorageBaseUrl}}) {
     const CString text = ReadIniValue(u"Setting", key, ini);
     if (!text.IsEmpty()) *value = text;
   }

@@ -402,8 +402,8 @@ struct CallbackValues {
 CallbackValues ReadCallbackBody(const std::string& body) {
   CallbackValues v;
   const std::map<std::string, std::string*> names = {
-      {"url", &v.url},     {"uid", &v.uid},   {"itype", &v.itype}, {"code", &v.code}, {"bp", &v.bp},
-      {"remark", &v.remark}, {"flag", &v.flag}, {"etag", &v.etag}, {"size", &v.size}, {"mimeType", &v.mimeType}};
+      {"url", &v.url},       {"uid", &v.uid},   {"itype", &v.itype}, {"code", &v.code}, {"bp", &v.bp},
+      {"remark", &v.remark}, {"flag", &v.flag}, {"etag", &v.etag},   {"size", &v.size}, {"mimeType", &v.mimeType}};
   for (const auto& [name, value] : ParseFormUrlEncoded(body)) {
     auto it = names.find(name);
     if (it != names.end()) *it->second = value;

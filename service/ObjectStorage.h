@@ -64,8 +64,8 @@ struct Family;
 
 // The record that the file lists read of one stored object.
 struct StoredFile {
-  std::string key;  // cRelativePath; its last segment is cFileName
-  std::string md5;  // lower-case MD5 of the bytes
+  std::string key;     // cRelativePath; its last segment is cFileName
+  std::string md5;     // lower-case MD5 of the bytes
   long long kind = 0;  // nFileType: the upload's x:itype
   std::string uploader;
   long long bp = 0;

@@ -99,6 +99,7 @@ const std::map<std::string, std::string>& FamiliesWithoutRecord() {
       {"role", "the service's menu tree reads the roles"},
       {"role_menu", "the service's menu tree reads the roles' menus"},
       {"file", "written by the service's upload callback; the client sends the object storage form"},
+      {"stored_file", "written by the service's upload callback; the file lists' records come with their pages"},
   };
   return families;
 }

@@ -171,6 +171,22 @@ TEST_F(DownloadTest, PublicResourcesNeedNoFactory) {
   EXPECT_THAT(Names(folder_), ElementsAre("Loomrenew.exe", "Welcome.gif"));
 }
 
+TEST_F(DownloadTest, EveryFetchGoesThroughTheRequestLayersRunner) {
+  // On the UI thread the runner moves the transfer to a worker, so the window does not freeze.
+  PutObject(FactoryKey("Welcome/r1.gif"), "r1");
+  PutObject(FactoryKey("Welcome/r2.gif"), "r2");
+  std::atomic<int> ran{0};
+  SetHttpTransferRunner([&ran](const std::function<void()>& transfer) {
+    ++ran;
+    transfer();
+  });
+  EXPECT_EQ(
+      trans_->DownloadFile(folder_.Text(), {{Key("Welcome/r1.gif"), u""}, {Key("Welcome/r2.gif"), u""}}, nullptr, {}),
+      1);
+  EXPECT_EQ(ran.load(), 2);
+  EXPECT_EQ(folder_.Read("r2.gif"), "r2");
+}
+
 TEST_F(DownloadTest, FromAWorkerTheReportWaitsForTheUiThreadsHandler) {
   loom::testing::CoreApplication();
   PutObject(FactoryKey("Welcome/w1.gif"), "w1");
