@@ -134,17 +134,21 @@ bool ExtractCurrentItem(unzFile archive, const CString& path) {
 
 enum class Unpacked { NotAnArchive, Done, Failed };
 
-// Every item of the archive lands on target, one after the other (an archive
-// is expected to hold one file); the item names are never used as paths.
+// A stored file packed as a zip archive of one file lands on target under the
+// key's name (the item's name is never used as a path). An archive of several
+// items is a file in its own right (an Office document, a real archive) and is
+// not an archive here: unpacking it would leave only its last item.
 Unpacked UnpackOnto(const CString& archivePath, const CString& target) {
   unzFile archive = unzOpen64(DiskPath(archivePath).c_str());
   if (!archive) return Unpacked::NotAnArchive;
-  bool ok = true;
-  for (int at = unzGoToFirstFile(archive); ok && at == UNZ_OK; at = unzGoToNextFile(archive)) {
-    const CString temp = MakeTempFileName(target, u".part");
-    ok = ExtractCurrentItem(archive, temp) && ReplaceWith(temp, target);
-    if (!ok) RemoveQuietly(temp);
+  unz_global_info64 info{};
+  if (unzGetGlobalInfo64(archive, &info) != UNZ_OK || info.number_entry != 1) {
+    unzClose(archive);
+    return Unpacked::NotAnArchive;
   }
+  const CString temp = MakeTempFileName(target, u".part");
+  const bool ok = unzGoToFirstFile(archive) == UNZ_OK && ExtractCurrentItem(archive, temp) && ReplaceWith(temp, target);
+  if (!ok) RemoveQuietly(temp);
   unzClose(archive);
   return ok ? Unpacked::Done : Unpacked::Failed;
 }

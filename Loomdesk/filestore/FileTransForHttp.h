@@ -70,8 +70,8 @@ class CFileTransForHttp {
   // last part) is missing or differs from its digest (exact comparison), one
   // by one, each into a temporary file that replaces the local copy only after
   // the whole object arrived with a status below 400; the batch is never cut
-  // short. With a window, an object that arrives as a zip archive is unpacked
-  // under the key's name, and each file is reported with UM_FILE_DOWNLOAD
+  // short. With a window, an object that arrives as a zip archive of one file
+  // is unpacked under the key's name, and each file is reported with UM_FILE_DOWNLOAD
   // (sent: a worker waits until the UI thread handled it). A key whose last
   // part cannot name a local file is refused (result 0, nothing written).
   // 1 when every file that had to be fetched was fetched (also when none had

@@ -118,6 +118,46 @@ TEST_F(DownloadTest, WithAWindowAZipObjectIsUnpackedUnderTheKeysName) {
   EXPECT_EQ(window.reports.size(), 2u);
 }
 
+TEST_F(DownloadTest, AnArchiveOfSeveralItemsIsAFileOfItsOwn) {
+  // An Office document is a zip archive: unpacking it would leave one of its parts.
+  const std::string workbook =
+      ZipOfItems(scratch_, {{"[Content_Types].xml", "<Types/>"}, {"xl/workbook.xml", "<workbook/>"}});
+  PutObject(FactoryKey("发织单库/A1/其他文件/尺寸表.xlsx"), workbook);
+  DownloadWindow window;
+  EXPECT_EQ(trans_->DownloadFile(folder_.Text(), {{Key("发织单库/A1/其他文件/尺寸表.xlsx"), u""}}, window.hwnd, {}), 1);
+  EXPECT_EQ(folder_.Read("尺寸表.xlsx"), workbook);
+}
+
+TEST_F(DownloadTest, ADamagedArchiveFailsAndKeepsTheOldCopy) {
+  std::string archive = ZipOf(scratch_, "inner.repx", std::string(4096, 'r'));
+  for (std::size_t i = 40; i < 60; ++i) archive[i] = static_cast<char>(archive[i] ^ 0x5A);  // the packed data
+  PutObject(FactoryKey("print_template_lib/模板文件/订单/d.repx"), archive);
+  folder_.Write("d.repx", "old template");
+  DownloadWindow window;
+  EXPECT_EQ(
+      trans_->DownloadFile(folder_.Text(), {{Key("print_template_lib/模板文件/订单/d.repx"), u""}}, window.hwnd, {}),
+      0);
+  EXPECT_EQ(folder_.Read("d.repx"), "old template");
+  EXPECT_THAT(Names(folder_), ElementsAre("d.repx"));
+  ASSERT_EQ(window.reports.size(), 1u);
+  EXPECT_EQ(window.reports[0].record.result, 0);
+}
+
+TEST_F(DownloadTest, TheSeededObjectsArriveAsTheProgramExpectsThem) {
+  DownloadWindow window;
+  const CString welcome = Key("Welcome/Welcome.gif"), zipped = Key("print_template_lib/模板文件/订单/示例.repx");
+  EXPECT_EQ(trans_->DownloadFile(folder_.Text(), {{welcome, u""}, {zipped, u""}}, window.hwnd, {}), 1);
+  EXPECT_EQ(folder_.Read("Welcome.gif").substr(0, 6), "GIF89a");
+  EXPECT_NE(folder_.Read("示例.repx").find("<XtraReportsLayoutSerializer"), std::string::npos) << "unpacked";
+  TempFolder resources;
+  EXPECT_EQ(trans_->DownloadFile(resources.Text(),
+                                 {{u"resources/MES_Welcome/Welcome.gif", u""},
+                                  {u"resources/MES_Client_Version/prod/lastest/Loomrenew.exe", u""}},
+                                 nullptr, {}),
+            1);
+  EXPECT_THAT(Names(resources), ElementsAre("Loomrenew.exe", "Welcome.gif"));
+}
+
 TEST_F(DownloadTest, WithoutAWindowAZipStaysZippedAndNothingIsReported) {
   const std::string archive = ZipOf(scratch_, "inner.repx", "<repx/>");
   PutObject(FactoryKey("print_template_lib/模板文件/订单/z.repx"), archive);

@@ -49,18 +49,24 @@ inline std::string Md5Of(const std::string& bytes) {
   return md5.ToString().ToUtf8();
 }
 
-// A zip archive of one file, as bytes.
-inline std::string ZipOf(const TempFolder& scratch, const std::string& itemName, const std::string& content) {
+// A zip archive of the items (name, content), as bytes.
+inline std::string ZipOfItems(const TempFolder& scratch,
+                              const std::vector<std::pair<std::string, std::string>>& items) {
   const fs::path path = scratch.Disk("archive.zip");
   zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
-  zip_fileinfo info{};
-  zipOpenNewFileInZip64(zip, itemName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0);
-  zipWriteInFileInZip(zip, content.data(), static_cast<unsigned>(content.size()));
-  zipCloseFileInZip(zip);
+  for (const auto& [name, content] : items) {
+    zip_fileinfo info{};
+    zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0);
+    zipWriteInFileInZip(zip, content.data(), static_cast<unsigned>(content.size()));
+    zipCloseFileInZip(zip);
+  }
   zipClose(zip, nullptr);
   std::string bytes = scratch.Read("archive.zip");
   fs::remove(path);
   return bytes;
+}
+inline std::string ZipOf(const TempFolder& scratch, const std::string& itemName, const std::string& content) {
+  return ZipOfItems(scratch, {{itemName, content}});
 }
 
 // Stands in for the service's policy route and for the storage, on loomserve's
