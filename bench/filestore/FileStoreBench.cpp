@@ -65,16 +65,8 @@ loomserve::testing::LoomserveProcess& Server() {
       google::SetLogDestination(severity, "");
     FLAGS_stderrthreshold = google::GLOG_ERROR;
     auto s = std::make_unique<loomserve::testing::LoomserveProcess>();
-    CHttpSettings settings;
-    settings.nPort = s->Port();
-    settings.strCaFile = CString(s->CaCertPath());
-    SetHttpSettings(settings);
-    g_serverEnvironment = u"LOCAL";
-    CHttpSessionValues session;
-    session.strFactoryCode = CString(s->FactoryCode());
-    session.strUserId = CString(s->AdminUser());
-    SetHttpSessionValues(session);
-    httpstest::LoginThroughRequestLayer(s->AdminUser(), s->AdminPassword());
+    httpstest::UseLocalServiceAndLogin(s->Port(), s->CaCertPath(), s->FactoryCode(), s->AdminUser(),
+                                       s->AdminPassword());
     return s;
   }();
   return *server;
