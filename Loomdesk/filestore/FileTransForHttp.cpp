@@ -4,6 +4,7 @@
 #include <unzip.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,8 @@
 #include <rapidjson/document.h>
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "Base64.h"
 #include "DBFileAccessInfo.h"
@@ -80,7 +83,36 @@ bool FileExists(const CString& path) {
   return std::filesystem::exists(DiskPath(path), error);
 }
 
-CString LowerMd5OfFile(const CString& path) { return CMD5(std::ifstream(DiskPath(path), std::ios::binary)).ToString(); }
+CString LowerMd5OfFile(const CString& path) {
+  std::ifstream in(DiskPath(path), std::ios::binary);
+  CMD5 md5;
+  std::vector<char> block(64 * 1024);
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+    md5.Update(block.data(), static_cast<std::size_t>(in.gcount()));
+  return md5.ToString();
+}
+
+// Whether each local copy exists with the digest (exact comparison; an empty
+// digest never matches). Hashing is what a batch of matching copies costs, so
+// the copies are read on a few threads.
+std::vector<bool> LocalCopiesMatch(const std::vector<std::pair<CString, CString>>& copies) {
+  std::vector<char> match(copies.size(), 0);
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < copies.size(); i = next++) {
+      const auto& [path, digest] = copies[i];
+      match[i] = !digest.IsEmpty() && FileExists(path) && LowerMd5OfFile(path) == digest;
+    }
+  };
+  const std::size_t threads =
+      std::min<std::size_t>({4, std::max(1u, std::thread::hardware_concurrency()), copies.size()});
+  {
+    std::vector<std::jthread> helpers;
+    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
+  }
+  return std::vector<bool>(match.begin(), match.end());
+}
 
 struct FetchContext {
   std::FILE* file = nullptr;
@@ -197,11 +229,20 @@ int CFileTransForHttp::DownloadFile(CString folder, DownloadFiles files, HWND wi
     CString key, name, localPath;
   };
   std::vector<Fetch> toFetch;
+  std::vector<Fetch> listed;
+  std::vector<std::pair<CString, CString>> copies;  // local path, digest
   for (const auto& [key, digest] : files) {
     Fetch fetch{key, FileNameOfKey(key), CString()};
     fetch.localPath.Format(u"%s\\%s", folder.GetString(), fetch.name.GetString());
     const bool safe = IsSafePathComponent(fetch.name) != FALSE;
-    if (safe && !digest.IsEmpty() && FileExists(fetch.localPath) && LowerMd5OfFile(fetch.localPath) == digest) continue;
+    copies.emplace_back(fetch.localPath, safe ? digest : CString());
+    listed.push_back(std::move(fetch));
+  }
+  const std::vector<bool> matching = LocalCopiesMatch(copies);
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    if (matching[i]) continue;
+    const Fetch& fetch = listed[i];
+    const CString& key = fetch.key;
     toFetch.push_back(fetch);
     if (window) {
       auto id = ids.find(key);
