@@ -22,6 +22,7 @@
 #include "HttpHelpers.h"
 #include "HttpSession.h"
 #include "HttpSettings.h"
+#include "HttpTransport.h"
 #include "ImageGdiplus.h"
 #include "IniFile.h"
 #include "ListFile.h"
@@ -224,6 +225,15 @@ void CLoomdeskApp::ConfigureRequestLayer() {
     settings.strCaFile = FromNativePath(DiskPath(caFile).string());
     LOG(INFO) << "local service: port " << settings.nPort << ", certificate " << caFile;
   }
+  // Object storage: the service hosts that storage calls back, and the bucket's base URL
+  // ("LOCAL" uses loomserve's /oss/); libcurl's global set-up before any thread transfers.
+  for (const auto& [key, value] :
+       {std::pair{u"TestHost", &settings.strTestHost}, std::pair{u"ProductionHost", &settings.strProductionHost},
+        std::pair{u"StorageBaseUrl", &settings.strStorageBaseUrl}}) {
+    const CString text = ReadIniValue(u"Setting", key, ini);
+    if (!text.IsEmpty()) *value = text;
+  }
+  HttpTransportGlobalInit();
   SetHttpSettings(settings);
   SetHttpSessionValues(SessionValues());
 }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <chrono>
 #include <fstream>
+#include <map>
 
 namespace loomserve {
 
@@ -42,7 +43,7 @@ std::string ReadFile(const fs::path& path) {
 }  // namespace
 
 ObjectStorage::ObjectStorage(const fs::path& dataDir, size_t maxUploadBytes)
-    : root_(dataDir / "objects"), maxUploadBytes_(maxUploadBytes) {
+    : root_(dataDir / "objects"), maxUploadBytes_(maxUploadBytes), policyMaxBytes_(maxUploadBytes) {
   fs::create_directories(StagingDir());
   fs::path keyFile = dataDir / "oss-signing-key";
   if (!fs::exists(keyFile))
@@ -54,15 +55,15 @@ ObjectStorage::ObjectStorage(const fs::path& dataDir, size_t maxUploadBytes)
   if (accessKeyId_.empty() || secret_.size() < 32) throw std::runtime_error("damaged " + keyFile.string());
 }
 
-ObjectStorage::Policy ObjectStorage::Sign(const std::string& dir, const std::string& factory,
-                                          const std::string& host) const {
-  long long expire = NowSeconds() + kPolicySeconds;
+ObjectStorage::Policy ObjectStorage::Sign(const std::string& dir, const std::string& factory, const std::string& host,
+                                          long long now) const {
+  long long expire = now + kPolicySeconds;
   rapidjson::Document doc(rapidjson::kObjectType);
   auto& a = doc.GetAllocator();
   doc.AddMember("expire", static_cast<int64_t>(expire), a);
   doc.AddMember("dir", rapidjson::Value(dir.c_str(), a), a);
   doc.AddMember("ucode", rapidjson::Value(factory.c_str(), a), a);
-  doc.AddMember("maxBytes", static_cast<uint64_t>(maxUploadBytes_), a);
+  doc.AddMember("maxBytes", static_cast<uint64_t>(policyMaxBytes_.load()), a);
   Policy p;
   p.accessKeyId = accessKeyId_;
   p.policy = Base64Encode(ToJsonText(doc));
@@ -74,7 +75,8 @@ ObjectStorage::Policy ObjectStorage::Sign(const std::string& dir, const std::str
 }
 
 std::optional<ObjectStorage::Grant> ObjectStorage::Check(const std::string& accessKeyId, const std::string& policy,
-                                                         const std::string& signature, std::string& reason) const {
+                                                         const std::string& signature, long long now,
+                                                         std::string& reason) const {
   if (!ConstantTimeEquals(accessKeyId, accessKeyId_) ||
       !ConstantTimeEquals(signature, Base64Encode(HmacSha256(secret_, policy)))) {
     reason = "签名无效";
@@ -89,7 +91,7 @@ std::optional<ObjectStorage::Grant> ObjectStorage::Check(const std::string& acce
     reason = "上传策略无效";
     return std::nullopt;
   }
-  if (doc["expire"].GetInt64() < NowSeconds()) {
+  if (doc["expire"].GetInt64() < now) {
     reason = "上传策略已过期";
     return std::nullopt;
   }
@@ -130,6 +132,14 @@ bool IsPublicKey(std::string_view key) {
   if (key.substr(0, 10) == "resources/") return true;
   auto owner = FolderOwnerOfKey(key);
   return owner && *owner == kPublicTemplateFolder;
+}
+
+bool PublicTemplatesAllowed(Connection& db, const std::string& factory) {
+  return ReadMeta(db, "public_templates:" + AsciiUpper(factory)).value_or("") == "1";
+}
+
+void AllowPublicTemplates(Connection& db, const std::string& factory, bool allowed) {
+  WriteMeta(db, "public_templates:" + AsciiUpper(factory), allowed ? "1" : "0");
 }
 
 std::string ContentTypeOf(std::string_view key) {
@@ -218,6 +228,11 @@ std::optional<std::string> UrlPath(const std::string& url) {
 
 Reply Refuse(int status, const std::string& mesg) { return MakeFailure(kCodeRefused, mesg, status); }
 
+// Seconds since the epoch on loomserve's clock, which tests move on with the sessions' clock.
+long long ServiceNow(Service& service) {
+  return NowSeconds() + std::chrono::duration_cast<std::chrono::seconds>(service.GetSessions().ClockShift()).count();
+}
+
 bool SessionIsAdministrator(Context& c) {
   const Family* users = c.service.Routes().FindFamily("user");
   if (!users || !c.session) return false;
@@ -242,15 +257,17 @@ Reply UploadPolicy(Context& c) {
   if (dir.back() != '/') dir += '/';
   if (dbname->find('/') != std::string::npos || !ObjectStorage::IsSafeKey(dir + "x"))
     throw RequestError("无效的上传目录: " + *url);
-  // A factory writes only into its own folder; the public template folder takes an administrator.
+  // A factory writes only into its own folder; the public template folder takes a factory that
+  // loomserve allows to keep it, and an administrator of that factory.
   auto owner = FolderOwnerOfKey(dir + "x");
   if (owner && *owner == kPublicTemplateFolder) {
+    if (!PublicTemplatesAllowed(c.db, c.factory)) throw RequestError("本工厂不能上传到公共目录", kCodeForbidden);
     if (!SessionIsAdministrator(c)) throw RequestError("上传到公共目录需要管理员权限", kCodeForbidden);
   } else if (!owner || !AsciiIEquals(*owner, c.factory)) {
     throw RequestError("只能上传到本工厂的目录: " + *url, kCodeForbidden);
   }
   std::string host = "https://127.0.0.1:" + std::to_string(c.service.ListeningPort()) + "/oss/";
-  ObjectStorage::Policy p = c.service.Storage().Sign(dir, c.factory, host);
+  ObjectStorage::Policy p = c.service.Storage().Sign(dir, c.factory, host, ServiceNow(c.service));
   rapidjson::Document doc(rapidjson::kObjectType);
   auto& a = doc.GetAllocator();
   doc.AddMember("accessKeyId", rapidjson::Value(p.accessKeyId.c_str(), a), a);
@@ -293,7 +310,8 @@ Reply ObjectUpload(Context& c) {
   const Request& r = c.request;
   ObjectStorage& storage = c.service.Storage();
   std::string reason;
-  auto grant = storage.Check(FieldText(r, "OSSAccessKeyId"), FieldText(r, "policy"), FieldText(r, "Signature"), reason);
+  auto grant = storage.Check(FieldText(r, "OSSAccessKeyId"), FieldText(r, "policy"), FieldText(r, "Signature"),
+                             ServiceNow(c.service), reason);
   if (!grant) return Refuse(403, reason);
   std::string key = FieldText(r, "key");
   auto target = storage.PathOf(key);
@@ -374,31 +392,88 @@ Reply ObjectDownload(Context& c) {
   return reply;
 }
 
-// Records an uploaded file in the file family; answers with the new record's id.
-Reply UploadCallback(Context& c) {
-  const Family& family = *c.route.family;
-  rapidjson::Document doc(rapidjson::kObjectType);
-  auto& a = doc.GetAllocator();
-  for (const auto& [name, value] : ParseFormUrlEncoded(c.request.body)) {
-    const FieldDef* field = family.Find(name);
-    if (!field) throw RequestError("未知字段: " + name);
-    rapidjson::Value key(field->name.c_str(), a);
-    if (field->type == FieldType::String) {
-      doc.AddMember(key, rapidjson::Value(value.c_str(), a), a);
-    } else {
-      auto number = ParseInteger(Trim(value));
-      doc.AddMember(key, rapidjson::Value(static_cast<int64_t>(number.value_or(0))), a);
-    }
+// ---- the stored-file record of an upload callback ----
+
+// The callback body's variables -> the members of the record that the file lists read.
+struct CallbackValues {
+  std::string url, uid, itype, code, bp, remark, flag, etag, size, mimeType;
+};
+
+CallbackValues ReadCallbackBody(const std::string& body) {
+  CallbackValues v;
+  const std::map<std::string, std::string*> names = {
+      {"url", &v.url},       {"uid", &v.uid},   {"itype", &v.itype}, {"code", &v.code}, {"bp", &v.bp},
+      {"remark", &v.remark}, {"flag", &v.flag}, {"etag", &v.etag},   {"size", &v.size}, {"mimeType", &v.mimeType}};
+  for (const auto& [name, value] : ParseFormUrlEncoded(body)) {
+    auto it = names.find(name);
+    if (it != names.end()) *it->second = value;
+    // ucode and weave_order: the factory comes from the policy, the object from code.
   }
-  auto url = doc.FindMember("url");
-  if (url == doc.MemberEnd() || !url->value.IsString() || !MayStore(url->value.GetString(), c.factory))
-    throw RequestError("文件不在本工厂的目录内", kCodeForbidden);
-  RecordStore store(c.db, family, c.factory);
-  long long id = StoreRecord(store, doc, c.factory, 0);
-  return MakeSuccessRaw(std::to_string(id));
+  return v;
+}
+
+long long IntegerOr0(const std::string& text) { return ParseInteger(Trim(text)).value_or(0); }
+
+// The id of the factory's processing order with the number, when loomserve keeps orders.
+long long OrderIdOf(Context& c, const std::string& orderCode) {
+  for (const auto& family : c.service.Routes().Families()) {
+    if (family->name == kStoredFileFamily || !family->Find("cWeaveOrder")) continue;
+    RecordStore orders(c.db, *family, c.factory);
+    if (auto found = FindRecord(orders, "cWeaveOrder", orderCode)) return found->id;
+  }
+  return 0;
+}
+
+// Stores the record of the uploaded object (replacing the one of its key) and answers with its
+// id, which for a template file (kind 98) is the new template's id.
+Reply UploadCallback(Context& c) {
+  const CallbackValues v = ReadCallbackBody(c.request.body);
+  if (!MayStore(v.url, c.factory)) throw RequestError("文件不在本工厂的目录内", kCodeForbidden);
+  StoredFile file;
+  file.key = v.url;
+  file.md5 = AsciiLower(v.etag);  // the storage's etag is the upper-case MD5 of the bytes
+  file.kind = IntegerOr0(v.itype);
+  file.uploader = v.uid;
+  file.bp = IntegerOr0(v.bp);
+  file.remark = v.remark;
+  file.code = v.code;
+  file.flag = IntegerOr0(v.flag);
+  file.size = IntegerOr0(v.size);
+  file.mimeType = v.mimeType;
+  if (file.kind == 55 || file.kind == 56) file.orderId = OrderIdOf(c, v.code);
+  if (file.kind == 99) file.templateId = IntegerOr0(v.code);
+  return MakeSuccessRaw(std::to_string(StoreFileRecord(c.db, *c.route.family, c.factory, file)));
 }
 
 }  // namespace
+
+long long StoreFileRecord(Connection& db, const Family& family, const std::string& factory, const StoredFile& file) {
+  rapidjson::Document doc(rapidjson::kObjectType);
+  auto& a = doc.GetAllocator();
+  auto text = [&](const char* name, const std::string& value) {
+    doc.AddMember(rapidjson::StringRef(name), rapidjson::Value(value.c_str(), a), a);
+  };
+  auto number = [&](const char* name, long long value) {
+    doc.AddMember(rapidjson::StringRef(name), rapidjson::Value(static_cast<int64_t>(value)), a);
+  };
+  text("cRelativePath", file.key);
+  text("cFileName", file.key.substr(file.key.rfind('/') + 1));
+  text("cFileMD5", file.md5);
+  number("nFileType", file.kind);
+  text("cUploader", file.uploader);
+  text("dUploadTime", NowText());
+  number("nBp", file.bp);
+  text("cRemark", file.remark);
+  text("cCode", file.code);
+  number("nFlag", file.flag);
+  number("nFileSize", file.size);
+  text("cMimeType", file.mimeType);
+  number("nOrderId", file.orderId);
+  number("nTemplateId", file.templateId);
+  RecordStore store(db, family, factory);
+  auto existing = FindRecord(store, "cRelativePath", file.key);
+  return StoreRecord(store, doc, factory, existing ? existing->id : 0);
+}
 
 void RegisterObjectStorageHandlers(CustomHandlers& handlers) {
   handlers["uploadPolicy"] = {UploadPolicy, false};

@@ -2,6 +2,7 @@
 // Object storage of loomserve: objects are files under <data>/objects named by their keys.
 // Uploads need a policy that loomserve signed (HMAC-SHA256 with a key kept in the data folder);
 // downloads are by URL, as from a public bucket.
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,8 +18,9 @@ class ObjectStorage {
   struct Policy {
     std::string accessKeyId, policy, signature, dir, host, expire;
   };
-  // A policy for objects under dir, for the factory, valid for 15 minutes.
-  Policy Sign(const std::string& dir, const std::string& factory, const std::string& host) const;
+  // A policy for objects under dir, for the factory, valid for 15 minutes from now (seconds
+  // since the epoch, on loomserve's clock).
+  Policy Sign(const std::string& dir, const std::string& factory, const std::string& host, long long now) const;
 
   struct Grant {
     std::string dir;      // keys must start with it
@@ -27,7 +29,7 @@ class ObjectStorage {
   };
   // The grant of a policy that loomserve signed and that has not expired; else the reason.
   std::optional<Grant> Check(const std::string& accessKeyId, const std::string& policy, const std::string& signature,
-                             std::string& reason) const;
+                             long long now, std::string& reason) const;
 
   // The file of a key; nothing for a key that is empty, absolute, has empty, "." or ".."
   // segments or segments beginning with ".", control characters, "\" or bad UTF-8.
@@ -35,12 +37,15 @@ class ObjectStorage {
   static bool IsSafeKey(std::string_view key);
   std::filesystem::path StagingDir() const { return root_ / ".staging"; }
   size_t MaxUploadBytes() const { return maxUploadBytes_; }
+  // The size limit that new policies carry (tests set a small one); 0 gives back the start's.
+  void SetPolicyMaxBytes(size_t bytes) { policyMaxBytes_ = bytes ? bytes : maxUploadBytes_; }
 
  private:
   std::filesystem::path root_;
   std::string accessKeyId_;
   std::string secret_;
   size_t maxUploadBytes_;
+  std::atomic<size_t> policyMaxBytes_;
 };
 
 // Keys of a factory are "FACTORY/<env>/<factory code>/..."; the public template folder
@@ -50,6 +55,34 @@ inline constexpr std::string_view kPublicTemplateFolder = "quorin_repx";
 std::optional<std::string> FolderOwnerOfKey(std::string_view key);
 // Whether anyone may download the object without proving a factory.
 bool IsPublicKey(std::string_view key);
+
+// The family of the stored-file records that upload callbacks write.
+inline constexpr std::string_view kStoredFileFamily = "stored_file";
+
+class Connection;
+struct Family;
+
+// The record that the file lists read of one stored object.
+struct StoredFile {
+  std::string key;     // cRelativePath; its last segment is cFileName
+  std::string md5;     // lower-case MD5 of the bytes
+  long long kind = 0;  // nFileType: the upload's x:itype
+  std::string uploader;
+  long long bp = 0;
+  std::string remark;
+  std::string code;  // the business object as the upload named it
+  long long flag = 0;
+  long long size = 0;
+  std::string mimeType;
+  long long orderId = 0;     // kinds 55 and 56: the order's id, when loomserve keeps orders
+  long long templateId = 0;  // kind 99: the template's id
+};
+// Stores the record in the family (kStoredFileFamily), over the one of the same key; its id.
+long long StoreFileRecord(Connection& db, const Family& family, const std::string& factory, const StoredFile& file);
+
+// Whether loomserve lets the factory keep files in the public template folder.
+bool PublicTemplatesAllowed(Connection& db, const std::string& factory);
+void AllowPublicTemplates(Connection& db, const std::string& factory, bool allowed);
 
 // Content type by file extension, for downloads.
 std::string ContentTypeOf(std::string_view key);

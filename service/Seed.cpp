@@ -4,10 +4,14 @@
 #include "EmbeddedData.h"
 #include "FileRecords.h"
 #include "OrderHandlers.h"
+#include "ObjectStorage.h"
 #include "RecordHandlers.h"
 #include "Text.h"
 
 #include <rapidjson/document.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace loomserve {
 
@@ -35,6 +39,39 @@ void CreateFactory(Service& service, Connection& connection, const std::string& 
   std::string hash = HashPassword(password);
   users.Update(adminId, *users.StoredDoc(adminId), &hash);
 }
+
+namespace {
+
+// The objects of the seed, put into the object store as uploads leave them: a picture, a
+// template stored as a zip archive of one file, and the program's resources. The factory's
+// objects get their file records.
+void SeedObjects(Service& service, Connection& connection, const rapidjson::Value& seed, const std::string& factory) {
+  auto objects = seed.FindMember("objects");
+  if (objects == seed.MemberEnd() || !objects->value.IsArray()) return;
+  const Family& files = NeedFamily(service, kStoredFileFamily.data());
+  for (const auto& object : objects->value.GetArray()) {
+    const std::string key = Member(object, "key").GetString();
+    auto bytes = Base64Decode(Member(object, "base64").GetString());
+    auto path = service.Storage().PathOf(key);
+    if (!bytes || !path) throw std::runtime_error("seed.json: bad object " + key);
+    std::filesystem::create_directories(path->parent_path());
+    std::ofstream out(*path, std::ios::binary);
+    out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+    if (!out.flush()) throw std::runtime_error("cannot write " + path->string());
+    if (!object.HasMember("record")) continue;
+    StoredFile file;
+    file.key = key;
+    file.md5 = Md5Hex(*bytes);
+    file.kind = Member(object, "itype").GetInt64();
+    file.code = Member(object, "code").GetString();
+    file.uploader = "admin";
+    file.size = static_cast<long long>(bytes->size());
+    file.mimeType = ContentTypeOf(key);
+    StoreFileRecord(connection, files, factory, file);
+  }
+}
+
+}  // namespace
 
 std::string SeedIfNew(Service& service) {
   auto lease = service.GetDatabase().Acquire();
@@ -104,6 +141,7 @@ std::string SeedIfNew(Service& service) {
     SeedStoredFiles(*lease, service.Routes(), service.Storage(), factory, files->value);
   if (auto orders = seed.FindMember("orders"); orders != seed.MemberEnd())
     SeedOrders(*lease, service.Routes(), factory, orders->value, Member(adminDoc, "cUserID").GetString());
+  SeedObjects(service, *lease, seed, factory);
   WriteMeta(*lease, "seeded", NowText());
   tx.Commit();
 

@@ -61,6 +61,11 @@ void Sessions::AdvanceClock(Clock::duration by) {
   ++ends_;
 }
 
+Sessions::Clock::duration Sessions::ClockShift() {
+  std::lock_guard lock(mutex_);
+  return shift_;
+}
+
 void Sessions::PurgeLocked(Clock::time_point now) {
   if (now < nextPurge_) return;
   nextPurge_ = now + std::chrono::minutes(1);

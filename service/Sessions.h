@@ -40,6 +40,8 @@ class Sessions {
   void CloseUser(const std::string& factory, long long userId, const std::string& keepToken = {});
   // Moves this table's time on, so that a test can let sessions expire without waiting.
   void AdvanceClock(Clock::duration by);
+  // How far AdvanceClock moved time on (other clocks of loomserve follow it).
+  Clock::duration ClockShift();
 
   // Wrong passwords per account: after kLoginFailures within kLoginWindow the account's logins
   // are refused for kFirstLock, twice as long at each further lock, up to kLongestLock.

@@ -1,6 +1,7 @@
 // Routes for the tests of the request layer (only with --test-routes): a reply that stalls,
 // an HTTP 400, a reply that is not JSON, an envelope without "code", an echo of the request, and
 // a second factory, and a clock that tests move on so that sessions expire without waiting.
+#include "ObjectStorage.h"
 #include "Seed.h"
 #include "Service.h"
 #include "Text.h"
@@ -77,6 +78,24 @@ Reply AdvanceClock(Context& c) {
   return MakeSuccess();
 }
 
+// Lets the factory "code" keep files in the public template folder ("allowed" 1) or not (0).
+Reply AllowPublicTemplatesOf(Context& c) {
+  const std::string* code = c.Param("code");
+  const std::string* allowed = c.Param("allowed");
+  if (!code || Trim(*code).empty()) throw RequestError("缺少 code");
+  AllowPublicTemplates(c.db, Trim(*code), !allowed || *allowed != "0");
+  return MakeSuccess();
+}
+
+// The size limit of the policies signed from now on ("bytes"; 0 gives back the start's).
+Reply SetUploadLimit(Context& c) {
+  const std::string* text = c.Param("bytes");
+  auto bytes = text ? ParseInteger(Trim(*text)) : std::nullopt;
+  if (!bytes || *bytes < 0) throw RequestError("bytes 须为非负整数");
+  c.service.Storage().SetPolicyMaxBytes(static_cast<size_t>(*bytes));
+  return MakeSuccess();
+}
+
 }  // namespace
 
 void RegisterTestHandlers(CustomHandlers& handlers) {
@@ -87,6 +106,8 @@ void RegisterTestHandlers(CustomHandlers& handlers) {
   handlers["testEcho"] = {Echo, false};
   handlers["testCreateFactory"] = {CreateTestFactory, true};
   handlers["testAdvanceClock"] = {AdvanceClock, false};
+  handlers["testAllowPublicTemplates"] = {AllowPublicTemplatesOf, true};
+  handlers["testUploadLimit"] = {SetUploadLimit, false};
 }
 
 }  // namespace loomserve

@@ -62,16 +62,8 @@ loomserve::testing::LoomserveProcess& Server() {
     google::SetLogDestination(google::GLOG_INFO, logFolder.Prefix().c_str());
     FLAGS_stderrthreshold = google::GLOG_ERROR;
     auto s = std::make_unique<loomserve::testing::LoomserveProcess>();
-    CHttpSettings settings;
-    settings.nPort = s->Port();
-    settings.strCaFile = CString(s->CaCertPath());
-    SetHttpSettings(settings);
-    g_serverEnvironment = u"LOCAL";
-    CHttpSessionValues session;
-    session.strFactoryCode = CString(s->FactoryCode());
-    session.strUserId = CString(s->AdminUser());
-    SetHttpSessionValues(session);
-    httpstest::LoginThroughRequestLayer(s->AdminUser(), s->AdminPassword());
+    httpstest::UseLocalServiceAndLogin(s->Port(), s->CaCertPath(), s->FactoryCode(), s->AdminUser(),
+                                       s->AdminPassword());
     for (int i = 0; i < kItems; ++i) {
       CString item;
       item.Format(uR"({"cCode":"B%03d","cName":"织片 %d","nQty":%d,"fPrice":%d.5})", i, i, i, i);

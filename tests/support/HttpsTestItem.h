@@ -12,6 +12,7 @@
 #include "DataMid.h"
 #include "HttpHelpers.h"
 #include "HttpSession.h"
+#include "HttpSettings.h"
 #include "RecordFields.h"
 
 #define LOOM_TEST_ITEM_FIELDS(F) \
@@ -67,6 +68,23 @@ inline bool LoginThroughRequestLayer(const std::string& user, const std::string&
       },
       u"", TRUE);
   return accepted;
+}
+
+// Points the request layer at loomserve on this machine ("LOCAL", its port and
+// certificate) with a session of the factory and user, and logs in; true when
+// the login was accepted.
+inline bool UseLocalServiceAndLogin(int port, const std::string& caFile, const std::string& factory,
+                                    const std::string& user, const std::string& password) {
+  CHttpSettings settings;
+  settings.nPort = port;
+  settings.strCaFile = CString(caFile);
+  SetHttpSettings(settings);
+  g_serverEnvironment = u"LOCAL";
+  CHttpSessionValues session;
+  session.strFactoryCode = CString(factory);
+  session.strUserId = CString(user);
+  SetHttpSessionValues(session);
+  return LoginThroughRequestLayer(user, password);
 }
 
 }  // namespace httpstest

@@ -137,8 +137,9 @@ const std::vector<Contract>& Contracts() {
 const std::map<std::string, std::string>& FamiliesWithoutRecord() {
   static const std::map<std::string, std::string> families = {
       {"role_menu", "the service's menu tree reads the roles' menus"},
-      {"file", "written by the service's upload callback; the client sends the object storage form"},
       {"order_colour", "the order save's colorMap, with each colour's unit price for the material cost"},
+      {"file", "the raw upload-callback fields; no route writes it since the callback stores stored_file"},
+      {"stored_file", "written by the service's upload callback; the file lists' records come with their pages"},
   };
   return families;
 }
