@@ -78,11 +78,6 @@ CString DownloadUrl(const CString& base, const CString& key) {
 // What follows the key's last "/".
 CString FileNameOfKey(const CString& key) { return PathFileName(key); }
 
-bool FileExists(const CString& path) {
-  std::error_code error;
-  return std::filesystem::exists(DiskPath(path), error);
-}
-
 CString LowerMd5OfFile(const CString& path) {
   std::ifstream in(DiskPath(path), std::ios::binary);
   CMD5 md5;
