@@ -247,6 +247,52 @@ CString AsciiText(const char* text, int length) {
   return r;
 }
 
+// Decodes ASCII and valid two- and three-byte sequences of `utf8` into `out`
+// (room for utf8.size() units), stopping before any other byte; the units
+// written, and in `used` the bytes read.
+std::size_t DecodeCommonUtf8(std::string_view utf8, char16_t* out, std::size_t& used) {
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t size = utf8.size();
+  std::size_t i = 0, n = 0;
+  while (i < size) {
+    const unsigned b0 = s[i];
+    if (b0 < 0x80) {
+      out[n++] = static_cast<char16_t>(b0);
+      ++i;
+    } else if (b0 >= 0xC2 && b0 <= 0xDF && i + 1 < size && (s[i + 1] & 0xC0) == 0x80) {
+      out[n++] = static_cast<char16_t>(((b0 & 0x1F) << 6) | (s[i + 1] & 0x3F));
+      i += 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF && i + 2 < size && s[i + 1] >= (b0 == 0xE0 ? 0xA0 : 0x80) &&
+               s[i + 1] <= (b0 == 0xED ? 0x9F : 0xBF) && (s[i + 2] & 0xC0) == 0x80) {
+      out[n++] = static_cast<char16_t>(((b0 & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
+      i += 3;
+    } else {
+      break;
+    }
+  }
+  used = i;
+  return n;
+}
+
+// UTF-8 into a member's text in one pass for the common characters; from the
+// first other byte on (four-byte sequences, invalid bytes) the full conversion
+// goes on. A short text is decoded on the stack first, so the member gets the
+// exact length (and needs no heap block when it is short).
+void AssignUtf8(std::u16string& text, std::string_view utf8) {
+  constexpr std::size_t kLocal = 256;
+  std::size_t used = 0, n = 0;
+  if (utf8.size() <= kLocal) {
+    char16_t local[kLocal];
+    n = DecodeCommonUtf8(utf8, local, used);
+    text.assign(local, n);
+  } else {
+    text.resize(utf8.size());
+    n = DecodeCommonUtf8(utf8, text.data(), used);
+    text.resize(n);
+  }
+  if (used < utf8.size()) text += Utf8ToUtf16(utf8.substr(used));
+}
+
 std::string TextToUtf8(const CString& text) { return Utf16ToUtf8(text.str()); }
 
 template <class T>
@@ -337,9 +383,18 @@ int ObjectReflect::FindFieldIndex(std::string_view utf8Name) const {
 bool ObjectReflect::FieldNameIs(int index, std::string_view utf8Name) const {
   const FieldTable& t = Table();
   if (index < 0 || static_cast<std::size_t>(index) >= t.fields.size()) return false;
-  const FieldDesc& field = *t.fields[static_cast<std::size_t>(index)];
-  // Most names come as registered.
-  return field.utf8Name == utf8Name || CompareFolded(field.lowerKey, utf8Name) == 0;
+  return FieldNameIs(*t.fields[static_cast<std::size_t>(index)], utf8Name);
+}
+
+bool ObjectReflect::FieldNameIs(const FieldDesc& field, std::string_view utf8Name) {
+  // Most names come as registered; names are short, so they are compared here.
+  const std::string& own = field.utf8Name;
+  if (own.size() == utf8Name.size()) {
+    std::size_t i = 0;
+    while (i < own.size() && own[i] == utf8Name[i]) ++i;
+    if (i == own.size()) return true;
+  }
+  return CompareFolded(field.lowerKey, utf8Name) == 0;
 }
 
 int ObjectReflect::GetFieldCount() const { return static_cast<int>(Table().fields.size()); }
@@ -489,22 +544,7 @@ bool ObjectReflect::AssignBool(const FieldDesc& field, bool value) {
 
 bool ObjectReflect::AssignTextUtf8(const FieldDesc& field, std::string_view utf8) {
   if (field.storage == FieldStorage::Text) {
-    // One pass: ASCII straight into the member's own buffer, the rest (from
-    // the first other byte on) through the full conversion.
-    std::u16string& text = Member<CString>(FieldAddress(field)).str();
-    text.resize(utf8.size());
-    std::size_t i = 0;
-    for (; i < utf8.size(); ++i) {
-      const auto b = static_cast<unsigned char>(utf8[i]);
-      if (b >= 0x80) break;
-      text[i] = b;
-    }
-    if (i == 0 && !utf8.empty()) {
-      text = Utf8ToUtf16(utf8);
-    } else if (i < utf8.size()) {
-      text.resize(i);
-      text += Utf8ToUtf16(utf8.substr(i));
-    }
+    AssignUtf8(Member<CString>(FieldAddress(field)).str(), utf8);
     return true;
   }
   bool flag = false;
