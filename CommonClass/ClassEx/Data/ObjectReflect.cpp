@@ -284,7 +284,11 @@ void AssignUtf8(std::u16string& text, std::string_view utf8) {
   if (utf8.size() <= kLocal) {
     char16_t local[kLocal];
     n = DecodeCommonUtf8(utf8, local, used);
-    text.assign(local, n);
+    // A text that needs a larger buffer is made at once rather than grown.
+    if (n <= text.capacity())
+      text.assign(local, n);
+    else
+      text = std::u16string(local, n);
   } else {
     text.resize(utf8.size());
     n = DecodeCommonUtf8(utf8, text.data(), used);
