@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <mutex>
@@ -205,6 +206,28 @@ int CompareFolded(const std::string& key, std::string_view name) {
   return key.size() < name.size() ? -1 : 1;
 }
 
+template <class T>
+T Load(const char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Whether n bytes are the same, compared a word at a time (names are short).
+bool SameBytes(const char* a, const char* b, std::size_t n) {
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+      if (Load<std::uint64_t>(a + i) != Load<std::uint64_t>(b + i)) return false;
+    return Load<std::uint64_t>(a + n - 8) == Load<std::uint64_t>(b + n - 8);
+  }
+  if (n >= 4)
+    return Load<std::uint32_t>(a) == Load<std::uint32_t>(b) &&
+           Load<std::uint32_t>(a + n - 4) == Load<std::uint32_t>(b + n - 4);
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 std::string_view TrimAscii(std::string_view s) {
   const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
   while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
@@ -393,11 +416,7 @@ bool ObjectReflect::FieldNameIs(int index, std::string_view utf8Name) const {
 bool ObjectReflect::FieldNameIs(const FieldDesc& field, std::string_view utf8Name) {
   // Most names come as registered; names are short, so they are compared here.
   const std::string& own = field.utf8Name;
-  if (own.size() == utf8Name.size()) {
-    std::size_t i = 0;
-    while (i < own.size() && own[i] == utf8Name[i]) ++i;
-    if (i == own.size()) return true;
-  }
+  if (own.size() == utf8Name.size() && SameBytes(own.data(), utf8Name.data(), own.size())) return true;
   return CompareFolded(field.lowerKey, utf8Name) == 0;
 }
 

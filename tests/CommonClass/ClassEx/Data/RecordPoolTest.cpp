@@ -1,8 +1,8 @@
 // Records in the record pools: records of every field kind, small and larger
 // than the pooled sizes, moved between lists and deleted in any order, keep
 // their own values while freed blocks serve new records; records made in one
-// thread and deleted in another give their memory back for reuse. And texts
-// of replies read into records in every UTF-8 form.
+// thread and deleted in another give their memory back for reuse. And replies
+// read into records: member names next to near-twins, texts in every UTF-8 form.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
@@ -34,7 +34,35 @@
   F(INT64, ID, -1)                     \
   F(CString[48], cLine, u"")
 
+// Names that differ in one byte only: first, middle or last, of every length
+// the name comparison reads in its own way.
+#define LOOM_POOL_NAME_RECORD_FIELDS(F) \
+  F(int, abc, 0)                        \
+  F(int, abd, 0)                        \
+  F(int, xbcdef, 0)                     \
+  F(int, abcdef, 0)                     \
+  F(int, nameLen9a, 0)                  \
+  F(int, nameLen9b, 0)                  \
+  F(int, sixteenBytesNmeA, 0)           \
+  F(int, sixteenBytesNmeB, 0)           \
+  F(int, seventeenByteNam1, 0)          \
+  F(int, seventeenByteNam2, 0)          \
+  F(int, seventeenBxteNam2, 0)
+
 namespace pooltest {
+
+class CPoolNameRecord : public CDataMid {
+  DECLARE_DYNCREATE(CPoolNameRecord)
+ public:
+  CPoolNameRecord() {
+    Reset();
+    RegisterFields();
+  }
+  void Reset() override { LOOM_RESET_FIELDS(LOOM_POOL_NAME_RECORD_FIELDS); }
+  void RegisterFields() override { LOOM_REGISTER_FIELDS(LOOM_POOL_NAME_RECORD_FIELDS); }
+  LOOM_DECLARE_FIELDS(LOOM_POOL_NAME_RECORD_FIELDS)
+};
+IMPLEMENT_DYNCREATE(CPoolNameRecord, CDataMid)
 
 class CPoolRecord : public CDataMid {
   DECLARE_DYNCREATE(CPoolRecord)
@@ -246,6 +274,44 @@ TEST(RecordPoolTest, RecordsDeletedByOtherThreadsServeLaterRecords) {
     if (round == 0) firstRound = held;
     // Blocks freed in earlier rounds serve the later ones instead of new slabs.
     EXPECT_LE(held, 2 * firstRound + 256 * 1024) << "round " << round;
+  }
+}
+
+// Each element names the members of the one before at the same places but
+// swapped with their near-twins, so a member must not be taken for the field
+// the previous element had at its place.
+TEST(RecordPoolTest, MembersAtThePlacesOfTheirNearTwinsReadIntoTheirOwnFields) {
+  const char* const names[] = {"abc",
+                               "abd",
+                               "xbcdef",
+                               "abcdef",
+                               "nameLen9a",
+                               "nameLen9b",
+                               "sixteenBytesNmeA",
+                               "sixteenBytesNmeB",
+                               "seventeenByteNam1",
+                               "seventeenByteNam2",
+                               "seventeenBxteNam2"};
+  const int twin[] = {1, 0, 3, 2, 5, 4, 7, 6, 9, 10, 8};
+  std::string reply = "[";
+  for (int element = 0; element < 4; ++element) {
+    reply += element ? ",{" : "{";
+    for (int k = 0; k < 11; ++k) {
+      const int field = element % 2 ? twin[k] : k;
+      reply += std::string(k ? "," : "") + "\"" + names[field] + "\":" + std::to_string(element * 100 + field);
+    }
+    reply += "}";
+  }
+  reply += "]";
+  rapidjson::Document d;
+  d.Parse(reply.c_str(), reply.size());
+  CDataListMid list;
+  ASSERT_EQ(list.AddFromJsonArray(d, RUNTIME_CLASS(CPoolNameRecord)), 4);
+  for (int element = 0; element < 4; ++element) {
+    const CDataMid* r = list.GetAtIndex(element);
+    for (int field = 0; field < 11; ++field)
+      EXPECT_EQ(r->GetIntValue(CString(names[field])), element * 100 + field)
+          << "element " << element << " " << names[field];
   }
 }
 
