@@ -126,7 +126,7 @@ class CStringT {
 
   // A null pointer gives an empty text.
   CStringT(const Ch* s) {
-    if (s) s_.assign(s);
+    if (s && *s) s_.assign(s);
   }
   CStringT(const Ch* s, int length) {
     if (s && length > 0) s_.assign(s, static_cast<std::size_t>(length));
@@ -153,7 +153,7 @@ class CStringT {
   explicit CStringT(const CStringT<char16_t>& wide) requires(!kWide) : s_(wide.ToUtf8()) {}
 
   CStringT& operator=(const Ch* s) {
-    if (s)
+    if (s && *s)
       s_.assign(s);
     else
       s_.clear();

@@ -84,7 +84,8 @@ int CTObList::AddFromJsonArray(const rapidjson::Value& array, const CRuntimeClas
   CObjectReflectJson::MemberFields known;
   for (const auto& element : array.GetArray()) {
     std::unique_ptr<CObject> object(elementClass->CreateObject());
-    auto* record = dynamic_cast<CDataMid*>(object.get());
+    // Every record of the class is of the first one's type.
+    auto* record = added ? static_cast<CDataMid*>(object.get()) : dynamic_cast<CDataMid*>(object.get());
     if (!record) return added;
     const void* table = record->FieldTableIdentity();
     if (!complete || constructed != complete || table != complete) {

@@ -9,15 +9,23 @@
 // their Reset and their registration.
 #pragma once
 
+#include <cstddef>
+
 #include "CString.h"
 #include "Object.h"
 #include "ObjectReflectJson.h"
+#include "RecordPool.h"
 
 class CDataMid : public CObject, public CObjectReflectJson {
   DECLARE_SERIAL(CDataMid)
  public:
   CDataMid();
   ~CDataMid() override;
+
+  // Records live in the record pools (RecordPool.h): a record deleted from any
+  // list, in any thread, gives its block back to the pool of its size.
+  static void* operator new(std::size_t size) { return record_pool::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { record_pool::Release(block, size); }
 
   // Every registered field back to its default. The base sets them to 0, 0.0
   // or ""; a record class gives its own defaults and its data type number.

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <mutex>
@@ -205,6 +206,28 @@ int CompareFolded(const std::string& key, std::string_view name) {
   return key.size() < name.size() ? -1 : 1;
 }
 
+template <class T>
+T Load(const char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Whether n bytes are the same, compared a word at a time (names are short).
+bool SameBytes(const char* a, const char* b, std::size_t n) {
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+      if (Load<std::uint64_t>(a + i) != Load<std::uint64_t>(b + i)) return false;
+    return Load<std::uint64_t>(a + n - 8) == Load<std::uint64_t>(b + n - 8);
+  }
+  if (n >= 4)
+    return Load<std::uint32_t>(a) == Load<std::uint32_t>(b) &&
+           Load<std::uint32_t>(a + n - 4) == Load<std::uint32_t>(b + n - 4);
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 std::string_view TrimAscii(std::string_view s) {
   const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
   while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
@@ -245,6 +268,56 @@ CString AsciiText(const char* text, int length) {
   char16_t* out = r.GetBufferSetLength(length > 0 ? length : 0);
   for (int i = 0; i < length; ++i) out[i] = static_cast<unsigned char>(text[i]);
   return r;
+}
+
+// Decodes ASCII and valid two- and three-byte sequences of `utf8` into `out`
+// (room for utf8.size() units), stopping before any other byte; the units
+// written, and in `used` the bytes read.
+std::size_t DecodeCommonUtf8(std::string_view utf8, char16_t* out, std::size_t& used) {
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t size = utf8.size();
+  std::size_t i = 0, n = 0;
+  while (i < size) {
+    const unsigned b0 = s[i];
+    if (b0 < 0x80) {
+      out[n++] = static_cast<char16_t>(b0);
+      ++i;
+    } else if (b0 >= 0xC2 && b0 <= 0xDF && i + 1 < size && (s[i + 1] & 0xC0) == 0x80) {
+      out[n++] = static_cast<char16_t>(((b0 & 0x1F) << 6) | (s[i + 1] & 0x3F));
+      i += 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF && i + 2 < size && s[i + 1] >= (b0 == 0xE0 ? 0xA0 : 0x80) &&
+               s[i + 1] <= (b0 == 0xED ? 0x9F : 0xBF) && (s[i + 2] & 0xC0) == 0x80) {
+      out[n++] = static_cast<char16_t>(((b0 & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
+      i += 3;
+    } else {
+      break;
+    }
+  }
+  used = i;
+  return n;
+}
+
+// UTF-8 into a member's text in one pass for the common characters; from the
+// first other byte on (four-byte sequences, invalid bytes) the full conversion
+// goes on. A short text is decoded on the stack first, so the member gets the
+// exact length (and needs no heap block when it is short).
+void AssignUtf8(std::u16string& text, std::string_view utf8) {
+  constexpr std::size_t kLocal = 256;
+  std::size_t used = 0, n = 0;
+  if (utf8.size() <= kLocal) {
+    char16_t local[kLocal];
+    n = DecodeCommonUtf8(utf8, local, used);
+    // A text that needs a larger buffer is made at once rather than grown.
+    if (n <= text.capacity())
+      text.assign(local, n);
+    else
+      text = std::u16string(local, n);
+  } else {
+    text.resize(utf8.size());
+    n = DecodeCommonUtf8(utf8, text.data(), used);
+    text.resize(n);
+  }
+  if (used < utf8.size()) text += Utf8ToUtf16(utf8.substr(used));
 }
 
 std::string TextToUtf8(const CString& text) { return Utf16ToUtf8(text.str()); }
@@ -337,9 +410,14 @@ int ObjectReflect::FindFieldIndex(std::string_view utf8Name) const {
 bool ObjectReflect::FieldNameIs(int index, std::string_view utf8Name) const {
   const FieldTable& t = Table();
   if (index < 0 || static_cast<std::size_t>(index) >= t.fields.size()) return false;
-  const FieldDesc& field = *t.fields[static_cast<std::size_t>(index)];
-  // Most names come as registered.
-  return field.utf8Name == utf8Name || CompareFolded(field.lowerKey, utf8Name) == 0;
+  return FieldNameIs(*t.fields[static_cast<std::size_t>(index)], utf8Name);
+}
+
+bool ObjectReflect::FieldNameIs(const FieldDesc& field, std::string_view utf8Name) {
+  // Most names come as registered; names are short, so they are compared here.
+  const std::string& own = field.utf8Name;
+  if (own.size() == utf8Name.size() && SameBytes(own.data(), utf8Name.data(), own.size())) return true;
+  return CompareFolded(field.lowerKey, utf8Name) == 0;
 }
 
 int ObjectReflect::GetFieldCount() const { return static_cast<int>(Table().fields.size()); }
@@ -489,22 +567,7 @@ bool ObjectReflect::AssignBool(const FieldDesc& field, bool value) {
 
 bool ObjectReflect::AssignTextUtf8(const FieldDesc& field, std::string_view utf8) {
   if (field.storage == FieldStorage::Text) {
-    // One pass: ASCII straight into the member's own buffer, the rest (from
-    // the first other byte on) through the full conversion.
-    std::u16string& text = Member<CString>(FieldAddress(field)).str();
-    text.resize(utf8.size());
-    std::size_t i = 0;
-    for (; i < utf8.size(); ++i) {
-      const auto b = static_cast<unsigned char>(utf8[i]);
-      if (b >= 0x80) break;
-      text[i] = b;
-    }
-    if (i == 0 && !utf8.empty()) {
-      text = Utf8ToUtf16(utf8);
-    } else if (i < utf8.size()) {
-      text.resize(i);
-      text += Utf8ToUtf16(utf8.substr(i));
-    }
+    AssignUtf8(Member<CString>(FieldAddress(field)).str(), utf8);
     return true;
   }
   bool flag = false;

@@ -116,6 +116,7 @@ class ObjectReflect {
   int FindFieldIndex(std::string_view utf8Name) const;
   // Whether the field at the index of Table() has the name (ASCII case ignored).
   bool FieldNameIs(int index, std::string_view utf8Name) const;
+  static bool FieldNameIs(const FieldDesc& field, std::string_view utf8Name);
   const FieldDesc* FindField(const CString& name) const;
 
   // A member's value as the widest of its kind.

@@ -218,7 +218,8 @@ BOOL CObjectReflectJson::FromJson(const rapidjson::Value& object, MissingMember 
   for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m, ++k) {
     const std::string_view name(m->name.GetString(), m->name.GetStringLength());
     int i = -1;
-    if (k < known.m_fields.size() && FieldNameIs(known.m_fields[k], name)) {
+    if (k < known.m_fields.size() && known.m_fields[k] >= 0 &&
+        FieldNameIs(*t.fields[static_cast<std::size_t>(known.m_fields[k])], name)) {
       i = known.m_fields[k];
     } else {
       i = FindFieldIndex(name);

@@ -84,9 +84,17 @@ void ResetField(T& member, const V& value) {
   member = value;
 }
 
+// A text back to its default keeps its buffer.
+inline void ResetField(CString& member, const char16_t* value) {
+  if (value && *value)
+    member = value;
+  else
+    member.Empty();
+}
+
 template <class T, std::size_t N, class V>
 void ResetField(T (&members)[N], const V& value) {
-  for (T& member : members) member = value;
+  for (T& member : members) ResetField(member, value);
 }
 
 template <class T>
