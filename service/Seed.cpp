@@ -1,4 +1,5 @@
 #include "Seed.h"
+#include "GridFields.h"
 
 #include "Crypto.h"
 #include "EmbeddedData.h"
@@ -97,6 +98,8 @@ std::string SeedIfNew(Service& service) {
       for (const auto& record : family.value.GetArray()) StoreRecord(store, record, factory, 0);
     }
   }
+  const auto gridFields = seed.FindMember("gridFields");
+  SeedGridFields(service, *lease, factory, gridFields != seed.MemberEnd() ? &gridFields->value : nullptr);
   WriteMeta(*lease, "seeded", NowText());
   tx.Commit();
 

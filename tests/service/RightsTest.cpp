@@ -174,6 +174,17 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        }},
       {"change a global setting", "/basic/global/config/update", kAdminOnly, none,
        text("{\"ID\":-1,\"myName\":\"简化导航\",\"myValue\":\"0\",\"myMemo\":\"\"}")},
+      // Grid field settings: every user; loomserve keeps the levels of those who are no manager.
+      {"save grid field settings", "/basic/grid/field/update", kAll, none,
+       [this](int) {
+         return "[{\"ID\":" +
+                std::to_string(Read("/basic/grid/field/get/list", "TableName=ColorInfo")[0]["ID"].GetInt64()) +
+                ",\"ShowName\":\"色号\"}]";
+       }},
+      {"import a table's grid field settings", "/basic/grid/field/import/list", kAll, text("TableName=MultiTH"),
+       text("[{\"FieldName\":\"cUserDefine1\",\"ShowName\":\"备注\",\"bShow\":1}]")},
+      {"reset one table's grid field settings", "/basic/grid/field/reset/one", kAll, text("cTableName=MultiTH"), none},
+      {"reset every grid field setting", "/basic/grid/field/reset", kAll, none, none},
   };
   std::set<std::string> covered;
   for (const auto& c : cases) {
@@ -225,6 +236,8 @@ TEST_F(RightsTest, ReadsStayOpenToEveryLoggedInUser) {
       {"GET", "/basic/size/list/scheme/info", "", ""},
       {"GET", "/basic/process/list", "bDeleted=0", ""},
       {"GET", "/basic/supplier/get/list", "", ""},
+      {"GET", "/basic/grid/field/get/list", "TableName=StyleMgn", ""},
+      {"GET", "/basic/grid/field/get/same/fieldname", "cTableName1=StyleMgn&cTableName2=WeavingOrderRd", ""},
   };
   for (const auto& read : reads)
     for (int r = 0; r < kRoles; ++r) {

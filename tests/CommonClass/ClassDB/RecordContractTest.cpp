@@ -19,6 +19,7 @@
 #include "DBDataDic.h"
 #include "DBFaDanFang.h"
 #include "DBGlobalSet.h"
+#include "DBGridFieldSet.h"
 #include "DBNavigationInfo.h"
 #include "DBPersonInfo.h"
 #include "DBProcess.h"
@@ -73,6 +74,7 @@ const std::vector<Contract>& Contracts() {
       {"CDBDataDicData", Make<CDBDataDicData>, "dic_entry", {}},
       {"CDBTreeClassSet", Make<CDBTreeClassSet>, "dic_category", {}},
       {"CDBGlobalSetData", Make<CDBGlobalSetData>, "global_setting", {}},
+      {"CDBGridFieldSet", Make<CDBGridFieldSet>, "grid_field", {}},
       {"CDBFaDanFangData", Make<CDBFaDanFangData>, "issuer", {}},
       {"CDBFactoryListData", Make<CDBFactoryListData>, "factory", {}},
       {"CDBSizePartData", Make<CDBSizePartData>, "size_part", {}},
