@@ -18,6 +18,7 @@
 #include "DBTreeClassSet.h"
 #include "DlgLoginNewVer.h"
 #include "FileHelpers.h"
+#include "GridFieldSetMgr.h"
 #include "HttpHelpers.h"
 #include "HttpSession.h"
 #include "HttpSettings.h"
@@ -272,6 +273,7 @@ bool CLoomdeskApp::RunLogin() {
   g_sessionToken = m_currentUser.message;
   SetHttpSessionValues(SessionValues());
   LOG(INFO) << "login accepted: user " << m_currentUser.cUserID << " of factory " << g_factoryCode;
+  CGridFieldSetMgr::GetGridFieldSetCache()->SetUserLevel(m_currentUser.nLevel);  // field levels
   dlg.FetchWelcomePicture();
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include "AppHelpers.h"
 #include "DlgDesktop.h"
+#include "DlgFieldSet.h"
 #include "DlgLockScr.h"
 #include "DlgLoginNewVer.h"
 #include "FileHelpers.h"
@@ -132,6 +133,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CBCGPFrameWnd)
   ON_COMMAND_RANGE(33294, 33294, &CMainFrame::OnOpenFunctionCommand)
   ON_COMMAND_RANGE(33299, 33299, &CMainFrame::OnOpenFunctionCommand)
   ON_COMMAND_RANGE(33338, 33338, &CMainFrame::OnOpenFunctionCommand)
+  ON_COMMAND(33343, &CMainFrame::OnFieldSettings)
+  ON_MESSAGE(UM_FIELD_SETTINGS_CHANGED, &CMainFrame::OnFieldSettingsSaved)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() { RegisterFrameResources(); }
@@ -850,4 +853,14 @@ void RunMainFrame() {
   if (parts.frame) parts.frame->RunMessageLoop();
   parts.docTemplate.reset();
   parts.frame.reset();
+}
+
+void CMainFrame::OnFieldSettings() {
+  CDlgFieldSet dlg(this);
+  dlg.DoModal();
+}
+
+LRESULT CMainFrame::OnFieldSettingsSaved(WPARAM, LPARAM) {
+  BroadcastFieldSettingsChanged();
+  return 0;
 }

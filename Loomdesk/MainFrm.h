@@ -176,6 +176,9 @@ class CMainFrame : public CBCGPFrameWnd {
   afx_msg void OnUpdateStatusPane(CCmdUI* pCmdUI);
   afx_msg void OnGlobalConfig();
   afx_msg void OnOpenFunctionCommand(UINT id);
+  // 字段设置 (33343) opens the field settings; a saved setting reaches every open page.
+  afx_msg void OnFieldSettings();
+  afx_msg LRESULT OnFieldSettingsSaved(WPARAM, LPARAM);
 
  private:
   BOOL CreateStatusBar();
