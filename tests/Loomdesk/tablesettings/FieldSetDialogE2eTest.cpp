@@ -200,4 +200,180 @@ TEST_F(FieldSetDialogE2e, ClickDragAndSaveReachTheServiceTheTableAndThePages) {
   EXPECT_EQ(main_.m_changes, 2);
 }
 
+// One case of the dialog: the factory's web switch, the tab, what the user does, and what must follow.
+struct DialogCase {
+  const char* name;
+  int separateWeb;
+  int screen;  // -1: the opener sets none
+  std::function<void(CDlgFieldSet&, loom::ui::testing::ModalResponder&)> act;
+  int press;                                       // the button that ends the dialog
+  std::function<void(CDlgFieldSet&)> inside = {};  // checks while it is still open
+  std::function<void()> after = {};                // checks against the service afterwards
+};
+
+TEST_F(FieldSetDialogE2e, DialogCases) {
+  auto listed = [](CDlgFieldSet& d, int screen) {
+    for (int i = 0; i < d.GetScreenList().GetCount(); ++i)
+      if (static_cast<int>(d.GetScreenList().GetItemData(i)) == screen) return true;
+    return false;
+  };
+  auto selectTab = [](CDlgFieldSet& d, int tab) {
+    d.GetTabs().SetCurSel(tab);
+    NMHDR note{d.GetTabs().m_hWnd, IDC_FIELDSET_TABS, TCN_SELCHANGE};
+    d.SendMessage(WM_NOTIFY, IDC_FIELDSET_TABS, reinterpret_cast<LPARAM>(&note));
+  };
+  auto selectScreen = [](CDlgFieldSet& d, int screen) {
+    CBCGPListBox& list = d.GetScreenList();
+    for (int i = 0; i < list.GetCount(); ++i)
+      if (static_cast<int>(list.GetItemData(i)) == screen) list.SetCurSel(i);
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FIELDSET_SCREENS, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list.m_hWnd));
+  };
+  auto click = [](CDragRowGrid* grid, const CString& field) {
+    const int row = RowOf(grid, field);
+    ASSERT_GE(row, 0) << field.ToUtf8();
+    ClickRow(grid, row);
+  };
+  const DialogCase cases[] = {
+      {"opened without a screen: the first, its fields",
+       1,
+       -1,
+       {},
+       IDCANCEL,
+       [&](CDlgFieldSet& d) {
+         EXPECT_EQ(d.GetScreenList().GetItemData(d.GetScreenList().GetCurSel()), 0u);
+         EXPECT_GE(RowOf(d.GetShownGrid(), u"cSalesCode"), 0);
+         EXPECT_TRUE(d.GetTabs().IsWindowVisible());
+         EXPECT_FALSE(listed(d, 19));
+       }},
+      {"no separate web settings: no tabs, a move sets both flags", 0, 0,
+       [&](CDlgFieldSet& d, auto&) { click(d.GetShownGrid(), u"cMemo"); }, IDOK,
+       [&](CDlgFieldSet& d) { EXPECT_FALSE(d.GetTabs().IsWindowVisible()); },
+       [&] {
+         EXPECT_EQ(Stored(0, u"cMemo")->bShow, 0);
+         EXPECT_EQ(Stored(0, u"cMemo")->bShowWeb, 0);
+       }},
+      {"web tab: a move changes the web flag only; screen 19 is listed",
+       1,
+       0,
+       [&](CDlgFieldSet& d, auto&) {
+         selectTab(d, 1);
+         EXPECT_TRUE(listed(d, 19));
+         click(d.GetShownGrid(), u"cMemo");
+       },
+       IDOK,
+       {},
+       [&] {
+         EXPECT_EQ(Stored(0, u"cMemo")->bShow, 1);
+         EXPECT_EQ(Stored(0, u"cMemo")->bShowWeb, 0);
+       }},
+      {"opened on screen 19 under the PC tab: its fields, no item chosen",
+       1,
+       19,
+       {},
+       IDCANCEL,
+       [&](CDlgFieldSet& d) {
+         EXPECT_EQ(d.GetScreenList().GetCurSel(), LB_ERR);
+         EXPECT_GT(d.GetHiddenGrid()->GetRowCount(), 0);
+       }},
+      {"a required field stays shown, with the red tip", 1, 0,
+       [&](CDlgFieldSet& d, auto&) { click(d.GetShownGrid(), u"cWeaveOrder"); }, IDOK,
+       [&](CDlgFieldSet& d) {
+         EXPECT_GE(RowOf(d.GetShownGrid(), u"cWeaveOrder"), 0);
+         EXPECT_TRUE(HasAlert(u"必填字段不能不显示！"));
+       },
+       [&] { EXPECT_EQ(Stored(0, u"cWeaveOrder")->bShow, 1); }},
+      {"a field above the user's level is in neither grid, keeps its number and is saved", 1, 0,
+       [&](CDlgFieldSet& d, auto&) {
+         d.GetSettings().FindByFieldName(u"fUnitPrice")->ShowName = u"单价(高)";
+         click(d.GetHiddenGrid(), u"cUserDefine2");
+       },
+       IDOK,
+       [&](CDlgFieldSet& d) {
+         EXPECT_EQ(RowOf(d.GetShownGrid(), u"fUnitPrice"), -1);
+         EXPECT_EQ(RowOf(d.GetHiddenGrid(), u"fUnitPrice"), -1);
+         EXPECT_EQ(d.GetSettings().FindByFieldName(u"fUnitPrice")->nSortId, 9);
+       },
+       [&] {
+         EXPECT_EQ(Stored(0, u"fUnitPrice")->ShowName, CString(u"单价(高)"));
+         EXPECT_EQ(Stored(0, u"fUnitPrice")->nSortId, 9);
+       }},
+      {"system names: the caption with its system name", 1, 0,
+       [&](CDlgFieldSet& d, auto&) {
+         d.CheckDlgButton(IDC_FIELDSET_SYSTEM_NAMES, BST_CHECKED);
+         d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FIELDSET_SYSTEM_NAMES, BN_CLICKED), 0);
+       },
+       IDCANCEL,
+       [&](CDlgFieldSet& d) {
+         EXPECT_FALSE(d.GetShownGrid()->GetColumnsInfo().GetColumnVisible(0));
+         EXPECT_TRUE(d.GetShownGrid()->GetColumnsInfo().GetColumnVisible(2));
+         const int row = RowOf(d.GetShownGrid(), u"cWeaveOrder");
+         EXPECT_EQ(d.GetShownGrid()->GetRow(row)->GetItem(2)->GetLabel(), CString(u"加工单号(加工单号) *"));
+       }},
+      {"a screen switch saves and applies the screen left",
+       1,
+       0,
+       [&](CDlgFieldSet& d, auto&) {
+         d.GetSettings().FindByFieldName(u"cMemo")->ShowName = u"备注说明";
+         click(d.GetShownGrid(), u"cMemo");
+         selectScreen(d, 18);
+         EXPECT_EQ(d.GetScreenIndex(), 18);
+         EXPECT_EQ(d.GetHiddenGrid()->GetRowCount(), 10);
+       },
+       IDCANCEL,
+       {},
+       [&] {
+         EXPECT_EQ(Stored(0, u"cMemo")->bShow, 0);
+         tag_GridCtrl_TableAtrri attr;
+         ASSERT_TRUE(ReadTableAttrXml(GetUserTableConfigDir() + u"XmlConfigWeavingOrderSearch.XML", attr));
+         EXPECT_EQ(attr.mapColumns.at(u"cMemo").strColShowName, CString(u"备注说明"));
+       }},
+      {"a refused switch stays on its screen with the edits",
+       1,
+       0,
+       [&](CDlgFieldSet& d, auto&) {
+         click(d.GetShownGrid(), u"cMemo");
+         d.GetSettings().GetAtIndex(0)->ID = 0;  // refused by the service
+         selectScreen(d, 18);
+         EXPECT_EQ(d.GetScreenIndex(), 0);
+         EXPECT_EQ(d.GetScreenList().GetItemData(d.GetScreenList().GetCurSel()), 0u);
+         EXPECT_TRUE(HasAlert(u"保存失败！"));
+         EXPECT_GE(RowOf(d.GetHiddenGrid(), u"cMemo"), 0);
+       },
+       IDCANCEL,
+       {},
+       [&] { EXPECT_EQ(Stored(0, u"cMemo")->bShow, 1); }},
+      {"reset of this screen and of all restore the defaults",
+       1,
+       0,
+       [&](CDlgFieldSet& d, auto& responder) {
+         Change(0, u"cSalesCode", [](CDBGridFieldSet& s) { s.ShowName = u"改1"; });
+         Change(18, u"cUserDefine1", [](CDBGridFieldSet& s) { s.ShowName = u"改2"; });
+         responder.AnswerMessageBox(IDYES);
+         d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FIELDSET_RESET_SCREEN, BN_CLICKED), 0);
+         EXPECT_EQ(d.GetSettings().FindByFieldName(u"cSalesCode")->ShowName, CString(u"生产单号"));
+         EXPECT_EQ(Stored(18, u"cUserDefine1")->ShowName, CString(u"改2"));
+         responder.AnswerMessageBox(IDYES);
+         d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FIELDSET_RESET_ALL, BN_CLICKED), 0);
+       },
+       IDCANCEL,
+       {},
+       [&] { EXPECT_EQ(Stored(18, u"cUserDefine1")->ShowName, CString(u"自定义1")); }},
+  };
+  for (const DialogCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(HttpPost(u"/basic/grid/field/reset", CString(), CString(), TRUE));
+    Change(0, u"cWeaveOrder", [](CDBGridFieldSet& s) { s.MustFill = 1; });
+    Change(0, u"fUnitPrice", [](CDBGridFieldSet& s) { s.nLevel = 2; });
+    SeparateWeb(c.separateWeb);
+    for (CMFCDesktopAlertMid* alert : CMFCDesktopAlertMid::OpenAlerts()) alert->DestroyWindow();
+    const int result = Run(c.screen, [&](CDlgFieldSet& d) {
+      if (c.act) c.act(d, responder_);
+      if (c.inside) c.inside(d);
+      return c.press;
+    });
+    EXPECT_EQ(result, c.press);
+    if (c.after) c.after();
+  }
+}
+
 }  // namespace
