@@ -12,6 +12,8 @@
 #include "DBGlobalSet.h"
 #include "DlgDesktop.h"
 #include "DlgFieldSet.h"
+#include "DlgFieldTypeSet.h"
+#include "DlgPopValueWithTipStaitc.h"
 #include "FrameWnd.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
@@ -373,6 +375,126 @@ TEST_F(FieldSetDialogE2e, DialogCases) {
     });
     EXPECT_EQ(result, c.press);
     if (c.after) c.after();
+  }
+}
+
+TEST_F(FieldSetDialogE2e, TypeDialogOpensOnTheFieldsTypeAndKeepsIt) {
+  struct Case {
+    const char* name;
+    int type;
+    const char16_t* category;
+    int choose;                      // a type position to choose, -1 none
+    const char16_t* chooseCategory;  // a category to choose by its caption, or null
+    int opensOn;
+    bool categoriesEnabled;
+    int storedType;
+    const char16_t* storedCategory;
+    bool prompted;
+  } cases[] = {
+      {"a date stays a date", 8, u"", -1, nullptr, 4, false, 8, u"", false},
+      {"one decimal opens on 小数 and stays 4", 4, u"", -1, nullptr, 2, false, 4, u"", false},
+      {"four decimals stay 7", 7, u"", -1, nullptr, 2, false, 7, u"", false},
+      {"a dictionary field shows its category", 3, u"成衣尺码", -1, nullptr, 3, true, 3, u"成衣尺码", false},
+      {"dictionary to text keeps the category", 3, u"成衣尺码", 0, nullptr, 3, true, 0, u"成衣尺码", false},
+      {"decimals to integer", 5, u"", 1, nullptr, 2, false, 1, u"", false},
+      {"text to a dictionary with a category", 0, u"", 3, u"仓库列表", 0, false, 3, u"仓库列表", false},
+      {"a dictionary without a category is refused", 0, u"", 3, nullptr, 0, false, 0, u"", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int opened = -2;
+    bool enabled = false;
+    responder_.SetDefault(loom::ui::ModalKind::MessageBox, IDOK);
+    const size_t boxesBefore = responder_.MessageTexts().size();
+    responder_.AnswerDialog(u"CDlgFieldTypeSet", IDOK, [&](CWnd& dlg) {
+      auto* types = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_FIELDTYPE_TYPES));
+      auto* categories = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_FIELDTYPE_CATEGORIES));
+      opened = types->GetCurSel();
+      enabled = categories->IsWindowEnabled() != FALSE;
+      if (std::string(c.name) == "text to a dictionary with a category")
+        loom::ui::testing::SaveScreenshot(dlg, "field_type_dialog");
+      if (c.choose >= 0) {
+        types->SetCurSel(c.choose);
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FIELDTYPE_TYPES, CBN_SELCHANGE),
+                        reinterpret_cast<LPARAM>(types->m_hWnd));
+      }
+      if (c.chooseCategory != nullptr) categories->SelectString(-1, c.chooseCategory);
+      dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      return dlg.IsWindowVisible() ? IDCANCEL : 0;  // a refused confirmation is left by 取消
+    });
+    CDlgFieldTypeSet dlg(&main_);
+    dlg.FieldType = c.type;
+    dlg.TreeCate = c.category;
+    const INT_PTR result = dlg.DoModal();
+    EXPECT_EQ(opened, c.opensOn);
+    EXPECT_EQ(enabled, c.categoriesEnabled);
+    const bool prompted = responder_.MessageTexts().size() > boxesBefore;
+    EXPECT_EQ(prompted, c.prompted);
+    if (c.prompted) {
+      EXPECT_EQ(responder_.MessageTexts().back(), CString(u"请选择字典类型"));
+      EXPECT_EQ(result, IDCANCEL);
+      continue;
+    }
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(dlg.FieldType, c.storedType);
+    EXPECT_EQ(dlg.TreeCate, CString(c.storedCategory));
+  }
+}
+
+TEST_F(FieldSetDialogE2e, ValuePopUpOfEveryKind) {
+  using Kind = CDlgPopValueWithTipStaitc::Kind;
+  struct Case {
+    const char* name;
+    int kind;
+    const char16_t* value;
+    int allowEmpty;
+    std::function<void(CDlgPopValueWithTipStaitc&)> act;
+    const char16_t* shows;   // the selected entry's text (kinds 2 and 4), the edit's text (kind 1)
+    const char16_t* result;  // null: refused, the dialog stays open
+  } cases[] = {
+      {"a new name", Kind::kText, u"旧名", 0, [](auto& d) { d.GetEdit().SetWindowText(u"  新名 "); }, u"旧名", u"新名"},
+      {"an empty name refused", Kind::kText, u"旧名", 0, [](auto& d) { d.GetEdit().SetWindowText(u"   "); }, u"旧名",
+       nullptr},
+      {"an empty value allowed", Kind::kText, u"", 1, {}, u"", u""},
+      {"red from 255", Kind::kColor, u"255", 0, {}, u"红色", u"255"},
+      {"white from 16777215", Kind::kColor, u"16777215", 0, {}, u"白色", u"16777215"},
+      {"not a number: black", Kind::kColor, u"abc", 0, {}, u"黑色", u"0"},
+      {"no colour", Kind::kColor, u"255", 0, [](auto& d) { d.GetColors().SetCurSel(0); }, u"红色", u"-1"},
+      {"the entry beginning with the value, from the second on", Kind::kChoice, u"1", 0, {}, u"1", u"1"},
+      {"no value: the first entry", Kind::kChoice, u"", 0, {}, u"10", u"10"},
+      {"no entry begins with it: refused", Kind::kChoice, u"3", 0, {}, u"", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (CMFCDesktopAlertMid* alert : CMFCDesktopAlertMid::OpenAlerts()) alert->DestroyWindow();
+    CString shown;
+    bool stayed = false;
+    responder_.AnswerDialog(u"CDlgPopValueWithTipStaitc", 0, [&](CWnd& wnd) {
+      auto& d = dynamic_cast<CDlgPopValueWithTipStaitc&>(wnd);
+      if (c.kind == Kind::kColor && d.GetColors().GetCurSel() >= 0)
+        d.GetColors().GetLBText(d.GetColors().GetCurSel(), shown);
+      if (c.kind == Kind::kChoice && d.GetChoices().GetCurSel() >= 0)
+        d.GetChoices().GetLBText(d.GetChoices().GetCurSel(), shown);
+      if (c.kind == Kind::kText) d.GetEdit().GetWindowText(shown);
+      if (std::string(c.name) == "red from 255") loom::ui::testing::SaveScreenshot(d, "value_popup_colour");
+      if (c.act) c.act(d);
+      d.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      stayed = d.IsWindowVisible() != FALSE;
+      return stayed ? IDCANCEL : 0;
+    });
+    CDlgPopValueWithTipStaitc dlg(&main_);
+    dlg.SetInfo(u"修改", c.value, u"请输入", u"提示：字段的显示名称", c.allowEmpty, c.kind);
+    dlg.m_choices = {u"10", u"1", u"2"};
+    const INT_PTR result = dlg.DoModal();
+    EXPECT_EQ(shown, CString(c.shows));
+    if (c.result == nullptr) {
+      EXPECT_TRUE(stayed);
+      EXPECT_EQ(result, IDCANCEL);
+      EXPECT_TRUE(HasAlert(u"请输入有效字符串"));
+      continue;
+    }
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(dlg.GetValue(), CString(c.result));
   }
 }
 
