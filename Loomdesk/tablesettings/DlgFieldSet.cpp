@@ -8,6 +8,8 @@
 #include "BCGPGridCtrlEx.h"
 #include "DBListHelpers.h"
 #include "DialogTemplate.h"
+#include "DlgFieldTypeSet.h"
+#include "DlgPopValueWithTipStaitc.h"
 #include "FrameWnd.h"
 #include "GridFieldSetMgr.h"
 #include "GridMessages.h"
@@ -15,6 +17,9 @@
 #include "HttpUrl.h"
 #include "LoomdeskApp.h"
 #include "MainFrm.h"
+#include "Menu.h"
+#include "SmallDialogs.h"
+#include "TextHelpers.h"
 
 IMPLEMENT_DYNAMIC(CDlgFieldSet, CDialogExMid)
 
@@ -116,6 +121,14 @@ BEGIN_MESSAGE_MAP(CDlgFieldSet, CDialogExMid)
   ON_MESSAGE(UM_GRID_LBUTTONDOWN, &CDlgFieldSet::OnGridRowPressed)
   ON_MESSAGE(UM_GRID_CLICK, &CDlgFieldSet::OnFieldClicked)
   ON_MESSAGE(UM_GRID_ROWS_DROPPED, &CDlgFieldSet::OnFieldRowsDropped)
+  ON_WM_CONTEXTMENU()
+  ON_COMMAND(ID_FIELDSET_RENAME, &CDlgFieldSet::OnRenameField)
+  ON_COMMAND(ID_FIELDSET_BIND_TYPE, &CDlgFieldSet::OnBindFieldType)
+  ON_COMMAND(ID_FIELDSET_MUST_FILL, &CDlgFieldSet::OnToggleMustFill)
+  ON_COMMAND(ID_FIELDSET_FONT_SIZE, &CDlgFieldSet::OnSetFontSize)
+  ON_COMMAND(ID_FIELDSET_ROW_HEIGHT, &CDlgFieldSet::OnSetRowHeight)
+  ON_COMMAND(ID_FIELDSET_BACK_COLOR, &CDlgFieldSet::OnSetBackColor)
+  ON_COMMAND(ID_FIELDSET_LEVEL, &CDlgFieldSet::OnSetFieldLevel)
 END_MESSAGE_MAP()
 
 CString CDlgFieldSet::ScreenCaption(int index) {
@@ -408,4 +421,152 @@ void CDlgFieldSet::OnOK() {
   // The main frame passes the news to every open page.
   if (CWnd* main = AfxGetMainWnd(); main != nullptr && main->m_hWnd) main->SendMessage(UM_FIELD_SETTINGS_CHANGED);
   CDialogExMid::OnOK();
+}
+
+// ---- the grids' context menu ------------------------------------------------------------------
+
+CDBGridFieldSet* CDlgFieldSet::ClickedSetting() const {
+  return DBFindFirst<CDBGridFieldSet>(m_settings,
+                                      [this](const CDBGridFieldSet& s) { return s.FieldName == m_strClickedField; });
+}
+
+void CDlgFieldSet::OnContextMenu(CWnd* pWnd, CPoint point) {
+  m_pMenuGrid = nullptr;
+  CDragRowGrid* grid = nullptr;
+  for (CDragRowGrid* candidate : {m_hiddenGrid.get(), m_shownGrid.get()}) {
+    if (candidate != nullptr && pWnd != nullptr && pWnd->m_hWnd == candidate->m_hWnd) grid = candidate;
+  }
+  if (grid == nullptr) return;
+  m_pMenuGrid = grid;
+  CBCGPGridRow* row = grid->GetCurSel();
+  if (row == nullptr) return;
+  m_strClickedField = row->GetItem(1)->GetLabel();
+  m_strClickedText = row->GetItem(0)->GetLabel();
+  const CDBGridFieldSet* setting = m_settings.FindByFieldName(m_strClickedField);
+  CMenu menu;
+  menu.CreatePopupMenu();
+  menu.AppendMenu(MF_STRING, ID_FIELDSET_RENAME, u"修改名称");
+  if (m_strClickedField.Find(u"cUserDefine") >= 0) menu.AppendMenu(MF_STRING, ID_FIELDSET_BIND_TYPE, u"字段设置");
+  if (setting != nullptr) {
+    menu.AppendMenu(MF_STRING, ID_FIELDSET_MUST_FILL, setting->MustFill != 0 ? u"取消必填" : u"设为必填");
+  }
+  menu.AppendMenu(MF_STRING, ID_FIELDSET_FONT_SIZE, u"字体大小设置");
+  menu.AppendMenu(MF_STRING, ID_FIELDSET_ROW_HEIGHT, u"设置行高");
+  menu.AppendMenu(MF_STRING, ID_FIELDSET_BACK_COLOR, u"设置背景色");
+  // Feature 0 is held by managers only.
+  if (theApp().m_currentUser.HasPermission(0)) menu.AppendMenu(MF_STRING, ID_FIELDSET_LEVEL, u"设置权限");
+  const UINT command = menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, point.x, point.y, this);
+  menu.DestroyMenu();
+  if (command != 0) SendMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
+}
+
+bool CDlgFieldSet::AskValue(const CString& title, const CString& value, const CString& cue, const CString& tip,
+                            int kind, CString& entered, const std::vector<CString>& choices) {
+  CDlgPopValueWithTipStaitc pop;
+  pop.SetInfo(title, value, cue, tip, 0, kind);
+  pop.m_choices = choices;
+  if (pop.DoModal() != IDOK) return false;
+  entered = pop.GetValue();
+  return true;
+}
+
+void CDlgFieldSet::SetForAll(int CDBGridFieldSet::*member, int value) {
+  for (POSITION pos = m_settings.GetHeadPosition(); pos != nullptr;) {
+    if (auto* setting = dynamic_cast<CDBGridFieldSet*>(m_settings.GetNext(pos))) setting->*member = value;
+  }
+}
+
+void CDlgFieldSet::OnRenameField() {
+  CDBGridFieldSet* setting = ClickedSetting();
+  CString name;
+  if (!AskValue(u"修改显示名称", setting != nullptr ? setting->ShowName : m_strClickedText, u"请输入显示名称",
+                setting != nullptr ? setting->sOrgName : CString(), CDlgPopValueWithTipStaitc::kText, name) ||
+      setting == nullptr) {
+    return;
+  }
+  setting->ShowName = name;
+  FillGrids(FALSE);
+}
+
+void CDlgFieldSet::OnBindFieldType() {
+  CString shown = m_strClickedText;
+  if (shown.Right(2) == u" *") shown = shown.Left(shown.GetLength() - 2);
+  CDBGridFieldSet* setting = DBFindFirst<CDBGridFieldSet>(
+      m_settings, [&](const CDBGridFieldSet& s) { return s.FieldName == m_strClickedField && s.ShowName == shown; });
+  if (setting == nullptr) {
+    ShowPromptBox(u"操作失败！", MB_OK);
+    return;
+  }
+  CDlgFieldTypeSet dlg(this);
+  dlg.FieldType = setting->FieldType;
+  dlg.TreeCate = setting->TreeCate;
+  if (dlg.DoModal() != IDOK) return;
+  setting->FieldType = dlg.FieldType;
+  setting->TreeCate = dlg.TreeCate;
+}
+
+void CDlgFieldSet::OnToggleMustFill() {
+  CDBGridFieldSet* setting = m_settings.FindByFieldName(m_strClickedField);
+  if (setting == nullptr) return;
+  if (m_pMenuGrid == m_hiddenGrid.get() && setting->MustFill == 0) {
+    ShowColoredTip(u"不显示字段不能设置为必填", kRequiredColour, 2, this);
+    return;
+  }
+  setting->MustFill = setting->MustFill != 0 ? 0 : 1;
+  FillGrids(FALSE);
+}
+
+void CDlgFieldSet::OnSetFontSize() {
+  const CDBGridFieldSet* setting = ClickedSetting();
+  CString value;
+  if (setting != nullptr) value.Format(u"%d", setting->nFontSize);
+  CString entered;
+  if (!AskValue(u"修改字体大小", value, CString(), CString(), CDlgPopValueWithTipStaitc::kText, entered)) return;
+  SetForAll(&CDBGridFieldSet::nFontSize, _wtoi(entered));
+  FillGrids(FALSE);
+}
+
+void CDlgFieldSet::OnSetRowHeight() {
+  CDBGridFieldSet* setting = ClickedSetting();
+  const int current = setting != nullptr ? setting->nItemRowHeight : 50;
+  if (m_nScreen == 0) {
+    CDlgSetRowHeight dlg(this);
+    dlg.m_nDefaultHeight = 50;
+    dlg.m_nCurHeightInIndexOut = current;
+    if (dlg.DoModal() != IDOK) return;
+    if (dlg.m_bSyncAllRows || setting == nullptr) {
+      SetForAll(&CDBGridFieldSet::nItemRowHeight, dlg.ChosenHeight());
+    } else {
+      setting->nItemRowHeight = dlg.ChosenHeight();
+    }
+  } else {
+    CString value, entered;
+    value.Format(u"%d", current);
+    if (!AskValue(u"修改行高", value, CString(), CString(), CDlgPopValueWithTipStaitc::kText, entered)) return;
+    SetForAll(&CDBGridFieldSet::nItemRowHeight, _wtoi(entered));
+  }
+  FillGrids(FALSE);
+}
+
+void CDlgFieldSet::OnSetBackColor() {
+  CDBGridFieldSet* setting = ClickedSetting();
+  if (setting == nullptr) return;
+  CString value, entered;
+  value.Format(u"%d", setting->nClrBackground);
+  if (!AskValue(u"修改背景颜色", value, CString(), CString(), CDlgPopValueWithTipStaitc::kColor, entered)) return;
+  setting->nClrBackground = _wtoi(entered);
+  FillGrids(FALSE);
+}
+
+void CDlgFieldSet::OnSetFieldLevel() {
+  CDBGridFieldSet* setting = ClickedSetting();
+  const std::vector<CString> levels = {GetLevelName(0), GetLevelName(1), GetLevelName(2)};
+  CString entered;
+  if (!AskValue(u"修改权限", setting != nullptr ? GetLevelName(setting->nLevel) : CString(), CString(), CString(),
+                CDlgPopValueWithTipStaitc::kChoice, entered, levels) ||
+      setting == nullptr) {
+    return;
+  }
+  setting->nLevel = GetLevelIndex(entered);
+  FillGrids(FALSE);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "BCGPListBox.h"
 #include "ColorControls.h"
@@ -32,6 +33,14 @@ inline constexpr UINT IDC_FIELDSET_SCREEN_CAPTION = 4109;
 inline constexpr UINT IDC_FIELDSET_SYSTEM_NAMES = 4530;
 inline constexpr UINT IDC_FIELDSET_RESET_SCREEN = 4646;
 inline constexpr UINT IDC_FIELDSET_HIDDEN_GRID = 1001;
+// The grids' context menu.
+inline constexpr UINT ID_FIELDSET_RENAME = 33407;
+inline constexpr UINT ID_FIELDSET_BIND_TYPE = 9997;
+inline constexpr UINT ID_FIELDSET_MUST_FILL = 9998;
+inline constexpr UINT ID_FIELDSET_FONT_SIZE = 33405;
+inline constexpr UINT ID_FIELDSET_ROW_HEIGHT = 33406;
+inline constexpr UINT ID_FIELDSET_BACK_COLOR = 33408;
+inline constexpr UINT ID_FIELDSET_LEVEL = 33413;
 inline constexpr UINT IDC_FIELDSET_SHOWN_GRID = 1002;
 
 class CDlgFieldSet : public CDialogExMid {
@@ -75,6 +84,14 @@ class CDlgFieldSet : public CDialogExMid {
   afx_msg LRESULT OnGridRowPressed(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnFieldClicked(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnFieldRowsDropped(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+  afx_msg void OnRenameField();
+  afx_msg void OnBindFieldType();
+  afx_msg void OnToggleMustFill();
+  afx_msg void OnSetFontSize();
+  afx_msg void OnSetRowHeight();
+  afx_msg void OnSetBackColor();
+  afx_msg void OnSetFieldLevel();
 
  private:
   void FillScreenList();
@@ -90,6 +107,13 @@ class CDlgFieldSet : public CDialogExMid {
   // Which of bShow and bShowWeb a move between the grids changes.
   bool MovesWebFlag() const { return m_bSeparateWeb && m_bWebTab; }
   bool MovesPcFlag() const { return !m_bSeparateWeb || !m_bWebTab; }
+  // The setting of the last right-clicked row (exact field name), or null.
+  CDBGridFieldSet* ClickedSetting() const;
+  // The value pop-up with the commands' settings; the entered text, or false when cancelled.
+  bool AskValue(const CString& title, const CString& value, const CString& cue, const CString& tip, int kind,
+                CString& entered, const std::vector<CString>& choices = {});
+  // Every setting of the screen takes the value.
+  void SetForAll(int CDBGridFieldSet::*member, int value);
 
   CBCGPListBox m_screens;
   CColorStatic m_switchCaption;
@@ -102,4 +126,7 @@ class CDlgFieldSet : public CDialogExMid {
   BOOL m_bWebTab = FALSE;
   BOOL m_bSeparateWeb = TRUE;
   BOOL m_bSystemNames = FALSE;
+  CString m_strClickedField;            // cell 1 of the row last right-clicked
+  CString m_strClickedText;             // its cell 0
+  CDragRowGrid* m_pMenuGrid = nullptr;  // not owned: the grid of the last context menu
 };

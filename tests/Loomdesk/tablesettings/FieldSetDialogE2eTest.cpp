@@ -22,6 +22,7 @@
 #include "MainFrm.h"
 #include "ModalResponder.h"
 #include "Screenshot.h"
+#include "SmallDialogs.h"
 #include "TableAttrXml.h"
 #include "TempFolder.h"
 #include "UiTest.h"
@@ -101,6 +102,7 @@ class FieldSetDialogE2e : public httpstest::HttpsE2eTest {
     main_.ShowWindow(SW_SHOW);
     AfxSetMainWnd(&main_);
     theApp().m_currentUser.nLevel = 1;
+    theApp().m_currentUser.cUserID = u"admin";  // a manager
     ASSERT_TRUE(HttpPost(u"/basic/grid/field/reset", CString(), CString(), TRUE));
     // The order table's required field and the field above a level-1 user.
     Change(0, u"cWeaveOrder", [](CDBGridFieldSet& s) { s.MustFill = 1; });
@@ -496,6 +498,179 @@ TEST_F(FieldSetDialogE2e, ValuePopUpOfEveryKind) {
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(dlg.GetValue(), CString(c.result));
   }
+}
+
+// Right-click on a row of one grid: the menu shown, then a command answered with a value.
+struct CommandCase {
+  const char* name;
+  int screen;
+  bool hiddenGrid;
+  const char16_t* field;
+  UINT command;  // 0: the menu is only looked at
+  std::function<void(loom::ui::testing::ModalResponder&)> answers;
+  std::function<void(CDlgFieldSet&, const std::vector<CString>& menu)> check;
+};
+
+TEST_F(FieldSetDialogE2e, GridCommands) {
+  auto value = [](const CString& text) {
+    return [text](loom::ui::testing::ModalResponder& r) {
+      r.AnswerDialog(u"CDlgPopValueWithTipStaitc", IDOK, [text](CWnd& wnd) {
+        auto& pop = dynamic_cast<CDlgPopValueWithTipStaitc&>(wnd);
+        pop.GetEdit().SetWindowText(text);
+        return 0;
+      });
+    };
+  };
+  auto setting = [](CDlgFieldSet& d, const CString& field) { return d.GetSettings().FindByFieldName(field); };
+  auto has = [](const std::vector<CString>& menu, const CString& text) {
+    return std::find(menu.begin(), menu.end(), text) != menu.end();
+  };
+  const CommandCase cases[] = {
+      {"a custom field offers 字段设置, another field not",
+       0,
+       true,
+       u"cUserDefine3",
+       0,
+       {},
+       [&](CDlgFieldSet&, const std::vector<CString>& menu) {
+         EXPECT_TRUE(has(menu, u"字段设置"));
+         EXPECT_TRUE(has(menu, u"设为必填"));
+         EXPECT_TRUE(has(menu, u"设置权限"));  // the administrator is a manager
+       }},
+      {"no 字段设置 on a field that is not custom",
+       0,
+       false,
+       u"cCusName",
+       0,
+       {},
+       [&](CDlgFieldSet&, const std::vector<CString>& menu) { EXPECT_FALSE(has(menu, u"字段设置")); }},
+      {"rename", 0, false, u"cCusName", ID_FIELDSET_RENAME, value(u"客户"),
+       [&](CDlgFieldSet& d, auto&) {
+         EXPECT_EQ(setting(d, u"cCusName")->ShowName, CString(u"客户"));
+         EXPECT_EQ(d.GetShownGrid()->GetRow(RowOf(d.GetShownGrid(), u"cCusName"))->GetItem(0)->GetLabel(),
+                   CString(u"客户"));
+       }},
+      {"a hidden field cannot become required",
+       0,
+       true,
+       u"cUserDefine3",
+       ID_FIELDSET_MUST_FILL,
+       {},
+       [&](CDlgFieldSet& d, auto&) {
+         EXPECT_EQ(setting(d, u"cUserDefine3")->MustFill, 0);
+         EXPECT_TRUE(HasAlert(u"不显示字段不能设置为必填"));
+       }},
+      {"a shown field becomes required",
+       0,
+       false,
+       u"cCusName",
+       ID_FIELDSET_MUST_FILL,
+       {},
+       [&](CDlgFieldSet& d, auto&) { EXPECT_EQ(setting(d, u"cCusName")->MustFill, 1); }},
+      {"the font size goes to every field", 0, false, u"cCusName", ID_FIELDSET_FONT_SIZE, value(u"14"),
+       [&](CDlgFieldSet& d, auto&) {
+         EXPECT_EQ(setting(d, u"cCusName")->nFontSize, 14);
+         EXPECT_EQ(setting(d, u"cUserDefine3")->nFontSize, 14);
+       }},
+      {"row height on screen 0: the third entry, this field only", 0, false, u"cCusName", ID_FIELDSET_ROW_HEIGHT,
+       [](loom::ui::testing::ModalResponder& r) {
+         r.AnswerDialog(u"CDlgSetRowHeight", IDOK, [](CWnd& wnd) {
+           static_cast<CComboBox*>(wnd.GetDlgItem(IDC_ROWHEIGHT_LIST))->SetCurSel(2);
+           return 0;
+         });
+       },
+       [&](CDlgFieldSet& d, auto&) {
+         EXPECT_EQ(setting(d, u"cCusName")->nItemRowHeight, 150);
+         EXPECT_EQ(setting(d, u"cMemo")->nItemRowHeight, 50);
+       }},
+      {"row height on screen 0 synchronised to every row", 0, false, u"cCusName", ID_FIELDSET_ROW_HEIGHT,
+       [](loom::ui::testing::ModalResponder& r) {
+         r.AnswerDialog(u"CDlgSetRowHeight", IDOK, [](CWnd& wnd) {
+           static_cast<CComboBox*>(wnd.GetDlgItem(IDC_ROWHEIGHT_LIST))->SetCurSel(1);
+           wnd.CheckDlgButton(IDC_ROWHEIGHT_SYNC, BST_CHECKED);
+           return 0;
+         });
+       },
+       [&](CDlgFieldSet& d, auto&) { EXPECT_EQ(setting(d, u"cMemo")->nItemRowHeight, 100); }},
+      {"row height on another screen goes to every field", 5, true, u"cUserDefine1", ID_FIELDSET_ROW_HEIGHT,
+       value(u"80"), [&](CDlgFieldSet& d, auto&) { EXPECT_EQ(setting(d, u"cUserDefine9")->nItemRowHeight, 80); }},
+      {"the background colour of one field", 0, false, u"cCusName", ID_FIELDSET_BACK_COLOR,
+       [](loom::ui::testing::ModalResponder& r) {
+         r.AnswerDialog(u"CDlgPopValueWithTipStaitc", IDOK, [](CWnd& wnd) {
+           auto& pop = dynamic_cast<CDlgPopValueWithTipStaitc&>(wnd);
+           EXPECT_EQ(pop.GetColors().GetSelectedColor(), RGB(255, 255, 255));  // white, 16777215
+           pop.GetColors().SelectColor(RGB(255, 0, 0));
+           return 0;
+         });
+       },
+       [&](CDlgFieldSet& d, auto&) {
+         EXPECT_EQ(setting(d, u"cCusName")->nClrBackground, 255);
+         EXPECT_EQ(setting(d, u"cMemo")->nClrBackground, 16777215);
+       }},
+      {"a level above the user's takes the field out of both grids", 0, false, u"cCusName", ID_FIELDSET_LEVEL,
+       [](loom::ui::testing::ModalResponder& r) {
+         r.AnswerDialog(u"CDlgPopValueWithTipStaitc", IDOK, [](CWnd& wnd) {
+           auto& pop = dynamic_cast<CDlgPopValueWithTipStaitc&>(wnd);
+           EXPECT_EQ(pop.GetChoices().GetCurSel(), 0);  // 低级
+           pop.GetChoices().SetCurSel(2);
+           return 0;
+         });
+       },
+       [&](CDlgFieldSet& d, auto&) {
+         EXPECT_EQ(setting(d, u"cCusName")->nLevel, 2);
+         EXPECT_EQ(RowOf(d.GetShownGrid(), u"cCusName"), -1);
+       }},
+  };
+  for (const CommandCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (CMFCDesktopAlertMid* alert : CMFCDesktopAlertMid::OpenAlerts()) alert->DestroyWindow();
+    std::vector<CString> menu;
+    Run(c.screen, [&](CDlgFieldSet& d) {
+      CDragRowGrid* grid = c.hiddenGrid ? d.GetHiddenGrid() : d.GetShownGrid();
+      const int row = RowOf(grid, c.field);
+      EXPECT_GE(row, 0);
+      if (row < 0) return IDCANCEL;
+      grid->SelectRow(row);
+      responder_.AnswerMenu(c.command);
+      if (c.answers) c.answers(responder_);
+      CRect r = grid->GetRow(row)->GetRect();
+      grid->ClientToScreen(&r);
+      d.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(grid->m_hWnd), MAKELPARAM(r.left + 40, r.top + 5));
+      for (auto it = responder_.Shown().rbegin(); it != responder_.Shown().rend(); ++it) {
+        if (it->kind != loom::ui::ModalKind::PopupMenu) continue;
+        for (const auto& item : it->menuItems) menu.push_back(item.second);
+        break;
+      }
+      c.check(d, menu);
+      return IDCANCEL;
+    });
+    EXPECT_EQ(responder_.Pending(), 0u);
+  }
+
+  // 字段设置 finds a required custom field although its shown text ends in " *".
+  Run(0, [&](CDlgFieldSet& d) {
+    ClickRow(d.GetHiddenGrid(), RowOf(d.GetHiddenGrid(), u"cUserDefine2"));
+    auto rightClick = [&](UINT command) {
+      CDragRowGrid* grid = d.GetShownGrid();
+      const int row = RowOf(grid, u"cUserDefine2");
+      grid->SelectRow(row);
+      responder_.AnswerMenu(command);
+      CRect r = grid->GetRow(row)->GetRect();
+      grid->ClientToScreen(&r);
+      d.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(grid->m_hWnd), MAKELPARAM(r.left + 40, r.top + 5));
+    };
+    rightClick(ID_FIELDSET_MUST_FILL);
+    EXPECT_EQ(d.GetShownGrid()->GetRow(RowOf(d.GetShownGrid(), u"cUserDefine2"))->GetItem(0)->GetLabel(),
+              CString(u"自定义字段2 *"));
+    responder_.AnswerDialog(u"CDlgFieldTypeSet", IDOK, [](CWnd& wnd) {
+      static_cast<CComboBox*>(wnd.GetDlgItem(IDC_FIELDTYPE_TYPES))->SetCurSel(1);
+      return 0;
+    });
+    rightClick(ID_FIELDSET_BIND_TYPE);
+    EXPECT_EQ(d.GetSettings().FindByFieldName(u"cUserDefine2")->FieldType, 1);
+    return IDCANCEL;
+  });
+  EXPECT_EQ(responder_.Pending(), 0u);
 }
 
 }  // namespace
