@@ -6,10 +6,12 @@
 
 #include "AppHelpers.h"
 #include "BCGPGridCtrlEx.h"
+#include "CommonDialogs.h"
 #include "DBListHelpers.h"
 #include "DialogTemplate.h"
 #include "DlgFieldTypeSet.h"
 #include "DlgPopValueWithTipStaitc.h"
+#include "FieldSetFile.h"
 #include "FrameWnd.h"
 #include "GridFieldSetMgr.h"
 #include "GridMessages.h"
@@ -129,6 +131,10 @@ BEGIN_MESSAGE_MAP(CDlgFieldSet, CDialogExMid)
   ON_COMMAND(ID_FIELDSET_ROW_HEIGHT, &CDlgFieldSet::OnSetRowHeight)
   ON_COMMAND(ID_FIELDSET_BACK_COLOR, &CDlgFieldSet::OnSetBackColor)
   ON_COMMAND(ID_FIELDSET_LEVEL, &CDlgFieldSet::OnSetFieldLevel)
+  ON_BN_CLICKED(IDC_FIELDSET_EXPORT_ONE, &CDlgFieldSet::OnExportScreen)
+  ON_BN_CLICKED(IDC_FIELDSET_EXPORT_ALL, &CDlgFieldSet::OnExportAll)
+  ON_BN_CLICKED(IDC_FIELDSET_IMPORT_ONE, &CDlgFieldSet::OnImportScreen)
+  ON_BN_CLICKED(IDC_FIELDSET_IMPORT_ALL, &CDlgFieldSet::OnImportAll)
 END_MESSAGE_MAP()
 
 CString CDlgFieldSet::ScreenCaption(int index) {
@@ -569,4 +575,102 @@ void CDlgFieldSet::OnSetFieldLevel() {
   }
   setting->nLevel = GetLevelIndex(entered);
   FillGrids(FALSE);
+}
+
+// ---- export and import ------------------------------------------------------------------------
+
+namespace {
+constexpr COLORREF kDoneColour = RGB(0, 0, 255);
+constexpr char16_t kFileFilter[] = u"文件 (*.marvocfg;)|*.marvocfg;||";
+}  // namespace
+
+CString CDlgFieldSet::ChooseFile(BOOL open, const CString& proposed) {
+  const DWORD flags =
+      open ? (OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT) : (OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+  CFileDialog dialog(open, u"marvocfg", open ? nullptr : proposed.GetString(), flags, kFileFilter, this);
+  if (dialog.DoModal() != IDOK) return CString();
+  const CString path = dialog.GetPathName();
+  if (path.IsEmpty()) ShowPromptBox(open ? u"请选择文件" : u"导出失败", MB_OK);
+  return path;
+}
+
+void CDlgFieldSet::OnExportScreen() {
+  CString name;
+  name.Format(u"%s.marvocfg", ScreenCaption(m_nScreen).GetString());
+  const CString path = ChooseFile(FALSE, name);
+  if (path.IsEmpty()) return;
+  if (fieldsetfile::WriteScreenFile(path, &m_settings)) {
+    ShowColoredTip(u"文件保存成功！", kDoneColour, 2);
+  } else {
+    ShowTipPopup(u"导出失败！", 1, 2);
+  }
+}
+
+void CDlgFieldSet::OnExportAll() {
+  const CString path = ChooseFile(FALSE, u"all.marvocfg");
+  if (path.IsEmpty()) return;
+  ShowLoadingDialog(1);
+  const BOOL written = fieldsetfile::WriteAllTablesFile(path);
+  HideLoadingDialog();
+  if (written) {
+    ShowColoredTip(u"导出成功！", kDoneColour, 2);
+  } else {
+    ShowTipPopup(u"导出失败！", 1, 2);
+  }
+}
+
+void CDlgFieldSet::OnImportScreen() {
+  const CString path = ChooseFile(TRUE, CString());
+  if (path.IsEmpty()) return;
+  CDBGridFieldSetList read;
+  // A file that cannot be read whole is not imported: it would replace the screen's settings with a part.
+  if (!fieldsetfile::ReadScreenFile(path, read) || read.IsEmpty()) {
+    ShowPromptBox(u"文件无法读取或已损坏，未导入。", MB_OK);
+    return;
+  }
+  CString question;
+  question.Format(u"是否覆盖 %s 界面配置？", ScreenCaption(m_nScreen).GetString());
+  if (ShowPromptBox(question, MB_YESNO) != IDYES) return;
+  bImported = 1;
+  if (!read.RequestImportByIndex(m_nScreen)) {
+    ShowTipPopup(u"导入失败！", 1, 2);
+    return;
+  }
+  FillGrids(TRUE);
+  ShowColoredTip(u"导入成功！", kDoneColour, 2);
+}
+
+void CDlgFieldSet::OnImportAll() {
+  const CString path = ChooseFile(TRUE, CString());
+  if (path.IsEmpty()) return;
+  GridFieldSetMap tables;
+  const BOOL whole = fieldsetfile::ReadAllTablesFile(path, tables);
+  std::vector<std::unique_ptr<CDBGridFieldSetList>> owned;
+  for (auto& [name, list] : tables) owned.emplace_back(list);
+  if (!whole || tables.empty()) {
+    ShowPromptBox(u"文件无法读取或已损坏，未导入。", MB_OK);
+    return;
+  }
+  if (ShowPromptBox(u"是否覆盖所有界面配置？", MB_YESNO) != IDYES) return;
+  ShowLoadingDialog(1);
+  bImported = 1;
+  CString failed;
+  for (const auto& [name, list] : tables) {
+    if (!list->RequestImport(name)) {
+      failed += (failed.IsEmpty() ? CString() : CString(u"、")) + name;
+      continue;
+    }
+    for (int screen = 0; screen < kScreenCount; ++screen) {
+      if (GridFieldTableName(screen) == name) {
+        CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTableByKey(screen, list, nullptr);
+      }
+    }
+  }
+  FillGrids(TRUE);
+  HideLoadingDialog();
+  if (failed.IsEmpty()) {
+    ShowColoredTip(u"导入成功！", kDoneColour, 2);
+  } else {
+    ShowPromptBox(u"以下表导入失败：" + failed, MB_OK);
+  }
 }

@@ -92,6 +92,10 @@ class CDlgFieldSet : public CDialogExMid {
   afx_msg void OnSetRowHeight();
   afx_msg void OnSetBackColor();
   afx_msg void OnSetFieldLevel();
+  afx_msg void OnExportScreen();
+  afx_msg void OnExportAll();
+  afx_msg void OnImportScreen();
+  afx_msg void OnImportAll();
 
  private:
   void FillScreenList();
@@ -114,6 +118,8 @@ class CDlgFieldSet : public CDialogExMid {
                 CString& entered, const std::vector<CString>& choices = {});
   // Every setting of the screen takes the value.
   void SetForAll(int CDBGridFieldSet::*member, int value);
+  // The path of a file dialog (save or open); empty when cancelled.
+  CString ChooseFile(BOOL open, const CString& proposed);
 
   CBCGPListBox m_screens;
   CColorStatic m_switchCaption;

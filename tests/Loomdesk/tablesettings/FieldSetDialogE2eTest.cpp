@@ -86,6 +86,11 @@ std::vector<CString> AlertTexts() {
   return texts;
 }
 
+void CloseAlerts() {
+  const std::vector<CMFCDesktopAlertMid*> alerts = CMFCDesktopAlertMid::OpenAlerts();  // closing changes the list
+  for (CMFCDesktopAlertMid* alert : alerts) alert->DestroyWindow();
+}
+
 bool HasAlert(const CString& text) {
   const std::vector<CString> texts = AlertTexts();
   return std::find(texts.begin(), texts.end(), text) != texts.end();
@@ -110,7 +115,7 @@ class FieldSetDialogE2e : public httpstest::HttpsE2eTest {
     SeparateWeb(1);
   }
   void TearDown() override {
-    for (CMFCDesktopAlertMid* alert : CMFCDesktopAlertMid::OpenAlerts()) alert->DestroyWindow();
+    CloseAlerts();
     AfxSetMainWnd(nullptr);
     main_.DestroyWindow();
     loom::testing::FlushDeferredDeletes();
@@ -369,7 +374,7 @@ TEST_F(FieldSetDialogE2e, DialogCases) {
     Change(0, u"cWeaveOrder", [](CDBGridFieldSet& s) { s.MustFill = 1; });
     Change(0, u"fUnitPrice", [](CDBGridFieldSet& s) { s.nLevel = 2; });
     SeparateWeb(c.separateWeb);
-    for (CMFCDesktopAlertMid* alert : CMFCDesktopAlertMid::OpenAlerts()) alert->DestroyWindow();
+    CloseAlerts();
     const int result = Run(c.screen, [&](CDlgFieldSet& d) {
       if (c.act) c.act(d, responder_);
       if (c.inside) c.inside(d);
@@ -468,7 +473,7 @@ TEST_F(FieldSetDialogE2e, ValuePopUpOfEveryKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (CMFCDesktopAlertMid* alert : CMFCDesktopAlertMid::OpenAlerts()) alert->DestroyWindow();
+    CloseAlerts();
     CString shown;
     bool stayed = false;
     responder_.AnswerDialog(u"CDlgPopValueWithTipStaitc", 0, [&](CWnd& wnd) {
@@ -623,7 +628,7 @@ TEST_F(FieldSetDialogE2e, GridCommands) {
   };
   for (const CommandCase& c : cases) {
     SCOPED_TRACE(c.name);
-    for (CMFCDesktopAlertMid* alert : CMFCDesktopAlertMid::OpenAlerts()) alert->DestroyWindow();
+    CloseAlerts();
     std::vector<CString> menu;
     Run(c.screen, [&](CDlgFieldSet& d) {
       CDragRowGrid* grid = c.hiddenGrid ? d.GetHiddenGrid() : d.GetShownGrid();
@@ -671,6 +676,122 @@ TEST_F(FieldSetDialogE2e, GridCommands) {
     return IDCANCEL;
   });
   EXPECT_EQ(responder_.Pending(), 0u);
+}
+
+// An all-tables file: StyleMgn twice (the first counts), ColorInfo, and a table the service does not know.
+constexpr char kAllTablesFile[] =
+    "<GridFieldConfig>\n"
+    "    <TableName>ColorInfo</TableName>\n"
+    "    <ItemCount>1<Item0><TableName>ColorInfo</TableName><FieldName>cColorName</FieldName>"
+    "<ShowName>色号名</ShowName><bShow>1</bShow><nSortId>1</nSortId></Item0></ItemCount>\n"
+    "    <TableName>NoSuchTable</TableName>\n"
+    "    <ItemCount>1<Item0><FieldName>cX</FieldName></Item0></ItemCount>\n"
+    "    <TableName>StyleMgn</TableName>\n"
+    "    <ItemCount>1<Item0><FieldName>cFirst</FieldName><ShowName>第一</ShowName><bShow>1</bShow></Item0>"
+    "</ItemCount>\n"
+    "    <TableName>StyleMgn</TableName>\n"
+    "    <ItemCount>1<Item0><FieldName>cSecond</FieldName></Item0></ItemCount>\n"
+    "</GridFieldConfig>\n";
+
+TEST_F(FieldSetDialogE2e, ExportAndImportFiles) {
+  auto press = [](CDlgFieldSet& d, UINT id) { d.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); };
+  auto count = [](int index) {
+    CDBGridFieldSetList list;
+    list.RequestListByIndex(index);
+    return list.GetCount();
+  };
+  const std::string colours = (folder_.Path() / "色号管理.marvocfg").string();
+  responder_.AnswerFileDialog({CString(colours)});
+  Run(17, [&](CDlgFieldSet& d) {
+    press(d, IDC_FIELDSET_EXPORT_ONE);
+    EXPECT_TRUE(HasAlert(u"文件保存成功！"));
+    return IDCANCEL;
+  });
+  const std::string bytes = folder_.Read("色号管理.marvocfg");
+  EXPECT_EQ(bytes.rfind("<GridFieldConfig>\n    <TableName>xxxxxxxx</TableName>\n    <ItemCount>22\n        <Item0>\n"
+                        "            <TableName>ColorInfo</TableName>\n",
+                        0),
+            0u)
+      << bytes.substr(0, 300);
+  EXPECT_EQ(bytes.find("<sOrgName>"), std::string::npos);
+
+  // Screen 17's file on screen 18: the settings go into StyleMgn.
+  responder_.AnswerFileDialog({CString(colours)}).AnswerMessageBox(IDYES);
+  int imported = 0;
+  {
+    CDlgFieldSet dlg(&main_);
+    dlg.SetScreenIndex(18);
+    responder_.AnswerDialog(u"CDlgFieldSet", IDCANCEL, [&](CWnd& wnd) {
+      press(dynamic_cast<CDlgFieldSet&>(wnd), IDC_FIELDSET_IMPORT_ONE);
+      EXPECT_TRUE(HasAlert(u"导入成功！"));
+      return 0;
+    });
+    dlg.DoModal();
+    imported = dlg.bImported;
+  }
+  EXPECT_EQ(imported, 1);
+  EXPECT_EQ(count(18), 22);
+  EXPECT_EQ(Stored(18, u"cColorName")->TableName, CString(u"StyleMgn"));
+
+  // Broken files are refused before anything is sent.
+  const std::string half = bytes.substr(0, bytes.size() / 2);
+  struct Broken {
+    const char* name;
+    const char* file;  // null: no such file
+    std::string content;
+  } broken[] = {
+      {"missing", nullptr, {}},
+      {"malformed", "malformed.marvocfg", "<GridFieldConfig><ItemCount>2<Item0></GridFieldConfig>"},
+      {"broken off", "half.marvocfg", half},
+      {"fewer items than counted", "short.marvocfg",
+       "<GridFieldConfig><ItemCount>2<Item0><FieldName>cA</FieldName></Item0></ItemCount></GridFieldConfig>"},
+  };
+  for (const Broken& b : broken) {
+    SCOPED_TRACE(b.name);
+    const std::string path = (folder_.Path() / (b.file ? b.file : "none.marvocfg")).string();
+    if (b.file) folder_.Write(b.file, b.content);
+    responder_.AnswerFileDialog({CString(path)});
+    CDlgFieldSet dlg(&main_);
+    dlg.SetScreenIndex(18);
+    responder_.AnswerDialog(u"CDlgFieldSet", IDCANCEL, [&](CWnd& wnd) {
+      press(dynamic_cast<CDlgFieldSet&>(wnd), IDC_FIELDSET_IMPORT_ONE);
+      return 0;
+    });
+    dlg.DoModal();
+    EXPECT_EQ(dlg.bImported, 0);
+    EXPECT_EQ(responder_.MessageTexts().back(), CString(u"文件无法读取或已损坏，未导入。"));
+    EXPECT_EQ(count(18), 22);
+  }
+
+  // Every table: the first of two tables of one name, and the failed table named.
+  folder_.Write("all.marvocfg", kAllTablesFile);
+  responder_.AnswerFileDialog({CString((folder_.Path() / "all.marvocfg").string())}).AnswerMessageBox(IDYES);
+  Run(0, [&](CDlgFieldSet& d) {
+    press(d, IDC_FIELDSET_IMPORT_ALL);
+    EXPECT_EQ(d.bImported, 1);
+    return IDCANCEL;
+  });
+  EXPECT_EQ(responder_.MessageTexts().back(), CString(u"以下表导入失败：NoSuchTable"));
+  EXPECT_EQ(count(18), 1);
+  EXPECT_EQ(Stored(18, u"cFirst")->ShowName, CString(u"第一"));
+  EXPECT_EQ(count(17), 1);
+  EXPECT_EQ(Stored(17, u"cColorName")->ShowName, CString(u"色号名"));
+  tag_GridCtrl_TableAtrri colourTable;
+  ASSERT_TRUE(ReadTableAttrXml(GetUserTableConfigDir() + u"XmlColorMgn.XML", colourTable));
+  EXPECT_EQ(colourTable.mapColumns.at(u"cColorName").strColShowName, CString(u"色号名"));
+
+  // Exporting every table writes what the service holds, by table name.
+  responder_.AnswerFileDialog({CString((folder_.Path() / "out.marvocfg").string())});
+  Run(0, [&](CDlgFieldSet& d) {
+    press(d, IDC_FIELDSET_EXPORT_ALL);
+    EXPECT_TRUE(HasAlert(u"导出成功！"));
+    return IDCANCEL;
+  });
+  GridFieldSetMap tables;
+  CDBGridFieldSetList::RequestAllTables(tables);
+  const std::string all = folder_.Read("out.marvocfg");
+  EXPECT_LT(all.find("<TableName>ColorInfo</TableName>"), all.find("<TableName>StyleMgn</TableName>"));
+  for (auto& [name, list] : tables) delete list;
 }
 
 }  // namespace
