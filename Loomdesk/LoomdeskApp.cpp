@@ -456,6 +456,7 @@ void CLoomdeskApp::LoadMenuTree() {
   CDBSizePartList::GetShared()->RequestList();
   CDBSupplierMgnList::GetShared()->RequestList();
   CDBGlobalSetList::GetShared()->RequestList(CString());
+  ReloadGridFieldSet();
   if (m_bLiteMode) {
     m_liteProcessNames.clear();
     for (POSITION pos = m_processList.GetHeadPosition(); pos != nullptr;) {
@@ -471,8 +472,14 @@ void CLoomdeskApp::LoadMenuTree() {
             << CDBGlobalSetList::GetShared()->GetCount() << " settings, " << m_menuTree.size() << " menu kinds";
 }
 
+void CLoomdeskApp::ReloadGridFieldSet() {
+  m_gridFieldSet.DeleteAll();
+  m_gridFieldSet.RequestListByIndex(0);
+}
+
 void CLoomdeskApp::ClearSessionLists() {
   m_faDanFangList.DeleteAll();
+  m_gridFieldSet.DeleteAll();
   m_processList.DeleteAll();
   m_liteProcessNames.clear();
   m_menuTree.clear();

@@ -7,6 +7,7 @@
 
 #include "CString.h"
 #include "DBFaDanFang.h"
+#include "DBGridFieldSet.h"
 #include "DBMenuTree.h"
 #include "DBMenusInfo.h"
 #include "DBPersonInfo.h"
@@ -85,6 +86,8 @@ class CLoomdeskApp {
   void SaveUserFiles();
   // The lists above emptied (at exit).
   void ClearSessionLists();
+  // The order table's field settings fetched again (emptied first).
+  void ReloadGridFieldSet();
 
   CDBFaDanFangList m_faDanFangList;
   CDBProcessList m_processList;
@@ -95,6 +98,8 @@ class CLoomdeskApp {
   CDBMenusInfoList m_recentMenus;
   // Its name leads the main window's title and the logout question.
   CDBFactoryListData m_ownFactory;
+  // The field settings of the order table ("WeavingOrderRd"), for the user-defined fields.
+  CDBGridFieldSetList m_gridFieldSet;
 
   CString m_strExePath;
   CString m_strExeFolder;

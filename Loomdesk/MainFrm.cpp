@@ -861,6 +861,7 @@ void CMainFrame::OnFieldSettings() {
 }
 
 LRESULT CMainFrame::OnFieldSettingsSaved(WPARAM, LPARAM) {
+  theApp().ReloadGridFieldSet();
   BroadcastFieldSettingsChanged();
   return 0;
 }
