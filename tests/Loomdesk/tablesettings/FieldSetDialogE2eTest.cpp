@@ -673,6 +673,15 @@ TEST_F(FieldSetDialogE2e, GridCommands) {
     });
     rightClick(ID_FIELDSET_BIND_TYPE);
     EXPECT_EQ(d.GetSettings().FindByFieldName(u"cUserDefine2")->FieldType, 1);
+
+    // A user who is no manager gets no level command.
+    theApp().m_currentUser.cUserID = u"clerk";
+    rightClick(0);
+    theApp().m_currentUser.cUserID = u"admin";
+    std::vector<CString> menu;
+    for (const auto& item : responder_.Shown().back().menuItems) menu.push_back(item.second);
+    EXPECT_EQ(std::find(menu.begin(), menu.end(), CString(u"设置权限")), menu.end());
+    EXPECT_NE(std::find(menu.begin(), menu.end(), CString(u"取消必填")), menu.end());
     return IDCANCEL;
   });
   EXPECT_EQ(responder_.Pending(), 0u);
