@@ -14,10 +14,16 @@ set(app_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/SwitchAppInfo.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/SysSetData.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/TextHelpers.cpp
+  # The field display settings.
+  ${CMAKE_CURRENT_SOURCE_DIR}/tablesettings/DlgFieldSet.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tablesettings/DlgFieldTypeSet.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tablesettings/DlgPopValueWithTipStaitc.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tablesettings/FieldSetFile.cpp
 )
 loom_library(loom_app SOURCES ${app_sources}
   PUBLIC_LIBS loom_nav loom_resources loom_controls loom_classdb loom_https loom_common_ui loom_ui loom_common loom_win loom_afx
   PRIVATE_LIBS loom_marvobcg loom_bcg loom_classdata loom_print OpenSSL::Crypto PkgConfig::RAPIDJSON PkgConfig::TINYXML glog::glog)
+target_include_directories(loom_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tablesettings)
 # The desktop's secret store keeps the saved accounts' key where it runs.
 pkg_check_modules(LIBSECRET QUIET IMPORTED_TARGET libsecret-1)
 if(LIBSECRET_FOUND)

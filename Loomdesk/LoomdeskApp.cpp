@@ -19,6 +19,7 @@
 #include "DBTreeClassSet.h"
 #include "DlgLoginNewVer.h"
 #include "FileHelpers.h"
+#include "GridFieldSetMgr.h"
 #include "HttpHelpers.h"
 #include "HttpSession.h"
 #include "HttpSettings.h"
@@ -284,6 +285,7 @@ bool CLoomdeskApp::RunLogin() {
   g_sessionToken = m_currentUser.message;
   SetHttpSessionValues(SessionValues());
   LOG(INFO) << "login accepted: user " << m_currentUser.cUserID << " of factory " << g_factoryCode;
+  CGridFieldSetMgr::GetGridFieldSetCache()->SetUserLevel(m_currentUser.nLevel);  // field levels
   dlg.FetchWelcomePicture();
   return true;
 }
@@ -469,6 +471,7 @@ void CLoomdeskApp::LoadMenuTree() {
   CDBSizePartList::GetShared()->RequestList();
   CDBSupplierMgnList::GetShared()->RequestList();
   CDBGlobalSetList::GetShared()->RequestList(CString());
+  ReloadGridFieldSet();
   if (m_bLiteMode) {
     m_liteProcessNames.clear();
     for (POSITION pos = m_processList.GetHeadPosition(); pos != nullptr;) {
@@ -484,8 +487,14 @@ void CLoomdeskApp::LoadMenuTree() {
             << CDBGlobalSetList::GetShared()->GetCount() << " settings, " << m_menuTree.size() << " menu kinds";
 }
 
+void CLoomdeskApp::ReloadGridFieldSet() {
+  m_gridFieldSet.DeleteAll();
+  m_gridFieldSet.RequestListByIndex(0);
+}
+
 void CLoomdeskApp::ClearSessionLists() {
   m_faDanFangList.DeleteAll();
+  m_gridFieldSet.DeleteAll();
   m_processList.DeleteAll();
   m_liteProcessNames.clear();
   m_menuTree.clear();

@@ -7,6 +7,7 @@
 
 #include "CString.h"
 #include "DBFaDanFang.h"
+#include "DBGridFieldSet.h"
 #include "DBMenuTree.h"
 #include "DBMenusInfo.h"
 #include "DBPersonInfo.h"
@@ -86,6 +87,8 @@ class CLoomdeskApp {
   void SaveUserFiles();
   // The lists above emptied (at exit).
   void ClearSessionLists();
+  // The order table's field settings fetched again (emptied first).
+  void ReloadGridFieldSet();
 
   // The order of that number read into `header` with the checks of its state: approval when the
   // global setting "加工单需要审核" is on; orders of processing factories with `bIncludeOA`,
@@ -103,6 +106,8 @@ class CLoomdeskApp {
   CDBMenusInfoList m_recentMenus;
   // Its name leads the main window's title and the logout question.
   CDBFactoryListData m_ownFactory;
+  // The field settings of the order table ("WeavingOrderRd"), for the user-defined fields.
+  CDBGridFieldSetList m_gridFieldSet;
 
   CString m_strExePath;
   CString m_strExeFolder;

@@ -9,6 +9,7 @@
 #include "AppHelpers.h"
 #include "Cursor.h"
 #include "DlgDesktop.h"
+#include "DlgFieldSet.h"
 #include "DlgLockScr.h"
 #include "DlgLoginNewVer.h"
 #include "FileHelpers.h"
@@ -137,6 +138,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CBCGPFrameWnd)
   ON_COMMAND_RANGE(33338, 33338, &CMainFrame::OnOpenFunctionCommand)
   // Printing
   ON_COMMAND(ID_REPORT_DESIGNER, &CMainFrame::OnReportDesigner)
+  ON_COMMAND(33343, &CMainFrame::OnFieldSettings)
+  ON_MESSAGE(UM_FIELD_SETTINGS_CHANGED, &CMainFrame::OnFieldSettingsSaved)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() { RegisterFrameResources(); }
@@ -861,4 +864,15 @@ void RunMainFrame() {
   if (parts.frame) parts.frame->RunMessageLoop();
   parts.docTemplate.reset();
   parts.frame.reset();
+}
+
+void CMainFrame::OnFieldSettings() {
+  CDlgFieldSet dlg(this);
+  dlg.DoModal();
+}
+
+LRESULT CMainFrame::OnFieldSettingsSaved(WPARAM, LPARAM) {
+  theApp().ReloadGridFieldSet();
+  BroadcastFieldSettingsChanged();
+  return 0;
 }

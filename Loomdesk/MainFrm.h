@@ -177,6 +177,9 @@ class CMainFrame : public CBCGPFrameWnd {
   afx_msg void OnGlobalConfig();
   afx_msg void OnOpenFunctionCommand(UINT id);
   afx_msg void OnReportDesigner();
+  // 字段设置 (33343) opens the field settings; a saved setting reaches every open page.
+  afx_msg void OnFieldSettings();
+  afx_msg LRESULT OnFieldSettingsSaved(WPARAM, LPARAM);
 
  private:
   BOOL CreateStatusBar();

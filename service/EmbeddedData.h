@@ -6,5 +6,6 @@ namespace loomserve {
 
 std::string_view EmbeddedRoutesJson();  // service/routes.json
 std::string_view EmbeddedSeedJson();    // service/seed.json
+std::string_view EmbeddedGridFieldDefaultsJson();  // service/grid_field_defaults.json
 
 }  // namespace loomserve

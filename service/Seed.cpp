@@ -1,4 +1,5 @@
 #include "Seed.h"
+#include "GridFields.h"
 
 #include "Crypto.h"
 #include "EmbeddedData.h"
@@ -142,6 +143,8 @@ std::string SeedIfNew(Service& service) {
   if (auto orders = seed.FindMember("orders"); orders != seed.MemberEnd())
     SeedOrders(*lease, service.Routes(), factory, orders->value, Member(adminDoc, "cUserID").GetString());
   SeedObjects(service, *lease, seed, factory);
+  const auto gridFields = seed.FindMember("gridFields");
+  SeedGridFields(service, *lease, factory, gridFields != seed.MemberEnd() ? &gridFields->value : nullptr);
   WriteMeta(*lease, "seeded", NowText());
   tx.Commit();
 

@@ -104,6 +104,7 @@ Service::Service(Options options)
   RegisterTestHandlers(custom_);
   RegisterLibraryHandlers(custom_);
   RegisterFileRecordHandlers(custom_);
+  RegisterGridFieldHandlers(custom_);
   for (const auto& route : routes_.Routes()) {
     if (route.kind != HandlerKind::Custom) continue;
     auto handler = custom_.find(route.handler);

@@ -140,5 +140,6 @@ void RegisterOrderHandlers(CustomHandlers& handlers);
 void RegisterTestHandlers(CustomHandlers& handlers);
 void RegisterLibraryHandlers(CustomHandlers& handlers);
 void RegisterFileRecordHandlers(CustomHandlers& handlers);
+void RegisterGridFieldHandlers(CustomHandlers& handlers);
 
 }  // namespace loomserve

@@ -247,6 +247,17 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       {"count a ticket's label print", "/order/barcode/increase/production/print/time", kFeature,
        [this](int) { return "nWeavID=" + std::to_string(OrderId()); },
        [this](int) { return "[" + std::to_string(TicketId()) + "]"; }},
+      // Grid field settings: every user; loomserve keeps the levels of those who are no manager.
+      {"save grid field settings", "/basic/grid/field/update", kAll, none,
+       [this](int) {
+         return "[{\"ID\":" +
+                std::to_string(Read("/basic/grid/field/get/list", "TableName=ColorInfo")[0]["ID"].GetInt64()) +
+                ",\"ShowName\":\"色号\"}]";
+       }},
+      {"import a table's grid field settings", "/basic/grid/field/import/list", kAll, text("TableName=MultiTH"),
+       text("[{\"FieldName\":\"cUserDefine1\",\"ShowName\":\"备注\",\"bShow\":1}]")},
+      {"reset one table's grid field settings", "/basic/grid/field/reset/one", kAll, text("cTableName=MultiTH"), none},
+      {"reset every grid field setting", "/basic/grid/field/reset", kAll, none, none},
   };
   std::set<std::string> covered;
   for (const auto& c : cases) {
@@ -311,6 +322,8 @@ TEST_F(RightsTest, ReadsStayOpenToEveryLoggedInUser) {
       {"GET", "/order/financial/income/detail/2", "nType=0&cCusCode=KH001&nCusType=0", ""},
       {"GET", "/order/financial/income/statistics/chart", "nType=0&nFeeType=1", ""},
       {"GET", "/order/financial/income/payout/user/list", "", ""},
+      {"GET", "/basic/grid/field/get/list", "TableName=StyleMgn", ""},
+      {"GET", "/basic/grid/field/get/same/fieldname", "cTableName1=StyleMgn&cTableName2=WeavingOrderRd", ""},
   };
   for (const auto& read : reads)
     for (int r = 0; r < kRoles; ++r) {

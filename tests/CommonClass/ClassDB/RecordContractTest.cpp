@@ -23,6 +23,7 @@
 #include "DBFileInfo.h"
 #include "DBGlobalSet.h"
 #include "DBInComeMgn.h"
+#include "DBGridFieldSet.h"
 #include "DBNavigationInfo.h"
 #include "DBPersonInfo.h"
 #include "DBProcess.h"
@@ -85,6 +86,7 @@ const std::vector<Contract>& Contracts() {
       {"CDBDataDicData", Make<CDBDataDicData>, "dic_entry", {}},
       {"CDBTreeClassSet", Make<CDBTreeClassSet>, "dic_category", {}},
       {"CDBGlobalSetData", Make<CDBGlobalSetData>, "global_setting", {}},
+      {"CDBGridFieldSet", Make<CDBGridFieldSet>, "grid_field", {}},
       {"CDBFaDanFangData", Make<CDBFaDanFangData>, "issuer", {}},
       {"CDBFactoryListData", Make<CDBFactoryListData>, "factory", {}},
       {"CDBSizePartData", Make<CDBSizePartData>, "size_part", {}},

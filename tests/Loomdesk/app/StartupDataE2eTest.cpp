@@ -73,6 +73,9 @@ TEST_F(StartupDataE2e, EveryListHoldsTheSeedAfterTheLogin) {
   EXPECT_FALSE(app.m_menuTree[kMenuKindWx].empty());
   EXPECT_EQ(app.m_ownFactory.cName + u"Loomdesk", CString(u"演示针织厂Loomdesk"));
   EXPECT_EQ(CDBGlobalSetList::GetShared()->GetIntValue(u"每包件数", 0), 10);
+  // The order table's field settings, the demo's required field among them.
+  ASSERT_NE(app.m_gridFieldSet.FindByFieldName(u"cWeaveOrder"), nullptr);
+  EXPECT_EQ(app.m_gridFieldSet.FindByFieldName(u"cWeaveOrder")->MustFill, 1);
 
   app.m_bLiteMode = 1;
   app.LoadMenuTree();
