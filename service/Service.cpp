@@ -99,6 +99,7 @@ Service::Service(Options options)
   RegisterObjectStorageHandlers(custom_);
   RegisterMasterDataHandlers(custom_);
   RegisterTestHandlers(custom_);
+  RegisterNoticeVersionHandlers(custom_);
   for (const auto& route : routes_.Routes()) {
     if (route.kind != HandlerKind::Custom) continue;
     auto handler = custom_.find(route.handler);

@@ -127,5 +127,6 @@ void RegisterLoginHandlers(CustomHandlers& handlers);
 void RegisterObjectStorageHandlers(CustomHandlers& handlers);
 void RegisterMasterDataHandlers(CustomHandlers& handlers);
 void RegisterTestHandlers(CustomHandlers& handlers);
+void RegisterNoticeVersionHandlers(CustomHandlers& handlers);
 
 }  // namespace loomserve

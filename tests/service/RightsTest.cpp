@@ -174,6 +174,11 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        }},
       {"change a global setting", "/basic/global/config/update", kAdminOnly, none,
        text("{\"ID\":-1,\"myName\":\"简化导航\",\"myValue\":\"0\",\"myMemo\":\"\"}")},
+      {"save notice settings", "/basic/notice/save", kAdminOnly, none,
+       [this](int r) {
+         return "[{\"nType\":1,\"bNotify\":1,\"nTime\":9,\"nDay\":3,\"cUCode\":\"DEMO01\",\"UID\":" +
+                std::to_string(ids_[r]) + "}]";
+       }},
   };
   std::set<std::string> covered;
   for (const auto& c : cases) {
