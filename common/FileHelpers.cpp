@@ -138,3 +138,11 @@ BOOL SaveFileReplacing(const CString& path, const std::function<bool(std::FILE*)
 BOOL SaveFileReplacing(const CString& path, std::string_view bytes) {
   return Saved(path, [bytes](CByteSink& out) { return out.Write(bytes); });
 }
+
+BOOL IsSafePathComponent(const CString& name) {
+  const std::u16string& text = name.str();
+  if (text.empty() || text == u"." || text == u"..") return FALSE;
+  for (char16_t c : text)
+    if (c < 0x20 || c == 0x7F || c == u'\\' || c == u'/' || c == u':') return FALSE;
+  return TRUE;
+}

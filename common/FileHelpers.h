@@ -51,3 +51,8 @@ CString MakeTempFileName(const CString& path, const CString& suffix);
 // `write` returns false to abandon the write. The folder must exist.
 BOOL SaveFileReplacing(const CString& path, const std::function<bool(std::FILE*)>& write);
 BOOL SaveFileReplacing(const CString& path, std::string_view bytes);
+
+// Whether a name that came from outside (the last part of a storage key, a listing entry) may
+// name one file inside a folder: not empty, not "." or "..", no "\" or "/", no drive (":"), no
+// control characters.
+BOOL IsSafePathComponent(const CString& name);

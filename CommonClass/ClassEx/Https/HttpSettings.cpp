@@ -26,3 +26,10 @@ CString HttpHostOfEnvironment(const CHttpSettings& settings, const CString& envi
   if (environment.CompareNoCase(u"UPDATE") == 0) return settings.strUpdateHost;
   return settings.strProductionHost;
 }
+
+CString HttpStorageBaseUrl(const CHttpSettings& settings, const CString& environment) {
+  if (environment.CompareNoCase(u"LOCAL") != 0) return settings.strStorageBaseUrl;
+  CString url;
+  url.Format(u"https://%s:%d/oss/", settings.strLocalHost.GetString(), settings.nPort);
+  return url;
+}

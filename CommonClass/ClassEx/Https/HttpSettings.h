@@ -22,6 +22,9 @@ struct CHttpSettings {
   // How long a request that met 401 waits for a re-login that another
   // request started.
   long nRenewalWaitMs = 30000;
+  // Object storage: "https://" + the bucket's endpoint host + "/" (a download
+  // URL is this followed by the object key). "LOCAL" uses loomserve's /oss/.
+  CString strStorageBaseUrl;
 };
 
 CHttpSettings GetHttpSettings();
@@ -29,3 +32,7 @@ void SetHttpSettings(const CHttpSettings& settings);
 
 // The host of an environment (`g_serverEnvironment`), letter case ignored.
 CString HttpHostOfEnvironment(const CHttpSettings& settings, const CString& environment);
+
+// The storage base URL of an environment: for "LOCAL" "https://" + the local
+// host + ":" + the port + "/oss/", else the setting.
+CString HttpStorageBaseUrl(const CHttpSettings& settings, const CString& environment);

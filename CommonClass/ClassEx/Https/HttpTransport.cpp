@@ -235,3 +235,134 @@ int HttpSyncGet(const CString& url, const CString& body, std::string& reply) {
 int HttpSyncPost(const CString& url, const CString& body, std::string& reply) {
   return Send(Method::Post, url, body, reply);
 }
+
+// ---- object storage: a multipart form post and a GET streamed into a sink ----
+
+namespace {
+
+constexpr long kStorageConnectTimeoutMs = 10000;
+constexpr long kFormTimeoutMs = 10000;
+constexpr long kStreamTimeoutMs = 300000;
+
+// A handle of its own for one storage transfer: the storage's answers are no
+// JSON, and a streamed GET may take minutes, so it never joins the idle pool.
+// The share still gives it the DNS cache and the TLS sessions.
+class StorageHandle {
+ public:
+  StorageHandle(const CString& url, long timeoutMs) : handle_(curl_easy_init()) {
+    if (!handle_) return;
+    const CHttpSettings settings = GetHttpSettings();
+    caFile_ = settings.strCaFile.ToUtf8();
+    url_ = url.ToUtf8();
+    curl_easy_setopt(handle_, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(handle_, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(handle_, CURLOPT_SHARE, Curl().Share());
+    curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle_, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle_, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle_, CURLOPT_TCP_NODELAY, 1L);
+    curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS, kStorageConnectTimeoutMs);
+    curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS, timeoutMs);
+    if (!caFile_.empty()) curl_easy_setopt(handle_, CURLOPT_CAINFO, caFile_.c_str());
+  }
+  ~StorageHandle() {
+    if (handle_) curl_easy_cleanup(handle_);
+  }
+  StorageHandle(const StorageHandle&) = delete;
+  StorageHandle& operator=(const StorageHandle&) = delete;
+
+  CURL* Get() const { return handle_; }
+
+  // Runs the transfer through the runner and logs it (the URL with its
+  // secrets masked; never the form).
+  HttpStorageResult Perform(const char* method) {
+    HttpStorageResult result;
+    char error[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(handle_, CURLOPT_ERRORBUFFER, error);
+    CURLcode code = CURLE_FAILED_INIT;
+    const auto start = std::chrono::steady_clock::now();
+    RunHttpTransfer([&] { code = curl_easy_perform(handle_); });
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &result.status);
+    curl_easy_setopt(handle_, CURLOPT_ERRORBUFFER, nullptr);
+    result.curlCode = static_cast<int>(code);
+    result.text = error[0] ? error : curl_easy_strerror(code);
+    const std::string line = std::string("HTTP storage ") + method + " " + MaskUrlSecrets(url_) +
+                             " status: " + std::to_string(result.status) + " time: " + std::to_string(ms) +
+                             "ms result: " + result.text;
+    if (result.Succeeded())
+      LOG(INFO) << line;
+    else
+      LOG(WARNING) << line;
+    return result;
+  }
+
+ private:
+  CURL* handle_;
+  std::string caFile_;
+  std::string url_;
+};
+
+HttpStorageResult NotStarted() {
+  HttpStorageResult result;
+  result.curlCode = CURLE_FAILED_INIT;
+  result.text = curl_easy_strerror(CURLE_FAILED_INIT);
+  return result;
+}
+
+struct Mime {
+  curl_mime* mime;
+  explicit Mime(CURL* handle) : mime(curl_mime_init(handle)) {}
+  ~Mime() { curl_mime_free(mime); }
+  Mime(const Mime&) = delete;
+  Mime& operator=(const Mime&) = delete;
+};
+
+}  // namespace
+
+HttpStorageResult HttpPostForm(const CString& url, const std::vector<HttpFormPart>& parts, std::string& reply) {
+  reply.clear();
+  StorageHandle handle(url, kFormTimeoutMs);
+  if (!handle.Get()) return NotStarted();
+  Mime form(handle.Get());
+  if (!form.mime) return NotStarted();
+  for (const HttpFormPart& part : parts) {
+    curl_mimepart* field = curl_mime_addpart(form.mime);
+    if (!field) return NotStarted();
+    curl_mime_name(field, part.name.c_str());
+    CURLcode code = part.file ? curl_mime_filedata(field, part.value.c_str())
+                              : curl_mime_data(field, part.value.data(), part.value.size());
+    if (code != CURLE_OK) {
+      HttpStorageResult result;
+      result.curlCode = static_cast<int>(code);
+      result.text = curl_easy_strerror(code);
+      LOG(WARNING) << "HTTP storage POST: form part " << part.name << ": " << result.text;
+      return result;
+    }
+  }
+  // No "Expect: 100-continue" round trip before the file.
+  struct NoExpect {
+    curl_slist* list = curl_slist_append(nullptr, "Expect:");
+    ~NoExpect() { curl_slist_free_all(list); }
+  };
+  static const NoExpect noExpect;
+  curl_easy_setopt(handle.Get(), CURLOPT_HTTPHEADER, noExpect.list);
+  curl_easy_setopt(handle.Get(), CURLOPT_MIMEPOST, form.mime);
+  curl_easy_setopt(handle.Get(), CURLOPT_WRITEFUNCTION, &HttpSyncWriteCallback);
+  curl_easy_setopt(handle.Get(), CURLOPT_WRITEDATA, &reply);
+  return handle.Perform("POST");
+}
+
+HttpStorageResult HttpGetStreamed(const CString& url, HttpWriteFunction write, void* context) {
+  StorageHandle handle(url, kStreamTimeoutMs);
+  if (!handle.Get() || !write) return NotStarted();
+  curl_easy_setopt(handle.Get(), CURLOPT_HTTPGET, 1L);
+  // An error status ends the transfer before its body reaches the sink.
+  curl_easy_setopt(handle.Get(), CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(handle.Get(), CURLOPT_WRITEFUNCTION, write);
+  curl_easy_setopt(handle.Get(), CURLOPT_WRITEDATA, context);
+  return handle.Perform("GET");
+}
+
+void HttpTransportGlobalInit() { Curl(); }
