@@ -30,6 +30,8 @@ inline constexpr UINT UM_PAGE_SAVE = 0x1489;
 inline constexpr UINT UM_FIELD_SETTINGS_CHANGED = 0x148E;
 inline constexpr UINT UM_DICT_ADD_ENTRY = 0x146D;
 inline constexpr UINT UM_DICT_DELETE_ENTRY = 0x146E;
+// Frame -> the scale receiver window, sent: a pointer to the value text; 1 lets the frame show it too.
+inline constexpr UINT UM_SCALE_VALUE = 0x147E;
 
 // Commands and controls of the frame.
 inline constexpr UINT ID_LOGOUT = 32802;
@@ -210,6 +212,8 @@ class CMainFrame : public CBCGPFrameWnd {
   afx_msg void OnGlobalConfig();
   afx_msg void OnOpenFunctionCommand(UINT id);
   afx_msg void OnDialogCommand(UINT id);
+  afx_msg void OnPrintConfig();
+  afx_msg void OnNothing() {}
   afx_msg void OnToggleNavigationPane();
   afx_msg void OnShowNavigationPage();
   afx_msg void OnCustomerService();

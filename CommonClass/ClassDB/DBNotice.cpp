@@ -20,7 +20,7 @@ CDBNoticeConfigData::CDBNoticeConfigData() { CDBNoticeConfigData::RegisterFields
 void CDBNoticeConfigData::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_NOTICE_BASIC_FIELDS); }
 
 void CDBNoticeConfigData::Copy(const CDBNoticeConfigData& other) {
-  CopyFrom(other);
+  CopyFrom(&other);
   ID = other.ID;
 }
 
@@ -38,7 +38,7 @@ void CDBNoticeConfig_VData::Reset() {
 void CDBNoticeConfig_VData::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_NOTICE_CONFIG_V_FIELDS); }
 
 void CDBNoticeConfig_VData::Copy(const CDBNoticeConfig_VData& other) {
-  CopyFrom(other);
+  CopyFrom(&other);
   m_strExtra = other.m_strExtra;
 }
 
@@ -80,7 +80,7 @@ void CDBSysNotices::Reset() {
 void CDBSysNotices::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_SYS_NOTICE_FIELDS); }
 
 void CDBSysNotices::Copy(const CDBSysNotices& other) {
-  CopyFrom(other);
+  CopyFrom(&other);
   m_bFlag = 0;
 }
 
