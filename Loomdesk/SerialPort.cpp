@@ -32,7 +32,6 @@ BOOL CSerialPort::OpenPort(HWND owner, UINT portNumber, UINT baud, char parity, 
 
 BOOL CSerialPort::StartMonitoring() {
   if (!m_device.IsOpen() || m_thread.joinable()) return FALSE;
-  m_bThreadAlive = true;
   m_thread = std::thread(&CSerialPort::CommThreadProc, this);
   return TRUE;
 }
@@ -53,6 +52,7 @@ void CSerialPort::ClosePort() {
 
 void CSerialPort::CommThreadProc(CSerialPort* port) {
   port->m_device.Purge();
+  port->m_bThreadAlive = true;
   while (port->m_device.WaitForInput()) {
     if (port->m_dwEventMask & EV_RXCHAR) {
       port->ReceiveChars();

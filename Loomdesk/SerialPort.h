@@ -47,6 +47,7 @@ class CSerialPort {
 
   const Timeouts& GetTimeouts() const { return m_timeouts; }
   UINT GetPortNumber() const { return m_nPortNumber; }
+  // TRUE once the thread watches the line (what arrived before it started is dropped).
   BOOL IsMonitoring() const { return m_bThreadAlive.load() ? TRUE : FALSE; }
 
  private:

@@ -774,6 +774,9 @@ TEST_F(MainFrameTest, MenuCommandsOpenTheirFunctionOrSayTheirDialogIsMissing) {
 }
 
 TEST_F(MainFrameTest, ThemeEntryAppliesItsLookAndShowsTheRadioMark) {
+  // The look is stored in the program's registry file, here one of the test's own.
+  ::setenv("XDG_CONFIG_HOME", UserFolder().c_str(), 1);
+  theApp().m_registry.SetRegistryKey(u"LoomdeskFrameTest");
   CMainFrame& frame = MakeFrame();
   const loom::ui::VisualTheme before = loom::ui::CurrentVisualTheme();
   struct Case {
@@ -890,9 +893,14 @@ TEST_F(MainFrameTest, NoticeTipNamesTheNoticeAndItsKind) {
     EXPECT_EQ(tip->ButtonText(), CString(u"[排单]\n点击查看"));
     EXPECT_EQ(tip->NoticeId(), 40 + c.type);
   }
+  // In the bottom-right corner of the work area.
   CRect rect;
   theApp().GetNoticeTip()->GetWindowRect(&rect);
-  EXPECT_EQ(rect.Size(), CSize(300, 170));
+  RECT work{0, 0, 0, 0};
+  ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_NEAR(rect.right, work.right, 8);
+  EXPECT_NEAR(rect.bottom, work.bottom, 8);
+  EXPECT_NEAR(rect.Width(), 300, 8);
   theApp().ShowNoticeTip(FALSE, nullptr);
   EXPECT_FALSE(theApp().GetNoticeTip()->IsWindowVisible());
   theApp().GetNoticeTip()->DestroyWindow();
