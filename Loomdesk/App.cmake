@@ -15,6 +15,7 @@ set(app_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/AppUpdater.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/DlgCustomerService.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/DlgNotify.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/DlgWelcome.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/SerialPort.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/SwitchAppInfo.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/SysSetData.cpp

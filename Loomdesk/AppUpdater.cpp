@@ -11,6 +11,7 @@
 #include "AppHelpers.h"
 #include "DBNotice.h"
 #include "DlgNotify.h"
+#include "DlgWelcome.h"
 #include "FileHelpers.h"
 #include "FileTransForHttp.h"
 #include "FrameWnd.h"
@@ -219,4 +220,26 @@ CString CLoomdeskApp::DownloadHost() const {
 
 CString CLoomdeskApp::PortalAccessCode() const {
   return ReadIniValue(u"Setting", u"PortalCode", m_strExeFolder + u"\\ConfigSvr.ini");
+}
+
+void CLoomdeskApp::StartWelcomeSplash() {
+  if (!m_pWelcome) m_pWelcome = std::make_unique<CDlgWelcome>();
+  if (m_pWelcome->m_hWnd) {
+    m_pWelcome->PostMessage(WM_CLOSE);
+    return;
+  }
+  m_pWelcome->SetPicture(m_strDataRoot, g_factoryCode, m_ownFactory);
+  m_pWelcome->ShowSplash();
+}
+
+void CLoomdeskApp::FinishStartup() {
+  if (!m_pWelcome || !m_pWelcome->m_hWnd) return;
+  m_pWelcome->CloseAfter(2500);
+  const CString stored =
+      ReadIniValue(u"ORGUSERINFO", g_factoryCode, m_strDataRoot + u"\\用户文件\\订单\\Loomdesk.ini");
+  // Both are Base64 texts of a password: compared, never written anywhere.
+  if (!stored.IsEmpty() && stored == m_currentUser.cPassword) {
+    ShowMessageBox(u"请修改初始密码！", CString(), MB_OK);
+    if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_COMMAND, 32800, 0);
+  }
 }

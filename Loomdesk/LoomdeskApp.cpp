@@ -18,6 +18,7 @@
 #include "DBTreeClassSet.h"
 #include "DlgLoginNewVer.h"
 #include "DlgNotify.h"
+#include "DlgWelcome.h"
 #include "FileHelpers.h"
 #include "HttpHelpers.h"
 #include "HttpSession.h"
@@ -393,6 +394,7 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
     return Startup::Ended;
   }
   Step("logged in");
+  StartWelcomeSplash();
   g_localIp = GetLocalIp();
   SetHttpSessionValues(SessionValues());
   m_sysSet.Load();
@@ -403,6 +405,7 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
   Step("start-up data loaded");
   if (!ShowMainFrame()) return Startup::Ended;
   Step("main frame shown");
+  FinishStartup();
   StartHeartbeat([](const CString& path, const CString& body) { HttpPost(path, body, CString(), FALSE); });
   Step("keep-alive started");
   m_bStartupDone = 1;

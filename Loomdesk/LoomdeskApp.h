@@ -25,6 +25,7 @@ class Image;
 }
 class CDBSysNotices;
 class CDlgNotifyTip;
+class CDlgWelcome;
 
 // The service environment from "ConfigSvr.ini" ("LOCAL", "TEST", "UPDATE" or production):
 // g_serverEnvironment of the request layer.
@@ -160,12 +161,18 @@ class CLoomdeskApp {
   // The web portal's access code, a setting ("ConfigSvr.ini", [Setting] PortalCode) with no
   // built-in value.
   CString PortalAccessCode() const;
+  // The welcome splash of the factory, shown after the login until the frame is ready.
+  void StartWelcomeSplash();
+  CDlgWelcome* GetWelcomeSplash() const { return m_pWelcome.get(); }
+  // With the splash up: it closes 2.5 s later, and an initial password is asked to be changed.
+  void FinishStartup();
   // The window that takes the scale's values while a page registered it; null otherwise.
   HWND m_hScaleReceiver = nullptr;
 
  private:
   void Step(const char* what);
   std::unique_ptr<CDlgNotifyTip> m_pNoticeTip;
+  std::unique_ptr<CDlgWelcome> m_pWelcome;
 
   std::unique_ptr<loom::win::SingleInstanceGuard> m_instanceGuard;
   std::unique_ptr<loom::win::ProcessEventLoop> m_eventLoop;
