@@ -159,7 +159,7 @@ Reply BetaGet(Context& c) {
   return MakeSuccess(&data);
 }
 
-// Test route: the newest version (and digest) of a file.
+// Test route: the newest version of a file, and its digest when one is given.
 Reply TestSetVersion(Context& c) {
   const std::string* file = c.Param("file");
   const std::string* ver = c.Param("ver");
@@ -170,7 +170,7 @@ Reply TestSetVersion(Context& c) {
   writer.StartObject();
   writer.Key("ver");
   writer.String(ver->c_str());
-  if (sha) {
+  if (sha && !sha->empty()) {
     writer.Key("sha256");
     writer.String(sha->c_str());
   }
