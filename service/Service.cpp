@@ -95,6 +95,7 @@ Service::Service(Options options)
     tx.Commit();
   }
   storage_ = std::make_unique<ObjectStorage>(options_.dataDir, options_.maxUploadBytes);
+  EnsureWelcomePictures(*storage_);
   RegisterLoginHandlers(custom_);
   RegisterObjectStorageHandlers(custom_);
   RegisterMasterDataHandlers(custom_);

@@ -128,5 +128,7 @@ void RegisterObjectStorageHandlers(CustomHandlers& handlers);
 void RegisterMasterDataHandlers(CustomHandlers& handlers);
 void RegisterTestHandlers(CustomHandlers& handlers);
 void RegisterNoticeVersionHandlers(CustomHandlers& handlers);
+// The program's default welcome picture and the demo factory's own, stored when missing.
+void EnsureWelcomePictures(ObjectStorage& storage);
 
 }  // namespace loomserve

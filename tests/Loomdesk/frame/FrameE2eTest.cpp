@@ -3,6 +3,7 @@
 #include <glog/logging.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,9 @@
 #include "DlgLockScr.h"
 #include "DlgLoginNewVer.h"
 #include "DlgNotify.h"
+#include "DlgWelcome.h"
+#include "ImageGdiplus.h"
+#include "IniFile.h"
 #include "FileHelpers.h"
 #include "HttpUrl.h"
 #include "MyStatusBar.h"
@@ -510,6 +514,92 @@ TEST_F(FrameE2eTest, NoticeSettingsAreSavedAndListedBack) {
   EXPECT_EQ(first->nDay, 3);
   EXPECT_EQ(first->cUserName, CString(u"管理员"));
   EXPECT_EQ(list.FindByType(5), nullptr);
+}
+
+// ---- welcome splash ------------------------------------------------------------------------
+
+TEST_F(FrameE2eTest, SplashShowsTheFetchedPictureAndClosesAfterTheFrameIsReady) {
+  const CString root = theApp().m_strDataRoot;
+  CDBFactoryListData& factory = theApp().m_ownFactory;
+  factory.Reset();
+  factory.bCustomWelcomePic = 0;
+  FetchWelcomePictureOf(root, u"DEMO01", factory);
+  const CString picture = WelcomeFolder(root, u"DEMO01") + u"Welcome.gif";
+  ASSERT_TRUE(std::filesystem::exists(DiskPath(picture)));
+  EXPECT_GT(std::filesystem::file_size(DiskPath(picture)), 0u);
+  // A plain file name only: anything else names no picture and fetches nothing.
+  for (const char16_t* name : {u"../Welcome.gif", u"a\\b.gif", u""}) {
+    CDBFactoryListData custom;
+    custom.bCustomWelcomePic = 1;
+    custom.cCusWelcomePic = name;
+    EXPECT_EQ(WelcomePicturePath(root, u"DEMO01", custom), CString());
+    EXPECT_EQ(WelcomePictureKey(root, u"DEMO01", custom), CString());
+  }
+
+  loom::win::ManualTimerClock timers;
+  theApp().g_factoryCode = u"DEMO01";
+  theApp().StartWelcomeSplash();
+  CDlgWelcome* splash = theApp().GetWelcomeSplash();
+  ASSERT_NE(splash, nullptr);
+  ASSERT_NE(splash->m_hWnd, nullptr);
+  CRect rect;
+  splash->GetWindowRect(&rect);
+  EXPECT_EQ(rect, CRect(0, 0, 900, 500));
+  EXPECT_EQ(splash->Picture().GetFrameCount(), 2);
+  // A second start does not open a second splash.
+  EXPECT_FALSE(splash->ShowSplash());
+  CMainFrame& frame = MakeFrame();
+  FakeView view;
+  view.CreateIn(&frame);
+  frame.SetActiveView(&view);
+  // The initial password: asked to be changed, and the password page asked for.
+  WriteIniValue(u"ORGUSERINFO", u"DEMO01", theApp().m_currentUser.cPassword, theApp().m_strUserIniPath);
+  m_responder.AnswerMessageBox(IDOK);
+  theApp().FinishStartup();
+  EXPECT_EQ(m_responder.MessageTexts().back(), CString(u"请修改初始密码！"));
+  EXPECT_TRUE(WaitUntil([&] { return !view.opened.empty(); }));
+  EXPECT_EQ(view.opened[0].first, WPARAM(204));
+  timers.Advance(2499);
+  EXPECT_NE(splash->m_hWnd, nullptr);
+  timers.Advance(1);
+  EXPECT_TRUE(WaitUntil([&] { return splash->m_hWnd == nullptr; }));
+  // Without the splash nothing of this runs again.
+  const size_t boxes = m_responder.Shown().size();
+  theApp().FinishStartup();
+  EXPECT_EQ(m_responder.Shown().size(), boxes);
+}
+
+TEST_F(FrameE2eTest, ACustomStillPictureIsStretchedOverTheSplash) {
+  const CString root = theApp().m_strDataRoot;
+  CreateDirectoryTree(WelcomeFolder(root, u"DEMO01"));
+  Gdiplus::Bitmap small(120, 80);
+  Gdiplus::Graphics(&small).Clear(RGB(200, 40, 40));
+  ASSERT_EQ(small.Save(WelcomeFolder(root, u"DEMO01") + u"logo.jpg", u"image/jpeg"), Gdiplus::Ok);
+  CDBFactoryListData& factory = theApp().m_ownFactory;
+  factory.Reset();
+  factory.bCustomWelcomePic = 1;
+  factory.cCusWelcomePic = u"logo.jpg";
+  EXPECT_EQ(WelcomePictureKey(root, u"DEMO01", factory), CString());  // present: nothing to fetch
+  theApp().g_factoryCode = u"DEMO01";
+  theApp().StartWelcomeSplash();
+  CDlgWelcome* splash = theApp().GetWelcomeSplash();
+  ASSERT_NE(splash->m_hWnd, nullptr);
+  EXPECT_TRUE(splash->DrawsStill());
+  PumpEvents();
+  const QImage shot = loom::ui::testing::GrabImage(splash->GetWidget());
+  loom::ui::testing::SaveScreenshot(*splash, "frame_welcome_custom_jpeg");
+  for (const QPoint point : {QPoint(5, 5), QPoint(895, 495), QPoint(450, 250)}) {
+    const QColor colour = shot.pixelColor(point);
+    EXPECT_GT(colour.red(), 150) << point.x();
+    EXPECT_LT(colour.green(), 90) << point.x();
+  }
+  splash->SendMessage(WM_CLOSE);
+  PumpEvents();
+  // A custom ".GIF" in capitals is no animation: it is painted still.
+  factory.cCusWelcomePic = u"LOGO.GIF";
+  CDlgWelcome still;
+  still.SetPicture(root, u"DEMO01", factory);
+  EXPECT_TRUE(still.DrawsStill());
 }
 
 // Last: it stops the service for a while.
