@@ -116,7 +116,8 @@ int CLoomdeskApp::CheckBetaVersion() {
           return 0;
         if (data == reply.MemberEnd() || !data->value.IsObject()) return 0;
         auto invalid = JsonFindMember(data->value, std::string_view("invalid"));
-        if (invalid != data->value.MemberEnd() && invalid->value.IsInt()) offered = invalid->value.GetInt() == 0 ? 1 : 0;
+        if (invalid != data->value.MemberEnd() && invalid->value.IsInt())
+          offered = invalid->value.GetInt() == 0 ? 1 : 0;
         return 0;
       },
       CString(), TRUE, CString());
@@ -235,8 +236,7 @@ void CLoomdeskApp::StartWelcomeSplash() {
 void CLoomdeskApp::FinishStartup() {
   if (!m_pWelcome || !m_pWelcome->m_hWnd) return;
   m_pWelcome->CloseAfter(2500);
-  const CString stored =
-      ReadIniValue(u"ORGUSERINFO", g_factoryCode, m_strDataRoot + u"\\用户文件\\订单\\Loomdesk.ini");
+  const CString stored = ReadIniValue(u"ORGUSERINFO", g_factoryCode, m_strDataRoot + u"\\用户文件\\订单\\Loomdesk.ini");
   // Both are Base64 texts of a password: compared, never written anywhere.
   if (!stored.IsEmpty() && stored == m_currentUser.cPassword) {
     ShowMessageBox(u"请修改初始密码！", CString(), MB_OK);

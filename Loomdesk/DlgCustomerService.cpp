@@ -2,7 +2,6 @@
 
 #include "ClipboardHelpers.h"
 #include "Cursor.h"
-#include "Cursor.h"
 #include "DialogTemplate.h"
 #include "FileHelpers.h"
 #include "ImageGdiplus.h"
@@ -23,7 +22,14 @@ CString ConfigFile() { return theApp().m_strExeFolder + u"\\ConfigSvr.ini"; }
 void RegisterTemplates() {
   if (!ui::FindDialogTemplate(IDD_CUSTOMER_SERVICE)) {
     ui::RegisterDialogTemplate(
-        {IDD_CUSTOMER_SERVICE, CString(u"联系客服"), 387, 280, ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 9,
+        {IDD_CUSTOMER_SERVICE,
+         CString(u"联系客服"),
+         387,
+         280,
+         ui::kPopupDialogStyle,
+         0,
+         CString(u"MS Shell Dlg"),
+         9,
          {ui::LText(u"", IDC_SERVICE_NAMES, 3, 7, 220, 266), ui::LText(u"", IDC_SERVICE_LABELS, 13, 7, 220, 266),
           ui::Control(u"", IDC_SERVICE_PHONE1, ui::ControlClass::Button, BS_OWNERDRAW, 77, 32, 80, 17),
           ui::Control(u"", IDC_SERVICE_PHONE1 + 1, ui::ControlClass::Button, BS_OWNERDRAW, 77, 108, 80, 17),
@@ -31,8 +37,14 @@ void RegisterTemplates() {
           ui::LText(u"", IDC_SERVICE_PICTURE, 213, 33, 167, 167)}});
   }
   if (!ui::FindDialogTemplate(IDD_WEB_QRCODE)) {
-    ui::RegisterDialogTemplate({IDD_WEB_QRCODE, CString(u"Loomdesk小程序"), 367, 402,
-                                ui::kPopupDialogStyle | WS_THICKFRAME, 0, CString(u"MS Shell Dlg"), 9,
+    ui::RegisterDialogTemplate({IDD_WEB_QRCODE,
+                                CString(u"Loomdesk小程序"),
+                                367,
+                                402,
+                                ui::kPopupDialogStyle | WS_THICKFRAME,
+                                0,
+                                CString(u"MS Shell Dlg"),
+                                9,
                                 {ui::LText(u"", IDC_QRCODE_FRAME, 0, 0, 10, 10).Hidden(),
                                  ui::CText(u"", IDC_QRCODE_HINT, 100, 300, 267, 33)}});
   }
@@ -214,8 +226,8 @@ void CDlgShowWebQRCode::OnPaint() {
   dc.FillSolidRect(&client, RGB(255, 255, 255));
   if (!m_picture) return;
   const CRect picture = PictureRect();
-  Gdiplus::Graphics(dc.GetSafeHdc()).DrawImage(m_picture.get(), picture.left, picture.top, picture.Width(),
-                                               picture.Height());
+  Gdiplus::Graphics(dc.GetSafeHdc())
+      .DrawImage(m_picture.get(), picture.left, picture.top, picture.Width(), picture.Height());
 }
 
 void CDlgShowWebQRCode::OnSize(UINT nType, int cx, int cy) {

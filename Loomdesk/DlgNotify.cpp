@@ -29,7 +29,14 @@ void RegisterTemplates() {
   if (!ui::FindDialogTemplate(IDD_NOTIFY_LIST)) {
     const DWORD button = BS_OWNERDRAW | WS_TABSTOP;
     ui::RegisterDialogTemplate(
-        {IDD_NOTIFY_LIST, CString(), 382, 384, DS_SETFONT | WS_POPUP, 0, CString(u"MS Shell Dlg"), 9,
+        {IDD_NOTIFY_LIST,
+         CString(),
+         382,
+         384,
+         DS_SETFONT | WS_POPUP,
+         0,
+         CString(u"MS Shell Dlg"),
+         9,
          {ui::ListBox(IDC_NOTIFY_LIST, 0, 23, 382, 327,
                       LBS_NOTIFY | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS | WS_VSCROLL | LBS_NOINTEGRALHEIGHT),
           ui::Control(u"全部标记为已读", IDC_NOTIFY_MARK_ALL, ui::ControlClass::Button, button, 302, 361, 80, 17),
@@ -38,9 +45,14 @@ void RegisterTemplates() {
           ui::Control(u"未读", IDC_NOTIFY_UNREAD, ui::ControlClass::Button, button, 53, 3, 40, 17)}});
   }
   if (!ui::FindDialogTemplate(IDD_NOTIFY_TIP)) {
-    ui::RegisterDialogTemplate({IDD_NOTIFY_TIP, CString(u"温馨提示"), 200, 113,
-                                DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,
-                                CString(u"MS Shell Dlg"), 9,
+    ui::RegisterDialogTemplate({IDD_NOTIFY_TIP,
+                                CString(u"温馨提示"),
+                                200,
+                                113,
+                                DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                0,
+                                CString(u"MS Shell Dlg"),
+                                9,
                                 {ui::Control(u"您有一条新消息，点击查看", IDC_NOTIFY_TIP_BUTTON,
                                              ui::ControlClass::Button, BS_OWNERDRAW, 0, 0, 200, 113)}});
   }

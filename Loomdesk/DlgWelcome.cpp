@@ -19,8 +19,15 @@ namespace {
 
 void RegisterTemplate() {
   if (ui::FindDialogTemplate(IDD_WELCOME)) return;
-  ui::RegisterDialogTemplate({IDD_WELCOME, CString(), 600, 333, DS_SETFONT | WS_POPUP, WS_EX_TOPMOST,
-                              CString(u"MS Shell Dlg"), 9, {ui::LText(u"", IDC_WELCOME_PICTURE, 0, 0, 600, 333)}});
+  ui::RegisterDialogTemplate({IDD_WELCOME,
+                              CString(),
+                              600,
+                              333,
+                              DS_SETFONT | WS_POPUP,
+                              WS_EX_TOPMOST,
+                              CString(u"MS Shell Dlg"),
+                              9,
+                              {ui::LText(u"", IDC_WELCOME_PICTURE, 0, 0, 600, 333)}});
 }
 
 bool IsPlainFileName(const CString& name) { return IsSafePathComponent(name) && name.Find(u"..") < 0; }

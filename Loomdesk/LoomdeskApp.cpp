@@ -414,6 +414,9 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
 
 void CLoomdeskApp::ExitInstance() {
   m_heartbeat.Stop();
+  // The pop-ups' windows go while the window layer is still there.
+  m_pWelcome.reset();
+  m_pNoticeTip.reset();
   m_instanceGuard.reset();
   if (m_bStartupDone) {
     SaveUserFiles();

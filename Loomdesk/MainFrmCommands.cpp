@@ -30,8 +30,8 @@ struct DialogCommand {
   bool help;
 };
 constexpr DialogCommand kDialogCommands[] = {
-    {32871, u"单据管理器", true}, {32872, u"打印吊牌", true},     {33349, u"打印模板库", false},
-    {33272, u"基础信息", true},   {33101, u"电子秤配置", true},   {33333, u"消息和通知配置", false},
+    {32871, u"单据管理器", true},  {32872, u"打印吊牌", true},    {33349, u"打印模板库", false},
+    {33272, u"基础信息", true},    {33101, u"电子秤配置", true},  {33333, u"消息和通知配置", false},
     {33356, u"导航页设置", false}, {126, u"自定义工具栏", false},
 };
 
@@ -140,7 +140,9 @@ void CMainFrame::OnApplicationLook(UINT id) {
   RedrawWindow(nullptr, nullptr, RDW_ALLCHILDREN | RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
-void CMainFrame::OnUpdateApplicationLook(CCmdUI* pCmdUI) { pCmdUI->SetRadio(theApp().m_nAppLook == int(pCmdUI->m_nID)); }
+void CMainFrame::OnUpdateApplicationLook(CCmdUI* pCmdUI) {
+  pCmdUI->SetRadio(theApp().m_nAppLook == int(pCmdUI->m_nID));
+}
 
 void CMainFrame::OnCustomerService() {
   CDlgCustomerService service(this);
@@ -197,8 +199,7 @@ void CMainFrame::OnCheckUpdate() {
 
 CString CMainFrame::BetaAddress(const CString& downloadHost, const CString& factoryCode) {
   CString address;
-  address.Format(u"https://%s/resources/MES_Client_Version/beta/%s/Loomdesk.exe", downloadHost,
-                 UrlEscape(factoryCode));
+  address.Format(u"https://%s/resources/MES_Client_Version/beta/%s/Loomdesk.exe", downloadHost, UrlEscape(factoryCode));
   return address;
 }
 

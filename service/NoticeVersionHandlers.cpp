@@ -72,7 +72,8 @@ Reply NoticeSettings(Context& c) {
       if (auto user = users.Get(uid->value.GetInt64())) {
         rapidjson::Document userDoc;
         userDoc.Parse(user->json.c_str(), user->json.size());
-        if (auto n = userDoc.FindMember("cUserName"); userDoc.IsObject() && n != userDoc.MemberEnd() && n->value.IsString())
+        if (auto n = userDoc.FindMember("cUserName");
+            userDoc.IsObject() && n != userDoc.MemberEnd() && n->value.IsString())
           name = n->value.GetString();
       }
     }
@@ -129,7 +130,8 @@ Reply VersionNewest(Context& c) {
       rapidjson::Document doc;
       doc.Parse(stored->c_str(), stored->size());
       if (doc.IsObject()) {
-        if (auto v = doc.FindMember("ver"); v != doc.MemberEnd() && v->value.IsString()) entry.ver = v->value.GetString();
+        if (auto v = doc.FindMember("ver"); v != doc.MemberEnd() && v->value.IsString())
+          entry.ver = v->value.GetString();
         if (auto s = doc.FindMember("sha256"); s != doc.MemberEnd() && s->value.IsString())
           entry.sha256 = s->value.GetString();
       }

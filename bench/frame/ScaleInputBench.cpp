@@ -3,13 +3,13 @@
 #include <benchmark/benchmark.h>
 #include <glog/logging.h>
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <filesystem>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 #include "LoomdeskApp.h"
 #include "MainFrm.h"

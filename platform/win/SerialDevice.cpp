@@ -28,15 +28,25 @@ std::map<unsigned, CString>& DeviceMap() {
 speed_t SpeedOf(unsigned baud, bool& known) {
   known = true;
   switch (baud) {
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    default: known = false; return B9600;
+    case 1200:
+      return B1200;
+    case 2400:
+      return B2400;
+    case 4800:
+      return B4800;
+    case 9600:
+      return B9600;
+    case 19200:
+      return B19200;
+    case 38400:
+      return B38400;
+    case 57600:
+      return B57600;
+    case 115200:
+      return B115200;
+    default:
+      known = false;
+      return B9600;
   }
 }
 
@@ -116,11 +126,20 @@ bool SerialDevice::Configure(unsigned baud, char parity, unsigned dataBits, unsi
   tio.c_cflag |= dataBits == 5 ? CS5 : dataBits == 6 ? CS6 : dataBits == 7 ? CS7 : CS8;
   if (stopBits == 2) tio.c_cflag |= CSTOPB;
   switch (letter) {
-    case 'E': tio.c_cflag |= PARENB; break;
-    case 'O': tio.c_cflag |= PARENB | PARODD; break;
-    case 'M': tio.c_cflag |= PARENB | PARODD | CMSPAR; break;
-    case 'S': tio.c_cflag |= PARENB | CMSPAR; break;
-    default: break;
+    case 'E':
+      tio.c_cflag |= PARENB;
+      break;
+    case 'O':
+      tio.c_cflag |= PARENB | PARODD;
+      break;
+    case 'M':
+      tio.c_cflag |= PARENB | PARODD | CMSPAR;
+      break;
+    case 'S':
+      tio.c_cflag |= PARENB | CMSPAR;
+      break;
+    default:
+      break;
   }
   if (::tcsetattr(m_fd, TCSANOW, &tio) != 0) {
     Fail("tcsetattr");
@@ -162,7 +181,8 @@ bool SerialDevice::WaitForInput() {
 
 void SerialDevice::Cancel() {
   const char byte = 1;
-  if (m_cancel[1] >= 0) [[maybe_unused]] auto n = ::write(m_cancel[1], &byte, 1);
+  if (m_cancel[1] >= 0) [[maybe_unused]]
+    auto n = ::write(m_cancel[1], &byte, 1);
 }
 
 void SerialDevice::Reset() {

@@ -19,6 +19,7 @@
 #include "DBDataDic.h"
 #include "DBFaDanFang.h"
 #include "DBGlobalSet.h"
+#include "DBNotice.h"
 #include "DBNavigationInfo.h"
 #include "DBPersonInfo.h"
 #include "DBProcess.h"
@@ -89,6 +90,15 @@ const std::vector<Contract>& Contracts() {
       {"CDBProcessData", Make<CDBProcessData>, "process", {}},
       {"CDBSupplierMgnData", Make<CDBSupplierMgnData>, "supplier", {}},
       {"httpstest::CTestItem", Make<httpstest::CTestItem>, "test_item", {}},
+      {"CDBSysNotices", Make<CDBSysNotices>, "sys_notice", {}},
+      {"CDBNoticeConfigData",
+       Make<CDBNoticeConfigData>,
+       "notice_setting",
+       {{"ID", Gap::OnlyService, "a setting is sent without its id: the service keeps one per type and user"}}},
+      {"CDBNoticeConfig_VData",
+       Make<CDBNoticeConfig_VData>,
+       "notice_setting",
+       {{"cUserName", Gap::OnlyRecord, "the listing adds the name of the setting's user"}}},
   };
   return contracts;
 }

@@ -18,13 +18,7 @@
 #include "DlgLoginNewVer.h"
 #include "DlgNotify.h"
 #include "DlgWelcome.h"
-#include "ImageGdiplus.h"
-#include "IniFile.h"
 #include "FileHelpers.h"
-#include "HttpUrl.h"
-#include "MyStatusBar.h"
-#include "Process.h"
-#include "ShellOpen.h"
 #include "FrameFakes.h"
 #include "FrameTestSupport.h"
 #include "Heartbeat.h"
@@ -33,8 +27,14 @@
 #include "HttpSession.h"
 #include "HttpSettings.h"
 #include "HttpTransport.h"
+#include "HttpUrl.h"
 #include "HttpsE2eSupport.h"
+#include "ImageGdiplus.h"
+#include "IniFile.h"
 #include "ManualTimerClock.h"
+#include "MyStatusBar.h"
+#include "Process.h"
+#include "ShellOpen.h"
 #include "StandardResult.h"
 #include "UiHooks.h"
 #include "WaitUntil.h"
@@ -263,9 +263,7 @@ TEST_F(FrameE2eTest, LogoutClearsAutoLoginAndStartsANewCopy) {
 class UpdaterStub {
  public:
   explicit UpdaterStub(const std::filesystem::path& args) : m_args(args) {}
-  std::string Script() const {
-    return "#!/bin/sh\necho \"$@\" >> '" + m_args.string() + "'\nexec sleep 30\n";
-  }
+  std::string Script() const { return "#!/bin/sh\necho \"$@\" >> '" + m_args.string() + "'\nexec sleep 30\n"; }
   void WriteTo(const std::filesystem::path& file) const {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << Script();
@@ -435,7 +433,8 @@ TEST_F(FrameE2eTest, NoticesGiveTheBadgeTheTipAndTheList) {
   CString caption;
   tip->GetWindowText(caption);
   EXPECT_EQ(caption, CString(u"团队消息"));
-  auto* badge = dynamic_cast<CMyNotifyButton*>(frame.ToolBar().GetButton(frame.ToolBar().CommandToIndex(ID_NOTICE_BUTTON)));
+  auto* badge =
+      dynamic_cast<CMyNotifyButton*>(frame.ToolBar().GetButton(frame.ToolBar().CommandToIndex(ID_NOTICE_BUTTON)));
   ASSERT_NE(badge, nullptr);
   EXPECT_EQ(badge->m_nCount, 1);
 

@@ -1,9 +1,9 @@
 // The main frame: its panes, toolbar, lock timers, coded warnings, the
 // messages it passes on, and closing, logging out and restarting.
-#include <QTest>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
+#include <QTest>
 
 #include <fstream>
 #include <map>
@@ -12,19 +12,19 @@
 
 #include "AppHelpers.h"
 #include "Base64.h"
-#include "DBPersonInfo.h"
 #include "ClipboardHelpers.h"
+#include "DBPersonInfo.h"
 #include "DlgCustomerService.h"
 #include "DlgDesktop.h"
 #include "DlgLockScr.h"
 #include "DlgNotify.h"
 #include "FileHelpers.h"
-#include "HttpSession.h"
-#include "SerialDevice.h"
 #include "FrameFakes.h"
 #include "FrameTestSupport.h"
+#include "HttpSession.h"
 #include "HttpSettings.h"
 #include "ManualTimerClock.h"
+#include "SerialDevice.h"
 #include "VisualTheme.h"
 
 namespace {
@@ -700,13 +700,14 @@ TEST_F(MainFrameTest, SystemMenuEntriesFollowDutyPermissionAndLiteMode) {
 TEST_F(MainFrameTest, MenuCommandsOpenTheirFunctionOrSayTheirDialogIsMissing) {
   CMainFrame& frame = MakeFrame();
   std::vector<std::tuple<UINT, int, BOOL>> helps;
-  frame.SetHelpTipHandler([&helps](UINT menu, int command, BOOL refresh) { helps.emplace_back(menu, command, refresh); });
+  frame.SetHelpTipHandler(
+      [&helps](UINT menu, int command, BOOL refresh) { helps.emplace_back(menu, command, refresh); });
   struct Case {
     UINT command;
     const char16_t* duty;
-    int opened;            // the function asked of the view, 0 for none
-    const char16_t* tip;   // null: no tip
-    int helpCommand;       // m_nHelpCommand afterwards (-1: unchanged from -1)
+    int opened;           // the function asked of the view, 0 for none
+    const char16_t* tip;  // null: no tip
+    int helpCommand;      // m_nHelpCommand afterwards (-1: unchanged from -1)
   };
   const Case cases[] = {
       {32870, u"超级管理员", 200, nullptr, 32870},
@@ -853,14 +854,22 @@ TEST_F(MainFrameTest, BetaFileHoldsTheAddressAsUtf16WithoutMark) {
 TEST_F(MainFrameTest, ReadMarksAreOneArchivedStringOfIdsEachWithAComma) {
   const CString path = UserFile("SaveNotify.dat");
   // The library's archived wide string: FF FE FF, the length, UTF-16LE.
-  const std::string threeSeven("\xFF\xFE\xFF\x04" "3\0,\0" "7\0,\0", 12);
+  const std::string threeSeven(
+      "\xFF\xFE\xFF\x04"
+      "3\0,\0"
+      "7\0,\0",
+      12);
   struct Case {
     std::string bytes;
     std::vector<int> marks;
   };
   const Case cases[] = {
       {threeSeven, {3, 7}},
-      {std::string("\xFF\xFE\xFF\x03" "3\0,\0" "7\0", 10), {3}},  // the last id has no comma: no mark
+      {std::string("\xFF\xFE\xFF\x03"
+                   "3\0,\0"
+                   "7\0",
+                   10),
+       {3}},  // the last id has no comma: no mark
       {std::string(), {}},
   };
   for (const Case& c : cases) {
@@ -930,12 +939,12 @@ TEST_F(MainFrameTest, ScaleBytesBecomeValuesForTheReceiverAndTheDisplay) {
   struct Case {
     const char* name;
     const char* bytes;
-    const char16_t* unit;       // the scale's WEIGHT_UNIT
+    const char16_t* unit;  // the scale's WEIGHT_UNIT
     const char16_t* filter;
     const char16_t* displayUnit;
-    int port;                   // the port number the bytes come with
-    int receiverAnswer;         // -1: no receiver
-    const char16_t* shown;      // the display's text afterwards
+    int port;               // the port number the bytes come with
+    int receiverAnswer;     // -1: no receiver
+    const char16_t* shown;  // the display's text afterwards
     std::vector<CString> received;
   };
   const Case cases[] = {
@@ -963,8 +972,7 @@ TEST_F(MainFrameTest, ScaleBytesBecomeValuesForTheReceiverAndTheDisplay) {
     frame.SetScaleDisplay(display.m_hWnd, u"-", c.displayUnit);
     frame.m_strLastWeight.Empty();
     display.SetWindowText(u"-");
-    for (const char* b = c.bytes; *b; ++b)
-      frame.SendMessage(UM_SERIAL_CHAR, static_cast<unsigned char>(*b), c.port);
+    for (const char* b = c.bytes; *b; ++b) frame.SendMessage(UM_SERIAL_CHAR, static_cast<unsigned char>(*b), c.port);
     CString shown;
     display.GetWindowText(shown);
     EXPECT_EQ(shown, CString(c.shown));
