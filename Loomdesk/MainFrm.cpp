@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "AppHelpers.h"
+#include "BCGPToolBarsCustomizeDialog.h"
 #include "DlgCustomerService.h"
 #include "DlgDesktop.h"
 #include "DlgLockScr.h"

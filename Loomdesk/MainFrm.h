@@ -17,6 +17,7 @@
 #include "SerialPort.h"
 
 class CDBPersonInfoData;
+class CMFCToolBarsCustomizeDialog;
 
 // Messages the frame takes (the navigation ones in FrameInterfaces.h).
 inline constexpr UINT UM_RESTART_PROGRAM = 0x1457;
@@ -174,6 +175,7 @@ class CMainFrame : public CBCGPFrameWnd {
   // The value as the display shows it (grams to kilograms, kilograms to 斤).
   CString ConvertedWeight(const CString& value) const;
   CSerialPort& ScalePort() { return m_scalePort; }
+  CMFCToolBarsCustomizeDialog* CustomizeDialog() const { return m_pCustomize.get(); }
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -268,6 +270,7 @@ class CMainFrame : public CBCGPFrameWnd {
   std::function<void()> m_loadMenuTree;
   CSerialPort m_scalePort;
   HWND m_hWeightDisplay = nullptr;
+  std::unique_ptr<CMFCToolBarsCustomizeDialog> m_pCustomize;
 };
 
 // The help tip of a command under a menu resource (the application's About

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "AppHelpers.h"
+#include "BCGPToolBarsCustomizeDialog.h"
 #include "Cursor.h"
 #include "DlgCustomerService.h"
 #include "FileHelpers.h"
@@ -30,9 +31,9 @@ struct DialogCommand {
   bool help;
 };
 constexpr DialogCommand kDialogCommands[] = {
-    {32871, u"单据管理器", true},  {32872, u"打印吊牌", true},    {33349, u"打印模板库", false},
-    {33272, u"基础信息", true},    {33101, u"电子秤配置", true},  {33333, u"消息和通知配置", false},
-    {33356, u"导航页设置", false}, {126, u"自定义工具栏", false},
+    {32871, u"单据管理器", true},  {32872, u"打印吊牌", true},   {33349, u"打印模板库", false},
+    {33272, u"基础信息", true},    {33101, u"电子秤配置", true}, {33333, u"消息和通知配置", false},
+    {33356, u"导航页设置", false},
 };
 
 }  // namespace
@@ -159,7 +160,16 @@ void CMainFrame::OnPrintConfig() {
   HelpTip(kHelpMenu, m_nHelpCommand, TRUE);
 }
 
-void CMainFrame::OnViewCustomize() { OnDialogCommand(126); }
+void CMainFrame::OnViewCustomize() {
+  // Modeless: the window stays until the frame goes or the next customization.
+  m_pCustomize = std::make_unique<CMFCToolBarsCustomizeDialog>(this, TRUE, 15);
+  for (UINT resource : {IDR_SYSTEM_MENU, IDR_LOCK_MENU}) {
+    CMenu menu;
+    if (menu.LoadMenu(resource)) m_pCustomize->AddMenuCommands(menu.m_hMenu);
+  }
+  m_pCustomize->EnableUserDefinedToolbars();
+  if (m_pCustomize->Create()) m_pCustomize->ShowWindow(SW_SHOW);
+}
 
 void CMainFrame::RefreshCache() {
   m_nHelpCommand = static_cast<int>(ID_REFRESH_CACHE);

@@ -12,6 +12,7 @@
 
 #include "AppHelpers.h"
 #include "Base64.h"
+#include "BCGPToolBarsCustomizeDialog.h"
 #include "ClipboardHelpers.h"
 #include "DBPersonInfo.h"
 #include "DlgCustomerService.h"
@@ -22,6 +23,8 @@
 #include "FrameFakes.h"
 #include "FrameTestSupport.h"
 #include "HttpSession.h"
+#include "IniFile.h"
+#include "ShellOpen.h"
 #include "HttpSettings.h"
 #include "ManualTimerClock.h"
 #include "SerialDevice.h"
@@ -767,6 +770,16 @@ TEST_F(MainFrameTest, MenuCommandsOpenTheirFunctionOrSayTheirDialogIsMissing) {
   QTest::keyClick(frame.GetWidget()->windowHandle(), Qt::Key_F1);
   ASSERT_EQ(helps.size(), 1u);
   EXPECT_EQ(helps[0], std::make_tuple(128u, 33290, FALSE));
+  // The customize command shows the library's dialog with the frame's commands, modeless.
+  frame.SendMessage(WM_COMMAND, 126, 0);
+  ASSERT_NE(frame.CustomizeDialog(), nullptr);
+  EXPECT_TRUE(frame.CustomizeDialog()->IsWindowVisible());
+  EXPECT_TRUE(frame.CustomizeDialog()->UserDefinedToolbarsEnabled());
+  EXPECT_EQ(frame.CustomizeDialog()->GetFlags(), 15u);
+  const auto& commands = frame.CustomizeDialog()->Commands();
+  EXPECT_TRUE(std::any_of(commands.begin(), commands.end(),
+                          [](const auto& c) { return c.first == 32870u && c.second == CString(u"全局配置"); }));
+  EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [](const auto& c) { return c.first == ID_LOCK_SCREEN; }));
   // The help command's text in a menu.
   CCmdUI help;
   help.m_nID = 33155;
@@ -847,6 +860,24 @@ TEST_F(MainFrameTest, BetaFileHoldsTheAddressAsUtf16WithoutMark) {
   EXPECT_NE(bytes.substr(bytes.size() - 2), std::string("\0\0", 2));
   const CString tail = u"/resources/MES_Client_Version/beta/DEMO01/Loomdesk.exe";
   EXPECT_EQ(bytes.size() / 2, static_cast<size_t>(CString(u"https://127.0.0.1:9/oss").GetLength() + tail.GetLength()));
+}
+
+TEST_F(MainFrameTest, WebPortalOpensOnlyWithAConfiguredAccessCode) {
+  CMainFrame& frame = MakeFrame();
+  std::vector<CString> opened;
+  loom::ui::SetShellOpenHandler([&opened](const CString& target) {
+    opened.push_back(target);
+    return TRUE;
+  });
+  frame.SendMessage(WM_COMMAND, 3959, 0);
+  EXPECT_TRUE(opened.empty());
+  CreateDirectoryTree(theApp().m_strExeFolder);
+  WriteIniValue(u"Setting", u"PortalCode", u"Q0RF%2BZw%3D%3D", theApp().m_strExeFolder + u"\\ConfigSvr.ini");
+  frame.SendMessage(WM_COMMAND, 3959, 0);
+  loom::ui::SetShellOpenHandler({});
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].Left(8), CString(u"https://"));
+  EXPECT_EQ(opened[0].Right(33), CString(u"/index/index?code=Q0RF%2BZw%3D%3D"));
 }
 
 // ---- notices --------------------------------------------------------------------------------
