@@ -11,8 +11,8 @@
 #include <tuple>
 
 #include "AppHelpers.h"
-#include "Base64.h"
 #include "BCGPToolBarsCustomizeDialog.h"
+#include "Base64.h"
 #include "ClipboardHelpers.h"
 #include "DBPersonInfo.h"
 #include "DlgCustomerService.h"
@@ -23,11 +23,11 @@
 #include "FrameFakes.h"
 #include "FrameTestSupport.h"
 #include "HttpSession.h"
-#include "IniFile.h"
-#include "ShellOpen.h"
 #include "HttpSettings.h"
+#include "IniFile.h"
 #include "ManualTimerClock.h"
 #include "SerialDevice.h"
+#include "ShellOpen.h"
 #include "VisualTheme.h"
 
 namespace {
