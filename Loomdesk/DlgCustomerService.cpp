@@ -122,6 +122,7 @@ CDlgCustomerService::~CDlgCustomerService() = default;
 
 BOOL CDlgCustomerService::OnInitDialog() {
   CDialogExMid::OnInitDialog();
+  SetDisplaySize(1, 1);  // laid out in pixels: it never scrolls
   const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
   SetWindowPos(nullptr, (cx - 580) / 2, (cy - 420) / 2, 580, 420, SWP_NOZORDER);
   m_names.SubclassDlgItem(IDC_SERVICE_NAMES, this);
@@ -199,6 +200,7 @@ CDlgShowWebQRCode::~CDlgShowWebQRCode() = default;
 
 BOOL CDlgShowWebQRCode::OnInitDialog() {
   CDialogExMid::OnInitDialog();
+  SetDisplaySize(1, 1);  // laid out in pixels: it never scrolls
   const CString caption = ReadIniValue(u"CustomerService", u"QrCaption", ConfigFile());
   if (!caption.IsEmpty()) SetWindowText(caption);
   const CString hint = ReadIniValue(u"CustomerService", u"QrHint", ConfigFile());

@@ -255,6 +255,7 @@ void CDlgNotifyList::GetFirstUnread(CDBSysNotices& notice) const {
 
 BOOL CDlgNotifyList::OnInitDialog() {
   CDialogExMid::OnInitDialog();
+  SetDisplaySize(1, 1);  // laid out in pixels: it never scrolls
   SetWindowPos(nullptr, m_nLeft, m_nTop, 573, 576, SWP_NOZORDER | SWP_SHOWWINDOW);
   m_list.SubclassDlgItem(IDC_NOTIFY_LIST, this);
   m_list.SetWindowPos(nullptr, 0, 35, 573, 490, SWP_NOZORDER);
@@ -391,6 +392,7 @@ CDlgNotifyTip::~CDlgNotifyTip() = default;
 
 BOOL CDlgNotifyTip::OnInitDialog() {
   CDialogExMid::OnInitDialog();
+  SetDisplaySize(1, 1);  // laid out in pixels: it never scrolls
   RECT work{0, 0, 1920, 1080};
   ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
   SetWindowPos(nullptr, work.right - 300, work.bottom - 170, 300, 170, SWP_NOZORDER);

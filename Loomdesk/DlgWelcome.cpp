@@ -110,6 +110,7 @@ BOOL CDlgWelcome::ShowSplash() {
 
 BOOL CDlgWelcome::OnInitDialog() {
   CDialogExMid::OnInitDialog();
+  SetDisplaySize(1, 1);  // laid out in pixels: it never scrolls
   SetWindowPos(nullptr, 0, 0, 900, 500, SWP_NOZORDER);
   m_picture.SubclassDlgItem(IDC_WELCOME_PICTURE, this);
   m_picture.SetWindowPos(nullptr, 0, 0, 900, 500, SWP_NOZORDER);
