@@ -1084,6 +1084,43 @@ TEST_F(MainFrameTest, ScaleReadsAPseudoTerminalAndClosesAtLogout) {
   serial = ScaleSerialSettings();
 }
 
+TEST_F(MainFrameTest, SerialPortLineSettingsThatFailAreReportedAndThePortStaysOpen) {
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  loom::win::SetSerialDevicePath(4, CString(::ptsname(master)));
+  struct Case {
+    char parity;
+    UINT stopBits;
+    bool reported;
+  };
+  for (const Case& c : {Case{'n', 1, false}, Case{'E', 2, false}, Case{'N', 0, true}, Case{'X', 1, true}}) {
+    SCOPED_TRACE(std::string(1, c.parity) + std::to_string(c.stopBits));
+    const size_t shown = m_responder.Shown().size();
+    if (c.reported) m_responder.AnswerMessageBox(IDOK);
+    CSerialPort port;
+    EXPECT_TRUE(port.OpenPort(nullptr, 4, 9600, c.parity, 8, c.stopBits, EV_RXCHAR, 1000, 1000, 1000, 1000, 1000));
+    EXPECT_TRUE(port.IsOpen());
+    ASSERT_EQ(m_responder.Shown().size(), shown + (c.reported ? 1 : 0));
+    if (c.reported) {
+      EXPECT_NE(m_responder.Shown().back().text.Find(u"BuildCommDCB()"), -1);
+      EXPECT_EQ(m_responder.Shown().back().caption, CString(u"Application Error"));
+    }
+    port.ClosePort();
+    EXPECT_FALSE(port.IsOpen());
+  }
+  // An absent port: FALSE, and nothing shown.
+  CSerialPort absent;
+  loom::win::SetSerialDevicePath(5, u"/nonexistent/tty5");
+  const size_t shown = m_responder.Shown().size();
+  EXPECT_FALSE(absent.OpenPort(nullptr, 5, 9600, 'N', 8, 1, EV_RXCHAR, 1000, 1000, 1000, 1000, 1000));
+  EXPECT_EQ(m_responder.Shown().size(), shown);
+  loom::win::SetSerialDevicePath(4, CString());
+  loom::win::SetSerialDevicePath(5, CString());
+  ::close(master);
+}
+
 // ---- customer service and the QR code -----------------------------------------------------
 
 TEST_F(MainFrameTest, SecondPhoneButtonCopiesNameAndPhoneAndTheDialogStays) {
