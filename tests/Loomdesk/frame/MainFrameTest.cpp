@@ -26,6 +26,7 @@
 #include "HttpSettings.h"
 #include "IniFile.h"
 #include "ManualTimerClock.h"
+#include "Process.h"
 #include "SerialDevice.h"
 #include "ShellOpen.h"
 #include "VisualTheme.h"
@@ -860,6 +861,21 @@ TEST_F(MainFrameTest, BetaFileHoldsTheAddressAsUtf16WithoutMark) {
   EXPECT_NE(bytes.substr(bytes.size() - 2), std::string("\0\0", 2));
   const CString tail = u"/resources/MES_Client_Version/beta/DEMO01/Loomdesk.exe";
   EXPECT_EQ(bytes.size() / 2, static_cast<size_t>(CString(u"https://127.0.0.1:9/oss").GetLength() + tail.GetLength()));
+  // With the updater present it is started and the user is told to wait.
+  const std::filesystem::path updater = DiskPath(theApp().UpdaterPath());
+  std::filesystem::create_directories(updater.parent_path());
+  std::ofstream(updater) << "#!/bin/sh\nexec sleep 30\n";
+  std::filesystem::permissions(updater, std::filesystem::perms::owner_all);
+  while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
+  g_serverEnvironment = CString(u"LOCAL");
+  frame.SendMessage(WM_COMMAND, ID_BETA_DOWNLOAD, 0);
+  g_serverEnvironment = savedEnvironment;
+  EXPECT_TRUE(loom::win::IsProcessRunning(theApp().g_updaterProcess));
+  ASSERT_NE(LastTip(), nullptr);
+  EXPECT_EQ(LastTip()->m_strText, CString(u"升级下载中，请耐心等待！"));
+  EXPECT_EQ(LastTip()->m_nLevel, 2);
+  EXPECT_EQ(CMFCDesktopAlertMid::OpenAlerts().back()->GetAutoCloseTime(), 20000);
+  theApp().EndUpdater();
 }
 
 TEST_F(MainFrameTest, WebPortalOpensOnlyWithAConfiguredAccessCode) {
