@@ -11,6 +11,8 @@
 #include "AppHelpers.h"
 #include "Base64.h"
 #include "DialogTemplate.h"
+#include "DlgCustomerService.h"
+#include "DlgWelcome.h"
 #include "FileHelpers.h"
 #include "Gdi.h"
 #include "HttpHelpers.h"
@@ -18,6 +20,7 @@
 #include "ImageDib.h"
 #include "JsonHelpers.h"
 #include "ListFile.h"
+#include "LoomdeskApp.h"
 #include "MessageBox.h"
 #include "ResourceTable.h"
 #include "UserFolders.h"
@@ -274,7 +277,9 @@ void CDlgLoginNewVer::ClearAutoLogin(const CString& loginId) {
 }
 
 void CDlgLoginNewVer::FetchWelcomePicture() {
-  LOG(INFO) << "welcome picture left out: the factory record and the file transfer are not built yet";
+  CDBFactoryListData& factory = theApp().m_ownFactory;
+  if (!factory.RequestInfo()) LOG(WARNING) << "the own factory's profile could not be read";
+  FetchWelcomePictureOf(theApp().m_strDataRoot, theApp().g_factoryCode, factory);
 }
 
 BOOL CDlgLoginNewVer::OnInitDialog() {
@@ -411,9 +416,9 @@ void CDlgLoginNewVer::ShowNextPicture() {
 }
 
 void CDlgLoginNewVer::ShowVersionLabel() {
-  // The newest version comes from the version check, which is not built yet:
-  // the second line stays without a number, as when that request fails.
-  const CString newest;
+  // Without an answer the second line stays without a number.
+  CString newest;
+  theApp().CheckForUpdate(newest);
   CString text;
   text.Format(u"当前版本 v%s\n", m_strOwnVersion);
   if (!newest.IsEmpty() && newest == m_strOwnVersion) {
@@ -432,8 +437,8 @@ void CDlgLoginNewVer::OnSettings() {
 }
 
 void CDlgLoginNewVer::OnCustomerService() {
-  LOG(ERROR) << "login: 联系客服 not open yet: the customer-service dialog is not built";
-  ShowTipPopup(u"该功能暂未开放", 1, 2, this);
+  CDlgCustomerService service(this);
+  service.DoModal();
 }
 
 void CDlgLoginNewVer::FillFromAccount(const CConfigInfo& account, bool fromSelection) {

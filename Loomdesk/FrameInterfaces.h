@@ -27,6 +27,8 @@ class IFrameView {
   // The page window of a tab (null when it has none) and its label.
   virtual CWnd* GetTabPage(int index) const = 0;
   virtual CString GetTabLabel(int index) const = 0;
+  // 0: the active tab; 1: every tab but the first and the active one; other: every tab but the first.
+  virtual void CloseTabs(int nMode) = 0;
 };
 
 // What the frame asks of the navigation pane's content (the drawer).

@@ -18,6 +18,8 @@
 #include "DBSupplierMgn.h"
 #include "DBTreeClassSet.h"
 #include "DlgLoginNewVer.h"
+#include "DlgNotify.h"
+#include "DlgWelcome.h"
 #include "FileHelpers.h"
 #include "GridFieldSetMgr.h"
 #include "HttpHelpers.h"
@@ -50,7 +52,6 @@
 namespace {
 
 constexpr char kAppName[] = "Loomdesk";
-constexpr char kUpdaterName[] = "Loomrenew";
 constexpr char kModuleName[] = "订单模块";
 const char* const kSeverityNames[] = {"Info", "Warning", "Error"};
 
@@ -371,21 +372,13 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
   LOG(INFO) << "data root: " << m_strDataRoot;
   LOG(INFO) << "start-up: focus-navigation configuration left out: not built yet";
 
-  // The updater is downloaded and checked against the service's digest by the version check,
-  // which is not built yet; an updater already present is started.
-  const CString updater = m_strExeFolder + u"\\" + CString(kUpdaterName);
-  if (std::filesystem::exists(DiskPath(updater))) {
-    g_updaterProcess = loom::win::StartProcess(updater, {CString("--VelkMNG")});
-    Step(g_updaterProcess ? "updater started" : "updater could not be started");
-  } else {
-    LOG(INFO) << "start-up: updater refresh left out: the version check is not built yet";
-  }
-
   ReadServerConfig();
   Step("service environment read");
   LOG(INFO) << "environment: " << g_serverEnvironment;
   ConfigureRequestLayer();
   Step("request layer configured");
+  // The updater is brought to its version (when the service's digest vouches for it) and started.
+  RefreshAndStartUpdater();
   Step("command line parsed");
   Step("logging set up");
   LOG(INFO) << "start-up: auto-text store left out: not built yet";
@@ -403,14 +396,7 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
   }
   Step("single-instance guard taken");
 
-  // The visual look: one theme stands for every look here.
-  m_nAppLook = m_registry.GetProfileInt(CString(), u"ApplicationLook", 241);
-  LOG(INFO) << "visual look " << m_nAppLook << " (theme "
-            << (m_nAppLook == 247   ? 27
-                : m_nAppLook == 248 ? 28
-                                    : 24)
-            << ")";
-  m_registry.WriteProfileInt(CString(), u"ApplicationLook", m_nAppLook);
+  ApplyAppLook(m_registry.GetProfileInt(CString(), u"ApplicationLook", 241), 0);
   InstallApplicationIcon();
 
   CheckLiteMode();
@@ -425,6 +411,7 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
     return Startup::Ended;
   }
   Step("logged in");
+  StartWelcomeSplash();
   g_localIp = GetLocalIp();
   SetHttpSessionValues(SessionValues());
   m_sysSet.Load();
@@ -435,6 +422,7 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
   Step("start-up data loaded");
   if (!ShowMainFrame()) return Startup::Ended;
   Step("main frame shown");
+  FinishStartup();
   StartHeartbeat([](const CString& path, const CString& body) { HttpPost(path, body, CString(), FALSE); });
   Step("keep-alive started");
   m_bStartupDone = 1;
@@ -443,6 +431,9 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
 
 void CLoomdeskApp::ExitInstance() {
   m_heartbeat.Stop();
+  // The pop-ups' windows go while the window layer is still there.
+  m_pWelcome.reset();
+  m_pNoticeTip.reset();
   m_instanceGuard.reset();
   if (m_bStartupDone) {
     SaveUserFiles();

@@ -17,6 +17,7 @@
 #include "Process.h"
 #include "Registry.h"
 #include "SysSetData.h"
+#include "WinTypes.h"
 
 namespace loom::win {
 class SingleInstanceGuard;
@@ -24,6 +25,9 @@ class SingleInstanceGuard;
 namespace Gdiplus {
 class Image;
 }
+class CDBSysNotices;
+class CDlgNotifyTip;
+class CDlgWelcome;
 
 // The service environment from "ConfigSvr.ini" ("LOCAL", "TEST", "UPDATE" or production):
 // g_serverEnvironment of the request layer.
@@ -138,8 +142,50 @@ class CLoomdeskApp {
   // The steps start-up ran, for its closing line.
   std::vector<CString> m_steps;
 
+  // ---- versions, updater, look and notice tip ----
+  // One program file of the service's newest versions.
+  struct VersionEntry {
+    CString file, ver, sha256;
+  };
+  // The service's newest versions; empty when the request failed or the reply is not a success.
+  static std::vector<VersionEntry> RequestNewestVersions();
+  // The newest version of "Loomdesk.exe"; empty when there is none.
+  void CheckForUpdate(CString& version);
+  // 1 when the service offers this factory a beta version, else 0 ("网络异常" without an answer).
+  int CheckBetaVersion();
+  // The version of the program file (the build's own without a version file).
+  CString OwnFileVersion() const;
+  CString UpdaterPath() const { return m_strExeFolder + u"\\Loomrenew.exe"; }
+  // Start-up: an updater not at its required version is fetched again and put in place only when
+  // its SHA-256 equals the service's digest; then the updater is started.
+  void RefreshAndStartUpdater();
+  // Starts the updater with "--VelkMNG" and keeps its handle; FALSE when it is missing.
+  BOOL StartUpdater();
+  // Ends the updater this program started, when it still runs.
+  void EndUpdater();
+  // The look: theme 27 for 247, 28 for 248, else 24; the look id is stored in the registry.
+  void ApplyAppLook(int lookId, int flag);
+  // The notice tip (made on first use with the main window as parent), filled with the notice
+  // and shown, or hidden.
+  void ShowNoticeTip(BOOL show, const CDBSysNotices* notice);
+  CDlgNotifyTip* GetNoticeTip() const { return m_pNoticeTip.get(); }
+  // The object-storage download host: the storage base URL's host (and path); empty unless https.
+  CString DownloadHost() const;
+  // The web portal's access code, a setting ("ConfigSvr.ini", [Setting] PortalCode) with no
+  // built-in value.
+  CString PortalAccessCode() const;
+  // The welcome splash of the factory, shown after the login until the frame is ready.
+  void StartWelcomeSplash();
+  CDlgWelcome* GetWelcomeSplash() const { return m_pWelcome.get(); }
+  // With the splash up: it closes 2.5 s later, and an initial password is asked to be changed.
+  void FinishStartup();
+  // The window that takes the scale's values while a page registered it; null otherwise.
+  HWND m_hScaleReceiver = nullptr;
+
  private:
   void Step(const char* what);
+  std::unique_ptr<CDlgNotifyTip> m_pNoticeTip;
+  std::unique_ptr<CDlgWelcome> m_pWelcome;
 
   std::unique_ptr<loom::win::SingleInstanceGuard> m_instanceGuard;
   std::unique_ptr<loom::win::ProcessEventLoop> m_eventLoop;

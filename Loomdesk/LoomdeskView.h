@@ -25,7 +25,7 @@ class CLoomdeskView : public CBCGPTabViewEx, public IFrameView {
   // Opens or activates the tab of a function; nothing for an id without a page.
   void OpenFunctionTab(int nFunctionId, void* pExtra);
   // 0: the active tab; 1: every tab but the first and the active one; other: every tab but the first.
-  void CloseTabs(int nMode);
+  void CloseTabs(int nMode) override;
 
   FunctionPageCache& GetPageCache() { return m_pageCache; }
 

@@ -8,10 +8,13 @@
 
 #include "AppHelpers.h"
 #include "Cursor.h"
+#include "BCGPToolBarsCustomizeDialog.h"
+#include "DlgCustomerService.h"
 #include "DlgDesktop.h"
 #include "DlgFieldSet.h"
 #include "DlgLockScr.h"
 #include "DlgLoginNewVer.h"
+#include "DlgNotify.h"
 #include "FileHelpers.h"
 #include "FocusHandlers.h"
 #include "HttpHelpers.h"
@@ -140,6 +143,31 @@ BEGIN_MESSAGE_MAP(CMainFrame, CBCGPFrameWnd)
   ON_COMMAND(ID_REPORT_DESIGNER, &CMainFrame::OnReportDesigner)
   ON_COMMAND(33343, &CMainFrame::OnFieldSettings)
   ON_MESSAGE(UM_FIELD_SETTINGS_CHANGED, &CMainFrame::OnFieldSettingsSaved)
+  // Menus and commands of the system menu, the toolbar and the keys.
+  ON_COMMAND_RANGE(32871, 32872, &CMainFrame::OnDialogCommand)
+  ON_COMMAND_RANGE(33349, 33349, &CMainFrame::OnDialogCommand)
+  ON_COMMAND_RANGE(33272, 33272, &CMainFrame::OnDialogCommand)
+  ON_COMMAND_RANGE(33101, 33101, &CMainFrame::OnDialogCommand)
+  ON_COMMAND_RANGE(33333, 33333, &CMainFrame::OnDialogCommand)
+  ON_COMMAND_RANGE(33356, 33356, &CMainFrame::OnDialogCommand)
+  ON_COMMAND(126, &CMainFrame::OnViewCustomize)
+  ON_COMMAND(33357, &CMainFrame::OnShowNavigationPage)
+  ON_COMMAND(32823, &CMainFrame::OnToggleNavigationPane)
+  ON_UPDATE_COMMAND_UI(32823, &CMainFrame::OnUpdateNavigationPane)
+  ON_COMMAND(32822, &CMainFrame::OnPrintConfig)
+  ON_COMMAND_RANGE(220, 248, &CMainFrame::OnApplicationLook)
+  ON_UPDATE_COMMAND_UI_RANGE(220, 248, &CMainFrame::OnUpdateApplicationLook)
+  ON_COMMAND(33270, &CMainFrame::OnCheckUpdate)
+  ON_COMMAND(ID_REFRESH_CACHE, &CMainFrame::RefreshCache)
+  ON_COMMAND(ID_CUSTOMER_SERVICE, &CMainFrame::OnCustomerService)
+  ON_COMMAND(ID_BETA_DOWNLOAD, &CMainFrame::OnBetaDownload)
+  ON_COMMAND(33155, &CMainFrame::OnShowHelp)
+  ON_UPDATE_COMMAND_UI(33155, &CMainFrame::OnUpdateHelpCommand)
+  ON_COMMAND(32883, &CMainFrame::OnUseHelp)
+  ON_COMMAND(3959, &CMainFrame::OnWebPortal)
+  ON_COMMAND(4184, &CMainFrame::OnHelpVideos)
+  ON_COMMAND(33376, &CMainFrame::OnNothing)
+  ON_MESSAGE(UM_SERIAL_CHAR, &CMainFrame::OnSerialRecvData)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() { RegisterFrameResources(); }
@@ -200,9 +228,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     ShowTipPopup(u"初始化声音配置失败，将关闭声音设置", 2, 3);
   }
   ::SetProp(m_hWnd, kAppName, reinterpret_cast<HANDLE>(1));
+  m_bBetaAvailable = theApp().CheckBetaVersion() ? TRUE : FALSE;
   StartTimer(kTimerFirstNotice, 500);
-  NotBuiltYet("the unread-notice count");
-  m_nUnreadNotices = 0;
+  m_nUnreadNotices = CDlgNotifyList::GetShared().CountUnread();
   return 0;
 }
 
@@ -379,7 +407,15 @@ LRESULT CMainFrame::OnToolbarReset(WPARAM wParam, LPARAM) {
 }
 
 void CMainFrame::OnNoticeButton() {
-  NotOpenYet(u"消息通知");
+  CRect button;
+  m_wndToolBar.GetItemRect(m_wndToolBar.GetCount() - 1, &button);
+  m_wndToolBar.ClientToScreen(&button);
+  theApp().ShowNoticeTip(FALSE, nullptr);
+  CDlgNotifyList list(this);
+  list.m_nLeft = button.left + 10;
+  list.m_nTop = button.bottom + m_wndToolBar.GetRowHeight();
+  list.DoModal();
+  m_nUnreadNotices = CDlgNotifyList::GetShared().CountUnread();
   CBCGPToolBar::ResetAll();
 }
 
@@ -387,6 +423,7 @@ void CMainFrame::OnNoticeButton() {
 
 void CMainFrame::OnGlobalConfig() {
   m_nHelpCommand = static_cast<int>(ID_GLOBAL_CONFIG);
+  HelpTip(128, m_nHelpCommand, TRUE);
   if (User().cUserDuty == CString(u"超级管理员")) {
     SendMessage(UM_OPEN_FUNCTION, 200, 0);
   } else {
@@ -395,7 +432,10 @@ void CMainFrame::OnGlobalConfig() {
 }
 
 void CMainFrame::OnOpenFunctionCommand(UINT id) {
-  if (id != 33493) m_nHelpCommand = static_cast<int>(id);
+  if (id != 33493) {
+    m_nHelpCommand = static_cast<int>(id);
+    HelpTip(128, m_nHelpCommand, TRUE);
+  }
   SendMessage(UM_OPEN_FUNCTION, static_cast<WPARAM>(FunctionOfCommand(id)), 0);
 }
 
@@ -442,7 +482,6 @@ void CMainFrame::OnShowPictureFloat() {
   theApp().m_sysSet.SYS_ShowPic = m_bShowPicture ? 1 : 0;
   if (m_bShowPicture) NotOpenYet(u"显示图片浮窗");
 }
-void CMainFrame::OnMobileLink() { NotOpenYet(u"进入移动端"); }
 void CMainFrame::OnToggleMaterialWindow() { BoxNotOpenYet(IDC_MATERIAL); }
 void CMainFrame::OnToggleSendReceiveSum() { BoxNotOpenYet(IDC_SEND_RECEIVE_SUM); }
 void CMainFrame::OnToggleScheduleDetails() { BoxNotOpenYet(IDC_SCHEDULE); }
@@ -497,7 +536,7 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
       CheckLockTimer();
       break;
     case kTimerNoticeCount:
-      NotBuiltYet("the unread-notice count");
+      m_nUnreadNotices = CDlgNotifyList::GetShared().CountUnread();
       m_wndToolBar.LoadBitmap(m_nNoticeBitmap);
       CBCGPToolBar::ResetAll();
       break;
@@ -505,7 +544,11 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
       m_wndToolBar.LoadBitmap(m_nNoticeBitmap);
       CBCGPToolBar::ResetAll();
       StopTimer(kTimerFirstNotice);
-      if (m_nUnreadNotices > 0) NotBuiltYet("the notice tip");
+      if (m_nUnreadNotices > 0) {
+        CDBSysNotices notice;
+        CDlgNotifyList::GetShared().GetFirstUnread(notice);
+        theApp().ShowNoticeTip(TRUE, &notice);
+      }
       break;
     default:
       break;
@@ -568,7 +611,7 @@ void CMainFrame::AutoLockCheck() {
 
 void CMainFrame::LockScreen() {
   m_nHelpCommand = static_cast<int>(ID_LOCK_SCREEN);
-  NotBuiltYet("the help tips");
+  HelpTip(128, m_nHelpCommand, TRUE);
   LOG(INFO) << "Lock screen";
   CDlgLockScr lock(this, User().cPassword);
   if (lock.DoModal() == IDOK) RestartTimer1();
@@ -585,6 +628,7 @@ void CMainFrame::LoadLockSettings() {
 
 void CMainFrame::OnLockSettings() {
   m_nHelpCommand = static_cast<int>(ID_LOCK_SETTINGS);
+  HelpTip(128, m_nHelpCommand, TRUE);
   NotOpenYet(u"锁屏设置");
 }
 
@@ -632,7 +676,7 @@ LRESULT CMainFrame::OnChangeActiveTab(WPARAM wParam, LPARAM lParam) {
   tab->SendMessage(kChangeActiveTab, wParam, lParam);
   if (auto* page = dynamic_cast<CDialog*>(tab)) {
     m_nHelpCommand = static_cast<int>(page->GetTemplateID());
-    NotBuiltYet("the help tips");
+    HelpTip(128, m_nHelpCommand, TRUE);
   }
   return 0;
 }
@@ -661,7 +705,7 @@ LRESULT CMainFrame::OnSessionExpired(WPARAM, LPARAM) {
     case 601:
     case 605:
     case 611:
-      if (ShowMessageBox(message, u"温馨提示", MB_ICONWARNING) == IDOK) NotOpenYet(u"联系客服");
+      if (ShowMessageBox(message, u"温馨提示", MB_ICONWARNING) == IDOK) OnCustomerService();
       break;
     default:
       ShowMessageBox(message, u"温馨提示", MB_ICONWARNING);
@@ -714,10 +758,10 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message == WM_KEYDOWN) {
     switch (pMsg->wParam) {
       case VK_F1:
-        NotBuiltYet("the help tips");
+        OnShowHelp();
         break;
       case VK_F1 + 8:  // F9
-        NotOpenYet(u"刷新缓存");
+        RefreshCache();
         break;
       case VK_F1 + 10:  // F11
         LockScreen();
@@ -753,7 +797,7 @@ LRESULT CMainFrame::OnRestartProgram(WPARAM, LPARAM) {
   BOOL confirm = TRUE;
   if (!CheckUnsavedPages(&confirm)) return 0;
   StopTimer(kTimerLockCheck);
-  NotBuiltYet("the scale port");
+  m_scalePort.ClosePort();
   RemoveInstanceProperty();
   Relaunch();
   CloseFrame();
@@ -765,7 +809,11 @@ void CMainFrame::OnClose() {
   Logout(1, TRUE);
 }
 
-void CMainFrame::OnLogoutCommand() { Logout(4, TRUE); }
+void CMainFrame::OnLogoutCommand() {
+  m_nHelpCommand = static_cast<int>(ID_LOGOUT);
+  HelpTip(128, m_nHelpCommand, TRUE);
+  Logout(4, TRUE);
+}
 
 void CMainFrame::Logout(int nMode, BOOL bConfirm) {
   if (nMode != 1 && nMode != 4) return;
@@ -774,7 +822,7 @@ void CMainFrame::Logout(int nMode, BOOL bConfirm) {
   if (bConfirm && ShowMessageBox(CString(u"确定退出") + title, u"温馨提示：", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
     return;
   HttpPost(u"/order/login/logout", u"", u"", FALSE);
-  NotBuiltYet("the scale port");
+  m_scalePort.ClosePort();
   RemoveInstanceProperty();
   if (nMode == 4) {
     if (m_clearAutoLogin) {

@@ -14,8 +14,10 @@
 #include "Hyperlink.h"
 #include "MyStatusBar.h"
 #include "RegisteredMessages.h"
+#include "SerialPort.h"
 
 class CDBPersonInfoData;
+class CMFCToolBarsCustomizeDialog;
 
 // Messages the frame takes (the navigation ones in FrameInterfaces.h).
 inline constexpr UINT UM_RESTART_PROGRAM = 0x1457;
@@ -29,6 +31,8 @@ inline constexpr UINT UM_PAGE_SAVE = 0x1489;
 inline constexpr UINT UM_FIELD_SETTINGS_CHANGED = 0x148E;
 inline constexpr UINT UM_DICT_ADD_ENTRY = 0x146D;
 inline constexpr UINT UM_DICT_DELETE_ENTRY = 0x146E;
+// Frame -> the scale receiver window, sent: a pointer to the value text; 1 lets the frame show it too.
+inline constexpr UINT UM_SCALE_VALUE = 0x147E;
 
 // Commands and controls of the frame.
 inline constexpr UINT ID_LOGOUT = 32802;
@@ -140,6 +144,39 @@ class CMainFrame : public CBCGPFrameWnd {
   // Whether the service offers a beta version to this factory.
   BOOL m_bBetaAvailable = FALSE;
 
+  // ---- menus and commands ----
+  // Takes out of the pop-up what the current user does not get.
+  BOOL OnShowPopupMenu(CBCGPPopupMenu* pMenuPopup) override;
+  // The entries removed for a duty, the notice-settings permission and lite mode.
+  static void RemoveMenuEntries(CMenu& menu, const CString& duty, bool mayConfigureNotices, bool liteMode);
+  // Shows (or, with refresh, refreshes) the help tip of a command; the help-tips
+  // library's place: until it exists, a handler set here or a log line.
+  using HelpTipHandler = std::function<void(UINT menuId, int command, BOOL refresh)>;
+  void SetHelpTipHandler(HelpTipHandler handler) { m_helpTips = std::move(handler); }
+  void HelpTip(UINT menuId, int command, BOOL refresh);
+  // The start-up data fetched again (the menu tree); the application's by default.
+  void SetMenuTreeLoader(std::function<void()> loader) { m_loadMenuTree = std::move(loader); }
+  void RefreshCache();
+  void OnCheckUpdate();
+  void OnBetaDownload();
+  void OnWebPortal();
+  void OnShowHelp();
+  void OnApplicationLook(UINT id);
+  // The address the beta download writes into "betaVersion.dat".
+  static CString BetaAddress(const CString& downloadHost, const CString& factoryCode);
+  // Starts the updater of the program folder with "--VelkMNG" after ending a running one;
+  // FALSE (and "更新版本失败！缺少文件") when it is missing.
+  BOOL RestartUpdater();
+
+  // ---- scale ----
+  void OpenScalePort();
+  void ReopenScalePort();
+  void SetScaleDisplay(HWND hDisplay, const CString& text, const CString& unit);
+  // The value as the display shows it (grams to kilograms, kilograms to 斤).
+  CString ConvertedWeight(const CString& value) const;
+  CSerialPort& ScalePort() { return m_scalePort; }
+  CMFCToolBarsCustomizeDialog* CustomizeDialog() const { return m_pCustomize.get(); }
+
  protected:
   DECLARE_MESSAGE_MAP()
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -180,6 +217,19 @@ class CMainFrame : public CBCGPFrameWnd {
   // 字段设置 (33343) opens the field settings; a saved setting reaches every open page.
   afx_msg void OnFieldSettings();
   afx_msg LRESULT OnFieldSettingsSaved(WPARAM, LPARAM);
+  afx_msg void OnDialogCommand(UINT id);
+  afx_msg void OnPrintConfig();
+  afx_msg void OnNothing() {}
+  afx_msg void OnToggleNavigationPane();
+  afx_msg void OnShowNavigationPage();
+  afx_msg void OnCustomerService();
+  afx_msg void OnHelpVideos();
+  afx_msg void OnUseHelp();
+  afx_msg void OnViewCustomize();
+  afx_msg void OnUpdateNavigationPane(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateApplicationLook(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateHelpCommand(CCmdUI* pCmdUI);
+  afx_msg LRESULT OnSerialRecvData(WPARAM wParam, LPARAM lParam);
 
  private:
   BOOL CreateStatusBar();
@@ -220,7 +270,16 @@ class CMainFrame : public CBCGPFrameWnd {
   BOOL m_bClosing = FALSE;
   std::map<UINT_PTR, UINT> m_timers;
   int m_nPaneWidths[7] = {};
+  HelpTipHandler m_helpTips;
+  std::function<void()> m_loadMenuTree;
+  CSerialPort m_scalePort;
+  HWND m_hWeightDisplay = nullptr;
+  std::unique_ptr<CMFCToolBarsCustomizeDialog> m_pCustomize;
 };
+
+// The help tip of a command under a menu resource (the application's About
+// command and the password page use it too): shown, or refreshed when open.
+void ShowHelpTip(UINT menuId, int command, BOOL refresh);
 
 // The main frame of the run, owned here from the login to the end: created
 // with the current user, shown maximised; FALSE when it cannot be created.

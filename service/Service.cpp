@@ -97,6 +97,7 @@ Service::Service(Options options)
     tx.Commit();
   }
   storage_ = std::make_unique<ObjectStorage>(options_.dataDir, options_.maxUploadBytes);
+  EnsureWelcomePictures(*storage_);
   RegisterLoginHandlers(custom_);
   RegisterObjectStorageHandlers(custom_);
   RegisterMasterDataHandlers(custom_);
@@ -105,6 +106,7 @@ Service::Service(Options options)
   RegisterLibraryHandlers(custom_);
   RegisterFileRecordHandlers(custom_);
   RegisterGridFieldHandlers(custom_);
+  RegisterNoticeVersionHandlers(custom_);
   for (const auto& route : routes_.Routes()) {
     if (route.kind != HandlerKind::Custom) continue;
     auto handler = custom_.find(route.handler);

@@ -141,5 +141,8 @@ void RegisterTestHandlers(CustomHandlers& handlers);
 void RegisterLibraryHandlers(CustomHandlers& handlers);
 void RegisterFileRecordHandlers(CustomHandlers& handlers);
 void RegisterGridFieldHandlers(CustomHandlers& handlers);
+void RegisterNoticeVersionHandlers(CustomHandlers& handlers);
+// The program's default welcome picture and the demo factory's own, stored when missing.
+void EnsureWelcomePictures(ObjectStorage& storage);
 
 }  // namespace loomserve

@@ -4,6 +4,8 @@
 // the card kinds share (background, bullet dots, line colours, picture box).
 #pragma once
 
+#include "FileHelpers.h"
+
 #include "BCGPGridCtrlMid.h"
 #include "BCGPGridItemMid.h"
 #include "FileHelpers.h"
@@ -97,8 +99,7 @@ enum class SquareFit { AsLandscape, AsPortrait };
 BOOL DrawCardPicture(CDC* pDC, CPoint topLeft, int w, int h, const CString& strFile, BOOL bLight, SquareFit square);
 // The fitted size of a W x H picture in a w x h box.
 CSize FitPicture(int w, int h, int W, int H, SquareFit square);
-// Whether a path component from a record can name a picture: IsSafePathComponent
-// of FileHelpers.h.
+// Whether a path component from a record can name a picture: IsSafePathComponent of FileHelpers.h.
 
 // The temporary folder with a trailing separator: 0, or an error code with an empty path.
 int GetTempFolderPath(CString& strPath);

@@ -297,6 +297,28 @@ int CBCGPToolBar::HitTest(CPoint point) const {
   return -1;
 }
 
+namespace {
+// Each command of the menu takes the enabled, checked and radio state its owner's update handler gives.
+void UpdateMenuCommands(CMenu& menu, CWnd& owner) {
+  for (UINT i = 0; i < menu.GetMenuItemCount(); ++i) {
+    const UINT id = menu.GetMenuItemID(static_cast<int>(i));
+    if (id == static_cast<UINT>(-1)) {
+      if (CMenu* sub = menu.GetSubMenu(static_cast<int>(i))) UpdateMenuCommands(*sub, owner);
+      continue;
+    }
+    if (id == 0) continue;
+    CCmdUI state;
+    state.m_nID = id;
+    if (!owner.OnCmdMsg(id, static_cast<int>(CN_UPDATE_COMMAND_UI), &state, nullptr)) continue;
+    menu.EnableMenuItem(id, MF_BYCOMMAND | (state.m_bEnabled ? MF_ENABLED : MF_GRAYED));
+    if (state.m_bRadio)
+      menu.CheckMenuRadioItem(id, id, state.m_nCheck ? id : 0, MF_BYCOMMAND);
+    else
+      menu.CheckMenuItem(id, MF_BYCOMMAND | (state.m_nCheck ? MF_CHECKED : MF_UNCHECKED));
+  }
+}
+}  // namespace
+
 void CBCGPToolBar::ClickButton(int iIndex) {
   CBCGPToolbarButton* button = GetButton(iIndex);
   if (!button || button->IsSeparator()) return;
@@ -308,6 +330,11 @@ void CBCGPToolBar::ClickButton(int iIndex) {
     ClientToScreen(&rect);
     CMenu menu;
     menu.Attach(menuButton->CreatePopupCopy());
+    UpdateMenuCommands(menu, *owner);
+    if (auto* frame = dynamic_cast<CBCGPFrameWnd*>(owner)) {
+      CBCGPPopupMenu popup(menu.m_hMenu);
+      if (!frame->OnShowPopupMenu(&popup)) return;
+    }
     const UINT command =
         static_cast<UINT>(menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, rect.left, rect.bottom, owner));
     if (command) owner->SendMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
@@ -663,3 +690,5 @@ void CBCGPFrameWnd::OnLButtonDown(UINT, CPoint) {
 }
 
 void CBCGPFrameWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI) { CWnd::OnGetMinMaxInfo(lpMMI); }
+
+BOOL CBCGPFrameWnd::OnShowPopupMenu(CBCGPPopupMenu*) { return TRUE; }

@@ -86,6 +86,20 @@ class CBCGPToolbarMenuButton : public CBCGPToolbarButton {
   std::vector<loom::ui::MenuTemplateItem> m_items;
 };
 
+// The pop-up menu of a toolbar menu button as it is about to open; the frame
+// may change its copy first (CBCGPFrameWnd::OnShowPopupMenu).
+class CBCGPPopupMenu {
+ public:
+  explicit CBCGPPopupMenu(HMENU hMenu) : m_hMenu(hMenu) {}
+  HMENU GetHMenu() const { return m_hMenu; }
+  CMenu* GetMenu() const { return CMenu::FromHandle(m_hMenu); }
+  // Pop-up menus here never take the keyboard focus from the frame.
+  static void SetForceMenuFocus(BOOL) {}
+
+ private:
+  HMENU m_hMenu;
+};
+
 // ---- bars -----------------------------------------------------------------------------------
 
 class CBCGPMenuBar : public CWnd {
@@ -266,6 +280,9 @@ class CBCGPFrameWnd : public CWnd {
   virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
   // Runs the message loop until the frame's window is destroyed.
   void RunMessageLoop();
+  // Runs before a menu button's pop-up opens (after its commands' update
+  // handlers); FALSE keeps it closed.
+  virtual BOOL OnShowPopupMenu(CBCGPPopupMenu* pMenuPopup);
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 

@@ -79,7 +79,11 @@ class CCmdUI {
   virtual ~CCmdUI() = default;
   virtual void Enable(BOOL bOn = TRUE) { m_bEnabled = bOn; }
   virtual void SetCheck(int nCheck = 1) { m_nCheck = nCheck; }
-  virtual void SetRadio(BOOL bOn = TRUE) { m_nCheck = bOn ? 1 : 0; }
+  virtual void SetRadio(BOOL bOn = TRUE) {
+    m_nCheck = bOn ? 1 : 0;
+    m_bRadio = TRUE;
+  }
+  BOOL m_bRadio = FALSE;  // the check is a radio mark
   virtual void SetText(const char16_t* text);
   const char16_t* GetText() const { return m_text.c_str(); }
 

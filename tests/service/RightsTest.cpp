@@ -258,6 +258,11 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        text("[{\"FieldName\":\"cUserDefine1\",\"ShowName\":\"备注\",\"bShow\":1}]")},
       {"reset one table's grid field settings", "/basic/grid/field/reset/one", kAll, text("cTableName=MultiTH"), none},
       {"reset every grid field setting", "/basic/grid/field/reset", kAll, none, none},
+      {"save notice settings", "/basic/notice/save", kAdminOnly, none,
+       [this](int r) {
+         return "[{\"nType\":1,\"bNotify\":1,\"nTime\":9,\"nDay\":3,\"cUCode\":\"DEMO01\",\"UID\":" +
+                std::to_string(ids_[r]) + "}]";
+       }},
   };
   std::set<std::string> covered;
   for (const auto& c : cases) {

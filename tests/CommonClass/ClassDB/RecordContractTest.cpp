@@ -24,6 +24,7 @@
 #include "DBGlobalSet.h"
 #include "DBInComeMgn.h"
 #include "DBGridFieldSet.h"
+#include "DBNotice.h"
 #include "DBNavigationInfo.h"
 #include "DBPersonInfo.h"
 #include "DBProcess.h"
@@ -131,6 +132,15 @@ const std::vector<Contract>& Contracts() {
        "barcode",
        {{"bSent", Gap::OnlyService, "whether a ticket was sent out: the service refuses to regenerate or merge it"},
         {"bDelivered", Gap::OnlyService, "whether a ticket's pieces were delivered: read by the busy checks"}}},
+      {"CDBSysNotices", Make<CDBSysNotices>, "sys_notice", {}},
+      {"CDBNoticeConfigData",
+       Make<CDBNoticeConfigData>,
+       "notice_setting",
+       {{"ID", Gap::OnlyService, "a setting is sent without its id: the service keeps one per type and user"}}},
+      {"CDBNoticeConfig_VData",
+       Make<CDBNoticeConfig_VData>,
+       "notice_setting",
+       {{"cUserName", Gap::OnlyRecord, "the listing adds the name of the setting's user"}}},
   };
   return contracts;
 }

@@ -3,6 +3,7 @@
 #include <glog/logging.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,10 +11,14 @@
 
 #include "AppHelpers.h"
 #include "Base64.h"
+#include "DBNotice.h"
 #include "DBPersonInfo.h"
 #include "DlgDesktop.h"
 #include "DlgLockScr.h"
 #include "DlgLoginNewVer.h"
+#include "DlgNotify.h"
+#include "DlgWelcome.h"
+#include "FileHelpers.h"
 #include "FrameFakes.h"
 #include "FrameTestSupport.h"
 #include "Heartbeat.h"
@@ -22,8 +27,14 @@
 #include "HttpSession.h"
 #include "HttpSettings.h"
 #include "HttpTransport.h"
+#include "HttpUrl.h"
 #include "HttpsE2eSupport.h"
+#include "ImageGdiplus.h"
+#include "IniFile.h"
 #include "ManualTimerClock.h"
+#include "MyStatusBar.h"
+#include "Process.h"
+#include "ShellOpen.h"
 #include "StandardResult.h"
 #include "UiHooks.h"
 #include "WaitUntil.h"
@@ -244,6 +255,350 @@ TEST_F(FrameE2eTest, LogoutClearsAutoLoginAndStartsANewCopy) {
   EXPECT_EQ(m_autoLoginClears, 1);
   EXPECT_EQ(m_relaunches, 1);
   EXPECT_EQ(CountItems(), CString());
+}
+
+// ---- versions, the updater, beta, notices ---------------------------------------------------
+
+// The updater stand-in: a script that writes its arguments and then waits.
+class UpdaterStub {
+ public:
+  explicit UpdaterStub(const std::filesystem::path& args) : m_args(args) {}
+  std::string Script() const { return "#!/bin/sh\necho \"$@\" >> '" + m_args.string() + "'\nexec sleep 30\n"; }
+  void WriteTo(const std::filesystem::path& file) const {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << Script();
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+  }
+  std::string Arguments() const {
+    std::ifstream in(m_args);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  std::filesystem::path m_args;
+};
+
+void SetNewest(const char* file, const CString& version, const char* digest = nullptr) {
+  CString query;
+  query.Format(u"file=%s&ver=%s", CString(file), UrlEscape(version));
+  if (digest) query += CString(u"&sha256=") + CString(digest);
+  std::unique_ptr<CStandardResult> result(HttpGetResult(u"/basic/test/version/set", query, FALSE, u""));
+  ASSERT_TRUE(result && result->IsSuccess());
+}
+
+TEST_F(FrameE2eTest, UpdateCheckComparesVersionsAndRestartsTheUpdater) {
+  const std::filesystem::path args = std::filesystem::path(DiskPath(theApp().m_strDataRoot)) / "updater-args.txt";
+  const UpdaterStub stub(args);
+  const std::filesystem::path updater = DiskPath(theApp().UpdaterPath());
+  CMainFrame& frame = MakeFrame();
+  struct Case {
+    const char* name;
+    bool sameVersion, updaterPresent, serviceDown;
+    const char16_t* box;  // null: none shown
+    bool started;
+  };
+  const Case cases[] = {
+      {"equal versions", true, true, false, u"已经是最新版本", false},
+      {"a newer version restarts the updater", false, true, false, nullptr, true},
+      {"no updater", false, false, false, u"更新版本失败！缺少文件", false},
+      {"no answer shows nothing", false, true, true, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(args);
+    std::filesystem::remove(updater);
+    SetNewest("Loomdesk.exe", c.sameVersion ? theApp().OwnFileVersion() : CString(u"9.9.9.9"));
+    if (c.updaterPresent) stub.WriteTo(updater);
+    // A running updater of an earlier start.
+    loom::win::ProcessHandle previous;
+    if (c.updaterPresent) {
+      previous = loom::win::StartProcess(CString(updater.string().c_str()), {CString(u"--earlier")});
+      theApp().g_updaterProcess = previous;
+    }
+    if (c.serviceDown) UsePort(9);
+    const size_t shown = m_responder.Shown().size();
+    m_responder.AnswerMessageBox(IDOK);
+    frame.SendMessage(WM_COMMAND, 33270, 0);
+    if (c.serviceDown) UsePort(Server().Port());
+    if (c.box) {
+      ASSERT_EQ(m_responder.Shown().size(), shown + 1);
+      EXPECT_EQ(m_responder.Shown().back().text, CString(c.box));
+    } else {
+      EXPECT_EQ(m_responder.Shown().size(), shown);
+    }
+    if (c.started) {
+      EXPECT_FALSE(loom::win::IsProcessRunning(previous));
+      EXPECT_TRUE(WaitUntil([&] { return stub.Arguments().find("--VelkMNG") != std::string::npos; }));
+    } else {
+      EXPECT_EQ(stub.Arguments().find("--VelkMNG"), std::string::npos);
+    }
+    theApp().EndUpdater();
+    if (previous) loom::win::TerminateProcess(previous);
+  }
+  std::filesystem::remove(updater);
+}
+
+TEST_F(FrameE2eTest, StartUpFetchesAnOutdatedUpdaterAndStartsItOnlyWithItsDigest) {
+  const std::filesystem::path args = std::filesystem::path(DiskPath(theApp().m_strDataRoot)) / "updater-args.txt";
+  const UpdaterStub stub(args);
+  // The published updater in loomserve's storage.
+  stub.WriteTo(std::filesystem::path(Server().DataDir()) / "objects" / "resources" / "MES_Client_Version" / "prod" /
+               "lastest" / "Loomrenew.exe");
+  const std::filesystem::path updater = DiskPath(theApp().UpdaterPath());
+  struct Case {
+    const char* name;
+    const char* digest;  // null: the stored updater's own
+    bool installed;
+  };
+  const Case cases[] = {{"a wrong digest keeps it out", "00", false}, {"the published digest", nullptr, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(args);
+    std::filesystem::remove(updater);
+    // Without a digest of its own loomserve publishes the stored file's.
+    SetNewest("Loomrenew.exe", u"1.0.0.3", c.digest);
+    theApp().RefreshAndStartUpdater();
+    EXPECT_EQ(std::filesystem::exists(updater), c.installed);
+    if (c.installed) {
+      EXPECT_EQ(loom::win::GetFileVersionOf(theApp().UpdaterPath()), CString(u"1.0.0.3"));
+      EXPECT_TRUE(WaitUntil([&] { return stub.Arguments().find("--VelkMNG") != std::string::npos; }));
+    } else {
+      EXPECT_FALSE(theApp().g_updaterProcess);
+    }
+    theApp().EndUpdater();
+  }
+  std::filesystem::remove(updater);
+  std::filesystem::remove(DiskPath(theApp().UpdaterPath() + u".version"));
+}
+
+TEST_F(FrameE2eTest, BetaQueryAddsTheDownloadButtonOrSaysTheNetworkFailed) {
+  std::unique_ptr<CStandardResult> set(HttpGetResult(u"/basic/test/beta/set", u"code=DEMO01&invalid=0", FALSE, u""));
+  ASSERT_TRUE(set && set->IsSuccess());
+  EXPECT_EQ(theApp().CheckBetaVersion(), 1);
+  CMainFrame& frame = MakeFrame();
+  CBCGPToolBar::ResetAll();
+  EXPECT_GE(frame.ToolBar().CommandToIndex(ID_BETA_DOWNLOAD), 0);
+  set.reset(HttpGetResult(u"/basic/test/beta/set", u"code=DEMO01&invalid=1", FALSE, u""));
+  EXPECT_EQ(theApp().CheckBetaVersion(), 0);
+  UsePort(9);
+  while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
+  EXPECT_EQ(theApp().CheckBetaVersion(), 0);
+  UsePort(Server().Port());
+  ASSERT_FALSE(CMFCDesktopAlertMid::OpenAlerts().empty());
+  auto* tip = dynamic_cast<CDlgDesktop*>(CMFCDesktopAlertMid::OpenAlerts().back()->GetContentDialog());
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->m_strText, CString(u"网络异常"));
+}
+
+TEST_F(FrameE2eTest, TheLoginDialogShowsTheNewestVersion) {
+  SetNewest("Loomdesk.exe", u"3.2.1.0");
+  CString factory(Server().FactoryCode());
+  CDlgLoginNewVer login(factory);
+  login.InitPaths(theApp().m_strDataRoot);
+  login.SetOwnVersion(u"1.0.0.0");
+  CString label;
+  m_responder.AnswerDialog(u"CDlgLoginNewVer", IDCANCEL, [&label](CWnd& dialog) {
+    dialog.GetDlgItemText(IDC_LOGIN_VERSION, label);
+    return 0;
+  });
+  login.DoModal();
+  EXPECT_EQ(label, CString(u"当前版本 v1.0.0.0\n最新版本 v3.2.1.0"));
+}
+
+// The seeded notices of the factory, in the service's order.
+std::vector<int> NoticeIds() {
+  CDBSysNoticesList notices;
+  notices.RequestPage();
+  std::vector<int> ids;
+  for (POSITION pos = notices.GetHeadPosition(); pos != nullptr;)
+    ids.push_back(dynamic_cast<CDBSysNotices*>(notices.GetNext(pos))->ID);
+  return ids;
+}
+
+TEST_F(FrameE2eTest, NoticesGiveTheBadgeTheTipAndTheList) {
+  const std::vector<int> ids = NoticeIds();
+  ASSERT_EQ(ids.size(), 3u);
+  // The first and the last are read: "id1,id3,".
+  ASSERT_TRUE(SaveNoticeReadMarks(NoticeReadMarksPath(), {ids[0], ids[2]}));
+  loom::win::ManualTimerClock timers;
+  CMainFrame& frame = MakeFrame();
+  EXPECT_EQ(frame.m_nUnreadNotices, 1);
+  PumpEvents();
+  timers.Advance(500);
+  CDlgNotifyTip* tip = theApp().GetNoticeTip();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(tip->IsWindowVisible());
+  EXPECT_EQ(tip->NoticeId(), ids[1]);
+  EXPECT_EQ(tip->ButtonText(), CString(u"[新功能上线]\n点击查看"));
+  CString caption;
+  tip->GetWindowText(caption);
+  EXPECT_EQ(caption, CString(u"团队消息"));
+  auto* badge =
+      dynamic_cast<CMyNotifyButton*>(frame.ToolBar().GetButton(frame.ToolBar().CommandToIndex(ID_NOTICE_BUTTON)));
+  ASSERT_NE(badge, nullptr);
+  EXPECT_EQ(badge->m_nCount, 1);
+
+  // A click on the tip marks its notice and opens the list.
+  std::vector<CString> opened;
+  loom::ui::SetShellOpenHandler([&opened](const CString& target) {
+    opened.push_back(target);
+    return TRUE;
+  });
+  m_responder.SaveScreenshots("frame_notices");
+  struct ListView {
+    int items = 0;
+    std::vector<COLORREF> bars;
+  };
+  ListView all, unread, afterMark;
+  m_responder.AnswerDialog(u"CDlgNotifyList", IDCANCEL, [&](CWnd& dialog) {
+    auto& list = dynamic_cast<CDlgNotifyList&>(dialog);
+    const auto view = [&list] {
+      ListView v;
+      for (int i = 0; i < list.ListBox().GetCount(); ++i) {
+        if (list.ListBox().IsCaptionItem(i)) continue;
+        ++v.items;
+        v.bars.push_back(list.ListBox().GetItemColorBar(i));
+      }
+      return v;
+    };
+    all = view();
+    list.OnShowUnread();
+    unread = view();
+    list.OnShowAll();
+    // The second item (the one with a link) clicked.
+    list.ListBox().SetCurSel(3);
+    list.OnItemSelected();
+    list.OnMarkAllRead();
+    afterMark = view();
+    return 0;
+  });
+  tip->OnClicked();
+  EXPECT_FALSE(tip->IsWindowVisible());
+  EXPECT_TRUE(WaitUntil([&] { return all.items > 0; }));
+  loom::ui::SetShellOpenHandler({});
+  EXPECT_EQ(all.items, 3);
+  // The tip's notice was marked before the list opened.
+  EXPECT_EQ(all.bars, (std::vector<COLORREF>{kNoticeReadBar, kNoticeReadBar, kNoticeReadBar}));
+  EXPECT_EQ(unread.items, 0);
+  EXPECT_EQ(opened, std::vector<CString>{CString(u"https://127.0.0.1/help/scale")});
+  EXPECT_EQ(LoadNoticeReadMarks(NoticeReadMarksPath()), (std::vector<int>{ids[0], ids[2], ids[1]}));
+  EXPECT_EQ(frame.m_nUnreadNotices, 0);
+  // Without the service: no badge, no tip.
+  UsePort(9);
+  std::filesystem::remove(DiskPath(NoticeReadMarksPath()));
+  EXPECT_EQ(CDlgNotifyList::GetShared().CountUnread(), 0);
+  UsePort(Server().Port());
+  theApp().GetNoticeTip()->DestroyWindow();
+}
+
+TEST_F(FrameE2eTest, NoticeSettingsAreSavedAndListedBack) {
+  std::vector<CDBNoticeConfigData> settings(2);
+  settings[0].nType = 1, settings[0].bNotify = 1, settings[0].nTime = 9, settings[0].nDay = 3;
+  settings[1].nType = 2, settings[1].bNotify = 0, settings[1].nTime = 17, settings[1].nDay = 1;
+  for (auto& s : settings) s.cUCode = CString(Server().FactoryCode()), s.UID = 1;
+  const CString text = CDBNoticeConfig_VList::SettingsText({&settings[0], &settings[1]});
+  EXPECT_EQ(text, CString(u"{\"bNotify\":1,\"cUCode\":\"DEMO01\",\"nDay\":3,\"nTime\":9,\"nType\":1,\"UID\":1},"
+                          u"{\"bNotify\":0,\"cUCode\":\"DEMO01\",\"nDay\":1,\"nTime\":17,\"nType\":2,\"UID\":1}"));
+  ASSERT_TRUE(CDBNoticeConfig_VList::RequestSave(text));
+  // Saving again replaces the setting of that type and user.
+  settings[0].nTime = 10;
+  ASSERT_TRUE(CDBNoticeConfig_VList::RequestSave(CDBNoticeConfig_VList::SettingsText({&settings[0]})));
+  CDBNoticeConfig_VList list;
+  ASSERT_TRUE(list.RequestList());
+  EXPECT_EQ(list.GetCount(), 2);
+  const CDBNoticeConfig_VData* first = list.FindByType(1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_GT(first->ID, 0);
+  EXPECT_EQ(first->nTime, 10);
+  EXPECT_EQ(first->nDay, 3);
+  EXPECT_EQ(first->cUserName, CString(u"管理员"));
+  EXPECT_EQ(list.FindByType(5), nullptr);
+}
+
+// ---- welcome splash ------------------------------------------------------------------------
+
+TEST_F(FrameE2eTest, SplashShowsTheFetchedPictureAndClosesAfterTheFrameIsReady) {
+  const CString root = theApp().m_strDataRoot;
+  CDBFactoryListData& factory = theApp().m_ownFactory;
+  factory.Reset();
+  factory.bCustomWelcomePic = 0;
+  FetchWelcomePictureOf(root, u"DEMO01", factory);
+  const CString picture = WelcomeFolder(root, u"DEMO01") + u"Welcome.gif";
+  ASSERT_TRUE(std::filesystem::exists(DiskPath(picture)));
+  EXPECT_GT(std::filesystem::file_size(DiskPath(picture)), 0u);
+  // A plain file name only: anything else names no picture and fetches nothing.
+  for (const char16_t* name : {u"../Welcome.gif", u"a\\b.gif", u""}) {
+    CDBFactoryListData custom;
+    custom.bCustomWelcomePic = 1;
+    custom.cCusWelcomePic = name;
+    EXPECT_EQ(WelcomePicturePath(root, u"DEMO01", custom), CString());
+    EXPECT_EQ(WelcomePictureKey(root, u"DEMO01", custom), CString());
+  }
+
+  loom::win::ManualTimerClock timers;
+  theApp().g_factoryCode = u"DEMO01";
+  theApp().StartWelcomeSplash();
+  CDlgWelcome* splash = theApp().GetWelcomeSplash();
+  ASSERT_NE(splash, nullptr);
+  ASSERT_NE(splash->m_hWnd, nullptr);
+  CRect rect;
+  splash->GetWindowRect(&rect);
+  EXPECT_EQ(rect, CRect(0, 0, 900, 500));
+  EXPECT_EQ(splash->Picture().GetFrameCount(), 2);
+  // A second start does not open a second splash.
+  EXPECT_FALSE(splash->ShowSplash());
+  CMainFrame& frame = MakeFrame();
+  FakeView view;
+  view.CreateIn(&frame);
+  frame.SetActiveView(&view);
+  // The initial password: asked to be changed, and the password page asked for.
+  WriteIniValue(u"ORGUSERINFO", u"DEMO01", theApp().m_currentUser.cPassword, theApp().m_strUserIniPath);
+  m_responder.AnswerMessageBox(IDOK);
+  theApp().FinishStartup();
+  EXPECT_EQ(m_responder.MessageTexts().back(), CString(u"请修改初始密码！"));
+  EXPECT_TRUE(WaitUntil([&] { return !view.opened.empty(); }));
+  EXPECT_EQ(view.opened[0].first, WPARAM(204));
+  timers.Advance(2499);
+  EXPECT_NE(splash->m_hWnd, nullptr);
+  timers.Advance(1);
+  EXPECT_TRUE(WaitUntil([&] { return splash->m_hWnd == nullptr; }));
+  // Without the splash nothing of this runs again.
+  const size_t boxes = m_responder.Shown().size();
+  theApp().FinishStartup();
+  EXPECT_EQ(m_responder.Shown().size(), boxes);
+}
+
+TEST_F(FrameE2eTest, ACustomStillPictureIsStretchedOverTheSplash) {
+  const CString root = theApp().m_strDataRoot;
+  CreateDirectoryTree(WelcomeFolder(root, u"DEMO01"));
+  Gdiplus::Bitmap small(120, 80);
+  Gdiplus::Graphics(&small).Clear(RGB(200, 40, 40));
+  ASSERT_EQ(small.Save(WelcomeFolder(root, u"DEMO01") + u"logo.jpg", u"image/jpeg"), Gdiplus::Ok);
+  CDBFactoryListData& factory = theApp().m_ownFactory;
+  factory.Reset();
+  factory.bCustomWelcomePic = 1;
+  factory.cCusWelcomePic = u"logo.jpg";
+  EXPECT_EQ(WelcomePictureKey(root, u"DEMO01", factory), CString());  // present: nothing to fetch
+  theApp().g_factoryCode = u"DEMO01";
+  theApp().StartWelcomeSplash();
+  CDlgWelcome* splash = theApp().GetWelcomeSplash();
+  ASSERT_NE(splash->m_hWnd, nullptr);
+  EXPECT_TRUE(splash->DrawsStill());
+  PumpEvents();
+  const QImage shot = loom::ui::testing::GrabImage(splash->GetWidget());
+  loom::ui::testing::SaveScreenshot(*splash, "frame_welcome_custom_jpeg");
+  for (const QPoint point : {QPoint(5, 5), QPoint(895, 495), QPoint(450, 250)}) {
+    const QColor colour = shot.pixelColor(point);
+    EXPECT_GT(colour.red(), 150) << point.x();
+    EXPECT_LT(colour.green(), 90) << point.x();
+  }
+  splash->SendMessage(WM_CLOSE);
+  PumpEvents();
+  // A custom ".GIF" in capitals is no animation: it is painted still.
+  factory.cCusWelcomePic = u"LOGO.GIF";
+  CDlgWelcome still;
+  still.SetPicture(root, u"DEMO01", factory);
+  EXPECT_TRUE(still.DrawsStill());
 }
 
 // Last: it stops the service for a while.

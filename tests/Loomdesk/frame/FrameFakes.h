@@ -41,6 +41,11 @@ class FakeView : public CWnd, public IFrameView {
   int GetTabCount() const override { return static_cast<int>(pages.size()); }
   CWnd* GetTabPage(int index) const override { return pages[static_cast<size_t>(index)].get(); }
   CString GetTabLabel(int index) const override { return pages[static_cast<size_t>(index)]->label; }
+  void CloseTabs(int nMode) override {
+    closeRequests.push_back(nMode);
+    if (nMode != 0 && nMode != 1 && !pages.empty()) pages.resize(1);
+  }
+  std::vector<int> closeRequests;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == UM_VIEW_OPEN_TAB) opened.emplace_back(wParam, lParam);
     if (message == UM_PAGE_NOTIFY) notified.push_back(wParam);

@@ -1,18 +1,34 @@
 // The main frame: its panes, toolbar, lock timers, coded warnings, the
 // messages it passes on, and closing, logging out and restarting.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 #include <QTest>
+
 #include <fstream>
 #include <map>
+#include <set>
+#include <tuple>
 
 #include "AppHelpers.h"
+#include "BCGPToolBarsCustomizeDialog.h"
 #include "Base64.h"
+#include "ClipboardHelpers.h"
 #include "DBPersonInfo.h"
+#include "DlgCustomerService.h"
 #include "DlgDesktop.h"
 #include "DlgLockScr.h"
+#include "DlgNotify.h"
+#include "FileHelpers.h"
 #include "FrameFakes.h"
 #include "FrameTestSupport.h"
+#include "HttpSession.h"
 #include "HttpSettings.h"
+#include "IniFile.h"
 #include "ManualTimerClock.h"
+#include "Process.h"
+#include "SerialDevice.h"
+#include "ShellOpen.h"
 #include "VisualTheme.h"
 
 namespace {
@@ -358,14 +374,8 @@ TEST_F(MainFrameTest, CommandsNotBuiltYetShowATipAndOpenCommandsReachTheView) {
   const auto command = [](UINT id) { return [id](CMainFrame& f) { f.SendMessage(WM_COMMAND, id, 0); }; };
   const auto click = [](UINT id) { return [id](CMainFrame& f) { f.CheckBox(id).Click(); }; };
   const Case cases[] = {
-      {"刷新缓存 on the toolbar", u"管理员", command(ID_REFRESH_CACHE), u"该功能暂未开放", 0},
-      {"联系客服 on the toolbar", u"管理员", command(ID_CUSTOMER_SERVICE), u"该功能暂未开放", 0},
-      {"the bell", u"管理员", command(ID_NOTICE_BUTTON), u"该功能暂未开放", 0},
-      {"进入移动端", u"管理员", command(IDC_MOBILE_LINK), u"该功能暂未开放", 0},
       {"a menu entry without its dialog", u"管理员", command(33333), u"该功能暂未开放", 0},
       {"a command of no menu", u"管理员", command(34567), u"该功能暂未开放", 0},
-      {"F9", u"管理员", [](CMainFrame& f) { QTest::keyClick(f.GetWidget()->windowHandle(), Qt::Key_F9); },
-       u"该功能暂未开放", 0},
       {"生产明细表", u"管理员", click(IDC_SCHEDULE), u"该功能暂未开放", 0},
       {"物料准备", u"管理员", click(IDC_MATERIAL), u"该功能暂未开放", 0},
       {"未收回统计", u"管理员", click(IDC_SEND_RECEIVE_SUM), u"该功能暂未开放", 0},
@@ -618,6 +628,565 @@ TEST_F(MainFrameTest, LogoutAndRestartStartANewCopy) {
     frame.SendMessage(UM_RESTART_PROGRAM);
     EXPECT_NE(frame.m_hWnd, nullptr);
     EXPECT_EQ(m_relaunches, 1);
+  }
+}
+
+// ---- menus and commands --------------------------------------------------------------------
+
+// The commands left in the system menu for a user.
+std::set<UINT> SystemMenuCommands(const CString& duty, bool notices, bool lite) {
+  CMenu menu;
+  EXPECT_TRUE(menu.LoadMenu(IDR_SYSTEM_MENU));
+  CMainFrame::RemoveMenuEntries(menu, duty, notices, lite);
+  std::vector<std::pair<UINT, CString>> items;
+  std::set<UINT> ids;
+  std::function<void(CMenu&)> walk = [&](CMenu& m) {
+    for (UINT i = 0; i < m.GetMenuItemCount(); ++i) {
+      const UINT id = m.GetMenuItemID(static_cast<int>(i));
+      if (id == UINT(-1)) {
+        if (CMenu* sub = m.GetSubMenu(static_cast<int>(i))) walk(*sub);
+      } else {
+        ids.insert(id);  // 0: a separator
+      }
+    }
+  };
+  walk(menu);
+  return ids;
+}
+
+TEST_F(MainFrameTest, SystemMenuEntriesFollowDutyPermissionAndLiteMode) {
+  struct Case {
+    const char* name;
+    const char16_t* duty;
+    bool notices, lite;
+    std::vector<UINT> present, absent;
+  };
+  const Case cases[] = {
+      {"super administrator", u"超级管理员", true, false, {33356, 32870, 33333, 32871, 33290}, {33357}},
+      {"another duty", u"管理员", true, false, {33357, 32870, 33333}, {33356}},
+      {"a trailing blank is another duty", u"超级管理员 ", true, false, {33357}, {33356}},
+      {"without permission 34", u"管理员", false, false, {33357, 33343}, {33333}},
+      {"lite mode", u"管理员", true, true, {33357, 0, ID_LOGOUT}, {32870, 33356, 33463, 33270, 32871, 33290, 33333}},
+      {"lite mode, super administrator", u"超级管理员", true, true, {0, ID_LOGOUT}, {33357, 33356, 32870}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::set<UINT> ids = SystemMenuCommands(c.duty, c.notices, c.lite);
+    for (UINT id : c.present) EXPECT_TRUE(ids.count(id)) << id;
+    for (UINT id : c.absent) EXPECT_FALSE(ids.count(id)) << id;
+    if (c.lite) {
+      EXPECT_EQ(ids.size(), c.present.size());
+    }
+  }
+  // The lock menu keeps both entries in lite mode.
+  CMenu lock;
+  ASSERT_TRUE(lock.LoadMenu(IDR_LOCK_MENU));
+  CMainFrame::RemoveMenuEntries(lock, u"管理员", false, true);
+  EXPECT_EQ(lock.GetMenuItemCount(), 2u);
+
+  // The toolbar's menu opens with the entries taken out (screenshot of what the user sees).
+  CMainFrame& frame = MakeFrame();
+  CBCGPToolBar::ResetAll();
+  theApp().m_currentUser.cUserDuty = u"超级管理员";
+  m_responder.SaveScreenshots("frame_system_menu");
+  m_responder.AnswerMenu(0);
+  frame.ToolBar().ClickButton(0);
+  ASSERT_FALSE(m_responder.Shown().empty());
+  const auto& shown = m_responder.Shown().back();
+  ASSERT_EQ(shown.kind, ModalKind::PopupMenu);
+  const auto has = [&shown](UINT id) {
+    return std::any_of(shown.menuItems.begin(), shown.menuItems.end(), [id](const auto& i) { return i.first == id; });
+  };
+  EXPECT_TRUE(has(33356));
+  EXPECT_FALSE(has(33357));
+}
+
+TEST_F(MainFrameTest, MenuCommandsOpenTheirFunctionOrSayTheirDialogIsMissing) {
+  CMainFrame& frame = MakeFrame();
+  std::vector<std::tuple<UINT, int, BOOL>> helps;
+  frame.SetHelpTipHandler(
+      [&helps](UINT menu, int command, BOOL refresh) { helps.emplace_back(menu, command, refresh); });
+  struct Case {
+    UINT command;
+    const char16_t* duty;
+    int opened;           // the function asked of the view, 0 for none
+    const char16_t* tip;  // null: no tip
+    int helpCommand;      // m_nHelpCommand afterwards (-1: unchanged from -1)
+  };
+  const Case cases[] = {
+      {32870, u"超级管理员", 200, nullptr, 32870},
+      {32870, u"超级管理员 ", 0, u"职务为【超级管理员】才可以操作", 32870},
+      {33290, u"管理员", 208, nullptr, 33290},
+      {33493, u"管理员", 234, nullptr, -1},
+      {32800, u"管理员", 204, nullptr, 32800},
+      {33463, u"管理员", 230, nullptr, 33463},
+      {33292, u"管理员", 209, nullptr, 33292},
+      {33299, u"管理员", 215, nullptr, 33299},
+      {33338, u"管理员", 217, nullptr, 33338},
+      {32871, u"管理员", 0, u"该功能暂未开放", 32871},
+      {32872, u"管理员", 0, u"该功能暂未开放", 32872},
+      {33349, u"管理员", 0, u"该功能暂未开放", -1},
+      {33272, u"管理员", 0, u"该功能暂未开放", 33272},
+      {33101, u"管理员", 0, u"该功能暂未开放", 33101},
+      {33333, u"管理员", 0, u"该功能暂未开放", -1},
+      {33356, u"超级管理员", 0, u"该功能暂未开放", -1},
+      {32822, u"管理员", 0, nullptr, 32822},
+      {33376, u"管理员", 0, nullptr, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    theApp().m_currentUser.cUserDuty = c.duty;
+    frame.m_nHelpCommand = -1;
+    helps.clear();
+    m_view->opened.clear();
+    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
+    frame.SendMessage(WM_COMMAND, c.command, 0);
+    PumpEvents();
+    if (c.opened) {
+      ASSERT_EQ(m_view->opened.size(), 1u);
+      EXPECT_EQ(m_view->opened[0].first, static_cast<WPARAM>(c.opened));
+    } else {
+      EXPECT_TRUE(m_view->opened.empty());
+    }
+    if (c.tip) {
+      ASSERT_NE(LastTip(), nullptr);
+      EXPECT_EQ(LastTip()->m_strText, CString(c.tip));
+    } else {
+      EXPECT_TRUE(CMFCDesktopAlertMid::OpenAlerts().empty());
+    }
+    EXPECT_EQ(frame.m_nHelpCommand, c.helpCommand);
+    // A help command refreshes an open help tip for itself.
+    if (c.helpCommand != -1) {
+      ASSERT_FALSE(helps.empty());
+      EXPECT_EQ(helps.front(), std::make_tuple(128u, c.helpCommand, TRUE));
+    } else {
+      EXPECT_TRUE(helps.empty());
+    }
+  }
+  // 数据字典, then F1: the help tip of 33290 is shown.
+  frame.ShowWindow(SW_SHOW);
+  frame.SendMessage(WM_COMMAND, 33290, 0);
+  helps.clear();
+  m_view->SetFocus();
+  QTest::keyClick(frame.GetWidget()->windowHandle(), Qt::Key_F1);
+  ASSERT_EQ(helps.size(), 1u);
+  EXPECT_EQ(helps[0], std::make_tuple(128u, 33290, FALSE));
+  // The customize command shows the library's dialog with the frame's commands, modeless.
+  frame.SendMessage(WM_COMMAND, 126, 0);
+  ASSERT_NE(frame.CustomizeDialog(), nullptr);
+  EXPECT_TRUE(frame.CustomizeDialog()->IsWindowVisible());
+  EXPECT_TRUE(frame.CustomizeDialog()->UserDefinedToolbarsEnabled());
+  EXPECT_EQ(frame.CustomizeDialog()->GetFlags(), 15u);
+  const auto& commands = frame.CustomizeDialog()->Commands();
+  EXPECT_TRUE(std::any_of(commands.begin(), commands.end(),
+                          [](const auto& c) { return c.first == 32870u && c.second == CString(u"全局配置"); }));
+  EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [](const auto& c) { return c.first == ID_LOCK_SCREEN; }));
+  // The help command's text in a menu.
+  CCmdUI help;
+  help.m_nID = 33155;
+  frame.OnCmdMsg(33155, static_cast<int>(CN_UPDATE_COMMAND_UI), &help, nullptr);
+  EXPECT_EQ(CString(help.GetText()), CString(u"帮助(F1)"));
+}
+
+TEST_F(MainFrameTest, ThemeEntryAppliesItsLookAndShowsTheRadioMark) {
+  // The look is stored in the program's registry file, here one of the test's own.
+  ::setenv("XDG_CONFIG_HOME", UserFolder().c_str(), 1);
+  theApp().m_registry.SetRegistryKey(u"LoomdeskFrameTest");
+  CMainFrame& frame = MakeFrame();
+  const loom::ui::VisualTheme before = loom::ui::CurrentVisualTheme();
+  struct Case {
+    UINT look;
+    const char16_t* theme;
+  };
+  for (const Case& c : {Case{248, u"深色"}, Case{247, u"浅色"}, Case{241, nullptr}}) {
+    SCOPED_TRACE(c.look);
+    frame.SendMessage(WM_COMMAND, c.look, 0);
+    EXPECT_EQ(theApp().m_nAppLook, static_cast<int>(c.look));
+    EXPECT_EQ(theApp().m_registry.GetProfileInt(CString(), u"ApplicationLook", 0), static_cast<int>(c.look));
+    if (c.theme) {
+      EXPECT_EQ(loom::ui::CurrentVisualTheme().name, CString(c.theme));
+    }
+    for (UINT entry : {241u, 247u, 248u}) {
+      CCmdUI state;
+      state.m_nID = entry;
+      ASSERT_TRUE(frame.OnCmdMsg(entry, static_cast<int>(CN_UPDATE_COMMAND_UI), &state, nullptr));
+      EXPECT_TRUE(state.m_bRadio);
+      EXPECT_EQ(state.m_nCheck, entry == c.look ? 1 : 0) << entry;
+    }
+  }
+  // The dark look differs from the blue one where the eye sees it.
+  frame.SendMessage(WM_COMMAND, 248, 0);
+  EXPECT_NE(loom::ui::GetThemeColour(loom::ui::ThemeColour::DialogBack), before[loom::ui::ThemeColour::DialogBack]);
+  loom::ui::SetVisualTheme(before);
+  theApp().m_nAppLook = 241;
+}
+
+TEST_F(MainFrameTest, F9ClosesEveryTabButTheFirstAndFetchesTheMenuTreeOnce) {
+  CMainFrame& frame = MakeFrame();
+  int loads = 0;
+  frame.SetMenuTreeLoader([&loads] { ++loads; });
+  for (int i = 0; i < 5; ++i) m_view->AddPage(CString(u"页"), 0);
+  frame.ShowWindow(SW_SHOW);
+  m_view->SetFocus();
+  QTest::keyClick(frame.GetWidget()->windowHandle(), Qt::Key_F9);
+  EXPECT_EQ(m_view->closeRequests, std::vector<int>{2});
+  EXPECT_EQ(m_view->GetTabCount(), 1);
+  EXPECT_EQ(loads, 1);
+  EXPECT_FALSE(IsLoadingDialogShown());
+  EXPECT_EQ(frame.m_nHelpCommand, static_cast<int>(ID_REFRESH_CACHE));
+  // Without a view nothing is fetched; the toolbar is still rebuilt.
+  frame.SetActiveView(nullptr);
+  frame.SendMessage(WM_COMMAND, ID_REFRESH_CACHE, 0);
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(frame.ToolBar().GetCount(), 9);
+}
+
+TEST_F(MainFrameTest, BetaFileHoldsTheAddressAsUtf16WithoutMark) {
+  EXPECT_EQ(CMainFrame::BetaAddress(u"127.0.0.1:8000/oss", u"DEMO01"),
+            CString(u"https://127.0.0.1:8000/oss/resources/MES_Client_Version/beta/DEMO01/Loomdesk.exe"));
+  CMainFrame& frame = MakeFrame();
+  const CString savedEnvironment = g_serverEnvironment.Get();
+  g_serverEnvironment = CString(u"LOCAL");
+  m_responder.AnswerMessageBox(IDOK);  // no updater in the program folder
+  frame.SendMessage(WM_COMMAND, ID_BETA_DOWNLOAD, 0);
+  g_serverEnvironment = savedEnvironment;
+  EXPECT_EQ(m_responder.MessageTexts().back(), CString(u"更新版本失败！缺少文件"));
+  std::ifstream in(DiskPath(theApp().m_strDataRoot + u"\\运行库\\订单模块\\betaVersion.dat"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // "https://127.0.0.1:9/oss/..." two bytes a character, low byte first, no mark, no zero at the end.
+  const std::string expected = std::string("h\0t\0t\0p\0s\0:\0/\0/\0", 16);
+  ASSERT_GE(bytes.size(), expected.size());
+  EXPECT_EQ(bytes.substr(0, 16), expected);
+  EXPECT_EQ(bytes.size() % 2, 0u);
+  EXPECT_NE(bytes.substr(bytes.size() - 2), std::string("\0\0", 2));
+  const CString tail = u"/resources/MES_Client_Version/beta/DEMO01/Loomdesk.exe";
+  EXPECT_EQ(bytes.size() / 2, static_cast<size_t>(CString(u"https://127.0.0.1:9/oss").GetLength() + tail.GetLength()));
+  // With the updater present it is started and the user is told to wait.
+  const std::filesystem::path updater = DiskPath(theApp().UpdaterPath());
+  std::filesystem::create_directories(updater.parent_path());
+  std::ofstream(updater) << "#!/bin/sh\nexec sleep 30\n";
+  std::filesystem::permissions(updater, std::filesystem::perms::owner_all);
+  while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
+  g_serverEnvironment = CString(u"LOCAL");
+  frame.SendMessage(WM_COMMAND, ID_BETA_DOWNLOAD, 0);
+  g_serverEnvironment = savedEnvironment;
+  EXPECT_TRUE(loom::win::IsProcessRunning(theApp().g_updaterProcess));
+  ASSERT_NE(LastTip(), nullptr);
+  EXPECT_EQ(LastTip()->m_strText, CString(u"升级下载中，请耐心等待！"));
+  EXPECT_EQ(LastTip()->m_nLevel, 2);
+  EXPECT_EQ(CMFCDesktopAlertMid::OpenAlerts().back()->GetAutoCloseTime(), 20000);
+  theApp().EndUpdater();
+}
+
+TEST_F(MainFrameTest, WebPortalOpensOnlyWithAConfiguredAccessCode) {
+  CMainFrame& frame = MakeFrame();
+  std::vector<CString> opened;
+  loom::ui::SetShellOpenHandler([&opened](const CString& target) {
+    opened.push_back(target);
+    return TRUE;
+  });
+  frame.SendMessage(WM_COMMAND, 3959, 0);
+  EXPECT_TRUE(opened.empty());
+  CreateDirectoryTree(theApp().m_strExeFolder);
+  WriteIniValue(u"Setting", u"PortalCode", u"Q0RF%2BZw%3D%3D", theApp().m_strExeFolder + u"\\ConfigSvr.ini");
+  frame.SendMessage(WM_COMMAND, 3959, 0);
+  loom::ui::SetShellOpenHandler({});
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].Left(8), CString(u"https://"));
+  EXPECT_EQ(opened[0].Right(33), CString(u"/index/index?code=Q0RF%2BZw%3D%3D"));
+}
+
+// ---- notices --------------------------------------------------------------------------------
+
+TEST_F(MainFrameTest, ReadMarksAreOneArchivedStringOfIdsEachWithAComma) {
+  const CString path = UserFile("SaveNotify.dat");
+  // The library's archived wide string: FF FE FF, the length, UTF-16LE.
+  const std::string threeSeven(
+      "\xFF\xFE\xFF\x04"
+      "3\0,\0"
+      "7\0,\0",
+      12);
+  struct Case {
+    std::string bytes;
+    std::vector<int> marks;
+  };
+  const Case cases[] = {
+      {threeSeven, {3, 7}},
+      {std::string("\xFF\xFE\xFF\x03"
+                   "3\0,\0"
+                   "7\0",
+                   10),
+       {3}},  // the last id has no comma: no mark
+      {std::string(), {}},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(DiskPath(path), std::ios::binary) << c.bytes;
+    EXPECT_EQ(LoadNoticeReadMarks(path), c.marks);
+  }
+  EXPECT_TRUE(LoadNoticeReadMarks(UserFile("none.dat")).empty());
+  ASSERT_TRUE(SaveNoticeReadMarks(UserFile("sub/SaveNotify.dat"), {3, 7}));
+  std::ifstream in(UserFolder() / "sub" / "SaveNotify.dat", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), threeSeven);
+}
+
+TEST_F(MainFrameTest, NoticeTipNamesTheNoticeAndItsKind) {
+  MakeFrame();
+  struct Case {
+    int type;
+    const char16_t* title;
+  };
+  for (const Case& c : {Case{0, u"系统消息"}, Case{1, u"团队消息"}, Case{2, u"项目消息"}}) {
+    CDBSysNotices notice;
+    notice.ID = 40 + c.type;
+    notice.nType = c.type;
+    notice.title = u"排单";
+    theApp().ShowNoticeTip(TRUE, &notice);
+    CDlgNotifyTip* tip = theApp().GetNoticeTip();
+    ASSERT_NE(tip, nullptr);
+    CString caption;
+    tip->GetWindowText(caption);
+    EXPECT_EQ(caption, CString(c.title));
+    EXPECT_EQ(tip->ButtonText(), CString(u"[排单]\n点击查看"));
+    EXPECT_EQ(tip->NoticeId(), 40 + c.type);
+  }
+  // In the bottom-right corner of the work area.
+  CRect rect;
+  theApp().GetNoticeTip()->GetWindowRect(&rect);
+  RECT work{0, 0, 0, 0};
+  ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_NEAR(rect.right, work.right, 8);
+  EXPECT_NEAR(rect.bottom, work.bottom, 8);
+  EXPECT_NEAR(rect.Width(), 300, 8);
+  theApp().ShowNoticeTip(FALSE, nullptr);
+  EXPECT_FALSE(theApp().GetNoticeTip()->IsWindowVisible());
+  theApp().GetNoticeTip()->DestroyWindow();
+}
+
+// ---- scale ----------------------------------------------------------------------------------
+
+// A window that answers UM_SCALE_VALUE and keeps what it got.
+class ScaleReceiver : public CWnd {
+ public:
+  explicit ScaleReceiver(LRESULT answer) : answer(answer) {}
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == UM_SCALE_VALUE) {
+      received.push_back(*reinterpret_cast<const CString*>(wParam));
+      return answer;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  LRESULT answer;
+  std::vector<CString> received;
+};
+
+TEST_F(MainFrameTest, ScaleBytesBecomeValuesForTheReceiverAndTheDisplay) {
+  CMainFrame& frame = MakeFrame();
+  CStatic display;
+  ASSERT_TRUE(display.Create(u"", WS_CHILD, CRect(0, 0, 80, 20), &frame, 4711));
+  struct Case {
+    const char* name;
+    const char* bytes;
+    const char16_t* unit;  // the scale's WEIGHT_UNIT
+    const char16_t* filter;
+    const char16_t* displayUnit;
+    int port;               // the port number the bytes come with
+    int receiverAnswer;     // -1: no receiver
+    const char16_t* shown;  // the display's text afterwards
+    std::vector<CString> received;
+  };
+  const Case cases[] = {
+      {"kilograms as received, LF ignored", "12.5\r\n", u"kg", u"", u"千克(kg)", 1, -1, u"12.5", {}},
+      {"grams to kilograms", "1250\r", u"g", u"", u"千克(kg)", 1, -1, u"1.2500", {}},
+      {"grams to 斤", "1250\r", u"g", u"", u"斤", 1, -1, u"2.5000", {}},
+      {"the filter's characters removed", "  12.5kg\r", u"kg", u"kg ", u"千克(kg)", 1, -1, u"12.5", {}},
+      {"no number converts to 0", "abc\r", u"g", u"", u"千克(kg)", 1, -1, u"0.0000", {}},
+      {"a CR on an empty buffer does nothing", "\r", u"kg", u"", u"千克(kg)", 1, -1, u"-", {}},
+      {"another port's bytes are dropped", "99\r", u"kg", u"", u"千克(kg)", 2, -1, u"-", {}},
+      {"a receiver answering 0 keeps the value", "7.5\r", u"kg", u"", u"千克(kg)", 1, 0, u"-", {u"7.5"}},
+      {"a receiver answering 1 lets both show it", "8.5\r", u"kg", u"", u"千克(kg)", 1, 1, u"8.5", {u"8.5"}},
+  };
+  ScaleSerialSettings& serial = theApp().m_sysSet.m_serial;
+  serial.nPort = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    serial.strWeightUnit = c.unit;
+    serial.strFilter = c.filter;
+    ScaleReceiver receiver(c.receiverAnswer);
+    if (c.receiverAnswer >= 0) {
+      ASSERT_TRUE(receiver.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 1, 1), &frame, 4712));
+      theApp().m_hScaleReceiver = receiver.m_hWnd;
+    }
+    frame.SetScaleDisplay(display.m_hWnd, u"-", c.displayUnit);
+    frame.m_strLastWeight.Empty();
+    display.SetWindowText(u"-");
+    for (const char* b = c.bytes; *b; ++b) frame.SendMessage(UM_SERIAL_CHAR, static_cast<unsigned char>(*b), c.port);
+    CString shown;
+    display.GetWindowText(shown);
+    EXPECT_EQ(shown, CString(c.shown));
+    EXPECT_EQ(receiver.received, c.received);
+    EXPECT_TRUE(frame.m_strScaleBuffer.IsEmpty() || c.port != 1);
+    theApp().m_hScaleReceiver = nullptr;
+    frame.m_strScaleBuffer.Empty();
+  }
+  // A display attached before any value shows its text; after a value, the converted last one.
+  serial.strWeightUnit = u"g";
+  frame.m_strLastWeight.Empty();
+  frame.SetScaleDisplay(display.m_hWnd, u"等待称重", u"");
+  CString shown;
+  display.GetWindowText(shown);
+  EXPECT_EQ(shown, CString(u"等待称重"));
+  EXPECT_EQ(frame.m_strDisplayUnit, CString(u"千克(kg)"));
+  frame.m_strLastWeight = u"500";
+  frame.SetScaleDisplay(display.m_hWnd, u"等待称重", u"斤");
+  display.GetWindowText(shown);
+  EXPECT_EQ(shown, CString(u"1.0000"));
+  frame.SetScaleDisplay(nullptr, u"0", u"");
+  serial.strWeightUnit.Empty();
+  serial.strFilter.Empty();
+}
+
+TEST_F(MainFrameTest, ScaleReadsAPseudoTerminalAndClosesAtLogout) {
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const CString device(::ptsname(master));
+  loom::win::SetSerialDevicePath(3, device);
+  ScaleSerialSettings& serial = theApp().m_sysSet.m_serial;
+  serial.nPort = 3;
+  serial.strWeightUnit = u"kg";
+  CMainFrame& frame = MakeFrame();
+  CStatic display;
+  ASSERT_TRUE(display.Create(u"", WS_CHILD, CRect(0, 0, 80, 20), &frame, 4711));
+  frame.SetScaleDisplay(display.m_hWnd, u"0", u"千克(kg)");
+  ASSERT_TRUE(frame.ScalePort().IsOpen());
+  EXPECT_TRUE(WaitUntil([&] { return frame.ScalePort().IsMonitoring() != FALSE; }));
+  // The time-outs are applied as the milliseconds given.
+  EXPECT_EQ(frame.ScalePort().GetTimeouts().readInterval, 1000u);
+  EXPECT_EQ(frame.ScalePort().GetTimeouts().writeTotalConstant, 1000u);
+  ASSERT_EQ(::write(master, "23.75\r\n", 7), 7);
+  CString shown;
+  EXPECT_TRUE(WaitUntil([&] {
+    display.GetWindowText(shown);
+    return shown == CString(u"23.75");
+  }));
+  // Opening again while open changes nothing; reopening starts a new watch on the same line.
+  frame.OpenScalePort();
+  frame.ReopenScalePort();
+  EXPECT_TRUE(WaitUntil([&] { return frame.ScalePort().IsMonitoring() != FALSE; }));
+  ASSERT_EQ(::write(master, "1.5\r", 4), 4);
+  EXPECT_TRUE(WaitUntil([&] {
+    display.GetWindowText(shown);
+    return shown == CString(u"1.5");
+  }));
+  // Another port number maps to no device: the port stays closed and nothing is reported.
+  const size_t boxes = m_responder.Shown().size();
+  frame.ScalePort().ClosePort();
+  serial.nPort = 9;
+  loom::win::SetSerialDevicePath(9, u"/nonexistent/tty9");
+  frame.OpenScalePort();
+  EXPECT_FALSE(frame.ScalePort().IsOpen());
+  EXPECT_EQ(m_responder.Shown().size(), boxes);
+  serial.nPort = 3;
+  frame.OpenScalePort();
+  ASSERT_TRUE(frame.ScalePort().IsOpen());
+  // Logging out closes the port.
+  m_responder.AnswerMessageBox(IDOK);
+  frame.SendMessage(WM_COMMAND, ID_LOGOUT);
+  EXPECT_FALSE(frame.ScalePort().IsOpen());
+  loom::win::SetSerialDevicePath(3, CString());
+  loom::win::SetSerialDevicePath(9, CString());
+  ::close(master);
+  serial = ScaleSerialSettings();
+}
+
+TEST_F(MainFrameTest, SerialPortLineSettingsThatFailAreReportedAndThePortStaysOpen) {
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  loom::win::SetSerialDevicePath(4, CString(::ptsname(master)));
+  struct Case {
+    char parity;
+    UINT stopBits;
+    bool reported;
+  };
+  for (const Case& c : {Case{'n', 1, false}, Case{'E', 2, false}, Case{'N', 0, true}, Case{'X', 1, true}}) {
+    SCOPED_TRACE(std::string(1, c.parity) + std::to_string(c.stopBits));
+    const size_t shown = m_responder.Shown().size();
+    if (c.reported) m_responder.AnswerMessageBox(IDOK);
+    CSerialPort port;
+    EXPECT_TRUE(port.OpenPort(nullptr, 4, 9600, c.parity, 8, c.stopBits, EV_RXCHAR, 1000, 1000, 1000, 1000, 1000));
+    EXPECT_TRUE(port.IsOpen());
+    ASSERT_EQ(m_responder.Shown().size(), shown + (c.reported ? 1 : 0));
+    if (c.reported) {
+      EXPECT_NE(m_responder.Shown().back().text.Find(u"BuildCommDCB()"), -1);
+      EXPECT_EQ(m_responder.Shown().back().caption, CString(u"Application Error"));
+    }
+    port.ClosePort();
+    EXPECT_FALSE(port.IsOpen());
+  }
+  // An absent port: FALSE, and nothing shown.
+  CSerialPort absent;
+  loom::win::SetSerialDevicePath(5, u"/nonexistent/tty5");
+  const size_t shown = m_responder.Shown().size();
+  EXPECT_FALSE(absent.OpenPort(nullptr, 5, 9600, 'N', 8, 1, EV_RXCHAR, 1000, 1000, 1000, 1000, 1000));
+  EXPECT_EQ(m_responder.Shown().size(), shown);
+  loom::win::SetSerialDevicePath(4, CString());
+  loom::win::SetSerialDevicePath(5, CString());
+  ::close(master);
+}
+
+// ---- customer service and the QR code -----------------------------------------------------
+
+TEST_F(MainFrameTest, SecondPhoneButtonCopiesNameAndPhoneAndTheDialogStays) {
+  CMainFrame& frame = MakeFrame();
+  CString clipboard;
+  bool stillOpen = false;
+  m_responder.SaveScreenshots("frame_customer_service");
+  m_responder.AnswerDialog(u"CDlgCustomerService", IDCANCEL, [&](CWnd& dialog) {
+    auto& service = dynamic_cast<CDlgCustomerService&>(dialog);
+    static_cast<CButton*>(dialog.GetDlgItem(IDC_SERVICE_PHONE1 + 1))->Click();
+    GetClipboardText(clipboard);
+    stillOpen = dialog.m_hWnd != nullptr && dialog.IsWindowVisible();
+    CRect button;
+    dialog.GetDlgItem(IDC_SERVICE_PHONE1 + 1)->GetWindowRect(&button);
+    dialog.ScreenToClient(&button);
+    EXPECT_EQ(button.TopLeft(), CPoint(115, 162));
+    EXPECT_EQ(service.Contacts()[1].name, CString(u"客服二"));
+    return 0;
+  });
+  frame.SendMessage(WM_COMMAND, ID_CUSTOMER_SERVICE, 0);
+  EXPECT_EQ(clipboard, CString(u"客服二：00000000002"));
+  EXPECT_TRUE(stillOpen);
+}
+
+TEST_F(MainFrameTest, QrHintStaysCentredBelowThePictureFrameAfterAResize) {
+  CMainFrame& frame = MakeFrame();
+  m_responder.SaveScreenshots("frame_qr_code");
+  std::vector<std::pair<CRect, CRect>> placed;  // (client, hint)
+  m_responder.AnswerDialog(u"CDlgShowWebQRCode", IDCANCEL, [&](CWnd& dialog) {
+    for (const CSize size : {CSize(550, 603), CSize(800, 700)}) {
+      dialog.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+      CRect client, hint, anchor;
+      dialog.GetClientRect(&client);
+      dialog.GetDlgItem(IDC_QRCODE_HINT)->GetWindowRect(&hint);
+      dialog.GetDlgItem(IDC_QRCODE_FRAME)->GetWindowRect(&anchor);
+      dialog.ScreenToClient(&hint);
+      dialog.ScreenToClient(&anchor);
+      EXPECT_EQ(hint.top - anchor.top, 430);
+      placed.emplace_back(client, hint);
+    }
+    CString text;
+    dialog.GetDlgItemText(IDC_QRCODE_HINT, text);
+    EXPECT_EQ(text, CString(u"打开手机扫一扫"));
+    return 0;
+  });
+  frame.SendMessage(WM_COMMAND, IDC_MOBILE_LINK, 0);
+  ASSERT_EQ(placed.size(), 2u);
+  for (const auto& [client, hint] : placed) {
+    EXPECT_EQ(hint.Width(), 400);
+    EXPECT_EQ(hint.left, (client.Width() - 400) / 2);
   }
 }
 

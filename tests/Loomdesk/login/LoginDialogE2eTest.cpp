@@ -87,16 +87,14 @@ TEST_F(LoginDialogE2e, FreshFolderFactoryFromSettingsThenAdminLogsIn) {
                       EXPECT_EQ(dlg.m_picture.GetPicture(), NamedResourcePath("PICROLL_1"));
                       EXPECT_EQ(dlg.m_userIcon.GetResource(), IDP_LOGIN_USER);
                       EXPECT_EQ(dlg.m_lockIcon.GetResource(), IDP_LOGIN_LOCK);
-                      // 联系客服 is not built yet: it says so.
+                      // 联系客服 opens the customer-service dialog.
                       CWnd* service = dlg.GetDlgItem(IDC_LOGIN_SERVICE);
+                      responder.AnswerDialog(u"CDlgCustomerService", IDCANCEL);
+                      const int dialogs = responder.Count(loom::ui::ModalKind::Dialog);
                       dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_LOGIN_SERVICE, BN_CLICKED),
                                       reinterpret_cast<LPARAM>(service->GetSafeHwnd()));
-                      EXPECT_FALSE(CMFCDesktopAlertMid::OpenAlerts().empty());
-                      if (!CMFCDesktopAlertMid::OpenAlerts().empty()) {
-                        auto* tip =
-                            dynamic_cast<CDlgDesktop*>(CMFCDesktopAlertMid::OpenAlerts().back()->GetContentDialog());
-                        EXPECT_EQ(tip ? tip->m_strText : CString(), CString(u"该功能暂未开放"));
-                      }
+                      EXPECT_EQ(responder.Count(loom::ui::ModalKind::Dialog), dialogs + 1);
+                      EXPECT_EQ(responder.Shown().back().className, CString(u"CDlgCustomerService"));
                       while (!CMFCDesktopAlertMid::OpenAlerts().empty())
                         CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
                       return TypeAndLogin(u"admin", password_)(wnd);
