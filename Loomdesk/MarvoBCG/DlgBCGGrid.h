@@ -405,3 +405,7 @@ class CDlgBCGGrid : public CTabDialog {
   const GridPopupColumn* FindPopupColumn(int column) const;
   void LayoutPageBar();
 };
+
+// Applies the saved table style of a key to a panel again: the shown-columns
+// set-up and a reload when extended, else the full set-up and a refresh.
+void LoadGridWithTableStyle(const CString& key, CDlgBCGGrid* panel, BOOL extended);

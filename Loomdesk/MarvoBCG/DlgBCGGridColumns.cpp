@@ -1,10 +1,13 @@
 // The grid panel's columns: from a table attribute to the grid's columns,
 // header, filter bar, footer and frozen columns, the lookup maps about them,
 // and the read-back of the user's order, widths and visibility.
+#include <glog/logging.h>
+
 #include <algorithm>
 #include <vector>
 
 #include "DlgBCGGrid.h"
+#include "GridCtrlTableAttributeOp.h"
 
 namespace {
 
@@ -326,4 +329,20 @@ void CDlgBCGGrid::SetGridFontFrom(CWnd* target, const tag_GridCtrl_TableAtrri& a
   m_font.CreateFontIndirect(&lf);
   if (target && target->GetSafeHwnd())
     target->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font.GetSafeHandle()), TRUE);
+}
+
+void LoadGridWithTableStyle(const CString& key, CDlgBCGGrid* panel, BOOL extended) {
+  if (panel == nullptr) return;
+  tag_GridCtrl_TableAtrri attr;
+  if (!CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(key, &attr)) {
+    LOG(WARNING) << "no table style for " << key;
+    return;
+  }
+  if (extended) {
+    panel->SetTableAttrEx(attr, kCentred);
+    panel->ReloadGrid();
+  } else {
+    panel->SetTableAttr(attr, kCentred);
+    panel->RefreshGrid();
+  }
 }

@@ -204,4 +204,19 @@ TEST_F(ColumnsTest, TypedFilterTextsSurviveARebuildOfTheColumns) {
 }
 
 }  // namespace
+TEST_F(ColumnsTest, ASavedStyleIsAppliedAgainInEitherSetUp) {
+  tag_GridCtrl_TableAtrri attr;
+  AddColumn(attr, 1, u"a", u"甲");
+  AddColumn(attr, 2, u"b", u"乙", 90, 0);
+  AddColumn(attr, 3, u"c", u"丙");
+  WriteUserStyle(u"XML_TEST_RELOAD", attr);
+  LoadGridWithTableStyle(u"XML_TEST_RELOAD", panel.get(), FALSE);
+  EXPECT_EQ(GridCaptions(), (Captions{u"甲", u"[乙]", u"丙"}));
+  EXPECT_FALSE(panel->m_bShownColumnsOnly);
+  LoadGridWithTableStyle(u"XML_TEST_RELOAD", panel.get(), TRUE);
+  EXPECT_EQ(GridCaptions(), (Captions{u"甲", u"丙"}));
+  EXPECT_TRUE(panel->m_bShownColumnsOnly);
+  LoadGridWithTableStyle(u"XML_TEST_RELOAD", nullptr, TRUE);  // no panel: nothing happens
+}
+
 }  // namespace gridpaneltest
