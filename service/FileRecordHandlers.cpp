@@ -10,10 +10,107 @@
 
 namespace loomserve {
 
+namespace {
+
+// How an upload's code names the owner of its file.
+enum class OwnerCode {
+  None,    // the file has no owner record
+  Number,  // the owner's number, looked up in its family
+  Id,      // the owner's ID in decimal (loomserve keeps no colour or accessory records)
+};
+
+struct FileKindOwner {
+  long long fileKind;
+  const char* ownerKind;
+  OwnerCode code;
+  const char* family = nullptr;  // OwnerCode::Number: the owner's family and its number field
+  const char* numberField = nullptr;
+};
+
+constexpr FileKindOwner kFileKindOwners[] = {
+    {55, kOwnerOrder, OwnerCode::Number, "order", "cWeaveOrder"},
+    {56, kOwnerOrder, OwnerCode::Number, "order", "cWeaveOrder"},
+    {59, kOwnerStyle, OwnerCode::Number, "style", "cStyleNo"},
+    {60, kOwnerStyle, OwnerCode::Number, "style", "cStyleNo"},
+    {61, kOwnerFuliao, OwnerCode::Id},
+    {62, kOwnerColor, OwnerCode::Id},
+    {63, kOwnerWelcome, OwnerCode::None},
+    {98, kOwnerRepx, OwnerCode::None},
+    {99, kOwnerRepx, OwnerCode::Id},
+};
+
+const FileKindOwner* FindFileKind(long long fileKind) {
+  for (const auto& owner : kFileKindOwners)
+    if (owner.fileKind == fileKind) return &owner;
+  return nullptr;
+}
+
+std::string PublicOr(const std::string& factory, bool publicLibrary) {
+  return publicLibrary ? std::string(kPublicTemplateFolder) : factory;
+}
+
+long long OwnerIdOf(Connection& db, const RouteTable& routes, const std::string& factory, const FileKindOwner& owner,
+                    const std::string& code) {
+  const std::string text = Trim(code);
+  if (owner.code == OwnerCode::None || text.empty()) return 0;
+  if (owner.code == OwnerCode::Id) {
+    const auto id = text.find_first_not_of("0123456789") == std::string::npos ? ParseInteger(text) : std::nullopt;
+    return id.value_or(0);
+  }
+  const Family* family = routes.FindFamily(owner.family);
+  if (!family) return 0;
+  RecordStore owners(db, *family, factory);
+  const auto found = FindRecord(owners, owner.numberField, text);
+  return found ? found->id : 0;
+}
+
+}  // namespace
+
+std::optional<std::string> OwnerKindOfFileKind(long long fileKind) {
+  const FileKindOwner* owner = FindFileKind(fileKind);
+  if (!owner) return std::nullopt;
+  return owner->ownerKind;
+}
+
 RecordStore FileRecordStore(Connection& db, const RouteTable& routes, const std::string& factory, bool publicLibrary) {
   const Family* family = routes.FindFamily(kFileRecordFamily);
   if (!family) throw std::logic_error("routes.json has no family file_record");
-  return RecordStore(db, *family, publicLibrary ? std::string(kPublicTemplateFolder) : factory);
+  return RecordStore(db, *family, PublicOr(factory, publicLibrary));
+}
+
+long long StoreUploadedFile(Connection& db, const RouteTable& routes, const std::string& factory,
+                            const UploadedFile& file) {
+  const FileKindOwner* owner = FindFileKind(file.kind);
+  if (!owner) throw RequestError("不支持的文件类型: " + std::to_string(file.kind));
+  const auto folder = FolderOwnerOfKey(file.key);
+  const bool publicLibrary = folder && *folder == kPublicTemplateFolder;
+  const std::string name = file.key.substr(file.key.rfind('/') + 1);
+  const size_t dot = name.rfind('.');
+  const long long ownerId = OwnerIdOf(db, routes, factory, *owner, file.code);
+  // Every member is written, so that a record stored over another keeps nothing of it but its ID.
+  Change record;
+  record.Set("cRelativePath", file.key)
+      .Set("cFileName", name)
+      .Set("cFileExtension", dot == std::string::npos ? std::string() : name.substr(dot + 1))
+      .Set("cFileMD5", file.md5)
+      .Set("nFileSize", file.size)
+      .Set("nParam_FileType", file.kind)
+      .Set("cUploadUserID", file.uploader)
+      .Set("cUploadTime", NowText())
+      .Set("cRemark", file.remark)
+      .Set("bPublic", publicLibrary ? 1LL : 0LL)
+      .Set("nParam_WholeType", 0LL)
+      .Set("cParam_Size", std::string())
+      .Set("nPictureID", 0LL)
+      .Set("cOwnerKind", owner->ownerKind)
+      .Set("nOwnerID", ownerId)
+      .Set("nBp", file.bp)
+      .Set("cCode", file.code)
+      .Set("cMimeType", file.mimeType)
+      .Set("nTemplateId", owner->fileKind == 99 ? ownerId : 0LL);
+  RecordStore store = FileRecordStore(db, routes, factory, publicLibrary);
+  const auto existing = FindRecord(store, "cRelativePath", file.key);
+  return record.Store(store, PublicOr(factory, publicLibrary), existing ? existing->id : 0);
 }
 
 void SeedStoredFiles(Connection& db, const RouteTable& routes, ObjectStorage& storage, const std::string& factory,
@@ -39,7 +136,7 @@ void SeedStoredFiles(Connection& db, const RouteTable& routes, ObjectStorage& st
     doc.AddMember("nFileSize", static_cast<int64_t>(bytes.size()), alloc);
     doc.AddMember("cFileMD5", rapidjson::Value(Md5Hex(bytes).c_str(), alloc), alloc);
     RecordStore store = FileRecordStore(db, routes, factory, isPublic);
-    StoreRecord(store, doc, isPublic ? std::string(kPublicTemplateFolder) : factory, 0);
+    StoreRecord(store, doc, PublicOr(factory, isPublic), 0);
   }
 }
 
@@ -54,10 +151,10 @@ struct OwnerRoute {
 };
 
 constexpr OwnerRoute kOwners[] = {
-    {"color", "color", "nColorId", "nYarnId", 62},
-    {"fuliao", "fuliao", "nFuliaoId", "nFuliaoId", 61},
-    {"style", "style", "nStyleId", "nStyleId", 59},
-    {"yarn", "color", "nColorId", "nYarnId", 62},
+    {"color", kOwnerColor, "nColorId", "nYarnId", 62},
+    {"fuliao", kOwnerFuliao, "nFuliaoId", "nFuliaoId", 61},
+    {"style", kOwnerStyle, "nStyleId", "nStyleId", 59},
+    {"yarn", kOwnerColor, "nColorId", "nYarnId", 62},
 };
 
 // The owner kind a route's path names ("/color/", "/colors/", "/yarn" ...).
@@ -116,7 +213,7 @@ Reply FileTemplateList(Context& c) {
   const long long type = NeedId(c, "nFileType");
   if (type != 98 && type != 99) throw RequestError("nFileType 应为 98 或 99");
   RecordStore files = Files(c, isPublic != 0);
-  return MakeSuccessRaw(RowsJson(Rows(files, {{"cOwnerKind", "repx"}, {"nParam_FileType", std::to_string(type)}})));
+  return MakeSuccessRaw(RowsJson(Rows(files, {{"cOwnerKind", kOwnerRepx}, {"nParam_FileType", std::to_string(type)}})));
 }
 
 // The first picture of each owner named, in the order named; owners without one give nothing.
@@ -162,7 +259,7 @@ Reply FileTemplateDelete(Context& c) {
   long long deleted = 0;
   for (const auto& value : body.GetArray()) {
     if (!value.IsInt64()) throw RequestError("请求体应为数字数组");
-    auto found = Rows(files, {{"cOwnerKind", "repx"}, {"nParam_FileType", std::to_string(type)}});
+    auto found = Rows(files, {{"cOwnerKind", kOwnerRepx}, {"nParam_FileType", std::to_string(type)}});
     for (const auto& row : found)
       if (row.id == value.GetInt64() && files.Delete(row.id)) ++deleted;
   }
@@ -177,7 +274,7 @@ Reply FileTemplateRemark(Context& c) {
   const auto text = files.StoredDoc(id);
   Row record;
   if (text) record.doc.Parse(text->c_str(), text->size());
-  if (!text || !record.doc.IsObject() || record.Text("cOwnerKind") != "repx")
+  if (!text || !record.doc.IsObject() || record.Text("cOwnerKind") != kOwnerRepx)
     throw RequestError("模板不存在", kCodeRefused);
   return IdReply(Change().Set("cRemark", remark ? *remark : std::string()).Store(files, c.factory, id));
 }

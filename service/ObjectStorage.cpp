@@ -1,6 +1,7 @@
 #include "ObjectStorage.h"
 
 #include "Crypto.h"
+#include "FileRecords.h"
 #include "RecordHandlers.h"
 #include "Rights.h"
 #include "Service.h"
@@ -392,44 +393,35 @@ Reply ObjectDownload(Context& c) {
   return reply;
 }
 
-// ---- the stored-file record of an upload callback ----
+// ---- the file record of an upload callback ----
 
-// The callback body's variables -> the members of the record that the file lists read.
+// The callback body's variables that make the file record.
 struct CallbackValues {
-  std::string url, uid, itype, code, bp, remark, flag, etag, size, mimeType;
+  std::string url, uid, itype, code, bp, remark, etag, size, mimeType;
 };
 
 CallbackValues ReadCallbackBody(const std::string& body) {
   CallbackValues v;
-  const std::map<std::string, std::string*> names = {
-      {"url", &v.url},       {"uid", &v.uid},   {"itype", &v.itype}, {"code", &v.code}, {"bp", &v.bp},
-      {"remark", &v.remark}, {"flag", &v.flag}, {"etag", &v.etag},   {"size", &v.size}, {"mimeType", &v.mimeType}};
+  const std::map<std::string, std::string*> names = {{"url", &v.url},   {"uid", &v.uid},   {"itype", &v.itype},
+                                                     {"code", &v.code}, {"bp", &v.bp},     {"remark", &v.remark},
+                                                     {"etag", &v.etag}, {"size", &v.size}, {"mimeType", &v.mimeType}};
   for (const auto& [name, value] : ParseFormUrlEncoded(body)) {
     auto it = names.find(name);
     if (it != names.end()) *it->second = value;
-    // ucode and weave_order: the factory comes from the policy, the object from code.
+    // ucode and weave_order: the factory comes from the policy, the object from code; flag
+    // repeats what the kind says.
   }
   return v;
 }
 
 long long IntegerOr0(const std::string& text) { return ParseInteger(Trim(text)).value_or(0); }
 
-// The id of the factory's processing order with the number, when loomserve keeps orders.
-long long OrderIdOf(Context& c, const std::string& orderCode) {
-  for (const auto& family : c.service.Routes().Families()) {
-    if (family->name == kStoredFileFamily || !family->Find("cWeaveOrder")) continue;
-    RecordStore orders(c.db, *family, c.factory);
-    if (auto found = FindRecord(orders, "cWeaveOrder", orderCode)) return found->id;
-  }
-  return 0;
-}
-
-// Stores the record of the uploaded object (replacing the one of its key) and answers with its
-// id, which for a template file (kind 98) is the new template's id.
+// Stores the file record of the uploaded object (replacing the one of its key) and answers with
+// its id, which for a template file (kind 98) is the new template's id.
 Reply UploadCallback(Context& c) {
   const CallbackValues v = ReadCallbackBody(c.request.body);
   if (!MayStore(v.url, c.factory)) throw RequestError("文件不在本工厂的目录内", kCodeForbidden);
-  StoredFile file;
+  UploadedFile file;
   file.key = v.url;
   file.md5 = AsciiLower(v.etag);  // the storage's etag is the upper-case MD5 of the bytes
   file.kind = IntegerOr0(v.itype);
@@ -437,43 +429,12 @@ Reply UploadCallback(Context& c) {
   file.bp = IntegerOr0(v.bp);
   file.remark = v.remark;
   file.code = v.code;
-  file.flag = IntegerOr0(v.flag);
   file.size = IntegerOr0(v.size);
   file.mimeType = v.mimeType;
-  if (file.kind == 55 || file.kind == 56) file.orderId = OrderIdOf(c, v.code);
-  if (file.kind == 99) file.templateId = IntegerOr0(v.code);
-  return MakeSuccessRaw(std::to_string(StoreFileRecord(c.db, *c.route.family, c.factory, file)));
+  return MakeSuccessRaw(std::to_string(StoreUploadedFile(c.db, c.service.Routes(), c.factory, file)));
 }
 
 }  // namespace
-
-long long StoreFileRecord(Connection& db, const Family& family, const std::string& factory, const StoredFile& file) {
-  rapidjson::Document doc(rapidjson::kObjectType);
-  auto& a = doc.GetAllocator();
-  auto text = [&](const char* name, const std::string& value) {
-    doc.AddMember(rapidjson::StringRef(name), rapidjson::Value(value.c_str(), a), a);
-  };
-  auto number = [&](const char* name, long long value) {
-    doc.AddMember(rapidjson::StringRef(name), rapidjson::Value(static_cast<int64_t>(value)), a);
-  };
-  text("cRelativePath", file.key);
-  text("cFileName", file.key.substr(file.key.rfind('/') + 1));
-  text("cFileMD5", file.md5);
-  number("nFileType", file.kind);
-  text("cUploader", file.uploader);
-  text("dUploadTime", NowText());
-  number("nBp", file.bp);
-  text("cRemark", file.remark);
-  text("cCode", file.code);
-  number("nFlag", file.flag);
-  number("nFileSize", file.size);
-  text("cMimeType", file.mimeType);
-  number("nOrderId", file.orderId);
-  number("nTemplateId", file.templateId);
-  RecordStore store(db, family, factory);
-  auto existing = FindRecord(store, "cRelativePath", file.key);
-  return StoreRecord(store, doc, factory, existing ? existing->id : 0);
-}
 
 void RegisterObjectStorageHandlers(CustomHandlers& handlers) {
   handlers["uploadPolicy"] = {UploadPolicy, false};

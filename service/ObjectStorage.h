@@ -56,29 +56,7 @@ std::optional<std::string> FolderOwnerOfKey(std::string_view key);
 // Whether anyone may download the object without proving a factory.
 bool IsPublicKey(std::string_view key);
 
-// The family of the stored-file records that upload callbacks write.
-inline constexpr std::string_view kStoredFileFamily = "stored_file";
-
 class Connection;
-struct Family;
-
-// The record that the file lists read of one stored object.
-struct StoredFile {
-  std::string key;     // cRelativePath; its last segment is cFileName
-  std::string md5;     // lower-case MD5 of the bytes
-  long long kind = 0;  // nFileType: the upload's x:itype
-  std::string uploader;
-  long long bp = 0;
-  std::string remark;
-  std::string code;  // the business object as the upload named it
-  long long flag = 0;
-  long long size = 0;
-  std::string mimeType;
-  long long orderId = 0;     // kinds 55 and 56: the order's id, when loomserve keeps orders
-  long long templateId = 0;  // kind 99: the template's id
-};
-// Stores the record in the family (kStoredFileFamily), over the one of the same key; its id.
-long long StoreFileRecord(Connection& db, const Family& family, const std::string& factory, const StoredFile& file);
 
 // Whether loomserve lets the factory keep files in the public template folder.
 bool PublicTemplatesAllowed(Connection& db, const std::string& factory);

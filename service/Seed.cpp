@@ -44,12 +44,11 @@ void CreateFactory(Service& service, Connection& connection, const std::string& 
 namespace {
 
 // The objects of the seed, put into the object store as uploads leave them: a picture, a
-// template stored as a zip archive of one file, and the program's resources. The factory's
-// objects get their file records.
+// template stored as a zip archive of one file, and the program's resources. Those marked
+// "record" get the file record that their upload's callback would store.
 void SeedObjects(Service& service, Connection& connection, const rapidjson::Value& seed, const std::string& factory) {
   auto objects = seed.FindMember("objects");
   if (objects == seed.MemberEnd() || !objects->value.IsArray()) return;
-  const Family& files = NeedFamily(service, kStoredFileFamily.data());
   for (const auto& object : objects->value.GetArray()) {
     const std::string key = Member(object, "key").GetString();
     auto bytes = Base64Decode(Member(object, "base64").GetString());
@@ -59,8 +58,8 @@ void SeedObjects(Service& service, Connection& connection, const rapidjson::Valu
     std::ofstream out(*path, std::ios::binary);
     out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
     if (!out.flush()) throw std::runtime_error("cannot write " + path->string());
-    if (!object.HasMember("record")) continue;
-    StoredFile file;
+    if (!object.HasMember("record") || !object["record"].IsTrue()) continue;
+    UploadedFile file;
     file.key = key;
     file.md5 = Md5Hex(*bytes);
     file.kind = Member(object, "itype").GetInt64();
@@ -68,7 +67,7 @@ void SeedObjects(Service& service, Connection& connection, const rapidjson::Valu
     file.uploader = "admin";
     file.size = static_cast<long long>(bytes->size());
     file.mimeType = ContentTypeOf(key);
-    StoreFileRecord(connection, files, factory, file);
+    StoreUploadedFile(connection, service.Routes(), factory, file);
   }
 }
 

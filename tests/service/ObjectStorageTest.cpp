@@ -1,4 +1,5 @@
 // Upload with a policy that loomserve signed, the callback into the service, and download by URL.
+#include "Crypto.h"
 #include "SharedServer.h"
 #include "Text.h"
 #include "testing/LoomserveProcess.h"
@@ -63,6 +64,17 @@ class ObjectStorageTest : public SharedServerTest<ObjectStorageTest> {
             {"x:bp", "0", ""},
             {"x:remark", "备注 & more", ""},
             {"submit", "Submit", ""}};
+  }
+
+  // Posts the form as an upload of the kind for the business object named by code.
+  HttpReply UploadAs(const Policy& p, std::vector<FormField> form, const std::string& itype, const std::string& code,
+                     const std::string& bp = "0") {
+    for (auto& field : form) {
+      if (field.name == "x:itype") field.value = itype;
+      if (field.name == "x:code" || field.name == "x:weave_order") field.value = code;
+      if (field.name == "x:bp") field.value = bp;
+    }
+    return client_.PostForm(p.host, form);
   }
 
   // A download as the download road sends it: the object's URL with the session token.
@@ -186,6 +198,115 @@ TEST_F(ObjectStorageTest, PolicyAndCallbackGuardTheirInputs) {
   EXPECT_EQ(anonymous.Call("GET", "/file/get/upload/url", "dbname=Z&url=DEMO01/").status, 401);
   // the callback route answers only loomserve itself
   EXPECT_EQ(client_.Call("POST", "/order/file/upload/callback", "", "url=x&ucode=DEMO01").status, 403);
+}
+
+// The callback stores the file record that the file lists read, owned by what its code names.
+TEST_F(ObjectStorageTest, ACallbackStoredFileIsListedUnderItsOwner) {
+  const long long orderId = client_.Call("GET", "/order/mgn/get", "cOrder=JG20260001").Data()["ID"].GetInt64();
+  const long long styleId =
+      client_.Call("GET", "/basic/style/get/info", "cStyleNo=KS-2024-001").Data()["ID"].GetInt64();
+  const std::string style = "nStyleId=" + std::to_string(styleId);
+  struct Case {
+    const char* name;
+    std::string folder, itype, code;
+    std::string method, list, query;  // the list that shows the file, if one does
+    std::string ownerKind;
+    long long ownerId;
+  } cases[] = {
+      {"colour picture", "DEMO01/纱线管理/1/图片文件/", "62", "1", "GET", "/order/file/get/color/file/list",
+       "nColorId=1&nFileType=62", "color", 1},
+      {"accessory picture", "DEMO01/辅料库/1/图片文件/", "61", "1", "GET", "/order/file/get/fuliao/file/list",
+       "nFuliaoId=1&nFileType=61", "fuliao", 1},
+      {"style picture", "DEMO01/款式库/KS-2024-001/图片文件/", "59", "KS-2024-001", "GET",
+       "/order/file/get/style/file/list", style + "&nFileType=59", "style", styleId},
+      {"style file", "DEMO01/款式库/KS-2024-001/其他文件/", "60", "KS-2024-001", "GET",
+       "/order/file/get/style/file/list", style + "&nFileType=60", "style", styleId},
+      {"own template", "DEMO01/print_template_lib/模板文件/订单/", "98", "repx", "POST",
+       "/order/file/get/repx/file/list", "bPublic=0&nFileType=98", "repx", 0},
+      {"order picture", "DEMO01/发织单库/JG20260001/图片文件/", "56", "JG20260001", "", "", "", "order", orderId},
+      {"order file", "DEMO01/发织单库/JG20260001/其他文件/", "55", "JG20260001", "", "", "", "order", orderId},
+      {"order loomserve does not keep", "DEMO01/发织单库/NO-SUCH/图片文件/", "56", "NO-SUCH", "", "", "", "order", 0},
+      {"colour named by no id", "DEMO01/纱线管理/C7/图片文件/", "62", "C7", "", "", "", "color", 0},
+      {"welcome picture", "DEMO01/Welcome/", "63", "Welcome", "", "", "", "welcome", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Policy p = GetPolicy(c.folder);
+    const std::string key = p.dir + "listed-" + c.itype + ".png";
+    const std::string content = std::string("bytes of ") + c.name;
+    HttpReply upload = UploadAs(p, Form(p, key, content, Callback(kCallbackUrl)), c.itype, c.code);
+    ASSERT_TRUE(upload.Ok()) << upload.body;
+    const long long id = upload.Data().GetInt64();
+
+    HttpReply stored = client_.Call("GET", "/basic/test/stored/file/list", "cRelativePath=" + UrlEscape(key));
+    ASSERT_TRUE(stored.Data().IsArray() && stored.Data().Size() == 1) << stored.body;
+    const auto& record = stored.Data()[0];
+    EXPECT_EQ(record["ID"].GetInt64(), id);
+    EXPECT_EQ(record["cOwnerKind"].GetString(), c.ownerKind);
+    EXPECT_EQ(record["nOwnerID"].GetInt64(), c.ownerId);
+    EXPECT_EQ(record["nParam_FileType"].GetInt64(), std::stoll(c.itype));
+    EXPECT_EQ(record["cFileMD5"].GetString(), loomserve::Md5Hex(content));
+    EXPECT_EQ(record["nFileSize"].GetInt64(), static_cast<long long>(content.size()));
+    EXPECT_STREQ(record["cFileExtension"].GetString(), "png");
+    EXPECT_STREQ(record["cUploadUserID"].GetString(), "admin");
+    EXPECT_EQ(record["cCode"].GetString(), c.code);
+    EXPECT_EQ(record["bPublic"].GetInt64(), 0);
+    if (c.list.empty()) continue;
+    HttpReply listed = client_.Call(c.method, c.list, c.query);
+    ASSERT_TRUE(listed.Data().IsArray()) << listed.body;
+    bool found = false;
+    for (const auto& file : listed.Data().GetArray())
+      found = found || (file["ID"].GetInt64() == id && file["cRelativePath"].GetString() == key);
+    EXPECT_TRUE(found) << listed.body;
+  }
+
+  // A kind that no list keeps is refused, and its object put back.
+  const Policy p = GetPolicy("DEMO01/发织单库/JG20260001/图片文件/");
+  const std::string thumbnail = p.dir + "thumbnail.png";
+  HttpReply refused = UploadAs(p, Form(p, thumbnail, "x", Callback(kCallbackUrl)), "57", "JG20260001");
+  EXPECT_GE(refused.status, 400) << refused.body;
+  EXPECT_EQ(Download(thumbnail).status, 404);
+}
+
+// A preview names its template by id; public templates go to the public library.
+TEST_F(ObjectStorageTest, TemplatesAndPreviewsAreListedInTheirLibrary) {
+  HttpsClient setup(*server_);
+  ASSERT_TRUE(setup.Call("POST", "/basic/test/factory/public/templates", "code=DEMO01&allowed=1").Ok());
+  for (const std::string bp : {"0", "1"}) {
+    SCOPED_TRACE("bp " + bp);
+    const std::string root = bp == "1" ? "quorin_repx" : "DEMO01/print_template_lib";
+    const Policy files = GetPolicy(root + "/模板文件/发货单/");
+    const std::string repx = files.dir + "发货单-" + bp + ".repx";
+    HttpReply stored = UploadAs(files, Form(files, repx, "<repx/>", Callback(kCallbackUrl)), "98", "repx", bp);
+    ASSERT_TRUE(stored.Ok()) << stored.body;
+    const long long templateId = stored.Data().GetInt64();
+    const Policy pictures = GetPolicy(root + "/图片文件/发货单/");
+    const std::string png = pictures.dir + "发货单-" + bp + ".png";
+    ASSERT_TRUE(
+        UploadAs(pictures, Form(pictures, png, "preview", Callback(kCallbackUrl)), "99", std::to_string(templateId), bp)
+            .Ok());
+
+    auto listed = [&](const char* kind, const std::string& key) -> std::optional<rapidjson::Document> {
+      HttpReply reply = client_.Call("POST", "/order/file/get/repx/file/list", "bPublic=" + bp + "&nFileType=" + kind);
+      for (const auto& file : reply.Data().GetArray()) {
+        if (file["cRelativePath"].GetString() != key) continue;
+        rapidjson::Document doc;
+        doc.CopyFrom(file, doc.GetAllocator());
+        return doc;
+      }
+      return std::nullopt;
+    };
+    const auto repxRecord = listed("98", repx);
+    ASSERT_TRUE(repxRecord);
+    EXPECT_EQ((*repxRecord)["ID"].GetInt64(), templateId);
+    EXPECT_EQ((*repxRecord)["bPublic"].GetInt64(), std::stoll(bp));
+    const auto preview = listed("99", png);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ((*preview)["nOwnerID"].GetInt64(), templateId);
+    EXPECT_EQ((*preview)["nTemplateId"].GetInt64(), templateId);
+    EXPECT_FALSE(listed("98", png)) << "a preview is no template";
+  }
+  ASSERT_TRUE(setup.Call("POST", "/basic/test/factory/public/templates", "code=DEMO01&allowed=0").Ok());
 }
 
 // Each factory writes only into its own folder and reads only its own objects; resources and

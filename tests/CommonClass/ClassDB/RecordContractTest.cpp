@@ -114,7 +114,11 @@ const std::vector<Contract>& Contracts() {
        Make<CDBFileInfoData>,
        "file_record",
        {{"nOwnerID", Gap::OnlyService, "the owner a record belongs to: the client names it in the query"},
-        {"cOwnerKind", Gap::OnlyService, "the kind of owner: the client's path names it"}}},
+        {"cOwnerKind", Gap::OnlyService, "the kind of owner: the client's path names it"},
+        {"nBp", Gap::OnlyService, "the upload's public-template flag, as the callback reported it"},
+        {"cCode", Gap::OnlyService, "the business object as the upload named it"},
+        {"cMimeType", Gap::OnlyService, "the content type the storage received"},
+        {"nTemplateId", Gap::OnlyService, "a preview picture's template, from the upload's code"}}},
       {"CDBInComeMgnData",
        Make<CDBInComeMgnData>,
        "income",
@@ -150,8 +154,6 @@ const std::map<std::string, std::string>& FamiliesWithoutRecord() {
   static const std::map<std::string, std::string> families = {
       {"role_menu", "the service's menu tree reads the roles' menus"},
       {"order_colour", "the order save's colorMap, with each colour's unit price for the material cost"},
-      {"file", "the raw upload-callback fields; no route writes it since the callback stores stored_file"},
-      {"stored_file", "written by the service's upload callback; the file lists' records come with their pages"},
   };
   return families;
 }

@@ -270,9 +270,10 @@ TEST_F(UploadThroughServiceTest, AnOrderPictureIsStoredUnderItsChangedNameWithIt
   ASSERT_TRUE(record.IsObject());
   EXPECT_STREQ(record["cFileName"].GetString(), "a-b.jpg");
   EXPECT_EQ(record["cFileMD5"].GetString(), Md5Of("jpeg bytes"));
-  EXPECT_EQ(record["nFileType"].GetInt(), 56);
+  EXPECT_EQ(record["nParam_FileType"].GetInt(), 56);
   EXPECT_STREQ(record["cCode"].GetString(), "W1");
-  EXPECT_STREQ(record["cUploader"].GetString(), "admin");
+  EXPECT_STREQ(record["cUploadUserID"].GetString(), "admin");
+  EXPECT_STREQ(record["cOwnerKind"].GetString(), "order");
 
   TempFolder into;
   EXPECT_EQ(trans.DownloadFile(into.Text(), {{CString::FromUtf8(key), u""}}, nullptr, {}), 1);
@@ -347,6 +348,7 @@ TEST_F(UploadThroughServiceTest, ATemplateAndItsPictureAreStoredUnderItsNewId) {
   rapidjson::Document picture = RecordOf(Key("print_template_lib/图片文件/发货单/发货单.png"));
   ASSERT_TRUE(picture.IsObject());
   EXPECT_EQ(picture["nTemplateId"].GetInt64(), id);
+  EXPECT_EQ(picture["nOwnerID"].GetInt64(), id);
 }
 
 TEST_F(UploadThroughServiceTest, WithTheServiceGoneNothingIsPosted) {
