@@ -1,8 +1,8 @@
 #include "DlgGridCtrlTableStyle.h"
 
+#include <glog/logging.h>
 #include <algorithm>
 #include <array>
-#include <glog/logging.h>
 
 #include "AppHelpers.h"
 #include "Controls.h"
@@ -28,66 +28,64 @@ void RegisterTemplates() {
   if (!ui::FindDialogTemplate(IDD_GRID_TABLE_STYLE)) {
     const DWORD number = ES_AUTOHSCROLL | ES_NUMBER | WS_BORDER | WS_TABSTOP;
     const DWORD spin = WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS;
-    ui::RegisterDialogTemplate(
-        {IDD_GRID_TABLE_STYLE,
-         CString(u"表格样式"),
-         885,
-         426,
-         ui::kPopupDialogStyle,
-         0,
-         CString(u"MS Shell Dlg"),
-         8,
-         {ui::GroupBox(u"表格属性设置", 1543, 17, 6, 850, 53),
-          ui::CheckBox(u"显示筛选栏", D::kShowSortBar, 33, 22, 62, 10),
-          ui::CheckBox(u"允许排序", D::kAllowSort, 105, 22, 48, 10),
-          ui::CheckBox(u"整行选择", D::kWholeRow, 163, 22, 48, 10),
-          ui::CheckBox(u"允许列标题拖动", D::kDragCol, 223, 22, 80, 10),
-          ui::CheckBox(u"横向打印", D::kLandscape, 310, 22, 48, 10),
-          ui::CheckBox(u"显示合计栏", D::kShowSumBar, 33, 42, 56, 10),
-          ui::CheckBox(u"标题过滤", D::kTitleFilter, 104, 42, 48, 10),
-          ui::CheckBox(u"多行选择", D::kMultiRow, 164, 42, 48, 10),
-          ui::CheckBox(u"多行选择单击选中", D::kMultiRowClick, 223, 42, 80, 10),
-          ui::LText(u"主要排序", 3706, 382, 22, 36, 8),
-          ui::ComboBox(D::kMainSort, 424, 20, 76, 30),
-          ui::CheckBox(u"升序", D::kMainAscending, 505, 22, 32, 10),
-          ui::LText(u"次要排序", 3709, 382, 42, 36, 8),
-          ui::ComboBox(D::kSecondSort, 424, 40, 76, 30),
-          ui::CheckBox(u"升序", D::kSecondAscending, 505, 42, 32, 10),
-          ui::LText(u"分页每页行数", 1563, 544, 22, 49, 8),
-          ui::ComboBox(D::kPageRows, 599, 19, 30, 20),
-          ui::LText(u"字体大小", 1555, 626, 21, 40, 8),
-          ui::EditText(D::kFontEdit, 668, 18, 20, 14, number),
-          ui::Control(u"", D::kFontSpin, u"msctls_updown32", spin, 688, 18, 10, 14),
-          ui::LText(u"标题行高", 2201, 706, 21, 40, 8),
-          ui::EditText(D::kTitleEdit, 748, 18, 20, 14, number),
-          ui::Control(u"", D::kTitleSpin, u"msctls_updown32", spin, 768, 18, 10, 14),
-          ui::LText(u"筛选栏高", D::kFilterLabel, 786, 21, 40, 8),
-          ui::EditText(D::kFilterEdit, 828, 18, 20, 14, number),
-          ui::Control(u"", D::kFilterSpin, u"msctls_updown32", spin, 848, 18, 10, 14),
-          ui::LText(u"数据行高", 1552, 706, 41, 40, 8),
-          ui::EditText(D::kRowHeightEdit, 748, 38, 20, 14, number),
-          ui::Control(u"", D::kRowHeightSpin, u"msctls_updown32", spin, 768, 38, 10, 14),
-          ui::LText(u"合计栏高", D::kFooterLabel, 786, 41, 40, 8),
-          ui::EditText(D::kFooterEdit, 828, 38, 20, 14, number),
-          ui::Control(u"", D::kFooterSpin, u"msctls_updown32", spin, 848, 38, 10, 14),
-          ui::GroupBox(u"表格字段设置", 1544, 18, 67, 849, 328),
-          ui::CheckBox(u"已显示项", D::kListShown, 601, 79, 50, 10),
-          ui::CheckBox(u"未显示项", D::kListHidden, 668, 79, 50, 10),
-          ui::CheckBox(u"显示全选", D::kShowAll, 746, 79, 48, 10),
-          ui::CheckBox(u"编辑全选", D::kEditAll, 814, 79, 48, 10),
-          ui::LText(u"", D::kGridFrame, 23, 93, 834, 294).Hidden(),
-          ui::DefPushButton(u"确定", IDOK, 333, 401, 50, 14),
-          ui::PushButton(u"取消", IDCANCEL, 501, 401, 50, 14),
-          ui::PushButton(u"保存到系统样式", D::kSaveSystem, 634, 401, 73, 14),
-          ui::PushButton(u"初始化系统样式", D::kResetSystem, 716, 401, 69, 14),
-          ui::PushButton(u"初始化用户样式", D::kResetUser, 794, 401, 63, 14)}});
+    ui::RegisterDialogTemplate({IDD_GRID_TABLE_STYLE,
+                                CString(u"表格样式"),
+                                885,
+                                426,
+                                ui::kPopupDialogStyle,
+                                0,
+                                CString(u"MS Shell Dlg"),
+                                8,
+                                {ui::GroupBox(u"表格属性设置", 1543, 17, 6, 850, 53),
+                                 ui::CheckBox(u"显示筛选栏", D::kShowSortBar, 33, 22, 62, 10),
+                                 ui::CheckBox(u"允许排序", D::kAllowSort, 105, 22, 48, 10),
+                                 ui::CheckBox(u"整行选择", D::kWholeRow, 163, 22, 48, 10),
+                                 ui::CheckBox(u"允许列标题拖动", D::kDragCol, 223, 22, 80, 10),
+                                 ui::CheckBox(u"横向打印", D::kLandscape, 310, 22, 48, 10),
+                                 ui::CheckBox(u"显示合计栏", D::kShowSumBar, 33, 42, 56, 10),
+                                 ui::CheckBox(u"标题过滤", D::kTitleFilter, 104, 42, 48, 10),
+                                 ui::CheckBox(u"多行选择", D::kMultiRow, 164, 42, 48, 10),
+                                 ui::CheckBox(u"多行选择单击选中", D::kMultiRowClick, 223, 42, 80, 10),
+                                 ui::LText(u"主要排序", 3706, 382, 22, 36, 8),
+                                 ui::ComboBox(D::kMainSort, 424, 20, 76, 30),
+                                 ui::CheckBox(u"升序", D::kMainAscending, 505, 22, 32, 10),
+                                 ui::LText(u"次要排序", 3709, 382, 42, 36, 8),
+                                 ui::ComboBox(D::kSecondSort, 424, 40, 76, 30),
+                                 ui::CheckBox(u"升序", D::kSecondAscending, 505, 42, 32, 10),
+                                 ui::LText(u"分页每页行数", 1563, 544, 22, 49, 8),
+                                 ui::ComboBox(D::kPageRows, 599, 19, 30, 20),
+                                 ui::LText(u"字体大小", 1555, 626, 21, 40, 8),
+                                 ui::EditText(D::kFontEdit, 668, 18, 20, 14, number),
+                                 ui::Control(u"", D::kFontSpin, u"msctls_updown32", spin, 688, 18, 10, 14),
+                                 ui::LText(u"标题行高", 2201, 706, 21, 40, 8),
+                                 ui::EditText(D::kTitleEdit, 748, 18, 20, 14, number),
+                                 ui::Control(u"", D::kTitleSpin, u"msctls_updown32", spin, 768, 18, 10, 14),
+                                 ui::LText(u"筛选栏高", D::kFilterLabel, 786, 21, 40, 8),
+                                 ui::EditText(D::kFilterEdit, 828, 18, 20, 14, number),
+                                 ui::Control(u"", D::kFilterSpin, u"msctls_updown32", spin, 848, 18, 10, 14),
+                                 ui::LText(u"数据行高", 1552, 706, 41, 40, 8),
+                                 ui::EditText(D::kRowHeightEdit, 748, 38, 20, 14, number),
+                                 ui::Control(u"", D::kRowHeightSpin, u"msctls_updown32", spin, 768, 38, 10, 14),
+                                 ui::LText(u"合计栏高", D::kFooterLabel, 786, 41, 40, 8),
+                                 ui::EditText(D::kFooterEdit, 828, 38, 20, 14, number),
+                                 ui::Control(u"", D::kFooterSpin, u"msctls_updown32", spin, 848, 38, 10, 14),
+                                 ui::GroupBox(u"表格字段设置", 1544, 18, 67, 849, 328),
+                                 ui::CheckBox(u"已显示项", D::kListShown, 601, 79, 50, 10),
+                                 ui::CheckBox(u"未显示项", D::kListHidden, 668, 79, 50, 10),
+                                 ui::CheckBox(u"显示全选", D::kShowAll, 746, 79, 48, 10),
+                                 ui::CheckBox(u"编辑全选", D::kEditAll, 814, 79, 48, 10),
+                                 ui::LText(u"", D::kGridFrame, 23, 93, 834, 294).Hidden(),
+                                 ui::DefPushButton(u"确定", IDOK, 333, 401, 50, 14),
+                                 ui::PushButton(u"取消", IDCANCEL, 501, 401, 50, 14),
+                                 ui::PushButton(u"保存到系统样式", D::kSaveSystem, 634, 401, 73, 14),
+                                 ui::PushButton(u"初始化系统样式", D::kResetSystem, 716, 401, 69, 14),
+                                 ui::PushButton(u"初始化用户样式", D::kResetUser, 794, 401, 63, 14)}});
   }
-  CMenu probe;
-  if (!probe.LoadMenu(IDR_TABLE_STYLE_MENU)) {
-    ui::RegisterMenuTemplate(IDR_TABLE_STYLE_MENU,
-                             {ui::MenuPopup(u"表格样式界面右键菜单",
-                                            {ui::MenuCommand(u"设为主要排序字段", ID_TABLE_STYLE_MAIN_SORT),
-                                             ui::MenuCommand(u"设为次要排序字段", ID_TABLE_STYLE_SECOND_SORT)})});
+  {
+    ui::RegisterMenuTemplate(
+        IDR_TABLE_STYLE_MENU,
+        {ui::MenuPopup(u"表格样式界面右键菜单", {ui::MenuCommand(u"设为主要排序字段", ID_TABLE_STYLE_MAIN_SORT),
+                                                 ui::MenuCommand(u"设为次要排序字段", ID_TABLE_STYLE_SECOND_SORT)})});
   }
 }
 
@@ -133,7 +131,6 @@ const NumberPair* PairOf(UINT id) {
 
 }  // namespace
 
-
 BEGIN_MESSAGE_MAP(CDlgGridCtrlTableStyle, CDialogExMid)
   ON_WM_CLOSE()
   ON_BN_CLICKED(kShowAll, &CDlgGridCtrlTableStyle::OnShowAll)
@@ -167,18 +164,22 @@ void CDlgGridCtrlTableStyle::SetTableInfo(const CString& tableName, const tag_Gr
     if (col.isShow != 0) m_shownAtOpen.push_back(id);
 }
 
-
 int& CDlgGridCtrlTableStyle::NumberOf(UINT id) {
   switch (id) {
     case kFontEdit:
-    case kFontSpin: return m_nFont;
+    case kFontSpin:
+      return m_nFont;
     case kTitleEdit:
-    case kTitleSpin: return m_nTitleHeight;
+    case kTitleSpin:
+      return m_nTitleHeight;
     case kFilterEdit:
-    case kFilterSpin: return m_nFilterHeight;
+    case kFilterSpin:
+      return m_nFilterHeight;
     case kFooterEdit:
-    case kFooterSpin: return m_nFooterHeight;
-    default: return m_nRowHeight;
+    case kFooterSpin:
+      return m_nFooterHeight;
+    default:
+      return m_nRowHeight;
   }
 }
 
@@ -224,10 +225,15 @@ void CDlgGridCtrlTableStyle::CreateStyleGrid() {
 
 void CDlgGridCtrlTableStyle::LoadControls() {
   const tag_GridCtrl_TableAtrri& a = m_tableAttr;
-  const std::array<std::pair<UINT, BYTE>, 9> boxes = {
-      {{kShowSortBar, a.isShowSortBar}, {kAllowSort, a.isAllowSort}, {kWholeRow, a.isWholeRowSelect},
-       {kShowSumBar, a.isShowSumBar}, {kMultiRow, a.isMultiRowSelect}, {kMultiRowClick, a.IsMultiRowSelectNoLoseFocus},
-       {kTitleFilter, a.isShowTitleFilter}, {kDragCol, a.isEnableDragCol}, {kLandscape, a.isPrintLandscape}}};
+  const std::array<std::pair<UINT, BYTE>, 9> boxes = {{{kShowSortBar, a.isShowSortBar},
+                                                       {kAllowSort, a.isAllowSort},
+                                                       {kWholeRow, a.isWholeRowSelect},
+                                                       {kShowSumBar, a.isShowSumBar},
+                                                       {kMultiRow, a.isMultiRowSelect},
+                                                       {kMultiRowClick, a.IsMultiRowSelectNoLoseFocus},
+                                                       {kTitleFilter, a.isShowTitleFilter},
+                                                       {kDragCol, a.isEnableDragCol},
+                                                       {kLandscape, a.isPrintLandscape}}};
   for (const auto& [id, value] : boxes) CheckDlgButton(id, value ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(kShowAll, BST_UNCHECKED);
   CheckDlgButton(kEditAll, BST_UNCHECKED);
@@ -428,8 +434,10 @@ void CDlgGridCtrlTableStyle::OnOK() {
   m_nServerCaption = 0;
   m_nSearchChanged = 0;
   if (!m_changedCaptions.empty())
-    m_nServerCaption =
-        CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToColumnMap(GetFileTitleFromPath(m_strTableName), m_changedCaptions) ? 1 : 0;
+    m_nServerCaption = CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToColumnMap(GetFileTitleFromPath(m_strTableName),
+                                                                                  m_changedCaptions)
+                           ? 1
+                           : 0;
   if (m_nLayoutChanged != 1) {
     bool changed = false;
     for (const auto& [id, col] : m_tableAttr.mapColumns)
@@ -452,9 +460,7 @@ void CDlgGridCtrlTableStyle::OnCancel() {
   CDialogExMid::OnCancel();
 }
 
-void CDlgGridCtrlTableStyle::OnClose() {
-  OnCancel();
-}
+void CDlgGridCtrlTableStyle::OnClose() { OnCancel(); }
 
 void CDlgGridCtrlTableStyle::OnResetUser() {
   tag_GridCtrl_TableAtrri fresh;
@@ -505,4 +511,50 @@ void CDlgGridCtrlTableStyle::OnSortCommand(UINT nID) {
   if (found == m_sortIds.end()) return;
   if (auto* list = static_cast<CComboBox*>(GetDlgItem(nID == ID_TABLE_STYLE_MAIN_SORT ? kMainSort : kSecondSort)))
     list->SetCurSel(static_cast<int>(found - m_sortIds.begin()) + 1);
+}
+
+namespace {
+
+void PrepareEditor(CDlgGridCtrlTableStyle& editor, CDlgBCGGrid& panel) {
+  tag_GridCtrl_TableAtrri attr;
+  panel.GetTableAttrFromGrid(attr);
+  editor.SetTableInfo(panel.m_strTableConfigName, attr);
+  editor.m_noSortFields = panel.m_mapNoSortFields;
+  editor.m_hasMergedCells = panel.m_bHasMergedRanges;
+}
+
+void ApplyToPanel(CDlgBCGGrid& panel, const tag_GridCtrl_TableAtrri& attr) {
+  panel.SetTableAttr(attr, 2);
+  panel.RefreshGrid(TRUE);
+}
+
+void NotifyPanelParent(CDlgBCGGrid& panel, const CDlgGridCtrlTableStyle& editor) {
+  CWnd* parent = panel.GetParent();
+  if (!parent || !parent->GetSafeHwnd()) return;
+  const WPARAM self = reinterpret_cast<WPARAM>(&panel);
+  if (editor.GetLayoutChanged()) parent->PostMessage(UM_GRID_TABLE_STYLE_CHANGED, self, 0);
+  if (editor.GetSearchTypeChanged()) parent->PostMessage(UM_GRID_REQUERY, self, 0);
+  if (editor.GetServerCaptionDiffers()) parent->PostMessage(UM_GRID_FIELDSET_CHANGED, self, 0);
+}
+
+}  // namespace
+
+int OpenTableStyleEditor(CDlgBCGGrid& panel) {
+  CDlgGridCtrlTableStyle editor(&panel);
+  PrepareEditor(editor, panel);
+  const INT_PTR result = editor.DoModal();
+  if (result != IDOK) return static_cast<int>(result);
+  ApplyToPanel(panel, editor.m_tableAttr);
+  NotifyPanelParent(panel, editor);
+  return IDOK;
+}
+
+std::unique_ptr<CDlgGridCtrlTableStyle> OpenTableStyleEditorModeless(CDlgBCGGrid& panel) {
+  auto editor = std::make_unique<CDlgGridCtrlTableStyle>(&panel);
+  PrepareEditor(*editor, panel);
+  CDlgBCGGrid* target = &panel;
+  editor->m_onApply = [target](const tag_GridCtrl_TableAtrri& attr) { ApplyToPanel(*target, attr); };
+  if (!editor->Create(IDD_GRID_TABLE_STYLE, &panel)) return nullptr;
+  editor->ShowWindow(SW_SHOW);
+  return editor;
 }

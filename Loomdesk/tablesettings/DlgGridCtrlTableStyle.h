@@ -27,13 +27,40 @@ class CDlgGridCtrlTableStyle : public CDialogExMid {
  public:
   // Control ids of the dialog.
   enum : UINT {
-    kShowSortBar = 1545, kAllowSort = 1546, kWholeRow = 1547, kMultiRow = 1548, kShowAll = 1549,
-    kRowHeightSpin = 1550, kRowHeightEdit = 1551, kFontSpin = 1553, kFontEdit = 1554, kEditAll = 1556,
-    kDragCol = 1557, kTitleFilter = 1558, kShowSumBar = 1559, kMultiRowClick = 1560, kLandscape = 1561,
-    kPageRows = 1564, kGridFrame = 1579, kSaveSystem = 1915, kFooterLabel = 2001, kTitleSpin = 2199,
-    kTitleEdit = 2200, kFilterSpin = 2202, kFilterEdit = 2203, kFilterLabel = 2204, kFooterSpin = 2205,
-    kFooterEdit = 2206, kResetSystem = 2519, kResetUser = 2520, kListShown = 2995, kListHidden = 2996,
-    kMainSort = 3707, kMainAscending = 3708, kSecondSort = 3710, kSecondAscending = 3711
+    kShowSortBar = 1545,
+    kAllowSort = 1546,
+    kWholeRow = 1547,
+    kMultiRow = 1548,
+    kShowAll = 1549,
+    kRowHeightSpin = 1550,
+    kRowHeightEdit = 1551,
+    kFontSpin = 1553,
+    kFontEdit = 1554,
+    kEditAll = 1556,
+    kDragCol = 1557,
+    kTitleFilter = 1558,
+    kShowSumBar = 1559,
+    kMultiRowClick = 1560,
+    kLandscape = 1561,
+    kPageRows = 1564,
+    kGridFrame = 1579,
+    kSaveSystem = 1915,
+    kFooterLabel = 2001,
+    kTitleSpin = 2199,
+    kTitleEdit = 2200,
+    kFilterSpin = 2202,
+    kFilterEdit = 2203,
+    kFilterLabel = 2204,
+    kFooterSpin = 2205,
+    kFooterEdit = 2206,
+    kResetSystem = 2519,
+    kResetUser = 2520,
+    kListShown = 2995,
+    kListHidden = 2996,
+    kMainSort = 3707,
+    kMainAscending = 3708,
+    kSecondSort = 3710,
+    kSecondAscending = 3711
   };
 
   explicit CDlgGridCtrlTableStyle(CWnd* pParent = nullptr);
@@ -103,3 +130,12 @@ class CDlgGridCtrlTableStyle : public CDialogExMid {
   CString m_mainSortAtOpen, m_secondSortAtOpen;
   BYTE m_mainDescAtOpen = 0, m_secondDescAtOpen = 0, m_sumBarAtOpen = 0;
 };
+
+// The grid panel's side of the editor: the panel's current attribute (order, widths and visibility
+// from its grid), its key, no-sort fields and merged-cells flag go into the editor. Modal: after OK
+// the panel takes the attribute and rebuilds its grid; a changed layout, search kind or server
+// caption is posted to the panel's parent (UM_GRID_TABLE_STYLE_CHANGED, UM_GRID_REQUERY,
+// UM_GRID_FIELDSET_CHANGED). Modeless: the editor is created over the panel, each OK re-applies
+// the attribute to the panel; the caller keeps the returned editor until it closes.
+int OpenTableStyleEditor(CDlgBCGGrid& panel);
+std::unique_ptr<CDlgGridCtrlTableStyle> OpenTableStyleEditorModeless(CDlgBCGGrid& panel);
