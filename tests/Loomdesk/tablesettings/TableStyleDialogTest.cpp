@@ -232,4 +232,55 @@ TEST_F(TableStyleDialog, MergedCellsKeepTheSwitches) {
   EXPECT_EQ(dlg.m_tableAttr.isWholeRowSelect, 1);
 }
 
+// Edits survive switching the visibility filter, also in rows the filter hides.
+TEST_F(TableStyleDialog, ListFilterKeepsEdits) {
+  CDlgGridCtrlTableStyle dlg(&main_);
+  Run(dlg, Columns(), [](CDlgGridCtrlTableStyle& d) {
+    using D = CDlgGridCtrlTableStyle;
+    SetRowText(d, u"d", u"iColWidth", u"111");  // a hidden column
+    Toggle(d, D::kListShown);
+    EXPECT_EQ(d.GetStyleGrid()->GetDataRowCount(), 4);
+    SetRowText(d, u"a", u"iColWidth", u"99");
+    Toggle(d, D::kListHidden);  // both ticked: all rows again
+    EXPECT_EQ(d.GetStyleGrid()->GetDataRowCount(), 5);
+    Toggle(d, D::kListShown);  // hidden ones only
+    EXPECT_EQ(d.GetStyleGrid()->GetDataRowCount(), 1);
+    return IDOK;
+  });
+  EXPECT_EQ(dlg.m_tableAttr.mapColumns.at(u"a").iColWidth, 99);
+  EXPECT_EQ(dlg.m_tableAttr.mapColumns.at(u"d").iColWidth, 111);
+}
+
+TEST_F(TableStyleDialog, ResetWithoutProgramFileChangesNothing) {
+  tag_GridCtrl_TableAtrri attr = Columns();
+  attr.TitleHeight = 77;
+  CDlgGridCtrlTableStyle dlg(&main_);
+  Run(dlg, attr, [](CDlgGridCtrlTableStyle& d) {
+    SetRowText(d, u"a", u"iColWidth", u"99");
+    Click(d, CDlgGridCtrlTableStyle::kResetUser);
+    return IDOK;
+  });
+  EXPECT_EQ(dlg.m_tableAttr.TitleHeight, 77);
+  EXPECT_EQ(dlg.m_tableAttr.mapColumns.at(u"a").iColWidth, 99);
+}
+
+TEST_F(TableStyleDialog, ModelessOkReappliesToThePanel) {
+  CDlgBCGGrid panel(nullptr);
+  ASSERT_TRUE(panel.CreateTab(CDlgBCGGrid::IDD, &main_, nullptr));
+  panel.SetTableConfigName(kKey);
+  panel.SetTableAttr(Columns(), 2);
+  panel.RefreshGrid(TRUE);
+  std::unique_ptr<CDlgGridCtrlTableStyle> editor = OpenTableStyleEditorModeless(panel);
+  ASSERT_NE(editor, nullptr);
+  PumpEvents();
+  Toggle(*editor, CDlgGridCtrlTableStyle::kShowAll);
+  Click(*editor, IDOK);
+  EXPECT_EQ(editor->GetLayoutChanged(), 1);
+  EXPECT_EQ(panel.m_tableAttr.mapColumns.at(u"d").isShow, 1);
+  tag_GridCtrl_TableAtrri saved;
+  EXPECT_TRUE(UserFile(saved));
+  editor->DestroyWindow();
+  panel.DestroyWindow();
+}
+
 }  // namespace
