@@ -264,6 +264,26 @@ TEST_F(TableStyleDialog, ResetWithoutProgramFileChangesNothing) {
   EXPECT_EQ(dlg.m_tableAttr.mapColumns.at(u"a").iColWidth, 99);
 }
 
+TEST_F(TableStyleDialog, ResetFromTheProgramFileSurvivesCancel) {
+  tag_GridCtrl_TableAtrri program = Columns();
+  program.TitleHeight = 66;
+  program.mapColumns.at(u"a").iColWidth = 44;
+  ASSERT_TRUE(CGridCtrlTableAttributeOp::SaveProgramTableAttr(kKey, program));
+  CDlgGridCtrlTableStyle dlg(&main_);
+  Run(dlg, Columns(), [](CDlgGridCtrlTableStyle& d) {
+    Click(d, CDlgGridCtrlTableStyle::kResetUser);
+    CString text;
+    d.GetDlgItemText(CDlgGridCtrlTableStyle::kTitleEdit, text);
+    EXPECT_EQ(text, u"66");
+    return IDCANCEL;
+  });
+  EXPECT_EQ(dlg.m_tableAttr.TitleHeight, 66);
+  tag_GridCtrl_TableAtrri saved;
+  ASSERT_TRUE(UserFile(saved));
+  EXPECT_EQ(saved.TitleHeight, 66);
+  EXPECT_EQ(saved.mapColumns.at(u"a").iColWidth, 44);
+}
+
 TEST_F(TableStyleDialog, ModelessOkReappliesToThePanel) {
   CDlgBCGGrid panel(nullptr);
   ASSERT_TRUE(panel.CreateTab(CDlgBCGGrid::IDD, &main_, nullptr));
