@@ -12,6 +12,7 @@
 #include "Hyperlink.h"
 #include "IniFile.h"
 #include "LoomdeskApp.h"
+#include "Menu.h"
 #include "UiHooks.h"
 #include "WinMessages.h"
 
@@ -224,5 +225,15 @@ int CheckRequiredFields(const std::vector<CRequiredFieldSetting>& fields, const 
     ShowColoredTip(message, kTipRed, 2);
     return 0;
   }
+  return 1;
+}
+
+int TrackBcgPopupMenu(CWnd* owner, CMenu* menu, int x, int y) {
+  if (!menu || !menu->GetSafeHmenu()) return 0;
+  CMenu popup;
+  popup.Attach(menu->Detach());
+  const UINT command = static_cast<UINT>(popup.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, x, y, owner));
+  popup.DestroyMenu();
+  if (command != 0 && owner && owner->GetSafeHwnd()) owner->SendMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
   return 1;
 }

@@ -78,3 +78,10 @@ bool IsRequiredValueMissing(int fieldType, const CString& value);
 // "有必填项[%s]未填或值为空，请填写！" with the first one's shown name, and 0.
 int CheckRequiredFields(const std::vector<CRequiredFieldSetting>& fields, const InputValueReader& readValue,
                         const std::vector<CString>& exemptNames = {});
+
+// ---- pop-up menus --------------------------------------------------------------------------
+class CMenu;
+// Shows the menu at the screen point for the owner, taking its handle over (the pop-up destroys
+// it when it closes); a point that would put the menu below the work area moves it up. The
+// chosen command goes to the owner as WM_COMMAND. 0 without a menu, else 1.
+int TrackBcgPopupMenu(CWnd* owner, CMenu* menu, int x, int y);
