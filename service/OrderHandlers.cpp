@@ -468,6 +468,8 @@ void AddCommonParts(Stores& stores, Row& order, rapidjson::Document& out) {
   for (auto& cell : cells) {
     rapidjson::Value row(cell.doc, alloc);
     SetMember(row, "ID", rapidjson::Value(static_cast<int64_t>(cell.id)), alloc);
+    const long long received = ReceivedAtLastProcess(stores, order, cell.Int("nRowNo"), cell.Text("cChiMa"));
+    SetMember(row, "nReceiptNum", rapidjson::Value(static_cast<int64_t>(received)), alloc);
     details.PushBack(row, alloc);
   }
   out.AddMember("details", details, alloc);
@@ -538,9 +540,7 @@ Reply OrderInfoForTrans(Context& c) {
     barCodes.PushBack(row, alloc);
   }
   out.AddMember("barCodeList", barCodes, alloc);
-  // Pieces already sent or received come with the send/receive records; none are kept yet.
-  for (const char* empty : {"detailSumWeight", "sizeColorJianshuList", "assignList", "transCodeList"})
-    out.AddMember(rapidjson::Value(empty, alloc), rapidjson::Value(rapidjson::kArrayType), alloc);
+  AddTransCounts(stores, order, ParamInt(c, "nProcessID").value_or(0), ParamInt(c, "nRecordType").value_or(0), out);
   return MakeSuccess(&out);
 }
 
@@ -693,6 +693,7 @@ void RegisterOrderHandlers(CustomHandlers& handlers) {
   handlers["prosetList"] = {ProsetList, false};
   handlers["testNextReply"] = {TestNextReply, false};
   RegisterTicketHandlers(handlers);
+  RegisterTransHandlers(handlers);
 }
 
 }  // namespace loomserve

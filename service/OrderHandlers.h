@@ -103,6 +103,14 @@ void SeedOrders(Connection& db, const RouteTable& routes, const std::string& fac
 // Makes the tickets of every cell of the order (unsent ones replaced); the number made.
 long long GenerateTickets(Stores& stores, const Row& order);
 
+// Send/receive records: the counts of the order's records at a process and of a type as the
+// send/receive information carries them (per colour group and size, weights, assigned tickets,
+// recorded tickets), and the pieces of a cell received back at the chain's last process.
+void AddTransCounts(Stores& stores, const Row& order, long long processId, long long recordType,
+                    rapidjson::Document& out);
+long long ReceivedAtLastProcess(Stores& stores, const Row& order, long long group, const std::string& size);
+void RegisterTransHandlers(CustomHandlers& handlers);
+
 void RegisterOrderHandlers(CustomHandlers& handlers);
 void RegisterTicketHandlers(CustomHandlers& handlers);
 
