@@ -289,6 +289,7 @@ void SeedOrders(Connection& db, const RouteTable& routes, const std::string& fac
       }
     }
     if (body.HasMember("tickets") && body["tickets"].IsTrue()) GenerateTickets(stores, *FindOrderById(stores, id));
+    if (body.HasMember("trans")) SeedTransRecords(stores, *FindOrderById(stores, id), body["trans"]);
   }
 }
 

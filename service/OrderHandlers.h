@@ -109,6 +109,8 @@ long long GenerateTickets(Stores& stores, const Row& order);
 void AddTransCounts(Stores& stores, const Row& order, long long processId, long long recordType,
                     rapidjson::Document& out);
 long long ReceivedAtLastProcess(Stores& stores, const Row& order, long long group, const std::string& size);
+// The seed's records of an order: [process, type, colour group, size, pieces, worker] each.
+void SeedTransRecords(Stores& stores, const Row& order, const rapidjson::Value& records);
 void RegisterTransHandlers(CustomHandlers& handlers);
 
 void RegisterOrderHandlers(CustomHandlers& handlers);

@@ -580,6 +580,43 @@ long long ReceivedAtLastProcess(Stores& stores, const Row& order, long long grou
   return SumPieces(CellRecords(stores, order.Text("cWeaveOrder"), group, size, chain.back(), 1));
 }
 
+void SeedTransRecords(Stores& stores, const Row& order, const rapidjson::Value& records) {
+  if (!records.IsArray()) throw std::runtime_error("seed.json: trans must be an array");
+  std::map<std::pair<long long, std::string>, Row> cells;
+  for (auto& cell : stores.Rows("order_cell", {{"nOrderId", IntText(order.id)}}))
+    cells.emplace(std::make_pair(cell.Int("nRowNo"), cell.Text("cChiMa")), std::move(cell));
+  for (const auto& seed : records.GetArray()) {
+    // [process, type, colour group, size, pieces, worker]
+    const std::string process = seed[0].GetString(), size = seed[3].GetString();
+    const long long group = seed[2].GetInt64();
+    auto found = stores.Rows("process", {{"cName", process}});
+    auto cell = cells.find({group, size});
+    if (found.empty() || cell == cells.end()) throw std::runtime_error("seed.json: no process or cell for " + process);
+    rapidjson::Document doc(rapidjson::kObjectType);
+    auto& alloc = doc.GetAllocator();
+    auto text = [&](const char* name, const std::string& value) {
+      doc.AddMember(rapidjson::Value(name, alloc), rapidjson::Value(value.c_str(), alloc), alloc);
+    };
+    text("cWeaveOrder", order.Text("cWeaveOrder"));
+    text("cProName", process);
+    text("cUserID", seed[5].GetString());
+    text("cChiMa", size);
+    for (const char* colour :
+         {"cMainClrName", "cMainClrInfo", "cMainClrCylinder", "cMatchClrName", "cMatchClrInfo", "cMatchClrCylinder"})
+      text(colour, cell->second.Text(colour));
+    text("cOperatype", "按件数");
+    text("cDeviceType", "PC");
+    text("dRecordTime", order.Text("dOrderDate") + " 08:00:00");
+    doc.AddMember("nProcessID", static_cast<int64_t>(found.front().id), alloc);
+    doc.AddMember("nRecordType", seed[1].GetInt64(), alloc);
+    doc.AddMember("nSeZu", static_cast<int64_t>(group), alloc);
+    doc.AddMember("nReceiptNum", seed[4].GetInt64(), alloc);
+    doc.AddMember("nOperatype", 2, alloc);
+    doc.AddMember("nOrderId", static_cast<int64_t>(order.id), alloc);
+    StoreRecord(stores.Of(kTrans), doc, stores.Factory(), 0);
+  }
+}
+
 void RegisterTransHandlers(CustomHandlers& handlers) {
   handlers["transSave"] = {TransSave, true};
   handlers["transChangePrice"] = {TransChangePrice, true};

@@ -32,6 +32,7 @@
 #include "DBSizePart.h"
 #include "DBStyleMgn.h"
 #include "DBSupplierMgn.h"
+#include "DBTransceiveRecords.h"
 #include "DBTreeClassSet.h"
 #include "DBWeavSize.h"
 #include "DBWeavingOrderColorScale.h"
@@ -129,6 +130,12 @@ const std::vector<Contract>& Contracts() {
        "barcode",
        {{"bSent", Gap::OnlyService, "whether a ticket was sent out: the service refuses to regenerate or merge it"},
         {"bDelivered", Gap::OnlyService, "whether a ticket's pieces were delivered: read by the busy checks"}}},
+      {"CDBTransceiveRecordsData",
+       Make<CDBTransceiveRecordsData>,
+       "trans_record",
+       {{"cTransMemo", Gap::OnlyService, "the remark: set by its own change route, read in the detail rows"},
+        {"cMaker", Gap::OnlyService, "the operator: the service takes the session's login, the detail rows read it"},
+        {"nOrderId", Gap::OnlyService, "the order the service found by number, for the joined search rows"}}},
   };
   return contracts;
 }
@@ -139,6 +146,7 @@ const std::map<std::string, std::string>& FamiliesWithoutRecord() {
       {"role_menu", "the service's menu tree reads the roles' menus"},
       {"file", "written by the service's upload callback; the client sends the object storage form"},
       {"order_colour", "the order save's colorMap, with each colour's unit price for the material cost"},
+      {"fg_stock", "finished-goods stock, filled by the automatic stock-in of pieces received at the last process"},
   };
   return families;
 }

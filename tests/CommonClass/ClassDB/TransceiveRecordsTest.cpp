@@ -1,0 +1,145 @@
+// Send/receive records and their detail rows without a service: what a new record saves, the
+// cells of the weight receiving grid, and the detail row's cells by field name.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <string>
+#include <vector>
+
+#include "DBTransceiveRecords.h"
+
+namespace {
+
+std::string Utf8(const CString& text) { return text.ToUtf8(); }
+
+TEST(TransceiveRecord, ANewRecordSavesUnsavedIdNoTypeAndThePcDevice) {
+  CDBTransceiveRecordsData record;
+  record.nProcessID = 5000000123LL;  // the member is 64 bits, the field 32
+  rapidjson::Document json;
+  json.Parse(Utf8(record.ToJson()).c_str());
+  ASSERT_TRUE(json.IsObject());
+  EXPECT_EQ(json["ID"].GetInt(), -1);
+  EXPECT_EQ(json["nRecordType"].GetInt(), -1);
+  EXPECT_EQ(std::string(json["cDeviceType"].GetString()), "PC");
+  EXPECT_EQ(json.MemberCount(), 39u);
+  EXPECT_FALSE(json.HasMember("cKuanhao"));  // shown in the grid, never sent
+
+  record.cKuanhao = u"K1";
+  record.nRecordType = 1;
+  record.Reset();
+  EXPECT_TRUE(record.cKuanhao.IsEmpty());
+  EXPECT_EQ(record.nRecordType, -1);
+  EXPECT_EQ(Utf8(record.cDeviceType), "PC");
+}
+
+TEST(TransceiveRecord, WeightGridCellsWithTheirValueKinds) {
+  CDBTransceiveRecordsData record;
+  record.ID = 12;
+  record.nReceiptNum = 3;
+  record.fReceiptWeight = 1.23456;
+  record.fUnitGongJia = 1.5;
+  record.nRecordType = 1;
+  record.cKuanhao = u"K-9";
+  record.cOperatype = TransOperaTypeText(kOperaTypeWeight);
+  record.cUserDefine10 = u"十";
+  record.nSeZu = 4;
+  GridRowMap row;
+  record.ToTableRow(row);
+  struct Case {
+    const char16_t* key;
+    const char* text;
+    int kind;
+  } cases[] = {
+      {u"ID", "12", 1},
+      {u"nReceiptNum", "3", 1},
+      {u"fReceiptWeight", "1.2346", 4},
+      {u"nRecordType", "1", 1},
+      {u"fUnitGongJia", "1.50", 2},
+      {u"cKuanhao", "K-9", 0},
+      {u"cOperatype", "按重量", 0},
+      {u"cUserDefine10", "十", 0},
+      {u"cDeliveryDate", "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(c.key));
+    ASSERT_TRUE(row.count(c.key));
+    EXPECT_EQ(Utf8(row[c.key].m_strText), c.text);
+    EXPECT_EQ(row[c.key].m_byValueType, c.kind);
+  }
+  for (const char16_t* none : {u"nSeZu", u"nProcessID", u"bIsAccount", u"nOperatype", u"cUCode", u"cDeviceType"})
+    EXPECT_FALSE(row.count(none)) << Utf8(none);
+  EXPECT_EQ(row.size(), 35u);
+}
+
+TEST(TransceiveDetailRow, CellsByFieldName) {
+  CDBViewWeightReceiveDetailData detail;
+  detail.ID = 7;
+  detail.nReceiptNum = 3;
+  detail.fUnitGongJia = 1.5;
+  detail.fZongGongJia = 99.0;  // the service's total is not what the row shows
+  detail.fUintWeight = 0.25;
+  detail.cUserName = u"张三";
+  detail.cBarcodeMemo = u"急";
+  struct Case {
+    const char* name;
+    int nRecordType, nOperatype;
+    std::vector<CString> fields;
+    std::vector<std::pair<const char16_t*, const char*>> cells;  // key, text
+  } cases[] = {
+      {"the total is pieces times rate",
+       0,
+       0,
+       {u"fZongGongJia", u"nRecordType"},
+       {{u"fZongGongJia", "4.50"}, {u"nRecordType", "发出"}}},
+      {"any type but 0 is a receive; label scans count as tickets",
+       2,
+       1,
+       {u"nRecordType", u"cOperatype"},
+       {{u"nRecordType", "收回"}, {u"cOperatype", "按条码"}}},
+      {"an unknown way of counting gives an empty cell", 1, -1, {u"cOperatype"}, {{u"cOperatype", ""}}},
+      {"names in lower case keep their case; the same name twice gives one cell",
+       1,
+       2,
+       {u"cusername", u"cusername", u"CUSERNAME", u"fuintweight", u"id", u"cBarcodeMemo"},
+       {{u"cusername", "张三"},
+        {u"CUSERNAME", "张三"},
+        {u"fuintweight", "0.2500"},
+        {u"id", "7"},
+        {u"cBarcodeMemo", "急"}}},
+      {"unknown names and nOperatype get no cell", 1, 3, {u"nOperatype", u"cEstimatedWeight"}, {}},
+      {"an empty list gives an empty row", 1, 3, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    detail.nRecordType = c.nRecordType;
+    detail.nOperatype = c.nOperatype;
+    GridRowMap row = detail.ToTableRow(c.fields);
+    EXPECT_EQ(row.size(), c.cells.size());
+    for (const auto& [key, text] : c.cells) {
+      ASSERT_TRUE(row.count(key)) << Utf8(key);
+      EXPECT_EQ(Utf8(row[key].m_strText), text) << Utf8(key);
+    }
+  }
+}
+
+TEST(TransceiveDetailRow, FindCopyAndTheEmptyBodyNotSent) {
+  CDBViewWeightReceiveDetailList list;
+  EXPECT_EQ(list.FindByID(1), nullptr);
+  CDBViewWeightReceiveDetailData row;
+  for (int id : {4, 5, 4}) {
+    row.ID = id;
+    row.cChiMa = id == 4 ? u"first" : u"other";
+    row.mapSizeNum[u"M"] = id;
+    list.AddCopy(row);
+  }
+  ASSERT_EQ(list.GetCount(), 3);
+  ASSERT_NE(list.FindByID(4), nullptr);
+  EXPECT_EQ(Utf8(list.FindByID(4)->cChiMa), "first");
+  EXPECT_EQ(list.FindByID(5)->mapSizeNum.at(u"M"), 5);
+  EXPECT_EQ(list.FindByID(6), nullptr);
+  HttpData2Map totals;
+  EXPECT_EQ(list.RequestList(u"", &totals), 0);
+  EXPECT_EQ(list.GetCount(), 0);  // emptied, nothing sent
+}
+
+}  // namespace
