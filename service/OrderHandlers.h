@@ -113,6 +113,13 @@ long long ReceivedAtLastProcess(Stores& stores, const Row& order, long long grou
 void SeedTransRecords(Stores& stores, const Row& order, const rapidjson::Value& records);
 void RegisterTransHandlers(CustomHandlers& handlers);
 
+// Garment labels: one per piece of a new ticket, dropped with the order's tickets; the ticket
+// code of a label code (empty when none).
+void MakeLabels(Stores& stores, const Row& order, const Row& ticket);
+void DeleteLabelsOfOrder(Stores& stores, long long orderId);
+std::string TicketCodeOfLabel(Stores& stores, const std::string& labelCode);
+void RegisterLabelHandlers(CustomHandlers& handlers);
+
 void RegisterOrderHandlers(CustomHandlers& handlers);
 void RegisterTicketHandlers(CustomHandlers& handlers);
 

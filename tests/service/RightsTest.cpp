@@ -265,6 +265,9 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       {"re-rate an order's records", "/order/trans/change/price2", kFeature,
        text("cCode=JG20260001&nProId=" + knitting + "&fPrice=3.50"), none},
       {"delete records", "/order/trans/del/data/by/ids", kFeature, text("cUserId=admin&IDs=" + joinRecord), none},
+      {"re-issue labels", "/order/product/add/bd/list", kFeature,
+       [this](int) { return "nWeavID=" + std::to_string(OrderId()) + "&nPrint=0"; },
+       text("[{\"nSeZu\":\"0\",\"cchiMa\":\"S\",\"nquantity\":1}]")},
   };
   std::set<std::string> covered;
   for (const auto& c : cases) {
@@ -332,6 +335,7 @@ TEST_F(RightsTest, ReadsStayOpenToEveryLoggedInUser) {
       {"GET", "/order/trans/get/list/2", "cCode=JG20260001", ""},
       {"GET", "/order/trans/send/out/pieces2", "cCode=JG20260001&nSeZu=0&cSize=L&cProcessName=%E5%A5%97%E5%8F%A3", ""},
       {"POST", "/order/trans/get/list", "", "{\"exactMatchMap\": {\"cWeaveOrder\": \"JG20260001\"}}"},
+      {"POST", "/order/product/list/by/barcode", "nPage=1&nSize=5", "{\"exactMatchMap\": {},\"nFlag1\": 0}"},
   };
   for (const auto& read : reads)
     for (int r = 0; r < kRoles; ++r) {

@@ -26,6 +26,7 @@
 #include "DBNavigationInfo.h"
 #include "DBPersonInfo.h"
 #include "DBProcess.h"
+#include "DBProductInfo.h"
 #include "DBRoleScheme.h"
 #include "DBScenes.h"
 #include "DBProsetWeav.h"
@@ -136,6 +137,7 @@ const std::vector<Contract>& Contracts() {
        {{"cTransMemo", Gap::OnlyService, "the remark: set by its own change route, read in the detail rows"},
         {"cMaker", Gap::OnlyService, "the operator: the service takes the session's login, the detail rows read it"},
         {"nOrderId", Gap::OnlyService, "the order the service found by number, for the joined search rows"}}},
+      {"CDBProductInfo", Make<CDBProductInfo>, "label", {}},
   };
   return contracts;
 }

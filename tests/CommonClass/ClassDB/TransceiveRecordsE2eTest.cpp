@@ -10,6 +10,7 @@
 #include "DBBarCodeRd.h"
 #include "DBListBody.h"
 #include "DBProcess.h"
+#include "DBProductInfo.h"
 #include "DBTransceiveRecords.h"
 #include "DBWeavingOrderAllData.h"
 #include "HttpsE2eSupport.h"
@@ -260,6 +261,69 @@ TEST_F(TransceiveRecordsE2e, RefusalsOddRepliesAndAStoppedService) {
   EXPECT_FALSE(list.RequestList2(kSeedOrder, u""));
   EXPECT_EQ(list.GetCount(), 0);
   EXPECT_EQ(unanswered->RequestSave(message), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class GarmentLabelsE2e : public TransceiveRecordsE2e {};
+
+TEST_F(GarmentLabelsE2e, PagedCountedReadByCodeAndReissued) {
+  CDBBarCodeRdList tickets;
+  ASSERT_TRUE(tickets.RequestListByWeav(kSeedOrder));
+  const CDBBarCodeRdData* ticket = nullptr;
+  for (int i = 0; i < tickets.GetCount(); ++i)
+    if (tickets.GetAtIndex(i)->cChiMa == u"M" && tickets.GetAtIndex(i)->nSeZu == 1) ticket = tickets.GetAtIndex(i);
+  ASSERT_NE(ticket, nullptr);  // fifteen pieces of group 1, size M: ten and five
+  EXPECT_EQ(CDBProductInfoList::RequestCountByBarCodeID(ticket->ID), ticket->nQuantity);
+  CDBProductInfoList labels;
+  labels.RequestPageByBarCodeID(ticket->ID, 2, 3);
+  ASSERT_EQ(labels.GetCount(), ticket->nQuantity > 3 ? std::min(3, ticket->nQuantity - 3) : 0);
+  const CDBProductInfo* label = labels.GetAtIndex(0);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->cBarCode, ticket->cBarCode);
+  EXPECT_EQ(label->nSeZu, 1);
+  EXPECT_EQ(label->bTrans, 0);
+  EXPECT_EQ(labels.FindByID(label->ID), label);
+
+  CDBProductInfo byCode;
+  ASSERT_EQ(byCode.RequestByCode(label->cProductCode, 0), 1);
+  EXPECT_EQ(byCode.ID, label->ID);
+  EXPECT_EQ(CDBBarCodeRdData::RequestBarCodeOfProduct(label->cProductCode), ticket->cBarCode);
+
+  // Re-issued labels: bd 1, of the same ticket; the order now has them too.
+  CDBProductInfoList ofOrder;
+  ASSERT_TRUE(ofOrder.RequestListByWeavID(ticket->nOrderId));
+  const int before = static_cast<int>(ofOrder.GetCount());
+  EXPECT_EQ(before, 80);
+  const CString items = CDBProductInfo::BdItemJson(1, u"M", u"G3", u"酒红", u"C03", u"G2", u"米白", u"C02", 2) + u"," +
+                        CDBProductInfo::BdItemJson(1, u"M", u"G3", u"酒红", u"C03", u"G2", u"米白", u"C02", 1);
+  EXPECT_EQ(CDBProductInfo::RequestAddBdList(ticket->nOrderId, 0, items), 1);
+  ASSERT_TRUE(ofOrder.RequestListByWeavID(ticket->nOrderId));
+  ASSERT_EQ(ofOrder.GetCount(), before + 3);
+  const CDBProductInfo* reissued = ofOrder.GetAtIndex(before);
+  EXPECT_EQ(reissued->bd, 1);
+  EXPECT_EQ(reissued->cChiMa, CString(u"M"));
+  CDBProductInfo filtered;
+  EXPECT_EQ(filtered.RequestByCode(reissued->cProductCode, 1), 0);  // only original labels
+  EXPECT_EQ(filtered.RequestByCode(reissued->cProductCode, 0), 1);
+  EXPECT_EQ(CDBProductInfo::RequestAddBdList(ticket->nOrderId, 0,
+                                             CDBProductInfo::BdItemJson(7, u"XL", u"", u"", u"", u"", u"", u"", 1)),
+            0);  // no ticket of that group and size
+
+  // Once its ticket is sent, the label says so and the busy check of its code answers for the ticket.
+  auto sent = Record(u"横机", 0, ticket->nQuantity, ticket->cBarCode);
+  Save(*sent);
+  ASSERT_EQ(byCode.RequestByCode(label->cProductCode, 0), 1);
+  EXPECT_EQ(byCode.bTrans, 1);
+  std::unique_ptr<CStandardResult> busy(
+      HttpGetResult(u"/order/barcode/check/busy3",
+                    HttpQueryParam(u"nOrderId", ticket->nOrderId) + HttpQueryParam(u"bCheckSend", 1) +
+                        HttpQueryParam(u"cCode", label->cProductCode) + HttpQueryParam(u"nType", 1),
+                    TRUE, u""));
+  ASSERT_TRUE(busy && busy->IsSuccess());
+  EXPECT_EQ(busy->data, CString(u"1"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DBProductInfo.h"
 #include "DBTransceiveRecords.h"
 
 namespace {
@@ -140,6 +141,49 @@ TEST(TransceiveDetailRow, FindCopyAndTheEmptyBodyNotSent) {
   HttpData2Map totals;
   EXPECT_EQ(list.RequestList(u"", &totals), 0);
   EXPECT_EQ(list.GetCount(), 0);  // emptied, nothing sent
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GarmentLabel, DefaultsCopyAndTheReissueItem) {
+  CDBProductInfo label;
+  EXPECT_EQ(label.nFinishState, -1);
+  EXPECT_EQ(label.ID + label.nbaoCodeID + label.nSeZu + label.bd + label.bTrans, 0);
+  label.nSeZu = 3;
+  label.cProductCode = u"A-01";
+  label.nFinishState = 2;
+  CDBProductInfo copy;
+  copy.Copy(label);
+  EXPECT_EQ(copy.nSeZu, 3);
+  EXPECT_EQ(Utf8(copy.cProductCode), "A-01");
+  label.Reset();
+  EXPECT_EQ(label.nFinishState, -1);
+  EXPECT_TRUE(label.cProductCode.IsEmpty());
+
+  struct Case {
+    const char* name;
+    CString size, mainName;
+    const char* json;
+  } cases[] = {
+      {"plain texts", u"L", u"C01",
+       R"({"nSeZu":"2","cchiMa":"L",  "cmainClrCylinder":"G1",  "cmainClrInfo":"藏青",  "cmainClrName":"C01",  )"
+       R"("cmatchClrCylinder":"",  "cmatchClrInfo":"",  "cmatchClrName":"",  "nquantity":5})"},
+      {"a quote in a colour stays in its value", u"L", u"C\",\"nquantity\":99",
+       R"({"nSeZu":"2","cchiMa":"L",  "cmainClrCylinder":"G1",  "cmainClrInfo":"藏青",  )"
+       R"("cmainClrName":"C\",\"nquantity\":99",  "cmatchClrCylinder":"",  "cmatchClrInfo":"",  "cmatchClrName":"",  )"
+       R"("nquantity":5})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CString item = CDBProductInfo::BdItemJson(2, c.size, u"G1", u"藏青", c.mainName, u"", u"", u"", 5);
+    EXPECT_EQ(Utf8(item), c.json);
+    rapidjson::Document parsed;
+    parsed.Parse(Utf8(item).c_str());
+    ASSERT_TRUE(parsed.IsObject());
+    EXPECT_EQ(parsed["nquantity"].GetInt(), 5);
+  }
 }
 
 }  // namespace
