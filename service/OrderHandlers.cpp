@@ -332,6 +332,70 @@ rapidjson::Value ChainNames(Stores& stores, long long orderId, Alloc& alloc) {
   return names;
 }
 
+// 0 none, 1 all, 2 some of the rows printed.
+int PrintState(const std::vector<Row>& rows) {
+  std::size_t printed = 0;
+  for (const auto& row : rows) printed += row.Int("nPrint") > 0;
+  return printed == 0 ? 0 : printed == rows.size() ? 1 : 2;
+}
+
+// The order's view row: the header with the shipped pieces (none are shipped yet), the print
+// states of its tickets and labels, the progress (received at the chain's last process of the
+// total) and the colours of its first cell.
+void AddViewMembers(Stores& stores, Row& order) {
+  auto& alloc = order.doc.GetAllocator();
+  SetMember(order.doc, "ID", rapidjson::Value(static_cast<int64_t>(order.id)), alloc);
+  SetMember(order.doc, "nQuantityFahuo", rapidjson::Value(0), alloc);
+  if (!order.doc.HasMember("nPrintCount")) SetMember(order.doc, "nPrintCount", rapidjson::Value(0), alloc);
+  SetMember(order.doc, "nBrPrintState",
+            rapidjson::Value(PrintState(stores.Rows("barcode", {{"nOrderId", IntText(order.id)}}))), alloc);
+  SetMember(order.doc, "nPrPrintState",
+            rapidjson::Value(PrintState(stores.Rows("label", {{"nOrderId", IntText(order.id)}}))), alloc);
+  auto cells = PartRows(stores, "order_cell", order.id);
+  long long total = 0, received = 0;
+  for (const auto& cell : cells) {
+    total += cell.Int("nQuantity");
+    received += ReceivedAtLastProcess(stores, order, cell.Int("nRowNo"), cell.Text("cChiMa"));
+  }
+  const double progress = total > 0 ? static_cast<double>(received) * 100.0 / static_cast<double>(total) : 0.0;
+  SetMember(order.doc, "fProcess", rapidjson::Value(progress), alloc);
+  for (const char* colour : {"cMainClrName", "cMainClrInfo", "cMainClrCylinder", "cMatchClrName", "cMatchClrInfo",
+                             "cMatchClrCylinder"})
+    SetText(order.doc, colour, cells.empty() ? std::string() : cells.front().Text(colour), alloc);
+}
+
+// The view rows of the orders of cOrder ("A01,A02"), in the order asked.
+Reply OrderViewList(Context& c) {
+  Stores stores = StoresOf(c);
+  const std::string numbers = ParamText(c, "cOrder");
+  rapidjson::Document out(rapidjson::kArrayType);
+  std::size_t start = 0;
+  while (start <= numbers.size()) {
+    const std::size_t comma = std::min(numbers.find(',', start), numbers.size());
+    const std::string number = Trim(numbers.substr(start, comma - start));
+    if (auto order = number.empty() ? std::nullopt : FindOrder(stores, number)) {
+      AddViewMembers(stores, *order);
+      out.PushBack(rapidjson::Value(order->doc, out.GetAllocator()), out.GetAllocator());
+    }
+    start = comma + 1;
+  }
+  return MakeSuccess(&out);
+}
+
+Reply OrderPrintCount(Context& c) {
+  Stores stores = StoresOf(c);
+  const auto& body = c.Json();
+  if (!body.IsArray()) throw RequestError("请求体必须是 id 的数组");
+  for (const auto& value : body.GetArray()) {
+    if (!value.IsInt64()) throw RequestError("id 必须是整数");
+    Row order = NeedOrderById(stores, value.GetInt64());
+    rapidjson::Document change(rapidjson::kObjectType);
+    change.AddMember("nPrintCount", static_cast<int64_t>(order.Int("nPrintCount") + 1), change.GetAllocator());
+    StoreDoc(stores.Of("order"), change, c.factory, order.id);
+  }
+  return MakeSuccess();
+}
+
 // /get, /get/2, /get/3 and /get/by/id: the header or no data.
 Reply OrderGet(Context& c, bool withChain) {
   Stores stores = StoresOf(c);
@@ -344,6 +408,7 @@ Reply OrderGet(Context& c, bool withChain) {
   // A processing factory's view: only its orders.
   const std::string oa = ParamText(c, "cOAUCode");
   if (!oa.empty() && order->Text("cOAUCode") != oa && order->Text("cUCode") != oa) return MakeSuccess();
+  AddViewMembers(stores, *order);
   rapidjson::Document data2(rapidjson::kArrayType);
   if (withChain) {
     rapidjson::Value names = ChainNames(stores, order->id, data2.GetAllocator());
@@ -685,6 +750,8 @@ void RegisterOrderHandlers(CustomHandlers& handlers) {
   handlers["orderDetail"] = {OrderDetail, false};
   handlers["orderLastDetail"] = {OrderLastDetail, false};
   handlers["orderInfoForTrans"] = {OrderInfoForTrans, false};
+  handlers["orderViewList"] = {OrderViewList, false};
+  handlers["orderPrintCount"] = {OrderPrintCount, true};
   handlers["orderAdd"] = {OrderAdd, true};
   handlers["orderUpdate"] = {OrderUpdate, true};
   handlers["processUpdateState"] = {ProcessUpdateState, true};

@@ -265,6 +265,8 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       {"re-rate an order's records", "/order/trans/change/price2", kFeature,
        text("cCode=JG20260001&nProId=" + knitting + "&fPrice=3.50"), none},
       {"delete records", "/order/trans/del/data/by/ids", kFeature, text("cUserId=admin&IDs=" + joinRecord), none},
+      {"count an order sheet's print", "/order/mgn/update/order/printcount", kFeature, none,
+       [this](int) { return "[" + std::to_string(OrderId()) + "]"; }},
       {"re-issue labels", "/order/product/add/bd/list", kFeature,
        [this](int) { return "nWeavID=" + std::to_string(OrderId()) + "&nPrint=0"; },
        text("[{\"nSeZu\":\"0\",\"cchiMa\":\"S\",\"nquantity\":1}]")},

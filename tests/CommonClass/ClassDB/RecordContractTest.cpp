@@ -27,9 +27,9 @@
 #include "DBPersonInfo.h"
 #include "DBProcess.h"
 #include "DBProductInfo.h"
+#include "DBProsetWeav.h"
 #include "DBRoleScheme.h"
 #include "DBScenes.h"
-#include "DBProsetWeav.h"
 #include "DBSizePart.h"
 #include "DBStyleMgn.h"
 #include "DBSupplierMgn.h"
@@ -118,7 +118,11 @@ const std::vector<Contract>& Contracts() {
        Make<CDBInComeMgnData>,
        "income",
        {{"bDeleted", Gap::OnlyService, "a deleted entry is kept on the service and left out of every list"}}},
-      {"CDBWeavingOrderRd", Make<CDBWeavingOrderRd>, "order", {}},
+      {"CDBWeavingOrderRd",
+       Make<CDBWeavingOrderRd>,
+       "order",
+       {{"nPrintCount", Gap::OnlyService,
+         "the order sheet's print count: counted by its own route, read in view rows"}}},
       {"CDBWeavingOrderDetailData", Make<CDBWeavingOrderDetailData>, "order_cell", {}},
       {"CDBWeavingOrderBase", Make<CDBWeavingOrderBase>, "order_base", {}},
       {"CDBWeavingOrderColorScale", Make<CDBWeavingOrderColorScale>, "order_scale", {}},

@@ -12,6 +12,7 @@
 #include "DBProcess.h"
 #include "DBProductInfo.h"
 #include "DBTransceiveRecords.h"
+#include "DBViewWeavingOrder.h"
 #include "DBWeavingOrderAllData.h"
 #include "HttpsE2eSupport.h"
 #include "StandardResult.h"
@@ -324,6 +325,40 @@ TEST_F(GarmentLabelsE2e, PagedCountedReadByCodeAndReissued) {
                     TRUE, u""));
   ASSERT_TRUE(busy && busy->IsSuccess());
   EXPECT_EQ(busy->data, CString(u"1"));
+}
+
+}  // namespace
+
+namespace {
+
+class OrderViewRowsE2e : public TransceiveRecordsE2e {};
+
+TEST_F(OrderViewRowsE2e, ViewRowsOfSeveralOrdersInOneRequestAndPrintCounts) {
+  CDBViewWeavingOrderData one;
+  ASSERT_EQ(one.RequestOne(kSeedOrder), 1);
+  EXPECT_EQ(one.nTotalQuantity, 80);
+  EXPECT_EQ(one.nQuantityFahuo, 0);
+  EXPECT_EQ(one.cMainClrName, CString(u"C01"));  // the first cell's colours
+  EXPECT_EQ(one.nBrPrintState, 0);
+  EXPECT_NEAR(one.fProcess, 0.0, 1e-9);  // nothing came back at the last process yet
+
+  auto pressed = Record(u"整烫", 1, 8, u"");
+  Save(*pressed);
+  CDBViewWeavingOrderList rows;
+  ASSERT_TRUE(rows.RequestListByOrders({kSeedOrder, u"", u"NO-SUCH", u"A&B=C D"}));
+  ASSERT_EQ(rows.GetCount(), 1);
+  const CDBViewWeavingOrderData* row = rows.FindByWeaveOrder(kSeedOrder);
+  ASSERT_NE(row, nullptr);
+  EXPECT_NEAR(row->fProcess, 10.0, 1e-9);  // 8 of 80
+
+  rows.RequestUpdatePrintCount(CString(std::to_string(row->ID)));
+  rows.RequestUpdatePrintCount(CString(std::to_string(row->ID)) + u"]");  // not a list of ids: not sent
+  CDBViewWeavingOrderData again;
+  ASSERT_TRUE(CDBViewWeavingOrderData::RequestByOrder(kSeedOrder, &again));
+  EXPECT_EQ(again.nPrintCount, 1);
+  EXPECT_FALSE(CDBViewWeavingOrderData::RequestByOrder(u"NO-SUCH", &again));
+  EXPECT_EQ(again.nPrintCount, 1);  // unchanged
+  EXPECT_FALSE(CDBViewWeavingOrderData::RequestByOrder(kSeedOrder, nullptr));
 }
 
 }  // namespace

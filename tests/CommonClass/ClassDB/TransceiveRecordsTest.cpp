@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "DBProductInfo.h"
 #include "DBTransceiveRecords.h"
+#include "DBViewWeavingOrder.h"
 
 namespace {
 
@@ -184,6 +186,61 @@ TEST(GarmentLabel, DefaultsCopyAndTheReissueItem) {
     ASSERT_TRUE(parsed.IsObject());
     EXPECT_EQ(parsed["nquantity"].GetInt(), 5);
   }
+}
+
+}  // namespace
+
+namespace {
+
+void AddOrder(CDBViewWeavingOrderList& list, const char16_t* number, int total, int shipped, int printed) {
+  auto row = std::make_unique<CDBViewWeavingOrderData>();
+  row->cWeaveOrder = number;
+  row->nTotalQuantity = total;
+  row->nQuantityFahuo = shipped;
+  row->nPrintCount = printed;
+  row->fUnitPrice = 12.5;
+  list.AddTail(row.release());
+}
+
+TEST(OrderViewRows, TableCellsAndLookups) {
+  CDBViewWeavingOrderList list;
+  AddOrder(list, u"A01", 0, 0, 2);
+  AddOrder(list, u"A02", 10, 9, 0);
+  const GridTableMap rows = list.ToTableRows();
+  ASSERT_EQ(rows.size(), 2u);
+  const GridRowMap& first = rows.at(0);
+  const GridRowMap& second = rows.at(1);
+  EXPECT_EQ(first.size(), 42u);
+  EXPECT_EQ(Utf8(first.at(u"nQuantityFahuo").m_strText), "已发货");  // 0 of 0
+  EXPECT_EQ(Utf8(second.at(u"nQuantityFahuo").m_strText), "");
+  EXPECT_EQ(Utf8(first.at(u"fUnitPrice").m_strText), "12.500000");
+  EXPECT_EQ(Utf8(first.at(u"nPrintCount").m_strText), "2");
+  ASSERT_TRUE(first.at(u"nPrintCount").m_spNumbers);
+  EXPECT_EQ(first.at(u"nPrintCount").m_spNumbers->at(0), 133 | (192 << 8) | (151 << 16));
+  EXPECT_EQ(Utf8(second.at(u"nPrintCount").m_strText), "0");
+  EXPECT_FALSE(second.at(u"nPrintCount").m_spNumbers);
+  for (const char16_t* none : {u"ID", u"nJiaJi", u"fProcess", u"cMainPic", u"cLockMemo"})
+    EXPECT_FALSE(first.count(none)) << Utf8(none);
+
+  EXPECT_EQ(list.IndexOfWeaveOrder(u" A01 "), 0);
+  EXPECT_EQ(list.IndexOfWeaveOrder(u"A02"), 1);
+  EXPECT_EQ(list.IndexOfWeaveOrder(u"  "), -1);
+  EXPECT_EQ(list.FindByWeaveOrder(u" A01 "), nullptr);
+  EXPECT_EQ(list.FindByWeaveOrder(u"a01"), nullptr);
+  EXPECT_EQ(list.IndexOfWeaveOrder(u"a01"), -1);
+  ASSERT_NE(list.FindByWeaveOrder(u"A02"), nullptr);
+  EXPECT_EQ(CDBViewWeavingOrderList::GetShared(), CDBViewWeavingOrderList::GetShared());
+
+  CDBViewWeavingOrderList none;
+  EXPECT_FALSE(none.RequestListByOrders({}));
+  EXPECT_FALSE(none.RequestListByOrders({u"", u""}));
+  CDBViewWeavingOrderData kept;
+  kept.SetCreatedAt(1000);
+  CDBViewWeavingOrderData other;
+  other.cWeaveOrder = u"A03";
+  kept.Copy(other);
+  kept.Reset();
+  EXPECT_EQ(kept.CreatedAt(), 1000);  // neither copy nor reset moves it
 }
 
 }  // namespace
