@@ -396,6 +396,37 @@ Reply OrderPrintCount(Context& c) {
   return MakeSuccess();
 }
 
+// The pick lists of the stock, shipping, return and rework pages: orders neither void nor
+// locked, whose number, style or batch holds cCode, newest first, at most nTopNum (1 to 500).
+// With cCusCode only that customer's; with cCangku only styles in stock in that warehouse.
+Reply OrderPickList(Context& c) {
+  Stores stores = StoresOf(c);
+  const long long top = ParamInt(c, "nTopNum").value_or(50);
+  if (top < 1 || top > 500) throw RequestError("nTopNum 须在 1 到 500 之间");
+  const std::string code = ParamText(c, "cCode"), customer = ParamText(c, "cCusCode"),
+                    warehouse = ParamText(c, "cCangku");
+  std::set<std::string> stocked;
+  if (!warehouse.empty())
+    for (const auto& row : stores.Rows("fg_stock", {{"cCangKu", warehouse}}))
+      if (row.Int("nJianshu") > 0) stocked.insert(row.Text("cKuanhao"));
+  RecordQuery query;
+  query.descending = true;
+  auto orders = Stores::Parse(stores.Of("order").Select(query));
+  rapidjson::Document out(rapidjson::kArrayType);
+  for (auto& order : orders) {
+    if (static_cast<long long>(out.Size()) >= top) break;
+    if (order.Int("bInvalid") != 0 || order.Int("nLock") != 0) continue;
+    if (!customer.empty() && order.Text("cCusCode") != customer) continue;
+    if (!warehouse.empty() && !stocked.count(order.Text("cKuanhao"))) continue;
+    if (!code.empty() && order.Text("cWeaveOrder").find(code) == std::string::npos &&
+        order.Text("cKuanhao").find(code) == std::string::npos && order.Text("cPihao").find(code) == std::string::npos)
+      continue;
+    SetMember(order.doc, "ID", rapidjson::Value(static_cast<int64_t>(order.id)), order.doc.GetAllocator());
+    out.PushBack(rapidjson::Value(order.doc, out.GetAllocator()), out.GetAllocator());
+  }
+  return MakeSuccess(&out);
+}
+
 // /get, /get/2, /get/3 and /get/by/id: the header or no data.
 Reply OrderGet(Context& c, bool withChain) {
   Stores stores = StoresOf(c);
@@ -751,6 +782,7 @@ void RegisterOrderHandlers(CustomHandlers& handlers) {
   handlers["orderLastDetail"] = {OrderLastDetail, false};
   handlers["orderInfoForTrans"] = {OrderInfoForTrans, false};
   handlers["orderViewList"] = {OrderViewList, false};
+  handlers["orderPickList"] = {OrderPickList, false};
   handlers["orderPrintCount"] = {OrderPrintCount, true};
   handlers["orderAdd"] = {OrderAdd, true};
   handlers["orderUpdate"] = {OrderUpdate, true};

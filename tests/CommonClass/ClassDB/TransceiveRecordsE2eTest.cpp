@@ -362,3 +362,55 @@ TEST_F(OrderViewRowsE2e, ViewRowsOfSeveralOrdersInOneRequestAndPrintCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+class OrderPickListsE2e : public TransceiveRecordsE2e {
+ protected:
+  static void AddOrder(const std::string& number, const std::string& customer, int locked) {
+    const std::string body = "{\"rd\":{\"cWeaveOrder\":\"" + number + "\",\"cCusCode\":\"" + customer +
+                             "\",\"cKuanhao\":\"PK-1\",\"nLock\":" + std::to_string(locked) + "}}";
+    std::unique_ptr<CStandardResult> added(HttpPostGetResult(u"/order/mgn/add", CString(body), u"", TRUE));
+    ASSERT_TRUE(added && added->IsSuccess()) << (added ? added->mesg.ToUtf8() : "no reply");
+  }
+  static std::vector<std::string> Numbers(const GridTableMap& rows) {
+    std::vector<std::string> numbers;
+    for (const auto& [n, row] : rows) numbers.push_back(row.at(u"cWeaveOrder").m_strText.ToUtf8());
+    return numbers;
+  }
+};
+
+TEST_F(OrderPickListsE2e, CandidatesNewestFirstSearchTextWholeAndDroppedKeys) {
+  AddOrder("PK A&B=1", "KH001", 0);
+  AddOrder("PK-2", "KH009", 0);
+  AddOrder("PK-LOCKED", "KH001", 1);
+  CDBWeavingOrderRdList list;
+  GridTableMap rows;
+  list.RequestShipPickTableRows(u"KH001", rows, u"A&B=1");
+  EXPECT_EQ(Numbers(rows), std::vector<std::string>({"PK A&B=1"}));
+  EXPECT_EQ(rows.at(0).size(), 36u);
+
+  CDBWeavingOrderRdList all;
+  all.RequestShipPickTableRows(u"", rows, u"PK");
+  EXPECT_EQ(Numbers(rows), std::vector<std::string>({"PK-2", "PK A&B=1"}));  // newest first, no locked one
+
+  // Without a warehouse the search text is not sent: every candidate comes.
+  CDBWeavingOrderRdList out;
+  out.RequestStockOutPickTableRows(u"", rows, u"NOTHING-MATCHES");
+  EXPECT_EQ(rows.size(), 3u);
+  CDBWeavingOrderRdList returns;
+  returns.RequestReturnPickTableRows(u"KH009", rows, u"");
+  EXPECT_EQ(Numbers(rows), std::vector<std::string>({"PK-2"}));
+  CDBWeavingOrderRdList rework;
+  rework.RequestReworkPickTableRows(u"admin", 1, rows);
+  EXPECT_EQ(Numbers(rows), std::vector<std::string>({"PK-2"}));
+  CDBWeavingOrderRdList refused;
+  refused.RequestReworkPickTableRows(u"admin", 0, rows);  // the service refuses nTopNum 0
+  EXPECT_TRUE(rows.empty());
+  CDBWeavingOrderRdList common;
+  const GridTableMap found = common.RequestCommonListByCode(TRUE, FALSE, TRUE, TRUE, TRUE, u"");
+  EXPECT_EQ(found.size(), static_cast<std::size_t>(common.GetCount()));
+  EXPECT_EQ(found.at(0).size(), 37u);
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "DBProductInfo.h"
 #include "DBTransceiveRecords.h"
 #include "DBViewWeavingOrder.h"
+#include "DBWeavingOrderRd.h"
 
 namespace {
 
@@ -241,6 +242,39 @@ TEST(OrderViewRows, TableCellsAndLookups) {
   kept.Copy(other);
   kept.Reset();
   EXPECT_EQ(kept.CreatedAt(), 1000);  // neither copy nor reset moves it
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OrderTableRows, FormatsAndCellCounts) {
+  CDBWeavingOrderRdList list;
+  for (const char16_t* number : {u"A01", u"A02", u"A03"}) {
+    auto order = std::make_unique<CDBWeavingOrderRd>();
+    order->cWeaveOrder = number;
+    order->fUnitPrice = 12.5;
+    order->fWages = 3;
+    order->fPerWeight = 0.25;
+    order->cUCode = u"DEMO01";
+    list.AddTail(order.release());
+  }
+  const GridTableMap rows = list.ToTableRows();
+  ASSERT_EQ(rows.size(), 3u);
+  for (const auto& [number, row] : rows) {
+    SCOPED_TRACE(number);
+    EXPECT_EQ(row.size(), 37u);
+    EXPECT_EQ(Utf8(row.at(u"fUnitPrice").m_strText), "12.500000");
+    EXPECT_EQ(Utf8(row.at(u"fWages").m_strText), "3.00");
+    EXPECT_EQ(Utf8(row.at(u"fPerWeight").m_strText), "0.2500");
+    EXPECT_EQ(Utf8(row.at(u"cUCode").m_strText), "DEMO01");
+    EXPECT_FALSE(row.count(u"ID"));
+  }
+  EXPECT_EQ(Utf8(rows.at(2).at(u"cWeaveOrder").m_strText), "A03");
+  GridRowMap pick;
+  list.GetAtIndex(0)->ToTableRow(pick);
+  EXPECT_EQ(pick.size(), 36u);  // a pick list's row has no factory code
+  EXPECT_TRUE(CDBWeavingOrderRdList().ToTableRows().empty());
 }
 
 }  // namespace
