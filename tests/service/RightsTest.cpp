@@ -253,7 +253,8 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       {"record a send", "/order/trans/save/data", kFeature, none,
        text("{\"cWeaveOrder\":\"JG20260001\",\"nProcessID\":" + knitting +
             ",\"cProName\":\"横机\",\"nRecordType\":0,\"nSeZu\":0,\"cChiMa\":\"S\",\"nReceiptNum\":1}")},
-      {"change records' rate", "/order/trans/change/price", kFeature, text("fPrice=1.50"), text("[" + knitRecord + "]")},
+      {"change records' rate", "/order/trans/change/price", kFeature, text("fPrice=1.50"),
+       text("[" + knitRecord + "]")},
       {"change records' weight", "/order/trans/change/weight", kFeature, text("fWeight=0.5000"),
        text("[" + knitRecord + "]")},
       {"change records' worker", "/order/trans/change/userid", kFeature, text("cUserId=lisi"),
@@ -267,6 +268,16 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       {"delete records", "/order/trans/del/data/by/ids", kFeature, text("cUserId=admin&IDs=" + joinRecord), none},
       {"count an order sheet's print", "/order/mgn/update/order/printcount", kFeature, none,
        [this](int) { return "[" + std::to_string(OrderId()) + "]"; }},
+      {"delete an order's file", "/order/file/del/file/order", kFeature,
+       [this](int r) {
+         const std::string order = std::to_string(OrderId());
+         const std::string kind = r == kAdmin ? "55" : "56";  // each allowed role deletes a file of its own
+         return "nOrderId=" + order + "&Ids=" +
+                std::to_string(
+                    Read("/order/file/get/order/file/list", "nOrderId=" + order + "&nFileType=" + kind)[0]["ID"]
+                        .GetInt64());
+       },
+       none},
       {"re-issue labels", "/order/product/add/bd/list", kFeature,
        [this](int) { return "nWeavID=" + std::to_string(OrderId()) + "&nPrint=0"; },
        text("[{\"nSeZu\":\"0\",\"cchiMa\":\"S\",\"nquantity\":1}]")},

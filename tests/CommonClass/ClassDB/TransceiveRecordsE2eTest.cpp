@@ -13,6 +13,7 @@
 #include "DBProductInfo.h"
 #include "DBTransceiveRecords.h"
 #include "DBViewWeavingOrder.h"
+#include "DBWeavFileInfo.h"
 #include "DBWeavingOrderAllData.h"
 #include "HttpsE2eSupport.h"
 #include "StandardResult.h"
@@ -411,6 +412,43 @@ TEST_F(OrderPickListsE2e, CandidatesNewestFirstSearchTextWholeAndDroppedKeys) {
   const GridTableMap found = common.RequestCommonListByCode(TRUE, FALSE, TRUE, TRUE, TRUE, u"");
   EXPECT_EQ(found.size(), static_cast<std::size_t>(common.GetCount()));
   EXPECT_EQ(found.at(0).size(), 37u);
+}
+
+}  // namespace
+
+namespace {
+
+class OrderFilesE2e : public TransceiveRecordsE2e {};
+
+TEST_F(OrderFilesE2e, TheSeedOrdersFilesListedPicturedAndOneDeleted) {
+  CDBViewWeavingOrderData order;
+  ASSERT_EQ(order.RequestOne(kSeedOrder), 1);
+  CDBWeav_FileInfo_VList files;
+  ASSERT_TRUE(files.RequestOrderFileList(order.ID, kOrderFileDocument));
+  ASSERT_EQ(files.GetCount(), 1);
+  EXPECT_EQ(files.GetAtIndex(0)->cFileName, CString(u"design.pdf"));
+  EXPECT_EQ(files.GetAtIndex(0)->nFileType, kOrderFileDocument);
+  EXPECT_EQ(files.GetAtIndex(0)->nFileSize, 12);
+  EXPECT_EQ(files.GetAtIndex(0)->cFileMD5.GetLength(), 32);
+  EXPECT_TRUE(files.GetAtIndex(0)->cParam_Size.IsEmpty());
+
+  ASSERT_TRUE(files.RequestOrdersMainPic(CString(std::to_string(order.ID)) + u",999"));
+  ASSERT_EQ(files.GetCount(), 1);
+  EXPECT_EQ(files.GetAtIndex(0)->cFileName, CString(u"front.jpg"));
+  EXPECT_EQ(files.RequestOrdersMainPic(u""), 0);
+  EXPECT_EQ(files.GetCount(), 0);
+
+  ASSERT_TRUE(files.RequestOrderFileList(order.ID, kOrderFilePicture));
+  const int picture = files.GetAtIndex(0)->ID;
+  files.RequestDeleteOrderFiles(order.ID, CString(std::to_string(picture)) + u"&nOrderId=2");  // refused whole
+  ASSERT_TRUE(files.RequestOrderFileList(order.ID, kOrderFilePicture));
+  EXPECT_EQ(files.GetCount(), 1);
+  files.RequestDeleteOrderFiles(order.ID, CString(std::to_string(picture)));
+  EXPECT_EQ(files.GetCount(), 0);
+  ASSERT_TRUE(files.RequestOrderFileList(order.ID, kOrderFilePicture));
+  EXPECT_EQ(files.GetCount(), 0);
+  ASSERT_TRUE(files.RequestOrderFileList(order.ID, kOrderFileDocument));
+  EXPECT_EQ(files.GetCount(), 1);  // the document stays
 }
 
 }  // namespace
