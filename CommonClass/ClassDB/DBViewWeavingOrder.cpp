@@ -80,53 +80,109 @@ int CDBViewWeavingOrderList::IndexOfWeaveOrder(const CString& order) const {
 
 CDBViewWeavingOrderList* CDBViewWeavingOrderList::GetShared() { return DBSharedList<CDBViewWeavingOrderList>(); }
 
+namespace {
+
+// The table's cells of one order, in the order they are put.
+enum Cell {
+  kWeaveOrder,
+  kPihao,
+  kKuanhao,
+  kCusKuanhao,
+  kCusCode,
+  kCusName,
+  kNeedleType,
+  kUnitPrice,
+  kPriceUnit,
+  kKuanMemo,
+  kOrderDate,
+  kRecordDate,
+  kJiaohuoDate,
+  kPerPack,
+  kMemo,
+  kMerchandiser,
+  kTotal,
+  kChecked,
+  kFinished,
+  kMaker,
+  kContractor,
+  kFinishedDate,
+  kOAUCode,
+  kShipped,
+  kSumPrice,
+  kDefine1,
+  kMainName = kDefine1 + 10,
+  kMainInfo,
+  kMainCylinder,
+  kMatchName,
+  kMatchInfo,
+  kMatchCylinder,
+  kPrintCount,
+  kCells
+};
+
+// The field names once, so that a large list does not build them for every row.
+const CString& Key(int cell) {
+  static const std::vector<CString> keys = [] {
+    std::vector<CString> k = {u"cWeaveOrder",   u"cPihao",         u"cKuanhao",     u"cCusKuanhao",      u"cCusCode",
+                              u"cCusName",      u"cNeedleType",    u"fUnitPrice",   u"cPriceUnit",       u"cKuanMemo",
+                              u"dOrderDate",    u"dRecordDate",    u"dJiaohuoDate", u"nQuantityPerPack", u"cMemo",
+                              u"cMerchandiser", u"nTotalQuantity", u"isChecked",    u"isFinished",       u"cMaker",
+                              u"cContractor",   u"dFinishedDate",  u"cOAUCode",     u"nQuantityFahuo",   u"fSumPrice"};
+    for (int i = 1; i <= 10; ++i) {
+      CString define;
+      define.Format(u"cUserDefine%d", i);
+      k.push_back(define);
+    }
+    for (const char16_t* name : {u"cMainClrName", u"cMainClrInfo", u"cMainClrCylinder", u"cMatchClrName",
+                                 u"cMatchClrInfo", u"cMatchClrCylinder", u"nPrintCount"})
+      k.emplace_back(name);
+    return k;
+  }();
+  return keys[static_cast<std::size_t>(cell)];
+}
+
+CString Number(const char16_t* format, double value) {
+  CString text;
+  text.Format(format, value);
+  return text;
+}
+
+CString Number(int value) {
+  CString text;
+  text.Format(u"%d", value);
+  return text;
+}
+
+}  // namespace
+
 GridTableMap CDBViewWeavingOrderList::ToTableRows() const {
   GridTableMap rows;
   DBToTableRows<CDBViewWeavingOrderData>(*this, rows, [](const CDBViewWeavingOrderData& o, GridRowMap& row) {
-    auto text = [&](const char16_t* key, const CString& value) { GridRowSetCell(row, key, value); };
-    auto number = [&](const char16_t* key, int value) { GridRowSetCellFormat(row, key, u"%d", value); };
-    text(u"cWeaveOrder", o.cWeaveOrder);
-    text(u"cPihao", o.cPihao);
-    text(u"cKuanhao", o.cKuanhao);
-    text(u"cCusKuanhao", o.cCusKuanhao);
-    text(u"cCusCode", o.cCusCode);
-    text(u"cCusName", o.cCusName);
-    text(u"cNeedleType", o.cNeedleType);
-    GridRowSetCellFormat(row, u"fUnitPrice", u"%f", o.fUnitPrice);
-    text(u"cPriceUnit", o.cPriceUnit);
-    text(u"cKuanMemo", o.cKuanMemo);
-    text(u"dOrderDate", o.dOrderDate);
-    text(u"dRecordDate", o.dRecordDate);
-    text(u"dJiaohuoDate", o.dJiaohuoDate);
-    number(u"nQuantityPerPack", o.nQuantityPerPack);
-    text(u"cMemo", o.cMemo);
-    text(u"cMerchandiser", o.cMerchandiser);
-    number(u"nTotalQuantity", o.nTotalQuantity);
-    number(u"isChecked", o.isChecked);
-    number(u"isFinished", o.isFinished);
-    text(u"cMaker", o.cMaker);
-    text(u"cContractor", o.cContractor);
-    text(u"dFinishedDate", o.dFinishedDate);
-    text(u"cOAUCode", o.cOAUCode);
-    text(u"nQuantityFahuo", o.nQuantityFahuo >= o.nTotalQuantity ? CString(u"已发货") : CString());
-    GridRowSetCellFormat(row, u"fSumPrice", u"%f", o.fSumPrice);
+    const CString* texts[] = {&o.cWeaveOrder, &o.cPihao,   &o.cKuanhao,   &o.cCusKuanhao,
+                              &o.cCusCode,    &o.cCusName, &o.cNeedleType};
+    for (int i = 0; i < 7; ++i) GridRowSetCell(row, Key(kWeaveOrder + i), *texts[i]);
+    GridRowSetCell(row, Key(kUnitPrice), Number(u"%f", o.fUnitPrice));
+    const CString* more[] = {&o.cPriceUnit, &o.cKuanMemo, &o.dOrderDate, &o.dRecordDate, &o.dJiaohuoDate};
+    for (int i = 0; i < 5; ++i) GridRowSetCell(row, Key(kPriceUnit + i), *more[i]);
+    GridRowSetCell(row, Key(kPerPack), Number(o.nQuantityPerPack));
+    GridRowSetCell(row, Key(kMemo), o.cMemo);
+    GridRowSetCell(row, Key(kMerchandiser), o.cMerchandiser);
+    GridRowSetCell(row, Key(kTotal), Number(o.nTotalQuantity));
+    GridRowSetCell(row, Key(kChecked), Number(o.isChecked));
+    GridRowSetCell(row, Key(kFinished), Number(o.isFinished));
+    const CString* people[] = {&o.cMaker, &o.cContractor, &o.dFinishedDate, &o.cOAUCode};
+    for (int i = 0; i < 4; ++i) GridRowSetCell(row, Key(kMaker + i), *people[i]);
+    GridRowSetCell(row, Key(kShipped), o.nQuantityFahuo >= o.nTotalQuantity ? CString(u"已发货") : CString());
+    GridRowSetCell(row, Key(kSumPrice), Number(u"%f", o.fSumPrice));
     const CString* defines[] = {&o.cUserDefine1, &o.cUserDefine2, &o.cUserDefine3, &o.cUserDefine4, &o.cUserDefine5,
                                 &o.cUserDefine6, &o.cUserDefine7, &o.cUserDefine8, &o.cUserDefine9, &o.cUserDefine10};
-    for (int i = 0; i < 10; ++i) {
-      CString key;
-      key.Format(u"cUserDefine%d", i + 1);
-      GridRowSetCell(row, key, *defines[i]);
-    }
-    text(u"cMainClrName", o.cMainClrName);
-    text(u"cMainClrInfo", o.cMainClrInfo);
-    text(u"cMainClrCylinder", o.cMainClrCylinder);
-    text(u"cMatchClrName", o.cMatchClrName);
-    text(u"cMatchClrInfo", o.cMatchClrInfo);
-    text(u"cMatchClrCylinder", o.cMatchClrCylinder);
-    CString count;
-    count.Format(u"%d", o.nPrintCount);
-    GridRowSetCell(row, u"nPrintCount", count, 0, 0,
+    for (int i = 0; i < 10; ++i) GridRowSetCell(row, Key(kDefine1 + i), *defines[i]);
+    const CString* colours[] = {&o.cMainClrName,  &o.cMainClrInfo,  &o.cMainClrCylinder,
+                                &o.cMatchClrName, &o.cMatchClrInfo, &o.cMatchClrCylinder};
+    for (int i = 0; i < 6; ++i) GridRowSetCell(row, Key(kMainName + i), *colours[i]);
+    GridRowSetCell(row, Key(kPrintCount), Number(o.nPrintCount), 0, 0,
                    o.nPrintCount > 0 ? std::vector<int>{kOrderPrintedColour} : std::vector<int>{});
   });
+  static_assert(kCells == 42);
   return rows;
 }
