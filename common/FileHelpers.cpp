@@ -157,3 +157,12 @@ BOOL SaveFileReplacing(const CString& path, const std::function<bool(std::FILE*)
 BOOL SaveFileReplacing(const CString& path, std::string_view bytes) {
   return Saved(path, [bytes](CByteSink& out) { return out.Write(bytes); });
 }
+
+BOOL IsSafePathComponent(const CString& name) {
+  if (name.IsEmpty() || name == u"." || name == u"..") return FALSE;
+  for (int i = 0; i < name.GetLength(); ++i) {
+    const char16_t c = name[i];
+    if (c < 0x20 || c == 0x7F || c == u'\\' || c == u'/' || c == u':') return FALSE;
+  }
+  return TRUE;
+}

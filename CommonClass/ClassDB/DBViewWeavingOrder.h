@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ctime>
+#include <map>
 #include <vector>
 
 #include "CString.h"
@@ -86,6 +87,12 @@ class CDBViewWeavingOrderData : public CDataMid {
   int RequestOne(const CString& cOrder);
   static BOOL RequestByOrder(const CString& cOrder, CDBViewWeavingOrderData* out);
 
+  // The card of the order: one cell per field name (the first of a name twice stays), with the
+  // state badges under UI_cWeaveState; due within nNearDueDays days is "近交期".
+  GridRowMap ToCardRow(const std::vector<CString>& fields, int nNearDueDays) const;
+  // The three badge words: check (作废/审核), lock or urgency, finish or due date.
+  void StateWords(int nNearDueDays, CString words[3]) const;
+
   // When the record was made (local time); reset and copy keep it.
   std::time_t CreatedAt() const { return m_created; }
   void SetCreatedAt(std::time_t when) { m_created = when; }
@@ -95,6 +102,9 @@ class CDBViewWeavingOrderData : public CDataMid {
  private:
   std::time_t m_created;
 };
+
+// The badge colours of the state words.
+void FillOrderStateColours(std::map<CString, int>& colours);
 
 class CDBViewWeavingOrderList : public CDataListMid {
  public:

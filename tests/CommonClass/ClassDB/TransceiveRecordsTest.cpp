@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "DBTransceiveRecords.h"
 #include "DBViewWeavingOrder.h"
 #include "DBWeavingOrderRd.h"
+#include "FileHelpers.h"
 
 namespace {
 
@@ -275,6 +277,118 @@ TEST(OrderTableRows, FormatsAndCellCounts) {
   list.GetAtIndex(0)->ToTableRow(pick);
   EXPECT_EQ(pick.size(), 36u);  // a pick list's row has no factory code
   EXPECT_TRUE(CDBWeavingOrderRdList().ToTableRows().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A local moment: the day `days` from 2026-03-10 at the hour.
+std::time_t Local(int days, int hour) {
+  std::tm tm{};
+  tm.tm_year = 126;
+  tm.tm_mon = 2;
+  tm.tm_mday = 10 + days;
+  tm.tm_hour = hour;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+CString DateText(int days) {
+  const std::time_t t = Local(days, 0);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", std::localtime(&t));
+  return CString(text);
+}
+
+TEST(OrderCard, BadgesAgainstAFixedClock) {
+  struct Case {
+    const char* name;
+    int invalid, checked, lock, urgent, finished;
+    CString due;
+    int createdHour;
+    const char* words[3];
+  } cases[] = {
+      {"void over checked, locked over urgent, yesterday overdue",
+       1,
+       1,
+       1,
+       1,
+       0,
+       DateText(-1),
+       23,
+       {"作废", "锁定", "超期"}},
+      {"checked, most urgent, due today", 0, 1, 0, 3, 0, DateText(0), 9, {"审核", "特急", "近交期"}},
+      {"due tomorrow", 0, 0, 0, 0, 0, DateText(1), 9, {"", "", "近交期"}},
+      {"four days at midnight against a morning creation", 0, 0, 0, 0, 0, DateText(4), 9, {"", "", ""}},
+      {"finished whatever the date", 0, 0, 0, 2, 1, DateText(-30), 9, {"", "加急", "完结"}},
+      {"a date with a time", 0, 0, 0, 0, 0, DateText(2) + u" 18:00:00", 9, {"", "", "近交期"}},
+      {"a bad date", 0, 0, 0, 0, 0, u"下周", 9, {"", "", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDBViewWeavingOrderData order;
+    order.SetCreatedAt(Local(0, c.createdHour));
+    order.bInvalid = c.invalid;
+    order.isChecked = c.checked;
+    order.nLock = c.lock;
+    order.nJiaJi = c.urgent;
+    order.isFinished = c.finished;
+    order.dJiaohuoDate = c.due;
+    GridRowMap row = order.ToCardRow({u"UI_cWeaveState"}, 3);
+    const GridRowCell& badges = row.at(u"UI_cWeaveState");
+    ASSERT_TRUE(badges.m_spOptions && badges.m_spNumbers);
+    ASSERT_EQ(badges.m_spOptions->size(), 3u);
+    ASSERT_EQ(badges.m_spNumbers->size(), 4u);
+    EXPECT_EQ(badges.m_spNumbers->at(0), -1);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(Utf8(badges.m_spOptions->at(static_cast<std::size_t>(i))), c.words[i]) << i;
+      if (std::string(c.words[i]).empty()) {
+        EXPECT_EQ(badges.m_spNumbers->at(static_cast<std::size_t>(i) + 1), -1);
+      } else {
+        EXPECT_NE(badges.m_spNumbers->at(static_cast<std::size_t>(i) + 1), -1);
+      }
+    }
+    EXPECT_EQ(badges.m_byCellKind, 7);
+  }
+}
+
+TEST(OrderCard, FieldForms) {
+  CDBViewWeavingOrderData order;
+  order.cWeaveOrder = u"A01";
+  order.fProcess = 45.678;
+  order.fUnitPrice = 12.5;
+  order.nBrPrintState = 2;
+  order.nPrPrintState = 3;
+  order.nPrintCount = 2;
+  order.cMainPic = u"front.jpg";
+  order.isChecked = 0;
+  GridRowMap row = order.ToCardRow({u"fProcess", u"fUnitPrice", u"nBrPrintState", u"nPrPrintState", u"nPrintCount",
+                                    u"cMainPic", u"isChecked", u"fWasteYarnWeight", u"nJiaJi", u"nJiaJi", u"cPihao"},
+                                   3);
+  EXPECT_EQ(row.size(), 10u);
+  EXPECT_EQ(Utf8(row.at(u"fProcess").m_strText), "45.68%");
+  EXPECT_EQ(row.at(u"fProcess").m_nValue1, 45);
+  EXPECT_EQ(row.at(u"fProcess").m_byCellKind, 8);
+  EXPECT_EQ(row.at(u"fUnitPrice").m_byValueType, 2);
+  EXPECT_EQ(Utf8(row.at(u"nBrPrintState").m_strText), "未打完");
+  EXPECT_EQ(Utf8(row.at(u"nPrPrintState").m_strText), "");
+  ASSERT_TRUE(row.at(u"nPrintCount").m_spNumbers);
+  EXPECT_EQ(Utf8(row.at(u"cMainPic").m_strText), "front.jpg");  // no such file: the bare name
+  EXPECT_EQ(row.at(u"cMainPic").m_byCellKind, 13);
+  EXPECT_EQ(Utf8(row.at(u"isChecked").m_strText), "未审核");
+  EXPECT_EQ(Utf8(row.at(u"fWasteYarnWeight").m_strText), "");  // the row has no such field
+  EXPECT_EQ(Utf8(row.at(u"nJiaJi").m_strText), "0");
+}
+
+TEST(PathComponent, OnlyOnePartOfAPath) {
+  struct Case {
+    CString name;
+    BOOL safe;
+  } cases[] = {{u"front.jpg", TRUE}, {u"JG2026 0001", TRUE}, {u"图片.png", TRUE}, {u"", FALSE},
+               {u".", FALSE},        {u"..", FALSE},         {u"..\\x", FALSE},   {u"a/b", FALSE},
+               {u"C:x", FALSE},      {u"a\tb", FALSE},       {u"..jpg", TRUE}};
+  for (const auto& c : cases) EXPECT_EQ(IsSafePathComponent(c.name), c.safe) << Utf8(c.name);
 }
 
 }  // namespace
