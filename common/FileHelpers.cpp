@@ -159,7 +159,7 @@ BOOL SaveFileReplacing(const CString& path, std::string_view bytes) {
 }
 
 BOOL IsSafePathComponent(const CString& name) {
-  if (name.IsEmpty() || name == u"." || name == u"..") return FALSE;
+  if (name.IsEmpty() || name == u"." || name.Find(u"..") >= 0) return FALSE;
   for (int i = 0; i < name.GetLength(); ++i) {
     const char16_t c = name[i];
     if (c < 0x20 || c == 0x7F || c == u'\\' || c == u'/' || c == u':') return FALSE;

@@ -180,12 +180,6 @@ BOOL DrawCardPicture(CDC* pDC, CPoint topLeft, int w, int h, const CString& strF
   return drawn;
 }
 
-BOOL IsSafePathComponent(const CString& strComponent) {
-  if (strComponent.IsEmpty()) return FALSE;
-  if (strComponent.Find(u'/') >= 0 || strComponent.Find(u'\\') >= 0) return FALSE;
-  return strComponent.Find(u"..") >= 0 ? FALSE : TRUE;
-}
-
 int GetTempFolderPath(CString& strPath) {
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);

@@ -6,6 +6,7 @@
 
 #include "BCGPGridCtrlMid.h"
 #include "BCGPGridItemMid.h"
+#include "FileHelpers.h"
 
 inline constexpr UINT UM_CARD_LBUTTONDOWN = 0x84C;
 inline constexpr UINT UM_CARD_DBLCLK = 0x84E;
@@ -96,9 +97,8 @@ enum class SquareFit { AsLandscape, AsPortrait };
 BOOL DrawCardPicture(CDC* pDC, CPoint topLeft, int w, int h, const CString& strFile, BOOL bLight, SquareFit square);
 // The fitted size of a W x H picture in a w x h box.
 CSize FitPicture(int w, int h, int W, int H, SquareFit square);
-// Whether a path component from a record can name a picture: not empty, and
-// no "/", "\" or "..", which would reach outside the picture folders.
-BOOL IsSafePathComponent(const CString& strComponent);
+// Whether a path component from a record can name a picture: IsSafePathComponent of
+// FileHelpers.h.
 
 // The temporary folder with a trailing separator: 0, or an error code with an empty path.
 int GetTempFolderPath(CString& strPath);

@@ -387,7 +387,7 @@ TEST(PathComponent, OnlyOnePartOfAPath) {
     BOOL safe;
   } cases[] = {{u"front.jpg", TRUE}, {u"JG2026 0001", TRUE}, {u"图片.png", TRUE}, {u"", FALSE},
                {u".", FALSE},        {u"..", FALSE},         {u"..\\x", FALSE},   {u"a/b", FALSE},
-               {u"C:x", FALSE},      {u"a\tb", FALSE},       {u"..jpg", TRUE}};
+               {u"C:x", FALSE},      {u"a\tb", FALSE},       {u"a..jpg", FALSE}};
   for (const auto& c : cases) EXPECT_EQ(IsSafePathComponent(c.name), c.safe) << Utf8(c.name);
 }
 
