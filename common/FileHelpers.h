@@ -25,6 +25,9 @@ CString GetFileNameFromPath(const CString& path);
 CString GetModuleFolderPath(const CString& relativePath);
 // TRUE when something (a file or a folder) exists at the path.
 BOOL FileExists(const CString& path);
+// Whether a text from the service or the user may stand as one part of a path: not empty, not
+// ".", without "..", "\", "/", ":" (a drive letter or a stream) or control characters.
+BOOL IsSafePathComponent(const CString& name);
 
 // Deletes every file and sub-folder of the folder, then the folder itself. Symbolic links are
 // removed, never followed. TRUE when the folder is gone afterwards (also when it never was);

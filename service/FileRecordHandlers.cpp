@@ -155,6 +155,7 @@ constexpr OwnerRoute kOwners[] = {
     {"fuliao", kOwnerFuliao, "nFuliaoId", "nFuliaoId", 61},
     {"style", kOwnerStyle, "nStyleId", "nStyleId", 59},
     {"yarn", kOwnerColor, "nColorId", "nYarnId", 62},
+    {"order", kOwnerOrder, "nOrderId", "nOrderId", 56},
 };
 
 // The owner kind a route's path names ("/color/", "/colors/", "/yarn" ...).
@@ -162,8 +163,9 @@ const OwnerRoute& OwnerOf(Context& c) {
   const std::string& path = c.route.path;
   for (const auto& owner : kOwners) {
     const std::string segment = "/" + std::string(owner.pathPart);
+    // From the second character: every path begins with "/order/".
     for (const std::string& form : {segment + "/", segment + "s/"})
-      if (path.find(form) != std::string::npos) return owner;
+      if (path.find(form, 1) != std::string::npos) return owner;
     if (path.size() >= segment.size() && path.compare(path.size() - segment.size(), segment.size(), segment) == 0)
       return owner;
   }
@@ -198,14 +200,22 @@ std::vector<long long> IdList(Context& c) {
   return ids;
 }
 
+// Order files carry their kind also as nFileType, the member the order pages read.
+std::string OwnerRowsJson(const OwnerRoute& owner, std::vector<Row> rows) {
+  if (std::string_view(owner.kind) == "order")
+    for (auto& row : rows)
+      row.doc.AddMember("nFileType", static_cast<int64_t>(row.Int("nParam_FileType")), row.doc.GetAllocator());
+  return RowsJson(rows);
+}
+
 Reply FileOwnerList(Context& c) {
   const OwnerRoute& owner = OwnerOf(c);
   const long long ownerId = NeedId(c, owner.listParam);
   const long long type = NeedId(c, "nFileType");
   RecordStore files = Files(c);
-  return MakeSuccessRaw(RowsJson(Rows(
-      files,
-      {{"cOwnerKind", owner.kind}, {"nOwnerID", std::to_string(ownerId)}, {"nParam_FileType", std::to_string(type)}})));
+  return MakeSuccessRaw(OwnerRowsJson(owner, Rows(files, {{"cOwnerKind", owner.kind},
+                                                          {"nOwnerID", std::to_string(ownerId)},
+                                                          {"nParam_FileType", std::to_string(type)}})));
 }
 
 Reply FileTemplateList(Context& c) {
@@ -227,7 +237,7 @@ Reply FileMainPictures(Context& c) {
                               {"nParam_FileType", std::to_string(owner.pictureType)}});
     if (!found.empty()) pictures.push_back(std::move(found.front()));
   }
-  return MakeSuccessRaw(RowsJson(pictures));
+  return MakeSuccessRaw(OwnerRowsJson(owner, std::move(pictures)));
 }
 
 // Only the owner's records of this factory; `data` the number deleted.

@@ -289,6 +289,7 @@ void SeedOrders(Connection& db, const RouteTable& routes, const std::string& fac
       }
     }
     if (body.HasMember("tickets") && body["tickets"].IsTrue()) GenerateTickets(stores, *FindOrderById(stores, id));
+    if (body.HasMember("trans")) SeedTransRecords(stores, *FindOrderById(stores, id), body["trans"]);
   }
 }
 
@@ -331,6 +332,101 @@ rapidjson::Value ChainNames(Stores& stores, long long orderId, Alloc& alloc) {
   return names;
 }
 
+// 0 none, 1 all, 2 some of the rows printed.
+int PrintState(const std::vector<Row>& rows) {
+  std::size_t printed = 0;
+  for (const auto& row : rows) printed += row.Int("nPrint") > 0;
+  return printed == 0 ? 0 : printed == rows.size() ? 1 : 2;
+}
+
+// The order's view row: the header with the shipped pieces (none are shipped yet), the print
+// states of its tickets and labels, the progress (received at the chain's last process of the
+// total) and the colours of its first cell.
+void AddViewMembers(Stores& stores, Row& order) {
+  auto& alloc = order.doc.GetAllocator();
+  SetMember(order.doc, "ID", rapidjson::Value(static_cast<int64_t>(order.id)), alloc);
+  SetMember(order.doc, "nQuantityFahuo", rapidjson::Value(0), alloc);
+  if (!order.doc.HasMember("nPrintCount")) SetMember(order.doc, "nPrintCount", rapidjson::Value(0), alloc);
+  SetMember(order.doc, "nBrPrintState",
+            rapidjson::Value(PrintState(stores.Rows("barcode", {{"nOrderId", IntText(order.id)}}))), alloc);
+  SetMember(order.doc, "nPrPrintState",
+            rapidjson::Value(PrintState(stores.Rows("label", {{"nOrderId", IntText(order.id)}}))), alloc);
+  auto cells = PartRows(stores, "order_cell", order.id);
+  long long total = 0, received = 0;
+  for (const auto& cell : cells) {
+    total += cell.Int("nQuantity");
+    received += ReceivedAtLastProcess(stores, order, cell.Int("nRowNo"), cell.Text("cChiMa"));
+  }
+  const double progress = total > 0 ? static_cast<double>(received) * 100.0 / static_cast<double>(total) : 0.0;
+  SetMember(order.doc, "fProcess", rapidjson::Value(progress), alloc);
+  for (const char* colour : {"cMainClrName", "cMainClrInfo", "cMainClrCylinder", "cMatchClrName", "cMatchClrInfo",
+                             "cMatchClrCylinder"})
+    SetText(order.doc, colour, cells.empty() ? std::string() : cells.front().Text(colour), alloc);
+}
+
+// The view rows of the orders of cOrder ("A01,A02"), in the order asked.
+Reply OrderViewList(Context& c) {
+  Stores stores = StoresOf(c);
+  const std::string numbers = ParamText(c, "cOrder");
+  rapidjson::Document out(rapidjson::kArrayType);
+  std::size_t start = 0;
+  while (start <= numbers.size()) {
+    const std::size_t comma = std::min(numbers.find(',', start), numbers.size());
+    const std::string number = Trim(numbers.substr(start, comma - start));
+    if (auto order = number.empty() ? std::nullopt : FindOrder(stores, number)) {
+      AddViewMembers(stores, *order);
+      out.PushBack(rapidjson::Value(order->doc, out.GetAllocator()), out.GetAllocator());
+    }
+    start = comma + 1;
+  }
+  return MakeSuccess(&out);
+}
+
+Reply OrderPrintCount(Context& c) {
+  Stores stores = StoresOf(c);
+  const auto& body = c.Json();
+  if (!body.IsArray()) throw RequestError("请求体必须是 id 的数组");
+  for (const auto& value : body.GetArray()) {
+    if (!value.IsInt64()) throw RequestError("id 必须是整数");
+    Row order = NeedOrderById(stores, value.GetInt64());
+    rapidjson::Document change(rapidjson::kObjectType);
+    change.AddMember("nPrintCount", static_cast<int64_t>(order.Int("nPrintCount") + 1), change.GetAllocator());
+    StoreDoc(stores.Of("order"), change, c.factory, order.id);
+  }
+  return MakeSuccess();
+}
+
+// The pick lists of the stock, shipping, return and rework pages: orders neither void nor
+// locked, whose number, style or batch holds cCode, newest first, at most nTopNum (1 to 500).
+// With cCusCode only that customer's; with cCangku only styles in stock in that warehouse.
+Reply OrderPickList(Context& c) {
+  Stores stores = StoresOf(c);
+  const long long top = ParamInt(c, "nTopNum").value_or(50);
+  if (top < 1 || top > 500) throw RequestError("nTopNum 须在 1 到 500 之间");
+  const std::string code = ParamText(c, "cCode"), customer = ParamText(c, "cCusCode"),
+                    warehouse = ParamText(c, "cCangku");
+  std::set<std::string> stocked;
+  if (!warehouse.empty())
+    for (const auto& row : stores.Rows("fg_stock", {{"cCangKu", warehouse}}))
+      if (row.Int("nJianshu") > 0) stocked.insert(row.Text("cKuanhao"));
+  RecordQuery query;
+  query.descending = true;
+  auto orders = Stores::Parse(stores.Of("order").Select(query));
+  rapidjson::Document out(rapidjson::kArrayType);
+  for (auto& order : orders) {
+    if (static_cast<long long>(out.Size()) >= top) break;
+    if (order.Int("bInvalid") != 0 || order.Int("nLock") != 0) continue;
+    if (!customer.empty() && order.Text("cCusCode") != customer) continue;
+    if (!warehouse.empty() && !stocked.count(order.Text("cKuanhao"))) continue;
+    if (!code.empty() && order.Text("cWeaveOrder").find(code) == std::string::npos &&
+        order.Text("cKuanhao").find(code) == std::string::npos && order.Text("cPihao").find(code) == std::string::npos)
+      continue;
+    SetMember(order.doc, "ID", rapidjson::Value(static_cast<int64_t>(order.id)), order.doc.GetAllocator());
+    out.PushBack(rapidjson::Value(order.doc, out.GetAllocator()), out.GetAllocator());
+  }
+  return MakeSuccess(&out);
+}
+
 // /get, /get/2, /get/3 and /get/by/id: the header or no data.
 Reply OrderGet(Context& c, bool withChain) {
   Stores stores = StoresOf(c);
@@ -343,6 +439,7 @@ Reply OrderGet(Context& c, bool withChain) {
   // A processing factory's view: only its orders.
   const std::string oa = ParamText(c, "cOAUCode");
   if (!oa.empty() && order->Text("cOAUCode") != oa && order->Text("cUCode") != oa) return MakeSuccess();
+  AddViewMembers(stores, *order);
   rapidjson::Document data2(rapidjson::kArrayType);
   if (withChain) {
     rapidjson::Value names = ChainNames(stores, order->id, data2.GetAllocator());
@@ -468,6 +565,8 @@ void AddCommonParts(Stores& stores, Row& order, rapidjson::Document& out) {
   for (auto& cell : cells) {
     rapidjson::Value row(cell.doc, alloc);
     SetMember(row, "ID", rapidjson::Value(static_cast<int64_t>(cell.id)), alloc);
+    const long long received = ReceivedAtLastProcess(stores, order, cell.Int("nRowNo"), cell.Text("cChiMa"));
+    SetMember(row, "nReceiptNum", rapidjson::Value(static_cast<int64_t>(received)), alloc);
     details.PushBack(row, alloc);
   }
   out.AddMember("details", details, alloc);
@@ -538,9 +637,7 @@ Reply OrderInfoForTrans(Context& c) {
     barCodes.PushBack(row, alloc);
   }
   out.AddMember("barCodeList", barCodes, alloc);
-  // Pieces already sent or received come with the send/receive records; none are kept yet.
-  for (const char* empty : {"detailSumWeight", "sizeColorJianshuList", "assignList", "transCodeList"})
-    out.AddMember(rapidjson::Value(empty, alloc), rapidjson::Value(rapidjson::kArrayType), alloc);
+  AddTransCounts(stores, order, ParamInt(c, "nProcessID").value_or(0), ParamInt(c, "nRecordType").value_or(0), out);
   return MakeSuccess(&out);
 }
 
@@ -684,6 +781,9 @@ void RegisterOrderHandlers(CustomHandlers& handlers) {
   handlers["orderDetail"] = {OrderDetail, false};
   handlers["orderLastDetail"] = {OrderLastDetail, false};
   handlers["orderInfoForTrans"] = {OrderInfoForTrans, false};
+  handlers["orderViewList"] = {OrderViewList, false};
+  handlers["orderPickList"] = {OrderPickList, false};
+  handlers["orderPrintCount"] = {OrderPrintCount, true};
   handlers["orderAdd"] = {OrderAdd, true};
   handlers["orderUpdate"] = {OrderUpdate, true};
   handlers["processUpdateState"] = {ProcessUpdateState, true};
@@ -693,6 +793,7 @@ void RegisterOrderHandlers(CustomHandlers& handlers) {
   handlers["prosetList"] = {ProsetList, false};
   handlers["testNextReply"] = {TestNextReply, false};
   RegisterTicketHandlers(handlers);
+  RegisterTransHandlers(handlers);
 }
 
 }  // namespace loomserve

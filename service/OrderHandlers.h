@@ -103,6 +103,23 @@ void SeedOrders(Connection& db, const RouteTable& routes, const std::string& fac
 // Makes the tickets of every cell of the order (unsent ones replaced); the number made.
 long long GenerateTickets(Stores& stores, const Row& order);
 
+// Send/receive records: the counts of the order's records at a process and of a type as the
+// send/receive information carries them (per colour group and size, weights, assigned tickets,
+// recorded tickets), and the pieces of a cell received back at the chain's last process.
+void AddTransCounts(Stores& stores, const Row& order, long long processId, long long recordType,
+                    rapidjson::Document& out);
+long long ReceivedAtLastProcess(Stores& stores, const Row& order, long long group, const std::string& size);
+// The seed's records of an order: [process, type, colour group, size, pieces, worker] each.
+void SeedTransRecords(Stores& stores, const Row& order, const rapidjson::Value& records);
+void RegisterTransHandlers(CustomHandlers& handlers);
+
+// Garment labels: one per piece of a new ticket, dropped with the order's tickets; the ticket
+// code of a label code (empty when none).
+void MakeLabels(Stores& stores, const Row& order, const Row& ticket);
+void DeleteLabelsOfOrder(Stores& stores, long long orderId);
+std::string TicketCodeOfLabel(Stores& stores, const std::string& labelCode);
+void RegisterLabelHandlers(CustomHandlers& handlers);
+
 void RegisterOrderHandlers(CustomHandlers& handlers);
 void RegisterTicketHandlers(CustomHandlers& handlers);
 

@@ -96,7 +96,10 @@ void MakeTickets(Stores& stores, const Row& order, const Row& cell, long long pi
     ticket.AddMember("nQuantity", static_cast<int64_t>(bundle), alloc);
     ticket.AddMember("nSeZu", static_cast<int64_t>(cell.Int("nRowNo")), alloc);
     ticket.AddMember("nOrderId", static_cast<int64_t>(order.id), alloc);
-    StoreRecord(stores.Of("barcode"), ticket, stores.Factory(), 0);
+    Row stored;
+    stored.id = StoreRecord(stores.Of("barcode"), ticket, stores.Factory(), 0);
+    stored.doc.Swap(ticket);
+    MakeLabels(stores, order, stored);
   }
 }
 
@@ -107,6 +110,7 @@ long long GenerateTickets(Stores& stores, const Row& order) {
   if (std::any_of(tickets.begin(), tickets.end(), Sent))
     throw RequestError("该加工单已有牌仔发出，不能重新生成", kCodeRefused);
   for (const auto& ticket : tickets) stores.Of("barcode").Delete(ticket.id);
+  DeleteLabelsOfOrder(stores, order.id);
   long long index = 0;
   for (const auto& cell : stores.Rows("order_cell", {{"nOrderId", IntText(order.id)}}))
     MakeTickets(stores, order, cell, cell.Int("nQuantity"), index);
@@ -367,7 +371,9 @@ Reply TicketBusy(Context& c, bool flags, bool oneCode) {
   const bool print = !flags || ParamFlag(c, "bCheckPrint");
   const bool send = !flags || ParamFlag(c, "bCheckSend");
   const bool deliver = !flags || ParamFlag(c, "bCheckDeliver");
-  const std::string code = oneCode ? ParamText(c, "cCode") : "";
+  std::string code = oneCode ? ParamText(c, "cCode") : "";
+  // nType 1: the code is a garment label's; its ticket is asked about.
+  if (oneCode && ParseInteger(ParamText(c, "nType")).value_or(0) == 1) code = TicketCodeOfLabel(stores, code);
   long long busy = 0;
   for (const auto& ticket : TicketsOf(stores, orderId)) {
     if (oneCode && ticket.Text("cBarCode") != code) continue;
@@ -380,8 +386,15 @@ Reply TicketBusy1(Context& c) { return TicketBusy(c, false, false); }
 Reply TicketBusy2(Context& c) { return TicketBusy(c, true, false); }
 Reply TicketBusy3(Context& c) { return TicketBusy(c, true, true); }
 
-// Garment labels are not kept yet: no label has a ticket.
-Reply LabelTicket(Context& c) { throw RequestError("吊牌不存在: " + ParamText(c, "cCode"), kCodeRefused); }
+// The code of a garment label's ticket.
+Reply LabelTicket(Context& c) {
+  Stores stores = StoresOf(c);
+  const std::string ticket = TicketCodeOfLabel(stores, ParamText(c, "cCode"));
+  if (ticket.empty()) throw RequestError("吊牌不存在: " + ParamText(c, "cCode"), kCodeRefused);
+  rapidjson::Document data;
+  data.SetString(ticket.c_str(), data.GetAllocator());
+  return MakeSuccess(&data);
+}
 
 }  // namespace
 
@@ -404,6 +417,7 @@ void RegisterTicketHandlers(CustomHandlers& handlers) {
   handlers["ticketBusy2"] = {TicketBusy2, false};
   handlers["ticketBusy3"] = {TicketBusy3, false};
   handlers["labelTicket"] = {LabelTicket, false};
+  RegisterLabelHandlers(handlers);
 }
 
 }  // namespace loomserve

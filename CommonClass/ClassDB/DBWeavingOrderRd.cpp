@@ -304,3 +304,68 @@ void CDBWeavingOrderRdList::RequestCommonListOfFactory(BOOL bIncludeOA, BOOL bNe
 CDBWeavingOrderRd* CDBWeavingOrderRdList::FindByWeaveOrder(const CString& order) const {
   return DBFindByText<CDBWeavingOrderRd>(*this, &CDBWeavingOrderRd::cWeaveOrder, order);
 }
+
+void CDBWeavingOrderRdList::RequestPickRows(const CString& path, const CString& query, GridTableMap& rows) {
+  rows.clear();
+  if (!HttpGetList(path, this, GetElementClass(), query, TRUE, CString())) return;
+  DBToTableRows<CDBWeavingOrderRd>(*this, rows,
+                                   [](const CDBWeavingOrderRd& order, GridRowMap& row) { order.ToTableRow(row); });
+}
+
+void CDBWeavingOrderRdList::RequestShipPickTableRows(const CString& cCusCode, GridTableMap& rows,
+                                                     const CString& cCode) {
+  RequestPickRows(
+      u"/order/mgn/get/list/fh",
+      HttpQueryParam(u"cCusCode", cCusCode) + HttpQueryParam(u"nTopNum", 100) + HttpQueryParam(u"cCode", cCode), rows);
+}
+
+void CDBWeavingOrderRdList::RequestStockInPickTableRows(GridTableMap& rows, const CString& cCode) {
+  RequestPickRows(u"/order/mgn/get/list/rk", HttpQueryParam(u"nTopNum", 50) + HttpQueryParam(u"cCode", cCode), rows);
+}
+
+void CDBWeavingOrderRdList::RequestStockOutPickTableRows(const CString& cCangku, GridTableMap& rows,
+                                                         const CString& cCode) {
+  const CString query = cCangku.IsEmpty() ? HttpQueryParam(u"nTopNum", 50)
+                                          : HttpQueryParam(u"cCangku", cCangku) + HttpQueryParam(u"nTopNum", 50) +
+                                                HttpQueryParam(u"cCode", cCode);
+  RequestPickRows(u"/order/mgn/get/list/ck", query, rows);
+}
+
+void CDBWeavingOrderRdList::RequestReturnPickTableRows(const CString& cCusCode, GridTableMap& rows,
+                                                       const CString& cCode) {
+  const CString query = cCusCode.IsEmpty() ? HttpQueryParam(u"nTopNum", 50)
+                                           : HttpQueryParam(u"cCusCode", cCusCode) + HttpQueryParam(u"nTopNum", 100) +
+                                                 HttpQueryParam(u"cCode", cCode);
+  RequestPickRows(u"/order/mgn/get/list/th", query, rows);
+}
+
+void CDBWeavingOrderRdList::RequestReworkPickTableRows(const CString& cUserID, int nTopNum, GridTableMap& rows) {
+  RequestPickRows(u"/order/mgn/get/list/rework",
+                  HttpQueryParam(u"cUserID", cUserID) + HttpQueryParam(u"nTopNum", nTopNum), rows);
+}
+
+GridTableMap CDBWeavingOrderRdList::ToTableRows() const {
+  GridTableMap rows;
+  DBToTableRows<CDBWeavingOrderRd>(*this, rows, [](const CDBWeavingOrderRd& order, GridRowMap& row) {
+    order.ToTableRow(row);
+    GridRowSetCell(u"cUCode", order.cUCode, row);
+  });
+  return rows;
+}
+
+GridTableMap CDBWeavingOrderRdList::RequestCommonListByCode(BOOL bIncludeOA, BOOL bNeedCheck, BOOL bIncludeFinished,
+                                                            BOOL bIncludeInvalid, BOOL bIncludeLocked,
+                                                            const CString& cCode) {
+  DeleteAll();
+  HttpGetList(u"/order/mgn/get/list/common", this, GetElementClass(),
+              CommonFlags(bIncludeOA, bNeedCheck, bIncludeFinished, bIncludeInvalid, bIncludeLocked) +
+                  HttpQueryParam(u"cCode", cCode),
+              TRUE, CString());
+  return ToTableRows();
+}
+
+GridTableMap CDBWeavingOrderRdList::RequestCommonTableRows(BOOL bIncludeOA, BOOL bNeedCheck, BOOL bIncludeFinished,
+                                                           BOOL bIncludeInvalid, BOOL bIncludeLocked) {
+  RequestCommonList(bIncludeOA, bNeedCheck, bIncludeFinished, bIncludeInvalid, bIncludeLocked);
+  return ToTableRows();
+}

@@ -111,6 +111,23 @@ class CDBWeavingOrderRdList : public CTDataListMid<CDBWeavingOrderRdList, CDBWea
                                   BOOL bIncludeLocked, const CString& cUCode);
   // The first order of exactly that number; null for an empty number.
   CDBWeavingOrderRd* FindByWeaveOrder(const CString& order) const;
+
+  // The candidates of the pick pop-ups (cCode the typed search text), as table rows of
+  // ToTableRow; the table stays empty when the request fails.
+  void RequestShipPickTableRows(const CString& cCusCode, GridTableMap& rows, const CString& cCode);
+  void RequestStockInPickTableRows(GridTableMap& rows, const CString& cCode);
+  void RequestStockOutPickTableRows(const CString& cCangku, GridTableMap& rows, const CString& cCode);
+  void RequestReturnPickTableRows(const CString& cCusCode, GridTableMap& rows, const CString& cCode);
+  void RequestReworkPickTableRows(const CString& cUserID, int nTopNum, GridTableMap& rows);
+  // The list's rows with the factory code's cell too.
+  GridTableMap ToTableRows() const;
+  GridTableMap RequestCommonListByCode(BOOL bIncludeOA, BOOL bNeedCheck, BOOL bIncludeFinished, BOOL bIncludeInvalid,
+                                       BOOL bIncludeLocked, const CString& cCode);
+  GridTableMap RequestCommonTableRows(BOOL bIncludeOA, BOOL bNeedCheck, BOOL bIncludeFinished, BOOL bIncludeInvalid,
+                                      BOOL bIncludeLocked);
+
+ private:
+  void RequestPickRows(const CString& path, const CString& query, GridTableMap& rows);
 };
 
 // "%d" of the flag as 0 or 1, as the order requests send their flags.

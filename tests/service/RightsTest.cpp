@@ -138,6 +138,9 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
   const std::string doomedStyle = idOf("/basic/style/get/listPage", "", "cStyleNo", "KS-2024-002", "ID");
   const std::string doomedIncome =
       idOf("/order/financial/income/detail/2", "nType=1&nCusType=2&cCusCode=GY002", "cCusCode", "GY002", "ID");
+  const std::string knitting = idOf("/basic/process/list", "bDeleted=0", "cName", "横机", "ID");
+  const std::string knitRecord = idOf("/order/trans/get/list/2", "cCode=JG20260001", "cProName", "横机", "ID");
+  const std::string joinRecord = idOf("/order/trans/get/list/2", "cCode=JG20260001", "cProName", "套口", "ID");
   Case cases[] = {
       {"create a manager", "/basic/user/insert", kAdminOnly, none,
        text("{\"cUserID\":\"boss\",\"cUserName\":\"老板\",\"isManager\":1,\"iCanLogin\":1,\"cPassword\":\"" +
@@ -263,6 +266,37 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
          return "[{\"nType\":1,\"bNotify\":1,\"nTime\":9,\"nDay\":3,\"cUCode\":\"DEMO01\",\"UID\":" +
                 std::to_string(ids_[r]) + "}]";
        }},
+      {"record a send", "/order/trans/save/data", kFeature, none,
+       text("{\"cWeaveOrder\":\"JG20260001\",\"nProcessID\":" + knitting +
+            ",\"cProName\":\"横机\",\"nRecordType\":0,\"nSeZu\":0,\"cChiMa\":\"S\",\"nReceiptNum\":1}")},
+      {"change records' rate", "/order/trans/change/price", kFeature, text("fPrice=1.50"),
+       text("[" + knitRecord + "]")},
+      {"change records' weight", "/order/trans/change/weight", kFeature, text("fWeight=0.5000"),
+       text("[" + knitRecord + "]")},
+      {"change records' worker", "/order/trans/change/userid", kFeature, text("cUserId=lisi"),
+       text("[" + knitRecord + "]")},
+      {"change records' remark", "/order/trans/change/transmemo", kFeature, text("cTransmemo=x"),
+       text("[" + knitRecord + "]")},
+      {"clean a ticket's duplicates", "/order/trans/del/data/for/duplicate/barcode", kFeature,
+       text("cBarCode=NONE&nProcessId=" + knitting + "&nRecordType=0"), none},
+      {"re-rate an order's records", "/order/trans/change/price2", kFeature,
+       text("cCode=JG20260001&nProId=" + knitting + "&fPrice=3.50"), none},
+      {"delete records", "/order/trans/del/data/by/ids", kFeature, text("cUserId=admin&IDs=" + joinRecord), none},
+      {"count an order sheet's print", "/order/mgn/update/order/printcount", kFeature, none,
+       [this](int) { return "[" + std::to_string(OrderId()) + "]"; }},
+      {"delete an order's file", "/order/file/del/file/order", kFeature,
+       [this](int r) {
+         const std::string order = std::to_string(OrderId());
+         const std::string kind = r == kAdmin ? "55" : "56";  // each allowed role deletes a file of its own
+         return "nOrderId=" + order + "&Ids=" +
+                std::to_string(
+                    Read("/order/file/get/order/file/list", "nOrderId=" + order + "&nFileType=" + kind)[0]["ID"]
+                        .GetInt64());
+       },
+       none},
+      {"re-issue labels", "/order/product/add/bd/list", kFeature,
+       [this](int) { return "nWeavID=" + std::to_string(OrderId()) + "&nPrint=0"; },
+       text("[{\"nSeZu\":\"0\",\"cchiMa\":\"S\",\"nquantity\":1}]")},
   };
   std::set<std::string> covered;
   for (const auto& c : cases) {
@@ -329,6 +363,10 @@ TEST_F(RightsTest, ReadsStayOpenToEveryLoggedInUser) {
       {"GET", "/order/financial/income/payout/user/list", "", ""},
       {"GET", "/basic/grid/field/get/list", "TableName=StyleMgn", ""},
       {"GET", "/basic/grid/field/get/same/fieldname", "cTableName1=StyleMgn&cTableName2=WeavingOrderRd", ""},
+      {"GET", "/order/trans/get/list/2", "cCode=JG20260001", ""},
+      {"GET", "/order/trans/send/out/pieces2", "cCode=JG20260001&nSeZu=0&cSize=L&cProcessName=%E5%A5%97%E5%8F%A3", ""},
+      {"POST", "/order/trans/get/list", "", "{\"exactMatchMap\": {\"cWeaveOrder\": \"JG20260001\"}}"},
+      {"POST", "/order/product/list/by/barcode", "nPage=1&nSize=5", "{\"exactMatchMap\": {},\"nFlag1\": 0}"},
   };
   for (const auto& read : reads)
     for (int r = 0; r < kRoles; ++r) {

@@ -28,12 +28,14 @@
 #include "DBNavigationInfo.h"
 #include "DBPersonInfo.h"
 #include "DBProcess.h"
+#include "DBProductInfo.h"
+#include "DBProsetWeav.h"
 #include "DBRoleScheme.h"
 #include "DBScenes.h"
-#include "DBProsetWeav.h"
 #include "DBSizePart.h"
 #include "DBStyleMgn.h"
 #include "DBSupplierMgn.h"
+#include "DBTransceiveRecords.h"
 #include "DBTreeClassSet.h"
 #include "DBWeavSize.h"
 #include "DBWeavingOrderColorScale.h"
@@ -123,7 +125,11 @@ const std::vector<Contract>& Contracts() {
        Make<CDBInComeMgnData>,
        "income",
        {{"bDeleted", Gap::OnlyService, "a deleted entry is kept on the service and left out of every list"}}},
-      {"CDBWeavingOrderRd", Make<CDBWeavingOrderRd>, "order", {}},
+      {"CDBWeavingOrderRd",
+       Make<CDBWeavingOrderRd>,
+       "order",
+       {{"nPrintCount", Gap::OnlyService,
+         "the order sheet's print count: counted by its own route, read in view rows"}}},
       {"CDBWeavingOrderDetailData", Make<CDBWeavingOrderDetailData>, "order_cell", {}},
       {"CDBWeavingOrderBase", Make<CDBWeavingOrderBase>, "order_base", {}},
       {"CDBWeavingOrderColorScale", Make<CDBWeavingOrderColorScale>, "order_scale", {}},
@@ -145,6 +151,13 @@ const std::vector<Contract>& Contracts() {
        Make<CDBNoticeConfig_VData>,
        "notice_setting",
        {{"cUserName", Gap::OnlyRecord, "the listing adds the name of the setting's user"}}},
+      {"CDBTransceiveRecordsData",
+       Make<CDBTransceiveRecordsData>,
+       "trans_record",
+       {{"cTransMemo", Gap::OnlyService, "the remark: set by its own change route, read in the detail rows"},
+        {"cMaker", Gap::OnlyService, "the operator: the service takes the session's login, the detail rows read it"},
+        {"nOrderId", Gap::OnlyService, "the order the service found by number, for the joined search rows"}}},
+      {"CDBProductInfo", Make<CDBProductInfo>, "label", {}},
   };
   return contracts;
 }
@@ -154,6 +167,7 @@ const std::map<std::string, std::string>& FamiliesWithoutRecord() {
   static const std::map<std::string, std::string> families = {
       {"role_menu", "the service's menu tree reads the roles' menus"},
       {"order_colour", "the order save's colorMap, with each colour's unit price for the material cost"},
+      {"fg_stock", "finished-goods stock, filled by the automatic stock-in of pieces received at the last process"},
   };
   return families;
 }

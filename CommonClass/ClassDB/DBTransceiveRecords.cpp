@@ -1,0 +1,324 @@
+#include "DBTransceiveRecords.h"
+
+#include <glog/logging.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "DBListHelpers.h"
+#include "DBRequests.h"
+#include "HttpUrl.h"
+#include "StandardResult.h"
+
+IMPLEMENT_DYNCREATE(CDBTransceiveRecordsData, CDataMid)
+IMPLEMENT_DYNCREATE(CDBViewWeightReceiveDetailData, CDataMid)
+
+namespace {
+
+// The reply of a GET, null without one and on a refusal (whose `data` is no answer).
+std::unique_ptr<CStandardResult> Ask(const CString& path, const CString& query) {
+  std::unique_ptr<CStandardResult> result(HttpGetResult(path, query, TRUE, CString()));
+  if (result && !result->IsSuccess()) result.reset();
+  return result;
+}
+
+// `data` read as a decimal integer (leading digits; 0 when none); 0 without an answer.
+int AskInt(const CString& path, const CString& query) {
+  auto result = Ask(path, query);
+  return result ? std::atoi(result->data.ToUtf8().c_str()) : 0;
+}
+
+CString Fixed(double value, int decimals) {
+  CString text;
+  if (decimals == 2)
+    text.Format(u"%.2f", value);
+  else
+    text.Format(u"%.4f", value);
+  return text;
+}
+
+// Decimal ids joined by ",", no empty item; the empty text is the empty list.
+bool IsIdList(const CString& ids) {
+  bool digit = false;
+  for (int i = 0; i < ids.GetLength(); ++i) {
+    const char16_t c = ids[i];
+    if (c >= u'0' && c <= u'9') {
+      digit = true;
+    } else if (c == u',' && digit) {
+      digit = false;
+    } else {
+      return false;
+    }
+  }
+  return ids.IsEmpty() || digit;
+}
+
+// The JSON array of the id list; false (logged) for a text that is not one.
+bool IdBody(const CString& ids, CString& body) {
+  if (!IsIdList(ids)) {
+    LOG(WARNING) << "send/receive ids refused, not a list of numbers: " << ids.ToUtf8();
+    return false;
+  }
+  body = u"[" + ids + u"]";
+  return true;
+}
+
+CString SizeQuery(const CString& cCode, int nSeZu, const CString& cSize, const CString& cProcessName) {
+  return HttpQueryParam(u"cCode", cCode) + HttpQueryParam(u"nSeZu", nSeZu) + HttpQueryParam(u"cSize", cSize) +
+         HttpQueryParam(u"cProcessName", cProcessName);
+}
+
+// Sent and received from the elements of `data` (a later element of a type wins); the number
+// of elements read, -1 without an answer.
+int ReadBothCounts(const CString& path, const CString& query, int& sent, int& received) {
+  sent = 0;
+  received = 0;
+  auto result = Ask(path, query);
+  if (!result) return -1;
+  if (!result->ParseData() || !result->IsDataArray()) return 0;
+  const int n = result->GetDataArray();
+  for (int i = 0; i < n; ++i) {
+    const int type = result->GetItemInt(i, u"nRecordType");
+    if (type == 0) sent = result->GetItemInt(i, u"nReceiptNum");
+    if (type == 1) received = result->GetItemInt(i, u"nReceiptNum");
+  }
+  return n;
+}
+
+}  // namespace
+
+CString TransOperaTypeText(int nOperatype) {
+  switch (nOperatype) {
+    case kOperaTypeTicket:
+      return u"按条码";
+    case kOperaTypeLabel:
+      return u"按条码-烟治";
+    case kOperaTypePieces:
+      return u"按件数";
+    case kOperaTypeWeight:
+      return u"按重量";
+    default:
+      return CString();
+  }
+}
+
+CDBTransceiveRecordsData::CDBTransceiveRecordsData() {
+  CDBTransceiveRecordsData::Reset();
+  CDBTransceiveRecordsData::RegisterFields();
+}
+
+void CDBTransceiveRecordsData::Reset() {
+  LOOM_RESET_FIELDS(LOOM_TRANSCEIVE_RECORD_FIELDS);
+  cKuanhao.Empty();
+  cKuanMemo.Empty();
+}
+
+void CDBTransceiveRecordsData::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_TRANSCEIVE_RECORD_FIELDS); }
+
+int CDBTransceiveRecordsData::RequestSave(CString& message) const {
+  return HttpPostGetDataAndMesg(u"/order/trans/save/data", ToJson(), &message, CString(), TRUE);
+}
+
+int CDBTransceiveRecordsData::RequestChangePrice(double fPrice, const CString& ids) {
+  CString body;
+  if (!IdBody(ids, body)) return 0;
+  return HttpPost(u"/order/trans/change/price", body, HttpQueryParam(u"fPrice", Fixed(fPrice, 2)), TRUE) ? 1 : 0;
+}
+
+int CDBTransceiveRecordsData::RequestChangeWeight(double fWeight, const CString& ids) {
+  CString body;
+  if (!IdBody(ids, body)) return 0;
+  return HttpPostGetData(u"/order/trans/change/weight", body, HttpQueryParam(u"fWeight", Fixed(fWeight, 4)), TRUE);
+}
+
+int CDBTransceiveRecordsData::RequestChangeUser(const CString& cUserId, const CString& ids) {
+  CString body;
+  if (!IdBody(ids, body)) return 0;
+  return HttpPostGetData(u"/order/trans/change/userid", body, HttpQueryParam(u"cUserId", cUserId), TRUE) >= 1 ? 1 : 0;
+}
+
+int CDBTransceiveRecordsData::RequestChangeTransMemo(const CString& cTransmemo, const CString& ids) {
+  CString body;
+  if (!IdBody(ids, body)) return 0;
+  return HttpPost(u"/order/trans/change/transmemo", body, HttpQueryParam(u"cTransmemo", cTransmemo), TRUE) ? 1 : 0;
+}
+
+int CDBTransceiveRecordsData::RequestDeleteByIds(const CString& ids, const CString& cUserId) {
+  CString body;
+  if (!IdBody(ids, body)) return 0;
+  return HttpPostGetData(u"/order/trans/del/data/by/ids", CString(),
+                         HttpQueryParam(u"cUserId", cUserId) + HttpQueryParam(u"IDs", ids), TRUE);
+}
+
+int CDBTransceiveRecordsData::RequestDeleteDuplicateBarCode(const CString& cBarCode, long long nProcessId,
+                                                            int nRecordType) {
+  if (cBarCode.IsEmpty()) return 0;
+  return HttpPostGetData(u"/order/trans/del/data/for/duplicate/barcode", CString(),
+                         HttpQueryParam(u"cBarCode", cBarCode) + HttpQueryParam(u"nProcessId", nProcessId) +
+                             HttpQueryParam(u"nRecordType", nRecordType),
+                         TRUE);
+}
+
+int CDBTransceiveRecordsData::RequestBarCodeTransState(const CString& cBarcode, int nCurProcessId) {
+  auto result = Ask(u"/order/trans/get/barcode/trans/state",
+                    HttpQueryParam(u"cBarcode", cBarcode) + HttpQueryParam(u"nCurProcessId", nCurProcessId));
+  if (!result || !result->ParseData() || result->GetDataArray() < 1) return 0;
+  return result->GetItemInt(0, u"recv");
+}
+
+int CDBTransceiveRecordsData::RequestBarCodeTransNum(const CString& cBarCode, const CString& cProName,
+                                                     int nRecordType) {
+  return AskInt(u"/order/trans/get/barcode/trans/num", HttpQueryParam(u"cBarCode", cBarCode) +
+                                                           HttpQueryParam(u"cProName", cProName) +
+                                                           HttpQueryParam(u"nRecordType", nRecordType));
+}
+
+int CDBTransceiveRecordsData::RequestSendOutPieces(const CString& cCode, int nSeZu, const CString& cSize,
+                                                   const CString& cProcessName, int nRecordType, int& pieces) {
+  pieces = 0;
+  auto result = Ask(u"/order/trans/send/out/pieces",
+                    SizeQuery(cCode, nSeZu, cSize, cProcessName) + HttpQueryParam(u"nRecordType", nRecordType));
+  if (!result) return 0;
+  pieces = std::atoi(result->data.ToUtf8().c_str());
+  return 1;
+}
+
+int CDBTransceiveRecordsData::RequestSendOutPieces2(const CString& cCode, int nSeZu, const CString& cSize,
+                                                    const CString& cProcessName, int& sent, int& received) {
+  return ReadBothCounts(u"/order/trans/send/out/pieces2", SizeQuery(cCode, nSeZu, cSize, cProcessName), sent,
+                        received) >= 0
+             ? 1
+             : 0;
+}
+
+int CDBTransceiveRecordsData::RequestWeavProcessPieces(const CString& cWeav, long long nProcessID, int& sent,
+                                                       int& received) {
+  return ReadBothCounts(u"/order/trans/list/weav/pieces",
+                        HttpQueryParam(u"cWeav", cWeav) + HttpQueryParam(u"nProcessID", nProcessID), sent, received) > 0
+             ? 1
+             : 0;
+}
+
+int CDBTransceiveRecordsData::RequestPreProcessRecvNum(const CString& cCode, int nSeZu, const CString& cSize,
+                                                       const CString& cProcessName) {
+  return AskInt(u"/order/trans/get/pre/process/trans/recv/num", SizeQuery(cCode, nSeZu, cSize, cProcessName));
+}
+
+int CDBTransceiveRecordsData::RequestCount2(const CString& cCode, const CString& cBarCode) {
+  return AskInt(u"/order/trans/get/count/2", HttpQueryParam(u"cCode", cCode) + HttpQueryParam(u"cBarCode", cBarCode));
+}
+
+void CDBTransceiveRecordsData::ToTableRow(GridRowMap& row) const {
+  auto text = [&](const char16_t* key, const CString& value) { GridRowSetCell(row, key, value); };
+  auto weight = [&](const char16_t* key, double value) { GridRowSetCellFormat2(key, row, 4, 0, u"%.4f", value); };
+  text(u"cWeaveOrder", cWeaveOrder);
+  text(u"cProName", cProName);
+  text(u"cUserID", cUserID);
+  GridRowSetCellFormat2(u"nReceiptNum", row, 1, 0, u"%d", nReceiptNum);
+  weight(u"fReceiptWeight", fReceiptWeight);
+  weight(u"fUintWeight", fUintWeight);
+  weight(u"fUnitWeightReal", fUnitWeightReal);
+  weight(u"fWasteYarnWeight", fWasteYarnWeight);
+  text(u"dRecordTime", dRecordTime);
+  text(u"cMainClrName", cMainClrName);
+  text(u"cMainClrInfo", cMainClrInfo);
+  text(u"cMainClrCylinder", cMainClrCylinder);
+  text(u"cMatchClrName", cMatchClrName);
+  text(u"cMatchClrInfo", cMatchClrInfo);
+  text(u"cMatchClrCylinder", cMatchClrCylinder);
+  text(u"cChiMa", cChiMa);
+  text(u"cBarCode", cBarCode);
+  GridRowSetCellFormat2(u"ID", row, 1, 0, u"%d", ID);
+  text(u"cJihao", cJihao);
+  GridRowSetCellFormat2(u"nRecordType", row, 1, 0, u"%d", nRecordType);
+  text(u"cKuanhao", cKuanhao);
+  text(u"cKuanMemo", cKuanMemo);
+  text(u"cOperatype", cOperatype);
+  GridRowSetCellFormat2(u"fUnitGongJia", row, 2, 0, u"%.2f", fUnitGongJia);
+  const CString* defines[] = {&cUserDefine1, &cUserDefine2, &cUserDefine3, &cUserDefine4, &cUserDefine5,
+                              &cUserDefine6, &cUserDefine7, &cUserDefine8, &cUserDefine9, &cUserDefine10};
+  for (int i = 0; i < 10; ++i) {
+    CString key;
+    key.Format(u"cUserDefine%d", i + 1);
+    GridRowSetCell(row, key, *defines[i]);
+  }
+  text(u"cDeliveryDate", cDeliveryDate);
+}
+
+BOOL CDBTransceiveRecordsList::RequestList2(const CString& cCode, const CString& cBarCode) {
+  DeleteAll();
+  return HttpGetList(u"/order/trans/get/list/2", this, RUNTIME_CLASS(CDBTransceiveRecordsData),
+                     HttpQueryParam(u"cCode", cCode) + HttpQueryParam(u"cBarCode", cBarCode), TRUE, CString());
+}
+
+// ---- detail rows ---------------------------------------------------------------------------
+
+CDBViewWeightReceiveDetailData::CDBViewWeightReceiveDetailData() {
+  CDBViewWeightReceiveDetailData::Reset();
+  CDBViewWeightReceiveDetailData::RegisterFields();
+}
+
+void CDBViewWeightReceiveDetailData::Reset() {
+  LOOM_RESET_FIELDS(LOOM_VIEW_WEIGHT_RECEIVE_DETAIL_FIELDS);
+  mapSizeNum.clear();
+  mapSizeWeight.clear();
+}
+
+void CDBViewWeightReceiveDetailData::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_VIEW_WEIGHT_RECEIVE_DETAIL_FIELDS); }
+
+void CDBViewWeightReceiveDetailData::Copy(const CDBViewWeightReceiveDetailData& other) {
+  if (&other == this) return;
+  CopyFrom(&other);
+  mapSizeNum = other.mapSizeNum;
+  mapSizeWeight = other.mapSizeWeight;
+}
+
+GridRowMap CDBViewWeightReceiveDetailData::ToTableRow(const std::vector<CString>& fields) const {
+  GridRowMap row;
+  for (const CString& name : fields) {
+    auto is = [&](const char16_t* field) { return name.CompareNoCase(field) == 0; };
+    if (is(u"ID") || is(u"nReceiptNum")) {
+      GridRowSetCellFormat2(name, row, 1, 0, u"%d", is(u"ID") ? ID : nReceiptNum);
+    } else if (is(u"fReceiptWeight") || is(u"fWasteYarnWeight") || is(u"fUnitWeightReal") || is(u"fUintWeight")) {
+      const double value = is(u"fReceiptWeight")     ? fReceiptWeight
+                           : is(u"fWasteYarnWeight") ? fWasteYarnWeight
+                           : is(u"fUnitWeightReal")  ? fUnitWeightReal
+                                                     : fUintWeight;
+      GridRowSetCellFormat2(name, row, 4, 0, u"%.4f", value);
+    } else if (is(u"fUnitGongJia")) {
+      GridRowSetCellFormat2(name, row, 2, 0, u"%.2f", fUnitGongJia);
+    } else if (is(u"fZongGongJia")) {
+      GridRowSetCellFormat2(name, row, 2, 0, u"%.2f", nReceiptNum * fUnitGongJia);
+    } else if (is(u"nRecordType")) {
+      GridRowSetCell(row, name, nRecordType == 0 ? CString(u"发出") : CString(u"收回"));
+    } else if (is(u"cOperatype")) {
+      GridRowSetCell(
+          row, name,
+          nOperatype == kOperaTypeLabel ? TransOperaTypeText(kOperaTypeTicket) : TransOperaTypeText(nOperatype));
+    } else {
+      // Every text field as it is; nOperatype and unknown names get no cell.
+      ObjectReflect::FieldType type{};
+      if (GetFieldType(name, type) && type == ObjectReflect::FieldType::String)
+        GridRowSetCell(row, name, GetValue(name));
+    }
+  }
+  return row;
+}
+
+int CDBViewWeightReceiveDetailList::RequestList(const CString& body, HttpData2Map* totals) {
+  DeleteAll();
+  if (body.IsEmpty()) return 0;
+  return HttpPostGetListWithData2(u"/order/trans/get/list", totals, body, RUNTIME_CLASS(CDBViewWeightReceiveDetailData),
+                                  this, CString(), TRUE);
+}
+
+CDBViewWeightReceiveDetailData* CDBViewWeightReceiveDetailList::FindByID(int id) const {
+  return DBFindFirst<CDBViewWeightReceiveDetailData>(
+      *this, [id](const CDBViewWeightReceiveDetailData& row) { return row.ID == id; });
+}
+
+void CDBViewWeightReceiveDetailList::AddCopy(const CDBViewWeightReceiveDetailData& row) {
+  auto copy = std::make_unique<CDBViewWeightReceiveDetailData>();
+  copy->Copy(row);
+  AddTail(copy.release());
+}

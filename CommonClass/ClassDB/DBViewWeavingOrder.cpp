@@ -1,0 +1,373 @@
+#include "DBViewWeavingOrder.h"
+
+#include <glog/logging.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "DBListHelpers.h"
+#include "DBRequests.h"
+#include "FileHelpers.h"
+#include "HttpHelpers.h"
+#include "HttpUrl.h"
+
+IMPLEMENT_DYNCREATE(CDBViewWeavingOrderData, CDataMid)
+
+CDBViewWeavingOrderData::CDBViewWeavingOrderData() : m_created(std::time(nullptr)) {
+  CDBViewWeavingOrderData::Reset();
+  CDBViewWeavingOrderData::RegisterFields();
+}
+
+void CDBViewWeavingOrderData::Reset() { LOOM_RESET_FIELDS(LOOM_VIEW_WEAVING_ORDER_FIELDS); }
+
+void CDBViewWeavingOrderData::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_VIEW_WEAVING_ORDER_FIELDS); }
+
+void CDBViewWeavingOrderData::Copy(const CDBViewWeavingOrderData& other) {
+  if (&other != this) CopyFrom(&other);
+}
+
+int CDBViewWeavingOrderData::RequestOne(const CString& cOrder) {
+  return HttpGetObject2(u"/order/mgn/get", this, RUNTIME_CLASS(CDBViewWeavingOrderData),
+                        HttpQueryParam(u"cOrder", cOrder), TRUE, CString());
+}
+
+BOOL CDBViewWeavingOrderData::RequestByOrder(const CString& cOrder, CDBViewWeavingOrderData* out) {
+  if (out == nullptr) return FALSE;
+  std::unique_ptr<CDataMid> got(HttpGetObject(u"/order/mgn/get/list/2", RUNTIME_CLASS(CDBViewWeavingOrderData),
+                                              HttpQueryParam(u"cOrder", cOrder), TRUE, CString()));
+  auto* row = dynamic_cast<CDBViewWeavingOrderData*>(got.get());
+  if (row == nullptr) return FALSE;
+  out->Copy(*row);
+  return TRUE;
+}
+
+BOOL CDBViewWeavingOrderList::RequestListByOrders(const std::vector<CString>& orders) {
+  CString joined;
+  for (const CString& order : orders)
+    if (!order.IsEmpty()) joined += (joined.IsEmpty() ? u"" : u",") + order;
+  if (joined.IsEmpty()) return FALSE;
+  return HttpGetList(u"/order/mgn/get/list/2", this, RUNTIME_CLASS(CDBViewWeavingOrderData),
+                     HttpQueryParam(u"cOrder", joined), TRUE, CString());
+}
+
+BOOL CDBViewWeavingOrderList::RequestListByOrder(const CString& cOrder) {
+  return HttpGetList(u"/order/mgn/get/list/2", this, RUNTIME_CLASS(CDBViewWeavingOrderData),
+                     HttpQueryParam(u"cOrder", cOrder), TRUE, CString());
+}
+
+void CDBViewWeavingOrderList::RequestUpdatePrintCount(const CString& ids) {
+  if (!DBIsNumberList(ids)) {
+    LOG(WARNING) << "print counts not sent, the ids are not a list of numbers: " << ids.ToUtf8();
+    return;
+  }
+  if (!HttpPost(u"/order/mgn/update/order/printcount", u"[" + ids + u"]", CString(), TRUE))
+    LOG(WARNING) << "print counts of orders " << ids.ToUtf8() << " not updated";
+}
+
+CDBViewWeavingOrderData* CDBViewWeavingOrderList::FindByWeaveOrder(const CString& order) const {
+  return DBFindByText<CDBViewWeavingOrderData>(*this, &CDBViewWeavingOrderData::cWeaveOrder, order);
+}
+
+int CDBViewWeavingOrderList::IndexOfWeaveOrder(const CString& order) const {
+  CString key = order;
+  key.Trim();
+  if (key.IsEmpty()) return -1;
+  int index = 0;
+  for (POSITION pos = GetHeadPosition(); pos != nullptr; ++index) {
+    const auto* row = dynamic_cast<const CDBViewWeavingOrderData*>(GetNext(pos));
+    if (row != nullptr && row->cWeaveOrder == key) return index;
+  }
+  return -1;
+}
+
+CDBViewWeavingOrderList* CDBViewWeavingOrderList::GetShared() { return DBSharedList<CDBViewWeavingOrderList>(); }
+
+namespace {
+
+// The table's cells of one order, in the order they are put.
+enum Cell {
+  kWeaveOrder,
+  kPihao,
+  kKuanhao,
+  kCusKuanhao,
+  kCusCode,
+  kCusName,
+  kNeedleType,
+  kUnitPrice,
+  kPriceUnit,
+  kKuanMemo,
+  kOrderDate,
+  kRecordDate,
+  kJiaohuoDate,
+  kPerPack,
+  kMemo,
+  kMerchandiser,
+  kTotal,
+  kChecked,
+  kFinished,
+  kMaker,
+  kContractor,
+  kFinishedDate,
+  kOAUCode,
+  kShipped,
+  kSumPrice,
+  kDefine1,
+  kMainName = kDefine1 + 10,
+  kMainInfo,
+  kMainCylinder,
+  kMatchName,
+  kMatchInfo,
+  kMatchCylinder,
+  kPrintCount,
+  kCells
+};
+
+// The field names once, so that a large list does not build them for every row.
+const CString& Key(int cell) {
+  static const std::vector<CString> keys = [] {
+    std::vector<CString> k = {u"cWeaveOrder",   u"cPihao",         u"cKuanhao",     u"cCusKuanhao",      u"cCusCode",
+                              u"cCusName",      u"cNeedleType",    u"fUnitPrice",   u"cPriceUnit",       u"cKuanMemo",
+                              u"dOrderDate",    u"dRecordDate",    u"dJiaohuoDate", u"nQuantityPerPack", u"cMemo",
+                              u"cMerchandiser", u"nTotalQuantity", u"isChecked",    u"isFinished",       u"cMaker",
+                              u"cContractor",   u"dFinishedDate",  u"cOAUCode",     u"nQuantityFahuo",   u"fSumPrice"};
+    for (int i = 1; i <= 10; ++i) {
+      CString define;
+      define.Format(u"cUserDefine%d", i);
+      k.push_back(define);
+    }
+    for (const char16_t* name : {u"cMainClrName", u"cMainClrInfo", u"cMainClrCylinder", u"cMatchClrName",
+                                 u"cMatchClrInfo", u"cMatchClrCylinder", u"nPrintCount"})
+      k.emplace_back(name);
+    return k;
+  }();
+  return keys[static_cast<std::size_t>(cell)];
+}
+
+CString Number(const char16_t* format, double value) {
+  CString text;
+  text.Format(format, value);
+  return text;
+}
+
+CString Number(int value) {
+  CString text;
+  text.Format(u"%d", value);
+  return text;
+}
+
+}  // namespace
+
+GridTableMap CDBViewWeavingOrderList::ToTableRows() const {
+  GridTableMap rows;
+  DBToTableRows<CDBViewWeavingOrderData>(*this, rows, [](const CDBViewWeavingOrderData& o, GridRowMap& row) {
+    const CString* texts[] = {&o.cWeaveOrder, &o.cPihao,   &o.cKuanhao,   &o.cCusKuanhao,
+                              &o.cCusCode,    &o.cCusName, &o.cNeedleType};
+    for (int i = 0; i < 7; ++i) GridRowSetCell(row, Key(kWeaveOrder + i), *texts[i]);
+    GridRowSetCell(row, Key(kUnitPrice), Number(u"%f", o.fUnitPrice));
+    const CString* more[] = {&o.cPriceUnit, &o.cKuanMemo, &o.dOrderDate, &o.dRecordDate, &o.dJiaohuoDate};
+    for (int i = 0; i < 5; ++i) GridRowSetCell(row, Key(kPriceUnit + i), *more[i]);
+    GridRowSetCell(row, Key(kPerPack), Number(o.nQuantityPerPack));
+    GridRowSetCell(row, Key(kMemo), o.cMemo);
+    GridRowSetCell(row, Key(kMerchandiser), o.cMerchandiser);
+    GridRowSetCell(row, Key(kTotal), Number(o.nTotalQuantity));
+    GridRowSetCell(row, Key(kChecked), Number(o.isChecked));
+    GridRowSetCell(row, Key(kFinished), Number(o.isFinished));
+    const CString* people[] = {&o.cMaker, &o.cContractor, &o.dFinishedDate, &o.cOAUCode};
+    for (int i = 0; i < 4; ++i) GridRowSetCell(row, Key(kMaker + i), *people[i]);
+    GridRowSetCell(row, Key(kShipped), o.nQuantityFahuo >= o.nTotalQuantity ? CString(u"已发货") : CString());
+    GridRowSetCell(row, Key(kSumPrice), Number(u"%f", o.fSumPrice));
+    const CString* defines[] = {&o.cUserDefine1, &o.cUserDefine2, &o.cUserDefine3, &o.cUserDefine4, &o.cUserDefine5,
+                                &o.cUserDefine6, &o.cUserDefine7, &o.cUserDefine8, &o.cUserDefine9, &o.cUserDefine10};
+    for (int i = 0; i < 10; ++i) GridRowSetCell(row, Key(kDefine1 + i), *defines[i]);
+    const CString* colours[] = {&o.cMainClrName,  &o.cMainClrInfo,  &o.cMainClrCylinder,
+                                &o.cMatchClrName, &o.cMatchClrInfo, &o.cMatchClrCylinder};
+    for (int i = 0; i < 6; ++i) GridRowSetCell(row, Key(kMainName + i), *colours[i]);
+    GridRowSetCell(row, Key(kPrintCount), Number(o.nPrintCount), 0, 0,
+                   o.nPrintCount > 0 ? std::vector<int>{kOrderPrintedColour} : std::vector<int>{});
+  });
+  static_assert(kCells == 42);
+  return rows;
+}
+
+namespace {
+
+constexpr int Rgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
+
+// A due date as a local moment: "YYYY-MM-DD" (its midnight) or with " HH:MM[:SS]"; "/" also
+// separates the date. Nothing for another text.
+bool ReadMoment(const CString& text, std::time_t& moment) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+  char sep1 = 0, sep2 = 0, rest = 0;
+  const std::string utf8 = text.ToUtf8();
+  const int n = std::sscanf(utf8.c_str(), "%d%c%d%c%d %d:%d:%d%c", &y, &sep1, &mo, &sep2, &d, &h, &mi, &sec, &rest);
+  if (n < 5 || n == 6 || n > 8 || sep1 != sep2 || (sep1 != '-' && sep1 != '/')) return false;
+  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || sec < 0 || sec > 60) return false;
+  std::tm tm{};
+  tm.tm_year = y - 1900;
+  tm.tm_mon = mo - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = h;
+  tm.tm_min = mi;
+  tm.tm_sec = sec;
+  tm.tm_isdst = -1;
+  moment = std::mktime(&tm);
+  return moment != static_cast<std::time_t>(-1) && tm.tm_mday == d;
+}
+
+CString UrgencyWord(int nJiaJi) {
+  switch (nJiaJi) {
+    case 1:
+      return u"急";
+    case 2:
+      return u"加急";
+    case 3:
+      return u"特急";
+    default:
+      return CString();
+  }
+}
+
+CString PrintStateText(int state) {
+  switch (state) {
+    case 0:
+      return u"全没打";
+    case 1:
+      return u"全打完";
+    case 2:
+      return u"未打完";
+    default:
+      return CString();
+  }
+}
+
+// The rendering of the card fields; names not here are plain text.
+const std::map<CString, int>& CardFieldIndex() {
+  static const std::map<CString, int> index = [] {
+    const char16_t* names[] = {u"fUnitPrice",      u"nQuantityPerPack", u"nTotalQuantity", u"isChecked",
+                               u"isFinished",      u"fProcess",         u"cMainPic",       u"nJiaJi",
+                               u"fUsedYarnWeight", u"fPerWeight",       u"nLock",          u"fWasteYarnWeight",
+                               u"bInvalid",        u"UI_cWeaveState",   u"nQuantityFahuo", u"nPrintCount",
+                               u"fSumPrice",       u"nBrPrintState",    u"nPrPrintState"};
+    std::map<CString, int> built;
+    for (int i = 0; i < 19; ++i) built.emplace(names[i], i);
+    return built;
+  }();
+  return index;
+}
+
+}  // namespace
+
+void FillOrderStateColours(std::map<CString, int>& colours) {
+  colours[u"作废"] = Rgb(192, 192, 192);
+  colours[u"审核"] = Rgb(125, 171, 221);
+  colours[u"锁定"] = Rgb(255, 255, 0);
+  colours[u"急"] = Rgb(255, 132, 0);
+  colours[u"加急"] = Rgb(255, 114, 0);
+  colours[u"特急"] = Rgb(255, 42, 0);
+  colours[u"完结"] = Rgb(63, 203, 98);
+  colours[u"超期"] = Rgb(255, 0, 0);
+  colours[u"近交期"] = Rgb(255, 150, 150);
+}
+
+void CDBViewWeavingOrderData::StateWords(int nNearDueDays, CString words[3]) const {
+  words[0] = bInvalid != 0 ? CString(u"作废") : isChecked == 1 ? CString(u"审核") : CString();
+  words[1] = nLock == 1 ? CString(u"锁定") : UrgencyWord(nJiaJi);
+  words[2].Empty();
+  std::time_t due = 0;
+  if (isFinished == 1) {
+    words[2] = u"完结";
+  } else if (!dJiaohuoDate.IsEmpty() && ReadMoment(dJiaohuoDate, due)) {
+    const double seconds = std::difftime(due, m_created);
+    const double days = (seconds >= 0 ? seconds + 0.5 : seconds - 0.5) / 86400.0;
+    const long long n = static_cast<long long>(std::trunc(days));
+    if (n < 0)
+      words[2] = u"超期";
+    else if (n < nNearDueDays)
+      words[2] = u"近交期";
+  }
+}
+
+GridRowMap CDBViewWeavingOrderData::ToCardRow(const std::vector<CString>& fields, int nNearDueDays) const {
+  CString words[3];
+  StateWords(nNearDueDays, words);
+  std::map<CString, int> colours;
+  FillOrderStateColours(colours);
+  GridRowMap row;
+  const auto& index = CardFieldIndex();
+  for (const CString& name : fields) {
+    const CString value = GetValue(name);
+    auto found = index.find(name);
+    if (found == index.end()) {
+      GridRowSetCell(row, name, value);
+      continue;
+    }
+    switch (found->second) {
+      case 0:
+      case 16:
+        GridRowSetCell(row, name, value, 2);
+        break;
+      case 1:
+      case 2:
+        GridRowSetCell(row, name, value, 1);
+        break;
+      case 8:
+      case 9:
+      case 11:
+        GridRowSetCell(row, name, value, 4);
+        break;
+      case 5: {
+        CString text;
+        text.Format(u"%.2f%%", fProcess);
+        GridRowSetCell(row, name, text, 0, 8, {}, {}, static_cast<int>(fProcess));
+        break;
+      }
+      case 6: {
+        // Service texts make the path: each must stay one part of it.
+        CString path;
+        if (IsSafePathComponent(cWeaveOrder) && IsSafePathComponent(cMainPic))
+          path = GetModuleFolderPath(u"用户文件\\订单\\发织单库\\" + cWeaveOrder + u"\\图片文件\\" + cMainPic);
+        GridRowSetCell(row, name, !path.IsEmpty() && FileExists(path) ? path : value, 0, 13);
+        break;
+      }
+      case 3:
+        GridRowSetCell(row, name, isChecked == 1 ? CString(u"已审核") : CString(u"未审核"));
+        break;
+      case 4:
+        GridRowSetCell(row, name, isFinished == 1 ? CString(u"已完结") : CString());
+        break;
+      case 7:
+        GridRowSetCell(row, name, UrgencyWord(nJiaJi).IsEmpty() ? value : UrgencyWord(nJiaJi));
+        break;
+      case 10:
+        GridRowSetCell(row, name, nLock == 1 ? CString(u"已锁定") : CString());
+        break;
+      case 12:
+        GridRowSetCell(row, name, bInvalid != 0 ? CString(u"已作废") : CString());
+        break;
+      case 13: {
+        GridRowSetCell(row, name, CString(), 7, 7);
+        std::vector<int> balls = {-1};
+        for (const CString& word : words) {
+          auto colour = colours.find(word);
+          balls.push_back(colour != colours.end() ? colour->second : -1);
+        }
+        GridRowCell& cell = row[name];
+        cell.m_spNumbers = std::make_shared<std::vector<int>>(balls);
+        cell.m_spOptions = std::make_shared<std::vector<CString>>(std::vector<CString>{words[0], words[1], words[2]});
+        break;
+      }
+      case 14:
+        GridRowSetCell(row, name, nQuantityFahuo >= nTotalQuantity ? CString(u"已发货") : CString());
+        break;
+      case 15:
+        GridRowSetCell(row, name, value, 0, 0,
+                       nPrintCount > 0 ? std::vector<int>{kOrderPrintedColour} : std::vector<int>{});
+        break;
+      default:
+        GridRowSetCell(row, name, PrintStateText(found->second == 17 ? nBrPrintState : nPrPrintState));
+        break;
+    }
+  }
+  return row;
+}

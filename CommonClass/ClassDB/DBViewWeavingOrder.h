@@ -1,0 +1,121 @@
+// Order view rows: the order header with what the order views add (shipped pieces, print counts
+// and states, progress, yarn, the first colours), the lookups by order number and the table rows.
+#pragma once
+
+#include <ctime>
+#include <map>
+#include <vector>
+
+#include "CString.h"
+#include "DataListMid.h"
+#include "DataMid.h"
+#include "GridRowCell.h"
+#include "RecordFields.h"
+
+#define LOOM_VIEW_WEAVING_ORDER_FIELDS(F) \
+  F(int, nJiaJi, 0)                       \
+  F(int, nLock, 0)                        \
+  F(int, nQuantityFahuo, 0)               \
+  F(int, bInvalid, 0)                     \
+  F(int, ID, 0)                           \
+  F(int, nTotalQuantity, 0)               \
+  F(int, isChecked, 0)                    \
+  F(int, isFinished, 0)                   \
+  F(int, nQuantityPerPack, 0)             \
+  F(int, nPrintCount, 0)                  \
+  F(int, nBrPrintState, 0)                \
+  F(int, nPrPrintState, 0)                \
+  F(double, fYarnRemainingWeight, 0.0)    \
+  F(double, fPerWeight, 0.0)              \
+  F(double, fUsedYarnWeight, 0.0)         \
+  F(double, fProcess, 0.0)                \
+  F(double, fUnitPrice, 0.0)              \
+  F(double, fSumPrice, 0.0)               \
+  F(CString, cSalesCode, u"")             \
+  F(CString, cMaker, u"")                 \
+  F(CString, cWeaveOrder, u"")            \
+  F(CString, cPihao, u"")                 \
+  F(CString, cKuanhao, u"")               \
+  F(CString, cCusKuanhao, u"")            \
+  F(CString, cCusCode, u"")               \
+  F(CString, cNeedleType, u"")            \
+  F(CString, cPriceUnit, u"")             \
+  F(CString, cKuanMemo, u"")              \
+  F(CString, dOrderDate, u"")             \
+  F(CString, dRecordDate, u"")            \
+  F(CString, dJiaohuoDate, u"")           \
+  F(CString, cMemo, u"")                  \
+  F(CString, cMerchandiser, u"")          \
+  F(CString, cCusName, u"")               \
+  F(CString, cContractor, u"")            \
+  F(CString, dFinishedDate, u"")          \
+  F(CString, cUCode, u"")                 \
+  F(CString, cMainPic, u"")               \
+  F(CString, cExpectedDate, u"")          \
+  F(CString, cOAUCode, u"")               \
+  F(CString, cUserDefine1, u"")           \
+  F(CString, cUserDefine2, u"")           \
+  F(CString, cUserDefine3, u"")           \
+  F(CString, cUserDefine4, u"")           \
+  F(CString, cUserDefine5, u"")           \
+  F(CString, cUserDefine6, u"")           \
+  F(CString, cUserDefine7, u"")           \
+  F(CString, cUserDefine8, u"")           \
+  F(CString, cUserDefine9, u"")           \
+  F(CString, cUserDefine10, u"")          \
+  F(CString, cJiaJiMemo, u"")             \
+  F(CString, cLockMemo, u"")              \
+  F(CString, cMainClrName, u"")           \
+  F(CString, cMainClrInfo, u"")           \
+  F(CString, cMainClrCylinder, u"")       \
+  F(CString, cMatchClrName, u"")          \
+  F(CString, cMatchClrInfo, u"")          \
+  F(CString, cMatchClrCylinder, u"")
+
+// The background of the print-count cell of an order printed at least once.
+inline constexpr int kOrderPrintedColour = 133 | (192 << 8) | (151 << 16);
+
+class CDBViewWeavingOrderData : public CDataMid {
+  DECLARE_DYNCREATE(CDBViewWeavingOrderData)
+ public:
+  CDBViewWeavingOrderData();
+  void Reset() override;
+  void RegisterFields() override;
+  virtual void Copy(const CDBViewWeavingOrderData& other);
+
+  // The order's view row into this record; 1 when it came (else the record is unchanged).
+  int RequestOne(const CString& cOrder);
+  static BOOL RequestByOrder(const CString& cOrder, CDBViewWeavingOrderData* out);
+
+  // The card of the order: one cell per field name (the first of a name twice stays), with the
+  // state badges under UI_cWeaveState; due within nNearDueDays days is "近交期".
+  GridRowMap ToCardRow(const std::vector<CString>& fields, int nNearDueDays) const;
+  // The three badge words: check (作废/审核), lock or urgency, finish or due date.
+  void StateWords(int nNearDueDays, CString words[3]) const;
+
+  // When the record was made (local time); reset and copy keep it.
+  std::time_t CreatedAt() const { return m_created; }
+  void SetCreatedAt(std::time_t when) { m_created = when; }
+
+  LOOM_DECLARE_FIELDS(LOOM_VIEW_WEAVING_ORDER_FIELDS)
+
+ private:
+  std::time_t m_created;
+};
+
+// The badge colours of the state words.
+void FillOrderStateColours(std::map<CString, int>& colours);
+
+class CDBViewWeavingOrderList : public CDataListMid {
+ public:
+  // One request for all the numbers (empty ones left out); nothing sent, FALSE, without any.
+  BOOL RequestListByOrders(const std::vector<CString>& orders);
+  BOOL RequestListByOrder(const CString& cOrder);
+  // The print counts of the orders whose ids are joined by ",".
+  void RequestUpdatePrintCount(const CString& ids);
+
+  CDBViewWeavingOrderData* FindByWeaveOrder(const CString& order) const;
+  int IndexOfWeaveOrder(const CString& order) const;
+  static CDBViewWeavingOrderList* GetShared();
+  GridTableMap ToTableRows() const;
+};

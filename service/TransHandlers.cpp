@@ -1,0 +1,642 @@
+// Send/receive records (family "trans_record"): saves, corrections of many records at once,
+// deletes, the counts per ticket, colour group, size and process, the record search joined
+// with order, ticket and staff, and the automatic stock-in of pieces received at the last
+// process of an order's chain.
+#include "OrderHandlers.h"
+#include "RecordHandlers.h"
+#include "Text.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace loomserve {
+
+namespace {
+
+using Alloc = rapidjson::Document::AllocatorType;
+constexpr const char* kTrans = "trans_record";
+
+std::string IntText(long long value) { return std::to_string(value); }
+
+std::string ParamText(Context& c, const char* name) {
+  const std::string* value = c.Param(name);
+  return value ? Trim(*value) : "";
+}
+
+long long ParamIntOr(Context& c, const char* name, long long fallback) {
+  const std::string text = ParamText(c, name);
+  if (text.empty()) return fallback;
+  auto value = ParseInteger(text);
+  if (!value) throw RequestError(std::string(name) + " 必须是整数");
+  return *value;
+}
+
+long long NeedParamInt(Context& c, const char* name) {
+  if (ParamText(c, name).empty()) throw RequestError(std::string("缺少 ") + name);
+  return ParamIntOr(c, name, 0);
+}
+
+double NeedParamReal(Context& c, const char* name) {
+  const std::string text = ParamText(c, name);
+  char* end = nullptr;
+  const double value = text.empty() ? 0 : std::strtod(text.c_str(), &end);
+  if (text.empty() || end == nullptr || *end != '\0') throw RequestError(std::string(name) + " 必须是数字");
+  return value;
+}
+
+std::optional<Row> OrderByNumber(Stores& stores, const std::string& number) {
+  if (number.empty()) return std::nullopt;
+  auto rows = stores.Rows("order", {{"cWeaveOrder", number}});
+  if (rows.empty()) return std::nullopt;
+  return std::move(rows.front());
+}
+
+// The process names of the order's chain, first to last.
+std::vector<std::string> ChainNamesOf(Stores& stores, long long orderId) {
+  std::vector<std::string> names;
+  for (const auto& link : ChainInOrder(stores.Rows("order_proset", {{"nWeavID", IntText(orderId)}})))
+    if (link.Int("nProcessID") != 0) names.push_back(link.Text("cProcessName"));
+  return names;
+}
+
+// The process before the named one in the chain; empty for the first (or one not in it).
+std::string PreviousProcess(Stores& stores, long long orderId, const std::string& process) {
+  const auto names = ChainNamesOf(stores, orderId);
+  auto it = std::find(names.begin(), names.end(), process);
+  return it == names.end() || it == names.begin() ? std::string() : *(it - 1);
+}
+
+std::vector<Row> RecordsWhere(Stores& stores, const std::vector<std::pair<const char*, std::string>>& filters) {
+  return stores.Rows(kTrans, filters);
+}
+
+long long SumPieces(const std::vector<Row>& rows) {
+  long long sum = 0;
+  for (const auto& row : rows) sum += row.Int("nReceiptNum");
+  return sum;
+}
+
+// The records of one cell (order number, colour group, size) at a process, of a type (-1 any).
+std::vector<Row> CellRecords(Stores& stores, const std::string& order, long long group, const std::string& size,
+                             const std::string& process, long long type) {
+  std::vector<std::pair<const char*, std::string>> filters = {
+      {"cWeaveOrder", order}, {"nSeZu", IntText(group)}, {"cChiMa", size}, {"cProName", process}};
+  if (type >= 0) filters.emplace_back("nRecordType", IntText(type));
+  return RecordsWhere(stores, filters);
+}
+
+// [{"nRecordType": 0, "nReceiptNum": sent}, {"nRecordType": 1, ...}], a type only when it has records.
+Reply BothCounts(const std::vector<Row>& rows) {
+  std::map<long long, long long> sums;
+  for (const auto& row : rows) sums[row.Int("nRecordType")] += row.Int("nReceiptNum");
+  rapidjson::Document out(rapidjson::kArrayType);
+  for (const auto& [type, pieces] : sums) {
+    rapidjson::Value element(rapidjson::kObjectType);
+    element.AddMember("nRecordType", static_cast<int64_t>(type), out.GetAllocator());
+    element.AddMember("nReceiptNum", static_cast<int64_t>(pieces), out.GetAllocator());
+    out.PushBack(element, out.GetAllocator());
+  }
+  return MakeSuccess(&out);
+}
+
+// Pieces received at the last process go into finished-goods stock: onto the automatic row of
+// the style, colours, dye lots and size in the default warehouse (made when missing).
+void StockIn(Stores& stores, const Row& order, const rapidjson::Value& record) {
+  auto member = [&](const char* name) {
+    auto it = record.FindMember(name);
+    return it != record.MemberEnd() && it->value.IsString() ? std::string(it->value.GetString()) : std::string();
+  };
+  auto pieces = record.FindMember("nReceiptNum");
+  const long long received = pieces != record.MemberEnd() && pieces->value.IsInt64() ? pieces->value.GetInt64() : 0;
+  std::vector<std::pair<const char*, std::string>> key = {{"cKuanhao", order.Text("cKuanhao")},
+                                                          {"cCangKu", ""},
+                                                          {"cMainClrName", member("cMainClrName")},
+                                                          {"cMainClrCylinder", member("cMainClrCylinder")},
+                                                          {"cMatchClrName", member("cMatchClrName")},
+                                                          {"cMatchClrCylinder", member("cMatchClrCylinder")},
+                                                          {"cChiMa", member("cChiMa")},
+                                                          {"bAuto", "1"}};
+  auto rows = stores.Rows("fg_stock", key);
+  rapidjson::Document line(rapidjson::kObjectType);
+  auto& alloc = line.GetAllocator();
+  for (const auto& [name, value] : key)
+    if (std::string_view(name) != "bAuto")
+      line.AddMember(rapidjson::Value(name, alloc), rapidjson::Value(value.c_str(), alloc), alloc);
+  line.AddMember("cMainClrInfo", rapidjson::Value(member("cMainClrInfo").c_str(), alloc), alloc);
+  line.AddMember("cMatchClrInfo", rapidjson::Value(member("cMatchClrInfo").c_str(), alloc), alloc);
+  line.AddMember("cCusCode", rapidjson::Value(order.Text("cCusCode").c_str(), alloc), alloc);
+  line.AddMember("cCusName", rapidjson::Value(order.Text("cCusName").c_str(), alloc), alloc);
+  line.AddMember("nJianshu", static_cast<int64_t>(received + (rows.empty() ? 0 : rows.front().Int("nJianshu"))), alloc);
+  line.AddMember("bAuto", 1, alloc);
+  line.AddMember("dDate", rapidjson::Value(NowText().c_str(), alloc), alloc);
+  StoreRecord(stores.Of("fg_stock"), line, stores.Factory(), rows.empty() ? 0 : rows.front().id);
+}
+
+Reply TransSave(Context& c) {
+  const auto& body = c.Json();
+  if (!body.IsObject()) throw RequestError("请求体必须是 JSON 对象");
+  Stores stores = StoresOf(c);
+  rapidjson::Document doc;
+  doc.CopyFrom(body, doc.GetAllocator());
+  auto& alloc = doc.GetAllocator();
+  auto textOf = [&](const char* name) {
+    auto it = doc.FindMember(name);
+    return it != doc.MemberEnd() && it->value.IsString() ? Trim(it->value.GetString()) : std::string();
+  };
+  auto order = OrderByNumber(stores, textOf("cWeaveOrder"));
+  if (!order) throw RequestError("加工单不存在: " + textOf("cWeaveOrder"), kCodeRefused);
+  auto process = doc.FindMember("nProcessID");
+  const long long processId = process != doc.MemberEnd() && process->value.IsInt64() ? process->value.GetInt64() : 0;
+  if (processId <= 0 || !stores.Of("process").Get(processId))
+    throw RequestError("工序不存在: " + IntText(processId), kCodeRefused);
+  auto type = doc.FindMember("nRecordType");
+  const long long recordType = type != doc.MemberEnd() && type->value.IsInt64() ? type->value.GetInt64() : -1;
+  if (recordType != 0 && recordType != 1) throw RequestError("nRecordType 应为 0(发出) 或 1(收回)");
+  doc.RemoveMember("ID");
+  doc.AddMember("nOrderId", static_cast<int64_t>(order->id), alloc);
+  doc.AddMember("cMaker", rapidjson::Value(c.session ? c.session->loginId.c_str() : "", alloc), alloc);
+  if (textOf("dRecordTime").empty()) {
+    doc.RemoveMember("dRecordTime");
+    doc.AddMember("dRecordTime", rapidjson::Value(NowText().c_str(), alloc), alloc);
+  }
+  const long long id = StoreRecord(stores.Of(kTrans), doc, c.factory, 0);
+  // A ticket with records is in use: it is no longer regenerated or merged.
+  const std::string code = textOf("cBarCode");
+  if (!code.empty())
+    for (const auto& ticket : stores.Rows("barcode", {{"cBarCode", code}})) {
+      rapidjson::Document change(rapidjson::kObjectType);
+      change.AddMember("bSent", 1, change.GetAllocator());
+      StoreRecord(stores.Of("barcode"), change, c.factory, ticket.id);
+    }
+  const auto chain = ChainNamesOf(stores, order->id);
+  if (recordType == 1 && !chain.empty() && chain.back() == textOf("cProName")) StockIn(stores, *order, doc);
+  return MakeSuccessRaw(IntText(id));
+}
+
+// The ids of the body array, each a record of this factory.
+std::vector<long long> BodyIds(Context& c) {
+  const auto& body = c.Json(true);
+  if (body.IsNull()) return {};
+  if (!body.IsArray()) throw RequestError("请求体必须是 id 的数组");
+  std::vector<long long> ids;
+  for (const auto& value : body.GetArray()) {
+    if (!value.IsInt64()) throw RequestError("id 必须是整数");
+    ids.push_back(value.GetInt64());
+  }
+  return ids;
+}
+
+Reply ChangeEach(Context& c, const std::function<void(rapidjson::Document&)>& set) {
+  Stores stores = StoresOf(c);
+  RecordStore& store = stores.Of(kTrans);
+  long long changed = 0;
+  for (long long id : BodyIds(c)) {
+    if (!store.Get(id)) throw RequestError("收发记录不存在: " + IntText(id), kCodeRefused);
+    rapidjson::Document change(rapidjson::kObjectType);
+    set(change);
+    StoreRecord(store, change, c.factory, id);
+    ++changed;
+  }
+  return MakeSuccessRaw(IntText(changed));
+}
+
+Reply TransChangePrice(Context& c) {
+  const double price = NeedParamReal(c, "fPrice");
+  return ChangeEach(c, [&](rapidjson::Document& d) { d.AddMember("fUnitGongJia", price, d.GetAllocator()); });
+}
+
+Reply TransChangeWeight(Context& c) {
+  const double weight = NeedParamReal(c, "fWeight");
+  return ChangeEach(c, [&](rapidjson::Document& d) { d.AddMember("fReceiptWeight", weight, d.GetAllocator()); });
+}
+
+Reply TransChangeUser(Context& c) {
+  const std::string user = ParamText(c, "cUserId");
+  if (user.empty()) throw RequestError("缺少 cUserId");
+  return ChangeEach(c, [&](rapidjson::Document& d) {
+    d.AddMember("cUserID", rapidjson::Value(user.c_str(), d.GetAllocator()), d.GetAllocator());
+  });
+}
+
+Reply TransChangeMemo(Context& c) {
+  const std::string memo = ParamText(c, "cTransmemo");
+  return ChangeEach(c, [&](rapidjson::Document& d) {
+    d.AddMember("cTransMemo", rapidjson::Value(memo.c_str(), d.GetAllocator()), d.GetAllocator());
+  });
+}
+
+// Every id of this factory's records in IDs ("1,2,3") is deleted; the number deleted.
+Reply TransDeleteByIds(Context& c) {
+  const std::string text = ParamText(c, "IDs");
+  Stores stores = StoresOf(c);
+  RecordStore& store = stores.Of(kTrans);
+  long long deleted = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    auto id = ParseInteger(text.substr(start, comma - start));
+    if (!id || text.substr(start, comma - start).find_first_not_of("0123456789") != std::string::npos)
+      throw RequestError("IDs 应为以逗号分隔的数字");
+    if (store.Get(*id)) {
+      store.Delete(*id);
+      ++deleted;
+    }
+    start = comma + 1;
+  }
+  return MakeSuccessRaw(IntText(deleted));
+}
+
+// Of the ticket's records at a process and of a type, the newest stays; the number deleted.
+Reply TransDeleteDuplicates(Context& c) {
+  Stores stores = StoresOf(c);
+  const std::string code = ParamText(c, "cBarCode");
+  if (code.empty()) throw RequestError("缺少 cBarCode");
+  auto rows = RecordsWhere(stores, {{"cBarCode", code},
+                                    {"nProcessID", IntText(NeedParamInt(c, "nProcessId"))},
+                                    {"nRecordType", IntText(NeedParamInt(c, "nRecordType"))}});
+  long long deleted = 0;
+  for (std::size_t i = 0; i + 1 < rows.size(); ++i, ++deleted) stores.Of(kTrans).Delete(rows[i].id);
+  return MakeSuccessRaw(IntText(deleted));
+}
+
+// [{"recv": pieces}]: what the ticket had received back at the process before the current one
+// (the ticket's pieces at the first process, where nothing is waited for).
+Reply TransTicketState(Context& c) {
+  Stores stores = StoresOf(c);
+  const std::string code = ParamText(c, "cBarcode");
+  auto tickets = stores.Rows("barcode", {{"cBarCode", code}});
+  if (tickets.empty()) throw RequestError("条码不存在: " + code, kCodeRefused);
+  const Row& ticket = tickets.front();
+  auto process = stores.Of("process").Get(NeedParamInt(c, "nCurProcessId"));
+  if (!process) throw RequestError("工序不存在", kCodeRefused);
+  std::vector<StoredRecord> one;
+  one.push_back(std::move(*process));
+  const std::string name = Stores::Parse(std::move(one)).front().Text("cName");
+  const std::string previous = PreviousProcess(stores, ticket.Int("nOrderId"), name);
+  const long long recv =
+      previous.empty()
+          ? ticket.Int("nQuantity")
+          : SumPieces(RecordsWhere(stores, {{"cBarCode", code}, {"cProName", previous}, {"nRecordType", "1"}}));
+  return MakeSuccessRaw("[{\"recv\":" + IntText(recv) + "}]");
+}
+
+Reply TransTicketNum(Context& c) {
+  Stores stores = StoresOf(c);
+  auto rows = RecordsWhere(stores, {{"cBarCode", ParamText(c, "cBarCode")},
+                                    {"cProName", ParamText(c, "cProName")},
+                                    {"nRecordType", IntText(NeedParamInt(c, "nRecordType"))}});
+  return MakeSuccessRaw("\"" + IntText(static_cast<long long>(rows.size())) + "\"");
+}
+
+Reply TransSentPieces(Context& c) {
+  Stores stores = StoresOf(c);
+  auto rows = CellRecords(stores, ParamText(c, "cCode"), NeedParamInt(c, "nSeZu"), ParamText(c, "cSize"),
+                          ParamText(c, "cProcessName"), NeedParamInt(c, "nRecordType"));
+  return MakeSuccessRaw("\"" + IntText(SumPieces(rows)) + "\"");
+}
+
+Reply TransSentPieces2(Context& c) {
+  Stores stores = StoresOf(c);
+  return BothCounts(CellRecords(stores, ParamText(c, "cCode"), NeedParamInt(c, "nSeZu"), ParamText(c, "cSize"),
+                                ParamText(c, "cProcessName"), -1));
+}
+
+Reply TransOrderPieces(Context& c) {
+  Stores stores = StoresOf(c);
+  return BothCounts(RecordsWhere(
+      stores, {{"cWeaveOrder", ParamText(c, "cWeav")}, {"nProcessID", IntText(NeedParamInt(c, "nProcessID"))}}));
+}
+
+// Pieces of the cell received back at the process before the named one; at the first process
+// the cell's quantity.
+Reply TransPreviousReceived(Context& c) {
+  Stores stores = StoresOf(c);
+  const std::string number = ParamText(c, "cCode"), size = ParamText(c, "cSize");
+  const long long group = NeedParamInt(c, "nSeZu");
+  auto order = OrderByNumber(stores, number);
+  if (!order) throw RequestError("加工单不存在: " + number, kCodeRefused);
+  const std::string previous = PreviousProcess(stores, order->id, ParamText(c, "cProcessName"));
+  long long pieces = 0;
+  if (previous.empty()) {
+    for (const auto& cell : stores.Rows("order_cell", {{"nOrderId", IntText(order->id)}}))
+      if (cell.Int("nRowNo") == group && cell.Text("cChiMa") == size) pieces += cell.Int("nQuantity");
+  } else {
+    pieces = SumPieces(CellRecords(stores, number, group, size, previous, 1));
+  }
+  return MakeSuccessRaw("\"" + IntText(pieces) + "\"");
+}
+
+std::vector<Row> RecordsOfOrderOrTicket(Context& c, Stores& stores) {
+  std::vector<std::pair<const char*, std::string>> filters;
+  if (!ParamText(c, "cCode").empty()) filters.emplace_back("cWeaveOrder", ParamText(c, "cCode"));
+  if (!ParamText(c, "cBarCode").empty()) filters.emplace_back("cBarCode", ParamText(c, "cBarCode"));
+  if (filters.empty()) return {};
+  return RecordsWhere(stores, filters);
+}
+
+rapidjson::Value WithId(Row& row, Alloc& alloc) {
+  rapidjson::Value out(row.doc, alloc);
+  out.RemoveMember("ID");
+  out.AddMember("ID", static_cast<int64_t>(row.id), alloc);
+  return out;
+}
+
+Reply TransCount2(Context& c) {
+  Stores stores = StoresOf(c);
+  return MakeSuccessRaw("\"" + IntText(static_cast<long long>(RecordsOfOrderOrTicket(c, stores).size())) + "\"");
+}
+
+Reply TransList2(Context& c) {
+  Stores stores = StoresOf(c);
+  auto rows = RecordsOfOrderOrTicket(c, stores);
+  rapidjson::Document out(rapidjson::kArrayType);
+  for (auto& row : rows) out.PushBack(WithId(row, out.GetAllocator()), out.GetAllocator());
+  return MakeSuccess(&out);
+}
+
+// The rate of every record of the order at the process.
+Reply TransChangeOrderPrice(Context& c) {
+  Stores stores = StoresOf(c);
+  const double price = NeedParamReal(c, "fPrice");
+  long long changed = 0;
+  for (const auto& row : RecordsWhere(
+           stores, {{"cWeaveOrder", ParamText(c, "cCode")}, {"nProcessID", IntText(NeedParamInt(c, "nProId"))}})) {
+    rapidjson::Document change(rapidjson::kObjectType);
+    change.AddMember("fUnitGongJia", price, change.GetAllocator());
+    StoreRecord(stores.Of(kTrans), change, c.factory, row.id);
+    ++changed;
+  }
+  return MakeSuccessRaw(IntText(changed));
+}
+
+Reply TransCountOfGroup(Context& c) {
+  Stores stores = StoresOf(c);
+  auto rows =
+      RecordsWhere(stores, {{"cWeaveOrder", ParamText(c, "cWeav")}, {"nSeZu", IntText(NeedParamInt(c, "nRowNo"))}});
+  return MakeSuccessRaw("\"" + IntText(static_cast<long long>(rows.size())) + "\"");
+}
+
+// ---- the record search ---------------------------------------------------------------------
+
+// A record joined with its order, ticket and worker, as the detail rows read it.
+rapidjson::Value JoinedRow(Stores& stores, Row& record, std::map<long long, Row>& orders,
+                           std::map<std::string, std::string>& names, Alloc& alloc) {
+  rapidjson::Value out = WithId(record, alloc);
+  auto text = [&](const char* name, const std::string& value) {
+    out.RemoveMember(name);
+    out.AddMember(rapidjson::Value(name, alloc), rapidjson::Value(value.c_str(), alloc), alloc);
+  };
+  const long long orderId = record.Int("nOrderId");
+  if (!orders.count(orderId))
+    if (auto stored = stores.Of("order").Get(orderId)) {
+      std::vector<StoredRecord> one;
+      one.push_back(std::move(*stored));
+      orders.emplace(orderId, std::move(Stores::Parse(std::move(one)).front()));
+    }
+  if (auto it = orders.find(orderId); it != orders.end())
+    for (const char* name :
+         {"cPihao", "cKuanhao", "cKuanMemo", "cCusCode", "cCusName", "dOrderDate", "dRecordDate", "dJiaohuoDate"})
+      text(name, it->second.Text(name));
+  const std::string user = record.Text("cUserID");
+  if (!names.count(user)) {
+    auto staff = stores.Rows("user", {{"cUserID", user}});
+    names[user] = staff.empty() ? "" : staff.front().Text("cUserName");
+  }
+  text("cUserName", names[user]);
+  const std::string code = record.Text("cBarCode");
+  auto tickets = code.empty() ? std::vector<Row>{} : stores.Rows("barcode", {{"cBarCode", code}});
+  text("cBarcodeMemo", tickets.empty() ? "" : tickets.front().Text("cRemark"));
+  out.RemoveMember("fZongGongJia");
+  out.AddMember("fZongGongJia", static_cast<double>(record.Int("nReceiptNum")) * record.Real("fUnitGongJia"), alloc);
+  return out;
+}
+
+// A member found without regard to case (the search page spells some field ids in lower case).
+const rapidjson::Value* MemberNoCase(const rapidjson::Value& object, const std::string& name) {
+  for (const auto& m : object.GetObject())
+    if (AsciiIEquals(m.name.GetString(), name)) return &m.value;
+  return nullptr;
+}
+
+std::string ValueText(const rapidjson::Value& value) {
+  if (value.IsString()) return value.GetString();
+  if (value.IsInt64()) return IntText(value.GetInt64());
+  if (value.IsNumber()) return std::to_string(value.GetDouble());
+  return "";
+}
+
+struct Search {
+  std::vector<std::pair<std::string, std::string>> fuzzy, exact;
+  std::string sortField, dateStart, dateEnd;
+  bool descending = true;
+  std::vector<std::string> totals;
+  long long page = 0, size = 0;
+};
+
+Search ReadSearch(const rapidjson::Value& body) {
+  if (!body.IsObject()) throw RequestError("请求体必须是 JSON 对象");
+  Search search;
+  auto pairs = [&](const char* name, std::vector<std::pair<std::string, std::string>>& into) {
+    auto it = body.FindMember(name);
+    if (it == body.MemberEnd()) return;
+    if (!it->value.IsObject()) throw RequestError(std::string(name) + " 必须是对象");
+    for (const auto& m : it->value.GetObject()) into.emplace_back(m.name.GetString(), ValueText(m.value));
+  };
+  pairs("fuzzymatchMap", search.fuzzy);
+  pairs("mapFilter", search.fuzzy);
+  pairs("exactMatchMap", search.exact);
+  std::vector<std::pair<std::string, std::string>> sort, totals;
+  pairs("sortMap", sort);
+  pairs("statisticsMap", totals);
+  if (!sort.empty()) {
+    search.sortField = sort.front().first;
+    search.descending = sort.front().second == "d";
+  }
+  for (const auto& [field, kind] : totals) search.totals.push_back(field);
+  auto text = [&](const char* name) {
+    const rapidjson::Value* value = MemberNoCase(body, name);
+    return value ? ValueText(*value) : std::string();
+  };
+  search.dateStart = text("cDateStart");
+  search.dateEnd = text("cDateEnd");
+  search.page = ParseInteger(text("npage")).value_or(0);
+  search.size = ParseInteger(text("nsize")).value_or(0);
+  return search;
+}
+
+std::vector<rapidjson::Value> SearchRows(Stores& stores, const Search& search, Alloc& alloc) {
+  std::map<long long, Row> orders;
+  std::map<std::string, std::string> names;
+  std::vector<rapidjson::Value> rows;
+  for (auto& record : stores.Rows(kTrans, {})) {
+    rapidjson::Value row = JoinedRow(stores, record, orders, names, alloc);
+    auto field = [&](const std::string& name) {
+      const rapidjson::Value* value = MemberNoCase(row, name);
+      return value ? ValueText(*value) : std::string();
+    };
+    bool keep = true;
+    for (const auto& [name, value] : search.fuzzy) keep = keep && field(name).find(value) != std::string::npos;
+    for (const auto& [name, value] : search.exact) keep = keep && field(name) == value;
+    const std::string day = field("dRecordTime").substr(0, 10);
+    if (!search.dateStart.empty() && day < search.dateStart.substr(0, 10)) keep = false;
+    if (!search.dateEnd.empty() && day > search.dateEnd.substr(0, 10)) keep = false;
+    if (keep) rows.push_back(std::move(row));
+  }
+  const std::string sortField = search.sortField.empty() ? "dRecordTime" : search.sortField;
+  std::stable_sort(rows.begin(), rows.end(), [&](const rapidjson::Value& a, const rapidjson::Value& b) {
+    const rapidjson::Value* x = MemberNoCase(a, sortField);
+    const rapidjson::Value* y = MemberNoCase(b, sortField);
+    const bool numbers = x && y && x->IsNumber() && y->IsNumber();
+    const bool less = numbers ? x->GetDouble() < y->GetDouble() : (x ? ValueText(*x) : "") < (y ? ValueText(*y) : "");
+    const bool greater =
+        numbers ? x->GetDouble() > y->GetDouble() : (x ? ValueText(*x) : "") > (y ? ValueText(*y) : "");
+    return search.descending ? greater : less;
+  });
+  return rows;
+}
+
+Reply TransSearchCount(Context& c) {
+  Stores stores = StoresOf(c);
+  rapidjson::Document scratch;
+  const auto rows = SearchRows(stores, ReadSearch(c.Json()), scratch.GetAllocator());
+  return MakeSuccessRaw("\"" + IntText(static_cast<long long>(rows.size())) + "\"");
+}
+
+Reply TransSearchList(Context& c) {
+  Stores stores = StoresOf(c);
+  const Search search = ReadSearch(c.Json());
+  rapidjson::Document out(rapidjson::kArrayType);
+  auto& alloc = out.GetAllocator();
+  auto rows = SearchRows(stores, search, alloc);
+  rapidjson::Document data2(rapidjson::kArrayType);
+  if (!search.totals.empty()) {
+    rapidjson::Value sums(rapidjson::kObjectType);
+    for (const auto& name : search.totals) {
+      double sum = 0;
+      for (const auto& row : rows)
+        if (const rapidjson::Value* value = MemberNoCase(row, name); value && value->IsNumber())
+          sum += value->GetDouble();
+      sums.AddMember(rapidjson::Value(name.c_str(), data2.GetAllocator()), rapidjson::Value(sum), data2.GetAllocator());
+    }
+    data2.PushBack(sums, data2.GetAllocator());
+  }
+  std::size_t first = 0, count = rows.size();
+  if (search.page > 0 && search.size > 0) {
+    first = std::min(rows.size(), static_cast<std::size_t>((search.page - 1) * search.size));
+    count = std::min(rows.size() - first, static_cast<std::size_t>(search.size));
+  }
+  for (std::size_t i = first; i < first + count; ++i) out.PushBack(rows[i], alloc);
+  return MakeSuccess(&out, &data2);
+}
+
+}  // namespace
+
+void AddTransCounts(Stores& stores, const Row& order, long long processId, long long recordType,
+                    rapidjson::Document& out) {
+  auto& alloc = out.GetAllocator();
+  std::map<std::pair<long long, std::string>, std::pair<long long, double>> cells;
+  std::set<std::string> codes;
+  for (const auto& record : stores.Rows(kTrans, {{"cWeaveOrder", order.Text("cWeaveOrder")},
+                                                 {"nProcessID", IntText(processId)},
+                                                 {"nRecordType", IntText(recordType)}})) {
+    auto& cell = cells[{record.Int("nSeZu"), record.Text("cChiMa")}];
+    cell.first += record.Int("nReceiptNum");
+    cell.second += record.Real("fReceiptWeight");
+    if (!record.Text("cBarCode").empty()) codes.insert(record.Text("cBarCode"));
+  }
+  rapidjson::Value counts(rapidjson::kArrayType), weights(rapidjson::kArrayType), assigned(rapidjson::kArrayType),
+      recorded(rapidjson::kArrayType);
+  for (const auto& [key, sums] : cells) {
+    for (bool weight : {false, true}) {
+      rapidjson::Value element(rapidjson::kObjectType);
+      element.AddMember("nRowNo", static_cast<int64_t>(key.first), alloc);
+      element.AddMember("cChiMa", rapidjson::Value(key.second.c_str(), alloc), alloc);
+      element.AddMember("nReceiptNum", static_cast<int64_t>(sums.first), alloc);
+      element.AddMember("fWeight", sums.second, alloc);
+      (weight ? weights : counts).PushBack(element, alloc);
+    }
+  }
+  for (const auto& ticket : stores.Rows("barcode", {{"nOrderId", IntText(order.id)}}, "nbarIndex"))
+    if (!ticket.Text("cAssign").empty())
+      assigned.PushBack(rapidjson::Value(ticket.Text("cBarCode").c_str(), alloc), alloc);
+  for (const auto& code : codes) recorded.PushBack(rapidjson::Value(code.c_str(), alloc), alloc);
+  out.AddMember("detailSumWeight", weights, alloc);
+  out.AddMember("sizeColorJianshuList", counts, alloc);
+  out.AddMember("assignList", assigned, alloc);
+  out.AddMember("transCodeList", recorded, alloc);
+}
+
+long long ReceivedAtLastProcess(Stores& stores, const Row& order, long long group, const std::string& size) {
+  const auto chain = ChainNamesOf(stores, order.id);
+  if (chain.empty()) return 0;
+  return SumPieces(CellRecords(stores, order.Text("cWeaveOrder"), group, size, chain.back(), 1));
+}
+
+void SeedTransRecords(Stores& stores, const Row& order, const rapidjson::Value& records) {
+  if (!records.IsArray()) throw std::runtime_error("seed.json: trans must be an array");
+  std::map<std::pair<long long, std::string>, Row> cells;
+  for (auto& cell : stores.Rows("order_cell", {{"nOrderId", IntText(order.id)}}))
+    cells.emplace(std::make_pair(cell.Int("nRowNo"), cell.Text("cChiMa")), std::move(cell));
+  for (const auto& seed : records.GetArray()) {
+    // [process, type, colour group, size, pieces, worker]
+    const std::string process = seed[0].GetString(), size = seed[3].GetString();
+    const long long group = seed[2].GetInt64();
+    auto found = stores.Rows("process", {{"cName", process}});
+    auto cell = cells.find({group, size});
+    if (found.empty() || cell == cells.end()) throw std::runtime_error("seed.json: no process or cell for " + process);
+    rapidjson::Document doc(rapidjson::kObjectType);
+    auto& alloc = doc.GetAllocator();
+    auto text = [&](const char* name, const std::string& value) {
+      doc.AddMember(rapidjson::Value(name, alloc), rapidjson::Value(value.c_str(), alloc), alloc);
+    };
+    text("cWeaveOrder", order.Text("cWeaveOrder"));
+    text("cProName", process);
+    text("cUserID", seed[5].GetString());
+    text("cChiMa", size);
+    for (const char* colour :
+         {"cMainClrName", "cMainClrInfo", "cMainClrCylinder", "cMatchClrName", "cMatchClrInfo", "cMatchClrCylinder"})
+      text(colour, cell->second.Text(colour));
+    text("cOperatype", "按件数");
+    text("cDeviceType", "PC");
+    text("dRecordTime", order.Text("dOrderDate") + " 08:00:00");
+    doc.AddMember("nProcessID", static_cast<int64_t>(found.front().id), alloc);
+    doc.AddMember("nRecordType", seed[1].GetInt64(), alloc);
+    doc.AddMember("nSeZu", static_cast<int64_t>(group), alloc);
+    doc.AddMember("nReceiptNum", seed[4].GetInt64(), alloc);
+    doc.AddMember("nOperatype", 2, alloc);
+    doc.AddMember("nOrderId", static_cast<int64_t>(order.id), alloc);
+    StoreRecord(stores.Of(kTrans), doc, stores.Factory(), 0);
+  }
+}
+
+void RegisterTransHandlers(CustomHandlers& handlers) {
+  handlers["transSave"] = {TransSave, true};
+  handlers["transChangePrice"] = {TransChangePrice, true};
+  handlers["transChangeWeight"] = {TransChangeWeight, true};
+  handlers["transChangeUser"] = {TransChangeUser, true};
+  handlers["transChangeMemo"] = {TransChangeMemo, true};
+  handlers["transDeleteByIds"] = {TransDeleteByIds, true};
+  handlers["transDeleteDuplicates"] = {TransDeleteDuplicates, true};
+  handlers["transChangeOrderPrice"] = {TransChangeOrderPrice, true};
+  handlers["transTicketState"] = {TransTicketState, false};
+  handlers["transTicketNum"] = {TransTicketNum, false};
+  handlers["transSentPieces"] = {TransSentPieces, false};
+  handlers["transSentPieces2"] = {TransSentPieces2, false};
+  handlers["transOrderPieces"] = {TransOrderPieces, false};
+  handlers["transPreviousReceived"] = {TransPreviousReceived, false};
+  handlers["transCount2"] = {TransCount2, false};
+  handlers["transList2"] = {TransList2, false};
+  handlers["transCountOfGroup"] = {TransCountOfGroup, false};
+  handlers["transSearchCount"] = {TransSearchCount, false};
+  handlers["transSearchList"] = {TransSearchList, false};
+}
+
+}  // namespace loomserve

@@ -1,0 +1,394 @@
+// Send/receive records and their detail rows without a service: what a new record saves, the
+// cells of the weight receiving grid, and the detail row's cells by field name.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DBProductInfo.h"
+#include "DBTransceiveRecords.h"
+#include "DBViewWeavingOrder.h"
+#include "DBWeavingOrderRd.h"
+#include "FileHelpers.h"
+
+namespace {
+
+std::string Utf8(const CString& text) { return text.ToUtf8(); }
+
+TEST(TransceiveRecord, ANewRecordSavesUnsavedIdNoTypeAndThePcDevice) {
+  CDBTransceiveRecordsData record;
+  record.nProcessID = 5000000123LL;  // the member is 64 bits, the field 32
+  rapidjson::Document json;
+  json.Parse(Utf8(record.ToJson()).c_str());
+  ASSERT_TRUE(json.IsObject());
+  EXPECT_EQ(json["ID"].GetInt(), -1);
+  EXPECT_EQ(json["nRecordType"].GetInt(), -1);
+  EXPECT_EQ(std::string(json["cDeviceType"].GetString()), "PC");
+  EXPECT_EQ(json.MemberCount(), 39u);
+  EXPECT_FALSE(json.HasMember("cKuanhao"));  // shown in the grid, never sent
+
+  record.cKuanhao = u"K1";
+  record.nRecordType = 1;
+  record.Reset();
+  EXPECT_TRUE(record.cKuanhao.IsEmpty());
+  EXPECT_EQ(record.nRecordType, -1);
+  EXPECT_EQ(Utf8(record.cDeviceType), "PC");
+}
+
+TEST(TransceiveRecord, WeightGridCellsWithTheirValueKinds) {
+  CDBTransceiveRecordsData record;
+  record.ID = 12;
+  record.nReceiptNum = 3;
+  record.fReceiptWeight = 1.23456;
+  record.fUnitGongJia = 1.5;
+  record.nRecordType = 1;
+  record.cKuanhao = u"K-9";
+  record.cOperatype = TransOperaTypeText(kOperaTypeWeight);
+  record.cUserDefine10 = u"十";
+  record.nSeZu = 4;
+  GridRowMap row;
+  record.ToTableRow(row);
+  struct Case {
+    const char16_t* key;
+    const char* text;
+    int kind;
+  } cases[] = {
+      {u"ID", "12", 1},
+      {u"nReceiptNum", "3", 1},
+      {u"fReceiptWeight", "1.2346", 4},
+      {u"nRecordType", "1", 1},
+      {u"fUnitGongJia", "1.50", 2},
+      {u"cKuanhao", "K-9", 0},
+      {u"cOperatype", "按重量", 0},
+      {u"cUserDefine10", "十", 0},
+      {u"cDeliveryDate", "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(c.key));
+    ASSERT_TRUE(row.count(c.key));
+    EXPECT_EQ(Utf8(row[c.key].m_strText), c.text);
+    EXPECT_EQ(row[c.key].m_byValueType, c.kind);
+  }
+  for (const char16_t* none : {u"nSeZu", u"nProcessID", u"bIsAccount", u"nOperatype", u"cUCode", u"cDeviceType"})
+    EXPECT_FALSE(row.count(none)) << Utf8(none);
+  EXPECT_EQ(row.size(), 35u);
+}
+
+TEST(TransceiveDetailRow, CellsByFieldName) {
+  CDBViewWeightReceiveDetailData detail;
+  detail.ID = 7;
+  detail.nReceiptNum = 3;
+  detail.fUnitGongJia = 1.5;
+  detail.fZongGongJia = 99.0;  // the service's total is not what the row shows
+  detail.fUintWeight = 0.25;
+  detail.cUserName = u"张三";
+  detail.cBarcodeMemo = u"急";
+  struct Case {
+    const char* name;
+    int nRecordType, nOperatype;
+    std::vector<CString> fields;
+    std::vector<std::pair<const char16_t*, const char*>> cells;  // key, text
+  } cases[] = {
+      {"the total is pieces times rate",
+       0,
+       0,
+       {u"fZongGongJia", u"nRecordType"},
+       {{u"fZongGongJia", "4.50"}, {u"nRecordType", "发出"}}},
+      {"any type but 0 is a receive; label scans count as tickets",
+       2,
+       1,
+       {u"nRecordType", u"cOperatype"},
+       {{u"nRecordType", "收回"}, {u"cOperatype", "按条码"}}},
+      {"an unknown way of counting gives an empty cell", 1, -1, {u"cOperatype"}, {{u"cOperatype", ""}}},
+      {"names in lower case keep their case; the same name twice gives one cell",
+       1,
+       2,
+       {u"cusername", u"cusername", u"CUSERNAME", u"fuintweight", u"id", u"cBarcodeMemo"},
+       {{u"cusername", "张三"},
+        {u"CUSERNAME", "张三"},
+        {u"fuintweight", "0.2500"},
+        {u"id", "7"},
+        {u"cBarcodeMemo", "急"}}},
+      {"unknown names and nOperatype get no cell", 1, 3, {u"nOperatype", u"cEstimatedWeight"}, {}},
+      {"an empty list gives an empty row", 1, 3, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    detail.nRecordType = c.nRecordType;
+    detail.nOperatype = c.nOperatype;
+    GridRowMap row = detail.ToTableRow(c.fields);
+    EXPECT_EQ(row.size(), c.cells.size());
+    for (const auto& [key, text] : c.cells) {
+      ASSERT_TRUE(row.count(key)) << Utf8(key);
+      EXPECT_EQ(Utf8(row[key].m_strText), text) << Utf8(key);
+    }
+  }
+}
+
+TEST(TransceiveDetailRow, FindCopyAndTheEmptyBodyNotSent) {
+  CDBViewWeightReceiveDetailList list;
+  EXPECT_EQ(list.FindByID(1), nullptr);
+  CDBViewWeightReceiveDetailData row;
+  for (int id : {4, 5, 4}) {
+    row.ID = id;
+    row.cChiMa = id == 4 ? u"first" : u"other";
+    row.mapSizeNum[u"M"] = id;
+    list.AddCopy(row);
+  }
+  ASSERT_EQ(list.GetCount(), 3);
+  ASSERT_NE(list.FindByID(4), nullptr);
+  EXPECT_EQ(Utf8(list.FindByID(4)->cChiMa), "first");
+  EXPECT_EQ(list.FindByID(5)->mapSizeNum.at(u"M"), 5);
+  EXPECT_EQ(list.FindByID(6), nullptr);
+  HttpData2Map totals;
+  EXPECT_EQ(list.RequestList(u"", &totals), 0);
+  EXPECT_EQ(list.GetCount(), 0);  // emptied, nothing sent
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GarmentLabel, DefaultsCopyAndTheReissueItem) {
+  CDBProductInfo label;
+  EXPECT_EQ(label.nFinishState, -1);
+  EXPECT_EQ(label.ID + label.nbaoCodeID + label.nSeZu + label.bd + label.bTrans, 0);
+  label.nSeZu = 3;
+  label.cProductCode = u"A-01";
+  label.nFinishState = 2;
+  CDBProductInfo copy;
+  copy.Copy(label);
+  EXPECT_EQ(copy.nSeZu, 3);
+  EXPECT_EQ(Utf8(copy.cProductCode), "A-01");
+  label.Reset();
+  EXPECT_EQ(label.nFinishState, -1);
+  EXPECT_TRUE(label.cProductCode.IsEmpty());
+
+  struct Case {
+    const char* name;
+    CString size, mainName;
+    const char* json;
+  } cases[] = {
+      {"plain texts", u"L", u"C01",
+       R"({"nSeZu":"2","cchiMa":"L",  "cmainClrCylinder":"G1",  "cmainClrInfo":"藏青",  "cmainClrName":"C01",  )"
+       R"("cmatchClrCylinder":"",  "cmatchClrInfo":"",  "cmatchClrName":"",  "nquantity":5})"},
+      {"a quote in a colour stays in its value", u"L", u"C\",\"nquantity\":99",
+       R"({"nSeZu":"2","cchiMa":"L",  "cmainClrCylinder":"G1",  "cmainClrInfo":"藏青",  )"
+       R"("cmainClrName":"C\",\"nquantity\":99",  "cmatchClrCylinder":"",  "cmatchClrInfo":"",  "cmatchClrName":"",  )"
+       R"("nquantity":5})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CString item = CDBProductInfo::BdItemJson(2, c.size, u"G1", u"藏青", c.mainName, u"", u"", u"", 5);
+    EXPECT_EQ(Utf8(item), c.json);
+    rapidjson::Document parsed;
+    parsed.Parse(Utf8(item).c_str());
+    ASSERT_TRUE(parsed.IsObject());
+    EXPECT_EQ(parsed["nquantity"].GetInt(), 5);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+void AddOrder(CDBViewWeavingOrderList& list, const char16_t* number, int total, int shipped, int printed) {
+  auto row = std::make_unique<CDBViewWeavingOrderData>();
+  row->cWeaveOrder = number;
+  row->nTotalQuantity = total;
+  row->nQuantityFahuo = shipped;
+  row->nPrintCount = printed;
+  row->fUnitPrice = 12.5;
+  list.AddTail(row.release());
+}
+
+TEST(OrderViewRows, TableCellsAndLookups) {
+  CDBViewWeavingOrderList list;
+  AddOrder(list, u"A01", 0, 0, 2);
+  AddOrder(list, u"A02", 10, 9, 0);
+  const GridTableMap rows = list.ToTableRows();
+  ASSERT_EQ(rows.size(), 2u);
+  const GridRowMap& first = rows.at(0);
+  const GridRowMap& second = rows.at(1);
+  EXPECT_EQ(first.size(), 42u);
+  EXPECT_EQ(Utf8(first.at(u"nQuantityFahuo").m_strText), "已发货");  // 0 of 0
+  EXPECT_EQ(Utf8(second.at(u"nQuantityFahuo").m_strText), "");
+  EXPECT_EQ(Utf8(first.at(u"fUnitPrice").m_strText), "12.500000");
+  EXPECT_EQ(Utf8(first.at(u"nPrintCount").m_strText), "2");
+  ASSERT_TRUE(first.at(u"nPrintCount").m_spNumbers);
+  EXPECT_EQ(first.at(u"nPrintCount").m_spNumbers->at(0), 133 | (192 << 8) | (151 << 16));
+  EXPECT_EQ(Utf8(second.at(u"nPrintCount").m_strText), "0");
+  EXPECT_FALSE(second.at(u"nPrintCount").m_spNumbers);
+  for (const char16_t* none : {u"ID", u"nJiaJi", u"fProcess", u"cMainPic", u"cLockMemo"})
+    EXPECT_FALSE(first.count(none)) << Utf8(none);
+
+  EXPECT_EQ(list.IndexOfWeaveOrder(u" A01 "), 0);
+  EXPECT_EQ(list.IndexOfWeaveOrder(u"A02"), 1);
+  EXPECT_EQ(list.IndexOfWeaveOrder(u"  "), -1);
+  EXPECT_EQ(list.FindByWeaveOrder(u" A01 "), nullptr);
+  EXPECT_EQ(list.FindByWeaveOrder(u"a01"), nullptr);
+  EXPECT_EQ(list.IndexOfWeaveOrder(u"a01"), -1);
+  ASSERT_NE(list.FindByWeaveOrder(u"A02"), nullptr);
+  EXPECT_EQ(CDBViewWeavingOrderList::GetShared(), CDBViewWeavingOrderList::GetShared());
+
+  CDBViewWeavingOrderList none;
+  EXPECT_FALSE(none.RequestListByOrders({}));
+  EXPECT_FALSE(none.RequestListByOrders({u"", u""}));
+  CDBViewWeavingOrderData kept;
+  kept.SetCreatedAt(1000);
+  CDBViewWeavingOrderData other;
+  other.cWeaveOrder = u"A03";
+  kept.Copy(other);
+  kept.Reset();
+  EXPECT_EQ(kept.CreatedAt(), 1000);  // neither copy nor reset moves it
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OrderTableRows, FormatsAndCellCounts) {
+  CDBWeavingOrderRdList list;
+  for (const char16_t* number : {u"A01", u"A02", u"A03"}) {
+    auto order = std::make_unique<CDBWeavingOrderRd>();
+    order->cWeaveOrder = number;
+    order->fUnitPrice = 12.5;
+    order->fWages = 3;
+    order->fPerWeight = 0.25;
+    order->cUCode = u"DEMO01";
+    list.AddTail(order.release());
+  }
+  const GridTableMap rows = list.ToTableRows();
+  ASSERT_EQ(rows.size(), 3u);
+  for (const auto& [number, row] : rows) {
+    SCOPED_TRACE(number);
+    EXPECT_EQ(row.size(), 37u);
+    EXPECT_EQ(Utf8(row.at(u"fUnitPrice").m_strText), "12.500000");
+    EXPECT_EQ(Utf8(row.at(u"fWages").m_strText), "3.00");
+    EXPECT_EQ(Utf8(row.at(u"fPerWeight").m_strText), "0.2500");
+    EXPECT_EQ(Utf8(row.at(u"cUCode").m_strText), "DEMO01");
+    EXPECT_FALSE(row.count(u"ID"));
+  }
+  EXPECT_EQ(Utf8(rows.at(2).at(u"cWeaveOrder").m_strText), "A03");
+  GridRowMap pick;
+  list.GetAtIndex(0)->ToTableRow(pick);
+  EXPECT_EQ(pick.size(), 36u);  // a pick list's row has no factory code
+  EXPECT_TRUE(CDBWeavingOrderRdList().ToTableRows().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A local moment: the day `days` from 2026-03-10 at the hour.
+std::time_t Local(int days, int hour) {
+  std::tm tm{};
+  tm.tm_year = 126;
+  tm.tm_mon = 2;
+  tm.tm_mday = 10 + days;
+  tm.tm_hour = hour;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+CString DateText(int days) {
+  const std::time_t t = Local(days, 0);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", std::localtime(&t));
+  return CString(text);
+}
+
+TEST(OrderCard, BadgesAgainstAFixedClock) {
+  struct Case {
+    const char* name;
+    int invalid, checked, lock, urgent, finished;
+    CString due;
+    int createdHour;
+    const char* words[3];
+  } cases[] = {
+      {"void over checked, locked over urgent, yesterday overdue",
+       1,
+       1,
+       1,
+       1,
+       0,
+       DateText(-1),
+       23,
+       {"作废", "锁定", "超期"}},
+      {"checked, most urgent, due today", 0, 1, 0, 3, 0, DateText(0), 9, {"审核", "特急", "近交期"}},
+      {"due tomorrow", 0, 0, 0, 0, 0, DateText(1), 9, {"", "", "近交期"}},
+      {"four days at midnight against a morning creation", 0, 0, 0, 0, 0, DateText(4), 9, {"", "", ""}},
+      {"finished whatever the date", 0, 0, 0, 2, 1, DateText(-30), 9, {"", "加急", "完结"}},
+      {"a date with a time", 0, 0, 0, 0, 0, DateText(2) + u" 18:00:00", 9, {"", "", "近交期"}},
+      {"a bad date", 0, 0, 0, 0, 0, u"下周", 9, {"", "", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDBViewWeavingOrderData order;
+    order.SetCreatedAt(Local(0, c.createdHour));
+    order.bInvalid = c.invalid;
+    order.isChecked = c.checked;
+    order.nLock = c.lock;
+    order.nJiaJi = c.urgent;
+    order.isFinished = c.finished;
+    order.dJiaohuoDate = c.due;
+    GridRowMap row = order.ToCardRow({u"UI_cWeaveState"}, 3);
+    const GridRowCell& badges = row.at(u"UI_cWeaveState");
+    ASSERT_TRUE(badges.m_spOptions && badges.m_spNumbers);
+    ASSERT_EQ(badges.m_spOptions->size(), 3u);
+    ASSERT_EQ(badges.m_spNumbers->size(), 4u);
+    EXPECT_EQ(badges.m_spNumbers->at(0), -1);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(Utf8(badges.m_spOptions->at(static_cast<std::size_t>(i))), c.words[i]) << i;
+      if (std::string(c.words[i]).empty()) {
+        EXPECT_EQ(badges.m_spNumbers->at(static_cast<std::size_t>(i) + 1), -1);
+      } else {
+        EXPECT_NE(badges.m_spNumbers->at(static_cast<std::size_t>(i) + 1), -1);
+      }
+    }
+    EXPECT_EQ(badges.m_byCellKind, 7);
+  }
+}
+
+TEST(OrderCard, FieldForms) {
+  CDBViewWeavingOrderData order;
+  order.cWeaveOrder = u"A01";
+  order.fProcess = 45.678;
+  order.fUnitPrice = 12.5;
+  order.nBrPrintState = 2;
+  order.nPrPrintState = 3;
+  order.nPrintCount = 2;
+  order.cMainPic = u"front.jpg";
+  order.isChecked = 0;
+  GridRowMap row = order.ToCardRow({u"fProcess", u"fUnitPrice", u"nBrPrintState", u"nPrPrintState", u"nPrintCount",
+                                    u"cMainPic", u"isChecked", u"fWasteYarnWeight", u"nJiaJi", u"nJiaJi", u"cPihao"},
+                                   3);
+  EXPECT_EQ(row.size(), 10u);
+  EXPECT_EQ(Utf8(row.at(u"fProcess").m_strText), "45.68%");
+  EXPECT_EQ(row.at(u"fProcess").m_nValue1, 45);
+  EXPECT_EQ(row.at(u"fProcess").m_byCellKind, 8);
+  EXPECT_EQ(row.at(u"fUnitPrice").m_byValueType, 2);
+  EXPECT_EQ(Utf8(row.at(u"nBrPrintState").m_strText), "未打完");
+  EXPECT_EQ(Utf8(row.at(u"nPrPrintState").m_strText), "");
+  ASSERT_TRUE(row.at(u"nPrintCount").m_spNumbers);
+  EXPECT_EQ(Utf8(row.at(u"cMainPic").m_strText), "front.jpg");  // no such file: the bare name
+  EXPECT_EQ(row.at(u"cMainPic").m_byCellKind, 13);
+  EXPECT_EQ(Utf8(row.at(u"isChecked").m_strText), "未审核");
+  EXPECT_EQ(Utf8(row.at(u"fWasteYarnWeight").m_strText), "");  // the row has no such field
+  EXPECT_EQ(Utf8(row.at(u"nJiaJi").m_strText), "0");
+}
+
+TEST(PathComponent, OnlyOnePartOfAPath) {
+  struct Case {
+    CString name;
+    BOOL safe;
+  } cases[] = {{u"front.jpg", TRUE}, {u"JG2026 0001", TRUE}, {u"图片.png", TRUE}, {u"", FALSE},
+               {u".", FALSE},        {u"..", FALSE},         {u"..\\x", FALSE},   {u"a/b", FALSE},
+               {u"C:x", FALSE},      {u"a\tb", FALSE},       {u"a..jpg", FALSE}};
+  for (const auto& c : cases) EXPECT_EQ(IsSafePathComponent(c.name), c.safe) << Utf8(c.name);
+}
+
+}  // namespace
