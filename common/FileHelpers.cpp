@@ -160,7 +160,7 @@ BOOL SaveFileReplacing(const CString& path, std::string_view bytes) {
 
 BOOL IsSafePathComponent(const CString& name) {
   const std::u16string& text = name.str();
-  if (text.empty() || text == u"." || text == u"..") return FALSE;
+  if (text.empty() || text == u"." || text.find(u"..") != std::u16string::npos) return FALSE;
   for (char16_t c : text)
     if (c < 0x20 || c == 0x7F || c == u'\\' || c == u'/' || c == u':') return FALSE;
   return TRUE;

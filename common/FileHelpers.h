@@ -25,8 +25,9 @@ CString GetFileNameFromPath(const CString& path);
 CString GetModuleFolderPath(const CString& relativePath);
 // TRUE when something (a file or a folder) exists at the path.
 BOOL FileExists(const CString& path);
-// Whether a text from the service or the user may stand as one part of a path: not empty, not
-// ".", without "..", "\", "/", ":" (a drive letter or a stream) or control characters.
+// Whether a text from the service or the user (a storage key's last part, a listing entry, a
+// picture name) may stand as one part of a path: not empty, not ".", without "..", "\", "/",
+// ":" (a drive letter or a stream) or control characters.
 BOOL IsSafePathComponent(const CString& name);
 
 // Deletes every file and sub-folder of the folder, then the folder itself. Symbolic links are
@@ -61,8 +62,3 @@ CString MakeTempFileName(const CString& path, const CString& suffix);
 // `write` returns false to abandon the write. The folder must exist.
 BOOL SaveFileReplacing(const CString& path, const std::function<bool(std::FILE*)>& write);
 BOOL SaveFileReplacing(const CString& path, std::string_view bytes);
-
-// Whether a name that came from outside (the last part of a storage key, a listing entry) may
-// name one file inside a folder: not empty, not "." or "..", no "\" or "/", no drive (":"), no
-// control characters.
-BOOL IsSafePathComponent(const CString& name);

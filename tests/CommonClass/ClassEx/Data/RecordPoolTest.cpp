@@ -247,7 +247,11 @@ class Handover {
 
 TEST(RecordPoolTest, RecordsDeletedByOtherThreadsServeLaterRecords) {
   constexpr int kThreads = 3, kLists = 10, kPerList = 400, kRounds = 6;
-  std::size_t firstRound = 0;
+  // However far the deleters lag, a round never holds more than all its records at once, the
+  // blocks its threads keep and a part-used slab per thread; what earlier tests left stays too.
+  constexpr std::size_t kBlock = (sizeof(CPoolRecord) + 15) / 16 * 16, kSlab = 256 * 1024;
+  const std::size_t limit = record_pool::CurrentUsage().slabBytes + kThreads * kLists * kPerList * kBlock +
+                            2 * kThreads * (128 * kBlock + kSlab);
   for (int round = 0; round < kRounds; ++round) {
     Handover handover;
     std::vector<int> wrong(kThreads, 0);
@@ -270,10 +274,8 @@ TEST(RecordPoolTest, RecordsDeletedByOtherThreadsServeLaterRecords) {
     handover.Close();
     for (std::thread& d : deleters) d.join();
     EXPECT_EQ(wrong, std::vector<int>(kThreads, 0)) << "round " << round;
-    const std::size_t held = record_pool::CurrentUsage().slabBytes;
-    if (round == 0) firstRound = held;
     // Blocks freed in earlier rounds serve the later ones instead of new slabs.
-    EXPECT_LE(held, 2 * firstRound + 256 * 1024) << "round " << round;
+    EXPECT_LE(record_pool::CurrentUsage().slabBytes, limit) << "round " << round;
   }
 }
 
