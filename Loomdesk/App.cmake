@@ -28,6 +28,8 @@ set(app_sources
   # The table-style editor.
   ${CMAKE_CURRENT_SOURCE_DIR}/tablesettings/TableStyleRows.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tablesettings/DlgGridCtrlTableStyle.cpp
+  # The grid panels' services of the application.
+  ${CMAKE_CURRENT_SOURCE_DIR}/GridPanelHooks.cpp
 )
 loom_library(loom_app SOURCES ${app_sources}
   PUBLIC_LIBS loom_nav loom_resources loom_controls loom_classdb loom_https loom_common_ui loom_ui loom_common loom_win loom_afx

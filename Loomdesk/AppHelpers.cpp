@@ -1,4 +1,5 @@
 #include "AppHelpers.h"
+#include "GridPanelHooks.h"
 
 #include <glog/logging.h>
 
@@ -143,6 +144,7 @@ void InstallAppUiHooks() {
   UiHooks::SetTip([](const CString& text, int level, int closeMs) {
     if (!ShowTipPopup(text, level, std::max(1, (closeMs + 999) / 1000))) LOG(WARNING) << "tip: " << text;
   });
+  InstallGridPanelHooks();
 }
 
 void SetHyperlinkStyle(CHyperlink& link, const CString& text) {

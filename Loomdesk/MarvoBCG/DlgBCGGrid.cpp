@@ -282,12 +282,6 @@ LRESULT CDlgBCGGrid::OnGridDblClk(WPARAM, LPARAM lParam) {
   return 0;
 }
 
-LRESULT CDlgBCGGrid::OnHeaderRClick(WPARAM, LPARAM lParam) {
-  // The header menu comes with the table-style commands.
-  m_nMenuColumn = static_cast<int>(lParam);
-  return 0;
-}
-
 LRESULT CDlgBCGGrid::OnBeginInplaceEdit(WPARAM, LPARAM lParam) {
   SendToPage(UM_GRID_BEGIN_EDIT, Self(), lParam);
   return 1;
@@ -308,12 +302,10 @@ void CDlgBCGGrid::OnTimer(UINT_PTR nIDEvent) {
   CTabDialog::OnTimer(nIDEvent);
 }
 
-void CDlgBCGGrid::OnContextMenuCommand(UINT nID) {
-  LOG(INFO) << "grid panel: header menu command " << nID << " is not available yet";
-}
-
 void CDlgBCGGrid::OnDestroy() {
   KillTimer(kGridFooterTimer);
+  m_styleEditor.reset();
+  if (m_pGrid && m_pGrid->GetSafeHwnd() && !m_strTableConfigName.IsEmpty()) SaveUserTableStyleTo(m_strTableConfigName);
   CDialogExMid::OnDestroy();
 }
 

@@ -23,6 +23,7 @@
 // selection, paging, footer, menu and clipboard work.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,6 +32,7 @@
 
 #include "BCGPControls.h"
 #include "BCGPGridTypes.h"
+#include "ExcelTableWriter.h"
 #include "Gdi.h"
 #include "GridCtrlTableAttri.h"
 #include "GridMessages.h"
@@ -40,6 +42,7 @@
 #include "Variant.h"
 
 class CBCGPGridColors;
+class CMenu;
 class CRuntimeClass;
 
 // ---- the panel's notifications to its page --------------------------------------------------
@@ -58,6 +61,8 @@ inline constexpr UINT UM_GRID_END_EDIT = 2078;
 inline constexpr UINT UM_GRID_RUN_CALLBACK = 4026;  // to the panel: run m_fnCallback
 inline constexpr UINT UM_GRID_POPUP_PICKED = 5227;  // from pop-up cells, forwarded unchanged
 inline constexpr UINT UM_GRID_CELL_BUTTON = 5416;   // wParam the grid's id, lParam GridCellRecord*
+// Sent before the panel exports: a page that answers non-zero exported the table itself.
+extern const UINT UM_EXPORT_DATA_TO_EXCEL_MSG;
 
 // Control ids of template 311 and the panel's grid.
 inline constexpr UINT IDC_GRID_PAGE_LABEL = 2305;
@@ -99,6 +104,13 @@ BOOL GetTableAttrSumTypes(const tag_GridCtrl_TableAtrri& attr, std::map<CString,
 
 // Makes the text the only value the column's value filter offers; FALSE for a negative column.
 BOOL SetColumnValueText(std::map<int, std::unique_ptr<CStringList>>& values, int column, CString text);
+
+// Freezes (lock 1 left, 2 right) or unfreezes (0) the column of the field in the attribute,
+// moving the other shown columns so that each block stays together; hidden columns keep their
+// places. FALSE when the column is missing or already so.
+BOOL FreezeTableColumn(tag_GridCtrl_TableAtrri& attr, const CString& field, int lock);
+// The text as an XML element name: each character that cannot stand there becomes "_".
+CString XmlElementName(const CString& text);
 
 class CDlgBCGGrid : public CTabDialog {
   DECLARE_DYNAMIC(CDlgBCGGrid)
@@ -254,8 +266,13 @@ class CDlgBCGGrid : public CTabDialog {
   BOOL GetPrintRowDataSet(CString& text);
   BOOL GetPrintRowDataSetFromGrid(CString& text);
   BOOL GetPrintStatisticDataSet(CString& text);
+  // Captions of the visible columns, then the checked (or all) rows the grid shows, then the
+  // footer when it is on; secret cells as their mask. FALSE without rows or columns.
+  BOOL GetExportRows(GridExportTable& table);
   BOOL ExportToExcel();
   BOOL PrintWithExcel();
+  // Menu 581's header menu for the column (-1: not on a column), as the panel shows it.
+  BOOL BuildHeaderMenu(CMenu& menu, int column);
   BOOL BatchSetColumnText(std::vector<int> rowKeys, CString field, CString text);
   void OnStyleEditorApply(tag_GridCtrl_TableAtrri& attr);
   BOOL SaveUserTableStyle();
@@ -290,7 +307,7 @@ class CDlgBCGGrid : public CTabDialog {
   std::map<int, CString> m_mapColumnField;
   std::map<int, CString> m_mapColumnCaption;
   std::map<CString, CString> m_mapFieldCaption;
-  std::map<int, std::map<CString, CString>> m_mapBatchEdits;
+  std::map<std::int64_t, std::map<CString, CString>> m_mapBatchEdits;  // row key -> field -> text
   std::vector<int> m_vecLockedColumns;
   std::map<int, CString> m_mapIndexField;
   BOOL m_bShownColumnsOnly = FALSE;
@@ -323,6 +340,10 @@ class CDlgBCGGrid : public CTabDialog {
   BOOL m_bMergeRedraw = TRUE;
   BOOL m_bInPopup = FALSE;
   CString m_strEditedText;
+  // Where "excel打印" prints: empty for the default printer, else a PDF file.
+  CString m_strPrintTarget;
+  // The modeless table-style editor of a panel inside a pop-up, while it is open.
+  std::unique_ptr<CWnd> m_styleEditor;
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -364,6 +385,25 @@ class CDlgBCGGrid : public CTabDialog {
   // The window that gets the notifications: the owner, else the parent.
   LRESULT SendToPage(UINT message, WPARAM wParam, LPARAM lParam);
   WPARAM Self() { return reinterpret_cast<WPARAM>(this); }
+  void PostToPage(UINT message, WPARAM wParam);
+  // ---- header-menu commands (DlgBCGGridMenu.cpp, DlgBCGGridOutput.cpp) ----
+  void ApplyWorkingAttr(const tag_GridCtrl_TableAtrri& attr);
+  void FinishCommand(UINT nID);
+  void LoadStyleFromFile(tag_GridCtrl_TableAtrri& work);
+  void SaveStyleToFile();
+  void OpenStyleEditor(tag_GridCtrl_TableAtrri& work);
+  void RequeryOrReload(const tag_GridCtrl_TableAtrri& attr, BOOL bSearchTypeChanged, BOOL bEditorChange);
+  void ResetUserStyle();
+  void BatchEditColumn(tag_GridCtrl_TableAtrri& work);
+  // The row keys of the checked rows the grid shows (or of the selected row without check boxes).
+  std::vector<std::int64_t> CheckedRowKeys();
+  BOOL BatchSetCells(const std::vector<std::int64_t>& keys, const CString& field, const CString& text);
+  void PrintPreview();
+  // The rows the outputs take: checked and shown in check-box mode, else shown.
+  std::vector<CBCGPGridRow*> OutputRows() const;
+  static CString OutputCellText(const GridRowCell& cell);
+  // The path with the (upper-case) extension appended unless it already ends so, in any case.
+  static CString WithExtension(CString path, const CString& upperExtension);
   // Restarts the footer timer.
   void RestartFooterTimer();
   // The service pages the rows (paging on, mode 2).

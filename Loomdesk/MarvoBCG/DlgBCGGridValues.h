@@ -22,6 +22,8 @@ inline constexpr BYTE kCellKindUserPopup = 14;
 inline constexpr BYTE kCellKindHideZero = 15;
 inline constexpr BYTE kCellKindSecret = kGridCellKindSecret;
 inline constexpr const char16_t* kSecretMask = kGridSecretMask;
+// The added flags of the panel's save dialogs: the folder must exist, creating is asked.
+inline constexpr DWORD kSaveDialogFlags = 0x2804;
 
 inline constexpr BYTE kValueInteger = 1;
 inline constexpr BYTE kValueTwoDecimals = 2;

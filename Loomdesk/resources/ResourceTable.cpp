@@ -12,6 +12,7 @@
 
 #include "Gdi.h"
 #include "ImageQt.h"
+#include "Menu.h"
 
 namespace {
 
@@ -123,4 +124,36 @@ void InstallApplicationIcon() {
     return;
   }
   QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+}
+
+// ---- the grid panel's header menu --------------------------------------------------------------
+
+void RegisterGridHeaderMenu() {
+  using namespace loom::ui;
+  RegisterMenuTemplate(
+      IDR_GRID_HEADER_MENU,
+      {MenuPopup(u"表格右键菜单",
+                 {MenuCommand(u"样式", ID_GRID_TABLE_STYLE), MenuSeparator(), MenuCommand(u"显示", ID_GRID_SHOW_COLUMN),
+                  MenuPopup(u"锁定", {MenuCommand(u"无", ID_GRID_LOCK_NONE), MenuCommand(u"在左侧", ID_GRID_LOCK_LEFT),
+                                      MenuCommand(u"在右侧", ID_GRID_LOCK_RIGHT)}),
+                  MenuPopup(u"合计", {MenuCommand(u"无", ID_GRID_SUM_NONE), MenuCommand(u"计数", ID_GRID_SUM_COUNT),
+                                      MenuCommand(u"求和", ID_GRID_SUM_TOTAL),
+                                      MenuCommand(u"求平均值", ID_GRID_SUM_AVERAGE)}),
+                  MenuSeparator(), MenuCommand(u"导出Excel", ID_GRID_EXPORT_EXCEL),
+                  MenuCommand(u"读取样式", ID_GRID_LOAD_STYLE), MenuCommand(u"另存样式", ID_GRID_SAVE_STYLE),
+                  MenuSeparator(), MenuCommand(u"打印预览", ID_GRID_PRINT_PREVIEW),
+                  MenuCommand(u"excel打印", ID_GRID_EXCEL_PRINT), MenuSeparator(),
+                  MenuPopup(u"其他", {MenuCommand(u"筛选栏", ID_GRID_FILTER_BAR), MenuCommand(u"合计栏", ID_GRID_SUM_BAR),
+                                      MenuCommand(u"允许排序", ID_GRID_ALLOW_SORT),
+                                      MenuCommand(u"整行选择", ID_GRID_WHOLE_ROW),
+                                      MenuCommand(u"列标题拖动", ID_GRID_DRAG_COLUMNS),
+                                      MenuCommand(u"横向打印", ID_GRID_LANDSCAPE),
+                                      MenuCommand(u"标题过滤", ID_GRID_TITLE_FILTER),
+                                      MenuCommand(u"多行选择", ID_GRID_MULTI_ROW),
+                                      MenuCommand(u"多行选择点击选中", ID_GRID_MULTI_ROW_CLICK),
+                                      MenuCommand(u"更新服务器表格样式", ID_GRID_SERVER_STYLE)}),
+                  MenuSeparator(), MenuCommand(u"反选", ID_GRID_INVERT_CHECKS),
+                  MenuCommand(u"更新表格样式", ID_GRID_UPDATE_STYLE), MenuCommand(u"初始化表格样式", ID_GRID_RESET_STYLE),
+                  MenuCommand(u"保存样式到服务器", ID_GRID_SAVE_SERVER_STYLE),
+                  MenuCommand(u"批量修改当前列", ID_GRID_BATCH_EDIT), MenuCommand(u"保存批量修改结果", ID_GRID_SAVE_BATCH)})});
 }

@@ -50,3 +50,39 @@ BOOL DrawImageFile(CDC& dc, const CString& path, const RECT& rect);
 
 // Gives every window of the program the application icon.
 void InstallApplicationIcon();
+
+// ---- the grid panel's header menu --------------------------------------------------------------
+inline constexpr UINT IDR_GRID_HEADER_MENU = 581;
+inline constexpr UINT ID_GRID_TABLE_STYLE = 33068;
+inline constexpr UINT ID_GRID_SHOW_COLUMN = 33047;
+inline constexpr UINT ID_GRID_LOCK_NONE = 33048;
+inline constexpr UINT ID_GRID_LOCK_LEFT = 33049;
+inline constexpr UINT ID_GRID_LOCK_RIGHT = 33050;
+inline constexpr UINT ID_GRID_SUM_NONE = 33051;
+inline constexpr UINT ID_GRID_SUM_COUNT = 33052;
+inline constexpr UINT ID_GRID_SUM_TOTAL = 33053;
+inline constexpr UINT ID_GRID_SUM_AVERAGE = 33054;
+inline constexpr UINT ID_GRID_EXPORT_EXCEL = 33055;
+inline constexpr UINT ID_GRID_LOAD_STYLE = 33056;
+inline constexpr UINT ID_GRID_SAVE_STYLE = 33057;
+inline constexpr UINT ID_GRID_FILTER_BAR = 33058;
+inline constexpr UINT ID_GRID_SUM_BAR = 33059;
+inline constexpr UINT ID_GRID_ALLOW_SORT = 33060;
+inline constexpr UINT ID_GRID_WHOLE_ROW = 33061;
+inline constexpr UINT ID_GRID_DRAG_COLUMNS = 33062;
+inline constexpr UINT ID_GRID_LANDSCAPE = 33063;
+inline constexpr UINT ID_GRID_TITLE_FILTER = 33064;
+inline constexpr UINT ID_GRID_MULTI_ROW = 33065;
+inline constexpr UINT ID_GRID_MULTI_ROW_CLICK = 33066;
+inline constexpr UINT ID_GRID_PRINT_PREVIEW = 33067;
+inline constexpr UINT ID_GRID_UPDATE_STYLE = 33069;
+inline constexpr UINT ID_GRID_INVERT_CHECKS = 33109;
+inline constexpr UINT ID_GRID_SERVER_STYLE = 33127;
+inline constexpr UINT ID_GRID_RESET_STYLE = 33128;
+inline constexpr UINT ID_GRID_SAVE_SERVER_STYLE = 33129;
+inline constexpr UINT ID_GRID_BATCH_EDIT = 33170;
+inline constexpr UINT ID_GRID_SAVE_BATCH = 33182;
+inline constexpr UINT ID_GRID_EXCEL_PRINT = 33410;
+// Registers menu 581 (its first sub-menu is the header menu) once.
+// Registers (again) menu 581; its first sub-menu is the header menu.
+void RegisterGridHeaderMenu();
