@@ -32,21 +32,29 @@ void HideLoading() {
   if (const auto services = GetGridPanelServices(); services.hideLoading) services.hideLoading();
 }
 
-// The largest iColIndex among the shown columns other than `field` (and other than index x) that
-// the predicate accepts; -1 for none.
+// The shown columns other than the one moved (and other than its index x), fixed before any
+// index changes.
+using OtherColumns = std::vector<tag_GridCtrl_FieldData*>;
+OtherColumns OthersOf(tag_GridCtrl_TableAtrri& attr, const CString& field, int x) {
+  OtherColumns others;
+  for (auto& [id, column] : attr.mapColumns)
+    if (id != field && column.isShow && column.iColIndex != x) others.push_back(&column);
+  return others;
+}
+
+// The largest index among the other columns the predicate accepts; -1 for none.
 template <class Pred>
-int LargestIndex(const tag_GridCtrl_TableAtrri& attr, const CString& field, int x, Pred accept) {
+int LargestIndex(const OtherColumns& others, Pred accept) {
   int largest = -1;
-  for (const auto& [id, column] : attr.mapColumns)
-    if (id != field && column.isShow && column.iColIndex != x && accept(column))
-      largest = std::max(largest, static_cast<int>(column.iColIndex));
+  for (const tag_GridCtrl_FieldData* column : others)
+    if (accept(*column)) largest = std::max(largest, static_cast<int>(column->iColIndex));
   return largest;
 }
 
-template <class Pred, class Change>
-void MoveOthers(tag_GridCtrl_TableAtrri& attr, const CString& field, int x, Pred accept, Change change) {
-  for (auto& [id, column] : attr.mapColumns)
-    if (id != field && column.isShow && column.iColIndex != x && accept(column)) change(column);
+template <class Pred>
+void MoveOthers(const OtherColumns& others, Pred accept, int by) {
+  for (tag_GridCtrl_FieldData* column : others)
+    if (accept(*column)) column->iColIndex = static_cast<SHORT>(column->iColIndex + by);
 }
 
 void RebuildColumnOrder(tag_GridCtrl_TableAtrri& attr) {
@@ -63,31 +71,32 @@ BOOL FreezeTableColumn(tag_GridCtrl_TableAtrri& attr, const CString& field, int 
   const auto found = attr.mapColumns.find(field);
   if (found == attr.mapColumns.end()) return FALSE;
   tag_GridCtrl_FieldData& f = found->second;
+  if (f.iLock == lock) return FALSE;
   const int x = f.iColIndex;
+  const OtherColumns others = OthersOf(attr, field, x);
   auto isLeft = [](const tag_GridCtrl_FieldData& c) { return c.iLock == 1; };
   auto isRight = [](const tag_GridCtrl_FieldData& c) { return c.iLock == 2; };
-  auto up = [](tag_GridCtrl_FieldData& c) { ++c.iColIndex; };
-  auto down = [](tag_GridCtrl_FieldData& c) { --c.iColIndex; };
-  if (f.iLock == lock) return FALSE;
+  auto below = [x](const tag_GridCtrl_FieldData& c) { return c.iColIndex < x; };
+  auto above = [x](const tag_GridCtrl_FieldData& c) { return c.iColIndex > x; };
   if (lock == 0) {
     if (f.iLock == 1) {
-      MoveOthers(attr, field, x, [&](const auto& c) { return isLeft(c) && c.iColIndex > x; }, down);
-      f.iColIndex = static_cast<SHORT>(LargestIndex(attr, field, x, isLeft) + 1);
+      MoveOthers(others, [&](const auto& c) { return isLeft(c) && above(c); }, -1);
+      f.iColIndex = static_cast<SHORT>(LargestIndex(others, isLeft) + 1);
     } else if (f.iLock == 2) {
-      MoveOthers(attr, field, x, [&](const auto& c) { return isRight(c) && c.iColIndex < x; }, up);
-      f.iColIndex = static_cast<SHORT>(LargestIndex(attr, field, x, [&](const auto& c) { return !isRight(c); }) + 1);
+      MoveOthers(others, [&](const auto& c) { return isRight(c) && below(c); }, +1);
+      f.iColIndex = static_cast<SHORT>(LargestIndex(others, [&](const auto& c) { return !isRight(c); }) + 1);
     }
   } else if (lock == 1) {
     if (f.iLock == 0) {
-      MoveOthers(attr, field, x, [&](const auto& c) { return c.iLock == 0 && c.iColIndex < x; }, up);
-      f.iColIndex = static_cast<SHORT>(LargestIndex(attr, field, x, isLeft) + 1);
+      MoveOthers(others, [&](const auto& c) { return c.iLock == 0 && below(c); }, +1);
+      f.iColIndex = static_cast<SHORT>(LargestIndex(others, isLeft) + 1);
     } else if (f.iLock == 2) {
-      MoveOthers(attr, field, x, [&](const auto& c) { return !isLeft(c) && c.iColIndex < x; }, up);
-      f.iColIndex = static_cast<SHORT>(LargestIndex(attr, field, x, isLeft) + 1);
+      MoveOthers(others, [&](const auto& c) { return !isLeft(c) && below(c); }, +1);
+      f.iColIndex = static_cast<SHORT>(LargestIndex(others, isLeft) + 1);
     }
   } else {
-    const int last = std::max(x, LargestIndex(attr, field, x, [](const auto&) { return true; }));
-    MoveOthers(attr, field, x, [&](const auto& c) { return c.iColIndex > x; }, down);
+    const int last = std::max(x, LargestIndex(others, [](const auto&) { return true; }));
+    MoveOthers(others, above, -1);
     f.iColIndex = static_cast<SHORT>(last);
   }
   f.iLock = static_cast<BYTE>(lock);

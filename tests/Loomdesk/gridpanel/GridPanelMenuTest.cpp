@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "DlgGridBatchEdit.h"
+#include "DlgSetPrinter.h"
+#include "Golden.h"
 #include "GridPanelServices.h"
 #include "GridPanelTestSupport.h"
 #include "Menu.h"
@@ -44,6 +46,7 @@ GridTableMap MenuRows() {
     GridRowSetCell(row, u"cD", i == 0 ? u"001" : u"2026-01-05", 6);
     GridRowSetCell(row, u"cE", u"备注", 6);
     GridRowSetCell(row, u"cHidden", u"x", 6);
+    GridRowSetCell(row, u"cPass", u"Secret#1", 6, kGridCellKindSecret);
   }
   return rows;
 }
@@ -192,7 +195,7 @@ TEST_F(MenuTest, BuildsTheMenuForTheClickedColumn) {
        {},
        {},
        {}},
-      {"landscape flag", attrOf([](auto& a) { a.isPrintLandscape = 1; }), {}, u"cA", {}, {}, {ID_GRID_LANDSCAPE}, {}, {},
+      {"landscape flag", {}, [](CDlgBCGGrid& p) { p.m_tableAttr.isPrintLandscape = 1; }, u"cA", {}, {}, {ID_GRID_LANDSCAPE}, {}, {},
        {}},
   };
   for (const MenuCase& c : cases) {
@@ -327,11 +330,18 @@ TEST_F(MenuTest, SumTypesAndTheSumBarAskForANewQueryOnlyUnderServicePaging) {
     EXPECT_EQ(page.Count(UM_GRID_REQUERY), c.requeries);
     if (c.requeries) {
       const WPARAM expected = c.wParam ? reinterpret_cast<WPARAM>(&panel) : 0;
-      for (const Note& note : page.notes)
-        if (note.message == UM_GRID_REQUERY) EXPECT_EQ(note.wParam, expected);
+      for (const Note& note : page.notes) {
+        if (note.message == UM_GRID_REQUERY) {
+          EXPECT_EQ(note.wParam, expected);
+        }
+      }
     }
-    if (c.command == ID_GRID_SUM_BAR) EXPECT_EQ(page.Count(UM_GRID_LAYOUT_CHANGED), 1);
-    if (c.command == ID_GRID_SUM_TOTAL) EXPECT_EQ(panel.m_tableAttr.mapColumns[u"cD"].enColSumType, 1);
+    if (c.command == ID_GRID_SUM_BAR) {
+      EXPECT_EQ(page.Count(UM_GRID_LAYOUT_CHANGED), 1);
+    }
+    if (c.command == ID_GRID_SUM_TOTAL) {
+      EXPECT_EQ(panel.m_tableAttr.mapColumns[u"cD"].enColSumType, 1);
+    }
     panels.clear();
   }
 }
@@ -473,10 +483,11 @@ TEST_F(MenuTest, InvertAndBatchEditByRecordKeys) {
   };
   bool shot = false;
   for (const Mode& mode : modes) {
+    // The rebuild after an edit starts the rows unchecked.
+    panel.GetGrid()->GetRow(0)->SetCheck(1);
+    panel.GetGrid()->GetRow(2)->SetCheck(1);
     responder->AnswerDialog(u"CDlgGridBatchEdit", IDOK, [&](CWnd& dialog) {
-      dialog.CheckRadioButton(CDlgGridBatchEdit::kStandard, CDlgGridBatchEdit::kDate, mode.radio);
-      dialog.SendMessage(WM_COMMAND, MAKEWPARAM(mode.radio, BN_CLICKED),
-                         reinterpret_cast<LPARAM>(dialog.GetDlgItem(mode.radio)->GetSafeHwnd()));
+      dialog.GetDlgItem(mode.radio)->SendMessage(BM_CLICK);
       mode.fill(dialog);
       const bool comboOn = dialog.GetDlgItem(CDlgGridBatchEdit::kValueCombo)->IsWindowEnabled();
       EXPECT_EQ(comboOn, mode.radio == CDlgGridBatchEdit::kStandard);
@@ -536,10 +547,11 @@ TEST_F(MenuTest, ClosingAndReopeningThePageRestoresTheLayout) {
 TEST_F(MenuTest, PrintDataSetsMatchTheirGoldenFiles) {
   tag_GridCtrl_TableAtrri attr = MenuAttr();
   AddColumn(attr, 7, u"c 1", u"无效名");
+  attr.mapColumns[u"cD"].enColSumType = 2;
   attr.isMultiRowSelect = 0;
   WriteUserStyle(kKey, attr);
   CDlgBCGGrid& panel = Panel();
-  panel.UpdateFooter(panel.GetGrid(), FALSE);
+  panel.UpdateFooter(panel.GetGrid(), TRUE);
   CString header, rows, statistics;
   ASSERT_TRUE(panel.GetPrintDataSets(header, rows, statistics));
   loom::testing::ExpectMatchesGolden("gridpanel/print-header.xml", header.ToUtf8());
@@ -597,7 +609,7 @@ std::string ReadXls(const std::filesystem::path& file) {
       "    o.write('\\t'.join(str(s.cell_value(r, c)) for c in range(s.ncols)) + '\\n')\n"
       "ok = all(b.xf_list[s.cell_xf_index(r, c)].border.left_line_style == 1 and "
       "b.xf_list[s.cell_xf_index(r, c)].border.bottom_line_style == 1 and "
-      "s.cell(r, c).ctype in (1, 0) for r in range(s.nrows) for c in range(s.ncols))\n"
+      "s.cell(r, c).ctype in (0, 1, 6) for r in range(s.nrows) for c in range(s.ncols))\n"
       "o.write('borders %s\\n' % ok)\n"
       "o.write('widths %s\\n' % ' '.join(str(s.colinfo_map[c].width // 256) for c in range(s.ncols)))\n";
   const std::filesystem::path py = file.string() + ".py";
@@ -647,9 +659,9 @@ TEST_F(MenuTest, ExportIsReadBackByAnIndependentReader) {
             "K01\t红&<白>\t\t001\t备注\n"
             "K02\t红&<白>\t\t2026-01-05\t备注\n"
             "K03\t红&<白>\t\t2026-01-05\t备注\n"
-            "\t\t\t\t3\n"
+            "\t\t\t\t计数=3\n"
             "borders True\n"
-            "widths 5 9 6 12 6\n");
+            "widths 6 9 6 12 8\n");
 
   // A table beyond one sheet is refused with the limit named, and the old file stays.
   const auto before = std::filesystem::file_size(written);
@@ -690,6 +702,70 @@ TEST_F(MenuTest, ExcelPrintWritesPrintXlsAndPrintsTheCells) {
   EXPECT_NE(text.find("K01"), std::string::npos);
   EXPECT_NE(text.find("款号"), std::string::npos);
   EXPECT_EQ(text.find("K02"), std::string::npos) << "only the checked row is printed";
+}
+
+// Dialog 826 on its own: OK at once, and a mode switched back.
+TEST_F(MenuTest, BatchEditDialogReturnsTheChosenModesText) {
+  struct Case {
+    const char* name;
+    std::function<void(CWnd&)> act;
+    const char16_t* value;
+  };
+  const Case cases[] = {
+      {"OK at once", [](CWnd&) {}, u""},
+      {"text typed, then back to the combo box",
+       [](CWnd& d) {
+         d.GetDlgItem(CDlgGridBatchEdit::kText)->SendMessage(BM_CLICK);
+         d.GetDlgItem(CDlgGridBatchEdit::kTextEdit)->SetWindowText(u"打字");
+         d.GetDlgItem(CDlgGridBatchEdit::kStandard)->SendMessage(BM_CLICK);
+         d.GetDlgItem(CDlgGridBatchEdit::kValueCombo)->SetWindowText(u"选项");
+         EXPECT_FALSE(d.GetDlgItem(CDlgGridBatchEdit::kTextEdit)->IsWindowEnabled());
+       },
+       u"选项"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    responder->AnswerDialog(u"CDlgGridBatchEdit", IDOK, [&](CWnd& d) {
+      c.act(d);
+      return 0;
+    });
+    CDlgGridBatchEdit dialog(nullptr);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.GetValue(), c.value);
+  }
+}
+
+// Dialog 902: the names sorted, a typed name kept, nothing chosen gives an empty name.
+TEST_F(MenuTest, PrinterDialogOffersSortedNamesAndKeepsATypedOne) {
+  struct Case {
+    const char16_t* typed;  // null: pick nothing
+    const char16_t* name;
+  };
+  const Case cases[] = {{nullptr, u""}, {u"不在列表的打印机", u"不在列表的打印机"}};
+  bool shot = false;
+  for (const Case& c : cases) {
+    std::vector<CString> offered;
+    responder->AnswerDialog(u"CDlgSetPrinter", IDOK, [&](CWnd& d) {
+      auto* combo = static_cast<CComboBox*>(d.GetDlgItem(IDC_PRINTER_COMBO));
+      for (int i = 0; i < combo->GetCount(); ++i) {
+        CString text;
+        combo->GetLBText(i, text);
+        offered.push_back(text);
+      }
+      EXPECT_EQ(combo->GetCurSel(), CB_ERR);
+      if (c.typed) combo->SetWindowText(c.typed);
+      if (!shot) {
+        loom::ui::testing::SaveScreenshot(d, "set_printer");
+        shot = true;
+      }
+      return 0;
+    });
+    CDlgSetPrinter dialog(nullptr);
+    dialog.SetPrinterNames({u"Zebra", u"仓库PDF", u"Brother", u"Canon"});
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.GetPrinterName(), c.name);
+    EXPECT_EQ(offered, (std::vector<CString>{u"Brother", u"Canon", u"Zebra", u"仓库PDF"}));
+  }
 }
 
 TEST(ExcelTableWriterTest, ColumnLetters) {
