@@ -1,10 +1,12 @@
 #include "BCGPGridCtrlMid.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "BCGPGridFilterEditEx.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridRowMid.h"
+#include "BCGPHeaderItemDragWnd.h"
 #include "Controls.h"
 #include "Cursor.h"
 #include "Gdi.h"
@@ -187,4 +189,14 @@ BOOL CBCGPGridCtrlMid::PreTranslateMessage(MSG* pMsg) {
     }
   }
   return handled;
+}
+
+CWnd* CBCGPGridCtrlMid::OnCreateHeaderDragWnd(int nColumn, const CRect& screenRect) {
+  // The window owns itself from Create on: it deletes itself when the grid destroys it.
+  auto floating = std::make_unique<CBCGPHeaderItemDragWnd>();
+  if (!floating->Create(this, nColumn)) return nullptr;
+  CBCGPHeaderItemDragWnd* window = floating.release();
+  window->SetWindowPos(nullptr, screenRect.left, screenRect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  window->ShowWindow(SW_SHOWNOACTIVATE);
+  return window;
 }

@@ -97,6 +97,8 @@ class CBCGPGridCtrlMid : public CBCGPGridCtrl {
   void RecalcRowHeight() override;
   DWORD OnInplaceEditSetSel(CBCGPGridItem* pCurItem, DWORD dwReason) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  // The program's floating caption of a dragged column (CBCGPHeaderItemDragWnd) at the rectangle.
+  CWnd* OnCreateHeaderDragWnd(int nColumn, const CRect& screenRect) override;
 
   BYTE m_bPaging = 0;
   int m_nPagingMode = 0;

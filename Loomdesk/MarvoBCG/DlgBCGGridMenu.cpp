@@ -80,18 +80,22 @@ BOOL FreezeTableColumn(tag_GridCtrl_TableAtrri& attr, const CString& field, int 
   auto above = [x](const tag_GridCtrl_FieldData& c) { return c.iColIndex > x; };
   if (lock == 0) {
     if (f.iLock == 1) {
-      MoveOthers(others, [&](const auto& c) { return isLeft(c) && above(c); }, -1);
+      MoveOthers(
+          others, [&](const auto& c) { return isLeft(c) && above(c); }, -1);
       f.iColIndex = static_cast<SHORT>(LargestIndex(others, isLeft) + 1);
     } else if (f.iLock == 2) {
-      MoveOthers(others, [&](const auto& c) { return isRight(c) && below(c); }, +1);
+      MoveOthers(
+          others, [&](const auto& c) { return isRight(c) && below(c); }, +1);
       f.iColIndex = static_cast<SHORT>(LargestIndex(others, [&](const auto& c) { return !isRight(c); }) + 1);
     }
   } else if (lock == 1) {
     if (f.iLock == 0) {
-      MoveOthers(others, [&](const auto& c) { return c.iLock == 0 && below(c); }, +1);
+      MoveOthers(
+          others, [&](const auto& c) { return c.iLock == 0 && below(c); }, +1);
       f.iColIndex = static_cast<SHORT>(LargestIndex(others, isLeft) + 1);
     } else if (f.iLock == 2) {
-      MoveOthers(others, [&](const auto& c) { return !isLeft(c) && below(c); }, +1);
+      MoveOthers(
+          others, [&](const auto& c) { return !isLeft(c) && below(c); }, +1);
       f.iColIndex = static_cast<SHORT>(LargestIndex(others, isLeft) + 1);
     }
   } else {
@@ -401,8 +405,8 @@ void CDlgBCGGrid::OpenStyleEditor(tag_GridCtrl_TableAtrri& work) {
       LOG(ERROR) << "grid panel: the table-style editor is not installed; 样式 is left out";
       return;
     }
-    m_styleEditor = services.openStyleEditorModeless(
-        *this, work, [this] { SendToPage(UM_GRID_TABLE_STYLE_CHANGED, Self(), 0); });
+    m_styleEditor =
+        services.openStyleEditorModeless(*this, work, [this] { SendToPage(UM_GRID_TABLE_STYLE_CHANGED, Self(), 0); });
     ApplyWorkingAttr(work);
     return;
   }

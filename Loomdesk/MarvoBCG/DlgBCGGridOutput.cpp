@@ -110,7 +110,9 @@ std::vector<CBCGPGridRow*> CDlgBCGGrid::OutputRows() const {
   return rows;
 }
 
-CString CDlgBCGGrid::OutputCellText(const GridRowCell& cell) { return cell.m_byCellKind == loom::gridpanel::kCellKindSecret ? CString(loom::gridpanel::kSecretMask) : cell.m_strText; }
+CString CDlgBCGGrid::OutputCellText(const GridRowCell& cell) {
+  return cell.m_byCellKind == loom::gridpanel::kCellKindSecret ? CString(loom::gridpanel::kSecretMask) : cell.m_strText;
+}
 
 // ---- print data sets -------------------------------------------------------------------------
 

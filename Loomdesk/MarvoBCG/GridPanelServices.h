@@ -17,9 +17,9 @@ class CWnd;
 // What the modal table-style editor reports after it closed.
 struct GridStyleEditorResult {
   BOOL bConfirmed = FALSE;
-  tag_GridCtrl_TableAtrri attr;       // the edited attribute (when confirmed)
-  BOOL bRequeryColumns = FALSE;       // the shown columns changed so that the data must be fetched again
-  BOOL bFieldSetSaved = FALSE;        // field settings were saved
+  tag_GridCtrl_TableAtrri attr;  // the edited attribute (when confirmed)
+  BOOL bRequeryColumns = FALSE;  // the shown columns changed so that the data must be fetched again
+  BOOL bFieldSetSaved = FALSE;   // field settings were saved
   BOOL bSearchTypeChanged = FALSE;
 };
 
@@ -36,8 +36,7 @@ struct GridPanelServices {
                                       std::function<void()> onClose)>
       openStyleEditorModeless;
   // The grid report of the print bridge.
-  std::function<void(CString title, CString columns, CString rows, CString statistics, bool landscape)>
-      printGridReport;
+  std::function<void(CString title, CString columns, CString rows, CString statistics, bool landscape)> printGridReport;
   // The installation folder (CLoomdeskApp::m_strDataRoot).
   std::function<CString()> dataRoot;
 };

@@ -376,7 +376,8 @@ XlsResult WriteXlsTable(std::FILE* out, std::size_t rows, std::size_t columns, c
   StringTable strings;
   std::vector<std::size_t> widths(columns, 0);
   std::uint32_t textCells = 0;
-  std::size_t sheetSize = kBofSize + columns * kColInfoSize + kDimensionsSize + rows * kRowSize + kWindow2Size + kEofSize;
+  std::size_t sheetSize =
+      kBofSize + columns * kColInfoSize + kDimensionsSize + rows * kRowSize + kWindow2Size + kEofSize;
   for (std::size_t r = 0; r < rows; ++r)
     for (std::size_t c = 0; c < columns; ++c) {
       const std::u16string_view text = Clip(cell(r, c));

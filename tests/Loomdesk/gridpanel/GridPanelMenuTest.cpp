@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <fstream>
 
+#include "BCGPHeaderItemDragWnd.h"
 #include "DlgGridBatchEdit.h"
 #include "DlgSetPrinter.h"
 #include "Golden.h"
@@ -110,7 +111,8 @@ class MenuTest : public GridPanelTest {
   static std::vector<CString> Order(const tag_GridCtrl_TableAtrri& attr) {
     std::map<int, CString> byIndex;
     for (const auto& [id, column] : attr.mapColumns)
-      if (column.isShow) byIndex[column.iColIndex] = column.iLock ? id + u"|" + CString(std::to_string(column.iLock)) : id;
+      if (column.isShow)
+        byIndex[column.iColIndex] = column.iLock ? id + u"|" + CString(std::to_string(column.iLock)) : id;
     std::vector<CString> order;
     for (const auto& [index, id] : byIndex) order.push_back(id);
     return order;
@@ -170,8 +172,16 @@ TEST_F(MenuTest, BuildsTheMenuForTheClickedColumn) {
        {ID_GRID_FILTER_BAR, ID_GRID_ALLOW_SORT, ID_GRID_WHOLE_ROW, ID_GRID_TITLE_FILTER, ID_GRID_MULTI_ROW,
         ID_GRID_MULTI_ROW_CLICK},
        {ID_GRID_SUM_BAR, ID_GRID_DRAG_COLUMNS, ID_GRID_LANDSCAPE}},
-      {"no multi-row selection", attrOf([](auto& a) { a.isMultiRowSelect = 0; }), {}, u"cA", {ID_GRID_INVERT_CHECKS},
-       {}, {}, {ID_GRID_MULTI_ROW}, {}, {}},
+      {"no multi-row selection",
+       attrOf([](auto& a) { a.isMultiRowSelect = 0; }),
+       {},
+       u"cA",
+       {ID_GRID_INVERT_CHECKS},
+       {},
+       {},
+       {ID_GRID_MULTI_ROW},
+       {},
+       {}},
       {"batch-editable column",
        attrOf([](auto& a) { a.mapColumns[u"cB"].batchEdit = 1; }),
        [](CDlgBCGGrid& p) {
@@ -195,7 +205,15 @@ TEST_F(MenuTest, BuildsTheMenuForTheClickedColumn) {
        {},
        {},
        {}},
-      {"landscape flag", {}, [](CDlgBCGGrid& p) { p.m_tableAttr.isPrintLandscape = 1; }, u"cA", {}, {}, {ID_GRID_LANDSCAPE}, {}, {},
+      {"landscape flag",
+       {},
+       [](CDlgBCGGrid& p) { p.m_tableAttr.isPrintLandscape = 1; },
+       u"cA",
+       {},
+       {},
+       {ID_GRID_LANDSCAPE},
+       {},
+       {},
        {}},
   };
   for (const MenuCase& c : cases) {
@@ -269,7 +287,10 @@ TEST_F(MenuTest, FreezingMovesTheColumnToItsBlock) {
     std::vector<CString> order;
   };
   const std::vector<Case> cases = {
-      {"fourth unfrozen to the left block", [](auto& a) { a.mapColumns[u"cA"].iLock = 1; }, ID_GRID_LOCK_LEFT, u"cD",
+      {"fourth unfrozen to the left block",
+       [](auto& a) { a.mapColumns[u"cA"].iLock = 1; },
+       ID_GRID_LOCK_LEFT,
+       u"cD",
        {u"cA|1", u"cD|1", u"cB", u"cC", u"cE"}},
       {"to the far right", {}, ID_GRID_LOCK_RIGHT, u"cB", {u"cA", u"cC", u"cD", u"cE", u"cB|2"}},
       {"left back next to the left block",
@@ -277,13 +298,17 @@ TEST_F(MenuTest, FreezingMovesTheColumnToItsBlock) {
          a.mapColumns[u"cA"].iLock = 1;
          a.mapColumns[u"cB"].iLock = 1;
        },
-       ID_GRID_LOCK_NONE, u"cA", {u"cB|1", u"cA", u"cC", u"cD", u"cE"}},
+       ID_GRID_LOCK_NONE,
+       u"cA",
+       {u"cB|1", u"cA", u"cC", u"cD", u"cE"}},
       {"right back next to the right block",
        [](auto& a) {
          a.mapColumns[u"cD"].iLock = 2;
          a.mapColumns[u"cE"].iLock = 2;
        },
-       ID_GRID_LOCK_NONE, u"cE", {u"cA", u"cB", u"cC", u"cE", u"cD|2"}},
+       ID_GRID_LOCK_NONE,
+       u"cE",
+       {u"cA", u"cB", u"cC", u"cE", u"cD|2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -314,8 +339,8 @@ TEST_F(MenuTest, SumTypesAndTheSumBarAskForANewQueryOnlyUnderServicePaging) {
     WPARAM wParam;  // of the re-query
   };
   const Case cases[] = {
-      {FALSE, ID_GRID_SUM_TOTAL, 1, 0, 0},        {TRUE, ID_GRID_SUM_TOTAL, 1, 1, 1}, {TRUE, ID_GRID_SUM_AVERAGE, 1, 1, 1},
-      {TRUE, ID_GRID_SUM_BAR, 0, 1, 0},           {TRUE, ID_GRID_SUM_BAR, 1, 0, 0},   {FALSE, ID_GRID_SUM_BAR, 0, 0, 0},
+      {FALSE, ID_GRID_SUM_TOTAL, 1, 0, 0}, {TRUE, ID_GRID_SUM_TOTAL, 1, 1, 1}, {TRUE, ID_GRID_SUM_AVERAGE, 1, 1, 1},
+      {TRUE, ID_GRID_SUM_BAR, 0, 1, 0},    {TRUE, ID_GRID_SUM_BAR, 1, 0, 0},   {FALSE, ID_GRID_SUM_BAR, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.command << " paging " << c.paging << " bar " << int(c.sumBarBefore));
@@ -471,7 +496,8 @@ TEST_F(MenuTest, InvertAndBatchEditByRecordKeys) {
     std::function<void(const CString&)> expect;
   };
   const Mode modes[] = {
-      {CDlgGridBatchEdit::kStandard, [](CWnd& d) { d.GetDlgItem(CDlgGridBatchEdit::kValueCombo)->SetWindowText(u"蓝"); },
+      {CDlgGridBatchEdit::kStandard,
+       [](CWnd& d) { d.GetDlgItem(CDlgGridBatchEdit::kValueCombo)->SetWindowText(u"蓝"); },
        [](const CString& v) { EXPECT_EQ(v, u"蓝"); }},
       {CDlgGridBatchEdit::kText, [](CWnd& d) { d.GetDlgItem(CDlgGridBatchEdit::kTextEdit)->SetWindowText(u"字符值"); },
        [](const CString& v) { EXPECT_EQ(v, u"字符值"); }},
@@ -638,9 +664,8 @@ TEST_F(MenuTest, ExportIsReadBackByAnIndependentReader) {
   panel.UpdateFooter(panel.GetGrid(), TRUE);
   DesktopOpener opener;
   QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
-  const auto previousBox = UiHooks::SetMessageBox([](const CString& text, const CString&, unsigned) {
-    return text.Find(u"是否打开文件") >= 0 ? IDYES : IDOK;
-  });
+  const auto previousBox = UiHooks::SetMessageBox(
+      [](const CString& text, const CString&, unsigned) { return text.Find(u"是否打开文件") >= 0 ? IDYES : IDOK; });
 
   const std::filesystem::path target = root / "data.txt";
   responder->AnswerFileDialog({CString(target.string())});
@@ -768,9 +793,35 @@ TEST_F(MenuTest, PrinterDialogOffersSortedNamesAndKeepsATypedOne) {
   }
 }
 
+// Dragging a column shows the program's floating caption, sized to the caption's text.
+TEST_F(MenuTest, ColumnDragShowsTheCaptionWindow) {
+  CDlgBCGGrid& panel = Panel();
+  CMarvoBCGGridCtrl* grid = panel.GetGrid();
+  const int column = Column(panel, u"cB");
+  CWnd* floating = grid->OnCreateHeaderDragWnd(column, CRect(40, 40, 130, 70));
+  auto* caption = dynamic_cast<CBCGPHeaderItemDragWnd*>(floating);
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->m_nColumn, column);
+  EXPECT_TRUE(caption->IsWindowVisible());
+  CRect rect;
+  caption->GetWindowRect(&rect);
+  CSize extent;
+  {
+    CClientDC dc(grid);
+    CFont* old = dc.SelectObject(grid->GetGridFont());
+    extent = dc.GetTextExtent(u"颜色", 2);
+    dc.SelectObject(old);
+  }
+  EXPECT_EQ(rect.Width(), extent.cx + 20);
+  EXPECT_EQ(rect.Height(), extent.cy + 10);
+  EXPECT_EQ(rect.TopLeft(), CPoint(40, 40));
+  caption->DestroyWindow();  // deletes itself
+  EXPECT_EQ(grid->OnCreateHeaderDragWnd(99, CRect(0, 0, 10, 10)), nullptr);
+}
+
 TEST(ExcelTableWriterTest, ColumnLetters) {
-  const std::pair<int, const char16_t*> cases[] = {{1, u"A"}, {26, u"Z"}, {27, u"AA"}, {52, u"AZ"}, {256, u"IV"},
-                                                   {702, u"ZZ"}};
+  const std::pair<int, const char16_t*> cases[] = {{1, u"A"},   {26, u"Z"},   {27, u"AA"},
+                                                   {52, u"AZ"}, {256, u"IV"}, {702, u"ZZ"}};
   for (const auto& [column, letters] : cases) EXPECT_EQ(CExcelTableWriter::ColumnLetters(column), letters) << column;
 }
 

@@ -26,7 +26,8 @@ struct TempDir {
   std::filesystem::path path;
 };
 
-XlsResult Write(const std::filesystem::path& file, size_t rows, size_t columns, const loom::excel::XlsCellReader& cell) {
+XlsResult Write(const std::filesystem::path& file, size_t rows, size_t columns,
+                const loom::excel::XlsCellReader& cell) {
   std::FILE* out = std::fopen(file.c_str(), "wb");
   const XlsResult result = WriteXlsTable(out, rows, columns, cell);
   if (out) std::fclose(out);
@@ -63,8 +64,7 @@ TEST(XlsWriterTest, LargeAndLongTablesReadBack) {
   for (int i = 0; i < 9000; ++i) longUtf8 += "\xE9\x95\xBF";
   const Case cases[] = {
       {"every row of a sheet, over 109 allocation sectors", loom::excel::kMaxXlsRows, 8,
-       [](size_t r, size_t c) { return std::u16string(1, u'a' + (r + c) % 26); }, "0,0 65535,7",
-       "65536 8\na|1\nw|1\n"},
+       [](size_t r, size_t c) { return std::u16string(1, u'a' + (r + c) % 26); }, "0,0 65535,7", "65536 8\na|1\nw|1\n"},
       {"long strings across records", 40, 3,
        [&](size_t r, size_t c) { return c == 1 ? longText + std::u16string(1, u'0' + r % 10) : u"x"; }, "39,0 5,1",
        "40 3\nx|1\n" + longUtf8 + "5|1\n"},
@@ -75,10 +75,11 @@ TEST(XlsWriterTest, LargeAndLongTablesReadBack) {
     SCOPED_TRACE(c.name);
     const auto file = dir.path / "t.xls";
     std::u16string keep;
-    ASSERT_EQ(Write(file, c.rows, c.columns, [&](size_t r, size_t col) -> std::u16string_view {
-                keep = c.text(r, col);
-                return keep;
-              }),
+    ASSERT_EQ(Write(file, c.rows, c.columns,
+                    [&](size_t r, size_t col) -> std::u16string_view {
+                      keep = c.text(r, col);
+                      return keep;
+                    }),
               XlsResult::kWritten);
     EXPECT_EQ(ReadBack(file, c.probes), c.expected);
   }
