@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CommonDialogs.h"
+#include "Cursor.h"
 #include "DlgBCGGrid.h"
 #include "DlgBCGGridValues.h"
 #include "ExcelTableWriter.h"
@@ -197,6 +198,7 @@ void CDlgBCGGrid::PrintPreview() {
   if (!GetSafeHwnd()) return;
   CString header, rows, statistics;
   if (GetPrintDataSets(header, rows, statistics)) {
+    CWaitCursor wait;
     CString title;
     GetWindowText(title);
     if (title.IsEmpty()) title = u"打印预览";
@@ -268,7 +270,12 @@ BOOL CDlgBCGGrid::ExportToExcel() {
   }
   path = WithExtension(path, u".XLS");
   CExcelTableWriter writer;
-  if (!writer.SaveRowsAsXls(path, table)) {
+  BOOL saved = FALSE;
+  {
+    CWaitCursor wait;
+    saved = writer.SaveRowsAsXls(path, table);
+  }
+  if (!saved) {
     CString text;
     text.Format(u"导出到文件[%s]保存失败！%s", path.GetString(), writer.LastError().GetString());
     RedTip(text);
@@ -297,6 +304,7 @@ BOOL CDlgBCGGrid::PrintWithExcel() {
   folder.Format(u"%s\\用户文件\\订单\\temp\\", services.dataRoot().GetString());
   CreateDirectoryTree(folder);
   const CString path = folder + u"print.xls";
+  CWaitCursor wait;
   CExcelTableWriter writer;
   if (!writer.SaveRowsAsXls(path, table)) {
     RedTip(u"打印数据保存失败！" + writer.LastError());

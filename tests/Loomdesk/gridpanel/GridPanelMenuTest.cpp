@@ -262,7 +262,8 @@ TEST_F(MenuTest, HeaderRightClickShowsTheMenuUnlessThePageTurnedItOff) {
     answer.result = 0;
     return true;
   });
-  panel.SendMessage(UM_GRID_HEADER_RCLICK, 0, Column(panel, u"cB"));
+  panel.GetGrid()->OnHeaderColumnRClick(Column(panel, u"cB"));  // as a right click on the caption
+  PumpEvents();
   EXPECT_EQ(menusShown, 1);
   EXPECT_TRUE(panel.m_bMenuShown);
   ASSERT_EQ(responder->Count(loom::ui::ModalKind::PopupMenu), 1);
@@ -445,7 +446,7 @@ TEST_F(MenuTest, StyleFilesLoadAndSave) {
   EXPECT_NE(texts[2].find("失败"), std::string::npos);
 }
 
-TEST_F(MenuTest, StyleEditorAndResetOfTheUserStyle) {
+TEST_F(MenuTest, StyleEditorResultsReachThePage) {
   TipRecorder tips;
   CDlgBCGGrid& panel = Panel();
   page.notes.clear();
@@ -461,18 +462,32 @@ TEST_F(MenuTest, StyleEditorAndResetOfTheUserStyle) {
   EXPECT_FALSE(panel.GetGrid()->GetColumnVisible(Column(panel, u"cE")));
   EXPECT_EQ(page.Count(UM_GRID_FIELDSET_CHANGED), 1);
   EXPECT_EQ(page.Count(UM_GRID_LAYOUT_CHANGED), 1);
+}
 
-  // Reset: back to the program's default style of the key (none here: every column from the user file).
-  ASSERT_TRUE(panel.SaveUserTableStyle());
+TEST_F(MenuTest, ResetGoesBackToTheProgramsStyle) {
+  TipRecorder tips;
+  const CString key = u"XmlWeavingRd2";
+  CDlgBCGGrid& panel = MakePanel(key, {});
+  const int columns = static_cast<int>(panel.m_tableAttr.mapColumns.size());
+  ASSERT_GT(columns, 2);
+  const CString first = panel.m_tableAttr.mapColIndex.begin()->second;
+  Command(panel, ID_GRID_SHOW_COLUMN, first);
+  EXPECT_FALSE(panel.m_tableAttr.mapColumns[first].isShow);
   page.notes.clear();
-  Command(panel, ID_GRID_RESET_STYLE, u"cA");
-  const auto texts = tips.TipTexts();
-  ASSERT_FALSE(texts.empty());
-  EXPECT_TRUE(texts.back() == "初始化用户表格样式成功！" || texts.back() == "初始化用户表格样式失败！") << texts.back();
-  if (texts.back() == "初始化用户表格样式成功！") {
-    EXPECT_EQ(tips.Tips().back().level, 0);
-    EXPECT_EQ(page.Count(UM_GRID_LAYOUT_CHANGED), 1);
-  }
+  Command(panel, ID_GRID_RESET_STYLE, first);
+  ASSERT_EQ(tips.TipTexts().size(), 1u);
+  EXPECT_EQ(tips.TipTexts()[0], "初始化用户表格样式成功！");
+  EXPECT_EQ(tips.Tips()[0].level, 0);
+  EXPECT_TRUE(panel.m_tableAttr.mapColumns[first].isShow);
+  EXPECT_EQ(panel.m_tableAttr.isShowSortBar, 1);
+  EXPECT_EQ(panel.m_tableAttr.isShowSumBar, 1);
+  EXPECT_EQ(page.Count(UM_GRID_LAYOUT_CHANGED), 1);
+
+  // A table without a default of the program cannot be reset.
+  CDlgBCGGrid& other = Panel();
+  Command(other, ID_GRID_RESET_STYLE, u"cA");
+  ASSERT_EQ(tips.TipTexts().size(), 2u);
+  EXPECT_EQ(tips.TipTexts()[1], "初始化用户表格样式失败！");
 }
 
 TEST_F(MenuTest, InvertAndBatchEditByRecordKeys) {
