@@ -133,7 +133,7 @@ std::string DaysAgo(int days) {
 
 // ---- the list-request body of the reports ---------------------------------------------------
 
-struct ListBody {
+struct ReportBody {
   std::vector<std::pair<std::string, std::string>> fuzzy, exact;
   std::string sortField;
   bool descending = false;
@@ -141,8 +141,8 @@ struct ListBody {
   long long flag1 = 0;
 };
 
-ListBody ReadListBody(Context& c) {
-  ListBody body;
+ReportBody ReadReportBody(Context& c) {
+  ReportBody body;
   const rapidjson::Value& json = c.Json(true);
   if (json.IsNull()) return body;
   if (!json.IsObject()) throw RequestError("请求体必须是 JSON 对象");
@@ -169,7 +169,7 @@ ListBody ReadListBody(Context& c) {
   return body;
 }
 
-bool Keeps(const ListBody& body, const rapidjson::Value& row) {
+bool Keeps(const ReportBody& body, const rapidjson::Value& row) {
   for (const auto& [name, value] : body.fuzzy)
     if (ValueText(MemberNoCase(row, name)).find(value) == std::string::npos) return false;
   for (const auto& [name, value] : body.exact)
@@ -178,7 +178,7 @@ bool Keeps(const ListBody& body, const rapidjson::Value& row) {
 }
 
 // The rows the body keeps, in its order (stable; the rows' own order without a sort member).
-std::vector<rapidjson::Value> Filtered(std::vector<rapidjson::Value> rows, const ListBody& body) {
+std::vector<rapidjson::Value> Filtered(std::vector<rapidjson::Value> rows, const ReportBody& body) {
   std::vector<rapidjson::Value> kept;
   for (auto& row : rows)
     if (Keeps(body, row)) kept.push_back(std::move(row));
@@ -194,7 +194,7 @@ std::vector<rapidjson::Value> Filtered(std::vector<rapidjson::Value> rows, const
 }
 
 // One page (nPage from 1, nSize; all rows without both) with the totals of the whole as data2.
-Reply PageReply(Context& c, std::vector<rapidjson::Value> rows, const ListBody& body) {
+Reply PageReply(Context& c, std::vector<rapidjson::Value> rows, const ReportBody& body) {
   rapidjson::Document out(rapidjson::kArrayType), data2(rapidjson::kArrayType);
   if (!body.totals.empty()) {
     rapidjson::Value sums(rapidjson::kObjectType);
@@ -232,7 +232,7 @@ Reply RowsReply(const std::vector<Row>& rows, const char* idField) {
 // The bindings (of one process, or all) whose staff number or name holds any text of the fuzzy
 // map; all of them for an empty map.
 Reply BindList(Context& c, const Filters& filters) {
-  const ListBody body = ReadListBody(c);
+  const ReportBody body = ReadReportBody(c);
   Stores stores = StoresOf(c);
   std::vector<Row> kept;
   for (auto& row : stores.Rows(kBind, filters)) {
@@ -458,7 +458,7 @@ Reply LossImmediatePersonRates(Context& c) { return PersonRates(c, true); }
 Reply LossPersonRates(Context& c) { return PersonRates(c, false); }
 
 // Per order: cWeaveOrder, LossRate, cKuanhao, dFinishedDate, dRecordDate and the sums.
-std::vector<rapidjson::Value> OrderRateRows(Context& c, const ListBody& body, Alloc& alloc) {
+std::vector<rapidjson::Value> OrderRateRows(Context& c, const ReportBody& body, Alloc& alloc) {
   Stores stores = StoresOf(c);
   const Usages usages = ReadUsages(stores);
   std::vector<rapidjson::Value> rows;
@@ -481,20 +481,21 @@ std::vector<rapidjson::Value> OrderRateRows(Context& c, const ListBody& body, Al
 }
 
 Reply LossOrderRates(Context& c) {
-  const ListBody body = ReadListBody(c);
+  const ReportBody body = ReadReportBody(c);
   rapidjson::Document scratch;
   return PageReply(c, OrderRateRows(c, body, scratch.GetAllocator()), body);
 }
 
 Reply LossOrderRatesCount(Context& c) {
-  const ListBody body = ReadListBody(c);
+  const ReportBody body = ReadReportBody(c);
   rapidjson::Document scratch;
   return CountReply(OrderRateRows(c, body, scratch.GetAllocator()).size());
 }
 
 // The movements of the scope, each with its worker's name in cUserName; with a non-zero nFlag1
 // the short form: one row per worker with its orders and styles, net drawn weight and rate.
-std::vector<rapidjson::Value> MoveRows(Context& c, const ListBody& body, bool immediate, bool byPersons, Alloc& alloc) {
+std::vector<rapidjson::Value> MoveRows(Context& c, const ReportBody& body, bool immediate, bool byPersons,
+                                       Alloc& alloc) {
   Stores stores = StoresOf(c);
   const Usages usages = ReadUsages(stores);
   Scope scope = ScopeOf(c, immediate);
@@ -543,14 +544,14 @@ std::vector<rapidjson::Value> MoveRows(Context& c, const ListBody& body, bool im
 
 template <bool Immediate, bool ByPersons>
 Reply MovesPage(Context& c) {
-  const ListBody body = ReadListBody(c);
+  const ReportBody body = ReadReportBody(c);
   rapidjson::Document scratch;
   return PageReply(c, MoveRows(c, body, Immediate, ByPersons, scratch.GetAllocator()), body);
 }
 
 template <bool Immediate, bool ByPersons>
 Reply MovesCount(Context& c) {
-  const ListBody body = ReadListBody(c);
+  const ReportBody body = ReadReportBody(c);
   rapidjson::Document scratch;
   return CountReply(MoveRows(c, body, Immediate, ByPersons, scratch.GetAllocator()).size());
 }

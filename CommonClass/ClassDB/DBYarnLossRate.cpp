@@ -211,29 +211,25 @@ void CDBYarnLossRateList::ToTableRows(GridTableMap& rows, bool userName) const {
   }
 }
 
-void CDBYarnLossRateList::RequestImmediateByPersons(GridTableMap& rows, HttpData2Map& totals, const CString& persons,
-                                                    const CString& orders, int nPage, int nSize, const CString& body) {
+void CDBYarnLossRateList::RequestPage(GridTableMap& rows, HttpData2Map& totals, const CString& path,
+                                      const CString& query, const CString& body, bool userName) {
   DeleteAll();
   rows.clear();
-  if (HttpGetListWithData2(kImmediateByPersons, this, &totals, RUNTIME_CLASS(CDBYarnLossRateInfo),
-                           PagedPersonsQuery(persons, orders, nPage, nSize), body))
-    ToTableRows(rows, false);
+  if (HttpGetListWithData2(path, this, &totals, RUNTIME_CLASS(CDBYarnLossRateInfo), query, body))
+    ToTableRows(rows, userName);
+}
+
+void CDBYarnLossRateList::RequestImmediateByPersons(GridTableMap& rows, HttpData2Map& totals, const CString& persons,
+                                                    const CString& orders, int nPage, int nSize, const CString& body) {
+  RequestPage(rows, totals, kImmediateByPersons, PagedPersonsQuery(persons, orders, nPage, nSize), body, false);
 }
 
 void CDBYarnLossRateList::RequestInfoByPersons(GridTableMap& rows, HttpData2Map& totals, const CString& persons,
                                                const CString& orders, int nPage, int nSize, const CString& body) {
-  DeleteAll();
-  rows.clear();
-  if (HttpGetListWithData2(kInfoByPersons, this, &totals, RUNTIME_CLASS(CDBYarnLossRateInfo),
-                           PagedPersonsQuery(persons, orders, nPage, nSize), body))
-    ToTableRows(rows, false);
+  RequestPage(rows, totals, kInfoByPersons, PagedPersonsQuery(persons, orders, nPage, nSize), body, false);
 }
 
 void CDBYarnLossRateList::RequestAllInfoByWeaveOrder(GridTableMap& rows, HttpData2Map& totals, const CString& orders,
                                                      int nPage, int nSize, const CString& body) {
-  DeleteAll();
-  rows.clear();
-  if (HttpGetListWithData2(kInfoByWeaveOrder, this, &totals, RUNTIME_CLASS(CDBYarnLossRateInfo),
-                           OrdersQuery(orders) + PageQuery(nPage, nSize), body))
-    ToTableRows(rows, true);
+  RequestPage(rows, totals, kInfoByWeaveOrder, OrdersQuery(orders) + PageQuery(nPage, nSize), body, true);
 }

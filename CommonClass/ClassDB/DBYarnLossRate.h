@@ -77,7 +77,11 @@ class CDBYarnLossRateList : public CDataListMid {
   void RequestAllInfoByWeaveOrder(GridTableMap& rows, HttpData2Map& totals, const CString& orders, int nPage, int nSize,
                                   const CString& body);
 
-  // The rows of the list as the list-filling functions make them; `person` is cPersonName or
-  // cUserName.
+  // The rows of the list as the list-filling functions make them: the person is cUserName when
+  // userName is set, else cPersonName.
   void ToTableRows(GridTableMap& rows, bool userName) const;
+
+ private:
+  void RequestPage(GridTableMap& rows, HttpData2Map& totals, const CString& path, const CString& query,
+                   const CString& body, bool userName);
 };

@@ -387,6 +387,15 @@ TEST_F(ProductionRecordsE2e, OddRepliesAndAStoppedServiceGiveEachFunctionsFailur
   CDBYarnLossRateList::RequestAllInfoTableRowsByWeaveOrder(rows, totals, u"", 1, 10, u"");
   EXPECT_EQ(Utf8(Cell(rows, 1, u"cUserName")), "A01");
   EXPECT_EQ(Utf8(Cell(rows, 1, u"fWeight")), "1.5000");
+  // Bindings (A01, 3), (A01, 5), (A01, 3), (B02, 3): A01's processes 3, 5; each number's first name.
+  stub.AnswerAll(
+      R"({"code":"000000","mesg":"","data":[{"id":1,"cUserID":"A01","cUserName":"甲","nProcessID":3},)"
+      R"({"id":2,"cUserID":"A01","cUserName":"甲二","nProcessID":5},{"id":3,"cUserID":"A01","nProcessID":3},)"
+      R"({"id":4,"cUserID":"B02","cUserName":"乙","nProcessID":3}]})");
+  EXPECT_EQ(CDBUserBindProcessList::RequestProcessIDsOfUser(7), (std::vector<long long>{3, 5}));
+  const auto staff = CDBUserBindProcessList::RequestUserMapOfProcess(3);
+  ASSERT_EQ(staff.size(), 2u);
+  EXPECT_EQ(Utf8(staff.at(u"A01")), "甲");
   stub.AnswerAll(R"({"code":"000000","mesg":"","data":[]})");
   CDBYarnLossRateList::RequestPersonTableRowsByWeaveOrder(rows, u"");
   EXPECT_TRUE(rows.empty());
