@@ -402,10 +402,28 @@ TEST_F(ProductionRecordsE2e, OddRepliesAndAStoppedServiceGiveEachFunctionsFailur
   // A refusal whose data reads as a number is still no answer.
   stub.AnswerAll(R"({"code":"100409","mesg":"拒绝","data":"12"})");
   double rate = -1;
-  EXPECT_FALSE(CDBYarnLossRateList::RequestAllWeaveOrderStatistics(rate));
+  for (auto* request :
+       {&CDBYarnLossRateList::RequestAllWeaveOrderStatistics, &CDBYarnLossRateList::RequestAllPersonStatistics,
+        &CDBYarnLossRateList::RequestAllPersonImmediateStatistics})
+    EXPECT_FALSE(request(rate));
   EXPECT_EQ(rate, -1);
   EXPECT_EQ(CDBYarnLossRateList::RequestAllWeaveOrderCount(u"", u""), 0);
+  EXPECT_EQ(CDBYarnLossRateList::RequestAllInfoCountByWeaveOrder(u"", u""), 0);
+  EXPECT_EQ(CDBYarnLossRateList::RequestImmediateCountByPersons(u"", u"", u""), 0);
+  EXPECT_EQ(CDBYarnLossRateList::RequestInfoCountByPersons(u"", u"", u""), 0);
   EXPECT_EQ(CDBDefectiveAndReworkRdData::RequestUserWorkNums(u"A", u"B", u"", u""), 0);
+  EXPECT_EQ(Utf8(CDBQuerySettleData2::RequestLastDate(u"z", kSettleTypeGongJia)), "");
+  EXPECT_EQ(CDBQuerySettleData2::RequestModifyGjByTrans(u"DEMO01", {u"1"}, 1), 0);
+  CDBUserBindProcessList refused;
+  EXPECT_EQ(refused.RequestListByProcess(1, u""), 0);
+  EXPECT_EQ(refused.GetCount(), 0);
+  EXPECT_TRUE(CDBUserBindProcessList::RequestUserMapOfProcess(1).empty());
+  CDBYarnLossRateList moves;
+  moves.AddTail(new CDBYarnLossRateInfo);
+  rows[1] = GridRowMap();
+  moves.RequestInfoByPersons(rows, totals, u"", u"", 1, 10, u"");
+  EXPECT_EQ(moves.GetCount(), 0);
+  EXPECT_TRUE(rows.empty());
   CDBQuerySettleLists statement;
   stub.AnswerAll(R"({"code":"100409","mesg":"拒绝","data":{"list1":[{"ID":1}]}})");
   EXPECT_EQ(statement.RequestGjStatement(u"z", u"", u"", 0), 0);
