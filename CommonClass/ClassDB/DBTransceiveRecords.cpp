@@ -16,16 +16,12 @@ IMPLEMENT_DYNCREATE(CDBViewWeightReceiveDetailData, CDataMid)
 namespace {
 
 // The reply of a GET, null without one and on a refusal (whose `data` is no answer).
-std::unique_ptr<CStandardResult> Ask(const CString& path, const CString& query) {
-  std::unique_ptr<CStandardResult> result(HttpGetResult(path, query, TRUE, CString()));
-  if (result && !result->IsSuccess()) result.reset();
-  return result;
-}
+std::unique_ptr<CStandardResult> Ask(const CString& path, const CString& query) { return DBRequestAnswer(path, query); }
 
 // `data` read as a decimal integer (leading digits; 0 when none); 0 without an answer.
 int AskInt(const CString& path, const CString& query) {
   auto result = Ask(path, query);
-  return result ? std::atoi(result->data.ToUtf8().c_str()) : 0;
+  return result ? DBLeadingInt(result->data) : 0;
 }
 
 CString Fixed(double value, int decimals) {
@@ -179,7 +175,7 @@ int CDBTransceiveRecordsData::RequestSendOutPieces(const CString& cCode, int nSe
   auto result = Ask(u"/order/trans/send/out/pieces",
                     SizeQuery(cCode, nSeZu, cSize, cProcessName) + HttpQueryParam(u"nRecordType", nRecordType));
   if (!result) return 0;
-  pieces = std::atoi(result->data.ToUtf8().c_str());
+  pieces = DBLeadingInt(result->data);
   return 1;
 }
 
