@@ -794,6 +794,7 @@ void RegisterOrderHandlers(CustomHandlers& handlers) {
   handlers["testNextReply"] = {TestNextReply, false};
   RegisterTicketHandlers(handlers);
   RegisterTransHandlers(handlers);
+  RegisterMultiTransHandlers(handlers);
 }
 
 }  // namespace loomserve
