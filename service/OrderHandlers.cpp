@@ -794,7 +794,6 @@ void RegisterOrderHandlers(CustomHandlers& handlers) {
   handlers["testNextReply"] = {TestNextReply, false};
   RegisterTicketHandlers(handlers);
   RegisterTransHandlers(handlers);
-  RegisterMultiTransHandlers(handlers);
 }
 
 }  // namespace loomserve

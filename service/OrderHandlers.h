@@ -112,8 +112,6 @@ long long ReceivedAtLastProcess(Stores& stores, const Row& order, long long grou
 // The seed's records of an order: [process, type, colour group, size, pieces, worker] each.
 void SeedTransRecords(Stores& stores, const Row& order, const rapidjson::Value& records);
 void RegisterTransHandlers(CustomHandlers& handlers);
-// The codes recorded per order and process for the multi-order pages.
-void RegisterMultiTransHandlers(CustomHandlers& handlers);
 
 // Garment labels: one per piece of a new ticket, dropped with the order's tickets; the ticket
 // code of a label code (empty when none).

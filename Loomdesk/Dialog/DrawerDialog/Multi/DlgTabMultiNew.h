@@ -111,6 +111,7 @@ class CDlgTabMultiNew : public CTabDialog,
   const CString& WorkerId() const { return m_workerId; }
   const CString& LastProcess() const { return m_lastProcess; }
   const MultiLayout& LastLayout() const { return m_layout; }
+  COLORREF ModeColour() const { return m_modeColour; }
   BOOL ProcessIssuesYarn() const { return m_bProcessIssuesYarn; }
   BOOL ProcessReceiveOnly() const { return m_bProcessReceiveOnly; }
   // Unsaved counts; set by the count and yarn grids.
