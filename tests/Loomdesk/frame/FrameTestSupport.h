@@ -6,12 +6,26 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "CString.h"
 #include "FrameWnd.h"
 #include "LoomdeskApp.h"
 #include "UiTest.h"
+
+// A desktop of 1920 x 1080, as the office machines have, for the offscreen
+// platform; call before the application object exists.
+inline void UseOfficeDesktopScreen(const char* name) {
+  const std::string config =
+      (std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()) + ".json"))
+          .string();
+  std::ofstream(config) << R"({"screens":[{"name":"desk","x":0,"y":0,"width":1920,"height":1080,)"
+                           R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
+  ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+}
 
 // The data root of one test, with its folder "用户文件\订单".
 class FrameDataRoot {

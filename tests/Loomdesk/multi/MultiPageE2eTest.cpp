@@ -69,6 +69,12 @@ class RequestLogSink : public google::LogSink {
 constexpr char kInfoForTrans[] = "/order/mgn/get/info/for/trans";
 
 class MultiPageE2eTest : public httpstest::HttpsE2eTest {
+ public:
+  static void SetUpTestSuite() {
+    httpstest::HttpsE2eTest::SetUpTestSuite();
+    if (!QCoreApplication::instance()) UseOfficeDesktopScreen("loom_multi_screen");
+  }
+
  protected:
   void SetUp() override {
     loom::ui::testing::TestApplication();
@@ -200,6 +206,11 @@ TEST_F(MultiPageE2eTest, FiftyAndFiftyOneOpenAsTabsAndASecondRequestReactivates)
     EXPECT_EQ(title, CString(c.title));
     EXPECT_EQ(page->ModeColour(), c.colour);
     EXPECT_TRUE(page->IsWindowVisible());
+    // The input grid: one row per field, the order first.
+    CMultiInputGrid& grid = page->InputGrid();
+    ASSERT_GE(grid.GetRowCount(), 3);
+    EXPECT_EQ(grid.KeyOfRow(0), CString(u"cWeaveOrder"));
+    EXPECT_EQ(grid.GetRow(0)->GetItem(CMultiInputGrid::CaptionColumn)->FormatItem(), CString(u"加工单号"));
     EXPECT_EQ(Status(*page), CString(u"总件数:0  累计已发出:0  累计已收回:0  "));
     const int tabs = View().GetTabCount();
     EXPECT_EQ(Open(c.function), page);
@@ -226,6 +237,7 @@ TEST_F(MultiPageE2eTest, EachUsersOptionsComeFromItsSectionAndGoBackThere) {
                             u"INPUT_WEIGHT",  u"PreviewBeforePrint", u"CONFIG_AUTO_CHANGE_ZHIPAI"};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    m_data.reset();  // a user without a settings file
     m_data = std::make_unique<FrameDataRoot>();
     if (c.value)
       for (const char16_t* key : keys) WriteIniString(u"MultiSR_Recv", key, c.value);
@@ -323,6 +335,10 @@ TEST_F(MultiPageE2eTest, AnOrderHandedOverLoadsOnceAndTheSameOrderAgainSendsNoth
   EXPECT_EQ(page->orderSizeList.size(), 3u);
   // Group 2 has no M.
   ASSERT_EQ(page->colourRows.GetCount(), 2);
+  const CDBWeavingOrderDetailData* second = page->colourRows.FindByRowNo(2);
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(!second->m_quantities.count(u"M") || second->m_quantities.at(u"M") == u"0");
+  loom::ui::testing::SaveScreenshot(*m_frame, "multi_send_order");
   page->SendMessage(UM_PAGE_OPEN_PARAM, reinterpret_cast<WPARAM>(&param), 0);
   Commit(*page, u"cWeaveOrder", u"M01");
   EXPECT_EQ(m_requests.Count(kInfoForTrans), 1);

@@ -46,24 +46,25 @@ constexpr struct {
 void RegisterPageTemplate() {
   using namespace loom::ui;
   if (FindDialogTemplate(CDlgTabMultiNew::IDD)) return;
+  // Laid out again by the page to its size; the template only fixes the smallest one.
   std::vector<DialogControl> controls = {
-      LText(u"发出收回", IDC_MULTI_TITLE, 0, 6, 150, 20).Style(SS_CENTER | SS_CENTERIMAGE),
-      LText(u"发织单", IDC_MULTI_STATUS, 160, 6, 300, 14),
-      LText(u"录入总件数：", IDC_MULTI_TOTAL_CAPTION, 470, 6, 60, 14),
-      LText(u"0", IDC_MULTI_TOTAL, 535, 6, 40, 14),
-      LText(u"", IDC_MULTI_INPUT_FRAME, 3, 30, 150, 250),
-      LText(u"", IDC_MULTI_COUNT_FRAME, 160, 30, 430, 250),
-      PushButton(u"输入未发出", IDC_MULTI_INPUT_UNSENT, 3, 288, 60, 16),
-      PushButton(u"打印", IDC_MULTI_PRINT, 68, 288, 40, 16),
-      ComboBox(IDC_MULTI_TEMPLATE, 112, 288, 90, 80),
-      CheckBox(u"使用上机工序收回重量", IDC_MULTI_MACHINE_WEIGHT, 208, 290, 100, 12),
-      CheckBox(u"条码记录", IDC_MULTI_BARCODE_RECORD, 370, 290, 50, 12),
-      PushButton(u"收发明细", IDC_MULTI_DETAILS, 425, 288, 50, 16),
-      PushButton(u"更多设置", IDC_MULTI_MORE, 480, 288, 50, 16),
-      PushButton(u"保存", IDC_MULTI_SAVE, 535, 288, 55, 16)};
+      LText(u"发出收回", IDC_MULTI_TITLE, 0, 6, 120, 20).Style(SS_CENTER | SS_CENTERIMAGE),
+      LText(u"发织单", IDC_MULTI_STATUS, 128, 6, 150, 14),
+      LText(u"录入总件数：", IDC_MULTI_TOTAL_CAPTION, 290, 6, 50, 14),
+      LText(u"0", IDC_MULTI_TOTAL, 345, 6, 30, 14),
+      LText(u"", IDC_MULTI_INPUT_FRAME, 3, 30, 120, 200),
+      LText(u"", IDC_MULTI_COUNT_FRAME, 128, 30, 297, 200),
+      PushButton(u"输入未发出", IDC_MULTI_INPUT_UNSENT, 3, 238, 50, 14),
+      PushButton(u"打印", IDC_MULTI_PRINT, 56, 238, 30, 14),
+      ComboBox(IDC_MULTI_TEMPLATE, 89, 238, 60, 80),
+      CheckBox(u"使用上机工序收回重量", IDC_MULTI_MACHINE_WEIGHT, 152, 240, 95, 10),
+      CheckBox(u"条码记录", IDC_MULTI_BARCODE_RECORD, 250, 240, 40, 10),
+      PushButton(u"收发明细", IDC_MULTI_DETAILS, 292, 238, 42, 14),
+      PushButton(u"更多设置", IDC_MULTI_MORE, 336, 238, 42, 14),
+      PushButton(u"保存", IDC_MULTI_SAVE, 380, 238, 45, 14)};
   for (int i = 0; i < kYarnLabelCount; ++i)
-    controls.push_back(LText(kYarnLabelTexts[i], kYarnLabelIds[i], 160, 160, 60, 10).Style(WS_GROUP));
-  RegisterDialogTemplate({CDlgTabMultiNew::IDD, CString(), 600, 310, kChildDialogStyle, 0, u"MS Shell Dlg", 9,
+    controls.push_back(LText(kYarnLabelTexts[i], kYarnLabelIds[i], 128, 130, 40, 10).Style(WS_GROUP));
+  RegisterDialogTemplate({CDlgTabMultiNew::IDD, CString(), 430, 256, kChildDialogStyle, 0, u"MS Shell Dlg", 9,
                           std::move(controls)});
 }
 
@@ -151,6 +152,8 @@ BOOL CDlgTabMultiNew::OnInitDialog() {
 
   RegisterCtrlDefValue(IDC_MULTI_MACHINE_WEIGHT, u"0");
   LoadSettings();
+  // Not stored: a page opened again (the factory reuses its object) shows the count grid.
+  m_settings.m_bShowCountGrid = TRUE;
   if (auto* check = static_cast<CButton*>(GetDlgItem(IDC_MULTI_MACHINE_WEIGHT)))
     m_settings.m_bUseMachineWeight = check->GetCheck() == BST_CHECKED;
   m_lastProcess = m_settings.m_lastProcess;

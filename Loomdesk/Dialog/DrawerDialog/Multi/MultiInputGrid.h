@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "CString.h"
-#include "MarvoBCGGridCtrl.h"
+#include "BCGPGridCtrl.h"
 
-class CMultiInputGrid : public CMarvoBCGGridCtrl {
+class CMultiInputGrid : public CBCGPGridCtrl {
  public:
   enum Column { CaptionColumn, ValueColumn, KeyColumn, NumberOfColumns };
 
