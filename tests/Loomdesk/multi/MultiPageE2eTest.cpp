@@ -385,6 +385,8 @@ TEST_F(MultiPageE2eTest, RefusedOrdersShowTheirTipAndLeaveTheLoadedOrder) {
     EXPECT_EQ(page->OrderHeader().cWeaveOrder, CString(u"M01"));
     EXPECT_EQ(page->InputGrid().GetInputValue(u"cWeaveOrder"), CString(u"M01"));
     EXPECT_EQ(Status(*page), CString(u"总件数:80  累计已发出:0  累计已收回:0  "));
+    // The refused order's processes are not offered either.
+    EXPECT_EQ(page->InputGrid().GetInputOptions(u"cProName"), (std::vector<CString>{u"横机", u"套口", u"整烫"}));
   }
   // Audit off ("0") or absent: the unaudited order is taken.
   for (const char16_t* audit : {u"0", u""}) {

@@ -33,7 +33,7 @@ constexpr COLORREF kTitleText = 0x0000FF;
 constexpr UINT kYarnLabelIds[kYarnLabelCount] = {4449, 4450, 4451, 4452, 4453, 4454, 4455};
 constexpr const char16_t* kYarnLabelTexts[kYarnLabelCount] = {
     u"领纱总重量:0.000", u"收回总片重:0.000", u"退纱总重量:0.000", u"废纱总重量:0.000",
-    u"剩余:0.000(千克)", u"应交片重:0.000",   u"纱线差额:0.000"};
+    u"剩余:0.000(千克)", u"应交片重:0.000",   u"实时损耗(制成率):0.000"};
 
 // The fields of the input grid until the factory's field settings drive it.
 constexpr struct {
@@ -120,6 +120,7 @@ void CDlgTabMultiNew::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_MULTI_TITLE, m_title);
   DDX_Control(pDX, IDC_MULTI_MORE, m_moreButton);
+  DDX_Control(pDX, IDC_MULTI_TEMPLATE, m_templateCombo);
   for (int i = 0; i < kYarnLabelCount; ++i) DDX_Control(pDX, static_cast<int>(kYarnLabelIds[i]), m_yarnLabels[i]);
 }
 
@@ -157,6 +158,8 @@ BOOL CDlgTabMultiNew::OnInitDialog() {
   if (auto* check = static_cast<CButton*>(GetDlgItem(IDC_MULTI_MACHINE_WEIGHT)))
     m_settings.m_bUseMachineWeight = check->GetCheck() == BST_CHECKED;
   m_lastProcess = m_settings.m_lastProcess;
+  // It only keeps the remembered value; the menu item shows it.
+  GetDlgItem(IDC_MULTI_MACHINE_WEIGHT)->ShowWindow(SW_HIDE);
   if (auto* check = static_cast<CButton*>(GetDlgItem(IDC_MULTI_BARCODE_RECORD)))
     check->SetCheck(m_settings.m_bShowBarCode ? BST_CHECKED : BST_UNCHECKED);
   BuildSettingsMenu();
@@ -179,6 +182,7 @@ BOOL CDlgTabMultiNew::OnInitDialog() {
   theApp().ReloadGridFieldSet();
   theApp().m_processList.RequestList(0);
   m_staffList.RequestList(0);
+  m_inputGrid.SetInputOptions(u"cProName", theApp().m_processList.GetNames());
   LogLater("size order list and print templates");
 
   const CString last = m_lastProcess;
@@ -199,8 +203,6 @@ void CDlgTabMultiNew::InitGridsAndPanels() {
   m_inputGrid.SetOwner(this);
   m_inputGrid.SetupColumns();
   for (const auto& field : kInputFields) m_inputGrid.AddField(field.key, field.caption);
-  std::vector<CString> names = theApp().m_processList.GetNames();
-  m_inputGrid.SetInputOptions(u"cProName", names);
   m_inputGrid.AdjustLayout();
   LogLater("input grid rows from the field settings of MultiSend/MultiRecv");
 

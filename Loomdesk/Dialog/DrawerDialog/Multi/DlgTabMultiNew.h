@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BCGPComboBox.h"
 #include "BCGPMenuButton.h"
 #include "ColorControls.h"
 #include "DBGridFieldSet.h"
@@ -169,6 +170,7 @@ class CDlgTabMultiNew : public CTabDialog,
   CColorStatic m_title;
   std::array<CColorStatic, kYarnLabelCount> m_yarnLabels;
   CBCGPMenuButton m_moreButton;
+  CBCGPComboBox m_templateCombo;
   CDBGridFieldSetList m_fieldSettings;
   CDBPersonInfo_VList m_staffList;
   CMenu m_settingsMenu;
