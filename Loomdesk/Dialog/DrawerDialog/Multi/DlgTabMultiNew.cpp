@@ -13,6 +13,7 @@
 #include "DBListHelpers.h"
 #include "DBProsetWeav.h"
 #include "DBTransceiveRecords.h"
+#include "DBUserBindProcess.h"
 #include "DialogTemplate.h"
 #include "FrameWnd.h"
 #include "HttpHelpers.h"
@@ -678,11 +679,7 @@ void CDlgTabMultiNew::PrepareWorkerCell() { LogLater("PrepareWorkerCell"); }
 
 const std::vector<long long>& CDlgTabMultiNew::BoundProcessesOf(const CDBPersonInfo_VData& staff) {
   auto [it, added] = m_boundProcessCache.try_emplace(staff.ID);
-  if (added) {
-    for (const CString& name : staff.m_vecBindProcess) {
-      if (const CDBProcessData* process = theApp().m_processList.FindByName(name)) it->second.push_back(process->ID);
-    }
-  }
+  if (added) it->second = CDBUserBindProcessList::RequestProcessIDsOfUser(staff.ID);
   return it->second;
 }
 
