@@ -14,6 +14,8 @@
 #include "CString.h"
 #include "FrameWnd.h"
 #include "LoomdeskApp.h"
+#include "LoomdeskDocTemplate.h"
+#include "MainFrm.h"
 #include "UiTest.h"
 
 // A desktop of 1920 x 1080, as the office machines have, for the offscreen
@@ -46,6 +48,24 @@ class FrameDataRoot {
  private:
   std::filesystem::path m_root;
 };
+
+// The frame and its document as start-up leaves them for the user (its record and rights
+// fetched from the service), shown maximised; false when either did not open.
+inline bool OpenFrameFor(const CString& userId, const CString& factoryName, std::unique_ptr<CMainFrame>& frame,
+                         std::unique_ptr<CLoomdeskDocTemplate>& docTemplate) {
+  CDBPersonInfoData& user = theApp().m_currentUser;
+  user.Reset();
+  user.cUserID = userId;
+  if (!user.RequestByUserId()) return false;
+  user.RequestPermissions();
+  frame = std::make_unique<CMainFrame>();
+  frame->SetFactoryName(factoryName);
+  docTemplate = std::make_unique<CLoomdeskDocTemplate>(*frame);
+  docTemplate->PrepareFrame(user, false);
+  if (!frame->CreateFrame() || !docTemplate->OpenDocument()) return false;
+  frame->ShowWindow(SW_SHOWMAXIMIZED);
+  return true;
+}
 
 class FrameTest : public UiTest {
  protected:

@@ -169,11 +169,11 @@ void FillSettings(CDBGlobalSetList& list, const SettingPairs& pairs) {
 
 TEST(MultiDataTest, SwitchesReadTheFactorysSettings) {
   CMultiDatasIns defaults;
-  EXPECT_EQ(defaults.duplicateTicketMode, 1);          // a re-scan is refused
-  EXPECT_EQ(defaults.allowOverOrderTotal, 0);          // more than the order is refused
-  EXPECT_EQ(defaults.allowOverPreviousProcess, 1);     // asked
-  EXPECT_EQ(defaults.receiveOverSentMode, 0);          // allowed
-  EXPECT_EQ(defaults.weightWarningLimit, 0.0);         // never refused
+  EXPECT_EQ(defaults.duplicateTicketMode, 1);       // a re-scan is refused
+  EXPECT_EQ(defaults.allowOverOrderTotal, 0);       // more than the order is refused
+  EXPECT_EQ(defaults.allowOverPreviousProcess, 1);  // asked
+  EXPECT_EQ(defaults.receiveOverSentMode, 0);       // allowed
+  EXPECT_EQ(defaults.weightWarningLimit, 0.0);      // never refused
   EXPECT_EQ(CMultiDatasIns::GetInstance(), CMultiDatasIns::GetInstance());
 
   const struct {
@@ -183,12 +183,16 @@ TEST(MultiDataTest, SwitchesReadTheFactorysSettings) {
     double limit;
     int duplicate;
   } cases[] = {
-      {"percentage", SettingPairs({{u"重量预警_类型", u"0"}, {u"重量预警_比例", u"5"}, {u"重量预警_数值", u"0.2"}}), 0, 5.0, 1},
-      {"absolute", SettingPairs({{u"重量预警_类型", u"1"}, {u"重量预警_比例", u"5"}, {u"重量预警_数值", u"0.2"}}), 1, 0.2, 1},
+      {"percentage", SettingPairs({{u"重量预警_类型", u"0"}, {u"重量预警_比例", u"5"}, {u"重量预警_数值", u"0.2"}}), 0,
+       5.0, 1},
+      {"absolute", SettingPairs({{u"重量预警_类型", u"1"}, {u"重量预警_比例", u"5"}, {u"重量预警_数值", u"0.2"}}), 1,
+       0.2, 1},
       {"type 2 reads as a percentage", SettingPairs({{u"重量预警_类型", u"2"}, {u"重量预警_比例", u"3"}}), 0, 3.0, 1},
-      {"type 1 with only the percentage", SettingPairs({{u"重量预警_类型", u"1"}, {u"重量预警_比例", u"5"}}), 1, 0.0, 1},
+      {"type 1 with only the percentage", SettingPairs({{u"重量预警_类型", u"1"}, {u"重量预警_比例", u"5"}}), 1, 0.0,
+       1},
       {"no digits read as 0", SettingPairs({{u"工序收发条码重复行为", u"abc"}}), 0, 0.0, 0},
-      {"the later record wins", SettingPairs({{u"工序收发条码重复行为", u"0"}, {u"工序收发条码重复行为", u"2"}}), 0, 0.0, 2},
+      {"the later record wins", SettingPairs({{u"工序收发条码重复行为", u"0"}, {u"工序收发条码重复行为", u"2"}}), 0,
+       0.0, 2},
       {"names compare exactly", SettingPairs({{u" 工序收发条码重复行为", u"0"}}), 0, 0.0, 1},
   };
   for (const auto& c : cases) {

@@ -52,9 +52,8 @@ class RequestLogSink : public google::LogSink {
   }
   int Count(const std::string& path) {
     std::lock_guard lock(m_mutex);
-    return static_cast<int>(std::count_if(m_lines.begin(), m_lines.end(), [&](const std::string& line) {
-      return line.find(path) != std::string::npos;
-    }));
+    return static_cast<int>(std::count_if(
+        m_lines.begin(), m_lines.end(), [&](const std::string& line) { return line.find(path) != std::string::npos; }));
   }
   void Clear() {
     std::lock_guard lock(m_mutex);
@@ -112,20 +111,7 @@ class MultiPageE2eTest : public httpstest::HttpsE2eTest {
     CDBGlobalSetList::GetShared()->RequestList(CString());
   }
 
-  void OpenFrame() {
-    CDBPersonInfoData& user = theApp().m_currentUser;
-    user.Reset();
-    user.cUserID = CString(Server().AdminUser());
-    ASSERT_TRUE(user.RequestByUserId());
-    user.RequestPermissions();
-    m_frame = std::make_unique<CMainFrame>();
-    m_frame->SetFactoryName(u"演示针织厂");
-    m_template = std::make_unique<CLoomdeskDocTemplate>(*m_frame);
-    m_template->PrepareFrame(user, false);
-    ASSERT_TRUE(m_frame->CreateFrame());
-    ASSERT_TRUE(m_template->OpenDocument());
-    m_frame->ShowWindow(SW_SHOWMAXIMIZED);
-  }
+  void OpenFrame() { ASSERT_TRUE(OpenFrameFor(CString(Server().AdminUser()), u"演示针织厂", m_frame, m_template)); }
   CLoomdeskView& View() { return *m_template->GetView(); }
   // The page of the function after the frame was asked for it, null when none opened.
   CDlgTabMultiNew* Open(int function, tagWeaveOrderParam* param = nullptr) {
@@ -232,9 +218,17 @@ TEST_F(MultiPageE2eTest, EachUsersOptionsComeFromItsSectionAndGoBackThere) {
       {"mixed-case false", u"False", FALSE, FALSE, FALSE},
       {"a digit", u"1", TRUE, TRUE, FALSE},
   };
-  const char16_t* keys[] = {u"SHOW_BAR_CODE", u"AS_PACKAGE",  u"SCAN_WEIGHT",        u"SHOW_CUR_RECORD",
-                            u"PRINT_PRODUCT", u"PRINT_WHEN_SAVE", u"INPUT_YARN",    u"IGNORE_SIZE",
-                            u"INPUT_WEIGHT",  u"PreviewBeforePrint", u"CONFIG_AUTO_CHANGE_ZHIPAI"};
+  const char16_t* keys[] = {u"SHOW_BAR_CODE",
+                            u"AS_PACKAGE",
+                            u"SCAN_WEIGHT",
+                            u"SHOW_CUR_RECORD",
+                            u"PRINT_PRODUCT",
+                            u"PRINT_WHEN_SAVE",
+                            u"INPUT_YARN",
+                            u"IGNORE_SIZE",
+                            u"INPUT_WEIGHT",
+                            u"PreviewBeforePrint",
+                            u"CONFIG_AUTO_CHANGE_ZHIPAI"};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     m_data.reset();  // a user without a settings file
@@ -363,7 +357,7 @@ TEST_F(MultiPageE2eTest, RefusedOrdersShowTheirTipAndLeaveTheLoadedOrder) {
   const struct {
     const char* name;
     const char16_t* order;
-    const char16_t* tip;    // null: taken
+    const char16_t* tip;  // null: taken
     bool stopped = false;
   } cases[] = {
       {"unaudited with audit on", u"M02", u"加工单未审核！"},

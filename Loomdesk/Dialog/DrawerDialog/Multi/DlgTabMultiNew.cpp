@@ -33,16 +33,16 @@ constexpr COLORREF kReceiveColour = 0xB5D8B5;
 constexpr COLORREF kTitleText = 0x0000FF;
 constexpr UINT kYarnLabelIds[kYarnLabelCount] = {4449, 4450, 4451, 4452, 4453, 4454, 4455};
 constexpr const char16_t* kYarnLabelTexts[kYarnLabelCount] = {
-    u"领纱总重量:0.000", u"收回总片重:0.000", u"退纱总重量:0.000", u"废纱总重量:0.000",
+    u"领纱总重量:0.000", u"收回总片重:0.000", u"退纱总重量:0.000",      u"废纱总重量:0.000",
     u"剩余:0.000(千克)", u"应交片重:0.000",   u"实时损耗(制成率):0.000"};
 
 // The fields of the input grid until the factory's field settings drive it.
 constexpr struct {
   const char16_t* key;
   const char16_t* caption;
-} kInputFields[] = {{u"cWeaveOrder", u"加工单号"}, {u"cProName", u"工序"},        {u"cUserID", u"员工"},
-                    {u"fUnitGongJia", u"工价"},    {u"cDeliveryDate", u"交货日期"}, {u"cKuanhao", u"款号"},
-                    {u"cPihao", u"批号"},          {u"fWasteYarnWeight", u"废纱重量"}};
+} kInputFields[] = {
+    {u"cWeaveOrder", u"加工单号"},   {u"cProName", u"工序"}, {u"cUserID", u"员工"}, {u"fUnitGongJia", u"工价"},
+    {u"cDeliveryDate", u"交货日期"}, {u"cKuanhao", u"款号"}, {u"cPihao", u"批号"},  {u"fWasteYarnWeight", u"废纱重量"}};
 
 void RegisterPageTemplate() {
   using namespace loom::ui;
@@ -65,8 +65,8 @@ void RegisterPageTemplate() {
       PushButton(u"保存", IDC_MULTI_SAVE, 380, 238, 45, 14)};
   for (int i = 0; i < kYarnLabelCount; ++i)
     controls.push_back(LText(kYarnLabelTexts[i], kYarnLabelIds[i], 128, 130, 40, 10).Style(WS_GROUP));
-  RegisterDialogTemplate({CDlgTabMultiNew::IDD, CString(), 430, 256, kChildDialogStyle, 0, u"MS Shell Dlg", 9,
-                          std::move(controls)});
+  RegisterDialogTemplate(
+      {CDlgTabMultiNew::IDD, CString(), 430, 256, kChildDialogStyle, 0, u"MS Shell Dlg", 9, std::move(controls)});
 }
 
 CRect ChildRect(const CWnd& parent, UINT id) {
@@ -137,9 +137,7 @@ void CDlgTabMultiNew::Speak(const CString& text) {
   LOG(INFO) << "批量收发: would speak " << text.ToUtf8();
 }
 
-void CDlgTabMultiNew::Tip(const CString& text) const {
-  ShowColoredTip(text, kTipRed, 2, AfxGetMainWnd(), 0, 0);
-}
+void CDlgTabMultiNew::Tip(const CString& text) const { ShowColoredTip(text, kTipRed, 2, AfxGetMainWnd(), 0, 0); }
 
 BOOL CDlgTabMultiNew::OnInitDialog() {
   CTabDialog::OnInitDialog();
@@ -319,8 +317,8 @@ void CDlgTabMultiNew::LayoutPage(BOOL moveInputGrid) {
 void CDlgTabMultiNew::OnPaint() {
   CPaintDC dc(this);
   const CRect frame = ChildRect(*this, IDC_MULTI_COUNT_FRAME);
-  const CRect input = m_inputGrid.GetSafeHwnd() ? ChildRect(*this, IDC_MULTI_INPUT_GRID)
-                                                : ChildRect(*this, IDC_MULTI_INPUT_FRAME);
+  const CRect input =
+      m_inputGrid.GetSafeHwnd() ? ChildRect(*this, IDC_MULTI_INPUT_GRID) : ChildRect(*this, IDC_MULTI_INPUT_FRAME);
   CBrush brush(m_modeColour);
   dc.FillRect(CRect(0, 0, input.right, frame.top), &brush);
 }
@@ -492,7 +490,8 @@ BOOL CDlgTabMultiNew::FetchOrderForTrans(const CString& order) {
     Tip(u"加工单不存在！");
     return FALSE;
   }
-  const int needsAudit = std::atoi(CDBGlobalSetList::GetShared()->GetValue(u"加工单需要审核", CString()).ToUtf8().c_str());
+  const int needsAudit =
+      std::atoi(CDBGlobalSetList::GetShared()->GetValue(u"加工单需要审核", CString()).ToUtf8().c_str());
   const CDBWeavingOrderRd& rd = fetched->rd;
   const char16_t* refusal = nullptr;
   if (needsAudit != 0 && rd.isChecked == 0) {

@@ -70,10 +70,7 @@ enum MultiMenuItem : UINT {
   ID_MULTI_AUTO_KEYBOARD = 35699,
 };
 
-class CDlgTabMultiNew : public CTabDialog,
-                        public CProgressDialog_Implement,
-                        public CMultiLogic,
-                        public CMultiForChild {
+class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, public CMultiLogic, public CMultiForChild {
   DECLARE_DYNAMIC(CDlgTabMultiNew)
 
  public:

@@ -21,8 +21,8 @@ class CMultiDatasIns {
   int weightWarningType = 0;  // 0 percentage, 1 absolute weight
   double weightWarningLimit = 0.0;
   int weightWarningEnforce = 0;
-  int duplicateTicketMode = 1;  // 0 a re-scan replaces, else refused
-  int receiveOverSentMode = 0;  // 2 refused, 1 asked, else allowed
-  int allowOverOrderTotal = 0;  // 0 refused, else asked
+  int duplicateTicketMode = 1;       // 0 a re-scan replaces, else refused
+  int receiveOverSentMode = 0;       // 2 refused, 1 asked, else allowed
+  int allowOverOrderTotal = 0;       // 0 refused, else asked
   int allowOverPreviousProcess = 1;  // 0 refused, else asked
 };

@@ -75,8 +75,7 @@ void CMultiForChild::LoadTransCodes(std::map<CString, int>& codes, const CString
                                     int recordType) {
   if (orderCode.IsEmpty()) return;
   CString query;
-  query.Format(u"&cWeav=%s&nProcessID=%lld&nRecordType=%d", UrlEscape(orderCode),
-               processId, recordType);
+  query.Format(u"&cWeav=%s&nProcessID=%lld&nRecordType=%d", UrlEscape(orderCode), processId, recordType);
   const std::unique_ptr<CStandardResult> reply(HttpGetResult(u"/order/trans/list/weav/datas", query, TRUE, CString()));
   std::vector<CString> texts;
   if (!reply || !reply->ParseData() || !reply->GetDataTextVector(texts)) return;

@@ -29,7 +29,7 @@ struct ScanRecord {
   int nSeZu = 0;
   CString cMainClrInfo;
   CString cMatchClrInfo;
-  int labelFlag = 0;     // 1: a single-piece label, always 1 piece
+  int labelFlag = 0;  // 1: a single-piece label, always 1 piece
   int orderRecordId = -1;
   int savedRecordId = 0;
   CString cMainClrCylinder;

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "CString.h"
 #include "BCGPGridCtrl.h"
+#include "CString.h"
 
 class CMultiInputGrid : public CBCGPGridCtrl {
  public:
