@@ -36,3 +36,10 @@ struct tagIncomeJumpParam {
   COleDateTime dtBegin;
   COleDateTime dtEnd;
 };
+
+// For the multi-order send/receive pages (functions 50 and 51): nType 1 opens
+// the page with the order chosen.
+struct tagWeaveOrderParam {
+  int nType = 0;
+  CString cWeaveOrder;
+};

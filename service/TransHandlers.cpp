@@ -539,18 +539,42 @@ Reply TransSearchList(Context& c) {
 
 }  // namespace
 
+namespace {
+
+// The ticket and label codes recorded for the order at the process with the type, each once;
+// entries by count carry none.
+std::set<std::string> RecordedCodes(Stores& stores, const std::string& order, long long processId,
+                                    long long recordType) {
+  std::set<std::string> codes;
+  for (const auto& record : RecordsWhere(stores, {{"cWeaveOrder", order},
+                                                  {"nProcessID", IntText(processId)},
+                                                  {"nRecordType", IntText(recordType)}}))
+    if (!record.Text("cBarCode").empty()) codes.insert(record.Text("cBarCode"));
+  return codes;
+}
+
+Reply TransWeavCodes(Context& c) {
+  Stores stores = StoresOf(c);
+  const std::string order = ParamText(c, "cWeav");
+  if (order.empty()) throw RequestError("缺少 cWeav");
+  rapidjson::Document out(rapidjson::kArrayType);
+  for (const auto& code : RecordedCodes(stores, order, NeedParamInt(c, "nProcessID"), NeedParamInt(c, "nRecordType")))
+    out.PushBack(rapidjson::Value(code.c_str(), out.GetAllocator()), out.GetAllocator());
+  return MakeSuccess(&out);
+}
+
+}  // namespace
+
 void AddTransCounts(Stores& stores, const Row& order, long long processId, long long recordType,
                     rapidjson::Document& out) {
   auto& alloc = out.GetAllocator();
   std::map<std::pair<long long, std::string>, std::pair<long long, double>> cells;
-  std::set<std::string> codes;
   for (const auto& record : stores.Rows(kTrans, {{"cWeaveOrder", order.Text("cWeaveOrder")},
                                                  {"nProcessID", IntText(processId)},
                                                  {"nRecordType", IntText(recordType)}})) {
     auto& cell = cells[{record.Int("nSeZu"), record.Text("cChiMa")}];
     cell.first += record.Int("nReceiptNum");
     cell.second += record.Real("fReceiptWeight");
-    if (!record.Text("cBarCode").empty()) codes.insert(record.Text("cBarCode"));
   }
   rapidjson::Value counts(rapidjson::kArrayType), weights(rapidjson::kArrayType), assigned(rapidjson::kArrayType),
       recorded(rapidjson::kArrayType);
@@ -567,7 +591,8 @@ void AddTransCounts(Stores& stores, const Row& order, long long processId, long 
   for (const auto& ticket : stores.Rows("barcode", {{"nOrderId", IntText(order.id)}}, "nbarIndex"))
     if (!ticket.Text("cAssign").empty())
       assigned.PushBack(rapidjson::Value(ticket.Text("cBarCode").c_str(), alloc), alloc);
-  for (const auto& code : codes) recorded.PushBack(rapidjson::Value(code.c_str(), alloc), alloc);
+  for (const auto& code : RecordedCodes(stores, order.Text("cWeaveOrder"), processId, recordType))
+    recorded.PushBack(rapidjson::Value(code.c_str(), alloc), alloc);
   out.AddMember("detailSumWeight", weights, alloc);
   out.AddMember("sizeColorJianshuList", counts, alloc);
   out.AddMember("assignList", assigned, alloc);
@@ -631,6 +656,7 @@ void RegisterTransHandlers(CustomHandlers& handlers) {
   handlers["transSentPieces"] = {TransSentPieces, false};
   handlers["transSentPieces2"] = {TransSentPieces2, false};
   handlers["transOrderPieces"] = {TransOrderPieces, false};
+  handlers["transWeavCodes"] = {TransWeavCodes, false};
   handlers["transPreviousReceived"] = {TransPreviousReceived, false};
   handlers["transCount2"] = {TransCount2, false};
   handlers["transList2"] = {TransList2, false};

@@ -251,8 +251,9 @@ TEST(UserRoutesTest, InsertListUpdateDeleteKeepPasswordsHashed) {
   EXPECT_TRUE(admin.Call("GET", "/basic/user/info", "cUserID=nobody").Data().IsNull());
   long long id = info.Data()["ID"].GetInt64();
 
-  // The seed holds the administrator, four staff (one of them a manager) and the demo clerk.
-  constexpr unsigned kSeeded = 6, kSeededNonManagers = 4;
+  // The seed holds the administrator, five staff (one of them a manager, one bound to no process)
+  // and the demo clerk.
+  constexpr unsigned kSeeded = 7, kSeededNonManagers = 5;
   EXPECT_EQ(admin.Call("GET", "/basic/user/list").Data().Size(), kSeeded + 1);
   EXPECT_EQ(admin.Call("GET", "/basic/user/list", "nIncludeManager=0").Data().Size(), kSeededNonManagers + 1);
   EXPECT_EQ(admin.Call("POST", "/basic/user/list/view", "nIncludeManager=-1").Data().Size(), kSeeded + 1);

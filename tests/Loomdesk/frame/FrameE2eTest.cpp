@@ -52,12 +52,7 @@ class FrameE2eTest : public httpstest::HttpsE2eTest {
   static void SetUpTestSuite() {
     httpstest::HttpsE2eTest::SetUpTestSuite();
     if (QCoreApplication::instance()) return;
-    static const std::string config =
-        (std::filesystem::temp_directory_path() / ("loom_frame_screen_" + std::to_string(::getpid()) + ".json"))
-            .string();
-    std::ofstream(config) << R"({"screens":[{"name":"desk","x":0,"y":0,"width":1920,"height":1080,)"
-                             R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
-    ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+    UseOfficeDesktopScreen("loom_frame_screen");
   }
 
  protected:

@@ -6,12 +6,28 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "CString.h"
 #include "FrameWnd.h"
 #include "LoomdeskApp.h"
+#include "LoomdeskDocTemplate.h"
+#include "MainFrm.h"
 #include "UiTest.h"
+
+// A desktop of 1920 x 1080, as the office machines have, for the offscreen
+// platform; call before the application object exists.
+inline void UseOfficeDesktopScreen(const char* name) {
+  const std::string config =
+      (std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()) + ".json"))
+          .string();
+  std::ofstream(config) << R"({"screens":[{"name":"desk","x":0,"y":0,"width":1920,"height":1080,)"
+                           R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
+  ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+}
 
 // The data root of one test, with its folder "用户文件\订单".
 class FrameDataRoot {
@@ -32,6 +48,24 @@ class FrameDataRoot {
  private:
   std::filesystem::path m_root;
 };
+
+// The frame and its document as start-up leaves them for the user (its record and rights
+// fetched from the service), shown maximised; false when either did not open.
+inline bool OpenFrameFor(const CString& userId, const CString& factoryName, std::unique_ptr<CMainFrame>& frame,
+                         std::unique_ptr<CLoomdeskDocTemplate>& docTemplate) {
+  CDBPersonInfoData& user = theApp().m_currentUser;
+  user.Reset();
+  user.cUserID = userId;
+  if (!user.RequestByUserId()) return false;
+  user.RequestPermissions();
+  frame = std::make_unique<CMainFrame>();
+  frame->SetFactoryName(factoryName);
+  docTemplate = std::make_unique<CLoomdeskDocTemplate>(*frame);
+  docTemplate->PrepareFrame(user, false);
+  if (!frame->CreateFrame() || !docTemplate->OpenDocument()) return false;
+  frame->ShowWindow(SW_SHOWMAXIMIZED);
+  return true;
+}
 
 class FrameTest : public UiTest {
  protected:

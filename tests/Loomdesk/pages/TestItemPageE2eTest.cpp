@@ -51,17 +51,7 @@ class TestItemPageE2eTest : public httpstest::HttpsE2eTest {
   // The frame as start-up leaves it for the administrator, then the page
   // opened through it; null when it did not open.
   CDlgTestItemPage* OpenPage() {
-    CDBPersonInfoData& user = theApp().m_currentUser;
-    user.Reset();
-    user.cUserID = CString(Server().AdminUser());
-    EXPECT_TRUE(user.RequestByUserId());
-    user.RequestPermissions();
-    m_frame = std::make_unique<CMainFrame>();
-    m_frame->SetFactoryName(u"演示针织厂");
-    m_template = std::make_unique<CLoomdeskDocTemplate>(*m_frame);
-    m_template->PrepareFrame(user, false);
-    if (!m_frame->CreateFrame() || !m_template->OpenDocument()) return nullptr;
-    m_frame->ShowWindow(SW_SHOWMAXIMIZED);
+    if (!OpenFrameFor(CString(Server().AdminUser()), u"演示针织厂", m_frame, m_template)) return nullptr;
     m_frame->SendMessage(UM_OPEN_FUNCTION, kStandInFunction, 0);
     CLoomdeskView* view = m_template->GetView();
     if (!view || view->GetTabCount() != 1) return nullptr;

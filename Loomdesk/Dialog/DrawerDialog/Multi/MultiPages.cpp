@@ -1,3 +1,6 @@
 #include "MultiPages.h"
 
-void RegisterMultiPages() {}
+#include "DlgTabMultiNew.h"
+#include "FunctionPageCache.h"
+
+void RegisterMultiPages() { RegisterPage<CDlgTabMultiNew>(u"CDlgTabMultiNew"); }

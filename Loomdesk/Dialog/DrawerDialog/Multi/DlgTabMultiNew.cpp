@@ -1,0 +1,725 @@
+#include "DlgTabMultiNew.h"
+
+#include <glog/logging.h>
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "AppHelpers.h"
+#include "BCGPGridItem.h"
+#include "BCGPGridTypes.h"
+#include "DBGlobalSet.h"
+#include "DBListHelpers.h"
+#include "DBProsetWeav.h"
+#include "DBTransceiveRecords.h"
+#include "DBUserBindProcess.h"
+#include "DialogTemplate.h"
+#include "FrameWnd.h"
+#include "HttpHelpers.h"
+#include "HttpUrl.h"
+#include "LoomdeskApp.h"
+#include "MultiDatasIns.h"
+#include "OpenFunctionTab.h"
+#include "PageJumpParams.h"
+#include "RegisteredMessages.h"
+
+IMPLEMENT_DYNAMIC(CDlgTabMultiNew, CTabDialog)
+
+namespace {
+
+constexpr COLORREF kSendColour = 0x9FFBFB;
+constexpr COLORREF kReceiveColour = 0xB5D8B5;
+constexpr COLORREF kTitleText = 0x0000FF;
+constexpr UINT kYarnLabelIds[kYarnLabelCount] = {4449, 4450, 4451, 4452, 4453, 4454, 4455};
+constexpr const char16_t* kYarnLabelTexts[kYarnLabelCount] = {
+    u"领纱总重量:0.000", u"收回总片重:0.000", u"退纱总重量:0.000",      u"废纱总重量:0.000",
+    u"剩余:0.000(千克)", u"应交片重:0.000",   u"实时损耗(制成率):0.000"};
+
+// The fields of the input grid until the factory's field settings drive it.
+constexpr struct {
+  const char16_t* key;
+  const char16_t* caption;
+} kInputFields[] = {
+    {u"cWeaveOrder", u"加工单号"},   {u"cProName", u"工序"}, {u"cUserID", u"员工"}, {u"fUnitGongJia", u"工价"},
+    {u"cDeliveryDate", u"交货日期"}, {u"cKuanhao", u"款号"}, {u"cPihao", u"批号"},  {u"fWasteYarnWeight", u"废纱重量"}};
+
+void RegisterPageTemplate() {
+  using namespace loom::ui;
+  if (FindDialogTemplate(CDlgTabMultiNew::IDD)) return;
+  // Laid out again by the page to its size; the template only fixes the smallest one.
+  std::vector<DialogControl> controls = {
+      LText(u"发出收回", IDC_MULTI_TITLE, 0, 6, 120, 20).Style(SS_CENTER | SS_CENTERIMAGE),
+      LText(u"发织单", IDC_MULTI_STATUS, 128, 6, 150, 14),
+      LText(u"录入总件数：", IDC_MULTI_TOTAL_CAPTION, 290, 6, 50, 14),
+      LText(u"0", IDC_MULTI_TOTAL, 345, 6, 30, 14),
+      LText(u"", IDC_MULTI_INPUT_FRAME, 3, 30, 120, 200),
+      LText(u"", IDC_MULTI_COUNT_FRAME, 128, 30, 297, 200),
+      PushButton(u"输入未发出", IDC_MULTI_INPUT_UNSENT, 3, 238, 50, 14),
+      PushButton(u"打印", IDC_MULTI_PRINT, 56, 238, 30, 14),
+      ComboBox(IDC_MULTI_TEMPLATE, 89, 238, 60, 80),
+      CheckBox(u"使用上机工序收回重量", IDC_MULTI_MACHINE_WEIGHT, 152, 240, 95, 10),
+      CheckBox(u"条码记录", IDC_MULTI_BARCODE_RECORD, 250, 240, 40, 10),
+      PushButton(u"收发明细", IDC_MULTI_DETAILS, 292, 238, 42, 14),
+      PushButton(u"更多设置", IDC_MULTI_MORE, 336, 238, 42, 14),
+      PushButton(u"保存", IDC_MULTI_SAVE, 380, 238, 45, 14)};
+  for (int i = 0; i < kYarnLabelCount; ++i)
+    controls.push_back(LText(kYarnLabelTexts[i], kYarnLabelIds[i], 128, 130, 40, 10).Style(WS_GROUP));
+  RegisterDialogTemplate(
+      {CDlgTabMultiNew::IDD, CString(), 430, 256, kChildDialogStyle, 0, u"MS Shell Dlg", 9, std::move(controls)});
+}
+
+CRect ChildRect(const CWnd& parent, UINT id) {
+  CRect rect;
+  if (CWnd* child = parent.GetDlgItem(static_cast<int>(id))) {
+    child->GetWindowRect(&rect);
+    parent.ScreenToClient(&rect);
+  }
+  return rect;
+}
+
+CString Text2(double value) {
+  CString text;
+  text.Format(u"%.2f", value);
+  return text;
+}
+
+double ReadNumber(const CString& text) { return std::strtod(text.ToUtf8().c_str(), nullptr); }
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlgTabMultiNew, CTabDialog)
+  ON_WM_SIZE()
+  ON_WM_DESTROY()
+  ON_BN_CLICKED(4457, &CDlgTabMultiNew::OnPopupAsPackage)
+  ON_BN_CLICKED(4458, &CDlgTabMultiNew::OnPopupScanWeight)
+  ON_BN_CLICKED(4493, &CDlgTabMultiNew::OnPopupShowCurRecord)
+  ON_BN_CLICKED(4494, &CDlgTabMultiNew::OnPopupPrintProduct)
+  ON_BN_CLICKED(IDC_MULTI_INPUT_UNSENT, &CDlgTabMultiNew::OnInputUnsent)
+  ON_BN_CLICKED(IDC_MULTI_BARCODE_RECORD, &CDlgTabMultiNew::OnToggleBarCodeRecord)
+  ON_BN_CLICKED(IDC_MULTI_MORE, &CDlgTabMultiNew::OnMoreSettings)
+  ON_BN_CLICKED(IDC_MULTI_SAVE, &CDlgTabMultiNew::OnSave)
+  ON_BN_CLICKED(IDC_MULTI_PRINT, &CDlgTabMultiNew::OnPrint)
+  ON_BN_CLICKED(IDC_MULTI_DETAILS, &CDlgTabMultiNew::OnSendReceiveDetails)
+  ON_REGISTERED_MESSAGE(BCGM_GRID_ITEM_CHANGED, &CDlgTabMultiNew::OnInputGridItemChanged)
+  ON_REGISTERED_MESSAGE(UM_STAFF_SELECTED, &CDlgTabMultiNew::OnStaffPickerAction)
+  ON_REGISTERED_MESSAGE(BCGM_GRID_ITEM_BEGININPLACEEDIT, &CDlgTabMultiNew::OnInputGridBeginEdit)
+  ON_MESSAGE(UM_INPUT_FIELD_COMMITTED, &CDlgTabMultiNew::OnInputFieldCommitted)
+  ON_MESSAGE(UM_PAGE_QUERY_CLOSE, &CDlgTabMultiNew::OnQueryCloseTab)
+  ON_MESSAGE(UM_PAGE_OPEN_PARAM, &CDlgTabMultiNew::OnOpenParam)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+CDlgTabMultiNew::CDlgTabMultiNew(int mode, CWnd* pParent)
+    : CTabDialog(IDD, pParent), CMultiLogic(this), m_nMode(mode == 1 ? 1 : 0) {
+  RegisterPageTemplate();
+}
+
+CDlgTabMultiNew::~CDlgTabMultiNew() = default;
+
+void CDlgTabMultiNew::DoDataExchange(CDataExchange* pDX) {
+  CTabDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_MULTI_TITLE, m_title);
+  DDX_Control(pDX, IDC_MULTI_MORE, m_moreButton);
+  DDX_Control(pDX, IDC_MULTI_TEMPLATE, m_templateCombo);
+  for (int i = 0; i < kYarnLabelCount; ++i) DDX_Control(pDX, static_cast<int>(kYarnLabelIds[i]), m_yarnLabels[i]);
+}
+
+void CDlgTabMultiNew::LogLater(const char* what) {
+  if (!m_loggedLater.insert(what).second) return;
+  LOG(WARNING) << "批量收发: " << what << " is not built yet";
+}
+
+void CDlgTabMultiNew::Speak(const CString& text) {
+  // Spoken only while the sound switch is on; the speech layer is not in this program yet.
+  if (!theApp().m_sysSet.sys_AudioTip) return;
+  LogLater("SpeakText");
+  LOG(INFO) << "批量收发: would speak " << text.ToUtf8();
+}
+
+void CDlgTabMultiNew::Tip(const CString& text) const { ShowColoredTip(text, kTipRed, 2, AfxGetMainWnd(), 0, 0); }
+
+BOOL CDlgTabMultiNew::OnInitDialog() {
+  CTabDialog::OnInitDialog();
+  Reset(TRUE, CString());
+  m_currentOrder.Empty();
+  m_currentStyle.Empty();
+  m_workerId.Empty();
+  m_process.Reset();
+  m_lastProcess.Empty();
+  m_scanPieceCount = 0;
+  m_bInputDirty = FALSE;
+
+  RegisterCtrlDefValue(IDC_MULTI_MACHINE_WEIGHT, u"0");
+  LoadSettings();
+  // Not stored: a page opened again (the factory reuses its object) shows the count grid.
+  m_settings.m_bShowCountGrid = TRUE;
+  if (auto* check = static_cast<CButton*>(GetDlgItem(IDC_MULTI_MACHINE_WEIGHT)))
+    m_settings.m_bUseMachineWeight = check->GetCheck() == BST_CHECKED;
+  m_lastProcess = m_settings.m_lastProcess;
+  // It only keeps the remembered value; the menu item shows it.
+  GetDlgItem(IDC_MULTI_MACHINE_WEIGHT)->ShowWindow(SW_HIDE);
+  if (auto* check = static_cast<CButton*>(GetDlgItem(IDC_MULTI_BARCODE_RECORD)))
+    check->SetCheck(m_settings.m_bShowBarCode ? BST_CHECKED : BST_UNCHECKED);
+  BuildSettingsMenu();
+  InitGridsAndPanels();
+
+  LOGFONT lf{};
+  lf.lfHeight = 30;
+  lf.lfWeight = 700;
+  lf.lfPitchAndFamily = 32;
+  const std::u16string face = u"宋体";
+  std::copy(face.begin(), face.end(), lf.lfFaceName);
+  m_labelFont = std::make_unique<CFont>();
+  m_labelFont->CreateFontIndirect(&lf);
+  m_title.SetFont(m_labelFont.get(), FALSE);
+  m_title.SetTextColour(kTitleText, FALSE);
+  m_modeColour = m_nMode == 0 ? kSendColour : kReceiveColour;
+  m_title.SetWindowText(m_nMode == 0 ? u"发出" : u"收回");
+
+  CMultiDatasIns::GetInstance()->LoadSwitches();
+  theApp().ReloadGridFieldSet();
+  theApp().m_processList.RequestList(0);
+  m_staffList.RequestList(0);
+  m_inputGrid.SetInputOptions(u"cProName", theApp().m_processList.GetNames());
+  LogLater("size order list and print templates");
+
+  const CString last = m_lastProcess;
+  m_lastProcess.Empty();
+  if (!last.IsEmpty()) {
+    ChangeProcess(last, FALSE);
+    m_inputGrid.SetInputValue(u"cProName", m_lastProcess);
+  }
+  UpdateStatusLine(m_bStatusShowCell);
+  LayoutPage(TRUE);
+  if (m_settings.m_bShowBarCode || !m_settings.m_bShowCountGrid) LogLater("AutoSwitchKeyboardLayout");
+  return TRUE;
+}
+
+void CDlgTabMultiNew::InitGridsAndPanels() {
+  const CRect input = ChildRect(*this, IDC_MULTI_INPUT_FRAME);
+  m_inputGrid.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, input, this, IDC_MULTI_INPUT_GRID);
+  m_inputGrid.SetOwner(this);
+  m_inputGrid.SetupColumns();
+  for (const auto& field : kInputFields) m_inputGrid.AddField(field.key, field.caption);
+  m_inputGrid.AdjustLayout();
+  LogLater("input grid rows from the field settings of MultiSend/MultiRecv");
+
+  const CRect frame = ChildRect(*this, IDC_MULTI_COUNT_FRAME);
+  m_colorSizeGrid = std::make_unique<CDlgBCGGrid>(nullptr);
+  m_colorSizeGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
+  m_colorSizeGrid->SetOwner(this);
+  m_colorSizeGrid->MoveWindow(&frame);
+  m_colorSizeGrid->SetWindowText(u"色码信息表");
+  m_yarnGrid = std::make_unique<CDlgBCGGrid>(nullptr);
+  m_yarnGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
+  m_yarnGrid->SetOwner(this);
+  m_yarnGrid->SetWindowText(u"纱线信息表");
+  m_yarnGrid->ShowWindow(SW_HIDE);
+  if (CWnd* placeholder = GetDlgItem(IDC_MULTI_COUNT_FRAME)) placeholder->ShowWindow(SW_HIDE);
+  if (CWnd* placeholder = GetDlgItem(IDC_MULTI_INPUT_FRAME)) placeholder->ShowWindow(SW_HIDE);
+  LogLater("count grid columns and ticket lists");
+}
+
+void CDlgTabMultiNew::BuildSettingsMenu() {
+  m_settingsMenu.DestroyMenu();
+  m_settingsMenu.CreatePopupMenu();
+  m_settingsMenu.AppendMenu(MF_SEPARATOR);
+  const auto check = [](BOOL on) { return static_cast<UINT>(MF_STRING | (on ? MF_CHECKED : MF_UNCHECKED)); };
+  m_settingsMenu.AppendMenu(check(theApp().m_sysSet.sys_AudioTip), ID_MULTI_SOUND, u"收发提示音");
+  CMenu display;
+  display.CreatePopupMenu();
+  display.AppendMenu(check(m_settings.m_bInputYarn) | (m_bProcessIssuesYarn ? MF_ENABLED : MF_GRAYED),
+                     ID_MULTI_INPUT_YARN, u"纱线收发");
+  display.AppendMenu(check(m_settings.m_bIgnoreSize), ID_MULTI_IGNORE_SIZE, u"不分尺码");
+  display.AppendMenu(check(m_settings.m_bInputWeight), ID_MULTI_INPUT_WEIGHT, u"录入重量");
+  display.AppendMenu(check(m_settings.m_bShowCountGrid), ID_MULTI_SHOW_COUNT_GRID, u"显示件数录入表格");
+  m_settingsMenu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(display.Detach()), u"界面显示");
+  m_settingsMenu.AppendMenu(MF_STRING, ID_MULTI_FIELD_SETTINGS, u"字段显示设置");
+  const CDBPersonInfoData& user = theApp().m_currentUser;
+  if (user.isManager != 0 || user.cUserID.CompareNoCase(u"admin") == 0)
+    m_settingsMenu.AppendMenu(MF_STRING, ID_MULTI_WEIGHT_WARNING, u"重量预警设置");
+  m_settingsMenu.AppendMenu(check(m_settings.m_bPrintWhenSave), ID_MULTI_PRINT_WHEN_SAVE, u"保存打印票据");
+  m_settingsMenu.AppendMenu(check(m_settings.m_bPreviewBeforePrint), ID_MULTI_PREVIEW, u"打印前预览");
+  m_settingsMenu.AppendMenu(check(m_settings.m_bUseMachineWeight), ID_MULTI_MACHINE_WEIGHT, u"使用上机工序收发重量");
+  m_settingsMenu.AppendMenu(check(m_settings.m_bAutoChangeAssignee), ID_MULTI_AUTO_ASSIGNEE, u"自动切换指派人");
+  m_settingsMenu.AppendMenu(check(m_settings.m_bAutoChangeKeyboard), ID_MULTI_AUTO_KEYBOARD, u"自动切换英文输入法");
+  m_moreButton.m_hMenu = m_settingsMenu.GetSafeHmenu();
+  m_moreButton.m_bOSMenu = FALSE;
+  m_moreButton.SizeToContent();
+}
+
+void CDlgTabMultiNew::OnSize(UINT nType, int cx, int cy) {
+  CDialogExMid::OnSize(nType, cx, cy);
+  // The two placeholders follow the page: the input area grows down, the count area both ways;
+  // the buttons keep their distance from the bottom (and the right ones from the right).
+  if (!m_inputGrid.GetSafeHwnd()) return;
+  CRect client;
+  GetClientRect(&client);
+  const CRect save = ChildRect(*this, IDC_MULTI_SAVE);
+  const int bottomGap = 30;
+  const int buttonsTop = client.bottom - bottomGap + 4;
+  const int shiftY = buttonsTop - save.top;
+  const int shiftX = (client.right - 10) - save.right;
+  if (shiftX != 0 || shiftY != 0) {
+    for (UINT id : {IDC_MULTI_SAVE, IDC_MULTI_MORE, IDC_MULTI_BARCODE_RECORD, IDC_MULTI_DETAILS}) {
+      CRect rect = ChildRect(*this, id);
+      rect.OffsetRect(shiftX, shiftY);
+      GetDlgItem(static_cast<int>(id))->MoveWindow(&rect);
+    }
+    for (UINT id : {IDC_MULTI_INPUT_UNSENT, IDC_MULTI_PRINT, IDC_MULTI_TEMPLATE, IDC_MULTI_MACHINE_WEIGHT}) {
+      CRect rect = ChildRect(*this, id);
+      rect.OffsetRect(0, shiftY);
+      GetDlgItem(static_cast<int>(id))->MoveWindow(&rect);
+    }
+  }
+  CRect input = ChildRect(*this, IDC_MULTI_INPUT_FRAME);
+  input.bottom = std::max(input.top + 40, client.bottom - bottomGap - 4);
+  GetDlgItem(IDC_MULTI_INPUT_FRAME)->MoveWindow(&input);
+  CRect frame = ChildRect(*this, IDC_MULTI_COUNT_FRAME);
+  frame.bottom = input.bottom;
+  frame.right = std::max(frame.left + 40, client.right - 10);
+  GetDlgItem(IDC_MULTI_COUNT_FRAME)->MoveWindow(&frame);
+  LayoutPage(TRUE);
+}
+
+void CDlgTabMultiNew::LayoutPage(BOOL moveInputGrid) {
+  if (!m_inputGrid.GetSafeHwnd() || !m_colorSizeGrid || !m_colorSizeGrid->GetSafeHwnd() || !m_yarnGrid ||
+      !m_yarnGrid->GetSafeHwnd())
+    return;
+  MultiLayoutInput in;
+  in.frame = ChildRect(*this, IDC_MULTI_COUNT_FRAME);
+  in.inputArea = ChildRect(*this, IDC_MULTI_INPUT_FRAME);
+  GetClientRect(&in.client);
+  in.yarnArea = m_settings.m_bInputYarn && m_bProcessIssuesYarn;
+  in.receiveOnly = m_bProcessReceiveOnly;
+  in.showCountGrid = m_settings.m_bShowCountGrid;
+  in.showBarCode = m_settings.m_bShowBarCode;
+  m_layout = PlanMultiLayout(in);
+  if (moveInputGrid) m_inputGrid.MoveWindow(&m_layout.inputGrid);
+  GetDlgItem(IDC_MULTI_BARCODE_RECORD)->EnableWindow(m_layout.barCodeButtonEnabled);
+  m_title.MoveWindow(&m_layout.title);
+  GetDlgItem(IDC_MULTI_TOTAL)->MoveWindow(&m_layout.totalValue);
+  GetDlgItem(IDC_MULTI_TOTAL_CAPTION)->MoveWindow(&m_layout.totalCaption);
+  GetDlgItem(IDC_MULTI_STATUS)->MoveWindow(&m_layout.statusLine);
+  m_colorSizeGrid->MoveWindow(&m_layout.countGrid);
+  m_colorSizeGrid->ShowWindow(m_layout.countGridShown ? SW_SHOW : SW_HIDE);
+  for (int i = 0; i < kYarnLabelCount; ++i) {
+    if (m_layout.yarnLabelShown[static_cast<size_t>(i)]) m_yarnLabels[i].MoveWindow(&m_layout.yarnLabels[i]);
+    m_yarnLabels[i].ShowWindow(m_layout.yarnLabelShown[static_cast<size_t>(i)] ? SW_SHOW : SW_HIDE);
+  }
+  if (m_layout.yarnGridShown) m_yarnGrid->MoveWindow(&m_layout.yarnGrid);
+  m_yarnGrid->ShowWindow(m_layout.yarnGridShown ? SW_SHOW : SW_HIDE);
+  if (!m_layout.invalidStrip.IsRectEmpty()) InvalidateRect(&m_layout.invalidStrip);
+  GetDlgItem(IDC_MULTI_INPUT_UNSENT)->EnableWindow(m_layout.inputUnsentEnabled);
+}
+
+void CDlgTabMultiNew::OnPaint() {
+  CPaintDC dc(this);
+  const CRect frame = ChildRect(*this, IDC_MULTI_COUNT_FRAME);
+  const CRect input =
+      m_inputGrid.GetSafeHwnd() ? ChildRect(*this, IDC_MULTI_INPUT_GRID) : ChildRect(*this, IDC_MULTI_INPUT_FRAME);
+  CBrush brush(m_modeColour);
+  dc.FillRect(CRect(0, 0, input.right, frame.top), &brush);
+}
+
+void CDlgTabMultiNew::UpdateStatusLine(BOOL withCell) {
+  MultiStatusValues values = m_statusCell;
+  values.orderTotal = m_orderTotal;
+  values.orderSent = m_orderSent;
+  values.orderReceived = m_orderReceived;
+  values.ignoreSize = m_settings.m_bIgnoreSize;
+  SetDlgItemText(IDC_MULTI_STATUS, MultiStatusLine(values, withCell));
+}
+
+BOOL CDlgTabMultiNew::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) LogLater("scan key collection");
+  return CTabDialog::PreTranslateMessage(pMsg);
+}
+
+void CDlgTabMultiNew::OnScanText(const CString& text) {
+  static_cast<void>(text);
+  LogLater("HandleScanCode");
+}
+
+void CDlgTabMultiNew::OnDestroy() {
+  LogLater("split position of the ticket list");
+  SaveSettings();
+  CTabDialog::OnDestroy();
+}
+
+void CDlgTabMultiNew::OnPopupAsPackage() { LogLater("ticket list check boxes"); }
+void CDlgTabMultiNew::OnPopupScanWeight() { LogLater("weigh after scan"); }
+void CDlgTabMultiNew::OnPopupShowCurRecord() { LogLater("ticket list check boxes"); }
+void CDlgTabMultiNew::OnPopupPrintProduct() { LogLater("ticket list check boxes"); }
+void CDlgTabMultiNew::OnInputUnsent() { LogLater("输入未发出"); }
+void CDlgTabMultiNew::OnSave() { LogLater("保存"); }
+void CDlgTabMultiNew::OnPrint() { LogLater("printing"); }
+
+void CDlgTabMultiNew::OnToggleBarCodeRecord() {
+  auto* check = static_cast<CButton*>(GetDlgItem(IDC_MULTI_BARCODE_RECORD));
+  m_settings.m_bShowBarCode = check && check->GetCheck() == BST_CHECKED;
+  m_settings.m_bScanWeight = m_settings.m_bInputWeight;
+  LogLater("ticket list frame");
+  if (m_settings.m_bShowBarCode) LogLater("AutoSwitchKeyboardLayout");
+  LayoutPage(FALSE);
+}
+
+void CDlgTabMultiNew::OnMoreSettings() {
+  if (m_moreButton.ShowMenu() != 0) LogLater("more-settings commands");
+}
+
+void CDlgTabMultiNew::OnSendReceiveDetails() {
+  if (CWnd* main = AfxGetMainWnd()) main->SendMessage(UM_OPEN_FUNCTION, 201, 0);
+}
+
+LRESULT CDlgTabMultiNew::OnStaffPickerAction(WPARAM, LPARAM lParam) {
+  if (lParam == 1) {
+    LogLater("AddStaffByDialog");
+  } else if (lParam == 2) {
+    OpenFunctionTab(209, 0);
+  }
+  return 0;
+}
+
+BOOL CDlgTabMultiNew::ConfirmLeave() {
+  if (!m_bInputDirty) return TRUE;
+  if (ShowMessageBox(u"有未保存数据，是否保存?", u"提示", MB_YESNO) != IDYES) return TRUE;
+  // The keep and save steps come with the count grid; until then nothing is saved, so the
+  // user stays where the unsaved counts are.
+  LogLater("CheckAndKeepCurrentOrder and SaveCurrentOrder");
+  return FALSE;
+}
+
+LRESULT CDlgTabMultiNew::OnQueryCloseTab(WPARAM, LPARAM) {
+  SaveSettings();
+  return ConfirmLeave() ? 0 : 1;
+}
+
+// ---- the input grid ------------------------------------------------------------------------------
+
+LRESULT CDlgTabMultiNew::OnInputGridBeginEdit(WPARAM, LPARAM lParam) {
+  const auto* info = reinterpret_cast<const BCGPGRID_ITEM_INFO*>(lParam);
+  if (info && info->pItem) m_editStartText = info->pItem->FormatItem();
+  return 0;
+}
+
+LRESULT CDlgTabMultiNew::OnInputGridItemChanged(WPARAM wParam, LPARAM lParam) {
+  const auto* info = reinterpret_cast<const BCGPGRID_ITEM_INFO*>(lParam);
+  if (!info || info->nRow < 0 || info->nCol < 0 || !m_inputGrid.GetSafeHwnd() || wParam != IDC_MULTI_INPUT_GRID)
+    return 0;
+  const CString key = m_inputGrid.KeyOfRow(info->nRow);
+  if (key.CompareNoCase(u"cWeaveOrder") == 0) {
+    PostMessage(UM_INPUT_FIELD_COMMITTED, 1, 0);
+  } else if (key.CompareNoCase(u"cUserID") == 0) {
+    PostMessage(UM_INPUT_FIELD_COMMITTED, 0, 0);
+  } else if (key.CompareNoCase(u"cProName") == 0) {
+    ChangeProcess(m_inputGrid.GetInputValue(u"cProName"), TRUE);
+  } else if (key.CompareNoCase(u"fUnitGongJia") == 0) {
+    LogLater("totals");
+  } else {
+    return 0;
+  }
+  return 1;
+}
+
+LRESULT CDlgTabMultiNew::OnInputFieldCommitted(WPARAM wParam, LPARAM) {
+  if (wParam == 1) {
+    DoWeavChange(m_inputGrid.GetInputValue(u"cWeaveOrder"));
+  } else if (!ChangeWorker(m_inputGrid.GetInputValue(u"cUserID"))) {
+    m_inputGrid.SetInputValue(u"cUserID", m_editStartText);
+  }
+  return 0;
+}
+
+LRESULT CDlgTabMultiNew::OnOpenParam(WPARAM wParam, LPARAM) {
+  const auto* param = reinterpret_cast<const tagWeaveOrderParam*>(wParam);
+  if (param && param->nType == 1) {
+    m_inputGrid.SetInputValue(u"cWeaveOrder", param->cWeaveOrder);
+    DoWeavChange(param->cWeaveOrder);
+  }
+  return 0;
+}
+
+// ---- order ---------------------------------------------------------------------------------------
+
+void CDlgTabMultiNew::DoWeavChange(const CString& order) {
+  LOG(INFO) << "DoWeavChange";
+  if (order.IsEmpty()) return;
+  SelectOrder(order);
+}
+
+BOOL CDlgTabMultiNew::SelectOrder(const CString& order) {
+  if (order == m_currentOrder) return TRUE;
+  if (!m_currentOrder.IsEmpty() && m_bInputDirty && !ConfirmLeave()) return FALSE;
+  if (!FetchOrderForTrans(order)) {
+    LOG(ERROR) << "读取加工单信息失败！";
+    m_inputGrid.SetInputValue(u"cWeaveOrder", m_currentOrder);
+    Speak(u"操作失败");
+    HideLoadingDialog();
+    return FALSE;
+  }
+  if (!m_process.cName.IsEmpty() && !m_orderData->prosetWeavList.FindByProcessID(m_process.ID)) {
+    Tip(u"所选择工序没有该加工单！");
+    HideLoadingDialog();
+    return FALSE;
+  }
+  const CString previous = m_currentOrder;
+  m_currentOrder = order;
+  m_currentStyle = m_orderRd.cKuanhao;
+  m_bInputDirty = FALSE;
+  m_inputGrid.SetInputValue(u"cWeaveOrder", order);
+  LoadOrderIntoPage(!previous.IsEmpty() && previous != order);
+  return TRUE;
+}
+
+BOOL CDlgTabMultiNew::FetchOrderForTrans(const CString& order) {
+  // Fetched into a record of its own: a refused order leaves the page's order as it was.
+  auto fetched = std::make_unique<CDBWeavingOrderAllDataInfo>();
+  BOOL read = FALSE;
+  const BOOL answered = HttpGetWithCallback(
+      u"/order/mgn/get/info/for/trans",
+      [&](rapidjson::Document& reply) {
+        read = fetched->ReadInfoForTransReply(reply);
+        return read;
+      },
+      HttpQueryParam(u"cWeaveOrder", order) + HttpQueryParam(u"nProcessID", m_process.ID) +
+          HttpQueryParam(u"nRecordType", static_cast<long long>(m_nMode)),
+      TRUE, CString());
+  if (!answered || !read) {
+    Tip(u"加工单不存在！");
+    return FALSE;
+  }
+  const int needsAudit =
+      std::atoi(CDBGlobalSetList::GetShared()->GetValue(u"加工单需要审核", CString()).ToUtf8().c_str());
+  const CDBWeavingOrderRd& rd = fetched->rd;
+  const char16_t* refusal = nullptr;
+  if (needsAudit != 0 && rd.isChecked == 0) {
+    refusal = u"加工单未审核！";
+  } else if (rd.isFinished != 0) {
+    refusal = u"加工单已完结！";
+  } else if (rd.bInvalid != 0) {
+    refusal = u"加工单已作废！";
+  } else if (rd.nLock != 0) {
+    refusal = u"加工单已锁定！";
+  }
+  if (refusal) {
+    Tip(refusal);
+    return FALSE;
+  }
+  m_orderData = std::move(fetched);
+  m_orderRd.Reset();
+  m_orderRd.Copy(m_orderData->rd);
+  m_orderWeights.CopyList(&m_orderData->weights);
+  m_orderBase.Copy(m_orderData->base);
+  return TRUE;
+}
+
+void CDlgTabMultiNew::LoadOrderIntoPage(BOOL fromOtherOrder) {
+  LoadOrder(*m_orderData);
+  currentTickets.clear();
+  const auto kept = orderInputs.find(m_currentOrder);
+  const bool hasKept = fromOtherOrder && kept != orderInputs.end();
+  if (hasKept) currentTickets = kept->second.tickets;
+  RefreshOrderGrids(m_orderRd.fPerWeight, fromOtherOrder);
+  LogLater("ticket list ShowOrder");
+  m_scanPieceCount = 0;
+  m_pieceWorkAssignees.clear();
+  if (m_bPieceWorkProcess) m_pieceWorkAssignees = m_orderData->assignList;
+
+  std::vector<CString> options;
+  if (m_orderRd.ID > 0 && !m_currentOrder.IsEmpty()) {
+    for (int i = 0; i < m_orderData->prosetWeavList.GetCount(); ++i) {
+      const CDBProset_WeavData* setting = m_orderData->prosetWeavList.GetAtIndex(i);
+      if (setting && !setting->cProcessName.IsEmpty()) options.push_back(setting->cProcessName);
+    }
+  } else {
+    options = theApp().m_processList.GetNames();
+  }
+  m_inputGrid.SetInputOptions(u"cProName", options);
+
+  CString waste;
+  waste.Format(u"%.4f", m_orderRd.fWasteYarnWeight);
+  m_inputGrid.SetInputValue(u"fWasteYarnWeight", waste);
+  m_inputGrid.SetInputValue(u"cKuanhao", m_orderRd.cKuanhao);
+  m_inputGrid.SetInputValue(u"cPihao", m_orderRd.cPihao);
+  for (int i = 1; i <= 10; ++i) {
+    CString key;
+    key.Format(u"cUserDefine%d", i);
+    m_inputGrid.SetInputValue(key, m_orderRd.GetFieldText(key));
+  }
+  if (hasKept) {
+    WriteOrderToInputGrid(kept->second.header);
+  } else if (m_orderRd.ID > 0 && m_process.ID > 0) {
+    if (const CDBProset_WeavData* setting = m_orderData->prosetWeavList.FindByProcessID(m_process.ID)) {
+      SetRateCell(setting->dPrice);
+      m_inputGrid.SetInputValue(u"cDeliveryDate", setting->cDeliveryDate);
+    }
+    LogLater("CopyUserDefinedFields");
+  }
+  LogLater("totals");
+  m_inputGrid.AdjustLayout();
+  LogLater("ShowOrderPictureEx");
+}
+
+void CDlgTabMultiNew::RefreshOrderGrids(double perWeight, BOOL fromOtherOrder) {
+  unitWeight = perWeight;
+  LogLater("count grid rows");
+  if (fromOtherOrder) LogLater("kept count entries");
+  m_orderTotal = m_orderRd.nTotalQuantity;
+  CDBTransceiveRecordsData::RequestWeavProcessPieces(m_currentOrder, m_process.ID, m_orderSent, m_orderReceived);
+  UpdateStatusLine(m_bStatusShowCell);
+  if (m_settings.m_bInputYarn) LogLater("yarn rows");
+  LogLater("yarn totals line");
+}
+
+void CDlgTabMultiNew::SetRateCell(double rate) {
+  // Shown and kept with two decimals.
+  m_inputGrid.SetInputValue(u"fUnitGongJia", Text2(ReadNumber(Text2(rate))));
+}
+
+void CDlgTabMultiNew::ReadInputGridToOrder(CDBWeavingOrderRdForMulti& rd) const {
+  for (int i = 0; i < m_inputGrid.GetRowCount(); ++i) {
+    const CString key = m_inputGrid.KeyOfRow(i);
+    const CString value = m_inputGrid.GetInputValue(key);
+    if (key == u"cWeaveOrder") {
+      rd.cWeaveOrder = value;
+    } else if (key == u"fUnitGongJia") {
+      rd.fWages = ReadNumber(value);
+    } else if (key == u"cDeliveryDate") {
+      rd.cDeliveryDate = value;
+    } else if (key == u"cKuanhao" || key == u"cPihao" || key.Left(11) == u"cUserDefine") {
+      rd.SetFieldText(key, value);
+    }
+  }
+}
+
+void CDlgTabMultiNew::WriteOrderToInputGrid(const CDBWeavingOrderRdForMulti& rd) {
+  for (int i = 0; i < m_inputGrid.GetRowCount(); ++i) {
+    const CString key = m_inputGrid.KeyOfRow(i);
+    if (key == u"fUnitGongJia") {
+      m_inputGrid.SetInputValue(key, Text2(rd.fWages));
+    } else if (key == u"cDeliveryDate") {
+      m_inputGrid.SetInputValue(key, rd.cDeliveryDate);
+    } else if (key == u"cKuanhao" || key == u"cPihao" || key.Left(11) == u"cUserDefine") {
+      m_inputGrid.SetInputValue(key, rd.GetFieldText(key));
+    }
+  }
+}
+
+// ---- process and worker --------------------------------------------------------------------------
+
+void CDlgTabMultiNew::ChangeProcess(const CString& name, BOOL confirm) {
+  if (name == m_process.cName) return;
+  if (confirm && !ConfirmLeave()) {
+    m_inputGrid.SetInputValue(u"cProName", m_lastProcess);
+    return;
+  }
+  const CDBProcessData* found = theApp().m_processList.FindByName(name);
+  if (!found) {
+    LOG(WARNING) << "获取工序信息失败！";
+    m_lastProcess.Empty();
+    m_inputGrid.SetInputValue(u"cProName", CString());
+  } else if (m_nMode == 0 && found->bSendReceive == 0) {
+    Tip(u"此工序不支持发出！");
+    LOG(WARNING) << "当前工序为计件工序！";
+    m_lastProcess.Empty();
+    m_inputGrid.SetInputValue(u"cProName", CString());
+  } else {
+    m_lastProcess = found->cName;
+    m_bPieceWorkProcess = (found->nFlag & 1) == 1;
+    m_bProcessIssuesYarn = found->bCollarYarn;
+    m_bProcessReceiveOnly = found->bSendReceive == 0;
+    m_process.Copy(*found);
+    m_inputGrid.SetInputValue(u"cProName", m_lastProcess);
+    if (m_orderRd.ID > 0 && m_process.ID > 0) {
+      CDBProset_WeavData setting;
+      if (CDBProset_WeavData::RequestOne(m_orderRd.ID, m_process.ID, setting)) {
+        SetRateCell(setting.dPrice);
+        m_inputGrid.SetInputValue(u"cDeliveryDate", setting.cDeliveryDate);
+        LogLater("totals");
+      }
+    }
+    m_workerName = m_inputGrid.GetInputValue(u"cUserID");
+    if (!m_curCellOrder.IsEmpty()) {
+      m_bStatusShowCell = FALSE;
+      UpdateStatusLine(FALSE);
+    }
+    m_settingsMenu.EnableMenuItem(ID_MULTI_INPUT_YARN, m_bProcessIssuesYarn ? MF_ENABLED : MF_GRAYED);
+    LayoutPage(FALSE);
+    const CString orderCell = m_inputGrid.GetInputValue(u"cWeaveOrder");
+    if (m_bPieceWorkProcess && !orderCell.IsEmpty() && !m_orderData->assignList.empty()) {
+      m_pieceWorkAssignees = m_orderData->assignList;
+      const CDBPersonInfoData* staff = nullptr;
+      for (int i = 0; i < m_staffList.GetCount() && !staff; ++i) {
+        const CDBPersonInfo_VData* member = m_staffList.GetAtIndex(i);
+        if (member && member->cUserID == CString(m_pieceWorkAssignees.front()).Trim()) staff = member;
+      }
+      m_workerId = staff ? staff->cUserID : CString();
+      m_inputGrid.SetInputValue(u"cUserID", staff ? staff->cUserName : CString());
+    } else {
+      if (!m_bPieceWorkProcess || orderCell.IsEmpty()) m_pieceWorkAssignees.clear();
+      PrepareWorkerCell();
+    }
+    if (!m_currentOrder.IsEmpty()) {
+      CDBTransceiveRecordsData::RequestWeavProcessPieces(m_currentOrder, m_process.ID, m_orderSent, m_orderReceived);
+      UpdateStatusLine(m_bStatusShowCell);
+      const CString copy = m_currentOrder;
+      m_currentOrder.Empty();
+      RemoveOrder(copy);
+      SelectOrder(copy);
+      LogLater("ticket list rebuild");
+    }
+  }
+  LogLater("staff pop-up filter by process");
+}
+
+void CDlgTabMultiNew::PrepareWorkerCell() { LogLater("PrepareWorkerCell"); }
+
+const std::vector<long long>& CDlgTabMultiNew::BoundProcessesOf(const CDBPersonInfo_VData& staff) {
+  auto [it, added] = m_boundProcessCache.try_emplace(staff.ID);
+  if (added) it->second = CDBUserBindProcessList::RequestProcessIDsOfUser(staff.ID);
+  return it->second;
+}
+
+BOOL CDlgTabMultiNew::ChangeWorker(const CString& name) {
+  if (!ConfirmLeave()) return FALSE;
+  const CDBPersonInfo_VData* staff = m_staffList.FindByUserName(name);
+  if (!staff) {
+    m_workerId.Empty();
+    Tip(u"员工不存在！");
+    return FALSE;
+  }
+  if (staff->ID < 1) {
+    m_workerId.Empty();
+    return FALSE;
+  }
+  m_workerName = name;
+  if (staff->cUserID == m_workerId) return TRUE;
+  m_workerId = staff->cUserID;
+  const std::vector<long long>& bound = BoundProcessesOf(*staff);
+  const CDBProcessData* current = theApp().m_processList.FindByName(m_inputGrid.GetInputValue(u"cProName"));
+  CString processName;
+  if (current && std::find(bound.begin(), bound.end(), current->ID) != bound.end()) {
+    m_process.Copy(*current);
+    processName = current->cName;
+  } else {
+    if (!bound.empty()) {
+      if (const CDBProcessData* first = DBFindById64<CDBProcessData>(theApp().m_processList, bound.front())) {
+        processName = first->cName;
+        m_process.Copy(*first);
+      }
+    }
+    m_inputGrid.SetInputValue(u"cProName", processName);
+    double rate = 0.0;
+    if (m_orderRd.ID > 0 && !processName.IsEmpty() && m_process.ID > 0 &&
+        CDBProset_WeavData::RequestPrice(m_orderRd.ID, m_process.ID, rate)) {
+      SetRateCell(rate);
+      LogLater("totals");
+    }
+  }
+  m_workerName = name;
+  m_lastProcess = processName;
+  LogLater("yarn totals line");
+  return TRUE;
+}

@@ -1,0 +1,203 @@
+// 批量发出 / 批量收回: one process's work sent to one worker, or received back,
+// across many processing orders. One class serves both directions; the mode
+// is fixed at construction (0 send, 1 receive).
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "BCGPComboBox.h"
+#include "BCGPMenuButton.h"
+#include "ColorControls.h"
+#include "DBGridFieldSet.h"
+#include "DBPersonInfo.h"
+#include "DBProcess.h"
+#include "DBWeavingOrderAllData.h"
+#include "DlgBCGGrid.h"
+#include "Menu.h"
+#include "MultiForChild.h"
+#include "MultiInputGrid.h"
+#include "MultiLogic.h"
+#include "MultiPageLayout.h"
+#include "MultiSettings.h"
+#include "ProgressDialogImplement.h"
+#include "TabDialog.h"
+
+// Posted by the page to itself once an input cell was committed: wParam 1 the
+// order cell, 0 the worker cell.
+inline constexpr UINT UM_INPUT_FIELD_COMMITTED = 0x14A7;
+// The tab strip's names of the two messages every page answers.
+inline constexpr UINT UM_PAGE_QUERY_CLOSE = UM_TAB_QUERY_CLOSE;
+inline constexpr UINT UM_PAGE_OPEN_PARAM = UM_PAGE_PARAM;
+
+// Controls of template 4562.
+enum MultiPageControl : UINT {
+  IDC_MULTI_SAVE = 7,
+  IDC_MULTI_PRINT = 1611,
+  IDC_MULTI_DETAILS = 4003,
+  IDC_MULTI_MORE = 4080,
+  IDC_MULTI_COUNT_FRAME = 4100,
+  IDC_MULTI_INPUT_FRAME = 4102,
+  IDC_MULTI_INPUT_UNSENT = 4424,
+  IDC_MULTI_BARCODE_RECORD = 4446,
+  IDC_MULTI_YARN_FIRST = 4449,  // seven yarn totals labels, 4449 to 4455
+  IDC_MULTI_TEMPLATE = 4463,
+  IDC_MULTI_STATUS = 4502,
+  IDC_MULTI_MACHINE_WEIGHT = 4628,
+  IDC_MULTI_TOTAL_CAPTION = 4667,
+  IDC_MULTI_TOTAL = 4668,
+  IDC_MULTI_TITLE = 4669,
+  IDC_MULTI_INPUT_GRID = 4701,
+};
+
+// The more-settings menu items.
+enum MultiMenuItem : UINT {
+  ID_MULTI_SOUND = 35570,
+  ID_MULTI_INPUT_YARN = 4414,
+  ID_MULTI_IGNORE_SIZE = 4230,
+  ID_MULTI_INPUT_WEIGHT = 4415,
+  ID_MULTI_SHOW_COUNT_GRID = 4566,
+  ID_MULTI_FIELD_SETTINGS = 3,
+  ID_MULTI_WEIGHT_WARNING = 35573,
+  ID_MULTI_PRINT_WHEN_SAVE = 35575,
+  ID_MULTI_PREVIEW = 33323,
+  ID_MULTI_MACHINE_WEIGHT = 35689,
+  ID_MULTI_AUTO_ASSIGNEE = 35698,
+  ID_MULTI_AUTO_KEYBOARD = 35699,
+};
+
+class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, public CMultiLogic, public CMultiForChild {
+  DECLARE_DYNAMIC(CDlgTabMultiNew)
+
+ public:
+  static constexpr UINT IDD = 4562;
+
+  explicit CDlgTabMultiNew(int mode, CWnd* pParent = nullptr);
+  ~CDlgTabMultiNew() override;
+
+  void OnScanText(const CString& text) override;
+
+  // TRUE when the user may leave: nothing unsaved, the save declined, or saved.
+  BOOL ConfirmLeave();
+  void UpdateStatusLine(BOOL withCell);
+  void LayoutPage(BOOL moveInputGrid);
+
+  void LoadSettings() { m_settings.Load(m_nMode); }
+  void SaveSettings() const { m_settings.Save(m_nMode); }
+  void BuildSettingsMenu();
+
+  void DoWeavChange(const CString& order);
+  BOOL SelectOrder(const CString& order);
+  BOOL FetchOrderForTrans(const CString& order);
+  void ChangeProcess(const CString& name, BOOL confirm);
+  BOOL ChangeWorker(const CString& name);
+  void ReadInputGridToOrder(CDBWeavingOrderRdForMulti& rd) const;
+  void WriteOrderToInputGrid(const CDBWeavingOrderRdForMulti& rd);
+
+  int Mode() const { return m_nMode; }
+  MultiSettings& Settings() { return m_settings; }
+  CMultiInputGrid& InputGrid() { return m_inputGrid; }
+  CMenu& SettingsMenu() { return m_settingsMenu; }
+  const CString& CurrentOrder() const { return m_currentOrder; }
+  const CDBWeavingOrderRdForMulti& OrderHeader() const { return m_orderRd; }
+  const CDBProcessData& Process() const { return m_process; }
+  long long ProcessId() const { return m_process.ID; }
+  const CString& WorkerId() const { return m_workerId; }
+  const CString& LastProcess() const { return m_lastProcess; }
+  const MultiLayout& LastLayout() const { return m_layout; }
+  COLORREF ModeColour() const { return m_modeColour; }
+  BOOL ProcessIssuesYarn() const { return m_bProcessIssuesYarn; }
+  BOOL ProcessReceiveOnly() const { return m_bProcessReceiveOnly; }
+  // Unsaved counts; set by the count and yarn grids.
+  void SetInputDirty(BOOL dirty) { m_bInputDirty = dirty; }
+  BOOL IsInputDirty() const { return m_bInputDirty; }
+  // The operations not built yet, each named once in the log.
+  const std::set<std::string>& LoggedLater() const { return m_loggedLater; }
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnDestroy();
+  afx_msg void OnPaint();
+  afx_msg void OnPopupAsPackage();
+  afx_msg void OnPopupScanWeight();
+  afx_msg void OnPopupShowCurRecord();
+  afx_msg void OnPopupPrintProduct();
+  afx_msg void OnInputUnsent();
+  afx_msg void OnToggleBarCodeRecord();
+  afx_msg void OnMoreSettings();
+  afx_msg void OnSave();
+  afx_msg void OnPrint();
+  afx_msg void OnSendReceiveDetails();
+  afx_msg LRESULT OnInputGridItemChanged(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnStaffPickerAction(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnInputGridBeginEdit(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnInputFieldCommitted(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnQueryCloseTab(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnOpenParam(WPARAM wParam, LPARAM lParam);
+
+ private:
+  void InitGridsAndPanels();
+  void LoadOrderIntoPage(BOOL fromOtherOrder);
+  void RefreshOrderGrids(double perWeight, BOOL fromOtherOrder);
+  void PrepareWorkerCell();
+  void SetRateCell(double rate);
+  // The worker's bound processes, fetched once per worker for the page's life.
+  const std::vector<long long>& BoundProcessesOf(const CDBPersonInfo_VData& staff);
+  // A step of a later part of the page: one log line the first time.
+  void LogLater(const char* what);
+  void Speak(const CString& text);
+  void Tip(const CString& text) const;
+
+  int m_nMode;
+  MultiSettings m_settings;
+  COLORREF m_modeColour = 0;
+
+  CMultiInputGrid m_inputGrid;
+  std::unique_ptr<CDlgBCGGrid> m_colorSizeGrid;
+  std::unique_ptr<CDlgBCGGrid> m_yarnGrid;
+  CColorStatic m_title;
+  std::array<CColorStatic, kYarnLabelCount> m_yarnLabels;
+  CBCGPMenuButton m_moreButton;
+  CBCGPComboBox m_templateCombo;
+  CDBGridFieldSetList m_fieldSettings;
+  CDBPersonInfo_VList m_staffList;
+  CMenu m_settingsMenu;
+  std::unique_ptr<CFont> m_labelFont;
+  MultiLayout m_layout;
+
+  CString m_currentOrder;
+  CString m_currentStyle;
+  // The order last taken; never null.
+  std::unique_ptr<CDBWeavingOrderAllDataInfo> m_orderData = std::make_unique<CDBWeavingOrderAllDataInfo>();
+  CDBWeavingOrderRdForMulti m_orderRd;
+  CDBWeavingOrderColorScaleWeightList m_orderWeights;
+  CDBWeavingOrderBase m_orderBase;
+  CDBProcessData m_process;
+  CString m_lastProcess;
+  BOOL m_bProcessIssuesYarn = FALSE;
+  BOOL m_bProcessReceiveOnly = FALSE;
+  BOOL m_bPieceWorkProcess = FALSE;
+  CString m_workerName;
+  CString m_workerId;
+  int m_orderTotal = 0;
+  int m_orderSent = 0;
+  int m_orderReceived = 0;
+  MultiStatusValues m_statusCell;
+  BOOL m_bStatusShowCell = FALSE;
+  CString m_curCellOrder;
+  BOOL m_bInputDirty = FALSE;
+  int m_scanPieceCount = 0;
+  CString m_editStartText;
+  std::vector<CString> m_pieceWorkAssignees;
+  std::map<long long, std::vector<long long>> m_boundProcessCache;
+  std::set<std::string> m_loggedLater;
+};

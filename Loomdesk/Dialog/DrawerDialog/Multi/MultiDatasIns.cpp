@@ -1,0 +1,55 @@
+#include "MultiDatasIns.h"
+
+#include <cstdlib>
+
+#include "DBGlobalSet.h"
+
+namespace {
+
+// Leading blanks, an optional sign and the leading digits; 0 without digits.
+int ReadInt(const CString& text) { return static_cast<int>(std::strtol(text.ToUtf8().c_str(), nullptr, 10)); }
+double ReadReal(const CString& text) { return std::strtod(text.ToUtf8().c_str(), nullptr); }
+
+}  // namespace
+
+CMultiDatasIns* CMultiDatasIns::GetInstance() {
+  static const std::shared_ptr<CMultiDatasIns> instance = std::make_shared<CMultiDatasIns>();
+  return instance.get();
+}
+
+void CMultiDatasIns::LoadSwitches() {
+  CDBGlobalSetList settings;
+  if (!settings.RequestList(CString())) return;
+  ApplySettings(settings);
+}
+
+void CMultiDatasIns::ApplySettings(const CDBGlobalSetList& settings) {
+  double percent = 0.0;
+  double absolute = 0.0;
+  const struct {
+    const char16_t* name;
+    int CMultiDatasIns::*field;
+  } ints[] = {{u"重量预警_权限", &CMultiDatasIns::weightWarningEnforce},
+              {u"工序收发条码重复行为", &CMultiDatasIns::duplicateTicketMode},
+              {u"允许当前工序收回超过发出件数", &CMultiDatasIns::receiveOverSentMode},
+              {u"允许收发管理总件数超过发织单总件数", &CMultiDatasIns::allowOverOrderTotal},
+              {u"工序收发:当前工序收回件数超过上一工序允许收发", &CMultiDatasIns::allowOverPreviousProcess}};
+  for (int i = 0; i < settings.GetCount(); ++i) {
+    const CDBGlobalSetData* setting = settings.GetAtIndex(i);
+    if (!setting) continue;
+    const CString& name = setting->myName;
+    if (name == u"重量预警_类型") {
+      weightWarningType = ReadInt(setting->myValue);
+      if (weightWarningType < 0 || weightWarningType > 1) weightWarningType = 0;
+    } else if (name == u"重量预警_比例") {
+      percent = ReadReal(setting->myValue);
+    } else if (name == u"重量预警_数值") {
+      absolute = ReadReal(setting->myValue);
+    } else {
+      for (const auto& entry : ints) {
+        if (name == entry.name) this->*entry.field = ReadInt(setting->myValue);
+      }
+    }
+  }
+  weightWarningLimit = weightWarningType == 0 ? percent : absolute;
+}

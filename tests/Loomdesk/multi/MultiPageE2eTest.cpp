@@ -1,0 +1,491 @@
+// 批量发出 and 批量收回 against loomserve, opened as the program opens pages:
+// the main frame asks the factory for function 50 or 51 and shows the page
+// as a tab; the page keeps each user's options, reads the factory's switches
+// and takes an order, a process and a worker under the factory's rules.
+#include <glog/logging.h>
+
+#include <QTest>
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "AppHelpers.h"
+#include "BCGPGridItem.h"
+#include "BCGPGridRow.h"
+#include "BCGPGridTypes.h"
+#include "DBGlobalSet.h"
+#include "DBPersonInfo.h"
+#include "DlgDesktop.h"
+#include "DlgTabMultiNew.h"
+#include "FrameTestSupport.h"
+#include "FunctionPageCache.h"
+#include "HttpSession.h"
+#include "HttpsE2eSupport.h"
+#include "LoomdeskDocTemplate.h"
+#include "LoomdeskView.h"
+#include "MainFrm.h"
+#include "MultiDatasIns.h"
+#include "MultiPages.h"
+#include "OpenFunctionTab.h"
+#include "PageJumpParams.h"
+#include "RegisteredMessages.h"
+#include "UiHooks.h"
+#include "UiThreadWait.h"
+
+namespace {
+
+// The pages that the multi page opens, standing in for theirs.
+class CStandInPage : public CTabDialog {
+ public:
+  CStandInPage() : CTabDialog(1015) {}
+};
+
+// Every request URL the request layer logs.
+class RequestLogSink : public google::LogSink {
+ public:
+  void send(google::LogSeverity, const char*, const char*, int, const google::LogMessageTime&, const char* message,
+            size_t length) override {
+    std::lock_guard lock(m_mutex);
+    m_lines.emplace_back(message, length);
+  }
+  int Count(const std::string& path) {
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(std::count_if(
+        m_lines.begin(), m_lines.end(), [&](const std::string& line) { return line.find(path) != std::string::npos; }));
+  }
+  void Clear() {
+    std::lock_guard lock(m_mutex);
+    m_lines.clear();
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::vector<std::string> m_lines;
+};
+
+constexpr char kInfoForTrans[] = "/order/mgn/get/info/for/trans";
+
+class MultiPageE2eTest : public httpstest::HttpsE2eTest {
+ public:
+  static void SetUpTestSuite() {
+    httpstest::HttpsE2eTest::SetUpTestSuite();
+    if (!QCoreApplication::instance()) UseOfficeDesktopScreen("loom_multi_screen");
+  }
+
+ protected:
+  void SetUp() override {
+    loom::ui::testing::TestApplication();
+    httpstest::HttpsE2eTest::SetUp();
+    m_data = std::make_unique<FrameDataRoot>();
+    theApp().m_sysSet.SYS_ShowPic = 0;
+    theApp().m_sysSet.sys_AudioTip = 0;
+    theApp().InstallWindowHooks();
+    theApp().g_factoryCode = CString(Server().FactoryCode());
+    RegisterMultiPages();
+    ASSERT_TRUE(RegisterPage<CStandInPage>(u"CDlgWeightReceiveSearch"));
+    ASSERT_TRUE(RegisterPage<CStandInPage>(u"CDlgStaffMgnTab"));
+    FLAGS_minloglevel = 0;
+    google::AddLogSink(&m_requests);
+    SetGlobal(u"加工单需要审核", u"0");
+  }
+  void TearDown() override {
+    google::RemoveLogSink(&m_requests);
+    if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
+    m_template.reset();
+    m_frame.reset();
+    RegisterFunctionPageClass(u"CDlgWeightReceiveSearch", {});
+    RegisterFunctionPageClass(u"CDlgStaffMgnTab", {});
+    CloseTips();
+    AfxSetMainWnd(nullptr);
+    UiHooks::SetTip({});
+    UiHooks::SetMessageBox({});
+    httpstest::HttpsE2eTest::TearDown();
+    m_data.reset();
+  }
+
+  // The setting on the service as the administrator writes it, and the program's copy reloaded.
+  static void SetGlobal(const CString& name, const CString& value) {
+    ASSERT_TRUE(CDBGlobalSetData::RequestUpdate(name, CString(Server().FactoryCode()), value, u"测试"));
+    CDBGlobalSetList::GetShared()->RequestList(CString());
+  }
+
+  void OpenFrame() { ASSERT_TRUE(OpenFrameFor(CString(Server().AdminUser()), u"演示针织厂", m_frame, m_template)); }
+  CLoomdeskView& View() { return *m_template->GetView(); }
+  // The page of the function after the frame was asked for it, null when none opened.
+  CDlgTabMultiNew* Open(int function, tagWeaveOrderParam* param = nullptr) {
+    if (!m_frame) OpenFrame();
+    m_frame->SendMessage(UM_OPEN_FUNCTION, static_cast<WPARAM>(function), reinterpret_cast<LPARAM>(param));
+    for (int i = 0; i < View().GetTabCount(); ++i) {
+      auto* page = dynamic_cast<CDlgTabMultiNew*>(View().GetTabPage(i));
+      if (page && page->Mode() == function - 50) return page;
+    }
+    return nullptr;
+  }
+  int TabIndex(CWnd* page) {
+    for (int i = 0; i < View().GetTabCount(); ++i)
+      if (View().GetTabPage(i) == page) return i;
+    return -1;
+  }
+
+  static std::vector<CString> TipTexts() {
+    std::vector<CString> texts;
+    for (CMFCDesktopAlertMid* alert : CMFCDesktopAlertMid::OpenAlerts())
+      if (auto* tip = dynamic_cast<CDlgDesktop*>(alert->GetContentDialog())) texts.push_back(tip->m_strText);
+    return texts;
+  }
+  static void CloseTips() {
+    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
+  }
+  static CString Status(CDlgTabMultiNew& page) {
+    CString text;
+    page.GetDlgItemText(IDC_MULTI_STATUS, text);
+    return text;
+  }
+  // The user commits a cell of the input grid, as the grid reports it.
+  static void Commit(CDlgTabMultiNew& page, const CString& key, const CString& text) {
+    CMultiInputGrid& grid = page.InputGrid();
+    const int row = grid.FindRowByKey(key);
+    ASSERT_GE(row, 0);
+    CBCGPGridItem* item = grid.GetRow(row)->GetItem(CMultiInputGrid::ValueColumn);
+    BCGPGRID_ITEM_INFO info;
+    info.pItem = item;
+    info.nRow = row;
+    info.nCol = CMultiInputGrid::ValueColumn;
+    page.SendMessage(BCGM_GRID_ITEM_BEGININPLACEEDIT, IDC_MULTI_INPUT_GRID, reinterpret_cast<LPARAM>(&info));
+    item->SetValue(_variant_t(text.GetString()));
+    page.SendMessage(BCGM_GRID_ITEM_CHANGED, IDC_MULTI_INPUT_GRID, reinterpret_cast<LPARAM>(&info));
+    PumpEvents();
+  }
+  static void PumpEvents() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  CString Ini(const CString& section, const CString& key) {
+    CString value;
+    ReadIniString(section, key, value);
+    return value;
+  }
+
+  std::unique_ptr<FrameDataRoot> m_data;
+  loom::ui::testing::ModalResponder m_responder;
+  std::unique_ptr<CMainFrame> m_frame;
+  std::unique_ptr<CLoomdeskDocTemplate> m_template;
+  RequestLogSink m_requests;
+};
+
+TEST_F(MultiPageE2eTest, FiftyAndFiftyOneOpenAsTabsAndASecondRequestReactivates) {
+  const struct {
+    int function;
+    const char16_t* tab;
+    const char16_t* title;
+    COLORREF colour;
+    const char* screenshot;
+  } cases[] = {{50, u"批量发出", u"发出", 0x9FFBFB, "multi_send"}, {51, u"批量收回", u"收回", 0xB5D8B5, "multi_recv"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.function);
+    CDlgTabMultiNew* page = Open(c.function);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(View().GetTabLabel(TabIndex(page)), CString(c.tab));
+    CString title;
+    page->GetDlgItemText(IDC_MULTI_TITLE, title);
+    EXPECT_EQ(title, CString(c.title));
+    EXPECT_EQ(page->ModeColour(), c.colour);
+    EXPECT_TRUE(page->IsWindowVisible());
+    // The input grid: one row per field, the order first.
+    CMultiInputGrid& grid = page->InputGrid();
+    ASSERT_GE(grid.GetRowCount(), 3);
+    EXPECT_EQ(grid.KeyOfRow(0), CString(u"cWeaveOrder"));
+    EXPECT_EQ(grid.GetRow(0)->GetItem(CMultiInputGrid::CaptionColumn)->FormatItem(), CString(u"加工单号"));
+    EXPECT_EQ(Status(*page), CString(u"总件数:0  累计已发出:0  累计已收回:0  "));
+    const int tabs = View().GetTabCount();
+    EXPECT_EQ(Open(c.function), page);
+    EXPECT_EQ(View().GetTabCount(), tabs);
+    // A fresh user: the ticket list and weights on, the count grid shown, input of unsent off.
+    EXPECT_FALSE(page->GetDlgItem(IDC_MULTI_INPUT_UNSENT)->IsWindowEnabled());
+    loom::ui::testing::SaveScreenshot(*m_frame, c.screenshot);
+  }
+}
+
+TEST_F(MultiPageE2eTest, EachUsersOptionsComeFromItsSectionAndGoBackThere) {
+  const struct {
+    const char* name;
+    const char16_t* value;  // every key of the section; null: none stored
+    BOOL barCode, weight, others;
+  } cases[] = {
+      {"a fresh user", nullptr, TRUE, TRUE, FALSE},
+      {"lower-case true", u"true", TRUE, TRUE, TRUE},
+      {"mixed-case false", u"False", FALSE, FALSE, FALSE},
+      {"a digit", u"1", TRUE, TRUE, FALSE},
+  };
+  const char16_t* keys[] = {u"SHOW_BAR_CODE",
+                            u"AS_PACKAGE",
+                            u"SCAN_WEIGHT",
+                            u"SHOW_CUR_RECORD",
+                            u"PRINT_PRODUCT",
+                            u"PRINT_WHEN_SAVE",
+                            u"INPUT_YARN",
+                            u"IGNORE_SIZE",
+                            u"INPUT_WEIGHT",
+                            u"PreviewBeforePrint",
+                            u"CONFIG_AUTO_CHANGE_ZHIPAI"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_data.reset();  // a user without a settings file
+    m_data = std::make_unique<FrameDataRoot>();
+    if (c.value)
+      for (const char16_t* key : keys) WriteIniString(u"MultiSR_Recv", key, c.value);
+    CDlgTabMultiNew* page = Open(51);
+    ASSERT_NE(page, nullptr);
+    const MultiSettings& s = page->Settings();
+    EXPECT_EQ(s.m_bShowBarCode, c.barCode);
+    EXPECT_EQ(s.m_bInputWeight, c.weight);
+    for (BOOL flag : {s.m_bAsPackage, s.m_bScanWeight, s.m_bShowCurRecord, s.m_bPrintProduct, s.m_bPrintWhenSave,
+                      s.m_bInputYarn, s.m_bIgnoreSize, s.m_bPreviewBeforePrint, s.m_bAutoChangeAssignee})
+      EXPECT_EQ(flag, c.others);
+    EXPECT_TRUE(s.m_lastProcess.IsEmpty());
+    EXPECT_EQ(s.m_nBarTopPixels, 0);
+    EXPECT_TRUE(page->LastProcess().IsEmpty());
+    // The receive page writes its own section only.
+    page->Settings().m_bIgnoreSize = TRUE;
+    page->Settings().m_bShowCountGrid = FALSE;
+    View().CloseTabs(0);
+    EXPECT_EQ(TabIndex(page), -1);
+    EXPECT_EQ(Ini(u"MultiSR_Recv", u"IGNORE_SIZE"), CString(u"TRUE"));
+    EXPECT_TRUE(Ini(u"MultiSR_Send", u"IGNORE_SIZE").IsEmpty());
+    EXPECT_TRUE(Ini(u"MultiSR_Send", u"SHOW_BAR_CODE").IsEmpty());
+    // The count grid is shown again on the next opening.
+    page = Open(51);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->Settings().m_bShowCountGrid);
+    EXPECT_TRUE(page->Settings().m_bIgnoreSize);
+    View().CloseTabs(0);
+  }
+}
+
+TEST_F(MultiPageE2eTest, TheMenuMarksTheOptionsAndOffersWeightWarningsToManagersOnly) {
+  CDlgTabMultiNew* page = Open(50);
+  ASSERT_NE(page, nullptr);
+  CMenu& menu = page->SettingsMenu();
+  EXPECT_NE(menu.GetMenuState(ID_MULTI_WEIGHT_WARNING, MF_BYCOMMAND), static_cast<UINT>(-1));
+  // Weights are entered and the count grid is shown for a fresh user; yarn waits for a yarn process.
+  EXPECT_TRUE(menu.GetMenuState(ID_MULTI_INPUT_WEIGHT, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_TRUE(menu.GetMenuState(ID_MULTI_SHOW_COUNT_GRID, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_FALSE(menu.GetMenuState(ID_MULTI_IGNORE_SIZE, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_TRUE(menu.GetMenuState(ID_MULTI_INPUT_YARN, MF_BYCOMMAND) & MF_GRAYED);
+
+  const struct {
+    const char16_t* userId;
+    int isManager;
+    bool offered;
+  } users[] = {{u"ADMIN", 0, true}, {u"zhaoliu", 1, true}, {u"wenyuan", 0, false}};
+  for (const auto& u : users) {
+    SCOPED_TRACE(CString(u.userId).ToUtf8());
+    theApp().m_currentUser.cUserID = u.userId;
+    theApp().m_currentUser.isManager = u.isManager;
+    page->BuildSettingsMenu();
+    EXPECT_EQ(page->SettingsMenu().GetMenuState(ID_MULTI_WEIGHT_WARNING, MF_BYCOMMAND) != static_cast<UINT>(-1),
+              u.offered);
+  }
+}
+
+TEST_F(MultiPageE2eTest, SwitchesFollowTheFactoryAndSurviveAFailedFetch) {
+  SetGlobal(u"重量预警_类型", u"1");
+  SetGlobal(u"重量预警_数值", u"0.25");
+  SetGlobal(u"工序收发条码重复行为", u"abc");
+  SetGlobal(u"允许当前工序收回超过发出件数", u"2");
+  CMultiDatasIns* switches = CMultiDatasIns::GetInstance();
+  switches->ResetToDefaults();
+  ASSERT_NE(Open(50), nullptr);  // the page loads them
+  EXPECT_EQ(switches->weightWarningType, 1);
+  EXPECT_DOUBLE_EQ(switches->weightWarningLimit, 0.25);
+  EXPECT_EQ(switches->duplicateTicketMode, 0);
+  EXPECT_EQ(switches->receiveOverSentMode, 2);
+  UsePort(1);
+  switches->LoadSwitches();
+  EXPECT_EQ(switches->weightWarningType, 1);
+  EXPECT_DOUBLE_EQ(switches->weightWarningLimit, 0.25);
+  EXPECT_EQ(switches->receiveOverSentMode, 2);
+  UsePort(Server().Port());
+  SetGlobal(u"重量预警_类型", u"0");
+  SetGlobal(u"工序收发条码重复行为", u"1");
+  SetGlobal(u"允许当前工序收回超过发出件数", u"0");
+  switches->ResetToDefaults();
+}
+
+TEST_F(MultiPageE2eTest, AnOrderHandedOverLoadsOnceAndTheSameOrderAgainSendsNothing) {
+  tagWeaveOrderParam param;
+  param.nType = 1;
+  param.cWeaveOrder = u"M01";
+  CDlgTabMultiNew* page = Open(50, &param);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->CurrentOrder(), CString(u"M01"));
+  EXPECT_EQ(m_requests.Count(kInfoForTrans), 1);
+  EXPECT_EQ(Status(*page), CString(u"总件数:80  累计已发出:0  累计已收回:0  "));
+  EXPECT_EQ(page->InputGrid().GetInputValue(u"cWeaveOrder"), CString(u"M01"));
+  EXPECT_EQ(page->InputGrid().GetInputValue(u"cKuanhao"), CString(u"KM-M01"));
+  // The order's own processes are offered.
+  EXPECT_EQ(page->InputGrid().GetInputOptions(u"cProName"), (std::vector<CString>{u"横机", u"套口", u"整烫"}));
+  EXPECT_EQ(page->orderSizeList.size(), 3u);
+  // Group 2 has no M.
+  ASSERT_EQ(page->colourRows.GetCount(), 2);
+  const CDBWeavingOrderDetailData* second = page->colourRows.FindByRowNo(2);
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(!second->m_quantities.count(u"M") || second->m_quantities.at(u"M") == u"0");
+  loom::ui::testing::SaveScreenshot(*m_frame, "multi_send_order");
+  page->SendMessage(UM_PAGE_OPEN_PARAM, reinterpret_cast<WPARAM>(&param), 0);
+  Commit(*page, u"cWeaveOrder", u"M01");
+  EXPECT_EQ(m_requests.Count(kInfoForTrans), 1);
+  // Without an order the recorded codes are not asked for.
+  m_requests.Clear();
+  std::map<CString, int> codes;
+  CMultiForChild::LoadTransCodes(codes, CString(), 1, 0);
+  EXPECT_EQ(m_requests.Count("/order/trans/list/weav/datas"), 0);
+  EXPECT_TRUE(codes.empty());
+  // With one: the codes recorded (none yet for M01), the same list the order reply carries.
+  CMultiForChild::LoadTransCodes(codes, u"M01", page->ProcessId(), 0);
+  EXPECT_EQ(m_requests.Count("/order/trans/list/weav/datas"), 1);
+  EXPECT_EQ(codes.size(), page->recordedCodes.size());
+}
+
+TEST_F(MultiPageE2eTest, RefusedOrdersShowTheirTipAndLeaveTheLoadedOrder) {
+  SetGlobal(u"加工单需要审核", u"1");
+  CDlgTabMultiNew* page = Open(50);
+  ASSERT_NE(page, nullptr);
+  Commit(*page, u"cWeaveOrder", u"M01");
+  ASSERT_EQ(page->CurrentOrder(), CString(u"M01"));
+  const struct {
+    const char* name;
+    const char16_t* order;
+    const char16_t* tip;  // null: taken
+    bool stopped = false;
+  } cases[] = {
+      {"unaudited with audit on", u"M02", u"加工单未审核！"},
+      {"finished", u"M03", u"加工单已完结！"},
+      {"voided", u"M04", u"加工单已作废！"},
+      {"locked", u"M05", u"加工单已锁定！"},
+      {"unknown", u"NOPE", u"加工单不存在！"},
+      {"loomserve stopped", u"M06", u"加工单不存在！", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CloseTips();
+    if (c.stopped) UsePort(1);
+    Commit(*page, u"cWeaveOrder", c.order);
+    if (c.stopped) UsePort(Server().Port());
+    const auto tips = TipTexts();
+    EXPECT_NE(std::find(tips.begin(), tips.end(), CString(c.tip)), tips.end());
+    EXPECT_EQ(page->CurrentOrder(), CString(u"M01"));
+    EXPECT_EQ(page->OrderHeader().cWeaveOrder, CString(u"M01"));
+    EXPECT_EQ(page->InputGrid().GetInputValue(u"cWeaveOrder"), CString(u"M01"));
+    EXPECT_EQ(Status(*page), CString(u"总件数:80  累计已发出:0  累计已收回:0  "));
+    // The refused order's processes are not offered either.
+    EXPECT_EQ(page->InputGrid().GetInputOptions(u"cProName"), (std::vector<CString>{u"横机", u"套口", u"整烫"}));
+  }
+  // Audit off ("0") or absent: the unaudited order is taken.
+  for (const char16_t* audit : {u"0", u""}) {
+    SetGlobal(u"加工单需要审核", audit);
+    Commit(*page, u"cWeaveOrder", u"M01");
+    Commit(*page, u"cWeaveOrder", u"M02");
+    EXPECT_EQ(page->CurrentOrder(), CString(u"M02"));
+  }
+  // An order without the current process.
+  Commit(*page, u"cProName", u"套口");
+  ASSERT_EQ(page->Process().cName, CString(u"套口"));
+  CloseTips();
+  Commit(*page, u"cWeaveOrder", u"M06");
+  const auto tips = TipTexts();
+  EXPECT_NE(std::find(tips.begin(), tips.end(), CString(u"所选择工序没有该加工单！")), tips.end());
+  EXPECT_EQ(page->CurrentOrder(), CString(u"M02"));
+}
+
+TEST_F(MultiPageE2eTest, TheProcessAndTheWorkerFollowTheFactorysRules) {
+  CDlgTabMultiNew* send = Open(50);
+  ASSERT_NE(send, nullptr);
+  Commit(*send, u"cWeaveOrder", u"M01");
+  // A receive-only process is refused on the send page.
+  Commit(*send, u"cProName", u"整烫");
+  auto tips = TipTexts();
+  EXPECT_NE(std::find(tips.begin(), tips.end(), CString(u"此工序不支持发出！")), tips.end());
+  EXPECT_TRUE(send->InputGrid().GetInputValue(u"cProName").IsEmpty());
+  EXPECT_TRUE(send->LastProcess().IsEmpty());
+  // A change re-fetches the order with that process's rate and date.
+  m_requests.Clear();
+  Commit(*send, u"cProName", u"套口");
+  EXPECT_EQ(m_requests.Count(kInfoForTrans), 1);
+  EXPECT_EQ(send->InputGrid().GetInputValue(u"fUnitGongJia"), CString(u"1.25"));
+  EXPECT_EQ(send->InputGrid().GetInputValue(u"cDeliveryDate"), CString(u"2026-03-10"));
+  EXPECT_GT(send->ProcessId(), 0);
+  Commit(*send, u"cProName", u"横机");
+  EXPECT_EQ(send->InputGrid().GetInputValue(u"fUnitGongJia"), CString(u"3.50"));
+  EXPECT_EQ(send->InputGrid().GetInputValue(u"cDeliveryDate"), CString(u"2026-03-01"));
+
+  // The worker bound only to 套口 moves the page there.
+  Commit(*send, u"cUserID", u"李四");
+  EXPECT_EQ(send->WorkerId(), CString(u"lisi"));
+  EXPECT_EQ(send->InputGrid().GetInputValue(u"cProName"), CString(u"套口"));
+  EXPECT_EQ(send->LastProcess(), CString(u"套口"));
+  EXPECT_EQ(send->InputGrid().GetInputValue(u"fUnitGongJia"), CString(u"1.25"));
+  // The same worker again sends nothing.
+  m_requests.Clear();
+  Commit(*send, u"cUserID", u"李四");
+  EXPECT_EQ(m_requests.Count("/order/"), 0);
+  EXPECT_EQ(m_requests.Count("/basic/"), 0);
+  // The unbound worker leaves no process.
+  Commit(*send, u"cUserID", u"孙七");
+  EXPECT_EQ(send->WorkerId(), CString(u"sunqi"));
+  EXPECT_TRUE(send->InputGrid().GetInputValue(u"cProName").IsEmpty());
+  EXPECT_TRUE(send->LastProcess().IsEmpty());
+  // An unknown name: the tip, no worker, the text from before the edit.
+  CloseTips();
+  Commit(*send, u"cUserID", u"无此人");
+  tips = TipTexts();
+  EXPECT_NE(std::find(tips.begin(), tips.end(), CString(u"员工不存在！")), tips.end());
+  EXPECT_TRUE(send->WorkerId().IsEmpty());
+  EXPECT_EQ(send->InputGrid().GetInputValue(u"cUserID"), CString(u"孙七"));
+
+  // The receive page takes the receive-only process.
+  CDlgTabMultiNew* receive = Open(51);
+  ASSERT_NE(receive, nullptr);
+  Commit(*receive, u"cProName", u"整烫");
+  EXPECT_EQ(receive->Process().cName, CString(u"整烫"));
+  EXPECT_TRUE(receive->ProcessReceiveOnly());
+}
+
+TEST_F(MultiPageE2eTest, ClosingAsksOnlyWithUnsavedInputAndTheButtonsOpenTheirPages) {
+  CDlgTabMultiNew* page = Open(50);
+  ASSERT_NE(page, nullptr);
+  View().CloseTabs(0);
+  EXPECT_EQ(m_responder.Count(loom::ui::ModalKind::MessageBox), 0);
+  EXPECT_EQ(TabIndex(page), -1);
+
+  page = Open(50);
+  ASSERT_NE(page, nullptr);
+  page->SetInputDirty(TRUE);
+  // Yes: nothing can be saved yet, so the tab stays with the counts.
+  m_responder.AnswerMessageBox(IDYES);
+  View().CloseTabs(0);
+  EXPECT_EQ(m_responder.MessageTexts().back(), CString(u"有未保存数据，是否保存?"));
+  EXPECT_EQ(m_responder.Shown().back().caption, CString(u"提示"));
+  EXPECT_NE(TabIndex(page), -1);
+  m_responder.AnswerMessageBox(IDNO);
+  View().CloseTabs(0);
+  EXPECT_EQ(TabIndex(page), -1);
+
+  page = Open(50);
+  ASSERT_NE(page, nullptr);
+  const int tabs = View().GetTabCount();
+  page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MULTI_DETAILS, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(page->GetDlgItem(IDC_MULTI_DETAILS)->GetSafeHwnd()));
+  ASSERT_EQ(View().GetTabCount(), tabs + 1);
+  EXPECT_EQ(View().GetTabLabel(tabs), FunctionTitle(201));
+  page->SendMessage(UM_STAFF_SELECTED, 0, 2);
+  ASSERT_EQ(View().GetTabCount(), tabs + 2);
+  EXPECT_EQ(View().GetTabLabel(tabs + 1), FunctionTitle(209));
+  // Adding staff waits for the staff dialog; nothing opens.
+  page->SendMessage(UM_STAFF_SELECTED, 0, 1);
+  EXPECT_EQ(View().GetTabCount(), tabs + 2);
+  EXPECT_EQ(page->LoggedLater().count("AddStaffByDialog"), 1u);
+}
+
+}  // namespace
