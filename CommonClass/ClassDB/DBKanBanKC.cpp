@@ -44,6 +44,12 @@ void CDBKanBanKCDataList::AddCopy(const CDBKanBanKCData& row) {
   AddHead(copy.release());
 }
 
+void CDBKanBanKCDataList::AppendCopy(const CDBKanBanKCData& row) {
+  auto copy = std::make_unique<CDBKanBanKCData>();
+  copy->Copy(row);
+  AddTail(copy.release());
+}
+
 namespace {
 
 // The reply's `data` array when `code` is the text "000000" (exact names); else null.
@@ -72,7 +78,7 @@ void CDBKanBanKCDataList::ReadBoardReply(const rapidjson::Value& reply) {
       row.Reset();
       row.FromJson(element, CObjectReflectJson::MissingMember::Reset);
       if (row.iD > -1) cStyleIDs.AppendFormat(u"%d,", row.iD);
-      AddCopy(row);
+      AppendCopy(row);
     }
   }
   cStyleIDs.TrimRight(u",");
@@ -111,7 +117,7 @@ void CDBKanBanKCDataList::ReadStyleDetailReply(const rapidjson::Value& reply) {
       same->mapChiMaJianshu[row.cChiMa] += row.nJianshu;
     } else {
       row.mapChiMaJianshu[row.cChiMa] = row.nJianshu;
-      AddCopy(row);
+      AppendCopy(row);
     }
   }
 }

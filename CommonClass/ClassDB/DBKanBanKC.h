@@ -62,13 +62,16 @@ class CDBKanBanKCDataList : public CTDataListMid<CDBKanBanKCDataList, CDBKanBanK
  public:
   // A copy of the row at the head of the list.
   void AddCopy(const CDBKanBanKCData& row);
+  // A copy of the row at the end of the list.
+  void AppendCopy(const CDBKanBanKCData& row);
 
-  // The style-level reply: each `data` element a row at the head (ids above -1 written to
-  // cStyleIDs in reply order), then the `data2` colour and size numbers by style number.
-  // Nothing is read unless `code` is the text "000000" and there is `data`.
+  // The style-level reply: each `data` element a row, in the service's order (ids above -1
+  // written to cStyleIDs), then the `data2` colour and size numbers to the first row of each
+  // style number. Nothing is read unless `code` is the text "000000" and there is `data`.
   void ReadBoardReply(const rapidjson::Value& reply);
-  // The one-style reply: each `data` element one size of a colour row (by `rn`); the pieces of
-  // equal sizes are summed, the sizes gathered in setChiMa.
+  // The one-style reply: each `data` element one size of a colour row (by `rn`), the rows in
+  // the order they first come; the pieces of equal sizes are summed, the sizes gathered in
+  // setChiMa.
   void ReadStyleDetailReply(const rapidjson::Value& reply);
 
   CString cStyleIDs;

@@ -6,6 +6,8 @@
 #include <memory>
 #include <system_error>
 
+#include "BCGPTooltipManager.h"
+#include "CardToolTip.h"
 #include "FileHelpers.h"
 #include "GdiQt.h"
 #include "ImageGdiplus.h"
@@ -18,9 +20,30 @@ BEGIN_MESSAGE_MAP(CMyVirtualBaseGridCtrl, CBCGPGridCtrlMid)
   ON_WM_LBUTTONUP()
   ON_WM_LBUTTONDBLCLK()
   ON_WM_RBUTTONDOWN()
+  ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
-CMyVirtualBaseGridCtrl::~CMyVirtualBaseGridCtrl() = default;
+CMyVirtualBaseGridCtrl::~CMyVirtualBaseGridCtrl() { CBCGPTooltipManager::DeleteToolTip(m_pToolTip); }
+
+BOOL CMyVirtualBaseGridCtrl::PreTranslateMessage(MSG* pMsg) {
+  if (!m_bToolTips) return CBCGPGridCtrlMid::PreTranslateMessage(pMsg);
+  CBCGPGridCtrlMid::PreTranslateMessage(pMsg);
+  return PreTranslateCardToolTip(*this, m_pToolTip.get(), pMsg);
+}
+
+void CMyVirtualBaseGridCtrl::OnMouseMove(UINT nFlags, CPoint point) {
+  // Hovering does not pass through the pre-translation here: relay it on the way.
+  if (m_bToolTips) {
+    MSG msg = CardMouseMoveMessage(*this, nFlags, point);
+    RelayCardToolTip(*this, m_pToolTip.get(), &msg);
+  }
+  CBCGPGridCtrlMid::OnMouseMove(nFlags, point);
+}
+
+void CMyVirtualBaseGridCtrl::OnDraw(CDC* pDC) {
+  CBCGPGridCtrlMid::OnDraw(pDC);
+  if (m_bToolTips) UpdateCardToolTip(*this, m_pToolTip);
+}
 
 int CMyVirtualBaseGridCtrl::RowsFor(int nRecords, int nCardsPerRow) {
   if (nRecords <= 0 || nCardsPerRow <= 0) return 0;

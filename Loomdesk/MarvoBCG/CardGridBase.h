@@ -4,8 +4,11 @@
 // the card kinds share (background, bullet dots, line colours, picture box).
 #pragma once
 
+#include <memory>
+
 #include "BCGPGridCtrlMid.h"
 #include "BCGPGridItemMid.h"
+#include "ControlsEx.h"
 #include "FileHelpers.h"
 
 inline constexpr UINT UM_CARD_LBUTTONDOWN = 0x84C;
@@ -61,9 +64,15 @@ class CMyVirtualBaseGridCtrl : public CBCGPGridCtrlMid {
   // data root) filled; empty when a component from the record could leave its folder.
   CString CardPicturePath(LPCTSTR lpszPattern, const CString& strFolder, const CString& strFile) const;
 
-  // Whether the grid shows tips over its cards (the kinds with tooltips switch it on).
+  // Tips over the cards' cut texts and status icons (the kinds with hotspots switch them on):
+  // the tooltip is made at the first drawing, and hovering shows the hotspot under the pointer.
   void EnableToolTips(BOOL bEnable = TRUE) { m_bToolTips = bEnable; }
   BOOL AreToolTipsEnabled() const { return m_bToolTips; }
+  CToolTipCtrl* GetToolTip() const { return m_pToolTip.get(); }
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  void OnDraw(CDC* pDC) override;
+
+  std::unique_ptr<CToolTipCtrl> m_pToolTip;  // null until the first drawing with tips on
 
   int m_nCardWidth = 300;
   int m_nCardsPerRow = 3;
@@ -76,6 +85,7 @@ class CMyVirtualBaseGridCtrl : public CBCGPGridCtrlMid {
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
   afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   void RecalcRowHeight() override;
 
  private:

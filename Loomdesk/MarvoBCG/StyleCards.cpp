@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "BCGPTooltipManager.h"
 #include "DBKanBanKC.h"
 #include "DBStyleMgn.h"
 
@@ -121,25 +120,8 @@ END_MESSAGE_MAP()
 CMyVirtualStyleMgnGridCtrl::~CMyVirtualStyleMgnGridCtrl() = default;
 
 BEGIN_MESSAGE_MAP(CMyVirtualKucunKanBangGridCtrl, CMyVirtualBaseGridCtrl)
-  ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 CMyVirtualKucunKanBangGridCtrl::CMyVirtualKucunKanBangGridCtrl() { EnableToolTips(TRUE); }
 
-CMyVirtualKucunKanBangGridCtrl::~CMyVirtualKucunKanBangGridCtrl() { CBCGPTooltipManager::DeleteToolTip(m_pToolTip); }
-
-BOOL CMyVirtualKucunKanBangGridCtrl::PreTranslateMessage(MSG* pMsg) {
-  CMyVirtualBaseGridCtrl::PreTranslateMessage(pMsg);
-  return PreTranslateCardToolTip(*this, m_pToolTip.get(), pMsg);
-}
-
-void CMyVirtualKucunKanBangGridCtrl::OnMouseMove(UINT nFlags, CPoint point) {
-  MSG msg = CardMouseMoveMessage(*this, nFlags, point);
-  RelayCardToolTip(*this, m_pToolTip.get(), &msg);
-  CMyVirtualBaseGridCtrl::OnMouseMove(nFlags, point);
-}
-
-void CMyVirtualKucunKanBangGridCtrl::OnDraw(CDC* pDC) {
-  CMyVirtualBaseGridCtrl::OnDraw(pDC);
-  UpdateCardToolTip(*this, m_pToolTip);
-}
+CMyVirtualKucunKanBangGridCtrl::~CMyVirtualKucunKanBangGridCtrl() = default;

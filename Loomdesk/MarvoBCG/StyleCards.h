@@ -3,8 +3,6 @@
 // cards offer the style number and name as tooltips when they are cut.
 #pragma once
 
-#include <memory>
-
 #include "CardGridBase.h"
 #include "CardToolTip.h"
 
@@ -53,16 +51,10 @@ class CMyVirtualKucunKanBangGridCtrl : public CMyVirtualBaseGridCtrl {
   DECLARE_DYNCREATE(CMyVirtualKucunKanBangGridCtrl)
 
  public:
+  // With tips over the cut style numbers and names.
   CMyVirtualKucunKanBangGridCtrl();
   ~CMyVirtualKucunKanBangGridCtrl() override;
 
-  BOOL PreTranslateMessage(MSG* pMsg) override;
-  void OnDraw(CDC* pDC) override;
-  CToolTipCtrl* GetToolTip() const { return m_pToolTip.get(); }
-
-  std::unique_ptr<CToolTipCtrl> m_pToolTip;  // made at the first drawing
-
  protected:
   DECLARE_MESSAGE_MAP()
-  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
 };

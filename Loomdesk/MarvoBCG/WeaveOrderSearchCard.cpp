@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "BCGPTooltipManager.h"
 #include "CardStatusPictures.h"
 #include "DBGlobalSet.h"
 #include "DBViewWeavingOrder.h"
@@ -297,7 +296,6 @@ void CMyVirutalWeaveOrderSearchItem::OnDrawBorders(CDC* pDC, CRect rect) {
 
 BEGIN_MESSAGE_MAP(CMyVirtualWeaveOrderSearchGridCtrl, CMyVirtualBaseGridCtrl)
   ON_WM_LBUTTONUP()
-  ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 CMyVirtualWeaveOrderSearchGridCtrl::CMyVirtualWeaveOrderSearchGridCtrl() {
@@ -309,9 +307,7 @@ CMyVirtualWeaveOrderSearchGridCtrl::CMyVirtualWeaveOrderSearchGridCtrl() {
   }
 }
 
-CMyVirtualWeaveOrderSearchGridCtrl::~CMyVirtualWeaveOrderSearchGridCtrl() {
-  CBCGPTooltipManager::DeleteToolTip(m_pToolTip);
-}
+CMyVirtualWeaveOrderSearchGridCtrl::~CMyVirtualWeaveOrderSearchGridCtrl() = default;
 
 void CMyVirtualWeaveOrderSearchGridCtrl::SetCardFields(const std::vector<CString>& vecFields, BOOL bShowPicture) {
   m_settings.vecShowFields = vecFields;
@@ -322,23 +318,6 @@ void CMyVirtualWeaveOrderSearchGridCtrl::SetCardFields(const std::vector<CString
 Gdiplus::Image* CMyVirtualWeaveOrderSearchGridCtrl::GetStatusPicture(UINT nResourceId) const {
   const auto found = m_statusPictures.find(nResourceId);
   return found == m_statusPictures.end() ? nullptr : found->second.get();
-}
-
-BOOL CMyVirtualWeaveOrderSearchGridCtrl::PreTranslateMessage(MSG* pMsg) {
-  CMyVirtualBaseGridCtrl::PreTranslateMessage(pMsg);
-  return PreTranslateCardToolTip(*this, m_pToolTip.get(), pMsg);
-}
-
-void CMyVirtualWeaveOrderSearchGridCtrl::OnMouseMove(UINT nFlags, CPoint point) {
-  // Hovering does not pass through the pre-translation here: relay it on the way.
-  MSG msg = CardMouseMoveMessage(*this, nFlags, point);
-  RelayCardToolTip(*this, m_pToolTip.get(), &msg);
-  CMyVirtualBaseGridCtrl::OnMouseMove(nFlags, point);
-}
-
-void CMyVirtualWeaveOrderSearchGridCtrl::OnDraw(CDC* pDC) {
-  CMyVirtualBaseGridCtrl::OnDraw(pDC);
-  UpdateCardToolTip(*this, m_pToolTip);
 }
 
 void CMyVirtualWeaveOrderSearchGridCtrl::OnLButtonUp(UINT nFlags, CPoint point) {

@@ -79,26 +79,19 @@ class CMyVirtualWeaveOrderSearchGridCtrl : public CMyVirtualBaseGridCtrl {
   CMyVirtualWeaveOrderSearchGridCtrl();
   ~CMyVirtualWeaveOrderSearchGridCtrl() override;
 
-  BOOL PreTranslateMessage(MSG* pMsg) override;
-
   // The card settings (shown fields, picture flag, dot colours), kept for all cards of the grid.
   WeaveOrderCardSettings& GetCardSettings() { return m_settings; }
   const WeaveOrderCardSettings& GetCardSettings() const { return m_settings; }
   void SetCardFields(const std::vector<CString>& vecFields, BOOL bShowPicture);
   // A status picture (1286 to 1296); null when it is not loaded.
   Gdiplus::Image* GetStatusPicture(UINT nResourceId) const;
-  CToolTipCtrl* GetToolTip() const { return m_pToolTip.get(); }
 
   // The order card's picture folder under the data root, from the order number and picture name.
   static constexpr const char16_t* kPicturePattern = u"%s\\用户文件\\订单\\发织单库\\%s\\图片文件\\%s";
 
-  std::unique_ptr<CToolTipCtrl> m_pToolTip;  // made at the first drawing
-
  protected:
   DECLARE_MESSAGE_MAP()
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
-  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
-  void OnDraw(CDC* pDC) override;
   void OnDrawSelectionBorder(CDC* pDC) override;
 
  private:

@@ -1,6 +1,6 @@
 // The stock board rows: the field table, the copy of the members outside it,
-// and the two board replies read into rows (reply order reversed, ids, colour
-// and size numbers by style, pieces summed per colour row and size).
+// and the two board replies read into rows (in the service's order, ids,
+// colour and size numbers by style, pieces summed per colour row and size).
 #include <gtest/gtest.h>
 
 #include <rapidjson/document.h>
@@ -64,12 +64,17 @@ TEST(KanBanKCTest, StyleLevelReply) {
     "data2":[{"cKuanhao":"A","colorNum":3,"sizeNum":5},{"CKUANHAO":"C","colorNum":3.5,"sizeNum":2},
              {"cKuanhao":"Z","colorNum":1,"sizeNum":1}]})");
   list.ReadBoardReply(reply);
-  // Reverse order; a row without an id reads 0 and is written.
-  EXPECT_EQ(Column(list, &CDBKanBanKCData::iD), (std::vector<int>{0, 9, -1, 7}));
+  // The service's order is kept; a row without an id reads 0 and is written.
+  EXPECT_EQ(Column(list, &CDBKanBanKCData::iD), (std::vector<int>{7, -1, 9, 0}));
   EXPECT_EQ(list.cStyleIDs, CString(u"7,9,0"));
-  // The numbers go to the row nearer the head; a real number gives 0.
-  EXPECT_EQ(Column(list, &CDBKanBanKCData::colorNum), (std::vector<int>{0, 3, 0, 0}));
-  EXPECT_EQ(Column(list, &CDBKanBanKCData::sizeNum), (std::vector<int>{2, 5, 0, 0}));
+  // The numbers go to the first row of the style; a real number gives 0.
+  EXPECT_EQ(Column(list, &CDBKanBanKCData::colorNum), (std::vector<int>{3, 0, 0, 0}));
+  EXPECT_EQ(Column(list, &CDBKanBanKCData::sizeNum), (std::vector<int>{5, 0, 0, 2}));
+  // AddCopy puts a row at the head.
+  CDBKanBanKCData first;
+  first.iD = 1;
+  list.AddCopy(first);
+  EXPECT_EQ(list.GetAtIndex(0)->iD, 1);
 }
 
 TEST(KanBanKCTest, FailedRepliesAreIgnored) {
@@ -91,9 +96,9 @@ TEST(KanBanKCTest, OneStyleReplySumsSizesPerColourRow) {
       {"rn":2,"cChiMa":"S","nJianshu":2},{"rn":1,"cChiMa":"S","nJianshu":1,"cMainClrName":"蓝"},
       {"rn":2,"cChiMa":"s","nJianshu":1},{"rn":2,"cChiMa":"XL","nJianshu":1},{"rn":2,"cChiMa":"L","nJianshu":1}]})"));
   ASSERT_EQ(list.GetCount(), 2);
-  EXPECT_EQ(list.GetAtIndex(0)->rn, 2);
-  EXPECT_EQ(list.GetAtIndex(1)->mapChiMaJianshu, (std::map<CString, int>{{u"M", 3}, {u"S", 6}}));
-  EXPECT_EQ(list.GetAtIndex(1)->cMainClrName, CString(u"红"));  // the first element's colour
+  EXPECT_EQ(list.GetAtIndex(1)->rn, 2);
+  EXPECT_EQ(list.GetAtIndex(0)->mapChiMaJianshu, (std::map<CString, int>{{u"M", 3}, {u"S", 6}}));
+  EXPECT_EQ(list.GetAtIndex(0)->cMainClrName, CString(u"红"));  // the first element's colour
   EXPECT_EQ(list.setChiMa, (std::set<CString>{u"L", u"M", u"S", u"XL", u"s"}));
   EXPECT_EQ(*list.setChiMa.begin(), CString(u"L"));
   EXPECT_EQ(*list.setChiMa.rbegin(), CString(u"s"));  // lower case after upper

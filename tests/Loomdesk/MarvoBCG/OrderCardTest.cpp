@@ -335,6 +335,32 @@ TEST_F(OrderCardTest, ProgressBar) {
     EXPECT_EQ(Pixel(CPoint(near, y)), c == 0 ? grey : blue);
     EXPECT_EQ(Pixel(CPoint(far, y)), c == 2 ? blue : grey);
   }
+}
+
+TEST_F(OrderCardTest, Screenshot) {
+  const std::filesystem::path pictures = folder.Path() / "用户文件" / "订单" / "发织单库" / "W-1" / "图片文件";
+  std::filesystem::create_directories(pictures);
+  QImage picture(60, 80, QImage::Format_RGB32);
+  picture.fill(QColor(39, 146, 201));
+  ASSERT_TRUE(picture.save(QString::fromStdString((pictures / "a.png").string()), "PNG"));
+  const COleDateTime today = COleDateTime::GetCurrentTime();
+  const char16_t* customers[] = {u"宏达针织", u"远东服饰有限公司（华东区第三分部）", u"美织"};
+  for (int i = 0; i < 6; ++i) {
+    CString number;
+    number.Format(u"W-%d", i + 1);
+    CDBViewWeavingOrderData& order = Add(number);
+    order.cMainPic = u"a.png";
+    order.cKuanhao.Format(u"K-%03d", 10 * i + 1);
+    order.cCusName = customers[i % 3];
+    order.nTotalQuantity = 120 * (i + 1);
+    order.fProcess = 20.0 * i;
+    order.nLock = i % 2;
+    order.nJiaJi = i % 3 == 2 ? 1 : 0;
+    order.isFinished = i == 5 ? 1 : 0;
+    order.dJiaohuoDate = DateText(today + COleDateTimeSpan(static_cast<double>(i * 3 - 2)));
+  }
+  grid->SetCardFields({u"cKuanhao", u"cCusName", u"nTotalQuantity", u"dJiaohuoDate", u"fProcess"}, TRUE);
+  Show();
   loom::ui::testing::SaveScreenshot(grid->GetWidget(), "cards_order");
 }
 
