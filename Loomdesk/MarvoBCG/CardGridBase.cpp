@@ -157,8 +157,18 @@ COLORREF CardLineColour(int nLine) {
   return kColours[static_cast<size_t>(((nLine % 3) + 3) % 3)];
 }
 
+namespace {
+// The DC's painter with the DC's current clip on it: the DC hands its clip to the painter only
+// when it draws itself, so an empty text is drawn first.
+QPainter* CardPainter(CDC* pDC) {
+  if (!pDC || !pDC->GetPainter()) return nullptr;
+  pDC->TextOut(0, 0, u"", 0);
+  return pDC->GetPainter();
+}
+}  // namespace
+
 void FillCardBackground(CDC* pDC, CRect cell, COLORREF clrBackground) {
-  QPainter* painter = pDC ? pDC->GetPainter() : nullptr;
+  QPainter* painter = CardPainter(pDC);
   if (!painter) return;
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing, true);
@@ -169,7 +179,7 @@ void FillCardBackground(CDC* pDC, CRect cell, COLORREF clrBackground) {
 }
 
 int DrawCardBullet(CDC* pDC, const CRect& line, COLORREF colour, int nDiameter) {
-  if (QPainter* painter = pDC ? pDC->GetPainter() : nullptr) {
+  if (QPainter* painter = CardPainter(pDC)) {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(Qt::NoPen);

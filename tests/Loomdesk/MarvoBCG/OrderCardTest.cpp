@@ -253,13 +253,15 @@ TEST_F(OrderCardTest, ReleasingOverAnIconPostsItsCommand) {
   Add(u"W-2").nLock = 1;
   Show();
   Release(Hotspot(0, 0, u"锁定").CenterPoint());
+  ASSERT_TRUE(loom::testing::WaitUntil([&] { return !owner.commands.empty(); }));
   EXPECT_EQ(owner.commands, std::vector<UINT>{ID_ORDERCARD_LOCK});
   EXPECT_EQ(grid->GetClickedRecordIndex(), 0);  // the command's card is the clicked one
   owner.commands.clear();
   Release(Hotspot(0, 0, u"已超期").CenterPoint());
   Release(CardRect(0, 0).CenterPoint());
-  EXPECT_TRUE(owner.commands.empty());
   Release(Hotspot(0, 1, u"取消锁定").CenterPoint());
+  // Posted after the two releases above: had they posted, their commands would come first.
+  ASSERT_TRUE(loom::testing::WaitUntil([&] { return !owner.commands.empty(); }));
   EXPECT_EQ(owner.commands, std::vector<UINT>{ID_ORDERCARD_UNLOCK});
   EXPECT_EQ(grid->GetClickedRecordIndex(), 1);
 }
@@ -361,6 +363,12 @@ TEST_F(OrderCardTest, Screenshot) {
   }
   grid->SetCardFields({u"cKuanhao", u"cCusName", u"nTotalQuantity", u"dJiaohuoDate", u"fProcess"}, TRUE);
   Show();
+  // The second row is cut by the grid's bottom: its cards still get their background.
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE(c);
+    const CRect card = CardRect(1, c);
+    EXPECT_EQ(Pixel(CPoint(card.right - 20, card.top + 45)), grid->GetBkColor());
+  }
   loom::ui::testing::SaveScreenshot(grid->GetWidget(), "cards_order");
 }
 
