@@ -6,6 +6,9 @@
 #include <memory>
 #include <system_error>
 
+#include "BCGPTooltipManager.h"
+#include "CardToolTip.h"
+#include "FileHelpers.h"
 #include "GdiQt.h"
 #include "ImageGdiplus.h"
 
@@ -17,9 +20,30 @@ BEGIN_MESSAGE_MAP(CMyVirtualBaseGridCtrl, CBCGPGridCtrlMid)
   ON_WM_LBUTTONUP()
   ON_WM_LBUTTONDBLCLK()
   ON_WM_RBUTTONDOWN()
+  ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
-CMyVirtualBaseGridCtrl::~CMyVirtualBaseGridCtrl() = default;
+CMyVirtualBaseGridCtrl::~CMyVirtualBaseGridCtrl() { CBCGPTooltipManager::DeleteToolTip(m_pToolTip); }
+
+BOOL CMyVirtualBaseGridCtrl::PreTranslateMessage(MSG* pMsg) {
+  if (!m_bToolTips) return CBCGPGridCtrlMid::PreTranslateMessage(pMsg);
+  CBCGPGridCtrlMid::PreTranslateMessage(pMsg);
+  return PreTranslateCardToolTip(*this, m_pToolTip.get(), pMsg);
+}
+
+void CMyVirtualBaseGridCtrl::OnMouseMove(UINT nFlags, CPoint point) {
+  // Hovering does not pass through the pre-translation here: relay it on the way.
+  if (m_bToolTips) {
+    MSG msg = CardMouseMoveMessage(*this, nFlags, point);
+    RelayCardToolTip(*this, m_pToolTip.get(), &msg);
+  }
+  CBCGPGridCtrlMid::OnMouseMove(nFlags, point);
+}
+
+void CMyVirtualBaseGridCtrl::OnDraw(CDC* pDC) {
+  CBCGPGridCtrlMid::OnDraw(pDC);
+  if (m_bToolTips) UpdateCardToolTip(*this, m_pToolTip);
+}
 
 int CMyVirtualBaseGridCtrl::RowsFor(int nRecords, int nCardsPerRow) {
   if (nRecords <= 0 || nCardsPerRow <= 0) return 0;
@@ -49,6 +73,15 @@ CBCGPGridItem* CMyVirtualBaseGridCtrl::OnCreateVirtualItem(BCGPGRID_DISPINFO* pd
   item->SetFlags();
   item->SetData(pdi->item.dwData);
   return item;
+}
+
+CString CMyVirtualBaseGridCtrl::CardPicturePath(LPCTSTR lpszPattern, const CString& strFolder,
+                                                const CString& strFile) const {
+  // Texts from the service make the path: each must stay one part of it.
+  if (!IsSafePathComponent(strFolder) || !IsSafePathComponent(strFile)) return CString();
+  CString path;
+  path.Format(lpszPattern, m_strDataRoot, strFolder, strFile);
+  return path;
 }
 
 BOOL CMyVirtualBaseGridCtrl::IsLightCard() const {
@@ -124,8 +157,18 @@ COLORREF CardLineColour(int nLine) {
   return kColours[static_cast<size_t>(((nLine % 3) + 3) % 3)];
 }
 
+namespace {
+// The DC's painter with the DC's current clip on it: the DC hands its clip to the painter only
+// when it draws itself, so an empty text is drawn first.
+QPainter* CardPainter(CDC* pDC) {
+  if (!pDC || !pDC->GetPainter()) return nullptr;
+  pDC->TextOut(0, 0, u"", 0);
+  return pDC->GetPainter();
+}
+}  // namespace
+
 void FillCardBackground(CDC* pDC, CRect cell, COLORREF clrBackground) {
-  QPainter* painter = pDC ? pDC->GetPainter() : nullptr;
+  QPainter* painter = CardPainter(pDC);
   if (!painter) return;
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing, true);
@@ -135,16 +178,16 @@ void FillCardBackground(CDC* pDC, CRect cell, COLORREF clrBackground) {
   painter->restore();
 }
 
-int DrawCardBullet(CDC* pDC, const CRect& line, COLORREF colour) {
-  if (QPainter* painter = pDC ? pDC->GetPainter() : nullptr) {
+int DrawCardBullet(CDC* pDC, const CRect& line, COLORREF colour, int nDiameter) {
+  if (QPainter* painter = CardPainter(pDC)) {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(Qt::NoPen);
     painter->setBrush(QColorFromColorRef(colour));
-    painter->drawEllipse(QRectF(line.left, line.top + 3, kCardBulletSize, kCardBulletSize));
+    painter->drawEllipse(QRectF(line.left, line.top + 3, nDiameter, nDiameter));
     painter->restore();
   }
-  return line.left + kCardBulletSize + 10;
+  return line.left + nDiameter + 10;
 }
 
 CSize FitPicture(int w, int h, int W, int H, SquareFit square) {
@@ -164,8 +207,7 @@ BOOL DrawCardPicture(CDC* pDC, CPoint topLeft, int w, int h, const CString& strF
   const CRect box(0, 0, w, h);
   mem.FillSolidRect(&box, bLight ? RGB(248, 248, 248) : RGB(55, 55, 55));
   BOOL drawn = FALSE;
-  std::error_code ec;
-  if (!strFile.IsEmpty() && std::filesystem::exists(std::filesystem::path(strFile.ToUtf8()), ec)) {
+  if (FileExists(strFile)) {
     std::unique_ptr<Gdiplus::Image> image(Gdiplus::Image::FromFile(strFile));
     if (image && image->GetLastStatus() == Gdiplus::Ok) {
       const CSize drawnSize =

@@ -4,10 +4,11 @@
 // the card kinds share (background, bullet dots, line colours, picture box).
 #pragma once
 
-#include "FileHelpers.h"
+#include <memory>
 
 #include "BCGPGridCtrlMid.h"
 #include "BCGPGridItemMid.h"
+#include "ControlsEx.h"
 #include "FileHelpers.h"
 
 inline constexpr UINT UM_CARD_LBUTTONDOWN = 0x84C;
@@ -56,6 +57,23 @@ class CMyVirtualBaseGridCtrl : public CBCGPGridCtrlMid {
   // Whether cards are drawn for a light background (luminance of 128 or more).
   BOOL IsLightCard() const;
 
+  // The installation folder the card pictures are found under (the program's data root).
+  void SetDataRoot(const CString& strRoot) { m_strDataRoot = strRoot; }
+  const CString& GetDataRoot() const { return m_strDataRoot; }
+  // The picture file of a card: the folder pattern (one %s for each component after the
+  // data root) filled; empty when a component from the record could leave its folder.
+  CString CardPicturePath(LPCTSTR lpszPattern, const CString& strFolder, const CString& strFile) const;
+
+  // Tips over the cards' cut texts and status icons (the kinds with hotspots switch them on):
+  // the tooltip is made at the first drawing, and hovering shows the hotspot under the pointer.
+  void EnableToolTips(BOOL bEnable = TRUE) { m_bToolTips = bEnable; }
+  BOOL AreToolTipsEnabled() const { return m_bToolTips; }
+  CToolTipCtrl* GetToolTip() const { return m_pToolTip.get(); }
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  void OnDraw(CDC* pDC) override;
+
+  std::unique_ptr<CToolTipCtrl> m_pToolTip;  // null until the first drawing with tips on
+
   int m_nCardWidth = 300;
   int m_nCardsPerRow = 3;
   int m_nClickedRow = 0;
@@ -67,6 +85,7 @@ class CMyVirtualBaseGridCtrl : public CBCGPGridCtrlMid {
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
   afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   void RecalcRowHeight() override;
 
  private:
@@ -77,6 +96,8 @@ class CMyVirtualBaseGridCtrl : public CBCGPGridCtrlMid {
   LRESULT SendCard(UINT message, WPARAM wParam, CardClickInfo& info);
 
   int m_nCardHeight = 0;
+  CString m_strDataRoot;
+  BOOL m_bToolTips = FALSE;
 };
 
 // ---- drawing shared by the card kinds ----------------------------------------------------
@@ -87,8 +108,7 @@ COLORREF CardLineColour(int nLine);
 void FillCardBackground(CDC* pDC, CRect cell, COLORREF clrBackground);
 // The filled dot of a text line, at its left edge 3 pixels below its top;
 // returns the left edge of the line's text (10 pixels right of the dot).
-int DrawCardBullet(CDC* pDC, const CRect& line, COLORREF colour);
-inline constexpr int kCardBulletSize = 6;
+int DrawCardBullet(CDC* pDC, const CRect& line, COLORREF colour, int nDiameter);
 
 // How a square picture is fitted by a card kind.
 enum class SquareFit { AsLandscape, AsPortrait };

@@ -258,4 +258,47 @@ TEST_F(CommonControlsTest, TooltipsOnWindows) {
   tips.DestroyWindow();
 }
 
+TEST_F(CommonControlsTest, TooltipToolsWithRectanglesFollowRelayedMoves) {
+  CToolTipCtrl tips;
+  ASSERT_TRUE(tips.Create(&dlg));
+  CWnd* amount = dlg.GetDlgItem(IDC_AMOUNT);
+  const CRect left(0, 0, 10, 10), right(20, 0, 30, 10);
+  ASSERT_TRUE(tips.AddTool(amount, LPSTR_TEXTCALLBACK, nullptr, 1));
+  ASSERT_TRUE(tips.AddTool(amount, u"左", &left, 2));
+  ASSERT_TRUE(tips.AddTool(amount, u"右", &right, 3));
+  EXPECT_TRUE(tips.IsCallbackTool(amount, 1));
+  EXPECT_TRUE(tips.GetToolText(amount, 1).IsEmpty());
+  auto move = [&](int x, int y) {
+    MSG msg{};
+    msg.hwnd = amount->m_hWnd;
+    msg.message = WM_MOUSEMOVE;
+    msg.lParam = MAKELPARAM(x, y);
+    tips.RelayEvent(&msg);
+  };
+  // Nothing relayed yet: only the callback tool covers the window, and it has no text.
+  EXPECT_TRUE(tips.GetShownText(amount).IsEmpty());
+  const struct {
+    int x, y;
+    const char16_t* shown;
+  } moves[] = {{5, 5, u"左"}, {25, 5, u"右"}, {15, 5, u""}};
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.x);
+    move(m.x, m.y);
+    EXPECT_EQ(tips.GetShownText(amount), CString(m.shown));
+    EXPECT_EQ(amount->GetWidget()->toolTip(), QString::fromStdU16String(m.shown));
+  }
+  EXPECT_EQ(tips.GetRelayedCount(), 3);
+  MSG click{};
+  click.hwnd = amount->m_hWnd;
+  click.message = WM_LBUTTONDOWN;
+  tips.RelayEvent(&click);  // only moves count
+  EXPECT_EQ(tips.GetRelayedCount(), 3);
+  // A tool for the whole window added last shows wherever the pointer is.
+  ASSERT_TRUE(tips.AddTool(amount, u"整体"));
+  EXPECT_EQ(tips.GetShownText(amount), CString(u"整体"));
+  tips.Activate(FALSE);
+  EXPECT_TRUE(tips.GetShownText(amount).IsEmpty());
+  tips.DestroyWindow();
+}
+
 }  // namespace

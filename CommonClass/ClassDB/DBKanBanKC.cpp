@@ -1,0 +1,123 @@
+#include "DBKanBanKC.h"
+
+#include <memory>
+
+#include <rapidjson/document.h>
+
+#include <string_view>
+
+#include "JsonHelpers.h"
+
+IMPLEMENT_DYNCREATE(CDBKanBanKCData, CDataMid)
+
+CDBKanBanKCData::CDBKanBanKCData() {
+  CDBKanBanKCData::Reset();
+  CDBKanBanKCData::RegisterFields();
+}
+
+void CDBKanBanKCData::Reset() {
+  LOOM_RESET_FIELDS(LOOM_KANBAN_KC_FIELDS);
+  mapChiMaJianshu.clear();
+  colorNum = 0;
+  sizeNum = 0;
+  strExtra.Empty();
+  nExtra = 0;
+  setExtra.clear();
+}
+
+void CDBKanBanKCData::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_KANBAN_KC_FIELDS); }
+
+void CDBKanBanKCData::Copy(const CDBKanBanKCData& other) {
+  if (&other == this) return;
+  CopyValuesFrom(other);
+  mapChiMaJianshu = other.mapChiMaJianshu;
+  colorNum = other.colorNum;
+  sizeNum = other.sizeNum;
+  strExtra = other.strExtra;
+  nExtra = other.nExtra;
+  setExtra = other.setExtra;
+}
+
+void CDBKanBanKCDataList::AddCopy(const CDBKanBanKCData& row) {
+  auto copy = std::make_unique<CDBKanBanKCData>();
+  copy->Copy(row);
+  AddHead(copy.release());
+}
+
+void CDBKanBanKCDataList::AppendCopy(const CDBKanBanKCData& row) {
+  auto copy = std::make_unique<CDBKanBanKCData>();
+  copy->Copy(row);
+  AddTail(copy.release());
+}
+
+namespace {
+
+// The reply's `data` array when `code` is the text "000000" (exact names); else null.
+const rapidjson::Value* SuccessData(const rapidjson::Value& reply) {
+  if (!reply.IsObject()) return nullptr;
+  const auto code = reply.FindMember("code");
+  const auto data = reply.FindMember("data");
+  if (code == reply.MemberEnd() || data == reply.MemberEnd()) return nullptr;
+  if (!code->value.IsString() || std::string_view(code->value.GetString()) != "000000") return nullptr;
+  return &data->value;
+}
+
+int IntMember(const rapidjson::Value& object, std::string_view name) {
+  const auto it = JsonFindMember(object, name);
+  return it != object.MemberEnd() && it->value.IsInt() ? it->value.GetInt() : 0;
+}
+
+}  // namespace
+
+void CDBKanBanKCDataList::ReadBoardReply(const rapidjson::Value& reply) {
+  const rapidjson::Value* data = SuccessData(reply);
+  if (!data) return;
+  if (data->IsArray()) {
+    CDBKanBanKCData row;
+    for (const rapidjson::Value& element : data->GetArray()) {
+      row.Reset();
+      row.FromJson(element, CObjectReflectJson::MissingMember::Reset);
+      if (row.iD > -1) cStyleIDs.AppendFormat(u"%d,", row.iD);
+      AppendCopy(row);
+    }
+  }
+  cStyleIDs.TrimRight(u",");
+  const auto numbers = reply.FindMember("data2");
+  if (numbers == reply.MemberEnd() || !numbers->value.IsArray()) return;
+  for (const rapidjson::Value& element : numbers->value.GetArray()) {
+    if (!element.IsObject()) continue;
+    const auto style = JsonFindMember(element, std::string_view("cKuanhao"));
+    const CString styleNo = style != element.MemberEnd() && style->value.IsString()
+                                ? CString::FromUtf8(style->value.GetString())
+                                : CString();
+    for (int i = 0; i < static_cast<int>(GetCount()); ++i) {
+      CDBKanBanKCData* row = GetAtIndex(i);
+      if (!row || row->cKuanhao != styleNo) continue;
+      row->colorNum = IntMember(element, "colorNum");
+      row->sizeNum = IntMember(element, "sizeNum");
+      break;
+    }
+  }
+}
+
+void CDBKanBanKCDataList::ReadStyleDetailReply(const rapidjson::Value& reply) {
+  const rapidjson::Value* data = SuccessData(reply);
+  if (!data || !data->IsArray()) return;
+  CDBKanBanKCData row;
+  for (const rapidjson::Value& element : data->GetArray()) {
+    row.Reset();
+    row.FromJson(element, CObjectReflectJson::MissingMember::Reset);
+    setChiMa.insert(row.cChiMa);
+    CDBKanBanKCData* same = nullptr;
+    for (int i = 0; i < static_cast<int>(GetCount()) && !same; ++i) {
+      CDBKanBanKCData* r = GetAtIndex(i);
+      if (r && r->rn == row.rn) same = r;
+    }
+    if (same) {
+      same->mapChiMaJianshu[row.cChiMa] += row.nJianshu;
+    } else {
+      row.mapChiMaJianshu[row.cChiMa] = row.nJianshu;
+      AppendCopy(row);
+    }
+  }
+}
