@@ -182,7 +182,8 @@ TEST_F(OrderSheetDatasetTest, MatchColoursAreNumberedFromTheCommaSeparatedTexts)
     stub->AnswerData("/order/mgn/get/detail/4", std::string(R"([{"nRowNo":0,"cMainClrName":"C01","cMatchClrName":")") +
                                                     c.name + R"(","cMatchClrInfo":")" + c.info +
                                                     R"(","cChiMa":"M","nQuantity":1}])");
-    const auto group = Rows(Build(), "子表").at(0);
+    const CString sheet = Build();
+    const auto group = Rows(sheet, "子表").at(0);
     for (size_t i = 0; i < c.numbers.size(); ++i) {
       const std::string n = std::to_string(i + 1);
       EXPECT_EQ(group["配色色号" + n], c.numbers[i]) << n;
@@ -190,13 +191,14 @@ TEST_F(OrderSheetDatasetTest, MatchColoursAreNumberedFromTheCommaSeparatedTexts)
       EXPECT_TRUE(group.Has("配色色名" + n) && group.Has("配色厂家" + n));
     }
     EXPECT_FALSE(group.Has("配色色号" + std::to_string(std::max<size_t>(c.numbers.size(), 5) + 1)));
-    EXPECT_EQ(group["配色成分"], c.joined);
+    EXPECT_NE(sheet.ToUtf8().find(std::string("<配色成分>") + c.joined + "</配色成分>"), std::string::npos);
   }
   stub->AnswerData("/order/mgn/get/detail/4", kCells);
-  const auto first = Rows(Build(), "子表").at(0);
+  const CString sheet = Build();
+  const auto first = Rows(sheet, "子表").at(0);
   EXPECT_EQ(first["配色色名1"], "米白");
   EXPECT_EQ(first["配色色名2"], "酒红");
-  EXPECT_EQ(first["配色厂家"], "F2 F3 ");
+  EXPECT_NE(sheet.ToUtf8().find("<配色厂家>F2 F3 </配色厂家>"), std::string::npos);
   EXPECT_EQ(first["主色库位"], "A-01");
   EXPECT_EQ(first["配色库位"], "");  // the comma-separated text is no blank-separated list
   EXPECT_EQ(first["主色成分"], "W");

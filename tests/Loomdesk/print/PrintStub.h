@@ -99,6 +99,7 @@ class RecordingStub {
 };
 
 // One row of a data set: its columns in document order; a column without text reads as "".
+// The reader trims blanks at the ends of a value: check those in the text itself.
 struct DataRow {
   std::vector<std::pair<std::string, std::string>> columns;
   std::optional<std::string> Get(const std::string& name) const {
@@ -112,7 +113,6 @@ struct DataRow {
 
 // The rows of one table of the data set, in document order.
 inline std::vector<DataRow> Rows(const CString& dataSet, const char* table) {
-  TiXmlBase::SetCondenseWhiteSpace(false);  // trailing blanks are part of some values
   TiXmlDocument document;
   document.Parse(dataSet.ToUtf8().c_str(), nullptr, TIXML_ENCODING_UTF8);
   std::vector<DataRow> rows;
