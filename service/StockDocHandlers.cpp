@@ -20,8 +20,8 @@ constexpr const char* kHeaders = "sf_document";
 constexpr const char* kLines = "sf_line";
 
 // What a printed line carries of its processing order.
-constexpr const char* kOrderTexts[] = {"cPihao", "cNeedleType", "dRecordDate", "dJiaohuoDate", "cJiaJiMemo",
-                                       "cMainPic"};
+constexpr const char* kOrderTexts[] = {"cPihao",       "cNeedleType", "dRecordDate",
+                                       "dJiaohuoDate", "cJiaJiMemo",  "cMainPic"};
 
 std::string TextMember(const rapidjson::Value& object, const char* name) {
   auto it = object.FindMember(name);
@@ -97,7 +97,8 @@ int StockSign(const std::string& type) {
 
 }  // namespace
 
-void BookStockLine(Stores& stores, const std::string& type, const std::string& warehouse, const rapidjson::Value& line) {
+void BookStockLine(Stores& stores, const std::string& type, const std::string& warehouse,
+                   const rapidjson::Value& line) {
   const int sign = StockSign(type);
   if (sign == 0) return;
   const std::vector<std::pair<const char*, std::string>> key = {

@@ -50,9 +50,9 @@ BOOL CDBColorInfoData::RequestByName(const CString& colorName) {
 
 BOOL CDBColorInfoData::RequestByNameFilter(double& unitPrice, const CString& colorName, int showZero) {
   if (colorName.IsEmpty()) return FALSE;
-  const auto found = DBRequestObject(
-      kListPath, RUNTIME_CLASS(CDBColorInfoData),
-      Joined(HttpQueryParam(u"cColorName", colorName), HttpQueryParam(u"bJustShowZero", showZero)));
+  const auto found =
+      DBRequestObject(kListPath, RUNTIME_CLASS(CDBColorInfoData),
+                      Joined(HttpQueryParam(u"cColorName", colorName), HttpQueryParam(u"bJustShowZero", showZero)));
   const auto* record = dynamic_cast<const CDBColorInfoData*>(found.get());
   if (record == nullptr) return FALSE;
   unitPrice = record->fUnitPrice;
@@ -62,8 +62,9 @@ BOOL CDBColorInfoData::RequestByNameFilter(double& unitPrice, const CString& col
 int CDBColorInfoData::RequestUpdatePrice(const CString& colorName, const CString& colorInfo, double unitPrice) {
   CString price;
   price.Format(u"%f", unitPrice);
-  const CString query = Joined(Joined(HttpQueryParam(u"cColorName", colorName), HttpQueryParam(u"cColorInfo", colorInfo)),
-                               HttpQueryParam(u"fUnitPrice", price));
+  const CString query =
+      Joined(Joined(HttpQueryParam(u"cColorName", colorName), HttpQueryParam(u"cColorInfo", colorInfo)),
+             HttpQueryParam(u"fUnitPrice", price));
   return HttpPostGetData(u"/basic/color/update/price", CString(), query, TRUE);
 }
 
@@ -112,13 +113,13 @@ BOOL CDBColorInfoDataList::RequestList(const CString& colorName, int showZero) {
 }
 
 BOOL CDBColorInfoDataList::RequestList2(int showZero) {
-  return DBRequestList(u"/basic/color/get/color/list2", this, GetElementClass(), HttpQueryParam(u"bShowZero", showZero));
+  return DBRequestList(u"/basic/color/get/color/list2", this, GetElementClass(),
+                       HttpQueryParam(u"bShowZero", showZero));
 }
 
 int CDBColorInfoDataList::RequestPagingCount(int showZero, const CString& listBody) {
-  const std::unique_ptr<CStandardResult> result(HttpGetResult(u"/basic/color/get/color/paging/count",
-                                                              HttpQueryParam(u"bjustShowZero", showZero), TRUE,
-                                                              listBody));
+  const std::unique_ptr<CStandardResult> result(HttpGetResult(
+      u"/basic/color/get/color/paging/count", HttpQueryParam(u"bjustShowZero", showZero), TRUE, listBody));
   if (!result) return 0;
   return static_cast<int>(std::strtol(result->data.ToUtf8().c_str(), nullptr, 10));
 }

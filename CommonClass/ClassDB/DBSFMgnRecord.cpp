@@ -60,14 +60,19 @@ GridRowMap CDBSFMgnRecordsData::ToTableRow() const {
   CString id;
   id.Format(u"%lld", ID);
   DBRowTextCell(row, u"ID", id);
-  const std::pair<const char16_t*, const CString*> texts[] = {
-      {u"cSFMgnCode", &cSFMgnCode},     {u"cCode", &cCode},
-      {u"cCusCode", &cCusCode},         {u"cMainClrName", &cMainClrName},
-      {u"cMainClrCylinder", &cMainClrCylinder}, {u"cMatchClrName", &cMatchClrName},
-      {u"cMatchClrCylinder", &cMatchClrCylinder}, {u"cChiMa", &cChiMa},
-      {u"cBarCode", &cBarCode},         {u"cKuanhao", &cKuanhao},
-      {u"cKuanMemo", &cKuanMemo},       {u"cMainClrInfo", &cMainClrInfo},
-      {u"cMatchClrInfo", &cMatchClrInfo}};
+  const std::pair<const char16_t*, const CString*> texts[] = {{u"cSFMgnCode", &cSFMgnCode},
+                                                              {u"cCode", &cCode},
+                                                              {u"cCusCode", &cCusCode},
+                                                              {u"cMainClrName", &cMainClrName},
+                                                              {u"cMainClrCylinder", &cMainClrCylinder},
+                                                              {u"cMatchClrName", &cMatchClrName},
+                                                              {u"cMatchClrCylinder", &cMatchClrCylinder},
+                                                              {u"cChiMa", &cChiMa},
+                                                              {u"cBarCode", &cBarCode},
+                                                              {u"cKuanhao", &cKuanhao},
+                                                              {u"cKuanMemo", &cKuanMemo},
+                                                              {u"cMainClrInfo", &cMainClrInfo},
+                                                              {u"cMatchClrInfo", &cMatchClrInfo}};
   for (const auto& [field, value] : texts) DBRowTextCell(row, field, *value);
   CString pieces;
   pieces.Format(u"%d", nJianshu);
@@ -78,12 +83,20 @@ GridRowMap CDBSFMgnRecordsData::ToTableRow() const {
   DBRowMoneyCell(row, u"fPriceSingle", fPriceSingle);
   DBRowMoneyCell(row, u"fPrice", fPrice);
   DBRowTextCell(row, u"cType", SFMgnTypeLabel(cType));
-  const std::pair<const char16_t*, const CString*> rest[] = {
-      {u"cUCode", &cUCode},               {u"cUserDefine1", &cUserDefine1}, {u"cUserDefine2", &cUserDefine2},
-      {u"cUserDefine3", &cUserDefine3},   {u"cUserDefine4", &cUserDefine4}, {u"cUserDefine5", &cUserDefine5},
-      {u"cUserDefine6", &cUserDefine6},   {u"cUserDefine7", &cUserDefine7}, {u"cUserDefine8", &cUserDefine8},
-      {u"cUserDefine9", &cUserDefine9},   {u"cUserDefine10", &cUserDefine10}, {u"cYarnChengfen", &cYarnChengfen},
-      {u"dOprateTime", &dOprateTime},     {u"cMaker", &cMaker}};
+  const std::pair<const char16_t*, const CString*> rest[] = {{u"cUCode", &cUCode},
+                                                             {u"cUserDefine1", &cUserDefine1},
+                                                             {u"cUserDefine2", &cUserDefine2},
+                                                             {u"cUserDefine3", &cUserDefine3},
+                                                             {u"cUserDefine4", &cUserDefine4},
+                                                             {u"cUserDefine5", &cUserDefine5},
+                                                             {u"cUserDefine6", &cUserDefine6},
+                                                             {u"cUserDefine7", &cUserDefine7},
+                                                             {u"cUserDefine8", &cUserDefine8},
+                                                             {u"cUserDefine9", &cUserDefine9},
+                                                             {u"cUserDefine10", &cUserDefine10},
+                                                             {u"cYarnChengfen", &cYarnChengfen},
+                                                             {u"dOprateTime", &dOprateTime},
+                                                             {u"cMaker", &cMaker}};
   for (const auto& [field, value] : rest) DBRowTextCell(row, field, *value);
   return row;
 }

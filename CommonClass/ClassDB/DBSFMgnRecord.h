@@ -49,56 +49,56 @@ class CDBSFMgnRecordList : public CTDataListMid<CDBSFMgnRecordList, CDBSFMgnReco
   void AddCopy(const CDBSFMgnRecordData& header);
 };
 
-#define LOOM_SF_MGN_RECORDS_FIELDS(F)  \
-  F(long long, ID, 0)                  \
-  F(int, nJianshu, 0)                  \
-  F(int, bIsAccount, 0)                \
-  F(int, TransRecordID, 0)             \
-  F(int, nSFRecordsID, 0)              \
-  F(double, fWeightSingleReal, 0.0)    \
-  F(double, fWeightSingle, 0.0)        \
-  F(double, fWeight, 0.0)              \
-  F(double, fPriceSingle, 0.0)         \
-  F(double, fPrice, 0.0)               \
-  F(CString, cType, u"")               \
-  F(CString, cUCode, u"")              \
-  F(CString, cCusCode, u"")            \
-  F(CString, cCusName, u"")            \
-  F(CString, cBarCode, u"")            \
-  F(CString, cKuanhao, u"")            \
-  F(CString, cKuanMemo, u"")           \
-  F(CString, cSFMgnCode, u"")          \
-  F(CString, cCode, u"")               \
-  F(CString, cMainClrName, u"")        \
-  F(CString, cMainClrCylinder, u"")    \
-  F(CString, cMatchClrName, u"")       \
-  F(CString, cMatchClrCylinder, u"")   \
-  F(CString, cChiMa, u"")              \
-  F(CString, cUserDefine1, u"")        \
-  F(CString, cUserDefine2, u"")        \
-  F(CString, cUserDefine3, u"")        \
-  F(CString, cUserDefine4, u"")        \
-  F(CString, cUserDefine5, u"")        \
-  F(CString, cUserDefine6, u"")        \
-  F(CString, cUserDefine7, u"")        \
-  F(CString, cUserDefine8, u"")        \
-  F(CString, cUserDefine9, u"")        \
-  F(CString, cUserDefine10, u"")       \
-  F(CString, cMainClrInfo, u"")        \
-  F(CString, cMatchClrInfo, u"")       \
-  F(CString, cYarnChengfen, u"")       \
-  F(int, nunSend, 0)                   \
-  F(CString, cMaker, u"")              \
-  F(CString, cUserName, u"")           \
-  F(CString, dOprateTime, u"")         \
-  F(CString, dDate, u"")               \
-  F(CString, cPihao, u"")              \
-  F(CString, cNeedleType, u"")         \
-  F(CString, dRecordDate, u"")         \
-  F(CString, dJiaohuoDate, u"")        \
-  F(CString, cJiaJiMemo, u"")          \
-  F(CString, cMainPic, u"")            \
-  F(int, nJiaJi, 0)                    \
+#define LOOM_SF_MGN_RECORDS_FIELDS(F) \
+  F(long long, ID, 0)                 \
+  F(int, nJianshu, 0)                 \
+  F(int, bIsAccount, 0)               \
+  F(int, TransRecordID, 0)            \
+  F(int, nSFRecordsID, 0)             \
+  F(double, fWeightSingleReal, 0.0)   \
+  F(double, fWeightSingle, 0.0)       \
+  F(double, fWeight, 0.0)             \
+  F(double, fPriceSingle, 0.0)        \
+  F(double, fPrice, 0.0)              \
+  F(CString, cType, u"")              \
+  F(CString, cUCode, u"")             \
+  F(CString, cCusCode, u"")           \
+  F(CString, cCusName, u"")           \
+  F(CString, cBarCode, u"")           \
+  F(CString, cKuanhao, u"")           \
+  F(CString, cKuanMemo, u"")          \
+  F(CString, cSFMgnCode, u"")         \
+  F(CString, cCode, u"")              \
+  F(CString, cMainClrName, u"")       \
+  F(CString, cMainClrCylinder, u"")   \
+  F(CString, cMatchClrName, u"")      \
+  F(CString, cMatchClrCylinder, u"")  \
+  F(CString, cChiMa, u"")             \
+  F(CString, cUserDefine1, u"")       \
+  F(CString, cUserDefine2, u"")       \
+  F(CString, cUserDefine3, u"")       \
+  F(CString, cUserDefine4, u"")       \
+  F(CString, cUserDefine5, u"")       \
+  F(CString, cUserDefine6, u"")       \
+  F(CString, cUserDefine7, u"")       \
+  F(CString, cUserDefine8, u"")       \
+  F(CString, cUserDefine9, u"")       \
+  F(CString, cUserDefine10, u"")      \
+  F(CString, cMainClrInfo, u"")       \
+  F(CString, cMatchClrInfo, u"")      \
+  F(CString, cYarnChengfen, u"")      \
+  F(int, nunSend, 0)                  \
+  F(CString, cMaker, u"")             \
+  F(CString, cUserName, u"")          \
+  F(CString, dOprateTime, u"")        \
+  F(CString, dDate, u"")              \
+  F(CString, cPihao, u"")             \
+  F(CString, cNeedleType, u"")        \
+  F(CString, dRecordDate, u"")        \
+  F(CString, dJiaohuoDate, u"")       \
+  F(CString, cJiaJiMemo, u"")         \
+  F(CString, cMainPic, u"")           \
+  F(int, nJiaJi, 0)                   \
   F(double, fWages, 0.0)
 
 class CDBSFMgnRecordsData : public CDataMid {

@@ -238,8 +238,7 @@ CString BuildStockBillDataset(const std::vector<CString>& codes, bool mergeBySty
   LoadGarmentSizeNamesCache();
   CDBSFMgnRecordList headers;
   CDBSFMgnRecordsList lines;
-  RequestBill(codes,
-              [&](rapidjson::Document& reply) { return ParseBillPrintReply(reply, headers, lines); });
+  RequestBill(codes, [&](rapidjson::Document& reply) { return ParseBillPrintReply(reply, headers, lines); });
   if (g_garmentSizeNames.empty()) LoadGarmentSizeNamesCache();
 
   std::vector<CString> occurring;

@@ -215,9 +215,14 @@ void WriteMaterials(TiXmlElement* root, const std::vector<MaterialRow>& material
   }
   for (const MaterialRow& material : materials) {
     TiXmlElement* row = AddRow(root, "物料信息");
-    const CString values[] = {material.colorName,         material.colorInfo,           material.cylinder,
-                              WeightText(material.stock), WeightText(material.forProduction), WeightText(material.toBuy),
-                              WeightText(material.toBuy), WeightText(material.total)};
+    const CString values[] = {material.colorName,
+                              material.colorInfo,
+                              material.cylinder,
+                              WeightText(material.stock),
+                              WeightText(material.forProduction),
+                              WeightText(material.toBuy),
+                              WeightText(material.toBuy),
+                              WeightText(material.total)};
     for (size_t i = 0; i < std::size(names); ++i) AddXmlTextElement(names[i], values[i], row);
   }
 }

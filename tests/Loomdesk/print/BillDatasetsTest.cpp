@@ -25,15 +25,32 @@ using Fields = std::map<std::string, std::string>;
 
 // One line of a stock document as JSON; numbers are written as given, texts quoted.
 std::string LineJson(const Fields& changes) {
-  Fields fields = {{"cSFMgnCode", "\"RK1\""},    {"cCode", "\"JG1\""},         {"cCusCode", "\"KH001\""},
-                   {"cKuanhao", "\"K1\""},       {"cKuanMemo", "\"套衫\""},    {"cBarCode", "\"\""},
-                   {"cMainClrName", "\"C01\""},  {"cMainClrInfo", "\"藏青\""}, {"cMainClrCylinder", "\"G1\""},
-                   {"cMatchClrName", "\"C02\""}, {"cMatchClrInfo", "\"米白\""}, {"cMatchClrCylinder", "\"\""},
-                   {"cChiMa", "\"S\""},          {"nJianshu", "1"},             {"fWeight", "0.3"},
-                   {"fPriceSingle", "45"},       {"fPrice", "45"},              {"cYarnChengfen", "\"羊毛\""},
-                   {"cPihao", "\"P1\""},         {"cNeedleType", "\"12G\""},    {"dRecordDate", "\"2026-12-01\""},
-                   {"dJiaohuoDate", "\"2026-12-20\""}, {"nJiaJi", "0"},         {"cJiaJiMemo", "\"\""},
-                   {"cMainPic", "\"m.jpg\""},    {"cUserDefine1", "\"U1\""}};
+  Fields fields = {{"cSFMgnCode", "\"RK1\""},
+                   {"cCode", "\"JG1\""},
+                   {"cCusCode", "\"KH001\""},
+                   {"cKuanhao", "\"K1\""},
+                   {"cKuanMemo", "\"套衫\""},
+                   {"cBarCode", "\"\""},
+                   {"cMainClrName", "\"C01\""},
+                   {"cMainClrInfo", "\"藏青\""},
+                   {"cMainClrCylinder", "\"G1\""},
+                   {"cMatchClrName", "\"C02\""},
+                   {"cMatchClrInfo", "\"米白\""},
+                   {"cMatchClrCylinder", "\"\""},
+                   {"cChiMa", "\"S\""},
+                   {"nJianshu", "1"},
+                   {"fWeight", "0.3"},
+                   {"fPriceSingle", "45"},
+                   {"fPrice", "45"},
+                   {"cYarnChengfen", "\"羊毛\""},
+                   {"cPihao", "\"P1\""},
+                   {"cNeedleType", "\"12G\""},
+                   {"dRecordDate", "\"2026-12-01\""},
+                   {"dJiaohuoDate", "\"2026-12-20\""},
+                   {"nJiaJi", "0"},
+                   {"cJiaJiMemo", "\"\""},
+                   {"cMainPic", "\"m.jpg\""},
+                   {"cUserDefine1", "\"U1\""}};
   for (const auto& [name, value] : changes) fields[name] = value;
   std::string json = "{";
   for (const auto& [name, value] : fields) json += (json.size() > 1 ? ",\"" : "\"") + name + "\":" + value;
@@ -41,7 +58,8 @@ std::string LineJson(const Fields& changes) {
 }
 
 std::string HeaderJson(const std::string& code, const std::string& customer = "KH001") {
-  return R"({"cCode":")" + code + R"(","dDate":"2026-12-01 09:00:00","cMaker":"admin","cUserName":"管理员",)"
+  return R"({"cCode":")" + code +
+         R"(","dDate":"2026-12-01 09:00:00","cMaker":"admin","cUserName":"管理员",)"
          R"("cType":"RK","cMemo":"备注","cCangKu":"成品仓","cCusCode":")" +
          customer + R"(","fSumJE":1350,"fArrears":200.5})";
 }
@@ -124,8 +142,8 @@ TEST(BillPrintReplyTest, OnlyASuccessWithADataObjectIsRead) {
     EXPECT_EQ(static_cast<int>(linesOnly.GetCount()), c.lines);
   }
   rapidjson::Document reply;
-  reply.Parse((R"({"code":"000000","data":)" + Bill({HeaderJson("RK1")}, {LineJson({{"nJianshu", "7"}})}) + "}")
-                  .c_str());
+  reply.Parse(
+      (R"({"code":"000000","data":)" + Bill({HeaderJson("RK1")}, {LineJson({{"nJianshu", "7"}})}) + "}").c_str());
   CDBSFMgnRecordList headers;
   CDBSFMgnRecordsList lines;
   ParseBillPrintReply(reply, headers, lines);
@@ -221,8 +239,14 @@ std::string TwoOrdersBill() {
               {LineJson({{"cChiMa", "\"M\""}, {"nJianshu", "10"}, {"fWeight", "3.3"}, {"fPrice", "450"}}),
                LineJson({{"cChiMa", "\"S\""}, {"nJianshu", "4"}, {"fWeight", "1.2"}, {"fPrice", "180"}}),
                LineJson({{"cChiMa", "\"F\""}, {"nJianshu", "2"}, {"fWeight", "0.7"}, {"fPrice", "90"}}),
-               LineJson({{"cCode", "\"JG2\""}, {"cSFMgnCode", "\"RK2\""}, {"cChiMa", "\"M\""}, {"nJianshu", "5"},
-                         {"fWeight", "1.5"}, {"fPrice", "240"}, {"nJiaJi", "3"}, {"cPihao", "\"P2\""}}),
+               LineJson({{"cCode", "\"JG2\""},
+                         {"cSFMgnCode", "\"RK2\""},
+                         {"cChiMa", "\"M\""},
+                         {"nJianshu", "5"},
+                         {"fWeight", "1.5"},
+                         {"fPrice", "240"},
+                         {"nJiaJi", "3"},
+                         {"cPihao", "\"P2\""}}),
                LineJson({{"cKuanhao", "\"K2\""}, {"cSFMgnCode", "\"RK2\""}, {"nJiaJi", "2"}})});
 }
 
@@ -262,7 +286,8 @@ TEST_F(BillDatasetsTest, MergingByStyleJoinsOrdersAndDropsTheirColumns) {
   EXPECT_EQ(row["总件数"], "21");
   EXPECT_EQ(row["总重量"], "6.7000");
   EXPECT_EQ(row["总金额"], "960.00");
-  for (const char* absent : {"批号", "针种", "加工单号", "发织日期", "完成日期"}) EXPECT_FALSE(row.Has(absent)) << absent;
+  for (const char* absent : {"批号", "针种", "加工单号", "发织日期", "完成日期"})
+    EXPECT_FALSE(row.Has(absent)) << absent;
   EXPECT_EQ(row["加工单-加急状态"], "不加急");
   EXPECT_EQ(merged[1]["序号"], "2");
   EXPECT_EQ(merged[1]["加工单-加急状态"], "加急");
@@ -311,8 +336,8 @@ TEST_F(BillDatasetsTest, SizeColumnsFollowTheDictionaryAndCountEverySize) {
 }
 
 TEST_F(BillDatasetsTest, UrgencyWords) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"1", "急"}, {"2", "加急"}, {"3", "特急"}, {"0", "不加急"}, {"4", "不加急"}, {"-1", "不加急"}};
+  const std::pair<const char*, const char*> cases[] = {{"1", "急"},     {"2", "加急"},   {"3", "特急"},
+                                                       {"0", "不加急"}, {"4", "不加急"}, {"-1", "不加急"}};
   std::vector<std::string> lines;
   for (const auto& [number, word] : cases)
     lines.push_back(LineJson({{"nJiaJi", number}, {"cKuanhao", std::string("\"K") + number + "\""}}));

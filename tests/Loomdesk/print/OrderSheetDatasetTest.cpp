@@ -35,21 +35,19 @@ constexpr char kCells[] =
     R"({"nRowNo":1,"cMainClrName":"C01","cChiMa":"F","nQuantity":2,"fWeight":0.35},)"
     R"({"nRowNo":2,"cMainClrName":"C02","cMatchClrName":"C01","cChiMa":"M","nQuantity":4,"fWeight":0.33}])";
 
-constexpr char kSizes[] =
-    R"([{"cTreeName":"S"},{"cTreeName":"M"},{"cTreeName":"L"},{"cTreeName":"XL"}])";
+constexpr char kSizes[] = R"([{"cTreeName":"S"},{"cTreeName":"M"},{"cTreeName":"L"},{"cTreeName":"XL"}])";
 
-constexpr char kPictures[] =
-    R"([{"cRelativePath":"FACTORY/LOCAL/T/order/41/a.jpg","cFileName":"a.jpg"},)"
-    R"({"cRelativePath":"FACTORY/LOCAL/T/order/41/b.jpg","cFileName":"b.jpg"}])";
+constexpr char kPictures[] = R"([{"cRelativePath":"FACTORY/LOCAL/T/order/41/a.jpg","cFileName":"a.jpg"},)"
+                             R"({"cRelativePath":"FACTORY/LOCAL/T/order/41/b.jpg","cFileName":"b.jpg"}])";
 
 std::string SevenParts() {
   std::string rows = "[";
   for (int p = 1; p <= 7; ++p) {
     for (const char* size : {"XL", "M", "S"}) {
       if (rows.size() > 1) rows += ",";
-      rows += R"({"cPosition":"部位)" + std::to_string(p) + R"(","cSize":")" + size +
-              R"(","fData":)" + std::to_string(50 + p) + (size[0] == 'M' ? ".5" : ".25") +
-              R"(,"cRemark":"说明)" + std::to_string(p) + size + "\"}";
+      rows += R"({"cPosition":"部位)" + std::to_string(p) + R"(","cSize":")" + size + R"(","fData":)" +
+              std::to_string(50 + p) + (size[0] == 'M' ? ".5" : ".25") + R"(,"cRemark":"说明)" + std::to_string(p) +
+              size + "\"}";
     }
   }
   return rows + "]";
@@ -139,7 +137,7 @@ TEST_F(OrderSheetDatasetTest, GroupsComeInRowNumberOrderWithSizesPlacedByTheDict
   EXPECT_EQ(groups[0]["尺码1的值"], "10");
   EXPECT_EQ(groups[0]["尺码1的单件重量"], "0.3300");
   EXPECT_EQ(groups[0]["尺码3的值"], "2");
-  EXPECT_EQ(groups[0]["小计"], "20");  // M, XL and F all count
+  EXPECT_EQ(groups[0]["小计"], "20");        // M, XL and F all count
   EXPECT_FALSE(groups[1].Has("尺码2的值"));  // no cell of XL in group 2
   EXPECT_EQ(groups[0]["发纱数量"], "0.0");
 }
@@ -174,7 +172,10 @@ TEST_F(OrderSheetDatasetTest, MatchColoursAreNumberedFromTheCommaSeparatedTexts)
       {"C02,C09", "米白", {"C02", "C09", "", "", ""}, {"X", "", "", "", ""}, "X "},
       {"C03", "", {"C03", "", "", "", ""}, {"Y", "", "", "", ""}, "Y "},
       {"", "", {"", "", "", "", ""}, {"", "", "", "", ""}, ""},
-      {"C01,C01,C01,C01,C01,C02", "", {"C01", "C01", "C01", "C01", "C01", "C02"}, {"W", "W", "W", "W", "W", "X"},
+      {"C01,C01,C01,C01,C01,C02",
+       "",
+       {"C01", "C01", "C01", "C01", "C01", "C02"},
+       {"W", "W", "W", "W", "W", "X"},
        "W W W W W X "},
   };
   for (const auto& c : cases) {
@@ -248,14 +249,16 @@ TEST_F(OrderSheetDatasetTest, StatesUrgencyAndLockReadAsWords) {
   const struct {
     int jiaji, lock, checked;
     const char *urgency, *locked, *check;
-  } cases[] = {{0, 2, 1, "不加急", "", "已审核"}, {7, 1, 0, "不加急", "已锁定", "未审核"},
-               {1, 0, 0, "急", "", "未审核"},     {2, 0, 0, "加急", "", "未审核"},
+  } cases[] = {{0, 2, 1, "不加急", "", "已审核"},
+               {7, 1, 0, "不加急", "已锁定", "未审核"},
+               {1, 0, 0, "急", "", "未审核"},
+               {2, 0, 0, "加急", "", "未审核"},
                {3, 0, 0, "特急", "", "未审核"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.urgency);
     stub->AnswerData("/order/mgn/get", R"({"ID":41,"cWeaveOrder":"JG-T1","nJiaJi":)" + std::to_string(c.jiaji) +
-                                           R"(,"nLock":)" + std::to_string(c.lock) +
-                                           R"(,"isChecked":)" + std::to_string(c.checked) + "}");
+                                           R"(,"nLock":)" + std::to_string(c.lock) + R"(,"isChecked":)" +
+                                           std::to_string(c.checked) + "}");
     const auto heading = Rows(Build(), "主表").at(0);
     EXPECT_EQ(heading["加急状态"], c.urgency);
     EXPECT_EQ(heading["锁定状态"], c.locked);
