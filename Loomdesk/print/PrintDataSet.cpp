@@ -49,7 +49,8 @@ std::vector<CString> SortSizesByDictionary(const std::list<CString>& dictionary,
 
 std::vector<CString> PrintSizeColumns(const std::list<CString>& dictionary, const std::vector<CString>& occurring,
                                       int minimumCount, int* named) {
-  std::vector<CString> columns = SortSizesByDictionary(dictionary, occurring, 0);
+  std::vector<CString> columns;
+  for (const CString& size : SortSizesByDictionary(dictionary, occurring, 0)) AddDistinct(columns, size);
   for (const CString& size : occurring) {
     if (std::find(dictionary.begin(), dictionary.end(), size) == dictionary.end()) AddDistinct(columns, size);
   }

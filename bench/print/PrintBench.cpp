@@ -19,6 +19,7 @@
 #include "HttpHelpers.h"
 #include "HttpSession.h"
 #include "HttpSettings.h"
+#include "PrintDataSet.h"
 #include "PrintStub.h"
 #include "TableAttrXml.h"
 #include "WeaveOrderDataset.h"
