@@ -795,6 +795,7 @@ void RegisterOrderHandlers(CustomHandlers& handlers) {
   handlers["testNextReply"] = {TestNextReply, false};
   RegisterTicketHandlers(handlers);
   RegisterTransHandlers(handlers);
+  RegisterProductionReportHandlers(handlers);
 }
 
 }  // namespace loomserve

@@ -143,6 +143,7 @@ std::string SeedIfNew(Service& service) {
     SeedOrders(*lease, service.Routes(), factory, orders->value, Member(adminDoc, "cUserID").GetString());
   if (auto documents = seed.FindMember("stockDocuments"); documents != seed.MemberEnd())
     SeedStockDocuments(*lease, service.Routes(), factory, documents->value);
+  SeedStaffBindings(*lease, service.Routes(), factory);
   SeedObjects(service, *lease, seed, factory);
   const auto gridFields = seed.FindMember("gridFields");
   SeedGridFields(service, *lease, factory, gridFields != seed.MemberEnd() ? &gridFields->value : nullptr);

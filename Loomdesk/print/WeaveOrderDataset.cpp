@@ -9,6 +9,7 @@
 
 #include "DBColorInfo.h"
 #include "DBFaDanFang.h"
+#include "DBMaterialPreparation.h"
 #include "DBPersonInfo.h"
 #include "DBViewWeavingOrder.h"
 #include "DBWeavFileInfo.h"
@@ -65,9 +66,17 @@ struct MaterialRow {
 };
 
 std::vector<MaterialRow> CollectMaterialRows(const CString& orderCode) {
-  LOG(INFO) << "order sheet " << orderCode.ToUtf8()
-            << ": the material preparation report is not available in this build; 物料信息 stays empty";
-  return {};
+  std::vector<MaterialRow> rows;
+  CDBMaterialPreparationDataList report;
+  report.RequestList({orderCode}, 0);
+  for (int i = 0; i < static_cast<int>(report.GetCount()); ++i) {
+    CDBMaterialPreparationData* row = report.GetAtIndex(i);
+    if (row == nullptr) continue;
+    row->Calculate();
+    rows.push_back({row->cColorName, row->cColorInfo, row->cCylinder, row->fWeightAll, row->fStockWeight,
+                    row->fWeightAll - row->fWeightUsed, row->fBuyWeight});
+  }
+  return rows;
 }
 
 // The order's pictures, downloaded into its picture folder; the names of all of them, in list

@@ -21,6 +21,7 @@
 #include "DBColorInfo.h"
 #include "DBSFMgnRecord.h"
 #include "DBDataDic.h"
+#include "DBDefectiveAndRework.h"
 #include "DBFaDanFang.h"
 #include "DBFileInfo.h"
 #include "DBGlobalSet.h"
@@ -32,6 +33,7 @@
 #include "DBProcess.h"
 #include "DBProductInfo.h"
 #include "DBProsetWeav.h"
+#include "DBQuerySettle.h"
 #include "DBRoleScheme.h"
 #include "DBScenes.h"
 #include "DBSizePart.h"
@@ -39,10 +41,12 @@
 #include "DBSupplierMgn.h"
 #include "DBTransceiveRecords.h"
 #include "DBTreeClassSet.h"
+#include "DBUserBindProcess.h"
 #include "DBWeavSize.h"
 #include "DBWeavingOrderColorScale.h"
 #include "DBWeavingOrderDetail.h"
 #include "DBWeavingOrderRd.h"
+#include "DBYarnLossRate.h"
 #include "HttpsTestItem.h"
 
 namespace httpstest {
@@ -163,6 +167,13 @@ const std::vector<Contract>& Contracts() {
       {"CDBSFMgnRecordData", Make<CDBSFMgnRecordData>, "sf_document", {}},
       {"CDBSFMgnRecordsData", Make<CDBSFMgnRecordsData>, "sf_line", {}},
       {"CDBColorInfoData", Make<CDBColorInfoData>, "color", {}},
+      {"CDBUserBindProcessData", Make<CDBUserBindProcessData>, "user_bind", {}},
+      {"CDBDefectiveAndReworkRdData", Make<CDBDefectiveAndReworkRdData>, "rework", {}},
+      {"CDBYarnLossRateInfo",
+       Make<CDBYarnLossRateInfo>,
+       "yarn_move",
+       {{"cUserID", Gap::OnlyService, "the worker's staff number: the reports filter and group by it"}}},
+      {"CDBQuerySettleFHData", Make<CDBQuerySettleFHData>, "shipped_row", {}},
   };
   return contracts;
 }
@@ -173,6 +184,7 @@ const std::map<std::string, std::string>& FamiliesWithoutRecord() {
       {"role_menu", "the service's menu tree reads the roles' menus"},
       {"order_colour", "the order save's colorMap, with each colour's unit price for the material cost"},
       {"fg_stock", "finished-goods stock, filled by the automatic stock-in of pieces received at the last process"},
+      {"settle_statement", "stored statements: the last statement's end date of a type and partner"},
   };
   return families;
 }

@@ -308,4 +308,29 @@ TEST_F(OrderSheetDatasetTest, FactoryMaterialAndSizeChart) {
   EXPECT_TRUE(Rows(empty, "部位尺寸子表detail").empty());
 }
 
+TEST_F(OrderSheetDatasetTest, MaterialRowsGiveTheYarnToIssueAndToBuy) {
+  stub->AnswerData("/order/report/material/preparation",
+                   R"([{"cColorName":"C01","cColorInfo":"藏青","cCylinder":"G1","fWeightAll":12.5,)"
+                   R"("fStockWeight":3,"fWeightUsed":2},)"
+                   R"({"cColorName":"C01","cColorInfo":"藏青","cCylinder":"G2","fWeightAll":4,"fStockWeight":0,)"
+                   R"("fWeightUsed":1},)"
+                   R"({"cColorName":"C02","cColorInfo":"米白","fWeightAll":1,"fStockWeight":5,"fWeightUsed":3}])");
+  const CString sheet = Build();
+  const auto materials = Rows(sheet, "物料信息");
+  ASSERT_EQ(materials.size(), 3u);
+  EXPECT_EQ(materials[0]["总量"], "12.5000");
+  EXPECT_EQ(materials[0]["生产所需用量"], "10.5000");
+  EXPECT_EQ(materials[0]["实际采购量"], "7.5000");
+  EXPECT_EQ(materials[0]["需采购量"], "7.5000");
+  EXPECT_EQ(materials[2]["生产所需用量"], "-2.0000");  // drawn beyond the need
+  EXPECT_EQ(materials[2]["需采购量"], "0.0000");
+  const auto groups = Rows(sheet, "子表");
+  EXPECT_EQ(groups[0]["发纱数量"], "12.5000");  // the first row of C01
+  EXPECT_EQ(groups[1]["发纱数量"], "1.0000");
+  EXPECT_EQ(groups[2]["发纱数量"], "0.0");
+  const auto request = stub->Seen("/order/report/material/preparation").at(0);
+  EXPECT_EQ(request.params.find("cWeaveOrder")->second, "JG-T1");
+  EXPECT_EQ(request.params.find("nType")->second, "0");
+}
+
 }  // namespace
