@@ -10,6 +10,7 @@
 #include "BillDatasets.h"
 #include "DBDataDic.h"
 #include "DBFaDanFang.h"
+#include "DBMaterialPreparation.h"
 #include "DBSFMgnRecord.h"
 #include "DBViewWeavingOrder.h"
 #include "DBWeavFileInfo.h"
@@ -163,6 +164,8 @@ void BM_WeaveOrderRequestsOnly(benchmark::State& state) {
     order.RequestOne(u"JG1");
     CDBWeavingOrderDetailList cells;
     cells.RequestDetail4(u"JG1");
+    CDBMaterialPreparationDataList materials;
+    materials.RequestList({u"JG1"}, 0);
     CDBWeav_FileInfo_VList files;
     files.RequestOrderFileList(order.ID, kOrderFilePicture);
     for (int i = 0; i < static_cast<int>(files.GetCount()); ++i) {
