@@ -12,6 +12,7 @@
 #include "Golden.h"
 #include "HttpsE2eSupport.h"
 #include "PrintStub.h"
+#include "StandardResult.h"
 #include "TableAttrXml.h"
 
 using printtest::DataRow;
@@ -444,6 +445,33 @@ TEST_F(BillDatasetsE2eTest, TheSeededStockInDocumentPrintsAsItsGoldenFile) {
   const auto ship = Rows(BuildShipBillDataset({u"FH20261205001"}), "发货单");
   ASSERT_EQ(ship.size(), 3u);
   EXPECT_EQ(ship[0]["款式说明"], "圆领套衫");  // from the order of the line
+}
+
+TEST_F(BillDatasetsE2eTest, TheRouteBindsCodesAndBooksTheStockIn) {
+  const struct {
+    const char* body;
+    const char* code;
+    int headers;
+  } cases[] = {
+      {R"(["RK20261201001","RK20261201001"])", "000000", 1},  // a code given twice counts once
+      {R"(["RK20261201001' OR '1'='1"])", "000000", 0},      {R"([1])", "100400", 0},
+      {R"({"cCode":"RK20261201001"})", "100400", 0},         {"", "000000", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    std::unique_ptr<CStandardResult> result(HttpGetResult(u"/order/printer/sf", CString(), TRUE, CString(c.body)));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->code, CString(c.code));
+    if (result->IsSuccess()) {
+      ASSERT_EQ(result->ParseData(), 1);
+      EXPECT_EQ(static_cast<int>((*result->GetData())["mainData"].Size()), c.headers);
+    }
+  }
+  // The stock-in put the style into the warehouse's stock: the stock-out order pick offers it.
+  std::unique_ptr<CStandardResult> picks(
+      HttpGetResult(u"/order/mgn/get/list/ck", uR"(cCode=&cCangku=成品仓&nTopNum=50)", TRUE, CString()));
+  ASSERT_NE(picks, nullptr);
+  EXPECT_NE(picks->data.Find(u"JG20260001"), -1);
 }
 
 }  // namespace
