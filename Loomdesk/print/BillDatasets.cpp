@@ -21,18 +21,6 @@ namespace {
 constexpr char16_t kBillPath[] = u"/order/printer/sf";
 constexpr int kSizeColumns = 10;
 
-CString Numbered(const char16_t* format, int number) {
-  CString name;
-  name.Format(format, number);
-  return name;
-}
-
-TiXmlElement* AddRow(TiXmlElement* root, const char* table) {
-  auto* row = new TiXmlElement(table);
-  root->LinkEndChild(row);  // the document owns its nodes
-  return row;
-}
-
 // The data object of a successful reply, or null.
 const rapidjson::Value* ReplyData(const rapidjson::Document& reply) {
   if (!reply.IsObject()) return nullptr;
@@ -69,7 +57,7 @@ const CString* UserDefines(const CDBSFMgnRecordsData& line, int index) {
 // "自定义字段1 " .. "自定义字段9 " (a blank at the end), then "自定义字段10"; the page-fed bill
 // names them without the leading 自.
 CString CustomFieldName(const char16_t* stem, int number) {
-  CString name = Numbered(stem, number);
+  CString name = NumberedName(stem, number);
   if (number < 10) name += u" ";
   return name;
 }
@@ -93,7 +81,7 @@ void AddTo(std::map<CString, Value>& tally, const CString& size, Value value) {
 }
 
 void WriteServiceHeader(TiXmlElement* root, const CDBSFMgnRecordData& header, const CDBFactoryListData& factory) {
-  TiXmlElement* row = AddRow(root, "主单");
+  TiXmlElement* row = AddDataSetRow(root, "主单");
   auto add = [row](const char16_t* name, const CString& value) { AddXmlTextElement(name, value, row); };
   add(u"单号", header.cCode);
   add(u"操作人", header.cMaker);
@@ -118,7 +106,7 @@ void WriteServiceHeader(TiXmlElement* root, const CDBSFMgnRecordData& header, co
 
 void WriteServiceGroup(TiXmlElement* root, const CDBSFMgnRecordsData& group, int number,
                        const std::vector<CString>& sizes, int named, bool mergeByStyle) {
-  TiXmlElement* row = AddRow(root, "子单");
+  TiXmlElement* row = AddDataSetRow(root, "子单");
   auto add = [row](const CString& name, const CString& value) { AddXmlTextElement(name, value, row); };
   add(u"序号", IntText(number));
   add(u"款号", group.cKuanhao);
@@ -141,10 +129,10 @@ void WriteServiceGroup(TiXmlElement* root, const CDBSFMgnRecordsData& group, int
     const auto p = column ? group.mapChiMaJianshu.find(size) : group.mapChiMaJianshu.end();
     const auto w = column ? group.mapChiMaWeight.find(size) : group.mapChiMaWeight.end();
     const auto a = column ? group.mapChiMaAmount.find(size) : group.mapChiMaAmount.end();
-    add(Numbered(u"尺码%d", i + 1), size);
-    add(Numbered(u"尺码%d件数", i + 1), p != group.mapChiMaJianshu.end() ? IntText(p->second) : CString());
-    add(Numbered(u"尺码%d重量", i + 1), w != group.mapChiMaWeight.end() ? WeightText(w->second) : CString());
-    add(Numbered(u"尺码%d金额", i + 1), a != group.mapChiMaAmount.end() ? MoneyText(a->second) : CString());
+    add(NumberedName(u"尺码%d", i + 1), size);
+    add(NumberedName(u"尺码%d件数", i + 1), p != group.mapChiMaJianshu.end() ? IntText(p->second) : CString());
+    add(NumberedName(u"尺码%d重量", i + 1), w != group.mapChiMaWeight.end() ? WeightText(w->second) : CString());
+    add(NumberedName(u"尺码%d金额", i + 1), a != group.mapChiMaAmount.end() ? MoneyText(a->second) : CString());
     if (p != group.mapChiMaJianshu.end()) pieces += p->second;
     if (w != group.mapChiMaWeight.end()) weight += w->second;
     if (a != group.mapChiMaAmount.end()) amount += a->second;
@@ -213,7 +201,7 @@ CString BuildShipBillDataset(const std::vector<CString>& codes) {
     }
     const CString customer = IssuerName(line->cCusCode);
     for (int piece = 0; piece < line->nJianshu; ++piece) {
-      TiXmlElement* row = AddRow(root, "发货单");
+      TiXmlElement* row = AddDataSetRow(root, "发货单");
       auto add = [row](const char16_t* name, const CString& value) { AddXmlTextElement(name, value, row); };
       add(u"款号", line->cKuanhao);
       add(u"款式说明", line->cKuanMemo);
@@ -294,7 +282,7 @@ CString BuildStockBillDatasetWithOrder(const CDBSFMgnRecordData& header, const C
   CDBPersonInfoList* users = CDBPersonInfoList::GetShared();
   if (users->GetCount() == 0) users->RequestList(0);
 
-  TiXmlElement* main = AddRow(root, "主单");
+  TiXmlElement* main = AddDataSetRow(root, "主单");
   auto head = [main](const char16_t* name, const CString& value) { AddXmlTextElement(name, value, main); };
   const CDBPersonInfoData* maker = users->FindByUserID(header.cMaker);
   head(u"单号", header.cCode);
@@ -320,7 +308,7 @@ CString BuildStockBillDatasetWithOrder(const CDBSFMgnRecordData& header, const C
   for (int g = 0; g < static_cast<int>(groups.GetCount()); ++g) {
     const CDBSFMgnRecordsData* group = groups.GetAtIndex(g);
     if (group == nullptr) continue;
-    TiXmlElement* row = AddRow(root, "子单");
+    TiXmlElement* row = AddDataSetRow(root, "子单");
     auto add = [row](const CString& name, const CString& value) { AddXmlTextElement(name, value, row); };
     const int index = orders.IndexOfWeaveOrder(group->cCode);
     const auto* order = index >= 0 ? dynamic_cast<const CDBViewWeavingOrderData*>(orders.GetAtIndex(index)) : nullptr;
@@ -357,8 +345,8 @@ CString BuildStockBillDatasetWithOrder(const CDBSFMgnRecordData& header, const C
       const bool column = i < named;
       const auto p = column ? group->mapChiMaJianshu.find(sizes[i]) : group->mapChiMaJianshu.end();
       const auto w = column ? group->mapChiMaWeight.find(sizes[i]) : group->mapChiMaWeight.end();
-      add(Numbered(u"尺码%d", i + 1), sizes[i]);
-      add(Numbered(u"尺码%d件数", i + 1), p != group->mapChiMaJianshu.end() ? IntText(p->second) : CString());
+      add(NumberedName(u"尺码%d", i + 1), sizes[i]);
+      add(NumberedName(u"尺码%d件数", i + 1), p != group->mapChiMaJianshu.end() ? IntText(p->second) : CString());
       if (p != group->mapChiMaJianshu.end()) pieces += p->second;
       if (w != group->mapChiMaWeight.end()) weight += w->second;
     }

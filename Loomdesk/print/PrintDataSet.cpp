@@ -99,3 +99,15 @@ CString WeightText(double value) {
   text.Format(u"%.4f", value);
   return text;
 }
+
+TiXmlElement* AddDataSetRow(TiXmlElement* root, const char* table) {
+  auto* row = new TiXmlElement(table);
+  root->LinkEndChild(row);  // the document owns its nodes
+  return row;
+}
+
+CString NumberedName(const char16_t* format, int number) {
+  CString name;
+  name.Format(format, number);
+  return name;
+}

@@ -38,6 +38,10 @@ std::vector<CString> SortSizesByDictionary(const std::list<CString>& dictionary,
 // the number of entries that are sizes (the rest is padding).
 std::vector<CString> PrintSizeColumns(const std::list<CString>& dictionary, const std::vector<CString>& occurring,
                                       int minimumCount, int* named);
+// A new row (an element named after the table) at the end of the root; owned by the document.
+TiXmlElement* AddDataSetRow(TiXmlElement* root, const char* table);
+// A column name with its number: the format holds one "%d".
+CString NumberedName(const char16_t* format, int number);
 // Appends the text unless the list holds it already.
 void AddDistinct(std::vector<CString>& list, const CString& text);
 

@@ -28,22 +28,10 @@ constexpr int kMatchColours = 5;
 constexpr int kParts = 20;
 constexpr int kPartValues = 10;
 
-CString Numbered(const char16_t* format, int number) {
-  CString name;
-  name.Format(format, number);
-  return name;
-}
-
 CString Numbered(const char16_t* format, int first, int second) {
   CString name;
   name.Format(format, first, second);
   return name;
-}
-
-TiXmlElement* AddRow(TiXmlElement* root, const char* table) {
-  auto* row = new TiXmlElement(table);
-  root->LinkEndChild(row);  // the document owns its nodes
-  return row;
 }
 
 CString PrintState(int state) {
@@ -132,7 +120,7 @@ void WriteHeading(TiXmlElement* row, const CDBViewWeavingOrderData& order, const
   const CString* defines[] = {&order.cUserDefine1, &order.cUserDefine2, &order.cUserDefine3, &order.cUserDefine4,
                               &order.cUserDefine5, &order.cUserDefine6, &order.cUserDefine7, &order.cUserDefine8,
                               &order.cUserDefine9, &order.cUserDefine10};
-  for (int i = 0; i < 10; ++i) add(Numbered(u"自定义%d", i + 1), *defines[i]);
+  for (int i = 0; i < 10; ++i) add(NumberedName(u"自定义%d", i + 1), *defines[i]);
   add(u"加急状态", UrgencyText(order.nJiaJi));
   add(u"加急说明", order.cJiaJiMemo);
   add(u"生产说明", order.cMemo);
@@ -141,8 +129,8 @@ void WriteHeading(TiXmlElement* row, const CDBViewWeavingOrderData& order, const
   add(u"主图", OrderPicturePath(order.cWeaveOrder, order.cMainPic));
   int number = 2;
   for (size_t i = 1; i < pictures.size(); ++i, ++number)
-    add(Numbered(u"图%d", number), OrderPicturePath(order.cWeaveOrder, pictures[i]));
-  for (; number <= kPictureColumns; ++number) add(Numbered(u"图%d", number), CString());
+    add(NumberedName(u"图%d", number), OrderPicturePath(order.cWeaveOrder, pictures[i]));
+  for (; number <= kPictureColumns; ++number) add(NumberedName(u"图%d", number), CString());
 }
 
 void WriteMatchColours(TiXmlElement* row, const CDBWeavingOrderDetailData& first) {
@@ -155,10 +143,10 @@ void WriteMatchColours(TiXmlElement* row, const CDBWeavingOrderDetailData& first
     const bool present = i < static_cast<int>(numbers.size());
     const CDBColorInfoData* colour = present ? colours->FindByName(numbers[i]) : nullptr;
     const CString name = present && i < static_cast<int>(names.size()) ? names[i] : CString();
-    AddXmlTextElement(Numbered(u"配色色名%d", i + 1), name, row);
-    AddXmlTextElement(Numbered(u"配色色号%d", i + 1), present ? numbers[i] : CString(), row);
-    AddXmlTextElement(Numbered(u"配色成分%d", i + 1), colour ? colour->cChengfen : CString(), row);
-    AddXmlTextElement(Numbered(u"配色厂家%d", i + 1), colour ? colour->cYarnFactory : CString(), row);
+    AddXmlTextElement(NumberedName(u"配色色名%d", i + 1), name, row);
+    AddXmlTextElement(NumberedName(u"配色色号%d", i + 1), present ? numbers[i] : CString(), row);
+    AddXmlTextElement(NumberedName(u"配色成分%d", i + 1), colour ? colour->cChengfen : CString(), row);
+    AddXmlTextElement(NumberedName(u"配色厂家%d", i + 1), colour ? colour->cYarnFactory : CString(), row);
   }
   CString compositions, makers;
   for (const CString& number : numbers) {
@@ -182,7 +170,7 @@ void WriteColourGroups(TiXmlElement* root, const CDBWeavingOrderDetailList& cell
   for (const auto& entry : groups) {
     const auto& group = entry.second;
     const CDBWeavingOrderDetailData& first = *group.front();
-    TiXmlElement* row = AddRow(root, "子表");
+    TiXmlElement* row = AddDataSetRow(root, "子表");
     auto add = [row](const CString& name, const CString& value) { AddXmlTextElement(name, value, row); };
     const CDBColorInfoData* main = colours->FindByName(first.cMainClrName);
     auto* index = new TiXmlElement("索引");  // a column without text
@@ -204,8 +192,8 @@ void WriteColourGroups(TiXmlElement* root, const CDBWeavingOrderDetailList& cell
     for (const CDBWeavingOrderDetailData* cell : group) {
       for (int k = 0; k < namedSizes; ++k) {
         if (sizes[k] != cell->cChiMa) continue;
-        add(Numbered(u"尺码%d的值", k + 1), IntText(cell->nQuantity));
-        add(Numbered(u"尺码%d的单件重量", k + 1), WeightText(cell->fWeight));
+        add(NumberedName(u"尺码%d的值", k + 1), IntText(cell->nQuantity));
+        add(NumberedName(u"尺码%d的单件重量", k + 1), WeightText(cell->fWeight));
         sum += cell->nQuantity;
       }
     }
@@ -218,12 +206,12 @@ void WriteColourGroups(TiXmlElement* root, const CDBWeavingOrderDetailList& cell
 void WriteMaterials(TiXmlElement* root, const std::vector<MaterialRow>& materials) {
   const char16_t* names[] = {u"色号", u"色名", u"缸号", u"库存", u"生产所需用量", u"实际采购量", u"需采购量", u"总量"};
   if (materials.empty()) {
-    TiXmlElement* row = AddRow(root, "物料信息");
+    TiXmlElement* row = AddDataSetRow(root, "物料信息");
     for (const char16_t* name : names) AddXmlTextElement(name, CString(), row);
     return;
   }
   for (const MaterialRow& material : materials) {
-    TiXmlElement* row = AddRow(root, "物料信息");
+    TiXmlElement* row = AddDataSetRow(root, "物料信息");
     const CString values[] = {material.colorName,
                               material.colorInfo,
                               material.cylinder,
@@ -267,24 +255,24 @@ std::vector<MeasuringPart> CollectParts(const CDBWeavSizeList& chart, const std:
 }
 
 void WriteSizeChart(TiXmlElement* root, const std::vector<MeasuringPart>& parts) {
-  TiXmlElement* summary = AddRow(root, "部位尺寸数据");
+  TiXmlElement* summary = AddDataSetRow(root, "部位尺寸数据");
   const int count = std::max(static_cast<int>(parts.size()), kParts);
   for (int p = 0; p < count; ++p) {
     const MeasuringPart* part = p < static_cast<int>(parts.size()) ? &parts[p] : nullptr;
-    AddXmlTextElement(Numbered(u"部位%d名称", p + 1), part ? part->name : CString(), summary);
+    AddXmlTextElement(NumberedName(u"部位%d名称", p + 1), part ? part->name : CString(), summary);
     const int values = part ? static_cast<int>(part->values.size()) : 0;
     for (int k = 0; k < std::max(values, kPartValues); ++k)
       AddXmlTextElement(Numbered(u"部位%d尺码%d值", p + 1, k + 1), k < values ? MoneyText(part->values[k]) : CString(),
                         summary);
   }
   for (const MeasuringPart& part : parts) {
-    TiXmlElement* row = AddRow(root, "部位尺寸子表detail");
+    TiXmlElement* row = AddDataSetRow(root, "部位尺寸子表detail");
     row->LinkEndChild(new TiXmlElement("索引"));
     AddXmlTextElement(u"部位名称", part.name, row);
     AddXmlTextElement(u"部位说明", part.description, row);
     const int values = static_cast<int>(part.values.size());
     for (int k = 0; k < std::max(values, kPartValues); ++k)
-      AddXmlTextElement(Numbered(u"尺码%d数据", k + 1), k < values ? MoneyText(part.values[k]) : CString(), row);
+      AddXmlTextElement(NumberedName(u"尺码%d数据", k + 1), k < values ? MoneyText(part.values[k]) : CString(), row);
   }
 }
 
@@ -312,12 +300,12 @@ CString BuildWeaveOrderDataset(std::list<CString>& sizeNames, const CString& ord
 
   TiXmlDocument document;
   TiXmlElement* root = MakePrintDataSetDocument(document);
-  TiXmlElement* heading = AddRow(root, "主表");
+  TiXmlElement* heading = AddDataSetRow(root, "主表");
   WriteHeading(heading, order, pictures);
   WriteColourGroups(root, cells, sizes, namedSizes, yarnIssue);
-  for (int k = 0; k < kSizeHeaders; ++k) AddXmlTextElement(Numbered(u"尺码表头_%d", k + 1), sizes[k], heading);
+  for (int k = 0; k < kSizeHeaders; ++k) AddXmlTextElement(NumberedName(u"尺码表头_%d", k + 1), sizes[k], heading);
 
-  TiXmlElement* own = AddRow(root, "本厂信息");
+  TiXmlElement* own = AddDataSetRow(root, "本厂信息");
   AddXmlTextElement(u"工厂名称", factory ? factory->cName : CString(), own);
   AddXmlTextElement(u"联系人", factory ? factory->cContactPerson : CString(), own);
   AddXmlTextElement(u"联系电话", factory ? factory->cContactPhone : CString(), own);
