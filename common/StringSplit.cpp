@@ -11,3 +11,12 @@ std::vector<CString>& SplitStringEx(std::vector<CString>& pieces, const CString&
   }
   return pieces;
 }
+
+void SplitByComma(const CString& text, std::vector<CString>& pieces) {
+  pieces.clear();
+  if (text.IsEmpty()) return;
+  CString rest(text);
+  rest.Replace(u"，", u",");
+  for (int comma; (comma = rest.Find(u',')) >= 0; rest = rest.Mid(comma + 1)) pieces.push_back(rest.Left(comma));
+  pieces.push_back(rest);
+}

@@ -10,3 +10,7 @@
 // pieces. With `prefixDot` each piece is preceded by "." (extension lists). Returns `pieces`.
 std::vector<CString>& SplitStringEx(std::vector<CString>& pieces, const CString& text, const CString& delimiters,
                                     BOOL prefixDot = FALSE);
+
+// Splits the text at "," and at the full-width "，" into `pieces` (emptied first), keeping empty
+// pieces; a text without a comma gives one piece, an empty text none.
+void SplitByComma(const CString& text, std::vector<CString>& pieces);

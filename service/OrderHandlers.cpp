@@ -769,6 +769,7 @@ std::vector<Row> ChainInOrder(std::vector<Row> links) {
 }
 
 void RegisterOrderHandlers(CustomHandlers& handlers) {
+  RegisterStockDocHandlers(handlers);
   handlers["orderGet"] = {OrderGetPlain, false};
   handlers["orderGetWithChain"] = {OrderGetWithChain, false};
   handlers["orderBelongsTo"] = {OrderBelongsTo, false};

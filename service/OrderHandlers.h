@@ -128,4 +128,11 @@ void RegisterProductionReportHandlers(CustomHandlers& handlers);
 void SeedStaffBindings(Connection& db, const RouteTable& routes, const std::string& factory);
 void RegisterTicketHandlers(CustomHandlers& handlers);
 
+// Finished-goods stock documents: the stock change of one line (stock-in adds, stock-out takes,
+// other kinds book none), the seed's documents and the bill print route.
+void BookStockLine(Stores& stores, const std::string& type, const std::string& warehouse, const rapidjson::Value& line);
+void SeedStockDocuments(Connection& db, const RouteTable& routes, const std::string& factory,
+                        const rapidjson::Value& documents);
+void RegisterStockDocHandlers(CustomHandlers& handlers);
+
 }  // namespace loomserve

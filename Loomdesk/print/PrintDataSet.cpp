@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "DBDataDic.h"
+#include "Folders.h"
 #include "TextConvert.h"
 #include "XmlHelpers.h"
 
@@ -44,4 +45,69 @@ std::vector<CString> SortSizesByDictionary(const std::list<CString>& dictionary,
   }
   while (static_cast<int>(sorted.size()) < minimumCount) sorted.emplace_back();
   return sorted;
+}
+
+std::vector<CString> PrintSizeColumns(const std::list<CString>& dictionary, const std::vector<CString>& occurring,
+                                      int minimumCount, int* named) {
+  std::vector<CString> columns;
+  for (const CString& size : SortSizesByDictionary(dictionary, occurring, 0)) AddDistinct(columns, size);
+  for (const CString& size : occurring) {
+    if (std::find(dictionary.begin(), dictionary.end(), size) == dictionary.end()) AddDistinct(columns, size);
+  }
+  if (named) *named = static_cast<int>(columns.size());
+  while (static_cast<int>(columns.size()) < minimumCount) columns.emplace_back();
+  return columns;
+}
+
+void AddDistinct(std::vector<CString>& list, const CString& text) {
+  if (std::find(list.begin(), list.end(), text) == list.end()) list.push_back(text);
+}
+
+CString UrgencyText(int nJiaJi) {
+  switch (nJiaJi) {
+    case 1:
+      return u"急";
+    case 2:
+      return u"加急";
+    case 3:
+      return u"特急";
+    default:
+      return u"不加急";
+  }
+}
+
+CString OrderPictureFolder(const CString& order) {
+  return GetUserOrderFolder() + u"发织单库\\" + order + u"\\图片文件\\";
+}
+
+CString OrderPicturePath(const CString& order, const CString& fileName) { return OrderPictureFolder(order) + fileName; }
+
+CString IntText(long long value) {
+  CString text;
+  text.Format(u"%lld", value);
+  return text;
+}
+
+CString MoneyText(double value) {
+  CString text;
+  text.Format(u"%.2f", value);
+  return text;
+}
+
+CString WeightText(double value) {
+  CString text;
+  text.Format(u"%.4f", value);
+  return text;
+}
+
+TiXmlElement* AddDataSetRow(TiXmlElement* root, const char* table) {
+  auto* row = new TiXmlElement(table);
+  root->LinkEndChild(row);  // the document owns its nodes
+  return row;
+}
+
+CString NumberedName(const char16_t* format, int number) {
+  CString name;
+  name.Format(format, number);
+  return name;
 }

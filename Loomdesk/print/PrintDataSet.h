@@ -31,3 +31,27 @@ void LoadGarmentSizeNames(std::list<CString>& sizeNames);
 // are left out, a size listed twice comes twice), then empty names up to minimumCount.
 std::vector<CString> SortSizesByDictionary(const std::list<CString>& dictionary, const std::vector<CString>& sizes,
                                            int minimumCount);
+
+// The size columns of a print: the occurring sizes the dictionary knows, in its order
+// (SortSizesByDictionary), then those it lacks in order of first occurrence, so every size has
+// a column and counts in the totals; then empty names up to minimumCount. `named` receives
+// the number of entries that are sizes (the rest is padding).
+std::vector<CString> PrintSizeColumns(const std::list<CString>& dictionary, const std::vector<CString>& occurring,
+                                      int minimumCount, int* named);
+// A new row (an element named after the table) at the end of the root; owned by the document.
+TiXmlElement* AddDataSetRow(TiXmlElement* root, const char* table);
+// A column name with its number: the format holds one "%d".
+CString NumberedName(const char16_t* format, int number);
+// Appends the text unless the list holds it already.
+void AddDistinct(std::vector<CString>& list, const CString& text);
+
+// The urgency words of an order: 1 "急", 2 "加急", 3 "特急", every other value "不加急".
+CString UrgencyText(int nJiaJi);
+// "<installation root>\用户文件\订单\发织单库\<order>\图片文件\" (ending in a backslash).
+CString OrderPictureFolder(const CString& order);
+// The folder above followed by the file name.
+CString OrderPicturePath(const CString& order, const CString& fileName);
+// Texts of numbers in the print formats.
+CString IntText(long long value);
+CString MoneyText(double value);   // "%.2f"
+CString WeightText(double value);  // "%.4f"

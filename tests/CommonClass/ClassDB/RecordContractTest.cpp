@@ -18,6 +18,8 @@
 
 #include "DBAddJianshuRecords.h"
 #include "DBBarCodeRd.h"
+#include "DBColorInfo.h"
+#include "DBSFMgnRecord.h"
 #include "DBDataDic.h"
 #include "DBDefectiveAndRework.h"
 #include "DBFaDanFang.h"
@@ -162,6 +164,9 @@ const std::vector<Contract>& Contracts() {
         {"cMaker", Gap::OnlyService, "the operator: the service takes the session's login, the detail rows read it"},
         {"nOrderId", Gap::OnlyService, "the order the service found by number, for the joined search rows"}}},
       {"CDBProductInfo", Make<CDBProductInfo>, "label", {}},
+      {"CDBSFMgnRecordData", Make<CDBSFMgnRecordData>, "sf_document", {}},
+      {"CDBSFMgnRecordsData", Make<CDBSFMgnRecordsData>, "sf_line", {}},
+      {"CDBColorInfoData", Make<CDBColorInfoData>, "color", {}},
       {"CDBUserBindProcessData", Make<CDBUserBindProcessData>, "user_bind", {}},
       {"CDBDefectiveAndReworkRdData", Make<CDBDefectiveAndReworkRdData>, "rework", {}},
       {"CDBYarnLossRateInfo",

@@ -75,4 +75,40 @@ TEST(PrintDataSetTest, SizesComeInDictionaryOrderPaddedToTheMinimum) {
   }
 }
 
+TEST(PrintDataSetTest, PrintColumnsGiveEverySizeOneColumnAfterTheDictionarysOnes) {
+  using Sizes = std::vector<CString>;
+  const struct {
+    const char* name;
+    std::list<CString> dictionary;
+    Sizes sizes, expected;
+    int named;
+  } cases[] = {
+      {"unknown ones follow in order of first occurrence",
+       {u"S", u"M", u"L", u"XL"},
+       {u"F", u"XL", u"M", u"90"},
+       {u"M", u"XL", u"F", u"90", u"", u"", u"", u"", u"", u""},
+       4},
+      {"an empty dictionary keeps the order of occurrence",
+       {},
+       {u"M", u"S"},
+       {u"M", u"S", u"", u"", u"", u"", u"", u"", u"", u""},
+       2},
+      {"a size listed twice gets one column",
+       {u"M", u"L", u"M"},
+       {u"M"},
+       {u"M", u"", u"", u"", u"", u"", u"", u"", u"", u""},
+       1},
+      {"beyond ten when needed",
+       {u"A"},
+       {u"A", u"B", u"C", u"D", u"E", u"F", u"G", u"H", u"I", u"J", u"K"},
+       {u"A", u"B", u"C", u"D", u"E", u"F", u"G", u"H", u"I", u"J", u"K"},
+       11},
+  };
+  for (const auto& c : cases) {
+    int named = -1;
+    EXPECT_EQ(PrintSizeColumns(c.dictionary, c.sizes, 10, &named), c.expected) << c.name;
+    EXPECT_EQ(named, c.named) << c.name;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,127 @@
+// Finished-goods stock documents (收发单): the header of a stock-in, stock-out, shipping or
+// return document and its lines, each line with the per-size tallies that the document pages
+// and the bill prints gather when they merge the sizes of one style and colour pair.
+#pragma once
+
+#include <map>
+
+#include "CString.h"
+#include "DataListMid.h"
+#include "DataMid.h"
+#include "GridRowCell.h"
+#include "RecordFields.h"
+
+#define LOOM_SF_MGN_RECORD_FIELDS(F) \
+  F(long long, ID, 0)                \
+  F(int, bIsCheck, 0)                \
+  F(int, bIsDelete, 0)               \
+  F(int, nSumJianshu, 0)             \
+  F(CString, cCode, u"")             \
+  F(CString, dDate, u"")             \
+  F(CString, cMaker, u"")            \
+  F(CString, cUserName, u"")         \
+  F(CString, cMemo, u"")             \
+  F(CString, cUCode, u"")            \
+  F(CString, cType, u"")             \
+  F(CString, cCangKu, u"")           \
+  F(CString, cCusCode, u"")          \
+  F(CString, cCusName, u"")          \
+  F(double, fSumJE, 0.0)             \
+  F(double, fArrears, 0.0)
+
+// The label of a document type code ("RK" 入库, "CK" 出库, "FH" 发货, "TH" 退货, tested in this
+// order as parts of the text); any other text as it is.
+CString SFMgnTypeLabel(const CString& type);
+
+class CDBSFMgnRecordData : public CDataMid {
+  DECLARE_DYNCREATE(CDBSFMgnRecordData)
+ public:
+  CDBSFMgnRecordData();
+  void Reset() override;
+  void RegisterFields() override;
+  void Copy(const CDBSFMgnRecordData& other);
+
+  LOOM_DECLARE_FIELDS(LOOM_SF_MGN_RECORD_FIELDS)
+};
+
+class CDBSFMgnRecordList : public CTDataListMid<CDBSFMgnRecordList, CDBSFMgnRecordData> {
+ public:
+  void AddCopy(const CDBSFMgnRecordData& header);
+};
+
+#define LOOM_SF_MGN_RECORDS_FIELDS(F) \
+  F(long long, ID, 0)                 \
+  F(int, nJianshu, 0)                 \
+  F(int, bIsAccount, 0)               \
+  F(int, TransRecordID, 0)            \
+  F(int, nSFRecordsID, 0)             \
+  F(double, fWeightSingleReal, 0.0)   \
+  F(double, fWeightSingle, 0.0)       \
+  F(double, fWeight, 0.0)             \
+  F(double, fPriceSingle, 0.0)        \
+  F(double, fPrice, 0.0)              \
+  F(CString, cType, u"")              \
+  F(CString, cUCode, u"")             \
+  F(CString, cCusCode, u"")           \
+  F(CString, cCusName, u"")           \
+  F(CString, cBarCode, u"")           \
+  F(CString, cKuanhao, u"")           \
+  F(CString, cKuanMemo, u"")          \
+  F(CString, cSFMgnCode, u"")         \
+  F(CString, cCode, u"")              \
+  F(CString, cMainClrName, u"")       \
+  F(CString, cMainClrCylinder, u"")   \
+  F(CString, cMatchClrName, u"")      \
+  F(CString, cMatchClrCylinder, u"")  \
+  F(CString, cChiMa, u"")             \
+  F(CString, cUserDefine1, u"")       \
+  F(CString, cUserDefine2, u"")       \
+  F(CString, cUserDefine3, u"")       \
+  F(CString, cUserDefine4, u"")       \
+  F(CString, cUserDefine5, u"")       \
+  F(CString, cUserDefine6, u"")       \
+  F(CString, cUserDefine7, u"")       \
+  F(CString, cUserDefine8, u"")       \
+  F(CString, cUserDefine9, u"")       \
+  F(CString, cUserDefine10, u"")      \
+  F(CString, cMainClrInfo, u"")       \
+  F(CString, cMatchClrInfo, u"")      \
+  F(CString, cYarnChengfen, u"")      \
+  F(int, nunSend, 0)                  \
+  F(CString, cMaker, u"")             \
+  F(CString, cUserName, u"")          \
+  F(CString, dOprateTime, u"")        \
+  F(CString, dDate, u"")              \
+  F(CString, cPihao, u"")             \
+  F(CString, cNeedleType, u"")        \
+  F(CString, dRecordDate, u"")        \
+  F(CString, dJiaohuoDate, u"")       \
+  F(CString, cJiaJiMemo, u"")         \
+  F(CString, cMainPic, u"")           \
+  F(int, nJiaJi, 0)                   \
+  F(double, fWages, 0.0)
+
+class CDBSFMgnRecordsData : public CDataMid {
+  DECLARE_DYNCREATE(CDBSFMgnRecordsData)
+ public:
+  CDBSFMgnRecordsData();
+  // The registered fields only: the size tallies stay.
+  void Reset() override;
+  void RegisterFields() override;
+  // Every field and the three size tallies.
+  void Copy(const CDBSFMgnRecordsData& other);
+
+  // The grid row; the type cell shows the type's label, the record keeps its code.
+  GridRowMap ToTableRow() const;
+
+  LOOM_DECLARE_FIELDS(LOOM_SF_MGN_RECORDS_FIELDS)
+  // Not registered, never sent: size -> pieces, weight and amount of the merged lines.
+  std::map<CString, int> mapChiMaJianshu;
+  std::map<CString, double> mapChiMaWeight;
+  std::map<CString, double> mapChiMaAmount;
+};
+
+class CDBSFMgnRecordsList : public CTDataListMid<CDBSFMgnRecordsList, CDBSFMgnRecordsData> {
+ public:
+  void AddCopy(const CDBSFMgnRecordsData& line);
+};
