@@ -1,5 +1,10 @@
 #include "SearchEdits.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "MatchKeyword.h"
+
 IMPLEMENT_DYNAMIC(CMsgSearchEditCtrlEx, CEdit)
 IMPLEMENT_DYNAMIC(CDataDicEdit, CEditMyPop)
 
@@ -49,4 +54,29 @@ void CMsgSearchEditCtrlEx::OnSearch() {
   if (!target) return;
   NMHDR nm{m_hWnd, static_cast<UINT_PTR>(GetDlgCtrlID()), NM_RETURN};
   target->SendMessage(WM_NOTIFY, static_cast<WPARAM>(nm.idFrom), reinterpret_cast<LPARAM>(&nm));
+}
+
+GridTableMap& FilterRowsByText(GridTableMap& result, const CString& keyword, const CString& field,
+                               const GridTableMap& source) {
+  if (&result == &source) {
+    GridTableMap copy = source;
+    return FilterRowsByText(result, keyword, field, copy);
+  }
+  result.clear();
+  if (keyword.IsEmpty()) {
+    result = source;
+    return result;
+  }
+  std::vector<std::pair<std::int64_t, const GridRowMap*>> kept;
+  for (auto it = source.begin(); it != source.end(); ++it) {
+    const auto cell = it->second.find(field);
+    if (cell == it->second.end()) continue;
+    CString text = cell->second.m_strText;
+    text.MakeLower();
+    if (MatchKeyword(keyword, text)) kept.emplace_back(it->first, &it->second);
+  }
+  std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::int64_t next = 0;
+  for (const auto& [key, row] : kept) result.emplace(next++, *row);
+  return result;
 }

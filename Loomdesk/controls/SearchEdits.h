@@ -4,6 +4,7 @@
 
 #include "Controls.h"
 #include "EditMyPop.h"
+#include "FilterRows.h"
 #include "ResourceControls.h"
 #include "ResourceTable.h"
 
@@ -45,3 +46,4 @@ class CMsgSearchEditCtrlEx : public CEdit {
 class CDataDicEdit : public CEditMyPop {
   DECLARE_DYNAMIC(CDataDicEdit)
 };
+
