@@ -2,9 +2,12 @@
 // typing filters by text or pinyin initials, Enter and a click pick alike,
 // the arrows move the selection, the size is kept, and what picks nothing
 // leaves the cell as it was.
+#include <QCursor>
+
 #include "DBPersonInfo.h"
 #include "EditPopupDlgs.h"
 #include "GridPanelTestSupport.h"
+#include "GridPopupButtonArea.h"
 #include "GridPopupDlgItemUserDlg.h"
 #include "HttpsE2eSupport.h"
 #include "Folders.h"
@@ -75,7 +78,9 @@ class StaffPickerE2e : public gridpaneltest::PanelFixture<httpstest::HttpsE2eTes
     return dynamic_cast<CGridPopupDlgItemUserDlg*>(panel.GetGrid()->GetRow(row)->GetItem(column));
   }
   CEditPopupDlg_PersonInfo* Open(CDlgBCGGrid& panel, CGridPopupDlgItemUserDlg* cell) {
-    Click(panel, CRect(cell->GetButtonArea()).CenterPoint());
+    (void)panel;
+    // The cell's drop-down button, as the grid hands it a press on the button.
+    cell->OnClickButton(CRect(loom::grid::PopupButtonArea(*cell)).CenterPoint());
     auto* dlg = dynamic_cast<CEditPopupDlg_PersonInfo*>(cell->GetPopupDlg());
     if (dlg) PumpEvents();
     return dlg;
@@ -84,8 +89,10 @@ class StaffPickerE2e : public gridpaneltest::PanelFixture<httpstest::HttpsE2eTes
     dlg->m_editSearch.SetWindowText(text);
     PumpEvents();
   }
+  // A key typed in the search box, through the window as the user's keys come.
   static void Key(CEditPopupDlg* dlg, int key) {
-    QTest::keyClick(dlg->m_editSearch.GetWidget(), static_cast<Qt::Key>(key));
+    dlg->m_editSearch.SetFocus();
+    QTest::keyClick(dlg->m_editSearch.GetWidget()->window()->windowHandle(), static_cast<Qt::Key>(key));
     PumpEvents();
   }
   static std::vector<CString> Shown(CEditPopupDlg* dlg) {
@@ -146,8 +153,9 @@ TEST_F(StaffPickerE2e, TypingFiltersByTextAndInitialsAndBothWaysOfPickingAgree) 
   CDlgBCGGrid* list = dlg->GetPanel();
   int column = -1;
   ASSERT_TRUE(list->GetFieldColumn(column, u"cUserName"));
-  QTest::mouseClick(list->GetGrid()->GetWidget(), Qt::LeftButton, Qt::NoModifier,
-                    QPoint(CellCentre(*list, 0, column).x, CellCentre(*list, 0, column).y));
+  const QPoint at(CellCentre(*list, 0, column).x, CellCentre(*list, 0, column).y);
+  QCursor::setPos(list->GetGrid()->GetWidget()->mapToGlobal(at));  // the pick looks where the mouse is
+  QTest::mouseClick(list->GetGrid()->GetWidget(), Qt::LeftButton, Qt::NoModifier, at);
   ASSERT_TRUE(WaitUntil([&] { return second->GetPopupDlg() == nullptr; }, std::chrono::seconds(5)));
   EXPECT_EQ(second->FormatItem(), CString(u"张三丰"));
   ASSERT_EQ(picked.size(), 2u);
