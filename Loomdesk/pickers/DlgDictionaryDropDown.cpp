@@ -4,6 +4,7 @@
 
 #include "DialogTemplate.h"
 #include "HttpSession.h"
+#include "TipDlgDictionary.h"
 #include "UiHooks.h"
 
 namespace ui = loom::ui;
@@ -25,6 +26,9 @@ UINT GetTreeSelectDicMessage() {
 namespace {
 
 constexpr const char16_t* kEmptyChoice = u"（空）";
+
+// The dictionary edits run the add and delete dialogs once the drop-down is linked in.
+[[maybe_unused]] const bool kFlowsRegistered = (RegisterDictionaryFlows(), true);
 
 void RegisterTemplate() {
   if (ui::FindDialogTemplate(IDD_DIC_DROPDOWN)) return;

@@ -12,7 +12,7 @@
 #include "BCGPTreeCtrlEx.h"
 #include "DBDataDic.h"
 #include "DialogExMid.h"
-#include "SearchEdits.h"
+#include "DataDicDropDown.h"
 
 inline constexpr UINT IDD_DIC_DROPDOWN = 714;
 inline constexpr UINT IDC_DIC_TREE = 2970;

@@ -7,6 +7,7 @@
 #include "DBTreeClassSet.h"
 #include "DialogTemplate.h"
 #include "DlgDictionaryDropDown.h"
+#include "SearchEdits.h"
 #include "UiTest.h"
 
 namespace {
