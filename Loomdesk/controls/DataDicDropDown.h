@@ -62,4 +62,3 @@ struct DictionaryEditHooks {
 };
 void SetDictionaryEditHooks(DictionaryEditHooks hooks);
 const DictionaryEditHooks& GetDictionaryEditHooks();
-

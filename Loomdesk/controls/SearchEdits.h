@@ -7,8 +7,8 @@
 
 #include "BCGPEditPopup.h"
 #include "Controls.h"
-#include "DataDicDropDown.h"
 #include "DBDataDic.h"
+#include "DataDicDropDown.h"
 #include "EditMyPop.h"
 #include "FilterRows.h"
 #include "ResourceControls.h"

@@ -49,8 +49,7 @@ void RegisterTemplate() {
 
 // Shorter sort code first; equal lengths by the sort code.
 bool DicSortCodeLess(const CDBDataDicData* a, const CDBDataDicData* b) {
-  if (a->cSortCode.GetLength() != b->cSortCode.GetLength())
-    return a->cSortCode.GetLength() < b->cSortCode.GetLength();
+  if (a->cSortCode.GetLength() != b->cSortCode.GetLength()) return a->cSortCode.GetLength() < b->cSortCode.GetLength();
   return a->cSortCode.Compare(b->cSortCode) < 0;
 }
 
@@ -203,20 +202,7 @@ int CDlgDictionaryDropDown_Edit::LoadTree(int nCategoryID) {
         if (CDBDataDicData* e = m_category.m_entries.GetAtIndex(i)) entries.push_back(e);
       std::stable_sort(entries.begin(), entries.end(), DicSortCodeLess);
       for (CDBDataDicData* entry : entries) {
-        // The deepest item whose entry code begins this entry's code.
-        HTREEITEM parent = root;
-        for (bool deeper = true; deeper;) {
-          deeper = false;
-          for (HTREEITEM child = m_tree.GetChildItem(parent); child; child = m_tree.GetNextSiblingItem(child)) {
-            const auto* e = reinterpret_cast<const CDBDataDicData*>(m_tree.GetItemData(child));
-            if (e && e->cTreeCode.GetLength() < entry->cTreeCode.GetLength() &&
-                entry->cTreeCode.Left(e->cTreeCode.GetLength()) == e->cTreeCode) {
-              parent = child;
-              deeper = true;
-              break;
-            }
-          }
-        }
+        HTREEITEM parent = FindParentItem(m_tree, root, entry->cTreeCode);
         HTREEITEM item = m_tree.InsertItem(entry->cTreeName, parent);
         m_tree.SetItemData(item, reinterpret_cast<DWORD_PTR>(entry));
         MarkItem(item, entry->cTreeName, entry->cTreeCode, names);
@@ -249,8 +235,7 @@ void CDlgDictionaryDropDown_Edit::NotifyTreeSelect(HTREEITEM item) {
     if (!entry) break;
     path.push_back(entry);
   }
-  if (m_hNotify)
-    ::SendMessage(m_hNotify, GetTreeSelectDicMessage(), reinterpret_cast<WPARAM>(&path), 0);
+  if (m_hNotify) ::SendMessage(m_hNotify, GetTreeSelectDicMessage(), reinterpret_cast<WPARAM>(&path), 0);
 }
 
 void CDlgDictionaryDropDown_Edit::ClickItem(HTREEITEM item) {
@@ -300,8 +285,7 @@ void CDlgDictionaryDropDown_Edit::OnOK() {
   if (m_tree.GetSafeHwnd()) {
     std::vector<CString> names;
     std::vector<CString> codes;
-    for (HTREEITEM child = m_tree.GetChildItem(m_tree.GetRootItem()); child;
-         child = m_tree.GetNextSiblingItem(child)) {
+    for (HTREEITEM child = m_tree.GetChildItem(m_tree.GetRootItem()); child; child = m_tree.GetNextSiblingItem(child)) {
       if (!m_tree.GetCheck(child) || (m_bLeavesOnly && m_tree.ItemHasChildren(child))) continue;
       const auto* entry = reinterpret_cast<const CDBDataDicData*>(m_tree.GetItemData(child));
       names.push_back(m_tree.GetItemText(child));

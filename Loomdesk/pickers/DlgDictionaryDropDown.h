@@ -11,8 +11,8 @@
 #include "BCGPControls.h"
 #include "BCGPTreeCtrlEx.h"
 #include "DBDataDic.h"
-#include "DialogExMid.h"
 #include "DataDicDropDown.h"
+#include "DialogExMid.h"
 
 inline constexpr UINT IDD_DIC_DROPDOWN = 714;
 inline constexpr UINT IDC_DIC_TREE = 2970;

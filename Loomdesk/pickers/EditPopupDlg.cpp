@@ -6,11 +6,11 @@
 
 #include "DialogTemplate.h"
 #include "DlgBCGGrid.h"
+#include "FilterRows.h"
 #include "Folders.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridPopupDlgItemUserDlg.h"
 #include "IniFile.h"
-#include "FilterRows.h"
 
 namespace ui = loom::ui;
 
@@ -36,19 +36,19 @@ constexpr int kBarHeight = 40;
 
 void RegisterTemplate() {
   if (ui::FindDialogTemplate(IDD_EDIT_POPUP)) return;
-  ui::RegisterDialogTemplate({IDD_EDIT_POPUP,
-                              CString(),
-                              375,
-                              185,
-                              ui::kChildDialogStyle,
-                              0,
-                              CString(u"MS Shell Dlg"),
-                              9,
-                              {ui::PushButton(u"×", IDCANCEL, 7, 163, 15, 15),
-                               ui::EditText(IDC_EDIT_POPUP_SEARCH, 25, 163, 89, 15),
-                               ui::PushButton(u"添加", IDC_EDIT_POPUP_ADD, 213, 164, 50, 14),
-                               ui::PushButton(u"管理", IDC_EDIT_POPUP_MANAGE, 263, 164, 50, 14),
-                               ui::LText(u"帮助视频", IDC_EDIT_POPUP_HELP, 328, 167, 33, 8).Style(SS_NOTIFY)}});
+  ui::RegisterDialogTemplate(
+      {IDD_EDIT_POPUP,
+       CString(),
+       375,
+       185,
+       ui::kChildDialogStyle,
+       0,
+       CString(u"MS Shell Dlg"),
+       9,
+       {ui::PushButton(u"×", IDCANCEL, 7, 163, 15, 15), ui::EditText(IDC_EDIT_POPUP_SEARCH, 25, 163, 89, 15),
+        ui::PushButton(u"添加", IDC_EDIT_POPUP_ADD, 213, 164, 50, 14),
+        ui::PushButton(u"管理", IDC_EDIT_POPUP_MANAGE, 263, 164, 50, 14),
+        ui::LText(u"帮助视频", IDC_EDIT_POPUP_HELP, 328, 167, 33, 8).Style(SS_NOTIFY)}});
 }
 
 // The grid panel makes its kind-14 cells through the pickers once they are linked in.
@@ -155,8 +155,7 @@ void CEditPopupDlg::LoadCandidates() {
 }
 
 void CEditPopupDlg::FillFromProvider() {
-  if (m_fnRowProvider)
-    m_fnRowProvider(reinterpret_cast<UINT_PTR>(&m_mapAllRows), 0);
+  if (m_fnRowProvider) m_fnRowProvider(reinterpret_cast<UINT_PTR>(&m_mapAllRows), 0);
 }
 
 void CEditPopupDlg::LayoutControls(int w, int h) {

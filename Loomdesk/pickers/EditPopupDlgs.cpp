@@ -170,23 +170,23 @@ void CEditPopupDlg_PersonInfo::OnSearchTextChanged() {
 
 // ---- lists the page provides ------------------------------------------------------------------------
 
-#define LOOM_PROVIDER_POPUP(Name, ...)                 \
+#define LOOM_PROVIDER_POPUP(Name, ...)                      \
   LOOM_IMPLEMENT_POPUP(Name, CEditPopupDlg) { __VA_ARGS__ } \
-  void Name::LoadCandidates() {                        \
-    FillFromProvider();                                \
-    CEditPopupDlg::LoadCandidates();                   \
+  void Name::LoadCandidates() {                             \
+    FillFromProvider();                                     \
+    CEditPopupDlg::LoadCandidates();                        \
   }
 
-LOOM_PROVIDER_POPUP(CEditPopupDlg_Yarn, Apply(*this, {u"XmlPersonInfoSelect", u"EditPopupDlg_Yarn", u"cUserName",
-                                                      nullptr, nullptr});
+LOOM_PROVIDER_POPUP(CEditPopupDlg_Yarn,
+                    Apply(*this, {u"XmlPersonInfoSelect", u"EditPopupDlg_Yarn", u"cUserName", nullptr, nullptr});
                     m_bShowHelpVideo = TRUE;)
-LOOM_PROVIDER_POPUP(CEditPopupDlg_Color, Apply(*this, {u"SeHaoSelect", u"EditPopupDlg_Color", u"cColorName",
-                                                       u"cColorName", u"cColorName"});
+LOOM_PROVIDER_POPUP(CEditPopupDlg_Color,
+                    Apply(*this, {u"SeHaoSelect", u"EditPopupDlg_Color", u"cColorName", u"cColorName", u"cColorName"});
                     m_strAddCaption = u"添加色号";)
 LOOM_PROVIDER_POPUP(CEditPopupDlg_FuliaoInfo,
                     Apply(*this, {u"XML_TABLE_FuliaoMgn", nullptr, u"cFuliaoNo", u"cFuliaoNo", u"cFuliaoNo"});)
-LOOM_PROVIDER_POPUP(CEditPopupDlg_Supplier, Apply(*this, {u"XML_SUPPLIER_MGN", nullptr, u"cSupplierCode",
-                                                          u"cSupplierName", u"cSupplierCode"});
+LOOM_PROVIDER_POPUP(CEditPopupDlg_Supplier,
+                    Apply(*this, {u"XML_SUPPLIER_MGN", nullptr, u"cSupplierCode", u"cSupplierName", u"cSupplierCode"});
                     m_strAddCaption = u"添加"; m_strManageCaption = u"供应商管理";)
 LOOM_PROVIDER_POPUP(CEditPopupDlg_MaterialCus, Apply(*this, {u"XML_MATERIALCUS_MGN", nullptr, u"cMaterialCusCode",
                                                              u"cMaterialCusName", u"cMaterialCusCode"});
@@ -214,8 +214,7 @@ BEGIN_MESSAGE_MAP(CEditPopupDlg_Color_MultiSelect, CEditPopupDlg)
 END_MESSAGE_MAP()
 
 CEditPopupDlg_Color_MultiSelect::CEditPopupDlg_Color_MultiSelect(CWnd* pParent) : CEditPopupDlg(pParent) {
-  Apply(*this,
-        {u"SeHaoMultiSelect", u"EditPopupDlg_Color_MultiSelect", u"cColorName", u"cColorName", u"cColorName"});
+  Apply(*this, {u"SeHaoMultiSelect", u"EditPopupDlg_Color_MultiSelect", u"cColorName", u"cColorName", u"cColorName"});
   m_strAddCaption = u"确定";
 }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "BCGPGridCtrl.h"
+#include "DataDicDropDown.h"
 #include "DlgDictionaryDropDown.h"
 #include "GridPopupButtonArea.h"
 #include "GridPopupDlgItemUserDlg.h"
-#include "DataDicDropDown.h"
 
 // The frame header's pop-up menu clashes with the grid's pop-up window: only this is taken from it.
 CWnd* AfxGetMainWnd();
@@ -70,7 +70,8 @@ void CGridPopupDlgItemDic::BuildCandidates() {
       own.push_back(e->cTreeName.IsEmpty() ? CString(u"（空）") : e->cTreeName);
   std::vector<CString> names;
   CDBDicTreeItemList* shared = CDBDicTreeItemList::GetShared();
-  if (const CDBDicTreeItem* category = shared ? shared->FindByCategory(DictionaryCategoryName(m_nCategoryID)) : nullptr) {
+  if (const CDBDicTreeItem* category =
+          shared ? shared->FindByCategory(DictionaryCategoryName(m_nCategoryID)) : nullptr) {
     std::vector<const CDBDataDicData*> entries;
     for (int i = 0; i < category->m_entries.GetCount(); ++i)
       if (const CDBDataDicData* e = category->m_entries.GetAtIndex(i)) entries.push_back(e);

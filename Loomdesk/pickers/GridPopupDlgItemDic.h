@@ -32,8 +32,7 @@ class CGridPopupDlgItemDic : public CBCGPGridPopupDlgItem {
   DECLARE_DYNCREATE(CGridPopupDlgItemDic)
 
  public:
-  CGridPopupDlgItemDic(const CString& value, CRuntimeClass* pDlgClass, UINT nIDTemplate, int nResize,
-                       int bRightAlign);
+  CGridPopupDlgItemDic(const CString& value, CRuntimeClass* pDlgClass, UINT nIDTemplate, int nResize, int bRightAlign);
   ~CGridPopupDlgItemDic() override;
 
   // The first candidate beginning with the typed text (in `full`); its index, -1 when none.

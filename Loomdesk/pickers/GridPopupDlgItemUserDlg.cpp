@@ -18,8 +18,8 @@ CBCGPGridItem* MakeUserPopupCell(CRuntimeClass* pPopupClass, UINT nDialogId) {
 // The pickers that take the cell's row provider (the others fetch for themselves).
 bool TakesRowProvider(const CEditPopupDlg* dlg) {
   return dynamic_cast<const CEditPopupDlg_PersonInfo*>(dlg) || dynamic_cast<const CEditPopupDlg_Yarn*>(dlg) ||
-         dynamic_cast<const CEditPopupDlg_WeaveOrder*>(dlg) ||
-         dynamic_cast<const CEditPopupDlg_Color*>(dlg) || dynamic_cast<const CEditPopupDlg_Color_MultiSelect*>(dlg) ||
+         dynamic_cast<const CEditPopupDlg_WeaveOrder*>(dlg) || dynamic_cast<const CEditPopupDlg_Color*>(dlg) ||
+         dynamic_cast<const CEditPopupDlg_Color_MultiSelect*>(dlg) ||
          dynamic_cast<const CEditPopupDlg_FuliaoInfo*>(dlg) || dynamic_cast<const CEditPopupDlg_Supplier*>(dlg) ||
          dynamic_cast<const CEditPopupDlg_MaterialCus*>(dlg) || dynamic_cast<const CEditPopupDlg_PayInput*>(dlg) ||
          dynamic_cast<const CEditPopupDlg_KuanhaoSel*>(dlg) || dynamic_cast<const CEditPopupDlg_KcKuanhao*>(dlg);

@@ -49,9 +49,8 @@ void RegisterTemplates() {
          CString(u"MS Shell Dlg"),
          8,
          {ui::Control(u"", IDC_DIC_DEL_TREE, ui::ControlClass::TreeView,
-                      TVS_CHECKBOXES | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | WS_BORDER |
-                          WS_TABSTOP,
-                      7, 7, 131, 109),
+                      TVS_CHECKBOXES | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | WS_BORDER | WS_TABSTOP, 7, 7,
+                      131, 109),
           ui::PushButton(u"删除", IDC_DIC_DEL_DELETE, 23, 124, 50, 14),
           ui::PushButton(u"取消", IDCANCEL, 77, 124, 50, 14)}});
 }
@@ -167,6 +166,22 @@ BOOL RunDictionaryAdd(CWnd* pParent, int nCategoryID, BOOL bMultiCheck, BOOL bAd
 
 // ---- the delete dialog -------------------------------------------------------------------------------
 
+HTREEITEM FindParentItem(const CTreeCtrl& tree, HTREEITEM root, const CString& code) {
+  HTREEITEM parent = root;
+  for (bool deeper = true; deeper;) {
+    deeper = false;
+    for (HTREEITEM child = tree.GetChildItem(parent); child; child = tree.GetNextSiblingItem(child)) {
+      const auto* e = reinterpret_cast<const CDBDataDicData*>(tree.GetItemData(child));
+      if (e && e->cTreeCode.GetLength() < code.GetLength() && code.Left(e->cTreeCode.GetLength()) == e->cTreeCode) {
+        parent = child;
+        deeper = true;
+        break;
+      }
+    }
+  }
+  return parent;
+}
+
 BEGIN_MESSAGE_MAP(TipDlgDictionaryDel, CDialogExMid)
   ON_BN_CLICKED(IDC_DIC_DEL_DELETE, &TipDlgDictionaryDel::OnDelete)
   ON_NOTIFY(NM_CLICK, IDC_DIC_DEL_TREE, &TipDlgDictionaryDel::OnTreeClick)
@@ -216,19 +231,7 @@ void TipDlgDictionaryDel::LoadTree() {
   });
   for (CDBDataDicData* entry : entries) {
     if (entry->cSysItem == u"1") continue;  // system entries are not offered
-    HTREEITEM parent = root;
-    for (bool deeper = true; deeper;) {
-      deeper = false;
-      for (HTREEITEM child = m_tree.GetChildItem(parent); child; child = m_tree.GetNextSiblingItem(child)) {
-        const auto* e = reinterpret_cast<const CDBDataDicData*>(m_tree.GetItemData(child));
-        if (e && entry->cTreeCode.Left(e->cTreeCode.GetLength()) == e->cTreeCode &&
-            e->cTreeCode.GetLength() < entry->cTreeCode.GetLength()) {
-          parent = child;
-          deeper = true;
-          break;
-        }
-      }
-    }
+    HTREEITEM parent = FindParentItem(m_tree, root, entry->cTreeCode);
     HTREEITEM item = m_tree.InsertItem(entry->cTreeName, parent);
     m_tree.SetItemData(item, reinterpret_cast<DWORD_PTR>(entry));
   }

@@ -70,6 +70,10 @@ class TipDlgDictionaryDel : public CDialogExMid {
   afx_msg void OnTreeClick(NMHDR* pNMHDR, LRESULT* pResult);
 };
 
+// The deepest item below the root whose entry's code begins the code (the root when none); the items'
+// data are CDBDataDicData pointers.
+HTREEITEM FindParentItem(const CTreeCtrl& tree, HTREEITEM root, const CString& code);
+
 // The add flow of a category: the dialog, the duplicate check, the request, the cache. TRUE with the
 // new name when an entry was added.
 BOOL RunDictionaryAdd(CWnd* pParent, int nCategoryID, BOOL bMultiCheck, BOOL bAddAtInsertPos, CString& newName);

@@ -14,7 +14,9 @@ namespace {
 QTreeWidgetItem* ItemOf(HTREEITEM h) { return reinterpret_cast<QTreeWidgetItem*>(h); }
 HTREEITEM HandleOf(QTreeWidgetItem* item) { return reinterpret_cast<HTREEITEM>(item); }
 QString ToQ(const CString& s) { return QString::fromUtf16(s.GetString(), s.GetLength()); }
-CString FromQ(const QString& s) { return CString(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<int>(s.size())); }
+CString FromQ(const QString& s) {
+  return CString(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<int>(s.size()));
+}
 }  // namespace
 
 struct CBCGPTreeCtrlEx::Bar {

@@ -31,8 +31,13 @@ class DictionaryCellTest : public UiTest {
     category->cTreeCate = u"测试颜色";
     CDBTreeClassSetList::GetShared()->AddTail(category);
     CDBDataDicList entries;
-    for (auto [name, code] : {std::pair{u"A", u"0001"}, {u"A1", u"00010001"}, {u"A2", u"00010002"}, {u"abc", u"0003"},
-                              {u"Abd", u"0004"}, {u"B", u"0002"}, {u"B1", u"00020001"}})
+    for (auto [name, code] : {std::pair{u"A", u"0001"},
+                              {u"A1", u"00010001"},
+                              {u"A2", u"00010002"},
+                              {u"abc", u"0003"},
+                              {u"Abd", u"0004"},
+                              {u"B", u"0002"},
+                              {u"B1", u"00020001"}})
       entries.AddTail(Entry(name, code, u""));
     CDBDicTreeItemList::GetShared()->AddEntries(entries);
     host.CreateEx(0, nullptr, u"cell", WS_POPUP, CRect(0, 0, 300, 200), nullptr, 0);

@@ -56,8 +56,15 @@ class DictionaryEditTest : public UiTest {
     entries.AddTail(Entry(u"A1", u"00010001", u"0101"));
     CDBDicTreeItemList::GetShared()->AddEntries(entries);
     if (!ui::FindDialogTemplate(IDD_DIC_HOST))
-      ui::RegisterDialogTemplate({IDD_DIC_HOST, CString(u"字典"), 200, 140, ui::kPopupDialogStyle, 0,
-                                  CString(u"MS Shell Dlg"), 8, {ui::EditText(IDC_DIC_EDIT, 10, 10, 120, 14)}});
+      ui::RegisterDialogTemplate({IDD_DIC_HOST,
+                                  CString(u"字典"),
+                                  200,
+                                  140,
+                                  ui::kPopupDialogStyle,
+                                  0,
+                                  CString(u"MS Shell Dlg"),
+                                  8,
+                                  {ui::EditText(IDC_DIC_EDIT, 10, 10, 120, 14)}});
     ASSERT_TRUE(host.Create(IDD_DIC_HOST));
     ASSERT_TRUE(edit.SubclassDlgItem(IDC_DIC_EDIT, &host));
     edit.m_nCategoryID = kCategoryId;
@@ -94,8 +101,8 @@ TEST_F(DictionaryEditTest, UpAndDownStepThroughTheEntriesInCodeOrder) {
   } steps[] = {
       {u"", Qt::Key_Down, u"A1"},   // nothing shown: the first pickable entry
       {u"A", Qt::Key_Down, u"A1"},  // a parent passes to its first child
-      {u"B1", Qt::Key_Up, u"B"},    {u"B", Qt::Key_Up, u"A2"},  {u"A1", Qt::Key_Up, u"A"},
-      {u"A", Qt::Key_Up, u"A"},     {u"B1", Qt::Key_Down, u"B1"}, {u"A2", Qt::Key_Down, u"B1"},
+      {u"B1", Qt::Key_Up, u"B"},   {u"B", Qt::Key_Up, u"A2"},    {u"A1", Qt::Key_Up, u"A"},
+      {u"A", Qt::Key_Up, u"A"},    {u"B1", Qt::Key_Down, u"B1"}, {u"A2", Qt::Key_Down, u"B1"},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(CString(step.from) + (step.key == Qt::Key_Down ? u" Down" : u" Up"));

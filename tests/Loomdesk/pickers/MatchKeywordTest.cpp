@@ -1,9 +1,9 @@
 // The search boxes' keyword match and the row filter over it.
 #include <gtest/gtest.h>
 
+#include "FilterRows.h"
 #include "GridRowCell.h"
 #include "MatchKeyword.h"
-#include "FilterRows.h"
 
 namespace {
 
@@ -15,11 +15,10 @@ struct MatchCase {
 
 TEST(MatchKeyword, ChineseStandsForItselfEverythingElseForTheInitial) {
   const MatchCase cases[] = {
-      {u"", u"张三丰", true},        {u"zs", u"张三丰", true},     {u"张s", u"张三丰", true},
-      {u"张三", u"张三丰", true},     {u"sf", u"张三丰", true},      {u"三z", u"张三丰", false},
-      {u"ZS", u"张三丰", false},     {u"zs", u"", false},          {u"k-1", u"k-10", true},
-      {u"aab", u"aaab", true},       {u"abab", u"abaabab", true},  {u"zsf", u"张三", false},
-      {u"丰", u"张三丰", true},       {u"a&b", u"a&b中", true},     {u"zz", u"张三张张", true},
+      {u"", u"张三丰", true},   {u"zs", u"张三丰", true},   {u"张s", u"张三丰", true},   {u"张三", u"张三丰", true},
+      {u"sf", u"张三丰", true}, {u"三z", u"张三丰", false}, {u"ZS", u"张三丰", false},   {u"zs", u"", false},
+      {u"k-1", u"k-10", true},  {u"aab", u"aaab", true},    {u"abab", u"abaabab", true}, {u"zsf", u"张三", false},
+      {u"丰", u"张三丰", true}, {u"a&b", u"a&b中", true},   {u"zz", u"张三张张", true},
   };
   for (const MatchCase& c : cases) {
     SCOPED_TRACE(CString(c.keyword) + u" / " + c.text);

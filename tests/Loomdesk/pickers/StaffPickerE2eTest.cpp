@@ -6,11 +6,11 @@
 
 #include "DBPersonInfo.h"
 #include "EditPopupDlgs.h"
+#include "Folders.h"
 #include "GridPanelTestSupport.h"
 #include "GridPopupButtonArea.h"
 #include "GridPopupDlgItemUserDlg.h"
 #include "HttpsE2eSupport.h"
-#include "Folders.h"
 #include "IniFile.h"
 
 namespace pickerstest {
@@ -125,10 +125,7 @@ TEST_F(StaffPickerE2e, TypingFiltersByTextAndInitialsAndBothWaysOfPickingAgree) 
     const char16_t* typed;
     std::vector<CString> shown;
   } filters[] = {
-      {u"zs", {u"张三", u"张三丰"}},
-      {u"ZS", {u"张三", u"张三丰"}},
-      {u"张s", {u"张三", u"张三丰"}},
-      {u"三z", {}},
+      {u"zs", {u"张三", u"张三丰"}}, {u"ZS", {u"张三", u"张三丰"}}, {u"张s", {u"张三", u"张三丰"}}, {u"三z", {}},
       {u"zsf", {u"张三丰"}},
   };
   for (const auto& f : filters) {
