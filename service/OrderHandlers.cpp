@@ -794,6 +794,7 @@ void RegisterOrderHandlers(CustomHandlers& handlers) {
   handlers["testNextReply"] = {TestNextReply, false};
   RegisterTicketHandlers(handlers);
   RegisterTransHandlers(handlers);
+  RegisterProductionReportHandlers(handlers);
 }
 
 }  // namespace loomserve

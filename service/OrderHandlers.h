@@ -121,6 +121,11 @@ std::string TicketCodeOfLabel(Stores& stores, const std::string& labelCode);
 void RegisterLabelHandlers(CustomHandlers& handlers);
 
 void RegisterOrderHandlers(CustomHandlers& handlers);
+
+// Staff-process bindings, rework counts, yarn loss rates, settlements and material preparation.
+void RegisterProductionReportHandlers(CustomHandlers& handlers);
+// The seed's bindings: every user bound to the processes its cbindPro names.
+void SeedStaffBindings(Connection& db, const RouteTable& routes, const std::string& factory);
 void RegisterTicketHandlers(CustomHandlers& handlers);
 
 }  // namespace loomserve

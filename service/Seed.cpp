@@ -141,6 +141,7 @@ std::string SeedIfNew(Service& service) {
     SeedStoredFiles(*lease, service.Routes(), service.Storage(), factory, files->value);
   if (auto orders = seed.FindMember("orders"); orders != seed.MemberEnd())
     SeedOrders(*lease, service.Routes(), factory, orders->value, Member(adminDoc, "cUserID").GetString());
+  SeedStaffBindings(*lease, service.Routes(), factory);
   SeedObjects(service, *lease, seed, factory);
   const auto gridFields = seed.FindMember("gridFields");
   SeedGridFields(service, *lease, factory, gridFields != seed.MemberEnd() ? &gridFields->value : nullptr);

@@ -134,3 +134,13 @@ bool DBIsNumberList(const CString& text) {
   trimmed.Trim();
   return trimmed.IsEmpty() || digitSeen;
 }
+
+std::unique_ptr<CStandardResult> DBRequestAnswer(const CString& path, const CString& query, const CString& body) {
+  std::unique_ptr<CStandardResult> result(HttpGetResult(path, query, TRUE, body));
+  if (result && !result->IsSuccess()) result.reset();
+  return result;
+}
+
+int DBLeadingInt(const CString& text) { return std::atoi(text.ToUtf8().c_str()); }
+
+double DBLeadingReal(const CString& text) { return std::strtod(text.ToUtf8().c_str(), nullptr); }

@@ -61,3 +61,12 @@ long long DBRequestNewId(const CString& path, const CString& body);
 // Whether a text is a comma-separated list of integers (blanks around them
 // allowed), fit to go into a JSON array as it is; an empty text is the empty list.
 bool DBIsNumberList(const CString& text);
+
+class CStandardResult;
+// A GET with the factory code whose reply is an answer: the reply when `code` is "000000", null
+// when none came or the service refused (a refusal's `data` is no answer).
+std::unique_ptr<CStandardResult> DBRequestAnswer(const CString& path, const CString& query,
+                                                 const CString& body = CString());
+// The number at the start of a text (0 when it begins with none).
+int DBLeadingInt(const CString& text);
+double DBLeadingReal(const CString& text);

@@ -297,6 +297,17 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       {"re-issue labels", "/order/product/add/bd/list", kFeature,
        [this](int) { return "nWeavID=" + std::to_string(OrderId()) + "&nPrint=0"; },
        text("[{\"nSeZu\":\"0\",\"cchiMa\":\"S\",\"nquantity\":1}]")},
+      {"replace a staff member's process bindings", "/basic/user/insert/bind", kAdminOnly,
+       [this](int) { return "nUID=" + std::to_string(UserId("victim1")); },
+       text("[{\"nProcessID\":" + knitting + "}]")},
+      {"re-rate a worker's orders", "/order/financial/settle/modify/gj/order", kAdminOnly, none,
+       text("{\"cucode\": \"DEMO01\",\"cuserID\": \"zhangsan\",\"funitGongJia\": 1.00,\"orderList\": []}")},
+      {"re-rate a worker's colours and sizes", "/order/financial/settle/modify/gj/color2", kAdminOnly, none,
+       text("[]")},
+      {"re-rate send/receive records", "/order/financial/settle/modify/gj/trans", kAdminOnly, none,
+       text("{\"cucode\": \"DEMO01\",\"funitGongJia\": 1.00,\"ids\": [" + knitRecord + "]}")},
+      {"change shipped rows' unit price", "/order/financial/settle/modify/unitprice", kAdminOnly, none,
+       text("{\"cucode\": \"DEMO01\",\"fprice\": \"1.00\",\"ids\": [] }")},
   };
   std::set<std::string> covered;
   for (const auto& c : cases) {
@@ -367,6 +378,15 @@ TEST_F(RightsTest, ReadsStayOpenToEveryLoggedInUser) {
       {"GET", "/order/trans/send/out/pieces2", "cCode=JG20260001&nSeZu=0&cSize=L&cProcessName=%E5%A5%97%E5%8F%A3", ""},
       {"POST", "/order/trans/get/list", "", "{\"exactMatchMap\": {\"cWeaveOrder\": \"JG20260001\"}}"},
       {"POST", "/order/product/list/by/barcode", "nPage=1&nSize=5", "{\"exactMatchMap\": {},\"nFlag1\": 0}"},
+      {"POST", "/basic/user/list/process/bind", "nProcessID=1", "{\"fuzzymatchMap\": {\"cUserID\": \"zh\"}}"},
+      {"GET", "/basic/user/user/bind/2", "cUserID=zhangsan", ""},
+      {"GET", "/order/rework/get/user/work/nums", "cWeaveOrder=JG20260001&cUserID=zhangsan", ""},
+      {"GET", "/order/report/all/person/loss/rate/statistics", "", ""},
+      {"GET", "/order/report/loss/rate/info/by/persons", "cPersonNames=zhangsan&nPage=1&nSize=5", ""},
+      {"GET", "/order/financial/settle/get/gj/jsd", "cUserId=zhangsan&nSortType=1", ""},
+      {"GET", "/order/financial/settle/get/last/date",
+       "cType=%E5%B7%A5%E4%BB%B7%E7%BB%93%E7%AE%97%E5%8D%95&cCusCode=zhangsan", ""},
+      {"GET", "/order/report/material/preparation", "cWeaveOrder=JG20260001&nType=0", ""},
   };
   for (const auto& read : reads)
     for (int r = 0; r < kRoles; ++r) {

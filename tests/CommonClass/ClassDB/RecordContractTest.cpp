@@ -19,6 +19,7 @@
 #include "DBAddJianshuRecords.h"
 #include "DBBarCodeRd.h"
 #include "DBDataDic.h"
+#include "DBDefectiveAndRework.h"
 #include "DBFaDanFang.h"
 #include "DBFileInfo.h"
 #include "DBGlobalSet.h"
@@ -30,6 +31,7 @@
 #include "DBProcess.h"
 #include "DBProductInfo.h"
 #include "DBProsetWeav.h"
+#include "DBQuerySettle.h"
 #include "DBRoleScheme.h"
 #include "DBScenes.h"
 #include "DBSizePart.h"
@@ -37,10 +39,12 @@
 #include "DBSupplierMgn.h"
 #include "DBTransceiveRecords.h"
 #include "DBTreeClassSet.h"
+#include "DBUserBindProcess.h"
 #include "DBWeavSize.h"
 #include "DBWeavingOrderColorScale.h"
 #include "DBWeavingOrderDetail.h"
 #include "DBWeavingOrderRd.h"
+#include "DBYarnLossRate.h"
 #include "HttpsTestItem.h"
 
 namespace httpstest {
@@ -158,6 +162,13 @@ const std::vector<Contract>& Contracts() {
         {"cMaker", Gap::OnlyService, "the operator: the service takes the session's login, the detail rows read it"},
         {"nOrderId", Gap::OnlyService, "the order the service found by number, for the joined search rows"}}},
       {"CDBProductInfo", Make<CDBProductInfo>, "label", {}},
+      {"CDBUserBindProcessData", Make<CDBUserBindProcessData>, "user_bind", {}},
+      {"CDBDefectiveAndReworkRdData", Make<CDBDefectiveAndReworkRdData>, "rework", {}},
+      {"CDBYarnLossRateInfo",
+       Make<CDBYarnLossRateInfo>,
+       "yarn_move",
+       {{"cUserID", Gap::OnlyService, "the worker's staff number: the reports filter and group by it"}}},
+      {"CDBQuerySettleFHData", Make<CDBQuerySettleFHData>, "shipped_row", {}},
   };
   return contracts;
 }
@@ -168,6 +179,7 @@ const std::map<std::string, std::string>& FamiliesWithoutRecord() {
       {"role_menu", "the service's menu tree reads the roles' menus"},
       {"order_colour", "the order save's colorMap, with each colour's unit price for the material cost"},
       {"fg_stock", "finished-goods stock, filled by the automatic stock-in of pieces received at the last process"},
+      {"settle_statement", "stored statements: the last statement's end date of a type and partner"},
   };
   return families;
 }

@@ -1,0 +1,40 @@
+#include "DBDefectiveAndRework.h"
+
+#include "DBRequests.h"
+#include "HttpUrl.h"
+#include "StandardResult.h"
+
+IMPLEMENT_DYNCREATE(CDBDefectiveAndReworkRdData, CDataMid)
+IMPLEMENT_DYNCREATE(CDBFinishReworkUserData, CDataMid)
+
+CDBDefectiveAndReworkRdData::CDBDefectiveAndReworkRdData() {
+  CDBDefectiveAndReworkRdData::Reset();
+  CDBDefectiveAndReworkRdData::RegisterFields();
+}
+
+void CDBDefectiveAndReworkRdData::Reset() {
+  LOOM_RESET_FIELDS(LOOM_DEFECTIVE_REWORK_FIELDS);
+  cUserName.Empty();
+  cProcessName.Empty();
+  cFinishUserName.Empty();
+}
+
+void CDBDefectiveAndReworkRdData::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_DEFECTIVE_REWORK_FIELDS); }
+
+int CDBDefectiveAndReworkRdData::RequestUserWorkNums(const CString& cWeaveOrder, const CString& cUserID,
+                                                     const CString& cDateStart, const CString& cDateEnd) {
+  const auto result =
+      DBRequestAnswer(u"/order/rework/get/user/work/nums",
+                      HttpQueryParam(u"cWeaveOrder", cWeaveOrder) + HttpQueryParam(u"cDateStart", cDateStart) +
+                          HttpQueryParam(u"cDateEnd", cDateEnd) + HttpQueryParam(u"cUserID", cUserID));
+  return result ? DBLeadingInt(result->data) : 0;
+}
+
+CDBFinishReworkUserData::CDBFinishReworkUserData() {
+  CDBFinishReworkUserData::Reset();
+  CDBFinishReworkUserData::RegisterFields();
+}
+
+void CDBFinishReworkUserData::Reset() { LOOM_RESET_FIELDS(LOOM_FINISH_REWORK_USER_FIELDS); }
+
+void CDBFinishReworkUserData::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_FINISH_REWORK_USER_FIELDS); }

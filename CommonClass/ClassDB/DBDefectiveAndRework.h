@@ -1,0 +1,77 @@
+// Defective-piece and rework registrations against a worker, process, order, ticket, colour and
+// size, the count of a worker's registrations that the piece-rate settlement uses, and the
+// worker who finished a rework.
+#pragma once
+
+#include "CString.h"
+#include "DataListMid.h"
+#include "DataMid.h"
+#include "RecordFields.h"
+
+#define LOOM_DEFECTIVE_REWORK_FIELDS(F) \
+  F(long long, ID, -1)                  \
+  F(int, nNum, 0)                       \
+  F(long long, nProcessID, 0)           \
+  F(int, nType, 0)                      \
+  F(CString, cBarCode, u"")             \
+  F(CString, dDate, u"")                \
+  F(CString, cChiMa, u"")               \
+  F(CString, cMainClrCylinder, u"")     \
+  F(CString, cMainClrInfo, u"")         \
+  F(CString, cMainClrName, u"")         \
+  F(CString, cMatchClrCylinder, u"")    \
+  F(CString, cMatchClrInfo, u"")        \
+  F(CString, cMatchClrName, u"")        \
+  F(CString, cReason, u"")              \
+  F(CString, cUCode, u"")               \
+  F(CString, cUserID, u"")              \
+  F(CString, cWeaveOrder, u"")          \
+  F(CString, cKuanhao, u"")             \
+  F(CString[10], cUserDefine, u"")      \
+  F(int, nFinishState, 0)               \
+  F(CString, cFinishUserID, u"")        \
+  F(CString, cFinishRemark, u"")        \
+  F(CString, cFinishDate, u"")          \
+  F(int, nSeZu, -1)                     \
+  F(double, fUnitPrice, 0.0, float)
+
+// nType: 0 a defective piece ("次品录入"), any other value a rework ("返修录入").
+inline constexpr int kReworkTypeDefective = 0;
+inline constexpr int kReworkTypeRework = 1;
+
+class CDBDefectiveAndReworkRdData : public CDataMid {
+  DECLARE_DYNCREATE(CDBDefectiveAndReworkRdData)
+ public:
+  CDBDefectiveAndReworkRdData();
+  void Reset() override;
+  void RegisterFields() override;
+
+  // The pieces of the worker's registrations for the order in the period; 0 when the service
+  // refused or did not answer (HttpLastReplyStatus tells which).
+  static int RequestUserWorkNums(const CString& cWeaveOrder, const CString& cUserID, const CString& cDateStart,
+                                 const CString& cDateEnd);
+
+  LOOM_DECLARE_FIELDS(LOOM_DEFECTIVE_REWORK_FIELDS)
+  // Shown beside the registration, not reflected.
+  CString cUserName;
+  CString cProcessName;
+  CString cFinishUserName;
+};
+
+class CDBDefectiveAndReworkRdList : public CDataListMid {};
+
+#define LOOM_FINISH_REWORK_USER_FIELDS(F) \
+  F(CString, cUserID, u"")                \
+  F(CString, cUserName, u"")              \
+  F(CString, cRemark, u"")                \
+  F(int, nProcessID, 0)
+
+class CDBFinishReworkUserData : public CDataMid {
+  DECLARE_DYNCREATE(CDBFinishReworkUserData)
+ public:
+  CDBFinishReworkUserData();
+  void Reset() override;
+  void RegisterFields() override;
+
+  LOOM_DECLARE_FIELDS(LOOM_FINISH_REWORK_USER_FIELDS)
+};

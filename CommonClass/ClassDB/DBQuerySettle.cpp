@@ -1,0 +1,198 @@
+#include "DBQuerySettle.h"
+
+#include <rapidjson/document.h>
+
+#include <memory>
+
+#include "DBRequests.h"
+#include "HttpHelpers.h"
+#include "HttpUrl.h"
+#include "JsonHelpers.h"
+#include "StandardResult.h"
+
+IMPLEMENT_DYNCREATE(CDBQuerySettleData1, CDataMid)
+IMPLEMENT_DYNCREATE(CDBQuerySettleData2, CDataMid)
+IMPLEMENT_DYNCREATE(CDBQuerySettleFHData, CDataMid)
+
+namespace {
+
+CString Money(double value) {
+  CString text;
+  text.Format(u"%.2f", value);
+  return text;
+}
+
+// An id of a record the service stores: decimal digits only.
+bool IsDecimalId(const CString& id) {
+  if (id.IsEmpty()) return false;
+  for (int i = 0; i < id.GetLength(); ++i)
+    if (id[i] < u'0' || id[i] > u'9') return false;
+  return true;
+}
+
+// The ids joined by "," as bare numbers; false when one is not a number.
+bool BareIds(const std::vector<CString>& ids, CString& joined) {
+  joined.Empty();
+  for (const CString& id : ids) {
+    if (!IsDecimalId(id)) return false;
+    if (!joined.IsEmpty()) joined += u",";
+    joined += id;
+  }
+  return true;
+}
+
+int PostChange(const char16_t* path, const CString& body) {
+  if (body.IsEmpty()) return 0;
+  return HttpPost(path, body, CString(), TRUE) ? 1 : 0;
+}
+
+template <class Row, class List>
+void FillList(const rapidjson::Value& data, const char* name, List& list) {
+  const rapidjson::Value* rows = JsonFindValue(data, name);
+  if (rows == nullptr || !rows->IsArray()) return;
+  Row scratch;
+  for (const auto& element : rows->GetArray()) {
+    scratch.Reset();
+    if (element.IsObject()) scratch.FromJsonConvert(element);
+    list.AddCopy(scratch);
+  }
+}
+
+template <class Row, class List>
+void AppendCopy(List& list, const Row& row) {
+  auto copy = std::make_unique<Row>();
+  copy->CopyFrom(&row);
+  list.AddTail(copy.release());
+}
+
+}  // namespace
+
+CDBQuerySettleData1::CDBQuerySettleData1() {
+  CDBQuerySettleData1::Reset();
+  CDBQuerySettleData1::RegisterFields();
+}
+
+void CDBQuerySettleData1::Reset() { LOOM_RESET_FIELDS(LOOM_QUERY_SETTLE1_FIELDS); }
+
+void CDBQuerySettleData1::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_QUERY_SETTLE1_FIELDS); }
+
+CDBQuerySettleData2::CDBQuerySettleData2() {
+  CDBQuerySettleData2::Reset();
+  CDBQuerySettleData2::RegisterFields();
+}
+
+void CDBQuerySettleData2::Reset() { LOOM_RESET_FIELDS(LOOM_QUERY_SETTLE2_FIELDS); }
+
+void CDBQuerySettleData2::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_QUERY_SETTLE2_FIELDS); }
+
+CDBQuerySettleFHData::CDBQuerySettleFHData() {
+  CDBQuerySettleFHData::Reset();
+  CDBQuerySettleFHData::RegisterFields();
+}
+
+void CDBQuerySettleFHData::Reset() { LOOM_RESET_FIELDS(LOOM_QUERY_SETTLE_FH_FIELDS); }
+
+void CDBQuerySettleFHData::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_QUERY_SETTLE_FH_FIELDS); }
+
+void CDBQuerySettleData1List::AddCopy(const CDBQuerySettleData1& row) { AppendCopy(*this, row); }
+void CDBQuerySettleData2List::AddCopy(const CDBQuerySettleData2& row) { AppendCopy(*this, row); }
+void CDBQuerySettleFHDataList::AddCopy(const CDBQuerySettleFHData& row) { AppendCopy(*this, row); }
+
+// ---- the statement -------------------------------------------------------------------------
+
+void CDBQuerySettleLists::FillFromData(const CString& data) {
+  list1.DeleteAll();
+  list2.DeleteAll();
+  if (data.IsEmpty()) return;
+  rapidjson::Document doc;
+  const std::string text = data.ToUtf8();
+  doc.Parse(text.c_str(), text.size());
+  if (doc.HasParseError() || !doc.IsObject()) return;
+  FillList<CDBQuerySettleData1>(doc, "list1", list1);
+  FillList<CDBQuerySettleData2>(doc, "list2", list2);
+}
+
+int CDBQuerySettleLists::RequestGjStatement(const CString& cUserId, const CString& cDateStart, const CString& cDateEnd,
+                                            int nSortType) {
+  list1.DeleteAll();
+  list2.DeleteAll();
+  const auto result =
+      DBRequestAnswer(u"/order/financial/settle/get/gj/jsd",
+                      HttpQueryParam(u"cUserId", cUserId) + HttpQueryParam(u"cDateStart", cDateStart) +
+                          HttpQueryParam(u"cDateEnd", cDateEnd) + HttpQueryParam(u"nSortType", nSortType));
+  if (!result) return 0;
+  FillFromData(result->data);
+  return 1;
+}
+
+CString CDBQuerySettleData2::RequestLastDate(const CString& cCusCode, const CString& cType) {
+  const auto result = DBRequestAnswer(u"/order/financial/settle/get/last/date",
+                                      HttpQueryParam(u"cType", cType) + HttpQueryParam(u"cCusCode", cCusCode));
+  return result ? result->data : CString();
+}
+
+// ---- rate and price changes ----------------------------------------------------------------
+
+CString CDBQuerySettleData2::ModifyGjByOrderBody(const CString& cucode, const CString& cuserID,
+                                                 const std::vector<CString>& orders, double rate) {
+  CString list;
+  for (const CString& order : orders) {
+    if (!list.IsEmpty()) list += u",";
+    list += DBJsonQuoted(order);
+  }
+  return u"{\"cucode\": " + DBJsonQuoted(cucode) + u",\"cuserID\": " + DBJsonQuoted(cuserID) + u",\"funitGongJia\": " +
+         Money(rate) + u",\"orderList\": [" + list + u"]}";
+}
+
+int CDBQuerySettleData2::RequestModifyGjByOrder(const CString& cucode, const CString& cuserID,
+                                                const std::vector<CString>& orders, double rate) {
+  return PostChange(u"/order/financial/settle/modify/gj/order", ModifyGjByOrderBody(cucode, cuserID, orders, rate));
+}
+
+CString CDBQuerySettleData2::ModifyGjByColorBody(const CString& cucode, const CString& cuserID, double rate,
+                                                 const CString& cdateStart, const CString& cdateEnd,
+                                                 const std::vector<CString>& orders,
+                                                 const std::vector<CString>& colours,
+                                                 const std::vector<CString>& sizes) {
+  if (colours.size() < orders.size() || sizes.size() < orders.size()) return CString();
+  CString body = u"[";
+  for (std::size_t i = 0; i < orders.size(); ++i) {
+    if (i > 0) body += u",";
+    body += u"{\"cchiMa\": " + DBJsonQuoted(sizes[i]) + u",\"cdateEnd\": " + DBJsonQuoted(cdateEnd) +
+            u",\"cdateStart\": " + DBJsonQuoted(cdateStart) + u",\"cmainClrName\": " + DBJsonQuoted(colours[i]) +
+            u",\"cucode\": " + DBJsonQuoted(cucode) + u",\"cuserID\": " + DBJsonQuoted(cuserID) +
+            u",\"cweaveOrder\": " + DBJsonQuoted(orders[i]) + u",\"funitGongJia\": " + Money(rate) + u"}";
+  }
+  return body + u"]";
+}
+
+int CDBQuerySettleData2::RequestModifyGjByColor(const CString& cucode, const CString& cuserID, double rate,
+                                                const CString& cdateStart, const CString& cdateEnd,
+                                                const std::vector<CString>& orders, const std::vector<CString>& colours,
+                                                const std::vector<CString>& sizes) {
+  return PostChange(u"/order/financial/settle/modify/gj/color2",
+                    ModifyGjByColorBody(cucode, cuserID, rate, cdateStart, cdateEnd, orders, colours, sizes));
+}
+
+CString CDBQuerySettleData2::ModifyGjByTransBody(const CString& cucode, const std::vector<CString>& ids, double rate) {
+  CString joined;
+  if (!BareIds(ids, joined)) return CString();
+  return u"{\"cucode\": " + DBJsonQuoted(cucode) + u",\"funitGongJia\": " + Money(rate) + u",\"ids\": [" + joined +
+         u"]}";
+}
+
+int CDBQuerySettleData2::RequestModifyGjByTrans(const CString& cucode, const std::vector<CString>& ids, double rate) {
+  return PostChange(u"/order/financial/settle/modify/gj/trans", ModifyGjByTransBody(cucode, ids, rate));
+}
+
+CString CDBQuerySettleFHData::ModifyUnitPriceBody(const CString& cucode, const std::vector<CString>& ids,
+                                                  double price) {
+  CString joined;
+  if (!BareIds(ids, joined)) return CString();
+  return u"{\"cucode\": " + DBJsonQuoted(cucode) + u",\"fprice\": \"" + Money(price) + u"\",\"ids\": [" + joined +
+         u"] }";
+}
+
+int CDBQuerySettleFHData::RequestModifyUnitPrice(const CString& cucode, const std::vector<CString>& ids, double price) {
+  return PostChange(u"/order/financial/settle/modify/unitprice", ModifyUnitPriceBody(cucode, ids, price));
+}

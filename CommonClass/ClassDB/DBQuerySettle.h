@@ -1,0 +1,153 @@
+// Piece-rate and shipping settlements: the rows of a worker's piece-rate statement (send/receive
+// records and their grouped rows), the shipped rows of a customer's shipping statement, and the
+// requests that read the statement and correct rates and unit prices.
+#pragma once
+
+#include <vector>
+
+#include "CString.h"
+#include "DataListMid.h"
+#include "DataMid.h"
+#include "RecordFields.h"
+
+#define LOOM_QUERY_SETTLE1_FIELDS(F) \
+  F(long long, ID, 0)                \
+  F(int, nReceiptNum, 0)             \
+  F(CString, cWeaveOrder, u"")       \
+  F(double, fUnitGongJia, 0.0)       \
+  F(CString, cChiMa, u"")            \
+  F(CString, cMainClrName, u"")      \
+  F(CString, cMainClrInfo, u"")      \
+  F(CString, cMatchClrName, u"")     \
+  F(CString, cMatchClrInfo, u"")     \
+  F(CString, cBarCode, u"")          \
+  F(CString, dRecordTime, u"")       \
+  F(CString, cKuanhao, u"")
+
+#define LOOM_QUERY_SETTLE2_FIELDS(F) \
+  F(CString, cWeaveOrder, u"")       \
+  F(CString, cKuanhao, u"")          \
+  F(CString, cCusName, u"")          \
+  F(int, nNum, 0)                    \
+  F(int, nReceiptNum, 0)             \
+  F(double, fUnitGongJia, 0.0)       \
+  F(double, fTotalGongJia, 0.0)      \
+  F(CString, cChiMa, u"")            \
+  F(CString, cMainClrName, u"")      \
+  F(CString, cMainClrInfo, u"")      \
+  F(CString, cMatchClrName, u"")     \
+  F(CString, cMatchClrInfo, u"")
+
+#define LOOM_QUERY_SETTLE_FH_FIELDS(F) \
+  F(long long, ID, -1)                 \
+  F(CString, cCode, u"")               \
+  F(CString, cKuanhao, u"")            \
+  F(CString, cMainClrInfo, u"")        \
+  F(CString, cMainClrName, u"")        \
+  F(CString, cChiMa, u"")              \
+  F(int, nJianshu, 0)                  \
+  F(double, fPriceSingle, 0.0)         \
+  F(double, fPrice, 0.0)               \
+  F(CString, dDate, u"")               \
+  F(CString, cSFMgnCode, u"")          \
+  F(CString, cCusName, u"")            \
+  F(CString, cMatchClrInfo, u"")       \
+  F(CString, cMatchClrName, u"")
+
+// The statement types of RequestLastDate.
+inline constexpr char16_t kSettleTypeGongJia[] = u"工价结算单";
+inline constexpr char16_t kSettleTypeShipping[] = u"发货结算单";
+
+// One send/receive record of a worker's piece-rate statement.
+class CDBQuerySettleData1 : public CDataMid {
+  DECLARE_DYNCREATE(CDBQuerySettleData1)
+ public:
+  CDBQuerySettleData1();
+  void Reset() override;  // every field, so nothing of one row carries into the next
+  void RegisterFields() override;
+
+  LOOM_DECLARE_FIELDS(LOOM_QUERY_SETTLE1_FIELDS)
+};
+
+// One grouped row of a piece-rate statement: an order, or an order's colour and size.
+class CDBQuerySettleData2 : public CDataMid {
+  DECLARE_DYNCREATE(CDBQuerySettleData2)
+ public:
+  CDBQuerySettleData2();
+  void Reset() override;  // every field
+  void RegisterFields() override;
+
+  // The end date of the last stored statement of the type for the partner; empty when there
+  // is none, and when the service refused or did not answer.
+  static CString RequestLastDate(const CString& cCusCode, const CString& cType);
+  // New piece rates; 1 when the service took them, else 0.
+  static int RequestModifyGjByOrder(const CString& cucode, const CString& cuserID, const std::vector<CString>& orders,
+                                    double rate);
+  // Position i of the three vectors is one grouped row; colour or size vectors shorter than the
+  // orders send nothing and give 0.
+  static int RequestModifyGjByColor(const CString& cucode, const CString& cuserID, double rate,
+                                    const CString& cdateStart, const CString& cdateEnd,
+                                    const std::vector<CString>& orders, const std::vector<CString>& colours,
+                                    const std::vector<CString>& sizes);
+  // Record ids are decimal numbers; any other text sends nothing and gives 0.
+  static int RequestModifyGjByTrans(const CString& cucode, const std::vector<CString>& ids, double rate);
+
+  // The bodies of the three above (ByColor and ByTrans: empty when the arguments are refused).
+  static CString ModifyGjByOrderBody(const CString& cucode, const CString& cuserID, const std::vector<CString>& orders,
+                                     double rate);
+  static CString ModifyGjByColorBody(const CString& cucode, const CString& cuserID, double rate,
+                                     const CString& cdateStart, const CString& cdateEnd,
+                                     const std::vector<CString>& orders, const std::vector<CString>& colours,
+                                     const std::vector<CString>& sizes);
+  static CString ModifyGjByTransBody(const CString& cucode, const std::vector<CString>& ids, double rate);
+
+  LOOM_DECLARE_FIELDS(LOOM_QUERY_SETTLE2_FIELDS)
+};
+
+// One shipped row of a customer's shipping statement.
+class CDBQuerySettleFHData : public CDataMid {
+  DECLARE_DYNCREATE(CDBQuerySettleFHData)
+ public:
+  CDBQuerySettleFHData();
+  void Reset() override;
+  void RegisterFields() override;
+
+  // The processing unit price of the rows (their totals follow); 1 when taken, else 0. Row ids
+  // are decimal numbers; any other text sends nothing and gives 0.
+  static int RequestModifyUnitPrice(const CString& cucode, const std::vector<CString>& ids, double price);
+  static CString ModifyUnitPriceBody(const CString& cucode, const std::vector<CString>& ids, double price);
+
+  LOOM_DECLARE_FIELDS(LOOM_QUERY_SETTLE_FH_FIELDS)
+};
+
+class CDBQuerySettleData1List : public CTDataListMid<CDBQuerySettleData1List, CDBQuerySettleData1> {
+ public:
+  void AddCopy(const CDBQuerySettleData1& row);
+};
+
+class CDBQuerySettleData2List : public CTDataListMid<CDBQuerySettleData2List, CDBQuerySettleData2> {
+ public:
+  void AddCopy(const CDBQuerySettleData2& row);
+};
+
+class CDBQuerySettleFHDataList : public CTDataListMid<CDBQuerySettleFHDataList, CDBQuerySettleFHData> {
+ public:
+  void AddCopy(const CDBQuerySettleFHData& row);
+};
+
+// nSortType of a statement: how list2 groups the records.
+inline constexpr int kSettleByOrder = 0;
+inline constexpr int kSettleByOrderColourSize = 1;
+inline constexpr int kSettleByRecord = 2;
+
+// One piece-rate statement: its send/receive records and its grouped rows.
+struct CDBQuerySettleLists {
+  CDBQuerySettleData1List list1;
+  CDBQuerySettleData2List list2;
+
+  // Both lists emptied, then filled from the reply's `data` ("list1" and "list2" arrays of an
+  // object). 1 when the service answered, 0 when it refused or did not answer.
+  int RequestGjStatement(const CString& cUserId, const CString& cDateStart, const CString& cDateEnd, int nSortType);
+  // The filling from a `data` text, as RequestGjStatement does it.
+  void FillFromData(const CString& data);
+};

@@ -1,0 +1,902 @@
+// Staff-process bindings (user_bind), the rework count of the piece-rate settlement (rework),
+// yarn loss rates over yarn movements (yarn_move) and the receipts of send/receive records,
+// piece-rate statements and rate corrections, shipped rows' unit prices (shipped_row), the
+// last stored statement (settle_statement) and the material preparation of orders.
+#include "OrderHandlers.h"
+#include "RecordHandlers.h"
+#include "Text.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace loomserve {
+
+namespace {
+
+using Alloc = rapidjson::Document::AllocatorType;
+using Filters = std::vector<std::pair<const char*, std::string>>;
+constexpr const char* kBind = "user_bind";
+constexpr const char* kMove = "yarn_move";
+constexpr const char* kTrans = "trans_record";
+constexpr const char* kDrawn = "领用";
+constexpr const char* kReturned = "退回";
+
+std::string IntText(long long value) { return std::to_string(value); }
+
+std::string ParamText(Context& c, const char* name) {
+  const std::string* value = c.Param(name);
+  return value ? Trim(*value) : "";
+}
+
+std::optional<long long> ParamInt(Context& c, const char* name) {
+  const std::string text = ParamText(c, name);
+  if (text.empty()) return std::nullopt;
+  auto value = ParseInteger(text);
+  if (!value) throw RequestError(std::string(name) + " 必须是整数");
+  return value;
+}
+
+long long NeedParamInt(Context& c, const char* name) {
+  auto value = ParamInt(c, name);
+  if (!value) throw RequestError(std::string("缺少 ") + name);
+  return *value;
+}
+
+// "A,B,,C" -> A, B, C (blanks around each trimmed).
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> items;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    std::string item = Trim(text.substr(start, comma - start));
+    if (!item.empty()) items.push_back(std::move(item));
+    start = comma + 1;
+  }
+  return items;
+}
+
+const rapidjson::Value* MemberNoCase(const rapidjson::Value& object, std::string_view name) {
+  if (!object.IsObject()) return nullptr;
+  for (const auto& m : object.GetObject())
+    if (AsciiIEquals(m.name.GetString(), name)) return &m.value;
+  return nullptr;
+}
+
+std::string ValueText(const rapidjson::Value* value) {
+  if (!value) return "";
+  if (value->IsString()) return value->GetString();
+  if (value->IsInt64()) return IntText(value->GetInt64());
+  if (value->IsNumber()) return std::to_string(value->GetDouble());
+  return "";
+}
+
+double ValueReal(const rapidjson::Value* value) {
+  if (!value) return 0;
+  if (value->IsNumber()) return value->GetDouble();
+  if (value->IsString()) {
+    const char* text = value->GetString();
+    char* end = nullptr;
+    const double real = std::strtod(text, &end);
+    if (end != text && *end == '\0') return real;
+  }
+  throw RequestError("需要数字");
+}
+
+rapidjson::Value WithId(const Row& row, const char* idField, Alloc& alloc) {
+  rapidjson::Value out(row.doc, alloc);
+  out.RemoveMember(idField);
+  out.AddMember(rapidjson::Value(idField, alloc), rapidjson::Value(static_cast<int64_t>(row.id)), alloc);
+  return out;
+}
+
+void SetText(rapidjson::Value& object, const char* name, const std::string& text, Alloc& alloc) {
+  object.RemoveMember(name);
+  object.AddMember(rapidjson::Value(name, alloc), rapidjson::Value(text.c_str(), alloc), alloc);
+}
+
+void SetReal(rapidjson::Value& object, const char* name, double value, Alloc& alloc) {
+  object.RemoveMember(name);
+  object.AddMember(rapidjson::Value(name, alloc), rapidjson::Value(value), alloc);
+}
+
+std::string Day(const std::string& dateTime) { return dateTime.substr(0, 10); }
+
+bool InPeriod(const std::string& dateTime, const std::string& start, const std::string& end) {
+  const std::string day = Day(dateTime);
+  return (start.empty() || day >= Day(start)) && (end.empty() || day <= Day(end));
+}
+
+// Today's date minus the days, "yyyy-MM-dd" (local time, as NowText).
+std::string DaysAgo(int days) {
+  using namespace std::chrono;
+  const std::string today = Day(NowText());
+  const year_month_day date{year{std::atoi(today.substr(0, 4).c_str())},
+                            month{static_cast<unsigned>(std::atoi(today.substr(5, 2).c_str()))},
+                            day{static_cast<unsigned>(std::atoi(today.substr(8, 2).c_str()))}};
+  const year_month_day back{sys_days{date} - std::chrono::days{days}};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(back.year()), static_cast<unsigned>(back.month()),
+                static_cast<unsigned>(back.day()));
+  return text;
+}
+
+// ---- the list-request body of the reports ---------------------------------------------------
+
+struct ListBody {
+  std::vector<std::pair<std::string, std::string>> fuzzy, exact;
+  std::string sortField;
+  bool descending = false;
+  std::vector<std::string> totals;
+  long long flag1 = 0;
+};
+
+ListBody ReadListBody(Context& c) {
+  ListBody body;
+  const rapidjson::Value& json = c.Json(true);
+  if (json.IsNull()) return body;
+  if (!json.IsObject()) throw RequestError("请求体必须是 JSON 对象");
+  auto pairs = [&](const char* name, std::vector<std::pair<std::string, std::string>>& into) {
+    const rapidjson::Value* map = MemberNoCase(json, name);
+    if (!map) return;
+    if (!map->IsObject()) throw RequestError(std::string(name) + " 必须是对象");
+    for (const auto& m : map->GetObject()) into.emplace_back(m.name.GetString(), ValueText(&m.value));
+  };
+  pairs("fuzzymatchMap", body.fuzzy);
+  pairs("exactMatchMap", body.exact);
+  std::vector<std::pair<std::string, std::string>> sort, totals;
+  pairs("sortMap", sort);
+  pairs("statisticsMap", totals);
+  if (!sort.empty()) {
+    body.sortField = sort.front().first;
+    body.descending = sort.front().second == "d";
+  }
+  for (const auto& [field, kind] : totals) body.totals.push_back(field);
+  if (const rapidjson::Value* flag = MemberNoCase(json, "nFlag1")) {
+    if (!flag->IsInt64()) throw RequestError("nFlag1 必须是整数");
+    body.flag1 = flag->GetInt64();
+  }
+  return body;
+}
+
+bool Keeps(const ListBody& body, const rapidjson::Value& row) {
+  for (const auto& [name, value] : body.fuzzy)
+    if (ValueText(MemberNoCase(row, name)).find(value) == std::string::npos) return false;
+  for (const auto& [name, value] : body.exact)
+    if (ValueText(MemberNoCase(row, name)) != value) return false;
+  return true;
+}
+
+// The rows the body keeps, in its order (stable; the rows' own order without a sort member).
+std::vector<rapidjson::Value> Filtered(std::vector<rapidjson::Value> rows, const ListBody& body) {
+  std::vector<rapidjson::Value> kept;
+  for (auto& row : rows)
+    if (Keeps(body, row)) kept.push_back(std::move(row));
+  if (!body.sortField.empty())
+    std::stable_sort(kept.begin(), kept.end(), [&](const rapidjson::Value& a, const rapidjson::Value& b) {
+      const rapidjson::Value* x = MemberNoCase(a, body.sortField);
+      const rapidjson::Value* y = MemberNoCase(b, body.sortField);
+      const bool numbers = x && y && x->IsNumber() && y->IsNumber();
+      if (numbers) return body.descending ? x->GetDouble() > y->GetDouble() : x->GetDouble() < y->GetDouble();
+      return body.descending ? ValueText(x) > ValueText(y) : ValueText(x) < ValueText(y);
+    });
+  return kept;
+}
+
+// One page (nPage from 1, nSize; all rows without both) with the totals of the whole as data2.
+Reply PageReply(Context& c, std::vector<rapidjson::Value> rows, const ListBody& body) {
+  rapidjson::Document out(rapidjson::kArrayType), data2(rapidjson::kArrayType);
+  if (!body.totals.empty()) {
+    rapidjson::Value sums(rapidjson::kObjectType);
+    for (const auto& name : body.totals) {
+      double sum = 0;
+      for (const auto& row : rows)
+        if (const rapidjson::Value* value = MemberNoCase(row, name); value && value->IsNumber())
+          sum += value->GetDouble();
+      sums.AddMember(rapidjson::Value(name.c_str(), data2.GetAllocator()), rapidjson::Value(sum), data2.GetAllocator());
+    }
+    data2.PushBack(sums, data2.GetAllocator());
+  }
+  const long long page = ParamInt(c, "nPage").value_or(0), size = ParamInt(c, "nSize").value_or(0);
+  if (page < 0 || size < 0) throw RequestError("nPage 与 nSize 不能为负");
+  std::size_t first = 0, count = rows.size();
+  if (page > 0 && size > 0) {
+    first = std::min(rows.size(), static_cast<std::size_t>((page - 1) * size));
+    count = std::min(rows.size() - first, static_cast<std::size_t>(size));
+  }
+  for (std::size_t i = first; i < first + count; ++i)
+    out.PushBack(rapidjson::Value(rows[i], out.GetAllocator()), out.GetAllocator());
+  return MakeSuccess(&out, &data2);
+}
+
+Reply CountReply(std::size_t count) { return MakeSuccessRaw(IntText(static_cast<long long>(count))); }
+
+Reply RowsReply(const std::vector<Row>& rows, const char* idField) {
+  rapidjson::Document out(rapidjson::kArrayType);
+  for (const auto& row : rows) out.PushBack(WithId(row, idField, out.GetAllocator()), out.GetAllocator());
+  return MakeSuccess(&out);
+}
+
+// ---- bindings -------------------------------------------------------------------------------
+
+// The bindings (of one process, or all) whose staff number or name holds any text of the fuzzy
+// map; all of them for an empty map.
+Reply BindList(Context& c, const Filters& filters) {
+  const ListBody body = ReadListBody(c);
+  Stores stores = StoresOf(c);
+  std::vector<Row> kept;
+  for (auto& row : stores.Rows(kBind, filters)) {
+    bool keep = body.fuzzy.empty();
+    for (const auto& [name, text] : body.fuzzy) {
+      if (!AsciiIEquals(name, "cUserID") && !AsciiIEquals(name, "cUserName"))
+        throw RequestError("只能按员工编号或姓名筛选: " + name);
+      keep = keep || row.Text("cUserID").find(text) != std::string::npos ||
+             row.Text("cUserName").find(text) != std::string::npos;
+    }
+    if (keep) kept.push_back(std::move(row));
+  }
+  return RowsReply(kept, "id");
+}
+
+Reply BindListByProcess(Context& c) { return BindList(c, {{"nProcessID", IntText(NeedParamInt(c, "nProcessID"))}}); }
+
+Reply BindListAll(Context& c) { return BindList(c, {}); }
+
+Reply BindListOfUser(Context& c) {
+  Stores stores = StoresOf(c);
+  return RowsReply(stores.Rows(kBind, {{"UID", IntText(NeedParamInt(c, "UID"))}}), "id");
+}
+
+Reply BindListOfStaff(Context& c) {
+  const std::string staff = ParamText(c, "cUserID");
+  if (staff.empty()) throw RequestError("缺少 cUserID");
+  Stores stores = StoresOf(c);
+  return RowsReply(stores.Rows(kBind, {{"cUserID", staff}}), "id");
+}
+
+std::optional<Row> One(Stores& stores, const char* family, long long id) {
+  auto stored = stores.Of(family).Get(id);
+  if (!stored) return std::nullopt;
+  std::vector<StoredRecord> one;
+  one.push_back(std::move(*stored));
+  return std::move(Stores::Parse(std::move(one)).front());
+}
+
+// Replaces the user's bindings: each element names a process; staff number, name, remark and
+// process name come from the stored user and process. The user's cbindPro lists the processes.
+void ReplaceBindings(Stores& stores, const Row& user, const std::vector<long long>& processIds) {
+  for (const auto& old : stores.Rows(kBind, {{"UID", IntText(user.id)}})) stores.Of(kBind).Delete(old.id);
+  std::string names;
+  std::set<long long> done;
+  for (long long processId : processIds) {
+    if (!done.insert(processId).second) continue;
+    auto process = One(stores, "process", processId);
+    if (!process) throw RequestError("工序不存在: " + IntText(processId), kCodeRefused);
+    rapidjson::Document doc(rapidjson::kObjectType);
+    auto& alloc = doc.GetAllocator();
+    doc.AddMember("UID", static_cast<int64_t>(user.id), alloc);
+    doc.AddMember("nProcessID", static_cast<int64_t>(processId), alloc);
+    SetText(doc, "cUserID", user.Text("cUserID"), alloc);
+    SetText(doc, "cUserName", user.Text("cUserName"), alloc);
+    SetText(doc, "cRemark", user.Text("cUserMemo"), alloc);
+    SetText(doc, "cProcessName", process->Text("cName"), alloc);
+    StoreRecord(stores.Of(kBind), doc, stores.Factory(), 0);
+    names += (names.empty() ? "" : ",") + process->Text("cName");
+  }
+  rapidjson::Document change(rapidjson::kObjectType);
+  SetText(change, "cbindPro", names, change.GetAllocator());
+  StoreRecord(stores.Of("user"), change, stores.Factory(), user.id);
+}
+
+Reply BindReplace(Context& c) {
+  const long long uid = NeedParamInt(c, "nUID");
+  const rapidjson::Value& body = c.Json();
+  if (!body.IsArray()) throw RequestError("请求体必须是绑定的数组");
+  Stores stores = StoresOf(c);
+  auto user = One(stores, "user", uid);
+  if (!user) throw RequestError("员工不存在: " + IntText(uid), kCodeRefused);
+  std::vector<long long> processIds;
+  for (const auto& element : body.GetArray()) {
+    if (!element.IsObject()) throw RequestError("绑定必须是对象");
+    if (MemberNoCase(element, "id")) throw RequestError("新绑定不能带 id");
+    const rapidjson::Value* member = MemberNoCase(element, "UID");
+    if (member && (!member->IsInt64() || member->GetInt64() != uid))
+      throw RequestError("绑定的 UID 与 nUID 不符", kCodeRefused);
+    member = MemberNoCase(element, "nProcessID");
+    if (!member || !member->IsInt64()) throw RequestError("绑定缺少 nProcessID");
+    processIds.push_back(member->GetInt64());
+  }
+  ReplaceBindings(stores, *user, processIds);
+  return MakeSuccessRaw(IntText(static_cast<long long>(processIds.size())));
+}
+
+// ---- rework ---------------------------------------------------------------------------------
+
+Reply ReworkUserNums(Context& c) {
+  Stores stores = StoresOf(c);
+  const std::string start = ParamText(c, "cDateStart"), end = ParamText(c, "cDateEnd");
+  long long pieces = 0;
+  for (const auto& row :
+       stores.Rows("rework", {{"cWeaveOrder", ParamText(c, "cWeaveOrder")}, {"cUserID", ParamText(c, "cUserID")}}))
+    if (InPeriod(row.Text("dDate"), start, end)) pieces += row.Int("nNum");
+  return MakeSuccessRaw(IntText(pieces));
+}
+
+// ---- yarn loss rates ------------------------------------------------------------------------
+
+// Drawn and returned yarn and the pieces received back of one worker on one order.
+struct Usage {
+  double drawn = 0, returned = 0, piecesWeight = 0;
+  std::string lastDate;
+
+  void Add(const Usage& other) {
+    drawn += other.drawn;
+    returned += other.returned;
+    piecesWeight += other.piecesWeight;
+  }
+  // (drawn - returned - pieces x weight per piece) / drawn x 100; 0 without drawn yarn.
+  double Rate() const { return drawn > 0 ? (drawn - returned - piecesWeight) / drawn * 100.0 : 0.0; }
+};
+
+struct Usages {
+  std::map<std::pair<std::string, std::string>, Usage> byWorkerOrder;  // (worker, order)
+  std::map<std::string, Row> orders;
+  std::map<std::string, std::string> names;  // worker -> name
+  std::vector<Row> moves;
+};
+
+Usages ReadUsages(Stores& stores) {
+  Usages usages;
+  usages.moves = stores.Rows(kMove, {}, "dDate");
+  for (const auto& move : usages.moves) {
+    const std::string order = move.Text("cWeaveOrder"), worker = move.Text("cUserID");
+    Usage& usage = usages.byWorkerOrder[{worker, order}];
+    if (move.Text("cType") == kDrawn) usage.drawn += move.Real("fWeight");
+    if (move.Text("cType") == kReturned) usage.returned += move.Real("fWeight");
+    usage.lastDate = std::max(usage.lastDate, Day(move.Text("dDate")));
+    if (!move.Text("cPersonName").empty()) usages.names.try_emplace(worker, move.Text("cPersonName"));
+  }
+  for (auto& [key, usage] : usages.byWorkerOrder) {
+    const auto& [worker, order] = key;
+    if (!usages.orders.count(order)) {
+      auto rows = stores.Rows("order", {{"cWeaveOrder", order}});
+      if (rows.empty()) continue;
+      usages.orders.emplace(order, std::move(rows.front()));
+    }
+    long long pieces = 0;
+    for (const auto& record : stores.Rows(kTrans, {{"cWeaveOrder", order}, {"cUserID", worker}, {"nRecordType", "1"}}))
+      pieces += record.Int("nReceiptNum");
+    usage.piecesWeight = static_cast<double>(pieces) * usages.orders.at(order).Real("fPerWeight");
+  }
+  for (const auto& [key, usage] : usages.byWorkerOrder)
+    if (!usages.names.count(key.first)) {
+      auto staff = stores.Rows("user", {{"cUserID", key.first}});
+      usages.names[key.first] = staff.empty() ? "" : staff.front().Text("cUserName");
+    }
+  return usages;
+}
+
+// Which (worker, order) pairs a report takes: the orders and workers named (all for none), and
+// for the immediate reports only orders the worker had a movement on in the last 30 days.
+struct Scope {
+  std::set<std::string> orders, workers;
+  bool immediate = false;
+  std::string since = DaysAgo(30);
+
+  bool Takes(const std::pair<std::string, std::string>& key, const Usage& usage) const {
+    return (orders.empty() || orders.count(key.second)) && (workers.empty() || workers.count(key.first)) &&
+           (!immediate || usage.lastDate >= since);
+  }
+};
+
+Scope ScopeOf(Context& c, bool immediate) {
+  Scope scope;
+  for (auto& order : SplitList(ParamText(c, "cWeaveOrders"))) scope.orders.insert(order);
+  for (auto& worker : SplitList(ParamText(c, "cPersonNames"))) scope.workers.insert(worker);
+  scope.immediate = immediate;
+  return scope;
+}
+
+// The usage over the pairs of the scope, summed per key (worker, order or one total).
+template <class KeyOf>
+std::map<std::string, Usage> SumBy(const Usages& usages, const Scope& scope, KeyOf keyOf) {
+  std::map<std::string, Usage> sums;
+  for (const auto& [key, usage] : usages.byWorkerOrder)
+    if (scope.Takes(key, usage)) sums[keyOf(key)].Add(usage);
+  return sums;
+}
+
+Reply RateReply(Context& c, bool immediate) {
+  Stores stores = StoresOf(c);
+  const Usages usages = ReadUsages(stores);
+  Scope scope;
+  scope.immediate = immediate;
+  auto sums = SumBy(usages, scope, [](const auto&) { return std::string(); });
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6f", sums.empty() ? 0.0 : sums.begin()->second.Rate());
+  return MakeSuccessRaw(text);
+}
+
+Reply LossAllPersonImmediate(Context& c) { return RateReply(c, true); }
+Reply LossAllPerson(Context& c) { return RateReply(c, false); }
+Reply LossAllOrder(Context& c) { return RateReply(c, false); }
+
+// Per worker: cUserID, cPersonName, LossRate (and the sums behind it).
+std::vector<rapidjson::Value> PersonRateRows(Context& c, bool immediate, Alloc& alloc) {
+  Stores stores = StoresOf(c);
+  const Usages usages = ReadUsages(stores);
+  std::vector<rapidjson::Value> rows;
+  for (const auto& [worker, usage] : SumBy(usages, ScopeOf(c, immediate), [](const auto& key) { return key.first; })) {
+    rapidjson::Value row(rapidjson::kObjectType);
+    SetText(row, "cUserID", worker, alloc);
+    SetText(row, "cPersonName", usages.names.at(worker), alloc);
+    SetReal(row, "LossRate", usage.Rate(), alloc);
+    SetReal(row, "fDrawnWeight", usage.drawn, alloc);
+    SetReal(row, "fReturnWeight", usage.returned, alloc);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+Reply PersonRates(Context& c, bool immediate) {
+  rapidjson::Document out(rapidjson::kArrayType);
+  for (auto& row : PersonRateRows(c, immediate, out.GetAllocator())) out.PushBack(row, out.GetAllocator());
+  return MakeSuccess(&out);
+}
+
+Reply LossImmediatePersonRates(Context& c) { return PersonRates(c, true); }
+Reply LossPersonRates(Context& c) { return PersonRates(c, false); }
+
+// Per order: cWeaveOrder, LossRate, cKuanhao, dFinishedDate, dRecordDate and the sums.
+std::vector<rapidjson::Value> OrderRateRows(Context& c, const ListBody& body, Alloc& alloc) {
+  Stores stores = StoresOf(c);
+  const Usages usages = ReadUsages(stores);
+  std::vector<rapidjson::Value> rows;
+  for (const auto& [order, usage] : SumBy(usages, ScopeOf(c, false), [](const auto& key) { return key.second; })) {
+    rapidjson::Value row(rapidjson::kObjectType);
+    auto found = usages.orders.find(order);
+    auto text = [&](const char* name) {
+      return found == usages.orders.end() ? std::string() : found->second.Text(name);
+    };
+    SetText(row, "cWeaveOrder", order, alloc);
+    SetReal(row, "LossRate", usage.Rate(), alloc);
+    SetText(row, "cKuanhao", text("cKuanhao"), alloc);
+    SetText(row, "dFinishedDate", text("dFinishedDate"), alloc);
+    SetText(row, "dRecordDate", text("dRecordDate"), alloc);
+    SetReal(row, "fDrawnWeight", usage.drawn, alloc);
+    SetReal(row, "fReturnWeight", usage.returned, alloc);
+    rows.push_back(std::move(row));
+  }
+  return Filtered(std::move(rows), body);
+}
+
+Reply LossOrderRates(Context& c) {
+  const ListBody body = ReadListBody(c);
+  rapidjson::Document scratch;
+  return PageReply(c, OrderRateRows(c, body, scratch.GetAllocator()), body);
+}
+
+Reply LossOrderRatesCount(Context& c) {
+  const ListBody body = ReadListBody(c);
+  rapidjson::Document scratch;
+  return CountReply(OrderRateRows(c, body, scratch.GetAllocator()).size());
+}
+
+// The movements of the scope, each with its worker's name in cUserName; with a non-zero nFlag1
+// the short form: one row per worker with its orders and styles, net drawn weight and rate.
+std::vector<rapidjson::Value> MoveRows(Context& c, const ListBody& body, bool immediate, bool byPersons, Alloc& alloc) {
+  Stores stores = StoresOf(c);
+  const Usages usages = ReadUsages(stores);
+  Scope scope = ScopeOf(c, immediate);
+  if (!byPersons) scope.workers.clear();
+  std::vector<rapidjson::Value> rows;
+  if (byPersons && body.flag1 != 0) {
+    std::map<std::string, std::pair<std::set<std::string>, std::set<std::string>>> listed;
+    for (const auto& [key, usage] : usages.byWorkerOrder)
+      if (scope.Takes(key, usage)) {
+        listed[key.first].first.insert(key.second);
+        auto order = usages.orders.find(key.second);
+        if (order != usages.orders.end()) listed[key.first].second.insert(order->second.Text("cKuanhao"));
+      }
+    auto join = [](const std::set<std::string>& items) {
+      std::string text;
+      for (const auto& item : items) text += (text.empty() ? "" : ",") + item;
+      return text;
+    };
+    for (const auto& [worker, usage] : SumBy(usages, scope, [](const auto& key) { return key.first; })) {
+      rapidjson::Value row(rapidjson::kObjectType);
+      SetText(row, "cUserID", worker, alloc);
+      SetText(row, "cPersonName", usages.names.at(worker), alloc);
+      SetText(row, "cUserName", usages.names.at(worker), alloc);
+      SetText(row, "cWeaveOrder", join(listed[worker].first), alloc);
+      SetText(row, "cKuanhao", join(listed[worker].second), alloc);
+      SetText(row, "cType", kDrawn, alloc);
+      SetReal(row, "fWeight", usage.drawn - usage.returned, alloc);
+      SetReal(row, "LossRate", usage.Rate(), alloc);
+      rows.push_back(std::move(row));
+    }
+    return Filtered(std::move(rows), body);
+  }
+  for (const auto& move : usages.moves) {
+    const std::pair<std::string, std::string> key{move.Text("cUserID"), move.Text("cWeaveOrder")};
+    auto usage = usages.byWorkerOrder.find(key);
+    if (usage == usages.byWorkerOrder.end() || !scope.Takes(key, usage->second)) continue;
+    rapidjson::Value row = WithId(move, "ID", alloc);
+    if (move.Text("cUserName").empty()) SetText(row, "cUserName", usages.names.at(key.first), alloc);
+    auto order = usages.orders.find(key.second);
+    if (move.Text("cKuanhao").empty() && order != usages.orders.end())
+      SetText(row, "cKuanhao", order->second.Text("cKuanhao"), alloc);
+    rows.push_back(std::move(row));
+  }
+  return Filtered(std::move(rows), body);
+}
+
+template <bool Immediate, bool ByPersons>
+Reply MovesPage(Context& c) {
+  const ListBody body = ReadListBody(c);
+  rapidjson::Document scratch;
+  return PageReply(c, MoveRows(c, body, Immediate, ByPersons, scratch.GetAllocator()), body);
+}
+
+template <bool Immediate, bool ByPersons>
+Reply MovesCount(Context& c) {
+  const ListBody body = ReadListBody(c);
+  rapidjson::Document scratch;
+  return CountReply(MoveRows(c, body, Immediate, ByPersons, scratch.GetAllocator()).size());
+}
+
+// ---- settlements ----------------------------------------------------------------------------
+
+std::string FactoryOfBody(Context& c, const rapidjson::Value& object) {
+  const std::string code = ValueText(MemberNoCase(object, "cucode"));
+  if (!code.empty() && !AsciiIEquals(code, c.factory)) throw RequestError("不能修改其他工厂的数据", kCodeRefused);
+  return code;
+}
+
+// The worker's receipts in the period, oldest first, each with the order's style and customer.
+std::vector<Row> WorkerReceipts(Stores& stores, const std::string& worker, const std::string& start,
+                                const std::string& end) {
+  std::vector<Row> rows;
+  for (auto& record : stores.Rows(kTrans, {{"cUserID", worker}, {"nRecordType", "1"}}))
+    if (InPeriod(record.Text("dRecordTime"), start, end)) rows.push_back(std::move(record));
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    return std::make_pair(a.Text("dRecordTime"), a.id) < std::make_pair(b.Text("dRecordTime"), b.id);
+  });
+  return rows;
+}
+
+Reply SettleStatement(Context& c) {
+  const std::string worker = ParamText(c, "cUserId");
+  if (worker.empty()) throw RequestError("缺少 cUserId");
+  const std::string start = ParamText(c, "cDateStart"), end = ParamText(c, "cDateEnd");
+  const long long sortType = ParamInt(c, "nSortType").value_or(0);
+  if (sortType < 0 || sortType > 2) throw RequestError("nSortType 应为 0、1 或 2");
+  Stores stores = StoresOf(c);
+  const auto records = WorkerReceipts(stores, worker, start, end);
+  std::vector<Row> rework;
+  for (auto& row : stores.Rows("rework", {{"cUserID", worker}}))
+    if (InPeriod(row.Text("dDate"), start, end)) rework.push_back(std::move(row));
+  std::map<std::string, Row> orders;
+  auto orderText = [&](const std::string& number, const char* name) {
+    if (!orders.count(number)) {
+      auto rows = stores.Rows("order", {{"cWeaveOrder", number}});
+      if (rows.empty()) return std::string();
+      orders.emplace(number, std::move(rows.front()));
+    }
+    return orders.at(number).Text(name);
+  };
+  rapidjson::Document out(rapidjson::kObjectType);
+  auto& alloc = out.GetAllocator();
+  rapidjson::Value list1(rapidjson::kArrayType), list2(rapidjson::kArrayType);
+  const char* colours[] = {"cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo"};
+  using Key = std::tuple<std::string, std::string, std::string, std::string, long long>;
+  auto keyOf = [&](const std::string& order, const std::string& main, const std::string& match, const std::string& size,
+                   long long id) -> Key {
+    if (sortType == 0) return {order, "", "", "", 0};
+    if (sortType == 1) return {order, main, match, size, 0};
+    return {order, main, match, size, id};
+  };
+  std::vector<Key> order;
+  std::map<Key, rapidjson::Value> groups;
+  for (const auto& record : records) {
+    rapidjson::Value row(rapidjson::kObjectType);
+    row.AddMember("ID", static_cast<int64_t>(record.id), alloc);
+    row.AddMember("nReceiptNum", static_cast<int64_t>(record.Int("nReceiptNum")), alloc);
+    SetText(row, "cWeaveOrder", record.Text("cWeaveOrder"), alloc);
+    SetReal(row, "fUnitGongJia", record.Real("fUnitGongJia"), alloc);
+    SetText(row, "cChiMa", record.Text("cChiMa"), alloc);
+    for (const char* colour : colours) SetText(row, colour, record.Text(colour), alloc);
+    SetText(row, "cBarCode", record.Text("cBarCode"), alloc);
+    SetText(row, "dRecordTime", record.Text("dRecordTime"), alloc);
+    SetText(row, "cKuanhao", orderText(record.Text("cWeaveOrder"), "cKuanhao"), alloc);
+    list1.PushBack(row, alloc);
+
+    const Key key = keyOf(record.Text("cWeaveOrder"), record.Text("cMainClrName"), record.Text("cMatchClrName"),
+                          record.Text("cChiMa"), record.id);
+    auto [it, made] = groups.try_emplace(key, rapidjson::kObjectType);
+    rapidjson::Value& group = it->second;
+    if (made) {
+      order.push_back(key);
+      SetText(group, "cWeaveOrder", record.Text("cWeaveOrder"), alloc);
+      SetText(group, "cKuanhao", orderText(record.Text("cWeaveOrder"), "cKuanhao"), alloc);
+      SetText(group, "cCusName", orderText(record.Text("cWeaveOrder"), "cCusName"), alloc);
+      SetText(group, "cChiMa", sortType == 0 ? "" : record.Text("cChiMa"), alloc);
+      for (const char* colour : colours) SetText(group, colour, sortType == 0 ? "" : record.Text(colour), alloc);
+      group.AddMember("nReceiptNum", static_cast<int64_t>(0), alloc);
+      group.AddMember("fTotalGongJia", 0.0, alloc);
+      // Rework registered against the worker for the same order (and colour and size).
+      long long reworked = 0;
+      for (const auto& registration : rework)
+        if (registration.Text("cWeaveOrder") == record.Text("cWeaveOrder") &&
+            (sortType == 0 || (registration.Text("cMainClrName") == record.Text("cMainClrName") &&
+                               registration.Text("cChiMa") == record.Text("cChiMa"))))
+          reworked += registration.Int("nNum");
+      group.AddMember("nNum", static_cast<int64_t>(sortType == 2 ? 0 : reworked), alloc);
+    }
+    group["nReceiptNum"].SetInt64(group["nReceiptNum"].GetInt64() + record.Int("nReceiptNum"));
+    group["fTotalGongJia"].SetDouble(group["fTotalGongJia"].GetDouble() +
+                                     static_cast<double>(record.Int("nReceiptNum")) * record.Real("fUnitGongJia"));
+  }
+  for (const auto& key : order) {
+    rapidjson::Value& group = groups.at(key);
+    const long long pieces = group["nReceiptNum"].GetInt64();
+    // The rate of the row: its wage per piece (the records' rate when they share one).
+    SetReal(group, "fUnitGongJia", pieces > 0 ? group["fTotalGongJia"].GetDouble() / static_cast<double>(pieces) : 0.0,
+            alloc);
+    list2.PushBack(group, alloc);
+  }
+  out.AddMember("list1", list1, alloc);
+  out.AddMember("list2", list2, alloc);
+  return MakeSuccess(&out);
+}
+
+Reply SettleLastDate(Context& c) {
+  const std::string type = ParamText(c, "cType"), partner = ParamText(c, "cCusCode");
+  if (type.empty()) throw RequestError("缺少 cType");
+  Stores stores = StoresOf(c);
+  std::string last;
+  for (const auto& row : stores.Rows("settle_statement", {{"cType", type}, {"cCusCode", partner}}))
+    last = std::max(last, row.Text("dDateEnd"));
+  rapidjson::Document out;
+  out.SetString(last.c_str(), out.GetAllocator());
+  return MakeSuccess(&out);
+}
+
+long long SetRates(Stores& stores, const std::vector<Row>& records, double rate) {
+  for (const auto& record : records) {
+    rapidjson::Document change(rapidjson::kObjectType);
+    change.AddMember("fUnitGongJia", rate, change.GetAllocator());
+    StoreRecord(stores.Of(kTrans), change, stores.Factory(), record.id);
+  }
+  return static_cast<long long>(records.size());
+}
+
+double RateOf(const rapidjson::Value& object) {
+  const rapidjson::Value* rate = MemberNoCase(object, "funitGongJia");
+  if (!rate) throw RequestError("缺少 funitGongJia");
+  const double value = ValueReal(rate);
+  if (value < 0) throw RequestError("工价不能为负");
+  return value;
+}
+
+Reply SettleRateByOrder(Context& c) {
+  const rapidjson::Value& body = c.Json();
+  if (!body.IsObject()) throw RequestError("请求体必须是 JSON 对象");
+  FactoryOfBody(c, body);
+  const std::string worker = ValueText(MemberNoCase(body, "cuserID"));
+  if (worker.empty()) throw RequestError("缺少 cuserID");
+  const rapidjson::Value* list = MemberNoCase(body, "orderList");
+  if (!list || !list->IsArray()) throw RequestError("orderList 必须是数组");
+  const double rate = RateOf(body);
+  Stores stores = StoresOf(c);
+  long long changed = 0;
+  for (const auto& number : list->GetArray()) {
+    if (!number.IsString()) throw RequestError("加工单号必须是文字");
+    changed += SetRates(stores, stores.Rows(kTrans, {{"cUserID", worker}, {"cWeaveOrder", number.GetString()}}), rate);
+  }
+  return MakeSuccessRaw(IntText(changed));
+}
+
+Reply SettleRateByColour(Context& c) {
+  const rapidjson::Value& body = c.Json();
+  if (!body.IsArray()) throw RequestError("请求体必须是数组");
+  Stores stores = StoresOf(c);
+  long long changed = 0;
+  for (const auto& item : body.GetArray()) {
+    if (!item.IsObject()) throw RequestError("每项必须是 JSON 对象");
+    FactoryOfBody(c, item);
+    const std::string worker = ValueText(MemberNoCase(item, "cuserID"));
+    if (worker.empty()) throw RequestError("缺少 cuserID");
+    const double rate = RateOf(item);
+    std::vector<Row> matching;
+    for (auto& record : stores.Rows(kTrans, {{"cUserID", worker},
+                                             {"cWeaveOrder", ValueText(MemberNoCase(item, "cweaveOrder"))},
+                                             {"cMainClrName", ValueText(MemberNoCase(item, "cmainClrName"))},
+                                             {"cChiMa", ValueText(MemberNoCase(item, "cchiMa"))}}))
+      if (InPeriod(record.Text("dRecordTime"), ValueText(MemberNoCase(item, "cdateStart")),
+                   ValueText(MemberNoCase(item, "cdateEnd"))))
+        matching.push_back(std::move(record));
+    changed += SetRates(stores, matching, rate);
+  }
+  return MakeSuccessRaw(IntText(changed));
+}
+
+// The ids of a change body, each a stored record of the family.
+std::vector<long long> BodyIds(Stores& stores, const rapidjson::Value& body, const char* family) {
+  const rapidjson::Value* ids = MemberNoCase(body, "ids");
+  if (!ids || !ids->IsArray()) throw RequestError("ids 必须是数组");
+  std::vector<long long> out;
+  for (const auto& id : ids->GetArray()) {
+    if (!id.IsInt64()) throw RequestError("id 必须是整数");
+    if (!stores.Of(family).Get(id.GetInt64()))
+      throw RequestError("记录不存在: " + IntText(id.GetInt64()), kCodeRefused);
+    out.push_back(id.GetInt64());
+  }
+  return out;
+}
+
+Reply SettleRateByRecord(Context& c) {
+  const rapidjson::Value& body = c.Json();
+  if (!body.IsObject()) throw RequestError("请求体必须是 JSON 对象");
+  FactoryOfBody(c, body);
+  const double rate = RateOf(body);
+  Stores stores = StoresOf(c);
+  std::vector<Row> records;
+  for (long long id : BodyIds(stores, body, kTrans)) records.push_back(*One(stores, kTrans, id));
+  return MakeSuccessRaw(IntText(SetRates(stores, records, rate)));
+}
+
+Reply SettleUnitPrice(Context& c) {
+  const rapidjson::Value& body = c.Json();
+  if (!body.IsObject()) throw RequestError("请求体必须是 JSON 对象");
+  FactoryOfBody(c, body);
+  const rapidjson::Value* priceValue = MemberNoCase(body, "fprice");
+  if (!priceValue) throw RequestError("缺少 fprice");
+  const double price = ValueReal(priceValue);
+  if (price < 0) throw RequestError("单价不能为负");
+  Stores stores = StoresOf(c);
+  const auto ids = BodyIds(stores, body, "shipped_row");
+  for (long long id : ids) {
+    const Row row = *One(stores, "shipped_row", id);
+    rapidjson::Document change(rapidjson::kObjectType);
+    change.AddMember("fPriceSingle", price, change.GetAllocator());
+    change.AddMember("fPrice", price * static_cast<double>(row.Int("nJianshu")), change.GetAllocator());
+    StoreRecord(stores.Of("shipped_row"), change, stores.Factory(), id);
+  }
+  return MakeSuccessRaw(IntText(static_cast<long long>(ids.size())));
+}
+
+// ---- material preparation -------------------------------------------------------------------
+
+Reply MaterialPreparation(Context& c) {
+  const auto numbers = SplitList(ParamText(c, "cWeaveOrder"));
+  const long long type = ParamInt(c, "nType").value_or(0);
+  Stores stores = StoresOf(c);
+  struct Need {
+    std::string orders, styles, info;
+    std::set<std::string> counted;
+    double all = 0, used = 0, price = 0;
+  };
+  // (order or "" when merged, colour, dye lot) -> need, in the order first met.
+  std::vector<std::tuple<std::string, std::string, std::string>> keys;
+  std::map<std::tuple<std::string, std::string, std::string>, Need> needs;
+  auto join = [](std::string& list, const std::string& item) {
+    if (item.empty() || ("," + list + ",").find("," + item + ",") != std::string::npos) return;
+    list += (list.empty() ? "" : ",") + item;
+  };
+  for (const auto& number : numbers) {
+    auto found = stores.Rows("order", {{"cWeaveOrder", number}});
+    if (found.empty()) continue;
+    const Row& order = found.front();
+    std::map<std::string, std::pair<std::string, double>> colours;  // number -> name, price
+    for (const auto& colour : stores.Rows("order_colour", {{"nOrderId", IntText(order.id)}}))
+      colours[colour.Text("cSehao")] = {colour.Text("cSeName"), colour.Real("fPrice")};
+    const auto moves = stores.Rows(kMove, {{"cWeaveOrder", number}});
+    const auto weights = stores.Rows("order_weight", {{"nOrderId", IntText(order.id)}});
+    std::set<std::pair<std::string, std::string>> namedLots;  // (colour, dye lot) the weights name
+    for (const auto& weight : weights)
+      if (!weight.Text("cCylinder").empty()) namedLots.emplace(weight.Text("cSehao"), weight.Text("cCylinder"));
+    // A movement counts for the weight of its colour and dye lot; a weight without a dye lot takes
+    // the colour's movements of every lot that no other weight names.
+    auto counts = [&](const Row& move, const std::string& colour, const std::string& lot) {
+      if (move.Text("cColorName") != colour) return false;
+      if (!lot.empty()) return move.Text("cColorCylinder") == lot;
+      return !namedLots.count({colour, move.Text("cColorCylinder")});
+    };
+    for (const auto& weight : weights) {
+      const std::string colour = weight.Text("cSehao"), lot = weight.Text("cCylinder");
+      const auto key = std::make_tuple(type == 1 ? std::string() : number, colour, lot);
+      auto [it, made] = needs.try_emplace(key);
+      Need& need = it->second;
+      if (made) {
+        keys.push_back(key);
+        need.info = colours[colour].first;
+        need.price = colours[colour].second;
+      }
+      if (need.counted.insert(number).second)
+        // The yarn drawn for the order, less the returned.
+        for (const auto& move : moves)
+          if (counts(move, colour, lot)) {
+            if (move.Text("cType") == kDrawn) need.used += move.Real("fWeight");
+            if (move.Text("cType") == kReturned) need.used -= move.Real("fWeight");
+          }
+      join(need.orders, number);
+      join(need.styles, order.Text("cKuanhao"));
+      need.all += static_cast<double>(weight.Int("nJianshu")) * weight.Real("fWeight");
+    }
+  }
+  rapidjson::Document out(rapidjson::kArrayType);
+  auto& alloc = out.GetAllocator();
+  for (const auto& key : keys) {
+    const Need& need = needs.at(key);
+    rapidjson::Value row(rapidjson::kObjectType);
+    SetText(row, "cWeaveOrder", need.orders, alloc);
+    SetText(row, "cKuanhao", need.styles, alloc);
+    SetText(row, "cColorName", std::get<1>(key), alloc);
+    SetText(row, "cColorInfo", need.info, alloc);
+    SetText(row, "cCylinder", std::get<2>(key), alloc);
+    SetText(row, "cLocation", "", alloc);
+    SetReal(row, "fWeightAll", need.all, alloc);
+    SetReal(row, "fStockWeight", 0.0, alloc);  // no yarn stock is kept yet
+    SetReal(row, "fWeightUsed", need.used, alloc);
+    SetReal(row, "fUnitPrice", need.price, alloc);
+    out.PushBack(row, alloc);
+  }
+  return MakeSuccess(&out);
+}
+
+}  // namespace
+
+void SeedStaffBindings(Connection& db, const RouteTable& routes, const std::string& factory) {
+  Stores stores(db, routes, factory);
+  for (const auto& user : stores.Rows("user", {})) {
+    std::vector<long long> processIds;
+    for (const auto& name : SplitList(user.Text("cbindPro"))) {
+      auto process = stores.Rows("process", {{"cName", name}});
+      if (process.empty()) throw std::runtime_error("seed.json: no process " + name + " to bind");
+      processIds.push_back(process.front().id);
+    }
+    if (!processIds.empty()) ReplaceBindings(stores, user, processIds);
+  }
+}
+
+void RegisterProductionReportHandlers(CustomHandlers& handlers) {
+  handlers["bindListByProcess"] = {BindListByProcess, false};
+  handlers["bindListAll"] = {BindListAll, false};
+  handlers["bindListOfUser"] = {BindListOfUser, false};
+  handlers["bindListOfStaff"] = {BindListOfStaff, false};
+  handlers["bindReplace"] = {BindReplace, true};
+  handlers["reworkUserNums"] = {ReworkUserNums, false};
+  handlers["lossAllPersonImmediate"] = {LossAllPersonImmediate, false};
+  handlers["lossAllPerson"] = {LossAllPerson, false};
+  handlers["lossAllOrder"] = {LossAllOrder, false};
+  handlers["lossImmediateCount"] = {MovesCount<true, true>, false};
+  handlers["lossPersonsCount"] = {MovesCount<false, true>, false};
+  handlers["lossOrderRatesCount"] = {LossOrderRatesCount, false};
+  handlers["lossOrderMovesCount"] = {MovesCount<false, false>, false};
+  handlers["lossImmediatePersonRates"] = {LossImmediatePersonRates, false};
+  handlers["lossPersonRates"] = {LossPersonRates, false};
+  handlers["lossOrderRates"] = {LossOrderRates, false};
+  handlers["lossImmediateMoves"] = {MovesPage<true, true>, false};
+  handlers["lossPersonsMoves"] = {MovesPage<false, true>, false};
+  handlers["lossOrderMoves"] = {MovesPage<false, false>, false};
+  handlers["settleStatement"] = {SettleStatement, false};
+  handlers["settleLastDate"] = {SettleLastDate, false};
+  handlers["settleRateByOrder"] = {SettleRateByOrder, true};
+  handlers["settleRateByColour"] = {SettleRateByColour, true};
+  handlers["settleRateByRecord"] = {SettleRateByRecord, true};
+  handlers["settleUnitPrice"] = {SettleUnitPrice, true};
+  handlers["materialPreparation"] = {MaterialPreparation, false};
+}
+
+}  // namespace loomserve
