@@ -7,6 +7,7 @@
 #include "DBPayoutUser.h"
 #include "DBPersonInfo.h"
 #include "DBStyleMgn.h"
+#include "DBUserBindProcess.h"
 #include "DBWeavingOrderRd.h"
 #include "DlgBCGGrid.h"
 #include "FileHelpers.h"
@@ -151,11 +152,18 @@ void CEditPopupDlg_PersonInfo::OnSearchTextChanged() {
   }
   const CString text = SearchText();
   switch (s_nSearchMode) {
-    case 0:
-    case 1:
-      // The staff-process bindings are not on this client yet: nothing is asked.
-      LOG(INFO) << "staff picker: search mode " << s_nSearchMode << " needs the staff bindings; rows unchanged";
+    case 0: {
+      CDBUserBindProcessList bindings;
+      m_mapAllRows.clear();
+      if (bindings.RequestFrBindList(text)) m_mapAllRows = bindings.ToTableRows();
       break;
+    }
+    case 1: {
+      CDBUserBindProcessList bindings;
+      m_mapAllRows.clear();
+      if (bindings.RequestListByProcess(s_nProcessID, text)) m_mapAllRows = bindings.ToTableRows();
+      break;
+    }
     case 2: {
       CDBPersonInfo_VList staff;
       m_mapAllRows.clear();

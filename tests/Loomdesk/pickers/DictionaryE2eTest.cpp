@@ -19,8 +19,9 @@ class DictionaryE2e : public gridpaneltest::PanelFixture<httpstest::HttpsE2eTest
  protected:
   void SetUp() override {
     PanelFixture::SetUp();
-    if (!CDBTreeClassSet::RequestByCategory(kCategory))
+    if (!CDBTreeClassSet::RequestByCategory(kCategory)) {
       ASSERT_TRUE(CDBTreeClassSet::RequestAddRoot(kCategory, u"DEMO01"));
+    }
     CDBTreeClassSetList* categories = CDBTreeClassSetList::GetShared();
     ASSERT_TRUE(categories->RequestList());
     const CDBTreeClassSet* found = categories->FindByCategory(kCategory);

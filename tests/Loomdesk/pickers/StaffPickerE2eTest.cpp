@@ -5,6 +5,7 @@
 #include <QCursor>
 
 #include "DBPersonInfo.h"
+#include "DBUserBindProcess.h"
 #include "EditPopupDlgs.h"
 #include "Folders.h"
 #include "GridPanelTestSupport.h"
@@ -21,6 +22,7 @@ using gridpaneltest::PumpEvents;
 using gridpaneltest::WaitUntil;
 
 const CString kPageKey = u"XML_TEST_PICK_PAGE";
+constexpr long long kBoundProcess = 3;  // 整烫 (and 包装 after it) of the seed
 
 class StaffPickerE2e : public gridpaneltest::PanelFixture<httpstest::HttpsE2eTest> {
  protected:
@@ -33,6 +35,19 @@ class StaffPickerE2e : public gridpaneltest::PanelFixture<httpstest::HttpsE2eTes
       user.cUserName = u"张三丰";
       user.cUserDuty = u"挡车工";
       ASSERT_TRUE(user.RequestAdd());
+      // Bound to two processes.
+      CDBPersonInfoData added;
+      added.cUserID = u"zhangsanfeng";
+      ASSERT_TRUE(added.RequestByUserId());
+      CDBUserBindProcessList bindings;
+      for (long long process : {kBoundProcess, kBoundProcess + 1}) {
+        auto* binding = new CDBUserBindProcessData;
+        binding->nProcessID = process;
+        binding->cUserID = u"zhangsanfeng";
+        binding->cUserName = u"张三丰";
+        bindings.AddTail(binding);
+      }
+      ASSERT_EQ(bindings.RequestInsertBind(added.ID), 1);
     }
     tag_GridCtrl_TableAtrri picker;
     AddColumn(picker, 1, u"cUserID", u"工号", 100, 1, 0);
@@ -237,6 +252,38 @@ TEST_F(StaffPickerE2e, ThePickerReopensAtItsSavedSizeAndStaysUsableWithoutTheSer
   ASSERT_TRUE(WaitUntil([&] { return cell->GetPopupDlg() == nullptr; }, std::chrono::seconds(5)));
   EXPECT_EQ(cell->FormatItem(), CString(u"旧值"));
   Server().Restart();
+}
+
+TEST_F(StaffPickerE2e, WithThePagesRowsEachKeystrokeAsksTheServiceBySearchMode) {
+  CDlgBCGGrid& panel = MakeStaffPanel();
+  CGridPopupDlgItemUserDlg* cell = Cell(panel, 0);
+  ASSERT_NE(cell, nullptr);
+  cell->m_bLoadRows = FALSE;
+  const struct {
+    int mode;
+    int process;
+    const char16_t* typed;
+    std::vector<CString> shown;
+  } cases[] = {
+      {1, static_cast<int>(kBoundProcess), u"张", {u"张三丰"}},  // the staff bound to the process
+      {1, static_cast<int>(kBoundProcess) + 7, u"张", {}},       // nobody bound there
+      {0, 0, u"三丰", {u"张三丰"}},                              // bindings of every process
+      {2, 0, u"张三", {u"张三", u"张三丰"}},                     // staff by assignment
+      {5, 0, u"张", {}},                                         // another mode asks nothing
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    CEditPopupDlg_PersonInfo::s_nSearchMode = c.mode;
+    CEditPopupDlg_PersonInfo::s_nProcessID = c.process;
+    CEditPopupDlg_PersonInfo* dlg = Open(panel, cell);
+    ASSERT_NE(dlg, nullptr);
+    Type(dlg, c.typed);
+    EXPECT_EQ(Shown(dlg), c.shown);
+    dlg->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitUntil([&] { return cell->GetPopupDlg() == nullptr; }, std::chrono::seconds(5)));
+    PumpEvents();
+  }
+  CEditPopupDlg_PersonInfo::s_nSearchMode = 0;
 }
 
 }  // namespace
