@@ -30,6 +30,7 @@
 #include "Relaunch.h"
 #include "ResourceControls.h"
 #include "TerminateSignal.h"
+#include "TipDlgDictionary.h"
 #include "VisualTheme.h"
 #include "WizardsDlg.h"
 
@@ -730,13 +731,16 @@ LRESULT CMainFrame::OnShowWarning(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CMainFrame::OnEndWaitBox(WPARAM wParam, LPARAM lParam) { return EndGlobalWaitBox(wParam, lParam); }
 
-LRESULT CMainFrame::OnDictAddEntry(WPARAM wParam, LPARAM) {
-  if (wParam) NotBuiltYet("the dictionary's add-entry pop-up");
+// From the dictionary cells: wParam the cell's grid (posted, so it may be gone: not used), lParam the
+// category id. The shared dictionary cache holds the change afterwards.
+LRESULT CMainFrame::OnDictAddEntry(WPARAM, LPARAM lParam) {
+  CString name;
+  RunDictionaryAdd(this, static_cast<int>(lParam), FALSE, FALSE, name);
   return 0;
 }
 
-LRESULT CMainFrame::OnDictDeleteEntry(WPARAM, LPARAM) {
-  NotBuiltYet("the dictionary's delete pop-up");
+LRESULT CMainFrame::OnDictDeleteEntry(WPARAM, LPARAM lParam) {
+  RunDictionaryDelete(this, static_cast<int>(lParam));
   return 0;
 }
 

@@ -90,6 +90,12 @@ struct GridPopupColumn {
   std::function<int(UINT_PTR, LPARAM)> fnCreateItem;
 };
 
+// The maker of the item of a kind-14 pop-up column that brings no factory of its own: the pickers
+// register theirs (the pop-up cells live with the pickers, which embed the panel). Null: none.
+using UserPopupItemFactory = CBCGPGridItem* (*)(CRuntimeClass* pPopupClass, UINT nDialogId);
+void SetUserPopupItemFactory(UserPopupItemFactory factory);
+UserPopupItemFactory GetUserPopupItemFactory();
+
 // A value of the sample's type from a text: empty for an empty, null or
 // error sample; VT_INT for 16/32-bit integers and VT_INT; a double for
 // reals and decimals; a date for a date sample (empty when the text is no

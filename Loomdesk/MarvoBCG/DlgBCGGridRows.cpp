@@ -111,6 +111,13 @@ BOOL IsButtonItem(const CBCGPGridItem* pItem) { return dynamic_cast<const CButto
 
 using namespace loom::gridpanel;
 
+namespace {
+UserPopupItemFactory g_userPopupItemFactory = nullptr;  // set once by the pickers, UI thread
+}  // namespace
+
+void SetUserPopupItemFactory(UserPopupItemFactory factory) { g_userPopupItemFactory = factory; }
+UserPopupItemFactory GetUserPopupItemFactory() { return g_userPopupItemFactory; }
+
 struct CDlgBCGGrid::RowBuild {
   BOOL bReload = FALSE;  // ReloadGrid: "%.2f" for every type-2 field, only buttons get the enable step
 };
@@ -147,7 +154,8 @@ CBCGPGridItem* CDlgBCGGrid::MakeKindItem(int column, const GridRowCell& cell, BO
         def->fnCreateItem(reinterpret_cast<UINT_PTR>(&made), 0);
         return made;
       }
-      // The staff pop-up cell comes with the pickers; until then the default item shows the text.
+      if (UserPopupItemFactory factory = GetUserPopupItemFactory())
+        if (CBCGPGridItem* made = factory(def->pPopupClass, def->nDialogId)) return made;
       LOG(INFO) << "grid panel: field " << def->strField << " has no pop-up cell factory; the cell stays plain"
                 << (bReload ? " (reload)" : "");
       return nullptr;

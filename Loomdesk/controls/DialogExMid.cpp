@@ -9,7 +9,7 @@
 #include "UserCtrlDefValue.h"
 #include "WindowDrag.h"
 
-IMPLEMENT_DYNAMIC(CDialogExMid, CDialogEx)
+IMPLEMENT_DYNAMIC(CDialogExMid, CBCGPDialog)
 IMPLEMENT_DYNAMIC(CDialogMiniResizeMid, CDialogExMid)
 IMPLEMENT_DYNAMIC(CDialogScrollMid, CDialogExMid)
 
@@ -50,7 +50,7 @@ bool ReadIniInt(const CString& section, const CString& key, const CString& file,
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDialogExMid, CDialogEx)
+BEGIN_MESSAGE_MAP(CDialogExMid, CBCGPDialog)
   ON_WM_CLOSE()
   ON_WM_DESTROY()
   ON_WM_SIZE()
@@ -62,7 +62,7 @@ BEGIN_MESSAGE_MAP(CDialogExMid, CDialogEx)
   ON_MESSAGE(DM_GETDEFID, &CDialogExMid::OnGetDefId)
 END_MESSAGE_MAP()
 
-CDialogExMid::CDialogExMid(UINT nIDTemplate, CWnd* pParent) : CDialogEx(nIDTemplate, pParent) {}
+CDialogExMid::CDialogExMid(UINT nIDTemplate, CWnd* pParent) : CBCGPDialog(nIDTemplate, pParent) {}
 
 CDialogExMid::~CDialogExMid() = default;
 
@@ -91,7 +91,7 @@ BOOL CDialogExMid::RestoreWindowPlacement() {
   if (!(GetStyle() & WS_CHILD)) target = ClampToArea(target, WorkArea());
   MoveWindow(&target);
   int flag = 0;
-  if (ReadIniInt(m_strPosName, u"Maximized", m_strPosIniPath, flag) && flag) CDialogEx::ShowWindow(SW_SHOWMAXIMIZED);
+  if (ReadIniInt(m_strPosName, u"Maximized", m_strPosIniPath, flag) && flag) CBCGPDialog::ShowWindow(SW_SHOWMAXIMIZED);
   return TRUE;
 }
 
@@ -120,7 +120,7 @@ void CDialogExMid::SaveWindowPlacement() {
 }
 
 BOOL CDialogExMid::OnInitDialog() {
-  CDialogEx::OnInitDialog();
+  CBCGPDialog::OnInitDialog();
   CRect client;
   GetClientRect(&client);
   if (m_sizeContent.cx <= 0 || m_sizeContent.cy <= 0) m_sizeContent = CSize(client.Width(), client.Height());
@@ -153,23 +153,28 @@ void CDialogExMid::OnOK() {
 
 void CDialogExMid::OnCancel() {
   SaveWindowPlacement();
+  // In a pop-up the library closes it without a value.
+  if (IsPopupDlg()) {
+    CBCGPDialog::OnCancel();
+    return;
+  }
   EndDialog(IDCANCEL);
 }
 
 void CDialogExMid::OnClose() {
   SaveWindowPlacement();
-  CDialogEx::OnClose();
+  CBCGPDialog::OnClose();
 }
 
 void CDialogExMid::OnDestroy() {
   SaveWindowPlacement();
   if (m_bKeepCtrlValues) SaveCtrlDefValues();
-  CDialogEx::OnDestroy();
+  CBCGPDialog::OnDestroy();
 }
 
 BOOL CDialogExMid::ShowWindow(int nCmdShow) {
   if (nCmdShow == SW_HIDE && m_hWnd && IsWindowVisible() && !IsZoomed() && !IsIconic()) SaveWindowPlacement();
-  return CDialogEx::ShowWindow(nCmdShow);
+  return CBCGPDialog::ShowWindow(nCmdShow);
 }
 
 BOOL CDialogExMid::PreTranslateMessage(MSG* pMsg) {
@@ -177,7 +182,7 @@ BOOL CDialogExMid::PreTranslateMessage(MSG* pMsg) {
     if (pMsg->wParam == VK_ESCAPE) return TRUE;
     if (GetTabStopConfig().HandleKey(this, pMsg)) return TRUE;
   }
-  return CDialogEx::PreTranslateMessage(pMsg);
+  return CBCGPDialog::PreTranslateMessage(pMsg);
 }
 
 LRESULT CDialogExMid::OnGetDefId(WPARAM, LPARAM) { return 0; }
@@ -192,7 +197,7 @@ void CDialogExMid::OnLButtonDown(UINT nFlags, CPoint point) {
     m_ptDragWindow = rc.TopLeft();
     SetCapture();
   }
-  CDialogEx::OnLButtonDown(nFlags, point);
+  CBCGPDialog::OnLButtonDown(nFlags, point);
 }
 
 void CDialogExMid::OnMouseMove(UINT nFlags, CPoint point) {
@@ -204,7 +209,7 @@ void CDialogExMid::OnMouseMove(UINT nFlags, CPoint point) {
   } else if (m_bDragging) {
     m_bDragging = false;  // the button went up elsewhere
   }
-  CDialogEx::OnMouseMove(nFlags, point);
+  CBCGPDialog::OnMouseMove(nFlags, point);
 }
 
 void CDialogExMid::OnLButtonUp(UINT nFlags, CPoint point) {
@@ -212,7 +217,7 @@ void CDialogExMid::OnLButtonUp(UINT nFlags, CPoint point) {
     m_bDragging = false;
     ::ReleaseCapture();
   }
-  CDialogEx::OnLButtonUp(nFlags, point);
+  CBCGPDialog::OnLButtonUp(nFlags, point);
 }
 
 // ---- control values ----------------------------------------------------------------------
@@ -255,7 +260,7 @@ void CDialogExMid::SetDisplaySize(int cx, int cy) {
 
 void CDialogExMid::OnSize(UINT nType, int cx, int cy) {
   Invalidate();
-  CDialogEx::OnSize(nType, cx, cy);
+  CBCGPDialog::OnSize(nType, cx, cy);
   LayoutResizeCtrls();
   UpdateScrollBars();
 }
@@ -366,7 +371,7 @@ int CDialogExMid::ScrollStep(UINT code, UINT pos, int current, int page, int lim
 
 void CDialogExMid::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
   if (pScrollBar && pScrollBar != &m_vScroll) {
-    CDialogEx::OnVScroll(nSBCode, nPos, pScrollBar);
+    CBCGPDialog::OnVScroll(nSBCode, nPos, pScrollBar);
     return;
   }
   CRect client;
@@ -376,7 +381,7 @@ void CDialogExMid::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
 
 void CDialogExMid::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
   if (pScrollBar && pScrollBar != &m_hScroll) {
-    CDialogEx::OnHScroll(nSBCode, nPos, pScrollBar);
+    CBCGPDialog::OnHScroll(nSBCode, nPos, pScrollBar);
     return;
   }
   CRect client;

@@ -6,10 +6,12 @@
 
 #include <vector>
 
+#include "BCGPDialog.h"
 #include "Controls.h"
 #include "Dialog.h"
 
-class CDialogExMid : public CDialogEx {
+// On the library's dialog, so that a dialog of the program can also live in a pop-up.
+class CDialogExMid : public CBCGPDialog {
   DECLARE_DYNAMIC(CDialogExMid)
 
  public:

@@ -2,8 +2,15 @@
 // the data-dictionary edit with its drop-down.
 #pragma once
 
+#include <functional>
+#include <vector>
+
+#include "BCGPEditPopup.h"
 #include "Controls.h"
+#include "DBDataDic.h"
+#include "DataDicDropDown.h"
 #include "EditMyPop.h"
+#include "FilterRows.h"
 #include "ResourceControls.h"
 #include "ResourceTable.h"
 
@@ -40,8 +47,64 @@ class CMsgSearchEditCtrlEx : public CEdit {
   CIconButton m_btnSearch{IDP_SEARCH_BUTTON};
 };
 
-// An edit with a drop-down pop-up over data-dictionary rows; OpenDropDown
-// opens it as its button would.
+// The data-dictionary edit: its drop button opens the dictionary drop-down
+// (EnablePopupDialog); the picked name shows and its code is kept; Up and
+// Down step through the cached entries without opening it.
 class CDataDicEdit : public CEditMyPop {
   DECLARE_DYNAMIC(CDataDicEdit)
+
+ public:
+  CDataDicEdit();
+  ~CDataDicEdit() override;
+
+  void EnablePopupDialog(CRuntimeClass* pDlgClass, UINT nIDTemplate) { m_popup.Enable(pDlgClass, nIDTemplate); }
+  // Opens the drop-down as the button does.
+  void OpenDropDown() override;
+  CBCGPDialog* GetPopupDlg() const { return m_popup.GetDialog(); }
+  // Shows the first pickable entry; 1 when something was shown.
+  int PickFirstLeaf();
+  std::vector<CString>& GetPickedNames(std::vector<CString>& names) const {
+    names = m_pickedNames;
+    return names;
+  }
+  virtual void OnBeforeShowPopupDlg(CBCGPDialog* pDlg);
+  virtual void ClosePopupDlg(LPCTSTR text, BOOL bOK, DWORD_PTR userData);
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
+  int m_nCategoryID = 0;
+  CString m_strPickedCode;
+  BOOL m_bAllowEdit = TRUE;
+  BOOL m_bPickParent = FALSE;
+  BOOL m_bAddAtInsertPos = FALSE;
+  BOOL m_bLeavesOnly = FALSE;
+  const CDBDataDicData* m_pPickedEntry = nullptr;  // not owned: in the shared dictionary cache
+  CDBDicTreeItem m_extraItems;
+  BOOL m_bExtrasFirst = TRUE;
+  COLORREF m_clrExtras = static_cast<COLORREF>(-1);
+  BOOL m_bMultiCheck = FALSE;
+  BOOL m_bReplaceText = TRUE;
+  std::vector<CString> m_pickedCodes;
+  std::vector<CString> m_pickedNames;
+  BOOL m_bSizeLabel = FALSE;
+  CString m_strTextAtOpen;
+  BOOL m_bCarryPicks = TRUE;
+  HWND m_hNotify = nullptr;
+  // The drop-down asks the service only when the category is not cached (otherwise at every opening).
+  BOOL m_bUseCache = FALSE;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  afx_msg LRESULT OnAddEntry(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnDeleteEntries(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnSetFocusReflect();
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+
+ private:
+  // The edit's value changed: WM_NOTIFY code 1 to the owner (or parent), caret at the end, focus.
+  void NotifyOwner();
+  void ShowEntry(const CString& name, const CDBDataDicData* entry);
+  void StepEntry(bool down);
+
+  CBCGPEditPopupDialog m_popup;
 };

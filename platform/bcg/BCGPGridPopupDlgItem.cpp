@@ -265,8 +265,9 @@ BOOL CBCGPGridPopupDlgItem::CreatePopupDlg(CRect rectButton) {
   m_pPopupDlg->SetParentPopupLink(new CBCGPGridPopupDlgItemLink(this));
   if (CBCGPPopupMenu* active = CBCGPPopupMenu::GetActiveMenu(); active && active != menu) active->CloseMenu();
   OnBeforeShowPopupDlg(m_pPopupDlg);
-  const int x = m_bRightAlign ? cell.right + 1 : cell.left;
-  if (!menu->Create(grid, x, cell.bottom, nullptr)) {
+  const CPoint offset = GetPopupOffset();
+  const int x = (m_bRightAlign ? cell.right + 1 : cell.left) + offset.x;
+  if (!menu->Create(grid, x, cell.bottom + offset.y, nullptr)) {
     m_pPopupMenu = nullptr;
     m_pPopupDlg = nullptr;
     menu->m_pParentItem = nullptr;

@@ -5,56 +5,11 @@
 
 #include <memory>
 
+#include "BCGPDialog.h"
 #include "BCGPGridItem.h"
-#include "Dialog.h"
 
-class CBCGPDialog;
 class CBCGPDlgPopupMenu;
 class CBCGPGridPopupDlgItem;
-
-// How a pop-up dialog talks to whoever opened it.
-class CBCGPClosePopupDialogImpl {
- public:
-  virtual ~CBCGPClosePopupDialogImpl() = default;
-  // The dialog closes with a text (null: none), OK or not, and a value of its own.
-  virtual void OnClosePopupDlg(LPCTSTR lpszEditValue, BOOL bOK, DWORD_PTR dwUserData) = 0;
-  // The dialog's window is gone.
-  virtual void OnDestroyPopupDlg() = 0;
-  // The area the pop-up belongs to (client coordinates of the window returned).
-  virtual CWnd* GetParentArea(CRect& rectParentBtn) = 0;
-  virtual void GetPopupDlgText(CString& strText) = 0;
-  virtual void SetPopupDlgText(const CString& strText) = 0;
-};
-
-// The dialog base of the library: a CDialogEx that can live in a pop-up.
-class CBCGPDialog : public CDialogEx {
-  DECLARE_DYNAMIC(CBCGPDialog)
-
- public:
-  CBCGPDialog() = default;
-  explicit CBCGPDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr) : CDialogEx(nIDTemplate, pParentWnd) {}
-  ~CBCGPDialog() override;
-
-  void EnableVisualManagerStyle(BOOL bEnable = TRUE, BOOL bNCArea = FALSE);
-  BOOL IsVisualManagerStyle() const { return m_bVisualManagerStyle; }
-
-  // The link to the opener of a pop-up dialog (owned from now on).
-  void SetParentPopupLink(CBCGPClosePopupDialogImpl* pLink);
-  CBCGPClosePopupDialogImpl* GetParentPopupLink() const { return m_pLink.get(); }
-  BOOL IsPopupDlg() const { return m_pLink != nullptr ? TRUE : FALSE; }
-  // Hands the result to the opener, which closes the pop-up.
-  void ClosePopupDlg(LPCTSTR lpszEditValue, BOOL bOK = TRUE, DWORD_PTR dwUserData = 0);
-
- protected:
-  DECLARE_MESSAGE_MAP()
-  afx_msg void OnDestroy();
-  // Escape in a pop-up closes it without a value.
-  void OnCancel() override;
-
- private:
-  std::unique_ptr<CBCGPClosePopupDialogImpl> m_pLink;
-  BOOL m_bVisualManagerStyle = FALSE;
-};
 
 // A frameless topmost window that closes on a click outside it; one is open
 // at a time.
@@ -129,6 +84,7 @@ class CBCGPGridPopupDlgItem : public CBCGPGridItem {
   virtual void ClosePopupDlg(LPCTSTR lpszEditValue, BOOL bOK, DWORD_PTR dwUserData);
 
   CBCGPDialog* GetPopupDlg() const { return m_pPopupDlg; }
+  CBCGPDlgPopupMenu* GetPopupMenu() const { return m_pPopupMenu; }
   BOOL IsPopupDlgOpen() const { return m_pPopupDlg != nullptr ? TRUE : FALSE; }
 
   void OnClickButton(CPoint point) override;
@@ -136,6 +92,8 @@ class CBCGPGridPopupDlgItem : public CBCGPGridItem {
 
  protected:
   CBCGPGridPopupDlgItem();
+  // Added to the pop-up's place under the cell (screen pixels).
+  virtual CPoint GetPopupOffset() const { return CPoint(0, 0); }
 
   CRuntimeClass* m_pDlgClass = nullptr;  // not owned
   UINT m_nIDTemplate = 0;

@@ -1,0 +1,311 @@
+#include "TipDlgDictionary.h"
+
+#include <algorithm>
+
+#include "DialogTemplate.h"
+#include "HttpSession.h"
+#include "SearchEdits.h"
+#include "UiHooks.h"
+
+namespace ui = loom::ui;
+
+IMPLEMENT_DYNAMIC(CTipDlgDictionary, CDialogExMid)
+IMPLEMENT_DYNAMIC(TipDlgDictionaryDel, CDialogExMid)
+
+namespace {
+
+constexpr UINT IDC_TIP_PARENT = 1001;
+constexpr UINT IDC_TIP_INSERT = 1002;
+constexpr UINT IDC_TIP_NAME = 1003;
+constexpr UINT IDC_TIP_DESCRIPTION = 1004;
+constexpr UINT IDC_TIP_VALUE = 1005;
+constexpr UINT IDC_TIP_PARENT_LABEL = 1006;
+
+void RegisterTemplates() {
+  if (!ui::FindDialogTemplate(IDD_TIP_DICTIONARY))
+    ui::RegisterDialogTemplate(
+        {IDD_TIP_DICTIONARY,
+         CString(u"添加"),
+         180,
+         120,
+         ui::kPopupDialogStyle,
+         0,
+         CString(u"MS Shell Dlg"),
+         9,
+         {ui::LText(u"上级", IDC_TIP_PARENT_LABEL, 7, 9, 40, 8), ui::ComboBox(IDC_TIP_PARENT, 50, 7, 120, 80),
+          ui::LText(u"插入位置", IDC_STATIC, 7, 27, 40, 8), ui::ComboBox(IDC_TIP_INSERT, 50, 25, 120, 80),
+          ui::LText(u"名称", IDC_STATIC, 7, 45, 40, 8), ui::EditText(IDC_TIP_NAME, 50, 43, 120, 14),
+          ui::LText(u"描述", IDC_STATIC, 7, 63, 40, 8), ui::EditText(IDC_TIP_DESCRIPTION, 50, 61, 120, 14),
+          ui::LText(u"值", IDC_STATIC, 7, 81, 40, 8), ui::EditText(IDC_TIP_VALUE, 50, 79, 120, 14),
+          ui::DefPushButton(u"确定", IDOK, 50, 100, 50, 14), ui::PushButton(u"取消", IDCANCEL, 110, 100, 50, 14)}});
+  if (!ui::FindDialogTemplate(IDD_TIP_DICTIONARY_DEL))
+    ui::RegisterDialogTemplate(
+        {IDD_TIP_DICTIONARY_DEL,
+         CString(u"删除"),
+         145,
+         145,
+         ui::kPopupDialogStyle,
+         0,
+         CString(u"MS Shell Dlg"),
+         8,
+         {ui::Control(u"", IDC_DIC_DEL_TREE, ui::ControlClass::TreeView,
+                      TVS_CHECKBOXES | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | WS_BORDER | WS_TABSTOP, 7, 7,
+                      131, 109),
+          ui::PushButton(u"删除", IDC_DIC_DEL_DELETE, 23, 124, 50, 14),
+          ui::PushButton(u"取消", IDCANCEL, 77, 124, 50, 14)}});
+}
+
+const CDBDicTreeItem* CachedCategory(const CString& name) {
+  CDBDicTreeItemList* shared = CDBDicTreeItemList::GetShared();
+  return shared ? shared->FindByCategory(name) : nullptr;
+}
+
+}  // namespace
+
+// ---- the add dialog ----------------------------------------------------------------------------------
+
+CTipDlgDictionary::CTipDlgDictionary(CWnd* pParent) : CDialogExMid(IDD_TIP_DICTIONARY, pParent) {
+  RegisterTemplates();
+  m_bKeepCtrlValues = FALSE;
+}
+
+CTipDlgDictionary::~CTipDlgDictionary() = default;
+
+void CTipDlgDictionary::DoDataExchange(CDataExchange* pDX) {
+  CDialogExMid::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_TIP_PARENT, m_comboParent);
+  DDX_Control(pDX, IDC_TIP_INSERT, m_comboInsert);
+  DDX_Control(pDX, IDC_TIP_NAME, m_editName);
+  DDX_Control(pDX, IDC_TIP_DESCRIPTION, m_editDescription);
+  DDX_Control(pDX, IDC_TIP_VALUE, m_editValue);
+}
+
+BOOL CTipDlgDictionary::OnInitDialog() {
+  CDialogExMid::OnInitDialog();
+  // The parent picker offers the first level (or none: a first-level entry); the insert list the same pairs.
+  m_comboParent.AddString(u"（第一级）");
+  for (const auto& [code, name] : m_insertPositions) {
+    m_comboParent.AddString(name);
+    m_comboInsert.AddString(name);
+  }
+  m_comboParent.SetCurSel(0);
+  if (!m_insertPositions.empty()) m_comboInsert.SetCurSel(0);
+  m_comboParent.ShowWindow(m_bShowParent ? SW_SHOW : SW_HIDE);
+  if (CWnd* label = GetDlgItem(IDC_TIP_PARENT_LABEL)) label->ShowWindow(m_bShowParent ? SW_SHOW : SW_HIDE);
+  m_editName.SetFocus();
+  return FALSE;
+}
+
+void CTipDlgDictionary::OnOK() {
+  m_editName.GetWindowText(m_strName);
+  m_strName.Trim();
+  if (m_strName.IsEmpty()) {
+    UiHooks::Tip(u"请输入名称", 2, 2000);
+    return;
+  }
+  m_editDescription.GetWindowText(m_strDescription);
+  m_editValue.GetWindowText(m_strValue);
+  const int parent = m_bShowParent ? m_comboParent.GetCurSel() : 0;
+  m_strParentCode = parent > 0 && parent <= static_cast<int>(m_insertPositions.size())
+                        ? m_insertPositions[static_cast<size_t>(parent - 1)].first
+                        : CString();
+  const int insert = m_comboInsert.GetCurSel();
+  m_strInsertCode = insert >= 0 && insert < static_cast<int>(m_insertPositions.size())
+                        ? m_insertPositions[static_cast<size_t>(insert)].first
+                        : CString();
+  CDialogExMid::OnOK();
+}
+
+BOOL RunDictionaryAdd(CWnd* pParent, int nCategoryID, BOOL bMultiCheck, BOOL bAddAtInsertPos, CString& newName) {
+  const CString category = DictionaryCategoryName(nCategoryID);
+  const CDBDicTreeItem* cached = CachedCategory(category);
+  CTipDlgDictionary dlg(pParent);
+  dlg.m_nCategoryID = nCategoryID;
+  dlg.m_bShowParent = !bMultiCheck;
+  if (cached) {
+    for (int i = 0; i < cached->m_entries.GetCount(); ++i) {
+      const CDBDataDicData* e = cached->m_entries.GetAtIndex(i);
+      if (e && e->cTreeCode.GetLength() == kDicCodeStep) dlg.m_insertPositions.emplace_back(e->cTreeCode, e->cTreeName);
+    }
+  }
+  if (dlg.DoModal() != IDOK) return FALSE;
+  CDBDataDicData entry;
+  entry.cTreeCate = category;
+  entry.cTreeName = dlg.m_strName;
+  entry.m_strMemo1 = dlg.m_strDescription;
+  entry.m_strMemo2 = dlg.m_strValue;
+  const bool duplicate = std::any_of(dlg.m_insertPositions.begin(), dlg.m_insertPositions.end(),
+                                     [&](const auto& pair) { return pair.second == entry.cTreeName; });
+  if (duplicate) {
+    UiHooks::Tip(u"添加失败，同级不能存在相同名称！", 2, 2000);
+    return FALSE;
+  }
+  entry.cTreeCodeNew = bAddAtInsertPos ? dlg.m_strInsertCode : dlg.m_strParentCode;
+  entry.cUCode = GetHttpSessionValues().strFactoryCode;
+  if (!entry.RequestAddChild()) {
+    UiHooks::Tip(u"操作失败！", 2, 2000);
+    return FALSE;
+  }
+  UiHooks::Tip(u"操作成功！", 0, 2000);
+  // The service gives the new entry its code: the cache takes the category as the service has it now,
+  // or, when that cannot be read, a copy of the new entry.
+  CDBDicTreeItemList* shared = CDBDicTreeItemList::GetShared();
+  auto* saved = CachedCategory(category) ? new CDBDicTreeItem : nullptr;
+  if (saved) saved->Copy(*CachedCategory(category));
+  if (!shared->RequestCategory(category)) {
+    if (saved) {
+      saved->m_entries.AddCopy(entry);
+      shared->AddTail(saved);
+      saved = nullptr;
+    }
+  }
+  delete saved;
+  newName = entry.cTreeName;
+  return TRUE;
+}
+
+// ---- the delete dialog -------------------------------------------------------------------------------
+
+HTREEITEM FindParentItem(const CTreeCtrl& tree, HTREEITEM root, const CString& code) {
+  HTREEITEM parent = root;
+  for (bool deeper = true; deeper;) {
+    deeper = false;
+    for (HTREEITEM child = tree.GetChildItem(parent); child; child = tree.GetNextSiblingItem(child)) {
+      const auto* e = reinterpret_cast<const CDBDataDicData*>(tree.GetItemData(child));
+      if (e && e->cTreeCode.GetLength() < code.GetLength() && code.Left(e->cTreeCode.GetLength()) == e->cTreeCode) {
+        parent = child;
+        deeper = true;
+        break;
+      }
+    }
+  }
+  return parent;
+}
+
+BEGIN_MESSAGE_MAP(TipDlgDictionaryDel, CDialogExMid)
+  ON_BN_CLICKED(IDC_DIC_DEL_DELETE, &TipDlgDictionaryDel::OnDelete)
+  ON_NOTIFY(NM_CLICK, IDC_DIC_DEL_TREE, &TipDlgDictionaryDel::OnTreeClick)
+END_MESSAGE_MAP()
+
+TipDlgDictionaryDel::TipDlgDictionaryDel(CWnd* pParent) : CDialogExMid(IDD_TIP_DICTIONARY_DEL, pParent) {
+  RegisterTemplates();
+  m_bKeepCtrlValues = FALSE;
+}
+
+TipDlgDictionaryDel::~TipDlgDictionaryDel() = default;
+
+void TipDlgDictionaryDel::DoDataExchange(CDataExchange* pDX) {
+  CDialogExMid::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_DIC_DEL_TREE, m_tree);
+}
+
+BOOL TipDlgDictionaryDel::OnInitDialog() {
+  CDialogExMid::OnInitDialog();
+  LoadTree();
+  return TRUE;
+}
+
+void TipDlgDictionaryDel::LoadTree() {
+  const CString category = DictionaryCategoryName(m_nCategoryID);
+  m_tree.DeleteAllItems();
+  HTREEITEM root = m_tree.InsertItem(category);
+  m_tree.SetItemData(root, 0);
+  CDBDicTreeItemList* shared = CDBDicTreeItemList::GetShared();
+  if (!shared || category.IsEmpty()) return;
+  shared->RequestCategory(category);
+  const CDBDicTreeItem* found = shared->FindByCategory(category);
+  if (!found) return;
+  m_category.Copy(*found);
+  std::vector<CDBDataDicData*> entries;
+  for (int i = 0; i < m_category.m_entries.GetCount(); ++i)
+    if (CDBDataDicData* e = m_category.m_entries.GetAtIndex(i)) entries.push_back(e);
+  std::stable_sort(entries.begin(), entries.end(), [](const CDBDataDicData* a, const CDBDataDicData* b) {
+    const int la = a->cTreeCode.GetLength();
+    const int lb = b->cTreeCode.GetLength();
+    if (la != lb) return la < lb;
+    if (la >= 5) {
+      const int byParent = a->cTreeCode.Left(la - kDicCodeStep).Compare(b->cTreeCode.Left(lb - kDicCodeStep));
+      if (byParent != 0) return byParent < 0;
+    }
+    return a->cSortCode.Compare(b->cSortCode) < 0;
+  });
+  for (CDBDataDicData* entry : entries) {
+    if (entry->cSysItem == u"1") continue;  // system entries are not offered
+    HTREEITEM parent = FindParentItem(m_tree, root, entry->cTreeCode);
+    HTREEITEM item = m_tree.InsertItem(entry->cTreeName, parent);
+    m_tree.SetItemData(item, reinterpret_cast<DWORD_PTR>(entry));
+  }
+  m_tree.Expand(root, TVE_EXPAND);
+}
+
+void TipDlgDictionaryDel::ClickItem(HTREEITEM item) {
+  if (!item) return;
+  const HTREEITEM root = m_tree.GetRootItem();
+  if (item == root) {
+    const BOOL tick = !m_tree.GetCheck(root);
+    for (HTREEITEM child = m_tree.GetChildItem(root); child; child = m_tree.GetNextSiblingItem(child))
+      m_tree.SetCheck(child, tick);
+  } else if (m_tree.GetParentItem(item) == root) {
+    BOOL all = TRUE;
+    for (HTREEITEM child = m_tree.GetChildItem(root); child; child = m_tree.GetNextSiblingItem(child))
+      if (child == item ? m_tree.GetCheck(child) : !m_tree.GetCheck(child)) all = FALSE;
+    m_tree.SetCheck(root, all);
+  }
+  m_tree.SelectItem(item);
+}
+
+void TipDlgDictionaryDel::OnTreeClick(NMHDR*, LRESULT* pResult) {
+  *pResult = 0;
+  CPoint point;
+  ::GetCursorPos(&point);
+  m_tree.ScreenToClient(&point);
+  UINT flags = 0;
+  HTREEITEM item = m_tree.HitTest(point, &flags);
+  // The tree has already applied the click's tick here: work from the state before it.
+  if (item && (flags & (TVHT_ONITEM | TVHT_ONITEMSTATEICON))) {
+    m_tree.SetCheck(item, !m_tree.GetCheck(item));
+    ClickItem(item);
+    m_tree.SetCheck(item, !m_tree.GetCheck(item));
+  }
+}
+
+void TipDlgDictionaryDel::OnDelete() {
+  // Every ticked item counts, also inside collapsed branches.
+  CString codes;
+  std::vector<HTREEITEM> pending{m_tree.GetRootItem()};
+  while (!pending.empty()) {
+    HTREEITEM item = pending.back();
+    pending.pop_back();
+    for (HTREEITEM child = m_tree.GetChildItem(item); child; child = m_tree.GetNextSiblingItem(child))
+      pending.push_back(child);
+    const auto* entry = reinterpret_cast<const CDBDataDicData*>(m_tree.GetItemData(item));
+    if (item != m_tree.GetRootItem() && entry && m_tree.GetCheck(item)) codes += entry->cTreeCode + u",";
+  }
+  if (codes.IsEmpty()) return;
+  codes = codes.Left(codes.GetLength() - 1);
+  if (CDBDataDicData::RequestDeleteByCode(DictionaryCategoryName(m_nCategoryID), codes,
+                                          GetHttpSessionValues().strFactoryCode))
+    UiHooks::Tip(u"删除成功！", 0, 2000);
+  else
+    UiHooks::Tip(u"删除失败", 2, 2000);
+  LoadTree();
+}
+
+void RunDictionaryDelete(CWnd* pParent, int nCategoryID) {
+  TipDlgDictionaryDel dlg(pParent);
+  dlg.m_nCategoryID = nCategoryID;
+  dlg.DoModal();
+}
+
+void RegisterDictionaryFlows() {
+  if (GetDictionaryEditHooks().addEntry) return;
+  DictionaryEditHooks hooks;
+  hooks.addEntry = [](CDataDicEdit& edit, int category, CString& name) {
+    return RunDictionaryAdd(&edit, category, edit.m_bMultiCheck, edit.m_bAddAtInsertPos, name);
+  };
+  hooks.deleteEntries = [](CWnd* parent, int category) {
+    RunDictionaryDelete(parent, category);
+    return TRUE;
+  };
+  SetDictionaryEditHooks(std::move(hooks));
+}

@@ -1,0 +1,135 @@
+// The dictionary's add and delete flows against loomserve: an added entry
+// reaches the service and the cache, a duplicate first-level name is refused
+// before any request, and the delete dialog deletes ticked entries also
+// inside collapsed branches.
+#include "DBTreeClassSet.h"
+#include "GridPanelTestSupport.h"
+#include "HttpsE2eSupport.h"
+#include "SearchEdits.h"
+#include "TipDlgDictionary.h"
+
+namespace pickerstest {
+namespace {
+
+using gridpaneltest::PumpEvents;
+
+const CString kCategory = u"测试字典";
+
+class DictionaryE2e : public gridpaneltest::PanelFixture<httpstest::HttpsE2eTest> {
+ protected:
+  void SetUp() override {
+    PanelFixture::SetUp();
+    if (!CDBTreeClassSet::RequestByCategory(kCategory)) {
+      ASSERT_TRUE(CDBTreeClassSet::RequestAddRoot(kCategory, u"DEMO01"));
+    }
+    CDBTreeClassSetList* categories = CDBTreeClassSetList::GetShared();
+    ASSERT_TRUE(categories->RequestList());
+    const CDBTreeClassSet* found = categories->FindByCategory(kCategory);
+    ASSERT_NE(found, nullptr);
+    categoryId = static_cast<int>(found->ID);
+    CDBDicTreeItemList::GetShared()->RequestCategory(kCategory);
+  }
+  // The add flow with the dialog filled in: the name and the parent's place in its list (0: first level).
+  BOOL Add(const CString& name, int parent, CString& added) {
+    responder->AnswerDialog(CString(), IDOK, [name, parent](CWnd& dialog) {
+      auto& dlg = dynamic_cast<CTipDlgDictionary&>(dialog);
+      dlg.m_editName.SetWindowText(name);
+      dlg.m_comboParent.SetCurSel(parent);
+      return IDOK;
+    });
+    return RunDictionaryAdd(&page, categoryId, FALSE, FALSE, added);
+  }
+  const CDBDataDicData* Cached(const CString& name) {
+    const CDBDicTreeItem* category = CDBDicTreeItemList::GetShared()->FindByCategory(kCategory);
+    for (int i = 0; category && i < category->m_entries.GetCount(); ++i)
+      if (category->m_entries.GetAtIndex(i)->cTreeName == name) return category->m_entries.GetAtIndex(i);
+    return nullptr;
+  }
+  int ServiceCount() {
+    CDBDataDicList entries;
+    EXPECT_TRUE(entries.RequestList(kCategory, CString()));
+    return entries.GetCount();
+  }
+  int categoryId = 0;
+};
+
+TEST_F(DictionaryE2e, AddedEntriesReachTheServiceAndTheCacheAndDuplicatesAreRefused) {
+  CString added;
+  ASSERT_TRUE(Add(u"甲", 0, added));
+  EXPECT_EQ(added, CString(u"甲"));
+  const CDBDataDicData* first = Cached(u"甲");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->cTreeCode.GetLength(), kDicCodeStep);
+  // Under the first-level entry, with a quote in the name.
+  ASSERT_TRUE(Add(u"甲\"1", 1, added));
+  const CDBDataDicData* child = Cached(u"甲\"1");
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->cTreeCode.Left(kDicCodeStep), Cached(u"甲")->cTreeCode);
+  // The same first-level name again: refused, nothing sent.
+  const int before = ServiceCount();
+  tips_.Clear();
+  EXPECT_FALSE(Add(u"甲", 0, added));
+  EXPECT_EQ(tips_.TipTexts(), std::vector<std::string>{"添加失败，同级不能存在相同名称！"});
+  EXPECT_EQ(ServiceCount(), before);
+}
+
+TEST_F(DictionaryE2e, TheDeleteDialogDeletesTickedEntriesInsideCollapsedBranches) {
+  CString added;
+  ASSERT_TRUE(Add(u"乙", 0, added));
+  const int parentPlace = [&] {
+    // The parent list holds the first-level entries in cache order after "（第一级）".
+    const CDBDicTreeItem* category = CDBDicTreeItemList::GetShared()->FindByCategory(kCategory);
+    int place = 0;
+    for (int i = 0; i < category->m_entries.GetCount(); ++i) {
+      const CDBDataDicData* e = category->m_entries.GetAtIndex(i);
+      if (e->cTreeCode.GetLength() != kDicCodeStep) continue;
+      ++place;
+      if (e->cTreeName == u"乙") return place;
+    }
+    return 0;
+  }();
+  ASSERT_GT(parentPlace, 0);
+  ASSERT_TRUE(Add(u"乙1", parentPlace, added));
+  TipDlgDictionaryDel dlg(&frame);
+  dlg.m_nCategoryID = categoryId;
+  ASSERT_TRUE(dlg.Create(IDD_TIP_DICTIONARY_DEL, &frame));
+  dlg.ShowWindow(SW_SHOW);
+  PumpEvents();
+  HTREEITEM root = dlg.m_tree.GetRootItem();
+  EXPECT_EQ(dlg.m_tree.GetItemText(root), kCategory);
+  HTREEITEM parent = nullptr;
+  for (HTREEITEM item = dlg.m_tree.GetChildItem(root); item; item = dlg.m_tree.GetNextSiblingItem(item))
+    if (dlg.m_tree.GetItemText(item) == u"乙") parent = item;
+  ASSERT_NE(parent, nullptr);
+  HTREEITEM leaf = dlg.m_tree.GetChildItem(parent);
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_EQ(dlg.m_tree.GetItemText(leaf), CString(u"乙1"));
+  // Ticking the root ticks the first level; clearing one first-level entry clears the root.
+  dlg.ClickItem(root);
+  dlg.m_tree.SetCheck(root, TRUE);
+  EXPECT_TRUE(dlg.m_tree.GetCheck(parent));
+  dlg.ClickItem(parent);
+  dlg.m_tree.SetCheck(parent, FALSE);
+  EXPECT_FALSE(dlg.m_tree.GetCheck(root));
+  for (HTREEITEM item = dlg.m_tree.GetChildItem(root); item; item = dlg.m_tree.GetNextSiblingItem(item))
+    dlg.m_tree.SetCheck(item, FALSE);
+  // Nothing ticked: nothing sent, nothing shown.
+  tips_.Clear();
+  dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DIC_DEL_DELETE, BN_CLICKED), 0);
+  EXPECT_TRUE(tips_.TipTexts().empty());
+  // The leaf inside the collapsed branch is deleted.
+  dlg.m_tree.Expand(parent, TVE_COLLAPSE);
+  dlg.m_tree.SetCheck(leaf, TRUE);
+  dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DIC_DEL_DELETE, BN_CLICKED), 0);
+  EXPECT_EQ(tips_.TipTexts(), std::vector<std::string>{"删除成功！"});
+  CDBDataDicList entries;
+  ASSERT_TRUE(entries.RequestList(kCategory, CString()));
+  bool leafLeft = false;
+  for (int i = 0; i < entries.GetCount(); ++i) leafLeft = leafLeft || entries.GetAtIndex(i)->cTreeName == u"乙1";
+  EXPECT_FALSE(leafLeft);
+  loom::ui::testing::SaveScreenshot(dlg, "dict_delete");
+  dlg.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace pickerstest
