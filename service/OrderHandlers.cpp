@@ -794,6 +794,9 @@ void RegisterOrderHandlers(CustomHandlers& handlers) {
   handlers["testNextReply"] = {TestNextReply, false};
   RegisterTicketHandlers(handlers);
   RegisterTransHandlers(handlers);
+  RegisterOrderSearchHandlers(handlers);
 }
+
+void AddOrderViewMembers(Stores& stores, Row& order) { AddViewMembers(stores, order); }
 
 }  // namespace loomserve

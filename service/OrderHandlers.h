@@ -121,6 +121,12 @@ std::string TicketCodeOfLabel(Stores& stores, const std::string& labelCode);
 void RegisterLabelHandlers(CustomHandlers& handlers);
 
 void RegisterOrderHandlers(CustomHandlers& handlers);
+
+// The order's view row members (ID, shipped pieces, print states, progress, first colours) set
+// on its stored header.
+void AddOrderViewMembers(Stores& stores, Row& order);
+// The order search page's list, warning rules and state changes.
+void RegisterOrderSearchHandlers(CustomHandlers& handlers);
 void RegisterTicketHandlers(CustomHandlers& handlers);
 
 }  // namespace loomserve
