@@ -11,3 +11,12 @@ std::vector<CString>& SplitStringEx(std::vector<CString>& pieces, const CString&
   }
   return pieces;
 }
+
+CString GetStringBetween(const CString& text, const CString& start, const CString& end) {
+  const int from = text.Find(start);
+  if (from < 0) return CString();
+  const int begin = from + start.GetLength();
+  const int to = text.Find(end, begin);
+  if (to < 0) return CString();
+  return text.Mid(begin, to - begin);
+}

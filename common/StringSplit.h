@@ -10,3 +10,7 @@
 // pieces. With `prefixDot` each piece is preceded by "." (extension lists). Returns `pieces`.
 std::vector<CString>& SplitStringEx(std::vector<CString>& pieces, const CString& text, const CString& delimiters,
                                     BOOL prefixDot = FALSE);
+
+// The part of the text between the first `start` and the next `end` after it; empty when
+// either is missing.
+CString GetStringBetween(const CString& text, const CString& start, const CString& end);
