@@ -3,6 +3,7 @@
 // dialogs and refusals, settings and jumps, and a stopped service.
 #include <QTest>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "DlgDesktop.h"
 #include "DlgWeavingOrderSearch.h"
 #include "FrameTestSupport.h"
+#include "FileHelpers.h"
 #include "FunctionPageCache.h"
 #include "HttpUrl.h"
 #include "HttpsE2eSupport.h"
@@ -42,6 +44,8 @@ class OrderSearchPageE2eTest : public httpstest::HttpsE2eTest {
     theApp().g_factoryCode = CString(Server().FactoryCode());
     theApp().InstallWindowHooks();
     RegisterRuzuzuZoriPages();
+    // The page keeps its settings beside the program: each test starts without them.
+    std::filesystem::remove(DiskPath(OrderSearchIniPath()));
     static bool seeded = false;
     if (!seeded) {
       std::unique_ptr<CStandardResult> made(
@@ -365,7 +369,12 @@ TEST_F(OrderSearchPageE2eTest, SettingsSurviveARestartAndJumpsPresetTheQuery) {
   page->m_btnDate.GetWindowText(caption);
   EXPECT_EQ(caption, CString(u"全部"));
 
-  // Jump 6: one customer's orders over every date.
+  // Jump 6: one customer's orders over every date, in the filter bar the style shows.
+  tag_GridCtrl_TableAtrri attr;
+  ASSERT_TRUE(page->GetGridPanel()->GetTableAttrFromGrid(attr));
+  attr.isShowSortBar = 1;  // the filter bar
+  page->GetGridPanel()->SetTableAttrEx(attr, 2);
+  page->QueryOrders(1);
   tagOrderSearchJump customer;
   customer.nKind = 6;
   customer.strText2 = u"KH002";
