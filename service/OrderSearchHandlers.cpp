@@ -88,8 +88,8 @@ bool Overdue(const Row& order, const std::string& today) {
 // ---- the search body -----------------------------------------------------------------------
 
 // Members of the search body besides the five maps; every other member is refused.
-const std::set<std::string, std::less<>> kPageMembers = {"nInvalid", "nFinished",        "nPage",          "nSize",
-                                                         "nShowAll", "cUCode",           "startDate",      "endDate",
+const std::set<std::string, std::less<>> kPageMembers = {"nInvalid",         "nFinished",      "nPage",     "nSize",
+                                                         "nShowAll",         "cUCode",         "startDate", "endDate",
                                                          "nDefaultSortType", "nFilterDateType"};
 const char* const kDateFields[] = {"dRecordDate", "dOrderDate", "dJiaohuoDate", "dFinishedDate"};
 // Filters the service works out per order rather than reads from the stored header.
@@ -98,10 +98,10 @@ const std::set<std::string, std::less<>> kPrintStates = {"nPrPrintState", "nBrPr
 struct Search {
   long long page = 1, size = 50, showAll = 0, sortType = 0, dateType = 0;
   std::string start, end;
-  RecordQuery query;                                  // what SQL decides
-  bool overdue = false;                               // dJiaohuoDate "1"
+  RecordQuery query;     // what SQL decides
+  bool overdue = false;  // dJiaohuoDate "1"
   std::vector<std::pair<std::string, long long>> printStates;
-  const FieldDef* sortField = nullptr;                // sortMap
+  const FieldDef* sortField = nullptr;  // sortMap
   bool ascending = true;
   std::vector<const FieldDef*> statistics;
 };
@@ -217,7 +217,7 @@ std::vector<Row> Find(Stores& stores, const Search& s) {
   });
   auto by = [](const char* field, bool ascending) {
     return [field, ascending](const Row& a, const Row& b) {
-      const auto& x = a.doc.FindMember(field), &y = b.doc.FindMember(field);
+      const auto &x = a.doc.FindMember(field), &y = b.doc.FindMember(field);
       const bool hasX = x != a.doc.MemberEnd(), hasY = y != b.doc.MemberEnd();
       int order = 0;
       if (hasX && hasY && x->value.IsNumber() && y->value.IsNumber()) {
@@ -284,12 +284,11 @@ Reply SearchList(Context& c) {
 std::optional<std::string> ProjectedFinish(Stores& stores, Row& order) {
   AddOrderViewMembers(stores, order);
   const double progress = order.Real("fProcess");
-  const std::string started = DayOf(order.Text("dOrderDate").empty() ? order.Text("dRecordDate")
-                                                                     : order.Text("dOrderDate"));
+  const std::string started =
+      DayOf(order.Text("dOrderDate").empty() ? order.Text("dRecordDate") : order.Text("dOrderDate"));
   if (progress <= 0.0 || started.size() != 10) return std::nullopt;
   std::tm begin{};
-  if (std::sscanf(started.c_str(), "%d-%d-%d", &begin.tm_year, &begin.tm_mon, &begin.tm_mday) != 3)
-    return std::nullopt;
+  if (std::sscanf(started.c_str(), "%d-%d-%d", &begin.tm_year, &begin.tm_mon, &begin.tm_mday) != 3) return std::nullopt;
   begin.tm_year -= 1900;
   begin.tm_mon -= 1;
   begin.tm_hour = 12;
@@ -323,9 +322,10 @@ struct Rules {
   long long flag[4] = {};
   long long days[4] = {3, 7, 3, 7};
 };
-constexpr const char* kRuleKeys[4][2] = {
-    {"bunfinished", "unfinishedDay"}, {"bunshipped", "unshippeDay"}, {"bstagnant", "stagnantDay"},
-    {"bdelivery", "deliveryDay"}};
+constexpr const char* kRuleKeys[4][2] = {{"bunfinished", "unfinishedDay"},
+                                         {"bunshipped", "unshippeDay"},
+                                         {"bstagnant", "stagnantDay"},
+                                         {"bdelivery", "deliveryDay"}};
 
 // The day of the order's newest send/receive record (its entry day without one).
 std::string LastMovement(Stores& stores, const Row& order) {

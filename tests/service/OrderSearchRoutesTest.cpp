@@ -120,7 +120,9 @@ TEST_F(OrderSearchRoutesTest, SortsPagesAndTotals) {
       {"most pieces", "\"nDefaultSortType\":2", "",
        [](const auto& a, const auto& b) { return a["nTotalQuantity"].GetInt64() >= b["nTotalQuantity"].GetInt64(); }},
       {"a column", "\"nDefaultSortType\":-1", "\"sortMap\":{\"cKuanhao\":\"a\"}",
-       [](const auto& a, const auto& b) { return std::string(a["cKuanhao"].GetString()) <= b["cKuanhao"].GetString(); }},
+       [](const auto& a, const auto& b) {
+         return std::string(a["cKuanhao"].GetString()) <= b["cKuanhao"].GetString();
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,8 +166,8 @@ TEST_F(OrderSearchRoutesTest, RefusesUnknownFieldsAndMembers) {
 TEST_F(OrderSearchRoutesTest, StateChangesShowInTheRowAndRefuseWhatIsNotTheFactorys) {
   const std::string id = std::to_string(IdOf("SO00011"));
   auto batch = [&](const std::string& memo, int type, const std::string& ids) {
-    return "{\"cmemo\": \"" + memo + "\",\"cucode\": \"DEMO01\",\"ntype\": " + std::to_string(type) +
-           ",\"ids\": [" + ids + "]}";
+    return "{\"cmemo\": \"" + memo + "\",\"cucode\": \"DEMO01\",\"ntype\": " + std::to_string(type) + ",\"ids\": [" +
+           ids + "]}";
   };
   const struct {
     const char* path;
@@ -182,8 +184,8 @@ TEST_F(OrderSearchRoutesTest, StateChangesShowInTheRowAndRefuseWhatIsNotTheFacto
       {"/order/mgn/unlock", batch("", 0, id), "nLock", "0"},
       {"/order/mgn/invalid", "{\"cucode\":\"DEMO01\",\"ids\":[" + id + "]}", "bInvalid", "1"},
       {"/order/mgn/uninvalid", batch("", 0, id), "bInvalid", "0"},
-      {"/order/mgn/finished", "{\"cucode\":\"DEMO01\",\"ids\":[" + id + "],\"dDate\":\"2026-12-01\"}",
-       "dFinishedDate", "2026-12-01"},
+      {"/order/mgn/finished", "{\"cucode\":\"DEMO01\",\"ids\":[" + id + "],\"dDate\":\"2026-12-01\"}", "dFinishedDate",
+       "2026-12-01"},
       {"/order/mgn/finished", "{\"cucode\":\"DEMO01\",\"ids\":[" + id + "],\"dDate\":\"2026-12-01\"}", "isFinished",
        "1"},
       {"/order/mgn/unfinished", "{\"cucode\":\"DEMO01\",\"ids\":[" + id + "]}", "isFinished", "0"},
@@ -226,9 +228,9 @@ TEST_F(OrderSearchRoutesTest, WarningRulesAndProjectedDates) {
     return "{\"cUCode\":\"DEMO01\",\"endDate\":\"\",\"startDate\":\"\",\"nPage\":1,\"nSize\":500," + rules +
            ",\"fuzzymatchMap\":{},\"sortMap\":{}}";
   };
-  const std::string soon =
-      checkBody("\"bunfinished\":0,\"unfinishedDay\":3,\"bunshipped\":0,\"unshippeDay\":7,\"bstagnant\":0,"
-                "\"stagnantDay\":3,\"bdelivery\":1,\"deliveryDay\":7");
+  const std::string soon = checkBody(
+      "\"bunfinished\":0,\"unfinishedDay\":3,\"bunshipped\":0,\"unshippeDay\":7,\"bstagnant\":0,"
+      "\"stagnantDay\":3,\"bdelivery\":1,\"deliveryDay\":7");
   HttpReply records = client_.Call("POST", "/order/mgn/get/ordercheck/records", "", soon);
   ASSERT_TRUE(records.Ok()) << records.body;
   HttpReply count = client_.Call("POST", "/order/mgn/get/ordercheck/count", "", soon);

@@ -50,7 +50,8 @@ void RegisterPageTemplate() {
        0,
        u"MS Shell Dlg",
        9,
-       {ui::EditText(IDC_ORDER_SEARCH_EDIT, 0, 0, 120, 14), ui::PushButton(u"查询", IDC_ORDER_SEARCH_QUERY, 0, 0, 40, 14),
+       {ui::EditText(IDC_ORDER_SEARCH_EDIT, 0, 0, 120, 14),
+        ui::PushButton(u"查询", IDC_ORDER_SEARCH_QUERY, 0, 0, 40, 14),
         ui::PushButton(u"本月", IDC_ORDER_SEARCH_DATE, 0, 0, 110, 14),
         ui::PushButton(u"更多", IDC_ORDER_SEARCH_MORE, 0, 0, 40, 14),
         ui::PushButton(u"上一页", IDC_ORDER_SEARCH_PREV, 0, 0, 40, 14),
@@ -73,18 +74,18 @@ void RegisterMoreMenu() {
   using ui::MenuPopup;
   ui::RegisterMenuTemplate(
       IDR_ORDER_SEARCH_MORE,
-      {MenuPopup(u"更多", {MenuCommand(u"物料准备", ID_ORDER_MATERIAL_PREP),
-                           MenuCommand(u"工序待产表", ID_ORDER_PROCESS_WAITING),
-                           MenuPopup(u"排序方式", {MenuCommand(u"按创建时间", ID_ORDER_SORT_CREATED),
-                                                   MenuCommand(u"按交期", ID_ORDER_SORT_DUE),
-                                                   MenuCommand(u"按订单最多件数", ID_ORDER_SORT_PIECES)}),
-                           MenuCommand(u"加工单检查", ID_ORDER_CHECK_RULES),
-                           MenuCommand(u"卡片显示设置", ID_ORDER_CARD_SETTINGS),
-                           MenuCommand(u"卡片模式", ID_ORDER_CARD_MODE),
-                           MenuPopup(u"日期筛选", {MenuCommand(u"按录单日期", ID_ORDER_DATE_RECORD),
-                                                   MenuCommand(u"按承制日期", ID_ORDER_DATE_RECORD + 1),
-                                                   MenuCommand(u"按交货日期", ID_ORDER_DATE_RECORD + 2),
-                                                   MenuCommand(u"按完结日期", ID_ORDER_DATE_FINISHED)})})});
+      {MenuPopup(
+          u"更多",
+          {MenuCommand(u"物料准备", ID_ORDER_MATERIAL_PREP), MenuCommand(u"工序待产表", ID_ORDER_PROCESS_WAITING),
+           MenuPopup(u"排序方式",
+                     {MenuCommand(u"按创建时间", ID_ORDER_SORT_CREATED), MenuCommand(u"按交期", ID_ORDER_SORT_DUE),
+                      MenuCommand(u"按订单最多件数", ID_ORDER_SORT_PIECES)}),
+           MenuCommand(u"加工单检查", ID_ORDER_CHECK_RULES), MenuCommand(u"卡片显示设置", ID_ORDER_CARD_SETTINGS),
+           MenuCommand(u"卡片模式", ID_ORDER_CARD_MODE),
+           MenuPopup(u"日期筛选", {MenuCommand(u"按录单日期", ID_ORDER_DATE_RECORD),
+                                   MenuCommand(u"按承制日期", ID_ORDER_DATE_RECORD + 1),
+                                   MenuCommand(u"按交货日期", ID_ORDER_DATE_RECORD + 2),
+                                   MenuCommand(u"按完结日期", ID_ORDER_DATE_FINISHED)})})});
 }
 
 CString IntText(long long value) { return CString(std::to_string(value)); }
@@ -111,17 +112,6 @@ CString FileMd5(const CString& path) {
   if (!in) return CString();
   CMD5 md5(in);
   return md5.ToString();
-}
-
-// Every field of the order row, then the state column the row builder adds.
-std::vector<CString> OrderRowFields(const CDBViewWeavingOrderData& order) {
-  std::vector<CString> fields;
-  CString name;
-  ObjectReflect::FieldType type{};
-  for (int i = 0; i < order.GetFieldCount(); ++i)
-    if (order.GetFieldAt(i, name, type)) fields.push_back(name);
-  fields.push_back(u"UI_cWeaveState");
-  return fields;
 }
 
 }  // namespace
@@ -442,8 +432,8 @@ void CDlgWeavingOrderSearch::QueryOrders(int nPage) {
   info.ToRequestBody(body);
   CDBViewWeavingOrderList fetched;
   HttpData2Map totals;
-  if (!HttpPostGetListWithData2(u"/order/mgn/get/list", &totals, body, RUNTIME_CLASS(CDBViewWeavingOrderData),
-                                &fetched, CString(), TRUE)) {
+  if (!HttpPostGetListWithData2(u"/order/mgn/get/list", &totals, body, RUNTIME_CLASS(CDBViewWeavingOrderData), &fetched,
+                                CString(), TRUE)) {
     ShowColoredTip(u"网络异常！", kRed, 2);
     HideLoadingDialog();
     return;
@@ -478,7 +468,7 @@ void CDlgWeavingOrderSearch::QueryOrders(int nPage) {
           expiry[CString(order->value.GetString())] = CString(date->value.GetString());
       }
     }
-    const std::vector<CString> fields = OrderRowFields(CDBViewWeavingOrderData());
+    const std::vector<CString> fields = OrderSearchRowFields();
     for (int i = 0; i < m_orders.GetCount(); ++i) {
       auto* order = static_cast<CDBViewWeavingOrderData*>(m_orders.GetAtIndex(i));
       if (auto date = expiry.find(order->cWeaveOrder); date != expiry.end()) order->cExpectedDate = date->second;
@@ -524,7 +514,7 @@ void CDlgWeavingOrderSearch::QueryOrderCheck(int nPage) {
                   RUNTIME_CLASS(CDBViewWeavingOrderData), &checked, CString(), TRUE);
   GridTableMap rows;
   CString ids;
-  const std::vector<CString> fields = OrderRowFields(CDBViewWeavingOrderData());
+  const std::vector<CString> fields = OrderSearchRowFields();
   for (int i = 0; i < checked.GetCount(); ++i) {
     const auto* order = static_cast<const CDBViewWeavingOrderData*>(checked.GetAtIndex(i));
     GridRowMap row = order->ToCardRow(fields, nearDays);

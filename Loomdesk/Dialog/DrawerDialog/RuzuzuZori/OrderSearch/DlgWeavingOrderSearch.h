@@ -23,7 +23,7 @@ class CDlgBCGGrid;
 
 // Messages of the page beyond the grid panel's.
 inline constexpr UINT UM_DEFERRED_QUERY = 0xFB9;
-inline constexpr UINT UM_DEFERRED_REFRESH = 0x1469;  // wParam 1 sort changed, 2 date kind changed
+inline constexpr UINT UM_DEFERRED_REFRESH = 0x1469;     // wParam 1 sort changed, 2 date kind changed
 inline constexpr UINT UM_ORDERCHECK_FILTER = 0x1499;    // lParam const CString* (the rule members)
 inline constexpr UINT UM_ORDERCHECK_CHECKALL = 0x149A;  // lParam const int* (the select-all state)
 inline constexpr UINT UM_GRID_FIELDS_CHANGED = 0x148E;

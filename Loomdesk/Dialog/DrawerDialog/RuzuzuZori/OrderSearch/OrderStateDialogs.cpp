@@ -16,39 +16,41 @@ void RegisterOnce(ui::DialogTemplate t) {
 }
 
 void RegisterTemplates() {
-  RegisterOnce({IDD_SET_FINISHED_TIME,
-                CString(u"设置完结时间"),
-                141,
-                47,
-                ui::kPopupDialogStyle,
-                0,
-                CString(u"MS Shell Dlg"),
-                9,
-                {ui::LText(u"完结时间:", IDC_STATIC, 8, 10, 36, 10),
-                 ui::Control(u"", IDC_FINISHED_TIME_DATE, u"SysDateTimePick32",
-                             DTS_SHORTDATEFORMAT | WS_TABSTOP, 46, 8, 86, 14),
-                 ui::DefPushButton(u"确定", IDOK, 28, 28, 50, 14), ui::PushButton(u"取消", IDCANCEL, 82, 28, 50, 14)}});
-  RegisterOnce({IDD_SET_JIAJI,
-                CString(u"设置加急"),
-                200,
-                76,
-                ui::kPopupDialogStyle,
-                0,
-                CString(u"MS Shell Dlg"),
-                9,
-                {ui::LText(u"加急等级:", IDC_STATIC, 8, 10, 40, 10), ui::ComboBox(IDC_JIAJI_LEVEL, 50, 8, 140, 80),
-                 ui::LText(u"加急说明:", IDC_STATIC, 8, 30, 40, 10), ui::EditText(IDC_JIAJI_MEMO, 50, 28, 140, 14),
-                 ui::DefPushButton(u"确定", IDOK, 86, 54, 50, 14), ui::PushButton(u"取消", IDCANCEL, 140, 54, 50, 14)}});
-  RegisterOnce({IDD_SET_LOCK,
-                CString(u"设置锁定"),
-                200,
-                56,
-                ui::kPopupDialogStyle,
-                0,
-                CString(u"MS Shell Dlg"),
-                9,
-                {ui::LText(u"锁定原因:", IDC_STATIC, 8, 10, 40, 10), ui::EditText(IDC_LOCK_MEMO, 50, 8, 140, 14),
-                 ui::DefPushButton(u"确定", IDOK, 86, 34, 50, 14), ui::PushButton(u"取消", IDCANCEL, 140, 34, 50, 14)}});
+  RegisterOnce(
+      {IDD_SET_FINISHED_TIME,
+       CString(u"设置完结时间"),
+       141,
+       47,
+       ui::kPopupDialogStyle,
+       0,
+       CString(u"MS Shell Dlg"),
+       9,
+       {ui::LText(u"完结时间:", IDC_STATIC, 8, 10, 36, 10),
+        ui::Control(u"", IDC_FINISHED_TIME_DATE, u"SysDateTimePick32", DTS_SHORTDATEFORMAT | WS_TABSTOP, 46, 8, 86, 14),
+        ui::DefPushButton(u"确定", IDOK, 28, 28, 50, 14), ui::PushButton(u"取消", IDCANCEL, 82, 28, 50, 14)}});
+  RegisterOnce(
+      {IDD_SET_JIAJI,
+       CString(u"设置加急"),
+       200,
+       76,
+       ui::kPopupDialogStyle,
+       0,
+       CString(u"MS Shell Dlg"),
+       9,
+       {ui::LText(u"加急等级:", IDC_STATIC, 8, 10, 40, 10), ui::ComboBox(IDC_JIAJI_LEVEL, 50, 8, 140, 80),
+        ui::LText(u"加急说明:", IDC_STATIC, 8, 30, 40, 10), ui::EditText(IDC_JIAJI_MEMO, 50, 28, 140, 14),
+        ui::DefPushButton(u"确定", IDOK, 86, 54, 50, 14), ui::PushButton(u"取消", IDCANCEL, 140, 54, 50, 14)}});
+  RegisterOnce(
+      {IDD_SET_LOCK,
+       CString(u"设置锁定"),
+       200,
+       56,
+       ui::kPopupDialogStyle,
+       0,
+       CString(u"MS Shell Dlg"),
+       9,
+       {ui::LText(u"锁定原因:", IDC_STATIC, 8, 10, 40, 10), ui::EditText(IDC_LOCK_MEMO, 50, 8, 140, 14),
+        ui::DefPushButton(u"确定", IDOK, 86, 34, 50, 14), ui::PushButton(u"取消", IDCANCEL, 140, 34, 50, 14)}});
 }
 
 }  // namespace

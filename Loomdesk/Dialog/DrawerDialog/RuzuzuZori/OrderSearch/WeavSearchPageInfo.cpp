@@ -5,6 +5,7 @@
 
 #include "DBListBody.h"
 #include "DBRequests.h"
+#include "DBViewWeavingOrder.h"
 #include "VyjsonWrite.h"
 
 IMPLEMENT_DYNCREATE(CWeavSearchPageInfo, CDataMid)
@@ -104,9 +105,9 @@ CString tagOrderBatchParam::ToJson() const {
   const CString tabs6 = u"\t\t\t\t\t\t";
   CString idText;
   for (size_t i = 0; i < ids.size(); ++i) idText += (i ? u"," : u"") + CString(std::to_string(ids[i]));
-  return u"{" + tabs6 + u"\"cmemo\": " + DBJsonQuoted(cmemo) + u",  " + tabs6 + u"\"cucode\": " +
-         DBJsonQuoted(cucode) + u"," + tabs6 + u"\t" + u"\"ntype\": " + CString(std::to_string(ntype)) + u"," +
-         tabs6 + u"\t\t" + u"\"ids\": [" + idText + u"]" + tabs6 + u"\t\t}";
+  return u"{" + tabs6 + u"\"cmemo\": " + DBJsonQuoted(cmemo) + u",  " + tabs6 + u"\"cucode\": " + DBJsonQuoted(cucode) +
+         u"," + tabs6 + u"\t" + u"\"ntype\": " + CString(std::to_string(ntype)) + u"," + tabs6 + u"\t\t" +
+         u"\"ids\": [" + idText + u"]" + tabs6 + u"\t\t}";
 }
 
 CString OrderIdsBody(const CString& cucode, const std::vector<long long>& ids, const CString& dDate) {
@@ -120,4 +121,15 @@ CString OrderIdsBody(const CString& cucode, const std::vector<long long>& ids, c
 
 BOOL IsUnsortableOrderField(const CString& field) {
   return field == u"fUsedYarnWeight" || field == u"fYarnRemainingWeight" || field == u"fProcess";
+}
+
+std::vector<CString> OrderSearchRowFields() {
+  const CDBViewWeavingOrderData order;
+  std::vector<CString> fields;
+  CString name;
+  ObjectReflect::FieldType type{};
+  for (int i = 0; i < order.GetFieldCount(); ++i)
+    if (order.GetFieldAt(i, name, type)) fields.push_back(name);
+  fields.push_back(u"UI_cWeaveState");
+  return fields;
 }

@@ -66,5 +66,8 @@ struct tagOrderBatchParam {
 // ids as an array of 64-bit integers, then dDate.
 CString OrderIdsBody(const CString& cucode, const std::vector<long long>& ids, const CString& dDate = CString());
 
+// The cells of an order's row: every field of the order, then the state column.
+std::vector<CString> OrderSearchRowFields();
+
 // Sorting on these fields is not offered by the service.
 BOOL IsUnsortableOrderField(const CString& field);

@@ -40,15 +40,20 @@ TEST(OrderSearchBody, FiltersBecomeTheListRequestBody) {
   } cases[] = {
       {"no filter", {}, CString()},
       {"very urgent", {{u"UI_cWeaveState", {0, u" 特急 "}}}, Maps(u"", u"", u"\"nJiaJi\":\"3\"", u"", u"")},
-      {"overdue", {{u"UI_cWeaveState", {0, u"超期"}}},
+      {"overdue",
+       {{u"UI_cWeaveState", {0, u"超期"}}},
        Maps(u"", u"", u"\"dJiaohuoDate\":\"1\",\"isFinished\":\"1\"", u"", u"")},
-      {"locked",
-       {{u"UI_cWeaveState", {0, u"锁定"}}},
-       Maps(u"", u"", u"\"nLock\":\"1\"", u"", u"")},
+      {"locked", {{u"UI_cWeaveState", {0, u"锁定"}}}, Maps(u"", u"", u"\"nLock\":\"1\"", u"", u"")},
       {"an unknown state adds nothing", {{u"UI_cWeaveState", {0, u"待定"}}}, CString()},
-      {"labels never printed", {{u"nPrPrintState", {0, u"全没打"}}}, Maps(u"", u"", u"\"nPrPrintState\":\"0\"", u"", u"")},
-      {"tickets all printed", {{u"nBrPrintState", {0, u"全打完"}}}, Maps(u"", u"", u"\"nBrPrintState\":\"1\"", u"", u"")},
-      {"labels partly printed", {{u"nPrPrintState", {0, u"未打完"}}}, Maps(u"", u"", u"\"nPrPrintState\":\"2\"", u"", u"")},
+      {"labels never printed",
+       {{u"nPrPrintState", {0, u"全没打"}}},
+       Maps(u"", u"", u"\"nPrPrintState\":\"0\"", u"", u"")},
+      {"tickets all printed",
+       {{u"nBrPrintState", {0, u"全打完"}}},
+       Maps(u"", u"", u"\"nBrPrintState\":\"1\"", u"", u"")},
+      {"labels partly printed",
+       {{u"nPrPrintState", {0, u"未打完"}}},
+       Maps(u"", u"", u"\"nPrPrintState\":\"2\"", u"", u"")},
       {"an unknown print state adds nothing", {{u"nPrPrintState", {0, u"打了"}}}, CString()},
       {"exact and partial columns, keys ascending, quotes escaped",
        {{u"cPihao", {1, u"P\"1"}}, {u"cCusName", {0, u"丝路"}}, {u"cKuanhao", {0, u"K2"}}},
@@ -72,8 +77,9 @@ TEST(OrderSearchBody, SearchTextColumnSortAndSums) {
   info.SetSearchText(u"A01");
   CString body;
   info.ToRequestBody(body);
-  EXPECT_EQ(body, Reflected(1, 0) + Maps(u"", u"", u"", u"\"cCusName\":\"A01\",\"cKuanhao\":\"A01\",\"cPihao\":\"A01\","
-                                                      u"\"cWeaveOrder\":\"A01\"",
+  EXPECT_EQ(body, Reflected(1, 0) + Maps(u"", u"", u"",
+                                         u"\"cCusName\":\"A01\",\"cKuanhao\":\"A01\",\"cPihao\":\"A01\","
+                                         u"\"cWeaveOrder\":\"A01\"",
                                          u""));
   // A column sort replaces the default sort; sum types are written as strings.
   CWeavSearchPageInfo sorted;
@@ -98,9 +104,10 @@ TEST(OrderSearchBody, OrderCheckBodyKeepsTheMemberOrder) {
   const CString rules =
       u"\"bunfinished\":1,\"unfinishedDay\":3,\"bunshipped\":0,\"unshippeDay\":7,\"bstagnant\":0,\"stagnantDay\":3,"
       u"\"bdelivery\":1,\"deliveryDay\":7";
-  EXPECT_EQ(info.ToOrderCheckBody(rules),
-            u"{\"cUCode\":\"DEMO01\",\"endDate\":\"2026-12-31\",\"startDate\":\"2026-12-01\",\"nPage\":2,\"nSize\":50," +
-                rules + u",\"fuzzymatchMap\":{\"cKuanhao\":\"K1\"},\"sortMap\":{\"dJiaohuoDate\":\"a\"}}");
+  EXPECT_EQ(
+      info.ToOrderCheckBody(rules),
+      u"{\"cUCode\":\"DEMO01\",\"endDate\":\"2026-12-31\",\"startDate\":\"2026-12-01\",\"nPage\":2,\"nSize\":50," +
+          rules + u",\"fuzzymatchMap\":{\"cKuanhao\":\"K1\"},\"sortMap\":{\"dJiaohuoDate\":\"a\"}}");
 }
 
 TEST(OrderSearchBody, StateCommandBodies) {
@@ -109,8 +116,9 @@ TEST(OrderSearchBody, StateCommandBodies) {
   urgent.cmemo = u"x";
   urgent.ntype = 2;
   urgent.ids = {15};
-  EXPECT_EQ(urgent.ToJson(), CString(u"{\t\t\t\t\t\t\"cmemo\": \"x\",  \t\t\t\t\t\t\"cucode\": \"DEMO01\",\t\t\t\t\t\t\t"
-                                     u"\"ntype\": 2,\t\t\t\t\t\t\t\t\"ids\": [15]\t\t\t\t\t\t\t\t}"));
+  EXPECT_EQ(urgent.ToJson(),
+            CString(u"{\t\t\t\t\t\t\"cmemo\": \"x\",  \t\t\t\t\t\t\"cucode\": \"DEMO01\",\t\t\t\t\t\t\t"
+                    u"\"ntype\": 2,\t\t\t\t\t\t\t\t\"ids\": [15]\t\t\t\t\t\t\t\t}"));
   tagOrderBatchParam quoted;
   quoted.cmemo = u"a\"b\\";
   quoted.ids = {1, 2};

@@ -7,16 +7,16 @@
 #include <memory>
 #include <vector>
 
+#include "AppHelpers.h"
 #include "DBPersonInfo.h"
 #include "DlgBCGGrid.h"
 #include "DlgDesktop.h"
 #include "DlgWeavingOrderSearch.h"
-#include "FrameTestSupport.h"
 #include "FileHelpers.h"
+#include "FrameTestSupport.h"
 #include "FunctionPageCache.h"
 #include "HttpUrl.h"
 #include "HttpsE2eSupport.h"
-#include "AppHelpers.h"
 #include "LoomdeskDocTemplate.h"
 #include "LoomdeskView.h"
 #include "MainFrm.h"
@@ -212,8 +212,7 @@ TEST_F(OrderSearchPageE2eTest, EachStateCommandShowsTheNewStateInTheRequeriedRow
        [](const auto& o) { return o.isChecked; }, 1},
       {"audit taken back", ID_ORDER_UNAUDIT, [](auto& r) { r.AnswerMessageBox(IDYES); }, u"取消审核成功！",
        [](const auto& o) { return o.isChecked; }, 0},
-      {"urgent, level 2",
-       ID_ORDER_URGENT,
+      {"urgent, level 2", ID_ORDER_URGENT,
        [](auto& r) {
          r.AnswerDialog(u"CDlgSetJiaJi", IDOK, [](CWnd& dialog) {
            dynamic_cast<CComboBox*>(dialog.GetDlgItem(IDC_JIAJI_LEVEL))->SetCurSel(1);
@@ -222,10 +221,9 @@ TEST_F(OrderSearchPageE2eTest, EachStateCommandShowsTheNewStateInTheRequeriedRow
          });
        },
        u"加急成功！", [](const auto& o) { return o.nJiaJi; }, 2},
-      {"urgency taken back", ID_ORDER_UNURGENT, [](auto&) {}, u"取消加急成功！",
-       [](const auto& o) { return o.nJiaJi; }, 0},
-      {"lock",
-       ID_ORDER_LOCK,
+      {"urgency taken back", ID_ORDER_UNURGENT, [](auto&) {}, u"取消加急成功！", [](const auto& o) { return o.nJiaJi; },
+       0},
+      {"lock", ID_ORDER_LOCK,
        [](auto& r) {
          r.AnswerDialog(u"CDlgSetLock", IDOK, [](CWnd& dialog) {
            dialog.SetDlgItemText(IDC_LOCK_MEMO, u"待客户确认");
@@ -238,8 +236,7 @@ TEST_F(OrderSearchPageE2eTest, EachStateCommandShowsTheNewStateInTheRequeriedRow
        [](const auto& o) { return o.bInvalid; }, 1},
       {"void taken back", ID_ORDER_UNVOID, [](auto& r) { r.AnswerMessageBox(IDYES); }, u"取消作废成功！",
        [](const auto& o) { return o.bInvalid; }, 0},
-      {"finish on a day",
-       ID_ORDER_FINISH,
+      {"finish on a day", ID_ORDER_FINISH,
        [](auto& r) {
          // One row below 100 %: the progress question, then the date.
          r.AnswerMessageBox(IDYES).AnswerDialog(u"CDlgSetFinishedTime", IDOK, [](CWnd& dialog) {
@@ -330,8 +327,7 @@ TEST_F(OrderSearchPageE2eTest, CheckedRowsAreFinishedAndVoidedTogether) {
   grid->SetCheckedRows(three, TRUE);
   m_responder.AnswerMessageBox(IDNO);
   page->SendMessage(WM_COMMAND, ID_ORDER_FINISH, 0);
-  EXPECT_EQ(m_responder.MessageTexts(),
-            std::vector<CString>{u"选中的加工单中有生产进度未达到100%，确认全部完结?"});
+  EXPECT_EQ(m_responder.MessageTexts(), std::vector<CString>{u"选中的加工单中有生产进度未达到100%，确认全部完结?"});
 
   // The page button asks with the number of checked rows.
   std::vector<int> four = {0, 1, 2, 3};
@@ -385,6 +381,28 @@ TEST_F(OrderSearchPageE2eTest, SettingsSurviveARestartAndJumpsPresetTheQuery) {
   std::map<CString, CString> bar;
   page->GetGridPanel()->SaveFilterBarTexts(bar);
   EXPECT_EQ(bar[u"cCusCode"], CString(u"KH002"));
+}
+
+TEST_F(OrderSearchPageE2eTest, MainPicturesComeIntoTheLibraryOnce) {
+  const CString picture = GetModuleFolderPath(u"用户文件\\订单\\发织单库\\SO00002\\图片文件\\SO00002.png");
+  std::filesystem::remove(DiskPath(picture));
+  CDlgWeavingOrderSearch* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  SearchSeed(*page, u"SO0000");  // SO00001 .. SO00009: the even ones have a picture
+  ASSERT_TRUE(loom::testing::WaitUntil([&] { return page->PendingDownloads() == 0; }));
+  page->WaitForDownloads();
+  ASSERT_TRUE(std::filesystem::exists(DiskPath(picture)));
+  const int row = Select(*page, u"SO00002");
+  ASSERT_GE(row, 0);
+  CString cell;
+  page->GetGridPanel()->GetCellText(cell, row, u"cMainPic");
+  EXPECT_EQ(CString(DiskPath(cell).string()), CString(DiskPath(picture).string()));
+  // A copy whose digest matches is not fetched again.
+  const auto written = std::filesystem::last_write_time(DiskPath(picture));
+  SearchSeed(*page, u"SO0000");
+  ASSERT_TRUE(loom::testing::WaitUntil([&] { return page->PendingDownloads() == 0; }));
+  page->WaitForDownloads();
+  EXPECT_EQ(std::filesystem::last_write_time(DiskPath(picture)), written);
 }
 
 // Last: it stops the suite's service.
