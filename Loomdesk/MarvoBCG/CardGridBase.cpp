@@ -6,6 +6,7 @@
 #include <memory>
 #include <system_error>
 
+#include "FileHelpers.h"
 #include "GdiQt.h"
 #include "ImageGdiplus.h"
 
@@ -49,6 +50,15 @@ CBCGPGridItem* CMyVirtualBaseGridCtrl::OnCreateVirtualItem(BCGPGRID_DISPINFO* pd
   item->SetFlags();
   item->SetData(pdi->item.dwData);
   return item;
+}
+
+CString CMyVirtualBaseGridCtrl::CardPicturePath(LPCTSTR lpszPattern, const CString& strFolder,
+                                                const CString& strFile) const {
+  // Texts from the service make the path: each must stay one part of it.
+  if (!IsSafePathComponent(strFolder) || !IsSafePathComponent(strFile)) return CString();
+  CString path;
+  path.Format(lpszPattern, m_strDataRoot, strFolder, strFile);
+  return path;
 }
 
 BOOL CMyVirtualBaseGridCtrl::IsLightCard() const {
@@ -135,16 +145,16 @@ void FillCardBackground(CDC* pDC, CRect cell, COLORREF clrBackground) {
   painter->restore();
 }
 
-int DrawCardBullet(CDC* pDC, const CRect& line, COLORREF colour) {
+int DrawCardBullet(CDC* pDC, const CRect& line, COLORREF colour, int nDiameter) {
   if (QPainter* painter = pDC ? pDC->GetPainter() : nullptr) {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(Qt::NoPen);
     painter->setBrush(QColorFromColorRef(colour));
-    painter->drawEllipse(QRectF(line.left, line.top + 3, kCardBulletSize, kCardBulletSize));
+    painter->drawEllipse(QRectF(line.left, line.top + 3, nDiameter, nDiameter));
     painter->restore();
   }
-  return line.left + kCardBulletSize + 10;
+  return line.left + nDiameter + 10;
 }
 
 CSize FitPicture(int w, int h, int W, int H, SquareFit square) {
@@ -164,8 +174,7 @@ BOOL DrawCardPicture(CDC* pDC, CPoint topLeft, int w, int h, const CString& strF
   const CRect box(0, 0, w, h);
   mem.FillSolidRect(&box, bLight ? RGB(248, 248, 248) : RGB(55, 55, 55));
   BOOL drawn = FALSE;
-  std::error_code ec;
-  if (!strFile.IsEmpty() && std::filesystem::exists(std::filesystem::path(strFile.ToUtf8()), ec)) {
+  if (FileExists(strFile)) {
     std::unique_ptr<Gdiplus::Image> image(Gdiplus::Image::FromFile(strFile));
     if (image && image->GetLastStatus() == Gdiplus::Ok) {
       const CSize drawnSize =

@@ -4,8 +4,6 @@
 // the card kinds share (background, bullet dots, line colours, picture box).
 #pragma once
 
-#include "FileHelpers.h"
-
 #include "BCGPGridCtrlMid.h"
 #include "BCGPGridItemMid.h"
 #include "FileHelpers.h"
@@ -56,6 +54,17 @@ class CMyVirtualBaseGridCtrl : public CBCGPGridCtrlMid {
   // Whether cards are drawn for a light background (luminance of 128 or more).
   BOOL IsLightCard() const;
 
+  // The installation folder the card pictures are found under (the program's data root).
+  void SetDataRoot(const CString& strRoot) { m_strDataRoot = strRoot; }
+  const CString& GetDataRoot() const { return m_strDataRoot; }
+  // The picture file of a card: the folder pattern (one %s for each component after the
+  // data root) filled; empty when a component from the record could leave its folder.
+  CString CardPicturePath(LPCTSTR lpszPattern, const CString& strFolder, const CString& strFile) const;
+
+  // Whether the grid shows tips over its cards (the kinds with tooltips switch it on).
+  void EnableToolTips(BOOL bEnable = TRUE) { m_bToolTips = bEnable; }
+  BOOL AreToolTipsEnabled() const { return m_bToolTips; }
+
   int m_nCardWidth = 300;
   int m_nCardsPerRow = 3;
   int m_nClickedRow = 0;
@@ -77,6 +86,8 @@ class CMyVirtualBaseGridCtrl : public CBCGPGridCtrlMid {
   LRESULT SendCard(UINT message, WPARAM wParam, CardClickInfo& info);
 
   int m_nCardHeight = 0;
+  CString m_strDataRoot;
+  BOOL m_bToolTips = FALSE;
 };
 
 // ---- drawing shared by the card kinds ----------------------------------------------------
@@ -87,8 +98,7 @@ COLORREF CardLineColour(int nLine);
 void FillCardBackground(CDC* pDC, CRect cell, COLORREF clrBackground);
 // The filled dot of a text line, at its left edge 3 pixels below its top;
 // returns the left edge of the line's text (10 pixels right of the dot).
-int DrawCardBullet(CDC* pDC, const CRect& line, COLORREF colour);
-inline constexpr int kCardBulletSize = 6;
+int DrawCardBullet(CDC* pDC, const CRect& line, COLORREF colour, int nDiameter);
 
 // How a square picture is fitted by a card kind.
 enum class SquareFit { AsLandscape, AsPortrait };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BCGPPngImage.h"
+#include "ImageGdiplus.h"
 
 namespace {
 constexpr int kSize = kCardStatusPictureSize;
@@ -100,4 +101,13 @@ void RegisterCardStatusPictures() {
     for (const auto& [id, paint] : pictures)
       loom::bcg::RegisterImageResource(id, loom::bcg::ImageResourceType::Png, Png(Draw(paint)));
   });
+}
+
+std::unique_ptr<Gdiplus::Image> LoadCardStatusImage(UINT nResourceId) {
+  RegisterCardStatusPictures();
+  const std::vector<BYTE> bytes = loom::bcg::FindImageResource(nResourceId, loom::bcg::ImageResourceType::Png);
+  if (bytes.empty()) return nullptr;
+  std::unique_ptr<Gdiplus::Image> image(Gdiplus::Image::FromBytes(bytes.data(), bytes.size()));
+  if (!image || image->GetLastStatus() != Gdiplus::Ok) return nullptr;
+  return image;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "Types.h"
 
@@ -24,3 +25,9 @@ inline constexpr int kCardStatusPictureSize = 23;
 
 // Registers the pictures as PNG resources (once per process).
 void RegisterCardStatusPictures();
+
+namespace Gdiplus {
+class Image;
+}
+// The status picture of the id as an image (registered first); null for an unknown id.
+std::unique_ptr<Gdiplus::Image> LoadCardStatusImage(UINT nResourceId);

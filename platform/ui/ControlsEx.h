@@ -316,19 +316,31 @@ class CRichEditCtrl : public CWnd {
   int GetLineCount() const;
 };
 
-// Tips shown over windows. Tools are windows (a rectangle is not told apart).
+// The text of a tool that has none of its own (its window is asked for none here: it shows nothing).
+#define LPSTR_TEXTCALLBACK (reinterpret_cast<LPTSTR>(static_cast<std::intptr_t>(-1)))
+
+// Tips shown over windows. A tool is a window with an optional rectangle of it; mouse moves
+// relayed to the control choose, among the tools of the window, the last one added with a
+// text of its own whose rectangle (none: the whole window) holds the pointer.
 class CToolTipCtrl : public CWnd {
   DECLARE_DYNAMIC(CToolTipCtrl)
 
  public:
   virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle = 0);
+  // A tool of the same window and id is replaced.
   BOOL AddTool(CWnd* pWnd, LPCTSTR lpszText, LPCRECT lpRectTool = nullptr, UINT_PTR nIDTool = 0);
   void DelTool(CWnd* pWnd, UINT_PTR nIDTool = 0);
   void UpdateTipText(LPCTSTR lpszText, CWnd* pWnd, UINT_PTR nIDTool = 0);
   CString GetToolText(CWnd* pWnd, UINT_PTR nIDTool = 0) const;
+  BOOL HasTool(CWnd* pWnd, UINT_PTR nIDTool = 0) const;
+  BOOL IsCallbackTool(CWnd* pWnd, UINT_PTR nIDTool = 0) const;
   void Activate(BOOL bActivate);
   BOOL IsActive() const { return m_bActive; }
-  void RelayEvent(LPMSG lpMsg) { (void)lpMsg; }
+  // Mouse moves over a tool window pick the tip shown; other messages are ignored.
+  void RelayEvent(LPMSG lpMsg);
+  int GetRelayedCount() const { return m_nRelayed; }
+  // The text the window shows as its tip now (empty while inactive).
+  CString GetShownText(CWnd* pWnd) const;
   int SetMaxTipWidth(int iWidth);
   void SetDelayTime(UINT nDelay) { (void)nDelay; }
   int GetToolCount() const { return static_cast<int>(m_tools.size()); }
@@ -339,8 +351,14 @@ class CToolTipCtrl : public CWnd {
     HWND hwnd;
     UINT_PTR id;
     CString text;
+    CRect rect;  // empty: the whole window
+    bool callback;
   };
+  const Tool* Find(CWnd* pWnd, UINT_PTR nIDTool) const;
   std::vector<Tool> m_tools;
   BOOL m_bActive = TRUE;
   int m_maxWidth = -1;
+  int m_nRelayed = 0;
+  HWND m_hLastWnd = nullptr;
+  CPoint m_ptLast{-1, -1};
 };
