@@ -8,6 +8,7 @@
 #include <string>
 
 #include "AppHelpers.h"
+#include "CardCtrlTableAttri.h"
 #include "DBGridFieldSet.h"
 #include "DBRequests.h"
 #include "DialogTemplate.h"
@@ -25,7 +26,7 @@
 #include "StandardResult.h"
 #include "StringSplit.h"
 #include "TextHelpers.h"
-#include "UiThreadWait.h"
+#include "WeaveOrderSearchCard.h"
 
 IMPLEMENT_DYNAMIC(CDlgWeavingOrderSearch, CTabDialog)
 
@@ -38,6 +39,10 @@ constexpr char16_t kNormalStyle[] = u"XmlConfigWeavingOrderSearch";
 constexpr char16_t kLiteStyle[] = u"XmlConfigWeavingOrderSearch_ForBF";
 constexpr char16_t kAllDates[] = u"全部";
 constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr char16_t kCardAttr[] = u"XML_CARD_WEAVINGORDERSEARCH";
+constexpr UINT kCardGridId = 4243;
+constexpr int kCardWidth = 260;
+constexpr int kCardHeight = 200;
 
 void RegisterPageTemplate() {
   if (ui::FindDialogTemplate(CDlgWeavingOrderSearch::IDD)) return;
@@ -179,6 +184,7 @@ BEGIN_MESSAGE_MAP(CDlgWeavingOrderSearch, CTabDialog)
   ON_MESSAGE(UM_GRID_FIELDS_CHANGED, &CDlgWeavingOrderSearch::OnGridFieldsChanged)
   ON_MESSAGE(UM_GRID_CLICK, &CDlgWeavingOrderSearch::OnGridClick)
   ON_REGISTERED_MESSAGE(UM_FILE_DOWNLOAD, &CDlgWeavingOrderSearch::OnFileDownload)
+  ON_MESSAGE(UM_PICTURES_FETCHED, &CDlgWeavingOrderSearch::OnPicturesFetched)
   ON_NOTIFY(NM_RETURN, IDC_ORDER_SEARCH_EDIT, &CDlgWeavingOrderSearch::OnSearchReturn)
 END_MESSAGE_MAP()
 
@@ -202,6 +208,7 @@ BOOL CDlgWeavingOrderSearch::OnInitDialog() {
   m_editSearch.EnableSearchMode(TRUE, u"加工单号或批号查询");
   m_editSearch.SetNotifyWnd(this);
   InitGrid();
+  InitCardGrid();
   RestoreSettings();
   SetHyperlinkStyle(m_linkHelp, u"帮助视频");
   m_linkHelp.SetURL(m_strHelpVideo);
@@ -239,7 +246,76 @@ BOOL CDlgWeavingOrderSearch::OnInitDialog() {
 
   QueryOrders(1);
   CheckMenuItems();
+  PlaceCardGrid();
   return TRUE;
+}
+
+void CDlgWeavingOrderSearch::InitCardGrid() {
+  if (!m_pCardGrid) m_pCardGrid = std::make_unique<CMyVirtualWeaveOrderSearchGridCtrl>();
+  if (m_pCardGrid->GetSafeHwnd()) return;
+  CCardCtrlTableAttri& cards = GetCardCtrlTableAttri();
+  CCardAttr defaults;
+  for (const auto& [field, caption] :
+       std::initializer_list<std::pair<const char16_t*, const char16_t*>>{{u"cKuanhao", u"款号"},
+                                                                          {u"cPihao", u"批号"},
+                                                                          {u"cCusName", u"客户名称"},
+                                                                          {u"nTotalQuantity", u"生产总件数"},
+                                                                          {u"dJiaohuoDate", u"交货日期"}})
+    defaults.fields.push_back({field, caption, TRUE});
+  cards.SetDefault(kCardAttr, defaults);
+  const CCardAttr attr = cards.LoadCardAttr(kCardAttr);
+  m_pCardGrid->SetDataRoot(GetModuleFolderPath(CString()).Left(GetModuleFolderPath(CString()).GetLength() - 1));
+  if (!m_pCardGrid->Create(WS_CHILD | WS_BORDER | WS_TABSTOP, CRect(0, 0, 10, 10), this, kCardGridId)) return;
+  m_pCardGrid->SetCardFields(attr.ShownFieldIds(), attr.bShowPicture);
+  m_pCardGrid->SetReadOnly(TRUE);
+  m_pCardGrid->m_nCardWidth = kCardWidth;
+  m_pCardGrid->SetCardHeight(kCardHeight);
+  m_pCardGrid->EnableVirtualMode(&CDlgWeavingOrderSearch::GetCardCellRecord, reinterpret_cast<LPARAM>(this));
+}
+
+BOOL CDlgWeavingOrderSearch::GetCardCellRecord(BCGPGRID_DISPINFO* pdi, LPARAM lParam) {
+  auto* page = reinterpret_cast<CDlgWeavingOrderSearch*>(lParam);
+  if (!pdi || !page || !page->m_pCardGrid) return TRUE;
+  const int index = CardOrderIndex(pdi->item.nRow, pdi->item.nCol, page->m_pCardGrid->m_nCardsPerRow,
+                                   static_cast<int>(page->m_cardOrders.size()));
+  pdi->item.dwData = index >= 0 ? reinterpret_cast<DWORD_PTR>(page->m_cardOrders[static_cast<size_t>(index)].get()) : 0;
+  return TRUE;
+}
+
+void CDlgWeavingOrderSearch::PlaceCardGrid() {
+  if (!m_pCardGrid || !m_pCardGrid->GetSafeHwnd() || !m_pGrid || !m_pGrid->GetSafeHwnd()) return;
+  CRect list;
+  m_pGrid->GetWindowRect(&list);
+  ScreenToClient(&list);
+  CRect client;
+  GetClientRect(&client);
+  // The cards take the list's place at the full width of the page.
+  m_pCardGrid->MoveWindow(CRect(client.left, list.top, client.right, list.bottom));
+  m_pCardGrid->ShowWindow(m_bCardMode ? SW_SHOW : SW_HIDE);
+  m_pGrid->ShowWindow(m_bCardMode ? SW_HIDE : SW_SHOW);
+  CRect cards;
+  m_pCardGrid->GetClientRect(&cards);
+  m_pCardGrid->m_nCardsPerRow = std::max(1, cards.Width() / kCardWidth);
+}
+
+void CDlgWeavingOrderSearch::FillCardGrid() {
+  if (!m_pCardGrid || !m_pCardGrid->GetSafeHwnd()) return;
+  CRect client;
+  m_pCardGrid->GetClientRect(&client);
+  const int perRow = std::max(1, m_pCardGrid->m_nCardsPerRow);
+  const int spare = std::max(0, (client.Width() - perRow * kCardWidth - 25) / perRow);
+  m_pCardGrid->DeleteAllColumns();
+  for (int c = 0; c < perRow; ++c) {
+    m_pCardGrid->InsertColumn(c, u"", kCardWidth + spare);
+    m_pCardGrid->SetItemRTC(c, RUNTIME_CLASS(CMyVirutalWeaveOrderSearchItem));
+  }
+  m_pCardGrid->SetVirtualRowCount(CMyVirtualBaseGridCtrl::RowsFor(static_cast<int>(m_cardOrders.size()), perRow));
+  m_pCardGrid->AdjustLayout();
+}
+
+void CDlgWeavingOrderSearch::ApplyCardMode() {
+  PlaceCardGrid();
+  QueryOrders(1);
 }
 
 CString CDlgWeavingOrderSearch::TableKey() const {
@@ -411,7 +487,11 @@ void CDlgWeavingOrderSearch::QueryOrders(int nPage) {
     ShowPromptBox(u"该字段暂不支持排序！");
     return;
   }
-  if (m_bCardMode) LOG(INFO) << "order search: the card grid is not built here; cards show as rows";
+  if (m_bCardMode && m_pCardGrid && m_pCardGrid->GetSafeHwnd()) {
+    CRect client;
+    m_pCardGrid->GetClientRect(&client);
+    info.nSize = CardPageSize(client.Height(), kCardHeight, std::max(1, m_pCardGrid->m_nCardsPerRow));
+  }
   if (info.nSize <= 0) info.nSize = 50;
   CString body;
   info.ToRequestBody(body);
@@ -483,6 +563,7 @@ void CDlgWeavingOrderSearch::QueryOrders(int nPage) {
     m_mainPictures.RequestOrdersMainPic(ids);
     StartPictureDownload();
   }
+  if (m_bCardMode) FillCardGrid();
   m_pGrid->SetTableData(rows);
   if (m_nCheckAll && !m_strCheckFilter.IsEmpty()) m_pGrid->CheckAllRows(m_nCheckAll, FALSE);
   UpdatePaging();
@@ -541,8 +622,9 @@ void CDlgWeavingOrderSearch::QueryOrderCheck(int nPage) {
 
 void CDlgWeavingOrderSearch::WaitForDownloads() {
   if (!m_downloadThread.joinable()) return;
-  // The worker reports each file with a sent message: wait without blocking the UI thread.
-  loom::win::RunBlockingOffUiThread([this] { m_downloadThread.join(); });
+  // The worker never waits on this thread (it posts), so a plain join cannot hang.
+  m_downloadThread.request_stop();
+  m_downloadThread.join();
 }
 
 void CDlgWeavingOrderSearch::StartPictureDownload() {
@@ -550,7 +632,7 @@ void CDlgWeavingOrderSearch::StartPictureDownload() {
   // The worker keeps its own copy: the next query refills the page's list.
   struct Picture {
     long long id;
-    CString key, md5, folder;
+    CString key, md5, folder, name;
   };
   std::vector<Picture> pictures;
   for (int i = 0; i < m_mainPictures.GetCount(); ++i) {
@@ -563,35 +645,53 @@ void CDlgWeavingOrderSearch::StartPictureDownload() {
       continue;
     }
     pictures.push_back({file->ID, file->cRelativePath, file->cFileMD5,
-                        GetModuleFolderPath(u"用户文件\\订单\\发织单库\\" + order + u"\\图片文件")});
+                        GetModuleFolderPath(u"用户文件\\订单\\发织单库\\" + order + u"\\图片文件"), name});
+  }
+  {
+    std::lock_guard lock(m_fetchedLock);
+    m_fetched.clear();
   }
   m_nPendingDownloads = static_cast<int>(pictures.size());
   if (pictures.empty()) return;
   const HWND window = GetSafeHwnd();
-  m_downloadThread = std::jthread([this, window, pictures = std::move(pictures)] {
+  m_downloadThread = std::jthread([this, window, pictures = std::move(pictures)](std::stop_token stop) {
     for (const Picture& picture : pictures) {
-      const CString name = picture.key.Mid(picture.key.ReverseFind(u'/') + 1);
-      if (FileMd5(picture.folder + u"\\" + name).CompareNoCase(picture.md5) == 0) {
-        --m_nPendingDownloads;
-        continue;
+      if (stop.stop_requested()) return;
+      FileDownloadRecord record;
+      record.id = picture.id;
+      record.key = picture.key;
+      const CString local = picture.folder + u"\\" + picture.name;
+      if (FileMd5(local).CompareNoCase(picture.md5) != 0) {
+        CFileTransForHttp transfer;
+        CFileTransForHttp::DownloadFiles files{{picture.key, CString()}};
+        CFileTransForHttp::DownloadIds ids{{picture.key, static_cast<int>(picture.id)}};
+        record.result = transfer.DownloadFile(picture.folder, files, nullptr, ids);
+        // A failed file counts as done too, so the cards still redraw when the last one ends.
+        if (record.result == 1) record.localPath = local;
       }
-      CFileTransForHttp transfer;
-      CFileTransForHttp::DownloadFiles files{{picture.key, CString()}};
-      CFileTransForHttp::DownloadIds ids{{picture.key, static_cast<int>(picture.id)}};
-      if (!transfer.DownloadFile(picture.folder, files, window, ids) || transfer.GetDownloadRecords().empty()) {
-        // A failed file counts as done, so the cards still redraw when the last one ends.
-        FileDownloadRecord failed;
-        failed.key = picture.key;
-        ::SendMessage(window, UM_FILE_DOWNLOAD, 0, reinterpret_cast<LPARAM>(&failed));
+      {
+        std::lock_guard lock(m_fetchedLock);
+        m_fetched.push_back(record);
       }
+      ::PostMessage(window, UM_PICTURES_FETCHED, 0, 0);
     }
   });
+}
+
+LRESULT CDlgWeavingOrderSearch::OnPicturesFetched(WPARAM, LPARAM) {
+  std::vector<FileDownloadRecord> fetched;
+  {
+    std::lock_guard lock(m_fetchedLock);
+    fetched.swap(m_fetched);
+  }
+  for (const FileDownloadRecord& record : fetched) OnFileDownload(0, reinterpret_cast<LPARAM>(&record));
+  return 0;
 }
 
 LRESULT CDlgWeavingOrderSearch::OnFileDownload(WPARAM, LPARAM lParam) {
   const auto* record = reinterpret_cast<const FileDownloadRecord*>(lParam);
   if (!record) return 0;
-  if (!record->localPath.IsEmpty() && record->result == 1 && m_pGrid) {
+  if (!record->localPath.IsEmpty() && m_pGrid) {
     const CString order = OrderOfPicturePath(record->localPath);
     for (const auto& [rowId, row] : m_pGrid->m_mapData) {
       auto cell = row.find(u"cWeaveOrder");
@@ -601,6 +701,7 @@ LRESULT CDlgWeavingOrderSearch::OnFileDownload(WPARAM, LPARAM lParam) {
     }
   }
   if (m_nPendingDownloads > 0) --m_nPendingDownloads;
+  if (m_nPendingDownloads == 0 && m_bCardMode && m_pCardGrid && m_pCardGrid->GetSafeHwnd()) m_pCardGrid->RedrawWindow();
   return 0;
 }
 
@@ -678,9 +779,7 @@ void CDlgWeavingOrderSearch::OnDateKind(UINT nID) {
 void CDlgWeavingOrderSearch::OnCardMode() {
   m_bCardMode = !m_bCardMode;
   CheckMenuItems();
-  LOG(INFO) << "order search: card mode " << (m_bCardMode ? "on" : "off")
-            << "; the card grid is not built yet, the list stays";
-  QueryOrders(1);
+  ApplyCardMode();
 }
 
 void CDlgWeavingOrderSearch::OnCardDisplaySettings() {
@@ -814,13 +913,19 @@ void CDlgWeavingOrderSearch::ApplyJump(const tagOrderSearchJump& jump, BOOL bIni
   }
 }
 
-void CDlgWeavingOrderSearch::OnSize(UINT nType, int cx, int cy) { CTabDialog::OnSize(nType, cx, cy); }
+void CDlgWeavingOrderSearch::OnSize(UINT nType, int cx, int cy) {
+  CTabDialog::OnSize(nType, cx, cy);
+  PlaceCardGrid();
+  // More or fewer cards fit: fetch the page again.
+  if (m_bCardMode && m_pCardGrid && m_pCardGrid->GetSafeHwnd()) QueryOrders(1);
+}
 
 void CDlgWeavingOrderSearch::OnDestroy() {
   SaveSettings();
   m_strJumpText.Empty();
   WaitForDownloads();
   m_menuMore.DestroyMenu();
+  if (m_pCardGrid && m_pCardGrid->GetSafeHwnd()) m_pCardGrid->DestroyWindow();
   m_cardOrders.clear();
   if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
   CTabDialog::OnDestroy();

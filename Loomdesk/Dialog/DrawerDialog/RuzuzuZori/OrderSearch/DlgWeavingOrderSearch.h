@@ -6,12 +6,14 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "BtnTimeDrop.h"
 #include "DBViewWeavingOrder.h"
 #include "DBWeavFileInfo.h"
+#include "FileDownloadRecord.h"
 #include "Hyperlink.h"
 #include "Menu.h"
 #include "PageJumpParams.h"
@@ -20,6 +22,8 @@
 #include "WeavSearchPageInfo.h"
 
 class CDlgBCGGrid;
+class CMyVirtualWeaveOrderSearchGridCtrl;
+struct BCGPGRID_DISPINFO;
 
 // Messages of the page beyond the grid panel's.
 inline constexpr UINT UM_DEFERRED_QUERY = 0xFB9;
@@ -28,6 +32,7 @@ inline constexpr UINT UM_ORDERCHECK_FILTER = 0x1499;    // lParam const CString*
 inline constexpr UINT UM_ORDERCHECK_CHECKALL = 0x149A;  // lParam const int* (the select-all state)
 inline constexpr UINT UM_GRID_FIELDS_CHANGED = 0x148E;
 inline constexpr UINT UM_PAGE_JUMP = UM_PAGE_PARAM;
+inline constexpr UINT UM_PICTURES_FETCHED = WM_APP + 149;  // the download worker has records waiting
 
 // Controls of template 967.
 inline constexpr UINT IDC_ORDER_SEARCH_EDIT = 3746;
@@ -101,6 +106,10 @@ class CDlgWeavingOrderSearch : public CTabDialog {
   BOOL GetContextRowOrder(CString& order);
 
   CDlgBCGGrid* GetGridPanel() const { return m_pGrid.get(); }
+  CMyVirtualWeaveOrderSearchGridCtrl* GetCardGrid() const { return m_pCardGrid.get(); }
+  BOOL IsCardMode() const { return m_bCardMode; }
+  // The copies of the current page's orders that the cards show, in display order.
+  int CardOrderCount() const { return static_cast<int>(m_cardOrders.size()); }
   const CDBViewWeavingOrderList& Orders() const { return m_orders; }
   int CurrentPage() const { return m_nCurPage; }
   int PageCount() const { return m_nPageCount; }
@@ -111,7 +120,7 @@ class CDlgWeavingOrderSearch : public CTabDialog {
   BOOL IsCheckMode() const { return !m_strCheckFilter.IsEmpty(); }
   // Pictures of the last query still being fetched.
   int PendingDownloads() const { return m_nPendingDownloads; }
-  // Waits until the last picture download is over.
+  // Ends the picture download of the last query (after the file in hand) and waits for it.
   void WaitForDownloads();
 
   CMsgSearchEditCtrlEx m_editSearch;
@@ -159,11 +168,17 @@ class CDlgWeavingOrderSearch : public CTabDialog {
   afx_msg LRESULT OnGridFieldsChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGridClick(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnFileDownload(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPicturesFetched(WPARAM wParam, LPARAM lParam);
   afx_msg void OnSearchReturn(NMHDR* pNMHDR, LRESULT* pResult);
 
  private:
   struct BatchCommand;
   void InitGrid();
+  void InitCardGrid();
+  void FillCardGrid();
+  void ApplyCardMode();
+  void PlaceCardGrid();
+  static BOOL GetCardCellRecord(BCGPGRID_DISPINFO* pdi, LPARAM lParam);
   void ApplyServerFieldSettings();
   CString TableKey() const;
   void RestoreSettings();
@@ -181,11 +196,15 @@ class CDlgWeavingOrderSearch : public CTabDialog {
 
   BOOL m_bRestricted = FALSE;
   std::unique_ptr<CDlgBCGGrid> m_pGrid;
+  std::unique_ptr<CMyVirtualWeaveOrderSearchGridCtrl> m_pCardGrid;
   CDBViewWeavingOrderList m_orders;
   // Copies of the current page's orders for the cards, in display order.
   std::vector<std::unique_ptr<CDBViewWeavingOrderData>> m_cardOrders;
   CDBWeav_FileInfo_VList m_mainPictures;
   std::atomic<int> m_nPendingDownloads{0};
+  // What the worker fetched, taken by the UI thread on UM_PICTURES_FETCHED.
+  std::mutex m_fetchedLock;
+  std::vector<FileDownloadRecord> m_fetched;
   std::jthread m_downloadThread;
   CMenu m_menuMore;
   int m_nRecordCount = 0;

@@ -26,6 +26,7 @@
 #include "StandardResult.h"
 #include "UiHooks.h"
 #include "WaitUntil.h"
+#include "WeaveOrderSearchCard.h"
 
 namespace {
 
@@ -403,6 +404,30 @@ TEST_F(OrderSearchPageE2eTest, MainPicturesComeIntoTheLibraryOnce) {
   ASSERT_TRUE(loom::testing::WaitUntil([&] { return page->PendingDownloads() == 0; }));
   page->WaitForDownloads();
   EXPECT_EQ(std::filesystem::last_write_time(DiskPath(picture)), written);
+}
+
+TEST_F(OrderSearchPageE2eTest, CardModeShowsAPageOfCardsInTheListsPlace) {
+  CDlgWeavingOrderSearch* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  m_responder.AnswerMenu(ID_ORDER_CARD_MODE);
+  Click(*page, IDC_ORDER_SEARCH_MORE);
+  ASSERT_TRUE(page->IsCardMode());
+  CMyVirtualWeaveOrderSearchGridCtrl* cards = page->GetCardGrid();
+  ASSERT_NE(cards, nullptr);
+  EXPECT_TRUE(cards->IsWindowVisible());
+  EXPECT_FALSE(page->GetGridPanel()->IsWindowVisible());
+  CRect client;
+  cards->GetClientRect(&client);
+  const int perRow = cards->m_nCardsPerRow;
+  EXPECT_EQ(page->CardOrderCount(), std::min(61, CardPageSize(client.Height(), 200, perRow)));
+  EXPECT_EQ(cards->GetColumnCount(), perRow);
+  ASSERT_TRUE(loom::testing::WaitUntil([&] { return page->PendingDownloads() == 0; }));
+  loom::ui::testing::SaveScreenshot(*m_frame, "order_search_cards");
+  // Back to the list.
+  m_responder.AnswerMenu(ID_ORDER_CARD_MODE);
+  Click(*page, IDC_ORDER_SEARCH_MORE);
+  EXPECT_FALSE(page->IsCardMode());
+  EXPECT_TRUE(page->GetGridPanel()->IsWindowVisible());
 }
 
 // Last: it stops the suite's service.
