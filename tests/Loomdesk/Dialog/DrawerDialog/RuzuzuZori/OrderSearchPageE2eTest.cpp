@@ -430,6 +430,31 @@ TEST_F(OrderSearchPageE2eTest, CardModeShowsAPageOfCardsInTheListsPlace) {
   EXPECT_TRUE(page->GetGridPanel()->IsWindowVisible());
 }
 
+TEST_F(OrderSearchPageE2eTest, TheOrderCheckFilterKeepsPagingInCheckMode) {
+  CDlgWeavingOrderSearch* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  const CString empty;
+  page->SendMessage(UM_ORDERCHECK_FILTER, 0, reinterpret_cast<LPARAM>(&empty));
+  EXPECT_FALSE(page->IsCheckMode());
+  // Due within seven days: the seed's orders due in two days that are neither void nor finished.
+  const CString rules =
+      u"\"bunfinished\":0,\"unfinishedDay\":3,\"bunshipped\":0,\"unshippeDay\":7,\"bstagnant\":0,"
+      u"\"stagnantDay\":3,\"bdelivery\":1,\"deliveryDay\":7";
+  page->SendMessage(UM_ORDERCHECK_FILTER, 0, reinterpret_cast<LPARAM>(&rules));
+  ASSERT_TRUE(page->IsCheckMode());
+  const int checked = page->RecordCount();
+  EXPECT_GT(checked, 0);
+  EXPECT_LT(checked, 61);
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), checked);
+  // 查询 runs the normal query; paging afterwards is the order check's again.
+  Click(*page, IDC_ORDER_SEARCH_QUERY);
+  EXPECT_EQ(page->RecordCount(), 61);
+  Click(*page, IDC_ORDER_SEARCH_NEXT);
+  EXPECT_TRUE(page->IsCheckMode());
+  EXPECT_EQ(page->RecordCount(), checked);
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), checked);
+}
+
 // Last: it stops the suite's service.
 TEST_F(OrderSearchPageE2eTest, AStoppedServiceKeepsTheRowsAndSaysSo) {
   CDlgWeavingOrderSearch* page = OpenPage();
