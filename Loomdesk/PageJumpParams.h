@@ -15,6 +15,10 @@ struct tagGridJumpParam {
   COleDateTime dtEnd;
 };
 
+// The order search's jump record: nType = nKind; cOrderNo, cValue, cRangeText = strText1, 2, 3;
+// dStart, dEnd = dtBegin, dtEnd.
+using tagOrderSearchJump = tagGridJumpParam;
+
 // For the material host page (function 46).
 struct tagPageJumpParam {
   tagPageJumpParam() : dtBegin(COleDateTime::GetCurrentTime()), dtEnd(dtBegin) {}

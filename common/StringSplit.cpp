@@ -20,3 +20,12 @@ void SplitByComma(const CString& text, std::vector<CString>& pieces) {
   for (int comma; (comma = rest.Find(u',')) >= 0; rest = rest.Mid(comma + 1)) pieces.push_back(rest.Left(comma));
   pieces.push_back(rest);
 }
+
+CString GetStringBetween(const CString& text, const CString& start, const CString& end) {
+  const int from = text.Find(start);
+  if (from < 0) return CString();
+  const int begin = from + start.GetLength();
+  const int to = text.Find(end, begin);
+  if (to < 0) return CString();
+  return text.Mid(begin, to - begin);
+}

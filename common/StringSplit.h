@@ -14,3 +14,6 @@ std::vector<CString>& SplitStringEx(std::vector<CString>& pieces, const CString&
 // Splits the text at "," and at the full-width "，" into `pieces` (emptied first), keeping empty
 // pieces; a text without a comma gives one piece, an empty text none.
 void SplitByComma(const CString& text, std::vector<CString>& pieces);
+// The part of the text between the first `start` and the next `end` after it; empty when
+// either is missing.
+CString GetStringBetween(const CString& text, const CString& start, const CString& end);

@@ -796,6 +796,9 @@ void RegisterOrderHandlers(CustomHandlers& handlers) {
   RegisterTicketHandlers(handlers);
   RegisterTransHandlers(handlers);
   RegisterProductionReportHandlers(handlers);
+  RegisterOrderSearchHandlers(handlers);
 }
+
+void AddOrderViewMembers(Stores& stores, Row& order) { AddViewMembers(stores, order); }
 
 }  // namespace loomserve

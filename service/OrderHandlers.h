@@ -126,6 +126,11 @@ void RegisterOrderHandlers(CustomHandlers& handlers);
 void RegisterProductionReportHandlers(CustomHandlers& handlers);
 // The seed's bindings: every user bound to the processes its cbindPro names.
 void SeedStaffBindings(Connection& db, const RouteTable& routes, const std::string& factory);
+// The order's view row members (ID, shipped pieces, print states, progress, first colours) set
+// on its stored header.
+void AddOrderViewMembers(Stores& stores, Row& order);
+// The order search page's list, warning rules and state changes.
+void RegisterOrderSearchHandlers(CustomHandlers& handlers);
 void RegisterTicketHandlers(CustomHandlers& handlers);
 
 // Finished-goods stock documents: the stock change of one line (stock-in adds, stock-out takes,

@@ -1,18 +1,21 @@
 #include "DBListBody.h"
 
+#include <algorithm>
 #include <string>
 
 #include "DBRequests.h"
 
 namespace {
 
-CString MapText(const std::vector<std::pair<CString, CString>>& members) {
+CString MapText(std::vector<std::pair<CString, CString>> members, bool compact = false) {
+  if (compact)
+    std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   CString text = u"{";
   bool first = true;
   for (const auto& [field, value] : members) {
     if (!first) text += u",";
     first = false;
-    text += DBJsonQuoted(field) + u": " + DBJsonQuoted(value);
+    text += DBJsonQuoted(field) + (compact ? u":" : u": ") + DBJsonQuoted(value);
   }
   return text + u"}";
 }
@@ -48,7 +51,20 @@ CDBListRequestBody& CDBListRequestBody::SetFlag1(int flag) {
   return *this;
 }
 
-CString CDBListRequestBody::ToJson() const {
+CDBListRequestBody& CDBListRequestBody::AddSearchBar(const CString& field, const CString& text) {
+  m_searchBar.emplace_back(field, text);
+  return *this;
+}
+
+bool CDBListRequestBody::IsEmpty() const {
+  return m_fuzzy.empty() && m_exact.empty() && m_sort.empty() && m_statistics.empty() && m_searchBar.empty();
+}
+
+CString CDBListRequestBody::ToJson(Form form) const {
+  if (form == Form::Compact)
+    return u"{\"fuzzymatchMap\":" + MapText(m_fuzzy, true) + u",\"sortMap\":" + MapText(m_sort, true) +
+           u",\"exactMatchMap\":" + MapText(m_exact, true) + u",\"searchBarMap\":" + MapText(m_searchBar, true) +
+           u",\"statisticsMap\":" + MapText(m_statistics, true) + u"}";
   CString text = u"{\"fuzzymatchMap\": " + MapText(m_fuzzy) + u",\"exactMatchMap\": " + MapText(m_exact) +
                  u",\"sortMap\": " + MapText(m_sort) + u",\"statisticsMap\": " + MapText(m_statistics);
   if (m_flag1) text += u",\"nFlag1\": " + CString(std::to_string(*m_flag1));

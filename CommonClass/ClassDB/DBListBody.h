@@ -18,10 +18,20 @@ class CDBListRequestBody {
   CDBListRequestBody& SetSort(const CString& field, bool ascending);
   CDBListRequestBody& AddStatistic(const CString& field, int sumType);
   CDBListRequestBody& SetFlag1(int flag);
+  // Any of the fields holding the text (the order search's search bar); written only in the
+  // compact form.
+  CDBListRequestBody& AddSearchBar(const CString& field, const CString& text);
+  bool IsEmpty() const;
+
+  enum class Form {
+    Spaced,   // the four maps as below
+    Compact,  // {"fuzzymatchMap":{...},"sortMap":{...},"exactMatchMap":{...},"searchBarMap":{...},
+              // "statisticsMap":{...}}: no blanks, each map's members in ascending key order
+  };
 
   // {"fuzzymatchMap": {...},"exactMatchMap": {...},"sortMap": {...},"statisticsMap": {...}[,"nFlag1": n]}
   // with one blank after each colon behind a member name and none after the commas.
-  CString ToJson() const;
+  CString ToJson(Form form = Form::Spaced) const;
 
  private:
   using Members = std::vector<std::pair<CString, CString>>;
@@ -29,5 +39,6 @@ class CDBListRequestBody {
   Members m_exact;
   Members m_sort;
   Members m_statistics;
+  Members m_searchBar;
   std::optional<int> m_flag1;
 };

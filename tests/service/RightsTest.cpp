@@ -82,6 +82,11 @@ class RightsTest : public SharedServerTest<RightsTest> {
   long long UserId(const std::string& login) { return Read("/basic/user/info", "cUserID=" + login)["ID"].GetInt64(); }
   long long ItemId() { return Read("/basic/test/item/list")[0]["ID"].GetInt64(); }
   long long OrderId() { return Read("/order/mgn/get", "cOrder=JG20260001")["ID"].GetInt64(); }
+  // The state commands' body for the demo order.
+  std::string OrderBatch(const std::string& memo, int type = 0) {
+    return "{\"cmemo\": \"" + memo + "\",\"cucode\": \"DEMO01\",\"ntype\": " + std::to_string(type) +
+           ",\"ids\": [" + std::to_string(OrderId()) + "]}";
+  }
   long long ProcessId() { return Read("/basic/process/list", "bDeleted=0")[1]["ID"].GetInt64(); }
   long long TicketId() { return Read("/order/barcode/list/by/weav", "cWeave=JG20260001")[0]["ID"].GetInt64(); }
   // The n-th ticket of the seed order's size L of colour group 0 (three bundles of ten).
@@ -294,6 +299,18 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
                         .GetInt64());
        },
        none},
+      {"audit an order", "/order/mgn/check", kFeature, none, [this](int) { return OrderBatch(""); }},
+      {"take an audit back", "/order/mgn/uncheck", kFeature, none, [this](int) { return OrderBatch(""); }},
+      {"void an order", "/order/mgn/invalid", kAdminOnly, none, [this](int) { return OrderBatch(""); }},
+      {"take a void back", "/order/mgn/uninvalid", kAdminOnly, none, [this](int) { return OrderBatch(""); }},
+      {"rush an order", "/order/mgn/urgent", kFeature, none, [this](int) { return OrderBatch("赶货", 2); }},
+      {"take a rush back", "/order/mgn/unurgent", kFeature, none, [this](int) { return OrderBatch(""); }},
+      {"lock an order", "/order/mgn/lock", kFeature, none, [this](int) { return OrderBatch("待确认"); }},
+      {"unlock an order", "/order/mgn/unlock", kFeature, none, [this](int) { return OrderBatch(""); }},
+      {"finish an order", "/order/mgn/finished", kFeature, none,
+       [this](int) { return "{\"cucode\":\"DEMO01\",\"ids\":[" + std::to_string(OrderId()) + "],\"dDate\":\"2026-12-01\"}"; }},
+      {"take a finish back", "/order/mgn/unfinished", kFeature, none,
+       [this](int) { return "{\"cucode\":\"DEMO01\",\"ids\":[" + std::to_string(OrderId()) + "]}"; }},
       {"re-issue labels", "/order/product/add/bd/list", kFeature,
        [this](int) { return "nWeavID=" + std::to_string(OrderId()) + "&nPrint=0"; },
        text("[{\"nSeZu\":\"0\",\"cchiMa\":\"S\",\"nquantity\":1}]")},

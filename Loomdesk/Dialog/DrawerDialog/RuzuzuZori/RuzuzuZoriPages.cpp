@@ -1,3 +1,9 @@
 #include "RuzuzuZoriPages.h"
 
-void RegisterRuzuzuZoriPages() {}
+#include "DlgWeavingOrderSearch.h"
+#include "FunctionPageCache.h"
+
+void RegisterRuzuzuZoriPages() {
+  // One line per page class of the area.
+  RegisterPage<CDlgWeavingOrderSearch>(u"CDlgWeavingOrderSearch");
+}

@@ -1,0 +1,224 @@
+// The processing-order search page (加工单查询, function 41): the factory's orders a page at a
+// time in the grid panel, narrowed by a search text, a date range, the filter bar, a show
+// option, a sort and a date kind; the warning-rule query of the order check; and the state
+// commands (audit, void, urgency, lock, finish) that re-run the query.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "BtnTimeDrop.h"
+#include "DBViewWeavingOrder.h"
+#include "DBWeavFileInfo.h"
+#include "FileDownloadRecord.h"
+#include "Hyperlink.h"
+#include "Menu.h"
+#include "PageJumpParams.h"
+#include "SearchEdits.h"
+#include "TabDialog.h"
+#include "WeavSearchPageInfo.h"
+
+class CDlgBCGGrid;
+class CMyVirtualWeaveOrderSearchGridCtrl;
+struct BCGPGRID_DISPINFO;
+
+// Messages of the page beyond the grid panel's.
+inline constexpr UINT UM_DEFERRED_QUERY = 0xFB9;
+inline constexpr UINT UM_DEFERRED_REFRESH = 0x1469;     // wParam 1 sort changed, 2 date kind changed
+inline constexpr UINT UM_ORDERCHECK_FILTER = 0x1499;    // lParam const CString* (the rule members)
+inline constexpr UINT UM_ORDERCHECK_CHECKALL = 0x149A;  // lParam const int* (the select-all state)
+inline constexpr UINT UM_GRID_FIELDS_CHANGED = 0x148E;
+inline constexpr UINT UM_PAGE_JUMP = UM_PAGE_PARAM;
+inline constexpr UINT UM_PICTURES_FETCHED = WM_APP + 149;  // the download worker has records waiting
+
+// Controls of template 967.
+inline constexpr UINT IDC_ORDER_SEARCH_EDIT = 3746;
+inline constexpr UINT IDC_ORDER_SEARCH_QUERY = 1911;
+inline constexpr UINT IDC_ORDER_SEARCH_DATE = 2552;
+inline constexpr UINT IDC_ORDER_SEARCH_MORE = 4080;
+inline constexpr UINT IDC_ORDER_SEARCH_PREV = 2306;
+inline constexpr UINT IDC_ORDER_SEARCH_NEXT = 2307;
+inline constexpr UINT IDC_ORDER_SEARCH_PAGE = 2305;
+inline constexpr UINT IDC_ORDER_SEARCH_HELP = 3919;
+inline constexpr UINT IDC_ORDER_SEARCH_CHART = 3934;
+inline constexpr UINT IDC_ORDER_SEARCH_TEMPLATE = 4443;
+inline constexpr UINT IDC_ORDER_SEARCH_NEW = 3935;
+inline constexpr UINT IDC_ORDER_SEARCH_PRINT = 3932;
+inline constexpr UINT IDC_ORDER_SEARCH_PREVIEW = 10;
+inline constexpr UINT IDC_ORDER_SEARCH_VOID = 1614;
+inline constexpr UINT IDC_ORDER_SEARCH_MATERIAL = 4054;
+inline constexpr UINT IDC_ORDER_SEARCH_AUDIT = 3933;
+inline constexpr UINT IDC_ORDER_SEARCH_IMPORT = 1116;
+
+// Menu 1153 (更多) and the commands of menu 968 the page handles.
+inline constexpr UINT IDR_ORDER_SEARCH_MORE = 1153;
+inline constexpr UINT ID_ORDER_MATERIAL_PREP = 33422;
+inline constexpr UINT ID_ORDER_PROCESS_WAITING = 33423;
+inline constexpr UINT ID_ORDER_SORT_CREATED = 33424;
+inline constexpr UINT ID_ORDER_SORT_DUE = 33432;
+inline constexpr UINT ID_ORDER_SORT_PIECES = 33434;
+inline constexpr UINT ID_ORDER_CHECK_RULES = 33304;  // 加工单检查 in menu 1153
+inline constexpr UINT ID_ORDER_CARD_SETTINGS = 33520;
+inline constexpr UINT ID_ORDER_CARD_MODE = 33521;
+inline constexpr UINT ID_ORDER_DATE_RECORD = 35691;
+inline constexpr UINT ID_ORDER_DATE_FINISHED = 35694;
+inline constexpr UINT ID_ORDER_SHOW_ALL = 33312;
+inline constexpr UINT ID_ORDER_SHOW_PRODUCING = 33313;
+inline constexpr UINT ID_ORDER_SHOW_VOID = 33314;
+inline constexpr UINT ID_ORDER_AUDIT = 33304;  // 审核 in menu 968
+inline constexpr UINT ID_ORDER_UNAUDIT = 33305;
+inline constexpr UINT ID_ORDER_VOID = 33321;
+inline constexpr UINT ID_ORDER_UNVOID = 33341;
+inline constexpr UINT ID_ORDER_URGENT = 33328;
+inline constexpr UINT ID_ORDER_UNURGENT = 33329;
+inline constexpr UINT ID_ORDER_LOCK = 33330;
+inline constexpr UINT ID_ORDER_UNLOCK = 33331;
+inline constexpr UINT ID_ORDER_FINISH = 33262;
+inline constexpr UINT ID_ORDER_UNFINISH = 33340;
+
+// The saved settings of the page.
+inline constexpr char16_t kOrderSearchSection[] = u"CDlgWeavingOrderSearch";
+CString OrderSearchIniPath();
+
+// Cards: the number of orders a page of cards shows, and the order of a card cell (-1 past the
+// end of `count` orders).
+int CardPageSize(int clientHeight, int rowHeight, int perRow);
+int CardOrderIndex(int row, int column, int perRow, int count);
+
+// The order number of a picture's object key or local path ("…发织单库/<order>/图片文件…").
+CString OrderOfPicturePath(const CString& path);
+
+class CDlgWeavingOrderSearch : public CTabDialog {
+  DECLARE_DYNAMIC(CDlgWeavingOrderSearch)
+
+ public:
+  static constexpr UINT IDD = 967;
+
+  explicit CDlgWeavingOrderSearch(CWnd* pParent = nullptr, BOOL bRestricted = FALSE);
+  ~CDlgWeavingOrderSearch() override;
+
+  void QueryOrders(int nPage);
+  void QueryOrderCheck(int nPage);
+  void BuildPageInfo(CWeavSearchPageInfo& info);
+  BOOL GetContextRowOrder(CString& order);
+
+  CDlgBCGGrid* GetGridPanel() const { return m_pGrid.get(); }
+  CMyVirtualWeaveOrderSearchGridCtrl* GetCardGrid() const { return m_pCardGrid.get(); }
+  BOOL IsCardMode() const { return m_bCardMode; }
+  // The copies of the current page's orders that the cards show, in display order.
+  int CardOrderCount() const { return static_cast<int>(m_cardOrders.size()); }
+  const CDBViewWeavingOrderList& Orders() const { return m_orders; }
+  int CurrentPage() const { return m_nCurPage; }
+  int PageCount() const { return m_nPageCount; }
+  int RecordCount() const { return m_nRecordCount; }
+  int SortOrder() const { return m_nSortOrder; }
+  int ShowOption() const { return m_nShowOption; }
+  int DateKind() const { return m_nDateKind; }
+  BOOL IsCheckMode() const { return !m_strCheckFilter.IsEmpty(); }
+  // Pictures of the last query still being fetched.
+  int PendingDownloads() const { return m_nPendingDownloads; }
+  // Ends the picture download of the last query (after the file in hand) and waits for it.
+  void WaitForDownloads();
+
+  CMsgSearchEditCtrlEx m_editSearch;
+  CBtnTimeDrop m_btnDate;
+  CHyperlink m_linkHelp;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
+  afx_msg void OnQuery();
+  afx_msg void OnPrevPage();
+  afx_msg void OnNextPage();
+  afx_msg void OnMore();
+  afx_msg void OnShowOption(UINT nID);
+  afx_msg void OnSortOrder(UINT nID);
+  afx_msg void OnDateKind(UINT nID);
+  afx_msg void OnCardMode();
+  afx_msg void OnCardDisplaySettings();
+  afx_msg void OnOrderCheckRules();
+  afx_msg void OnOrderCheck();
+  afx_msg void OnOrderUncheck();
+  afx_msg void OnOrderInvalid();
+  afx_msg void OnOrderUninvalid();
+  afx_msg void OnOrderUrgent();
+  afx_msg void OnOrderUnurgent();
+  afx_msg void OnOrderLock();
+  afx_msg void OnOrderUnlock();
+  afx_msg void OnOrderFinish();
+  afx_msg void OnOrderUnfinish();
+  afx_msg void OnInvalidCheckedOrders();
+  afx_msg void OnNotBuilt(UINT nID);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnDestroy();
+  afx_msg LRESULT OnGridPageChanged(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnDeferredQuery(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnGridReload(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnDateRangeChosen(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPageJump(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnDeferredRefresh(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnOrderCheckFilter(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnOrderCheckAll(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnGridFieldsChanged(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnGridClick(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnFileDownload(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPicturesFetched(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnSearchReturn(NMHDR* pNMHDR, LRESULT* pResult);
+
+ private:
+  struct BatchCommand;
+  void InitGrid();
+  void InitCardGrid();
+  void FillCardGrid();
+  void ApplyCardMode();
+  void PlaceCardGrid();
+  static BOOL GetCardCellRecord(BCGPGRID_DISPINFO* pdi, LPARAM lParam);
+  void ApplyServerFieldSettings();
+  CString TableKey() const;
+  void RestoreSettings();
+  void SaveSettings();
+  void CheckMenuItems();
+  void UpdatePaging();
+  void ApplyJump(const tagOrderSearchJump& jump, BOOL bInitial);
+  void StartPictureDownload();
+  // The current order of the one-order commands: its id text ("" when none is selected).
+  BOOL CurrentOrderId(CString& id);
+  void RunBatchCommand(const BatchCommand& command);
+  // The checked rows' indexes (the selected row when the grid shows no check boxes).
+  std::vector<int> CheckedRows();
+  CString RowCell(int row, const CString& field);
+
+  BOOL m_bRestricted = FALSE;
+  std::unique_ptr<CDlgBCGGrid> m_pGrid;
+  std::unique_ptr<CMyVirtualWeaveOrderSearchGridCtrl> m_pCardGrid;
+  CDBViewWeavingOrderList m_orders;
+  // Copies of the current page's orders for the cards, in display order.
+  std::vector<std::unique_ptr<CDBViewWeavingOrderData>> m_cardOrders;
+  CDBWeav_FileInfo_VList m_mainPictures;
+  std::atomic<int> m_nPendingDownloads{0};
+  // What the worker fetched, taken by the UI thread on UM_PICTURES_FETCHED.
+  std::mutex m_fetchedLock;
+  std::vector<FileDownloadRecord> m_fetched;
+  std::jthread m_downloadThread;
+  CMenu m_menuMore;
+  int m_nRecordCount = 0;
+  int m_nPageRows = 15;
+  int m_nCurPage = 1;
+  int m_nPageCount = 1;
+  int m_nSortOrder = -1;
+  int m_nDateKind = 0;
+  int m_nShowOption = 0;
+  BOOL m_bCardMode = FALSE;
+  BOOL m_bSplit = TRUE;
+  CString m_strCheckFilter;
+  int m_nCheckAll = 0;
+  CString m_strJumpOrder;
+  CString m_strJumpText;
+  int m_nContextRow = 0;
+};

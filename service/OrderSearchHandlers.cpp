@@ -1,0 +1,599 @@
+// The order search page's routes: the counted and paged order list with its show options, date
+// kinds, default sorts and search bar; the projected finish dates; the orders of the warning
+// rules; and the state changes of orders (audit, void, urgency, lock, finish).
+#include "FileRecords.h"
+#include "ListQuery.h"
+#include "OrderHandlers.h"
+#include "RecordHandlers.h"
+#include "Text.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace loomserve {
+
+namespace {
+
+using Alloc = rapidjson::Document::AllocatorType;
+
+const rapidjson::Value& NeedObject(Context& c) {
+  const rapidjson::Value& body = c.Json();
+  if (!body.IsObject()) throw RequestError("请求体必须是 JSON 对象");
+  return body;
+}
+
+const rapidjson::Value& NeedArray(Context& c) {
+  const rapidjson::Value& body = c.Json();
+  if (!body.IsArray()) throw RequestError("请求体必须是 JSON 数组");
+  return body;
+}
+
+std::string TextOf(const rapidjson::Value& body, const char* name) {
+  auto it = body.FindMember(name);
+  if (it == body.MemberEnd() || it->value.IsNull()) return "";
+  if (!it->value.IsString()) throw RequestError(std::string(name) + " 必须是文字");
+  return it->value.GetString();
+}
+
+// A change of some members of one stored order.
+class Members {
+ public:
+  Members() : doc_(rapidjson::kObjectType) {}
+  Members& Set(const char* name, const std::string& text) {
+    doc_.AddMember(rapidjson::StringRef(name), rapidjson::Value(text.c_str(), doc_.GetAllocator()),
+                   doc_.GetAllocator());
+    return *this;
+  }
+  Members& Set(const char* name, long long value) {
+    doc_.AddMember(rapidjson::StringRef(name), static_cast<int64_t>(value), doc_.GetAllocator());
+    return *this;
+  }
+  long long Store(RecordStore& store, const std::string& factory, long long id) const {
+    return StoreRecord(store, doc_, factory, id);
+  }
+
+ private:
+  rapidjson::Document doc_;
+};
+
+std::string DateText(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+std::string Today() { return DateText(std::time(nullptr)); }
+std::string DaysFromToday(long long days) { return DateText(std::time(nullptr) + days * 86400); }
+std::string DayOf(const std::string& date) { return date.substr(0, std::min<std::size_t>(10, date.size())); }
+
+// The order's state as the view rows and the search judge it.
+bool Overdue(const Row& order, const std::string& today) {
+  const std::string due = DayOf(order.Text("dJiaohuoDate"));
+  return order.Int("isFinished") != 1 && !due.empty() && due < today;
+}
+
+// ---- the search body -----------------------------------------------------------------------
+
+// Members of the search body besides the five maps; every other member is refused.
+const std::set<std::string, std::less<>> kPageMembers = {"nInvalid",         "nFinished",      "nPage",     "nSize",
+                                                         "nShowAll",         "cUCode",         "startDate", "endDate",
+                                                         "nDefaultSortType", "nFilterDateType"};
+const char* const kDateFields[] = {"dRecordDate", "dOrderDate", "dJiaohuoDate", "dFinishedDate"};
+// Filters the service works out per order rather than reads from the stored header.
+const std::set<std::string, std::less<>> kPrintStates = {"nPrPrintState", "nBrPrintState"};
+
+struct Search {
+  long long page = 1, size = 50, showAll = 0, sortType = 0, dateType = 0;
+  std::string start, end;
+  RecordQuery query;     // what SQL decides
+  bool overdue = false;  // dJiaohuoDate "1"
+  std::vector<std::pair<std::string, long long>> printStates;
+  const FieldDef* sortField = nullptr;  // sortMap
+  bool ascending = true;
+  std::vector<const FieldDef*> statistics;
+};
+
+const FieldDef& NeedField(const Family& family, const std::string& name) {
+  const FieldDef* field = family.Find(name);
+  if (!field) throw RequestError("未知字段: " + name);
+  return *field;
+}
+
+const rapidjson::Value& NeedMap(const rapidjson::Value& value, const std::string& name) {
+  if (!value.IsObject()) throw RequestError(name + " 必须是对象");
+  return value;
+}
+
+std::string MapText(const rapidjson::Value& value, const std::string& name) {
+  if (auto text = ScalarText(value)) return *text;
+  throw RequestError(name + " 的值必须是文字或数字");
+}
+
+long long MemberInt(const rapidjson::Value& value, const std::string& name) {
+  if (value.IsInt64()) return value.GetInt64();
+  if (value.IsString())
+    if (auto parsed = ParseInteger(Trim(value.GetString()))) return *parsed;
+  throw RequestError(name + " 必须是整数");
+}
+
+Search ReadSearch(Context& c) {
+  const Family& family = FamilyOf(c.service.Routes(), "order");
+  const rapidjson::Value& body = NeedObject(c);
+  Search s;
+  for (const auto& member : body.GetObject()) {
+    const std::string name = member.name.GetString();
+    const rapidjson::Value& value = member.value;
+    if (name == "fuzzymatchMap") {
+      for (const auto& m : NeedMap(value, name).GetObject())
+        AddCondition(s.query, MakeCondition(family, m.name.GetString(), MapText(m.value, name), true));
+    } else if (name == "searchBarMap") {
+      // Any of the named fields holding the text.
+      std::vector<Condition> any;
+      for (const auto& m : NeedMap(value, name).GetObject())
+        any.push_back(MakeCondition(family, m.name.GetString(), MapText(m.value, name), true));
+      if (!any.empty()) s.query.groups.push_back(std::move(any));
+    } else if (name == "exactMatchMap") {
+      const rapidjson::Value& map = NeedMap(value, name);
+      if (auto due = map.FindMember("dJiaohuoDate"); due != map.MemberEnd() && MapText(due->value, name) == "1")
+        s.overdue = true;
+      for (const auto& m : map.GetObject()) {
+        const std::string field = m.name.GetString(), text = MapText(m.value, name);
+        if (field == "dJiaohuoDate" && s.overdue) continue;
+        if (field == "isFinished" && s.overdue) continue;  // overdue means unfinished
+        if (kPrintStates.count(field)) {
+          auto state = ParseInteger(text);
+          if (!state || *state < 0 || *state > 2) throw RequestError(field + " 必须是 0、1 或 2");
+          s.printStates.emplace_back(field, *state);
+          continue;
+        }
+        AddCondition(s.query, MakeCondition(family, field, text, false));
+      }
+    } else if (name == "sortMap") {
+      for (const auto& m : NeedMap(value, name).GetObject()) {
+        const std::string way = MapText(m.value, name);
+        if (way != "a" && way != "d") throw RequestError("排序方向必须是 a 或 d");
+        s.sortField = &NeedField(family, m.name.GetString());
+        s.ascending = way == "a";
+      }
+    } else if (name == "statisticsMap") {
+      for (const auto& m : NeedMap(value, name).GetObject()) {
+        const FieldDef& field = NeedField(family, m.name.GetString());
+        if (field.type == FieldType::Int || field.type == FieldType::Double) s.statistics.push_back(&field);
+      }
+    } else if (!kPageMembers.count(name)) {
+      throw RequestError("未知成员: " + name);
+    } else if (name == "startDate" || name == "endDate" || name == "cUCode") {
+      if (!value.IsString()) throw RequestError(name + " 必须是文字");
+      if (name == "startDate") s.start = Trim(value.GetString());
+      if (name == "endDate") s.end = Trim(value.GetString());
+    } else {
+      const long long number = MemberInt(value, name);
+      if (name == "nPage") s.page = number;
+      if (name == "nSize") s.size = number;
+      if (name == "nShowAll") s.showAll = number;
+      if (name == "nDefaultSortType") s.sortType = number;
+      if (name == "nFilterDateType") s.dateType = number;
+    }
+  }
+  if (s.page < 1 || s.size < 1 || s.size > 10000) throw RequestError("分页参数无效");
+  if (s.showAll < 0 || s.showAll > 3) throw RequestError("nShowAll 须在 0 到 3 之间");
+  if (s.dateType < 0 || s.dateType > 3) throw RequestError("nFilterDateType 须在 0 到 3 之间");
+  // 0 in production, 1 all, 2 not void, 3 void only.
+  if (s.showAll == 0 || s.showAll == 2) AddCondition(s.query, MakeCondition(family, "bInvalid", "0", false));
+  if (s.showAll == 0) AddCondition(s.query, MakeCondition(family, "isFinished", "0", false));
+  if (s.showAll == 3) AddCondition(s.query, MakeCondition(family, "bInvalid", "1", false));
+  return s;
+}
+
+// The orders of the search in the order asked, the view members of the print-state filters set.
+std::vector<Row> Find(Stores& stores, const Search& s) {
+  std::vector<Row> rows = Stores::Parse(stores.Of("order").Select(s.query));
+  const std::string today = Today();
+  const char* dateField = kDateFields[s.dateType];
+  std::erase_if(rows, [&](Row& order) {
+    if (s.overdue && !Overdue(order, today)) return true;
+    const std::string day = DayOf(order.Text(dateField));
+    if (!s.start.empty() && (day.empty() || day < DayOf(s.start))) return true;
+    if (!s.end.empty() && (day.empty() || day > DayOf(s.end))) return true;
+    if (!s.printStates.empty()) {
+      AddOrderViewMembers(stores, order);
+      for (const auto& [field, state] : s.printStates)
+        if (order.Int(field.c_str()) != state) return true;
+    }
+    return false;
+  });
+  auto by = [](const char* field, bool ascending) {
+    return [field, ascending](const Row& a, const Row& b) {
+      const auto &x = a.doc.FindMember(field), &y = b.doc.FindMember(field);
+      const bool hasX = x != a.doc.MemberEnd(), hasY = y != b.doc.MemberEnd();
+      int order = 0;
+      if (hasX && hasY && x->value.IsNumber() && y->value.IsNumber()) {
+        order = x->value.GetDouble() < y->value.GetDouble() ? -1 : y->value.GetDouble() < x->value.GetDouble();
+      } else {
+        const std::string p = a.Text(field), q = b.Text(field);
+        order = p < q ? -1 : q < p;
+      }
+      if (order == 0) return a.id > b.id;  // newest first among equals
+      return ascending ? order < 0 : order > 0;
+    };
+  };
+  if (s.sortField) {
+    std::stable_sort(rows.begin(), rows.end(), by(s.sortField->name.c_str(), s.ascending));
+  } else if (s.sortType == 1) {
+    // Due date, the nearest first; orders without one last.
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+      const std::string p = a.Text("dJiaohuoDate"), q = b.Text("dJiaohuoDate");
+      if (p.empty() != q.empty()) return q.empty();
+      return p != q ? p < q : a.id > b.id;
+    });
+  } else if (s.sortType == 2) {
+    std::stable_sort(rows.begin(), rows.end(), by("nTotalQuantity", false));
+  } else {
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.id > b.id; });
+  }
+  return rows;
+}
+
+Reply SearchCount(Context& c) {
+  Stores stores = StoresOf(c);
+  return MakeSuccessRaw(std::to_string(Find(stores, ReadSearch(c)).size()));
+}
+
+Reply SearchList(Context& c) {
+  Stores stores = StoresOf(c);
+  const Search s = ReadSearch(c);
+  std::vector<Row> rows = Find(stores, s);
+  rapidjson::Document out(rapidjson::kArrayType);
+  rapidjson::Document totals(rapidjson::kObjectType);
+  for (const FieldDef* field : s.statistics) {
+    double sum = 0;
+    for (const auto& row : rows) sum += row.Real(field->name.c_str());
+    rapidjson::Value name(field->name.c_str(), totals.GetAllocator());
+    if (field->type == FieldType::Int)
+      totals.AddMember(name, static_cast<int64_t>(sum), totals.GetAllocator());
+    else
+      totals.AddMember(name, sum, totals.GetAllocator());
+  }
+  const auto first = static_cast<std::size_t>((s.page - 1) * s.size);
+  for (std::size_t i = first; i < rows.size() && i < first + static_cast<std::size_t>(s.size); ++i) {
+    AddOrderViewMembers(stores, rows[i]);
+    out.PushBack(rapidjson::Value(rows[i].doc, out.GetAllocator()), out.GetAllocator());
+  }
+  rapidjson::Document data2(rapidjson::kArrayType);
+  data2.PushBack(rapidjson::Value(totals, data2.GetAllocator()), data2.GetAllocator());
+  return MakeSuccess(&out, &data2);
+}
+
+// ---- finish dates and warning rules -------------------------------------------------------
+
+// The day the order's pieces will be done at the pace of its receipts so far: none while
+// nothing is received (or nothing is left to count).
+std::optional<std::string> ProjectedFinish(Stores& stores, Row& order) {
+  AddOrderViewMembers(stores, order);
+  const double progress = order.Real("fProcess");
+  const std::string started =
+      DayOf(order.Text("dOrderDate").empty() ? order.Text("dRecordDate") : order.Text("dOrderDate"));
+  if (progress <= 0.0 || started.size() != 10) return std::nullopt;
+  std::tm begin{};
+  if (std::sscanf(started.c_str(), "%d-%d-%d", &begin.tm_year, &begin.tm_mon, &begin.tm_mday) != 3) return std::nullopt;
+  begin.tm_year -= 1900;
+  begin.tm_mon -= 1;
+  begin.tm_hour = 12;
+  const std::time_t from = std::mktime(&begin), now = std::time(nullptr);
+  if (from == -1 || from > now) return std::nullopt;
+  const double elapsed = std::difftime(now, from);
+  return DateText(from + static_cast<std::time_t>(elapsed * 100.0 / std::min(progress, 100.0)));
+}
+
+Reply ExpireDates(Context& c) {
+  Stores stores = StoresOf(c);
+  const rapidjson::Value& numbers = NeedArray(c);
+  rapidjson::Document out(rapidjson::kArrayType);
+  auto& alloc = out.GetAllocator();
+  for (const auto& number : numbers.GetArray()) {
+    if (!number.IsString()) throw RequestError("加工单号必须是文字");
+    auto rows = stores.Rows("order", {{"cWeaveOrder", number.GetString()}});
+    if (rows.empty()) continue;
+    auto date = ProjectedFinish(stores, rows.front());
+    if (!date) continue;
+    rapidjson::Value item(rapidjson::kObjectType);
+    item.AddMember("cWeaveOrder", rapidjson::Value(number.GetString(), alloc), alloc);
+    item.AddMember("expire_date", rapidjson::Value(date->c_str(), alloc), alloc);
+    out.PushBack(item, alloc);
+  }
+  return MakeSuccess(&out);
+}
+
+// The four warning rules, each with its flag and its days.
+struct Rules {
+  long long flag[4] = {};
+  long long days[4] = {3, 7, 3, 7};
+};
+constexpr const char* kRuleKeys[4][2] = {{"bunfinished", "unfinishedDay"},
+                                         {"bunshipped", "unshippeDay"},
+                                         {"bstagnant", "stagnantDay"},
+                                         {"bdelivery", "deliveryDay"}};
+
+// The day of the order's newest send/receive record (its entry day without one).
+std::string LastMovement(Stores& stores, const Row& order) {
+  std::string last = DayOf(order.Text("dRecordDate"));
+  for (const auto& record : stores.Rows("trans_record", {{"nOrderId", std::to_string(order.id)}}))
+    last = std::max(last, DayOf(record.Text("dRecordTime")));
+  return last;
+}
+
+bool Matches(Stores& stores, const Row& order, const Rules& rules) {
+  if (order.Int("bInvalid") != 0 || order.Int("isFinished") == 1) return false;
+  const std::string due = DayOf(order.Text("dJiaohuoDate"));
+  if (rules.flag[0] && !due.empty() && due < DaysFromToday(-rules.days[0])) return true;
+  // Nothing is shipped yet in this service: unshipped past the days is overdue past them.
+  if (rules.flag[1] && !due.empty() && due < DaysFromToday(-rules.days[1])) return true;
+  if (rules.flag[2] && LastMovement(stores, order) < DaysFromToday(-rules.days[2])) return true;
+  if (rules.flag[3] && !due.empty() && due >= Today() && due <= DaysFromToday(rules.days[3])) return true;
+  return false;
+}
+
+// The orders matching any ticked rule, newest first, within the body's date range and filters.
+std::vector<Row> CheckedOrders(Context& c, Stores& stores, long long& page, long long& size) {
+  const Family& family = FamilyOf(c.service.Routes(), "order");
+  const rapidjson::Value& body = NeedObject(c);
+  Rules rules;
+  RecordQuery query;
+  std::string start, end;
+  page = 1;
+  size = 50;
+  for (const auto& member : body.GetObject()) {
+    const std::string name = member.name.GetString();
+    const rapidjson::Value& value = member.value;
+    bool rule = false;
+    for (int i = 0; i < 4; ++i) {
+      if (name == kRuleKeys[i][0]) rules.flag[i] = MemberInt(value, name), rule = true;
+      if (name == kRuleKeys[i][1]) rules.days[i] = MemberInt(value, name), rule = true;
+    }
+    if (rule) continue;
+    if (name == "fuzzymatchMap") {
+      for (const auto& m : NeedMap(value, name).GetObject())
+        AddCondition(query, MakeCondition(family, m.name.GetString(), MapText(m.value, name), true));
+    } else if (name == "sortMap") {
+      for (const auto& m : NeedMap(value, name).GetObject()) {
+        const std::string way = MapText(m.value, name);
+        if (way != "a" && way != "d") throw RequestError("排序方向必须是 a 或 d");
+        query.sortField = &NeedField(family, m.name.GetString());
+        query.descending = way == "d";
+      }
+    } else if (name == "startDate" || name == "endDate" || name == "cUCode") {
+      if (!value.IsString()) throw RequestError(name + " 必须是文字");
+      if (name == "startDate") start = Trim(value.GetString());
+      if (name == "endDate") end = Trim(value.GetString());
+    } else if (name == "nPage" || name == "nSize") {
+      (name == "nPage" ? page : size) = MemberInt(value, name);
+    } else {
+      throw RequestError("未知成员: " + name);
+    }
+  }
+  if (page < 1 || size < 1 || size > 10000) throw RequestError("分页参数无效");
+  if (!query.sortField) query.descending = true;
+  std::vector<Row> rows = Stores::Parse(stores.Of("order").Select(query));
+  std::erase_if(rows, [&](const Row& order) {
+    const std::string day = DayOf(order.Text("dRecordDate"));
+    if (!start.empty() && day < DayOf(start)) return true;
+    if (!end.empty() && day > DayOf(end)) return true;
+    return !Matches(stores, order, rules);
+  });
+  return rows;
+}
+
+Reply CheckCount(Context& c) {
+  Stores stores = StoresOf(c);
+  long long page = 1, size = 50;
+  return MakeSuccessRaw(std::to_string(CheckedOrders(c, stores, page, size).size()));
+}
+
+Reply CheckRecords(Context& c) {
+  Stores stores = StoresOf(c);
+  long long page = 1, size = 50;
+  std::vector<Row> rows = CheckedOrders(c, stores, page, size);
+  rapidjson::Document out(rapidjson::kArrayType);
+  const auto first = static_cast<std::size_t>((page - 1) * size);
+  for (std::size_t i = first; i < rows.size() && i < first + static_cast<std::size_t>(size); ++i) {
+    AddOrderViewMembers(stores, rows[i]);
+    out.PushBack(rapidjson::Value(rows[i].doc, out.GetAllocator()), out.GetAllocator());
+  }
+  return MakeSuccess(&out);
+}
+
+// ---- state changes -------------------------------------------------------------------------
+
+// The ids of the body's "ids" (numbers or texts of numbers); every one must be an order of the
+// session's factory.
+std::vector<Row> NeedOrders(Stores& stores, const rapidjson::Value& body) {
+  auto found = body.FindMember("ids");
+  const rapidjson::Value* ids = found != body.MemberEnd() ? &found->value : nullptr;
+  if (!ids || !ids->IsArray() || ids->Empty()) throw RequestError("ids 必须是非空的 id 数组");
+  std::vector<Row> orders;
+  for (const auto& value : ids->GetArray()) {
+    const long long id = MemberInt(value, "ids");
+    auto record = stores.Of("order").Get(id);
+    if (!record) throw RequestError("加工单不存在或属于其他工厂: " + std::to_string(id), kCodeRefused);
+    std::vector<StoredRecord> one;
+    one.push_back(std::move(*record));
+    orders.push_back(std::move(Stores::Parse(std::move(one)).front()));
+  }
+  return orders;
+}
+
+struct StateChange {
+  const char* field;
+  long long value;
+  const char* memoField;  // the member that takes cmemo, or null
+};
+
+Reply ChangeState(Context& c, const StateChange& change) {
+  Stores stores = StoresOf(c);
+  const rapidjson::Value& body = NeedObject(c);
+  const std::string memo = Trim(TextOf(body, "cmemo"));
+  long long value = change.value;
+  if (change.value < 0) {  // urgency: the body's level
+    auto level = body.FindMember("ntype");
+    value = level != body.MemberEnd() ? MemberInt(level->value, "ntype") : 0;
+    if (value < 1 || value > 3) throw RequestError("加急级别必须是 1 到 3");
+  }
+  if (std::string_view(change.field) == "nLock" && value == 1 && memo.empty())
+    throw RequestError("锁定原因不能为空", kCodeRefused);
+  for (const Row& order : NeedOrders(stores, body)) {
+    Members set;
+    set.Set(change.field, value);
+    if (change.memoField) set.Set(change.memoField, value ? memo : std::string());
+    set.Store(stores.Of("order"), c.factory, order.id);
+  }
+  return MakeSuccess();
+}
+
+Reply Audit(Context& c) { return ChangeState(c, {"isChecked", 1, nullptr}); }
+Reply Unaudit(Context& c) { return ChangeState(c, {"isChecked", 0, nullptr}); }
+Reply Void(Context& c) { return ChangeState(c, {"bInvalid", 1, nullptr}); }
+Reply Unvoid(Context& c) { return ChangeState(c, {"bInvalid", 0, nullptr}); }
+Reply Urgent(Context& c) { return ChangeState(c, {"nJiaJi", -1, "cJiaJiMemo"}); }
+Reply Unurgent(Context& c) { return ChangeState(c, {"nJiaJi", 0, "cJiaJiMemo"}); }
+Reply Lock(Context& c) { return ChangeState(c, {"nLock", 1, "cLockmemo"}); }
+Reply Unlock(Context& c) { return ChangeState(c, {"nLock", 0, "cLockmemo"}); }
+
+Reply Finish(Context& c, bool finished) {
+  Stores stores = StoresOf(c);
+  const rapidjson::Value& body = NeedObject(c);
+  std::string date;
+  if (finished) {
+    date = Trim(TextOf(body, "dDate"));
+    int y = 0, m = 0, d = 0;
+    if (date.size() != 10 || std::sscanf(date.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3 || m < 1 || m > 12 || d < 1 ||
+        d > 31)
+      throw RequestError("dDate 必须是 yyyy-MM-dd 日期");
+  }
+  for (const Row& order : NeedOrders(stores, body)) {
+    Members set;
+    set.Set("isFinished", finished ? 1LL : 0LL).Set("dFinishedDate", date);
+    set.Store(stores.Of("order"), c.factory, order.id);
+  }
+  return MakeSuccess();
+}
+
+Reply Finished(Context& c) { return Finish(c, true); }
+Reply Unfinished(Context& c) { return Finish(c, false); }
+
+// ---- the test seed -------------------------------------------------------------------------
+
+// `count` orders of every state for the search page's tests and benchmark (test routes only):
+// numbers "SO" + five digits, two issuers, audited, void, urgency 1 to 3, locked, finished,
+// overdue and due in two days; every second one with a main picture (object and kind-56 record).
+Reply SeedSearchOrders(Context& c) {
+  const std::string* given = c.Param("count");
+  const long long count = given && !given->empty() ? ParseInteger(*given).value_or(0) : 60;
+  if (count < 1 || count > 20000) throw RequestError("count 须在 1 到 20000 之间");
+  Stores stores = StoresOf(c);
+  RecordStore& orders = stores.Of("order");
+  const char* issuers[2][2] = {{"KH001", "杭州丝路服饰"}, {"KH002", "宁波海岸针织"}};
+  const char* styles[] = {"圆领套衫", "V领开衫", "高领毛衣", "连帽卫衣", "针织背心"};
+  long long made = 0;
+  for (long long i = 1; i <= count; ++i) {
+    char number[16];
+    std::snprintf(number, sizeof number, "SO%05lld", i);
+    if (!stores.Rows("order", {{"cWeaveOrder", number}}).empty()) continue;
+    const auto issuer = issuers[i % 2];
+    Members order;
+    order.Set("cWeaveOrder", number)
+        .Set("cPihao", "PH" + std::to_string(100 + i % 40))
+        .Set("cKuanhao", "K" + std::to_string(2000 + i % 25))
+        .Set("cCusCode", issuer[0])
+        .Set("cCusName", issuer[1])
+        .Set("cKuanMemo", styles[i % 5])
+        .Set("cNeedleType", i % 2 ? "12G" : "7G")
+        .Set("cMaker", "admin")
+        .Set("dRecordDate", DaysFromToday(-(i % 50)))
+        .Set("dOrderDate", DaysFromToday(-(i % 50)))
+        .Set("nTotalQuantity", 50 + (i * 37) % 400)
+        .Set("nQuantityPerPack", 10)
+        .Set("fUnitPrice", 0LL)
+        .Set("isChecked", i % 3 == 0 ? 1LL : 0LL)
+        .Set("bInvalid", i % 10 == 7 ? 1LL : 0LL)
+        .Set("nJiaJi", i % 8 < 3 ? i % 8 + 1 : 0LL)
+        .Set("nLock", i % 9 == 4 ? 1LL : 0LL)
+        .Set("cLockmemo", i % 9 == 4 ? "待客户确认" : "")
+        .Set("isFinished", i % 6 == 5 ? 1LL : 0LL)
+        .Set("dFinishedDate", i % 6 == 5 ? DaysFromToday(-1) : "");
+    // Overdue, due in two days, or later.
+    order.Set("dJiaohuoDate", DaysFromToday(i % 4 == 1 ? -5 : i % 4 == 2 ? 2 : 30 + i % 20));
+    const long long id = order.Store(orders, c.factory, 0);
+    ++made;
+    if (i % 2 == 0) {
+      const std::string name = std::string(number) + ".png";
+      const std::string key = "FACTORY/ZUD_IVARIVO_ZEDO/" + c.factory + "/发织单库/" + number + "/图片文件/" + name;
+      // A small picture (8 x 8 pixels, one colour) the client can show.
+      static const char kPicture[] =
+          "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x08\x00\x00\x00\x08\x08\x02"
+          "\x00\x00\x00\x4b\x6d\x29\xdc\x00\x00\x00\x11\x49\x44\x41\x54\x78\xda\x63\x50\x9f\x74\x12\x2b\x62\x18\x5a"
+          "\x12\x00\x8c\x73\x60\x81\xa8\x33\xdc\x95\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+      const std::string content(kPicture, sizeof kPicture - 1);
+      rapidjson::Document file(rapidjson::kArrayType);
+      auto& alloc = file.GetAllocator();
+      rapidjson::Value record(rapidjson::kObjectType);
+      auto text = [&](const char* field, const std::string& value) {
+        record.AddMember(rapidjson::StringRef(field), rapidjson::Value(value.c_str(), alloc), alloc);
+      };
+      text("cOwnerKind", "order");
+      record.AddMember("nOwnerID", static_cast<int64_t>(id), alloc);
+      record.AddMember("nParam_FileType", 56, alloc);
+      text("cRelativePath", key);
+      text("cFileName", name);
+      text("cFileExtension", "png");
+      text("cUploadUserID", "admin");
+      text("cUploadTime", Today() + " 09:00:00");
+      text("cRemark", "");
+      record.AddMember("bPublic", 0, alloc);
+      rapidjson::Value entry(rapidjson::kObjectType);
+      entry.AddMember("record", record, alloc);
+      entry.AddMember("content",
+                      rapidjson::Value(content.data(), static_cast<rapidjson::SizeType>(content.size()), alloc), alloc);
+      file.PushBack(entry, alloc);
+      SeedStoredFiles(c.db, c.service.Routes(), c.service.Storage(), c.factory, file);
+      Members picture;
+      picture.Set("cMainPic", name).Store(orders, c.factory, id);
+    }
+  }
+  return MakeSuccessRaw(std::to_string(made));
+}
+
+}  // namespace
+
+void RegisterOrderSearchHandlers(CustomHandlers& handlers) {
+  handlers["orderSearchCount"] = {SearchCount, false};
+  handlers["orderSearchList"] = {SearchList, false};
+  handlers["orderExpireDates"] = {ExpireDates, false};
+  handlers["orderCheckCount"] = {CheckCount, false};
+  handlers["orderCheckRecords"] = {CheckRecords, false};
+  handlers["orderAudit"] = {Audit, true};
+  handlers["orderUnaudit"] = {Unaudit, true};
+  handlers["orderVoid"] = {Void, true};
+  handlers["orderUnvoid"] = {Unvoid, true};
+  handlers["orderUrgent"] = {Urgent, true};
+  handlers["orderUnurgent"] = {Unurgent, true};
+  handlers["orderLock"] = {Lock, true};
+  handlers["orderUnlock"] = {Unlock, true};
+  handlers["orderFinished"] = {Finished, true};
+  handlers["orderUnfinished"] = {Unfinished, true};
+  handlers["testSeedSearchOrders"] = {SeedSearchOrders, true};
+}
+
+}  // namespace loomserve

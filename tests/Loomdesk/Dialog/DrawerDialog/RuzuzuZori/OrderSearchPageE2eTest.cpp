@@ -1,0 +1,471 @@
+// The order search page (function 41) opened through the real frame against loomserve with the
+// 60-order test seed: paging, the page's own body, the state commands with their questions,
+// dialogs and refusals, settings and jumps, and a stopped service.
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "AppHelpers.h"
+#include "DBPersonInfo.h"
+#include "DlgBCGGrid.h"
+#include "DlgDesktop.h"
+#include "DlgWeavingOrderSearch.h"
+#include "FileHelpers.h"
+#include "FrameTestSupport.h"
+#include "FunctionPageCache.h"
+#include "HttpUrl.h"
+#include "HttpsE2eSupport.h"
+#include "LoomdeskDocTemplate.h"
+#include "LoomdeskView.h"
+#include "MainFrm.h"
+#include "OrderStateDialogs.h"
+#include "RuzuzuZoriPages.h"
+#include "Screenshot.h"
+#include "StandardResult.h"
+#include "UiHooks.h"
+#include "WaitUntil.h"
+#include "WeaveOrderSearchCard.h"
+
+namespace {
+
+constexpr int kOrderSearchFunction = 41;
+// An order of the seed in no state: not audited, void, urgent, locked or finished.
+constexpr char16_t kPlainOrder[] = u"SO00014";
+
+class OrderSearchPageE2eTest : public httpstest::HttpsE2eTest {
+ protected:
+  void SetUp() override {
+    loom::ui::testing::TestApplication();
+    httpstest::HttpsE2eTest::SetUp();
+    m_data = std::make_unique<FrameDataRoot>();
+    theApp().m_sysSet.SYS_ShowPic = 0;
+    theApp().m_sysSet.sys_AudioTip = 0;
+    theApp().g_factoryCode = CString(Server().FactoryCode());
+    theApp().InstallWindowHooks();
+    RegisterRuzuzuZoriPages();
+    // The page keeps its settings beside the program: each test starts without them.
+    std::filesystem::remove(DiskPath(OrderSearchIniPath()));
+    static bool seeded = false;
+    if (!seeded) {
+      std::unique_ptr<CStandardResult> made(
+          HttpPostGetResult(u"/basic/test/order/search/seed", CString(), HttpQueryParam(u"count", 60), TRUE));
+      ASSERT_TRUE(made && made->IsSuccess());
+      seeded = true;
+    }
+  }
+  void TearDown() override {
+    ClosePage();
+    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
+    AfxSetMainWnd(nullptr);
+    UiHooks::SetTip({});
+    UiHooks::SetMessageBox({});
+    httpstest::HttpsE2eTest::TearDown();
+    m_data.reset();
+  }
+
+  CDlgWeavingOrderSearch* OpenPage() {
+    CDBPersonInfoData& user = theApp().m_currentUser;
+    user.Reset();
+    user.cUserID = CString(Server().AdminUser());
+    EXPECT_TRUE(user.RequestByUserId());
+    user.RequestPermissions();
+    m_frame = std::make_unique<CMainFrame>();
+    m_frame->SetFactoryName(u"演示针织厂");
+    m_template = std::make_unique<CLoomdeskDocTemplate>(*m_frame);
+    m_template->PrepareFrame(user, false);
+    if (!m_frame->CreateFrame() || !m_template->OpenDocument()) return nullptr;
+    m_frame->ShowWindow(SW_SHOWMAXIMIZED);
+    m_frame->SendMessage(UM_OPEN_FUNCTION, kOrderSearchFunction, 0);
+    CLoomdeskView* view = m_template->GetView();
+    if (!view || view->GetTabCount() != 1) return nullptr;
+    return dynamic_cast<CDlgWeavingOrderSearch*>(view->GetTabPage(0));
+  }
+  void ClosePage() {
+    if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
+    m_template.reset();
+    m_frame.reset();
+  }
+
+  static CString Text(CWnd& page, UINT id) {
+    CString text;
+    page.GetDlgItemText(static_cast<int>(id), text);
+    return text;
+  }
+  static bool Enabled(CWnd& page, UINT id) { return page.GetDlgItem(static_cast<int>(id))->IsWindowEnabled(); }
+  static void Click(CWnd& page, UINT id) {
+    QTest::mouseClick(page.GetDlgItem(static_cast<int>(id))->GetWidget(), Qt::LeftButton);
+  }
+  static CString LastTip() {
+    if (CMFCDesktopAlertMid::OpenAlerts().empty()) return CString();
+    auto* tip = dynamic_cast<CDlgDesktop*>(CMFCDesktopAlertMid::OpenAlerts().back()->GetContentDialog());
+    return tip ? tip->m_strText : CString();
+  }
+  static const CDBViewWeavingOrderData* Order(CDlgWeavingOrderSearch& page, const CString& number) {
+    for (int i = 0; i < page.Orders().GetCount(); ++i) {
+      const auto* order = static_cast<const CDBViewWeavingOrderData*>(page.Orders().GetAtIndex(i));
+      if (order->cWeaveOrder == number) return order;
+    }
+    return nullptr;
+  }
+  // Selects the row of the order; its index, -1 when the page does not show it.
+  static int Select(CDlgWeavingOrderSearch& page, const CString& number) {
+    CDlgBCGGrid* grid = page.GetGridPanel();
+    for (int row = 0; row < grid->GetDataRowCount(); ++row) {
+      CString text;
+      grid->GetCellText(text, row, u"cWeaveOrder");
+      if (text == number) {
+        grid->SelectRow(row);
+        return row;
+      }
+    }
+    return -1;
+  }
+  // Shows the seed's orders only.
+  static void SearchSeed(CDlgWeavingOrderSearch& page, const CString& text = u"SO") {
+    page.m_editSearch.SetWindowText(text);
+    page.QueryOrders(1);
+  }
+
+  std::unique_ptr<FrameDataRoot> m_data;
+  loom::ui::testing::ModalResponder m_responder;
+  std::unique_ptr<CMainFrame> m_frame;
+  std::unique_ptr<CLoomdeskDocTemplate> m_template;
+};
+
+TEST_F(OrderSearchPageE2eTest, TheTabListsAPageAtATimeAndPagesThroughTheService) {
+  CDlgWeavingOrderSearch* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(m_template->GetView()->GetTabLabel(0), CString(u"加工单查询"));
+  // No saved settings: every date, all orders (the 60 of the seed and the demo order), 50 a page.
+  CString caption;
+  page->m_btnDate.GetWindowText(caption);
+  EXPECT_EQ(caption, CString(u"全部"));
+  EXPECT_EQ(page->ShowOption(), 1);
+  EXPECT_EQ(page->RecordCount(), 61);
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 50);
+  EXPECT_EQ(Text(*page, IDC_ORDER_SEARCH_PAGE), CString(u"第 1/2 页"));
+  EXPECT_FALSE(Enabled(*page, IDC_ORDER_SEARCH_PREV));
+  EXPECT_TRUE(Enabled(*page, IDC_ORDER_SEARCH_NEXT));
+  EXPECT_TRUE(page->IsWindowVisible());
+  loom::ui::testing::SaveScreenshot(*m_frame, "order_search_list");
+
+  Click(*page, IDC_ORDER_SEARCH_NEXT);
+  EXPECT_EQ(Text(*page, IDC_ORDER_SEARCH_PAGE), CString(u"第 2/2 页"));
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 11);
+  EXPECT_FALSE(Enabled(*page, IDC_ORDER_SEARCH_NEXT));
+  // Past the end: the first page.
+  page->QueryOrders(5);
+  EXPECT_EQ(page->CurrentPage(), 1);
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 50);
+  // 上一页 on the first page still asks again.
+  Click(*page, IDC_ORDER_SEARCH_PREV);
+  EXPECT_EQ(page->CurrentPage(), 1);
+  // Nothing found: one empty page, no way on.
+  SearchSeed(*page, u"没有这样的单");
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 0);
+  EXPECT_EQ(Text(*page, IDC_ORDER_SEARCH_PAGE), CString(u"第 1/1 页"));
+  EXPECT_FALSE(Enabled(*page, IDC_ORDER_SEARCH_PREV));
+  EXPECT_FALSE(Enabled(*page, IDC_ORDER_SEARCH_NEXT));
+  EXPECT_EQ(m_responder.Shown().size(), 0u);
+}
+
+TEST_F(OrderSearchPageE2eTest, ThePageBuildsItsBodyFromItsControls) {
+  CDlgWeavingOrderSearch* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  page->m_editSearch.SetWindowText(u"A01");
+  CWeavSearchPageInfo info;
+  info.nSize = page->GetGridPanel()->GetPageRows();
+  page->BuildPageInfo(info);
+  info.nDefaultSortType = page->SortOrder();
+  CString body;
+  info.ToRequestBody(body);
+  EXPECT_EQ(body, CString(u"{\"nInvalid\":0,\"nFinished\":0,\"nPage\":1,\"nSize\":50,\"nShowAll\":1,\"cUCode\":"
+                          u"\"DEMO01\",\"startDate\":\"\",\"endDate\":\"\",\"nDefaultSortType\":0,\"nFilterDateType\":"
+                          u"0,\"fuzzymatchMap\":{},\"sortMap\":{},\"exactMatchMap\":{},\"searchBarMap\":{\"cCusName\":"
+                          u"\"A01\",\"cKuanhao\":\"A01\",\"cPihao\":\"A01\",\"cWeaveOrder\":\"A01\"},\"statisticsMap\":"
+                          u"{}}"));
+  // The show options toggle back to none.
+  page->SendMessage(WM_COMMAND, ID_ORDER_SHOW_VOID, 0);
+  EXPECT_EQ(page->ShowOption(), 3);
+  SearchSeed(*page);
+  for (int i = 0; i < page->Orders().GetCount(); ++i)
+    EXPECT_NE(static_cast<const CDBViewWeavingOrderData*>(page->Orders().GetAtIndex(i))->bInvalid, 0);
+  page->SendMessage(WM_COMMAND, ID_ORDER_SHOW_VOID, 0);
+  EXPECT_EQ(page->ShowOption(), 0);
+}
+
+TEST_F(OrderSearchPageE2eTest, EachStateCommandShowsTheNewStateInTheRequeriedRow) {
+  CDlgWeavingOrderSearch* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  SearchSeed(*page, kPlainOrder);
+  using State = int (*)(const CDBViewWeavingOrderData&);
+  const struct {
+    const char* name;
+    UINT command;
+    std::function<void(loom::ui::testing::ModalResponder&)> answer;
+    const char16_t* tip;
+    State state;
+    int expected;
+  } cases[] = {
+      {"audit", ID_ORDER_AUDIT, [](auto& r) { r.AnswerMessageBox(IDYES); }, u"审核成功！",
+       [](const auto& o) { return o.isChecked; }, 1},
+      {"audit taken back", ID_ORDER_UNAUDIT, [](auto& r) { r.AnswerMessageBox(IDYES); }, u"取消审核成功！",
+       [](const auto& o) { return o.isChecked; }, 0},
+      {"urgent, level 2", ID_ORDER_URGENT,
+       [](auto& r) {
+         r.AnswerDialog(u"CDlgSetJiaJi", IDOK, [](CWnd& dialog) {
+           dynamic_cast<CComboBox*>(dialog.GetDlgItem(IDC_JIAJI_LEVEL))->SetCurSel(1);
+           dialog.SetDlgItemText(IDC_JIAJI_MEMO, u" 赶货 ");
+           return 0;
+         });
+       },
+       u"加急成功！", [](const auto& o) { return o.nJiaJi; }, 2},
+      {"urgency taken back", ID_ORDER_UNURGENT, [](auto&) {}, u"取消加急成功！", [](const auto& o) { return o.nJiaJi; },
+       0},
+      {"lock", ID_ORDER_LOCK,
+       [](auto& r) {
+         r.AnswerDialog(u"CDlgSetLock", IDOK, [](CWnd& dialog) {
+           dialog.SetDlgItemText(IDC_LOCK_MEMO, u"待客户确认");
+           return 0;
+         });
+       },
+       u"锁定成功！", [](const auto& o) { return o.nLock; }, 1},
+      {"unlock", ID_ORDER_UNLOCK, [](auto&) {}, u"取消锁定成功！", [](const auto& o) { return o.nLock; }, 0},
+      {"void", ID_ORDER_VOID, [](auto& r) { r.AnswerMessageBox(IDYES); }, u"作废成功！",
+       [](const auto& o) { return o.bInvalid; }, 1},
+      {"void taken back", ID_ORDER_UNVOID, [](auto& r) { r.AnswerMessageBox(IDYES); }, u"取消作废成功！",
+       [](const auto& o) { return o.bInvalid; }, 0},
+      {"finish on a day", ID_ORDER_FINISH,
+       [](auto& r) {
+         // One row below 100 %: the progress question, then the date.
+         r.AnswerMessageBox(IDYES).AnswerDialog(u"CDlgSetFinishedTime", IDOK, [](CWnd& dialog) {
+           loom::ui::testing::SaveScreenshot(dialog, "order_search_finish_date");
+           return 0;
+         });
+       },
+       u"设置完结成功！", [](const auto& o) { return o.isFinished; }, 1},
+      {"finish taken back", ID_ORDER_UNFINISH, [](auto&) {}, u"取消完结成功！",
+       [](const auto& o) { return o.isFinished; }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GE(Select(*page, kPlainOrder), 0);
+    c.answer(m_responder);
+    page->SendMessage(WM_COMMAND, c.command, 0);
+    EXPECT_EQ(m_responder.Pending(), 0u);
+    EXPECT_EQ(LastTip(), CString(c.tip));
+    const CDBViewWeavingOrderData* order = Order(*page, kPlainOrder);
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(c.state(*order), c.expected);
+  }
+}
+
+TEST_F(OrderSearchPageE2eTest, RefusalsCancelsAndEmptySelectionsSendNothing) {
+  CDlgWeavingOrderSearch* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  SearchSeed(*page, kPlainOrder);
+  // The service refuses the lock: its reason follows the failure text, and the row keeps its state.
+  std::unique_ptr<CStandardResult> armed(HttpGetResult(
+      u"/basic/test/next/reply", HttpQueryParam(u"path", u"/order/mgn/lock") + HttpQueryParam(u"mesg", u"订单已发货"),
+      TRUE, CString()));
+  ASSERT_TRUE(armed && armed->IsSuccess());
+  ASSERT_GE(Select(*page, kPlainOrder), 0);
+  m_responder.AnswerDialog(u"CDlgSetLock", IDOK, [](CWnd& dialog) {
+    dialog.SetDlgItemText(IDC_LOCK_MEMO, u"待确认");
+    return 0;
+  });
+  page->SendMessage(WM_COMMAND, ID_ORDER_LOCK, 0);
+  EXPECT_EQ(LastTip().Left(5), CString(u"锁定失败："));
+  EXPECT_NE(LastTip().Find(u"订单已发货"), -1);
+  EXPECT_EQ(Order(*page, kPlainOrder)->nLock, 0);
+
+  // A cancelled date dialog sends nothing.
+  ASSERT_GE(Select(*page, kPlainOrder), 0);
+  m_responder.AnswerMessageBox(IDYES).AnswerDialog(u"CDlgSetFinishedTime", IDCANCEL);
+  page->SendMessage(WM_COMMAND, ID_ORDER_FINISH, 0);
+  page->QueryOrders(1);
+  EXPECT_EQ(Order(*page, kPlainOrder)->isFinished, 0);
+  // A blank lock reason is refused by the dialog itself, which then is cancelled.
+  ASSERT_GE(Select(*page, kPlainOrder), 0);
+  m_responder.AnswerDialog(u"CDlgSetLock", IDOK, [](CWnd& dialog) {
+    dialog.SetDlgItemText(IDC_LOCK_MEMO, u"   ");
+    dialog.SendMessage(WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(LastTip(), CString(u"锁定原因不能为空，请填写"));
+    return IDCANCEL;
+  });
+  page->SendMessage(WM_COMMAND, ID_ORDER_LOCK, 0);
+  EXPECT_EQ(Order(*page, kPlainOrder)->nLock, 0);
+
+  // Nothing found, nothing selected: the commands say so and send nothing.
+  const int asked = m_responder.Count(loom::ui::ModalKind::MessageBox);
+  SearchSeed(*page, u"没有这样的单");
+  page->SendMessage(WM_COMMAND, ID_ORDER_UNFINISH, 0);
+  EXPECT_EQ(LastTip(), CString(u"请先选择加工单！"));
+  page->SendMessage(WM_COMMAND, ID_ORDER_AUDIT, 0);
+  EXPECT_EQ(LastTip(), CString(u"请选中加工单！"));
+  page->SendMessage(WM_COMMAND, ID_ORDER_LOCK, 0);
+  EXPECT_EQ(LastTip(), CString(u"请先选择加工单！"));
+  Click(*page, IDC_ORDER_SEARCH_VOID);
+  EXPECT_EQ(LastTip(), CString(u"请先选择需要作废的加工单"));
+  EXPECT_EQ(m_responder.Count(loom::ui::ModalKind::MessageBox), asked);
+}
+
+TEST_F(OrderSearchPageE2eTest, CheckedRowsAreFinishedAndVoidedTogether) {
+  CDlgWeavingOrderSearch* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  CDlgBCGGrid* grid = page->GetGridPanel();
+  tag_GridCtrl_TableAtrri attr;
+  ASSERT_TRUE(grid->GetTableAttrFromGrid(attr));
+  attr.isMultiRowSelect = 1;  // check boxes
+  grid->SetTableAttrEx(attr, 2);
+  SearchSeed(*page, u"SO0002");  // SO00020 .. SO00029
+  ASSERT_GE(grid->GetDataRowCount(), 4);
+
+  // Three rows below 100 %: the progress question once, not the many-rows one; No sends nothing.
+  std::vector<int> three = {0, 1, 2};
+  grid->SetCheckedRows(three, TRUE);
+  m_responder.AnswerMessageBox(IDNO);
+  page->SendMessage(WM_COMMAND, ID_ORDER_FINISH, 0);
+  EXPECT_EQ(m_responder.MessageTexts(), std::vector<CString>{u"选中的加工单中有生产进度未达到100%，确认全部完结?"});
+
+  // The page button asks with the number of checked rows.
+  std::vector<int> four = {0, 1, 2, 3};
+  grid->SetCheckedRows(four, TRUE);
+  m_responder.AnswerMessageBox(IDNO);
+  Click(*page, IDC_ORDER_SEARCH_VOID);
+  ASSERT_EQ(m_responder.MessageTexts().size(), 2u);
+  EXPECT_EQ(m_responder.MessageTexts().back(), CString(u"是否作废选中的4条数据"));
+  page->QueryOrders(1);
+  for (int i = 0; i < page->Orders().GetCount(); ++i)
+    EXPECT_EQ(static_cast<const CDBViewWeavingOrderData*>(page->Orders().GetAtIndex(i))->bInvalid,
+              static_cast<const CDBViewWeavingOrderData*>(page->Orders().GetAtIndex(i))->cWeaveOrder == u"SO00027");
+}
+
+TEST_F(OrderSearchPageE2eTest, SettingsSurviveARestartAndJumpsPresetTheQuery) {
+  {
+    CDlgWeavingOrderSearch* page = OpenPage();
+    ASSERT_NE(page, nullptr);
+    page->SendMessage(WM_COMMAND, ID_ORDER_SHOW_PRODUCING, 0);
+    EXPECT_EQ(page->ShowOption(), 2);
+    ClosePage();
+  }
+  const CString ini = OrderSearchIniPath();
+  CString text;
+  ReadIniString(kOrderSearchSection, u"SHOWTYPE", text, ini);
+  EXPECT_EQ(text, CString(u"2"));
+  // A start without an end: every date.
+  WriteIniString(kOrderSearchSection, u"DATACTRL_TYPE", u"本月", ini);
+  WriteIniString(kOrderSearchSection, u"DATACTRL_START", u"2026-12-01", ini);
+  WriteIniString(kOrderSearchSection, u"DATACTRL_END", u"", ini);
+  CDlgWeavingOrderSearch* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->ShowOption(), 2);
+  CString caption;
+  page->m_btnDate.GetWindowText(caption);
+  EXPECT_EQ(caption, CString(u"全部"));
+
+  // Jump 6: one customer's orders over every date, in the filter bar the style shows.
+  tag_GridCtrl_TableAtrri attr;
+  ASSERT_TRUE(page->GetGridPanel()->GetTableAttrFromGrid(attr));
+  attr.isShowSortBar = 1;  // the filter bar
+  page->GetGridPanel()->SetTableAttrEx(attr, 2);
+  page->QueryOrders(1);
+  tagOrderSearchJump customer;
+  customer.nKind = 6;
+  customer.strText2 = u"KH002";
+  page->SendMessage(UM_PAGE_JUMP, reinterpret_cast<WPARAM>(&customer), 0);
+  ASSERT_GT(page->Orders().GetCount(), 0);
+  for (int i = 0; i < page->Orders().GetCount(); ++i)
+    EXPECT_EQ(static_cast<const CDBViewWeavingOrderData*>(page->Orders().GetAtIndex(i))->cCusCode, CString(u"KH002"));
+  std::map<CString, CString> bar;
+  page->GetGridPanel()->SaveFilterBarTexts(bar);
+  EXPECT_EQ(bar[u"cCusCode"], CString(u"KH002"));
+}
+
+TEST_F(OrderSearchPageE2eTest, MainPicturesComeIntoTheLibraryOnce) {
+  const CString picture = GetModuleFolderPath(u"用户文件\\订单\\发织单库\\SO00002\\图片文件\\SO00002.png");
+  std::filesystem::remove(DiskPath(picture));
+  CDlgWeavingOrderSearch* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  SearchSeed(*page, u"SO0000");  // SO00001 .. SO00009: the even ones have a picture
+  ASSERT_TRUE(loom::testing::WaitUntil([&] { return page->PendingDownloads() == 0; }));
+  page->WaitForDownloads();
+  ASSERT_TRUE(std::filesystem::exists(DiskPath(picture)));
+  const int row = Select(*page, u"SO00002");
+  ASSERT_GE(row, 0);
+  CString cell;
+  page->GetGridPanel()->GetCellText(cell, row, u"cMainPic");
+  EXPECT_EQ(CString(DiskPath(cell).string()), CString(DiskPath(picture).string()));
+  // A copy whose digest matches is not fetched again.
+  const auto written = std::filesystem::last_write_time(DiskPath(picture));
+  SearchSeed(*page, u"SO0000");
+  ASSERT_TRUE(loom::testing::WaitUntil([&] { return page->PendingDownloads() == 0; }));
+  page->WaitForDownloads();
+  EXPECT_EQ(std::filesystem::last_write_time(DiskPath(picture)), written);
+}
+
+TEST_F(OrderSearchPageE2eTest, CardModeShowsAPageOfCardsInTheListsPlace) {
+  CDlgWeavingOrderSearch* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  m_responder.AnswerMenu(ID_ORDER_CARD_MODE);
+  Click(*page, IDC_ORDER_SEARCH_MORE);
+  ASSERT_TRUE(page->IsCardMode());
+  CMyVirtualWeaveOrderSearchGridCtrl* cards = page->GetCardGrid();
+  ASSERT_NE(cards, nullptr);
+  EXPECT_TRUE(cards->IsWindowVisible());
+  EXPECT_FALSE(page->GetGridPanel()->IsWindowVisible());
+  CRect client;
+  cards->GetClientRect(&client);
+  const int perRow = cards->m_nCardsPerRow;
+  EXPECT_EQ(page->CardOrderCount(), std::min(61, CardPageSize(client.Height(), 200, perRow)));
+  EXPECT_EQ(cards->GetColumnCount(), perRow);
+  ASSERT_TRUE(loom::testing::WaitUntil([&] { return page->PendingDownloads() == 0; }));
+  loom::ui::testing::SaveScreenshot(*m_frame, "order_search_cards");
+  // Back to the list.
+  m_responder.AnswerMenu(ID_ORDER_CARD_MODE);
+  Click(*page, IDC_ORDER_SEARCH_MORE);
+  EXPECT_FALSE(page->IsCardMode());
+  EXPECT_TRUE(page->GetGridPanel()->IsWindowVisible());
+}
+
+TEST_F(OrderSearchPageE2eTest, TheOrderCheckFilterKeepsPagingInCheckMode) {
+  CDlgWeavingOrderSearch* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  const CString empty;
+  page->SendMessage(UM_ORDERCHECK_FILTER, 0, reinterpret_cast<LPARAM>(&empty));
+  EXPECT_FALSE(page->IsCheckMode());
+  // Due within seven days: the seed's orders due in two days that are neither void nor finished.
+  const CString rules =
+      u"\"bunfinished\":0,\"unfinishedDay\":3,\"bunshipped\":0,\"unshippeDay\":7,\"bstagnant\":0,"
+      u"\"stagnantDay\":3,\"bdelivery\":1,\"deliveryDay\":7";
+  page->SendMessage(UM_ORDERCHECK_FILTER, 0, reinterpret_cast<LPARAM>(&rules));
+  ASSERT_TRUE(page->IsCheckMode());
+  const int checked = page->RecordCount();
+  EXPECT_GT(checked, 0);
+  EXPECT_LT(checked, 61);
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), checked);
+  // 查询 runs the normal query; paging afterwards is the order check's again.
+  Click(*page, IDC_ORDER_SEARCH_QUERY);
+  EXPECT_EQ(page->RecordCount(), 61);
+  Click(*page, IDC_ORDER_SEARCH_NEXT);
+  EXPECT_TRUE(page->IsCheckMode());
+  EXPECT_EQ(page->RecordCount(), checked);
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), checked);
+}
+
+// Last: it stops the suite's service.
+TEST_F(OrderSearchPageE2eTest, AStoppedServiceKeepsTheRowsAndSaysSo) {
+  CDlgWeavingOrderSearch* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  const int rows = page->GetGridPanel()->GetDataRowCount();
+  ASSERT_GT(rows, 0);
+  Server().Stop();
+  Click(*page, IDC_ORDER_SEARCH_QUERY);
+  EXPECT_EQ(LastTip(), CString(u"网络异常！"));
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), rows);
+  Server().Restart();
+}
+
+}  // namespace
