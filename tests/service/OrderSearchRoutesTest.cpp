@@ -38,7 +38,7 @@ class OrderSearchRoutesTest : public SharedServerTest<OrderSearchRoutesTest> {
     if (!maps.empty()) body += "," + maps;
     return body + "}";
   }
-  // The seed's orders of the list (the demo order JG20260001 left out).
+  // The test seed's orders of the list (the program seed's orders left out).
   std::vector<const rapidjson::Value*> SeedRows(HttpReply& reply) {
     std::vector<const rapidjson::Value*> rows;
     for (const auto& row : reply.Data().GetArray())
@@ -140,7 +140,7 @@ TEST_F(OrderSearchRoutesTest, SortsPagesAndTotals) {
   HttpReply first = page(1), second = page(2);
   ASSERT_TRUE(first.Ok() && second.Ok()) << first.body << second.body;
   EXPECT_EQ(first.Data().Size(), 50u);
-  EXPECT_EQ(second.Data().Size(), 11u);  // 60 seeded and the demo order
+  EXPECT_EQ(second.Data().Size(), 17u);  // 60 of the test seed and the 7 of the program's seed
   HttpReply all = client_.Call("POST", "/order/mgn/get/list", "", Body("\"nShowAll\":1"));
   long long total = 0;
   for (const auto& row : all.Data().GetArray()) total += row["nTotalQuantity"].GetInt64();

@@ -29,6 +29,8 @@
 #include "WeaveOrderSearchCard.h"
 
 namespace {
+// Every order on the service: the 60 of the test seed and the seven of the program's seed.
+constexpr int kAllOrders = 67;
 
 constexpr int kOrderSearchFunction = 41;
 // An order of the seed in no state: not audited, void, urgent, locked or finished.
@@ -138,12 +140,13 @@ TEST_F(OrderSearchPageE2eTest, TheTabListsAPageAtATimeAndPagesThroughTheService)
   CDlgWeavingOrderSearch* page = OpenPage();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(m_template->GetView()->GetTabLabel(0), CString(u"加工单查询"));
-  // No saved settings: every date, all orders (the 60 of the seed and the demo order), 50 a page.
+  // No saved settings: every date, all orders (the 60 of the test seed and the seven of the
+  // program's seed), 50 a page.
   CString caption;
   page->m_btnDate.GetWindowText(caption);
   EXPECT_EQ(caption, CString(u"全部"));
   EXPECT_EQ(page->ShowOption(), 1);
-  EXPECT_EQ(page->RecordCount(), 61);
+  EXPECT_EQ(page->RecordCount(), kAllOrders);
   EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 50);
   EXPECT_EQ(Text(*page, IDC_ORDER_SEARCH_PAGE), CString(u"第 1/2 页"));
   EXPECT_FALSE(Enabled(*page, IDC_ORDER_SEARCH_PREV));
@@ -153,7 +156,7 @@ TEST_F(OrderSearchPageE2eTest, TheTabListsAPageAtATimeAndPagesThroughTheService)
 
   Click(*page, IDC_ORDER_SEARCH_NEXT);
   EXPECT_EQ(Text(*page, IDC_ORDER_SEARCH_PAGE), CString(u"第 2/2 页"));
-  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 11);
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), kAllOrders - 50);
   EXPECT_FALSE(Enabled(*page, IDC_ORDER_SEARCH_NEXT));
   // Past the end: the first page.
   page->QueryOrders(5);
@@ -419,7 +422,7 @@ TEST_F(OrderSearchPageE2eTest, CardModeShowsAPageOfCardsInTheListsPlace) {
   CRect client;
   cards->GetClientRect(&client);
   const int perRow = cards->m_nCardsPerRow;
-  EXPECT_EQ(page->CardOrderCount(), std::min(61, CardPageSize(client.Height(), 200, perRow)));
+  EXPECT_EQ(page->CardOrderCount(), std::min(kAllOrders, CardPageSize(client.Height(), 200, perRow)));
   EXPECT_EQ(cards->GetColumnCount(), perRow);
   ASSERT_TRUE(loom::testing::WaitUntil([&] { return page->PendingDownloads() == 0; }));
   loom::ui::testing::SaveScreenshot(*m_frame, "order_search_cards");
@@ -444,11 +447,11 @@ TEST_F(OrderSearchPageE2eTest, TheOrderCheckFilterKeepsPagingInCheckMode) {
   ASSERT_TRUE(page->IsCheckMode());
   const int checked = page->RecordCount();
   EXPECT_GT(checked, 0);
-  EXPECT_LT(checked, 61);
+  EXPECT_LT(checked, kAllOrders);
   EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), checked);
   // 查询 runs the normal query; paging afterwards is the order check's again.
   Click(*page, IDC_ORDER_SEARCH_QUERY);
-  EXPECT_EQ(page->RecordCount(), 61);
+  EXPECT_EQ(page->RecordCount(), kAllOrders);
   Click(*page, IDC_ORDER_SEARCH_NEXT);
   EXPECT_TRUE(page->IsCheckMode());
   EXPECT_EQ(page->RecordCount(), checked);
