@@ -164,3 +164,23 @@ void RegisterGridHeaderMenu() {
            MenuCommand(u"批量修改当前列", ID_GRID_BATCH_EDIT),
            MenuCommand(u"保存批量修改结果", ID_GRID_SAVE_BATCH)})});
 }
+
+// ---- the order search page's 更多 menu ----------------------------------------------------------
+
+void RegisterOrderSearchMoreMenu() {
+  using namespace loom::ui;
+  RegisterMenuTemplate(
+      IDR_ORDER_SEARCH_MORE,
+      {MenuPopup(
+          u"更多",
+          {MenuCommand(u"物料准备", ID_ORDER_MATERIAL_PREP), MenuCommand(u"工序待产表", ID_ORDER_PROCESS_WAITING),
+           MenuPopup(u"排序方式",
+                     {MenuCommand(u"按创建时间", ID_ORDER_SORT_CREATED), MenuCommand(u"按交期", ID_ORDER_SORT_DUE),
+                      MenuCommand(u"按订单最多件数", ID_ORDER_SORT_PIECES)}),
+           MenuCommand(u"加工单检查", ID_ORDER_CHECK_RULES), MenuCommand(u"卡片显示设置", ID_ORDER_CARD_SETTINGS),
+           MenuCommand(u"卡片模式", ID_ORDER_CARD_MODE),
+           MenuPopup(u"日期筛选", {MenuCommand(u"按录单日期", ID_ORDER_DATE_RECORD),
+                                   MenuCommand(u"按承制日期", ID_ORDER_DATE_RECORD + 1),
+                                   MenuCommand(u"按交货日期", ID_ORDER_DATE_RECORD + 2),
+                                   MenuCommand(u"按完结日期", ID_ORDER_DATE_FINISHED)})})});
+}

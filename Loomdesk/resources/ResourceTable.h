@@ -83,6 +83,20 @@ inline constexpr UINT ID_GRID_SAVE_SERVER_STYLE = 33129;
 inline constexpr UINT ID_GRID_BATCH_EDIT = 33170;
 inline constexpr UINT ID_GRID_SAVE_BATCH = 33182;
 inline constexpr UINT ID_GRID_EXCEL_PRINT = 33410;
-// Registers menu 581 (its first sub-menu is the header menu) once.
 // Registers (again) menu 581; its first sub-menu is the header menu.
 void RegisterGridHeaderMenu();
+
+// ---- the order search page's 更多 menu ---------------------------------------------------------
+inline constexpr UINT IDR_ORDER_SEARCH_MORE = 1153;
+inline constexpr UINT ID_ORDER_MATERIAL_PREP = 33422;
+inline constexpr UINT ID_ORDER_PROCESS_WAITING = 33423;
+inline constexpr UINT ID_ORDER_SORT_CREATED = 33424;
+inline constexpr UINT ID_ORDER_SORT_DUE = 33432;
+inline constexpr UINT ID_ORDER_SORT_PIECES = 33434;
+inline constexpr UINT ID_ORDER_CHECK_RULES = 33304;  // 加工单检查 in menu 1153
+inline constexpr UINT ID_ORDER_CARD_SETTINGS = 33520;
+inline constexpr UINT ID_ORDER_CARD_MODE = 33521;
+inline constexpr UINT ID_ORDER_DATE_RECORD = 35691;
+inline constexpr UINT ID_ORDER_DATE_FINISHED = 35694;
+// Registers (again) menu 1153; its first sub-menu is 更多.
+void RegisterOrderSearchMoreMenu();

@@ -13,6 +13,7 @@
 #include "DBRequests.h"
 #include "DialogTemplate.h"
 #include "DlgBCGGrid.h"
+#include "DlgCardGridSet.h"
 #include "FileDownloadRecord.h"
 #include "FileHelpers.h"
 #include "FileTransForHttp.h"
@@ -40,6 +41,8 @@ constexpr char16_t kLiteStyle[] = u"XmlConfigWeavingOrderSearch_ForBF";
 constexpr char16_t kAllDates[] = u"全部";
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr char16_t kCardAttr[] = u"XML_CARD_WEAVINGORDERSEARCH";
+constexpr int kCardFieldsWithPicture = 7;
+constexpr int kCardFieldsWithoutPicture = 14;
 constexpr UINT kCardGridId = 4243;
 constexpr int kCardWidth = 260;
 constexpr int kCardHeight = 200;
@@ -72,25 +75,6 @@ void RegisterPageTemplate() {
         ui::PushButton(u"导入加工单", IDC_ORDER_SEARCH_IMPORT, 0, 0, 50, 14),
         ui::CheckBox(u"显示图表分析", IDC_ORDER_SEARCH_CHART, 0, 0, 60, 14),
         ui::Control(u"帮助视频", IDC_ORDER_SEARCH_HELP, u"Static", SS_NOTIFY, 0, 0, 40, 14)}});
-}
-
-void RegisterMoreMenu() {
-  using ui::MenuCommand;
-  using ui::MenuPopup;
-  ui::RegisterMenuTemplate(
-      IDR_ORDER_SEARCH_MORE,
-      {MenuPopup(
-          u"更多",
-          {MenuCommand(u"物料准备", ID_ORDER_MATERIAL_PREP), MenuCommand(u"工序待产表", ID_ORDER_PROCESS_WAITING),
-           MenuPopup(u"排序方式",
-                     {MenuCommand(u"按创建时间", ID_ORDER_SORT_CREATED), MenuCommand(u"按交期", ID_ORDER_SORT_DUE),
-                      MenuCommand(u"按订单最多件数", ID_ORDER_SORT_PIECES)}),
-           MenuCommand(u"加工单检查", ID_ORDER_CHECK_RULES), MenuCommand(u"卡片显示设置", ID_ORDER_CARD_SETTINGS),
-           MenuCommand(u"卡片模式", ID_ORDER_CARD_MODE),
-           MenuPopup(u"日期筛选", {MenuCommand(u"按录单日期", ID_ORDER_DATE_RECORD),
-                                   MenuCommand(u"按承制日期", ID_ORDER_DATE_RECORD + 1),
-                                   MenuCommand(u"按交货日期", ID_ORDER_DATE_RECORD + 2),
-                                   MenuCommand(u"按完结日期", ID_ORDER_DATE_FINISHED)})})});
 }
 
 CString IntText(long long value) { return CString(std::to_string(value)); }
@@ -389,7 +373,7 @@ void CDlgWeavingOrderSearch::RestoreSettings() {
   m_nSortOrder = number(u"NORDERBY", 0);
   m_nShowOption = number(u"SHOWTYPE", 1);
   m_nDateKind = std::clamp(number(u"DATESEARCH", 0), 0, 3);
-  RegisterMoreMenu();
+  RegisterOrderSearchMoreMenu();
   m_menuMore.LoadMenu(IDR_ORDER_SEARCH_MORE);
   if (CMenu* more = m_menuMore.GetSubMenu(0)) {
     CDBPersonInfoData& user = theApp().m_currentUser;
@@ -474,7 +458,6 @@ void CDlgWeavingOrderSearch::QueryOrders(int nPage) {
   if (!m_pGrid) return;
   ShowLoadingDialog(0);
   WaitForDownloads();
-  m_cardOrders.clear();
   CWeavSearchPageInfo info;
   info.nPage = nPage;
   info.nSize = m_pGrid->GetPageRows();
@@ -527,6 +510,9 @@ void CDlgWeavingOrderSearch::QueryOrders(int nPage) {
 
   GridTableMap rows;
   CString ids;
+  // The cards paint from these copies until the new ones are in place: the requests above let
+  // the page repaint.
+  std::vector<std::unique_ptr<CDBViewWeavingOrderData>> cards;
   if (m_orders.GetCount() > 0) {
     // Projected finish dates of the page's orders.
     CString numbers = u"[";
@@ -556,13 +542,14 @@ void CDlgWeavingOrderSearch::QueryOrders(int nPage) {
       ids += (ids.IsEmpty() ? u"" : u",") + IntText(order->ID);
       auto copy = std::make_unique<CDBViewWeavingOrderData>();
       copy->Copy(*order);
-      m_cardOrders.push_back(std::move(copy));
+      cards.push_back(std::move(copy));
     }
   }
   if (!ids.IsEmpty()) {
     m_mainPictures.RequestOrdersMainPic(ids);
     StartPictureDownload();
   }
+  m_cardOrders = std::move(cards);
   if (m_bCardMode) FillCardGrid();
   m_pGrid->SetTableData(rows);
   if (m_nCheckAll && !m_strCheckFilter.IsEmpty()) m_pGrid->CheckAllRows(m_nCheckAll, FALSE);
@@ -783,7 +770,15 @@ void CDlgWeavingOrderSearch::OnCardMode() {
 }
 
 void CDlgWeavingOrderSearch::OnCardDisplaySettings() {
-  LOG(INFO) << "order search: the card display settings need the card grid, not built yet";
+  CDlgCardGridSet dlg(this);
+  dlg.SetAttrName(kCardAttr);
+  dlg.SetFieldLimits(kCardFieldsWithPicture, kCardFieldsWithoutPicture);
+  if (dlg.DoModal() != IDOK || !m_bCardMode) return;
+  if (m_pCardGrid && m_pCardGrid->GetSafeHwnd()) {
+    const CCardAttr attr = GetCardCtrlTableAttri().LoadCardAttr(kCardAttr);
+    m_pCardGrid->SetCardFields(attr.ShownFieldIds(), attr.bShowPicture);
+  }
+  QueryOrders(1);
 }
 
 void CDlgWeavingOrderSearch::OnOrderCheckRules() {

@@ -17,6 +17,7 @@
 #include "Hyperlink.h"
 #include "Menu.h"
 #include "PageJumpParams.h"
+#include "ResourceTable.h"
 #include "SearchEdits.h"
 #include "TabDialog.h"
 #include "WeavSearchPageInfo.h"
@@ -53,18 +54,7 @@ inline constexpr UINT IDC_ORDER_SEARCH_MATERIAL = 4054;
 inline constexpr UINT IDC_ORDER_SEARCH_AUDIT = 3933;
 inline constexpr UINT IDC_ORDER_SEARCH_IMPORT = 1116;
 
-// Menu 1153 (更多) and the commands of menu 968 the page handles.
-inline constexpr UINT IDR_ORDER_SEARCH_MORE = 1153;
-inline constexpr UINT ID_ORDER_MATERIAL_PREP = 33422;
-inline constexpr UINT ID_ORDER_PROCESS_WAITING = 33423;
-inline constexpr UINT ID_ORDER_SORT_CREATED = 33424;
-inline constexpr UINT ID_ORDER_SORT_DUE = 33432;
-inline constexpr UINT ID_ORDER_SORT_PIECES = 33434;
-inline constexpr UINT ID_ORDER_CHECK_RULES = 33304;  // 加工单检查 in menu 1153
-inline constexpr UINT ID_ORDER_CARD_SETTINGS = 33520;
-inline constexpr UINT ID_ORDER_CARD_MODE = 33521;
-inline constexpr UINT ID_ORDER_DATE_RECORD = 35691;
-inline constexpr UINT ID_ORDER_DATE_FINISHED = 35694;
+// The commands of menu 968 the page handles (menu 1153, 更多, is in the resource table).
 inline constexpr UINT ID_ORDER_SHOW_ALL = 33312;
 inline constexpr UINT ID_ORDER_SHOW_PRODUCING = 33313;
 inline constexpr UINT ID_ORDER_SHOW_VOID = 33314;
@@ -108,6 +98,8 @@ class CDlgWeavingOrderSearch : public CTabDialog {
   CDlgBCGGrid* GetGridPanel() const { return m_pGrid.get(); }
   CMyVirtualWeaveOrderSearchGridCtrl* GetCardGrid() const { return m_pCardGrid.get(); }
   BOOL IsCardMode() const { return m_bCardMode; }
+  // The table style the list shows (the lite style in lite mode).
+  CString TableKey() const;
   // The copies of the current page's orders that the cards show, in display order.
   int CardOrderCount() const { return static_cast<int>(m_cardOrders.size()); }
   const CDBViewWeavingOrderList& Orders() const { return m_orders; }
@@ -180,7 +172,6 @@ class CDlgWeavingOrderSearch : public CTabDialog {
   void PlaceCardGrid();
   static BOOL GetCardCellRecord(BCGPGRID_DISPINFO* pdi, LPARAM lParam);
   void ApplyServerFieldSettings();
-  CString TableKey() const;
   void RestoreSettings();
   void SaveSettings();
   void CheckMenuItems();

@@ -8,13 +8,18 @@
 #include <vector>
 
 #include "AppHelpers.h"
+#include "CardCtrlTableAttri.h"
+#include "DBGridFieldSet.h"
 #include "DBPersonInfo.h"
 #include "DlgBCGGrid.h"
+#include "DlgCardGridSet.h"
 #include "DlgDesktop.h"
 #include "DlgWeavingOrderSearch.h"
 #include "FileHelpers.h"
 #include "FrameTestSupport.h"
 #include "FunctionPageCache.h"
+#include "GridCtrlTableAttributeOp.h"
+#include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "HttpsE2eSupport.h"
 #include "LoomdeskDocTemplate.h"
@@ -59,6 +64,7 @@ class OrderSearchPageE2eTest : public httpstest::HttpsE2eTest {
   }
   void TearDown() override {
     ClosePage();
+    theApp().m_bLiteMode = FALSE;
     while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
     AfxSetMainWnd(nullptr);
     UiHooks::SetTip({});
@@ -67,10 +73,10 @@ class OrderSearchPageE2eTest : public httpstest::HttpsE2eTest {
     m_data.reset();
   }
 
-  CDlgWeavingOrderSearch* OpenPage() {
+  CDlgWeavingOrderSearch* OpenPage(const CString& userId = CString()) {
     CDBPersonInfoData& user = theApp().m_currentUser;
     user.Reset();
-    user.cUserID = CString(Server().AdminUser());
+    user.cUserID = userId.IsEmpty() ? CString(Server().AdminUser()) : userId;
     EXPECT_TRUE(user.RequestByUserId());
     user.RequestPermissions();
     m_frame = std::make_unique<CMainFrame>();
@@ -315,6 +321,52 @@ TEST_F(OrderSearchPageE2eTest, RefusalsCancelsAndEmptySelectionsSendNothing) {
   EXPECT_EQ(m_responder.Count(loom::ui::ModalKind::MessageBox), asked);
 }
 
+TEST_F(OrderSearchPageE2eTest, WithoutTheVoidRightTheButtonIsHiddenAndRefuses) {
+  // The seeded clerk's role holds the search page but not 作废 (97).
+  CDlgWeavingOrderSearch* page = OpenPage(u"wenyuan");
+  ASSERT_NE(page, nullptr);
+  ASSERT_FALSE(theApp().m_currentUser.HasPermission(97));
+  EXPECT_FALSE(page->GetDlgItem(IDC_ORDER_SEARCH_VOID)->IsWindowVisible());
+  CDlgBCGGrid* grid = page->GetGridPanel();
+  tag_GridCtrl_TableAtrri attr;
+  ASSERT_TRUE(grid->GetTableAttrFromGrid(attr));
+  attr.isMultiRowSelect = 1;
+  grid->SetTableAttrEx(attr, 2);
+  SearchSeed(*page, kPlainOrder);
+  ASSERT_EQ(grid->GetDataRowCount(), 1);
+  std::vector<int> first = {0};
+  grid->SetCheckedRows(first, TRUE);
+  page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ORDER_SEARCH_VOID, BN_CLICKED), 0);
+  EXPECT_EQ(LastTip(), CString(u"越权操作！"));
+  EXPECT_EQ(m_responder.Count(loom::ui::ModalKind::MessageBox), 0);
+  page->QueryOrders(1);
+  EXPECT_FALSE(Order(*page, kPlainOrder)->bInvalid);
+}
+
+TEST_F(OrderSearchPageE2eTest, LiteModeTakesFieldSettingsIntoTheStyleItShows) {
+  theApp().m_bLiteMode = TRUE;
+  CDlgWeavingOrderSearch* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->TableKey(), CString(u"XmlConfigWeavingOrderSearch_ForBF"));
+  {
+    CDBGridFieldSetList list;
+    ASSERT_TRUE(list.RequestListByIndex(0));
+    CDBGridFieldSet* setting = list.FindByFieldName(u"cSalesCode");
+    ASSERT_NE(setting, nullptr);
+    setting->ShowName = u"销售单号（精简）";
+    ASSERT_TRUE(list.RequestUpdate());
+  }
+  EXPECT_EQ(page->SendMessage(UM_GRID_FIELDS_CHANGED, 0, 0), 1);
+  tag_GridCtrl_TableAtrri shown, stored;
+  ASSERT_TRUE(page->GetGridPanel()->GetTableAttrFromGrid(shown));
+  EXPECT_EQ(shown.mapColumns.at(u"cSalesCode").strColShowName, CString(u"销售单号（精简）"));
+  // The lite style keeps its own two columns and the new caption.
+  CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(u"XmlConfigWeavingOrderSearch_ForBF", &stored);
+  EXPECT_EQ(stored.mapColumns.at(u"cSalesCode").strColShowName, CString(u"销售单号（精简）"));
+  EXPECT_EQ(stored.mapColumns.count(u"cImportStyle"), 1u);
+  ASSERT_TRUE(HttpPost(u"/basic/grid/field/reset", CString(), CString(), TRUE));
+}
+
 TEST_F(OrderSearchPageE2eTest, CheckedRowsAreFinishedAndVoidedTogether) {
   CDlgWeavingOrderSearch* page = OpenPage();
   ASSERT_NE(page, nullptr);
@@ -426,6 +478,21 @@ TEST_F(OrderSearchPageE2eTest, CardModeShowsAPageOfCardsInTheListsPlace) {
   EXPECT_EQ(cards->GetColumnCount(), perRow);
   ASSERT_TRUE(loom::testing::WaitUntil([&] { return page->PendingDownloads() == 0; }));
   loom::ui::testing::SaveScreenshot(*m_frame, "order_search_cards");
+  // 卡片显示设置: 款号 hidden and the picture off; the cards take the saved choice and are queried again.
+  m_responder.AnswerMenu(ID_ORDER_CARD_SETTINGS);
+  m_responder.AnswerDialog(u"CDlgCardGridSet", IDOK, [](CWnd& dialog) {
+    auto* list = static_cast<CCheckListBox*>(dialog.GetDlgItem(IDC_CARDSET_FIELDS));
+    EXPECT_EQ(list->GetCount(), 5);
+    list->SetCheck(0, 0);
+    dialog.CheckDlgButton(IDC_CARDSET_PICTURE, BST_UNCHECKED);
+    return 0;
+  });
+  Click(*page, IDC_ORDER_SEARCH_MORE);
+  const WeaveOrderCardSettings& shown = cards->GetCardSettings();
+  EXPECT_EQ(shown.vecShowFields, (std::vector<CString>{u"cPihao", u"cCusName", u"nTotalQuantity", u"dJiaohuoDate"}));
+  EXPECT_FALSE(shown.bShowPicture);
+  EXPECT_EQ(GetCardCtrlTableAttri().LoadCardAttr(u"XML_CARD_WEAVINGORDERSEARCH").ShownFieldIds(), shown.vecShowFields);
+  EXPECT_EQ(page->CardOrderCount(), std::min(kAllOrders, CardPageSize(client.Height(), 200, perRow)));
   // Back to the list.
   m_responder.AnswerMenu(ID_ORDER_CARD_MODE);
   Click(*page, IDC_ORDER_SEARCH_MORE);
