@@ -744,6 +744,37 @@ TEST_F(MenuTest, ExcelPrintWritesPrintXlsAndPrintsTheCells) {
   EXPECT_EQ(text.find("K02"), std::string::npos) << "only the checked row is printed";
 }
 
+TEST_F(MenuTest, SecretCellsAreMaskedInTheExportAndFailedPrintsSaySo) {
+  TipRecorder tips;
+  tag_GridCtrl_TableAtrri attr = MenuAttr();
+  AddColumn(attr, 7, u"cPass", u"密码");
+  attr.isMultiRowSelect = 0;
+  WriteUserStyle(kKey, attr);
+  CDlgBCGGrid& panel = Panel();
+  GridExportTable table;
+  ASSERT_TRUE(panel.GetExportRows(table));
+  const std::filesystem::path file = root / "secret.xls";
+  CExcelTableWriter writer;
+  ASSERT_TRUE(writer.SaveRowsAsXls(CString(file.string()), table));
+  const std::string text = ReadXls(file);
+  EXPECT_NE(text.find("密码"), std::string::npos) << text;
+  EXPECT_NE(text.find("******"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Secret#1"), std::string::npos) << text;
+
+  // excel打印: a print file that cannot be written, then a printer that fails; each says so in red.
+  std::ofstream(root / "afile") << "x";
+  GridPanelServices services = GetGridPanelServices();
+  services.dataRoot = [this] { return CString((root / "afile").string()); };
+  const GridPanelServices kept = SetGridPanelServices(services);
+  EXPECT_FALSE(panel.PrintWithExcel());
+  ASSERT_FALSE(tips.TipTexts().empty());
+  EXPECT_EQ(tips.TipTexts().back().rfind("打印数据保存失败！", 0), 0u) << tips.TipTexts().back();
+  SetGridPanelServices(kept);
+  panel.m_strPrintTarget = CString((root / "afile" / "print.pdf").string());
+  EXPECT_FALSE(panel.PrintWithExcel());
+  EXPECT_EQ(tips.TipTexts().back().rfind("打印失败！", 0), 0u) << tips.TipTexts().back();
+}
+
 // Dialog 826 on its own: OK at once, and a mode switched back.
 TEST_F(MenuTest, BatchEditDialogReturnsTheChosenModesText) {
   struct Case {
