@@ -151,10 +151,8 @@ struct OwnerRoute {
 };
 
 constexpr OwnerRoute kOwners[] = {
-    {"color", kOwnerColor, "nColorId", "nYarnId", 62},
-    {"fuliao", kOwnerFuliao, "nFuliaoId", "nFuliaoId", 61},
-    {"style", kOwnerStyle, "nStyleId", "nStyleId", 59},
-    {"yarn", kOwnerColor, "nColorId", "nYarnId", 62},
+    {"color", kOwnerColor, "nColorId", "nYarnId", 62},  {"fuliao", kOwnerFuliao, "nFuliaoId", "nFuliaoId", 61},
+    {"style", kOwnerStyle, "nStyleId", "nStyleId", 59}, {"yarn", kOwnerColor, "nColorId", "nYarnId", 62},
     {"order", kOwnerOrder, "nOrderId", "nOrderId", 56},
 };
 
@@ -177,7 +175,7 @@ RecordStore Files(Context& c, bool publicLibrary = false) {
 }
 
 long long NeedId(Context& c, const char* name) {
-  const auto id = IntParam(c, name);
+  const auto id = ParamInt(c, name);
   if (!id) throw RequestError(std::string("缺少 ") + name);
   return *id;
 }
@@ -256,7 +254,7 @@ Reply FileOwnerDelete(Context& c) {
 }
 
 void RefusePublic(Context& c) {
-  if (const auto isPublic = IntParam(c, "bPublic"); isPublic && *isPublic != 0)
+  if (const auto isPublic = ParamInt(c, "bPublic"); isPublic && *isPublic != 0)
     throw RequestError("公共目录的文件不能修改", kCodeRefused);
 }
 

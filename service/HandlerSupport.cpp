@@ -90,22 +90,6 @@ const rapidjson::Value& NeedArray(Context& c) {
   return body;
 }
 
-std::string NeedParam(Context& c, const char* name) {
-  const std::string* value = c.Param(name);
-  std::string text = value ? Trim(*value) : "";
-  if (text.empty()) throw RequestError(std::string("缺少 ") + name);
-  return text;
-}
-
-std::optional<long long> IntParam(Context& c, const char* name) {
-  const std::string* value = c.Param(name);
-  const std::string text = value ? Trim(*value) : "";
-  if (text.empty()) return std::nullopt;
-  auto number = ParseInteger(text);
-  if (!number) throw RequestError(std::string(name) + " 应为整数");
-  return number;
-}
-
 Change& Change::Set(const char* name, const std::string& text) {
   doc_.AddMember(rapidjson::Value(name, doc_.GetAllocator()), rapidjson::Value(text.c_str(), doc_.GetAllocator()),
                  doc_.GetAllocator());

@@ -1,6 +1,7 @@
 #pragma once
 // What the custom handlers share: the stored records of a family as parsed documents, members
 // of request bodies read without regard to case, and a change of some members of one record.
+#include "QueryParams.h"
 #include "RecordHandlers.h"
 #include "RecordStore.h"
 #include "Service.h"
@@ -42,9 +43,6 @@ std::string NeedText(const rapidjson::Value& object, std::string_view name);
 std::optional<long long> IntOf(const rapidjson::Value& object, std::string_view name);
 const rapidjson::Value& NeedObject(Context& c);
 const rapidjson::Value& NeedArray(Context& c);
-std::string NeedParam(Context& c, const char* name);
-// An integer parameter; nothing when it is absent or empty, RequestError when it is no integer.
-std::optional<long long> IntParam(Context& c, const char* name);
 
 // A change of some members of one stored record.
 class Change {

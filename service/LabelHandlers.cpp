@@ -1,6 +1,7 @@
 // Garment labels (family "label"): one per piece of each bundle ticket, made with the tickets;
 // re-issued labels; the label pages and counts; a label's ticket.
 #include "OrderHandlers.h"
+#include "QueryParams.h"
 #include "RecordHandlers.h"
 #include "Text.h"
 
@@ -17,21 +18,6 @@ namespace loomserve {
 namespace {
 
 constexpr const char* kLabel = "label";
-
-std::string IntText(long long value) { return std::to_string(value); }
-
-std::string ParamText(Context& c, const char* name) {
-  const std::string* value = c.Param(name);
-  return value ? Trim(*value) : "";
-}
-
-long long ParamIntOr(Context& c, const char* name, long long fallback) {
-  const std::string text = ParamText(c, name);
-  if (text.empty()) return fallback;
-  auto value = ParseInteger(text);
-  if (!value) throw RequestError(std::string(name) + " 必须是整数");
-  return *value;
-}
 
 const char* const kColours[] = {"cMainClrName",  "cMainClrCylinder",  "cMainClrInfo",
                                 "cMatchClrName", "cMatchClrCylinder", "cMatchClrInfo"};

@@ -78,7 +78,7 @@ Reply RoleDelete(Context& c) {
 }
 
 Reply RoleMenus(Context& c) {
-  const auto roleId = IntParam(c, "roleId");
+  const auto roleId = ParamInt(c, "roleId");
   if (!roleId) throw RequestError("缺少 roleId");
   RecordStore menus = StoreOf(c, "role_menu");
   RecordQuery query;
@@ -159,7 +159,7 @@ Reply StyleUpdate(Context& c) {
 
 // By ID; a style number given must be the style's too. Its details go with it.
 Reply StyleDelete(Context& c) {
-  const auto id = IntParam(c, "ID");
+  const auto id = ParamInt(c, "ID");
   if (!id) throw RequestError("缺少 ID");
   RecordStore styles = StoreOf(c, "style");
   const auto text = styles.StoredDoc(*id);
@@ -187,13 +187,13 @@ Reply StyleListPage(Context& c) {
   RecordStore styles = StoreOf(c, "style");
   RecordQuery query;
   StyleFilter(c, query);
-  const long long sort = IntParam(c, "nSort").value_or(1);
+  const long long sort = ParamInt(c, "nSort").value_or(1);
   if (sort < 0 || sort > 2) throw RequestError("nSort 应为 0、1 或 2");
   if (sort == 0) query.sortField = styles.GetFamily().Find("nTotalNum");
   if (sort == 2) query.sortField = styles.GetFamily().Find("nOrderNum");
   query.descending = true;
-  const long long page = IntParam(c, "nPage").value_or(1);
-  const long long size = IntParam(c, "nSize").value_or(kStylePageLimit);
+  const long long page = ParamInt(c, "nPage").value_or(1);
+  const long long size = ParamInt(c, "nSize").value_or(kStylePageLimit);
   if (page < 1 || size < 1 || size > kStylePageLimit)
     throw RequestError("nPage 从 1 起，nSize 为 1 到 " + std::to_string(kStylePageLimit));
   query.limit = size;
@@ -283,8 +283,8 @@ std::vector<Row> LiveEntries(Context& c, std::vector<std::pair<const char*, std:
 
 Reply IncomeDetail(Context& c) {
   std::vector<std::pair<const char*, std::string>> filters;
-  if (auto type = IntParam(c, "nType")) filters.emplace_back("nType", std::to_string(*type));
-  if (auto kind = IntParam(c, "nCusType")) filters.emplace_back("nCusType", std::to_string(*kind));
+  if (auto type = ParamInt(c, "nType")) filters.emplace_back("nType", std::to_string(*type));
+  if (auto kind = ParamInt(c, "nCusType")) filters.emplace_back("nCusType", std::to_string(*kind));
   if (const std::string* code = c.Param("cCusCode"); code && !code->empty()) filters.emplace_back("cCusCode", *code);
   return MakeSuccessRaw(RowsJson(LiveEntries(c, std::move(filters))));
 }
@@ -292,7 +292,7 @@ Reply IncomeDetail(Context& c) {
 // The live entries of one direction whose payment day lies in [dateStart, dateEnd] (either end
 // open when not given), as (payment day, entry).
 std::vector<Row> EntriesInRange(Context& c) {
-  const auto type = IntParam(c, "nType");
+  const auto type = ParamInt(c, "nType");
   if (!type) throw RequestError("缺少 nType");
   const std::string* start = c.Param("dateStart");
   const std::string* end = c.Param("dateEnd");
@@ -328,7 +328,7 @@ std::string Sums(const std::vector<Row>& entries, long long type,
 // One row per category and payment day.
 Reply IncomeStatisticsGrid(Context& c) {
   const auto entries = EntriesInRange(c);
-  return MakeSuccessRaw(Sums(entries, *IntParam(c, "nType"), [](const Row& entry) {
+  return MakeSuccessRaw(Sums(entries, *ParamInt(c, "nType"), [](const Row& entry) {
     return std::make_pair(entry.Text("cType"), entry.Text("dPayDate").substr(0, 10));
   }));
 }
@@ -336,10 +336,10 @@ Reply IncomeStatisticsGrid(Context& c) {
 // nFeeType 0: one row per category over the range; 1: one row per month ("yyyy-MM" in cType
 // and dPayDate).
 Reply IncomeStatisticsChart(Context& c) {
-  const auto fee = IntParam(c, "nFeeType");
+  const auto fee = ParamInt(c, "nFeeType");
   if (!fee || (*fee != 0 && *fee != 1)) throw RequestError("nFeeType 应为 0 或 1");
   const auto entries = EntriesInRange(c);
-  const long long type = *IntParam(c, "nType");
+  const long long type = *ParamInt(c, "nType");
   if (*fee == 0)
     return MakeSuccessRaw(
         Sums(entries, type, [](const Row& entry) { return std::make_pair(entry.Text("cType"), std::string()); }));

@@ -2,6 +2,7 @@
 // colour shares and weights, added pieces, size chart, process chain and colour map; the whole
 // order as the order pages and the send/receive pages read it; processes; bundle tickets.
 #include "OrderHandlers.h"
+#include "QueryParams.h"
 
 #include "ListQuery.h"
 #include "RecordHandlers.h"
@@ -34,29 +35,6 @@ constexpr Part kParts[] = {{"order_cell", "details"},
                            {"order_weight", "weights"},
                            {"order_proset", "prosetWeavList"},
                            {"order_size", "weavSizeDatasList"}};
-
-std::string ParamText(Context& c, const char* name) {
-  const std::string* value = c.Param(name);
-  return value ? Trim(*value) : "";
-}
-
-std::optional<long long> ParamInt(Context& c, const char* name) {
-  const std::string text = ParamText(c, name);
-  if (text.empty()) return std::nullopt;
-  auto value = ParseInteger(text);
-  if (!value) throw RequestError(std::string(name) + " 必须是整数");
-  return value;
-}
-
-long long NeedParamInt(Context& c, const char* name) {
-  auto value = ParamInt(c, name);
-  if (!value) throw RequestError(std::string("缺少 ") + name);
-  return *value;
-}
-
-bool ParamFlag(Context& c, const char* name) { return ParamInt(c, name).value_or(0) != 0; }
-
-std::string IntText(long long value) { return std::to_string(value); }
 
 // The object with `name` set (replaced when present).
 void SetMember(rapidjson::Value& object, const char* name, rapidjson::Value value, Alloc& alloc) {
@@ -359,8 +337,8 @@ void AddViewMembers(Stores& stores, Row& order) {
   }
   const double progress = total > 0 ? static_cast<double>(received) * 100.0 / static_cast<double>(total) : 0.0;
   SetMember(order.doc, "fProcess", rapidjson::Value(progress), alloc);
-  for (const char* colour : {"cMainClrName", "cMainClrInfo", "cMainClrCylinder", "cMatchClrName", "cMatchClrInfo",
-                             "cMatchClrCylinder"})
+  for (const char* colour :
+       {"cMainClrName", "cMainClrInfo", "cMainClrCylinder", "cMatchClrName", "cMatchClrInfo", "cMatchClrCylinder"})
     SetText(order.doc, colour, cells.empty() ? std::string() : cells.front().Text(colour), alloc);
 }
 

@@ -3,6 +3,7 @@
 // piece-rate statements and rate corrections, shipped rows' unit prices (shipped_row), the
 // last stored statement (settle_statement) and the material preparation of orders.
 #include "OrderHandlers.h"
+#include "QueryParams.h"
 #include "RecordHandlers.h"
 #include "Text.h"
 
@@ -31,27 +32,6 @@ constexpr const char* kMove = "yarn_move";
 constexpr const char* kTrans = "trans_record";
 constexpr const char* kDrawn = "领用";
 constexpr const char* kReturned = "退回";
-
-std::string IntText(long long value) { return std::to_string(value); }
-
-std::string ParamText(Context& c, const char* name) {
-  const std::string* value = c.Param(name);
-  return value ? Trim(*value) : "";
-}
-
-std::optional<long long> ParamInt(Context& c, const char* name) {
-  const std::string text = ParamText(c, name);
-  if (text.empty()) return std::nullopt;
-  auto value = ParseInteger(text);
-  if (!value) throw RequestError(std::string(name) + " 必须是整数");
-  return value;
-}
-
-long long NeedParamInt(Context& c, const char* name) {
-  auto value = ParamInt(c, name);
-  if (!value) throw RequestError(std::string("缺少 ") + name);
-  return *value;
-}
 
 // "A,B,,C" -> A, B, C (blanks around each trimmed).
 std::vector<std::string> SplitList(const std::string& text) {

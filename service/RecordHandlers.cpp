@@ -10,7 +10,7 @@ namespace loomserve {
 
 namespace {
 
-std::string ParamText(const rapidjson::Value& value, const std::string& name) {
+std::string MemberText(const rapidjson::Value& value, const std::string& name) {
   if (value.IsString()) return std::string(value.GetString(), value.GetStringLength());
   if (value.IsInt64()) return std::to_string(value.GetInt64());
   if (value.IsBool()) return value.GetBool() ? "1" : "0";
@@ -32,7 +32,7 @@ RecordQuery RouteQuery(Context& c, ListBody* listBody) {
         if (!route.query.count(name) && !route.fuzzy.count(name) && !route.cases.count(name) &&
             !route.ignore.count(name))
           throw RequestError("未知的请求成员: " + name);
-        c.params[name] = ParamText(m.value, name);
+        c.params[name] = MemberText(m.value, name);
       }
     }
   }

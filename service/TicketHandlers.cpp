@@ -1,6 +1,7 @@
 // Bundle tickets: made per bundle of each cell of an order, merged, assigned, printed, paged
 // in the ticket view, and the checks whether an order's tickets are in use.
 #include "OrderHandlers.h"
+#include "QueryParams.h"
 #include "RecordHandlers.h"
 #include "Text.h"
 
@@ -15,21 +16,6 @@
 namespace loomserve {
 
 namespace {
-
-std::string IntText(long long value) { return std::to_string(value); }
-
-std::string ParamText(Context& c, const char* name) {
-  const std::string* value = c.Param(name);
-  return value ? Trim(*value) : "";
-}
-
-long long NeedParamInt(Context& c, const char* name) {
-  auto value = ParseInteger(ParamText(c, name));
-  if (!value) throw RequestError(std::string("缺少 ") + name);
-  return *value;
-}
-
-bool ParamFlag(Context& c, const char* name) { return ParseInteger(ParamText(c, name)).value_or(0) != 0; }
 
 Row NeedOrderByNumber(Stores& stores, const std::string& number) {
   auto rows = stores.Rows("order", {{"cWeaveOrder", number}});

@@ -3,6 +3,7 @@
 // with order, ticket and staff, and the automatic stock-in of pieces received at the last
 // process of an order's chain.
 #include "OrderHandlers.h"
+#include "QueryParams.h"
 #include "RecordHandlers.h"
 #include "Text.h"
 
@@ -23,26 +24,6 @@ namespace {
 
 using Alloc = rapidjson::Document::AllocatorType;
 constexpr const char* kTrans = "trans_record";
-
-std::string IntText(long long value) { return std::to_string(value); }
-
-std::string ParamText(Context& c, const char* name) {
-  const std::string* value = c.Param(name);
-  return value ? Trim(*value) : "";
-}
-
-long long ParamIntOr(Context& c, const char* name, long long fallback) {
-  const std::string text = ParamText(c, name);
-  if (text.empty()) return fallback;
-  auto value = ParseInteger(text);
-  if (!value) throw RequestError(std::string(name) + " 必须是整数");
-  return *value;
-}
-
-long long NeedParamInt(Context& c, const char* name) {
-  if (ParamText(c, name).empty()) throw RequestError(std::string("缺少 ") + name);
-  return ParamIntOr(c, name, 0);
-}
 
 double NeedParamReal(Context& c, const char* name) {
   const std::string text = ParamText(c, name);
@@ -546,9 +527,8 @@ namespace {
 std::set<std::string> RecordedCodes(Stores& stores, const std::string& order, long long processId,
                                     long long recordType) {
   std::set<std::string> codes;
-  for (const auto& record : RecordsWhere(stores, {{"cWeaveOrder", order},
-                                                  {"nProcessID", IntText(processId)},
-                                                  {"nRecordType", IntText(recordType)}}))
+  for (const auto& record : RecordsWhere(
+           stores, {{"cWeaveOrder", order}, {"nProcessID", IntText(processId)}, {"nRecordType", IntText(recordType)}}))
     if (!record.Text("cBarCode").empty()) codes.insert(record.Text("cBarCode"));
   return codes;
 }
