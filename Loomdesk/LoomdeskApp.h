@@ -14,6 +14,7 @@
 #include "DBProcess.h"
 #include "DBWeavingOrderRd.h"
 #include "Heartbeat.h"
+#include "MaterialWindowHost.h"
 #include "Process.h"
 #include "Registry.h"
 #include "SysSetData.h"
@@ -182,10 +183,26 @@ class CLoomdeskApp {
   // The window that takes the scale's values while a page registered it; null otherwise.
   HWND m_hScaleReceiver = nullptr;
 
+  // ---- the material-and-weight window ----
+  // On the first show made (through m_fnMakeMaterialWindow) with the main window as parent; then
+  // shown or hidden, and when shown given the order last selected. FALSE when it cannot be made.
+  BOOL ShowMaterialWindow(BOOL show);
+  // Keeps the order the order search selected and passes it on when the window exists.
+  void SetMaterialOrder(const CString& order);
+  // The theme changed: the window follows when it exists.
+  void RelayVisualManagerChange();
+  // With the main window: the window is destroyed (the order is kept).
+  void DestroyMaterialWindow();
+  IMaterialWindow* GetMaterialWindow() const { return m_pMaterialWindow.get(); }
+  const CString& GetMaterialOrder() const { return m_strMaterialOrder; }
+  MaterialWindowMaker m_fnMakeMaterialWindow;
+
  private:
   void Step(const char* what);
   std::unique_ptr<CDlgNotifyTip> m_pNoticeTip;
   std::unique_ptr<CDlgWelcome> m_pWelcome;
+  std::unique_ptr<IMaterialWindow> m_pMaterialWindow;
+  CString m_strMaterialOrder;
 
   std::unique_ptr<loom::win::SingleInstanceGuard> m_instanceGuard;
   std::unique_ptr<loom::win::ProcessEventLoop> m_eventLoop;

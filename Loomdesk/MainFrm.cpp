@@ -177,6 +177,8 @@ const CDBPersonInfoData& CMainFrame::User() { return theApp().m_currentUser; }
 
 CMainFrame::~CMainFrame() {
   if (m_hWnd) DestroyWindow();
+  // The tool windows of the main window go with it; their windows are gone by now.
+  theApp().DestroyMaterialWindow();
 }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
@@ -483,7 +485,10 @@ void CMainFrame::OnShowPictureFloat() {
   theApp().m_sysSet.SYS_ShowPic = m_bShowPicture ? 1 : 0;
   if (m_bShowPicture) NotOpenYet(u"显示图片浮窗");
 }
-void CMainFrame::OnToggleMaterialWindow() { BoxNotOpenYet(IDC_MATERIAL); }
+void CMainFrame::OnToggleMaterialWindow() {
+  const BOOL show = CheckBox(IDC_MATERIAL).GetCheck() == BST_CHECKED;
+  if (!theApp().ShowMaterialWindow(show)) BoxNotOpenYet(IDC_MATERIAL);
+}
 void CMainFrame::OnToggleSendReceiveSum() { BoxNotOpenYet(IDC_SEND_RECEIVE_SUM); }
 void CMainFrame::OnToggleScheduleDetails() { BoxNotOpenYet(IDC_SCHEDULE); }
 
@@ -508,7 +513,8 @@ LRESULT CMainFrame::OnPictureWindowClosed(WPARAM, LPARAM) {
   return 0;
 }
 LRESULT CMainFrame::OnMaterialWindowClosed(WPARAM, LPARAM) {
-  ClosePane(IDC_MATERIAL, "the material window");
+  CheckBox(IDC_MATERIAL).SendMessage(BM_SETCHECK, BST_UNCHECKED);
+  theApp().ShowMaterialWindow(FALSE);
   return 0;
 }
 LRESULT CMainFrame::OnScheduleDetailsClosed(WPARAM, LPARAM) {
@@ -521,6 +527,7 @@ LRESULT CMainFrame::OnSendReceiveSumClosed(WPARAM, LPARAM) {
 }
 
 LRESULT CMainFrame::OnChangeVisualManager(WPARAM, LPARAM) {
+  theApp().RelayVisualManagerChange();
   ApplyStatusColours();
   Invalidate();
   return 0;

@@ -575,6 +575,41 @@ Reply SeedSearchOrders(Context& c) {
   return MakeSuccessRaw(std::to_string(made));
 }
 
+// The number of orders each ticked warning rule finds on its own, as {"A","B","C","D"}; an
+// unticked rule counts 0. The query carries the eight rule members.
+Reply CheckCountsByRule(Context& c) {
+  Stores stores = StoresOf(c);
+  auto param = [&c](const char* name) -> long long {
+    const std::string* text = c.Param(name);
+    if (!text || Trim(*text).empty()) return 0;
+    auto value = ParseInteger(Trim(*text));
+    if (!value) throw RequestError(std::string(name) + " 必须是整数");
+    return *value;
+  };
+  Rules asked;
+  for (int i = 0; i < 4; ++i) {
+    asked.flag[i] = param(kRuleKeys[i][0]);
+    asked.days[i] = param(kRuleKeys[i][1]);
+  }
+  long long counts[4] = {};
+  for (const Row& order : Stores::Parse(stores.Of("order").Select(RecordQuery{}))) {
+    for (int i = 0; i < 4; ++i) {
+      if (!asked.flag[i]) continue;
+      Rules one;
+      one.flag[i] = 1;
+      one.days[i] = asked.days[i];
+      if (Matches(stores, order, one)) ++counts[i];
+    }
+  }
+  rapidjson::Document out(rapidjson::kArrayType);
+  rapidjson::Value element(rapidjson::kObjectType);
+  const char* const keys[4] = {"A", "B", "C", "D"};
+  for (int i = 0; i < 4; ++i)
+    element.AddMember(rapidjson::StringRef(keys[i]), static_cast<int64_t>(counts[i]), out.GetAllocator());
+  out.PushBack(element, out.GetAllocator());
+  return MakeSuccess(&out);
+}
+
 }  // namespace
 
 void RegisterOrderSearchHandlers(CustomHandlers& handlers) {
@@ -594,6 +629,7 @@ void RegisterOrderSearchHandlers(CustomHandlers& handlers) {
   handlers["orderFinished"] = {Finished, true};
   handlers["orderUnfinished"] = {Unfinished, true};
   handlers["testSeedSearchOrders"] = {SeedSearchOrders, true};
+  handlers["orderCheckCountsByRule"] = {CheckCountsByRule, false};
 }
 
 }  // namespace loomserve

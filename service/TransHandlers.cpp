@@ -543,6 +543,47 @@ Reply TransWeavCodes(Context& c) {
   return MakeSuccess(&out);
 }
 
+// The production schedule of one order: for each colour cell and each process of its chain the
+// pieces sent there, received back and still waiting; then shipping ("发货"), whose waiting pieces
+// are those finished at the last process less the shipped ones (none are shipped here yet).
+Reply ProductionScheduleOfOrder(Context& c) {
+  Stores stores = StoresOf(c);
+  rapidjson::Document out(rapidjson::kArrayType);
+  auto& alloc = out.GetAllocator();
+  const std::string number = ParamText(c, "cCode");
+  const auto order = OrderByNumber(stores, number);
+  if (!order) return MakeSuccess(&out);
+  const auto chain = ChainNamesOf(stores, order->id);
+  for (const auto& cell : stores.Rows("order_cell", {{"nOrderId", IntText(order->id)}})) {
+    const long long group = cell.Int("nRowNo");
+    const std::string size = cell.Text("cChiMa");
+    auto add = [&](const std::string& process, long long type, long long sent, long long received) {
+      rapidjson::Value element(rapidjson::kObjectType);
+      auto text = [&](const char* name, const std::string& value) {
+        element.AddMember(rapidjson::StringRef(name), rapidjson::Value(value.c_str(), alloc), alloc);
+      };
+      text("cWeaveOrder", number);
+      text("cUCode", stores.Factory());
+      text("cMainClrName", cell.Text("cMainClrName"));
+      text("cMainClrInfo", cell.Text("cMainClrInfo"));
+      text("cChiMa", size);
+      text("cName", process);
+      element.AddMember("nTotalQuantity", static_cast<int64_t>(cell.Int("nQuantity")), alloc);
+      element.AddMember("nType", static_cast<int64_t>(type), alloc);
+      element.AddMember("nSend", static_cast<int64_t>(sent), alloc);
+      element.AddMember("nWait", static_cast<int64_t>(sent - received), alloc);
+      element.AddMember("nRecv", static_cast<int64_t>(received), alloc);
+      out.PushBack(element, alloc);
+    };
+    for (const auto& process : chain)
+      add(process, 0, SumPieces(CellRecords(stores, number, group, size, process, 0)),
+          SumPieces(CellRecords(stores, number, group, size, process, 1)));
+    const long long shipped = 0;
+    add("发货", 1, ReceivedAtLastProcess(stores, *order, group, size), shipped);
+  }
+  return MakeSuccess(&out);
+}
+
 }  // namespace
 
 void AddTransCounts(Stores& stores, const Row& order, long long processId, long long recordType,
@@ -643,6 +684,7 @@ void RegisterTransHandlers(CustomHandlers& handlers) {
   handlers["transCountOfGroup"] = {TransCountOfGroup, false};
   handlers["transSearchCount"] = {TransSearchCount, false};
   handlers["transSearchList"] = {TransSearchList, false};
+  handlers["orderProductionSchedule"] = {ProductionScheduleOfOrder, false};
 }
 
 }  // namespace loomserve

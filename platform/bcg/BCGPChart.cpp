@@ -34,6 +34,11 @@ int CBCGPChartSeries::AddDataPoint(double dblY, const CString& strCategory) {
   return GetDataPointCount() - 1;
 }
 
+int CBCGPChartSeries::AddEmptyDataPoint(const CString& strCategory) {
+  m_points.push_back({CBCGPChartValue(), CBCGPChartValue(), strCategory, CRect(), CRect()});
+  return GetDataPointCount() - 1;
+}
+
 int CBCGPChartSeries::AddDataPointXY(double dblX, double dblY) {
   m_points.push_back({CBCGPChartValue(dblY), CBCGPChartValue(dblX), CString(), CRect(), CRect()});
   return GetDataPointCount() - 1;

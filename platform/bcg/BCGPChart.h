@@ -84,6 +84,9 @@ class CBCGPChartSeries {
   int AddDataPoint(double dblY, const CString& strCategory = CString());
   int AddDataPoint(const CString& strCategory, double dblY) { return AddDataPoint(dblY, strCategory); }
   int AddDataPointXY(double dblX, double dblY);
+  // A point without a value (no bar, no label) that keeps the category's place.
+  int AddEmptyDataPoint(const CString& strCategory = CString());
+  void RemoveAllDataPoints() { m_points.clear(); }
   int GetDataPointCount() const { return static_cast<int>(m_points.size()); }
   // Component 0 is Y, 1 is X.
   CBCGPChartValue GetDataPointValue(int nIndex, int nComponent = 0) const;
@@ -101,6 +104,9 @@ class CBCGPChartSeries {
   void SetName(const CString& strName) { m_strName = strName; }
   BOOL IsLegendEntryVisible() const { return m_bLegendVisible; }
   void SetLegendEntryVisible(BOOL bVisible) { m_bLegendVisible = bVisible; }
+  // Series of one group stack on each other.
+  void SetGroupID(int nGroupID) { m_nGroupID = nGroupID; }
+  int GetGroupID() const { return m_nGroupID; }
   CBCGPChartVisualObject* GetChart() const { return m_pChart; }
   int GetChartCategory() const { return m_nCategory; }
   BOOL IsBar() const;
@@ -123,6 +129,7 @@ class CBCGPChartSeries {
   CString m_strName;
   int m_nCategory;
   BOOL m_bLegendVisible = TRUE;
+  int m_nGroupID = 0;
   std::vector<Point> m_points;
   CBCGPChartAxis* m_pAxisX = nullptr;  // not owned
   CBCGPChartAxis* m_pAxisY = nullptr;

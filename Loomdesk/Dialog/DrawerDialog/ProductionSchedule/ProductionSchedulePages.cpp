@@ -1,3 +1,9 @@
 #include "ProductionSchedulePages.h"
 
-void RegisterProductionSchedulePages() {}
+#include "DlgTableProductionSchedule.h"
+#include "FunctionPageCache.h"
+
+void RegisterProductionSchedulePages() {
+  // One line per page class of the area.
+  RegisterPage<CDlgTableProductionSchedule>(u"CDlgTableProductionSchedule");
+}

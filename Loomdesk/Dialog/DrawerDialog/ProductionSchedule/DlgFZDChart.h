@@ -1,0 +1,43 @@
+// The process chart panel: a child panel with a bar chart of pieces per process (工序 by 件数)
+// that the production report fills; mouse-ups on the chart reach the panel's parent.
+#pragma once
+
+#include <vector>
+
+#include "DialogExMid.h"
+#include "FZDChartCtrl.h"
+
+inline constexpr UINT IDC_FZD_CHART = 3781;
+
+// One process's figures as the production report hands them (the report defines the rest).
+struct CProcessChartStat {
+  CString cName;
+};
+
+class CDlgFZDChart : public CDialogExMid {
+  DECLARE_DYNAMIC(CDlgFZDChart)
+
+ public:
+  enum { IDD = 1035 };
+  explicit CDlgFZDChart(CWnd* pParent = nullptr);
+
+  // The completed figures per process (已完成, 昨天已完成).
+  void FillChart(const std::vector<CProcessChartStat>& stats);
+  // The process states per process (已发出, 未发出, 待处理, 昨天已完成, 已完成).
+  void FillChart2(const std::vector<CProcessChartStat>& stats);
+
+  std::vector<CProcessChartStat> m_vecData;
+  CFZDChartCtrl m_chart;
+
+ protected:
+  BOOL OnInitDialog() override;
+
+  DECLARE_MESSAGE_MAP()
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg LRESULT OnChartMouseUp(WPARAM wParam, LPARAM lParam);
+
+ private:
+  void SetupChart();
+  // The named series (made when missing) emptied of their points.
+  void ResetSeries(std::initializer_list<const char16_t*> names);
+};

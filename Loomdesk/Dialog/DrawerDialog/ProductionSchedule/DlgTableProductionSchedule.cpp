@@ -1,0 +1,495 @@
+#include "DlgTableProductionSchedule.h"
+
+#include <glog/logging.h>
+
+#include <set>
+
+#include "DBDataDic.h"
+#include "DBProcess.h"
+#include "DBWeavingOrderRd.h"
+#include "DialogTemplate.h"
+#include "DlgBCGGrid.h"
+#include "GridCtrlTableAttributeOp.h"
+#include "HttpHelpers.h"
+#include "HttpUrl.h"
+#include "LoomdeskApp.h"
+#include "StandardResult.h"
+
+IMPLEMENT_DYNAMIC(CDlgTableProductionSchedule, CTabDialog)
+
+namespace ui = loom::ui;
+
+namespace {
+
+constexpr char16_t kSchedulePath[] = u"/order/report/production/schedule/order";
+constexpr char16_t kPickAttr[] = u"XmlWeavingRd_ProductS";
+constexpr char16_t kSizeCategory[] = u"成衣尺码";
+constexpr char16_t kNeedCheckSetting[] = u"加工单需要审核";
+constexpr char16_t kColourSize[] = u"颜色尺码";
+constexpr char16_t kMainColour[] = u"主色颜色";
+constexpr char16_t kWaitProduce[] = u"待生产";
+constexpr char16_t kToShip[] = u"待发货";
+constexpr char16_t kShipped[] = u"已发货";
+constexpr char16_t kShipping[] = u"发货";
+constexpr char16_t kNoFigure[] = u"-";
+constexpr COLORREF kGrey = 0x909090;
+constexpr int kFirstSizeKey = 59420;
+const UINT kBeforeDropDown = GetBeforeDropdownMessage();
+
+void RegisterPageTemplate() {
+  if (ui::FindDialogTemplate(CDlgTableProductionSchedule::IDD)) return;
+  ui::RegisterDialogTemplate({CDlgTableProductionSchedule::IDD,
+                              CString(),
+                              600,
+                              400,
+                              ui::kChildDialogStyle,
+                              0,
+                              u"MS Shell Dlg",
+                              9,
+                              {ui::EditText(IDC_SCHEDULE_ORDER, 0, 0, 60, 14),
+                               ui::CheckBox(u"待生产", IDC_SCHEDULE_WAIT_PRODUCE, 0, 0, 50, 14),
+                               ui::CheckBox(u"工序", IDC_SCHEDULE_PROCESSES, 0, 0, 50, 14),
+                               ui::CheckBox(u"待发货", IDC_SCHEDULE_TO_SHIP, 0, 0, 50, 14),
+                               ui::CheckBox(u"已发货", IDC_SCHEDULE_SHIPPED, 0, 0, 50, 14),
+                               ui::RadioButton(u"待处理", IDC_SCHEDULE_PENDING, 0, 0, 50, 14, WS_GROUP),
+                               ui::RadioButton(u"已完成", IDC_SCHEDULE_COMPLETED, 0, 0, 50, 14),
+                               ui::RadioButton(u"显示表格", IDC_SCHEDULE_SHOW_TABLE, 0, 0, 50, 14, WS_GROUP),
+                               ui::RadioButton(u"显示图表", IDC_SCHEDULE_SHOW_CHART, 0, 0, 50, 14),
+                               ui::PushButton(u"刷新", IDC_SCHEDULE_REFRESH, 0, 0, 50, 14)}});
+}
+
+// The controls of the top bar in their order, after the order edit.
+constexpr UINT kBarControls[] = {IDC_SCHEDULE_WAIT_PRODUCE, IDC_SCHEDULE_PROCESSES, IDC_SCHEDULE_TO_SHIP,
+                                 IDC_SCHEDULE_SHIPPED,      IDC_SCHEDULE_PENDING,   IDC_SCHEDULE_COMPLETED,
+                                 IDC_SCHEDULE_SHOW_TABLE,   IDC_SCHEDULE_SHOW_CHART};
+
+CString SlashText(const CString& a, const CString& b) {
+  CString text;
+  text.Format(u"%s/%s", static_cast<LPCTSTR>(a), static_cast<LPCTSTR>(b));
+  return text;
+}
+
+CString IntText(int value) {
+  CString text;
+  text.Format(u"%d", value);
+  return text;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlgTableProductionSchedule, CTabDialog)
+  ON_WM_SIZE()
+  ON_MESSAGE(UM_EDIT_PICKED, &CDlgTableProductionSchedule::OnOrderPicked)
+  ON_MESSAGE(UM_SCHEDULE_REFRESH, &CDlgTableProductionSchedule::OnRefreshMessage)
+  ON_REGISTERED_MESSAGE(kBeforeDropDown, &CDlgTableProductionSchedule::OnBeforeDropDown)
+  ON_BN_CLICKED(IDC_SCHEDULE_WAIT_PRODUCE, &CDlgTableProductionSchedule::OnRefreshClicked)
+  ON_BN_CLICKED(IDC_SCHEDULE_PROCESSES, &CDlgTableProductionSchedule::OnRefreshClicked)
+  ON_BN_CLICKED(IDC_SCHEDULE_TO_SHIP, &CDlgTableProductionSchedule::OnRefreshClicked)
+  ON_BN_CLICKED(IDC_SCHEDULE_SHIPPED, &CDlgTableProductionSchedule::OnRefreshClicked)
+  ON_BN_CLICKED(IDC_SCHEDULE_PENDING, &CDlgTableProductionSchedule::OnRefreshClicked)
+  ON_BN_CLICKED(IDC_SCHEDULE_COMPLETED, &CDlgTableProductionSchedule::OnRefreshClicked)
+  ON_BN_CLICKED(IDC_SCHEDULE_REFRESH, &CDlgTableProductionSchedule::OnRefreshClicked)
+  ON_BN_CLICKED(IDC_SCHEDULE_SHOW_TABLE, &CDlgTableProductionSchedule::OnShowTable)
+  ON_BN_CLICKED(IDC_SCHEDULE_SHOW_CHART, &CDlgTableProductionSchedule::OnShowChart)
+  ON_MESSAGE(UM_PAGE_PARAM, &CDlgTableProductionSchedule::OnOpenWithParam)
+END_MESSAGE_MAP()
+
+CDlgTableProductionSchedule::CDlgTableProductionSchedule(CWnd* pParent) : CTabDialog(IDD, pParent) {
+  RegisterPageTemplate();
+}
+
+CDlgTableProductionSchedule::~CDlgTableProductionSchedule() = default;
+
+void CDlgTableProductionSchedule::DoDataExchange(CDataExchange* pDX) {
+  CTabDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_SCHEDULE_ORDER, m_editOrder);
+}
+
+BOOL CDlgTableProductionSchedule::OnInitDialog() {
+  CTabDialog::OnInitDialog();
+  LoadProcessNames();
+  InitControls();
+  if (m_pOwner) {
+    // Opened for an order: it follows with the page-open parameter.
+    m_strOrder.Empty();
+    m_editOrder.SetWindowText(CString());
+  } else if (!m_vecOrders.empty()) {
+    m_strOrder = m_vecOrders.front();
+    m_strOrderUCode = m_mapOrderUCode[m_strOrder];
+    m_editOrder.SetWindowText(m_strOrder);
+    LoadSizeOrder();
+  }
+  RefreshSchedule();
+  LayoutControls();
+  return TRUE;
+}
+
+// ---- reference data ---------------------------------------------------------------------------
+
+void CDlgTableProductionSchedule::LoadProcessNames() {
+  CDBProcessList processes;
+  processes.RequestList(0);
+  m_vecProcessNames = processes.GetNames();
+}
+
+void CDlgTableProductionSchedule::LoadOrderChoices(const CString& factoryCode) {
+  CDBWeavingOrderRdList orders;
+  orders.RequestCommonListOfFactory(FALSE, GetGlobalSettingInt(kNeedCheckSetting, 0), FALSE, FALSE, FALSE,
+                                    factoryCode);
+  m_mapOrderUCode.clear();
+  m_vecOrders.clear();
+  m_orderRows.clear();
+  for (int i = 0; i < orders.GetCount(); ++i) {
+    const auto* order = static_cast<const CDBWeavingOrderRd*>(orders.GetAtIndex(i));
+    m_mapOrderUCode[order->cWeaveOrder] = order->cUCode;
+    m_vecOrders.push_back(order->cWeaveOrder);
+    GridRowMap& row = m_orderRows[static_cast<std::int64_t>(m_orderRows.size())];
+    GridRowSetCell(row, u"cWeaveOrder", order->cWeaveOrder);
+    GridRowSetCell(row, u"cPihao", order->cPihao);
+    GridRowSetCell(row, u"cKuanhao", order->cKuanhao);
+    GridRowSetCell(row, u"cCusCode", order->cCusCode);
+    GridRowSetCell(row, u"cUCode", order->cUCode);
+  }
+}
+
+void CDlgTableProductionSchedule::LoadSizeOrder() {
+  CDBDataDicList sizes;
+  sizes.RequestList(kSizeCategory, m_strOrderUCode);
+  m_mapSizeOrder.clear();
+  for (int i = 0; i < sizes.GetCount(); ++i)
+    m_mapSizeOrder[kFirstSizeKey + i] = static_cast<const CDBDataDicData*>(sizes.GetAtIndex(i))->cTreeName;
+}
+
+// ---- set-up ---------------------------------------------------------------------------------
+
+void CDlgTableProductionSchedule::InitControls() {
+  LoadOrderChoices(theApp().m_currentUser.cUCode);
+  m_editOrder.SetPopupName(0, u"CDlgTableProductionSchedule");
+  m_editOrder.SetupPickList(m_orderRows, u"cWeaveOrder", u"cWeaveOrder");
+
+  m_pColourSizeGrid = std::make_unique<CDlgBCGGrid>(nullptr);
+  m_pColourSizeGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
+  BuildTableColumns();
+
+  CheckDlgButton(IDC_SCHEDULE_WAIT_PRODUCE, m_bShowWaitProduce ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(IDC_SCHEDULE_PROCESSES, m_bShowProcesses ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(IDC_SCHEDULE_TO_SHIP, m_bShowToShip ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(IDC_SCHEDULE_SHIPPED, m_bShowShipped ? BST_CHECKED : BST_UNCHECKED);
+  CheckRadioButton(IDC_SCHEDULE_PENDING, IDC_SCHEDULE_COMPLETED,
+                   m_bShowPending ? IDC_SCHEDULE_PENDING : IDC_SCHEDULE_COMPLETED);
+  CheckDlgButton(IDC_SCHEDULE_SHOW_TABLE, m_bShowChart ? BST_UNCHECKED : BST_CHECKED);
+  CheckDlgButton(IDC_SCHEDULE_SHOW_CHART, m_bShowChart ? BST_CHECKED : BST_UNCHECKED);
+
+  m_chart.Create(CRect(5, 30, 400, 300), this, IDC_SCHEDULE_CHART);
+  SetupChart();
+  ShowTableOrChart();
+}
+
+void CDlgTableProductionSchedule::BuildTableColumns() {
+  if (!m_pTableGrid) {
+    m_pTableGrid = std::make_unique<CDlgBCGGrid>(nullptr);
+    m_pTableGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
+  }
+  m_mapColumnCaptions.clear();
+  auto add = [this](const CString& caption) {
+    m_mapColumnCaptions[static_cast<int>(m_mapColumnCaptions.size())] = caption;
+  };
+  add(kColourSize);
+  add(kMainColour);
+  add(kWaitProduce);
+  for (const CString& name : m_vecProcessNames) add(name);
+  add(kToShip);
+  add(kShipped);
+  tag_GridCtrl_TableAtrri attr;
+  int index = 1;
+  for (const auto& [key, caption] : m_mapColumnCaptions)
+    AddTableColumn(&attr, index++, caption, caption, u"", u"", 1, 0, 120, 1, 0, 0, 18, 0, 0, u"");
+  m_pTableGrid->SetTableAttr(attr, HDF_LEFT);
+  m_pTableGrid->RefreshGrid(TRUE);
+}
+
+void CDlgTableProductionSchedule::SetupChart() {
+  m_mapSeries.clear();
+  CBCGPChartVisualObject* chart = m_chart.GetChart();
+  chart->SetChartType(BCGPChartColumn, BCGP_CT_STACKED);
+  auto add = [this, chart](const CString& name) {
+    CBCGPChartSeries* series = chart->CreateSeries(name);
+    series->m_dataLabelOptions.m_bShowDataLabel = TRUE;
+    m_mapSeries[name] = series;
+  };
+  add(kWaitProduce);
+  for (const CString& name : m_vecProcessNames) add(name);
+  add(kToShip);
+  add(kShipped);
+  chart->m_strChartTitle = u"订单详情生产进度图表";
+  chart->m_dataLabelOptions.m_bShowDataLabel = TRUE;
+  m_chart.Invalidate();
+}
+
+CBCGPChartSeries* CDlgTableProductionSchedule::Series(const CString& name) const {
+  auto it = m_mapSeries.find(name);
+  return it == m_mapSeries.end() ? nullptr : it->second;
+}
+
+// ---- the refresh ------------------------------------------------------------------------------
+
+void CDlgTableProductionSchedule::RefreshSchedule() {
+  m_bShowWaitProduce = IsDlgButtonChecked(IDC_SCHEDULE_WAIT_PRODUCE) == BST_CHECKED;
+  m_bShowProcesses = IsDlgButtonChecked(IDC_SCHEDULE_PROCESSES) == BST_CHECKED;
+  // Read, but nothing follows them yet: the 待发货 and 已发货 series go with box 待生产.
+  m_bShowToShip = IsDlgButtonChecked(IDC_SCHEDULE_TO_SHIP) == BST_CHECKED;
+  m_bShowShipped = IsDlgButtonChecked(IDC_SCHEDULE_SHIPPED) == BST_CHECKED;
+  m_bShowPending = IsDlgButtonChecked(IDC_SCHEDULE_PENDING) == BST_CHECKED;
+  RequestSchedule();
+  FillColourSizeGrid();
+  FillChart();
+  FillTable();
+}
+
+void CDlgTableProductionSchedule::RequestSchedule() {
+  m_mapScheduleRows.clear();
+  m_vecRequested.push_back(m_strOrder);
+  std::unique_ptr<CStandardResult> reply(HttpGetResult(kSchedulePath, HttpQueryParam(u"cCode", m_strOrder), TRUE,
+                                                       CString()));
+  if (!reply || !reply->ParseData() || reply->GetDataArray() <= 0) return;
+  for (int i = 0; i < reply->GetDataArray(); ++i) {
+    ScheduleRow part;
+    part.cWeaveOrder = reply->GetItemString(i, u"cWeaveOrder");
+    part.cUCode = reply->GetItemString(i, u"cUCode");
+    part.cMainClrName = reply->GetItemString(i, u"cMainClrName");
+    part.cMainClrInfo = reply->GetItemString(i, u"cMainClrInfo");
+    part.cChiMa = reply->GetItemString(i, u"cChiMa");
+    part.nTotalQuantity = reply->GetItemInt(i, u"nTotalQuantity");
+    ScheduleProcess process;
+    process.cName = reply->GetItemString(i, u"cName");
+    process.nType = reply->GetItemInt(i, u"nType");
+    process.nSend = reply->GetItemInt(i, u"nSend");
+    process.nWait = reply->GetItemInt(i, u"nWait");
+    process.nRecv = reply->GetItemInt(i, u"nRecv");
+    ScheduleRow* row = nullptr;
+    for (auto& [key, existing] : m_mapScheduleRows) {
+      if (existing.cMainClrInfo == part.cMainClrInfo && existing.cMainClrName == part.cMainClrName &&
+          existing.cChiMa == part.cChiMa) {
+        row = &existing;
+        break;
+      }
+    }
+    if (!row) row = &(m_mapScheduleRows[static_cast<int>(m_mapScheduleRows.size())] = std::move(part));
+    row->mapProcesses[static_cast<int>(row->mapProcesses.size())] = process;
+  }
+}
+
+void CDlgTableProductionSchedule::FillTable() {
+  GridTableMap rows;
+  std::vector<std::pair<int, CString>> greyCells;  // (row, field)
+  for (const auto& [key, schedule] : m_mapScheduleRows) {
+    GridRowMap& row = rows[key];
+    GridRowSetCell(row, kColourSize, SlashText(schedule.cMainClrName, schedule.cChiMa));
+    GridRowSetCell(row, kMainColour, schedule.cMainClrInfo);
+    int pending = 0;
+    for (const auto& [index, caption] : m_mapColumnCaptions) {
+      for (const auto& [p, process] : schedule.mapProcesses) {
+        if (process.cName == caption) {
+          GridRowSetCell(row, caption, IntText(m_bShowPending ? process.nWait : process.nRecv));
+          pending += process.nWait;
+          break;
+        }
+        if (caption == kToShip && process.cName == kShipping) {
+          GridRowSetCell(row, kToShip, IntText(process.nWait));
+          GridRowSetCell(row, kShipped, IntText(process.nRecv));
+          break;
+        }
+      }
+      if (caption != kWaitProduce && row.find(caption) == row.end()) {
+        GridRowSetCell(row, caption, kNoFigure);
+        greyCells.emplace_back(static_cast<int>(key), caption);
+      }
+    }
+    if (pending > 0) {
+      GridRowSetCell(row, kWaitProduce, IntText(pending));
+    } else {
+      GridRowSetCell(row, kWaitProduce, kNoFigure);
+      greyCells.emplace_back(static_cast<int>(key), kWaitProduce);
+    }
+  }
+  m_pTableGrid->SetTableData(rows);
+  m_pTableGrid->RefreshGrid(TRUE);
+  CMarvoBCGGridCtrl* grid = m_pTableGrid->GetGrid();
+  if (!grid) return;
+  for (const auto& [rowKey, field] : greyCells) {
+    int column = -1;
+    if (!m_pTableGrid->GetFieldColumn(column, field) || column < 0) continue;
+    CBCGPGridRow* gridRow = grid->GetRow(rowKey);
+    if (CBCGPGridItem* item = gridRow ? gridRow->GetItem(column) : nullptr) item->SetTextColor(kGrey, FALSE);
+  }
+  grid->Invalidate();
+}
+
+void CDlgTableProductionSchedule::FillColourSizeGrid() {
+  std::vector<CString> colours;  // in order of first appearance
+  std::map<CString, CString> colourInfo;
+  std::map<CString, std::map<CString, int>> quantities;
+  std::set<CString> sizesSeen;
+  for (const auto& [key, schedule] : m_mapScheduleRows) {
+    if (!quantities.count(schedule.cMainClrName)) {
+      colours.push_back(schedule.cMainClrName);
+      colourInfo[schedule.cMainClrName] = schedule.cMainClrInfo;
+    }
+    quantities[schedule.cMainClrName][schedule.cChiMa] = schedule.nTotalQuantity;
+    sizesSeen.insert(schedule.cChiMa);
+  }
+  GridTableMap rows;
+  for (const CString& colour : colours) {
+    GridRowMap& row = rows[static_cast<std::int64_t>(rows.size())];
+    GridRowSetCell(row, u"cMainClrName", colour);
+    GridRowSetCell(row, u"cMainClrInfo", colourInfo[colour]);
+    for (const auto& [size, quantity] : quantities[colour]) GridRowSetCell(row, size, IntText(quantity));
+  }
+  tag_GridCtrl_TableAtrri attr = m_pColourSizeGrid->m_tableAttr;
+  attr.ClearColumns();
+  AddTableColumn(&attr, 0, u"cMainClrName", u"主色号", u"", u"", 1, 1, 150, 1, 0, 0, 18, 0, 0, u"");
+  AddTableColumn(&attr, 1, u"cMainClrInfo", u"主色颜色", u"", u"", 1, 1, 150, 1, 0, 0, 18, 0, 0, u"");
+  int index = 2;
+  std::set<CString> placed;
+  for (const auto& [key, size] : m_mapSizeOrder) {
+    if (!sizesSeen.count(size) || !placed.insert(size).second) continue;
+    AddTableColumn(&attr, index++, size, size, u"", u"", 1, 1, 100, 1, 0, 1, 18, 0, 0, u"");
+  }
+  m_pColourSizeGrid->SetTableAttrAndData(attr, rows, HDF_LEFT);
+  m_pColourSizeGrid->RefreshGrid(TRUE);
+}
+
+void CDlgTableProductionSchedule::FillChart() {
+  if (m_mapSeries.empty()) return;
+  for (auto& [name, series] : m_mapSeries) series->RemoveAllDataPoints();
+  for (const auto& [key, schedule] : m_mapScheduleRows) {
+    const CString category = SlashText(schedule.cMainClrName, schedule.cChiMa);
+    int pending = 0;
+    for (auto& [name, series] : m_mapSeries) {
+      LOG(INFO) << "schedule series " << name.ToUtf8();
+      bool finished = false;
+      for (const auto& [p, process] : schedule.mapProcesses) {
+        if (process.cName == name) {
+          pending += process.nWait;
+          const int value = m_bShowPending ? process.nWait : process.nRecv;
+          if (m_bShowProcesses && value > 0)
+            series->AddDataPoint(category, value);
+          else
+            series->AddEmptyDataPoint(category);
+          finished = true;
+          break;
+        }
+        if (process.cName == kShipping && (name == kToShip || name == kShipped)) {
+          const int value = name == kToShip ? process.nWait : process.nRecv;
+          if (m_bShowWaitProduce && value > 0) {
+            series->AddDataPoint(category, value);
+            finished = true;
+            break;
+          }
+        }
+      }
+      if (!finished && name != kWaitProduce) series->AddEmptyDataPoint(category);
+    }
+    if (CBCGPChartSeries* waiting = Series(kWaitProduce)) {
+      if (pending > 0)
+        waiting->AddDataPoint(category, pending);
+      else
+        waiting->AddEmptyDataPoint(category);
+    }
+  }
+  if (CBCGPChartVisualObject* chart = m_chart.GetChart(); chart && m_chart.GetSafeHwnd()) {
+    CRect client;
+    m_chart.GetClientRect(&client);
+    chart->SetRect(client);
+    chart->AdjustLayout();
+    m_chart.Invalidate();
+  }
+}
+
+// ---- layout and commands ----------------------------------------------------------------------
+
+void CDlgTableProductionSchedule::LayoutControls() {
+  if (!m_chart.GetSafeHwnd() || !m_pTableGrid || !m_pTableGrid->GetSafeHwnd() || !m_pColourSizeGrid ||
+      !m_pColourSizeGrid->GetSafeHwnd())
+    return;
+  CRect client;
+  GetClientRect(&client);
+  const int w = client.Width(), h = client.Height();
+  m_editOrder.MoveWindow(5, 0, 100, 25);
+  int x = 110;
+  for (UINT id : kBarControls) {
+    if (CWnd* control = GetDlgItem(static_cast<int>(id))) control->MoveWindow(x, 0, 80, 25);
+    x += 85;
+  }
+  if (CWnd* refresh = GetDlgItem(IDC_SCHEDULE_REFRESH)) refresh->MoveWindow(x, 0, 80, 25);
+  m_chart.MoveWindow(5, 30, w - 10, h - 240);
+  m_pTableGrid->MoveWindow(5, 30, w - 10, h - 240);
+  m_pColourSizeGrid->MoveWindow(5, h - 205, w - 10, 200);
+}
+
+void CDlgTableProductionSchedule::OnSize(UINT nType, int cx, int cy) {
+  CTabDialog::OnSize(nType, cx, cy);
+  LayoutControls();
+}
+
+void CDlgTableProductionSchedule::ChangeOrder(const CString& order, const CString& fallbackUCode) {
+  const CString previous = m_strOrderUCode;
+  m_strOrder = order;
+  auto it = m_mapOrderUCode.find(order);
+  m_strOrderUCode = it != m_mapOrderUCode.end() ? it->second : fallbackUCode;
+  if (m_strOrderUCode.CompareNoCase(previous) != 0) {
+    // Columns and series stay as built at the start.
+    LoadProcessNames();
+    LoadSizeOrder();
+  }
+  RefreshSchedule();
+}
+
+LRESULT CDlgTableProductionSchedule::OnOrderPicked(WPARAM, LPARAM lParam) {
+  if (!lParam) return 0;
+  CString order;
+  m_editOrder.GetWindowText(order);
+  ChangeOrder(order, CString());
+  return 0;
+}
+
+LRESULT CDlgTableProductionSchedule::OnOpenWithParam(WPARAM wParam, LPARAM) {
+  const auto* pair = reinterpret_cast<const ScheduleOpenParam*>(wParam);
+  if (!pair) return 0;
+  const CString order = pair->second;
+  const CString factory = pair->first;
+  m_editOrder.SetWindowText(order);
+  ChangeOrder(order, factory);
+  return 0;
+}
+
+LRESULT CDlgTableProductionSchedule::OnBeforeDropDown(WPARAM wParam, LPARAM) {
+  if (reinterpret_cast<CWnd*>(wParam) != &m_editOrder) return 0;
+  LoadOrderChoices(m_strOrderUCode);
+  m_editOrder.SetFieldMap(m_orderRows);
+  return 1;
+}
+
+LRESULT CDlgTableProductionSchedule::OnRefreshMessage(WPARAM, LPARAM) {
+  RefreshSchedule();
+  return 0;
+}
+
+void CDlgTableProductionSchedule::OnRefreshClicked() { RefreshSchedule(); }
+
+void CDlgTableProductionSchedule::ShowTableOrChart() {
+  m_chart.ShowWindow(m_bShowChart ? SW_SHOW : SW_HIDE);
+  m_pTableGrid->ShowWindow(m_bShowChart ? SW_HIDE : SW_SHOW);
+}
+
+void CDlgTableProductionSchedule::OnShowTable() {
+  m_bShowChart = 0;
+  ShowTableOrChart();
+  RefreshSchedule();
+}
+
+void CDlgTableProductionSchedule::OnShowChart() {
+  m_bShowChart = 1;
+  ShowTableOrChart();
+  RefreshSchedule();
+}

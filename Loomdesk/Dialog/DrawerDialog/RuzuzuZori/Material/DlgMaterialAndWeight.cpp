@@ -1,0 +1,286 @@
+#include "DlgMaterialAndWeight.h"
+
+#include <glog/logging.h>
+#include <rapidjson/document.h>
+
+#include <algorithm>
+
+#include "AppHelpers.h"
+#include "DBDataDic.h"
+#include "DialogTemplate.h"
+#include "DlgBCGGrid.h"
+#include "GridCtrlTableAttributeOp.h"
+#include "HttpHelpers.h"
+#include "HttpUrl.h"
+#include "LoomdeskApp.h"
+#include "MainFrm.h"
+#include "MultiLineHeaderGridCtrl.h"
+#include "Variant.h"
+
+IMPLEMENT_DYNAMIC(CDlgMaterialAndWeight, CDialogExMid)
+
+namespace ui = loom::ui;
+
+namespace {
+
+constexpr char16_t kTableKey[] = u"XML_COLSCALE_GRID2";
+constexpr char16_t kDetailPath[] = u"/order/mgn/get/detail";
+constexpr char16_t kSizeCategory[] = u"成衣尺码";
+constexpr int kFixedColumns = 7;
+
+struct FixedColumn {
+  const char16_t* field;
+  const char16_t* caption;
+  int width;
+  int shown;
+  int filter;
+  int sum;
+};
+constexpr FixedColumn kColumns[kFixedColumns] = {
+    {u"cSeZu", u"色组", 100, 1, 1, 0},           {u"cSewei", u"色位", 120, 1, 1, 0},
+    {u"cSehao", u"色号", 150, 1, 1, 0},          {u"cSeMing", u"色名", 150, 1, 1, 0},
+    {u"cPercent", u"尺码比例%", 150, 0, 0, 1},   {u"cCylinder", u"缸号", 150, 1, 1, 0},
+    {u"cSunhao", u"损耗比例%", 150, 1, 0, 1}};
+
+void AddColumn(tag_GridCtrl_TableAtrri& attr, int index, const CString& field, const CString& caption, int width,
+               int shown, int filter, int sum) {
+  AddTableColumn(&attr, index, field, caption, u"", u"", shown, 0, width, filter, 0, sum, 18, 0, 0, u"");
+}
+
+}  // namespace
+
+CString TakeQueriedOrder(LPARAM lParam) {
+  auto* text = reinterpret_cast<BSTR>(lParam);
+  CString order = text ? CString(text) : CString();
+  if (text) SysFreeString(text);
+  return order;
+}
+
+BEGIN_MESSAGE_MAP(CDlgMaterialAndWeight, CDialogExMid)
+  ON_WM_CREATE()
+  ON_WM_SIZE()
+  ON_WM_CLOSE()
+  ON_MESSAGE(UM_MATERIAL_ORDER_QUERIED, &CDlgMaterialAndWeight::OnMaterialOrderQueried)
+END_MESSAGE_MAP()
+
+CDlgMaterialAndWeight::CDlgMaterialAndWeight(CWnd* pParent) : CDialogExMid(IDD, pParent) {
+  if (!ui::FindDialogTemplate(IDD))
+    ui::RegisterDialogTemplate({IDD, CString(u"物料准备"), 500, 360,
+                                WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT, 0,
+                                CString(u"MS Shell Dlg"), 9, {}});
+  m_bKeepCtrlValues = FALSE;
+}
+
+CDlgMaterialAndWeight::~CDlgMaterialAndWeight() = default;
+
+int CDlgMaterialAndWeight::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+  m_strPosName = u"CDlgMaterialAndWeight";
+  SetPosIniFile(theApp().m_strDlgPosIniPath, TRUE);
+  SetSaveSize(TRUE);
+  return CDialogExMid::OnCreate(lpCreateStruct);
+}
+
+BOOL CDlgMaterialAndWeight::OnInitDialog() {
+  CDialogExMid::OnInitDialog();
+  LoadSizeOrder();
+  CreateMaterialPage();
+  SetupColourGrid();
+  Layout();
+  return TRUE;
+}
+
+void CDlgMaterialAndWeight::LoadSizeOrder() {
+  m_vecSizeOrder.clear();
+  CDBDataDicList sizes;
+  sizes.RequestList(kSizeCategory, CString());
+  for (int i = 0; i < sizes.GetCount(); ++i)
+    m_vecSizeOrder.push_back(static_cast<const CDBDataDicData*>(sizes.GetAtIndex(i))->cTreeName);
+}
+
+void CDlgMaterialAndWeight::CreateMaterialPage() {
+  LOG(INFO) << "material window: the material-preparation page is not built yet; orders load the colour table "
+               "directly";
+}
+
+// ---- the colour table -----------------------------------------------------------------------
+
+void CDlgMaterialAndWeight::SetupColourGrid() {
+  if (!m_pGridPanel) m_pGridPanel = std::make_unique<CDlgBCGGrid>(nullptr);
+  m_pGridPanel->m_bMultiLineHeader = TRUE;
+  m_pGridPanel->m_bContextMenu = FALSE;
+  m_pGridPanel->SetEnterJump(40, TRUE);
+  if (!m_pGridPanel->GetSafeHwnd()) m_pGridPanel->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
+  m_pGridPanel->SetWindowText(u"色码信息表");
+  m_pGridPanel->SetTableConfigName(kTableKey);
+  m_pGridPanel->ShowWindow(SW_SHOW);
+  RebuildColourGrid();
+}
+
+void CDlgMaterialAndWeight::BuildColourColumns(tag_GridCtrl_TableAtrri& attr) {
+  for (int i = 0; i < kFixedColumns; ++i) {
+    const FixedColumn& c = kColumns[i];
+    AddColumn(attr, i + 1, c.field, c.caption, c.width, c.shown, c.filter, c.sum);
+  }
+  m_vecWeightColumns.clear();
+  int index = kFixedColumns + 1;
+  for (const CString& size : m_vecSizeOrder) {
+    if (!m_setSizes.count(size)) continue;
+    AddColumn(attr, index, u"weight" + size, size, 90, 1, 1, 0);
+    AddColumn(attr, index + 1, u"cPercentTotal" + size, u"占比", 90, 0, 0, 1);
+    m_vecWeightColumns.push_back(index - 1);
+    m_vecWeightColumns.push_back(index);
+    index += 2;
+  }
+  attr.DataRowHeight = 32;
+  attr.iDataRowFont = 20;
+  attr.isEnableEdit = 0;
+}
+
+void CDlgMaterialAndWeight::ApplyHeader() {
+  auto* grid = dynamic_cast<CBCGPMultiLineHeaderGridCtrl*>(m_pGridPanel->GetGrid());
+  if (!grid) return;
+  // Reset on every load, so that an order without sizes shows no header of an earlier one.
+  CBCGPGridColumnsInfoEx& info = grid->GetColumnsInfoEx();
+  info.RemoveAllHeaderItems();
+  info.SetHeaderLineCount(m_vecWeightColumns.empty() ? 1 : 2);
+  if (!m_vecWeightColumns.empty()) {
+    CArray<int, int> columns, lines;
+    for (int column : m_vecWeightColumns) columns.Add(column);
+    lines.Add(0);
+    info.AddHeaderItem(&columns, &lines, u"重量", HDF_CENTER);
+  }
+  grid->AdjustLayout();
+}
+
+void CDlgMaterialAndWeight::FillColourRows(GridTableMap& rows) {
+  m_vecGroupRanges.clear();
+  std::map<int, std::vector<const ColourSlotWeights*>> groups;
+  for (const ColourSlotWeights& slot : m_listWeights) groups[slot.nRowNo].push_back(&slot);
+  for (const auto& [group, slots] : groups) {
+    CString label;
+    label.Format(u"色组%d", group + 1);
+    const int first = static_cast<int>(rows.size());
+    for (const ColourSlotWeights* slot : slots) {
+      GridRowMap& row = rows[static_cast<std::int64_t>(rows.size())];
+      GridRowSetCellFormat(row, u"nRowNo", u"%d", slot->nRowNo);
+      GridRowSetCell(row, u"cSeZu", label);
+      GridRowSetCell(row, u"cSewei", slot->cSewei);
+      GridRowSetCell(row, u"cSehao", slot->cSehao);
+      GridRowSetCell(row, u"cCylinder", slot->cCylinder);
+      GridRowSetCellFormat(row, u"cSunhao", u"%.2f", slot->cSunhao);
+      for (const auto& [size, weight] : slot->sizes) GridRowSetCellFormat(row, u"weight" + size, u"%.4f", weight);
+    }
+    m_vecGroupRanges.emplace_back(first, static_cast<int>(rows.size()) - 1);
+  }
+}
+
+void CDlgMaterialAndWeight::MergeColourGroups() {
+  CBCGPGridCtrl* grid = m_pGridPanel->GetGrid();
+  if (!grid) return;
+  for (const auto& [first, last] : m_vecGroupRanges)
+    if (first < last) grid->MergeRange(CBCGPGridRange(0, first, 0, last), FALSE);
+  grid->Invalidate();
+}
+
+void CDlgMaterialAndWeight::RebuildColourGrid() {
+  tag_GridCtrl_TableAtrri attr;
+  BuildColourColumns(attr);
+  CGridCtrlTableAttributeOp::GetInstance()->LoadTableAttrWithDefaults(&attr, kTableKey, FALSE);
+  GridTableMap rows;
+  FillColourRows(rows);
+  if (CBCGPGridCtrl* grid = m_pGridPanel->GetGrid()) grid->UnMergeAll();
+  m_pGridPanel->SetTableAttrAndRefresh(attr, rows);
+  ApplyHeader();
+  m_pGridPanel->RefreshGrid(TRUE);
+  MergeColourGroups();
+}
+
+// ---- loading an order -------------------------------------------------------------------------
+
+BOOL CDlgMaterialAndWeight::ParseWeightsReply(const rapidjson::Document& reply,
+                                              CDBWeavingOrderColorScaleWeightList& weights) {
+  auto code = reply.FindMember("code");
+  if (code == reply.MemberEnd() || !code->value.IsString() || std::string_view(code->value.GetString()) != "000000")
+    return FALSE;
+  auto data = reply.FindMember("data");
+  if (data == reply.MemberEnd() || !data->value.IsObject()) return FALSE;
+  auto list = data->value.FindMember("weights");
+  if (list == data->value.MemberEnd() || !list->value.IsArray()) return FALSE;
+  for (const auto& element : list->value.GetArray()) {
+    CDBWeavingOrderColorScaleWeight weight;
+    weight.Reset();
+    if (!element.IsObject() || !weight.FromJson(element)) continue;
+    weight.fWeight = weight.fWeight / (weight.cSunhao / 100.0 + 1.0);
+    m_setSizes.insert(weight.cChiMa);
+    weights.AddCopy(weight);
+  }
+  return TRUE;
+}
+
+void CDlgMaterialAndWeight::LoadOrderWeights(const CString& order) {
+  m_listWeights.clear();
+  m_setSizes.clear();
+  if (order.IsEmpty()) return;
+  CDBWeavingOrderColorScaleWeightList weights;
+  const BOOL sent = HttpGetWithCallback(
+      kDetailPath,
+      [this, &weights](rapidjson::Document& reply) {
+        ParseWeightsReply(reply, weights);
+        return 1;
+      },
+      HttpQueryParam(u"cOrder", order), TRUE, CString());
+  if (!sent) ShowTipPopup(u"网络异常", 1, 2);
+  for (int i = 0; i < weights.GetCount(); ++i) {
+    const auto& weight = *static_cast<const CDBWeavingOrderColorScaleWeight*>(weights.GetAtIndex(i));
+    auto same = std::find_if(m_listWeights.begin(), m_listWeights.end(), [&](const ColourSlotWeights& slot) {
+      return slot.nRowNo == weight.nRowNo && slot.cSewei == weight.cSewei && slot.cSehao == weight.cSehao &&
+             slot.cCylinder == weight.cCylinder;
+    });
+    if (same == m_listWeights.end()) {
+      same = m_listWeights.insert(m_listWeights.end(), ColourSlotWeights{weight.nRowNo, weight.cSewei, weight.cSehao,
+                                                                         weight.cCylinder, weight.cSunhao, {}});
+    }
+    // A size already there keeps its first weight.
+    same->sizes.emplace(weight.cChiMa, weight.fWeight);
+  }
+  RebuildColourGrid();
+}
+
+// ---- the window ---------------------------------------------------------------------------------
+
+void CDlgMaterialAndWeight::SetWeaveOrder(const CString& order) {
+  if (!GetSafeHwnd() || !IsWindowVisible()) return;
+  // Without the material-preparation page its query report is taken at once.
+  LoadOrderWeights(order);
+}
+
+void CDlgMaterialAndWeight::OnChangeVisualManager() {
+  Invalidate();
+  if (m_pGridPanel && m_pGridPanel->GetSafeHwnd()) m_pGridPanel->Invalidate();
+}
+
+LRESULT CDlgMaterialAndWeight::OnMaterialOrderQueried(WPARAM, LPARAM lParam) {
+  const CString order = TakeQueriedOrder(lParam);
+  LoadOrderWeights(order);
+  return 0;
+}
+
+void CDlgMaterialAndWeight::Layout() {
+  if (!m_pGridPanel || !m_pGridPanel->GetSafeHwnd()) return;
+  CRect client;
+  GetClientRect(&client);
+  const int h = (client.bottom - client.top) / 2;
+  // The upper half stays for the material-preparation page.
+  m_pGridPanel->MoveWindow(client.left, client.top + h, client.right - client.left, client.bottom - client.top - h);
+}
+
+void CDlgMaterialAndWeight::OnSize(UINT nType, int cx, int cy) {
+  CDialogExMid::OnSize(nType, cx, cy);
+  Layout();
+}
+
+void CDlgMaterialAndWeight::OnClose() {
+  CWnd* target = GetOwner() ? GetOwner() : GetParent();
+  if (target && target->GetSafeHwnd()) target->PostMessage(UM_CHILD_CLOSED_MATERIAL, 0, 0);
+  CDialogExMid::OnClose();
+}

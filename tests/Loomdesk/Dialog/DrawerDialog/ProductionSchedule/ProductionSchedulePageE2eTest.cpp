@@ -1,0 +1,263 @@
+// The production schedule page (function 49) through the real frame: against loomserve with the
+// program's seed (order JG20260001 with its send/receive records), and against a stub for the
+// reply shapes the seed does not hold.
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DlgBCGGrid.h"
+#include "DlgTableProductionSchedule.h"
+#include "FrameTestSupport.h"
+#include "HttpsE2eSupport.h"
+#include "LoomdeskView.h"
+#include "ProductionSchedulePages.h"
+#include "Screenshot.h"
+#include "UiHooks.h"
+
+namespace {
+
+constexpr UINT kScheduleFunction = 49;
+constexpr char16_t kSeedOrder[] = u"JG20260001";
+constexpr COLORREF kGrey = 0x909090;
+
+// One element of a schedule reply.
+std::string Element(const char* colour, const char* info, const char* size, const char* process, int wait, int recv,
+                    int total = 10) {
+  return std::string("{\"cWeaveOrder\":\"T1\",\"cUCode\":\"DEMO01\",\"cMainClrName\":\"") + colour +
+         "\",\"cMainClrInfo\":\"" + info + "\",\"cChiMa\":\"" + size + "\",\"cName\":\"" + process +
+         "\",\"nTotalQuantity\":" + std::to_string(total) + ",\"nType\":0,\"nSend\":" + std::to_string(wait + recv) +
+         ",\"nWait\":" + std::to_string(wait) + ",\"nRecv\":" + std::to_string(recv) + "}";
+}
+std::string Reply(const std::vector<std::string>& elements) {
+  std::string data;
+  for (const auto& e : elements) data += (data.empty() ? "" : ",") + e;
+  return "{\"code\":\"000000\",\"mesg\":\"\",\"data\":[" + data + "]}";
+}
+
+class ProductionSchedulePageE2eTest : public httpstest::HttpsE2eTest {
+ protected:
+  void SetUp() override {
+    if (!QCoreApplication::instance()) UseOfficeDesktopScreen("loom_schedule_screen");
+    loom::ui::testing::TestApplication();
+    httpstest::HttpsE2eTest::SetUp();
+    m_data = std::make_unique<FrameDataRoot>();
+    theApp().g_factoryCode = CString(Server().FactoryCode());
+    RegisterProductionSchedulePages();
+  }
+  void TearDown() override {
+    if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
+    m_template.reset();
+    m_frame.reset();
+    AfxSetMainWnd(nullptr);
+    UiHooks::SetTip({});
+    UiHooks::SetMessageBox({});
+    httpstest::HttpsE2eTest::TearDown();
+    m_data.reset();
+  }
+
+  bool OpenFrame() { return OpenFrameFor(CString(Server().AdminUser()), u"演示针织厂", m_frame, m_template); }
+  CDlgTableProductionSchedule* OpenPage(void* param = nullptr) {
+    if (!m_frame && !OpenFrame()) return nullptr;
+    m_frame->SendMessage(UM_OPEN_FUNCTION, kScheduleFunction, reinterpret_cast<LPARAM>(param));
+    CLoomdeskView* view = m_template->GetView();
+    if (!view || view->GetTabCount() != 1) return nullptr;
+    return dynamic_cast<CDlgTableProductionSchedule*>(view->GetTabPage(0));
+  }
+
+  static CString Cell(CDlgBCGGrid* grid, int row, const CString& field) {
+    CString text;
+    grid->GetCellText(text, row, field);
+    return text;
+  }
+  static COLORREF TextColour(CDlgBCGGrid* grid, int row, const CString& field) {
+    int column = -1;
+    grid->GetFieldColumn(column, field);
+    CBCGPGridRow* gridRow = grid->GetGrid()->GetRow(row);
+    CBCGPGridItem* item = gridRow && column >= 0 ? gridRow->GetItem(column) : nullptr;
+    return item ? item->GetTextColor() : static_cast<COLORREF>(-1);
+  }
+  static std::vector<CString> Captions(const CDlgTableProductionSchedule& page) {
+    std::vector<CString> captions;
+    for (const auto& [key, caption] : page.ColumnCaptions()) captions.push_back(caption);
+    return captions;
+  }
+  static void Click(CWnd& page, UINT id) {
+    QTest::mouseClick(page.GetDlgItem(static_cast<int>(id))->GetWidget(), Qt::LeftButton);
+  }
+  // The value of the series' point of a row; -1 for an empty point.
+  static double Point(const CDlgTableProductionSchedule& page, const CString& series, int row) {
+    const CBCGPChartSeries* s = page.Series(series);
+    if (!s || row >= s->GetDataPointCount()) return -2;
+    const CBCGPChartValue value = s->GetDataPointValue(row);
+    return value.IsEmpty() ? -1 : value.GetValue();
+  }
+  int RowOf(CDlgTableProductionSchedule& page, const CString& colourSize) {
+    for (int row = 0; row < page.TableGrid()->GetDataRowCount(); ++row)
+      if (Cell(page.TableGrid(), row, u"颜色尺码") == colourSize) return row;
+    return -1;
+  }
+
+  std::unique_ptr<FrameDataRoot> m_data;
+  loom::ui::testing::ModalResponder m_responder;
+  std::unique_ptr<CMainFrame> m_frame;
+  std::unique_ptr<CLoomdeskDocTemplate> m_template;
+};
+
+TEST_F(ProductionSchedulePageE2eTest, FromTheDrawerItShowsTheFirstOrderOfItsPickList) {
+  CDlgTableProductionSchedule* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_FALSE(page->Orders().empty());
+  EXPECT_EQ(page->Order(), page->Orders().front());
+  CString shown;
+  page->m_editOrder.GetWindowText(shown);
+  EXPECT_EQ(shown, page->Orders().front());
+  EXPECT_EQ(page->RequestedOrders(), std::vector<CString>{page->Orders().front()});
+  // The seed's processes in use (手缝 is disabled) between the fixed columns; the chart starts shown.
+  EXPECT_EQ(Captions(*page), (std::vector<CString>{u"颜色尺码", u"主色颜色", u"待生产", u"横机", u"套口", u"整烫", u"包装",
+                                                   u"待发货", u"已发货"}));
+  EXPECT_TRUE(page->Chart().IsWindowVisible());
+  EXPECT_FALSE(page->TableGrid()->IsWindowVisible());
+
+  // The pick list is fetched again before it drops down.
+  page->m_editOrder.SetFieldMap({});
+  page->m_editOrder.OpenDropDown();
+  EXPECT_EQ(page->m_editOrder.GetRows().size(), page->Orders().size());
+  page->m_editOrder.CloseDropDown();
+}
+
+TEST_F(ProductionSchedulePageE2eTest, OpenedForAnOrderItShowsItsProcessesColoursAndSizes) {
+  ScheduleOpenParam pair{CString(Server().FactoryCode()), kSeedOrder};
+  CDlgTableProductionSchedule* page = OpenPage(&pair);
+  ASSERT_NE(page, nullptr);
+  // First an empty order, then the one passed.
+  EXPECT_EQ(page->RequestedOrders(), (std::vector<CString>{CString(), kSeedOrder}));
+  EXPECT_EQ(page->Order(), CString(kSeedOrder));
+  CString shown;
+  page->m_editOrder.GetWindowText(shown);
+  EXPECT_EQ(shown, CString(kSeedOrder));
+
+  // Two colours in three and two sizes; 横机 M sent 10 and got 7 back, L 30 and 30; 套口 L 20 and 12.
+  CDlgBCGGrid* table = page->TableGrid();
+  ASSERT_EQ(table->GetDataRowCount(), 5);
+  const int m = RowOf(*page, u"C01/M"), l = RowOf(*page, u"C01/L"), s = RowOf(*page, u"C03/S");
+  ASSERT_GE(m, 0);
+  ASSERT_GE(l, 0);
+  ASSERT_GE(s, 0);
+  EXPECT_EQ(Cell(table, m, u"主色颜色"), CString(u"藏青"));
+  EXPECT_EQ(Cell(table, m, u"横机"), CString(u"3"));
+  EXPECT_EQ(Cell(table, m, u"待生产"), CString(u"3"));
+  EXPECT_EQ(Cell(table, l, u"套口"), CString(u"8"));
+  EXPECT_EQ(Cell(table, l, u"待生产"), CString(u"8"));
+  // Nothing finished at the last process yet: shipping waits for 0.
+  EXPECT_EQ(Cell(table, l, u"待发货"), CString(u"0"));
+  EXPECT_EQ(Cell(table, l, u"已发货"), CString(u"0"));
+  // Processes outside the order's chain, and a row with nothing pending, show a grey "-".
+  EXPECT_EQ(Cell(table, m, u"包装"), CString(u"-"));
+  EXPECT_EQ(TextColour(table, m, u"包装"), kGrey);
+  EXPECT_EQ(Cell(table, s, u"待生产"), CString(u"-"));
+  EXPECT_EQ(TextColour(table, s, u"待生产"), kGrey);
+  // The chart: the pending bars, and an empty 待生产 bar where nothing is pending.
+  EXPECT_EQ(Point(*page, u"横机", m), 3);
+  EXPECT_EQ(Point(*page, u"待生产", l), 8);
+  EXPECT_EQ(Point(*page, u"待生产", s), -1);
+  loom::ui::testing::SaveScreenshot(*m_frame, "schedule_chart");
+
+  // The lower grid: one row a colour, a column a dictionary size the order holds (S M L, no XL).
+  CDlgBCGGrid* sizes = page->ColourSizeGrid();
+  ASSERT_EQ(sizes->GetDataRowCount(), 2);
+  EXPECT_EQ(Cell(sizes, 0, u"cMainClrName"), CString(u"C01"));
+  EXPECT_EQ(Cell(sizes, 0, u"L"), CString(u"30"));
+  EXPECT_EQ(Cell(sizes, 1, u"M"), CString(u"15"));
+  int column = -1;
+  EXPECT_TRUE(sizes->GetFieldColumn(column, u"S"));
+  EXPECT_EQ(column, 2);
+  EXPECT_TRUE(sizes->GetFieldColumn(column, u"L"));
+  EXPECT_EQ(column, 4);
+  EXPECT_FALSE(sizes->GetFieldColumn(column, u"XL") && column >= 0);
+
+  // 已完成: the process figures are the pieces received, 待生产 still the pending ones.
+  Click(*page, IDC_SCHEDULE_COMPLETED);
+  EXPECT_EQ(Cell(table, m, u"横机"), CString(u"7"));
+  EXPECT_EQ(Cell(table, m, u"待生产"), CString(u"3"));
+  EXPECT_EQ(Point(*page, u"横机", m), 7);
+  EXPECT_EQ(Point(*page, u"待生产", m), 3);
+
+  // The table instead of the chart, and back.
+  Click(*page, IDC_SCHEDULE_SHOW_TABLE);
+  EXPECT_TRUE(table->IsWindowVisible());
+  EXPECT_FALSE(page->Chart().IsWindowVisible());
+  loom::ui::testing::SaveScreenshot(*m_frame, "schedule_table");
+  Click(*page, IDC_SCHEDULE_SHOW_CHART);
+  EXPECT_FALSE(table->IsWindowVisible());
+  EXPECT_TRUE(page->Chart().IsWindowVisible());
+}
+
+TEST_F(ProductionSchedulePageE2eTest, RowsAndFiguresFollowTheReply) {
+  CDlgTableProductionSchedule* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  httpstest::StubServer stub(Server());
+  UsePort(stub.Port());
+  CDlgBCGGrid* table = page->TableGrid();
+
+  // Same colour number, name and size under two processes: one row; another name: a second row.
+  // A process that names no column shows nowhere and adds nothing to 待生产.
+  stub.AnswerAll(Reply({Element("C1", "红", "M", "横机", 2, 1), Element("C1", "红", "M", "套口", 4, 0),
+                        Element("C1", "红", "M", "钉扣", 9, 0), Element("C1", "粉", "M", "横机", 1, 0)}));
+  page->RefreshSchedule();
+  ASSERT_EQ(table->GetDataRowCount(), 2);
+  EXPECT_EQ(Cell(table, 0, u"横机"), CString(u"2"));
+  EXPECT_EQ(Cell(table, 0, u"套口"), CString(u"4"));
+  EXPECT_EQ(Cell(table, 0, u"待生产"), CString(u"6"));
+  EXPECT_EQ(Cell(table, 0, u"钉扣"), CString());
+  EXPECT_EQ(Cell(table, 1, u"主色颜色"), CString(u"粉"));
+  // No 发货: "-" in grey under 待发货 and 已发货.
+  for (const char16_t* field : {u"待发货", u"已发货"}) {
+    EXPECT_EQ(Cell(table, 0, field), CString(u"-"));
+    EXPECT_EQ(TextColour(table, 0, field), kGrey);
+  }
+  EXPECT_EQ(Point(*page, u"待发货", 0), -1);
+
+  // All pending 0: "-" and an empty bar; 发货 fills the shipping columns and bars.
+  stub.AnswerAll(Reply({Element("C1", "红", "M", "横机", 0, 5), Element("C1", "红", "M", "发货", 3, 2)}));
+  page->RefreshSchedule();
+  ASSERT_EQ(table->GetDataRowCount(), 1);
+  EXPECT_EQ(Cell(table, 0, u"待生产"), CString(u"-"));
+  EXPECT_EQ(Point(*page, u"待生产", 0), -1);
+  EXPECT_EQ(Cell(table, 0, u"待发货"), CString(u"3"));
+  EXPECT_EQ(Cell(table, 0, u"已发货"), CString(u"2"));
+  EXPECT_EQ(Point(*page, u"待发货", 0), 3);
+  EXPECT_EQ(Point(*page, u"已发货", 0), 2);
+  // The shipping bars follow box 待生产.
+  Click(*page, IDC_SCHEDULE_WAIT_PRODUCE);
+  EXPECT_EQ(Point(*page, u"待发货", 0), -1);
+  // Without box 工序 the process bars are empty.
+  Click(*page, IDC_SCHEDULE_PROCESSES);
+  EXPECT_EQ(Point(*page, u"横机", 0), -1);
+
+  // A failed reply: nothing shown, the series kept without points.
+  stub.AnswerAll(R"({"code":"100500","mesg":"服务异常"})");
+  page->RefreshSchedule();
+  EXPECT_EQ(table->GetDataRowCount(), 0);
+  EXPECT_EQ(page->ColourSizeGrid()->GetDataRowCount(), 0);
+  ASSERT_NE(page->Series(u"横机"), nullptr);
+  EXPECT_EQ(page->Series(u"横机")->GetDataPointCount(), 0);
+  UsePort(Server().Port());
+}
+
+TEST_F(ProductionSchedulePageE2eTest, WithoutProcessesFiveColumnsAndThreeSeries) {
+  ASSERT_TRUE(OpenFrame());
+  httpstest::StubServer stub(Server());
+  stub.AnswerAll(R"({"code":"000000","mesg":"","data":[]})");
+  UsePort(stub.Port());
+  CDlgTableProductionSchedule* page = OpenPage();
+  UsePort(Server().Port());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(Captions(*page), (std::vector<CString>{u"颜色尺码", u"主色颜色", u"待生产", u"待发货", u"已发货"}));
+  EXPECT_EQ(page->Chart().GetChart()->GetSeriesCount(), 3);
+  EXPECT_TRUE(page->Orders().empty());
+  EXPECT_EQ(page->Order(), CString());
+}
+
+}  // namespace
