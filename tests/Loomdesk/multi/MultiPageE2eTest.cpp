@@ -558,6 +558,13 @@ TEST_F(MultiPageE2eTest, TheReceivePageShowsM01SizesInDictionaryOrderUnderATwoLi
     EXPECT_FALSE(page->CountGrid()->GetGrid()->GetRow(0)->GetItem(m)->IsReadOnly());
     page->RebuildCountGrid();
   }
+  // The yarn grid has its ten columns from the start, and no rows.
+  int column = -1;
+  for (const char16_t* field : {u"cColorName", u"cColorInfo", u"YarnEstimateWeight", u"cColorCylinder", u"fWeight",
+                                u"YarnCurrentStock", u"fPaperTubeWeight", u"fNetWeight", u"nPaperTubeNum", u"cLocation"})
+    EXPECT_TRUE(page->YarnGrid()->GetFieldColumn(column, field)) << CString(field).ToUtf8();
+  EXPECT_EQ(page->YarnGrid()->GetGrid()->GetColumnCount(), 10);
+  EXPECT_EQ(page->YarnGrid()->GetDataRowCount(), 0);
   loom::ui::testing::SaveScreenshot(*m_frame, "multi_count_grid");
 }
 
