@@ -577,6 +577,7 @@ TEST_F(MultiPageE2eTest, TypedPiecesTakeTheNetUnitWeightAndTheTotalsFollow) {
   EXPECT_EQ(CountCell(*page, 0, u"MfWeight"), CString(u"3.0000"));
   EXPECT_TRUE(page->IsInputDirty());
   EXPECT_EQ(Total(*page), CString(u"10"));
+  EXPECT_EQ(page->TotalLabel().GetTextColour(), RGB(255, 0, 0));
   // Group 2's L has no yarn weight: the weight received at this process stands in.
   CommitCount(*page, 1, u"LnJianshu", u"2");
   EXPECT_EQ(CountCell(*page, 1, u"LfWeight"), CString(u"0.7000"));

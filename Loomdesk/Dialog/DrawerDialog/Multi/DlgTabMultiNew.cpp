@@ -37,6 +37,7 @@ namespace {
 constexpr COLORREF kSendColour = 0x9FFBFB;
 constexpr COLORREF kReceiveColour = 0xB5D8B5;
 constexpr COLORREF kTitleText = 0x0000FF;
+constexpr COLORREF kTotalText = 0x0000FF;
 constexpr UINT kYarnLabelIds[kYarnLabelCount] = {4449, 4450, 4451, 4452, 4453, 4454, 4455};
 constexpr const char16_t* kYarnLabelTexts[kYarnLabelCount] = {
     u"领纱总重量:0.000", u"收回总片重:0.000", u"退纱总重量:0.000",      u"废纱总重量:0.000",
@@ -119,6 +120,7 @@ CDlgTabMultiNew::~CDlgTabMultiNew() = default;
 void CDlgTabMultiNew::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_MULTI_TITLE, m_title);
+  DDX_Control(pDX, IDC_MULTI_TOTAL, m_totalLabel);
   DDX_Control(pDX, IDC_MULTI_MORE, m_moreButton);
   DDX_Control(pDX, IDC_MULTI_TEMPLATE, m_templateCombo);
   for (int i = 0; i < kYarnLabelCount; ++i) DDX_Control(pDX, static_cast<int>(kYarnLabelIds[i]), m_yarnLabels[i]);
@@ -173,6 +175,7 @@ BOOL CDlgTabMultiNew::OnInitDialog() {
   m_labelFont->CreateFontIndirect(&lf);
   m_title.SetFont(m_labelFont.get(), FALSE);
   m_title.SetTextColour(kTitleText, FALSE);
+  m_totalLabel.SetTextColour(kTotalText, FALSE);
   m_modeColour = m_nMode == 0 ? kSendColour : kReceiveColour;
   m_title.SetWindowText(m_nMode == 0 ? u"发出" : u"收回");
 
@@ -648,6 +651,7 @@ void CDlgTabMultiNew::ChangeProcess(const CString& name, BOOL confirm) {
       SelectOrder(copy);
       LogLater("ticket list rebuild");
     }
+    UpdateTotals();
   }
 }
 
@@ -695,6 +699,7 @@ BOOL CDlgTabMultiNew::ChangeWorker(const CString& name) {
   }
   m_workerName = name;
   m_lastProcess = processName;
+  UpdateTotals();
   LogLater("yarn totals line");
   return TRUE;
 }

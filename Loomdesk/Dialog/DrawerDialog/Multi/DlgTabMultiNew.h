@@ -141,6 +141,7 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   const std::vector<CountHeaderGroup>& CountHeaderGroups() const { return m_countHeaderGroups; }
   const std::vector<CString>& SizeOrder() const { return m_sizeOrder; }
   CBCGPComboBox& TemplateCombo() { return m_templateCombo; }
+  const CColorStatic& TotalLabel() const { return m_totalLabel; }
   const CDBGridFieldSetList& FieldSettings() const { return m_fieldSettings; }
   const CDBWeavingOrderBase& OrderBase() const { return m_orderBase; }
   void WriteOrderToInputGrid(const CDBWeavingOrderRdForMulti& rd);
@@ -221,6 +222,7 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   std::unique_ptr<CDlgBCGGrid> m_colorSizeGrid;
   std::unique_ptr<CDlgBCGGrid> m_yarnGrid;
   CColorStatic m_title;
+  CColorStatic m_totalLabel;  // the pieces entered, in red
   std::array<CColorStatic, kYarnLabelCount> m_yarnLabels;
   CBCGPMenuButton m_moreButton;
   CBCGPComboBox m_templateCombo;
