@@ -590,12 +590,16 @@ void AddTransCounts(Stores& stores, const Row& order, long long processId, long 
                     rapidjson::Document& out) {
   auto& alloc = out.GetAllocator();
   std::map<std::pair<long long, std::string>, std::pair<long long, double>> cells;
+  // The colours of each colour group and size, as its records carry them.
+  std::map<std::pair<long long, std::string>, std::pair<std::string, std::string>> colours;
   for (const auto& record : stores.Rows(kTrans, {{"cWeaveOrder", order.Text("cWeaveOrder")},
                                                  {"nProcessID", IntText(processId)},
                                                  {"nRecordType", IntText(recordType)}})) {
     auto& cell = cells[{record.Int("nSeZu"), record.Text("cChiMa")}];
     cell.first += record.Int("nReceiptNum");
     cell.second += record.Real("fReceiptWeight");
+    colours.try_emplace({record.Int("nSeZu"), record.Text("cChiMa")}, record.Text("cMainClrName"),
+                        record.Text("cMatchClrName"));
   }
   rapidjson::Value counts(rapidjson::kArrayType), weights(rapidjson::kArrayType), assigned(rapidjson::kArrayType),
       recorded(rapidjson::kArrayType);
@@ -606,6 +610,9 @@ void AddTransCounts(Stores& stores, const Row& order, long long processId, long 
       element.AddMember("cChiMa", rapidjson::Value(key.second.c_str(), alloc), alloc);
       element.AddMember("nReceiptNum", static_cast<int64_t>(sums.first), alloc);
       element.AddMember("fWeight", sums.second, alloc);
+      const auto& [main, match] = colours[key];
+      element.AddMember("cMainClrName", rapidjson::Value(main.c_str(), alloc), alloc);
+      element.AddMember("cMatchClrName", rapidjson::Value(match.c_str(), alloc), alloc);
       (weight ? weights : counts).PushBack(element, alloc);
     }
   }
@@ -632,7 +639,7 @@ void SeedTransRecords(Stores& stores, const Row& order, const rapidjson::Value& 
   for (auto& cell : stores.Rows("order_cell", {{"nOrderId", IntText(order.id)}}))
     cells.emplace(std::make_pair(cell.Int("nRowNo"), cell.Text("cChiMa")), std::move(cell));
   for (const auto& seed : records.GetArray()) {
-    // [process, type, colour group, size, pieces, worker]
+    // [process, type, colour group, size, pieces, worker] and, optionally, the weight received
     const std::string process = seed[0].GetString(), size = seed[3].GetString();
     const long long group = seed[2].GetInt64();
     auto found = stores.Rows("process", {{"cName", process}});
@@ -657,6 +664,7 @@ void SeedTransRecords(Stores& stores, const Row& order, const rapidjson::Value& 
     doc.AddMember("nRecordType", seed[1].GetInt64(), alloc);
     doc.AddMember("nSeZu", static_cast<int64_t>(group), alloc);
     doc.AddMember("nReceiptNum", seed[4].GetInt64(), alloc);
+    if (seed.Size() > 6) doc.AddMember("fReceiptWeight", seed[6].GetDouble(), alloc);
     doc.AddMember("nOperatype", 2, alloc);
     doc.AddMember("nOrderId", static_cast<int64_t>(order.id), alloc);
     StoreRecord(stores.Of(kTrans), doc, stores.Factory(), 0);

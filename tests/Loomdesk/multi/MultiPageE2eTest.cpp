@@ -7,11 +7,14 @@
 #include <QTest>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "AppHelpers.h"
+#include "BCGPGridColumnsInfoEx.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "BCGPGridTypes.h"
@@ -19,18 +22,23 @@
 #include "DBPersonInfo.h"
 #include "DlgDesktop.h"
 #include "DlgTabMultiNew.h"
+#include "FileHelpers.h"
 #include "FrameTestSupport.h"
 #include "FunctionPageCache.h"
+#include "HttpHelpers.h"
 #include "HttpSession.h"
+#include "HttpUrl.h"
 #include "HttpsE2eSupport.h"
 #include "LoomdeskDocTemplate.h"
 #include "LoomdeskView.h"
 #include "MainFrm.h"
 #include "MultiDatasIns.h"
+#include "MultiLineHeaderGridCtrl.h"
 #include "MultiPages.h"
 #include "OpenFunctionTab.h"
 #include "PageJumpParams.h"
 #include "RegisteredMessages.h"
+#include "StandardResult.h"
 #include "UiHooks.h"
 #include "UiThreadWait.h"
 
@@ -157,6 +165,39 @@ class MultiPageE2eTest : public httpstest::HttpsE2eTest {
     item->SetValue(_variant_t(text.GetString()));
     page.SendMessage(BCGM_GRID_ITEM_CHANGED, IDC_MULTI_INPUT_GRID, reinterpret_cast<LPARAM>(&info));
     PumpEvents();
+  }
+  // The user types into a count-grid cell, as the panel's grid reports it.
+  static void CommitCount(CDlgTabMultiNew& page, int row, const CString& field, const CString& text) {
+    CDlgBCGGrid* panel = page.CountGrid();
+    int column = -1;
+    ASSERT_TRUE(panel->GetFieldColumn(column, field)) << field.ToUtf8();
+    CBCGPGridItem* item = panel->GetGrid()->GetRow(row)->GetItem(column);
+    item->SetValue(_variant_t(text.GetString()));
+    BCGPGRID_ITEM_INFO info;
+    info.pItem = item;
+    info.nRow = row;
+    info.nCol = column;
+    panel->SendMessage(BCGM_GRID_ITEM_CHANGED, IDC_GRID_PANEL_GRID, reinterpret_cast<LPARAM>(&info));
+    PumpEvents();
+  }
+  // The stored text of a count-grid cell.
+  static CString CountCell(CDlgTabMultiNew& page, int row, const CString& field) {
+    GridRowCell cell;
+    page.CountGrid()->GetCellData(cell, row, field);
+    return cell.m_strText;
+  }
+  static CString Total(CDlgTabMultiNew& page) {
+    CString text;
+    page.GetDlgItemText(IDC_MULTI_TOTAL, text);
+    return text;
+  }
+  // The receive page at 横机 with M01.
+  CDlgTabMultiNew* OpenReceiveWithM01() {
+    CDlgTabMultiNew* page = Open(51);
+    if (!page) return nullptr;
+    Commit(*page, u"cProName", u"横机");
+    Commit(*page, u"cWeaveOrder", u"M01");
+    return page->CurrentOrder() == u"M01" ? page : nullptr;
   }
   static void PumpEvents() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -326,7 +367,7 @@ TEST_F(MultiPageE2eTest, AnOrderHandedOverLoadsOnceAndTheSameOrderAgainSendsNoth
   EXPECT_EQ(page->InputGrid().GetInputValue(u"cKuanhao"), CString(u"KM-M01"));
   // The order's own processes are offered.
   EXPECT_EQ(page->InputGrid().GetInputOptions(u"cProName"), (std::vector<CString>{u"横机", u"套口", u"整烫"}));
-  EXPECT_EQ(page->orderSizeList.size(), 3u);
+  EXPECT_EQ(page->orderSizeList.size(), 5u);
   // Group 2 has no M.
   ASSERT_EQ(page->colourRows.GetCount(), 2);
   const CDBWeavingOrderDetailData* second = page->colourRows.FindByRowNo(2);
@@ -486,6 +527,313 @@ TEST_F(MultiPageE2eTest, ClosingAsksOnlyWithUnsavedInputAndTheButtonsOpenTheirPa
   page->SendMessage(UM_STAFF_SELECTED, 0, 1);
   EXPECT_EQ(View().GetTabCount(), tabs + 2);
   EXPECT_EQ(page->LoggedLater().count("AddStaffByDialog"), 1u);
+}
+
+TEST_F(MultiPageE2eTest, TheReceivePageShowsM01SizesInDictionaryOrderUnderATwoLineHeader) {
+  CDlgTabMultiNew* page = OpenReceiveWithM01();
+  ASSERT_NE(page, nullptr);
+  std::vector<CString> captions;
+  for (const auto& group : page->CountHeaderGroups()) captions.push_back(group.caption);
+  EXPECT_EQ(captions, (std::vector<CString>{u"S", u"M", u"L", u"3XL", u"4XL", u"不分尺码"}));
+  auto* grid = dynamic_cast<CBCGPMultiLineHeaderGridCtrl*>(page->CountGrid()->GetGrid());
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->GetColumnsInfoEx().GetHeaderLineCount(), 2);
+  EXPECT_EQ(grid->GetColumnsInfoEx().GetHeaderItemCount(), 6);
+  EXPECT_EQ(grid->GetColumnsInfoEx().GetHeaderItemLabel(0), CString(u"S"));
+  int s = -1, m = -1;
+  ASSERT_TRUE(page->CountGrid()->GetFieldColumn(s, u"SnJianshu"));
+  ASSERT_TRUE(page->CountGrid()->GetFieldColumn(m, u"MnJianshu"));
+  EXPECT_LT(s, m);
+  ASSERT_EQ(page->CountGrid()->GetDataRowCount(), 2);
+  EXPECT_EQ(CountCell(*page, 0, u"fWeightSingle"), CString(u"0.3000"));
+  EXPECT_EQ(CountCell(*page, 0, u"MainColor"), CString(u"C01"));
+  EXPECT_EQ(CountCell(*page, 1, u"MainColorInfo"), CString(u"酒红"));
+  // Group 2 has no M: a grey read-only dash, also after the grid is built again.
+  for (int rebuild = 0; rebuild < 2; ++rebuild) {
+    SCOPED_TRACE(rebuild);
+    EXPECT_EQ(CountCell(*page, 1, u"MnJianshu"), CString(u"-"));
+    CBCGPGridItem* dash = page->CountGrid()->GetGrid()->GetRow(1)->GetItem(m);
+    EXPECT_TRUE(dash->IsReadOnly());
+    EXPECT_FALSE(dash->IsAllowEdit());
+    EXPECT_FALSE(page->CountGrid()->GetGrid()->GetRow(0)->GetItem(m)->IsReadOnly());
+    page->RebuildCountGrid();
+  }
+  // The yarn grid has its ten columns from the start, and no rows.
+  int column = -1;
+  for (const char16_t* field : {u"cColorName", u"cColorInfo", u"YarnEstimateWeight", u"cColorCylinder", u"fWeight",
+                                u"YarnCurrentStock", u"fPaperTubeWeight", u"fNetWeight", u"nPaperTubeNum", u"cLocation"})
+    EXPECT_TRUE(page->YarnGrid()->GetFieldColumn(column, field)) << CString(field).ToUtf8();
+  EXPECT_EQ(page->YarnGrid()->GetGrid()->GetColumnCount(), 10);
+  EXPECT_EQ(page->YarnGrid()->GetDataRowCount(), 0);
+  loom::ui::testing::SaveScreenshot(*m_frame, "multi_count_grid");
+}
+
+TEST_F(MultiPageE2eTest, TypedPiecesTakeTheNetUnitWeightAndTheTotalsFollow) {
+  CDlgTabMultiNew* page = OpenReceiveWithM01();
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(page->IsInputDirty());
+  // M01's yarn of M: 0.21 + 0.105 kg with a loss rate of 5 %, so 0.3 kg net a piece.
+  CommitCount(*page, 0, u"MnJianshu", u"10");
+  EXPECT_EQ(CountCell(*page, 0, u"MfWeight"), CString(u"3.0000"));
+  EXPECT_TRUE(page->IsInputDirty());
+  EXPECT_EQ(Total(*page), CString(u"10"));
+  EXPECT_EQ(page->TotalLabel().GetTextColour(), RGB(255, 0, 0));
+  // Group 2's L has no yarn weight: the weight received at this process stands in.
+  CommitCount(*page, 1, u"LnJianshu", u"2");
+  EXPECT_EQ(CountCell(*page, 1, u"LfWeight"), CString(u"0.7000"));
+  // 3XL has neither.
+  CommitCount(*page, 0, u"3XLnJianshu", u"4");
+  EXPECT_EQ(CountCell(*page, 0, u"3XLfWeight"), CString(u"0.0000"));
+  EXPECT_EQ(Total(*page), CString(u"16"));
+  Commit(*page, u"fUnitGongJia", u"0.333");
+  EXPECT_EQ(page->InputGrid().GetInputValue(u"WeightReceive_fZongGongJia"), CString(u"5.33"));
+  CommitCount(*page, 1, u"LnJianshu", u"0");
+  CommitCount(*page, 0, u"3XLnJianshu", u"0");
+  EXPECT_EQ(page->InputGrid().GetInputValue(u"WeightReceive_fZongGongJia"), CString(u"3.33"));
+  EXPECT_EQ(Total(*page), CString(u"10"));
+  // Fewer pieces than the cell's tickets put the ticket count back; entries by count do not count.
+  ScanRecord ticket;
+  ticket.code = u"T-M01-1";
+  ticket.nSeZu = 1;
+  ticket.cChiMa = u"M";
+  ticket.pieces = 6;
+  page->currentTickets[ticket.code] = ticket;
+  ScanRecord count = ticket;
+  count.pieces = 40;
+  page->currentTickets[CString(countEntryMarker) + u"1M"] = count;
+  CommitCount(*page, 0, u"MnJianshu", u"2");
+  EXPECT_EQ(CountCell(*page, 0, u"MnJianshu"), CString(u"6"));
+  EXPECT_EQ(CountCell(*page, 0, u"MfWeight"), CString(u"1.8000"));
+  // A ticket taken off twice counts once.
+  ticket.weight = 1.8;
+  page->RemoveTicketFromCountGrid(ticket);
+  page->RemoveTicketFromCountGrid(ticket);
+  EXPECT_EQ(CountCell(*page, 0, u"MnJianshu"), CString(u"0"));
+  EXPECT_EQ(CountCell(*page, 0, u"MfWeight"), CString(u"0.0000"));
+  // With 不分尺码 only the row totals count.
+  page->Settings().m_bIgnoreSize = TRUE;
+  page->RebuildCountGrid();
+  EXPECT_EQ(page->CountHeaderGroups().front().caption, CString(u"不分尺码"));
+  int all = -1;
+  ASSERT_TRUE(page->CountGrid()->GetFieldColumn(all, u"nAllJianshu"));
+  CommitCount(*page, 0, u"nAllJianshu", u"7");
+  EXPECT_EQ(CountCell(*page, 0, u"fAllWeight"), CString(u"2.1000"));
+  EXPECT_EQ(Total(*page), CString(u"7"));
+  // Without weights: no weight columns.
+  page->Settings().m_bIgnoreSize = FALSE;
+  page->Settings().m_bInputWeight = FALSE;
+  page->RebuildCountGrid();
+  int weight = -1;
+  EXPECT_FALSE(page->CountGrid()->GetFieldColumn(weight, u"MfWeight"));
+  EXPECT_FALSE(page->CountGrid()->GetFieldColumn(weight, u"fWeightSingle"));
+  page->Settings().m_bInputWeight = TRUE;
+}
+
+TEST_F(MultiPageE2eTest, InputRowsComeFromEachScreensFieldSettings) {
+  CDlgTabMultiNew* receive = Open(51);
+  ASSERT_NE(receive, nullptr);
+  CMultiInputGrid& grid = receive->InputGrid();
+  // The capital CUSERID gets the staff pop-up; the hidden row is still read and written by key.
+  const int worker = grid.FindRowByKey(u"cUserID");
+  ASSERT_GE(worker, 0);
+  EXPECT_EQ(grid.KeyOfRow(worker), CString(u"CUSERID"));
+  for (const char16_t* key : {u"cUserID", u"cWeaveOrder"})
+    EXPECT_STREQ(grid.ValueItem(key)->GetRuntimeClass()->m_lpszClassName, "CGridPopupDlgItemUserDlg");
+  EXPECT_FALSE(grid.IsFieldShown(u"fWasteYarnWeight"));
+  EXPECT_TRUE(grid.SetInputValue(u"fWasteYarnWeight", u"0.1250"));
+  EXPECT_EQ(grid.GetInputValue(u"fWasteYarnWeight"), CString(u"0.1250"));
+  EXPECT_TRUE(grid.IsFieldRequired(u"cProName"));
+  EXPECT_FALSE(grid.IsFieldRequired(u"cWeaveOrder"));
+  for (const char16_t* key : {u"WeightReceive_fZongGongJia", u"cPihao"}) EXPECT_FALSE(grid.IsFieldEditable(key));
+  EXPECT_TRUE(grid.IsFieldEditable(u"fUnitGongJia"));
+  // The row above a plain user's level is hidden from that user only.
+  for (int level : {0, 3}) {
+    SCOPED_TRACE(level);
+    theApp().m_currentUser.nLevel = level;
+    receive->BuildInputGridRows(grid);
+    EXPECT_EQ(grid.IsFieldShown(u"cUserDefine1"), level >= 3);
+  }
+  // The send page has its own rows.
+  CDlgTabMultiNew* send = Open(50);
+  ASSERT_NE(send, nullptr);
+  EXPECT_EQ(send->InputGrid().KeyOfRow(send->InputGrid().FindRowByKey(u"cUserID")), CString(u"cUserID"));
+  EXPECT_TRUE(send->InputGrid().IsFieldShown(u"fWasteYarnWeight"));
+  EXPECT_FALSE(send->InputGrid().IsFieldRequired(u"cProName"));
+
+  // 添加 and 管理 only for an administrator who holds permission 31.
+  CDBPersonInfoData user;
+  user.cUserID = u"wenyuan";
+  EXPECT_FALSE(MayManageStaffFromPopup(user));
+  user.m_vecPermitFeatureIds = {31};
+  EXPECT_FALSE(MayManageStaffFromPopup(user));
+  user.isManager = 1;
+  EXPECT_TRUE(MayManageStaffFromPopup(user));
+  user.isManager = 0;
+  user.cUserDuty = u"系统管理员";
+  EXPECT_TRUE(MayManageStaffFromPopup(user));
+}
+
+TEST_F(MultiPageE2eTest, AProcessChangeMakesTheSmallestBoundUserTheWorker) {
+  CDlgTabMultiNew* page = Open(51);
+  ASSERT_NE(page, nullptr);
+  // 套口 binds lisi and zhangsan: lisi is the smallest.
+  Commit(*page, u"cProName", u"套口");
+  EXPECT_EQ(page->WorkerId(), CString(u"lisi"));
+  EXPECT_EQ(page->InputGrid().GetInputValue(u"cUserID"), CString(u"李四"));
+  EXPECT_EQ(page->InputGrid().GetInputOptions(u"cUserID"), (std::vector<CString>{u"李四", u"张三"}));
+  // 横机 binds zhangsan only.
+  Commit(*page, u"cProName", u"横机");
+  EXPECT_EQ(page->WorkerId(), CString(u"zhangsan"));
+  // A worker who is bound stays.
+  Commit(*page, u"cProName", u"套口");
+  EXPECT_EQ(page->WorkerId(), CString(u"zhangsan"));
+  // A process nobody is bound to: neither a name nor an id is left.
+  page->PrepareWorkerCell(u"套口", u"张三", 0);
+  EXPECT_TRUE(page->InputGrid().GetInputValue(u"cUserID").IsEmpty());
+  EXPECT_TRUE(page->WorkerId().IsEmpty());
+  EXPECT_TRUE(page->InputGrid().GetInputOptions(u"cUserID").empty());
+  // No process: all staff offered, the worker kept.
+  Commit(*page, u"cProName", u"横机");
+  page->PrepareWorkerCell(CString(), u"张三", 0);
+  EXPECT_EQ(page->WorkerId(), CString(u"zhangsan"));
+  EXPECT_EQ(page->InputGrid().GetInputOptions(u"cUserID").size(), 5u);
+  // The pop-up's rows: the bound staff of the process only.
+  GridTableMap rows;
+  Commit(*page, u"cProName", u"套口");
+  EXPECT_EQ(page->FillWorkerRows(rows), 2);
+  std::vector<CString> ids;
+  for (const auto& [key, row] : rows) ids.push_back(row.at(u"cUserID").m_strText);
+  EXPECT_EQ(ids, (std::vector<CString>{u"zhangsan", u"lisi"}));
+}
+
+TEST_F(MultiPageE2eTest, AnOrderLeftAndTakenAgainBringsItsTypedInputBack) {
+  CDlgTabMultiNew* page = OpenReceiveWithM01();
+  ASSERT_NE(page, nullptr);
+  // Not saved now (the question's default answer); leaving with nothing typed keeps nothing.
+  Commit(*page, u"cWeaveOrder", u"M02");
+  ASSERT_EQ(page->CurrentOrder(), CString(u"M02"));
+  Commit(*page, u"cWeaveOrder", u"M01");
+  EXPECT_EQ(page->orderInputs.count(u"M01"), 0u);
+  EXPECT_EQ(page->orderInputs.count(u"M02"), 0u);
+
+  CommitCount(*page, 0, u"MnJianshu", u"10");
+  Commit(*page, u"fUnitGongJia", u"0.5");
+  page->InputGrid().SetInputValue(u"cKuanhao", u"K-EDIT");
+  page->InputGrid().SetInputValue(u"cPihao", u"P-EDIT");
+  page->InputGrid().SetInputValue(u"cDeliveryDate", u"2026-04-01");
+  Commit(*page, u"cWeaveOrder", u"M02");
+  ASSERT_EQ(page->CurrentOrder(), CString(u"M02"));
+  EXPECT_EQ(page->orderInputs.count(u"M01"), 1u);
+  EXPECT_TRUE(CountCell(*page, 0, u"MnJianshu").IsEmpty());
+  EXPECT_EQ(page->InputGrid().GetInputValue(u"cKuanhao"), CString(u"KM-M02"));
+  Commit(*page, u"cWeaveOrder", u"M01");
+  ASSERT_EQ(page->CurrentOrder(), CString(u"M01"));
+  EXPECT_EQ(CountCell(*page, 0, u"MnJianshu"), CString(u"10"));
+  EXPECT_EQ(CountCell(*page, 0, u"MfWeight"), CString(u"3.0000"));
+  EXPECT_EQ(page->InputGrid().GetInputValue(u"fUnitGongJia"), CString(u"0.50"));
+  EXPECT_EQ(page->InputGrid().GetInputValue(u"cKuanhao"), CString(u"K-EDIT"));
+  EXPECT_EQ(page->InputGrid().GetInputValue(u"cPihao"), CString(u"P-EDIT"));
+  EXPECT_EQ(page->InputGrid().GetInputValue(u"cDeliveryDate"), CString(u"2026-04-01"));
+  EXPECT_EQ(Total(*page), CString(u"10"));
+  EXPECT_EQ(CountCell(*page, 1, u"MnJianshu"), CString(u"-"));
+}
+
+TEST_F(MultiPageE2eTest, WeightsWithoutPiecesAndZeroWeightsAskBeforeLeaving) {
+  CDlgTabMultiNew* page = OpenReceiveWithM01();
+  ASSERT_NE(page, nullptr);
+  // A weight without pieces in each group: the second question repeats the first lines.
+  CommitCount(*page, 0, u"SfWeight", u"0.5");
+  CommitCount(*page, 1, u"SfWeight", u"0.2");
+  m_responder.AnswerMessageBoxContaining(u"有重量数据但件数为0", IDYES);
+  m_responder.AnswerMessageBoxContaining(u"有重量数据但件数为0", IDYES);
+  const size_t before = m_responder.MessageTexts().size();
+  Commit(*page, u"cWeaveOrder", u"M02");
+  // The save question first (not now), then the two questions.
+  const std::vector<CString> texts = m_responder.MessageTexts();
+  ASSERT_EQ(texts.size(), before + 3);
+  EXPECT_EQ(texts[before], CString(u"有未保存数据，是否保存?"));
+  const CString first = u"加工单M01 C01/S 有重量数据但件数为0;\n是否继续操作？";
+  EXPECT_EQ(texts[before + 1], first);
+  EXPECT_EQ(texts[before + 2], first + u"加工单M01 C03/S 有重量数据但件数为0;\n是否继续操作？");
+  EXPECT_EQ(page->CurrentOrder(), CString(u"M02"));
+  Commit(*page, u"cWeaveOrder", u"M01");
+  ASSERT_EQ(page->CurrentOrder(), CString(u"M01"));
+
+  // No to the question keeps nothing and stays.
+  m_responder.AnswerMessageBoxContaining(u"有重量数据但件数为0", IDNO);
+  page->orderInputs.clear();
+  CommitCount(*page, 0, u"SfWeight", u"0.5");
+  Commit(*page, u"cWeaveOrder", u"M02");
+  EXPECT_EQ(page->CurrentOrder(), CString(u"M01"));
+  EXPECT_TRUE(page->orderInputs.empty());
+  CommitCount(*page, 0, u"SfWeight", u"0");
+
+  // 横机 must be weighed: with weighing after scans on, pieces whose weights are all 0 ask; No changes nothing.
+  page->Settings().m_bScanWeight = TRUE;
+  m_responder.AnswerMessageBoxContaining(u"收发重量为0是否继续？", IDNO);
+  CommitCount(*page, 0, u"3XLnJianshu", u"5");
+  const size_t asked = m_responder.MessageTexts().size();
+  Commit(*page, u"cWeaveOrder", u"M02");
+  ASSERT_EQ(m_responder.MessageTexts().size(), asked + 2);
+  EXPECT_EQ(m_responder.MessageTexts()[asked + 1], CString(u"收发重量为0是否继续？"));
+  EXPECT_EQ(page->CurrentOrder(), CString(u"M01"));
+  EXPECT_TRUE(page->orderInputs.empty());
+  EXPECT_EQ(CountCell(*page, 0, u"3XLnJianshu"), CString(u"5"));
+}
+
+TEST_F(MultiPageE2eTest, PlannedPiecesAskOncePerOrderAndAFailureIsAskedAgain) {
+  CDlgTabMultiNew* page = Open(51);
+  ASSERT_NE(page, nullptr);
+  m_requests.Clear();
+  int sizePieces = 0;
+  EXPECT_EQ(page->GetPlannedPiecesOfSize(u"M01", 1, u"M", sizePieces), 60);
+  EXPECT_EQ(sizePieces, 20);
+  EXPECT_EQ(page->GetPlannedPieces(u"M01", 2), 20);
+  EXPECT_EQ(page->GetPlannedPieces(u"M01", 7), 0);
+  EXPECT_EQ(m_requests.Count("/order/mgn/get/detail/2"), 1);
+  // A refused fetch is not kept.
+  std::unique_ptr<CStandardResult> set(HttpGetResult(
+      u"/basic/test/next/reply", HttpQueryParam(u"path", u"/order/mgn/get/detail/2") + HttpQueryParam(u"mesg", u"测试拒绝"),
+      FALSE, u""));
+  ASSERT_TRUE(set && set->IsSuccess());
+  EXPECT_EQ(page->GetPlannedPieces(u"M02", 1), std::nullopt);
+  EXPECT_EQ(page->GetPlannedPieces(u"M02", 1), 10);
+  EXPECT_EQ(m_requests.Count("/order/mgn/get/detail/2"), 3);
+}
+
+TEST_F(MultiPageE2eTest, TheTemplateComboListsTheFilesOfTheTemplateFolder) {
+  CDlgTabMultiNew* page = Open(50);
+  ASSERT_FALSE(theApp().m_strDataRoot.IsEmpty());
+  const std::filesystem::path folder = DiskPath(CDlgTabMultiNew::TemplateFolder());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->TemplateCombo().GetCount(), 0);
+  std::filesystem::create_directories(folder / "sub");
+  std::ofstream(folder / "a.repx") << "x";
+  std::ofstream(folder / "sub" / "b.repx") << "x";
+  page->FillTemplateList();
+  ASSERT_EQ(page->TemplateCombo().GetCount(), 1);
+  CString text;
+  page->TemplateCombo().GetLBText(0, text);
+  EXPECT_EQ(text, CString(u"a"));
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(MultiPageE2eTest, TheWeightWarningIsReadAgainSettingBySetting) {
+  SetGlobal(u"重量预警_类型", u"1");
+  SetGlobal(u"重量预警_数值", u"0.05");
+  SetGlobal(u"重量预警_权限", u"1");
+  CMultiDatasIns* switches = CMultiDatasIns::GetInstance();
+  switches->ResetToDefaults();
+  switches->ReloadWeightWarning();
+  EXPECT_EQ(switches->weightWarningType, 1);
+  EXPECT_DOUBLE_EQ(switches->weightWarningLimit, 0.05);
+  EXPECT_EQ(switches->weightWarningEnforce, 1);
+  SetGlobal(u"重量预警_类型", u"0");
+  SetGlobal(u"重量预警_数值", u"0");
+  SetGlobal(u"重量预警_权限", u"0");
+  switches->ReloadWeightWarning();
+  EXPECT_EQ(switches->weightWarningEnforce, 0);
+  switches->ResetToDefaults();
 }
 
 }  // namespace

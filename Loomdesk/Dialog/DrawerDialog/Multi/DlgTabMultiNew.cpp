@@ -8,7 +8,9 @@
 
 #include "AppHelpers.h"
 #include "BCGPGridItem.h"
+#include "BCGPGridRow.h"
 #include "BCGPGridTypes.h"
+#include "DBDataDic.h"
 #include "DBGlobalSet.h"
 #include "DBListHelpers.h"
 #include "DBProsetWeav.h"
@@ -16,13 +18,17 @@
 #include "DBUserBindProcess.h"
 #include "DialogTemplate.h"
 #include "FrameWnd.h"
+#include "GridCtrlTableAttributeOp.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
+#include "ListPathUtils.h"
 #include "LoomdeskApp.h"
 #include "MultiDatasIns.h"
+#include "MultiLineHeaderGridCtrl.h"
 #include "OpenFunctionTab.h"
 #include "PageJumpParams.h"
 #include "RegisteredMessages.h"
+#include "TextHelpers.h"
 
 IMPLEMENT_DYNAMIC(CDlgTabMultiNew, CTabDialog)
 
@@ -31,18 +37,11 @@ namespace {
 constexpr COLORREF kSendColour = 0x9FFBFB;
 constexpr COLORREF kReceiveColour = 0xB5D8B5;
 constexpr COLORREF kTitleText = 0x0000FF;
+constexpr COLORREF kTotalText = 0x0000FF;
 constexpr UINT kYarnLabelIds[kYarnLabelCount] = {4449, 4450, 4451, 4452, 4453, 4454, 4455};
 constexpr const char16_t* kYarnLabelTexts[kYarnLabelCount] = {
     u"领纱总重量:0.000", u"收回总片重:0.000", u"退纱总重量:0.000",      u"废纱总重量:0.000",
     u"剩余:0.000(千克)", u"应交片重:0.000",   u"实时损耗(制成率):0.000"};
-
-// The fields of the input grid until the factory's field settings drive it.
-constexpr struct {
-  const char16_t* key;
-  const char16_t* caption;
-} kInputFields[] = {
-    {u"cWeaveOrder", u"加工单号"},   {u"cProName", u"工序"}, {u"cUserID", u"员工"}, {u"fUnitGongJia", u"工价"},
-    {u"cDeliveryDate", u"交货日期"}, {u"cKuanhao", u"款号"}, {u"cPihao", u"批号"},  {u"fWasteYarnWeight", u"废纱重量"}};
 
 void RegisterPageTemplate() {
   using namespace loom::ui;
@@ -102,6 +101,7 @@ BEGIN_MESSAGE_MAP(CDlgTabMultiNew, CTabDialog)
   ON_BN_CLICKED(IDC_MULTI_PRINT, &CDlgTabMultiNew::OnPrint)
   ON_BN_CLICKED(IDC_MULTI_DETAILS, &CDlgTabMultiNew::OnSendReceiveDetails)
   ON_REGISTERED_MESSAGE(BCGM_GRID_ITEM_CHANGED, &CDlgTabMultiNew::OnInputGridItemChanged)
+  ON_MESSAGE(UM_GRID_ITEM_CHANGED, &CDlgTabMultiNew::OnGridPanelItemChanged)
   ON_REGISTERED_MESSAGE(UM_STAFF_SELECTED, &CDlgTabMultiNew::OnStaffPickerAction)
   ON_REGISTERED_MESSAGE(BCGM_GRID_ITEM_BEGININPLACEEDIT, &CDlgTabMultiNew::OnInputGridBeginEdit)
   ON_MESSAGE(UM_INPUT_FIELD_COMMITTED, &CDlgTabMultiNew::OnInputFieldCommitted)
@@ -120,6 +120,7 @@ CDlgTabMultiNew::~CDlgTabMultiNew() = default;
 void CDlgTabMultiNew::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_MULTI_TITLE, m_title);
+  DDX_Control(pDX, IDC_MULTI_TOTAL, m_totalLabel);
   DDX_Control(pDX, IDC_MULTI_MORE, m_moreButton);
   DDX_Control(pDX, IDC_MULTI_TEMPLATE, m_templateCombo);
   for (int i = 0; i < kYarnLabelCount; ++i) DDX_Control(pDX, static_cast<int>(kYarnLabelIds[i]), m_yarnLabels[i]);
@@ -174,6 +175,7 @@ BOOL CDlgTabMultiNew::OnInitDialog() {
   m_labelFont->CreateFontIndirect(&lf);
   m_title.SetFont(m_labelFont.get(), FALSE);
   m_title.SetTextColour(kTitleText, FALSE);
+  m_totalLabel.SetTextColour(kTotalText, FALSE);
   m_modeColour = m_nMode == 0 ? kSendColour : kReceiveColour;
   m_title.SetWindowText(m_nMode == 0 ? u"发出" : u"收回");
 
@@ -182,7 +184,8 @@ BOOL CDlgTabMultiNew::OnInitDialog() {
   theApp().m_processList.RequestList(0);
   m_staffList.RequestList(0);
   m_inputGrid.SetInputOptions(u"cProName", theApp().m_processList.GetNames());
-  LogLater("size order list and print templates");
+  BuildSizeOrderList();
+  FillTemplateList();
 
   const CString last = m_lastProcess;
   m_lastProcess.Empty();
@@ -194,31 +197,6 @@ BOOL CDlgTabMultiNew::OnInitDialog() {
   LayoutPage(TRUE);
   if (m_settings.m_bShowBarCode || !m_settings.m_bShowCountGrid) LogLater("AutoSwitchKeyboardLayout");
   return TRUE;
-}
-
-void CDlgTabMultiNew::InitGridsAndPanels() {
-  const CRect input = ChildRect(*this, IDC_MULTI_INPUT_FRAME);
-  m_inputGrid.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, input, this, IDC_MULTI_INPUT_GRID);
-  m_inputGrid.SetOwner(this);
-  m_inputGrid.SetupColumns();
-  for (const auto& field : kInputFields) m_inputGrid.AddField(field.key, field.caption);
-  m_inputGrid.AdjustLayout();
-  LogLater("input grid rows from the field settings of MultiSend/MultiRecv");
-
-  const CRect frame = ChildRect(*this, IDC_MULTI_COUNT_FRAME);
-  m_colorSizeGrid = std::make_unique<CDlgBCGGrid>(nullptr);
-  m_colorSizeGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
-  m_colorSizeGrid->SetOwner(this);
-  m_colorSizeGrid->MoveWindow(&frame);
-  m_colorSizeGrid->SetWindowText(u"色码信息表");
-  m_yarnGrid = std::make_unique<CDlgBCGGrid>(nullptr);
-  m_yarnGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
-  m_yarnGrid->SetOwner(this);
-  m_yarnGrid->SetWindowText(u"纱线信息表");
-  m_yarnGrid->ShowWindow(SW_HIDE);
-  if (CWnd* placeholder = GetDlgItem(IDC_MULTI_COUNT_FRAME)) placeholder->ShowWindow(SW_HIDE);
-  if (CWnd* placeholder = GetDlgItem(IDC_MULTI_INPUT_FRAME)) placeholder->ShowWindow(SW_HIDE);
-  LogLater("count grid columns and ticket lists");
 }
 
 void CDlgTabMultiNew::BuildSettingsMenu() {
@@ -385,9 +363,10 @@ LRESULT CDlgTabMultiNew::OnStaffPickerAction(WPARAM, LPARAM lParam) {
 BOOL CDlgTabMultiNew::ConfirmLeave() {
   if (!m_bInputDirty) return TRUE;
   if (ShowMessageBox(u"有未保存数据，是否保存?", u"提示", MB_YESNO) != IDYES) return TRUE;
-  // The keep and save steps come with the count grid; until then nothing is saved, so the
-  // user stays where the unsaved counts are.
-  LogLater("CheckAndKeepCurrentOrder and SaveCurrentOrder");
+  if (!CheckAndKeepCurrentOrder()) return FALSE;
+  // The save comes with the save command; until then nothing is saved, so the user stays
+  // where the unsaved counts are.
+  LogLater("SaveCurrentOrder");
   return FALSE;
 }
 
@@ -416,7 +395,7 @@ LRESULT CDlgTabMultiNew::OnInputGridItemChanged(WPARAM wParam, LPARAM lParam) {
   } else if (key.CompareNoCase(u"cProName") == 0) {
     ChangeProcess(m_inputGrid.GetInputValue(u"cProName"), TRUE);
   } else if (key.CompareNoCase(u"fUnitGongJia") == 0) {
-    LogLater("totals");
+    UpdateTotals();
   } else {
     return 0;
   }
@@ -452,6 +431,8 @@ void CDlgTabMultiNew::DoWeavChange(const CString& order) {
 BOOL CDlgTabMultiNew::SelectOrder(const CString& order) {
   if (order == m_currentOrder) return TRUE;
   if (!m_currentOrder.IsEmpty() && m_bInputDirty && !ConfirmLeave()) return FALSE;
+  // What was typed for the current order stays with it until it is saved.
+  if (!m_currentOrder.IsEmpty() && !CheckAndKeepCurrentOrder()) return FALSE;
   if (!FetchOrderForTrans(order)) {
     LOG(ERROR) << "读取加工单信息失败！";
     m_inputGrid.SetInputValue(u"cWeaveOrder", m_currentOrder);
@@ -557,15 +538,15 @@ void CDlgTabMultiNew::LoadOrderIntoPage(BOOL fromOtherOrder) {
     }
     LogLater("CopyUserDefinedFields");
   }
-  LogLater("totals");
+  UpdateTotals();
   m_inputGrid.AdjustLayout();
   LogLater("ShowOrderPictureEx");
 }
 
 void CDlgTabMultiNew::RefreshOrderGrids(double perWeight, BOOL fromOtherOrder) {
   unitWeight = perWeight;
-  LogLater("count grid rows");
-  if (fromOtherOrder) LogLater("kept count entries");
+  RebuildCountGrid();
+  if (fromOtherOrder) RestoreOrderCounts(orderInputs);
   m_orderTotal = m_orderRd.nTotalQuantity;
   CDBTransceiveRecordsData::RequestWeavProcessPieces(m_currentOrder, m_process.ID, m_orderSent, m_orderReceived);
   UpdateStatusLine(m_bStatusShowCell);
@@ -637,7 +618,7 @@ void CDlgTabMultiNew::ChangeProcess(const CString& name, BOOL confirm) {
       if (CDBProset_WeavData::RequestOne(m_orderRd.ID, m_process.ID, setting)) {
         SetRateCell(setting.dPrice);
         m_inputGrid.SetInputValue(u"cDeliveryDate", setting.cDeliveryDate);
-        LogLater("totals");
+        UpdateTotals();
       }
     }
     m_workerName = m_inputGrid.GetInputValue(u"cUserID");
@@ -659,7 +640,7 @@ void CDlgTabMultiNew::ChangeProcess(const CString& name, BOOL confirm) {
       m_inputGrid.SetInputValue(u"cUserID", staff ? staff->cUserName : CString());
     } else {
       if (!m_bPieceWorkProcess || orderCell.IsEmpty()) m_pieceWorkAssignees.clear();
-      PrepareWorkerCell();
+      PrepareWorkerCell(m_lastProcess, m_inputGrid.GetInputValue(u"cUserID"), m_process.ID);
     }
     if (!m_currentOrder.IsEmpty()) {
       CDBTransceiveRecordsData::RequestWeavProcessPieces(m_currentOrder, m_process.ID, m_orderSent, m_orderReceived);
@@ -670,11 +651,9 @@ void CDlgTabMultiNew::ChangeProcess(const CString& name, BOOL confirm) {
       SelectOrder(copy);
       LogLater("ticket list rebuild");
     }
+    UpdateTotals();
   }
-  LogLater("staff pop-up filter by process");
 }
-
-void CDlgTabMultiNew::PrepareWorkerCell() { LogLater("PrepareWorkerCell"); }
 
 const std::vector<long long>& CDlgTabMultiNew::BoundProcessesOf(const CDBPersonInfo_VData& staff) {
   auto [it, added] = m_boundProcessCache.try_emplace(staff.ID);
@@ -715,11 +694,460 @@ BOOL CDlgTabMultiNew::ChangeWorker(const CString& name) {
     if (m_orderRd.ID > 0 && !processName.IsEmpty() && m_process.ID > 0 &&
         CDBProset_WeavData::RequestPrice(m_orderRd.ID, m_process.ID, rate)) {
       SetRateCell(rate);
-      LogLater("totals");
+      UpdateTotals();
     }
   }
   m_workerName = name;
   m_lastProcess = processName;
+  UpdateTotals();
   LogLater("yarn totals line");
   return TRUE;
+}
+
+// ---- grids and panels ----------------------------------------------------------------------------
+
+std::pair<CRect, CRect> SplitPanelArea(const CRect& placeholder) {
+  const int half = placeholder.Height() / 2;
+  const CRect upper(placeholder.left, placeholder.top, placeholder.right, placeholder.top + half - 3);
+  const CRect lower(placeholder.left, placeholder.top + half + 3, placeholder.right, placeholder.top + half + 3 + half - 3);
+  return {upper, lower};
+}
+
+BOOL MayManageStaffFromPopup(const CDBPersonInfoData& user) {
+  // Only an administrator holds the feature id 0 without any listed id.
+  const BOOL administrator = CDBPersonInfoData::CheckPermission(user.cUserID, user.cUserDuty, user.isManager, {}, 0);
+  return administrator && user.HasPermission(31) ? TRUE : FALSE;
+}
+
+void CDlgTabMultiNew::InitGridsAndPanels() {
+  const CRect frame = ChildRect(*this, IDC_MULTI_COUNT_FRAME);
+  const auto [upper, lower] = SplitPanelArea(frame);
+
+  m_colorSizeGrid = std::make_unique<CDlgBCGGrid>(nullptr);
+  m_colorSizeGrid->m_bMultiLineHeader = TRUE;
+  m_colorSizeGrid->SetRowHeaderWidth(1);
+  m_colorSizeGrid->m_bContextMenu = FALSE;
+  m_colorSizeGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
+  m_colorSizeGrid->SetOwner(this);
+  m_colorSizeGrid->SetEnterJump(40, TRUE);
+  m_colorSizeGrid->SetWindowText(u"色码信息表");
+  m_colorSizeGrid->SetTableConfigName(kCountGridKey);
+  m_colorSizeGrid->SetTableAttrAndRefresh(tag_GridCtrl_TableAtrri(), CDlgBCGGrid::DataMap());
+  m_colorSizeGrid->SetForwardEnter(TRUE);
+  m_colorSizeGrid->MoveWindow(&upper);
+  m_colorSizeGrid->ShowWindow(SW_SHOW);
+
+  m_yarnGrid = std::make_unique<CDlgBCGGrid>(nullptr);
+  m_yarnGrid->SetRowHeaderWidth(1);
+  m_yarnGrid->m_bContextMenu = FALSE;
+  m_yarnGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
+  m_yarnGrid->SetOwner(this);
+  tag_GridCtrl_TableAtrri yarn;
+  const struct {
+    const char16_t* id;
+    const char16_t* caption;
+    int width;
+    BOOL editable;
+  } yarnColumns[] = {{u"cColorName", u"色号", 150, TRUE},        {u"cColorInfo", u"颜色", 150, TRUE},
+                     {u"YarnEstimateWeight", u"预计用量", 100, FALSE}, {u"cColorCylinder", u"缸号", 150, TRUE},
+                     {u"fWeight", u"重量", 150, TRUE},            {u"YarnCurrentStock", u"当前库存", 100, FALSE},
+                     {u"fPaperTubeWeight", u"纸筒重量", 150, TRUE}, {u"fNetWeight", u"净重", 150, TRUE},
+                     {u"nPaperTubeNum", u"纸筒数量", 150, TRUE},   {u"cLocation", u"库位", 150, FALSE}};
+  int index = 1;
+  for (const auto& column : yarnColumns)
+    AddTableColumn(&yarn, index++, column.id, column.caption, CString(), CString(), 1, column.editable ? 1 : 0,
+                   column.width, 1, 0, 0, 18, 0, 0, CString());
+  CGridCtrlTableAttributeOp::GetInstance()->LoadTableAttrWithDefaults(&yarn, kYarnGridKey, FALSE);
+  m_yarnGrid->SetEnterJump(40, TRUE);
+  m_yarnGrid->SetWindowText(u"纱线信息表");
+  m_yarnGrid->SetTableConfigName(kYarnGridKey);
+  m_yarnGrid->SetTableAttr(yarn, 2);
+  m_yarnGrid->SetTableData(m_yarnRows);
+  m_yarnGrid->RefreshGrid(TRUE);
+  m_yarnGrid->MoveWindow(&lower);
+  m_yarnGrid->SetForwardEnter(TRUE);
+  // Shown once the page's layout knows whether yarn is entered.
+  m_yarnGrid->ShowWindow(SW_HIDE);
+  if (CWnd* placeholder = GetDlgItem(IDC_MULTI_COUNT_FRAME)) placeholder->ShowWindow(SW_HIDE);
+
+  LogLater("ticket lists");
+  const CRect input = ChildRect(*this, IDC_MULTI_INPUT_FRAME);
+  m_inputGrid.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, input, this, IDC_MULTI_INPUT_GRID);
+  m_inputGrid.SetOwner(this);
+  m_inputGrid.SetupColumns();
+  BuildInputGridRows(m_inputGrid);
+  if (CWnd* placeholder = GetDlgItem(IDC_MULTI_INPUT_FRAME)) placeholder->ShowWindow(SW_HIDE);
+  RebuildCountGridColumns();
+}
+
+void CDlgTabMultiNew::BuildSizeOrderList() {
+  m_sizeOrder.clear();
+  CDBDataDicList sizes;
+  if (!sizes.RequestList(u"成衣尺码", theApp().g_factoryCode)) return;
+  for (POSITION pos = sizes.GetHeadPosition(); pos != nullptr;) {
+    if (const auto* entry = dynamic_cast<const CDBDataDicData*>(sizes.GetNext(pos))) m_sizeOrder.push_back(entry->cTreeName);
+  }
+}
+
+CString CDlgTabMultiNew::TemplateFolder() {
+  CString folder;
+  folder.Format(u"%s\\运行库\\订单模块", theApp().m_strDataRoot.GetString());
+  return folder + u"\\Rpts\\工序收发\\";
+}
+
+void CDlgTabMultiNew::FillTemplateList() {
+  m_templateCombo.ResetContent();
+  CStringList files;
+  if (!CollectFilesRecursive(files, TemplateFolder(), 1)) return;
+  int i = 0;
+  for (POSITION pos = files.GetHeadPosition(); pos != nullptr; ++i) {
+    const CString path = files.GetNext(pos);
+    m_templateCombo.SendMessage(CB_SETITEMHEIGHT, static_cast<WPARAM>(i), 20);
+    m_templateCombo.AddString(FileTitleFromPath(path, CString()));
+  }
+  RegisterCtrlDefValue(IDC_MULTI_TEMPLATE, CString());
+}
+
+void CDlgTabMultiNew::BuildInputGridRows(CMultiInputGrid& grid) {
+  m_fieldSettings.DeleteAll();
+  m_fieldSettings.RequestListByIndex(m_nMode == 0 ? kMultiSendFieldTable : kMultiRecvFieldTable);
+  grid.SendMessage(WM_SETREDRAW, FALSE);
+  grid.RemoveAll();
+  const int level = theApp().m_currentUser.nLevel;
+  const BOOL manage = MayManageStaffFromPopup(theApp().m_currentUser);
+  for (POSITION pos = m_fieldSettings.GetHeadPosition(); pos != nullptr;) {
+    const auto* setting = dynamic_cast<const CDBGridFieldSet*>(m_fieldSettings.GetNext(pos));
+    if (!setting) continue;
+    MultiInputField field{setting->FieldName, setting->ShowName};
+    field.hidden = setting->bShow == 0 || setting->nLevel > level;
+    field.required = setting->MustFill != 0;
+    const CString& key = setting->FieldName;
+    std::unique_ptr<CBCGPGridItem> item;
+    if (key.CompareNoCase(u"cUserID") == 0) {
+      item = CMultiInputGrid::MakeStaffPopupItem(
+          manage,
+          [this](UINT_PTR wParam, LPARAM lParam) { PostMessage(UM_STAFF_SELECTED, static_cast<WPARAM>(wParam), lParam); },
+          [this](UINT_PTR rows, LPARAM) { return rows ? FillWorkerRows(*reinterpret_cast<GridTableMap*>(rows)) : 0; });
+    } else if (key.CompareNoCase(u"cWeaveOrder") == 0) {
+      item = CMultiInputGrid::MakeOrderPopupItem();
+    } else if (key.CompareNoCase(u"fUnitGongJia") == 0) {
+      field.numeric = TRUE;
+    } else if (key.CompareNoCase(u"WeightReceive_fZongGongJia") == 0 || key.CompareNoCase(u"cPihao") == 0) {
+      field.numeric = key.CompareNoCase(u"cPihao") != 0;
+      field.editable = FALSE;
+    } else if (key.CompareNoCase(u"cDeliveryDate") == 0) {
+      item = CMultiInputGrid::MakeDatePopupItem();
+    }
+    grid.AddField(field, std::move(item));
+  }
+  grid.SetInputOptions(u"cProName", theApp().m_processList.GetNames());
+  grid.SendMessage(WM_SETREDRAW, TRUE);
+  grid.AdjustLayout();
+}
+
+// ---- the count grid ------------------------------------------------------------------------------
+
+double CDlgTabMultiNew::PieceWeight(int group, const CString& size, const CString& mainColor,
+                                    const CString& matchColor) const {
+  return PieceWeightOf(m_orderWeights, sizeWeightSums, group, size, mainColor, matchColor);
+}
+
+double CDlgTabMultiNew::BaseWeight(int group) const { return m_orderWeights.SumWeight(group, m_orderBase.cBaseSize, FALSE); }
+
+void CDlgTabMultiNew::ApplyCountHeader() {
+  auto* grid = m_colorSizeGrid ? dynamic_cast<CBCGPMultiLineHeaderGridCtrl*>(m_colorSizeGrid->GetGrid()) : nullptr;
+  if (!grid) return;
+  CBCGPGridColumnsInfoEx& info = grid->GetColumnsInfoEx();
+  info.RemoveAllHeaderItems();
+  info.SetHeaderLineCount(2);
+  for (const CountHeaderGroup& group : m_countHeaderGroups) {
+    CArray<int, int> columns;
+    CArray<int, int> lines;
+    lines.Add(0);
+    for (const CString& field : group.fields) {
+      int column = -1;
+      if (m_colorSizeGrid->GetFieldColumn(column, field)) columns.Add(column);
+    }
+    if (columns.GetSize() > 0) info.AddHeaderItem(&columns, &lines, group.caption, 2);
+  }
+  grid->AdjustLayout();
+}
+
+tag_GridCtrl_TableAtrri CDlgTabMultiNew::CountGridAttr() {
+  tag_GridCtrl_TableAtrri attr;
+  m_countHeaderGroups =
+      BuildCountGridColumns(m_sizeOrder, orderSizes, m_settings.m_bIgnoreSize, m_settings.m_bInputWeight, attr);
+  CGridCtrlTableAttributeOp::GetInstance()->LoadTableAttrWithDefaults(&attr, kCountGridKey, FALSE);
+  return attr;
+}
+
+void CDlgTabMultiNew::RebuildCountGridColumns() {
+  if (!m_colorSizeGrid) return;
+  const tag_GridCtrl_TableAtrri attr = CountGridAttr();
+  CDlgBCGGrid::DataMap rows;
+  m_colorSizeGrid->GetTableData(rows);
+  m_colorSizeGrid->SetTableAttr(attr, 2);
+  ApplyCountHeader();
+  m_colorSizeGrid->SetTableData(rows);
+  m_colorSizeGrid->RefreshGrid(TRUE);
+  MarkMissingSizeCells();
+}
+
+void CDlgTabMultiNew::MarkMissingSizeCells() {
+  for (const auto& [row, field] : m_missingSizeCells) m_colorSizeGrid->SetCellReadOnlyByField(row, field);
+}
+
+void CDlgTabMultiNew::RebuildCountGrid() {
+  if (!m_colorSizeGrid) return;
+  const tag_GridCtrl_TableAtrri attr = CountGridAttr();
+  CDlgBCGGrid::DataMap rows;
+  m_missingSizeCells.clear();
+  std::int64_t key = 0;
+  for (POSITION pos = colourRows.GetHeadPosition(); pos != nullptr;) {
+    const auto* group = dynamic_cast<const CDBWeavingOrderDetailData*>(colourRows.GetNext(pos));
+    if (!group) continue;
+    const std::map<CString, CString> sizes = GroupSizeTexts(group->m_quantities, orderSizes);
+    FillCountGridRow(group->nRowNo,
+                     {group->cMainClrName, group->cMainClrCylinder, group->cMatchClrName, group->cMatchClrCylinder,
+                      group->cMainClrInfo, group->cMatchClrInfo},
+                     sizes, unitWeight, rows[key]);
+    for (const auto& [size, text] : sizes) {
+      if (text != u"0") continue;
+      m_missingSizeCells.emplace_back(static_cast<int>(key), PiecesKey(size));
+      m_missingSizeCells.emplace_back(static_cast<int>(key), WeightKey(size));
+    }
+    ++key;
+  }
+  m_colorSizeGrid->SetTableAttrAndRefresh(attr, rows);
+  ApplyCountHeader();
+  m_colorSizeGrid->RefreshGrid(TRUE);
+  MarkMissingSizeCells();
+}
+
+void CDlgTabMultiNew::WriteCountRow(std::int64_t key, const GridRowMap& before, const GridRowMap& after) {
+  for (const auto& [field, cell] : after) {
+    const auto old = before.find(field);
+    if (old == before.end() || old->second.m_strText != cell.m_strText)
+      m_colorSizeGrid->SetCellText(cell.m_strText, static_cast<int>(key), field);
+  }
+}
+
+LRESULT CDlgTabMultiNew::OnGridPanelItemChanged(WPARAM wParam, LPARAM lParam) {
+  const auto* info = reinterpret_cast<const BCGPGRID_ITEM_INFO*>(lParam);
+  auto* panel = reinterpret_cast<CDlgBCGGrid*>(wParam);
+  if (panel == m_colorSizeGrid.get() && info && info->nRow >= 0 && info->nCol >= 0) {
+    const CString field = m_colorSizeGrid->GetColumnFieldId(info->nCol);
+    CDlgBCGGrid::DataMap rows;
+    m_colorSizeGrid->GetTableData(rows);
+    CBCGPGridRow* gridRow = m_colorSizeGrid->GetGrid()->GetRow(info->nRow);
+    const std::int64_t key = gridRow ? gridRow->GetRowId() : info->nRow;
+    const auto row = rows.find(key);
+    if (row != rows.end()) {
+      if (field == u"fWeightSingle") LOG(INFO) << "setweight";
+      GridRowMap edited = row->second;
+      const CountEditContext context{
+          orderSizes, currentTickets,
+          [this](int g, const CString& s, const CString& main, const CString& match) {
+            return PieceWeight(g, s, main, match);
+          },
+          [this](int g) { return BaseWeight(g); }};
+      const BOOL totals = ApplyCountCellEdit(edited, field, context);
+      WriteCountRow(key, row->second, edited);
+      if (totals) UpdateTotals();
+      LogLater("RecalcYarnEstimates");
+    }
+    // Every committed cell is unsaved input, with or without an editor still open.
+    m_bInputDirty = TRUE;
+  } else if (panel == m_yarnGrid.get()) {
+    m_bInputDirty = TRUE;
+    LogLater("RecalcYarnEstimates");
+  }
+  return 0;
+}
+
+BOOL CDlgTabMultiNew::CheckWeightTolerance(double actual, double reference) {
+  const WeightWarningSettings settings =
+      WeightWarningSettingsFor(m_orderBase, CMultiDatasIns::GetInstance()->WeightWarning());
+  WeightCheckHooks hooks;
+  hooks.speak = [this](const CString& text) { Speak(text); };
+  hooks.owner = this;
+  return ::CheckWeightTolerance(actual, reference, settings, WeightCheckPage::Multi, hooks);
+}
+
+BOOL CDlgTabMultiNew::AddTicketToCountGrid(double& weight, const ScanRecord& ticket, BOOL check, double unitWeightIn) {
+  CDlgBCGGrid::DataMap rows;
+  m_colorSizeGrid->GetTableData(rows);
+  const CDlgBCGGrid::DataMap before = rows;
+  TicketEntryContext context;
+  context.check = check && m_nMode == 1;
+  context.inputWeight = m_settings.m_bInputWeight;
+  context.unitWeight = unitWeightIn;
+  context.expected = [this](const ScanRecord& t) {
+    return m_orderBase.fWeightSingleEnable != 0 ? m_orderBase.fWeightSingle
+                                                : m_orderWeights.SumWeight(t.nSeZu, t.cChiMa, FALSE);
+  };
+  context.rule = [this](double actual, double expected) { return CheckWeightTolerance(actual, expected); };
+  std::int64_t changed = -1;
+  if (!AddTicketToCountRows(rows, weight, ticket, context, &changed)) return FALSE;
+  if (changed >= 0) {
+    WriteCountRow(changed, before.at(changed), rows.at(changed));
+    if (m_settings.m_bInputYarn && m_bProcessIssuesYarn) LogLater("RecalcYarnEstimates");
+  }
+  return TRUE;
+}
+
+void CDlgTabMultiNew::RemoveTicketFromCountGrid(const ScanRecord& ticket) {
+  // A ticket taken off once is no longer entered; a second removal changes nothing.
+  const auto entered = currentTickets.find(ticket.code);
+  if (ticket.code.IsEmpty() || entered == currentTickets.end()) return;
+  currentTickets.erase(entered);
+  CDlgBCGGrid::DataMap rows;
+  m_colorSizeGrid->GetTableData(rows);
+  const CDlgBCGGrid::DataMap before = rows;
+  std::int64_t changed = -1;
+  if (!RemoveTicketFromCountRows(rows, ticket, &changed)) return;
+  WriteCountRow(changed, before.at(changed), rows.at(changed));
+  LogLater("RecalcYarnEstimates");
+}
+
+void CDlgTabMultiNew::UpdateTotals() {
+  int total = 0;
+  if (m_colorSizeGrid) {
+    CDlgBCGGrid::DataMap rows;
+    m_colorSizeGrid->GetTableData(rows);
+    total = CountGridTotal(rows, orderSizes, m_settings.m_bIgnoreSize);
+  }
+  m_inputGrid.SetInputDouble(u"WeightReceive_fZongGongJia",
+                             TotalWage(ReadNumber(m_inputGrid.GetInputValue(u"fUnitGongJia")), total));
+  CString text;
+  text.Format(u"%d", total);
+  SetDlgItemText(IDC_MULTI_TOTAL, text);
+}
+
+void CDlgTabMultiNew::CollectCountRows(const GridTableMap& rows, std::map<int, ColourRowInput>& out,
+                                       BOOL onlyWithAmounts) const {
+  ::CollectCountRows(rows, orderSizes, out, onlyWithAmounts);
+}
+
+// ---- workers -------------------------------------------------------------------------------------
+
+void CDlgTabMultiNew::PrepareWorkerCell(const CString& processName, const CString& workerName, long long processId) {
+  std::vector<CString> names;
+  std::vector<std::pair<CString, CString>> pairs;
+  if (processName.IsEmpty()) {
+    for (POSITION pos = m_staffList.GetHeadPosition(); pos != nullptr;) {
+      if (const auto* staff = dynamic_cast<const CDBPersonInfo_VData*>(m_staffList.GetNext(pos))) {
+        names.push_back(staff->cUserName);
+        pairs.emplace_back(staff->cUserName, staff->cUserID);
+      }
+    }
+  } else {
+    bool found = false;
+    for (const auto& [userId, userName] : CDBUserBindProcessList::RequestUserMapOfProcess(processId)) {
+      names.push_back(userName);
+      pairs.emplace_back(userName, userId);
+      if (userName == workerName) found = true;
+    }
+    CString name = workerName;
+    CString id = m_workerId;
+    if (!found) {
+      // Nobody bound keeps no worker: the id goes with the name.
+      name.Empty();
+      id.Empty();
+      if (!pairs.empty()) {
+        name = pairs.front().first;
+        id = pairs.front().second;
+      }
+    }
+    m_workerId = id;
+    m_inputGrid.SetInputValue(u"cUserID", name);
+    m_workerName = name;
+  }
+  m_inputGrid.SetInputOptions(u"cUserID", names);
+}
+
+int CDlgTabMultiNew::FillWorkerRows(GridTableMap& rows) {
+  const CString process = m_inputGrid.GetInputValue(u"cProName");
+  std::vector<const CDBPersonInfo_VData*> staff;
+  for (POSITION pos = m_staffList.GetHeadPosition(); pos != nullptr;) {
+    if (const auto* member = dynamic_cast<const CDBPersonInfo_VData*>(m_staffList.GetNext(pos))) staff.push_back(member);
+  }
+  if (!process.IsEmpty()) {
+    if (theApp().m_processList.FindByName(process)) {
+      std::erase_if(staff, [&](const CDBPersonInfo_VData* member) {
+        const auto& bound = member->m_vecBindProcess;
+        return std::find(bound.begin(), bound.end(), process) == bound.end();
+      });
+    }
+    LogLater("staff picker filter of the pop-up's own search");
+  }
+  rows.clear();
+  std::int64_t key = 0;
+  const auto add = [&](const CDBPersonInfo_VData& member) {
+    GridRowMap& row = rows[key++];
+    GridRowSetCell(row, u"cUserID", member.cUserID);
+    GridRowSetCell(row, u"cUserName", member.cUserName);
+    GridRowSetCell(row, u"cUserMemo", member.cUserMemo);
+  };
+  std::set<CString> assignees;
+  for (const CString& id : m_pieceWorkAssignees) {
+    const CString trimmed = CString(id).Trim();
+    assignees.insert(trimmed);
+    const auto found = std::find_if(staff.begin(), staff.end(),
+                                    [&](const CDBPersonInfo_VData* member) { return member->cUserID == trimmed; });
+    if (found != staff.end()) add(**found);
+  }
+  for (const CDBPersonInfo_VData* member : staff) {
+    if (!assignees.count(member->cUserID)) add(*member);
+  }
+  return static_cast<int>(rows.size());
+}
+
+// ---- keep and restore ----------------------------------------------------------------------------
+
+BOOL CDlgTabMultiNew::CheckAndKeepCurrentOrder() {
+  CDlgBCGGrid::DataMap rows;
+  CDlgBCGGrid::DataMap yarn;
+  if (m_colorSizeGrid) m_colorSizeGrid->GetTableData(rows);
+  if (m_yarnGrid) m_yarnGrid->GetTableData(yarn);
+  int weightMust = 0;
+  if (m_nMode == 1) weightMust = CDBProcessList::LookUpByName(theApp().g_factoryCode, m_lastProcess);
+  const WeightWithoutPieces walk = WalkWeightsWithoutPieces(rows, orderSizes, m_settings.m_bIgnoreSize, m_currentOrder);
+  for (const CString& question : walk.questions) {
+    Speak(u"件数为0");
+    if (ShowMessageBox(question, u"警告：", MB_YESNO) != IDYES) return FALSE;
+  }
+  // Asked only about pieces that were entered: with nothing typed there is no weight to miss.
+  const BOOL zeroQuestion = weightMust != 0 && walk.anyPieces && !walk.anyWeight && m_settings.m_bInputWeight &&
+                            m_settings.m_bScanWeight;
+  if (zeroQuestion) {
+    Speak(u"收发重量为0");
+    if (ShowMessageBox(u"收发重量为0是否继续？", u"警告：", MB_YESNO) != IDYES) return FALSE;
+  }
+  std::map<int, ColourRowInput> counts;
+  CollectCountRows(rows, counts, FALSE);
+  // Rows that only carry the order's unit weight hold nothing typed.
+  const bool typed = std::any_of(counts.begin(), counts.end(), [](const auto& row) { return !row.second.sizes.empty(); });
+  if (!typed && currentTickets.empty()) {
+    orderInputs.erase(m_currentOrder);
+    yarnRows.erase(m_currentOrder);
+    return TRUE;
+  }
+  OrderInputData& entry = orderInputs[m_currentOrder];
+  entry.tickets = currentTickets;
+  ReadInputGridToOrder(entry.header);
+  entry.rows = std::move(counts);
+  if (!yarn.empty()) LogLater("CollectYarnRows");
+  return TRUE;
+}
+
+void CDlgTabMultiNew::RestoreOrderCounts(const std::map<CString, OrderInputData>& kept) {
+  const auto found = kept.find(m_currentOrder);
+  if (found == kept.end() || !m_colorSizeGrid) return;
+  CDlgBCGGrid::DataMap rows;
+  m_colorSizeGrid->GetTableData(rows);
+  RestoreCountRows(rows, found->second.rows);
+  m_colorSizeGrid->SetTableData(rows);
+  m_colorSizeGrid->RefreshGrid(TRUE);
+  MarkMissingSizeCells();
 }

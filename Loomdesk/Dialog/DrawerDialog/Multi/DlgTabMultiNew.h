@@ -6,6 +6,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,11 +22,14 @@
 #include "Menu.h"
 #include "MultiForChild.h"
 #include "MultiInputGrid.h"
+#include "MultiCountGrid.h"
 #include "MultiLogic.h"
 #include "MultiPageLayout.h"
 #include "MultiSettings.h"
+#include "PlannedPieces.h"
 #include "ProgressDialogImplement.h"
 #include "TabDialog.h"
+#include "WeightTolerance.h"
 
 // Posted by the page to itself once an input cell was committed: wParam 1 the
 // order cell, 0 the worker cell.
@@ -53,6 +57,17 @@ enum MultiPageControl : UINT {
   IDC_MULTI_TITLE = 4669,
   IDC_MULTI_INPUT_GRID = 4701,
 };
+
+// The yarn grid's table style and the input grid's screens in the field settings.
+inline constexpr char16_t kYarnGridKey[] = u"XML_PROMULTIINPUT_YARNGRID";
+inline constexpr int kMultiSendFieldTable = 20;
+inline constexpr int kMultiRecvFieldTable = 21;
+
+// The two panels stacked in the placeholder: each half its height (the fraction
+// dropped) less 3, the lower one 3 below the half.
+std::pair<CRect, CRect> SplitPanelArea(const CRect& placeholder);
+// Whether the user may add and manage staff from the worker pop-up.
+BOOL MayManageStaffFromPopup(const CDBPersonInfoData& user);
 
 // The more-settings menu items.
 enum MultiMenuItem : UINT {
@@ -96,6 +111,39 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   void ChangeProcess(const CString& name, BOOL confirm);
   BOOL ChangeWorker(const CString& name);
   void ReadInputGridToOrder(CDBWeavingOrderRdForMulti& rd) const;
+
+  // ---- grids and panels, count grid, totals ----
+  void BuildSizeOrderList();
+  void FillTemplateList();
+  // The folder of the send/receive print templates.
+  static CString TemplateFolder();
+  void BuildInputGridRows(CMultiInputGrid& grid);
+  void RebuildCountGridColumns();
+  void RebuildCountGrid();
+  BOOL AddTicketToCountGrid(double& weight, const ScanRecord& ticket, BOOL check, double unitWeight);
+  // Acts only for a ticket still entered, which it takes out of the entered tickets.
+  void RemoveTicketFromCountGrid(const ScanRecord& ticket);
+  void UpdateTotals();
+  void CollectCountRows(const GridTableMap& rows, std::map<int, ColourRowInput>& out, BOOL onlyWithAmounts) const;
+  // The worker pop-up's rows: the assignees first, then the others, all bound to the process.
+  int FillWorkerRows(GridTableMap& rows);
+  void PrepareWorkerCell(const CString& processName, const CString& workerName, long long processId);
+  BOOL CheckWeightTolerance(double actual, double reference);
+  std::optional<int> GetPlannedPieces(const CString& order, int rowNo) { return m_planned.GetPlannedPieces(order, rowNo); }
+  std::optional<int> GetPlannedPiecesOfSize(const CString& order, int rowNo, const CString& size, int& sizePieces) {
+    return m_planned.GetPlannedPiecesOfSize(order, rowNo, size, sizePieces);
+  }
+  BOOL CheckAndKeepCurrentOrder();
+  void RestoreOrderCounts(const std::map<CString, OrderInputData>& kept);
+
+  CDlgBCGGrid* CountGrid() const { return m_colorSizeGrid.get(); }
+  CDlgBCGGrid* YarnGrid() const { return m_yarnGrid.get(); }
+  const std::vector<CountHeaderGroup>& CountHeaderGroups() const { return m_countHeaderGroups; }
+  const std::vector<CString>& SizeOrder() const { return m_sizeOrder; }
+  CBCGPComboBox& TemplateCombo() { return m_templateCombo; }
+  const CColorStatic& TotalLabel() const { return m_totalLabel; }
+  const CDBGridFieldSetList& FieldSettings() const { return m_fieldSettings; }
+  const CDBWeavingOrderBase& OrderBase() const { return m_orderBase; }
   void WriteOrderToInputGrid(const CDBWeavingOrderRdForMulti& rd);
 
   int Mode() const { return m_nMode; }
@@ -138,6 +186,7 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   afx_msg void OnPrint();
   afx_msg void OnSendReceiveDetails();
   afx_msg LRESULT OnInputGridItemChanged(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnGridPanelItemChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnStaffPickerAction(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnInputGridBeginEdit(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnInputFieldCommitted(WPARAM wParam, LPARAM lParam);
@@ -148,7 +197,15 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   void InitGridsAndPanels();
   void LoadOrderIntoPage(BOOL fromOtherOrder);
   void RefreshOrderGrids(double perWeight, BOOL fromOtherOrder);
-  void PrepareWorkerCell();
+  // w(group, size) of the row's colours, and w0(group) of the base size.
+  double PieceWeight(int group, const CString& size, const CString& mainColor, const CString& matchColor) const;
+  double BaseWeight(int group) const;
+  // The panel's cells of the row that differ from before.
+  void WriteCountRow(std::int64_t key, const GridRowMap& before, const GridRowMap& after);
+  void ApplyCountHeader();
+  // The count grid's columns for the current order and settings over the user's layout; the header groups kept.
+  tag_GridCtrl_TableAtrri CountGridAttr();
+  void MarkMissingSizeCells();
   void SetRateCell(double rate);
   // The worker's bound processes, fetched once per worker for the page's life.
   const std::vector<long long>& BoundProcessesOf(const CDBPersonInfo_VData& staff);
@@ -165,6 +222,7 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   std::unique_ptr<CDlgBCGGrid> m_colorSizeGrid;
   std::unique_ptr<CDlgBCGGrid> m_yarnGrid;
   CColorStatic m_title;
+  CColorStatic m_totalLabel;  // the pieces entered, in red
   std::array<CColorStatic, kYarnLabelCount> m_yarnLabels;
   CBCGPMenuButton m_moreButton;
   CBCGPComboBox m_templateCombo;
@@ -200,4 +258,9 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   std::vector<CString> m_pieceWorkAssignees;
   std::map<long long, std::vector<long long>> m_boundProcessCache;
   std::set<std::string> m_loggedLater;
+  std::vector<CString> m_sizeOrder;
+  std::vector<CountHeaderGroup> m_countHeaderGroups;
+  std::vector<std::pair<int, CString>> m_missingSizeCells;  // row, field
+  GridTableMap m_yarnRows;
+  PlannedPiecesCache m_planned{&PlannedPiecesCache::FetchFromService};
 };

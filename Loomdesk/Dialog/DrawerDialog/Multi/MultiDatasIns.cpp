@@ -53,3 +53,11 @@ void CMultiDatasIns::ApplySettings(const CDBGlobalSetList& settings) {
   }
   weightWarningLimit = weightWarningType == 0 ? percent : absolute;
 }
+
+void CMultiDatasIns::ReloadWeightWarning() {
+  const WeightWarningSettings settings =
+      WeightWarningSettingsFromValues([](const CString& name) { return CDBGlobalSetData::RequestValue(name); });
+  weightWarningType = settings.type;
+  weightWarningLimit = settings.tolerance;
+  weightWarningEnforce = settings.enforcement;
+}

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "WeightTolerance.h"
+
 class CDBGlobalSetList;
 
 class CMultiDatasIns {
@@ -15,6 +17,10 @@ class CMultiDatasIns {
   void LoadSwitches();
   // The fields from a list of settings (the later of two records of a name wins).
   void ApplySettings(const CDBGlobalSetList& settings);
+  // The three weight-warning values again, each setting asked for by its name;
+  // a value the service does not give reads 0.
+  void ReloadWeightWarning();
+  WeightWarningSettings WeightWarning() const { return {weightWarningType, weightWarningLimit, weightWarningEnforce}; }
   // Back to the defaults.
   void ResetToDefaults() { *this = CMultiDatasIns(); }
 
