@@ -14,6 +14,7 @@
 #include "DialogTemplate.h"
 #include "DlgBCGGrid.h"
 #include "DlgCardGridSet.h"
+#include "DlgWeaveOrderCheck.h"
 #include "FileDownloadRecord.h"
 #include "FileHelpers.h"
 #include "FileTransForHttp.h"
@@ -782,7 +783,17 @@ void CDlgWeavingOrderSearch::OnCardDisplaySettings() {
 }
 
 void CDlgWeavingOrderSearch::OnOrderCheckRules() {
-  LOG(INFO) << "order search: the order-check dialog CDlgWeaveOrderCheck is not built yet";
+  if (!m_pOrderCheck) {
+    auto check = std::make_unique<CDlgWeaveOrderCheck>(this);
+    check->m_pOwnerPage = this;
+    if (!check->Create(CDlgWeaveOrderCheck::IDD, this)) {
+      LOG(ERROR) << "order search: the order-check window could not be made";
+      return;
+    }
+    m_pOrderCheck = std::move(check);
+  }
+  m_pOrderCheck->ShowWindow(SW_SHOW);
+  m_pOrderCheck->CenterWindow();
 }
 
 void CDlgWeavingOrderSearch::OnNotBuilt(UINT nID) {
@@ -920,6 +931,7 @@ void CDlgWeavingOrderSearch::OnDestroy() {
   m_strJumpText.Empty();
   WaitForDownloads();
   m_menuMore.DestroyMenu();
+  if (m_pOrderCheck && m_pOrderCheck->GetSafeHwnd()) m_pOrderCheck->DestroyWindow();
   if (m_pCardGrid && m_pCardGrid->GetSafeHwnd()) m_pCardGrid->DestroyWindow();
   m_cardOrders.clear();
   if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();

@@ -81,6 +81,8 @@ int CardOrderIndex(int row, int column, int perRow, int count);
 // The order number of a picture's object key or local path ("…发织单库/<order>/图片文件…").
 CString OrderOfPicturePath(const CString& path);
 
+class CDlgWeaveOrderCheck;
+
 class CDlgWeavingOrderSearch : public CTabDialog {
   DECLARE_DYNAMIC(CDlgWeavingOrderSearch)
 
@@ -97,6 +99,7 @@ class CDlgWeavingOrderSearch : public CTabDialog {
 
   CDlgBCGGrid* GetGridPanel() const { return m_pGrid.get(); }
   CMyVirtualWeaveOrderSearchGridCtrl* GetCardGrid() const { return m_pCardGrid.get(); }
+  CDlgWeaveOrderCheck* GetOrderCheck() const { return m_pOrderCheck.get(); }
   BOOL IsCardMode() const { return m_bCardMode; }
   // The table style the list shows (the lite style in lite mode).
   CString TableKey() const;
@@ -188,6 +191,7 @@ class CDlgWeavingOrderSearch : public CTabDialog {
   BOOL m_bRestricted = FALSE;
   std::unique_ptr<CDlgBCGGrid> m_pGrid;
   std::unique_ptr<CMyVirtualWeaveOrderSearchGridCtrl> m_pCardGrid;
+  std::unique_ptr<CDlgWeaveOrderCheck> m_pOrderCheck;  // 加工单检查, made on first use
   CDBViewWeavingOrderList m_orders;
   // Copies of the current page's orders for the cards, in display order.
   std::vector<std::unique_ptr<CDBViewWeavingOrderData>> m_cardOrders;

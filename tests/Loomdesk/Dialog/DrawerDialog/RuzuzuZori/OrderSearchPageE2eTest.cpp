@@ -14,6 +14,7 @@
 #include "DlgBCGGrid.h"
 #include "DlgCardGridSet.h"
 #include "DlgDesktop.h"
+#include "DlgWeaveOrderCheck.h"
 #include "DlgWeavingOrderSearch.h"
 #include "FileHelpers.h"
 #include "FrameTestSupport.h"
@@ -503,6 +504,17 @@ TEST_F(OrderSearchPageE2eTest, CardModeShowsAPageOfCardsInTheListsPlace) {
 TEST_F(OrderSearchPageE2eTest, TheOrderCheckFilterKeepsPagingInCheckMode) {
   CDlgWeavingOrderSearch* page = OpenPage();
   ASSERT_NE(page, nullptr);
+  // 加工单检查 (更多) makes its window once, beside the page and aimed at it.
+  for (int round = 0; round < 2; ++round) {
+    m_responder.AnswerMenu(ID_ORDER_CHECK_RULES);
+    Click(*page, IDC_ORDER_SEARCH_MORE);
+  }
+  CDlgWeaveOrderCheck* check = page->GetOrderCheck();
+  ASSERT_NE(check, nullptr);
+  EXPECT_TRUE(check->IsWindowVisible());
+  EXPECT_EQ(check->m_pOwnerPage, page);
+  EXPECT_EQ(check->GetParent(), page);
+  EXPECT_EQ(m_responder.Count(loom::ui::ModalKind::PopupMenu), 2);
   const CString empty;
   page->SendMessage(UM_ORDERCHECK_FILTER, 0, reinterpret_cast<LPARAM>(&empty));
   EXPECT_FALSE(page->IsCheckMode());

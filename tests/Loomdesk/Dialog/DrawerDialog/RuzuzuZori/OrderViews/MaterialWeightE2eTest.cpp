@@ -109,7 +109,7 @@ TEST_F(MaterialWeightE2eTest, TheBoxShowsTheWindowWithTheSelectedOrdersWeights) 
   loom::ui::testing::SaveScreenshot(*Window(), "material_weight");
 
   // An order without weights: seven columns and a plain header again.
-  theApp().SetMaterialOrder(u"M01");
+  theApp().SetMaterialOrder(u"M06");
   EXPECT_EQ(Grid().GetDataRowCount(), 0);
   EXPECT_EQ(Grid().GetGrid()->GetColumnCount(), 7);
   EXPECT_EQ(Header().GetHeaderLineCount(), 1);
