@@ -13,7 +13,7 @@ namespace {
 
 constexpr char kOrder[] = "JG-BENCH";
 const std::string kBody =
-    R"({"fuzzymatchMap": {},"exactMatchMap": {"cMainClrName": "C01"},"sortMap": {},"statisticsMap": {"nQuantity": "1"},"nFlag1": 0})";
+    R"({"fuzzymatchMap": {},"exactMatchMap": {"cMainClrName": "C1"},"sortMap": {},"statisticsMap": {"nQuantity": "1"},"nFlag1": 0})";
 
 struct Fixture {
   std::unique_ptr<loomserve::testing::LoomserveProcess> server;

@@ -15,6 +15,7 @@
 #include "DBGlobalSet.h"
 #include "DBPersonInfo.h"
 #include "DBWeavingOrderRd.h"
+#include "DlgAssignBarCode.h"
 #include "DlgBCGGrid.h"
 #include "DlgDesktop.h"
 #include "DlgSplitByPiece.h"
@@ -230,6 +231,12 @@ TEST_F(TicketPageE2eTest, AnOrderRefusedOrUnknownShowsTheEmptyList) {
   CString typed;
   page->m_editOrder.GetWindowText(typed);
   EXPECT_TRUE(typed.IsEmpty());
+  // A pick in the order edit loads the picked order.
+  page->m_editOrder.SetWindowText(u"JG20260001");
+  CString picked[2] = {u"JG20260001", u"JG20260001"};
+  page->SendMessage(UM_EDIT_PICKED, reinterpret_cast<WPARAM>(&page->m_editOrder), reinterpret_cast<LPARAM>(picked));
+  EXPECT_EQ(page->OrderNo(), CString(u"JG20260001"));
+  EXPECT_GT(page->GetGridPanel()->GetDataRowCount(), 0);
 }
 
 TEST_F(TicketPageE2eTest, SchedulingModeWaitsForTheButtonAndTheChecksStopBeforeSending) {
@@ -455,6 +462,43 @@ TEST_F(TicketPageE2eTest, AnEditedAssignmentCellWithOtherRowsCheckedAssignsTheCh
   EXPECT_EQ(m_template->GetView()->GetTabPage(0), page);
 }
 
+TEST_F(TicketPageE2eTest, TheAssignmentDialogAsksBeforeOverwritingAWorker) {
+  const CString order = AddOrder("JG-E2E-DIALOG");
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  Check(*page, {0, 1});
+  // Nobody assigned yet: the dialog at once; the worker picked there gets both tickets.
+  auto pick = [](CWnd& dialog) {
+    auto& assign = static_cast<CDlgAssignBarCode&>(dialog);
+    CString chosen[2] = {u"李四", u"lisi"};
+    assign.SendMessage(UM_EDIT_PICKED, reinterpret_cast<WPARAM>(&assign.m_editStaff),
+                       reinterpret_cast<LPARAM>(chosen));
+    return 0;
+  };
+  m_responder.AnswerDialog("CDlgAssignBarCode", IDOK, pick);
+  ClearTips();
+  page->OnAssignTickets();
+  EXPECT_TRUE(Tipped(u"指派成功！"));
+  EXPECT_TRUE(m_responder.MessageTexts().empty());
+  int assigned = 0;
+  for (const auto& t : ServiceTickets(order)) assigned += t.cAssign == u"lisi";
+  EXPECT_EQ(assigned, 2);
+  // One of them has a worker now: the overwrite question first, and No changes nothing.
+  Check(*page, {0, 2});
+  m_responder.AnswerMessageBoxContaining(u"已经存在指派人", IDNO);
+  const int dialogs = m_responder.Count(loom::ui::ModalKind::Dialog);
+  page->OnAssignTickets();
+  EXPECT_EQ(m_responder.Count(loom::ui::ModalKind::Dialog), dialogs);
+  assigned = 0;
+  for (const auto& t : ServiceTickets(order)) assigned += t.cAssign == u"lisi";
+  EXPECT_EQ(assigned, 2);
+  // Nothing chosen: the tip, no request.
+  page->GetGridPanel()->CheckAllRows(FALSE, FALSE);
+  ClearTips();
+  page->OnAssignTickets();
+  EXPECT_TRUE(Tipped(u"请选择需要指派的牌仔！"));
+}
+
 TEST_F(TicketPageE2eTest, TheContextMenuSplitsACountAndCopiesTheCode) {
   const CString order = AddOrder("JG-E2E-SPLIT");
   CDlgTabBarCodeMgn* page = OpenPage(order);
@@ -505,6 +549,15 @@ TEST_F(TicketPageE2eTest, TheContextMenuSplitsACountAndCopiesTheCode) {
                           [&](const auto& t) { return t.cBarCode == code && t.nQuantity == 3; }));
   EXPECT_EQ(tickets.back().nQuantity, 7);
   EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 10);
+
+  // A printed ticket asks first; No opens no dialog and changes nothing.
+  grid->SelectRow(0);
+  Print(_wtoi(Cell(*page, 0, u"ID")), page->OrderId());
+  m_responder.AnswerMessageBoxContaining(u"牌仔(烟治)已打印,是否继续拆分?", IDNO);
+  const int dialogs = m_responder.Count(loom::ui::ModalKind::Dialog);
+  page->OnSplitByPieces();
+  EXPECT_EQ(m_responder.Count(loom::ui::ModalKind::Dialog), dialogs);
+  EXPECT_EQ(ServiceTickets(order).size(), 10u);
 
   // 复制牌仔号 puts the selected row's code on the clipboard.
   grid->SelectRow(0);
