@@ -9,6 +9,7 @@
 
 #include "AppHelpers.h"
 #include "DBGlobalSet.h"
+#include "DBListHelpers.h"
 #include "DBListBody.h"
 #include "DBPersonInfo.h"
 #include "DBTransceiveRecords.h"
@@ -398,8 +399,8 @@ std::vector<CString> CDlgTabBarCodeMgn::MainColoursOf(const CDBWeavingOrderRd& o
   CDBWeavingOrderDetailList cells;
   std::vector<CString> colours;
   if (!cells.RequestJianshu2(order.cWeaveOrder)) return colours;
-  for (int i = 0; i < cells.GetCount(); ++i) {
-    const auto* cell = dynamic_cast<const CDBWeavingOrderDetailData*>(cells.GetAtIndex(i));
+  for (POSITION pos = cells.GetHeadPosition(); pos != nullptr;) {
+    const auto* cell = dynamic_cast<const CDBWeavingOrderDetailData*>(cells.GetNext(pos));
     if (cell && !cell->cMainClrName.IsEmpty() &&
         std::find(colours.begin(), colours.end(), cell->cMainClrName) == colours.end())
       colours.push_back(cell->cMainClrName);
@@ -583,8 +584,8 @@ void CDlgTabBarCodeMgn::QueryTickets(CString order, CString cUCode, int nOrderId
   m_grid->SetTableData(table);
   m_grid->SetFieldTextMap(totals);
   m_grid->ReloadGrid(TRUE);
-  for (int i = 0; i < m_tickets.GetCount(); ++i)
-    if (const auto* ticket = dynamic_cast<const CDBBarCodeRdMgn_VData*>(m_tickets.GetAtIndex(i)))
+  for (POSITION pos = m_tickets.GetHeadPosition(); pos != nullptr;)
+    if (const auto* ticket = dynamic_cast<const CDBBarCodeRdMgn_VData*>(m_tickets.GetNext(pos)))
       m_mapTicketCodes[ticket->ID] = ticket->cBarCode;
   m_bOrderHasTransceive =
       order.IsEmpty() || cUCode.IsEmpty() ? 0 : (CDBTransceiveRecordsData::RequestCount2(order, CString()) != 0);
@@ -615,33 +616,27 @@ std::shared_ptr<std::vector<CString>> AssignOptionList(const std::map<CString, C
 std::shared_ptr<std::vector<CString>> TicketsToGridRows(GridTableMap& rows, const CDBBarCodeRdMgn_VList& tickets,
                                                         const std::map<CString, CString>& assignable,
                                                         const std::map<CString, CString>& names) {
-  rows.clear();
   auto options = AssignOptionList(assignable);
-  for (int i = 0; i < tickets.GetCount(); ++i) {
-    const auto* ticket = dynamic_cast<const CDBBarCodeRdMgn_VData*>(tickets.GetAtIndex(i));
-    if (!ticket) continue;
-    const auto name = names.find(ticket->cAssign);
-    CDlgTabBarCodeMgn::TicketToRow(rows[i], *ticket, options, name != names.end() ? name->second : CString());
-  }
+  DBToTableRows<CDBBarCodeRdMgn_VData>(tickets, rows, [&](const CDBBarCodeRdMgn_VData& ticket, GridRowMap& row) {
+    const auto name = names.find(ticket.cAssign);
+    CDlgTabBarCodeMgn::TicketToRow(row, ticket, options, name != names.end() ? name->second : CString());
+  });
   return options;
 }
 
 CString CDlgTabBarCodeMgn::WorkerName(const CString& userId) {
   if (userId.IsEmpty()) return CString();
-  CDBPersonInfo_VList* staff = CDBPersonInfo_VList::GetShared();
-  for (int i = 0; i < staff->GetCount(); ++i)
-    if (const auto* person = dynamic_cast<const CDBPersonInfo_VData*>(staff->GetAtIndex(i));
-        person && person->cUserID == userId)
-      return person->cUserName;
-  return CString();
+  const auto* person = DBFindFirst<CDBPersonInfo_VData>(
+      *CDBPersonInfo_VList::GetShared(), [&](const CDBPersonInfo_VData& staff) { return staff.cUserID == userId; });
+  return person ? person->cUserName : CString();
 }
 
 void CDlgTabBarCodeMgn::TicketsToRows(GridTableMap& rows, const CDBBarCodeRdMgn_VList& tickets) {
   CDBPersonInfo_VList* staff = CDBPersonInfo_VList::GetShared();
   if (staff->GetCount() == 0 && tickets.GetCount() > 0) staff->RequestList(-1);
   std::map<CString, CString> names;
-  for (int i = 0; i < staff->GetCount(); ++i)
-    if (const auto* person = dynamic_cast<const CDBPersonInfo_VData*>(staff->GetAtIndex(i)))
+  for (POSITION pos = staff->GetHeadPosition(); pos != nullptr;)
+    if (const auto* person = dynamic_cast<const CDBPersonInfo_VData*>(staff->GetNext(pos)))
       names.emplace(person->cUserID, person->cUserName);
   m_assignOptions = TicketsToGridRows(rows, tickets, m_mapAssignableStaff, names);
 }
