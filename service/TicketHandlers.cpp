@@ -82,6 +82,10 @@ void MakeTickets(Stores& stores, const Row& order, const Row& cell, long long pi
     ticket.AddMember("nQuantity", static_cast<int64_t>(bundle), alloc);
     ticket.AddMember("nSeZu", static_cast<int64_t>(cell.Int("nRowNo")), alloc);
     ticket.AddMember("nOrderId", static_cast<int64_t>(order.id), alloc);
+    for (const char* zero : {"nPrint", "nProductPrint", "bd", "xmlFinished"}) ticket.AddMember(rapidjson::StringRef(zero), 0, alloc);
+    text("cAssign", "");
+    text("cAssignName", "");
+    text("cRemark", "");
     Row stored;
     stored.id = StoreRecord(stores.Of("barcode"), ticket, stores.Factory(), 0);
     stored.doc.Swap(ticket);
@@ -168,7 +172,10 @@ Reply TicketMerge(Context& c) {
     if (!ticket || ticket->Int("nOrderId") != order.id) throw RequestError("牌仔不属于该加工单: " + code, kCodeRefused);
     if (Sent(*ticket)) throw RequestError("牌仔已发出，不能合并: " + code, kCodeRefused);
     if (!tickets.empty() && (ticket->Int("nSeZu") != tickets.front().Int("nSeZu") ||
-                             ticket->Text("cChiMa") != tickets.front().Text("cChiMa")))
+                             ticket->Text("cChiMa") != tickets.front().Text("cChiMa") ||
+                             ticket->Text("cMainClrName") != tickets.front().Text("cMainClrName") ||
+                             ticket->Text("cMatchClrName") != tickets.front().Text("cMatchClrName") ||
+                             ticket->Int("bd") != tickets.front().Int("bd")))
       throw RequestError("只能合并同一颜色同一尺码的牌仔", kCodeRefused);
     tickets.push_back(std::move(*ticket));
   }
@@ -189,31 +196,43 @@ Reply TicketListByWeav(Context& c) {
   return TicketArray(tickets);
 }
 
-// The ticket view's query: the order, the list-request body, nFlag1 (1 not printed, 2 printed).
+// The ticket view's query: the order, the list-request body and nFlag1, the page's display filter
+// (1 tickets not printed, 5 labels not printed, 2 unfinished, 3 unassigned, 4 finished). The
+// fuzzy xmlFinished member ("1" finished, "0" not) is a state, matched exactly.
 RecordQuery ViewQuery(Context& c, Stores& stores, ListBody& body, long long& orderId) {
   RecordStore& store = stores.Of("barcode");
+  const Family& family = store.GetFamily();
   RecordQuery query;
   auto order = stores.Rows("order", {{"cWeaveOrder", ParamText(c, "cWeave")}});
   orderId = order.empty() ? -1 : order.front().id;
-  AddCondition(query, MakeCondition(store.GetFamily(), "nOrderId", IntText(orderId), false));
+  AddCondition(query, MakeCondition(family, "nOrderId", IntText(orderId), false));
   const auto& json = c.Json(true);
   if (json.IsObject()) {
-    body = ReadListBody(json, store.GetFamily(), query);
-    auto flag = json.FindMember("nFlag1");
-    if (flag != json.MemberEnd() && flag->value.IsInt64() && flag->value.GetInt64() != 0) {
-      // Printed or not: a condition group of its own.
-      Condition printed = MakeCondition(store.GetFamily(), "nPrint", "0", false);
-      if (flag->value.GetInt64() == 1) {
-        AddCondition(query, printed);
-      } else {
-        std::vector<Condition> group;
-        for (int times = 1; times <= 99; ++times)
-          group.push_back(MakeCondition(store.GetFamily(), "nPrint", IntText(times), false));
-        query.groups.push_back(std::move(group));
+    rapidjson::Document copy;
+    copy.CopyFrom(json, copy.GetAllocator());
+    auto fuzzy = copy.FindMember("fuzzymatchMap");
+    if (fuzzy != copy.MemberEnd() && fuzzy->value.IsObject()) {
+      auto finished = fuzzy->value.FindMember("xmlFinished");
+      if (finished != fuzzy->value.MemberEnd()) {
+        const std::string state = ScalarText(finished->value).value_or("");
+        if (state != "0" && state != "1") throw RequestError("xmlFinished 应为 \"0\" 或 \"1\"");
+        AddCondition(query, MakeCondition(family, "xmlFinished", state, false));
+        fuzzy->value.RemoveMember("xmlFinished");
       }
     }
+    body = ReadListBody(copy, family, query);
+    auto flag = copy.FindMember("nFlag1");
+    const long long shown = flag != copy.MemberEnd() && flag->value.IsInt64() ? flag->value.GetInt64() : 0;
+    switch (shown) {
+      case 1: AddCondition(query, MakeCondition(family, "nPrint", "0", false)); break;
+      case 5: AddCondition(query, MakeCondition(family, "nProductPrint", "0", false)); break;
+      case 2: AddCondition(query, MakeCondition(family, "xmlFinished", "0", false)); break;
+      case 3: AddCondition(query, MakeCondition(family, "cAssign", "", false)); break;
+      case 4: AddCondition(query, MakeCondition(family, "xmlFinished", "1", false)); break;
+      default: break;
+    }
   }
-  if (!query.sortField) query.sortField = store.GetFamily().Find("nbarIndex");
+  if (!query.sortField) query.sortField = family.Find("nbarIndex");
   return query;
 }
 
@@ -382,9 +401,157 @@ Reply LabelTicket(Context& c) {
   return MakeSuccess(&data);
 }
 
+// Packages and pieces of the regular tickets the view's filters select, and the pieces of the
+// re-issued ones (bd 1) among them.
+Reply TicketPackageQuantity(Context& c) {
+  Stores stores = StoresOf(c);
+  ListBody body;
+  long long orderId = 0;
+  RecordQuery query = ViewQuery(c, stores, body, orderId);
+  long long packages = 0, pieces = 0, reissued = 0;
+  for (const auto& ticket : Stores::Parse(stores.Of("barcode").Select(query))) {
+    if (ticket.Int("bd") != 0) {
+      reissued += ticket.Int("nQuantity");
+      continue;
+    }
+    ++packages;
+    pieces += ticket.Int("nQuantity");
+  }
+  return MakeSuccessRaw("[{\"nPackage\":" + IntText(packages) + ",\"nQuantity\":" + IntText(pieces) +
+                        ",\"replayNum\":" + IntText(reissued) + "}]");
+}
+
+Reply TicketSetRemark(Context& c) {
+  Stores stores = StoresOf(c);
+  const std::string* remark = c.Param("cRemark");
+  const auto ids = Ids(c);
+  for (long long id : ids) {
+    NeedTicket(stores, id);
+    rapidjson::Document change(rapidjson::kObjectType);
+    auto& alloc = change.GetAllocator();
+    change.AddMember("cRemark", rapidjson::Value(remark ? remark->c_str() : "", alloc), alloc);
+    StoreRecord(stores.Of("barcode"), change, c.factory, id);
+  }
+  return MakeSuccessRaw(IntText(static_cast<long long>(ids.size())));
+}
+
+bool InUse(const Row& ticket) { return Sent(ticket) || ticket.Int("bDelivered") != 0; }
+
+std::vector<Row> LabelsOfTicket(Stores& stores, long long ticketId) {
+  return stores.Rows("label", {{"nbaoCodeID", IntText(ticketId)}});
+}
+
+// Lowers (or raises) the order's cell of the ticket's colour group and size, and the order's
+// production pieces, by the pieces given.
+void ChangeOrderCell(Stores& stores, const Row& order, const Row& ticket, long long delta) {
+  for (const auto& cell : stores.Rows("order_cell", {{"nOrderId", IntText(order.id)},
+                                                     {"nRowNo", IntText(ticket.Int("nSeZu"))},
+                                                     {"cChiMa", ticket.Text("cChiMa")}})) {
+    rapidjson::Document change(rapidjson::kObjectType);
+    change.AddMember("nQuantity", static_cast<int64_t>(std::max(0LL, cell.Int("nQuantity") + delta)),
+                     change.GetAllocator());
+    StoreRecord(stores.Of("order_cell"), change, stores.Factory(), cell.id);
+    break;
+  }
+  rapidjson::Document change(rapidjson::kObjectType);
+  change.AddMember("nTotalQuantity", static_cast<int64_t>(std::max(0LL, order.Int("nTotalQuantity") + delta)),
+                   change.GetAllocator());
+  StoreRecord(stores.Of("order"), change, stores.Factory(), order.id);
+}
+
+// Deletes the tickets and their labels; the order's cells lose the pieces of its regular ones.
+// Refused whole when one of them is in use or not of the order.
+Reply TicketDeleteById(Context& c) {
+  Stores stores = StoresOf(c);
+  const long long orderId = NeedParamInt(c, "nWeavID");
+  const auto ids = Ids(c);
+  std::vector<Row> tickets;
+  for (long long id : ids) {
+    Row ticket = NeedTicket(stores, id);
+    if (ticket.Int("nOrderId") != orderId)
+      throw RequestError("牌仔不属于该加工单: " + ticket.Text("cBarCode"), kCodeRefused);
+    if (InUse(ticket))
+      throw RequestError("牌仔[" + ticket.Text("cBarCode") + "]已收发或者已入库发货，禁止删除", kCodeRefused);
+    tickets.push_back(std::move(ticket));
+  }
+  for (const auto& ticket : tickets) {
+    for (const auto& label : LabelsOfTicket(stores, ticket.id)) stores.Of("label").Delete(label.id);
+    stores.Of("barcode").Delete(ticket.id);
+    if (ticket.Int("bd") == 0) ChangeOrderCell(stores, NeedOrderById(stores, orderId), ticket, -ticket.Int("nQuantity"));
+  }
+  return MakeSuccessRaw(IntText(static_cast<long long>(tickets.size())));
+}
+
+Row NeedTicketByCode(Stores& stores, const std::string& code) {
+  auto ticket = TicketByCode(stores, code);
+  if (!ticket) throw RequestError("牌仔不存在: " + code, kCodeRefused);
+  return std::move(*ticket);
+}
+
+// data: a non-empty text when the ticket or one of its labels was printed.
+Reply TicketCheckSplit(Context& c) {
+  Stores stores = StoresOf(c);
+  const Row ticket = NeedTicketByCode(stores, ParamText(c, "cBarCode"));
+  bool printed = ticket.Int("nPrint") > 0 || ticket.Int("nProductPrint") > 0;
+  for (const auto& label : LabelsOfTicket(stores, ticket.id)) printed = printed || label.Int("nPrint") > 0;
+  rapidjson::Document data;
+  data.SetString(printed ? "牌仔(烟治)已打印" : "", data.GetAllocator());
+  return MakeSuccess(&data);
+}
+
+// One ticket into two packages: the ticket keeps the first, a new ticket of the order's next
+// number takes the second with the labels beyond the first package's.
+Reply TicketSplit(Context& c) {
+  Stores stores = StoresOf(c);
+  Row ticket = NeedTicketByCode(stores, ParamText(c, "cBarCode"));
+  const long long first = NeedParamInt(c, "nPackage1Num"), second = NeedParamInt(c, "nPackage2Num");
+  if (first <= 0 || second <= 0 || first + second != ticket.Int("nQuantity"))
+    throw RequestError("拆分件数须大于0且合计为牌仔件数 " + IntText(ticket.Int("nQuantity")), kCodeRefused);
+  if (InUse(ticket)) throw RequestError("牌仔已收发，不能拆分: " + ticket.Text("cBarCode"), kCodeRefused);
+  const Row order = NeedOrderById(stores, ticket.Int("nOrderId"));
+  long long index = 0;
+  for (const auto& other : TicketsOf(stores, order.id)) index = std::max(index, other.Int("nbarIndex"));
+  ++index;
+  char code[96];
+  std::snprintf(code, sizeof code, "%sP%04lld", order.Text("cWeaveOrder").c_str(), index);
+  rapidjson::Document made;
+  made.CopyFrom(ticket.doc, made.GetAllocator());
+  auto& alloc = made.GetAllocator();
+  made.RemoveMember("ID");
+  auto set = [&](const char* name, rapidjson::Value value) {
+    made.RemoveMember(name);
+    made.AddMember(rapidjson::StringRef(name), value, alloc);
+  };
+  set("cBarCode", rapidjson::Value(code, alloc));
+  set("cBarIndex", rapidjson::Value(IntText(index).c_str(), alloc));
+  set("nbarIndex", rapidjson::Value(static_cast<int64_t>(index)));
+  set("nQuantity", rapidjson::Value(static_cast<int64_t>(second)));
+  const long long madeId = StoreRecord(stores.Of("barcode"), made, stores.Factory(), 0);
+  rapidjson::Document kept(rapidjson::kObjectType);
+  kept.AddMember("nQuantity", static_cast<int64_t>(first), kept.GetAllocator());
+  StoreRecord(stores.Of("barcode"), kept, stores.Factory(), ticket.id);
+  auto labels = LabelsOfTicket(stores, ticket.id);
+  std::sort(labels.begin(), labels.end(), [](const Row& a, const Row& b) { return a.id < b.id; });
+  for (std::size_t i = static_cast<std::size_t>(first); i < labels.size(); ++i) {
+    rapidjson::Document moved(rapidjson::kObjectType);
+    auto& a = moved.GetAllocator();
+    moved.AddMember("nbaoCodeID", static_cast<int64_t>(madeId), a);
+    moved.AddMember("cBarCode", rapidjson::Value(code, a), a);
+    StoreRecord(stores.Of("label"), moved, stores.Factory(), labels[i].id);
+  }
+  rapidjson::Document data;
+  data.SetString(code, data.GetAllocator());
+  return MakeSuccess(&data);
+}
+
 }  // namespace
 
 void RegisterTicketHandlers(CustomHandlers& handlers) {
+  handlers["ticketPackageQuantity"] = {TicketPackageQuantity, false};
+  handlers["ticketSetRemark"] = {TicketSetRemark, true};
+  handlers["ticketDeleteById"] = {TicketDeleteById, true};
+  handlers["ticketCheckSplit"] = {TicketCheckSplit, false};
+  handlers["ticketSplit"] = {TicketSplit, true};
   handlers["ticketGenerate"] = {TicketGenerate, true};
   handlers["ticketUpdate"] = {TicketUpdate, true};
   handlers["ticketMerge"] = {TicketMerge, true};

@@ -123,6 +123,8 @@ CDBBarCodeRdMgn_VData::CDBBarCodeRdMgn_VData() {
 void CDBBarCodeRdMgn_VData::Reset() {
   CDBBarCodeRdData::Reset();
   LOOM_RESET_FIELDS(LOOM_BAR_CODE_RD_MGN_V_FIELDS);
+  cUCode.Empty();
+  nWavDetailID = 0;
 }
 
 void CDBBarCodeRdMgn_VData::RegisterFields() {
@@ -133,6 +135,8 @@ void CDBBarCodeRdMgn_VData::RegisterFields() {
 void CDBBarCodeRdMgn_VData::Copy(const CDBBarCodeRdMgn_VData& other) {
   CDBBarCodeRdData::Copy(other);
   xmlFinished = other.xmlFinished;
+  cUCode = other.cUCode;
+  nWavDetailID = other.nWavDetailID;
 }
 
 BOOL CDBBarCodeRdList::RequestListByWeav(const CString& cWeaveOrder) {

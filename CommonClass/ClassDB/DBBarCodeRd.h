@@ -86,6 +86,9 @@ class CDBBarCodeRdMgn_VData : public CDBBarCodeRdData {
   virtual void Copy(const CDBBarCodeRdMgn_VData& other);
 
   LOOM_DECLARE_FIELDS(LOOM_BAR_CODE_RD_MGN_V_FIELDS)
+  // Not reflected: the factory code and the order cell of the row, shown by the ticket page.
+  CString cUCode;
+  int nWavDetailID = 0;
 };
 
 class CDBBarCodeRdList : public CTDataListMid<CDBBarCodeRdList, CDBBarCodeRdData> {

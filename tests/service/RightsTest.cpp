@@ -96,6 +96,17 @@ class RightsTest : public SharedServerTest<RightsTest> {
     return "";
   }
 
+  // The last ticket of the seed order not sent out with at least `pieces` pieces: "ID" or "cBarCode".
+  std::string UnsentTicket(const char* member, long long pieces) {
+    std::string found;
+    for (const auto& ticket : Read("/order/barcode/list/by/weav", "cWeave=JG20260001").GetArray()) {
+      const bool sent = ticket.HasMember("bSent") && ticket["bSent"].GetInt64() != 0;
+      if (sent || ticket["nQuantity"].GetInt64() < pieces) continue;
+      found = ticket[member].IsString() ? ticket[member].GetString() : std::to_string(ticket[member].GetInt64());
+    }
+    return found;
+  }
+
   // What a refused write must leave as it was: users, navigation, test items and, for password
   // routes, whether the target still logs in with its password.
   std::string Snapshot(const std::string& loginProbe, const std::string& password) {
@@ -325,6 +336,20 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        text("{\"cucode\": \"DEMO01\",\"funitGongJia\": 1.00,\"ids\": [" + knitRecord + "]}")},
       {"change shipped rows' unit price", "/order/financial/settle/modify/unitprice", kAdminOnly, none,
        text("{\"cucode\": \"DEMO01\",\"fprice\": \"1.00\",\"ids\": [] }")},
+      {"set a ticket's remark", "/order/barcode/set/remark", kFeature, text("cRemark=复核"),
+       [this](int) { return "[" + std::to_string(TicketId()) + "]"; }},
+      {"split a ticket", "/order/barcode/split", kFeature,
+       [this](int) {
+         const std::string code = UnsentTicket("cBarCode", 2);
+         long long pieces = 0;
+         for (const auto& ticket : Read("/order/barcode/list/by/weav", "cWeave=JG20260001").GetArray())
+           if (code == ticket["cBarCode"].GetString()) pieces = ticket["nQuantity"].GetInt64();
+         return "cBarCode=" + code + "&nPackage1Num=1&nPackage2Num=" + std::to_string(pieces - 1);
+       },
+       none},
+      {"delete a ticket", "/order/barcode/delete/by/id", kAdminOnly,
+       [this](int) { return "nWeavID=" + std::to_string(OrderId()); },
+       [this](int) { return "[" + UnsentTicket("ID", 1) + "]"; }},
   };
   std::set<std::string> covered;
   for (const auto& c : cases) {

@@ -395,11 +395,11 @@ TEST_F(OrderPickListsE2e, CandidatesNewestFirstSearchTextWholeAndDroppedKeys) {
   all.RequestShipPickTableRows(u"", rows, u"PK");
   EXPECT_EQ(Numbers(rows), std::vector<std::string>({"PK-2", "PK A&B=1"}));  // newest first, no locked one
 
-  // Without a warehouse the search text is not sent: every candidate comes (the five seeded
+  // Without a warehouse the search text is not sent: every candidate comes (the six seeded
   // orders that are neither voided nor locked, and the two added).
   CDBWeavingOrderRdList out;
   out.RequestStockOutPickTableRows(u"", rows, u"NOTHING-MATCHES");
-  EXPECT_EQ(rows.size(), 7u);
+  EXPECT_EQ(rows.size(), 8u);
   CDBWeavingOrderRdList returns;
   returns.RequestReturnPickTableRows(u"KH009", rows, u"");
   EXPECT_EQ(Numbers(rows), std::vector<std::string>({"PK-2"}));

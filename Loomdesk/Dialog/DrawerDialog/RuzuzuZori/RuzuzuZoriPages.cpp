@@ -1,6 +1,7 @@
 #include "RuzuzuZoriPages.h"
 
 #include "DlgMaterialAndWeight.h"
+#include "DlgTabBarCodeMgn.h"
 #include "DlgWeavingOrderSearch.h"
 #include "FunctionPageCache.h"
 #include "LoomdeskApp.h"
@@ -10,4 +11,5 @@ void RegisterRuzuzuZoriPages() {
   RegisterPage<CDlgWeavingOrderSearch>(u"CDlgWeavingOrderSearch");
   // The application's material-and-weight window.
   theApp().m_fnMakeMaterialWindow = [] { return std::make_unique<CDlgMaterialAndWeight>(nullptr); };
+  RegisterPage<CDlgTabBarCodeMgn>(u"CDlgTabBarCodeMgn");
 }

@@ -35,8 +35,8 @@
 #include "WeaveOrderSearchCard.h"
 
 namespace {
-// Every order on the service: the 60 of the test seed and the seven of the program's seed.
-constexpr int kAllOrders = 67;
+// Every order on the service: the 60 of the test seed and the eight of the program's seed.
+constexpr int kAllOrders = 68;
 
 constexpr int kOrderSearchFunction = 41;
 // An order of the seed in no state: not audited, void, urgent, locked or finished.
@@ -147,7 +147,7 @@ TEST_F(OrderSearchPageE2eTest, TheTabListsAPageAtATimeAndPagesThroughTheService)
   CDlgWeavingOrderSearch* page = OpenPage();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(m_template->GetView()->GetTabLabel(0), CString(u"加工单查询"));
-  // No saved settings: every date, all orders (the 60 of the test seed and the seven of the
+  // No saved settings: every date, all orders (the 60 of the test seed and the eight of the
   // program's seed), 50 a page.
   CString caption;
   page->m_btnDate.GetWindowText(caption);

@@ -1,0 +1,108 @@
+#include "DlgAssignBarCode.h"
+
+#include <glog/logging.h>
+
+#include "AppHelpers.h"
+#include "LoomdeskApp.h"
+#include "DBPersonInfo.h"
+#include "DialogTemplate.h"
+#include "EditPopupDlgs.h"
+#include "GridCtrlTableAttributeOp.h"
+#include "OpenFunctionTab.h"
+#include "RegisteredMessages.h"
+
+IMPLEMENT_DYNAMIC(CDlgAssignBarCode, CDialogExMid)
+
+namespace ui = loom::ui;
+
+namespace {
+
+void RegisterAssignTemplate() {
+  if (ui::FindDialogTemplate(CDlgAssignBarCode::IDD)) return;
+  ui::RegisterDialogTemplate({CDlgAssignBarCode::IDD,
+                              CString(u"任务指派"),
+                              233,
+                              126,
+                              ui::kPopupDialogStyle,
+                              0,
+                              u"MS Shell Dlg",
+                              9,
+                              {ui::LText(u"员工", IDC_STATIC, 25, 40, 30, 10),
+                               ui::EditText(IDC_ASSIGN_STAFF, 60, 38, 140, 14),
+                               ui::PushButton(u"确认指派", IDOK, 50, 90, 55, 18),
+                               ui::PushButton(u"关闭", IDCANCEL, 125, 90, 55, 18)}});
+}
+
+}  // namespace
+
+void CStaffPickEdit::OnBeforeShowPopupDlg(CDialog* pDlg) {
+  auto* popup = dynamic_cast<CEditPopupDlg*>(pDlg);
+  if (!popup) return;
+  const HWND target = m_hNotify;
+  popup->SetCandidates(TRUE, GetRows(), TRUE, TRUE, [target](UINT_PTR wParam, LPARAM lParam) {
+    if (target) ::PostMessage(target, UM_STAFF_SELECTED, wParam, lParam);
+  });
+}
+
+BEGIN_MESSAGE_MAP(CDlgAssignBarCode, CDialogExMid)
+  ON_MESSAGE(UM_EDIT_PICKED, &CDlgAssignBarCode::OnStaffPicked)
+  ON_REGISTERED_MESSAGE(UM_STAFF_SELECTED, &CDlgAssignBarCode::OnStaffPickAction)
+END_MESSAGE_MAP()
+
+CDlgAssignBarCode::CDlgAssignBarCode(CWnd* pParent) : CDialogExMid(IDD, pParent) {
+  RegisterAssignTemplate();
+  m_bKeepCtrlValues = FALSE;
+}
+
+void CDlgAssignBarCode::DoDataExchange(CDataExchange* pDX) {
+  CDialogExMid::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_ASSIGN_STAFF, m_editStaff);
+}
+
+BOOL CDlgAssignBarCode::OnInitDialog() {
+  CDialogExMid::OnInitDialog();
+  InitStaffEdit();
+  return TRUE;
+}
+
+int CDlgAssignBarCode::ListAssignableStaff(GridTableMap& rows) {
+  CDBPersonInfo_VList staff;
+  staff.RequestListAssign(1, 0, 1, CString());
+  rows.clear();
+  staff.ToTableRows(rows);
+  return static_cast<int>(rows.size());
+}
+
+void CDlgAssignBarCode::InitStaffEdit() {
+  tag_GridCtrl_TableAtrri attr;
+  CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(u"XmlPersonInfoSelect", attr);
+  GridTableMap rows;
+  ListAssignableStaff(rows);
+  m_editStaff.m_bSelfFetch = 0;
+  m_editStaff.SetShowField(u"cUserName");
+  m_editStaff.SetPopupName(1, u"PersonInfoSelect");
+  CEditPopupDlg_PersonInfo::s_nSearchMode = 2;
+  m_editStaff.SetupPickListWithDialog(attr, rows, u"cUserName", u"cUserID", 1, u"XmlPersonInfoSelect",
+                                      RUNTIME_CLASS(CEditPopupDlg_PersonInfo), 879);
+  m_editStaff.m_hNotify = GetSafeHwnd();
+  m_editStaff.m_fnProvider = [](GridTableMap& out, LPARAM) { return ListAssignableStaff(out); };
+}
+
+LRESULT CDlgAssignBarCode::OnStaffPicked(WPARAM wParam, LPARAM lParam) {
+  if (reinterpret_cast<CWnd*>(wParam) != &m_editStaff || lParam == 0) return 1;
+  const auto* picked = reinterpret_cast<const CString*>(lParam);
+  m_strUserId = picked[1];
+  m_editStaff.SetWindowText(picked[0]);
+  return 1;
+}
+
+LRESULT CDlgAssignBarCode::OnStaffPickAction(WPARAM, LPARAM lParam) {
+  if (lParam == 1) {
+    CDialogExMid::OnCancel();
+    LOG(INFO) << "添加员工: the staff editor (AddStaffByDialog) is not built yet";
+  } else if (lParam == 2) {
+    CDialogExMid::OnCancel();
+    OpenFunctionTab(209, 0);
+  }
+  return 0;
+}

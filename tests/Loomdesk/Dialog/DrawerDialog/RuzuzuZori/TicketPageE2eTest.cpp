@@ -1,0 +1,611 @@
+// The bundle-ticket page (function 42) opened through the real frame against loomserve: the
+// order it opens with, generation at once and its checks, the list's filters and rows, the
+// edits with their questions and refusals, the menus, the split dialog, the staff pick and a
+// stopped service.
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppHelpers.h"
+#include "ClipboardHelpers.h"
+#include "DBBarCodeRd.h"
+#include "DBGlobalSet.h"
+#include "DBPersonInfo.h"
+#include "DBWeavingOrderRd.h"
+#include "DlgAssignBarCode.h"
+#include "DlgBCGGrid.h"
+#include "DlgDesktop.h"
+#include "DlgSplitByPiece.h"
+#include "DlgTabBarCodeMgn.h"
+#include "FrameTestSupport.h"
+#include "FunctionPageCache.h"
+#include "HttpUrl.h"
+#include "HttpsE2eSupport.h"
+#include "LoomdeskDocTemplate.h"
+#include "LoomdeskView.h"
+#include "MainFrm.h"
+#include "RegisteredMessages.h"
+#include "RuzuzuZoriPages.h"
+#include "Screenshot.h"
+#include "SmallDialogs.h"
+#include "StandardResult.h"
+#include "UiHooks.h"
+
+namespace {
+
+constexpr int kTicketFunction = 42;
+// The seed's order without tickets: S 10, M 20, L 30 and S 5, M 15 at 10 a package.
+constexpr char16_t kUnticketedOrder[] = u"JG20260003";
+const char kCells[] =
+    R"([{"nRowNo":0,"nQuantity":10,"cMainClrName":"C01","cMainClrInfo":"藏青","cMatchClrName":"C02","cChiMa":"S"},)"
+    R"({"nRowNo":0,"nQuantity":20,"cMainClrName":"C01","cMainClrInfo":"藏青","cMatchClrName":"C02","cChiMa":"M"},)"
+    R"({"nRowNo":0,"nQuantity":30,"cMainClrName":"C01","cMainClrInfo":"藏青","cMatchClrName":"C02","cChiMa":"L"},)"
+    R"({"nRowNo":1,"nQuantity":5,"cMainClrName":"C03","cMainClrInfo":"酒红","cMatchClrName":"C02","cChiMa":"S"},)"
+    R"({"nRowNo":1,"nQuantity":15,"cMainClrName":"C03","cMainClrInfo":"酒红","cMatchClrName":"C02","cChiMa":"M"}])";
+
+class TicketPageE2eTest : public httpstest::HttpsE2eTest {
+ protected:
+  void SetUp() override {
+    loom::ui::testing::TestApplication();
+    httpstest::HttpsE2eTest::SetUp();
+    m_data = std::make_unique<FrameDataRoot>();
+    theApp().m_sysSet.SYS_ShowPic = 0;
+    theApp().m_sysSet.sys_AudioTip = 0;
+    theApp().g_factoryCode = CString(Server().FactoryCode());
+    theApp().InstallWindowHooks();
+    RegisterRuzuzuZoriPages();
+    CDBGlobalSetList::GetShared()->DeleteAll();
+  }
+  void TearDown() override {
+    if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
+    m_template.reset();
+    m_frame.reset();
+    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
+    AfxSetMainWnd(nullptr);
+    CDBGlobalSetList::GetShared()->DeleteAll();
+    httpstest::HttpsE2eTest::TearDown();
+    m_data.reset();
+  }
+
+  // A new order of the five cells, without tickets; its number.
+  CString AddOrder(const std::string& number) {
+    std::unique_ptr<CStandardResult> added(HttpPostGetResult(
+        u"/order/mgn/add",
+        CString::FromUtf8(R"({"rd":{"cWeaveOrder":")" + number +
+                          R"(","cKuanhao":"K-E2E","cPihao":"PE","cCusName":"杭州丝路服饰","nTotalQuantity":80,)"
+                          R"("nQuantityPerPack":10,"isChecked":1},"details":)" + kCells + "}"),
+        CString(), TRUE));
+    EXPECT_TRUE(added && added->IsSuccess());
+    return CString::FromUtf8(number);
+  }
+  static void Setting(const CString& name, const CString& value) {
+    CDBGlobalSetData setting;
+    setting.myName = name;
+    setting.myValue = value;
+    CDBGlobalSetList::GetShared()->AddCopy(setting);
+  }
+
+  CDlgTabBarCodeMgn* OpenPage(const char16_t* order = nullptr, const CString& login = CString()) {
+    CDBPersonInfoData& user = theApp().m_currentUser;
+    user.Reset();
+    user.cUserID = login.IsEmpty() ? CString(Server().AdminUser()) : login;
+    EXPECT_TRUE(user.RequestByUserId());
+    user.RequestPermissions();
+    m_frame = std::make_unique<CMainFrame>();
+    m_frame->SetFactoryName(u"演示针织厂");
+    m_template = std::make_unique<CLoomdeskDocTemplate>(*m_frame);
+    m_template->PrepareFrame(user, false);
+    if (!m_frame->CreateFrame() || !m_template->OpenDocument()) return nullptr;
+    m_frame->ShowWindow(SW_SHOWMAXIMIZED);
+    m_frame->SendMessage(UM_OPEN_FUNCTION, kTicketFunction, reinterpret_cast<LPARAM>(order));
+    CLoomdeskView* view = m_template->GetView();
+    if (!view || view->GetTabCount() != 1) return nullptr;
+    return dynamic_cast<CDlgTabBarCodeMgn*>(view->GetTabPage(0));
+  }
+  static void Jump(CDlgTabBarCodeMgn& page, const CString& order) {
+    page.SendMessage(UM_PAGE_PARAM, reinterpret_cast<WPARAM>(static_cast<const char16_t*>(order)), 0);
+  }
+  static CString Text(CWnd& page, UINT id) {
+    CString text;
+    page.GetDlgItemText(static_cast<int>(id), text);
+    return text;
+  }
+  static std::vector<CString> Tips() {
+    std::vector<CString> texts;
+    for (auto* alert : CMFCDesktopAlertMid::OpenAlerts())
+      if (auto* tip = dynamic_cast<CDlgDesktop*>(alert->GetContentDialog())) texts.push_back(tip->m_strText);
+    return texts;
+  }
+  static bool Tipped(const CString& text) {
+    const auto all = Tips();
+    return std::find(all.begin(), all.end(), text) != all.end();
+  }
+  static void ClearTips() {
+    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
+  }
+  static CString Cell(CDlgTabBarCodeMgn& page, int row, const CString& field) {
+    CString text;
+    page.GetGridPanel()->GetCellText(text, row, field);
+    return text;
+  }
+  // Check boxes on, the list again, and these rows checked.
+  static void Check(CDlgTabBarCodeMgn& page, std::vector<int> rows) {
+    CDlgBCGGrid* grid = page.GetGridPanel();
+    tag_GridCtrl_TableAtrri attr;
+    grid->GetTableAttrFromGrid(attr);
+    if (!attr.isMultiRowSelect) {
+      attr.isMultiRowSelect = 1;
+      grid->SetTableAttrEx(attr, 2);
+      page.QueryTickets(page.OrderNo(), theApp().g_factoryCode, page.OrderId(), 1, FALSE);
+    }
+    grid->CheckAllRows(FALSE, FALSE);
+    grid->SetCheckedRows(rows, TRUE);
+  }
+  // The service's tickets of an order, in ticket order.
+  struct Ticket {
+    int ID = 0;
+    CString cBarCode, cAssign, cRemark;
+    int nQuantity = 0;
+  };
+  static std::vector<Ticket> ServiceTickets(const CString& order) {
+    CDBBarCodeRdList list;
+    list.RequestListByWeav(order);
+    std::vector<Ticket> tickets;
+    for (int i = 0; i < list.GetCount(); ++i) {
+      const auto* t = static_cast<const CDBBarCodeRdData*>(list.GetAtIndex(i));
+      tickets.push_back({t->ID, t->cBarCode, t->cAssign, t->cRemark, t->nQuantity});
+    }
+    return tickets;
+  }
+  // Counts one print of the ticket on the service.
+  static void Print(int ticketId, int orderId) {
+    CDBBarCodeRdMgn_VList printed;
+    auto one = std::make_unique<CDBBarCodeRdMgn_VData>();
+    one->ID = ticketId;
+    one->nOrderId = orderId;
+    printed.AddTail(one.release());
+    ASSERT_TRUE(printed.RequestIncreasePrintTime());
+  }
+  static void Receive(const CString& order, const CString& code) {
+    std::unique_ptr<CStandardResult> processes(HttpGetResult(u"/basic/process/list", HttpQueryParam(u"bDeleted", 0), TRUE, CString()));
+    ASSERT_TRUE(processes && processes->ParseData());
+    const int process = processes->GetItemInt(0, u"ID");
+    std::unique_ptr<CStandardResult> saved(HttpPostGetResult(
+        u"/order/trans/save/data",
+        u"{\"cWeaveOrder\":\"" + order + u"\",\"nProcessID\":" + CString(std::to_string(process)) +
+            u",\"nRecordType\":1,\"cBarCode\":\"" + code + u"\",\"nReceiptNum\":1,\"cUserID\":\"zhangsan\"}",
+        CString(), TRUE));
+    ASSERT_TRUE(saved && saved->IsSuccess());
+  }
+
+  std::unique_ptr<FrameDataRoot> m_data;
+  loom::ui::testing::ModalResponder m_responder;
+  std::unique_ptr<CMainFrame> m_frame;
+  std::unique_ptr<CLoomdeskDocTemplate> m_template;
+};
+
+TEST_F(TicketPageE2eTest, TheDrawerOpensThePickListsFirstOrderAndAnOrderWithoutTicketsGetsThemAtOnce) {
+  CDBWeavingOrderRdList orders;
+  const GridTableMap listed = orders.RequestCommonTableRows(0, 0, 0, 0, 0);
+  ASSERT_FALSE(listed.empty());
+  const CString first = static_cast<const CDBWeavingOrderRd*>(orders.GetAtIndex(0))->cWeaveOrder;
+  CDlgTabBarCodeMgn* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(m_template->GetView()->GetTabLabel(0), CString(u"牌仔管理"));
+  CString typed;
+  page->m_editOrder.GetWindowText(typed);
+  EXPECT_EQ(typed, first);
+  EXPECT_EQ(page->OrderNo(), first);
+
+  ClearTips();
+  Jump(*page, kUnticketedOrder);
+  EXPECT_TRUE(Tipped(u"牌仔生成成功！"));
+  EXPECT_EQ(Text(*page, IDC_TICKET_GENERATE), CString(u"更新牌仔"));
+  EXPECT_EQ(Text(*page, IDC_TICKET_SUMMARY), CString(u"9包80件 补打0件"));
+  EXPECT_EQ(Text(*page, IDC_TICKET_QUANTITY), CString(u"80"));
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 9);
+  EXPECT_EQ(page->TicketCodes().size(), 9u);
+  // The main colours of the order's cells after 全部.
+  EXPECT_EQ(page->m_comboMainColour.GetCount(), 3);
+  loom::ui::testing::SaveScreenshot(*m_frame, "ticket_page");
+
+  // With tickets the button updates: nothing new, the same nine.
+  ClearTips();
+  page->OnGenerateTickets();
+  EXPECT_TRUE(Tipped(u"牌仔生成成功！"));
+  EXPECT_EQ(ServiceTickets(kUnticketedOrder).size(), 9u);
+}
+
+TEST_F(TicketPageE2eTest, AnOrderRefusedOrUnknownShowsTheEmptyList) {
+  CDlgTabBarCodeMgn* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  ClearTips();
+  Jump(*page, u"没有这样的单");
+  EXPECT_TRUE(Tipped(u"加工单不存在！"));
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 0);
+  EXPECT_EQ(Text(*page, IDC_TICKET_SUMMARY), CString(u"0包0件 补打0件"));
+  EXPECT_EQ(page->OrderId(), 0);
+  CString typed;
+  page->m_editOrder.GetWindowText(typed);
+  EXPECT_TRUE(typed.IsEmpty());
+  // A pick in the order edit loads the picked order.
+  page->m_editOrder.SetWindowText(u"JG20260001");
+  CString picked[2] = {u"JG20260001", u"JG20260001"};
+  page->SendMessage(UM_EDIT_PICKED, reinterpret_cast<WPARAM>(&page->m_editOrder), reinterpret_cast<LPARAM>(picked));
+  EXPECT_EQ(page->OrderNo(), CString(u"JG20260001"));
+  EXPECT_GT(page->GetGridPanel()->GetDataRowCount(), 0);
+}
+
+TEST_F(TicketPageE2eTest, SchedulingModeWaitsForTheButtonAndTheChecksStopBeforeSending) {
+  const CString order = AddOrder("JG-E2E-GEN");
+  Setting(u"使用排单模式", u"1");
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 0);
+  EXPECT_EQ(Text(*page, IDC_TICKET_GENERATE), CString(u"生成牌仔"));
+  EXPECT_TRUE(ServiceTickets(order).empty());
+  struct Case {
+    const char* name;
+    CString typed, quantity, perPack, tip;
+  } refused[] = {
+      {"no number", u"", u"80", u"10", u"加工单号不能为空!"},
+      {"unknown order", u"JG-NONE", u"80", u"10", u"对应加工单查询失败!"},
+      {"production 0", order, u"0", u"10", u"生产数不合法!"},
+      {"production empty", order, u"", u"10", u"生产数不合法!"},
+      {"0 a package", order, u"80", u"0", u"每打件数不合法!"},
+      {"-1 a package", order, u"80", u"-1", u"每打件数不合法!"},
+  };
+  for (const auto& c : refused) {
+    ClearTips();
+    CDBGlobalSetList::GetShared()->DeleteAll();
+    Setting(u"使用排单模式", u"1");
+    Setting(u"每包件数", c.perPack);
+    page->m_editOrder.SetWindowText(c.typed);
+    page->SetDlgItemText(IDC_TICKET_QUANTITY, c.quantity);
+    page->OnGenerateTickets();
+    EXPECT_TRUE(Tipped(c.tip)) << c.name;
+    EXPECT_TRUE(ServiceTickets(order).empty()) << c.name;
+  }
+  CDBGlobalSetList::GetShared()->DeleteAll();
+  page->m_editOrder.SetWindowText(order);
+  page->SetDlgItemText(IDC_TICKET_QUANTITY, u"80");
+  page->OnGenerateTickets();
+  EXPECT_EQ(ServiceTickets(order).size(), 9u);
+  EXPECT_EQ(Text(*page, IDC_TICKET_GENERATE), CString(u"更新牌仔"));
+}
+
+TEST_F(TicketPageE2eTest, RegenerationIsRefusedAfterAReceiveAndAsksAboutPrintedTickets) {
+  const CString order = AddOrder("JG-E2E-REGEN");
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(ServiceTickets(order).size(), 9u);
+  // Unprinted: only the label question.
+  m_responder.AnswerMessageBoxContaining(u"清空牌仔会同时清空烟治数据", IDOK);
+  page->OnClearAndRegenerate();
+  EXPECT_EQ(m_responder.MessageTexts(), std::vector<CString>{u"清空牌仔会同时清空烟治数据,\n是否继续操作？"});
+  // Printed: two questions; No to the first keeps the tickets.
+  const auto tickets = ServiceTickets(order);
+  Print(tickets.front().ID, page->OrderId());
+  m_responder.AnswerMessageBoxContaining(u"已经有打印过牌仔", IDYES).AnswerMessageBoxContaining(u"清空牌仔", IDOK);
+  const size_t asked = m_responder.MessageTexts().size();
+  page->OnClearAndRegenerate();
+  EXPECT_EQ(m_responder.MessageTexts().size(), asked + 2);
+  // After a receive: the red refusal and no question.
+  Receive(order, ServiceTickets(order).front().cBarCode);
+  ClearTips();
+  const size_t before = m_responder.MessageTexts().size();
+  page->OnClearAndRegenerate();
+  EXPECT_TRUE(Tipped(u"牌仔已收发或者已入库发货，重新生成会导致数据错误！"));
+  EXPECT_EQ(m_responder.MessageTexts().size(), before);
+  // The order now has send/receive records: 清空牌仔重新生成 is greyed.
+  page->QueryTickets(page->OrderNo(), theApp().g_factoryCode, page->OrderId(), 1, TRUE);
+  EXPECT_TRUE(page->OrderHasTransceive());
+  EXPECT_NE(page->MoreMenu().GetSubMenu(0)->GetMenuState(ID_TICKET_REGENERATE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+}
+
+TEST_F(TicketPageE2eTest, AClerkWithoutTheDeletionRightFindsNoDeleteItem) {
+  // The demo clerk's role holds 牌仔管理 but not 删除牌仔 (125).
+  CDlgTabBarCodeMgn* page = OpenPage(nullptr, u"wenyuan");
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(theApp().m_currentUser.HasPermission(125));
+  EXPECT_EQ(page->MoreMenu().GetSubMenu(0)->GetMenuState(ID_TICKET_DELETE, MF_BYCOMMAND), static_cast<UINT>(-1));
+  EXPECT_NE(page->MoreMenu().GetSubMenu(0)->GetMenuState(ID_TICKET_MERGE, MF_BYCOMMAND), static_cast<UINT>(-1));
+}
+
+TEST_F(TicketPageE2eTest, TheFiltersGoIntoTheBodyAndTheRowsShowTheirStates) {
+  const CString order = AddOrder("JG-E2E-LIST");
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  EXPECT_NE(page->MoreMenu().GetSubMenu(0)->GetMenuState(ID_TICKET_DELETE, MF_BYCOMMAND), static_cast<UINT>(-1));
+  EXPECT_EQ(page->MoreMenu().GetSubMenu(0)->GetMenuState(ID_TICKET_REGENERATE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  page->m_comboFilter.SetCurSel(2);  // 显示未打印(烟治)
+  page->m_comboMainColour.SetCurSel(1);
+  const CString body = page->BuildListBody();
+  EXPECT_NE(body.Find(u"\"nFlag1\": 5"), -1);
+  EXPECT_NE(body.Find(u"\"exactMatchMap\": {\"cMainClrName\": \"C01\""), -1);
+  page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TICKET_FILTER, CBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(page->m_comboFilter.GetSafeHwnd()));
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 6);  // the six of colour C01
+  EXPECT_EQ(Text(*page, IDC_TICKET_SUMMARY), CString(u"6包60件 补打0件"));
+  page->m_comboFilter.SetCurSel(0);
+  page->m_comboMainColour.SetCurSel(0);
+  // A printed, assigned ticket shows both colours.
+  const auto tickets = ServiceTickets(order);
+  Print(tickets.front().ID, page->OrderId());
+  ASSERT_TRUE(CDBBarCodeRdData::RequestAssign(u"lisi", {tickets.front().ID}));
+  page->QueryTickets(page->OrderNo(), theApp().g_factoryCode, page->OrderId(), 1, TRUE);
+  GridRowCell cell;
+  ASSERT_TRUE(page->GetGridPanel()->GetCellData(cell, 0, u"nPrint"));
+  ASSERT_TRUE(cell.m_spNumbers);
+  EXPECT_EQ(cell.m_spNumbers->front(), static_cast<int>(kTicketPrintedColour));
+  ASSERT_TRUE(page->GetGridPanel()->GetCellData(cell, 0, u"cAssign"));
+  EXPECT_EQ(cell.m_strText, CString(u"李四"));
+  EXPECT_EQ(Cell(*page, 0, u"xmlFinished"), CString(u"未完成"));
+  // One option list for the page: an empty entry, then the assignable staff.
+  ASSERT_TRUE(page->AssignOptions());
+  EXPECT_TRUE(page->AssignOptions()->front().IsEmpty());
+  EXPECT_EQ(page->AssignOptions()->size(), page->AssignableStaff().size() + 1);
+}
+
+TEST_F(TicketPageE2eTest, RemarkMergeAndDeleteAskAndRefuseAsTheTicketsStand) {
+  const CString order = AddOrder("JG-E2E-EDIT");
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->GetGridPanel()->GetDataRowCount(), 9);
+  // A remark for three rows in one request.
+  Check(*page, {0, 1, 2});
+  m_responder.AnswerDialog("CDlgBarcodeRemark", IDOK, [](CWnd& dialog) {
+    dialog.SetDlgItemText(IDC_BARCODE_REMARK, u"加急");
+    return 0;
+  });
+  ClearTips();
+  page->OnSetRemark();
+  EXPECT_TRUE(Tipped(u"设置备注成功！"));
+  int remarked = 0;
+  for (const auto& ticket : ServiceTickets(order)) remarked += ticket.cRemark == u"加急";
+  EXPECT_EQ(remarked, 3);
+
+  // Merge: sizes differing refused before sending; the two M tickets of C01 merge into the first.
+  int rowS = -1, rowM1 = -1, rowM2 = -1;
+  for (int row = 0; row < page->GetGridPanel()->GetDataRowCount(); ++row) {
+    const CString size = Cell(*page, row, u"cChiMa"), colour = Cell(*page, row, u"cMainClrName");
+    if (colour != u"C01") continue;
+    if (size == u"S" && rowS < 0) rowS = row;
+    if (size == u"M") (rowM1 < 0 ? rowM1 : rowM2) = row;
+  }
+  ASSERT_TRUE(rowS >= 0 && rowM1 >= 0 && rowM2 >= 0);
+  Check(*page, {rowS, rowM1});
+  ClearTips();
+  page->OnMergeTickets();
+  EXPECT_TRUE(Tipped(u"请选择同主色、配色和尺码的牌仔合并！"));
+  Check(*page, {rowM1});
+  ClearTips();
+  page->OnMergeTickets();
+  EXPECT_TRUE(Tipped(u"请选择多个牌仔合并！"));
+  EXPECT_EQ(ServiceTickets(order).size(), 9u);
+  const CString survivor = Cell(*page, rowM1, u"cBarCode");
+  Check(*page, {rowM1, rowM2});
+  m_responder.AnswerMessageBoxContaining(u"确认将所选的2个牌仔合并到第一个牌仔上？", IDOK);
+  page->OnMergeTickets();
+  auto tickets = ServiceTickets(order);
+  ASSERT_EQ(tickets.size(), 8u);
+  EXPECT_TRUE(std::any_of(tickets.begin(), tickets.end(),
+                          [&](const auto& t) { return t.cBarCode == survivor && t.nQuantity == 20; }));
+
+  // Delete: unprinted asks with the count; No keeps them.
+  Check(*page, {0, 1});
+  m_responder.AnswerMessageBoxContaining(u"是否继续删除 2个牌仔？", IDNO);
+  page->OnDeleteTickets();
+  EXPECT_EQ(ServiceTickets(order).size(), 8u);
+  // One received among three: refused for all with its code.
+  const CString received = Cell(*page, 1, u"cBarCode");
+  Receive(order, received);
+  Check(*page, {0, 1, 2});
+  ClearTips();
+  page->OnDeleteTickets();
+  EXPECT_TRUE(Tipped(u"牌仔[" + received + u"]已收发或者已入库发货，禁止操作！"));
+  EXPECT_EQ(ServiceTickets(order).size(), 8u);
+  // One printed: its own question; Yes deletes it and lowers the order.
+  Print(_wtoi(Cell(*page, 2, u"ID")), page->OrderId());
+  const CString printedCode = Cell(*page, 2, u"cBarCode");
+  Check(*page, {2});
+  m_responder.AnswerMessageBoxContaining(u"牌仔[" + printedCode + u"]已打印,是否继续删除？", IDYES);
+  ClearTips();
+  page->OnDeleteTickets();
+  EXPECT_TRUE(Tipped(u"删除成功！"));
+  EXPECT_EQ(ServiceTickets(order).size(), 7u);
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 7);
+}
+
+TEST_F(TicketPageE2eTest, AnEditedAssignmentCellWithOtherRowsCheckedAssignsTheCheckedRowsOnly) {
+  const CString order = AddOrder("JG-E2E-ASSIGN");
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  ASSERT_FALSE(page->AssignableStaff().empty());
+  CString userId, name;
+  for (const auto& [id, staffName] : page->AssignableStaff())
+    if (id == u"lisi") userId = id, name = staffName;
+  ASSERT_FALSE(userId.IsEmpty());
+  Check(*page, {0, 1});
+  CDlgBCGGrid* grid = page->GetGridPanel();
+  int column = -1;
+  ASSERT_TRUE(grid->GetFieldColumn(column, u"cAssign"));
+  grid->SetCellText(name, 2, u"cAssign");
+  BCGPGRID_ITEM_INFO info;
+  info.nRow = 2;
+  info.nCol = column;
+  page->SendMessage(UM_GRID_ITEM_CHANGED, reinterpret_cast<WPARAM>(grid), reinterpret_cast<LPARAM>(&info));
+  const auto tickets = ServiceTickets(order);
+  int assigned = 0;
+  for (const auto& t : tickets) assigned += t.cAssign == userId;
+  EXPECT_EQ(assigned, 2);
+  EXPECT_EQ(Cell(*page, 0, u"cAssign"), name);
+  EXPECT_EQ(Cell(*page, 1, u"cAssign"), name);
+  // The edited row was not assigned: it shows its own (empty) worker again.
+  EXPECT_EQ(Cell(*page, 2, u"cAssign"), CString());
+  // The empty entry takes the worker off the checked rows and their background with it.
+  grid->SetCellText(CString(), 0, u"cAssign");
+  info.nRow = 0;
+  page->SendMessage(UM_GRID_ITEM_CHANGED, reinterpret_cast<WPARAM>(grid), reinterpret_cast<LPARAM>(&info));
+  assigned = 0;
+  for (const auto& t : ServiceTickets(order)) assigned += !t.cAssign.IsEmpty();
+  EXPECT_EQ(assigned, 0);
+  GridRowCell cell;
+  ASSERT_TRUE(grid->GetCellData(cell, 0, u"cAssign"));
+  EXPECT_TRUE(!cell.m_spNumbers || cell.m_spNumbers->empty());
+  // 员工管理 asks for the staff page; the ticket page stays.
+  page->SendMessage(UM_STAFF_SELECTED, 0, 2);
+  EXPECT_NE(m_template->GetView()->GetTabCount(), 0);
+  EXPECT_EQ(m_template->GetView()->GetTabPage(0), page);
+}
+
+TEST_F(TicketPageE2eTest, TheAssignmentDialogAsksBeforeOverwritingAWorker) {
+  const CString order = AddOrder("JG-E2E-DIALOG");
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  Check(*page, {0, 1});
+  // Nobody assigned yet: the dialog at once; the worker picked there gets both tickets.
+  auto pick = [](CWnd& dialog) {
+    auto& assign = static_cast<CDlgAssignBarCode&>(dialog);
+    CString chosen[2] = {u"李四", u"lisi"};
+    assign.SendMessage(UM_EDIT_PICKED, reinterpret_cast<WPARAM>(&assign.m_editStaff),
+                       reinterpret_cast<LPARAM>(chosen));
+    return 0;
+  };
+  m_responder.AnswerDialog("CDlgAssignBarCode", IDOK, pick);
+  ClearTips();
+  page->OnAssignTickets();
+  EXPECT_TRUE(Tipped(u"指派成功！"));
+  EXPECT_TRUE(m_responder.MessageTexts().empty());
+  int assigned = 0;
+  for (const auto& t : ServiceTickets(order)) assigned += t.cAssign == u"lisi";
+  EXPECT_EQ(assigned, 2);
+  // One of them has a worker now: the overwrite question first, and No changes nothing.
+  Check(*page, {0, 2});
+  m_responder.AnswerMessageBoxContaining(u"已经存在指派人", IDNO);
+  const int dialogs = m_responder.Count(loom::ui::ModalKind::Dialog);
+  page->OnAssignTickets();
+  EXPECT_EQ(m_responder.Count(loom::ui::ModalKind::Dialog), dialogs);
+  assigned = 0;
+  for (const auto& t : ServiceTickets(order)) assigned += t.cAssign == u"lisi";
+  EXPECT_EQ(assigned, 2);
+  // Nothing chosen: the tip, no request.
+  page->GetGridPanel()->CheckAllRows(FALSE, FALSE);
+  ClearTips();
+  page->OnAssignTickets();
+  EXPECT_TRUE(Tipped(u"请选择需要指派的牌仔！"));
+}
+
+TEST_F(TicketPageE2eTest, TheContextMenuSplitsACountAndCopiesTheCode) {
+  const CString order = AddOrder("JG-E2E-SPLIT");
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  CDlgBCGGrid* grid = page->GetGridPanel();
+  // The menu holds exactly its five items.
+  std::vector<std::pair<UINT, CString>> items;
+  m_responder.AnswerWith([&](const loom::ui::ModalRequest& request, loom::ui::ModalAnswer& answer) {
+    if (request.kind != loom::ui::ModalKind::PopupMenu) return false;
+    items = request.menuItems;
+    if (request.widget)
+      loom::ui::testing::SaveScreenshot(request.widget, "ticket_context_menu");
+    else
+      loom::ui::testing::SaveScreenshot(*m_frame, "ticket_context_menu");
+    answer.result = 0;
+    return true;
+  });
+  GridCellRecord hit;
+  hit.nRow = 0;
+  hit.nColumn = 1;
+  page->SendMessage(UM_GRID_RCLICK, reinterpret_cast<WPARAM>(grid), reinterpret_cast<LPARAM>(&hit));
+  const std::vector<std::pair<UINT, CString>> expected = {{ID_TICKET_CONTEXT_ASSIGN, u"任务指派"},
+                                                          {ID_TICKET_COPY_CODE, u"复制牌仔号"},
+                                                          {ID_TICKET_SPLIT, u"指定件数拆分"},
+                                                          {ID_TICKET_LABEL_DETAIL, u"查看烟治明细"},
+                                                          {ID_TICKET_REMARK, u"设置备注"}};
+  EXPECT_EQ(items, expected);
+
+  // Split the first 10-piece ticket: 3 shows 7 and sends 3 and 7.
+  int row = -1;
+  for (int r = 0; r < grid->GetDataRowCount() && row < 0; ++r)
+    if (Cell(*page, r, u"nQuantity") == u"10") row = r;
+  ASSERT_GE(row, 0);
+  grid->SelectRow(row);
+  const CString code = Cell(*page, row, u"cBarCode");
+  CString rest;
+  m_responder.AnswerDialog("CDlgSplitByPiece", IDOK, [&](CWnd& dialog) {
+    dialog.SetDlgItemText(IDC_SPLIT_FIRST, u"3");
+    dialog.GetDlgItemText(IDC_SPLIT_REST, rest);
+    loom::ui::testing::SaveScreenshot(dialog, "ticket_split");
+    return 0;
+  });
+  page->OnSplitByPieces();
+  EXPECT_EQ(rest, CString(u"7"));
+  const auto tickets = ServiceTickets(order);
+  ASSERT_EQ(tickets.size(), 10u);
+  EXPECT_TRUE(std::any_of(tickets.begin(), tickets.end(),
+                          [&](const auto& t) { return t.cBarCode == code && t.nQuantity == 3; }));
+  EXPECT_EQ(tickets.back().nQuantity, 7);
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 10);
+
+  // A printed ticket asks first; No opens no dialog and changes nothing.
+  grid->SelectRow(0);
+  Print(_wtoi(Cell(*page, 0, u"ID")), page->OrderId());
+  m_responder.AnswerMessageBoxContaining(u"牌仔(烟治)已打印,是否继续拆分?", IDNO);
+  const int dialogs = m_responder.Count(loom::ui::ModalKind::Dialog);
+  page->OnSplitByPieces();
+  EXPECT_EQ(m_responder.Count(loom::ui::ModalKind::Dialog), dialogs);
+  EXPECT_EQ(ServiceTickets(order).size(), 10u);
+
+  // 复制牌仔号 puts the selected row's code on the clipboard.
+  grid->SelectRow(0);
+  page->SendMessage(WM_COMMAND, ID_TICKET_COPY_CODE, 0);
+  CString copied;
+  GetClipboardText(copied);
+  EXPECT_EQ(copied, Cell(*page, 0, u"cBarCode"));
+}
+
+TEST_F(TicketPageE2eTest, ABusyCheckWithoutAnAnswerStopsRegenerationAndDeletion) {
+  const CString order = AddOrder("JG-E2E-BUSY");
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->GetGridPanel()->GetDataRowCount(), 9);
+  Check(*page, {0});
+  // The order is found, but the busy checks get no answer the request layer can read.
+  httpstest::StubServer stub(Server());
+  stub.Answer("/order/order/mgn/get", "{\"code\":\"000000\",\"mesg\":\"\",\"data\":{\"ID\":" +
+                                          std::to_string(page->OrderId()) +
+                                          ",\"cWeaveOrder\":\"JG-E2E-BUSY\",\"cUCode\":\"DEMO01\"}}");
+  UsePort(stub.Port());
+  const size_t asked = m_responder.MessageTexts().size();
+  ClearTips();
+  page->OnClearAndRegenerate();
+  page->OnDeleteTickets();
+  EXPECT_EQ(m_responder.MessageTexts().size(), asked);  // no question: nothing goes ahead
+  EXPECT_EQ(Tips().size(), 2u);
+  for (const auto& text : Tips()) EXPECT_EQ(text.Find(u"成功"), -1) << text.ToUtf8();
+  UsePort(Server().Port());
+  EXPECT_EQ(ServiceTickets(order).size(), 9u);
+}
+
+TEST_F(TicketPageE2eTest, AStoppedServiceLeavesAnEmptyPageAndReportsNoSuccess) {
+  const CString order = AddOrder("JG-E2E-STOP");
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->GetGridPanel()->GetDataRowCount(), 9);
+  Server().Stop();
+  ClearTips();
+  page->SendMessage(WM_COMMAND, ID_TICKET_REFRESH_COMMAND, 0);
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 0);
+  EXPECT_EQ(Text(*page, IDC_TICKET_SUMMARY), CString(u"0包0件 补打0件"));
+  page->m_editOrder.SetWindowText(order);
+  page->SetDlgItemText(IDC_TICKET_QUANTITY, u"80");
+  page->OnGenerateTickets();
+  page->OnClearAndRegenerate();
+  for (const auto& text : Tips()) EXPECT_EQ(text.Find(u"成功"), -1) << text.ToUtf8();
+  Server().Restart();
+}
+
+}  // namespace
