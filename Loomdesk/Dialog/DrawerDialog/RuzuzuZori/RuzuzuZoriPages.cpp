@@ -1,9 +1,21 @@
 #include "RuzuzuZoriPages.h"
 
+#include "DlgFZDProductDetails.h"
 #include "DlgWeavingOrderSearch.h"
 #include "FunctionPageCache.h"
+#include "LoomdeskApp.h"
 
 void RegisterRuzuzuZoriPages() {
   // One line per page class of the area.
   RegisterPage<CDlgWeavingOrderSearch>(u"CDlgWeavingOrderSearch");
+  // The production-details tool window the main frame's box shows.
+  theApp().SetProductDetailsWindowMaker(
+      {[](CWnd* parent) -> std::unique_ptr<CWnd> {
+         auto window = std::make_unique<CDlgFZDProductDetails>(parent);
+         if (!window->Create(CDlgFZDProductDetails::IDD, parent)) return nullptr;
+         return window;
+       },
+       [](CWnd& window, const CString& order) {
+         if (auto* details = dynamic_cast<CDlgFZDProductDetails*>(&window)) details->SetWeaveOrder(order);
+       }});
 }
