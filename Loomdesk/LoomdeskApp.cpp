@@ -585,3 +585,27 @@ int CLoomdeskApp::CheckOrderApproval(const CString& order, CDBWeavingOrderRd& he
   if (showTip) ShowColoredTip(message, RGB(255, 0, 0), 2);
   return 0;
 }
+
+// ---- the production-details tool window ---------------------------------------------------
+
+BOOL CLoomdeskApp::ShowProductDetailsWindow(BOOL show) {
+  if (!m_pProductDetails || !m_pProductDetails->GetSafeHwnd()) {
+    if (!show) return TRUE;
+    if (!m_productDetailsMaker.create) {
+      LOG(INFO) << "production details: the window's page area is not registered";
+      return FALSE;
+    }
+    m_pProductDetails = m_productDetailsMaker.create(AfxGetMainWnd());
+    if (!m_pProductDetails || !m_pProductDetails->GetSafeHwnd()) {
+      m_pProductDetails.reset();
+      return FALSE;
+    }
+  }
+  m_pProductDetails->ShowWindow(show ? SW_SHOW : SW_HIDE);
+  return TRUE;
+}
+
+void CLoomdeskApp::SetProductDetailsOrder(const CString& order) {
+  if (m_pProductDetails && m_pProductDetails->GetSafeHwnd() && m_productDetailsMaker.setOrder)
+    m_productDetailsMaker.setOrder(*m_pProductDetails, order);
+}

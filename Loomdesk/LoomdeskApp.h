@@ -1,6 +1,7 @@
 #pragma once
 // The application object: start-up, the session values, the local settings and shut-down.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -28,6 +29,7 @@ class Image;
 }
 class CDBSysNotices;
 class CDlgNotifyTip;
+class CWnd;
 class CDlgWelcome;
 
 // The service environment from "ConfigSvr.ini" ("LOCAL", "TEST", "UPDATE" or production):
@@ -196,6 +198,21 @@ class CLoomdeskApp {
   IMaterialWindow* GetMaterialWindow() const { return m_pMaterialWindow.get(); }
   const CString& GetMaterialOrder() const { return m_strMaterialOrder; }
   MaterialWindowMaker m_fnMakeMaterialWindow;
+  // ---- the production-details tool window ----
+  // How its page area makes the window (a modeless tool window of the parent; null when it
+  // could not be created) and hands it an order.
+  struct ProductDetailsWindowMaker {
+    std::function<std::unique_ptr<CWnd>(CWnd* parent)> create;
+    std::function<void(CWnd& window, const CString& order)> setOrder;
+  };
+  void SetProductDetailsWindowMaker(ProductDetailsWindowMaker maker) { m_productDetailsMaker = std::move(maker); }
+  // Creates the window with the main window as parent on the first show, then shows or hides
+  // it; FALSE when no maker is registered or the window could not be made.
+  BOOL ShowProductDetailsWindow(BOOL show);
+  // The order selected in the order search, for the window when it exists.
+  void SetProductDetailsOrder(const CString& order);
+  // The window object (its window goes with the main window's).
+  CWnd* GetProductDetailsWindow() const { return m_pProductDetails.get(); }
 
  private:
   void Step(const char* what);
@@ -203,6 +220,8 @@ class CLoomdeskApp {
   std::unique_ptr<CDlgWelcome> m_pWelcome;
   std::unique_ptr<IMaterialWindow> m_pMaterialWindow;
   CString m_strMaterialOrder;
+  ProductDetailsWindowMaker m_productDetailsMaker;
+  std::unique_ptr<CWnd> m_pProductDetails;
 
   std::unique_ptr<loom::win::SingleInstanceGuard> m_instanceGuard;
   std::unique_ptr<loom::win::ProcessEventLoop> m_eventLoop;

@@ -490,7 +490,10 @@ void CMainFrame::OnToggleMaterialWindow() {
   if (!theApp().ShowMaterialWindow(show)) BoxNotOpenYet(IDC_MATERIAL);
 }
 void CMainFrame::OnToggleSendReceiveSum() { BoxNotOpenYet(IDC_SEND_RECEIVE_SUM); }
-void CMainFrame::OnToggleScheduleDetails() { BoxNotOpenYet(IDC_SCHEDULE); }
+void CMainFrame::OnToggleScheduleDetails() {
+  const BOOL show = CheckBox(IDC_SCHEDULE).GetCheck() == BST_CHECKED;
+  if (!theApp().ShowProductDetailsWindow(show) && show) BoxNotOpenYet(IDC_SCHEDULE);
+}
 
 void CMainFrame::BoxNotOpenYet(UINT checkBoxId) {
   CButton& box = CheckBox(checkBoxId);
@@ -518,7 +521,8 @@ LRESULT CMainFrame::OnMaterialWindowClosed(WPARAM, LPARAM) {
   return 0;
 }
 LRESULT CMainFrame::OnScheduleDetailsClosed(WPARAM, LPARAM) {
-  ClosePane(IDC_SCHEDULE, "the schedule details window");
+  CheckBox(IDC_SCHEDULE).SendMessage(BM_SETCHECK, BST_UNCHECKED);
+  theApp().ShowProductDetailsWindow(FALSE);
   return 0;
 }
 LRESULT CMainFrame::OnSendReceiveSumClosed(WPARAM, LPARAM) {

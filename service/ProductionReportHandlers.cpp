@@ -836,6 +836,214 @@ Reply MaterialPreparation(Context& c) {
   return MakeSuccess(&out);
 }
 
+// ---- order views: production details, the stock board of one style, label deletion --------
+
+// Pieces of the order's records per process and type, for one colour (main and match number).
+struct ColourTrans {
+  std::map<long long, long long> sent, received;
+};
+
+using ColourKey = std::pair<std::string, std::string>;
+
+// The first element and the number of elements of a page (nPage from 1; all without both).
+std::pair<std::size_t, std::size_t> PageSpan(std::size_t total, long long page, long long size) {
+  if (page <= 0 || size <= 0) return {0, total};
+  const std::size_t first = std::min(total, static_cast<std::size_t>((page - 1) * size));
+  return {first, std::min(total - first, static_cast<std::size_t>(size))};
+}
+
+// One row per order and colour: quantities, shipped, stock and the active processes' sent and
+// received pieces; filters and sort of the body over the row fields, the dates over the order's
+// record date.
+std::vector<rapidjson::Value> ProductionDetailRows(Context& c, const ReportBody& body, Alloc& alloc) {
+  Stores stores = StoresOf(c);
+  const rapidjson::Value& json = c.Json(true);
+  const std::string from = json.IsObject() ? ValueText(MemberNoCase(json, "sDateBegin")) : "";
+  const std::string to = json.IsObject() ? ValueText(MemberNoCase(json, "sDateEnd")) : "";
+  const auto processes = stores.Rows("process", {{"bDeleted", "0"}}, "iSort");
+  std::map<std::string, long long> shippedDocs;
+  for (const auto& doc : stores.Rows("sf_document", {{"cType", "FH"}})) shippedDocs[doc.Text("cCode")] = doc.id;
+  const auto lines = stores.Rows("sf_line", {});
+  const auto stock = stores.Rows("fg_stock", {});
+  std::vector<rapidjson::Value> rows;
+  for (auto& order : stores.Rows("order", {}, "dRecordDate")) {
+    if (!InPeriod(order.Text("dRecordDate"), from, to)) continue;
+    std::vector<ColourKey> colours;
+    std::map<ColourKey, std::pair<long long, const Row*>> cells;
+    const auto orderCells = stores.Rows("order_cell", {{"nOrderId", IntText(order.id)}}, "nRowNo");
+    for (const auto& cell : orderCells) {
+      const ColourKey key{cell.Text("cMainClrName"), cell.Text("cMatchClrName")};
+      auto [it, added] = cells.try_emplace(key, 0, &cell);
+      if (added) colours.push_back(key);
+      it->second.first += cell.Int("nQuantity");
+    }
+    std::map<ColourKey, ColourTrans> trans;
+    for (const auto& record : stores.Rows("trans_record", {{"nOrderId", IntText(order.id)}})) {
+      ColourTrans& t = trans[{record.Text("cMainClrName"), record.Text("cMatchClrName")}];
+      (record.Int("nRecordType") == 0 ? t.sent : t.received)[record.Int("nProcessID")] += record.Int("nReceiptNum");
+    }
+    for (const auto& key : colours) {
+      const Row& cell = *cells.at(key).second;
+      long long shipped = 0, inStock = 0;
+      for (const auto& line : lines)
+        if (shippedDocs.count(line.Text("cSFMgnCode")) && line.Text("cCode") == order.Text("cWeaveOrder") &&
+            line.Text("cMainClrName") == key.first && line.Text("cMatchClrName") == key.second)
+          shipped += line.Int("nJianshu");
+      for (const auto& row : stock)
+        if (row.Text("cKuanhao") == order.Text("cKuanhao") && row.Text("cMainClrName") == key.first &&
+            row.Text("cMatchClrName") == key.second)
+          inStock += row.Int("nJianshu");
+      rapidjson::Value out(rapidjson::kObjectType);
+      SetText(out, "cmainClrName", key.first, alloc);
+      SetText(out, "cmatchClrName", key.second, alloc);
+      SetText(out, "cmainClrInfo", cell.Text("cMainClrInfo"), alloc);
+      SetText(out, "cmatchClrInfo", cell.Text("cMatchClrInfo"), alloc);
+      SetText(out, "ckuanhao", order.Text("cKuanhao"), alloc);
+      for (const char* name : {"cNeedleType", "cMainPic", "cCusName", "cWeaveOrder"})
+        SetText(out, name, order.Text(name), alloc);
+      for (int i = 1; i <= 10; ++i) {
+        const std::string name = "cUserDefine" + IntText(i);
+        SetText(out, name.c_str(), order.Text(name.c_str()), alloc);
+      }
+      out.AddMember("nquantity", static_cast<int64_t>(cells.at(key).first), alloc);
+      out.AddMember("nTaxationFormNums", 0, alloc);  // no customs declarations are kept
+      out.AddMember("nInventoryNum", static_cast<int64_t>(inStock), alloc);
+      out.AddMember("nDeliveryNum", static_cast<int64_t>(shipped), alloc);
+      out.AddMember("nTotalQuantity", static_cast<int64_t>(order.Int("nTotalQuantity")), alloc);
+      out.AddMember("iD", static_cast<int64_t>(order.id), alloc);
+      rapidjson::Value steps(rapidjson::kArrayType);
+      const ColourTrans& t = trans[key];
+      for (const auto& process : processes) {
+        rapidjson::Value step(rapidjson::kObjectType);
+        SetText(step, "cProName", process.Text("cName"), alloc);
+        auto pieces = [&](const std::map<long long, long long>& of) {
+          auto it = of.find(process.id);
+          return static_cast<int64_t>(it == of.end() ? 0 : it->second);
+        };
+        step.AddMember("nSendNum", pieces(t.sent), alloc);
+        step.AddMember("nRecvNum", pieces(t.received), alloc);
+        step.AddMember("nProcessID", static_cast<int64_t>(process.id), alloc);
+        steps.PushBack(step, alloc);
+      }
+      out.AddMember("transInfo", steps, alloc);
+      rows.push_back(std::move(out));
+    }
+  }
+  return Filtered(std::move(rows), body);
+}
+
+Reply ProductionDetails(Context& c) {
+  const ReportBody body = ReadReportBody(c);
+  rapidjson::Document scratch;
+  auto rows = ProductionDetailRows(c, body, scratch.GetAllocator());
+  // The page comes in the body of this GET.
+  const rapidjson::Value& json = c.Json(true);
+  const long long page = json.IsObject() && MemberNoCase(json, "nPage") && MemberNoCase(json, "nPage")->IsInt64()
+                             ? MemberNoCase(json, "nPage")->GetInt64()
+                             : 0;
+  const long long size = json.IsObject() && MemberNoCase(json, "nSize") && MemberNoCase(json, "nSize")->IsInt64()
+                             ? MemberNoCase(json, "nSize")->GetInt64()
+                             : 0;
+  if (page < 0 || size < 0) throw RequestError("nPage 与 nSize 不能为负");
+  rapidjson::Document out(rapidjson::kArrayType), data2(rapidjson::kArrayType);
+  if (!body.totals.empty()) {
+    rapidjson::Value sums(rapidjson::kObjectType);
+    for (const auto& name : body.totals) {
+      long long sum = 0;
+      bool numeric = false;
+      for (const auto& row : rows)
+        if (const rapidjson::Value* value = MemberNoCase(row, name); value && value->IsInt64()) {
+          sum += value->GetInt64();
+          numeric = true;
+        }
+      if (numeric)
+        sums.AddMember(rapidjson::Value(name.c_str(), data2.GetAllocator()), rapidjson::Value(static_cast<int64_t>(sum)),
+                       data2.GetAllocator());
+    }
+    data2.PushBack(sums, data2.GetAllocator());
+  }
+  const auto [first, count] = PageSpan(rows.size(), page, size);
+  for (std::size_t i = first; i < first + count; ++i)
+    out.PushBack(rapidjson::Value(rows[i], out.GetAllocator()), out.GetAllocator());
+  return MakeSuccess(&out, &data2);
+}
+
+Reply ProductionDetailsCount(Context& c) {
+  const ReportBody body = ReadReportBody(c);
+  rapidjson::Document scratch;
+  return CountReply(ProductionDetailRows(c, body, scratch.GetAllocator()).size());
+}
+
+// The stock rows of one style, one element per row and size; rn numbers the colour and
+// warehouse rows in the order they first come. Filters and sort of the body over the elements.
+std::vector<std::vector<rapidjson::Value>> StyleStockRows(Context& c, Alloc& alloc) {
+  Stores stores = StoresOf(c);
+  const std::string style = ParamText(c, "cKuanhao");
+  const ReportBody body = ReadReportBody(c);
+  const char* const colours[] = {"cMainClrName",  "cMainClrInfo",  "cMainClrCylinder",
+                                 "cMatchClrName", "cMatchClrInfo", "cMatchClrCylinder"};
+  std::map<std::vector<std::string>, long long> numbers;
+  std::vector<rapidjson::Value> elements;
+  for (const auto& row : stores.Rows("fg_stock", {{"cKuanhao", style}})) {
+    std::vector<std::string> key{row.Text("cCangKu")};
+    for (const char* name : colours) key.push_back(row.Text(name));
+    const long long rn = numbers.try_emplace(key, static_cast<long long>(numbers.size()) + 1).first->second;
+    rapidjson::Value out(rapidjson::kObjectType);
+    out.AddMember("rn", static_cast<int64_t>(rn), alloc);
+    SetText(out, "cKuanhao", style, alloc);
+    SetText(out, "cCangku", row.Text("cCangKu"), alloc);
+    for (const char* name : colours) SetText(out, name, row.Text(name), alloc);
+    SetText(out, "cChiMa", row.Text("cChiMa"), alloc);
+    out.AddMember("nJianshu", static_cast<int64_t>(row.Int("nJianshu")), alloc);
+    elements.push_back(std::move(out));
+  }
+  std::vector<std::vector<rapidjson::Value>> groups;
+  std::map<long long, std::size_t> slot;
+  for (auto& element : Filtered(std::move(elements), body)) {
+    const long long rn = element["rn"].GetInt64();
+    auto [it, added] = slot.try_emplace(rn, groups.size());
+    if (added) groups.emplace_back();
+    groups[it->second].push_back(std::move(element));
+  }
+  return groups;
+}
+
+Reply StyleStockDetail(Context& c) {
+  rapidjson::Document out(rapidjson::kArrayType);
+  auto groups = StyleStockRows(c, out.GetAllocator());
+  const long long page = ParamInt(c, "nPage").value_or(0), size = ParamInt(c, "nSize").value_or(0);
+  if (page < 0 || size < 0) throw RequestError("nPage 与 nSize 不能为负");
+  const auto [first, count] = PageSpan(groups.size(), page, size);
+  for (std::size_t i = first; i < first + count; ++i)
+    for (auto& element : groups[i]) out.PushBack(element, out.GetAllocator());
+  return MakeSuccess(&out);
+}
+
+Reply StyleStockDetailCount(Context& c) {
+  rapidjson::Document scratch;
+  return CountReply(StyleStockRows(c, scratch.GetAllocator()).size());
+}
+
+// Deletes the labels of the id array; a label whose ticket was sent, received or stocked in is
+// refused, and then nothing is deleted.
+Reply LabelsDelete(Context& c) {
+  Stores stores = StoresOf(c);
+  const rapidjson::Value& ids = c.Json();
+  if (!ids.IsArray()) throw RequestError("请求体必须是 JSON 数组");
+  std::vector<long long> chosen;
+  for (const auto& id : ids.GetArray()) {
+    if (!id.IsInt64()) throw RequestError("数组元素必须是整数");
+    auto label = One(stores, "label", id.GetInt64());
+    if (!label) throw RequestError("吊牌不存在: " + IntText(id.GetInt64()), kCodeRefused);
+    auto ticket = One(stores, "barcode", label->Int("nbaoCodeID"));
+    if (ticket && (ticket->Int("bSent") != 0 || ticket->Int("bDelivered") != 0))
+      throw RequestError("条码[" + label->Text("cProductCode") + "]已收发或者已入库发货", kCodeRefused);
+    chosen.push_back(id.GetInt64());
+  }
+  for (long long id : chosen) stores.Of("label").Delete(id);
+  return CountReply(chosen.size());
+}
+
 }  // namespace
 
 void SeedStaffBindings(Connection& db, const RouteTable& routes, const std::string& factory) {
@@ -878,6 +1086,11 @@ void RegisterProductionReportHandlers(CustomHandlers& handlers) {
   handlers["settleRateByRecord"] = {SettleRateByRecord, true};
   handlers["settleUnitPrice"] = {SettleUnitPrice, true};
   handlers["materialPreparation"] = {MaterialPreparation, false};
+  handlers["productionDetails"] = {ProductionDetails, false};
+  handlers["productionDetailsCount"] = {ProductionDetailsCount, false};
+  handlers["styleStockDetail"] = {StyleStockDetail, false};
+  handlers["styleStockDetailCount"] = {StyleStockDetailCount, false};
+  handlers["labelsDelete"] = {LabelsDelete, true};
 }
 
 }  // namespace loomserve

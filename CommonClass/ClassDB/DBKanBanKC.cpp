@@ -6,7 +6,11 @@
 
 #include <string_view>
 
+#include "HttpHelpers.h"
+#include "HttpUrl.h"
 #include "JsonHelpers.h"
+#include "StandardResult.h"
+#include "UiHooks.h"
 
 IMPLEMENT_DYNCREATE(CDBKanBanKCData, CDataMid)
 
@@ -120,4 +124,31 @@ void CDBKanBanKCDataList::ReadStyleDetailReply(const rapidjson::Value& reply) {
       AppendCopy(row);
     }
   }
+}
+
+namespace {
+constexpr char16_t kStyleDetailCountPath[] = u"/order/cy/style/inv/detail/count/board";
+constexpr char16_t kStyleDetailListPath[] = u"/order/cy/style/inv/detail/list/board";
+}  // namespace
+
+int CDBKanBanKCDataList::RequestStyleDetailCount(const CString& styleNo, const CString& body) {
+  std::unique_ptr<CStandardResult> result(
+      HttpGetResult(kStyleDetailCountPath, HttpQueryParam(u"cKuanhao", styleNo), TRUE, body));
+  return result ? _wtoi(result->data) : 0;
+}
+
+BOOL CDBKanBanKCDataList::RequestStyleDetailPage(const CString& styleNo, const CString& body, int nPage, int nSize) {
+  DeleteAll();
+  setChiMa.clear();
+  const CString query =
+      HttpQueryParam(u"cKuanhao", styleNo) + HttpQueryParam(u"nPage", nPage) + HttpQueryParam(u"nSize", nSize);
+  const auto read = [this](rapidjson::Document& reply) {
+    ReadStyleDetailReply(reply);
+    return 1;
+  };
+  if (!HttpGetWithCallback(kStyleDetailListPath, read, query, TRUE, body)) {
+    UiHooks::Tip(u"网络异常", 1, 2000);
+    return FALSE;
+  }
+  return TRUE;
 }

@@ -74,6 +74,12 @@ class CDBKanBanKCDataList : public CTDataListMid<CDBKanBanKCDataList, CDBKanBanK
   // setChiMa.
   void ReadStyleDetailReply(const rapidjson::Value& reply);
 
+  // The number of stock rows of the style that the list-request body finds; 0 without an answer.
+  static int RequestStyleDetailCount(const CString& styleNo, const CString& body);
+  // One page of the style's stock rows (read as ReadStyleDetailReply, after emptying the list
+  // and its sizes); FALSE with the tip "网络异常" when no answer came.
+  BOOL RequestStyleDetailPage(const CString& styleNo, const CString& body, int nPage, int nSize);
+
   CString cStyleIDs;
   std::set<CString> setChiMa;
 };

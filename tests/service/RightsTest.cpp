@@ -325,6 +325,7 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       {"re-issue labels", "/order/product/add/bd/list", kFeature,
        [this](int) { return "nWeavID=" + std::to_string(OrderId()) + "&nPrint=0"; },
        text("[{\"nSeZu\":\"0\",\"cchiMa\":\"S\",\"nquantity\":1}]")},
+      {"delete labels", "/order/product/delete/by/id", kFeature, none, text("[]")},
       {"replace a staff member's process bindings", "/basic/user/insert/bind", kAdminOnly,
        [this](int) { return "nUID=" + std::to_string(UserId("victim1")); },
        text("[{\"nProcessID\":" + knitting + "}]")},

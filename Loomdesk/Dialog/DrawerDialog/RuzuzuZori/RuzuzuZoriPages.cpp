@@ -1,5 +1,6 @@
 #include "RuzuzuZoriPages.h"
 
+#include "DlgFZDProductDetails.h"
 #include "DlgMaterialAndWeight.h"
 #include "DlgTabBarCodeMgn.h"
 #include "DlgWeavingOrderSearch.h"
@@ -12,4 +13,14 @@ void RegisterRuzuzuZoriPages() {
   // The application's material-and-weight window.
   theApp().m_fnMakeMaterialWindow = [] { return std::make_unique<CDlgMaterialAndWeight>(nullptr); };
   RegisterPage<CDlgTabBarCodeMgn>(u"CDlgTabBarCodeMgn");
+  // The production-details tool window the main frame's box shows.
+  theApp().SetProductDetailsWindowMaker(
+      {[](CWnd* parent) -> std::unique_ptr<CWnd> {
+         auto window = std::make_unique<CDlgFZDProductDetails>(parent);
+         if (!window->Create(CDlgFZDProductDetails::IDD, parent)) return nullptr;
+         return window;
+       },
+       [](CWnd& window, const CString& order) {
+         if (auto* details = dynamic_cast<CDlgFZDProductDetails*>(&window)) details->SetWeaveOrder(order);
+       }});
 }

@@ -1,0 +1,308 @@
+#include "DlgKanBangModeDetail.h"
+
+#include <glog/logging.h>
+
+#include <algorithm>
+#include <string>
+
+#include "AppHelpers.h"
+#include "DialogTemplate.h"
+#include "DlgFieldSet.h"
+#include "FileHelpers.h"
+#include "GridCtrlTableAttributeOp.h"
+#include "GridRowCell.h"
+#include "LoomdeskApp.h"
+#include "StylePictureDownload.h"
+
+IMPLEMENT_DYNAMIC(CDlgKanBangModeDetail, CTabDialog)
+
+namespace ui = loom::ui;
+
+namespace {
+
+constexpr char16_t kTableKey[] = u"XML_KANBANGDETAIL_SIZEGRID";
+constexpr char16_t kNoSize[] = u"不分尺码";
+constexpr char16_t kSubtotal[] = u"小计";
+constexpr int kFirstSizeNumber = 59420;
+constexpr int kStyleFieldScreen = 18;
+constexpr int kStylePictureKind = 59;
+
+void RegisterTemplate() {
+  if (ui::FindDialogTemplate(CDlgKanBangModeDetail::IDD)) return;
+  ui::RegisterDialogTemplate(
+      {CDlgKanBangModeDetail::IDD,
+       u"看板详情",
+       545,
+       392,
+       ui::kPopupDialogStyle | WS_THICKFRAME,
+       0,
+       u"MS Shell Dlg",
+       9,
+       {ui::LText(u"", IDC_KANBAN_DETAIL_PICTURES, 7, 7, 197, 122),
+        ui::LText(u"", IDC_KANBAN_DETAIL_FIELDS, 7, 132, 197, 253),
+        ui::LText(u"", IDC_KANBAN_DETAIL_STOCK, 212, 31, 326, 354),
+        ui::PushButton(u"字段显示设置", IDC_KANBAN_DETAIL_FIELD_SET, 212, 7, 59, 19)}});
+}
+
+CString Int(long long value) { return CString(std::to_string(value)); }
+
+}  // namespace
+
+std::vector<CString> KanbanSizeColumns(const std::set<CString>& pageSizes, const std::map<int, CString>& sizeOrder) {
+  if (pageSizes.count(kNoSize)) return {pageSizes.begin(), pageSizes.end()};
+  std::vector<CString> columns;
+  for (const auto& [number, size] : sizeOrder)
+    if (pageSizes.count(size) && std::find(columns.begin(), columns.end(), size) == columns.end())
+      columns.push_back(size);
+  return columns;
+}
+
+BEGIN_MESSAGE_MAP(CDlgKanBangModeDetail, CTabDialog)
+  ON_WM_DESTROY()
+  ON_WM_NCDESTROY()
+  ON_WM_SIZE()
+  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgKanBangModeDetail::OnGridPageChanged)
+  ON_MESSAGE(UM_RELOAD_PAGE, &CDlgKanBangModeDetail::OnReloadPage)
+  ON_BN_CLICKED(IDC_KANBAN_DETAIL_FIELD_SET, &CDlgKanBangModeDetail::OnFieldSettings)
+END_MESSAGE_MAP()
+
+CDlgKanBangModeDetail::CDlgKanBangModeDetail(CWnd* pParent) : CTabDialog(IDD, pParent) { RegisterTemplate(); }
+
+CDlgKanBangModeDetail::~CDlgKanBangModeDetail() = default;
+
+BOOL CDlgKanBangModeDetail::OnInitDialog() {
+  CTabDialog::OnInitDialog();
+  CenterWindow(GetParent());
+  CRect client;
+  GetClientRect(&client);
+  m_sizeLaidOut = client.Size();
+  LoadSizeOrder();
+  CreatePicturePanel();
+  CreateStyleGrid();
+  CreateSizeGrid();
+  m_style.RequestInfo(m_strStyleNo);
+  FillStyleFields();
+  LoadStylePictures();
+  ShowStylePictures();
+  LoadPage(1);
+  SetupLayout();
+  RestoreWindowRect();
+  return TRUE;
+}
+
+void CDlgKanBangModeDetail::LoadSizeOrder() {
+  m_mapSizeOrder.clear();
+  CDBDataDicList sizes;
+  sizes.RequestList(u"成衣尺码", CString());
+  int number = kFirstSizeNumber;
+  for (int i = 0; i < sizes.GetCount(); ++i)
+    if (const auto* entry = dynamic_cast<const CDBDataDicData*>(sizes.GetAtIndex(i)))
+      m_mapSizeOrder[number++] = entry->cTreeName;
+}
+
+CRect CDlgKanBangModeDetail::PlaceholderRect(UINT id) {
+  CRect rect;
+  if (CWnd* placeholder = GetDlgItem(static_cast<int>(id))) {
+    placeholder->GetWindowRect(&rect);
+    ScreenToClient(&rect);
+  }
+  return rect;
+}
+
+void CDlgKanBangModeDetail::CreatePicturePanel() {
+  if (!m_picPanel.Create(IDD_PIC_PANEL, this)) return;
+  const CRect rect = PlaceholderRect(IDC_KANBAN_DETAIL_PICTURES);
+  m_picPanel.AddGroup(0, CString());
+  m_picPanel.SetAllGroupsOption(0);
+  m_picPanel.SetThumbOption(0, TRUE);
+  m_picPanel.SetThumbSize(5, 5);
+  m_picPanel.SetMode(1, 2);
+  m_picPanel.ShowWindow(SW_SHOW);
+  m_picPanel.MoveWindow(rect);
+}
+
+void CDlgKanBangModeDetail::CreateStyleGrid() {
+  LOG(INFO) << "stock-board detail: the style-field input grid (CJumpGrid) is not built yet; style fields left out";
+}
+
+void CDlgKanBangModeDetail::FillStyleFields() {
+  m_fieldSetList.RequestListByIndex(kStyleFieldScreen);
+  LOG(INFO) << "stock-board detail: " << m_fieldSetList.GetCount()
+            << " style field settings fetched; their input grid is not built yet";
+}
+
+void CDlgKanBangModeDetail::CreateSizeGrid() {
+  if (!m_pGridPanel) m_pGridPanel = std::make_unique<CDlgBCGGrid>(nullptr);
+  tag_GridCtrl_TableAtrri attr;
+  CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(kTableKey, attr);
+  m_pGridPanel->EnableRowHeader(TRUE);
+  m_pGridPanel->SetRowHeaderWidth(1);
+  m_pGridPanel->m_bContextMenu = FALSE;
+  m_pGridPanel->EnablePaging(TRUE, 2);
+  m_pGridPanel->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
+  m_pGridPanel->SetTableConfigName(kTableKey);
+  m_pGridPanel->SetTableAttrAndData(attr, {}, 2);
+  m_pGridPanel->RefreshGrid(TRUE);
+  m_pGridPanel->MoveWindow(PlaceholderRect(IDC_KANBAN_DETAIL_STOCK));
+  m_pGridPanel->ShowWindow(SW_SHOW);
+}
+
+void CDlgKanBangModeDetail::LoadStylePictures() {
+  if (!m_styleFiles.RequestStyleFiles(m_style.ID, kStylePictureKind)) return;
+  // The style number names a local folder: it must stay one part of the path.
+  if (!IsSafePathComponent(m_style.cStyleNo)) {
+    LOG(WARNING) << "stock-board detail: style number " << m_style.cStyleNo.ToUtf8() << " refused as a folder";
+    return;
+  }
+  const CString folder =
+      GetModuleFolderPath(u"用户文件\\订单\\发织单库\\其他文件\\款式库\\" + m_style.cStyleNo + u"\\图片文件\\");
+  for (int i = 0; i < m_styleFiles.GetCount(); ++i) {
+    const auto* file = dynamic_cast<const CDBFileInfoData*>(m_styleFiles.GetAtIndex(i));
+    if (!file) continue;
+    if (!IsSafePathComponent(file->cFileName)) {
+      LOG(WARNING) << "stock-board detail: picture " << file->cFileName.ToUtf8() << " refused";
+      continue;
+    }
+    DownloadStylePicture(folder, file->cRelativePath, file->cFileMD5, GetSafeHwnd(), m_style.ID);
+    m_vecPicturePaths.push_back(folder + file->cFileName);
+  }
+}
+
+void CDlgKanBangModeDetail::ShowStylePictures() {
+  for (const CString& path : m_vecPicturePaths) m_picPanel.AddPicture(0, path);
+}
+
+void CDlgKanBangModeDetail::LoadPage(int nPage) {
+  if (!m_pGridPanel) return;
+  ShowLoadingDialog(1);
+  const int rows = m_pGridPanel->GetPageRows();
+  CDBListRequestBody body;
+  ReadGridListQuery(*m_pGridPanel, GridSumTypes::None).AddTo(body);
+  m_strLastBody = body.ToJson();
+  const int count = CDBKanBanKCDataList::RequestStyleDetailCount(m_strStyleNo, m_strLastBody);
+  const int page = m_paging.ApplyCount(count, rows, nPage);
+  m_pGridPanel->SetPageInfo(m_paging.ToPageInfo());
+  m_stockList.RequestStyleDetailPage(m_strStyleNo, m_strLastBody, page, rows);
+  BuildSizeColumns(m_stockList.setChiMa);
+  FillSizeRows();
+  HideLoadingDialog();
+}
+
+void CDlgKanBangModeDetail::BuildSizeColumns(std::set<CString> sizes) {
+  tag_GridCtrl_TableAtrri attr;
+  int index = 0;
+  auto add = [&](const CString& field, const CString& caption, int sumType) {
+    AddTableColumn(&attr, ++index, field, caption, CString(), CString(), 1, 1, 100, 1, 0, sumType, 18, 0, 0, CString());
+  };
+  add(u"cMainClrName", u"主色名", 0);
+  add(u"cMainClrInfo", u"主色颜色", 0);
+  for (const CString& size : KanbanSizeColumns(sizes, m_mapSizeOrder)) add(size, size, 1);
+  add(kSubtotal, kSubtotal, 1);
+  add(u"cMainClrCylinder", u"主色缸号", 0);
+  add(u"cMatchClrName", u"配色名", 0);
+  add(u"cMatchClrInfo", u"配色颜色", 0);
+  add(u"cMatchClrCylinder", u"配色缸号", 0);
+  add(u"cCangku", u"仓库", 0);
+  CGridCtrlTableAttributeOp::GetInstance()->LoadTableAttrWithDefaults(&attr, kTableKey, FALSE);
+  attr.isEnableEdit = 0;
+  attr.isShowSumBar = 1;
+  m_pGridPanel->SetTableAttrAndData(attr, {}, 2);
+  m_pGridPanel->RefreshGrid(TRUE);
+}
+
+void CDlgKanBangModeDetail::FillSizeRows() {
+  GridTableMap table;
+  for (int i = 0; i < m_stockList.GetCount(); ++i) {
+    const auto* stock = dynamic_cast<const CDBKanBanKCData*>(m_stockList.GetAtIndex(i));
+    if (!stock) continue;
+    GridRowMap row;
+    GridRowSetCell(row, u"cMainClrName", stock->cMainClrName);
+    GridRowSetCell(row, u"cMainClrInfo", stock->cMainClrInfo);
+    GridRowSetCell(row, u"cMainClrCylinder", stock->cMainClrCylinder);
+    GridRowSetCell(row, u"cMatchClrName", stock->cMatchClrName);
+    GridRowSetCell(row, u"cMatchClrInfo", stock->cMatchClrInfo);
+    GridRowSetCell(row, u"cMatchClrCylinder", stock->cMatchClrCylinder);
+    GridRowSetCell(row, u"cCangku", stock->cCangku);
+    long long subtotal = 0;
+    for (const auto& [size, pieces] : stock->mapChiMaJianshu) {
+      GridRowSetCell(row, size, Int(pieces));
+      subtotal += pieces;
+    }
+    GridRowReplaceCell(row, kSubtotal, Int(subtotal));
+    table[static_cast<std::int64_t>(table.size())] = std::move(row);
+  }
+  m_pGridPanel->SetTableData(table);
+  m_pGridPanel->RefreshGrid(TRUE);
+}
+
+void CDlgKanBangModeDetail::OnFieldSettings() {
+  CDlgFieldSet dialog;
+  dialog.SetScreenIndex(kStyleFieldScreen);
+  if (dialog.DoModal() == IDOK || dialog.bImported) FillStyleFields();
+}
+
+LRESULT CDlgKanBangModeDetail::OnGridPageChanged(WPARAM wParam, LPARAM lParam) {
+  return m_paging.TakePageRequest(m_pGridPanel.get(), wParam, lParam, *this) ? 1 : 0;
+}
+
+LRESULT CDlgKanBangModeDetail::OnReloadPage(WPARAM wParam, LPARAM) {
+  if (IsOwnPanel(wParam)) LoadPage(m_paging.nCurPage);
+  return 1;
+}
+
+void CDlgKanBangModeDetail::SetupLayout() {
+  // The stand-in dialogs keep no layout of their own: OnSize anchors the windows instead.
+  CRect client;
+  GetClientRect(&client);
+  m_sizeLaidOut = client.Size();
+}
+
+void CDlgKanBangModeDetail::OnSize(UINT nType, int cx, int cy) {
+  CTabDialog::OnSize(nType, cx, cy);
+  if (!m_pGridPanel || !m_pGridPanel->GetSafeHwnd() || m_sizeLaidOut.cx <= 0 || cx <= 0 || cy <= 0) return;
+  // The stock grid grows both ways, the style fields' area downwards; the pictures stay.
+  const int dx = cx - m_sizeLaidOut.cx, dy = cy - m_sizeLaidOut.cy;
+  for (CWnd* window : {static_cast<CWnd*>(m_pGridPanel.get()), GetDlgItem(IDC_KANBAN_DETAIL_STOCK)}) {
+    if (!window) continue;
+    CRect rect;
+    window->GetWindowRect(&rect);
+    ScreenToClient(&rect);
+    window->MoveWindow(rect.left, rect.top, std::max(10, rect.Width() + dx), std::max(10, rect.Height() + dy));
+  }
+  if (CWnd* fields = GetDlgItem(IDC_KANBAN_DETAIL_FIELDS)) {
+    CRect rect;
+    fields->GetWindowRect(&rect);
+    ScreenToClient(&rect);
+    fields->MoveWindow(rect.left, rect.top, rect.Width(), std::max(10, rect.Height() + dy));
+  }
+  m_sizeLaidOut = CSize(cx, cy);
+}
+
+void CDlgKanBangModeDetail::RestoreWindowRect() {
+  const CString file = theApp().m_strDlgPosIniPath;
+  CString x, y, w, h;
+  ReadIniString(kKanbanDetailSection, u"SizeX", x, file);
+  ReadIniString(kKanbanDetailSection, u"SizeY", y, file);
+  ReadIniString(kKanbanDetailSection, u"SizeW", w, file);
+  ReadIniString(kKanbanDetailSection, u"SizeH", h, file);
+  // Nothing saved yet: the window keeps its centred place.
+  if (_wtoi(w) <= 0 || _wtoi(h) <= 0) return;
+  SetWindowPos(nullptr, _wtoi(x), _wtoi(y), _wtoi(w), _wtoi(h), SWP_NOZORDER | SWP_SHOWWINDOW);
+}
+
+void CDlgKanBangModeDetail::OnDestroy() {
+  CTabDialog::OnDestroy();
+  CRect rect;
+  GetWindowRect(&rect);
+  const CString file = theApp().m_strDlgPosIniPath;
+  WriteIniString(kKanbanDetailSection, u"SizeX", Int(rect.left), file);
+  WriteIniString(kKanbanDetailSection, u"SizeY", Int(rect.top), file);
+  WriteIniString(kKanbanDetailSection, u"SizeW", Int(rect.Width()), file);
+  WriteIniString(kKanbanDetailSection, u"SizeH", Int(rect.Height()), file);
+}
+
+void CDlgKanBangModeDetail::OnNcDestroy() {
+  CWnd::OnNcDestroy();
+  if (m_pGridPanel && m_pGridPanel->GetSafeHwnd()) m_pGridPanel->DestroyWindow();
+  m_pGridPanel.reset();
+}

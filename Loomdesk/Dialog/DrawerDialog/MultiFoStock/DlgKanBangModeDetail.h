@@ -1,0 +1,86 @@
+// The stock-board detail of one style (看板详情): its pictures and its finished-goods stock, one
+// row per colour and warehouse row of the service and one column per garment size, a page at a
+// time. Run modally by the stock query's kanban with m_strStyleNo set.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "DBDataDic.h"
+#include "DBFileInfo.h"
+#include "DBGridFieldSet.h"
+#include "DBKanBanKC.h"
+#include "DBStyleMgn.h"
+#include "DlgBCGGrid.h"
+#include "DlgPic.h"
+#include "GridPagedQuery.h"
+#include "TabDialog.h"
+
+inline constexpr UINT IDC_KANBAN_DETAIL_PICTURES = 4053;
+inline constexpr UINT IDC_KANBAN_DETAIL_FIELDS = 4447;
+inline constexpr UINT IDC_KANBAN_DETAIL_STOCK = 4558;
+inline constexpr UINT IDC_KANBAN_DETAIL_FIELD_SET = 4652;
+inline constexpr char16_t kKanbanDetailSection[] = u"CDlgKanBangModeDetail";
+
+// The stock grid's columns for the sizes of a page: with "不分尺码" among them every size in text
+// order, otherwise the sizes of the dictionary in its order that the page names.
+std::vector<CString> KanbanSizeColumns(const std::set<CString>& pageSizes, const std::map<int, CString>& sizeOrder);
+
+class CDlgKanBangModeDetail : public CTabDialog {
+  DECLARE_DYNAMIC(CDlgKanBangModeDetail)
+
+ public:
+  static constexpr UINT IDD = 1301;
+
+  explicit CDlgKanBangModeDetail(CWnd* pParent = nullptr);
+  ~CDlgKanBangModeDetail() override;
+
+  void LoadPage(int nPage);
+  CDlgBCGGrid* GetGridPanel() const { return m_pGridPanel.get(); }
+  const CGridPagingBlock& PagingBlock() const { return m_paging; }
+  const CString& LastBody() const { return m_strLastBody; }
+  const std::vector<CString>& PicturePaths() const { return m_vecPicturePaths; }
+  CDlgPic& PicturePanel() { return m_picPanel; }
+
+  CString m_strStyleNo;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  BOOL OnInitDialog() override;
+  afx_msg void OnDestroy();
+  afx_msg void OnNcDestroy();
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg LRESULT OnGridPageChanged(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnReloadPage(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnFieldSettings();
+
+ private:
+  void LoadSizeOrder();
+  void CreatePicturePanel();
+  void CreateStyleGrid();
+  void CreateSizeGrid();
+  void FillStyleFields();
+  void LoadStylePictures();
+  void ShowStylePictures();
+  void BuildSizeColumns(std::set<CString> sizes);
+  void FillSizeRows();
+  void SetupLayout();
+  void RestoreWindowRect();
+  CRect PlaceholderRect(UINT id);
+  bool IsOwnPanel(WPARAM panel) const { return m_pGridPanel && panel == reinterpret_cast<WPARAM>(m_pGridPanel.get()); }
+
+  std::unique_ptr<CDlgBCGGrid> m_pGridPanel;
+  CDlgPic m_picPanel;
+  CDBGridFieldSetList m_fieldSetList;
+  CDBStyleMgnRdData m_style;
+  std::vector<CString> m_vecPicturePaths;
+  CDBFileInfoList m_styleFiles;
+  CGridPagingBlock m_paging;
+  CDBKanBanKCDataList m_stockList;
+  std::map<int, CString> m_mapSizeOrder;
+  CString m_strLastBody;
+  // The client size the placeholders were laid out for, for the anchors of OnSize.
+  CSize m_sizeLaidOut{0, 0};
+};

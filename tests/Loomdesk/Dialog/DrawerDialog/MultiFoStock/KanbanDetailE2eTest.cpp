@@ -1,0 +1,124 @@
+// The stock-board detail against loomserve: the seed style's stock rows with their size columns
+// and subtotals, the body, the style's pictures and the window rectangle.
+#include <QTest>
+
+#include <filesystem>
+
+#include "DlgBCGGrid.h"
+#include "DlgKanBangModeDetail.h"
+#include "FileHelpers.h"
+#include "OrderViewE2eFixture.h"
+
+namespace {
+
+constexpr char16_t kStyle[] = u"KS-2024-001";
+
+class KanbanDetailE2eTest : public OrderViewE2eTest {
+ protected:
+  void TearDown() override {
+    if (m_dialog && m_dialog->GetSafeHwnd()) m_dialog->DestroyWindow();
+    m_dialog.reset();
+    OrderViewE2eTest::TearDown();
+  }
+  CDlgKanBangModeDetail& Open(const CString& style) {
+    if (m_dialog && m_dialog->GetSafeHwnd()) m_dialog->DestroyWindow();
+    m_dialog = std::make_unique<CDlgKanBangModeDetail>(m_frame.get());
+    m_dialog->m_strStyleNo = style;
+    EXPECT_TRUE(m_dialog->Create(CDlgKanBangModeDetail::IDD, m_frame.get()));
+    m_dialog->ShowWindow(SW_SHOW);
+    return *m_dialog;
+  }
+  // The shown columns' field ids in order.
+  std::vector<CString> Columns() {
+    std::vector<CString> fields, captions;
+    m_dialog->GetGridPanel()->GetVisibleColumnFields(fields, captions);
+    return fields;
+  }
+  int RowOf(const CString& colour) {
+    for (int row = 0; row < m_dialog->GetGridPanel()->GetDataRowCount(); ++row)
+      if (Cell(row, u"cMainClrName") == colour) return row;
+    return -1;
+  }
+  CString Cell(int row, const CString& field) {
+    CString text;
+    m_dialog->GetGridPanel()->GetCellText(text, row, field);
+    return text;
+  }
+
+  std::unique_ptr<CDlgKanBangModeDetail> m_dialog;
+};
+
+TEST_F(KanbanDetailE2eTest, TheUndividedSizePutsEverySizeInTextOrder) {
+  CDlgKanBangModeDetail& dialog = Open(kStyle);
+  EXPECT_EQ(Columns(), (std::vector<CString>{u"cMainClrName", u"cMainClrInfo", u"L", u"M", u"S", u"不分尺码", u"小计",
+                                             u"cMainClrCylinder", u"cMatchClrName", u"cMatchClrInfo",
+                                             u"cMatchClrCylinder", u"cCangku"}));
+  ASSERT_EQ(dialog.GetGridPanel()->GetDataRowCount(), 2);
+  const int first = RowOf(u"C01"), second = RowOf(u"C03");
+  ASSERT_GE(first, 0);
+  ASSERT_GE(second, 0);
+  EXPECT_EQ(Cell(first, u"S"), CString(u"12"));
+  EXPECT_EQ(Cell(first, u"不分尺码"), CString());
+  EXPECT_EQ(Cell(first, u"小计"), CString(u"25"));
+  EXPECT_EQ(Cell(second, u"小计"), CString(u"10"));
+  EXPECT_EQ(Cell(second, u"cMatchClrInfo"), CString(u"米白30%"));
+  EXPECT_EQ(Cell(second, u"cCangku"), CString(u"二号仓"));
+  EXPECT_EQ(dialog.LastBody(),
+            CString(u"{\"fuzzymatchMap\": {},\"exactMatchMap\": {},\"sortMap\": {},\"statisticsMap\": {}}"));
+  EXPECT_EQ(dialog.PagingBlock().nPageCount, 1);
+  // The style's seeded picture is brought and shown.
+  ASSERT_FALSE(dialog.PicturePaths().empty());
+  EXPECT_TRUE(std::filesystem::exists(DiskPath(dialog.PicturePaths().front())));
+  // A page beyond the last shows and asks for page 1.
+  dialog.LoadPage(3);
+  EXPECT_EQ(dialog.PagingBlock().nCurPage, 1);
+  loom::ui::testing::SaveScreenshot(dialog, "kanban_detail");
+}
+
+TEST_F(KanbanDetailE2eTest, WithoutTheUndividedSizeTheDictionaryOrdersAndMissingSizesStillCount) {
+  // The stock-in of K2026-01 in S, M and F; F is not in 成衣尺码.
+  Open(u"K2026-01");
+  const std::vector<CString> columns = Columns();
+  ASSERT_GE(columns.size(), 4u);
+  EXPECT_EQ(columns[2], CString(u"S"));
+  EXPECT_EQ(columns[3], CString(u"M"));
+  EXPECT_EQ(columns[4], CString(u"小计"));
+  ASSERT_EQ(m_dialog->GetGridPanel()->GetDataRowCount(), 1);
+  EXPECT_EQ(Cell(0, u"小计"), CString(std::to_string(_wtoi(Cell(0, u"S")) + _wtoi(Cell(0, u"M")) + 5)));
+}
+
+TEST_F(KanbanDetailE2eTest, TheRectangleIsCentredFirstThenSavedAndRestored) {
+  CDlgKanBangModeDetail& dialog = Open(kStyle);
+  CRect first;
+  dialog.GetWindowRect(&first);
+  EXPECT_GT(first.Width(), 100);
+  EXPECT_GT(first.Height(), 100);
+  EXPECT_FALSE(first.left == 0 && first.top == 0) << "no saved rectangle: centred";
+  dialog.MoveWindow(40, 50, 900, 600);
+  CRect moved;
+  dialog.GetWindowRect(&moved);
+  dialog.DestroyWindow();
+  CString x, w;
+  ReadIniString(kKanbanDetailSection, u"SizeX", x, theApp().m_strDlgPosIniPath);
+  ReadIniString(kKanbanDetailSection, u"SizeW", w, theApp().m_strDlgPosIniPath);
+  EXPECT_EQ(x, CString(std::to_string(moved.left)));
+  EXPECT_EQ(w, CString(std::to_string(moved.Width())));
+  CDlgKanBangModeDetail& again = Open(kStyle);
+  CRect restored;
+  again.GetWindowRect(&restored);
+  EXPECT_EQ(restored.TopLeft(), moved.TopLeft());
+  // The saved width and height are handed to SetWindowPos as they were read.
+  again.SetWindowPos(nullptr, moved.left, moved.top, moved.Width(), moved.Height(), SWP_NOZORDER | SWP_SHOWWINDOW);
+  CRect placed;
+  again.GetWindowRect(&placed);
+  EXPECT_EQ(restored.Size(), placed.Size());
+}
+
+TEST_F(KanbanDetailE2eTest, AnUnknownStyleShowsAnEmptyGrid) {
+  CDlgKanBangModeDetail& dialog = Open(u"无此款");
+  EXPECT_EQ(dialog.GetGridPanel()->GetDataRowCount(), 0);
+  EXPECT_EQ(dialog.PagingBlock().nPageCount, 1);
+  EXPECT_TRUE(dialog.PicturePaths().empty());
+}
+
+}  // namespace
