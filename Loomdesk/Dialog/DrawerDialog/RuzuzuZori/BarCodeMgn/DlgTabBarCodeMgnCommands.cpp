@@ -12,6 +12,7 @@
 #include "DBGlobalSet.h"
 #include "DBPersonInfo.h"
 #include "DlgAssignBarCode.h"
+#include "DlgProductDetail.h"
 #include "DlgSplitByPiece.h"
 #include "DlgTabBarCodeMgn.h"
 #include "EditPopupDlgs.h"
@@ -266,7 +267,9 @@ int CDlgTabBarCodeMgn::CreateAssignCell(UINT_PTR place) {
   return 0;
 }
 
-int CDlgTabBarCodeMgn::GetAssignableStaffRows(GridTableMap& rows) { return CDlgAssignBarCode::ListAssignableStaff(rows); }
+int CDlgTabBarCodeMgn::GetAssignableStaffRows(GridTableMap& rows) {
+  return CDlgAssignBarCode::ListAssignableStaff(rows);
+}
 
 LRESULT CDlgTabBarCodeMgn::OnStaffSelected(WPARAM, LPARAM lParam) {
   if (lParam == 1) {
@@ -387,9 +390,8 @@ void CDlgTabBarCodeMgn::OnDeleteTickets() {
   } else if (ShowMessageListBox(2, u"是否删除下列条码?", printed, MB_YESNO) != IDYES) {
     return;
   }
-  std::unique_ptr<CStandardResult> reply(HttpPostGetResult(u"/order/barcode/delete/by/id",
-                                                           CDBBarCodeRdData::IdsJson(ids),
-                                                           HttpQueryParam(u"nWeavID", m_nOrderId), TRUE));
+  std::unique_ptr<CStandardResult> reply(HttpPostGetResult(
+      u"/order/barcode/delete/by/id", CDBBarCodeRdData::IdsJson(ids), HttpQueryParam(u"nWeavID", m_nOrderId), TRUE));
   if (!reply) return Tip(u"删除失败！请重试", 1);
   if (reply->IsSuccess())
     Tip(u"删除成功！", 0);
@@ -423,9 +425,14 @@ void CDlgTabBarCodeMgn::OnViewLabelDetail() {
     CString id;
     if (m_grid && m_grid->GetCurSelCellText(id, u"ID")) selected = _wtoi(id);
   }
-  // The garment-label window belongs to the paged order views, not built yet.
-  LOG(INFO) << "查看烟治明细: the garment-label window (CDlgProductDetail) is not built yet; order "
-            << OrderNumberTyped().ToUtf8() << ", " << codes.size() << " tickets, selected " << selected;
+  CDBWeavingOrderRd rd;
+  rd.RequestOne(OrderNumberTyped());
+  CDlgProductDetail dialog(this);
+  dialog.m_nOrderId = rd.ID;
+  dialog.m_nSelectTicketId = selected;
+  dialog.SetBarCodeMap(std::move(codes));
+  dialog.DoModal();
+  if (dialog.m_bLabelsDeleted) LoadOrder(TRUE, FALSE);
 }
 
 // ---- split ----------------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "DlgAssignBarCode.h"
 #include "DlgBCGGrid.h"
 #include "DlgDesktop.h"
+#include "DlgProductDetail.h"
 #include "DlgSplitByPiece.h"
 #include "DlgTabBarCodeMgn.h"
 #include "FrameTestSupport.h"
@@ -76,7 +77,8 @@ class TicketPageE2eTest : public httpstest::HttpsE2eTest {
         u"/order/mgn/add",
         CString::FromUtf8(R"({"rd":{"cWeaveOrder":")" + number +
                           R"(","cKuanhao":"K-E2E","cPihao":"PE","cCusName":"杭州丝路服饰","nTotalQuantity":80,)"
-                          R"("nQuantityPerPack":10,"isChecked":1},"details":)" + kCells + "}"),
+                          R"("nQuantityPerPack":10,"isChecked":1},"details":)" +
+                          kCells + "}"),
         CString(), TRUE));
     EXPECT_TRUE(added && added->IsSuccess());
     return CString::FromUtf8(number);
@@ -170,7 +172,8 @@ class TicketPageE2eTest : public httpstest::HttpsE2eTest {
     ASSERT_TRUE(printed.RequestIncreasePrintTime());
   }
   static void Receive(const CString& order, const CString& code) {
-    std::unique_ptr<CStandardResult> processes(HttpGetResult(u"/basic/process/list", HttpQueryParam(u"bDeleted", 0), TRUE, CString()));
+    std::unique_ptr<CStandardResult> processes(
+        HttpGetResult(u"/basic/process/list", HttpQueryParam(u"bDeleted", 0), TRUE, CString()));
     ASSERT_TRUE(processes && processes->ParseData());
     const int process = processes->GetItemInt(0, u"ID");
     std::unique_ptr<CStandardResult> saved(HttpPostGetResult(
@@ -471,8 +474,7 @@ TEST_F(TicketPageE2eTest, TheAssignmentDialogAsksBeforeOverwritingAWorker) {
   auto pick = [](CWnd& dialog) {
     auto& assign = static_cast<CDlgAssignBarCode&>(dialog);
     CString chosen[2] = {u"李四", u"lisi"};
-    assign.SendMessage(UM_EDIT_PICKED, reinterpret_cast<WPARAM>(&assign.m_editStaff),
-                       reinterpret_cast<LPARAM>(chosen));
+    assign.SendMessage(UM_EDIT_PICKED, reinterpret_cast<WPARAM>(&assign.m_editStaff), reinterpret_cast<LPARAM>(chosen));
     return 0;
   };
   m_responder.AnswerDialog("CDlgAssignBarCode", IDOK, pick);
@@ -565,6 +567,26 @@ TEST_F(TicketPageE2eTest, TheContextMenuSplitsACountAndCopiesTheCode) {
   CString copied;
   GetClipboardText(copied);
   EXPECT_EQ(copied, Cell(*page, 0, u"cBarCode"));
+
+  // 查看烟治明细 hands the order, the selected ticket and every ticket code to the label window;
+  // nothing deleted there, nothing reloads.
+  tag_GridCtrl_TableAtrri attr;
+  ASSERT_TRUE(grid->GetTableAttrFromGrid(attr));
+  grid->SelectRow(0);
+  const int selectedId = attr.isMultiRowSelect ? -1 : _wtoi(Cell(*page, 0, u"ID"));
+  int shownOrder = 0, shownTicket = 0;
+  size_t shownCodes = 0;
+  m_responder.AnswerDialog("CDlgProductDetail", IDCANCEL, [&](CWnd& dialog) {
+    auto& detail = static_cast<CDlgProductDetail&>(dialog);
+    shownOrder = detail.m_nOrderId;
+    shownTicket = detail.m_nSelectTicketId;
+    shownCodes = detail.m_mapTickets.size();
+    return 0;
+  });
+  page->SendMessage(WM_COMMAND, ID_TICKET_LABEL_DETAIL, 0);
+  EXPECT_EQ(shownOrder, page->OrderId());
+  EXPECT_EQ(shownTicket, selectedId);
+  EXPECT_EQ(shownCodes, 10u);
 }
 
 TEST_F(TicketPageE2eTest, ABusyCheckWithoutAnAnswerStopsRegenerationAndDeletion) {
@@ -575,9 +597,9 @@ TEST_F(TicketPageE2eTest, ABusyCheckWithoutAnAnswerStopsRegenerationAndDeletion)
   Check(*page, {0});
   // The order is found, but the busy checks get no answer the request layer can read.
   httpstest::StubServer stub(Server());
-  stub.Answer("/order/order/mgn/get", "{\"code\":\"000000\",\"mesg\":\"\",\"data\":{\"ID\":" +
-                                          std::to_string(page->OrderId()) +
-                                          ",\"cWeaveOrder\":\"JG-E2E-BUSY\",\"cUCode\":\"DEMO01\"}}");
+  stub.Answer("/order/order/mgn/get",
+              "{\"code\":\"000000\",\"mesg\":\"\",\"data\":{\"ID\":" + std::to_string(page->OrderId()) +
+                  ",\"cWeaveOrder\":\"JG-E2E-BUSY\",\"cUCode\":\"DEMO01\"}}");
   UsePort(stub.Port());
   const size_t asked = m_responder.MessageTexts().size();
   ClearTips();
