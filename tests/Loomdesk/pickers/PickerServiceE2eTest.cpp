@@ -136,6 +136,10 @@ TEST_F(PickerServiceE2e, TheStyleStockPickerListsTheWarehousesStockBySize) {
   EXPECT_EQ(Shown(*dlg, u"SnJianshu"), (std::vector<std::string>{"12", "(none)"}));
   EXPECT_EQ(Shown(*dlg, u"MnJianshu"), (std::vector<std::string>{"7", "4"}));
   EXPECT_EQ(dlg->GetPanel()->GetGrid()->GetRowCount(), 2);
+  dlg->MoveWindow(0, 0, 880, 420);
+  dlg->ShowWindow(SW_SHOW);
+  PumpEvents();
+  loom::ui::testing::SaveScreenshot(page, "picker_stock");
   dlg->DestroyWindow();
   CEditPopupDlg_MultiKuanhao::s_mapSizes.clear();
   CEditPopupDlg_MultiKuanhao::s_strCangku.Empty();
