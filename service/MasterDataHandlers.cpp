@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -88,19 +89,25 @@ Reply DicRename(Context& c) {
   return IdReply(Change().Set("cTreeName", name).Store(store, c.factory, entry->id));
 }
 
-// Both bodies: {"ctreeCate","ctreeCode","cucode"} and the entry body.
+// Both bodies: {"ctreeCate","ctreeCode","cucode"} and the entry body. The code may be a list
+// joined by "," (the ticked entries of the drop-down); every one must exist, or nothing goes.
 Reply DicDelete(Context& c) {
   const auto& body = NeedObject(c);
   const std::string category = NeedText(body, "ctreeCate");
-  const std::string code = NeedText(body, "ctreeCode");
+  const std::string codes = NeedText(body, "ctreeCode");
   RecordStore store = StoreOf(c, "dic_entry");
   const auto entries = Rows(store, {{"cTreeCate", category}});
-  if (!FindCode(entries, code)) throw RequestError("节点不存在: " + code, kCodeRefused);
-  std::vector<long long> doomed;
-  for (const auto& entry : entries) {
-    if (!IsInSubtree(entry.Text("cTreeCodeNew"), code)) continue;
-    if (entry.Text("cSysItem") == "1") throw RequestError("系统项不能删除: " + entry.Text("cTreeName"), kCodeRefused);
-    doomed.push_back(entry.id);
+  std::set<long long> doomed;
+  for (size_t start = 0; start <= codes.size();) {
+    const size_t comma = std::min(codes.find(',', start), codes.size());
+    const std::string code = Trim(codes.substr(start, comma - start));
+    start = comma + 1;
+    if (!FindCode(entries, code)) throw RequestError("节点不存在: " + code, kCodeRefused);
+    for (const auto& entry : entries) {
+      if (!IsInSubtree(entry.Text("cTreeCodeNew"), code)) continue;
+      if (entry.Text("cSysItem") == "1") throw RequestError("系统项不能删除: " + entry.Text("cTreeName"), kCodeRefused);
+      doomed.insert(entry.id);
+    }
   }
   for (long long id : doomed) store.Delete(id);
   return IdReply(static_cast<long long>(doomed.size()));

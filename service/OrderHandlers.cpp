@@ -374,6 +374,16 @@ Reply OrderPrintCount(Context& c) {
   return MakeSuccess();
 }
 
+// Whether the order's number, style or batch holds the code, ASCII case aside (the pickers send
+// their search text lower-cased); an empty code is held by every order.
+bool HoldsCode(const Row& order, const std::string& code) {
+  if (code.empty()) return true;
+  const std::string wanted = AsciiLower(code);
+  for (const char* field : {"cWeaveOrder", "cKuanhao", "cPihao"})
+    if (AsciiLower(order.Text(field)).find(wanted) != std::string::npos) return true;
+  return false;
+}
+
 // The pick lists of the stock, shipping, return and rework pages: orders neither void nor
 // locked, whose number, style or batch holds cCode, newest first, at most nTopNum (1 to 500).
 // With cCusCode only that customer's; with cCangku only styles in stock in that warehouse.
@@ -396,9 +406,7 @@ Reply OrderPickList(Context& c) {
     if (order.Int("bInvalid") != 0 || order.Int("nLock") != 0) continue;
     if (!customer.empty() && order.Text("cCusCode") != customer) continue;
     if (!warehouse.empty() && !stocked.count(order.Text("cKuanhao"))) continue;
-    if (!code.empty() && order.Text("cWeaveOrder").find(code) == std::string::npos &&
-        order.Text("cKuanhao").find(code) == std::string::npos && order.Text("cPihao").find(code) == std::string::npos)
-      continue;
+    if (!HoldsCode(order, code)) continue;
     SetMember(order.doc, "ID", rapidjson::Value(static_cast<int64_t>(order.id)), order.doc.GetAllocator());
     out.PushBack(rapidjson::Value(order.doc, out.GetAllocator()), out.GetAllocator());
   }
@@ -452,11 +460,12 @@ Reply OrderCommonList(Context& c) {
   const bool oa = ParamFlag(c, "bIncludeOA"), needCheck = ParamFlag(c, "bNeedCheck"),
              finished = ParamFlag(c, "bIncludeFinished"), invalid = ParamFlag(c, "bIncludeInvalid"),
              locked = ParamFlag(c, "bIncludeLocked");
+  const std::string code = ParamText(c, "cCode");
   rapidjson::Document out(rapidjson::kArrayType);
   for (auto& row : stores.Rows("order", {}, "cWeaveOrder")) {
     if ((!oa && !row.Text("cOAUCode").empty()) || (needCheck && row.Int("isChecked") == 0) ||
         (!finished && row.Int("isFinished") != 0) || (!invalid && row.Int("bInvalid") != 0) ||
-        (!locked && row.Int("nLock") != 0))
+        (!locked && row.Int("nLock") != 0) || !HoldsCode(row, code))
       continue;
     out.PushBack(rapidjson::Value(row.doc, out.GetAllocator()), out.GetAllocator());
   }

@@ -4,6 +4,7 @@
 #include "FileRecords.h"
 #include "ListQuery.h"
 #include "OrderHandlers.h"
+#include "QueryParams.h"
 #include "RecordHandlers.h"
 #include "Text.h"
 
@@ -579,17 +580,10 @@ Reply SeedSearchOrders(Context& c) {
 // unticked rule counts 0. The query carries the eight rule members.
 Reply CheckCountsByRule(Context& c) {
   Stores stores = StoresOf(c);
-  auto param = [&c](const char* name) -> long long {
-    const std::string* text = c.Param(name);
-    if (!text || Trim(*text).empty()) return 0;
-    auto value = ParseInteger(Trim(*text));
-    if (!value) throw RequestError(std::string(name) + " 必须是整数");
-    return *value;
-  };
   Rules asked;
   for (int i = 0; i < 4; ++i) {
-    asked.flag[i] = param(kRuleKeys[i][0]);
-    asked.days[i] = param(kRuleKeys[i][1]);
+    asked.flag[i] = ParamIntOr(c, kRuleKeys[i][0], 0);
+    asked.days[i] = ParamIntOr(c, kRuleKeys[i][1], 0);
   }
   long long counts[4] = {};
   for (const Row& order : Stores::Parse(stores.Of("order").Select(RecordQuery{}))) {
@@ -608,6 +602,74 @@ Reply CheckCountsByRule(Context& c) {
     element.AddMember(rapidjson::StringRef(keys[i]), static_cast<int64_t>(counts[i]), out.GetAllocator());
   out.PushBack(element, out.GetAllocator());
   return MakeSuccess(&out);
+}
+
+// The pickers' fixture (test routes only): orders "ZZ&针织-01".."-08" of two customers, audited or
+// not, finished, void and locked, of the style "款&A" or "款&B"; and stock of the warehouse "样品仓":
+// 款&A in S and M (M in two dye lots), KS-2024-001 in M, and a size of no pieces. Once only.
+Reply SeedPickers(Context& c) {
+  Stores stores = StoresOf(c);
+  if (!stores.Rows("order", {{"cWeaveOrder", "ZZ&针织-01"}}).empty()) return MakeSuccessRaw("0");
+  const struct {
+    const char* customer[2];
+    const char* style;
+    long long checked, finished, invalid, locked;
+  } orders[] = {
+      {{"KH001", "杭州丝路服饰"}, "款&A", 1, 0, 0, 0}, {{"KH003", "绍兴锦程服饰"}, "款&A", 0, 0, 0, 0},
+      {{"KH001", "杭州丝路服饰"}, "款&B", 1, 1, 0, 0}, {{"KH003", "绍兴锦程服饰"}, "款&B", 1, 0, 1, 0},
+      {{"KH001", "杭州丝路服饰"}, "款&B", 1, 0, 0, 1}, {{"KH003", "绍兴锦程服饰"}, "款&B", 1, 0, 0, 0},
+      {{"KH001", "杭州丝路服饰"}, "款&B", 0, 0, 0, 0}, {{"KH003", "绍兴锦程服饰"}, "款&A", 1, 1, 0, 0},
+  };
+  long long made = 0;
+  for (const auto& o : orders) {
+    char number[32];
+    std::snprintf(number, sizeof number, "ZZ&针织-%02lld", ++made);
+    Members order;
+    order.Set("cWeaveOrder", number)
+        .Set("cPihao", "PZ" + std::to_string(made))
+        .Set("cKuanhao", o.style)
+        .Set("cCusCode", o.customer[0])
+        .Set("cCusName", o.customer[1])
+        .Set("cMaker", "admin")
+        .Set("dRecordDate", DaysFromToday(-made))
+        .Set("dOrderDate", DaysFromToday(-made))
+        .Set("dJiaohuoDate", DaysFromToday(30))
+        .Set("nTotalQuantity", 100LL)
+        .Set("isChecked", o.checked)
+        .Set("isFinished", o.finished)
+        .Set("dFinishedDate", o.finished ? DaysFromToday(-1) : "")
+        .Set("bInvalid", o.invalid)
+        .Set("nLock", o.locked)
+        .Set("cLockmemo", o.locked ? "待客户确认" : "");
+    order.Store(stores.Of("order"), c.factory, 0);
+  }
+  const struct {
+    const char *style, *mainName, *mainInfo, *mainLot, *matchName, *matchInfo, *size;
+    long long pieces;
+  } stock[] = {
+      {"款&A", "C01", "藏青", "G1", "C02", "米白", "S", 12}, {"款&A", "C01", "藏青", "G1", "C02", "米白", "M", 7},
+      {"款&A", "C01", "藏青", "G9", "C02", "米白", "M", 3},  {"KS-2024-001", "C03", "酒红", "G1", "", "", "M", 4},
+      {"KS-2024-001", "C03", "酒红", "G1", "", "", "L", 0},
+  };
+  for (const auto& line : stock) {
+    Members row;
+    row.Set("cKuanhao", line.style)
+        .Set("cCangKu", "样品仓")
+        .Set("cMainClrName", line.mainName)
+        .Set("cMainClrInfo", line.mainInfo)
+        .Set("cMainClrCylinder", line.mainLot)
+        .Set("cMatchClrName", line.matchName)
+        .Set("cMatchClrInfo", line.matchInfo)
+        .Set("cMatchClrCylinder", "")
+        .Set("cChiMa", line.size)
+        .Set("nJianshu", line.pieces)
+        .Set("cCusCode", "KH001")
+        .Set("cCusName", "杭州丝路服饰")
+        .Set("dDate", Today())
+        .Set("bAuto", 0LL);
+    row.Store(stores.Of("fg_stock"), c.factory, 0);
+  }
+  return MakeSuccessRaw(std::to_string(made));
 }
 
 }  // namespace
@@ -630,6 +692,7 @@ void RegisterOrderSearchHandlers(CustomHandlers& handlers) {
   handlers["orderUnfinished"] = {Unfinished, true};
   handlers["testSeedSearchOrders"] = {SeedSearchOrders, true};
   handlers["orderCheckCountsByRule"] = {CheckCountsByRule, false};
+  handlers["testSeedPickers"] = {SeedPickers, true};
 }
 
 }  // namespace loomserve

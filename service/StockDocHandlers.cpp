@@ -9,6 +9,7 @@
 
 #include <rapidjson/document.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -150,6 +151,123 @@ void SeedStockDocuments(Connection& db, const RouteTable& routes, const std::str
   }
 }
 
-void RegisterStockDocHandlers(CustomHandlers& handlers) { handlers["stockBillPrint"] = {StockBillPrint, false}; }
+namespace {
+
+// ---- the stock search ---------------------------------------------------------------------
+
+// A whole-number parameter within [low, high]; `absent` when it is missing or empty.
+long long NumberParam(Context& c, const char* name, long long low, long long high, long long absent) {
+  const std::string* text = c.Param(name);
+  if (!text || Trim(*text).empty()) return absent;
+  const auto value = ParseInteger(Trim(*text));
+  if (!value || *value < low || *value > high)
+    throw RequestError(std::string(name) + " 须在 " + std::to_string(low) + " 到 " + std::to_string(high) + " 之间");
+  return *value;
+}
+
+long long FlagParam(Context& c, const char* name) { return NumberParam(c, name, 0, 1, 0); }
+
+std::string TextParam(Context& c, const char* name) {
+  const std::string* text = c.Param(name);
+  return text ? Trim(*text) : std::string();
+}
+
+struct StockGroup {
+  Row first;  // the first stock row of the group: its id, texts and date
+  long long pieces = 0;
+  double amount = 0, weight = 0;
+};
+
+// The stock rows matching cKuanhao (a part of the style number), cCangku and the list body, one
+// per style, warehouse, colours, dye lots and size (and issuer, with bFDF 0), in the body's sort
+// (else stored order); bShowZero 0 leaves out groups of no pieces.
+std::vector<StockGroup> StockGroups(Context& c) {
+  Stores stores = StoresOf(c);
+  RecordStore& stock = stores.Of("fg_stock");
+  RecordQuery query;
+  const auto& body = c.Json(true);
+  if (!body.IsNull()) ReadListBody(body, stock.GetFamily(), query);
+  const std::string style = TextParam(c, "cKuanhao"), warehouse = TextParam(c, "cCangku");
+  if (!style.empty()) AddCondition(query, MakeCondition(stock.GetFamily(), "cKuanhao", style, true));
+  if (!warehouse.empty()) AddCondition(query, MakeCondition(stock.GetFamily(), "cCangKu", warehouse, false));
+  const bool showZero = FlagParam(c, "bShowZero") != 0, perIssuer = FlagParam(c, "bFDF") == 0;
+  std::vector<StockGroup> groups;
+  std::map<std::vector<std::string>, size_t> index;
+  for (Row& row : Stores::Parse(stock.Select(query))) {
+    std::vector<std::string> key;
+    for (const char* name : {"cKuanhao", "cCangKu", "cMainClrName", "cMainClrCylinder", "cMatchClrName",
+                             "cMatchClrCylinder", "cChiMa"})
+      key.push_back(row.Text(name));
+    if (perIssuer) key.push_back(row.Text("cCusCode"));
+    auto [at, added] = index.emplace(key, groups.size());
+    if (added) groups.push_back({std::move(row), 0, 0, 0});
+    StockGroup& group = groups[at->second];
+    const Row& source = added ? group.first : row;
+    group.pieces += source.Int("nJianshu");
+    group.amount += source.Real("fAllAmount");
+    group.weight += source.Real("fAllWeight");
+  }
+  std::vector<StockGroup> kept;
+  for (auto& group : groups)
+    if (showZero || group.pieces != 0) kept.push_back(std::move(group));
+  return kept;
+}
+
+// GET /order/cy/inv/count: the number of stock rows of the search.
+Reply StockCount(Context& c) { return MakeSuccessRaw(std::to_string(StockGroups(c).size())); }
+
+// GET /order/cy/inv/list: a page (nPage from 1, nSize 0 to 10,000) of the search's stock rows as
+// `sfMgnInventoryDTOList`, each with its style's nStyleID, and the statistics of the whole search.
+Reply StockList(Context& c) {
+  const long long page = NumberParam(c, "nPage", 1, 1000000, 1), size = NumberParam(c, "nSize", 0, 10000, 10000);
+  const bool perIssuer = FlagParam(c, "bFDF") == 0;
+  std::vector<StockGroup> groups = StockGroups(c);
+  Stores stores = StoresOf(c);
+  std::map<std::string, long long> styleIds;
+  for (const Row& style : stores.Rows("style", {})) styleIds.emplace(style.Text("cStyleNo"), style.id);
+  rapidjson::Document data(rapidjson::kObjectType);
+  auto& alloc = data.GetAllocator();
+  rapidjson::Value rows(rapidjson::kArrayType);
+  std::set<std::string> styles;
+  long long pieces = 0;
+  double amount = 0, weight = 0;
+  for (size_t i = 0; i < groups.size(); ++i) {
+    StockGroup& group = groups[i];
+    styles.insert(group.first.Text("cKuanhao"));
+    pieces += group.pieces;
+    amount += group.amount;
+    weight += group.weight;
+    if (static_cast<long long>(i) < (page - 1) * size || static_cast<long long>(i) >= page * size) continue;
+    rapidjson::Document& doc = group.first.doc;
+    SetInt(doc, "ID", group.first.id);
+    SetInt(doc, "nJianshu", group.pieces);
+    doc.RemoveMember("fAllAmount");
+    doc.RemoveMember("fAllWeight");
+    doc.AddMember("fAllAmount", group.amount, doc.GetAllocator());
+    doc.AddMember("fAllWeight", group.weight, doc.GetAllocator());
+    doc.RemoveMember("bAuto");
+    if (!perIssuer) {
+      SetText(doc, "cCusCode", "");
+      SetText(doc, "cCusName", "");
+    }
+    const auto style = styleIds.find(group.first.Text("cKuanhao"));
+    SetInt(doc, "nStyleID", style != styleIds.end() ? style->second : 0);
+    rows.PushBack(rapidjson::Value(doc, alloc), alloc);
+  }
+  data.AddMember("sfMgnInventoryDTOList", rows, alloc);
+  data.AddMember("nStyleNums", static_cast<int64_t>(styles.size()), alloc);
+  data.AddMember("nStyleJianshu", static_cast<int64_t>(pieces), alloc);
+  data.AddMember("dStyleAllAmount", amount, alloc);
+  data.AddMember("dStyleAllWeight", weight, alloc);
+  return MakeSuccess(&data);
+}
+
+}  // namespace
+
+void RegisterStockDocHandlers(CustomHandlers& handlers) {
+  handlers["stockBillPrint"] = {StockBillPrint, false};
+  handlers["stockCount"] = {StockCount, false};
+  handlers["stockList"] = {StockList, false};
+}
 
 }  // namespace loomserve

@@ -1,11 +1,11 @@
 #include "EditPopupDlgs.h"
 
-#include <glog/logging.h>
-
 #include "DBFaDanFang.h"
 #include "DBGlobalSet.h"
+#include "DBMaterialCusMgn.h"
 #include "DBPayoutUser.h"
 #include "DBPersonInfo.h"
+#include "DBSFMgnInventory.h"
 #include "DBStyleMgn.h"
 #include "DBUserBindProcess.h"
 #include "DBWeavingOrderRd.h"
@@ -335,9 +335,8 @@ void CEditPopupDlg_MultiKuanhao::BuildTableAttr() {
 
 void CEditPopupDlg_MultiKuanhao::LoadCandidates() {
   BuildTableAttr();
-  // The warehouse stock records are not on this client yet: the grid opens with the size columns only.
-  LOG(INFO) << "style stock picker: no finished-goods stock records; warehouse " << s_strCangku << " not asked";
-  m_mapAllRows.clear();
+  m_mapAllRows.clear();  // a reload never doubles the rows
+  CDBSFMgnInventoryList().RequestWarehouseStockRows(m_mapAllRows, s_strCangku);
   CreatePanel(m_tableAttr, m_mapAllRows);
 }
 
@@ -384,8 +383,14 @@ void CEditPopupDlg_FukuanRen::LoadCandidates() {
           add(u"发单方", issuer->cCusName, issuer->cCusCode, issuer->cCusPhone, issuer->cCusMemo);
       }
     }
-    // The yarn customers' records are not on this client yet: only the issuers are offered.
-    LOG(INFO) << "payer picker: no yarn customer records; only order issuers listed";
+    CDBMaterialCusMgnList customers;
+    if (customers.RequestList()) {
+      for (int i = 0; i < customers.GetCount(); ++i) {
+        const CDBMaterialCusMgnData* customer = customers.GetAtIndex(i);
+        if (customer && !customer->bInvalid)
+          add(u"原料客户", customer->cMaterialCusName, customer->cMaterialCusCode, customer->cPhone, customer->cMemo);
+      }
+    }
   }
   CEditPopupDlg::LoadCandidates();
 }

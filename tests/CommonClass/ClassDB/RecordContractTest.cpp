@@ -26,6 +26,7 @@
 #include "DBFileInfo.h"
 #include "DBGlobalSet.h"
 #include "DBInComeMgn.h"
+#include "DBMaterialCusMgn.h"
 #include "DBGridFieldSet.h"
 #include "DBNotice.h"
 #include "DBNavigationInfo.h"
@@ -35,6 +36,7 @@
 #include "DBProsetWeav.h"
 #include "DBQuerySettle.h"
 #include "DBRoleScheme.h"
+#include "DBSFMgnInventory.h"
 #include "DBScenes.h"
 #include "DBSizePart.h"
 #include "DBStyleMgn.h"
@@ -174,6 +176,11 @@ const std::vector<Contract>& Contracts() {
        "yarn_move",
        {{"cUserID", Gap::OnlyService, "the worker's staff number: the reports filter and group by it"}}},
       {"CDBQuerySettleFHData", Make<CDBQuerySettleFHData>, "shipped_row", {}},
+      {"CDBMaterialCusMgnData", Make<CDBMaterialCusMgnData>, "material_cus", {}},
+      {"CDBSFMgnInventory",
+       Make<CDBSFMgnInventory>,
+       "fg_stock",
+       {{"bAuto", Gap::OnlyService, "the automatic stock-in's own row, kept apart from the documents' rows"}}},
   };
   return contracts;
 }
@@ -183,7 +190,6 @@ const std::map<std::string, std::string>& FamiliesWithoutRecord() {
   static const std::map<std::string, std::string> families = {
       {"role_menu", "the service's menu tree reads the roles' menus"},
       {"order_colour", "the order save's colorMap, with each colour's unit price for the material cost"},
-      {"fg_stock", "finished-goods stock, filled by the automatic stock-in of pieces received at the last process"},
       {"settle_statement", "stored statements: the last statement's end date of a type and partner"},
   };
   return families;

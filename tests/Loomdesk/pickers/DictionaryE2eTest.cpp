@@ -3,10 +3,12 @@
 // before any request, and the delete dialog deletes ticked entries also
 // inside collapsed branches.
 #include "DBTreeClassSet.h"
+#include "DlgDictionaryDropDown.h"
 #include "GridPanelTestSupport.h"
 #include "HttpsE2eSupport.h"
 #include "SearchEdits.h"
 #include "TipDlgDictionary.h"
+#include "UiHooks.h"
 
 namespace pickerstest {
 namespace {
@@ -50,6 +52,25 @@ class DictionaryE2e : public gridpaneltest::PanelFixture<httpstest::HttpsE2eTest
     EXPECT_TRUE(entries.RequestList(kCategory, CString()));
     return entries.GetCount();
   }
+  // The parent list holds the first-level entries in cache order after "（第一级）"; 0 when none.
+  static int ParentPlace(const CString& name) {
+    const CDBDicTreeItem* category = CDBDicTreeItemList::GetShared()->FindByCategory(kCategory);
+    int place = 0;
+    for (int i = 0; category && i < category->m_entries.GetCount(); ++i) {
+      const CDBDataDicData* e = category->m_entries.GetAtIndex(i);
+      if (e->cTreeCode.GetLength() != kDicCodeStep) continue;
+      ++place;
+      if (e->cTreeName == name) return place;
+    }
+    return 0;
+  }
+  bool OnService(const CString& name) {
+    CDBDataDicList entries;
+    EXPECT_TRUE(entries.RequestList(kCategory, CString()));
+    for (int i = 0; i < entries.GetCount(); ++i)
+      if (entries.GetAtIndex(i)->cTreeName == name) return true;
+    return false;
+  }
   int categoryId = 0;
 };
 
@@ -76,18 +97,7 @@ TEST_F(DictionaryE2e, AddedEntriesReachTheServiceAndTheCacheAndDuplicatesAreRefu
 TEST_F(DictionaryE2e, TheDeleteDialogDeletesTickedEntriesInsideCollapsedBranches) {
   CString added;
   ASSERT_TRUE(Add(u"乙", 0, added));
-  const int parentPlace = [&] {
-    // The parent list holds the first-level entries in cache order after "（第一级）".
-    const CDBDicTreeItem* category = CDBDicTreeItemList::GetShared()->FindByCategory(kCategory);
-    int place = 0;
-    for (int i = 0; i < category->m_entries.GetCount(); ++i) {
-      const CDBDataDicData* e = category->m_entries.GetAtIndex(i);
-      if (e->cTreeCode.GetLength() != kDicCodeStep) continue;
-      ++place;
-      if (e->cTreeName == u"乙") return place;
-    }
-    return 0;
-  }();
+  const int parentPlace = ParentPlace(u"乙");
   ASSERT_GT(parentPlace, 0);
   ASSERT_TRUE(Add(u"乙1", parentPlace, added));
   TipDlgDictionaryDel dlg(&frame);
@@ -129,6 +139,78 @@ TEST_F(DictionaryE2e, TheDeleteDialogDeletesTickedEntriesInsideCollapsedBranches
   EXPECT_FALSE(leafLeft);
   loom::ui::testing::SaveScreenshot(dlg, "dict_delete");
   dlg.DestroyWindow();
+}
+
+TEST_F(DictionaryE2e, TheDropDownDeletesTheTickedEntriesOnlyAfterAskingByName) {
+  CString added;
+  ASSERT_TRUE(Add(u"丙", 0, added));
+  ASSERT_TRUE(Add(u"丁", 0, added));
+  ASSERT_TRUE(Add(u"丙1", ParentPlace(u"丙"), added));
+  ASSERT_TRUE(Add(u"丙2", ParentPlace(u"丙"), added));
+  CDlgDictionaryDropDown_Edit dlg(&frame);
+  dlg.m_nCategoryID = categoryId;
+  dlg.m_bMultiCheck = TRUE;
+  dlg.m_bAllowEdit = TRUE;
+  ASSERT_TRUE(dlg.Create(IDD_DIC_DROPDOWN, &frame));
+  dlg.ShowWindow(SW_SHOW);
+  PumpEvents();
+  // The message boxes, answered as the user would: the confirmation by `answer`.
+  std::vector<std::string> boxes;
+  int answer = IDNO;
+  struct Restore {
+    UiHooks::MessageBoxFn previous;
+    ~Restore() { UiHooks::SetMessageBox(previous); }
+  } restore{UiHooks::SetMessageBox([&](const CString& text, const CString&, unsigned) {
+    boxes.push_back(text.ToUtf8());
+    return text.Find(u"确认删除") == 0 ? answer : IDOK;
+  })};
+  const auto pressDelete = [&] {
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DIC_DELETE, BN_CLICKED), 0);
+    PumpEvents();
+  };
+  // Nothing ticked: the user is told, nothing is asked or sent.
+  pressDelete();
+  EXPECT_EQ(boxes, std::vector<std::string>{"请勾选要删除的数据"});
+
+  // 丙1 inside the collapsed 丙, and 丁; 丙 itself is only partly ticked.
+  HTREEITEM parent = dlg.FindItem(u"丙");
+  ASSERT_NE(parent, nullptr);
+  dlg.m_tree.Expand(parent, TVE_COLLAPSE);
+  dlg.m_tree.SetCheck(dlg.FindItem(u"丙1"), TRUE);
+  dlg.m_tree.SetCheck(dlg.FindItem(u"丁"), TRUE);
+  boxes.clear();
+  pressDelete();
+  EXPECT_EQ(boxes, std::vector<std::string>{"确认删除丙1、丁吗"});
+  EXPECT_TRUE(OnService(u"丙1"));
+  EXPECT_TRUE(OnService(u"丁"));
+
+  tips_.Clear();
+  answer = IDYES;
+  pressDelete();
+  EXPECT_EQ(tips_.TipTexts(), std::vector<std::string>{"删除成功！"});
+  EXPECT_FALSE(OnService(u"丙1"));
+  EXPECT_FALSE(OnService(u"丁"));
+  EXPECT_TRUE(OnService(u"丙"));
+  EXPECT_TRUE(OnService(u"丙2"));
+  EXPECT_EQ(dlg.FindItem(u"丁"), nullptr) << "the tree is loaded again";
+  dlg.DestroyWindow();
+}
+
+TEST_F(DictionaryE2e, AnAddUnderAParentTheServiceNoLongerHasIsRefused) {
+  CString added;
+  ASSERT_TRUE(Add(u"戊", 0, added));
+  const int place = ParentPlace(u"戊");
+  ASSERT_GT(place, 0);
+  // Deleted on the service by someone else; this program's cache still offers it as a parent.
+  const CDBDicTreeItem* category = CDBDicTreeItemList::GetShared()->FindByCategory(kCategory);
+  CString code;
+  for (int i = 0; i < category->m_entries.GetCount(); ++i)
+    if (category->m_entries.GetAtIndex(i)->cTreeName == u"戊") code = category->m_entries.GetAtIndex(i)->cTreeCode;
+  ASSERT_TRUE(CDBDataDicData::RequestDeleteByCode(kCategory, code, u"DEMO01"));
+  tips_.Clear();
+  EXPECT_FALSE(Add(u"戊1", place, added));
+  EXPECT_FALSE(OnService(u"戊1"));
+  EXPECT_EQ(tips_.TipTexts(), std::vector<std::string>{"操作失败！"});
 }
 
 }  // namespace

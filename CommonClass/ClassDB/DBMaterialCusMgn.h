@@ -1,0 +1,44 @@
+// Yarn customers: the parties the factory sells yarn to. A customer is never
+// deleted, only voided (bInvalid) and restored.
+#pragma once
+
+#include "CString.h"
+#include "DataListMid.h"
+#include "DataMid.h"
+#include "GridRowCell.h"
+#include "RecordFields.h"
+
+#define LOOM_MATERIAL_CUS_FIELDS(F)  \
+  F(long long, ID, 0)                \
+  F(CString, cMaterialCusCode, u"")  \
+  F(CString, cMaterialCusName, u"")  \
+  F(CString, cPhone, u"")            \
+  F(CString, cMemo, u"")             \
+  F(double, fOpeningArrears, 0.0)    \
+  F(CString, cUCode, u"")            \
+  F(int, bInvalid, 0)                \
+  F(CString, cAddr, u"")             \
+  F(CString, cType, u"") /* "原料客户" or "纱线客户" */
+
+class CDBMaterialCusMgnData : public CDataMid {
+  DECLARE_DYNCREATE(CDBMaterialCusMgnData)
+ public:
+  CDBMaterialCusMgnData();
+  void Reset() override;
+  void RegisterFields() override;
+
+  // The grid row of one customer (no cell for cUCode); FALSE for null.
+  static BOOL ToTableRow(const CDBMaterialCusMgnData* customer, GridRowMap& row);
+
+  LOOM_DECLARE_FIELDS(LOOM_MATERIAL_CUS_FIELDS)
+};
+
+class CDBMaterialCusMgnList : public CTDataListMid<CDBMaterialCusMgnList, CDBMaterialCusMgnData> {
+ public:
+  static CDBMaterialCusMgnList* GetShared();
+  // Every yarn customer of the factory, voided ones included.
+  BOOL RequestList();
+  // Emptied, then one row per customer whose bInvalid is the flag and, for a
+  // kind that is not empty, whose cType is that kind; rows numbered from 0.
+  void ToTableRows(GridTableMap& rows, const CString& kind, int invalid) const;
+};

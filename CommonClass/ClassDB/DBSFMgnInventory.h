@@ -1,0 +1,66 @@
+// Finished-goods stock: pieces of one style, colour combination and size in
+// one warehouse, as the service keeps them, and the warehouse table of a
+// style picker (one row per style and colours, one cell per size).
+#pragma once
+
+#include <map>
+
+#include "CString.h"
+#include "DataListMid.h"
+#include "DataMid.h"
+#include "GridRowCell.h"
+#include "RecordFields.h"
+
+class CDBListRequestBody;
+
+#define LOOM_SF_INVENTORY_FIELDS(F)  \
+  F(long long, ID, 0)                \
+  F(int, nJianshu, 0)                \
+  F(CString, cKuanhao, u"")          \
+  F(CString, cCangKu, u"")           \
+  F(CString, cCusCode, u"")          \
+  F(CString, cCusName, u"")          \
+  F(CString, cMainClrName, u"")      \
+  F(CString, cMainClrInfo, u"")      \
+  F(CString, cMainClrCylinder, u"")  \
+  F(CString, cMatchClrName, u"")     \
+  F(CString, cMatchClrInfo, u"")     \
+  F(CString, cMatchClrCylinder, u"") \
+  F(CString, cChiMa, u"")            \
+  F(CString, cUCode, u"")            \
+  F(CString, dDate, u"")             \
+  F(double, fAllAmount, 0.0)         \
+  F(double, fAllWeight, 0.0)
+
+class CDBSFMgnInventory : public CDataMid {
+  DECLARE_DYNCREATE(CDBSFMgnInventory)
+ public:
+  CDBSFMgnInventory();
+  void Reset() override;
+  void RegisterFields() override;
+
+  LOOM_DECLARE_FIELDS(LOOM_SF_INVENTORY_FIELDS)
+
+  // Not exchanged with the service.
+  CString cMainPic;
+  std::map<CString, int> mapChiMaJianshu;  // size -> pieces of a merged warehouse row
+};
+
+class CDBSFMgnInventoryList : public CTDataListMid<CDBSFMgnInventoryList, CDBSFMgnInventory> {
+ public:
+  // A full copy (the size map and picture included) at the end of the list.
+  void AddCopy(const CDBSFMgnInventory& record);
+
+  // The number of stock rows under the filters; 0 without a reply, otherwise
+  // the leading number of `data` whatever the code says. bFDF 0 counts per
+  // order issuer, 1 merged over the issuers.
+  static int RequestCount(const CString& styleNo, const CString& warehouse, int showZero, int bFDF,
+                          const CDBListRequestBody& body);
+
+  // All stock of the warehouse merged by style and colours, appended to the
+  // list; then one row per record of the list, appended to the rows, with the
+  // style and colour cells and one "<size>nJianshu" cell per size.
+  void RequestWarehouseStockRows(GridTableMap& rows, const CString& warehouse);
+
+  CString cStyleIDs;  // the non-zero style ids of the rows read, joined by ","
+};
