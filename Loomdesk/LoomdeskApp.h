@@ -28,6 +28,7 @@ class Image;
 class CDBSysNotices;
 class CDlgNotifyTip;
 class CDlgWelcome;
+class CUserTextList;
 
 // The service environment from "ConfigSvr.ini" ("LOCAL", "TEST", "UPDATE" or production):
 // g_serverEnvironment of the request layer.
@@ -182,10 +183,20 @@ class CLoomdeskApp {
   // The window that takes the scale's values while a page registered it; null otherwise.
   HWND m_hScaleReceiver = nullptr;
 
+  // ---- the auto-text store ----
+  // The remembered texts of the inputs, for the whole run.
+  CUserTextList& GetUserTexts() { return *m_userTexts; }
+  // "\用户文件\AutoTextZYR.txf" under the installation folder.
+  CString UserTextPath() const;
+  void LoadUserTextStore();
+  void SaveUserTextStore();
+
  private:
   void Step(const char* what);
   std::unique_ptr<CDlgNotifyTip> m_pNoticeTip;
   std::unique_ptr<CDlgWelcome> m_pWelcome;
+  std::unique_ptr<CUserTextList> m_userTexts;
+  bool m_bUserTextsLoaded = false;
 
   std::unique_ptr<loom::win::SingleInstanceGuard> m_instanceGuard;
   std::unique_ptr<loom::win::ProcessEventLoop> m_eventLoop;
