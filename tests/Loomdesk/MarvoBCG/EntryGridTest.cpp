@@ -12,7 +12,9 @@
 #include "AppHelpers.h"
 #include "BCGPGridItems.h"
 #include "Controls.h"
+#include "DBDataDic.h"
 #include "DBGridFieldSet.h"
+#include "DBTreeClassSet.h"
 #include "Dialog.h"
 #include "DialogTemplate.h"
 #include "DlgDesktop.h"
@@ -53,7 +55,9 @@ class CFormDialog : public CDialog {
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == UM_GRID_ENTER || message == UM_GRID_ENTER_LAST_ROW || message == UM_GRID_CLICK) {
+    if (message == UM_GRID_ENTER || message == UM_GRID_ENTER_LAST_ROW || message == UM_GRID_CLICK ||
+        message == UM_GRID_RCLICK || message == UM_GRID_SCROLLED) {
+      if (message == UM_GRID_SCROLLED) lParam = 0;
       Note note{message, wParam, {}};
       if (lParam) note.record = *reinterpret_cast<const GridCellRecord*>(lParam);
       notes.push_back(note);
@@ -348,6 +352,38 @@ TEST_F(EntryGridTest, DropDownCellOpensOnOneClick) {
   ASSERT_NE(q, nullptr);
   EXPECT_GE(q->maxVisibleItems(), 5);
   grid.EndEditItem(FALSE);
+}
+
+TEST_F(EntryGridTest, DictionaryRowOpensItsDropDown) {
+  auto* category = new CDBTreeClassSet;
+  category->ID = kColorCategory;
+  category->cTreeCate = u"颜色";
+  CDBTreeClassSetList::GetShared()->AddTail(category);
+  auto* dictionary = dynamic_cast<CGridPopupDlgItemDic*>(grid.GetRow(3)->GetItem(1));
+  ASSERT_NE(dictionary, nullptr);
+  Select(0);
+  const CRect cell = dictionary->GetRect();
+  const CPoint click(cell.right - 4, cell.CenterPoint().y);
+  grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(click.x, click.y));
+  grid.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(click.x, click.y));
+  PumpEvents();
+  EXPECT_TRUE(dictionary->IsPopupDlgOpen());
+  if (dictionary->GetPopupDlg()) dictionary->ClosePopupDlg(nullptr, FALSE, 0);
+}
+
+TEST_F(EntryGridTest, ClicksAndScrollsReachTheOwner) {
+  const CRect cell = grid.GetRow(2)->GetItem(1)->GetRect();
+  grid.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(cell.CenterPoint().x, cell.CenterPoint().y));
+  ASSERT_EQ(dlg.Count(UM_GRID_RCLICK), 1);
+  EXPECT_EQ(dlg.notes.back().record.nRow, 2);
+  EXPECT_EQ(dlg.notes.back().record.nColumn, 1);
+  grid.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(cell.CenterPoint().x, 250));  // below the rows
+  ASSERT_EQ(dlg.Count(UM_GRID_RCLICK), 2);
+  EXPECT_EQ(dlg.notes.back().record.pItem, nullptr);
+  EXPECT_EQ(dlg.notes.back().record.nRow, 0);
+  grid.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<unsigned short>(-120)), 0);
+  grid.SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(dlg.Count(UM_GRID_SCROLLED), 2);
 }
 
 TEST_F(EntryGridTest, RowHeadersShowTheirNames) {
