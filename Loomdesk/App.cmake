@@ -32,6 +32,8 @@ set(app_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/GridPanelHooks.cpp
   # The material-and-weight window of the application.
   ${CMAKE_CURRENT_SOURCE_DIR}/AppMaterialWindow.cpp
+  # The input grids' services of the application.
+  ${CMAKE_CURRENT_SOURCE_DIR}/InputGridHooks.cpp
 )
 loom_library(loom_app SOURCES ${app_sources}
   PUBLIC_LIBS loom_nav loom_resources loom_controls loom_classdb loom_https loom_common_ui loom_ui loom_common loom_win loom_afx

@@ -11,6 +11,8 @@
 #include "DlgMessageBox.h"
 #include "FrameWnd.h"
 #include "Hyperlink.h"
+#include "InputGrid.h"
+#include "DBGridFieldSet.h"
 #include "IniFile.h"
 #include "LoomdeskApp.h"
 #include "Menu.h"
@@ -228,6 +230,18 @@ int CheckRequiredFields(const std::vector<CRequiredFieldSetting>& fields, const 
     return 0;
   }
   return 1;
+}
+
+int CheckRequiredFields(const CDBGridFieldSetList& fields, CBCGPGridCtrl* pInputGrid,
+                        const std::vector<CString>& exemptNames) {
+  std::vector<CRequiredFieldSetting> settings;
+  for (int i = 0; i < fields.GetCount(); ++i) {
+    const CDBGridFieldSet* field = fields.GetAtIndex(i);
+    if (!field) continue;
+    settings.push_back({field->FieldName, field->ShowName, field->FieldType, field->MustFill ? TRUE : FALSE});
+  }
+  return CheckRequiredFields(
+      settings, [pInputGrid](const CString& key) { return GetInputGridValue(pInputGrid, key); }, exemptNames);
 }
 
 int TrackBcgPopupMenu(CWnd* owner, CMenu* menu, int x, int y) {

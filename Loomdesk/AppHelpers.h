@@ -78,6 +78,11 @@ bool IsRequiredValueMissing(int fieldType, const CString& value);
 // "有必填项[%s]未填或值为空，请填写！" with the first one's shown name, and 0.
 int CheckRequiredFields(const std::vector<CRequiredFieldSetting>& fields, const InputValueReader& readValue,
                         const std::vector<CString>& exemptNames = {});
+class CBCGPGridCtrl;
+class CDBGridFieldSetList;
+// The same over the field settings in list order, the values read from the input grid by field key.
+int CheckRequiredFields(const CDBGridFieldSetList& fields, CBCGPGridCtrl* pInputGrid,
+                        const std::vector<CString>& exemptNames = {});
 
 // ---- pop-up menus --------------------------------------------------------------------------
 class CMenu;

@@ -42,6 +42,8 @@
 #include "UiThreadWait.h"
 #include "UserCtrlDefValue.h"
 #include "UserFolders.h"
+#include "UserText.h"
+#include "InputGridHooks.h"
 #include "WinMessages.h"
 #include "WizardsDlg.h"
 
@@ -107,8 +109,21 @@ CLoomdeskApp& theApp() {
   return app;
 }
 
-CLoomdeskApp::CLoomdeskApp() = default;
-CLoomdeskApp::~CLoomdeskApp() { m_heartbeat.Stop(); }
+CLoomdeskApp::CLoomdeskApp() : m_userTexts(std::make_unique<CUserTextList>()) { SetUserTextStore(m_userTexts.get()); }
+CLoomdeskApp::~CLoomdeskApp() {
+  m_heartbeat.Stop();
+  if (GetUserTextStore() == m_userTexts.get()) SetUserTextStore(nullptr);
+}
+
+CString CLoomdeskApp::UserTextPath() const { return UserTextFilePath(m_strDataRoot); }
+void CLoomdeskApp::LoadUserTextStore() {
+  LoadUserTexts(*m_userTexts, UserTextPath());
+  m_bUserTextsLoaded = true;
+}
+// Only a store that was read is written: a start-up that ended before must not empty the file.
+void CLoomdeskApp::SaveUserTextStore() {
+  if (m_bUserTextsLoaded) SaveUserTexts(*m_userTexts, UserTextPath());
+}
 
 void CLoomdeskApp::Step(const char* what) {
   m_steps.emplace_back(what);
@@ -381,7 +396,9 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
   RefreshAndStartUpdater();
   Step("command line parsed");
   Step("logging set up");
-  LOG(INFO) << "start-up: auto-text store left out: not built yet";
+  LoadUserTextStore();
+  InstallInputGridHooks();
+  Step("auto-text store loaded");
 
   m_registry.SetRegistryKey(u"Loomdesk");
   m_registry.SetRegistryBase(u"Loomdesk\\Settings");
@@ -430,6 +447,7 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
 }
 
 void CLoomdeskApp::ExitInstance() {
+  SaveUserTextStore();
   m_heartbeat.Stop();
   // The pop-ups' windows go while the window layer is still there.
   m_pWelcome.reset();

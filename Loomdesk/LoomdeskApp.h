@@ -31,6 +31,7 @@ class CDBSysNotices;
 class CDlgNotifyTip;
 class CWnd;
 class CDlgWelcome;
+class CUserTextList;
 
 // The service environment from "ConfigSvr.ini" ("LOCAL", "TEST", "UPDATE" or production):
 // g_serverEnvironment of the request layer.
@@ -213,6 +214,13 @@ class CLoomdeskApp {
   void SetProductDetailsOrder(const CString& order);
   // The window object (its window goes with the main window's).
   CWnd* GetProductDetailsWindow() const { return m_pProductDetails.get(); }
+  // ---- the auto-text store ----
+  // The remembered texts of the inputs, for the whole run.
+  CUserTextList& GetUserTexts() { return *m_userTexts; }
+  // "\用户文件\AutoTextZYR.txf" under the installation folder.
+  CString UserTextPath() const;
+  void LoadUserTextStore();
+  void SaveUserTextStore();
 
  private:
   void Step(const char* what);
@@ -222,6 +230,8 @@ class CLoomdeskApp {
   CString m_strMaterialOrder;
   ProductDetailsWindowMaker m_productDetailsMaker;
   std::unique_ptr<CWnd> m_pProductDetails;
+  std::unique_ptr<CUserTextList> m_userTexts;
+  bool m_bUserTextsLoaded = false;
 
   std::unique_ptr<loom::win::SingleInstanceGuard> m_instanceGuard;
   std::unique_ptr<loom::win::ProcessEventLoop> m_eventLoop;

@@ -3,6 +3,7 @@
 #include "BCGPGridItem.h"
 #include "BCGPGridRowMid.h"
 #include "GridMessages.h"
+#include "InputGrid.h"
 
 IMPLEMENT_DYNCREATE(CBCGPGridCtrlEx, CBCGPGridCtrlMid)
 
@@ -46,12 +47,7 @@ BOOL CBCGPGridCtrlEx::ClickCell(const int& nRow, const int& nColumn) {
   return EditItem(row, &centre);
 }
 
-void CBCGPGridCtrlEx::EnableCellSelection() {
-  EnableDragSelection(TRUE);
-  SetHighlightActiveItem(TRUE);
-  const CBCGPGridItemID current = GetCurSelItemID();
-  if (!current.IsNull()) SetCurSel(current, SM_SINGLE_ITEM | SM_SET_ACTIVE_ITEM, TRUE);
-}
+void CBCGPGridCtrlEx::EnableCellSelection() { SetupGridSelection(this); }
 
 void CBCGPGridCtrlEx::EndDragRows() {
   EnableCellSelection();

@@ -320,12 +320,12 @@ BOOL CMarvoBCGGridCtrl::IsRowFiltered(CBCGPGridRow* pRow) {
 
 // ---- cells and keys --------------------------------------------------------------------------------------
 
-GridCellRecord CMarvoBCGGridCtrl::CellRecordAt(CPoint point, int nNone) const {
+GridCellRecord GridCellRecordAt(const CBCGPGridCtrl& grid, CPoint point, int nNone) {
   GridCellRecord record;
   record.nRow = record.nColumn = nNone;
   CBCGPGridItemID id;
   CBCGPGridItem* item = nullptr;
-  if (HitTest(point, id, item) && item) {
+  if (grid.HitTest(point, id, item) && item) {
     record.pItem = item;
     record.nRow = id.m_nRow;
     record.nColumn = id.m_nColumn;

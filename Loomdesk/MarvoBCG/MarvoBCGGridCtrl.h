@@ -35,6 +35,9 @@ inline constexpr UINT ID_GRID_CUSTOM_FILTER = 558;
 inline constexpr UINT ID_GRID_CLEAR_FILTER = 559;
 inline constexpr UINT ID_APPLY_FILTER = 59401;
 
+// The record of the grid's cell under a client point; row and column nNone when there is none.
+GridCellRecord GridCellRecordAt(const CBCGPGridCtrl& grid, CPoint point, int nNone);
+
 class CMarvoBCGGridCtrl : public CBCGPGridCtrlMid {
   DECLARE_DYNCREATE(CMarvoBCGGridCtrl)
 
@@ -120,7 +123,7 @@ class CMarvoBCGGridCtrl : public CBCGPGridCtrlMid {
   void OnCellButton();
 
   // The record of the cell under a point (all zero when none was hit).
-  GridCellRecord CellRecordAt(CPoint point, int nNone) const;
+  GridCellRecord CellRecordAt(CPoint point, int nNone) const { return GridCellRecordAt(*this, point, nNone); }
   // The record of the current cell.
   GridCellRecord CurrentCellRecord() const;
   // Whether the custom filter hides the row.

@@ -53,6 +53,19 @@ bool LessDicTreeItem(const CDBDataDicData* a, const CDBDataDicData* b) {
 
 }  // namespace
 
+std::vector<CString>& GetDictionaryEntryNames(std::vector<CString>& names, int nCategoryId) {
+  names.clear();
+  CDBDicTreeItemList* shared = CDBDicTreeItemList::GetShared();
+  const CDBDicTreeItem* category = shared ? shared->FindByCategory(DictionaryCategoryName(nCategoryId)) : nullptr;
+  if (!category) return names;
+  std::vector<const CDBDataDicData*> entries;
+  for (int i = 0; i < category->m_entries.GetCount(); ++i)
+    if (const CDBDataDicData* e = category->m_entries.GetAtIndex(i)) entries.push_back(e);
+  std::stable_sort(entries.begin(), entries.end(), LessDicTreeItem);
+  for (const CDBDataDicData* e : entries) names.push_back(e->cTreeName);
+  return names;
+}
+
 CGridPopupDlgItemDic::CGridPopupDlgItemDic() : m_pEditClass(RUNTIME_CLASS(CDicItemEdit)) {}
 
 CGridPopupDlgItemDic::CGridPopupDlgItemDic(const CString& value, CRuntimeClass* pDlgClass, UINT nIDTemplate,
@@ -69,15 +82,7 @@ void CGridPopupDlgItemDic::BuildCandidates() {
     if (const CDBDataDicData* e = m_ownEntries.m_entries.GetAtIndex(i))
       own.push_back(e->cTreeName.IsEmpty() ? CString(u"（空）") : e->cTreeName);
   std::vector<CString> names;
-  CDBDicTreeItemList* shared = CDBDicTreeItemList::GetShared();
-  if (const CDBDicTreeItem* category =
-          shared ? shared->FindByCategory(DictionaryCategoryName(m_nCategoryID)) : nullptr) {
-    std::vector<const CDBDataDicData*> entries;
-    for (int i = 0; i < category->m_entries.GetCount(); ++i)
-      if (const CDBDataDicData* e = category->m_entries.GetAtIndex(i)) entries.push_back(e);
-    std::stable_sort(entries.begin(), entries.end(), LessDicTreeItem);
-    for (const CDBDataDicData* e : entries) names.push_back(e->cTreeName);
-  }
+  GetDictionaryEntryNames(names, m_nCategoryID);
   const std::vector<CString>& first = m_bOwnEntriesFirst ? own : names;
   const std::vector<CString>& second = m_bOwnEntriesFirst ? names : own;
   m_vecCandidates = first;

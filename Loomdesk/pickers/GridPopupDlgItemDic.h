@@ -12,6 +12,10 @@
 
 class CGridPopupDlgItemDic;
 
+// The names of the category's cached entries in the dictionary entry order; empty when the
+// shared tree or the category is not cached (nothing is requested).
+std::vector<CString>& GetDictionaryEntryNames(std::vector<CString>& names, int nCategoryId);
+
 class CDicItemEdit : public CEdit {
   DECLARE_DYNCREATE(CDicItemEdit)
 

@@ -379,6 +379,15 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case DM_SETDEFID:
       m_nDefID = static_cast<UINT>(wParam);
       return TRUE;
+    case WM_NEXTDLGCTL:
+      // lParam TRUE: wParam is the control to focus; else the next (wParam 0) or previous control.
+      if (LOWORD(lParam))
+        GotoDlgCtrl(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
+      else if (wParam)
+        PrevDlgCtrl();
+      else
+        NextDlgCtrl();
+      return 0;
     case WM_CLOSE:
       // Closing a dialog is its Cancel.
       SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);

@@ -363,7 +363,19 @@ CWnd* CWnd::GetNextDlgTabItem(CWnd* pWndCtl, BOOL bPrevious) const {
   }
   if (stops.empty()) return nullptr;
   auto it = std::find(stops.begin(), stops.end(), pWndCtl);
-  if (it == stops.end()) return bPrevious ? stops.back() : stops.front();
+  if (it == stops.end()) {
+    // A control that is no stop itself: the stop after (before) it in the child order.
+    const auto at = std::find(children.begin(), children.end(), pWndCtl);
+    if (at == children.end()) return bPrevious ? stops.back() : stops.front();
+    if (bPrevious) {
+      for (auto c = std::make_reverse_iterator(at); c != children.rend(); ++c)
+        if (std::find(stops.begin(), stops.end(), *c) != stops.end()) return *c;
+      return stops.back();
+    }
+    for (auto c = std::next(at); c != children.end(); ++c)
+      if (std::find(stops.begin(), stops.end(), *c) != stops.end()) return *c;
+    return stops.front();
+  }
   if (bPrevious) return it == stops.begin() ? stops.back() : *std::prev(it);
   return std::next(it) == stops.end() ? stops.front() : *std::next(it);
 }

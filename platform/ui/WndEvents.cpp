@@ -3,6 +3,7 @@
 // runs PreTranslateMessage before keys and clicks reach a window.
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -317,6 +318,14 @@ bool WndState::eventFilter(QObject* watched, QEvent* e) {
         return true;
       }
       return false;
+    case QEvent::InputMethod: {
+      // The composition (preedit) first reaches the window as WM_IME_COMPOSITION; a commit or
+      // a cancel ends it (WM_IME_ENDCOMPOSITION). The widget then takes the event as usual.
+      const auto* im = static_cast<QInputMethodEvent*>(e);
+      imeComposition = im->preeditString();
+      Dispatch(*this, imeComposition.isEmpty() ? WM_IME_ENDCOMPOSITION : WM_IME_COMPOSITION, 0, 0);
+      return false;
+    }
     case QEvent::ActivationChange:
       if (widget->isWindow()) Dispatch(*this, WM_ACTIVATE, widget->isActiveWindow() ? WA_ACTIVE : WA_INACTIVE, 0);
       return false;

@@ -40,6 +40,7 @@ struct WndState : QObject {
   std::unique_ptr<CFont> font;     // what GetFont hands out
   CMenu* menu = nullptr;           // not owned
   QString text;                    // text of windows that do not show one
+  QString imeComposition;          // what an input method is composing in the window now
   std::unique_ptr<CWnd> ownedWnd;  // the stand-in object of a control that no member took over
   bool destroying = false;
   QSize lastSize{-1, -1};  // the client size the last WM_SIZE told

@@ -57,7 +57,8 @@ int LoadListFromFile(CTObList* list, const CString& path) {
 
 namespace {
 
-int SaveList(CTObList* list, const CString& path, const ListFileOpener& openNew, const AtomicFileOptions& options) {
+int SaveList(CTObList* list, const CString& path, const ListFileOpener& openNew, const AtomicFileOptions& options,
+             const ListFileFaultReporter& onFault = ShowFileFault) {
   if (!list || path.IsEmpty()) return 0;
   bool opened = false;
   bool shown = false;
@@ -82,7 +83,7 @@ int SaveList(CTObList* list, const CString& path, const ListFileOpener& openNew,
           return true;
         } catch (const CException& e) {
           file->Abort();
-          ShowFileFault(path, e);
+          onFault(path, e);
           shown = true;
           return false;
         }
@@ -93,7 +94,7 @@ int SaveList(CTObList* list, const CString& path, const ListFileOpener& openNew,
     LOG(WARNING) << "SaveListToFile: cannot create a new file beside " << path << ": " << std::strerror(result.error);
   } else if (!shown) {
     // Written whole, but it could not take the old file's place.
-    ShowFileFault(path, CFileException(CFileException::OsErrorToException(result.error), result.error, path));
+    onFault(path, CFileException(CFileException::OsErrorToException(result.error), result.error, path));
   }
   return 0;
 }
@@ -104,6 +105,11 @@ int SaveListToFile(CTObList* list, const CString& path) { return SaveListToFile(
 
 int SaveListToFile(CTObList* list, const CString& path, const ListFileOpener& openNew) {
   return SaveList(list, path, openNew, AtomicFileOptions{});
+}
+
+int SaveListToFile(CTObList* list, const CString& path, const ListFileOpener& openNew,
+                   const ListFileFaultReporter& onFault) {
+  return SaveList(list, path, openNew ? openNew : ListFileOpener(CreateNewFile), AtomicFileOptions{}, onFault);
 }
 
 int SaveListToPrivateFile(CTObList* list, const CString& path) {

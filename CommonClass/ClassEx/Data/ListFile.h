@@ -32,3 +32,11 @@ int SaveListToPrivateFile(CTObList* list, const CString& path);
 // when it cannot be created), so that a test can make the writing fail.
 using ListFileOpener = std::function<std::unique_ptr<CFile>(const CString& newPath)>;
 int SaveListToFile(CTObList* list, const CString& path, const ListFileOpener& openNew);
+
+// SaveListToFile with the fault while writing (or while replacing the old
+// file) told to `onFault` instead of the message box; a null `openNew` opens
+// a plain new file.
+class CException;
+using ListFileFaultReporter = std::function<void(const CString& path, const CException& fault)>;
+int SaveListToFile(CTObList* list, const CString& path, const ListFileOpener& openNew,
+                   const ListFileFaultReporter& onFault);
