@@ -1,5 +1,7 @@
 #include "GridRowCell.h"
 
+#include <iterator>
+
 namespace {
 
 GridRowCell MakeCell(const CString& text, BYTE valueType, BYTE cellKind, const std::vector<int>& numbers,
@@ -19,8 +21,13 @@ GridRowCell MakeCell(const CString& text, BYTE valueType, BYTE cellKind, const s
 
 void GridRowSetCell(GridRowMap& row, const CString& field, const CString& text, BYTE valueType, BYTE cellKind,
                     const std::vector<int>& numbers, const std::vector<CString>& options, int value1, int value2) {
-  if (row.contains(field)) return;  // the first cell under a field id wins
-  row.emplace(field, MakeCell(text, valueType, cellKind, numbers, options, value1, value2));
+  // One search, none when the ids come in order (as the table rows put them).
+  auto at = row.end();
+  if (!row.empty() && !(std::prev(at)->first < field)) {
+    at = row.lower_bound(field);
+    if (at != row.end() && at->first == field) return;  // the first cell under a field id wins
+  }
+  row.emplace_hint(at, field, MakeCell(text, valueType, cellKind, numbers, options, value1, value2));
 }
 
 void GridRowSetCell(const CString& field, const CString& text, GridRowMap& row, BYTE valueType, BYTE cellKind,

@@ -2,14 +2,18 @@
 // The data side of the grids: one cell, a row (field id -> cell) and a table (row key -> row),
 // with the helpers that fill them. The grid panel reads these maps; nothing here draws.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "CString.h"
 #include "CheckedFormat.h"
+#include "RecordPool.h"
 
 struct GridRowCell {
   // Drop-down options, or the three texts of a ball cell; null when none.
@@ -38,10 +42,25 @@ struct GridRowCell {
 inline constexpr BYTE kGridCellKindSecret = 32;
 inline constexpr const char16_t* kGridSecretMask = u"******";
 
+// The nodes of the row and table maps come from the block pools (RecordPool.h): a large table
+// is made and dropped without a trip through the general heap for every cell.
+template <class T>
+struct GridNodeAllocator {
+  using value_type = T;
+  GridNodeAllocator() noexcept = default;
+  template <class U>
+  GridNodeAllocator(const GridNodeAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(record_pool::Allocate(n * sizeof(T))); }
+  void deallocate(T* block, std::size_t n) noexcept { record_pool::Release(block, n * sizeof(T)); }
+  friend bool operator==(const GridNodeAllocator&, const GridNodeAllocator&) noexcept { return true; }
+};
+
 // A row: field id -> cell, ordered by case-sensitive comparison of the ids.
-using GridRowMap = std::map<CString, GridRowCell>;
+using GridRowMap =
+    std::map<CString, GridRowCell, std::less<CString>, GridNodeAllocator<std::pair<const CString, GridRowCell>>>;
 // A table: row key (0, 1, 2 ...) -> row, as the grid panel's data map holds it.
-using GridTableMap = std::map<std::int64_t, GridRowMap>;
+using GridTableMap = std::map<std::int64_t, GridRowMap, std::less<std::int64_t>,
+                              GridNodeAllocator<std::pair<const std::int64_t, GridRowMap>>>;
 
 // Puts one cell under the field id. When the row already holds a cell under exactly that id,
 // that cell stays and the new one is dropped (the first cell put wins); use GridRowReplaceCell

@@ -64,7 +64,7 @@ void DBToTableRows(const CTObList& list, GridTableMap& rows,
     GridRowMap row;
     fillRow(*record, row);
     const auto number = static_cast<std::int64_t>(rows.size());
-    rows.emplace(number, std::move(row));
+    rows.emplace_hint(rows.end(), number, std::move(row));
   }
 }
 

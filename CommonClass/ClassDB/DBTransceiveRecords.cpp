@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include "DBListHelpers.h"
 #include "DBRequests.h"
@@ -269,34 +271,74 @@ void CDBViewWeightReceiveDetailData::Copy(const CDBViewWeightReceiveDetailData& 
   mapSizeWeight = other.mapSizeWeight;
 }
 
+namespace {
+
+using Detail = CDBViewWeightReceiveDetailData;
+
+// How a detail column is shown: a number of the record with its format and value type, the
+// record type or way of counting as words, or the text field of that name.
+struct DetailColumn {
+  enum Kind { kInt, kReal, kTotal, kRecordType, kOperatype, kText } kind = kText;
+  int Detail::*integer = nullptr;
+  double Detail::*real = nullptr;
+  const char16_t* format = nullptr;
+  BYTE valueType = 0;
+};
+
+// The column of a field name, its case ignored.
+DetailColumn DetailColumnOf(const CString& name) {
+  using K = DetailColumn::Kind;
+  static const std::pair<std::u16string_view, DetailColumn> special[] = {
+      {u"ID", {K::kInt, &Detail::ID, nullptr, u"%d", 1}},
+      {u"nReceiptNum", {K::kInt, &Detail::nReceiptNum, nullptr, u"%d", 1}},
+      {u"fReceiptWeight", {K::kReal, nullptr, &Detail::fReceiptWeight, u"%.4f", 4}},
+      {u"fWasteYarnWeight", {K::kReal, nullptr, &Detail::fWasteYarnWeight, u"%.4f", 4}},
+      {u"fUnitWeightReal", {K::kReal, nullptr, &Detail::fUnitWeightReal, u"%.4f", 4}},
+      {u"fUintWeight", {K::kReal, nullptr, &Detail::fUintWeight, u"%.4f", 4}},
+      {u"fUnitGongJia", {K::kReal, nullptr, &Detail::fUnitGongJia, u"%.2f", 2}},
+      {u"fZongGongJia", {K::kTotal, nullptr, nullptr, u"%.2f", 2}},
+      {u"nRecordType", {K::kRecordType}},
+      {u"cOperatype", {K::kOperatype}}};
+  // Case folding keeps the length, so only names of a special one's length are compared.
+  for (const auto& [field, column] : special)
+    if (static_cast<std::size_t>(name.GetLength()) == field.size() && name.CompareNoCase(field.data()) == 0)
+      return column;
+  return {};
+}
+
+}  // namespace
+
 GridRowMap CDBViewWeightReceiveDetailData::ToTableRow(const std::vector<CString>& fields) const {
   GridRowMap row;
   for (const CString& name : fields) {
-    auto is = [&](const char16_t* field) { return name.CompareNoCase(field) == 0; };
-    if (is(u"ID") || is(u"nReceiptNum")) {
-      GridRowSetCellFormat2(name, row, 1, 0, u"%d", is(u"ID") ? ID : nReceiptNum);
-    } else if (is(u"fReceiptWeight") || is(u"fWasteYarnWeight") || is(u"fUnitWeightReal") || is(u"fUintWeight")) {
-      const double value = is(u"fReceiptWeight")     ? fReceiptWeight
-                           : is(u"fWasteYarnWeight") ? fWasteYarnWeight
-                           : is(u"fUnitWeightReal")  ? fUnitWeightReal
-                                                     : fUintWeight;
-      GridRowSetCellFormat2(name, row, 4, 0, u"%.4f", value);
-    } else if (is(u"fUnitGongJia")) {
-      GridRowSetCellFormat2(name, row, 2, 0, u"%.2f", fUnitGongJia);
-    } else if (is(u"fZongGongJia")) {
-      GridRowSetCellFormat2(name, row, 2, 0, u"%.2f", nReceiptNum * fUnitGongJia);
-    } else if (is(u"nRecordType")) {
-      GridRowSetCell(row, name, nRecordType == 0 ? CString(u"发出") : CString(u"收回"));
-    } else if (is(u"cOperatype")) {
-      GridRowSetCell(
-          row, name,
-          nOperatype == kOperaTypeLabel ? TransOperaTypeText(kOperaTypeTicket) : TransOperaTypeText(nOperatype));
-    } else {
-      // Every text field as it is; nOperatype and unknown names get no cell.
-      ObjectReflect::FieldType type{};
-      if (GetFieldType(name, type) && type == ObjectReflect::FieldType::String)
-        GridRowSetCell(row, name, GetValue(name));
+    const DetailColumn column = DetailColumnOf(name);
+    CString text;
+    switch (column.kind) {
+      case DetailColumn::kInt:
+        text.Format(column.format, this->*column.integer);
+        break;
+      case DetailColumn::kReal:
+        text.Format(column.format, this->*column.real);
+        break;
+      case DetailColumn::kTotal:
+        text.Format(column.format, nReceiptNum * fUnitGongJia);
+        break;
+      case DetailColumn::kRecordType:
+        text = nRecordType == 0 ? CString(u"发出") : CString(u"收回");
+        break;
+      case DetailColumn::kOperatype:
+        text = nOperatype == kOperaTypeLabel ? TransOperaTypeText(kOperaTypeTicket) : TransOperaTypeText(nOperatype);
+        break;
+      case DetailColumn::kText: {
+        // Every text field as it is; nOperatype and unknown names get no cell.
+        const FieldDesc* field = FindField(name);
+        if (field == nullptr || field->type != ObjectReflect::FieldType::String) continue;
+        const FieldValue value = ReadField(*field);
+        text = value.kind == FieldValue::Text ? *value.text : GetValue(name);
+        break;
+      }
     }
+    GridRowSetCell(row, name, text, column.valueType);
   }
   return row;
 }

@@ -2,6 +2,8 @@
 
 #include <glog/logging.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -144,16 +146,39 @@ const CString& Key(int cell) {
   return keys[static_cast<std::size_t>(cell)];
 }
 
-CString Number(const char16_t* format, double value) {
+// The cells in the order of their field names, so that a row is filled front to back.
+const std::vector<int>& CellsByKey() {
+  static const std::vector<int> order = [] {
+    std::vector<int> cells(kCells);
+    for (int i = 0; i < kCells; ++i) cells[static_cast<std::size_t>(i)] = i;
+    std::sort(cells.begin(), cells.end(), [](int a, int b) { return Key(a) < Key(b); });
+    return cells;
+  }();
+  return order;
+}
+
+CString AsciiNumber(const char* first, const char* last) {
   CString text;
-  text.Format(format, value);
+  text.str().assign(first, last);
   return text;
 }
 
 CString Number(int value) {
-  CString text;
-  text.Format(u"%d", value);
-  return text;
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  return AsciiNumber(digits, end);
+}
+
+// As "%f" prints it.
+CString Fixed6(double value) {
+  if (!std::isfinite(value)) {
+    CString text;
+    text.Format(u"%f", value);
+    return text;
+  }
+  char digits[400];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6).ptr;
+  return AsciiNumber(digits, end);
 }
 
 }  // namespace
@@ -161,30 +186,38 @@ CString Number(int value) {
 GridTableMap CDBViewWeavingOrderList::ToTableRows() const {
   GridTableMap rows;
   DBToTableRows<CDBViewWeavingOrderData>(*this, rows, [](const CDBViewWeavingOrderData& o, GridRowMap& row) {
-    const CString* texts[] = {&o.cWeaveOrder, &o.cPihao,   &o.cKuanhao,   &o.cCusKuanhao,
-                              &o.cCusCode,    &o.cCusName, &o.cNeedleType};
-    for (int i = 0; i < 7; ++i) GridRowSetCell(row, Key(kWeaveOrder + i), *texts[i]);
-    GridRowSetCell(row, Key(kUnitPrice), Number(u"%f", o.fUnitPrice));
+    CString texts[kCells];
+    const CString* own[] = {&o.cWeaveOrder, &o.cPihao,   &o.cKuanhao,   &o.cCusKuanhao,
+                            &o.cCusCode,    &o.cCusName, &o.cNeedleType};
+    for (int i = 0; i < 7; ++i) texts[kWeaveOrder + i] = *own[i];
+    texts[kUnitPrice] = Fixed6(o.fUnitPrice);
     const CString* more[] = {&o.cPriceUnit, &o.cKuanMemo, &o.dOrderDate, &o.dRecordDate, &o.dJiaohuoDate};
-    for (int i = 0; i < 5; ++i) GridRowSetCell(row, Key(kPriceUnit + i), *more[i]);
-    GridRowSetCell(row, Key(kPerPack), Number(o.nQuantityPerPack));
-    GridRowSetCell(row, Key(kMemo), o.cMemo);
-    GridRowSetCell(row, Key(kMerchandiser), o.cMerchandiser);
-    GridRowSetCell(row, Key(kTotal), Number(o.nTotalQuantity));
-    GridRowSetCell(row, Key(kChecked), Number(o.isChecked));
-    GridRowSetCell(row, Key(kFinished), Number(o.isFinished));
+    for (int i = 0; i < 5; ++i) texts[kPriceUnit + i] = *more[i];
+    texts[kPerPack] = Number(o.nQuantityPerPack);
+    texts[kMemo] = o.cMemo;
+    texts[kMerchandiser] = o.cMerchandiser;
+    texts[kTotal] = Number(o.nTotalQuantity);
+    texts[kChecked] = Number(o.isChecked);
+    texts[kFinished] = Number(o.isFinished);
     const CString* people[] = {&o.cMaker, &o.cContractor, &o.dFinishedDate, &o.cOAUCode};
-    for (int i = 0; i < 4; ++i) GridRowSetCell(row, Key(kMaker + i), *people[i]);
-    GridRowSetCell(row, Key(kShipped), o.nQuantityFahuo >= o.nTotalQuantity ? CString(u"已发货") : CString());
-    GridRowSetCell(row, Key(kSumPrice), Number(u"%f", o.fSumPrice));
+    for (int i = 0; i < 4; ++i) texts[kMaker + i] = *people[i];
+    if (o.nQuantityFahuo >= o.nTotalQuantity) texts[kShipped] = u"已发货";
+    texts[kSumPrice] = Fixed6(o.fSumPrice);
     const CString* defines[] = {&o.cUserDefine1, &o.cUserDefine2, &o.cUserDefine3, &o.cUserDefine4, &o.cUserDefine5,
                                 &o.cUserDefine6, &o.cUserDefine7, &o.cUserDefine8, &o.cUserDefine9, &o.cUserDefine10};
-    for (int i = 0; i < 10; ++i) GridRowSetCell(row, Key(kDefine1 + i), *defines[i]);
+    for (int i = 0; i < 10; ++i) texts[kDefine1 + i] = *defines[i];
     const CString* colours[] = {&o.cMainClrName,  &o.cMainClrInfo,  &o.cMainClrCylinder,
                                 &o.cMatchClrName, &o.cMatchClrInfo, &o.cMatchClrCylinder};
-    for (int i = 0; i < 6; ++i) GridRowSetCell(row, Key(kMainName + i), *colours[i]);
-    GridRowSetCell(row, Key(kPrintCount), Number(o.nPrintCount), 0, 0,
-                   o.nPrintCount > 0 ? std::vector<int>{kOrderPrintedColour} : std::vector<int>{});
+    for (int i = 0; i < 6; ++i) texts[kMainName + i] = *colours[i];
+    texts[kPrintCount] = Number(o.nPrintCount);
+    // Plain text cells as GridRowSetCell makes them, the keys in order.
+    for (int cell : CellsByKey()) {
+      GridRowCell made;
+      made.m_strText = std::move(texts[cell]);
+      if (cell == kPrintCount && o.nPrintCount > 0)
+        made.m_spNumbers = std::make_shared<std::vector<int>>(1, kOrderPrintedColour);
+      row.emplace_hint(row.end(), Key(cell), std::move(made));
+    }
   });
   static_assert(kCells == 42);
   return rows;
@@ -291,30 +324,36 @@ void CDBViewWeavingOrderData::StateWords(int nNearDueDays, CString words[3]) con
 GridRowMap CDBViewWeavingOrderData::ToCardRow(const std::vector<CString>& fields, int nNearDueDays) const {
   CString words[3];
   StateWords(nNearDueDays, words);
-  std::map<CString, int> colours;
-  FillOrderStateColours(colours);
+  static const std::map<CString, int> colours = [] {
+    std::map<CString, int> made;
+    FillOrderStateColours(made);
+    return made;
+  }();
+  // The order library's folder, found once: the program does not move while it runs.
+  static const CString library = GetModuleFolderPath(u"用户文件\\订单\\发织单库\\");
   GridRowMap row;
   const auto& index = CardFieldIndex();
   for (const CString& name : fields) {
-    const CString value = GetValue(name);
+    // The field as text, read only for the cells that show it.
+    auto value = [&] { return GetValue(name); };
     auto found = index.find(name);
     if (found == index.end()) {
-      GridRowSetCell(row, name, value);
+      GridRowSetCell(row, name, value());
       continue;
     }
     switch (found->second) {
       case 0:
       case 16:
-        GridRowSetCell(row, name, value, 2);
+        GridRowSetCell(row, name, value(), 2);
         break;
       case 1:
       case 2:
-        GridRowSetCell(row, name, value, 1);
+        GridRowSetCell(row, name, value(), 1);
         break;
       case 8:
       case 9:
       case 11:
-        GridRowSetCell(row, name, value, 4);
+        GridRowSetCell(row, name, value(), 4);
         break;
       case 5: {
         CString text;
@@ -326,8 +365,8 @@ GridRowMap CDBViewWeavingOrderData::ToCardRow(const std::vector<CString>& fields
         // Service texts make the path: each must stay one part of it.
         CString path;
         if (IsSafePathComponent(cWeaveOrder) && IsSafePathComponent(cMainPic))
-          path = GetModuleFolderPath(u"用户文件\\订单\\发织单库\\" + cWeaveOrder + u"\\图片文件\\" + cMainPic);
-        GridRowSetCell(row, name, !path.IsEmpty() && FileExists(path) ? path : value, 0, 13);
+          path = library + cWeaveOrder + u"\\图片文件\\" + cMainPic;
+        GridRowSetCell(row, name, !path.IsEmpty() && FileExists(path) ? path : value(), 0, 13);
         break;
       }
       case 3:
@@ -337,7 +376,7 @@ GridRowMap CDBViewWeavingOrderData::ToCardRow(const std::vector<CString>& fields
         GridRowSetCell(row, name, isFinished == 1 ? CString(u"已完结") : CString());
         break;
       case 7:
-        GridRowSetCell(row, name, UrgencyWord(nJiaJi).IsEmpty() ? value : UrgencyWord(nJiaJi));
+        GridRowSetCell(row, name, UrgencyWord(nJiaJi).IsEmpty() ? value() : UrgencyWord(nJiaJi));
         break;
       case 10:
         GridRowSetCell(row, name, nLock == 1 ? CString(u"已锁定") : CString());
@@ -361,7 +400,7 @@ GridRowMap CDBViewWeavingOrderData::ToCardRow(const std::vector<CString>& fields
         GridRowSetCell(row, name, nQuantityFahuo >= nTotalQuantity ? CString(u"已发货") : CString());
         break;
       case 15:
-        GridRowSetCell(row, name, value, 0, 0,
+        GridRowSetCell(row, name, value(), 0, 0,
                        nPrintCount > 0 ? std::vector<int>{kOrderPrintedColour} : std::vector<int>{});
         break;
       default:

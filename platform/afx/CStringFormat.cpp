@@ -209,10 +209,14 @@ void FormatReal(std::string& prefix, std::string& body, bool& numeric, double v,
     body = AltGeneral(a, sp.precision < 0 ? 6 : sp.precision, 'g');
   } else {
     int precision = sp.precision < 0 ? 6 : sp.precision;
-    std::string buf(static_cast<std::size_t>(precision) + 400, '\0');
+    // The digits of common precisions fit on the stack; a long one takes a buffer of its own.
+    const std::size_t room = static_cast<std::size_t>(precision) + 400;
+    char small[512];
+    std::string large;
+    if (room > sizeof small) large.assign(room, '\0');
     std::to_chars_result r{};
-    char* first = buf.data();
-    char* last = buf.data() + buf.size();
+    char* first = large.empty() ? small : large.data();
+    char* last = first + (large.empty() ? sizeof small : large.size());
     if (lower == 'f')
       r = std::to_chars(first, last, a, std::chars_format::fixed, precision);
     else if (lower == 'e')

@@ -448,7 +448,15 @@ const char16_t* ObjectReflect::FieldTypeName(FieldType type) {
 }
 
 const FieldDesc* ObjectReflect::FindField(const CString& name) const {
-  const int i = FindFieldIndex(TextToUtf8(name));
+  // Field names are short ASCII: those are looked up without a converted copy.
+  const std::u16string& wide = name.str();
+  char ascii[64];
+  bool plain = wide.size() <= sizeof ascii;
+  for (std::size_t k = 0; plain && k < wide.size(); ++k) {
+    plain = wide[k] < 0x80;
+    ascii[k] = static_cast<char>(wide[k]);
+  }
+  const int i = plain ? FindFieldIndex(std::string_view(ascii, wide.size())) : FindFieldIndex(TextToUtf8(name));
   return i < 0 ? nullptr : Table().fields[static_cast<std::size_t>(i)];
 }
 

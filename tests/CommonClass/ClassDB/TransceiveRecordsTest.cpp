@@ -217,6 +217,21 @@ TEST(OrderViewRows, TableCellsAndLookups) {
   EXPECT_EQ(Utf8(first.at(u"nQuantityFahuo").m_strText), "已发货");  // 0 of 0
   EXPECT_EQ(Utf8(second.at(u"nQuantityFahuo").m_strText), "");
   EXPECT_EQ(Utf8(first.at(u"fUnitPrice").m_strText), "12.500000");
+  EXPECT_EQ(Utf8(first.at(u"fSumPrice").m_strText), "0.000000");
+  EXPECT_EQ(Utf8(first.at(u"nTotalQuantity").m_strText), "0");
+  EXPECT_EQ(Utf8(second.at(u"nTotalQuantity").m_strText), "10");
+  {
+    // Money as "%f" prints it, whatever its sign or size.
+    CDBViewWeavingOrderList money;
+    for (double sum : {-1234567.125, 1e20, 0.0000004}) {
+      AddOrder(money, u"M", 1, 0, 0);
+      static_cast<CDBViewWeavingOrderData*>(money.GetAtIndex(money.GetCount() - 1))->fSumPrice = sum;
+    }
+    const GridTableMap texts = money.ToTableRows();
+    EXPECT_EQ(Utf8(texts.at(0).at(u"fSumPrice").m_strText), "-1234567.125000");
+    EXPECT_EQ(Utf8(texts.at(1).at(u"fSumPrice").m_strText), "100000000000000000000.000000");
+    EXPECT_EQ(Utf8(texts.at(2).at(u"fSumPrice").m_strText), "0.000000");
+  }
   EXPECT_EQ(Utf8(first.at(u"nPrintCount").m_strText), "2");
   ASSERT_TRUE(first.at(u"nPrintCount").m_spNumbers);
   EXPECT_EQ(first.at(u"nPrintCount").m_spNumbers->at(0), 133 | (192 << 8) | (151 << 16));

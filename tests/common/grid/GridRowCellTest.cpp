@@ -1,7 +1,9 @@
 #include "GridRowCell.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -117,6 +119,26 @@ TEST(GridRowCellTest, TheFirstCellUnderAFieldStaysUnlessReplaced) {
   ASSERT_EQ(row.size(), 2u);
   EXPECT_EQ(row.begin()->first, CString(u"MainColor"));
   EXPECT_EQ(row.at(u"maincolor").m_strText, CString(u"白"));
+}
+
+TEST(GridRowCellTest, CellsPutInAnyOrderMakeTheSameRow) {
+  // In order, in reverse, and ids around the last one with repeats: the first put wins each time.
+  const std::vector<std::vector<const char16_t*>> orders = {
+      {u"a", u"b", u"c", u"d"}, {u"d", u"c", u"b", u"a"}, {u"b", u"d", u"a", u"d", u"c", u"b", u"a"}};
+  for (const auto& order : orders) {
+    GridRowMap row;
+    for (std::size_t i = 0; i < order.size(); ++i) GridRowSetCellFormat(row, order[i], u"%d", static_cast<int>(i));
+    ASSERT_EQ(row.size(), 4u);
+    CString ids;
+    for (const auto& [field, cell] : row) ids += field;
+    EXPECT_EQ(ids, CString(u"abcd"));
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const std::u16string_view id = order[i];
+      const auto first = static_cast<int>(
+          std::find_if(order.begin(), order.end(), [&](const char16_t* other) { return id == other; }) - order.begin());
+      EXPECT_EQ(_wtoi(row.at(order[i]).m_strText), first) << CString(order[i]);
+    }
+  }
 }
 
 struct FormatCase {

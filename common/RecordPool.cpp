@@ -72,7 +72,7 @@ class Pools {
  private:
   // The rest of the slab being carved is left unused (less than the largest block).
   void NewSlab() {
-    m_slabs.push_back(std::make_unique<char[]>(kSlabBytes));
+    m_slabs.push_back(std::make_unique_for_overwrite<char[]>(kSlabBytes));  // blocks are set up by their users
     m_carve = m_slabs.back().get();
     m_carveEnd = m_carve + kSlabBytes;
   }

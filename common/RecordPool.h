@@ -1,10 +1,11 @@
-// The memory of records. Every record class allocates through CDataMid's
-// operator new and delete, which take blocks from pools by size: a freed block
-// goes back to the pool of its size, whichever list or thread held the record,
-// and serves the next record of that size. Blocks are carved from slabs that
+// The memory of records and grid cells. Every record class allocates through
+// CDataMid's operator new and delete, and the grid row and table maps through
+// GridNodeAllocator (GridRowCell.h); both take blocks from pools by size: a
+// freed block goes back to the pool of its size, whichever list or thread held
+// it, and serves the next block of that size. Blocks are carved from slabs that
 // the pools keep for the life of the process; each thread keeps a few free
-// blocks of its own so that most records are made and deleted without a lock.
-// Records larger than the largest pooled size, and every record in a build
+// blocks of its own so that most blocks are taken and given back without a
+// lock. Blocks larger than the largest pooled size, and every block in a build
 // with the address sanitizer, use the global operator new and delete.
 #pragma once
 
