@@ -39,9 +39,7 @@ bool HasSurrogate(const std::u16string& text) {
 
 // The text as the document form prints it: through UTF-8, which turns a lone surrogate into
 // U+FFFD.
-std::u16string Printed(const CString& text) {
-  return HasSurrogate(text.str()) ? Utf8ToCString(CStringToUtf8(text)).str() : text.str();
-}
+std::u16string Printed(const CString& text) { return Utf8ToCString(CStringToUtf8(text)).str(); }
 
 // Appends the text escaped as the document's printer escapes it (TiXmlBase::EncodeString);
 // texts holding "&#x" or surrogates go through that function itself.
@@ -123,7 +121,8 @@ void PrintDataSetWriter::EndElement(const std::u16string& name, bool open, std::
 void PrintDataSetWriter::Column(const CString& name, const CString& value) {
   if (row_.empty() || name.IsEmpty()) return;
   OpenRow();
-  const std::u16string tag = Printed(name);
+  std::u16string printed;
+  const std::u16string& tag = HasSurrogate(name.str()) ? (printed = Printed(name)) : name.str();
   text_ += u"        <";
   text_ += tag;
   text_ += u'>';

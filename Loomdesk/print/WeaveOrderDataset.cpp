@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "DBColorInfo.h"
@@ -240,14 +241,14 @@ std::vector<MeasuringPart> CollectParts(const CDBWeavSizeList& chart, const std:
     if (std::none_of(parts.begin(), parts.end(), [&](const MeasuringPart& p) { return p.name == row->cPosition; }))
       parts.push_back({row->cPosition, CString(), {}});
   }
+  std::map<std::pair<CString, CString>, const CDBWeavSizeDatas*> firstRows;  // by part and size
+  for (const CDBWeavSizeDatas* row : rows) firstRows.try_emplace({row->cPosition, row->cSize}, row);
   for (MeasuringPart& part : parts) {
     for (int k = 0; k < namedSizes; ++k) {
-      const auto match = std::find_if(rows.begin(), rows.end(), [&](const CDBWeavSizeDatas* row) {
-        return row->cSize == sizes[k] && row->cPosition == part.name;
-      });
-      if (match == rows.end()) continue;
-      part.values.push_back((*match)->fData);
-      part.description = (*match)->cRemark;
+      const auto match = firstRows.find({part.name, sizes[k]});
+      if (match == firstRows.end()) continue;
+      part.values.push_back(match->second->fData);
+      part.description = match->second->cRemark;
     }
   }
   return parts;
