@@ -12,6 +12,7 @@
 #include "DBViewWeavingOrder.h"
 #include "HttpHelpers.h"
 #include "JsonHelpers.h"
+#include "ListRecords.h"
 #include "PrintDataSet.h"
 
 std::list<CString> g_garmentSizeNames;
@@ -191,9 +192,7 @@ CString BuildShipBillDataset(const std::vector<CString>& codes) {
   TiXmlElement* root = MakePrintDataSetDocument(document);
   CDBSFMgnRecordsList lines;
   RequestBill(codes, [&lines](rapidjson::Document& reply) { return ParseBillPrintLines(reply, lines); });
-  for (int i = 0; i < static_cast<int>(lines.GetCount()); ++i) {
-    CDBSFMgnRecordsData* line = lines.GetAtIndex(i);
-    if (line == nullptr) continue;
+  for (CDBSFMgnRecordsData* line : ListRecords(lines)) {
     if (line->cKuanMemo.IsEmpty() && !line->cCode.IsEmpty()) {
       CDBViewWeavingOrderData order;
       order.RequestOne(line->cCode);
@@ -231,9 +230,7 @@ CString BuildStockBillDataset(const std::vector<CString>& codes, bool mergeBySty
 
   std::vector<CString> occurring;
   CDBSFMgnRecordsList groups;
-  for (int i = 0; i < static_cast<int>(lines.GetCount()); ++i) {
-    CDBSFMgnRecordsData* line = lines.GetAtIndex(i);
-    if (line == nullptr) continue;
+  for (CDBSFMgnRecordsData* line : ListRecords(lines)) {
     AddDistinct(occurring, line->cChiMa);
     CDBSFMgnRecordsData* group = DBFindFirst<CDBSFMgnRecordsData>(
         groups, [&](const CDBSFMgnRecordsData& g) { return SameGroup(g, *line, mergeByStyle); });
@@ -254,10 +251,9 @@ CString BuildStockBillDataset(const std::vector<CString>& codes, bool mergeBySty
   for (int i = 0; i < static_cast<int>(headers.GetCount()); ++i) {
     if (const CDBSFMgnRecordData* header = headers.GetAtIndex(i)) WriteServiceHeader(root, *header, factory);
   }
-  for (int i = 0; i < static_cast<int>(groups.GetCount()); ++i) {
-    if (const CDBSFMgnRecordsData* group = groups.GetAtIndex(i))
-      WriteServiceGroup(root, *group, i + 1, sizes, named, mergeByStyle);
-  }
+  int number = 1;
+  for (const CDBSFMgnRecordsData* group : ListRecords(groups))
+    WriteServiceGroup(root, *group, number++, sizes, named, mergeByStyle);
   return PrintDataSetText(document);
 }
 

@@ -3,6 +3,9 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
+#include <utility>
 
 #include "DBDataDic.h"
 #include "Folders.h"
@@ -26,6 +29,121 @@ CString PrintDataSetText(const TiXmlDocument& document) {
   printer.SetLineBreak("\n");
   document.Accept(&printer);
   return Utf8ToCString(printer.CStr());
+}
+
+namespace {
+
+bool HasSurrogate(const std::u16string& text) {
+  return std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0xD800 && c <= 0xDFFF; });
+}
+
+// The text as the document form prints it: through UTF-8, which turns a lone surrogate into
+// U+FFFD.
+std::u16string Printed(const CString& text) { return Utf8ToCString(CStringToUtf8(text)).str(); }
+
+// Appends the text escaped as the document's printer escapes it (TiXmlBase::EncodeString);
+// texts holding "&#x" or surrogates go through that function itself.
+void AppendEscaped(std::u16string& out, const CString& value) {
+  const std::u16string& text = value.str();
+  if (text.find(u"&#x") != std::u16string::npos || HasSurrogate(text)) {
+    std::string encoded;
+    TiXmlBase::EncodeString(CStringToUtf8(value), &encoded);
+    out += Utf8ToCString(encoded).str();
+    return;
+  }
+  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+  static constexpr std::pair<char16_t, std::u16string_view> kEntities[] = {
+      {u'&', u"&amp;"}, {u'<', u"&lt;"}, {u'>', u"&gt;"}, {u'"', u"&quot;"}, {u'\'', u"&apos;"}};
+  for (const char16_t c : text) {
+    const auto entity =
+        std::find_if(std::begin(kEntities), std::end(kEntities), [c](const auto& entry) { return entry.first == c; });
+    if (entity != std::end(kEntities)) {
+      out += entity->second;
+    } else if (c < 32) {
+      out += u"&#x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+      out += u';';
+    } else {
+      out += c;
+    }
+  }
+}
+
+}  // namespace
+
+PrintDataSetWriter::PrintDataSetWriter(const char* rootName) : root_(Utf8ToCString(rootName).str()) {
+  TiXmlDeclaration declaration("1.0", "UTF-8", "yes");
+  TiXmlPrinter printer;
+  printer.SetIndent("    ");
+  printer.SetLineBreak("\n");
+  declaration.Accept(&printer);
+  text_ = Utf8ToCString(printer.Str()).str();
+  text_ += u'<';
+  text_ += root_;
+}
+
+void PrintDataSetWriter::Row(const char* table) {
+  EndRow();
+  if (!rootOpen_) {
+    text_ += u">\n";
+    rootOpen_ = true;
+  }
+  row_ = Utf8ToCString(table).str();
+  text_ += u"    <";
+  text_ += row_;
+}
+
+void PrintDataSetWriter::OpenRow() {
+  if (rowOpen_) return;
+  text_ += u">\n";
+  rowOpen_ = true;
+}
+
+void PrintDataSetWriter::EndRow() {
+  if (row_.empty()) return;
+  EndElement(row_, rowOpen_, u"    ");
+  row_.clear();
+  rowOpen_ = false;
+}
+
+void PrintDataSetWriter::EndElement(const std::u16string& name, bool open, std::u16string_view indent) {
+  if (!open) {
+    text_ += u" />\n";
+    return;
+  }
+  text_ += indent;
+  text_ += u"</";
+  text_ += name;
+  text_ += u">\n";
+}
+
+void PrintDataSetWriter::Column(const CString& name, const CString& value) {
+  if (row_.empty() || name.IsEmpty()) return;
+  OpenRow();
+  std::u16string printed;
+  const std::u16string& tag = HasSurrogate(name.str()) ? (printed = Printed(name)) : name.str();
+  text_ += u"        <";
+  text_ += tag;
+  text_ += u'>';
+  AppendEscaped(text_, value);
+  text_ += u"</";
+  text_ += tag;
+  text_ += u">\n";
+}
+
+void PrintDataSetWriter::EmptyColumn(const char* name) {
+  if (row_.empty()) return;
+  OpenRow();
+  text_ += u"        <";
+  text_ += Utf8ToCString(name).str();
+  text_ += u" />\n";
+}
+
+CString PrintDataSetWriter::Text() {
+  EndRow();
+  EndElement(root_, rootOpen_, u"");
+  return CString(std::move(text_));
 }
 
 void LoadGarmentSizeNames(std::list<CString>& sizeNames) {

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <list>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "CString.h"
@@ -23,6 +25,32 @@ void AddXmlTextElement(const CString& name, const CString& value, TiXmlElement* 
 TiXmlElement* MakePrintDataSetDocument(TiXmlDocument& document, const char* rootName = "NewDataSet");
 // The document as printed with a four-blank indent and line feeds, as the program's text.
 CString PrintDataSetText(const TiXmlDocument& document);
+
+// A print data set written straight to its text, row after row: the same text as the
+// document form above gives for the same rows and columns, without the document. Columns go to
+// the row started last.
+class PrintDataSetWriter {
+ public:
+  explicit PrintDataSetWriter(const char* rootName = "NewDataSet");
+  // Ends the row before and starts one of the table.
+  void Row(const char* table);
+  // A column with its text (also an empty one); an empty name adds nothing.
+  void Column(const CString& name, const CString& value);
+  // A column without text.
+  void EmptyColumn(const char* name);
+  // Ends the data set; its text.
+  CString Text();
+
+ private:
+  void OpenRow();
+  void EndRow();
+  // Ends an element begun with "<name": its end tag when it has children, else " />".
+  void EndElement(const std::u16string& name, bool open, std::u16string_view indent);
+
+  std::u16string text_;
+  std::u16string root_, row_;
+  bool rootOpen_ = false, rowOpen_ = false;  // the start tag ended by ">" (it has children)
+};
 
 // Empties the list and fills it with the garment sizes of the dictionary ("成衣尺码", no
 // factory filter), in the reply's order; empty when the request fails.

@@ -1,10 +1,10 @@
 #include "WeaveOrderDataset.h"
 
 #include <glog/logging.h>
-#include <tinyxml.h>
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "DBColorInfo.h"
@@ -17,6 +17,7 @@
 #include "DBWeavingOrderDetail.h"
 #include "FileHelpers.h"
 #include "FileTransForHttp.h"
+#include "ListRecords.h"
 #include "PrintDataSet.h"
 #include "StringSplit.h"
 
@@ -57,9 +58,7 @@ std::vector<MaterialRow> CollectMaterialRows(const CString& orderCode) {
   std::vector<MaterialRow> rows;
   CDBMaterialPreparationDataList report;
   report.RequestList({orderCode}, 0);
-  for (int i = 0; i < static_cast<int>(report.GetCount()); ++i) {
-    CDBMaterialPreparationData* row = report.GetAtIndex(i);
-    if (row == nullptr) continue;
+  for (CDBMaterialPreparationData* row : ListRecords(report)) {
     row->Calculate();
     rows.push_back({row->cColorName, row->cColorInfo, row->cCylinder, row->fWeightAll, row->fStockWeight,
                     row->fWeightAll - row->fWeightUsed, row->fBuyWeight});
@@ -78,12 +77,11 @@ std::vector<CString> FetchPictures(const CString& orderCode, int orderId) {
   if (!folderSafe) LOG(WARNING) << "order sheet: order number unfit for a folder, pictures not fetched";
   CString folder = OrderPictureFolder(orderCode);
   folder.TrimRight(u'\\');
-  for (int i = 0; i < static_cast<int>(files.GetCount()); ++i) {
-    const CDBWeav_FileInfo_VData* file = files.GetAtIndex(i);
-    if (file == nullptr) continue;
+  bool folderMade = false;
+  for (const CDBWeav_FileInfo_VData* file : ListRecords(files)) {
     if (folderSafe && IsSafePathComponent(file->cFileName)) {
+      if (!folderMade) folderMade = CreateDirectoryTree(folder) != FALSE;
       CFileTransForHttp transfer;
-      CreateDirectoryTree(folder);
       transfer.DownloadFile(folder, {{file->cRelativePath, CString()}}, nullptr, {});
     }
     names.push_back(file->cFileName);
@@ -91,8 +89,10 @@ std::vector<CString> FetchPictures(const CString& orderCode, int orderId) {
   return names;
 }
 
-void WriteHeading(TiXmlElement* row, const CDBViewWeavingOrderData& order, const std::vector<CString>& pictures) {
-  auto add = [row](const char16_t* name, const CString& value) { AddXmlTextElement(name, value, row); };
+void WriteHeading(PrintDataSetWriter& out, const CDBViewWeavingOrderData& order, const std::vector<CString>& pictures,
+                  const std::vector<CString>& sizes) {
+  out.Row("主表");
+  auto add = [&out](const CString& name, const CString& value) { out.Column(name, value); };
   const CDBPersonInfoData* maker = CDBPersonInfoList::GetShared()->FindByUserID(order.cMaker);
   add(u"承制人", maker ? maker->cUserName : CString());
   add(u"发单方", order.cCusName);
@@ -131,9 +131,10 @@ void WriteHeading(TiXmlElement* row, const CDBViewWeavingOrderData& order, const
   for (size_t i = 1; i < pictures.size(); ++i, ++number)
     add(NumberedName(u"图%d", number), OrderPicturePath(order.cWeaveOrder, pictures[i]));
   for (; number <= kPictureColumns; ++number) add(NumberedName(u"图%d", number), CString());
+  for (int k = 0; k < kSizeHeaders; ++k) add(NumberedName(u"尺码表头_%d", k + 1), sizes[k]);
 }
 
-void WriteMatchColours(TiXmlElement* row, const CDBWeavingOrderDetailData& first) {
+void WriteMatchColours(PrintDataSetWriter& out, const CDBWeavingOrderDetailData& first) {
   std::vector<CString> numbers, names;
   SplitByComma(first.cMatchClrName, numbers);
   SplitByComma(first.cMatchClrInfo, names);
@@ -143,10 +144,10 @@ void WriteMatchColours(TiXmlElement* row, const CDBWeavingOrderDetailData& first
     const bool present = i < static_cast<int>(numbers.size());
     const CDBColorInfoData* colour = present ? colours->FindByName(numbers[i]) : nullptr;
     const CString name = present && i < static_cast<int>(names.size()) ? names[i] : CString();
-    AddXmlTextElement(NumberedName(u"配色色名%d", i + 1), name, row);
-    AddXmlTextElement(NumberedName(u"配色色号%d", i + 1), present ? numbers[i] : CString(), row);
-    AddXmlTextElement(NumberedName(u"配色成分%d", i + 1), colour ? colour->cChengfen : CString(), row);
-    AddXmlTextElement(NumberedName(u"配色厂家%d", i + 1), colour ? colour->cYarnFactory : CString(), row);
+    out.Column(NumberedName(u"配色色名%d", i + 1), name);
+    out.Column(NumberedName(u"配色色号%d", i + 1), present ? numbers[i] : CString());
+    out.Column(NumberedName(u"配色成分%d", i + 1), colour ? colour->cChengfen : CString());
+    out.Column(NumberedName(u"配色厂家%d", i + 1), colour ? colour->cYarnFactory : CString());
   }
   CString compositions, makers;
   for (const CString& number : numbers) {
@@ -155,26 +156,28 @@ void WriteMatchColours(TiXmlElement* row, const CDBWeavingOrderDetailData& first
       makers += colour->cYarnFactory + u" ";
     }
   }
-  AddXmlTextElement(u"配色成分", compositions, row);
-  AddXmlTextElement(u"配色厂家", makers, row);
+  out.Column(u"配色成分", compositions);
+  out.Column(u"配色厂家", makers);
 }
 
-void WriteColourGroups(TiXmlElement* root, const CDBWeavingOrderDetailList& cells, const std::vector<CString>& sizes,
-                       int namedSizes, const std::map<CString, CString>& yarnIssue) {
+void WriteColourGroups(PrintDataSetWriter& out, const CDBWeavingOrderDetailList& cells,
+                       const std::vector<CString>& sizes, int namedSizes, const std::map<CString, CString>& yarnIssue) {
   std::map<int, std::vector<const CDBWeavingOrderDetailData*>> groups;  // by nRowNo, ascending
-  for (int i = 0; i < static_cast<int>(cells.GetCount()); ++i) {
-    if (const CDBWeavingOrderDetailData* cell = cells.GetAtIndex(i)) groups[cell->nRowNo].push_back(cell);
-  }
+  for (const CDBWeavingOrderDetailData* cell : ListRecords(cells)) groups[cell->nRowNo].push_back(cell);
   const CDBColorInfoDataList* colours = CDBColorInfoDataList::GetShared();
+  std::vector<CString> valueNames, weightNames;
+  for (int k = 0; k < namedSizes; ++k) {
+    valueNames.push_back(NumberedName(u"尺码%d的值", k + 1));
+    weightNames.push_back(NumberedName(u"尺码%d的单件重量", k + 1));
+  }
   int number = 1;
   for (const auto& entry : groups) {
     const auto& group = entry.second;
     const CDBWeavingOrderDetailData& first = *group.front();
-    TiXmlElement* row = AddDataSetRow(root, "子表");
-    auto add = [row](const CString& name, const CString& value) { AddXmlTextElement(name, value, row); };
+    out.Row("子表");
+    auto add = [&out](const CString& name, const CString& value) { out.Column(name, value); };
     const CDBColorInfoData* main = colours->FindByName(first.cMainClrName);
-    auto* index = new TiXmlElement("索引");  // a column without text
-    row->LinkEndChild(index);
+    out.EmptyColumn("索引");
     add(u"序号", IntText(number++));
     add(u"主色色号", first.cMainClrName);
     add(u"主色色名", first.cMainClrInfo);
@@ -186,14 +189,14 @@ void WriteColourGroups(TiXmlElement* root, const CDBWeavingOrderDetailList& cell
     add(u"配色缸号", first.cMatchClrCylinder);
     add(u"主色库位", CDBColorInfoDataList::GetSharedLocations(first.cMainClrName));
     add(u"配色库位", CDBColorInfoDataList::GetSharedLocations(first.cMatchClrName));
-    WriteMatchColours(row, first);
+    WriteMatchColours(out, first);
     add(u"备注", first.cMemo);
     long long sum = 0;
     for (const CDBWeavingOrderDetailData* cell : group) {
       for (int k = 0; k < namedSizes; ++k) {
         if (sizes[k] != cell->cChiMa) continue;
-        add(NumberedName(u"尺码%d的值", k + 1), IntText(cell->nQuantity));
-        add(NumberedName(u"尺码%d的单件重量", k + 1), WeightText(cell->fWeight));
+        add(valueNames[k], IntText(cell->nQuantity));
+        add(weightNames[k], WeightText(cell->fWeight));
         sum += cell->nQuantity;
       }
     }
@@ -203,15 +206,15 @@ void WriteColourGroups(TiXmlElement* root, const CDBWeavingOrderDetailList& cell
   }
 }
 
-void WriteMaterials(TiXmlElement* root, const std::vector<MaterialRow>& materials) {
+void WriteMaterials(PrintDataSetWriter& out, const std::vector<MaterialRow>& materials) {
   const char16_t* names[] = {u"色号", u"色名", u"缸号", u"库存", u"生产所需用量", u"实际采购量", u"需采购量", u"总量"};
   if (materials.empty()) {
-    TiXmlElement* row = AddDataSetRow(root, "物料信息");
-    for (const char16_t* name : names) AddXmlTextElement(name, CString(), row);
+    out.Row("物料信息");
+    for (const char16_t* name : names) out.Column(name, CString());
     return;
   }
   for (const MaterialRow& material : materials) {
-    TiXmlElement* row = AddDataSetRow(root, "物料信息");
+    out.Row("物料信息");
     const CString values[] = {material.colorName,
                               material.colorInfo,
                               material.cylinder,
@@ -220,7 +223,7 @@ void WriteMaterials(TiXmlElement* root, const std::vector<MaterialRow>& material
                               WeightText(material.toBuy),
                               WeightText(material.toBuy),
                               WeightText(material.total)};
-    for (size_t i = 0; i < std::size(names); ++i) AddXmlTextElement(names[i], values[i], row);
+    for (size_t i = 0; i < std::size(names); ++i) out.Column(names[i], values[i]);
   }
 }
 
@@ -233,46 +236,42 @@ struct MeasuringPart {
 std::vector<MeasuringPart> CollectParts(const CDBWeavSizeList& chart, const std::vector<CString>& sizes,
                                         int namedSizes) {
   std::vector<MeasuringPart> parts;
-  std::vector<const CDBWeavSizeDatas*> rows;
-  for (int i = 0; i < static_cast<int>(chart.GetCount()); ++i) {
-    const CDBWeavSizeDatas* row = chart.GetAtIndex(i);
-    if (row == nullptr) continue;
-    rows.push_back(row);
+  const std::vector<CDBWeavSizeDatas*> rows = ListRecords(chart);
+  for (const CDBWeavSizeDatas* row : rows) {
     if (std::none_of(parts.begin(), parts.end(), [&](const MeasuringPart& p) { return p.name == row->cPosition; }))
       parts.push_back({row->cPosition, CString(), {}});
   }
+  std::map<std::pair<CString, CString>, const CDBWeavSizeDatas*> firstRows;  // by part and size
+  for (const CDBWeavSizeDatas* row : rows) firstRows.try_emplace({row->cPosition, row->cSize}, row);
   for (MeasuringPart& part : parts) {
     for (int k = 0; k < namedSizes; ++k) {
-      const auto match = std::find_if(rows.begin(), rows.end(), [&](const CDBWeavSizeDatas* row) {
-        return row->cSize == sizes[k] && row->cPosition == part.name;
-      });
-      if (match == rows.end()) continue;
-      part.values.push_back((*match)->fData);
-      part.description = (*match)->cRemark;
+      const auto match = firstRows.find({part.name, sizes[k]});
+      if (match == firstRows.end()) continue;
+      part.values.push_back(match->second->fData);
+      part.description = match->second->cRemark;
     }
   }
   return parts;
 }
 
-void WriteSizeChart(TiXmlElement* root, const std::vector<MeasuringPart>& parts) {
-  TiXmlElement* summary = AddDataSetRow(root, "部位尺寸数据");
+void WriteSizeChart(PrintDataSetWriter& out, const std::vector<MeasuringPart>& parts) {
+  out.Row("部位尺寸数据");
   const int count = std::max(static_cast<int>(parts.size()), kParts);
   for (int p = 0; p < count; ++p) {
     const MeasuringPart* part = p < static_cast<int>(parts.size()) ? &parts[p] : nullptr;
-    AddXmlTextElement(NumberedName(u"部位%d名称", p + 1), part ? part->name : CString(), summary);
+    out.Column(NumberedName(u"部位%d名称", p + 1), part ? part->name : CString());
     const int values = part ? static_cast<int>(part->values.size()) : 0;
     for (int k = 0; k < std::max(values, kPartValues); ++k)
-      AddXmlTextElement(Numbered(u"部位%d尺码%d值", p + 1, k + 1), k < values ? MoneyText(part->values[k]) : CString(),
-                        summary);
+      out.Column(Numbered(u"部位%d尺码%d值", p + 1, k + 1), k < values ? MoneyText(part->values[k]) : CString());
   }
   for (const MeasuringPart& part : parts) {
-    TiXmlElement* row = AddDataSetRow(root, "部位尺寸子表detail");
-    row->LinkEndChild(new TiXmlElement("索引"));
-    AddXmlTextElement(u"部位名称", part.name, row);
-    AddXmlTextElement(u"部位说明", part.description, row);
+    out.Row("部位尺寸子表detail");
+    out.EmptyColumn("索引");
+    out.Column(u"部位名称", part.name);
+    out.Column(u"部位说明", part.description);
     const int values = static_cast<int>(part.values.size());
     for (int k = 0; k < std::max(values, kPartValues); ++k)
-      AddXmlTextElement(NumberedName(u"尺码%d数据", k + 1), k < values ? MoneyText(part.values[k]) : CString(), row);
+      out.Column(NumberedName(u"尺码%d数据", k + 1), k < values ? MoneyText(part.values[k]) : CString());
   }
 }
 
@@ -287,9 +286,7 @@ CString BuildWeaveOrderDataset(std::list<CString>& sizeNames, const CString& ord
   CDBWeavingOrderDetailList cells;
   cells.RequestDetail4(orderCode);
   std::vector<CString> occurring;
-  for (int i = 0; i < static_cast<int>(cells.GetCount()); ++i) {
-    if (const CDBWeavingOrderDetailData* cell = cells.GetAtIndex(i)) AddDistinct(occurring, cell->cChiMa);
-  }
+  for (const CDBWeavingOrderDetailData* cell : ListRecords(cells)) AddDistinct(occurring, cell->cChiMa);
   int namedSizes = 0;
   const std::vector<CString> sizes = PrintSizeColumns(sizeNames, occurring, kSizeHeaders, &namedSizes);
 
@@ -298,21 +295,18 @@ CString BuildWeaveOrderDataset(std::list<CString>& sizeNames, const CString& ord
   for (const MaterialRow& material : materials) yarnIssue.try_emplace(material.colorName, WeightText(material.total));
   const std::vector<CString> pictures = FetchPictures(orderCode, order.ID);
 
-  TiXmlDocument document;
-  TiXmlElement* root = MakePrintDataSetDocument(document);
-  TiXmlElement* heading = AddDataSetRow(root, "主表");
-  WriteHeading(heading, order, pictures);
-  WriteColourGroups(root, cells, sizes, namedSizes, yarnIssue);
-  for (int k = 0; k < kSizeHeaders; ++k) AddXmlTextElement(NumberedName(u"尺码表头_%d", k + 1), sizes[k], heading);
+  PrintDataSetWriter out;
+  WriteHeading(out, order, pictures, sizes);
+  WriteColourGroups(out, cells, sizes, namedSizes, yarnIssue);
 
-  TiXmlElement* own = AddDataSetRow(root, "本厂信息");
-  AddXmlTextElement(u"工厂名称", factory ? factory->cName : CString(), own);
-  AddXmlTextElement(u"联系人", factory ? factory->cContactPerson : CString(), own);
-  AddXmlTextElement(u"联系电话", factory ? factory->cContactPhone : CString(), own);
-  WriteMaterials(root, materials);
+  out.Row("本厂信息");
+  out.Column(u"工厂名称", factory ? factory->cName : CString());
+  out.Column(u"联系人", factory ? factory->cContactPerson : CString());
+  out.Column(u"联系电话", factory ? factory->cContactPhone : CString());
+  WriteMaterials(out, materials);
 
   CDBWeavSizeList chart;
   chart.RequestList(order.ID);
-  WriteSizeChart(root, CollectParts(chart, sizes, namedSizes));
-  return PrintDataSetText(document);
+  WriteSizeChart(out, CollectParts(chart, sizes, namedSizes));
+  return out.Text();
 }

@@ -1,16 +1,23 @@
-// The print data sets against a stub service on loopback HTTPS (loomserve's certificate):
-// the stock bill of 5,000 lines in 500 groups and 12 sizes, and the order sheet of 60 colour
-// groups x 12 sizes with 20 measuring parts and 5 pictures. Each build is measured whole and
-// beside the same requests alone, so that the difference is the client's own work.
+// The print data sets on loopback HTTPS: the stock bill of 5,000 lines in 500 groups and 12
+// sizes against a stub on loomserve's certificate (loomserve has no route that stores stock
+// documents), and the order sheet of 60 colour groups x 12 sizes with 20 measuring parts and 5
+// pictures against loomserve itself. Each build is measured whole and beside the same requests
+// alone, so that the difference is the client's own work.
 #include <benchmark/benchmark.h>
+#include <glog/logging.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "BillDatasets.h"
+#include "DBColorInfo.h"
 #include "DBDataDic.h"
 #include "DBFaDanFang.h"
 #include "DBMaterialPreparation.h"
+#include "DBPersonInfo.h"
 #include "DBSFMgnRecord.h"
 #include "DBViewWeavingOrder.h"
 #include "DBWeavFileInfo.h"
@@ -20,6 +27,7 @@
 #include "HttpHelpers.h"
 #include "HttpSession.h"
 #include "HttpSettings.h"
+#include "HttpsTestItem.h"
 #include "PrintDataSet.h"
 #include "PrintStub.h"
 #include "TableAttrXml.h"
@@ -52,35 +60,41 @@ std::string BillLines() {
   return R"({"mainData":[{"cCode":"RK1","cCusCode":"KH001"}],"childData":[)" + lines + "]}";
 }
 
-std::string Cells() {
-  std::string cells = "[";
-  for (int g = 0; g < 60; ++g)
+// The order the sheet benchmark prints, seeded into loomserve through its own routes.
+constexpr char16_t kBenchOrder[] = u"JG-BENCH";
+constexpr int kGroups = 60;
+constexpr int kParts = 20;
+constexpr int kPictures = 5;
+const char* const kOrderSizes[kSizes] = {"S", "M", "L", "XL", "XXL", "3XL", "4XL", "5XL", "6XL", "7XL", "8XL", "9XL"};
+
+// The save body of the order: 60 colour groups in 12 sizes, the yarn weights the material
+// report reads, and 20 measuring parts in every size.
+std::string OrderBody() {
+  std::string cells, weights, chart;
+  for (int g = 0; g < kGroups; ++g) {
+    const std::string main = "C0" + std::to_string(g % 3 + 1);
     for (int k = 0; k < kSizes; ++k)
-      cells += std::string(cells.size() > 1 ? "," : "") + R"({"nRowNo":)" + std::to_string(g) +
-               R"(,"cMainClrName":"C)" + std::to_string(g % 3 + 1) +
-               R"(","cMatchClrName":"C01,C02",)"
-               R"("cMatchClrInfo":"藏青,米白","cChiMa":")" +
-               SizeName(k) + R"(","nQuantity":10,"fWeight":0.35})";
-  return cells + "]";
-}
-
-std::string Chart() {
-  std::string rows = "[";
-  for (int p = 0; p < 20; ++p)
+      cells += std::string(cells.empty() ? "" : ",") + R"({"nRowNo":)" + std::to_string(g) + R"(,"cMainClrName":")" +
+               main + R"(","cMainClrInfo":"藏青","cMainClrCylinder":"G)" + std::to_string(g) +
+               R"(","cMatchClrName":"C01,C02","cMatchClrInfo":"藏青,米白","cChiMa":")" + kOrderSizes[k] +
+               R"(","nQuantity":10,"fWeight":0.35,"cMemo":"组)" + std::to_string(g) + "\"}";
+  }
+  for (int c = 1; c <= 3; ++c)
+    weights += std::string(c > 1 ? "," : "") + R"({"nRowNo":0,"nJianshu":2400,"cSehao":"C0)" + std::to_string(c) +
+               R"(","cCylinder":"G)" + std::to_string(c) + R"(","fWeight":0.35})";
+  for (int p = 0; p < kParts; ++p)
     for (int k = 0; k < kSizes; ++k)
-      rows += std::string(rows.size() > 1 ? "," : "") + R"({"cPosition":"部位)" + std::to_string(p) + R"(","cSize":")" +
-              SizeName(k) + R"(","fData":)" + std::to_string(40 + p + k) + "}";
-  return rows + "]";
+      chart += std::string(chart.empty() ? "" : ",") + R"({"iSort":)" + std::to_string(p * kSizes + k) +
+               R"(,"cPosition":"部位)" + std::to_string(p) + R"(","cSize":")" + kOrderSizes[k] + R"(","fData":)" +
+               std::to_string(40 + p + k) + R"(,"cRemark":"说明)" + std::to_string(p) + "\"}";
+  return std::string(R"({"rd":{"cWeaveOrder":"JG-BENCH","cPihao":"PH1","cKuanhao":"K1","cKuanMemo":"套衫",)") +
+         R"("cCusCode":"KH001","cCusName":"杭州丝路服饰","cNeedleType":"12G","fPerWeight":0.35,)" +
+         R"("nTotalQuantity":7200,"nQuantityPerPack":10,"cMainPic":"p0.jpg"},"details":[)" + cells + "],\"weights\":[" +
+         weights + "],\"weavSizeDatasList\":[" + chart + R"(],"colorMap":{"C01":"藏青","C02":"米白","C03":"酒红"}})";
 }
 
-std::string Pictures() {
-  std::string files = "[";
-  for (int i = 0; i < 5; ++i)
-    files += std::string(i ? "," : "") + R"({"cRelativePath":"F/order/1/p)" + std::to_string(i) +
-             R"(.jpg","cFileName":"p)" + std::to_string(i) + R"(.jpg"})";
-  return files + "]";
-}
-
+// One loomserve: the stub on its certificate answers the stock bill, loomserve itself the
+// order sheet. Each benchmark points the request layer at its own server.
 struct Setup {
   loomserve::testing::LoomserveProcess server;
   std::unique_ptr<printtest::RecordingStub> stub;
@@ -88,31 +102,60 @@ struct Setup {
 
   Setup() {
     stub = std::make_unique<printtest::RecordingStub>(server);
-    CHttpSettings settings;
-    settings.strLocalHost = u"127.0.0.1";
-    settings.nPort = stub->Port();
-    settings.strCaFile = CString(server.CaCertPath());
-    SetHttpSettings(settings);
-    g_serverEnvironment = u"LOCAL";
-    CHttpSessionValues session;
-    session.strFactoryCode = u"DEMO01";
-    session.strUserId = u"admin";
-    SetHttpSessionValues(session);
+    // Errors only, and no log files of its own.
+    google::InitGoogleLogging("print_dataset_bench");
+    for (auto severity : {google::GLOG_INFO, google::GLOG_WARNING, google::GLOG_ERROR, google::GLOG_FATAL})
+      google::SetLogDestination(severity, "");
+    FLAGS_stderrthreshold = google::GLOG_ERROR;
     folder = server.DataDir() + "/client";
     SetTableConfigUserBaseFolder(CString(folder));
     stub->AnswerData("/basic/treeclass/get/treecate/list", Dictionary());
     stub->AnswerData("/order/printer/sf", BillLines());
     stub->AnswerData("/basic/factory/info", R"({"cName":"演示针织厂"})");
-    stub->AnswerData("/order/mgn/get", R"({"ID":1,"cWeaveOrder":"JG1","cMainPic":"p0.jpg"})");
-    stub->AnswerData("/order/mgn/get/detail/4", Cells());
-    stub->AnswerData("/order/file/get/order/file/list", Pictures());
-    stub->AnswerData("/order/mgn/get/weavsize", Chart());
-    for (int i = 0; i < 5; ++i)
-      stub->AnswerUrl("/oss/F/order/1/p" + std::to_string(i) + ".jpg", std::string(40000, static_cast<char>('a' + i)));
     auto issuer = std::make_unique<CDBFaDanFangData>();
     issuer->cCusCode = u"KH001";
     issuer->cCusName = u"杭州丝路服饰";
     CDBFaDanFangList::GetShared()->AddTail(issuer.release());
+    SeedOrder();
+  }
+
+  void UseStub() const { UsePort(stub->Port()); }
+  void UseService() const { UsePort(server.Port()); }
+
+ private:
+  void UsePort(int port) const {
+    CHttpSettings settings = GetHttpSettings();
+    settings.nPort = port;
+    SetHttpSettings(settings);
+  }
+
+  // The dictionary's seven further sizes, the order, its pictures (uploaded as the program
+  // does), and the shared colour numbers and staff the sheet reads.
+  void SeedOrder() {
+    if (!httpstest::UseLocalServiceAndLogin(server.Port(), server.CaCertPath(), server.FactoryCode(),
+                                            server.AdminUser(), server.AdminPassword()))
+      throw std::runtime_error("the login to loomserve failed");
+    for (int k = 5; k < kSizes; ++k) {
+      const std::string body = std::string(R"({"cparentCode":"","ctreeCate":"成衣尺码","ctreeName":")") +
+                               kOrderSizes[k] + R"(","ntreeCodeLen":4})";
+      if (!HttpPost(u"/basic/treeclass/add/child/node", CString(body), CString(), TRUE))
+        throw std::runtime_error("a size could not be added");
+    }
+    if (HttpPostGetData(u"/order/mgn/add", CString(OrderBody()), CString(), TRUE) <= 0)
+      throw std::runtime_error("the order could not be stored");
+    const std::filesystem::path pictures = server.DataDir() + "/pictures";
+    std::filesystem::create_directories(pictures);
+    CFileTransForHttp::UploadBatch batch;
+    for (int i = 0; i < kPictures; ++i) {
+      const std::string name = "p" + std::to_string(i) + ".jpg";
+      std::ofstream(pictures / name, std::ios::binary) << std::string(40000, static_cast<char>('a' + i));
+      batch[CString((pictures / name).string())] = CString(name);
+    }
+    CFileTransForHttp upload;
+    if (upload.UploadOrderFiles(kBenchOrder, kOrderFilePicture, batch) != kPictures)
+      throw std::runtime_error("the pictures could not be uploaded");
+    CDBColorInfoDataList::GetShared()->RequestList(CString(), 0);
+    CDBPersonInfoList::GetShared()->RequestList(1);
   }
 };
 
@@ -122,7 +165,7 @@ Setup& TheSetup() {
 }
 
 void BM_StockBillDataset(benchmark::State& state) {
-  TheSetup();
+  TheSetup().UseStub();
   for (auto _ : state) benchmark::DoNotOptimize(BuildStockBillDataset({u"RK1"}, false));
 }
 BENCHMARK(BM_StockBillDataset)->Unit(benchmark::kMillisecond);
@@ -130,7 +173,7 @@ BENCHMARK(BM_StockBillDataset)->Unit(benchmark::kMillisecond);
 // The requests of the stock bill alone: the own factory, the dictionary and the documents read
 // into their lists.
 void BM_StockBillRequestsOnly(benchmark::State& state) {
-  TheSetup();
+  TheSetup().UseStub();
   for (auto _ : state) {
     CDBFactoryListData factory;
     factory.RequestInfo();
@@ -146,10 +189,10 @@ void BM_StockBillRequestsOnly(benchmark::State& state) {
 BENCHMARK(BM_StockBillRequestsOnly)->Unit(benchmark::kMillisecond);
 
 void BM_WeaveOrderDataset(benchmark::State& state) {
-  TheSetup();
+  TheSetup().UseService();
   for (auto _ : state) {
     std::list<CString> sizes;
-    benchmark::DoNotOptimize(BuildWeaveOrderDataset(sizes, u"JG1", nullptr));
+    benchmark::DoNotOptimize(BuildWeaveOrderDataset(sizes, kBenchOrder, nullptr));
   }
 }
 BENCHMARK(BM_WeaveOrderDataset)->Unit(benchmark::kMillisecond);
@@ -157,15 +200,16 @@ BENCHMARK(BM_WeaveOrderDataset)->Unit(benchmark::kMillisecond);
 // The requests and downloads of the order sheet alone.
 void BM_WeaveOrderRequestsOnly(benchmark::State& state) {
   Setup& setup = TheSetup();
+  setup.UseService();
   for (auto _ : state) {
     std::list<CString> sizes;
     LoadGarmentSizeNames(sizes);
     CDBViewWeavingOrderData order;
-    order.RequestOne(u"JG1");
+    order.RequestOne(kBenchOrder);
     CDBWeavingOrderDetailList cells;
-    cells.RequestDetail4(u"JG1");
+    cells.RequestDetail4(kBenchOrder);
     CDBMaterialPreparationDataList materials;
-    materials.RequestList({u"JG1"}, 0);
+    materials.RequestList({kBenchOrder}, 0);
     CDBWeav_FileInfo_VList files;
     files.RequestOrderFileList(order.ID, kOrderFilePicture);
     for (int i = 0; i < static_cast<int>(files.GetCount()); ++i) {
