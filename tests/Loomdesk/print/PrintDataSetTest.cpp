@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <utility>
+#include <vector>
+
 #include "Golden.h"
 #include "PrintDataSet.h"
 #include "TextConvert.h"
@@ -108,6 +111,63 @@ TEST(PrintDataSetTest, PrintColumnsGiveEverySizeOneColumnAfterTheDictionarysOnes
     int named = -1;
     EXPECT_EQ(PrintSizeColumns(c.dictionary, c.sizes, 10, &named), c.expected) << c.name;
     EXPECT_EQ(named, c.named) << c.name;
+  }
+}
+
+// The writer gives the document form's text for the same rows, whatever the values hold.
+struct WriterRow {
+  const char* table;
+  std::vector<std::pair<CString, CString>> columns;  // the value "\x01EMPTY" adds a column without text
+};
+
+CString DocumentText(const std::vector<WriterRow>& rows) {
+  TiXmlDocument document;
+  TiXmlElement* root = MakePrintDataSetDocument(document);
+  for (const WriterRow& r : rows) {
+    TiXmlElement* row = AddDataSetRow(root, r.table);
+    for (const auto& [name, value] : r.columns) {
+      if (value == u"\x01EMPTY")
+        row->LinkEndChild(new TiXmlElement(CStringToUtf8(name)));
+      else
+        AddXmlTextElement(name, value, row);
+    }
+  }
+  return PrintDataSetText(document);
+}
+
+CString WriterText(const std::vector<WriterRow>& rows) {
+  PrintDataSetWriter writer;
+  for (const WriterRow& r : rows) {
+    writer.Row(r.table);
+    for (const auto& [name, value] : r.columns) {
+      if (value == u"\x01EMPTY")
+        writer.EmptyColumn(CStringToUtf8(name).c_str());
+      else
+        writer.Column(name, value);
+    }
+  }
+  return writer.Text();
+}
+
+TEST(PrintDataSetTest, TheWriterGivesTheDocumentsText) {
+  const char16_t lone[] = {u'a', static_cast<char16_t>(0xD800), u'b', 0};
+  const char16_t pair[] = {u'x', static_cast<char16_t>(0xD83D), static_cast<char16_t>(0xDE00), 0};
+  const struct {
+    const char* name;
+    std::vector<WriterRow> rows;
+  } cases[] = {
+      {"no rows", {}},
+      {"escapes", {{"主表", {{u"单号", u"JG<2026>&01 \"针织\" 'a'"}, {u"备注", u">"}}}}},
+      {"control characters", {{"主表", {{u"a", u"tab\there\nline\rcr\x01"}}}}},
+      {"character references", {{"主表", {{u"a", u"&#x41; &#65; &amp;"}}}}},
+      {"surrogates", {{"主表", {{u"lone", lone}, {u"pair", pair}}}}},
+      {"empty values and names", {{"主表", {{u"", u"丢弃"}, {u"空", u""}, {u"索引", u"\x01EMPTY"}}}}},
+      {"rows without columns", {{"子表", {}}, {"子表", {{u"", u"x"}}}}},
+      {"several tables", {{"主表", {{u"a", u"1"}}}, {"子表", {{u"尺码", u"S"}}}, {"子表", {{u"尺码", u"M"}}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CStringToUtf8(WriterText(c.rows)), CStringToUtf8(DocumentText(c.rows)));
   }
 }
 
