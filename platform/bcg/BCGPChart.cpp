@@ -199,27 +199,60 @@ void CBCGPChartVisualObject::AdjustLayout() {
   m_axisX->m_rectAxis = CRect(plot.left, plot.bottom, plot.right, plot.bottom + kAxisHeight);
   m_axisY->m_rectAxis = CRect(plot.left - kAxisWidth, plot.top, plot.left, plot.bottom);
 
+  // Stacked charts put the bar series of one group on each other; the groups stand side by side.
+  const bool stacked =
+      m_nType == BCGP_CT_STACKED || m_nCategory == BCGPChartBarStacked || m_nCategory == BCGPChartColumnStacked;
+  std::vector<int> groups;  // the bar columns of a slot: one per group when stacked, else one per bar series
   int points = 0, bars = 0;
-  double top = 0;
   for (const auto& s : m_series) {
     points = std::max(points, s->GetDataPointCount());
-    if (s->IsBar()) ++bars;
-    for (int i = 0; i < s->GetDataPointCount(); ++i) top = std::max(top, s->GetDataPointValue(i).GetValue());
+    if (!s->IsBar()) continue;
+    ++bars;
+    if (stacked && std::find(groups.begin(), groups.end(), s->GetGroupID()) == groups.end())
+      groups.push_back(s->GetGroupID());
   }
   if (points == 0) return;
+  const int columns = stacked ? static_cast<int>(groups.size()) : bars;
+  auto column = [&](const CBCGPChartSeries& s, int barIndex) {
+    if (!stacked) return barIndex;
+    return static_cast<int>(std::find(groups.begin(), groups.end(), s.GetGroupID()) - groups.begin());
+  };
+  // The highest point: a line's value, a stack's sum.
+  std::vector<double> heights(static_cast<size_t>(points) * std::max(columns, 1), 0.0);
+  double top = 0;
+  int barIndex = 0;
+  for (const auto& s : m_series) {
+    for (int i = 0; i < s->GetDataPointCount(); ++i) {
+      const double v = s->GetDataPointValue(i).GetValue();
+      if (stacked && s->IsBar()) {
+        double& h = heights[static_cast<size_t>(i) * columns + column(*s, barIndex)];
+        h += std::max(0.0, v);
+        top = std::max(top, h);
+      } else {
+        top = std::max(top, v);
+      }
+    }
+    if (s->IsBar()) ++barIndex;
+  }
   if (top <= 0) top = 1;
   const double slot = static_cast<double>(plot.Width()) / points;
   const double scale = plot.Height() / top;
-  int barIndex = 0;
+  std::fill(heights.begin(), heights.end(), 0.0);
+  barIndex = 0;
   for (const auto& s : m_series) {
-    const double extent = bars ? slot * 0.7 / bars : 0;
+    const double extent = columns ? slot * 0.7 / columns : 0;
+    const int at = s->IsBar() ? column(*s, barIndex) : 0;
     for (int i = 0; i < s->GetDataPointCount(); ++i) {
-      const double v = s->GetDataPointValue(i).GetValue();
-      const int y = plot.bottom - static_cast<int>(std::max(0.0, v) * scale);
+      const double v = std::max(0.0, s->GetDataPointValue(i).GetValue());
       if (s->IsBar()) {
-        const int left = plot.left + static_cast<int>(i * slot + slot * 0.15 + barIndex * extent);
-        s->SetDataPointBoundingRect(i, CRect(left, y, left + static_cast<int>(extent), plot.bottom));
+        double& base = heights[static_cast<size_t>(i) * std::max(columns, 1) + at];
+        const int bottom = plot.bottom - static_cast<int>(stacked ? base * scale : 0);
+        const int y = plot.bottom - static_cast<int>((stacked ? base + v : v) * scale);
+        if (stacked) base += v;
+        const int left = plot.left + static_cast<int>(i * slot + slot * 0.15 + at * extent);
+        s->SetDataPointBoundingRect(i, CRect(left, y, left + static_cast<int>(extent), bottom));
       } else {
+        const int y = plot.bottom - static_cast<int>(v * scale);
         const int x = plot.left + static_cast<int>((i + 0.5) * slot);
         s->SetDataPointBoundingRect(i, CRect(x - 3, y - 3, x + 3, y + 3));
       }

@@ -2,6 +2,7 @@
 // labels hidden, label texts per point, the free labels, the series made by
 // category, and the visual container's click messages and tooltip override.
 #include <memory>
+#include <vector>
 
 #include "ChartUserLabel.h"
 #include "MarvoBCGChartCtrl.h"
@@ -37,6 +38,44 @@ TEST(ChartSeriesTest, FixedBarWidthInWideChartsOnly) {
   const int width = narrow->GetDataPointBoundingRect(0).Width();
   EXPECT_GT(width, 0);
   EXPECT_LT(width, 40);  // the library's bar
+}
+
+// Stacked columns: the series of one group stand on each other, another group beside them.
+TEST(ChartSeriesTest, StackedSeriesOfAGroupStandOnEachOther) {
+  CBCGPChartVisualObject chart;
+  chart.SetChartType(BCGPChartColumn, BCGP_CT_STACKED);
+  const struct {
+    const char16_t* name;
+    int group;
+    std::vector<double> values;
+  } made[] = {{u"已完成", 0, {4, 2}}, {u"待处理", 0, {6, 0}}, {u"昨天已完成", 1, {5, 5}}};
+  std::vector<CBCGPChartSeries*> series;
+  for (const auto& m : made) {
+    CBCGPChartSeries* s = chart.CreateSeries(m.name);
+    s->SetGroupID(m.group);
+    for (double v : m.values) s->AddDataPoint(v);
+    series.push_back(s);
+  }
+  chart.SetRect(CRect(0, 0, 600, 320));
+  chart.AdjustLayout();
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const CRect done = series[0]->GetDataPointBoundingRect(i), waiting = series[1]->GetDataPointBoundingRect(i),
+                other = series[2]->GetDataPointBoundingRect(i);
+    EXPECT_EQ(waiting.left, done.left);
+    EXPECT_EQ(waiting.Width(), done.Width());
+    EXPECT_EQ(waiting.bottom, done.top);  // on top of the first
+    EXPECT_EQ(other.bottom, done.bottom);
+    EXPECT_GE(other.left, done.right);  // the second group beside
+  }
+  // The tallest stack (4 + 6) reaches the top of the plot; the other stacks are shorter.
+  EXPECT_LT(series[1]->GetDataPointBoundingRect(0).top, series[2]->GetDataPointBoundingRect(0).top);
+  EXPECT_EQ(series[1]->GetDataPointBoundingRect(1).Height(), 0);
+  // Not stacked: the same series stand side by side from the axis.
+  chart.SetChartType(BCGPChartColumn, BCGP_CT_SIMPLE);
+  chart.AdjustLayout();
+  EXPECT_EQ(series[1]->GetDataPointBoundingRect(0).bottom, series[0]->GetDataPointBoundingRect(0).bottom);
+  EXPECT_GE(series[1]->GetDataPointBoundingRect(0).left, series[0]->GetDataPointBoundingRect(0).right);
 }
 
 TEST(ChartSeriesTest, ZeroLabelsAndLabelTexts) {
