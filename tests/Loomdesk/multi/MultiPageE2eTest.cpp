@@ -374,7 +374,7 @@ TEST_F(MultiPageE2eTest, AnOrderHandedOverLoadsOnceAndTheSameOrderAgainSendsNoth
   ASSERT_NE(second, nullptr);
   EXPECT_TRUE(!second->m_quantities.count(u"M") || second->m_quantities.at(u"M") == u"0");
   loom::ui::testing::SaveScreenshot(*m_frame, "multi_send_order");
-  page->SendMessage(UM_PAGE_OPEN_PARAM, reinterpret_cast<WPARAM>(&param), 0);
+  page->SendMessage(UM_PAGE_PARAM, reinterpret_cast<WPARAM>(&param), 0);
   Commit(*page, u"cWeaveOrder", u"M01");
   EXPECT_EQ(m_requests.Count(kInfoForTrans), 1);
   // Without an order the recorded codes are not asked for.
@@ -400,17 +400,26 @@ TEST_F(MultiPageE2eTest, RefusedOrdersShowTheirTipAndLeaveTheLoadedOrder) {
     const char16_t* order;
     const char16_t* tip;  // null: taken
     bool stopped = false;
+    bool refused = false;  // the service refuses the order's fetch
   } cases[] = {
       {"unaudited with audit on", u"M02", u"加工单未审核！"},
       {"finished", u"M03", u"加工单已完结！"},
       {"voided", u"M04", u"加工单已作废！"},
       {"locked", u"M05", u"加工单已锁定！"},
       {"unknown", u"NOPE", u"加工单不存在！"},
+      {"refused by the service", u"M06", u"加工单不存在！", false, true},
       {"loomserve stopped", u"M06", u"加工单不存在！", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CloseTips();
+    if (c.refused) {
+      std::unique_ptr<CStandardResult> armed(HttpGetResult(
+          u"/basic/test/next/reply",
+          HttpQueryParam(u"path", u"/order/mgn/get/info/for/trans") + HttpQueryParam(u"mesg", u"测试拒绝"), FALSE,
+          u""));
+      ASSERT_TRUE(armed && armed->IsSuccess());
+    }
     if (c.stopped) UsePort(1);
     Commit(*page, u"cWeaveOrder", c.order);
     if (c.stopped) UsePort(Server().Port());
@@ -560,8 +569,9 @@ TEST_F(MultiPageE2eTest, TheReceivePageShowsM01SizesInDictionaryOrderUnderATwoLi
   }
   // The yarn grid has its ten columns from the start, and no rows.
   int column = -1;
-  for (const char16_t* field : {u"cColorName", u"cColorInfo", u"YarnEstimateWeight", u"cColorCylinder", u"fWeight",
-                                u"YarnCurrentStock", u"fPaperTubeWeight", u"fNetWeight", u"nPaperTubeNum", u"cLocation"})
+  for (const char16_t* field :
+       {u"cColorName", u"cColorInfo", u"YarnEstimateWeight", u"cColorCylinder", u"fWeight", u"YarnCurrentStock",
+        u"fPaperTubeWeight", u"fNetWeight", u"nPaperTubeNum", u"cLocation"})
     EXPECT_TRUE(page->YarnGrid()->GetFieldColumn(column, field)) << CString(field).ToUtf8();
   EXPECT_EQ(page->YarnGrid()->GetGrid()->GetColumnCount(), 10);
   EXPECT_EQ(page->YarnGrid()->GetDataRowCount(), 0);
@@ -793,8 +803,8 @@ TEST_F(MultiPageE2eTest, PlannedPiecesAskOncePerOrderAndAFailureIsAskedAgain) {
   EXPECT_EQ(m_requests.Count("/order/mgn/get/detail/2"), 1);
   // A refused fetch is not kept.
   std::unique_ptr<CStandardResult> set(HttpGetResult(
-      u"/basic/test/next/reply", HttpQueryParam(u"path", u"/order/mgn/get/detail/2") + HttpQueryParam(u"mesg", u"测试拒绝"),
-      FALSE, u""));
+      u"/basic/test/next/reply",
+      HttpQueryParam(u"path", u"/order/mgn/get/detail/2") + HttpQueryParam(u"mesg", u"测试拒绝"), FALSE, u""));
   ASSERT_TRUE(set && set->IsSuccess());
   EXPECT_EQ(page->GetPlannedPieces(u"M02", 1), std::nullopt);
   EXPECT_EQ(page->GetPlannedPieces(u"M02", 1), 10);

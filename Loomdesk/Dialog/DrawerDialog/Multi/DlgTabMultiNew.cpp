@@ -105,8 +105,8 @@ BEGIN_MESSAGE_MAP(CDlgTabMultiNew, CTabDialog)
   ON_REGISTERED_MESSAGE(UM_STAFF_SELECTED, &CDlgTabMultiNew::OnStaffPickerAction)
   ON_REGISTERED_MESSAGE(BCGM_GRID_ITEM_BEGININPLACEEDIT, &CDlgTabMultiNew::OnInputGridBeginEdit)
   ON_MESSAGE(UM_INPUT_FIELD_COMMITTED, &CDlgTabMultiNew::OnInputFieldCommitted)
-  ON_MESSAGE(UM_PAGE_QUERY_CLOSE, &CDlgTabMultiNew::OnQueryCloseTab)
-  ON_MESSAGE(UM_PAGE_OPEN_PARAM, &CDlgTabMultiNew::OnOpenParam)
+  ON_MESSAGE(UM_TAB_QUERY_CLOSE, &CDlgTabMultiNew::OnQueryCloseTab)
+  ON_MESSAGE(UM_PAGE_PARAM, &CDlgTabMultiNew::OnOpenParam)
   ON_WM_PAINT()
 END_MESSAGE_MAP()
 
@@ -709,7 +709,8 @@ BOOL CDlgTabMultiNew::ChangeWorker(const CString& name) {
 std::pair<CRect, CRect> SplitPanelArea(const CRect& placeholder) {
   const int half = placeholder.Height() / 2;
   const CRect upper(placeholder.left, placeholder.top, placeholder.right, placeholder.top + half - 3);
-  const CRect lower(placeholder.left, placeholder.top + half + 3, placeholder.right, placeholder.top + half + 3 + half - 3);
+  const CRect lower(placeholder.left, placeholder.top + half + 3, placeholder.right,
+                    placeholder.top + half + 3 + half - 3);
   return {upper, lower};
 }
 
@@ -748,11 +749,16 @@ void CDlgTabMultiNew::InitGridsAndPanels() {
     const char16_t* caption;
     int width;
     BOOL editable;
-  } yarnColumns[] = {{u"cColorName", u"色号", 150, TRUE},        {u"cColorInfo", u"颜色", 150, TRUE},
-                     {u"YarnEstimateWeight", u"预计用量", 100, FALSE}, {u"cColorCylinder", u"缸号", 150, TRUE},
-                     {u"fWeight", u"重量", 150, TRUE},            {u"YarnCurrentStock", u"当前库存", 100, FALSE},
-                     {u"fPaperTubeWeight", u"纸筒重量", 150, TRUE}, {u"fNetWeight", u"净重", 150, TRUE},
-                     {u"nPaperTubeNum", u"纸筒数量", 150, TRUE},   {u"cLocation", u"库位", 150, FALSE}};
+  } yarnColumns[] = {{u"cColorName", u"色号", 150, TRUE},
+                     {u"cColorInfo", u"颜色", 150, TRUE},
+                     {u"YarnEstimateWeight", u"预计用量", 100, FALSE},
+                     {u"cColorCylinder", u"缸号", 150, TRUE},
+                     {u"fWeight", u"重量", 150, TRUE},
+                     {u"YarnCurrentStock", u"当前库存", 100, FALSE},
+                     {u"fPaperTubeWeight", u"纸筒重量", 150, TRUE},
+                     {u"fNetWeight", u"净重", 150, TRUE},
+                     {u"nPaperTubeNum", u"纸筒数量", 150, TRUE},
+                     {u"cLocation", u"库位", 150, FALSE}};
   int index = 1;
   for (const auto& column : yarnColumns)
     AddTableColumn(&yarn, index++, column.id, column.caption, CString(), CString(), 1, column.editable ? 1 : 0,
@@ -785,7 +791,8 @@ void CDlgTabMultiNew::BuildSizeOrderList() {
   CDBDataDicList sizes;
   if (!sizes.RequestList(u"成衣尺码", theApp().g_factoryCode)) return;
   for (POSITION pos = sizes.GetHeadPosition(); pos != nullptr;) {
-    if (const auto* entry = dynamic_cast<const CDBDataDicData*>(sizes.GetNext(pos))) m_sizeOrder.push_back(entry->cTreeName);
+    if (const auto* entry = dynamic_cast<const CDBDataDicData*>(sizes.GetNext(pos)))
+      m_sizeOrder.push_back(entry->cTreeName);
   }
 }
 
@@ -826,7 +833,9 @@ void CDlgTabMultiNew::BuildInputGridRows(CMultiInputGrid& grid) {
     if (key.CompareNoCase(u"cUserID") == 0) {
       item = CMultiInputGrid::MakeStaffPopupItem(
           manage,
-          [this](UINT_PTR wParam, LPARAM lParam) { PostMessage(UM_STAFF_SELECTED, static_cast<WPARAM>(wParam), lParam); },
+          [this](UINT_PTR wParam, LPARAM lParam) {
+            PostMessage(UM_STAFF_SELECTED, static_cast<WPARAM>(wParam), lParam);
+          },
           [this](UINT_PTR rows, LPARAM) { return rows ? FillWorkerRows(*reinterpret_cast<GridTableMap*>(rows)) : 0; });
     } else if (key.CompareNoCase(u"cWeaveOrder") == 0) {
       item = CMultiInputGrid::MakeOrderPopupItem();
@@ -852,7 +861,9 @@ double CDlgTabMultiNew::PieceWeight(int group, const CString& size, const CStrin
   return PieceWeightOf(m_orderWeights, sizeWeightSums, group, size, mainColor, matchColor);
 }
 
-double CDlgTabMultiNew::BaseWeight(int group) const { return m_orderWeights.SumWeight(group, m_orderBase.cBaseSize, FALSE); }
+double CDlgTabMultiNew::BaseWeight(int group) const {
+  return m_orderWeights.SumWeight(group, m_orderBase.cBaseSize, FALSE);
+}
 
 void CDlgTabMultiNew::ApplyCountHeader() {
   auto* grid = m_colorSizeGrid ? dynamic_cast<CBCGPMultiLineHeaderGridCtrl*>(m_colorSizeGrid->GetGrid()) : nullptr;
@@ -945,12 +956,11 @@ LRESULT CDlgTabMultiNew::OnGridPanelItemChanged(WPARAM wParam, LPARAM lParam) {
     if (row != rows.end()) {
       if (field == u"fWeightSingle") LOG(INFO) << "setweight";
       GridRowMap edited = row->second;
-      const CountEditContext context{
-          orderSizes, currentTickets,
-          [this](int g, const CString& s, const CString& main, const CString& match) {
-            return PieceWeight(g, s, main, match);
-          },
-          [this](int g) { return BaseWeight(g); }};
+      const CountEditContext context{orderSizes, currentTickets,
+                                     [this](int g, const CString& s, const CString& main, const CString& match) {
+                                       return PieceWeight(g, s, main, match);
+                                     },
+                                     [this](int g) { return BaseWeight(g); }};
       const BOOL totals = ApplyCountCellEdit(edited, field, context);
       WriteCountRow(key, row->second, edited);
       if (totals) UpdateTotals();
@@ -1070,7 +1080,8 @@ int CDlgTabMultiNew::FillWorkerRows(GridTableMap& rows) {
   const CString process = m_inputGrid.GetInputValue(u"cProName");
   std::vector<const CDBPersonInfo_VData*> staff;
   for (POSITION pos = m_staffList.GetHeadPosition(); pos != nullptr;) {
-    if (const auto* member = dynamic_cast<const CDBPersonInfo_VData*>(m_staffList.GetNext(pos))) staff.push_back(member);
+    if (const auto* member = dynamic_cast<const CDBPersonInfo_VData*>(m_staffList.GetNext(pos)))
+      staff.push_back(member);
   }
   if (!process.IsEmpty()) {
     if (theApp().m_processList.FindByName(process)) {
@@ -1118,8 +1129,8 @@ BOOL CDlgTabMultiNew::CheckAndKeepCurrentOrder() {
     if (ShowMessageBox(question, u"警告：", MB_YESNO) != IDYES) return FALSE;
   }
   // Asked only about pieces that were entered: with nothing typed there is no weight to miss.
-  const BOOL zeroQuestion = weightMust != 0 && walk.anyPieces && !walk.anyWeight && m_settings.m_bInputWeight &&
-                            m_settings.m_bScanWeight;
+  const BOOL zeroQuestion =
+      weightMust != 0 && walk.anyPieces && !walk.anyWeight && m_settings.m_bInputWeight && m_settings.m_bScanWeight;
   if (zeroQuestion) {
     Speak(u"收发重量为0");
     if (ShowMessageBox(u"收发重量为0是否继续？", u"警告：", MB_YESNO) != IDYES) return FALSE;
@@ -1127,7 +1138,8 @@ BOOL CDlgTabMultiNew::CheckAndKeepCurrentOrder() {
   std::map<int, ColourRowInput> counts;
   CollectCountRows(rows, counts, FALSE);
   // Rows that only carry the order's unit weight hold nothing typed.
-  const bool typed = std::any_of(counts.begin(), counts.end(), [](const auto& row) { return !row.second.sizes.empty(); });
+  const bool typed =
+      std::any_of(counts.begin(), counts.end(), [](const auto& row) { return !row.second.sizes.empty(); });
   if (!typed && currentTickets.empty()) {
     orderInputs.erase(m_currentOrder);
     yarnRows.erase(m_currentOrder);

@@ -20,9 +20,9 @@
 #include "DBWeavingOrderAllData.h"
 #include "DlgBCGGrid.h"
 #include "Menu.h"
+#include "MultiCountGrid.h"
 #include "MultiForChild.h"
 #include "MultiInputGrid.h"
-#include "MultiCountGrid.h"
 #include "MultiLogic.h"
 #include "MultiPageLayout.h"
 #include "MultiSettings.h"
@@ -34,9 +34,6 @@
 // Posted by the page to itself once an input cell was committed: wParam 1 the
 // order cell, 0 the worker cell.
 inline constexpr UINT UM_INPUT_FIELD_COMMITTED = 0x14A7;
-// The tab strip's names of the two messages every page answers.
-inline constexpr UINT UM_PAGE_QUERY_CLOSE = UM_TAB_QUERY_CLOSE;
-inline constexpr UINT UM_PAGE_OPEN_PARAM = UM_PAGE_PARAM;
 
 // Controls of template 4562.
 enum MultiPageControl : UINT {
@@ -129,7 +126,9 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   int FillWorkerRows(GridTableMap& rows);
   void PrepareWorkerCell(const CString& processName, const CString& workerName, long long processId);
   BOOL CheckWeightTolerance(double actual, double reference);
-  std::optional<int> GetPlannedPieces(const CString& order, int rowNo) { return m_planned.GetPlannedPieces(order, rowNo); }
+  std::optional<int> GetPlannedPieces(const CString& order, int rowNo) {
+    return m_planned.GetPlannedPieces(order, rowNo);
+  }
   std::optional<int> GetPlannedPiecesOfSize(const CString& order, int rowNo, const CString& size, int& sizePieces) {
     return m_planned.GetPlannedPiecesOfSize(order, rowNo, size, sizePieces);
   }
