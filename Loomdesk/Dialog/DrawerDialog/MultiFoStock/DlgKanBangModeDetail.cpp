@@ -11,6 +11,8 @@
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridRowCell.h"
+#include "InputGrid.h"
+#include "JumpGrid.h"
 #include "LoomdeskApp.h"
 #include "StylePictureDownload.h"
 
@@ -29,19 +31,18 @@ constexpr int kStylePictureKind = 59;
 
 void RegisterTemplate() {
   if (ui::FindDialogTemplate(CDlgKanBangModeDetail::IDD)) return;
-  ui::RegisterDialogTemplate(
-      {CDlgKanBangModeDetail::IDD,
-       u"看板详情",
-       545,
-       392,
-       ui::kPopupDialogStyle | WS_THICKFRAME,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::LText(u"", IDC_KANBAN_DETAIL_PICTURES, 7, 7, 197, 122),
-        ui::LText(u"", IDC_KANBAN_DETAIL_FIELDS, 7, 132, 197, 253),
-        ui::LText(u"", IDC_KANBAN_DETAIL_STOCK, 212, 31, 326, 354),
-        ui::PushButton(u"字段显示设置", IDC_KANBAN_DETAIL_FIELD_SET, 212, 7, 59, 19)}});
+  ui::RegisterDialogTemplate({CDlgKanBangModeDetail::IDD,
+                              u"看板详情",
+                              545,
+                              392,
+                              ui::kPopupDialogStyle | WS_THICKFRAME,
+                              0,
+                              u"MS Shell Dlg",
+                              9,
+                              {ui::LText(u"", IDC_KANBAN_DETAIL_PICTURES, 7, 7, 197, 122),
+                               ui::LText(u"", IDC_KANBAN_DETAIL_FIELDS, 7, 132, 197, 253),
+                               ui::LText(u"", IDC_KANBAN_DETAIL_STOCK, 212, 31, 326, 354),
+                               ui::PushButton(u"字段显示设置", IDC_KANBAN_DETAIL_FIELD_SET, 212, 7, 59, 19)}});
 }
 
 CString Int(long long value) { return CString(std::to_string(value)); }
@@ -122,13 +123,54 @@ void CDlgKanBangModeDetail::CreatePicturePanel() {
 }
 
 void CDlgKanBangModeDetail::CreateStyleGrid() {
-  LOG(INFO) << "stock-board detail: the style-field input grid (CJumpGrid) is not built yet; style fields left out";
+  if (!m_pStyleGrid) m_pStyleGrid = std::make_unique<CJumpGrid>();
+  CreateInputGrid(m_pStyleGrid.get(), this, this, PlaceholderRect(IDC_KANBAN_DETAIL_FIELDS),
+                  IDC_KANBAN_DETAIL_FIELD_GRID, 40, 80, 120);
+  m_pStyleGrid->AdjustLayout();
+  m_pStyleGrid->ShowWindow(SW_SHOW);
+}
+
+CString CDlgKanBangModeDetail::StyleFieldText(const CString& field) const {
+  if (field == u"fWeight" || field == u"fPrice" || field == u"fWasteYarnWeight" || field == u"fGongJia") {
+    const double value = field == u"fWeight"            ? m_style.fWeight
+                         : field == u"fPrice"           ? m_style.fPrice
+                         : field == u"fWasteYarnWeight" ? m_style.fWasteYarnWeight
+                                                        : m_style.fGongJia;
+    CString text;
+    text.Format(u"%.2lf", value);
+    return text;
+  }
+  static const char16_t* const kTexts[] = {u"cStyleNo",        u"cNeedleType", u"cYarnType",
+                                           u"cProductionMemo", u"cStyleMemo",  u"cStyleName"};
+  bool known = std::any_of(std::begin(kTexts), std::end(kTexts), [&](const char16_t* name) { return field == name; });
+  for (int i = 1; i <= 20 && !known; ++i) known = field == CString(u"cUserDefine") + CString(std::to_string(i));
+  return known ? m_style.GetValue(field) : CString();
 }
 
 void CDlgKanBangModeDetail::FillStyleFields() {
   m_fieldSetList.RequestListByIndex(kStyleFieldScreen);
-  LOG(INFO) << "stock-board detail: " << m_fieldSetList.GetCount()
-            << " style field settings fetched; their input grid is not built yet";
+  if (!m_pStyleGrid || !m_pStyleGrid->GetSafeHwnd()) return;
+  m_pStyleGrid->SendMessage(WM_SETREDRAW, FALSE, 0);
+  for (int i = m_pStyleGrid->GetRowCount() - 1; i >= 0; --i) m_pStyleGrid->RemoveRow(i, FALSE);
+  for (int i = 0; i < m_fieldSetList.GetCount(); ++i) {
+    auto* field = static_cast<CDBGridFieldSet*>(m_fieldSetList.GetAtIndex(i));
+    if (!field) continue;
+    CBCGPGridRow* row = m_pStyleGrid->CreateRow(m_pStyleGrid->GetColumnCount());
+    if (field->FieldType == 3) field->FieldType = 0;  // a dictionary field shows its text
+    InitInputGridRowFromField(row, field, 0);
+    if (CBCGPGridItem* value = row->GetItem(1)) {
+      value->SetReadOnly(TRUE);
+      value->AllowEdit(FALSE);
+      SetGridItemDateText(value, StyleFieldText(field->FieldName));
+    }
+    SetRowBackgroundFromGrid(row, field);
+    SetGridFont(m_pStyleGrid.get(), row, field);
+    SetGridRowHeight(m_pStyleGrid.get(), row, field);
+    AddGridRow(m_pStyleGrid.get(), row, field, TRUE);
+  }
+  m_pStyleGrid->SetColumnWidth(0, 80);
+  m_pStyleGrid->SendMessage(WM_SETREDRAW, TRUE, 0);
+  m_pStyleGrid->AdjustLayout();
 }
 
 void CDlgKanBangModeDetail::CreateSizeGrid() {
@@ -303,6 +345,8 @@ void CDlgKanBangModeDetail::OnDestroy() {
 
 void CDlgKanBangModeDetail::OnNcDestroy() {
   CWnd::OnNcDestroy();
+  if (m_pStyleGrid && m_pStyleGrid->GetSafeHwnd()) m_pStyleGrid->DestroyWindow();
+  m_pStyleGrid.reset();
   if (m_pGridPanel && m_pGridPanel->GetSafeHwnd()) m_pGridPanel->DestroyWindow();
   m_pGridPanel.reset();
 }

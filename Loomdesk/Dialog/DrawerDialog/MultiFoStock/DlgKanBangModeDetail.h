@@ -20,6 +20,7 @@
 
 inline constexpr UINT IDC_KANBAN_DETAIL_PICTURES = 4053;
 inline constexpr UINT IDC_KANBAN_DETAIL_FIELDS = 4447;
+inline constexpr UINT IDC_KANBAN_DETAIL_FIELD_GRID = 4448;
 inline constexpr UINT IDC_KANBAN_DETAIL_STOCK = 4558;
 inline constexpr UINT IDC_KANBAN_DETAIL_FIELD_SET = 4652;
 inline constexpr char16_t kKanbanDetailSection[] = u"CDlgKanBangModeDetail";
@@ -27,6 +28,8 @@ inline constexpr char16_t kKanbanDetailSection[] = u"CDlgKanBangModeDetail";
 // The stock grid's columns for the sizes of a page: with "不分尺码" among them every size in text
 // order, otherwise the sizes of the dictionary in its order that the page names.
 std::vector<CString> KanbanSizeColumns(const std::set<CString>& pageSizes, const std::map<int, CString>& sizeOrder);
+
+class CJumpGrid;
 
 class CDlgKanBangModeDetail : public CTabDialog {
   DECLARE_DYNAMIC(CDlgKanBangModeDetail)
@@ -39,6 +42,7 @@ class CDlgKanBangModeDetail : public CTabDialog {
 
   void LoadPage(int nPage);
   CDlgBCGGrid* GetGridPanel() const { return m_pGridPanel.get(); }
+  CJumpGrid* GetStyleGrid() const { return m_pStyleGrid.get(); }
   const CGridPagingBlock& PagingBlock() const { return m_paging; }
   const CString& LastBody() const { return m_strLastBody; }
   const std::vector<CString>& PicturePaths() const { return m_vecPicturePaths; }
@@ -62,6 +66,8 @@ class CDlgKanBangModeDetail : public CTabDialog {
   void CreateStyleGrid();
   void CreateSizeGrid();
   void FillStyleFields();
+  // The text of a style field of the record ("%.2lf" for the four numbers; empty for another name).
+  CString StyleFieldText(const CString& field) const;
   void LoadStylePictures();
   void ShowStylePictures();
   void BuildSizeColumns(std::set<CString> sizes);
@@ -72,6 +78,7 @@ class CDlgKanBangModeDetail : public CTabDialog {
   bool IsOwnPanel(WPARAM panel) const { return m_pGridPanel && panel == reinterpret_cast<WPARAM>(m_pGridPanel.get()); }
 
   std::unique_ptr<CDlgBCGGrid> m_pGridPanel;
+  std::unique_ptr<CJumpGrid> m_pStyleGrid;
   CDlgPic m_picPanel;
   CDBGridFieldSetList m_fieldSetList;
   CDBStyleMgnRdData m_style;

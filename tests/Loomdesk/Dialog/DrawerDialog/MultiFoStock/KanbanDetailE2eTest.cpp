@@ -3,10 +3,15 @@
 #include <QTest>
 
 #include <filesystem>
+#include <typeinfo>
 
+#include "DBGridFieldSet.h"
 #include "DlgBCGGrid.h"
 #include "DlgKanBangModeDetail.h"
 #include "FileHelpers.h"
+#include "InputGrid.h"
+#include "InputGridHooks.h"
+#include "JumpGrid.h"
 #include "OrderViewE2eFixture.h"
 
 namespace {
@@ -112,6 +117,35 @@ TEST_F(KanbanDetailE2eTest, TheRectangleIsCentredFirstThenSavedAndRestored) {
   CRect placed;
   again.GetWindowRect(&placed);
   EXPECT_EQ(restored.Size(), placed.Size());
+}
+
+TEST_F(KanbanDetailE2eTest, TheStyleFieldsAreReadOnlyRowsAndADictionaryFieldShowsItsText) {
+  CDBGridFieldSetList settings;
+  ASSERT_TRUE(settings.RequestListByIndex(18));
+  ASSERT_GT(settings.GetCount(), 1);
+  CDBGridFieldSet* first = settings.GetAtIndex(0);
+  const CString dictionaryField = first->FieldName, textField = settings.GetAtIndex(1)->FieldName;
+  const int type = first->FieldType;
+  first->FieldType = 3;
+  ASSERT_TRUE(settings.RequestUpdate());
+  InstallInputGridHooks();  // the program's dictionary cell, which the field must not get
+
+  CDlgKanBangModeDetail& dialog = Open(kStyle);
+  CJumpGrid* grid = dialog.GetStyleGrid();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->GetRowCount(), settings.GetCount());
+  for (const CString& field : {dictionaryField, textField}) {
+    SCOPED_TRACE(field.ToUtf8());
+    CBCGPGridItem* value = GetInputGridValueItem(grid, field);
+    ASSERT_NE(value, nullptr);
+    EXPECT_TRUE(value->IsReadOnly());
+    EXPECT_FALSE(value->IsAllowEdit());
+  }
+  // The dictionary field is a text cell like the others.
+  EXPECT_EQ(typeid(*GetInputGridValueItem(grid, dictionaryField)), typeid(*GetInputGridValueItem(grid, textField)));
+
+  first->FieldType = type;
+  EXPECT_TRUE(settings.RequestUpdate());
 }
 
 TEST_F(KanbanDetailE2eTest, AnUnknownStyleShowsAnEmptyGrid) {
