@@ -77,6 +77,7 @@ TEST_F(ShippedTemplatesTest, EachBuildersDataSetPrintsWithItsTemplate) {
       {"print/stock-bill.golden.xml", "出入库管理/出库单.repx", "print_stock_bill", {}},
       // The page's bill names its columns its own way: no running number, no arrears.
       {"print/page-bill.golden.xml", "收发货管理/发货单.repx", "print_page_bill", {"子单.序号", "主单.累计欠款"}},
+      {"print/ticket-sheet.golden.xml", "牌仔管理/牌仔.repx", "ticket_sheet", {}},
   };
   const auto store = BinaryDir() / "data" / "运行库" / "订单模块" / "Rpts";
   const auto screenshots = BinaryDir() / "screenshots";
@@ -121,6 +122,26 @@ TEST_F(ShippedTemplatesTest, EachBuildersDataSetPrintsWithItsTemplate) {
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_TRUE(std::filesystem::exists(screenshots / (std::string(c.screenshot) + ".png")));
   }
+}
+
+TEST_F(ShippedTemplatesTest, TheTicketSheetsBarcodesDecodeToTheTicketCodes) {
+  const auto templateFile = BinaryDir() / "data" / "运行库" / "订单模块" / "Rpts" / "牌仔管理" / "牌仔.repx";
+  CString path(templateFile.string()), data(loom::testing::ReadTestData("print/ticket-sheet.golden.xml")),
+      printer(u"办公室PDF");
+  bool printed = false;
+  CPrintLoomreportOperat bridge;
+  bridge.PrintReport(path, data, printer, false, nullptr, &printed);
+  ASSERT_TRUE(printed);
+  std::filesystem::path pdf;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Disk("out")))
+    if (entry.path().extension() == ".pdf") pdf = entry.path();
+  ASSERT_FALSE(pdf.empty());
+  const auto image = folder.Disk("codes");
+  ASSERT_EQ(std::system(("pdftoppm -png -r 300 -singlefile '" + pdf.string() + "' '" + image.string() + "'").c_str()), 0);
+  const auto decoded = folder.Disk("codes.txt");
+  std::system(("zbarimg -q --raw '" + image.string() + ".png' > '" + decoded.string() + "'").c_str());
+  const std::string codes = ReadFile(decoded);
+  for (const char* code : {"JG1-0001", "JG1-0002", "JG404-0001"}) EXPECT_NE(codes.find(code), std::string::npos) << code;
 }
 
 }  // namespace

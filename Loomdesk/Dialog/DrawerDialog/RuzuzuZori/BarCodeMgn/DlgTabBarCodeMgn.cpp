@@ -178,8 +178,8 @@ BEGIN_MESSAGE_MAP(CDlgTabBarCodeMgn, CTabDialog)
   ON_COMMAND(ID_TICKET_DELETE_COMMAND, &CDlgTabBarCodeMgn::OnDeleteTickets)
   ON_COMMAND(ID_TICKET_SPLIT, &CDlgTabBarCodeMgn::OnSplitByPieces)
   ON_COMMAND(ID_TICKET_REFRESH_COMMAND, &CDlgTabBarCodeMgn::OnRefresh)
-  ON_COMMAND_RANGE(IDC_TICKET_PRINT, IDC_TICKET_PRINT, &CDlgTabBarCodeMgn::OnNotBuilt)
-  ON_COMMAND_RANGE(IDC_TICKET_PREVIEW, IDC_TICKET_PREVIEW, &CDlgTabBarCodeMgn::OnNotBuilt)
+  ON_BN_CLICKED(IDC_TICKET_PRINT, &CDlgTabBarCodeMgn::OnPrintTickets)
+  ON_BN_CLICKED(IDC_TICKET_PREVIEW, &CDlgTabBarCodeMgn::OnPreviewTickets)
   ON_COMMAND_RANGE(IDC_TICKET_LABEL_PRINT, IDC_TICKET_LABEL_PRINT, &CDlgTabBarCodeMgn::OnNotBuilt)
   ON_COMMAND_RANGE(IDC_TICKET_LABEL_PREVIEW, IDC_TICKET_LABEL_PREVIEW, &CDlgTabBarCodeMgn::OnNotBuilt)
   ON_COMMAND_RANGE(IDC_TICKET_SINGLE_CODE, IDC_TICKET_SINGLE_CODE, &CDlgTabBarCodeMgn::OnNoAction)
@@ -634,11 +634,7 @@ CString CDlgTabBarCodeMgn::WorkerName(const CString& userId) {
 void CDlgTabBarCodeMgn::TicketsToRows(GridTableMap& rows, const CDBBarCodeRdMgn_VList& tickets) {
   CDBPersonInfo_VList* staff = CDBPersonInfo_VList::GetShared();
   if (staff->GetCount() == 0 && tickets.GetCount() > 0) staff->RequestList(-1);
-  std::map<CString, CString> names;
-  for (POSITION pos = staff->GetHeadPosition(); pos != nullptr;)
-    if (const auto* person = dynamic_cast<const CDBPersonInfo_VData*>(staff->GetNext(pos)))
-      names.emplace(person->cUserID, person->cUserName);
-  m_assignOptions = TicketsToGridRows(rows, tickets, m_mapAssignableStaff, names);
+  m_assignOptions = TicketsToGridRows(rows, tickets, m_mapAssignableStaff, StaffNameMap());
 }
 
 void CDlgTabBarCodeMgn::TicketToRow(GridRowMap& row, const CDBBarCodeRdMgn_VData& ticket,
@@ -706,7 +702,7 @@ void CDlgTabBarCodeMgn::OnMoreFunctions() {
     case ID_TICKET_REMARK: OnSetRemark(); break;
     case ID_TICKET_REISSUE_LABELS:
     case ID_TICKET_REISSUE_TICKETS:
-    case ID_TICKET_MENU_PREVIEW:
+    case ID_TICKET_MENU_PREVIEW: OnPreviewTickets(); break;
     case ID_TICKET_MENU_LABEL_PREVIEW:
     case ID_TICKET_PRINT_BOTH:
     case ID_TICKET_STAFF_CHART: OnNotBuilt(m_btnMore.m_nMenuResult); break;

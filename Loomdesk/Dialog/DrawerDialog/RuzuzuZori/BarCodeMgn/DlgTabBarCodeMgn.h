@@ -19,6 +19,10 @@
 #include "Hyperlink.h"
 #include "Menu.h"
 #include "TabDialog.h"
+#include "TicketDataSet.h"
+
+class CDBFactoryListData;
+class CDBViewWeavingOrderList;
 
 // Controls of template 970.
 inline constexpr UINT IDC_TICKET_GENERATE = 3934;
@@ -155,6 +159,18 @@ class CDlgTabBarCodeMgn : public CTabDialog {
   void OnViewLabelDetail();
   void OnSplitByPieces();
   void OnRefresh();
+  // ---- printing ----
+  void OnPrintTickets();
+  void OnPreviewTickets();
+  void PrintCheckedTickets(BOOL bPreview);
+  void PrintTicketSheets(CString templatePath, BOOL bPreview, CDBBarCodeRdMgn_VList* tickets,
+                         CDBViewWeavingOrderList* orders);
+  // The tickets' data set; a failed build is shown and gives an empty text.
+  static CString BuildTicketDataSet(const CDBFactoryListData& factory, const std::map<CString, CString>& staffNames,
+                                    const CDBBarCodeRdMgn_VList& tickets, const CDBViewWeavingOrderList& orders);
+  static void TakeListToken(CString& rest, CString& item) { TakeTicketListToken(rest, item); }
+  static CString GetTicketTemplatePath();
+  void ShowPrintProgress(int nCount);
   int CreateAssignCell(UINT_PTR place);
   int GetAssignableStaffRows(GridTableMap& rows);
 
@@ -233,6 +249,8 @@ class CDlgTabBarCodeMgn : public CTabDialog {
   void SetAssignCell(int row, const CString& name);
   // The shared staff list's name of a user id; empty when none.
   CString WorkerName(const CString& userId);
+  // User id -> name of the shared staff list.
+  static std::map<CString, CString> StaffNameMap();
 
   CString m_strOrderNo;
   CString m_strOrderUCode;

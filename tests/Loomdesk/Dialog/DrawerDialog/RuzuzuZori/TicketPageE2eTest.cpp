@@ -3,8 +3,13 @@
 // edits with their questions and refusals, the menus, the split dialog, the staff pick and a
 // stopped service.
 #include <QTest>
+#include <QVariant>
+#include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,11 +25,14 @@
 #include "DlgDesktop.h"
 #include "DlgProductDetail.h"
 #include "DlgSplitByPiece.h"
+#include "BarCodeMgnProgressDlg.h"
 #include "DlgTabBarCodeMgn.h"
+#include "FileHelpers.h"
 #include "FrameTestSupport.h"
 #include "FunctionPageCache.h"
 #include "HttpUrl.h"
 #include "HttpsE2eSupport.h"
+#include "IniFile.h"
 #include "LoomdeskDocTemplate.h"
 #include "LoomdeskView.h"
 #include "MainFrm.h"
@@ -33,6 +41,7 @@
 #include "Screenshot.h"
 #include "SmallDialogs.h"
 #include "StandardResult.h"
+#include "TempFolder.h"
 #include "UiHooks.h"
 
 namespace {
@@ -67,17 +76,18 @@ class TicketPageE2eTest : public httpstest::HttpsE2eTest {
     while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
     AfxSetMainWnd(nullptr);
     CDBGlobalSetList::GetShared()->DeleteAll();
+    ::unsetenv("LOOMREPORT_SETTINGS");
     httpstest::HttpsE2eTest::TearDown();
     m_data.reset();
   }
 
   // A new order of the five cells, without tickets; its number.
-  CString AddOrder(const std::string& number) {
+  CString AddOrder(const std::string& number, int perPack = 10) {
     std::unique_ptr<CStandardResult> added(HttpPostGetResult(
         u"/order/mgn/add",
         CString::FromUtf8(R"({"rd":{"cWeaveOrder":")" + number +
                           R"(","cKuanhao":"K-E2E","cPihao":"PE","cCusName":"杭州丝路服饰","nTotalQuantity":80,)"
-                          R"("nQuantityPerPack":10,"isChecked":1},"details":)" +
+                          R"("nQuantityPerPack":)" + std::to_string(perPack) + R"(,"isChecked":1},"details":)" +
                           kCells + "}"),
         CString(), TRUE));
     EXPECT_TRUE(added && added->IsSuccess());
@@ -151,6 +161,7 @@ class TicketPageE2eTest : public httpstest::HttpsE2eTest {
     int ID = 0;
     CString cBarCode, cAssign, cRemark;
     int nQuantity = 0;
+    int nPrint = 0;
   };
   static std::vector<Ticket> ServiceTickets(const CString& order) {
     CDBBarCodeRdList list;
@@ -158,7 +169,7 @@ class TicketPageE2eTest : public httpstest::HttpsE2eTest {
     std::vector<Ticket> tickets;
     for (int i = 0; i < list.GetCount(); ++i) {
       const auto* t = static_cast<const CDBBarCodeRdData*>(list.GetAtIndex(i));
-      tickets.push_back({t->ID, t->cBarCode, t->cAssign, t->cRemark, t->nQuantity});
+      tickets.push_back({t->ID, t->cBarCode, t->cAssign, t->cRemark, t->nQuantity, t->nPrint});
     }
     return tickets;
   }
@@ -184,6 +195,52 @@ class TicketPageE2eTest : public httpstest::HttpsE2eTest {
     ASSERT_TRUE(saved && saved->IsSuccess());
   }
 
+  // The report library registered, the PDF printer "PDF打印机" (breaking off before page
+  // `faultPage` when given) assigned to the ticket template, which is copied into the data root
+  // when asked, and a journal of the jobs.
+  void PreparePrinting(bool withTemplate, int faultPage = 0) {
+    const char* binary = std::getenv("LOOMDESK_BINARY_DIR");
+    const std::filesystem::path build(binary ? binary : ".");
+    ::setenv("XDG_CONFIG_HOME", m_print.Disk("config").c_str(), 1);
+    std::string settings = "[PdfPrinters]\nPDF打印机=" + m_print.Disk("out").string() + "\n[Journal]\nFile=" +
+                           m_print.Disk("journal.txt").string() + "\n";
+    if (faultPage > 0) settings += "[PdfPrinterFaults]\nPDF打印机=" + std::to_string(faultPage) + "\n";
+    m_print.Write("Loomreport.ini", settings);
+    ::setenv("LOOMREPORT_SETTINGS", m_print.Disk("Loomreport.ini").c_str(), 1);
+    const auto program = build / "Loomdesk";
+    const std::string command = "'" + (program / "RegAsm").string() + "' '" + (program / "Loomreport.dll").string() +
+                                "' '/tlb:" + (program / "Loomreport.tlb").string() + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const CString templatePath = CDlgTabBarCodeMgn::GetTicketTemplatePath();
+    const std::filesystem::path target = DiskPath(templatePath);
+    std::filesystem::create_directories(target.parent_path());
+    if (withTemplate)
+      std::filesystem::copy_file(build / "data" / "运行库" / "订单模块" / "Rpts" / "牌仔管理" / "牌仔.repx", target,
+                                 std::filesystem::copy_options::overwrite_existing);
+    WriteIniValue(u"Printer", u"牌仔.repx", u"PDF打印机",
+                  templatePath.Left(templatePath.ReverseFind(u'\\')) + u"PrinterInfo.ini");
+  }
+  // The data-set and result fields of the journal's jobs.
+  std::vector<std::pair<std::string, std::string>> Jobs() const {
+    std::ifstream in(m_print.Disk("journal.txt"));
+    std::vector<std::pair<std::string, std::string>> jobs;
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> fields;
+      size_t start = 0;
+      for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+        fields.push_back(line.substr(start, tab - start));
+      fields.push_back(line.substr(start));
+      if (fields.size() >= 8) jobs.emplace_back(fields[3], fields[7]);
+    }
+    return jobs;
+  }
+  static int PrintedTickets(const CString& order) {
+    int printed = 0;
+    for (const auto& ticket : ServiceTickets(order)) printed += ticket.nPrint;
+    return printed;
+  }
+
+  TempFolder m_print;
   std::unique_ptr<FrameDataRoot> m_data;
   loom::ui::testing::ModalResponder m_responder;
   std::unique_ptr<CMainFrame> m_frame;
@@ -628,6 +685,89 @@ TEST_F(TicketPageE2eTest, AStoppedServiceLeavesAnEmptyPageAndReportsNoSuccess) {
   page->OnClearAndRegenerate();
   for (const auto& text : Tips()) EXPECT_EQ(text.Find(u"成功"), -1) << text.ToUtf8();
   Server().Restart();
+}
+
+TEST_F(TicketPageE2eTest, PrintingSendsSheetsOfTheSettingAndCountsTheTicketsOnce) {
+  PreparePrinting(true);
+  Setting(u"打印牌仔每页包数", u"4");
+  const CString order = AddOrder("JG-E2E-PRINT");
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->GetGridPanel()->GetDataRowCount(), 9);
+  Check(*page, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+  m_responder.AnswerMessageBoxContaining(u"确定一次性打印 9 条单据吗？", IDOK);
+  page->OnPrintTickets();
+  EXPECT_EQ(m_responder.Pending(), 0u);
+  const auto jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 3u);
+  const char* sheets[] = {"牌仔信息:4 本厂信息:1", "牌仔信息:4 本厂信息:1", "牌仔信息:1 本厂信息:1"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(jobs[i].first, sheets[i]);
+    EXPECT_EQ(jobs[i].second, "成功");
+  }
+  EXPECT_EQ(PrintedTickets(order), 9);
+  EXPECT_FALSE(g_pBarCodeProgressDlg);
+  // The reloaded rows show the count.
+  EXPECT_EQ(Cell(*page, 0, u"nPrint"), CString(u"1"));
+
+  // Printed before: asked once; No prints nothing more.
+  Check(*page, {0, 1});
+  m_responder.AnswerMessageBoxContaining(u"确定一次性打印 2 条单据吗？", IDOK)
+      .AnswerMessageBoxContaining(u"有部分数据已经打印过了，是否继续？", IDNO);
+  page->OnPrintTickets();
+  EXPECT_EQ(m_responder.Pending(), 0u);
+  EXPECT_EQ(Jobs().size(), 3u);
+  EXPECT_EQ(PrintedTickets(order), 9);
+}
+
+TEST_F(TicketPageE2eTest, ASheetThatDidNotGoOutIsNotCounted) {
+  PreparePrinting(true, 2);  // a job of two pages breaks off
+  Setting(u"打印牌仔每页包数", u"12");
+  const CString order = AddOrder("JG-E2E-FAULT", 5);  // 16 tickets
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  tag_GridCtrl_TableAtrri attr;
+  page->GetGridPanel()->GetTableAttrFromGrid(attr);
+  ASSERT_FALSE(attr.isMultiRowSelect);  // no check boxes: the page's tickets, no number question
+  const int shown = static_cast<int>(page->Tickets().GetCount());
+  ASSERT_GT(shown, 12);
+  page->OnPrintTickets();
+  const auto jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_NE(jobs[0].second, "成功");  // twelve tickets fill two pages
+  EXPECT_EQ(jobs[1].second, "成功");
+  EXPECT_EQ(PrintedTickets(order), shown - 12);
+  for (const CString& text : m_responder.MessageTexts()) EXPECT_EQ(text.Find(u"条单据吗"), -1);
+}
+
+TEST_F(TicketPageE2eTest, PreviewShowsTheFirstSheetAndAMissingTemplateStopsFirst) {
+  PreparePrinting(false);
+  Setting(u"打印牌仔每页包数", u"4");
+  const CString order = AddOrder("JG-E2E-PREVIEW");
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  ClearTips();
+  page->OnPrintTickets();
+  EXPECT_TRUE(Tipped(u"牌仔打印模板文件不存在！"));
+  EXPECT_TRUE(Jobs().empty());
+
+  PreparePrinting(true);
+  Check(*page, {0, 1, 2, 3, 4, 5});
+  int previews = 0, pages = 0;
+  m_responder.AnswerWith([&](const loom::ui::ModalRequest& request, loom::ui::ModalAnswer& answer) {
+    if (request.className != CString(u"CLoomreportPreview")) return false;
+    ++previews;
+    pages = request.widget->property("pageCount").toInt();
+    loom::ui::testing::SaveScreenshot(request.widget, "ticket_preview");
+    answer.result = IDCANCEL;
+    return true;
+  });
+  page->OnPreviewTickets();
+  EXPECT_EQ(previews, 1);
+  EXPECT_EQ(pages, 1);
+  EXPECT_TRUE(Jobs().empty());
+  EXPECT_EQ(PrintedTickets(order), 0);
+  for (const CString& text : m_responder.MessageTexts()) EXPECT_EQ(text.Find(u"条单据吗"), -1);
 }
 
 }  // namespace

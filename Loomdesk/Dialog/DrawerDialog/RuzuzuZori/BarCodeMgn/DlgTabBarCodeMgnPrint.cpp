@@ -1,0 +1,140 @@
+// Ticket printing of the bundle-ticket page: the chosen tickets, sheet by sheet through the
+// ticket template, with the progress box; only the tickets of sheets that reached the printer
+// are counted on the service.
+#include <glog/logging.h>
+
+#include <exception>
+#include <map>
+
+#include "AppHelpers.h"
+#include "BarCodeMgnProgressDlg.h"
+#include "DBColorInfo.h"
+#include "DBFaDanFang.h"
+#include "DBGlobalSet.h"
+#include "DBPersonInfo.h"
+#include "DBViewWeavingOrder.h"
+#include "DlgTabBarCodeMgn.h"
+#include "FileHelpers.h"
+#include "LoomdeskApp.h"
+#include "PrintLoomreportOperat.h"
+#include "TicketDataSet.h"
+
+void CDlgTabBarCodeMgn::OnPrintTickets() {
+  PrintCheckedTickets(FALSE);
+  QueryTickets(m_strOrderNo, m_strOrderUCode, m_nOrderId, CurrentPage(), FALSE);
+}
+
+void CDlgTabBarCodeMgn::OnPreviewTickets() {
+  PrintCheckedTickets(TRUE);
+  QueryTickets(m_strOrderNo, m_strOrderUCode, m_nOrderId, CurrentPage(), FALSE);
+}
+
+CString CDlgTabBarCodeMgn::GetTicketTemplatePath() {
+  return theApp().m_strDataRoot + u"\\运行库\\订单模块\\Rpts\\牌仔管理\\牌仔.repx";
+}
+
+std::map<CString, CString> CDlgTabBarCodeMgn::StaffNameMap() {
+  CDBPersonInfo_VList* staff = CDBPersonInfo_VList::GetShared();
+  std::map<CString, CString> names;
+  for (POSITION pos = staff->GetHeadPosition(); pos != nullptr;)
+    if (const auto* person = dynamic_cast<const CDBPersonInfo_VData*>(staff->GetNext(pos)))
+      names.emplace(person->cUserID, person->cUserName);
+  return names;
+}
+
+void CDlgTabBarCodeMgn::PrintCheckedTickets(BOOL bPreview) {
+  auto tip = [](const CString& text, int seconds) { ShowTipPopup(text, 2, seconds); };
+  const CString templatePath = GetTicketTemplatePath();
+  if (!FileExists(templatePath)) return tip(u"牌仔打印模板文件不存在！", 2);
+  CDBBarCodeRdMgn_VList checked;
+  CDBBarCodeRdMgn_VList* tickets = &m_tickets;
+  if (HasCheckBoxes()) {
+    std::vector<int> rows;
+    if (m_grid->GetCheckedRows(rows) <= 0 || rows.empty()) return tip(u"请勾选需要打印的单据", 1);
+    if (!bPreview) {
+      CString question;
+      question.Format(u"确定一次性打印 %d 条单据吗？", static_cast<int>(rows.size()));
+      if (ShowMessageBox(question, u"温馨提示：", MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
+    }
+    std::vector<CString> ids;
+    for (int row : rows) {
+      CString id;
+      if (m_grid->GetCellText(id, row, u"ID")) ids.push_back(id);
+    }
+    if (!checked.RequestListByIds(ids)) return tip(u"打印数据获取失败!", 1);
+    tickets = &checked;
+  }
+  if (tickets->GetCount() == 0) return tip(u"无可打印的数据", 1);
+  CDBViewWeavingOrderList orders;
+  if (!orders.RequestListByOrders({m_strOrderNo}) || orders.GetCount() == 0)
+    return tip(u"打印数据获取失败!", 1);
+  bool printedBefore = false;
+  for (int i = 0; i < static_cast<int>(tickets->GetCount()) && !printedBefore; ++i)
+    if (const auto* ticket = tickets->GetAtIndex(i)) printedBefore = ticket->nPrint > 0;
+  if (printedBefore &&
+      ShowMessageBox(u"有部分数据已经打印过了，是否继续？", u"温馨提示：", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
+  PrintTicketSheets(templatePath, bPreview, tickets, &orders);
+}
+
+CString CDlgTabBarCodeMgn::BuildTicketDataSet(const CDBFactoryListData& factory,
+                                              const std::map<CString, CString>& staffNames,
+                                              const CDBBarCodeRdMgn_VList& tickets,
+                                              const CDBViewWeavingOrderList& orders) {
+  try {
+    return BuildTicketPrintDataSet(factory, staffNames, tickets, orders);
+  } catch (const std::exception& error) {
+    ShowPromptBox(CString::FromUtf8(error.what()));
+    return CString();
+  }
+}
+
+void CDlgTabBarCodeMgn::PrintTicketSheets(CString templatePath, BOOL bPreview, CDBBarCodeRdMgn_VList* tickets,
+                                          CDBViewWeavingOrderList* orders) {
+  if (tickets == nullptr || orders == nullptr || tickets->GetCount() == 0) return;
+  CDBColorInfoDataList::GetShared()->RequestList(CString(), 0);
+  const std::map<CString, CString> names = StaffNameMap();
+  CDBFactoryListData factory;
+  factory.RequestInfo();
+  const int count = static_cast<int>(tickets->GetCount());
+  const std::vector<int> sheets =
+      TicketSheetSizes(count, CDBGlobalSetList::GetShared()->GetIntValue(u"打印牌仔每页包数", 10));
+  if (!bPreview) ShowPrintProgress(count);
+  auto bridge = CPrintLoomreportOperat::GetInstance();
+  CDBBarCodeRdMgn_VList printed;
+  int first = 0;
+  for (int size : sheets) {
+    CDBBarCodeRdMgn_VList sheet;
+    CopyTicketRange(*tickets, first, size, sheet);
+    first += size;
+    CString dataSet = BuildTicketDataSet(factory, names, sheet, *orders);
+    if (dataSet.IsEmpty()) continue;
+    CString printer;
+    bool wentOut = false;
+    if (bPreview) {
+      bridge->PrintPreview(templatePath, dataSet, printer, true, nullptr, nullptr);
+      return;
+    }
+    bridge->PrintReport(templatePath, dataSet, printer, false, nullptr, &wentOut);
+    if (wentOut) CopyTicketRange(sheet, 0, size, printed);
+    if (g_pBarCodeProgressDlg && g_pBarCodeProgressDlg->GetSafeHwnd()) g_pBarCodeProgressDlg->SetPos(first);
+  }
+  if (printed.GetCount() > 0 && !printed.RequestIncreasePrintTime())
+    ShowTipPopup(u"部分牌仔的打印次数未能记录，请刷新后核对！", 1, 2);
+  if (g_pBarCodeProgressDlg && g_pBarCodeProgressDlg->GetSafeHwnd()) g_pBarCodeProgressDlg->DestroyWindow();
+  g_pBarCodeProgressDlg.reset();
+}
+
+void CDlgTabBarCodeMgn::ShowPrintProgress(int nCount) {
+  if (g_pBarCodeProgressDlg) {
+    if (g_pBarCodeProgressDlg->GetSafeHwnd()) {
+      g_pBarCodeProgressDlg->SetFocus();
+    } else {
+      g_pBarCodeProgressDlg.reset();
+    }
+    return;
+  }
+  auto dialog = std::make_unique<CBarCodeMgnProgressDlg>();
+  dialog->m_strHeaderText = u"正在打印第1条数据";
+  if (dialog->CreateProgress(nCount, this)) g_pBarCodeProgressDlg = std::move(dialog);
+}

@@ -1,0 +1,136 @@
+#include "TicketDataSet.h"
+
+#include <tinyxml.h>
+
+#include <array>
+#include <memory>
+
+#include "DBBarCodeRd.h"
+#include "DBColorInfo.h"
+#include "DBFaDanFang.h"
+#include "DBViewWeavingOrder.h"
+#include "PrintDataSet.h"
+
+namespace {
+
+constexpr int kListItems = 5;
+
+std::array<CString, kListItems> ListItems(const CString& field) {
+  std::array<CString, kListItems> items;
+  CString rest = field;
+  for (CString& item : items) TakeTicketListToken(rest, item);
+  return items;
+}
+
+CString SpacedList(CString field) {
+  field.Replace(u",", u"  ");
+  return field;
+}
+
+void AddTicketColumns(TiXmlElement* row, const CDBBarCodeRdMgn_VData& ticket, const std::map<CString, CString>& names,
+                      const CDBColorInfoDataList& colours) {
+  auto add = [row](const CString& name, const CString& value) { AddXmlTextElement(name, value, row); };
+  add(u"加工单号", ticket.cWeaveOrder);
+  add(u"牌仔", ticket.cBarCode);
+  add(u"牌号", ticket.cBarIndex);
+  add(u"主色色号", ticket.cMainClrName);
+  add(u"主色色名", ticket.cMainClrInfo);
+  add(u"主色缸号", ticket.cMainClrCylinder);
+  add(u"备注", ticket.cRemark);
+  add(u"主色成分", colours.GetChengfenByName(ticket.cMainClrName));
+  add(u"尺码", ticket.cChiMa);
+  add(u"数量", IntText(ticket.nQuantity));
+  add(u"生成时间", ticket.dDate);
+  const auto worker = names.find(ticket.cAssign);
+  add(u"指派人", worker != names.end() ? worker->second : ticket.cAssign);
+  add(u"配色色号_总", SpacedList(ticket.cMatchClrName));
+  add(u"配色颜色_总", SpacedList(ticket.cMatchClrInfo));
+  const auto numbers = ListItems(ticket.cMatchClrName);
+  const auto cylinders = ListItems(ticket.cMatchClrCylinder);
+  const auto infos = ListItems(ticket.cMatchClrInfo);
+  for (int i = 0; i < kListItems; ++i) {
+    add(NumberedName(u"配色色号%d", i + 1), numbers[i]);
+    add(NumberedName(u"配色缸号%d", i + 1), cylinders[i]);
+    add(NumberedName(u"配色成分%d", i + 1), colours.GetChengfenByName(numbers[i]));
+  }
+  for (int i = 0; i < kListItems; ++i) add(NumberedName(u"配色色名%d", i + 1), infos[i]);
+}
+
+void AddOrderColumns(TiXmlElement* row, const CDBViewWeavingOrderData& order) {
+  auto add = [row](const CString& name, const CString& value) { AddXmlTextElement(name, value, row); };
+  add(u"发单方名称", order.cCusName);
+  add(u"批号", order.cPihao);
+  add(u"本厂款号", order.cKuanhao);
+  add(u"客户款号", order.cCusKuanhao);
+  add(u"针种", order.cNeedleType);
+  add(u"单价", MoneyText(order.fUnitPrice));
+  add(u"单价单位", order.cPriceUnit);
+  add(u"款式说明", order.cKuanMemo);
+  add(u"录单日期", order.dRecordDate);
+  add(u"交货日期", order.dJiaohuoDate);
+  add(u"每打件数", IntText(order.nQuantityPerPack));
+  add(u"生产说明", order.cMemo);
+  add(u"生产总件数", IntText(order.nTotalQuantity));
+  const CString* defines[] = {&order.cUserDefine1, &order.cUserDefine2, &order.cUserDefine3, &order.cUserDefine4,
+                              &order.cUserDefine5, &order.cUserDefine6, &order.cUserDefine7, &order.cUserDefine8,
+                              &order.cUserDefine9, &order.cUserDefine10};
+  for (int i = 0; i < 10; ++i) add(NumberedName(u"自定义%d", i + 1), *defines[i]);
+  add(u"加急状态", UrgencyText(order.nJiaJi));
+  add(u"加急说明", order.cJiaJiMemo);
+  add(u"主图", OrderPicturePath(order.cWeaveOrder, order.cMainPic));
+}
+
+}  // namespace
+
+void TakeTicketListToken(CString& rest, CString& item) {
+  if (rest.IsEmpty()) return;
+  int cut = rest.Find(u',');
+  if (cut < 0) cut = rest.Find(u' ');
+  if (cut < 0) {
+    item = rest;
+    rest.Empty();
+    return;
+  }
+  item = rest.Left(cut);
+  rest = rest.Mid(cut + 1);
+}
+
+CString BuildTicketPrintDataSet(const CDBFactoryListData& factory, const std::map<CString, CString>& staffNames,
+                                const CDBBarCodeRdMgn_VList& tickets, const CDBViewWeavingOrderList& orders) {
+  const CDBColorInfoDataList& colours = *CDBColorInfoDataList::GetShared();
+  TiXmlDocument document;
+  TiXmlElement* root = MakePrintDataSetDocument(document);
+  const CDBViewWeavingOrderData* order = nullptr;
+  for (int i = 0; i < static_cast<int>(tickets.GetCount()); ++i) {
+    const CDBBarCodeRdMgn_VData* ticket = tickets.GetAtIndex(i);
+    if (ticket == nullptr) continue;
+    TiXmlElement* row = AddDataSetRow(root, "牌仔信息");
+    AddTicketColumns(row, *ticket, staffNames, colours);
+    if (order == nullptr || order->cWeaveOrder != ticket->cWeaveOrder) order = orders.FindByWeaveOrder(ticket->cWeaveOrder);
+    if (order) AddOrderColumns(row, *order);
+  }
+  TiXmlElement* own = AddDataSetRow(root, "本厂信息");
+  AddXmlTextElement(u"工厂名称", factory.cName, own);
+  AddXmlTextElement(u"联系人", factory.cContactPerson, own);
+  AddXmlTextElement(u"联系电话", factory.cContactPhone, own);
+  return PrintDataSetText(document);
+}
+
+int TicketsPerSheet(int settingValue) { return settingValue > 0 ? settingValue : 10; }
+
+std::vector<int> TicketSheetSizes(int count, int perSheet) {
+  std::vector<int> sizes;
+  perSheet = TicketsPerSheet(perSheet);
+  for (int left = count; left > 0; left -= perSheet) sizes.push_back(left < perSheet ? left : perSheet);
+  return sizes;
+}
+
+void CopyTicketRange(const CDBBarCodeRdMgn_VList& from, int first, int count, CDBBarCodeRdMgn_VList& to) {
+  for (int i = first; i < first + count; ++i) {
+    const CDBBarCodeRdMgn_VData* ticket = from.GetAtIndex(i);
+    if (ticket == nullptr) continue;
+    auto copy = std::make_unique<CDBBarCodeRdMgn_VData>();
+    copy->Copy(*ticket);
+    to.AddTail(copy.release());
+  }
+}

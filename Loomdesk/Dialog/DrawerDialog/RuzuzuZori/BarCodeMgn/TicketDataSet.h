@@ -1,0 +1,28 @@
+// The ticket print data set: one 牌仔信息 row per ticket (the ticket's 34 columns, then the 26 of
+// its processing order when the order rows hold it) and 本厂信息, and how tickets go onto sheets.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "CString.h"
+
+class CDBBarCodeRdMgn_VList;
+class CDBFactoryListData;
+class CDBViewWeavingOrderList;
+
+// The next item of a list field: the text before the first comma, else before the first blank,
+// else the whole rest. Nothing changes when the rest is already empty.
+void TakeTicketListToken(CString& rest, CString& item);
+
+// The data set of the tickets; the shared colour list is read as it stands. Throws on a failed
+// build (the caller shows the message).
+CString BuildTicketPrintDataSet(const CDBFactoryListData& factory, const std::map<CString, CString>& staffNames,
+                                const CDBBarCodeRdMgn_VList& tickets, const CDBViewWeavingOrderList& orders);
+
+// Tickets a sheet from the setting's value: 10 for 0, less or no number.
+int TicketsPerSheet(int settingValue);
+// The ticket counts of the sheets of `count` tickets at `perSheet` a sheet.
+std::vector<int> TicketSheetSizes(int count, int perSheet);
+// Appends copies of `count` tickets of `from` starting at `first`.
+void CopyTicketRange(const CDBBarCodeRdMgn_VList& from, int first, int count, CDBBarCodeRdMgn_VList& to);
