@@ -3,6 +3,7 @@
 #include "DlgFZDProductDetails.h"
 #include "DlgMaterialAndWeight.h"
 #include "DlgTabBarCodeMgn.h"
+#include "DlgWeaveOrderNew.h"
 #include "DlgWeavingOrderSearch.h"
 #include "FunctionPageCache.h"
 #include "LoomdeskApp.h"
@@ -23,4 +24,5 @@ void RegisterRuzuzuZoriPages() {
        [](CWnd& window, const CString& order) {
          if (auto* details = dynamic_cast<CDlgFZDProductDetails*>(&window)) details->SetWeaveOrder(order);
        }});
+  RegisterPage<CDlgWeaveOrderNew>(u"CDlgWeaveOrderNew");
 }
