@@ -7,6 +7,7 @@
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "DBGlobalSet.h"
+#include "DBRequests.h"
 #include "DlgWeightReceiverNew.h"
 #include "InputGrid.h"
 #include "LoomdeskDocTemplate.h"
@@ -152,6 +153,21 @@ TEST_F(WeightReceiverPageE2eTest, SaveChecksTheEntry) {
     Command(IDC_WR_SAVE, BN_CLICKED);
     EXPECT_EQ(LastTip(), CString(c.tip));
   }
+}
+
+TEST_F(WeightReceiverPageE2eTest, PieceModeValuesFollowEachOther) {
+  SetGlobal(u"工序收发类型", u"2");
+  CDlgWeightReceiverNew& page = Open();
+  auto number = [&](const char16_t* key) { return DBLeadingReal(page.InputValue(key)); };
+  // Pieces 10 at the rate 1.5: the total wage 15.
+  page.SetInputValue(u"fUnitGongJia", u"1.5");
+  page.SetInputValue(u"nReceiptNum", u"10");
+  page.OnPiecesChanged(u"10");
+  EXPECT_DOUBLE_EQ(number(u"WeightReceive_fZongGongJia"), 15.0);
+  // With pieces 0 the real unit weight is the weight.
+  page.SetInputValue(u"nReceiptNum", u"0");
+  page.OnReceiptWeightChanged(u"2.5");
+  EXPECT_DOUBLE_EQ(number(u"fUnitWeightReal"), 2.5);
 }
 
 TEST_F(WeightReceiverPageE2eTest, RememberedControlsComeBack) {
