@@ -1,0 +1,155 @@
+// 工序收发: one process at a time, a worker takes work out (发出) or brings it
+// back (收回); each entry is one send/receive record, made by ticket, weight or
+// piece count. The send/receive management page hosts it as a sub-page.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "DBBarCodeRd.h"
+#include "DBGridFieldSet.h"
+#include "DBTransceiveRecords.h"
+#include "DBUserBindProcess.h"
+#include "DBWeavingOrderAllData.h"
+#include "DlgBCGGrid.h"
+#include "JumpGrid.h"
+#include "TabDialog.h"
+#include "TransRecordCheck.h"
+
+// Controls of template 4561.
+enum WeightReceiverControl : UINT {
+  IDC_WR_MORE = 3,
+  IDC_WR_SAVE = 7,
+  IDC_WR_OUTPUT = 2357,
+  IDC_WR_RECEIVE = 3553,
+  IDC_WR_HELP = 3919,
+  IDC_WR_SEND = 3925,
+  IDC_WR_SCALE = 3999,
+  IDC_WR_DETAILS = 4003,
+  IDC_WR_DELETE = 4019,
+  IDC_WR_SPLITTER = 4020,
+  IDC_WR_INPUT_FRAME = 4115,
+  IDC_WR_MODE = 4143,
+  IDC_WR_PROCESS = 4219,
+  IDC_WR_REMEMBERED = 4220,
+  IDC_WR_MACHINE_WEIGHT = 4628,
+};
+
+// The field settings' screen of the input rows.
+inline constexpr int kWeightReceiveFieldTable = 8;
+inline constexpr int kDefaultSplitterX = 225;
+
+// The splitter x of the layout: the remembered one when it lies inside (0, W - 10), else 225.
+int WeightReceiverSplitterX(int remembered, int clientWidth);
+// Where the layout puts the record grid for a splitter x in a client of W x H.
+CRect WeightReceiverRecordGridRect(int splitterX, int clientWidth, int clientHeight);
+
+// The rows each entry mode makes editable and read-only.
+struct EntryModeRows {
+  std::vector<CString> editable;
+  std::vector<CString> readOnly;
+};
+EntryModeRows EntryModeRowsFor(int mode);
+
+class CDlgWeightReceiverNew : public CTabDialog {
+  DECLARE_DYNCREATE(CDlgWeightReceiverNew)
+ public:
+  enum { IDD = 4561 };
+  explicit CDlgWeightReceiverNew(CWnd* pParent = nullptr);
+  ~CDlgWeightReceiverNew() override;
+
+  // The handler of 产量报表; the host's ShowEmployeeOutputView.
+  void OnOutputReport();
+  // The entry mode applied to the page (also after the list changed).
+  void ApplyEntryMode();
+  // Fills and checks a record: 1 may be posted, 0 refused (told), -1 the user said No.
+  int BuildTransRecord(CDBTransceiveRecordsData& record);
+  BOOL CheckOrderState(const CDBWeavingOrderRd& header);
+  void ResetCurrentEntry();
+
+  // The input grid's cells, by key.
+  CString InputValue(const CString& key) const;
+  void SetInputValue(const CString& key, const CString& text);
+  CJumpGrid* InputGrid() const { return m_pInputGrid.get(); }
+  CDlgBCGGrid* RecordGrid() const { return m_pRecordGrid.get(); }
+  int ReceiveType() const { return m_nReceiveType; }
+
+  // The edits of the input cells as the grid routes them.
+  void OnInputEdited(const CString& key, const CString& text);
+  void OnProcessChanged(const CString& name);
+  void OnWorkerChanged(const CString& worker);
+  void OnReceiptWeightChanged(const CString& text);
+  void OnPiecesChanged(const CString& text);
+  void OnUnitWeightChanged(const CString& text);
+  void OnUnitRateChanged(const CString& text);
+  void SelectColorGroup(int group);
+  void FillInputFromTicket(const CDBBarCodeRdData& ticket);
+  double GetUnitWeight(const CString& size) const;
+  void RefreshProcessOptions();
+  void ClearInputRows(const std::vector<CString>& keep);
+
+  // The current entry, as save and the tests read it.
+  CString m_strProcessName;
+  CString m_strOrderCode;
+  CString m_strWorkerID;
+  CString m_strWorkerName;
+  int m_nColorGroup = 0;
+  BOOL m_bProcessSendReceive = FALSE;
+  CDBWeavingOrderAllDataInfo m_orderInfo;
+  CDBBarCodeRdData m_barCodeRd;
+  BOOL m_bTicketFromLabel = FALSE;
+  std::map<int, std::map<CString, double>> m_mapUnitWeights;
+  std::map<CString, CString> m_mapStaffNames;
+
+  // The global switches.
+  BOOL m_bOrderNeedsAudit = FALSE;
+  int m_nRecvOverSentRule = 0;
+  BOOL m_bAllowOverPrevProcess = TRUE;
+  int m_nScanPrevNotReceivedRule = 1;
+  int m_nBarcodeRepeatRule = 1;
+  BOOL m_bAllowOverOrderTotal = FALSE;
+  BOOL m_bUseScale = FALSE;
+  BOOL m_bOverOrderRemind = FALSE;
+  BOOL m_bAutoSaveByBarCode = FALSE;
+  BOOL m_bUseMachineWeight = FALSE;
+
+  // The mode applied last in this run (-1 before the first page applied one).
+  static int& LastAppliedMode();
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  DECLARE_MESSAGE_MAP()
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnSendClicked();
+  afx_msg void OnReceiveClicked();
+  afx_msg void OnModeChanged();
+  afx_msg void OnSave();
+  afx_msg void OnDetails();
+  afx_msg void OnMoreSettings();
+  afx_msg LRESULT OnInputItemChanged(WPARAM wParam, LPARAM lParam);
+
+ private:
+  void LoadGlobalSwitches();
+  void SetupInputGrid();
+  void BuildInputRows();
+  void SetupRecordGrid();
+  void ApplyInputRowsForMode();
+  void LayoutPage();
+  void EnableRadios(BOOL enable);
+  void Tip(const CString& text, int seconds = 2) const;
+  const CDBGridFieldSet* FieldOf(const CString& key) const;
+
+  int m_nReceiveType = 0;
+  std::unique_ptr<CJumpGrid> m_pInputGrid;
+  std::unique_ptr<CDlgBCGGrid> m_pRecordGrid;
+  CDBGridFieldSetList m_inputFieldSet;
+  CDBUserBindProcessList m_processStaff;
+  HCURSOR m_hSplitCursor = nullptr;
+  BOOL m_bSplitDragging = FALSE;
+  CRect m_rcSplitter;
+};

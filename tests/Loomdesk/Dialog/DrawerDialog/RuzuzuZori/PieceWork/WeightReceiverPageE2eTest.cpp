@@ -1,0 +1,193 @@
+// 工序收发 against loomserve, made as its host makes it: no parent, CreateTab
+// (4561, host, no owner), WM_DESTROY and delete on a switch.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "BCGPGridItem.h"
+#include "BCGPGridRow.h"
+#include "DBGlobalSet.h"
+#include "DBRequests.h"
+#include "DlgWeightReceiverNew.h"
+#include "InputGrid.h"
+#include "LoomdeskDocTemplate.h"
+#include "LoomdeskView.h"
+#include "MainFrm.h"
+#include "OrderViewE2eFixture.h"
+#include "Screenshot.h"
+
+namespace {
+
+class WeightReceiverPageE2eTest : public OrderViewE2eTest {
+ protected:
+  void SetUp() override {
+    OrderViewE2eTest::SetUp();
+    CDlgWeightReceiverNew::LastAppliedMode() = -1;
+  }
+  void TearDown() override {
+    Close();
+    OrderViewE2eTest::TearDown();
+  }
+
+  static void SetGlobal(const CString& name, const CString& value) {
+    ASSERT_TRUE(CDBGlobalSetData::RequestUpdate(name, CString(Server().FactoryCode()), value, u"测试"));
+    CDBGlobalSetList::GetShared()->RequestList(CString());
+  }
+  static CString ServiceValue(const CString& name) {
+    CDBGlobalSetList list;
+    list.RequestList(name);
+    return list.GetValue(name, u"?");
+  }
+
+  CDlgWeightReceiverNew& Open() {
+    Close();
+    m_page = std::make_unique<CDlgWeightReceiverNew>(nullptr);
+    CWnd* host = m_template->GetView();
+    EXPECT_TRUE(m_page->CreateTab(CDlgWeightReceiverNew::IDD, host, nullptr));
+    m_page->MoveWindow(0, 0, kWidth, kHeight);
+    return *m_page;
+  }
+  void Close() {
+    if (!m_page) return;
+    if (m_page->GetSafeHwnd()) m_page->SendMessage(WM_DESTROY);
+    m_page.reset();
+  }
+  CString Text(UINT id) const {
+    CString text;
+    m_page->GetDlgItemText(id, text);
+    return text;
+  }
+  CRect ChildRect(CWnd* child) const {
+    CRect rect;
+    child->GetWindowRect(&rect);
+    m_page->ScreenToClient(&rect);
+    return rect;
+  }
+  void Command(UINT id, UINT code) {
+    m_page->SendMessage(WM_COMMAND, MAKEWPARAM(id, code),
+                        reinterpret_cast<LPARAM>(m_page->GetDlgItem(static_cast<int>(id))->GetSafeHwnd()));
+  }
+  static constexpr int kWidth = 1000;
+  static constexpr int kHeight = 600;
+  std::unique_ptr<CDlgWeightReceiverNew> m_page;
+};
+
+TEST_F(WeightReceiverPageE2eTest, FirstStartLaysOutAndBuildsTheRows) {
+  SetGlobal(u"工序收发类型", u"1");
+  CDlgWeightReceiverNew& page = Open();
+  EXPECT_EQ(page.IsDlgButtonChecked(IDC_WR_SEND), BST_CHECKED);
+  EXPECT_EQ(page.IsDlgButtonChecked(IDC_WR_RECEIVE), BST_UNCHECKED);
+  EXPECT_EQ(page.IsDlgButtonChecked(IDC_WR_MACHINE_WEIGHT), BST_UNCHECKED);
+  EXPECT_EQ(Text(IDC_WR_PROCESS), CString());
+  EXPECT_EQ(page.ReceiveType(), 1);
+
+  CRect client;
+  page.GetClientRect(&client);
+  ASSERT_NE(page.RecordGrid(), nullptr);
+  EXPECT_EQ(ChildRect(page.RecordGrid()), WeightReceiverRecordGridRect(225, client.Width(), client.Height()));
+  EXPECT_EQ(ChildRect(page.InputGrid()), CRect(5, 80, 225, 80 + client.Height() - 115));
+  EXPECT_TRUE(page.GetDlgItem(IDC_WR_DELETE)->IsWindowEnabled());  // the administrator holds 128
+  EXPECT_TRUE(page.GetDlgItem(IDC_WR_SEND)->IsWindowEnabled());
+
+  // The rows of the factory's settings: a required caption, a hidden row, the colour cell not typed into.
+  CJumpGrid* grid = page.InputGrid();
+  CBCGPGridRow* process = FindInputGridRow(grid, u"cProName");
+  ASSERT_NE(process, nullptr);
+  EXPECT_EQ(process->GetItem(0)->FormatItem(), CString(u"工序名 *"));
+  ASSERT_NE(FindInputGridRow(grid, u"cJihao"), nullptr);
+  ASSERT_NE(FindInputGridRow(grid, u"cUserDefine1"), nullptr);
+  ASSERT_NE(GetInputGridValueItem(grid, u"cMainClrName"), nullptr);
+  EXPECT_FALSE(GetInputGridValueItem(grid, u"cMainClrName")->IsAllowEdit());
+  EXPECT_TRUE(GetInputGridValueItem(grid, u"nReceiptNum")->IsAllowEdit());  // mode 1
+  loom::ui::testing::SaveScreenshot(page, "piecework_page");
+}
+
+TEST_F(WeightReceiverPageE2eTest, ModeChangesWriteTheSettingForTheAdministrator) {
+  SetGlobal(u"工序收发类型", u"1");
+  CDlgWeightReceiverNew& page = Open();
+  auto* modes = static_cast<CComboBox*>(page.GetDlgItem(IDC_WR_MODE));
+  modes->SetCurSel(0);
+  Command(IDC_WR_MODE, CBN_SELCHANGE);
+  EXPECT_EQ(page.ReceiveType(), 0);
+  EXPECT_EQ(ServiceValue(u"工序收发类型"), CString(u"0"));
+  EXPECT_FALSE(page.GetDlgItem(IDC_WR_SEND)->IsWindowEnabled());
+  EXPECT_FALSE(GetInputGridValueItem(page.InputGrid(), u"nReceiptNum")->IsAllowEdit());
+  EXPECT_TRUE(GetInputGridValueItem(page.InputGrid(), u"cBarCode")->IsAllowEdit());
+  // The applied mode again writes nothing.
+  SetGlobal(u"工序收发类型", u"2");
+  Command(IDC_WR_MODE, CBN_SELCHANGE);
+  EXPECT_EQ(ServiceValue(u"工序收发类型"), CString(u"2"));
+}
+
+TEST_F(WeightReceiverPageE2eTest, ProcessChanges) {
+  SetGlobal(u"工序收发类型", u"2");
+  CDlgWeightReceiverNew& page = Open();
+  page.OnProcessChanged(u"不存在的工序");
+  EXPECT_EQ(page.m_strProcessName, CString());
+  EXPECT_EQ(LastTip(), CString(u"获取工序信息失败，请重试！"));
+
+  // A receive-only process forces 收回.
+  page.OnProcessChanged(u"整烫");
+  EXPECT_EQ(page.IsDlgButtonChecked(IDC_WR_RECEIVE), BST_CHECKED);
+  EXPECT_FALSE(page.GetDlgItem(IDC_WR_RECEIVE)->IsWindowEnabled());
+  EXPECT_EQ(Text(IDC_WR_PROCESS), CString(u"整烫"));
+
+  // 横机 sends and receives; its bound worker becomes the worker.
+  page.OnProcessChanged(u"横机");
+  EXPECT_TRUE(page.GetDlgItem(IDC_WR_SEND)->IsWindowEnabled());
+  EXPECT_EQ(page.m_strWorkerID, CString(u"zhangsan"));
+  EXPECT_EQ(page.InputValue(u"cUserID"), CString(u"张三"));
+  EXPECT_EQ(Text(IDC_WR_PROCESS), CString(u"横机"));
+}
+
+TEST_F(WeightReceiverPageE2eTest, SaveChecksTheEntry) {
+  SetGlobal(u"工序收发类型", u"2");
+  CDlgWeightReceiverNew& page = Open();
+  struct Case {
+    const char16_t* process;
+    const char16_t* tip;
+  };
+  for (const Case& c : {Case{u"", u"工序不能为空！"}, Case{u"横机", u"收发件数不能为0！"}}) {
+    page.OnProcessChanged(c.process);
+    CloseTips();
+    Command(IDC_WR_SAVE, BN_CLICKED);
+    EXPECT_EQ(LastTip(), CString(c.tip));
+  }
+}
+
+TEST_F(WeightReceiverPageE2eTest, PieceModeValuesFollowEachOther) {
+  SetGlobal(u"工序收发类型", u"2");
+  CDlgWeightReceiverNew& page = Open();
+  auto number = [&](const char16_t* key) { return DBLeadingReal(page.InputValue(key)); };
+  // Pieces 10 at the rate 1.5: the total wage 15.
+  page.SetInputValue(u"fUnitGongJia", u"1.5");
+  page.SetInputValue(u"nReceiptNum", u"10");
+  page.OnPiecesChanged(u"10");
+  EXPECT_DOUBLE_EQ(number(u"WeightReceive_fZongGongJia"), 15.0);
+  // With pieces 0 the real unit weight is the weight.
+  page.SetInputValue(u"nReceiptNum", u"0");
+  page.OnReceiptWeightChanged(u"2.5");
+  EXPECT_DOUBLE_EQ(number(u"fUnitWeightReal"), 2.5);
+}
+
+TEST_F(WeightReceiverPageE2eTest, RememberedControlsComeBack) {
+  struct Case {
+    const char16_t* stored;
+    int wantX;
+  };
+  for (const Case& c : {Case{u"300", 300}, Case{u"0", 225}, Case{u"-4", 225}, Case{u"990", 225}}) {
+    Open();
+    m_page->SetDlgItemText(IDC_WR_SPLITTER, c.stored);
+    m_page->CheckDlgButton(IDC_WR_SEND, BST_UNCHECKED);
+    m_page->CheckDlgButton(IDC_WR_RECEIVE, BST_CHECKED);
+    Close();
+    CDlgWeightReceiverNew& page = Open();
+    EXPECT_EQ(Text(IDC_WR_SPLITTER), CString(c.stored));
+    EXPECT_EQ(page.IsDlgButtonChecked(IDC_WR_RECEIVE), BST_CHECKED) << c.wantX;
+    CRect client;
+    page.GetClientRect(&client);
+    EXPECT_EQ(ChildRect(page.RecordGrid()).left, c.wantX + 5) << c.wantX;
+  }
+}
+
+}  // namespace
