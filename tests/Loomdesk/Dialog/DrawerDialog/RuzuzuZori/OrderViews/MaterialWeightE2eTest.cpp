@@ -19,6 +19,7 @@
 #include "Screenshot.h"
 #include "UiHooks.h"
 #include "Variant.h"
+#include "WaitUntil.h"
 
 namespace {
 
@@ -127,8 +128,7 @@ TEST_F(MaterialWeightE2eTest, TheBoxShowsTheWindowWithTheSelectedOrdersWeights) 
 
   // Closing the window clears the box and hides it.
   Window()->SendMessage(WM_CLOSE);
-  QTest::qWait(50);
-  EXPECT_EQ(m_frame->CheckBox(IDC_MATERIAL).GetCheck(), BST_UNCHECKED);
+  EXPECT_TRUE(loom::testing::WaitUntil([&] { return m_frame->CheckBox(IDC_MATERIAL).GetCheck() == BST_UNCHECKED; }));
   EXPECT_FALSE(Window()->IsWindowVisible());
 }
 
