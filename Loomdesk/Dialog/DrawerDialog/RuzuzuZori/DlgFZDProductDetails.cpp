@@ -81,8 +81,7 @@ GridRowMap ProductDetailCells(const tagFZDProductRow& row, const std::vector<CSt
   GridRowMap cells;
   // Service texts name the local picture: each must stay one part of the path.
   const bool safe = IsSafePathComponent(row.cWeaveOrder) && IsSafePathComponent(row.cMainPic);
-  GridRowSetCell(cells, u"cMainPic", safe ? PictureFolder(row.cWeaveOrder) + row.cMainPic : CString(), 0,
-                 kPictureCell);
+  GridRowSetCell(cells, u"cMainPic", safe ? PictureFolder(row.cWeaveOrder) + row.cMainPic : CString(), 0, kPictureCell);
   GridRowSetCell(cells, u"cMainClrName", row.cmainClrName);
   GridRowSetCell(cells, u"cMainClrInfo", row.cmainClrInfo);
   GridRowSetCell(cells, u"cMatchClrName", row.cmatchClrName);
@@ -307,7 +306,8 @@ int CDlgFZDProductDetails::ParseDetailsReply(const rapidjson::Value& reply, CStr
         CopyText(element, "cMainPic", row.cMainPic);
         CopyText(element, "cCusName", row.cCusName);
         CopyText(element, "cWeaveOrder", row.cWeaveOrder);
-        for (int n = 0; n < 10; ++n) CopyText(element, ("cUserDefine" + std::to_string(n + 1)).c_str(), row.cUserDefine[n]);
+        for (int n = 0; n < 10; ++n)
+          CopyText(element, ("cUserDefine" + std::to_string(n + 1)).c_str(), row.cUserDefine[n]);
         CopyInt(element, "nquantity", row.nquantity);
         CopyInt(element, "nTaxationFormNums", row.nTaxationFormNums);
         CopyInt(element, "nInventoryNum", row.nInventoryNum);
@@ -352,7 +352,8 @@ void CDlgFZDProductDetails::FillGrid() {
   for (const auto& [key, row] : m_mapRows) {
     GridRowMap cells = ProductDetailCells(row, m_vecProcessColumns);
     for (const auto& [index, process] : row.transInfo)
-      for (const CString& name : ProcessColumnNames(process.cProName)) AddColumnTotal(name, _wtoi(cells[name].m_strText));
+      for (const CString& name : ProcessColumnNames(process.cProName))
+        AddColumnTotal(name, _wtoi(cells[name].m_strText));
     table[static_cast<std::int64_t>(table.size())] = std::move(cells);
   }
   m_pGridPanel->SetTableData(table);
@@ -366,63 +367,15 @@ void CDlgFZDProductDetails::AddColumnTotal(const CString& field, int value) {
   if (!added) total->second = Int(static_cast<long long>(_wtoi(total->second)) + value);
 }
 
-void CDlgFZDProductDetails::StopPictureWorker() {
-  if (!m_pictureThread.joinable()) return;
-  // The worker only posts to the window, so the join cannot wait on this thread.
-  m_pictureThread.request_stop();
-  m_pictureThread.join();
-}
+void CDlgFZDProductDetails::StopPictureWorker() { m_pictureFetch.Stop(); }
 
 void CDlgFZDProductDetails::StartPictureWorker() {
-  struct Picture {
-    int id;
-    CString key, md5, folder, name;
-  };
-  std::vector<Picture> pictures;
-  for (int i = 0; i < m_listMainPics.GetCount(); ++i) {
-    const auto* file = dynamic_cast<const CDBWeav_FileInfo_VData*>(m_listMainPics.GetAtIndex(i));
-    if (!file) continue;
-    const CString order = OrderOfPicturePath(file->cRelativePath);
-    const CString last = file->cRelativePath.Mid(file->cRelativePath.ReverseFind(u'/') + 1);
-    if (!IsSafePathComponent(order) || !IsSafePathComponent(last) || !IsSafePathComponent(file->cFileName)) {
-      LOG(WARNING) << "production details: picture " << file->cRelativePath.ToUtf8() << " refused";
-      continue;
-    }
-    pictures.push_back({file->ID, file->cRelativePath, file->cFileMD5, PictureFolder(order), file->cFileName});
-  }
-  {
-    std::lock_guard lock(m_fetchedLock);
-    m_fetched.clear();
-  }
-  m_nPendingPictures = static_cast<int>(pictures.size());
-  if (pictures.empty()) return;
-  const HWND window = GetSafeHwnd();
-  m_pictureThread = std::jthread([this, window, pictures = std::move(pictures)](std::stop_token stop) {
-    for (const Picture& picture : pictures) {
-      if (stop.stop_requested()) return;
-      FileDownloadRecord record;
-      record.id = picture.id;
-      record.key = picture.key;
-      CFileTransForHttp transfer;
-      record.result = transfer.DownloadFile(picture.folder, {{picture.key, picture.md5}}, nullptr,
-                                            {{picture.key, picture.id}});
-      if (record.result == 1) record.localPath = picture.folder + picture.name;
-      {
-        std::lock_guard lock(m_fetchedLock);
-        m_fetched.push_back(record);
-      }
-      ::PostMessage(window, UM_FZD_PICTURES_FETCHED, 0, 0);
-    }
-  });
+  m_nPendingPictures =
+      m_pictureFetch.Start(m_listMainPics, GetSafeHwnd(), UM_FZD_PICTURES_FETCHED, "production details");
 }
 
 LRESULT CDlgFZDProductDetails::OnPicturesFetched(WPARAM, LPARAM) {
-  std::vector<FileDownloadRecord> fetched;
-  {
-    std::lock_guard lock(m_fetchedLock);
-    fetched.swap(m_fetched);
-  }
-  for (const FileDownloadRecord& record : fetched) {
+  for (const FileDownloadRecord& record : m_pictureFetch.TakeDone()) {
     OnFileDownloaded(static_cast<WPARAM>(record.result), reinterpret_cast<LPARAM>(&record));
     if (m_nPendingPictures > 0) --m_nPendingPictures;
   }

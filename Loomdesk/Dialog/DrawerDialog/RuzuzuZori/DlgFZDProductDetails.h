@@ -7,8 +7,6 @@
 #include <rapidjson/document.h>
 
 #include <map>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "BtnTimeDrop.h"
@@ -17,8 +15,8 @@
 #include "DlgBCGGrid.h"
 #include "FileDownloadRecord.h"
 #include "GridPagedQuery.h"
+#include "OrderPictureFetch.h"
 #include "SearchEdits.h"
-
 
 inline constexpr UINT IDC_FZD_DATE = 2552;
 inline constexpr UINT IDC_FZD_SEARCH = 3746;
@@ -121,9 +119,7 @@ class CDlgFZDProductDetails : public CDialogExMid {
   std::map<CString, CString> m_mapClientTotals;
   CDBWeav_FileInfo_VList m_listMainPics;
   // The worker works on its own copy of the picture records and only posts to the window.
-  std::jthread m_pictureThread;
-  std::mutex m_fetchedLock;
-  std::vector<FileDownloadRecord> m_fetched;
+  COrderPictureFetch m_pictureFetch;
   int m_nPendingPictures = 0;
   CString m_strLastBody;
 };

@@ -23,6 +23,7 @@
 #include "HttpHelpers.h"
 #include "LoomdeskApp.h"
 #include "MD5.h"
+#include "OrderPictureFetch.h"
 #include "OrderStateDialogs.h"
 #include "RegisteredMessages.h"
 #include "StandardResult.h"
@@ -95,14 +96,6 @@ long long PositiveId(const CString& text) {
 }
 
 void Tip(const CString& text, int level) { ShowTipPopup(text, level, 2, AfxGetMainWnd()); }
-
-// The MD5 of a local file's bytes, empty for a missing file.
-CString FileMd5(const CString& path) {
-  std::ifstream in(DiskPath(path), std::ios::binary);
-  if (!in) return CString();
-  CMD5 md5(in);
-  return md5.ToString();
-}
 
 }  // namespace
 
@@ -608,71 +601,15 @@ void CDlgWeavingOrderSearch::QueryOrderCheck(int nPage) {
 
 // ---- pictures ------------------------------------------------------------------------------
 
-void CDlgWeavingOrderSearch::WaitForDownloads() {
-  if (!m_downloadThread.joinable()) return;
-  // The worker never waits on this thread (it posts), so a plain join cannot hang.
-  m_downloadThread.request_stop();
-  m_downloadThread.join();
-}
+void CDlgWeavingOrderSearch::WaitForDownloads() { m_pictureFetch.Stop(); }
 
 void CDlgWeavingOrderSearch::StartPictureDownload() {
-  WaitForDownloads();
-  // The worker keeps its own copy: the next query refills the page's list.
-  struct Picture {
-    long long id;
-    CString key, md5, folder, name;
-  };
-  std::vector<Picture> pictures;
-  for (int i = 0; i < m_mainPictures.GetCount(); ++i) {
-    const auto* file = static_cast<const CDBWeav_FileInfo_VData*>(m_mainPictures.GetAtIndex(i));
-    const CString order = OrderOfPicturePath(file->cRelativePath);
-    const CString name = file->cRelativePath.Mid(file->cRelativePath.ReverseFind(u'/') + 1);
-    // Service texts name the local folder and file: each must stay one part of the path.
-    if (!IsSafePathComponent(order) || !IsSafePathComponent(name) || !IsSafePathComponent(file->cFileName)) {
-      LOG(WARNING) << "order search: picture " << file->cRelativePath.ToUtf8() << " refused";
-      continue;
-    }
-    pictures.push_back({file->ID, file->cRelativePath, file->cFileMD5,
-                        GetModuleFolderPath(u"用户文件\\订单\\发织单库\\" + order + u"\\图片文件"), name});
-  }
-  {
-    std::lock_guard lock(m_fetchedLock);
-    m_fetched.clear();
-  }
-  m_nPendingDownloads = static_cast<int>(pictures.size());
-  if (pictures.empty()) return;
-  const HWND window = GetSafeHwnd();
-  m_downloadThread = std::jthread([this, window, pictures = std::move(pictures)](std::stop_token stop) {
-    for (const Picture& picture : pictures) {
-      if (stop.stop_requested()) return;
-      FileDownloadRecord record;
-      record.id = picture.id;
-      record.key = picture.key;
-      const CString local = picture.folder + u"\\" + picture.name;
-      if (FileMd5(local).CompareNoCase(picture.md5) != 0) {
-        CFileTransForHttp transfer;
-        CFileTransForHttp::DownloadFiles files{{picture.key, CString()}};
-        CFileTransForHttp::DownloadIds ids{{picture.key, static_cast<int>(picture.id)}};
-        record.result = transfer.DownloadFile(picture.folder, files, nullptr, ids);
-        // A failed file counts as done too, so the cards still redraw when the last one ends.
-        if (record.result == 1) record.localPath = local;
-      }
-      {
-        std::lock_guard lock(m_fetchedLock);
-        m_fetched.push_back(record);
-      }
-      ::PostMessage(window, UM_PICTURES_FETCHED, 0, 0);
-    }
-  });
+  m_nPendingDownloads = m_pictureFetch.Start(m_mainPictures, GetSafeHwnd(), UM_PICTURES_FETCHED, "order search");
 }
 
 LRESULT CDlgWeavingOrderSearch::OnPicturesFetched(WPARAM, LPARAM) {
-  std::vector<FileDownloadRecord> fetched;
-  {
-    std::lock_guard lock(m_fetchedLock);
-    fetched.swap(m_fetched);
-  }
-  for (const FileDownloadRecord& record : fetched) OnFileDownload(0, reinterpret_cast<LPARAM>(&record));
+  for (const FileDownloadRecord& record : m_pictureFetch.TakeDone())
+    OnFileDownload(0, reinterpret_cast<LPARAM>(&record));
   return 0;
 }
 

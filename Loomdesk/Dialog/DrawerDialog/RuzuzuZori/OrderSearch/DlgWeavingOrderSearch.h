@@ -16,6 +16,7 @@
 #include "FileDownloadRecord.h"
 #include "Hyperlink.h"
 #include "Menu.h"
+#include "OrderPictureFetch.h"
 #include "PageJumpParams.h"
 #include "ResourceTable.h"
 #include "SearchEdits.h"
@@ -198,9 +199,7 @@ class CDlgWeavingOrderSearch : public CTabDialog {
   CDBWeav_FileInfo_VList m_mainPictures;
   std::atomic<int> m_nPendingDownloads{0};
   // What the worker fetched, taken by the UI thread on UM_PICTURES_FETCHED.
-  std::mutex m_fetchedLock;
-  std::vector<FileDownloadRecord> m_fetched;
-  std::jthread m_downloadThread;
+  COrderPictureFetch m_pictureFetch;
   CMenu m_menuMore;
   int m_nRecordCount = 0;
   int m_nPageRows = 15;
