@@ -75,17 +75,8 @@ class OrderSearchPageE2eTest : public httpstest::HttpsE2eTest {
   }
 
   CDlgWeavingOrderSearch* OpenPage(const CString& userId = CString()) {
-    CDBPersonInfoData& user = theApp().m_currentUser;
-    user.Reset();
-    user.cUserID = userId.IsEmpty() ? CString(Server().AdminUser()) : userId;
-    EXPECT_TRUE(user.RequestByUserId());
-    user.RequestPermissions();
-    m_frame = std::make_unique<CMainFrame>();
-    m_frame->SetFactoryName(u"演示针织厂");
-    m_template = std::make_unique<CLoomdeskDocTemplate>(*m_frame);
-    m_template->PrepareFrame(user, false);
-    if (!m_frame->CreateFrame() || !m_template->OpenDocument()) return nullptr;
-    m_frame->ShowWindow(SW_SHOWMAXIMIZED);
+    if (!OpenFrameFor(userId.IsEmpty() ? CString(Server().AdminUser()) : userId, u"演示针织厂", m_frame, m_template))
+      return nullptr;
     m_frame->SendMessage(UM_OPEN_FUNCTION, kOrderSearchFunction, 0);
     CLoomdeskView* view = m_template->GetView();
     if (!view || view->GetTabCount() != 1) return nullptr;

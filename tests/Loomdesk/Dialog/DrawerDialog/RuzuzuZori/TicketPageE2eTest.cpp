@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AppHelpers.h"
+#include "BarCodeMgnProgressDlg.h"
 #include "ClipboardHelpers.h"
 #include "DBBarCodeRd.h"
 #include "DBGlobalSet.h"
@@ -25,7 +26,6 @@
 #include "DlgDesktop.h"
 #include "DlgProductDetail.h"
 #include "DlgSplitByPiece.h"
-#include "BarCodeMgnProgressDlg.h"
 #include "DlgTabBarCodeMgn.h"
 #include "FileHelpers.h"
 #include "FrameTestSupport.h"
@@ -87,8 +87,8 @@ class TicketPageE2eTest : public httpstest::HttpsE2eTest {
         u"/order/mgn/add",
         CString::FromUtf8(R"({"rd":{"cWeaveOrder":")" + number +
                           R"(","cKuanhao":"K-E2E","cPihao":"PE","cCusName":"杭州丝路服饰","nTotalQuantity":80,)"
-                          R"("nQuantityPerPack":)" + std::to_string(perPack) + R"(,"isChecked":1},"details":)" +
-                          kCells + "}"),
+                          R"("nQuantityPerPack":)" +
+                          std::to_string(perPack) + R"(,"isChecked":1},"details":)" + kCells + "}"),
         CString(), TRUE));
     EXPECT_TRUE(added && added->IsSuccess());
     return CString::FromUtf8(number);
@@ -101,17 +101,8 @@ class TicketPageE2eTest : public httpstest::HttpsE2eTest {
   }
 
   CDlgTabBarCodeMgn* OpenPage(const char16_t* order = nullptr, const CString& login = CString()) {
-    CDBPersonInfoData& user = theApp().m_currentUser;
-    user.Reset();
-    user.cUserID = login.IsEmpty() ? CString(Server().AdminUser()) : login;
-    EXPECT_TRUE(user.RequestByUserId());
-    user.RequestPermissions();
-    m_frame = std::make_unique<CMainFrame>();
-    m_frame->SetFactoryName(u"演示针织厂");
-    m_template = std::make_unique<CLoomdeskDocTemplate>(*m_frame);
-    m_template->PrepareFrame(user, false);
-    if (!m_frame->CreateFrame() || !m_template->OpenDocument()) return nullptr;
-    m_frame->ShowWindow(SW_SHOWMAXIMIZED);
+    if (!OpenFrameFor(login.IsEmpty() ? CString(Server().AdminUser()) : login, u"演示针织厂", m_frame, m_template))
+      return nullptr;
     m_frame->SendMessage(UM_OPEN_FUNCTION, kTicketFunction, reinterpret_cast<LPARAM>(order));
     CLoomdeskView* view = m_template->GetView();
     if (!view || view->GetTabCount() != 1) return nullptr;
@@ -202,8 +193,8 @@ class TicketPageE2eTest : public httpstest::HttpsE2eTest {
     const char* binary = std::getenv("LOOMDESK_BINARY_DIR");
     const std::filesystem::path build(binary ? binary : ".");
     ::setenv("XDG_CONFIG_HOME", m_print.Disk("config").c_str(), 1);
-    std::string settings = "[PdfPrinters]\nPDF打印机=" + m_print.Disk("out").string() + "\n[Journal]\nFile=" +
-                           m_print.Disk("journal.txt").string() + "\n";
+    std::string settings = "[PdfPrinters]\nPDF打印机=" + m_print.Disk("out").string() +
+                           "\n[Journal]\nFile=" + m_print.Disk("journal.txt").string() + "\n";
     if (faultPage > 0) settings += "[PdfPrinterFaults]\nPDF打印机=" + std::to_string(faultPage) + "\n";
     m_print.Write("Loomreport.ini", settings);
     ::setenv("LOOMREPORT_SETTINGS", m_print.Disk("Loomreport.ini").c_str(), 1);
