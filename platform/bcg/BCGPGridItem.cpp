@@ -315,6 +315,8 @@ void CBCGPGridItem::DrawLabel(CDC* pDC, CRect rect, const CString& label, COLORR
         const CPoint at = place(extent);
         painter->setFont(font->Data()->font);
         painter->setPen(QColorFromColorRef(clrText));
+        // The DC's transparent mode above reaches the painter only with its next shape.
+        painter->setBackgroundMode(Qt::TransparentMode);
         painter->drawStaticText(at.x, at.y, text);
         return;
       }

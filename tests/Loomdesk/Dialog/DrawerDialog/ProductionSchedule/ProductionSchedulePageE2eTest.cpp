@@ -1,13 +1,16 @@
 // The production schedule page (function 49) through the real frame: against loomserve with the
 // program's seed (order JG20260001 with its send/receive records), and against a stub for the
 // reply shapes the seed does not hold.
+#include <QImage>
 #include <QTest>
+#include <QWidget>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DlgBCGGrid.h"
+#include "MarvoBCGGridCtrl.h"
 #include "DlgTableProductionSchedule.h"
 #include "FrameTestSupport.h"
 #include "HttpsE2eSupport.h"
@@ -189,6 +192,20 @@ TEST_F(ProductionSchedulePageE2eTest, OpenedForAnOrderItShowsItsProcessesColours
   EXPECT_TRUE(table->IsWindowVisible());
   EXPECT_FALSE(page->Chart().IsWindowVisible());
   loom::ui::testing::SaveScreenshot(*m_frame, "schedule_table");
+  {
+    // The first label of each grid shows like every other one.
+    const QImage shot = loom::ui::testing::GrabImage(m_frame->GetWidget());
+    for (CDlgBCGGrid* panel : {table, sizes}) {
+      CMarvoBCGGridCtrl* grid = panel->GetGrid();
+      const CRect cell = grid->GetRow(0)->GetItem(0)->GetRect();
+      const QPoint at = grid->GetWidget()->mapTo(m_frame->GetWidget(), QPoint(cell.left, cell.top));
+      int ink = 0;
+      for (int y = at.y() + 1; y < at.y() + cell.Height() - 1; ++y)
+        for (int x = at.x() + 1; x < at.x() + cell.Width() - 1; ++x)
+          if (qGray(shot.pixel(x, y)) < 128) ++ink;
+      EXPECT_GT(ink, 10) << "the first cell of a grid is blank";
+    }
+  }
   Click(*page, IDC_SCHEDULE_SHOW_CHART);
   EXPECT_FALSE(table->IsWindowVisible());
   EXPECT_TRUE(page->Chart().IsWindowVisible());
