@@ -298,6 +298,7 @@ void CDlgWeaveOrderNew::RunMoreCommand(UINT nCommand) {
   };
   switch (nCommand) {
     case ID_WEAVNEW_FIELDSET: OnFieldSettings(); break;
+    case ID_WEAVNEW_WEIGHTSET: OnWeightSettings(); break;
     case ID_WEAVNEW_ZEROSTOCK:
       m_bShowZeroStockColors = m_bShowZeroStockColors ? 0 : 1;
       if (more) more->CheckMenuItem(nCommand, MF_BYCOMMAND | (m_bShowZeroStockColors ? MF_CHECKED : MF_UNCHECKED));

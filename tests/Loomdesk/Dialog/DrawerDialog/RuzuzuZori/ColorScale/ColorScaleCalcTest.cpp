@@ -263,6 +263,8 @@ TEST(ColorScaleCalcTest, OkKeepsTheStoredWeightsOfUnchangedCellsBitForBit) {
   }
   EXPECT_EQ(out.GetAtIndex(2)->cSunhao, 3.3);
   EXPECT_EQ(out.GetAtIndex(2)->nJianshu, 20);
+  for (const char16_t* field : {u"cPercent", u"cSunhao", u"weightM", u"weightS", u"cPercentTotalM"})
+    EXPECT_EQ(CellText(rows[2], field), CString()) << "the group without records shows empty cells";
   EXPECT_EQ(out.GetAtIndex(4)->cSehao, CString(u"C03")) << "the group without records";
   EXPECT_EQ(out.GetAtIndex(4)->fWeight, 0.0);
   EXPECT_EQ(out.GetAtIndex(5)->nRowNo, 1);

@@ -403,7 +403,16 @@ TEST_F(ColorScaleE2eTest, SharesFollowTheWeightsOrGiveTheWeightsAndAZeroWeightIs
   dialog.m_fPerWeight = 0.0;
   Run(dialog, IDC_COLSCALE_CANCEL, [&](CDlgColorScale& d) {
     EXPECT_TRUE(TipShown(u"单件重量为0，无法计算重量"));
+    auto editable = [&](const CString& field) {
+      tag_GridCtrl_TableAtrri attr;
+      d.SimpleGrid().GetTableAttrFromGrid(attr);
+      return attr.mapColumns.at(field).isEdit;
+    };
+    EXPECT_EQ(editable(u"cPercent"), 1);
+    EXPECT_EQ(editable(u"weight"), 0);
     Click(d, IDC_COLSCALE_RATIO_FOLLOWS, true);
+    EXPECT_EQ(editable(u"cPercent"), 0) << "the shares follow";
+    EXPECT_EQ(editable(u"weight"), 1);
     Commit(d.SimpleGrid(), 0, u"weight", u"0.71");
     Commit(d.SimpleGrid(), 1, u"weight", u"0.29");
     EXPECT_EQ(Cell(d.SimpleGrid(), 0, u"cPercent"), CString(u"71.00"));
@@ -605,6 +614,8 @@ TEST_F(ColorScaleE2eTest, OpeningOkAndSavingLeaveTheSeedOrdersStoredWeightsIdent
       auto& d = dynamic_cast<CDlgColorScale&>(wnd);
       EXPECT_EQ(d.m_bMultiSizeMode, 1);
       if (round.edit) round.edit(d);
+      d.m_base.fWeightWarningPecent = 12.5;
+      d.m_base.fWeightWarningFlag = 1;
       return 0;
     });
     ASSERT_EQ(RunWeightSettings(page, &m_host), IDOK) << round.name;
@@ -622,7 +633,35 @@ TEST_F(ColorScaleE2eTest, OpeningOkAndSavingLeaveTheSeedOrdersStoredWeightsIdent
     }
     EXPECT_EQ(m_nMultiSizeMode, 1);
     EXPECT_EQ(m_orderBase.bMultiSizeMode, 1);
+    EXPECT_EQ(m_orderBase.fWeightWarningPecent, 12.5) << "the warning values also in detailed mode";
+    EXPECT_EQ(m_orderBase.fWeightWarningFlag, 1);
   }
+}
+
+TEST_F(ColorScaleE2eTest, ACancelledHandOverLeavesThePageAsItWas) {
+  GridTableMap colours{{0, ColourRow(u"C01", u"C02", u"藏青", u"米白")}};
+  GridTableMap sizes{{0, SizeRow({{u"S", u"10"}})}};
+  WeightSettingsPage page = Page(colours, sizes);
+  SetInputGridDouble(&Header(), u"fPerWeight", 0.33);
+  AddWeight(m_weights, 0, u"主色", u"C01", u"S", 0.2205, 5);
+  m_orderBase.cSunhao = 5;
+  m_responder.AnswerDialog(u"CDlgColorScale", IDC_COLSCALE_CANCEL, [](CWnd& wnd) {
+    auto& d = dynamic_cast<CDlgColorScale&>(wnd);
+    Click(d, IDC_COLSCALE_DETAILED, true);
+    Commit(*d.DetailGrid(), 0, u"weightS", u"0.5");
+    d.SetDlgItemText(IDC_COLSCALE_LOSS, u"9");
+    d.m_base.fWeightWarning = 3;
+    return 0;
+  });
+  EXPECT_EQ(RunWeightSettings(page, &m_host), IDCANCEL);
+  EXPECT_DOUBLE_EQ(GetPerWeight(page), 0.33);
+  EXPECT_EQ(Cell(*page.pGridColorInfo, 0, u"gWeight"), CString());
+  ASSERT_EQ(m_weights.GetCount(), 1);
+  EXPECT_EQ(m_weights.GetAtIndex(0)->fWeight, 0.2205);
+  EXPECT_EQ(m_orderBase.cSunhao, 5.0);
+  EXPECT_EQ(m_orderBase.fWeightWarning, 0.0);
+  EXPECT_EQ(m_scales.GetCount(), 0);
+  EXPECT_EQ(m_nMultiSizeMode, 0);
 }
 
 }  // namespace
