@@ -21,6 +21,7 @@
 #include "InputGrid.h"
 #include "LoomdeskApp.h"
 #include "Menu.h"
+#include "WeightSettingsHandOver.h"
 
 IMPLEMENT_DYNAMIC(CDlgWeaveOrderNew, CTabDialog)
 
@@ -160,7 +161,7 @@ BEGIN_MESSAGE_MAP(CDlgWeaveOrderNew, CTabDialog)
   ON_BN_CLICKED(IDC_WEAVNEW_ADDROW, &CDlgWeaveOrderNew::OnNotBuilt)
   ON_BN_CLICKED(IDC_WEAVNEW_DELETEROW, &CDlgWeaveOrderNew::OnNotBuilt)
   ON_BN_CLICKED(IDC_WEAVNEW_APPEND, &CDlgWeaveOrderNew::OnNotBuilt)
-  ON_BN_CLICKED(IDC_WEAVNEW_WEIGHTSET, &CDlgWeaveOrderNew::OnNotBuilt)
+  ON_BN_CLICKED(IDC_WEAVNEW_WEIGHTSET, &CDlgWeaveOrderNew::OnWeightSettings)
   ON_BN_CLICKED(IDC_WEAVNEW_ADDPROCESS, &CDlgWeaveOrderNew::OnNotBuilt)
   ON_BN_CLICKED(IDC_WEAVNEW_MANAGEPROCESS, &CDlgWeaveOrderNew::OnNotBuilt)
   ON_BN_CLICKED(IDC_WEAVNEW_VIEWSTOCK, &CDlgWeaveOrderNew::OnNotBuilt)
@@ -297,6 +298,7 @@ void CDlgWeaveOrderNew::RunMoreCommand(UINT nCommand) {
   };
   switch (nCommand) {
     case ID_WEAVNEW_FIELDSET: OnFieldSettings(); break;
+    case ID_WEAVNEW_WEIGHTSET: OnWeightSettings(); break;
     case ID_WEAVNEW_ZEROSTOCK:
       m_bShowZeroStockColors = m_bShowZeroStockColors ? 0 : 1;
       if (more) more->CheckMenuItem(nCommand, MF_BYCOMMAND | (m_bShowZeroStockColors ? MF_CHECKED : MF_UNCHECKED));
@@ -465,4 +467,18 @@ void CDlgWeaveOrderNew::LoadYarnColors() {
     m_mapYarnInfo[color->cColorName] = {color->cYarnFactoryName, color->cColorName, color->cChengfen,
                                         color->cShazhi,          color->cLocation,  color->cColorInfo};
   }
+}
+
+void CDlgWeaveOrderNew::OnWeightSettings() {
+  WeightSettingsPage page;
+  // The matrix panels are not on this page yet: without the left one the command does nothing.
+  LOG(INFO) << "order entry: 重量设置 needs the colour matrix, which is not built yet";
+  page.bOpenExisting = m_bOpenExisting;
+  page.weaveOrder = m_strWeaveOrder;
+  page.pHeaderGrid = &m_gridHeader;
+  page.pOrderBase = &m_orderBase;
+  page.pColorScales = m_pColorScales.get();
+  page.pWeights = &m_listStoredWeights;
+  page.pMultiSizeMode = &m_nMultiSizeMode;
+  RunWeightSettings(page, this);
 }

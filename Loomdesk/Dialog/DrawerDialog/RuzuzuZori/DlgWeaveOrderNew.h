@@ -13,6 +13,7 @@
 #include "ControlsEx.h"
 #include "DBColorInfo.h"
 #include "DBGridFieldSet.h"
+#include "DBWeavingOrderColorScale.h"
 #include "JumpGrid.h"
 #include "Menu.h"
 #include "TabDialog.h"
@@ -112,4 +113,13 @@ class CDlgWeaveOrderNew : public CTabDialog {
   int m_bShowZeroStockColors = 0;
   int m_bAutoSerialPihao = 0;
   int m_bCanManageProcesses = 0;
+
+  // ---- the order's yarn (重量设置) ----
+ public:
+  afx_msg void OnWeightSettings();
+  CDBWeavingOrderBase m_orderBase;
+  std::unique_ptr<CDBWeavingOrderColorScaleList> m_pColorScales = std::make_unique<CDBWeavingOrderColorScaleList>();
+  // The yarn weights as the service sent them (loss included): what the colour proportions dialog edits.
+  CDBWeavingOrderColorScaleWeightList m_listStoredWeights;
+  int m_nMultiSizeMode = 0;
 };

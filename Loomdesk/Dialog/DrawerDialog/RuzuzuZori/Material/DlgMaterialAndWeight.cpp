@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "AppHelpers.h"
+#include "ColourGroupGrid.h"
 #include "DBDataDic.h"
 #include "DialogTemplate.h"
 #include "DlgBCGGrid.h"
@@ -14,7 +15,6 @@
 #include "HttpUrl.h"
 #include "LoomdeskApp.h"
 #include "MainFrm.h"
-#include "MultiLineHeaderGridCtrl.h"
 #include "Variant.h"
 
 IMPLEMENT_DYNAMIC(CDlgMaterialAndWeight, CDialogExMid)
@@ -23,29 +23,8 @@ namespace ui = loom::ui;
 
 namespace {
 
-constexpr char16_t kTableKey[] = u"XML_COLSCALE_GRID2";
 constexpr char16_t kDetailPath[] = u"/order/mgn/get/detail";
 constexpr char16_t kSizeCategory[] = u"成衣尺码";
-constexpr int kFixedColumns = 7;
-
-struct FixedColumn {
-  const char16_t* field;
-  const char16_t* caption;
-  int width;
-  int shown;
-  int filter;
-  int sum;
-};
-constexpr FixedColumn kColumns[kFixedColumns] = {
-    {u"cSeZu", u"色组", 100, 1, 1, 0},           {u"cSewei", u"色位", 120, 1, 1, 0},
-    {u"cSehao", u"色号", 150, 1, 1, 0},          {u"cSeMing", u"色名", 150, 1, 1, 0},
-    {u"cPercent", u"尺码比例%", 150, 0, 0, 1},   {u"cCylinder", u"缸号", 150, 1, 1, 0},
-    {u"cSunhao", u"损耗比例%", 150, 1, 0, 1}};
-
-void AddColumn(tag_GridCtrl_TableAtrri& attr, int index, const CString& field, const CString& caption, int width,
-               int shown, int filter, int sum) {
-  AddTableColumn(&attr, index, field, caption, u"", u"", shown, 0, width, filter, 0, sum, 18, 0, 0, u"");
-}
 
 }  // namespace
 
@@ -111,46 +90,19 @@ void CDlgMaterialAndWeight::SetupColourGrid() {
   m_pGridPanel->SetEnterJump(40, TRUE);
   if (!m_pGridPanel->GetSafeHwnd()) m_pGridPanel->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
   m_pGridPanel->SetWindowText(u"色码信息表");
-  m_pGridPanel->SetTableConfigName(kTableKey);
+  m_pGridPanel->SetTableConfigName(kColourGroupTableKey);
   m_pGridPanel->ShowWindow(SW_SHOW);
   RebuildColourGrid();
 }
 
 void CDlgMaterialAndWeight::BuildColourColumns(tag_GridCtrl_TableAtrri& attr) {
-  for (int i = 0; i < kFixedColumns; ++i) {
-    const FixedColumn& c = kColumns[i];
-    AddColumn(attr, i + 1, c.field, c.caption, c.width, c.shown, c.filter, c.sum);
-  }
-  m_vecWeightColumns.clear();
-  int index = kFixedColumns + 1;
-  for (const CString& size : m_vecSizeOrder) {
-    if (!m_setSizes.count(size)) continue;
-    AddColumn(attr, index, u"weight" + size, size, 90, 1, 1, 0);
-    AddColumn(attr, index + 1, u"cPercentTotal" + size, u"占比", 90, 0, 0, 1);
-    m_vecWeightColumns.push_back(index - 1);
-    m_vecWeightColumns.push_back(index);
-    index += 2;
-  }
+  AddColourGroupColumns(attr, m_vecSizeOrder, m_setSizes, false, m_vecWeightColumns);
   attr.DataRowHeight = 32;
   attr.iDataRowFont = 20;
   attr.isEnableEdit = 0;
 }
 
-void CDlgMaterialAndWeight::ApplyHeader() {
-  auto* grid = dynamic_cast<CBCGPMultiLineHeaderGridCtrl*>(m_pGridPanel->GetGrid());
-  if (!grid) return;
-  // Reset on every load, so that an order without sizes shows no header of an earlier one.
-  CBCGPGridColumnsInfoEx& info = grid->GetColumnsInfoEx();
-  info.RemoveAllHeaderItems();
-  info.SetHeaderLineCount(m_vecWeightColumns.empty() ? 1 : 2);
-  if (!m_vecWeightColumns.empty()) {
-    CArray<int, int> columns, lines;
-    for (int column : m_vecWeightColumns) columns.Add(column);
-    lines.Add(0);
-    info.AddHeaderItem(&columns, &lines, u"重量", HDF_CENTER);
-  }
-  grid->AdjustLayout();
-}
+void CDlgMaterialAndWeight::ApplyHeader() { ApplyWeightHeader(*m_pGridPanel, m_vecWeightColumns, 1); }
 
 void CDlgMaterialAndWeight::FillColourRows(GridTableMap& rows) {
   m_vecGroupRanges.clear();
@@ -174,18 +126,12 @@ void CDlgMaterialAndWeight::FillColourRows(GridTableMap& rows) {
   }
 }
 
-void CDlgMaterialAndWeight::MergeColourGroups() {
-  CBCGPGridCtrl* grid = m_pGridPanel->GetGrid();
-  if (!grid) return;
-  for (const auto& [first, last] : m_vecGroupRanges)
-    if (first < last) grid->MergeRange(CBCGPGridRange(0, first, 0, last), FALSE);
-  grid->Invalidate();
-}
+void CDlgMaterialAndWeight::MergeColourGroups() { ::MergeColourGroups(*m_pGridPanel, m_vecGroupRanges); }
 
 void CDlgMaterialAndWeight::RebuildColourGrid() {
   tag_GridCtrl_TableAtrri attr;
   BuildColourColumns(attr);
-  CGridCtrlTableAttributeOp::GetInstance()->LoadTableAttrWithDefaults(&attr, kTableKey, FALSE);
+  CGridCtrlTableAttributeOp::GetInstance()->LoadTableAttrWithDefaults(&attr, kColourGroupTableKey, FALSE);
   GridTableMap rows;
   FillColourRows(rows);
   if (CBCGPGridCtrl* grid = m_pGridPanel->GetGrid()) grid->UnMergeAll();
