@@ -10,6 +10,7 @@
 #include "DBFaDanFang.h"
 #include "DBViewWeavingOrder.h"
 #include "PrintDataSet.h"
+#include "ReplayRules.h"
 
 namespace {
 
@@ -56,21 +57,33 @@ void AddTicketColumns(TiXmlElement* row, const CDBBarCodeRdMgn_VData& ticket, co
   for (int i = 0; i < kListItems; ++i) add(NumberedName(u"配色色名%d", i + 1), infos[i]);
 }
 
-void AddOrderColumns(TiXmlElement* row, const CDBViewWeavingOrderData& order) {
+// The order's elements of a ticket row; the re-issue row has a few more among them.
+void AddOrderColumns(TiXmlElement* row, const CDBViewWeavingOrderData& order, bool reissue = false) {
   auto add = [row](const CString& name, const CString& value) { AddXmlTextElement(name, value, row); };
+  auto extra = [&](const CString& name, const CString& value) {
+    if (reissue) add(name, value);
+  };
+  auto yesNo = [](int flag) { return flag != 0 ? CString(u"是") : CString(u"否"); };
   add(u"发单方名称", order.cCusName);
+  extra(u"加工单号", order.cWeaveOrder);
   add(u"批号", order.cPihao);
   add(u"本厂款号", order.cKuanhao);
   add(u"客户款号", order.cCusKuanhao);
+  extra(u"客户编号", order.cCusCode);
   add(u"针种", order.cNeedleType);
   add(u"单价", MoneyText(order.fUnitPrice));
   add(u"单价单位", order.cPriceUnit);
   add(u"款式说明", order.cKuanMemo);
+  extra(u"下单日期", order.dOrderDate);
   add(u"录单日期", order.dRecordDate);
   add(u"交货日期", order.dJiaohuoDate);
   add(u"每打件数", IntText(order.nQuantityPerPack));
   add(u"生产说明", order.cMemo);
+  extra(u"跟单员", order.cMerchandiser);
   add(u"生产总件数", IntText(order.nTotalQuantity));
+  extra(u"是否审核", yesNo(order.isChecked));
+  extra(u"是否完工", yesNo(order.isFinished));
+  extra(u"录单员", order.cMaker);
   const CString* defines[] = {&order.cUserDefine1, &order.cUserDefine2, &order.cUserDefine3, &order.cUserDefine4,
                               &order.cUserDefine5, &order.cUserDefine6, &order.cUserDefine7, &order.cUserDefine8,
                               &order.cUserDefine9, &order.cUserDefine10};
@@ -78,6 +91,26 @@ void AddOrderColumns(TiXmlElement* row, const CDBViewWeavingOrderData& order) {
   add(u"加急状态", UrgencyText(order.nJiaJi));
   add(u"加急说明", order.cJiaJiMemo);
   add(u"主图", OrderPicturePath(order.cWeaveOrder, order.cMainPic));
+}
+
+void AddOwnFactoryRow(TiXmlElement* root, const CDBFactoryListData& factory) {
+  TiXmlElement* own = AddDataSetRow(root, "本厂信息");
+  AddXmlTextElement(u"工厂名称", factory.cName, own);
+  AddXmlTextElement(u"联系人", factory.cContactPerson, own);
+  AddXmlTextElement(u"联系电话", factory.cContactPhone, own);
+}
+
+CString RowCell(const GridRowMap& row, const char16_t* field) {
+  const auto cell = row.find(field);
+  return cell != row.end() ? cell->second.m_strText : CString();
+}
+
+void AddYarnColumns(TiXmlElement* row, const CString& prefix, const CString& colour,
+                    const CDBColorInfoDataList& colours) {
+  const CDBColorInfoData* found = colour.IsEmpty() ? nullptr : colours.FindByName(colour);
+  AddXmlTextElement(prefix + u"成分", found ? found->cChengfen : CString(), row);
+  AddXmlTextElement(prefix + u"纱支", found ? found->cShazhi : CString(), row);
+  AddXmlTextElement(prefix + u"厂家", found ? found->cYarnFactory : CString(), row);
 }
 
 }  // namespace
@@ -109,10 +142,7 @@ CString BuildTicketPrintDataSet(const CDBFactoryListData& factory, const std::ma
     if (order == nullptr || order->cWeaveOrder != ticket->cWeaveOrder) order = orders.FindByWeaveOrder(ticket->cWeaveOrder);
     if (order) AddOrderColumns(row, *order);
   }
-  TiXmlElement* own = AddDataSetRow(root, "本厂信息");
-  AddXmlTextElement(u"工厂名称", factory.cName, own);
-  AddXmlTextElement(u"联系人", factory.cContactPerson, own);
-  AddXmlTextElement(u"联系电话", factory.cContactPhone, own);
+  AddOwnFactoryRow(root, factory);
   return PrintDataSetText(document);
 }
 
@@ -133,4 +163,33 @@ void CopyTicketRange(const CDBBarCodeRdMgn_VList& from, int first, int count, CD
     copy->Copy(*ticket);
     to.AddTail(copy.release());
   }
+}
+
+CString BuildReissuedTicketDataSet(const CString& order, const GridTableMap& rows,
+                                   const CDBViewWeavingOrderData& record, const CDBFactoryListData& factory) {
+  const CDBColorInfoDataList& colours = *CDBColorInfoDataList::GetShared();
+  TiXmlDocument document;
+  TiXmlElement* root = MakePrintDataSetDocument(document);
+  for (const auto& [key, cells] : rows) {
+    TiXmlElement* row = AddDataSetRow(root, "牌仔信息");
+    auto add = [row](const CString& name, const CString& value) { AddXmlTextElement(name, value, row); };
+    add(u"加工单号", order);
+    add(u"牌仔", RowCell(cells, u"cBarCode"));
+    add(u"牌号", CString());
+    add(u"主色色号", RowCell(cells, u"cMainClrName"));
+    add(u"主色色名", RowCell(cells, u"cMainClrInfo"));
+    add(u"主色缸号", RowCell(cells, u"cMainClrCylinder"));
+    add(u"尺码", RowCell(cells, u"cChiMa"));
+    add(u"数量", RowCell(cells, u"nQuantity"));
+    const auto parts = SplitMatchColors(RowCell(cells, u"cMatchClrName"), RowCell(cells, u"cMatchClrCylinder"));
+    for (int i = 0; i < 5; ++i) {
+      add(NumberedName(u"配色色号%d", i + 1), parts[2 * i]);
+      add(NumberedName(u"配色缸号%d", i + 1), parts[2 * i + 1]);
+    }
+    AddYarnColumns(row, u"主色", RowCell(cells, u"cMainClrName"), colours);
+    for (int i = 0; i < 5; ++i) AddYarnColumns(row, NumberedName(u"配色%d", i + 1), parts[2 * i], colours);
+    AddOrderColumns(row, record, true);
+  }
+  AddOwnFactoryRow(root, factory);
+  return PrintDataSetText(document);
 }

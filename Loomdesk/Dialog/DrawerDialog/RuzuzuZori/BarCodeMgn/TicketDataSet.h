@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "CString.h"
+#include "GridRowCell.h"
 
 class CDBBarCodeRdMgn_VList;
 class CDBFactoryListData;
+class CDBViewWeavingOrderData;
 class CDBViewWeavingOrderList;
 
 // The next item of a list field: the text before the first comma, else before the first blank,
@@ -26,3 +28,10 @@ int TicketsPerSheet(int settingValue);
 std::vector<int> TicketSheetSizes(int count, int perSheet);
 // Appends copies of `count` tickets of `from` starting at `first`.
 void CopyTicketRange(const CDBBarCodeRdMgn_VList& from, int first, int count, CDBBarCodeRdMgn_VList& to);
+
+// The data set of re-issued tickets from their rows (cells by field): one 牌仔信息 row each with
+// the ticket, its match colours split, the yarns of its colours and the order's elements
+// (always written; empty without an order record), then 本厂信息. The shared colour list is read
+// as it stands. Throws on a failed build.
+CString BuildReissuedTicketDataSet(const CString& order, const GridTableMap& rows,
+                                   const CDBViewWeavingOrderData& record, const CDBFactoryListData& factory);
