@@ -1,5 +1,9 @@
 #include "DlgReplayBase.h"
 
+#include <glog/logging.h>
+
+#include <exception>
+
 #include "AppHelpers.h"
 #include "DBDataDic.h"
 #include "DBWeavingOrderDetail.h"
@@ -127,6 +131,16 @@ void CDlgReplayBase::ClearEnteredCounts() {
 CString CDlgReplayBase::RowText(const GridRowMap& row, const char16_t* field) {
   const auto cell = row.find(field);
   return cell != row.end() ? cell->second.m_strText : CString();
+}
+
+CString CDlgReplayBase::BuildShownDataSet(const std::function<CString()>& build) {
+  try {
+    return build();
+  } catch (const std::exception& error) {
+    LOG(ERROR) << "re-issue print data set: " << error.what();
+    ShowColoredTip(u"打印出错", kTipRed, 2);
+    return CString();
+  }
 }
 
 bool CDlgReplayBase::ReadEnteredCounts(ReplayCounts& counts) {

@@ -3,6 +3,7 @@
 // was re-issued, the layout, the order's colour groups and the reading of the typed counts.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,8 @@ class CDlgReplayBase : public CDialogExMid {
   afx_msg void OnSize(UINT nType, int cx, int cy);
 
   static CString RowText(const GridRowMap& row, const char16_t* field);
+  // A print data set built, or an empty text after the tip "打印出错" when the build failed.
+  static CString BuildShownDataSet(const std::function<CString()>& build);
   // The typed counts; false after the box of a refusal or of no count.
   bool ReadEnteredCounts(ReplayCounts& counts);
   // The rows the lower grid has checked; an empty map after the box `noneText`.

@@ -3,7 +3,6 @@
 #include <glog/logging.h>
 
 #include <algorithm>
-#include <exception>
 
 #include "AppHelpers.h"
 #include "DBBarCodeRd.h"
@@ -121,12 +120,7 @@ CString CDlgReplayPaizai::BuildPrintDataSet(CString& text, const GridTableMap& r
   CDBColorInfoDataList::GetShared()->RequestList(CString(), 0);
   CDBFactoryListData factory;
   factory.RequestInfo();
-  try {
-    text = BuildReissuedTicketDataSet(m_cWeaveOrder, rows, record, factory);
-  } catch (const std::exception& error) {
-    LOG(ERROR) << "re-issued ticket data set: " << error.what();
-    ShowColoredTip(u"打印出错", kTipRed, 2);
-  }
+  text = BuildShownDataSet([&] { return BuildReissuedTicketDataSet(m_cWeaveOrder, rows, record, factory); });
   return text;
 }
 

@@ -2,9 +2,14 @@
 
 #include <glog/logging.h>
 
+#include <functional>
+
 #include "AppHelpers.h"
+#include "DBColorInfo.h"
 #include "DBProductInfo.h"
+#include "DBWeavSize.h"
 #include "HttpHelpers.h"
+#include "TicketDataSet.h"
 
 IMPLEMENT_DYNAMIC(CDlgReplayXms, CDlgReplayBase)
 
@@ -90,32 +95,69 @@ BOOL CDlgReplayXms::GenerateLabels(BOOL bPrint) {
   ReplaceListRows(rows);
   ShowTipPopup(bPrint ? u"生成成功！正在打印中..." : u"生成成功！", 0, 2);
   ClearEnteredCounts();
-  if (bPrint) PrintJobs(ReissuedLabelJobs(counts, m_cWeaveOrder, codes, start), false);
+  if (!bPrint) return TRUE;
+  CDBViewWeavingOrderData record;
+  CDBFactoryListData factory;
+  FetchPrintSources(record, factory);
+  std::vector<LabelPrintJob> jobs;
+  for (auto& labels : ReissuedLabelJobs(counts, m_cWeaveOrder, codes, start)) {
+    const auto found = labels.empty() ? m_mapColorGroups.end() : m_mapColorGroups.find(labels.front().row);
+    if (found == m_mapColorGroups.end()) continue;
+    const tagReplayColorGroup& group = found->second;
+    std::vector<ReissuedLabelPrint> prints;
+    for (const ReplayLabel& label : labels)
+      prints.push_back({label.code, label.barIndex, group.cMainClrName, group.cMainClrInfo, group.cMainClrCylinder,
+                        group.cMatchClrName, group.cMatchClrCylinder, label.size});
+    CString dataSet = BuildShownDataSet([&] { return BuildReissuedLabelsDataSet(m_cWeaveOrder, prints, record, factory); });
+    jobs.push_back({std::move(labels), dataSet});
+  }
+  PrintJobs(jobs, false);
   return TRUE;
 }
 
-std::vector<std::vector<ReplayLabel>> CDlgReplayXms::BuildCheckedLabelJobs() {
-  std::vector<std::vector<ReplayLabel>> jobs;
-  for (const auto& [key, row] : CheckedListRows(u"请勾选数据后打印", MB_OK))
-    jobs.push_back({{RowText(row, u"cProductCode"), CString(), RowText(row, u"cChiMa"), static_cast<int>(key)}});
+void CDlgReplayXms::FetchPrintSources(CDBViewWeavingOrderData& record, CDBFactoryListData& factory) {
+  CDBViewWeavingOrderData::RequestByOrder(m_cWeaveOrder, &record);
+  CDBColorInfoDataList::GetShared()->RequestList(CString(), 0);
+  factory.RequestInfo();
+}
+
+std::vector<LabelPrintJob> CDlgReplayXms::BuildCheckedLabelDataSets() {
+  std::vector<LabelPrintJob> jobs;
+  const GridTableMap rows = CheckedListRows(u"请勾选数据后打印", MB_OK);
+  if (rows.empty()) return jobs;
+  CDBViewWeavingOrderData record;
+  CDBFactoryListData factory;
+  FetchPrintSources(record, factory);
+  CDBWeavSizeList sizeChart;
+  sizeChart.RequestList(record.ID);
+  for (const auto& [key, row] : rows) {
+    const ReissuedLabelPrint label{RowText(row, u"cProductCode"), CString(),
+                                   RowText(row, u"MainColor"),    RowText(row, u"cMainClrInfo"),
+                                   RowText(row, u"MainColorNo"),  RowText(row, u"MatchColor"),
+                                   RowText(row, u"MatchColorNo"), RowText(row, u"cChiMa")};
+    CString dataSet =
+        BuildShownDataSet([&] { return BuildCheckedLabelDataSet(m_cWeaveOrder, label, record, factory, sizeChart); });
+    jobs.push_back({{{label.code, CString(), label.size, static_cast<int>(key)}}, dataSet});
+  }
   return jobs;
 }
 
-// The garment-label data set and its print thread come with the label printing; until then each
-// job is handed on as far as the log.
-void CDlgReplayXms::PrintJobs(const std::vector<std::vector<ReplayLabel>>& jobs, bool preview) {
-  for (const auto& job : jobs) {
+// The label print job and its template box come with the label printing; until then each data set
+// is handed on as far as the log.
+void CDlgReplayXms::PrintJobs(const std::vector<LabelPrintJob>& jobs, bool preview) {
+  for (const LabelPrintJob& job : jobs) {
+    if (job.dataSet.IsEmpty()) continue;
     m_vecPrintedJobs.push_back(job);
     CString codes;
-    for (const ReplayLabel& label : job) codes += (codes.IsEmpty() ? CString() : CString(u",")) + label.code;
+    for (const ReplayLabel& label : job.labels) codes += (codes.IsEmpty() ? CString() : CString(u",")) + label.code;
     LOG(INFO) << (preview ? "label preview" : "label print") << " with " << m_strTemplatePath.ToUtf8()
-              << ": the garment-label data set is not built yet; labels " << codes.ToUtf8();
+              << ": the label print job is not built yet; labels " << codes.ToUtf8();
     if (preview) break;
   }
 }
 
-void CDlgReplayXms::OnBnClickedPrint() { PrintJobs(BuildCheckedLabelJobs(), false); }
-void CDlgReplayXms::OnBnClickedPreview() { PrintJobs(BuildCheckedLabelJobs(), true); }
+void CDlgReplayXms::OnBnClickedPrint() { PrintJobs(BuildCheckedLabelDataSets(), false); }
+void CDlgReplayXms::OnBnClickedPreview() { PrintJobs(BuildCheckedLabelDataSets(), true); }
 
 void CDlgReplayXms::OnBnClickedDelete() {
   const GridTableMap rows = CheckedListRows(u"请勾选数据后删除", MB_OK);

@@ -4,7 +4,15 @@
 
 #include <vector>
 
+#include "DBFaDanFang.h"
+#include "DBViewWeavingOrder.h"
 #include "DlgReplayBase.h"
+
+// One print job of re-issued labels: its labels and their data set.
+struct LabelPrintJob {
+  std::vector<ReplayLabel> labels;
+  CString dataSet;
+};
 
 class CDlgReplayXms : public CDlgReplayBase {
   DECLARE_DYNAMIC(CDlgReplayXms)
@@ -18,8 +26,8 @@ class CDlgReplayXms : public CDlgReplayBase {
   void BuildReissuedLabelRows(GridTableMap& rows);
   void InitReissuedLabelGrid();
   BOOL GenerateLabels(BOOL bPrint);
-  // One print job per checked label: its code; empty after the box when none is checked.
-  std::vector<std::vector<ReplayLabel>> BuildCheckedLabelJobs();
+  // One print job per checked label; none after the box when nothing is checked.
+  std::vector<LabelPrintJob> BuildCheckedLabelDataSets();
 
   afx_msg void OnBnClickedGenerate();
   afx_msg void OnBnClickedGenerateAndPrint();
@@ -27,15 +35,17 @@ class CDlgReplayXms : public CDlgReplayBase {
   afx_msg void OnBnClickedPreview();
   afx_msg void OnBnClickedDelete();
 
-  // The labels of each print job handed on, in order (read by the tests).
-  const std::vector<std::vector<ReplayLabel>>& PrintedJobs() const { return m_vecPrintedJobs; }
+  // The print jobs handed on, in order (read by the tests).
+  const std::vector<LabelPrintJob>& PrintedJobs() const { return m_vecPrintedJobs; }
 
  protected:
   DECLARE_MESSAGE_MAP()
   BOOL OnInitDialog() override;
 
  private:
-  void PrintJobs(const std::vector<std::vector<ReplayLabel>>& jobs, bool preview);
+  void PrintJobs(const std::vector<LabelPrintJob>& jobs, bool preview);
+  // The order record and the own factory for a print run; the shared colour list refreshed.
+  void FetchPrintSources(CDBViewWeavingOrderData& record, CDBFactoryListData& factory);
 
-  std::vector<std::vector<ReplayLabel>> m_vecPrintedJobs;
+  std::vector<LabelPrintJob> m_vecPrintedJobs;
 };

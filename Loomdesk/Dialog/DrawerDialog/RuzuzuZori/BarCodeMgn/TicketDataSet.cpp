@@ -9,6 +9,7 @@
 #include "DBColorInfo.h"
 #include "DBFaDanFang.h"
 #include "DBViewWeavingOrder.h"
+#include "DBWeavSize.h"
 #include "PrintDataSet.h"
 #include "ReplayRules.h"
 
@@ -57,8 +58,13 @@ void AddTicketColumns(TiXmlElement* row, const CDBBarCodeRdMgn_VData& ticket, co
   for (int i = 0; i < kListItems; ++i) add(NumberedName(u"配色色名%d", i + 1), infos[i]);
 }
 
-// The order's elements of a ticket row; the re-issue row has a few more among them.
-void AddOrderColumns(TiXmlElement* row, const CDBViewWeavingOrderData& order, bool reissue = false) {
+// Which order elements a row writes: the ticket row's, the re-issued ticket row's (a few more
+// among them) or the label data set's 发织信息 (those without the urgency and the picture).
+enum class OrderColumns { kTicket, kReissuedTicket, kLabel };
+
+void AddOrderColumns(TiXmlElement* row, const CDBViewWeavingOrderData& order,
+                     OrderColumns kind = OrderColumns::kTicket) {
+  const bool reissue = kind != OrderColumns::kTicket;
   auto add = [row](const CString& name, const CString& value) { AddXmlTextElement(name, value, row); };
   auto extra = [&](const CString& name, const CString& value) {
     if (reissue) add(name, value);
@@ -88,9 +94,46 @@ void AddOrderColumns(TiXmlElement* row, const CDBViewWeavingOrderData& order, bo
                               &order.cUserDefine5, &order.cUserDefine6, &order.cUserDefine7, &order.cUserDefine8,
                               &order.cUserDefine9, &order.cUserDefine10};
   for (int i = 0; i < 10; ++i) add(NumberedName(u"自定义%d", i + 1), *defines[i]);
+  if (kind == OrderColumns::kLabel) return;
   add(u"加急状态", UrgencyText(order.nJiaJi));
   add(u"加急说明", order.cJiaJiMemo);
   add(u"主图", OrderPicturePath(order.cWeaveOrder, order.cMainPic));
+}
+
+void AddYarnColumns(TiXmlElement* row, const CString& prefix, const CString& colour,
+                    const CDBColorInfoDataList& colours) {
+  const CDBColorInfoData* found = colour.IsEmpty() ? nullptr : colours.FindByName(colour);
+  AddXmlTextElement(prefix + u"成分", found ? found->cChengfen : CString(), row);
+  AddXmlTextElement(prefix + u"纱支", found ? found->cShazhi : CString(), row);
+  AddXmlTextElement(prefix + u"厂家", found ? found->cYarnFactory : CString(), row);
+}
+
+// The yarns of the main colour and of the five match colours (numbers at the even places).
+void AddColourYarns(TiXmlElement* row, const CString& mainColour, const std::array<CString, 10>& matches,
+                    const CDBColorInfoDataList& colours) {
+  AddYarnColumns(row, u"主色", mainColour, colours);
+  for (int i = 0; i < 5; ++i) AddYarnColumns(row, NumberedName(u"配色%d", i + 1), matches[2 * i], colours);
+}
+
+// The 烟治单 row of a re-issued label, up to its yarns.
+void AddReissuedLabelRow(TiXmlElement* row, const CString& order, const ReissuedLabelPrint& label,
+                         const CDBColorInfoDataList& colours) {
+  auto add = [row](const CString& name, const CString& value) { AddXmlTextElement(name, value, row); };
+  add(u"烟治编码", label.code);
+  add(u"加工单号", order);
+  add(u"牌仔", CString());
+  add(u"牌号", label.barIndex);
+  add(u"打印次数", u"1");
+  add(u"主色色号", label.mainName);
+  add(u"主色色名", label.mainInfo);
+  add(u"主色缸号", label.mainCylinder);
+  add(u"尺码", label.size);
+  const auto parts = SplitMatchColors(label.matchNames, label.matchCylinders);
+  for (int i = 0; i < 5; ++i) {
+    add(NumberedName(u"配色色号%d", i + 1), parts[2 * i]);
+    add(NumberedName(u"配色缸号%d", i + 1), parts[2 * i + 1]);
+  }
+  AddColourYarns(row, label.mainName, parts, colours);
 }
 
 void AddOwnFactoryRow(TiXmlElement* root, const CDBFactoryListData& factory) {
@@ -103,14 +146,6 @@ void AddOwnFactoryRow(TiXmlElement* root, const CDBFactoryListData& factory) {
 CString RowCell(const GridRowMap& row, const char16_t* field) {
   const auto cell = row.find(field);
   return cell != row.end() ? cell->second.m_strText : CString();
-}
-
-void AddYarnColumns(TiXmlElement* row, const CString& prefix, const CString& colour,
-                    const CDBColorInfoDataList& colours) {
-  const CDBColorInfoData* found = colour.IsEmpty() ? nullptr : colours.FindByName(colour);
-  AddXmlTextElement(prefix + u"成分", found ? found->cChengfen : CString(), row);
-  AddXmlTextElement(prefix + u"纱支", found ? found->cShazhi : CString(), row);
-  AddXmlTextElement(prefix + u"厂家", found ? found->cYarnFactory : CString(), row);
 }
 
 }  // namespace
@@ -186,10 +221,47 @@ CString BuildReissuedTicketDataSet(const CString& order, const GridTableMap& row
       add(NumberedName(u"配色色号%d", i + 1), parts[2 * i]);
       add(NumberedName(u"配色缸号%d", i + 1), parts[2 * i + 1]);
     }
-    AddYarnColumns(row, u"主色", RowCell(cells, u"cMainClrName"), colours);
-    for (int i = 0; i < 5; ++i) AddYarnColumns(row, NumberedName(u"配色%d", i + 1), parts[2 * i], colours);
-    AddOrderColumns(row, record, true);
+    AddColourYarns(row, RowCell(cells, u"cMainClrName"), parts, colours);
+    AddOrderColumns(row, record, OrderColumns::kReissuedTicket);
   }
+  AddOwnFactoryRow(root, factory);
+  return PrintDataSetText(document);
+}
+
+CString BuildReissuedLabelsDataSet(const CString& order, const std::vector<ReissuedLabelPrint>& labels,
+                                   const CDBViewWeavingOrderData& record, const CDBFactoryListData& factory) {
+  const CDBColorInfoDataList& colours = *CDBColorInfoDataList::GetShared();
+  TiXmlDocument document;
+  TiXmlElement* root = MakePrintDataSetDocument(document);
+  for (const ReissuedLabelPrint& label : labels) {
+    AddReissuedLabelRow(AddDataSetRow(root, "烟治单"), order, label, colours);
+    AddOrderColumns(AddDataSetRow(root, "发织信息"), record, OrderColumns::kLabel);
+  }
+  AddOwnFactoryRow(root, factory);
+  return PrintDataSetText(document);
+}
+
+CString BuildCheckedLabelDataSet(const CString& order, const ReissuedLabelPrint& label,
+                                 const CDBViewWeavingOrderData& record, const CDBFactoryListData& factory,
+                                 const CDBWeavSizeList& sizeChart) {
+  const CDBColorInfoDataList& colours = *CDBColorInfoDataList::GetShared();
+  TiXmlDocument document;
+  TiXmlElement* root = MakePrintDataSetDocument(document);
+  TiXmlElement* row = AddDataSetRow(root, "烟治单");
+  AddReissuedLabelRow(row, order, label, colours);
+  int pair = 0;
+  for (int i = 0; i < static_cast<int>(sizeChart.GetCount()); ++i) {
+    const CDBWeavSizeDatas* measure = sizeChart.GetAtIndex(i);
+    if (measure == nullptr || measure->cSize != label.size) continue;
+    ++pair;
+    AddXmlTextElement(NumberedName(u"部位%d", pair), measure->cPosition, row);
+    AddXmlTextElement(NumberedName(u"尺寸%d", pair), MoneyText(measure->fData), row);
+  }
+  while (++pair < 15) {
+    AddXmlTextElement(NumberedName(u"部位%d", pair), CString(), row);
+    AddXmlTextElement(NumberedName(u"尺寸%d", pair), CString(), row);
+  }
+  AddOrderColumns(AddDataSetRow(root, "发织信息"), record, OrderColumns::kLabel);
   AddOwnFactoryRow(root, factory);
   return PrintDataSetText(document);
 }

@@ -290,9 +290,9 @@ TEST_F(ReissueDialogsE2eTest, ExtraTicketsAreCheckedSentKeptAfterARefusalListedA
         Type(dialog, 1, u"S", u"2");
         dialog.OnBnClickedGenerate();
         ASSERT_EQ(dialog.GridTickets()->GetDataRowCount(), 4);
-    CString first;
-    dialog.GridTickets()->GetCellText(first, 0, u"cBarCode");
-    EXPECT_EQ(first, order + u"P0010");
+        CString first;
+        dialog.GridTickets()->GetCellText(first, 0, u"cBarCode");
+        EXPECT_EQ(first, order + u"P0010");
         loom::ui::testing::SaveScreenshot(dialog, "reissue_tickets");
 
         // Deleting asks first; No sends nothing, Yes deletes the two checked and says so in the success colour.
@@ -403,13 +403,24 @@ TEST_F(ReissueDialogsE2eTest, ExtraLabelsAreNumberedByTheServicePrintedPerRowAnd
                                                                     order + u"X00003", order + u"X00004"}));
                              const auto& jobs = dialog.PrintedJobs();
                              ASSERT_EQ(jobs.size(), 2u);
-                             ASSERT_EQ(jobs[0].size(), 3u);
-                             EXPECT_EQ(jobs[0][0].code, codes[0]);
-                             EXPECT_EQ(jobs[0][0].size, CString(u"L"));
-                             EXPECT_EQ(jobs[0][0].barIndex, CString(u"001"));
-                             EXPECT_EQ(jobs[0][2].code, codes[2]);
-                             ASSERT_EQ(jobs[1].size(), 1u);
-                             EXPECT_EQ(jobs[1][0].code, codes[3]);
+                             ASSERT_EQ(jobs[0].labels.size(), 3u);
+                             EXPECT_EQ(jobs[0].labels[0].code, codes[0]);
+                             EXPECT_EQ(jobs[0].labels[0].size, CString(u"L"));
+                             EXPECT_EQ(jobs[0].labels[0].barIndex, CString(u"001"));
+                             EXPECT_EQ(jobs[0].labels[2].code, codes[2]);
+                             ASSERT_EQ(jobs[1].labels.size(), 1u);
+                             EXPECT_EQ(jobs[1].labels[0].code, codes[3]);
+                             // Each row's data set: a 烟治单 row and 发织信息 per label, then 本厂信息.
+                             auto count = [](const CString& text, const char16_t* part) {
+                               int n = 0;
+                               for (int at = text.Find(part); at >= 0; at = text.Find(part, at + 1)) ++n;
+                               return n;
+                             };
+                             EXPECT_EQ(count(jobs[0].dataSet, u"<烟治单>"), 3);
+                             EXPECT_EQ(count(jobs[0].dataSet, u"<发织信息>"), 3);
+                             EXPECT_EQ(count(jobs[0].dataSet, u"<本厂信息>"), 1);
+                             EXPECT_GE(jobs[0].dataSet.Find(u"<烟治编码>" + codes[0] + u"</烟治编码>"), 0);
+                             EXPECT_GE(jobs[0].dataSet.Find(u"<牌号>001</牌号>"), 0);
                              EXPECT_EQ(Typed(dialog, 0, u"M"), CString());
                              ASSERT_EQ(dialog.GridLabels()->GetDataRowCount(), 4);
                              loom::ui::testing::SaveScreenshot(dialog, "reissue_labels");
@@ -418,10 +429,12 @@ TEST_F(ReissueDialogsE2eTest, ExtraLabelsAreNumberedByTheServicePrintedPerRowAnd
                              Check(*dialog.GridLabels(), {0, 1, 3});
                              dialog.OnBnClickedPrint();
                              ASSERT_EQ(jobs.size(), 5u);
-                             EXPECT_EQ(jobs[4].at(0).code, codes[3]);
+                             EXPECT_EQ(jobs[4].labels.at(0).code, codes[3]);
+                             EXPECT_EQ(count(jobs[4].dataSet, u"<烟治单>"), 1);
+                             EXPECT_GE(jobs[4].dataSet.Find(u"<部位14></部位14>"), 0);
                              dialog.OnBnClickedPreview();
                              ASSERT_EQ(jobs.size(), 6u);
-                             EXPECT_EQ(jobs[5].at(0).code, codes[0]);
+                             EXPECT_EQ(jobs[5].labels.at(0).code, codes[0]);
                              dialog.GridLabels()->CheckAllRows(FALSE, FALSE);
                              dialog.OnBnClickedPrint();
                              EXPECT_EQ(jobs.size(), 6u);

@@ -12,6 +12,7 @@
 #include "DBFaDanFang.h"
 #include "DBProductInfo.h"
 #include "DBViewWeavingOrder.h"
+#include "DBWeavSize.h"
 #include "DBWeavingOrderDetail.h"
 #include "Golden.h"
 #include "ReplayRules.h"
@@ -254,36 +255,53 @@ TEST(ReplayRulesTest, MatchColoursSplitAtTheSlashBeforeTheBlankIntoFiveParts) {
   EXPECT_EQ(token, CString(u"kept"));
 }
 
-TEST(ReplayRulesTest, TheReissuedTicketsDataSetWritesTheReissueRowWithTheOrderAlways) {
-  SetTableConfigUserBaseFolder(u"ROOT");
-  CDBColorInfoDataList* colours = CDBColorInfoDataList::GetShared();
-  colours->DeleteAll();
-  CDBColorInfoData colour;
-  colour.cColorName = u"C01";
-  colour.cChengfen = u"羊毛80% 锦纶20%";
-  colour.cShazhi = u"2/48";
-  colour.cYarnFactory = u"新澳纱线";
-  colours->AddCopy(colour);
-  colour.cColorName = u"C03";
-  colour.cChengfen = u"棉100%";
-  colour.cShazhi = u"32S";
-  colour.cYarnFactory = u"";
-  colours->AddCopy(colour);
+// The shared colour list with two colours, the own factory and an order record.
+class ReissueDataSetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetTableConfigUserBaseFolder(u"ROOT");  // picture paths the same on every machine
+    CDBColorInfoDataList* colours = CDBColorInfoDataList::GetShared();
+    colours->DeleteAll();
+    CDBColorInfoData colour;
+    colour.cColorName = u"C01";
+    colour.cChengfen = u"羊毛80% 锦纶20%";
+    colour.cShazhi = u"2/48";
+    colour.cYarnFactory = u"新澳纱线";
+    colours->AddCopy(colour);
+    colour.cColorName = u"C03";
+    colour.cChengfen = u"棉100%";
+    colour.cShazhi = u"32S";
+    colour.cYarnFactory = u"";
+    colours->AddCopy(colour);
+    factory.cName = u"演示针织厂";
+    factory.cContactPerson = u"王芳";
+    factory.cContactPhone = u"0571-88886666";
+    order.cWeaveOrder = u"JG1";
+    order.cCusName = u"杭州丝路服饰";
+    order.cCusCode = u"HZ01";
+    order.cKuanhao = u"K-01";
+    order.fUnitPrice = 12.5;
+    order.nQuantityPerPack = 10;
+    order.nTotalQuantity = 80;
+    order.isChecked = 1;
+    order.nJiaJi = 3;
+    order.cMainPic = u"main.jpg";
+  }
+  void TearDown() override {
+    CDBColorInfoDataList::GetShared()->DeleteAll();
+    SetTableConfigUserBaseFolder(CString());
+  }
+  static int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
+
   CDBFactoryListData factory;
-  factory.cName = u"演示针织厂";
-  factory.cContactPerson = u"王芳";
-  factory.cContactPhone = u"0571-88886666";
   CDBViewWeavingOrderData order;
-  order.cWeaveOrder = u"JG1";
-  order.cCusName = u"杭州丝路服饰";
-  order.cCusCode = u"HZ01";
-  order.cKuanhao = u"K-01";
-  order.fUnitPrice = 12.5;
-  order.nQuantityPerPack = 10;
-  order.nTotalQuantity = 80;
-  order.isChecked = 1;
-  order.nJiaJi = 3;
-  order.cMainPic = u"main.jpg";
+};
+
+TEST_F(ReissueDataSetTest, TheReissuedTicketsRowsSplitTheMatchColoursAndAlwaysWriteTheOrder) {
   GridTableMap rows;
   auto row = [&](int key, const char16_t* code, const char16_t* match, const char16_t* lots) {
     GridRowSetCell(rows[key], u"cBarCode", code);
@@ -304,8 +322,36 @@ TEST(ReplayRulesTest, TheReissuedTicketsDataSetWritesTheReissueRowWithTheOrderAl
   const std::string bare = BuildReissuedTicketDataSet(u"JG1", rows, CDBViewWeavingOrderData(), factory).ToUtf8();
   EXPECT_NE(bare.find("<客户编号></客户编号>"), std::string::npos);
   EXPECT_NE(bare.find("<加急状态>不加急</加急状态>"), std::string::npos);
-  colours->DeleteAll();
-  SetTableConfigUserBaseFolder(CString());
+}
+
+TEST_F(ReissueDataSetTest, NewLabelsHaveTheirSerialAndAnOrderBlockEachAndACheckedLabelItsMeasuresToFourteen) {
+  const std::vector<ReissuedLabelPrint> made = {
+      {u"JG1X00013", u"013", u"C01", u"藏青", u"G1", u"C03/C02", u"G3 G2", u"L"},
+      {u"JG1X00014", u"014", u"C01", u"藏青", u"G1", u"C03/C02", u"G3 G2", u"M"}};
+  const std::string generated = BuildReissuedLabelsDataSet(u"JG1", made, order, factory).ToUtf8();
+  loom::testing::ExpectMatchesGolden("print/reissue-labels.golden.xml", generated);
+  EXPECT_EQ(Count(generated, "<发织信息>"), 2);
+  EXPECT_EQ(Count(generated, "<部位"), 0);
+  EXPECT_EQ(Count(generated, "<加急状态>"), 0);
+
+  CDBWeavSizeList chart;
+  auto measure = [&](const char16_t* size, const char16_t* position, double value) {
+    CDBWeavSizeDatas data;
+    data.cSize = size;
+    data.cPosition = position;
+    data.fData = value;
+    chart.AddCopy(data);
+  };
+  measure(u"M", u"衣长", 62.5);
+  measure(u"L", u"衣长", 64);
+  measure(u"M", u"胸围", 50.25);
+  const ReissuedLabelPrint checked{u"JG1X00002", u"", u"C01", u"藏青", u"G1", u"C03", u"G3", u"M"};
+  const std::string one = BuildCheckedLabelDataSet(u"JG1", checked, order, factory, chart).ToUtf8();
+  loom::testing::ExpectMatchesGolden("print/reissue-label-checked.golden.xml", one);
+  EXPECT_EQ(Count(one, "<烟治单>"), 1);
+  EXPECT_EQ(Count(one, "<部位"), 14);
+  EXPECT_NE(one.find("<部位2>胸围</部位2>"), std::string::npos);
+  EXPECT_NE(one.find("<尺寸1>62.50</尺寸1>"), std::string::npos);
 }
 
 }  // namespace
