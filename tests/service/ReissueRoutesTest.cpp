@@ -176,11 +176,29 @@ TEST_F(ReissueRoutesTest, ReissuedLabelsNumberOnFromTheGreatestSerialAndAnswerTh
   EXPECT_EQ(ReissueLabels("[" + item(0, "S", 1) + "," + item(1, "L", 1) + "]").Code(), "100409");
   auto labels = ReissuedLabels();
   ASSERT_EQ(labels.size(), 5u);
-  // Deleting asks no more than the ids; a label whose ticket was received is refused.
+  // A label whose ticket was received back is kept, and so is every other label of the request.
+  HttpReply byWeav = client_.Call("GET", "/order/barcode/list/by/weav", "cWeave=" + order_);
+  std::string firstL;
+  for (const auto& t : byWeav.Data().GetArray())
+    if (firstL.empty() && std::string(t["cChiMa"].GetString()) == "L" && t["nSeZu"].GetInt64() == 0)
+      firstL = t["cBarCode"].GetString();
+  HttpReply processes = client_.Call("GET", "/basic/process/list", "bDeleted=0");
+  const std::string process = std::to_string(processes.Data()[0]["ID"].GetInt64());
+  ASSERT_TRUE(client_
+                  .Call("POST", "/order/trans/save/data", "",
+                        R"({"cWeaveOrder":")" + order_ + R"(","nProcessID":)" + process +
+                            R"(,"nRecordType":1,"cBarCode":")" + firstL +
+                            R"(","cChiMa":"L","nSeZu":0,"nReceiptNum":1,"cUserID":"zhangsan"})")
+                  .Ok());
+  HttpReply kept = client_.Call(
+      "POST", "/order/product/delete/by/id", "",
+      "[" + std::to_string(labels.at("JG-R3X00001")) + "," + std::to_string(labels.at("JG-R3X00004")) + "]");
+  EXPECT_EQ(kept.Code(), "100409") << kept.body;
+  EXPECT_EQ(ReissuedLabels().size(), 5u);
+  // Deleting the last one: the next serial follows the greatest one left.
   ASSERT_TRUE(
       client_.Call("POST", "/order/product/delete/by/id", "", "[" + std::to_string(labels.at("JG-R3X00005")) + "]")
           .Ok());
-  // The next serial follows the greatest one left.
   made = ReissueLabels("[" + item(0, "S", 1) + "]");
   EXPECT_EQ(Texts(made), (std::vector<std::string>{"JG-R3X00005"}));
 }
