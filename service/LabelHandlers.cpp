@@ -7,6 +7,7 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -145,7 +146,19 @@ long long StoreLabel(Stores& stores, const Row& order, const Row& ticket, const 
   return StoreRecord(stores.Of(kLabel), label, stores.Factory(), 0);
 }
 
-// Re-issued labels: per item, nquantity labels of the first ticket of its colour group and size.
+// The serial of a re-issued label's code (order number, "X", digits); 0 for another code.
+long long ReissuedSerial(const std::string& code, const std::string& order) {
+  const std::string prefix = order + "X";
+  if (code.compare(0, prefix.size(), prefix) != 0) return 0;
+  long long serial = 0;
+  for (std::size_t i = prefix.size(); i < code.size() && code[i] >= '0' && code[i] <= '9' && serial < 100000000; ++i)
+    serial = serial * 10 + (code[i] - '0');
+  return serial;
+}
+
+// Re-issued labels: per item, nquantity labels of the first ticket of its colour group and size,
+// coded "%sX%05d" on from the greatest serial of the order's labels in the order sent. Text
+// members arrive URL-escaped. data: the new codes.
 Reply LabelReissue(Context& c) {
   Stores stores = StoresOf(c);
   const long long orderId = ParamIntOr(c, "nWeavID", 0);
@@ -156,8 +169,11 @@ Reply LabelReissue(Context& c) {
   const Row order = std::move(Stores::Parse(std::move(one)).front());
   const auto& body = c.Json();
   if (!body.IsArray()) throw RequestError("请求体必须是 JSON 数组");
-  auto existing = stores.Rows(kLabel, {{"nOrderId", IntText(orderId)}});
-  long long next = static_cast<long long>(existing.size()), made = 0;
+  const std::string number = order.Text("cWeaveOrder");
+  long long next = 0;
+  for (const auto& label : stores.Rows(kLabel, {{"nOrderId", IntText(orderId)}}))
+    next = std::max(next, ReissuedSerial(label.Text("cProductCode"), number));
+  std::vector<std::pair<Row, long long>> items;
   for (const auto& item : body.GetArray()) {
     if (!item.IsObject()) throw RequestError("数组元素必须是对象");
     auto member = [&](const char* name) {
@@ -168,16 +184,21 @@ Reply LabelReissue(Context& c) {
     const auto quantity = ParseInteger(member("nquantity"));
     if (!group || !quantity || *quantity < 0 || *quantity > 10000) throw RequestError("nSeZu 与 nquantity 须为整数");
     auto tickets = stores.Rows(
-        "barcode", {{"nOrderId", IntText(orderId)}, {"nSeZu", IntText(*group)}, {"cChiMa", member("cchiMa")}},
+        "barcode",
+        {{"nOrderId", IntText(orderId)}, {"nSeZu", IntText(*group)}, {"cChiMa", UrlDecode(member("cchiMa"), false)}},
         "nbarIndex");
     if (tickets.empty()) throw RequestError("该色组尺码没有牌仔", kCodeRefused);
-    for (long long i = 0; i < *quantity; ++i, ++made) {
-      char code[128];
-      std::snprintf(code, sizeof code, "%sB%04lld", order.Text("cWeaveOrder").c_str(), ++next);
-      StoreLabel(stores, order, tickets.front(), code, 1);
-    }
+    items.emplace_back(std::move(tickets.front()), *quantity);
   }
-  return MakeSuccessRaw(IntText(made));
+  rapidjson::Document codes(rapidjson::kArrayType);
+  for (const auto& [ticket, quantity] : items)
+    for (long long i = 0; i < quantity; ++i) {
+      char code[128];
+      std::snprintf(code, sizeof code, "%sX%05lld", number.c_str(), ++next);
+      StoreLabel(stores, order, ticket, code, 1);
+      codes.PushBack(rapidjson::Value(code, codes.GetAllocator()), codes.GetAllocator());
+    }
+  return MakeSuccess(&codes);
 }
 
 }  // namespace

@@ -56,6 +56,40 @@ Reply TicketArray(std::vector<Row>& tickets, const rapidjson::Value* data2 = nul
   return MakeSuccess(&out, data2);
 }
 
+// One ticket of the cell's colours with the order's next number; bd 1 for a re-issued one.
+Row StoreTicket(Stores& stores, const Row& order, const Row& cell, long long bundle, long long& index, int reissued,
+                const std::string& stamp) {
+  ++index;
+  char code[96];
+  std::snprintf(code, sizeof code, "%sP%04lld", order.Text("cWeaveOrder").c_str(), index);
+  rapidjson::Document ticket(rapidjson::kObjectType);
+  auto& alloc = ticket.GetAllocator();
+  auto text = [&](const char* name, const std::string& value) {
+    ticket.AddMember(rapidjson::Value(name, alloc), rapidjson::Value(value.c_str(), alloc), alloc);
+  };
+  text("cBarCode", code);
+  for (const char* colour : {"cMainClrName", "cMainClrCylinder", "cMatchClrName", "cMatchClrCylinder", "cMainClrInfo",
+                             "cMatchClrInfo", "cChiMa"})
+    text(colour, cell.Text(colour));
+  text("cWeaveOrder", order.Text("cWeaveOrder"));
+  text("dDate", stamp);
+  text("cBarIndex", IntText(index));
+  ticket.AddMember("nbarIndex", static_cast<int64_t>(index), alloc);
+  ticket.AddMember("nQuantity", static_cast<int64_t>(bundle), alloc);
+  ticket.AddMember("nSeZu", static_cast<int64_t>(cell.Int("nRowNo")), alloc);
+  ticket.AddMember("nOrderId", static_cast<int64_t>(order.id), alloc);
+  for (const char* zero : {"nPrint", "nProductPrint", "xmlFinished"})
+    ticket.AddMember(rapidjson::StringRef(zero), 0, alloc);
+  ticket.AddMember("bd", reissued, alloc);
+  text("cAssign", "");
+  text("cAssignName", "");
+  text("cRemark", "");
+  Row stored;
+  stored.id = StoreRecord(stores.Of("barcode"), ticket, stores.Factory(), 0);
+  stored.doc.Swap(ticket);
+  return stored;
+}
+
 // Tickets of one cell: one per bundle of perPack pieces (one for the whole cell at 0).
 void MakeTickets(Stores& stores, const Row& order, const Row& cell, long long pieces, long long& index) {
   const long long perPack = order.Int("nQuantityPerPack");
@@ -63,33 +97,7 @@ void MakeTickets(Stores& stores, const Row& order, const Row& cell, long long pi
   while (pieces > 0) {
     const long long bundle = perPack > 0 ? std::min(perPack, pieces) : pieces;
     pieces -= bundle;
-    ++index;
-    char code[96];
-    std::snprintf(code, sizeof code, "%sP%04lld", order.Text("cWeaveOrder").c_str(), index);
-    rapidjson::Document ticket(rapidjson::kObjectType);
-    auto& alloc = ticket.GetAllocator();
-    auto text = [&](const char* name, const std::string& value) {
-      ticket.AddMember(rapidjson::Value(name, alloc), rapidjson::Value(value.c_str(), alloc), alloc);
-    };
-    text("cBarCode", code);
-    for (const char* colour : {"cMainClrName", "cMainClrCylinder", "cMatchClrName", "cMatchClrCylinder", "cMainClrInfo",
-                               "cMatchClrInfo", "cChiMa"})
-      text(colour, cell.Text(colour));
-    text("cWeaveOrder", order.Text("cWeaveOrder"));
-    text("dDate", stamp);
-    text("cBarIndex", IntText(index));
-    ticket.AddMember("nbarIndex", static_cast<int64_t>(index), alloc);
-    ticket.AddMember("nQuantity", static_cast<int64_t>(bundle), alloc);
-    ticket.AddMember("nSeZu", static_cast<int64_t>(cell.Int("nRowNo")), alloc);
-    ticket.AddMember("nOrderId", static_cast<int64_t>(order.id), alloc);
-    for (const char* zero : {"nPrint", "nProductPrint", "bd", "xmlFinished"}) ticket.AddMember(rapidjson::StringRef(zero), 0, alloc);
-    text("cAssign", "");
-    text("cAssignName", "");
-    text("cRemark", "");
-    Row stored;
-    stored.id = StoreRecord(stores.Of("barcode"), ticket, stores.Factory(), 0);
-    stored.doc.Swap(ticket);
-    MakeLabels(stores, order, stored);
+    MakeLabels(stores, order, StoreTicket(stores, order, cell, bundle, index, 0, stamp));
   }
 }
 
@@ -125,7 +133,8 @@ Reply TicketUpdate(Context& c) {
   for (const auto& cell : stores.Rows("order_cell", {{"nOrderId", IntText(order.id)}})) {
     long long ticketed = 0;
     for (const auto& ticket : tickets)
-      if (ticket.Int("nSeZu") == cell.Int("nRowNo") && ticket.Text("cChiMa") == cell.Text("cChiMa"))
+      if (ticket.Int("bd") == 0 && ticket.Int("nSeZu") == cell.Int("nRowNo") &&
+          ticket.Text("cChiMa") == cell.Text("cChiMa"))
         ticketed += ticket.Int("nQuantity");
     MakeTickets(stores, order, cell, cell.Int("nQuantity") - ticketed, index);
   }
@@ -544,6 +553,84 @@ Reply TicketSplit(Context& c) {
   return MakeSuccess(&data);
 }
 
+// Re-issued tickets (bd 1): one per item of the pieces given, numbered on from the order's highest
+// ticket number in the order sent. The size arrives URL-escaped. Refused whole for an unknown
+// colour group, a size the group lacks or more pieces than the group has of that size. data: the
+// new codes.
+Reply TicketReissue(Context& c) {
+  Stores stores = StoresOf(c);
+  const Row order = NeedOrderById(stores, NeedParamInt(c, "nWeavID"));
+  const auto& body = c.Json();
+  if (!body.IsArray()) throw RequestError("请求体必须是 JSON 数组");
+  const auto cells = stores.Rows("order_cell", {{"nOrderId", IntText(order.id)}});
+  std::vector<std::pair<const Row*, long long>> items;
+  for (const auto& item : body.GetArray()) {
+    if (!item.IsObject()) throw RequestError("数组元素必须是对象");
+    auto member = [&](const char* name) {
+      auto it = item.FindMember(name);
+      return it != item.MemberEnd() ? ScalarText(it->value).value_or("") : std::string();
+    };
+    const auto group = ParseInteger(member("nseZu"));
+    const auto pieces = ParseInteger(member("nquantity"));
+    if (!group || !pieces || *pieces <= 0) throw RequestError("nseZu 与 nquantity 须为整数, nquantity 大于 0");
+    const std::string size = UrlDecode(member("cchiMa"), false);
+    const Row* found = nullptr;
+    bool known = false;
+    for (const auto& cell : cells) {
+      if (cell.Int("nRowNo") != *group) continue;
+      known = true;
+      if (cell.Text("cChiMa") == size) found = &cell;
+    }
+    if (!known) throw RequestError("色组不存在: " + IntText(*group), kCodeRefused);
+    if (!found || *pieces > found->Int("nQuantity"))
+      throw RequestError(size + " 补打件数超出生产件数", kCodeRefused);
+    items.emplace_back(found, *pieces);
+  }
+  long long index = 0;
+  for (const auto& ticket : TicketsOf(stores, order.id)) index = std::max(index, ticket.Int("nbarIndex"));
+  const std::string stamp = NowText();
+  rapidjson::Document codes(rapidjson::kArrayType);
+  for (const auto& [cell, pieces] : items) {
+    const Row made = StoreTicket(stores, order, *cell, pieces, index, 1, stamp);
+    codes.PushBack(rapidjson::Value(made.Text("cBarCode").c_str(), codes.GetAllocator()), codes.GetAllocator());
+  }
+  return MakeSuccess(&codes);
+}
+
+// The codes of a list of quoted codes: 'c1','c2' gives c1 and c2; a code may hold quotes itself.
+std::vector<std::string> QuotedCodes(const std::string& list) {
+  if (list.size() < 2 || list.front() != '\'' || list.back() != '\'')
+    throw RequestError("cBarCode 应为 'code1','code2' 的形式");
+  const std::string inner = list.substr(1, list.size() - 2);
+  std::vector<std::string> codes;
+  for (std::size_t start = 0;;) {
+    const std::size_t cut = inner.find("','", start);
+    codes.push_back(inner.substr(start, cut == std::string::npos ? std::string::npos : cut - start));
+    if (cut == std::string::npos) break;
+    start = cut + 3;
+  }
+  return codes;
+}
+
+// Deletes re-issued tickets by code, each code looked up as a value. Refused whole for a code
+// that is no re-issued ticket of the factory or one that was sent or delivered.
+Reply TicketDeleteByCode(Context& c) {
+  Stores stores = StoresOf(c);
+  std::vector<Row> tickets;
+  for (const auto& code : QuotedCodes(ParamText(c, "cBarCode"))) {
+    auto ticket = TicketByCode(stores, code);
+    if (!ticket) throw RequestError("牌仔不存在: " + code, kCodeRefused);
+    if (ticket->Int("bd") != 1) throw RequestError("只能删除补打牌仔: " + code, kCodeRefused);
+    if (InUse(*ticket)) throw RequestError("牌仔[" + code + "]已收发或者已入库发货，禁止删除", kCodeRefused);
+    tickets.push_back(std::move(*ticket));
+  }
+  for (const auto& ticket : tickets) {
+    for (const auto& label : LabelsOfTicket(stores, ticket.id)) stores.Of("label").Delete(label.id);
+    stores.Of("barcode").Delete(ticket.id);
+  }
+  return MakeSuccessRaw(IntText(static_cast<long long>(tickets.size())));
+}
+
 }  // namespace
 
 void RegisterTicketHandlers(CustomHandlers& handlers) {
@@ -570,6 +657,8 @@ void RegisterTicketHandlers(CustomHandlers& handlers) {
   handlers["ticketBusy2"] = {TicketBusy2, false};
   handlers["ticketBusy3"] = {TicketBusy3, false};
   handlers["labelTicket"] = {LabelTicket, false};
+  handlers["ticketReissue"] = {TicketReissue, true};
+  handlers["ticketDeleteByCode"] = {TicketDeleteByCode, true};
   RegisterLabelHandlers(handlers);
 }
 

@@ -78,6 +78,12 @@ int CDBBarCodeRdData::RequestWeavBarCodeCount(int nOrderId) {
   return result && DataInt(*result) > 0 ? 1 : 0;
 }
 
+int CDBBarCodeRdData::RequestAddBdList(int nWeavID, int nPrint, const CString& body, std::vector<CString>& codes,
+                                       CString& message) {
+  return DBRequestTexts(u"/order/barcode/add/bd/list", body,
+                        HttpQueryParam(u"nWeavID", nWeavID) + HttpQueryParam(u"nPrint", nPrint), codes, message);
+}
+
 int CDBBarCodeRdData::RequestGenerate(const CString& cWeaveOrder, CString& message) {
   return HttpPostGetDataAndMesg(u"/order/barcode/generate", CString(), &message, HttpQueryParam(u"cWeave", cWeaveOrder),
                                 TRUE);

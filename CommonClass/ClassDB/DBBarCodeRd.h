@@ -65,6 +65,10 @@ class CDBBarCodeRdData : public CDataMid {
   // (HttpLastReplyStatus tells them apart).
   static int RequestAssignCount(const std::vector<int>& ids);
 
+  // Re-issued tickets of the order from the body's items; as DBRequestTexts, the new codes.
+  static int RequestAddBdList(int nWeavID, int nPrint, const CString& body, std::vector<CString>& codes,
+                              CString& message);
+
   // The JSON arrays of the ticket bodies.
   static CString IdsJson(const std::vector<int>& ids);
   static CString CodesJson(const std::vector<CString>& codes);

@@ -40,6 +40,12 @@ int CDBProductInfo::RequestAddBdList(int nWeavID, int nPrint, const CString& ite
              : 0;
 }
 
+int CDBProductInfo::RequestAddBdList(int nWeavID, int nPrint, const CString& items, std::vector<CString>& codes,
+                                     CString& message) {
+  return DBRequestTexts(u"/order/product/add/bd/list", u"[" + items + u"]",
+                        HttpQueryParam(u"nWeavID", nWeavID) + HttpQueryParam(u"nPrint", nPrint), codes, message);
+}
+
 CString CDBProductInfo::BdItemJson(int nSeZu, const CString& cChiMa, const CString& cMainClrCylinder,
                                    const CString& cMainClrInfo, const CString& cMainClrName,
                                    const CString& cMatchClrCylinder, const CString& cMatchClrInfo,

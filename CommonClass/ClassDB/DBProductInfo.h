@@ -2,6 +2,8 @@
 // pages, counts, the labels of an order or of a code, and re-issued labels.
 #pragma once
 
+#include <vector>
+
 #include "CString.h"
 #include "DBListBody.h"
 #include "DataListMid.h"
@@ -44,6 +46,9 @@ class CDBProductInfo : public CDataMid {
   int RequestByCode(const CString& code, int nFilterBD);
   // Re-issued labels of the order from the items (BdItemJson each, joined by ","); 1 on success.
   static int RequestAddBdList(int nWeavID, int nPrint, const CString& items);
+  // The same with the answer of DBRequestTexts: the new labels' codes.
+  static int RequestAddBdList(int nWeavID, int nPrint, const CString& items, std::vector<CString>& codes,
+                              CString& message);
   // One item of a re-issue: colour group, size, the six colour texts and the number of labels.
   static CString BdItemJson(int nSeZu, const CString& cChiMa, const CString& cMainClrCylinder,
                             const CString& cMainClrInfo, const CString& cMainClrName, const CString& cMatchClrCylinder,

@@ -109,6 +109,19 @@ long long DBRequestNewId(const CString& path, const CString& body) {
   return value;
 }
 
+int DBRequestTexts(const CString& path, const CString& body, const CString& query, std::vector<CString>& texts,
+                   CString& message) {
+  texts.clear();
+  std::unique_ptr<CStandardResult> result(HttpPostGetResult(path, body, query, TRUE));
+  if (!result) return -1;
+  if (!result->IsSuccess()) {
+    message = result->mesg;
+    return 0;
+  }
+  if (result->ParseData() && result->IsDataArray()) result->GetDataTextVector(texts);
+  return 1;
+}
+
 bool DBIsNumberList(const CString& text) {
   bool digitSeen = false;  // in the current item
   bool gapAfterDigits = false;

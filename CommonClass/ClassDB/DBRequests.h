@@ -58,6 +58,12 @@ CString DBJsonQuoted(const CString& text);
 // a success and `data` is a whole number above 0, else 0.
 long long DBRequestNewId(const CString& path, const CString& body);
 
+// A POST whose answer is a list of texts (new codes): 1 on success with the texts of a `data`
+// array in `texts` (none when `data` is no array); 0 on a refusal, the reply's mesg in `message`;
+// -1 when no answer came.
+int DBRequestTexts(const CString& path, const CString& body, const CString& query, std::vector<CString>& texts,
+                   CString& message);
+
 // Whether a text is a comma-separated list of integers (blanks around them
 // allowed), fit to go into a JSON array as it is; an empty text is the empty list.
 bool DBIsNumberList(const CString& text);

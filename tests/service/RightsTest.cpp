@@ -351,6 +351,17 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       {"delete a ticket", "/order/barcode/delete/by/id", kAdminOnly,
        [this](int) { return "nWeavID=" + std::to_string(OrderId()); },
        [this](int) { return "[" + UnsentTicket("ID", 1) + "]"; }},
+      {"re-issue a ticket", "/order/barcode/add/bd/list", kFeature,
+       [this](int) { return "nWeavID=" + std::to_string(OrderId()) + "&nPrint=0"; },
+       text(R"([{"cchiMa":"L",  "nquantity":1,  "nseZu":0}])")},
+      {"delete a re-issued ticket", "/order/barcode/delete/by/barcode", kFeature,
+       [this](int) {
+         HttpReply made = users_[kAdmin].Call("POST", "/order/barcode/add/bd/list",
+                                              "nWeavID=" + std::to_string(OrderId()) + "&nPrint=0",
+                                              R"([{"cchiMa":"L",  "nquantity":1,  "nseZu":0}])");
+         return "cBarCode=%27" + std::string(made.Data()[0].GetString()) + "%27";
+       },
+       none},
   };
   std::set<std::string> covered;
   for (const auto& c : cases) {

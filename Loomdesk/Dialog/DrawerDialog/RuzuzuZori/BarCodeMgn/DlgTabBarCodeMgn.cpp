@@ -700,8 +700,8 @@ void CDlgTabBarCodeMgn::OnMoreFunctions() {
       break;
     case ID_TICKET_MERGE: OnMergeTickets(); break;
     case ID_TICKET_REMARK: OnSetRemark(); break;
-    case ID_TICKET_REISSUE_LABELS:
-    case ID_TICKET_REISSUE_TICKETS:
+    case ID_TICKET_REISSUE_LABELS: OnReissueLabels(); break;
+    case ID_TICKET_REISSUE_TICKETS: OnReissueTickets(); break;
     case ID_TICKET_MENU_PREVIEW: OnPreviewTickets(); break;
     case ID_TICKET_MENU_LABEL_PREVIEW:
     case ID_TICKET_PRINT_BOTH:

@@ -159,6 +159,11 @@ class CDlgTabBarCodeMgn : public CTabDialog {
   void OnViewLabelDetail();
   void OnSplitByPieces();
   void OnRefresh();
+  // 补打牌仔 and 补打烟治: the re-issue dialogs; the tickets reload when re-issued tickets changed.
+  void OnReissueTickets();
+  void OnReissueLabels();
+  // The label template chosen in the template box; empty when none is chosen.
+  CString GetLabelTemplatePath();
   // ---- printing ----
   void OnPrintTickets();
   void OnPreviewTickets();

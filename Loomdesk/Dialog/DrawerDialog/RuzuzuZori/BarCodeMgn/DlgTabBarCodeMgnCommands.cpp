@@ -13,9 +13,12 @@
 #include "DBPersonInfo.h"
 #include "DlgAssignBarCode.h"
 #include "DlgProductDetail.h"
+#include "DlgReplayPaizai.h"
+#include "DlgReplayXms.h"
 #include "DlgSplitByPiece.h"
 #include "DlgTabBarCodeMgn.h"
 #include "EditPopupDlgs.h"
+#include "FileHelpers.h"
 #include "GridPopupDlgItemUserDlg.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
@@ -454,4 +457,34 @@ void CDlgTabBarCodeMgn::OnSplitByPieces() {
   LoadOrder(FALSE, FALSE);
   UINT bottom = SB_BOTTOM;
   m_grid->ScrollGrid(bottom);
+}
+
+// ---- re-issue ---------------------------------------------------------------------------------------
+
+void CDlgTabBarCodeMgn::OnReissueTickets() {
+  const CString templatePath = GetTicketTemplatePath();
+  if (!FileExists(templatePath)) return Tip(u"牌仔打印模板文件不存在！", 2);
+  CDlgReplayPaizai dialog(nullptr);
+  dialog.m_cWeaveOrder = m_strOrderNo;
+  dialog.m_strTemplatePath = templatePath;
+  dialog.DoModal();
+  if (dialog.m_bTicketsChanged) QueryTickets(m_strOrderNo, m_strOrderUCode, m_nOrderId, CurrentPage(), TRUE);
+}
+
+CString CDlgTabBarCodeMgn::GetLabelTemplatePath() {
+  CString name;
+  const int chosen = m_comboLabelTemplate.GetSafeHwnd() ? m_comboLabelTemplate.GetCurSel() : CB_ERR;
+  if (chosen != CB_ERR) m_comboLabelTemplate.GetLBText(chosen, name);
+  if (name.IsEmpty()) return CString();
+  return theApp().m_strDataRoot + u"\\运行库\\订单模块\\Rpts\\烟治管理\\" + name + u".repx";
+}
+
+void CDlgTabBarCodeMgn::OnReissueLabels() {
+  const CString templatePath = GetLabelTemplatePath();
+  if (templatePath.IsEmpty() || !FileExists(templatePath)) return Tip(u"烟治打印模板文件不存在！", 2);
+  CDlgReplayXms dialog(nullptr);
+  dialog.m_cWeaveOrder = m_strOrderNo;
+  dialog.m_nWeavID = m_nOrderId;
+  dialog.m_strTemplatePath = templatePath;
+  dialog.DoModal();
 }

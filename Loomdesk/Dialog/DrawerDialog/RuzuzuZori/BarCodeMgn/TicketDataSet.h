@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "CString.h"
+#include "GridRowCell.h"
 
 class CDBBarCodeRdMgn_VList;
 class CDBFactoryListData;
+class CDBViewWeavingOrderData;
 class CDBViewWeavingOrderList;
+class CDBWeavSizeList;
 
 // The next item of a list field: the text before the first comma, else before the first blank,
 // else the whole rest. Nothing changes when the rest is already empty.
@@ -26,3 +29,29 @@ int TicketsPerSheet(int settingValue);
 std::vector<int> TicketSheetSizes(int count, int perSheet);
 // Appends copies of `count` tickets of `from` starting at `first`.
 void CopyTicketRange(const CDBBarCodeRdMgn_VList& from, int first, int count, CDBBarCodeRdMgn_VList& to);
+
+// The data set of re-issued tickets from their rows (cells by field): one 牌仔信息 row each with
+// the ticket, its match colours split, the yarns of its colours and the order's elements
+// (always written; empty without an order record), then 本厂信息. The shared colour list is read
+// as it stands. Throws on a failed build.
+CString BuildReissuedTicketDataSet(const CString& order, const GridTableMap& rows,
+                                   const CDBViewWeavingOrderData& record, const CDBFactoryListData& factory);
+
+// One re-issued garment label to print: its code, ticket number ("%03d" of its serial, or
+// empty), colours and size.
+struct ReissuedLabelPrint {
+  CString code;
+  CString barIndex;
+  CString mainName, mainInfo, mainCylinder;
+  CString matchNames, matchCylinders;
+  CString size;
+};
+// The data set of re-issued labels just made: per label a 烟治单 row followed by 发织信息, then
+// 本厂信息. The shared colour list is read as it stands. Throws on a failed build.
+CString BuildReissuedLabelsDataSet(const CString& order, const std::vector<ReissuedLabelPrint>& labels,
+                                   const CDBViewWeavingOrderData& record, const CDBFactoryListData& factory);
+// The data set of one checked re-issued label: its row with the measures of its size from the
+// order's size chart (pairs filled to 14), 发织信息 and 本厂信息.
+CString BuildCheckedLabelDataSet(const CString& order, const ReissuedLabelPrint& label,
+                                 const CDBViewWeavingOrderData& record, const CDBFactoryListData& factory,
+                                 const CDBWeavSizeList& sizeChart);
