@@ -81,6 +81,7 @@ class CDlgWeaveOrderNew : public CTabDialog {
   const std::map<int, CString>& SizeOrder() const { return m_mapSizeOrder; }
   const std::vector<CString>& CheckedProcesses() const { return m_vecCheckedProcesses; }
   const std::map<CString, std::array<CString, 6>>& YarnInfo() const { return m_mapYarnInfo; }
+  CDBColorInfoDataList& ColorList() { return m_listColors; }
   CDBGridFieldSetList& FieldSettings() { return m_gridFieldSet; }
   int ShowPicture() const { return m_bShowPicture; }
   int ShowFileList() const { return m_bShowFileList; }

@@ -510,6 +510,104 @@ TEST_F(OrderEntryMatrixE2eTest, AChangedLastProcessOffersToDeleteTheAutomaticSto
   EXPECT_EQ(count(), 0);
 }
 
+TEST_F(OrderEntryMatrixE2eTest, TheContextMenuRunsThePasteAndAMainColourInTheLastRowAddsARow) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  CopyTextToClipboard(u"S\tM\r\n10\t20");
+  {
+    ModalResponder responder;
+    responder.AnswerMenu(UM_PASTE_PIECES);
+    GridCellRecord cell;
+    cell.nRow = 0;
+    cell.nColumn = 1;
+    page->SendMessage(UM_GRID_RCLICK, reinterpret_cast<WPARAM>(page->m_pGridColorSizes.get()),
+                      reinterpret_cast<LPARAM>(&cell));
+    ASSERT_EQ(responder.Shown().size(), 1u);
+    std::vector<CString> items;
+    for (const auto& [id, text] : responder.Shown().front().menuItems) items.push_back(text);
+    EXPECT_EQ(items, (std::vector<CString>{u"添加行", u"删除行", u"粘贴信息", u"粘贴件数", u"清空件数"}));
+  }
+  EXPECT_EQ(Total(*page), CString(u"30"));
+  EXPECT_EQ(page->m_nClickedRow, 0);
+
+  // A main colour typed into the last row adds the next empty row.
+  ASSERT_EQ(page->m_pGridColorInfo->GetDataRowCount(), 1);
+  page->m_pGridColorInfo->SetCellText(u"C01", 0, u"MainColor");
+  int column = -1;
+  page->m_pGridColorInfo->GetFieldColumn(column, u"MainColor");
+  BCGPGRID_ITEM_INFO info;
+  info.nRow = 0;
+  info.nCol = column;
+  page->SendMessage(UM_GRID_ITEM_CHANGED, reinterpret_cast<WPARAM>(page->m_pGridColorInfo.get()),
+                    reinterpret_cast<LPARAM>(&info));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(page->m_pGridColorSizes->GetDataRowCount(), 2);
+  EXPECT_EQ(Cell(*page, 0, u"MainColor"), CString(u"C01"));
+}
+
+TEST_F(OrderEntryMatrixE2eTest, ColourPickListsAndTheirResults) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  // The colour numbers as the page keeps them; a second record of C01 (another supplier's) last.
+  CDBColorInfoDataList& colours = page->ColorList();
+  colours.DeleteAll();
+  const struct {
+    const char16_t* name;
+    const char16_t* lot;
+  } records[] = {{u"C01", u"G1"}, {u"C02", u"G2"}, {u"C03", u"G3"}, {u"C01", u"G9"}};
+  for (const auto& r : records) {
+    auto record = std::make_unique<CDBColorInfoData>();
+    record->cColorName = r.name;
+    record->cColorCylinder = r.lot;
+    colours.AddTail(record.release());  // the list owns its records
+  }
+  GridTableMap rows;
+  EXPECT_EQ(page->GetColorPickRows(reinterpret_cast<UINT_PTR>(&rows), 0), colours.GetCount());
+  EXPECT_EQ(MatrixCellText(rows.at(0), u"cColorName"), colours.GetAtIndex(0)->cColorName);
+  EXPECT_EQ(MatrixCellText(rows.at(colours.GetCount() - 1), u"cColorCylinder"), CString(u"G9"));
+
+  page->OnAddRow();
+  page->m_pGridColorInfo->SetCellText(u"C03，C01,ZZZ", 0, u"MatchColor");
+  page->m_pGridColorInfo->SetCurSel(0, 0, FALSE);
+  std::vector<int> indexes;
+  EXPECT_EQ(page->GetColorPickRows(reinterpret_cast<UINT_PTR>(&indexes), 1), 0);
+  EXPECT_EQ(indexes, (std::vector<int>{2, 0}));
+
+  // A picked main colour's dye lot goes to the selected row; a result other than 0 keeps the pick.
+  GridRowMap picked;
+  GridRowSetCell(picked, u"cColorName", u"C01");
+  GridRowSetCell(picked, u"cColorCylinder", u"G7");
+  page->OnColorPickResult(reinterpret_cast<UINT_PTR>(&picked), 0);
+  GridRowMap other;
+  GridRowSetCell(other, u"cColorCylinder", u"G8");
+  page->OnColorPickResult(reinterpret_cast<UINT_PTR>(&other), 2);
+  EXPECT_EQ(MatrixCellText(page->m_rowPickedColor, u"cColorCylinder"), CString(u"G7"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Cell(*page, 0, u"MainColorNo"), CString(u"G7"));
+
+  // The match-colour multi-select writes the three lists, or refuses a colour group already entered.
+  for (int row : {0, 1}) {
+    page->m_pGridColorInfo->SetCellText(u"C01", row, u"MainColor");
+    page->m_pGridColorSizes->SetCellText(u"C01", row, u"MainColor");
+  }
+  page->m_pGridColorInfo->SetCellText(u"G7", 1, u"MainColorNo");
+  GridRowMap c02, c03;
+  GridRowSetCell(c02, u"cColorName", u"C02");
+  GridRowSetCell(c02, u"cColorCylinder", u"G2");
+  GridRowSetCell(c03, u"cColorName", u"C03");
+  GridRowSetCell(c03, u"cColorCylinder", u"G3");
+  page->m_mapPickedColorNumbers = {{0, c02}, {1, c03}};
+  page->m_pGridColorInfo->SetCurSel(0, 0, FALSE);
+  page->SendMessage(UM_COLOR_MULTISELECT_OK, 0, 1);
+  EXPECT_EQ(Cell(*page, 0, u"MatchColor"), CString(u"C02,C03"));
+  EXPECT_EQ(Cell(*page, 0, u"MatchColorNo"), CString(u"G2,G3"));
+  page->m_pGridColorInfo->SetCurSel(1, 0, FALSE);
+  page->SendMessage(UM_COLOR_MULTISELECT_OK, 0, 1);
+  EXPECT_EQ(LastTip(), CString(u"色组不能相同，请修改！"));
+  EXPECT_TRUE(Cell(*page, 1, u"MatchColorNo").IsEmpty());
+  EXPECT_TRUE(Cell(*page, 1, u"MatchColorInfo").IsEmpty());
+}
+
 // Last: the service is stopped and started again.
 TEST_F(OrderEntryMatrixE2eTest, WithoutTheServiceASavedColourGroupIsNotDeleted) {
   CDlgWeaveOrderNew* page = OpenPage();
