@@ -5,7 +5,10 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <rapidjson/document.h>
+
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -443,6 +446,23 @@ TEST_F(OrderEntryMatrixE2eTest, ChangedRatesWithRecordsAreCarriedOverOnYesOnly) 
     for (int i = 0; i < page->m_listProset.GetCount(); ++i)
       if (page->m_listProset.GetAtIndex(i)->cProcessName == name) page->m_listProset.GetAtIndex(i)->dPrice = rate;
   };
+  // The rates of the seed order's records at a process, as loomserve holds them.
+  const auto rates = [](const std::string& process) {
+    std::set<double> found;
+    HttpPostWithCallback(
+        u"/order/trans/get/list", u"{\"exactMatchMap\":{\"cWeaveOrder\":\"JG20260001\"},\"npage\":1,\"nsize\":500}",
+        [&](rapidjson::Document& reply) {
+          if (reply.HasMember("data") && reply["data"].IsArray())
+            for (const auto& record : reply["data"].GetArray())
+              if (record.HasMember("cProName") && process == record["cProName"].GetString() &&
+                  record.HasMember("fUnitGongJia") && record["fUnitGongJia"].IsNumber())
+                found.insert(record["fUnitGongJia"].GetDouble());
+          return 0;
+        },
+        CString(), TRUE);
+    return found;
+  };
+  const std::set<double> knittingBefore = rates("横机");
   // 1.20 -> 1.2000004 is no change: nothing is asked.
   setRate(u"套口", 1.2000004);
   {
@@ -460,12 +480,15 @@ TEST_F(OrderEntryMatrixE2eTest, ChangedRatesWithRecordsAreCarriedOverOnYesOnly) 
     EXPECT_EQ(responder.Shown().size(), 1u);
   }
   EXPECT_EQ(page->m_mapChangedRates.size(), 2u);
+  EXPECT_EQ(rates("横机"), knittingBefore);
   {
     ModalResponder responder;
     responder.AnswerMessageBoxContaining(u"是否修改已收发的工价？", IDYES);
     EXPECT_TRUE(page->CarryOverRateChanges());
     EXPECT_TRUE(page->RatesNotCarried().empty());
   }
+  EXPECT_EQ(rates("横机"), (std::set<double>{3.6}));
+  EXPECT_EQ(rates("套口"), (std::set<double>{1.21}));
 }
 
 TEST_F(OrderEntryMatrixE2eTest, AChangedLastProcessOffersToDeleteTheAutomaticStockIns) {
@@ -543,6 +566,29 @@ TEST_F(OrderEntryMatrixE2eTest, TheContextMenuRunsThePasteAndAMainColourInTheLas
   QCoreApplication::processEvents();
   EXPECT_EQ(page->m_pGridColorSizes->GetDataRowCount(), 2);
   EXPECT_EQ(Cell(*page, 0, u"MainColor"), CString(u"C01"));
+
+  // A match colour equal to the main colour is reported, and the entry stays.
+  page->m_pGridColorInfo->SetCellText(u"B，C01", 0, u"MatchColor");
+  page->m_pGridColorInfo->GetFieldColumn(info.nCol, u"MatchColor");
+  {
+    ModalResponder responder;
+    page->SendMessage(UM_GRID_ITEM_CHANGED, reinterpret_cast<WPARAM>(page->m_pGridColorInfo.get()),
+                      reinterpret_cast<LPARAM>(&info));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(responder.Shown().size(), 1u);
+    EXPECT_EQ(responder.Shown().front().text, CString(u"主配色相同，请修改！"));
+  }
+  EXPECT_EQ(Cell(*page, 0, u"MatchColor"), CString(u"B，C01"));
+
+  // 粘贴信息 on the header grid: each line's first cell into the next header row.
+  int styleRow = -1;
+  for (int r = 0; r < page->HeaderGrid().GetRowCount(); ++r)
+    if (page->HeaderGrid().GetRow(r)->GetItem(kInputGridKeyColumn)->GetLabel() == CString(u"cKuanhao")) styleRow = r;
+  ASSERT_GE(styleRow, 0);
+  CopyTextToClipboard(u"K-99\tignored");
+  page->m_nClickedHeaderRow = styleRow;
+  page->OnPasteHeaderInfo();
+  EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), u"cKuanhao"), CString(u"K-99"));
 }
 
 TEST_F(OrderEntryMatrixE2eTest, ColourPickListsAndTheirResults) {
