@@ -176,6 +176,7 @@ BEGIN_MESSAGE_MAP(CDlgWeaveOrderNew, CTabDialog)
   ON_MESSAGE(5400, &CDlgWeaveOrderNew::OnMatchColorWarning)
   ON_REGISTERED_MESSAGE(UM_COLOR_MULTISELECT_OK, &CDlgWeaveOrderNew::OnColorMultiSelectOk)
   ON_REGISTERED_MESSAGE(BCGM_GRID_SEL_CHANGED, &CDlgWeaveOrderNew::OnProcessSelChanged)
+  ON_REGISTERED_MESSAGE(BCGM_GRID_ITEM_CHANGED, &CDlgWeaveOrderNew::OnHeaderItemChanged)
 END_MESSAGE_MAP()
 
 CDlgWeaveOrderNew::CDlgWeaveOrderNew(CWnd* pParent) : CTabDialog(IDD, pParent) {

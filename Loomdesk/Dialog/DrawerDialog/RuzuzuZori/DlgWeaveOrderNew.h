@@ -194,6 +194,8 @@ class CDlgWeaveOrderNew : public CTabDialog {
   afx_msg LRESULT OnMatrixCellClick(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnMatrixContextMenu(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnProcessSelChanged(WPARAM wParam, LPARAM lParam);
+  // The header's wage, when edited, becomes the rate of every process.
+  afx_msg LRESULT OnHeaderItemChanged(WPARAM wParam, LPARAM lParam);
   afx_msg void OnAddRowCommand() { OnAddRow(); }
   afx_msg void OnDeleteRowCommand() { OnDeleteRow(); }
   afx_msg void OnSetSizesCommand() { OnSetSizes(); }

@@ -367,6 +367,25 @@ TEST_F(OrderEntryMatrixE2eTest, TheProcessGridTicksTheRememberedChainAndTogglesO
   EXPECT_EQ(page->TickedProcesses(), (std::vector<CString>{u"整烫"}));
   page->TickAllProcesses();
   EXPECT_EQ(static_cast<int>(page->TickedProcesses().size()), grid.GetRowCount());
+
+  // The header's wage, edited, becomes every process's rate.
+  // (The seed's field settings show no wage row: a factory's settings would.)
+  if (!FindInputGridRow(&page->HeaderGrid(), u"fWages")) {
+    CBCGPGridRow* wage = page->HeaderGrid().CreateRow(page->HeaderGrid().GetColumnCount());
+    InitInputGridRow(wage, u"工价", u"fWages", FALSE, TRUE, FALSE);
+    page->HeaderGrid().AddRow(wage, TRUE);
+  }
+  int wageRow = -1;
+  for (int r = 0; r < page->HeaderGrid().GetRowCount(); ++r)
+    if (page->HeaderGrid().GetRow(r)->GetItem(kInputGridKeyColumn)->GetLabel() == CString(u"fWages")) wageRow = r;
+  ASSERT_GE(wageRow, 0);
+  SetInputGridValue(&page->HeaderGrid(), u"fWages", u"2.5");
+  BCGPGRID_ITEM_INFO edited;
+  edited.nRow = wageRow;
+  edited.nCol = 1;
+  page->SendMessage(BCGM_GRID_ITEM_CHANGED, IDC_WEAVNEW_HEADER_GRID, reinterpret_cast<LPARAM>(&edited));
+  for (int i = 0; i < grid.GetRowCount(); ++i)
+    EXPECT_DOUBLE_EQ(_wtof(grid.GetRow(i)->GetItem(2)->FormatItem()), 2.5) << i;
 }
 
 TEST_F(OrderEntryMatrixE2eTest, AProcessAddedThroughTheDialogReachesTheServiceAsATickedRow) {
