@@ -784,6 +784,7 @@ void RegisterOrderHandlers(CustomHandlers& handlers) {
   RegisterTransHandlers(handlers);
   RegisterProductionReportHandlers(handlers);
   RegisterOrderSearchHandlers(handlers);
+  RegisterOrderMatrixHandlers(handlers);
 }
 
 void AddOrderViewMembers(Stores& stores, Row& order) { AddViewMembers(stores, order); }

@@ -121,6 +121,8 @@ std::string TicketCodeOfLabel(Stores& stores, const std::string& labelCode);
 void RegisterLabelHandlers(CustomHandlers& handlers);
 
 void RegisterOrderHandlers(CustomHandlers& handlers);
+// The order entry page's figures per colour and size and the order's automatic stock-in rows.
+void RegisterOrderMatrixHandlers(CustomHandlers& handlers);
 
 // Staff-process bindings, rework counts, yarn loss rates, settlements and material preparation.
 void RegisterProductionReportHandlers(CustomHandlers& handlers);

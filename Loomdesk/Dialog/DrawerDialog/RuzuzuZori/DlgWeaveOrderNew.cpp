@@ -32,10 +32,8 @@ namespace ui = loom::ui;
 constexpr UINT IDR_WEAVNEW_MORE = 1079;
 constexpr UINT IDC_WEAVNEW_APPEND = 4052;
 constexpr UINT IDC_WEAVNEW_WEIGHTSET = 4054;
-constexpr UINT IDC_WEAVNEW_ADDPROCESS = 4144;
 constexpr UINT IDC_WEAVNEW_MANAGEPROCESS = 4145;
 constexpr UINT IDC_WEAVNEW_VIEWSTOCK = 4509;
-constexpr UINT IDC_WEAVNEW_SETSIZE = 4580;
 constexpr UINT IDC_WEAVNEW_ORDERNO_LABEL = 4114;
 constexpr UINT IDC_WEAVNEW_TOTAL_LABEL = 2226;
 
@@ -151,6 +149,7 @@ static const UINT kUpdateDictionaryMessage = GetUpdateDictionaryMessage();
 
 BEGIN_MESSAGE_MAP(CDlgWeaveOrderNew, CTabDialog)
   ON_WM_DESTROY()
+  ON_WM_SIZE()
   ON_BN_CLICKED(IDC_WEAVNEW_MORE, &CDlgWeaveOrderNew::OnMoreCommand)
   ON_BN_CLICKED(IDC_WEAVNEW_FIELDSET, &CDlgWeaveOrderNew::OnFieldSettings)
   ON_BN_CLICKED(IDC_WEAVNEW_SHOWPIC, &CDlgWeaveOrderNew::OnShowPanelsChanged)
@@ -158,15 +157,27 @@ BEGIN_MESSAGE_MAP(CDlgWeaveOrderNew, CTabDialog)
   ON_BN_CLICKED(IDC_WEAVNEW_SHOWPROCESS, &CDlgWeaveOrderNew::OnShowPanelsChanged)
   ON_BN_CLICKED(IDC_WEAVNEW_SAVE, &CDlgWeaveOrderNew::OnNotBuilt)
   ON_BN_CLICKED(IDC_WEAVNEW_CANCEL, &CDlgWeaveOrderNew::OnNotBuilt)
-  ON_BN_CLICKED(IDC_WEAVNEW_ADDROW, &CDlgWeaveOrderNew::OnNotBuilt)
-  ON_BN_CLICKED(IDC_WEAVNEW_DELETEROW, &CDlgWeaveOrderNew::OnNotBuilt)
+  ON_BN_CLICKED(IDC_WEAVNEW_ADDROW, &CDlgWeaveOrderNew::OnAddRowCommand)
+  ON_BN_CLICKED(IDC_WEAVNEW_DELETEROW, &CDlgWeaveOrderNew::OnDeleteRowCommand)
   ON_BN_CLICKED(IDC_WEAVNEW_APPEND, &CDlgWeaveOrderNew::OnNotBuilt)
   ON_BN_CLICKED(IDC_WEAVNEW_WEIGHTSET, &CDlgWeaveOrderNew::OnWeightSettings)
-  ON_BN_CLICKED(IDC_WEAVNEW_ADDPROCESS, &CDlgWeaveOrderNew::OnNotBuilt)
+  ON_BN_CLICKED(IDC_WEAVNEW_ADDPROCESS, &CDlgWeaveOrderNew::OnAddProcessCommand)
   ON_BN_CLICKED(IDC_WEAVNEW_MANAGEPROCESS, &CDlgWeaveOrderNew::OnNotBuilt)
   ON_BN_CLICKED(IDC_WEAVNEW_VIEWSTOCK, &CDlgWeaveOrderNew::OnNotBuilt)
-  ON_BN_CLICKED(IDC_WEAVNEW_SETSIZE, &CDlgWeaveOrderNew::OnNotBuilt)
+  ON_BN_CLICKED(IDC_WEAVNEW_SETSIZE, &CDlgWeaveOrderNew::OnSetSizesCommand)
   ON_REGISTERED_MESSAGE(kUpdateDictionaryMessage, &CDlgWeaveOrderNew::OnUpdateDictionary)
+  ON_COMMAND(35563, &CDlgWeaveOrderNew::OnAddRowCommand)
+  ON_COMMAND(35564, &CDlgWeaveOrderNew::OnDeleteRowCommand)
+  ON_COMMAND_RANGE(0xC000, 0xFFFF, &CDlgWeaveOrderNew::OnMatrixMenuCommand)
+  ON_MESSAGE(UM_GRID_END_EDIT, &CDlgWeaveOrderNew::OnComGridEndEditMsg)
+  ON_MESSAGE(UM_GRID_ITEM_CHANGED, &CDlgWeaveOrderNew::OnMainClrChange)
+  ON_MESSAGE(UM_GRID_CLICK, &CDlgWeaveOrderNew::OnMatrixCellClick)
+  ON_MESSAGE(UM_GRID_RCLICK, &CDlgWeaveOrderNew::OnMatrixContextMenu)
+  ON_MESSAGE(1127, &CDlgWeaveOrderNew::OnColorPicked)
+  ON_MESSAGE(5400, &CDlgWeaveOrderNew::OnMatchColorWarning)
+  ON_REGISTERED_MESSAGE(UM_COLOR_MULTISELECT_OK, &CDlgWeaveOrderNew::OnColorMultiSelectOk)
+  ON_REGISTERED_MESSAGE(BCGM_GRID_SEL_CHANGED, &CDlgWeaveOrderNew::OnProcessSelChanged)
+  ON_REGISTERED_MESSAGE(BCGM_GRID_ITEM_CHANGED, &CDlgWeaveOrderNew::OnHeaderItemChanged)
 END_MESSAGE_MAP()
 
 CDlgWeaveOrderNew::CDlgWeaveOrderNew(CWnd* pParent) : CTabDialog(IDD, pParent) {
@@ -220,7 +231,11 @@ BOOL CDlgWeaveOrderNew::OnInitDialog() {
   RegisterCtrlDefValue(IDC_WEAVNEW_BASESIZE);
   CreateHeaderGrid();
   LoadGarmentSizes();
-  LOG(INFO) << "order entry: picture panel, file list, process grid and matrix panels are not built yet";
+  LOG(INFO) << "order entry: picture panel and file list are not built yet";
+  CreateProcessGrid();
+  if (!m_bOpenExisting) ApplyRememberedChain();
+  SetUpMatrixPanels();
+  if (!m_bOpenExisting) OnAddRow();
   LOG(INFO) << "order entry: loading an order and the new order's defaults are not built yet";
   UpdateMenuChecks();
   m_bCanManageProcesses = theApp().m_currentUser.HasPermission(6) ? 1 : 0;
@@ -307,6 +322,11 @@ void CDlgWeaveOrderNew::RunMoreCommand(UINT nCommand) {
     case ID_WEAVNEW_SHOWPIC: toggle(m_bShowPicture, IDC_WEAVNEW_SHOWPIC, nCommand); break;
     case ID_WEAVNEW_SHOWFILES: toggle(m_bShowFileList, IDC_WEAVNEW_SHOWFILES, nCommand); break;
     case ID_WEAVNEW_SHOWPROCESS: toggle(m_bShowProcessList, IDC_WEAVNEW_SHOWPROCESS, nCommand); break;
+    case ID_WEAVNEW_PIECES_DONE:
+    case ID_WEAVNEW_PIECES_STOCK:
+    case ID_WEAVNEW_PIECES_SHIPPED:
+    case ID_WEAVNEW_PIECES_OPEN:
+    case ID_WEAVNEW_PIECES_TOTAL: SelectPiecesView(nCommand); break;
     default:
       if ((nCommand >= ID_WEAVNEW_WEIGHTSET && nCommand <= ID_WEAVNEW_ZEROSTOCK) || nCommand == ID_WEAVNEW_SAVESTYLE)
         LOG(INFO) << "order entry: command " << nCommand << " is not built yet";
@@ -471,8 +491,9 @@ void CDlgWeaveOrderNew::LoadYarnColors() {
 
 void CDlgWeaveOrderNew::OnWeightSettings() {
   WeightSettingsPage page;
-  // The matrix panels are not on this page yet: without the left one the command does nothing.
-  LOG(INFO) << "order entry: 重量设置 needs the colour matrix, which is not built yet";
+  page.pGridColorInfo = m_pGridColorInfo.get();
+  page.pGridColorSizes = m_pGridColorSizes.get();
+  page.setOrderSizes = m_setOrderSizes;
   page.bOpenExisting = m_bOpenExisting;
   page.weaveOrder = m_strWeaveOrder;
   page.pHeaderGrid = &m_gridHeader;

@@ -5,15 +5,22 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
+#include "BCGPGridCtrlEx.h"
 #include "BCGPMenuButton.h"
 #include "ControlsEx.h"
 #include "DBColorInfo.h"
 #include "DBGridFieldSet.h"
 #include "DBWeavingOrderColorScale.h"
+#include "DBProcess.h"
+#include "DBProsetWeav.h"
+#include "DBShowSizeNum.h"
+#include "DlgBCGGrid.h"
 #include "JumpGrid.h"
 #include "Menu.h"
 #include "TabDialog.h"
@@ -35,6 +42,17 @@ inline constexpr UINT IDC_WEAVNEW_MATRIX_FRAME = 3905;
 inline constexpr UINT IDC_WEAVNEW_ORDERNO = 1419;
 inline constexpr UINT IDC_WEAVNEW_TOTAL = 3918;
 inline constexpr UINT IDC_WEAVNEW_HEADER_GRID = 4115;
+
+inline constexpr UINT IDC_WEAVNEW_PROCESS_GRID = 4136;
+inline constexpr UINT IDC_WEAVNEW_ADDPROCESS = 4144;
+inline constexpr UINT IDC_WEAVNEW_SETSIZE = 4580;
+
+// Posted by the match-colour pop-up's confirm callback (lParam the result code).
+extern const UINT UM_COLOR_MULTISELECT_OK;
+// The matrix context menu's paste and clear commands.
+extern const UINT UM_PASTE_INFO;
+extern const UINT UM_PASTE_PIECES;
+extern const UINT UM_CLEAR_PIECES;
 
 // Keys of the garment sizes in dictionary order.
 inline constexpr int kFirstSizeKey = 59420;
@@ -64,6 +82,7 @@ class CDlgWeaveOrderNew : public CTabDialog {
   const std::map<int, CString>& SizeOrder() const { return m_mapSizeOrder; }
   const std::vector<CString>& CheckedProcesses() const { return m_vecCheckedProcesses; }
   const std::map<CString, std::array<CString, 6>>& YarnInfo() const { return m_mapYarnInfo; }
+  CDBColorInfoDataList& ColorList() { return m_listColors; }
   CDBGridFieldSetList& FieldSettings() { return m_gridFieldSet; }
   int ShowPicture() const { return m_bShowPicture; }
   int ShowFileList() const { return m_bShowFileList; }
@@ -80,6 +99,84 @@ class CDlgWeaveOrderNew : public CTabDialog {
   CString m_strCusCode;
   CString m_strExportFolder;
 
+  // ---- the colour x size matrix (DlgWeaveOrderNewMatrix.cpp) ----
+  void SetUpMatrixPanels();
+  // Puts the two panels into the matrix frame's rectangle (and the process grid above them).
+  void PlaceMatrixPanels();
+  void BuildRow(const CString& mainColor, const CString& mainColorInfo, const CString& mainColorNo,
+                const CString& matchColor, const CString& matchColorInfo, const CString& matchColorNo,
+                const std::map<CString, CString>& sizes, const CString& marks, const CString*, const CString*,
+                double weight, int rowNo, const std::map<CString, int>& cellIds, GridRowMap& row);
+  void UpdateRowTotal(int row);
+  void UpdateTotalPieces();
+  BOOL IsSizeColumn(const CString& field) const;
+  BOOL HasDuplicateColours(const CString& mainColor, const CString& matchColor, const CString& mainColorNo,
+                           const CString& matchColorNo, int skipRow);
+  void SelectPiecesView(UINT nCommand);
+  void RequestSizeColorNums();
+  void ShowSizeNumbers();
+  void ShowSizeCellNumbers(const CString& size, int row);
+  // The texts of the piece-number request's colour lists ("'a','b'").
+  void SizeColorNumsLists(CString& colors, CString& names);
+  // The rows handed to both panels (and kept in m_mapMatrixRows); refreshes both.
+  void SetMatrixRows(const GridTableMap& rows);
+  // The right panel's rows.
+  GridTableMap MatrixRows() const;
+  void ApplySizes(const std::set<CString>& sizes);
+  int GetColorPickRows(UINT_PTR target, LPARAM mode);
+  void OnColorPickResult(UINT_PTR row, LPARAM code);
+  void OnAddRow();
+  void OnMatrixAppendRow();
+  void OnDeleteRow();
+  void OnPastePieces();
+  void OnPasteInfo();
+  void OnPasteHeaderInfo();
+  void OnClearPieces();
+  void OnSetSizes();
+  // Asks for the sizes in place of the size editor while it is not built; FALSE for Cancel.
+  std::function<BOOL(std::vector<CString>& sizes)> m_fnEditSizes;
+
+  std::unique_ptr<CDlgBCGGrid> m_pGridColorInfo;
+  std::unique_ptr<CDlgBCGGrid> m_pGridColorSizes;
+  GridTableMap m_mapMatrixRows;
+  GridRowMap m_rowPickedColor;
+  std::map<int, GridRowMap> m_mapPickedColorNumbers;
+  int m_bSkipCellNumbersOnce = 0;
+  int m_bPiecesFinished = 0;
+  int m_bPiecesUnfinished = 0;
+  int m_bPiecesStock = 0;
+  int m_bPiecesShipped = 0;
+  int m_bPiecesTotalOnly = 1;
+  CShowSizeNumDataList m_listSizeNum;
+  std::set<CString> m_setOrderSizes;
+  std::vector<CString> m_vecOrderSizes;
+  int m_nOrderId = 0;
+  int m_nClickedColumn = -1;
+  int m_nClickedRow = -1;
+  int m_nClickedHeaderRow = -1;
+
+  // ---- the process chain (DlgWeaveOrderNewProcess.cpp) ----
+  void CreateProcessGrid();
+  void TickAllProcesses();
+  void ApplyRememberedChain();
+  void SaveRememberedChain();
+  void AddProcess();
+  void AppendProcessRow(const CDBProcessData& process);
+  static void CopyProcessSettings(CDBProset_WeavList& destination, const CDBProset_WeavList& source);
+  BOOL CarryOverRateChanges();
+  void CheckLastProcessChange();
+  CBCGPGridCtrlEx& ProcessGrid() { return m_gridProcess; }
+  // The names of the ticked processes, in the grid's order.
+  std::vector<CString> TickedProcesses() const;
+  // The processes whose changed rates could not be carried over at the last carry-over.
+  const std::vector<CString>& RatesNotCarried() const { return m_vecRatesNotCarried; }
+
+  CBCGPGridCtrlEx m_gridProcess;
+  CDBProset_WeavList m_listProset;
+  CDBProset_WeavList m_listProsetLoaded;
+  long long m_nLoadedLastProcessId = 0;
+  std::map<long long, double> m_mapChangedRates;
+
  protected:
   DECLARE_MESSAGE_MAP()
   void DoDataExchange(CDataExchange* pDX) override;
@@ -90,6 +187,22 @@ class CDlgWeaveOrderNew : public CTabDialog {
   afx_msg void OnShowPanelsChanged();
   afx_msg LRESULT OnUpdateDictionary(WPARAM wParam, LPARAM lParam);
   afx_msg void OnNotBuilt();
+  afx_msg LRESULT OnComGridEndEditMsg(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnMainClrChange(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnColorPicked(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnColorMultiSelectOk(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnMatchColorWarning(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnMatrixCellClick(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnMatrixContextMenu(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnProcessSelChanged(WPARAM wParam, LPARAM lParam);
+  // The header's wage, when edited, becomes the rate of every process.
+  afx_msg LRESULT OnHeaderItemChanged(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnAddRowCommand() { OnAddRow(); }
+  afx_msg void OnDeleteRowCommand() { OnDeleteRow(); }
+  afx_msg void OnSetSizesCommand() { OnSetSizes(); }
+  afx_msg void OnAddProcessCommand() { AddProcess(); }
+  afx_msg void OnMatrixMenuCommand(UINT nID);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
 
  private:
   void ReadDisplaySettings();
@@ -112,6 +225,7 @@ class CDlgWeaveOrderNew : public CTabDialog {
   int m_bShowProcessList = 1;
   int m_bShowZeroStockColors = 0;
   int m_bAutoSerialPihao = 0;
+  std::vector<CString> m_vecRatesNotCarried;
   int m_bCanManageProcesses = 0;
 
   // ---- the order's yarn (重量设置) ----
