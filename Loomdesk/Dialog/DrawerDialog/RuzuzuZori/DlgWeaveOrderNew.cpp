@@ -196,6 +196,7 @@ BEGIN_MESSAGE_MAP(CDlgWeaveOrderNew, CTabDialog)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
   ON_WM_DESTROY()
+  ON_WM_CONTEXTMENU()
   ON_COMMAND(ID_WEAVNEW_PIC_ADD, &CDlgWeaveOrderNew::OnNotBuilt)
   ON_COMMAND(ID_WEAVNEW_PIC_PASTE, &CDlgWeaveOrderNew::OnNotBuilt)
   ON_COMMAND(ID_WEAVNEW_PIC_DELETE, &CDlgWeaveOrderNew::DeleteSelectedPicture)
@@ -774,6 +775,10 @@ void CDlgWeaveOrderNew::OnFileCommandNotReady(UINT nID) {
 }
 
 void CDlgWeaveOrderNew::OnFileCommandNoAction() {}
+
+void CDlgWeaveOrderNew::OnContextMenu(CWnd*, CPoint) {
+  LOG(INFO) << "order entry: the picture and file menus are not built yet";
+}
 
 LRESULT CDlgWeaveOrderNew::OnHeaderItemChanged(WPARAM, LPARAM lParam) {
   const auto* info = reinterpret_cast<const BCGPGRID_ITEM_INFO*>(lParam);

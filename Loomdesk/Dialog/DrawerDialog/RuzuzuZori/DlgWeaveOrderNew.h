@@ -170,6 +170,7 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   afx_msg LRESULT OnHeaderItemChanged(WPARAM wParam, LPARAM lParam);
   afx_msg void OnFileCommandNotReady(UINT nID);
   afx_msg void OnFileCommandNoAction();
+  afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
   afx_msg void OnMoreCommand();
   afx_msg void OnFieldSettings();
   afx_msg void OnShowPanelsChanged();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include <memory>
 #include <string>
@@ -495,7 +496,7 @@ TEST_F(OrderEntryPageE2eTest, LiteModeLeavesAViewer) {
   // The other items stay: the zero-stock colours and the field settings.
   page->RunMoreCommand(33515);
   EXPECT_EQ(page->MenuCheck(33515), static_cast<UINT>(MF_CHECKED));
-  loom::ui::testing::SaveScreenshot(*m_frame, "order_entry_lite");
+  loom::ui::testing::SaveScreenshot(*page, "order_entry_lite");
 }
 
 TEST_F(OrderEntryPageE2eTest, TheJumpsAskFirstAndOpenProcessesOrTheStyleStock) {
@@ -753,6 +754,12 @@ TEST_F(OrderEntryPageE2eTest, DeletingPicturesOfANewAndOfAnOpenOrder) {
   // Rotating there marks nothing either.
   page->SendMessage(WM_COMMAND, 33191, 0);
   EXPECT_TRUE(page->EditedPictureIds().empty());
+  // Rotating a picture the service holds marks its id for the save.
+  ASSERT_GE(onService, 1);
+  page->SelectPicture(0);
+  page->SendMessage(WM_COMMAND, 33191, 0);
+  EXPECT_EQ(page->EditedPictureIds(), (std::set<int>{before.GetAtIndex(0)->ID}));
+  EXPECT_EQ(pictures.GetPictureCount(0), 1);
   std::filesystem::remove_all(folder);
 }
 
