@@ -239,6 +239,14 @@ TEST_F(OrderEntryPageE2eTest, OpensAsTab205WithTheHeaderFromTheFieldSettingsAndT
   CBCGPGridRow* number = Row(*page, u"cWeaveOrder");
   ASSERT_NE(number, nullptr);
   EXPECT_EQ(number->GetItem(0)->GetLabel().Right(2), CString(u" *"));
+  EXPECT_EQ(number->GetItem(0)->GetTextColor(), RGB(255, 0, 0));
+  // An optional field keeps the grid's colour.
+  for (int i = 0; i < fields.GetCount(); ++i) {
+    const CDBGridFieldSet* field = fields.GetAtIndex(i);
+    if (field->MustFill || !Row(*page, field->FieldName)) continue;
+    EXPECT_NE(Row(*page, field->FieldName)->GetItem(0)->GetTextColor(), RGB(255, 0, 0)) << field->FieldName.ToUtf8();
+    break;
+  }
   // An empty order date shows today.
   if (Row(*page, u"dOrderDate")) {
     EXPECT_EQ(DateText(*page, u"dOrderDate"), FormatTimeText(std::time(nullptr), u"%Y-%m-%d"));
