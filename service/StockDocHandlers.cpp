@@ -264,10 +264,23 @@ Reply StockList(Context& c) {
 
 }  // namespace
 
+// GET /order/cy/inv/get/count/style: the pieces in stock of the style cKuanhao (exactly that
+// number); 0 without one.
+Reply StyleStockCount(Context& c) {
+  const std::string style = TextParam(c, "cKuanhao");
+  long long pieces = 0;
+  if (!style.empty()) {
+    Stores stores = StoresOf(c);
+    for (const Row& row : stores.Rows("fg_stock", {{"cKuanhao", style}})) pieces += row.Int("nJianshu");
+  }
+  return MakeSuccessRaw(std::to_string(pieces));
+}
+
 void RegisterStockDocHandlers(CustomHandlers& handlers) {
   handlers["stockBillPrint"] = {StockBillPrint, false};
   handlers["stockCount"] = {StockCount, false};
   handlers["stockList"] = {StockList, false};
+  handlers["styleStockCount"] = {StyleStockCount, false};
 }
 
 }  // namespace loomserve

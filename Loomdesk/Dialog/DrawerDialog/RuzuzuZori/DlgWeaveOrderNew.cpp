@@ -2,9 +2,13 @@
 
 #include <glog/logging.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "AppHelpers.h"
+#include "Cursor.h"
+#include "DBRequests.h"
+#include "HttpUrl.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "BCGPGridRowMid.h"
@@ -22,6 +26,7 @@
 #include "LoomdeskApp.h"
 #include "Menu.h"
 #include "WeightSettingsHandOver.h"
+#include "OpenFunctionTab.h"
 
 IMPLEMENT_DYNAMIC(CDlgWeaveOrderNew, CTabDialog)
 
@@ -32,10 +37,11 @@ namespace ui = loom::ui;
 constexpr UINT IDR_WEAVNEW_MORE = 1079;
 constexpr UINT IDC_WEAVNEW_APPEND = 4052;
 constexpr UINT IDC_WEAVNEW_WEIGHTSET = 4054;
-constexpr UINT IDC_WEAVNEW_MANAGEPROCESS = 4145;
-constexpr UINT IDC_WEAVNEW_VIEWSTOCK = 4509;
 constexpr UINT IDC_WEAVNEW_ORDERNO_LABEL = 4114;
-constexpr UINT IDC_WEAVNEW_TOTAL_LABEL = 2226;
+constexpr UINT IDC_WEAVNEW_WEIGHT_UNIT = 4193;
+constexpr UINT IDC_WEAVNEW_WEIGHTDIFF_LABEL = 4196;
+constexpr UINT IDC_WEAVNEW_COST_LABELS[] = {4199, 4201, 4203};
+constexpr UINT IDC_WEAVNEW_COST_VALUES[] = {4200, 4202, 4204};
 
 // Commands of the 更多功能 menu.
 constexpr UINT ID_WEAVNEW_APPEND = 33368;
@@ -53,10 +59,36 @@ constexpr UINT ID_WEAVNEW_PIECES_SHIPPED = 33511;
 constexpr UINT ID_WEAVNEW_PIECES_OPEN = 33512;
 constexpr UINT ID_WEAVNEW_PIECES_TOTAL = 33513;
 
+// Commands of the picture and file menus.
+constexpr UINT ID_WEAVNEW_PIC_ADD = 33271;
+constexpr UINT ID_WEAVNEW_PIC_PASTE = 33165;
+constexpr UINT ID_WEAVNEW_PIC_DELETE = 33268;
+constexpr UINT ID_WEAVNEW_PIC_ROTATE = 33191;
+constexpr UINT ID_WEAVNEW_FILE_UPLOAD = 33298;
+constexpr UINT ID_WEAVNEW_FILE_DOWNLOAD = 33299;
+constexpr UINT ID_WEAVNEW_FILE_DELETE = 33300;
+constexpr UINT ID_WEAVNEW_FILE_FOLDER = 33296;
+constexpr UINT ID_WEAVNEW_FILE_ADDSTD = 33378;
+constexpr UINT ID_WEAVNEW_FILE_STD2 = 33381;
+constexpr UINT ID_WEAVNEW_FILE_COPYSTD = 33383;
+constexpr UINT ID_WEAVNEW_FILE_RENAME = 33407;
+constexpr UINT ID_WEAVNEW_FILE_PRINT = 33251;
+constexpr UINT ID_WEAVNEW_FILE_PASTE = 33499;
+// Matrix menu 954.
+constexpr UINT ID_WEAVNEW_MATRIX_ADDROW = 35563;
+constexpr UINT ID_WEAVNEW_MATRIX_DELETEROW = 35564;
+// Lite mode takes these out of the 更多功能 menu.
+constexpr UINT kLiteRemovedItems[] = {ID_WEAVNEW_APPEND,   ID_WEAVNEW_WEIGHTSET, ID_WEAVNEW_IMPORTSTYLE,
+                                      ID_WEAVNEW_SAVESTYLE, ID_WEAVNEW_SHOWPIC,   ID_WEAVNEW_SHOWFILES,
+                                      ID_WEAVNEW_SHOWPROCESS};
+constexpr UINT kLiteHiddenButtons[] = {IDC_WEAVNEW_SAVE, IDC_WEAVNEW_ADDROW,     IDC_WEAVNEW_DELETEROW,
+                                       IDC_WEAVNEW_MORE, IDC_WEAVNEW_ADDPROCESS, IDC_WEAVNEW_MANAGEPROCESS};
+
 constexpr char16_t kIniSection[] = u"CDlgWeaveOrderNew";
 constexpr char16_t kProcessSection[] = u"WeavInput_Record";
 constexpr char16_t kSizeCategory[] = u"成衣尺码";
 constexpr int kHeaderWidth = 300;
+constexpr char16_t kStockCountPath[] = u"/order/cy/inv/get/count/style";
 constexpr int kLineHeight = 50;
 
 void RegisterPageTemplate() {
@@ -90,6 +122,18 @@ void RegisterPageTemplate() {
         ui::LText(u"", IDC_WEAVNEW_ORDERNO, 0, 0, 70, 14).Style(SS_CENTERIMAGE),
         ui::RText(u"总件数", IDC_WEAVNEW_TOTAL_LABEL, 0, 0, 30, 14).Style(SS_CENTERIMAGE),
         ui::LText(u"0", IDC_WEAVNEW_TOTAL, 0, 0, 40, 14).Style(SS_CENTERIMAGE),
+        ui::LText(u"多种配色请用逗号分隔", IDC_WEAVNEW_HINT, 0, 0, 100, 10),
+        ui::LText(u"单位:Kg", IDC_WEAVNEW_WEIGHT_UNIT, 0, 0, 34, 14).Style(SS_CENTERIMAGE),
+        ui::RText(u"重量递差%", IDC_WEAVNEW_WEIGHTDIFF_LABEL, 0, 0, 40, 14).Style(SS_CENTERIMAGE),
+        ui::RText(u"工价成本:", IDC_WEAVNEW_COST_LABELS[0], 0, 0, 40, 14).Style(SS_CENTERIMAGE),
+        ui::LText(u"Static", IDC_WEAVNEW_COST_VALUES[0], 0, 0, 40, 14).Style(SS_CENTERIMAGE),
+        ui::RText(u"物料成本:", IDC_WEAVNEW_COST_LABELS[1], 0, 0, 40, 14).Style(SS_CENTERIMAGE),
+        ui::LText(u"Static", IDC_WEAVNEW_COST_VALUES[1], 0, 0, 40, 14).Style(SS_CENTERIMAGE),
+        ui::RText(u"订单总价:", IDC_WEAVNEW_COST_LABELS[2], 0, 0, 40, 14).Style(SS_CENTERIMAGE),
+        ui::LText(u"Static", IDC_WEAVNEW_COST_VALUES[2], 0, 0, 40, 14).Style(SS_CENTERIMAGE),
+        ui::LText(u"帮助视频", IDC_WEAVNEW_HELP_VIDEO, 0, 0, 30, 12).Style(SS_NOTIFY),
+        ui::LText(u"", IDC_WEAVNEW_PICTURE_RECT, 0, 0, 100, 100),
+        ui::LText(u"", IDC_WEAVNEW_FILES_RECT, 0, 0, 100, 100),
         ui::LText(u"", IDC_WEAVNEW_HEADER_RECT, 0, 0, 150, 300),
         ui::LText(u"", IDC_WEAVNEW_MATRIX_FRAME, 0, 0, 400, 300).Style(WS_BORDER)}});
 }
@@ -148,22 +192,52 @@ int HeaderRowLines(int nItemRowHeight) {
 static const UINT kUpdateDictionaryMessage = GetUpdateDictionaryMessage();
 
 BEGIN_MESSAGE_MAP(CDlgWeaveOrderNew, CTabDialog)
-  ON_WM_DESTROY()
   ON_WM_SIZE()
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_DESTROY()
+  ON_WM_CONTEXTMENU()
+  ON_COMMAND(ID_WEAVNEW_PIC_ADD, &CDlgWeaveOrderNew::OnNotBuilt)
+  ON_COMMAND(ID_WEAVNEW_PIC_PASTE, &CDlgWeaveOrderNew::OnNotBuilt)
+  ON_COMMAND(ID_WEAVNEW_PIC_DELETE, &CDlgWeaveOrderNew::DeleteSelectedPicture)
+  ON_COMMAND(ID_WEAVNEW_PIC_ROTATE, &CDlgWeaveOrderNew::OnPictureEdited)
+  ON_COMMAND(ID_WEAVNEW_FILE_UPLOAD, &CDlgWeaveOrderNew::OnNotBuilt)
+  ON_COMMAND(ID_WEAVNEW_FILE_DOWNLOAD, &CDlgWeaveOrderNew::OnNotBuilt)
+  ON_COMMAND(ID_WEAVNEW_FILE_DELETE, &CDlgWeaveOrderNew::OnNotBuilt)
+  ON_COMMAND(ID_WEAVNEW_FILE_FOLDER, &CDlgWeaveOrderNew::OnNotBuilt)
+  ON_COMMAND(ID_WEAVNEW_SAVESTYLE, &CDlgWeaveOrderNew::OnNotBuilt)
+  ON_COMMAND_RANGE(ID_WEAVNEW_FILE_ADDSTD, ID_WEAVNEW_FILE_ADDSTD, &CDlgWeaveOrderNew::OnFileCommandNotReady)
+  ON_COMMAND_RANGE(ID_WEAVNEW_FILE_STD2, ID_WEAVNEW_FILE_STD2, &CDlgWeaveOrderNew::OnFileCommandNotReady)
+  ON_COMMAND_RANGE(ID_WEAVNEW_FILE_COPYSTD, ID_WEAVNEW_FILE_COPYSTD, &CDlgWeaveOrderNew::OnFileCommandNotReady)
+  ON_COMMAND_RANGE(ID_WEAVNEW_FILE_RENAME, ID_WEAVNEW_FILE_RENAME, &CDlgWeaveOrderNew::OnFileCommandNotReady)
+  ON_COMMAND(ID_WEAVNEW_FILE_PRINT, &CDlgWeaveOrderNew::OnFileCommandNoAction)
+  ON_COMMAND(ID_WEAVNEW_FILE_PASTE, &CDlgWeaveOrderNew::OnFileCommandNoAction)
+  ON_MESSAGE(UM_WEAVNEW_END_WAIT, &CDlgWeaveOrderNew::OnEndWaitBox)
+  ON_MESSAGE(UM_WEAVNEW_SHOW_STOCK, &CDlgWeaveOrderNew::OnShowStockButton)
+  ON_MESSAGE(UM_WEAVNEW_SCROLL_OTHER, &CDlgWeaveOrderNew::OnScrollOtherPanel)
+  ON_MESSAGE(5222, &CDlgWeaveOrderNew::OnNoAction)
+  ON_MESSAGE(5227, &CDlgWeaveOrderNew::OnHeaderPopupPicked)
+  ON_MESSAGE(UM_PICTURE_PANEL_CLICK, &CDlgWeaveOrderNew::OnMessageNotBuilt)
+  ON_MESSAGE(UM_FILE_LIST_OPEN, &CDlgWeaveOrderNew::OnMessageNotBuilt)
+  ON_MESSAGE(UM_FILE_LIST_PASTE, &CDlgWeaveOrderNew::OnMessageNotBuilt)
+  ON_MESSAGE(1124, &CDlgWeaveOrderNew::OnMessageNotBuilt)
+  ON_MESSAGE(5228, &CDlgWeaveOrderNew::OnMessageNotBuilt)
+  ON_MESSAGE(5241, &CDlgWeaveOrderNew::OnMessageNotBuilt)
   ON_BN_CLICKED(IDC_WEAVNEW_MORE, &CDlgWeaveOrderNew::OnMoreCommand)
   ON_BN_CLICKED(IDC_WEAVNEW_FIELDSET, &CDlgWeaveOrderNew::OnFieldSettings)
   ON_BN_CLICKED(IDC_WEAVNEW_SHOWPIC, &CDlgWeaveOrderNew::OnShowPanelsChanged)
   ON_BN_CLICKED(IDC_WEAVNEW_SHOWFILES, &CDlgWeaveOrderNew::OnShowPanelsChanged)
   ON_BN_CLICKED(IDC_WEAVNEW_SHOWPROCESS, &CDlgWeaveOrderNew::OnShowPanelsChanged)
   ON_BN_CLICKED(IDC_WEAVNEW_SAVE, &CDlgWeaveOrderNew::OnNotBuilt)
-  ON_BN_CLICKED(IDC_WEAVNEW_CANCEL, &CDlgWeaveOrderNew::OnNotBuilt)
+  ON_BN_CLICKED(IDC_WEAVNEW_CANCEL, &CDlgWeaveOrderNew::OnCancelButton)
   ON_BN_CLICKED(IDC_WEAVNEW_ADDROW, &CDlgWeaveOrderNew::OnAddRowCommand)
   ON_BN_CLICKED(IDC_WEAVNEW_DELETEROW, &CDlgWeaveOrderNew::OnDeleteRowCommand)
   ON_BN_CLICKED(IDC_WEAVNEW_APPEND, &CDlgWeaveOrderNew::OnNotBuilt)
   ON_BN_CLICKED(IDC_WEAVNEW_WEIGHTSET, &CDlgWeaveOrderNew::OnWeightSettings)
   ON_BN_CLICKED(IDC_WEAVNEW_ADDPROCESS, &CDlgWeaveOrderNew::OnAddProcessCommand)
-  ON_BN_CLICKED(IDC_WEAVNEW_MANAGEPROCESS, &CDlgWeaveOrderNew::OnNotBuilt)
-  ON_BN_CLICKED(IDC_WEAVNEW_VIEWSTOCK, &CDlgWeaveOrderNew::OnNotBuilt)
+  ON_BN_CLICKED(IDC_WEAVNEW_MANAGEPROCESS, &CDlgWeaveOrderNew::GoToProcessManagement)
+  ON_BN_CLICKED(IDC_WEAVNEW_VIEWSTOCK, &CDlgWeaveOrderNew::GoToStockQuery)
   ON_BN_CLICKED(IDC_WEAVNEW_SETSIZE, &CDlgWeaveOrderNew::OnSetSizesCommand)
   ON_REGISTERED_MESSAGE(kUpdateDictionaryMessage, &CDlgWeaveOrderNew::OnUpdateDictionary)
   ON_COMMAND(35563, &CDlgWeaveOrderNew::OnAddRowCommand)
@@ -180,7 +254,8 @@ BEGIN_MESSAGE_MAP(CDlgWeaveOrderNew, CTabDialog)
   ON_REGISTERED_MESSAGE(BCGM_GRID_ITEM_CHANGED, &CDlgWeaveOrderNew::OnHeaderItemChanged)
 END_MESSAGE_MAP()
 
-CDlgWeaveOrderNew::CDlgWeaveOrderNew(CWnd* pParent) : CTabDialog(IDD, pParent) {
+CDlgWeaveOrderNew::CDlgWeaveOrderNew(CWnd* pParent)
+    : CTabDialog(IDD, pParent), m_dlgPic(this), m_dlgFileList(this) {
   RegisterPageTemplate();
   RegisterMenus();
   ReadIniString(u"DEFAULT_PATH", u"WEAV_FILE_EXPORT", m_strExportFolder);
@@ -193,6 +268,10 @@ void CDlgWeaveOrderNew::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_WEAVNEW_BASESIZE, m_comboBaseSize);
   DDX_Control(pDX, IDC_WEAVNEW_MORE, m_btnMore);
+  DDX_Control(pDX, IDC_WEAVNEW_HELP_VIDEO, m_linkHelpVideo);
+  const UINT red[] = {IDC_WEAVNEW_HINT,           IDC_WEAVNEW_TOTAL,          IDC_WEAVNEW_ORDERNO,
+                      IDC_WEAVNEW_COST_VALUES[0], IDC_WEAVNEW_COST_VALUES[1], IDC_WEAVNEW_COST_VALUES[2]};
+  for (size_t i = 0; i < m_redTexts.size(); ++i) DDX_Control(pDX, static_cast<int>(red[i]), m_redTexts[i]);
 }
 
 BOOL CDlgWeaveOrderNew::OnInitDialog() {
@@ -209,29 +288,19 @@ BOOL CDlgWeaveOrderNew::OnInitDialog() {
   m_menuMore.LoadMenu(IDR_WEAVNEW_MORE);
   if (CMenu* more = m_menuMore.GetSubMenu(0)) m_btnMore.m_hMenu = more->GetSafeHmenu();
   SetDlgItemText(IDC_WEAVNEW_ORDERNO, CString());
-
-  // Buttons and boxes in one row; the header grid on the left, the matrix frame beside it.
-  const UINT top[] = {IDC_WEAVNEW_SAVE,         IDC_WEAVNEW_CANCEL,       IDC_WEAVNEW_ADDROW,   IDC_WEAVNEW_DELETEROW,
-                      IDC_WEAVNEW_APPEND,       IDC_WEAVNEW_WEIGHTSET,    IDC_WEAVNEW_MORE,     IDC_WEAVNEW_FIELDSET,
-                      IDC_WEAVNEW_SHOWPIC,      IDC_WEAVNEW_SHOWFILES,    IDC_WEAVNEW_SHOWPROCESS,
-                      IDC_WEAVNEW_ADDPROCESS,   IDC_WEAVNEW_MANAGEPROCESS, IDC_WEAVNEW_VIEWSTOCK, IDC_WEAVNEW_SETSIZE,
-                      IDC_WEAVNEW_BASESIZE,     IDC_WEAVNEW_WEIGHTDIFF,   IDC_WEAVNEW_ORDERNO_LABEL, IDC_WEAVNEW_ORDERNO,
-                      IDC_WEAVNEW_TOTAL_LABEL,  IDC_WEAVNEW_TOTAL};
-  int col = 0;
-  for (UINT id : top) {
-    CWnd* control = GetDlgItem(static_cast<int>(id));
-    if (!control) continue;
-    CRect rect;
-    control->GetWindowRect(&rect);
-    AddResizeCtrl(control, 0, col++, rect.Width(), 26, 4);
-  }
-  LayoutResizeCtrls();
+  CreateRedFonts();
+  SetHyperlinkStyle(m_linkHelpVideo, u"帮助视频");
+  m_linkHelpVideo.SetURL(m_strHelpVideo);
+  SetDisplaySize(1, 1);  // the page lays its panels out in any size: it never scrolls
+  LoadWindowRect();
+  if (CWnd* frame = GetDlgItem(IDC_WEAVNEW_MATRIX_FRAME)) frame->ShowWindow(SW_HIDE);
 
   RegisterCtrlDefValue(IDC_WEAVNEW_WEIGHTDIFF);
   RegisterCtrlDefValue(IDC_WEAVNEW_BASESIZE);
   CreateHeaderGrid();
   LoadGarmentSizes();
-  LOG(INFO) << "order entry: picture panel and file list are not built yet";
+  CreatePicturePanel();
+  CreateFileList();
   CreateProcessGrid();
   if (!m_bOpenExisting) ApplyRememberedChain();
   SetUpMatrixPanels();
@@ -243,6 +312,7 @@ BOOL CDlgWeaveOrderNew::OnInitDialog() {
   GetDlgItem(IDC_WEAVNEW_ADDPROCESS)->ShowWindow(processButtons ? SW_SHOW : SW_HIDE);
   GetDlgItem(IDC_WEAVNEW_MANAGEPROCESS)->ShowWindow(processButtons ? SW_SHOW : SW_HIDE);
   GetDlgItem(IDC_WEAVNEW_VIEWSTOCK)->ShowWindow(SW_HIDE);
+  Relayout();
   HideLoadingDialog();
   return TRUE;
 }
@@ -274,9 +344,9 @@ void CDlgWeaveOrderNew::WriteDisplaySettings() {
 }
 
 void CDlgWeaveOrderNew::OnDestroy() {
-  WriteDisplaySettings();
-  LOG(INFO) << "order entry: the panel layout is not built yet, nothing to save";
   CTabDialog::OnDestroy();
+  SaveWindowRect();
+  WriteDisplaySettings();
 }
 
 void CDlgWeaveOrderNew::UpdateMenuChecks() {
@@ -294,6 +364,16 @@ void CDlgWeaveOrderNew::UpdateMenuChecks() {
   check(ID_WEAVNEW_PIECES_TOTAL, 1);
 }
 
+BOOL CDlgWeaveOrderNew::HasMenuCommand(UINT nCommand) const {
+  CMenu* more = m_menuMore.GetSubMenu(0);
+  return more && more->GetMenuState(nCommand, MF_BYCOMMAND) != static_cast<UINT>(-1);
+}
+
+BOOL CDlgWeaveOrderNew::IssuerPopupHasOptions() {
+  const auto* issuer = dynamic_cast<CGridPopupDlgItemUserDlg*>(GetInputGridValueItem(&m_gridHeader, u"cCusCode"));
+  return issuer && issuer->m_bShowAdd && issuer->m_bShowManage;
+}
+
 UINT CDlgWeaveOrderNew::MenuCheck(UINT nCommand) const {
   CMenu* more = m_menuMore.GetSubMenu(0);
   if (!more) return MF_UNCHECKED;
@@ -309,7 +389,7 @@ void CDlgWeaveOrderNew::RunMoreCommand(UINT nCommand) {
     flag = flag ? 0 : 1;
     CheckDlgButton(static_cast<int>(box), flag ? BST_CHECKED : BST_UNCHECKED);
     if (more) more->CheckMenuItem(item, MF_BYCOMMAND | (flag == 1 ? MF_CHECKED : MF_UNCHECKED));
-    LOG(INFO) << "order entry: panel re-layout is not built yet";
+    Relayout();
   };
   switch (nCommand) {
     case ID_WEAVNEW_FIELDSET: OnFieldSettings(); break;
@@ -338,22 +418,24 @@ void CDlgWeaveOrderNew::OnShowPanelsChanged() {
   m_bShowPicture = IsDlgButtonChecked(IDC_WEAVNEW_SHOWPIC) ? 1 : 0;
   m_bShowFileList = IsDlgButtonChecked(IDC_WEAVNEW_SHOWFILES) ? 1 : 0;
   m_bShowProcessList = IsDlgButtonChecked(IDC_WEAVNEW_SHOWPROCESS) ? 1 : 0;
-  LOG(INFO) << "order entry: panel re-layout is not built yet";
+  Relayout();
 }
 
 void CDlgWeaveOrderNew::OnNotBuilt() { LOG(INFO) << "order entry: this command is not built yet"; }
 
+CRect CDlgWeaveOrderNew::TakePlace(UINT nFrameId, const CRect& fallback) {
+  CWnd* place = GetDlgItem(static_cast<int>(nFrameId));
+  if (!place) return fallback;
+  CRect rect;
+  place->GetWindowRect(&rect);
+  ScreenToClient(&rect);
+  place->ShowWindow(SW_HIDE);
+  return rect;
+}
+
 void CDlgWeaveOrderNew::CreateHeaderGrid() {
-  CRect rect(0, 0, kHeaderWidth, kHeaderWidth);
-  if (CWnd* place = GetDlgItem(IDC_WEAVNEW_HEADER_RECT)) {
-    place->GetWindowRect(&rect);
-    ScreenToClient(&rect);
-    place->ShowWindow(SW_HIDE);
-  }
+  const CRect rect = TakePlace(IDC_WEAVNEW_HEADER_RECT, CRect(0, 0, kHeaderWidth, kHeaderWidth));
   CreateInputGrid(&m_gridHeader, this, this, rect, IDC_WEAVNEW_HEADER_GRID, kLineHeight / 2, 100, rect.Width() - 130);
-  AddResizeCtrl(&m_gridHeader, 1, 0, kHeaderWidth, -1, 4);
-  AddResizeCtrl(GetDlgItem(IDC_WEAVNEW_MATRIX_FRAME), 1, 1, -1, -1, 4);
-  LayoutResizeCtrls();
   BuildHeaderGrid(FALSE);
 }
 
@@ -502,4 +584,353 @@ void CDlgWeaveOrderNew::OnWeightSettings() {
   page.pWeights = &m_listStoredWeights;
   page.pMultiSizeMode = &m_nMultiSizeMode;
   RunWeightSettings(page, this);
+}
+
+// ---- frame and layout ------------------------------------------------------------------------
+
+BOOL CDlgWeaveOrderNew::TopZoneShown() const {
+  return IsDlgButtonChecked(IDC_WEAVNEW_SHOWPIC) || IsDlgButtonChecked(IDC_WEAVNEW_SHOWFILES) ||
+         IsDlgButtonChecked(IDC_WEAVNEW_SHOWPROCESS);
+}
+
+void CDlgWeaveOrderNew::OnSize(UINT nType, int cx, int cy) {
+  CTabDialog::OnSize(nType, cx, cy);
+  Relayout();
+}
+
+void CDlgWeaveOrderNew::Relayout() {
+  CWnd* save = GetDlgItem(IDC_WEAVNEW_SAVE);
+  if (!save || !save->GetSafeHwnd()) return;
+  CRect client;
+  GetClientRect(&client);
+  const WeaveOrderPanelWidths w = CalcPanelWidths(client);
+  const BOOL topZone = TopZoneShown();
+  CalcSplitters(client, topZone);
+  const CRect& a = m_rcSplitter[0];
+  const CRect& b = m_rcSplitter[1];
+  const CRect& c = m_rcSplitter[2];
+  const auto place = [this](UINT id, int x, int y, int cx, int cy) {
+    if (CWnd* control = GetDlgItem(static_cast<int>(id))) control->MoveWindow(x, y, std::max(0, cx), std::max(0, cy));
+  };
+  const auto show = [this](UINT id, BOOL on) {
+    if (CWnd* control = GetDlgItem(static_cast<int>(id))) control->ShowWindow(on ? SW_SHOW : SW_HIDE);
+  };
+
+  const int half = w.left / 2 - 3;
+  place(IDC_WEAVNEW_SAVE, client.left, client.bottom - client.top - 37, half, 30);
+  place(IDC_WEAVNEW_CANCEL, client.left + w.left / 2 + 2, client.bottom - client.top - 37, half, 30);
+  if (m_gridHeader.GetSafeHwnd()) {
+    m_gridHeader.MoveWindow(client.left, client.top, w.left, client.Height() - 40);
+    if (m_gridHeader.GetColumnCount() > 1) m_gridHeader.SetColumnWidth(1, w.left - 100);
+  }
+
+  // Top zone: pictures, files, processes.
+  const int zoneLeft = a.right + 5;
+  if (m_dlgPic.GetSafeHwnd() && m_dlgFileList.GetSafeHwnd()) {
+    m_linkHelpVideo.MoveWindow(std::max(static_cast<int>(client.right) - 60, zoneLeft), client.top, 60, 25);
+    const int panelHeight = std::max(0, static_cast<int>(b.top) - (client.top + 5));
+    m_dlgPic.MoveWindow(zoneLeft, client.top + 5, w.height, panelHeight);
+    m_dlgPic.ShowWindow(m_bShowPicture == 1 ? SW_SHOW : SW_HIDE);
+    m_dlgFileList.MoveWindow(zoneLeft + w.height + 5, client.top + 5, w.height, panelHeight);
+    m_dlgFileList.ShowWindow(m_bShowFileList == 1 ? SW_SHOW : SW_HIDE);
+  }
+  const int processLeft = a.right + 2 * w.height + 15;
+  if (m_pProcessGrid && m_pProcessGrid->GetSafeHwnd()) {
+    m_pProcessGrid->MoveWindow(processLeft, client.top, 272, w.height - 25);
+    m_pProcessGrid->ShowWindow(m_bShowProcessList == 1 ? SW_SHOW : SW_HIDE);
+  }
+  place(IDC_WEAVNEW_ADDPROCESS, processLeft, w.height - 20, 133, 20);
+  place(IDC_WEAVNEW_MANAGEPROCESS, processLeft + 139, w.height - 20, 133, 20);
+  const BOOL processButtons = m_bCanManageProcesses == 1 && m_bShowProcessList == 1;
+  show(IDC_WEAVNEW_ADDPROCESS, processButtons);
+  show(IDC_WEAVNEW_MANAGEPROCESS, processButtons);
+
+  // Lower zone: the row buttons over the two matrix panels.
+  const int y0 = b.IsRectEmpty() ? 0 : static_cast<int>(b.bottom);
+  const int x0 = a.right;
+  place(IDC_WEAVNEW_ADDROW, x0, y0, 90, 30);
+  place(IDC_WEAVNEW_DELETEROW, x0 + 95, y0, 90, 30);
+  place(IDC_WEAVNEW_MORE, x0 + 190, y0, 90, 30);
+  place(IDC_WEAVNEW_VIEWSTOCK, x0 + 285, y0, 90, 30);
+  CWnd* stock = GetDlgItem(IDC_WEAVNEW_VIEWSTOCK);
+  const BOOL stockShown = stock && stock->IsWindowVisible();
+  place(IDC_WEAVNEW_HINT, x0 + (stockShown ? 390 : 295), y0 + 10, 200, 20);
+  place(IDC_WEAVNEW_SETSIZE, c.right, y0, 90, 30);
+  place(IDC_WEAVNEW_TOTAL_LABEL, c.right + 95, y0 + 5, 60, 30);
+  place(IDC_WEAVNEW_TOTAL, c.right + 160, y0 - 3, 60, 30);
+  if (m_pMatrixPanels[0] && m_pMatrixPanels[0]->GetSafeHwnd()) {
+    m_pMatrixPanels[0]->MoveWindow(x0, y0 + 35, w.right, client.bottom - (y0 + 35));
+    if (m_pMatrixPanels[1] && m_pMatrixPanels[1]->GetSafeHwnd())
+      m_pMatrixPanels[1]->MoveWindow(c.right, y0 + 35, w.middle, client.bottom - (y0 + 35));
+  }
+  // The controls the frame does not place follow the total in the lower row.
+  PlaceExtraControls(c.right + 225, y0, client.right);
+
+  ApplyLiteMode();
+  Redraw(TRUE);
+}
+
+void CDlgWeaveOrderNew::PlaceExtraControls(int x, int y, int right) {
+  static constexpr UINT kExtra[] = {IDC_WEAVNEW_SHOWPIC,     IDC_WEAVNEW_SHOWFILES,    IDC_WEAVNEW_SHOWPROCESS,
+                                    IDC_WEAVNEW_APPEND,      IDC_WEAVNEW_WEIGHTSET,    IDC_WEAVNEW_FIELDSET,
+                                    IDC_WEAVNEW_ORDERNO_LABEL, IDC_WEAVNEW_ORDERNO,    IDC_WEAVNEW_BASESIZE,
+                                    IDC_WEAVNEW_WEIGHTDIFF_LABEL, IDC_WEAVNEW_WEIGHTDIFF, IDC_WEAVNEW_WEIGHT_UNIT,
+                                    IDC_WEAVNEW_COST_LABELS[0], IDC_WEAVNEW_COST_VALUES[0], IDC_WEAVNEW_COST_LABELS[1],
+                                    IDC_WEAVNEW_COST_VALUES[1], IDC_WEAVNEW_COST_LABELS[2], IDC_WEAVNEW_COST_VALUES[2]};
+  constexpr int kRow = 28;
+  const int start = x;
+  for (UINT id : kExtra) {
+    CWnd* control = GetDlgItem(static_cast<int>(id));
+    if (!control) continue;
+    CRect rect;
+    control->GetWindowRect(&rect);
+    const int cx = rect.Width();
+    if (x > start && x + cx > right) {
+      x = start;
+      y += kRow;
+    }
+    control->MoveWindow(x, y + 2, cx, 24);
+    x += cx + 6;
+  }
+}
+
+void CDlgWeaveOrderNew::ApplyLiteMode() {
+  if (!theApp().m_bLiteMode) return;
+  CWnd* save = GetDlgItem(IDC_WEAVNEW_SAVE);
+  if (!save || !save->GetSafeHwnd()) return;
+  if (CMenu* more = m_menuMore.GetSubMenu(0))
+    for (UINT id : kLiteRemovedItems) more->RemoveMenu(id, MF_BYCOMMAND);
+  for (UINT id : kLiteHiddenButtons)
+    if (CWnd* button = GetDlgItem(static_cast<int>(id))) button->ShowWindow(SW_HIDE);
+}
+
+HCURSOR CDlgWeaveOrderNew::SplitterCursor(int nIndex) const {
+  switch (nIndex) {
+    case 0:
+    case 2: return ::LoadCursor(nullptr, IDC_SIZEWE);
+    case 1: return ::LoadCursor(nullptr, IDC_SIZENS);
+    default: return ::LoadCursor(nullptr, IDC_ARROW);
+  }
+}
+
+void CDlgWeaveOrderNew::OnMouseMove(UINT nFlags, CPoint point) {
+  if (!m_bSplitDragging) {
+    ::SetCursor(SplitterCursor(SplitterAt(point)));
+    CTabDialog::OnMouseMove(nFlags, point);
+    return;
+  }
+  CRect client;
+  GetClientRect(&client);
+  if (!client.PtInRect(point)) {
+    // Out of the page: the drag ends without a change.
+    m_bSplitDragging = FALSE;
+    m_nDragIndex = -1;
+    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+    ::ReleaseCapture();
+  }
+}
+
+void CDlgWeaveOrderNew::OnLButtonDown(UINT nFlags, CPoint point) {
+  const int index = SplitterAt(point);
+  if (index < 0) {
+    CTabDialog::OnLButtonDown(nFlags, point);
+    return;
+  }
+  m_bSplitDragging = TRUE;
+  m_nDragIndex = index;
+  ::SetCursor(SplitterCursor(index));
+  SetCapture();
+}
+
+void CDlgWeaveOrderNew::OnLButtonUp(UINT nFlags, CPoint point) {
+  if (!m_bSplitDragging) {
+    CTabDialog::OnLButtonUp(nFlags, point);
+    return;
+  }
+  ApplyDrag(m_nDragIndex, point);
+  m_bSplitDragging = FALSE;
+  m_nDragIndex = -1;
+  Relayout();
+  ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+  ::ReleaseCapture();
+}
+
+void CDlgWeaveOrderNew::OnCancelButton() {
+  SendMessage(UM_WEAVNEW_END_WAIT, 0, 0);
+  // The order detail pop-up that would host the page is not built: a tab has no host to close.
+  LOG(INFO) << "order entry: cancel, no host pop-up to close";
+}
+
+LRESULT CDlgWeaveOrderNew::OnEndWaitBox(WPARAM wParam, LPARAM lParam) { return EndGlobalWaitBox(wParam, lParam); }
+
+void CDlgWeaveOrderNew::ShowWaitBox(const CString& strText) {
+  // Without the order detail pop-up the main window owns the box.
+  CProgressDialog_Implement::ShowWaitBox(strText, GetSafeHwnd(), nullptr);
+}
+
+LRESULT CDlgWeaveOrderNew::OnShowStockButton(WPARAM, LPARAM) {
+  if (CWnd* stock = GetDlgItem(IDC_WEAVNEW_VIEWSTOCK)) stock->ShowWindow(SW_SHOW);
+  return 0;
+}
+
+LRESULT CDlgWeaveOrderNew::OnScrollOtherPanel(WPARAM, LPARAM lParam) {
+  if (lParam != 0 && (reinterpret_cast<CWnd*>(lParam) == m_pMatrixPanels[0] ||
+                      reinterpret_cast<CWnd*>(lParam) == m_pMatrixPanels[1]))
+    LOG(INFO) << "order entry: matrix scroll forwarding is not built yet";
+  return 0;
+}
+
+LRESULT CDlgWeaveOrderNew::OnNoAction(WPARAM, LPARAM) { return 0; }
+
+LRESULT CDlgWeaveOrderNew::OnHeaderPopupPicked(WPARAM, LPARAM) {
+  if (CBCGPGridItem* issuer = GetInputGridValueItem(&m_gridHeader, u"cCusCode"))
+    m_strCusCode = issuer->GetLabel();
+  return 0;
+}
+
+LRESULT CDlgWeaveOrderNew::OnMessageNotBuilt(WPARAM, LPARAM) {
+  LOG(INFO) << "order entry: this message is not built yet";
+  return 0;
+}
+
+void CDlgWeaveOrderNew::OnFileCommandNotReady(UINT nID) {
+  if (nID == ID_WEAVNEW_FILE_ADDSTD) LOG(INFO) << "AddStdFile";
+  const char16_t* tip = nID == ID_WEAVNEW_FILE_COPYSTD ? u"复制文件还没调整"
+                        : nID == ID_WEAVNEW_FILE_RENAME ? u"重命名文件还没调整"
+                                                        : u"文件还没调整";
+  ShowColoredTip(tip, RGB(255, 0, 0), 2, this);
+}
+
+void CDlgWeaveOrderNew::OnFileCommandNoAction() {}
+
+void CDlgWeaveOrderNew::OnContextMenu(CWnd*, CPoint) {
+  LOG(INFO) << "order entry: the picture and file menus are not built yet";
+}
+
+LRESULT CDlgWeaveOrderNew::OnHeaderItemChanged(WPARAM wParam, LPARAM lParam) {
+  const auto* info = reinterpret_cast<const BCGPGRID_ITEM_INFO*>(lParam);
+  ApplyHeaderWage(wParam, info);
+  if (!info || !info->pItem || info->pItem->GetOwnerList() != &m_gridHeader) return 0;
+  CBCGPGridRow* row = info->pItem->GetParentRow();
+  if (!row || row != FindInputGridRow(&m_gridHeader, u"cKuanhao")) return 0;
+  m_strCopyKuanhao = GetInputGridValue(&m_gridHeader, u"cKuanhao");
+  LOG(INFO) << "order entry: the style pick of a changed style number is not built yet";
+  CheckStyleStock();
+  return 0;
+}
+
+void CDlgWeaveOrderNew::CheckStyleStock() {
+  if (CWnd* stock = GetDlgItem(IDC_WEAVNEW_VIEWSTOCK)) stock->ShowWindow(SW_HIDE);
+  const int pieces = DBRequestCount(kStockCountPath, u"&" + HttpQueryParam(u"cKuanhao", m_strCopyKuanhao));
+  if (pieces > 0) SendMessage(UM_WEAVNEW_SHOW_STOCK, 0, 0);
+  Relayout();
+}
+
+void CDlgWeaveOrderNew::GoToProcessManagement() {
+  if (ShowMessageBoxFor(this, u"进入工序管理界面，并关闭当前新建界面，是否继续？", CString(),
+                        MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    return;
+  SendMessage(UM_WEAVNEW_END_WAIT, 0, 0);
+  OpenFunctionTab(kProcessManagementFunction, 0);
+}
+
+void CDlgWeaveOrderNew::GoToStockQuery() {
+  if (ShowMessageBoxFor(this, u"进入库存查询界面，并关闭当前新建界面，是否继续？", u"温馨提示：",
+                        MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    return;
+  SendMessage(UM_WEAVNEW_END_WAIT, 0, 0);
+  const CString style = m_strCopyKuanhao;  // the page may go while the query opens
+  OpenFunctionTab(kStockQueryFunction, reinterpret_cast<LPARAM>(&style));
+}
+
+void CDlgWeaveOrderNew::CreateRedFonts() {
+  LOGFONT font{};
+  font.lfHeight = 20;
+  font.lfWidth = 10;
+  font.lfWeight = 400;
+  font.lfCharSet = 136;
+  font.lfOutPrecision = 2;
+  font.lfClipPrecision = 1;
+  font.lfQuality = 0;
+  font.lfPitchAndFamily = 48;
+  const CString face(u"宋体");
+  std::copy_n(static_cast<const char16_t*>(face), face.GetLength() + 1, font.lfFaceName);
+  for (CColorStatic& text : m_redTexts) {
+    if (!text.GetSafeHwnd()) continue;
+    text.SetTextColour(255, FALSE);
+    text.SetLogFont(font, FALSE);
+  }
+}
+
+BOOL CDlgWeaveOrderNew::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && m_gridHeader.GetSafeHwnd()) {
+    // A key message goes to the window with the focus.
+    CWnd* focus = pMsg->hwnd ? CWnd::FromHandle(pMsg->hwnd) : nullptr;
+    if (focus && (focus == &m_gridHeader || m_gridHeader.IsChild(focus))) {
+      const CBCGPGridItemID current = m_gridHeader.GetCurSelItemID();
+      // The last row keeps its selection.
+      if (current.m_nRow >= 0 && current.m_nRow + 1 < m_gridHeader.GetRowCount())
+        m_gridHeader.SetCurSel(CBCGPGridItemID(current.m_nRow + 1, current.m_nColumn), 0x88, TRUE);
+    }
+  }
+  return CTabDialog::PreTranslateMessage(pMsg);
+}
+
+// ---- pictures and files ----------------------------------------------------------------------
+
+void CDlgWeaveOrderNew::CreatePicturePanel() {
+  if (!m_dlgPic.Create(IDD_PIC_PANEL, this)) return;
+  m_dlgPic.MoveWindow(TakePlace(IDC_WEAVNEW_PICTURE_RECT, CRect()));
+  m_dlgPic.AddGroup(0, CString());
+  m_dlgPic.SetAllGroupsOption(0);
+  m_dlgPic.SetThumbOption(0, TRUE);
+  m_dlgPic.SetThumbSize(5, 5);
+  m_dlgPic.SetMode(1, 2);
+  m_dlgPic.ShowWindow(SW_SHOW);
+  m_dlgPic.SetDefaultPicture(GetModuleFolderPath(u"运行库\\订单模块\\res\\addPic.png"), TRUE);
+}
+
+void CDlgWeaveOrderNew::CreateFileList() {
+  if (!m_dlgFileList.Create(IDD_ORDER_FILE_LIST, this)) return;
+  m_dlgFileList.MoveWindow(TakePlace(IDC_WEAVNEW_FILES_RECT, CRect()));
+  m_dlgFileList.ShowWindow(SW_SHOW);
+}
+
+BOOL CDlgWeaveOrderNew::IsNewFile(const CString& strMd5, BOOL bCheck) const {
+  if (strMd5.IsEmpty() || !bCheck) return FALSE;
+  for (int i = 0; i < m_listServerFiles.GetCount(); ++i) {
+    const CDBWeav_FileInfo_VData* file = m_listServerFiles.GetAtIndex(i);
+    if (file && file->cFileMD5.CompareNoCase(strMd5) == 0) return FALSE;
+  }
+  return TRUE;
+}
+
+bool CDlgWeaveOrderNew::CompareFileEntries(const OrderFileEntry& a, const OrderFileEntry& b) {
+  if (a.nFileType != b.nFileType) return a.nFileType < b.nFileType;
+  return a.cSizeTag.Compare(b.cSizeTag) < 0;
+}
+
+void CDlgWeaveOrderNew::DeleteSelectedPicture() {
+  const int index = m_nMenuPictureIndex;
+  if (index < 0) return;
+  if (m_bOpenExisting == 1) {
+    m_listServerFiles.RequestOrderFileList(m_nOrderId, kOrderPictures);
+    const CDBWeav_FileInfo_VData* file = index < m_listServerFiles.GetCount() ? m_listServerFiles.GetAtIndex(index) : nullptr;
+    if (!file) return;
+    CString id;
+    id.Format(u"%d", file->ID);
+    m_listServerFiles.RequestDeleteOrderFiles(m_nOrderId, id);
+  }
+  m_dlgPic.RemovePicture(0, index);
+  m_nMenuPictureIndex = -1;
+  if (m_dlgPic.GetPictureCount(0) > 0) m_dlgPic.SelectPicture(0, 0);
+}
+
+void CDlgWeaveOrderNew::OnPictureEdited() {
+  const int index = m_nMenuPictureIndex;
+  m_dlgPic.SaveEditedPicture(index);
+  if (m_bOpenExisting != 1 || index < 0) return;
+  m_listServerFiles.RequestOrderFileList(m_nOrderId, kOrderPictures);
+  if (index < m_listServerFiles.GetCount())
+    if (const CDBWeav_FileInfo_VData* file = m_listServerFiles.GetAtIndex(index)) m_setRemovedFileIds.insert(file->ID);
 }

@@ -1,7 +1,8 @@
 // The processing-order entry page (加工单录入, function 205): the header input
 // grid built from the factory's field settings of "WeavingOrderRd", the
 // reference data the order needs (garment sizes, remembered processes, yarn
-// colour numbers) and the page's display settings kept in the user INI.
+// colour numbers), the page's display settings kept in the user INI, its
+// three-column frame with the picture panel and the file list.
 #pragma once
 
 #include <array>
@@ -13,6 +14,7 @@
 
 #include "BCGPGridCtrlEx.h"
 #include "BCGPMenuButton.h"
+#include "ColorControls.h"
 #include "ControlsEx.h"
 #include "DBColorInfo.h"
 #include "DBGridFieldSet.h"
@@ -21,9 +23,15 @@
 #include "DBProsetWeav.h"
 #include "DBShowSizeNum.h"
 #include "DlgBCGGrid.h"
+#include "DBWeavFileInfo.h"
+#include "DlgFileList.h"
+#include "DlgPic.h"
+#include "Hyperlink.h"
 #include "JumpGrid.h"
 #include "Menu.h"
+#include "ProgressDialogImplement.h"
 #include "TabDialog.h"
+#include "WeaveOrderNewLayout.h"
 
 // Controls of the page's template.
 inline constexpr UINT IDC_WEAVNEW_SAVE = 7;
@@ -42,10 +50,28 @@ inline constexpr UINT IDC_WEAVNEW_MATRIX_FRAME = 3905;
 inline constexpr UINT IDC_WEAVNEW_ORDERNO = 1419;
 inline constexpr UINT IDC_WEAVNEW_TOTAL = 3918;
 inline constexpr UINT IDC_WEAVNEW_HEADER_GRID = 4115;
+inline constexpr UINT IDC_WEAVNEW_ADDPROCESS = 4144;
+inline constexpr UINT IDC_WEAVNEW_MANAGEPROCESS = 4145;
+inline constexpr UINT IDC_WEAVNEW_VIEWSTOCK = 4509;
+inline constexpr UINT IDC_WEAVNEW_SETSIZE = 4580;
+inline constexpr UINT IDC_WEAVNEW_HINT = 3006;
+inline constexpr UINT IDC_WEAVNEW_TOTAL_LABEL = 2226;
+inline constexpr UINT IDC_WEAVNEW_PICTURE_RECT = 4053;
+inline constexpr UINT IDC_WEAVNEW_FILES_RECT = 4101;
+inline constexpr UINT IDC_WEAVNEW_HELP_VIDEO = 3919;
+
+// Page messages: close the wait box; show 查看库存; the two matrix panels' scroll.
+inline constexpr UINT UM_WEAVNEW_END_WAIT = 5191;
+inline constexpr UINT UM_WEAVNEW_SHOW_STOCK = 5225;
+inline constexpr UINT UM_WEAVNEW_SCROLL_OTHER = 5261;
+// Function ids the page jumps to.
+inline constexpr int kProcessManagementFunction = 216;
+inline constexpr int kStockQueryFunction = 214;
+// Order file kinds.
+inline constexpr int kOrderOtherFiles = 55;
+inline constexpr int kOrderPictures = 56;
 
 inline constexpr UINT IDC_WEAVNEW_PROCESS_GRID = 4136;
-inline constexpr UINT IDC_WEAVNEW_ADDPROCESS = 4144;
-inline constexpr UINT IDC_WEAVNEW_SETSIZE = 4580;
 
 // Posted by the match-colour pop-up's confirm callback (lParam the result code).
 extern const UINT UM_COLOR_MULTISELECT_OK;
@@ -60,7 +86,7 @@ inline constexpr int kFirstSizeKey = 59420;
 // Lines of a header row of the setting's row height (50 a line, a started line counts).
 int HeaderRowLines(int nItemRowHeight);
 
-class CDlgWeaveOrderNew : public CTabDialog {
+class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, public CWeaveOrderNewLayout {
   DECLARE_DYNAMIC(CDlgWeaveOrderNew)
 
  public:
@@ -90,11 +116,53 @@ class CDlgWeaveOrderNew : public CTabDialog {
   int ShowZeroStockColors() const { return m_bShowZeroStockColors; }
   // The check state of a commands-menu item (MF_CHECKED or MF_UNCHECKED).
   UINT MenuCheck(UINT nCommand) const;
+  BOOL HasMenuCommand(UINT nCommand) const;
+  // Whether the issuer cell's pop-up offers its add and manage options.
+  BOOL IssuerPopupHasOptions();
   // Runs a commands-menu item as the 更多功能 button does.
   void RunMoreCommand(UINT nCommand);
 
+  // Places every panel for the client size and the shown parts of the top zone.
+  void Relayout();
+  // In lite mode the page only shows: no save, row, process or more buttons.
+  void ApplyLiteMode();
+  void CreatePicturePanel();
+  void CreateFileList();
+  // FALSE for an empty digest, an unchecked call, or a file of the order's
+  // file list with the same digest.
+  BOOL IsNewFile(const CString& strMd5, BOOL bCheck) const;
+  // By file kind, then by garment size.
+  static bool CompareFileEntries(const OrderFileEntry& a, const OrderFileEntry& b);
+  void DeleteSelectedPicture();
+  void OnPictureEdited();
+  // Hides 查看库存 and shows it again when the style has pieces in stock.
+  void CheckStyleStock();
+  void GoToProcessManagement();
+  void GoToStockQuery();
+  void ShowWaitBox(const CString& strText);
+  // Red text in its own font for the hint, the total, the order number and the costs.
+  void CreateRedFonts();
+  // Enter in the header grid moves to the row below.
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  // The hint, total, order number and cost statics, in that order.
+  CColorStatic& RedText(size_t nIndex) { return m_redTexts[nIndex]; }
+  void CancelWaitBox() override { CProgressDialog_Implement::CancelWaitBox(); }
+
+  CDlgPic& PicturePanel() { return m_dlgPic; }
+  CDlgFileList& FileList() { return m_dlgFileList; }
+  CDBWeav_FileInfo_VList& ServerFiles() { return m_listServerFiles; }
+  const std::set<int>& EditedPictureIds() const { return m_setRemovedFileIds; }
+  int SelectedPicture() const { return m_nMenuPictureIndex; }
+  void SelectPicture(int nIndex) { m_nMenuPictureIndex = nIndex; }
+
+  // Windows the matrix and process parts create; Relayout places them when set.
+  CWnd* m_pMatrixPanels[2] = {nullptr, nullptr};
+  CWnd* m_pProcessGrid = nullptr;
+
   int m_bOpenExisting = 0;
   int m_bCopyMode = 0;
+  int m_nOrderId = 0;
+  CString m_strCopyKuanhao;
   CString m_strWeaveOrder;
   CString m_strCusCode;
   CString m_strExportFolder;
@@ -150,7 +218,6 @@ class CDlgWeaveOrderNew : public CTabDialog {
   CShowSizeNumDataList m_listSizeNum;
   std::set<CString> m_setOrderSizes;
   std::vector<CString> m_vecOrderSizes;
-  int m_nOrderId = 0;
   int m_nClickedColumn = -1;
   int m_nClickedRow = -1;
   int m_nClickedHeaderRow = -1;
@@ -182,6 +249,22 @@ class CDlgWeaveOrderNew : public CTabDialog {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   afx_msg void OnDestroy();
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnCancelButton();
+  afx_msg LRESULT OnEndWaitBox(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnShowStockButton(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnScrollOtherPanel(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnNoAction(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnHeaderPopupPicked(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnMatchColorWarning(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnMessageNotBuilt(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnHeaderItemChanged(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnFileCommandNotReady(UINT nID);
+  afx_msg void OnFileCommandNoAction();
+  afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
   afx_msg void OnMoreCommand();
   afx_msg void OnFieldSettings();
   afx_msg void OnShowPanelsChanged();
@@ -191,29 +274,40 @@ class CDlgWeaveOrderNew : public CTabDialog {
   afx_msg LRESULT OnMainClrChange(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnColorPicked(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnColorMultiSelectOk(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnMatchColorWarning(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnMatrixCellClick(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnMatrixContextMenu(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnProcessSelChanged(WPARAM wParam, LPARAM lParam);
   // The header's wage, when edited, becomes the rate of every process.
-  afx_msg LRESULT OnHeaderItemChanged(WPARAM wParam, LPARAM lParam);
+  void ApplyHeaderWage(WPARAM wParam, const BCGPGRID_ITEM_INFO* info);
   afx_msg void OnAddRowCommand() { OnAddRow(); }
   afx_msg void OnDeleteRowCommand() { OnDeleteRow(); }
   afx_msg void OnSetSizesCommand() { OnSetSizes(); }
   afx_msg void OnAddProcessCommand() { AddProcess(); }
   afx_msg void OnMatrixMenuCommand(UINT nID);
-  afx_msg void OnSize(UINT nType, int cx, int cy);
 
  private:
   void ReadDisplaySettings();
   void WriteDisplaySettings();
   void UpdateMenuChecks();
   void CreateHeaderGrid();
+  // The client rectangle of a frame control, which is hidden: a child takes its place.
+  CRect TakePlace(UINT nFrameId, const CRect& fallback);
+  BOOL TopZoneShown() const;
+  void PlaceExtraControls(int x, int y, int right);
+  HCURSOR SplitterCursor(int nIndex) const;
 
   CJumpGrid m_gridHeader;
   CComboBox m_comboBaseSize;
   CBCGPMenuButton m_btnMore;
   CMenu m_menuMore;
+  CDlgPic m_dlgPic;
+  CDlgFileList m_dlgFileList;
+  CHyperlink m_linkHelpVideo;
+  std::array<CColorStatic, 6> m_redTexts;
+  CDBWeav_FileInfo_VList m_listServerFiles;
+  // Service picture ids the page edited: the save uploads them again.
+  std::set<int> m_setRemovedFileIds;
+  int m_nMenuPictureIndex = -1;
   CDBGridFieldSetList m_gridFieldSet;
   CDBColorInfoDataList m_listColors;
   std::map<int, CString> m_mapSizeOrder;

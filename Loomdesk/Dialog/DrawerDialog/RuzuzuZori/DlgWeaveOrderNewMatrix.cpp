@@ -131,33 +131,12 @@ void CDlgWeaveOrderNew::SetUpMatrixPanels() {
 }
 
 void CDlgWeaveOrderNew::PlaceMatrixPanels() {
-  CWnd* frame = GetDlgItem(IDC_WEAVNEW_MATRIX_FRAME);
-  if (!frame) return;
-  CRect r;
-  frame->GetWindowRect(&r);
-  ScreenToClient(&r);
-  frame->ShowWindow(SW_HIDE);
-  // The process chain takes the top band of the frame while it is shown.
-  if (m_gridProcess.GetSafeHwnd()) {
-    const int band = m_bShowProcessList ? std::min(kProcessBand, r.Height() / 3) : 0;
-    m_gridProcess.MoveWindow(r.left, r.top, r.Width(), band);
-    m_gridProcess.ShowWindow(band > 0 ? SW_SHOW : SW_HIDE);
-    r.top += band;
-  }
-  const int half = r.Width() / 2;
-  if (m_pGridColorInfo && m_pGridColorInfo->GetSafeHwnd()) {
-    m_pGridColorInfo->MoveWindow(r.left, r.top, half, r.Height());
-    m_pGridColorInfo->ShowWindow(SW_SHOW);
-  }
-  if (m_pGridColorSizes && m_pGridColorSizes->GetSafeHwnd()) {
-    m_pGridColorSizes->MoveWindow(r.left + half, r.top, std::max(0, r.Width() - half - 100), r.Height());
-    m_pGridColorSizes->ShowWindow(SW_SHOW);
-  }
-}
-
-void CDlgWeaveOrderNew::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  PlaceMatrixPanels();
+  // The panels take the places the page's layout gives them; the template's frame only marks them.
+  if (CWnd* frame = GetDlgItem(IDC_WEAVNEW_MATRIX_FRAME)) frame->ShowWindow(SW_HIDE);
+  m_pMatrixPanels[0] = m_pGridColorInfo.get();
+  m_pMatrixPanels[1] = m_pGridColorSizes.get();
+  if (m_gridProcess.GetSafeHwnd()) m_pProcessGrid = &m_gridProcess;
+  Relayout();
 }
 
 void CDlgWeaveOrderNew::SetMatrixRows(const GridTableMap& rows) {

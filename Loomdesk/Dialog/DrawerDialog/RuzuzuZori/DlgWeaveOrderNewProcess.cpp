@@ -81,17 +81,15 @@ LRESULT CDlgWeaveOrderNew::OnProcessSelChanged(WPARAM wParam, LPARAM) {
   return 0;
 }
 
-LRESULT CDlgWeaveOrderNew::OnHeaderItemChanged(WPARAM wParam, LPARAM lParam) {
-  const auto* info = reinterpret_cast<const BCGPGRID_ITEM_INFO*>(lParam);
-  if (wParam != IDC_WEAVNEW_HEADER_GRID || !info || !m_gridProcess.GetSafeHwnd()) return 0;
+void CDlgWeaveOrderNew::ApplyHeaderWage(WPARAM wParam, const BCGPGRID_ITEM_INFO* info) {
+  if (wParam != IDC_WEAVNEW_HEADER_GRID || !info || !m_gridProcess.GetSafeHwnd()) return;
   CBCGPGridRow* row = m_gridHeader.GetRow(info->nRow);
   CBCGPGridItem* key = row ? row->GetItem(kInputGridKeyColumn) : nullptr;
-  if (!key || key->GetLabel().CompareNoCase(u"fWages") != 0) return 0;
+  if (!key || key->GetLabel().CompareNoCase(u"fWages") != 0) return;
   const double wage = _wtof(GetInputGridValue(&m_gridHeader, u"fWages"));
   for (int i = 0; i < m_gridProcess.GetRowCount(); ++i)
     if (CBCGPGridRow* process = m_gridProcess.GetRow(i)) process->GetItem(kColPrice)->SetValue(_variant_t(wage), FALSE);
   m_gridProcess.AdjustLayout();
-  return 0;
 }
 
 void CDlgWeaveOrderNew::TickAllProcesses() {

@@ -1,7 +1,14 @@
 // The order entry page (function 205) opened through the real frame against loomserve: the
 // header grid from the field settings and its rebuild, the garment sizes, the remembered
-// processes, the display settings in the user INI and a stopped service.
+// processes, the display settings in the user INI, the frame's panels and splitters, lite
+// mode, the jumps, the picture panel and the file list, and a stopped service.
+#include <QImage>
 #include <QTest>
+#include <QWidget>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
 
 #include <memory>
 #include <string>
@@ -15,6 +22,8 @@
 #include "DBPersonInfo.h"
 #include "DataDicDropDown.h"
 #include "DlgDesktop.h"
+#include "DlgFileList.h"
+#include "FileHelpers.h"
 #include "DlgWeaveOrderNew.h"
 #include "FrameTestSupport.h"
 #include "HttpsE2eSupport.h"
@@ -23,10 +32,12 @@
 #include "LoomdeskView.h"
 #include "MainFrm.h"
 #include "Menu.h"
+#include "ModalResponder.h"
 #include "RegisteredMessages.h"
 #include "RuzuzuZoriPages.h"
 #include "Screenshot.h"
 #include "UiHooks.h"
+#include "WaitUntil.h"
 
 namespace {
 
@@ -48,6 +59,8 @@ class OrderEntryPageE2eTest : public httpstest::HttpsE2eTest {
   }
   void TearDown() override {
     ClosePage();
+    theApp().m_bLiteMode = 0;
+    UiHooks::SetMessageBox({});
     theApp().m_processList.DeleteAll();
     while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
     AfxSetMainWnd(nullptr);
@@ -61,8 +74,9 @@ class OrderEntryPageE2eTest : public httpstest::HttpsE2eTest {
     m_frame.reset();
   }
 
-  CDlgWeaveOrderNew* OpenPage() {
-    if (!OpenFrameFor(CString(Server().AdminUser()), u"演示针织厂", m_frame, m_template)) return nullptr;
+  CDlgWeaveOrderNew* OpenPage(const CString& userId = CString()) {
+    if (!OpenFrameFor(userId.IsEmpty() ? CString(Server().AdminUser()) : userId, u"演示针织厂", m_frame, m_template))
+      return nullptr;
     m_frame->SendMessage(UM_OPEN_FUNCTION, kOrderEntryFunction, 0);
     CLoomdeskView* view = m_template->GetView();
     if (!view || view->GetTabCount() != 1) return nullptr;
@@ -77,6 +91,28 @@ class OrderEntryPageE2eTest : public httpstest::HttpsE2eTest {
     GetGridItemDateText(GetInputGridValueItem(&page.HeaderGrid(), key), text);
     return text;
   }
+  // Stored panel sizes; empty texts for none.
+  static void StoreSizes(const char16_t* x, const char16_t* y, const char16_t* w) {
+    WriteIniString(u"DlgWeaveOrderNew", u"SizeX", x);
+    WriteIniString(u"DlgWeaveOrderNew", u"SizeY", y);
+    WriteIniString(u"DlgWeaveOrderNew", u"SizeW", w);
+  }
+  // The page in a client of that width and height, laid out again.
+  static void Resize(CDlgWeaveOrderNew& page, int cx, int cy) {
+    page.MoveWindow(0, 0, cx, cy);
+    page.Relayout();
+  }
+  static CRect ChildRect(CWnd& page, CWnd& child) {
+    CRect rect;
+    child.GetWindowRect(&rect);
+    page.ScreenToClient(&rect);
+    return rect;
+  }
+  static CRect ItemRect(CWnd& page, UINT id) { return ChildRect(page, *page.GetDlgItem(static_cast<int>(id))); }
+  static bool Visible(CWnd& page, UINT id) { return page.GetDlgItem(static_cast<int>(id))->IsWindowVisible() != 0; }
+  static void Mouse(CWnd& page, UINT message, int x, int y) {
+    page.SendMessage(message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(x, y));
+  }
   static CString Ini(const CString& key) {
     CString value;
     ReadIniString(kSection, key, value);
@@ -87,6 +123,103 @@ class OrderEntryPageE2eTest : public httpstest::HttpsE2eTest {
   std::unique_ptr<CMainFrame> m_frame;
   std::unique_ptr<CLoomdeskDocTemplate> m_template;
 };
+
+// Records what the page asks the main window to open.
+class OpenRecorder : public CWnd {
+ public:
+  std::vector<std::pair<WPARAM, CString>> opened;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == UM_OPEN_FUNCTION) {
+      const auto* text = wParam == kStockQueryFunction ? reinterpret_cast<const CString*>(lParam) : nullptr;
+      opened.emplace_back(wParam, text ? *text : CString());
+      return 1;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST(OrderEntryLayout, PanelWidthsStayInsideTheClient) {
+  const struct {
+    int left, right, width;
+    WeaveOrderPanelWidths expected;
+  } cases[] = {
+      // Nothing stored: the right panel takes its least width and the middle what is left.
+      {300, 0, 1200, {300, 585, 300, 300}},
+      {400, 350, 1200, {400, 435, 350, 300}},
+      // Too narrow for both columns: the middle is empty, nothing overlaps the least widths.
+      {300, 0, 500, {300, 0, 300, 300}},
+  };
+  for (const auto& c : cases) {
+    CWeaveOrderNewLayout layout;
+    layout.m_nLeftWidth = c.left;
+    layout.m_nRightWidth = c.right;
+    const WeaveOrderPanelWidths w = layout.CalcPanelWidths(CRect(0, 0, c.width, 700));
+    EXPECT_EQ(w.left, c.expected.left) << c.left << " " << c.right << " " << c.width;
+    EXPECT_EQ(w.middle, c.expected.middle) << c.left << " " << c.right << " " << c.width;
+    EXPECT_EQ(w.right, c.expected.right) << c.left << " " << c.right << " " << c.width;
+    EXPECT_EQ(w.height, c.expected.height);
+    // The second matrix panel starts right of splitter C and ends inside a client that is wide enough.
+    layout.CalcSplitters(CRect(0, 0, c.width, 700), TRUE);
+    if (c.width >= w.left + w.right + 15) {
+      EXPECT_LE(layout.Splitter(2).right + w.middle, c.width);
+    }
+  }
+}
+
+TEST(OrderEntryLayout, SplittersAndDragsGiveTheStoredSizes) {
+  CWeaveOrderNewLayout layout;
+  layout.CalcSplitters(CRect(0, 0, 1200, 700), TRUE);
+  EXPECT_EQ(layout.Splitter(0), CRect(300, 0, 305, 700));
+  EXPECT_EQ(layout.Splitter(1), CRect(305, 300, 1200, 305));
+  EXPECT_EQ(layout.Splitter(2), CRect(605, 305, 610, 700));
+  EXPECT_EQ(layout.SplitterAt(CPoint(302, 400)), 0);
+  EXPECT_EQ(layout.SplitterAt(CPoint(800, 302)), 1);
+  EXPECT_EQ(layout.SplitterAt(CPoint(607, 400)), 2);
+  EXPECT_EQ(layout.SplitterAt(CPoint(607, 100)), -1);
+  const struct {
+    int index, x, y;
+    int left, top, right;
+  } drags[] = {{0, 120, 0, 300, 300, 0},   {0, 301, 0, 301, 300, 0},   {0, 450, 0, 450, 300, 0},
+               {1, 0, 299, 450, 300, 0},   {1, 0, 420, 450, 420, 0},   {2, 345, 0, 450, 420, 100},
+               {2, 805, 0, 450, 420, 500}, {-1, 10, 10, 450, 420, 500}};
+  for (const auto& d : drags) {
+    layout.ApplyDrag(d.index, CPoint(d.x, d.y));
+    EXPECT_EQ(layout.m_nLeftWidth, d.left) << d.index << " " << d.x << " " << d.y;
+    EXPECT_EQ(layout.m_nTopHeight, d.top) << d.index << " " << d.x << " " << d.y;
+    EXPECT_EQ(layout.m_nRightWidth, d.right) << d.index << " " << d.x << " " << d.y;
+  }
+  // Without the top zone there is no splitter B and C runs from the top.
+  layout.CalcSplitters(CRect(0, 0, 1200, 700), FALSE);
+  EXPECT_TRUE(layout.Splitter(1).IsRectEmpty());
+  EXPECT_EQ(layout.Splitter(2).top, 0);
+}
+
+TEST(OrderFileList, FileSizeTexts) {
+  const struct {
+    long long bytes;
+    const char16_t* text;
+  } cases[] = {{0, u"0 KB"},          {1, u"1 KB"},          {1024, u"1 KB"},       {1025, u"1 KB"},
+               {1048576, u"1024 KB"}, {2000000, u"1 MB"},    {2147483647, u"1 GB"}, {5LL << 40, u"5 TB"},
+               {-5, u"0 KB"}};
+  for (const auto& c : cases) EXPECT_EQ(FormatFileSize(c.bytes), CString(c.text)) << c.bytes;
+}
+
+TEST(OrderFileList, EntriesSortByKindThenSize) {
+  std::vector<OrderFileEntry> entries(3);
+  entries[0].nFileType = kOrderPictures;
+  entries[0].cSizeTag = u"L";
+  entries[1].nFileType = kOrderOtherFiles;
+  entries[1].cSizeTag = u"M";
+  entries[2].nFileType = kOrderOtherFiles;
+  std::sort(entries.begin(), entries.end(), &CDlgWeaveOrderNew::CompareFileEntries);
+  EXPECT_EQ(entries[0].nFileType, kOrderOtherFiles);
+  EXPECT_TRUE(entries[0].cSizeTag.IsEmpty());
+  EXPECT_EQ(entries[1].cSizeTag, CString(u"M"));
+  EXPECT_EQ(entries[2].nFileType, kOrderPictures);
+  EXPECT_EQ(entries[2].cSizeTag, CString(u"L"));
+}
 
 TEST(OrderEntryHeaderRows, RowHeightsGiveLines) {
   const struct {
@@ -106,6 +239,14 @@ TEST_F(OrderEntryPageE2eTest, OpensAsTab205WithTheHeaderFromTheFieldSettingsAndT
   CBCGPGridRow* number = Row(*page, u"cWeaveOrder");
   ASSERT_NE(number, nullptr);
   EXPECT_EQ(number->GetItem(0)->GetLabel().Right(2), CString(u" *"));
+  EXPECT_EQ(number->GetItem(0)->GetTextColor(), RGB(255, 0, 0));
+  // An optional field keeps the grid's colour.
+  for (int i = 0; i < fields.GetCount(); ++i) {
+    const CDBGridFieldSet* field = fields.GetAtIndex(i);
+    if (field->MustFill || !Row(*page, field->FieldName)) continue;
+    EXPECT_NE(Row(*page, field->FieldName)->GetItem(0)->GetTextColor(), RGB(255, 0, 0)) << field->FieldName.ToUtf8();
+    break;
+  }
   // An empty order date shows today.
   if (Row(*page, u"dOrderDate")) {
     EXPECT_EQ(DateText(*page, u"dOrderDate"), FormatTimeText(std::time(nullptr), u"%Y-%m-%d"));
@@ -215,11 +356,13 @@ TEST_F(OrderEntryPageE2eTest, ThePictureSettingReadsZeroAsHiddenAndEmptyAsShownA
     EXPECT_EQ(page->ShowPicture() != 0, c.shown) << CString(c.value).ToUtf8();
     EXPECT_EQ(page->IsDlgButtonChecked(IDC_WEAVNEW_SHOWPIC) != 0, c.shown);
     EXPECT_EQ(page->MenuCheck(33371), static_cast<UINT>(c.shown ? MF_CHECKED : MF_UNCHECKED));
+    EXPECT_EQ(page->PicturePanel().IsWindowVisible() != 0, c.shown);
     // Two toggles return to the start; one more is what the INI keeps.
     page->RunMoreCommand(33371);
     page->RunMoreCommand(33371);
     EXPECT_EQ(page->ShowPicture() != 0, c.shown);
     EXPECT_EQ(page->MenuCheck(33371), static_cast<UINT>(c.shown ? MF_CHECKED : MF_UNCHECKED));
+    EXPECT_EQ(page->PicturePanel().IsWindowVisible() != 0, c.shown);
     page->RunMoreCommand(33371);
     ClosePage();
     EXPECT_EQ(Ini(u"bshowpic"), CString(c.shown ? u"0" : u"1"));
@@ -249,6 +392,442 @@ TEST_F(OrderEntryPageE2eTest, AStoppedServiceOpensAnEmptyPage) {
   EXPECT_TRUE(page->SizeOrder().empty());
   ClosePage();
   Server().Restart();
+}
+
+TEST_F(OrderEntryPageE2eTest, StoredSizesAreClampedAndThePanelsStayInsideThePage) {
+  const struct {
+    const char16_t *x, *y, *w;
+    int left, top, right;
+  } cases[] = {{u"", u"", u"", 300, 300, 0},
+               {u"1200", u"250", u"2500", 300, 300, 0},
+               {u"420", u"360", u"500", 420, 360, 500}};
+  for (const auto& c : cases) {
+    StoreSizes(c.x, c.y, c.w);
+    CDlgWeaveOrderNew* page = OpenPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_nLeftWidth, c.left) << CString(c.x).ToUtf8();
+    EXPECT_EQ(page->m_nTopHeight, c.top) << CString(c.y).ToUtf8();
+    EXPECT_EQ(page->m_nRightWidth, c.right) << CString(c.w).ToUtf8();
+    ClosePage();
+  }
+  StoreSizes(u"", u"", u"");
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  // Two stand-ins in the matrix panels' places.
+  CStatic left, middle;
+  ASSERT_TRUE(left.Create(u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), page, 0xA001));
+  ASSERT_TRUE(middle.Create(u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), page, 0xA002));
+  page->m_pMatrixPanels[0] = &left;
+  page->m_pMatrixPanels[1] = &middle;
+  Resize(*page, 1200, 700);
+  CRect client;
+  page->GetClientRect(&client);
+  ASSERT_EQ(client.Width(), 1200);
+  EXPECT_EQ(ChildRect(*page, left), CRect(305, 340, 605, 700));
+  EXPECT_EQ(ChildRect(*page, middle), CRect(610, 340, 1195, 700));
+  EXPECT_EQ(ChildRect(*page, page->HeaderGrid()), CRect(0, 0, 300, 660));
+  EXPECT_EQ(ItemRect(*page, IDC_WEAVNEW_SAVE), CRect(0, 663, 147, 693));
+  EXPECT_EQ(ItemRect(*page, IDC_WEAVNEW_CANCEL), CRect(152, 663, 299, 693));
+  EXPECT_EQ(ChildRect(*page, page->PicturePanel()), CRect(310, 5, 610, 300));
+  EXPECT_EQ(ChildRect(*page, page->FileList()), CRect(615, 5, 915, 300));
+  EXPECT_EQ(ItemRect(*page, IDC_WEAVNEW_ADDROW), CRect(305, 305, 395, 335));
+  EXPECT_EQ(ItemRect(*page, IDC_WEAVNEW_SETSIZE), CRect(610, 305, 700, 335));
+  for (UINT box : {IDC_WEAVNEW_SHOWPIC, IDC_WEAVNEW_SHOWFILES, IDC_WEAVNEW_SHOWPROCESS})
+    EXPECT_TRUE(client.PtInRect(ItemRect(*page, box).BottomRight() - CSize(1, 1))) << box;
+  EXPECT_TRUE(page->PicturePanel().IsWindowVisible());
+  EXPECT_TRUE(page->FileList().IsWindowVisible());
+
+  // All three boxes off: no top zone, splitter C from the top, the row buttons at the top.
+  for (UINT box : {IDC_WEAVNEW_SHOWPIC, IDC_WEAVNEW_SHOWFILES, IDC_WEAVNEW_SHOWPROCESS}) {
+    page->CheckDlgButton(static_cast<int>(box), BST_UNCHECKED);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(box, BN_CLICKED), 0);
+  }
+  EXPECT_TRUE(page->Splitter(1).IsRectEmpty());
+  EXPECT_EQ(page->Splitter(2).top, 0);
+  EXPECT_EQ(ItemRect(*page, IDC_WEAVNEW_ADDROW).top, 0);
+  EXPECT_EQ(ChildRect(*page, middle), CRect(610, 35, 1195, 700));
+  EXPECT_FALSE(page->PicturePanel().IsWindowVisible());
+  EXPECT_FALSE(page->FileList().IsWindowVisible());
+  // The boxes stay reachable.
+  for (UINT box : {IDC_WEAVNEW_SHOWPIC, IDC_WEAVNEW_SHOWFILES, IDC_WEAVNEW_SHOWPROCESS})
+    EXPECT_TRUE(client.PtInRect(ItemRect(*page, box).BottomRight() - CSize(1, 1))) << box;
+  page->m_pMatrixPanels[0] = page->m_pMatrixPanels[1] = nullptr;
+}
+
+TEST_F(OrderEntryPageE2eTest, DraggingTheSplittersStoresTheWidthsOnClose) {
+  StoreSizes(u"", u"", u"");
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  Resize(*page, 1200, 700);
+  // A dragged to 120 keeps the least width; C to 40 past A gives the least right width.
+  Mouse(*page, WM_LBUTTONDOWN, 302, 500);
+  Mouse(*page, WM_LBUTTONUP, 120, 500);
+  EXPECT_EQ(page->m_nLeftWidth, 300);
+  const int aRight = page->Splitter(0).right;
+  const CRect c = page->Splitter(2);
+  Mouse(*page, WM_LBUTTONDOWN, c.left + 2, 500);
+  Mouse(*page, WM_LBUTTONUP, aRight + 40, 500);
+  EXPECT_EQ(page->m_nRightWidth, 100);
+  // Shown, the first matrix panel keeps its least width.
+  EXPECT_EQ(page->Splitter(2).left, aRight + 300);
+  // B dragged lower; a drag that leaves the page changes nothing.
+  Mouse(*page, WM_LBUTTONDOWN, 800, page->Splitter(1).top + 2);
+  Mouse(*page, WM_LBUTTONUP, 800, 380);
+  EXPECT_EQ(page->m_nTopHeight, 380);
+  Mouse(*page, WM_LBUTTONDOWN, 302, 500);
+  Mouse(*page, WM_MOUSEMOVE, 1500, 500);
+  Mouse(*page, WM_LBUTTONUP, 700, 500);
+  EXPECT_EQ(page->m_nLeftWidth, 300);
+  ClosePage();
+  CString x, y, w;
+  ReadIniString(u"DlgWeaveOrderNew", u"SizeX", x);
+  ReadIniString(u"DlgWeaveOrderNew", u"SizeY", y);
+  ReadIniString(u"DlgWeaveOrderNew", u"SizeW", w);
+  EXPECT_EQ(x, CString(u"300"));
+  EXPECT_EQ(y, CString(u"380"));
+  EXPECT_EQ(w, CString(u"100"));
+  StoreSizes(u"", u"", u"");
+}
+
+TEST_F(OrderEntryPageE2eTest, LiteModeLeavesAViewer) {
+  theApp().m_bLiteMode = 1;
+  StoreSizes(u"", u"", u"");
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  Resize(*page, 1200, 700);
+  for (UINT id : {IDC_WEAVNEW_SAVE, IDC_WEAVNEW_ADDROW, IDC_WEAVNEW_DELETEROW, IDC_WEAVNEW_MORE,
+                  IDC_WEAVNEW_ADDPROCESS, IDC_WEAVNEW_MANAGEPROCESS})
+    EXPECT_FALSE(Visible(*page, id)) << id;
+  EXPECT_TRUE(Visible(*page, IDC_WEAVNEW_CANCEL));
+  for (UINT item : {33368u, 33367u, 33440u, 35574u, 33371u, 33372u, 33373u}) EXPECT_FALSE(page->HasMenuCommand(item)) << item;
+  for (UINT item : {33369u, 33515u, 33509u}) EXPECT_TRUE(page->HasMenuCommand(item)) << item;
+  // The other items stay: the zero-stock colours and the field settings.
+  page->RunMoreCommand(33515);
+  EXPECT_EQ(page->MenuCheck(33515), static_cast<UINT>(MF_CHECKED));
+  loom::ui::testing::SaveScreenshot(*page, "order_entry_lite");
+}
+
+TEST_F(OrderEntryPageE2eTest, TheJumpsAskFirstAndOpenProcessesOrTheStyleStock) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  OpenRecorder recorder;
+  ASSERT_TRUE(recorder.CreateEx(0, u"STATIC", u"", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0));
+  CWnd* main = AfxGetMainWnd();
+  AfxSetMainWnd(&recorder);
+  page->m_strCopyKuanhao = u"KS-2024-001";
+  const struct {
+    UINT button;
+    int answer;
+    const char16_t* question;
+    WPARAM function;
+  } cases[] = {{IDC_WEAVNEW_MANAGEPROCESS, IDCANCEL, u"进入工序管理界面，并关闭当前新建界面，是否继续？", 0},
+               {IDC_WEAVNEW_MANAGEPROCESS, IDOK, u"进入工序管理界面，并关闭当前新建界面，是否继续？", 216},
+               {IDC_WEAVNEW_VIEWSTOCK, IDCANCEL, u"进入库存查询界面，并关闭当前新建界面，是否继续？", 0},
+               {IDC_WEAVNEW_VIEWSTOCK, IDOK, u"进入库存查询界面，并关闭当前新建界面，是否继续？", 214}};
+  for (const auto& c : cases) {
+    recorder.opened.clear();
+    loom::ui::testing::ModalResponder responder;
+    responder.AnswerMessageBox(c.answer);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
+    ASSERT_EQ(responder.Shown().size(), 1u) << c.button;
+    EXPECT_EQ(responder.Shown()[0].text, CString(c.question));
+    if (c.button == IDC_WEAVNEW_VIEWSTOCK) {
+      EXPECT_EQ(responder.Shown()[0].caption, CString(u"温馨提示："));
+    }
+    if (!c.function) {
+      EXPECT_TRUE(recorder.opened.empty()) << c.button;
+      continue;
+    }
+    ASSERT_EQ(recorder.opened.size(), 1u) << c.button;
+    EXPECT_EQ(recorder.opened[0].first, c.function);
+    if (c.function == 214) {
+      EXPECT_EQ(recorder.opened[0].second, CString(u"KS-2024-001"));
+    }
+  }
+  AfxSetMainWnd(main);
+  recorder.DestroyWindow();
+}
+
+TEST_F(OrderEntryPageE2eTest, TheStockButtonShowsOnlyForAStyleWithStock) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  Resize(*page, 1200, 700);
+  EXPECT_FALSE(Visible(*page, IDC_WEAVNEW_VIEWSTOCK));
+  const CRect hint = ItemRect(*page, IDC_WEAVNEW_HINT);
+  const struct {
+    const char16_t* style;
+    bool shown;
+  } cases[] = {{u"KS-2024-001", true}, {u"KS-NO-STOCK", false}, {u"KS-2024", false}, {u"", false}};
+  for (const auto& c : cases) {
+    page->m_strCopyKuanhao = c.style;
+    page->CheckStyleStock();
+    EXPECT_EQ(Visible(*page, IDC_WEAVNEW_VIEWSTOCK), c.shown) << CString(c.style).ToUtf8();
+    // The hint moves right of the shown button.
+    EXPECT_EQ(ItemRect(*page, IDC_WEAVNEW_HINT).left, hint.left + (c.shown ? 95 : 0));
+  }
+  // A typed style number asks for its stock.
+  SetInputGridValue(&page->HeaderGrid(), u"cKuanhao", u"KS-2024-001");
+  BCGPGRID_ITEM_INFO info;
+  info.pItem = GetInputGridValueItem(&page->HeaderGrid(), u"cKuanhao");
+  ASSERT_NE(info.pItem, nullptr);
+  page->SendMessage(BCGM_GRID_ITEM_CHANGED, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(page->m_strCopyKuanhao, CString(u"KS-2024-001"));
+  EXPECT_TRUE(Visible(*page, IDC_WEAVNEW_VIEWSTOCK));
+  // A stopped service leaves it hidden.
+  Server().Stop();
+  page->CheckStyleStock();
+  EXPECT_FALSE(Visible(*page, IDC_WEAVNEW_VIEWSTOCK));
+  Server().Restart();
+}
+
+TEST_F(OrderEntryPageE2eTest, TheFileListShowsTheOrderFilesAndForwardsGestures) {
+  StoreSizes(u"", u"", u"");
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  Resize(*page, 1200, 700);
+  CDlgFileList& list = page->FileList();
+  CFileListGrid& grid = list.Grid();
+  ASSERT_TRUE(grid.GetSafeHwnd());
+  ASSERT_EQ(grid.GetColumnCount(), 11);
+  EXPECT_EQ(grid.GetRowCount(), 0);
+  EXPECT_EQ(grid.m_strEmptyHint, CString(u"右键上传文件"));
+  EXPECT_TRUE(list.GetSelectedFiles().empty());
+
+  // The staff list names an uploader it holds; another keeps its id.
+  CDBPersonInfo_VList* staff = CDBPersonInfo_VList::GetShared();
+  staff->DeleteAll();
+  auto person = std::make_unique<CDBPersonInfo_VData>();
+  person->cUserID = u"zhangsan";
+  person->cUserName = u"张三";
+  staff->AddTail(person.release());
+  const struct {
+    const char16_t *name, *uploader, *shownUploader, *kind;
+    int size, docType, id;
+  } files[] = {{u"design.pdf", u"zhangsan", u"张三", u"标准文档", 2000000, 4, 11},
+               {u"plan.xlsx", u"nobody", u"nobody", u"其它文件", 1024, 0, 12},
+               {u"note.txt", u"", u"", u"其它文件", 0, 5, 13}};
+  std::vector<OrderFileEntry> entries;
+  for (const auto& f : files) {
+    OrderFileEntry e;
+    e.cName = f.name;
+    e.nSize = f.size;
+    e.cUploadTime = u"2026-10-01 08:00:00";
+    e.nFileType = kOrderOtherFiles;
+    e.nLibType = 2;
+    e.nDocType = f.docType;
+    e.cUploaderId = f.uploader;
+    e.cSizeTag = u"M";
+    e.cTemplateName = u"T1";
+    e.nID = f.id;
+    entries.push_back(e);
+  }
+  list.SetFiles(entries);
+  ASSERT_EQ(grid.GetRowCount(), 3);
+  for (int r = 0; r < 3; ++r) {
+    CBCGPGridRow* row = grid.GetRow(r);
+    EXPECT_EQ(row->GetItem(CDlgFileList::colName)->GetLabel(), CString(files[r].name));
+    EXPECT_EQ(row->GetItem(CDlgFileList::colUploader)->GetLabel(), CString(files[r].shownUploader)) << r;
+    EXPECT_EQ(row->GetItem(CDlgFileList::colKind)->GetLabel(), CString(files[r].kind)) << r;
+    EXPECT_EQ(row->GetItem(CDlgFileList::colSize)->GetLabel(), FormatFileSize(files[r].size));
+  }
+  // The second row selected comes back as an entry, its uploader and size left out.
+  grid.SetCurSel(CBCGPGridItemID(1, 0), SM_SINGLE_ITEM | SM_ROW | SM_SET_ACTIVE_ITEM, TRUE);
+  const std::vector<OrderFileEntry> chosen = list.GetSelectedFiles();
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_EQ(chosen[0].cName, CString(u"plan.xlsx"));
+  EXPECT_EQ(chosen[0].nID, 12);
+  EXPECT_EQ(chosen[0].nFileType, kOrderOtherFiles);
+  EXPECT_EQ(chosen[0].nLibType, 2);
+  EXPECT_EQ(chosen[0].nDocType, 0);
+  EXPECT_EQ(chosen[0].cSizeTag, CString(u"M"));
+  EXPECT_EQ(chosen[0].cTemplateName, CString(u"T1"));
+  EXPECT_EQ(chosen[0].cUploadTime, CString(u"2026-10-01 08:00:00"));
+  EXPECT_EQ(chosen[0].nFlag, 1);
+  EXPECT_EQ(chosen[0].nSize, 0);
+  EXPECT_TRUE(chosen[0].cUploaderId.IsEmpty());
+  staff->DeleteAll();
+  loom::ui::testing::SaveScreenshot(*page, "file_list");
+}
+
+// Counts what the file list posts to its parent.
+class FileListParent : public CWnd {
+ public:
+  int pastes = 0;
+  int opens = 0;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == UM_FILE_LIST_PASTE) ++pastes;
+    if (message == UM_FILE_LIST_OPEN) ++opens;
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(OrderEntryPageE2eTest, CtrlVInTheFileListAsksToPasteEvenWhenEmptyAndADoubleClickToOpen) {
+  FileListParent parent;
+  ASSERT_TRUE(parent.CreateEx(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
+  CDlgFileList list(&parent);
+  ASSERT_TRUE(list.Create(IDD_ORDER_FILE_LIST, &parent));
+  list.SetFiles({});
+  QWidget* window = list.GetWidget();
+  ASSERT_NE(window, nullptr);
+  const struct {
+    bool ctrl;
+    BOOL swallowed;
+    int pastes;
+  } cases[] = {{true, TRUE, 1}, {false, FALSE, 1}};
+  for (const auto& c : cases) {
+    if (c.ctrl) QTest::keyPress(window, Qt::Key_Control, Qt::ControlModifier);
+    MSG msg{};
+    msg.hwnd = list.Grid().GetSafeHwnd();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = 'V';
+    EXPECT_EQ(list.PreTranslateMessage(&msg), c.swallowed) << c.ctrl;
+    if (c.ctrl) QTest::keyRelease(window, Qt::Key_Control, Qt::NoModifier);
+    loom::testing::PumpEvents();
+    EXPECT_EQ(parent.pastes, c.pastes) << c.ctrl;
+  }
+  // A double click opens only with a row selected.
+  OrderFileEntry entry;
+  entry.cName = u"a.pdf";
+  list.SetFiles({entry});
+  list.SendMessage(BCGM_GRID_ITEM_DBLCLICK, 0, 0);
+  loom::testing::PumpEvents();
+  EXPECT_EQ(parent.opens, 0);
+  list.Grid().SetCurSel(CBCGPGridItemID(0, 0), SM_SINGLE_ITEM | SM_ROW | SM_SET_ACTIVE_ITEM, TRUE);
+  ASSERT_NE(list.Grid().GetCurSel(), nullptr);
+  list.SendMessage(BCGM_GRID_ITEM_DBLCLICK, 0, 0);
+  loom::testing::PumpEvents();
+  EXPECT_EQ(parent.opens, 1);
+  list.DestroyWindow();
+  parent.DestroyWindow();
+}
+
+TEST_F(OrderEntryPageE2eTest, AFileWithAKnownDigestIsNotNew) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  auto file = std::make_unique<CDBWeav_FileInfo_VData>();
+  file->cFileName = u"a.pdf";
+  file->cFileMD5 = u"0CC175B9C0F1B6A831C399E269772661";
+  page->ServerFiles().AddTail(file.release());
+  const struct {
+    const char16_t* md5;
+    BOOL check;
+    BOOL isNew;
+  } cases[] = {{u"0cc175b9c0f1b6a831c399e269772661", TRUE, FALSE},  // same content under another name
+               {u"92eb5ffee6ae2fec3ad71c777531578f", TRUE, TRUE},
+               {u"92eb5ffee6ae2fec3ad71c777531578f", FALSE, FALSE},
+               {u"", TRUE, FALSE}};
+  for (const auto& c : cases) EXPECT_EQ(page->IsNewFile(c.md5, c.check), c.isNew) << CString(c.md5).ToUtf8();
+}
+
+TEST_F(OrderEntryPageE2eTest, DeletingPicturesOfANewAndOfAnOpenOrder) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  CDlgPic& pictures = page->PicturePanel();
+  const CString placeholder = pictures.GetPreviewPath();
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "order_entry_pictures";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "p0.png";
+  QImage image(8, 8, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  ASSERT_TRUE(image.save(QString::fromStdString(file.string())));
+  ASSERT_EQ(pictures.AddPicture(0, CString::FromUtf8(file.string())), 1);
+  EXPECT_NE(pictures.GetPreviewPath(), placeholder);
+  // Nothing selected: nothing happens.
+  page->SelectPicture(-1);
+  page->SendMessage(WM_COMMAND, 33268, 0);
+  EXPECT_EQ(pictures.GetPictureCount(0), 1);
+  // The only picture of a new order goes from the page only; the placeholder shows.
+  page->SelectPicture(0);
+  page->SendMessage(WM_COMMAND, 33268, 0);
+  EXPECT_EQ(pictures.GetPictureCount(0), 0);
+  EXPECT_EQ(page->SelectedPicture(), -1);
+  EXPECT_EQ(pictures.GetPreviewPath(), placeholder);
+
+  // An open order whose service list is shorter than the index: nothing changes.
+  ASSERT_EQ(pictures.AddPicture(0, CString::FromUtf8(file.string())), 1);
+  page->m_bOpenExisting = 1;
+  page->m_nOrderId = 1;
+  CDBWeav_FileInfo_VList before;
+  before.RequestOrderFileList(1, kOrderPictures);
+  const int onService = before.GetCount();
+  page->SelectPicture(onService);
+  page->SendMessage(WM_COMMAND, 33268, 0);
+  EXPECT_EQ(pictures.GetPictureCount(0), 1);
+  EXPECT_EQ(page->SelectedPicture(), onService);
+  CDBWeav_FileInfo_VList after;
+  after.RequestOrderFileList(1, kOrderPictures);
+  EXPECT_EQ(after.GetCount(), onService);
+  // Rotating there marks nothing either.
+  page->SendMessage(WM_COMMAND, 33191, 0);
+  EXPECT_TRUE(page->EditedPictureIds().empty());
+  // Rotating a picture the service holds marks its id for the save.
+  ASSERT_GE(onService, 1);
+  page->SelectPicture(0);
+  page->SendMessage(WM_COMMAND, 33191, 0);
+  EXPECT_EQ(page->EditedPictureIds(), (std::set<int>{before.GetAtIndex(0)->ID}));
+  EXPECT_EQ(pictures.GetPictureCount(0), 1);
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(OrderEntryPageE2eTest, EnterInTheHeaderMovesDownAndKeepsTheLastRow) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  CJumpGrid& grid = page->HeaderGrid();
+  const int rows = grid.GetRowCount();
+  ASSERT_GE(rows, 2);
+  const struct {
+    int from, to;
+  } cases[] = {{0, 1}, {rows - 1, rows - 1}};
+  for (const auto& c : cases) {
+    grid.SetCurSel(CBCGPGridItemID(c.from, 1), 0x88, TRUE);
+    MSG msg{};
+    msg.hwnd = grid.GetSafeHwnd();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = VK_RETURN;
+    page->PreTranslateMessage(&msg);
+    EXPECT_EQ(grid.GetCurSelItemID().m_nRow, c.to) << c.from;
+    EXPECT_EQ(grid.GetCurSelItemID().m_nColumn, 1) << c.from;
+  }
+}
+
+TEST_F(OrderEntryPageE2eTest, TheHintTotalNumberAndCostsAreRedInTheirOwnFont) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  for (size_t i = 0; i < 6; ++i) {
+    CColorStatic& text = page->RedText(i);
+    ASSERT_TRUE(text.GetSafeHwnd()) << i;
+    EXPECT_EQ(text.GetTextColour(), static_cast<COLORREF>(255)) << i;
+    LOGFONT font{};
+    text.GetLogFont(font);
+    EXPECT_EQ(font.lfHeight, 20) << i;
+    EXPECT_EQ(font.lfWidth, 10) << i;
+    EXPECT_EQ(font.lfCharSet, 136) << i;
+    EXPECT_EQ(CString(reinterpret_cast<const char16_t*>(font.lfFaceName)), CString(u"宋体")) << i;
+  }
+}
+
+TEST_F(OrderEntryPageE2eTest, IssuerOptionsAndProcessButtonsFollowTheUsersRights) {
+  const struct {
+    const char16_t* user;
+    bool issuerOptions;  // right 33
+    bool processButtons;  // right 6
+  } cases[] = {{u"", true, true}, {u"wenyuan", false, true}, {u"zhangsan", false, false}};
+  for (const auto& c : cases) {
+    CDlgWeaveOrderNew* page = OpenPage(c.user);
+    ASSERT_NE(page, nullptr) << CString(c.user).ToUtf8();
+    Resize(*page, 1200, 700);
+    ASSERT_NE(GetInputGridValueItem(&page->HeaderGrid(), u"cCusCode"), nullptr);
+    EXPECT_EQ(page->IssuerPopupHasOptions() != 0, c.issuerOptions) << CString(c.user).ToUtf8();
+    EXPECT_EQ(Visible(*page, IDC_WEAVNEW_ADDPROCESS), c.processButtons) << CString(c.user).ToUtf8();
+    EXPECT_EQ(Visible(*page, IDC_WEAVNEW_MANAGEPROCESS), c.processButtons) << CString(c.user).ToUtf8();
+    // Without the process list the buttons go too.
+    page->RunMoreCommand(33373);
+    EXPECT_FALSE(Visible(*page, IDC_WEAVNEW_ADDPROCESS));
+    page->RunMoreCommand(33373);
+    ClosePage();
+  }
 }
 
 }  // namespace
