@@ -73,6 +73,9 @@ void RegisterReceivingPages() {
   });
 }
 
+// An order whose sheet has more than one page (made by the print test).
+constexpr char16_t kLongOrder[] = u"SO0000L";
+
 class OrderSearchCommandsE2eTest : public OrderSearchE2eFixture {
  protected:
   void TearDown() override {
@@ -230,18 +233,33 @@ TEST_F(OrderSearchCommandsE2eTest, TheDropDownListsTheTemplatesAndTheChecksComeI
 }
 
 TEST_F(OrderSearchCommandsE2eTest, PrintingCountsOnlyTheOrdersWhoseJobReachedThePrinter) {
+  // An order of forty colour groups, whose sheet runs over its first page.
+  CDBViewWeavingOrderData existing;
+  existing.RequestOne(kLongOrder);
+  if (existing.ID <= 0) {
+    CString cells;
+    for (int group = 0; group < 40; ++group)
+      cells += CString(group ? u"," : u"") + CString::FromUtf8(R"({"nRowNo":)" + std::to_string(group) +
+                                                              R"(,"nQuantity":5,"cMainClrName":"C01","cChiMa":"M"})");
+    std::unique_ptr<CStandardResult> added(HttpPostGetResult(
+        u"/order/mgn/add",
+        CString(u"{\"rd\":{\"cWeaveOrder\":\"") + kLongOrder +
+            u"\",\"cKuanhao\":\"K-LONG\",\"nTotalQuantity\":200,\"isChecked\":1},\"details\":[" + cells + u"]}",
+        CString(), TRUE));
+    ASSERT_TRUE(added && added->IsSuccess());
+  }
   struct Case {
     const char* name;
-    std::vector<int> rows;
+    std::vector<std::pair<const char16_t*, bool>> orders;  // checked, and whether its job goes out
     int faultPage;
-    bool progress;  // a progress box of that many steps
-    bool counted;
   };
   const Case cases[] = {
-      {"three rows", {0, 2, 4}, 0, true, true},
-      {"one row", {1}, 0, false, true},
+      {"three rows", {{u"SO00002", true}, {u"SO00004", true}, {u"SO00006", true}}, 0},
+      {"one row", {{u"SO00003", true}}, 0},
+      // The long sheet breaks off before its second page: only the other order counts.
+      {"one job breaks off", {{kLongOrder, false}, {u"SO00005", true}}, 2},
       // Every job breaks off: nothing counted, no new query (a changed edge case).
-      {"failing printer", {3, 5}, 1, true, false},
+      {"failing printer", {{u"SO00007", false}, {u"SO00008", false}}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -249,10 +267,19 @@ TEST_F(OrderSearchCommandsE2eTest, PrintingCountsOnlyTheOrdersWhoseJobReachedThe
     std::filesystem::remove(m_print.Disk("journal.txt"));
     CDlgWeavingOrderSearch* page = OpenAll();
     ASSERT_NE(page, nullptr);
-    CheckRows(*page, c.rows, u"SO0000");  // nine orders
-    const std::vector<CString> orders = RowOrders(*page, c.rows);
+    SearchSeed(*page, u"SO0000");  // nine orders and the long one
+    // The checked rows in row order, with what each is to do.
+    std::map<int, std::pair<CString, bool>> byRow;
+    for (const auto& [order, out] : c.orders) {
+      const int row = Select(*page, order);
+      ASSERT_GE(row, 0) << CString(order).ToUtf8();
+      byRow[row] = {order, out};
+    }
+    std::vector<int> rows;
+    for (const auto& [row, order] : byRow) rows.push_back(row);
+    CheckRows(*page, rows, u"SO0000");
     std::vector<int> before;
-    for (const CString& order : orders) before.push_back(PrintCount(order));
+    for (const auto& [row, order] : byRow) before.push_back(PrintCount(order.first));
     // A requery would show the whole list again: the search text no longer narrows it.
     page->m_editSearch.SetWindowText(CString());
     const int shownBefore = page->GetGridPanel()->GetDataRowCount();
@@ -269,29 +296,40 @@ TEST_F(OrderSearchCommandsE2eTest, PrintingCountsOnlyTheOrdersWhoseJobReachedThe
     page->OnPrint();
     watch.stop();
     EXPECT_FALSE(g_pOrderPrintProgressDlg);
-    EXPECT_EQ(steps, c.progress ? static_cast<int>(c.rows.size()) : 0);
-    if (c.progress) {
+    const bool several = rows.size() > 1;
+    EXPECT_EQ(steps, several ? static_cast<int>(rows.size()) : 0);
+    if (several) {
       EXPECT_GT(servedWhileWaiting, 0);
     }
 
+    // One job per order in row order; the count grows only for the jobs that went out.
     const auto results = JobResults();
-    ASSERT_EQ(results.size(), c.rows.size());
-    for (const auto& result : results) EXPECT_EQ(result == "成功", c.counted) << result;
-    for (size_t i = 0; i < orders.size(); ++i) EXPECT_EQ(PrintCount(orders[i]), before[i] + (c.counted ? 1 : 0));
-    if (c.counted) {
-      // One sheet per order, in row order.
-      const auto pdfs = Pdfs();
-      ASSERT_EQ(pdfs.size(), orders.size());
-      for (size_t i = 0; i < pdfs.size(); ++i) EXPECT_NE(PdfText(pdfs[i]).find(orders[i].ToUtf8()), std::string::npos);
+    ASSERT_EQ(results.size(), rows.size());
+    bool anyOut = false;
+    size_t i = 0;
+    for (const auto& [row, order] : byRow) {
+      EXPECT_EQ(results[i] == "成功", order.second) << results[i];
+      EXPECT_EQ(PrintCount(order.first), before[i] + (order.second ? 1 : 0)) << order.first.ToUtf8();
+      anyOut = anyOut || order.second;
+      ++i;
+    }
+    if (anyOut) {
       EXPECT_GT(page->GetGridPanel()->GetDataRowCount(), shownBefore);  // queried again
-      if (c.rows.size() == 3) {
+    } else {
+      EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), shownBefore);  // not queried again
+    }
+    if (c.faultPage == 0) {
+      const auto pdfs = Pdfs();
+      ASSERT_EQ(pdfs.size(), byRow.size());
+      i = 0;
+      for (const auto& [row, order] : byRow)
+        EXPECT_NE(PdfText(pdfs[i++]).find(order.first.ToUtf8()), std::string::npos);
+      if (pdfs.size() == 3) {
         std::filesystem::create_directories(loom::ui::testing::ScreenshotDir());
         const std::string shot = loom::ui::testing::ScreenshotDir() + "/order_sheet";
         EXPECT_EQ(std::system(("pdftoppm -png -r 70 -singlefile '" + pdfs[0].string() + "' '" + shot + "'").c_str()),
                   0);
       }
-    } else {
-      EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), shownBefore);  // not queried again
     }
     ClosePage();
     std::filesystem::remove_all(m_print.Disk("out"));
@@ -539,6 +577,17 @@ TEST_F(OrderSearchCommandsE2eTest, TheChartTakesTenCheckedOrdersAtMostAndTheOthe
   CheckRows(*page, {1, 3});
   const auto two = RowOrders(*page, {1, 3});
   EXPECT_EQ(page->ProcessBacklogFilter(), u"'" + two[0] + u"','" + two[1] + u"'");
+  // Without check boxes the filter is empty.
+  {
+    tag_GridCtrl_TableAtrri attr;
+    ASSERT_TRUE(page->GetGridPanel()->GetTableAttrFromGrid(attr));
+    attr.isMultiRowSelect = 0;
+    page->GetGridPanel()->SetTableAttrEx(attr, 2);
+    EXPECT_EQ(page->ProcessBacklogFilter(), CString());
+    attr.isMultiRowSelect = 1;
+    page->GetGridPanel()->SetTableAttrEx(attr, 2);
+    CheckRows(*page, {1, 3});
+  }
   page->GetGridPanel()->SelectRow(3);
   CString style;
   page->GetGridPanel()->GetCellText(style, 3, u"cKuanhao");
@@ -595,6 +644,14 @@ TEST_F(OrderSearchCommandsE2eTest, TheDetailWindowEndingWithOkQueriesAgain) {
   EXPECT_EQ(opened.back(), std::make_pair(CString(), 2));
   EXPECT_EQ(Text(*page, IDC_ORDER_SEARCH_EDIT), CString());
   EXPECT_EQ(Text(*page, IDC_ORDER_SEARCH_DATE), CString(u"本月"));
+
+  // The drawer's jump of kind 3 runs 新建加工单.
+  tagOrderSearchJump jump;
+  jump.nKind = 3;
+  opened.clear();
+  page->SendMessage(UM_PAGE_JUMP, reinterpret_cast<WPARAM>(&jump), 0);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened.back(), std::make_pair(CString(), 2));
 
   // Without a selection: the red tip, nothing opened.
   Deselect(*page);
