@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -346,6 +347,36 @@ Reply TicketStaffWork(Context& c) {
   return TicketArray(chosen);
 }
 
+// Per worker of the factory holding tickets: how many tickets (PaiZiShu) and pieces (nQuantity)
+// are still to do or done (bCompleted), over one order (bThisOrder with cWeaveOrder) or all.
+Reply TicketStaffStatistics(Context& c) {
+  Stores stores = StoresOf(c);
+  const bool completed = ParamFlag(c, "bCompleted");
+  const bool thisOrder = ParamFlag(c, "bThisOrder");
+  const std::string order = ParamText(c, "cWeaveOrder");
+  std::vector<std::pair<const char*, std::string>> filters;
+  if (thisOrder) filters.emplace_back("cWeaveOrder", order);
+  std::map<std::string, std::pair<long long, long long>> counts;  // user id -> tickets, pieces
+  for (auto& ticket : stores.Rows("barcode", filters, "nbarIndex")) {
+    const std::string worker = ticket.Text("cAssign");
+    if (worker.empty() || (ticket.Int("xmlFinished") != 0) != completed) continue;
+    auto& [tickets, pieces] = counts[worker];
+    ++tickets;
+    pieces += ticket.Int("nQuantity");
+  }
+  rapidjson::Document out(rapidjson::kArrayType);
+  auto& alloc = out.GetAllocator();
+  for (const auto& [worker, figures] : counts) {
+    if (!FindRecord(stores.Of("user"), "cUserID", worker)) continue;
+    rapidjson::Value item(rapidjson::kObjectType);
+    item.AddMember("cUserID", rapidjson::Value(worker.c_str(), alloc), alloc);
+    item.AddMember("PaiZiShu", static_cast<int64_t>(figures.first), alloc);
+    item.AddMember("nQuantity", static_cast<int64_t>(figures.second), alloc);
+    out.PushBack(item, alloc);
+  }
+  return MakeSuccess(&out);
+}
+
 Reply TicketListByIds(Context& c) {
   Stores stores = StoresOf(c);
   std::vector<Row> tickets;
@@ -650,6 +681,7 @@ void RegisterTicketHandlers(CustomHandlers& handlers) {
   handlers["ticketAssign"] = {TicketAssign, true};
   handlers["ticketAssignCount"] = {TicketAssignCount, false};
   handlers["ticketStaffWork"] = {TicketStaffWork, false};
+  handlers["ticketStaffStatistics"] = {TicketStaffStatistics, false};
   handlers["ticketListByIds"] = {TicketListByIds, false};
   handlers["ticketPrinted"] = {TicketPrinted, true};
   handlers["ticketLabelsPrinted"] = {TicketLabelsPrinted, true};

@@ -184,3 +184,32 @@ void RegisterOrderSearchMoreMenu() {
                                    MenuCommand(u"按交货日期", ID_ORDER_DATE_RECORD + 2),
                                    MenuCommand(u"按完结日期", ID_ORDER_DATE_FINISHED)})})});
 }
+
+void RegisterOrderSearchContextMenu() {
+  using namespace loom::ui;
+  RegisterMenuTemplate(
+      IDR_ORDER_SEARCH_CONTEXT,
+      {MenuPopup(u"加工单",
+                 {MenuCommand(u"加工单详情", ID_ORDER_DETAIL), MenuCommand(u"牌仔管理", ID_ORDER_TICKETS),
+                  MenuCommand(u"原料管理", ID_ORDER_MATERIAL), MenuSeparator(),
+                  MenuCommand(u"生产进度图表", ID_ORDER_PROGRESS_CHART),
+                  MenuCommand(u"生产进度明细", ID_ORDER_PROGRESS_DETAILS),
+                  MenuCommand(u"订单详细生产进度", ID_ORDER_SCHEDULE),
+                  MenuPopup(u"批量操作",
+                            {MenuCommand(u"批量发出", ID_ORDER_BATCH_SEND), MenuCommand(u"批量收回", ID_ORDER_BATCH_RECEIVE),
+                             MenuCommand(u"批量发货", ID_ORDER_BATCH_SHIP),
+                             MenuCommand(u"批量入库", ID_ORDER_BATCH_STOCK_IN),
+                             MenuCommand(u"批量出库", ID_ORDER_BATCH_STOCK_OUT)}),
+                  MenuSeparator(), MenuCommand(u"复制下单", ID_ORDER_COPY),
+                  MenuCommand(u"复制加工单号", ID_ORDER_COPY_NUMBER), MenuSeparator(),
+                  MenuCommand(u"审核", ID_ORDER_AUDIT), MenuCommand(u"取消审核", ID_ORDER_UNAUDIT),
+                  MenuCommand(u"加急", ID_ORDER_URGENT), MenuCommand(u"取消加急", ID_ORDER_UNURGENT),
+                  MenuCommand(u"锁定", ID_ORDER_LOCK), MenuCommand(u"取消锁定", ID_ORDER_UNLOCK),
+                  MenuCommand(u"完结", ID_ORDER_FINISH), MenuCommand(u"取消完结", ID_ORDER_UNFINISH),
+                  MenuCommand(u"作废", ID_ORDER_VOID), MenuCommand(u"取消作废", ID_ORDER_UNVOID), MenuSeparator(),
+                  MenuCommand(u"卡片显示设置", ID_ORDER_CARD_SETTINGS),
+                  MenuPopup(u"更多", {MenuCommand(u"显示所有（包括作废和完结）", ID_ORDER_SHOW_ALL),
+                                      MenuCommand(u"显示在产（包括完结）", ID_ORDER_SHOW_PRODUCING),
+                                      MenuCommand(u"仅显示作废", ID_ORDER_SHOW_VOID),
+                                      MenuCommand(u"打印预览", ID_ORDER_PREVIEW)})})});
+}

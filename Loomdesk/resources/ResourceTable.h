@@ -100,3 +100,36 @@ inline constexpr UINT ID_ORDER_DATE_RECORD = 35691;
 inline constexpr UINT ID_ORDER_DATE_FINISHED = 35694;
 // Registers (again) menu 1153; its first sub-menu is 更多.
 void RegisterOrderSearchMoreMenu();
+
+// ---- the order search page's context menu ------------------------------------------------------
+inline constexpr UINT IDR_ORDER_SEARCH_CONTEXT = 968;
+inline constexpr UINT ID_ORDER_SHOW_ALL = 33312;
+inline constexpr UINT ID_ORDER_SHOW_PRODUCING = 33313;
+inline constexpr UINT ID_ORDER_SHOW_VOID = 33314;
+inline constexpr UINT ID_ORDER_AUDIT = 33304;  // 审核 in menu 968
+inline constexpr UINT ID_ORDER_UNAUDIT = 33305;
+inline constexpr UINT ID_ORDER_VOID = 33321;
+inline constexpr UINT ID_ORDER_UNVOID = 33341;
+inline constexpr UINT ID_ORDER_URGENT = 33328;
+inline constexpr UINT ID_ORDER_UNURGENT = 33329;
+inline constexpr UINT ID_ORDER_LOCK = 33330;
+inline constexpr UINT ID_ORDER_UNLOCK = 33331;
+inline constexpr UINT ID_ORDER_FINISH = 33262;
+inline constexpr UINT ID_ORDER_UNFINISH = 33340;
+inline constexpr UINT ID_ORDER_DETAIL = 33273;
+inline constexpr UINT ID_ORDER_TICKETS = 33275;
+inline constexpr UINT ID_ORDER_MATERIAL = 33317;
+inline constexpr UINT ID_ORDER_PROGRESS_CHART = 33408;
+inline constexpr UINT ID_ORDER_PROGRESS_DETAILS = 33409;
+inline constexpr UINT ID_ORDER_SCHEDULE = 33415;
+inline constexpr UINT ID_ORDER_BATCH_SEND = 33486;
+inline constexpr UINT ID_ORDER_BATCH_RECEIVE = 33487;
+inline constexpr UINT ID_ORDER_BATCH_SHIP = 33488;
+inline constexpr UINT ID_ORDER_BATCH_STOCK_IN = 33489;
+inline constexpr UINT ID_ORDER_BATCH_STOCK_OUT = 33490;
+inline constexpr UINT ID_ORDER_COPY = 33265;
+inline constexpr UINT ID_ORDER_COPY_NUMBER = 33264;
+inline constexpr UINT ID_ORDER_PREVIEW = 33323;
+inline constexpr UINT ID_ORDER_MATERIAL_PREP_CMD = 4195;  // also posted by the page to itself
+// Registers (again) menu 968; its first sub-menu is the list's and the cards' context menu.
+void RegisterOrderSearchContextMenu();

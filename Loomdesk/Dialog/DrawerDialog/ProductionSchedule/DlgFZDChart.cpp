@@ -2,6 +2,8 @@
 
 #include <glog/logging.h>
 
+#include <mutex>
+
 #include "DialogTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgFZDChart, CDialogExMid)
@@ -9,12 +11,30 @@ IMPLEMENT_DYNAMIC(CDlgFZDChart, CDialogExMid)
 namespace ui = loom::ui;
 
 namespace {
-const UINT kChartMouseUp = GetChartMouseUpMessage();
+// The chart's mouse-up number is registered at run time: the message map's entry reads it
+// from here once it is filled in.
+UINT g_nChartMouseUp = 0;
+std::once_flag g_chartMouseUpOnce;
+int g_nMessageMapFills = 0;
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgFZDChart, CDialogExMid)
+int CDlgFZDChart::MessageMapFills() { return g_nMessageMapFills; }
+
+const AFX_MSGMAP* CDlgFZDChart::GetMessageMap() const {
+  std::call_once(g_chartMouseUpOnce, [] {
+    g_nChartMouseUp = GetChartMouseUpMessage();
+    ++g_nMessageMapFills;
+  });
+  return GetThisMessageMap();
+}
+
+const AFX_MSGMAP* CDlgFZDChart::GetThisMessageMap() {
+  using ThisClass [[maybe_unused]] = CDlgFZDChart;
+  using TheBaseClass = CDialogExMid;
+  static const AFX_MSGMAP_ENTRY _messageEntries[] = {
   ON_WM_SIZE()
-  ON_REGISTERED_MESSAGE(kChartMouseUp, &CDlgFZDChart::OnChartMouseUp)
+  ON_MESSAGE(UM_PROCESS_STATS_READY, &CDlgFZDChart::OnProcessStatsReady)
+  ON_REGISTERED_MESSAGE(g_nChartMouseUp, &CDlgFZDChart::OnChartMouseUp)
 END_MESSAGE_MAP()
 
 CDlgFZDChart::CDlgFZDChart(CWnd* pParent) : CDialogExMid(IDD, pParent) {
@@ -24,11 +44,25 @@ CDlgFZDChart::CDlgFZDChart(CWnd* pParent) : CDialogExMid(IDD, pParent) {
   m_bKeepCtrlValues = FALSE;
 }
 
+CDlgFZDChart::~CDlgFZDChart() {
+  if (m_chart.GetSafeHwnd()) m_chart.DestroyWindow();
+}
+
+LRESULT CDlgFZDChart::OnProcessStatsReady(WPARAM, LPARAM lParam) {
+  // The sender keeps its list; the rows are copied during the send.
+  if (const auto* rows = reinterpret_cast<const std::vector<CProcessChartStat>*>(lParam))
+    m_processRows = *rows;
+  else
+    m_processRows.clear();
+  FillChart(m_processRows);
+  return 0;
+}
+
 BOOL CDlgFZDChart::OnInitDialog() {
   CDialogExMid::OnInitDialog();
   SetupChart();
   // Until the report fills it: the completed series without bars.
-  FillChart(m_vecData);
+  FillChart(m_processRows);
   return TRUE;
 }
 

@@ -8,6 +8,8 @@
 #include "FZDChartCtrl.h"
 
 inline constexpr UINT IDC_FZD_CHART = 3781;
+// The dashboard's process statistics, sent: lParam the sender's std::vector<CProcessChartStat>.
+inline constexpr UINT UM_PROCESS_STATS_READY = 5238;
 
 // One process's figures as the production report hands them (the report defines the rest).
 struct CProcessChartStat {
@@ -20,13 +22,17 @@ class CDlgFZDChart : public CDialogExMid {
  public:
   enum { IDD = 1035 };
   explicit CDlgFZDChart(CWnd* pParent = nullptr);
+  ~CDlgFZDChart() override;
 
   // The completed figures per process (已完成, 昨天已完成).
   void FillChart(const std::vector<CProcessChartStat>& stats);
   // The process states per process (已发出, 未发出, 待处理, 昨天已完成, 已完成).
   void FillChart2(const std::vector<CProcessChartStat>& stats);
 
-  std::vector<CProcessChartStat> m_vecData;
+  // How many times the run-time entry of the message map was filled in (once at most).
+  static int MessageMapFills();
+
+  std::vector<CProcessChartStat> m_processRows;  // the rows last handed in
   CFZDChartCtrl m_chart;
 
  protected:
@@ -35,6 +41,7 @@ class CDlgFZDChart : public CDialogExMid {
   DECLARE_MESSAGE_MAP()
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg LRESULT OnChartMouseUp(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnProcessStatsReady(WPARAM wParam, LPARAM lParam);
 
  private:
   void SetupChart();

@@ -15,6 +15,7 @@
 #include "DBTransceiveRecords.h"
 #include "DBWeavingOrderDetail.h"
 #include "DialogTemplate.h"
+#include "DlgStaffWorkStatitics.h"
 #include "EditPopupDlgs.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -356,7 +357,10 @@ void CDlgTabBarCodeMgn::OnSize(UINT nType, int cx, int cy) {
   LayoutControls();
 }
 
-void CDlgTabBarCodeMgn::OnDestroy() { CDialogExMid::OnDestroy(); }
+void CDlgTabBarCodeMgn::OnDestroy() {
+  if (m_pStaffStatistics && m_pStaffStatistics->GetSafeHwnd()) m_pStaffStatistics->DestroyWindow();
+  CDialogExMid::OnDestroy();
+}
 
 // ---- the order ------------------------------------------------------------------------------------
 
@@ -543,7 +547,7 @@ CString CDlgTabBarCodeMgn::BuildListBody() {
 }
 
 void CDlgTabBarCodeMgn::QueryTickets(CString order, CString cUCode, int nOrderId, int nPage, BOOL bRefreshStatistics) {
-  (void)bRefreshStatistics;  // the staff statistics window comes with its own page
+  if (bRefreshStatistics && m_pStaffStatistics) m_pStaffStatistics->SetWeaveOrder(order);
   if (!m_grid) return;
   if (order.IsEmpty() && cUCode.IsEmpty() && nOrderId == 0) {
     m_strOrderNo.Empty();
@@ -705,7 +709,7 @@ void CDlgTabBarCodeMgn::OnMoreFunctions() {
     case ID_TICKET_MENU_PREVIEW: OnPreviewTickets(); break;
     case ID_TICKET_MENU_LABEL_PREVIEW:
     case ID_TICKET_PRINT_BOTH:
-    case ID_TICKET_STAFF_CHART: OnNotBuilt(m_btnMore.m_nMenuResult); break;
+    case ID_TICKET_STAFF_CHART: OnStaffWorkChart(); break;
     default: break;
   }
 }

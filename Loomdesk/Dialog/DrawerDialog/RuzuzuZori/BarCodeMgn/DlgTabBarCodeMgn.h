@@ -22,6 +22,7 @@
 #include "TicketDataSet.h"
 
 class CDBFactoryListData;
+class CDlgStaffWorkStatitics;
 class CDBViewWeavingOrderList;
 
 // Controls of template 970.
@@ -270,4 +271,12 @@ class CDlgTabBarCodeMgn : public CTabDialog {
   std::shared_ptr<std::vector<CString>> m_assignOptions;
   CString m_strHelpVideoPath;
   CString m_strOpenOrder;  // the open parameter, copied in OnInitDialog
+
+ public:
+  // 员工任务进度图表: the statistics pop-up, made on first use, shown and handed the order.
+  void OnStaffWorkChart();
+  CDlgStaffWorkStatitics* StaffStatistics() const { return m_pStaffStatistics.get(); }
+
+ private:
+  std::unique_ptr<CDlgStaffWorkStatitics> m_pStaffStatistics;
 };

@@ -145,10 +145,29 @@ BEGIN_MESSAGE_MAP(CDlgWeavingOrderSearch, CTabDialog)
   ON_COMMAND(ID_ORDER_FINISH, &CDlgWeavingOrderSearch::OnOrderFinish)
   ON_COMMAND(ID_ORDER_UNFINISH, &CDlgWeavingOrderSearch::OnOrderUnfinish)
   ON_COMMAND(ID_ORDER_CARD_SETTINGS, &CDlgWeavingOrderSearch::OnCardDisplaySettings)
-  ON_COMMAND_RANGE(IDC_ORDER_SEARCH_NEW, IDC_ORDER_SEARCH_NEW, &CDlgWeavingOrderSearch::OnNotBuilt)
-  ON_COMMAND_RANGE(IDC_ORDER_SEARCH_PRINT, IDC_ORDER_SEARCH_PRINT, &CDlgWeavingOrderSearch::OnNotBuilt)
-  ON_COMMAND_RANGE(IDC_ORDER_SEARCH_PREVIEW, IDC_ORDER_SEARCH_PREVIEW, &CDlgWeavingOrderSearch::OnNotBuilt)
-  ON_COMMAND_RANGE(IDC_ORDER_SEARCH_MATERIAL, IDC_ORDER_SEARCH_MATERIAL, &CDlgWeavingOrderSearch::OnNotBuilt)
+  ON_BN_CLICKED(IDC_ORDER_SEARCH_NEW, &CDlgWeavingOrderSearch::OnNewOrder)
+  ON_BN_CLICKED(IDC_ORDER_SEARCH_PRINT, &CDlgWeavingOrderSearch::OnPrint)
+  ON_BN_CLICKED(IDC_ORDER_SEARCH_PREVIEW, &CDlgWeavingOrderSearch::OnPrintPreview)
+  ON_BN_CLICKED(IDC_ORDER_SEARCH_MATERIAL, &CDlgWeavingOrderSearch::OnOpenMaterialPage)
+  ON_COMMAND(ID_ORDER_PREVIEW, &CDlgWeavingOrderSearch::OnPrintPreview)
+  ON_COMMAND(ID_ORDER_DETAIL, &CDlgWeavingOrderSearch::OnOrderDetail)
+  ON_COMMAND(ID_ORDER_TICKETS, &CDlgWeavingOrderSearch::OnOpenTicketPage)
+  ON_COMMAND(ID_ORDER_MATERIAL, &CDlgWeavingOrderSearch::OnOpenMaterialPage)
+  ON_COMMAND(ID_ORDER_PROGRESS_CHART, &CDlgWeavingOrderSearch::OnProgressChart)
+  ON_COMMAND(ID_ORDER_PROGRESS_DETAILS, &CDlgWeavingOrderSearch::OnProgressDetails)
+  ON_COMMAND(ID_ORDER_SCHEDULE, &CDlgWeavingOrderSearch::OnOpenOrderSchedulePage)
+  ON_COMMAND(ID_ORDER_BATCH_SEND, &CDlgWeavingOrderSearch::OnBatchSend)
+  ON_COMMAND(ID_ORDER_BATCH_RECEIVE, &CDlgWeavingOrderSearch::OnBatchReceive)
+  ON_COMMAND(ID_ORDER_BATCH_SHIP, &CDlgWeavingOrderSearch::OnBatchShip)
+  ON_COMMAND(ID_ORDER_BATCH_STOCK_IN, &CDlgWeavingOrderSearch::OnBatchStockIn)
+  ON_COMMAND(ID_ORDER_BATCH_STOCK_OUT, &CDlgWeavingOrderSearch::OnBatchStockOut)
+  ON_COMMAND(ID_ORDER_COPY, &CDlgWeavingOrderSearch::OnCopyOrder)
+  ON_COMMAND(ID_ORDER_COPY_NUMBER, &CDlgWeavingOrderSearch::OnCopyOrderNumber)
+  ON_COMMAND(ID_ORDER_MATERIAL_PREP_CMD, &CDlgWeavingOrderSearch::OnMaterialPreparation)
+  ON_MESSAGE(UM_GRID_RCLICK, &CDlgWeavingOrderSearch::OnGridRButtonUp)
+  ON_MESSAGE(UM_GRID_DBLCLK, &CDlgWeavingOrderSearch::OnGridDblClick)
+  ON_MESSAGE(UM_CARD_RBUTTONDOWN, &CDlgWeavingOrderSearch::OnCardGridRButtonDown)
+  ON_MESSAGE(UM_CARD_DBLCLK, &CDlgWeavingOrderSearch::OnCardGridDblClick)
   ON_WM_SIZE()
   ON_WM_DESTROY()
   ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgWeavingOrderSearch::OnGridPageChanged)
@@ -188,6 +207,7 @@ BOOL CDlgWeavingOrderSearch::OnInitDialog() {
   InitGrid();
   InitCardGrid();
   RestoreSettings();
+  LoadPrintTemplates();
   SetHyperlinkStyle(m_linkHelp, u"帮助视频");
   m_linkHelp.SetURL(m_strHelpVideo);
   if (CWnd* chart = GetDlgItem(IDC_ORDER_SEARCH_CHART)) chart->ShowWindow(SW_HIDE);
@@ -685,6 +705,10 @@ void CDlgWeavingOrderSearch::OnMore() {
     OnCardMode();
   else if (command == ID_ORDER_CARD_SETTINGS)
     OnCardDisplaySettings();
+  else if (command == ID_ORDER_MATERIAL_PREP)
+    OnMaterialPreparation();
+  else if (command == ID_ORDER_PROCESS_WAITING)
+    OnProcessBacklog();
   else
     OnNotBuilt(command);
 }
@@ -849,9 +873,16 @@ void CDlgWeavingOrderSearch::ApplyJump(const tagOrderSearchJump& jump, BOOL bIni
       m_btnDate.SetWindowText(jump.strText3);
       QueryOrders(1);
       break;
+    case 3:
+      if (!bInitial) OnNewOrder();
+      break;
+    case 4:
+      if (!bInitial) OnMaterialPreparation();
+      break;
+    case 5:
+      if (!bInitial) OnProcessBacklog();
+      break;
     default:
-      if (!bInitial && jump.nKind >= 3 && jump.nKind <= 5)
-        LOG(INFO) << "order search: jump " << jump.nKind << " opens a command not built yet";
       break;
   }
 }

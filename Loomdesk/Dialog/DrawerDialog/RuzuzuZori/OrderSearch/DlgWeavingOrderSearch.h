@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -55,20 +56,7 @@ inline constexpr UINT IDC_ORDER_SEARCH_MATERIAL = 4054;
 inline constexpr UINT IDC_ORDER_SEARCH_AUDIT = 3933;
 inline constexpr UINT IDC_ORDER_SEARCH_IMPORT = 1116;
 
-// The commands of menu 968 the page handles (menu 1153, 更多, is in the resource table).
-inline constexpr UINT ID_ORDER_SHOW_ALL = 33312;
-inline constexpr UINT ID_ORDER_SHOW_PRODUCING = 33313;
-inline constexpr UINT ID_ORDER_SHOW_VOID = 33314;
-inline constexpr UINT ID_ORDER_AUDIT = 33304;  // 审核 in menu 968
-inline constexpr UINT ID_ORDER_UNAUDIT = 33305;
-inline constexpr UINT ID_ORDER_VOID = 33321;
-inline constexpr UINT ID_ORDER_UNVOID = 33341;
-inline constexpr UINT ID_ORDER_URGENT = 33328;
-inline constexpr UINT ID_ORDER_UNURGENT = 33329;
-inline constexpr UINT ID_ORDER_LOCK = 33330;
-inline constexpr UINT ID_ORDER_UNLOCK = 33331;
-inline constexpr UINT ID_ORDER_FINISH = 33262;
-inline constexpr UINT ID_ORDER_UNFINISH = 33340;
+// Menu 968's commands are declared with the menu in the resource table.
 
 // The saved settings of the page.
 inline constexpr char16_t kOrderSearchSection[] = u"CDlgWeavingOrderSearch";
@@ -83,6 +71,13 @@ int CardOrderIndex(int row, int column, int perRow, int count);
 CString OrderOfPicturePath(const CString& path);
 
 class CDlgWeaveOrderCheck;
+class CBarCodeMgnProgressDlg;
+
+// The print progress box of the order search's 打印, null when none is open.
+extern std::unique_ptr<CBarCodeMgnProgressDlg> g_pOrderPrintProgressDlg;
+
+// The "'A','B'" filter of the process backlog from order numbers (empty for none).
+CString QuotedOrderList(const std::vector<CString>& orders);
 
 class CDlgWeavingOrderSearch : public CTabDialog {
   DECLARE_DYNAMIC(CDlgWeavingOrderSearch)
@@ -118,6 +113,50 @@ class CDlgWeavingOrderSearch : public CTabDialog {
   int PendingDownloads() const { return m_nPendingDownloads; }
   // Ends the picture download of the last query (after the file in hand) and waits for it.
   void WaitForDownloads();
+
+  // ---- printing ----
+  void LoadPrintTemplates();
+  static CString PrintTemplateFolder();
+  // The full path of the chosen template; empty when none is chosen.
+  CString SelectedPrintTemplate();
+  void ShowPrintProgress(int nCount);
+  afx_msg void OnPrint();
+  afx_msg void OnPrintPreview();
+  // ---- context menus, jumps and windows ----
+  // Menu 968's first sub-menu as the list (or card) shows it for the order's states, the rights
+  // and the mode; the caller owns the menu.
+  BOOL BuildContextMenu(CMenu& menu, const CDBViewWeavingOrderData* order, BOOL bCard, int needAudit);
+  const CDBViewWeavingOrderData* GetCardRecordAt(int index) const;
+  CString GetClickedCardWeaveOrder() const;
+  afx_msg LRESULT OnGridRButtonUp(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnCardGridRButtonDown(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnGridDblClick(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnCardGridDblClick(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnOrderDetail();
+  afx_msg void OnOpenTicketPage();
+  afx_msg void OnOpenMaterialPage();
+  afx_msg void OnProgressChart();
+  afx_msg void OnProgressDetails();
+  afx_msg void OnOpenOrderSchedulePage();
+  afx_msg void OnBatchSend();
+  afx_msg void OnBatchReceive();
+  afx_msg void OnBatchShip();
+  afx_msg void OnBatchStockIn();
+  afx_msg void OnBatchStockOut();
+  afx_msg void OnCopyOrder();
+  afx_msg void OnCopyOrderNumber();
+  afx_msg void OnNewOrder();
+  afx_msg void OnMaterialPreparation();
+  afx_msg void OnProcessBacklog();
+  // The checked rows' order numbers in row order (the selected row's without check boxes).
+  std::vector<CString> CheckedOrders();
+  // 生产进度明细's order numbers ("," joined) and style number.
+  std::pair<CString, CString> ProgressDetailsTexts();
+  // 工序待产表's order filter: the checked rows' numbers quoted, empty without check boxes.
+  CString ProcessBacklogFilter();
+  // The order detail window (order, mode, fields-changed flag out) -> its result; set by the
+  // area that builds the window, IDCANCEL with a log line while none is.
+  static std::function<int(const CString&, int, BOOL*)> s_fnOrderDetail;
 
   CMsgSearchEditCtrlEx m_editSearch;
   CBtnTimeDrop m_btnDate;
@@ -188,6 +227,13 @@ class CDlgWeavingOrderSearch : public CTabDialog {
   // The checked rows' indexes (the selected row when the grid shows no check boxes).
   std::vector<int> CheckedRows();
   CString RowCell(int row, const CString& field);
+  // The current order of the one-order commands (the clicked card or the selected row).
+  CString CurrentWeaveOrder();
+  const CDBViewWeavingOrderData* OrderOfId(long long id) const;
+  void OpenBatchPage(int nFunctionId);
+  // The order detail window on the order in a mode (0 open, 1 copy, 2 new); IDOK when it ended so.
+  int RunOrderDetail(const CString& order, int nMode, BOOL* pFieldsChanged = nullptr);
+  void RequeryBehindLoading();
 
   BOOL m_bRestricted = FALSE;
   std::unique_ptr<CDlgBCGGrid> m_pGrid;
@@ -213,6 +259,8 @@ class CDlgWeavingOrderSearch : public CTabDialog {
   CString m_strCheckFilter;
   int m_nCheckAll = 0;
   CString m_strJumpOrder;
+  // The templates of the drop-down's items, with their folders.
+  std::vector<CString> m_printTemplates;
   CString m_strJumpText;
   int m_nContextRow = 0;
 };

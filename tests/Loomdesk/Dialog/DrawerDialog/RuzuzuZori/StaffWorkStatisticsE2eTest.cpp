@@ -1,0 +1,308 @@
+// 员工任务进度图表 opened from the bundle-ticket page against loomserve with seeded assignments:
+// the pages of ten workers, pieces instead of tickets, the flags it sends, its settings and the
+// double click on a bar.
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppHelpers.h"
+#include "ChartUserLabel.h"
+#include "DBBarCodeRd.h"
+#include "DBPersonInfo.h"
+#include "DlgStaffWorkStatitics.h"
+#include "DlgTabBarCodeMgn.h"
+#include "FileHelpers.h"
+#include "FrameTestSupport.h"
+#include "HttpHelpers.h"
+#include "HttpUrl.h"
+#include "HttpsE2eSupport.h"
+#include "LoomdeskDocTemplate.h"
+#include "LoomdeskView.h"
+#include "MainFrm.h"
+#include "RuzuzuZoriPages.h"
+#include "Screenshot.h"
+#include "StandardResult.h"
+
+namespace {
+
+constexpr int kTicketFunction = 42;
+constexpr int kWorkers = 11;
+
+class StaffWorkStatisticsE2eTest : public httpstest::HttpsE2eTest {
+ protected:
+  void SetUp() override {
+    loom::ui::testing::TestApplication();
+    httpstest::HttpsE2eTest::SetUp();
+    m_data = std::make_unique<FrameDataRoot>();
+    theApp().m_sysSet.SYS_ShowPic = 0;
+    theApp().m_sysSet.sys_AudioTip = 0;
+    theApp().g_factoryCode = CString(Server().FactoryCode());
+    theApp().InstallWindowHooks();
+    RegisterRuzuzuZoriPages();
+    ASSERT_TRUE(OpenFrameFor(CString(Server().AdminUser()), u"演示针织厂", m_frame, m_template));
+    SeedAssignments();
+  }
+  void TearDown() override {
+    if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
+    m_template.reset();
+    m_frame.reset();
+    AfxSetMainWnd(nullptr);
+    httpstest::HttpsE2eTest::TearDown();
+    m_data.reset();
+  }
+
+  // Eleven staff in all; two orders whose tickets go to the workers: worker k of the added ones
+  // holds k tickets of the first order, the first one also a ticket of the second.
+  void SeedAssignments() {
+    static bool seeded = false;
+    if (seeded) return;
+    seeded = true;
+    const int existing = static_cast<int>(CDBPersonInfoList::RequestListAssign(FALSE).size());
+    ASSERT_LE(existing, kWorkers);
+    for (int k = 1; k <= kWorkers - existing; ++k) {
+      const std::string id = "w" + std::to_string(k);
+      std::unique_ptr<CStandardResult> added(HttpPostGetResult(
+          u"/basic/user/insert",
+          CString::FromUtf8(R"({"cUserID":")" + id + R"(","cUserName":"工人)" + std::to_string(k) + R"("})"),
+          CString(), TRUE));
+      ASSERT_TRUE(added && added->IsSuccess());
+      m_added.push_back(CString::FromUtf8(id));
+    }
+    // The page reads the kept staff list; it is to hold the new workers.
+    ASSERT_EQ(CDBPersonInfoList::RequestListAssign(FALSE).size(), static_cast<size_t>(kWorkers));
+    AddOrder("JG-STAFF-1", 400);
+    AddOrder("JG-STAFF-2", 20);
+    CDBBarCodeRdList first;
+    ASSERT_TRUE(first.RequestListByWeav(u"JG-STAFF-1"));
+    ASSERT_GE(first.GetCount(), 40);
+    int ticket = 0;
+    for (size_t k = 0; k < m_added.size(); ++k) {
+      std::vector<int> ids;
+      for (size_t n = 0; n <= k; ++n)
+        ids.push_back(static_cast<const CDBBarCodeRdData*>(first.GetAtIndex(ticket++))->ID);
+      ASSERT_TRUE(CDBBarCodeRdData::RequestAssign(m_added[k], ids));
+    }
+    CDBBarCodeRdList second;
+    ASSERT_TRUE(second.RequestListByWeav(u"JG-STAFF-2"));
+    ASSERT_EQ(second.GetCount(), 2);
+    ASSERT_TRUE(CDBBarCodeRdData::RequestAssign(m_added.front(),
+                                                {static_cast<const CDBBarCodeRdData*>(second.GetAtIndex(0))->ID}));
+  }
+  static void AddOrder(const std::string& number, int pieces) {
+    std::unique_ptr<CStandardResult> added(HttpPostGetResult(
+        u"/order/mgn/add",
+        CString::FromUtf8(R"({"rd":{"cWeaveOrder":")" + number + R"(","cKuanhao":"K-STAFF","nTotalQuantity":)" +
+                          std::to_string(pieces) + R"(,"nQuantityPerPack":10,"isChecked":1},"details":[)" +
+                          R"({"nRowNo":0,"nQuantity":)" + std::to_string(pieces) +
+                          R"(,"cMainClrName":"C01","cMainClrInfo":"藏青","cChiMa":"M"}]})"),
+        CString(), TRUE));
+    ASSERT_TRUE(added && added->IsSuccess());
+    CString message;
+    ASSERT_TRUE(CDBBarCodeRdData::RequestGenerate(CString::FromUtf8(number), message)) << message.ToUtf8();
+  }
+
+  CDlgTabBarCodeMgn* OpenTicketPage(const char16_t* order) {
+    m_frame->SendMessage(UM_OPEN_FUNCTION, kTicketFunction, reinterpret_cast<LPARAM>(order));
+    CLoomdeskView* view = m_template->GetView();
+    return view && view->GetTabCount() == 1 ? dynamic_cast<CDlgTabBarCodeMgn*>(view->GetTabPage(0)) : nullptr;
+  }
+  // What the chart shows: (category, value, label) per bar.
+  struct Bar {
+    CString name;
+    int value;
+    CString label;
+    bool operator==(const Bar&) const = default;
+  };
+  static std::vector<Bar> Bars(CDlgStaffWorkStatitics& window) {
+    std::vector<Bar> bars;
+    CBCGPChartVisualObjectUserLabel* chart = window.Chart();
+    if (!chart || chart->GetSeriesCount() == 0) return bars;
+    CBCGPChartSeries* series = chart->GetSeries(0);
+    for (int i = 0; i < series->GetDataPointCount(); ++i) {
+      CString label;
+      series->GetDataPointLabelText(i, label);
+      bars.push_back({series->GetDataPointCategoryName(i),
+                      static_cast<int>(series->GetDataPointValue(i).GetValue()), label});
+    }
+    return bars;
+  }
+  static bool Shown(CWnd& window, UINT id) { return window.GetDlgItem(static_cast<int>(id))->IsWindowVisible(); }
+  static bool Enabled(CWnd& window, UINT id) { return window.GetDlgItem(static_cast<int>(id))->IsWindowEnabled(); }
+  static void Click(CWnd& window, UINT id) {
+    window.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+  }
+
+  static std::vector<CString> m_added;
+  std::unique_ptr<FrameDataRoot> m_data;
+  loom::ui::testing::ModalResponder m_responder;
+  std::unique_ptr<CMainFrame> m_frame;
+  std::unique_ptr<CLoomdeskDocTemplate> m_template;
+};
+
+std::vector<CString> StaffWorkStatisticsE2eTest::m_added;
+
+TEST_F(StaffWorkStatisticsE2eTest, ElevenWorkersFillTwoPagesTheBusiestFirst) {
+  CDlgTabBarCodeMgn* page = OpenTicketPage(u"JG-STAFF-1");
+  ASSERT_NE(page, nullptr);
+  page->OnStaffWorkChart();
+  CDlgStaffWorkStatitics* window = page->StaffStatistics();
+  ASSERT_NE(window, nullptr);
+  // Opened again: the same one window.
+  const HWND first = window->GetSafeHwnd();
+  page->OnStaffWorkChart();
+  EXPECT_EQ(page->StaffStatistics(), window);
+  EXPECT_EQ(window->GetSafeHwnd(), first);
+
+  ASSERT_EQ(window->Records().size(), static_cast<size_t>(kWorkers));
+  std::vector<Bar> bars = Bars(*window);
+  ASSERT_EQ(bars.size(), 10u);
+  for (size_t i = 1; i < window->Records().size(); ++i)
+    EXPECT_GE(window->Records()[i - 1].PaiZiShu, window->Records()[i].PaiZiShu);
+  // The last added worker holds the most tickets, of both orders (the first one's second ticket too).
+  const size_t added = m_added.size();
+  EXPECT_EQ(bars.front().value, static_cast<int>(added));
+  EXPECT_EQ(bars.front().label, CString(std::to_string(added)) + u"包");
+  EXPECT_TRUE(Shown(*window, IDC_STAFF_NEXT));
+  EXPECT_TRUE(Enabled(*window, IDC_STAFF_NEXT));
+  EXPECT_FALSE(Enabled(*window, IDC_STAFF_PREV));
+  window->MoveWindow(0, 0, 640, 360);
+  loom::ui::testing::SaveScreenshot(*window, "staff_work_chart");
+
+  // Page 2: the last worker, who holds no ticket (0).
+  Click(*window, IDC_STAFF_NEXT);
+  bars = Bars(*window);
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_EQ(bars.front().value, 0);
+  EXPECT_FALSE(Enabled(*window, IDC_STAFF_NEXT));
+  EXPECT_TRUE(Enabled(*window, IDC_STAFF_PREV));
+
+  // 按件数 relabels the bars from the records it holds: a ticket assigned meanwhile changes nothing.
+  Click(*window, IDC_STAFF_PREV);
+  const std::vector<StaffWorkRecord> before = window->Records();
+  CDBBarCodeRdList second;
+  ASSERT_TRUE(second.RequestListByWeav(u"JG-STAFF-2"));
+  ASSERT_TRUE(CDBBarCodeRdData::RequestAssign(m_added.back(),
+                                              {static_cast<const CDBBarCodeRdData*>(second.GetAtIndex(1))->ID}));
+  Click(*window, IDC_STAFF_BY_PIECES);
+  bars = Bars(*window);
+  ASSERT_EQ(bars.size(), 10u);
+  for (size_t i = 0; i < bars.size(); ++i) {
+    EXPECT_EQ(bars[i].name, before[i].cUserName);
+    EXPECT_EQ(bars[i].value, before[i].nQuantity);
+    EXPECT_EQ(bars[i].label, CString(std::to_string(before[i].nQuantity)) + u"件");
+  }
+  ASSERT_TRUE(CDBBarCodeRdData::RequestAssign(CString(), {static_cast<const CDBBarCodeRdData*>(second.GetAtIndex(1))->ID}));
+}
+
+TEST_F(StaffWorkStatisticsE2eTest, TheFlagsNarrowTheFiguresAndTheSettingsSurviveARestart) {
+  CDlgTabBarCodeMgn* page = OpenTicketPage(u"JG-STAFF-2");
+  ASSERT_NE(page, nullptr);
+  page->OnStaffWorkChart();
+  CDlgStaffWorkStatitics* window = page->StaffStatistics();
+  ASSERT_NE(window, nullptr);
+  auto total = [&] {
+    int tickets = 0;
+    for (const auto& record : window->Records()) tickets += record.PaiZiShu;
+    return tickets;
+  };
+  struct Case {
+    const char* name;
+    UINT button;
+    int tickets;
+    bool atLeast;  // other orders' assigned tickets count too
+  };
+  int all = 0;
+  for (size_t k = 0; k < m_added.size(); ++k) all += static_cast<int>(k) + 1;
+  const Case cases[] = {
+      {"all orders, pending", 0, all + 1, true},
+      {"only this order", IDC_STAFF_THIS_ORDER, 1, false},
+      {"done", IDC_STAFF_COMPLETED, 0, false},  // none of its tickets is finished
+      {"pending again", IDC_STAFF_PENDING, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.button) Click(*window, c.button);
+    EXPECT_EQ(static_cast<int>(window->Records().size()), kWorkers);
+    if (c.atLeast)
+      EXPECT_GE(total(), c.tickets);
+    else
+      EXPECT_EQ(total(), c.tickets);
+  }
+  EXPECT_EQ(window->m_bThisOrder, 1);
+  EXPECT_EQ(window->m_bCompleted, 0);
+  Click(*window, IDC_STAFF_BY_PIECES);
+  Click(*window, IDC_STAFF_COMPLETED);
+  // Ten workers or fewer: no paging buttons.
+  for (size_t count : {size_t{11}, size_t{10}, size_t{0}}) {
+    SCOPED_TRACE(count);
+    window->m_records.resize(count);
+    window->m_nPage = 1;
+    window->ShowChartPage();
+    EXPECT_EQ(Shown(*window, IDC_STAFF_NEXT), count > 10);
+    EXPECT_EQ(Shown(*window, IDC_STAFF_PREV), count > 10);
+  }
+
+  // A new window reads the three states back.
+  m_frame->DestroyWindow();
+  m_template.reset();
+  m_frame.reset();
+  ASSERT_TRUE(OpenFrameFor(CString(Server().AdminUser()), u"演示针织厂", m_frame, m_template));
+  page = OpenTicketPage(u"JG-STAFF-2");
+  ASSERT_NE(page, nullptr);
+  page->OnStaffWorkChart();
+  window = page->StaffStatistics();
+  EXPECT_EQ(window->m_bByPieces, 1);
+  EXPECT_EQ(window->m_bThisOrder, 1);
+  EXPECT_EQ(window->m_bCompleted, 1);
+  EXPECT_EQ(window->IsDlgButtonChecked(IDC_STAFF_COMPLETED), BST_CHECKED);
+  EXPECT_EQ(window->IsDlgButtonChecked(IDC_STAFF_PENDING), BST_UNCHECKED);
+}
+
+TEST_F(StaffWorkStatisticsE2eTest, ADoubleClickOnABarChoosesThatWorker) {
+  CDlgTabBarCodeMgn* page = OpenTicketPage(u"JG-STAFF-1");
+  ASSERT_NE(page, nullptr);
+  page->OnStaffWorkChart();
+  CDlgStaffWorkStatitics* window = page->StaffStatistics();
+  ASSERT_NE(window, nullptr);
+  ASSERT_FALSE(window->Records().empty());
+  struct Case {
+    const char* name;
+    CString label;
+    CString expected;
+  };
+  const StaffWorkRecord& busiest = window->Records().front();
+  const Case cases[] = {{"a worker's name", busiest.cUserName, busiest.cUserID}, {"no worker's name", u"无此人", u""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChartClickInfo info;
+    info.strXLabel = c.label;
+    info.ptClick = CPoint(-100, -100);
+    window->SendMessage(UM_CHART_DBLCLK, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(window->DetailUserId(), c.expected);
+  }
+  // On the bar itself: the bar's worker.
+  const CBCGPChartSeries* series = window->Chart()->GetSeries(0);
+  ChartClickInfo info;
+  info.ptClick = series->GetDataPointBoundingRect(1).CenterPoint();
+  window->SendMessage(UM_CHART_DBLCLK, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(window->DetailUserId(), window->Records()[1].cUserID);
+}
+
+// The record rules without the service.
+TEST(StaffWorkRecords, EveryKnownWorkerOnceWithTheReplysCountsTheBusiestFirst) {
+  const std::map<CString, CString> names = {{u"a", u"甲"}, {u"b", u"乙"}, {u"c", u"丙"}, {u"d", u"甲"}};
+  const std::map<CString, std::pair<int, int>> counts = {{u"b", {3, 30}}, {u"c", {5, 12}}, {u"x", {9, 90}}};
+  const auto records = BuildStaffWorkRecords(names, counts);
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[0].cUserID, CString(u"c"));
+  EXPECT_EQ(records[1].cUserID, CString(u"b"));
+  EXPECT_EQ(records[2].PaiZiShu + records[3].PaiZiShu, 0);  // a and d hold none; x is unknown
+  // The first id of a shared name, in key order.
+  EXPECT_EQ(FindStaffUserByName(names, u"甲"), CString(u"a"));
+  EXPECT_EQ(FindStaffUserByName(names, u"戊"), CString());
+}
+
+}  // namespace
