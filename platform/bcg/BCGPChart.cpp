@@ -279,6 +279,21 @@ void CBCGPChartVisualObject::OnDraw(CDC* pDC) {
   OnDrawChartTitle(pDC, m_rectTitle);
   const CRect& x = m_axisX->m_rectAxis;
   pDC->FillSolidRect(x.left, x.top, x.Width(), 1, RGB(160, 160, 160));
+  // The categories under their slots, named by the longest series.
+  const CBCGPChartSeries* named = nullptr;
+  for (const auto& s : m_series)
+    if (!named || s->GetDataPointCount() > named->GetDataPointCount()) named = s.get();
+  if (named && named->GetDataPointCount() > 0) {
+    const int points = named->GetDataPointCount();
+    const double slot = static_cast<double>(x.Width()) / points;
+    pDC->SetTextColor(RGB(60, 60, 60));
+    for (int i = 0; i < points; ++i) {
+      const CString name = named->GetDataPointCategoryName(i);
+      if (name.IsEmpty()) continue;
+      CRect r(x.left + static_cast<int>(i * slot), x.top + 2, x.left + static_cast<int>((i + 1) * slot), x.bottom);
+      pDC->DrawText(name, &r, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    }
+  }
   for (const auto& s : m_series) {
     const COLORREF fill = s->m_clrFill;
     for (int i = 0; i < s->GetDataPointCount(); ++i) {

@@ -1,6 +1,9 @@
 // The program's charts: fixed bar widths in wide and narrow charts, zero
 // labels hidden, label texts per point, the free labels, the series made by
 // category, and the visual container's click messages and tooltip override.
+#include <QImage>
+#include <QPainter>
+
 #include <memory>
 #include <vector>
 
@@ -76,6 +79,36 @@ TEST(ChartSeriesTest, StackedSeriesOfAGroupStandOnEachOther) {
   chart.AdjustLayout();
   EXPECT_EQ(series[1]->GetDataPointBoundingRect(0).bottom, series[0]->GetDataPointBoundingRect(0).bottom);
   EXPECT_GE(series[1]->GetDataPointBoundingRect(0).left, series[0]->GetDataPointBoundingRect(0).right);
+}
+
+TEST(ChartSeriesTest, CategoriesAreNamedUnderTheirSlots) {
+  loom::ui::testing::TestApplication();
+  CBCGPChartVisualObject chart;
+  chart.SetChartType(BCGPChartColumn);
+  CBCGPChartSeries* series = chart.CreateSeries(u"件数");
+  series->AddDataPoint(3, u"张三");
+  series->AddDataPoint(2, CString());
+  series->AddDataPoint(1, u"李四");
+  chart.SetRect(CRect(0, 0, 600, 320));
+  chart.AdjustLayout();
+  QImage image(600, 320, QImage::Format_RGB32);
+  {
+    QPainter painter(&image);
+    CDC dc(&painter);
+    chart.OnDraw(&dc);
+  }
+  const CRect axis = chart.GetChartAxis(BCGP_CHART_X_PRIMARY_AXIS)->GetAxisRect();
+  const int slot = axis.Width() / 3;
+  auto ink = [&](int i) {
+    int dark = 0;
+    for (int y = axis.top + 2; y < axis.bottom; ++y)
+      for (int x = axis.left + i * slot; x < axis.left + (i + 1) * slot; ++x)
+        if (qGray(image.pixel(x, y)) < 160) ++dark;
+    return dark;
+  };
+  EXPECT_GT(ink(0), 10);
+  EXPECT_EQ(ink(1), 0);  // a point without a category leaves its slot empty
+  EXPECT_GT(ink(2), 10);
 }
 
 TEST(ChartSeriesTest, ZeroLabelsAndLabelTexts) {
