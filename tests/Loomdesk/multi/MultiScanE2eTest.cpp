@@ -9,6 +9,7 @@
 #include "DBProcess.h"
 #include "DBTransceiveRecords.h"
 #include "DlgInputWeight.h"
+#include "DlgWeightWarningSet.h"
 #include "MultiPageE2eFixture.h"
 #include "WaitUntil.h"
 
@@ -27,6 +28,7 @@ class MultiScanE2eTest : public MultiPageE2eTest {
   struct Ticket {
     CString cBarCode;
     int nQuantity = 0;
+    int ID = -1;
   };
   // Fresh orders prefix01, prefix02 ... of that many ten-piece tickets, made by the test route.
   static void MakeOrders(const CString& prefix, int orders, int tickets, const CString& process = CString(),
@@ -43,7 +45,7 @@ class MultiScanE2eTest : public MultiPageE2eTest {
     list.RequestListByWeav(order);
     std::vector<Ticket> tickets;
     for (int i = 0; i < list.GetCount(); ++i)
-      tickets.push_back({list.GetAtIndex(i)->cBarCode, list.GetAtIndex(i)->nQuantity});
+      tickets.push_back({list.GetAtIndex(i)->cBarCode, list.GetAtIndex(i)->nQuantity, list.GetAtIndex(i)->ID});
     std::sort(tickets.begin(), tickets.end(),
               [](const Ticket& a, const Ticket& b) { return a.cBarCode.Compare(b.cBarCode.GetString()) < 0; });
     return tickets;
@@ -79,6 +81,29 @@ class MultiScanE2eTest : public MultiPageE2eTest {
     GridTableMap rows;
     list.OrderList()->GetTableData(rows);
     return rows;
+  }
+  // A record made elsewhere: by count (no code) or of a code, at 横机.
+  static void SaveAtMachine(const CString& order, int type, const CString& size, int pieces,
+                            const CString& code = CString()) {
+    CDBProcessList processes;
+    processes.RequestList(0);
+    ASSERT_NE(processes.FindByName(u"横机"), nullptr);
+    CDBTransceiveRecordsData record;
+    record.cWeaveOrder = order;
+    record.nProcessID = processes.FindByName(u"横机")->ID;
+    record.cProName = u"横机";
+    record.nRecordType = type;
+    record.cUserID = u"zhangsan";
+    record.nSeZu = 1;
+    record.cChiMa = size;
+    record.nReceiptNum = pieces;
+    record.cBarCode = code;
+    CString message;
+    ASSERT_GT(record.RequestSave(message), 0) << message.ToUtf8();
+  }
+  static void Switch(const CString& name, const CString& value) {
+    SetGlobal(name, value);
+    CMultiDatasIns::GetInstance()->LoadSwitches();
   }
   static CString LastWord(CDlgTabMultiNew& page) {
     return page.SpokenWords().empty() ? CString() : page.SpokenWords().back();
@@ -421,6 +446,222 @@ TEST_F(MultiScanE2eTest, TheWeighingPopUpTakesTheScaleAndRefusesATonne) {
   }
   const auto& all = page->SpokenWords();
   EXPECT_NE(std::find(all.begin(), all.end(), CString(u"2公斤")), all.end());
+}
+
+TEST_F(MultiScanE2eTest, TheOrderLimitsRefuseAskOrPassAndAFirstProcessAsksNoPreviousOne) {
+  // One colour group of S, M, L, ten pieces each: thirty planned over all sizes.
+  MakeOrders(u"SL", 1, 3);
+  const CString order = u"SL01";
+  const auto tickets = Tickets(order);  // S, M, L
+  ASSERT_EQ(tickets.size(), 3u);
+  SaveAtMachine(order, 0, u"S", 20);
+  SaveAtMachine(order, 0, u"M", 21);
+  SaveAtMachine(order, 0, u"L", 21);
+  CDlgTabMultiNew* page = OpenAtMachine(50, order);
+  ASSERT_NE(page, nullptr);
+  const CString refused = u"总件数:30 [主:C01 配:C02 码:M 件数:10],发出(21),当前(10),将超出(1),禁止操作！";
+  const CString asked = u"总件数:30 [主:C01 配:C02 码:L 件数:10],发出(21),当前(10),将超出(1),是否继续？";
+  const struct {
+    const char* name;
+    size_t ticket;
+    const char16_t* allowOver;
+    int answer;  // to a question; 0: none asked
+    const CString* box;
+    bool taken;
+  } cases[] = {
+      {"an exact fill passes", 0, u"0", 0, nullptr, true},
+      {"excess refused with the defaults", 1, u"0", 0, &refused, false},
+      {"excess asked: No", 2, u"1", IDNO, &asked, false},
+      {"excess asked: Yes", 2, u"1", IDYES, &asked, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Switch(u"允许收发管理总件数超过发织单总件数", c.allowOver);
+    if (c.answer) m_responder.AnswerMessageBoxContaining(u"是否继续", c.answer);
+    const size_t boxes = m_responder.MessageTexts().size();
+    const int sent = page->OrderSent();
+    m_requests.Clear();
+    EXPECT_EQ(page->HandleScanCode(tickets[c.ticket].cBarCode), c.taken ? TRUE : FALSE);
+    if (c.box) {
+      ASSERT_GT(m_responder.MessageTexts().size(), boxes);
+      EXPECT_EQ(m_responder.MessageTexts().back(), *c.box);
+    } else {
+      EXPECT_EQ(m_responder.MessageTexts().size(), boxes);
+    }
+    EXPECT_EQ(page->OrderSent(), sent + (c.taken ? 10 : 0));
+    // 横机 is the order's first process: no previous process is asked.
+    EXPECT_EQ(m_requests.Count("/order/trans/get/pre/process/trans/recv/num"), 0);
+  }
+  Switch(u"允许收发管理总件数超过发织单总件数", u"0");
+
+  // A save refused by the service: its message after the tip; the ticket stays out.
+  MakeOrders(u"SR", 1, 3);
+  const auto more = Tickets(u"SR01");
+  CDlgTabMultiNew* other = page;
+  ASSERT_TRUE(other->SelectOrder(u"SR01"));
+  const size_t rows = other->ActiveTicketList().TicketRows().size();
+  std::unique_ptr<CStandardResult> set(HttpGetResult(
+      u"/basic/test/next/reply",
+      HttpQueryParam(u"path", u"/order/trans/save/data") + HttpQueryParam(u"mesg", u"测试拒绝"), FALSE, u""));
+  ASSERT_TRUE(set && set->IsSuccess());
+  CloseTips();
+  EXPECT_FALSE(other->HandleScanCode(more[0].cBarCode));
+  EXPECT_TRUE(HasTip(u"条码提交错误！测试拒绝"));
+  EXPECT_EQ(other->ActiveTicketList().TicketRows().size(), rows);
+  EXPECT_TRUE(other->currentTickets.empty());
+  EXPECT_EQ(other->OrderSent(), 0);
+  EXPECT_EQ(Total(*other), CString(u"0"));
+  EXPECT_TRUE(Recorded(*other, u"SR01").empty());
+}
+
+TEST_F(MultiScanE2eTest, ReceivingMoreThanWasSentFollowsTheFactorysMode) {
+  MakeOrders(u"SV", 1, 4, u"横机", u"zhangsan", 0);
+  const CString order = u"SV01";
+  const auto tickets = Tickets(order);  // S S M L, all sent
+  SaveAtMachine(order, 1, u"S", 15);      // S: 20 sent, 15 back already
+  CDlgTabMultiNew* page = OpenAtMachine(51, order);
+  ASSERT_NE(page, nullptr);
+  page->Settings().m_bScanWeight = FALSE;  // no weight asked for
+  const CString refused = u"[主:C01 配:C02 码:S 件数:20] 发出(20),收回(25),超出(5),禁止操作！";
+  const struct {
+    const char* name;
+    const char16_t* mode;
+    int answer;
+    const char16_t* box;
+    bool taken;
+  } cases[] = {
+      {"mode 2 refuses", u"2", 0, u"禁止操作！", false},
+      {"mode 1 asks: No", u"1", IDNO, u"是否继续？", false},
+      {"mode 1 asks: Yes", u"1", IDYES, u"是否继续？", true},
+      {"any other mode does not check", u"0", 0, nullptr, true},
+  };
+  size_t next = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Switch(u"允许当前工序收回超过发出件数", c.mode);
+    if (c.answer) m_responder.AnswerMessageBoxContaining(u"是否继续", c.answer);
+    const size_t boxes = m_responder.MessageTexts().size();
+    EXPECT_EQ(page->HandleScanCode(tickets[next].cBarCode), c.taken ? TRUE : FALSE);
+    if (c.box) {
+      ASSERT_GT(m_responder.MessageTexts().size(), boxes);
+      EXPECT_NE(m_responder.MessageTexts().back().Find(c.box), -1);
+    } else {
+      EXPECT_EQ(m_responder.MessageTexts().size(), boxes);
+    }
+    if (std::string(c.name) == "mode 2 refuses") {
+      EXPECT_EQ(m_responder.MessageTexts().back(), refused);
+    }
+    if (c.taken) ++next;
+  }
+  Switch(u"允许当前工序收回超过发出件数", u"0");
+}
+
+TEST_F(MultiScanE2eTest, AnAssigneeIsTakenOnlyWhenBoundToTheMachineProcess) {
+  MakeOrders(u"SP", 1, 4);
+  const CString order = u"SP01";
+  const auto tickets = Tickets(order);
+  // Every ticket assigned to 李四, who is bound to 套口 only.
+  std::vector<int> ids;
+  for (const auto& t : tickets) ids.push_back(t.ID);
+  ASSERT_TRUE(CDBBarCodeRdData::RequestAssign(u"lisi", ids));
+  CDlgTabMultiNew* page = OpenAtMachine(50, order);
+  ASSERT_NE(page, nullptr);
+  // 按当前 keeps the worker shown.
+  m_responder.AnswerMessageBoxContaining(u"当前员工与指派人不符", IDNO);
+  EXPECT_TRUE(page->HandleScanCode(tickets[0].cBarCode));
+  EXPECT_EQ(page->WorkerId(), CString(u"zhangsan"));
+  const auto& words = page->SpokenWords();
+  EXPECT_NE(std::find(words.begin(), words.end(), CString(u"员工不一致")), words.end());
+  // 按指派: the assignee is not bound to 横机, so the process is emptied and the scan ends.
+  m_responder.AnswerMessageBoxContaining(u"当前员工与指派人不符", IDYES);
+  CloseTips();
+  EXPECT_FALSE(page->HandleScanCode(tickets[1].cBarCode));
+  EXPECT_TRUE(HasTip(u"该条码的指派人未绑定上机工序！"));
+  EXPECT_EQ(LastWord(*page), CString(u"收发失败！"));
+  EXPECT_TRUE(page->InputGrid().GetInputValue(u"cProName").IsEmpty());
+  EXPECT_TRUE(page->LastProcess().IsEmpty());
+  EXPECT_EQ(Recorded(*page, order).size(), 1u);  // the ticket taken by the worker shown
+  // 自动切换指派人: no question at all.
+  Commit(*page, u"cProName", u"横机");
+  page->Settings().m_bAutoChangeAssignee = TRUE;
+  const size_t boxes = m_responder.MessageTexts().size();
+  EXPECT_FALSE(page->HandleScanCode(tickets[2].cBarCode));
+  EXPECT_EQ(m_responder.MessageTexts().size(), boxes);
+  EXPECT_TRUE(HasTip(u"该条码的指派人未绑定上机工序！"));
+}
+
+TEST_F(MultiScanE2eTest, LabelsCountSinglyOrAsTheirPackage) {
+  MakeOrders(u"SK", 1, 3);
+  const CString order = u"SK01";
+  const auto tickets = Tickets(order);
+  CDlgTabMultiNew* page = OpenAtMachine(50, order);
+  ASSERT_NE(page, nullptr);
+  page->Settings().m_bAsPackage = TRUE;
+  // A label stands for its whole ticket.
+  ASSERT_TRUE(page->HandleScanCode(tickets[1].cBarCode + u"-03"));
+  EXPECT_EQ(page->ActiveTicketList().TicketRows().front().code, tickets[1].cBarCode);
+  EXPECT_EQ(page->ActiveTicketList().TicketRows().front().pieces, 10);
+  // The first ticket's last label is a reprint.
+  CloseTips();
+  EXPECT_FALSE(page->HandleScanCode(tickets[0].cBarCode + u"-10"));
+  EXPECT_EQ(LastWord(*page), CString(u"收发错误"));
+  // A single label recorded: its other labels are refused as the package, taken singly.
+  page->Settings().m_bAsPackage = FALSE;
+  ASSERT_TRUE(page->HandleScanCode(tickets[2].cBarCode + u"-01"));
+  page->Settings().m_bAsPackage = TRUE;
+  CloseTips();
+  EXPECT_FALSE(page->HandleScanCode(tickets[2].cBarCode + u"-02"));
+  EXPECT_TRUE(HasTip(u"该牌仔其他烟治已收发，禁止按包收发！"));
+  page->Settings().m_bAsPackage = FALSE;
+  EXPECT_TRUE(page->HandleScanCode(tickets[2].cBarCode + u"-02"));
+  EXPECT_EQ(page->OrderSent(), 12);
+}
+
+TEST_F(MultiScanE2eTest, DeletingAnotherOrdersLastTicketErasesItsKeptEntryAndLeavesTheCurrentTotals) {
+  MakeOrders(u"SO", 2, 2);
+  const auto first = Tickets(u"SO01");
+  const auto second = Tickets(u"SO02");
+  CDlgTabMultiNew* page = OpenAtMachine(50, u"SO01");
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->HandleScanCode(first[0].cBarCode));
+  ASSERT_TRUE(page->HandleScanCode(second[0].cBarCode));  // switches to SO02
+  ASSERT_EQ(page->CurrentOrder(), CString(u"SO02"));
+  ASSERT_EQ(page->orderInputs.count(u"SO01"), 1u);
+  const int sent = page->OrderSent();
+  ASSERT_TRUE(page->DeleteTicket(first[0].cBarCode));
+  EXPECT_EQ(page->orderInputs.count(u"SO01"), 0u);
+  EXPECT_EQ(page->OrderSent(), sent);
+  EXPECT_EQ(RowCodes(page->ActiveTicketList()), std::vector<CString>{second[0].cBarCode});
+  EXPECT_TRUE(Recorded(*page, u"SO01").empty());
+  EXPECT_EQ(page->scanTotals[u"SO01"].InputPiece, 0);
+}
+
+TEST_F(MultiScanE2eTest, TheFactorysWeightWarningIsReadAndWrittenByItsDialog) {
+  OpenFrame();  // the dialog's loading box belongs to the main window
+  SetGlobal(u"重量预警_类型", u"2");
+  SetGlobal(u"重量预警_比例", u"12.345");
+  SetGlobal(u"重量预警_数值", u"0.1");
+  SetGlobal(u"重量预警_权限", u"0");
+  CDlgWeightWarningSet dialog;
+  CString ratio;
+  bool ratioChecked = false, unitDisabled = false;
+  m_responder.AnswerDialog(u"CDlgWeightWarningSet", IDOK, [&](CWnd& w) {
+    w.GetDlgItemText(IDC_WW_RATIO, ratio);
+    ratioChecked = w.IsDlgButtonChecked(IDC_WW_TYPE_RATIO) == BST_CHECKED;
+    unitDisabled = !w.GetDlgItem(IDC_WW_UNIT_WEIGHT)->IsWindowEnabled();
+    w.CheckDlgButton(IDC_WW_ENFORCE, BST_CHECKED);
+    return IDOK;
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_TRUE(ratioChecked);  // a stored type 2 reads as the ratio
+  EXPECT_TRUE(unitDisabled);
+  EXPECT_EQ(ratio, CString(u"12.3"));
+  EXPECT_EQ(CDBGlobalSetData::RequestValue(u"重量预警_比例"), CString(u"12.3"));
+  EXPECT_EQ(CDBGlobalSetData::RequestValue(u"重量预警_类型"), CString(u"0"));
+  EXPECT_EQ(CDBGlobalSetData::RequestValue(u"重量预警_权限"), CString(u"1"));
+  EXPECT_EQ(CDBGlobalSetData::RequestValue(u"重量预警_数值"), CString(u"0.1000"));
+  SetGlobal(u"重量预警_比例", u"0");
+  SetGlobal(u"重量预警_权限", u"0");
 }
 
 }  // namespace
