@@ -664,4 +664,41 @@ TEST_F(MultiScanE2eTest, TheFactorysWeightWarningIsReadAndWrittenByItsDialog) {
   SetGlobal(u"重量预警_权限", u"0");
 }
 
+TEST_F(MultiScanE2eTest, TheCellUnderTheCursorShowsItsCountsAndAsksOnlyForANewCell) {
+  MakeOrders(u"SU", 1, 6, u"横机", u"zhangsan", 0);  // S, M, L two tickets each, all sent
+  CDlgTabMultiNew* page = OpenAtMachine(51, u"SU01");
+  ASSERT_NE(page, nullptr);
+  CDlgBCGGrid* panel = page->CountGrid();
+  const auto select = [&](const CString& field) {
+    int column = -1;
+    EXPECT_TRUE(panel->GetFieldColumn(column, field)) << field.ToUtf8();
+    panel->GetGrid()->SetCurSel(CBCGPGridItemID(0, column));
+    page->SendMessage(UM_GRID_SEL_CHANGED, reinterpret_cast<WPARAM>(panel), 0);
+  };
+  const struct {
+    const char* name;
+    const char16_t* field;
+    int requests;
+    bool shown;
+  } cases[] = {
+      {"M pieces fetch", u"MnJianshu", 1, true},
+      {"M weight of the same cell asks nothing", u"MfWeight", 0, true},
+      {"L fetches", u"LnJianshu", 1, true},
+      {"the colour column hides the cell part", u"MainColor", 0, false},
+      {"the row total fetches with no size", u"nAllJianshu", 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_requests.Clear();
+    select(c.field);
+    EXPECT_EQ(m_requests.Count("/order/trans/send/out/pieces2"), c.requests);
+    EXPECT_EQ(page->StatusShowsCell() != FALSE, c.shown);
+  }
+  EXPECT_EQ(page->StatusCell().cellPieces, 60);  // the row total of the colour group
+  select(u"MnJianshu");
+  EXPECT_EQ(page->StatusCell().cellPieces, 20);
+  EXPECT_EQ(page->StatusCell().cellSent, 20);
+  EXPECT_NE(Status(*page).Find(u"已发出:20"), -1);
+}
+
 }  // namespace

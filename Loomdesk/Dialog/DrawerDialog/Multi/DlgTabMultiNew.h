@@ -193,6 +193,11 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   int OrderReceived() const { return m_orderReceived; }
   int ScanPieceCount() const { return m_scanPieceCount; }
   const CString& LastScanText() const { return m_lastScanText; }
+  // The counts of the remembered count-grid cell: the order's pieces and, with fetch, those
+  // sent and received at the process.
+  void RefreshCellCounts(BOOL showCell, BOOL fetch);
+  const MultiStatusValues& StatusCell() const { return m_statusCell; }
+  BOOL StatusShowsCell() const { return m_bStatusShowCell; }
   // Words the page would speak, newest last (no speech layer yet).
   const std::vector<CString>& SpokenWords() const { return m_spoken; }
 
@@ -222,6 +227,7 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   afx_msg LRESULT OnInputFieldCommitted(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnQueryCloseTab(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnOpenParam(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnCountGridSelChanged(WPARAM wParam, LPARAM lParam);
 
  private:
   void InitGridsAndPanels();

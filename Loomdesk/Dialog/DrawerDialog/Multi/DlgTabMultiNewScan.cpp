@@ -527,6 +527,65 @@ BOOL CDlgTabMultiNew::DeleteTicket(const CString& code) {
   PushTicketData();
   UpdateTotals();
   UpdateStatusLine(m_bStatusShowCell);
-  LogLater("RefreshCellCounts");
+  RefreshCellCounts(TRUE, TRUE);
   return TRUE;
+}
+
+// ---- the counts of the current count-grid cell -------------------------------------------------
+
+LRESULT CDlgTabMultiNew::OnCountGridSelChanged(WPARAM wParam, LPARAM) {
+  if (!m_colorSizeGrid || reinterpret_cast<CDlgBCGGrid*>(wParam) != m_colorSizeGrid.get()) return 1;
+  const CString field = m_colorSizeGrid->GetCurSelFieldId();
+  if (field.IsEmpty()) return 0;
+  CString size;
+  const auto endsWith = [&](const char16_t* tail) {
+    const CString end(tail);
+    return field.GetLength() >= end.GetLength() && field.Right(end.GetLength()) == end;
+  };
+  if (field == u"nAllJianshu" || field == u"fAllWeight") {
+    size.Empty();
+  } else if (endsWith(u"nJianshu")) {
+    size = field.Left(field.GetLength() - 8);
+  } else if (endsWith(u"fWeight") && field != u"fWeightSingle") {
+    size = field.Left(field.GetLength() - 7);
+  } else {
+    m_bStatusShowCell = FALSE;
+    UpdateStatusLine(FALSE);
+    return 1;
+  }
+  CString rowNo, colour;
+  m_colorSizeGrid->GetCurSelCellText(rowNo, u"RowNo");
+  m_colorSizeGrid->GetCurSelCellText(colour, u"MainColor");
+  if (m_currentOrder == m_curCellOrder && size == m_curCellSize && _wtoi(rowNo) == m_curCellGroup) {
+    m_bStatusShowCell = TRUE;
+    UpdateStatusLine(TRUE);
+    return 1;
+  }
+  m_statusCell.colour = colour;
+  m_statusCell.size = size;
+  m_curCellSize = size;
+  m_curCellOrder = m_currentOrder;
+  m_curCellGroup = _wtoi(rowNo);
+  RefreshCellCounts(TRUE, TRUE);
+  return 1;
+}
+
+void CDlgTabMultiNew::RefreshCellCounts(BOOL showCell, BOOL fetch) {
+  if (fetch) {
+    // The order's cells, fetched once per order; the row totals count every size.
+    int sizePieces = 0;
+    if (m_settings.m_bIgnoreSize || m_curCellSize.IsEmpty())
+      m_statusCell.cellPieces = GetPlannedPieces(m_curCellOrder, m_curCellGroup).value_or(0);
+    else if (GetPlannedPiecesOfSize(m_curCellOrder, m_curCellGroup, m_curCellSize, sizePieces))
+      m_statusCell.cellPieces = sizePieces;
+    else
+      m_statusCell.cellPieces = 0;
+    // A failed request leaves both at 0; the request layer reports it.
+    m_statusCell.cellSent = m_statusCell.cellReceived = 0;
+    if (!m_curCellOrder.IsEmpty())
+      CDBTransceiveRecordsData::RequestSendOutPieces2(m_curCellOrder, m_curCellGroup, m_curCellSize, m_process.cName,
+                                                      m_statusCell.cellSent, m_statusCell.cellReceived);
+  }
+  m_bStatusShowCell = showCell;
+  UpdateStatusLine(showCell);
 }
