@@ -701,4 +701,27 @@ TEST_F(MultiScanE2eTest, TheCellUnderTheCursorShowsItsCountsAndAsksOnlyForANewCe
   EXPECT_NE(Status(*page).Find(u"已发出:20"), -1);
 }
 
+TEST_F(MultiScanE2eTest, TheServicesViewsFollowAReceivedTicket) {
+  MakeOrders(u"SW", 1, 3, u"横机", u"zhangsan", 0);
+  const CString order = u"SW01";
+  const auto tickets = Tickets(order);
+  CDlgTabMultiNew* page = OpenAtMachine(51, order);
+  ASSERT_NE(page, nullptr);
+  page->Settings().m_bScanWeight = FALSE;
+  CDBProcessList processes;
+  processes.RequestList(0);
+  const long long linking = processes.FindByName(u"套口")->ID;
+  EXPECT_EQ(CDBTransceiveRecordsData::RequestBarCodeTransState(tickets[0].cBarCode, static_cast<int>(linking)), 0);
+  ASSERT_TRUE(page->HandleScanCode(tickets[0].cBarCode));
+  int sent = 0, received = 0;
+  ASSERT_TRUE(CDBTransceiveRecordsData::RequestWeavProcessPieces(order, page->ProcessId(), sent, received));
+  EXPECT_EQ(sent, 30);
+  EXPECT_EQ(received, 10);
+  EXPECT_EQ(page->OrderReceived(), 10);
+  // The ticket is back from 横机: 套口 may take it.
+  EXPECT_EQ(CDBTransceiveRecordsData::RequestBarCodeTransState(tickets[0].cBarCode, static_cast<int>(linking)), 10);
+  CDBTransceiveRecordsData::RequestSendOutPieces2(order, 1, u"S", u"横机", sent, received);
+  EXPECT_EQ(received, 10);
+}
+
 }  // namespace
