@@ -724,4 +724,32 @@ TEST_F(MultiScanE2eTest, TheServicesViewsFollowAReceivedTicket) {
   EXPECT_EQ(received, 10);
 }
 
+TEST_F(MultiScanE2eTest, AReplacementRefusedByALimitOrAnUnaskedCountKeepsTheEarlierRecord) {
+  SetGlobal(u"工序收发条码重复行为", u"0");
+  MakeOrders(u"SX", 1, 3);  // thirty planned in the colour group
+  const CString order = u"SX01";
+  const auto tickets = Tickets(order);
+  SaveAtMachine(order, 0, u"S", 20);
+  CDlgTabMultiNew* page = OpenAtMachine(50, order);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->HandleScanCode(tickets[0].cBarCode));  // S: 20 + 10 fills the thirty
+  // Scanned again, the ticket would count twice against the limit: refused, the record kept.
+  EXPECT_FALSE(page->HandleScanCode(tickets[0].cBarCode));
+  EXPECT_EQ(CDBTransceiveRecordsData::RequestBarCodeTransNum(tickets[0].cBarCode, u"横机", 0), 1);
+  EXPECT_EQ(RowCodes(page->ActiveTicketList()), std::vector<CString>{tickets[0].cBarCode});
+  EXPECT_EQ(page->currentTickets.count(tickets[0].cBarCode), 1u);
+  EXPECT_EQ(page->OrderSent(), 30);
+  EXPECT_EQ(Total(*page), CString(u"10"));
+  // A count the service would not give stops the scan: nothing is saved.
+  std::unique_ptr<CStandardResult> set(HttpGetResult(
+      u"/basic/test/next/reply",
+      HttpQueryParam(u"path", u"/order/trans/send/out/pieces2") + HttpQueryParam(u"mesg", u"测试拒绝"), FALSE, u""));
+  ASSERT_TRUE(set && set->IsSuccess());
+  EXPECT_FALSE(page->HandleScanCode(tickets[1].cBarCode));
+  EXPECT_EQ(Recorded(*page, order).size(), 1u);
+  EXPECT_EQ(page->OrderSent(), 30);
+  EXPECT_EQ(Total(*page), CString(u"10"));
+  SetGlobal(u"工序收发条码重复行为", u"1");
+}
+
 }  // namespace

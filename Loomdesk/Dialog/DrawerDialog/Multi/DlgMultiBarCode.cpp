@@ -36,15 +36,6 @@ void RegisterListTemplate() {
       {CDlgMultiBarCode::IDD, CString(), 276, 342, kChildDialogStyle, 0, u"MS Shell Dlg", 9, std::move(controls)});
 }
 
-CRect ChildRectOf(const CWnd& parent, UINT id) {
-  CRect rect;
-  if (CWnd* child = parent.GetDlgItem(static_cast<int>(id))) {
-    child->GetWindowRect(&rect);
-    parent.ScreenToClient(&rect);
-  }
-  return rect;
-}
-
 CString IntText(int value) {
   CString text;
   text.Format(u"%d", value);
@@ -52,6 +43,15 @@ CString IntText(int value) {
 }
 
 }  // namespace
+
+CRect ChildRect(const CWnd& parent, UINT id) {
+  CRect rect;
+  if (CWnd* child = parent.GetDlgItem(static_cast<int>(id))) {
+    child->GetWindowRect(&rect);
+    parent.ScreenToClient(&rect);
+  }
+  return rect;
+}
 
 int ClampSplitBar(int barTop, int clientTop, int clientBottom, int leastBarTop, int leastOrderHeight) {
   const int limit = clientBottom - leastOrderHeight - clientTop - 5;
@@ -87,7 +87,7 @@ void CDlgMultiBarCode::DoDataExchange(CDataExchange* pDX) { CTabDialog::DoDataEx
 BOOL CDlgMultiBarCode::OnInitDialog() {
   CTabDialog::OnInitDialog();
   m_barRect.SetRectEmpty();
-  CRect gridRect = ChildRectOf(*this, IDC_BARCODE_GRID_FRAME);
+  CRect gridRect = ChildRect(*this, IDC_BARCODE_GRID_FRAME);
   gridRect.right -= 5;
   m_ticketGrid.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, gridRect, this, IDC_BARCODE_GRID);
   m_ticketGrid.SetOwner(this);
@@ -114,7 +114,7 @@ BOOL CDlgMultiBarCode::OnInitDialog() {
   RecountFooter();
   m_ticketGrid.ShowWindow(SW_SHOW);
 
-  CRect ordersRect = ChildRectOf(*this, IDC_BARCODE_ORDERS_FRAME);
+  CRect ordersRect = ChildRect(*this, IDC_BARCODE_ORDERS_FRAME);
   ordersRect.right -= 5;
   m_orderList = std::make_unique<CDlgBCGGrid>(nullptr);
   m_orderList->SetRowHeaderWidth(1);
@@ -183,7 +183,7 @@ void CDlgMultiBarCode::LayoutPanes() {
   GetClientRect(&client);
   const int orderHeight = std::max(client.bottom - m_nSplitPos - client.top - 5, m_leastOrderHeight);
   const int gridBottom = std::max(client.bottom - client.top - orderHeight - 5, m_leastBarTop);
-  CRect grid = ChildRectOf(*this, IDC_BARCODE_GRID);
+  CRect grid = ChildRect(*this, IDC_BARCODE_GRID);
   grid.left = client.left;
   grid.right = client.right - 5;
   grid.bottom = std::max(grid.top, gridBottom);

@@ -32,6 +32,8 @@ enum MultiBarCodeControl : UINT {
 
 inline constexpr char16_t kMultiBarCodeOrdersKey[] = u"XML_MultiBarCode_Weav";
 
+// The child's rectangle in its parent's client coordinates (empty without such a child).
+CRect ChildRect(const CWnd& parent, UINT id);
 // Where the split bar ends after a drag: not below the place that leaves the
 // order list its least height, not above the least bar position.
 int ClampSplitBar(int barTop, int clientTop, int clientBottom, int leastBarTop, int leastOrderHeight);

@@ -69,15 +69,6 @@ void RegisterPageTemplate() {
       {CDlgTabMultiNew::IDD, CString(), 430, 256, kChildDialogStyle, 0, u"MS Shell Dlg", 9, std::move(controls)});
 }
 
-CRect ChildRect(const CWnd& parent, UINT id) {
-  CRect rect;
-  if (CWnd* child = parent.GetDlgItem(static_cast<int>(id))) {
-    child->GetWindowRect(&rect);
-    parent.ScreenToClient(&rect);
-  }
-  return rect;
-}
-
 CString Text2(double value) {
   CString text;
   text.Format(u"%.2f", value);
