@@ -236,23 +236,9 @@ TEST_F(MultiScanE2eTest, RefusalsShowTheirTipSpeakTheirWordAndSaveNothing) {
   // Another workstation sent tickets[1]; a label of tickets[2] was sent.
   CDlgTabMultiNew* page = OpenAtMachine(50, order);
   ASSERT_NE(page, nullptr);
-  const auto saveOutside = [&](const CString& code, int pieces) {
-    CDBTransceiveRecordsData record;
-    record.cWeaveOrder = order;
-    record.nProcessID = page->ProcessId();
-    record.cProName = u"横机";
-    record.nRecordType = 0;
-    record.cUserID = u"zhangsan";
-    record.cBarCode = code;
-    record.nReceiptNum = pieces;
-    record.nSeZu = 1;
-    record.cChiMa = u"M";
-    CString message;
-    return record.RequestSave(message);
-  };
-  ASSERT_GT(saveOutside(tickets[1].cBarCode, tickets[1].nQuantity), 0);
   const CString label = tickets[2].cBarCode + u"-01";
-  ASSERT_GT(saveOutside(label, 1), 0);
+  SaveAtMachine(order, 0, u"M", tickets[1].nQuantity, tickets[1].cBarCode);
+  SaveAtMachine(order, 0, u"M", 1, label);
   const struct {
     const char* name;
     CString code;
@@ -334,18 +320,7 @@ TEST_F(MultiScanE2eTest, AReScanReplacesItsRecordAndADeleteUndoesEveryCount) {
   const CString order = u"SF01";
   const auto tickets = Tickets(order);
   // tickets[2] was sent from another workstation before the page opened.
-  CDBTransceiveRecordsData outside;
-  outside.cWeaveOrder = order;
-  CDBProcessList processes;
-  processes.RequestList(0);
-  ASSERT_NE(processes.FindByName(u"横机"), nullptr);
-  outside.nProcessID = processes.FindByName(u"横机")->ID;
-  outside.cProName = u"横机";
-  outside.nRecordType = 0;
-  outside.cBarCode = tickets[2].cBarCode;
-  outside.nReceiptNum = tickets[2].nQuantity;
-  CString message;
-  ASSERT_GT(outside.RequestSave(message), 0);
+  SaveAtMachine(order, 0, u"S", tickets[2].nQuantity, tickets[2].cBarCode);
   CDlgTabMultiNew* page = OpenAtMachine(50, order);
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(page->OrderSent(), tickets[2].nQuantity);
