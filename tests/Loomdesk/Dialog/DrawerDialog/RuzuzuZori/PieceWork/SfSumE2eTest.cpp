@@ -13,10 +13,12 @@
 #include "FileHelpers.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
+#include "IniFile.h"
 #include "OrderViewE2eFixture.h"
 #include "RuzuzuZoriPages.h"
 #include "Screenshot.h"
 #include "StandardResult.h"
+#include "TempFolder.h"
 #include "WaitUntil.h"
 
 namespace {
@@ -171,6 +173,55 @@ TEST_F(SfSumE2eTest, TheServiceSortsPagesAndRefusesAPageBelowOne) {
     auto refused = ask(u"/order/trans/get/stastic/data", SfSumRequestBody(query, paging));
     EXPECT_FALSE(refused && refused->IsSuccess());
   }
+}
+
+// Printing: the print bridge writes each job to its journal, with the data set's tables.
+TEST_F(SfSumE2eTest, ThreeCheckedRowsPrintThreeDetailsAndTheFactory) {
+  TempFolder print;
+  const char* binary = std::getenv("LOOMDESK_BINARY_DIR");
+  const std::filesystem::path build(binary ? binary : ".");
+  ::setenv("XDG_CONFIG_HOME", print.Disk("config").c_str(), 1);
+  print.Write("Loomreport.ini", "[PdfPrinters]\nPDF打印机=" + print.Disk("out").string() +
+                                    "\n[Journal]\nFile=" + print.Disk("journal.txt").string() + "\n");
+  ::setenv("LOOMREPORT_SETTINGS", print.Disk("Loomreport.ini").c_str(), 1);
+  const auto program = build / "Loomdesk";
+  const std::string command = "'" + (program / "RegAsm").string() + "' '" + (program / "Loomreport.dll").string() +
+                              "' '/tlb:" + (program / "Loomreport.tlb").string() + "' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const CString folder = CDlgWeightReceiveSFSum::TemplateFolder();
+  ASSERT_TRUE(DeleteFolderTree(folder));
+  ASSERT_TRUE(CreateDirectoryTree(folder));
+  std::filesystem::copy_file(build / "data" / "运行库" / "订单模块" / "Rpts" / "牌仔管理" / "牌仔.repx",
+                             DiskPath(folder + u"统计.repx"));
+  WriteIniValue(u"Printer", u"统计.repx", u"PDF打印机", folder + u"PrinterInfo.ini");
+  SendOrders(u"SQ", 1, 6);
+
+  CDlgWeightReceiveSFSum popup(nullptr);
+  ASSERT_TRUE(popup.Create(CDlgWeightReceiveSFSum::IDD, m_frame.get()));
+  CDlgBCGGrid* grid = popup.GridPanel();
+  tag_GridCtrl_TableAtrri attr;
+  grid->GetTableAttrFromGrid(attr);
+  attr.isMultiRowSelect = 1;
+  grid->SetTableAttrEx(attr, 2);
+  popup.QueryPage(1);
+  ASSERT_GE(grid->GetGrid()->GetRowCount(), 3);
+  grid->CheckAllRows(FALSE, FALSE);
+  std::vector<int> checked{0, 1, 2};
+  grid->SetCheckedRows(checked, TRUE);
+  popup.PrintStatistics(FALSE);
+  std::ifstream in(print.Disk("journal.txt"));
+  std::vector<std::string> tables;
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+      fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
+    if (fields.size() >= 8) tables.push_back(fields[3]);
+  }
+  EXPECT_EQ(tables, std::vector<std::string>{"明细:3 本厂信息:1"});
+  popup.DestroyWindow();
+  DeleteFolderTree(folder);
 }
 
 }  // namespace
