@@ -623,6 +623,23 @@ BOOL CLoomdeskApp::ShowProductDetailsWindow(BOOL show) {
   return TRUE;
 }
 
+BOOL CLoomdeskApp::ShowStatisticsPopup(BOOL show) {
+  if (!m_pStatistics || !m_pStatistics->GetSafeHwnd()) {
+    if (!show) return TRUE;
+    if (!m_statisticsMaker) {
+      LOG(INFO) << "send/receive statistics: the pop-up's page area is not registered";
+      return FALSE;
+    }
+    m_pStatistics = m_statisticsMaker(AfxGetMainWnd());
+    if (!m_pStatistics || !m_pStatistics->GetSafeHwnd()) {
+      m_pStatistics.reset();
+      return FALSE;
+    }
+  }
+  m_pStatistics->ShowWindow(show ? SW_SHOW : SW_HIDE);
+  return TRUE;
+}
+
 void CLoomdeskApp::SetProductDetailsOrder(const CString& order) {
   if (m_pProductDetails && m_pProductDetails->GetSafeHwnd() && m_productDetailsMaker.setOrder)
     m_productDetailsMaker.setOrder(*m_pProductDetails, order);

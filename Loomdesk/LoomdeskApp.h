@@ -214,6 +214,15 @@ class CLoomdeskApp {
   void SetProductDetailsOrder(const CString& order);
   // The window object (its window goes with the main window's).
   CWnd* GetProductDetailsWindow() const { return m_pProductDetails.get(); }
+  // ---- the send/receive statistics pop-up (未收回统计) ----
+  // How its page area makes the pop-up (a modeless window of the parent; null when it could
+  // not be created).
+  using StatisticsPopupMaker = std::function<std::unique_ptr<CWnd>(CWnd* parent)>;
+  void SetStatisticsPopupMaker(StatisticsPopupMaker maker) { m_statisticsMaker = std::move(maker); }
+  // One pop-up for the whole run: made with the main window as parent on the first show, then
+  // shown or hidden; FALSE when no maker is registered or it could not be made.
+  BOOL ShowStatisticsPopup(BOOL show);
+  CWnd* GetStatisticsPopup() const { return m_pStatistics.get(); }
   // ---- the auto-text store ----
   // The remembered texts of the inputs, for the whole run.
   CUserTextList& GetUserTexts() { return *m_userTexts; }
@@ -230,6 +239,8 @@ class CLoomdeskApp {
   CString m_strMaterialOrder;
   ProductDetailsWindowMaker m_productDetailsMaker;
   std::unique_ptr<CWnd> m_pProductDetails;
+  StatisticsPopupMaker m_statisticsMaker;
+  std::unique_ptr<CWnd> m_pStatistics;
   std::unique_ptr<CUserTextList> m_userTexts;
   bool m_bUserTextsLoaded = false;
 

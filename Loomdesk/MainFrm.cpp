@@ -489,7 +489,10 @@ void CMainFrame::OnToggleMaterialWindow() {
   const BOOL show = CheckBox(IDC_MATERIAL).GetCheck() == BST_CHECKED;
   if (!theApp().ShowMaterialWindow(show)) BoxNotOpenYet(IDC_MATERIAL);
 }
-void CMainFrame::OnToggleSendReceiveSum() { BoxNotOpenYet(IDC_SEND_RECEIVE_SUM); }
+void CMainFrame::OnToggleSendReceiveSum() {
+  const BOOL show = CheckBox(IDC_SEND_RECEIVE_SUM).GetCheck() == BST_CHECKED;
+  if (!theApp().ShowStatisticsPopup(show) && show) BoxNotOpenYet(IDC_SEND_RECEIVE_SUM);
+}
 void CMainFrame::OnToggleScheduleDetails() {
   const BOOL show = CheckBox(IDC_SCHEDULE).GetCheck() == BST_CHECKED;
   if (!theApp().ShowProductDetailsWindow(show) && show) BoxNotOpenYet(IDC_SCHEDULE);
@@ -526,7 +529,8 @@ LRESULT CMainFrame::OnScheduleDetailsClosed(WPARAM, LPARAM) {
   return 0;
 }
 LRESULT CMainFrame::OnSendReceiveSumClosed(WPARAM, LPARAM) {
-  ClosePane(IDC_SEND_RECEIVE_SUM, "the send/receive statistics window");
+  CheckBox(IDC_SEND_RECEIVE_SUM).SendMessage(BM_SETCHECK, BST_UNCHECKED);
+  theApp().ShowStatisticsPopup(FALSE);
   return 0;
 }
 

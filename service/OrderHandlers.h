@@ -112,6 +112,10 @@ long long ReceivedAtLastProcess(Stores& stores, const Row& order, long long grou
 // The seed's records of an order: [process, type, colour group, size, pieces, worker] each.
 void SeedTransRecords(Stores& stores, const Row& order, const rapidjson::Value& records);
 void RegisterTransHandlers(CustomHandlers& handlers);
+// The test route of the scanning pages: orders of n tickets, their labels and their sends.
+void RegisterScanTestHandlers(CustomHandlers& handlers);
+// 未收回统计: the records per process, order, worker, colours and size, sent, received and still out.
+void RegisterTransStatisticsHandlers(CustomHandlers& handlers);
 
 // Garment labels: one per piece of a new ticket, dropped with the order's tickets; the ticket
 // code of a label code (empty when none).

@@ -279,10 +279,26 @@ Reply TicketOne(Context& c) {
   Stores stores = StoresOf(c);
   const std::string code = ParamText(c, c.Param("cBarCode") ? "cBarCode" : "code");
   auto ticket = TicketByCode(stores, code);
+  // A label's code answers its ticket, marked with the label's code and reprint flag.
+  std::optional<Row> label;
+  if (!ticket && !code.empty()) {
+    auto labels = stores.Rows("label", {{"cProductCode", code}});
+    if (!labels.empty()) {
+      label = std::move(labels.front());
+      ticket = TicketByCode(stores, label->Text("cBarCode"));
+    }
+  }
   if (!ticket) return MakeSuccess();
   rapidjson::Document out;
   rapidjson::Value value = ClientTicket(*ticket, out.GetAllocator());
   out.CopyFrom(value, out.GetAllocator());
+  if (label) {
+    auto& alloc = out.GetAllocator();
+    out.RemoveMember("cProductCode");
+    out.AddMember("cProductCode", rapidjson::Value(label->Text("cProductCode").c_str(), alloc), alloc);
+    out.RemoveMember("bd");
+    out.AddMember("bd", static_cast<int64_t>(label->Int("bd")), alloc);
+  }
   return MakeSuccess(&out);
 }
 

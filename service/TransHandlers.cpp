@@ -121,6 +121,14 @@ void StockIn(Stores& stores, const Row& order, const rapidjson::Value& record) {
   StoreRecord(stores.Of("fg_stock"), line, stores.Factory(), rows.empty() ? 0 : rows.front().id);
 }
 
+// "工序收发条码重复行为": 0 lets a re-scan replace its record; any other value (or none) refuses it.
+bool RefusesRepeatedCodes(Stores& stores) {
+  const auto rows = stores.Rows("global_setting", {{"myName", "工序收发条码重复行为"}});
+  if (rows.empty()) return true;
+  const std::string value = Trim(rows.front().Text("myValue"));
+  return std::atoi(value.c_str()) != 0;
+}
+
 Reply TransSave(Context& c) {
   const auto& body = c.Json();
   if (!body.IsObject()) throw RequestError("请求体必须是 JSON 对象");
@@ -141,6 +149,13 @@ Reply TransSave(Context& c) {
   auto type = doc.FindMember("nRecordType");
   const long long recordType = type != doc.MemberEnd() && type->value.IsInt64() ? type->value.GetInt64() : -1;
   if (recordType != 0 && recordType != 1) throw RequestError("nRecordType 应为 0(发出) 或 1(收回)");
+  // While the factory refuses repeats, a code has one record at a process and of a type: two
+  // workstations cannot count a ticket twice.
+  const std::string code = textOf("cBarCode");
+  if (!code.empty() && RefusesRepeatedCodes(stores) &&
+      !RecordsWhere(stores, {{"cBarCode", code}, {"nProcessID", IntText(processId)}, {"nRecordType", IntText(recordType)}})
+           .empty())
+    throw RequestError("该牌仔已收发，禁止重复收发！", kCodeRefused);
   doc.RemoveMember("ID");
   doc.AddMember("nOrderId", static_cast<int64_t>(order->id), alloc);
   doc.AddMember("cMaker", rapidjson::Value(c.session ? c.session->loginId.c_str() : "", alloc), alloc);
@@ -150,7 +165,6 @@ Reply TransSave(Context& c) {
   }
   const long long id = StoreRecord(stores.Of(kTrans), doc, c.factory, 0);
   // A ticket with records is in use: it is no longer regenerated or merged.
-  const std::string code = textOf("cBarCode");
   if (!code.empty())
     for (const auto& ticket : stores.Rows("barcode", {{"cBarCode", code}})) {
       rapidjson::Document change(rapidjson::kObjectType);
@@ -673,6 +687,8 @@ void SeedTransRecords(Stores& stores, const Row& order, const rapidjson::Value& 
 
 void RegisterTransHandlers(CustomHandlers& handlers) {
   handlers["transSave"] = {TransSave, true};
+  RegisterScanTestHandlers(handlers);
+  RegisterTransStatisticsHandlers(handlers);
   handlers["transChangePrice"] = {TransChangePrice, true};
   handlers["transChangeWeight"] = {TransChangeWeight, true};
   handlers["transChangeUser"] = {TransChangeUser, true};

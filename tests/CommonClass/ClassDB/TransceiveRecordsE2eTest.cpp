@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DBBarCodeRd.h"
+#include "DBGlobalSet.h"
 #include "DBListBody.h"
 #include "DBProcess.h"
 #include "DBProductInfo.h"
@@ -127,6 +128,8 @@ TEST_F(TransceiveRecordsE2e, RecordsSavedCorrectedForTwoIdsAndDeleted) {
 TEST_F(TransceiveRecordsE2e, DuplicatesCleanedAndCountsPerTicketGroupSizeAndProcess) {
   const CString code = TicketOfSizeL(1);
   ASSERT_FALSE(code.IsEmpty());
+  // Repeated records of a code are stored only while re-scans replace.
+  ASSERT_TRUE(CDBGlobalSetData::RequestUpdate(u"工序收发条码重复行为", CString(Server().FactoryCode()), u"0", u""));
   const long long pressing = ProcessId(u"整烫");
   for (int pieces : {10, 10, 10}) {
     auto record = Record(u"整烫", 0, pieces, code);
@@ -153,6 +156,7 @@ TEST_F(TransceiveRecordsE2e, DuplicatesCleanedAndCountsPerTicketGroupSizeAndProc
   // Ticket state: what came back at the process before the current one (none at 套口 for it).
   EXPECT_EQ(CDBTransceiveRecordsData::RequestBarCodeTransState(code, static_cast<int>(ProcessId(u"套口"))), 0);
   EXPECT_EQ(CDBTransceiveRecordsData::RequestBarCodeTransState(code, static_cast<int>(ProcessId(u"横机"))), 10);
+  ASSERT_TRUE(CDBGlobalSetData::RequestUpdate(u"工序收发条码重复行为", CString(Server().FactoryCode()), u"1", u""));
 }
 
 TEST_F(TransceiveRecordsE2e, InfoForTransCarriesTheRecordedCounts) {

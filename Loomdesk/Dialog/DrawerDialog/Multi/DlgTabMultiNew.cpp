@@ -17,6 +17,7 @@
 #include "DBTransceiveRecords.h"
 #include "DBUserBindProcess.h"
 #include "DialogTemplate.h"
+#include "DlgWeightWarningSet.h"
 #include "FrameWnd.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "HttpHelpers.h"
@@ -68,15 +69,6 @@ void RegisterPageTemplate() {
       {CDlgTabMultiNew::IDD, CString(), 430, 256, kChildDialogStyle, 0, u"MS Shell Dlg", 9, std::move(controls)});
 }
 
-CRect ChildRect(const CWnd& parent, UINT id) {
-  CRect rect;
-  if (CWnd* child = parent.GetDlgItem(static_cast<int>(id))) {
-    child->GetWindowRect(&rect);
-    parent.ScreenToClient(&rect);
-  }
-  return rect;
-}
-
 CString Text2(double value) {
   CString text;
   text.Format(u"%.2f", value);
@@ -102,6 +94,7 @@ BEGIN_MESSAGE_MAP(CDlgTabMultiNew, CTabDialog)
   ON_BN_CLICKED(IDC_MULTI_DETAILS, &CDlgTabMultiNew::OnSendReceiveDetails)
   ON_REGISTERED_MESSAGE(BCGM_GRID_ITEM_CHANGED, &CDlgTabMultiNew::OnInputGridItemChanged)
   ON_MESSAGE(UM_GRID_ITEM_CHANGED, &CDlgTabMultiNew::OnGridPanelItemChanged)
+  ON_MESSAGE(UM_GRID_SEL_CHANGED, &CDlgTabMultiNew::OnCountGridSelChanged)
   ON_REGISTERED_MESSAGE(UM_STAFF_SELECTED, &CDlgTabMultiNew::OnStaffPickerAction)
   ON_REGISTERED_MESSAGE(BCGM_GRID_ITEM_BEGININPLACEEDIT, &CDlgTabMultiNew::OnInputGridBeginEdit)
   ON_MESSAGE(UM_INPUT_FIELD_COMMITTED, &CDlgTabMultiNew::OnInputFieldCommitted)
@@ -132,6 +125,7 @@ void CDlgTabMultiNew::LogLater(const char* what) {
 }
 
 void CDlgTabMultiNew::Speak(const CString& text) {
+  m_spoken.push_back(text);
   // Spoken only while the sound switch is on; the speech layer is not in this program yet.
   if (!theApp().m_sysSet.sys_AudioTip) return;
   LogLater("SpeakText");
@@ -282,6 +276,11 @@ void CDlgTabMultiNew::LayoutPage(BOOL moveInputGrid) {
   GetDlgItem(IDC_MULTI_STATUS)->MoveWindow(&m_layout.statusLine);
   m_colorSizeGrid->MoveWindow(&m_layout.countGrid);
   m_colorSizeGrid->ShowWindow(m_layout.countGridShown ? SW_SHOW : SW_HIDE);
+  // The embedded ticket list takes the count grid's place while that is hidden.
+  if (m_barCodeEmbedded.GetSafeHwnd()) {
+    m_barCodeEmbedded.MoveWindow(&m_layout.countGrid);
+    m_barCodeEmbedded.ShowWindow(m_layout.countGridShown ? SW_HIDE : SW_SHOW);
+  }
   for (int i = 0; i < kYarnLabelCount; ++i) {
     if (m_layout.yarnLabelShown[static_cast<size_t>(i)]) m_yarnLabels[i].MoveWindow(&m_layout.yarnLabels[i]);
     m_yarnLabels[i].ShowWindow(m_layout.yarnLabelShown[static_cast<size_t>(i)] ? SW_SHOW : SW_HIDE);
@@ -311,25 +310,28 @@ void CDlgTabMultiNew::UpdateStatusLine(BOOL withCell) {
 }
 
 BOOL CDlgTabMultiNew::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) LogLater("scan key collection");
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
+    // Enter in a cell being edited belongs to that cell.
+    const BOOL editing = (m_inputGrid.GetSafeHwnd() && m_inputGrid.IsInPlaceEditing()) ||
+                         (m_colorSizeGrid && m_colorSizeGrid->GetSafeHwnd() && m_colorSizeGrid->IsInPlaceEditing()) ||
+                         (m_yarnGrid && m_yarnGrid->GetSafeHwnd() && m_yarnGrid->IsInPlaceEditing());
+    if (!editing) CollectKey(VK_RETURN);
+  }
   return CTabDialog::PreTranslateMessage(pMsg);
 }
 
-void CDlgTabMultiNew::OnScanText(const CString& text) {
-  static_cast<void>(text);
-  LogLater("HandleScanCode");
-}
-
 void CDlgTabMultiNew::OnDestroy() {
-  LogLater("split position of the ticket list");
+  if (m_barCodeDlg.GetSafeHwnd()) m_settings.m_nBarTopPixels = m_barCodeDlg.m_nSplitPos;
   SaveSettings();
+  if (m_barCodeFrame.GetSafeHwnd()) m_barCodeFrame.DestroyWindow();
+  if (m_barCodeEmbedded.GetSafeHwnd()) m_barCodeEmbedded.DestroyWindow();
   CTabDialog::OnDestroy();
 }
 
-void CDlgTabMultiNew::OnPopupAsPackage() { LogLater("ticket list check boxes"); }
-void CDlgTabMultiNew::OnPopupScanWeight() { LogLater("weigh after scan"); }
-void CDlgTabMultiNew::OnPopupShowCurRecord() { LogLater("ticket list check boxes"); }
-void CDlgTabMultiNew::OnPopupPrintProduct() { LogLater("ticket list check boxes"); }
+void CDlgTabMultiNew::OnPopupAsPackage() { m_settings.m_bAsPackage = ActiveTicketList().AsPackage(); }
+void CDlgTabMultiNew::OnPopupScanWeight() { m_settings.m_bScanWeight = ActiveTicketList().ScanWeight(); }
+void CDlgTabMultiNew::OnPopupShowCurRecord() { m_settings.m_bShowCurRecord = ActiveTicketList().ShowCurRecord(); }
+void CDlgTabMultiNew::OnPopupPrintProduct() { m_settings.m_bPrintProduct = ActiveTicketList().PrintProduct(); }
 void CDlgTabMultiNew::OnInputUnsent() { LogLater("输入未发出"); }
 void CDlgTabMultiNew::OnSave() { LogLater("保存"); }
 void CDlgTabMultiNew::OnPrint() { LogLater("printing"); }
@@ -338,13 +340,20 @@ void CDlgTabMultiNew::OnToggleBarCodeRecord() {
   auto* check = static_cast<CButton*>(GetDlgItem(IDC_MULTI_BARCODE_RECORD));
   m_settings.m_bShowBarCode = check && check->GetCheck() == BST_CHECKED;
   m_settings.m_bScanWeight = m_settings.m_bInputWeight;
-  LogLater("ticket list frame");
+  if (m_barCodeFrame.GetSafeHwnd()) m_barCodeFrame.ShowWindow(m_settings.m_bShowBarCode ? SW_SHOW : SW_HIDE);
   if (m_settings.m_bShowBarCode) LogLater("AutoSwitchKeyboardLayout");
   LayoutPage(FALSE);
 }
 
 void CDlgTabMultiNew::OnMoreSettings() {
-  if (m_moreButton.ShowMenu() != 0) LogLater("more-settings commands");
+  const UINT command = m_moreButton.ShowMenu();
+  if (command == ID_MULTI_WEIGHT_WARNING) {
+    // The factory's settings, saved by the dialog; the page reads them again.
+    CDlgWeightWarningSet dialog(this);
+    if (dialog.DoModal() == IDOK) CMultiDatasIns::GetInstance()->ReloadWeightWarning();
+  } else if (command != 0) {
+    LogLater("more-settings commands");
+  }
 }
 
 void CDlgTabMultiNew::OnSendReceiveDetails() {
@@ -503,7 +512,7 @@ void CDlgTabMultiNew::LoadOrderIntoPage(BOOL fromOtherOrder) {
   const bool hasKept = fromOtherOrder && kept != orderInputs.end();
   if (hasKept) currentTickets = kept->second.tickets;
   RefreshOrderGrids(m_orderRd.fPerWeight, fromOtherOrder);
-  LogLater("ticket list ShowOrder");
+  ActiveTicketList().ShowOrder(m_currentOrder, orderInputs, scanList, scanTotals, m_orderRd);
   m_scanPieceCount = 0;
   m_pieceWorkAssignees.clear();
   if (m_bPieceWorkProcess) m_pieceWorkAssignees = m_orderData->assignList;
@@ -776,7 +785,7 @@ void CDlgTabMultiNew::InitGridsAndPanels() {
   m_yarnGrid->ShowWindow(SW_HIDE);
   if (CWnd* placeholder = GetDlgItem(IDC_MULTI_COUNT_FRAME)) placeholder->ShowWindow(SW_HIDE);
 
-  LogLater("ticket lists");
+  CreateTicketLists();
   const CRect input = ChildRect(*this, IDC_MULTI_INPUT_FRAME);
   m_inputGrid.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, input, this, IDC_MULTI_INPUT_GRID);
   m_inputGrid.SetOwner(this);

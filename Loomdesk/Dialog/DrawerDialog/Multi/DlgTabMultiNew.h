@@ -16,9 +16,13 @@
 #include "ColorControls.h"
 #include "DBGridFieldSet.h"
 #include "DBPersonInfo.h"
+#include "DBBarCodeRd.h"
 #include "DBProcess.h"
+#include "DBTransceiveRecords.h"
 #include "DBWeavingOrderAllData.h"
 #include "DlgBCGGrid.h"
+#include "DlgComFrameDoModal.h"
+#include "DlgMultiBarCode.h"
 #include "Menu.h"
 #include "MultiCountGrid.h"
 #include "MultiForChild.h"
@@ -63,6 +67,8 @@ inline constexpr int kMultiRecvFieldTable = 21;
 // The two panels stacked in the placeholder: each half its height (the fraction
 // dropped) less 3, the lower one 3 below the half.
 std::pair<CRect, CRect> SplitPanelArea(const CRect& placeholder);
+// A weight as it is spoken: "%.2f" without trailing zeros and point, then 公斤.
+CString SpokenWeight(double weight);
 // Whether the user may add and manage staff from the worker pop-up.
 BOOL MayManageStaffFromPopup(const CDBPersonInfoData& user);
 
@@ -165,6 +171,36 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   // The operations not built yet, each named once in the log.
   const std::set<std::string>& LoggedLater() const { return m_loggedLater; }
 
+  // ---- scanning ----
+  // TRUE when the ticket or label was checked, weighed, saved and entered.
+  BOOL HandleScanCode(const CString& code);
+  // The limits of the order, the previous process and the pieces sent, then the save.
+  BOOL SaveScannedTicket(ScanRecord& rec);
+  // Removes one entered ticket: its saved record first; nothing changes when that fails.
+  BOOL DeleteTicket(const CString& code);
+  void PrepareTicketList(CDlgMultiBarCode& list, BOOL create, CWnd* parent);
+  static void FillTransceiveRecord(const CDBWeavingOrderRdForMulti& header, const ColourRowInput& colourRow,
+                                   const ScanRecord& rec, int mode, const CDBProcessData& process,
+                                   const CString& workerId, BOOL inputWeight, CDBTransceiveRecordsData& record);
+  // The list scans go to: the framed one while the count grid shows, else the embedded one.
+  CDlgMultiBarCode& ActiveTicketList() {
+    return m_settings.m_bShowCountGrid ? m_barCodeDlg : m_barCodeEmbedded;
+  }
+  CDlgMultiBarCode& FramedTicketList() { return m_barCodeDlg; }
+  CDlgMultiBarCode& EmbeddedTicketList() { return m_barCodeEmbedded; }
+  CDlgComFrameDoModal& TicketListFrame() { return m_barCodeFrame; }
+  int OrderSent() const { return m_orderSent; }
+  int OrderReceived() const { return m_orderReceived; }
+  int ScanPieceCount() const { return m_scanPieceCount; }
+  const CString& LastScanText() const { return m_lastScanText; }
+  // The counts of the remembered count-grid cell: the order's pieces and, with fetch, those
+  // sent and received at the process.
+  void RefreshCellCounts(BOOL showCell, BOOL fetch);
+  const MultiStatusValues& StatusCell() const { return m_statusCell; }
+  BOOL StatusShowsCell() const { return m_bStatusShowCell; }
+  // Words the page would speak, newest last (no speech layer yet).
+  const std::vector<CString>& SpokenWords() const { return m_spoken; }
+
  protected:
   DECLARE_MESSAGE_MAP()
   void DoDataExchange(CDataExchange* pDX) override;
@@ -191,6 +227,7 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   afx_msg LRESULT OnInputFieldCommitted(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnQueryCloseTab(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnOpenParam(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnCountGridSelChanged(WPARAM wParam, LPARAM lParam);
 
  private:
   void InitGridsAndPanels();
@@ -211,6 +248,16 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   // A step of a later part of the page: one log line the first time.
   void LogLater(const char* what);
   void Speak(const CString& text);
+  // A refusal of a scan: the red tip and the spoken word; FALSE.
+  BOOL RefuseScan(const CString& tip, const CString& word);
+  void SpeakIfSound(const CString& text);
+  // The weight of a scanned ticket; nullopt when the scan ends.
+  std::optional<double> WeighTicket(double start);
+  // The assignee step of a scan; FALSE ends it.
+  BOOL TakeAssignee(const CDBBarCodeRdData& ticket);
+  void CreateTicketLists();
+  void OnTicketListClosed();
+  void PushTicketData();
   void Tip(const CString& text) const;
 
   int m_nMode;
@@ -262,4 +309,11 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   std::vector<std::pair<int, CString>> m_missingSizeCells;  // row, field
   GridTableMap m_yarnRows;
   PlannedPiecesCache m_planned{&PlannedPiecesCache::FetchFromService};
+  CDlgMultiBarCode m_barCodeDlg;
+  CDlgMultiBarCode m_barCodeEmbedded;
+  CDlgComFrameDoModal m_barCodeFrame;
+  CString m_lastScanText;
+  std::vector<CString> m_spoken;
+  int m_curCellGroup = 0;
+  CString m_curCellSize;
 };

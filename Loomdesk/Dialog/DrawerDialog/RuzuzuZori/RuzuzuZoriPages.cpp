@@ -4,6 +4,7 @@
 #include "DlgMaterialAndWeight.h"
 #include "DlgTabBarCodeMgn.h"
 #include "DlgWeaveOrderNew.h"
+#include "DlgWeightReceiveSFSum.h"
 #include "DlgWeavingOrderSearch.h"
 #include "FunctionPageCache.h"
 #include "LoomdeskApp.h"
@@ -25,4 +26,10 @@ void RegisterRuzuzuZoriPages() {
          if (auto* details = dynamic_cast<CDlgFZDProductDetails*>(&window)) details->SetWeaveOrder(order);
        }});
   RegisterPage<CDlgWeaveOrderNew>(u"CDlgWeaveOrderNew");
+  // The send/receive statistics pop-up the main frame's box 未收回统计 shows.
+  theApp().SetStatisticsPopupMaker([](CWnd* parent) -> std::unique_ptr<CWnd> {
+    auto popup = std::make_unique<CDlgWeightReceiveSFSum>(nullptr);
+    if (!popup->Create(CDlgWeightReceiveSFSum::IDD, parent)) return nullptr;
+    return popup;
+  });
 }

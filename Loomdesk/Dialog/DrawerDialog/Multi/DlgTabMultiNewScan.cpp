@@ -1,0 +1,591 @@
+// Scanning on the multi-order page: the ticket lists, a scanned ticket or
+// label checked, weighed, saved and entered, and an entered ticket deleted.
+#include <glog/logging.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "AppHelpers.h"
+#include "DBGlobalSet.h"
+#include "DlgInputWeight.h"
+#include "DlgTabMultiNew.h"
+#include "HttpHelpers.h"
+#include "LoomdeskApp.h"
+#include "MainFrm.h"
+#include "MultiDatasIns.h"
+#include "UiHooks.h"
+#include "WeightUnits.h"
+
+namespace {
+
+constexpr double kWeightTooHeavy = 1000.0;
+
+BOOL Contains(const CString& text, const CString& part) { return !part.IsEmpty() && text.Find(part.GetString()) >= 0; }
+
+BOOL Asked() { return HttpLastReplyStatus().kind == HttpReplyKind::Success; }
+
+}  // namespace
+
+// "%.2f" without trailing zeros and point, followed by 公斤: 1.50 -> 1.5公斤, 2.00 -> 2公斤.
+CString SpokenWeight(double weight) {
+  CString text;
+  text.Format(u"%.2f", weight);
+  text.TrimRight(u'0');
+  text.TrimRight(u'.');
+  return text + u"公斤";
+}
+
+void CDlgTabMultiNew::SpeakIfSound(const CString& text) {
+  if (theApp().m_sysSet.sys_AudioTip) Speak(text);
+}
+
+BOOL CDlgTabMultiNew::RefuseScan(const CString& tip, const CString& word) {
+  Tip(tip);
+  if (!word.IsEmpty()) Speak(word);
+  return FALSE;
+}
+
+// ---- the ticket lists ----------------------------------------------------------------------------
+
+void CDlgTabMultiNew::OnTicketListClosed() {
+  m_settings.m_bShowBarCode = FALSE;
+  if (auto* check = static_cast<CButton*>(GetDlgItem(IDC_MULTI_BARCODE_RECORD))) check->SetCheck(BST_UNCHECKED);
+  if (m_settings.m_bShowCountGrid) GetDlgItem(IDC_MULTI_INPUT_UNSENT)->EnableWindow(TRUE);
+}
+
+void CDlgTabMultiNew::PrepareTicketList(CDlgMultiBarCode& list, BOOL create, CWnd* parent) {
+  if (!parent) parent = this;
+  m_settings.m_bScanWeight = m_settings.m_bInputWeight;
+  list.closeCallback = [this] { OnTicketListClosed(); };
+  list.m_nSplitPos = m_settings.m_nBarTopPixels;
+  if (create && parent) list.CreateTab(CDlgMultiBarCode::IDD, parent);
+  list.SetMode(m_nMode);
+  list.SetAsPackage(m_settings.m_bAsPackage, TRUE);
+  list.SetScanWeight(m_settings.m_bScanWeight, TRUE);
+  list.SetShowCurRecord(m_settings.m_bShowCurRecord, TRUE);
+  list.SetPrintProduct(m_settings.m_bPrintProduct, TRUE);
+  // Every scan goes through the page's one queue: a scan never enters the handler twice.
+  list.scanCallback = [this](const CString& text) { HandOverScan(text); };
+  list.deleteCallback = [this](const CString& code) { DeleteTicket(code); };
+  list.SetOwnerPage(this);
+}
+
+void CDlgTabMultiNew::CreateTicketLists() {
+  m_barCodeFrame.SetTitle(m_nMode == 0 ? u"条码扫描(发出)" : u"条码扫描(收回)");
+  m_barCodeFrame.m_fnOnClose = [this] { OnTicketListClosed(); };
+  PrepareTicketList(m_barCodeDlg, FALSE, nullptr);
+  m_barCodeFrame.SetChildDialog(&m_barCodeDlg, CDlgMultiBarCode::IDD);
+  m_barCodeFrame.Create(IDD_COM_FRAME, this);
+  m_barCodeFrame.CenterWindow();
+  // The frame made the list: its check boxes take the states now.
+  PrepareTicketList(m_barCodeDlg, FALSE, nullptr);
+  m_barCodeFrame.ShowWindow(m_settings.m_bShowBarCode ? SW_SHOW : SW_HIDE);
+  CClientDC dc(this);
+  const int least = MulDiv(140, dc.GetDeviceCaps(LOGPIXELSX), 96);
+  m_barCodeEmbedded.SetMinPaneHeights(least, least);
+  PrepareTicketList(m_barCodeEmbedded, TRUE, this);
+  m_barCodeEmbedded.ShowWindow(m_settings.m_bShowCountGrid ? SW_HIDE : SW_SHOW);
+  if (auto* check = static_cast<CButton*>(GetDlgItem(IDC_MULTI_BARCODE_RECORD)))
+    check->SetCheck(m_settings.m_bShowBarCode ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void CDlgTabMultiNew::PushTicketData() {
+  ActiveTicketList().SetData(scanList, scanTotals, currentTickets, orderInputs, m_orderRd);
+}
+
+// ---- scanning ------------------------------------------------------------------------------------
+
+std::optional<double> CDlgTabMultiNew::WeighTicket(double start) {
+  if (!m_settings.m_bScanWeight) return start;
+  CDlgInputWeight dialog(this);
+  dialog.m_fWeight = start;
+  // The frame's scale readings go to the pop-up while it is open, then back.
+  const HWND previous = theApp().m_hScaleReceiver;
+  if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->OpenScalePort();
+  dialog.m_fnOnShown = [&dialog] { theApp().m_hScaleReceiver = dialog.m_hWnd; };
+  const INT_PTR result = dialog.DoModal();
+  theApp().m_hScaleReceiver = previous;
+  if (result != IDOK) return start;
+  const double weight = dialog.GetWeight();
+  if (weight >= kWeightTooHeavy) {
+    SpeakIfSound(u"重量错误，请检查！");
+    ShowPromptBox(u"收发重量数额过大，请重新检查！");
+    return std::nullopt;
+  }
+  SpeakIfSound(SpokenWeight(weight));
+  return weight;
+}
+
+BOOL CDlgTabMultiNew::TakeAssignee(const CDBBarCodeRdData& ticket) {
+  const CDBProcessData* machine = theApp().m_processList.FindFirstWithFlag();
+  const CString machineProcess = machine ? machine->cName : CString();
+  if (ticket.cAssignName.IsEmpty() || ticket.cAssignName == m_inputGrid.GetInputValue(u"cUserID") ||
+      machineProcess.IsEmpty() || m_inputGrid.GetInputValue(u"cProName") != machineProcess)
+    return TRUE;
+  if (!m_settings.m_bAutoChangeAssignee) {
+    Speak(u"员工不一致");
+    // Yes takes the assignee (按指派), No keeps the worker shown (按当前).
+    if (ShowMessageBox(u"当前员工与指派人不符", u"提示", MB_YESNO) != IDYES) return TRUE;
+  }
+  const CDBPersonInfo_VData* staff = m_staffList.FindByUserName(ticket.cAssignName);
+  const auto& bound = staff ? staff->m_vecBindProcess : std::vector<CString>();
+  if (!staff || std::find(bound.begin(), bound.end(), machineProcess) == bound.end()) {
+    m_lastProcess.Empty();
+    m_inputGrid.SetInputValue(u"cProName", CString());
+    return RefuseScan(u"该条码的指派人未绑定上机工序！", u"收发失败！");
+  }
+  m_inputGrid.SetInputValue(u"cUserID", ticket.cAssignName);
+  m_workerName = ticket.cAssignName;
+  m_workerId = staff->cUserID;
+  return TRUE;
+}
+
+void CDlgTabMultiNew::OnScanText(const CString& text) { HandleScanCode(text); }
+
+BOOL CDlgTabMultiNew::HandleScanCode(const CString& scanText) {
+  const CMultiDatasIns& switches = *CMultiDatasIns::GetInstance();
+  const BOOL refuseDuplicates = switches.duplicateTicketMode != 0;
+  CString code = scanText;
+  code.MakeUpper();
+  if (m_lastProcess.IsEmpty() || m_process.cName.IsEmpty()) return RefuseScan(u"请选择工序！", u"工序错误");
+  if (m_workerId.IsEmpty()) return RefuseScan(u"请选择员工！", u"员工错误");
+  if (refuseDuplicates && currentTickets.count(code)) return RefuseScan(u"该条码已扫过！", u"重复扫描");
+  CDBBarCodeRdData ticket;
+  if (!ticket.RequestByCode(code) || ticket.cWeaveOrder.IsEmpty()) return RefuseScan(u"条码不存在！", u"条码不存在");
+  if (ticket.cWeaveOrder.CompareNoCase(m_currentOrder) != 0 && !SelectOrder(ticket.cWeaveOrder)) return FALSE;
+  recordedCodes.clear();
+  LoadTransCodes(recordedCodes, m_currentOrder, m_process.ID, m_nMode);
+  BOOL replace = FALSE;
+
+  ScanRecord rec;
+  const BOOL label = !ticket.cProductCode.IsEmpty();
+  if (!label) {
+    rec.code = ticket.cBarCode;
+    rec.pieces = ticket.nQuantity;
+    for (const auto& [recorded, unused] : recordedCodes) {
+      if (recorded == ticket.cBarCode) {
+        if (refuseDuplicates) return RefuseScan(u"该牌仔已收发，禁止重复收发！", u"错误牌崽已收发");
+        replace = TRUE;
+      } else if (Contains(recorded, ticket.cBarCode)) {
+        return RefuseScan(u"该牌仔的烟治已收发！", u"错误烟治已收发");
+      }
+    }
+    const CString previous = CDBGlobalSetList::GetShared()->GetValue(u"(扫码)前道工序未收回时", u"1");
+    if (_wtoi(previous) == 0 &&
+        CDBTransceiveRecordsData::RequestBarCodeTransState(ticket.cBarCode, static_cast<int>(m_process.ID)) == 0)
+      return RefuseScan(u"此条码上一道工序没有收回，禁止收发！", u"收发错误");
+  } else if (m_settings.m_bAsPackage) {
+    if (ticket.bd != 0) {
+      ShowTipPopup(u"补打烟治不支持按包收发", 2, 2);
+      Speak(u"收发错误");
+      return FALSE;
+    }
+    for (const auto& [recorded, unused] : recordedCodes) {
+      if (recorded == ticket.cProductCode) return RefuseScan(u"该烟治已收发，禁止按包收发！", u"错误烟治已收发");
+      if (recorded == ticket.cBarCode) {
+        if (refuseDuplicates) return RefuseScan(u"该烟治的牌仔已收发！", u"错误牌崽已收发");
+        replace = TRUE;
+      } else if (Contains(recorded, ticket.cBarCode)) {
+        return RefuseScan(u"该牌仔其他烟治已收发，禁止按包收发！", u"错误其他烟治已收发");
+      }
+    }
+    for (const auto& [entered, unused] : currentTickets) {
+      if (entered == ticket.cProductCode && refuseDuplicates)
+        return RefuseScan(u"该烟治已收发，禁止重复收发！", u"错误烟治已收发");
+      if (Contains(entered, ticket.cBarCode)) {
+        if (refuseDuplicates) return RefuseScan(u"该烟治的牌仔已收发，禁止重复收发！", u"错误牌仔已收发");
+        replace = TRUE;
+      }
+    }
+    rec.code = ticket.cBarCode;
+    rec.pieces = ticket.nQuantity;
+  } else {
+    const auto lookAt = [&](const auto& codes, BOOL ticketToo) -> std::optional<BOOL> {
+      for (const auto& [known, unused] : codes) {
+        if (ticketToo && known == ticket.cBarCode) return RefuseScan(u"该烟治的牌仔已收发！", u"错误牌崽已收发");
+        if (known == ticket.cProductCode) {
+          if (refuseDuplicates) return RefuseScan(u"该烟治已收发，禁止重复收发！", u"错误烟治已收发");
+          replace = TRUE;
+          break;
+        }
+      }
+      return std::nullopt;
+    };
+    if (auto refused = lookAt(recordedCodes, TRUE)) return FALSE;
+    if (auto refused = lookAt(currentTickets, FALSE)) return FALSE;
+    rec.code = ticket.cProductCode;
+    rec.pieces = 1;
+    rec.labelFlag = 1;
+  }
+  rec.nSeZu = ticket.nSeZu;
+  rec.cMainClrName = ticket.cMainClrName;
+  rec.cMatchClrName = ticket.cMatchClrName;
+  rec.cMainClrInfo = ticket.cMainClrInfo;
+  rec.cMatchClrInfo = ticket.cMatchClrInfo;
+  rec.cMainClrCylinder = ticket.cMainClrCylinder;
+  rec.cMatchClrCylinder = ticket.cMatchClrCylinder;
+  rec.cChiMa = ticket.cChiMa;
+
+  if (!TakeAssignee(ticket)) return FALSE;
+  const auto weight = WeighTicket(m_settings.m_bUseMachineWeight ? ticket.dSJGXWeight : 0.0);
+  if (!weight) return FALSE;
+  rec.weight = *weight;
+
+  // The earlier entry of a replaced ticket, taken out only once the new record is saved.
+  const auto earlier = currentTickets.find(rec.code);
+  const BOOL replacesEntry = replace && earlier != currentTickets.end();
+  const std::optional<ScanRecord> earlierEntry =
+      replacesEntry ? std::optional<ScanRecord>(earlier->second) : std::nullopt;
+  if (replacesEntry) {
+    // Its pieces leave the grid first, so the limits see the ticket once.
+    RemoveTicketFromCountGrid(*earlierEntry);
+  }
+  const auto putBack = [&] {
+    if (!earlierEntry) return;
+    double kept = earlierEntry->weight;
+    AddTicketToCountGrid(kept, *earlierEntry, FALSE, m_orderWeights.SumWeight(earlierEntry->nSeZu, earlierEntry->cChiMa, FALSE));
+    currentTickets[earlierEntry->code] = *earlierEntry;
+  };
+  double ticketWeight = rec.weight;
+  if (!AddTicketToCountGrid(ticketWeight, rec, m_settings.m_bScanWeight,
+                            m_orderWeights.SumWeight(rec.nSeZu, rec.cChiMa, FALSE))) {
+    putBack();
+    return FALSE;
+  }
+  rec.weight = ticketWeight;
+  m_lastScanText = scanText;
+  // Entered for the pre-save step, which keeps the current order's input.
+  currentTickets[rec.code] = rec;
+  if (!SaveScannedTicket(rec)) {
+    currentTickets.erase(rec.code);
+    RemoveTicketFromCountGrid(rec);
+    putBack();
+    SpeakIfSound(m_nMode == 0 ? u"发出失败" : u"收回失败");
+    return FALSE;
+  }
+  if (replace) {
+    // The new record stands; now the earlier one goes.
+    const BOOL removed = earlierEntry ? CDBTransceiveRecordsData::RequestDeleteByIds(
+                                            [&] {
+                                              CString id;
+                                              id.Format(u"%d", earlierEntry->savedRecordId);
+                                              return id;
+                                            }(),
+                                            m_workerId) > 0
+                                      : CDBTransceiveRecordsData::RequestDeleteDuplicateBarCode(rec.code, m_process.ID,
+                                                                                                m_nMode) > 0;
+    if (!removed) {
+      // Both would count: the new record is taken back and the earlier one kept.
+      CString id;
+      id.Format(u"%d", rec.savedRecordId);
+      CDBTransceiveRecordsData::RequestDeleteByIds(id, m_workerId);
+      currentTickets.erase(rec.code);
+      RemoveTicketFromCountGrid(rec);
+      putBack();
+      SpeakIfSound(u"收发失败");
+      return RefuseScan(u"重复扫描更新失败！", CString());
+    }
+    if (earlierEntry) {
+      ActiveTicketList().RemoveTicketRow(rec.code);
+      m_scanPieceCount -= earlierEntry->pieces;
+      OrderScanTotals& totals = scanTotals[m_currentOrder];
+      totals.InputPiece -= earlierEntry->pieces;
+      totals.nTotalWeight -= earlierEntry->weight;
+      scanList.erase(std::find(scanList.begin(), scanList.end(), std::make_pair(rec.code, m_currentOrder)));
+    }
+  }
+  currentTickets[rec.code] = rec;
+  if (!replace) (m_nMode == 0 ? m_orderSent : m_orderReceived) += rec.pieces;
+  m_scanPieceCount += rec.pieces;
+  CString count;
+  count.Format(u" %d ", m_scanPieceCount);
+  SpeakIfSound(count + u"件");
+
+  m_statusCell.colour = rec.cMainClrName;
+  m_statusCell.size = rec.cChiMa;
+  m_curCellSize = rec.cChiMa;
+  m_curCellOrder = m_currentOrder;
+  m_curCellGroup = rec.nSeZu;
+  m_bStatusShowCell = TRUE;
+  UpdateStatusLine(TRUE);
+
+  scanList.emplace_back(rec.code, m_currentOrder);
+  auto [totals, created] = scanTotals.try_emplace(m_currentOrder);
+  if (created) totals->second.nTotalQuantity = m_orderRd.nTotalQuantity;
+  totals->second.UnReceipt = m_orderSent - m_orderReceived;
+  totals->second.InputPiece += rec.pieces;
+  totals->second.nTotalWeight = RoundWeight(totals->second.nTotalWeight + rec.weight);
+
+  CDlgMultiBarCode& list = ActiveTicketList();
+  list.AddTicketRow(rec.code, rec.cMainClrName, rec.cMainClrInfo, rec.cChiMa, rec.pieces, rec.weight, TRUE);
+  PushTicketData();
+  UpdateTotals();
+  const int cell = list.CountPieces(m_currentOrder, rec.cMainClrName, rec.cMainClrInfo, rec.cChiMa);
+  (m_nMode == 0 ? m_statusCell.cellSent : m_statusCell.cellReceived) = cell;
+  UpdateStatusLine(m_bStatusShowCell);
+  if (list.GetSafeHwnd() && list.IsWindowVisible()) list.SetFocus();
+  return TRUE;
+}
+
+// ---- the save of one ticket ----------------------------------------------------------------------
+
+void CDlgTabMultiNew::FillTransceiveRecord(const CDBWeavingOrderRdForMulti& header, const ColourRowInput& colourRow,
+                                           const ScanRecord& rec, int mode, const CDBProcessData& process,
+                                           const CString& workerId, BOOL inputWeight,
+                                           CDBTransceiveRecordsData& record) {
+  record.cWeaveOrder = header.cWeaveOrder;
+  record.cUCode = header.cUCode;
+  record.cJihao = header.cPihao;
+  record.fWasteYarnWeight = header.fWasteYarnWeight;
+  record.fUnitGongJia = header.fWages;
+  CString* defines[] = {&record.cUserDefine1, &record.cUserDefine2, &record.cUserDefine3, &record.cUserDefine4,
+                        &record.cUserDefine5, &record.cUserDefine6, &record.cUserDefine7, &record.cUserDefine8,
+                        &record.cUserDefine9, &record.cUserDefine10};
+  for (int i = 0; i < 10; ++i) *defines[i] = header.cUserDefine[i];
+  record.cDeliveryDate = header.cDeliveryDate;
+  record.nRecordType = mode;
+  record.nProcessID = process.ID;
+  record.cProName = process.cName;
+  record.cUserID = workerId;
+  record.nSeZu = rec.nSeZu;
+  record.nReceiptNum = rec.pieces;
+  record.fReceiptWeight = rec.weight;
+  record.cBarCode = rec.code;
+  record.cChiMa = rec.cChiMa;
+  // The kept colour row; a ticket of a row the grid does not hold keeps its own colours.
+  const BOOL hasRow = colourRow.RowNo == rec.nSeZu && !colourRow.MainColor.IsEmpty();
+  record.cMainClrName = hasRow ? colourRow.MainColor : rec.cMainClrName;
+  record.cMainClrInfo = hasRow ? colourRow.MainColorInfo : rec.cMainClrInfo;
+  record.cMainClrCylinder = hasRow ? colourRow.MainColorNo : rec.cMainClrCylinder;
+  record.cMatchClrName = hasRow ? colourRow.MatchColor : rec.cMatchClrName;
+  record.cMatchClrInfo = hasRow ? colourRow.MatchColorInfo : rec.cMatchClrInfo;
+  record.cMatchClrCylinder = hasRow ? colourRow.MatchColorNo : rec.cMatchClrCylinder;
+  record.fUintWeight = inputWeight ? colourRow.fWeightSingle : header.fPerWeight;
+  record.cOperatype = rec.labelFlag ? u"按条码-烟治" : u"按条码";
+  record.nOperatype = rec.labelFlag;
+}
+
+BOOL CDlgTabMultiNew::SaveScannedTicket(ScanRecord& rec) {
+  const CString order = m_orderRd.cWeaveOrder;
+  const CString process = m_process.cName;
+  const CString modeWord = m_nMode == 0 ? u"发出" : u"收回";
+  const CMultiDatasIns& switches = *CMultiDatasIns::GetInstance();
+  const int prev = _wtoi(CDBGlobalSetList::GetShared()->GetValue(u"(扫码)前道工序未收回时", u"1"));
+  int sent = 0;
+  int received = 0;
+  // A count that could not be asked stops the scan: it would let the ticket past the limits.
+  if (!CDBTransceiveRecordsData::RequestSendOutPieces2(order, rec.nSeZu, rec.cChiMa, process, sent, received) ||
+      !Asked())
+    return FALSE;
+  const int done = m_nMode == 0 ? sent : received;
+  const CString match = rec.cMatchClrName.IsEmpty() ? CString(u"无") : rec.cMatchClrName;
+  CString label;
+  std::optional<int> limit;
+  if (m_settings.m_bIgnoreSize) {
+    limit = GetPlannedPieces(order, rec.nSeZu);
+    label.Format(u"[主:%s 配:%s]", rec.cMainClrName.GetString(), match.GetString());
+  } else {
+    int sizePieces = 0;
+    limit = GetPlannedPiecesOfSize(order, rec.nSeZu, rec.cChiMa, sizePieces);
+    label.Format(u"[主:%s 配:%s 码:%s 件数:%d]", rec.cMainClrName.GetString(), match.GetString(),
+                 rec.cChiMa.GetString(), sizePieces);
+  }
+  if (!limit) return FALSE;
+  const int after = rec.pieces + done;
+  if (after > *limit) {
+    CString text;
+    if (switches.allowOverOrderTotal == 0) {
+      text.Format(u"总件数:%d %s,%s(%d),当前(%d),将超出(%d),禁止操作！", *limit, label.GetString(), modeWord.GetString(),
+                  done, rec.pieces, after - *limit);
+      ShowPromptBox(text, MB_OK | MB_ICONSTOP);
+      return FALSE;
+    }
+    text.Format(u"总件数:%d %s,%s(%d),当前(%d),将超出(%d),是否继续？", *limit, label.GetString(), modeWord.GetString(),
+                done, rec.pieces, after - *limit);
+    if (ShowPromptBox(text, MB_YESNO) != IDYES) return FALSE;
+  }
+  const std::vector<CString> processes = m_inputGrid.GetInputOptions(u"cProName");
+  const BOOL checkPrevious = m_nMode == 0 || m_process.bSendReceive == 0;
+  if (checkPrevious && !processes.empty() && processes.front() != process) {
+    const int prevRecv = CDBTransceiveRecordsData::RequestPreProcessRecvNum(order, rec.nSeZu, rec.cChiMa, process);
+    if (!Asked()) return FALSE;
+    if (after > prevRecv && prev == 0) {
+      CString text;
+      text.Format(u"%s上道收回(%d),发出(%d),将超出(%d),禁止操作！", label.GetString(), prevRecv, after, after - prevRecv);
+      ShowPromptBox(text, MB_OK | MB_ICONSTOP);
+      return FALSE;
+    }
+  }
+  if (m_nMode == 1 && m_process.bSendReceive != 0 && rec.pieces + received > sent &&
+      (switches.receiveOverSentMode == 1 || switches.receiveOverSentMode == 2)) {
+    const int back = rec.pieces + received;
+    CString text;
+    if (switches.receiveOverSentMode == 2) {
+      text.Format(u"%s 发出(%d),收回(%d),超出(%d),禁止操作！", label.GetString(), sent, back, back - sent);
+      ShowPromptBox(text, MB_OK | MB_ICONSTOP);
+      return FALSE;
+    }
+    text.Format(u"%s 发出(%d),收回(%d),超出(%d),是否继续？", label.GetString(), sent, back, back - sent);
+    if (ShowPromptBox(text, MB_YESNO) != IDYES) return FALSE;
+  }
+  if (!CheckAndKeepCurrentOrder()) return FALSE;
+  const auto kept = orderInputs.find(order);
+  const OrderInputData& input = kept != orderInputs.end() ? kept->second : OrderInputData();
+  ColourRowInput colourRow;
+  if (kept != orderInputs.end())
+    if (auto row = input.rows.find(rec.nSeZu); row != input.rows.end()) colourRow = row->second;
+  CDBWeavingOrderRdForMulti header;
+  if (kept != orderInputs.end()) {
+    header.CopyForMulti(input.header);
+  } else {
+    header.CopyForMulti(m_orderRd);
+  }
+  CDBTransceiveRecordsData record;
+  FillTransceiveRecord(header, colourRow, rec, m_nMode, m_process, m_workerId, m_settings.m_bInputWeight, record);
+  CString message;
+  const int id = record.RequestSave(message);
+  if (id > 0) {
+    rec.savedRecordId = id;
+    return TRUE;
+  }
+  // A stopped service was reported by the request layer already.
+  if (HttpLastReplyStatus().kind == HttpReplyKind::Refused || !message.IsEmpty())
+    Tip(CString(u"条码提交错误！") + message);
+  return FALSE;
+}
+
+// ---- deleting an entered ticket ------------------------------------------------------------------
+
+BOOL CDlgTabMultiNew::DeleteTicket(const CString& code) {
+  const auto pair = std::find_if(scanList.begin(), scanList.end(), [&](const auto& p) { return p.first == code; });
+  if (pair == scanList.end()) return FALSE;
+  const CString order = pair->second;
+  const auto deleteSaved = [&](const ScanRecord& record) {
+    if (record.savedRecordId == -1 || record.savedRecordId == 0) return TRUE;
+    CString id;
+    id.Format(u"%d", record.savedRecordId);
+    if (CDBTransceiveRecordsData::RequestDeleteByIds(id, m_workerId) > 0) return TRUE;
+    Tip(u"条码删除失败！");
+    return FALSE;
+  };
+  const auto lowerTotals = [&](const ScanRecord& record) {
+    m_scanPieceCount -= record.pieces;
+    OrderScanTotals& totals = scanTotals[order];
+    totals.InputPiece -= record.pieces;
+    totals.UnReceipt -= record.pieces;
+    totals.nTotalWeight = RoundWeight(totals.nTotalWeight - record.weight) + 0.0;
+  };
+  CDlgMultiBarCode& list = ActiveTicketList();
+  if (order == m_currentOrder) {
+    const auto found = currentTickets.find(code);
+    if (found == currentTickets.end()) return FALSE;
+    const ScanRecord record = found->second;
+    if (!deleteSaved(record)) return FALSE;
+    RemoveTicketFromCountGrid(record);
+    lowerTotals(record);
+    list.RemoveTicketRow(code);
+    const int count = list.CountPieces(m_currentOrder, record.cMainClrName, record.cMainClrInfo, record.cChiMa);
+    if (m_nMode == 0) {
+      m_statusCell.cellSent = count;
+      m_orderSent -= record.pieces;
+    } else {
+      m_statusCell.cellReceived = count;
+      m_orderReceived -= record.pieces;
+    }
+    currentTickets.erase(code);
+  } else if (auto input = orderInputs.find(order); input != orderInputs.end()) {
+    const auto found = input->second.tickets.find(code);
+    if (found == input->second.tickets.end()) return FALSE;
+    const ScanRecord record = found->second;
+    if (!deleteSaved(record)) return FALSE;
+    BOOL amountFound = FALSE;
+    if (auto row = input->second.rows.find(record.nSeZu); row != input->second.rows.end()) {
+      auto& sizes = row->second.sizes;
+      if (auto amount = sizes.find(record.cChiMa); amount != sizes.end()) {
+        amountFound = TRUE;
+        std::vector<CString> keys = {record.cChiMa};
+        if (!record.cChiMa.IsEmpty()) keys.emplace_back();  // the row's all-sizes amount
+        for (const CString& key : keys) {
+          auto it = sizes.find(key);
+          if (it == sizes.end()) continue;
+          it->second.pieces -= record.pieces;
+          it->second.weight = RoundWeight(it->second.weight - record.weight) + 0.0;
+          if (it->second.pieces <= 0) sizes.erase(it);
+        }
+        if (sizes.empty()) input->second.rows.erase(row);
+      }
+    }
+    lowerTotals(record);
+    list.RemoveTicketRow(code);
+    // The current order's own totals stay: the ticket counted for its own order.
+    input->second.tickets.erase(code);
+    if (amountFound && input->second.rows.empty()) orderInputs.erase(input);
+  } else {
+    list.RemoveTicketRow(code);
+  }
+  scanList.erase(std::find_if(scanList.begin(), scanList.end(), [&](const auto& p) { return p.first == code; }));
+  PushTicketData();
+  UpdateTotals();
+  UpdateStatusLine(m_bStatusShowCell);
+  RefreshCellCounts(TRUE, TRUE);
+  return TRUE;
+}
+
+// ---- the counts of the current count-grid cell -------------------------------------------------
+
+LRESULT CDlgTabMultiNew::OnCountGridSelChanged(WPARAM wParam, LPARAM) {
+  if (!m_colorSizeGrid || reinterpret_cast<CDlgBCGGrid*>(wParam) != m_colorSizeGrid.get()) return 1;
+  const CString field = m_colorSizeGrid->GetCurSelFieldId();
+  if (field.IsEmpty()) return 0;
+  CString size;
+  const auto endsWith = [&](const char16_t* tail) {
+    const CString end(tail);
+    return field.GetLength() >= end.GetLength() && field.Right(end.GetLength()) == end;
+  };
+  if (field == u"nAllJianshu" || field == u"fAllWeight") {
+    size.Empty();
+  } else if (endsWith(u"nJianshu")) {
+    size = field.Left(field.GetLength() - 8);
+  } else if (endsWith(u"fWeight") && field != u"fWeightSingle") {
+    size = field.Left(field.GetLength() - 7);
+  } else {
+    m_bStatusShowCell = FALSE;
+    UpdateStatusLine(FALSE);
+    return 1;
+  }
+  CString rowNo, colour;
+  m_colorSizeGrid->GetCurSelCellText(rowNo, u"RowNo");
+  m_colorSizeGrid->GetCurSelCellText(colour, u"MainColor");
+  if (m_currentOrder == m_curCellOrder && size == m_curCellSize && _wtoi(rowNo) == m_curCellGroup) {
+    m_bStatusShowCell = TRUE;
+    UpdateStatusLine(TRUE);
+    return 1;
+  }
+  m_statusCell.colour = colour;
+  m_statusCell.size = size;
+  m_curCellSize = size;
+  m_curCellOrder = m_currentOrder;
+  m_curCellGroup = _wtoi(rowNo);
+  RefreshCellCounts(TRUE, TRUE);
+  return 1;
+}
+
+void CDlgTabMultiNew::RefreshCellCounts(BOOL showCell, BOOL fetch) {
+  if (fetch) {
+    // The order's cells, fetched once per order; the row totals count every size.
+    int sizePieces = 0;
+    if (m_settings.m_bIgnoreSize || m_curCellSize.IsEmpty())
+      m_statusCell.cellPieces = GetPlannedPieces(m_curCellOrder, m_curCellGroup).value_or(0);
+    else if (GetPlannedPiecesOfSize(m_curCellOrder, m_curCellGroup, m_curCellSize, sizePieces))
+      m_statusCell.cellPieces = sizePieces;
+    else
+      m_statusCell.cellPieces = 0;
+    // A failed request leaves both at 0; the request layer reports it.
+    m_statusCell.cellSent = m_statusCell.cellReceived = 0;
+    if (!m_curCellOrder.IsEmpty())
+      CDBTransceiveRecordsData::RequestSendOutPieces2(m_curCellOrder, m_curCellGroup, m_curCellSize, m_process.cName,
+                                                      m_statusCell.cellSent, m_statusCell.cellReceived);
+  }
+  m_bStatusShowCell = showCell;
+  UpdateStatusLine(showCell);
+}

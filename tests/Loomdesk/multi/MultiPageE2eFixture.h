@@ -1,0 +1,220 @@
+// The fixture of the multi-order page tests against loomserve: the frame opened as the
+// program opens it, the pages of functions 50 and 51, the requests logged, and the helpers
+// that commit input cells as the grids report them.
+#pragma once
+
+#include <glog/logging.h>
+
+#include <QTest>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "AppHelpers.h"
+#include "BCGPGridColumnsInfoEx.h"
+#include "BCGPGridItem.h"
+#include "BCGPGridRow.h"
+#include "BCGPGridTypes.h"
+#include "DBGlobalSet.h"
+#include "DBPersonInfo.h"
+#include "DlgDesktop.h"
+#include "DlgTabMultiNew.h"
+#include "FileHelpers.h"
+#include "FrameTestSupport.h"
+#include "FunctionPageCache.h"
+#include "HttpHelpers.h"
+#include "HttpSession.h"
+#include "HttpUrl.h"
+#include "HttpsE2eSupport.h"
+#include "LoomdeskDocTemplate.h"
+#include "LoomdeskView.h"
+#include "MainFrm.h"
+#include "MultiDatasIns.h"
+#include "MultiLineHeaderGridCtrl.h"
+#include "MultiPages.h"
+#include "OpenFunctionTab.h"
+#include "PageJumpParams.h"
+#include "RegisteredMessages.h"
+#include "StandardResult.h"
+#include "UiHooks.h"
+#include "UiThreadWait.h"
+
+
+namespace {
+
+// The pages that the multi page opens, standing in for theirs.
+class CStandInPage : public CTabDialog {
+ public:
+  CStandInPage() : CTabDialog(1015) {}
+};
+
+// Every request URL the request layer logs.
+class RequestLogSink : public google::LogSink {
+ public:
+  void send(google::LogSeverity, const char*, const char*, int, const google::LogMessageTime&, const char* message,
+            size_t length) override {
+    std::lock_guard lock(m_mutex);
+    m_lines.emplace_back(message, length);
+  }
+  int Count(const std::string& path) {
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(std::count_if(
+        m_lines.begin(), m_lines.end(), [&](const std::string& line) { return line.find(path) != std::string::npos; }));
+  }
+  void Clear() {
+    std::lock_guard lock(m_mutex);
+    m_lines.clear();
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::vector<std::string> m_lines;
+};
+
+constexpr char kInfoForTrans[] = "/order/mgn/get/info/for/trans";
+
+class MultiPageE2eTest : public httpstest::HttpsE2eTest {
+ public:
+  static void SetUpTestSuite() {
+    httpstest::HttpsE2eTest::SetUpTestSuite();
+    if (!QCoreApplication::instance()) UseOfficeDesktopScreen("loom_multi_screen");
+  }
+
+ protected:
+  void SetUp() override {
+    loom::ui::testing::TestApplication();
+    httpstest::HttpsE2eTest::SetUp();
+    m_data = std::make_unique<FrameDataRoot>();
+    theApp().m_sysSet.SYS_ShowPic = 0;
+    theApp().m_sysSet.sys_AudioTip = 0;
+    theApp().InstallWindowHooks();
+    theApp().g_factoryCode = CString(Server().FactoryCode());
+    RegisterMultiPages();
+    ASSERT_TRUE(RegisterPage<CStandInPage>(u"CDlgWeightReceiveSearch"));
+    ASSERT_TRUE(RegisterPage<CStandInPage>(u"CDlgStaffMgnTab"));
+    FLAGS_minloglevel = 0;
+    google::AddLogSink(&m_requests);
+    SetGlobal(u"加工单需要审核", u"0");
+  }
+  void TearDown() override {
+    google::RemoveLogSink(&m_requests);
+    if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
+    m_template.reset();
+    m_frame.reset();
+    RegisterFunctionPageClass(u"CDlgWeightReceiveSearch", {});
+    RegisterFunctionPageClass(u"CDlgStaffMgnTab", {});
+    CloseTips();
+    AfxSetMainWnd(nullptr);
+    UiHooks::SetTip({});
+    UiHooks::SetMessageBox({});
+    httpstest::HttpsE2eTest::TearDown();
+    m_data.reset();
+  }
+
+  // The setting on the service as the administrator writes it, and the program's copy reloaded.
+  static void SetGlobal(const CString& name, const CString& value) {
+    ASSERT_TRUE(CDBGlobalSetData::RequestUpdate(name, CString(Server().FactoryCode()), value, u"测试"));
+    CDBGlobalSetList::GetShared()->RequestList(CString());
+  }
+
+  void OpenFrame() { ASSERT_TRUE(OpenFrameFor(CString(Server().AdminUser()), u"演示针织厂", m_frame, m_template)); }
+  CLoomdeskView& View() { return *m_template->GetView(); }
+  // The page of the function after the frame was asked for it, null when none opened.
+  CDlgTabMultiNew* Open(int function, tagWeaveOrderParam* param = nullptr) {
+    if (!m_frame) OpenFrame();
+    m_frame->SendMessage(UM_OPEN_FUNCTION, static_cast<WPARAM>(function), reinterpret_cast<LPARAM>(param));
+    for (int i = 0; i < View().GetTabCount(); ++i) {
+      auto* page = dynamic_cast<CDlgTabMultiNew*>(View().GetTabPage(i));
+      if (page && page->Mode() == function - 50) return page;
+    }
+    return nullptr;
+  }
+  int TabIndex(CWnd* page) {
+    for (int i = 0; i < View().GetTabCount(); ++i)
+      if (View().GetTabPage(i) == page) return i;
+    return -1;
+  }
+
+  static std::vector<CString> TipTexts() {
+    std::vector<CString> texts;
+    for (CMFCDesktopAlertMid* alert : CMFCDesktopAlertMid::OpenAlerts())
+      if (auto* tip = dynamic_cast<CDlgDesktop*>(alert->GetContentDialog())) texts.push_back(tip->m_strText);
+    return texts;
+  }
+  static void CloseTips() {
+    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
+  }
+  static CString Status(CDlgTabMultiNew& page) {
+    CString text;
+    page.GetDlgItemText(IDC_MULTI_STATUS, text);
+    return text;
+  }
+  // The user commits a cell of the input grid, as the grid reports it.
+  static void Commit(CDlgTabMultiNew& page, const CString& key, const CString& text) {
+    CMultiInputGrid& grid = page.InputGrid();
+    const int row = grid.FindRowByKey(key);
+    ASSERT_GE(row, 0);
+    CBCGPGridItem* item = grid.GetRow(row)->GetItem(CMultiInputGrid::ValueColumn);
+    BCGPGRID_ITEM_INFO info;
+    info.pItem = item;
+    info.nRow = row;
+    info.nCol = CMultiInputGrid::ValueColumn;
+    page.SendMessage(BCGM_GRID_ITEM_BEGININPLACEEDIT, IDC_MULTI_INPUT_GRID, reinterpret_cast<LPARAM>(&info));
+    item->SetValue(_variant_t(text.GetString()));
+    page.SendMessage(BCGM_GRID_ITEM_CHANGED, IDC_MULTI_INPUT_GRID, reinterpret_cast<LPARAM>(&info));
+    PumpEvents();
+  }
+  // The user types into a count-grid cell, as the panel's grid reports it.
+  static void CommitCount(CDlgTabMultiNew& page, int row, const CString& field, const CString& text) {
+    CDlgBCGGrid* panel = page.CountGrid();
+    int column = -1;
+    ASSERT_TRUE(panel->GetFieldColumn(column, field)) << field.ToUtf8();
+    CBCGPGridItem* item = panel->GetGrid()->GetRow(row)->GetItem(column);
+    item->SetValue(_variant_t(text.GetString()));
+    BCGPGRID_ITEM_INFO info;
+    info.pItem = item;
+    info.nRow = row;
+    info.nCol = column;
+    panel->SendMessage(BCGM_GRID_ITEM_CHANGED, IDC_GRID_PANEL_GRID, reinterpret_cast<LPARAM>(&info));
+    PumpEvents();
+  }
+  // The stored text of a count-grid cell.
+  static CString CountCell(CDlgTabMultiNew& page, int row, const CString& field) {
+    GridRowCell cell;
+    page.CountGrid()->GetCellData(cell, row, field);
+    return cell.m_strText;
+  }
+  static CString Total(CDlgTabMultiNew& page) {
+    CString text;
+    page.GetDlgItemText(IDC_MULTI_TOTAL, text);
+    return text;
+  }
+  // The receive page at 横机 with M01.
+  CDlgTabMultiNew* OpenReceiveWithM01() {
+    CDlgTabMultiNew* page = Open(51);
+    if (!page) return nullptr;
+    Commit(*page, u"cProName", u"横机");
+    Commit(*page, u"cWeaveOrder", u"M01");
+    return page->CurrentOrder() == u"M01" ? page : nullptr;
+  }
+  static void PumpEvents() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  CString Ini(const CString& section, const CString& key) {
+    CString value;
+    ReadIniString(section, key, value);
+    return value;
+  }
+
+  std::unique_ptr<FrameDataRoot> m_data;
+  loom::ui::testing::ModalResponder m_responder;
+  std::unique_ptr<CMainFrame> m_frame;
+  std::unique_ptr<CLoomdeskDocTemplate> m_template;
+  RequestLogSink m_requests;
+};
+
+}  // namespace
