@@ -269,10 +269,20 @@ Reply TicketOne(Context& c) {
   Stores stores = StoresOf(c);
   const std::string code = ParamText(c, c.Param("cBarCode") ? "cBarCode" : "code");
   auto ticket = TicketByCode(stores, code);
+  // A garment label's code gives its ticket, with the label's code as cProductCode.
+  std::string productCode;
+  if (!ticket) {
+    ticket = TicketByCode(stores, TicketCodeOfLabel(stores, code));
+    if (ticket) productCode = code;
+  }
   if (!ticket) return MakeSuccess();
   rapidjson::Document out;
   rapidjson::Value value = ClientTicket(*ticket, out.GetAllocator());
   out.CopyFrom(value, out.GetAllocator());
+  if (!productCode.empty()) {
+    if (out.HasMember("cProductCode")) out.RemoveMember("cProductCode");
+    out.AddMember("cProductCode", rapidjson::Value(productCode.c_str(), out.GetAllocator()), out.GetAllocator());
+  }
   return MakeSuccess(&out);
 }
 

@@ -50,7 +50,6 @@ void CDlgWeightReceiverNew::BuildInputRows() {
   m_inputFieldSet.RequestListByIndex(kWeightReceiveFieldTable);
   m_pInputGrid->SetRedraw(FALSE);
   m_pInputGrid->RemoveAll();
-  LOG(INFO) << "工序收发: the staff, order and colour pop-ups of the input rows are not built yet";
   for (int i = 0; i < m_inputFieldSet.GetCount(); ++i) {
     CDBGridFieldSet* field = m_inputFieldSet.GetAtIndex(i);
     if (!field) continue;
@@ -69,8 +68,9 @@ void CDlgWeightReceiverNew::BuildInputRows() {
       InitInputGridIntegerRow(row, field->ShowName, key, FALSE, TRUE, required);
     } else if (IsColourDetailKey(key)) {
       InitInputGridRow(row, field->ShowName, key, TRUE, FALSE, required);
-    } else if (IsKey(key, u"cMainClrName")) {
-      InitInputGridRow(row, field->ShowName, key, FALSE, FALSE, required);
+    } else if (auto popup = MakePopupCell(key)) {
+      // Staff, order and colour come from their pick pop-ups; the colour cell is not typed into.
+      InitInputGridTextRow(row, field->ShowName, key, popup.release(), FALSE, !IsKey(key, u"cMainClrName"), required);
     } else if (IsKey(key, u"cChiMa")) {
       InitInputGridComboRow(row, field->ShowName, key, {}, FALSE, TRUE, required);
     }
@@ -109,7 +109,7 @@ LRESULT CDlgWeightReceiverNew::OnInputItemChanged(WPARAM, LPARAM lParam) {
 
 void CDlgWeightReceiverNew::OnInputEdited(const CString& key, const CString& text) {
   if (IsKey(key, u"cWeaveOrder")) {
-    LOG(INFO) << "工序收发: taking an order from its cell is not built yet";
+    OnOrderChanged(text);
   } else if (IsKey(key, u"cUserID")) {
     m_strWorkerID.Empty();
     m_strWorkerName.Empty();
@@ -131,13 +131,10 @@ void CDlgWeightReceiverNew::OnInputEdited(const CString& key, const CString& tex
   } else if (IsKey(key, u"WeightReceive_fUnitWeight")) {
     OnUnitWeightChanged(text);
   } else if (IsKey(key, u"cChiMa")) {
-    const double unit = GetUnitWeight(text);
-    if (m_pInputGrid) {
-      SetInputGridDouble(m_pInputGrid.get(), u"WeightReceive_fUnitWeight", unit);
-      SetInputGridDouble(m_pInputGrid.get(), u"fReceiptWeight", DBLeadingInt(InputValue(u"nReceiptNum")) * unit);
-    }
+    UpdateEstimatedWeight(text);
   } else if (IsKey(key, u"cBarCode") && ReceiveType() == 0) {
-    LOG(INFO) << "工序收发: the ticket scan is not built yet";
+    OnBarcodeScanned(text);
+    PostMessage(UM_FOCUS_BARCODE_CELL);
   }
 }
 
