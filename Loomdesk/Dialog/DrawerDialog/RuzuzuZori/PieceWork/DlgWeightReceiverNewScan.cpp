@@ -129,6 +129,8 @@ void CDlgWeightReceiverNew::EditBarcodeCell(const CString& key) {
   CBCGPGridItem* value = row->GetItem(1);
   m_pInputGrid->SetFocus();
   m_pInputGrid->SetCurSel(CBCGPGridItemID(row->GetRowId(), 1));
+  // The row may lie below the visible rows; the click point is taken once it is shown.
+  m_pInputGrid->EnsureVisible(row);
   CPoint point;
   if (value) point = value->GetRect().TopLeft() + CPoint(10, 10);
   m_pInputGrid->EditItem(row, &point);

@@ -27,6 +27,7 @@
 #include "SerialDevice.h"
 #include "Screenshot.h"
 #include "StandardResult.h"
+#include "WaitUntil.h"
 #include "WeightReceiverE2eFixture.h"
 
 namespace {
@@ -86,8 +87,11 @@ class WeightReceiverSaveE2eTest : public WeightReceiverPageE2eTest {
     page.OnInputEdited(u"cUserID", u"张三");
     return page;
   }
+  // A scan as the ticket cell's editor commits it.
   void Scan(const CString& code) {
     CloseTips();
+    PumpEvents();  // the cell's editor reopens after the scan before
+    m_page->InputGrid()->EndEditItem(FALSE);
     m_page->SetInputValue(u"cBarCode", code);
     m_page->OnInputEdited(u"cBarCode", code);
   }
@@ -150,6 +154,8 @@ TEST_F(WeightReceiverSaveE2eTest, ScanWithoutAutoSaveOnlyFillsAndTheWeightLimitH
   Scan(code);
   EXPECT_EQ(page.InputValue(u"cWeaveOrder"), CString(kOrder));
   EXPECT_EQ(Recorded(code, kSendReceive, 0), 0);
+  // The ticket cell is ready for the next scan.
+  EXPECT_TRUE(WaitUntil([&] { return page.InputGrid()->IsInPlaceEditing() != FALSE; }));
   EXPECT_TRUE(page.GetDlgItem(IDC_WR_SAVE)->IsWindowEnabled());
   // The unit weight is the order's yarn weights of the ticket's group and size; a size without
   // weights has 0.
@@ -194,6 +200,15 @@ TEST_F(WeightReceiverSaveE2eTest, RefusedAndUnreachableSavesKeepTheInput) {
   Scan(u"NO-SUCH-TICKET");
   EXPECT_EQ(LastTip(), CString(u"条码不存在！"));
   EXPECT_EQ(m_spoken, (std::vector<CString>{u"请输入条码", u"条码不存在"}));
+  // With the service out of reach the counts of the checks cannot be had: refused, input kept.
+  Scan(code);
+  UsePort(9);
+  m_sounds.clear();
+  Save();
+  EXPECT_EQ(LastTip(), CString(kTransCountFailed));
+  EXPECT_TRUE(Played(u"Error.wav"));
+  EXPECT_EQ(page.InputValue(u"cWeaveOrder"), order);
+  EXPECT_TRUE(page.RecordRows().empty());
 }
 
 TEST_F(WeightReceiverSaveE2eTest, ReplaceRuleKeepsOneRecordAndAFailedDeleteKeepsTheEarlier) {
@@ -534,6 +549,48 @@ TEST_F(WeightReceiverSaveE2eTest, CorrectionPopupsReadTheirInput) {
   EXPECT_EQ(tip, CString(u"请先选择员工！"));
   EXPECT_TRUE(open);
   EXPECT_EQ(pick.GetSelectedUser(), CString());
+}
+
+TEST_F(WeightReceiverSaveE2eTest, ScaleOverAPseudoTerminalFillsTheWeightCellAndTheDisplay) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  loom::win::SetSerialDevicePath(3, CString(::ptsname(master)));
+  ScaleSerialSettings& serial = theApp().m_sysSet.m_serial;
+  serial = ScaleSerialSettings();
+  serial.nPort = 3;
+  serial.strFilter = u" kg";
+  serial.strWeightUnit = u"kg";
+  SetGlobal(u"工序收发类型", u"1");
+  SetGlobal(u"工序收发使用电子秤", u"0");
+  CDlgWeightReceiverNew& page = Open();
+  CStatic display;
+  ASSERT_TRUE(display.Create(u"", WS_CHILD, CRect(0, 0, 80, 20), m_frame.get(), 4713));
+  // 使用电子秤 opens the port and makes the page the receiver of the weights.
+  page.RunMoreSetting(IDC_WR_SCALE);
+  ASSERT_TRUE(m_frame->ScalePort().IsOpen());
+  ASSERT_TRUE(WaitUntil([&] { return m_frame->ScalePort().IsMonitoring() != FALSE; }));
+  m_frame->SetScaleDisplay(display.m_hWnd, u"0", CString());
+  ASSERT_EQ(::write(master, " 12.500kg\r\n", 11), 11);
+  CString shown;
+  EXPECT_TRUE(WaitUntil([&] {
+    display.GetWindowText(shown);
+    return shown == CString(u"12.500");
+  }));
+  EXPECT_DOUBLE_EQ(DBLeadingReal(page.InputValue(u"fReceiptWeight")), 12.5);
+  // Picked again: the box clears, the port stays open, and the weights no longer reach the page.
+  page.RunMoreSetting(IDC_WR_SCALE);
+  EXPECT_EQ(page.IsDlgButtonChecked(IDC_WR_SCALE), BST_UNCHECKED);
+  EXPECT_TRUE(m_frame->ScalePort().IsOpen());
+  ASSERT_EQ(::write(master, "3\r", 2), 2);
+  ASSERT_TRUE(WaitUntil([&] { return m_frame->m_strLastWeight == CString(u"3"); }));
+  EXPECT_DOUBLE_EQ(DBLeadingReal(page.InputValue(u"fReceiptWeight")), 12.5);
+  m_frame->ScalePort().ClosePort();
+  theApp().m_hScaleReceiver = nullptr;
+  loom::win::SetSerialDevicePath(3, CString());
+  ::close(master);
+  serial = ScaleSerialSettings();
 }
 
 TEST_F(WeightReceiverSaveE2eTest, ScaleConfigurationByCommand33101) {
