@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <thread>
 #include <vector>
 
@@ -110,10 +111,12 @@ TEST_F(ScalePortTest, ClosingWhileTheScaleSendsEndsTheThreadAndNoByteFollows) {
   ASSERT_TRUE(Open(9600, 'N', 8, 1));
   ASSERT_TRUE(m_port.StartMonitoring());
   ASSERT_TRUE(WaitUntil([&] { return m_port.IsMonitoring() != FALSE; }));
+  // The scale writes without ever blocking, so that it stops when told even with nobody reading.
+  ASSERT_EQ(::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK), 0);
   std::atomic<bool> sending{true};
   std::thread scale([&] {
     while (sending) {
-      if (::write(m_master, "1", 1) < 0) break;
+      if (::write(m_master, "1", 1) < 0 && errno != EAGAIN) break;
       std::this_thread::yield();
     }
   });

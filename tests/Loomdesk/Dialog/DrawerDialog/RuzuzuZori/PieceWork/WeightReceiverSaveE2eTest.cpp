@@ -326,6 +326,13 @@ TEST_F(WeightReceiverSaveE2eTest, RecordCorrectionsActOnTheServiceFirst) {
   EXPECT_EQ(LastTip(), CString(u"删除成功！"));
   ASSERT_EQ(page.RecordRows().size(), 1u);
   EXPECT_EQ(Cell(0, u"ID"), third);
+  // The context menu of the records: 修改员工 and 修改工价 (the user holds permission 128).
+  CRect rect;
+  grid->GetWindowRect(&rect);
+  const int menus = m_responder.Count(loom::ui::ModalKind::PopupMenu);
+  page.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(grid->GetSafeHwnd()),
+                   MAKELPARAM(rect.CenterPoint().x, rect.CenterPoint().y));
+  EXPECT_EQ(m_responder.Count(loom::ui::ModalKind::PopupMenu), menus + 1);
   // Nothing chosen.
   grid->CheckAllRows(FALSE, FALSE);
   CloseTips();
@@ -358,6 +365,13 @@ TEST_F(WeightReceiverSaveE2eTest, CaptureTellsBadgesFromTicketsAndBurstsFromTypi
   EXPECT_EQ(page.ScanBuffer(), CString(u"T-9"));
   page.CaptureKey(VK_RETURN);
   EXPECT_EQ(page.InputValue(u"cBarCode"), CString(u"T-9"));
+  // A burst while a cell's editor is open is the editor's.
+  page.SetInputValue(u"cBarCode", CString());
+  page.EditBarcodeCell(u"cBarCode");
+  ASSERT_TRUE(page.InputGrid()->IsInPlaceEditing());
+  page.HandleInputString(u"ZZ9");
+  page.InputGrid()->EndEditItem(FALSE);
+  EXPECT_EQ(page.InputValue(u"cBarCode"), CString());
   // Modes 1 and 2 ignore a ticket.
   auto* modes = static_cast<CComboBox*>(page.GetDlgItem(IDC_WR_MODE));
   modes->SetCurSel(1);
@@ -383,6 +397,12 @@ TEST_F(WeightReceiverSaveE2eTest, MoreSettingsItems) {
   page.RunMoreSetting(autoSave);
   EXPECT_EQ(ServiceValue(u"工序收发扫条码自动保存"), CString(u"0"));
   EXPECT_TRUE(page.GetDlgItem(IDC_WR_SAVE)->IsWindowEnabled());
+  // A write the service refuses leaves the switch and its mark as they were.
+  const BOOL remind = page.IsMenuChecked(ID_WR_OVER_ORDER_REMIND);
+  NextReply("/basic/global/config/update", u"拒绝");
+  page.RunMoreSetting(ID_WR_OVER_ORDER_REMIND);
+  EXPECT_EQ(page.IsMenuChecked(ID_WR_OVER_ORDER_REMIND), remind);
+  EXPECT_EQ(page.m_bOverOrderRemind, remind);
   // The scale twice: the box follows the mark and ends cleared.
   page.RunMoreSetting(IDC_WR_SCALE);
   EXPECT_EQ(page.IsDlgButtonChecked(IDC_WR_SCALE), BST_CHECKED);
@@ -432,8 +452,13 @@ TEST_F(WeightReceiverSaveE2eTest, APlainUserSeesTheMarksButChangesNoFactorySetti
   CDlgWeightReceiverNew& page = Open();
   EXPECT_TRUE(page.IsMenuChecked(ID_WR_OVER_ORDER_REMIND));
   EXPECT_FALSE(page.HasMenuItem(ID_WR_WEIGHT_WARNING));
-  // Without permission 128 the records cannot be deleted.
+  // Without permission 128 the records cannot be deleted and have no context menu.
   EXPECT_FALSE(page.GetDlgItem(IDC_WR_DELETE)->IsWindowEnabled());
+  CRect rect;
+  page.RecordGrid()->GetWindowRect(&rect);
+  const int menus = m_responder.Count(loom::ui::ModalKind::PopupMenu);
+  page.SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(rect.CenterPoint().x, rect.CenterPoint().y));
+  EXPECT_EQ(m_responder.Count(loom::ui::ModalKind::PopupMenu), menus);
   for (UINT id : std::vector<UINT>{ID_WR_OVER_ORDER_REMIND, CDlgWeightReceiverNew::AutoSaveMenuId(), IDC_WR_SCALE}) {
     CloseTips();
     page.RunMoreSetting(id);
@@ -551,15 +576,33 @@ TEST_F(WeightReceiverSaveE2eTest, CorrectionPopupsReadTheirInput) {
   EXPECT_EQ(pick.GetSelectedUser(), CString());
 }
 
-TEST_F(WeightReceiverSaveE2eTest, ScaleOverAPseudoTerminalFillsTheWeightCellAndTheDisplay) {
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
-  loom::win::SetSerialDevicePath(3, CString(::ptsname(master)));
+// The scale as a pseudo-terminal behind COM3.
+class WeightReceiverScaleE2eTest : public WeightReceiverSaveE2eTest {
+ protected:
+  void SetUp() override {
+    WeightReceiverSaveE2eTest::SetUp();
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(m_master, 0);
+    ASSERT_EQ(::grantpt(m_master), 0);
+    ASSERT_EQ(::unlockpt(m_master), 0);
+    loom::win::SetSerialDevicePath(3, CString(::ptsname(m_master)));
+    theApp().m_sysSet.m_serial = ScaleSerialSettings();
+    theApp().m_sysSet.m_serial.nPort = 3;
+  }
+  void TearDown() override {
+    if (m_frame) m_frame->ScalePort().ClosePort();
+    theApp().m_hScaleReceiver = nullptr;
+    loom::win::SetSerialDevicePath(3, CString());
+    if (m_master >= 0) ::close(m_master);
+    theApp().m_sysSet.m_serial = ScaleSerialSettings();
+    WeightReceiverSaveE2eTest::TearDown();
+  }
+  int m_master = -1;
+};
+
+TEST_F(WeightReceiverScaleE2eTest, ScaleOverAPseudoTerminalFillsTheWeightCellAndTheDisplay) {
   ScaleSerialSettings& serial = theApp().m_sysSet.m_serial;
-  serial = ScaleSerialSettings();
-  serial.nPort = 3;
+  const int master = m_master;
   serial.strFilter = u" kg";
   serial.strWeightUnit = u"kg";
   SetGlobal(u"工序收发类型", u"1");
@@ -586,22 +629,11 @@ TEST_F(WeightReceiverSaveE2eTest, ScaleOverAPseudoTerminalFillsTheWeightCellAndT
   ASSERT_EQ(::write(master, "3\r", 2), 2);
   ASSERT_TRUE(WaitUntil([&] { return m_frame->m_strLastWeight == CString(u"3"); }));
   EXPECT_DOUBLE_EQ(DBLeadingReal(page.InputValue(u"fReceiptWeight")), 12.5);
-  m_frame->ScalePort().ClosePort();
-  theApp().m_hScaleReceiver = nullptr;
-  loom::win::SetSerialDevicePath(3, CString());
-  ::close(master);
-  serial = ScaleSerialSettings();
 }
 
-TEST_F(WeightReceiverSaveE2eTest, ScaleConfigurationByCommand33101) {
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
-  loom::win::SetSerialDevicePath(3, CString(::ptsname(master)));
+TEST_F(WeightReceiverScaleE2eTest, ScaleConfigurationByCommand33101) {
   ScaleSerialSettings& serial = theApp().m_sysSet.m_serial;
-  serial = ScaleSerialSettings();
-  serial.nPort = 3;
+  const int master = m_master;
   serial.strWeightUnit = u"kg";
   auto list = [](CWnd& dialog, int id) { return static_cast<CComboBox*>(dialog.GetDlgItem(id)); };
   auto selected = [&](CWnd& dialog, int id) {
@@ -659,10 +691,6 @@ TEST_F(WeightReceiverSaveE2eTest, ScaleConfigurationByCommand33101) {
   EXPECT_EQ(LastTip(), CString(u"电子称信息不完整，可能导致电子称不能用!"));
   EXPECT_EQ(serial.nPort, 0);
   EXPECT_EQ(serial.nBaud, 19200);
-  m_frame->ScalePort().ClosePort();
-  loom::win::SetSerialDevicePath(3, CString());
-  ::close(master);
-  serial = ScaleSerialSettings();
 }
 
 }  // namespace
