@@ -256,9 +256,9 @@ double CDlgWeightReceiverNew::GetUnitWeight(const CString& size) const {
 
 void CDlgWeightReceiverNew::SelectColorGroup(int group) {
   m_nColorGroup = group;
-  const CDBWeavingOrderDetailList& details = m_orderInfo.colorRows;
-  const CDBWeavingOrderDetailData* detail =
-      group >= 0 && group < details.GetCount() ? details.GetAtIndex(group) : nullptr;
+  // The group is the colour group's number (a ticket's nSeZu, the pop-up's key), not a position:
+  // an order's groups need not start at 0.
+  const CDBWeavingOrderDetailData* detail = m_orderInfo.colorRows.FindByRowNo(group);
   const CDBWeavingOrderDetailData empty;
   if (!detail) detail = &empty;
   const CString* texts[] = {&detail->cMainClrName,  &detail->cMainClrInfo,  &detail->cMainClrCylinder,

@@ -196,8 +196,10 @@ void CDlgWeightReceiverNew::SetColorPopupRows(const CDBWeavingOrderDetailList& d
   if (m_pInputGrid)
     if (auto* colour = dynamic_cast<CGridPopupDlgItemUserDlg*>(GetInputGridValueItem(m_pInputGrid.get(), u"cMainClrName")))
       colour->SetPopupMap(&rows);
+  // The colour cells show the order's first group; the current group stays.
   const int group = m_nColorGroup;
-  SelectColorGroup(0);
+  const auto* first = details.GetCount() > 0 ? details.GetAtIndex(0) : nullptr;
+  SelectColorGroup(first ? first->nRowNo : 0);
   m_nColorGroup = group;
 }
 

@@ -534,6 +534,19 @@ TEST_F(WeightReceiverSaveE2eTest, OrderLoadFillsTheOrderCellsAndAnOrderWithoutSi
     EXPECT_EQ(page.InputValue(u"cKuanhao"), CString(c.style));
     EXPECT_EQ(page.m_orderInfo.sizes.empty(), !c.sizes);
   }
+  // M01's colour groups are 1 and 2: the cells show the first, then the group chosen by its number.
+  page.OnInputEdited(u"cWeaveOrder", kOrder);
+  EXPECT_EQ(page.InputValue(u"cMainClrName"), CString(u"C01"));
+  EXPECT_EQ(ColorPopupRows(page.m_orderInfo.colorRows).size(), 2u);
+  page.SelectColorGroup(2);
+  EXPECT_EQ(page.m_nColorGroup, 2);
+  EXPECT_EQ(page.InputValue(u"cMainClrName"), CString(u"C03"));
+  EXPECT_EQ(page.InputValue(u"cMainClrInfo"), CString(u"酒红"));
+  // The staff pop-up offers the process's staff once each.
+  page.OnProcessChanged(kSendReceive);
+  GridTableMap staff;
+  EXPECT_GT(page.FillStaffPopupRows(staff), 0);
+  EXPECT_EQ(staff.at(0).at(u"cUserID").m_strText.IsEmpty(), false);
 }
 
 TEST_F(WeightReceiverSaveE2eTest, CorrectionPopupsReadTheirInput) {
