@@ -135,6 +135,8 @@ class CDlgWeightReceiverNew : public CTabDialog {
   void OnUnitRateChanged(const CString& text);
   void SelectColorGroup(int group);
   void FillInputFromTicket(const CDBBarCodeRdData& ticket);
+  // The ticket is assigned to another worker than the one in the cell: which one records it.
+  void AskAssignee(const CString& assignee);
   double GetUnitWeight(const CString& size) const;
   void RefreshProcessOptions();
   void ClearInputRows(const std::vector<CString>& keep);

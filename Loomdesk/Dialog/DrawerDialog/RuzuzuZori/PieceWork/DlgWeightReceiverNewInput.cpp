@@ -13,6 +13,7 @@
 #include "DBRequests.h"
 #include "DBProsetWeav.h"
 #include "DlgWeightReceiverNew.h"
+#include "DlgWorkerChoice.h"
 #include "InputGrid.h"
 #include "LoomdeskApp.h"
 
@@ -279,7 +280,7 @@ void CDlgWeightReceiverNew::FillInputFromTicket(const CDBBarCodeRdData& ticket) 
   const double unit = GetUnitWeight(ticket.cChiMa);
   SetInputGridDouble(grid, u"WeightReceive_fUnitWeight", unit);
   SetInputGridDouble(grid, u"fReceiptWeight", m_bUseMachineWeight ? ticket.dSJGXWeight : unit * ticket.nQuantity);
-  if (!ticket.cAssign.IsEmpty()) LOG(INFO) << "工序收发: the assignee question is not built yet";
+  if (!ticket.cAssign.IsEmpty()) AskAssignee(ticket.cAssign);
   const CString process = InputValue(u"cProName");
   if (process.IsEmpty()) return;
   for (int i = 0; i < m_orderInfo.prosetWeavList.GetCount(); ++i) {
@@ -289,6 +290,28 @@ void CDlgWeightReceiverNew::FillInputFromTicket(const CDBBarCodeRdData& ticket) 
     OnUnitRateChanged(InputValue(u"fUnitGongJia"));
     break;
   }
+}
+
+void CDlgWeightReceiverNew::AskAssignee(const CString& assignee) {
+  CJumpGrid* grid = m_pInputGrid.get();
+  if (!grid || !FindInputGridRow(grid, u"cProName") || !FindInputGridRow(grid, u"cUserID")) return;
+  CDBProcessList& processes = theApp().m_processList;
+  if (InputValue(u"cProName").IsEmpty()) {
+    if (const CDBProcessData* first = processes.FindFirstWithFlag()) {
+      SetInputValue(u"cProName", first->cName);
+      m_strProcessName = first->cName;
+    }
+    return;
+  }
+  // Only a process that sends and receives asks which worker records the ticket.
+  const CDBProcessData* process = processes.FindByName(InputValue(u"cProName"));
+  const auto staff = m_mapStaffNames.find(assignee);
+  if (!process || process->bSendReceive != 1 || staff == m_mapStaffNames.end() ||
+      staff->second == InputValue(u"cUserID"))
+    return;
+  Speak(u"员工不一致");
+  CDlgWorkerChoice choice(this);
+  if (choice.DoModal() == CDlgWorkerChoice::kAssignee) SetInputValue(u"cUserID", staff->second);
 }
 
 void CDlgWeightReceiverNew::ClearInputRows(const std::vector<CString>& keep) {

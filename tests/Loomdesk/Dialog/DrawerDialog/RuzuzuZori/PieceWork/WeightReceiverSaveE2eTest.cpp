@@ -19,6 +19,7 @@
 #include "DlgChangGongJia.h"
 #include "DlgSelectPopUser.h"
 #include "DlgSerialPortConfigure.h"
+#include "DlgWorkerChoice.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
@@ -547,6 +548,36 @@ TEST_F(WeightReceiverSaveE2eTest, OrderLoadFillsTheOrderCellsAndAnOrderWithoutSi
   GridTableMap staff;
   EXPECT_GT(page.FillStaffPopupRows(staff), 0);
   EXPECT_EQ(staff.at(0).at(u"cUserID").m_strText.IsEmpty(), false);
+}
+
+TEST_F(WeightReceiverSaveE2eTest, AnAssignedTicketAsksWhichWorkerOnlyWhereTheProcessSendsAndReceives) {
+  const CString code = Ticket();
+  CDBBarCodeRdData ticket;
+  ASSERT_TRUE(ticket.RequestByCode(code));
+  ASSERT_TRUE(CDBBarCodeRdData::RequestAssign(u"lisi", {ticket.ID}));
+  struct Case {
+    const char16_t* process;
+    int answer;  // 0: not asked
+    const char16_t* worker;
+  };
+  for (const Case& c : {Case{kSendReceive, CDlgWorkerChoice::kAssignee, u"李四"},
+                        Case{kSendReceive, CDlgWorkerChoice::kCurrent, u"张三"}, Case{u"整烫", 0, u"张三"}}) {
+    SCOPED_TRACE(CString(c.process).ToUtf8() + std::to_string(c.answer));
+    CDlgWeightReceiverNew& page = Open();
+    page.SetInputValue(u"cProName", c.process);
+    page.OnProcessChanged(c.process);
+    page.SetInputValue(u"cUserID", u"张三");
+    bool asked = false;
+    if (c.answer) m_responder.AnswerDialog(u"CDlgWorkerChoice", c.answer, [&](CWnd&) {
+      asked = true;
+      return c.answer;
+    });
+    m_spoken.clear();
+    Scan(code);
+    EXPECT_EQ(asked, c.answer != 0);
+    EXPECT_EQ(m_spoken, c.answer ? std::vector<CString>{u"员工不一致"} : std::vector<CString>{});
+    EXPECT_EQ(page.InputValue(u"cUserID"), CString(c.worker));
+  }
 }
 
 TEST_F(WeightReceiverSaveE2eTest, CorrectionPopupsReadTheirInput) {
