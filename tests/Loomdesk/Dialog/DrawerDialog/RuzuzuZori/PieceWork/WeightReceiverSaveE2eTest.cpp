@@ -7,7 +7,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "BCGPGridRow.h"
@@ -416,16 +420,26 @@ TEST_F(WeightReceiverSaveE2eTest, MoreSettingsItems) {
   struct Local {
     UINT id;
     int CSysSetData::*member;
+    const char* key;  // in the local settings' section "SysSetData"
   };
-  for (const Local& l : {Local{ID_WR_SOUND, &CSysSetData::sys_AudioTip},
-                         Local{ID_WR_SEND_BY_LABEL, &CSysSetData::sys_SendByBarCode},
-                         Local{ID_WR_RECV_BY_LABEL, &CSysSetData::sys_RecvByBarCode}}) {
+  const std::filesystem::path ini = std::filesystem::temp_directory_path() / "piecework_switches.ini";
+  for (const Local& l : {Local{ID_WR_SOUND, &CSysSetData::sys_AudioTip, "sys_AudioTip"},
+                         Local{ID_WR_SEND_BY_LABEL, &CSysSetData::sys_SendByBarCode, "sys_SendByBarCode"},
+                         Local{ID_WR_RECV_BY_LABEL, &CSysSetData::sys_RecvByBarCode, "sys_RecvByBarCode"}}) {
     const int before = theApp().m_sysSet.*l.member;
     page.RunMoreSetting(l.id);
     EXPECT_EQ(theApp().m_sysSet.*l.member, before ? 0 : 1) << l.id;
     EXPECT_EQ(page.IsMenuChecked(l.id), theApp().m_sysSet.*l.member ? TRUE : FALSE) << l.id;
+    // What the application writes at exit.
+    CSysSetData written = theApp().m_sysSet;
+    written.SetIniPath(CString(ini.string().c_str()));
+    written.Save();
+    std::ifstream file(ini);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(std::string(l.key) + "=" + (before ? "FALSE" : "TRUE")), std::string::npos) << l.key;
     page.RunMoreSetting(l.id);
   }
+  std::filesystem::remove(ini);
   // The machine weight box, remembered with the page.
   page.RunMoreSetting(ID_WR_USE_MACHINE_WEIGHT);
   EXPECT_EQ(page.IsDlgButtonChecked(IDC_WR_MACHINE_WEIGHT), BST_CHECKED);
