@@ -166,6 +166,7 @@ class CDlgWeightReceiverNew : public CTabDialog {
   BOOL HasMenuItem(UINT id) const;
   BOOL IsMenuItemEnabled(UINT id) const;
   void RunMoreSetting(UINT id);
+  void OnFieldDisplaySettings();
   void OnUseScaleClicked();
   void LoadWeightWarning();
   static UINT AutoSaveMenuId();
@@ -234,6 +235,7 @@ class CDlgWeightReceiverNew : public CTabDialog {
   void SetupInputGrid();
   void BuildInputRows();
   void SetupRecordGrid();
+  void ApplyRecordStyle();
   void ApplyInputRowsForMode();
   void LayoutPage();
   void EnableRadios(BOOL enable);

@@ -43,20 +43,27 @@ CString JoinIds(const std::vector<int>& ids) {
 }  // namespace
 
 void CDlgWeightReceiverNew::SetupRecordGrid() {
-  if (CGridFieldSetMgr* fields = CGridFieldSetMgr::GetGridFieldSetCache())
-    fields->ApplyToTable(kWeightReceiveFieldTable, kRecordTableStyle, nullptr);
   m_mapRecordRows.clear();
-  tag_GridCtrl_TableAtrri attr;
-  const BOOL styled = CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(kRecordTableStyle, attr);
   if (!m_pRecordGrid) m_pRecordGrid = std::make_unique<CDlgBCGGrid>(nullptr);
   if (!m_pRecordGrid->GetSafeHwnd()) m_pRecordGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
   m_pRecordGrid->SetOwner(this);
   m_pRecordGrid->SetWindowText(u"工序收发");
   m_pRecordGrid->SetTableConfigName(kRecordTableStyle);
   m_pRecordGrid->SetForwardEnter(TRUE);
-  if (styled) m_pRecordGrid->SetTableAttr(attr, 2);
-  m_pRecordGrid->RefreshGrid();
+  ApplyRecordStyle();
   m_pRecordGrid->ShowWindow(SW_SHOW);
+}
+
+void CDlgWeightReceiverNew::ApplyRecordStyle() {
+  if (!m_pRecordGrid) return;
+  if (CGridFieldSetMgr* fields = CGridFieldSetMgr::GetGridFieldSetCache())
+    fields->ApplyToTable(kWeightReceiveFieldTable, kRecordTableStyle, nullptr);
+  tag_GridCtrl_TableAtrri attr;
+  if (CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(kRecordTableStyle, attr))
+    m_pRecordGrid->SetTableAttr(attr, 2);
+  // The rows saved so far stay.
+  m_pRecordGrid->SetTableData(m_mapRecordRows);
+  m_pRecordGrid->RefreshGrid();
 }
 
 void CDlgWeightReceiverNew::AddRecordRow(const CDBTransceiveRecordsData* record) {

@@ -5,6 +5,7 @@
 #include "DBGlobalSet.h"
 #include "DBPersonInfo.h"
 #include "DBRequests.h"
+#include "DlgFieldSet.h"
 #include "DlgWeightReceiverNew.h"
 #include "InputGrid.h"
 #include "LoomdeskApp.h"
@@ -116,7 +117,7 @@ void CDlgWeightReceiverNew::RunMoreSetting(UINT id) {
       break;
     }
     case IDC_WR_MORE:
-      LOG(INFO) << "工序收发: the field display settings of the input rows are not built yet";
+      OnFieldDisplaySettings();
       break;
     case ID_WR_OVER_ORDER_REMIND:
       m_bOverOrderRemind = SetMenuCheck(id, 2);
@@ -150,6 +151,19 @@ void CDlgWeightReceiverNew::RunMoreSetting(UINT id) {
     default:
       break;
   }
+}
+
+void CDlgWeightReceiverNew::OnFieldDisplaySettings() {
+  CDlgFieldSet dialog(this);
+  dialog.SetScreenIndex(kWeightReceiveFieldTable);
+  if (dialog.DoModal() != IDOK && !dialog.bImported) return;
+  BuildInputRows();
+  ApplyInputRowsForMode();
+  // The process and the worker of the entry stay in their cells.
+  SetInputValue(u"cProName", m_strProcessName);
+  SetInputValue(u"cUserID", m_strWorkerName);
+  ApplyRecordStyle();
+  theApp().ReloadGridFieldSet();
 }
 
 void CDlgWeightReceiverNew::OnScaleBoxClicked() { OnUseScaleClicked(); }

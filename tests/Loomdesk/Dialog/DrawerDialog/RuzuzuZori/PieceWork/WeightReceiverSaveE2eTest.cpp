@@ -343,6 +343,14 @@ TEST_F(WeightReceiverSaveE2eTest, RecordCorrectionsActOnTheServiceFirst) {
   CloseTips();
   page.OnChangeRate();
   EXPECT_EQ(LastTip(), CString(u"请选择数据!"));
+  // 字段显示设置 rebuilds the input rows and styles the records again; the rows stay.
+  m_responder.AnswerDialog(u"CDlgFieldSet", IDOK);
+  page.RunMoreSetting(IDC_WR_MORE);
+  EXPECT_EQ(page.InputValue(u"cProName"), CString(kSendReceive));
+  EXPECT_EQ(page.InputValue(u"cUserID"), CString(u"张三"));
+  GridTableMap shown;
+  grid->GetTableData(shown);
+  EXPECT_EQ(shown.size(), 1u);
 }
 
 TEST_F(WeightReceiverSaveE2eTest, CaptureTellsBadgesFromTicketsAndBurstsFromTyping) {
