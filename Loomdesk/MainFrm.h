@@ -171,6 +171,8 @@ class CMainFrame : public CBCGPFrameWnd {
   // ---- scale ----
   void OpenScalePort();
   void ReopenScalePort();
+  // 电子秤配置 (command 33101).
+  void OnScaleConfigure();
   void SetScaleDisplay(HWND hDisplay, const CString& text, const CString& unit);
   // The value as the display shows it (grams to kilograms, kilograms to 斤).
   CString ConvertedWeight(const CString& value) const;

@@ -9,6 +9,7 @@
 #include "BCGPToolBarsCustomizeDialog.h"
 #include "Cursor.h"
 #include "DlgCustomerService.h"
+#include "DlgSerialPortConfigure.h"
 #include "FileHelpers.h"
 #include "FrameInterfaces.h"
 #include "HttpUrl.h"
@@ -109,6 +110,10 @@ void CMainFrame::OnDialogCommand(UINT id) {
       HelpTip(kHelpMenu, m_nHelpCommand, TRUE);
     }
     if (id == 33356 && m_pNavigationPane) theApp().m_sysSet.sys_ShowDockPane = m_pNavigationPane->IsVisible() ? 1 : 0;
+    if (id == 33101) {
+      OnScaleConfigure();
+      return;
+    }
     NotOpenYet(command.name);
     return;
   }
@@ -302,6 +307,14 @@ void CMainFrame::OpenScalePort() {
   } else {
     m_scalePort.ClosePort();
   }
+}
+
+void CMainFrame::OnScaleConfigure() {
+  CDlgSerialPortConfigure::Hooks hooks;
+  hooks.scanPorts = [] { return FindSerialPortNames(); };
+  hooks.reopenPort = [this] { ReopenScalePort(); };
+  CDlgSerialPortConfigure dialog(this, theApp().m_sysSet.m_serial, std::move(hooks));
+  dialog.DoModal();
 }
 
 void CMainFrame::ReopenScalePort() {

@@ -2,9 +2,32 @@
 
 #include <glog/logging.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "AppHelpers.h"
 #include "UiThreadWait.h"
 #include "WinMessages.h"
+
+namespace {
+
+constexpr unsigned kHighestComPort = 32;
+
+}  // namespace
+
+std::optional<std::vector<CString>> FindSerialPortNames() {
+  std::error_code error;
+  if (!std::filesystem::is_directory("/dev", error)) return std::nullopt;
+  std::vector<CString> names;
+  for (unsigned port = 1; port <= kHighestComPort; ++port) {
+    const std::filesystem::path device(loom::win::SerialDevicePath(port).ToUtf8());
+    if (!std::filesystem::is_character_file(device, error)) continue;
+    CString name;
+    name.Format(u"COM%u", port);
+    names.push_back(name);
+  }
+  return names;
+}
 
 CSerialPort::~CSerialPort() { ClosePort(); }
 

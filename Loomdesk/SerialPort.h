@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "CString.h"
 #include "SerialDevice.h"
@@ -14,6 +16,10 @@
 inline constexpr UINT UM_SERIAL_CHAR = 0x670;
 inline constexpr DWORD EV_RXCHAR = 0x0001;
 inline constexpr DWORD EV_CTS = 0x0008;
+
+// The COM names ("COM3") of the ports whose devices are present, in port order; no value when
+// the devices cannot be listed at all.
+std::optional<std::vector<CString>> FindSerialPortNames();
 
 class CSerialPort {
  public:

@@ -727,12 +727,14 @@ TEST_F(MainFrameTest, MenuCommandsOpenTheirFunctionOrSayTheirDialogIsMissing) {
       {32872, u"管理员", 0, u"该功能暂未开放", 32872},
       {33349, u"管理员", 0, u"该功能暂未开放", -1},
       {33272, u"管理员", 0, u"该功能暂未开放", 33272},
-      {33101, u"管理员", 0, u"该功能暂未开放", 33101},
+      {33101, u"管理员", 0, nullptr, 33101},  // 电子秤配置 opens (and is cancelled)
       {33333, u"管理员", 0, u"该功能暂未开放", -1},
       {33356, u"超级管理员", 0, u"该功能暂未开放", -1},
       {32822, u"管理员", 0, nullptr, 32822},
       {33376, u"管理员", 0, nullptr, -1},
   };
+  // A device for COM1, so that 电子秤配置 finds a port and shows no tip of its own.
+  loom::win::SetSerialDevicePath(1, u"/dev/null");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     theApp().m_currentUser.cUserDuty = c.duty;
@@ -763,6 +765,7 @@ TEST_F(MainFrameTest, MenuCommandsOpenTheirFunctionOrSayTheirDialogIsMissing) {
       EXPECT_TRUE(helps.empty());
     }
   }
+  loom::win::SetSerialDevicePath(1, CString());
   // 数据字典, then F1: the help tip of 33290 is shown.
   frame.ShowWindow(SW_SHOW);
   frame.SendMessage(WM_COMMAND, 33290, 0);

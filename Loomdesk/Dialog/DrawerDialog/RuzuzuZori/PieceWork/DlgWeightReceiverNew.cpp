@@ -18,13 +18,13 @@
 #include "LoomdeskApp.h"
 #include "MainFrm.h"
 #include "OpenFunctionTab.h"
+#include "RegisteredMessages.h"
 #include "WeightTolerance.h"
 
 IMPLEMENT_DYNCREATE(CDlgWeightReceiverNew, CTabDialog)
 
 namespace {
 
-constexpr char16_t kRecordTableStyle[] = u"XmlTableWeightReceiver";
 constexpr char16_t kModeSetting[] = u"工序收发类型";
 constexpr int kDeletePermission = 128;
 
@@ -104,7 +104,18 @@ BEGIN_MESSAGE_MAP(CDlgWeightReceiverNew, CTabDialog)
   ON_BN_CLICKED(IDC_WR_DETAILS, &CDlgWeightReceiverNew::OnDetails)
   ON_BN_CLICKED(IDC_WR_MORE, &CDlgWeightReceiverNew::OnMoreSettings)
   ON_CBN_SELCHANGE(IDC_WR_MODE, &CDlgWeightReceiverNew::OnModeChanged)
+  ON_BN_CLICKED(IDC_WR_DELETE, &CDlgWeightReceiverNew::OnDeleteRecords)
+  ON_BN_CLICKED(IDC_WR_SCALE, &CDlgWeightReceiverNew::OnScaleBoxClicked)
+  ON_COMMAND(ID_WR_CHANGE_WORKER, &CDlgWeightReceiverNew::OnChangeWorker)
+  ON_COMMAND(ID_WR_CHANGE_RATE, &CDlgWeightReceiverNew::OnChangeRate)
   ON_REGISTERED_MESSAGE(BCGM_GRID_ITEM_CHANGED, &CDlgWeightReceiverNew::OnInputItemChanged)
+  ON_MESSAGE(UM_GRID_POPUP_PICKED, &CDlgWeightReceiverNew::OnInputPopupPicked)
+  ON_REGISTERED_MESSAGE(UM_STAFF_SELECTED, &CDlgWeightReceiverNew::OnStaffSelected)
+  ON_MESSAGE(UM_FOCUS_BARCODE_CELL, &CDlgWeightReceiverNew::OnFocusBarcodeCell)
+  ON_MESSAGE(UM_SCALE_VALUE, &CDlgWeightReceiverNew::OnScaleValue)
+  ON_WM_TIMER()
+  ON_WM_KEYDOWN()
+  ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
 CDlgWeightReceiverNew::CDlgWeightReceiverNew(CWnd* pParent) : CTabDialog(IDD, pParent) {
@@ -122,7 +133,10 @@ int& CDlgWeightReceiverNew::LastAppliedMode() {
   return mode;
 }
 
-void CDlgWeightReceiverNew::DoDataExchange(CDataExchange* pDX) { CTabDialog::DoDataExchange(pDX); }
+void CDlgWeightReceiverNew::DoDataExchange(CDataExchange* pDX) {
+  CTabDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_WR_MORE, m_moreButton);
+}
 
 void CDlgWeightReceiverNew::Tip(const CString& text, int seconds) const {
   ShowColoredTip(text, kTipRed, seconds, AfxGetMainWnd(), 0, 0);
@@ -159,7 +173,8 @@ BOOL CDlgWeightReceiverNew::OnInitDialog() {
   } else if (const CDBProcessData* process = processes.FindByName(m_strProcessName)) {
     m_processStaff.RequestListByProcess(static_cast<int>(process->ID), CString());
   }
-  LOG(INFO) << "工序收发: the more-settings menu is not built yet";
+  LoadWeightWarning();
+  BuildMoreSettingsMenu();
 
   SetupInputGrid();
   SetupRecordGrid();
@@ -190,17 +205,6 @@ void CDlgWeightReceiverNew::LoadGlobalSwitches() {
   m_bUseScale = number(u"工序收发使用电子秤", u"");
   m_bOverOrderRemind = number(u"工序收发超过加工单件数提醒", u"");
   m_bAutoSaveByBarCode = number(u"工序收发扫条码自动保存", u"");
-}
-
-void CDlgWeightReceiverNew::SetupRecordGrid() {
-  tag_GridCtrl_TableAtrri attr;
-  const BOOL styled = CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(kRecordTableStyle, attr);
-  m_pRecordGrid = std::make_unique<CDlgBCGGrid>(nullptr);
-  m_pRecordGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
-  m_pRecordGrid->SetOwner(this);
-  m_pRecordGrid->SetTableConfigName(kRecordTableStyle);
-  if (styled) m_pRecordGrid->SetTableAttrEx(attr, 2);
-  m_pRecordGrid->ShowWindow(SW_SHOW);
 }
 
 // ---- entry mode -----------------------------------------------------------------------------------
@@ -342,26 +346,18 @@ void CDlgWeightReceiverNew::OnOutputReport() {
 
 void CDlgWeightReceiverNew::OnDetails() { OpenFunctionTab(201, 0); }
 
-void CDlgWeightReceiverNew::OnMoreSettings() {
-  LOG(INFO) << "更多设置: the more-settings commands are not built yet";
-}
-
-void CDlgWeightReceiverNew::OnSave() {
-  CDBTransceiveRecordsData record;
-  if (BuildTransRecord(record) != 1) return;
-  LOG(INFO) << "工序收发: the record passed its checks; posting it is not built yet";
-}
 
 BOOL CDlgWeightReceiverNew::CheckOrderState(const CDBWeavingOrderRd& header) {
   const CString refusal = OrderStateRefusal(header, m_bOrderNeedsAudit);
   if (refusal.IsEmpty()) return TRUE;
   Tip(refusal);
-  // The speech layer is not in this program yet.
-  LOG(INFO) << "工序收发: would speak " << refusal.ToUtf8();
+  Speak(refusal);
   return FALSE;
 }
 
 void CDlgWeightReceiverNew::ResetCurrentEntry() {
+  m_pendingReplace.reset();
+  m_strScanBuffer.Empty();
   m_barCodeRd.Reset();
   m_orderInfo.Reset();
   m_strOrderCode.Empty();
@@ -396,9 +392,8 @@ int CDlgWeightReceiverNew::BuildTransRecord(CDBTransceiveRecordsData& record) {
       state.rows.push_back(std::move(input));
     }
   }
-  const WeightWarningSettings global = WeightWarningSettingsFromValues(
-      [](const CString& name) { return CDBGlobalSetList::GetShared()->GetValue(name, CString()); });
-  const WeightWarningSettings warning = WeightWarningSettingsFor(m_orderInfo.base, global);
+  LoadWeightWarning();
+  const WeightWarningSettings warning = m_weightWarning;
   TransRecordFeedback feedback;
   feedback.refuse = [this](const CString& text) { Tip(text); };
   feedback.ask = [](const CString& text) { return ShowPromptBox(text, MB_YESNO) == IDYES; };
@@ -407,7 +402,25 @@ int CDlgWeightReceiverNew::BuildTransRecord(CDBTransceiveRecordsData& record) {
     hooks.owner = this;
     return CheckWeightTolerance(actual, reference, warning, WeightCheckPage::SingleProcess, hooks);
   };
-  const int result = ::BuildTransRecord(state, record, ServiceTransRecordCounts(), feedback);
+  TransRecordCounts counts = ServiceTransRecordCounts();
+  if (m_pendingReplace) {
+    // The earlier record that this save replaces does not count.
+    const PendingReplace replace = *m_pendingReplace;
+    counts.ticketPieces = [replace, ask = counts.ticketPieces](const CString& barCode, const CString& process,
+                                                               int type) -> std::optional<int> {
+      if (barCode == replace.barCode && process == replace.processName && type == replace.type) return 0;
+      return ask(barCode, process, type);
+    };
+    counts.orderPieces = [replace, ask = counts.orderPieces](const CString& order, int group, const CString& size,
+                                                             const CString& process, int type) -> std::optional<int> {
+      auto pieces = ask(order, group, size, process, type);
+      if (pieces && order == replace.order && group == replace.group && size == replace.size &&
+          process == replace.processName && type == replace.type)
+        *pieces = std::max(0, *pieces - replace.pieces);
+      return pieces;
+    };
+  }
+  const int result = ::BuildTransRecord(state, record, counts, feedback);
   m_strWorkerID = state.strWorkerID;
   m_strWorkerName = state.strWorkerName;
   return result;

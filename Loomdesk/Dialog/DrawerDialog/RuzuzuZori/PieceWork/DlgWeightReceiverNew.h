@@ -3,10 +3,13 @@
 // piece count. The send/receive management page hosts it as a sub-page.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "BCGPMenuButton.h"
 #include "DBBarCodeRd.h"
 #include "DBGridFieldSet.h"
 #include "DBTransceiveRecords.h"
@@ -14,8 +17,10 @@
 #include "DBWeavingOrderAllData.h"
 #include "DlgBCGGrid.h"
 #include "JumpGrid.h"
+#include "Menu.h"
 #include "TabDialog.h"
 #include "TransRecordCheck.h"
+#include "WeightTolerance.h"
 
 // Controls of template 4561.
 enum WeightReceiverControl : UINT {
@@ -35,6 +40,51 @@ enum WeightReceiverControl : UINT {
   IDC_WR_REMEMBERED = 4220,
   IDC_WR_MACHINE_WEIGHT = 4628,
 };
+
+// The more-settings menu's own items.
+enum WeightReceiverMenuItem : UINT {
+  ID_WR_REWORK = 33338,
+  ID_WR_OVER_ORDER_REMIND = 32775,
+  ID_WR_SOUND = 35570,
+  ID_WR_SEND_BY_LABEL = 35571,
+  ID_WR_RECV_BY_LABEL = 35572,
+  ID_WR_WEIGHT_WARNING = 35573,
+  ID_WR_USE_MACHINE_WEIGHT = 35689,
+  ID_WR_CHANGE_WORKER = 33516,
+  ID_WR_CHANGE_RATE = 33517,
+};
+// The page's own messages.
+inline constexpr UINT UM_FOCUS_BARCODE_CELL = 0x0400 + 4561;
+inline constexpr UINT kScanBurstTimer = 10;
+inline constexpr double kWeightLimit = 1000.0;
+
+// The sounds and spoken tips of the page; tests replace them (the default back end logs, there
+// being no audio layer in this program).
+struct WeightReceiverVoice {
+  std::function<void(const CString& soundFile)> play;
+  std::function<void(const CString& text)> speak;
+};
+WeightReceiverVoice& WeightReceiverVoiceBackEnd();
+
+// The record type a ticket gets at a process and how many of its pieces are recorded there under
+// that type already; no value when a count could not be had.
+struct TicketTypeCount {
+  int type = 0;
+  int pieces = 0;
+};
+std::optional<TicketTypeCount> TicketTypeAndCount(
+    const CString& barCode, const CString& process, BOOL processSendReceive,
+    const std::function<std::optional<int>(const CString&, const CString&, int)>& ticketPieces);
+
+// The unit weights (kg a piece) per colour group and size: every size of the order at 0.0 plus the
+// order's yarn weights of that group and size.
+std::map<int, std::map<CString, double>> BuildUnitWeightMap(const CDBWeavingOrderAllDataInfo& order);
+
+// The character a scanner's key-down stands for (0 for none): keypad digits as digits,
+// punctuation as typed.
+char16_t ScanKeyChar(UINT key, bool shift);
+// The colour pop-up's rows: one per run of equal colour group, keyed by the group.
+GridTableMap ColorPopupRows(const CDBWeavingOrderDetailList& details);
 
 // The field settings' screen of the input rows.
 inline constexpr int kWeightReceiveFieldTable = 8;
@@ -85,9 +135,42 @@ class CDlgWeightReceiverNew : public CTabDialog {
   void OnUnitRateChanged(const CString& text);
   void SelectColorGroup(int group);
   void FillInputFromTicket(const CDBBarCodeRdData& ticket);
+  // The ticket is assigned to another worker than the one in the cell: which one records it.
+  void AskAssignee(const CString& assignee);
   double GetUnitWeight(const CString& size) const;
   void RefreshProcessOptions();
   void ClearInputRows(const std::vector<CString>& keep);
+
+  // Save, ticket scan and order load.
+  void OnBarcodeScanned(const CString& code);
+  void OnOrderChanged(const CString& order);
+  void BuildUnitWeights();
+  void FillInputFromOrder();
+  void UpdateEstimatedWeight(const CString& size);
+  void SetColorPopupRows(const CDBWeavingOrderDetailList& details);
+  int FillStaffPopupRows(GridTableMap& rows) const;
+  // The record grid.
+  void AddRecordRow(const CDBTransceiveRecordsData* record);
+  const GridTableMap& RecordRows() const { return m_mapRecordRows; }
+  // Scan capture.
+  BOOL HandleWorkerCode(const CString& text);
+  void HandleInputString(const CString& text);
+  void CaptureKey(UINT key);
+  const CString& ScanBuffer() const { return m_strScanBuffer; }
+  void EditBarcodeCell(const CString& key);
+  void FocusInputRow(const CString& key);
+  // More settings.
+  void BuildMoreSettingsMenu();
+  BOOL SetMenuCheck(UINT id, int mode);
+  BOOL IsMenuChecked(UINT id) const;
+  BOOL HasMenuItem(UINT id) const;
+  BOOL IsMenuItemEnabled(UINT id) const;
+  void RunMoreSetting(UINT id);
+  void OnFieldDisplaySettings();
+  void OnUseScaleClicked();
+  void LoadWeightWarning();
+  const WeightWarningSettings& WeightWarning() const { return m_weightWarning; }
+  static UINT AutoSaveMenuId();
 
   // The current entry, as save and the tests read it.
   CString m_strProcessName;
@@ -132,17 +215,40 @@ class CDlgWeightReceiverNew : public CTabDialog {
   afx_msg void OnDetails();
   afx_msg void OnMoreSettings();
   afx_msg LRESULT OnInputItemChanged(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnInputPopupPicked(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnStaffSelected(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnFocusBarcodeCell(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnScaleValue(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+ public:
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  afx_msg void OnDeleteRecords();
+  afx_msg void OnChangeWorker();
+  afx_msg void OnChangeRate();
+  afx_msg void OnScaleBoxClicked();
+
+ protected:
 
  private:
   void LoadGlobalSwitches();
   void SetupInputGrid();
   void BuildInputRows();
   void SetupRecordGrid();
+  void ApplyRecordStyle();
   void ApplyInputRowsForMode();
   void LayoutPage();
   void EnableRadios(BOOL enable);
   void Tip(const CString& text, int seconds = 2) const;
+  void PlaySoundFile(const char16_t* name) const;
+  void Speak(const CString& text) const;
+  void FinishSave();
+  BOOL LoadOrder(const CString& order);
+  std::vector<int> ChosenRecordIds(GridTableMap& rows) const;
+  BOOL StoreGlobalSwitch(const CString& name, int value, const CString& memo);
   const CDBGridFieldSet* FieldOf(const CString& key) const;
+  std::unique_ptr<CBCGPGridItem> MakePopupCell(const CString& key);
 
   int m_nReceiveType = 0;
   std::unique_ptr<CJumpGrid> m_pInputGrid;
@@ -152,4 +258,22 @@ class CDlgWeightReceiverNew : public CTabDialog {
   HCURSOR m_hSplitCursor = nullptr;
   BOOL m_bSplitDragging = FALSE;
   CRect m_rcSplitter;
+
+  // An earlier record the next save replaces (the ticket re-scanned under the replace rule).
+  struct PendingReplace {
+    CString barCode;
+    CString processName;
+    long long processId = 0;
+    int type = 0;
+    int pieces = 0;  // of the earlier record, counted in the order's totals
+    CString order;
+    int group = 0;
+    CString size;
+  };
+  std::optional<PendingReplace> m_pendingReplace;
+  GridTableMap m_mapRecordRows;
+  CString m_strScanBuffer;
+  CMenu m_moreMenu;
+  CBCGPMenuButton m_moreButton;
+  WeightWarningSettings m_weightWarning;
 };

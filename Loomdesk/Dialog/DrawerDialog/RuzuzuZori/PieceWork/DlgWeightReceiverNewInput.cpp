@@ -13,6 +13,7 @@
 #include "DBRequests.h"
 #include "DBProsetWeav.h"
 #include "DlgWeightReceiverNew.h"
+#include "DlgWorkerChoice.h"
 #include "InputGrid.h"
 #include "LoomdeskApp.h"
 
@@ -50,7 +51,6 @@ void CDlgWeightReceiverNew::BuildInputRows() {
   m_inputFieldSet.RequestListByIndex(kWeightReceiveFieldTable);
   m_pInputGrid->SetRedraw(FALSE);
   m_pInputGrid->RemoveAll();
-  LOG(INFO) << "工序收发: the staff, order and colour pop-ups of the input rows are not built yet";
   for (int i = 0; i < m_inputFieldSet.GetCount(); ++i) {
     CDBGridFieldSet* field = m_inputFieldSet.GetAtIndex(i);
     if (!field) continue;
@@ -69,8 +69,9 @@ void CDlgWeightReceiverNew::BuildInputRows() {
       InitInputGridIntegerRow(row, field->ShowName, key, FALSE, TRUE, required);
     } else if (IsColourDetailKey(key)) {
       InitInputGridRow(row, field->ShowName, key, TRUE, FALSE, required);
-    } else if (IsKey(key, u"cMainClrName")) {
-      InitInputGridRow(row, field->ShowName, key, FALSE, FALSE, required);
+    } else if (auto popup = MakePopupCell(key)) {
+      // Staff, order and colour come from their pick pop-ups; the colour cell is not typed into.
+      InitInputGridTextRow(row, field->ShowName, key, popup.release(), FALSE, !IsKey(key, u"cMainClrName"), required);
     } else if (IsKey(key, u"cChiMa")) {
       InitInputGridComboRow(row, field->ShowName, key, {}, FALSE, TRUE, required);
     }
@@ -109,7 +110,7 @@ LRESULT CDlgWeightReceiverNew::OnInputItemChanged(WPARAM, LPARAM lParam) {
 
 void CDlgWeightReceiverNew::OnInputEdited(const CString& key, const CString& text) {
   if (IsKey(key, u"cWeaveOrder")) {
-    LOG(INFO) << "工序收发: taking an order from its cell is not built yet";
+    OnOrderChanged(text);
   } else if (IsKey(key, u"cUserID")) {
     m_strWorkerID.Empty();
     m_strWorkerName.Empty();
@@ -131,13 +132,10 @@ void CDlgWeightReceiverNew::OnInputEdited(const CString& key, const CString& tex
   } else if (IsKey(key, u"WeightReceive_fUnitWeight")) {
     OnUnitWeightChanged(text);
   } else if (IsKey(key, u"cChiMa")) {
-    const double unit = GetUnitWeight(text);
-    if (m_pInputGrid) {
-      SetInputGridDouble(m_pInputGrid.get(), u"WeightReceive_fUnitWeight", unit);
-      SetInputGridDouble(m_pInputGrid.get(), u"fReceiptWeight", DBLeadingInt(InputValue(u"nReceiptNum")) * unit);
-    }
+    UpdateEstimatedWeight(text);
   } else if (IsKey(key, u"cBarCode") && ReceiveType() == 0) {
-    LOG(INFO) << "工序收发: the ticket scan is not built yet";
+    OnBarcodeScanned(text);
+    PostMessage(UM_FOCUS_BARCODE_CELL);
   }
 }
 
@@ -259,9 +257,9 @@ double CDlgWeightReceiverNew::GetUnitWeight(const CString& size) const {
 
 void CDlgWeightReceiverNew::SelectColorGroup(int group) {
   m_nColorGroup = group;
-  const CDBWeavingOrderDetailList& details = m_orderInfo.colorRows;
-  const CDBWeavingOrderDetailData* detail =
-      group >= 0 && group < details.GetCount() ? details.GetAtIndex(group) : nullptr;
+  // The group is the colour group's number (a ticket's nSeZu, the pop-up's key), not a position:
+  // an order's groups need not start at 0.
+  const CDBWeavingOrderDetailData* detail = m_orderInfo.colorRows.FindByRowNo(group);
   const CDBWeavingOrderDetailData empty;
   if (!detail) detail = &empty;
   const CString* texts[] = {&detail->cMainClrName,  &detail->cMainClrInfo,  &detail->cMainClrCylinder,
@@ -282,7 +280,7 @@ void CDlgWeightReceiverNew::FillInputFromTicket(const CDBBarCodeRdData& ticket) 
   const double unit = GetUnitWeight(ticket.cChiMa);
   SetInputGridDouble(grid, u"WeightReceive_fUnitWeight", unit);
   SetInputGridDouble(grid, u"fReceiptWeight", m_bUseMachineWeight ? ticket.dSJGXWeight : unit * ticket.nQuantity);
-  if (!ticket.cAssign.IsEmpty()) LOG(INFO) << "工序收发: the assignee question is not built yet";
+  if (!ticket.cAssign.IsEmpty()) AskAssignee(ticket.cAssign);
   const CString process = InputValue(u"cProName");
   if (process.IsEmpty()) return;
   for (int i = 0; i < m_orderInfo.prosetWeavList.GetCount(); ++i) {
@@ -292,6 +290,28 @@ void CDlgWeightReceiverNew::FillInputFromTicket(const CDBBarCodeRdData& ticket) 
     OnUnitRateChanged(InputValue(u"fUnitGongJia"));
     break;
   }
+}
+
+void CDlgWeightReceiverNew::AskAssignee(const CString& assignee) {
+  CJumpGrid* grid = m_pInputGrid.get();
+  if (!grid || !FindInputGridRow(grid, u"cProName") || !FindInputGridRow(grid, u"cUserID")) return;
+  CDBProcessList& processes = theApp().m_processList;
+  if (InputValue(u"cProName").IsEmpty()) {
+    if (const CDBProcessData* first = processes.FindFirstWithFlag()) {
+      SetInputValue(u"cProName", first->cName);
+      m_strProcessName = first->cName;
+    }
+    return;
+  }
+  // Only a process that sends and receives asks which worker records the ticket.
+  const CDBProcessData* process = processes.FindByName(InputValue(u"cProName"));
+  const auto staff = m_mapStaffNames.find(assignee);
+  if (!process || process->bSendReceive != 1 || staff == m_mapStaffNames.end() ||
+      staff->second == InputValue(u"cUserID"))
+    return;
+  Speak(u"员工不一致");
+  CDlgWorkerChoice choice(this);
+  if (choice.DoModal() == CDlgWorkerChoice::kAssignee) SetInputValue(u"cUserID", staff->second);
 }
 
 void CDlgWeightReceiverNew::ClearInputRows(const std::vector<CString>& keep) {

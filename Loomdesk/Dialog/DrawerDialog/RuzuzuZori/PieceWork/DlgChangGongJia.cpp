@@ -1,0 +1,53 @@
+#include "DlgChangGongJia.h"
+
+#include "DBRequests.h"
+#include "DialogTemplate.h"
+
+IMPLEMENT_DYNAMIC(CDlgChangGongJia, CDialogExMid)
+
+namespace {
+
+void RegisterTemplate() {
+  namespace ui = loom::ui;
+  if (ui::FindDialogTemplate(CDlgChangGongJia::IDD)) return;
+  ui::RegisterDialogTemplate({CDlgChangGongJia::IDD,
+                              CString(u"修改工价"),
+                              163,
+                              51,
+                              ui::kPopupDialogStyle,
+                              0,
+                              CString(u"MS Shell Dlg"),
+                              9,
+                              {ui::LText(u"工价/件:", 2274, 10, 10, 36, 10),
+                               ui::EditText(CDlgChangGongJia::IDC_RATE, 48, 8, 105, 14),
+                               ui::DefPushButton(u"确定", IDOK, 48, 30, 50, 14),
+                               ui::PushButton(u"取消", IDCANCEL, 103, 30, 50, 14)}});
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlgChangGongJia, CDialogExMid)
+  ON_BN_CLICKED(IDOK, &CDlgChangGongJia::OnBnClickedOk)
+END_MESSAGE_MAP()
+
+CDlgChangGongJia::CDlgChangGongJia(CWnd* pParent) : CDialogExMid(IDD, pParent) { RegisterTemplate(); }
+
+void CDlgChangGongJia::DoDataExchange(CDataExchange* pDX) {
+  CDialogExMid::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_RATE, m_rateEdit);
+}
+
+BOOL CDlgChangGongJia::OnInitDialog() {
+  CDialogExMid::OnInitDialog();
+  m_rateEdit.SetLimits(18, 2);
+  m_rateEdit.SetWindowText(CString());
+  m_rateEdit.SetFocus();
+  return FALSE;  // the focus is set
+}
+
+void CDlgChangGongJia::OnBnClickedOk() {
+  CString text;
+  m_rateEdit.GetWindowText(text);
+  m_fPrice = DBLeadingReal(text);
+  CDialogExMid::OnOK();
+}

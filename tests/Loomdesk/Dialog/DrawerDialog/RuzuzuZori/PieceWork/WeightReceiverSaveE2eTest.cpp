@@ -1,0 +1,781 @@
+// 工序收发 saving against loomserve: tickets of M01 scanned and posted, the
+// duplicate rules, the record grid and its corrections, the settings menu and
+// the scale's weights.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BCGPGridRow.h"
+#include "DBBarCodeRd.h"
+#include "DBPersonInfo.h"
+#include "DBRequests.h"
+#include "DBTransceiveRecords.h"
+#include "DBProcess.h"
+#include "DlgChangGongJia.h"
+#include "DlgSelectPopUser.h"
+#include "DlgSerialPortConfigure.h"
+#include "DlgWeightWarningSet.h"
+#include "DlgWorkerChoice.h"
+#include "GridCtrlTableAttributeOp.h"
+#include "HttpHelpers.h"
+#include "HttpUrl.h"
+#include "InputGrid.h"
+#include "RegisteredMessages.h"
+#include "SerialDevice.h"
+#include "Screenshot.h"
+#include "StandardResult.h"
+#include "WaitUntil.h"
+#include "WeightReceiverE2eFixture.h"
+
+namespace {
+
+constexpr char16_t kOrder[] = u"M01";
+constexpr char16_t kSendReceive[] = u"横机";
+using Dlg = CDlgSerialPortConfigure;
+
+class WeightReceiverSaveE2eTest : public WeightReceiverPageE2eTest {
+ protected:
+  void SetUp() override {
+    WeightReceiverPageE2eTest::SetUp();
+    theApp().m_sysSet.sys_AudioTip = 1;
+    m_savedVoice = WeightReceiverVoiceBackEnd();
+    WeightReceiverVoiceBackEnd() = {[this](const CString& file) { m_sounds.push_back(file); },
+                                    [this](const CString& text) { m_spoken.push_back(text); }};
+    SetGlobal(u"工序收发条码重复行为", u"1");
+    SetGlobal(u"工序收发扫条码自动保存", u"0");
+    SetGlobal(u"工序收发类型", u"0");
+  }
+  void TearDown() override {
+    WeightReceiverVoiceBackEnd() = m_savedVoice;
+    theApp().m_sysSet.sys_AudioTip = 0;
+    WeightReceiverPageE2eTest::TearDown();
+  }
+
+  // The tickets of M01, made once for the suite; each test takes its own.
+  static CString Ticket() {
+    static std::vector<CString> codes;
+    static size_t next = 0;
+    if (codes.empty()) {
+      CString message;
+      CDBBarCodeRdData::RequestGenerate(kOrder, message);
+      CDBBarCodeRdList list;
+      EXPECT_TRUE(list.RequestListByWeav(kOrder));
+      for (int i = 0; i < list.GetCount(); ++i)
+        if (const auto* t = list.GetAtIndex(i); t && t->nQuantity > 0) codes.push_back(t->cBarCode);
+    }
+    EXPECT_LT(next, codes.size());
+    return next < codes.size() ? codes[next++] : CString();
+  }
+  static void NextReply(const char* path, const char16_t* mesg) {
+    std::unique_ptr<CStandardResult> set(HttpGetResult(
+        u"/basic/test/next/reply", HttpQueryParam(u"path", CString(path)) + HttpQueryParam(u"mesg", mesg), FALSE, u""));
+    ASSERT_TRUE(set && set->IsSuccess());
+  }
+  static int Recorded(const CString& code, const char16_t* process, int type) {
+    return CDBTransceiveRecordsData::RequestBarCodeTransNum(code, process, type);
+  }
+
+  CDlgWeightReceiverNew& OpenAt(const char16_t* process) {
+    CDlgWeightReceiverNew& page = Open();
+    page.SetInputValue(u"cProName", process);
+    page.OnProcessChanged(process);
+    // The worker as the user picks one (a remembered process fetches no staff again).
+    page.SetInputValue(u"cUserID", u"张三");
+    page.OnInputEdited(u"cUserID", u"张三");
+    return page;
+  }
+  // A scan as the ticket cell's editor commits it.
+  void Scan(const CString& code) {
+    CloseTips();
+    PumpEvents();  // the cell's editor reopens after the scan before
+    m_page->InputGrid()->EndEditItem(FALSE);
+    m_page->SetInputValue(u"cBarCode", code);
+    m_page->OnInputEdited(u"cBarCode", code);
+  }
+  void Save() {
+    CloseTips();
+    Command(IDC_WR_SAVE, BN_CLICKED);
+  }
+  CString Cell(int row, const char16_t* field) const {
+    const auto& rows = m_page->RecordRows();
+    const auto r = rows.find(row);
+    if (r == rows.end()) return u"<no row>";
+    const auto c = r->second.find(field);
+    return c == r->second.end() ? CString(u"<no cell>") : c->second.m_strText;
+  }
+  bool Played(const char16_t* file) const {
+    for (const CString& s : m_sounds)
+      if (s.Right(CString(file).GetLength()) == CString(file)) return true;
+    return false;
+  }
+
+  WeightReceiverVoice m_savedVoice;
+  std::vector<CString> m_sounds, m_spoken;
+};
+
+TEST_F(WeightReceiverSaveE2eTest, AutoSaveRecordsSendThenReceiveThenRefuses) {
+  SetGlobal(u"工序收发扫条码自动保存", u"1");
+  CDlgWeightReceiverNew& page = OpenAt(kSendReceive);
+  EXPECT_FALSE(page.GetDlgItem(IDC_WR_SAVE)->IsWindowEnabled());  // auto-save in mode 0
+  const CString code = Ticket();
+  // First scan sends, the second receives (the duplicate test asks with the type the ticket gets).
+  Scan(code);
+  EXPECT_EQ(LastTip(), CString(u"收发成功！"));
+  EXPECT_TRUE(Played(u"Pass.wav"));
+  Scan(code);
+  EXPECT_EQ(LastTip(), CString(u"收发成功！"));
+  EXPECT_EQ(Recorded(code, kSendReceive, 0), Recorded(code, kSendReceive, 1));
+  EXPECT_GT(Recorded(code, kSendReceive, 1), 0);
+  ASSERT_EQ(page.RecordRows().size(), 2u);
+  EXPECT_EQ(Cell(0, u"cResiverState"), CString(u"发出"));
+  EXPECT_EQ(Cell(1, u"cResiverState"), CString(u"收回"));
+  EXPECT_EQ(Cell(1, u"cBarCode"), code);
+  EXPECT_EQ(Cell(1, u"cUserName"), CString(u"张三"));
+  const double pieces = DBLeadingReal(Cell(0, u"nReceiptNum"));
+  CString estimated;
+  estimated.Format(u"%.4f", pieces * DBLeadingReal(Cell(0, u"fUnitWeightReal")));
+  EXPECT_EQ(Cell(0, u"cEstimatedWeight"), estimated);
+  EXPECT_EQ(Cell(0, u"WeightReceive_fZongGongJia").Find(u'.'), Cell(0, u"WeightReceive_fZongGongJia").GetLength() - 3);
+  // The third scan: the refuse rule stops it for a second, spoken.
+  m_spoken.clear();
+  Scan(code);
+  EXPECT_EQ(LastTip(), CString(u"此条码已收回,禁止重收！"));
+  EXPECT_EQ(m_spoken, std::vector<CString>{u"条码已收发"});
+  EXPECT_EQ(page.RecordRows().size(), 2u);
+  loom::ui::testing::SaveScreenshot(page, "piecework_records");
+}
+
+TEST_F(WeightReceiverSaveE2eTest, ScanWithoutAutoSaveOnlyFillsAndTheWeightLimitHolds) {
+  CDlgWeightReceiverNew& page = OpenAt(kSendReceive);
+  const CString code = Ticket();
+  Scan(code);
+  EXPECT_EQ(page.InputValue(u"cWeaveOrder"), CString(kOrder));
+  EXPECT_EQ(Recorded(code, kSendReceive, 0), 0);
+  // The ticket cell is ready for the next scan.
+  EXPECT_TRUE(WaitUntil([&] { return page.InputGrid()->IsInPlaceEditing() != FALSE; }));
+  EXPECT_TRUE(page.GetDlgItem(IDC_WR_SAVE)->IsWindowEnabled());
+  // The unit weight is the order's yarn weights of the ticket's group and size; a size without
+  // weights has 0.
+  EXPECT_GT(page.GetUnitWeight(page.m_barCodeRd.cChiMa), 0.0);
+  EXPECT_EQ(page.GetUnitWeight(u"XXL"), 0.0);
+  struct Case {
+    const char16_t* weight;
+    bool saved;
+  };
+  for (const Case& c : {Case{u"1000.0", false}, Case{u"999.9999", true}}) {
+    SCOPED_TRACE(CString(c.weight).ToUtf8());
+    page.SetInputValue(u"fReceiptWeight", c.weight);
+    const size_t boxes = m_responder.Shown().size();
+    Save();
+    ASSERT_EQ(m_responder.Shown().size(), boxes + (c.saved ? 0 : 1)) << LastTip().ToUtf8();
+    if (!c.saved) {
+      EXPECT_EQ(m_responder.Shown().back().text, CString(u"收发重量数额过大，请重新检查！"));
+    }
+    EXPECT_EQ(Recorded(code, kSendReceive, 0) > 0, c.saved);
+    EXPECT_TRUE(page.GetDlgItem(IDC_WR_SAVE)->IsWindowEnabled());
+  }
+  ASSERT_EQ(page.RecordRows().size(), 1u);
+  EXPECT_EQ(Cell(0, u"fReceiptWeight"), CString(u"999.9999"));
+}
+
+TEST_F(WeightReceiverSaveE2eTest, RefusedAndUnreachableSavesKeepTheInput) {
+  CDlgWeightReceiverNew& page = OpenAt(kSendReceive);
+  const CString code = Ticket();
+  Scan(code);
+  const CString order = page.InputValue(u"cWeaveOrder");
+  NextReply("/order/trans/save/data", u"库存已结账");
+  Save();
+  EXPECT_EQ(LastTip(), CString(u"收发失败！库存已结账"));
+  EXPECT_TRUE(Played(u"Fail.wav"));
+  EXPECT_EQ(page.InputValue(u"cWeaveOrder"), order);
+  EXPECT_TRUE(page.RecordRows().empty());
+  EXPECT_EQ(Recorded(code, kSendReceive, 0), 0);
+  // Then the empty and unknown scans.
+  m_spoken.clear();
+  Scan(CString());
+  EXPECT_EQ(LastTip(), CString(u"请输入条码"));
+  Scan(u"NO-SUCH-TICKET");
+  EXPECT_EQ(LastTip(), CString(u"条码不存在！"));
+  EXPECT_EQ(m_spoken, (std::vector<CString>{u"请输入条码", u"条码不存在"}));
+  // With the service out of reach the counts of the checks cannot be had: refused, input kept.
+  Scan(code);
+  UsePort(9);
+  m_sounds.clear();
+  Save();
+  EXPECT_EQ(LastTip(), CString(kTransCountFailed));
+  EXPECT_TRUE(Played(u"Error.wav"));
+  EXPECT_EQ(page.InputValue(u"cWeaveOrder"), order);
+  EXPECT_TRUE(page.RecordRows().empty());
+}
+
+TEST_F(WeightReceiverSaveE2eTest, ReplaceRuleKeepsOneRecordAndAFailedDeleteKeepsTheEarlier) {
+  SetGlobal(u"工序收发条码重复行为", u"0");
+  SetGlobal(u"工序收发扫条码自动保存", u"1");
+  CDlgWeightReceiverNew& page = OpenAt(kSendReceive);
+  const CString code = Ticket();
+  Scan(code);  // sent
+  Scan(code);  // received
+  ASSERT_EQ(LastTip(), CString(u"收发成功！"));
+  const int once = Recorded(code, kSendReceive, 1);
+  ASSERT_GT(once, 0);
+  // A failed delete stops the save: the earlier record stays.
+  NextReply("/order/trans/del/data/for/duplicate/barcode", u"拒绝");
+  Scan(code);
+  EXPECT_EQ(LastTip(), CString(u"重复扫描更新失败！"));
+  EXPECT_EQ(Recorded(code, kSendReceive, 1), once);
+  // The replacement: one record of the ticket at this process and type.
+  Scan(code);
+  EXPECT_EQ(LastTip(), CString(u"收发成功！"));
+  EXPECT_EQ(Recorded(code, kSendReceive, 1), once);
+  EXPECT_EQ(Recorded(code, kSendReceive, 0), once);
+  EXPECT_EQ(page.RecordRows().size(), 3u);
+  // Without auto-save a re-scan deletes nothing: the scan only fills the grid.
+  SetGlobal(u"工序收发扫条码自动保存", u"0");
+  CDlgWeightReceiverNew& manual = OpenAt(kSendReceive);
+  Scan(code);
+  EXPECT_EQ(manual.InputValue(u"cBarCode"), code);
+  EXPECT_EQ(Recorded(code, kSendReceive, 1), once);
+  // A save refused by the service after the delete was not reached keeps the earlier one too.
+  NextReply("/order/trans/del/data/for/duplicate/barcode", u"拒绝");
+  Save();
+  EXPECT_EQ(LastTip(), CString(u"重复扫描更新失败！"));
+  EXPECT_EQ(Recorded(code, kSendReceive, 1), once);
+}
+
+TEST_F(WeightReceiverSaveE2eTest, AGarmentLabelCountsOnePiece) {
+  SetGlobal(u"工序收发扫条码自动保存", u"1");
+  CDlgWeightReceiverNew& page = OpenAt(kSendReceive);
+  const CString label = Ticket() + u"-01";
+  Scan(label);
+  ASSERT_EQ(LastTip(), CString(u"收发成功！"));
+  ASSERT_EQ(page.RecordRows().size(), 1u);
+  EXPECT_EQ(Cell(0, u"nReceiptNum"), CString(u"1"));
+  EXPECT_EQ(Cell(0, u"cResiverType"), CString(u"按条码-烟治"));
+}
+
+TEST_F(WeightReceiverSaveE2eTest, RecordCorrectionsActOnTheServiceFirst) {
+  SetGlobal(u"工序收发扫条码自动保存", u"1");
+  CDlgWeightReceiverNew& page = OpenAt(kSendReceive);
+  // The factory's table style with check boxes (several rows chosen at once).
+  tag_GridCtrl_TableAtrri attr;
+  ASSERT_TRUE(CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(u"XmlTableWeightReceiver", attr));
+  attr.isMultiRowSelect = 1;
+  page.RecordGrid()->SetTableAttr(attr, 2);
+  // A ticket of a size without yarn weights asks whether to save a weight below the unit weight.
+  m_responder.SetDefault(loom::ui::ModalKind::MessageBox, IDYES);
+  for (int i = 0; i < 3; ++i) {
+    Scan(Ticket());
+    EXPECT_EQ(LastTip(), CString(u"收发成功！")) << i;
+  }
+  ASSERT_EQ(page.RecordRows().size(), 3u);
+  CDlgBCGGrid* grid = page.RecordGrid();
+  auto check = [&](std::vector<int> rows) {
+    grid->CheckAllRows(FALSE, FALSE);
+    grid->SetCheckedRows(rows, TRUE);
+  };
+  // Rate: the rate and the total wage change, the weights stay.
+  const CString weight = Cell(0, u"fReceiptWeight");
+  check({0});
+  m_responder.AnswerDialog(u"CDlgChangGongJia", IDOK, [](CWnd& dialog) {
+    dialog.SetDlgItemText(2657, u"2.5");
+    return IDOK;
+  });
+  CloseTips();
+  page.OnChangeRate();
+  EXPECT_EQ(LastTip(), CString(u"修改工价成功!"));
+  EXPECT_EQ(Cell(0, u"fUnitGongJia"), CString(u"2.50"));
+  CString wage;
+  wage.Format(u"%.2f", DBLeadingInt(Cell(0, u"nReceiptNum")) * 2.5);
+  EXPECT_EQ(Cell(0, u"WeightReceive_fZongGongJia"), wage);
+  EXPECT_EQ(Cell(0, u"fReceiptWeight"), weight);
+  // Worker: the pop-up of the last row's process; the names in the cells.
+  check({1, 2});
+  m_responder.AnswerDialog(u"CDlgSelectPopUser", IDOK, [](CWnd& dialog) {
+    static_cast<CComboBox*>(dialog.GetDlgItem(CDlgSelectPopUser::IDC_STAFF))->SetCurSel(0);
+    return IDOK;
+  });
+  CloseTips();
+  page.OnChangeWorker();
+  EXPECT_EQ(LastTip(), CString(u"修改员工成功!"));
+  EXPECT_EQ(Cell(1, u"cUserName"), Cell(2, u"cUserName"));
+  // A refused change of worker says so and leaves the grid.
+  NextReply("/order/trans/change/userid", u"拒绝");
+  m_responder.AnswerDialog(u"CDlgSelectPopUser", IDOK, [](CWnd& dialog) {
+    static_cast<CComboBox*>(dialog.GetDlgItem(CDlgSelectPopUser::IDC_STAFF))->SetCurSel(0);
+    return IDOK;
+  });
+  CloseTips();
+  page.OnChangeWorker();
+  EXPECT_EQ(LastTip(), CString(u"修改员工失败!"));
+  // Delete: refused leaves the rows; accepted numbers the rest again from 0.
+  const CString third = Cell(2, u"ID");
+  check({0, 1});
+  NextReply("/order/trans/del/data/by/ids", u"拒绝");
+  m_responder.AnswerMessageBox(IDYES);
+  CloseTips();
+  Command(IDC_WR_DELETE, BN_CLICKED);
+  EXPECT_EQ(LastTip(), CString(u"删除失败！"));
+  EXPECT_EQ(page.RecordRows().size(), 3u);
+  check({0, 1});
+  m_responder.AnswerMessageBox(IDYES);
+  CloseTips();
+  Command(IDC_WR_DELETE, BN_CLICKED);
+  EXPECT_EQ(LastTip(), CString(u"删除成功！"));
+  ASSERT_EQ(page.RecordRows().size(), 1u);
+  EXPECT_EQ(Cell(0, u"ID"), third);
+  // The context menu of the records: 修改员工 and 修改工价 (the user holds permission 128).
+  CRect rect;
+  grid->GetWindowRect(&rect);
+  const int menus = m_responder.Count(loom::ui::ModalKind::PopupMenu);
+  page.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(grid->GetSafeHwnd()),
+                   MAKELPARAM(rect.CenterPoint().x, rect.CenterPoint().y));
+  EXPECT_EQ(m_responder.Count(loom::ui::ModalKind::PopupMenu), menus + 1);
+  // Nothing chosen.
+  grid->CheckAllRows(FALSE, FALSE);
+  CloseTips();
+  page.OnChangeRate();
+  EXPECT_EQ(LastTip(), CString(u"请选择数据!"));
+  // 字段显示设置 rebuilds the input rows and styles the records again; the rows stay.
+  m_responder.AnswerDialog(u"CDlgFieldSet", IDOK);
+  page.RunMoreSetting(IDC_WR_MORE);
+  EXPECT_EQ(page.InputValue(u"cProName"), CString(kSendReceive));
+  EXPECT_EQ(page.InputValue(u"cUserID"), CString(u"张三"));
+  GridTableMap shown;
+  grid->GetTableData(shown);
+  EXPECT_EQ(shown.size(), 1u);
+}
+
+TEST_F(WeightReceiverSaveE2eTest, CaptureTellsBadgesFromTicketsAndBurstsFromTyping) {
+  CDlgWeightReceiverNew& page = OpenAt(kSendReceive);
+  auto type = [&](const char* keys) {
+    for (const char* k = keys; *k; ++k) page.CaptureKey(static_cast<UINT>(*k));
+  };
+  // A badge outside an editor makes that member the worker; no ticket handling follows.
+  page.SetInputValue(u"cBarCode", CString());
+  type("YGZHANGSAN");
+  page.CaptureKey(VK_RETURN);
+  EXPECT_EQ(page.m_strWorkerID, CString(u"zhangsan"));
+  EXPECT_EQ(page.InputValue(u"cUserID"), CString(u"张三"));
+  EXPECT_EQ(page.InputValue(u"cBarCode"), CString());
+  CloseTips();
+  type("YGNOBODY");
+  page.CaptureKey(VK_RETURN);
+  EXPECT_EQ(LastTip(), CString(u"员工不存在！"));
+  // The burst timer ends a burst: only what follows it is kept.
+  type("AB");
+  page.SendMessage(WM_TIMER, kScanBurstTimer);
+  page.CaptureKey('T');
+  page.CaptureKey(0xBD);  // the minus key
+  page.CaptureKey(105);   // keypad 9
+  EXPECT_EQ(page.ScanBuffer(), CString(u"T-9"));
+  page.CaptureKey(VK_RETURN);
+  EXPECT_EQ(page.InputValue(u"cBarCode"), CString(u"T-9"));
+  // A burst while a cell's editor is open is the editor's.
+  page.SetInputValue(u"cBarCode", CString());
+  page.EditBarcodeCell(u"cBarCode");
+  ASSERT_TRUE(page.InputGrid()->IsInPlaceEditing());
+  page.HandleInputString(u"ZZ9");
+  page.InputGrid()->EndEditItem(FALSE);
+  EXPECT_EQ(page.InputValue(u"cBarCode"), CString());
+  // Modes 1 and 2 ignore a ticket.
+  auto* modes = static_cast<CComboBox*>(page.GetDlgItem(IDC_WR_MODE));
+  modes->SetCurSel(1);
+  Command(IDC_WR_MODE, CBN_SELCHANGE);
+  page.SetInputValue(u"cBarCode", CString());
+  type("T1");
+  page.CaptureKey(VK_RETURN);
+  EXPECT_EQ(page.InputValue(u"cBarCode"), CString());
+}
+
+TEST_F(WeightReceiverSaveE2eTest, WeightWarningSettingsAreSavedAndTakenByThePage) {
+  CDlgWeightReceiverNew& page = Open();
+  m_responder.AnswerDialog(u"CDlgWeightWarningSet", IDOK, [](CWnd& d) {
+    d.CheckDlgButton(IDC_WW_TYPE_RATIO, BST_UNCHECKED);
+    d.CheckDlgButton(IDC_WW_TYPE_VALUE, BST_CHECKED);
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WW_TYPE_VALUE, BN_CLICKED), 0);
+    d.SetDlgItemText(IDC_WW_VALUE, u"0.5");
+    d.CheckDlgButton(IDC_WW_ENFORCE, BST_CHECKED);
+    return 0;
+  });
+  page.RunMoreSetting(ID_WR_WEIGHT_WARNING);
+  EXPECT_EQ(ServiceValue(u"重量预警_类型"), CString(u"1"));
+  EXPECT_EQ(page.WeightWarning().type, 1);
+  EXPECT_DOUBLE_EQ(page.WeightWarning().tolerance, 0.5);
+  EXPECT_EQ(page.WeightWarning().enforcement, 1);
+  for (const char16_t* name : {u"重量预警_类型", u"重量预警_数值", u"重量预警_权限"}) SetGlobal(name, u"0");
+}
+
+TEST_F(WeightReceiverSaveE2eTest, MoreSettingsItems) {
+  SetGlobal(u"工序收发使用电子秤", u"0");
+  CDlgWeightReceiverNew& page = Open();
+  // The items in order, 重量预警设置 for the administrator.
+  const UINT autoSave = CDlgWeightReceiverNew::AutoSaveMenuId();
+  EXPECT_TRUE(page.HasMenuItem(ID_WR_WEIGHT_WARNING));
+  EXPECT_TRUE(page.IsMenuItemEnabled(autoSave));
+  // Auto-save disables 保存 in mode 0 at once, and enables it again.
+  page.RunMoreSetting(autoSave);
+  EXPECT_TRUE(page.IsMenuChecked(autoSave));
+  EXPECT_EQ(ServiceValue(u"工序收发扫条码自动保存"), CString(u"1"));
+  EXPECT_FALSE(page.GetDlgItem(IDC_WR_SAVE)->IsWindowEnabled());
+  page.RunMoreSetting(autoSave);
+  EXPECT_EQ(ServiceValue(u"工序收发扫条码自动保存"), CString(u"0"));
+  EXPECT_TRUE(page.GetDlgItem(IDC_WR_SAVE)->IsWindowEnabled());
+  // A write the service refuses leaves the switch and its mark as they were.
+  const BOOL remind = page.IsMenuChecked(ID_WR_OVER_ORDER_REMIND);
+  NextReply("/basic/global/config/update", u"拒绝");
+  page.RunMoreSetting(ID_WR_OVER_ORDER_REMIND);
+  EXPECT_EQ(page.IsMenuChecked(ID_WR_OVER_ORDER_REMIND), remind);
+  EXPECT_EQ(page.m_bOverOrderRemind, remind);
+  // The scale twice: the box follows the mark and ends cleared.
+  page.RunMoreSetting(IDC_WR_SCALE);
+  EXPECT_EQ(page.IsDlgButtonChecked(IDC_WR_SCALE), BST_CHECKED);
+  EXPECT_EQ(theApp().m_hScaleReceiver, page.GetSafeHwnd());
+  page.RunMoreSetting(IDC_WR_SCALE);
+  EXPECT_EQ(page.IsDlgButtonChecked(IDC_WR_SCALE), BST_UNCHECKED);
+  EXPECT_EQ(ServiceValue(u"工序收发使用电子秤"), CString(u"0"));
+  theApp().m_hScaleReceiver = nullptr;
+  // The application's switches flip and show their marks.
+  struct Local {
+    UINT id;
+    int CSysSetData::*member;
+    const char* key;  // in the local settings' section "SysSetData"
+  };
+  const std::filesystem::path ini = std::filesystem::temp_directory_path() / "piecework_switches.ini";
+  for (const Local& l : {Local{ID_WR_SOUND, &CSysSetData::sys_AudioTip, "sys_AudioTip"},
+                         Local{ID_WR_SEND_BY_LABEL, &CSysSetData::sys_SendByBarCode, "sys_SendByBarCode"},
+                         Local{ID_WR_RECV_BY_LABEL, &CSysSetData::sys_RecvByBarCode, "sys_RecvByBarCode"}}) {
+    const int before = theApp().m_sysSet.*l.member;
+    page.RunMoreSetting(l.id);
+    EXPECT_EQ(theApp().m_sysSet.*l.member, before ? 0 : 1) << l.id;
+    EXPECT_EQ(page.IsMenuChecked(l.id), theApp().m_sysSet.*l.member ? TRUE : FALSE) << l.id;
+    // What the application writes at exit.
+    CSysSetData written = theApp().m_sysSet;
+    written.SetIniPath(CString(ini.string().c_str()));
+    written.Save();
+    std::ifstream file(ini);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(std::string(l.key) + "=" + (before ? "FALSE" : "TRUE")), std::string::npos) << l.key;
+    page.RunMoreSetting(l.id);
+  }
+  std::filesystem::remove(ini);
+  // The machine weight box, remembered with the page.
+  page.RunMoreSetting(ID_WR_USE_MACHINE_WEIGHT);
+  EXPECT_EQ(page.IsDlgButtonChecked(IDC_WR_MACHINE_WEIGHT), BST_CHECKED);
+  EXPECT_TRUE(page.IsMenuChecked(ID_WR_USE_MACHINE_WEIGHT));
+  Close();
+  EXPECT_EQ(Open().IsDlgButtonChecked(IDC_WR_MACHINE_WEIGHT), BST_CHECKED);
+  m_page->RunMoreSetting(ID_WR_USE_MACHINE_WEIGHT);
+  // In mode 1 the auto-save item is greyed and picking it changes nothing.
+  Close();
+  SetGlobal(u"工序收发类型", u"1");
+  CDlgWeightReceiverNew& weighing = Open();
+  EXPECT_FALSE(weighing.IsMenuItemEnabled(autoSave));
+  weighing.RunMoreSetting(autoSave);
+  EXPECT_EQ(ServiceValue(u"工序收发扫条码自动保存"), CString(u"0"));
+}
+
+TEST_F(WeightReceiverSaveE2eTest, APlainUserSeesTheMarksButChangesNoFactorySetting) {
+  SetGlobal(u"工序收发超过加工单件数提醒", u"1");
+  CDBPersonInfoData& user = theApp().m_currentUser;
+  const CString savedId = user.cUserID, savedDuty = user.cUserDuty;
+  const int savedManager = user.isManager;
+  user.cUserID = u"zhangsan";
+  user.cUserDuty = u"员工";
+  user.isManager = 0;
+  CDlgWeightReceiverNew& page = Open();
+  EXPECT_TRUE(page.IsMenuChecked(ID_WR_OVER_ORDER_REMIND));
+  EXPECT_FALSE(page.HasMenuItem(ID_WR_WEIGHT_WARNING));
+  // Without permission 128 the records cannot be deleted and have no context menu.
+  EXPECT_FALSE(page.GetDlgItem(IDC_WR_DELETE)->IsWindowEnabled());
+  CRect rect;
+  page.RecordGrid()->GetWindowRect(&rect);
+  const int menus = m_responder.Count(loom::ui::ModalKind::PopupMenu);
+  page.SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(rect.CenterPoint().x, rect.CenterPoint().y));
+  EXPECT_EQ(m_responder.Count(loom::ui::ModalKind::PopupMenu), menus);
+  for (UINT id : std::vector<UINT>{ID_WR_OVER_ORDER_REMIND, CDlgWeightReceiverNew::AutoSaveMenuId(), IDC_WR_SCALE}) {
+    CloseTips();
+    page.RunMoreSetting(id);
+    EXPECT_EQ(LastTip(), CString(u"只有管理员可以修改工厂的收发设置！")) << id;
+  }
+  EXPECT_TRUE(page.IsMenuChecked(ID_WR_OVER_ORDER_REMIND));
+  EXPECT_EQ(ServiceValue(u"工序收发超过加工单件数提醒"), CString(u"1"));
+  EXPECT_EQ(ServiceValue(u"工序收发扫条码自动保存"), CString(u"0"));
+  Close();
+  user.cUserID = savedId;
+  user.cUserDuty = savedDuty;
+  user.isManager = savedManager;
+}
+
+TEST_F(WeightReceiverSaveE2eTest, ScaleWeightsReachTheWeightCellInModesZeroAndOne) {
+  struct Case {
+    const char16_t* mode;
+    bool box;
+    const char16_t* unit;
+    const char16_t* reading;
+    LRESULT answer;
+    const char16_t* weight;  // null: unchanged
+  };
+  const Case cases[] = {
+      {u"1", true, u"kg", u"12.500", 1, u"12.5"},
+      {u"1", true, u"g", u"12500", 1, u"12.5"},
+      {u"0", true, u"kg", u"3.25", 1, u"3.25"},
+      {u"1", false, u"kg", u"12.500", 0, nullptr},
+      {u"2", true, u"kg", u"12.500", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.mode).ToUtf8() + " " + CString(c.reading).ToUtf8());
+    SetGlobal(u"工序收发类型", c.mode);
+    CDlgWeightReceiverNew::LastAppliedMode() = -1;
+    CDlgWeightReceiverNew& page = Open();
+    theApp().m_sysSet.m_serial.strWeightUnit = c.unit;
+    page.SetInputValue(u"fReceiptWeight", u"0");
+    page.CheckDlgButton(IDC_WR_SCALE, c.box ? BST_CHECKED : BST_UNCHECKED);
+    CString reading(c.reading);
+    EXPECT_EQ(page.SendMessage(UM_SCALE_VALUE, reinterpret_cast<WPARAM>(&reading)), c.answer);
+    if (c.weight) {
+      EXPECT_DOUBLE_EQ(DBLeadingReal(page.InputValue(u"fReceiptWeight")), DBLeadingReal(c.weight));
+    } else {
+      EXPECT_EQ(DBLeadingReal(page.InputValue(u"fReceiptWeight")), 0.0);
+    }
+  }
+  theApp().m_sysSet.m_serial.strWeightUnit.Empty();
+}
+
+TEST_F(WeightReceiverSaveE2eTest, OrderLoadFillsTheOrderCellsAndAnOrderWithoutSizesHasNoEstimate) {
+  SetGlobal(u"工序收发类型", u"2");
+  std::unique_ptr<CStandardResult> added(HttpPostGetResult(
+      u"/order/mgn/add", u"{\"rd\":{\"cWeaveOrder\":\"NS01\",\"cCusCode\":\"KH001\",\"cKuanhao\":\"NS-K\",\"isChecked\":1}}",
+      u"", TRUE));
+  ASSERT_TRUE(added && added->IsSuccess());
+  CDlgWeightReceiverNew& page = Open();
+  struct Case {
+    const char16_t* order;
+    const char16_t* style;  // null: refused
+    bool sizes;
+  };
+  for (const Case& c : {Case{kOrder, u"KM-M01", true}, Case{u"NS01", u"NS-K", false}, Case{u"NONE", nullptr, false}}) {
+    SCOPED_TRACE(CString(c.order).ToUtf8());
+    CloseTips();
+    page.SetInputValue(u"cWeaveOrder", c.order);
+    page.OnInputEdited(u"cWeaveOrder", c.order);
+    if (!c.style) {
+      EXPECT_EQ(LastTip(), CString(u"加工单不存在！"));
+      EXPECT_EQ(page.m_strOrderCode, CString());
+      continue;
+    }
+    EXPECT_EQ(page.m_strOrderCode, CString(c.order));
+    EXPECT_EQ(page.InputValue(u"cKuanhao"), CString(c.style));
+    EXPECT_EQ(page.m_orderInfo.sizes.empty(), !c.sizes);
+  }
+  // M01's colour groups are 1 and 2: the cells show the first, then the group chosen by its number.
+  page.OnInputEdited(u"cWeaveOrder", kOrder);
+  EXPECT_EQ(page.InputValue(u"cMainClrName"), CString(u"C01"));
+  EXPECT_EQ(ColorPopupRows(page.m_orderInfo.colorRows).size(), 2u);
+  page.SelectColorGroup(2);
+  EXPECT_EQ(page.m_nColorGroup, 2);
+  EXPECT_EQ(page.InputValue(u"cMainClrName"), CString(u"C03"));
+  EXPECT_EQ(page.InputValue(u"cMainClrInfo"), CString(u"酒红"));
+  // The staff pop-up offers the process's staff once each.
+  page.OnProcessChanged(kSendReceive);
+  GridTableMap staff;
+  EXPECT_GT(page.FillStaffPopupRows(staff), 0);
+  EXPECT_EQ(staff.at(0).at(u"cUserID").m_strText.IsEmpty(), false);
+}
+
+TEST_F(WeightReceiverSaveE2eTest, AnAssignedTicketAsksWhichWorkerOnlyWhereTheProcessSendsAndReceives) {
+  const CString code = Ticket();
+  CDBBarCodeRdData ticket;
+  ASSERT_TRUE(ticket.RequestByCode(code));
+  ASSERT_TRUE(CDBBarCodeRdData::RequestAssign(u"lisi", {ticket.ID}));
+  struct Case {
+    const char16_t* process;
+    int answer;  // 0: not asked
+    const char16_t* worker;
+  };
+  for (const Case& c : {Case{kSendReceive, CDlgWorkerChoice::kAssignee, u"李四"},
+                        Case{kSendReceive, CDlgWorkerChoice::kCurrent, u"张三"}, Case{u"整烫", 0, u"张三"}}) {
+    SCOPED_TRACE(CString(c.process).ToUtf8() + std::to_string(c.answer));
+    CDlgWeightReceiverNew& page = Open();
+    page.SetInputValue(u"cProName", c.process);
+    page.OnProcessChanged(c.process);
+    page.SetInputValue(u"cUserID", u"张三");
+    bool asked = false;
+    if (c.answer) m_responder.AnswerDialog(u"CDlgWorkerChoice", c.answer, [&](CWnd&) {
+      asked = true;
+      return c.answer;
+    });
+    m_spoken.clear();
+    Scan(code);
+    EXPECT_EQ(asked, c.answer != 0);
+    EXPECT_EQ(m_spoken, c.answer ? std::vector<CString>{u"员工不一致"} : std::vector<CString>{});
+    EXPECT_EQ(page.InputValue(u"cUserID"), CString(c.worker));
+  }
+}
+
+TEST_F(WeightReceiverSaveE2eTest, CorrectionPopupsReadTheirInput) {
+  struct Rate {
+    const char16_t* typed;
+    double rate;
+  };
+  for (const Rate& c : {Rate{u"", 0.0}, Rate{u"2.75", 2.75}, Rate{u"x", 0.0}}) {
+    CDlgChangGongJia ask(nullptr);
+    m_responder.AnswerDialog(u"CDlgChangGongJia", IDOK, [&](CWnd& dialog) {
+      dialog.SetDlgItemText(CDlgChangGongJia::IDC_RATE, c.typed);
+      return IDOK;
+    });
+    EXPECT_EQ(ask.DoModal(), IDOK);
+    EXPECT_DOUBLE_EQ(ask.m_fPrice, c.rate) << CString(c.typed).ToUtf8();
+  }
+  // The staff of the process in the service's order; OK without a choice keeps the pop-up open.
+  CDBProcessList& processes = theApp().m_processList;
+  if (processes.IsEmpty()) processes.RequestList(0);
+  const CDBProcessData* process = processes.FindByName(kSendReceive);
+  ASSERT_NE(process, nullptr);
+  CDlgSelectPopUser pick(nullptr);
+  pick.m_nProcessId = process->ID;
+  int items = 0;
+  bool open = false;
+  CString tip;
+  m_responder.AnswerDialog(u"CDlgSelectPopUser", IDCANCEL, [&](CWnd& dialog) {
+    items = static_cast<CComboBox*>(dialog.GetDlgItem(CDlgSelectPopUser::IDC_STAFF))->GetCount();
+    CloseTips();
+    static_cast<CButton*>(dialog.GetDlgItem(IDOK))->Click();
+    tip = LastTip();
+    open = dialog.GetSafeHwnd() != nullptr && dialog.IsWindowVisible();
+    return IDCANCEL;
+  });
+  EXPECT_EQ(pick.DoModal(), IDCANCEL);
+  EXPECT_EQ(items, static_cast<int>(pick.Entries().size()));
+  EXPECT_GT(items, 0);
+  EXPECT_EQ(tip, CString(u"请先选择员工！"));
+  EXPECT_TRUE(open);
+  EXPECT_EQ(pick.GetSelectedUser(), CString());
+}
+
+// The scale as a pseudo-terminal behind COM3.
+class WeightReceiverScaleE2eTest : public WeightReceiverSaveE2eTest {
+ protected:
+  void SetUp() override {
+    WeightReceiverSaveE2eTest::SetUp();
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(m_master, 0);
+    ASSERT_EQ(::grantpt(m_master), 0);
+    ASSERT_EQ(::unlockpt(m_master), 0);
+    loom::win::SetSerialDevicePath(3, CString(::ptsname(m_master)));
+    theApp().m_sysSet.m_serial = ScaleSerialSettings();
+    theApp().m_sysSet.m_serial.nPort = 3;
+  }
+  void TearDown() override {
+    if (m_frame) m_frame->ScalePort().ClosePort();
+    theApp().m_hScaleReceiver = nullptr;
+    loom::win::SetSerialDevicePath(3, CString());
+    if (m_master >= 0) ::close(m_master);
+    theApp().m_sysSet.m_serial = ScaleSerialSettings();
+    WeightReceiverSaveE2eTest::TearDown();
+  }
+  int m_master = -1;
+};
+
+TEST_F(WeightReceiverScaleE2eTest, ScaleOverAPseudoTerminalFillsTheWeightCellAndTheDisplay) {
+  ScaleSerialSettings& serial = theApp().m_sysSet.m_serial;
+  const int master = m_master;
+  serial.strFilter = u" kg";
+  serial.strWeightUnit = u"kg";
+  SetGlobal(u"工序收发类型", u"1");
+  SetGlobal(u"工序收发使用电子秤", u"0");
+  CDlgWeightReceiverNew& page = Open();
+  CStatic display;
+  ASSERT_TRUE(display.Create(u"", WS_CHILD, CRect(0, 0, 80, 20), m_frame.get(), 4713));
+  // 使用电子秤 opens the port and makes the page the receiver of the weights.
+  page.RunMoreSetting(IDC_WR_SCALE);
+  ASSERT_TRUE(m_frame->ScalePort().IsOpen());
+  ASSERT_TRUE(WaitUntil([&] { return m_frame->ScalePort().IsMonitoring() != FALSE; }));
+  m_frame->SetScaleDisplay(display.m_hWnd, u"0", CString());
+  ASSERT_EQ(::write(master, " 12.500kg\r\n", 11), 11);
+  CString shown;
+  EXPECT_TRUE(WaitUntil([&] {
+    display.GetWindowText(shown);
+    return shown == CString(u"12.500");
+  }));
+  EXPECT_DOUBLE_EQ(DBLeadingReal(page.InputValue(u"fReceiptWeight")), 12.5);
+  // Picked again: the box clears, the port stays open, and the weights no longer reach the page.
+  page.RunMoreSetting(IDC_WR_SCALE);
+  EXPECT_EQ(page.IsDlgButtonChecked(IDC_WR_SCALE), BST_UNCHECKED);
+  EXPECT_TRUE(m_frame->ScalePort().IsOpen());
+  ASSERT_EQ(::write(master, "3\r", 2), 2);
+  ASSERT_TRUE(WaitUntil([&] { return m_frame->m_strLastWeight == CString(u"3"); }));
+  EXPECT_DOUBLE_EQ(DBLeadingReal(page.InputValue(u"fReceiptWeight")), 12.5);
+}
+
+TEST_F(WeightReceiverScaleE2eTest, ScaleConfigurationByCommand33101) {
+  ScaleSerialSettings& serial = theApp().m_sysSet.m_serial;
+  const int master = m_master;
+  serial.strWeightUnit = u"kg";
+  auto list = [](CWnd& dialog, int id) { return static_cast<CComboBox*>(dialog.GetDlgItem(id)); };
+  auto selected = [&](CWnd& dialog, int id) {
+    CString text;
+    if (list(dialog, id)->GetCurSel() >= 0) list(dialog, id)->GetLBText(list(dialog, id)->GetCurSel(), text);
+    return text;
+  };
+  // The lists in their order, the device found under its COM name; the user changes the line.
+  std::vector<CString> bauds;
+  m_responder.AnswerDialog(u"CDlgSerialPortConfigure", IDOK, [&](CWnd& dialog) {
+    for (int i = 0; i < list(dialog, Dlg::IDC_BAUD)->GetCount(); ++i) {
+      CString text;
+      list(dialog, Dlg::IDC_BAUD)->GetLBText(i, text);
+      bauds.push_back(text);
+    }
+    EXPECT_EQ(selected(dialog, Dlg::IDC_PORT), CString(u"COM3"));
+    EXPECT_EQ(selected(dialog, Dlg::IDC_BAUD), CString(u"9600"));
+    EXPECT_EQ(list(dialog, Dlg::IDC_STOP)->GetCount(), 3);
+    EXPECT_EQ(selected(dialog, Dlg::IDC_UNIT), CString(u"kg"));
+    loom::ui::testing::SaveScreenshot(dialog, "scale_config");
+    list(dialog, Dlg::IDC_BAUD)->SelectString(-1, u"19200");
+    list(dialog, Dlg::IDC_STOP)->SelectString(-1, u"2");
+    list(dialog, Dlg::IDC_UNIT)->SetCurSel(-1);
+    dialog.SetDlgItemText(Dlg::IDC_FILTER, u" + ");
+    return IDOK;
+  });
+  CloseTips();
+  m_frame->SendMessage(WM_COMMAND, 33101, 0);
+  EXPECT_EQ(bauds.size(), 13u);
+  EXPECT_EQ(bauds.front(), CString(u"300"));
+  EXPECT_EQ(bauds.back(), CString(u"256000"));
+  EXPECT_EQ(LastTip(), CString(u"保存成功!"));
+  EXPECT_EQ(serial.nBaud, 19200);
+  EXPECT_EQ(serial.nStop, 2);
+  EXPECT_EQ(serial.strFilter, CString(u"+"));
+  EXPECT_EQ(serial.strWeightUnit, CString());  // no unit: the frame weighs in kilograms
+  // 确定 reopened the port with the new line settings.
+  ASSERT_TRUE(m_frame->ScalePort().IsOpen());
+  termios line{};
+  ASSERT_EQ(::tcgetattr(master, &line), 0);
+  EXPECT_EQ(::cfgetospeed(&line), static_cast<speed_t>(B19200));
+  EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_EQ(line.c_cflag & PARENB, 0u);
+  EXPECT_NE(line.c_cflag & CSTOPB, 0u);
+  // COM0 selects no port; a list left empty shows the incomplete tip, keeps the old values and
+  // does not say it saved.
+  serial.nPort = 0;
+  m_responder.AnswerDialog(u"CDlgSerialPortConfigure", IDOK, [&](CWnd& dialog) {
+    EXPECT_EQ(list(dialog, Dlg::IDC_PORT)->GetCurSel(), -1);
+    list(dialog, Dlg::IDC_BAUD)->SetCurSel(-1);
+    return IDOK;
+  });
+  CloseTips();
+  m_frame->SendMessage(WM_COMMAND, 33101, 0);
+  EXPECT_EQ(LastTip(), CString(u"电子称信息不完整，可能导致电子称不能用!"));
+  EXPECT_EQ(serial.nPort, 0);
+  EXPECT_EQ(serial.nBaud, 19200);
+}
+
+}  // namespace
