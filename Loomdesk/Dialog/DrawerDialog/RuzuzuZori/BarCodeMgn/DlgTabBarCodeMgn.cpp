@@ -654,19 +654,17 @@ void CDlgTabBarCodeMgn::TicketToRow(GridRowMap& row, const CDBBarCodeRdMgn_VData
   GridRowSetCell(row, names[kAssign], ticket.cAssign.IsEmpty() ? CString() : assignName, 0, 14,
                  ticket.cAssign.IsEmpty() ? std::vector<int>{} : std::vector<int>{static_cast<int>(kTicketAssignedColour)});
   GridRowAssignList(std::prev(row.end())->second, options);
-  GridRowSetCell(row, names[kBarCode], ticket.cBarCode);
-  GridRowSetCell(row, names[kBarIndex], ticket.cBarIndex);
-  GridRowSetCell(row, names[kChiMa], ticket.cChiMa);
-  GridRowSetCell(row, names[kMainCylinder], ticket.cMainClrCylinder);
-  GridRowSetCell(row, names[kMainInfo], ticket.cMainClrInfo);
-  GridRowSetCell(row, names[kMainName], ticket.cMainClrName);
-  GridRowSetCell(row, names[kMatchCylinder], ticket.cMatchClrCylinder);
-  GridRowSetCell(row, names[kMatchInfo], ticket.cMatchClrInfo);
-  GridRowSetCell(row, names[kMatchName], ticket.cMatchClrName);
-  GridRowSetCell(row, names[kRemark], ticket.cRemark);
-  GridRowSetCell(row, names[kUCode], ticket.cUCode);
-  GridRowSetCell(row, names[kWeaveOrder], ticket.cWeaveOrder);
-  GridRowSetCell(row, names[kDate], ticket.dDate);
+  // The text members from cBarCode to dDate, in the names' order.
+  static constexpr CString CDBBarCodeRdMgn_VData::*texts[] = {
+      &CDBBarCodeRdMgn_VData::cBarCode,          &CDBBarCodeRdMgn_VData::cBarIndex,
+      &CDBBarCodeRdMgn_VData::cChiMa,            &CDBBarCodeRdMgn_VData::cMainClrCylinder,
+      &CDBBarCodeRdMgn_VData::cMainClrInfo,      &CDBBarCodeRdMgn_VData::cMainClrName,
+      &CDBBarCodeRdMgn_VData::cMatchClrCylinder, &CDBBarCodeRdMgn_VData::cMatchClrInfo,
+      &CDBBarCodeRdMgn_VData::cMatchClrName,     &CDBBarCodeRdMgn_VData::cRemark,
+      &CDBBarCodeRdMgn_VData::cUCode,            &CDBBarCodeRdMgn_VData::cWeaveOrder,
+      &CDBBarCodeRdMgn_VData::dDate};
+  static_assert(std::size(texts) == kPrint - kBarCode);
+  for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) GridRowSetCell(row, names[kBarCode + i], ticket.*texts[i]);
   GridRowSetCell(row, names[kPrint], IntText(ticket.nPrint), 0, 0, printed(ticket.nPrint));
   GridRowSetCell(row, names[kProductPrint], IntText(ticket.nProductPrint), 0, 0, printed(ticket.nProductPrint));
   GridRowSetCell(row, names[kQuantity], IntText(ticket.nQuantity));
