@@ -94,6 +94,9 @@ Connection::Connection(const std::filesystem::path& file) {
   sqlite3_busy_timeout(db_, 10000);
   sqlite3_extended_result_codes(db_, 1);
   Exec("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+  // Reads of a large family stay in memory: a page cache of 32 MB per connection and the file
+  // mapped (shared by the connections) instead of a read call per page.
+  Exec("PRAGMA cache_size=-32768; PRAGMA mmap_size=268435456;");
 }
 
 Connection::~Connection() {
@@ -125,6 +128,7 @@ Statement Connection::Prepare(const std::string& sql) {
 
 long long Connection::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 int Connection::Changes() const { return sqlite3_changes(db_); }
+long long Connection::TotalChanges() const { return sqlite3_total_changes64(db_); }
 
 // The transaction statements are prepared once per connection, like every other.
 Transaction::Transaction(Connection& connection, bool write) : connection_(connection) {

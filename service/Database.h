@@ -59,6 +59,7 @@ class Connection {
   Statement Prepare(const std::string& sql);  // cached by its text
   long long LastInsertId() const;
   int Changes() const;
+  long long TotalChanges() const;  // rows changed through this connection since it opened
 
  private:
   sqlite3* db_ = nullptr;

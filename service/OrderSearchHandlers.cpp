@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -248,30 +249,80 @@ std::vector<Row> Find(Stores& stores, const Search& s) {
   return rows;
 }
 
+// The search as a key of the kept result: the factory, the day (overdue and the print states
+// follow it) and the body without its paging members.
+std::string SearchKey(Context& c) {
+  rapidjson::StringBuffer text;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+  writer.StartObject();
+  for (const auto& member : NeedObject(c).GetObject()) {
+    const std::string_view name(member.name.GetString(), member.name.GetStringLength());
+    if (name == "nPage" || name == "nSize") continue;
+    writer.Key(member.name.GetString(), member.name.GetStringLength());
+    member.value.Accept(writer);
+  }
+  writer.EndObject();
+  return c.factory + '\n' + Today() + '\n' + text.GetString();
+}
+
+// The ids of the search's orders in order and the sums of its statistics fields. The page asks
+// for the count and then for a page of the same search: the second finds them kept.
+std::shared_ptr<const Service::KeptResult> Found(Context& c, Stores& stores, const Search& s) {
+  const std::string key = SearchKey(c);
+  if (auto kept = c.service.Kept(key, c.generation)) return kept;
+  auto found = std::make_shared<Service::KeptResult>();
+  const std::vector<Row> rows = Find(stores, s);
+  found->ids.reserve(rows.size());
+  for (const Row& row : rows) found->ids.push_back(row.id);
+  for (const FieldDef* field : s.statistics) {
+    double sum = 0;
+    for (const auto& row : rows) sum += row.Real(field->name.c_str());
+    found->numbers.push_back(sum);
+  }
+  c.service.Keep(key, c.generation, found);
+  return found;
+}
+
 Reply SearchCount(Context& c) {
   Stores stores = StoresOf(c);
-  return MakeSuccessRaw(std::to_string(Find(stores, ReadSearch(c)).size()));
+  return MakeSuccessRaw(std::to_string(Found(c, stores, ReadSearch(c))->ids.size()));
 }
 
 Reply SearchList(Context& c) {
   Stores stores = StoresOf(c);
   const Search s = ReadSearch(c);
-  std::vector<Row> rows = Find(stores, s);
-  rapidjson::Document out(rapidjson::kArrayType);
+  const auto found = Found(c, stores, s);
   rapidjson::Document totals(rapidjson::kObjectType);
-  for (const FieldDef* field : s.statistics) {
-    double sum = 0;
-    for (const auto& row : rows) sum += row.Real(field->name.c_str());
+  for (std::size_t i = 0; i < s.statistics.size(); ++i) {
+    const FieldDef* field = s.statistics[i];
+    const double sum = found->numbers[i];
     rapidjson::Value name(field->name.c_str(), totals.GetAllocator());
     if (field->type == FieldType::Int)
       totals.AddMember(name, static_cast<int64_t>(sum), totals.GetAllocator());
     else
       totals.AddMember(name, sum, totals.GetAllocator());
   }
+  // The page's orders read by id, then put in the search's order.
   const auto first = static_cast<std::size_t>((s.page - 1) * s.size);
-  for (std::size_t i = first; i < rows.size() && i < first + static_cast<std::size_t>(s.size); ++i) {
-    AddOrderViewMembers(stores, rows[i]);
-    out.PushBack(rapidjson::Value(rows[i].doc, out.GetAllocator()), out.GetAllocator());
+  const std::size_t last = std::min(found->ids.size(), first + static_cast<std::size_t>(s.size));
+  std::vector<Row> page;
+  if (first < last) {
+    const Family& family = FamilyOf(c.service.Routes(), "order");
+    RecordQuery query;
+    std::vector<Condition> ids;
+    for (std::size_t i = first; i < last; ++i)
+      ids.push_back(MakeCondition(family, family.idField, std::to_string(found->ids[i]), false));
+    query.groups.push_back(std::move(ids));
+    page = Stores::Parse(stores.Of("order").Select(query));
+  }
+  std::map<long long, Row*> byId;
+  for (Row& row : page) byId[row.id] = &row;
+  rapidjson::Document out(rapidjson::kArrayType);
+  for (std::size_t i = first; i < last; ++i) {
+    auto row = byId.find(found->ids[i]);
+    if (row == byId.end()) continue;
+    AddOrderViewMembers(stores, *row->second);
+    out.PushBack(rapidjson::Value(row->second->doc, out.GetAllocator()), out.GetAllocator());
   }
   rapidjson::Document data2(rapidjson::kArrayType);
   data2.PushBack(rapidjson::Value(totals, data2.GetAllocator()), data2.GetAllocator());

@@ -215,6 +215,8 @@ Reply Service::Dispatch(const Request& request, std::string_view path, const Adm
   if (writes) writeLock.lock();
   auto lease = database_->Acquire();
   Context context(*this, request, *route, *lease, session, factory, std::move(params));
+  context.generation = writeGeneration_.load();
+  const long long changesBefore = lease->TotalChanges();
   Transaction tx(*lease, writes);
   CheckRight(context);
   AccountWatch accounts(context, writes);
@@ -223,9 +225,25 @@ Reply Service::Dispatch(const Request& request, std::string_view path, const Adm
   if (!reply.success) return reply;
   auto ended = accounts.Check(context);
   tx.Commit();
+  if (writes || lease->TotalChanges() != changesBefore) ++writeGeneration_;
   for (const auto& account : ended)
     sessions_.CloseUser(factory, account.userId, account.keepCurrent ? request.query.at("t") : std::string());
   return reply;
+}
+
+std::shared_ptr<const Service::KeptResult> Service::Kept(const std::string& key, std::uint64_t generation) {
+  std::lock_guard lock(keptMutex_);
+  if (!kept_ || keptKey_ != key || keptGeneration_ != generation || generation != writeGeneration_.load())
+    return nullptr;
+  return kept_;
+}
+
+void Service::Keep(std::string key, std::uint64_t generation, std::shared_ptr<const KeptResult> result) {
+  std::lock_guard lock(keptMutex_);
+  if (generation != writeGeneration_.load()) return;
+  keptKey_ = std::move(key);
+  keptGeneration_ = generation;
+  kept_ = std::move(result);
 }
 
 }  // namespace loomserve

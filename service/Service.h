@@ -10,11 +10,13 @@
 #include <rapidjson/document.h>
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace loomserve {
 
@@ -63,6 +65,7 @@ struct Context {
   Connection& db;
   std::optional<Session> session;
   std::string factory;                        // the session's factory code (or the internal request's)
+  std::uint64_t generation = 0;               // Service::WriteGeneration() before the request's transaction
   std::map<std::string, std::string> params;  // query, path placeholders and "params" bodies
 
   const std::string* Param(const std::string& name) const;
@@ -104,6 +107,19 @@ class Service {
   // Tests: the next request to `path` waits `ms` and, with a non-empty `mesg`, is refused with it.
   void SetNextReply(const std::string& path, long long ms, const std::string& mesg);
 
+  // Counts the committed transactions that changed the store; a request reads it before its
+  // own transaction begins, so what it finds is no older than its generation.
+  std::uint64_t WriteGeneration() const { return writeGeneration_.load(); }
+  // A result kept between requests (the found ids of a search and its sums), valid while nothing
+  // is written: what was kept under the key at the generation, else null.
+  struct KeptResult {
+    std::vector<long long> ids;
+    std::vector<double> numbers;
+  };
+  std::shared_ptr<const KeptResult> Kept(const std::string& key, std::uint64_t generation);
+  // Keeps one result (the last), when nothing was written since the generation.
+  void Keep(std::string key, std::uint64_t generation, std::shared_ptr<const KeptResult> result);
+
   // What the first start created (the account to print); empty on later starts.
   const std::string& SeedReport() const { return seedReport_; }
 
@@ -119,6 +135,11 @@ class Service {
   std::string seedReport_;
   std::atomic<int> port_{0};
   std::mutex writeMutex_;  // one writer at a time, so writers queue here instead of polling SQLite's lock
+  std::atomic<std::uint64_t> writeGeneration_{0};
+  std::mutex keptMutex_;
+  std::string keptKey_;
+  std::uint64_t keptGeneration_ = 0;
+  std::shared_ptr<const KeptResult> kept_;
   struct NextReply {
     long long ms = 0;
     std::string mesg;

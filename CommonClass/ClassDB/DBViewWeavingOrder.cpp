@@ -303,15 +303,19 @@ void FillOrderStateColours(std::map<CString, int>& colours) {
   colours[u"近交期"] = Rgb(255, 150, 150);
 }
 
-void CDBViewWeavingOrderData::StateWords(int nNearDueDays, CString words[3]) const {
-  words[0] = bInvalid != 0 ? CString(u"作废") : isChecked == 1 ? CString(u"审核") : CString();
-  words[1] = nLock == 1 ? CString(u"锁定") : UrgencyWord(nJiaJi);
+namespace {
+
+// The three badge words of the order, its due date read by `moment`.
+template <class ReadDue>
+void OrderStateWords(const CDBViewWeavingOrderData& o, int nNearDueDays, CString words[3], ReadDue moment) {
+  words[0] = o.bInvalid != 0 ? CString(u"作废") : o.isChecked == 1 ? CString(u"审核") : CString();
+  words[1] = o.nLock == 1 ? CString(u"锁定") : UrgencyWord(o.nJiaJi);
   words[2].Empty();
   std::time_t due = 0;
-  if (isFinished == 1) {
+  if (o.isFinished == 1) {
     words[2] = u"完结";
-  } else if (!dJiaohuoDate.IsEmpty() && ReadMoment(dJiaohuoDate, due)) {
-    const double seconds = std::difftime(due, m_created);
+  } else if (!o.dJiaohuoDate.IsEmpty() && moment(o.dJiaohuoDate, due)) {
+    const double seconds = std::difftime(due, o.CreatedAt());
     const double days = (seconds >= 0 ? seconds + 0.5 : seconds - 0.5) / 86400.0;
     const long long n = static_cast<long long>(std::trunc(days));
     if (n < 0)
@@ -321,92 +325,155 @@ void CDBViewWeavingOrderData::StateWords(int nNearDueDays, CString words[3]) con
   }
 }
 
+GridRowCell TextCell(CString text, BYTE valueType = 0, BYTE cellKind = 0, int value1 = -1) {
+  GridRowCell cell;
+  cell.m_strText = std::move(text);
+  cell.m_byValueType = valueType;
+  cell.m_byCellKind = cellKind;
+  cell.m_nValue1 = value1;
+  return cell;
+}
+
+}  // namespace
+
+void CDBViewWeavingOrderData::StateWords(int nNearDueDays, CString words[3]) const {
+  OrderStateWords(*this, nNearDueDays, words, ReadMoment);
+}
+
 GridRowMap CDBViewWeavingOrderData::ToCardRow(const std::vector<CString>& fields, int nNearDueDays) const {
-  CString words[3];
-  StateWords(nNearDueDays, words);
+  return CardRows(fields, nNearDueDays).Row(*this);
+}
+
+CDBViewWeavingOrderData::CardRows::CardRows(const std::vector<CString>& fields, int nNearDueDays)
+    : nNearDueDays_(nNearDueDays) {
+  // The order library's folder, found once: the program does not move while it runs. Without
+  // the folder no picture in it exists.
+  static const CString library = GetModuleFolderPath(u"用户文件\\订单\\发织单库\\");
+  library_ = library;
+  libraryPresent_ = FileExists(library_) != FALSE;
+  const auto& index = CardFieldIndex();
+  for (const CString& name : fields) {
+    auto found = index.find(name);
+    fields_.push_back({name, found == index.end() ? -1 : found->second, nullptr});
+  }
+  // Key order, the first of a name twice kept.
+  std::stable_sort(fields_.begin(), fields_.end(), [](const Field& a, const Field& b) { return a.name < b.name; });
+  fields_.erase(std::unique(fields_.begin(), fields_.end(), [](const Field& a, const Field& b) { return a.name == b.name; }),
+                fields_.end());
+}
+
+CString CDBViewWeavingOrderData::CardRows::Text(const CDBViewWeavingOrderData& order, const Field& field) const {
+  if (!field.desc) return CString();
+  // As GetValue writes it.
+  const FieldValue v = order.ReadField(*field.desc);
+  if (v.kind == FieldValue::Text) return *v.text;
+  char text[400];
+  if (v.kind == FieldValue::Int)
+    std::snprintf(text, sizeof text, "%lld", v.i);
+  else
+    std::snprintf(text, sizeof text, "%lf", v.d);
+  return CString(text);
+}
+
+bool CDBViewWeavingOrderData::CardRows::DueMoment(const CString& text, std::time_t& moment) const {
+  auto known = moments_.find(text);
+  if (known == moments_.end()) {
+    std::time_t read = 0;
+    const bool ok = ReadMoment(text, read);
+    known = moments_.emplace(text, std::make_pair(ok, read)).first;
+  }
+  moment = known->second.second;
+  return known->second.first;
+}
+
+GridRowMap CDBViewWeavingOrderData::CardRows::Row(const CDBViewWeavingOrderData& o) const {
   static const std::map<CString, int> colours = [] {
     std::map<CString, int> made;
     FillOrderStateColours(made);
     return made;
   }();
-  // The order library's folder, found once: the program does not move while it runs.
-  static const CString library = GetModuleFolderPath(u"用户文件\\订单\\发织单库\\");
+  // The members of the order's field table, found again only for a record of another table.
+  if (o.FieldTableIdentity() != table_) {
+    table_ = o.FieldTableIdentity();
+    for (Field& f : fields_) f.desc = o.FindField(f.name);
+  }
+  CString words[3];
+  OrderStateWords(o, nNearDueDays_, words,
+                  [this](const CString& text, std::time_t& moment) { return DueMoment(text, moment); });
   GridRowMap row;
-  const auto& index = CardFieldIndex();
-  for (const CString& name : fields) {
-    // The field as text, read only for the cells that show it.
-    auto value = [&] { return GetValue(name); };
-    auto found = index.find(name);
-    if (found == index.end()) {
-      GridRowSetCell(row, name, value());
-      continue;
-    }
-    switch (found->second) {
+  for (const Field& field : fields_) {
+    auto value = [&] { return Text(o, field); };
+    GridRowCell cell;
+    switch (field.kind) {
       case 0:
       case 16:
-        GridRowSetCell(row, name, value(), 2);
+        cell = TextCell(value(), 2);
         break;
       case 1:
       case 2:
-        GridRowSetCell(row, name, value(), 1);
+        cell = TextCell(value(), 1);
         break;
       case 8:
       case 9:
       case 11:
-        GridRowSetCell(row, name, value(), 4);
+        cell = TextCell(value(), 4);
         break;
       case 5: {
         CString text;
-        text.Format(u"%.2f%%", fProcess);
-        GridRowSetCell(row, name, text, 0, 8, {}, {}, static_cast<int>(fProcess));
+        text.Format(u"%.2f%%", o.fProcess);
+        cell = TextCell(text, 0, 8, static_cast<int>(o.fProcess));
         break;
       }
       case 6: {
         // Service texts make the path: each must stay one part of it.
         CString path;
-        if (IsSafePathComponent(cWeaveOrder) && IsSafePathComponent(cMainPic))
-          path = library + cWeaveOrder + u"\\图片文件\\" + cMainPic;
-        GridRowSetCell(row, name, !path.IsEmpty() && FileExists(path) ? path : value(), 0, 13);
+        if (libraryPresent_ && IsSafePathComponent(o.cWeaveOrder) && IsSafePathComponent(o.cMainPic))
+          path = library_ + o.cWeaveOrder + u"\\图片文件\\" + o.cMainPic;
+        cell = TextCell(!path.IsEmpty() && FileExists(path) ? path : value(), 0, 13);
         break;
       }
       case 3:
-        GridRowSetCell(row, name, isChecked == 1 ? CString(u"已审核") : CString(u"未审核"));
+        cell = TextCell(o.isChecked == 1 ? CString(u"已审核") : CString(u"未审核"));
         break;
       case 4:
-        GridRowSetCell(row, name, isFinished == 1 ? CString(u"已完结") : CString());
+        cell = TextCell(o.isFinished == 1 ? CString(u"已完结") : CString());
         break;
       case 7:
-        GridRowSetCell(row, name, UrgencyWord(nJiaJi).IsEmpty() ? value() : UrgencyWord(nJiaJi));
+        cell = TextCell(UrgencyWord(o.nJiaJi).IsEmpty() ? value() : UrgencyWord(o.nJiaJi));
         break;
       case 10:
-        GridRowSetCell(row, name, nLock == 1 ? CString(u"已锁定") : CString());
+        cell = TextCell(o.nLock == 1 ? CString(u"已锁定") : CString());
         break;
       case 12:
-        GridRowSetCell(row, name, bInvalid != 0 ? CString(u"已作废") : CString());
+        cell = TextCell(o.bInvalid != 0 ? CString(u"已作废") : CString());
         break;
       case 13: {
-        GridRowSetCell(row, name, CString(), 7, 7);
+        cell = TextCell(CString(), 7, 7);
         std::vector<int> balls = {-1};
         for (const CString& word : words) {
           auto colour = colours.find(word);
           balls.push_back(colour != colours.end() ? colour->second : -1);
         }
-        GridRowCell& cell = row[name];
-        cell.m_spNumbers = std::make_shared<std::vector<int>>(balls);
+        cell.m_spNumbers = std::make_shared<std::vector<int>>(std::move(balls));
         cell.m_spOptions = std::make_shared<std::vector<CString>>(std::vector<CString>{words[0], words[1], words[2]});
         break;
       }
       case 14:
-        GridRowSetCell(row, name, nQuantityFahuo >= nTotalQuantity ? CString(u"已发货") : CString());
+        cell = TextCell(o.nQuantityFahuo >= o.nTotalQuantity ? CString(u"已发货") : CString());
         break;
       case 15:
-        GridRowSetCell(row, name, value(), 0, 0,
-                       nPrintCount > 0 ? std::vector<int>{kOrderPrintedColour} : std::vector<int>{});
+        cell = TextCell(value());
+        if (o.nPrintCount > 0) cell.m_spNumbers = std::make_shared<std::vector<int>>(1, kOrderPrintedColour);
+        break;
+      case 17:
+      case 18:
+        cell = TextCell(PrintStateText(field.kind == 17 ? o.nBrPrintState : o.nPrPrintState));
         break;
       default:
-        GridRowSetCell(row, name, PrintStateText(found->second == 17 ? nBrPrintState : nPrPrintState));
+        cell = TextCell(value());
         break;
     }
+    row.emplace_hint(row.end(), field.name, std::move(cell));
   }
   return row;
 }

@@ -90,6 +90,30 @@ class CDBViewWeavingOrderData : public CDataMid {
   // The card of the order: one cell per field name (the first of a name twice stays), with the
   // state badges under UI_cWeaveState; due within nNearDueDays days is "近交期".
   GridRowMap ToCardRow(const std::vector<CString>& fields, int nNearDueDays) const;
+  // The cards of many orders with one field list (ToCardRow's rows): the names are resolved and
+  // put in key order once, a due date is read once per text and the picture library looked up
+  // once. For the orders of one reply; not shared between threads.
+  class CardRows {
+   public:
+    CardRows(const std::vector<CString>& fields, int nNearDueDays);
+    GridRowMap Row(const CDBViewWeavingOrderData& order) const;
+
+   private:
+    struct Field {
+      CString name;
+      int kind;               // the rendering (-1 plain text)
+      const FieldDesc* desc;  // the member in table_, null when none
+    };
+    CString Text(const CDBViewWeavingOrderData& order, const Field& field) const;
+    bool DueMoment(const CString& text, std::time_t& moment) const;
+
+    mutable std::vector<Field> fields_;  // by name, each once
+    int nNearDueDays_;
+    CString library_;
+    bool libraryPresent_;
+    mutable const void* table_ = nullptr;  // the field table the descriptions belong to
+    mutable std::map<CString, std::pair<bool, std::time_t>> moments_;
+  };
   // The three badge words: check (作废/审核), lock or urgency, finish or due date.
   void StateWords(int nNearDueDays, CString words[3]) const;
 

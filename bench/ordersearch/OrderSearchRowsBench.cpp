@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,12 +46,38 @@ void BM_ParseReply(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseReply)->Unit(benchmark::kMillisecond);
 
+// The reply parsed once, for the row benchmarks.
+const CDBViewWeavingOrderList& ParsedList() {
+  static CDBViewWeavingOrderList list;
+  if (list.GetCount() == 0) {
+    const std::string reply = Reply();
+    rapidjson::Document doc;
+    doc.Parse(reply.c_str(), reply.size());
+    list.AddFromJsonArray(doc, RUNTIME_CLASS(CDBViewWeavingOrderData));
+  }
+  return list;
+}
+
+// The page's way: one card-row builder for the reply, the list walked once.
+GridTableMap BuildRows(const CDBViewWeavingOrderList& list, const std::vector<CString>& fields) {
+  const CDBViewWeavingOrderData::CardRows cards(fields, 3);
+  GridTableMap rows;
+  for (POSITION pos = list.GetHeadPosition(); pos;)
+    rows.emplace_hint(rows.end(), static_cast<std::int64_t>(rows.size()),
+                      cards.Row(*static_cast<const CDBViewWeavingOrderData*>(list.GetNext(pos))));
+  return rows;
+}
+
 void BM_BuildRows(benchmark::State& state) {
-  const std::string reply = Reply();
-  rapidjson::Document doc;
-  doc.Parse(reply.c_str(), reply.size());
-  CDBViewWeavingOrderList list;
-  list.AddFromJsonArray(doc, RUNTIME_CLASS(CDBViewWeavingOrderData));
+  const CDBViewWeavingOrderList& list = ParsedList();
+  const std::vector<CString> fields = OrderSearchRowFields();
+  for (auto _ : state) benchmark::DoNotOptimize(BuildRows(list, fields).size());
+}
+BENCHMARK(BM_BuildRows)->Unit(benchmark::kMillisecond);
+
+// The earlier way for comparison: each order's card alone, each order found by its index.
+void BM_BuildRowsOneByOne(benchmark::State& state) {
+  const CDBViewWeavingOrderList& list = ParsedList();
   const std::vector<CString> fields = OrderSearchRowFields();
   for (auto _ : state) {
     GridTableMap rows;
@@ -58,7 +86,34 @@ void BM_BuildRows(benchmark::State& state) {
     benchmark::DoNotOptimize(rows.size());
   }
 }
-BENCHMARK(BM_BuildRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildRowsOneByOne)->Unit(benchmark::kMillisecond);
+
+// Parse and rows in alternating rounds; the counter rows_vs_parse is the target's ratio (<= 1).
+void BM_RowsVsParse(benchmark::State& state) {
+  const std::string reply = Reply();
+  const std::vector<CString> fields = OrderSearchRowFields();
+  using Clock = std::chrono::steady_clock;
+  double parse = 0, build = 0;
+  for (auto _ : state) {
+    for (int round = 0; round < 20; ++round) {
+      const auto a = Clock::now();
+      rapidjson::Document doc;
+      doc.Parse(reply.c_str(), reply.size());
+      CDBViewWeavingOrderList list;
+      list.AddFromJsonArray(doc, RUNTIME_CLASS(CDBViewWeavingOrderData));
+      const auto b = Clock::now();
+      benchmark::DoNotOptimize(BuildRows(list, fields).size());
+      const auto c = Clock::now();
+      parse += std::chrono::duration<double>(b - a).count();
+      build += std::chrono::duration<double>(c - b).count();
+    }
+    state.SetIterationTime(parse + build);
+  }
+  state.counters["parse_ms"] = parse / (20.0 * static_cast<double>(state.iterations())) * 1e3;
+  state.counters["rows_ms"] = build / (20.0 * static_cast<double>(state.iterations())) * 1e3;
+  state.counters["rows_vs_parse"] = build / parse;
+}
+BENCHMARK(BM_RowsVsParse)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

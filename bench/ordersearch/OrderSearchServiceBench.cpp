@@ -1,9 +1,12 @@
 // loomserve with 10,000 orders: the order search's count and one 50-row page with a search text
 // and two exact filters, as the page sends them one after the other. Target: at most 30 ms (median).
+// The service keeps the last search's result while nothing is written, so the page request of a
+// round finds what its count found.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "testing/HttpsClient.h"
 #include "testing/LoomserveProcess.h"
@@ -27,18 +30,35 @@ Fixture& Shared() {
   return fixture;
 }
 
-const std::string kBody =
-    "{\"nInvalid\":0,\"nFinished\":0,\"nPage\":1,\"nSize\":50,\"nShowAll\":1,\"cUCode\":\"DEMO01\",\"startDate\":\"\","
-    "\"endDate\":\"\",\"nDefaultSortType\":0,\"nFilterDateType\":0,\"fuzzymatchMap\":{},\"sortMap\":{},"
-    "\"exactMatchMap\":{\"cCusCode\":\"KH001\",\"isChecked\":\"1\"},\"searchBarMap\":{\"cCusName\":\"SO01\","
-    "\"cKuanhao\":\"SO01\",\"cPihao\":\"SO01\",\"cWeaveOrder\":\"SO01\"},\"statisticsMap\":{\"nTotalQuantity\":\"1\"}}";
+// The search of the benchmark with the search-bar text; each round searches another text, so
+// that no round finds the previous round's search kept.
+std::string Body(const std::string& text) {
+  return "{\"nInvalid\":0,\"nFinished\":0,\"nPage\":1,\"nSize\":50,\"nShowAll\":1,\"cUCode\":\"DEMO01\","
+         "\"startDate\":\"\",\"endDate\":\"\",\"nDefaultSortType\":0,\"nFilterDateType\":0,\"fuzzymatchMap\":{},"
+         "\"sortMap\":{},\"exactMatchMap\":{\"cCusCode\":\"KH001\",\"isChecked\":\"1\"},\"searchBarMap\":{"
+         "\"cCusName\":\"" +
+         text + "\",\"cKuanhao\":\"" + text + "\",\"cPihao\":\"" + text + "\",\"cWeaveOrder\":\"" + text +
+         "\"},\"statisticsMap\":{\"nTotalQuantity\":\"1\"}}";
+}
+
+// Nine searches of about a thousand orders each ("SO01" .. "SO09"), made before timing.
+const std::vector<std::string>& Bodies() {
+  static const std::vector<std::string> bodies = [] {
+    std::vector<std::string> made;
+    for (int i = 1; i <= 9; ++i) made.push_back(Body("SO0" + std::to_string(i)));
+    return made;
+  }();
+  return bodies;
+}
 
 void BM_CountAndPage(benchmark::State& state) {
   Fixture& f = Shared();
-  std::size_t rows = 0;
+  const auto& bodies = Bodies();
+  std::size_t rows = 0, round = 0;
   for (auto _ : state) {
-    HttpReply count = f.client->Call("POST", "/order/mgn/get/count", "", kBody);
-    HttpReply page = f.client->Call("POST", "/order/mgn/get/list", "", kBody);
+    const std::string& body = bodies[round++ % bodies.size()];
+    HttpReply count = f.client->Call("POST", "/order/mgn/get/count", "", body);
+    HttpReply page = f.client->Call("POST", "/order/mgn/get/list", "", body);
     if (!count.Ok() || !page.Ok()) {
       state.SkipWithError("the search failed");
       break;
@@ -49,11 +69,13 @@ void BM_CountAndPage(benchmark::State& state) {
 }
 BENCHMARK(BM_CountAndPage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Each half alone, to see which one costs.
+// Each half alone, every round another search (a page alone then finds nothing kept).
 void BM_Request(benchmark::State& state, const char* path) {
   Fixture& f = Shared();
+  const auto& bodies = Bodies();
+  std::size_t round = 0;
   for (auto _ : state) {
-    if (!f.client->Call("POST", path, "", kBody).Ok()) {
+    if (!f.client->Call("POST", path, "", bodies[round++ % bodies.size()]).Ok()) {
       state.SkipWithError("the search failed");
       break;
     }

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -221,6 +222,56 @@ TEST_F(OrderSearchRoutesTest, StateChangesShowInTheRowAndRefuseWhatIsNotTheFacto
   ASSERT_FALSE(other.token.empty());
   EXPECT_EQ(other.Call("POST", "/order/mgn/check", "", batch("", 0, id)).Code(), "100409");
   EXPECT_EQ(Row("SO00011").Data()["isChecked"].GetInt64(), 0);
+}
+
+// The count and the page of one search asked again: what was written since shows in both, and
+// another factory's same search finds only its own orders.
+TEST_F(OrderSearchRoutesTest, ASearchAskedAgainSeesWhatChangedSince) {
+  const std::string body =
+      Body("\"nShowAll\":1", "\"exactMatchMap\":{\"isChecked\":\"1\"},\"searchBarMap\":{\"cWeaveOrder\":\"SO0001\"}");
+  const std::string id = std::to_string(IdOf("SO00011"));
+  auto count = [&](HttpsClient& who) {
+    HttpReply reply = who.Call("POST", "/order/mgn/get/count", "", body);
+    EXPECT_TRUE(reply.Ok()) << reply.body;
+    return reply.Ok() ? reply.Data().GetInt64() : -1;
+  };
+  // The page's size and whether SO00011 is on it.
+  auto page = [&] {
+    HttpReply reply = client_.Call("POST", "/order/mgn/get/list", "", body);
+    EXPECT_TRUE(reply.Ok()) << reply.body;
+    bool listed = false;
+    long long rows = 0;
+    if (reply.Ok())
+      for (const auto& row : reply.Data().GetArray()) {
+        ++rows;
+        listed = listed || std::string(row["cWeaveOrder"].GetString()) == "SO00011";
+      }
+    return std::make_pair(rows, listed);
+  };
+  const bool checked = Row("SO00011").Data()["isChecked"].GetInt64() == 1;
+  const long long start = count(client_);
+  EXPECT_EQ(page(), std::make_pair(start, checked));
+  const std::string ids = "{\"cucode\":\"DEMO01\",\"ids\":[" + id + "]}";
+  const struct {
+    const char* path;
+    long long change;
+    bool listed;
+  } steps[] = {
+      {checked ? "/order/mgn/uncheck" : "/order/mgn/check", checked ? -1 : 1, !checked},
+      {checked ? "/order/mgn/check" : "/order/mgn/uncheck", 0, checked},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.path);
+    ASSERT_TRUE(client_.Call("POST", step.path, "", ids).Ok());
+    EXPECT_EQ(count(client_), start + step.change);
+    EXPECT_EQ(page(), std::make_pair(start + step.change, step.listed));
+  }
+  ASSERT_TRUE(client_.Call("POST", "/basic/test/factory/create", "code=SEARCHK&password=Other-pass-1").Ok());
+  HttpsClient other(*server_);
+  other.Login("admin", "Other-pass-1", "SEARCHK");
+  ASSERT_FALSE(other.token.empty());
+  EXPECT_EQ(count(client_), start);
+  EXPECT_EQ(count(other), 0);
 }
 
 TEST_F(OrderSearchRoutesTest, WarningRulesAndProjectedDates) {

@@ -28,6 +28,10 @@ struct CurlHeaders {
   ~CurlHeaders() { curl_slist_free_all(list); }
 };
 
+// The JSON requests' handles and the object storage's, kept apart: their
+// fixed options differ.
+enum class HandleKind { Json, Storage };
+
 // libcurl's global state, the share object (DNS cache and TLS sessions) and
 // the idle easy handles. Handles keep their connections, so a request that
 // takes an idle handle reuses its connection. Connections themselves are not
@@ -52,28 +56,30 @@ class CurlState {
 
   CURLSH* Share() const { return share_; }
 
-  // An idle handle made for the CA file, else a new one.
-  CURL* Take(bool reuse, const std::string& caFile) {
+  // An idle handle of the kind made for the CA file, else a new one. A kept
+  // handle also keeps libcurl's parsed CA store, so a new connection on it
+  // does not read the CA file again.
+  CURL* Take(HandleKind kind, bool reuse, const std::string& caFile) {
     if (reuse) {
       std::lock_guard lock(poolMutex_);
       for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
-        if (it->caFile != caFile) continue;
+        if (it->kind != kind || it->caFile != caFile) continue;
         CURL* handle = it->handle;
         idle_.erase(std::next(it).base());
         return handle;
       }
     }
-    return NewHandle(caFile);
+    return NewHandle(kind, caFile);
   }
 
-  void Give(CURL* handle, bool reuse, const std::string& caFile) {
+  void Give(CURL* handle, HandleKind kind, bool reuse, const std::string& caFile) {
     if (reuse) {
       std::lock_guard lock(poolMutex_);
       if (idle_.size() >= kMaxIdle) {
         curl_easy_cleanup(idle_.front().handle);
         idle_.erase(idle_.begin());
       }
-      idle_.push_back({handle, caFile});
+      idle_.push_back({handle, kind, caFile});
       return;
     }
     curl_easy_cleanup(handle);
@@ -82,9 +88,9 @@ class CurlState {
  private:
   static constexpr std::size_t kMaxIdle = 16;
 
-  // A handle with the options that are the same for every request with the CA
-  // file; a kept handle keeps them, as nothing resets it.
-  CURL* NewHandle(const std::string& caFile) const {
+  // A handle with the options that are the same for every request of its
+  // kind with the CA file; a kept handle keeps them, as nothing resets it.
+  CURL* NewHandle(HandleKind kind, const std::string& caFile) const {
     static const CurlHeaders headers;
     CURL* handle = curl_easy_init();
     if (!handle) return nullptr;
@@ -95,8 +101,10 @@ class CurlState {
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(handle, CURLOPT_TCP_NODELAY, 1L);
     curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.list);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &HttpSyncWriteCallback);
+    if (kind == HandleKind::Json) {
+      curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.list);
+      curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &HttpSyncWriteCallback);
+    }
     if (!caFile.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.c_str());
     return handle;
   }
@@ -117,6 +125,7 @@ class CurlState {
   std::mutex poolMutex_;
   struct IdleHandle {
     CURL* handle;
+    HandleKind kind;
     std::string caFile;
   };
   std::vector<IdleHandle> idle_;
@@ -139,7 +148,7 @@ Transfer Perform(Method method, const std::string& url, const std::string& body,
                  const CHttpSettings& settings) {
   const bool reuse = settings.bReuseConnections != FALSE;
   const std::string caFile = settings.strCaFile.ToUtf8();
-  CURL* handle = Curl().Take(reuse, caFile);
+  CURL* handle = Curl().Take(HandleKind::Json, reuse, caFile);
   Transfer transfer;
   if (!handle) {
     transfer.result = -CURLE_FAILED_INIT;
@@ -177,7 +186,7 @@ Transfer Perform(Method method, const std::string& url, const std::string& body,
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
   curl_easy_setopt(handle, CURLOPT_POSTFIELDS, nullptr);
-  Curl().Give(handle, reuse, caFile);
+  Curl().Give(handle, HandleKind::Json, reuse, caFile);
   return transfer;
 }
 
@@ -244,29 +253,29 @@ constexpr long kStorageConnectTimeoutMs = 10000;
 constexpr long kFormTimeoutMs = 10000;
 constexpr long kStreamTimeoutMs = 300000;
 
-// A handle of its own for one storage transfer: the storage's answers are no
-// JSON, and a streamed GET may take minutes, so it never joins the idle pool.
-// The share still gives it the DNS cache and the TLS sessions.
+// A kept handle of the storage kind for one transfer, given back to the pool
+// afterwards (with its connection and parsed CA store) unless the settings
+// turn reuse off. Every option a storage transfer changes is set by each
+// transfer and its buffers are cleared before the handle goes back.
 class StorageHandle {
  public:
-  StorageHandle(const CString& url, long timeoutMs) : handle_(curl_easy_init()) {
-    if (!handle_) return;
+  StorageHandle(const CString& url, long timeoutMs) {
     const CHttpSettings settings = GetHttpSettings();
+    reuse_ = settings.bReuseConnections != FALSE;
     caFile_ = settings.strCaFile.ToUtf8();
+    handle_ = Curl().Take(HandleKind::Storage, reuse_, caFile_);
+    if (!handle_) return;
     url_ = url.ToUtf8();
     curl_easy_setopt(handle_, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(handle_, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(handle_, CURLOPT_SHARE, Curl().Share());
-    curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle_, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle_, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(handle_, CURLOPT_TCP_NODELAY, 1L);
     curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS, kStorageConnectTimeoutMs);
     curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS, timeoutMs);
-    if (!caFile_.empty()) curl_easy_setopt(handle_, CURLOPT_CAINFO, caFile_.c_str());
   }
   ~StorageHandle() {
-    if (handle_) curl_easy_cleanup(handle_);
+    if (!handle_) return;
+    curl_easy_setopt(handle_, CURLOPT_MIMEPOST, nullptr);
+    curl_easy_setopt(handle_, CURLOPT_WRITEDATA, nullptr);
+    curl_easy_setopt(handle_, CURLOPT_ERRORBUFFER, nullptr);
+    Curl().Give(handle_, HandleKind::Storage, reuse_, caFile_);
   }
   StorageHandle(const StorageHandle&) = delete;
   StorageHandle& operator=(const StorageHandle&) = delete;
@@ -299,7 +308,8 @@ class StorageHandle {
   }
 
  private:
-  CURL* handle_;
+  CURL* handle_ = nullptr;
+  bool reuse_ = true;
   std::string caFile_;
   std::string url_;
 };
@@ -348,6 +358,7 @@ HttpStorageResult HttpPostForm(const CString& url, const std::vector<HttpFormPar
   };
   static const NoExpect noExpect;
   curl_easy_setopt(handle.Get(), CURLOPT_HTTPHEADER, noExpect.list);
+  curl_easy_setopt(handle.Get(), CURLOPT_FAILONERROR, 0L);
   curl_easy_setopt(handle.Get(), CURLOPT_MIMEPOST, form.mime);
   curl_easy_setopt(handle.Get(), CURLOPT_WRITEFUNCTION, &HttpSyncWriteCallback);
   curl_easy_setopt(handle.Get(), CURLOPT_WRITEDATA, &reply);
@@ -357,6 +368,7 @@ HttpStorageResult HttpPostForm(const CString& url, const std::vector<HttpFormPar
 HttpStorageResult HttpGetStreamed(const CString& url, HttpWriteFunction write, void* context) {
   StorageHandle handle(url, kStreamTimeoutMs);
   if (!handle.Get() || !write) return NotStarted();
+  curl_easy_setopt(handle.Get(), CURLOPT_HTTPHEADER, nullptr);
   curl_easy_setopt(handle.Get(), CURLOPT_HTTPGET, 1L);
   // An error status ends the transfer before its body reaches the sink.
   curl_easy_setopt(handle.Get(), CURLOPT_FAILONERROR, 1L);

@@ -396,6 +396,63 @@ TEST(OrderCard, FieldForms) {
   EXPECT_EQ(Utf8(row.at(u"nJiaJi").m_strText), "0");
 }
 
+// One builder for the cards of a reply gives each order the card it gets alone: due dates read
+// once per text still count from each order's own creation, each order its own values.
+TEST(OrderCard, OneBuilderForManyOrdersGivesEachItsOwnCard) {
+  const std::vector<CString> fields = {u"UI_cWeaveState", u"cWeaveOrder", u"fProcess", u"nJiaJi",
+                                       u"cWeaveOrder",    u"nPrintCount", u"cMemo",    u"nNoSuchField"};
+  const struct {
+    int createdHour;
+    int urgent, printCount;
+    CString due;
+    double progress;
+  } orders[] = {
+      {0, 0, 0, DateText(4), 10.0},       // due in four days from midnight: none
+      {9, 1, 2, DateText(4), 20.5},       // the same date from a morning creation: none either
+      {0, 3, 0, DateText(2), 99.999},     // near due
+      {9, 0, 1, DateText(-1), 0.0},       // overdue
+      {9, 2, 0, u"下周", 45.678},          // a bad date
+      {0, 0, 0, DateText(2) + u" 18:00:00", 1.0},
+  };
+  const CDBViewWeavingOrderData::CardRows cards(fields, 3);
+  int n = 0;
+  for (const auto& o : orders) {
+    SCOPED_TRACE(n);
+    CDBViewWeavingOrderData order;
+    order.SetCreatedAt(Local(0, o.createdHour));
+    order.cWeaveOrder = CString(u"A0") + CString(std::to_string(++n).c_str());
+    order.nJiaJi = o.urgent;
+    order.nPrintCount = o.printCount;
+    order.dJiaohuoDate = o.due;
+    order.fProcess = o.progress;
+    order.cMemo = u"备注";
+    const GridRowMap alone = order.ToCardRow(fields, 3), together = cards.Row(order);
+    ASSERT_EQ(alone.size(), 7u);
+    ASSERT_EQ(together.size(), alone.size());
+    for (auto a = alone.begin(), b = together.begin(); a != alone.end(); ++a, ++b) {
+      SCOPED_TRACE(Utf8(a->first));
+      EXPECT_EQ(a->first, b->first);
+      EXPECT_EQ(a->second.m_strText, b->second.m_strText);
+      EXPECT_EQ(a->second.m_byValueType, b->second.m_byValueType);
+      EXPECT_EQ(a->second.m_byCellKind, b->second.m_byCellKind);
+      EXPECT_EQ(a->second.m_nValue1, b->second.m_nValue1);
+      EXPECT_EQ(!a->second.m_spNumbers, !b->second.m_spNumbers);
+      if (a->second.m_spNumbers && b->second.m_spNumbers) {
+        EXPECT_EQ(*a->second.m_spNumbers, *b->second.m_spNumbers);
+      }
+      EXPECT_EQ(!a->second.m_spOptions, !b->second.m_spOptions);
+      if (a->second.m_spOptions && b->second.m_spOptions) {
+        EXPECT_EQ(*a->second.m_spOptions, *b->second.m_spOptions);
+      }
+    }
+    CString words[3];
+    order.StateWords(3, words);
+    EXPECT_EQ(*together.at(u"UI_cWeaveState").m_spOptions, std::vector<CString>(words, words + 3));
+    EXPECT_EQ(together.at(u"cWeaveOrder").m_strText, order.cWeaveOrder);
+    EXPECT_EQ(together.at(u"cMemo").m_strText, CString(u"备注"));
+  }
+}
+
 TEST(PathComponent, OnlyOnePartOfAPath) {
   struct Case {
     CString name;

@@ -4,11 +4,13 @@
 #include <rapidjson/document.h>
 
 #include <functional>
+#include <string>
 
 #include "Base64.h"
 #include "DBFileAccessInfo.h"
 #include "FileStoreE2eSupport.h"
 #include "FileTransForHttp.h"
+#include "HttpTransport.h"
 #include "StandardResult.h"
 #include "testing/HttpsClient.h"
 
@@ -189,6 +191,33 @@ TEST_F(UploadFormTest, AStatusOf400OrMoreIsItsNegationAndAnEmptyAnswerReadsAsBra
     EXPECT_EQ(trans.PostUploadForm(&policy, u"W1", files_.Text(u"two.png"), u"two.png", u"admin", 56, 0, reply, 0, u""),
               c.result);
     EXPECT_EQ(reply, c.reply);
+  }
+}
+
+// Storage transfers keep their handles: a form posted after a failed streamed GET still reads
+// the answer of an error status, and the GET after it still stops at its error status.
+TEST_F(UploadFormTest, AKeptStorageHandleCarriesNothingFromTheTransferBefore) {
+  const CString missing = CString(("https://127.0.0.1:" + std::to_string(storage_->Port()) + "/oss/none.png").c_str());
+  HttpWriteFunction sink = [](char* data, std::size_t size, std::size_t count, void* context) -> std::size_t {
+    static_cast<std::string*>(context)->append(data, size * count);
+    return size * count;
+  };
+  CFileTransForHttp trans;
+  CDBFileAccessInfo policy;
+  policy.host.Format(u"https://127.0.0.1:%d/oss/", storage_->Port());
+  policy.dir = u"FACTORY/ZUD_IVARIVO_ZEDO/X/";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    std::string received;
+    const HttpStorageResult got = HttpGetStreamed(missing, sink, &received);
+    EXPECT_FALSE(got.Succeeded());
+    EXPECT_NE(got.curlCode, 0);  // stopped at the status
+    EXPECT_EQ(received, "");
+    storage_->AnswerPosts({{403, "{\"Code\":\"AccessDenied\"}"}});
+    CString reply;
+    EXPECT_EQ(trans.PostUploadForm(&policy, u"W1", files_.Text(u"two.png"), u"two.png", u"admin", 56, 0, reply, 0, u""),
+              -403);
+    EXPECT_EQ(reply, CString(u"{\"Code\":\"AccessDenied\"}"));
   }
 }
 

@@ -644,30 +644,37 @@ void CDlgTabBarCodeMgn::TicketsToRows(GridTableMap& rows, const CDBBarCodeRdMgn_
 void CDlgTabBarCodeMgn::TicketToRow(GridRowMap& row, const CDBBarCodeRdMgn_VData& ticket,
                                     const std::shared_ptr<std::vector<CString>>& options, const CString& assignName) {
   row.clear();
-  GridRowSetCell(row, u"cUCode", ticket.cUCode);
-  GridRowSetCell(row, u"cBarCode", ticket.cBarCode);
-  GridRowSetCell(row, u"ID", IntText(ticket.ID));
-  GridRowSetCell(row, u"cWeaveOrder", ticket.cWeaveOrder);
-  GridRowSetCell(row, u"cBarIndex", ticket.cBarIndex);
-  GridRowSetCell(row, u"cMainClrName", ticket.cMainClrName);
-  GridRowSetCell(row, u"cChiMa", ticket.cChiMa);
-  GridRowSetCell(row, u"cMainClrCylinder", ticket.cMainClrCylinder);
-  GridRowSetCell(row, u"cMatchClrName", ticket.cMatchClrName);
-  GridRowSetCell(row, u"cMatchClrCylinder", ticket.cMatchClrCylinder);
-  GridRowSetCell(row, u"dDate", ticket.dDate);
-  GridRowSetCell(row, u"nQuantity", IntText(ticket.nQuantity));
-  GridRowSetCell(row, u"cMainClrInfo", ticket.cMainClrInfo);
-  GridRowSetCell(row, u"cMatchClrInfo", ticket.cMatchClrInfo);
-  GridRowSetCell(row, u"cRemark", ticket.cRemark);
+  // The cells in key order, so that none searches the row; the names made once.
+  enum Name { kId, kAssign, kBarCode, kBarIndex, kChiMa, kMainCylinder, kMainInfo, kMainName, kMatchCylinder,
+              kMatchInfo, kMatchName, kRemark, kUCode, kWeaveOrder, kDate, kPrint, kProductPrint, kQuantity,
+              kWavDetailId, kFinished, kNames };
+  static const CString names[kNames] = {
+      u"ID",           u"cAssign",       u"cBarCode",          u"cBarIndex",     u"cChiMa",        u"cMainClrCylinder",
+      u"cMainClrInfo", u"cMainClrName",  u"cMatchClrCylinder", u"cMatchClrInfo", u"cMatchClrName", u"cRemark",
+      u"cUCode",       u"cWeaveOrder",   u"dDate",             u"nPrint",        u"nProductPrint", u"nQuantity",
+      u"nWavDetailID", u"xmlFinished"};
   auto printed = [](int times) { return times > 0 ? std::vector<int>{static_cast<int>(kTicketPrintedColour)} : std::vector<int>{}; };
-  GridRowSetCell(row, u"nPrint", IntText(ticket.nPrint), 0, 0, printed(ticket.nPrint));
-  GridRowSetCell(row, u"nProductPrint", IntText(ticket.nProductPrint), 0, 0, printed(ticket.nProductPrint));
-  GridRowSetCell(row, u"nWavDetailID", IntText(ticket.nWavDetailID));
-  GridRowSetCell(row, u"cAssign", ticket.cAssign.IsEmpty() ? CString() : assignName, 0, 14,
+  GridRowSetCell(row, names[kId], IntText(ticket.ID));
+  GridRowSetCell(row, names[kAssign], ticket.cAssign.IsEmpty() ? CString() : assignName, 0, 14,
                  ticket.cAssign.IsEmpty() ? std::vector<int>{} : std::vector<int>{static_cast<int>(kTicketAssignedColour)});
-  GridRowAssignList(row[u"cAssign"], options);
+  GridRowAssignList(std::prev(row.end())->second, options);
+  // The text members from cBarCode to dDate, in the names' order.
+  static constexpr CString CDBBarCodeRdMgn_VData::*texts[] = {
+      &CDBBarCodeRdMgn_VData::cBarCode,          &CDBBarCodeRdMgn_VData::cBarIndex,
+      &CDBBarCodeRdMgn_VData::cChiMa,            &CDBBarCodeRdMgn_VData::cMainClrCylinder,
+      &CDBBarCodeRdMgn_VData::cMainClrInfo,      &CDBBarCodeRdMgn_VData::cMainClrName,
+      &CDBBarCodeRdMgn_VData::cMatchClrCylinder, &CDBBarCodeRdMgn_VData::cMatchClrInfo,
+      &CDBBarCodeRdMgn_VData::cMatchClrName,     &CDBBarCodeRdMgn_VData::cRemark,
+      &CDBBarCodeRdMgn_VData::cUCode,            &CDBBarCodeRdMgn_VData::cWeaveOrder,
+      &CDBBarCodeRdMgn_VData::dDate};
+  static_assert(std::size(texts) == kPrint - kBarCode);
+  for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) GridRowSetCell(row, names[kBarCode + i], ticket.*texts[i]);
+  GridRowSetCell(row, names[kPrint], IntText(ticket.nPrint), 0, 0, printed(ticket.nPrint));
+  GridRowSetCell(row, names[kProductPrint], IntText(ticket.nProductPrint), 0, 0, printed(ticket.nProductPrint));
+  GridRowSetCell(row, names[kQuantity], IntText(ticket.nQuantity));
+  GridRowSetCell(row, names[kWavDetailId], IntText(ticket.nWavDetailID));
   const bool finished = ticket.xmlFinished != 0;
-  GridRowSetCell(row, u"xmlFinished", finished ? u"已完成" : u"未完成", 0, 0,
+  GridRowSetCell(row, names[kFinished], finished ? u"已完成" : u"未完成", 0, 0,
                  finished ? std::vector<int>{static_cast<int>(kTicketFinishedColour)} : std::vector<int>{});
 }
 

@@ -516,9 +516,9 @@ void CDlgWeavingOrderSearch::QueryOrders(int nPage) {
     return;
   }
   m_orders.DeleteAll();
-  for (int i = 0; i < fetched.GetCount(); ++i) {
+  for (POSITION pos = fetched.GetHeadPosition(); pos;) {
     auto copy = std::make_unique<CDBViewWeavingOrderData>();
-    copy->Copy(*static_cast<const CDBViewWeavingOrderData*>(fetched.GetAtIndex(i)));
+    copy->Copy(*static_cast<const CDBViewWeavingOrderData*>(fetched.GetNext(pos)));
     m_orders.AddTail(copy.release());
   }
 
@@ -530,9 +530,9 @@ void CDlgWeavingOrderSearch::QueryOrders(int nPage) {
   if (m_orders.GetCount() > 0) {
     // Projected finish dates of the page's orders.
     CString numbers = u"[";
-    for (int i = 0; i < m_orders.GetCount(); ++i) {
-      const auto* order = static_cast<const CDBViewWeavingOrderData*>(m_orders.GetAtIndex(i));
-      numbers += (i ? u"," : u"") + DBJsonQuoted(order->cWeaveOrder);
+    for (POSITION pos = m_orders.GetHeadPosition(); pos;) {
+      const auto* order = static_cast<const CDBViewWeavingOrderData*>(m_orders.GetNext(pos));
+      numbers += (numbers.GetLength() > 1 ? u"," : u"") + DBJsonQuoted(order->cWeaveOrder);
     }
     numbers += u"]";
     std::map<CString, CString> expiry;
@@ -548,11 +548,11 @@ void CDlgWeavingOrderSearch::QueryOrders(int nPage) {
           expiry[CString(order->value.GetString())] = CString(date->value.GetString());
       }
     }
-    const std::vector<CString> fields = OrderSearchRowFields();
-    for (int i = 0; i < m_orders.GetCount(); ++i) {
-      auto* order = static_cast<CDBViewWeavingOrderData*>(m_orders.GetAtIndex(i));
+    const CDBViewWeavingOrderData::CardRows cardRows(OrderSearchRowFields(), nearDays);
+    for (POSITION pos = m_orders.GetHeadPosition(); pos;) {
+      auto* order = static_cast<CDBViewWeavingOrderData*>(m_orders.GetNext(pos));
       if (auto date = expiry.find(order->cWeaveOrder); date != expiry.end()) order->cExpectedDate = date->second;
-      rows[static_cast<int>(rows.size())] = order->ToCardRow(fields, nearDays);
+      rows.emplace_hint(rows.end(), static_cast<int>(rows.size()), cardRows.Row(*order));
       ids += (ids.IsEmpty() ? u"" : u",") + IntText(order->ID);
       auto copy = std::make_unique<CDBViewWeavingOrderData>();
       copy->Copy(*order);
@@ -596,10 +596,11 @@ void CDlgWeavingOrderSearch::QueryOrderCheck(int nPage) {
                   RUNTIME_CLASS(CDBViewWeavingOrderData), &checked, CString(), TRUE);
   GridTableMap rows;
   CString ids;
-  const std::vector<CString> fields = OrderSearchRowFields();
-  for (int i = 0; i < checked.GetCount(); ++i) {
-    const auto* order = static_cast<const CDBViewWeavingOrderData*>(checked.GetAtIndex(i));
-    GridRowMap row = order->ToCardRow(fields, nearDays);
+  const CDBViewWeavingOrderData::CardRows cardRows(OrderSearchRowFields(), nearDays);
+  int i = 0;
+  for (POSITION pos = checked.GetHeadPosition(); pos; ++i) {
+    const auto* order = static_cast<const CDBViewWeavingOrderData*>(checked.GetNext(pos));
+    GridRowMap row = cardRows.Row(*order);
     if (!text.IsEmpty() && (order->bInvalid != 0 || order->isFinished == 1)) {
       GridRowCell& cell = row[u"cWeaveOrder"];
       const int colour = order->bInvalid != 0 ? 0xC0C0C0 : 0x62D03F;
