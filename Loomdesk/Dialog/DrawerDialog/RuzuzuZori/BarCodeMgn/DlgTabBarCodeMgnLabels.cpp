@@ -75,7 +75,11 @@ void CDlgTabBarCodeMgn::LoadLabelTemplates() {
   CStringList files;
   if (!CollectFilesRecursive(files, GetLabelTemplateFolder(), 1)) return;
   std::vector<CString> names;
-  for (POSITION pos = files.GetHeadPosition(); pos != nullptr;) names.push_back(GetFileTitleFromPath(files.GetNext(pos)));
+  for (POSITION pos = files.GetHeadPosition(); pos != nullptr;) {
+    const CString path = files.GetNext(pos);
+    // The listing gives disk paths: the name after the last separator of either kind.
+    names.push_back(GetFileTitleFromPath(path.Mid(std::max(path.ReverseFind(u'\\'), path.ReverseFind(u'/')) + 1)));
+  }
   std::sort(names.begin(), names.end());
   for (const CString& name : names) {
     m_comboLabelTemplate.SetItemHeight(0, 20);
