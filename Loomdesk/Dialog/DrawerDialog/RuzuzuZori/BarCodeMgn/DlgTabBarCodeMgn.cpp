@@ -708,7 +708,7 @@ void CDlgTabBarCodeMgn::OnMoreFunctions() {
     case ID_TICKET_REISSUE_TICKETS: OnReissueTickets(); break;
     case ID_TICKET_MENU_PREVIEW: OnPreviewTickets(); break;
     case ID_TICKET_MENU_LABEL_PREVIEW: PrintCheckedLabels(TRUE); break;
-    case ID_TICKET_PRINT_BOTH:
+    case ID_TICKET_PRINT_BOTH: OnPrintTicketsAndLabels(); break;
     case ID_TICKET_STAFF_CHART: OnNotBuilt(m_btnMore.m_nMenuResult); break;
     default: break;
   }

@@ -202,6 +202,8 @@ class CDlgTabBarCodeMgn : public CTabDialog {
                           CDBWeavingOrderDetailList* details, CDBWeavSizeList* sizeChart);
   // The label print job, on a thread of its own; ends with UM_LABEL_PRINT_DONE to the page.
   static unsigned LabelPrintThreadProc(CDlgTabBarCodeMgn* page, std::stop_token stop);
+  // 牌仔烟治连打: each ticket printed alone, then its labels; each print counted when it went out.
+  void OnPrintTicketsAndLabels();
   bool IsLabelJobRunning() const { return m_bLabelJobRunning; }
   // Ends a running label job after its current ticket and waits for it.
   void StopLabelJob();
@@ -289,6 +291,8 @@ class CDlgTabBarCodeMgn : public CTabDialog {
   // rows fetched again into `fetched`, after the number question when asked. Null after a tip
   // or Cancel.
   CDBBarCodeRdMgn_VList* ChosenPrintTickets(CDBBarCodeRdMgn_VList& fetched, BOOL bAsk);
+  // FALSE when a ticket was printed before and the user does not go on.
+  static BOOL ConfirmReprint(const CDBBarCodeRdMgn_VList& tickets);
   // User id -> name of the shared staff list.
   static std::map<CString, CString> StaffNameMap();
 

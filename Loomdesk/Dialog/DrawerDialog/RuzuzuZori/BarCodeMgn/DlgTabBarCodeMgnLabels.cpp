@@ -192,6 +192,63 @@ void CDlgTabBarCodeMgn::PrintCheckedLabels(BOOL bPreview) {
   if (printed && !first.RequestIncreaseProductionPrintTime()) Tip(u"部分烟治的打印次数未能记录，请刷新后核对！", 2);
 }
 
+// ---- tickets and labels together -----------------------------------------------------------------
+
+void CDlgTabBarCodeMgn::OnPrintTicketsAndLabels() {
+  CString ticketTemplate = GetTicketTemplatePath();
+  if (!FileExists(ticketTemplate)) return Tip(u"牌仔打印模板文件不存在！", 2);
+  CString labelTemplate = GetLabelTemplatePath();
+  if (labelTemplate.IsEmpty() || !FileExists(labelTemplate)) return Tip(u"烟治纸打印模板文件不存在！", 2);
+  CDBBarCodeRdMgn_VList fetched;
+  CDBBarCodeRdMgn_VList* tickets = ChosenPrintTickets(fetched, FALSE);
+  if (tickets == nullptr) return;
+  if (tickets->GetCount() == 0) return Tip(u"无可打印的数据", 1);
+  CDBViewWeavingOrderList orders;
+  if (!orders.RequestListByOrder(m_strOrderNo) || orders.GetCount() == 0) return Tip(u"打印数据获取失败!", 1);
+  if (!ConfirmReprint(*tickets)) return;
+
+  CDBColorInfoDataList::GetShared()->RequestList(CString(), 0);
+  CDBFactoryListData factory;
+  factory.RequestInfo();
+  const std::map<CString, CString> names = StaffNameMap();
+  const int count = static_cast<int>(tickets->GetCount());
+  ShowPrintProgress(count);
+  const auto* row = dynamic_cast<const CDBViewWeavingOrderData*>(orders.GetAtIndex(0));
+  CDBProset_WeavList chain;
+  CDBWeavSizeList sizeChart;
+  if (row) {
+    chain.RequestList(row->ID);
+    sizeChart.RequestList(row->ID);
+  }
+  CDBWeavingOrderDetailList details;
+  details.RequestJianshu2(m_strOrderNo);
+  auto bridge = CPrintLoomreportOperat::GetInstance();
+  bool countsLost = false;
+  for (int i = 0; i < count; ++i) {
+    CDBBarCodeRdMgn_VList one;
+    CopyTicketRange(*tickets, i, 1, one);
+    CString dataSet = one.GetCount() > 0 ? BuildTicketDataSet(factory, names, one, orders) : CString();
+    if (!dataSet.IsEmpty()) {
+      CString printer;
+      bool ticketOut = false, labelsOut = false;
+      bridge->PrintReport(ticketTemplate, dataSet, printer, false, nullptr, &ticketOut);
+      std::vector<CString> labelSets;
+      BuildLabelDataSets(labelSets, factory, &one, &orders, &chain, &details, &sizeChart);
+      if (!labelSets.empty() && !labelSets.front().IsEmpty()) {
+        CString labelPrinter;
+        bridge->PrintReport(labelTemplate, labelSets.front(), labelPrinter, false, nullptr, &labelsOut);
+      }
+      if (ticketOut && !one.RequestIncreasePrintTime()) countsLost = true;
+      if (labelsOut && !one.RequestIncreaseProductionPrintTime()) countsLost = true;
+    }
+    if (g_pBarCodeProgressDlg && g_pBarCodeProgressDlg->GetSafeHwnd()) g_pBarCodeProgressDlg->SetPos(i + 1);
+  }
+  CloseProgress();
+  if (countsLost) Tip(u"部分牌仔的打印次数未能记录，请刷新后核对！", 2);
+  RefreshOrderPickList();
+  QueryTickets(m_strOrderNo, m_strOrderUCode, m_nOrderId, CurrentPage(), TRUE);
+}
+
 // ---- the print job -------------------------------------------------------------------------------
 
 unsigned CDlgTabBarCodeMgn::LabelPrintThreadProc(CDlgTabBarCodeMgn* page, std::stop_token stop) {

@@ -53,12 +53,7 @@ void CDlgTabBarCodeMgn::PrintCheckedTickets(BOOL bPreview) {
   CDBViewWeavingOrderList orders;
   if (!orders.RequestListByOrders({m_strOrderNo}) || orders.GetCount() == 0)
     return tip(u"打印数据获取失败!", 1);
-  bool printedBefore = false;
-  for (int i = 0; i < static_cast<int>(tickets->GetCount()) && !printedBefore; ++i)
-    if (const auto* ticket = tickets->GetAtIndex(i)) printedBefore = ticket->nPrint > 0;
-  if (printedBefore &&
-      ShowMessageBox(u"有部分数据已经打印过了，是否继续？", u"温馨提示：", MB_YESNO | MB_ICONQUESTION) != IDYES)
-    return;
+  if (!ConfirmReprint(*tickets)) return;
   PrintTicketSheets(templatePath, bPreview, tickets, &orders);
 }
 
@@ -84,6 +79,14 @@ CDBBarCodeRdMgn_VList* CDlgTabBarCodeMgn::ChosenPrintTickets(CDBBarCodeRdMgn_VLi
     return nullptr;
   }
   return &fetched;
+}
+
+BOOL CDlgTabBarCodeMgn::ConfirmReprint(const CDBBarCodeRdMgn_VList& tickets) {
+  bool printedBefore = false;
+  for (int i = 0; i < static_cast<int>(tickets.GetCount()) && !printedBefore; ++i)
+    if (const auto* ticket = tickets.GetAtIndex(i)) printedBefore = ticket->nPrint > 0;
+  return !printedBefore ||
+         ShowMessageBox(u"有部分数据已经打印过了，是否继续？", u"温馨提示：", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 CString CDlgTabBarCodeMgn::BuildTicketDataSet(const CDBFactoryListData& factory,

@@ -898,4 +898,32 @@ TEST_F(TicketPageE2eTest, ALabelPreviewShowsTheFirstTicketsLabelsAndCountsNothin
   EXPECT_EQ(LabelPrints(order), (std::vector<int>(9, 0)));
 }
 
+TEST_F(TicketPageE2eTest, TicketsAndLabelsTogetherPrintEachTicketThenItsLabelsAndCountBoth) {
+  PreparePrinting(true);
+  PrepareLabelTemplates();
+  const CString order = AddOrder("JG-E2E-BOTH");
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  Check(*page, {0, 1, 2});
+  ClearTips();
+  ChooseLabelTemplate(*page, u"");  // the box may hold the user's last choice
+  page->OnPrintTicketsAndLabels();
+  EXPECT_TRUE(Tipped(u"烟治纸打印模板文件不存在！"));
+  EXPECT_TRUE(Jobs().empty());
+
+  ChooseLabelTemplate(*page, u"烟治条码");
+  page->OnPrintTicketsAndLabels();
+  EXPECT_TRUE(m_responder.MessageTexts().empty());  // no number question
+  const auto jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 6u);
+  for (int i = 0; i < 6; i += 2) {
+    EXPECT_EQ(jobs[i].first, "牌仔信息:1 本厂信息:1") << i;
+    EXPECT_EQ(jobs[i + 1].first.rfind("烟治单:10 发织信息:1 ", 0), 0u) << jobs[i + 1].first;
+  }
+  EXPECT_EQ(LabelPrints(order), (std::vector<int>{1, 1, 1, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(PrintedTickets(order), 3);
+  EXPECT_FALSE(g_pBarCodeProgressDlg);
+  EXPECT_EQ(Cell(*page, 0, u"nPrint"), CString(u"1"));
+}
+
 }  // namespace
