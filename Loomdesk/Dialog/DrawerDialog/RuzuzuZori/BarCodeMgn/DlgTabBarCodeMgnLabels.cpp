@@ -318,6 +318,9 @@ void CDlgTabBarCodeMgn::StopLabelJob() {
   // The job asks the UI thread only with bounded calls, so the join cannot hang.
   m_labelJob.request_stop();
   m_labelJob.join();
+  // Its end message is not handled any more: the job's progress box goes once the page's
+  // windows are gone (it is their child; it cannot go while they are being destroyed).
+  if (m_bLabelJobRunning) loom::win::PostToUiThread([] { CloseProgress(); });
   m_bLabelJobRunning = false;
 }
 

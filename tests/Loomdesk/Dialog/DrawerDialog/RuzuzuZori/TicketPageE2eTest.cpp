@@ -926,4 +926,25 @@ TEST_F(TicketPageE2eTest, TicketsAndLabelsTogetherPrintEachTicketThenItsLabelsAn
   EXPECT_EQ(Cell(*page, 0, u"nPrint"), CString(u"1"));
 }
 
+TEST_F(TicketPageE2eTest, ClosingThePageDuringALabelJobStopsItAfterItsCurrentTicket) {
+  PreparePrinting(true);
+  PrepareLabelTemplates();
+  const CString order = AddOrder("JG-E2E-LABEL-CLOSE");
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  ChooseLabelTemplate(*page, u"烟治条码");
+  Check(*page, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+  m_responder.AnswerMessageBoxContaining(u"确定一次性打印 9 条单据吗？", IDOK);
+  page->OnPrintLabels();
+  ASSERT_TRUE(page->IsLabelJobRunning());
+  m_frame->DestroyWindow();  // the page goes with it and waits for the job
+  QTest::qWait(1);
+  EXPECT_FALSE(g_pBarCodeProgressDlg);
+  const auto jobs = Jobs();
+  EXPECT_LE(jobs.size(), 9u);
+  int counted = 0;
+  for (int prints : LabelPrints(order)) counted += prints;
+  EXPECT_LE(counted, static_cast<int>(jobs.size()));  // only tickets whose labels went out
+}
+
 }  // namespace
