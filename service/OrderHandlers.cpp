@@ -516,6 +516,21 @@ Reply OrderDetail2(Context& c) { return OrderCells(c, false, false); }
 Reply OrderDetail4(Context& c) { return OrderCells(c, false, false); }
 Reply OrderJianshu2(Context& c) { return OrderCells(c, false, true); }
 
+// The pieces of the order's cell of these colours and that size, as text ("0" when none has them).
+Reply OrderCellPieces(Context& c) {
+  Stores stores = StoresOf(c);
+  Row order = NeedOrder(stores, ParamText(c, "cCode"));
+  long long pieces = 0;
+  for (auto& cell : PartRows(stores, "order_cell", order.id)) {
+    bool same = true;
+    for (const char* key : {"cMainClrName", "cMainClrCylinder", "cMatchClrName", "cMatchClrCylinder", "cChiMa"})
+      same = same && cell.Text(key) == ParamText(c, key);
+    if (same) pieces += cell.Int("nQuantity");
+  }
+  rapidjson::Value data(IntText(pieces).c_str(), static_cast<rapidjson::SizeType>(IntText(pieces).size()));
+  return MakeSuccess(&data);
+}
+
 Reply OrderWeavSize(Context& c) {
   Stores stores = StoresOf(c);
   auto rows = PartRows(stores, "order_size", NeedParamInt(c, "nOrderId"), "nWeavID");
@@ -765,6 +780,7 @@ void RegisterOrderHandlers(CustomHandlers& handlers) {
   handlers["orderDetail2"] = {OrderDetail2, false};
   handlers["orderDetail4"] = {OrderDetail4, false};
   handlers["orderJianshu2"] = {OrderJianshu2, false};
+  handlers["orderCellPieces"] = {OrderCellPieces, false};
   handlers["orderWeavSize"] = {OrderWeavSize, false};
   handlers["orderDetail"] = {OrderDetail, false};
   handlers["orderLastDetail"] = {OrderLastDetail, false};

@@ -228,4 +228,28 @@ TEST_F(TicketRoutesTest, TheViewsDisplayFiltersAndPackageSummaryFollowTheTicketS
   EXPECT_EQ(summary.Data()[0]["replayNum"].GetInt64(), 0);
 }
 
+TEST_F(TicketRoutesTest, TheCellPiecesOfAColourAndSizeComeAsText) {
+  const struct {
+    const char* name;
+    std::string query;
+    const char* code;
+    const char* pieces;
+  } cases[] = {
+      {"main C01, M", "cCode=JG-T2&cMainClrName=C01&cMatchClrName=C02&cChiMa=M", "000000", "20"},
+      {"main C03, S", "cCode=JG-T2&cMainClrName=C03&cMatchClrName=C02&cChiMa=S", "000000", "5"},
+      {"a size the group lacks", "cCode=JG-T2&cMainClrName=C03&cMatchClrName=C02&cChiMa=L", "000000", "0"},
+      {"another dye batch", "cCode=JG-T2&cMainClrName=C01&cMainClrCylinder=G9&cMatchClrName=C02&cChiMa=M", "000000",
+       "0"},
+      {"an unknown order", "cCode=JG-NONE&cMainClrName=C01&cMatchClrName=C02&cChiMa=M", "100409", nullptr},
+  };
+  for (const auto& c : cases) {
+    HttpReply reply = client_.Call("GET", "/order/mgn/get/detail/jianshu", c.query);
+    EXPECT_EQ(reply.Code(), c.code) << c.name << ": " << reply.body;
+    if (c.pieces) {
+      ASSERT_TRUE(reply.Data().IsString()) << c.name << ": " << reply.body;
+      EXPECT_EQ(std::string(reply.Data().GetString()), c.pieces) << c.name;
+    }
+  }
+}
+
 }  // namespace

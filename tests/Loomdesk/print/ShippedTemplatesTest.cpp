@@ -10,6 +10,8 @@
 #include <fstream>
 #include <regex>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "Golden.h"
 #include "PrintLoomreportOperat.h"
@@ -78,6 +80,8 @@ TEST_F(ShippedTemplatesTest, EachBuildersDataSetPrintsWithItsTemplate) {
       // The page's bill names its columns its own way: no running number, no arrears.
       {"print/page-bill.golden.xml", "收发货管理/发货单.repx", "print_page_bill", {"子单.序号", "主单.累计欠款"}},
       {"print/ticket-sheet.golden.xml", "牌仔管理/牌仔.repx", "ticket_sheet", {}},
+      {"print/label-ticket.golden.xml", "烟治管理/烟治条码.repx", "label_sheet", {}},
+      {"print/label-ticket.golden.xml", "烟治管理/烟治二维码.repx", "label_sheet_qr", {}},
   };
   const auto store = BinaryDir() / "data" / "运行库" / "订单模块" / "Rpts";
   const auto screenshots = BinaryDir() / "screenshots";
@@ -124,24 +128,38 @@ TEST_F(ShippedTemplatesTest, EachBuildersDataSetPrintsWithItsTemplate) {
   }
 }
 
-TEST_F(ShippedTemplatesTest, TheTicketSheetsBarcodesDecodeToTheTicketCodes) {
-  const auto templateFile = BinaryDir() / "data" / "运行库" / "订单模块" / "Rpts" / "牌仔管理" / "牌仔.repx";
-  CString path(templateFile.string()), data(loom::testing::ReadTestData("print/ticket-sheet.golden.xml")),
-      printer(u"办公室PDF");
-  bool printed = false;
+TEST_F(ShippedTemplatesTest, ThePrintedCodesDecodeToTheTicketAndLabelCodes) {
+  const struct {
+    const char* templatePath;  // under the template store
+    const char* dataSet;
+    std::vector<const char*> codes;
+  } cases[] = {
+      {"牌仔管理/牌仔.repx", "print/ticket-sheet.golden.xml", {"JG1-0001", "JG1-0002", "JG404-0001"}},
+      {"烟治管理/烟治条码.repx", "print/label-ticket.golden.xml", {"JG1X00001", "JG1-2026-00002", "JG1-2026-M-00003"}},
+      {"烟治管理/烟治二维码.repx", "print/label-ticket.golden.xml", {"JG1X00001", "JG1-2026-00002", "JG1-2026-M-00003"}},
+  };
   CPrintLoomreportOperat bridge;
-  bridge.PrintReport(path, data, printer, false, nullptr, &printed);
-  ASSERT_TRUE(printed);
-  std::filesystem::path pdf;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.Disk("out")))
-    if (entry.path().extension() == ".pdf") pdf = entry.path();
-  ASSERT_FALSE(pdf.empty());
-  const auto image = folder.Disk("codes");
-  ASSERT_EQ(std::system(("pdftoppm -png -r 300 -singlefile '" + pdf.string() + "' '" + image.string() + "'").c_str()), 0);
-  const auto decoded = folder.Disk("codes.txt");
-  std::system(("zbarimg -q --raw '" + image.string() + ".png' > '" + decoded.string() + "'").c_str());
-  const std::string codes = ReadFile(decoded);
-  for (const char* code : {"JG1-0001", "JG1-0002", "JG404-0001"}) EXPECT_NE(codes.find(code), std::string::npos) << code;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.templatePath);
+    std::filesystem::remove_all(folder.Disk("out"));
+    std::filesystem::create_directories(folder.Disk("out"));
+    const auto templateFile = BinaryDir() / "data" / "运行库" / "订单模块" / "Rpts" / c.templatePath;
+    CString path(templateFile.string()), data(loom::testing::ReadTestData(c.dataSet)), printer(u"办公室PDF");
+    bool printed = false;
+    bridge.PrintReport(path, data, printer, false, nullptr, &printed);
+    ASSERT_TRUE(printed);
+    std::filesystem::path pdf;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Disk("out")))
+      if (entry.path().extension() == ".pdf") pdf = entry.path();
+    ASSERT_FALSE(pdf.empty());
+    const auto image = folder.Disk("codes");
+    ASSERT_EQ(std::system(("pdftoppm -png -r 300 -singlefile '" + pdf.string() + "' '" + image.string() + "'").c_str()),
+              0);
+    const auto decoded = folder.Disk("codes.txt");
+    std::system(("zbarimg -q --raw '" + image.string() + ".png' > '" + decoded.string() + "'").c_str());
+    const std::string codes = ReadFile(decoded);
+    for (const char* code : c.codes) EXPECT_NE(codes.find(code), std::string::npos) << code;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "DBProductInfo.h"
 #include "DBWeavSize.h"
 #include "HttpHelpers.h"
+#include "PrintLoomreportOperat.h"
 #include "TicketDataSet.h"
 
 IMPLEMENT_DYNAMIC(CDlgReplayXms, CDlgReplayBase)
@@ -142,17 +143,18 @@ std::vector<LabelPrintJob> CDlgReplayXms::BuildCheckedLabelDataSets() {
   return jobs;
 }
 
-// The label print job and its template box come with the label printing; until then each data set
-// is handed on as far as the log.
+// One report job per data set through the chosen label template; a preview shows the first only.
 void CDlgReplayXms::PrintJobs(const std::vector<LabelPrintJob>& jobs, bool preview) {
+  auto bridge = CPrintLoomreportOperat::GetInstance();
   for (const LabelPrintJob& job : jobs) {
     if (job.dataSet.IsEmpty()) continue;
     m_vecPrintedJobs.push_back(job);
-    CString codes;
-    for (const ReplayLabel& label : job.labels) codes += (codes.IsEmpty() ? CString() : CString(u",")) + label.code;
-    LOG(INFO) << (preview ? "label preview" : "label print") << " with " << m_strTemplatePath.ToUtf8()
-              << ": the label print job is not built yet; labels " << codes.ToUtf8();
-    if (preview) break;
+    CString path = m_strTemplatePath, dataSet = job.dataSet, printer;
+    if (preview) {
+      bridge->PrintPreview(path, dataSet, printer, false, nullptr, nullptr);
+      break;
+    }
+    bridge->PrintReport(path, dataSet, printer, false, nullptr, nullptr);
   }
 }
 

@@ -181,8 +181,8 @@ BEGIN_MESSAGE_MAP(CDlgTabBarCodeMgn, CTabDialog)
   ON_COMMAND(ID_TICKET_REFRESH_COMMAND, &CDlgTabBarCodeMgn::OnRefresh)
   ON_BN_CLICKED(IDC_TICKET_PRINT, &CDlgTabBarCodeMgn::OnPrintTickets)
   ON_BN_CLICKED(IDC_TICKET_PREVIEW, &CDlgTabBarCodeMgn::OnPreviewTickets)
-  ON_COMMAND_RANGE(IDC_TICKET_LABEL_PRINT, IDC_TICKET_LABEL_PRINT, &CDlgTabBarCodeMgn::OnNotBuilt)
-  ON_COMMAND_RANGE(IDC_TICKET_LABEL_PREVIEW, IDC_TICKET_LABEL_PREVIEW, &CDlgTabBarCodeMgn::OnNotBuilt)
+  ON_BN_CLICKED(IDC_TICKET_LABEL_PRINT, &CDlgTabBarCodeMgn::OnPrintLabels)
+  ON_BN_CLICKED(IDC_TICKET_LABEL_PREVIEW, &CDlgTabBarCodeMgn::OnPreviewLabels)
   ON_COMMAND_RANGE(IDC_TICKET_SINGLE_CODE, IDC_TICKET_SINGLE_CODE, &CDlgTabBarCodeMgn::OnNoAction)
   ON_COMMAND_RANGE(IDC_TICKET_SCHEDULE_PRINT, IDC_TICKET_SCHEDULE_PRINT, &CDlgTabBarCodeMgn::OnNoAction)
   ON_COMMAND_RANGE(ID_TICKET_OLD_SPLIT, ID_TICKET_OLD_SPLIT, &CDlgTabBarCodeMgn::OnNoAction)
@@ -199,6 +199,8 @@ BEGIN_MESSAGE_MAP(CDlgTabBarCodeMgn, CTabDialog)
   ON_REGISTERED_MESSAGE(UM_STAFF_SELECTED, &CDlgTabBarCodeMgn::OnStaffSelected)
   ON_MESSAGE(CDlgTabBarCodeMgn::kFileOpenFailed, &CDlgTabBarCodeMgn::OnFileOpenFailed)
   ON_REGISTERED_MESSAGE(BCGM_CHANGEVISUALMANAGER, &CDlgTabBarCodeMgn::OnChangeVisualManager)
+  ON_MESSAGE(CDlgTabBarCodeMgn::UM_LABEL_PRINT_DONE, &CDlgTabBarCodeMgn::OnLabelPrintDone)
+  ON_MESSAGE(CDlgTabBarCodeMgn::kQueryLabelTemplate, &CDlgTabBarCodeMgn::OnQueryLabelTemplate)
 END_MESSAGE_MAP()
 
 CDlgTabBarCodeMgn::CDlgTabBarCodeMgn(CWnd* pParent) : CTabDialog(IDD, pParent) {
@@ -207,7 +209,7 @@ CDlgTabBarCodeMgn::CDlgTabBarCodeMgn(CWnd* pParent) : CTabDialog(IDD, pParent) {
   m_strHelpVideoPath = GetModuleFolderPath(u"用户文件\\订单\\HelpVideo\\牌仔管理.mp4");
 }
 
-CDlgTabBarCodeMgn::~CDlgTabBarCodeMgn() = default;
+CDlgTabBarCodeMgn::~CDlgTabBarCodeMgn() { StopLabelJob(); }
 
 void CDlgTabBarCodeMgn::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
@@ -242,8 +244,7 @@ BOOL CDlgTabBarCodeMgn::OnInitDialog() {
   RefreshOrderPickList();
   InitHeaderStatics();
   InitFilterCombo();
-  // The label templates come with label printing; the box stays empty until then.
-  LOG(INFO) << "label templates: label printing is not built yet";
+  LoadLabelTemplates();
   SetupGrid();
   SetHyperlinkStyle(m_linkHelp, u"帮助视频");
   m_linkHelp.SetURL(m_strHelpVideoPath);
@@ -358,6 +359,7 @@ void CDlgTabBarCodeMgn::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CDlgTabBarCodeMgn::OnDestroy() {
+  StopLabelJob();
   if (m_pStaffStatistics && m_pStaffStatistics->GetSafeHwnd()) m_pStaffStatistics->DestroyWindow();
   CDialogExMid::OnDestroy();
 }
@@ -714,8 +716,8 @@ void CDlgTabBarCodeMgn::OnMoreFunctions() {
     case ID_TICKET_REISSUE_LABELS: OnReissueLabels(); break;
     case ID_TICKET_REISSUE_TICKETS: OnReissueTickets(); break;
     case ID_TICKET_MENU_PREVIEW: OnPreviewTickets(); break;
-    case ID_TICKET_MENU_LABEL_PREVIEW:
-    case ID_TICKET_PRINT_BOTH:
+    case ID_TICKET_MENU_LABEL_PREVIEW: PrintCheckedLabels(TRUE); break;
+    case ID_TICKET_PRINT_BOTH: OnPrintTicketsAndLabels(); break;
     case ID_TICKET_STAFF_CHART: OnStaffWorkChart(); break;
     default: break;
   }

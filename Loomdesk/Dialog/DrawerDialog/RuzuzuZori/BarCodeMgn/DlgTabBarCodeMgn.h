@@ -5,14 +5,19 @@
 // copying a code and the garment-label detail.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <stop_token>
+#include <thread>
 #include <vector>
 
 #include "BCGPMenuButton.h"
 #include "ColorControls.h"
 #include "Controls.h"
 #include "DBBarCodeRd.h"
+#include "DBViewWeavingOrder.h"
 #include "DBWeavingOrderRd.h"
 #include "DlgBCGGrid.h"
 #include "EditMyPop.h"
@@ -24,6 +29,9 @@
 class CDBFactoryListData;
 class CDlgStaffWorkStatitics;
 class CDBViewWeavingOrderList;
+class CDBProset_WeavList;
+class CDBWeavingOrderDetailList;
+class CDBWeavSizeList;
 
 // Controls of template 970.
 inline constexpr UINT IDC_TICKET_GENERATE = 3934;
@@ -129,6 +137,7 @@ class CDlgTabBarCodeMgn : public CTabDialog {
   static constexpr UINT kDeferredQuery = 0xFB9;
   static constexpr UINT kQueryLabelTemplate = 0x14AD;
   static constexpr UINT kFileOpenFailed = 0x145E;
+  static constexpr UINT UM_LABEL_PRINT_DONE = 0x69A;
 
   explicit CDlgTabBarCodeMgn(CWnd* pParent = nullptr);
   ~CDlgTabBarCodeMgn() override;
@@ -177,6 +186,29 @@ class CDlgTabBarCodeMgn : public CTabDialog {
   static void TakeListToken(CString& rest, CString& item) { TakeTicketListToken(rest, item); }
   static CString GetTicketTemplatePath();
   void ShowPrintProgress(int nCount);
+  // ---- garment labels ----
+  // The label-template box: the files of the label template folder, without their extensions.
+  void LoadLabelTemplates();
+  static CString GetLabelTemplateFolder();
+  void OnPrintLabels();
+  void OnPreviewLabels();
+  void PrintCheckedLabels(BOOL bPreview);
+  // The match colours' first five numbers, names and dye batches (number 1, name 1, batch 1 ...).
+  static std::array<CString, 15> SplitMatchColorFields(const CString& names, const CString& infos,
+                                                       const CString& cylinders);
+  // One label data set per ticket of the list, in list order; the labels are fetched per ticket,
+  // the rest is given (a null chain leaves 交期信息 out). A failed build is shown and gives an
+  // empty text.
+  void BuildLabelDataSets(std::vector<CString>& texts, const CDBFactoryListData& factory,
+                          CDBBarCodeRdMgn_VList* tickets, CDBViewWeavingOrderList* orders, CDBProset_WeavList* chain,
+                          CDBWeavingOrderDetailList* details, CDBWeavSizeList* sizeChart);
+  // The label print job, on a thread of its own; ends with UM_LABEL_PRINT_DONE to the page.
+  static unsigned LabelPrintThreadProc(CDlgTabBarCodeMgn* page, std::stop_token stop);
+  // 牌仔烟治连打: each ticket printed alone, then its labels; each print counted when it went out.
+  void OnPrintTicketsAndLabels();
+  bool IsLabelJobRunning() const { return m_bLabelJobRunning; }
+  // Ends a running label job after its current ticket and waits for it.
+  void StopLabelJob();
   int CreateAssignCell(UINT_PTR place);
   int GetAssignableStaffRows(GridTableMap& rows);
 
@@ -231,6 +263,8 @@ class CDlgTabBarCodeMgn : public CTabDialog {
   afx_msg LRESULT OnStaffSelected(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnFileOpenFailed(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnChangeVisualManager(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnLabelPrintDone(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnQueryLabelTemplate(WPARAM wParam, LPARAM lParam);
 
  private:
   // The checks before generating: number, order, production pieces, pieces a package; the
@@ -255,6 +289,12 @@ class CDlgTabBarCodeMgn : public CTabDialog {
   void SetAssignCell(int row, const CString& name);
   // The shared staff list's name of a user id; empty when none.
   CString WorkerName(const CString& userId);
+  // The tickets a print takes: without check boxes the page's tickets; else those of the checked
+  // rows fetched again into `fetched`, after the number question when asked. Null after a tip
+  // or Cancel.
+  CDBBarCodeRdMgn_VList* ChosenPrintTickets(CDBBarCodeRdMgn_VList& fetched, BOOL bAsk);
+  // FALSE when a ticket was printed before and the user does not go on.
+  static BOOL ConfirmReprint(const CDBBarCodeRdMgn_VList& tickets);
   // User id -> name of the shared staff list.
   static std::map<CString, CString> StaffNameMap();
 
@@ -279,4 +319,12 @@ class CDlgTabBarCodeMgn : public CTabDialog {
 
  private:
   std::unique_ptr<CDlgStaffWorkStatitics> m_pStaffStatistics;
+  // The label print job: its template, its own copy of the tickets, the order rows it fetches
+  // and the staff names taken when it starts. Only the job touches them while it runs.
+  CString m_strLabelTemplatePath;
+  std::unique_ptr<CDBBarCodeRdMgn_VList> m_pLabelJobTickets;
+  std::unique_ptr<CDBViewWeavingOrderList> m_pLabelJobOrders;
+  std::map<CString, CString> m_mapLabelJobStaff;
+  std::atomic<bool> m_bLabelJobRunning{false};
+  std::jthread m_labelJob;  // last: stopped and joined before the members above go
 };

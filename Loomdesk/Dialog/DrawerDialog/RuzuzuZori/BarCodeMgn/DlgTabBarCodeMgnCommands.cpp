@@ -476,7 +476,7 @@ CString CDlgTabBarCodeMgn::GetLabelTemplatePath() {
   const int chosen = m_comboLabelTemplate.GetSafeHwnd() ? m_comboLabelTemplate.GetCurSel() : CB_ERR;
   if (chosen != CB_ERR) m_comboLabelTemplate.GetLBText(chosen, name);
   if (name.IsEmpty()) return CString();
-  return theApp().m_strDataRoot + u"\\运行库\\订单模块\\Rpts\\烟治管理\\" + name + u".repx";
+  return GetLabelTemplateFolder() + name + u".repx";
 }
 
 void CDlgTabBarCodeMgn::OnReissueLabels() {

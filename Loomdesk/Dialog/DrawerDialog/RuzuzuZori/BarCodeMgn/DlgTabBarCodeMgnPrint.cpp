@@ -47,34 +47,46 @@ void CDlgTabBarCodeMgn::PrintCheckedTickets(BOOL bPreview) {
   const CString templatePath = GetTicketTemplatePath();
   if (!FileExists(templatePath)) return tip(u"牌仔打印模板文件不存在！", 2);
   CDBBarCodeRdMgn_VList checked;
-  CDBBarCodeRdMgn_VList* tickets = &m_tickets;
-  if (HasCheckBoxes()) {
-    std::vector<int> rows;
-    if (m_grid->GetCheckedRows(rows) <= 0 || rows.empty()) return tip(u"请勾选需要打印的单据", 1);
-    if (!bPreview) {
-      CString question;
-      question.Format(u"确定一次性打印 %d 条单据吗？", static_cast<int>(rows.size()));
-      if (ShowMessageBox(question, u"温馨提示：", MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
-    }
-    std::vector<CString> ids;
-    for (int row : rows) {
-      CString id;
-      if (m_grid->GetCellText(id, row, u"ID")) ids.push_back(id);
-    }
-    if (!checked.RequestListByIds(ids)) return tip(u"打印数据获取失败!", 1);
-    tickets = &checked;
-  }
+  CDBBarCodeRdMgn_VList* tickets = ChosenPrintTickets(checked, !bPreview);
+  if (tickets == nullptr) return;
   if (tickets->GetCount() == 0) return tip(u"无可打印的数据", 1);
   CDBViewWeavingOrderList orders;
   if (!orders.RequestListByOrders({m_strOrderNo}) || orders.GetCount() == 0)
     return tip(u"打印数据获取失败!", 1);
-  bool printedBefore = false;
-  for (int i = 0; i < static_cast<int>(tickets->GetCount()) && !printedBefore; ++i)
-    if (const auto* ticket = tickets->GetAtIndex(i)) printedBefore = ticket->nPrint > 0;
-  if (printedBefore &&
-      ShowMessageBox(u"有部分数据已经打印过了，是否继续？", u"温馨提示：", MB_YESNO | MB_ICONQUESTION) != IDYES)
-    return;
+  if (!ConfirmReprint(*tickets)) return;
   PrintTicketSheets(templatePath, bPreview, tickets, &orders);
+}
+
+CDBBarCodeRdMgn_VList* CDlgTabBarCodeMgn::ChosenPrintTickets(CDBBarCodeRdMgn_VList& fetched, BOOL bAsk) {
+  if (!HasCheckBoxes()) return &m_tickets;
+  std::vector<int> rows;
+  if (m_grid->GetCheckedRows(rows) <= 0 || rows.empty()) {
+    ShowTipPopup(u"请勾选需要打印的单据", 2, 1);
+    return nullptr;
+  }
+  if (bAsk) {
+    CString question;
+    question.Format(u"确定一次性打印 %d 条单据吗？", static_cast<int>(rows.size()));
+    if (ShowMessageBox(question, u"温馨提示：", MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return nullptr;
+  }
+  std::vector<CString> ids;
+  for (int row : rows) {
+    CString id;
+    if (m_grid->GetCellText(id, row, u"ID")) ids.push_back(id);
+  }
+  if (!fetched.RequestListByIds(ids) || fetched.GetCount() == 0) {
+    ShowTipPopup(u"打印数据获取失败!", 2, 1);
+    return nullptr;
+  }
+  return &fetched;
+}
+
+BOOL CDlgTabBarCodeMgn::ConfirmReprint(const CDBBarCodeRdMgn_VList& tickets) {
+  bool printedBefore = false;
+  for (int i = 0; i < static_cast<int>(tickets.GetCount()) && !printedBefore; ++i)
+    if (const auto* ticket = tickets.GetAtIndex(i)) printedBefore = ticket->nPrint > 0;
+  return !printedBefore ||
+         ShowMessageBox(u"有部分数据已经打印过了，是否继续？", u"温馨提示：", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 CString CDlgTabBarCodeMgn::BuildTicketDataSet(const CDBFactoryListData& factory,

@@ -100,6 +100,8 @@ void AddOrderColumns(TiXmlElement* row, const CDBViewWeavingOrderData& order,
   add(u"主图", OrderPicturePath(order.cWeaveOrder, order.cMainPic));
 }
 
+}  // namespace
+
 void AddYarnColumns(TiXmlElement* row, const CString& prefix, const CString& colour,
                     const CDBColorInfoDataList& colours) {
   const CDBColorInfoData* found = colour.IsEmpty() ? nullptr : colours.FindByName(colour);
@@ -107,6 +109,8 @@ void AddYarnColumns(TiXmlElement* row, const CString& prefix, const CString& col
   AddXmlTextElement(prefix + u"纱支", found ? found->cShazhi : CString(), row);
   AddXmlTextElement(prefix + u"厂家", found ? found->cYarnFactory : CString(), row);
 }
+
+namespace {
 
 // The yarns of the main colour and of the five match colours (numbers at the even places).
 void AddColourYarns(TiXmlElement* row, const CString& mainColour, const std::array<CString, 10>& matches,
@@ -136,12 +140,35 @@ void AddReissuedLabelRow(TiXmlElement* row, const CString& order, const Reissued
   AddColourYarns(row, label.mainName, parts, colours);
 }
 
+}  // namespace
+
 void AddOwnFactoryRow(TiXmlElement* root, const CDBFactoryListData& factory) {
   TiXmlElement* own = AddDataSetRow(root, "本厂信息");
   AddXmlTextElement(u"工厂名称", factory.cName, own);
   AddXmlTextElement(u"联系人", factory.cContactPerson, own);
   AddXmlTextElement(u"联系电话", factory.cContactPhone, own);
 }
+
+void AddLabelOrderRow(TiXmlElement* root, const CDBViewWeavingOrderData& order) {
+  AddOrderColumns(AddDataSetRow(root, "发织信息"), order, OrderColumns::kLabel);
+}
+
+void AddMeasurePairs(TiXmlElement* row, const CDBWeavSizeList* sizeChart, const CString& size) {
+  int pair = 0;
+  for (int i = 0; sizeChart && i < static_cast<int>(sizeChart->GetCount()); ++i) {
+    const CDBWeavSizeDatas* measure = sizeChart->GetAtIndex(i);
+    if (measure == nullptr || measure->cSize != size) continue;
+    ++pair;
+    AddXmlTextElement(NumberedName(u"部位%d", pair), measure->cPosition, row);
+    AddXmlTextElement(NumberedName(u"尺寸%d", pair), MoneyText(measure->fData), row);
+  }
+  while (++pair < 15) {
+    AddXmlTextElement(NumberedName(u"部位%d", pair), CString(), row);
+    AddXmlTextElement(NumberedName(u"尺寸%d", pair), CString(), row);
+  }
+}
+
+namespace {
 
 CString RowCell(const GridRowMap& row, const char16_t* field) {
   const auto cell = row.find(field);
@@ -235,7 +262,7 @@ CString BuildReissuedLabelsDataSet(const CString& order, const std::vector<Reiss
   TiXmlElement* root = MakePrintDataSetDocument(document);
   for (const ReissuedLabelPrint& label : labels) {
     AddReissuedLabelRow(AddDataSetRow(root, "烟治单"), order, label, colours);
-    AddOrderColumns(AddDataSetRow(root, "发织信息"), record, OrderColumns::kLabel);
+    AddLabelOrderRow(root, record);
   }
   AddOwnFactoryRow(root, factory);
   return PrintDataSetText(document);
@@ -249,19 +276,8 @@ CString BuildCheckedLabelDataSet(const CString& order, const ReissuedLabelPrint&
   TiXmlElement* root = MakePrintDataSetDocument(document);
   TiXmlElement* row = AddDataSetRow(root, "烟治单");
   AddReissuedLabelRow(row, order, label, colours);
-  int pair = 0;
-  for (int i = 0; i < static_cast<int>(sizeChart.GetCount()); ++i) {
-    const CDBWeavSizeDatas* measure = sizeChart.GetAtIndex(i);
-    if (measure == nullptr || measure->cSize != label.size) continue;
-    ++pair;
-    AddXmlTextElement(NumberedName(u"部位%d", pair), measure->cPosition, row);
-    AddXmlTextElement(NumberedName(u"尺寸%d", pair), MoneyText(measure->fData), row);
-  }
-  while (++pair < 15) {
-    AddXmlTextElement(NumberedName(u"部位%d", pair), CString(), row);
-    AddXmlTextElement(NumberedName(u"尺寸%d", pair), CString(), row);
-  }
-  AddOrderColumns(AddDataSetRow(root, "发织信息"), record, OrderColumns::kLabel);
+  AddMeasurePairs(row, &sizeChart, label.size);
+  AddLabelOrderRow(root, record);
   AddOwnFactoryRow(root, factory);
   return PrintDataSetText(document);
 }

@@ -9,6 +9,8 @@
 #include "GridRowCell.h"
 
 class CDBBarCodeRdMgn_VList;
+class CDBColorInfoDataList;
+class TiXmlElement;
 class CDBFactoryListData;
 class CDBViewWeavingOrderData;
 class CDBViewWeavingOrderList;
@@ -22,6 +24,16 @@ void TakeTicketListToken(CString& rest, CString& item);
 // build (the caller shows the message).
 CString BuildTicketPrintDataSet(const CDBFactoryListData& factory, const std::map<CString, CString>& staffNames,
                                 const CDBBarCodeRdMgn_VList& tickets, const CDBViewWeavingOrderList& orders);
+
+// Pieces shared by the ticket and label data sets: a colour's composition, yarn count and yarn
+// maker (<prefix>成分/纱支/厂家; all empty for an empty colour or one the list lacks), the 本厂信息
+// row, a label data set's 发织信息 row, and the pairs 部位N/尺寸N of the size's measures from the
+// size chart (null: none), empty pairs up to 14.
+void AddYarnColumns(TiXmlElement* row, const CString& prefix, const CString& colour,
+                    const CDBColorInfoDataList& colours);
+void AddOwnFactoryRow(TiXmlElement* root, const CDBFactoryListData& factory);
+void AddLabelOrderRow(TiXmlElement* root, const CDBViewWeavingOrderData& order);
+void AddMeasurePairs(TiXmlElement* row, const CDBWeavSizeList* sizeChart, const CString& size);
 
 // Tickets a sheet from the setting's value: 10 for 0, less or no number.
 int TicketsPerSheet(int settingValue);

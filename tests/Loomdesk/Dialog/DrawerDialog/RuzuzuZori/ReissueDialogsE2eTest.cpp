@@ -380,6 +380,17 @@ TEST_F(ReissueDialogsE2eTest, ExtraLabelsAreNumberedByTheServicePrintedPerRowAnd
   EXPECT_NE(FindTip(u"烟治打印模板文件不存在！"), nullptr);
   EXPECT_EQ(m_responder.Count(loom::ui::ModalKind::Dialog), 0);
   PlaceTemplates(*page);
+  PreparePrinting();
+  const CString labelTemplate = page->GetLabelTemplatePath();
+  WriteIniValue(u"Printer", u"烟治.repx", u"PDF打印机",
+                labelTemplate.Left(labelTemplate.ReverseFind(u'\\')) + u"PrinterInfo.ini");
+  int previews = 0;
+  m_responder.AnswerWith([&](const loom::ui::ModalRequest& request, loom::ui::ModalAnswer& answer) {
+    if (request.className != CString(u"CLoomreportPreview")) return false;
+    ++previews;
+    answer.result = IDCANCEL;
+    return true;
+  });
   const int pageRows = page->GetGridPanel()->GetDataRowCount();
 
   m_responder.AnswerDialog("CDlgReplayXms", IDCANCEL, Acting([&](CWnd& window) {
@@ -421,6 +432,9 @@ TEST_F(ReissueDialogsE2eTest, ExtraLabelsAreNumberedByTheServicePrintedPerRowAnd
                              EXPECT_EQ(count(jobs[0].dataSet, u"<本厂信息>"), 1);
                              EXPECT_GE(jobs[0].dataSet.Find(u"<烟治编码>" + codes[0] + u"</烟治编码>"), 0);
                              EXPECT_GE(jobs[0].dataSet.Find(u"<牌号>001</牌号>"), 0);
+                             // Each row's data set is one job of the report library.
+                             EXPECT_EQ(JobRows(), (std::vector<std::string>{"烟治单:3 发织信息:3 本厂信息:1",
+                                                                            "烟治单:1 发织信息:1 本厂信息:1"}));
                              EXPECT_EQ(Typed(dialog, 0, u"M"), CString());
                              ASSERT_EQ(dialog.GridLabels()->GetDataRowCount(), 4);
                              loom::ui::testing::SaveScreenshot(dialog, "reissue_labels");
@@ -432,8 +446,11 @@ TEST_F(ReissueDialogsE2eTest, ExtraLabelsAreNumberedByTheServicePrintedPerRowAnd
                              EXPECT_EQ(jobs[4].labels.at(0).code, codes[3]);
                              EXPECT_EQ(count(jobs[4].dataSet, u"<烟治单>"), 1);
                              EXPECT_GE(jobs[4].dataSet.Find(u"<部位14></部位14>"), 0);
+                             EXPECT_EQ(JobRows().size(), 5u);
                              dialog.OnBnClickedPreview();
                              ASSERT_EQ(jobs.size(), 6u);
+                             EXPECT_EQ(previews, 1);
+                             EXPECT_EQ(JobRows().size(), 5u);  // a preview writes no job
                              EXPECT_EQ(jobs[5].labels.at(0).code, codes[0]);
                              dialog.GridLabels()->CheckAllRows(FALSE, FALSE);
                              dialog.OnBnClickedPrint();

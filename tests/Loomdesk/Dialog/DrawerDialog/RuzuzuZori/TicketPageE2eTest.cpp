@@ -231,6 +231,44 @@ class TicketPageE2eTest : public httpstest::HttpsE2eTest {
     return printed;
   }
 
+  // The shipped label template, or the files named, in the label template folder, with the PDF
+  // printer assigned to each .repx.
+  void PrepareLabelTemplates(const std::vector<std::string>& names = {"烟治条码.repx"}) {
+    const char* binary = std::getenv("LOOMDESK_BINARY_DIR");
+    const std::filesystem::path shipped = std::filesystem::path(binary ? binary : ".") / "data" / "运行库" /
+                                          "订单模块" / "Rpts" / "烟治管理" / "烟治条码.repx";
+    const CString folder = CDlgTabBarCodeMgn::GetLabelTemplateFolder();
+    const std::filesystem::path target = DiskPath(folder);
+    std::filesystem::create_directories(target);
+    for (const std::string& name : names) {
+      std::filesystem::copy_file(shipped, target / name, std::filesystem::copy_options::overwrite_existing);
+      WriteIniValue(u"Printer", CString::FromUtf8(name), u"PDF打印机",
+                    folder.Left(folder.GetLength() - 1) + u"PrinterInfo.ini");
+    }
+  }
+  static void ChooseLabelTemplate(CDlgTabBarCodeMgn& page, const CString& name) {
+    page.m_comboLabelTemplate.SetCurSel(page.m_comboLabelTemplate.FindStringExact(-1, name));
+  }
+  static std::vector<CString> LabelTemplates(CDlgTabBarCodeMgn& page) {
+    std::vector<CString> names(page.m_comboLabelTemplate.GetCount());
+    for (int i = 0; i < static_cast<int>(names.size()); ++i) page.m_comboLabelTemplate.GetLBText(i, names[i]);
+    return names;
+  }
+  // The label prints the service counted for each ticket of the order, in ticket order.
+  static std::vector<int> LabelPrints(const CString& order) {
+    CDBBarCodeRdList list;
+    list.RequestListByWeav(order);
+    std::vector<int> counts;
+    for (int i = 0; i < list.GetCount(); ++i)
+      counts.push_back(static_cast<const CDBBarCodeRdData*>(list.GetAtIndex(i))->nProductPrint);
+    return counts;
+  }
+  // Runs the UI thread until the page's label job has ended and its end was handled.
+  static bool WaitForLabelJob(CDlgTabBarCodeMgn& page) {
+    for (int round = 0; round < 3000 && page.IsLabelJobRunning(); ++round) QTest::qWait(10);
+    return !page.IsLabelJobRunning();
+  }
+
   TempFolder m_print;
   std::unique_ptr<FrameDataRoot> m_data;
   loom::ui::testing::ModalResponder m_responder;
@@ -759,6 +797,154 @@ TEST_F(TicketPageE2eTest, PreviewShowsTheFirstSheetAndAMissingTemplateStopsFirst
   EXPECT_TRUE(Jobs().empty());
   EXPECT_EQ(PrintedTickets(order), 0);
   for (const CString& text : m_responder.MessageTexts()) EXPECT_EQ(text.Find(u"条单据吗"), -1);
+}
+
+TEST_F(TicketPageE2eTest, TheLabelJobPrintsEachTicketOnAWorkerAndCountsTheTicketsThatWentOut) {
+  PreparePrinting(true);
+  PrepareLabelTemplates();
+  const CString order = AddOrder("JG-E2E-LABELS");
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  ChooseLabelTemplate(*page, u"烟治条码");
+  Check(*page, {0, 1, 2});
+  m_responder.AnswerMessageBoxContaining(u"确定一次性打印 3 条单据吗？", IDOK);
+  page->OnPrintLabels();
+  // Started, not waited for: the page goes on and a second start is refused.
+  EXPECT_TRUE(page->IsLabelJobRunning());
+  ASSERT_TRUE(g_pBarCodeProgressDlg);
+  EXPECT_EQ(g_pBarCodeProgressDlg->GetUpper(), 3);
+  ClearTips();
+  page->OnPrintLabels();
+  EXPECT_TRUE(Tipped(u"烟治正在打印中，请等待本次打印结束！"));
+  ASSERT_TRUE(WaitForLabelJob(*page));
+  EXPECT_EQ(m_responder.Pending(), 0u);
+
+  const auto jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 3u);  // one per ticket
+  for (const auto& job : jobs) {
+    EXPECT_EQ(job.first, "烟治单:10 发织信息:1 本厂信息:1");
+    EXPECT_EQ(job.second, "成功");
+  }
+  EXPECT_EQ(LabelPrints(order), (std::vector<int>{1, 1, 1, 0, 0, 0, 0, 0, 0}));
+  EXPECT_FALSE(g_pBarCodeProgressDlg);
+  EXPECT_EQ(PrintedTickets(order), 0);  // labels only
+}
+
+TEST_F(TicketPageE2eTest, ALabelJobThatDidNotGoOutIsNotCounted) {
+  PreparePrinting(true, 1);  // every job breaks off
+  PrepareLabelTemplates();
+  const CString order = AddOrder("JG-E2E-LABEL-FAULT");
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  ChooseLabelTemplate(*page, u"烟治条码");
+  Check(*page, {0, 1});
+  m_responder.AnswerMessageBoxContaining(u"确定一次性打印 2 条单据吗？", IDOK);
+  page->OnPrintLabels();
+  ASSERT_TRUE(WaitForLabelJob(*page));
+  ASSERT_EQ(Jobs().size(), 2u);
+  EXPECT_EQ(LabelPrints(order), (std::vector<int>(9, 0)));
+}
+
+TEST_F(TicketPageE2eTest, TheLabelBoxListsTheFolderAndAnyMissingTemplateStopsFirst) {
+  PreparePrinting(true);
+  PrepareLabelTemplates({"a.repx", "b.repx"});
+  std::ofstream(DiskPath(CDlgTabBarCodeMgn::GetLabelTemplateFolder() + u"notes.txt")) << "notes";
+  const CString order = AddOrder("JG-E2E-LABEL-BOX");
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(LabelTemplates(*page), (std::vector<CString>{u"a", u"b", u"notes"}));
+  CString asked;
+  EXPECT_EQ(page->SendMessage(CDlgTabBarCodeMgn::kQueryLabelTemplate, reinterpret_cast<WPARAM>(&asked)), 1);
+  Check(*page, {0, 1});
+  for (const char16_t* choice : {u"", u"notes"}) {
+    ChooseLabelTemplate(*page, choice);
+    ClearTips();
+    page->OnPrintLabels();
+    page->OnPreviewLabels();
+    EXPECT_TRUE(Tipped(u"烟治纸打印模板文件不存在！")) << CString(choice).ToUtf8();
+  }
+  EXPECT_TRUE(m_responder.MessageTexts().empty());  // before any question
+  ChooseLabelTemplate(*page, u"b");
+  page->SendMessage(CDlgTabBarCodeMgn::kQueryLabelTemplate, reinterpret_cast<WPARAM>(&asked));
+  EXPECT_EQ(asked, CDlgTabBarCodeMgn::GetLabelTemplateFolder() + u"b.repx");
+  EXPECT_TRUE(Jobs().empty());
+}
+
+TEST_F(TicketPageE2eTest, ALabelPreviewShowsTheFirstTicketsLabelsAndCountsNothing) {
+  PreparePrinting(true);
+  PrepareLabelTemplates();
+  const CString order = AddOrder("JG-E2E-LABEL-PREVIEW");
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  ChooseLabelTemplate(*page, u"烟治条码");
+  Check(*page, {1, 2, 3, 4, 5});
+  int previews = 0, pages = 0;
+  m_responder.AnswerMessageBoxContaining(u"确定一次性打印 5 条单据吗？", IDOK);
+  m_responder.AnswerWith([&](const loom::ui::ModalRequest& request, loom::ui::ModalAnswer& answer) {
+    if (request.className != CString(u"CLoomreportPreview")) return false;
+    ++previews;
+    pages = request.widget->property("pageCount").toInt();
+    loom::ui::testing::SaveScreenshot(request.widget, "label_preview");
+    answer.result = IDCANCEL;
+    return true;
+  });
+  page->SendMessage(WM_COMMAND, IDC_TICKET_LABEL_PREVIEW);
+  EXPECT_EQ(m_responder.Pending(), 0u);
+  EXPECT_EQ(previews, 1);
+  EXPECT_EQ(pages, 1);
+  EXPECT_FALSE(page->IsLabelJobRunning());
+  EXPECT_FALSE(g_pBarCodeProgressDlg);
+  EXPECT_TRUE(Jobs().empty());
+  EXPECT_EQ(LabelPrints(order), (std::vector<int>(9, 0)));
+}
+
+TEST_F(TicketPageE2eTest, TicketsAndLabelsTogetherPrintEachTicketThenItsLabelsAndCountBoth) {
+  PreparePrinting(true);
+  PrepareLabelTemplates();
+  const CString order = AddOrder("JG-E2E-BOTH");
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  Check(*page, {0, 1, 2});
+  ClearTips();
+  ChooseLabelTemplate(*page, u"");  // the box may hold the user's last choice
+  page->OnPrintTicketsAndLabels();
+  EXPECT_TRUE(Tipped(u"烟治纸打印模板文件不存在！"));
+  EXPECT_TRUE(Jobs().empty());
+
+  ChooseLabelTemplate(*page, u"烟治条码");
+  page->OnPrintTicketsAndLabels();
+  EXPECT_TRUE(m_responder.MessageTexts().empty());  // no number question
+  const auto jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 6u);
+  for (int i = 0; i < 6; i += 2) {
+    EXPECT_EQ(jobs[i].first, "牌仔信息:1 本厂信息:1") << i;
+    EXPECT_EQ(jobs[i + 1].first.rfind("烟治单:10 发织信息:1 ", 0), 0u) << jobs[i + 1].first;
+  }
+  EXPECT_EQ(LabelPrints(order), (std::vector<int>{1, 1, 1, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(PrintedTickets(order), 3);
+  EXPECT_FALSE(g_pBarCodeProgressDlg);
+  EXPECT_EQ(Cell(*page, 0, u"nPrint"), CString(u"1"));
+}
+
+TEST_F(TicketPageE2eTest, ClosingThePageDuringALabelJobStopsItAfterItsCurrentTicket) {
+  PreparePrinting(true);
+  PrepareLabelTemplates();
+  const CString order = AddOrder("JG-E2E-LABEL-CLOSE");
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  ChooseLabelTemplate(*page, u"烟治条码");
+  Check(*page, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+  m_responder.AnswerMessageBoxContaining(u"确定一次性打印 9 条单据吗？", IDOK);
+  page->OnPrintLabels();
+  ASSERT_TRUE(page->IsLabelJobRunning());
+  m_frame->DestroyWindow();  // the page goes with it and waits for the job
+  QTest::qWait(1);
+  EXPECT_FALSE(g_pBarCodeProgressDlg);
+  const auto jobs = Jobs();
+  EXPECT_LE(jobs.size(), 9u);
+  int counted = 0;
+  for (int prints : LabelPrints(order)) counted += prints;
+  EXPECT_LE(counted, static_cast<int>(jobs.size()));  // only tickets whose labels went out
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "DBViewWeavingOrder.h"
 #include "DlgTabBarCodeMgn.h"
 #include "Golden.h"
+#include "PrintDataSetRows.h"
 #include "TableAttrXml.h"
 #include "TicketDataSet.h"
 
@@ -73,26 +74,9 @@ class TicketPrintDataSetTest : public ::testing::Test {
     SetTableConfigUserBaseFolder(CString());
   }
 
-  // Element names of each row of the data set, in order.
-  static std::vector<std::vector<std::string>> Rows(const CString& text) {
-    TiXmlDocument document;
-    document.Parse(text.ToUtf8().c_str());
-    std::vector<std::vector<std::string>> rows;
-    const TiXmlElement* root = document.RootElement();
-    for (const TiXmlElement* row = root ? root->FirstChildElement() : nullptr; row; row = row->NextSiblingElement()) {
-      rows.push_back({row->Value()});
-      for (const TiXmlElement* cell = row->FirstChildElement(); cell; cell = cell->NextSiblingElement())
-        rows.back().push_back(cell->Value());
-    }
-    return rows;
-  }
+  static std::vector<std::vector<std::string>> Rows(const CString& text) { return loom::testing::DataSetRows(text); }
   static std::string Column(const CString& text, int row, const char* name) {
-    TiXmlDocument document;
-    document.Parse(text.ToUtf8().c_str());
-    const TiXmlElement* element = document.RootElement()->FirstChildElement();
-    for (int i = 0; i < row && element; ++i) element = element->NextSiblingElement();
-    const TiXmlElement* cell = element ? element->FirstChildElement(name) : nullptr;
-    return cell && cell->GetText() ? cell->GetText() : "";
+    return loom::testing::DataSetColumn(text, row, name);
   }
 
   CDBFactoryListData factory;
