@@ -162,7 +162,7 @@ void CDlgWeavingOrdSearchDetail::OnNcPaint() {
   CFont orderFont;
   orderFont.CreateFont(25, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0x20, u"宋体");
   for (COrderDetailCaptionText& text : CaptionTexts(w)) {
-    dc.SelectObject(text.bOrderFont ? &orderFont : dialogFont);
+    if (CFont* font = text.bOrderFont ? &orderFont : dialogFont) dc.SelectObject(font);
     dc.SetTextColor(text.colour);
     dc.DrawText(text.text, &text.rect, DT_SINGLELINE);
   }
