@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "AppHelpers.h"
+#include "DBSizePart.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "OrderReplyReading.h"
@@ -143,4 +144,88 @@ void RecalcYarnWeights(const CDBWeavingOrderDetailList& colorRows, const CDBWeav
     }
   });
   weights.CopyList(&rebuilt);
+}
+
+BOOL CheckYarnShares(const CString& mainColour, const CString& matchColours, double perWeight,
+                     CDBWeavingOrderColorScaleList& scales) {
+  if (scales.IsEmpty()) {
+    if (mainColour.IsEmpty()) {
+      ShowPromptBox(u"主色为空！", MB_OK);
+      return FALSE;
+    }
+    if (matchColours.IsEmpty()) {
+      CDBWeavingOrderColorScale share;
+      share.cSehao = mainColour;
+      share.cSewei = u"主色";
+      share.cPercent = 100.0;
+      share.bMainClr = 1;
+      scales.AddCopy(share);
+      return TRUE;
+    }
+    if (perWeight > 0) {
+      ShowPromptBox(u"色纱占比数据还未设置，请点击[更多功能->重量设置]进行设置", MB_OK);
+      return FALSE;
+    }
+    return TRUE;
+  }
+  auto* first = dynamic_cast<CDBWeavingOrderColorScale*>(scales.GetHead());
+  if (first == nullptr) return TRUE;
+  if (!mainColour.IsEmpty() && matchColours.IsEmpty()) {
+    first->cSehao = mainColour;
+    return TRUE;
+  }
+  std::vector<CString> parts;
+  SplitByComma(matchColours, parts);
+  if (first->cSehao == mainColour && static_cast<INT_PTR>(parts.size()) == scales.GetCount() - 1) return TRUE;
+  ShowPromptBox(u"颜色发生变化，请点击[更多功能->重量设置]重新设置色纱比", MB_OK);
+  return FALSE;
+}
+
+void ApplyDefaultSizeScheme(CWeavSizeMgnData& chart, const CDBSizeSchemeInfoList& schemeRows,
+                            const std::set<CString>& orderSizes, int orderId) {
+  if (!chart.m_rows.IsEmpty()) return;
+  constexpr char16_t kDefaultScheme[] = u"默认方案";
+  chart.m_schemeName = kDefaultScheme;
+  ForEach<CDBSizeSchemeInfoData>(schemeRows, [&](const CDBSizeSchemeInfoData& scheme) {
+    if (scheme.cSchemeName != CString(kDefaultScheme)) return;
+    CDBWeavSizeDatas row;
+    row.cScheme = scheme.cSchemeName;
+    row.cPosition = scheme.cPosition;
+    row.cSize = scheme.cSize;
+    row.fData = scheme.fData;
+    row.cRemark = scheme.cRemark;
+    row.iSort = scheme.iSort;
+    row.nWeavID = orderId;
+    // Scheme name, position and size join the chart's lists as a loaded row's do.
+    chart.AddMeasurement(row);
+  });
+  LOG(INFO) << "size chart: " << chart.m_rows.ToJson().ToUtf8();
+  const std::vector<CString> chartSizes = chart.m_sizes;
+  for (const CString& size : orderSizes) {
+    if (std::find(chartSizes.begin(), chartSizes.end(), size) != chartSizes.end()) continue;
+    for (const auto& [position, remark] : chart.m_parts) {
+      const CDBWeavSizeDatas* first = nullptr;
+      ForEach<CDBWeavSizeDatas>(chart.m_rows, [&](const CDBWeavSizeDatas& row) {
+        if (first == nullptr && row.cPosition == position) first = &row;
+      });
+      if (first == nullptr) continue;
+      CDBWeavSizeDatas row;
+      row.cScheme = first->cScheme;
+      row.cPosition = first->cPosition;
+      row.cRemark = first->cRemark;
+      row.iSort = first->iSort;
+      row.cSize = size;
+      row.fData = 0;
+      row.nWeavID = orderId;
+      chart.m_rows.AddCopy(row);
+    }
+  }
+  LOG(INFO) << "size chart: " << chart.m_rows.ToJson().ToUtf8();
+}
+
+void ApplyDefaultSizeScheme(CWeavSizeMgnData& chart, const std::set<CString>& orderSizes, int orderId) {
+  if (!chart.m_rows.IsEmpty()) return;
+  CDBSizeSchemeInfoList schemeRows;
+  if (!schemeRows.RequestList()) LOG(INFO) << "size chart: the size schemes could not be read";
+  ApplyDefaultSizeScheme(chart, schemeRows, orderSizes, orderId);
 }

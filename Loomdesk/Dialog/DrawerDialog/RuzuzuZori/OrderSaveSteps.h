@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "CString.h"
@@ -13,6 +14,9 @@
 #include "DBWeavingOrderColorScale.h"
 #include "DBWeavingOrderDetail.h"
 #include "DBWeavingOrderRd.h"
+#include "WeavSizeMgnData.h"
+
+class CDBSizeSchemeInfoList;
 
 class CWnd;
 
@@ -53,3 +57,19 @@ void RecalcYarnWeights(const CDBWeavingOrderDetailList& colorRows, const CDBWeav
                        const CDBWeavingOrderColorScaleList& scales, int multiSizeMode,
                        const std::map<CString, float>& sizeFactors, const DyeLotsInStock& dyeLots,
                        CDBWeavingOrderColorScaleWeightList& weights);
+
+// The yarn shares against the first matrix row's main and match colour
+// numbers: a one-colour order without shares gets its 100 % share, a changed
+// main colour of a one-colour order moves its share; FALSE (a prompt shown)
+// for a missing main colour, for several colours with a weight per piece but
+// no shares, and for shares that no longer fit the colours.
+BOOL CheckYarnShares(const CString& mainColour, const CString& matchColours, double perWeight,
+                     CDBWeavingOrderColorScaleList& scales);
+
+// A chart without rows gets the rows of the factory's scheme "默认方案" from
+// `schemeRows`, and the order's sizes that scheme lacks get rows of 0 for
+// each of its positions.
+void ApplyDefaultSizeScheme(CWeavSizeMgnData& chart, const CDBSizeSchemeInfoList& schemeRows,
+                            const std::set<CString>& orderSizes, int orderId);
+// The same with the scheme rows asked of the service (none on a failure).
+void ApplyDefaultSizeScheme(CWeavSizeMgnData& chart, const std::set<CString>& orderSizes, int orderId);

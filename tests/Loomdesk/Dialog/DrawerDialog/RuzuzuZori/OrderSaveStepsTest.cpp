@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "DBSizePart.h"
 #include "OrderSaveSteps.h"
 
 namespace {
@@ -188,6 +189,69 @@ TEST(OrderSaveSteps, WeightsEnteredPerSizeStay) {
   const auto weights = Items<CDBWeavingOrderColorScaleWeight>(f.weights);
   ASSERT_EQ(weights.size(), 1U);
   EXPECT_DOUBLE_EQ(weights[0]->fWeight, 0.123);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OrderSaveSteps, DefaultSizeSchemeForAChartWithoutRows) {
+  CDBSizeSchemeInfoList scheme;
+  struct SchemeRow {
+    const char16_t *name, *position, *size;
+    double data;
+    int sort;
+  };
+  const SchemeRow rows[] = {{u"默认方案", u"胸围", u"S", 88, 1},
+                            {u"其他方案", u"袖长", u"S", 50, 9},
+                            {u"默认方案", u"胸围", u"M", 92, 2},
+                            {u"默认方案", u"衣长", u"M", 62, 3}};
+  for (const SchemeRow& r : rows) {
+    CDBSizeSchemeInfoData row;
+    row.cSchemeName = r.name;
+    row.cPosition = r.position;
+    row.cSize = r.size;
+    row.fData = r.data;
+    row.iSort = r.sort;
+    row.cRemark = CString(r.position) + u"说明";
+    auto copy = std::make_unique<CDBSizeSchemeInfoData>();
+    copy->CopyFrom(&row);
+    scheme.AddTail(copy.release());
+  }
+  CWeavSizeMgnData chart;
+  ApplyDefaultSizeScheme(chart, scheme, {u"L", u"M"}, 41);
+  EXPECT_EQ(chart.m_schemeName, CString(u"默认方案"));
+  EXPECT_EQ(chart.m_sizes, (std::vector<CString>{u"S", u"M"}));  // L gets rows, not a column
+  ASSERT_EQ(chart.m_parts.size(), 2U);
+  EXPECT_EQ(chart.m_parts[1], (std::pair<CString, CString>{u"衣长", u"衣长说明"}));
+  struct Expect {
+    const char16_t *position, *size;
+    double data;
+    int sort;
+  };
+  const Expect expected[] = {{u"胸围", u"S", 88, 1},
+                             {u"胸围", u"M", 92, 2},
+                             {u"衣长", u"M", 62, 3},
+                             {u"胸围", u"L", 0, 1},
+                             {u"衣长", u"L", 0, 3}};
+  const auto chartRows = Items<CDBWeavSizeDatas>(chart.m_rows);
+  ASSERT_EQ(chartRows.size(), std::size(expected));
+  for (size_t k = 0; k < chartRows.size(); ++k) {
+    EXPECT_EQ(chartRows[k]->cPosition, CString(expected[k].position)) << k;
+    EXPECT_EQ(chartRows[k]->cSize, CString(expected[k].size)) << k;
+    EXPECT_DOUBLE_EQ(chartRows[k]->fData, expected[k].data) << k;
+    EXPECT_EQ(chartRows[k]->iSort, expected[k].sort) << k;
+    EXPECT_EQ(chartRows[k]->nWeavID, 41) << k;
+    EXPECT_EQ(chartRows[k]->cScheme, CString(u"默认方案")) << k;
+  }
+
+  // A chart with rows stays as it is; a factory without the scheme gets the name and no rows.
+  ApplyDefaultSizeScheme(chart, CDBSizeSchemeInfoList(), {u"XL"}, 41);
+  EXPECT_EQ(Items<CDBWeavSizeDatas>(chart.m_rows).size(), std::size(expected));
+  CWeavSizeMgnData empty;
+  ApplyDefaultSizeScheme(empty, CDBSizeSchemeInfoList(), {u"M"}, 41);
+  EXPECT_EQ(empty.m_schemeName, CString(u"默认方案"));
+  EXPECT_TRUE(empty.m_rows.IsEmpty());
 }
 
 }  // namespace
