@@ -678,6 +678,23 @@ Reply TicketDeleteByCode(Context& c) {
   return MakeSuccessRaw(IntText(static_cast<long long>(tickets.size())));
 }
 
+// The pieces ticketed on the whole order of one cell ("HasBarCodeCount"; 0 for an unknown cell).
+Reply TicketCountOfCellOrder(Context& c) {
+  Stores stores = StoresOf(c);
+  long long ticketed = 0;
+  if (auto cell = stores.Of("order_cell").Get(NeedParamInt(c, "nDetailID"))) {
+    auto rows = Stores::Parse([&] {
+      std::vector<StoredRecord> one;
+      one.push_back(std::move(*cell));
+      return one;
+    }());
+    for (const auto& ticket : TicketsOf(stores, rows.front().Int("nOrderId"))) ticketed += ticket.Int("nQuantity");
+  }
+  rapidjson::Document out(rapidjson::kObjectType);
+  out.AddMember("HasBarCodeCount", static_cast<int64_t>(ticketed), out.GetAllocator());
+  return MakeSuccess(&out);
+}
+
 }  // namespace
 
 void RegisterTicketHandlers(CustomHandlers& handlers) {
@@ -707,6 +724,7 @@ void RegisterTicketHandlers(CustomHandlers& handlers) {
   handlers["labelTicket"] = {LabelTicket, false};
   handlers["ticketReissue"] = {TicketReissue, true};
   handlers["ticketDeleteByCode"] = {TicketDeleteByCode, true};
+  handlers["ticketCountOfCellOrder"] = {TicketCountOfCellOrder, false};
   RegisterLabelHandlers(handlers);
 }
 

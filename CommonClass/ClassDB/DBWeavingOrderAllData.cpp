@@ -8,59 +8,33 @@
 
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
+#include "OrderReplyReading.h"
 
 IMPLEMENT_DYNCREATE(CDBWeavingOrderAllDataInfo, CDataMid)
 
 namespace {
 
-const rapidjson::Value* Member(const rapidjson::Value& object, const char* name) {
-  auto it = object.FindMember(name);
-  return it != object.MemberEnd() ? &it->value : nullptr;
-}
+using order_reply::ArrayMember;
+using order_reply::SuccessData;
 
-const rapidjson::Value* ArrayMember(const rapidjson::Value& object, const char* name) {
-  const rapidjson::Value* value = Member(object, name);
-  return value != nullptr && value->IsArray() ? value : nullptr;
-}
+constexpr auto kMissing = CObjectReflectJson::MissingMember::Reset;
 
-// The `data` object of a successful reply, or null.
-const rapidjson::Value* SuccessData(const rapidjson::Value& reply) {
-  if (!reply.IsObject()) return nullptr;
-  const rapidjson::Value* code = Member(reply, "code");
-  if (code == nullptr || !code->IsString() || std::string_view(code->GetString(), code->GetStringLength()) != "000000")
-    return nullptr;
-  const rapidjson::Value* data = Member(reply, "data");
-  return data != nullptr && data->IsObject() ? data : nullptr;
-}
-
-// Each object element read into a reset scratch record, which `use` takes.
 template <class Record, class Use>
 void ForEachRecord(const rapidjson::Value* array, Use use) {
-  if (array == nullptr) return;
-  Record scratch;
-  CObjectReflectJson::MemberFields known;
-  for (const auto& element : array->GetArray()) {
-    if (!element.IsObject()) continue;
-    scratch.Reset();
-    scratch.FromJson(element, CObjectReflectJson::MissingMember::Reset, known);
-    use(scratch);
-  }
+  order_reply::ForEachRecord<Record>(array, kMissing, use);
 }
 
 template <class List, class Record>
 void AppendAll(const rapidjson::Value& data, const char* name, List& list) {
-  ForEachRecord<Record>(ArrayMember(data, name), [&](const Record& record) { list.AddCopy(record); });
+  order_reply::AppendAll<Record>(data, name, list, kMissing);
 }
 
 void ReadObject(const rapidjson::Value& data, const char* name, CObjectReflectJson& target) {
-  const rapidjson::Value* value = Member(data, name);
-  if (value != nullptr && value->IsObject()) target.FromJson(*value, CObjectReflectJson::MissingMember::Reset);
+  order_reply::ReadObject(data, name, target, kMissing);
 }
 
-// A number written as a real or a whole number.
 void ReadNumber(const rapidjson::Value& data, const char* name, double& target) {
-  const rapidjson::Value* value = Member(data, name);
-  if (value != nullptr && value->IsNumber()) target = value->GetDouble();
+  order_reply::ReadNumber(data, name, target);
 }
 
 void ReadTexts(const rapidjson::Value& data, const char* name, std::vector<CString>& target) {
@@ -110,16 +84,7 @@ void CDBWeavingOrderAllDataInfo::Reset() {
 void CDBWeavingOrderAllDataInfo::GroupCells(const rapidjson::Value& data, bool forTrans) {
   ForEachRecord<CDBWeavingOrderDetailData>(ArrayMember(data, "details"), [&](CDBWeavingOrderDetailData& cell) {
     if (forTrans) details.AddCopy(cell);
-    const CString q = IntText(cell.nQuantity);
-    const CString p = Fraction(cell.nReceiptNum, q);
-    if (CDBWeavingOrderDetailData* group = FindGroup(colorRows, cell.nRowNo)) {
-      group->m_quantities.emplace(cell.cChiMa, q);
-      group->m_progress.emplace(cell.cChiMa, p);
-    } else {
-      cell.m_quantities.emplace(cell.cChiMa, q);
-      cell.m_progress.emplace(cell.cChiMa, p);
-      colorRows.AddCopy(cell);
-    }
+    order_reply::GroupCellIntoRows(colorRows, cell);
     if (forTrans) sizeSet.insert(cell.cChiMa);
     if (std::find(sizes.begin(), sizes.end(), cell.cChiMa) == sizes.end()) sizes.push_back(cell.cChiMa);
   });
