@@ -417,7 +417,7 @@ Reply OrderPickList(Context& c) {
 Reply OrderGet(Context& c, bool withChain) {
   Stores stores = StoresOf(c);
   std::optional<Row> order;
-  if (auto id = ParamInt(c, "nId"); id)
+  if (auto id = ParamInt(c, c.Param("ID") ? "ID" : "nId"); id)
     order = FindOrderById(stores, *id);
   else
     order = FindOrder(stores, ParamText(c, "cOrder"));
@@ -444,14 +444,18 @@ Reply OrderBelongsTo(Context& c) {
   return MakeSuccessRaw(belongs ? "1" : "0");
 }
 
-// Whether a batch number is used by another order than nId: the number of such orders.
+// Whether a batch number is used by another order than nId: the number of such orders. The entry
+// page asks by style and batch (cStyleNo, sSerialNum): orders of that style with that batch.
 Reply OrderCheckSerial(Context& c) {
   Stores stores = StoresOf(c);
-  const std::string serial = ParamText(c, "cPihao");
+  const bool byStyle = c.Param("sSerialNum") != nullptr;
+  const std::string serial = ParamText(c, byStyle ? "sSerialNum" : "cPihao");
+  const std::string style = byStyle ? ParamText(c, "cStyleNo") : std::string();
   const long long self = ParamInt(c, "nId").value_or(0);
   long long used = 0;
   if (!serial.empty())
-    for (const auto& row : stores.Rows("order", {{"cPihao", serial}})) used += row.id != self;
+    for (const auto& row : stores.Rows("order", {{"cPihao", serial}}))
+      used += row.id != self && (!byStyle || row.Text("cKuanhao") == style);
   return MakeSuccessRaw(IntText(used));
 }
 

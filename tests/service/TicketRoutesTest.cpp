@@ -252,4 +252,28 @@ TEST_F(TicketRoutesTest, TheCellPiecesOfAColourAndSizeComeAsText) {
   }
 }
 
+TEST_F(TicketRoutesTest, TheEntryPagesBatchCheckAndHeaderReloadReadTheirOwnParameters) {
+  // The batch check asks by style and batch; the older form by batch alone still answers.
+  const struct {
+    const char* query;
+    long long used;
+  } checks[] = {{"cStyleNo=K2026-01&sSerialNum=P001", 1},
+                {"cStyleNo=K-OTHER&sSerialNum=P001", 0},
+                {"cStyleNo=K2026-01&sSerialNum=P999", 0},
+                {"cPihao=P001", 1}};
+  for (const auto& c : checks) {
+    SCOPED_TRACE(c.query);
+    HttpReply reply = client_.Call("GET", "/order/mgn/check/serial", c.query);
+    ASSERT_TRUE(reply.Ok()) << reply.body;
+    EXPECT_EQ(reply.Data().GetInt64(), c.used);
+  }
+  // The header by its id, named ID as the page sends it, or nId.
+  const long long id = client_.Call("GET", "/order/mgn/get", "cOrder=JG20260001").Data()["ID"].GetInt64();
+  for (const char* name : {"ID", "nId"}) {
+    HttpReply reply = client_.Call("GET", "/order/mgn/get/by/id", std::string(name) + "=" + std::to_string(id));
+    ASSERT_TRUE(reply.Ok()) << reply.body;
+    EXPECT_STREQ(reply.Data()["cWeaveOrder"].GetString(), "JG20260001") << name;
+  }
+}
+
 }  // namespace
