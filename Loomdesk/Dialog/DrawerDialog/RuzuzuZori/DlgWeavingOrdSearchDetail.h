@@ -53,6 +53,7 @@ class CDlgWeavingOrdSearchDetail : public CDialogExMid {
 
   CDlgWeaveOrderNew* OrderPage() const { return m_pOrderPage.get(); }
   int OpenMode() const { return m_nOpenMode; }
+  const CString& WeaveOrder() const { return m_strWeaveOrder; }
   const CString& LabourCost() const { return m_strLabourCost; }
   const CString& MaterialCost() const { return m_strMaterialCost; }
   const CString& TotalPrice() const { return m_strTotalPrice; }

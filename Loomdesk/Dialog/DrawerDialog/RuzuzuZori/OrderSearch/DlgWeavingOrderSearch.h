@@ -154,9 +154,6 @@ class CDlgWeavingOrderSearch : public CTabDialog {
   std::pair<CString, CString> ProgressDetailsTexts();
   // 工序待产表's order filter: the checked rows' numbers quoted, empty without check boxes.
   CString ProcessBacklogFilter();
-  // The order detail window (order, mode, fields-changed flag out) -> its result; set by the
-  // area that builds the window, IDCANCEL with a log line while none is.
-  static std::function<int(const CString&, int, BOOL*)> s_fnOrderDetail;
 
   CMsgSearchEditCtrlEx m_editSearch;
   CBtnTimeDrop m_btnDate;

@@ -9,6 +9,7 @@
 #include "DBGlobalSet.h"
 #include "DlgBCGGrid.h"
 #include "DlgMaterialPreparationWnd.h"
+#include "DlgWeavingOrdSearchDetail.h"
 #include "DlgWeavingOrderSearch.h"
 #include "GridMessages.h"
 #include "LoomdeskApp.h"
@@ -32,7 +33,6 @@ void DropSeparatorsAndSubMenus(CMenu& menu) {
 
 }  // namespace
 
-std::function<int(const CString&, int, BOOL*)> CDlgWeavingOrderSearch::s_fnOrderDetail;
 
 CString QuotedOrderList(const std::vector<CString>& orders) {
   CString text;
@@ -161,11 +161,12 @@ LRESULT CDlgWeavingOrderSearch::OnCardGridRButtonDown(WPARAM, LPARAM) {
 // ---- the order detail window ---------------------------------------------------------------
 
 int CDlgWeavingOrderSearch::RunOrderDetail(const CString& order, int nMode, BOOL* pFieldsChanged) {
-  if (pFieldsChanged) *pFieldsChanged = FALSE;
-  if (s_fnOrderDetail) return s_fnOrderDetail(order, nMode, pFieldsChanged);
-  LOG(INFO) << "order search: the order detail window is not built yet (order " << order.ToUtf8() << ", mode "
-            << nMode << ")";
-  return IDCANCEL;
+  CDlgWeavingOrdSearchDetail dialog(this);
+  dialog.SetWeaveOrder(order);
+  dialog.SetOpenMode(nMode);
+  const int result = static_cast<int>(dialog.DoModal());
+  if (pFieldsChanged) *pFieldsChanged = dialog.m_bFieldSetChanged ? TRUE : FALSE;
+  return result;
 }
 
 void CDlgWeavingOrderSearch::RequeryBehindLoading() {

@@ -10,6 +10,7 @@
 #include "BarCodeMgnProgressDlg.h"
 #include "ClipboardHelpers.h"
 #include "DBGlobalSet.h"
+#include "DlgWeavingOrdSearchDetail.h"
 #include "IniFile.h"
 #include "OrderSearchE2eFixture.h"
 #include "PageJumpParams.h"
@@ -79,7 +80,6 @@ constexpr char16_t kLongOrder[] = u"SO0000L";
 class OrderSearchCommandsE2eTest : public OrderSearchE2eFixture {
  protected:
   void TearDown() override {
-    CDlgWeavingOrderSearch::s_fnOrderDetail = nullptr;
     g_pOrderPrintProgressDlg.reset();
     CDBGlobalSetList::GetShared()->DeleteAll();
     ::unsetenv("LOOMREPORT_SETTINGS");
@@ -618,11 +618,15 @@ TEST_F(OrderSearchCommandsE2eTest, TheDetailWindowEndingWithOkQueriesAgain) {
   ASSERT_NE(page, nullptr);
   std::vector<std::pair<CString, int>> opened;
   int answer = IDCANCEL;
-  CDlgWeavingOrderSearch::s_fnOrderDetail = [&](const CString& order, int mode, BOOL* changed) {
-    opened.emplace_back(order, mode);
-    if (changed) *changed = FALSE;
-    return answer;
+  // Each opening of the pop-up (an answer is used once) records its order and mode, then ends with the answer.
+  const auto record = [&](const loom::ui::ModalRequest& request, loom::ui::ModalAnswer& reply) {
+    auto* detail = request.window ? dynamic_cast<CDlgWeavingOrdSearchDetail*>(request.window) : nullptr;
+    if (!detail) return false;
+    opened.emplace_back(detail->WeaveOrder(), detail->OpenMode());
+    reply.result = answer;
+    return true;
   };
+  for (int i = 0; i < 6; ++i) m_responder.AnswerWith(record);
   // Cancelled: not queried again.
   SearchSeed(*page, kPlainOrder);
   page->GetGridPanel()->SelectRow(0);
