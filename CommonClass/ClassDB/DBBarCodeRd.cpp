@@ -158,6 +158,17 @@ CDBBarCodeRdMgn_VData* CDBBarCodeRdMgn_VList::FindByBarCode(const CString& code)
       *this, [&](const CDBBarCodeRdMgn_VData& row) { return row.cBarCode.CompareNoCase(code) == 0; });
 }
 
+void CDBBarCodeRdMgn_VList::CopyFrom(const CDBBarCodeRdMgn_VList* source) {
+  DeleteAll();
+  if (source == nullptr || source == this) return;
+  for (POSITION pos = source->GetHeadPosition(); pos != nullptr;)
+    if (const auto* ticket = dynamic_cast<const CDBBarCodeRdMgn_VData*>(source->GetNext(pos))) {
+      auto copy = std::make_unique<CDBBarCodeRdMgn_VData>();
+      copy->Copy(*ticket);
+      AddTail(copy.release());
+    }
+}
+
 BOOL CDBBarCodeRdMgn_VList::RequestPage(const CString& cWeaveOrder, int nPage, int nSize, const CString& body,
                                         HttpData2Map& data2) {
   DeleteAll();

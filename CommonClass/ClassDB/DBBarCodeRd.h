@@ -105,6 +105,8 @@ class CDBBarCodeRdMgn_VList : public CTDataListMid<CDBBarCodeRdMgn_VList, CDBBar
   CDBBarCodeRdMgn_VData* FindByID(int id) const;
   // Codes compared without regard to case.
   CDBBarCodeRdMgn_VData* FindByBarCode(const CString& code) const;
+  // Emptied, then a copy of every record of the source in order.
+  void CopyFrom(const CDBBarCodeRdMgn_VList* source);
 
   // One page of the order's ticket rows for the list-request body; the totals
   // of `data2` go into the map.

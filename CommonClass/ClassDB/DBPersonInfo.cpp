@@ -185,6 +185,16 @@ void CDBPersonInfoList::SetTickSource(TickSource source) {
 
 CDBPersonInfoList* CDBPersonInfoList::GetShared() { return DBSharedList<CDBPersonInfoList>(); }
 
+std::map<CString, CString>& CDBPersonInfoList::GetUserNameMap(std::map<CString, CString>& out) {
+  CDBPersonInfoList* users = GetShared();
+  if (users->IsEmpty()) users->RequestList(0);
+  out.clear();
+  for (POSITION pos = users->GetHeadPosition(); pos != nullptr;)
+    if (const auto* user = dynamic_cast<const CDBPersonInfoData*>(users->GetNext(pos)))
+      out.emplace(user->cUserID, user->cUserName);
+  return out;
+}
+
 BOOL CDBPersonInfoList::RequestList(int includeManager) {
   return DBRequestList(u"/basic/user/list", this, GetElementClass(),
                        HttpQueryParam(u"nIncludeManager", includeManager));

@@ -121,6 +121,9 @@ class CDBPersonInfoList : public CTDataListMid<CDBPersonInfoList, CDBPersonInfoD
   static BOOL RequestDelete(const std::vector<CString>& userIds);
   BOOL RequestDeleteUsers(const std::vector<CString>& userIds) const { return RequestDelete(userIds); }
 
+  // cUserID -> cUserName of the shared user list, fetched first (managers left out) while empty.
+  static std::map<CString, CString>& GetUserNameMap(std::map<CString, CString>& out);
+
   CDBPersonInfoData* FindByUserID(CString userId) const;  // trimmed first
   CDBPersonInfoData* FindByID(int id) const;              // 0 finds nothing
   void AddCopy(const CDBPersonInfoData& record);

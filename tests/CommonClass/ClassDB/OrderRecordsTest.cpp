@@ -430,6 +430,22 @@ TEST(Tickets, DefaultsLookUpsAndBodies) {
   EXPECT_EQ(Utf8(CDBBarCodeRdData::IdsJson({3, 15})), "[3,15]");
   CDBBarCodeRdMgn_VList none;
   EXPECT_EQ(none.RequestIncreasePrintTime(), 1);  // nothing to count, nothing sent
+
+  // A job's own copy: emptied first, every record copied in order, independent of the source.
+  auto second = std::make_unique<CDBBarCodeRdMgn_VData>();
+  second->cBarCode = u"JG1P0002";
+  rows.AddTail(second.release());
+  CDBBarCodeRdMgn_VList copy;
+  copy.AddTail(std::make_unique<CDBBarCodeRdMgn_VData>().release());
+  copy.CopyFrom(&rows);
+  ASSERT_EQ(copy.GetCount(), 2);
+  EXPECT_EQ(copy.GetAtIndex(0)->cBarCode, CString(u"JG1P0001"));
+  EXPECT_EQ(copy.GetAtIndex(1)->cBarCode, CString(u"JG1P0002"));
+  EXPECT_NE(copy.GetAtIndex(0), rows.GetAtIndex(0));
+  rows.GetAtIndex(0)->cBarCode = u"changed";
+  EXPECT_EQ(copy.GetAtIndex(0)->cBarCode, CString(u"JG1P0001"));
+  copy.CopyFrom(&copy);  // onto itself: emptied
+  EXPECT_EQ(copy.GetCount(), 0);
 }
 
 TEST(SizeChart, SaveTextOfTheOrdersSizes) {

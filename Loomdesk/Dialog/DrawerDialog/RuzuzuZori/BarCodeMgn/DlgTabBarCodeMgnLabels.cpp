@@ -155,7 +155,7 @@ void CDlgTabBarCodeMgn::PrintCheckedLabels(BOOL bPreview) {
     ShowPrintProgress(static_cast<int>(tickets->GetCount()));
     m_pLabelJobOrders = std::make_unique<CDBViewWeavingOrderList>();
     m_pLabelJobTickets = std::make_unique<CDBBarCodeRdMgn_VList>();
-    CopyTicketRange(*tickets, 0, static_cast<int>(tickets->GetCount()), *m_pLabelJobTickets);
+    m_pLabelJobTickets->CopyFrom(tickets);
     m_mapLabelJobStaff = StaffNameMap();
     m_bLabelJobRunning = true;
     m_labelJob = std::jthread([this](std::stop_token stop) { LabelPrintThreadProc(this, stop); });

@@ -34,12 +34,8 @@ CString CDlgTabBarCodeMgn::GetTicketTemplatePath() {
 }
 
 std::map<CString, CString> CDlgTabBarCodeMgn::StaffNameMap() {
-  CDBPersonInfo_VList* staff = CDBPersonInfo_VList::GetShared();
   std::map<CString, CString> names;
-  for (POSITION pos = staff->GetHeadPosition(); pos != nullptr;)
-    if (const auto* person = dynamic_cast<const CDBPersonInfo_VData*>(staff->GetNext(pos)))
-      names.emplace(person->cUserID, person->cUserName);
-  return names;
+  return CDBPersonInfoList::GetUserNameMap(names);
 }
 
 void CDlgTabBarCodeMgn::PrintCheckedTickets(BOOL bPreview) {
