@@ -207,6 +207,44 @@ TEST_F(PickerCellTest, TheButtonAreaOpensTheCellNotBeingEditedWithTheArrowCursor
   EXPECT_EQ(Picks(), 0);
 }
 
+TEST_F(PickerCellTest, TheButtonIsDrawnWhileTheCellIsNotEdited) {
+  CDlgBCGGrid& panel = PickPanel(RUNTIME_CLASS(CEditPopupDlg_SizeColor));
+  CGridPopupDlgItemUserDlg* cell = Cell(panel);
+  ASSERT_NE(cell, nullptr);
+  int memo = -1;
+  ASSERT_TRUE(panel.GetFieldColumn(memo, u"cMemo"));
+  const QImage image = Grab(panel);
+  // The same strip at the right of the pop-up cell and of the plain cell beside it.
+  const CRect area = CRect(loom::grid::PopupButtonArea(*cell));
+  const CRect plain = panel.GetGrid()->GetRow(0)->GetItem(memo)->GetRect();
+  ASSERT_FALSE(area.IsRectEmpty());
+  int differing = 0;
+  for (int y = area.top + 2; y < area.bottom - 2; ++y)
+    for (int x = 2; x < area.Width() - 2; ++x)
+      differing += Pixel(image, CPoint(area.left + x, y)) != Pixel(image, CPoint(plain.right - area.Width() + x, y));
+  EXPECT_GT(differing, 0);
+}
+
+TEST_F(PickerCellTest, OpeningAnotherCellsPopupClosesTheFirstWithoutAValue) {
+  CDlgBCGGrid& panel = PickPanel(RUNTIME_CLASS(CEditPopupDlg_SizeColor));
+  CGridPopupDlgItemUserDlg* first = Cell(panel, 0);
+  CGridPopupDlgItemUserDlg* second = Cell(panel, 1);
+  ASSERT_TRUE(first && second);
+  first->m_bLoadRows = second->m_bLoadRows = FALSE;
+  ASSERT_NE(Open(first), nullptr);
+  ASSERT_NE(Open(second), nullptr);
+  ASSERT_TRUE(Closes(first));
+  EXPECT_NE(second->GetPopupDlg(), nullptr);
+  EXPECT_EQ(first->FormatItem(), kOld);
+  second->GetPopupDlg()->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(Closes(second));
+  // The first cell opens again with one press.
+  EXPECT_NE(Open(first), nullptr);
+  first->GetPopupDlg()->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(Closes(first));
+  EXPECT_EQ(Picks(), 0);
+}
+
 TEST_F(PickerCellTest, AMergedCellHasItsButtonAtTheRightOfTheBlockAndACellWithoutAPickerDoesNothing) {
   CDlgBCGGrid& panel = PickPanel(RUNTIME_CLASS(CEditPopupDlg_SizeColor));
   CBCGPGridCtrl* grid = panel.GetGrid();
