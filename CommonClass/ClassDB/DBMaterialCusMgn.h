@@ -3,22 +3,14 @@
 #pragma once
 
 #include "CString.h"
+#include "DBTradingPartyFields.h"
 #include "DataListMid.h"
 #include "DataMid.h"
 #include "GridRowCell.h"
 #include "RecordFields.h"
 
-#define LOOM_MATERIAL_CUS_FIELDS(F)  \
-  F(long long, ID, 0)                \
-  F(CString, cMaterialCusCode, u"")  \
-  F(CString, cMaterialCusName, u"")  \
-  F(CString, cPhone, u"")            \
-  F(CString, cMemo, u"")             \
-  F(double, fOpeningArrears, 0.0)    \
-  F(CString, cUCode, u"")            \
-  F(int, bInvalid, 0)                \
-  F(CString, cAddr, u"")             \
-  F(CString, cType, u"") /* "原料客户" or "纱线客户" */
+// cType is "原料客户" or "纱线客户".
+#define LOOM_MATERIAL_CUS_FIELDS(F) LOOM_TRADING_PARTY_FIELDS(F, cMaterialCusCode, cMaterialCusName)
 
 class CDBMaterialCusMgnData : public CDataMid {
   DECLARE_DYNCREATE(CDBMaterialCusMgnData)

@@ -2,21 +2,13 @@
 #pragma once
 
 #include "CString.h"
+#include "DBTradingPartyFields.h"
 #include "DataListMid.h"
 #include "DataMid.h"
 #include "RecordFields.h"
 
-#define LOOM_SUPPLIER_FIELDS(F)   \
-  F(long long, ID, 0)             \
-  F(CString, cSupplierCode, u"")  \
-  F(CString, cSupplierName, u"")  \
-  F(CString, cPhone, u"")         \
-  F(CString, cMemo, u"")          \
-  F(double, fOpeningArrears, 0.0) \
-  F(CString, cUCode, u"")         \
-  F(int, bInvalid, 0)             \
-  F(CString, cAddr, u"")          \
-  F(CString, cType, u"") /* "纱线厂家" or "辅料厂家" */
+// cType is "纱线厂家" or "辅料厂家".
+#define LOOM_SUPPLIER_FIELDS(F) LOOM_TRADING_PARTY_FIELDS(F, cSupplierCode, cSupplierName)
 
 class CDBSupplierMgnData : public CDataMid {
   DECLARE_DYNCREATE(CDBSupplierMgnData)

@@ -15,14 +15,18 @@ CBCGPGridItem* MakeUserPopupCell(CRuntimeClass* pPopupClass, UINT nDialogId) {
   return new CGridPopupDlgItemUserDlg(CString(), pPopupClass, nDialogId, 1);
 }
 
-// The pickers that take the cell's row provider (the others fetch for themselves).
+// The pickers that take the cell's row provider (the others fetch for themselves), by exact
+// class: the stock-movement order pickers derive from the processing-order one but never take it.
 bool TakesRowProvider(const CEditPopupDlg* dlg) {
-  return dynamic_cast<const CEditPopupDlg_PersonInfo*>(dlg) || dynamic_cast<const CEditPopupDlg_Yarn*>(dlg) ||
-         dynamic_cast<const CEditPopupDlg_WeaveOrder*>(dlg) || dynamic_cast<const CEditPopupDlg_Color*>(dlg) ||
-         dynamic_cast<const CEditPopupDlg_Color_MultiSelect*>(dlg) ||
-         dynamic_cast<const CEditPopupDlg_FuliaoInfo*>(dlg) || dynamic_cast<const CEditPopupDlg_Supplier*>(dlg) ||
-         dynamic_cast<const CEditPopupDlg_MaterialCus*>(dlg) || dynamic_cast<const CEditPopupDlg_PayInput*>(dlg) ||
-         dynamic_cast<const CEditPopupDlg_KuanhaoSel*>(dlg) || dynamic_cast<const CEditPopupDlg_KcKuanhao*>(dlg);
+  const CRuntimeClass* cls = dlg->GetRuntimeClass();
+  for (const CRuntimeClass* taker : {RUNTIME_CLASS(CEditPopupDlg_PersonInfo), RUNTIME_CLASS(CEditPopupDlg_Yarn),
+                                     RUNTIME_CLASS(CEditPopupDlg_WeaveOrder), RUNTIME_CLASS(CEditPopupDlg_Color),
+                                     RUNTIME_CLASS(CEditPopupDlg_Color_MultiSelect),
+                                     RUNTIME_CLASS(CEditPopupDlg_FuliaoInfo), RUNTIME_CLASS(CEditPopupDlg_Supplier),
+                                     RUNTIME_CLASS(CEditPopupDlg_MaterialCus), RUNTIME_CLASS(CEditPopupDlg_PayInput),
+                                     RUNTIME_CLASS(CEditPopupDlg_KuanhaoSel), RUNTIME_CLASS(CEditPopupDlg_KcKuanhao)})
+    if (cls == taker) return true;
+  return false;
 }
 
 }  // namespace
@@ -74,7 +78,8 @@ void CGridPopupDlgItemUserDlg::SetPopupOffset(int x, int y) {
 }
 
 CPoint CGridPopupDlgItemUserDlg::GetPopupOffset() const {
-  return m_bOffset ? CPoint(m_nOffsetX, m_nOffsetY) : CPoint(0, 0);
+  // The pop-up's left edge is 4 pixels left of the cell's, then the page's offset.
+  return m_bOffset ? CPoint(m_nOffsetX - 4, m_nOffsetY) : CPoint(-4, 0);
 }
 
 void CGridPopupDlgItemUserDlg::OnDrawValue(CDC* pDC, CRect rect) {

@@ -134,13 +134,19 @@ BOOL RunDictionaryAdd(CWnd* pParent, int nCategoryID, BOOL bMultiCheck, BOOL bAd
   entry.cTreeName = dlg.m_strName;
   entry.m_strMemo1 = dlg.m_strDescription;
   entry.m_strMemo2 = dlg.m_strValue;
-  const bool duplicate = std::any_of(dlg.m_insertPositions.begin(), dlg.m_insertPositions.end(),
-                                     [&](const auto& pair) { return pair.second == entry.cTreeName; });
+  entry.cTreeCodeNew = bAddAtInsertPos ? dlg.m_strInsertCode : dlg.m_strParentCode;
+  // The level is the parent's: a name may stand once among the parent's children.
+  const CString& parent = entry.cTreeCodeNew;
+  bool duplicate = false;
+  for (int i = 0; cached && !duplicate && i < cached->m_entries.GetCount(); ++i) {
+    const CDBDataDicData* e = cached->m_entries.GetAtIndex(i);
+    duplicate = e && e->cTreeName == entry.cTreeName && e->cTreeCode.GetLength() == parent.GetLength() + kDicCodeStep &&
+                e->cTreeCode.Left(parent.GetLength()) == parent;
+  }
   if (duplicate) {
     UiHooks::Tip(u"添加失败，同级不能存在相同名称！", 2, 2000);
     return FALSE;
   }
-  entry.cTreeCodeNew = bAddAtInsertPos ? dlg.m_strInsertCode : dlg.m_strParentCode;
   entry.cUCode = GetHttpSessionValues().strFactoryCode;
   if (!entry.RequestAddChild()) {
     UiHooks::Tip(u"操作失败！", 2, 2000);

@@ -6,6 +6,7 @@
 #include "DlgDictionaryDropDown.h"
 #include "GridPanelTestSupport.h"
 #include "HttpsE2eSupport.h"
+#include "PickerTestSupport.h"
 #include "SearchEdits.h"
 #include "TipDlgDictionary.h"
 #include "UiHooks.h"
@@ -21,15 +22,8 @@ class DictionaryE2e : public gridpaneltest::PanelFixture<httpstest::HttpsE2eTest
  protected:
   void SetUp() override {
     PanelFixture::SetUp();
-    if (!CDBTreeClassSet::RequestByCategory(kCategory)) {
-      ASSERT_TRUE(CDBTreeClassSet::RequestAddRoot(kCategory, u"DEMO01"));
-    }
-    CDBTreeClassSetList* categories = CDBTreeClassSetList::GetShared();
-    ASSERT_TRUE(categories->RequestList());
-    const CDBTreeClassSet* found = categories->FindByCategory(kCategory);
-    ASSERT_NE(found, nullptr);
-    categoryId = static_cast<int>(found->ID);
-    CDBDicTreeItemList::GetShared()->RequestCategory(kCategory);
+    categoryId = EnsureDictionaryCategory(kCategory);
+    ASSERT_NE(categoryId, 0);
   }
   // The add flow with the dialog filled in: the name and the parent's place in its list (0: first level).
   BOOL Add(const CString& name, int parent, CString& added) {

@@ -103,6 +103,19 @@ TEST_F(PickerServiceE2e, OrderPickersAskTheServiceWithEachKeystroke) {
   CEditPopupDlg_WeaveOrder_Ck::s_strCangku.Empty();
 }
 
+TEST_F(PickerServiceE2e, TheStockOutPickerWithoutAWarehouseAsksWithoutOne) {
+  CEditPopupDlg_WeaveOrder_Ck::s_strCangku.Empty();
+  auto dlg = Open<CEditPopupDlg_WeaveOrder_Ck>();
+  ASSERT_NE(dlg->GetPanel(), nullptr);
+  // Orders of styles in no warehouse are offered too; without a warehouse no search code is sent.
+  const std::vector<std::string> opened = Shown(*dlg, u"cWeaveOrder");
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), "ZZ&针织-07"), 1);
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), "ZZ&针织-04"), 0) << "a void or locked one";
+  Type(*dlg, u"ZZ&针织-08");
+  EXPECT_EQ(Shown(*dlg, u"cWeaveOrder"), opened);
+  dlg->DestroyWindow();
+}
+
 TEST_F(PickerServiceE2e, PayersAreTheIssuersAndYarnCustomersStillInUse) {
   auto dlg = Open<CEditPopupDlg_FukuanRen>();
   ASSERT_NE(dlg->GetPanel(), nullptr);

@@ -13,6 +13,7 @@
 #include "GridPopupDlgItemUserDlg.h"
 #include "HttpsE2eSupport.h"
 #include "IniFile.h"
+#include "PickerTestSupport.h"
 
 namespace pickerstest {
 namespace {
@@ -62,30 +63,8 @@ class StaffPickerE2e : public gridpaneltest::PanelFixture<httpstest::HttpsE2eTes
 
   // The page's panel: a staff column of kind 14 whose cells the pickers make.
   CDlgBCGGrid& MakeStaffPanel() {
-    auto holder = std::make_unique<CDlgBCGGrid>(nullptr);
-    CDlgBCGGrid& panel = *holder;
-    EXPECT_TRUE(panel.CreateTab(CDlgBCGGrid::IDD, &page, nullptr));
-    GridPopupColumn staff;
-    staff.strField = u"cUserName";
-    staff.pPopupClass = RUNTIME_CLASS(CEditPopupDlg_PersonInfo);
-    staff.nDialogId = IDD_EDIT_POPUP;
-    panel.m_vecPopupColumns.push_back(staff);
-    panel.SetTableConfigName(kPageKey);
-    tag_GridCtrl_TableAtrri attr;
-    EXPECT_TRUE(CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(kPageKey, &attr, 0));
-    GridTableMap rows;
-    for (int r = 0; r < 2; ++r) {
-      GridRowSetCell(rows[r], u"cUserName", u"旧值", 6, 14);
-      GridRowSetCell(rows[r], u"cMemo", u"", 6);
-    }
-    panel.SetTableAttr(attr, 0);
-    panel.SetTableData(rows);
-    panel.RefreshGrid(TRUE);
-    panel.MoveWindow(0, 0, 600, 300);
-    panel.ShowWindow(SW_SHOW);
-    PumpEvents();
-    panels.push_back(std::move(holder));
-    return panel;
+    panels.push_back(MakePopupColumnPanel(page, kPageKey, u"cUserName", RUNTIME_CLASS(CEditPopupDlg_PersonInfo), 2));
+    return *panels.back();
   }
   CGridPopupDlgItemUserDlg* Cell(CDlgBCGGrid& panel, int row) {
     int column = -1;
