@@ -1,17 +1,25 @@
-// The library's progress dialog: a small modeless box with a caption, a
-// message and a cancel button. Cancelling only marks the box; its owner
-// reads the mark and destroys it.
+// The library's progress dialog: a small modeless box with a caption, an
+// optional header band, a message, an optional progress bar and a cancel
+// button. Cancelling only marks the box; its owner reads the mark and
+// destroys it.
 #pragma once
 
 #include "Dialog.h"
 
 inline constexpr int IDC_BCGP_PROGRESS_MESSAGE = 0xE901;
+inline constexpr int IDC_BCGP_PROGRESS_BAR = 0xE902;
 
 struct CBCGPProgressDlgParams {
   CString m_strCaption;
   CString m_strMessage;
   BOOL m_bShowCancel = TRUE;
   BOOL m_bDisableParentWnd = FALSE;
+  BOOL m_bShowProgress = FALSE;
+  int m_nRangeMin = 0;
+  int m_nRangeMax = 100;
+  int m_nStep = 1;
+  BOOL m_bShowPercentage = FALSE;
+  int m_nHeaderHeight = 0;  // pixels of the header band the box paints with OnDrawHeader; 0 for none
 };
 
 class CBCGPProgressDlg : public CDialog {
@@ -36,13 +44,25 @@ class CBCGPProgressDlg : public CDialog {
   const CBCGPProgressDlgParams& GetParams() const { return m_params; }
   void SetMessage(const CString& strMessage);
 
+  // The bar (with m_bShowProgress): its position stays inside the range.
+  void SetPos(int nPos);
+  void StepIt();
+  int GetPos() const { return m_nPos; }
+
  protected:
   void OnOK() override {}
   void OnCancel() override;
   BOOL OnInitDialog() override;
+  // Paints the header band (its rectangle in client coordinates); plain here.
+  virtual void OnDrawHeader(CDC* pDC, CRect rect);
+  afx_msg void OnPaint();
+  DECLARE_MESSAGE_MAP()
 
  private:
+  void ShowPercentage();
+
   CBCGPProgressDlgParams m_params;
+  int m_nPos = 0;
   BOOL m_bCancelled = FALSE;
   BOOL m_bDragClientArea = TRUE;
   BOOL m_bVisualManagerStyle = FALSE;

@@ -3,8 +3,10 @@
 // ending when the page's window goes.
 #include <memory>
 
+#include "ControlsEx.h"
 #include "DialogTemplate.h"
 #include "ProgressDialogImplement.h"
+#include "Screenshot.h"
 #include "UiTest.h"
 
 namespace {
@@ -135,6 +137,54 @@ TEST_F(WaitBoxTest, ShowInTheStaleStateShowsANewBox) {
   EXPECT_TRUE(IsWindow(box->GetSafeHwnd()));
   EXPECT_EQ(BoxCaption(), CString(u"新"));
   EXPECT_EQ(loom::waitbox::CancelFlag(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A box that remembers the header band it was asked to paint.
+class CHeaderProbeBox : public CBCGPProgressDlg {
+ public:
+  CRect painted;
+
+ protected:
+  void OnDrawHeader(CDC* pDC, CRect rect) override {
+    painted = rect;
+    CBCGPProgressDlg::OnDrawHeader(pDC, rect);
+  }
+};
+
+TEST_F(WaitBoxTest, TheBarKeepsInsideItsRangeAndTheHeaderBandIsPainted) {
+  CHeaderProbeBox box;
+  CBCGPProgressDlgParams params;
+  params.m_strCaption = u"打印中";
+  params.m_bShowCancel = FALSE;
+  params.m_bShowProgress = TRUE;
+  params.m_nRangeMax = 3;
+  params.m_nHeaderHeight = 30;
+  ASSERT_TRUE(box.Create(params, page.get()));
+  auto* bar = dynamic_cast<CProgressCtrl*>(box.GetDlgItem(IDC_BCGP_PROGRESS_BAR));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(box.GetDlgItem(IDCANCEL), nullptr);
+  const struct {
+    int set;  // -1: one step
+    int pos;
+  } moves[] = {{-1, 1}, {-1, 2}, {5, 3}, {-1, 3}, {-4, 0}};
+  for (const auto& m : moves) {
+    if (m.set == -1)
+      box.StepIt();
+    else
+      box.SetPos(m.set);
+    EXPECT_EQ(box.GetPos(), m.pos) << m.set;
+    EXPECT_EQ(bar->GetPos(), m.pos) << m.set;
+  }
+  loom::ui::testing::GrabImage(box.GetWidget());
+  EXPECT_EQ(box.painted.Height(), 30);
+  CRect barRect;
+  bar->GetWindowRect(&barRect);
+  box.ScreenToClient(&barRect);
+  EXPECT_GE(barRect.top, 30);  // the controls sit below the band
 }
 
 }  // namespace

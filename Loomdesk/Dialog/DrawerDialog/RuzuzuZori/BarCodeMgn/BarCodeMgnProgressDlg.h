@@ -1,5 +1,5 @@
 // The print progress box of the bundle-ticket page: the platform's progress box with the
-// header text and a position the running print moves.
+// header text painted in its header band and a bar the running print moves.
 #pragma once
 
 #include <memory>
@@ -11,16 +11,16 @@ class CBarCodeMgnProgressDlg : public CBCGPProgressDlg {
   CBarCodeMgnProgressDlg() = default;
   ~CBarCodeMgnProgressDlg() override;
 
-  // Creates the box modeless over the parent with the range 0..nCount.
+  // Creates the box modeless over the parent with the range 0..nCount, step 1, no cancelling.
   BOOL CreateProgress(int nCount, CWnd* pParent);
-  void SetPos(int nPos);
-  int GetPos() const { return m_nPos; }
   int GetUpper() const { return m_nUpper; }
 
   CString m_strHeaderText;
 
+ protected:
+  void OnDrawHeader(CDC* pDC, CRect rect) override;
+
  private:
-  int m_nPos = 0;
   int m_nUpper = 0;
 };
 
