@@ -26,12 +26,15 @@
 #include "DlgDesktop.h"
 #include "DlgProductDetail.h"
 #include "DlgSplitByPiece.h"
+#include "DlgStaffInfo.h"
 #include "DlgTabBarCodeMgn.h"
 #include "FileHelpers.h"
 #include "FrameTestSupport.h"
 #include "FunctionPageCache.h"
 #include "HttpUrl.h"
 #include "HttpsE2eSupport.h"
+#include "InputGrid.h"
+#include "JumpGrid.h"
 #include "IniFile.h"
 #include "LoomdeskDocTemplate.h"
 #include "LoomdeskView.h"
@@ -511,6 +514,43 @@ TEST_F(TicketPageE2eTest, AnEditedAssignmentCellWithOtherRowsCheckedAssignsTheCh
   page->SendMessage(UM_STAFF_SELECTED, 0, 2);
   EXPECT_NE(m_template->GetView()->GetTabCount(), 0);
   EXPECT_EQ(m_template->GetView()->GetTabPage(0), page);
+}
+
+TEST_F(TicketPageE2eTest, AWorkerAddedThroughThePickIsInTheNextCellsDropDown) {
+  const CString order = AddOrder("JG-E2E-ADDSTAFF");
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->AssignableStaff().count(u"zhengshi"), 0u);
+  // 添加员工 of the staff pop-up: the editor saves a new worker of the first process.
+  m_responder.AnswerDialog(u"CDlgStaffInfo", IDOK, [](CWnd& dialog) {
+    auto& editor = dynamic_cast<CDlgStaffInfo&>(dialog);
+    SetInputGridValue(editor.InputGrid(), u"cUserID", u"zhengshi");
+    SetInputGridValue(editor.InputGrid(), u"cUserName", u"郑十");
+    editor.m_listProcesses.SetCheck(1, 1);
+    return 0;
+  });
+  page->SendMessage(UM_STAFF_SELECTED, 0, 1);
+  EXPECT_EQ(m_responder.Pending(), 0u);
+  EXPECT_EQ(page->AssignableStaff().count(u"zhengshi"), 1u);
+  // The next cell whose editing begins offers the new name after the empty entry.
+  CDlgBCGGrid* grid = page->GetGridPanel();
+  int column = -1;
+  ASSERT_TRUE(grid->GetFieldColumn(column, u"cAssign"));
+  ASSERT_GT(grid->GetDataRowCount(), 0);
+  BCGPGRID_ITEM_INFO info;
+  info.nRow = 0;
+  info.nCol = column;
+  page->SendMessage(UM_GRID_BEGIN_EDIT, reinterpret_cast<WPARAM>(grid), reinterpret_cast<LPARAM>(&info));
+  GridRowCell cell;
+  ASSERT_TRUE(grid->GetCellData(cell, 0, u"cAssign"));
+  ASSERT_TRUE(cell.m_spOptions);
+  EXPECT_EQ(cell.m_spOptions->front(), CString());
+  EXPECT_NE(std::find(cell.m_spOptions->begin(), cell.m_spOptions->end(), CString(u"郑十")), cell.m_spOptions->end());
+  // Cancelled: nothing added, the map as it was.
+  const auto before = page->AssignableStaff();
+  m_responder.AnswerDialog(u"CDlgStaffInfo", IDCANCEL);
+  page->SendMessage(UM_STAFF_SELECTED, 0, 1);
+  EXPECT_EQ(page->AssignableStaff(), before);
 }
 
 TEST_F(TicketPageE2eTest, TheAssignmentDialogAsksBeforeOverwritingAWorker) {
