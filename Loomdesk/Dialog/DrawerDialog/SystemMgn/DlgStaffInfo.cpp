@@ -52,6 +52,24 @@ void RegisterStaffInfoTemplate() {
         ui::PushButton(u"取消", IDCANCEL, 243, 318, 55, 16)}});
 }
 
+// The password cell: drawn as stars, edited in a masked edit; its value is the clear text.
+class CPasswordGridItem : public CBCGPGridItem {
+ public:
+  CPasswordGridItem() : CBCGPGridItem(_variant_t(CString())) {}
+  CString GetLabel() override {
+    const int length = FormatItem().GetLength();
+    return length > 0 ? CString(u'*', length) : CString();
+  }
+  CWnd* CreateInPlaceEdit(CRect rectEdit, BOOL& bDefaultFormat) override {
+    CWnd* window = CBCGPGridItem::CreateInPlaceEdit(rectEdit, bDefaultFormat);
+    if (auto* edit = dynamic_cast<CEdit*>(window)) {
+      edit->SetPasswordChar(u'*');
+      edit->SetWindowText(FormatItem());
+    }
+    return window;
+  }
+};
+
 // The fields the grid shows with the record's text and takes back.
 bool IsTextField(const CString& field) {
   for (const char16_t* name : {u"cUserID", u"cUserName", u"cUserMemo", u"cPassword", u"cGroup"})
@@ -198,6 +216,9 @@ void CDlgStaffInfo::FillFieldGrid() {
         value->SetReadOnly(TRUE);
         value->AllowEdit(FALSE);
       }
+    } else if (name.CompareNoCase(u"cPassword") == 0) {
+      InitInputGridTextRow(row, field->ShowName, name, std::make_unique<CPasswordGridItem>().release(), FALSE, TRUE,
+                           field->MustFill);  // the row owns its cells
     } else if (name.CompareNoCase(u"cUserID") == 0 && m_nMode == 0) {
       if (CBCGPGridItem* value = row->GetItem(1)) {
         value->SetReadOnly(TRUE);

@@ -18,6 +18,7 @@
 #include "JumpGrid.h"
 #include "LoomdeskDocTemplate.h"
 #include "MainFrm.h"
+#include "Screenshot.h"
 #include "UiHooks.h"
 #include "WaitUntil.h"
 
@@ -198,10 +199,36 @@ TEST_F(StaffInfoE2eTest, TheAllItemFollowsTheProcessesAndALoginIdTakesLettersAnd
       EXPECT_EQ(GetInputGridValue(grid, u"cUserID"), CString());
     }
     SetInputGridValue(grid, u"cUserID", u"ok123");
+    // The password shows as stars and is read in clear.
+    SetInputGridValue(grid, u"cPassword", u"Pw-1");
+    CBCGPGridItem* password = GetInputGridValueItem(grid, u"cPassword");
+    EXPECT_NE(password, nullptr);
+    if (password) {
+      EXPECT_EQ(password->GetLabel(), CString(u"****"));
+      CString clear;
+      GetGridItemDateText(password, clear);
+      EXPECT_EQ(clear, CString(u"Pw-1"));
+    }
     return IDCANCEL;
   });
   EXPECT_EQ(AddStaffByDialog(), 0);
   EXPECT_EQ(m_responder.Pending(), 0u);
+}
+
+TEST_F(StaffInfoE2eTest, TheEditorShowsTheStaffFieldsOfTheService) {
+  m_responder.AnswerDialog(u"CDlgStaffInfo", IDCANCEL, [](CWnd& dialog) {
+    auto& editor = dynamic_cast<CDlgStaffInfo&>(dialog);
+    // One row per field setting of the staff table, the key in the hidden column.
+    EXPECT_NE(FindInputGridRow(editor.InputGrid(), u"cUserID"), nullptr);
+    EXPECT_NE(FindInputGridRow(editor.InputGrid(), u"cUserName"), nullptr);
+    EXPECT_EQ(editor.m_listProcesses.GetCount(), theApp().m_processList.GetCount() + 1);
+    CString all;
+    editor.m_listProcesses.GetText(0, all);
+    EXPECT_EQ(all, CString(u"--全部--"));
+    loom::ui::testing::SaveScreenshot(dialog, "staff_info");
+    return IDCANCEL;
+  });
+  EXPECT_EQ(AddStaffByDialog(), 0);
 }
 
 }  // namespace
