@@ -33,6 +33,16 @@ namespace ui = loom::ui;
 
 namespace {
 
+// A window of the page takes a new theme: redrawn, and a shown one hidden and shown again so
+// that every child repaints in it.
+void ApplyVisualManagerChange(CWnd& window) {
+  if (!window.GetSafeHwnd()) return;
+  window.RedrawWindow(nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+  if (!window.IsWindowVisible()) return;
+  window.ShowWindow(SW_HIDE);
+  window.ShowWindow(SW_SHOW);
+}
+
 constexpr char16_t kTableStyle[] = u"XmlBarCodeMgn";
 constexpr char16_t kPickListStyle[] = u"XmlWeavingRd2";
 constexpr char16_t kAllColours[] = u"全部";
@@ -505,6 +515,7 @@ LRESULT CDlgTabBarCodeMgn::OnGridReload(WPARAM, LPARAM) {
 // The staff statistics window, which would follow the theme too, comes with its own page.
 LRESULT CDlgTabBarCodeMgn::OnChangeVisualManager(WPARAM, LPARAM) {
   Invalidate(TRUE);
+  if (m_pStaffStatistics) ApplyVisualManagerChange(*m_pStaffStatistics);
   return 1;
 }
 
@@ -526,7 +537,9 @@ void CDlgTabBarCodeMgn::UpdateRegenerateItem() {
 
 // ---- the list -------------------------------------------------------------------------------------
 
-void CDlgTabBarCodeMgn::RefreshAssignableStaff() { m_mapAssignableStaff = CDBPersonInfoList::RequestListAssign(TRUE); }
+void CDlgTabBarCodeMgn::RefreshAssignableStaff(BOOL bUseCache) {
+  m_mapAssignableStaff = CDBPersonInfoList::RequestListAssign(bUseCache);
+}
 
 CString CDlgTabBarCodeMgn::BuildListBody() {
   TicketListFilters filters;
@@ -549,7 +562,8 @@ CString CDlgTabBarCodeMgn::BuildListBody() {
 }
 
 void CDlgTabBarCodeMgn::QueryTickets(CString order, CString cUCode, int nOrderId, int nPage, BOOL bRefreshStatistics) {
-  if (bRefreshStatistics && m_pStaffStatistics) m_pStaffStatistics->SetWeaveOrder(order);
+  if (bRefreshStatistics && m_pStaffStatistics && m_pStaffStatistics->GetSafeHwnd())
+    m_pStaffStatistics->SetWeaveOrder(order);
   if (!m_grid) return;
   if (order.IsEmpty() && cUCode.IsEmpty() && nOrderId == 0) {
     m_strOrderNo.Empty();

@@ -155,7 +155,8 @@ class CDlgTabBarCodeMgn : public CTabDialog {
   // One ticket's row; `assignName` is the name shown for its worker.
   static void TicketToRow(GridRowMap& row, const CDBBarCodeRdMgn_VData& ticket,
                           const std::shared_ptr<std::vector<CString>>& options, const CString& assignName);
-  void RefreshAssignableStaff();
+  // Without the cache after a worker was added, so that the new one is in the map.
+  void RefreshAssignableStaff(BOOL bUseCache = TRUE);
   // The body of the current controls and grid.
   CString BuildListBody();
   // ---- commands ----

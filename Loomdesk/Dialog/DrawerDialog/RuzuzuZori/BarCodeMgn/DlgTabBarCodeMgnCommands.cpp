@@ -13,6 +13,8 @@
 #include "DBPersonInfo.h"
 #include "DlgAssignBarCode.h"
 #include "DlgProductDetail.h"
+#include "DlgStaffInfo.h"
+#include "DlgStaffWorkStatitics.h"
 #include "DlgReplayPaizai.h"
 #include "DlgReplayXms.h"
 #include "DlgSplitByPiece.h"
@@ -249,6 +251,7 @@ LRESULT CDlgTabBarCodeMgn::OnGridItemChanged(WPARAM, LPARAM lParam) {
   for (int row : rows) SetAssignCell(row, text);
   // The edited row was not among the assigned ones: it keeps its own worker.
   if (!editedAssigned) RestoreAssignCell(edited);
+  if (m_pStaffStatistics && m_pStaffStatistics->GetSafeHwnd()) m_pStaffStatistics->SetWeaveOrder(m_strOrderNo);
   return 0;
 }
 
@@ -276,9 +279,8 @@ int CDlgTabBarCodeMgn::GetAssignableStaffRows(GridTableMap& rows) {
 
 LRESULT CDlgTabBarCodeMgn::OnStaffSelected(WPARAM, LPARAM lParam) {
   if (lParam == 1) {
-    // The staff editor's new-staff dialog belongs to system administration, not built yet.
-    LOG(INFO) << "添加员工: the staff editor (AddStaffByDialog) is not built yet";
-    RefreshAssignableStaff();
+    // A worker added on the spot is in the drop-downs built from now on.
+    if (AddStaffByDialog()) RefreshAssignableStaff(FALSE);
   } else if (lParam == 2) {
     OpenFunctionTab(209, 0);
   }

@@ -12,6 +12,7 @@
 #include "ChartUserLabel.h"
 #include "DBBarCodeRd.h"
 #include "DBPersonInfo.h"
+#include "DlgBCGGrid.h"
 #include "DlgStaffWorkStatitics.h"
 #include "DlgTabBarCodeMgn.h"
 #include "FileHelpers.h"
@@ -303,6 +304,48 @@ TEST(StaffWorkRecords, EveryKnownWorkerOnceWithTheReplysCountsTheBusiestFirst) {
   // The first id of a shared name, in key order.
   EXPECT_EQ(FindStaffUserByName(names, u"甲"), CString(u"a"));
   EXPECT_EQ(FindStaffUserByName(names, u"戊"), CString());
+}
+
+
+TEST_F(StaffWorkStatisticsE2eTest, AnAssignmentByCellAndANewThemeReachTheOpenChart) {
+  CDlgTabBarCodeMgn* page = OpenTicketPage(u"JG-STAFF-1");
+  ASSERT_NE(page, nullptr);
+  page->OnStaffWorkChart();
+  CDlgStaffWorkStatitics* window = page->StaffStatistics();
+  ASSERT_NE(window, nullptr);
+  auto tickets = [&] {
+    int total = 0;
+    for (const StaffWorkRecord& record : window->Records()) total += record.PaiZiShu;
+    return total;
+  };
+  const int before = tickets();
+  // A ticket nobody holds, given to the first added worker in its cell.
+  CDlgBCGGrid* grid = page->GetGridPanel();
+  int row = -1;
+  for (int r = 0; r < grid->GetDataRowCount() && row < 0; ++r) {
+    CString text;
+    grid->GetCellText(text, r, u"cAssign");
+    if (text.IsEmpty()) row = r;
+  }
+  ASSERT_GE(row, 0);
+  CString id;
+  ASSERT_TRUE(grid->GetCellText(id, row, u"ID"));
+  const auto worker = page->AssignableStaff().find(m_added.front());
+  ASSERT_NE(worker, page->AssignableStaff().end());
+  int column = -1;
+  ASSERT_TRUE(grid->GetFieldColumn(column, u"cAssign"));
+  grid->SetCellText(worker->second, row, u"cAssign");
+  BCGPGRID_ITEM_INFO info;
+  info.nRow = row;
+  info.nCol = column;
+  page->SendMessage(UM_GRID_ITEM_CHANGED, reinterpret_cast<WPARAM>(grid), reinterpret_cast<LPARAM>(&info));
+  // The open chart asked again and counts it.
+  EXPECT_EQ(tickets(), before + 1);
+
+  // A new theme: the page answers it and the chart stays shown.
+  EXPECT_EQ(page->SendMessage(BCGM_CHANGEVISUALMANAGER, 0, 0), 1);
+  EXPECT_TRUE(window->IsWindowVisible());
+  ASSERT_TRUE(CDBBarCodeRdData::RequestAssign(CString(), {_wtoi(id)}));
 }
 
 }  // namespace

@@ -26,12 +26,15 @@
 #include "DlgDesktop.h"
 #include "DlgProductDetail.h"
 #include "DlgSplitByPiece.h"
+#include "DlgStaffInfo.h"
 #include "DlgTabBarCodeMgn.h"
 #include "FileHelpers.h"
 #include "FrameTestSupport.h"
 #include "FunctionPageCache.h"
 #include "HttpUrl.h"
 #include "HttpsE2eSupport.h"
+#include "InputGrid.h"
+#include "JumpGrid.h"
 #include "IniFile.h"
 #include "LoomdeskDocTemplate.h"
 #include "LoomdeskView.h"
@@ -133,6 +136,17 @@ class TicketPageE2eTest : public httpstest::HttpsE2eTest {
     CString text;
     page.GetGridPanel()->GetCellText(text, row, field);
     return text;
+  }
+  // Types the text into a row's assignment cell, as the grid reports an edit.
+  static void EditAssignCell(CDlgTabBarCodeMgn& page, int row, const CString& text) {
+    CDlgBCGGrid* grid = page.GetGridPanel();
+    int column = -1;
+    ASSERT_TRUE(grid->GetFieldColumn(column, u"cAssign"));
+    grid->SetCellText(text, row, u"cAssign");
+    BCGPGRID_ITEM_INFO info;
+    info.nRow = row;
+    info.nCol = column;
+    page.SendMessage(UM_GRID_ITEM_CHANGED, reinterpret_cast<WPARAM>(grid), reinterpret_cast<LPARAM>(&info));
   }
   // Check boxes on, the list again, and these rows checked.
   static void Check(CDlgTabBarCodeMgn& page, std::vector<int> rows) {
@@ -549,6 +563,82 @@ TEST_F(TicketPageE2eTest, AnEditedAssignmentCellWithOtherRowsCheckedAssignsTheCh
   page->SendMessage(UM_STAFF_SELECTED, 0, 2);
   EXPECT_NE(m_template->GetView()->GetTabCount(), 0);
   EXPECT_EQ(m_template->GetView()->GetTabPage(0), page);
+}
+
+TEST_F(TicketPageE2eTest, ARefusedCellAssignmentShowsEveryTouchedRecordsWorkerAgain) {
+  const CString order = AddOrder("JG-E2E-ASSIGNFAIL");
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  CString name;
+  for (const auto& [id, staffName] : page->AssignableStaff())
+    if (id == u"lisi") name = staffName;
+  ASSERT_FALSE(name.IsEmpty());
+  // Row 0 holds zhangsan's ticket; rows 0 and 1 are checked, row 2 is edited.
+  ASSERT_TRUE(CDBBarCodeRdData::RequestAssign(u"zhangsan", {ServiceTickets(order).front().ID}));
+  page->QueryTickets(page->OrderNo(), theApp().g_factoryCode, page->OrderId(), 1, FALSE);
+  Check(*page, {0, 1});
+  const CString zhangsan = Cell(*page, 0, u"cAssign");
+  ASSERT_FALSE(zhangsan.IsEmpty());
+  std::unique_ptr<CStandardResult> armed(
+      HttpGetResult(u"/basic/test/next/reply",
+                    HttpQueryParam(u"path", u"/order/barcode/update/assign/by/id") + HttpQueryParam(u"mesg", u"牌仔已收发"),
+                    TRUE, CString()));
+  ASSERT_TRUE(armed && armed->IsSuccess());
+  EditAssignCell(*page, 2, name);
+  EXPECT_TRUE(Tipped(u"指派出错！"));
+  EXPECT_EQ(Cell(*page, 0, u"cAssign"), zhangsan);
+  EXPECT_EQ(Cell(*page, 1, u"cAssign"), CString());
+  EXPECT_EQ(Cell(*page, 2, u"cAssign"), CString());
+  const auto tickets = ServiceTickets(order);
+  EXPECT_EQ(tickets[0].cAssign, CString(u"zhangsan"));
+  EXPECT_EQ(tickets[1].cAssign, CString());
+  EXPECT_EQ(tickets[2].cAssign, CString());
+
+  // The assignment dialog confirmed without a pick: no request, zhangsan keeps the ticket.
+  Check(*page, {0});
+  m_responder.AnswerMessageBoxContaining(u"已经存在指派人", IDYES).AnswerDialog(u"CDlgAssignBarCode", IDOK);
+  ClearTips();
+  page->OnAssignTickets();
+  EXPECT_EQ(m_responder.Pending(), 0u);
+  EXPECT_TRUE(Tipped(u"请选择指派人！"));
+  EXPECT_EQ(ServiceTickets(order)[0].cAssign, CString(u"zhangsan"));
+}
+
+TEST_F(TicketPageE2eTest, AWorkerAddedThroughThePickIsInTheNextCellsDropDown) {
+  const CString order = AddOrder("JG-E2E-ADDSTAFF");
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->AssignableStaff().count(u"zhengshi"), 0u);
+  // 添加员工 of the staff pop-up: the editor saves a new worker of the first process.
+  m_responder.AnswerDialog(u"CDlgStaffInfo", IDOK, [](CWnd& dialog) {
+    auto& editor = dynamic_cast<CDlgStaffInfo&>(dialog);
+    SetInputGridValue(editor.InputGrid(), u"cUserID", u"zhengshi");
+    SetInputGridValue(editor.InputGrid(), u"cUserName", u"郑十");
+    editor.m_listProcesses.SetCheck(1, 1);
+    return 0;
+  });
+  page->SendMessage(UM_STAFF_SELECTED, 0, 1);
+  EXPECT_EQ(m_responder.Pending(), 0u);
+  EXPECT_EQ(page->AssignableStaff().count(u"zhengshi"), 1u);
+  // The next cell whose editing begins offers the new name after the empty entry.
+  CDlgBCGGrid* grid = page->GetGridPanel();
+  int column = -1;
+  ASSERT_TRUE(grid->GetFieldColumn(column, u"cAssign"));
+  ASSERT_GT(grid->GetDataRowCount(), 0);
+  BCGPGRID_ITEM_INFO info;
+  info.nRow = 0;
+  info.nCol = column;
+  page->SendMessage(UM_GRID_BEGIN_EDIT, reinterpret_cast<WPARAM>(grid), reinterpret_cast<LPARAM>(&info));
+  GridRowCell cell;
+  ASSERT_TRUE(grid->GetCellData(cell, 0, u"cAssign"));
+  ASSERT_TRUE(cell.m_spOptions);
+  EXPECT_EQ(cell.m_spOptions->front(), CString());
+  EXPECT_NE(std::find(cell.m_spOptions->begin(), cell.m_spOptions->end(), CString(u"郑十")), cell.m_spOptions->end());
+  // Cancelled: nothing added, the map as it was.
+  const auto before = page->AssignableStaff();
+  m_responder.AnswerDialog(u"CDlgStaffInfo", IDCANCEL);
+  page->SendMessage(UM_STAFF_SELECTED, 0, 1);
+  EXPECT_EQ(page->AssignableStaff(), before);
 }
 
 TEST_F(TicketPageE2eTest, TheAssignmentDialogAsksBeforeOverwritingAWorker) {

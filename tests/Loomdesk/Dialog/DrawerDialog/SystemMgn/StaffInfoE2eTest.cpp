@@ -1,0 +1,234 @@
+// The staff editor 员工信息 run by AddStaffByDialog through the frame against loomserve: the
+// refusals that keep it open, what a saved member and its bindings look like on the service,
+// the 全部 tick of the process list and a login id typed with other characters.
+#include <QCoreApplication>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "AppHelpers.h"
+#include "DBPersonInfo.h"
+#include "DBUserBindProcess.h"
+#include "DlgDesktop.h"
+#include "DlgStaffInfo.h"
+#include "FrameTestSupport.h"
+#include "HttpsE2eSupport.h"
+#include "InputGrid.h"
+#include "JumpGrid.h"
+#include "LoomdeskDocTemplate.h"
+#include "MainFrm.h"
+#include "Screenshot.h"
+#include "UiHooks.h"
+#include "WaitUntil.h"
+
+namespace {
+
+class StaffInfoE2eTest : public httpstest::HttpsE2eTest {
+ protected:
+  void SetUp() override {
+    loom::ui::testing::TestApplication();
+    httpstest::HttpsE2eTest::SetUp();
+    m_data = std::make_unique<FrameDataRoot>();
+    theApp().m_sysSet.sys_AudioTip = 0;
+    theApp().g_factoryCode = CString(Server().FactoryCode());
+    theApp().InstallWindowHooks();
+    ASSERT_TRUE(OpenFrameFor(CString(Server().AdminUser()), u"演示针织厂", m_frame, m_template));
+    // The start-up list of processes the editor offers.
+    theApp().m_processList.RequestList(0);
+    ASSERT_GE(theApp().m_processList.GetCount(), 2);
+  }
+  void TearDown() override {
+    if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
+    m_template.reset();
+    m_frame.reset();
+    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
+    AfxSetMainWnd(nullptr);
+    theApp().m_processList.DeleteAll();
+    httpstest::HttpsE2eTest::TearDown();
+    m_data.reset();
+  }
+  static CString LastTip() {
+    if (CMFCDesktopAlertMid::OpenAlerts().empty()) return CString();
+    auto* tip = dynamic_cast<CDlgDesktop*>(CMFCDesktopAlertMid::OpenAlerts().back()->GetContentDialog());
+    return tip ? tip->m_strText : CString();
+  }
+  struct Entry {
+    CString id, name, password;
+    bool canLogin = false;
+    bool manager = false;
+    bool noScheme = false;
+    std::vector<int> processes;  // list items ticked (1 = the first process)
+  };
+  static void Fill(CDlgStaffInfo& dialog, const Entry& entry) {
+    CJumpGrid* grid = dialog.InputGrid();
+    SetInputGridValue(grid, u"cUserID", entry.id);
+    SetInputGridValue(grid, u"cUserName", entry.name);
+    SetInputGridValue(grid, u"cPassword", entry.password);
+    dialog.m_chkCanLogin.SetCheck(entry.canLogin ? BST_CHECKED : BST_UNCHECKED);
+    if (entry.manager) {
+      dialog.m_chkManager.SetCheck(BST_CHECKED);
+      dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_STAFF_INFO_MANAGER, BN_CLICKED), 0);
+    }
+    if (entry.noScheme) dialog.m_comboScheme.SetCurSel(-1);
+    for (int item : entry.processes) dialog.m_listProcesses.SetCheck(item, 1);
+  }
+  static int Bindings(const CString& userId) {
+    CDBPersonInfoData user;
+    user.cUserID = userId;
+    if (!user.RequestByUserId()) return -1;
+    CDBUserBindProcessList bindings;
+    bindings.RequestListByUser(user.ID);
+    return bindings.GetCount();
+  }
+
+  std::unique_ptr<FrameDataRoot> m_data;
+  loom::ui::testing::ModalResponder m_responder;
+  std::unique_ptr<CMainFrame> m_frame;
+  std::unique_ptr<CLoomdeskDocTemplate> m_template;
+};
+
+TEST_F(StaffInfoE2eTest, RefusalsKeepTheEditorOpenAndSaveNothing) {
+  const struct {
+    const char* name;
+    Entry entry;
+    const char16_t* tip;
+  } cases[] = {
+      {"no login id", {u"", u"钱十", u"", false, false, false, {}}, u"用户名不能为空!"},
+      {"no name", {u"qianshi", u"  ", u"", false, false, false, {}}, u"姓名不能为空!"},
+      {"a login id taken", {u"lisi", u"钱十", u"", false, false, false, {}}, u"用户名已经存在！"},
+      {"may log in without a password", {u"qianshi", u"钱十", u"", true, false, false, {}}, u"密码不能为空!"},
+      {"an ordinary member without a scheme", {u"qianshi", u"钱十", u"", false, false, true, {}}, u"请选择权限方案！"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_responder.AnswerDialog(u"CDlgStaffInfo", IDCANCEL, [&](CWnd& dialog) {
+      auto& editor = dynamic_cast<CDlgStaffInfo&>(dialog);
+      // A new member: 普通员工 chosen, no process ticked.
+      CString scheme;
+      editor.m_comboScheme.GetLBText(editor.m_comboScheme.GetCurSel(), scheme);
+      EXPECT_EQ(scheme, CString(u"普通员工"));
+      for (int i = 0; i < editor.m_listProcesses.GetCount(); ++i) EXPECT_EQ(editor.m_listProcesses.GetCheck(i), 0);
+      Fill(editor, c.entry);
+      dialog.SendMessage(WM_COMMAND, IDOK, 0);
+      EXPECT_EQ(LastTip(), CString(c.tip));
+      EXPECT_TRUE(dialog.IsWindowVisible());
+      return IDCANCEL;
+    });
+    EXPECT_EQ(AddStaffByDialog(), 0);
+    EXPECT_EQ(m_responder.Pending(), 0u);
+  }
+  EXPECT_FALSE(CDBPersonInfoData::RequestInfo(u"qianshi"));
+}
+
+TEST_F(StaffInfoE2eTest, ASavedMemberHasItsBindingsAndAManagerEveryProcess) {
+  const int processes = theApp().m_processList.GetCount();
+  const struct {
+    const char* name;
+    Entry entry;
+    int bindings;
+  } cases[] = {
+      // Trailing blanks of the name are dropped; no password is needed without the login.
+      {"a worker of two processes", {u"zhouba", u"周八  ", u"", false, false, false, {1, 2}}, 2},
+      {"a manager, whatever the ticks", {u"wujiu", u"吴九", u"Pw-12345", true, true, true, {1}}, processes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_responder.AnswerDialog(u"CDlgStaffInfo", IDOK, [&](CWnd& dialog) {
+      Fill(dynamic_cast<CDlgStaffInfo&>(dialog), c.entry);
+      return 0;
+    });
+    EXPECT_EQ(AddStaffByDialog(), 1);
+    EXPECT_EQ(LastTip(), CString(u"保存成功"));
+    CDBPersonInfoData saved;
+    saved.cUserID = c.entry.id;
+    ASSERT_TRUE(saved.RequestByUserId());
+    CString name = c.entry.name;
+    name.TrimRight();
+    EXPECT_EQ(saved.cUserName, name);
+    EXPECT_EQ(saved.isManager, c.entry.manager ? 1 : 0);
+    EXPECT_EQ(Bindings(c.entry.id), c.bindings);
+    // The shared staff list was fetched again and holds the new member.
+    bool listed = false;
+    const CDBPersonInfo_VList* shared = CDBPersonInfo_VList::GetShared();
+    for (int i = 0; i < shared->GetCount(); ++i)
+      listed = listed || static_cast<const CDBPersonInfo_VData*>(shared->GetAtIndex(i))->cUserID == c.entry.id;
+    EXPECT_TRUE(listed);
+  }
+}
+
+TEST_F(StaffInfoE2eTest, TheAllItemFollowsTheProcessesAndALoginIdTakesLettersAndDigitsOnly) {
+  m_responder.AnswerDialog(u"CDlgStaffInfo", IDCANCEL, [&](CWnd& dialog) {
+    auto& editor = dynamic_cast<CDlgStaffInfo&>(dialog);
+    CCheckListBox& list = editor.m_listProcesses;
+    const int count = list.GetCount();
+    auto changed = [&](int item) {
+      list.SetCurSel(item);
+      dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_STAFF_INFO_PROCESSES, CLBN_CHKCHANGE),
+                         reinterpret_cast<LPARAM>(list.GetSafeHwnd()));
+    };
+    // 全部 ticks every process; one taken off takes 全部 off; the last one back ticks it again.
+    list.SetCheck(0, 1);
+    changed(0);
+    for (int i = 1; i < count; ++i) EXPECT_EQ(list.GetCheck(i), 1) << i;
+    list.SetCheck(1, 0);
+    changed(1);
+    EXPECT_EQ(list.GetCheck(0), 0);
+    list.SetCheck(1, 1);
+    changed(1);
+    EXPECT_EQ(list.GetCheck(0), 1);
+
+    // A login id with a blank or a Chinese character is emptied and the box says why.
+    CJumpGrid* grid = editor.InputGrid();
+    for (const char16_t* typed : {u"ab c", u"张san"}) {
+      CBCGPGridItem* value = GetInputGridValueItem(grid, u"cUserID");
+      EXPECT_NE(value, nullptr);
+      if (!value) break;
+      SetGridItemDateText(value, typed);
+      BCGPGRID_ITEM_INFO info;
+      info.pItem = value;
+      info.nRow = value->GetParentRow()->GetRowId();
+      info.nCol = 1;
+      const std::size_t asked = m_responder.MessageTexts().size();
+      dialog.SendMessage(BCGM_GRID_ITEM_CHANGED, IDC_STAFF_INFO_GRID, reinterpret_cast<LPARAM>(&info));
+      EXPECT_TRUE(loom::testing::WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return m_responder.MessageTexts().size() > asked;
+      }));
+      EXPECT_EQ(m_responder.MessageTexts().back(), CString(u"该字段只允许输入数字或者字母，请重新输入！"));
+      EXPECT_EQ(GetInputGridValue(grid, u"cUserID"), CString());
+    }
+    SetInputGridValue(grid, u"cUserID", u"ok123");
+    // The password shows as stars and is read in clear.
+    SetInputGridValue(grid, u"cPassword", u"Pw-1");
+    CBCGPGridItem* password = GetInputGridValueItem(grid, u"cPassword");
+    EXPECT_NE(password, nullptr);
+    if (password) {
+      EXPECT_EQ(password->GetLabel(), CString(u"****"));
+      CString clear;
+      GetGridItemDateText(password, clear);
+      EXPECT_EQ(clear, CString(u"Pw-1"));
+    }
+    return IDCANCEL;
+  });
+  EXPECT_EQ(AddStaffByDialog(), 0);
+  EXPECT_EQ(m_responder.Pending(), 0u);
+}
+
+TEST_F(StaffInfoE2eTest, TheEditorShowsTheStaffFieldsOfTheService) {
+  m_responder.AnswerDialog(u"CDlgStaffInfo", IDCANCEL, [](CWnd& dialog) {
+    auto& editor = dynamic_cast<CDlgStaffInfo&>(dialog);
+    // One row per field setting of the staff table, the key in the hidden column.
+    EXPECT_NE(FindInputGridRow(editor.InputGrid(), u"cUserID"), nullptr);
+    EXPECT_NE(FindInputGridRow(editor.InputGrid(), u"cUserName"), nullptr);
+    EXPECT_EQ(editor.m_listProcesses.GetCount(), theApp().m_processList.GetCount() + 1);
+    CString all;
+    editor.m_listProcesses.GetText(0, all);
+    EXPECT_EQ(all, CString(u"--全部--"));
+    loom::ui::testing::SaveScreenshot(dialog, "staff_info");
+    return IDCANCEL;
+  });
+  EXPECT_EQ(AddStaffByDialog(), 0);
+}
+
+}  // namespace
