@@ -326,10 +326,13 @@ TEST_F(MultiPageE2eTest, ClosingAsksOnlyWithUnsavedInputAndTheButtonsOpenTheirPa
   page->SendMessage(UM_STAFF_SELECTED, 0, 2);
   ASSERT_EQ(View().GetTabCount(), tabs + 2);
   EXPECT_EQ(View().GetTabLabel(tabs + 1), FunctionTitle(209));
-  // Adding staff waits for the staff dialog; nothing opens.
+  // Adding staff opens the staff editor; cancelled, nothing else opens.
+  m_responder.AnswerDialog(u"CDlgStaffInfo", IDCANCEL);
+  const size_t shown = m_responder.Shown().size();
   page->SendMessage(UM_STAFF_SELECTED, 0, 1);
+  ASSERT_EQ(m_responder.Shown().size(), shown + 1);
+  EXPECT_EQ(m_responder.Shown().back().className, CString(u"CDlgStaffInfo"));
   EXPECT_EQ(View().GetTabCount(), tabs + 2);
-  EXPECT_EQ(page->LoggedLater().count("AddStaffByDialog"), 1u);
 }
 
 TEST_F(MultiPageE2eTest, TheReceivePageShowsM01SizesInDictionaryOrderUnderATwoLineHeader) {

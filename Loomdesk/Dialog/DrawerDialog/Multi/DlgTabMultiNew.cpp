@@ -17,6 +17,7 @@
 #include "DBTransceiveRecords.h"
 #include "DBUserBindProcess.h"
 #include "DialogTemplate.h"
+#include "DlgStaffInfo.h"
 #include "DlgWeightWarningSet.h"
 #include "FrameWnd.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -362,7 +363,7 @@ void CDlgTabMultiNew::OnSendReceiveDetails() {
 
 LRESULT CDlgTabMultiNew::OnStaffPickerAction(WPARAM, LPARAM lParam) {
   if (lParam == 1) {
-    LogLater("AddStaffByDialog");
+    AddStaffByDialog();
   } else if (lParam == 2) {
     OpenFunctionTab(209, 0);
   }

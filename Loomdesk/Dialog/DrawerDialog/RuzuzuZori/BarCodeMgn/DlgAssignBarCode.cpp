@@ -3,6 +3,7 @@
 #include <glog/logging.h>
 
 #include "AppHelpers.h"
+#include "DlgStaffInfo.h"
 #include "LoomdeskApp.h"
 #include "DBPersonInfo.h"
 #include "DialogTemplate.h"
@@ -99,7 +100,7 @@ LRESULT CDlgAssignBarCode::OnStaffPicked(WPARAM wParam, LPARAM lParam) {
 LRESULT CDlgAssignBarCode::OnStaffPickAction(WPARAM, LPARAM lParam) {
   if (lParam == 1) {
     CDialogExMid::OnCancel();
-    LOG(INFO) << "添加员工: the staff editor (AddStaffByDialog) is not built yet";
+    AddStaffByDialog();
   } else if (lParam == 2) {
     CDialogExMid::OnCancel();
     OpenFunctionTab(209, 0);
