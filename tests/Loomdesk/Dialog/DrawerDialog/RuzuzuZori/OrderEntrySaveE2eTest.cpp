@@ -1,0 +1,355 @@
+// The order entry page's round trip through the real frame against loomserve: the seed order
+// opened (header, matrix, chain, sizes, stored weights), saved unchanged and with a changed
+// count, a refused update that changes nothing, and a new order saved and read back.
+#include <QCoreApplication>
+#include <QTest>
+
+#include <rapidjson/document.h>
+
+#include <bit>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "AppHelpers.h"
+#include "BCGPGridRow.h"
+#include "DBGlobalSet.h"
+#include "DBProsetWeav.h"
+#include "DBWeavingOrderAllData.h"
+#include "DlgDesktop.h"
+#include "DlgWeaveOrderNew.h"
+#include "FrameTestSupport.h"
+#include "GridCheckItem.h"
+#include "HttpHelpers.h"
+#include "HttpUrl.h"
+#include "HttpsE2eSupport.h"
+#include "InputGrid.h"
+#include "LoomdeskDocTemplate.h"
+#include "LoomdeskView.h"
+#include "MainFrm.h"
+#include "ModalResponder.h"
+#include "RuzuzuZoriPages.h"
+#include "Screenshot.h"
+#include "StandardResult.h"
+
+namespace {
+
+using loom::ui::testing::ModalResponder;
+
+// One stored yarn weight: colour group, colour position, size -> the bits of fWeight.
+using WeightBits = std::map<std::tuple<int, std::string, std::string>, std::uint64_t>;
+
+class OrderEntrySaveE2eTest : public httpstest::HttpsE2eTest {
+ protected:
+  void SetUp() override {
+    if (!QCoreApplication::instance()) UseOfficeDesktopScreen("loom_order_save_screen");
+    loom::ui::testing::TestApplication();
+    httpstest::HttpsE2eTest::SetUp();
+    m_data = std::make_unique<FrameDataRoot>();
+    theApp().m_sysSet.SYS_ShowPic = 0;
+    theApp().m_sysSet.sys_AudioTip = 0;
+    theApp().g_factoryCode = CString(Server().FactoryCode());
+    theApp().InstallWindowHooks();
+    RegisterRuzuzuZoriPages();
+    CDBGlobalSetList::GetShared()->DeleteAll();
+  }
+  void TearDown() override {
+    if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
+    m_template.reset();
+    m_frame.reset();
+    theApp().m_processList.DeleteAll();
+    CloseTips();
+    AfxSetMainWnd(nullptr);
+    CDBGlobalSetList::GetShared()->DeleteAll();
+    httpstest::HttpsE2eTest::TearDown();
+    m_data.reset();
+  }
+  static void CloseTips() {
+    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
+  }
+  static std::vector<CString> Tips() {
+    std::vector<CString> texts;
+    for (auto* alert : CMFCDesktopAlertMid::OpenAlerts())
+      if (auto* tip = dynamic_cast<CDlgDesktop*>(alert->GetContentDialog())) texts.push_back(tip->m_strText);
+    return texts;
+  }
+  static std::string TipTexts() {
+    std::string all;
+    for (const CString& tip : Tips()) all += tip.ToUtf8() + " | ";
+    return all;
+  }
+  static bool TipShown(const CString& text) {
+    for (const CString& tip : Tips())
+      if (tip == text) return true;
+    return false;
+  }
+
+  CDlgWeaveOrderNew* OpenPage() {
+    if (!OpenFrameFor(CString(Server().AdminUser()), u"演示针织厂", m_frame, m_template)) return nullptr;
+    theApp().m_processList.DeleteAll();
+    theApp().m_processList.RequestList(0);
+    m_frame->SendMessage(UM_OPEN_FUNCTION, 205, 0);
+    CLoomdeskView* view = m_template->GetView();
+    if (!view || view->GetTabCount() != 1) return nullptr;
+    return dynamic_cast<CDlgWeaveOrderNew*>(view->GetTabPage(0));
+  }
+  // The page turned to the stored order, as the order pop-up opens it.
+  CDlgWeaveOrderNew* OpenOrder(const CString& number) {
+    CDlgWeaveOrderNew* page = OpenPage();
+    if (!page) return nullptr;
+    page->m_bOpenExisting = 1;
+    page->m_strWeaveOrder = number;
+    page->LoadOrder(number);
+    page->EnableEditing(1);
+    return page;
+  }
+
+  static CString Cell(CDlgWeaveOrderNew& page, int row, const CString& field) {
+    CString text;
+    page.m_pGridColorSizes->GetCellText(text, row, field);
+    return text;
+  }
+  static void SetCell(CDlgWeaveOrderNew& page, int row, const CString& field, const CString& text) {
+    page.m_pGridColorSizes->SetCellText(text, row, field);
+    if (page.m_pGridColorInfo) page.m_pGridColorInfo->SetCellText(text, row, field);
+    page.UpdateRowTotal(row);
+  }
+  static CString Static(CDlgWeaveOrderNew& page, UINT id) {
+    CString text;
+    page.GetDlgItemText(id, text);
+    return text;
+  }
+
+  static WeightBits StoredWeights(const CString& number) {
+    WeightBits bits;
+    HttpGetWithCallback(
+        u"/order/mgn/get/detail",
+        [&](rapidjson::Document& reply) {
+          if (!reply.HasMember("data") || !reply["data"].IsObject() || !reply["data"].HasMember("weights")) return 0;
+          for (const auto& w : reply["data"]["weights"].GetArray())
+            bits[{w["nRowNo"].GetInt(), w["cSewei"].GetString(), w["cChiMa"].GetString()}] =
+                std::bit_cast<std::uint64_t>(w["fWeight"].GetDouble());
+          return 1;
+        },
+        HttpQueryParam(u"cOrder", number), TRUE, CString());
+    return bits;
+  }
+  // Pieces of each colour group and size as loomserve holds them.
+  static std::map<std::pair<int, CString>, int> StoredCells(const CString& number) {
+    std::map<std::pair<int, CString>, int> cells;
+    CDBWeavingOrderAllDataInfo order;
+    if (!order.RequestDetail(number)) return cells;
+    for (int i = 0; i < order.colorRows.GetCount(); ++i) {
+      const CDBWeavingOrderDetailData* row = order.colorRows.GetAtIndex(i);
+      for (const auto& [size, pieces] : row->m_quantities) cells[{row->nRowNo, size}] = _wtoi(pieces);
+    }
+    return cells;
+  }
+  static CString StoredHeader(const CString& number, const CString& field) {
+    CDBWeavingOrderRd rd;
+    return rd.RequestOne(number) ? rd.GetValue(field) : CString(u"<none>");
+  }
+  // The next request to the path answers with that message instead.
+  static void RefuseNext(const char16_t* path, const char16_t* mesg) {
+    std::unique_ptr<CStandardResult> result(HttpGetResult(
+        u"/basic/test/next/reply", HttpQueryParam(u"path", CString(path)) + HttpQueryParam(u"mesg", mesg), FALSE, u""));
+    ASSERT_TRUE(result && result->IsSuccess());
+  }
+  // The rates of the order's send/receive records at a process.
+  static std::multiset<double> RecordRates(const std::string& process) {
+    std::multiset<double> found;
+    HttpPostWithCallback(
+        u"/order/trans/get/list", u"{\"exactMatchMap\":{\"cWeaveOrder\":\"JG20260001\"},\"npage\":1,\"nsize\":500}",
+        [&](rapidjson::Document& reply) {
+          if (reply.HasMember("data") && reply["data"].IsArray())
+            for (const auto& record : reply["data"].GetArray())
+              if (record.HasMember("cProName") && process == record["cProName"].GetString() &&
+                  record.HasMember("fUnitGongJia") && record["fUnitGongJia"].IsNumber())
+                found.insert(record["fUnitGongJia"].GetDouble());
+          return 0;
+        },
+        CString(), TRUE);
+    return found;
+  }
+  static int ProcessRate(CDlgWeaveOrderNew& page, const CString& name, double rate) {
+    CBCGPGridCtrlEx& grid = page.ProcessGrid();
+    for (int i = 0; i < grid.GetRowCount(); ++i)
+      if (grid.GetRow(i)->GetItem(1)->FormatItem() == name) {
+        grid.GetRow(i)->GetItem(2)->SetValue(_variant_t(rate), FALSE);
+        return i;
+      }
+    return -1;
+  }
+
+  std::unique_ptr<FrameDataRoot> m_data;
+  std::unique_ptr<CMainFrame> m_frame;
+  std::unique_ptr<CLoomdeskDocTemplate> m_template;
+};
+
+TEST_F(OrderEntrySaveE2eTest, OpeningTheSeedOrderFillsHeaderMatrixChainSizesAndWeights) {
+  CDlgWeaveOrderNew* page = OpenOrder(u"JG20260001");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->m_strWeaveOrder, CString(u"JG20260001"));
+  EXPECT_GT(page->m_nOrderId, 0);
+  EXPECT_EQ(Static(*page, IDC_WEAVNEW_ORDERNO), CString(u"JG20260001"));
+  EXPECT_EQ(page->m_strLoadedKuanhao, CString(u"K2026-01"));
+  EXPECT_EQ(page->m_strCusCode, CString(u"KH001"));
+  const struct {
+    const char16_t* key;
+    const char16_t* value;
+  } header[] = {{u"cKuanhao", u"K2026-01"}, {u"cPihao", u"P001"}, {u"cCusCode", u"杭州丝路服饰"}};
+  for (const auto& h : header) {
+    ASSERT_NE(FindInputGridRow(&page->HeaderGrid(), h.key), nullptr) << CString(h.key).ToUtf8();
+    EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), h.key), CString(h.value)) << CString(h.key).ToUtf8();
+  }
+  EXPECT_EQ(page->m_setOrderSizes, (std::set<CString>{u"S", u"M", u"L"}));
+  // Two colour groups in record order; group 1 lacks L and shows 0 there.
+  EXPECT_EQ(Cell(*page, 0, u"MainColor"), CString(u"C01"));
+  EXPECT_EQ(Cell(*page, 1, u"MainColor"), CString(u"C03"));
+  EXPECT_EQ(Cell(*page, 0, u"L"), CString(u"30"));
+  EXPECT_EQ(Cell(*page, 1, u"L"), CString(u"0"));
+  EXPECT_EQ(Static(*page, IDC_WEAVNEW_TOTAL), CString(u"80"));
+  EXPECT_EQ(page->m_nLoadedTotalPieces, 80);
+  ASSERT_EQ(page->m_mapColorGroupsLoaded.size(), 2u);
+  EXPECT_EQ(page->m_mapColorGroupsLoaded[1], CString(u"C03;酒红;G3;C02;米白;G2"));
+  // The chain's three processes are ticked with their rates.
+  std::map<CString, double> ticked;
+  CBCGPGridCtrlEx& grid = page->ProcessGrid();
+  for (int i = 0; i < grid.GetRowCount(); ++i) {
+    auto* tick = dynamic_cast<CMyGridCheckItem*>(grid.GetRow(i)->GetItem(0));
+    if (tick && tick->GetCheck())
+      ticked[grid.GetRow(i)->GetItem(1)->FormatItem()] = _wtof(grid.GetRow(i)->GetItem(2)->FormatItem());
+  }
+  EXPECT_EQ(ticked, (std::map<CString, double>{{u"横机", 3.5}, {u"套口", 1.2}, {u"整烫", 0.8}}));
+  EXPECT_EQ(page->m_listStoredWeights.GetCount(), static_cast<INT_PTR>(StoredWeights(u"JG20260001").size()));
+  loom::ui::testing::SaveScreenshot(*m_frame, "order_entry_open");
+}
+
+TEST_F(OrderEntrySaveE2eTest, OpenAndSaveLeaveEveryWeightBitForBit) {
+  const WeightBits before = StoredWeights(u"JG20260001");
+  ASSERT_FALSE(before.empty());
+  CDlgWeaveOrderNew* page = OpenOrder(u"JG20260001");
+  ASSERT_NE(page, nullptr);
+  ModalResponder responder;
+  responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+  page->SaveOrder();
+  EXPECT_TRUE(page->m_bLastSaveStored) << TipTexts();
+  EXPECT_TRUE(TipShown(u"加工单保存成功"));
+  EXPECT_EQ(StoredWeights(u"JG20260001"), before);
+}
+
+TEST_F(OrderEntrySaveE2eTest, AChangedCountIsStoredWithTheTicketFlag) {
+  const auto before = StoredCells(u"JG20260001");
+  ASSERT_TRUE(before.count({1, u"S"}));
+  CDlgWeaveOrderNew* page = OpenOrder(u"JG20260001");
+  ASSERT_NE(page, nullptr);
+  const int grown = before.at({1, u"S"}) + 3;
+  SetCell(*page, 1, u"S", CString(std::to_string(grown)));
+  ModalResponder responder;
+  responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+  page->SaveOrder();
+  ASSERT_TRUE(page->m_bLastSaveStored) << TipTexts();
+  // The seed order's tickets are sent: more pieces update them.
+  EXPECT_NE(page->m_strLastSaveBody.Find(u"\"bUpdateBarCode\":1"), -1);
+  auto after = StoredCells(u"JG20260001");
+  EXPECT_EQ(after.at({1, u"S"}), grown);
+  after[{1, u"S"}] = before.at({1, u"S"});
+  EXPECT_EQ(after, before);  // nothing else moved
+  EXPECT_EQ(_wtoi(StoredHeader(u"JG20260001", u"nTotalQuantity")), _wtoi(Static(*page, IDC_WEAVNEW_TOTAL)));
+}
+
+TEST_F(OrderEntrySaveE2eTest, ARefusedUpdateChangesNothingAndTheNextSaveStoresOnce) {
+  const auto cellsBefore = StoredCells(u"JG20260001");
+  const WeightBits weightsBefore = StoredWeights(u"JG20260001");
+  CDlgWeaveOrderNew* page = OpenOrder(u"JG20260001");
+  ASSERT_NE(page, nullptr);
+  CDBProset_WeavList chainBefore;
+  ASSERT_TRUE(chainBefore.RequestList(page->m_nOrderId));
+  // A carried-over rate would show as 4.25 on these records.
+  const std::multiset<double> ratesBefore = RecordRates("横机");
+  SetCell(*page, 0, u"M", u"21");
+  ASSERT_GE(ProcessRate(*page, u"横机", 4.25), 0);
+  page->RemovedFileIds().insert(999999);
+  {
+    ModalResponder responder;
+    responder.AnswerMessageBoxContaining(u"是否修改已收发的工价？", IDYES);
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+    RefuseNext(u"/order/mgn/update", u"订单已锁定");
+    page->SaveOrder();
+    // The question came before the order was sent; its answer was not carried out.
+    ASSERT_FALSE(responder.MessageTexts().empty());
+    EXPECT_NE(responder.MessageTexts()[0].Find(u"是否修改已收发的工价？"), -1);
+  }
+  EXPECT_EQ(RecordRates("横机"), ratesBefore);
+  EXPECT_FALSE(page->m_bLastSaveStored);
+  EXPECT_TRUE(TipShown(u"加工单保存失败订单已锁定"));
+  EXPECT_EQ(StoredCells(u"JG20260001"), cellsBefore);
+  EXPECT_EQ(StoredWeights(u"JG20260001"), weightsBefore);
+  CDBProset_WeavList chainAfter;
+  ASSERT_TRUE(chainAfter.RequestList(page->m_nOrderId));
+  EXPECT_EQ(chainAfter.ToJson(), chainBefore.ToJson());
+  // The page keeps what was typed, the removed file included.
+  EXPECT_EQ(Cell(*page, 0, u"M"), CString(u"21"));
+  EXPECT_EQ(page->RemovedFileIds().count(999999), 1u);
+  CloseTips();
+  {
+    ModalResponder responder;
+    responder.AnswerMessageBoxContaining(u"是否修改已收发的工价？", IDYES);
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+    page->SaveOrder();
+  }
+  EXPECT_TRUE(page->m_bLastSaveStored);
+  EXPECT_EQ(StoredCells(u"JG20260001").at({0, u"M"}), 21);
+  EXPECT_EQ(RecordRates("横机").count(4.25), RecordRates("横机").size());
+  EXPECT_FALSE(RecordRates("横机").empty());
+  EXPECT_TRUE(page->RemovedFileIds().empty());
+}
+
+TEST_F(OrderEntrySaveE2eTest, ANewOrderIsStoredAndReadsBack) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_FALSE(page->m_setOrderSizes.empty());
+  SetInputGridValue(&page->HeaderGrid(), u"cCusCode", u"杭州丝路服饰");
+  SetInputGridValue(&page->HeaderGrid(), u"cKuanhao", u"K-NEW-43");
+  // The number field is required; the service numbers a new order itself.
+  SetInputGridValue(&page->HeaderGrid(), u"cWeaveOrder", u"typed");
+  page->m_setOrderSizes = {u"S", u"M"};
+  page->ApplySizes(page->m_setOrderSizes);
+  GridTableMap rows;
+  page->BuildRow(u"C01", u"藏青", u"", u"C02，C04", u"米白", u"", {{u"S", u"4"}, {u"M", u"6"}}, {}, nullptr, nullptr, 0.3,
+                 -1, {}, rows[0]);
+  page->SetMatrixRows(rows);
+  page->UpdateTotalPieces();
+  page->TickAllProcesses();
+  {
+    ModalResponder responder;
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+    page->SaveOrder();
+  }
+  ASSERT_TRUE(page->m_bLastSaveStored) << TipTexts();
+  ASSERT_GT(page->m_orderRd.ID, 0);
+  CString number;
+  HttpGetWithCallback(
+      u"/order/mgn/get/by/id",
+      [&](rapidjson::Document& reply) {
+        if (reply.HasMember("data") && reply["data"].IsObject() && reply["data"].HasMember("cWeaveOrder"))
+          number = CString::FromUtf8(reply["data"]["cWeaveOrder"].GetString());
+        return 1;
+      },
+      HttpQueryParam(u"nId", page->m_orderRd.ID), TRUE, CString());
+  ASSERT_FALSE(number.IsEmpty());
+  EXPECT_EQ(StoredHeader(number, u"cKuanhao"), CString(u"K-NEW-43"));
+  EXPECT_EQ(StoredHeader(number, u"cCusCode"), CString(u"KH001"));
+  EXPECT_EQ(StoredCells(number), (std::map<std::pair<int, CString>, int>{{{0, u"S"}, 4}, {{0, u"M"}, 6}}));
+  CDBWeavingOrderAllDataInfo order;
+  ASSERT_TRUE(order.RequestDetail(number));
+  EXPECT_EQ(order.processNames.size(), theApp().m_processList.GetNames().size());
+  // The match colours went with a plain comma.
+  EXPECT_EQ(order.colorRows.GetAtIndex(0)->cMatchClrName, CString(u"C02,C04"));
+}
+
+}  // namespace
