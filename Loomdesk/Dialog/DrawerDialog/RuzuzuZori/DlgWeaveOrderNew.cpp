@@ -308,6 +308,8 @@ BOOL CDlgWeaveOrderNew::OnInitDialog() {
   if (m_bCopyMode || m_bOpenExisting) {
     m_strUCode = theApp().m_currentUser.cUCode;
     LoadOrder(m_strWeaveOrder);
+    // The loaded order decides whether its issuer stays read-only.
+    EnableEditing(m_bOpenExisting);
     m_strImportStyle.Empty();
     m_strImportCusStyle.Empty();
     m_strNexusID.Empty();

@@ -17,6 +17,7 @@
 
 #include "AppHelpers.h"
 #include "BCGPGridRow.h"
+#include "DBFaDanFang.h"
 #include "DBGlobalSet.h"
 #include "DBProsetWeav.h"
 #include "DBWeavingOrderAllData.h"
@@ -350,6 +351,213 @@ TEST_F(OrderEntrySaveE2eTest, ANewOrderIsStoredAndReadsBack) {
   EXPECT_EQ(order.processNames.size(), theApp().m_processList.GetNames().size());
   // The match colours went with a plain comma.
   EXPECT_EQ(order.colorRows.GetAtIndex(0)->cMatchClrName, CString(u"C02,C04"));
+}
+
+// A new page with the issuer, a style and these rows in S and M.
+struct MatrixLine {
+  const char16_t* main;
+  const char16_t* match;
+  const char16_t* matchInfo;
+  const char16_t* s;
+  const char16_t* m;
+  int rowNo;
+};
+
+void FillRows(CDlgWeaveOrderNew& page, const std::vector<MatrixLine>& lines) {
+  page.m_setOrderSizes = {u"S", u"M"};
+  page.ApplySizes(page.m_setOrderSizes);
+  GridTableMap rows;
+  for (const MatrixLine& line : lines)
+    page.BuildRow(line.main, u"色", u"", line.match, line.matchInfo, u"", {{u"S", line.s}, {u"M", line.m}}, {},
+                  nullptr, nullptr, 0.3, line.rowNo, {}, rows[static_cast<std::int64_t>(rows.size())]);
+  page.SetMatrixRows(rows);
+  page.UpdateTotalPieces();
+}
+
+TEST_F(OrderEntrySaveE2eTest, ReadingThePageNumbersRowsChecksColoursAndBuildsTheColourMap) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  SetInputGridValue(&page->HeaderGrid(), u"cCusCode", u"杭州丝路服饰");
+  const struct {
+    const char* name;
+    std::vector<MatrixLine> lines;
+    BOOL read;
+    const char16_t* tip;
+    std::vector<int> rowNos;  // of the cells, in order
+  } cases[] = {
+      // Row 1 is empty (and has no main colour): rows 0 and 2 keep their positions.
+      {"empty row skipped",
+       {{u"C01", u"", u"", u"2", u"0", -1}, {u"", u"", u"", u"0", u"", -1}, {u"C03", u"", u"", u"1", u"0", -1}},
+       TRUE,
+       nullptr,
+       {0, 2}},
+      {"no main colour", {{u"", u"C02", u"米白", u"3", u"0", -1}}, FALSE, u"主色为空！", {}},
+      {"same group by comma width",
+       {{u"C01", u"A1，A2", u"红", u"1", u"0", -1}, {u"C01", u"A1,A2", u"红", u"0", u"1", -1}},
+       FALSE,
+       u"存在重复色组，请修改！",
+       {}},
+  };
+  for (const auto& c : cases) {
+    CloseTips();
+    FillRows(*page, c.lines);
+    CDBWeavingOrderRd rd;
+    CDBWeavingOrderDetailList cells;
+    CDBProset_WeavList chain;
+    EXPECT_EQ(page->ReadPageIntoRecords(&rd, &cells, &chain), c.read) << c.name;
+    if (c.tip) {
+      EXPECT_TRUE(TipShown(c.tip)) << c.name << ": " << TipTexts();
+    }
+    if (!c.read) continue;
+    std::vector<int> rowNos;
+    for (int i = 0; i < cells.GetCount(); ++i) rowNos.push_back(cells.GetAtIndex(i)->nRowNo);
+    EXPECT_EQ(rowNos, c.rowNos) << c.name;
+    EXPECT_EQ(rd.cCusCode, CString(u"KH001"));
+  }
+  // A1 and A2 with the single text 红: only A1 is named; the main colour is there with its text.
+  FillRows(*page, {{u"B1", u"A1，A2", u"红", u"1", u"0", -1}});
+  CDBWeavingOrderRd rd;
+  CDBWeavingOrderDetailList cells;
+  CDBProset_WeavList chain;
+  ASSERT_TRUE(page->ReadPageIntoRecords(&rd, &cells, &chain));
+  EXPECT_EQ(page->m_mapColorMap, (std::map<CString, CString>{{u"B1", u"色"}, {u"A1", u"红"}}));
+  EXPECT_EQ(cells.GetAtIndex(0)->cMatchClrName, CString(u"A1,A2"));
+}
+
+TEST_F(OrderEntrySaveE2eTest, RowsAddedToAStoredOrderFollowItsHighestRowNumber) {
+  CDlgWeaveOrderNew* page = OpenOrder(u"JG20260001");
+  ASSERT_NE(page, nullptr);
+  GridTableMap rows;
+  page->m_pGridColorSizes->GetTableData(rows);
+  const std::int64_t next = static_cast<std::int64_t>(rows.size());
+  page->BuildRow(u"C05", u"灰", u"", u"", u"", u"", {{u"S", u"1"}}, {}, nullptr, nullptr, 0.3, -1, {}, rows[next]);
+  page->BuildRow(u"C06", u"黑", u"", u"", u"", u"", {{u"M", u"2"}}, {}, nullptr, nullptr, 0.3, -1, {}, rows[next + 1]);
+  page->SetMatrixRows(rows);
+  CDBWeavingOrderRd rd;
+  rd.Copy(page->m_orderRd);
+  CDBWeavingOrderDetailList cells;
+  CDBProset_WeavList chain;
+  ASSERT_TRUE(page->ReadPageIntoRecords(&rd, &cells, &chain));
+  std::map<CString, int> rowOf;
+  for (int i = 0; i < cells.GetCount(); ++i) rowOf[cells.GetAtIndex(i)->cMainClrName] = cells.GetAtIndex(i)->nRowNo;
+  EXPECT_EQ(rowOf, (std::map<CString, int>{{u"C01", 0}, {u"C03", 1}, {u"C05", 2}, {u"C06", 3}}));
+  // The loaded cells keep their record ids, the new ones have none.
+  for (int i = 0; i < cells.GetCount(); ++i) {
+    const CDBWeavingOrderDetailData* cell = cells.GetAtIndex(i);
+    if (cell->nRowNo < 2) {
+      EXPECT_GT(cell->ID, 0) << cell->cMainClrName.ToUtf8();
+    } else {
+      EXPECT_EQ(cell->ID, -1);
+    }
+  }
+  EXPECT_EQ(chain.GetCount(), 3);
+}
+
+TEST_F(OrderEntrySaveE2eTest, AnUnknownIssuerIsCreatedOnYesOnly) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  SetInputGridValue(&page->HeaderGrid(), u"cCusCode", u"新发单方43");
+  SetInputGridValue(&page->HeaderGrid(), u"cWeaveOrder", u"typed");
+  FillRows(*page, {{u"C01", u"", u"", u"2", u"3", -1}});
+  page->TickAllProcesses();
+  {
+    ModalResponder responder;
+    responder.AnswerMessageBoxContaining(u"该发单方不存在，是否创建？", IDNO);
+    page->SaveOrder();
+    EXPECT_EQ(responder.MessageTexts().size(), 1u);
+  }
+  EXPECT_FALSE(page->m_bLastSaveStored);
+  CDBFaDanFangData issuer;
+  EXPECT_FALSE(issuer.RequestByName(u"新发单方43"));
+  {
+    ModalResponder responder;
+    responder.AnswerMessageBoxContaining(u"该发单方不存在，是否创建？", IDYES);
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+    page->SaveOrder();
+  }
+  ASSERT_TRUE(page->m_bLastSaveStored) << TipTexts();
+  ASSERT_TRUE(issuer.RequestByName(u"新发单方43"));
+  EXPECT_EQ(page->m_orderRd.cCusCode, issuer.cCusCode);
+}
+
+TEST_F(OrderEntrySaveE2eTest, ARefusedAddKeepsThePageAndTheNextSaveStores) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  SetInputGridValue(&page->HeaderGrid(), u"cCusCode", u"杭州丝路服饰");
+  SetInputGridValue(&page->HeaderGrid(), u"cWeaveOrder", u"typed");
+  FillRows(*page, {{u"C01", u"", u"", u"2", u"3", -1}});
+  page->TickAllProcesses();
+  RefuseNext(u"/order/mgn/add", u"拒绝");
+  {
+    ModalResponder responder;
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+    page->SaveOrder();
+  }
+  EXPECT_FALSE(page->m_bLastSaveStored);
+  bool failedTip = false;
+  for (const CString& tip : Tips()) failedTip = failedTip || tip.Find(u"加工单保存失败") == 0;
+  EXPECT_TRUE(failedTip) << TipTexts();
+  EXPECT_EQ(Cell(*page, 0, u"M"), CString(u"3"));
+  EXPECT_EQ(Static(*page, IDC_WEAVNEW_TOTAL), CString(u"5"));
+  {
+    ModalResponder responder;
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+    page->SaveOrder();
+  }
+  EXPECT_TRUE(page->m_bLastSaveStored) << TipTexts();
+}
+
+TEST_F(OrderEntrySaveE2eTest, TheTicketStateDecidesTheUpdateFlag) {
+  const struct {
+    const char16_t* order;
+    int delta;  // added to colour group 0, size S
+    bool stored;
+    const char16_t* tip;
+    const char16_t* flag;
+  } cases[] = {
+      // Without tickets the flag stays 0, also for fewer pieces; an order with tickets and more
+      // pieces has them updated.
+      {u"JG20260003", 0, true, u"加工单保存成功", u"\"bUpdateBarCode\":0"},
+      {u"JG20260003", -2, true, u"加工单保存成功", u"\"bUpdateBarCode\":0"},
+      {u"JG20260001", 5, true, u"加工单保存成功", u"\"bUpdateBarCode\":1"},
+  };
+  for (const auto& c : cases) {
+    const CString order(c.order);
+    const auto before = StoredCells(order);
+    CDlgWeaveOrderNew* page = OpenOrder(order);
+    ASSERT_NE(page, nullptr);
+    const int pieces = before.at({0, u"S"}) + c.delta;
+    SetCell(*page, 0, u"S", CString(std::to_string(pieces)));
+    CloseTips();
+    {
+      ModalResponder responder;
+      responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+      page->SaveOrder();
+    }
+    EXPECT_EQ(page->m_bLastSaveStored != 0, c.stored) << order.ToUtf8() << " " << c.delta << ": " << TipTexts();
+    EXPECT_TRUE(TipShown(c.tip)) << order.ToUtf8() << " " << c.delta << ": " << TipTexts();
+    if (c.flag) {
+      EXPECT_NE(page->m_strLastSaveBody.Find(c.flag), -1) << order.ToUtf8() << " " << c.delta;
+    }
+    EXPECT_EQ(StoredCells(order).at({0, u"S"}), c.stored ? pieces : before.at({0, u"S"}));
+    m_frame->DestroyWindow();
+    m_frame.reset();
+    m_template.reset();
+  }
+}
+
+TEST_F(OrderEntrySaveE2eTest, AnOrderOfAnotherSystemKeepsItsIssuerReadOnly) {
+  CDlgWeaveOrderNew* page = OpenOrder(u"JG20260001");
+  ASSERT_NE(page, nullptr);
+  const auto issuerEditable = [&] { return GetInputGridValueItem(&page->HeaderGrid(), u"cCusCode")->IsAllowEdit(); };
+  EXPECT_TRUE(issuerEditable());
+  page->m_orderRd.cOAUCode = u"OA01";
+  page->EnableEditing(1);
+  EXPECT_FALSE(issuerEditable());
+  EXPECT_TRUE(GetInputGridValueItem(&page->HeaderGrid(), u"cKuanhao")->IsAllowEdit());
+  // A new or copied order edits its issuer whatever was loaded before.
+  page->EnableEditing(0);
+  EXPECT_TRUE(issuerEditable());
 }
 
 }  // namespace
