@@ -36,6 +36,11 @@ CString CellText(const GridRowMap& row, const char16_t* field) { return MatrixCe
 // Looks the issuer up by name, offering to create it; FALSE when there is none to use.
 BOOL FindOrCreateIssuer(const CString& name, CDBFaDanFangData& issuer) {
   if (issuer.RequestByName(name)) return TRUE;
+  // No answer is not "no such issuer": nothing is offered and nothing is saved.
+  if (HttpLastReplyStatus().kind != HttpReplyKind::Success) {
+    RedTip(u"加工单保存失败，网络异常请重试！");
+    return FALSE;
+  }
   if (ShowPromptBox(u"该发单方不存在，是否创建？", MB_YESNO) != IDYES) return FALSE;
   CDBFaDanFangData created;
   created.cCusName = name;

@@ -560,4 +560,30 @@ TEST_F(OrderEntrySaveE2eTest, AnOrderOfAnotherSystemKeepsItsIssuerReadOnly) {
   EXPECT_TRUE(issuerEditable());
 }
 
+TEST_F(OrderEntrySaveE2eTest, AStoppedServiceAsksNothingAndTheNextSaveStores) {
+  const auto before = StoredCells(u"JG20260001");
+  CDlgWeaveOrderNew* page = OpenOrder(u"JG20260001");
+  ASSERT_NE(page, nullptr);
+  SetCell(*page, 1, u"M", CString(std::to_string(before.at({1, u"M"}) + 1)));
+  UsePort(1);
+  {
+    ModalResponder responder;
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDYES);
+    page->SaveOrder();
+    // Not offered to create an issuer the service could not be asked about.
+    EXPECT_TRUE(responder.MessageTexts().empty());
+  }
+  EXPECT_FALSE(page->m_bLastSaveStored);
+  EXPECT_TRUE(TipShown(u"加工单保存失败，网络异常请重试！")) << TipTexts();
+  UsePort(Server().Port());
+  EXPECT_EQ(StoredCells(u"JG20260001"), before);
+  {
+    ModalResponder responder;
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+    page->SaveOrder();
+  }
+  EXPECT_TRUE(page->m_bLastSaveStored) << TipTexts();
+  EXPECT_EQ(StoredCells(u"JG20260001").at({1, u"M"}), before.at({1, u"M"}) + 1);
+}
+
 }  // namespace
