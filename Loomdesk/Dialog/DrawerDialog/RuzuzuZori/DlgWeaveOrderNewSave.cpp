@@ -194,7 +194,8 @@ BOOL CDlgWeaveOrderNew::ReadPageIntoRecords(CDBWeavingOrderRd* rd, CDBWeavingOrd
         cell.nQuantity = found->second;
         cell.nRowNo = rowNo;
         const auto cellOfSize = row.find(size);
-        cell.ID = cellOfSize != row.end() ? cellOfSize->second.m_nValue3 : -1;
+        // A new or copied order has no stored cells yet: a copy's ids are the source order's.
+        cell.ID = m_bOpenExisting && cellOfSize != row.end() ? cellOfSize->second.m_nValue3 : -1;
         if (cell.nQuantity > 0) cells->AddCopy(cell);
       }
       ++counter;

@@ -586,4 +586,34 @@ TEST_F(OrderEntrySaveE2eTest, AStoppedServiceAsksNothingAndTheNextSaveStores) {
   EXPECT_EQ(StoredCells(u"JG20260001").at({1, u"M"}), before.at({1, u"M"}) + 1);
 }
 
+TEST_F(OrderEntrySaveE2eTest, ACopiedOrderShowsNoNumberNoPiecesAndTodayAndSavesAsANewOrder) {
+  const auto sourceCells = StoredCells(u"JG20260001");
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  page->SetCopyMode(1);
+  page->m_strWeaveOrder = u"JG20260001";
+  page->LoadOrder(u"JG20260001");
+  page->EnableEditing(0);
+  EXPECT_EQ(Static(*page, IDC_WEAVNEW_ORDERNO), CString());
+  EXPECT_EQ(Static(*page, IDC_WEAVNEW_TOTAL), CString(u"0"));
+  EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), u"dOrderDate"),
+            FormatTimeText(std::time(nullptr), u"%Y-%m-%d"));
+  EXPECT_EQ(Cell(*page, 0, u"MainColor"), CString(u"C01"));
+  EXPECT_EQ(Cell(*page, 0, u"M"), CString(u"0"));
+  SetCell(*page, 0, u"M", u"7");
+  {
+    ModalResponder responder;
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+    page->SaveOrder();
+  }
+  ASSERT_TRUE(page->m_bLastSaveStored) << TipTexts();
+  CDBWeavingOrderRd source;
+  ASSERT_TRUE(source.RequestOne(u"JG20260001"));
+  EXPECT_NE(page->m_orderRd.ID, source.ID);
+  EXPECT_EQ(page->m_strLastSaveBody.Find(u"\"cWeaveOrder\":\"JG20260001\""), -1);
+  // The copy's cells go as new cells: none names a cell of the source order.
+  for (int i = 0; i < page->m_listColorRows.GetCount(); ++i) EXPECT_EQ(page->m_listColorRows.GetAtIndex(i)->ID, -1);
+  EXPECT_EQ(StoredCells(u"JG20260001"), sourceCells);
+}
+
 }  // namespace
