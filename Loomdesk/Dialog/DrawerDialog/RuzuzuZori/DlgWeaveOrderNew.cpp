@@ -229,7 +229,7 @@ BEGIN_MESSAGE_MAP(CDlgWeaveOrderNew, CTabDialog)
   ON_BN_CLICKED(IDC_WEAVNEW_SHOWPIC, &CDlgWeaveOrderNew::OnShowPanelsChanged)
   ON_BN_CLICKED(IDC_WEAVNEW_SHOWFILES, &CDlgWeaveOrderNew::OnShowPanelsChanged)
   ON_BN_CLICKED(IDC_WEAVNEW_SHOWPROCESS, &CDlgWeaveOrderNew::OnShowPanelsChanged)
-  ON_BN_CLICKED(IDC_WEAVNEW_SAVE, &CDlgWeaveOrderNew::OnNotBuilt)
+  ON_BN_CLICKED(IDC_WEAVNEW_SAVE, &CDlgWeaveOrderNew::OnSaveButton)
   ON_BN_CLICKED(IDC_WEAVNEW_CANCEL, &CDlgWeaveOrderNew::OnCancelButton)
   ON_BN_CLICKED(IDC_WEAVNEW_ADDROW, &CDlgWeaveOrderNew::OnAddRowCommand)
   ON_BN_CLICKED(IDC_WEAVNEW_DELETEROW, &CDlgWeaveOrderNew::OnDeleteRowCommand)
@@ -304,8 +304,29 @@ BOOL CDlgWeaveOrderNew::OnInitDialog() {
   CreateProcessGrid();
   if (!m_bOpenExisting) ApplyRememberedChain();
   SetUpMatrixPanels();
-  if (!m_bOpenExisting) OnAddRow();
-  LOG(INFO) << "order entry: loading an order and the new order's defaults are not built yet";
+  EnableEditing(m_bOpenExisting);
+  if (m_bCopyMode || m_bOpenExisting) {
+    m_strUCode = theApp().m_currentUser.cUCode;
+    LoadOrder(m_strWeaveOrder);
+    // The loaded order decides whether its issuer stays read-only.
+    EnableEditing(m_bOpenExisting);
+    m_strImportStyle.Empty();
+    m_strImportCusStyle.Empty();
+    m_strNexusID.Empty();
+  }
+  const int nKeptOrderId = m_nOrderId;
+  if (!m_bOpenExisting && !m_bCopyMode) {
+    InitNewOrder();
+  } else if (!m_bOpenExisting) {
+    SetInputGridValue(&m_gridHeader, u"dOrderDate", FormatTimeText(std::time(nullptr), u"%Y-%m-%d"));
+    SetInputGridValue(&m_gridHeader, u"dJiaohuoDate",
+                      FormatTimeText(std::time(nullptr) + DefaultDeliveryDays() * 86400, u"%Y-%m-%d"));
+  }
+  if (m_bCopyMode || m_bOpenExisting) {
+    ReloadOrderFiles(nKeptOrderId);
+    OnAddRow();
+  }
+  if (m_bCopyMode) CopySourceOrderFiles(nKeptOrderId);
   UpdateMenuChecks();
   m_bCanManageProcesses = theApp().m_currentUser.HasPermission(6) ? 1 : 0;
   const BOOL processButtons = m_bCanManageProcesses && m_bShowProcessList;
@@ -486,18 +507,7 @@ void CDlgWeaveOrderNew::BuildHeaderGrid(BOOL bDropValues) {
       for (int c = 0; c < 2 && c < row->GetItemCount(); ++c) row->GetItem(c)->SetVertAlign(DT_SINGLELINE);
     }
     const auto found = kept.find(CString(name).MakeLower());
-    if (found != kept.end() && row->GetItemCount() > 1) {
-      CBCGPGridItem* value = row->GetItem(1);
-      if (IsRealField(*field)) {
-        value->SetValue(_variant_t(_wtof(found->second)), FALSE);
-      } else if (IsDateField(*field)) {
-        if (!found->second.IsEmpty()) SetGridItemDateText(value, found->second);
-      } else if (field->FieldType == kFieldInteger) {
-        value->SetValue(_variant_t(static_cast<long>(_wtoi(found->second))), FALSE);
-      } else {
-        value->SetValue(_variant_t(static_cast<const char16_t*>(found->second)), FALSE);
-      }
-    }
+    if (found != kept.end() && row->GetItemCount() > 1) SetHeaderCellText(row->GetItem(1), *field, found->second);
     SetRowBackgroundFromGrid(row, field);
     SetGridFont(&m_gridHeader, row, field);
     if (!field->bShow)
@@ -506,6 +516,19 @@ void CDlgWeaveOrderNew::BuildHeaderGrid(BOOL bDropValues) {
   }
   m_gridHeader.SetRedraw(TRUE);
   m_gridHeader.AdjustLayout();
+}
+
+void CDlgWeaveOrderNew::SetHeaderCellText(CBCGPGridItem* value, const CDBGridFieldSet& field, const CString& text) {
+  if (!value) return;
+  if (IsRealField(field)) {
+    value->SetValue(_variant_t(_wtof(text)), FALSE);
+  } else if (IsDateField(field)) {
+    if (!text.IsEmpty()) SetGridItemDateText(value, text);
+  } else if (field.FieldType == kFieldInteger) {
+    value->SetValue(_variant_t(static_cast<long>(_wtoi(text))), FALSE);
+  } else {
+    value->SetValue(_variant_t(static_cast<const char16_t*>(text)), FALSE);
+  }
 }
 
 void CDlgWeaveOrderNew::OnFieldSettings() {

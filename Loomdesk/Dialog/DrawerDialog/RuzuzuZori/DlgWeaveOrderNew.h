@@ -22,6 +22,10 @@
 #include "DBProcess.h"
 #include "DBProsetWeav.h"
 #include "DBShowSizeNum.h"
+#include "DBAddJianshuRecords.h"
+#include "DBWeavingOrderDetail.h"
+#include "DBWeavingOrderRd.h"
+#include "WeavSizeMgnData.h"
 #include "DlgBCGGrid.h"
 #include "DBWeavFileInfo.h"
 #include "DlgFileList.h"
@@ -152,6 +156,7 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   CDlgFileList& FileList() { return m_dlgFileList; }
   CDBWeav_FileInfo_VList& ServerFiles() { return m_listServerFiles; }
   const std::set<int>& EditedPictureIds() const { return m_setRemovedFileIds; }
+  std::set<int>& RemovedFileIds() { return m_setRemovedFileIds; }
   int SelectedPicture() const { return m_nMenuPictureIndex; }
   void SelectPicture(int nIndex) { m_nMenuPictureIndex = nIndex; }
 
@@ -232,6 +237,16 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   static void CopyProcessSettings(CDBProset_WeavList& destination, const CDBProset_WeavList& source);
   BOOL CarryOverRateChanges();
   void CheckLastProcessChange();
+  // The two carry-overs split in their question and their requests: the save asks before the
+  // order is sent and sends the changes only once the service stored the order.
+  BOOL AskRateCarryOver();
+  BOOL SendRateCarryOver();
+  BOOL AskStockInDeletion();
+  void SendStockInDeletion();
+  // Ticks the processes of the chain (and takes their rates and due dates); null clears every tick.
+  void ShowProcessSettings(const CDBProset_WeavList* processes);
+  // The ticked rows as chain records and their names (one unticked row alone counts as ticked).
+  void ReadCheckedProcesses(CDBProset_WeavList& list, std::vector<CString>& names) const;
   CBCGPGridCtrlEx& ProcessGrid() { return m_gridProcess; }
   // The names of the ticked processes, in the grid's order.
   std::vector<CString> TickedProcesses() const;
@@ -330,4 +345,70 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   // The yarn weights as the service sent them (loss included): what the colour proportions dialog edits.
   CDBWeavingOrderColorScaleWeightList m_listStoredWeights;
   int m_nMultiSizeMode = 0;
+
+  // ---- opening an order (DlgWeaveOrderNewOpen.cpp) ----
+  // Loads the order of that number, or the newest order for an empty number.
+  void LoadOrder(const CString& strOrderNo);
+  // FALSE when no reply came; the records hold what the reply filled.
+  BOOL RequestOrderDetail(const CString& strOrderNo, BOOL bLastOne);
+  void ShowOrderRecord(const CDBWeavingOrderRd* rd, const CDBWeavingOrderDetailList* rows,
+                       const std::set<CString>& sizes, const CDBProset_WeavList* processes);
+  void InitNewOrder();
+  void EnableEditing(int bOpenExisting);
+  void ReloadOrderFiles(int nOrderId);
+  void CopySourceOrderFiles(int nOrderId);
+  void FillMatrixFromColorRows();
+  // The size panel's columns for the sizes (the colour panel's look), both panels the rows.
+  void SetMatrixColumnsAndRows(const std::set<CString>& sizes, const GridTableMap& rows);
+  // The header rows take the record's values (the issuer row its name).
+  void FillHeaderFromRecord(const CDBWeavingOrderRd& rd);
+  // A header value cell takes a text as its field's type wants it.
+  void SetHeaderCellText(CBCGPGridItem* value, const CDBGridFieldSet& field, const CString& text);
+
+  // ---- saving an order (DlgWeaveOrderNewSave.cpp) ----
+  void SaveOrder();
+  BOOL ReadPageIntoRecords(CDBWeavingOrderRd* rd, CDBWeavingOrderDetailList* cells, CDBProset_WeavList* processes);
+  void AddRowColorsToColorMap(const CDBWeavingOrderDetailData& row);
+  // The save body; bUpdateBarCode below 0 leaves the member out (the add road).
+  CString BuildSaveBody(int bUpdateBarCode);
+  // Uploads the page's pictures and pending files to the order in m_orderRd.
+  void UploadPendingFiles();
+  // The page's own folder for files still to upload (created when missing).
+  CString PendingFolder();
+  afx_msg void OnSaveButton();
+
+  CDBWeavingOrderRd m_orderRd;
+  CDBWeavingOrderDetailList m_listColorRows;
+  CDBWeavingOrderColorScaleWeightList m_listWeights;
+  CDBAddJianshuRecordsList m_listAddPiecesLoaded;
+  CDBAddJianshuRecordsList m_listAddPiecesNew;
+  CWeavSizeMgnData m_sizeChart;
+  CString m_strWagesCost{u"0.00"};
+  CString m_strMaterialCost{u"0.00"};
+  CString m_strOrderTotal{u"0.00"};
+  CString m_strUCode;
+  CString m_strLoadedPihao;
+  CString m_strLoadedKuanhao;
+  CString m_strImportCusStyle;
+  CString m_strImportStyle;
+  CString m_strNexusID;
+  int m_nLoadedTotalPieces = 0;
+  int m_nLastRowIndex = -1;
+  std::map<int, CString> m_mapColorGroupsLoaded;
+  std::map<int, CString> m_mapColorGroupsSaved;
+  std::map<CString, CString> m_mapColorMap;
+  // The last save's body and whether it reached the service (what the tests read).
+  CString m_strLastSaveBody;
+  int m_bLastSaveStored = 0;
+
+ private:
+  void SaveNewOrder();
+  void SaveLoadedOrder();
+  // The weight settings' base size "M" when none is set.
+  void PrepareOrderBase();
+  // The first picture's file name ("#" written "-") as the order's main picture.
+  void SetMainPictureName();
+  void RemovePendingFolder();
+  CString m_strPendingFolder;
+  int m_bStockInDeletionAsked = 0;
 };

@@ -98,6 +98,40 @@ void CDlgWeaveOrderNew::TickAllProcesses() {
   m_gridProcess.AdjustLayout();
 }
 
+void CDlgWeaveOrderNew::ShowProcessSettings(const CDBProset_WeavList* processes) {
+  for (int i = 0; i < m_gridProcess.GetRowCount(); ++i) {
+    CBCGPGridRow* row = m_gridProcess.GetRow(i);
+    CMyGridCheckItem* tick = TickOf(row);
+    if (!tick) continue;
+    const _variant_t id = row->GetItem(kColId)->GetValue();
+    const CDBProset_WeavData* setting =
+        processes ? processes->FindByProcessID(static_cast<long long>(loom::bcg::VariantToDouble(id))) : nullptr;
+    tick->SetCheck(setting != nullptr, FALSE);
+    if (!setting) continue;
+    row->GetItem(kColPrice)->SetValue(_variant_t(setting->dPrice), FALSE);
+    SetGridItemDateText(row->GetItem(kColDue), setting->cDeliveryDate);
+  }
+  m_gridProcess.AdjustLayout();
+}
+
+void CDlgWeaveOrderNew::ReadCheckedProcesses(CDBProset_WeavList& list, std::vector<CString>& names) const {
+  const auto take = [&](CBCGPGridRow* row, BOOL withDate) {
+    auto setting = std::make_unique<CDBProset_WeavData>();
+    setting->nProcessID = static_cast<long long>(loom::bcg::VariantToDouble(row->GetItem(kColId)->GetValue()));
+    setting->dPrice = loom::bcg::VariantToDouble(row->GetItem(kColPrice)->GetValue());
+    setting->nWeavID = m_nOrderId;
+    setting->cProcessName = row->GetItem(kColName)->FormatItem();
+    if (withDate) setting->cDeliveryDate = row->GetItem(kColDue)->FormatItem();
+    list.AddTail(setting.release());  // the list owns its records
+    names.push_back(row->GetItem(kColName)->FormatItem());
+  };
+  for (int i = 0; i < m_gridProcess.GetRowCount(); ++i) {
+    CBCGPGridRow* row = m_gridProcess.GetRow(i);
+    if (const CMyGridCheckItem* tick = TickOf(row); tick && tick->GetCheck()) take(row, TRUE);
+  }
+  if (names.empty() && m_gridProcess.GetRowCount() == 1) take(m_gridProcess.GetRow(0), FALSE);
+}
+
 void CDlgWeaveOrderNew::ApplyRememberedChain() {
   for (int i = 0; i < m_gridProcess.GetRowCount(); ++i) {
     CBCGPGridRow* row = m_gridProcess.GetRow(i);
@@ -163,10 +197,11 @@ void CDlgWeaveOrderNew::CopyProcessSettings(CDBProset_WeavList& destination, con
   }
 }
 
-BOOL CDlgWeaveOrderNew::CarryOverRateChanges() {
+BOOL CDlgWeaveOrderNew::CarryOverRateChanges() { return AskRateCarryOver() && SendRateCarryOver(); }
+
+BOOL CDlgWeaveOrderNew::AskRateCarryOver() {
   m_mapChangedRates.clear();
   m_vecRatesNotCarried.clear();
-  std::map<long long, CString> names;
   for (int i = 0; i < m_listProset.GetCount(); ++i) {
     const CDBProset_WeavData* current = m_listProset.GetAtIndex(i);
     if (!current) continue;
@@ -176,21 +211,24 @@ BOOL CDlgWeaveOrderNew::CarryOverRateChanges() {
         HttpGetResult(u"/order/trans/list/weav/pieces",
                       HttpQueryParam(u"cWeav", m_strWeaveOrder) + HttpQueryParam(u"nProcessID", current->nProcessID),
                       TRUE, CString()));
-    if (result && result->ParseData() && result->GetDataArray() > 0) {
+    if (result && result->ParseData() && result->GetDataArray() > 0)
       m_mapChangedRates[current->nProcessID] = current->dPrice;
-      names[current->nProcessID] = current->cProcessName;
-    }
   }
   if (m_mapChangedRates.empty()) return FALSE;
-  if (ShowMessageBoxFor(this, u"是否修改已收发的工价？", u"工价变化", MB_YESNO | MB_ICONQUESTION) != IDYES)
-    return FALSE;
+  return ShowMessageBoxFor(this, u"是否修改已收发的工价？", u"工价变化", MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+BOOL CDlgWeaveOrderNew::SendRateCarryOver() {
+  m_vecRatesNotCarried.clear();
+  if (m_mapChangedRates.empty()) return FALSE;
   for (const auto& [processId, price] : m_mapChangedRates) {
     CString rate;
     rate.Format(u"%.2f", price);
     const CString query = HttpQueryParam(u"cCode", m_strWeaveOrder) + HttpQueryParam(u"nProId", processId) +
                           HttpQueryParam(u"fPrice", rate);
-    if (!HttpPost(u"/order/trans/change/price2", CString(), query, TRUE))
-      m_vecRatesNotCarried.push_back(names[processId]);
+    if (HttpPost(u"/order/trans/change/price2", CString(), query, TRUE)) continue;
+    const CDBProset_WeavData* setting = m_listProset.FindByProcessID(processId);
+    m_vecRatesNotCarried.push_back(setting ? setting->cProcessName : CString());
   }
   if (m_vecRatesNotCarried.empty()) return TRUE;
   CString text(u"以下工序的工价未能修改：");
@@ -200,6 +238,11 @@ BOOL CDlgWeaveOrderNew::CarryOverRateChanges() {
 }
 
 void CDlgWeaveOrderNew::CheckLastProcessChange() {
+  if (AskStockInDeletion()) SendStockInDeletion();
+}
+
+BOOL CDlgWeaveOrderNew::AskStockInDeletion() {
+  m_bStockInDeletionAsked = 0;
   const CDBProset_WeavData* last = nullptr;
   for (int i = 0; i < m_listProset.GetCount() && !last; ++i) {
     const CDBProset_WeavData* setting = m_listProset.GetAtIndex(i);
@@ -207,13 +250,22 @@ void CDlgWeaveOrderNew::CheckLastProcessChange() {
         setting->nProcessID != m_nLoadedLastProcessId)
       last = setting;
   }
-  if (!last) return;
+  if (!last) return FALSE;
   CString number = GetInputGridValue(&m_gridHeader, u"cWeaveOrder");
   if (number.IsEmpty()) number = m_strWeaveOrder;
   const CString query = HttpQueryParam(u"cWeaveOrder", number);
   const std::unique_ptr<CStandardResult> result(HttpGetResult(u"/order/cy/get/auto/rk/weave", query, TRUE, CString()));
-  if (!result || !result->IsSuccess() || _wtoi(result->data) <= 0) return;
-  if (ShowPromptBox(u"最后一道工序已发生改变，是否删除已入库的衣服？", MB_YESNO) != IDYES) return;
-  if (!HttpPost(u"/order/cy/delete/auto/rk/weave", CString(), query, TRUE))
+  if (!result || !result->IsSuccess() || _wtoi(result->data) <= 0) return FALSE;
+  if (ShowPromptBox(u"最后一道工序已发生改变，是否删除已入库的衣服？", MB_YESNO) != IDYES) return FALSE;
+  m_bStockInDeletionAsked = 1;
+  return TRUE;
+}
+
+void CDlgWeaveOrderNew::SendStockInDeletion() {
+  if (!m_bStockInDeletionAsked) return;
+  m_bStockInDeletionAsked = 0;
+  CString number = GetInputGridValue(&m_gridHeader, u"cWeaveOrder");
+  if (number.IsEmpty()) number = m_strWeaveOrder;
+  if (!HttpPost(u"/order/cy/delete/auto/rk/weave", CString(), HttpQueryParam(u"cWeaveOrder", number), TRUE))
     ShowPromptBox(u"删除已入库的衣服失败！" + HttpLastReplyStatus().strMesg, MB_OK | MB_ICONEXCLAMATION);
 }

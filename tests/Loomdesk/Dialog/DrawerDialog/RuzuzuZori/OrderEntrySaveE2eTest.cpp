@@ -1,0 +1,619 @@
+// The order entry page's round trip through the real frame against loomserve: the seed order
+// opened (header, matrix, chain, sizes, stored weights), saved unchanged and with a changed
+// count, a refused update that changes nothing, and a new order saved and read back.
+#include <QCoreApplication>
+#include <QTest>
+
+#include <rapidjson/document.h>
+
+#include <bit>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "AppHelpers.h"
+#include "BCGPGridRow.h"
+#include "DBFaDanFang.h"
+#include "DBGlobalSet.h"
+#include "DBProsetWeav.h"
+#include "DBWeavingOrderAllData.h"
+#include "DlgDesktop.h"
+#include "DlgWeaveOrderNew.h"
+#include "FrameTestSupport.h"
+#include "GridCheckItem.h"
+#include "HttpHelpers.h"
+#include "HttpUrl.h"
+#include "HttpsE2eSupport.h"
+#include "InputGrid.h"
+#include "LoomdeskDocTemplate.h"
+#include "LoomdeskView.h"
+#include "MainFrm.h"
+#include "ModalResponder.h"
+#include "RuzuzuZoriPages.h"
+#include "Screenshot.h"
+#include "StandardResult.h"
+
+namespace {
+
+using loom::ui::testing::ModalResponder;
+
+// One stored yarn weight: colour group, colour position, size -> the bits of fWeight.
+using WeightBits = std::map<std::tuple<int, std::string, std::string>, std::uint64_t>;
+
+class OrderEntrySaveE2eTest : public httpstest::HttpsE2eTest {
+ protected:
+  void SetUp() override {
+    if (!QCoreApplication::instance()) UseOfficeDesktopScreen("loom_order_save_screen");
+    loom::ui::testing::TestApplication();
+    httpstest::HttpsE2eTest::SetUp();
+    m_data = std::make_unique<FrameDataRoot>();
+    theApp().m_sysSet.SYS_ShowPic = 0;
+    theApp().m_sysSet.sys_AudioTip = 0;
+    theApp().g_factoryCode = CString(Server().FactoryCode());
+    theApp().InstallWindowHooks();
+    RegisterRuzuzuZoriPages();
+    CDBGlobalSetList::GetShared()->DeleteAll();
+  }
+  void TearDown() override {
+    if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
+    m_template.reset();
+    m_frame.reset();
+    theApp().m_processList.DeleteAll();
+    CloseTips();
+    AfxSetMainWnd(nullptr);
+    CDBGlobalSetList::GetShared()->DeleteAll();
+    httpstest::HttpsE2eTest::TearDown();
+    m_data.reset();
+  }
+  static void CloseTips() {
+    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
+  }
+  static std::vector<CString> Tips() {
+    std::vector<CString> texts;
+    for (auto* alert : CMFCDesktopAlertMid::OpenAlerts())
+      if (auto* tip = dynamic_cast<CDlgDesktop*>(alert->GetContentDialog())) texts.push_back(tip->m_strText);
+    return texts;
+  }
+  static std::string TipTexts() {
+    std::string all;
+    for (const CString& tip : Tips()) all += tip.ToUtf8() + " | ";
+    return all;
+  }
+  static bool TipShown(const CString& text) {
+    for (const CString& tip : Tips())
+      if (tip == text) return true;
+    return false;
+  }
+
+  CDlgWeaveOrderNew* OpenPage() {
+    if (!OpenFrameFor(CString(Server().AdminUser()), u"演示针织厂", m_frame, m_template)) return nullptr;
+    theApp().m_processList.DeleteAll();
+    theApp().m_processList.RequestList(0);
+    m_frame->SendMessage(UM_OPEN_FUNCTION, 205, 0);
+    CLoomdeskView* view = m_template->GetView();
+    if (!view || view->GetTabCount() != 1) return nullptr;
+    return dynamic_cast<CDlgWeaveOrderNew*>(view->GetTabPage(0));
+  }
+  // The page turned to the stored order, as the order pop-up opens it.
+  CDlgWeaveOrderNew* OpenOrder(const CString& number) {
+    CDlgWeaveOrderNew* page = OpenPage();
+    if (!page) return nullptr;
+    page->m_bOpenExisting = 1;
+    page->m_strWeaveOrder = number;
+    page->LoadOrder(number);
+    page->EnableEditing(1);
+    return page;
+  }
+
+  static CString Cell(CDlgWeaveOrderNew& page, int row, const CString& field) {
+    CString text;
+    page.m_pGridColorSizes->GetCellText(text, row, field);
+    return text;
+  }
+  static void SetCell(CDlgWeaveOrderNew& page, int row, const CString& field, const CString& text) {
+    page.m_pGridColorSizes->SetCellText(text, row, field);
+    if (page.m_pGridColorInfo) page.m_pGridColorInfo->SetCellText(text, row, field);
+    page.UpdateRowTotal(row);
+  }
+  static CString Static(CDlgWeaveOrderNew& page, UINT id) {
+    CString text;
+    page.GetDlgItemText(id, text);
+    return text;
+  }
+
+  static WeightBits StoredWeights(const CString& number) {
+    WeightBits bits;
+    HttpGetWithCallback(
+        u"/order/mgn/get/detail",
+        [&](rapidjson::Document& reply) {
+          if (!reply.HasMember("data") || !reply["data"].IsObject() || !reply["data"].HasMember("weights")) return 0;
+          for (const auto& w : reply["data"]["weights"].GetArray())
+            bits[{w["nRowNo"].GetInt(), w["cSewei"].GetString(), w["cChiMa"].GetString()}] =
+                std::bit_cast<std::uint64_t>(w["fWeight"].GetDouble());
+          return 1;
+        },
+        HttpQueryParam(u"cOrder", number), TRUE, CString());
+    return bits;
+  }
+  // Pieces of each colour group and size as loomserve holds them.
+  static std::map<std::pair<int, CString>, int> StoredCells(const CString& number) {
+    std::map<std::pair<int, CString>, int> cells;
+    CDBWeavingOrderAllDataInfo order;
+    if (!order.RequestDetail(number)) return cells;
+    for (int i = 0; i < order.colorRows.GetCount(); ++i) {
+      const CDBWeavingOrderDetailData* row = order.colorRows.GetAtIndex(i);
+      for (const auto& [size, pieces] : row->m_quantities) cells[{row->nRowNo, size}] = _wtoi(pieces);
+    }
+    return cells;
+  }
+  static CString StoredHeader(const CString& number, const CString& field) {
+    CDBWeavingOrderRd rd;
+    return rd.RequestOne(number) ? rd.GetValue(field) : CString(u"<none>");
+  }
+  // The next request to the path answers with that message instead.
+  static void RefuseNext(const char16_t* path, const char16_t* mesg) {
+    std::unique_ptr<CStandardResult> result(HttpGetResult(
+        u"/basic/test/next/reply", HttpQueryParam(u"path", CString(path)) + HttpQueryParam(u"mesg", mesg), FALSE, u""));
+    ASSERT_TRUE(result && result->IsSuccess());
+  }
+  // The rates of the order's send/receive records at a process.
+  static std::multiset<double> RecordRates(const std::string& process) {
+    std::multiset<double> found;
+    HttpPostWithCallback(
+        u"/order/trans/get/list", u"{\"exactMatchMap\":{\"cWeaveOrder\":\"JG20260001\"},\"npage\":1,\"nsize\":500}",
+        [&](rapidjson::Document& reply) {
+          if (reply.HasMember("data") && reply["data"].IsArray())
+            for (const auto& record : reply["data"].GetArray())
+              if (record.HasMember("cProName") && process == record["cProName"].GetString() &&
+                  record.HasMember("fUnitGongJia") && record["fUnitGongJia"].IsNumber())
+                found.insert(record["fUnitGongJia"].GetDouble());
+          return 0;
+        },
+        CString(), TRUE);
+    return found;
+  }
+  static int ProcessRate(CDlgWeaveOrderNew& page, const CString& name, double rate) {
+    CBCGPGridCtrlEx& grid = page.ProcessGrid();
+    for (int i = 0; i < grid.GetRowCount(); ++i)
+      if (grid.GetRow(i)->GetItem(1)->FormatItem() == name) {
+        grid.GetRow(i)->GetItem(2)->SetValue(_variant_t(rate), FALSE);
+        return i;
+      }
+    return -1;
+  }
+
+  std::unique_ptr<FrameDataRoot> m_data;
+  std::unique_ptr<CMainFrame> m_frame;
+  std::unique_ptr<CLoomdeskDocTemplate> m_template;
+};
+
+TEST_F(OrderEntrySaveE2eTest, OpeningTheSeedOrderFillsHeaderMatrixChainSizesAndWeights) {
+  CDlgWeaveOrderNew* page = OpenOrder(u"JG20260001");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->m_strWeaveOrder, CString(u"JG20260001"));
+  EXPECT_GT(page->m_nOrderId, 0);
+  EXPECT_EQ(Static(*page, IDC_WEAVNEW_ORDERNO), CString(u"JG20260001"));
+  EXPECT_EQ(page->m_strLoadedKuanhao, CString(u"K2026-01"));
+  EXPECT_EQ(page->m_strCusCode, CString(u"KH001"));
+  const struct {
+    const char16_t* key;
+    const char16_t* value;
+  } header[] = {{u"cKuanhao", u"K2026-01"}, {u"cPihao", u"P001"}, {u"cCusCode", u"杭州丝路服饰"}};
+  for (const auto& h : header) {
+    ASSERT_NE(FindInputGridRow(&page->HeaderGrid(), h.key), nullptr) << CString(h.key).ToUtf8();
+    EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), h.key), CString(h.value)) << CString(h.key).ToUtf8();
+  }
+  EXPECT_EQ(page->m_setOrderSizes, (std::set<CString>{u"S", u"M", u"L"}));
+  // Two colour groups in record order; group 1 lacks L and shows 0 there.
+  EXPECT_EQ(Cell(*page, 0, u"MainColor"), CString(u"C01"));
+  EXPECT_EQ(Cell(*page, 1, u"MainColor"), CString(u"C03"));
+  EXPECT_EQ(Cell(*page, 0, u"L"), CString(u"30"));
+  EXPECT_EQ(Cell(*page, 1, u"L"), CString(u"0"));
+  EXPECT_EQ(Static(*page, IDC_WEAVNEW_TOTAL), CString(u"80"));
+  EXPECT_EQ(page->m_nLoadedTotalPieces, 80);
+  ASSERT_EQ(page->m_mapColorGroupsLoaded.size(), 2u);
+  EXPECT_EQ(page->m_mapColorGroupsLoaded[1], CString(u"C03;酒红;G3;C02;米白;G2"));
+  // The chain's three processes are ticked with their rates.
+  std::map<CString, double> ticked;
+  CBCGPGridCtrlEx& grid = page->ProcessGrid();
+  for (int i = 0; i < grid.GetRowCount(); ++i) {
+    auto* tick = dynamic_cast<CMyGridCheckItem*>(grid.GetRow(i)->GetItem(0));
+    if (tick && tick->GetCheck())
+      ticked[grid.GetRow(i)->GetItem(1)->FormatItem()] = _wtof(grid.GetRow(i)->GetItem(2)->FormatItem());
+  }
+  EXPECT_EQ(ticked, (std::map<CString, double>{{u"横机", 3.5}, {u"套口", 1.2}, {u"整烫", 0.8}}));
+  EXPECT_EQ(page->m_listStoredWeights.GetCount(), static_cast<INT_PTR>(StoredWeights(u"JG20260001").size()));
+  loom::ui::testing::SaveScreenshot(*m_frame, "order_entry_open");
+}
+
+TEST_F(OrderEntrySaveE2eTest, OpenAndSaveLeaveEveryWeightBitForBit) {
+  const WeightBits before = StoredWeights(u"JG20260001");
+  ASSERT_FALSE(before.empty());
+  CDlgWeaveOrderNew* page = OpenOrder(u"JG20260001");
+  ASSERT_NE(page, nullptr);
+  ModalResponder responder;
+  responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+  page->SaveOrder();
+  EXPECT_TRUE(page->m_bLastSaveStored) << TipTexts();
+  EXPECT_TRUE(TipShown(u"加工单保存成功"));
+  EXPECT_EQ(StoredWeights(u"JG20260001"), before);
+}
+
+TEST_F(OrderEntrySaveE2eTest, AChangedCountIsStoredWithTheTicketFlag) {
+  const auto before = StoredCells(u"JG20260001");
+  ASSERT_TRUE(before.count({1, u"S"}));
+  CDlgWeaveOrderNew* page = OpenOrder(u"JG20260001");
+  ASSERT_NE(page, nullptr);
+  const int grown = before.at({1, u"S"}) + 3;
+  SetCell(*page, 1, u"S", CString(std::to_string(grown)));
+  ModalResponder responder;
+  responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+  page->SaveOrder();
+  ASSERT_TRUE(page->m_bLastSaveStored) << TipTexts();
+  // The seed order's tickets are sent: more pieces update them.
+  EXPECT_NE(page->m_strLastSaveBody.Find(u"\"bUpdateBarCode\":1"), -1);
+  auto after = StoredCells(u"JG20260001");
+  EXPECT_EQ(after.at({1, u"S"}), grown);
+  after[{1, u"S"}] = before.at({1, u"S"});
+  EXPECT_EQ(after, before);  // nothing else moved
+  EXPECT_EQ(_wtoi(StoredHeader(u"JG20260001", u"nTotalQuantity")), _wtoi(Static(*page, IDC_WEAVNEW_TOTAL)));
+}
+
+TEST_F(OrderEntrySaveE2eTest, ARefusedUpdateChangesNothingAndTheNextSaveStoresOnce) {
+  const auto cellsBefore = StoredCells(u"JG20260001");
+  const WeightBits weightsBefore = StoredWeights(u"JG20260001");
+  CDlgWeaveOrderNew* page = OpenOrder(u"JG20260001");
+  ASSERT_NE(page, nullptr);
+  CDBProset_WeavList chainBefore;
+  ASSERT_TRUE(chainBefore.RequestList(page->m_nOrderId));
+  // A carried-over rate would show as 4.25 on these records.
+  const std::multiset<double> ratesBefore = RecordRates("横机");
+  SetCell(*page, 0, u"M", u"21");
+  ASSERT_GE(ProcessRate(*page, u"横机", 4.25), 0);
+  page->RemovedFileIds().insert(999999);
+  {
+    ModalResponder responder;
+    responder.AnswerMessageBoxContaining(u"是否修改已收发的工价？", IDYES);
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+    RefuseNext(u"/order/mgn/update", u"订单已锁定");
+    page->SaveOrder();
+    // The question came before the order was sent; its answer was not carried out.
+    ASSERT_FALSE(responder.MessageTexts().empty());
+    EXPECT_NE(responder.MessageTexts()[0].Find(u"是否修改已收发的工价？"), -1);
+  }
+  EXPECT_EQ(RecordRates("横机"), ratesBefore);
+  EXPECT_FALSE(page->m_bLastSaveStored);
+  EXPECT_TRUE(TipShown(u"加工单保存失败订单已锁定"));
+  EXPECT_EQ(StoredCells(u"JG20260001"), cellsBefore);
+  EXPECT_EQ(StoredWeights(u"JG20260001"), weightsBefore);
+  CDBProset_WeavList chainAfter;
+  ASSERT_TRUE(chainAfter.RequestList(page->m_nOrderId));
+  EXPECT_EQ(chainAfter.ToJson(), chainBefore.ToJson());
+  // The page keeps what was typed, the removed file included.
+  EXPECT_EQ(Cell(*page, 0, u"M"), CString(u"21"));
+  EXPECT_EQ(page->RemovedFileIds().count(999999), 1u);
+  CloseTips();
+  {
+    ModalResponder responder;
+    responder.AnswerMessageBoxContaining(u"是否修改已收发的工价？", IDYES);
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+    page->SaveOrder();
+  }
+  EXPECT_TRUE(page->m_bLastSaveStored);
+  EXPECT_EQ(StoredCells(u"JG20260001").at({0, u"M"}), 21);
+  EXPECT_EQ(RecordRates("横机").count(4.25), RecordRates("横机").size());
+  EXPECT_FALSE(RecordRates("横机").empty());
+  EXPECT_TRUE(page->RemovedFileIds().empty());
+}
+
+TEST_F(OrderEntrySaveE2eTest, ANewOrderIsStoredAndReadsBack) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_FALSE(page->m_setOrderSizes.empty());
+  SetInputGridValue(&page->HeaderGrid(), u"cCusCode", u"杭州丝路服饰");
+  SetInputGridValue(&page->HeaderGrid(), u"cKuanhao", u"K-NEW-43");
+  // The number field is required; the service numbers a new order itself.
+  SetInputGridValue(&page->HeaderGrid(), u"cWeaveOrder", u"typed");
+  page->m_setOrderSizes = {u"S", u"M"};
+  page->ApplySizes(page->m_setOrderSizes);
+  GridTableMap rows;
+  page->BuildRow(u"C01", u"藏青", u"", u"C02，C04", u"米白", u"", {{u"S", u"4"}, {u"M", u"6"}}, {}, nullptr, nullptr, 0.3,
+                 -1, {}, rows[0]);
+  page->SetMatrixRows(rows);
+  page->UpdateTotalPieces();
+  page->TickAllProcesses();
+  {
+    ModalResponder responder;
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+    page->SaveOrder();
+  }
+  ASSERT_TRUE(page->m_bLastSaveStored) << TipTexts();
+  ASSERT_GT(page->m_orderRd.ID, 0);
+  CString number;
+  HttpGetWithCallback(
+      u"/order/mgn/get/by/id",
+      [&](rapidjson::Document& reply) {
+        if (reply.HasMember("data") && reply["data"].IsObject() && reply["data"].HasMember("cWeaveOrder"))
+          number = CString::FromUtf8(reply["data"]["cWeaveOrder"].GetString());
+        return 1;
+      },
+      HttpQueryParam(u"nId", page->m_orderRd.ID), TRUE, CString());
+  ASSERT_FALSE(number.IsEmpty());
+  EXPECT_EQ(StoredHeader(number, u"cKuanhao"), CString(u"K-NEW-43"));
+  EXPECT_EQ(StoredHeader(number, u"cCusCode"), CString(u"KH001"));
+  EXPECT_EQ(StoredCells(number), (std::map<std::pair<int, CString>, int>{{{0, u"S"}, 4}, {{0, u"M"}, 6}}));
+  CDBWeavingOrderAllDataInfo order;
+  ASSERT_TRUE(order.RequestDetail(number));
+  EXPECT_EQ(order.processNames.size(), theApp().m_processList.GetNames().size());
+  // The match colours went with a plain comma.
+  EXPECT_EQ(order.colorRows.GetAtIndex(0)->cMatchClrName, CString(u"C02,C04"));
+}
+
+// A new page with the issuer, a style and these rows in S and M.
+struct MatrixLine {
+  const char16_t* main;
+  const char16_t* match;
+  const char16_t* matchInfo;
+  const char16_t* s;
+  const char16_t* m;
+  int rowNo;
+};
+
+void FillRows(CDlgWeaveOrderNew& page, const std::vector<MatrixLine>& lines) {
+  page.m_setOrderSizes = {u"S", u"M"};
+  page.ApplySizes(page.m_setOrderSizes);
+  GridTableMap rows;
+  for (const MatrixLine& line : lines)
+    page.BuildRow(line.main, u"色", u"", line.match, line.matchInfo, u"", {{u"S", line.s}, {u"M", line.m}}, {},
+                  nullptr, nullptr, 0.3, line.rowNo, {}, rows[static_cast<std::int64_t>(rows.size())]);
+  page.SetMatrixRows(rows);
+  page.UpdateTotalPieces();
+}
+
+TEST_F(OrderEntrySaveE2eTest, ReadingThePageNumbersRowsChecksColoursAndBuildsTheColourMap) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  SetInputGridValue(&page->HeaderGrid(), u"cCusCode", u"杭州丝路服饰");
+  const struct {
+    const char* name;
+    std::vector<MatrixLine> lines;
+    BOOL read;
+    const char16_t* tip;
+    std::vector<int> rowNos;  // of the cells, in order
+  } cases[] = {
+      // Row 1 is empty (and has no main colour): rows 0 and 2 keep their positions.
+      {"empty row skipped",
+       {{u"C01", u"", u"", u"2", u"0", -1}, {u"", u"", u"", u"0", u"", -1}, {u"C03", u"", u"", u"1", u"0", -1}},
+       TRUE,
+       nullptr,
+       {0, 2}},
+      {"no main colour", {{u"", u"C02", u"米白", u"3", u"0", -1}}, FALSE, u"主色为空！", {}},
+      {"same group by comma width",
+       {{u"C01", u"A1，A2", u"红", u"1", u"0", -1}, {u"C01", u"A1,A2", u"红", u"0", u"1", -1}},
+       FALSE,
+       u"存在重复色组，请修改！",
+       {}},
+  };
+  for (const auto& c : cases) {
+    CloseTips();
+    FillRows(*page, c.lines);
+    CDBWeavingOrderRd rd;
+    CDBWeavingOrderDetailList cells;
+    CDBProset_WeavList chain;
+    EXPECT_EQ(page->ReadPageIntoRecords(&rd, &cells, &chain), c.read) << c.name;
+    if (c.tip) {
+      EXPECT_TRUE(TipShown(c.tip)) << c.name << ": " << TipTexts();
+    }
+    if (!c.read) continue;
+    std::vector<int> rowNos;
+    for (int i = 0; i < cells.GetCount(); ++i) rowNos.push_back(cells.GetAtIndex(i)->nRowNo);
+    EXPECT_EQ(rowNos, c.rowNos) << c.name;
+    EXPECT_EQ(rd.cCusCode, CString(u"KH001"));
+  }
+  // A1 and A2 with the single text 红: only A1 is named; the main colour is there with its text.
+  FillRows(*page, {{u"B1", u"A1，A2", u"红", u"1", u"0", -1}});
+  CDBWeavingOrderRd rd;
+  CDBWeavingOrderDetailList cells;
+  CDBProset_WeavList chain;
+  ASSERT_TRUE(page->ReadPageIntoRecords(&rd, &cells, &chain));
+  EXPECT_EQ(page->m_mapColorMap, (std::map<CString, CString>{{u"B1", u"色"}, {u"A1", u"红"}}));
+  EXPECT_EQ(cells.GetAtIndex(0)->cMatchClrName, CString(u"A1,A2"));
+}
+
+TEST_F(OrderEntrySaveE2eTest, RowsAddedToAStoredOrderFollowItsHighestRowNumber) {
+  CDlgWeaveOrderNew* page = OpenOrder(u"JG20260001");
+  ASSERT_NE(page, nullptr);
+  GridTableMap rows;
+  page->m_pGridColorSizes->GetTableData(rows);
+  const std::int64_t next = static_cast<std::int64_t>(rows.size());
+  page->BuildRow(u"C05", u"灰", u"", u"", u"", u"", {{u"S", u"1"}}, {}, nullptr, nullptr, 0.3, -1, {}, rows[next]);
+  page->BuildRow(u"C06", u"黑", u"", u"", u"", u"", {{u"M", u"2"}}, {}, nullptr, nullptr, 0.3, -1, {}, rows[next + 1]);
+  page->SetMatrixRows(rows);
+  CDBWeavingOrderRd rd;
+  rd.Copy(page->m_orderRd);
+  CDBWeavingOrderDetailList cells;
+  CDBProset_WeavList chain;
+  ASSERT_TRUE(page->ReadPageIntoRecords(&rd, &cells, &chain));
+  std::map<CString, int> rowOf;
+  for (int i = 0; i < cells.GetCount(); ++i) rowOf[cells.GetAtIndex(i)->cMainClrName] = cells.GetAtIndex(i)->nRowNo;
+  EXPECT_EQ(rowOf, (std::map<CString, int>{{u"C01", 0}, {u"C03", 1}, {u"C05", 2}, {u"C06", 3}}));
+  // The loaded cells keep their record ids, the new ones have none.
+  for (int i = 0; i < cells.GetCount(); ++i) {
+    const CDBWeavingOrderDetailData* cell = cells.GetAtIndex(i);
+    if (cell->nRowNo < 2) {
+      EXPECT_GT(cell->ID, 0) << cell->cMainClrName.ToUtf8();
+    } else {
+      EXPECT_EQ(cell->ID, -1);
+    }
+  }
+  EXPECT_EQ(chain.GetCount(), 3);
+}
+
+TEST_F(OrderEntrySaveE2eTest, AnUnknownIssuerIsCreatedOnYesOnly) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  SetInputGridValue(&page->HeaderGrid(), u"cCusCode", u"新发单方43");
+  SetInputGridValue(&page->HeaderGrid(), u"cWeaveOrder", u"typed");
+  FillRows(*page, {{u"C01", u"", u"", u"2", u"3", -1}});
+  page->TickAllProcesses();
+  {
+    ModalResponder responder;
+    responder.AnswerMessageBoxContaining(u"该发单方不存在，是否创建？", IDNO);
+    page->SaveOrder();
+    EXPECT_EQ(responder.MessageTexts().size(), 1u);
+  }
+  EXPECT_FALSE(page->m_bLastSaveStored);
+  CDBFaDanFangData issuer;
+  EXPECT_FALSE(issuer.RequestByName(u"新发单方43"));
+  {
+    ModalResponder responder;
+    responder.AnswerMessageBoxContaining(u"该发单方不存在，是否创建？", IDYES);
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+    page->SaveOrder();
+  }
+  ASSERT_TRUE(page->m_bLastSaveStored) << TipTexts();
+  ASSERT_TRUE(issuer.RequestByName(u"新发单方43"));
+  EXPECT_EQ(page->m_orderRd.cCusCode, issuer.cCusCode);
+}
+
+TEST_F(OrderEntrySaveE2eTest, ARefusedAddKeepsThePageAndTheNextSaveStores) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  SetInputGridValue(&page->HeaderGrid(), u"cCusCode", u"杭州丝路服饰");
+  SetInputGridValue(&page->HeaderGrid(), u"cWeaveOrder", u"typed");
+  FillRows(*page, {{u"C01", u"", u"", u"2", u"3", -1}});
+  page->TickAllProcesses();
+  RefuseNext(u"/order/mgn/add", u"拒绝");
+  {
+    ModalResponder responder;
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+    page->SaveOrder();
+  }
+  EXPECT_FALSE(page->m_bLastSaveStored);
+  bool failedTip = false;
+  for (const CString& tip : Tips()) failedTip = failedTip || tip.Find(u"加工单保存失败") == 0;
+  EXPECT_TRUE(failedTip) << TipTexts();
+  EXPECT_EQ(Cell(*page, 0, u"M"), CString(u"3"));
+  EXPECT_EQ(Static(*page, IDC_WEAVNEW_TOTAL), CString(u"5"));
+  {
+    ModalResponder responder;
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+    page->SaveOrder();
+  }
+  EXPECT_TRUE(page->m_bLastSaveStored) << TipTexts();
+}
+
+TEST_F(OrderEntrySaveE2eTest, TheTicketStateDecidesTheUpdateFlag) {
+  const struct {
+    const char16_t* order;
+    int delta;  // added to colour group 0, size S
+    bool stored;
+    const char16_t* tip;
+    const char16_t* flag;
+  } cases[] = {
+      // Without tickets the flag stays 0, also for fewer pieces; an order with tickets and more
+      // pieces has them updated.
+      {u"JG20260003", 0, true, u"加工单保存成功", u"\"bUpdateBarCode\":0"},
+      {u"JG20260003", -2, true, u"加工单保存成功", u"\"bUpdateBarCode\":0"},
+      {u"JG20260001", 5, true, u"加工单保存成功", u"\"bUpdateBarCode\":1"},
+  };
+  for (const auto& c : cases) {
+    const CString order(c.order);
+    const auto before = StoredCells(order);
+    CDlgWeaveOrderNew* page = OpenOrder(order);
+    ASSERT_NE(page, nullptr);
+    const int pieces = before.at({0, u"S"}) + c.delta;
+    SetCell(*page, 0, u"S", CString(std::to_string(pieces)));
+    CloseTips();
+    {
+      ModalResponder responder;
+      responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+      page->SaveOrder();
+    }
+    EXPECT_EQ(page->m_bLastSaveStored != 0, c.stored) << order.ToUtf8() << " " << c.delta << ": " << TipTexts();
+    EXPECT_TRUE(TipShown(c.tip)) << order.ToUtf8() << " " << c.delta << ": " << TipTexts();
+    if (c.flag) {
+      EXPECT_NE(page->m_strLastSaveBody.Find(c.flag), -1) << order.ToUtf8() << " " << c.delta;
+    }
+    EXPECT_EQ(StoredCells(order).at({0, u"S"}), c.stored ? pieces : before.at({0, u"S"}));
+    m_frame->DestroyWindow();
+    m_frame.reset();
+    m_template.reset();
+  }
+}
+
+TEST_F(OrderEntrySaveE2eTest, AnOrderOfAnotherSystemKeepsItsIssuerReadOnly) {
+  CDlgWeaveOrderNew* page = OpenOrder(u"JG20260001");
+  ASSERT_NE(page, nullptr);
+  const auto issuerEditable = [&] { return GetInputGridValueItem(&page->HeaderGrid(), u"cCusCode")->IsAllowEdit(); };
+  EXPECT_TRUE(issuerEditable());
+  page->m_orderRd.cOAUCode = u"OA01";
+  page->EnableEditing(1);
+  EXPECT_FALSE(issuerEditable());
+  EXPECT_TRUE(GetInputGridValueItem(&page->HeaderGrid(), u"cKuanhao")->IsAllowEdit());
+  // A new or copied order edits its issuer whatever was loaded before.
+  page->EnableEditing(0);
+  EXPECT_TRUE(issuerEditable());
+}
+
+TEST_F(OrderEntrySaveE2eTest, AStoppedServiceAsksNothingAndTheNextSaveStores) {
+  const auto before = StoredCells(u"JG20260001");
+  CDlgWeaveOrderNew* page = OpenOrder(u"JG20260001");
+  ASSERT_NE(page, nullptr);
+  SetCell(*page, 1, u"M", CString(std::to_string(before.at({1, u"M"}) + 1)));
+  UsePort(1);
+  {
+    ModalResponder responder;
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDYES);
+    page->SaveOrder();
+    // Not offered to create an issuer the service could not be asked about.
+    EXPECT_TRUE(responder.MessageTexts().empty());
+  }
+  EXPECT_FALSE(page->m_bLastSaveStored);
+  EXPECT_TRUE(TipShown(u"加工单保存失败，网络异常请重试！")) << TipTexts();
+  UsePort(Server().Port());
+  EXPECT_EQ(StoredCells(u"JG20260001"), before);
+  {
+    ModalResponder responder;
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+    page->SaveOrder();
+  }
+  EXPECT_TRUE(page->m_bLastSaveStored) << TipTexts();
+  EXPECT_EQ(StoredCells(u"JG20260001").at({1, u"M"}), before.at({1, u"M"}) + 1);
+}
+
+TEST_F(OrderEntrySaveE2eTest, ACopiedOrderShowsNoNumberNoPiecesAndTodayAndSavesAsANewOrder) {
+  const auto sourceCells = StoredCells(u"JG20260001");
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  page->SetCopyMode(1);
+  page->m_strWeaveOrder = u"JG20260001";
+  page->LoadOrder(u"JG20260001");
+  page->EnableEditing(0);
+  EXPECT_EQ(Static(*page, IDC_WEAVNEW_ORDERNO), CString());
+  EXPECT_EQ(Static(*page, IDC_WEAVNEW_TOTAL), CString(u"0"));
+  EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), u"dOrderDate"),
+            FormatTimeText(std::time(nullptr), u"%Y-%m-%d"));
+  EXPECT_EQ(Cell(*page, 0, u"MainColor"), CString(u"C01"));
+  EXPECT_EQ(Cell(*page, 0, u"M"), CString(u"0"));
+  SetCell(*page, 0, u"M", u"7");
+  {
+    ModalResponder responder;
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+    page->SaveOrder();
+  }
+  ASSERT_TRUE(page->m_bLastSaveStored) << TipTexts();
+  CDBWeavingOrderRd source;
+  ASSERT_TRUE(source.RequestOne(u"JG20260001"));
+  EXPECT_NE(page->m_orderRd.ID, source.ID);
+  EXPECT_EQ(page->m_strLastSaveBody.Find(u"\"cWeaveOrder\":\"JG20260001\""), -1);
+  // The copy's cells go as new cells: none names a cell of the source order.
+  for (int i = 0; i < page->m_listColorRows.GetCount(); ++i) EXPECT_EQ(page->m_listColorRows.GetAtIndex(i)->ID, -1);
+  EXPECT_EQ(StoredCells(u"JG20260001"), sourceCells);
+}
+
+}  // namespace
