@@ -404,6 +404,10 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
  private:
   void SaveNewOrder();
   void SaveLoadedOrder();
+  // The pop-up that hosts the page ends with OK after a save; none for a tab.
+  void CloseHostPopup();
+  BOOL CheckPageYarnShares();
+  void RecalcPageYarnWeights();
   // The weight settings' base size "M" when none is set.
   void PrepareOrderBase();
   // The first picture's file name ("#" written "-") as the order's main picture.

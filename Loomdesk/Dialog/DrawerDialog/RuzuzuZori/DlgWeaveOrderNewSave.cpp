@@ -13,10 +13,12 @@
 #include "DBFaDanFang.h"
 #include "DBGlobalSet.h"
 #include "DlgWeaveOrderNew.h"
+#include "DlgWeavingOrdSearchDetail.h"
 #include "FileHelpers.h"
 #include "HttpHelpers.h"
 #include "InputGrid.h"
 #include "LoomdeskApp.h"
+#include "OrderSaveSteps.h"
 #include "Path.h"
 #include "StandardResult.h"
 #include "WeaveOrderMatrix.h"
@@ -244,10 +246,15 @@ void CDlgWeaveOrderNew::SetMainPictureName() {
 void CDlgWeaveOrderNew::SaveOrder() {
   m_bLastSaveStored = 0;
   if (!CheckRequiredFields(m_gridFieldSet, &m_gridHeader)) return;
-  if (m_bOpenExisting && m_bAutoSerialPihao) LOG(INFO) << "order entry: save without the batch check (CheckStyleBatch)";
-  LOG(INFO) << "order entry: save without the yarn-share check and the default size scheme (not built yet)";
+  if (m_bOpenExisting && m_bAutoSerialPihao) {
+    const CStyleBatch batch{GetInputGridValue(&m_gridHeader, u"cKuanhao"), GetInputGridValue(&m_gridHeader, u"cPihao"),
+                            m_strLoadedKuanhao, m_strLoadedPihao};
+    if (!CheckStyleBatch(TRUE, batch)) return;
+  }
+  if (!CheckPageYarnShares()) return;
   if (_wtoi(CDBGlobalSetList::GetShared()->GetValue(u"自动更新款式信息", CString())) == 1)
     LOG(INFO) << "order entry: replacing the style's pictures at the save is not built yet";
+  ApplyDefaultSizeScheme(m_sizeChart, m_setOrderSizes, m_nOrderId);
   if (m_bOpenExisting)
     SaveLoadedOrder();
   else
@@ -262,13 +269,13 @@ void CDlgWeaveOrderNew::SaveNewOrder() {
     RedTip(u"工序为空，请在工序列表中勾选工序！");
     return;
   }
-  if (SumQuantities(m_listColorRows) == 0) {
+  if (SumQuantities(&m_listColorRows) == 0) {
     RedTip(u"件数为0，不能保存！");
     return;
   }
   SaveRememberedChain();
   PrepareOrderBase();
-  LOG(INFO) << "order entry: the yarn weights are sent as they are (RecalcYarnWeights not built yet)";
+  RecalcPageYarnWeights();
   m_listProset.SortByProcessList(theApp().m_processList);
   m_orderRd.cUCode = theApp().g_factoryCode;
   SetMainPictureName();
@@ -284,11 +291,13 @@ void CDlgWeaveOrderNew::SaveNewOrder() {
   }
   m_bLastSaveStored = 1;
   m_orderRd.ID = _wtoi(result->data);
-  LOG(INFO) << "order entry: reloading the new order's header by id (ReloadOrderHeader) is not built yet";
+  // The order as the service stored it, with the number the service gave it.
+  ReloadOrderHeader(static_cast<int>(m_orderRd.ID), m_orderRd);
   UploadPendingFiles();
   RemovePendingFolder();
   RedTip(u"加工单保存成功");
-  LOG(INFO) << "order entry: the recent style numbers and closing the host pop-up are not built yet";
+  LOG(INFO) << "order entry: the recent style numbers are not built yet";
+  CloseHostPopup();
 }
 
 void CDlgWeaveOrderNew::SaveLoadedOrder() {
@@ -296,16 +305,22 @@ void CDlgWeaveOrderNew::SaveLoadedOrder() {
   if (!ReadPageIntoRecords(&m_orderRd, &m_listColorRows, &m_listProset)) return;
   PrepareOrderBase();
   SaveRememberedChain();
-  const int newTotal = SumQuantities(m_listColorRows);
+  const int newTotal = SumQuantities(&m_listColorRows);
   if (newTotal == 0) {
     RedTip(u"件数为0，不能保存！");
     return;
   }
-  if (newTotal < m_nLoadedTotalPieces)
-    LOG(INFO) << "order entry: save without the ticketed-pieces check (GetTicketedPieces)";
+  if (newTotal < m_nLoadedTotalPieces) {
+    const int ticketed = GetTicketedPieces(&m_listColorRows);
+    if (ticketed != 0 && newTotal < ticketed) {
+      ShowMessageBox(u"已生成牌仔不允许减少，可去牌仔管理删除牌仔", u"操作失败：", MB_OKCANCEL | MB_ICONQUESTION);
+      return;
+    }
+  }
+  m_listAddPiecesNew.DeleteAll();
   if (newTotal > m_nLoadedTotalPieces)
-    LOG(INFO) << "order entry: save without the added-pieces records (BuildAddedPieces)";
-  LOG(INFO) << "order entry: the yarn weights are sent as they are (RecalcYarnWeights not built yet)";
+    LOG(INFO) << "order entry: save without the added-pieces records (the loaded cells are not kept yet)";
+  RecalcPageYarnWeights();
 
   int flag = 0;
   BOOL asked = FALSE;
@@ -369,7 +384,27 @@ void CDlgWeaveOrderNew::SaveLoadedOrder() {
   UploadPendingFiles();
   RemovePendingFolder();
   ShowColoredTip(u"加工单保存成功", kBlue, 2);
-  LOG(INFO) << "order entry: closing the host pop-up is not built yet";
+  CloseHostPopup();
+}
+
+void CDlgWeaveOrderNew::CloseHostPopup() {
+  if (auto* host = dynamic_cast<CDlgWeavingOrdSearchDetail*>(GetParent())) host->CloseWith(TRUE);
+}
+
+BOOL CDlgWeaveOrderNew::CheckPageYarnShares() {
+  CString mainColour, matchColours;
+  if (m_pGridColorInfo) {
+    m_pGridColorInfo->GetCellText(mainColour, 0, u"MainColor");
+    m_pGridColorInfo->GetCellText(matchColours, 0, u"MatchColor");
+  }
+  const double perWeight = _wtof(GetInputGridValue(&m_gridHeader, u"fPerWeight"));
+  return CheckYarnShares(mainColour, matchColours, perWeight, *m_pColorScales);
+}
+
+void CDlgWeaveOrderNew::RecalcPageYarnWeights() {
+  // The colour rows read from the page carry no weight per piece yet, and a recalculation from
+  // them would write zero weights over the stored ones: the weights go as they are.
+  LOG(INFO) << "order entry: the yarn weights are sent as they are (not recalculated)";
 }
 
 void CDlgWeaveOrderNew::RemovePendingFolder() {

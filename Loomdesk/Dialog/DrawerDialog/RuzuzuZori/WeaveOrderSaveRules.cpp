@@ -53,13 +53,6 @@ std::map<CString, int> RowPiecesBySize(const GridRowMap& row) {
   return pieces;
 }
 
-int SumQuantities(const CDBWeavingOrderDetailList& cells) {
-  int total = 0;
-  for (int i = 0; i < cells.GetCount(); ++i)
-    if (const CDBWeavingOrderDetailData* cell = cells.GetAtIndex(i)) total += cell->nQuantity;
-  return total;
-}
-
 CString MainPictureName(const CString& path) {
   CString name = PathFileName(path);
   name.Replace(u"#", u"-");

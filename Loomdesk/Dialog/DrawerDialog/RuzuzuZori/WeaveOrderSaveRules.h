@@ -26,8 +26,6 @@ void AddColorsToMap(ColorMap& map, const CString& mainColor, const CString& main
                     const CString& matchColorInfo);
 // The ordered pieces of each size cell of the row ("12/40" counts 40), by size.
 std::map<CString, int> RowPiecesBySize(const GridRowMap& row);
-// The pieces of every cell of the list.
-int SumQuantities(const CDBWeavingOrderDetailList& cells);
 // The file name of a path without its folder, "#" written "-".
 CString MainPictureName(const CString& path);
 // {"a": "b", ...} with every text JSON-escaped.

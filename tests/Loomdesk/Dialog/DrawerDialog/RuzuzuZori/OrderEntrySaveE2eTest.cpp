@@ -507,6 +507,22 @@ TEST_F(OrderEntrySaveE2eTest, ARefusedAddKeepsThePageAndTheNextSaveStores) {
   EXPECT_TRUE(page->m_bLastSaveStored) << TipTexts();
 }
 
+TEST_F(OrderEntrySaveE2eTest, FewerPiecesThanTicketedAreRefused) {
+  const CString order(u"JG20260001");
+  const auto before = StoredCells(order);
+  CDlgWeaveOrderNew* page = OpenOrder(order);
+  ASSERT_NE(page, nullptr);
+  SetCell(*page, 0, u"S", CString(std::to_string(before.at({0, u"S"}) - 2)));
+  ModalResponder responder;
+  responder.AnswerMessageBoxContaining(u"已生成牌仔不允许减少", IDOK);
+  page->SaveOrder();
+  EXPECT_FALSE(page->m_bLastSaveStored);
+  bool asked = false;
+  for (const CString& text : responder.MessageTexts()) asked = asked || text == u"已生成牌仔不允许减少，可去牌仔管理删除牌仔";
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(StoredCells(order), before);
+}
+
 TEST_F(OrderEntrySaveE2eTest, TheTicketStateDecidesTheUpdateFlag) {
   const struct {
     const char16_t* order;
@@ -528,6 +544,18 @@ TEST_F(OrderEntrySaveE2eTest, TheTicketStateDecidesTheUpdateFlag) {
     ASSERT_NE(page, nullptr);
     const int pieces = before.at({0, u"S"}) + c.delta;
     SetCell(*page, 0, u"S", CString(std::to_string(pieces)));
+    // Two colours with a weight per piece need their yarn shares before a save.
+    if (page->m_pColorScales->IsEmpty()) {
+      for (const auto& [colour, position, percent] :
+           {std::tuple{u"C01", u"主色", 70.0}, std::tuple{u"C02", u"配色1", 30.0}}) {
+        CDBWeavingOrderColorScale share;
+        share.cSehao = colour;
+        share.cSewei = position;
+        share.cPercent = percent;
+        share.bMainClr = share.cSewei == u"主色" ? 1 : 0;
+        page->m_pColorScales->AddCopy(share);
+      }
+    }
     CloseTips();
     {
       ModalResponder responder;

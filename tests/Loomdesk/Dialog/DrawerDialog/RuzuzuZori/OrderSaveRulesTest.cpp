@@ -6,6 +6,7 @@
 
 #include "DBWeavingOrderDetail.h"
 #include "WeaveOrderMatrix.h"
+#include "OrderSaveSteps.h"
 #include "WeaveOrderSaveRules.h"
 
 namespace {
@@ -70,7 +71,7 @@ TEST(OrderSaveRules, RowPiecesCountTheOrderedQuantity) {
     cell.nQuantity = n;
     cells.AddCopy(cell);
   }
-  EXPECT_EQ(SumQuantities(cells), 47);
+  EXPECT_EQ(SumQuantities(&cells), 47);
 }
 
 TEST(OrderSaveRules, MainPictureNamesLoseTheirFolderAndHashes) {
