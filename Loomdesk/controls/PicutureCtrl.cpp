@@ -50,7 +50,10 @@ void CPicutureCtrl::DoPaint(CDC* pDC) {
 }
 
 void CPicutureCtrl::OnPaint() {
-  // The paint surface is buffered already: the picture never flickers over the background.
   CPaintDC dc(this);
-  DoPaint(&dc);
+  CRect client;
+  GetClientRect(&client);
+  // Painted off screen first, so the background never shows through the picture.
+  CMemDC memory(dc, client);
+  DoPaint(&memory.GetDC());
 }
