@@ -17,7 +17,6 @@ constexpr int kMinimumSize = 200;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgViewPicture, CDialogExMid)
-  ON_WM_CREATE()
   ON_WM_CLOSE()
   ON_WM_SIZE()
   ON_WM_NCPAINT()
@@ -39,13 +38,10 @@ CDlgViewPicture::~CDlgViewPicture() {
   m_workers.clear();  // joins
 }
 
-int CDlgViewPicture::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+BOOL CDlgViewPicture::OnInitDialog() {
+  // The position file is known only once the start-up set the paths.
   SetPosIniFile(theApp().m_strDlgPosIniPath, TRUE);
   SetSaveSize(TRUE);
-  return CDialogExMid::OnCreate(lpCreateStruct);
-}
-
-BOOL CDlgViewPicture::OnInitDialog() {
   CDialogExMid::OnInitDialog();
   m_strPlaceholderPath = GetModuleFolderPath(u"运行库\\订单模块\\res\\NoPic.png");
   CRect client;

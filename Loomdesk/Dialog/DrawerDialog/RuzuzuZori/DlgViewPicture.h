@@ -48,7 +48,6 @@ class CDlgViewPicture : public CDialogExMid, public IOrderPictureViewer {
  protected:
   DECLARE_MESSAGE_MAP()
   BOOL OnInitDialog() override;
-  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnClose();
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnNcPaint();

@@ -573,6 +573,50 @@ TEST_F(OrderFilesE2eTest, AnExistingOrdersFilesAreUploadedDownloadedAndDeletedAt
   EXPECT_EQ(list.Grid().GetRowCount(), 4);
 }
 
+TEST_F(OrderFilesE2eTest, NamesThatWouldLeaveTheirFolderAreRefused) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(UseExistingOrder(*page, u"M01"));
+  TempFolder files;
+  const CString plain = WriteFile(files, "plain.txt", "plain bytes");
+  const CString kRefused = u"文件名或单号含有不能用作路径的字符，操作已取消！";
+  const size_t stored = ServiceFileNames(page->m_nOrderId).size();
+  // An order number of "..", or a service row named "..\\x", never makes a path.
+  const struct {
+    const char16_t* order;
+    const char16_t* row;
+  } cases[] = {{u"..", u"plain.txt"}, {u"M01", u"..\\escape.txt"}, {u"M01", u"a/b.txt"}};
+  for (const auto& c : cases) {
+    CloseTips();
+    page->m_strWeaveOrder = c.order;
+    if (CString(c.order) == u"..") {
+      ModalResponder responder;
+      responder.AnswerFileDialog({plain});
+      page->OnAddFiles();
+      EXPECT_TRUE(HasTip(kRefused));
+      EXPECT_EQ(ServiceFileNames(page->m_nOrderId).size(), stored);
+    }
+    OrderFileEntry row;
+    row.cName = c.row;
+    row.nFileType = kOrderOtherFiles;
+    page->FileList().SetFiles({row});
+    SelectRows(page->FileList(), {0});
+    CloseTips();
+    TempFolder target;
+    {
+      ModalResponder responder;
+      responder.AnswerFolderDialog(target.Text());
+      page->OnDownloadFiles();
+    }
+    EXPECT_TRUE(HasTip(kRefused)) << CString(c.row).ToUtf8();
+    EXPECT_TRUE(std::filesystem::is_empty(target.Path())) << CString(c.row).ToUtf8();
+    CloseTips();
+    page->SendMessage(UM_FILE_LIST_OPEN, 0, 0);
+    EXPECT_TRUE(HasTip(kRefused)) << CString(c.row).ToUtf8();
+    EXPECT_TRUE(m_opened.empty());
+  }
+}
+
 TEST_F(OrderFilesE2eTest, AStoppedServiceFailsUploadsAndDownloadsAndKeepsPendingFiles) {
   CDlgWeaveOrderNew* page = OpenPage();
   ASSERT_NE(page, nullptr);

@@ -155,7 +155,19 @@ TEST_F(OrderPictureViewerE2eTest, LooksUpTheOrdersMainPictureInTheLibrary) {
   EXPECT_EQ(info.ptMinTrackSize.x, 200);
   EXPECT_EQ(info.ptMinTrackSize.y, 200);
   EXPECT_EQ(viewer.m_strPosName, CString(u"CDlgViewPicture"));
+  // The placement comes back with the next window.
+  viewer.MoveWindow(120, 90, 320, 260);
+  CRect placed;
+  viewer.GetWindowRect(&placed);
+  viewer.SendMessage(WM_CLOSE, 0, 0);
   viewer.DestroyWindow();
+  CDlgViewPicture again;
+  ASSERT_TRUE(again.CreateWnd(nullptr));
+  CRect restored;
+  again.GetWindowRect(&restored);
+  EXPECT_EQ(restored.TopLeft(), placed.TopLeft()) << restored.left << "," << restored.top;
+  EXPECT_EQ(restored.Size(), placed.Size()) << restored.Width() << "x" << restored.Height();
+  again.DestroyWindow();
 }
 
 TEST_F(OrderPictureViewerE2eTest, ALookupThatFinishesLateIsDropped) {
