@@ -407,6 +407,24 @@ TEST_F(OrderFilesE2eTest, ANewOrdersFilesWaitAndReachTheServiceOnceItExists) {
     EXPECT_FALSE(Grayed(menu, kFileDelete));
     EXPECT_TRUE(Grayed(menu, kFilePaste));
   }
+  // Files on the clipboard: 粘贴 is offered, and both it and Ctrl+V add them as 上传 does.
+  PutFilesOnClipboard({WriteFile(files, "clip.txt", "clip text")});
+  {
+    CMenu menu;
+    ASSERT_TRUE(page->PrepareFileMenu(menu, FileListPoint(*page)));
+    EXPECT_FALSE(Grayed(menu, kFilePaste));
+  }
+  page->SendMessage(WM_COMMAND, kFilePaste, 0);
+  page->SendMessage(UM_FILE_LIST_PASTE, 0, 0);
+  ASSERT_EQ(page->m_vecLocalFiles.size(), 4u);
+  EXPECT_EQ(page->m_vecLocalFiles[3].cName, CString(u"clip.txt"));
+  EXPECT_EQ(page->m_vecLocalFiles[3].cUploadTime, CString(u"----/--/-- --:--:--"));
+  page->m_vecLocalFiles.resize(2);
+  page->ShowFileEntries(page->m_vecLocalFiles);
+  ::OpenClipboard(nullptr);
+  ::EmptyClipboard();
+  ::CloseClipboard();
+  SelectRows(list, {0});
   // 删除 removes a pending file without a question.
   {
     ModalResponder responder;
