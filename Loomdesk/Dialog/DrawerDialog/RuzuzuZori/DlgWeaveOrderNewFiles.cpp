@@ -215,10 +215,13 @@ BOOL CDlgWeaveOrderNew::PrepareFileMenu(CMenu& menu, CPoint point) {
 }
 
 void CDlgWeaveOrderNew::OnContextMenu(CWnd* pWnd, CPoint point) {
-  CMenu menu;
-  if (PreparePictureMenu(menu, point) || PrepareFileMenu(menu, point)) {
-    CMenu* popup = menu.GetSubMenu(0);
-    TrackBcgPopupMenu(this, CMenu::FromHandle(popup->Detach()), point.x, point.y);
+  CMenu bar;
+  if (PreparePictureMenu(bar, point) || PrepareFileMenu(bar, point)) {
+    // The pop-up takes the first sub-menu over: the bar lets go of it.
+    CMenu popup;
+    popup.Attach(bar.GetSubMenu(0)->GetSafeHmenu());
+    bar.RemoveMenu(0, MF_BYPOSITION);
+    TrackBcgPopupMenu(this, &popup, point.x, point.y);
   }
   CTabDialog::OnContextMenu(pWnd, point);
 }
@@ -354,7 +357,7 @@ BOOL CDlgWeaveOrderNew::UploadToExistingOrder(const CString& path, const CString
   }
   CFileTransForHttp transfer;
   if (transfer.UploadOrderFiles(order, kOrderOtherFiles, {{path, name}}) > 0) {
-    ShowColoredTip(u"文件上传成功！", RGB(0, 0, 255), 2, this);
+    RedTip(u"文件上传成功！", this);
     CopyInto(path, OrderLibraryFolder(order), name, FALSE);
     CancelWaitBox();
     ReloadOrderFiles();
@@ -494,7 +497,7 @@ BOOL CDlgWeaveOrderNew::DownloadRows(const std::vector<OrderFileEntry>& rows, co
     CString target = folder;
     target.TrimRight(u"\\");
     if (transfer.DownloadFile(target, {{key, CString()}}, GetSafeHwnd(), {{key, m_nOrderId}})) {
-      ShowColoredTip(u"文件下载成功！", RGB(0, 0, 255), 2, this);
+      RedTip(u"文件下载成功！", this);
       loom::ui::ShellOpen(target);
     } else {
       RedTip(u"文件下载失败！", this);

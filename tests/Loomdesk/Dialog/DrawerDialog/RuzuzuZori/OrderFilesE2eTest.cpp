@@ -381,6 +381,48 @@ TEST_F(OrderFilesE2eTest, ThePictureMenuGraysWhatCannotBeDoneAndPastesEachPictur
   EXPECT_EQ(page->PicturePanel().GetPictureCount(0), 4);
 }
 
+TEST_F(OrderFilesE2eTest, ARightClickShowsTheMenuOfThePanelUnderIt) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  TempFolder files;
+  page->PicturePanel().AddPicture(0, WritePicture(files, "a.png", 30, 30));
+  CPoint preview;
+  ASSERT_TRUE(FindPanelPoint(page->PicturePanel(), false, preview));
+  const auto rightClick = [page](CPoint point) {
+    page->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(page->GetSafeHwnd()), MAKELPARAM(point.x, point.y));
+  };
+  auto ids = [](const loom::ui::testing::ShownModal& shown) {
+    std::vector<UINT> out;
+    for (const auto& item : shown.menuItems) out.push_back(item.first);
+    return out;
+  };
+  {
+    ModalResponder responder;
+    rightClick(preview);
+    ASSERT_EQ(responder.Count(loom::ui::ModalKind::PopupMenu), 1);
+    // Only what can be done is offered: no selection and nothing to paste leave 添加.
+    EXPECT_EQ(ids(responder.Shown().back()), (std::vector<UINT>{33271}));
+  }
+  // The file menu's 上传 runs the command.
+  {
+    ModalResponder responder;
+    responder.AnswerMenu(33298).AnswerFileDialog({WriteFile(files, "menu.txt", "from the menu")});
+    rightClick(FileListPoint(*page));
+    ASSERT_EQ(responder.Count(loom::ui::ModalKind::PopupMenu), 1);
+    // A new order without a selection: 上传文件夹, 上传, 添加标准文档 and 打印.
+    EXPECT_EQ(ids(responder.Shown().front()), (std::vector<UINT>{33296, 33298, 33378, 33251}));
+  }
+  ASSERT_EQ(page->m_vecLocalFiles.size(), 1u);
+  EXPECT_EQ(page->m_vecLocalFiles[0].cName, CString(u"menu.txt"));
+  // A hidden panel shows no menu.
+  const CPoint overList = FileListPoint(*page);
+  page->RunMoreCommand(33372);
+  ASSERT_FALSE(page->ShowFileList());
+  ModalResponder responder;
+  rightClick(overList);
+  EXPECT_EQ(responder.Count(loom::ui::ModalKind::PopupMenu), 0);
+}
+
 TEST_F(OrderFilesE2eTest, ANewOrdersFilesWaitAndReachTheServiceOnceItExists) {
   CDlgWeaveOrderNew* page = OpenPage();
   ASSERT_NE(page, nullptr);
