@@ -479,8 +479,8 @@ TEST_F(OrderFilesE2eTest, ANewOrdersFilesWaitAndReachTheServiceOnceItExists) {
   // A folder: a 4-byte file dropped, same-name files of two sub-folders kept apart.
   WriteFile(files, "up/tiny.txt", "1234");
   WriteFile(files, "up/five.txt", "12345");
-  WriteFile(files, "up/S/spec.txt", "small spec");
-  WriteFile(files, "up/M/spec.txt", "medium spec");
+  WriteFile(files, "up/S/chart.txt", "small chart");
+  WriteFile(files, "up/M/chart.txt", "medium chart");
   {
     ModalResponder responder;
     responder.AnswerFolderDialog(files.Text(u"up"));
@@ -489,10 +489,10 @@ TEST_F(OrderFilesE2eTest, ANewOrdersFilesWaitAndReachTheServiceOnceItExists) {
   EXPECT_TRUE(HasTip(u"文件过小时将自动移除！"));
   std::vector<CString> names;
   for (const LocalOrderFile& f : page->m_vecLocalFiles) names.push_back(f.cName + u"|" + f.cSizeTag);
-  EXPECT_EQ(names, (std::vector<CString>{u"size.txt|", u"five.txt|", u"spec.txt|M", u"spec.txt|S"}));
+  EXPECT_EQ(names, (std::vector<CString>{u"size.txt|", u"five.txt|", u"chart.txt|M", u"chart.txt|S"}));
   EXPECT_EQ(list.Grid().GetRowCount(), 4);
-  EXPECT_TRUE(FileExists(page->TempFolder().FileFolder(u"S") + u"spec.txt"));
-  EXPECT_TRUE(FileExists(page->TempFolder().FileFolder(u"M") + u"spec.txt"));
+  EXPECT_TRUE(FileExists(page->TempFolder().FileFolder(u"S") + u"chart.txt"));
+  EXPECT_TRUE(FileExists(page->TempFolder().FileFolder(u"M") + u"chart.txt"));
   loom::ui::testing::SaveScreenshot(*page, "file_menu");
 
   // A name over 200 bytes in the OEM code page (201: fifty two-byte characters) adds nothing.
@@ -510,7 +510,7 @@ TEST_F(OrderFilesE2eTest, ANewOrdersFilesWaitAndReachTheServiceOnceItExists) {
   EXPECT_TRUE(HasTip(u"文件或文件夹名称过长，请修改后重新上传！"));
   EXPECT_EQ(page->m_vecLocalFiles.size(), 4u);
 
-  // The order saved: every pending file reaches the service, the two spec.txt as two files.
+  // The order saved: every pending file reaches the service, the two chart.txt as two files.
   CDBWeavingOrderRd rd;
   ASSERT_TRUE(rd.RequestOne(u"M02"));
   page->m_strWeaveOrder = u"M02";
@@ -519,7 +519,7 @@ TEST_F(OrderFilesE2eTest, ANewOrdersFilesWaitAndReachTheServiceOnceItExists) {
   EXPECT_TRUE(page->m_vecLocalFiles.empty());
   std::vector<CString> stored = ServiceFileNames(page->m_nOrderId);
   std::sort(stored.begin(), stored.end());
-  EXPECT_EQ(stored, (std::vector<CString>{u"five.txt", u"size.txt", u"spec.txt", u"spec.txt"}));
+  EXPECT_EQ(stored, (std::vector<CString>{u"chart.txt", u"chart.txt", u"five.txt", u"size.txt"}));
 }
 
 TEST_F(OrderFilesE2eTest, AnExistingOrdersFilesAreUploadedDownloadedAndDeletedAtOnce) {
