@@ -644,3 +644,38 @@ void CLoomdeskApp::SetProductDetailsOrder(const CString& order) {
   if (m_pProductDetails && m_pProductDetails->GetSafeHwnd() && m_productDetailsMaker.setOrder)
     m_productDetailsMaker.setOrder(*m_pProductDetails, order);
 }
+
+// ---- the floating order-picture window -------------------------------------------------------
+
+IOrderPictureViewer* CLoomdeskApp::GetOrderPictureViewer() {
+  if (!m_pOrderPictureViewer && m_fnMakeOrderPictureViewer) m_pOrderPictureViewer = m_fnMakeOrderPictureViewer();
+  return m_pOrderPictureViewer.get();
+}
+
+BOOL CLoomdeskApp::ShowPictureWindow(BOOL show) {
+  IOrderPictureViewer* viewer = GetOrderPictureViewer();
+  if (!viewer) {
+    if (show) LOG(WARNING) << "the order-picture window is not built into this program";
+    return !show;
+  }
+  if (!viewer->Wnd().GetSafeHwnd()) {
+    if (!show) return TRUE;
+    if (!viewer->CreateWnd(AfxGetMainWnd())) {
+      LOG(ERROR) << "the order-picture window could not be created";
+      return FALSE;
+    }
+  }
+  viewer->Wnd().ShowWindow(show ? SW_SHOW : SW_HIDE);
+  return TRUE;
+}
+
+void CLoomdeskApp::ShowOrderPicture(const CString& order) {
+  if (m_sysSet.SYS_ShowPic) ShowPictureWindow(TRUE);
+  if (IOrderPictureViewer* viewer = GetOrderPictureViewer()) viewer->ShowPicture(order);
+}
+
+void CLoomdeskApp::ShowOrderPictureEx(const CString& order, const CString& pictureFile, const CString& unused,
+                                      int orderId) {
+  if (m_sysSet.SYS_ShowPic) ShowPictureWindow(TRUE);
+  if (IOrderPictureViewer* viewer = GetOrderPictureViewer()) viewer->ShowPictures(order, pictureFile, unused, orderId);
+}

@@ -16,6 +16,7 @@
 #include "DBWeavingOrderRd.h"
 #include "Heartbeat.h"
 #include "MaterialWindowHost.h"
+#include "OrderPictureViewerHost.h"
 #include "Process.h"
 #include "Registry.h"
 #include "SysSetData.h"
@@ -223,6 +224,16 @@ class CLoomdeskApp {
   // shown or hidden; FALSE when no maker is registered or it could not be made.
   BOOL ShowStatisticsPopup(BOOL show);
   CWnd* GetStatisticsPopup() const { return m_pStatistics.get(); }
+  // ---- the floating order-picture window (加工单图片) ----
+  // With the picture-float option on, the one viewer's window is made (the main window its
+  // parent) and shown; either way the viewer is given the order.
+  void ShowOrderPicture(const CString& order);
+  void ShowOrderPictureEx(const CString& order, const CString& pictureFile, const CString& unused, int orderId);
+  // Shows (made on the first show) or hides the viewer's window; FALSE when it cannot be made.
+  BOOL ShowPictureWindow(BOOL show);
+  // The one viewer of the run, made on first use; null without a registered maker.
+  IOrderPictureViewer* GetOrderPictureViewer();
+  OrderPictureViewerMaker m_fnMakeOrderPictureViewer;
   // ---- the auto-text store ----
   // The remembered texts of the inputs, for the whole run.
   CUserTextList& GetUserTexts() { return *m_userTexts; }
@@ -236,6 +247,7 @@ class CLoomdeskApp {
   std::unique_ptr<CDlgNotifyTip> m_pNoticeTip;
   std::unique_ptr<CDlgWelcome> m_pWelcome;
   std::unique_ptr<IMaterialWindow> m_pMaterialWindow;
+  std::unique_ptr<IOrderPictureViewer> m_pOrderPictureViewer;
   CString m_strMaterialOrder;
   ProductDetailsWindowMaker m_productDetailsMaker;
   std::unique_ptr<CWnd> m_pProductDetails;

@@ -224,7 +224,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   LOG(INFO) << "主窗口初始化结束";
   HideLoadingDialog();
 
-  if (theApp().m_sysSet.SYS_ShowPic) NotBuiltYet("the order-picture window");
+  if (theApp().m_sysSet.SYS_ShowPic && !theApp().ShowPictureWindow(TRUE)) NotBuiltYet("the order-picture window");
   if (theApp().m_sysSet.sys_AudioTip) {
     // The program has no text-to-speech voice on this machine.
     theApp().m_sysSet.sys_AudioTip = 0;
@@ -480,10 +480,10 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
 // ---- status-bar check boxes and floating windows -------------------------------------------
 
 void CMainFrame::OnShowPictureFloat() {
-  // The box is an option kept for the order pages; its window is not built yet.
+  // The box is the option the order pages read; the window follows it.
   m_bShowPicture = !m_bShowPicture;
   theApp().m_sysSet.SYS_ShowPic = m_bShowPicture ? 1 : 0;
-  if (m_bShowPicture) NotOpenYet(u"显示图片浮窗");
+  if (!theApp().ShowPictureWindow(m_bShowPicture) && m_bShowPicture) NotOpenYet(u"显示图片浮窗");
 }
 void CMainFrame::OnToggleMaterialWindow() {
   const BOOL show = CheckBox(IDC_MATERIAL).GetCheck() == BST_CHECKED;
@@ -515,7 +515,8 @@ void CMainFrame::ClosePane(UINT checkBoxId, const char* window) {
 LRESULT CMainFrame::OnPictureWindowClosed(WPARAM, LPARAM) {
   m_bShowPicture = FALSE;
   theApp().m_sysSet.SYS_ShowPic = 0;
-  ClosePane(IDC_SHOW_PICTURE, "the order-picture window");
+  CheckBox(IDC_SHOW_PICTURE).SendMessage(BM_SETCHECK, BST_UNCHECKED);
+  theApp().ShowPictureWindow(FALSE);
   return 0;
 }
 LRESULT CMainFrame::OnMaterialWindowClosed(WPARAM, LPARAM) {

@@ -66,3 +66,10 @@ BOOL SaveBitmapAsJpegFile(const CString& source, const CString& target, int maxS
   if (!copy.IsEmpty()) std::filesystem::remove(DiskPath(copy), error);
   return written;
 }
+
+std::unique_ptr<Gdiplus::Image> CreateImageFromBuffer(const std::vector<BYTE>& bytes) {
+  if (bytes.empty()) return nullptr;
+  std::unique_ptr<Gdiplus::Image> image(Gdiplus::Image::FromBytes(bytes.data(), bytes.size()));
+  if (!image || image->GetLastStatus() != Gdiplus::Ok) return nullptr;
+  return image;
+}

@@ -1,6 +1,9 @@
 // The program's image helpers: pictures written as JPEG.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "CString.h"
 #include "Types.h"
 
@@ -18,3 +21,7 @@ BOOL SaveImageAsJpeg(const Gdiplus::Image* image, const CString& path);
 // When source and target are the same file the picture is read from a copy
 // named "<source>.<random number>.jpg", removed afterwards. TRUE when written.
 BOOL SaveBitmapAsJpegFile(const CString& source, const CString& target, int maxSide, BOOL fitInside);
+
+// A new image decoded from the bytes of a picture file (a BMP from the
+// clipboard, say); null when they hold no picture.
+std::unique_ptr<Gdiplus::Image> CreateImageFromBuffer(const std::vector<BYTE>& bytes);

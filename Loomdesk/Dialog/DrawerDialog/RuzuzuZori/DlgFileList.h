@@ -30,6 +30,11 @@ struct OrderFileEntry {
   int nID = 0;
 };
 
+// A file chosen for an order that is not saved yet, with the path the user chose.
+struct LocalOrderFile : OrderFileEntry {
+  CString cLocalPath;
+};
+
 // "0 KB", "1 KB" up to 1024 bytes, else the count divided by 1024 for each
 // unit while it stays above 1024 (KB, MB, GB, TB).
 CString FormatFileSize(long long nBytes);

@@ -198,29 +198,29 @@ BEGIN_MESSAGE_MAP(CDlgWeaveOrderNew, CTabDialog)
   ON_WM_LBUTTONUP()
   ON_WM_DESTROY()
   ON_WM_CONTEXTMENU()
-  ON_COMMAND(ID_WEAVNEW_PIC_ADD, &CDlgWeaveOrderNew::OnNotBuilt)
-  ON_COMMAND(ID_WEAVNEW_PIC_PASTE, &CDlgWeaveOrderNew::OnNotBuilt)
+  ON_COMMAND(ID_WEAVNEW_PIC_ADD, &CDlgWeaveOrderNew::OnAddPictures)
+  ON_COMMAND(ID_WEAVNEW_PIC_PASTE, &CDlgWeaveOrderNew::OnPastePicture)
   ON_COMMAND(ID_WEAVNEW_PIC_DELETE, &CDlgWeaveOrderNew::DeleteSelectedPicture)
   ON_COMMAND(ID_WEAVNEW_PIC_ROTATE, &CDlgWeaveOrderNew::OnPictureEdited)
-  ON_COMMAND(ID_WEAVNEW_FILE_UPLOAD, &CDlgWeaveOrderNew::OnNotBuilt)
-  ON_COMMAND(ID_WEAVNEW_FILE_DOWNLOAD, &CDlgWeaveOrderNew::OnNotBuilt)
-  ON_COMMAND(ID_WEAVNEW_FILE_DELETE, &CDlgWeaveOrderNew::OnNotBuilt)
-  ON_COMMAND(ID_WEAVNEW_FILE_FOLDER, &CDlgWeaveOrderNew::OnNotBuilt)
+  ON_COMMAND(ID_WEAVNEW_FILE_UPLOAD, &CDlgWeaveOrderNew::OnAddFiles)
+  ON_COMMAND(ID_WEAVNEW_FILE_DOWNLOAD, &CDlgWeaveOrderNew::OnDownloadFiles)
+  ON_COMMAND(ID_WEAVNEW_FILE_DELETE, &CDlgWeaveOrderNew::OnDeleteFiles)
+  ON_COMMAND(ID_WEAVNEW_FILE_FOLDER, &CDlgWeaveOrderNew::OnUploadFolder)
   ON_COMMAND(ID_WEAVNEW_SAVESTYLE, &CDlgWeaveOrderNew::OnNotBuilt)
   ON_COMMAND_RANGE(ID_WEAVNEW_FILE_ADDSTD, ID_WEAVNEW_FILE_ADDSTD, &CDlgWeaveOrderNew::OnFileCommandNotReady)
   ON_COMMAND_RANGE(ID_WEAVNEW_FILE_STD2, ID_WEAVNEW_FILE_STD2, &CDlgWeaveOrderNew::OnFileCommandNotReady)
   ON_COMMAND_RANGE(ID_WEAVNEW_FILE_COPYSTD, ID_WEAVNEW_FILE_COPYSTD, &CDlgWeaveOrderNew::OnFileCommandNotReady)
   ON_COMMAND_RANGE(ID_WEAVNEW_FILE_RENAME, ID_WEAVNEW_FILE_RENAME, &CDlgWeaveOrderNew::OnFileCommandNotReady)
   ON_COMMAND(ID_WEAVNEW_FILE_PRINT, &CDlgWeaveOrderNew::OnFileCommandNoAction)
-  ON_COMMAND(ID_WEAVNEW_FILE_PASTE, &CDlgWeaveOrderNew::OnFileCommandNoAction)
+  ON_COMMAND(ID_WEAVNEW_FILE_PASTE, &CDlgWeaveOrderNew::OnPasteFiles)
   ON_MESSAGE(UM_WEAVNEW_END_WAIT, &CDlgWeaveOrderNew::OnEndWaitBox)
   ON_MESSAGE(UM_WEAVNEW_SHOW_STOCK, &CDlgWeaveOrderNew::OnShowStockButton)
   ON_MESSAGE(UM_WEAVNEW_SCROLL_OTHER, &CDlgWeaveOrderNew::OnScrollOtherPanel)
   ON_MESSAGE(5222, &CDlgWeaveOrderNew::OnNoAction)
   ON_MESSAGE(5227, &CDlgWeaveOrderNew::OnHeaderPopupPicked)
-  ON_MESSAGE(UM_PICTURE_PANEL_CLICK, &CDlgWeaveOrderNew::OnMessageNotBuilt)
-  ON_MESSAGE(UM_FILE_LIST_OPEN, &CDlgWeaveOrderNew::OnMessageNotBuilt)
-  ON_MESSAGE(UM_FILE_LIST_PASTE, &CDlgWeaveOrderNew::OnMessageNotBuilt)
+  ON_MESSAGE(UM_PICTURE_PANEL_CLICK, &CDlgWeaveOrderNew::OnPicturePanelClick)
+  ON_MESSAGE(UM_FILE_LIST_OPEN, &CDlgWeaveOrderNew::OnOpenSelectedFiles)
+  ON_MESSAGE(UM_FILE_LIST_PASTE, &CDlgWeaveOrderNew::OnFileListPaste)
   ON_MESSAGE(1124, &CDlgWeaveOrderNew::OnMessageNotBuilt)
   ON_MESSAGE(5228, &CDlgWeaveOrderNew::OnMessageNotBuilt)
   ON_MESSAGE(5241, &CDlgWeaveOrderNew::OnMessageNotBuilt)
@@ -323,7 +323,7 @@ BOOL CDlgWeaveOrderNew::OnInitDialog() {
                       FormatTimeText(std::time(nullptr) + DefaultDeliveryDays() * 86400, u"%Y-%m-%d"));
   }
   if (m_bCopyMode || m_bOpenExisting) {
-    ReloadOrderFiles(nKeptOrderId);
+    if (m_bOpenExisting) ReloadOrderFiles();
     OnAddRow();
   }
   if (m_bCopyMode) CopySourceOrderFiles(nKeptOrderId);
@@ -825,10 +825,6 @@ void CDlgWeaveOrderNew::OnFileCommandNotReady(UINT nID) {
 }
 
 void CDlgWeaveOrderNew::OnFileCommandNoAction() {}
-
-void CDlgWeaveOrderNew::OnContextMenu(CWnd*, CPoint) {
-  LOG(INFO) << "order entry: the picture and file menus are not built yet";
-}
 
 LRESULT CDlgWeaveOrderNew::OnHeaderItemChanged(WPARAM wParam, LPARAM lParam) {
   const auto* info = reinterpret_cast<const BCGPGRID_ITEM_INFO*>(lParam);

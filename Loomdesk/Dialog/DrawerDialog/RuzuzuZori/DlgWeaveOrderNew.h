@@ -31,11 +31,13 @@
 #include "DlgFileList.h"
 #include "DlgPic.h"
 #include "Hyperlink.h"
+#include "ImageGdiplus.h"
 #include "JumpGrid.h"
 #include "Menu.h"
 #include "ProgressDialogImplement.h"
 #include "TabDialog.h"
 #include "WeaveOrderNewLayout.h"
+#include "WeaveOrderTempFolder.h"
 
 // Controls of the page's template.
 inline constexpr UINT IDC_WEAVNEW_SAVE = 7;
@@ -355,7 +357,6 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
                        const std::set<CString>& sizes, const CDBProset_WeavList* processes);
   void InitNewOrder();
   void EnableEditing(int bOpenExisting);
-  void ReloadOrderFiles(int nOrderId);
   void CopySourceOrderFiles(int nOrderId);
   void FillMatrixFromColorRows();
   // The size panel's columns for the sizes (the colour panel's look), both panels the rows.
@@ -371,10 +372,6 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   void AddRowColorsToColorMap(const CDBWeavingOrderDetailData& row);
   // The save body; bUpdateBarCode below 0 leaves the member out (the add road).
   CString BuildSaveBody(int bUpdateBarCode);
-  // Uploads the page's pictures and pending files to the order in m_orderRd.
-  void UploadPendingFiles();
-  // The page's own folder for files still to upload (created when missing).
-  CString PendingFolder();
   afx_msg void OnSaveButton();
 
   CDBWeavingOrderRd m_orderRd;
@@ -413,6 +410,51 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   // The first picture's file name ("#" written "-") as the order's main picture.
   void SetMainPictureName();
   void RemovePendingFolder();
-  CString m_strPendingFolder;
   int m_bStockInDeletionAsked = 0;
+  // ---- order pictures and files (DlgWeaveOrderNewFiles.cpp) ----
+ public:
+  void OnAddPictures();
+  void OnPastePicture();
+  void OnAddFiles();
+  // 粘贴 and Ctrl+V of the file list: the clipboard's files, as 上传 adds them.
+  void OnPasteFiles();
+  void AddFiles(const std::vector<CString>& paths);
+  void OnUploadFolder();
+  void OnDownloadFiles();
+  void OnDeleteFiles();
+  // Downloads the selected files into the order library and opens its folder.
+  void OpenSelectedFiles();
+  // Uploads every pending file of an order that now exists, each from the
+  // page's own copy; FALSE at the first failure (that entry and the later ones stay).
+  BOOL UploadPendingFiles();
+  // The order's other files from the service, then the extra entries.
+  void ReloadOrderFiles();
+  // The clipboard's dropped files that are not folders; FALSE (files unchanged) for none.
+  BOOL ReadClipboardFiles(std::vector<CString>& files);
+  void ShowFileEntries(const std::vector<LocalOrderFile>& files);
+  static const std::set<CString>& GetPictureExtensions();
+  // The two context menus as they would be shown at the screen point; FALSE
+  // when the point is over neither shown panel.
+  BOOL PreparePictureMenu(CMenu& menu, CPoint point);
+  BOOL PrepareFileMenu(CMenu& menu, CPoint point);
+  const CWeaveOrderTempFolder& TempFolder() const { return m_tempFolder; }
+
+  std::vector<LocalOrderFile> m_vecLocalFiles;
+  std::vector<LocalOrderFile> m_vecExtraFiles;
+  std::vector<CString> m_vecClipboardFiles;
+  std::vector<CString> m_vecPastePictures;
+  int m_nPasteKind = 2;
+  std::unique_ptr<Gdiplus::Image> m_pClipboardImage;
+
+ protected:
+  afx_msg LRESULT OnPicturePanelClick(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnOpenSelectedFiles(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnFileListPaste(WPARAM wParam, LPARAM lParam);
+
+ private:
+  // The upload of one file to the existing order: FALSE ends the command.
+  BOOL UploadToExistingOrder(const CString& path, const CString& name);
+  // Downloads the rows into the folder, a tip for each; TRUE when all came.
+  BOOL DownloadRows(const std::vector<OrderFileEntry>& rows, const CString& folder);
+  CWeaveOrderTempFolder m_tempFolder;
 };

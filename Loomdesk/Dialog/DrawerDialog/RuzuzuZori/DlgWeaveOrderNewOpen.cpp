@@ -283,29 +283,6 @@ void CDlgWeaveOrderNew::EnableEditing(int bOpenExisting) {
   Invalidate();
 }
 
-void CDlgWeaveOrderNew::ReloadOrderFiles(int nOrderId) {
-  if (!m_bOpenExisting) return;
-  CDBWeav_FileInfo_VList files;
-  if (files.RequestOrderFileList(nOrderId, kOrderOtherFiles) < 0) return;
-  std::vector<OrderFileEntry> entries;
-  for (int i = 0; i < files.GetCount(); ++i) {
-    const CDBWeav_FileInfo_VData* file = files.GetAtIndex(i);
-    if (!file) continue;
-    OrderFileEntry entry;
-    entry.cName = file->cFileName;
-    entry.nSize = file->nFileSize;
-    entry.cUploadTime = file->cUploadTime;
-    entry.nFileType = file->nFileType;
-    entry.nLibType = file->nParam_WholeType;
-    entry.nDocType = file->nFileType;
-    entry.cUploaderId = file->cUploadUserID;
-    entry.cSizeTag = file->cParam_Size;
-    entry.nID = file->ID;
-    entries.push_back(entry);
-  }
-  if (m_dlgFileList.GetSafeHwnd()) m_dlgFileList.SetFiles(entries);
-}
-
 void CDlgWeaveOrderNew::CopySourceOrderFiles(int nOrderId) {
   LOG(INFO) << "order entry: copying the files of order " << nOrderId
             << " into the pending folder is the file part's, not built yet";

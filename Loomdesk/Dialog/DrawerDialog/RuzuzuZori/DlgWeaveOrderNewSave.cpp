@@ -64,22 +64,6 @@ void CDlgWeaveOrderNew::OnSaveButton() {
   HideLoadingDialog();
 }
 
-CString CDlgWeaveOrderNew::PendingFolder() {
-  if (m_strPendingFolder.IsEmpty()) {
-    CString name;
-    name.Format(u"用户文件\\订单\\temp\\录入%p", static_cast<const void*>(this));
-    m_strPendingFolder = GetModuleFolderPath(name);
-  }
-  std::error_code error;
-  std::filesystem::create_directories(DiskPath(m_strPendingFolder), error);
-  return m_strPendingFolder;
-}
-
-void CDlgWeaveOrderNew::UploadPendingFiles() {
-  LOG(INFO) << "order entry: uploading the pictures and pending files of order " << m_orderRd.cWeaveOrder.ToUtf8()
-            << " is the file part's, not built yet";
-}
-
 void CDlgWeaveOrderNew::AddRowColorsToColorMap(const CDBWeavingOrderDetailData& row) {
   AddColorsToMap(m_mapColorMap, row.cMainClrName, row.cMainClrInfo, row.cMatchClrName, row.cMatchClrInfo);
 }
@@ -293,8 +277,7 @@ void CDlgWeaveOrderNew::SaveNewOrder() {
   m_orderRd.ID = _wtoi(result->data);
   // The order as the service stored it, with the number the service gave it.
   ReloadOrderHeader(static_cast<int>(m_orderRd.ID), m_orderRd);
-  UploadPendingFiles();
-  RemovePendingFolder();
+  if (UploadPendingFiles()) RemovePendingFolder();
   RedTip(u"加工单保存成功");
   LOG(INFO) << "order entry: the recent style numbers are not built yet";
   CloseHostPopup();
@@ -381,8 +364,7 @@ void CDlgWeaveOrderNew::SaveLoadedOrder() {
       ShowTipPopup(error, 2, 2);
     }
   }
-  UploadPendingFiles();
-  RemovePendingFolder();
+  if (UploadPendingFiles()) RemovePendingFolder();
   ShowColoredTip(u"加工单保存成功", kBlue, 2);
   CloseHostPopup();
 }
@@ -407,8 +389,4 @@ void CDlgWeaveOrderNew::RecalcPageYarnWeights() {
   LOG(INFO) << "order entry: the yarn weights are sent as they are (not recalculated)";
 }
 
-void CDlgWeaveOrderNew::RemovePendingFolder() {
-  if (m_strPendingFolder.IsEmpty()) return;
-  std::error_code error;
-  std::filesystem::remove_all(DiskPath(m_strPendingFolder), error);
-}
+void CDlgWeaveOrderNew::RemovePendingFolder() { m_tempFolder.Remove(); }

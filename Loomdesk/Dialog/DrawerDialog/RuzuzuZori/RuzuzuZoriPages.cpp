@@ -3,6 +3,7 @@
 #include "DlgFZDProductDetails.h"
 #include "DlgMaterialAndWeight.h"
 #include "DlgTabBarCodeMgn.h"
+#include "DlgViewPicture.h"
 #include "DlgWeaveOrderNew.h"
 #include "DlgWeightReceiveSFSum.h"
 #include "DlgWeavingOrderSearch.h"
@@ -32,4 +33,6 @@ void RegisterRuzuzuZoriPages() {
     if (!popup->Create(CDlgWeightReceiveSFSum::IDD, parent)) return nullptr;
     return popup;
   });
+  // The application's one floating order-picture window.
+  theApp().m_fnMakeOrderPictureViewer = [] { return std::make_unique<CDlgViewPicture>(nullptr); };
 }
