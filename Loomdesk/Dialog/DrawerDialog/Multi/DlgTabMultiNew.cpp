@@ -100,6 +100,7 @@ BEGIN_MESSAGE_MAP(CDlgTabMultiNew, CTabDialog)
   ON_MESSAGE(UM_INPUT_FIELD_COMMITTED, &CDlgTabMultiNew::OnInputFieldCommitted)
   ON_MESSAGE(UM_TAB_QUERY_CLOSE, &CDlgTabMultiNew::OnQueryCloseTab)
   ON_MESSAGE(UM_PAGE_PARAM, &CDlgTabMultiNew::OnOpenParam)
+  ON_MESSAGE(UM_WAIT_BOX_POLL, &CDlgTabMultiNew::OnWaitBoxPoll)
   ON_WM_PAINT()
 END_MESSAGE_MAP()
 
@@ -332,8 +333,6 @@ void CDlgTabMultiNew::OnPopupAsPackage() { m_settings.m_bAsPackage = ActiveTicke
 void CDlgTabMultiNew::OnPopupScanWeight() { m_settings.m_bScanWeight = ActiveTicketList().ScanWeight(); }
 void CDlgTabMultiNew::OnPopupShowCurRecord() { m_settings.m_bShowCurRecord = ActiveTicketList().ShowCurRecord(); }
 void CDlgTabMultiNew::OnPopupPrintProduct() { m_settings.m_bPrintProduct = ActiveTicketList().PrintProduct(); }
-void CDlgTabMultiNew::OnInputUnsent() { LogLater("输入未发出"); }
-void CDlgTabMultiNew::OnSave() { LogLater("保存"); }
 void CDlgTabMultiNew::OnPrint() { LogLater("printing"); }
 
 void CDlgTabMultiNew::OnToggleBarCodeRecord() {
@@ -1149,16 +1148,34 @@ BOOL CDlgTabMultiNew::CheckAndKeepCurrentOrder() {
   // Rows that only carry the order's unit weight hold nothing typed.
   const bool typed =
       std::any_of(counts.begin(), counts.end(), [](const auto& row) { return !row.second.sizes.empty(); });
+  YarnRowMap yarnKept;
+  CollectYarnRows(yarn, yarnKept);
+  // Yarn handed over is kept even without counts.
+  const bool yarnTyped = YarnRowsHoldWeight(yarnKept);
   if (!typed && currentTickets.empty()) {
-    orderInputs.erase(m_currentOrder);
-    yarnRows.erase(m_currentOrder);
+    // A saved count entry still held must reach the save, which deletes its record.
+    const auto kept = orderInputs.find(m_currentOrder);
+    const bool savedEntries =
+        kept != orderInputs.end() && std::any_of(kept->second.tickets.begin(), kept->second.tickets.end(),
+                                                 [](const auto& t) { return t.second.savedRecordId > 0; });
+    if (!savedEntries) orderInputs.erase(m_currentOrder);
+    if (!yarnTyped) yarnRows.erase(m_currentOrder);
+    if (yarnTyped) yarnRows[m_currentOrder] = std::move(yarnKept);
+    if (savedEntries) orderInputs[m_currentOrder].rows.clear();
     return TRUE;
   }
   OrderInputData& entry = orderInputs[m_currentOrder];
-  entry.tickets = currentTickets;
+  // Count entries saved earlier stay with the order: they tell what is on the service.
+  TicketMap tickets = currentTickets;
+  for (const auto& [key, ticket] : entry.tickets)
+    if (IsCountEntryKey(key)) tickets.try_emplace(key, ticket);
+  entry.tickets = std::move(tickets);
   ReadInputGridToOrder(entry.header);
   entry.rows = std::move(counts);
-  if (!yarn.empty()) LogLater("CollectYarnRows");
+  if (yarnTyped)
+    yarnRows[m_currentOrder] = std::move(yarnKept);
+  else
+    yarnRows.erase(m_currentOrder);
   return TRUE;
 }
 
