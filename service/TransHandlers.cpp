@@ -689,6 +689,7 @@ void RegisterTransHandlers(CustomHandlers& handlers) {
   handlers["transSave"] = {TransSave, true};
   RegisterScanTestHandlers(handlers);
   RegisterYarnStockHandlers(handlers);
+  RegisterMultiUnsentHandlers(handlers);
   RegisterTransStatisticsHandlers(handlers);
   handlers["transChangePrice"] = {TransChangePrice, true};
   handlers["transChangeWeight"] = {TransChangeWeight, true};

@@ -6,6 +6,7 @@
 
 #include "MultiCountGrid.h"
 #include "MultiSave.h"
+#include "MultiYarn.h"
 
 namespace {
 
@@ -281,6 +282,105 @@ TEST(MultiSaveTest, UnsentPiecesFillTheSizesTheServiceNames) {
   // 10 pieces × 0.1234 kg keeps four decimals.
   FillUnsentRows(rows, {{1, u"S", 10, 0}}, [](int, const CString&) { return 0.1234; });
   EXPECT_EQ(CountCellText(rows[0], u"SfWeight"), CString(u"1.2340"));
+}
+
+}  // namespace
+
+namespace {
+
+GridRowMap StockRow(const CString& colour, const CString& lot) {
+  GridRowMap row;
+  for (const auto& [field, text] : std::vector<std::pair<const char16_t*, CString>>{
+           {u"cColorName", colour}, {u"cColorCylinder", lot}, {u"fWeight", u"3.0000"}, {u"YarnCurrentStock", u"9"},
+           {u"YarnEstimateWeight", u"0"}, {u"fPaperTubeWeight", u"0.2"}, {u"fNetWeight", u"0"},
+           {u"nPaperTubeNum", u"0"}})
+    GridRowSetCell(row, field, text);
+  return row;
+}
+
+TEST(MultiYarnTest, ACommittedYarnCellRewritesItsRow) {
+  const auto stock = [](const CString& colour, const CString& lot) -> std::optional<double> {
+    if (colour == u"C01" && lot == u"G2") return 2.5;
+    return std::nullopt;
+  };
+  struct Step {
+    const char16_t* field;
+    const char16_t* text;
+    const char16_t* stock;  // YarnCurrentStock after
+    const char16_t* net;    // fNetWeight after
+  };
+  // A tube count of 2.5 subtracts 2.5 tubes; a later weight change reads 2 tubes.
+  const Step steps[] = {
+      {u"cColorCylinder", u"G2", u"2.5000", u"0"},        {u"cColorCylinder", u"G9", u"0.0000", u"0"},
+      {u"nPaperTubeNum", u"2.5", u"0.0000", u"2.5000"},  {u"fWeight", u"3.0000", u"0.0000", u"2.6000"},
+      {u"fPaperTubeWeight", u"0.1", u"0.0000", u"2.8000"}, {u"cLocation", u"A-9", u"0.0000", u"2.8000"},
+  };
+  GridRowMap row = StockRow(u"C01", u"G1");
+  for (const Step& step : steps) {
+    SCOPED_TRACE(CString(step.field).ToUtf8());
+    SetCountCellText(row, step.field, step.text);
+    ApplyYarnCellEdit(row, step.field, stock);
+    EXPECT_EQ(CountCellText(row, u"YarnCurrentStock"), CString(step.stock));
+    EXPECT_EQ(CountCellText(row, u"fNetWeight"), CString(step.net));
+  }
+  // No colour number asks nothing and shows no stock.
+  GridRowMap empty = StockRow(CString(), u"G2");
+  bool asked = false;
+  ApplyYarnCellEdit(empty, u"cColorCylinder", [&](const CString&, const CString&) -> std::optional<double> {
+    asked = true;
+    return 5.0;
+  });
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(CountCellText(empty, u"YarnCurrentStock"), CString(u"0.0000"));
+}
+
+void AddShare(CDBWeavingOrderColorScaleWeightList& list, int group, const CString& size, const CString& colour,
+              const CString& lot, double percent, double weight) {
+  CDBWeavingOrderColorScaleWeight share;
+  share.nRowNo = group;
+  share.cChiMa = size;
+  share.cSehao = colour;
+  share.cCylinder = lot;
+  share.fPercent = percent;
+  share.fWeight = weight;
+  list.AddCopy(share);
+}
+
+TEST(MultiYarnTest, EstimatesShareTheTypedPiecesOutByTheRowsColours) {
+  // Group 1: 10 M pieces of 0.3 kg net, shared A 40 %, B 30 %, C (main) 20 %, D 10 % (not the row's).
+  CDBWeavingOrderColorScaleWeightList shares;
+  AddShare(shares, 1, u"M", u"A", u"G1", 40, 0.12);
+  AddShare(shares, 1, u"M", u"B", u"G1", 30, 0.09);
+  AddShare(shares, 1, u"M", u"C", u"G1", 20, 0.06);
+  AddShare(shares, 1, u"M", u"D", u"G1", 10, 0.03);
+  AddShare(shares, 2, u"M", u"A", u"G1", 50, 0.5);
+  GridTableMap counts;
+  GridRowMap& row = counts[0];
+  GridRowSetCell(row, u"RowNo", u"1");
+  GridRowSetCell(row, u"MainColor", u"C");
+  GridRowSetCell(row, u"MatchColor", u"A,B");
+  GridRowSetCell(row, u"fWeightSingle", u"0");
+  GridRowSetCell(row, u"MnJianshu", u"10");
+  GridRowSetCell(row, u"nAllJianshu", u"10");
+  GridTableMap yarn;
+  yarn[1] = StockRow(u"A", u"G1");
+  yarn[2] = StockRow(u"B", u"G1");
+  yarn[3] = StockRow(u"C", u"G1");
+  yarn[4] = StockRow(u"D", u"G1");
+  yarn[5] = StockRow(u"A", u"G2");
+  yarn[6] = StockRow(u"A", u"G1");  // the same key shows the whole estimate again
+  RecalcYarnEstimateRows(counts, yarn, {u"M"}, FALSE, u"M", shares);
+  const char16_t* expected[] = {u"1.2000", u"0.9000", u"0.6000", u"0.0000", u"0.0000", u"1.2000"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(CountCellText(yarn[i + 1], u"YarnEstimateWeight"), CString(expected[i])) << i;
+
+  // Without sizes only the base size's shares count, by the row total.
+  RecalcYarnEstimateRows(counts, yarn, {u"M"}, TRUE, u"S", shares);
+  EXPECT_EQ(CountCellText(yarn[1], u"YarnEstimateWeight"), CString(u"0.0000"));
+  RecalcYarnEstimateRows(counts, yarn, {u"M"}, TRUE, u"M", shares);
+  EXPECT_EQ(CountCellText(yarn[1], u"YarnEstimateWeight"), CString(u"1.2000"));
+  // No count rows: every estimate 0.
+  RecalcYarnEstimateRows({}, yarn, {u"M"}, FALSE, u"M", shares);
+  EXPECT_EQ(CountCellText(yarn[1], u"YarnEstimateWeight"), CString(u"0.0000"));
 }
 
 }  // namespace

@@ -142,10 +142,17 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   BOOL CheckAndKeepCurrentOrder();
   void RestoreOrderCounts(const std::map<CString, OrderInputData>& kept);
   void CollectYarnRows(const GridTableMap& rows, YarnRowMap& out) const;
+  // The expected use of every yarn row from the counts typed now.
+  void RecalcYarnEstimates();
+  // The current order's yarn from the service into m_yarnRows; kept on a failed request.
+  void LoadYarnData();
+  const GridTableMap& YarnRows() const { return m_yarnRows; }
   // The save of every kept order: limits, count records, then the yarn records. A failed
   // yarn save leaves the counts saved and the yarn kept.
   enum class SaveOutcome { Failed, Saved, YarnFailed };
   SaveOutcome SaveCurrentOrder();
+  // 保存: the checks, the save, then (with reload) the current order fetched again. TRUE when saved.
+  BOOL SaveInput(BOOL reload);
 
   CDlgBCGGrid* CountGrid() const { return m_colorSizeGrid.get(); }
   CDlgBCGGrid* YarnGrid() const { return m_yarnGrid.get(); }

@@ -92,7 +92,8 @@ CDlgTabMultiNew::SaveOutcome CDlgTabMultiNew::SaveCurrentOrder() {
         check.label.Format(u"[%s %s ]", a.row->MainColorInfo.GetString(), a.row->MatchColorInfo.GetString());
       } else {
         int sizePieces = 0;
-        limit = GetPlannedPiecesOfSize(order, a.rowNo, a.size, sizePieces);
+        // The limit is the size's own planned pieces, not the row's.
+        if (GetPlannedPiecesOfSize(order, a.rowNo, a.size, sizePieces)) limit = sizePieces;
         check.label.Format(u"[%s %s %s 总件数:%d]", a.row->MainColorInfo.GetString(),
                            a.row->MatchColorInfo.GetString(), a.size.GetString(), sizePieces);
       }
@@ -179,11 +180,12 @@ CDlgTabMultiNew::SaveOutcome CDlgTabMultiNew::SaveCurrentOrder() {
     }
     if (it->first == m_currentOrder) {
       m_yarnRows.clear();
+      if (m_settings.m_bInputYarn) LoadYarnData();
       if (m_yarnGrid) {
         m_yarnGrid->SetTableData(m_yarnRows);
         m_yarnGrid->RefreshGrid(TRUE);
       }
-      if (m_settings.m_bInputYarn) LogLater("LoadYarnData");
+      if (m_settings.m_bInputYarn) RecalcYarnEstimates();
     }
     it = yarnRows.erase(it);
   }
@@ -204,20 +206,22 @@ void CDlgTabMultiNew::ReloadAfterSave() {
   if (!copy.IsEmpty()) SelectOrder(copy);
 }
 
-void CDlgTabMultiNew::OnSave() {
+void CDlgTabMultiNew::OnSave() { SaveInput(TRUE); }
+
+BOOL CDlgTabMultiNew::SaveInput(BOOL reload) {
   ActiveTicketList().ClearCodeEdit();
   if (m_workerId.IsEmpty()) {
     Tip(u"请选择员工！");
     Speak(u"员工错误");
-    return;
+    return FALSE;
   }
   if (!m_bInputDirty) {
-    ReloadAfterSave();
+    if (reload) ReloadAfterSave();
     ShowColoredTip(u"提交成功", kTipRed, 2);
     SpeakIfSound(m_nMode == 0 ? u"发出成功" : u"收回成功");
-    return;
+    return TRUE;
   }
-  if (!CheckAndKeepCurrentOrder()) return;
+  if (!CheckAndKeepCurrentOrder()) return FALSE;
   bool yarnToSave = false;
   for (const auto& [order, rows] : yarnRows) yarnToSave = yarnToSave || YarnRowsHoldWeight(rows);
   AmountCheckHooks hooks;
@@ -229,23 +233,28 @@ void CDlgTabMultiNew::OnSave() {
   switch (CheckSaveAmounts(orderInputs, m_settings.m_bIgnoreSize, m_nMode, yarnToSave, hooks)) {
     case AmountCheckResult::TooHeavy:
       ShowMessageBox(u"收发重量数额过大，请重新检查！", u"提示", MB_OK);
-      return;
+      return FALSE;
     case AmountCheckResult::Refused:
-      return;
+      return FALSE;
     case AmountCheckResult::NoData:
       Tip(u"无有效数据！");
-      return;
+      return FALSE;
     case AmountCheckResult::Passed:
       break;
   }
-  const SaveOutcome outcome = SaveCurrentOrder();
-  if (outcome != SaveOutcome::Saved) {
+  if (SaveCurrentOrder() != SaveOutcome::Saved) {
     SpeakIfSound(m_nMode == 0 ? u"收发失败" : u"收回失败");
-    return;
+    return FALSE;
   }
   ShowColoredTip(u"提交成功", kTipRed, 2);
   SpeakIfSound(m_nMode == 0 ? u"收发成功" : u"收回成功");
-  ReloadAfterSave();
+  if (reload) {
+    ReloadAfterSave();
+  } else {
+    ClearAfterSave();
+    ActiveTicketList().ClearTicketRows();
+  }
+  return TRUE;
 }
 
 void CDlgTabMultiNew::OnInputUnsent() {
@@ -301,6 +310,6 @@ void CDlgTabMultiNew::OnInputUnsent() {
   UpdateTotals();
   if (!rows.empty()) {
     m_bInputDirty = TRUE;
-    LogLater("RecalcYarnEstimates");
+    RecalcYarnEstimates();
   }
 }

@@ -110,6 +110,7 @@ struct YarnRow {
   int nPaperTubeNum = 0;
   double YarnEstimateWeight = 0.0;
 };
+using YarnRowMap = std::map<CString, YarnRow>;  // colour number -> row
 
 // The sum of the pieces of the entries of colour group `colourGroup` (and of
 // `size`, ignoring case, unless allSizes); count entries are skipped.

@@ -69,7 +69,6 @@ struct AmountCheckHooks {
 AmountCheckResult CheckSaveAmounts(const std::map<CString, OrderInputData>& inputs, BOOL ignoreSize, int mode,
                                    BOOL yarnToSave, const AmountCheckHooks& hooks);
 
-using YarnRowMap = std::map<CString, YarnRow>;  // colour number -> row
 
 // The yarn grid's rows by colour number; a later row of the same colour number wins.
 void CollectYarnRows(const GridTableMap& rows, YarnRowMap& out);
