@@ -269,17 +269,28 @@ TEST_F(MultiSaveE2eTest, ARefusedYarnSaveKeepsTheYarnAndTheNextSaveSendsOnlyWhat
   EXPECT_TRUE(page->IsInputDirty());
   EXPECT_DOUBLE_EQ(Stock(u"C03", u"G1"), before);
 
-  // M changed: only its record is replaced; the yarn goes now.
+  // M changed but its earlier record cannot be deleted: nothing more is saved, no pieces twice.
   CloseTips();
   CommitCount(*page, 0, u"MnJianshu", u"7");
+  RefuseNext(u"/order/trans/del/data/by/ids", u"测试拒绝");
+  m_requests.Clear();
+  Press(*page, IDC_MULTI_SAVE);
+  EXPECT_TRUE(HasTip(u"网络异常数据提交失败！测试拒绝"));
+  EXPECT_EQ(m_requests.Count(kSave), 0);
+  EXPECT_EQ(m_requests.Count(kYarnSave), 0);
+  EXPECT_EQ(Recorded(u"SVD01", u"M", 0), 5);
+
+  // Again, with S cleared: M's record is replaced, S's deleted, the yarn goes now.
+  CloseTips();
+  CommitCount(*page, 0, u"SnJianshu", u"0");
   m_requests.Clear();
   Press(*page, IDC_MULTI_SAVE);
   EXPECT_TRUE(HasTip(u"提交成功"));
-  EXPECT_EQ(m_requests.Count(kDelete), 1);
+  EXPECT_EQ(m_requests.Count(kDelete), 2);
   EXPECT_EQ(m_requests.Count(kSave), 1);
   EXPECT_EQ(m_requests.Count(kYarnSave), 1);
   EXPECT_EQ(Recorded(u"SVD01", u"M", 0), 7);
-  EXPECT_EQ(Recorded(u"SVD01", u"S", 0), 3);
+  EXPECT_EQ(Recorded(u"SVD01", u"S", 0), 0);
   EXPECT_NEAR(Stock(u"C03", u"G1"), before - 1.5, 1e-9);
   EXPECT_TRUE(page->yarnRows.empty());
 }
