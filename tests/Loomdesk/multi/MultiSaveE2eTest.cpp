@@ -189,6 +189,13 @@ TEST_F(MultiSaveE2eTest, TheSizeLimitRefusesWarnsOrPasses) {
   EXPECT_EQ(m_requests.Count(kSave), 0);
   EXPECT_EQ(Recorded(u"SVB01", u"M", 0), 90);
 
+  // A count that cannot be asked stops the save rather than counting 0.
+  RefuseNext(u"/order/trans/send/out/pieces2", u"测试拒绝");
+  CloseTips();
+  Press(*page, IDC_MULTI_SAVE);
+  EXPECT_FALSE(HasTip(u"提交成功"));
+  EXPECT_EQ(m_requests.Count(kSave), 0);
+
   // Allowed over the total: asked, and No saves nothing.
   CMultiDatasIns::GetInstance()->allowOverOrderTotal = 1;
   m_responder.AnswerMessageBoxContaining(u"件数超出", IDNO);
