@@ -114,6 +114,8 @@ void SeedTransRecords(Stores& stores, const Row& order, const rapidjson::Value& 
 void RegisterTransHandlers(CustomHandlers& handlers);
 // The test route of the scanning pages: orders of n tickets, their labels and their sends.
 void RegisterScanTestHandlers(CustomHandlers& handlers);
+void RegisterYarnStockHandlers(CustomHandlers& handlers);
+void RegisterMultiUnsentHandlers(CustomHandlers& handlers);
 // 未收回统计: the records per process, order, worker, colours and size, sent, received and still out.
 void RegisterTransStatisticsHandlers(CustomHandlers& handlers);
 

@@ -688,6 +688,8 @@ void SeedTransRecords(Stores& stores, const Row& order, const rapidjson::Value& 
 void RegisterTransHandlers(CustomHandlers& handlers) {
   handlers["transSave"] = {TransSave, true};
   RegisterScanTestHandlers(handlers);
+  RegisterYarnStockHandlers(handlers);
+  RegisterMultiUnsentHandlers(handlers);
   RegisterTransStatisticsHandlers(handlers);
   handlers["transChangePrice"] = {TransChangePrice, true};
   handlers["transChangeWeight"] = {TransChangeWeight, true};

@@ -49,6 +49,7 @@
 #include "DBWeavingOrderDetail.h"
 #include "DBWeavingOrderRd.h"
 #include "DBYarnLossRate.h"
+#include "DBYarnStockRecord.h"
 #include "HttpsTestItem.h"
 
 namespace httpstest {
@@ -176,6 +177,7 @@ const std::vector<Contract>& Contracts() {
        "yarn_move",
        {{"cUserID", Gap::OnlyService, "the worker's staff number: the reports filter and group by it"}}},
       {"CDBQuerySettleFHData", Make<CDBQuerySettleFHData>, "shipped_row", {}},
+      {"CDBYarnStockRecordData", Make<CDBYarnStockRecordData>, "yarn_stock", {}},
       {"CDBMaterialCusMgnData", Make<CDBMaterialCusMgnData>, "material_cus", {}},
       {"CDBSFMgnInventory",
        Make<CDBSFMgnInventory>,

@@ -170,7 +170,10 @@ class MultiPageE2eTest : public httpstest::HttpsE2eTest {
   }
   // The user types into a count-grid cell, as the panel's grid reports it.
   static void CommitCount(CDlgTabMultiNew& page, int row, const CString& field, const CString& text) {
-    CDlgBCGGrid* panel = page.CountGrid();
+    CommitPanelCell(page.CountGrid(), row, field, text);
+  }
+  // The user types into a cell of one of the page's grid panels.
+  static void CommitPanelCell(CDlgBCGGrid* panel, int row, const CString& field, const CString& text) {
     int column = -1;
     ASSERT_TRUE(panel->GetFieldColumn(column, field)) << field.ToUtf8();
     CBCGPGridItem* item = panel->GetGrid()->GetRow(row)->GetItem(column);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 
 #include "AppHelpers.h"
 #include "BCGPGridItem.h"
@@ -26,10 +27,13 @@
 #include "ListPathUtils.h"
 #include "LoomdeskApp.h"
 #include "MultiDatasIns.h"
+#include "MultiYarn.h"
+#include "DBYarnStockRecord.h"
 #include "MultiLineHeaderGridCtrl.h"
 #include "OpenFunctionTab.h"
 #include "PageJumpParams.h"
 #include "RegisteredMessages.h"
+#include "StandardResult.h"
 #include "TextHelpers.h"
 
 IMPLEMENT_DYNAMIC(CDlgTabMultiNew, CTabDialog)
@@ -101,6 +105,7 @@ BEGIN_MESSAGE_MAP(CDlgTabMultiNew, CTabDialog)
   ON_MESSAGE(UM_INPUT_FIELD_COMMITTED, &CDlgTabMultiNew::OnInputFieldCommitted)
   ON_MESSAGE(UM_TAB_QUERY_CLOSE, &CDlgTabMultiNew::OnQueryCloseTab)
   ON_MESSAGE(UM_PAGE_PARAM, &CDlgTabMultiNew::OnOpenParam)
+  ON_MESSAGE(UM_WAIT_BOX_POLL, &CDlgTabMultiNew::OnWaitBoxPoll)
   ON_WM_PAINT()
 END_MESSAGE_MAP()
 
@@ -333,8 +338,6 @@ void CDlgTabMultiNew::OnPopupAsPackage() { m_settings.m_bAsPackage = ActiveTicke
 void CDlgTabMultiNew::OnPopupScanWeight() { m_settings.m_bScanWeight = ActiveTicketList().ScanWeight(); }
 void CDlgTabMultiNew::OnPopupShowCurRecord() { m_settings.m_bShowCurRecord = ActiveTicketList().ShowCurRecord(); }
 void CDlgTabMultiNew::OnPopupPrintProduct() { m_settings.m_bPrintProduct = ActiveTicketList().PrintProduct(); }
-void CDlgTabMultiNew::OnInputUnsent() { LogLater("输入未发出"); }
-void CDlgTabMultiNew::OnSave() { LogLater("保存"); }
 void CDlgTabMultiNew::OnPrint() { LogLater("printing"); }
 
 void CDlgTabMultiNew::OnToggleBarCodeRecord() {
@@ -373,11 +376,8 @@ LRESULT CDlgTabMultiNew::OnStaffPickerAction(WPARAM, LPARAM lParam) {
 BOOL CDlgTabMultiNew::ConfirmLeave() {
   if (!m_bInputDirty) return TRUE;
   if (ShowMessageBox(u"有未保存数据，是否保存?", u"提示", MB_YESNO) != IDYES) return TRUE;
-  if (!CheckAndKeepCurrentOrder()) return FALSE;
-  // The save comes with the save command; until then nothing is saved, so the user stays
-  // where the unsaved counts are.
-  LogLater("SaveCurrentOrder");
-  return FALSE;
+  // A save that did not go through keeps the user where the unsaved counts are.
+  return SaveInput(FALSE);
 }
 
 LRESULT CDlgTabMultiNew::OnQueryCloseTab(WPARAM, LPARAM) {
@@ -560,8 +560,43 @@ void CDlgTabMultiNew::RefreshOrderGrids(double perWeight, BOOL fromOtherOrder) {
   m_orderTotal = m_orderRd.nTotalQuantity;
   CDBTransceiveRecordsData::RequestWeavProcessPieces(m_currentOrder, m_process.ID, m_orderSent, m_orderReceived);
   UpdateStatusLine(m_bStatusShowCell);
-  if (m_settings.m_bInputYarn) LogLater("yarn rows");
+  m_yarnRows.clear();
+  if (m_settings.m_bInputYarn) {
+    LoadYarnData();
+    if (const auto kept = yarnRows.find(m_currentOrder); kept != yarnRows.end()) RestoreYarnRows(m_yarnRows, kept->second);
+  }
+  if (m_yarnGrid) {
+    m_yarnGrid->SetTableData(m_yarnRows);
+    m_yarnGrid->RefreshGrid(TRUE);
+  }
+  if (m_settings.m_bInputYarn) RecalcYarnEstimates();
   LogLater("yarn totals line");
+}
+
+void CDlgTabMultiNew::LoadYarnData() {
+  const CString path = u"/order/trans/get/multi/yarn/data";
+  const CString query = u"cCode=" + UrlEscape(m_currentOrder);
+  std::unique_ptr<CStandardResult> reply(HttpGetResult(path, query, TRUE, CString()));
+  if (!reply) return;
+  std::vector<YarnDataElement> elements;
+  if (!reply->IsSuccess() || !reply->ParseData() || !reply->IsDataArray()) {
+    LOG(ERROR) << (path + u"?" + query + u"\r\n mesg: " + reply->mesg + reply->data).ToUtf8();
+  } else {
+    for (int i = 0; i < reply->GetDataArray(); ++i)
+      elements.push_back({reply->GetItemString(i, u"cSehao"), reply->GetItemString(i, u"cColorInfo"),
+                          reply->GetItemString(i, u"cCylinder"), reply->GetItemString(i, u"cChengfen"),
+                          reply->GetItemString(i, u"cShazhi"), reply->GetItemString(i, u"cLocation"),
+                          reply->GetItemDouble(i, u"fStockWeight"), reply->GetItemDouble(i, u"fWeight")});
+  }
+  const CString paperTube = CString(CDBGlobalSetList::GetShared()->GetValue(u"纸筒重量", u"0")).Trim();
+  BuildYarnRows(
+      elements,
+      [](const CString& colour) {
+        std::vector<CString> lots;
+        CDBYarnStockRecordsList::RequestCylinders(colour, lots);
+        return lots;
+      },
+      paperTube.IsEmpty() ? CString(u"0") : paperTube, m_yarnRows);
 }
 
 void CDlgTabMultiNew::SetRateCell(double rate) {
@@ -898,7 +933,15 @@ tag_GridCtrl_TableAtrri CDlgTabMultiNew::CountGridAttr() {
   tag_GridCtrl_TableAtrri attr;
   m_countHeaderGroups =
       BuildCountGridColumns(m_sizeOrder, orderSizes, m_settings.m_bIgnoreSize, m_settings.m_bInputWeight, attr);
+  const tag_GridCtrl_TableAtrri built = attr;
   CGridCtrlTableAttributeOp::GetInstance()->LoadTableAttrWithDefaults(&attr, kCountGridKey, FALSE);
+  // The saved layout is matched by caption, and every size shares its captions: when that
+  // put two columns at one place, the columns keep their built places (widths stay).
+  std::set<int> places;
+  bool clash = false;
+  for (const auto& [id, column] : attr.mapColumns) clash = !places.insert(column.iColIndex).second || clash;
+  if (clash)
+    for (auto& [id, column] : attr.mapColumns) column.iColIndex = built.mapColumns.at(id).iColIndex;
   return attr;
 }
 
@@ -912,6 +955,19 @@ void CDlgTabMultiNew::RebuildCountGridColumns() {
   m_colorSizeGrid->SetTableData(rows);
   m_colorSizeGrid->RefreshGrid(TRUE);
   MarkMissingSizeCells();
+}
+
+void CDlgTabMultiNew::RecalcYarnEstimates() {
+  if (!m_colorSizeGrid || !m_yarnGrid) return;
+  CDlgBCGGrid::DataMap yarn;
+  m_yarnGrid->GetTableData(yarn);
+  if (yarn.empty()) return;
+  CDlgBCGGrid::DataMap rows;
+  m_colorSizeGrid->GetTableData(rows);
+  RecalcYarnEstimateRows(rows, yarn, orderSizes, m_settings.m_bIgnoreSize, m_orderBase.cBaseSize, m_orderWeights);
+  m_yarnRows = yarn;
+  m_yarnGrid->SetTableData(m_yarnRows);
+  m_yarnGrid->RefreshGrid(TRUE);
 }
 
 void CDlgTabMultiNew::MarkMissingSizeCells() {
@@ -974,13 +1030,35 @@ LRESULT CDlgTabMultiNew::OnGridPanelItemChanged(WPARAM wParam, LPARAM lParam) {
       const BOOL totals = ApplyCountCellEdit(edited, field, context);
       WriteCountRow(key, row->second, edited);
       if (totals) UpdateTotals();
-      LogLater("RecalcYarnEstimates");
+      RecalcYarnEstimates();
     }
     // Every committed cell is unsaved input, with or without an editor still open.
     m_bInputDirty = TRUE;
-  } else if (panel == m_yarnGrid.get()) {
+  } else if (panel == m_yarnGrid.get() && info && info->nRow >= 0 && info->nCol >= 0) {
+    const CString field = m_yarnGrid->GetColumnFieldId(info->nCol);
+    CBCGPGridRow* gridRow = m_yarnGrid->GetGrid()->GetRow(info->nRow);
+    if (gridRow) {
+      // The cells the edit reads, by the grid's row id (the data keys start at 1).
+      const int rowId = gridRow->GetRowId();
+      GridRowMap before;
+      for (const char16_t* id : {u"cColorName", u"cColorCylinder", u"fWeight", u"YarnCurrentStock",
+                                 u"fPaperTubeWeight", u"fNetWeight", u"nPaperTubeNum"}) {
+        GridRowCell cell;
+        if (m_yarnGrid->GetCellData(cell, rowId, id) && !cell.m_strText.IsEmpty()) before[id] = cell;
+      }
+      const GridRowMap* cells = &before;
+      GridRowMap edited = before;
+      ApplyYarnCellEdit(edited, field, [](const CString& colour, const CString& lot) -> std::optional<double> {
+        double stock = 0.0;
+        if (!CDBYarnStockRecordData::RequestByColorAndCylinder(stock, colour, lot)) return std::nullopt;
+        return stock;
+      });
+      for (const auto& [id, cell] : edited) {
+        const auto old = cells->find(id);
+        if (old == cells->end() || old->second.m_strText != cell.m_strText) m_yarnGrid->SetCellText(cell.m_strText, rowId, id);
+      }
+    }
     m_bInputDirty = TRUE;
-    LogLater("RecalcYarnEstimates");
   }
   return 0;
 }
@@ -1011,7 +1089,7 @@ BOOL CDlgTabMultiNew::AddTicketToCountGrid(double& weight, const ScanRecord& tic
   if (!AddTicketToCountRows(rows, weight, ticket, context, &changed)) return FALSE;
   if (changed >= 0) {
     WriteCountRow(changed, before.at(changed), rows.at(changed));
-    if (m_settings.m_bInputYarn && m_bProcessIssuesYarn) LogLater("RecalcYarnEstimates");
+    if (m_settings.m_bInputYarn && m_bProcessIssuesYarn) RecalcYarnEstimates();
   }
   return TRUE;
 }
@@ -1027,7 +1105,7 @@ void CDlgTabMultiNew::RemoveTicketFromCountGrid(const ScanRecord& ticket) {
   std::int64_t changed = -1;
   if (!RemoveTicketFromCountRows(rows, ticket, &changed)) return;
   WriteCountRow(changed, before.at(changed), rows.at(changed));
-  LogLater("RecalcYarnEstimates");
+  RecalcYarnEstimates();
 }
 
 void CDlgTabMultiNew::UpdateTotals() {
@@ -1150,16 +1228,34 @@ BOOL CDlgTabMultiNew::CheckAndKeepCurrentOrder() {
   // Rows that only carry the order's unit weight hold nothing typed.
   const bool typed =
       std::any_of(counts.begin(), counts.end(), [](const auto& row) { return !row.second.sizes.empty(); });
+  YarnRowMap yarnKept;
+  CollectYarnRows(yarn, yarnKept);
+  // Yarn handed over is kept even without counts.
+  const bool yarnTyped = YarnRowsHoldWeight(yarnKept);
   if (!typed && currentTickets.empty()) {
-    orderInputs.erase(m_currentOrder);
-    yarnRows.erase(m_currentOrder);
+    // A saved count entry still held must reach the save, which deletes its record.
+    const auto kept = orderInputs.find(m_currentOrder);
+    const bool savedEntries =
+        kept != orderInputs.end() && std::any_of(kept->second.tickets.begin(), kept->second.tickets.end(),
+                                                 [](const auto& t) { return t.second.savedRecordId > 0; });
+    if (!savedEntries) orderInputs.erase(m_currentOrder);
+    if (!yarnTyped) yarnRows.erase(m_currentOrder);
+    if (yarnTyped) yarnRows[m_currentOrder] = std::move(yarnKept);
+    if (savedEntries) orderInputs[m_currentOrder].rows.clear();
     return TRUE;
   }
   OrderInputData& entry = orderInputs[m_currentOrder];
-  entry.tickets = currentTickets;
+  // Count entries saved earlier stay with the order: they tell what is on the service.
+  TicketMap tickets = currentTickets;
+  for (const auto& [key, ticket] : entry.tickets)
+    if (IsCountEntryKey(key)) tickets.try_emplace(key, ticket);
+  entry.tickets = std::move(tickets);
   ReadInputGridToOrder(entry.header);
   entry.rows = std::move(counts);
-  if (!yarn.empty()) LogLater("CollectYarnRows");
+  if (yarnTyped)
+    yarnRows[m_currentOrder] = std::move(yarnKept);
+  else
+    yarnRows.erase(m_currentOrder);
   return TRUE;
 }
 

@@ -29,6 +29,7 @@
 #include "MultiInputGrid.h"
 #include "MultiLogic.h"
 #include "MultiPageLayout.h"
+#include "MultiSave.h"
 #include "MultiSettings.h"
 #include "PlannedPieces.h"
 #include "ProgressDialogImplement.h"
@@ -140,6 +141,18 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   }
   BOOL CheckAndKeepCurrentOrder();
   void RestoreOrderCounts(const std::map<CString, OrderInputData>& kept);
+  void CollectYarnRows(const GridTableMap& rows, YarnRowMap& out) const;
+  // The expected use of every yarn row from the counts typed now.
+  void RecalcYarnEstimates();
+  // The current order's yarn from the service into m_yarnRows; kept on a failed request.
+  void LoadYarnData();
+  const GridTableMap& YarnRows() const { return m_yarnRows; }
+  // The save of every kept order: limits, count records, then the yarn records. A failed
+  // yarn save leaves the counts saved and the yarn kept.
+  enum class SaveOutcome { Failed, Saved, YarnFailed };
+  SaveOutcome SaveCurrentOrder();
+  // 保存: the checks, the save, then (with reload) the current order fetched again. TRUE when saved.
+  BOOL SaveInput(BOOL reload);
 
   CDlgBCGGrid* CountGrid() const { return m_colorSizeGrid.get(); }
   CDlgBCGGrid* YarnGrid() const { return m_yarnGrid.get(); }
@@ -228,6 +241,7 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   afx_msg LRESULT OnQueryCloseTab(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnOpenParam(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnCountGridSelChanged(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnWaitBoxPoll(WPARAM wParam, LPARAM lParam);
 
  private:
   void InitGridsAndPanels();
@@ -259,6 +273,8 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   void OnTicketListClosed();
   void PushTicketData();
   void Tip(const CString& text) const;
+  // After a save: nothing kept, the ticket list empty, the current order fetched again.
+  void ReloadAfterSave();
 
   int m_nMode;
   MultiSettings m_settings;

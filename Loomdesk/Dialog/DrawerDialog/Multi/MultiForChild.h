@@ -96,10 +96,21 @@ struct SizeWeightSum {
   double fWeight = 0.0;
 };
 
-// One yarn row kept for an order until saved; its columns come with the yarn grid.
+// One yarn row kept for an order until saved.
 struct YarnRow {
-  std::map<CString, CString> cells;  // field -> text
+  CString cColorInfo;
+  CString cColorCylinder;
+  CString cChengfen;
+  CString cShazhi;
+  CString cLocation;
+  double fWeight = 0.0;
+  double YarnCurrentStock = 0.0;
+  double fPaperTubeWeight = 0.0;
+  double fNetWeight = 0.0;
+  int nPaperTubeNum = 0;
+  double YarnEstimateWeight = 0.0;
 };
+using YarnRowMap = std::map<CString, YarnRow>;  // colour number -> row
 
 // The sum of the pieces of the entries of colour group `colourGroup` (and of
 // `size`, ignoring case, unless allSizes); count entries are skipped.
@@ -134,5 +145,5 @@ class CMultiForChild {
   std::map<CString, OrderScanTotals> scanTotals;
   std::map<CString, int> recordedCodes;
   std::map<CString, OrderInputData> orderInputs;
-  std::map<CString, std::map<CString, YarnRow>> yarnRows;
+  std::map<CString, std::map<CString, YarnRow>> yarnRows;  // order -> colour number -> row
 };

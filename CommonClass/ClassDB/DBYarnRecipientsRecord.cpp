@@ -1,0 +1,20 @@
+#include "DBYarnRecipientsRecord.h"
+
+#include <memory>
+
+IMPLEMENT_DYNCREATE(CDBYarnRecipientsRecordData, CDataMid)
+
+CDBYarnRecipientsRecordData::CDBYarnRecipientsRecordData() {
+  CDBYarnRecipientsRecordData::Reset();
+  CDBYarnRecipientsRecordData::RegisterFields();
+}
+
+void CDBYarnRecipientsRecordData::Reset() { LOOM_RESET_FIELDS(LOOM_YARN_RECIPIENTS_FIELDS); }
+
+void CDBYarnRecipientsRecordData::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_YARN_RECIPIENTS_FIELDS); }
+
+POSITION CDBYarnRecipientsRecordList::AddCopy(const CDBYarnRecipientsRecordData& record) {
+  auto copy = std::make_unique<CDBYarnRecipientsRecordData>();
+  copy->Copy(record);
+  return AddTail(copy.release());
+}
