@@ -23,6 +23,7 @@
 #include "DlgColorScale.h"
 #include "DlgProcessEdit.h"
 #include "DlgWeaveOrderNew.h"
+#include "OrderEntryE2eFixture.h"
 #include "FrameTestSupport.h"
 #include "GridCheckItem.h"
 #include "HttpHelpers.h"
@@ -42,49 +43,13 @@ namespace {
 
 using loom::ui::testing::ModalResponder;
 
-class OrderEntryMatrixE2eTest : public httpstest::HttpsE2eTest {
+class OrderEntryMatrixE2eTest : public OrderEntryE2eFixture {
  protected:
-  void SetUp() override {
-    if (!QCoreApplication::instance()) UseOfficeDesktopScreen("loom_order_matrix_screen");
-    loom::ui::testing::TestApplication();
-    httpstest::HttpsE2eTest::SetUp();
-    m_data = std::make_unique<FrameDataRoot>();
-    theApp().m_sysSet.SYS_ShowPic = 0;
-    theApp().m_sysSet.sys_AudioTip = 0;
-    theApp().g_factoryCode = CString(Server().FactoryCode());
-    theApp().InstallWindowHooks();
-    RegisterRuzuzuZoriPages();
-    CDBGlobalSetList::GetShared()->DeleteAll();
-  }
-  void TearDown() override {
-    if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
-    m_template.reset();
-    m_frame.reset();
-    theApp().m_processList.DeleteAll();
-    CloseTips();
-    AfxSetMainWnd(nullptr);
-    CDBGlobalSetList::GetShared()->DeleteAll();
-    httpstest::HttpsE2eTest::TearDown();
-    m_data.reset();
-  }
-  static void CloseTips() {
-    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
-  }
+  OrderEntryMatrixE2eTest() : OrderEntryE2eFixture("loom_order_matrix_screen") {}
   static CString LastTip() {
     if (CMFCDesktopAlertMid::OpenAlerts().empty()) return CString();
     auto* tip = dynamic_cast<CDlgDesktop*>(CMFCDesktopAlertMid::OpenAlerts().back()->GetContentDialog());
     return tip ? tip->m_strText : CString();
-  }
-
-  CDlgWeaveOrderNew* OpenPage() {
-    if (!OpenFrameFor(CString(Server().AdminUser()), u"演示针织厂", m_frame, m_template)) return nullptr;
-    // The program loads the factory's processes at start-up.
-    theApp().m_processList.DeleteAll();
-    theApp().m_processList.RequestList(0);
-    m_frame->SendMessage(UM_OPEN_FUNCTION, 205, 0);
-    CLoomdeskView* view = m_template->GetView();
-    if (!view || view->GetTabCount() != 1) return nullptr;
-    return dynamic_cast<CDlgWeaveOrderNew*>(view->GetTabPage(0));
   }
 
   // The page set to the seed order JG20260001: its two colour groups in S, M, L.
@@ -146,9 +111,6 @@ class OrderEntryMatrixE2eTest : public httpstest::HttpsE2eTest {
     return HttpPost(u"/order/trans/save/data", body, CString(), TRUE) == TRUE;
   }
 
-  std::unique_ptr<FrameDataRoot> m_data;
-  std::unique_ptr<CMainFrame> m_frame;
-  std::unique_ptr<CLoomdeskDocTemplate> m_template;
 };
 
 TEST_F(OrderEntryMatrixE2eTest, ANewPageHasOneRowAndAddedRowsTakeTheHeaderWeight) {

@@ -23,6 +23,7 @@
 #include "DBWeavingOrderAllData.h"
 #include "DlgDesktop.h"
 #include "DlgWeaveOrderNew.h"
+#include "OrderEntryE2eFixture.h"
 #include "FrameTestSupport.h"
 #include "GridCheckItem.h"
 #include "HttpHelpers.h"
@@ -44,34 +45,9 @@ using loom::ui::testing::ModalResponder;
 // One stored yarn weight: colour group, colour position, size -> the bits of fWeight.
 using WeightBits = std::map<std::tuple<int, std::string, std::string>, std::uint64_t>;
 
-class OrderEntrySaveE2eTest : public httpstest::HttpsE2eTest {
+class OrderEntrySaveE2eTest : public OrderEntryE2eFixture {
  protected:
-  void SetUp() override {
-    if (!QCoreApplication::instance()) UseOfficeDesktopScreen("loom_order_save_screen");
-    loom::ui::testing::TestApplication();
-    httpstest::HttpsE2eTest::SetUp();
-    m_data = std::make_unique<FrameDataRoot>();
-    theApp().m_sysSet.SYS_ShowPic = 0;
-    theApp().m_sysSet.sys_AudioTip = 0;
-    theApp().g_factoryCode = CString(Server().FactoryCode());
-    theApp().InstallWindowHooks();
-    RegisterRuzuzuZoriPages();
-    CDBGlobalSetList::GetShared()->DeleteAll();
-  }
-  void TearDown() override {
-    if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
-    m_template.reset();
-    m_frame.reset();
-    theApp().m_processList.DeleteAll();
-    CloseTips();
-    AfxSetMainWnd(nullptr);
-    CDBGlobalSetList::GetShared()->DeleteAll();
-    httpstest::HttpsE2eTest::TearDown();
-    m_data.reset();
-  }
-  static void CloseTips() {
-    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
-  }
+  OrderEntrySaveE2eTest() : OrderEntryE2eFixture("loom_order_save_screen") {}
   static std::vector<CString> Tips() {
     std::vector<CString> texts;
     for (auto* alert : CMFCDesktopAlertMid::OpenAlerts())
@@ -89,15 +65,6 @@ class OrderEntrySaveE2eTest : public httpstest::HttpsE2eTest {
     return false;
   }
 
-  CDlgWeaveOrderNew* OpenPage() {
-    if (!OpenFrameFor(CString(Server().AdminUser()), u"演示针织厂", m_frame, m_template)) return nullptr;
-    theApp().m_processList.DeleteAll();
-    theApp().m_processList.RequestList(0);
-    m_frame->SendMessage(UM_OPEN_FUNCTION, 205, 0);
-    CLoomdeskView* view = m_template->GetView();
-    if (!view || view->GetTabCount() != 1) return nullptr;
-    return dynamic_cast<CDlgWeaveOrderNew*>(view->GetTabPage(0));
-  }
   // The page turned to the stored order, as the order pop-up opens it.
   CDlgWeaveOrderNew* OpenOrder(const CString& number) {
     CDlgWeaveOrderNew* page = OpenPage();
@@ -186,9 +153,6 @@ class OrderEntrySaveE2eTest : public httpstest::HttpsE2eTest {
     return -1;
   }
 
-  std::unique_ptr<FrameDataRoot> m_data;
-  std::unique_ptr<CMainFrame> m_frame;
-  std::unique_ptr<CLoomdeskDocTemplate> m_template;
 };
 
 TEST_F(OrderEntrySaveE2eTest, OpeningTheSeedOrderFillsHeaderMatrixChainSizesAndWeights) {
