@@ -7,6 +7,7 @@
 #include "DBDataDic.h"
 #include "DialogTemplate.h"
 #include "DlgBCGGrid.h"
+#include "DlgWeightWarningSet.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "LoomdeskApp.h"
 
@@ -466,7 +467,22 @@ void CDlgColorScale::OnSumPriceShow() {
 }
 
 void CDlgColorScale::OnWeightWarning() {
-  LOG(INFO) << "colour proportions: the weight-warning settings are not built yet";
+  // The order's own limits, edited in place of the factory's; back into the base on OK.
+  CDlgWeightWarningSet dialog(this);
+  dialog.m_bPerOrder = 1;
+  dialog.m_fRatio = m_base.fWeightWarningPecent;
+  dialog.m_fValue = m_base.fWeightWarning;
+  dialog.m_nType = m_base.fWeightWarningFlag;
+  dialog.m_nPermission = m_base.fWeightWarningEanble;
+  dialog.m_fUnitWeight = m_base.fWeightSingle;
+  dialog.m_nUseUnitWeight = m_base.fWeightSingleEnable;
+  if (dialog.DoModal() != IDOK) return;
+  m_base.fWeightWarningPecent = dialog.m_fRatio;
+  m_base.fWeightWarning = dialog.m_fValue;
+  m_base.fWeightWarningFlag = dialog.m_nType;
+  m_base.fWeightWarningEanble = dialog.m_nPermission;
+  m_base.fWeightSingle = dialog.m_fUnitWeight;
+  m_base.fWeightSingleEnable = dialog.m_nUseUnitWeight;
 }
 
 // ---- closing -------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "DBWeavingOrderAllData.h"
 #include "DlgBCGGrid.h"
 #include "DlgColorScale.h"
+#include "DlgWeightWarningSet.h"
 #include "HttpHelpers.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
@@ -326,6 +327,48 @@ TEST_F(ColorScaleE2eTest, TheDetailedModeShowsOrderSizesOfTheDictionaryUnderOneH
     ReadIniString(kSection, k.key, value);
     EXPECT_EQ(value, CString(k.value)) << CString(k.key).ToUtf8();
   }
+}
+
+TEST_F(ColorScaleE2eTest, WeightWarningEditsTheOrdersOwnLimits) {
+  CDlgColorScale dialog;
+  TwoGroups(dialog);
+  dialog.m_base.fWeightWarningPecent = 5;
+  dialog.m_base.fWeightWarning = 0.02;
+  dialog.m_base.fWeightSingleEnable = 1;
+  dialog.m_base.fWeightSingle = 0.3;
+  struct Seen {
+    int perOrder = 0;
+    double ratio = 0;
+    double value = 0;
+  } seen;
+  int round = 0;
+  Run(dialog, IDC_COLSCALE_CANCEL, [&](CDlgColorScale& d) {
+    for (const int answer : {IDCANCEL, IDOK}) {
+      m_responder.AnswerDialog(u"CDlgWeightWarningSet", answer, [&](CWnd& wnd) {
+        auto& w = dynamic_cast<CDlgWeightWarningSet&>(wnd);
+        seen = {w.m_bPerOrder, w.m_fRatio, w.m_fValue};
+        w.CheckDlgButton(IDC_WW_TYPE_RATIO, BST_UNCHECKED);
+        w.CheckDlgButton(IDC_WW_TYPE_VALUE, BST_CHECKED);
+        w.SetDlgItemText(IDC_WW_VALUE, u"0.05");
+        w.CheckDlgButton(IDC_WW_ENFORCE, BST_CHECKED);
+        return 0;
+      });
+      d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_COLSCALE_WARNING, BN_CLICKED), 0);
+      EXPECT_EQ(seen.perOrder, 1) << round;
+      EXPECT_DOUBLE_EQ(seen.ratio, 5) << round;
+      if (answer == IDCANCEL) {
+        EXPECT_DOUBLE_EQ(seen.value, 0.02);
+        EXPECT_EQ(d.m_base.fWeightWarningFlag, 0);  // Cancel hands nothing back
+      }
+      ++round;
+    }
+    EXPECT_EQ(d.m_base.fWeightWarningFlag, 1);
+    EXPECT_DOUBLE_EQ(d.m_base.fWeightWarning, 0.05);
+    EXPECT_EQ(d.m_base.fWeightWarningEanble, 1);
+    EXPECT_EQ(d.m_base.fWeightSingleEnable, 1);
+    EXPECT_DOUBLE_EQ(d.m_base.fWeightSingle, 0.3);
+  });
+  EXPECT_EQ(round, 2);
 }
 
 TEST_F(ColorScaleE2eTest, PriceShowMissingGivesNoPriceColumn) {
