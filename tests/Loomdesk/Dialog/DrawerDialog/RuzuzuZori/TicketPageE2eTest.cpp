@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +47,7 @@
 #include "StandardResult.h"
 #include "TempFolder.h"
 #include "UiHooks.h"
+#include "WaitUntil.h"
 
 namespace {
 
@@ -279,8 +281,7 @@ class TicketPageE2eTest : public httpstest::HttpsE2eTest {
   }
   // Runs the UI thread until the page's label job has ended and its end was handled.
   static bool WaitForLabelJob(CDlgTabBarCodeMgn& page) {
-    for (int round = 0; round < 3000 && page.IsLabelJobRunning(); ++round) QTest::qWait(10);
-    return !page.IsLabelJobRunning();
+    return loom::testing::WaitUntil([&] { return !page.IsLabelJobRunning(); }, std::chrono::seconds(30));
   }
 
   TempFolder m_print;
@@ -1028,7 +1029,7 @@ TEST_F(TicketPageE2eTest, ClosingThePageDuringALabelJobStopsItAfterItsCurrentTic
   page->OnPrintLabels();
   ASSERT_TRUE(page->IsLabelJobRunning());
   m_frame->DestroyWindow();  // the page goes with it and waits for the job
-  QTest::qWait(1);
+  loom::testing::PumpEvents();
   EXPECT_FALSE(g_pBarCodeProgressDlg);
   const auto jobs = Jobs();
   EXPECT_LE(jobs.size(), 9u);
