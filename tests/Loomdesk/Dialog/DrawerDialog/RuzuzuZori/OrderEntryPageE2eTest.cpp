@@ -34,6 +34,7 @@
 #include "Menu.h"
 #include "ModalResponder.h"
 #include "RegisteredMessages.h"
+#include "RuzuzuZoriFrameE2eFixture.h"
 #include "RuzuzuZoriPages.h"
 #include "Screenshot.h"
 #include "UiHooks.h"
@@ -44,29 +45,13 @@ namespace {
 constexpr int kOrderEntryFunction = 205;
 constexpr char16_t kSection[] = u"CDlgWeaveOrderNew";
 
-class OrderEntryPageE2eTest : public httpstest::HttpsE2eTest {
+class OrderEntryPageE2eTest : public RuzuzuZoriFrameE2eFixture {
  protected:
-  void SetUp() override {
-    loom::ui::testing::TestApplication();
-    httpstest::HttpsE2eTest::SetUp();
-    m_data = std::make_unique<FrameDataRoot>();
-    theApp().m_sysSet.SYS_ShowPic = 0;
-    theApp().m_sysSet.sys_AudioTip = 0;
-    theApp().g_factoryCode = CString(Server().FactoryCode());
-    theApp().InstallWindowHooks();
-    RegisterRuzuzuZoriPages();
-    CDBGlobalSetList::GetShared()->DeleteAll();
-  }
   void TearDown() override {
     ClosePage();
     theApp().m_bLiteMode = 0;
     UiHooks::SetMessageBox({});
-    theApp().m_processList.DeleteAll();
-    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
-    AfxSetMainWnd(nullptr);
-    CDBGlobalSetList::GetShared()->DeleteAll();
-    httpstest::HttpsE2eTest::TearDown();
-    m_data.reset();
+    RuzuzuZoriFrameE2eFixture::TearDown();
   }
   void ClosePage() {
     if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
@@ -75,13 +60,9 @@ class OrderEntryPageE2eTest : public httpstest::HttpsE2eTest {
   }
 
   CDlgWeaveOrderNew* OpenPage(const CString& userId = CString()) {
-    if (!OpenFrameFor(userId.IsEmpty() ? CString(Server().AdminUser()) : userId, u"演示针织厂", m_frame, m_template))
-      return nullptr;
-    m_frame->SendMessage(UM_OPEN_FUNCTION, kOrderEntryFunction, 0);
-    CLoomdeskView* view = m_template->GetView();
-    if (!view || view->GetTabCount() != 1) return nullptr;
-    return dynamic_cast<CDlgWeaveOrderNew*>(view->GetTabPage(0));
+    return dynamic_cast<CDlgWeaveOrderNew*>(OpenTab(kOrderEntryFunction, 0, userId));
   }
+
 
   static CBCGPGridRow* Row(CDlgWeaveOrderNew& page, const CString& key) {
     return FindInputGridRow(&page.HeaderGrid(), key);
@@ -119,9 +100,6 @@ class OrderEntryPageE2eTest : public httpstest::HttpsE2eTest {
     return value;
   }
 
-  std::unique_ptr<FrameDataRoot> m_data;
-  std::unique_ptr<CMainFrame> m_frame;
-  std::unique_ptr<CLoomdeskDocTemplate> m_template;
 };
 
 // Records what the page asks the main window to open.

@@ -32,6 +32,7 @@
 #include "LoomdeskView.h"
 #include "MainFrm.h"
 #include "RegisteredMessages.h"
+#include "RuzuzuZoriFrameE2eFixture.h"
 #include "RuzuzuZoriPages.h"
 #include "Screenshot.h"
 #include "SmallDialogs.h"
@@ -50,29 +51,9 @@ const char kCells[] =
     R"({"nRowNo":1,"nQuantity":5,"cMainClrName":"C03","cMainClrInfo":"酒红","cMatchClrName":"C02","cChiMa":"S"},)"
     R"({"nRowNo":1,"nQuantity":15,"cMainClrName":"C03","cMainClrInfo":"酒红","cMatchClrName":"C02","cChiMa":"M"}])";
 
-class ReissueDialogsE2eTest : public httpstest::HttpsE2eTest {
+class ReissueDialogsE2eTest : public RuzuzuZoriFrameE2eFixture {
  protected:
-  void SetUp() override {
-    loom::ui::testing::TestApplication();
-    httpstest::HttpsE2eTest::SetUp();
-    m_data = std::make_unique<FrameDataRoot>();
-    theApp().m_sysSet.SYS_ShowPic = 0;
-    theApp().m_sysSet.sys_AudioTip = 0;
-    theApp().g_factoryCode = CString(Server().FactoryCode());
-    theApp().InstallWindowHooks();
-    RegisterRuzuzuZoriPages();
-    CDBGlobalSetList::GetShared()->DeleteAll();
-  }
-  void TearDown() override {
-    if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
-    m_template.reset();
-    m_frame.reset();
-    ClearTips();
-    AfxSetMainWnd(nullptr);
-    ::unsetenv("LOOMREPORT_SETTINGS");
-    httpstest::HttpsE2eTest::TearDown();
-    m_data.reset();
-  }
+
 
   // A new order of the five cells; the page makes its nine tickets when it opens it.
   CString AddOrder(const std::string& number) {
@@ -87,12 +68,8 @@ class ReissueDialogsE2eTest : public httpstest::HttpsE2eTest {
     return CString::FromUtf8(number);
   }
   CDlgTabBarCodeMgn* OpenPage(const CString& order) {
-    if (!OpenFrameFor(CString(Server().AdminUser()), u"演示针织厂", m_frame, m_template)) return nullptr;
-    m_frame->SendMessage(UM_OPEN_FUNCTION, kTicketFunction,
-                         reinterpret_cast<LPARAM>(static_cast<const char16_t*>(order)));
-    CLoomdeskView* view = m_template->GetView();
-    if (!view || view->GetTabCount() != 1) return nullptr;
-    return dynamic_cast<CDlgTabBarCodeMgn*>(view->GetTabPage(0));
+    return dynamic_cast<CDlgTabBarCodeMgn*>(
+        OpenTab(kTicketFunction, reinterpret_cast<LPARAM>(static_cast<const char16_t*>(order))));
   }
   // The ticket template, and a label template chosen in the page's template box.
   static void PlaceTemplates(CDlgTabBarCodeMgn& page) {
@@ -111,9 +88,6 @@ class ReissueDialogsE2eTest : public httpstest::HttpsE2eTest {
     for (auto* alert : CMFCDesktopAlertMid::OpenAlerts())
       if (auto* tip = dynamic_cast<CDlgDesktop*>(alert->GetContentDialog()); tip && tip->m_strText == text) return tip;
     return nullptr;
-  }
-  static void ClearTips() {
-    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
   }
   // The order's tickets: (code, pieces) of the re-issued ones, and the count of all.
   static std::vector<std::pair<CString, int>> Reissued(const CString& order, int* all = nullptr) {
@@ -220,10 +194,7 @@ class ReissueDialogsE2eTest : public httpstest::HttpsE2eTest {
   }
 
   TempFolder m_print;
-  std::unique_ptr<FrameDataRoot> m_data;
   loom::ui::testing::ModalResponder m_responder;
-  std::unique_ptr<CMainFrame> m_frame;
-  std::unique_ptr<CLoomdeskDocTemplate> m_template;
 };
 
 TEST_F(ReissueDialogsE2eTest, ExtraTicketsAreCheckedSentKeptAfterARefusalListedAndDeleted) {
@@ -233,7 +204,7 @@ TEST_F(ReissueDialogsE2eTest, ExtraTicketsAreCheckedSentKeptAfterARefusalListedA
   ASSERT_EQ(page->GetGridPanel()->GetDataRowCount(), 9);
 
   // Without the ticket template: its tip and no dialog.
-  ClearTips();
+  CloseTips();
   page->OnReissueTickets();
   EXPECT_NE(FindTip(u"牌仔打印模板文件不存在！"), nullptr);
   EXPECT_EQ(m_responder.Count(loom::ui::ModalKind::Dialog), 0);
@@ -269,7 +240,7 @@ TEST_F(ReissueDialogsE2eTest, ExtraTicketsAreCheckedSentKeptAfterARefusalListedA
                               "}"),
             CString(), TRUE));
         EXPECT_TRUE(lowered && lowered->IsSuccess());
-        ClearTips();
+        CloseTips();
         EXPECT_FALSE(dialog.GenerateTickets(FALSE));
         EXPECT_EQ(Typed(dialog, 0, u"L"), CString(u"30"));
         EXPECT_EQ(Typed(dialog, 1, u"M"), CString(u"15"));
@@ -278,7 +249,7 @@ TEST_F(ReissueDialogsE2eTest, ExtraTicketsAreCheckedSentKeptAfterARefusalListedA
 
         // Within the service's cells: two tickets, the list shows them and the counts are gone.
         Type(dialog, 0, u"L", u"10");
-        ClearTips();
+        CloseTips();
         dialog.OnBnClickedGenerate();
         EXPECT_NE(FindTip(u"生成成功！"), nullptr);
         EXPECT_TRUE(dialog.m_bTicketsChanged);
@@ -302,7 +273,7 @@ TEST_F(ReissueDialogsE2eTest, ExtraTicketsAreCheckedSentKeptAfterARefusalListedA
         EXPECT_EQ(Reissued(order).size(), 4u);
         Check(*dialog.GridTickets(), {0, 1});
         m_responder.AnswerMessageBoxContaining(u"确定删除选中数据？", IDYES);
-        ClearTips();
+        CloseTips();
         dialog.OnBnClickedDelete();
         const CDlgDesktop* done = FindTip(u"删除成功！");
         ASSERT_NE(done, nullptr);
@@ -357,7 +328,7 @@ TEST_F(ReissueDialogsE2eTest, GenerateAndPrintPrintsTheNewTicketsAndPrintTheChec
         // Two more printed right away: the job holds those two only.
         Type(dialog, 0, u"M", u"3");
         Type(dialog, 1, u"M", u"4");
-        ClearTips();
+        CloseTips();
         EXPECT_TRUE(dialog.GenerateTickets(TRUE));
         EXPECT_NE(FindTip(u"生成成功！正在打印中..."), nullptr);
         EXPECT_EQ(JobRows(), (std::vector<std::string>{"牌仔信息:2 本厂信息:1"}));
@@ -375,7 +346,7 @@ TEST_F(ReissueDialogsE2eTest, ExtraLabelsAreNumberedByTheServicePrintedPerRowAnd
   const CString order = AddOrder("JG-E2E-RX1");
   CDlgTabBarCodeMgn* page = OpenPage(order);
   ASSERT_NE(page, nullptr);
-  ClearTips();
+  CloseTips();
   page->OnReissueLabels();  // no template chosen
   EXPECT_NE(FindTip(u"烟治打印模板文件不存在！"), nullptr);
   EXPECT_EQ(m_responder.Count(loom::ui::ModalKind::Dialog), 0);
@@ -406,7 +377,7 @@ TEST_F(ReissueDialogsE2eTest, ExtraLabelsAreNumberedByTheServicePrintedPerRowAnd
                              Type(dialog, 0, u"M", u"2");
                              Type(dialog, 0, u"L", u"1");
                              Type(dialog, 1, u"M", u"1");
-                             ClearTips();
+                             CloseTips();
                              EXPECT_TRUE(dialog.GenerateLabels(TRUE));
                              EXPECT_NE(FindTip(u"生成成功！正在打印中..."), nullptr);
                              const std::vector<CString> codes = ReissuedLabels(page->OrderId());
@@ -463,7 +434,7 @@ TEST_F(ReissueDialogsE2eTest, ExtraLabelsAreNumberedByTheServicePrintedPerRowAnd
                              EXPECT_EQ(ReissuedLabels(page->OrderId()).size(), 4u);
                              Check(*dialog.GridLabels(), {0, 1});
                              m_responder.AnswerMessageBoxContaining(u"确定删除选中数据？", IDYES);
-                             ClearTips();
+                             CloseTips();
                              dialog.OnBnClickedDelete();
                              ASSERT_NE(FindTip(u"删除成功！"), nullptr);
                              EXPECT_EQ(FindTip(u"删除成功！")->m_nLevel, 0);

@@ -41,6 +41,7 @@
 #include "LoomdeskView.h"
 #include "MainFrm.h"
 #include "RegisteredMessages.h"
+#include "RuzuzuZoriFrameE2eFixture.h"
 #include "RuzuzuZoriPages.h"
 #include "Screenshot.h"
 #include "SmallDialogs.h"
@@ -61,30 +62,9 @@ const char kCells[] =
     R"({"nRowNo":1,"nQuantity":5,"cMainClrName":"C03","cMainClrInfo":"酒红","cMatchClrName":"C02","cChiMa":"S"},)"
     R"({"nRowNo":1,"nQuantity":15,"cMainClrName":"C03","cMainClrInfo":"酒红","cMatchClrName":"C02","cChiMa":"M"}])";
 
-class TicketPageE2eTest : public httpstest::HttpsE2eTest {
+class TicketPageE2eTest : public RuzuzuZoriFrameE2eFixture {
  protected:
-  void SetUp() override {
-    loom::ui::testing::TestApplication();
-    httpstest::HttpsE2eTest::SetUp();
-    m_data = std::make_unique<FrameDataRoot>();
-    theApp().m_sysSet.SYS_ShowPic = 0;
-    theApp().m_sysSet.sys_AudioTip = 0;
-    theApp().g_factoryCode = CString(Server().FactoryCode());
-    theApp().InstallWindowHooks();
-    RegisterRuzuzuZoriPages();
-    CDBGlobalSetList::GetShared()->DeleteAll();
-  }
-  void TearDown() override {
-    if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
-    m_template.reset();
-    m_frame.reset();
-    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
-    AfxSetMainWnd(nullptr);
-    CDBGlobalSetList::GetShared()->DeleteAll();
-    ::unsetenv("LOOMREPORT_SETTINGS");
-    httpstest::HttpsE2eTest::TearDown();
-    m_data.reset();
-  }
+
 
   // A new order of the five cells, without tickets; its number.
   CString AddOrder(const std::string& number, int perPack = 10) {
@@ -106,12 +86,7 @@ class TicketPageE2eTest : public httpstest::HttpsE2eTest {
   }
 
   CDlgTabBarCodeMgn* OpenPage(const char16_t* order = nullptr, const CString& login = CString()) {
-    if (!OpenFrameFor(login.IsEmpty() ? CString(Server().AdminUser()) : login, u"演示针织厂", m_frame, m_template))
-      return nullptr;
-    m_frame->SendMessage(UM_OPEN_FUNCTION, kTicketFunction, reinterpret_cast<LPARAM>(order));
-    CLoomdeskView* view = m_template->GetView();
-    if (!view || view->GetTabCount() != 1) return nullptr;
-    return dynamic_cast<CDlgTabBarCodeMgn*>(view->GetTabPage(0));
+    return dynamic_cast<CDlgTabBarCodeMgn*>(OpenTab(kTicketFunction, reinterpret_cast<LPARAM>(order), login));
   }
   static void Jump(CDlgTabBarCodeMgn& page, const CString& order) {
     page.SendMessage(UM_PAGE_PARAM, reinterpret_cast<WPARAM>(static_cast<const char16_t*>(order)), 0);
@@ -285,10 +260,7 @@ class TicketPageE2eTest : public httpstest::HttpsE2eTest {
   }
 
   TempFolder m_print;
-  std::unique_ptr<FrameDataRoot> m_data;
   loom::ui::testing::ModalResponder m_responder;
-  std::unique_ptr<CMainFrame> m_frame;
-  std::unique_ptr<CLoomdeskDocTemplate> m_template;
 };
 
 TEST_F(TicketPageE2eTest, TheDrawerOpensThePickListsFirstOrderAndAnOrderWithoutTicketsGetsThemAtOnce) {
