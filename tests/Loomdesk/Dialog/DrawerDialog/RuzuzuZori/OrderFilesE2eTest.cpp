@@ -31,6 +31,7 @@
 #include "MainFrm.h"
 #include "Menu.h"
 #include "ModalResponder.h"
+#include "RuzuzuZoriFrameE2eFixture.h"
 #include "RuzuzuZoriPages.h"
 #include "Screenshot.h"
 #include "ShellOpen.h"
@@ -49,18 +50,10 @@ constexpr UINT kFilePaste = 33499;
 
 using loom::ui::testing::ModalResponder;
 
-class OrderFilesE2eTest : public httpstest::HttpsE2eTest {
+class OrderFilesE2eTest : public RuzuzuZoriFrameE2eFixture {
  protected:
   void SetUp() override {
-    loom::ui::testing::TestApplication();
-    httpstest::HttpsE2eTest::SetUp();
-    m_data = std::make_unique<FrameDataRoot>();
-    theApp().m_sysSet.SYS_ShowPic = 0;
-    theApp().m_sysSet.sys_AudioTip = 0;
-    theApp().g_factoryCode = CString(Server().FactoryCode());
-    theApp().InstallWindowHooks();
-    RegisterRuzuzuZoriPages();
-    CDBGlobalSetList::GetShared()->DeleteAll();
+    RuzuzuZoriFrameE2eFixture::SetUp();
     loom::ui::SetShellOpenHandler([this](const CString& target) {
       m_opened.push_back(target);
       return TRUE;
@@ -72,23 +65,13 @@ class OrderFilesE2eTest : public httpstest::HttpsE2eTest {
   }
   void TearDown() override {
     if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
-    m_template.reset();
-    m_frame.reset();
     loom::ui::SetShellOpenHandler({});
     UiHooks::SetMessageBox({});
-    CloseTips();
-    AfxSetMainWnd(nullptr);
-    CDBGlobalSetList::GetShared()->DeleteAll();
-    httpstest::HttpsE2eTest::TearDown();
-    m_data.reset();
+    RuzuzuZoriFrameE2eFixture::TearDown();
   }
 
   CDlgWeaveOrderNew* OpenPage() {
-    if (!OpenFrameFor(CString(Server().AdminUser()), u"演示针织厂", m_frame, m_template)) return nullptr;
-    m_frame->SendMessage(UM_OPEN_FUNCTION, kOrderEntryFunction, 0);
-    CLoomdeskView* view = m_template->GetView();
-    if (!view || view->GetTabCount() != 1) return nullptr;
-    auto* page = dynamic_cast<CDlgWeaveOrderNew*>(view->GetTabPage(0));
+    auto* page = dynamic_cast<CDlgWeaveOrderNew*>(OpenTab(kOrderEntryFunction));
     if (page) {
       page->MoveWindow(0, 0, 1200, 700);
       page->Relayout();
@@ -110,9 +93,6 @@ class OrderFilesE2eTest : public httpstest::HttpsE2eTest {
     for (CMFCDesktopAlertMid* alert : CMFCDesktopAlertMid::OpenAlerts())
       if (auto* tip = dynamic_cast<CDlgDesktop*>(alert->GetContentDialog())) texts.push_back(tip->m_strText);
     return texts;
-  }
-  static void CloseTips() {
-    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
   }
   static bool HasTip(const CString& text) {
     const std::vector<CString> tips = Tips();
@@ -192,9 +172,6 @@ class OrderFilesE2eTest : public httpstest::HttpsE2eTest {
     return names;
   }
 
-  std::unique_ptr<FrameDataRoot> m_data;
-  std::unique_ptr<CMainFrame> m_frame;
-  std::unique_ptr<CLoomdeskDocTemplate> m_template;
   std::vector<CString> m_opened;
 };
 
