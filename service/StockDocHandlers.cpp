@@ -276,7 +276,37 @@ Reply StyleStockCount(Context& c) {
   return MakeSuccessRaw(std::to_string(pieces));
 }
 
+namespace {
+
+// POST /basic/test/stock/documents/insert: stores the body's documents ([{header, lines}], the
+// seed's form) in the session's factory and books their stock. Every document is checked
+// before anything is stored.
+Reply TestInsertStockDocuments(Context& c) {
+  const auto& body = c.Json();
+  if (!body.IsArray()) throw RequestError("请求体必须是单据的 JSON 数组");
+  std::set<std::string> codes;
+  Stores stores = StoresOf(c);
+  for (const auto& document : body.GetArray()) {
+    if (!document.IsObject() || !document.HasMember("header") || !document["header"].IsObject() ||
+        !document.HasMember("lines") || !document["lines"].IsArray())
+      throw RequestError("单据须有 header 对象和 lines 数组");
+    const std::string code = Trim(TextMember(document["header"], "cCode"));
+    if (code.empty() || !codes.insert(code).second || !stores.Rows(kHeaders, {{"cCode", code}}).empty())
+      throw RequestError("单号为空或重复: " + code);
+    for (const auto& line : document["lines"].GetArray()) {
+      const auto pieces = line.IsObject() ? line.FindMember("nJianshu") : line.MemberEnd();
+      if (!line.IsObject() || pieces == line.MemberEnd() || !pieces->value.IsInt64())
+        throw RequestError("明细须有整数 nJianshu");
+    }
+  }
+  SeedStockDocuments(c.db, c.service.Routes(), c.factory, body);
+  return MakeSuccessRaw(std::to_string(body.Size()));
+}
+
+}  // namespace
+
 void RegisterStockDocHandlers(CustomHandlers& handlers) {
+  handlers["testInsertStockDocuments"] = {TestInsertStockDocuments, true};
   handlers["stockBillPrint"] = {StockBillPrint, false};
   handlers["stockCount"] = {StockCount, false};
   handlers["stockList"] = {StockList, false};

@@ -1,7 +1,6 @@
 #include "BillDatasets.h"
 
 #include <rapidjson/stringbuffer.h>
-#include <tinyxml.h>
 
 #include <memory>
 
@@ -81,9 +80,9 @@ void AddTo(std::map<CString, Value>& tally, const CString& size, Value value) {
   if (!added) entry->second += value;
 }
 
-void WriteServiceHeader(TiXmlElement* root, const CDBSFMgnRecordData& header, const CDBFactoryListData& factory) {
-  TiXmlElement* row = AddDataSetRow(root, "主单");
-  auto add = [row](const char16_t* name, const CString& value) { AddXmlTextElement(name, value, row); };
+void WriteServiceHeader(PrintDataSetWriter& out, const CDBSFMgnRecordData& header, const CDBFactoryListData& factory) {
+  out.Row("主单");
+  auto add = [&out](const char16_t* name, const CString& value) { out.Column(name, value); };
   add(u"单号", header.cCode);
   add(u"操作人", header.cMaker);
   add(u"操作人2", header.cUserName);
@@ -105,10 +104,10 @@ void WriteServiceHeader(TiXmlElement* root, const CDBSFMgnRecordData& header, co
   add(u"本厂信息-联系电话", factory.cContactPhone);
 }
 
-void WriteServiceGroup(TiXmlElement* root, const CDBSFMgnRecordsData& group, int number,
+void WriteServiceGroup(PrintDataSetWriter& out, const CDBSFMgnRecordsData& group, int number,
                        const std::vector<CString>& sizes, int named, bool mergeByStyle) {
-  TiXmlElement* row = AddDataSetRow(root, "子单");
-  auto add = [row](const CString& name, const CString& value) { AddXmlTextElement(name, value, row); };
+  out.Row("子单");
+  auto add = [&out](const CString& name, const CString& value) { out.Column(name, value); };
   add(u"序号", IntText(number));
   add(u"款号", group.cKuanhao);
   add(u"主单号", group.cSFMgnCode);
@@ -188,8 +187,7 @@ const CDBFaDanFangData* FindSharedIssuer(const CString& code) {
 }
 
 CString BuildShipBillDataset(const std::vector<CString>& codes) {
-  TiXmlDocument document;
-  TiXmlElement* root = MakePrintDataSetDocument(document);
+  PrintDataSetWriter out;
   CDBSFMgnRecordsList lines;
   RequestBill(codes, [&lines](rapidjson::Document& reply) { return ParseBillPrintLines(reply, lines); });
   for (CDBSFMgnRecordsData* line : ListRecords(lines)) {
@@ -200,8 +198,8 @@ CString BuildShipBillDataset(const std::vector<CString>& codes) {
     }
     const CString customer = IssuerName(line->cCusCode);
     for (int piece = 0; piece < line->nJianshu; ++piece) {
-      TiXmlElement* row = AddDataSetRow(root, "发货单");
-      auto add = [row](const char16_t* name, const CString& value) { AddXmlTextElement(name, value, row); };
+      out.Row("发货单");
+      auto add = [&out](const char16_t* name, const CString& value) { out.Column(name, value); };
       add(u"款号", line->cKuanhao);
       add(u"款式说明", line->cKuanMemo);
       add(u"尺码", line->cChiMa);
@@ -212,12 +210,11 @@ CString BuildShipBillDataset(const std::vector<CString>& codes) {
       add(u"客户名称", customer);
     }
   }
-  return PrintDataSetText(document);
+  return out.Text();
 }
 
 CString BuildStockBillDataset(const std::vector<CString>& codes, bool mergeByStyle) {
-  TiXmlDocument document;
-  TiXmlElement* root = MakePrintDataSetDocument(document);
+  PrintDataSetWriter out;
   CDBFactoryListData factory;
   factory.RequestInfo();
   CDBFaDanFangList* issuers = CDBFaDanFangList::GetShared();
@@ -249,12 +246,12 @@ CString BuildStockBillDataset(const std::vector<CString>& codes, bool mergeBySty
   const std::vector<CString> sizes = PrintSizeColumns(g_garmentSizeNames, occurring, kSizeColumns, &named);
 
   for (int i = 0; i < static_cast<int>(headers.GetCount()); ++i) {
-    if (const CDBSFMgnRecordData* header = headers.GetAtIndex(i)) WriteServiceHeader(root, *header, factory);
+    if (const CDBSFMgnRecordData* header = headers.GetAtIndex(i)) WriteServiceHeader(out, *header, factory);
   }
   int number = 1;
   for (const CDBSFMgnRecordsData* group : ListRecords(groups))
-    WriteServiceGroup(root, *group, number++, sizes, named, mergeByStyle);
-  return PrintDataSetText(document);
+    WriteServiceGroup(out, *group, number++, sizes, named, mergeByStyle);
+  return out.Text();
 }
 
 std::vector<CString> CollectTallySizes(const CDBSFMgnRecordsList& groups, int minimumCount, int* named) {
@@ -270,16 +267,15 @@ std::vector<CString> CollectTallySizes(const CDBSFMgnRecordsList& groups, int mi
 CString BuildStockBillDatasetWithOrder(const CDBSFMgnRecordData& header, const CDBSFMgnRecordsList& groups,
                                        const CDBFactoryListData* factory, const CDBViewWeavingOrderList& orders,
                                        double historyAmount, const CString& kind) {
-  TiXmlDocument document;
-  TiXmlElement* root = MakePrintDataSetDocument(document);
+  PrintDataSetWriter out;
   LoadGarmentSizeNamesCache();
   int named = 0;
   const std::vector<CString> sizes = CollectTallySizes(groups, kSizeColumns, &named);
   CDBPersonInfoList* users = CDBPersonInfoList::GetShared();
   if (users->GetCount() == 0) users->RequestList(0);
 
-  TiXmlElement* main = AddDataSetRow(root, "主单");
-  auto head = [main](const char16_t* name, const CString& value) { AddXmlTextElement(name, value, main); };
+  out.Row("主单");
+  auto head = [&out](const char16_t* name, const CString& value) { out.Column(name, value); };
   const CDBPersonInfoData* maker = users->FindByUserID(header.cMaker);
   head(u"单号", header.cCode);
   head(u"操作人", header.cMaker);
@@ -304,8 +300,8 @@ CString BuildStockBillDatasetWithOrder(const CDBSFMgnRecordData& header, const C
   for (int g = 0; g < static_cast<int>(groups.GetCount()); ++g) {
     const CDBSFMgnRecordsData* group = groups.GetAtIndex(g);
     if (group == nullptr) continue;
-    TiXmlElement* row = AddDataSetRow(root, "子单");
-    auto add = [row](const CString& name, const CString& value) { AddXmlTextElement(name, value, row); };
+    out.Row("子单");
+    auto add = [&out](const CString& name, const CString& value) { out.Column(name, value); };
     const int index = orders.IndexOfWeaveOrder(group->cCode);
     const auto* order = index >= 0 ? dynamic_cast<const CDBViewWeavingOrderData*>(orders.GetAtIndex(index)) : nullptr;
     if (order) {
@@ -350,5 +346,5 @@ CString BuildStockBillDatasetWithOrder(const CDBSFMgnRecordData& header, const C
     add(u"金额", MoneyText(static_cast<double>(pieces) * group->fPriceSingle));
     add(u"总重量", WeightText(weight));
   }
-  return PrintDataSetText(document);
+  return out.Text();
 }

@@ -1,8 +1,7 @@
-// The print data sets on loopback HTTPS: the stock bill of 5,000 lines in 500 groups and 12
-// sizes against a stub on loomserve's certificate (loomserve has no route that stores stock
-// documents), and the order sheet of 60 colour groups x 12 sizes with 20 measuring parts and 5
-// pictures against loomserve itself. Each build is measured whole and beside the same requests
-// alone, so that the difference is the client's own work.
+// The print data sets against loomserve on loopback HTTPS: the stock bill of 5,000 lines in 500
+// groups and 12 sizes, and the order sheet of 60 colour groups x 12 sizes with 20 measuring parts
+// and 5 pictures. Each build is measured whole and beside the same requests alone, so that the
+// difference is the client's own work.
 #include <benchmark/benchmark.h>
 #include <glog/logging.h>
 
@@ -29,7 +28,6 @@
 #include "HttpSettings.h"
 #include "HttpsTestItem.h"
 #include "PrintDataSet.h"
-#include "PrintStub.h"
 #include "TableAttrXml.h"
 #include "WeaveOrderDataset.h"
 #include "testing/LoomserveProcess.h"
@@ -38,34 +36,34 @@ namespace {
 
 constexpr int kSizes = 12;
 
-std::string SizeName(int k) { return "Z" + std::to_string(100 + k); }
-
-std::string Dictionary() {
-  std::string out = "[";
-  for (int k = 0; k < kSizes; ++k) out += (k ? "," : "") + std::string(R"({"cTreeName":")") + SizeName(k) + "\"}";
-  return out + "]";
-}
-
-std::string BillLines() {
-  std::string lines;
-  for (int i = 0; i < 5000; ++i) {
-    const int group = i % 500;
-    lines += std::string(i ? "," : "") + R"({"cSFMgnCode":"RK1","cCode":"JG)" + std::to_string(group) +
-             R"(","cCusCode":"KH001","cKuanhao":"K)" + std::to_string(group) +
-             R"(","cKuanMemo":"套衫","cMainClrName":"C01","cMainClrInfo":"藏青","cMatchClrName":"C02",)"
-             R"("cMatchClrInfo":"米白","cChiMa":")" +
-             SizeName((i / 500 + group) % kSizes) +
-             R"(","nJianshu":3,"fWeight":0.99,"fPriceSingle":45,"fPrice":135,"nJiaJi":1,"cMainPic":"m.jpg"})";
-  }
-  return R"({"mainData":[{"cCode":"RK1","cCusCode":"KH001"}],"childData":[)" + lines + "]}";
-}
-
 // The order the sheet benchmark prints, seeded into loomserve through its own routes.
 constexpr char16_t kBenchOrder[] = u"JG-BENCH";
 constexpr int kGroups = 60;
 constexpr int kParts = 20;
 constexpr int kPictures = 5;
 const char* const kOrderSizes[kSizes] = {"S", "M", "L", "XL", "XXL", "3XL", "4XL", "5XL", "6XL", "7XL", "8XL", "9XL"};
+
+// The stock-in document of the bill benchmark: 5,000 lines of 500 orders' colour groups in the
+// order's 12 sizes, stored through loomserve's test route in the seed's form.
+constexpr char16_t kBenchBill[] = u"RK-BENCH";
+constexpr int kBillLines = 5000;
+constexpr int kBillGroups = 500;
+
+std::string BillDocuments() {
+  std::string lines;
+  for (int i = 0; i < kBillLines; ++i) {
+    const int group = i % kBillGroups;
+    lines += std::string(i ? "," : "") + R"({"cCode":"JG)" + std::to_string(group) +
+             R"(","cCusCode":"KH001","cKuanhao":"K)" + std::to_string(group) +
+             R"(","cKuanMemo":"套衫","cMainClrName":"C01","cMainClrInfo":"藏青","cMatchClrName":"C02",)"
+             R"("cMatchClrInfo":"米白","cChiMa":")" +
+             kOrderSizes[(i / kBillGroups + group) % kSizes] +
+             R"(","nJianshu":3,"fWeight":0.99,"fPriceSingle":45,"fPrice":135,"nJiaJi":1,"cMainPic":"m.jpg"})";
+  }
+  return R"([{"header":{"cCode":"RK-BENCH","cType":"RK","cCangKu":"成品仓","cCusCode":"KH001",)"
+         R"("dDate":"2026-12-01 09:00:00","cMaker":"admin"},"lines":[)" +
+         lines + "]}]";
+}
 
 // The save body of the order: 60 colour groups in 12 sizes, the yarn weights the material
 // report reads, and 20 measuring parts in every size.
@@ -93,15 +91,12 @@ std::string OrderBody() {
          weights + "],\"weavSizeDatasList\":[" + chart + R"(],"colorMap":{"C01":"藏青","C02":"米白","C03":"酒红"}})";
 }
 
-// One loomserve: the stub on its certificate answers the stock bill, loomserve itself the
-// order sheet. Each benchmark points the request layer at its own server.
+// One loomserve, seeded through its own routes, answers both.
 struct Setup {
   loomserve::testing::LoomserveProcess server;
-  std::unique_ptr<printtest::RecordingStub> stub;
   std::string folder;
 
   Setup() {
-    stub = std::make_unique<printtest::RecordingStub>(server);
     // Errors only, and no log files of its own.
     google::InitGoogleLogging("print_dataset_bench");
     for (auto severity : {google::GLOG_INFO, google::GLOG_WARNING, google::GLOG_ERROR, google::GLOG_FATAL})
@@ -109,9 +104,6 @@ struct Setup {
     FLAGS_stderrthreshold = google::GLOG_ERROR;
     folder = server.DataDir() + "/client";
     SetTableConfigUserBaseFolder(CString(folder));
-    stub->AnswerData("/basic/treeclass/get/treecate/list", Dictionary());
-    stub->AnswerData("/order/printer/sf", BillLines());
-    stub->AnswerData("/basic/factory/info", R"({"cName":"演示针织厂"})");
     auto issuer = std::make_unique<CDBFaDanFangData>();
     issuer->cCusCode = u"KH001";
     issuer->cCusName = u"杭州丝路服饰";
@@ -119,18 +111,8 @@ struct Setup {
     SeedOrder();
   }
 
-  void UseStub() const { UsePort(stub->Port()); }
-  void UseService() const { UsePort(server.Port()); }
-
- private:
-  void UsePort(int port) const {
-    CHttpSettings settings = GetHttpSettings();
-    settings.nPort = port;
-    SetHttpSettings(settings);
-  }
-
   // The dictionary's seven further sizes, the order, its pictures (uploaded as the program
-  // does), and the shared colour numbers and staff the sheet reads.
+  // does), the stock-in document, and the shared colour numbers and staff the sheet reads.
   void SeedOrder() {
     if (!httpstest::UseLocalServiceAndLogin(server.Port(), server.CaCertPath(), server.FactoryCode(),
                                             server.AdminUser(), server.AdminPassword()))
@@ -154,6 +136,9 @@ struct Setup {
     CFileTransForHttp upload;
     if (upload.UploadOrderFiles(kBenchOrder, kOrderFilePicture, batch) != kPictures)
       throw std::runtime_error("the pictures could not be uploaded");
+    if (HttpPostGetData(u"/basic/test/stock/documents/insert", CString(BillDocuments()), CString(), TRUE) !=
+        1)
+      throw std::runtime_error("the stock document could not be stored");
     CDBColorInfoDataList::GetShared()->RequestList(CString(), 0);
     CDBPersonInfoList::GetShared()->RequestList(1);
   }
@@ -165,15 +150,15 @@ Setup& TheSetup() {
 }
 
 void BM_StockBillDataset(benchmark::State& state) {
-  TheSetup().UseStub();
-  for (auto _ : state) benchmark::DoNotOptimize(BuildStockBillDataset({u"RK1"}, false));
+  TheSetup();
+  for (auto _ : state) benchmark::DoNotOptimize(BuildStockBillDataset({kBenchBill}, false));
 }
 BENCHMARK(BM_StockBillDataset)->Unit(benchmark::kMillisecond);
 
 // The requests of the stock bill alone: the own factory, the dictionary and the documents read
 // into their lists.
 void BM_StockBillRequestsOnly(benchmark::State& state) {
-  TheSetup().UseStub();
+  TheSetup();
   for (auto _ : state) {
     CDBFactoryListData factory;
     factory.RequestInfo();
@@ -182,14 +167,14 @@ void BM_StockBillRequestsOnly(benchmark::State& state) {
     CDBSFMgnRecordsList lines;
     HttpGetWithCallback(
         u"/order/printer/sf", [&](rapidjson::Document& reply) { return ParseBillPrintReply(reply, headers, lines); },
-        CString(), TRUE, BillPrintBody({u"RK1"}));
+        CString(), TRUE, BillPrintBody({kBenchBill}));
     benchmark::DoNotOptimize(lines.GetCount());
   }
 }
 BENCHMARK(BM_StockBillRequestsOnly)->Unit(benchmark::kMillisecond);
 
 void BM_WeaveOrderDataset(benchmark::State& state) {
-  TheSetup().UseService();
+  TheSetup();
   for (auto _ : state) {
     std::list<CString> sizes;
     benchmark::DoNotOptimize(BuildWeaveOrderDataset(sizes, kBenchOrder, nullptr));
@@ -200,7 +185,6 @@ BENCHMARK(BM_WeaveOrderDataset)->Unit(benchmark::kMillisecond);
 // The requests and downloads of the order sheet alone.
 void BM_WeaveOrderRequestsOnly(benchmark::State& state) {
   Setup& setup = TheSetup();
-  setup.UseService();
   for (auto _ : state) {
     std::list<CString> sizes;
     LoadGarmentSizeNames(sizes);

@@ -474,4 +474,39 @@ TEST_F(BillDatasetsE2eTest, TheRouteBindsCodesAndBooksTheStockIn) {
   EXPECT_NE(picks->data.Find(u"JG20260001"), -1);
 }
 
+
+// The test route stores documents only when every one of them is sound; a stored one prints
+// with its order's fields.
+TEST_F(BillDatasetsE2eTest, TheTestRouteStoresWholeDocumentsOnly) {
+  const std::string line = R"({"cCode":"JG20260001","cKuanhao":"KT-1","cKuanMemo":"","cChiMa":"S","nJianshu":2})";
+  auto document = [&line](const std::string& code, const std::string& lines) {
+    return R"({"header":{"cCode":")" + code + R"(","cType":"RK","cCangKu":"成品仓","cCusCode":"KH001"},"lines":)" +
+           lines + "}";
+  };
+  const struct {
+    std::string body;
+    int stored;  // 0: refused
+  } cases[] = {
+      {R"({"header":{}})", 0},                                                 // not an array
+      {"[" + document("RK-T1", "[" + line + "]") + ",{\"lines\":[]}]", 0},    // a document without header
+      {"[" + document("RK-T1", R"([{"cChiMa":"S"}])") + "]", 0},               // a line without pieces
+      {"[" + document("RK-T1", "[]") + "," + document("RK-T1", "[]") + "]", 0},  // one code twice
+      {"[" + document("RK20261201001", "[]") + "]", 0},                        // a stored code
+      {"[" + document("RK-T1", "[" + line + "," + line + "]") + "]", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    EXPECT_EQ(HttpPostGetData(u"/basic/test/stock/documents/insert", CString(c.body), CString(), TRUE), c.stored);
+  }
+  CDBFaDanFangList::GetShared()->DeleteAll();
+  const auto headers = Rows(BuildStockBillDataset({u"RK-T1"}, false), "主单");
+  ASSERT_EQ(headers.size(), 1u);
+  EXPECT_EQ(headers[0]["单号"], "RK-T1");
+  const auto groups = Rows(BuildStockBillDataset({u"RK-T1"}, false), "子单");
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0]["总件数"], "4");
+  EXPECT_EQ(groups[0]["款式说明"], "圆领套衫");  // the order's, as the line has none
+  EXPECT_EQ(groups[0]["批号"], "P001");
+}
+
 }  // namespace
