@@ -475,11 +475,17 @@ void CDlgWeavingOrderSearch::QueryOrders(int nPage) {
   CWeavSearchPageInfo info;
   info.nPage = nPage;
   info.nSize = m_pGrid->GetPageRows();
+  const int sortBefore = m_nSortOrder;
   BuildPageInfo(info);
   info.nDefaultSortType = m_nSortOrder;
   info.nFilterDateType = m_nDateKind;
   for (const auto& [field, way] : info.sortMap) {
     if (!IsUnsortableOrderField(field)) continue;
+    // The header loses the refused mark, so the next query is not refused again.
+    if (CMarvoBCGGridCtrl* grid = m_pGrid->GetGrid(); grid && grid->GetSortColumn() >= 0)
+      grid->RemoveSortColumn(grid->GetSortColumn());
+    m_nSortOrder = sortBefore == -1 ? 0 : sortBefore;
+    CheckMenuItems();
     HideLoadingDialog();
     ShowPromptBox(u"该字段暂不支持排序！");
     return;

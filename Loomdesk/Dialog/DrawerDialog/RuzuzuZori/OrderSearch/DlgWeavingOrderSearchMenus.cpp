@@ -304,8 +304,7 @@ void CDlgWeavingOrderSearch::OnProgressChart() {
       orders.push_back(order);
     }
   }
-  LOG(INFO) << "order search: the floating order picture window is not built yet (order "
-            << (orders.size() == 1 ? orders.front().ToUtf8() : std::string()) << ")";
+  theApp().ShowOrderPicture(orders.size() == 1 ? orders.front() : CString());
   OpenFunctionTab(48, reinterpret_cast<LPARAM>(&orders));
 }
 

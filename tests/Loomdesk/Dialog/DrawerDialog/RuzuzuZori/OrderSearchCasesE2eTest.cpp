@@ -144,6 +144,38 @@ TEST_F(OrderSearchCasesE2eTest, ASortTheServiceCannotDoIsRefusedAndTheRowsStay) 
   EXPECT_FALSE(m_responder.MessageTexts().empty());
 }
 
+// After the refusal the header keeps no sort mark: the next search is asked, in the sort the
+// page had before the column sort.
+TEST_F(OrderSearchCasesE2eTest, ARefusedSortLeavesNoMarkForTheNextQuery) {
+  CDlgWeavingOrderSearch* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  CDlgBCGGrid* grid = page->GetGridPanel();
+  SearchSeed(*page, u"SO0002");
+  ASSERT_EQ(grid->GetDataRowCount(), 10);
+  const int sortBefore = page->SortOrder();
+  int column = -1;
+  ASSERT_TRUE(grid->GetFieldColumn(column, u"fProcess"));
+  ASSERT_GE(column, 0);
+  m_responder.AnswerMessageBox(IDOK);
+  grid->GetGrid()->SetSortColumn(column, TRUE);
+  ASSERT_TRUE(loom::testing::WaitUntil([&] {
+    QCoreApplication::processEvents();
+    return !m_responder.MessageTexts().empty();
+  }));
+  EXPECT_EQ(m_responder.MessageTexts().back(), CString(u"该字段暂不支持排序！"));
+  CString field;
+  BOOL ascending = TRUE;
+  EXPECT_FALSE(grid->GetSortInfo(field, ascending)) << field.ToUtf8();
+  EXPECT_EQ(page->SortOrder(), sortBefore == -1 ? 0 : sortBefore);
+  const std::size_t asked = m_responder.MessageTexts().size();
+  SearchSeed(*page, u"SO0001");
+  EXPECT_EQ(m_responder.MessageTexts().size(), asked);
+  ASSERT_EQ(grid->GetDataRowCount(), 10);
+  CString number;
+  grid->GetCellText(number, 0, u"cWeaveOrder");
+  EXPECT_EQ(number.Left(6), CString(u"SO0001"));
+}
+
 TEST_F(OrderSearchCasesE2eTest, AJumpToTheOrderAlreadyShownQueriesNothing) {
   CDlgWeavingOrderSearch* page = OpenPage();
   ASSERT_NE(page, nullptr);

@@ -10,6 +10,7 @@
 #include "BarCodeMgnProgressDlg.h"
 #include "ClipboardHelpers.h"
 #include "DBGlobalSet.h"
+#include "DlgViewPicture.h"
 #include "DlgWeavingOrdSearchDetail.h"
 #include "IniFile.h"
 #include "OrderSearchE2eFixture.h"
@@ -556,6 +557,34 @@ TEST_F(OrderSearchCommandsE2eTest, ThePagesOpenWithWhatTheyAreHanded) {
     page->SendMessage(WM_COMMAND, c.command, 0);
     ASSERT_TRUE(Received().count(c.function));
     EXPECT_EQ(Received()[c.function], c.expected);
+  }
+}
+
+// The chart hands the floating picture window its one order, or an empty number for several.
+TEST_F(OrderSearchCommandsE2eTest, TheChartShowsTheOneOrdersPictureAndNoneForSeveral) {
+  RegisterReceivingPages();
+  CDlgWeavingOrderSearch* page = OpenAll();
+  ASSERT_NE(page, nullptr);
+  IOrderPictureViewer* viewer = theApp().GetOrderPictureViewer();
+  ASSERT_NE(viewer, nullptr);
+  auto shown = [viewer] { return dynamic_cast<CDlgViewPicture&>(viewer->Wnd()).Order(); };
+  const struct {
+    const char* name;
+    std::vector<int> checked;  // empty: the selected row 2 alone
+    bool one;
+  } cases[] = {
+      {"the selected row", {}, true},
+      {"one checked row", {4}, true},
+      {"three checked rows", {0, 1, 2}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckRows(*page, c.checked);
+    page->GetGridPanel()->SelectRow(2);
+    const std::vector<CString> orders = RowOrders(*page, c.checked.empty() ? std::vector<int>{2} : c.checked);
+    theApp().ShowOrderPicture(u"之前的单");
+    page->SendMessage(WM_COMMAND, ID_ORDER_PROGRESS_CHART, 0);
+    EXPECT_EQ(shown(), c.one ? orders.front() : CString());
   }
 }
 
