@@ -509,4 +509,22 @@ TEST_F(BillDatasetsE2eTest, TheTestRouteStoresWholeDocumentsOnly) {
   EXPECT_EQ(groups[0]["批号"], "P001");
 }
 
+// A return document stored on the service prints as its golden file (the return template's
+// data set).
+TEST_F(BillDatasetsE2eTest, AStoredReturnDocumentPrintsAsItsGoldenFile) {
+  const std::string line = R"({"cCode":"JG20260001","cCusCode":"KH001","cKuanhao":"K2026-01","cMainClrName":"C01",)"
+                           R"("cMainClrInfo":"藏青","cMainClrCylinder":"G1","cMatchClrName":"C02","cMatchClrInfo":"米白",)"
+                           R"("cMatchClrCylinder":"G2","fPriceSingle":45.0,"cYarnChengfen":"羊毛70% 腈纶30%",)";
+  const std::string body =
+      R"([{"header":{"cCode":"TH20261208001","cType":"TH","cCangKu":"成品仓","cCusCode":"KH001",)"
+      R"("dDate":"2026-12-08 10:30:00","cMaker":"admin","cUserName":"管理员","cMemo":"退回返修","fSumJE":225,)"
+      R"("fArrears":0},"lines":[)" +
+      line + R"("cChiMa":"S","nJianshu":2,"fWeight":0.66,"fPrice":90.0},)" + line +
+      R"("cChiMa":"M","nJianshu":3,"fWeight":0.99,"fPrice":135.0}]}])";
+  ASSERT_EQ(HttpPostGetData(u"/basic/test/stock/documents/insert", CString(body), CString(), TRUE), 1);
+  CDBFaDanFangList::GetShared()->DeleteAll();
+  loom::testing::ExpectMatchesGolden("print/return-bill-loomserve.golden.xml",
+                                     BuildStockBillDataset({u"TH20261208001"}, false).ToUtf8());
+}
+
 }  // namespace

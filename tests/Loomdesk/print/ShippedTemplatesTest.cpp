@@ -77,6 +77,7 @@ TEST_F(ShippedTemplatesTest, EachBuildersDataSetPrintsWithItsTemplate) {
       {"print/stock-in-loomserve.golden.xml", "出入库管理/入库单.repx", "print_stock_in", {}},
       {"print/ship-simple.golden.xml", "收发货管理/发货简易.repx", "print_ship_simple", {}},
       {"print/stock-bill.golden.xml", "出入库管理/出库单.repx", "print_stock_bill", {}},
+      {"print/return-bill-loomserve.golden.xml", "收发货管理/退货单.repx", "print_return_bill", {}},
       // The page's bill names its columns its own way: no running number, no arrears.
       {"print/page-bill.golden.xml", "收发货管理/发货单.repx", "print_page_bill", {"子单.序号", "主单.累计欠款"}},
       {"print/ticket-sheet.golden.xml", "牌仔管理/牌仔.repx", "ticket_sheet", {}},
