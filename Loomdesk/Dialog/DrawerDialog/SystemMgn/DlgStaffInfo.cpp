@@ -49,7 +49,18 @@ void RegisterStaffInfoTemplate() {
         ui::PushButton(u"显示设置", IDC_STAFF_INFO_FIELD_SET, 7, 318, 55, 16),
         ui::PushButton(u"权限管理", IDC_STAFF_INFO_PERMISSIONS, 68, 318, 55, 16),
         ui::DefPushButton(u"确定", IDOK, 184, 318, 55, 16),
-        ui::PushButton(u"取消", IDCANCEL, 243, 318, 55, 16)}});
+        ui::PushButton(u"取消", IDCANCEL, 243, 318, 55, 16),
+        // Left in the template hidden, under the grid's place.
+        ui::LText(u"用户名 ", IDC_STATIC, 10, 10, 40, 10).Hidden(),
+        ui::EditText(IDC_STAFF_INFO_USER_ID, 52, 8, 100, 14).Hidden(),
+        ui::LText(u"姓名 ", IDC_STATIC, 10, 28, 40, 10).Hidden(),
+        ui::EditText(IDC_STAFF_INFO_NAME, 52, 26, 100, 14).Hidden(),
+        ui::LText(u"备注 ", IDC_STATIC, 10, 46, 40, 10).Hidden(),
+        ui::EditText(IDC_STAFF_INFO_MEMO, 52, 44, 100, 14).Hidden(),
+        ui::LText(u"登录密码 ", IDC_STATIC, 10, 64, 40, 10).Hidden(),
+        ui::EditText(IDC_STAFF_INFO_PASSWORD, 52, 62, 100, 14, ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP)
+            .Hidden(),
+        ui::LText(u"*", IDC_STATIC, 154, 64, 6, 10).Hidden()}});
 }
 
 // The password cell: drawn as stars, edited in a masked edit; its value is the clear text.
@@ -119,6 +130,10 @@ void CDlgStaffInfo::GetRecord(CDBPersonInfo_VData& record) const { record.Copy(m
 
 void CDlgStaffInfo::DoDataExchange(CDataExchange* pDX) {
   CDialogExMid::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_STAFF_INFO_USER_ID, m_editUserID);
+  DDX_Control(pDX, IDC_STAFF_INFO_NAME, m_editName);
+  DDX_Control(pDX, IDC_STAFF_INFO_MEMO, m_editMemo);
+  DDX_Control(pDX, IDC_STAFF_INFO_PASSWORD, m_editPassword);
   DDX_Control(pDX, IDC_STAFF_INFO_CAN_LOGIN, m_chkCanLogin);
   DDX_Control(pDX, IDC_STAFF_INFO_MANAGER, m_chkManager);
   DDX_Control(pDX, IDC_STAFF_INFO_COST, m_chkCostBudget);
@@ -295,7 +310,8 @@ void CDlgStaffInfo::CheckBoundProcesses() {
 }
 
 void CDlgStaffInfo::OnCanLoginClicked() {
-  // The password edit of the template stays hidden; the grid's password row is what counts.
+  // Only the hidden password edit follows; the grid's password row is what counts.
+  m_editPassword.EnableWindow(m_chkCanLogin.GetCheck() == BST_CHECKED ? TRUE : FALSE);
 }
 
 void CDlgStaffInfo::OnManagerClicked() { ApplyManagerState(); }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "BCGPControls.h"
+#include "BCGPEdit.h"
 #include "ColorControls.h"
 #include "DBGridFieldSet.h"
 #include "DBPersonInfo.h"
@@ -27,6 +28,11 @@ inline constexpr UINT IDC_STAFF_INFO_FIELDS = 4144;
 inline constexpr UINT IDC_STAFF_INFO_GRID = 4116;
 inline constexpr UINT IDC_STAFF_INFO_FIELD_SET = 3;
 inline constexpr UINT IDC_STAFF_INFO_PERMISSIONS = 4394;
+// Hidden edits of the template (login id, name, memo, password); they carry no values.
+inline constexpr UINT IDC_STAFF_INFO_USER_ID = 2715;
+inline constexpr UINT IDC_STAFF_INFO_NAME = 1410;
+inline constexpr UINT IDC_STAFF_INFO_MEMO = 2196;
+inline constexpr UINT IDC_STAFF_INFO_PASSWORD = 1060;
 // Posted when a login id with other characters than letters and digits was typed.
 inline constexpr UINT UM_INVALID_USER_ID = 5401;
 
@@ -48,6 +54,10 @@ class CDlgStaffInfo : public CDialogExMid {
   void SetRecord(const CDBPersonInfo_VData* pRecord, int nMode);
   void GetRecord(CDBPersonInfo_VData& record) const;
 
+  CBCGPEdit m_editUserID;
+  CBCGPEdit m_editName;
+  CBCGPEdit m_editMemo;
+  CBCGPEdit m_editPassword;
   CBCGPButton m_chkCanLogin;
   CBCGPButton m_chkManager;
   CBCGPButton m_chkCostBudget;

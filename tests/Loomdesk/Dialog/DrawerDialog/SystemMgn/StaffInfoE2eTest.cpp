@@ -1,6 +1,7 @@
 // The staff editor 员工信息 run by AddStaffByDialog through the frame against loomserve: the
 // refusals that keep it open, what a saved member and its bindings look like on the service,
-// the 全部 tick of the process list and a login id typed with other characters.
+// the 全部 tick of the process list, a login id typed with other characters, editing a stored
+// member, the locks of admin and of managers, and the grid rebuilt after 显示设置.
 #include <QCoreApplication>
 
 #include <functional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "AppHelpers.h"
+#include "DBGridFieldSet.h"
 #include "DBPersonInfo.h"
 #include "DBUserBindProcess.h"
 #include "DlgDesktop.h"
@@ -18,6 +20,7 @@
 #include "JumpGrid.h"
 #include "LoomdeskDocTemplate.h"
 #include "MainFrm.h"
+#include "TextHelpers.h"
 #include "Screenshot.h"
 #include "UiHooks.h"
 #include "WaitUntil.h"
@@ -80,6 +83,40 @@ class StaffInfoE2eTest : public httpstest::HttpsE2eTest {
     CDBUserBindProcessList bindings;
     bindings.RequestListByUser(user.ID);
     return bindings.GetCount();
+  }
+
+  // A stored member as the staff page hands it to the editor.
+  static std::unique_ptr<CDBPersonInfo_VData> Member(const CString& userId) {
+    CDBPersonInfo_VList members;
+    if (!members.RequestList(-1)) return nullptr;
+    for (int i = 0; i < members.GetCount(); ++i) {
+      const auto* member = static_cast<const CDBPersonInfo_VData*>(members.GetAtIndex(i));
+      if (member->cUserID != userId) continue;
+      auto copy = std::make_unique<CDBPersonInfo_VData>();
+      copy->Copy(*member);
+      return copy;
+    }
+    return nullptr;
+  }
+  static std::vector<CString> TickedProcesses(CDlgStaffInfo& editor) {
+    std::vector<CString> ticked;
+    for (int i = 1; i < editor.m_listProcesses.GetCount(); ++i) {
+      if (!editor.m_listProcesses.GetCheck(i)) continue;
+      CString name;
+      editor.m_listProcesses.GetText(i, name);
+      ticked.push_back(name);
+    }
+    return ticked;
+  }
+  // Renames the staff table's field setting `from` on the service; true when it was there.
+  static bool RenameStaffField(const CString& from, const CString& to, const CString& caption) {
+    CDBGridFieldSetList settings;
+    if (!settings.RequestListByIndex(CDlgStaffInfo::kStaffFieldScreen)) return false;
+    CDBGridFieldSet* field = settings.FindByFieldName(from);
+    if (!field) return false;
+    field->FieldName = to;
+    field->ShowName = caption;
+    return settings.RequestUpdate() != FALSE;
   }
 
   std::unique_ptr<FrameDataRoot> m_data;
@@ -213,6 +250,153 @@ TEST_F(StaffInfoE2eTest, TheAllItemFollowsTheProcessesAndALoginIdTakesLettersAnd
   });
   EXPECT_EQ(AddStaffByDialog(), 0);
   EXPECT_EQ(m_responder.Pending(), 0u);
+}
+
+// Edit mode: the login id cannot change, the member's scheme and bound processes are shown, and
+// OK gives the record with the new name and the ticked processes as bindings of its id.
+TEST_F(StaffInfoE2eTest, EditingAMemberKeepsItsLoginIdAndShowsItsSchemeAndProcesses) {
+  const struct {
+    const char16_t* id;
+    const char16_t* scheme;
+    std::vector<CString> bound;
+    const char16_t* password;
+  } cases[] = {
+      {u"lisi", u"普通员工", {u"套口"}, u""},
+      {u"wenyuan", u"生产文员", {}, u"Pw-1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CString(c.id).ToUtf8());
+    std::unique_ptr<CDBPersonInfo_VData> member = Member(c.id);
+    ASSERT_NE(member, nullptr);
+    CDlgStaffInfo editor;
+    editor.SetRecord(member.get(), 0);
+    m_responder.AnswerDialog(u"CDlgStaffInfo", IDOK, [&](CWnd&) {
+      CString scheme;
+      if (editor.m_comboScheme.GetCurSel() >= 0) editor.m_comboScheme.GetLBText(editor.m_comboScheme.GetCurSel(), scheme);
+      EXPECT_EQ(scheme, CString(c.scheme));
+      EXPECT_EQ(TickedProcesses(editor), c.bound);
+      EXPECT_EQ(editor.m_listProcesses.GetCheck(0), 0);  // not every process is bound
+      CBCGPGridItem* id = GetInputGridValueItem(editor.InputGrid(), u"cUserID");
+      EXPECT_NE(id, nullptr);
+      if (id) {
+        EXPECT_FALSE(id->IsAllowEdit());
+      }
+      EXPECT_EQ(GetInputGridValue(editor.InputGrid(), u"cUserID"), CString(c.id));
+      SetInputGridValue(editor.InputGrid(), u"cUserName", u"改名 ");
+      // The list carries no password: one who may log in needs it typed again.
+      SetInputGridValue(editor.InputGrid(), u"cPassword", c.password);
+      return 0;
+    });
+    ASSERT_EQ(editor.DoModal(), IDOK) << LastTip().ToUtf8();
+    CDBPersonInfo_VData edited;
+    editor.GetRecord(edited);
+    EXPECT_EQ(edited.ID, member->ID);
+    EXPECT_EQ(edited.cUserID, CString(c.id));
+    EXPECT_EQ(edited.cUserName, CString(u"改名"));
+    EXPECT_EQ(edited.cPermissionScheme, CString(c.scheme));
+    ASSERT_EQ(editor.m_bindings.GetCount(), static_cast<int>(c.bound.size()));
+    for (int i = 0; i < editor.m_bindings.GetCount(); ++i)
+      EXPECT_EQ(static_cast<const CDBUserBindProcessData*>(editor.m_bindings.GetAtIndex(i))->UID, member->ID);
+  }
+}
+
+// The member admin keeps its login and manager flags; a manager has every process, fixed.
+TEST_F(StaffInfoE2eTest, AdminsFlagsAreLockedAndAManagerHasEveryProcess) {
+  const struct {
+    const char16_t* id;
+    bool flagsLocked;
+    bool manager;
+  } cases[] = {
+      {u"admin", true, true},
+      {u"zhaoliu", false, true},
+      {u"lisi", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CString(c.id).ToUtf8());
+    std::unique_ptr<CDBPersonInfo_VData> member = Member(c.id);
+    ASSERT_NE(member, nullptr);
+    CDlgStaffInfo editor;
+    editor.SetRecord(member.get(), 0);
+    m_responder.AnswerDialog(u"CDlgStaffInfo", IDCANCEL, [&](CWnd&) {
+      EXPECT_EQ(editor.m_chkCanLogin.IsWindowEnabled() == FALSE, c.flagsLocked);
+      EXPECT_EQ(editor.m_chkManager.IsWindowEnabled() == FALSE, c.flagsLocked);
+      EXPECT_EQ(editor.m_chkManager.GetCheck() == BST_CHECKED, c.manager);
+      EXPECT_EQ(editor.m_listProcesses.IsWindowEnabled() == FALSE, c.manager);
+      EXPECT_EQ(editor.m_comboScheme.IsWindowEnabled() == FALSE, c.manager);
+      if (c.manager) {
+        for (int i = 0; i < editor.m_listProcesses.GetCount(); ++i) EXPECT_EQ(editor.m_listProcesses.GetCheck(i), 1);
+      }
+      return IDCANCEL;
+    });
+    EXPECT_EQ(editor.DoModal(), IDCANCEL);
+    EXPECT_EQ(m_responder.Pending(), 0u);
+  }
+}
+
+// 显示设置 builds the grid again from the service's settings and the record's values; the 等级
+// row is a choice for a manager and fixed for anyone else.
+TEST_F(StaffInfoE2eTest, TheDisplaySettingsReloadTheGridAndOnlyAManagerChangesTheLevel) {
+  std::unique_ptr<CDBPersonInfo_VData> member = Member(u"zhaoliu");  // level 1
+  ASSERT_NE(member, nullptr);
+  const int wasManager = theApp().m_currentUser.isManager;
+  const struct {
+    const char* name;
+    int userIsManager;
+  } cases[] = {{"the user is a manager", 1}, {"the user is no manager", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    theApp().m_currentUser.isManager = c.userIsManager;
+    CDlgStaffInfo editor;
+    editor.SetRecord(member.get(), 0);
+    m_responder.AnswerDialog(u"CDlgStaffInfo", IDCANCEL, [&](CWnd& dialog) {
+      CJumpGrid* grid = editor.InputGrid();
+      EXPECT_EQ(FindInputGridRow(grid, u"nLevel"), nullptr);
+      SetInputGridValue(grid, u"cUserName", u"未存的名字");
+      // The settings change on the service while the editor is open.
+      EXPECT_TRUE(RenameStaffField(u"cUserPower", u"nLevel", u"等级"));
+      m_responder.AnswerDialog(u"CDlgFieldSet", IDCANCEL);
+      dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_STAFF_INFO_FIELD_SET, BN_CLICKED), 0);
+      // Cancelled: the grid stays as it was.
+      EXPECT_EQ(FindInputGridRow(grid, u"nLevel"), nullptr);
+      m_responder.AnswerDialog(u"CDlgFieldSet", IDOK);
+      dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_STAFF_INFO_FIELD_SET, BN_CLICKED), 0);
+      grid = editor.InputGrid();
+      EXPECT_EQ(GetInputGridValue(grid, u"cUserName"), member->cUserName);
+      CBCGPGridItem* level = GetInputGridValueItem(grid, u"nLevel");
+      EXPECT_NE(level, nullptr);
+      if (level) {
+        EXPECT_EQ(GetInputGridValue(grid, u"nLevel"), GetLevelName(1));
+        EXPECT_EQ(level->IsAllowEdit() != FALSE, c.userIsManager != 0);
+        EXPECT_EQ(level->GetOptionCount() > 0, c.userIsManager != 0);
+      }
+      EXPECT_TRUE(RenameStaffField(u"nLevel", u"cUserPower", u"权限"));
+      return IDCANCEL;
+    });
+    EXPECT_EQ(editor.DoModal(), IDCANCEL);
+    EXPECT_EQ(m_responder.Pending(), 0u);
+  }
+  theApp().m_currentUser.isManager = wasManager;
+}
+
+// The template's four edits stay hidden; the password one is enabled with 允许登录.
+TEST_F(StaffInfoE2eTest, TheHiddenEditsStayHiddenAndThePasswordOneFollowsTheLogin) {
+  m_responder.AnswerDialog(u"CDlgStaffInfo", IDCANCEL, [](CWnd& dialog) {
+    auto& editor = dynamic_cast<CDlgStaffInfo&>(dialog);
+    for (UINT id : {IDC_STAFF_INFO_USER_ID, IDC_STAFF_INFO_NAME, IDC_STAFF_INFO_MEMO, IDC_STAFF_INFO_PASSWORD}) {
+      CWnd* edit = dialog.GetDlgItem(static_cast<int>(id));
+      EXPECT_NE(edit, nullptr) << id;
+      if (edit) {
+        EXPECT_FALSE(edit->IsWindowVisible()) << id;
+      }
+    }
+    for (const int state : {BST_CHECKED, BST_UNCHECKED}) {
+      editor.m_chkCanLogin.SetCheck(state);
+      dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_STAFF_INFO_CAN_LOGIN, BN_CLICKED), 0);
+      EXPECT_EQ(editor.m_editPassword.IsWindowEnabled() != FALSE, state == BST_CHECKED);
+    }
+    return IDCANCEL;
+  });
+  EXPECT_EQ(AddStaffByDialog(), 0);
 }
 
 TEST_F(StaffInfoE2eTest, TheEditorShowsTheStaffFieldsOfTheService) {
