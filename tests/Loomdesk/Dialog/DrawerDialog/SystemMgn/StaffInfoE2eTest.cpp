@@ -98,6 +98,15 @@ class StaffInfoE2eTest : public httpstest::HttpsE2eTest {
     }
     return nullptr;
   }
+  // The editor in edit mode on the member: act works it, then the button `result` is pressed.
+  INT_PTR Edit(CDlgStaffInfo& editor, const CDBPersonInfo_VData& member, int result, const std::function<void()>& act) {
+    editor.SetRecord(&member, 0);
+    m_responder.AnswerDialog(u"CDlgStaffInfo", result, [&act](CWnd&) {
+      act();
+      return 0;
+    });
+    return editor.DoModal();
+  }
   static std::vector<CString> TickedProcesses(CDlgStaffInfo& editor) {
     std::vector<CString> ticked;
     for (int i = 1; i < editor.m_listProcesses.GetCount(); ++i) {
@@ -269,8 +278,7 @@ TEST_F(StaffInfoE2eTest, EditingAMemberKeepsItsLoginIdAndShowsItsSchemeAndProces
     std::unique_ptr<CDBPersonInfo_VData> member = Member(c.id);
     ASSERT_NE(member, nullptr);
     CDlgStaffInfo editor;
-    editor.SetRecord(member.get(), 0);
-    m_responder.AnswerDialog(u"CDlgStaffInfo", IDOK, [&](CWnd&) {
+    const INT_PTR result = Edit(editor, *member, IDOK, [&] {
       CString scheme;
       if (editor.m_comboScheme.GetCurSel() >= 0) editor.m_comboScheme.GetLBText(editor.m_comboScheme.GetCurSel(), scheme);
       EXPECT_EQ(scheme, CString(c.scheme));
@@ -285,9 +293,8 @@ TEST_F(StaffInfoE2eTest, EditingAMemberKeepsItsLoginIdAndShowsItsSchemeAndProces
       SetInputGridValue(editor.InputGrid(), u"cUserName", u"改名 ");
       // The list carries no password: one who may log in needs it typed again.
       SetInputGridValue(editor.InputGrid(), u"cPassword", c.password);
-      return 0;
     });
-    ASSERT_EQ(editor.DoModal(), IDOK) << LastTip().ToUtf8();
+    ASSERT_EQ(result, IDOK) << LastTip().ToUtf8();
     CDBPersonInfo_VData edited;
     editor.GetRecord(edited);
     EXPECT_EQ(edited.ID, member->ID);
@@ -316,8 +323,7 @@ TEST_F(StaffInfoE2eTest, AdminsFlagsAreLockedAndAManagerHasEveryProcess) {
     std::unique_ptr<CDBPersonInfo_VData> member = Member(c.id);
     ASSERT_NE(member, nullptr);
     CDlgStaffInfo editor;
-    editor.SetRecord(member.get(), 0);
-    m_responder.AnswerDialog(u"CDlgStaffInfo", IDCANCEL, [&](CWnd&) {
+    const INT_PTR result = Edit(editor, *member, IDCANCEL, [&] {
       EXPECT_EQ(editor.m_chkCanLogin.IsWindowEnabled() == FALSE, c.flagsLocked);
       EXPECT_EQ(editor.m_chkManager.IsWindowEnabled() == FALSE, c.flagsLocked);
       EXPECT_EQ(editor.m_chkManager.GetCheck() == BST_CHECKED, c.manager);
@@ -326,9 +332,8 @@ TEST_F(StaffInfoE2eTest, AdminsFlagsAreLockedAndAManagerHasEveryProcess) {
       if (c.manager) {
         for (int i = 0; i < editor.m_listProcesses.GetCount(); ++i) EXPECT_EQ(editor.m_listProcesses.GetCheck(i), 1);
       }
-      return IDCANCEL;
     });
-    EXPECT_EQ(editor.DoModal(), IDCANCEL);
+    EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(m_responder.Pending(), 0u);
   }
 }
@@ -347,8 +352,8 @@ TEST_F(StaffInfoE2eTest, TheDisplaySettingsReloadTheGridAndOnlyAManagerChangesTh
     SCOPED_TRACE(c.name);
     theApp().m_currentUser.isManager = c.userIsManager;
     CDlgStaffInfo editor;
-    editor.SetRecord(member.get(), 0);
-    m_responder.AnswerDialog(u"CDlgStaffInfo", IDCANCEL, [&](CWnd& dialog) {
+    const INT_PTR result = Edit(editor, *member, IDCANCEL, [&] {
+      CWnd& dialog = editor;
       CJumpGrid* grid = editor.InputGrid();
       EXPECT_EQ(FindInputGridRow(grid, u"nLevel"), nullptr);
       SetInputGridValue(grid, u"cUserName", u"未存的名字");
@@ -370,9 +375,8 @@ TEST_F(StaffInfoE2eTest, TheDisplaySettingsReloadTheGridAndOnlyAManagerChangesTh
         EXPECT_EQ(level->GetOptionCount() > 0, c.userIsManager != 0);
       }
       EXPECT_TRUE(RenameStaffField(u"nLevel", u"cUserPower", u"权限"));
-      return IDCANCEL;
     });
-    EXPECT_EQ(editor.DoModal(), IDCANCEL);
+    EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(m_responder.Pending(), 0u);
   }
   theApp().m_currentUser.isManager = wasManager;
