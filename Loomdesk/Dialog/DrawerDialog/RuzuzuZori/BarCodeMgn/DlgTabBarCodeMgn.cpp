@@ -440,7 +440,7 @@ void CDlgTabBarCodeMgn::LoadOrder(BOOL bAutoGenerate, BOOL bAllowFinished) {
   if (LookUpOrder(order, &rd, bAllowFinished, FALSE, TRUE)) {
     ShowOrderHeader(rd);
     m_nOrderId = rd.ID;
-    LOG(INFO) << "order picture of " << rd.cWeaveOrder.ToUtf8() << ": the order-picture window is not built yet";
+    theApp().ShowOrderPictureEx(rd.cWeaveOrder, rd.cMainPic, rd.cUCode, rd.ID);
     QueryTickets(rd.cWeaveOrder, rd.cUCode, rd.ID, 1, TRUE);
     const int hasTickets = CDBBarCodeRdData::RequestWeavBarCodeCount(rd.ID);
     const int mode = CDBGlobalSetList::GetShared()->GetIntValue(u"使用排单模式", 0);

@@ -833,8 +833,11 @@ LRESULT CDlgWeavingOrderSearch::OnGridClick(WPARAM wParam, LPARAM lParam) {
   if (!m_pGrid || wParam != reinterpret_cast<WPARAM>(m_pGrid.get()) || !lParam) return 0;
   const int row = reinterpret_cast<const int*>(lParam)[1];
   if (row < 0) return 0;
-  LOG(INFO) << "order search: order " << RowCell(row, u"cWeaveOrder").ToUtf8()
-            << " clicked; the picture, material and production windows are not built yet";
+  // The row's order goes to the picture, material-and-weight and production-details windows.
+  const CString order = RowCell(row, u"cWeaveOrder");
+  theApp().ShowOrderPicture(order);
+  theApp().SetMaterialOrder(order);
+  theApp().SetProductDetailsOrder(order);
   return 0;
 }
 

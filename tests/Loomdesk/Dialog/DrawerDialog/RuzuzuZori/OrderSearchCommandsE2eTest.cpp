@@ -588,6 +588,39 @@ TEST_F(OrderSearchCommandsE2eTest, TheChartShowsTheOneOrdersPictureAndNoneForSev
   }
 }
 
+// A click on a row hands its order to the picture and material windows; a click outside the
+// rows or of another panel changes nothing.
+TEST_F(OrderSearchCommandsE2eTest, AClickedRowsOrderGoesToTheToolWindows) {
+  CDlgWeavingOrderSearch* page = OpenAll();
+  ASSERT_NE(page, nullptr);
+  SearchSeed(*page, u"SO");
+  IOrderPictureViewer* viewer = theApp().GetOrderPictureViewer();
+  ASSERT_NE(viewer, nullptr);
+  auto shown = [viewer] { return dynamic_cast<CDlgViewPicture&>(viewer->Wnd()).Order(); };
+  CDlgBCGGrid* grid = page->GetGridPanel();
+  CDlgBCGGrid other;
+  const std::vector<CString> third = RowOrders(*page, {3});
+  const struct {
+    const char* name;
+    CDlgBCGGrid* panel;
+    int row;
+    CString expected;
+  } cases[] = {
+      {"row 3", grid, 3, third.front()},
+      {"outside the rows", grid, -1, u"之前的单"},
+      {"another panel", &other, 3, u"之前的单"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    theApp().ShowOrderPicture(u"之前的单");
+    theApp().SetMaterialOrder(u"之前的单");
+    int click[4] = {0, c.row, 0, 0};
+    page->SendMessage(UM_GRID_CLICK, reinterpret_cast<WPARAM>(c.panel), reinterpret_cast<LPARAM>(click));
+    EXPECT_EQ(shown(), c.expected);
+    EXPECT_EQ(theApp().GetMaterialOrder(), c.expected);
+  }
+}
+
 TEST_F(OrderSearchCommandsE2eTest, TheChartTakesTenCheckedOrdersAtMostAndTheOtherCommandsTheirRows) {
   RegisterReceivingPages();
   CDlgWeavingOrderSearch* page = OpenAll();

@@ -29,6 +29,7 @@
 #include "DlgSplitByPiece.h"
 #include "DlgStaffInfo.h"
 #include "DlgTabBarCodeMgn.h"
+#include "DlgViewPicture.h"
 #include "FileHelpers.h"
 #include "FrameTestSupport.h"
 #include "FunctionPageCache.h"
@@ -313,6 +314,22 @@ TEST_F(TicketPageE2eTest, AnOrderRefusedOrUnknownShowsTheEmptyList) {
   page->SendMessage(UM_EDIT_PICKED, reinterpret_cast<WPARAM>(&page->m_editOrder), reinterpret_cast<LPARAM>(picked));
   EXPECT_EQ(page->OrderNo(), CString(u"JG20260001"));
   EXPECT_GT(page->GetGridPanel()->GetDataRowCount(), 0);
+}
+
+// A loaded order goes to the floating picture window with its id; a refused one does not.
+TEST_F(TicketPageE2eTest, ALoadedOrderGoesToThePictureWindow) {
+  CDlgTabBarCodeMgn* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  IOrderPictureViewer* viewer = theApp().GetOrderPictureViewer();
+  ASSERT_NE(viewer, nullptr);
+  auto& window = dynamic_cast<CDlgViewPicture&>(viewer->Wnd());
+  theApp().ShowOrderPicture(u"之前的单");
+  Jump(*page, u"没有这样的单");
+  EXPECT_EQ(window.Order(), CString(u"之前的单"));
+  Jump(*page, u"JG20260001");
+  EXPECT_EQ(window.Order(), CString(u"JG20260001"));
+  EXPECT_EQ(window.OrderId(), page->OrderId());
+  EXPECT_GT(window.OrderId(), 0);
 }
 
 TEST_F(TicketPageE2eTest, SchedulingModeWaitsForTheButtonAndTheChecksStopBeforeSending) {
