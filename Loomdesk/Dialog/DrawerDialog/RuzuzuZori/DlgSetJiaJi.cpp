@@ -13,18 +13,18 @@ void RegisterSetJiaJiTemplate() {
   if (ui::FindDialogTemplate(CDlgSetJiaJi::IDD)) return;
   ui::RegisterDialogTemplate({CDlgSetJiaJi::IDD,
                               CString(u"设置加急"),
-                              220,
-                              82,
+                              200,
+                              76,
                               ui::kPopupDialogStyle,
                               0,
                               u"MS Shell Dlg",
                               9,
-                              {ui::LText(u"加急等级:", IDC_STATIC, 10, 12, 40, 10),
-                               ui::ComboBox(IDC_JIAJI_LEVEL, 55, 10, 155, 60),
-                               ui::LText(u"加急说明:", IDC_STATIC, 10, 34, 40, 10),
-                               ui::EditText(IDC_JIAJI_MEMO, 55, 32, 155, 14),
-                               ui::DefPushButton(u"确定", IDOK, 100, 60, 50, 14),
-                               ui::PushButton(u"取消", IDCANCEL, 160, 60, 50, 14)}});
+                              {ui::LText(u"加急等级:", IDC_STATIC, 8, 10, 40, 10),
+                               ui::ComboBox(IDC_JIAJI_LEVEL, 50, 8, 140, 80),
+                               ui::LText(u"加急说明:", IDC_STATIC, 8, 30, 40, 10),
+                               ui::EditText(IDC_JIAJI_MEMO, 50, 28, 140, 14),
+                               ui::DefPushButton(u"确定", IDOK, 86, 54, 50, 14),
+                               ui::PushButton(u"取消", IDCANCEL, 140, 54, 50, 14)}});
 }
 
 }  // namespace
@@ -33,7 +33,10 @@ BEGIN_MESSAGE_MAP(CDlgSetJiaJi, CDialogExMid)
   ON_COMMAND(IDOK, &CDlgSetJiaJi::OnOK)
 END_MESSAGE_MAP()
 
-CDlgSetJiaJi::CDlgSetJiaJi(CWnd* pParent) : CDialogExMid(IDD, pParent) { RegisterSetJiaJiTemplate(); }
+CDlgSetJiaJi::CDlgSetJiaJi(CWnd* pParent) : CDialogExMid(IDD, pParent) {
+  RegisterSetJiaJiTemplate();
+  m_bKeepCtrlValues = FALSE;
+}
 
 CDlgSetJiaJi::~CDlgSetJiaJi() = default;
 
@@ -53,7 +56,7 @@ BOOL CDlgSetJiaJi::OnInitDialog() {
 }
 
 void CDlgSetJiaJi::OnOK() {
-  m_nJiaJi = m_comboLevel.GetCurSel() + 1;
+  m_nJiaJi = m_comboLevel.GetCurSel() >= 0 ? m_comboLevel.GetCurSel() + 1 : 1;
   m_strJiaJiMemo = TakeRememberedNote(m_editMemo);
   CDialogExMid::OnOK();
 }

@@ -14,16 +14,16 @@ void RegisterSetLockTemplate() {
   if (ui::FindDialogTemplate(CDlgSetLock::IDD)) return;
   ui::RegisterDialogTemplate({CDlgSetLock::IDD,
                               CString(u"设置锁定"),
-                              220,
-                              60,
+                              200,
+                              56,
                               ui::kPopupDialogStyle,
                               0,
                               u"MS Shell Dlg",
                               9,
-                              {ui::LText(u"锁定原因:", IDC_STATIC, 10, 12, 40, 10),
-                               ui::EditText(IDC_LOCK_MEMO, 55, 10, 155, 14),
-                               ui::DefPushButton(u"确定", IDOK, 100, 38, 50, 14),
-                               ui::PushButton(u"取消", IDCANCEL, 160, 38, 50, 14)}});
+                              {ui::LText(u"锁定原因:", IDC_STATIC, 8, 10, 40, 10),
+                               ui::EditText(IDC_LOCK_MEMO, 50, 8, 140, 14),
+                               ui::DefPushButton(u"确定", IDOK, 86, 34, 50, 14),
+                               ui::PushButton(u"取消", IDCANCEL, 140, 34, 50, 14)}});
 }
 
 }  // namespace
@@ -32,7 +32,10 @@ BEGIN_MESSAGE_MAP(CDlgSetLock, CDialogExMid)
   ON_COMMAND(IDOK, &CDlgSetLock::OnOK)
 END_MESSAGE_MAP()
 
-CDlgSetLock::CDlgSetLock(CWnd* pParent) : CDialogExMid(IDD, pParent) { RegisterSetLockTemplate(); }
+CDlgSetLock::CDlgSetLock(CWnd* pParent) : CDialogExMid(IDD, pParent) {
+  RegisterSetLockTemplate();
+  m_bKeepCtrlValues = FALSE;
+}
 
 CDlgSetLock::~CDlgSetLock() = default;
 
