@@ -52,25 +52,6 @@ class OrderAppendPiecesE2eTest : public OrderEntryE2eFixture {
     EXPECT_TRUE(added && added->IsSuccess());
     return CString::FromUtf8(number);
   }
-  CDlgWeaveOrderNew* OpenOrder(const CString& number) {
-    CDlgWeaveOrderNew* page = OpenPage();
-    if (!page) return nullptr;
-    page->m_bOpenExisting = 1;
-    page->m_strWeaveOrder = number;
-    page->LoadOrder(number);
-    page->EnableEditing(1);
-    return page;
-  }
-  static CString Cell(CDlgWeaveOrderNew& page, int row, const CString& field) {
-    CString text;
-    page.m_pGridColorSizes->GetCellText(text, row, field);
-    return text;
-  }
-  static CString Total(CDlgWeaveOrderNew& page) {
-    CString text;
-    page.GetDlgItemText(IDC_WEAVNEW_TOTAL, text);
-    return text;
-  }
   // Presses 追加件数; the dialog gets the typed cells ("row field" -> text) and the reason.
   void Append(CDlgWeaveOrderNew& page, const std::vector<std::pair<std::pair<int, CString>, CString>>& typed,
               const CString& reason = CString(), int answer = IDOK, const char* screenshot = nullptr) {
@@ -165,9 +146,7 @@ TEST_F(OrderAppendPiecesE2eTest, PiecesTypedIntoTheMatrixAreAppendedRecordsSentO
   ASSERT_NE(page, nullptr);
   Append(*page, {{{0, u"S"}, u"4"}});
   // Three more pieces typed straight into the matrix.
-  page->m_pGridColorSizes->SetCellText(u"18", 1, u"M");
-  page->m_pGridColorInfo->SetCellText(u"18", 1, u"M");
-  page->UpdateRowTotal(1);
+  SetCell(*page, 1, u"M", u"18");
 
   std::unique_ptr<CStandardResult> refuse(
       HttpGetResult(u"/basic/test/next/reply",
