@@ -1,6 +1,7 @@
-// The appended-pieces history on loomserve: the records sent with an order's add and update are
-// kept with the time and the session's operator (whatever the body says), after the earlier
-// ones, and a malformed list stores nothing of the save.
+// The order routes behind the entry page's appended pieces and the urgent and lock dialogs: the
+// records sent with an order's add and update are kept with the time and the session's operator
+// (whatever the body says), after the earlier ones, and a malformed list stores nothing of the
+// save; urgent and lock set the flags and the trimmed note of the session's orders.
 #include "SharedServer.h"
 #include "testing/LoomserveProcess.h"
 
@@ -20,7 +21,7 @@ std::string Record(int pieces, const std::string& reason, long long forgedId = 0
          R"(","cDateTime":"1999-01-01 00:00:00","cOperator":"mallory"})";
 }
 
-class OrderHistoryRoutesTest : public SharedServerTest<OrderHistoryRoutesTest> {
+class OrderFlagsHistoryRoutesTest : public SharedServerTest<OrderFlagsHistoryRoutesTest> {
  protected:
   struct Kept {
     long long id;
@@ -45,7 +46,7 @@ class OrderHistoryRoutesTest : public SharedServerTest<OrderHistoryRoutesTest> {
   }
 };
 
-TEST_F(OrderHistoryRoutesTest, RecordsOfEverySaveAreKeptWithTimeAndOperator) {
+TEST_F(OrderFlagsHistoryRoutesTest, RecordsOfEverySaveAreKeptWithTimeAndOperator) {
   HttpReply added = Save("/order/mgn/add", R"("cWeaveOrder":"JG-H1","nTotalQuantity":15)", "[" + Record(5, "追加") + "]");
   ASSERT_TRUE(added.Ok()) << added.body;
   const auto& data = added.Data();
@@ -80,6 +81,46 @@ TEST_F(OrderHistoryRoutesTest, RecordsOfEverySaveAreKeptWithTimeAndOperator) {
     EXPECT_EQ(texts, save.texts);
   }
   EXPECT_EQ(History("JG-H1")[0].id, first[0].id);
+}
+
+// Urgent and lock from the dialogs' results: the note trimmed, the session's factory only
+// (whatever cucode says), and ids that are numbers of its orders.
+TEST_F(OrderFlagsHistoryRoutesTest, UrgentAndLockSetTheFlagsOfTheSessionsOrdersOnly) {
+  HttpReply added = Save("/order/mgn/add", R"("cWeaveOrder":"JG-H2","nTotalQuantity":10)", "[]");
+  ASSERT_TRUE(added.Ok()) << added.body;
+  const auto& data = added.Data();
+  const std::string id = data.IsString() ? std::string(data.GetString()) : std::to_string(data.GetInt64());
+  auto header = [&](const char* field) {
+    HttpReply reply = client_.Call("GET", "/order/mgn/get/by/id", "ID=" + id);
+    EXPECT_TRUE(reply.Ok()) << reply.body;
+    const auto& value = reply.Data()[field];
+    return value.IsString() ? std::string(value.GetString()) : std::to_string(value.GetInt64());
+  };
+  const struct {
+    const char* name;
+    const char* path;
+    std::string body;
+    const char* code;
+    const char* field;
+    const char* value;
+  } cases[] = {
+      {"urgent level 3 with a note", "/order/mgn/urgent",
+       R"({"cmemo":"  赶货 ","cucode":"OTHER","ntype":3,"ids":[)" + id + "]}", "000000", "nJiaJi", "3"},
+      {"the note trimmed", "/order/mgn/urgent", R"({"cmemo":"  赶货 ","cucode":"OTHER","ntype":3,"ids":[)" + id + "]}",
+       "000000", "cJiaJiMemo", "赶货"},
+      {"a level out of range", "/order/mgn/urgent", R"({"cmemo":"x","ntype":0,"ids":[)" + id + "]}", "100400", "nJiaJi",
+       "3"},
+      {"an id that is no number", "/order/mgn/lock", R"({"cmemo":"x","ntype":0,"ids":[")" + id + R"( OR 1=1"]})",
+       "100400", "nLock", "0"},
+      {"a lock with its reason", "/order/mgn/lock", R"({"cmemo":" 待确认 ","ntype":0,"ids":[")" + id + R"("]})",
+       "000000", "cLockmemo", "待确认"},
+      {"locked", "/order/mgn/lock", R"({"cmemo":"待确认","ntype":0,"ids":[)" + id + "]}", "000000", "nLock", "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(client_.Call("POST", c.path, "", c.body).Code(), c.code);
+    EXPECT_EQ(header(c.field), c.value);
+  }
 }
 
 }  // namespace
