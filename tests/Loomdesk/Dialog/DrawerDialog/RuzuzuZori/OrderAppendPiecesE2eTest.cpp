@@ -21,6 +21,7 @@ namespace {
 using loom::ui::testing::ModalResponder;
 
 constexpr UINT kAppendButton = 4052;
+constexpr UINT kAppendCommand = 33368;  // 追加件数 in the commands menu
 
 // Group 0: S 10, M 20, L 30; group 1: S 5, M 15.
 const char kCells[] =
@@ -138,6 +139,16 @@ TEST_F(OrderAppendPiecesE2eTest, ConfirmedPiecesGrowTheMatrixAndTheSaveStoresEve
   page->SaveOrder();
   ASSERT_TRUE(page->m_bLastSaveStored);
   EXPECT_EQ(History(order).size(), 3u);
+
+  // The commands menu opens the dialog too, with the order's history in its records grid.
+  int shownRecords = -1;
+  m_responder.AnswerDialog("CDlgAddJianshu", IDCANCEL, [&](CWnd& window) {
+    shownRecords = dynamic_cast<CDlgAddJianshu&>(window).RecordsPanel()->GetDataRowCount();
+    return 0;
+  });
+  page->RunMoreCommand(kAppendCommand);
+  EXPECT_EQ(shownRecords, 3);
+  EXPECT_EQ(Total(*page), CString(u"90"));
 }
 
 TEST_F(OrderAppendPiecesE2eTest, PiecesTypedIntoTheMatrixAreAppendedRecordsSentOnceAfterARefusal) {
