@@ -1,5 +1,7 @@
 // The order entry page's appended pieces (追加件数): the dialog over a copy of the matrix, the
 // typed pieces taken into the matrix, the loaded cells and the records the save sends.
+#include <algorithm>
+
 #include "DlgAddJianshu.h"
 #include "DlgWeaveOrderNew.h"
 #include "WeaveOrderAppendPieces.h"
@@ -33,6 +35,9 @@ void CDlgWeaveOrderNew::KeepAppendedPiecesSaved(int newTotal) {
   m_listAddPiecesNew.DeleteAll();
   m_listDetailCells.DeleteAll();
   for (int i = 0; i < m_listColorRows.GetCount(); ++i)
-    if (const CDBWeavingOrderDetailData* cell = m_listColorRows.GetAtIndex(i)) m_listDetailCells.AddCopy(*cell);
+    if (const CDBWeavingOrderDetailData* cell = m_listColorRows.GetAtIndex(i)) {
+      m_listDetailCells.AddCopy(*cell);
+      m_nLastRowIndex = std::max(m_nLastRowIndex, cell->nRowNo);
+    }
   m_nLoadedTotalPieces = newTotal;
 }

@@ -173,6 +173,13 @@ TEST_F(OrderAppendPiecesE2eTest, PiecesTypedIntoTheMatrixAreAppendedRecordsSentO
   page->SaveOrder();
   ASSERT_TRUE(page->m_bLastSaveStored);
   EXPECT_EQ(History(order), (std::vector<Stored>{{"C01 S 4 追加", true}, {"C03 M 3 追加", true}}));
+
+  // The stored counts are the loaded ones now: two more pieces later are a record of two.
+  SetCell(*page, 1, u"M", u"20");
+  page->SaveOrder();
+  ASSERT_TRUE(page->m_bLastSaveStored);
+  EXPECT_EQ(History(order),
+            (std::vector<Stored>{{"C01 S 4 追加", true}, {"C03 M 3 追加", true}, {"C03 M 2 追加", true}}));
 }
 
 }  // namespace
