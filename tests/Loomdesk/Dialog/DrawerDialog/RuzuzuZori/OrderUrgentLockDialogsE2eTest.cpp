@@ -1,6 +1,8 @@
 // The urgent and lock dialogs in the program's frame against loomserve: the level and the
 // remembered note or reason they hand back, the refused empty reason, and loomserve setting the
 // orders' flags from the requests built of their results.
+#include <QWidget>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +40,11 @@ class OrderUrgentLockDialogsE2eTest : public RuzuzuZoriFrameE2eFixture {
     std::vector<CString> texts;
     GetUserTextStore()->GetTexts(dialog, control, texts);
     return texts;
+  }
+  // The control the dialog's focus is in (offscreen the window itself need not be active).
+  static bool HasFocus(CWnd& dialog, CWnd& control) {
+    const QWidget* focus = dialog.GetWidget()->focusWidget();
+    return focus && (focus == control.GetWidget() || control.GetWidget()->isAncestorOf(focus));
   }
   static CString Text(CWnd& wnd) {
     CString text;
@@ -94,6 +101,7 @@ TEST_F(OrderUrgentLockDialogsE2eTest, TheUrgentDialogGivesTheLevelAndTheTrimmedR
       EXPECT_EQ(d.m_comboLevel.GetCount(), 3);
       EXPECT_EQ(d.m_comboLevel.GetCurSel(), 0);
       EXPECT_EQ(Text(d.m_editMemo), CString(run.opened));
+      EXPECT_TRUE(HasFocus(d, d.m_editMemo));
       if (run.pick >= 0) d.m_comboLevel.SetCurSel(run.pick);
       if (run.typed) d.m_editMemo.SetWindowText(run.typed);
       if (run.screenshot) loom::ui::testing::SaveScreenshot(d, run.screenshot);
@@ -118,6 +126,7 @@ TEST_F(OrderUrgentLockDialogsE2eTest, TheLockDialogRefusesABlankReasonAndRemembe
   m_responder.AnswerDialog("CDlgSetLock", IDOK, [&](CWnd& window) {
     auto& d = dynamic_cast<CDlgSetLock&>(window);
     EXPECT_EQ(Text(d.m_editMemo), CString());
+    EXPECT_TRUE(HasFocus(d, d.m_editMemo));
     d.m_editMemo.SetWindowText(u"   ");
     CloseTips();
     d.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
