@@ -36,18 +36,19 @@ class OrderFlagsHistoryRoutesTest : public SharedServerTest<OrderFlagsHistoryRou
     std::vector<Kept> kept;
     for (const auto& r : reply.Data()["ajsrList"].GetArray())
       kept.push_back({r["ID"].GetInt64(), r["nOrderId"].GetInt64(),
-                      std::to_string(r["nAddNum"].GetInt64()) + " " + r["cReason"].GetString(), r["cDateTime"].GetString(),
-                      r["cOperator"].GetString()});
+                      std::to_string(r["nAddNum"].GetInt64()) + " " + r["cReason"].GetString(),
+                      r["cDateTime"].GetString(), r["cOperator"].GetString()});
     return kept;
   }
   HttpReply Save(const std::string& path, const std::string& rd, const std::string& added) {
-    return client_.Call("POST", path, "", R"({"rd":{)" + rd + R"(},"details":)" + std::string(kCells) +
-                                              R"(,"ajsrList":)" + added + "}");
+    return client_.Call("POST", path, "",
+                        R"({"rd":{)" + rd + R"(},"details":)" + std::string(kCells) + R"(,"ajsrList":)" + added + "}");
   }
 };
 
 TEST_F(OrderFlagsHistoryRoutesTest, RecordsOfEverySaveAreKeptWithTimeAndOperator) {
-  HttpReply added = Save("/order/mgn/add", R"("cWeaveOrder":"JG-H1","nTotalQuantity":15)", "[" + Record(5, "追加") + "]");
+  HttpReply added =
+      Save("/order/mgn/add", R"("cWeaveOrder":"JG-H1","nTotalQuantity":15)", "[" + Record(5, "追加") + "]");
   ASSERT_TRUE(added.Ok()) << added.body;
   const auto& data = added.Data();
   const std::string id = data.IsString() ? std::string(data.GetString()) : std::to_string(data.GetInt64());
@@ -61,8 +62,10 @@ TEST_F(OrderFlagsHistoryRoutesTest, RecordsOfEverySaveAreKeptWithTimeAndOperator
     const char* code;
     std::vector<std::string> texts;
   } saves[] = {
-      {"two more, one naming the first record's id", "[" + Record(2, "补单", first[0].id) + "," + Record(3, "次品") + "]",
-       "000000", {"5 追加", "2 补单", "3 次品"}},
+      {"two more, one naming the first record's id",
+       "[" + Record(2, "补单", first[0].id) + "," + Record(3, "次品") + "]",
+       "000000",
+       {"5 追加", "2 补单", "3 次品"}},
       {"an empty list", "[]", "000000", {"5 追加", "2 补单", "3 次品"}},
       {"not a list", R"("x")", "100400", {"5 追加", "2 补单", "3 次品"}},
       {"an element that is no record", "[" + Record(4, "改单") + ",7]", "100400", {"5 追加", "2 补单", "3 次品"}},

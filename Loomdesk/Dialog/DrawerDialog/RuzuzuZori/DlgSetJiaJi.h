@@ -17,8 +17,8 @@ class CDlgSetJiaJi : public CDialogExMid {
   explicit CDlgSetJiaJi(CWnd* pParent = nullptr);
   ~CDlgSetJiaJi() override;
 
-  int m_nJiaJi = 1;          // 1 急, 2 加急, 3 特急
-  CString m_strJiaJiMemo;    // trimmed; may be empty
+  int m_nJiaJi = 1;        // 1 急, 2 加急, 3 特急
+  CString m_strJiaJiMemo;  // trimmed; may be empty
   CComboBox m_comboLevel;
   CZYRPinYinComboBox m_editMemo;
 

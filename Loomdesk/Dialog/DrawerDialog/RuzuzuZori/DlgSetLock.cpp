@@ -12,18 +12,17 @@ namespace {
 
 void RegisterSetLockTemplate() {
   if (ui::FindDialogTemplate(CDlgSetLock::IDD)) return;
-  ui::RegisterDialogTemplate({CDlgSetLock::IDD,
-                              CString(u"设置锁定"),
-                              200,
-                              56,
-                              ui::kPopupDialogStyle,
-                              0,
-                              u"MS Shell Dlg",
-                              9,
-                              {ui::LText(u"锁定原因:", IDC_STATIC, 8, 10, 40, 10),
-                               ui::EditText(IDC_LOCK_MEMO, 50, 8, 140, 14),
-                               ui::DefPushButton(u"确定", IDOK, 86, 34, 50, 14),
-                               ui::PushButton(u"取消", IDCANCEL, 140, 34, 50, 14)}});
+  ui::RegisterDialogTemplate(
+      {CDlgSetLock::IDD,
+       CString(u"设置锁定"),
+       200,
+       56,
+       ui::kPopupDialogStyle,
+       0,
+       u"MS Shell Dlg",
+       9,
+       {ui::LText(u"锁定原因:", IDC_STATIC, 8, 10, 40, 10), ui::EditText(IDC_LOCK_MEMO, 50, 8, 140, 14),
+        ui::DefPushButton(u"确定", IDOK, 86, 34, 50, 14), ui::PushButton(u"取消", IDCANCEL, 140, 34, 50, 14)}});
 }
 
 }  // namespace

@@ -13,8 +13,10 @@ struct ColourField {
   CString CDBAddJianshuRecords::*member;
 };
 const ColourField kColourFields[] = {
-    {u"MainColor", &CDBAddJianshuRecords::cMainClrName},    {u"MainColorNo", &CDBAddJianshuRecords::cMainClrCylinder},
-    {u"MainColorInfo", &CDBAddJianshuRecords::cMainClrInfo}, {u"MatchColor", &CDBAddJianshuRecords::cMatchClrName},
+    {u"MainColor", &CDBAddJianshuRecords::cMainClrName},
+    {u"MainColorNo", &CDBAddJianshuRecords::cMainClrCylinder},
+    {u"MainColorInfo", &CDBAddJianshuRecords::cMainClrInfo},
+    {u"MatchColor", &CDBAddJianshuRecords::cMatchClrName},
     {u"MatchColorNo", &CDBAddJianshuRecords::cMatchClrCylinder},
     {u"MatchColorInfo", &CDBAddJianshuRecords::cMatchClrInfo},
 };

@@ -58,7 +58,8 @@ class OrderAppendPiecesE2eTest : public OrderEntryE2eFixture {
               const CString& reason = CString(), int answer = IDOK, const char* screenshot = nullptr) {
     m_responder.AnswerDialog("CDlgAddJianshu", answer, [&](CWnd& window) {
       auto& dialog = dynamic_cast<CDlgAddJianshu&>(window);
-      for (const auto& [cell, text] : typed) EXPECT_TRUE(dialog.EntryPanel()->SetCellText(text, cell.first, cell.second));
+      for (const auto& [cell, text] : typed)
+        EXPECT_TRUE(dialog.EntryPanel()->SetCellText(text, cell.first, cell.second));
       if (!reason.IsEmpty()) dialog.SetDlgItemText(IDC_ADD_JIANSHU_REASON, reason);
       if (screenshot) loom::ui::testing::SaveScreenshot(dialog, screenshot);
       return 0;
@@ -132,7 +133,8 @@ TEST_F(OrderAppendPiecesE2eTest, ConfirmedPiecesGrowTheMatrixAndTheSaveStoresEve
   ASSERT_TRUE(page->m_bLastSaveStored);
   EXPECT_NE(page->m_strLastSaveBody.Find(u"\"ajsrList\":["), -1);
   EXPECT_EQ(page->m_strLastSaveBody.Find(u"\"ajsrList\":[]"), -1);
-  EXPECT_EQ(History(order), (std::vector<Stored>{{"C01 M 5 追加", true}, {"C01 L 3 追加", true}, {"C03 S 2 补单", true}}));
+  EXPECT_EQ(History(order),
+            (std::vector<Stored>{{"C01 M 5 追加", true}, {"C01 L 3 追加", true}, {"C03 S 2 补单", true}}));
   // Sent once: the records are history now.
   EXPECT_EQ(page->m_listAddPiecesNew.GetCount(), 0);
   EXPECT_EQ(page->m_listAddPiecesLoaded.GetCount(), 3);

@@ -162,12 +162,10 @@ TEST(OrderAppendPiecesTest, ASecondConfirmationAddsItsRecordsToTheFirstOnes) {
   CDBAddJianshuRecordsList records;
   auto loaded = LoadedCells();
   EXPECT_EQ(ApplyAppendedPieces(page, Typed({{u"M", u"5"}}), CString(), kSizeOrder, records, *loaded), 5);
-  EXPECT_EQ(ApplyAppendedPieces(page, Typed({{u"M", u"2"}, {u"L", u"3"}}), CString(), kSizeOrder, records, *loaded),
-            5);
+  EXPECT_EQ(ApplyAppendedPieces(page, Typed({{u"M", u"2"}, {u"L", u"3"}}), CString(), kSizeOrder, records, *loaded), 5);
   EXPECT_EQ(page.at(0).at(u"M").m_strText, CString(u"17"));
   EXPECT_EQ(page.at(0).at(u"SumNum").m_strText, CString(u"45"));
-  EXPECT_EQ(RecordTexts(records),
-            (std::vector<std::string>{"C01/G2 M 5 追加", "C01/G2 M 2 追加", "C01/G2 L 3 追加"}));
+  EXPECT_EQ(RecordTexts(records), (std::vector<std::string>{"C01/G2 M 5 追加", "C01/G2 M 2 追加", "C01/G2 L 3 追加"}));
   EXPECT_EQ(Quantities(*loaded).at("0 M"), 17);
 }
 

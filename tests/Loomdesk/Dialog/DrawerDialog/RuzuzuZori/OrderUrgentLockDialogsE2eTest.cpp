@@ -65,7 +65,8 @@ class OrderUrgentLockDialogsE2eTest : public RuzuzuZoriFrameE2eFixture {
   static BOOL Send(const CString& path, const CString& memo, int type, long long id) {
     CString numbers;
     numbers.Format(u",\"ntype\":%d,\"ids\":[%lld]}", type, id);
-    const CString body = u"{\"cmemo\":" + DBJsonQuoted(memo) + u",\"cucode\":" + DBJsonQuoted(theApp().g_factoryCode) + numbers;
+    const CString body =
+        u"{\"cmemo\":" + DBJsonQuoted(memo) + u",\"cucode\":" + DBJsonQuoted(theApp().g_factoryCode) + numbers;
     CString reply;
     return HttpPostGetText(path, body, &reply, CString(), TRUE);
   }
@@ -79,7 +80,7 @@ class OrderUrgentLockDialogsE2eTest : public RuzuzuZoriFrameE2eFixture {
 TEST_F(OrderUrgentLockDialogsE2eTest, TheUrgentDialogGivesTheLevelAndTheTrimmedRememberedNote) {
   const struct {
     const char* name;
-    int pick;             // level index chosen, -1 untouched
+    int pick;               // level index chosen, -1 untouched
     const char16_t* typed;  // null: left as opened
     const char16_t* opened;
     int level;
