@@ -233,7 +233,7 @@ BEGIN_MESSAGE_MAP(CDlgWeaveOrderNew, CTabDialog)
   ON_BN_CLICKED(IDC_WEAVNEW_CANCEL, &CDlgWeaveOrderNew::OnCancelButton)
   ON_BN_CLICKED(IDC_WEAVNEW_ADDROW, &CDlgWeaveOrderNew::OnAddRowCommand)
   ON_BN_CLICKED(IDC_WEAVNEW_DELETEROW, &CDlgWeaveOrderNew::OnDeleteRowCommand)
-  ON_BN_CLICKED(IDC_WEAVNEW_APPEND, &CDlgWeaveOrderNew::OnNotBuilt)
+  ON_BN_CLICKED(IDC_WEAVNEW_APPEND, &CDlgWeaveOrderNew::OnAppendPieces)
   ON_BN_CLICKED(IDC_WEAVNEW_WEIGHTSET, &CDlgWeaveOrderNew::OnWeightSettings)
   ON_BN_CLICKED(IDC_WEAVNEW_ADDPROCESS, &CDlgWeaveOrderNew::OnAddProcessCommand)
   ON_BN_CLICKED(IDC_WEAVNEW_MANAGEPROCESS, &CDlgWeaveOrderNew::GoToProcessManagement)
@@ -415,6 +415,7 @@ void CDlgWeaveOrderNew::RunMoreCommand(UINT nCommand) {
   switch (nCommand) {
     case ID_WEAVNEW_FIELDSET: OnFieldSettings(); break;
     case ID_WEAVNEW_WEIGHTSET: OnWeightSettings(); break;
+    case ID_WEAVNEW_APPEND: OnAppendPieces(); break;
     case ID_WEAVNEW_ZEROSTOCK:
       m_bShowZeroStockColors = m_bShowZeroStockColors ? 0 : 1;
       if (more) more->CheckMenuItem(nCommand, MF_BYCOMMAND | (m_bShowZeroStockColors ? MF_CHECKED : MF_UNCHECKED));

@@ -398,7 +398,14 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   CString m_strLastSaveBody;
   int m_bLastSaveStored = 0;
 
+  // ---- appended pieces (DlgWeaveOrderNewAppend.cpp) ----
+  afx_msg void OnAppendPieces();
+  // The order's cells as loaded, grown by the appended pieces: what the save compares with.
+  CDBWeavingOrderDetailList m_listDetailCells;
+
  private:
+  // After a stored save: the records sent become history, the stored cells the loaded ones.
+  void KeepAppendedPiecesSaved(int newTotal);
   void SaveNewOrder();
   void SaveLoadedOrder();
   // The pop-up that hosts the page ends with OK after a save; none for a tab.

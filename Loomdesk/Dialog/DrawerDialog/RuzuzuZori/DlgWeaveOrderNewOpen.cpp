@@ -16,6 +16,7 @@
 #include "HttpUrl.h"
 #include "InputGrid.h"
 #include "LoomdeskApp.h"
+#include "WeaveOrderAppendPieces.h"
 #include "WeaveOrderMatrix.h"
 #include "WeaveOrderSaveRules.h"
 
@@ -109,6 +110,8 @@ BOOL CDlgWeaveOrderNew::RequestOrderDetail(const CString& strOrderNo, BOOL bLast
   m_listStoredWeights.DeleteAll();
   m_listProset.DeleteAll();
   m_listAddPiecesLoaded.DeleteAll();
+  m_listAddPiecesNew.DeleteAll();
+  m_listDetailCells.DeleteAll();
   m_sizeChart.Clear();
   m_setOrderSizes.clear();
   m_strWagesCost = m_strMaterialCost = m_strOrderTotal = u"0.00";
@@ -166,6 +169,7 @@ BOOL CDlgWeaveOrderNew::RequestOrderDetail(const CString& strOrderNo, BOOL bLast
   for (int i = 0; i < m_listColorRows.GetCount(); ++i)
     if (CDBWeavingOrderDetailData* row = m_listColorRows.GetAtIndex(i))
       for (const CString& size : m_setOrderSizes) row->m_quantities.emplace(size, u"0");
+  m_nLastRowIndex = ExpandColorRowsToCells(m_listColorRows, m_listDetailCells);
   return answered;
 }
 

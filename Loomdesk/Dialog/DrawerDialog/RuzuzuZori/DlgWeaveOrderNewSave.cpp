@@ -274,6 +274,7 @@ void CDlgWeaveOrderNew::SaveNewOrder() {
     return;
   }
   m_bLastSaveStored = 1;
+  KeepAppendedPiecesSaved(SumQuantities(&m_listColorRows));
   m_orderRd.ID = _wtoi(result->data);
   // The order as the service stored it, with the number the service gave it.
   ReloadOrderHeader(static_cast<int>(m_orderRd.ID), m_orderRd);
@@ -300,9 +301,6 @@ void CDlgWeaveOrderNew::SaveLoadedOrder() {
       return;
     }
   }
-  m_listAddPiecesNew.DeleteAll();
-  if (newTotal > m_nLoadedTotalPieces)
-    LOG(INFO) << "order entry: save without the added-pieces records (the loaded cells are not kept yet)";
   RecalcPageYarnWeights();
 
   int flag = 0;
@@ -334,15 +332,23 @@ void CDlgWeaveOrderNew::SaveLoadedOrder() {
       if (m_mapColorGroupsSaved[position] != key) ShowPromptBox(u"颜色信息已更新,需重新打印牌仔、烟治", MB_YESNO);
   SetMainPictureName();
 
+  // Pieces typed into the matrix beyond the loaded cells go with the appended pieces' records;
+  // a refused save takes them back out (the next attempt builds them again).
+  const int appendedBefore = m_listAddPiecesNew.GetCount();
+  if (newTotal > m_nLoadedTotalPieces)
+    BuildAddedPieces(m_listColorRows, m_listDetailCells, m_nLastRowIndex, m_listAddPiecesNew);
   m_strLastSaveBody = BuildSaveBody(flag);
   CString message;
   const BOOL sent = HttpPostGetText(kUpdatePath, m_strLastSaveBody, &message, CString(), TRUE);
   if (!sent || message != u"处理成功") {
+    while (m_listAddPiecesNew.GetCount() > appendedBefore)
+      m_listAddPiecesNew.ObListDeleteAt(m_listAddPiecesNew.GetCount() - 1);
     m_bStockInDeletionAsked = 0;
     RedTip(u"加工单保存失败" + message);
     return;
   }
   m_bLastSaveStored = 1;
+  KeepAppendedPiecesSaved(newTotal);
   if (carryRates) SendRateCarryOver();
   SendStockInDeletion();
   CString ids;

@@ -18,4 +18,31 @@ class OrderEntryE2eFixture : public RuzuzuZoriFrameE2eFixture {
     if (!view || view->GetTabCount() != 1) return nullptr;
     return dynamic_cast<CDlgWeaveOrderNew*>(view->GetTabPage(0));
   }
+  // The page turned to the stored order, as the order pop-up opens it.
+  CDlgWeaveOrderNew* OpenOrder(const CString& number) {
+    CDlgWeaveOrderNew* page = OpenPage();
+    if (!page) return nullptr;
+    page->m_bOpenExisting = 1;
+    page->m_strWeaveOrder = number;
+    page->LoadOrder(number);
+    page->EnableEditing(1);
+    return page;
+  }
+  // A matrix cell's text, and a count typed into both panels with the row's total following.
+  static CString Cell(CDlgWeaveOrderNew& page, int row, const CString& field) {
+    CString text;
+    page.m_pGridColorSizes->GetCellText(text, row, field);
+    return text;
+  }
+  static void SetCell(CDlgWeaveOrderNew& page, int row, const CString& field, const CString& text) {
+    page.m_pGridColorSizes->SetCellText(text, row, field);
+    if (page.m_pGridColorInfo) page.m_pGridColorInfo->SetCellText(text, row, field);
+    page.UpdateRowTotal(row);
+  }
+  // The page's total pieces label.
+  static CString Total(CDlgWeaveOrderNew& page) {
+    CString text;
+    page.GetDlgItemText(IDC_WEAVNEW_TOTAL, text);
+    return text;
+  }
 };

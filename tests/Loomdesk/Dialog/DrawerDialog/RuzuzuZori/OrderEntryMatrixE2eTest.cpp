@@ -71,16 +71,6 @@ class OrderEntryMatrixE2eTest : public OrderEntryE2eFixture {
     page.UpdateTotalPieces();
   }
 
-  static CString Cell(CDlgWeaveOrderNew& page, int row, const CString& field) {
-    CString text;
-    page.m_pGridColorSizes->GetCellText(text, row, field);
-    return text;
-  }
-  static CString Total(CDlgWeaveOrderNew& page) {
-    CString text;
-    page.GetDlgItemText(IDC_WEAVNEW_TOTAL, text);
-    return text;
-  }
   // Ends an edit of the size cell as the panel reports it.
   static LRESULT EndSizeEdit(CDlgWeaveOrderNew& page, int row, const CString& size, const CString& text) {
     page.m_pGridColorSizes->SetCellText(text, row, size);

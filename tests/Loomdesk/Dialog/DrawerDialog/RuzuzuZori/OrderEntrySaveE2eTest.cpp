@@ -65,27 +65,6 @@ class OrderEntrySaveE2eTest : public OrderEntryE2eFixture {
     return false;
   }
 
-  // The page turned to the stored order, as the order pop-up opens it.
-  CDlgWeaveOrderNew* OpenOrder(const CString& number) {
-    CDlgWeaveOrderNew* page = OpenPage();
-    if (!page) return nullptr;
-    page->m_bOpenExisting = 1;
-    page->m_strWeaveOrder = number;
-    page->LoadOrder(number);
-    page->EnableEditing(1);
-    return page;
-  }
-
-  static CString Cell(CDlgWeaveOrderNew& page, int row, const CString& field) {
-    CString text;
-    page.m_pGridColorSizes->GetCellText(text, row, field);
-    return text;
-  }
-  static void SetCell(CDlgWeaveOrderNew& page, int row, const CString& field, const CString& text) {
-    page.m_pGridColorSizes->SetCellText(text, row, field);
-    if (page.m_pGridColorInfo) page.m_pGridColorInfo->SetCellText(text, row, field);
-    page.UpdateRowTotal(row);
-  }
   static CString Static(CDlgWeaveOrderNew& page, UINT id) {
     CString text;
     page.GetDlgItemText(id, text);
