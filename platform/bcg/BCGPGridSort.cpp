@@ -116,12 +116,16 @@ class ColumnKeys {
   // A text's place in m_texts: the folded text, then the text as it is, each
   // `length` long. The prefix holds the first four folded characters, one to a
   // 16-bit place (the missing ones 0): a difference there is the order of the
-  // folded texts.
+  // folded texts; `rest` the next four. `upper` has a bit for each of the first
+  // 64 characters that is a capital, the first character's the highest.
   struct TextKey {
     std::uint64_t prefix;
+    std::uint64_t rest;
+    std::uint64_t upper;
     std::uint32_t at;
     std::uint32_t length;
   };
+  static constexpr std::uint32_t kKeyChars = 8;
   // A row's value: a number, a text of the cell while the texts are taken, then its key.
   union Value {
     double number;
@@ -141,6 +145,13 @@ class ColumnKeys {
       const TextKey& x = m_value[i].key;
       const TextKey& y = m_value[j].key;
       if (x.prefix != y.prefix) return x.prefix < y.prefix ? -1 : 1;
+      if (x.rest != y.rest) return x.rest < y.rest ? -1 : 1;
+      if (x.length <= kKeyChars && y.length <= kKeyChars) {
+        // The keys hold both texts whole: the shorter first, then the first
+        // difference of case, where the capital goes first.
+        if (x.length != y.length) return x.length < y.length ? -1 : 1;
+        return x.upper == y.upper ? 0 : x.upper > y.upper ? -1 : 1;
+      }
       const int c = Text(x, true).compare(Text(y, true));
       if (c != 0) return c < 0 ? -1 : 1;
       const int t = Text(x, false).compare(Text(y, false));
@@ -162,12 +173,17 @@ class ColumnKeys {
         __builtin_prefetch(reinterpret_cast<const char*>(m_value[i + kAhead].text) - sizeof(std::uint64_t));
       const BSTR bstr = m_value[i].text;
       const std::u16string_view text = bstr ? std::u16string_view(bstr, SysStringLen(bstr)) : std::u16string_view();
-      TextKey key{0, static_cast<std::uint32_t>(m_texts.size()), static_cast<std::uint32_t>(text.size())};
+      TextKey key{0, 0, 0, static_cast<std::uint32_t>(m_texts.size()), static_cast<std::uint32_t>(text.size())};
       for (std::size_t k = 0; k < text.size(); ++k) {
         const char16_t c = text[k];
-        const char16_t f = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+        const bool capital = c >= u'A' && c <= u'Z';
+        const char16_t f = capital ? static_cast<char16_t>(c + 32) : c;
         m_texts.push_back(f);
-        if (k < 4) key.prefix |= static_cast<std::uint64_t>(f) << (48 - 16 * k);
+        if (k < 4)
+          key.prefix |= static_cast<std::uint64_t>(f) << (48 - 16 * k);
+        else if (k < kKeyChars)
+          key.rest |= static_cast<std::uint64_t>(f) << (48 - 16 * (k - 4));
+        if (capital && k < 64) key.upper |= std::uint64_t{1} << (63 - k);
       }
       m_texts.append(text);
       m_value[i].key = key;
