@@ -10,6 +10,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -108,6 +109,12 @@ void BM_ListRequestsFreshHandleEach(benchmark::State& state) { ListRequests(stat
 BENCHMARK(BM_ListRequestsReusingConnections)->Iterations(kRequests)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ListRequestsFreshHandleEach)->Iterations(kRequests)->Unit(benchmark::kMicrosecond);
 
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 std::size_t AppendReply(char* data, std::size_t size, std::size_t count, void* reply) {
   static_cast<std::string*>(reply)->append(data, size * count);
   return size * count;
@@ -153,14 +160,18 @@ void BM_RequestLayerVsRawCurl(benchmark::State& state) {
   };
   if (!layerRound() || !rawRound()) state.SkipWithError("the list request failed");  // connections made
   using Clock = std::chrono::steady_clock;
-  double layer = 0, rawTime = 0;
+  double layer = 0, rawTime = 0, layerCpu = 0, rawCpu = 0;
   for (auto _ : state) {
     for (int round = 0; round < kRounds; ++round) {
+      const double cpuA = ThreadCpuSeconds();
       const auto a = Clock::now();
       const bool layerOk = layerRound();
       const auto b = Clock::now();
+      const double cpuB = ThreadCpuSeconds();
       const bool rawOk = rawRound();
       const auto c = Clock::now();
+      layerCpu += cpuB - cpuA;
+      rawCpu += ThreadCpuSeconds() - cpuB;
       if (!layerOk || !rawOk) {
         state.SkipWithError("the list request failed");
         return;
@@ -174,6 +185,9 @@ void BM_RequestLayerVsRawCurl(benchmark::State& state) {
   state.counters["layer_us"] = layer / requests * 1e6;
   state.counters["raw_us"] = rawTime / requests * 1e6;
   state.counters["layer_vs_raw"] = layer / rawTime;
+  // The client's own CPU (the transfers run on this thread), which a loaded machine changes little.
+  state.counters["layer_cpu_us"] = layerCpu / requests * 1e6;
+  state.counters["raw_cpu_us"] = rawCpu / requests * 1e6;
 }
 BENCHMARK(BM_RequestLayerVsRawCurl)->Arg(2)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
