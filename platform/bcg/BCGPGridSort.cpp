@@ -43,7 +43,8 @@ int CompareTexts(std::u16string_view a, std::u16string_view b) {
 // two texts by CompareTexts, anything else by the labels.
 class ColumnKeys {
  public:
-  ColumnKeys(const std::vector<CBCGPGridRow*>& rows, int column, bool ascending)
+  // With ids, the rows' ids are taken in the same pass.
+  ColumnKeys(const std::vector<CBCGPGridRow*>& rows, int column, bool ascending, int* ids = nullptr)
       : m_ascending(ascending),
         m_kind(std::make_unique_for_overwrite<Kind[]>(rows.size())),
         m_value(std::make_unique_for_overwrite<Value[]>(rows.size())) {
@@ -56,6 +57,7 @@ class ColumnKeys {
       if (i + 2 * kAhead < n) __builtin_prefetch(rows[i + 2 * kAhead]);
       if (i + kAhead < n)
         if (const CBCGPGridItem* ahead = rows[i + kAhead]->GetItem(column)) __builtin_prefetch(&ahead->GetValue());
+      if (ids) ids[i] = rows[i]->GetRowId();
       const CBCGPGridItem* item = rows[i]->GetItem(column);
       if (!item) {
         m_kind[i] = Kind::None;
@@ -92,11 +94,14 @@ class ColumnKeys {
 
   bool Ascending() const { return m_ascending; }
 
-  // A number whose order is the ascending order of row i among the rows that
-  // have one, when two different ones decide; false for a row without one.
-  bool OrderKey(std::size_t i, std::uint64_t& key) const {
+  // Two numbers whose order (the first, then the second) is the ascending
+  // order of row i among the rows that have them, when different ones decide;
+  // false for a row without them.
+  bool OrderKey(std::size_t i, std::uint64_t& key, std::uint64_t& next) const {
+    next = 0;
     if (m_kind[i] == Kind::Text) {
       key = m_value[i].key.prefix;
+      next = m_value[i].key.rest;
       return true;
     }
     if (m_kind[i] != Kind::Number || !m_labels.empty()) return false;
@@ -280,26 +285,29 @@ int CBCGPGridCtrl::CompareRows(const CBCGPGridRow* pRow1, const CBCGPGridRow* pR
 
 void CBCGPGridCtrl::SortRowsByKeys() {
   std::vector<CBCGPGridRow*>& rows = m_pState->rows;
+  auto ids = std::make_unique_for_overwrite<int[]>(rows.size());
   std::vector<ColumnKeys> keys;
   for (const auto& [column, ascending] : GetColumnsInfo().GetSortColumns())
-    keys.emplace_back(rows, column, ascending != FALSE);
-  auto ids = std::make_unique_for_overwrite<int[]>(rows.size());
+    keys.emplace_back(rows, column, ascending != FALSE, keys.empty() ? ids.get() : nullptr);
   // The first column's order key goes with each row's index, so that most
   // comparisons read only the two entries being merged.
   struct Entry {
     std::uint64_t key;
+    std::uint64_t next;
     std::uint32_t row;
     bool keyed;
   };
   std::vector<Entry> order(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    ids[i] = rows[i]->GetRowId();
     order[i].row = static_cast<std::uint32_t>(i);
-    order[i].keyed = keys.front().OrderKey(i, order[i].key);
+    order[i].keyed = keys.front().OrderKey(i, order[i].key, order[i].next);
   }
   const bool ascending = keys.front().Ascending();
   std::stable_sort(order.begin(), order.end(), [&](const Entry& a, const Entry& b) {
-    if (a.keyed && b.keyed && a.key != b.key) return ascending ? a.key < b.key : a.key > b.key;
+    if (a.keyed && b.keyed) {
+      if (a.key != b.key) return ascending ? a.key < b.key : a.key > b.key;
+      if (a.next != b.next) return ascending ? a.next < b.next : a.next > b.next;
+    }
     for (const ColumnKeys& k : keys) {
       const int c = k.Compare(a.row, b.row);
       if (c != 0) return c < 0;
