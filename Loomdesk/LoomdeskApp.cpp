@@ -195,6 +195,7 @@ void CLoomdeskApp::InitLogging() {
   base.Replace(u'\\', u'/');
   const std::string baseName = DiskPath(base).string();
 
+  PinLocalTimeZone();
   if (!google::IsGoogleLoggingInitialized()) google::InitGoogleLogging(kAppName);
   m_loggingUp = true;
   RestoreDefaultLoggers();
@@ -209,6 +210,8 @@ void CLoomdeskApp::InitLogging() {
     google::base::SetLogger(m_nLogLevel, sink);
     google::SetLogDestination(m_nLogLevel, sinkBase.c_str());
     FLAGS_stderrthreshold = m_nLogLevel;
+    // Entries below the level would reach no file: they are not made at all.
+    FLAGS_minloglevel = m_nLogLevel;
     m_logSinks[m_nLogLevel] = FromNativePath(sinkBase);
   }
 }

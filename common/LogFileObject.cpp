@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 
@@ -161,6 +163,11 @@ google::LogSeverity LogFileObject::Severity() const { return d->severity; }
 std::string LogFileObject::CurrentFileName() const {
   std::lock_guard lock(d->mutex);
   return d->fileName;
+}
+
+void PinLocalTimeZone() {
+  if (std::getenv("TZ") == nullptr) ::setenv("TZ", ":/etc/localtime", 0);
+  ::tzset();
 }
 
 CString LogFolderPath(const CString& dataRoot) {

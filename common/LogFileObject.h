@@ -50,3 +50,9 @@ CString LogFolderPath(const CString& dataRoot);
 // The base name of a severity's files in a folder: the folder with "/"
 // separators, a trailing "/", and "Info", "Warning", "Error" or "Fatal".
 std::string LogSeverityBasename(const CString& folder, google::LogSeverity severity);
+
+// When TZ is unset, sets it to the system's zone file (":/etc/localtime")
+// and reads it once: the C library then stops checking that file at every
+// local-time conversion (the logging library makes one per entry), and the
+// times stay those of the system's zone. A TZ already set is left alone.
+void PinLocalTimeZone();

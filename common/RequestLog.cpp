@@ -1,7 +1,5 @@
 #include "RequestLog.h"
 
-#include <cctype>
-
 namespace {
 
 bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -13,46 +11,58 @@ int HexValue(char c) {
   return -1;
 }
 
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// Whether the text equals a lower-case word, letter case ignored.
+bool EqualsNoCase(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (LowerAscii(text[i]) != lower[i]) return false;
+  return true;
 }
 
-bool IsTokenName(std::string_view name) {
-  std::string lower = LowerAscii(name);
-  return lower == "message" || lower == "token";
+// Whether the text holds a lower-case word, letter case ignored.
+bool ContainsNoCase(std::string_view text, std::string_view lower) {
+  if (lower.size() > text.size()) return false;
+  for (std::size_t at = 0; at + lower.size() <= text.size(); ++at)
+    if (EqualsNoCase(text.substr(at, lower.size()), lower)) return true;
+  return false;
 }
+
+bool IsTokenName(std::string_view name) { return EqualsNoCase(name, "message") || EqualsNoCase(name, "token"); }
 
 // Scans the JSON string that starts at s[i] ('"'); returns the index after
-// its closing quote (the end of s for an unterminated one). The decoded text
-// is only used to match names, so characters beyond ASCII become '?'.
+// its closing quote (the end of s for an unterminated one). The decoded text,
+// when asked for, is only used to match names, so characters beyond ASCII
+// become '?'.
 std::size_t ScanString(std::string_view s, std::size_t i, std::string* decoded) {
-  decoded->clear();
+  if (decoded) decoded->clear();
   ++i;
   while (i < s.size()) {
     char c = s[i];
     if (c == '"') return i + 1;
     if (c != '\\') {
-      decoded->push_back(c);
+      if (decoded) decoded->push_back(c);
       ++i;
       continue;
     }
     if (i + 1 >= s.size()) return s.size();
     char e = s[i + 1];
     if (e == 'u' && i + 5 < s.size()) {
-      int code = 0;
-      bool valid = true;
-      for (std::size_t k = i + 2; k < i + 6; ++k) {
-        int h = HexValue(s[k]);
-        if (h < 0) valid = false;
-        code = code * 16 + (h < 0 ? 0 : h);
+      if (decoded) {
+        int code = 0;
+        bool valid = true;
+        for (std::size_t k = i + 2; k < i + 6; ++k) {
+          int h = HexValue(s[k]);
+          if (h < 0) valid = false;
+          code = code * 16 + (h < 0 ? 0 : h);
+        }
+        decoded->push_back(valid && code < 0x80 ? static_cast<char>(code) : '?');
       }
-      decoded->push_back(valid && code < 0x80 ? static_cast<char>(code) : '?');
       i += 6;
       continue;
     }
-    decoded->push_back(e);
+    if (decoded) decoded->push_back(e);
     i += 2;
   }
   return s.size();
@@ -61,14 +71,13 @@ std::size_t ScanString(std::string_view s, std::size_t i, std::string* decoded) 
 // The index after the JSON value that starts at s[i].
 std::size_t SkipValue(std::string_view s, std::size_t i) {
   if (i >= s.size()) return i;
-  std::string scratch;
-  if (s[i] == '"') return ScanString(s, i, &scratch);
+  if (s[i] == '"') return ScanString(s, i, nullptr);
   if (s[i] == '{' || s[i] == '[') {
     int depth = 0;
     while (i < s.size()) {
       char c = s[i];
       if (c == '"') {
-        i = ScanString(s, i, &scratch);
+        i = ScanString(s, i, nullptr);
         continue;
       }
       if (c == '{' || c == '[') ++depth;
@@ -110,10 +119,7 @@ std::string_view CutAtCharacter(std::string_view text, std::size_t limit) {
 
 }  // namespace
 
-bool IsSecretName(std::string_view name) {
-  std::string lower = LowerAscii(name);
-  return lower.find("passw") != std::string::npos || lower.find("pwd") != std::string::npos;
-}
+bool IsSecretName(std::string_view name) { return ContainsNoCase(name, "passw") || ContainsNoCase(name, "pwd"); }
 
 namespace {
 
@@ -126,7 +132,9 @@ std::string MaskFormSecrets(std::string_view form) {
     if (end == std::string_view::npos) end = form.size();
     std::string_view pair = form.substr(pos, end - pos);
     std::size_t eq = pair.find('=');
-    std::string key = PercentDecode(pair.substr(0, eq));
+    const std::string_view rawKey = pair.substr(0, eq);
+    const std::string decodedKey = rawKey.find('%') == std::string_view::npos ? std::string() : PercentDecode(rawKey);
+    const std::string_view key = rawKey.find('%') == std::string_view::npos ? rawKey : std::string_view(decodedKey);
     if (eq != std::string_view::npos && (key == "t" || IsSecretName(key))) {
       out.append(pair.substr(0, eq + 1));
       out.append(kMaskedValue);
@@ -159,17 +167,28 @@ std::string MaskJsonSecrets(std::string_view s, bool maskToken) {
   std::string name;
   std::size_t i = 0;
   while (i < s.size()) {
-    if (s[i] != '"') {
-      out.push_back(s[i++]);
-      continue;
+    // Everything up to the next string as it is.
+    const std::size_t quote = s.find('"', i);
+    if (quote == std::string_view::npos) {
+      out.append(s.substr(i));
+      break;
     }
-    std::size_t end = ScanString(s, i, &name);
-    out.append(s.substr(i, end - i));
+    out.append(s.substr(i, quote - i));
+    i = quote;
+    std::size_t end = ScanString(s, i, nullptr);
+    const std::string_view text = s.substr(i, end - i);
+    out.append(text);
     i = end;
     std::size_t colon = end;
     while (colon < s.size() && IsJsonSpace(s[colon])) ++colon;
     if (colon >= s.size() || s[colon] != ':') continue;
-    if (!IsSecretName(name) && !(maskToken && IsTokenName(name))) continue;
+    // A member name: decoded only when it holds an escape.
+    std::string_view plain = text.substr(1, text.size() >= 2 && text.back() == '"' ? text.size() - 2 : text.size() - 1);
+    if (plain.find('\\') != std::string_view::npos) {
+      ScanString(s, quote, &name);
+      plain = name;
+    }
+    if (!IsSecretName(plain) && !(maskToken && IsTokenName(plain))) continue;
     std::size_t value = colon + 1;
     while (value < s.size() && IsJsonSpace(s[value])) ++value;
     out.append(s.substr(end, value - end));
@@ -185,15 +204,20 @@ std::string MaskJsonSecrets(std::string_view s, bool maskToken) {
 }
 
 std::string FormatRequestLogLine(const RequestLogEntry& entry) {
-  std::string line = "HTTP ";
+  std::string line;
+  line.reserve(64 + entry.url.size() + entry.body.size() + (entry.withReply ? kLoggedReplyBytes + 32 : 0));
+  line += "HTTP ";
   line.append(entry.method);
   line += ' ';
   line += MaskUrlSecrets(entry.url);
   line += " body: ";
   line += MaskJsonSecrets(entry.body);
-  line += " status: " + std::to_string(entry.status);
-  line += " time: " + std::to_string(entry.milliseconds) + "ms";
-  line += " result: " + std::to_string(entry.result);
+  line += " status: ";
+  line += std::to_string(entry.status);
+  line += " time: ";
+  line += std::to_string(entry.milliseconds);
+  line += "ms result: ";
+  line += std::to_string(entry.result);
   if (entry.withReply) {
     // Masking reads the text from the start, so the cut part is masked as it
     // would be within the whole; a value running past the cut is masked.

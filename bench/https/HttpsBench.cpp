@@ -1,8 +1,8 @@
 // 1,000 sequential list requests to loomserve over HTTPS on loopback: with
 // the kept handles (connection and TLS session reused) and with a fresh
 // handle, so a fresh connection and TLS handshake, per request; the request
-// layer against raw libcurl with one reused handle, the log written at the
-// default level; and the log line of a large reply.
+// layer against raw libcurl with one reused handle, the log at the program's
+// default level and at the info level; and the log line of a large reply.
 #include <benchmark/benchmark.h>
 #include <glog/logging.h>
 
@@ -10,6 +10,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "HttpSettings.h"
 #include "HttpUrl.h"
 #include "HttpsTestItem.h"
+#include "LogFileObject.h"
 #include "RequestLog.h"
 #include "testing/LoomserveProcess.h"
 
@@ -51,16 +53,24 @@ class LogFolder {
   std::filesystem::path path_;
 };
 
-// loomserve started once, logged in, with a page of items. Every severity is
-// logged into one file, as the program does at its default level.
+// loomserve started once, logged in, with a page of items. The log is set up
+// as the program sets it up: the zone pinned, the program's file sink for the
+// info and the error severity, and the level (the least severity made) chosen
+// by each benchmark, the program's default being error.
 loomserve::testing::LoomserveProcess& Server() {
   static LogFolder logFolder;
   static std::unique_ptr<loomserve::testing::LoomserveProcess> server = [] {
+    PinLocalTimeZone();
     google::InitGoogleLogging("https_bench");
-    for (auto severity : {google::GLOG_WARNING, google::GLOG_ERROR, google::GLOG_FATAL})
+    for (auto severity : {google::GLOG_INFO, google::GLOG_WARNING, google::GLOG_ERROR, google::GLOG_FATAL})
       google::SetLogDestination(severity, "");
-    google::SetLogDestination(google::GLOG_INFO, logFolder.Prefix().c_str());
-    FLAGS_stderrthreshold = google::GLOG_ERROR;
+    for (auto severity : {google::GLOG_INFO, google::GLOG_ERROR}) {
+      const std::string base = logFolder.Prefix() + (severity == google::GLOG_INFO ? "Info" : "Error");
+      // The library owns the sink from here on.
+      google::base::SetLogger(severity, new LogFileObject(severity, base.c_str()));
+      google::SetLogDestination(severity, base.c_str());
+    }
+    FLAGS_stderrthreshold = google::GLOG_FATAL;
     auto s = std::make_unique<loomserve::testing::LoomserveProcess>();
     httpstest::UseLocalServiceAndLogin(s->Port(), s->CaCertPath(), s->FactoryCode(), s->AdminUser(),
                                        s->AdminPassword());
@@ -99,6 +109,12 @@ void BM_ListRequestsFreshHandleEach(benchmark::State& state) { ListRequests(stat
 BENCHMARK(BM_ListRequestsReusingConnections)->Iterations(kRequests)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ListRequestsFreshHandleEach)->Iterations(kRequests)->Unit(benchmark::kMicrosecond);
 
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 std::size_t AppendReply(char* data, std::size_t size, std::size_t count, void* reply) {
   static_cast<std::string*>(reply)->append(data, size * count);
   return size * count;
@@ -106,11 +122,17 @@ std::size_t AppendReply(char* data, std::size_t size, std::size_t count, void* r
 
 // The same list through the request layer (into a record list) and through one
 // raw libcurl handle (the text only), in alternating rounds; the ratio is
-// layer time over raw time.
+// layer time over raw time. The argument is the log level: 2 (error) is the
+// program's default, 0 (info) writes every request's line.
 void BM_RequestLayerVsRawCurl(benchmark::State& state) {
   constexpr int kRounds = 20;
   constexpr int kPerRound = kRequests / kRounds;
   Server();
+  struct Level {
+    int before = FLAGS_minloglevel;
+    ~Level() { FLAGS_minloglevel = before; }
+  } level;
+  FLAGS_minloglevel = static_cast<int>(state.range(0));
   const std::string url = HttpBuildUrl(u"/basic/test/item/list", u"", TRUE).ToUtf8();
   const std::string caFile = GetHttpSettings().strCaFile.ToUtf8();
   std::unique_ptr<CURL, void (*)(CURL*)> raw(curl_easy_init(), &curl_easy_cleanup);
@@ -138,14 +160,18 @@ void BM_RequestLayerVsRawCurl(benchmark::State& state) {
   };
   if (!layerRound() || !rawRound()) state.SkipWithError("the list request failed");  // connections made
   using Clock = std::chrono::steady_clock;
-  double layer = 0, rawTime = 0;
+  double layer = 0, rawTime = 0, layerCpu = 0, rawCpu = 0;
   for (auto _ : state) {
     for (int round = 0; round < kRounds; ++round) {
+      const double cpuA = ThreadCpuSeconds();
       const auto a = Clock::now();
       const bool layerOk = layerRound();
       const auto b = Clock::now();
+      const double cpuB = ThreadCpuSeconds();
       const bool rawOk = rawRound();
       const auto c = Clock::now();
+      layerCpu += cpuB - cpuA;
+      rawCpu += ThreadCpuSeconds() - cpuB;
       if (!layerOk || !rawOk) {
         state.SkipWithError("the list request failed");
         return;
@@ -159,8 +185,11 @@ void BM_RequestLayerVsRawCurl(benchmark::State& state) {
   state.counters["layer_us"] = layer / requests * 1e6;
   state.counters["raw_us"] = rawTime / requests * 1e6;
   state.counters["layer_vs_raw"] = layer / rawTime;
+  // The client's own CPU (the transfers run on this thread), which a loaded machine changes little.
+  state.counters["layer_cpu_us"] = layerCpu / requests * 1e6;
+  state.counters["raw_cpu_us"] = rawCpu / requests * 1e6;
 }
-BENCHMARK(BM_RequestLayerVsRawCurl)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RequestLayerVsRawCurl)->Arg(2)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The log line of a 6.5 MB list reply, the reply logged.
 void BM_LogLineOfLargeReply(benchmark::State& state) {

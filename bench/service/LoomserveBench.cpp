@@ -214,16 +214,23 @@ void BM_ListRateVsHelloWorld(benchmark::State& state) {
   std::vector<std::unique_ptr<HttpsClient>> helloClients;
   for (int c = 0; c < clients; ++c)
     helloClients.push_back(std::make_unique<HttpsClient>(hello.BaseUrl(), Server().CaCertPath()));
-  double lists = 0, hellos = 0, listCount = 0, listCpu = 0;
+  double lists = 0, hellos = 0, listCount = 0, listCpu = 0, listClientCpu = 0, helloCount = 0, helloCpu = 0;
   LoadResult listRound;
   for (auto _ : state) {
     for (int round = 0; round < 2; ++round) {
       const double cpuBefore = ProcessCpuSeconds(Server().Pid());
+      const double clientBefore = ProcessCpuSeconds(::getpid());
       listRound = RunLoad(clients, [&](int c, long n) { return load.List(c, n); });
       listCpu += ProcessCpuSeconds(Server().Pid()) - cpuBefore;
+      const double helloBefore = ProcessCpuSeconds(::getpid());
+      listClientCpu += helloBefore - clientBefore;
       listCount += listRound.requests;
       lists += listRound.requestsPerSecond;
-      hellos += RunLoad(clients, [&](int c, long) { return helloClients[c]->Raw("GET", "/hello"); }).requestsPerSecond;
+      const LoadResult helloRound =
+          RunLoad(clients, [&](int c, long) { return helloClients[c]->Raw("GET", "/hello"); });
+      helloCpu += ProcessCpuSeconds(::getpid()) - helloBefore;
+      helloCount += helloRound.requests;
+      hellos += helloRound.requestsPerSecond;
     }
     state.SetIterationTime(2 * RoundSeconds());
   }
@@ -232,6 +239,9 @@ void BM_ListRateVsHelloWorld(benchmark::State& state) {
   state.counters["list_vs_hello"] = lists / hellos;
   // loomserve's own CPU per list (its share of a loaded machine does not change it)
   state.counters["server_cpu_us_per_list"] = listCount > 0 ? 1e6 * listCpu / listCount : 0;
+  // The clients' CPU per list, and the hello server's with its clients' per hello (one process)
+  state.counters["client_cpu_us_per_list"] = listCount > 0 ? 1e6 * listClientCpu / listCount : 0;
+  state.counters["hello_and_client_cpu_us"] = helloCount > 0 ? 1e6 * helloCpu / helloCount : 0;
 }
 BENCHMARK(BM_ListRateVsHelloWorld)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

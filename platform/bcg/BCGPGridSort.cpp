@@ -43,7 +43,8 @@ int CompareTexts(std::u16string_view a, std::u16string_view b) {
 // two texts by CompareTexts, anything else by the labels.
 class ColumnKeys {
  public:
-  ColumnKeys(const std::vector<CBCGPGridRow*>& rows, int column, bool ascending)
+  // With ids, the rows' ids are taken in the same pass.
+  ColumnKeys(const std::vector<CBCGPGridRow*>& rows, int column, bool ascending, int* ids = nullptr)
       : m_ascending(ascending),
         m_kind(std::make_unique_for_overwrite<Kind[]>(rows.size())),
         m_value(std::make_unique_for_overwrite<Value[]>(rows.size())) {
@@ -56,6 +57,7 @@ class ColumnKeys {
       if (i + 2 * kAhead < n) __builtin_prefetch(rows[i + 2 * kAhead]);
       if (i + kAhead < n)
         if (const CBCGPGridItem* ahead = rows[i + kAhead]->GetItem(column)) __builtin_prefetch(&ahead->GetValue());
+      if (ids) ids[i] = rows[i]->GetRowId();
       const CBCGPGridItem* item = rows[i]->GetItem(column);
       if (!item) {
         m_kind[i] = Kind::None;
@@ -92,11 +94,14 @@ class ColumnKeys {
 
   bool Ascending() const { return m_ascending; }
 
-  // A number whose order is the ascending order of row i among the rows that
-  // have one, when two different ones decide; false for a row without one.
-  bool OrderKey(std::size_t i, std::uint64_t& key) const {
+  // Two numbers whose order (the first, then the second) is the ascending
+  // order of row i among the rows that have them, when different ones decide;
+  // false for a row without them.
+  bool OrderKey(std::size_t i, std::uint64_t& key, std::uint64_t& next) const {
+    next = 0;
     if (m_kind[i] == Kind::Text) {
       key = m_value[i].key.prefix;
+      next = m_value[i].key.rest;
       return true;
     }
     if (m_kind[i] != Kind::Number || !m_labels.empty()) return false;
@@ -116,12 +121,16 @@ class ColumnKeys {
   // A text's place in m_texts: the folded text, then the text as it is, each
   // `length` long. The prefix holds the first four folded characters, one to a
   // 16-bit place (the missing ones 0): a difference there is the order of the
-  // folded texts.
+  // folded texts; `rest` the next four. `upper` has a bit for each of the first
+  // 64 characters that is a capital, the first character's the highest.
   struct TextKey {
     std::uint64_t prefix;
+    std::uint64_t rest;
+    std::uint64_t upper;
     std::uint32_t at;
     std::uint32_t length;
   };
+  static constexpr std::uint32_t kKeyChars = 8;
   // A row's value: a number, a text of the cell while the texts are taken, then its key.
   union Value {
     double number;
@@ -141,6 +150,13 @@ class ColumnKeys {
       const TextKey& x = m_value[i].key;
       const TextKey& y = m_value[j].key;
       if (x.prefix != y.prefix) return x.prefix < y.prefix ? -1 : 1;
+      if (x.rest != y.rest) return x.rest < y.rest ? -1 : 1;
+      if (x.length <= kKeyChars && y.length <= kKeyChars) {
+        // The keys hold both texts whole: the shorter first, then the first
+        // difference of case, where the capital goes first.
+        if (x.length != y.length) return x.length < y.length ? -1 : 1;
+        return x.upper == y.upper ? 0 : x.upper > y.upper ? -1 : 1;
+      }
       const int c = Text(x, true).compare(Text(y, true));
       if (c != 0) return c < 0 ? -1 : 1;
       const int t = Text(x, false).compare(Text(y, false));
@@ -162,12 +178,17 @@ class ColumnKeys {
         __builtin_prefetch(reinterpret_cast<const char*>(m_value[i + kAhead].text) - sizeof(std::uint64_t));
       const BSTR bstr = m_value[i].text;
       const std::u16string_view text = bstr ? std::u16string_view(bstr, SysStringLen(bstr)) : std::u16string_view();
-      TextKey key{0, static_cast<std::uint32_t>(m_texts.size()), static_cast<std::uint32_t>(text.size())};
+      TextKey key{0, 0, 0, static_cast<std::uint32_t>(m_texts.size()), static_cast<std::uint32_t>(text.size())};
       for (std::size_t k = 0; k < text.size(); ++k) {
         const char16_t c = text[k];
-        const char16_t f = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+        const bool capital = c >= u'A' && c <= u'Z';
+        const char16_t f = capital ? static_cast<char16_t>(c + 32) : c;
         m_texts.push_back(f);
-        if (k < 4) key.prefix |= static_cast<std::uint64_t>(f) << (48 - 16 * k);
+        if (k < 4)
+          key.prefix |= static_cast<std::uint64_t>(f) << (48 - 16 * k);
+        else if (k < kKeyChars)
+          key.rest |= static_cast<std::uint64_t>(f) << (48 - 16 * (k - 4));
+        if (capital && k < 64) key.upper |= std::uint64_t{1} << (63 - k);
       }
       m_texts.append(text);
       m_value[i].key = key;
@@ -264,26 +285,29 @@ int CBCGPGridCtrl::CompareRows(const CBCGPGridRow* pRow1, const CBCGPGridRow* pR
 
 void CBCGPGridCtrl::SortRowsByKeys() {
   std::vector<CBCGPGridRow*>& rows = m_pState->rows;
+  auto ids = std::make_unique_for_overwrite<int[]>(rows.size());
   std::vector<ColumnKeys> keys;
   for (const auto& [column, ascending] : GetColumnsInfo().GetSortColumns())
-    keys.emplace_back(rows, column, ascending != FALSE);
-  auto ids = std::make_unique_for_overwrite<int[]>(rows.size());
+    keys.emplace_back(rows, column, ascending != FALSE, keys.empty() ? ids.get() : nullptr);
   // The first column's order key goes with each row's index, so that most
   // comparisons read only the two entries being merged.
   struct Entry {
     std::uint64_t key;
+    std::uint64_t next;
     std::uint32_t row;
     bool keyed;
   };
   std::vector<Entry> order(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    ids[i] = rows[i]->GetRowId();
     order[i].row = static_cast<std::uint32_t>(i);
-    order[i].keyed = keys.front().OrderKey(i, order[i].key);
+    order[i].keyed = keys.front().OrderKey(i, order[i].key, order[i].next);
   }
   const bool ascending = keys.front().Ascending();
   std::stable_sort(order.begin(), order.end(), [&](const Entry& a, const Entry& b) {
-    if (a.keyed && b.keyed && a.key != b.key) return ascending ? a.key < b.key : a.key > b.key;
+    if (a.keyed && b.keyed) {
+      if (a.key != b.key) return ascending ? a.key < b.key : a.key > b.key;
+      if (a.next != b.next) return ascending ? a.next < b.next : a.next > b.next;
+    }
     for (const ColumnKeys& k : keys) {
       const int c = k.Compare(a.row, b.row);
       if (c != 0) return c < 0;

@@ -91,6 +91,35 @@ TEST_F(GridSortTest, KeysGiveTheOrderOfTheComparisons) {
   }
 }
 
+TEST_F(GridSortTest, TextsShortAndLongOrderAsTheComparisonsOrderThem) {
+  // Texts that share their first four or eight characters, differ only in
+  // case (early, late, beyond the eighth character), in length around eight,
+  // and hold a NUL character; each on several rows.
+  const std::u16string texts[] = {
+      u"K123-0",           u"K1234-0",           u"k123-0",     u"K1230-0",   u"abcdefgh",
+      u"abcdefgH",         u"ABCDEFGH",          u"abcdefg",    u"abcdefghi", u"abcdefghI",
+      u"abcdefgHi",        u"Abcdefghij",        u"abcdefghij", u"ab",        std::u16string(u"ab\0", 3),
+      u"织片织片织片织片", u"织片织片织片织片x", u"",           u"ZZZZZZZZZ", u"zzzzzzzz"};
+  grid->InsertColumn(0, u"C0", 60);
+  grid->SendMessage(WM_SETREDRAW, FALSE);
+  for (int r = 0; r < 3 * static_cast<int>(std::size(texts)); ++r) {
+    CBCGPGridRow* row = grid->CreateRow(1);
+    const std::u16string& text = texts[(r * 7) % std::size(texts)];
+    row->GetItem(0)->SetValue(_variant_t(CString(text.data(), static_cast<int>(text.size()))), FALSE);
+    grid->AddRow(row, FALSE);
+  }
+  grid->SendMessage(WM_SETREDRAW, TRUE);
+  for (BOOL ascending : {TRUE, FALSE}) {
+    SCOPED_TRACE(ascending);
+    grid->byKeys = false;
+    Sort({{0, ascending}});
+    const std::vector<int> compared = Ids();
+    grid->byKeys = true;
+    Sort({{0, ascending}});
+    EXPECT_EQ(Ids(), compared);
+  }
+}
+
 TEST_F(GridSortTest, EqualKeysKeepTheOrderOfTheRowIdsEitherWay) {
   Fill(45);
   for (BOOL ascending : {TRUE, FALSE}) {
