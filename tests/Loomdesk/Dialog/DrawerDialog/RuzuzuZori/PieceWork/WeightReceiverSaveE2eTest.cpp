@@ -800,6 +800,28 @@ TEST_F(WeightReceiverScaleE2eTest, ScaleConfigurationByCommand33101) {
   EXPECT_NE(line.c_cflag & CSTOPB, 0u);
 }
 
+TEST_F(WeightReceiverScaleE2eTest, WithoutAnyPortDeviceTheListIsEmptyAndTheTipSaysSo) {
+  constexpr unsigned kPorts = 32;
+  for (unsigned port = 1; port <= kPorts; ++port) loom::win::SetSerialDevicePath(port, u"/nonexistent/ttyLoom");
+  ScaleSerialSettings& serial = theApp().m_sysSet.m_serial;
+  const ScaleSerialSettings before = serial;
+  int ports = -1;
+  CString tip;
+  m_responder.AnswerDialog(u"CDlgSerialPortConfigure", IDCANCEL, [&](CWnd& dialog) {
+    ports = static_cast<CComboBox*>(dialog.GetDlgItem(Dlg::IDC_PORT))->GetCount();
+    tip = LastTip();
+    return IDCANCEL;
+  });
+  CloseTips();
+  m_frame->SendMessage(WM_COMMAND, 33101, 0);
+  for (unsigned port = 1; port <= kPorts; ++port) loom::win::SetSerialDevicePath(port, CString());
+  EXPECT_EQ(ports, 0);
+  EXPECT_EQ(tip, CString(u"在HKEY_LOCAL_MACHINE:\nHardware\\DeviceMap\\SerialComm里找不到串口！"));
+  // Cancelled: the settings stay as they were.
+  EXPECT_EQ(serial.nPort, before.nPort);
+  EXPECT_EQ(serial.nBaud, before.nBaud);
+}
+
 }  // namespace
 
 TEST_F(WeightReceiverSaveE2eTest, OrderStateRefusalsAreShownAndSpoken) {
