@@ -12,6 +12,7 @@
 #include "FrameWnd.h"
 #include "Hyperlink.h"
 #include "InputGrid.h"
+#include "KeyboardLayout.h"
 #include "DBGridFieldSet.h"
 #include "IniFile.h"
 #include "LoomdeskApp.h"
@@ -195,6 +196,12 @@ void WriteIniString(const CString& section, const CString& key, const CString& v
   CString trimmed = value;
   trimmed.Trim();
   WriteIniValue(section, key, trimmed, IniFileOrUser(file));
+}
+
+void AutoSwitchKeyboardLayout() {
+  CString value;
+  ReadIniString(u"AUTO_CHANGE_KEYBOARD", u"AUTO_CHANGE_KEYBOARD", value);
+  if (value.CompareNoCase(u"TRUE") == 0) LoadKeyboardLayout(u"0x0409", KLF_ACTIVATE);
 }
 
 // ---- required fields -----------------------------------------------------------------------

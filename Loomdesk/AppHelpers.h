@@ -62,6 +62,12 @@ void ReadIniString(const CString& section, const CString& key, CString& result, 
 // The file and the value trimmed, then written.
 void WriteIniString(const CString& section, const CString& key, const CString& value, const CString& file = CString());
 
+// ---- keyboard layout -----------------------------------------------------------------------
+// With "AUTO_CHANGE_KEYBOARD" of [AUTO_CHANGE_KEYBOARD] in the user INI "TRUE" (any case), the
+// English layout "0x0409" is loaded and activated for the process, so that a scanner's keys come
+// as Latin characters.
+void AutoSwitchKeyboardLayout();
+
 // ---- required fields -----------------------------------------------------------------------
 // What the check needs of one grid field setting.
 struct CRequiredFieldSetting {

@@ -440,6 +440,7 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
   Step("user files loaded");
   LoadMenuTree();
   Step("start-up data loaded");
+  InitVoice();
   if (!ShowMainFrame()) return Startup::Ended;
   Step("main frame shown");
   FinishStartup();
@@ -450,6 +451,7 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
 }
 
 void CLoomdeskApp::ExitInstance() {
+  m_pVoice.reset();
   SaveUserTextStore();
   m_heartbeat.Stop();
   // The pop-ups' windows go while the window layer is still there.
@@ -682,3 +684,22 @@ void CLoomdeskApp::ShowOrderPictureEx(const CString& order, const CString& pictu
   if (m_sysSet.SYS_ShowPic) ShowPictureWindow(TRUE);
   if (IOrderPictureViewer* viewer = GetOrderPictureViewer()) viewer->ShowPictures(order, pictureFile, unused, orderId);
 }
+
+// ---- the voice ----------------------------------------------------------------------------
+
+HRESULT CLoomdeskApp::InitVoice() {
+  m_pVoice = loom::speech::Voice::Create();
+  if (!m_pVoice) {
+    LOG(WARNING) << "no text-to-speech voice on this machine";
+    return E_FAIL;
+  }
+  m_pVoice->SetRate(2);
+  m_pVoice->SetVolume(100);
+  return S_OK;
+}
+
+HRESULT CLoomdeskApp::SpeakText(const CString& text, BOOL async) {
+  return m_pVoice ? m_pVoice->Speak(text, async != FALSE) : E_FAIL;
+}
+
+HRESULT CLoomdeskApp::Speak(const CString& text, BOOL async) { return SpeakText(text, async); }

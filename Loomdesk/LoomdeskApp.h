@@ -19,6 +19,7 @@
 #include "OrderPictureViewerHost.h"
 #include "Process.h"
 #include "Registry.h"
+#include "Speech.h"
 #include "SysSetData.h"
 #include "WinTypes.h"
 
@@ -234,6 +235,14 @@ class CLoomdeskApp {
   // The one viewer of the run, made on first use; null without a registered maker.
   IOrderPictureViewer* GetOrderPictureViewer();
   OrderPictureViewerMaker m_fnMakeOrderPictureViewer;
+  // ---- the voice ----
+  // The voice of the machine's speech service, rate 2 and volume 100; E_FAIL when there is none.
+  HRESULT InitVoice();
+  // Speaks the text, at once returning when async; E_FAIL without a voice.
+  HRESULT SpeakText(const CString& text, BOOL async);
+  HRESULT Speak(const CString& text, BOOL async);
+  BOOL HasVoice() const { return m_pVoice ? TRUE : FALSE; }
+  std::unique_ptr<loom::speech::Voice> m_pVoice;
   // ---- the auto-text store ----
   // The remembered texts of the inputs, for the whole run.
   CUserTextList& GetUserTexts() { return *m_userTexts; }

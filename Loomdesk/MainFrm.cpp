@@ -225,8 +225,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   HideLoadingDialog();
 
   if (theApp().m_sysSet.SYS_ShowPic && !theApp().ShowPictureWindow(TRUE)) NotBuiltYet("the order-picture window");
-  if (theApp().m_sysSet.sys_AudioTip) {
-    // The program has no text-to-speech voice on this machine.
+  if (!theApp().HasVoice() && theApp().m_sysSet.sys_AudioTip) {
     theApp().m_sysSet.sys_AudioTip = 0;
     ShowTipPopup(u"初始化声音配置失败，将关闭声音设置", 2, 3);
   }

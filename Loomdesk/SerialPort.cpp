@@ -76,28 +76,49 @@ void CSerialPort::ClosePort() {
 void CSerialPort::CommThreadProc(CSerialPort* port) {
   port->m_device.Purge();
   port->m_bThreadAlive = true;
+  loom::win::SerialDevice::LineState lines;
+  const bool linesKnown = port->m_device.ReadLineState(lines);
   while (port->m_device.WaitForInput()) {
+    bool eventChar = false;
     if (port->m_dwEventMask & EV_RXCHAR) {
-      port->ReceiveChars();
+      eventChar = port->ReceiveChars();
     } else {
       // Nobody takes the bytes: they are dropped so that the wait does not spin.
       std::lock_guard lock(port->m_lock);
       port->m_device.Purge();
     }
+    if (!port->m_device.Cancelled()) port->SendLineEvents(eventChar, linesKnown, lines);
   }
   if (!port->m_device.Cancelled() && !port->m_device.Error().empty()) port->ReportError(u"WaitCommEvent()");
   port->m_bThreadAlive = false;
 }
 
-void CSerialPort::ReceiveChars() {
+bool CSerialPort::ReceiveChars() {
+  bool eventChar = false;
   while (!m_device.Cancelled()) {
     unsigned char byte = 0;
     {
       std::lock_guard lock(m_lock);
-      if (m_device.Pending() == 0 || !m_device.ReadByte(byte)) return;
+      if (m_device.Pending() == 0 || !m_device.ReadByte(byte)) break;
     }
+    eventChar = eventChar || byte == kSerialEventChar;
     ::SendMessage(m_hOwner, UM_SERIAL_CHAR, byte, m_nPortNumber);
   }
+  return eventChar;
+}
+
+void CSerialPort::SendLineEvents(bool eventChar, bool linesKnown, loom::win::SerialDevice::LineState& last) {
+  loom::win::SerialDevice::LineState now = last;
+  const bool known = linesKnown && m_device.ReadLineState(now);
+  const auto notify = [&](DWORD event, UINT message, bool occurred) {
+    if ((m_dwEventMask & event) && occurred) ::SendMessage(m_hOwner, message, 0, m_nPortNumber);
+  };
+  notify(EV_CTS, UM_SERIAL_CTS, known && now.cts != last.cts);
+  notify(EV_RXFLAG, UM_SERIAL_RXFLAG, eventChar);
+  notify(EV_BREAK, UM_SERIAL_BREAK, known && now.breaks != last.breaks);
+  notify(EV_ERR, UM_SERIAL_ERR, known && now.errors != last.errors);
+  notify(EV_RING, UM_SERIAL_RING, known && now.ring != last.ring);
+  last = now;
 }
 
 void CSerialPort::ReportError(const char16_t* operation) {

@@ -14,8 +14,21 @@
 #include "WinTypes.h"
 
 inline constexpr UINT UM_SERIAL_CHAR = 0x670;
+// Line events, each sent (0, port number) after the bytes of a wake-up when it occurred and the
+// port was opened for it.
+inline constexpr UINT UM_SERIAL_BREAK = 0x66A;
+inline constexpr UINT UM_SERIAL_CTS = 0x66B;
+inline constexpr UINT UM_SERIAL_ERR = 0x66D;
+inline constexpr UINT UM_SERIAL_RING = 0x66E;
+inline constexpr UINT UM_SERIAL_RXFLAG = 0x671;
 inline constexpr DWORD EV_RXCHAR = 0x0001;
+inline constexpr DWORD EV_RXFLAG = 0x0002;
 inline constexpr DWORD EV_CTS = 0x0008;
+inline constexpr DWORD EV_BREAK = 0x0040;
+inline constexpr DWORD EV_ERR = 0x0080;
+inline constexpr DWORD EV_RING = 0x0100;
+// The event character: its arrival is EV_RXFLAG.
+inline constexpr unsigned char kSerialEventChar = 'q';
 
 // The COM names ("COM3") of the ports whose devices are present, in port order; no value when
 // the devices cannot be listed at all.
@@ -58,7 +71,10 @@ class CSerialPort {
 
  private:
   static void CommThreadProc(CSerialPort* port);
-  void ReceiveChars();
+  // True when the event character was among the bytes.
+  bool ReceiveChars();
+  // The notices of the events that occurred since the last state.
+  void SendLineEvents(bool eventChar, bool linesKnown, loom::win::SerialDevice::LineState& last);
   void StopThread();
 
   std::thread m_thread;

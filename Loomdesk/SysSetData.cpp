@@ -83,7 +83,7 @@ void CSysSetData::LoadSerial() {
   number("PORT", m_serial.nPort);
   number("BAUD", m_serial.nBaud);
   number("DATA", m_serial.nData);
-  number("STOP", m_serial.nStop);
+  if (const CString stop = Read(s, "STOP"); !stop.IsEmpty()) m_serial.fStop = std::atof(stop.ToUtf8().c_str());
   text("FILTER", m_serial.strFilter);
   text("COMMAND", m_serial.strCommand);
   m_serial.bCheck = Read(s, "CHECK") == CString("1") ? 1 : 0;
@@ -98,7 +98,9 @@ void CSysSetData::SaveSerial() const {
   Write(s, "PORT", Decimal(m_serial.nPort));
   Write(s, "BAUD", Decimal(m_serial.nBaud));
   Write(s, "DATA", Decimal(m_serial.nData));
-  Write(s, "STOP", Decimal(m_serial.nStop));
+  CString stop;
+  stop.Format(u"%g", m_serial.fStop);
+  Write(s, "STOP", stop);
   Write(s, "FILTER", m_serial.strFilter);
   Write(s, "COMMAND", m_serial.strCommand);
   Write(s, "CHECK", OneZero(m_serial.bCheck));

@@ -8,13 +8,18 @@ struct ScaleSerialSettings {
   int nPort = 1;
   int nBaud = 9600;
   int nData = 8;
-  int nStop = 1;
+  // 1, 1.5 or 2, kept as "%g": an integer reader of the file still reads "1.5" as 1.
+  double fStop = 1.0;
   CString strFilter;
   CString strCommand;
   int bCheck = 0;
   int bHexadecimal = 0;
   CString strWeightUnit;
 };
+
+// The stop bits a port is opened with: 1.5 asks for the setting of two stop bits (with five data
+// bits a UART sends 1.5 under it); 0 or less stays 0, which the port refuses.
+inline unsigned PortStopBits(double stop) { return stop <= 0.0 ? 0u : stop <= 1.0 ? 1u : 2u; }
 
 class CSysSetData {
  public:

@@ -1,5 +1,7 @@
 #include "DlgSerialPortConfigure.h"
 
+#include <cstdlib>
+
 #include "DialogTemplate.h"
 #include "UiHooks.h"
 
@@ -68,6 +70,13 @@ CString PositiveText(int value) {
 
 int LeadingInt(const CString& text) { return _wtoi(text.GetString()); }
 
+// Stop bits as the list offers them ("1", "1.5", "2"); empty for none.
+CString StopBitsText(double stop) {
+  CString text;
+  if (stop > 0.0) text.Format(u"%g", stop);
+  return text;
+}
+
 }  // namespace
 
 CDlgSerialPortConfigure::CDlgSerialPortConfigure(CWnd* pParent, ScaleSerialSettings& settings, Hooks hooks)
@@ -113,7 +122,7 @@ void CDlgSerialPortConfigure::ShowSettings() {
   SelectExact(List(this, IDC_PORT), port);
   SelectExact(List(this, IDC_BAUD), PositiveText(values.nBaud));
   SelectExact(List(this, IDC_DATA), PositiveText(values.nData));
-  SelectExact(List(this, IDC_STOP), PositiveText(values.nStop));
+  SelectExact(List(this, IDC_STOP), StopBitsText(values.fStop));
   SetDlgItemText(IDC_FILTER, values.strFilter);
   SetDlgItemText(IDC_COMMAND, values.strCommand);
   CheckDlgButton(IDC_HEX, values.bHexadecimal ? BST_CHECKED : BST_UNCHECKED);
@@ -139,7 +148,7 @@ void CDlgSerialPortConfigure::OnOK() {
   if (!port.IsEmpty()) values.nPort = LeadingInt(port);
   if (!baud.IsEmpty()) values.nBaud = LeadingInt(baud);
   if (!data.IsEmpty()) values.nData = LeadingInt(data);
-  if (!stop.IsEmpty()) values.nStop = LeadingInt(stop);
+  if (!stop.IsEmpty()) values.fStop = std::atof(stop.ToUtf8().c_str());
   filter.Trim();
   values.strFilter = filter;
   values.strCommand = command;

@@ -125,6 +125,9 @@ GridTableMap CEditPopupDlg_WeaveOrder_Tuihuo::RequestRows(const CString& code) {
 
 // ---- staff ----------------------------------------------------------------------------------------------
 
+int& g_staffPickerFilter = CEditPopupDlg_PersonInfo::s_nSearchMode;
+int& g_staffPickerProcessId = CEditPopupDlg_PersonInfo::s_nProcessID;
+
 LOOM_IMPLEMENT_POPUP(CEditPopupDlg_PersonInfo, CEditPopupDlg) {
   Apply(*this, {u"XmlPersonInfoSelect", u"CEditPopupDlg_PersonInfo", u"cUserName", u"cUserName", u"cUserID"});
   m_strAddCaption = u"添加员工";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EditPopupDlg.h"
+#include "StaffPickerFilter.h"
 
 #define LOOM_DECLARE_POPUP(Name)      \
   class Name : public CEditPopupDlg { \

@@ -1,6 +1,7 @@
 #include "SerialDevice.h"
 
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -209,6 +210,19 @@ int SerialDevice::Pending() const {
   int count = 0;
   if (m_fd < 0 || ::ioctl(m_fd, FIONREAD, &count) != 0) return 0;
   return count;
+}
+
+bool SerialDevice::ReadLineState(LineState& state) const {
+  int lines = 0;
+  if (m_fd < 0 || ::ioctl(m_fd, TIOCMGET, &lines) != 0) return false;
+  state.cts = (lines & TIOCM_CTS) != 0;
+  state.ring = (lines & TIOCM_RI) != 0;
+  serial_icounter_struct counts{};
+  if (::ioctl(m_fd, TIOCGICOUNT, &counts) == 0) {
+    state.breaks = static_cast<unsigned>(counts.brk);
+    state.errors = static_cast<unsigned>(counts.frame + counts.parity + counts.overrun);
+  }
+  return true;
 }
 
 void SerialDevice::Close() {

@@ -42,6 +42,15 @@ class SerialDevice {
   bool ReadByte(unsigned char& byte);
   // The number of bytes received and not read yet.
   int Pending() const;
+  // The modem lines and the line's error counts, where the device keeps them (a serial line
+  // does, a pseudo-terminal does not); false when it cannot say.
+  struct LineState {
+    bool cts = false;
+    bool ring = false;
+    unsigned breaks = 0;
+    unsigned errors = 0;  // framing, parity and overrun
+  };
+  bool ReadLineState(LineState& state) const;
   void Close();
   // What the last failing call met, as the system says it.
   const std::string& Error() const { return m_error; }

@@ -1,6 +1,7 @@
 // Read-back rules and defaults of the local settings.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -41,7 +42,7 @@ TEST_F(SysSetDataTest, ConstructorDefaults) {
   EXPECT_EQ(data_.m_serial.nPort, 1);
   EXPECT_EQ(data_.m_serial.nBaud, 9600);
   EXPECT_EQ(data_.m_serial.nData, 8);
-  EXPECT_EQ(data_.m_serial.nStop, 1);
+  EXPECT_DOUBLE_EQ(data_.m_serial.fStop, 1.0);
 }
 
 TEST_F(SysSetDataTest, MissingFileReadsByTheRules) {
@@ -153,3 +154,31 @@ TEST_F(SysSetDataTest, ResetKeepsTheFile) {
 }
 
 }  // namespace
+
+TEST(ScaleStopBitsTest, OneAndAHalfIsKeptAndOpensThePortWithTwo) {
+  const fs::path path = fs::temp_directory_path() / ("loomdesk-stop-" + std::to_string(::getpid()) + ".ini");
+  const CString ini = FromNativePath(path.string());
+  struct Case {
+    const char* stored;  // null: no key
+    double read;
+    const char* written;
+    unsigned port;
+  } cases[] = {{"1", 1.0, "1", 1}, {"1.5", 1.5, "1.5", 2}, {"2", 2.0, "2", 2},
+               {"0", 0.0, "0", 0}, {nullptr, 1.0, "1", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "no key");
+    fs::remove(path);
+    if (c.stored) WriteIniValue(u"COM", u"STOP", CString(c.stored), ini);
+    CSysSetData data;
+    data.SetIniPath(ini);
+    data.LoadSerial();
+    EXPECT_DOUBLE_EQ(data.m_serial.fStop, c.read);
+    EXPECT_EQ(PortStopBits(data.m_serial.fStop), c.port);
+    data.SaveSerial();
+    const CString written = ReadIniValue(u"COM", u"STOP", ini);
+    EXPECT_EQ(written, CString(c.written));
+    // What an integer reader of the file sees stays a whole number of stop bits.
+    EXPECT_EQ(std::atoi(written.ToUtf8().c_str()), static_cast<int>(c.read));
+  }
+  fs::remove(path);
+}

@@ -10,6 +10,8 @@
 #include "FrameTestSupport.h"
 #include "Hyperlink.h"
 #include "IniFile.h"
+#include "KeyboardLayout.h"
+#include "VoiceRecorder.h"
 
 namespace {
 
@@ -326,3 +328,55 @@ TEST_F(HelpersTest, LoadingDialogNeverStaysAfterAHide) {
 }
 
 }  // namespace
+
+TEST_F(HelpersTest, TheVoiceSpeaksAtRateTwoAndFullVolumeAndFailsWithoutOne) {
+  {
+    VoiceRecorder none(false);
+    EXPECT_EQ(theApp().InitVoice(), E_FAIL);
+    EXPECT_EQ(theApp().SpeakText(u"操作失败", TRUE), E_FAIL);
+    EXPECT_EQ(theApp().Speak(u"操作失败", FALSE), E_FAIL);
+    EXPECT_TRUE(none.Spoken().empty());
+  }
+  VoiceRecorder voice;
+  EXPECT_EQ(theApp().InitVoice(), S_OK);
+  EXPECT_EQ(theApp().SpeakText(u"操作失败", TRUE), S_OK);
+  EXPECT_EQ(theApp().Speak(u" 20 件", FALSE), S_OK);
+  const auto spoken = voice.SpokenEntries();
+  ASSERT_EQ(spoken.size(), 2u);
+  EXPECT_EQ(spoken[0].text, CString(u"操作失败"));
+  EXPECT_TRUE(spoken[0].async);
+  EXPECT_EQ(spoken[1].text, CString(u" 20 件"));
+  EXPECT_FALSE(spoken[1].async);
+  for (const auto& entry : spoken) {
+    EXPECT_EQ(entry.rate, 2);
+    EXPECT_EQ(entry.volume, 100);
+  }
+}
+
+TEST_F(HelpersTest, TheKeyboardLayoutTurnsEnglishOnlyWhenTheUserAsks) {
+  struct Case {
+    const char16_t* value;  // null: no key
+    bool switched;
+  } cases[] = {{nullptr, false}, {u"", false}, {u"FALSE", false}, {u"1", false}, {u"TRUE1", false},
+               {u"TRUE", true},  {u"true", true}, {u" True ", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value ? CString(c.value).ToUtf8() : std::string("no key"));
+    WriteIniValue(u"AUTO_CHANGE_KEYBOARD", u"AUTO_CHANGE_KEYBOARD", c.value ? CString(c.value) : CString(),
+                  theApp().m_strUserIniPath);
+    LoadKeyboardLayout(u"00000804", KLF_ACTIVATE);
+    const int before = KeyboardLayoutActivations();
+    AutoSwitchKeyboardLayout();
+    CString layout;
+    ASSERT_TRUE(GetKeyboardLayoutName(layout));
+    EXPECT_EQ(layout, CString(c.switched ? u"00000409" : u"00000804"));
+    EXPECT_EQ(KeyboardLayoutActivations() - before, c.switched ? 1 : 0);
+  }
+  // Ids as the layer takes them.
+  EXPECT_EQ(LoadKeyboardLayout(u"ENGLISH", KLF_ACTIVATE), nullptr);
+  EXPECT_EQ(LoadKeyboardLayout(u"", KLF_ACTIVATE), nullptr);
+  LoadKeyboardLayout(u"00000804", KLF_ACTIVATE);
+  EXPECT_NE(LoadKeyboardLayout(u"00000409", 0), nullptr);
+  CString layout;
+  GetKeyboardLayoutName(layout);
+  EXPECT_EQ(layout, CString(u"00000804"));  // loaded, not activated
+}

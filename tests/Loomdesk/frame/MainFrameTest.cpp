@@ -28,6 +28,7 @@
 #include "ManualTimerClock.h"
 #include "Process.h"
 #include "SerialDevice.h"
+#include "VoiceRecorder.h"
 #include "ShellOpen.h"
 #include "VisualTheme.h"
 
@@ -1194,3 +1195,30 @@ TEST_F(MainFrameTest, QrHintStaysCentredBelowThePictureFrameAfterAResize) {
 }
 
 }  // namespace
+
+TEST_F(MainFrameTest, WithoutAVoiceTheSoundSwitchGoesOffWithATip) {
+  struct Case {
+    bool voice;
+    int audioTip;
+    int audioTipAfter;
+    bool tip;
+  } cases[] = {{false, 1, 0, true}, {false, 0, 0, false}, {true, 1, 1, false}, {true, 0, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "voice " << c.voice << ", switch " << c.audioTip);
+    VoiceRecorder voice(c.voice);
+    EXPECT_EQ(theApp().HasVoice(), c.voice ? TRUE : FALSE);
+    theApp().m_sysSet.sys_AudioTip = c.audioTip;
+    MakeFrame();
+    EXPECT_EQ(theApp().m_sysSet.sys_AudioTip, c.audioTipAfter);
+    bool shown = false;
+    for (CMFCDesktopAlertMid* alert : CMFCDesktopAlertMid::OpenAlerts())
+      if (auto* tip = dynamic_cast<CDlgDesktop*>(alert->GetContentDialog()))
+        shown = shown || (tip->m_strText == CString(u"初始化声音配置失败，将关闭声音设置") && tip->m_nLevel == 2);
+    EXPECT_EQ(shown, c.tip);
+    m_frame->DestroyWindow();
+    m_view.reset();
+    m_frame.reset();
+    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
+  }
+  theApp().m_sysSet.sys_AudioTip = 0;
+}

@@ -160,3 +160,61 @@ TEST_F(ScalePortTest, AnAbsentDeviceIsNoPortAndShowsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window that keeps the bytes and the line-event notices, in order.
+class NoticeOwner : public CWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == UM_SERIAL_CHAR) {
+      ++bytes;
+      return 0;
+    }
+    if (message >= UM_SERIAL_BREAK && message <= UM_SERIAL_RXFLAG) {
+      notices.push_back(message);
+      port = static_cast<UINT>(lParam);
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  int bytes = 0;
+  std::vector<UINT> notices;
+  UINT port = 0;
+};
+
+}  // namespace
+
+TEST_F(ScalePortTest, OnlyTheLineEventsThatOccurredAreNoticed) {
+  NoticeOwner owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, u"notices", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  const DWORD all = EV_RXCHAR | EV_RXFLAG | EV_CTS | EV_BREAK | EV_ERR | EV_RING;
+  ASSERT_TRUE(m_port.OpenPort(owner.GetSafeHwnd(), kPort, 9600, 'N', 8, 1, all, 1000, 1000, 1000, 1000, 1000));
+  ASSERT_TRUE(m_port.StartMonitoring());
+  ASSERT_TRUE(WaitUntil([&] { return m_port.IsMonitoring() != FALSE; }));
+  // Readings without the event character: no notice at all, though the port watches for every
+  // event (the lines of a pseudo-terminal never change).
+  Send("12.5\r");
+  ASSERT_TRUE(WaitUntil([&] { return owner.bytes == 5; }));
+  // The event character arrives: its notice, once.
+  Send("q\r");
+  ASSERT_TRUE(WaitUntil([&] { return owner.bytes == 7 && !owner.notices.empty(); }));
+  m_port.ClosePort();
+  EXPECT_EQ(owner.notices, std::vector<UINT>{UM_SERIAL_RXFLAG});
+  EXPECT_EQ(owner.port, kPort);
+  owner.DestroyWindow();
+}
+
+TEST_F(ScalePortTest, TheEventCharacterIsNoticedOnlyWhenAskedFor) {
+  NoticeOwner owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, u"notices", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  ASSERT_TRUE(m_port.OpenPort(owner.GetSafeHwnd(), kPort, 9600, 'N', 8, 1, EV_RXCHAR | EV_CTS, 1000, 1000, 1000,
+                              1000, 1000));
+  ASSERT_TRUE(m_port.StartMonitoring());
+  ASSERT_TRUE(WaitUntil([&] { return m_port.IsMonitoring() != FALSE; }));
+  Send("q1\r");
+  ASSERT_TRUE(WaitUntil([&] { return owner.bytes == 3; }));
+  m_port.ClosePort();
+  EXPECT_TRUE(owner.notices.empty());
+  owner.DestroyWindow();
+}

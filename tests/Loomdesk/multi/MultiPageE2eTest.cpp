@@ -2,7 +2,12 @@
 // the main frame asks the factory for function 50 or 51 and shows the page
 // as a tab; the page keeps each user's options, reads the factory's switches
 // and takes an order, a process and a worker under the factory's rules.
+#include "DlgStaffInfo.h"
+#include "StaffPickerFilter.h"
+#include "InputGrid.h"
+#include "JumpGrid.h"
 #include "MultiPageE2eFixture.h"
+#include "VoiceRecorder.h"
 
 namespace {
 
@@ -185,6 +190,8 @@ TEST_F(MultiPageE2eTest, AnOrderHandedOverLoadsOnceAndTheSameOrderAgainSendsNoth
 
 TEST_F(MultiPageE2eTest, RefusedOrdersShowTheirTipAndLeaveTheLoadedOrder) {
   SetGlobal(u"加工单需要审核", u"1");
+  VoiceRecorder voice;
+  theApp().m_sysSet.sys_AudioTip = 1;
   CDlgTabMultiNew* page = Open(50);
   ASSERT_NE(page, nullptr);
   Commit(*page, u"cWeaveOrder", u"M01");
@@ -215,10 +222,12 @@ TEST_F(MultiPageE2eTest, RefusedOrdersShowTheirTipAndLeaveTheLoadedOrder) {
       ASSERT_TRUE(armed && armed->IsSuccess());
     }
     if (c.stopped) UsePort(1);
+    voice.Clear();
     Commit(*page, u"cWeaveOrder", c.order);
     if (c.stopped) UsePort(Server().Port());
     const auto tips = TipTexts();
     EXPECT_NE(std::find(tips.begin(), tips.end(), CString(c.tip)), tips.end());
+    EXPECT_EQ(voice.Spoken(), std::vector<CString>{u"操作失败"});
     EXPECT_EQ(page->CurrentOrder(), CString(u"M01"));
     EXPECT_EQ(page->OrderHeader().cWeaveOrder, CString(u"M01"));
     EXPECT_EQ(page->InputGrid().GetInputValue(u"cWeaveOrder"), CString(u"M01"));
@@ -237,10 +246,17 @@ TEST_F(MultiPageE2eTest, RefusedOrdersShowTheirTipAndLeaveTheLoadedOrder) {
   Commit(*page, u"cProName", u"套口");
   ASSERT_EQ(page->Process().cName, CString(u"套口"));
   CloseTips();
+  voice.Clear();
   Commit(*page, u"cWeaveOrder", u"M06");
   const auto tips = TipTexts();
   EXPECT_NE(std::find(tips.begin(), tips.end(), CString(u"所选择工序没有该加工单！")), tips.end());
   EXPECT_EQ(page->CurrentOrder(), CString(u"M02"));
+  EXPECT_TRUE(voice.Spoken().empty());
+  // With the sound switch off nothing reaches the voice.
+  theApp().m_sysSet.sys_AudioTip = 0;
+  Commit(*page, u"cWeaveOrder", u"NOPE");
+  EXPECT_TRUE(voice.Spoken().empty());
+  EXPECT_EQ(page->SpokenWords().back(), CString(u"操作失败"));
 }
 
 TEST_F(MultiPageE2eTest, TheProcessAndTheWorkerFollowTheFactorysRules) {
@@ -644,3 +660,45 @@ TEST_F(MultiPageE2eTest, TheWeightWarningIsReadAgainSettingBySetting) {
 }
 
 }  // namespace
+
+TEST_F(MultiPageE2eTest, TheStaffPopUpFollowsTheProcessAndANewMemberIsOfferedAtOnce) {
+  CDlgTabMultiNew* page = Open(50);
+  ASSERT_NE(page, nullptr);
+  const auto names = [&] {
+    GridTableMap rows;
+    page->FillWorkerRows(rows);
+    std::vector<CString> list;
+    for (const auto& [key, row] : rows) list.push_back(row.at(u"cUserName").m_strText);
+    return list;
+  };
+  // The pop-up's own search asks for the staff of the page's process.
+  g_staffPickerFilter = 7;
+  names();
+  EXPECT_EQ(g_staffPickerFilter, 0);
+  Commit(*page, u"cProName", u"套口");
+  ASSERT_EQ(page->Process().cName, CString(u"套口"));
+  EXPECT_EQ(g_staffPickerFilter, 1);
+  EXPECT_EQ(g_staffPickerProcessId, static_cast<int>(page->Process().ID));
+  g_staffPickerProcessId = 0;
+  names();
+  EXPECT_EQ(g_staffPickerProcessId, static_cast<int>(page->Process().ID));
+
+  // 添加员工: a member saved through the staff editor is in the list at once; a cancel changes nothing.
+  Commit(*page, u"cProName", u"");
+  const auto before = names();
+  EXPECT_EQ(std::find(before.begin(), before.end(), CString(u"郑新")), before.end());
+  m_responder.AnswerDialog(u"CDlgStaffInfo", IDCANCEL);
+  page->SendMessage(UM_STAFF_SELECTED, 0, 1);
+  EXPECT_EQ(names(), before);
+  m_responder.AnswerDialog(u"CDlgStaffInfo", IDOK, [](CWnd& dialog) {
+    auto& editor = dynamic_cast<CDlgStaffInfo&>(dialog);
+    SetInputGridValue(editor.InputGrid(), u"cUserID", u"zhengxin");
+    SetInputGridValue(editor.InputGrid(), u"cUserName", u"郑新");
+    return 0;
+  });
+  page->SendMessage(UM_STAFF_SELECTED, 0, 1);
+  EXPECT_EQ(m_responder.Pending(), 0u);
+  const auto after = names();
+  EXPECT_NE(std::find(after.begin(), after.end(), CString(u"郑新")), after.end());
+  EXPECT_EQ(after.size(), before.size() + 1);
+}

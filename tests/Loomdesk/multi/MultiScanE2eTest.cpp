@@ -11,6 +11,7 @@
 #include "DlgInputWeight.h"
 #include "DlgWeightWarningSet.h"
 #include "MultiPageE2eFixture.h"
+#include "VoiceRecorder.h"
 #include "WaitUntil.h"
 
 namespace {
@@ -132,6 +133,7 @@ TEST_F(MultiScanE2eTest, ABurstIntoEitherListLandsOnceEachNewestOnTop) {
   ASSERT_EQ(framedCodes.size(), 20u);
   CDlgTabMultiNew* page = OpenAtMachine(50, u"SA01");
   ASSERT_NE(page, nullptr);
+  VoiceRecorder voice;
   theApp().m_sysSet.sys_AudioTip = 1;
   CDlgMultiBarCode& framed = page->FramedTicketList();
   ASSERT_EQ(&page->ActiveTicketList(), &framed);
@@ -160,14 +162,21 @@ TEST_F(MultiScanE2eTest, ABurstIntoEitherListLandsOnceEachNewestOnTop) {
   EXPECT_EQ(page->CurrentOrder(), CString(u"SA03"));
   EXPECT_EQ(page->OrderSent(), 60);
   EXPECT_EQ(LastWord(*page), CString(u" 60 件"));
+  // The voice says the running count after each scan, the page goes on at once.
+  const auto spoken = voice.SpokenEntries();
+  ASSERT_EQ(spoken.size(), 20u);
+  EXPECT_EQ(spoken.back().text, CString(u" 60 件"));
+  for (const auto& entry : spoken) EXPECT_TRUE(entry.async);
   EXPECT_EQ(page->LastScanText(), framedCodes.back().cBarCode);
   loom::ui::testing::SaveScreenshot(page->TicketListFrame(), "multi_ticket_list");
 
   // A code again: refused once, nothing more on the service.
   CloseTips();
+  voice.Clear();
   ScanInto(framed, framedCodes.back().cBarCode);
   EXPECT_TRUE(HasTip(u"该条码已扫过！"));
   EXPECT_EQ(LastWord(*page), CString(u"重复扫描"));
+  EXPECT_EQ(voice.Spoken(), std::vector<CString>{u"重复扫描"});
   EXPECT_EQ(Recorded(*page, u"SA03").size(), 6u);
   EXPECT_EQ(RowCodes(framed).size(), 20u);
 

@@ -3,9 +3,16 @@
 // the list, its order rows, and the split bar's limits.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+#include <filesystem>
 #include <vector>
 
+#include "BCGPGridRow.h"
 #include "DlgInputWeight.h"
+#include "GridButtonItems.h"
+#include "LoomdeskApp.h"
+#include "TempFolder.h"
 #include "DlgMultiBarCode.h"
 #include "DlgWeightWarningSet.h"
 #include "DlgTabMultiNew.h"
@@ -209,6 +216,36 @@ TEST_F(TicketListTest, TheDeleteButtonAsksThePageAndTheRowStaysUntilThePageRemov
   grid.SendMessage(WM_COMMAND, ID_TICKET_ROW_DELETE, 0);
   EXPECT_EQ(asked, std::vector<CString>{u"M01P0001"});
   EXPECT_EQ(m_list.TicketRows().size(), 2u);
+}
+
+class TicketListPictureTest : public UiTest {};
+
+TEST_F(TicketListPictureTest, TheDeleteCellsShowTheInstalledTrashPictureWhenThereIsOne) {
+  const CString savedRoot = theApp().m_strDataRoot;
+  for (const bool installed : {true, false}) {
+    SCOPED_TRACE(installed ? "installed" : "missing");
+    TempFolder root;
+    if (installed) {
+      const auto folder = root.Disk("运行库/订单模块/res");
+      std::filesystem::create_directories(folder);
+      QImage picture(16, 16, QImage::Format_ARGB32);
+      picture.fill(QColor(200, 30, 30));
+      ASSERT_TRUE(picture.save(QString::fromStdString((folder / "trash.png").string()), "PNG"));
+    }
+    theApp().m_strDataRoot = root.Text();
+    CDlgMultiBarCode list;
+    CDlgComFrameDoModal frame;
+    frame.SetChildDialog(&list, CDlgMultiBarCode::IDD);
+    ASSERT_TRUE(frame.Create(IDD_COM_FRAME));
+    list.AddTicketRow(u"M01P0001", u"C1", u"红", u"S", 10, 1, TRUE);
+    CBCGPGridRow* row = list.TicketGrid().GetRow(0);
+    ASSERT_NE(row, nullptr);
+    auto* trash = dynamic_cast<CButtonIconItem*>(row->GetItem(row->GetItemCount() - 1));
+    ASSERT_NE(trash, nullptr);
+    EXPECT_EQ(trash->GetImages().GetCount(), installed ? 1 : 0);
+    frame.DestroyWindow();
+  }
+  theApp().m_strDataRoot = savedRoot;
 }
 
 TEST_F(TicketListTest, TheCheckBoxesFollowTheStatesAndThePrintBoxOnlyReceives) {

@@ -10,6 +10,9 @@
 #include "DialogTemplate.h"
 #include "GridButtonItems.h"
 #include "GridCtrlTableAttributeOp.h"
+#include "GridItemDrawing.h"
+#include "ImageListFile.h"
+#include "LoomdeskApp.h"
 #include "WeightUnits.h"
 
 IMPLEMENT_DYNAMIC(CDlgMultiBarCode, CTabDialog)
@@ -128,7 +131,10 @@ BOOL CDlgMultiBarCode::OnInitDialog() {
   for (UINT id : {IDC_BARCODE_GRID_FRAME, IDC_BARCODE_ORDERS_FRAME})
     if (CWnd* placeholder = GetDlgItem(static_cast<int>(id))) placeholder->ShowWindow(SW_HIDE);
 
-  // The delete picture is not loaded: the cells delete without one.
+  // The delete cells show the installed picture when it is there; they delete without it too.
+  m_deleteIcon.DeleteImageList();
+  m_deleteIcon.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
+  AddImageListFile(m_deleteIcon, theApp().m_strDataRoot + u"\\运行库\\订单模块\\res\\trash.png", loom::grid::kButtonFace);
   SetAsPackage(m_bAsPackage, TRUE);
   SetScanWeight(m_bScanWeight, TRUE);
   SetShowCurRecord(m_bShowCurRecord, TRUE);
@@ -324,7 +330,7 @@ void CDlgMultiBarCode::ShowRows() {
       item->AllowEdit(FALSE);
       item->SetReadOnly(TRUE);
     }
-    row->ReplaceItem(kColumnDelete, new CButtonIconItem(ID_TICKET_ROW_DELETE, nullptr, 0));
+    row->ReplaceItem(kColumnDelete, new CButtonIconItem(ID_TICKET_ROW_DELETE, m_deleteIcon.GetImageCount() > 0 ? &m_deleteIcon : nullptr, 0));
     m_ticketGrid.AddRow(row, FALSE);
   }
   m_ticketGrid.SetRedraw(TRUE);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "BCGPToolBarImages.h"
 #include "BarCodeGridCtrl.h"
 #include "DlgBCGGrid.h"
 #include "MultiForChild.h"
@@ -124,6 +125,8 @@ class CDlgMultiBarCode : public CTabDialog, public CMultiLogic {
   BOOL HandOverEditText();
 
   CBarCodeGridCtrl m_ticketGrid;
+  // The delete cells' picture (empty without the installed file).
+  CImageList m_deleteIcon;
   std::unique_ptr<CDlgBCGGrid> m_orderList;
   std::vector<TicketRow> m_rows;  // top first
   int m_nMode = 0;

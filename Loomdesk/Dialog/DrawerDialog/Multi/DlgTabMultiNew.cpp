@@ -19,6 +19,7 @@
 #include "DBUserBindProcess.h"
 #include "DialogTemplate.h"
 #include "DlgStaffInfo.h"
+#include "StaffPickerFilter.h"
 #include "DlgWeightWarningSet.h"
 #include "FrameWnd.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -132,10 +133,8 @@ void CDlgTabMultiNew::LogLater(const char* what) {
 
 void CDlgTabMultiNew::Speak(const CString& text) {
   m_spoken.push_back(text);
-  // Spoken only while the sound switch is on; the speech layer is not in this program yet.
-  if (!theApp().m_sysSet.sys_AudioTip) return;
-  LogLater("SpeakText");
-  LOG(INFO) << "批量收发: would speak " << text.ToUtf8();
+  // Spoken only while the sound switch is on.
+  if (theApp().m_sysSet.sys_AudioTip) theApp().SpeakText(text, TRUE);
 }
 
 void CDlgTabMultiNew::Tip(const CString& text) const { ShowColoredTip(text, kTipRed, 2, AfxGetMainWnd(), 0, 0); }
@@ -195,7 +194,7 @@ BOOL CDlgTabMultiNew::OnInitDialog() {
   }
   UpdateStatusLine(m_bStatusShowCell);
   LayoutPage(TRUE);
-  if (m_settings.m_bShowBarCode || !m_settings.m_bShowCountGrid) LogLater("AutoSwitchKeyboardLayout");
+  if (m_settings.m_bShowBarCode || !m_settings.m_bShowCountGrid) AutoSwitchKeyboardLayout();
   return TRUE;
 }
 
@@ -345,7 +344,7 @@ void CDlgTabMultiNew::OnToggleBarCodeRecord() {
   m_settings.m_bShowBarCode = check && check->GetCheck() == BST_CHECKED;
   m_settings.m_bScanWeight = m_settings.m_bInputWeight;
   if (m_barCodeFrame.GetSafeHwnd()) m_barCodeFrame.ShowWindow(m_settings.m_bShowBarCode ? SW_SHOW : SW_HIDE);
-  if (m_settings.m_bShowBarCode) LogLater("AutoSwitchKeyboardLayout");
+  if (m_settings.m_bShowBarCode) AutoSwitchKeyboardLayout();
   LayoutPage(FALSE);
 }
 
@@ -366,7 +365,7 @@ void CDlgTabMultiNew::OnSendReceiveDetails() {
 
 LRESULT CDlgTabMultiNew::OnStaffPickerAction(WPARAM, LPARAM lParam) {
   if (lParam == 1) {
-    AddStaffByDialog();
+    if (AddStaffByDialog()) m_staffList.RequestList(0);
   } else if (lParam == 2) {
     OpenFunctionTab(209, 0);
   }
@@ -697,6 +696,8 @@ void CDlgTabMultiNew::ChangeProcess(const CString& name, BOOL confirm) {
       LogLater("ticket list rebuild");
     }
     UpdateTotals();
+    g_staffPickerFilter = 1;
+    g_staffPickerProcessId = static_cast<int>(m_process.ID);
   }
 }
 
@@ -1171,14 +1172,15 @@ int CDlgTabMultiNew::FillWorkerRows(GridTableMap& rows) {
     if (const auto* member = dynamic_cast<const CDBPersonInfo_VData*>(m_staffList.GetNext(pos)))
       staff.push_back(member);
   }
+  g_staffPickerFilter = process.IsEmpty() ? 0 : 1;
   if (!process.IsEmpty()) {
-    if (theApp().m_processList.FindByName(process)) {
+    if (const CDBProcessData* found = theApp().m_processList.FindByName(process)) {
+      g_staffPickerProcessId = static_cast<int>(found->ID);
       std::erase_if(staff, [&](const CDBPersonInfo_VData* member) {
         const auto& bound = member->m_vecBindProcess;
         return std::find(bound.begin(), bound.end(), process) == bound.end();
       });
     }
-    LogLater("staff picker filter of the pop-up's own search");
   }
   rows.clear();
   std::int64_t key = 0;

@@ -211,7 +211,7 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   void RefreshCellCounts(BOOL showCell, BOOL fetch);
   const MultiStatusValues& StatusCell() const { return m_statusCell; }
   BOOL StatusShowsCell() const { return m_bStatusShowCell; }
-  // Words the page would speak, newest last (no speech layer yet).
+  // Words the page meant to speak (spoken while the sound switch is on), newest last.
   const std::vector<CString>& SpokenWords() const { return m_spoken; }
 
  protected:

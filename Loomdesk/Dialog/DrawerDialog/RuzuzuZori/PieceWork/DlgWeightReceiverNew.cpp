@@ -14,6 +14,7 @@
 #include "DBRequests.h"
 #include "DialogTemplate.h"
 #include "GridCtrlTableAttributeOp.h"
+#include "GridMessages.h"
 #include "InputGrid.h"
 #include "LoomdeskApp.h"
 #include "MainFrm.h"
@@ -112,6 +113,7 @@ BEGIN_MESSAGE_MAP(CDlgWeightReceiverNew, CTabDialog)
   ON_MESSAGE(UM_GRID_POPUP_PICKED, &CDlgWeightReceiverNew::OnInputPopupPicked)
   ON_REGISTERED_MESSAGE(UM_STAFF_SELECTED, &CDlgWeightReceiverNew::OnStaffSelected)
   ON_MESSAGE(UM_FOCUS_BARCODE_CELL, &CDlgWeightReceiverNew::OnFocusBarcodeCell)
+  ON_MESSAGE(UM_GRID_CLICK, &CDlgWeightReceiverNew::OnInputCellClicked)
   ON_MESSAGE(UM_SCALE_VALUE, &CDlgWeightReceiverNew::OnScaleValue)
   ON_WM_TIMER()
   ON_WM_KEYDOWN()
@@ -136,6 +138,7 @@ int& CDlgWeightReceiverNew::LastAppliedMode() {
 void CDlgWeightReceiverNew::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_WR_MORE, m_moreButton);
+  DDX_Control(pDX, IDC_WR_HELP, m_linkHelp);
 }
 
 void CDlgWeightReceiverNew::Tip(const CString& text, int seconds) const {
@@ -144,6 +147,7 @@ void CDlgWeightReceiverNew::Tip(const CString& text, int seconds) const {
 
 BOOL CDlgWeightReceiverNew::OnInitDialog() {
   CTabDialog::OnInitDialog();
+  ShowLoadingDialog(1);
   for (const auto& [id, value] : std::vector<std::pair<UINT, CString>>{{IDC_WR_SPLITTER, u"0"},
                                                                       {IDC_WR_SEND, u"1"},
                                                                       {IDC_WR_RECEIVE, u"0"},
@@ -157,6 +161,7 @@ BOOL CDlgWeightReceiverNew::OnInitDialog() {
   m_bUseMachineWeight = IsDlgButtonChecked(IDC_WR_MACHINE_WEIGHT) == BST_CHECKED;
   m_strOrderCode.Empty();
   m_rcSplitter.SetRectEmpty();
+  SetHyperlinkStyle(m_linkHelp, u"帮助视频");
 
   LoadGlobalSwitches();
   CDBProcessList& processes = theApp().m_processList;
@@ -180,13 +185,19 @@ BOOL CDlgWeightReceiverNew::OnInitDialog() {
   SetupRecordGrid();
   if (auto* modes = static_cast<CComboBox*>(GetDlgItem(IDC_WR_MODE))) {
     modes->ResetContent();
-    for (const char16_t* text : {u"按条码", u"按重量", u"按件数"}) modes->AddString(text);
+    for (const char16_t* text : {u"按条码", u"按重量", u"按件数"}) modes->SetItemHeight(modes->AddString(text), 20);
     modes->SetCurSel(m_nReceiveType);
   }
   ApplyEntryMode();
   EnableRadios(m_nReceiveType != 0);
   if (!m_strProcessName.IsEmpty()) SetInputValue(u"cProName", m_strProcessName);
+  // Without the scale box the frame writes its weights into no window of this page.
+  OnUseScaleClicked();
   LayoutPage();
+  // The first entry's cell takes the keys: a scanner's in mode 0, as Latin letters.
+  if (m_nReceiveType == 0) AutoSwitchKeyboardLayout();
+  FocusInputRow(m_nReceiveType == 0 ? u"cBarCode" : u"cUserID");
+  HideLoadingDialog();
   return FALSE;
 }
 
@@ -243,6 +254,7 @@ void CDlgWeightReceiverNew::ApplyInputRowsForMode() {
   if (auto* scale = static_cast<CButton*>(GetDlgItem(IDC_WR_SCALE))) {
     if (m_nReceiveType == 2) scale->SetCheck(BST_UNCHECKED);
     scale->EnableWindow(m_nReceiveType != 2);
+    if (m_nReceiveType == 2) OnUseScaleClicked();
   }
   if (CWnd* save = GetDlgItem(IDC_WR_SAVE)) save->EnableWindow(m_nReceiveType != 0 || !m_bAutoSaveByBarCode);
 }
@@ -397,9 +409,11 @@ int CDlgWeightReceiverNew::BuildTransRecord(CDBTransceiveRecordsData& record) {
   TransRecordFeedback feedback;
   feedback.refuse = [this](const CString& text) { Tip(text); };
   feedback.ask = [](const CString& text) { return ShowPromptBox(text, MB_YESNO) == IDYES; };
+  feedback.playFail = [this] { PlaySoundFile(u"Fail.wav"); };
   feedback.tolerance = [this, warning](double actual, double reference) {
     WeightCheckHooks hooks;
     hooks.owner = this;
+    hooks.playFail = [this] { PlaySoundFile(u"Fail.wav"); };
     return CheckWeightTolerance(actual, reference, warning, WeightCheckPage::SingleProcess, hooks);
   };
   TransRecordCounts counts = ServiceTransRecordCounts();

@@ -16,6 +16,7 @@
 #include "DBUserBindProcess.h"
 #include "DBWeavingOrderAllData.h"
 #include "DlgBCGGrid.h"
+#include "Hyperlink.h"
 #include "JumpGrid.h"
 #include "Menu.h"
 #include "TabDialog.h"
@@ -57,14 +58,6 @@ enum WeightReceiverMenuItem : UINT {
 inline constexpr UINT UM_FOCUS_BARCODE_CELL = 0x0400 + 4561;
 inline constexpr UINT kScanBurstTimer = 10;
 inline constexpr double kWeightLimit = 1000.0;
-
-// The sounds and spoken tips of the page; tests replace them (the default back end logs, there
-// being no audio layer in this program).
-struct WeightReceiverVoice {
-  std::function<void(const CString& soundFile)> play;
-  std::function<void(const CString& text)> speak;
-};
-WeightReceiverVoice& WeightReceiverVoiceBackEnd();
 
 // The record type a ticket gets at a process and how many of its pieces are recorded there under
 // that type already; no value when a count could not be had.
@@ -123,6 +116,7 @@ class CDlgWeightReceiverNew : public CTabDialog {
   void SetInputValue(const CString& key, const CString& text);
   CJumpGrid* InputGrid() const { return m_pInputGrid.get(); }
   CDlgBCGGrid* RecordGrid() const { return m_pRecordGrid.get(); }
+  CHyperlink& HelpLink() { return m_linkHelp; }
   int ReceiveType() const { return m_nReceiveType; }
 
   // The edits of the input cells as the grid routes them.
@@ -218,6 +212,7 @@ class CDlgWeightReceiverNew : public CTabDialog {
   afx_msg LRESULT OnInputPopupPicked(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnStaffSelected(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnFocusBarcodeCell(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnInputCellClicked(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnScaleValue(WPARAM wParam, LPARAM lParam);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
@@ -275,5 +270,6 @@ class CDlgWeightReceiverNew : public CTabDialog {
   CString m_strScanBuffer;
   CMenu m_moreMenu;
   CBCGPMenuButton m_moreButton;
+  CHyperlink m_linkHelp;
   WeightWarningSettings m_weightWarning;
 };

@@ -14,6 +14,7 @@
 #include "DBProsetWeav.h"
 #include "DlgWeightReceiverNew.h"
 #include "DlgWorkerChoice.h"
+#include "StaffPickerFilter.h"
 #include "InputGrid.h"
 #include "LoomdeskApp.h"
 
@@ -143,6 +144,7 @@ void CDlgWeightReceiverNew::OnProcessChanged(const CString& name) {
   if (name.IsEmpty()) {
     m_strProcessName.Empty();
     m_processStaff.RequestFrBindList(CString());
+    g_staffPickerFilter = 0;
     return;
   }
   m_bProcessSendReceive = TRUE;
@@ -161,6 +163,8 @@ void CDlgWeightReceiverNew::OnProcessChanged(const CString& name) {
     CheckDlgButton(IDC_WR_SEND, BST_UNCHECKED);
     CheckDlgButton(IDC_WR_RECEIVE, BST_CHECKED);
   }
+  g_staffPickerFilter = 1;
+  g_staffPickerProcessId = static_cast<int>(process->ID);
   if (name != m_strProcessName) {
     m_strProcessName = name;
     m_processStaff.RequestListByProcess(static_cast<int>(process->ID), CString());

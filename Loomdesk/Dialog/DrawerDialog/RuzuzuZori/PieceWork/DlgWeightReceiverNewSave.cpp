@@ -11,13 +11,6 @@
 #include "LoomdeskApp.h"
 #include "MainFrm.h"
 
-WeightReceiverVoice& WeightReceiverVoiceBackEnd() {
-  static WeightReceiverVoice voice{
-      [](const CString& file) { LOG(INFO) << "工序收发: sound " << file.ToUtf8() << " (no audio layer)"; },
-      [](const CString& text) { LOG(INFO) << "工序收发: would speak " << text.ToUtf8() << " (no speech layer)"; }};
-  return voice;
-}
-
 std::optional<TicketTypeCount> TicketTypeAndCount(
     const CString& barCode, const CString& process, BOOL processSendReceive,
     const std::function<std::optional<int>(const CString&, const CString&, int)>& ticketPieces) {
@@ -59,11 +52,11 @@ std::map<int, std::map<CString, double>> BuildUnitWeightMap(const CDBWeavingOrde
 void CDlgWeightReceiverNew::PlaySoundFile(const char16_t* name) const {
   if (!theApp().m_sysSet.sys_AudioTip) return;
   const CString path = theApp().m_strDataRoot + u"\\运行库\\订单模块\\res\\Audio\\" + name;
-  if (const auto& play = WeightReceiverVoiceBackEnd().play) play(path);
+  PlaySound(path, nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT);
 }
 
 void CDlgWeightReceiverNew::Speak(const CString& text) const {
-  if (const auto& speak = WeightReceiverVoiceBackEnd().speak) speak(text);
+  theApp().SpeakText(text, TRUE);
 }
 
 void CDlgWeightReceiverNew::OnSave() {

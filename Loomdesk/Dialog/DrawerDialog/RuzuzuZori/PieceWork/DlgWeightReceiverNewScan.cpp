@@ -4,17 +4,22 @@
 
 #include <set>
 
+#include "AppHelpers.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "BCGPGridTypes.h"
 #include "DBPersonInfo.h"
+#include "DBProcess.h"
 #include "DBRequests.h"
+#include "DlgStaffInfo.h"
 #include "DlgWeightReceiverNew.h"
 #include "EditPopupDlgs.h"
+#include "GridMessages.h"
 #include "GridPopupDlgItemUserDlg.h"
 #include "InputGrid.h"
 #include "KeyState.h"
 #include "LoomdeskApp.h"
+#include "OpenFunctionTab.h"
 #include "RegisteredMessages.h"
 
 namespace {
@@ -117,6 +122,18 @@ void CDlgWeightReceiverNew::HandleInputString(const CString& text) {
   SetInputValue(u"cBarCode", text);
 }
 
+LRESULT CDlgWeightReceiverNew::OnInputCellClicked(WPARAM wParam, LPARAM lParam) {
+  const auto* cell = reinterpret_cast<const GridCellRecord*>(lParam);
+  if (!m_pInputGrid || !cell || static_cast<int>(wParam) != m_pInputGrid->GetDlgCtrlID() || cell->nRow < 0 ||
+      cell->nColumn < 0)
+    return 0;
+  CBCGPGridRow* row = m_pInputGrid->GetRow(cell->nRow);
+  if (row && row->GetItemCount() > kInputGridKeyColumn &&
+      row->GetItem(kInputGridKeyColumn)->FormatItem().CompareNoCase(u"cBarCode") == 0)
+    AutoSwitchKeyboardLayout();
+  return 0;
+}
+
 LRESULT CDlgWeightReceiverNew::OnFocusBarcodeCell(WPARAM, LPARAM) {
   EditBarcodeCell(u"cBarCode");
   return 0;
@@ -148,6 +165,10 @@ void CDlgWeightReceiverNew::FocusInputRow(const CString& key) {
 
 std::unique_ptr<CBCGPGridItem> CDlgWeightReceiverNew::MakePopupCell(const CString& key) {
   if (key.CompareNoCase(u"cUserID") == 0) {
+    const CString process = InputValue(u"cProName");
+    g_staffPickerFilter = process.IsEmpty() ? 0 : 1;
+    if (const CDBProcessData* found = process.IsEmpty() ? nullptr : theApp().m_processList.FindByName(process))
+      g_staffPickerProcessId = static_cast<int>(found->ID);
     auto item =
         std::make_unique<CGridPopupDlgItemUserDlg>(CString(), RUNTIME_CLASS(CEditPopupDlg_PersonInfo), 879, 0);
     item->SetShowField(u"cUserName");
@@ -252,7 +273,21 @@ LRESULT CDlgWeightReceiverNew::OnInputPopupPicked(WPARAM, LPARAM lParam) {
   return 0;
 }
 
-LRESULT CDlgWeightReceiverNew::OnStaffSelected(WPARAM, LPARAM) {
-  LOG(INFO) << "工序收发: the staff pop-up's add and manage pages are not built yet";
+LRESULT CDlgWeightReceiverNew::OnStaffSelected(WPARAM, LPARAM lParam) {
+  if (lParam == 1) {
+    if (!AddStaffByDialog()) return 0;
+    // The new member is offered at once: the names and the process's bound staff again.
+    CDBPersonInfo_VList* staff = CDBPersonInfo_VList::GetShared();
+    staff->RequestList(-1);
+    m_mapStaffNames.clear();
+    for (int i = 0; i < staff->GetCount(); ++i)
+      if (const auto* person = staff->GetAtIndex(i)) m_mapStaffNames.emplace(person->cUserID, person->cUserName);
+    if (const CDBProcessData* process = theApp().m_processList.FindByName(m_strProcessName))
+      m_processStaff.RequestListByProcess(static_cast<int>(process->ID), CString());
+    else
+      m_processStaff.RequestFrBindList(CString());
+  } else if (lParam == 2) {
+    OpenFunctionTab(209, 0);
+  }
   return 0;
 }

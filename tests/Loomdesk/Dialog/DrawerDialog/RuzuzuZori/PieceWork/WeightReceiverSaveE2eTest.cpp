@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "AppHelpers.h"
 #include "BCGPGridRow.h"
 #include "DBBarCodeRd.h"
 #include "DBPersonInfo.h"
@@ -24,15 +25,22 @@
 #include "DlgSelectPopUser.h"
 #include "DlgSerialPortConfigure.h"
 #include "DlgWeightWarningSet.h"
+#include "DlgStaffInfo.h"
 #include "DlgWorkerChoice.h"
+#include "StaffPickerFilter.h"
+#include "FunctionPageCache.h"
 #include "GridCtrlTableAttributeOp.h"
+#include "GridMessages.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
+#include "IniFile.h"
 #include "InputGrid.h"
+#include "KeyboardLayout.h"
 #include "RegisteredMessages.h"
 #include "SerialDevice.h"
 #include "Screenshot.h"
 #include "StandardResult.h"
+#include "VoiceRecorder.h"
 #include "WaitUntil.h"
 #include "WeightReceiverE2eFixture.h"
 
@@ -47,15 +55,15 @@ class WeightReceiverSaveE2eTest : public WeightReceiverPageE2eTest {
   void SetUp() override {
     WeightReceiverPageE2eTest::SetUp();
     theApp().m_sysSet.sys_AudioTip = 1;
-    m_savedVoice = WeightReceiverVoiceBackEnd();
-    WeightReceiverVoiceBackEnd() = {[this](const CString& file) { m_sounds.push_back(file); },
-                                    [this](const CString& text) { m_spoken.push_back(text); }};
+    m_voice = std::make_unique<VoiceRecorder>();
+    VoiceRecorder::PlaceSoundFiles(theApp().m_strDataRoot + u"\\运行库\\订单模块\\res\\Audio",
+                                   {u"Pass.wav", u"Fail.wav", u"Error.wav"});
     SetGlobal(u"工序收发条码重复行为", u"1");
     SetGlobal(u"工序收发扫条码自动保存", u"0");
     SetGlobal(u"工序收发类型", u"0");
   }
   void TearDown() override {
-    WeightReceiverVoiceBackEnd() = m_savedVoice;
+    m_voice.reset();
     theApp().m_sysSet.sys_AudioTip = 0;
     WeightReceiverPageE2eTest::TearDown();
   }
@@ -112,14 +120,10 @@ class WeightReceiverSaveE2eTest : public WeightReceiverPageE2eTest {
     const auto c = r->second.find(field);
     return c == r->second.end() ? CString(u"<no cell>") : c->second.m_strText;
   }
-  bool Played(const char16_t* file) const {
-    for (const CString& s : m_sounds)
-      if (s.Right(CString(file).GetLength()) == CString(file)) return true;
-    return false;
-  }
+  bool Played(const char16_t* file) const { return m_voice->HasPlayed(file); }
+  std::vector<CString> Spoken() const { return m_voice->Spoken(); }
 
-  WeightReceiverVoice m_savedVoice;
-  std::vector<CString> m_sounds, m_spoken;
+  std::unique_ptr<VoiceRecorder> m_voice;
 };
 
 TEST_F(WeightReceiverSaveE2eTest, AutoSaveRecordsSendThenReceiveThenRefuses) {
@@ -146,10 +150,10 @@ TEST_F(WeightReceiverSaveE2eTest, AutoSaveRecordsSendThenReceiveThenRefuses) {
   EXPECT_EQ(Cell(0, u"cEstimatedWeight"), estimated);
   EXPECT_EQ(Cell(0, u"WeightReceive_fZongGongJia").Find(u'.'), Cell(0, u"WeightReceive_fZongGongJia").GetLength() - 3);
   // The third scan: the refuse rule stops it for a second, spoken.
-  m_spoken.clear();
+  m_voice->Clear();
   Scan(code);
   EXPECT_EQ(LastTip(), CString(u"此条码已收回,禁止重收！"));
-  EXPECT_EQ(m_spoken, std::vector<CString>{u"条码已收发"});
+  EXPECT_EQ(Spoken(), std::vector<CString>{u"条码已收发"});
   EXPECT_EQ(page.RecordRows().size(), 2u);
   loom::ui::testing::SaveScreenshot(page, "piecework_records");
 }
@@ -200,16 +204,16 @@ TEST_F(WeightReceiverSaveE2eTest, RefusedAndUnreachableSavesKeepTheInput) {
   EXPECT_TRUE(page.RecordRows().empty());
   EXPECT_EQ(Recorded(code, kSendReceive, 0), 0);
   // Then the empty and unknown scans.
-  m_spoken.clear();
+  m_voice->Clear();
   Scan(CString());
   EXPECT_EQ(LastTip(), CString(u"请输入条码"));
   Scan(u"NO-SUCH-TICKET");
   EXPECT_EQ(LastTip(), CString(u"条码不存在！"));
-  EXPECT_EQ(m_spoken, (std::vector<CString>{u"请输入条码", u"条码不存在"}));
+  EXPECT_EQ(Spoken(), (std::vector<CString>{u"请输入条码", u"条码不存在"}));
   // With the service out of reach the counts of the checks cannot be had: refused, input kept.
   Scan(code);
   UsePort(9);
-  m_sounds.clear();
+  m_voice->Clear();
   Save();
   EXPECT_EQ(LastTip(), CString(kTransCountFailed));
   EXPECT_TRUE(Played(u"Error.wav"));
@@ -613,10 +617,10 @@ TEST_F(WeightReceiverSaveE2eTest, AnAssignedTicketAsksWhichWorkerOnlyWhereThePro
       asked = true;
       return c.answer;
     });
-    m_spoken.clear();
+    m_voice->Clear();
     Scan(code);
     EXPECT_EQ(asked, c.answer != 0);
-    EXPECT_EQ(m_spoken, c.answer ? std::vector<CString>{u"员工不一致"} : std::vector<CString>{});
+    EXPECT_EQ(Spoken(), c.answer ? std::vector<CString>{u"员工不一致"} : std::vector<CString>{});
     EXPECT_EQ(page.InputValue(u"cUserID"), CString(c.worker));
   }
 }
@@ -752,7 +756,7 @@ TEST_F(WeightReceiverScaleE2eTest, ScaleConfigurationByCommand33101) {
   EXPECT_EQ(bauds.back(), CString(u"256000"));
   EXPECT_EQ(LastTip(), CString(u"保存成功!"));
   EXPECT_EQ(serial.nBaud, 19200);
-  EXPECT_EQ(serial.nStop, 2);
+  EXPECT_DOUBLE_EQ(serial.fStop, 2.0);
   EXPECT_EQ(serial.strFilter, CString(u"+"));
   EXPECT_EQ(serial.strWeightUnit, CString());  // no unit: the frame weighs in kilograms
   // 确定 reopened the port with the new line settings.
@@ -776,6 +780,243 @@ TEST_F(WeightReceiverScaleE2eTest, ScaleConfigurationByCommand33101) {
   EXPECT_EQ(LastTip(), CString(u"电子称信息不完整，可能导致电子称不能用!"));
   EXPECT_EQ(serial.nPort, 0);
   EXPECT_EQ(serial.nBaud, 19200);
+  // 1.5 stop bits are kept and shown again; the line then has two.
+  serial.nPort = 3;
+  m_responder.AnswerDialog(u"CDlgSerialPortConfigure", IDOK, [&](CWnd& dialog) {
+    list(dialog, Dlg::IDC_STOP)->SelectString(-1, u"1.5");
+    return IDOK;
+  });
+  m_frame->SendMessage(WM_COMMAND, 33101, 0);
+  EXPECT_DOUBLE_EQ(serial.fStop, 1.5);
+  CString shownStop;
+  m_responder.AnswerDialog(u"CDlgSerialPortConfigure", IDCANCEL, [&](CWnd& dialog) {
+    shownStop = selected(dialog, Dlg::IDC_STOP);
+    return IDCANCEL;
+  });
+  m_frame->SendMessage(WM_COMMAND, 33101, 0);
+  EXPECT_EQ(shownStop, CString(u"1.5"));
+  ASSERT_TRUE(m_frame->ScalePort().IsOpen());
+  ASSERT_EQ(::tcgetattr(master, &line), 0);
+  EXPECT_NE(line.c_cflag & CSTOPB, 0u);
+}
+
+TEST_F(WeightReceiverScaleE2eTest, WithoutAnyPortDeviceTheListIsEmptyAndTheTipSaysSo) {
+  constexpr unsigned kPorts = 32;
+  for (unsigned port = 1; port <= kPorts; ++port) loom::win::SetSerialDevicePath(port, u"/nonexistent/ttyLoom");
+  ScaleSerialSettings& serial = theApp().m_sysSet.m_serial;
+  const ScaleSerialSettings before = serial;
+  int ports = -1;
+  CString tip;
+  m_responder.AnswerDialog(u"CDlgSerialPortConfigure", IDCANCEL, [&](CWnd& dialog) {
+    ports = static_cast<CComboBox*>(dialog.GetDlgItem(Dlg::IDC_PORT))->GetCount();
+    tip = LastTip();
+    return IDCANCEL;
+  });
+  CloseTips();
+  m_frame->SendMessage(WM_COMMAND, 33101, 0);
+  for (unsigned port = 1; port <= kPorts; ++port) loom::win::SetSerialDevicePath(port, CString());
+  EXPECT_EQ(ports, 0);
+  EXPECT_EQ(tip, CString(u"在HKEY_LOCAL_MACHINE:\nHardware\\DeviceMap\\SerialComm里找不到串口！"));
+  // Cancelled: the settings stay as they were.
+  EXPECT_EQ(serial.nPort, before.nPort);
+  EXPECT_EQ(serial.nBaud, before.nBaud);
 }
 
 }  // namespace
+
+TEST_F(WeightReceiverSaveE2eTest, OrderStateRefusalsAreShownAndSpoken) {
+  CDlgWeightReceiverNew& page = Open();
+  page.m_bOrderNeedsAudit = TRUE;
+  struct Case {
+    int checked, finished, invalid, lock;
+    const char16_t* text;  // null: accepted
+  };
+  for (const Case& c : {Case{0, 0, 0, 0, u"加工单未审核！"}, Case{1, 1, 0, 0, u"加工单已完结！"},
+                        Case{1, 0, 1, 0, u"加工单已作废！"}, Case{1, 0, 0, 1, u"加工单已锁定！"},
+                        Case{1, 0, 0, 0, nullptr}}) {
+    SCOPED_TRACE(c.text ? CString(c.text).ToUtf8() : std::string("accepted"));
+    CloseTips();
+    m_voice->Clear();
+    CDBWeavingOrderRd header;
+    header.isChecked = c.checked;
+    header.isFinished = c.finished;
+    header.bInvalid = c.invalid;
+    header.nLock = c.lock;
+    EXPECT_EQ(page.CheckOrderState(header), c.text ? FALSE : TRUE);
+    if (c.text) {
+      EXPECT_EQ(LastTip(), CString(c.text));
+      EXPECT_EQ(Spoken(), std::vector<CString>{c.text});
+    } else {
+      EXPECT_TRUE(Spoken().empty());
+    }
+  }
+}
+
+// The staff management page, standing in for it.
+class CStaffManagementStandIn : public CTabDialog {
+ public:
+  CStaffManagementStandIn() : CTabDialog(1015) {}
+};
+
+TEST_F(WeightReceiverSaveE2eTest, TheStaffPopUpFollowsTheProcessAndItsButtonsAddOrManageStaff) {
+  CDlgWeightReceiverNew& page = Open();
+  const CDBProcessData* process = theApp().m_processList.FindByName(kSendReceive);
+  ASSERT_NE(process, nullptr);
+  struct Case {
+    const char16_t* name;
+    int filter;
+    int processId;
+  } cases[] = {{kSendReceive, 1, static_cast<int>(process->ID)}, {u"", 0, -5}, {u"没有此工序", 7, -5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.name).ToUtf8());
+    g_staffPickerFilter = 7;
+    g_staffPickerProcessId = -5;
+    page.OnProcessChanged(c.name);
+    EXPECT_EQ(g_staffPickerFilter, c.filter);
+    EXPECT_EQ(g_staffPickerProcessId, c.processId);
+  }
+  // 员工管理 opens staff management; 添加员工 the staff editor, whose new member is known at once.
+  ASSERT_TRUE(RegisterPage<CStaffManagementStandIn>(u"CDlgStaffMgnTab"));
+  CLoomdeskView* view = m_template->GetView();
+  const int tabs = view->GetTabCount();
+  page.SendMessage(UM_STAFF_SELECTED, 0, 2);
+  ASSERT_EQ(view->GetTabCount(), tabs + 1);
+  EXPECT_EQ(view->GetTabLabel(tabs), FunctionTitle(209));
+  page.SendMessage(UM_STAFF_SELECTED, 0, 3);
+  EXPECT_EQ(view->GetTabCount(), tabs + 1);
+  m_responder.AnswerDialog(u"CDlgStaffInfo", IDOK, [](CWnd& dialog) {
+    auto& editor = dynamic_cast<CDlgStaffInfo&>(dialog);
+    SetInputGridValue(editor.InputGrid(), u"cUserID", u"wangxin");
+    SetInputGridValue(editor.InputGrid(), u"cUserName", u"王新");
+    return 0;
+  });
+  page.SendMessage(UM_STAFF_SELECTED, 0, 1);
+  EXPECT_EQ(m_responder.Pending(), 0u);
+  const auto known = page.m_mapStaffNames.find(u"wangxin");
+  ASSERT_NE(known, page.m_mapStaffNames.end());
+  EXPECT_EQ(known->second, CString(u"王新"));
+}
+
+TEST_F(WeightReceiverSaveE2eTest, ModeOneCountsThePiecesByTheUnitWeightTypedOrWeighed) {
+  SetGlobal(u"工序收发类型", u"1");
+  CDlgWeightReceiverNew::LastAppliedMode() = -1;
+  CDlgWeightReceiverNew& page = Open();
+  // The factory's field settings give the page its unit-weight row.
+  ASSERT_NE(GetInputGridValueItem(page.InputGrid(), u"WeightReceive_fUnitWeight"), nullptr);
+  struct Case {
+    const char16_t* unit;
+    const char16_t* weight;
+    int pieces;
+    double real;
+    bool tip;  // no unit weight: the red tip, nothing changes
+  };
+  for (const Case& c : {Case{u"0.25", u"1.12", 4, 0.28, false}, Case{u"0.25", u"0.1", 0, 0.1, false},
+                        Case{u"0.3", u"12.5", 42, 12.5 / 42, false}, Case{u"", u"1.12", 7, 9.0, true}}) {
+    SCOPED_TRACE(CString(c.unit).ToUtf8() + " " + CString(c.weight).ToUtf8());
+    CloseTips();
+    page.SetInputValue(u"nReceiptNum", u"7");
+    page.SetInputValue(u"fUnitWeightReal", u"9");
+    page.SetInputValue(u"WeightReceive_fUnitWeight", c.unit);
+    page.SetInputValue(u"fReceiptWeight", c.weight);
+    page.OnInputEdited(u"fReceiptWeight", c.weight);
+    EXPECT_EQ(DBLeadingInt(page.InputValue(u"nReceiptNum")), c.pieces);
+    EXPECT_NEAR(DBLeadingReal(page.InputValue(u"fUnitWeightReal")), c.real, 1e-4);
+    EXPECT_EQ(LastTip(), c.tip ? CString(u"单件重量不存在或不能为零!") : CString());
+  }
+  // A weighed reading runs the same flow.
+  page.CheckDlgButton(IDC_WR_SCALE, BST_CHECKED);
+  page.SetInputValue(u"WeightReceive_fUnitWeight", u"0.25");
+  CString reading(u"12.500");
+  EXPECT_EQ(page.SendMessage(UM_SCALE_VALUE, reinterpret_cast<WPARAM>(&reading)), 1);
+  EXPECT_DOUBLE_EQ(DBLeadingReal(page.InputValue(u"fReceiptWeight")), 12.5);
+  EXPECT_EQ(DBLeadingInt(page.InputValue(u"nReceiptNum")), 50);
+}
+
+TEST_F(WeightReceiverSaveE2eTest, TheStartUpStylesTheLinkSizesTheModeItemsAndFocusesTheFirstCell) {
+  struct Case {
+    const char16_t* mode;
+    const char16_t* keyboard;
+    bool switched;
+  };
+  for (const Case& c : {Case{u"0", u"TRUE", true}, Case{u"0", u"FALSE", false}, Case{u"1", u"TRUE", false}}) {
+    SCOPED_TRACE(CString(c.mode).ToUtf8() + " " + CString(c.keyboard).ToUtf8());
+    SetGlobal(u"工序收发类型", c.mode);
+    CDlgWeightReceiverNew::LastAppliedMode() = -1;
+    WriteIniValue(u"AUTO_CHANGE_KEYBOARD", u"AUTO_CHANGE_KEYBOARD", c.keyboard, theApp().m_strUserIniPath);
+    const int before = KeyboardLayoutActivations();
+    CDlgWeightReceiverNew& page = Open();
+    EXPECT_EQ(KeyboardLayoutActivations() - before, c.switched ? 1 : 0);
+    EXPECT_FALSE(IsLoadingDialogShown());
+    EXPECT_EQ(page.HelpLink().CurrentColour(), static_cast<COLORREF>(0xE48627));
+    auto* modes = static_cast<CComboBox*>(page.GetDlgItem(IDC_WR_MODE));
+    ASSERT_NE(modes, nullptr);
+    ASSERT_EQ(modes->GetCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(modes->GetItemHeight(i), 20);
+    // The first entry's cell is the one being edited.
+    CBCGPGridItem* first = GetInputGridValueItem(page.InputGrid(), c.mode[0] == u'0' ? u"cBarCode" : u"cUserID");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(page.InputGrid()->GetCurSelItem(), first);
+  }
+}
+
+TEST_F(WeightReceiverSaveE2eTest, AClickOnTheTicketCellSwitchesTheKeyboardLayoutAsTheUserAsks) {
+  SetGlobal(u"工序收发类型", u"1");
+  CDlgWeightReceiverNew& page = Open();
+  CJumpGrid* grid = page.InputGrid();
+  const auto rowOf = [&](const char16_t* key) {
+    CBCGPGridItem* item = GetInputGridValueItem(grid, key);
+    return item ? item->GetParentRow()->GetRowId() : -1;
+  };
+  struct Case {
+    const char* name;
+    int control;  // 0: the input grid's
+    int row;
+    int column;
+    const char16_t* keyboard;
+    bool switched;
+  };
+  const int ticket = rowOf(u"cBarCode"), worker = rowOf(u"cUserID");
+  ASSERT_GE(ticket, 0);
+  for (const Case& c : {Case{"ticket", 0, ticket, 1, u"TRUE", true}, Case{"ticket, no switch asked", 0, ticket, 1, u"", false},
+                        Case{"worker", 0, worker, 1, u"TRUE", false}, Case{"another grid", 4711, ticket, 1, u"TRUE", false},
+                        Case{"no column", 0, ticket, -1, u"TRUE", false}}) {
+    SCOPED_TRACE(c.name);
+    WriteIniValue(u"AUTO_CHANGE_KEYBOARD", u"AUTO_CHANGE_KEYBOARD", c.keyboard, theApp().m_strUserIniPath);
+    GridCellRecord cell;
+    cell.pItem = GetInputGridValueItem(grid, u"cBarCode");
+    cell.nRow = c.row;
+    cell.nColumn = c.column;
+    const int before = KeyboardLayoutActivations();
+    page.SendMessage(UM_GRID_CLICK, static_cast<WPARAM>(c.control ? c.control : grid->GetDlgCtrlID()),
+                     reinterpret_cast<LPARAM>(&cell));
+    EXPECT_EQ(KeyboardLayoutActivations() - before, c.switched ? 1 : 0);
+  }
+}
+
+TEST_F(WeightReceiverSaveE2eTest, WithoutTheScaleBoxThePageTakesTheFramesDisplayAwayAtStartAndInModeTwo) {
+  CStatic display;
+  ASSERT_TRUE(display.Create(u"", WS_CHILD, CRect(0, 0, 80, 20), m_frame.get(), 4714));
+  const auto weigh = [&](const char* bytes) {
+    for (const char* p = bytes; *p; ++p)
+      m_frame->SendMessage(UM_SERIAL_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(*p)),
+                           theApp().m_sysSet.m_serial.nPort);
+    CString shown;
+    display.GetWindowText(shown);
+    return shown;
+  };
+  SetGlobal(u"工序收发使用电子秤", u"0");
+  // The frame writes into its display until a page says otherwise.
+  m_frame->SetScaleDisplay(display.m_hWnd, u"-", CString());
+  EXPECT_EQ(weigh("4.5\r"), CString(u"4.5"));
+  SetGlobal(u"工序收发类型", u"1");
+  CDlgWeightReceiverNew& page = Open();
+  EXPECT_EQ(weigh("5.5\r"), CString(u"4.5"));
+  // Mode 2 clears the box and takes the display away again.
+  m_frame->SetScaleDisplay(display.m_hWnd, u"-", CString());
+  page.CheckDlgButton(IDC_WR_SCALE, BST_CHECKED);
+  auto* modes = static_cast<CComboBox*>(page.GetDlgItem(IDC_WR_MODE));
+  modes->SetCurSel(2);
+  Command(IDC_WR_MODE, CBN_SELCHANGE);
+  EXPECT_EQ(page.IsDlgButtonChecked(IDC_WR_SCALE), BST_UNCHECKED);
+  EXPECT_EQ(weigh("6.5\r"), CString(u"5.5"));
+}
