@@ -473,6 +473,9 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   afx_msg void OnSaveStyleCommand();
   // The style pick list's rows (the recent style numbers first); their number.
   int GetStylePickRows(GridTableMap* rows, LPARAM unused);
+  // The rows the style-number cell's pop-up gets from its provider; -1 without such a cell
+  // or when the pop-up loads its own rows.
+  int StyleCellPickRows(GridTableMap& rows);
   // The order save's replacing of the style's pictures (自动更新款式信息).
   void UpdateStylePicturesAtSave();
   static CString StylePictureFolder();

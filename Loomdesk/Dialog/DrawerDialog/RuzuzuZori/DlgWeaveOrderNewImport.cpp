@@ -49,7 +49,7 @@ BOOL CDlgWeaveOrderNew::RequestPatternRoomStyle(const CString& body, PatternRoom
   const BOOL answered = HttpPostWithCallback(
       kPatternRoomStylePath, body,
       [&](rapidjson::Document& document) {
-        accepted = ReadPatternRoomReply(document, reply);
+        accepted = ParsePatternRoomStyleReply(document, reply);
         if (!accepted && document.IsObject() && document.HasMember("mesg") && document["mesg"].IsString())
           message = JsonValueToText(document["mesg"]);
         return 0;

@@ -9,6 +9,7 @@
 #include "DBWeavingOrderDetail.h"
 #include "DlgWeaveOrderNew.h"
 #include "FileHelpers.h"
+#include "GridPopupDlgItemUserDlg.h"
 #include "HttpHelpers.h"
 #include "InputGrid.h"
 #include "StyleLibraryRules.h"
@@ -168,4 +169,11 @@ int CDlgWeaveOrderNew::GetStylePickRows(GridTableMap* rows, LPARAM) {
   if (!styles.RequestPage(CString(), kStyleSortByCreation, 1, kStylePageLimit)) styles.DeleteAll();
   *rows = StylePickRows(styles, g_recentStyleNos);
   return static_cast<int>(rows->size());
+}
+
+int CDlgWeaveOrderNew::StyleCellPickRows(GridTableMap& rows) {
+  auto* cell = dynamic_cast<CGridPopupDlgItemUserDlg*>(GetInputGridValueItem(&m_gridHeader, u"cKuanhao"));
+  if (!cell || cell->m_bLoadRows || !cell->m_fnRowProvider) return -1;
+  cell->m_fnRowProvider(reinterpret_cast<UINT_PTR>(&rows), 0);
+  return static_cast<int>(rows.size());
 }

@@ -72,7 +72,7 @@ CString ImportedFieldText(const rapidjson::Value& value) {
   return text;
 }
 
-BOOL ReadPatternRoomReply(const rapidjson::Value& reply, PatternRoomReply& out) {
+BOOL ParsePatternRoomStyleReply(const rapidjson::Value& reply, PatternRoomReply& out) {
   const rapidjson::Value* data = SuccessData(reply);
   if (data == nullptr) return FALSE;
   if (const auto* list = ArrayMember(*data, "kuanshi")) {

@@ -66,7 +66,7 @@ CString PatternRoomRequestBody(const CString& roomCode, const CString& userId, c
                                const CString& styleNo);
 // FALSE, nothing taken, unless `code` is the text "000000" and `data` an object; members of
 // another type than expected are skipped.
-BOOL ReadPatternRoomReply(const rapidjson::Value& reply, PatternRoomReply& out);
+BOOL ParsePatternRoomStyleReply(const rapidjson::Value& reply, PatternRoomReply& out);
 // A kuanshi member's value as text ("1"/"0", "%.2f" at single precision, "%d"; else empty).
 CString ImportedFieldText(const rapidjson::Value& value);
 

@@ -18,13 +18,13 @@
 
 #include "DBDataDic.h"
 #include "DBGridFieldSet.h"
-#include "DlgDesktop.h"
 #include "DlgWeaveOrderNew.h"
 #include "FileHelpers.h"
 #include "HttpHelpers.h"
 #include "IniFile.h"
 #include "InputGrid.h"
 #include "OrderEntryE2eFixture.h"
+#include "OrderEntryPageProbes.h"
 #include "StandardResult.h"
 #include "TempFolder.h"
 #include "WeaveOrderMatrix.h"
@@ -83,24 +83,6 @@ class OrderEntryImportE2eTest : public OrderEntryE2eFixture {
     OrderEntryE2eFixture::TearDown();
   }
 
-  static std::vector<CString> Tips() {
-    std::vector<CString> texts;
-    for (auto* alert : CMFCDesktopAlertMid::OpenAlerts())
-      if (auto* tip = dynamic_cast<CDlgDesktop*>(alert->GetContentDialog())) texts.push_back(tip->m_strText);
-    return texts;
-  }
-  static CString Cell(CDlgWeaveOrderNew& page, int row, const CString& field) {
-    CString text;
-    page.m_pGridColorSizes->GetCellText(text, row, field);
-    return text;
-  }
-  static std::vector<CString> PanelFiles(CDlgWeaveOrderNew& page) {
-    CStringList files;
-    page.PicturePanel().GetPictureFiles(0, files);
-    std::vector<CString> out;
-    for (POSITION pos = files.GetHeadPosition(); pos != nullptr;) out.push_back(files.GetNext(pos));
-    return out;
-  }
   static std::string Png(Qt::GlobalColor colour) {
     QImage image(5, 5, QImage::Format_RGB32);
     image.fill(colour);
@@ -238,11 +220,11 @@ TEST_F(OrderEntryImportE2eTest, AnAcceptedStyleFillsThePage) {
     const char16_t* matchNames;
   } rows[] = {{0, u"C01", u"藏青", u"C05,C07", u"米白,灰"}, {1, u"", u"", u"C09", u"黑"}};
   for (const auto& r : rows) {
-    EXPECT_EQ(Cell(*page, r.row, u"MainColor"), CString(r.main));
-    EXPECT_EQ(Cell(*page, r.row, u"MainColorInfo"), CString(r.mainName));
-    EXPECT_EQ(Cell(*page, r.row, u"MatchColor"), CString(r.match));
-    EXPECT_EQ(Cell(*page, r.row, u"MatchColorInfo"), CString(r.matchNames));
-    for (const char16_t* size : {u"S", u"M", u"L"}) EXPECT_EQ(Cell(*page, r.row, size), CString(u"0"));
+    EXPECT_EQ(SizePanelCell(*page, r.row, u"MainColor"), CString(r.main));
+    EXPECT_EQ(SizePanelCell(*page, r.row, u"MainColorInfo"), CString(r.mainName));
+    EXPECT_EQ(SizePanelCell(*page, r.row, u"MatchColor"), CString(r.match));
+    EXPECT_EQ(SizePanelCell(*page, r.row, u"MatchColorInfo"), CString(r.matchNames));
+    for (const char16_t* size : {u"S", u"M", u"L"}) EXPECT_EQ(SizePanelCell(*page, r.row, size), CString(u"0"));
     EXPECT_FALSE(page->MatrixRows().at(r.row).contains(u"XXXL"));
   }
   // The size chart: 衣长 and 胸宽 as 身长 and 胸围 (65 read as 65.0); 袖长 and a size of neither the page nor the reply left out.
@@ -258,7 +240,7 @@ TEST_F(OrderEntryImportE2eTest, AnAcceptedStyleFillsThePage) {
   const CString folder = GetModuleFolderPath(u"用户文件\\订单\\款式库\\tmp\\图片文件\\") + CString(kRoomStyle) + u"\\";
   std::vector<CString> expected;
   for (int n = 1; n <= 5; ++n) expected.push_back(folder + u"p" + CString(std::to_string(n)) + u".png");
-  EXPECT_EQ(PanelFiles(*page), expected);
+  EXPECT_EQ(PanelPictures(*page), expected);
   EXPECT_FALSE(fs::exists(DiskPath(folder + u"p6.png")));
   loom::ui::testing::SaveScreenshot(*m_frame, "order_entry_import");
 }
@@ -284,7 +266,7 @@ TEST_F(OrderEntryImportE2eTest, AWrongPasswordChangesNothingAndNoLogLineHoldsAPa
   Choose(*page, kWrong, &asked);
   page->RunMoreCommand(33440);
   EXPECT_EQ(asked, 2);
-  const std::vector<CString> tips = Tips();
+  const std::vector<CString> tips = OpenTipTexts();
   EXPECT_NE(std::find(tips.begin(), tips.end(), CString(u"版房账号或密码错误")), tips.end());
   EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), u"cKuanMemo"), CString(u"原说明"));
   ASSERT_EQ(page->m_pColorScales->GetCount(), 1);

@@ -17,9 +17,9 @@
 
 #include "BCGPGridRow.h"
 #include "DBFileInfo.h"
+#include "DBGlobalSet.h"
 #include "DBGridFieldSet.h"
 #include "DBStyleMgn.h"
-#include "DlgDesktop.h"
 #include "DlgWeaveOrderNew.h"
 #include "FileHelpers.h"
 #include "HttpHelpers.h"
@@ -27,6 +27,7 @@
 #include "InputGrid.h"
 #include "ModalResponder.h"
 #include "OrderEntryE2eFixture.h"
+#include "OrderEntryPageProbes.h"
 #include "StandardResult.h"
 #include "StyleLibraryRules.h"
 #include "StylePictureTransfer.h"
@@ -51,21 +52,21 @@ class OrderEntryStylesE2eTest : public OrderEntryE2eFixture {
     OrderEntryE2eFixture::TearDown();
   }
 
-  static std::vector<CString> Tips() {
-    std::vector<CString> texts;
-    for (auto* alert : CMFCDesktopAlertMid::OpenAlerts())
-      if (auto* tip = dynamic_cast<CDlgDesktop*>(alert->GetContentDialog())) texts.push_back(tip->m_strText);
-    return texts;
-  }
-  static bool TipShown(const CString& text) {
-    for (const CString& tip : Tips())
-      if (tip == text) return true;
-    return false;
-  }
-  static CString Cell(CDlgWeaveOrderNew& page, int row, const CString& field) {
-    CString text;
-    page.m_pGridColorSizes->GetCellText(text, row, field);
-    return text;
+  // A new order of the style with 5 pieces in M, every process ticked, saved.
+  static void SaveNewOrder(CDlgWeaveOrderNew& page, const CString& style) {
+    SetInputGridValue(&page.HeaderGrid(), u"cCusCode", u"杭州丝路服饰");
+    SetInputGridValue(&page.HeaderGrid(), u"cKuanhao", style);
+    SetInputGridValue(&page.HeaderGrid(), u"cWeaveOrder", u"typed");
+    page.m_setOrderSizes = {u"M"};
+    page.ApplySizes(page.m_setOrderSizes);
+    GridTableMap rows;
+    page.BuildRow(u"C01", u"藏青", u"", u"", u"", u"", {{u"M", u"5"}}, {}, nullptr, nullptr, 0.3, -1, {}, rows[0]);
+    page.SetMatrixRows(rows);
+    page.UpdateTotalPieces();
+    page.TickAllProcesses();
+    ModalResponder responder;
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+    page.SaveOrder();
   }
   static bool Visible(CWnd& page, UINT id) { return page.GetDlgItem(static_cast<int>(id))->IsWindowVisible() != 0; }
   // The header change message of the style-number cell, as the grid sends it after an edit.
@@ -75,13 +76,6 @@ class OrderEntryStylesE2eTest : public OrderEntryE2eFixture {
     info.pItem = GetInputGridValueItem(&page.HeaderGrid(), u"cKuanhao");
     ASSERT_NE(info.pItem, nullptr);
     page.SendMessage(BCGM_GRID_ITEM_CHANGED, IDC_WEAVNEW_HEADER_GRID, reinterpret_cast<LPARAM>(&info));
-  }
-  static std::vector<CString> PanelFiles(CDlgWeaveOrderNew& page) {
-    CStringList files;
-    page.PicturePanel().GetPictureFiles(0, files);
-    std::vector<CString> out;
-    for (POSITION pos = files.GetHeadPosition(); pos != nullptr;) out.push_back(files.GetNext(pos));
-    return out;
   }
   static std::vector<CString> StyleFileNames(long long styleId) {
     CDBFileInfoList files;
@@ -185,11 +179,11 @@ TEST_F(OrderEntryStylesE2eTest, ANewOrderFillsFromTheStyleAndAnOpenedOrderKeepsI
   EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), u"cCusName"), CString(u"手填客户"));
   // One row: the first line's colours and the union of the sizes at 0.
   ASSERT_EQ(page->MatrixRows().size(), 1u);
-  EXPECT_EQ(Cell(*page, 0, u"MainColor"), CString(u"C01"));
-  EXPECT_EQ(Cell(*page, 0, u"MainColorInfo"), CString(u"米白"));
-  EXPECT_EQ(Cell(*page, 0, u"MatchColor"), CString(u"C05"));
-  EXPECT_EQ(Cell(*page, 0, u"MatchColorInfo"), CString(u"藏青"));
-  for (const char16_t* size : {u"S", u"M", u"L"}) EXPECT_EQ(Cell(*page, 0, size), CString(u"0"));
+  EXPECT_EQ(SizePanelCell(*page, 0, u"MainColor"), CString(u"C01"));
+  EXPECT_EQ(SizePanelCell(*page, 0, u"MainColorInfo"), CString(u"米白"));
+  EXPECT_EQ(SizePanelCell(*page, 0, u"MatchColor"), CString(u"C05"));
+  EXPECT_EQ(SizePanelCell(*page, 0, u"MatchColorInfo"), CString(u"藏青"));
+  for (const char16_t* size : {u"S", u"M", u"L"}) EXPECT_EQ(SizePanelCell(*page, 0, size), CString(u"0"));
   EXPECT_EQ(page->m_setOrderSizes, (std::set<CString>{u"L", u"M", u"S"}));
   EXPECT_EQ(page->m_vecOrderSizes, (std::vector<CString>{u"L", u"M", u"S"}));
   EXPECT_EQ(page->m_strCopyKuanhao, CString(u"KS-2024-001"));
@@ -197,7 +191,7 @@ TEST_F(OrderEntryStylesE2eTest, ANewOrderFillsFromTheStyleAndAnOpenedOrderKeepsI
   // The first five pictures, the sixth not shown nor fetched.
   std::vector<CString> shown;
   for (int i = 0; i < 5; ++i) shown.push_back(folder + GetFileNameFromPath(sources[i]));
-  EXPECT_EQ(PanelFiles(*page), shown);
+  EXPECT_EQ(PanelPictures(*page), shown);
   EXPECT_EQ(fs::last_write_time(m_localCopies[0]), old);
   EXPECT_EQ(Bytes(folder + GetFileNameFromPath(sources[1])), Bytes(sources[1]));
   EXPECT_FALSE(fs::exists(m_localCopies[5]));
@@ -211,14 +205,14 @@ TEST_F(OrderEntryStylesE2eTest, ANewOrderFillsFromTheStyleAndAnOpenedOrderKeepsI
   const GridTableMap rows = page->MatrixRows();
   const CString needle = GetInputGridValue(&page->HeaderGrid(), u"cNeedleType");
   const CString copied = page->m_strCopyKuanhao;
-  const std::vector<CString> pictures = PanelFiles(*page);
+  const std::vector<CString> pictures = PanelPictures(*page);
   TypeStyleNumber(*page, u"KS-2024-002");
   EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), u"cKuanhao"), CString(u"KS-2024-002"));
   EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), u"cNeedleType"), needle);
   EXPECT_EQ(page->MatrixRows().size(), rows.size());
-  EXPECT_EQ(Cell(*page, 0, u"MainColor"), MatrixCellText(rows.at(0), u"MainColor"));
+  EXPECT_EQ(SizePanelCell(*page, 0, u"MainColor"), MatrixCellText(rows.at(0), u"MainColor"));
   EXPECT_EQ(page->m_strCopyKuanhao, copied);
-  EXPECT_EQ(PanelFiles(*page), pictures);
+  EXPECT_EQ(PanelPictures(*page), pictures);
 }
 
 TEST_F(OrderEntryStylesE2eTest, AStyleThatCannotBeReadFillsNothing) {
@@ -260,19 +254,7 @@ TEST_F(OrderEntryStylesE2eTest, ThePickListStartsWithTheStylesOfTheOrdersSaved) 
     ASSERT_TRUE(style.RequestAdd());
   }
   for (const char16_t* number : {u"KS-PICK-A", u"KS-PICK-B", u"KS-PICK-A"}) {
-    SetInputGridValue(&page->HeaderGrid(), u"cCusCode", u"杭州丝路服饰");
-    SetInputGridValue(&page->HeaderGrid(), u"cKuanhao", number);
-    SetInputGridValue(&page->HeaderGrid(), u"cWeaveOrder", u"typed");
-    page->m_setOrderSizes = {u"M"};
-    page->ApplySizes(page->m_setOrderSizes);
-    GridTableMap rows;
-    page->BuildRow(u"C01", u"藏青", u"", u"", u"", u"", {{u"M", u"5"}}, {}, nullptr, nullptr, 0.3, -1, {}, rows[0]);
-    page->SetMatrixRows(rows);
-    page->UpdateTotalPieces();
-    page->TickAllProcesses();
-    ModalResponder responder;
-    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
-    page->SaveOrder();
+    SaveNewOrder(*page, number);
     ASSERT_TRUE(page->m_bLastSaveStored) << CString(number).ToUtf8();
   }
   EXPECT_EQ(g_recentStyleNos, (std::vector<CString>{u"KS-PICK-A", u"KS-PICK-B"}));
@@ -281,6 +263,10 @@ TEST_F(OrderEntryStylesE2eTest, ThePickListStartsWithTheStylesOfTheOrdersSaved) 
   EXPECT_EQ(MatrixCellText(picked.at(0), u"cStyleNo"), CString(u"KS-PICK-A"));
   EXPECT_EQ(MatrixCellText(picked.at(1), u"cStyleNo"), CString(u"KS-PICK-B"));
   EXPECT_EQ(MatrixCellText(picked.at(0), u"cStyleMemo"), CString(u"挑选"));
+  // The style-number cell's pop-up asks the page for these rows.
+  GridTableMap offered;
+  ASSERT_EQ(page->StyleCellPickRows(offered), static_cast<int>(picked.size()));
+  EXPECT_EQ(MatrixCellText(offered.at(1), u"cStyleNo"), CString(u"KS-PICK-B"));
   // The seed styles follow, each once.
   std::multiset<CString> numbers;
   for (const auto& [key, row] : picked) numbers.insert(MatrixCellText(row, u"cStyleNo"));
@@ -295,7 +281,7 @@ TEST_F(OrderEntryStylesE2eTest, SavingAsAStyleStoresTheHeaderAndReplacesThePictu
   // No style number: nothing is sent.
   SetInputGridValue(&page->HeaderGrid(), u"cKuanhao", u"");
   EXPECT_EQ(page->SaveAsStyle(), 0);
-  EXPECT_TRUE(TipShown(u"请输入款号！"));
+  EXPECT_TRUE(TipOpen(u"请输入款号！"));
   EXPECT_EQ(CDBStyleMgnRdList::RequestCount(CString(), kStyleSortByCreation), stylesBefore);
 
   SetInputGridValue(&page->HeaderGrid(), u"cKuanhao", u"KS-46-NEW");
@@ -308,7 +294,7 @@ TEST_F(OrderEntryStylesE2eTest, SavingAsAStyleStoresTheHeaderAndReplacesThePictu
   ASSERT_EQ(page->PicturePanel().AddPicture(0, second), 1);
   // 保存款式信息 of the commands menu.
   page->RunMoreCommand(35574);
-  EXPECT_TRUE(TipShown(u"保存款式成功，正在上传图片..."));
+  EXPECT_TRUE(TipOpen(u"保存款式成功，正在上传图片..."));
   CDBStyleMgnRdData stored;
   ASSERT_TRUE(stored.RequestInfo(u"KS-46-NEW"));
   EXPECT_EQ(page->m_strSavedStyleNo, CString(u"KS-46-NEW"));
@@ -339,7 +325,7 @@ TEST_F(OrderEntryStylesE2eTest, SavingAsAStyleStoresTheHeaderAndReplacesThePictu
   ASSERT_EQ(page->PicturePanel().AddPicture(0, first), 1);
   RefuseNext(u"/file/get/upload/url", u"拒绝");
   EXPECT_EQ(page->SaveAsStyle(), 1);
-  EXPECT_TRUE(TipShown(u"款式图片上传失败！请重试"));
+  EXPECT_TRUE(TipOpen(u"款式图片上传失败！请重试"));
   names = StyleFileNames(stored.ID);
   EXPECT_EQ(std::set<CString>(names.begin(), names.end()), (std::set<CString>{u"side.png", u"back.png"}));
 
@@ -347,8 +333,40 @@ TEST_F(OrderEntryStylesE2eTest, SavingAsAStyleStoresTheHeaderAndReplacesThePictu
   CloseTips();
   RefuseNext(u"/basic/style/update", u"拒绝");
   EXPECT_EQ(page->SaveAsStyle(), 1);
-  EXPECT_TRUE(TipShown(u"保存款式失败!"));
+  EXPECT_TRUE(TipOpen(u"保存款式失败!"));
   EXPECT_EQ(StyleFileNames(stored.ID).size(), 2u);
+}
+
+TEST_F(OrderEntryStylesE2eTest, TheOrderSaveReplacesTheStylesPicturesWhenTheSettingIsOn) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  // KS-2024-002 (style 2) starts without pictures.
+  DeleteStyleFiles(2);
+  const CString front = WritePicture("order-front.png", Qt::red);
+  const CString back = WritePicture("order-back.png", Qt::blue);
+  const struct {
+    const char* name;
+    const char16_t* setting;
+    CString picture;
+    std::vector<CString> expected;
+  } cases[] = {
+      {"setting on", u"1", front, {u"order-front.png"}},
+      {"setting on again: the old picture goes", u"1", back, {u"order-back.png"}},
+      {"setting off: the style keeps its pictures", u"0", front, {u"order-back.png"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDBGlobalSetList::GetShared()->DeleteAll();
+    CDBGlobalSetData setting;
+    setting.myName = u"自动更新款式信息";
+    setting.myValue = c.setting;
+    CDBGlobalSetList::GetShared()->AddCopy(setting);
+    page->PicturePanel().ClearAll();
+    ASSERT_EQ(page->PicturePanel().AddPicture(0, c.picture), 1);
+    SaveNewOrder(*page, u"KS-2024-002");
+    ASSERT_TRUE(page->m_bLastSaveStored);
+    EXPECT_EQ(StyleFileNames(2), c.expected);
+  }
 }
 
 }  // namespace

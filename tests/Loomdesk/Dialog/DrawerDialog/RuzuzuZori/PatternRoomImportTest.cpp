@@ -60,14 +60,14 @@ TEST(PatternRoomImport, OnlyASuccessWithADataObjectIsTaken) {
   };
   for (const char* text : refused) {
     PatternRoomReply reply;
-    EXPECT_FALSE(ReadPatternRoomReply(Parse(text), reply)) << text;
+    EXPECT_FALSE(ParsePatternRoomStyleReply(Parse(text), reply)) << text;
     EXPECT_TRUE(reply.style.sizes.empty());
   }
 }
 
 TEST(PatternRoomImport, TheReplyFillsTheWorkingCopiesAndSkipsWrongTypes) {
   PatternRoomReply reply;
-  ASSERT_TRUE(ReadPatternRoomReply(Parse(R"({"code":"000000","data":{
+  ASSERT_TRUE(ParsePatternRoomStyleReply(Parse(R"({"code":"000000","data":{
       "kuanshi":[{"a":"一","b":true},"skip",{"a":"二","c":1.5}],
       "fieldList":[{"cColID":"a","cDisplayName":"款式说明"},{"cColID":"b"}],
       "baseInfoList":[{"cBaseSize":"M","bMultiSizeMode":1,"cDifference":2.5,"cSunhao":3,"fWatseWeight":0.04,"fWeight":"0.3"}],
