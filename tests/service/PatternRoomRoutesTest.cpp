@@ -78,6 +78,14 @@ TEST_F(PatternRoomRoutesTest, TheStyleComesOnlyWithTheAccountsOwnPassword) {
   // Another factory has no such account.
   EXPECT_EQ(other_.Call("POST", "/basic/bf/style/get/style", "", Ask("BF01", "banfang", "right-pw", "BF-1")).Code(),
             "100409");
+  // The seed's objects stay in the factory's own folder and are its own.
+  EXPECT_EQ(other_.Raw("GET", "/oss/FACTORY/ENV/DEMO01/bf/p1.png?t=" + other_.token).status, 403);
+  const char* outside[] = {"FACTORY/ENV/OTHER6/bf/x.png", "resources/x.png", "FACTORY/ENV/DEMO01/../x.png"};
+  for (const char* key : outside) {
+    const std::string body = R"({"cUCode":"BF01","cUserID":"banfang","cPassword":"right-pw","cStyleNo":"BF-1",)"
+                             R"("data":{},"objects":{")" + std::string(key) + R"(":"aGVsbG8="}})";
+    EXPECT_EQ(demo_.Call("POST", "/basic/test/bf/seed/style", "", body).Code(), "100400") << key;
+  }
   // A malformed body is refused as such.
   EXPECT_EQ(demo_.Call("POST", "/basic/bf/style/get/style", "", "[1]").Code(), "100400");
 }
