@@ -20,6 +20,7 @@
 #include "DBGlobalSet.h"
 #include "DBGridFieldSet.h"
 #include "DBStyleMgn.h"
+#include "DBWeavingOrderDetail.h"
 #include "DlgWeaveOrderNew.h"
 #include "FileHelpers.h"
 #include "HttpHelpers.h"
@@ -367,6 +368,22 @@ TEST_F(OrderEntryStylesE2eTest, TheOrderSaveReplacesTheStylesPicturesWhenTheSett
     ASSERT_TRUE(page->m_bLastSaveStored);
     EXPECT_EQ(StyleFileNames(2), c.expected);
   }
+}
+
+TEST_F(OrderEntryStylesE2eTest, AStyleWithoutColourLinesGivesOneRowOfEverySizeKnown) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  CDBStyleMgnRdData style;
+  style.cStyleNo = u"KS-NO-LINES";
+  ASSERT_TRUE(style.RequestAdd());
+  const std::set<CString> known = CDBWeavingOrderDetailList::RequestOrderSizes();
+  ASSERT_FALSE(known.empty());
+  TypeStyleNumber(*page, u"KS-NO-LINES");
+  ASSERT_EQ(page->MatrixRows().size(), 1u);
+  EXPECT_EQ(SizePanelCell(*page, 0, u"MainColor"), CString());
+  EXPECT_EQ(page->m_setOrderSizes, known);
+  for (const CString& size : known) EXPECT_EQ(SizePanelCell(*page, 0, size), CString(u"0")) << size.ToUtf8();
+  EXPECT_FALSE(Visible(*page, IDC_WEAVNEW_VIEWSTOCK));
 }
 
 }  // namespace
