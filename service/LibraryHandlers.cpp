@@ -147,12 +147,20 @@ Reply SceneGridInsert(Context& c) { return StoreSceneRows(c, "scene_grid"); }
 
 // ---- styles ---------------------------------------------------------------------------------
 
-// The id is answered as a text.
+// The id is answered as a text. Without an id the style of the body's number is updated, or a
+// new style of that number stored (the order page's 保存款式信息).
 Reply StyleUpdate(Context& c) {
   const auto& body = NeedObject(c);
   RecordStore styles = StoreOf(c, "style");
-  const long long id = RecordIdOf(styles.GetFamily(), body);
-  if (id <= 0 || !styles.Get(id)) throw RequestError("款式不存在", kCodeRefused);
+  long long id = RecordIdOf(styles.GetFamily(), body);
+  if (id <= 0) {
+    const auto number = body.FindMember("cStyleNo");
+    if (number == body.MemberEnd() || !number->value.IsString() || Trim(number->value.GetString()).empty())
+      throw RequestError("款式不存在", kCodeRefused);
+    const auto found = FindRecord(styles, "cStyleNo", number->value.GetString());
+    return TextReply("成功", std::to_string(StoreRecord(styles, body, c.factory, found ? found->id : 0)));
+  }
+  if (!styles.Get(id)) throw RequestError("款式不存在", kCodeRefused);
   StoreRecord(styles, body, c.factory, id);
   return TextReply("成功", std::to_string(id));
 }

@@ -107,6 +107,7 @@ Service::Service(Options options)
   RegisterFileRecordHandlers(custom_);
   RegisterGridFieldHandlers(custom_);
   RegisterNoticeVersionHandlers(custom_);
+  RegisterPatternRoomHandlers(custom_);
   for (const auto& route : routes_.Routes()) {
     if (route.kind != HandlerKind::Custom) continue;
     auto handler = custom_.find(route.handler);

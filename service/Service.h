@@ -161,6 +161,7 @@ void RegisterOrderHandlers(CustomHandlers& handlers);
 void RegisterTestHandlers(CustomHandlers& handlers);
 void RegisterLibraryHandlers(CustomHandlers& handlers);
 void RegisterFileRecordHandlers(CustomHandlers& handlers);
+void RegisterPatternRoomHandlers(CustomHandlers& handlers);
 void RegisterGridFieldHandlers(CustomHandlers& handlers);
 void RegisterNoticeVersionHandlers(CustomHandlers& handlers);
 // The program's default welcome picture and the demo factory's own, stored when missing.

@@ -193,6 +193,8 @@ const std::map<std::string, std::string>& FamiliesWithoutRecord() {
       {"role_menu", "the service's menu tree reads the roles' menus"},
       {"order_colour", "the order save's colorMap, with each colour's unit price for the material cost"},
       {"settle_statement", "stored statements: the last statement's end date of a type and partner"},
+      {"bf_account", "pattern-room accounts: the style import sends the account in its body only"},
+      {"bf_style", "pattern-room styles: the import reads the reply into its own working data"},
   };
   return families;
 }

@@ -206,7 +206,7 @@ BEGIN_MESSAGE_MAP(CDlgWeaveOrderNew, CTabDialog)
   ON_COMMAND(ID_WEAVNEW_FILE_DOWNLOAD, &CDlgWeaveOrderNew::OnDownloadFiles)
   ON_COMMAND(ID_WEAVNEW_FILE_DELETE, &CDlgWeaveOrderNew::OnDeleteFiles)
   ON_COMMAND(ID_WEAVNEW_FILE_FOLDER, &CDlgWeaveOrderNew::OnUploadFolder)
-  ON_COMMAND(ID_WEAVNEW_SAVESTYLE, &CDlgWeaveOrderNew::OnNotBuilt)
+  ON_COMMAND(ID_WEAVNEW_SAVESTYLE, &CDlgWeaveOrderNew::OnSaveStyleCommand)
   ON_COMMAND_RANGE(ID_WEAVNEW_FILE_ADDSTD, ID_WEAVNEW_FILE_ADDSTD, &CDlgWeaveOrderNew::OnFileCommandNotReady)
   ON_COMMAND_RANGE(ID_WEAVNEW_FILE_STD2, ID_WEAVNEW_FILE_STD2, &CDlgWeaveOrderNew::OnFileCommandNotReady)
   ON_COMMAND_RANGE(ID_WEAVNEW_FILE_COPYSTD, ID_WEAVNEW_FILE_COPYSTD, &CDlgWeaveOrderNew::OnFileCommandNotReady)
@@ -429,8 +429,10 @@ void CDlgWeaveOrderNew::RunMoreCommand(UINT nCommand) {
     case ID_WEAVNEW_PIECES_SHIPPED:
     case ID_WEAVNEW_PIECES_OPEN:
     case ID_WEAVNEW_PIECES_TOTAL: SelectPiecesView(nCommand); break;
+    case ID_WEAVNEW_SAVESTYLE: OnSaveStyleCommand(); break;
+    case ID_WEAVNEW_IMPORTSTYLE: ImportPatternRoomStyle(); break;
     default:
-      if ((nCommand >= ID_WEAVNEW_WEIGHTSET && nCommand <= ID_WEAVNEW_ZEROSTOCK) || nCommand == ID_WEAVNEW_SAVESTYLE)
+      if (nCommand >= ID_WEAVNEW_WEIGHTSET && nCommand <= ID_WEAVNEW_ZEROSTOCK)
         LOG(INFO) << "order entry: command " << nCommand << " is not built yet";
       break;
   }
@@ -494,6 +496,10 @@ void CDlgWeaveOrderNew::BuildHeaderGrid(BOOL bDropValues) {
     } else if (name.CompareNoCase(u"cKuanhao") == 0) {
       auto item =
           std::make_unique<CGridPopupDlgItemUserDlg>(CString(), RUNTIME_CLASS(CEditPopupDlg_KuanhaoSel), 879, 1);
+      item->m_bLoadRows = FALSE;
+      item->SetPopupCallback([this](UINT_PTR rows, LPARAM value) {
+        return GetStylePickRows(reinterpret_cast<GridTableMap*>(rows), value);
+      });
       InitInputGridTextRow(row, field->ShowName, name, item.release(), FALSE, TRUE, required);
     } else if (name.CompareNoCase(u"dOrderDate") == 0) {
       InitInputGridDateRow(row, field->ShowName, name, 0, FALSE, FALSE, TRUE, required);
@@ -833,9 +839,7 @@ LRESULT CDlgWeaveOrderNew::OnHeaderItemChanged(WPARAM wParam, LPARAM lParam) {
   if (!info || !info->pItem || info->pItem->GetOwnerList() != &m_gridHeader) return 0;
   CBCGPGridRow* row = info->pItem->GetParentRow();
   if (!row || row != FindInputGridRow(&m_gridHeader, u"cKuanhao")) return 0;
-  m_strCopyKuanhao = GetInputGridValue(&m_gridHeader, u"cKuanhao");
-  LOG(INFO) << "order entry: the style pick of a changed style number is not built yet";
-  CheckStyleStock();
+  OnStyleNumberChanged(GetInputGridValue(&m_gridHeader, u"cKuanhao"));
   return 0;
 }
 

@@ -39,6 +39,8 @@
 #include "WeaveOrderNewLayout.h"
 #include "WeaveOrderTempFolder.h"
 
+struct PatternRoomReply;
+
 // Controls of the page's template.
 inline constexpr UINT IDC_WEAVNEW_SAVE = 7;
 inline constexpr UINT IDC_WEAVNEW_CANCEL = 8;
@@ -464,4 +466,52 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   // Downloads the rows into the folder, a tip for each; TRUE when all came.
   BOOL DownloadRows(const std::vector<OrderFileEntry>& rows, const CString& folder);
   CWeaveOrderTempFolder m_tempFolder;
+
+  // ---- styles of the library (DlgWeaveOrderNewStyles.cpp) ----
+ public:
+  // Fills the header, the matrix and the pictures from the library style of that number.
+  void FillFromStyle(const CString& styleNo);
+  // A new style number typed into the header: a new order or a copy is filled from the library.
+  void OnStyleNumberChanged(const CString& styleNo);
+  // The style's first pictures replace the picture panel's; nothing changes without any.
+  void LoadStylePictures(int styleId);
+  // 0 for an empty style number, else 1 (also after a failed save or upload).
+  int SaveAsStyle();
+  afx_msg void OnSaveStyleCommand();
+  // The style pick list's rows (the recent style numbers first); their number.
+  int GetStylePickRows(GridTableMap* rows, LPARAM unused);
+  // The rows the style-number cell's pop-up gets from its provider; -1 without such a cell
+  // or when the pop-up loads its own rows.
+  int StyleCellPickRows(GridTableMap& rows);
+  // The order save's replacing of the style's pictures (自动更新款式信息).
+  void UpdateStylePicturesAtSave();
+  static CString StylePictureFolder();
+  CString m_strSavedStyleNo;
+
+ private:
+  // Uploads the picture panel's pictures as the style's, then deletes the style's other
+  // pictures; FALSE, the old ones kept, when an upload failed.
+  BOOL ReplaceStylePictures(long long styleId, const CString& styleNo, const CString& failureTip, BOOL stopAtFailure);
+
+  // ---- importing a pattern-room style (DlgWeaveOrderNewImport.cpp) ----
+ public:
+  // What the import dialog gives on OK.
+  struct ImportStyleChoice {
+    CString styleNo;
+    CString cusStyleNo;
+    CString roomCode;
+    CString userId;
+    CString password;
+  };
+  // 导入款式: the chosen style fills the page only when the service gave it.
+  void ImportPatternRoomStyle();
+  // Posts the body; TRUE, the reply read into the working copies, when the service accepted it.
+  BOOL RequestPatternRoomStyle(const CString& body, PatternRoomReply& reply);
+  // The measuring parts of ConfigSvr.ini ([BANFANG] PART).
+  void ReadPatternRoomParts(std::vector<CString>& parts);
+  // Asks in place of the import dialog while it is not built; FALSE for Cancel.
+  std::function<BOOL(ImportStyleChoice& choice)> m_fnImportStyleDialog;
+
+ private:
+  void ApplyImportedStyle(const PatternRoomReply& reply, const CString& styleNo);
 };

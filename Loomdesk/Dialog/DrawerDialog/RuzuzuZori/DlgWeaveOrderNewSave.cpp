@@ -21,6 +21,7 @@
 #include "OrderSaveSteps.h"
 #include "Path.h"
 #include "StandardResult.h"
+#include "StyleLibraryRules.h"
 #include "WeaveOrderMatrix.h"
 #include "WeaveOrderSaveRules.h"
 
@@ -236,8 +237,6 @@ void CDlgWeaveOrderNew::SaveOrder() {
     if (!CheckStyleBatch(TRUE, batch)) return;
   }
   if (!CheckPageYarnShares()) return;
-  if (_wtoi(CDBGlobalSetList::GetShared()->GetValue(u"自动更新款式信息", CString())) == 1)
-    LOG(INFO) << "order entry: replacing the style's pictures at the save is not built yet";
   ApplyDefaultSizeScheme(m_sizeChart, m_setOrderSizes, m_nOrderId);
   if (m_bOpenExisting)
     SaveLoadedOrder();
@@ -279,8 +278,9 @@ void CDlgWeaveOrderNew::SaveNewOrder() {
   // The order as the service stored it, with the number the service gave it.
   ReloadOrderHeader(static_cast<int>(m_orderRd.ID), m_orderRd);
   if (UploadPendingFiles()) RemovePendingFolder();
+  UpdateStylePicturesAtSave();
   RedTip(u"加工单保存成功");
-  LOG(INFO) << "order entry: the recent style numbers are not built yet";
+  RememberSavedStyleNo(m_orderRd.cKuanhao);
   CloseHostPopup();
 }
 
@@ -371,6 +371,7 @@ void CDlgWeaveOrderNew::SaveLoadedOrder() {
     }
   }
   if (UploadPendingFiles()) RemovePendingFolder();
+  UpdateStylePicturesAtSave();
   ShowColoredTip(u"加工单保存成功", kBlue, 2);
   CloseHostPopup();
 }
