@@ -24,24 +24,6 @@ class MultiSaveE2eTest : public MultiPageE2eTest {
     CMultiDatasIns::GetInstance()->ResetToDefaults();
     MultiPageE2eTest::TearDown();
   }
-  // Fresh orders prefix01 ... of 30 ten-piece tickets: S, M and L 100 pieces each, one colour group.
-  static void MakeOrders(const CString& prefix, int orders) {
-    const CString query = HttpQueryParam(u"prefix", prefix) + HttpQueryParam(u"orders", orders) +
-                          HttpQueryParam(u"tickets", 30);
-    std::unique_ptr<CStandardResult> made(HttpGetResult(u"/basic/test/scan/orders", query, FALSE, u""));
-    ASSERT_TRUE(made && made->IsSuccess());
-  }
-  CDlgTabMultiNew* OpenAtMachine(int function, const CString& order) {
-    CDlgTabMultiNew* page = Open(function);
-    if (!page) return nullptr;
-    Commit(*page, u"cProName", u"横机");
-    Commit(*page, u"cWeaveOrder", order);
-    return page->CurrentOrder() == order && !page->WorkerId().IsEmpty() ? page : nullptr;
-  }
-  static void Press(CDlgTabMultiNew& page, UINT id) {
-    page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-    PumpEvents();
-  }
   // Pieces recorded at 横机 for the order's group 1 and size, as the service counts them.
   static int Recorded(const CString& order, const CString& size, int mode) {
     int sent = 0;
@@ -63,11 +45,6 @@ class MultiSaveE2eTest : public MultiPageE2eTest {
     record.cMainClrName = u"C01";
     CString mesg;
     ASSERT_GT(record.RequestSave(mesg), 0) << mesg.ToUtf8();
-  }
-  static void RefuseNext(const char16_t* path, const CString& mesg) {
-    std::unique_ptr<CStandardResult> set(HttpGetResult(
-        u"/basic/test/next/reply", HttpQueryParam(u"path", path) + HttpQueryParam(u"mesg", mesg), FALSE, u""));
-    ASSERT_TRUE(set && set->IsSuccess());
   }
   static double Stock(const CString& colour, const CString& lot) {
     std::unique_ptr<CStandardResult> reply(HttpGetResult(
@@ -94,10 +71,6 @@ class MultiSaveE2eTest : public MultiPageE2eTest {
   }
   static void CommitYarn(CDlgTabMultiNew& page, int row, const CString& field, const CString& text) {
     CommitPanelCell(page.YarnGrid(), row, field, text);
-  }
-  bool HasTip(const CString& text) {
-    const auto tips = TipTexts();
-    return std::find(tips.begin(), tips.end(), text) != tips.end();
   }
   // The newest box's text, split into its header and lines.
   std::vector<CString> LastBoxLines() {

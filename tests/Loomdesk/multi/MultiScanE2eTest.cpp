@@ -108,10 +108,6 @@ class MultiScanE2eTest : public MultiPageE2eTest {
   static CString LastWord(CDlgTabMultiNew& page) {
     return page.SpokenWords().empty() ? CString() : page.SpokenWords().back();
   }
-  static bool HasTip(const CString& text) {
-    const auto tips = TipTexts();
-    return std::find(tips.begin(), tips.end(), text) != tips.end();
-  }
 };
 
 TEST_F(MultiScanE2eTest, ABurstIntoEitherListLandsOnceEachNewestOnTop) {

@@ -47,7 +47,7 @@ constexpr COLORREF kTotalText = 0x0000FF;
 constexpr UINT kYarnLabelIds[kYarnLabelCount] = {4449, 4450, 4451, 4452, 4453, 4454, 4455};
 constexpr const char16_t* kYarnLabelTexts[kYarnLabelCount] = {
     u"领纱总重量:0.000", u"收回总片重:0.000", u"退纱总重量:0.000",      u"废纱总重量:0.000",
-    u"剩余:0.000(千克)", u"应交片重:0.000",   u"实时损耗(制成率):0.000"};
+    u"剩余:0.000(千克)", u"应交总片重:0.000", u"实时损耗:0%"};
 
 void RegisterPageTemplate() {
   using namespace loom::ui;
@@ -335,10 +335,8 @@ void CDlgTabMultiNew::OnDestroy() {
 }
 
 void CDlgTabMultiNew::OnPopupAsPackage() { m_settings.m_bAsPackage = ActiveTicketList().AsPackage(); }
-void CDlgTabMultiNew::OnPopupScanWeight() { m_settings.m_bScanWeight = ActiveTicketList().ScanWeight(); }
 void CDlgTabMultiNew::OnPopupShowCurRecord() { m_settings.m_bShowCurRecord = ActiveTicketList().ShowCurRecord(); }
 void CDlgTabMultiNew::OnPopupPrintProduct() { m_settings.m_bPrintProduct = ActiveTicketList().PrintProduct(); }
-void CDlgTabMultiNew::OnPrint() { LogLater("printing"); }
 
 void CDlgTabMultiNew::OnToggleBarCodeRecord() {
   auto* check = static_cast<CButton*>(GetDlgItem(IDC_MULTI_BARCODE_RECORD));
@@ -347,17 +345,6 @@ void CDlgTabMultiNew::OnToggleBarCodeRecord() {
   if (m_barCodeFrame.GetSafeHwnd()) m_barCodeFrame.ShowWindow(m_settings.m_bShowBarCode ? SW_SHOW : SW_HIDE);
   if (m_settings.m_bShowBarCode) LogLater("AutoSwitchKeyboardLayout");
   LayoutPage(FALSE);
-}
-
-void CDlgTabMultiNew::OnMoreSettings() {
-  const UINT command = m_moreButton.ShowMenu();
-  if (command == ID_MULTI_WEIGHT_WARNING) {
-    // The factory's settings, saved by the dialog; the page reads them again.
-    CDlgWeightWarningSet dialog(this);
-    if (dialog.DoModal() == IDOK) CMultiDatasIns::GetInstance()->ReloadWeightWarning();
-  } else if (command != 0) {
-    LogLater("more-settings commands");
-  }
 }
 
 void CDlgTabMultiNew::OnSendReceiveDetails() {
@@ -570,7 +557,7 @@ void CDlgTabMultiNew::RefreshOrderGrids(double perWeight, BOOL fromOtherOrder) {
     m_yarnGrid->RefreshGrid(TRUE);
   }
   if (m_settings.m_bInputYarn) RecalcYarnEstimates();
-  LogLater("yarn totals line");
+  RefreshYarnTotals();
 }
 
 void CDlgTabMultiNew::LoadYarnData() {
@@ -745,7 +732,7 @@ BOOL CDlgTabMultiNew::ChangeWorker(const CString& name) {
   m_workerName = name;
   m_lastProcess = processName;
   UpdateTotals();
-  LogLater("yarn totals line");
+  RefreshYarnTotals();
   return TRUE;
 }
 
@@ -829,6 +816,31 @@ void CDlgTabMultiNew::InitGridsAndPanels() {
   BuildInputGridRows(m_inputGrid);
   if (CWnd* placeholder = GetDlgItem(IDC_MULTI_INPUT_FRAME)) placeholder->ShowWindow(SW_HIDE);
   RebuildCountGridColumns();
+  RefreshYarnTotals();
+}
+
+void CDlgTabMultiNew::RefreshYarnTotals() {
+  const BOOL shown = m_settings.m_bInputYarn && m_bProcessIssuesYarn;
+  for (int i = 0; i < kYarnLabelCount; ++i) {
+    const BOOL labelShown = shown && (i != 5 || !m_bProcessReceiveOnly);
+    if (labelShown && m_layout.yarnLabelShown[static_cast<size_t>(i)]) m_yarnLabels[i].MoveWindow(&m_layout.yarnLabels[i]);
+    m_yarnLabels[i].ShowWindow(labelShown ? SW_SHOW : SW_HIDE);
+  }
+  std::array<CString, kYarnLabelCount> texts = YarnTotalsTexts(nullptr);
+  if (m_settings.m_bInputYarn && !m_currentOrder.IsEmpty() && !m_workerId.IsEmpty()) {
+    const CString path = u"/order/trans/get/multi/stastic/data3";
+    CString query;
+    query.Format(u"cCode=%s&cUserId=%s&nProId=%lld", UrlEscape(m_currentOrder).GetString(),
+                 UrlEscape(m_workerId).GetString(), m_process.ID);
+    std::unique_ptr<CStandardResult> reply(HttpGetResult(path, query, TRUE, CString()));
+    if (reply && !reply->ParseData()) {
+      ShowColoredTip(path + u"?" + query + u"\r\n mesg: " + reply->mesg + reply->data, kTipRed, 2, AfxGetMainWnd(), 0,
+                     0);
+    } else if (reply) {
+      texts = YarnTotalsTexts([&reply](const CString& key) { return reply->GetDataDouble(key); });
+    }
+  }
+  for (int i = 0; i < kYarnLabelCount; ++i) m_yarnLabels[i].SetWindowText(texts[static_cast<size_t>(i)]);
 }
 
 void CDlgTabMultiNew::BuildSizeOrderList() {

@@ -202,12 +202,12 @@ void FillUnsentRows(GridTableMap& rows, const std::vector<UnsentElement>& elemen
       const double w = unitWeight ? unitWeight(e.nRowNo, e.cChiMa) * unsent : 0.0;
       text.Format(u"%d", unsent);
       SetCountCellText(row, PiecesKey(e.cChiMa), text);
-      SetCountCellText(row, WeightKey(e.cChiMa), WeightText(w));
+      SetCountCellText(row, WeightKey(e.cChiMa), RoundedWeightText(w));
       pieces += unsent;
       weight += w;
     }
     text.Format(u"%d", pieces);
     SetCountCellText(row, u"nAllJianshu", text);
-    SetCountCellText(row, u"fAllWeight", WeightText(weight));
+    SetCountCellText(row, u"fAllWeight", RoundedWeightText(weight));
   }
 }
