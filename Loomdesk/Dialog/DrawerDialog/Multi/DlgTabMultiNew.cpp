@@ -361,7 +361,7 @@ LRESULT CDlgTabMultiNew::OnStaffPickerAction(WPARAM, LPARAM lParam) {
 }
 
 BOOL CDlgTabMultiNew::ConfirmLeave() {
-  if (!m_bInputDirty) return TRUE;
+  if (!m_bInputDirty && !KeptInputUnsaved(orderInputs, yarnRows, m_settings.m_bIgnoreSize)) return TRUE;
   if (ShowMessageBox(u"有未保存数据，是否保存?", u"提示", MB_YESNO) != IDYES) return TRUE;
   // A save that did not go through keeps the user where the unsaved counts are.
   return SaveInput(FALSE);

@@ -211,3 +211,13 @@ void FillUnsentRows(GridTableMap& rows, const std::vector<UnsentElement>& elemen
     SetCountCellText(row, u"fAllWeight", RoundedWeightText(weight));
   }
 }
+
+bool KeptInputUnsaved(const std::map<CString, OrderInputData>& inputs, const std::map<CString, YarnRowMap>& yarn,
+                      BOOL ignoreSize) {
+  for (const auto& [order, entry] : inputs)
+    for (const SaveAmount& amount : AmountsToSave(entry, ignoreSize))
+      if (amount.rest != 0 || ToWeightUnits(amount.restWeight) != 0 || amount.ReplacesSaved()) return true;
+  for (const auto& [order, rows] : yarn)
+    if (YarnRowsHoldWeight(rows)) return true;
+  return false;
+}
