@@ -249,4 +249,17 @@ class MultiPageE2eTest : public httpstest::HttpsE2eTest {
   RequestLogSink m_requests;
 };
 
+// The same with the factory's switches at their defaults before and after each test.
+class MultiSwitchesE2eTest : public MultiPageE2eTest {
+ protected:
+  void SetUp() override {
+    MultiPageE2eTest::SetUp();
+    CMultiDatasIns::GetInstance()->ResetToDefaults();
+  }
+  void TearDown() override {
+    CMultiDatasIns::GetInstance()->ResetToDefaults();
+    MultiPageE2eTest::TearDown();
+  }
+};
+
 }  // namespace

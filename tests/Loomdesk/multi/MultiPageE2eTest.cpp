@@ -3,6 +3,7 @@
 // as a tab; the page keeps each user's options, reads the factory's switches
 // and takes an order, a process and a worker under the factory's rules.
 #include "MultiPageE2eFixture.h"
+#include "OrderPictureViewerHost.h"
 
 namespace {
 
@@ -641,6 +642,65 @@ TEST_F(MultiPageE2eTest, TheWeightWarningIsReadAgainSettingBySetting) {
   switches->ReloadWeightWarning();
   EXPECT_EQ(switches->weightWarningEnforce, 0);
   switches->ResetToDefaults();
+}
+
+}  // namespace
+
+namespace {
+
+// The order-picture window as the page drives it: every picture asked for, in order.
+struct PictureRequest {
+  CString order, pictureFile, unused;
+  int orderId = 0;
+};
+std::vector<PictureRequest> g_pictureRequests;
+
+class CRecordingPictureViewer : public IOrderPictureViewer {
+ public:
+  CWnd& Wnd() override { return m_wnd; }
+  BOOL CreateWnd(CWnd*) override { return FALSE; }
+  void ShowPicture(const CString& order) override { g_pictureRequests.push_back({order, {}, {}, 0}); }
+  void ShowPictures(const CString& order, const CString& pictureFile, const CString& unused, int orderId) override {
+    g_pictureRequests.push_back({order, pictureFile, unused, orderId});
+  }
+
+ private:
+  CWnd m_wnd;
+};
+
+TEST_F(MultiPageE2eTest, ALoadedOrderShowsItsMainPictureInThePictureWindow) {
+  theApp().m_fnMakeOrderPictureViewer = [] { return std::make_unique<CRecordingPictureViewer>(); };
+  g_pictureRequests.clear();
+  CDlgTabMultiNew* page = OpenReceiveWithM01();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(g_pictureRequests.size(), 1u);
+  EXPECT_EQ(g_pictureRequests[0].order, CString(u"M01"));
+  EXPECT_EQ(g_pictureRequests[0].pictureFile, page->OrderHeader().cMainPic);
+  EXPECT_EQ(g_pictureRequests[0].unused, page->OrderHeader().cUCode);
+  EXPECT_EQ(g_pictureRequests[0].orderId, page->OrderHeader().ID);
+  EXPECT_GT(g_pictureRequests[0].orderId, 0);
+  theApp().m_fnMakeOrderPictureViewer = {};
+}
+
+TEST_F(MultiPageE2eTest, TheLabelsTakeTheirFontsAndTheTotalsAreRed) {
+  CDlgTabMultiNew* page = Open(50);
+  ASSERT_NE(page, nullptr);
+  const auto font = [&](UINT id) {
+    LOGFONT lf{};
+    CFont* used = page->GetDlgItem(static_cast<int>(id))->GetFont();
+    if (used) used->GetLogFont(&lf);
+    return std::make_pair(CString(lf.lfFaceName), static_cast<int>(lf.lfHeight));
+  };
+  const struct {
+    UINT id;
+    int height;
+  } cases[] = {{IDC_MULTI_STATUS, 18}, {IDC_MULTI_TOTAL_CAPTION, 18}, {IDC_MULTI_TOTAL, 18},
+               {IDC_MULTI_YARN_FIRST, 15}, {IDC_MULTI_YARN_FIRST + 6, 15}, {IDC_MULTI_TITLE, 30}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(font(c.id), std::make_pair(CString(u"宋体"), c.height));
+  }
+  EXPECT_EQ(page->TotalLabel().GetTextColour(), RGB(255, 0, 0));
 }
 
 }  // namespace

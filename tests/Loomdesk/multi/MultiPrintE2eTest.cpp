@@ -16,16 +16,8 @@ namespace {
 
 constexpr char kYarnTotals[] = "/order/trans/get/multi/stastic/data3";
 
-class MultiPrintE2eTest : public MultiPageE2eTest {
+class MultiPrintE2eTest : public MultiSwitchesE2eTest {
  protected:
-  void SetUp() override {
-    MultiPageE2eTest::SetUp();
-    CMultiDatasIns::GetInstance()->ResetToDefaults();
-  }
-  void TearDown() override {
-    CMultiDatasIns::GetInstance()->ResetToDefaults();
-    MultiPageE2eTest::TearDown();
-  }
   static void PostRecord(const char16_t* path, const CString& body) {
     std::unique_ptr<CStandardResult> saved(HttpPostGetResult(path, body, CString(), TRUE));
     ASSERT_TRUE(saved && saved->IsSuccess()) << body.ToUtf8();

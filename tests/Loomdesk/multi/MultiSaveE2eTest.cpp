@@ -15,16 +15,8 @@ constexpr char kSave[] = "/order/trans/save/data";
 constexpr char kYarnSave[] = "/basic/yarn/add/recipient/list";
 constexpr char kDelete[] = "/order/trans/del/data/by/ids";
 
-class MultiSaveE2eTest : public MultiPageE2eTest {
+class MultiSaveE2eTest : public MultiSwitchesE2eTest {
  protected:
-  void SetUp() override {
-    MultiPageE2eTest::SetUp();
-    CMultiDatasIns::GetInstance()->ResetToDefaults();
-  }
-  void TearDown() override {
-    CMultiDatasIns::GetInstance()->ResetToDefaults();
-    MultiPageE2eTest::TearDown();
-  }
   // Pieces recorded at 横机 for the order's group 1 and size, as the service counts them.
   static int Recorded(const CString& order, const CString& size, int mode) {
     int sent = 0;

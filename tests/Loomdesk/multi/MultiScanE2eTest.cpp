@@ -15,16 +15,8 @@
 
 namespace {
 
-class MultiScanE2eTest : public MultiPageE2eTest {
+class MultiScanE2eTest : public MultiSwitchesE2eTest {
  protected:
-  void SetUp() override {
-    MultiPageE2eTest::SetUp();
-    CMultiDatasIns::GetInstance()->ResetToDefaults();
-  }
-  void TearDown() override {
-    CMultiDatasIns::GetInstance()->ResetToDefaults();
-    MultiPageE2eTest::TearDown();
-  }
   struct Ticket {
     CString cBarCode;
     int nQuantity = 0;

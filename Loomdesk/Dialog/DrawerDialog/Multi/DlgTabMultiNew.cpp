@@ -43,7 +43,6 @@ namespace {
 constexpr COLORREF kSendColour = 0x9FFBFB;
 constexpr COLORREF kReceiveColour = 0xB5D8B5;
 constexpr COLORREF kTitleText = 0x0000FF;
-constexpr COLORREF kTotalText = 0x0000FF;
 constexpr UINT kYarnLabelIds[kYarnLabelCount] = {4449, 4450, 4451, 4452, 4453, 4454, 4455};
 constexpr const char16_t* kYarnLabelTexts[kYarnLabelCount] = {
     u"领纱总重量:0.000", u"收回总片重:0.000", u"退纱总重量:0.000",      u"废纱总重量:0.000",
@@ -81,6 +80,18 @@ CString Text2(double value) {
 }
 
 double ReadNumber(const CString& text) { return std::strtod(text.ToUtf8().c_str(), nullptr); }
+
+std::unique_ptr<CFont> MakeSongFont(int height, int weight, BYTE pitchAndFamily) {
+  LOGFONT lf{};
+  lf.lfHeight = height;
+  lf.lfWeight = weight;
+  lf.lfPitchAndFamily = pitchAndFamily;
+  const std::u16string face = u"宋体";
+  std::copy(face.begin(), face.end(), lf.lfFaceName);
+  auto font = std::make_unique<CFont>();
+  font->CreateFontIndirect(&lf);
+  return font;
+}
 
 }  // namespace
 
@@ -165,17 +176,9 @@ BOOL CDlgTabMultiNew::OnInitDialog() {
   BuildSettingsMenu();
   InitGridsAndPanels();
 
-  LOGFONT lf{};
-  lf.lfHeight = 30;
-  lf.lfWeight = 700;
-  lf.lfPitchAndFamily = 32;
-  const std::u16string face = u"宋体";
-  std::copy(face.begin(), face.end(), lf.lfFaceName);
-  m_labelFont = std::make_unique<CFont>();
-  m_labelFont->CreateFontIndirect(&lf);
-  m_title.SetFont(m_labelFont.get(), FALSE);
+  m_titleFont = MakeSongFont(30, 700, 32);
+  m_title.SetFont(m_titleFont.get(), FALSE);
   m_title.SetTextColour(kTitleText, FALSE);
-  m_totalLabel.SetTextColour(kTotalText, FALSE);
   m_modeColour = m_nMode == 0 ? kSendColour : kReceiveColour;
   m_title.SetWindowText(m_nMode == 0 ? u"发出" : u"收回");
 
@@ -537,7 +540,7 @@ void CDlgTabMultiNew::LoadOrderIntoPage(BOOL fromOtherOrder) {
   }
   UpdateTotals();
   m_inputGrid.AdjustLayout();
-  LogLater("ShowOrderPictureEx");
+  theApp().ShowOrderPictureEx(m_orderRd.cWeaveOrder, m_orderRd.cMainPic, m_orderRd.cUCode, m_orderRd.ID);
 }
 
 void CDlgTabMultiNew::RefreshOrderGrids(double perWeight, BOOL fromOtherOrder) {
@@ -816,6 +819,17 @@ void CDlgTabMultiNew::InitGridsAndPanels() {
   BuildInputGridRows(m_inputGrid);
   if (CWnd* placeholder = GetDlgItem(IDC_MULTI_INPUT_FRAME)) placeholder->ShowWindow(SW_HIDE);
   RebuildCountGridColumns();
+
+  // The labels of the template: 宋体 18, the entered total in red; the yarn totals 宋体 15 in red.
+  m_labelFont = MakeSongFont(18, 400, FF_SWISS);
+  for (UINT id : {IDC_MULTI_STATUS, IDC_MULTI_TOTAL_CAPTION, IDC_MULTI_TOTAL})
+    if (CWnd* label = GetDlgItem(static_cast<int>(id))) label->SetFont(m_labelFont.get(), TRUE);
+  m_totalLabel.SetTextColour(RGB(255, 0, 0), FALSE);
+  m_yarnLabelFont = MakeSongFont(15, 400, FF_SWISS);
+  for (CColorStatic& label : m_yarnLabels) {
+    label.SetFont(m_yarnLabelFont.get(), TRUE);
+    label.SetTextColour(RGB(255, 0, 0), FALSE);
+  }
   RefreshYarnTotals();
 }
 

@@ -312,7 +312,9 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   CDBGridFieldSetList m_fieldSettings;
   CDBPersonInfo_VList m_staffList;
   CMenu m_settingsMenu;
-  std::unique_ptr<CFont> m_labelFont;
+  std::unique_ptr<CFont> m_titleFont;
+  std::unique_ptr<CFont> m_labelFont;      // the template's labels
+  std::unique_ptr<CFont> m_yarnLabelFont;  // the yarn totals line
   MultiLayout m_layout;
 
   CString m_currentOrder;
