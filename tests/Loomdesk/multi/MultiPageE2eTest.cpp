@@ -701,6 +701,18 @@ TEST_F(MultiPageE2eTest, TheLabelsTakeTheirFontsAndTheTotalsAreRed) {
     EXPECT_EQ(font(c.id), std::make_pair(CString(u"宋体"), c.height));
   }
   EXPECT_EQ(page->TotalLabel().GetTextColour(), RGB(255, 0, 0));
+  // The input grid: 宋体 at the settings' font size, every cell on the grid's background.
+  CMultiInputGrid& grid = page->InputGrid();
+  const auto* last = dynamic_cast<const CDBGridFieldSet*>(page->FieldSettings().GetTail());
+  ASSERT_NE(last, nullptr);
+  LOGFONT lf{};
+  ASSERT_NE(grid.GetFont(), nullptr);
+  grid.GetFont()->GetLogFont(&lf);
+  EXPECT_EQ(CString(lf.lfFaceName), CString(u"宋体"));
+  EXPECT_EQ(static_cast<int>(lf.lfHeight), last->nFontSize);
+  for (int r = 0; r < grid.GetRowCount(); ++r)
+    for (int c = 0; c < CMultiInputGrid::NumberOfColumns; ++c)
+      EXPECT_EQ(grid.GetRow(r)->GetItem(c)->GetBackgroundColor(), grid.GetBkColor()) << r << "," << c;
 }
 
 }  // namespace

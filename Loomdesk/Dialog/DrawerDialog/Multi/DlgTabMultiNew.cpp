@@ -24,6 +24,7 @@
 #include "GridCtrlTableAttributeOp.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
+#include "InputGrid.h"
 #include "ListPathUtils.h"
 #include "LoomdeskApp.h"
 #include "MultiDatasIns.h"
@@ -894,7 +895,7 @@ void CDlgTabMultiNew::BuildInputGridRows(CMultiInputGrid& grid) {
   const int level = theApp().m_currentUser.nLevel;
   const BOOL manage = MayManageStaffFromPopup(theApp().m_currentUser);
   for (POSITION pos = m_fieldSettings.GetHeadPosition(); pos != nullptr;) {
-    const auto* setting = dynamic_cast<const CDBGridFieldSet*>(m_fieldSettings.GetNext(pos));
+    auto* setting = dynamic_cast<CDBGridFieldSet*>(m_fieldSettings.GetNext(pos));
     if (!setting) continue;
     MultiInputField field{setting->FieldName, setting->ShowName};
     field.hidden = setting->bShow == 0 || setting->nLevel > level;
@@ -919,6 +920,10 @@ void CDlgTabMultiNew::BuildInputGridRows(CMultiInputGrid& grid) {
       item = CMultiInputGrid::MakeDatePopupItem();
     }
     grid.AddField(field, std::move(item));
+    // The setting's font size for the grid, the grid's background for the row's cells.
+    CBCGPGridRow* row = grid.GetRow(grid.GetRowCount() - 1);
+    SetGridFont(&grid, row, setting);
+    SetRowBackgroundFromGrid(row, setting);
   }
   grid.SetInputOptions(u"cProName", theApp().m_processList.GetNames());
   grid.SendMessage(WM_SETREDRAW, TRUE);
