@@ -172,6 +172,14 @@ TEST_F(MultiPrintE2eTest, PrintChecksTheInputAndTheTemplateThenPrintsOrPreviews)
   Press(*page, IDC_MULTI_PRINT);
   EXPECT_TRUE(HasTip(u"无有效数据！"));
   EXPECT_TRUE(Jobs().empty());
+  // A weight without pieces is no data either.
+  m_responder.AnswerMessageBoxContaining(u"是否继续", IDYES);
+  CommitCount(*page, 0, u"MfWeight", u"0.5");
+  CloseTips();
+  Press(*page, IDC_MULTI_PRINT);
+  EXPECT_TRUE(HasTip(u"无有效数据！"));
+  EXPECT_TRUE(Jobs().empty());
+  CommitCount(*page, 0, u"MfWeight", u"0");
 
   // Pieces of PR01 count while PR02 is the order in hand; no template chosen.
   CommitCount(*page, 0, u"SnJianshu", u"4");
