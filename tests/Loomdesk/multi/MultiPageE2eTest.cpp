@@ -4,6 +4,7 @@
 // and takes an order, a process and a worker under the factory's rules.
 #include "MultiPageE2eFixture.h"
 #include "OrderPictureViewerHost.h"
+#include "DBUserBindProcess.h"
 
 namespace {
 
@@ -713,6 +714,45 @@ TEST_F(MultiPageE2eTest, TheLabelsTakeTheirFontsAndTheTotalsAreRed) {
   for (int r = 0; r < grid.GetRowCount(); ++r)
     for (int c = 0; c < CMultiInputGrid::NumberOfColumns; ++c)
       EXPECT_EQ(grid.GetRow(r)->GetItem(c)->GetBackgroundColor(), grid.GetBkColor()) << r << "," << c;
+}
+
+TEST_F(MultiPageE2eTest, AWorkerWhoseNameMatchesABoundOneOnlyInLetterCaseIsReplaced) {
+  CDlgTabMultiNew* page = Open(51);
+  ASSERT_NE(page, nullptr);
+  CDBProcessData linking;
+  linking.cName = u"缝盘";
+  ASSERT_GT(linking.RequestAdd(), 0);
+  theApp().m_processList.RequestList(0);
+  const CDBProcessData* sewing = theApp().m_processList.FindByName(u"缝盘");
+  ASSERT_NE(sewing, nullptr);
+  const long long sewingId = sewing->ID;
+  // Amy and Bob, both bound to a new process.
+  for (const auto& [id, name] : {std::pair{u"case_amy", u"Amy"}, std::pair{u"case_bob", u"Bob"}}) {
+    CDBPersonInfoData member;
+    member.cUserID = id;
+    member.cUserName = name;
+    member.cUCode = theApp().g_factoryCode;
+    ASSERT_TRUE(member.RequestAdd()) << CString(id).ToUtf8();
+    CDBPersonInfoData stored;
+    stored.cUserID = id;
+    ASSERT_TRUE(stored.RequestByUserId());
+    CDBUserBindProcessList bindings;
+    auto binding = std::make_unique<CDBUserBindProcessData>();
+    binding->nProcessID = sewingId;
+    bindings.AddTail(binding.release());
+    ASSERT_EQ(bindings.RequestInsertBind(stored.ID), 1);
+  }
+  const struct {
+    const char16_t* worker;
+    const char16_t* shown;
+  } cases[] = {{u"Bob", u"Bob"}, {u"bob", u"Amy"}, {u"BOB", u"Amy"}, {u"", u"Amy"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CString(c.worker).ToUtf8());
+    page->PrepareWorkerCell(u"缝盘", c.worker, sewingId);
+    EXPECT_EQ(page->InputGrid().GetInputValue(u"cUserID"), CString(c.shown));
+    EXPECT_EQ(page->InputGrid().GetInputOptions(u"cUserID"), (std::vector<CString>{u"Amy", u"Bob"}));
+  }
+  EXPECT_EQ(page->WorkerId(), CString(u"case_amy"));
 }
 
 }  // namespace
