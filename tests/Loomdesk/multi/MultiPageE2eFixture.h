@@ -204,6 +204,35 @@ class MultiPageE2eTest : public httpstest::HttpsE2eTest {
     Commit(*page, u"cWeaveOrder", u"M01");
     return page->CurrentOrder() == u"M01" ? page : nullptr;
   }
+  // Fresh orders prefix01 ... of 30 ten-piece tickets: S, M and L 100 pieces each, one colour group.
+  static void MakeOrders(const CString& prefix, int orders) {
+    const CString query = HttpQueryParam(u"prefix", prefix) + HttpQueryParam(u"orders", orders) +
+                          HttpQueryParam(u"tickets", 30);
+    std::unique_ptr<CStandardResult> made(HttpGetResult(u"/basic/test/scan/orders", query, FALSE, u""));
+    ASSERT_TRUE(made && made->IsSuccess());
+  }
+  // The page of the function at 横机 with the order and a worker.
+  CDlgTabMultiNew* OpenAtMachine(int function, const CString& order) {
+    CDlgTabMultiNew* page = Open(function);
+    if (!page) return nullptr;
+    Commit(*page, u"cProName", u"横机");
+    Commit(*page, u"cWeaveOrder", order);
+    return page->CurrentOrder() == order && !page->WorkerId().IsEmpty() ? page : nullptr;
+  }
+  static void Press(CDlgTabMultiNew& page, UINT id) {
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    PumpEvents();
+  }
+  // The next request to the route refused with the message.
+  static void RefuseNext(const char16_t* path, const CString& mesg) {
+    std::unique_ptr<CStandardResult> set(HttpGetResult(
+        u"/basic/test/next/reply", HttpQueryParam(u"path", path) + HttpQueryParam(u"mesg", mesg), FALSE, u""));
+    ASSERT_TRUE(set && set->IsSuccess());
+  }
+  static bool HasTip(const CString& text) {
+    const auto tips = TipTexts();
+    return std::find(tips.begin(), tips.end(), text) != tips.end();
+  }
   static void PumpEvents() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
@@ -218,6 +247,19 @@ class MultiPageE2eTest : public httpstest::HttpsE2eTest {
   std::unique_ptr<CMainFrame> m_frame;
   std::unique_ptr<CLoomdeskDocTemplate> m_template;
   RequestLogSink m_requests;
+};
+
+// The same with the factory's switches at their defaults before and after each test.
+class MultiSwitchesE2eTest : public MultiPageE2eTest {
+ protected:
+  void SetUp() override {
+    MultiPageE2eTest::SetUp();
+    CMultiDatasIns::GetInstance()->ResetToDefaults();
+  }
+  void TearDown() override {
+    CMultiDatasIns::GetInstance()->ResetToDefaults();
+    MultiPageE2eTest::TearDown();
+  }
 };
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "JumpGrid.h"
 #include "MultiPageE2eFixture.h"
 #include "VoiceRecorder.h"
+#include "OrderPictureViewerHost.h"
+#include "DBUserBindProcess.h"
 
 namespace {
 
@@ -702,3 +704,112 @@ TEST_F(MultiPageE2eTest, TheStaffPopUpFollowsTheProcessAndANewMemberIsOfferedAtO
   EXPECT_NE(std::find(after.begin(), after.end(), CString(u"郑新")), after.end());
   EXPECT_EQ(after.size(), before.size() + 1);
 }
+namespace {
+
+// The order-picture window as the page drives it: every picture asked for, in order.
+struct PictureRequest {
+  CString order, pictureFile, unused;
+  int orderId = 0;
+};
+std::vector<PictureRequest> g_pictureRequests;
+
+class CRecordingPictureViewer : public IOrderPictureViewer {
+ public:
+  CWnd& Wnd() override { return m_wnd; }
+  BOOL CreateWnd(CWnd*) override { return FALSE; }
+  void ShowPicture(const CString& order) override { g_pictureRequests.push_back({order, {}, {}, 0}); }
+  void ShowPictures(const CString& order, const CString& pictureFile, const CString& unused, int orderId) override {
+    g_pictureRequests.push_back({order, pictureFile, unused, orderId});
+  }
+
+ private:
+  CWnd m_wnd;
+};
+
+TEST_F(MultiPageE2eTest, ALoadedOrderShowsItsMainPictureInThePictureWindow) {
+  theApp().m_fnMakeOrderPictureViewer = [] { return std::make_unique<CRecordingPictureViewer>(); };
+  g_pictureRequests.clear();
+  CDlgTabMultiNew* page = OpenReceiveWithM01();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(g_pictureRequests.size(), 1u);
+  EXPECT_EQ(g_pictureRequests[0].order, CString(u"M01"));
+  EXPECT_EQ(g_pictureRequests[0].pictureFile, page->OrderHeader().cMainPic);
+  EXPECT_EQ(g_pictureRequests[0].unused, page->OrderHeader().cUCode);
+  EXPECT_EQ(g_pictureRequests[0].orderId, page->OrderHeader().ID);
+  EXPECT_GT(g_pictureRequests[0].orderId, 0);
+  theApp().m_fnMakeOrderPictureViewer = {};
+}
+
+TEST_F(MultiPageE2eTest, TheLabelsTakeTheirFontsAndTheTotalsAreRed) {
+  CDlgTabMultiNew* page = Open(50);
+  ASSERT_NE(page, nullptr);
+  const auto font = [&](UINT id) {
+    LOGFONT lf{};
+    CFont* used = page->GetDlgItem(static_cast<int>(id))->GetFont();
+    if (used) used->GetLogFont(&lf);
+    return std::make_pair(CString(lf.lfFaceName), static_cast<int>(lf.lfHeight));
+  };
+  const struct {
+    UINT id;
+    int height;
+  } cases[] = {{IDC_MULTI_STATUS, 18}, {IDC_MULTI_TOTAL_CAPTION, 18}, {IDC_MULTI_TOTAL, 18},
+               {IDC_MULTI_YARN_FIRST, 15}, {IDC_MULTI_YARN_FIRST + 6, 15}, {IDC_MULTI_TITLE, 30}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(font(c.id), std::make_pair(CString(u"宋体"), c.height));
+  }
+  EXPECT_EQ(page->TotalLabel().GetTextColour(), RGB(255, 0, 0));
+  // The input grid: 宋体 at the settings' font size, every cell on the grid's background.
+  CMultiInputGrid& grid = page->InputGrid();
+  const auto* last = dynamic_cast<const CDBGridFieldSet*>(page->FieldSettings().GetTail());
+  ASSERT_NE(last, nullptr);
+  LOGFONT lf{};
+  ASSERT_NE(grid.GetFont(), nullptr);
+  grid.GetFont()->GetLogFont(&lf);
+  EXPECT_EQ(CString(lf.lfFaceName), CString(u"宋体"));
+  EXPECT_EQ(static_cast<int>(lf.lfHeight), last->nFontSize);
+  for (int r = 0; r < grid.GetRowCount(); ++r)
+    for (int c = 0; c < CMultiInputGrid::NumberOfColumns; ++c)
+      EXPECT_EQ(grid.GetRow(r)->GetItem(c)->GetBackgroundColor(), grid.GetBkColor()) << r << "," << c;
+}
+
+TEST_F(MultiPageE2eTest, AWorkerWhoseNameMatchesABoundOneOnlyInLetterCaseIsReplaced) {
+  CDlgTabMultiNew* page = Open(51);
+  ASSERT_NE(page, nullptr);
+  CDBProcessData linking;
+  linking.cName = u"缝盘";
+  ASSERT_GT(linking.RequestAdd(), 0);
+  theApp().m_processList.RequestList(0);
+  const CDBProcessData* sewing = theApp().m_processList.FindByName(u"缝盘");
+  ASSERT_NE(sewing, nullptr);
+  const long long sewingId = sewing->ID;
+  // Amy and Bob, both bound to a new process.
+  for (const auto& [id, name] : {std::pair{u"case_amy", u"Amy"}, std::pair{u"case_bob", u"Bob"}}) {
+    CDBPersonInfoData member;
+    member.cUserID = id;
+    member.cUserName = name;
+    member.cUCode = theApp().g_factoryCode;
+    ASSERT_TRUE(member.RequestAdd()) << CString(id).ToUtf8();
+    CDBPersonInfoData stored;
+    stored.cUserID = id;
+    ASSERT_TRUE(stored.RequestByUserId());
+    CDBUserBindProcessList bindings;
+    auto binding = std::make_unique<CDBUserBindProcessData>();
+    binding->nProcessID = sewingId;
+    bindings.AddTail(binding.release());
+    ASSERT_EQ(bindings.RequestInsertBind(stored.ID), 1);
+  }
+  const struct {
+    const char16_t* worker;
+    const char16_t* shown;
+  } cases[] = {{u"Bob", u"Bob"}, {u"bob", u"Amy"}, {u"BOB", u"Amy"}, {u"", u"Amy"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CString(c.worker).ToUtf8());
+    page->PrepareWorkerCell(u"缝盘", c.worker, sewingId);
+    EXPECT_EQ(page->InputGrid().GetInputValue(u"cUserID"), CString(c.shown));
+    EXPECT_EQ(page->InputGrid().GetInputOptions(u"cUserID"), (std::vector<CString>{u"Amy", u"Bob"}));
+  }
+  EXPECT_EQ(page->WorkerId(), CString(u"case_amy"));
+}
+
+}  // namespace

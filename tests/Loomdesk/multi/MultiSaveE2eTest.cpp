@@ -2,6 +2,7 @@
 // the factory's limits, every kept order saved at once, a refused yarn save that keeps the
 // yarn and later sends only what changed, yarn stock moved by issues and returns, and the
 // count grid filled with the pieces still to send.
+#include "DBBarCodeRd.h"
 #include "DBTransceiveRecords.h"
 #include "DlgMessageBox.h"
 #include "MultiPageE2eFixture.h"
@@ -14,34 +15,8 @@ constexpr char kSave[] = "/order/trans/save/data";
 constexpr char kYarnSave[] = "/basic/yarn/add/recipient/list";
 constexpr char kDelete[] = "/order/trans/del/data/by/ids";
 
-class MultiSaveE2eTest : public MultiPageE2eTest {
+class MultiSaveE2eTest : public MultiSwitchesE2eTest {
  protected:
-  void SetUp() override {
-    MultiPageE2eTest::SetUp();
-    CMultiDatasIns::GetInstance()->ResetToDefaults();
-  }
-  void TearDown() override {
-    CMultiDatasIns::GetInstance()->ResetToDefaults();
-    MultiPageE2eTest::TearDown();
-  }
-  // Fresh orders prefix01 ... of 30 ten-piece tickets: S, M and L 100 pieces each, one colour group.
-  static void MakeOrders(const CString& prefix, int orders) {
-    const CString query = HttpQueryParam(u"prefix", prefix) + HttpQueryParam(u"orders", orders) +
-                          HttpQueryParam(u"tickets", 30);
-    std::unique_ptr<CStandardResult> made(HttpGetResult(u"/basic/test/scan/orders", query, FALSE, u""));
-    ASSERT_TRUE(made && made->IsSuccess());
-  }
-  CDlgTabMultiNew* OpenAtMachine(int function, const CString& order) {
-    CDlgTabMultiNew* page = Open(function);
-    if (!page) return nullptr;
-    Commit(*page, u"cProName", u"横机");
-    Commit(*page, u"cWeaveOrder", order);
-    return page->CurrentOrder() == order && !page->WorkerId().IsEmpty() ? page : nullptr;
-  }
-  static void Press(CDlgTabMultiNew& page, UINT id) {
-    page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-    PumpEvents();
-  }
   // Pieces recorded at 横机 for the order's group 1 and size, as the service counts them.
   static int Recorded(const CString& order, const CString& size, int mode) {
     int sent = 0;
@@ -63,11 +38,6 @@ class MultiSaveE2eTest : public MultiPageE2eTest {
     record.cMainClrName = u"C01";
     CString mesg;
     ASSERT_GT(record.RequestSave(mesg), 0) << mesg.ToUtf8();
-  }
-  static void RefuseNext(const char16_t* path, const CString& mesg) {
-    std::unique_ptr<CStandardResult> set(HttpGetResult(
-        u"/basic/test/next/reply", HttpQueryParam(u"path", path) + HttpQueryParam(u"mesg", mesg), FALSE, u""));
-    ASSERT_TRUE(set && set->IsSuccess());
   }
   static double Stock(const CString& colour, const CString& lot) {
     std::unique_ptr<CStandardResult> reply(HttpGetResult(
@@ -94,10 +64,6 @@ class MultiSaveE2eTest : public MultiPageE2eTest {
   }
   static void CommitYarn(CDlgTabMultiNew& page, int row, const CString& field, const CString& text) {
     CommitPanelCell(page.YarnGrid(), row, field, text);
-  }
-  bool HasTip(const CString& text) {
-    const auto tips = TipTexts();
-    return std::find(tips.begin(), tips.end(), text) != tips.end();
   }
   // The newest box's text, split into its header and lines.
   std::vector<CString> LastBoxLines() {
@@ -253,6 +219,64 @@ TEST_F(MultiSaveE2eTest, OneSaveSavesEveryKeptOrder) {
   EXPECT_EQ(m_requests.Count(kSave), 1);
   EXPECT_EQ(Recorded(u"SVC02", u"M", 0), 2);
   EXPECT_EQ(Recorded(u"SVC01", u"M", 0), 1);
+}
+
+TEST_F(MultiSaveE2eTest, TwoTypedOrdersAndAScannedOneShowInTheOrderViewsAndTheUnreceivedStatistics) {
+  MakeOrders(u"SVT", 3);
+  CDlgTabMultiNew* page = OpenAtMachine(50, u"SVT01");
+  ASSERT_NE(page, nullptr);
+  CommitCount(*page, 0, u"SnJianshu", u"3");
+  m_responder.AnswerMessageBoxContaining(u"有未保存数据", IDNO);
+  Commit(*page, u"cWeaveOrder", u"SVT02");
+  CommitCount(*page, 0, u"MnJianshu", u"4");
+  m_responder.AnswerMessageBoxContaining(u"有未保存数据", IDNO);
+  Commit(*page, u"cWeaveOrder", u"SVT03");
+  ASSERT_EQ(page->CurrentOrder(), CString(u"SVT03"));
+  CDBBarCodeRdList tickets;
+  tickets.RequestListByWeav(u"SVT03");
+  ASSERT_GT(tickets.GetCount(), 0);
+  ASSERT_TRUE(page->HandleScanCode(tickets.GetAtIndex(0)->cBarCode));
+  const int scanned = tickets.GetAtIndex(0)->nQuantity;
+  m_requests.Clear();
+  Press(*page, IDC_MULTI_SAVE);
+  EXPECT_TRUE(loom::testing::WaitUntil(
+      [] { return loom::waitbox::CurrentBox() == nullptr && loom::waitbox::RunningPollThreads() == 0; }));
+  EXPECT_TRUE(HasTip(u"提交成功"));
+  // The typed orders go out by count, the scanned ticket not a second time.
+  EXPECT_EQ(m_requests.Count(kSave), 2);
+  for (const char16_t* order : {u"SVT01", u"SVT02"}) {
+    CDBTransceiveRecordsList records;
+    ASSERT_TRUE(records.RequestList2(order, CString()));
+    ASSERT_EQ(records.GetCount(), 1) << CString(order).ToUtf8();
+    const auto* record = static_cast<const CDBTransceiveRecordsData*>(records.GetAtIndex(0));
+    EXPECT_EQ(record->cOperatype, CString(u"按件数"));
+    EXPECT_EQ(record->nOperatype, 2);
+  }
+  const struct {
+    const char16_t* order;
+    int sent;
+  } views[] = {{u"SVT01", 3}, {u"SVT02", 4}, {u"SVT03", scanned}};
+  for (const auto& v : views) {
+    SCOPED_TRACE(CString(v.order).ToUtf8());
+    // The order's view: pieces sent and received at the process.
+    int sent = 0, received = 0;
+    CDBTransceiveRecordsData::RequestWeavProcessPieces(v.order, page->ProcessId(), sent, received);
+    EXPECT_EQ(sent, v.sent);
+    EXPECT_EQ(received, 0);
+    // 未收回统计: the worker's pieces still out on the order.
+    std::unique_ptr<CStandardResult> stats(HttpPostGetResult(
+        u"/order/trans/get/stastic/data",
+        u"{\"nIgnoreSize\": 1,\"startDate\": \"\",\"endDate\": \"\",\"npage\": 1,\"nsize\": 50,"
+        u"\"fuzzymatchMap\": {},\"exactMatchMap\": {\"cWeaveOrder\": \"" + CString(v.order) +
+            u"\"},\"sortMap\": {},\"statisticsMap\": {}}",
+        CString(), TRUE));
+    ASSERT_TRUE(stats && stats->ParseData());
+    ASSERT_EQ(stats->GetDataArray(), 1);
+    EXPECT_EQ(stats->GetItemInt(0, u"nSendReceiptNum"), v.sent);
+    EXPECT_EQ(stats->GetItemInt(0, u"nRecvReceiptNum"), 0);
+    EXPECT_EQ(stats->GetItemString(0, u"cUserID"), page->WorkerId());
+  }
+  EXPECT_TRUE(page->orderInputs.empty());
 }
 
 TEST_F(MultiSaveE2eTest, ARefusedYarnSaveKeepsTheYarnAndTheNextSaveSendsOnlyWhatChanged) {

@@ -37,6 +37,35 @@ ScanRecord Saved(int rowNo, const CString& size, int pieces, double weight, int 
   return t;
 }
 
+TEST(MultiSaveTest, KeptInputIsUnsavedWhileAnAmountOrYarnIsNotOnTheService) {
+  const struct {
+    const char* name;
+    std::map<CString, SizeAmount> sizes;
+    std::vector<std::pair<CString, ScanRecord>> tickets;
+    double yarnWeight;
+    bool unsaved;
+  } cases[] = {
+      {"nothing kept", {}, {}, 0.0, false},
+      {"typed pieces", {{u"M", {5, 1.5}}}, {}, 0.0, true},
+      {"as many as scanned", {{u"M", {10, 3.0}}}, {{u"T1", Ticket(u"T1", 1, u"M", 10, 3.0)}}, 0.0, false},
+      {"saved before and unchanged", {{u"M", {5, 1.5}}}, {{CountEntryKey(1, u"M"), Saved(1, u"M", 5, 1.5, 41)}}, 0.0,
+       false},
+      {"lowered to 0 after a save", {{u"M", {0, 0.0}}}, {{CountEntryKey(1, u"M"), Saved(1, u"M", 5, 1.5, 41)}}, 0.0,
+       true},
+      {"yarn weighed", {}, {}, 1.5, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<CString, OrderInputData> inputs;
+    OrderInputData& entry = inputs[u"A"];
+    if (!c.sizes.empty()) entry.rows[1] = Row(1, c.sizes);
+    for (const auto& [key, ticket] : c.tickets) entry.tickets[key] = ticket;
+    std::map<CString, YarnRowMap> yarn;
+    yarn[u"A"][u"C01"].fWeight = c.yarnWeight;
+    EXPECT_EQ(KeptInputUnsaved(inputs, yarn, FALSE), c.unsaved);
+  }
+}
+
 TEST(MultiSaveTest, AmountsToSaveTakeOnlyWhatIsNotOnTheServiceYet) {
   struct Case {
     const char* name;

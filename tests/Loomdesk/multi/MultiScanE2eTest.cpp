@@ -16,16 +16,8 @@
 
 namespace {
 
-class MultiScanE2eTest : public MultiPageE2eTest {
+class MultiScanE2eTest : public MultiSwitchesE2eTest {
  protected:
-  void SetUp() override {
-    MultiPageE2eTest::SetUp();
-    CMultiDatasIns::GetInstance()->ResetToDefaults();
-  }
-  void TearDown() override {
-    CMultiDatasIns::GetInstance()->ResetToDefaults();
-    MultiPageE2eTest::TearDown();
-  }
   struct Ticket {
     CString cBarCode;
     int nQuantity = 0;
@@ -108,10 +100,6 @@ class MultiScanE2eTest : public MultiPageE2eTest {
   }
   static CString LastWord(CDlgTabMultiNew& page) {
     return page.SpokenWords().empty() ? CString() : page.SpokenWords().back();
-  }
-  static bool HasTip(const CString& text) {
-    const auto tips = TipTexts();
-    return std::find(tips.begin(), tips.end(), text) != tips.end();
   }
 };
 

@@ -443,7 +443,7 @@ void CDlgMultiBarCode::SetData(const std::vector<std::pair<CString, CString>>& s
       customer = m_header.cCusName;
     }
     const OrderScanTotals totals = m_scanTotals.count(order) ? m_scanTotals.at(order) : OrderScanTotals{};
-    const CString weight = WeightText(totals.nTotalWeight);
+    const CString weight = RoundedWeightText(totals.nTotalWeight);
     GridRowSetCell(row, u"cWeaveOrder", order);
     GridRowSetCell(row, u"cKuanhao", style);
     GridRowSetCell(row, u"cCusName", customer);

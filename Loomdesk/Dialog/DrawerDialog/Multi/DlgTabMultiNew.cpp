@@ -25,6 +25,7 @@
 #include "GridCtrlTableAttributeOp.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
+#include "InputGrid.h"
 #include "ListPathUtils.h"
 #include "LoomdeskApp.h"
 #include "MultiDatasIns.h"
@@ -44,11 +45,10 @@ namespace {
 constexpr COLORREF kSendColour = 0x9FFBFB;
 constexpr COLORREF kReceiveColour = 0xB5D8B5;
 constexpr COLORREF kTitleText = 0x0000FF;
-constexpr COLORREF kTotalText = 0x0000FF;
 constexpr UINT kYarnLabelIds[kYarnLabelCount] = {4449, 4450, 4451, 4452, 4453, 4454, 4455};
 constexpr const char16_t* kYarnLabelTexts[kYarnLabelCount] = {
     u"领纱总重量:0.000", u"收回总片重:0.000", u"退纱总重量:0.000",      u"废纱总重量:0.000",
-    u"剩余:0.000(千克)", u"应交片重:0.000",   u"实时损耗(制成率):0.000"};
+    u"剩余:0.000(千克)", u"应交总片重:0.000", u"实时损耗:0%"};
 
 void RegisterPageTemplate() {
   using namespace loom::ui;
@@ -82,6 +82,18 @@ CString Text2(double value) {
 }
 
 double ReadNumber(const CString& text) { return std::strtod(text.ToUtf8().c_str(), nullptr); }
+
+std::unique_ptr<CFont> MakeSongFont(int height, int weight, BYTE pitchAndFamily) {
+  LOGFONT lf{};
+  lf.lfHeight = height;
+  lf.lfWeight = weight;
+  lf.lfPitchAndFamily = pitchAndFamily;
+  const std::u16string face = u"宋体";
+  std::copy(face.begin(), face.end(), lf.lfFaceName);
+  auto font = std::make_unique<CFont>();
+  font->CreateFontIndirect(&lf);
+  return font;
+}
 
 }  // namespace
 
@@ -164,17 +176,9 @@ BOOL CDlgTabMultiNew::OnInitDialog() {
   BuildSettingsMenu();
   InitGridsAndPanels();
 
-  LOGFONT lf{};
-  lf.lfHeight = 30;
-  lf.lfWeight = 700;
-  lf.lfPitchAndFamily = 32;
-  const std::u16string face = u"宋体";
-  std::copy(face.begin(), face.end(), lf.lfFaceName);
-  m_labelFont = std::make_unique<CFont>();
-  m_labelFont->CreateFontIndirect(&lf);
-  m_title.SetFont(m_labelFont.get(), FALSE);
+  m_titleFont = MakeSongFont(30, 700, 32);
+  m_title.SetFont(m_titleFont.get(), FALSE);
   m_title.SetTextColour(kTitleText, FALSE);
-  m_totalLabel.SetTextColour(kTotalText, FALSE);
   m_modeColour = m_nMode == 0 ? kSendColour : kReceiveColour;
   m_title.SetWindowText(m_nMode == 0 ? u"发出" : u"收回");
 
@@ -334,10 +338,8 @@ void CDlgTabMultiNew::OnDestroy() {
 }
 
 void CDlgTabMultiNew::OnPopupAsPackage() { m_settings.m_bAsPackage = ActiveTicketList().AsPackage(); }
-void CDlgTabMultiNew::OnPopupScanWeight() { m_settings.m_bScanWeight = ActiveTicketList().ScanWeight(); }
 void CDlgTabMultiNew::OnPopupShowCurRecord() { m_settings.m_bShowCurRecord = ActiveTicketList().ShowCurRecord(); }
 void CDlgTabMultiNew::OnPopupPrintProduct() { m_settings.m_bPrintProduct = ActiveTicketList().PrintProduct(); }
-void CDlgTabMultiNew::OnPrint() { LogLater("printing"); }
 
 void CDlgTabMultiNew::OnToggleBarCodeRecord() {
   auto* check = static_cast<CButton*>(GetDlgItem(IDC_MULTI_BARCODE_RECORD));
@@ -346,17 +348,6 @@ void CDlgTabMultiNew::OnToggleBarCodeRecord() {
   if (m_barCodeFrame.GetSafeHwnd()) m_barCodeFrame.ShowWindow(m_settings.m_bShowBarCode ? SW_SHOW : SW_HIDE);
   if (m_settings.m_bShowBarCode) AutoSwitchKeyboardLayout();
   LayoutPage(FALSE);
-}
-
-void CDlgTabMultiNew::OnMoreSettings() {
-  const UINT command = m_moreButton.ShowMenu();
-  if (command == ID_MULTI_WEIGHT_WARNING) {
-    // The factory's settings, saved by the dialog; the page reads them again.
-    CDlgWeightWarningSet dialog(this);
-    if (dialog.DoModal() == IDOK) CMultiDatasIns::GetInstance()->ReloadWeightWarning();
-  } else if (command != 0) {
-    LogLater("more-settings commands");
-  }
 }
 
 void CDlgTabMultiNew::OnSendReceiveDetails() {
@@ -373,7 +364,7 @@ LRESULT CDlgTabMultiNew::OnStaffPickerAction(WPARAM, LPARAM lParam) {
 }
 
 BOOL CDlgTabMultiNew::ConfirmLeave() {
-  if (!m_bInputDirty) return TRUE;
+  if (!m_bInputDirty && !KeptInputUnsaved(orderInputs, yarnRows, m_settings.m_bIgnoreSize)) return TRUE;
   if (ShowMessageBox(u"有未保存数据，是否保存?", u"提示", MB_YESNO) != IDYES) return TRUE;
   // A save that did not go through keeps the user where the unsaved counts are.
   return SaveInput(FALSE);
@@ -549,7 +540,7 @@ void CDlgTabMultiNew::LoadOrderIntoPage(BOOL fromOtherOrder) {
   }
   UpdateTotals();
   m_inputGrid.AdjustLayout();
-  LogLater("ShowOrderPictureEx");
+  theApp().ShowOrderPictureEx(m_orderRd.cWeaveOrder, m_orderRd.cMainPic, m_orderRd.cUCode, m_orderRd.ID);
 }
 
 void CDlgTabMultiNew::RefreshOrderGrids(double perWeight, BOOL fromOtherOrder) {
@@ -569,7 +560,7 @@ void CDlgTabMultiNew::RefreshOrderGrids(double perWeight, BOOL fromOtherOrder) {
     m_yarnGrid->RefreshGrid(TRUE);
   }
   if (m_settings.m_bInputYarn) RecalcYarnEstimates();
-  LogLater("yarn totals line");
+  RefreshYarnTotals();
 }
 
 void CDlgTabMultiNew::LoadYarnData() {
@@ -746,7 +737,7 @@ BOOL CDlgTabMultiNew::ChangeWorker(const CString& name) {
   m_workerName = name;
   m_lastProcess = processName;
   UpdateTotals();
-  LogLater("yarn totals line");
+  RefreshYarnTotals();
   return TRUE;
 }
 
@@ -830,6 +821,42 @@ void CDlgTabMultiNew::InitGridsAndPanels() {
   BuildInputGridRows(m_inputGrid);
   if (CWnd* placeholder = GetDlgItem(IDC_MULTI_INPUT_FRAME)) placeholder->ShowWindow(SW_HIDE);
   RebuildCountGridColumns();
+
+  // The labels of the template: 宋体 18, the entered total in red; the yarn totals 宋体 15 in red.
+  m_labelFont = MakeSongFont(18, 400, FF_SWISS);
+  for (UINT id : {IDC_MULTI_STATUS, IDC_MULTI_TOTAL_CAPTION, IDC_MULTI_TOTAL})
+    if (CWnd* label = GetDlgItem(static_cast<int>(id))) label->SetFont(m_labelFont.get(), TRUE);
+  m_totalLabel.SetTextColour(RGB(255, 0, 0), FALSE);
+  m_yarnLabelFont = MakeSongFont(15, 400, FF_SWISS);
+  for (CColorStatic& label : m_yarnLabels) {
+    label.SetFont(m_yarnLabelFont.get(), TRUE);
+    label.SetTextColour(RGB(255, 0, 0), FALSE);
+  }
+  RefreshYarnTotals();
+}
+
+void CDlgTabMultiNew::RefreshYarnTotals() {
+  const BOOL shown = m_settings.m_bInputYarn && m_bProcessIssuesYarn;
+  for (int i = 0; i < kYarnLabelCount; ++i) {
+    const BOOL labelShown = shown && (i != 5 || !m_bProcessReceiveOnly);
+    if (labelShown && m_layout.yarnLabelShown[static_cast<size_t>(i)]) m_yarnLabels[i].MoveWindow(&m_layout.yarnLabels[i]);
+    m_yarnLabels[i].ShowWindow(labelShown ? SW_SHOW : SW_HIDE);
+  }
+  std::array<CString, kYarnLabelCount> texts = YarnTotalsTexts(nullptr);
+  if (m_settings.m_bInputYarn && !m_currentOrder.IsEmpty() && !m_workerId.IsEmpty()) {
+    const CString path = u"/order/trans/get/multi/stastic/data3";
+    CString query;
+    query.Format(u"cCode=%s&cUserId=%s&nProId=%lld", UrlEscape(m_currentOrder).GetString(),
+                 UrlEscape(m_workerId).GetString(), m_process.ID);
+    std::unique_ptr<CStandardResult> reply(HttpGetResult(path, query, TRUE, CString()));
+    if (reply && !reply->ParseData()) {
+      ShowColoredTip(path + u"?" + query + u"\r\n mesg: " + reply->mesg + reply->data, kTipRed, 2, AfxGetMainWnd(), 0,
+                     0);
+    } else if (reply) {
+      texts = YarnTotalsTexts([&reply](const CString& key) { return reply->GetDataDouble(key); });
+    }
+  }
+  for (int i = 0; i < kYarnLabelCount; ++i) m_yarnLabels[i].SetWindowText(texts[static_cast<size_t>(i)]);
 }
 
 void CDlgTabMultiNew::BuildSizeOrderList() {
@@ -869,7 +896,7 @@ void CDlgTabMultiNew::BuildInputGridRows(CMultiInputGrid& grid) {
   const int level = theApp().m_currentUser.nLevel;
   const BOOL manage = MayManageStaffFromPopup(theApp().m_currentUser);
   for (POSITION pos = m_fieldSettings.GetHeadPosition(); pos != nullptr;) {
-    const auto* setting = dynamic_cast<const CDBGridFieldSet*>(m_fieldSettings.GetNext(pos));
+    auto* setting = dynamic_cast<CDBGridFieldSet*>(m_fieldSettings.GetNext(pos));
     if (!setting) continue;
     MultiInputField field{setting->FieldName, setting->ShowName};
     field.hidden = setting->bShow == 0 || setting->nLevel > level;
@@ -894,6 +921,10 @@ void CDlgTabMultiNew::BuildInputGridRows(CMultiInputGrid& grid) {
       item = CMultiInputGrid::MakeDatePopupItem();
     }
     grid.AddField(field, std::move(item));
+    // The setting's font size for the grid, the grid's background for the row's cells.
+    CBCGPGridRow* row = grid.GetRow(grid.GetRowCount() - 1);
+    SetGridFont(&grid, row, setting);
+    SetRowBackgroundFromGrid(row, setting);
   }
   grid.SetInputOptions(u"cProName", theApp().m_processList.GetNames());
   grid.SendMessage(WM_SETREDRAW, TRUE);

@@ -108,6 +108,9 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   void LoadSettings() { m_settings.Load(m_nMode); }
   void SaveSettings() const { m_settings.Save(m_nMode); }
   void BuildSettingsMenu();
+  // One item of 更多设置; an id not in the menu does nothing.
+  void RunMoreSetting(UINT id);
+  BOOL IsMenuChecked(UINT id) const;
 
   void DoWeavChange(const CString& order);
   BOOL SelectOrder(const CString& order);
@@ -121,6 +124,10 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   void FillTemplateList();
   // The folder of the send/receive print templates.
   static CString TemplateFolder();
+  // The template chosen in the combo box: the folder, its name, ".repx".
+  CString PrintTemplatePath() const;
+  // The current order's print data set into dataSet; FALSE when none could be made.
+  BOOL BuildYarnPrintData(const CString& workerName, const CString& processName, BOOL pieceWork, CString& dataSet);
   void BuildInputGridRows(CMultiInputGrid& grid);
   void RebuildCountGridColumns();
   void RebuildCountGrid();
@@ -146,6 +153,17 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   void RecalcYarnEstimates();
   // The current order's yarn from the service into m_yarnRows; kept on a failed request.
   void LoadYarnData();
+  // The seven yarn figures of the order, worker and process from the service, shown or hidden
+  // by the yarn setting and the process.
+  void RefreshYarnTotals();
+  CString YarnTotalText(int index) const {
+    CString text;
+    m_yarnLabels[static_cast<size_t>(index)].GetWindowText(text);
+    return text;
+  }
+  BOOL YarnTotalShown(int index) const {
+    return (m_yarnLabels[static_cast<size_t>(index)].GetStyle() & WS_VISIBLE) != 0;
+  }
   const GridTableMap& YarnRows() const { return m_yarnRows; }
   // The save of every kept order: limits, count records, then the yarn records. A failed
   // yarn save leaves the counts saved and the yarn kept.
@@ -230,6 +248,7 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   afx_msg void OnInputUnsent();
   afx_msg void OnToggleBarCodeRecord();
   afx_msg void OnMoreSettings();
+  afx_msg void OnMoreSettingsCommand();
   afx_msg void OnSave();
   afx_msg void OnPrint();
   afx_msg void OnSendReceiveDetails();
@@ -245,6 +264,8 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
 
  private:
   void InitGridsAndPanels();
+  // 字段显示设置 on the page's screen; the input rows built again after OK or an import.
+  void OpenFieldSettings();
   void LoadOrderIntoPage(BOOL fromOtherOrder);
   void RefreshOrderGrids(double perWeight, BOOL fromOtherOrder);
   // w(group, size) of the row's colours, and w0(group) of the base size.
@@ -291,7 +312,9 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   CDBGridFieldSetList m_fieldSettings;
   CDBPersonInfo_VList m_staffList;
   CMenu m_settingsMenu;
-  std::unique_ptr<CFont> m_labelFont;
+  std::unique_ptr<CFont> m_titleFont;
+  std::unique_ptr<CFont> m_labelFont;      // the template's labels
+  std::unique_ptr<CFont> m_yarnLabelFont;  // the yarn totals line
   MultiLayout m_layout;
 
   CString m_currentOrder;

@@ -215,7 +215,8 @@ BOOL CDlgTabMultiNew::SaveInput(BOOL reload) {
     Speak(u"员工错误");
     return FALSE;
   }
-  if (!m_bInputDirty) {
+  // Input kept for other orders counts as typed, even when the current order has none.
+  if (!m_bInputDirty && !KeptInputUnsaved(orderInputs, yarnRows, m_settings.m_bIgnoreSize)) {
     if (reload) ReloadAfterSave();
     ShowColoredTip(u"提交成功", kTipRed, 2);
     SpeakIfSound(m_nMode == 0 ? u"发出成功" : u"收回成功");

@@ -52,7 +52,7 @@ CString IntText(int value) {
 bool IsMissingSizeCell(const GridRowMap& row, const CString& field) { return CountCellText(row, field) == u"-"; }
 
 void SetWeightCell(GridRowMap& row, const CString& field, double kg) {
-  if (!IsMissingSizeCell(row, field)) SetCountCellText(row, field, WeightText(kg));
+  if (!IsMissingSizeCell(row, field)) SetCountCellText(row, field, RoundedWeightText(kg));
 }
 
 std::map<std::int64_t, GridRowMap>::iterator FindGroupRow(GridTableMap& rows, int group) {
@@ -151,7 +151,7 @@ void FillCountGridRow(int rowNo, const CountRowColours& colours, const std::map<
   }
   GridRowSetCell(row, u"nAllJianshu", CString());
   GridRowSetCell(row, u"fAllWeight", CString(), 4, 15);
-  GridRowSetCell(row, u"fWeightSingle", WeightText(unitWeight), 4, 15);
+  GridRowSetCell(row, u"fWeightSingle", RoundedWeightText(unitWeight), 4, 15);
 }
 
 CString CountCellText(const GridRowMap& row, const CString& field) {
@@ -249,8 +249,8 @@ BOOL AddTicketToCountRows(GridTableMap& rows, double& weight, const ScanRecord& 
     rowUnits = ToWeightUnits(CountCellReal(row, u"fAllWeight")) + ToWeightUnits(handedIn);
     weight = handedIn;
   }
-  SetCountCellText(row, u"fAllWeight", WeightText(FromWeightUnits(rowUnits)));
-  SetCountCellText(row, WeightKey(ticket.cChiMa), WeightText(FromWeightUnits(sizeUnits)));
+  SetCountCellText(row, u"fAllWeight", RoundedWeightText(FromWeightUnits(rowUnits)));
+  SetCountCellText(row, WeightKey(ticket.cChiMa), RoundedWeightText(FromWeightUnits(sizeUnits)));
   if (changedRow) *changedRow = found->first;
   return TRUE;
 }
@@ -264,9 +264,9 @@ BOOL RemoveTicketFromCountRows(GridTableMap& rows, const ScanRecord& ticket, std
   SetCountCellText(row, pieces, IntText(CountCellInt(row, pieces) - ticket.pieces));
   SetCountCellText(row, u"nAllJianshu", IntText(CountCellInt(row, u"nAllJianshu") - ticket.pieces));
   const long long off = ToWeightUnits(ticket.weight);
-  SetCountCellText(row, weight, WeightText(FromWeightUnits(ToWeightUnits(CountCellReal(row, weight)) - off)));
+  SetCountCellText(row, weight, RoundedWeightText(FromWeightUnits(ToWeightUnits(CountCellReal(row, weight)) - off)));
   SetCountCellText(row, u"fAllWeight",
-                   WeightText(FromWeightUnits(ToWeightUnits(CountCellReal(row, u"fAllWeight")) - off)));
+                   RoundedWeightText(FromWeightUnits(ToWeightUnits(CountCellReal(row, u"fAllWeight")) - off)));
   if (changedRow) *changedRow = found->first;
   return TRUE;
 }
@@ -318,9 +318,9 @@ void RestoreCountRows(GridTableMap& rows, const std::map<int, ColourRowInput>& k
     const auto found = kept.find(CountCellInt(row, u"RowNo"));
     if (found == kept.end()) continue;
     const ColourRowInput& input = found->second;
-    if (!IsZero(input.fWeightSingle)) write(row, u"fWeightSingle", WeightText(input.fWeightSingle));
+    if (!IsZero(input.fWeightSingle)) write(row, u"fWeightSingle", RoundedWeightText(input.fWeightSingle));
     for (const auto& [size, amount] : input.sizes) {
-      write(row, size.IsEmpty() ? CString(u"fAllWeight") : WeightKey(size), WeightText(amount.weight));
+      write(row, size.IsEmpty() ? CString(u"fAllWeight") : WeightKey(size), RoundedWeightText(amount.weight));
       write(row, size.IsEmpty() ? CString(u"nAllJianshu") : PiecesKey(size), IntText(amount.pieces));
     }
   }

@@ -202,12 +202,22 @@ void FillUnsentRows(GridTableMap& rows, const std::vector<UnsentElement>& elemen
       const double w = unitWeight ? unitWeight(e.nRowNo, e.cChiMa) * unsent : 0.0;
       text.Format(u"%d", unsent);
       SetCountCellText(row, PiecesKey(e.cChiMa), text);
-      SetCountCellText(row, WeightKey(e.cChiMa), WeightText(w));
+      SetCountCellText(row, WeightKey(e.cChiMa), RoundedWeightText(w));
       pieces += unsent;
       weight += w;
     }
     text.Format(u"%d", pieces);
     SetCountCellText(row, u"nAllJianshu", text);
-    SetCountCellText(row, u"fAllWeight", WeightText(weight));
+    SetCountCellText(row, u"fAllWeight", RoundedWeightText(weight));
   }
+}
+
+bool KeptInputUnsaved(const std::map<CString, OrderInputData>& inputs, const std::map<CString, YarnRowMap>& yarn,
+                      BOOL ignoreSize) {
+  for (const auto& [order, entry] : inputs)
+    for (const SaveAmount& amount : AmountsToSave(entry, ignoreSize))
+      if (amount.rest != 0 || ToWeightUnits(amount.restWeight) != 0 || amount.ReplacesSaved()) return true;
+  for (const auto& [order, rows] : yarn)
+    if (YarnRowsHoldWeight(rows)) return true;
+  return false;
 }

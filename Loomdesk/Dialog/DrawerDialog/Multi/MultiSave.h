@@ -38,6 +38,9 @@ struct SaveAmount {
 // row totals. A saved count entry whose amount is now 0 or gone comes with rest 0, so that
 // its record is deleted.
 std::vector<SaveAmount> AmountsToSave(const OrderInputData& entry, BOOL ignoreSize);
+// Whether any kept order has amounts the service does not hold yet, or yarn to hand over.
+bool KeptInputUnsaved(const std::map<CString, OrderInputData>& inputs,
+                      const std::map<CString, YarnRowMap>& yarn, BOOL ignoreSize);
 
 // The limits one amount must keep. Lines go to forbid or warn as the switches say.
 struct LimitCheck {

@@ -68,3 +68,7 @@ void MultiSettings::Save(int mode) const {
     }
   }
 }
+
+void MultiSettings::SaveAutoKeyboard() const {
+  WriteIniString(kAutoKeyboardSection, u"AUTO_CHANGE_KEYBOARD", FlagText(m_bAutoChangeKeyboard));
+}

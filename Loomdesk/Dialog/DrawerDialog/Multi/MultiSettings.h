@@ -28,6 +28,8 @@ struct MultiSettings {
   void Load(int mode);
   // The mode's section; the keyboard switch is written where it is changed.
   void Save(int mode) const;
+  // The keyboard switch, written at once when it is changed.
+  void SaveAutoKeyboard() const;
 };
 
 // The section and key of the keyboard switch shared with the other scanning pages.

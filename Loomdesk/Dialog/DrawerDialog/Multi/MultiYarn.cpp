@@ -25,15 +25,15 @@ void ApplyYarnCellEdit(GridRowMap& row, const CString& field,
     const CString colour = CountCellText(row, u"cColorName");
     std::optional<double> found;
     if (!colour.IsEmpty() && stock) found = stock(colour, CountCellText(row, u"cColorCylinder"));
-    SetIfPresent(row, u"YarnCurrentStock", WeightText(found.value_or(0.0)));
+    SetIfPresent(row, u"YarnCurrentStock", RoundedWeightText(found.value_or(0.0)));
   } else if (field == u"fWeight") {
-    SetIfPresent(row, u"fNetWeight", WeightText(Real(row, u"fWeight") - tubes * Real(row, u"fPaperTubeWeight")));
+    SetIfPresent(row, u"fNetWeight", RoundedWeightText(Real(row, u"fWeight") - tubes * Real(row, u"fPaperTubeWeight")));
   } else if (field == u"fPaperTubeWeight") {
-    SetIfPresent(row, u"fNetWeight", WeightText(Real(row, u"fWeight") - tubes * Real(row, u"fPaperTubeWeight")));
+    SetIfPresent(row, u"fNetWeight", RoundedWeightText(Real(row, u"fWeight") - tubes * Real(row, u"fPaperTubeWeight")));
   } else if (field == u"nPaperTubeNum") {
     // Typed as a number: 2.5 tubes count as 2.5 here, later reads take the whole tubes.
     SetIfPresent(row, u"fNetWeight",
-                 WeightText(Real(row, u"fWeight") - Real(row, u"nPaperTubeNum") * Real(row, u"fPaperTubeWeight")));
+                 RoundedWeightText(Real(row, u"fWeight") - Real(row, u"nPaperTubeNum") * Real(row, u"fPaperTubeWeight")));
   }
 }
 
@@ -77,7 +77,7 @@ void RecalcYarnEstimateRows(const GridTableMap& countRows, GridTableMap& yarnRow
   for (auto& [key, row] : yarnRows) {
     if (!isYarnRow(row)) continue;
     const auto found = need.find(CountCellText(row, u"cColorName") + CountCellText(row, u"cColorCylinder"));
-    SetIfPresent(row, u"YarnEstimateWeight", WeightText(found == need.end() ? 0.0 : found->second));
+    SetIfPresent(row, u"YarnEstimateWeight", RoundedWeightText(found == need.end() ? 0.0 : found->second));
   }
 }
 
@@ -96,8 +96,8 @@ void BuildYarnRows(const std::vector<YarnDataElement>& elements,
     GridRowSetCell(row, u"cColorCylinder", e.cCylinder, 0, 5, highlight, found->second);
     GridRowSetCell(row, u"cColorInfo", e.cColorInfo);
     GridRowSetCell(row, u"fWeight", u"0.0000", 4, 0, highlight);
-    GridRowSetCell(row, u"YarnCurrentStock", WeightText(e.fStockWeight), 4);
-    GridRowSetCell(row, u"YarnEstimateWeight", WeightText(e.fWeight), 4);
+    GridRowSetCell(row, u"YarnCurrentStock", RoundedWeightText(e.fStockWeight), 4);
+    GridRowSetCell(row, u"YarnEstimateWeight", RoundedWeightText(e.fWeight), 4);
     GridRowSetCell(row, u"fPaperTubeWeight", paperTube, 4, 0, highlight);
     GridRowSetCell(row, u"fNetWeight", u"0", 4, 0, highlight);
     GridRowSetCell(row, u"nPaperTubeNum", u"0", 4, 0, highlight);
@@ -115,10 +115,30 @@ void RestoreYarnRows(GridTableMap& rows, const YarnRowMap& kept) {
     CString tubes;
     tubes.Format(u"%d", y.nPaperTubeNum);
     SetIfPresent(row, u"cColorCylinder", y.cColorCylinder);
-    SetIfPresent(row, u"YarnCurrentStock", WeightText(y.YarnCurrentStock));
-    SetIfPresent(row, u"fWeight", WeightText(y.fWeight));
-    SetIfPresent(row, u"fPaperTubeWeight", WeightText(y.fPaperTubeWeight));
+    SetIfPresent(row, u"YarnCurrentStock", RoundedWeightText(y.YarnCurrentStock));
+    SetIfPresent(row, u"fWeight", RoundedWeightText(y.fWeight));
+    SetIfPresent(row, u"fPaperTubeWeight", RoundedWeightText(y.fPaperTubeWeight));
     SetIfPresent(row, u"nPaperTubeNum", tubes);
-    SetIfPresent(row, u"fNetWeight", WeightText(y.fNetWeight));
+    SetIfPresent(row, u"fNetWeight", RoundedWeightText(y.fNetWeight));
   }
+}
+
+std::array<CString, kYarnLabelCount> YarnTotalsTexts(const std::function<double(const CString& key)>& value) {
+  static constexpr const char16_t* labels[kYarnLabelCount] = {u"领纱总重量", u"收回总片重", u"退纱总重量",
+                                                              u"废纱总重量", u"剩余",       u"应交总片重",
+                                                              u"实时损耗"};
+  std::array<CString, kYarnLabelCount> texts;
+  for (int i = 0; i < kYarnLabelCount; ++i) {
+    const CString label = labels[i];
+    CString& text = texts[static_cast<size_t>(i)];
+    if (i == kYarnLabelCount - 1) {
+      if (value)
+        text.Format(u"%s:%.2f%%", label.GetString(), value(kYarnTotalKeys[i]) * 100.0);
+      else
+        text = label + u":0%";
+    } else {
+      text.Format(i == 4 ? u"%s:%.3f(千克)" : u"%s:%.3f", label.GetString(), value ? value(kYarnTotalKeys[i]) : 0.0);
+    }
+  }
+  return texts;
 }

@@ -2,6 +2,7 @@
 // and the expected use of each yarn from the pieces typed in the count grid.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <set>
@@ -10,6 +11,7 @@
 #include "CString.h"
 #include "DBWeavingOrderColorScale.h"
 #include "GridRowCell.h"
+#include "MultiPageLayout.h"
 #include "MultiForChild.h"
 
 // A committed yarn cell: a dye lot shows its stock ("0.0000" when it could not be had), a
@@ -41,3 +43,10 @@ void BuildYarnRows(const std::vector<YarnDataElement>& elements,
 // Yarn typed for the order and kept writes its dye lot, stock and weights back into the row
 // of its colour number.
 void RestoreYarnRows(GridTableMap& rows, const YarnRowMap& kept);
+
+// The reply keys of the yarn totals line, label by label.
+inline constexpr const char16_t* kYarnTotalKeys[kYarnLabelCount] = {
+    u"LYWeight", u"fReceiptWeight", u"THWeight", u"fFSSumWeight", u"surplus", u"fYSWeight", u"LossRate"};
+// The seven texts of the yarn totals line: weights "%.3f" (剩余 with "(千克)"), the loss rate a
+// fraction shown "%.2f%%". Without value the zero texts (实时损耗:0%).
+std::array<CString, kYarnLabelCount> YarnTotalsTexts(const std::function<double(const CString& key)>& value);

@@ -13,7 +13,7 @@ inline double FromWeightUnits(long long units) { return static_cast<double>(unit
 // The weight rounded to 0.0001 kg.
 inline double RoundWeight(double kg) { return FromWeightUnits(ToWeightUnits(kg)); }
 // "%.4f" of the rounded weight; never "-0.0000".
-inline CString WeightText(double kg) {
+inline CString RoundedWeightText(double kg) {
   const long long units = ToWeightUnits(kg);
   CString text;
   text.Format(u"%s%lld.%04lld", units < 0 ? u"-" : u"", std::llabs(units) / kWeightUnitsPerKg,
