@@ -19,7 +19,7 @@ GridRowCell MakeCell(const CString& text, BYTE valueType, BYTE cellKind, const s
 
 }  // namespace
 
-void GridRowSetCell(GridRowMap& row, const CString& field, const CString& text, BYTE valueType, BYTE cellKind,
+void GridRowSetCell(GridRowMap& row, const GridFieldId& field, const CString& text, BYTE valueType, BYTE cellKind,
                     const std::vector<int>& numbers, const std::vector<CString>& options, int value1, int value2) {
   // One search, none when the ids come in order (as the table rows put them).
   auto at = row.end();
@@ -30,27 +30,27 @@ void GridRowSetCell(GridRowMap& row, const CString& field, const CString& text, 
   row.emplace_hint(at, field, MakeCell(text, valueType, cellKind, numbers, options, value1, value2));
 }
 
-void GridRowSetCell(const CString& field, const CString& text, GridRowMap& row, BYTE valueType, BYTE cellKind,
+void GridRowSetCell(const GridFieldId& field, const CString& text, GridRowMap& row, BYTE valueType, BYTE cellKind,
                     const std::vector<int>& numbers, const std::vector<CString>& options, int value1, int value2) {
   GridRowSetCell(row, field, text, valueType, cellKind, numbers, options, value1, value2);
 }
 
-void GridRowSetCell(const CString& field, const CString& text, GridRowMap* row, BYTE valueType, BYTE cellKind,
+void GridRowSetCell(const GridFieldId& field, const CString& text, GridRowMap* row, BYTE valueType, BYTE cellKind,
                     const std::vector<int>& numbers, const std::vector<CString>& options, int value1, int value2) {
   if (row) GridRowSetCell(*row, field, text, valueType, cellKind, numbers, options, value1, value2);
 }
 
-void GridRowSetCell2(const CString& field, const CString& text, GridRowMap& row, BYTE valueType, BYTE cellKind,
+void GridRowSetCell2(const GridFieldId& field, const CString& text, GridRowMap& row, BYTE valueType, BYTE cellKind,
                      const std::vector<int>& numbers, const std::vector<CString>& options) {
   GridRowSetCell(row, field, text, valueType, cellKind, numbers, options, -1, -1);
 }
 
-void GridRowSetCell3(const CString& field, const CString& text, GridRowMap& row, BYTE valueType, BYTE cellKind,
+void GridRowSetCell3(const GridFieldId& field, const CString& text, GridRowMap& row, BYTE valueType, BYTE cellKind,
                      const std::vector<int>& numbers, const std::vector<CString>& options, int value1) {
   GridRowSetCell(row, field, text, valueType, cellKind, numbers, options, value1, -1);
 }
 
-void GridRowReplaceCell(GridRowMap& row, const CString& field, const CString& text, BYTE valueType, BYTE cellKind,
+void GridRowReplaceCell(GridRowMap& row, const GridFieldId& field, const CString& text, BYTE valueType, BYTE cellKind,
                         const std::vector<int>& numbers, const std::vector<CString>& options, int value1, int value2) {
   row.insert_or_assign(field, MakeCell(text, valueType, cellKind, numbers, options, value1, value2));
 }
