@@ -57,9 +57,20 @@ struct RecentNames {
   std::array<const CString*, kSlots> slots{};
 };
 
+// A quick hash of a field name: its length and the characters at both ends and the middle,
+// where names of one table differ. Equal hashes are still compared in full.
+std::size_t NameHash(std::u16string_view name) noexcept {
+  const std::size_t n = name.size();
+  std::size_t h = n * 0x9E3779B97F4A7C15ull;
+  const std::size_t at[] = {0, 1, 2, n / 2, n - 3, n - 2, n - 1};
+  for (std::size_t i : at)
+    if (i < n) h = (h ^ name[i]) * 0x100000001B3ull;
+  return h ^ (h >> 29);
+}
+
 const CString* Intern(std::u16string_view name) {
   if (name.empty()) return &EmptyName();
-  const std::size_t hash = std::hash<std::u16string_view>()(name);
+  const std::size_t hash = NameHash(name);
   thread_local RecentNames recent;
   const CString*& slot = recent.slots[hash % RecentNames::kSlots];
   if (slot && std::u16string_view(*slot) == name) return slot;

@@ -68,27 +68,27 @@ using GridTableMap = std::map<std::int64_t, GridRowMap, std::less<std::int64_t>,
 // that cell stays and the new one is dropped (the first cell put wins); use GridRowReplaceCell
 // to overwrite. The lists are copied into new shared vectors only when they are not empty;
 // the third integer stays -1 and m_byDisabled 0xFF.
-void GridRowSetCell(GridRowMap& row, const GridFieldId& field, const CString& text, BYTE valueType = 0, BYTE cellKind = 0,
+void GridRowSetCell(GridRowMap& row, const GridFieldId& field, CString text, BYTE valueType = 0, BYTE cellKind = 0,
                     const std::vector<int>& numbers = {}, const std::vector<CString>& options = {}, int value1 = -1,
                     int value2 = -1);
 // The same with the field first and the row after the text, by reference or by pointer
 // (a null row does nothing).
-void GridRowSetCell(const GridFieldId& field, const CString& text, GridRowMap& row, BYTE valueType = 0, BYTE cellKind = 0,
+void GridRowSetCell(const GridFieldId& field, CString text, GridRowMap& row, BYTE valueType = 0, BYTE cellKind = 0,
                     const std::vector<int>& numbers = {}, const std::vector<CString>& options = {}, int value1 = -1,
                     int value2 = -1);
-void GridRowSetCell(const GridFieldId& field, const CString& text, GridRowMap* row, BYTE valueType = 0, BYTE cellKind = 0,
+void GridRowSetCell(const GridFieldId& field, CString text, GridRowMap* row, BYTE valueType = 0, BYTE cellKind = 0,
                     const std::vector<int>& numbers = {}, const std::vector<CString>& options = {}, int value1 = -1,
                     int value2 = -1);
 
 // GridRowSetCell with all three integers -1.
-void GridRowSetCell2(const GridFieldId& field, const CString& text, GridRowMap& row, BYTE valueType, BYTE cellKind,
+void GridRowSetCell2(const GridFieldId& field, CString text, GridRowMap& row, BYTE valueType, BYTE cellKind,
                      const std::vector<int>& numbers, const std::vector<CString>& options);
 // GridRowSetCell with the second and third integers -1.
-void GridRowSetCell3(const GridFieldId& field, const CString& text, GridRowMap& row, BYTE valueType, BYTE cellKind,
+void GridRowSetCell3(const GridFieldId& field, CString text, GridRowMap& row, BYTE valueType, BYTE cellKind,
                      const std::vector<int>& numbers, const std::vector<CString>& options, int value1);
 
 // As GridRowSetCell, but a cell already under the field id is replaced by the new one.
-void GridRowReplaceCell(GridRowMap& row, const GridFieldId& field, const CString& text, BYTE valueType = 0,
+void GridRowReplaceCell(GridRowMap& row, const GridFieldId& field, CString text, BYTE valueType = 0,
                         BYTE cellKind = 0, const std::vector<int>& numbers = {},
                         const std::vector<CString>& options = {}, int value1 = -1, int value2 = -1);
 
@@ -100,7 +100,7 @@ void GridRowSetCellFormat(GridRowMap& row, const GridFieldId& field, CheckedForm
                           const Args&... values) {
   CString text;
   text.Format(format.Text(), values...);
-  GridRowSetCell(row, field, text);
+  GridRowSetCell(row, field, std::move(text));
 }
 template <class... Args>
 void GridRowSetCellFormat(const GridFieldId& field, GridRowMap& row, CheckedFormat<std::type_identity_t<Args>...> format,
@@ -113,7 +113,7 @@ void GridRowSetCellFormat2(const GridFieldId& field, GridRowMap& row, BYTE value
                            CheckedFormat<std::type_identity_t<Args>...> format, const Args&... values) {
   CString text;
   text.Format(format.Text(), values...);
-  GridRowSetCell(row, field, text, valueType, cellKind);
+  GridRowSetCell(row, field, std::move(text), valueType, cellKind);
 }
 
 // Gives every cell of the row a new one-element int list holding the value (the grid panel
