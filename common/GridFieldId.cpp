@@ -3,6 +3,7 @@
 #include <array>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <ostream>
 #include <shared_mutex>
 #include <unordered_map>
@@ -10,8 +11,9 @@
 namespace {
 
 const CString& EmptyName() {
-  static const CString empty;
-  return empty;
+  alignas(CString) static unsigned char storage[sizeof(CString)];
+  static const CString* const empty = ::new (static_cast<void*>(storage)) CString;
+  return *empty;
 }
 
 // Every name an id was made of, each kept once; names are never dropped, so an id stays valid
@@ -46,9 +48,11 @@ class NameTable {
   std::unordered_map<Key, const CString*, KeyHash> index_;
 };
 
+// Made once and never destroyed: rows held by statics may still be read while the process exits.
 NameTable& Names() {
-  static NameTable table;
-  return table;
+  alignas(NameTable) static unsigned char storage[sizeof(NameTable)];
+  static NameTable* const table = ::new (static_cast<void*>(storage)) NameTable;
+  return *table;
 }
 
 // Each thread remembers the names it used last, so that most ids are made without the lock.
