@@ -1,13 +1,14 @@
 #include "GridRowCell.h"
 
 #include <iterator>
+#include <utility>
 
 namespace {
 
-GridRowCell MakeCell(const CString& text, BYTE valueType, BYTE cellKind, const std::vector<int>& numbers,
+GridRowCell MakeCell(CString text, BYTE valueType, BYTE cellKind, const std::vector<int>& numbers,
                      const std::vector<CString>& options, int value1, int value2) {
   GridRowCell cell;
-  cell.m_strText = text;
+  cell.m_strText = std::move(text);
   cell.m_byValueType = valueType;
   cell.m_byCellKind = cellKind;
   if (!numbers.empty()) cell.m_spNumbers = std::make_shared<std::vector<int>>(numbers);
@@ -19,7 +20,7 @@ GridRowCell MakeCell(const CString& text, BYTE valueType, BYTE cellKind, const s
 
 }  // namespace
 
-void GridRowSetCell(GridRowMap& row, const CString& field, const CString& text, BYTE valueType, BYTE cellKind,
+void GridRowSetCell(GridRowMap& row, const GridFieldId& field, CString text, BYTE valueType, BYTE cellKind,
                     const std::vector<int>& numbers, const std::vector<CString>& options, int value1, int value2) {
   // One search, none when the ids come in order (as the table rows put them).
   auto at = row.end();
@@ -27,32 +28,32 @@ void GridRowSetCell(GridRowMap& row, const CString& field, const CString& text, 
     at = row.lower_bound(field);
     if (at != row.end() && at->first == field) return;  // the first cell under a field id wins
   }
-  row.emplace_hint(at, field, MakeCell(text, valueType, cellKind, numbers, options, value1, value2));
+  row.emplace_hint(at, field, MakeCell(std::move(text), valueType, cellKind, numbers, options, value1, value2));
 }
 
-void GridRowSetCell(const CString& field, const CString& text, GridRowMap& row, BYTE valueType, BYTE cellKind,
+void GridRowSetCell(const GridFieldId& field, CString text, GridRowMap& row, BYTE valueType, BYTE cellKind,
                     const std::vector<int>& numbers, const std::vector<CString>& options, int value1, int value2) {
-  GridRowSetCell(row, field, text, valueType, cellKind, numbers, options, value1, value2);
+  GridRowSetCell(row, field, std::move(text), valueType, cellKind, numbers, options, value1, value2);
 }
 
-void GridRowSetCell(const CString& field, const CString& text, GridRowMap* row, BYTE valueType, BYTE cellKind,
+void GridRowSetCell(const GridFieldId& field, CString text, GridRowMap* row, BYTE valueType, BYTE cellKind,
                     const std::vector<int>& numbers, const std::vector<CString>& options, int value1, int value2) {
-  if (row) GridRowSetCell(*row, field, text, valueType, cellKind, numbers, options, value1, value2);
+  if (row) GridRowSetCell(*row, field, std::move(text), valueType, cellKind, numbers, options, value1, value2);
 }
 
-void GridRowSetCell2(const CString& field, const CString& text, GridRowMap& row, BYTE valueType, BYTE cellKind,
+void GridRowSetCell2(const GridFieldId& field, CString text, GridRowMap& row, BYTE valueType, BYTE cellKind,
                      const std::vector<int>& numbers, const std::vector<CString>& options) {
-  GridRowSetCell(row, field, text, valueType, cellKind, numbers, options, -1, -1);
+  GridRowSetCell(row, field, std::move(text), valueType, cellKind, numbers, options, -1, -1);
 }
 
-void GridRowSetCell3(const CString& field, const CString& text, GridRowMap& row, BYTE valueType, BYTE cellKind,
+void GridRowSetCell3(const GridFieldId& field, CString text, GridRowMap& row, BYTE valueType, BYTE cellKind,
                      const std::vector<int>& numbers, const std::vector<CString>& options, int value1) {
-  GridRowSetCell(row, field, text, valueType, cellKind, numbers, options, value1, -1);
+  GridRowSetCell(row, field, std::move(text), valueType, cellKind, numbers, options, value1, -1);
 }
 
-void GridRowReplaceCell(GridRowMap& row, const CString& field, const CString& text, BYTE valueType, BYTE cellKind,
+void GridRowReplaceCell(GridRowMap& row, const GridFieldId& field, CString text, BYTE valueType, BYTE cellKind,
                         const std::vector<int>& numbers, const std::vector<CString>& options, int value1, int value2) {
-  row.insert_or_assign(field, MakeCell(text, valueType, cellKind, numbers, options, value1, value2));
+  row.insert_or_assign(field, MakeCell(std::move(text), valueType, cellKind, numbers, options, value1, value2));
 }
 
 void GridRowResetCells(GridRowMap& row, int value) { GridRowResetCells(row, std::vector<int>{value}); }

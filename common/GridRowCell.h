@@ -13,6 +13,7 @@
 
 #include "CString.h"
 #include "CheckedFormat.h"
+#include "GridFieldId.h"
 #include "RecordPool.h"
 
 struct GridRowCell {
@@ -55,9 +56,10 @@ struct GridNodeAllocator {
   friend bool operator==(const GridNodeAllocator&, const GridNodeAllocator&) noexcept { return true; }
 };
 
-// A row: field id -> cell, ordered by case-sensitive comparison of the ids.
+// A row: field id -> cell, ordered by case-sensitive comparison of the ids. The ids share their
+// names (GridFieldId.h); find and count with a CString or a text make no id.
 using GridRowMap =
-    std::map<CString, GridRowCell, std::less<CString>, GridNodeAllocator<std::pair<const CString, GridRowCell>>>;
+    std::map<GridFieldId, GridRowCell, GridFieldLess, GridNodeAllocator<std::pair<const GridFieldId, GridRowCell>>>;
 // A table: row key (0, 1, 2 ...) -> row, as the grid panel's data map holds it.
 using GridTableMap = std::map<std::int64_t, GridRowMap, std::less<std::int64_t>,
                               GridNodeAllocator<std::pair<const std::int64_t, GridRowMap>>>;
@@ -66,27 +68,27 @@ using GridTableMap = std::map<std::int64_t, GridRowMap, std::less<std::int64_t>,
 // that cell stays and the new one is dropped (the first cell put wins); use GridRowReplaceCell
 // to overwrite. The lists are copied into new shared vectors only when they are not empty;
 // the third integer stays -1 and m_byDisabled 0xFF.
-void GridRowSetCell(GridRowMap& row, const CString& field, const CString& text, BYTE valueType = 0, BYTE cellKind = 0,
+void GridRowSetCell(GridRowMap& row, const GridFieldId& field, CString text, BYTE valueType = 0, BYTE cellKind = 0,
                     const std::vector<int>& numbers = {}, const std::vector<CString>& options = {}, int value1 = -1,
                     int value2 = -1);
 // The same with the field first and the row after the text, by reference or by pointer
 // (a null row does nothing).
-void GridRowSetCell(const CString& field, const CString& text, GridRowMap& row, BYTE valueType = 0, BYTE cellKind = 0,
+void GridRowSetCell(const GridFieldId& field, CString text, GridRowMap& row, BYTE valueType = 0, BYTE cellKind = 0,
                     const std::vector<int>& numbers = {}, const std::vector<CString>& options = {}, int value1 = -1,
                     int value2 = -1);
-void GridRowSetCell(const CString& field, const CString& text, GridRowMap* row, BYTE valueType = 0, BYTE cellKind = 0,
+void GridRowSetCell(const GridFieldId& field, CString text, GridRowMap* row, BYTE valueType = 0, BYTE cellKind = 0,
                     const std::vector<int>& numbers = {}, const std::vector<CString>& options = {}, int value1 = -1,
                     int value2 = -1);
 
 // GridRowSetCell with all three integers -1.
-void GridRowSetCell2(const CString& field, const CString& text, GridRowMap& row, BYTE valueType, BYTE cellKind,
+void GridRowSetCell2(const GridFieldId& field, CString text, GridRowMap& row, BYTE valueType, BYTE cellKind,
                      const std::vector<int>& numbers, const std::vector<CString>& options);
 // GridRowSetCell with the second and third integers -1.
-void GridRowSetCell3(const CString& field, const CString& text, GridRowMap& row, BYTE valueType, BYTE cellKind,
+void GridRowSetCell3(const GridFieldId& field, CString text, GridRowMap& row, BYTE valueType, BYTE cellKind,
                      const std::vector<int>& numbers, const std::vector<CString>& options, int value1);
 
 // As GridRowSetCell, but a cell already under the field id is replaced by the new one.
-void GridRowReplaceCell(GridRowMap& row, const CString& field, const CString& text, BYTE valueType = 0,
+void GridRowReplaceCell(GridRowMap& row, const GridFieldId& field, CString text, BYTE valueType = 0,
                         BYTE cellKind = 0, const std::vector<int>& numbers = {},
                         const std::vector<CString>& options = {}, int value1 = -1, int value2 = -1);
 
@@ -94,24 +96,24 @@ void GridRowReplaceCell(GridRowMap& row, const CString& field, const CString& te
 // GridRowSetCell puts it. The format is checked against the values when the program is built:
 // it must be a literal, and a finished text is passed as a value ("%s"), never as the format.
 template <class... Args>
-void GridRowSetCellFormat(GridRowMap& row, const CString& field, CheckedFormat<std::type_identity_t<Args>...> format,
+void GridRowSetCellFormat(GridRowMap& row, const GridFieldId& field, CheckedFormat<std::type_identity_t<Args>...> format,
                           const Args&... values) {
   CString text;
   text.Format(format.Text(), values...);
-  GridRowSetCell(row, field, text);
+  GridRowSetCell(row, field, std::move(text));
 }
 template <class... Args>
-void GridRowSetCellFormat(const CString& field, GridRowMap& row, CheckedFormat<std::type_identity_t<Args>...> format,
+void GridRowSetCellFormat(const GridFieldId& field, GridRowMap& row, CheckedFormat<std::type_identity_t<Args>...> format,
                           const Args&... values) {
   GridRowSetCellFormat(row, field, format, values...);
 }
 // The same with the two flag bytes given (1 for a record-id cell, 2 for money cells).
 template <class... Args>
-void GridRowSetCellFormat2(const CString& field, GridRowMap& row, BYTE valueType, BYTE cellKind,
+void GridRowSetCellFormat2(const GridFieldId& field, GridRowMap& row, BYTE valueType, BYTE cellKind,
                            CheckedFormat<std::type_identity_t<Args>...> format, const Args&... values) {
   CString text;
   text.Format(format.Text(), values...);
-  GridRowSetCell(row, field, text, valueType, cellKind);
+  GridRowSetCell(row, field, std::move(text), valueType, cellKind);
 }
 
 // Gives every cell of the row a new one-element int list holding the value (the grid panel

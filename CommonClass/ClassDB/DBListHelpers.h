@@ -45,12 +45,12 @@ Element* DBFindByNumber(const CTObList& list, Int Element::*member, long long ke
 }
 
 // The cells of one grid row, keyed by the field's JSON name.
-void DBRowIdCell(GridRowMap& row, const CString& field, long long id);  // the two flags 1 and 0
-void DBRowTextCell(GridRowMap& row, const CString& field, const CString& text);
-void DBRowIntCell(GridRowMap& row, const CString& field, long long value);
-void DBRowMoneyCell(GridRowMap& row, const CString& field, double value);   // "%.2f"
-void DBRowWeightCell(GridRowMap& row, const CString& field, double value);  // "%.4f"
-void DBRowFlagCell(GridRowMap& row, const CString& field, bool value);      // "是" or "否"
+void DBRowIdCell(GridRowMap& row, const GridFieldId& field, long long id);  // the two flags 1 and 0
+void DBRowTextCell(GridRowMap& row, const GridFieldId& field, const CString& text);
+void DBRowIntCell(GridRowMap& row, const GridFieldId& field, long long value);
+void DBRowMoneyCell(GridRowMap& row, const GridFieldId& field, double value);   // "%.2f"
+void DBRowWeightCell(GridRowMap& row, const GridFieldId& field, double value);  // "%.4f"
+void DBRowFlagCell(GridRowMap& row, const GridFieldId& field, bool value);      // "是" or "否"
 
 // Empties the row set, then one row per record in list order, numbered 0, 1,
 // 2 ...; null elements (and those of another class) get no row.

@@ -338,7 +338,7 @@ GridRowMap CDBViewWeightReceiveDetailData::ToTableRow(const std::vector<CString>
         break;
       }
     }
-    GridRowSetCell(row, name, text, column.valueType);
+    GridRowSetCell(row, name, std::move(text), column.valueType);
   }
   return row;
 }

@@ -126,9 +126,9 @@ enum Cell {
 };
 
 // The field names once, so that a large list does not build them for every row.
-const CString& Key(int cell) {
-  static const std::vector<CString> keys = [] {
-    std::vector<CString> k = {u"cWeaveOrder",   u"cPihao",         u"cKuanhao",     u"cCusKuanhao",      u"cCusCode",
+const GridFieldId& Key(int cell) {
+  static const std::vector<GridFieldId> keys = [] {
+    std::vector<GridFieldId> k = {u"cWeaveOrder",   u"cPihao",         u"cKuanhao",     u"cCusKuanhao",      u"cCusCode",
                               u"cCusName",      u"cNeedleType",    u"fUnitPrice",   u"cPriceUnit",       u"cKuanMemo",
                               u"dOrderDate",    u"dRecordDate",    u"dJiaohuoDate", u"nQuantityPerPack", u"cMemo",
                               u"cMerchandiser", u"nTotalQuantity", u"isChecked",    u"isFinished",       u"cMaker",
@@ -136,7 +136,7 @@ const CString& Key(int cell) {
     for (int i = 1; i <= 10; ++i) {
       CString define;
       define.Format(u"cUserDefine%d", i);
-      k.push_back(define);
+      k.emplace_back(define);
     }
     for (const char16_t* name : {u"cMainClrName", u"cMainClrInfo", u"cMainClrCylinder", u"cMatchClrName",
                                  u"cMatchClrInfo", u"cMatchClrCylinder", u"nPrintCount"})
@@ -367,11 +367,16 @@ CString CDBViewWeavingOrderData::CardRows::Text(const CDBViewWeavingOrderData& o
   // As GetValue writes it.
   const FieldValue v = order.ReadField(*field.desc);
   if (v.kind == FieldValue::Text) return *v.text;
-  char text[400];
-  if (v.kind == FieldValue::Int)
-    std::snprintf(text, sizeof text, "%lld", v.i);
-  else
-    std::snprintf(text, sizeof text, "%lf", v.d);
+  if (v.kind == FieldValue::Int) {
+    char digits[24];
+    return AsciiNumber(digits, std::to_chars(digits, digits + sizeof digits, v.i).ptr);
+  }
+  if (std::isfinite(v.d)) {
+    char digits[400];
+    return AsciiNumber(digits, std::to_chars(digits, digits + sizeof digits, v.d, std::chars_format::fixed, 6).ptr);
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%lf", v.d);
   return CString(text);
 }
 

@@ -100,7 +100,7 @@ class CDBViewWeavingOrderData : public CDataMid {
 
    private:
     struct Field {
-      CString name;
+      GridFieldId name;
       int kind;               // the rendering (-1 plain text)
       const FieldDesc* desc;  // the member in table_, null when none
     };

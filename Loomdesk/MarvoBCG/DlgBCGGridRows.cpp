@@ -274,7 +274,7 @@ void CDlgBCGGrid::RefreshGrid(BOOL /*bUnused*/) {
         ++at;
       } else {
         if (at->second >= 0 && at->second < columns)
-          placed[static_cast<size_t>(at->second)] = {&it->first, &it->second};
+          placed[static_cast<size_t>(at->second)] = {&it->first.Name(), &it->second};
         ++it;
         ++at;
       }
@@ -305,7 +305,7 @@ void CDlgBCGGrid::ReloadGrid(BOOL /*bUnused*/) {
     int column = 0;
     for (const auto& [index, field] : m_mapIndexField) {
       const auto cell = cells.find(field);
-      if (cell != cells.end() && column < columns) placed[static_cast<size_t>(column)] = {&cell->first, &cell->second};
+      if (cell != cells.end() && column < columns) placed[static_cast<size_t>(column)] = {&cell->first.Name(), &cell->second};
       ++column;
     }
     grid.AddRow(BuildRow(cells, placed, how), FALSE);

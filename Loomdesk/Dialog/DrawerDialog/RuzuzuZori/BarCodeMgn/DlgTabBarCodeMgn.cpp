@@ -664,7 +664,7 @@ void CDlgTabBarCodeMgn::TicketToRow(GridRowMap& row, const CDBBarCodeRdMgn_VData
   enum Name { kId, kAssign, kBarCode, kBarIndex, kChiMa, kMainCylinder, kMainInfo, kMainName, kMatchCylinder,
               kMatchInfo, kMatchName, kRemark, kUCode, kWeaveOrder, kDate, kPrint, kProductPrint, kQuantity,
               kWavDetailId, kFinished, kNames };
-  static const CString names[kNames] = {
+  static const GridFieldId names[kNames] = {
       u"ID",           u"cAssign",       u"cBarCode",          u"cBarIndex",     u"cChiMa",        u"cMainClrCylinder",
       u"cMainClrInfo", u"cMainClrName",  u"cMatchClrCylinder", u"cMatchClrInfo", u"cMatchClrName", u"cRemark",
       u"cUCode",       u"cWeaveOrder",   u"dDate",             u"nPrint",        u"nProductPrint", u"nQuantity",
