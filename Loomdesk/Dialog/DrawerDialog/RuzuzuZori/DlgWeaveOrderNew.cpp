@@ -19,6 +19,7 @@
 #include "DataDicDropDown.h"
 #include "DialogTemplate.h"
 #include "DlgFieldSet.h"
+#include "DlgWeavingOrdSearchDetail.h"
 #include "EditPopupDlgs.h"
 #include "FileHelpers.h"
 #include "GridPopupDlgItemUserDlg.h"
@@ -780,8 +781,8 @@ void CDlgWeaveOrderNew::OnLButtonUp(UINT nFlags, CPoint point) {
 
 void CDlgWeaveOrderNew::OnCancelButton() {
   SendMessage(UM_WEAVNEW_END_WAIT, 0, 0);
-  // The order detail pop-up that would host the page is not built: a tab has no host to close.
-  LOG(INFO) << "order entry: cancel, no host pop-up to close";
+  // A tab has no host to close.
+  if (CDlgWeavingOrdSearchDetail* host = HostPopup()) host->CloseWith(FALSE);
 }
 
 LRESULT CDlgWeaveOrderNew::OnEndWaitBox(WPARAM wParam, LPARAM lParam) { return EndGlobalWaitBox(wParam, lParam); }
@@ -850,6 +851,7 @@ void CDlgWeaveOrderNew::GoToProcessManagement() {
                         MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
     return;
   SendMessage(UM_WEAVNEW_END_WAIT, 0, 0);
+  if (CDlgWeavingOrdSearchDetail* host = HostPopup()) host->CloseWith(FALSE);
   OpenFunctionTab(kProcessManagementFunction, 0);
 }
 
@@ -857,8 +859,9 @@ void CDlgWeaveOrderNew::GoToStockQuery() {
   if (ShowMessageBoxFor(this, u"进入库存查询界面，并关闭当前新建界面，是否继续？", u"温馨提示：",
                         MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
     return;
+  const CString style = m_strCopyKuanhao;  // the page goes with its host
   SendMessage(UM_WEAVNEW_END_WAIT, 0, 0);
-  const CString style = m_strCopyKuanhao;  // the page may go while the query opens
+  if (CDlgWeavingOrdSearchDetail* host = HostPopup()) host->CloseWith(FALSE);
   OpenFunctionTab(kStockQueryFunction, reinterpret_cast<LPARAM>(&style));
 }
 

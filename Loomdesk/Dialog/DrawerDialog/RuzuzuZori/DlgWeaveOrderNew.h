@@ -39,6 +39,8 @@
 #include "WeaveOrderNewLayout.h"
 #include "WeaveOrderTempFolder.h"
 
+class CDlgWeavingOrdSearchDetail;
+
 // Controls of the page's template.
 inline constexpr UINT IDC_WEAVNEW_SAVE = 7;
 inline constexpr UINT IDC_WEAVNEW_CANCEL = 8;
@@ -404,7 +406,8 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   // The pop-up that hosts the page ends with OK after a save; none for a tab.
   void CloseHostPopup();
   BOOL CheckPageYarnShares();
-  void RecalcPageYarnWeights();
+  // FALSE (a tip shown) when the weights cannot be worked out: the save stops.
+  BOOL RecalcPageYarnWeights();
   // The weight settings' base size "M" when none is set.
   void PrepareOrderBase();
   // The first picture's file name ("#" written "-") as the order's main picture.
@@ -457,4 +460,17 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   // Downloads the rows into the folder, a tip for each; TRUE when all came.
   BOOL DownloadRows(const std::vector<OrderFileEntry>& rows, const CString& folder);
   CWeaveOrderTempFolder m_tempFolder;
+
+  // ---- the yarn weights at the save (DlgWeaveOrderNewWeights.cpp) ----
+ public:
+  // The key of what the weights are worked out from, as the page shows it now.
+  CString CurrentYarnWeightInputs() const;
+  // After a stored save: the weights sent become the stored ones, the inputs the loaded ones.
+  void AdoptSavedYarnWeights();
+  // The row's gram weight per piece; a row stored without one takes the order's weight per piece.
+  double RowGramWeight(const CDBWeavingOrderDetailData& row) const;
+  // The order detail pop-up that hosts the page; none for a tab.
+  CDlgWeavingOrdSearchDetail* HostPopup() const;
+  // The key as the order was loaded or last saved; empty for a new or copied order.
+  CString m_strLoadedWeightInputs;
 };

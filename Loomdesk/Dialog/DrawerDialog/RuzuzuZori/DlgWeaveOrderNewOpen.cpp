@@ -12,10 +12,12 @@
 #include "BCGPGridRow.h"
 #include "DBWeavingOrderAllData.h"
 #include "DlgWeaveOrderNew.h"
+#include "DlgWeavingOrdSearchDetail.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "InputGrid.h"
 #include "LoomdeskApp.h"
+#include "OrderDetailReply.h"
 #include "WeaveOrderMatrix.h"
 #include "WeaveOrderSaveRules.h"
 
@@ -79,6 +81,8 @@ void CDlgWeaveOrderNew::LoadOrder(const CString& strOrderNo) {
       if (m_bCopyMode) SetInputGridValue(&m_gridHeader, u"dOrderDate", TodayText());
       adopt();
       m_nMultiSizeMode = m_orderBase.bMultiSizeMode;
+      // A copy has no stored weights of its own: its save works them out.
+      if (!m_bCopyMode) m_strLoadedWeightInputs = CurrentYarnWeightInputs();
     }
   } else {
     RequestOrderDetail(CString(), TRUE);
@@ -95,6 +99,7 @@ void CDlgWeaveOrderNew::LoadOrder(const CString& strOrderNo) {
       TickAllProcesses();
     }
   }
+  if (m_strWeaveOrder.IsEmpty() || m_bCopyMode) m_strLoadedWeightInputs.Empty();
   m_strImportCusStyle = m_orderRd.cImportCusStyle;
   m_strImportStyle = m_orderRd.cImportStyle;
   m_strNexusID = m_orderRd.cNexusID;
@@ -117,12 +122,20 @@ BOOL CDlgWeaveOrderNew::RequestOrderDetail(const CString& strOrderNo, BOOL bLast
 
   CDBWeavingOrderAllDataInfo order;
   CellIds ids;
+  // The detail reading's view of the weights: net of loss.
+  COrderDetailLoaded parsed;
+  CDBWeavingOrderBase parsedBase;
+  CDBWeavingOrderColorScaleList parsedScales;
+  CDBWeavingOrderColorScaleWeightList parsedSent;
   BOOL read = FALSE;
   const BOOL answered = HttpGetWithCallback(
       bLastOne ? kLastDetailPath : kDetailPath,
       [&](rapidjson::Document& reply) {
         read = order.ReadDetailReply(reply);
-        if (read) ReadCellIds(reply, ids);
+        if (read) {
+          ReadCellIds(reply, ids);
+          ParseOrderDetail(reply, parsed.Targets(parsedBase, parsedScales, parsedSent), nullptr);
+        }
         return read;
       },
       bLastOne ? CString() : HttpQueryParam(u"cOrder", strOrderNo), TRUE, CString());
@@ -147,10 +160,10 @@ BOOL CDlgWeaveOrderNew::RequestOrderDetail(const CString& strOrderNo, BOOL bLast
         copy->Copy(*share);
         m_pColorScales->AddTail(copy.release());  // the list owns its records
       }
-    // The weights as stored; the colour proportions dialog and the save take these.
+    // The weights as stored (the colour proportions dialog and an unchanged save take these)
+    // and net of loss.
     m_listStoredWeights.CopyList(&order.weights);
-    m_listWeights.CopyList(&order.weights);
-    LOG(INFO) << "order entry: the weights net of loss are the detail reading's (ParseOrderDetail), not built here";
+    m_listWeights.CopyList(&parsed.m_listWeights);
     CopyProcessSettings(m_listProset, order.prosetWeavList);
     for (int i = 0; i < order.ajsrList.GetCount(); ++i)
       if (const CDBAddJianshuRecords* added = order.ajsrList.GetAtIndex(i)) m_listAddPiecesLoaded.AddCopy(*added);
@@ -161,7 +174,7 @@ BOOL CDlgWeaveOrderNew::RequestOrderDetail(const CString& strOrderNo, BOOL bLast
     m_strOrderTotal = CostText(order.orderTotalPrice);
   }
   if (!(theApp().m_currentUser.nOperatorPower & 2)) m_strWagesCost = m_strMaterialCost = m_strOrderTotal = u"0.00";
-  LOG(INFO) << "order entry: the host pop-up's cost texts (SetCosts) are not built yet";
+  if (CDlgWeavingOrdSearchDetail* host = HostPopup()) host->SetCosts(m_strWagesCost, m_strMaterialCost, m_strOrderTotal);
   LOG(INFO) << "order entry: downloading the order's pictures at opening is not built yet";
   for (int i = 0; i < m_listColorRows.GetCount(); ++i)
     if (CDBWeavingOrderDetailData* row = m_listColorRows.GetAtIndex(i))
@@ -214,7 +227,7 @@ void CDlgWeaveOrderNew::FillMatrixFromColorRows() {
     std::map<CString, int> cellIds;
     for (const auto& [size, id] : r->m_cellIds) cellIds[size] = _wtoi(id);
     BuildRow(r->cMainClrName, r->cMainClrInfo, r->cMainClrCylinder, r->cMatchClrName, r->cMatchClrInfo,
-             r->cMatchClrCylinder, r->m_quantities, r->cMemo, nullptr, nullptr, r->dGWeight, r->nRowNo, cellIds,
+             r->cMatchClrCylinder, r->m_quantities, r->cMemo, nullptr, nullptr, RowGramWeight(*r), r->nRowNo, cellIds,
              rows[i]);
     m_mapColorGroupsLoaded[i] = ColorGroupKey(r->cMainClrName, r->cMainClrInfo, r->cMainClrCylinder, r->cMatchClrName,
                                               r->cMatchClrInfo, r->cMatchClrCylinder);

@@ -259,7 +259,7 @@ void CDlgWeaveOrderNew::SaveNewOrder() {
   }
   SaveRememberedChain();
   PrepareOrderBase();
-  RecalcPageYarnWeights();
+  if (!RecalcPageYarnWeights()) return;
   m_listProset.SortByProcessList(theApp().m_processList);
   m_orderRd.cUCode = theApp().g_factoryCode;
   SetMainPictureName();
@@ -274,6 +274,7 @@ void CDlgWeaveOrderNew::SaveNewOrder() {
     return;
   }
   m_bLastSaveStored = 1;
+  AdoptSavedYarnWeights();
   m_orderRd.ID = _wtoi(result->data);
   // The order as the service stored it, with the number the service gave it.
   ReloadOrderHeader(static_cast<int>(m_orderRd.ID), m_orderRd);
@@ -303,7 +304,7 @@ void CDlgWeaveOrderNew::SaveLoadedOrder() {
   m_listAddPiecesNew.DeleteAll();
   if (newTotal > m_nLoadedTotalPieces)
     LOG(INFO) << "order entry: save without the added-pieces records (the loaded cells are not kept yet)";
-  RecalcPageYarnWeights();
+  if (!RecalcPageYarnWeights()) return;
 
   int flag = 0;
   BOOL asked = FALSE;
@@ -343,6 +344,7 @@ void CDlgWeaveOrderNew::SaveLoadedOrder() {
     return;
   }
   m_bLastSaveStored = 1;
+  AdoptSavedYarnWeights();
   if (carryRates) SendRateCarryOver();
   SendStockInDeletion();
   CString ids;
@@ -381,12 +383,6 @@ BOOL CDlgWeaveOrderNew::CheckPageYarnShares() {
   }
   const double perWeight = _wtof(GetInputGridValue(&m_gridHeader, u"fPerWeight"));
   return CheckYarnShares(mainColour, matchColours, perWeight, *m_pColorScales);
-}
-
-void CDlgWeaveOrderNew::RecalcPageYarnWeights() {
-  // The colour rows read from the page carry no weight per piece yet, and a recalculation from
-  // them would write zero weights over the stored ones: the weights go as they are.
-  LOG(INFO) << "order entry: the yarn weights are sent as they are (not recalculated)";
 }
 
 void CDlgWeaveOrderNew::RemovePendingFolder() { m_tempFolder.Remove(); }

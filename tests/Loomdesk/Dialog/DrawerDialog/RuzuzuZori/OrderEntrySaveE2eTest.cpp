@@ -143,6 +143,25 @@ class OrderEntrySaveE2eTest : public OrderEntryE2eFixture {
         CString(), TRUE);
     return found;
   }
+  // The two-colour shares main 70 / 配色1 30, as the colour proportions dialog leaves them.
+  static void SetTwoColourShares(CDlgWeaveOrderNew& page) {
+    page.m_pColorScales->DeleteAll();
+    for (const auto& [colour, position, percent] :
+         {std::tuple{u"C01", u"主色", 70.0}, std::tuple{u"C02", u"配色1", 30.0}}) {
+      CDBWeavingOrderColorScale share;
+      share.cSehao = colour;
+      share.cSewei = position;
+      share.cPercent = percent;
+      share.bMainClr = share.cSewei == u"主色" ? 1 : 0;
+      page.m_pColorScales->AddCopy(share);
+    }
+  }
+  // Saves, answering No to every question.
+  static void SaveAnsweringNo(CDlgWeaveOrderNew& page) {
+    ModalResponder responder;
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+    page.SaveOrder();
+  }
   static int ProcessRate(CDlgWeaveOrderNew& page, const CString& name, double rate) {
     CBCGPGridCtrlEx& grid = page.ProcessGrid();
     for (int i = 0; i < grid.GetRowCount(); ++i)
@@ -191,6 +210,13 @@ TEST_F(OrderEntrySaveE2eTest, OpeningTheSeedOrderFillsHeaderMatrixChainSizesAndW
   }
   EXPECT_EQ(ticked, (std::map<CString, double>{{u"横机", 3.5}, {u"套口", 1.2}, {u"整烫", 0.8}}));
   EXPECT_EQ(page->m_listStoredWeights.GetCount(), static_cast<INT_PTR>(StoredWeights(u"JG20260001").size()));
+  // The page's own view of the weights is net of loss: 0.2205 at 5 % is 0.21.
+  ASSERT_EQ(page->m_listWeights.GetCount(), page->m_listStoredWeights.GetCount());
+  for (int i = 0; i < page->m_listWeights.GetCount(); ++i) {
+    const CDBWeavingOrderColorScaleWeight* sent = page->m_listStoredWeights.GetAtIndex(i);
+    EXPECT_DOUBLE_EQ(page->m_listWeights.GetAtIndex(i)->fWeight, sent->fWeight / (sent->cSunhao / 100 + 1)) << i;
+  }
+  EXPECT_NEAR(page->m_listWeights.GetAtIndex(0)->fWeight, 0.21, 1e-12);
   loom::ui::testing::SaveScreenshot(*m_frame, "order_entry_open");
 }
 
@@ -509,17 +535,7 @@ TEST_F(OrderEntrySaveE2eTest, TheTicketStateDecidesTheUpdateFlag) {
     const int pieces = before.at({0, u"S"}) + c.delta;
     SetCell(*page, 0, u"S", CString(std::to_string(pieces)));
     // Two colours with a weight per piece need their yarn shares before a save.
-    if (page->m_pColorScales->IsEmpty()) {
-      for (const auto& [colour, position, percent] :
-           {std::tuple{u"C01", u"主色", 70.0}, std::tuple{u"C02", u"配色1", 30.0}}) {
-        CDBWeavingOrderColorScale share;
-        share.cSehao = colour;
-        share.cSewei = position;
-        share.cPercent = percent;
-        share.bMainClr = share.cSewei == u"主色" ? 1 : 0;
-        page->m_pColorScales->AddCopy(share);
-      }
-    }
+    if (page->m_pColorScales->IsEmpty()) SetTwoColourShares(*page);
     CloseTips();
     {
       ModalResponder responder;
@@ -606,6 +622,72 @@ TEST_F(OrderEntrySaveE2eTest, ACopiedOrderShowsNoNumberNoPiecesAndTodayAndSavesA
   // The copy's cells go as new cells: none names a cell of the source order.
   for (int i = 0; i < page->m_listColorRows.GetCount(); ++i) EXPECT_EQ(page->m_listColorRows.GetAtIndex(i)->ID, -1);
   EXPECT_EQ(StoredCells(u"JG20260001"), sourceCells);
+}
+
+// A changed count works the yarn weights out again from the rows, the shares, the size steps and
+// the loss; the rows stored without a gram weight take the order's weight per piece (0.33), and a
+// match dye lot not in stock is left empty. Saved again unchanged, the weights stay bit for bit.
+TEST_F(OrderEntrySaveE2eTest, AChangedCountWorksTheYarnWeightsOutAgain) {
+  const CString order(u"JG20260003");
+  const auto before = StoredCells(order);
+  CDlgWeaveOrderNew* page = OpenOrder(order);
+  ASSERT_NE(page, nullptr);
+  EXPECT_DOUBLE_EQ(_wtof(Cell(*page, 0, u"gWeight")), 0.33);
+  SetTwoColourShares(*page);
+  page->m_orderBase.cBaseSize = u"M";
+  page->m_orderBase.cDifference = 10.0;
+  page->m_orderBase.cSunhao = 5.0;
+  const int grown = before.at({0, u"S"}) + 2;
+  SetCell(*page, 0, u"S", CString(std::to_string(grown)));
+  SetCell(*page, 1, u"MatchColorNo", u"G9");
+  SaveAnsweringNo(*page);
+  ASSERT_TRUE(page->m_bLastSaveStored) << TipTexts();
+
+  CDBWeavingOrderAllDataInfo stored;
+  ASSERT_TRUE(stored.RequestDetail(order));
+  std::map<std::tuple<int, CString, CString>, const CDBWeavingOrderColorScaleWeight*> weights;
+  for (int i = 0; i < stored.weights.GetCount(); ++i) {
+    const CDBWeavingOrderColorScaleWeight* w = stored.weights.GetAtIndex(i);
+    weights[{w->nRowNo, w->cSewei, w->cChiMa}] = w;
+  }
+  const struct {
+    int row;
+    const char16_t* position;
+    const char16_t* size;
+    const char16_t* colour;
+    const char16_t* lot;
+    double percent;  // share x size step x loss
+  } cases[] = {
+      {0, u"主色", u"S", u"C01", u"G1", 70 * 0.9 * 1.05},  {0, u"配色1", u"S", u"C02", u"G2", 30 * 0.9 * 1.05},
+      {0, u"主色", u"M", u"C01", u"G1", 70 * 1.05},        {0, u"配色1", u"M", u"C02", u"G2", 30 * 1.05},
+      {0, u"主色", u"L", u"C01", u"G1", 70 * 1.1 * 1.05},  {0, u"配色1", u"L", u"C02", u"G2", 30 * 1.1 * 1.05},
+      {1, u"主色", u"S", u"C03", u"G3", 70 * 0.9 * 1.05},  {1, u"配色1", u"S", u"C02", u"", 30 * 0.9 * 1.05},
+      {1, u"主色", u"M", u"C03", u"G3", 70 * 1.05},        {1, u"配色1", u"M", u"C02", u"", 30 * 1.05},
+  };
+  EXPECT_EQ(weights.size(), std::size(cases));
+  for (const auto& c : cases) {
+    const auto found = weights.find({c.row, c.position, c.size});
+    ASSERT_NE(found, weights.end()) << c.row << " " << CString(c.position).ToUtf8() << " " << CString(c.size).ToUtf8();
+    const CDBWeavingOrderColorScaleWeight& w = *found->second;
+    const std::string what = std::to_string(c.row) + " " + CString(c.position).ToUtf8() + " " + CString(c.size).ToUtf8();
+    const int pieces = c.row == 0 && CString(c.size) == u"S" ? grown : before.at({c.row, c.size});
+    EXPECT_EQ(w.nJianshu, pieces) << what;
+    EXPECT_EQ(w.cSehao, CString(c.colour)) << what;
+    EXPECT_EQ(w.cCylinder, CString(c.lot)) << what;
+    EXPECT_NEAR(w.fPercent, c.percent, 1e-4) << what;
+    EXPECT_NEAR(w.fWeight, c.percent * 0.33 / 100, 1e-6) << what;
+    EXPECT_EQ(w.cSunhao, 5.0) << what;
+  }
+
+  const WeightBits worked = StoredWeights(order);
+  m_frame->DestroyWindow();
+  m_frame.reset();
+  m_template.reset();
+  page = OpenOrder(order);
+  ASSERT_NE(page, nullptr);
+  SaveAnsweringNo(*page);
+  ASSERT_TRUE(page->m_bLastSaveStored) << TipTexts();
+  EXPECT_EQ(StoredWeights(order), worked);
 }
 
 }  // namespace
