@@ -17,6 +17,7 @@
 
 #include "AppHelpers.h"
 #include "BCGPGridRow.h"
+#include "DBBarCodeRd.h"
 #include "DBFaDanFang.h"
 #include "DBGlobalSet.h"
 #include "DBProsetWeav.h"
@@ -37,6 +38,7 @@
 #include "RuzuzuZoriPages.h"
 #include "Screenshot.h"
 #include "StandardResult.h"
+#include "WeaveOrderMatrix.h"
 
 namespace {
 
@@ -127,6 +129,12 @@ class OrderEntrySaveE2eTest : public OrderEntryE2eFixture {
         u"/basic/test/next/reply", HttpQueryParam(u"path", CString(path)) + HttpQueryParam(u"mesg", mesg), FALSE, u""));
     ASSERT_TRUE(result && result->IsSuccess());
   }
+  // The next request to the path answers as a success with that data.
+  static void AnswerNext(const char16_t* path, const char16_t* data) {
+    std::unique_ptr<CStandardResult> result(HttpGetResult(
+        u"/basic/test/next/reply", HttpQueryParam(u"path", CString(path)) + HttpQueryParam(u"data", data), FALSE, u""));
+    ASSERT_TRUE(result && result->IsSuccess());
+  }
   // The rates of the order's send/receive records at a process.
   static std::multiset<double> RecordRates(const std::string& process) {
     std::multiset<double> found;
@@ -155,6 +163,18 @@ class OrderEntrySaveE2eTest : public OrderEntryE2eFixture {
       share.bMainClr = share.cSewei == u"主色" ? 1 : 0;
       page.m_pColorScales->AddCopy(share);
     }
+  }
+  // The order's first ticket sent out at the first process of the factory's list.
+  static void SendFirstTicket(const CString& order) {
+    CDBBarCodeRdList tickets;
+    ASSERT_TRUE(tickets.RequestListByWeav(order));
+    ASSERT_GT(tickets.GetCount(), 0);
+    ASSERT_GT(theApp().m_processList.GetCount(), 0);
+    CString body;
+    body.Format(u"{\"cWeaveOrder\":\"%s\",\"nProcessID\":%lld,\"nRecordType\":0,\"cBarCode\":\"%s\"}",
+                order.GetString(), theApp().m_processList.GetAtIndex(0)->ID, tickets.GetAtIndex(0)->cBarCode.GetString());
+    std::unique_ptr<CStandardResult> result(HttpPostGetResult(u"/order/trans/save/data", body, CString(), TRUE));
+    ASSERT_TRUE(result && result->IsSuccess()) << (result ? result->mesg.ToUtf8() : std::string());
   }
   // Saves, answering No to every question.
   static void SaveAnsweringNo(CDlgWeaveOrderNew& page) {
@@ -688,6 +708,131 @@ TEST_F(OrderEntrySaveE2eTest, AChangedCountWorksTheYarnWeightsOutAgain) {
   SaveAnsweringNo(*page);
   ASSERT_TRUE(page->m_bLastSaveStored) << TipTexts();
   EXPECT_EQ(StoredWeights(order), worked);
+}
+
+// An order with a sent ticket keeps at least the pieces it had, also when they are above the
+// ticketed ones: here the ticket update after a grown order was refused, so the order holds five
+// pieces more than its tickets.
+TEST_F(OrderEntrySaveE2eTest, FewerPiecesOnAnOrderWithSentTicketsAreRefused) {
+  const CString order(u"JG20260001");
+  const auto before = StoredCells(order);
+  CDlgWeaveOrderNew* page = OpenOrder(order);
+  ASSERT_NE(page, nullptr);
+  SendFirstTicket(order);
+  const int grown = before.at({1, u"S"}) + 5;
+  SetCell(*page, 1, u"S", CString(std::to_string(grown)));
+  RefuseNext(u"/order/barcode/update", u"测试：不更新牌仔");
+  SaveAnsweringNo(*page);
+  ASSERT_TRUE(page->m_bLastSaveStored) << TipTexts();
+  const auto stored = StoredCells(order);
+  ASSERT_EQ(stored.at({1, u"S"}), grown);
+  m_frame->DestroyWindow();
+  m_frame.reset();
+  m_template.reset();
+
+  page = OpenOrder(order);
+  ASSERT_NE(page, nullptr);
+  CloseTips();
+  SetCell(*page, 1, u"S", CString(std::to_string(grown - 3)));  // still above the ticketed pieces
+  ModalResponder responder;
+  responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+  page->SaveOrder();
+  EXPECT_FALSE(page->m_bLastSaveStored);
+  EXPECT_TRUE(TipShown(u"牌仔已收发或者已入库发货，禁止减少件数！")) << TipTexts();
+  EXPECT_TRUE(responder.MessageTexts().empty());
+  EXPECT_EQ(StoredCells(order), stored);
+}
+
+// Once a ticket of the order is printed, each colour row whose colours changed brings the notice
+// to print tickets and labels again; unchanged rows and remarks bring none.
+TEST_F(OrderEntrySaveE2eTest, PrintedTicketsAndChangedColoursBringTheNoticeOncePerChangedRow) {
+  const CString order(u"JG20260001");
+  CDBBarCodeRdList tickets;
+  ASSERT_TRUE(tickets.RequestListByWeav(order));
+  ASSERT_GT(tickets.GetCount(), 0);
+  const CDBBarCodeRdData* first = tickets.GetAtIndex(0);
+  HttpPostGetData(u"/order/barcode/increase/print/time", CDBBarCodeRdData::IdsJson({first->ID}),
+                  HttpQueryParam(u"nWeavID", first->nOrderId), TRUE);
+  ASSERT_EQ(HttpLastReplyStatus().kind, HttpReplyKind::Success);
+
+  const struct {
+    const char* what;
+    std::vector<std::tuple<int, const char16_t*, const char16_t*>> edits;  // row, field, text
+    size_t notices;
+  } cases[] = {
+      {"nothing changed", {}, 0},
+      {"a remark", {{0, u"Marks", u"加急"}}, 0},
+      {"one row's colour text", {{0, u"MainColorInfo", u"深蓝"}}, 1},
+      {"both rows", {{0, u"MainColorInfo", u"藏青"}, {1, u"MatchColorNo", u"G1"}}, 2},
+  };
+  for (const auto& c : cases) {
+    CDlgWeaveOrderNew* page = OpenOrder(order);
+    ASSERT_NE(page, nullptr) << c.what;
+    for (const auto& [row, field, text] : c.edits) SetCell(*page, row, field, text);
+    size_t notices = 0;
+    {
+      ModalResponder responder;
+      responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+      page->SaveOrder();
+      for (const CString& text : responder.MessageTexts()) notices += text == u"颜色信息已更新,需重新打印牌仔、烟治";
+    }
+    EXPECT_TRUE(page->m_bLastSaveStored) << c.what << ": " << TipTexts();
+    EXPECT_EQ(notices, c.notices) << c.what;
+    m_frame->DestroyWindow();
+    m_frame.reset();
+    m_template.reset();
+  }
+}
+
+// A new order takes the sizes the service knows; without an answer it starts with the one size M.
+TEST_F(OrderEntrySaveE2eTest, ANewOrderWithoutServiceSizesStartsWithM) {
+  const struct {
+    bool refused;
+    std::set<CString> sizes;
+  } cases[] = {{false, {u"S", u"M", u"L"}}, {true, {u"M"}}};
+  for (const auto& c : cases) {
+    if (c.refused) RefuseNext(u"/order/mgn/get/detail/2", u"测试：没有尺码");
+    CDlgWeaveOrderNew* page = OpenPage();
+    ASSERT_NE(page, nullptr);
+    for (const CString& size : c.sizes) EXPECT_TRUE(page->m_setOrderSizes.contains(size)) << size.ToUtf8();
+    if (c.refused) {
+      EXPECT_EQ(page->m_setOrderSizes, c.sizes);
+      EXPECT_EQ(page->m_vecOrderSizes, std::vector<CString>{u"M"});
+      tag_GridCtrl_TableAtrri attr;
+      page->m_pGridColorSizes->GetTableAttrFromGrid(attr);
+      MatrixSizeSet columns;
+      CollectSizeColumns(attr, columns);
+      EXPECT_EQ(columns, MatrixSizeSet{u"M"});
+    }
+    m_frame->DestroyWindow();
+    m_frame.reset();
+    m_template.reset();
+  }
+}
+
+// An add answered without an order id stores nothing the page knows of: the tip names the answer,
+// the page keeps its rows and the next save stores the order.
+TEST_F(OrderEntrySaveE2eTest, AnAddAnsweredWithoutAnOrderIdFails) {
+  for (const char16_t* answer : {u"0", u"-1"}) {
+    CDlgWeaveOrderNew* page = OpenPage();
+    ASSERT_NE(page, nullptr);
+    SetInputGridValue(&page->HeaderGrid(), u"cCusCode", u"杭州丝路服饰");
+    SetInputGridValue(&page->HeaderGrid(), u"cWeaveOrder", u"typed");
+    FillRows(*page, {{u"C01", u"", u"", u"2", u"3", -1}});
+    page->TickAllProcesses();
+    CloseTips();
+    AnswerNext(u"/order/mgn/add", answer);
+    SaveAnsweringNo(*page);
+    EXPECT_FALSE(page->m_bLastSaveStored);
+    EXPECT_TRUE(TipShown(u"加工单保存失败" + CString(answer))) << TipTexts();
+    EXPECT_EQ(Static(*page, IDC_WEAVNEW_TOTAL), CString(u"5"));
+    SaveAnsweringNo(*page);
+    EXPECT_TRUE(page->m_bLastSaveStored) << TipTexts();
+    EXPECT_GT(page->m_orderRd.ID, 0);
+    m_frame->DestroyWindow();
+    m_frame.reset();
+    m_template.reset();
+  }
 }
 
 }  // namespace
