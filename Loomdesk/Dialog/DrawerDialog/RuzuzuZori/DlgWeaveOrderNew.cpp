@@ -678,7 +678,9 @@ void CDlgWeaveOrderNew::Relayout() {
   place(IDC_WEAVNEW_VIEWSTOCK, x0 + 285, y0, 90, 30);
   CWnd* stock = GetDlgItem(IDC_WEAVNEW_VIEWSTOCK);
   const BOOL stockShown = stock && stock->IsWindowVisible();
-  place(IDC_WEAVNEW_HINT, x0 + (stockShown ? 390 : 295), y0 + 10, 200, 20);
+  // The hint ends before 设置尺码 when the right panel is narrow.
+  const int hintLeft = x0 + (stockShown ? 390 : 295);
+  place(IDC_WEAVNEW_HINT, hintLeft, y0 + 10, std::clamp(static_cast<int>(c.right) - 5 - hintLeft, 0, 200), 20);
   place(IDC_WEAVNEW_SETSIZE, c.right, y0, 90, 30);
   place(IDC_WEAVNEW_TOTAL_LABEL, c.right + 95, y0 + 5, 60, 30);
   place(IDC_WEAVNEW_TOTAL, c.right + 160, y0 - 3, 60, 30);
@@ -797,10 +799,13 @@ LRESULT CDlgWeaveOrderNew::OnShowStockButton(WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT CDlgWeaveOrderNew::OnScrollOtherPanel(WPARAM, LPARAM lParam) {
-  if (lParam != 0 && (reinterpret_cast<CWnd*>(lParam) == m_pMatrixPanels[0] ||
-                      reinterpret_cast<CWnd*>(lParam) == m_pMatrixPanels[1]))
-    LOG(INFO) << "order entry: matrix scroll forwarding is not built yet";
+LRESULT CDlgWeaveOrderNew::OnScrollOtherPanel(WPARAM wParam, LPARAM lParam) {
+  // The scroll-bar request of one matrix panel moves the other one; other windows change nothing.
+  CDlgBCGGrid* const panels[2] = {m_pGridColorInfo.get(), m_pGridColorSizes.get()};
+  const auto* from = reinterpret_cast<const CWnd*>(lParam);
+  for (int i = 0; i < 2; ++i)
+    if (from != nullptr && from == panels[i] && panels[1 - i])
+      panels[1 - i]->VScroll(static_cast<UINT>(wParam & 0xFF), static_cast<UINT>((wParam >> 16) & 0xFF));
   return 0;
 }
 

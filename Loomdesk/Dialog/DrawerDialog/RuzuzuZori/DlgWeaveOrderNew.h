@@ -41,6 +41,10 @@
 
 class CDlgWeavingOrdSearchDetail;
 
+// A header field's text from the record: a real with the decimals of its field type (1 to 4),
+// else as short as it goes ("0", "3600", "0.33"); other values as stored.
+CString HeaderRecordText(const CDBWeavingOrderRd& rd, const CString& name, const CDBGridFieldSet& field);
+
 // Controls of the page's template.
 inline constexpr UINT IDC_WEAVNEW_SAVE = 7;
 inline constexpr UINT IDC_WEAVNEW_CANCEL = 8;
@@ -471,6 +475,11 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   double RowGramWeight(const CDBWeavingOrderDetailData& row) const;
   // The order detail pop-up that hosts the page; none for a tab.
   CDlgWeavingOrdSearchDetail* HostPopup() const;
+  // ---- files at opening (DlgWeaveOrderNewOpenFiles.cpp) ----
+  // A service file as the file list shows it.
+  static OrderFileEntry FileEntryOf(const CDBWeav_FileInfo_VData& file);
+  // The order's pictures fetched into the order library unless there already, and shown.
+  void ShowOrderPictures(int nOrderId, const CString& order);
   // The key as the order was loaded or last saved; empty for a new or copied order.
   CString m_strLoadedWeightInputs;
 };

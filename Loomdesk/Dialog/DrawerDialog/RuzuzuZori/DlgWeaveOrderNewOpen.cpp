@@ -55,6 +55,22 @@ void ReadCellIds(const rapidjson::Value& reply, CellIds& ids) {
 
 }  // namespace
 
+CString HeaderRecordText(const CDBWeavingOrderRd& rd, const CString& name, const CDBGridFieldSet& field) {
+  ObjectReflect::FieldType type{};
+  if (!rd.GetFieldType(name, type) || (type != ObjectReflect::FieldType::Double && type != ObjectReflect::FieldType::Float))
+    return rd.GetValue(name);
+  const double value = _wtof(rd.GetValue(name));
+  CString text;
+  if (field.FieldType >= kFieldDecimal1 && field.FieldType <= kFieldDecimal4) {
+    CString format;
+    format.Format(u"%%.%df", field.FieldType - kFieldDecimal1 + 1);
+    text.Format(format.GetString(), value);
+  } else {
+    text.Format(u"%.10g", value);
+  }
+  return text;
+}
+
 void CDlgWeaveOrderNew::LoadOrder(const CString& strOrderNo) {
   m_strLoadedPihao.Empty();
   m_strLoadedKuanhao.Empty();
@@ -175,7 +191,7 @@ BOOL CDlgWeaveOrderNew::RequestOrderDetail(const CString& strOrderNo, BOOL bLast
   }
   if (!(theApp().m_currentUser.nOperatorPower & 2)) m_strWagesCost = m_strMaterialCost = m_strOrderTotal = u"0.00";
   if (CDlgWeavingOrdSearchDetail* host = HostPopup()) host->SetCosts(m_strWagesCost, m_strMaterialCost, m_strOrderTotal);
-  LOG(INFO) << "order entry: downloading the order's pictures at opening is not built yet";
+  if (read) ShowOrderPictures(static_cast<int>(m_orderRd.ID), m_orderRd.cWeaveOrder);
   for (int i = 0; i < m_listColorRows.GetCount(); ++i)
     if (CDBWeavingOrderDetailData* row = m_listColorRows.GetAtIndex(i))
       for (const CString& size : m_setOrderSizes) row->m_quantities.emplace(size, u"0");
@@ -194,8 +210,8 @@ void CDlgWeaveOrderNew::FillHeaderFromRecord(const CDBWeavingOrderRd& rd) {
         field = f;
     if (!field) continue;
     CString text = name.CompareNoCase(u"cCusCode") == 0 ? rd.cCusName : rd.GetFieldText(name);
-    // Fields the record does not format itself show their stored text.
-    if (text.IsEmpty()) text = rd.GetValue(name);
+    // Fields the record does not format itself show their stored value.
+    if (text.IsEmpty()) text = HeaderRecordText(rd, name, *field);
     SetHeaderCellText(row->GetItem(1), *field, text);
   }
   m_gridHeader.AdjustLayout();
@@ -294,9 +310,4 @@ void CDlgWeaveOrderNew::EnableEditing(int bOpenExisting) {
     row->GetItem(1)->AllowEdit(!issuerLocked);
   }
   Invalidate();
-}
-
-void CDlgWeaveOrderNew::CopySourceOrderFiles(int nOrderId) {
-  LOG(INFO) << "order entry: copying the files of order " << nOrderId
-            << " into the pending folder is the file part's, not built yet";
 }

@@ -278,6 +278,9 @@ void CDlgWeaveOrderNew::SaveNewOrder() {
   m_orderRd.ID = _wtoi(result->data);
   // The order as the service stored it, with the number the service gave it.
   ReloadOrderHeader(static_cast<int>(m_orderRd.ID), m_orderRd);
+  // The files go to the new order, not to the order a copy was made from.
+  m_strWeaveOrder = m_orderRd.cWeaveOrder;
+  m_nOrderId = static_cast<int>(m_orderRd.ID);
   if (UploadPendingFiles()) RemovePendingFolder();
   RedTip(u"加工单保存成功");
   LOG(INFO) << "order entry: the recent style numbers are not built yet";

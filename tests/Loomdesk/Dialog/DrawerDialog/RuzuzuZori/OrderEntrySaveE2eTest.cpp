@@ -210,6 +210,11 @@ TEST_F(OrderEntrySaveE2eTest, OpeningTheSeedOrderFillsHeaderMatrixChainSizesAndW
     ASSERT_NE(FindInputGridRow(&page->HeaderGrid(), h.key), nullptr) << CString(h.key).ToUtf8();
     EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), h.key), CString(h.value)) << CString(h.key).ToUtf8();
   }
+  // Stored reals of text fields show without a string of zeros.
+  for (const char16_t* key : {u"fSumPrice", u"fWasteYarnWeight"}) {
+    ASSERT_NE(FindInputGridRow(&page->HeaderGrid(), key), nullptr) << CString(key).ToUtf8();
+    EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), key), CString(u"0")) << CString(key).ToUtf8();
+  }
   EXPECT_EQ(page->m_setOrderSizes, (std::set<CString>{u"S", u"M", u"L"}));
   // Two colour groups in record order; group 1 lacks L and shows 0 there.
   EXPECT_EQ(Cell(*page, 0, u"MainColor"), CString(u"C01"));
@@ -384,6 +389,14 @@ void FillRows(CDlgWeaveOrderNew& page, const std::vector<MatrixLine>& lines) {
   page.UpdateTotalPieces();
 }
 
+// A new order of the seed issuer with one row of 2 S and 3 M and every process ticked.
+void EnterOneRowOrder(CDlgWeaveOrderNew& page) {
+  SetInputGridValue(&page.HeaderGrid(), u"cCusCode", u"杭州丝路服饰");
+  SetInputGridValue(&page.HeaderGrid(), u"cWeaveOrder", u"typed");
+  FillRows(page, {{u"C01", u"", u"", u"2", u"3", -1}});
+  page.TickAllProcesses();
+}
+
 TEST_F(OrderEntrySaveE2eTest, ReadingThePageNumbersRowsChecksColoursAndBuildsTheColourMap) {
   CDlgWeaveOrderNew* page = OpenPage();
   ASSERT_NE(page, nullptr);
@@ -493,10 +506,7 @@ TEST_F(OrderEntrySaveE2eTest, AnUnknownIssuerIsCreatedOnYesOnly) {
 TEST_F(OrderEntrySaveE2eTest, ARefusedAddKeepsThePageAndTheNextSaveStores) {
   CDlgWeaveOrderNew* page = OpenPage();
   ASSERT_NE(page, nullptr);
-  SetInputGridValue(&page->HeaderGrid(), u"cCusCode", u"杭州丝路服饰");
-  SetInputGridValue(&page->HeaderGrid(), u"cWeaveOrder", u"typed");
-  FillRows(*page, {{u"C01", u"", u"", u"2", u"3", -1}});
-  page->TickAllProcesses();
+  EnterOneRowOrder(*page);
   RefuseNext(u"/order/mgn/add", u"拒绝");
   {
     ModalResponder responder;
@@ -816,10 +826,7 @@ TEST_F(OrderEntrySaveE2eTest, AnAddAnsweredWithoutAnOrderIdFails) {
   for (const char16_t* answer : {u"0", u"-1"}) {
     CDlgWeaveOrderNew* page = OpenPage();
     ASSERT_NE(page, nullptr);
-    SetInputGridValue(&page->HeaderGrid(), u"cCusCode", u"杭州丝路服饰");
-    SetInputGridValue(&page->HeaderGrid(), u"cWeaveOrder", u"typed");
-    FillRows(*page, {{u"C01", u"", u"", u"2", u"3", -1}});
-    page->TickAllProcesses();
+    EnterOneRowOrder(*page);
     CloseTips();
     AnswerNext(u"/order/mgn/add", answer);
     SaveAnsweringNo(*page);
