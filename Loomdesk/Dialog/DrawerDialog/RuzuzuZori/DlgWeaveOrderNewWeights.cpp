@@ -39,8 +39,9 @@ BOOL CDlgWeaveOrderNew::RecalcPageYarnWeights() {
   }
   std::map<CString, float> factors;
   if (!CDBWeavingOrderColorScaleWeight::CalcSizePercents(m_orderBase.cBaseSize, theApp().g_factoryCode,
-                                                         static_cast<float>(m_orderBase.cDifference), factors)) {
-    // Without the sizes every weight would be 0: nothing is saved.
+                                                         static_cast<float>(m_orderBase.cDifference), factors) ||
+      factors.empty()) {
+    // Without the sizes (no answer, or a refused one) every weight would be 0: nothing is saved.
     ShowColoredTip(u"无法读取尺码，加工单未保存，请重试！", 0x0000FF, 2);
     return FALSE;
   }

@@ -842,4 +842,24 @@ TEST_F(OrderEntrySaveE2eTest, AnAddAnsweredWithoutAnOrderIdFails) {
   }
 }
 
+// Without the garment sizes the weights cannot be worked out: the save stops before anything is
+// sent, and the next save stores the order.
+TEST_F(OrderEntrySaveE2eTest, AChangedOrderIsNotSavedWithoutTheGarmentSizes) {
+  const CString order(u"JG20260003");
+  const auto before = StoredCells(order);
+  CDlgWeaveOrderNew* page = OpenOrder(order);
+  ASSERT_NE(page, nullptr);
+  SetTwoColourShares(*page);
+  SetCell(*page, 1, u"M", CString(std::to_string(before.at({1, u"M"}) + 1)));
+  CloseTips();
+  RefuseNext(u"/basic/treeclass/get/treecate/list", u"测试：没有尺码");
+  SaveAnsweringNo(*page);
+  EXPECT_FALSE(page->m_bLastSaveStored);
+  EXPECT_TRUE(TipShown(u"无法读取尺码，加工单未保存，请重试！")) << TipTexts();
+  EXPECT_EQ(StoredCells(order), before);
+  SaveAnsweringNo(*page);
+  EXPECT_TRUE(page->m_bLastSaveStored) << TipTexts();
+  EXPECT_EQ(StoredCells(order).at({1, u"M"}), before.at({1, u"M"}) + 1);
+}
+
 }  // namespace
