@@ -26,6 +26,7 @@
 #include "HttpsE2eSupport.h"
 #include "ImageDib.h"
 #include "ImageHelpers.h"
+#include "InputGrid.h"
 #include "LoomdeskDocTemplate.h"
 #include "LoomdeskView.h"
 #include "MD5.h"
@@ -739,6 +740,38 @@ TEST_F(OrderFilesE2eTest, OpeningAnOrderFetchesItsPicturesAndACopyTakesItsFiles)
   EXPECT_EQ(sorted(ServiceFileNames(static_cast<int>(page->m_orderRd.ID))), sourceFiles);
   EXPECT_EQ(sorted(ServiceFileNames(static_cast<int>(source.ID))), sourceFiles);
   EXPECT_TRUE(page->m_vecLocalFiles.empty());
+}
+
+// A new order's pending files reach the order its save created.
+TEST_F(OrderFilesE2eTest, ANewOrdersSaveUploadsItsPendingFilesToTheNewOrder) {
+  theApp().m_processList.DeleteAll();
+  theApp().m_processList.RequestList(0);
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  TempFolder files;
+  {
+    ModalResponder responder;
+    responder.AnswerFileDialog({WriteFile(files, "new-plan.txt", "new plan")});
+    page->OnAddFiles();
+  }
+  ASSERT_EQ(page->m_vecLocalFiles.size(), 1u);
+  SetInputGridValue(&page->HeaderGrid(), u"cCusCode", u"杭州丝路服饰");
+  SetInputGridValue(&page->HeaderGrid(), u"cWeaveOrder", u"typed");
+  page->m_setOrderSizes = {u"M"};
+  page->ApplySizes(page->m_setOrderSizes);
+  GridTableMap rows;
+  page->BuildRow(u"C01", u"色", u"", u"", u"", u"", {{u"M", u"4"}}, {}, nullptr, nullptr, 0.3, -1, {}, rows[0]);
+  page->SetMatrixRows(rows);
+  page->UpdateTotalPieces();
+  page->TickAllProcesses();
+  {
+    ModalResponder responder;
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+    page->SaveOrder();
+  }
+  ASSERT_TRUE(page->m_bLastSaveStored) << TipsText();
+  EXPECT_TRUE(page->m_vecLocalFiles.empty());
+  EXPECT_EQ(ServiceFileNames(static_cast<int>(page->m_orderRd.ID)), std::vector<CString>{u"new-plan.txt"});
 }
 
 TEST_F(OrderFilesE2eTest, AStoppedServiceFailsUploadsAndDownloadsAndKeepsPendingFiles) {
