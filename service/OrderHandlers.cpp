@@ -735,7 +735,12 @@ Reply TestNextReply(Context& c) {
   if (path.empty()) throw RequestError("缺少 path");
   const long long ms = ParamInt(c, "ms").value_or(0);
   if (ms < 0 || ms > 60000) throw RequestError("ms 须在 0 到 60000 之间");
-  c.service.SetNextReply(path, ms, ParamText(c, "mesg"));
+  const std::string data = ParamText(c, "data");
+  if (!data.empty()) {
+    rapidjson::Document parsed;
+    if (parsed.Parse(data.c_str()).HasParseError()) throw RequestError("data 须为 JSON");
+  }
+  c.service.SetNextReply(path, ms, ParamText(c, "mesg"), data);
   return MakeSuccess();
 }
 

@@ -157,9 +157,10 @@ std::optional<Reply> Service::Admit(const std::string& urlPath, const std::map<s
   return std::nullopt;
 }
 
-void Service::SetNextReply(const std::string& path, long long ms, const std::string& mesg) {
+void Service::SetNextReply(const std::string& path, long long ms, const std::string& mesg,
+                           const std::string& data) {
   std::lock_guard lock(nextRepliesMutex_);
-  nextReplies_[path] = NextReply{ms, mesg};
+  nextReplies_[path] = NextReply{ms, mesg, data};
 }
 
 std::optional<Reply> Service::TakeNextReply(const std::string& path) {
@@ -173,8 +174,9 @@ std::optional<Reply> Service::TakeNextReply(const std::string& path) {
     nextReplies_.erase(it);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(next.ms));
-  if (next.mesg.empty()) return std::nullopt;
-  return MakeFailure(kCodeRefused, next.mesg);
+  if (!next.mesg.empty()) return MakeFailure(kCodeRefused, next.mesg);
+  if (!next.data.empty()) return MakeSuccessRaw(next.data);
+  return std::nullopt;
 }
 
 Reply Service::Dispatch(const Request& request, std::string_view path, const Admission* admitted) {

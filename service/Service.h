@@ -104,8 +104,9 @@ class Service {
   Database& GetDatabase() { return *database_; }
   const RouteTable& Routes() const { return routes_; }
   ObjectStorage& Storage() { return *storage_; }
-  // Tests: the next request to `path` waits `ms` and, with a non-empty `mesg`, is refused with it.
-  void SetNextReply(const std::string& path, long long ms, const std::string& mesg);
+  // Tests: the next request to `path` waits `ms` and, with a non-empty `mesg`, is refused with it;
+  // with a non-empty `data` (JSON) it is answered as a success with that data instead.
+  void SetNextReply(const std::string& path, long long ms, const std::string& mesg, const std::string& data = {});
 
   // Counts the committed transactions that changed the store; a request reads it before its
   // own transaction begins, so what it finds is no older than its generation.
@@ -143,6 +144,7 @@ class Service {
   struct NextReply {
     long long ms = 0;
     std::string mesg;
+    std::string data;
   };
   std::optional<Reply> TakeNextReply(const std::string& path);
   std::mutex nextRepliesMutex_;

@@ -324,6 +324,10 @@ LRESULT CDlgBCGGrid::OnGridScrolled(WPARAM wParam, LPARAM) {
   return m_bForwardScroll ? SendToPage(UM_GRID_SCROLLED, wParam, static_cast<LPARAM>(Self())) : 1;
 }
 
+void CDlgBCGGrid::VScroll(UINT nSBCode, UINT nPos) {
+  if (HasGridWindow()) m_pGrid->SendMessage(WM_VSCROLL, MAKEWPARAM(nSBCode, nPos), 0);
+}
+
 LRESULT CDlgBCGGrid::OnGridVScroll(WPARAM wParam, LPARAM) {
   return m_bForwardScroll ? SendToPage(UM_GRID_VSCROLL, wParam, static_cast<LPARAM>(Self())) : 1;
 }

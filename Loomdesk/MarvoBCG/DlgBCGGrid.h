@@ -290,6 +290,9 @@ class CDlgBCGGrid : public CTabDialog {
   void ApplyFilterByColumn(std::vector<CString> fields, BOOL bShownColumnsOnly);
 
   // ---- access for pages and tests ---------------------------------------------------------------------
+  // The grid's vertical scroll step: code 0 a row up, 1 a row down, 2 a page up, 3 a page down,
+  // 4 and 5 to the position, 6 to the top, 7 to the bottom.
+  void VScroll(UINT nSBCode, UINT nPos);
   CMarvoBCGGridCtrl* GetGrid() const { return m_pGrid; }
   BOOL HasGridWindow() const { return m_pGrid && m_pGrid->GetSafeHwnd(); }
 

@@ -19,6 +19,7 @@
 #include "DataDicDropDown.h"
 #include "DialogTemplate.h"
 #include "DlgFieldSet.h"
+#include "DlgWeavingOrdSearchDetail.h"
 #include "EditPopupDlgs.h"
 #include "FileHelpers.h"
 #include "GridPopupDlgItemUserDlg.h"
@@ -684,7 +685,9 @@ void CDlgWeaveOrderNew::Relayout() {
   place(IDC_WEAVNEW_VIEWSTOCK, x0 + 285, y0, 90, 30);
   CWnd* stock = GetDlgItem(IDC_WEAVNEW_VIEWSTOCK);
   const BOOL stockShown = stock && stock->IsWindowVisible();
-  place(IDC_WEAVNEW_HINT, x0 + (stockShown ? 390 : 295), y0 + 10, 200, 20);
+  // The hint ends before 设置尺码 when the right panel is narrow.
+  const int hintLeft = x0 + (stockShown ? 390 : 295);
+  place(IDC_WEAVNEW_HINT, hintLeft, y0 + 10, std::clamp(static_cast<int>(c.right) - 5 - hintLeft, 0, 200), 20);
   place(IDC_WEAVNEW_SETSIZE, c.right, y0, 90, 30);
   place(IDC_WEAVNEW_TOTAL_LABEL, c.right + 95, y0 + 5, 60, 30);
   place(IDC_WEAVNEW_TOTAL, c.right + 160, y0 - 3, 60, 30);
@@ -787,8 +790,8 @@ void CDlgWeaveOrderNew::OnLButtonUp(UINT nFlags, CPoint point) {
 
 void CDlgWeaveOrderNew::OnCancelButton() {
   SendMessage(UM_WEAVNEW_END_WAIT, 0, 0);
-  // The order detail pop-up that would host the page is not built: a tab has no host to close.
-  LOG(INFO) << "order entry: cancel, no host pop-up to close";
+  // A tab has no host to close.
+  if (CDlgWeavingOrdSearchDetail* host = HostPopup()) host->CloseWith(FALSE);
 }
 
 LRESULT CDlgWeaveOrderNew::OnEndWaitBox(WPARAM wParam, LPARAM lParam) { return EndGlobalWaitBox(wParam, lParam); }
@@ -803,10 +806,13 @@ LRESULT CDlgWeaveOrderNew::OnShowStockButton(WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT CDlgWeaveOrderNew::OnScrollOtherPanel(WPARAM, LPARAM lParam) {
-  if (lParam != 0 && (reinterpret_cast<CWnd*>(lParam) == m_pMatrixPanels[0] ||
-                      reinterpret_cast<CWnd*>(lParam) == m_pMatrixPanels[1]))
-    LOG(INFO) << "order entry: matrix scroll forwarding is not built yet";
+LRESULT CDlgWeaveOrderNew::OnScrollOtherPanel(WPARAM wParam, LPARAM lParam) {
+  // The scroll-bar request of one matrix panel moves the other one; other windows change nothing.
+  CDlgBCGGrid* const panels[2] = {m_pGridColorInfo.get(), m_pGridColorSizes.get()};
+  const auto* from = reinterpret_cast<const CWnd*>(lParam);
+  for (int i = 0; i < 2; ++i)
+    if (from != nullptr && from == panels[i] && panels[1 - i])
+      panels[1 - i]->VScroll(static_cast<UINT>(wParam & 0xFF), static_cast<UINT>((wParam >> 16) & 0xFF));
   return 0;
 }
 
@@ -855,6 +861,7 @@ void CDlgWeaveOrderNew::GoToProcessManagement() {
                         MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
     return;
   SendMessage(UM_WEAVNEW_END_WAIT, 0, 0);
+  if (CDlgWeavingOrdSearchDetail* host = HostPopup()) host->CloseWith(FALSE);
   OpenFunctionTab(kProcessManagementFunction, 0);
 }
 
@@ -862,8 +869,9 @@ void CDlgWeaveOrderNew::GoToStockQuery() {
   if (ShowMessageBoxFor(this, u"进入库存查询界面，并关闭当前新建界面，是否继续？", u"温馨提示：",
                         MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
     return;
+  const CString style = m_strCopyKuanhao;  // the page goes with its host
   SendMessage(UM_WEAVNEW_END_WAIT, 0, 0);
-  const CString style = m_strCopyKuanhao;  // the page may go while the query opens
+  if (CDlgWeavingOrdSearchDetail* host = HostPopup()) host->CloseWith(FALSE);
   OpenFunctionTab(kStockQueryFunction, reinterpret_cast<LPARAM>(&style));
 }
 

@@ -40,6 +40,11 @@
 #include "WeaveOrderTempFolder.h"
 
 struct PatternRoomReply;
+class CDlgWeavingOrdSearchDetail;
+
+// A header field's text from the record: a real with the decimals of its field type (1 to 4),
+// else as short as it goes ("0", "3600", "0.33"); other values as stored.
+CString HeaderRecordText(const CDBWeavingOrderRd& rd, const CString& name, const CDBGridFieldSet& field);
 
 // Controls of the page's template.
 inline constexpr UINT IDC_WEAVNEW_SAVE = 7;
@@ -413,7 +418,8 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   // The pop-up that hosts the page ends with OK after a save; none for a tab.
   void CloseHostPopup();
   BOOL CheckPageYarnShares();
-  void RecalcPageYarnWeights();
+  // FALSE (a tip shown) when the weights cannot be worked out: the save stops.
+  BOOL RecalcPageYarnWeights();
   // The weight settings' base size "M" when none is set.
   void PrepareOrderBase();
   // The first picture's file name ("#" written "-") as the order's main picture.
@@ -514,4 +520,21 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
 
  private:
   void ApplyImportedStyle(const PatternRoomReply& reply, const CString& styleNo);
+  // ---- the yarn weights at the save (DlgWeaveOrderNewWeights.cpp) ----
+ public:
+  // The key of what the weights are worked out from, as the page shows it now.
+  CString CurrentYarnWeightInputs() const;
+  // After a stored save: the weights sent become the stored ones, the inputs the loaded ones.
+  void AdoptSavedYarnWeights();
+  // The row's gram weight per piece; a row stored without one takes the order's weight per piece.
+  double RowGramWeight(const CDBWeavingOrderDetailData& row) const;
+  // The order detail pop-up that hosts the page; none for a tab.
+  CDlgWeavingOrdSearchDetail* HostPopup() const;
+  // ---- files at opening (DlgWeaveOrderNewOpenFiles.cpp) ----
+  // A service file as the file list shows it.
+  static OrderFileEntry FileEntryOf(const CDBWeav_FileInfo_VData& file);
+  // The order's pictures fetched into the order library unless there already, and shown.
+  void ShowOrderPictures(int nOrderId, const CString& order);
+  // The key as the order was loaded or last saved; empty for a new or copied order.
+  CString m_strLoadedWeightInputs;
 };

@@ -374,17 +374,7 @@ void CDlgWeaveOrderNew::ReloadOrderFiles() {
   for (int i = 0; i < m_listServerFiles.GetCount(); ++i) {
     const CDBWeav_FileInfo_VData* file = m_listServerFiles.GetAtIndex(i);
     if (!file || file->nFileType != kOrderOtherFiles) continue;
-    OrderFileEntry e;
-    e.cName = file->cFileName;
-    e.nSize = file->nFileSize;
-    e.cUploadTime = file->cUploadTime;
-    e.nFileType = file->nFileType;
-    e.nLibType = file->nParam_WholeType;
-    e.nDocType = file->nFileType;
-    e.cUploaderId = file->cUploadUserID;
-    e.cSizeTag = file->cParam_Size;
-    e.nID = file->ID;
-    entries.push_back(e);
+    entries.push_back(FileEntryOf(*file));
   }
   entries.insert(entries.end(), m_vecExtraFiles.begin(), m_vecExtraFiles.end());
   m_dlgFileList.SetFiles(entries);

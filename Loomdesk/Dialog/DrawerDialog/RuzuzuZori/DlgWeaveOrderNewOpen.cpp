@@ -12,11 +12,13 @@
 #include "BCGPGridRow.h"
 #include "DBWeavingOrderAllData.h"
 #include "DlgWeaveOrderNew.h"
+#include "DlgWeavingOrdSearchDetail.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "InputGrid.h"
 #include "LoomdeskApp.h"
 #include "WeaveOrderAppendPieces.h"
+#include "OrderDetailReply.h"
 #include "WeaveOrderMatrix.h"
 #include "WeaveOrderSaveRules.h"
 
@@ -54,6 +56,22 @@ void ReadCellIds(const rapidjson::Value& reply, CellIds& ids) {
 
 }  // namespace
 
+CString HeaderRecordText(const CDBWeavingOrderRd& rd, const CString& name, const CDBGridFieldSet& field) {
+  ObjectReflect::FieldType type{};
+  if (!rd.GetFieldType(name, type) || (type != ObjectReflect::FieldType::Double && type != ObjectReflect::FieldType::Float))
+    return rd.GetValue(name);
+  const double value = _wtof(rd.GetValue(name));
+  CString text;
+  if (field.FieldType >= kFieldDecimal1 && field.FieldType <= kFieldDecimal4) {
+    CString format;
+    format.Format(u"%%.%df", field.FieldType - kFieldDecimal1 + 1);
+    text.Format(format.GetString(), value);
+  } else {
+    text.Format(u"%.10g", value);
+  }
+  return text;
+}
+
 void CDlgWeaveOrderNew::LoadOrder(const CString& strOrderNo) {
   m_strLoadedPihao.Empty();
   m_strLoadedKuanhao.Empty();
@@ -80,6 +98,8 @@ void CDlgWeaveOrderNew::LoadOrder(const CString& strOrderNo) {
       if (m_bCopyMode) SetInputGridValue(&m_gridHeader, u"dOrderDate", TodayText());
       adopt();
       m_nMultiSizeMode = m_orderBase.bMultiSizeMode;
+      // A copy has no stored weights of its own: its save works them out.
+      if (!m_bCopyMode) m_strLoadedWeightInputs = CurrentYarnWeightInputs();
     }
   } else {
     RequestOrderDetail(CString(), TRUE);
@@ -96,6 +116,7 @@ void CDlgWeaveOrderNew::LoadOrder(const CString& strOrderNo) {
       TickAllProcesses();
     }
   }
+  if (m_strWeaveOrder.IsEmpty() || m_bCopyMode) m_strLoadedWeightInputs.Empty();
   m_strImportCusStyle = m_orderRd.cImportCusStyle;
   m_strImportStyle = m_orderRd.cImportStyle;
   m_strNexusID = m_orderRd.cNexusID;
@@ -120,12 +141,20 @@ BOOL CDlgWeaveOrderNew::RequestOrderDetail(const CString& strOrderNo, BOOL bLast
 
   CDBWeavingOrderAllDataInfo order;
   CellIds ids;
+  // The detail reading's view of the weights: net of loss.
+  COrderDetailLoaded parsed;
+  CDBWeavingOrderBase parsedBase;
+  CDBWeavingOrderColorScaleList parsedScales;
+  CDBWeavingOrderColorScaleWeightList parsedSent;
   BOOL read = FALSE;
   const BOOL answered = HttpGetWithCallback(
       bLastOne ? kLastDetailPath : kDetailPath,
       [&](rapidjson::Document& reply) {
         read = order.ReadDetailReply(reply);
-        if (read) ReadCellIds(reply, ids);
+        if (read) {
+          ReadCellIds(reply, ids);
+          ParseOrderDetail(reply, parsed.Targets(parsedBase, parsedScales, parsedSent), nullptr);
+        }
         return read;
       },
       bLastOne ? CString() : HttpQueryParam(u"cOrder", strOrderNo), TRUE, CString());
@@ -150,10 +179,10 @@ BOOL CDlgWeaveOrderNew::RequestOrderDetail(const CString& strOrderNo, BOOL bLast
         copy->Copy(*share);
         m_pColorScales->AddTail(copy.release());  // the list owns its records
       }
-    // The weights as stored; the colour proportions dialog and the save take these.
+    // The weights as stored (the colour proportions dialog and an unchanged save take these)
+    // and net of loss.
     m_listStoredWeights.CopyList(&order.weights);
-    m_listWeights.CopyList(&order.weights);
-    LOG(INFO) << "order entry: the weights net of loss are the detail reading's (ParseOrderDetail), not built here";
+    m_listWeights.CopyList(&parsed.m_listWeights);
     CopyProcessSettings(m_listProset, order.prosetWeavList);
     for (int i = 0; i < order.ajsrList.GetCount(); ++i)
       if (const CDBAddJianshuRecords* added = order.ajsrList.GetAtIndex(i)) m_listAddPiecesLoaded.AddCopy(*added);
@@ -164,8 +193,8 @@ BOOL CDlgWeaveOrderNew::RequestOrderDetail(const CString& strOrderNo, BOOL bLast
     m_strOrderTotal = CostText(order.orderTotalPrice);
   }
   if (!(theApp().m_currentUser.nOperatorPower & 2)) m_strWagesCost = m_strMaterialCost = m_strOrderTotal = u"0.00";
-  LOG(INFO) << "order entry: the host pop-up's cost texts (SetCosts) are not built yet";
-  LOG(INFO) << "order entry: downloading the order's pictures at opening is not built yet";
+  if (CDlgWeavingOrdSearchDetail* host = HostPopup()) host->SetCosts(m_strWagesCost, m_strMaterialCost, m_strOrderTotal);
+  if (read) ShowOrderPictures(static_cast<int>(m_orderRd.ID), m_orderRd.cWeaveOrder);
   for (int i = 0; i < m_listColorRows.GetCount(); ++i)
     if (CDBWeavingOrderDetailData* row = m_listColorRows.GetAtIndex(i))
       for (const CString& size : m_setOrderSizes) row->m_quantities.emplace(size, u"0");
@@ -185,8 +214,8 @@ void CDlgWeaveOrderNew::FillHeaderFromRecord(const CDBWeavingOrderRd& rd) {
         field = f;
     if (!field) continue;
     CString text = name.CompareNoCase(u"cCusCode") == 0 ? rd.cCusName : rd.GetFieldText(name);
-    // Fields the record does not format itself show their stored text.
-    if (text.IsEmpty()) text = rd.GetValue(name);
+    // Fields the record does not format itself show their stored value.
+    if (text.IsEmpty()) text = HeaderRecordText(rd, name, *field);
     SetHeaderCellText(row->GetItem(1), *field, text);
   }
   m_gridHeader.AdjustLayout();
@@ -218,7 +247,7 @@ void CDlgWeaveOrderNew::FillMatrixFromColorRows() {
     std::map<CString, int> cellIds;
     for (const auto& [size, id] : r->m_cellIds) cellIds[size] = _wtoi(id);
     BuildRow(r->cMainClrName, r->cMainClrInfo, r->cMainClrCylinder, r->cMatchClrName, r->cMatchClrInfo,
-             r->cMatchClrCylinder, r->m_quantities, r->cMemo, nullptr, nullptr, r->dGWeight, r->nRowNo, cellIds,
+             r->cMatchClrCylinder, r->m_quantities, r->cMemo, nullptr, nullptr, RowGramWeight(*r), r->nRowNo, cellIds,
              rows[i]);
     m_mapColorGroupsLoaded[i] = ColorGroupKey(r->cMainClrName, r->cMainClrInfo, r->cMainClrCylinder, r->cMatchClrName,
                                               r->cMatchClrInfo, r->cMatchClrCylinder);
@@ -285,9 +314,4 @@ void CDlgWeaveOrderNew::EnableEditing(int bOpenExisting) {
     row->GetItem(1)->AllowEdit(!issuerLocked);
   }
   Invalidate();
-}
-
-void CDlgWeaveOrderNew::CopySourceOrderFiles(int nOrderId) {
-  LOG(INFO) << "order entry: copying the files of order " << nOrderId
-            << " into the pending folder is the file part's, not built yet";
 }

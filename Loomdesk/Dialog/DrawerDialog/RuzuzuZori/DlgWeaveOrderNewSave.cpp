@@ -258,7 +258,7 @@ void CDlgWeaveOrderNew::SaveNewOrder() {
   }
   SaveRememberedChain();
   PrepareOrderBase();
-  RecalcPageYarnWeights();
+  if (!RecalcPageYarnWeights()) return;
   m_listProset.SortByProcessList(theApp().m_processList);
   m_orderRd.cUCode = theApp().g_factoryCode;
   SetMainPictureName();
@@ -274,9 +274,13 @@ void CDlgWeaveOrderNew::SaveNewOrder() {
   }
   m_bLastSaveStored = 1;
   KeepAppendedPiecesSaved(SumQuantities(&m_listColorRows));
+  AdoptSavedYarnWeights();
   m_orderRd.ID = _wtoi(result->data);
   // The order as the service stored it, with the number the service gave it.
   ReloadOrderHeader(static_cast<int>(m_orderRd.ID), m_orderRd);
+  // The files go to the new order, not to the order a copy was made from.
+  m_strWeaveOrder = m_orderRd.cWeaveOrder;
+  m_nOrderId = static_cast<int>(m_orderRd.ID);
   if (UploadPendingFiles()) RemovePendingFolder();
   UpdateStylePicturesAtSave();
   RedTip(u"加工单保存成功");
@@ -301,7 +305,7 @@ void CDlgWeaveOrderNew::SaveLoadedOrder() {
       return;
     }
   }
-  RecalcPageYarnWeights();
+  if (!RecalcPageYarnWeights()) return;
 
   int flag = 0;
   BOOL asked = FALSE;
@@ -349,6 +353,7 @@ void CDlgWeaveOrderNew::SaveLoadedOrder() {
   }
   m_bLastSaveStored = 1;
   KeepAppendedPiecesSaved(newTotal);
+  AdoptSavedYarnWeights();
   if (carryRates) SendRateCarryOver();
   SendStockInDeletion();
   CString ids;
@@ -388,12 +393,6 @@ BOOL CDlgWeaveOrderNew::CheckPageYarnShares() {
   }
   const double perWeight = _wtof(GetInputGridValue(&m_gridHeader, u"fPerWeight"));
   return CheckYarnShares(mainColour, matchColours, perWeight, *m_pColorScales);
-}
-
-void CDlgWeaveOrderNew::RecalcPageYarnWeights() {
-  // The colour rows read from the page carry no weight per piece yet, and a recalculation from
-  // them would write zero weights over the stored ones: the weights go as they are.
-  LOG(INFO) << "order entry: the yarn weights are sent as they are (not recalculated)";
 }
 
 void CDlgWeaveOrderNew::RemovePendingFolder() { m_tempFolder.Remove(); }

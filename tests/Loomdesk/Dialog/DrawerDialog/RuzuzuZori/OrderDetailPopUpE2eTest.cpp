@@ -168,4 +168,52 @@ TEST_F(OrderDetailPopUpE2eTest, EveryOpeningBuildsAFreshPage) {
   });
 }
 
+// The page leaves its host with IDCANCEL: its 取消 button, and the jumps to process management and
+// to the stock query once confirmed.
+TEST_F(OrderDetailPopUpE2eTest, ThePageEndsItsHostWhenItLeavesTheOrder) {
+  const struct {
+    const char* name;
+    Act act;
+  } cases[] = {
+      {"取消", [](CDlgWeavingOrdSearchDetail& p) {
+         p.OrderPage()->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WEAVNEW_CANCEL, BN_CLICKED),
+                                    reinterpret_cast<LPARAM>(p.OrderPage()->GetDlgItem(IDC_WEAVNEW_CANCEL)->GetSafeHwnd()));
+       }},
+      {"管理", [](CDlgWeavingOrdSearchDetail& p) { p.OrderPage()->GoToProcessManagement(); }},
+      {"查看库存", [](CDlgWeavingOrdSearchDetail& p) { p.OrderPage()->GoToStockQuery(); }},
+  };
+  m_responder.SetDefault(loom::ui::ModalKind::MessageBox, IDOK);
+  for (const auto& c : cases) {
+    const INT_PTR result = Run(0, kSeedOrder, 0, [&](CDlgWeavingOrdSearchDetail& p) {
+      c.act(p);
+      if (p.IsWindowVisible()) p.CloseWith(TRUE);  // still open: ends with IDOK
+    });
+    EXPECT_EQ(result, IDCANCEL) << c.name;
+  }
+}
+
+// After loading, the page hands the order's costs to the title bar; a user without the cost bit
+// gets "0.00" for each.
+TEST_F(OrderDetailPopUpE2eTest, TheLoadedOrdersCostsReachTheTitleBar) {
+  for (const int power : {2, 0}) {
+    theApp().m_currentUser.nOperatorPower = power;
+    Run(0, kSeedOrder, IDCANCEL, [&](CDlgWeavingOrdSearchDetail& popUp) {
+      if (power & 2) {
+        // 80 pieces x (3.5 + 1.2 + 0.8) and 80 x 45.
+        EXPECT_EQ(popUp.LabourCost(), CString(u"440.00"));
+        EXPECT_EQ(popUp.TotalPrice(), CString(u"3600.00"));
+        CString profit;
+        profit.Format(u"%.2f", 3600.0 - 440.0 - _wtof(popUp.MaterialCost()));
+        EXPECT_EQ(popUp.GrossProfit(), profit);
+      } else {
+        for (const CString& cost : {popUp.LabourCost(), popUp.MaterialCost(), popUp.TotalPrice(), popUp.GrossProfit()})
+          EXPECT_EQ(cost, CString(u"0.00"));
+      }
+      EXPECT_EQ(popUp.LabourCost(), popUp.OrderPage()->m_strWagesCost) << power;
+      EXPECT_EQ(popUp.MaterialCost(), popUp.OrderPage()->m_strMaterialCost) << power;
+      EXPECT_EQ(popUp.TotalPrice(), popUp.OrderPage()->m_strOrderTotal) << power;
+    });
+  }
+}
+
 }  // namespace

@@ -808,4 +808,69 @@ TEST_F(OrderEntryPageE2eTest, IssuerOptionsAndProcessButtonsFollowTheUsersRights
   }
 }
 
+// The row hint ends before 设置尺码, with or without 查看库存 before it: cut short over a narrow
+// right panel, whole over a wide one.
+TEST_F(OrderEntryPageE2eTest, TheRowHintEndsBeforeTheSizeButton) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  const struct {
+    const char16_t* style;
+    int right;  // the right panel's width
+    int hintWidth;
+  } cases[] = {{u"", 300, 5}, {u"KS-2024-001", 300, 0}, {u"", 450, 155}, {u"", 600, 200}, {u"KS-2024-001", 600, 200}};
+  for (const auto& c : cases) {
+    page->m_strCopyKuanhao = c.style;
+    page->CheckStyleStock();
+    page->m_nRightWidth = c.right;
+    Resize(*page, 1600, 700);
+    const CRect hint = ItemRect(*page, IDC_WEAVNEW_HINT);
+    const CRect sizes = ItemRect(*page, IDC_WEAVNEW_SETSIZE);
+    const std::string what = std::to_string(c.right) + " " + CString(c.style).ToUtf8();
+    if (hint.Width() > 0) {
+      EXPECT_LE(hint.right, sizes.left) << what;
+    }
+    EXPECT_EQ(hint.Width(), c.hintWidth) << what;
+  }
+}
+
+// A scroll-bar request of one matrix panel (5261) moves the other panel's rows; from any other
+// window it moves nothing.
+TEST_F(OrderEntryPageE2eTest, AScrollRequestOfOneMatrixPanelMovesTheOther) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  Resize(*page, 1200, 700);
+  page->m_setOrderSizes = {u"S", u"M"};
+  page->ApplySizes(page->m_setOrderSizes);
+  GridTableMap rows;
+  for (int i = 0; i < 80; ++i)
+    page->BuildRow(u"C01", u"色", u"", u"", u"", u"", {{u"S", u"1"}, {u"M", u"2"}}, {}, nullptr, nullptr, 0.3, i, {},
+                   rows[i]);
+  page->SetMatrixRows(rows);
+  CDlgBCGGrid* info = page->m_pGridColorInfo.get();
+  CDlgBCGGrid* sizes = page->m_pGridColorSizes.get();
+  ASSERT_TRUE(info && sizes && info->HasGridWindow() && sizes->HasGridWindow());
+  const auto position = [](CDlgBCGGrid* panel) { return panel->GetGrid()->GetScrollPos(SB_VERT); };
+  const struct {
+    const char* what;
+    CWnd* from;
+    UINT code;
+    bool infoMoves;
+    bool sizesMove;
+  } cases[] = {
+      {"colour panel, page down", info, SB_PAGEDOWN, false, true},
+      {"size panel, to the bottom", sizes, SB_BOTTOM, true, false},
+      {"the page itself", page, SB_BOTTOM, false, false},
+      {"no window", nullptr, SB_BOTTOM, false, false},
+  };
+  for (const auto& c : cases) {
+    info->VScroll(SB_TOP, 0);
+    sizes->VScroll(SB_TOP, 0);
+    ASSERT_EQ(position(info), 0) << c.what;
+    ASSERT_EQ(position(sizes), 0) << c.what;
+    page->SendMessage(UM_WEAVNEW_SCROLL_OTHER, MAKEWPARAM(c.code, 0), reinterpret_cast<LPARAM>(c.from));
+    EXPECT_EQ(position(info) > 0, c.infoMoves) << c.what;
+    EXPECT_EQ(position(sizes) > 0, c.sizesMove) << c.what;
+  }
+}
+
 }  // namespace

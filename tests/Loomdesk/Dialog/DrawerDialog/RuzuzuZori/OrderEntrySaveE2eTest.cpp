@@ -17,6 +17,7 @@
 
 #include "AppHelpers.h"
 #include "BCGPGridRow.h"
+#include "DBBarCodeRd.h"
 #include "DBFaDanFang.h"
 #include "DBGlobalSet.h"
 #include "DBProsetWeav.h"
@@ -37,6 +38,7 @@
 #include "RuzuzuZoriPages.h"
 #include "Screenshot.h"
 #include "StandardResult.h"
+#include "WeaveOrderMatrix.h"
 
 namespace {
 
@@ -106,6 +108,12 @@ class OrderEntrySaveE2eTest : public OrderEntryE2eFixture {
         u"/basic/test/next/reply", HttpQueryParam(u"path", CString(path)) + HttpQueryParam(u"mesg", mesg), FALSE, u""));
     ASSERT_TRUE(result && result->IsSuccess());
   }
+  // The next request to the path answers as a success with that data.
+  static void AnswerNext(const char16_t* path, const char16_t* data) {
+    std::unique_ptr<CStandardResult> result(HttpGetResult(
+        u"/basic/test/next/reply", HttpQueryParam(u"path", CString(path)) + HttpQueryParam(u"data", data), FALSE, u""));
+    ASSERT_TRUE(result && result->IsSuccess());
+  }
   // The rates of the order's send/receive records at a process.
   static std::multiset<double> RecordRates(const std::string& process) {
     std::multiset<double> found;
@@ -121,6 +129,37 @@ class OrderEntrySaveE2eTest : public OrderEntryE2eFixture {
         },
         CString(), TRUE);
     return found;
+  }
+  // The two-colour shares main 70 / 配色1 30, as the colour proportions dialog leaves them.
+  static void SetTwoColourShares(CDlgWeaveOrderNew& page) {
+    page.m_pColorScales->DeleteAll();
+    for (const auto& [colour, position, percent] :
+         {std::tuple{u"C01", u"主色", 70.0}, std::tuple{u"C02", u"配色1", 30.0}}) {
+      CDBWeavingOrderColorScale share;
+      share.cSehao = colour;
+      share.cSewei = position;
+      share.cPercent = percent;
+      share.bMainClr = share.cSewei == u"主色" ? 1 : 0;
+      page.m_pColorScales->AddCopy(share);
+    }
+  }
+  // The order's first ticket sent out at the first process of the factory's list.
+  static void SendFirstTicket(const CString& order) {
+    CDBBarCodeRdList tickets;
+    ASSERT_TRUE(tickets.RequestListByWeav(order));
+    ASSERT_GT(tickets.GetCount(), 0);
+    ASSERT_GT(theApp().m_processList.GetCount(), 0);
+    CString body;
+    body.Format(u"{\"cWeaveOrder\":\"%s\",\"nProcessID\":%lld,\"nRecordType\":0,\"cBarCode\":\"%s\"}",
+                order.GetString(), theApp().m_processList.GetAtIndex(0)->ID, tickets.GetAtIndex(0)->cBarCode.GetString());
+    std::unique_ptr<CStandardResult> result(HttpPostGetResult(u"/order/trans/save/data", body, CString(), TRUE));
+    ASSERT_TRUE(result && result->IsSuccess()) << (result ? result->mesg.ToUtf8() : std::string());
+  }
+  // Saves, answering No to every question.
+  static void SaveAnsweringNo(CDlgWeaveOrderNew& page) {
+    ModalResponder responder;
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+    page.SaveOrder();
   }
   static int ProcessRate(CDlgWeaveOrderNew& page, const CString& name, double rate) {
     CBCGPGridCtrlEx& grid = page.ProcessGrid();
@@ -150,6 +189,11 @@ TEST_F(OrderEntrySaveE2eTest, OpeningTheSeedOrderFillsHeaderMatrixChainSizesAndW
     ASSERT_NE(FindInputGridRow(&page->HeaderGrid(), h.key), nullptr) << CString(h.key).ToUtf8();
     EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), h.key), CString(h.value)) << CString(h.key).ToUtf8();
   }
+  // Stored reals of text fields show without a string of zeros.
+  for (const char16_t* key : {u"fSumPrice", u"fWasteYarnWeight"}) {
+    ASSERT_NE(FindInputGridRow(&page->HeaderGrid(), key), nullptr) << CString(key).ToUtf8();
+    EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), key), CString(u"0")) << CString(key).ToUtf8();
+  }
   EXPECT_EQ(page->m_setOrderSizes, (std::set<CString>{u"S", u"M", u"L"}));
   // Two colour groups in record order; group 1 lacks L and shows 0 there.
   EXPECT_EQ(Cell(*page, 0, u"MainColor"), CString(u"C01"));
@@ -170,6 +214,13 @@ TEST_F(OrderEntrySaveE2eTest, OpeningTheSeedOrderFillsHeaderMatrixChainSizesAndW
   }
   EXPECT_EQ(ticked, (std::map<CString, double>{{u"横机", 3.5}, {u"套口", 1.2}, {u"整烫", 0.8}}));
   EXPECT_EQ(page->m_listStoredWeights.GetCount(), static_cast<INT_PTR>(StoredWeights(u"JG20260001").size()));
+  // The page's own view of the weights is net of loss: 0.2205 at 5 % is 0.21.
+  ASSERT_EQ(page->m_listWeights.GetCount(), page->m_listStoredWeights.GetCount());
+  for (int i = 0; i < page->m_listWeights.GetCount(); ++i) {
+    const CDBWeavingOrderColorScaleWeight* sent = page->m_listStoredWeights.GetAtIndex(i);
+    EXPECT_DOUBLE_EQ(page->m_listWeights.GetAtIndex(i)->fWeight, sent->fWeight / (sent->cSunhao / 100 + 1)) << i;
+  }
+  EXPECT_NEAR(page->m_listWeights.GetAtIndex(0)->fWeight, 0.21, 1e-12);
   loom::ui::testing::SaveScreenshot(*m_frame, "order_entry_open");
 }
 
@@ -317,6 +368,14 @@ void FillRows(CDlgWeaveOrderNew& page, const std::vector<MatrixLine>& lines) {
   page.UpdateTotalPieces();
 }
 
+// A new order of the seed issuer with one row of 2 S and 3 M and every process ticked.
+void EnterOneRowOrder(CDlgWeaveOrderNew& page) {
+  SetInputGridValue(&page.HeaderGrid(), u"cCusCode", u"杭州丝路服饰");
+  SetInputGridValue(&page.HeaderGrid(), u"cWeaveOrder", u"typed");
+  FillRows(page, {{u"C01", u"", u"", u"2", u"3", -1}});
+  page.TickAllProcesses();
+}
+
 TEST_F(OrderEntrySaveE2eTest, ReadingThePageNumbersRowsChecksColoursAndBuildsTheColourMap) {
   CDlgWeaveOrderNew* page = OpenPage();
   ASSERT_NE(page, nullptr);
@@ -426,10 +485,7 @@ TEST_F(OrderEntrySaveE2eTest, AnUnknownIssuerIsCreatedOnYesOnly) {
 TEST_F(OrderEntrySaveE2eTest, ARefusedAddKeepsThePageAndTheNextSaveStores) {
   CDlgWeaveOrderNew* page = OpenPage();
   ASSERT_NE(page, nullptr);
-  SetInputGridValue(&page->HeaderGrid(), u"cCusCode", u"杭州丝路服饰");
-  SetInputGridValue(&page->HeaderGrid(), u"cWeaveOrder", u"typed");
-  FillRows(*page, {{u"C01", u"", u"", u"2", u"3", -1}});
-  page->TickAllProcesses();
+  EnterOneRowOrder(*page);
   RefuseNext(u"/order/mgn/add", u"拒绝");
   {
     ModalResponder responder;
@@ -488,17 +544,7 @@ TEST_F(OrderEntrySaveE2eTest, TheTicketStateDecidesTheUpdateFlag) {
     const int pieces = before.at({0, u"S"}) + c.delta;
     SetCell(*page, 0, u"S", CString(std::to_string(pieces)));
     // Two colours with a weight per piece need their yarn shares before a save.
-    if (page->m_pColorScales->IsEmpty()) {
-      for (const auto& [colour, position, percent] :
-           {std::tuple{u"C01", u"主色", 70.0}, std::tuple{u"C02", u"配色1", 30.0}}) {
-        CDBWeavingOrderColorScale share;
-        share.cSehao = colour;
-        share.cSewei = position;
-        share.cPercent = percent;
-        share.bMainClr = share.cSewei == u"主色" ? 1 : 0;
-        page->m_pColorScales->AddCopy(share);
-      }
-    }
+    if (page->m_pColorScales->IsEmpty()) SetTwoColourShares(*page);
     CloseTips();
     {
       ModalResponder responder;
@@ -585,6 +631,214 @@ TEST_F(OrderEntrySaveE2eTest, ACopiedOrderShowsNoNumberNoPiecesAndTodayAndSavesA
   // The copy's cells go as new cells: none names a cell of the source order.
   for (int i = 0; i < page->m_listColorRows.GetCount(); ++i) EXPECT_EQ(page->m_listColorRows.GetAtIndex(i)->ID, -1);
   EXPECT_EQ(StoredCells(u"JG20260001"), sourceCells);
+}
+
+// A changed count works the yarn weights out again from the rows, the shares, the size steps and
+// the loss; the rows stored without a gram weight take the order's weight per piece (0.33), and a
+// match dye lot not in stock is left empty. Saved again unchanged, the weights stay bit for bit.
+TEST_F(OrderEntrySaveE2eTest, AChangedCountWorksTheYarnWeightsOutAgain) {
+  const CString order(u"JG20260003");
+  const auto before = StoredCells(order);
+  CDlgWeaveOrderNew* page = OpenOrder(order);
+  ASSERT_NE(page, nullptr);
+  EXPECT_DOUBLE_EQ(_wtof(Cell(*page, 0, u"gWeight")), 0.33);
+  SetTwoColourShares(*page);
+  page->m_orderBase.cBaseSize = u"M";
+  page->m_orderBase.cDifference = 10.0;
+  page->m_orderBase.cSunhao = 5.0;
+  const int grown = before.at({0, u"S"}) + 2;
+  SetCell(*page, 0, u"S", CString(std::to_string(grown)));
+  SetCell(*page, 1, u"MatchColorNo", u"G9");
+  SaveAnsweringNo(*page);
+  ASSERT_TRUE(page->m_bLastSaveStored) << TipTexts();
+
+  CDBWeavingOrderAllDataInfo stored;
+  ASSERT_TRUE(stored.RequestDetail(order));
+  std::map<std::tuple<int, CString, CString>, const CDBWeavingOrderColorScaleWeight*> weights;
+  for (int i = 0; i < stored.weights.GetCount(); ++i) {
+    const CDBWeavingOrderColorScaleWeight* w = stored.weights.GetAtIndex(i);
+    weights[{w->nRowNo, w->cSewei, w->cChiMa}] = w;
+  }
+  const struct {
+    int row;
+    const char16_t* position;
+    const char16_t* size;
+    const char16_t* colour;
+    const char16_t* lot;
+    double percent;  // share x size step x loss
+  } cases[] = {
+      {0, u"主色", u"S", u"C01", u"G1", 70 * 0.9 * 1.05},  {0, u"配色1", u"S", u"C02", u"G2", 30 * 0.9 * 1.05},
+      {0, u"主色", u"M", u"C01", u"G1", 70 * 1.05},        {0, u"配色1", u"M", u"C02", u"G2", 30 * 1.05},
+      {0, u"主色", u"L", u"C01", u"G1", 70 * 1.1 * 1.05},  {0, u"配色1", u"L", u"C02", u"G2", 30 * 1.1 * 1.05},
+      {1, u"主色", u"S", u"C03", u"G3", 70 * 0.9 * 1.05},  {1, u"配色1", u"S", u"C02", u"", 30 * 0.9 * 1.05},
+      {1, u"主色", u"M", u"C03", u"G3", 70 * 1.05},        {1, u"配色1", u"M", u"C02", u"", 30 * 1.05},
+  };
+  EXPECT_EQ(weights.size(), std::size(cases));
+  for (const auto& c : cases) {
+    const auto found = weights.find({c.row, c.position, c.size});
+    ASSERT_NE(found, weights.end()) << c.row << " " << CString(c.position).ToUtf8() << " " << CString(c.size).ToUtf8();
+    const CDBWeavingOrderColorScaleWeight& w = *found->second;
+    const std::string what = std::to_string(c.row) + " " + CString(c.position).ToUtf8() + " " + CString(c.size).ToUtf8();
+    const int pieces = c.row == 0 && CString(c.size) == u"S" ? grown : before.at({c.row, c.size});
+    EXPECT_EQ(w.nJianshu, pieces) << what;
+    EXPECT_EQ(w.cSehao, CString(c.colour)) << what;
+    EXPECT_EQ(w.cCylinder, CString(c.lot)) << what;
+    EXPECT_NEAR(w.fPercent, c.percent, 1e-4) << what;
+    EXPECT_NEAR(w.fWeight, c.percent * 0.33 / 100, 1e-6) << what;
+    EXPECT_EQ(w.cSunhao, 5.0) << what;
+  }
+
+  const WeightBits worked = StoredWeights(order);
+  m_frame->DestroyWindow();
+  m_frame.reset();
+  m_template.reset();
+  page = OpenOrder(order);
+  ASSERT_NE(page, nullptr);
+  SaveAnsweringNo(*page);
+  ASSERT_TRUE(page->m_bLastSaveStored) << TipTexts();
+  EXPECT_EQ(StoredWeights(order), worked);
+}
+
+// An order with a sent ticket keeps at least the pieces it had, also when they are above the
+// ticketed ones: here the ticket update after a grown order was refused, so the order holds five
+// pieces more than its tickets.
+TEST_F(OrderEntrySaveE2eTest, FewerPiecesOnAnOrderWithSentTicketsAreRefused) {
+  const CString order(u"JG20260001");
+  const auto before = StoredCells(order);
+  CDlgWeaveOrderNew* page = OpenOrder(order);
+  ASSERT_NE(page, nullptr);
+  SendFirstTicket(order);
+  const int grown = before.at({1, u"S"}) + 5;
+  SetCell(*page, 1, u"S", CString(std::to_string(grown)));
+  RefuseNext(u"/order/barcode/update", u"测试：不更新牌仔");
+  SaveAnsweringNo(*page);
+  ASSERT_TRUE(page->m_bLastSaveStored) << TipTexts();
+  const auto stored = StoredCells(order);
+  ASSERT_EQ(stored.at({1, u"S"}), grown);
+  m_frame->DestroyWindow();
+  m_frame.reset();
+  m_template.reset();
+
+  page = OpenOrder(order);
+  ASSERT_NE(page, nullptr);
+  CloseTips();
+  SetCell(*page, 1, u"S", CString(std::to_string(grown - 3)));  // still above the ticketed pieces
+  ModalResponder responder;
+  responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+  page->SaveOrder();
+  EXPECT_FALSE(page->m_bLastSaveStored);
+  EXPECT_TRUE(TipShown(u"牌仔已收发或者已入库发货，禁止减少件数！")) << TipTexts();
+  EXPECT_TRUE(responder.MessageTexts().empty());
+  EXPECT_EQ(StoredCells(order), stored);
+}
+
+// Once a ticket of the order is printed, each colour row whose colours changed brings the notice
+// to print tickets and labels again; unchanged rows and remarks bring none.
+TEST_F(OrderEntrySaveE2eTest, PrintedTicketsAndChangedColoursBringTheNoticeOncePerChangedRow) {
+  const CString order(u"JG20260001");
+  CDBBarCodeRdList tickets;
+  ASSERT_TRUE(tickets.RequestListByWeav(order));
+  ASSERT_GT(tickets.GetCount(), 0);
+  const CDBBarCodeRdData* first = tickets.GetAtIndex(0);
+  HttpPostGetData(u"/order/barcode/increase/print/time", CDBBarCodeRdData::IdsJson({first->ID}),
+                  HttpQueryParam(u"nWeavID", first->nOrderId), TRUE);
+  ASSERT_EQ(HttpLastReplyStatus().kind, HttpReplyKind::Success);
+
+  const struct {
+    const char* what;
+    std::vector<std::tuple<int, const char16_t*, const char16_t*>> edits;  // row, field, text
+    size_t notices;
+  } cases[] = {
+      {"nothing changed", {}, 0},
+      {"a remark", {{0, u"Marks", u"加急"}}, 0},
+      {"one row's colour text", {{0, u"MainColorInfo", u"深蓝"}}, 1},
+      {"both rows", {{0, u"MainColorInfo", u"藏青"}, {1, u"MatchColorNo", u"G1"}}, 2},
+  };
+  for (const auto& c : cases) {
+    CDlgWeaveOrderNew* page = OpenOrder(order);
+    ASSERT_NE(page, nullptr) << c.what;
+    for (const auto& [row, field, text] : c.edits) SetCell(*page, row, field, text);
+    size_t notices = 0;
+    {
+      ModalResponder responder;
+      responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+      page->SaveOrder();
+      for (const CString& text : responder.MessageTexts()) notices += text == u"颜色信息已更新,需重新打印牌仔、烟治";
+    }
+    EXPECT_TRUE(page->m_bLastSaveStored) << c.what << ": " << TipTexts();
+    EXPECT_EQ(notices, c.notices) << c.what;
+    m_frame->DestroyWindow();
+    m_frame.reset();
+    m_template.reset();
+  }
+}
+
+// A new order takes the sizes the service knows; without an answer it starts with the one size M.
+TEST_F(OrderEntrySaveE2eTest, ANewOrderWithoutServiceSizesStartsWithM) {
+  const struct {
+    bool refused;
+    std::set<CString> sizes;
+  } cases[] = {{false, {u"S", u"M", u"L"}}, {true, {u"M"}}};
+  for (const auto& c : cases) {
+    if (c.refused) RefuseNext(u"/order/mgn/get/detail/2", u"测试：没有尺码");
+    CDlgWeaveOrderNew* page = OpenPage();
+    ASSERT_NE(page, nullptr);
+    for (const CString& size : c.sizes) EXPECT_TRUE(page->m_setOrderSizes.contains(size)) << size.ToUtf8();
+    if (c.refused) {
+      EXPECT_EQ(page->m_setOrderSizes, c.sizes);
+      EXPECT_EQ(page->m_vecOrderSizes, std::vector<CString>{u"M"});
+      tag_GridCtrl_TableAtrri attr;
+      page->m_pGridColorSizes->GetTableAttrFromGrid(attr);
+      MatrixSizeSet columns;
+      CollectSizeColumns(attr, columns);
+      EXPECT_EQ(columns, MatrixSizeSet{u"M"});
+    }
+    m_frame->DestroyWindow();
+    m_frame.reset();
+    m_template.reset();
+  }
+}
+
+// An add answered without an order id stores nothing the page knows of: the tip names the answer,
+// the page keeps its rows and the next save stores the order.
+TEST_F(OrderEntrySaveE2eTest, AnAddAnsweredWithoutAnOrderIdFails) {
+  for (const char16_t* answer : {u"0", u"-1"}) {
+    CDlgWeaveOrderNew* page = OpenPage();
+    ASSERT_NE(page, nullptr);
+    EnterOneRowOrder(*page);
+    CloseTips();
+    AnswerNext(u"/order/mgn/add", answer);
+    SaveAnsweringNo(*page);
+    EXPECT_FALSE(page->m_bLastSaveStored);
+    EXPECT_TRUE(TipShown(u"加工单保存失败" + CString(answer))) << TipTexts();
+    EXPECT_EQ(Static(*page, IDC_WEAVNEW_TOTAL), CString(u"5"));
+    SaveAnsweringNo(*page);
+    EXPECT_TRUE(page->m_bLastSaveStored) << TipTexts();
+    EXPECT_GT(page->m_orderRd.ID, 0);
+    m_frame->DestroyWindow();
+    m_frame.reset();
+    m_template.reset();
+  }
+}
+
+// Without the garment sizes the weights cannot be worked out: the save stops before anything is
+// sent, and the next save stores the order.
+TEST_F(OrderEntrySaveE2eTest, AChangedOrderIsNotSavedWithoutTheGarmentSizes) {
+  const CString order(u"JG20260003");
+  const auto before = StoredCells(order);
+  CDlgWeaveOrderNew* page = OpenOrder(order);
+  ASSERT_NE(page, nullptr);
+  SetTwoColourShares(*page);
+  SetCell(*page, 1, u"M", CString(std::to_string(before.at({1, u"M"}) + 1)));
+  CloseTips();
+  RefuseNext(u"/basic/treeclass/get/treecate/list", u"测试：没有尺码");
+  SaveAnsweringNo(*page);
+  EXPECT_FALSE(page->m_bLastSaveStored);
+  EXPECT_TRUE(TipShown(u"无法读取尺码，加工单未保存，请重试！")) << TipTexts();
+  EXPECT_EQ(StoredCells(order), before);
+  SaveAnsweringNo(*page);
+  EXPECT_TRUE(page->m_bLastSaveStored) << TipTexts();
+  EXPECT_EQ(StoredCells(order).at({1, u"M"}), before.at({1, u"M"}) + 1);
 }
 
 }  // namespace

@@ -21,10 +21,12 @@
 #include "DlgFileList.h"
 #include "DlgWeaveOrderNew.h"
 #include "FileHelpers.h"
+#include "FileTransForHttp.h"
 #include "FrameTestSupport.h"
 #include "HttpsE2eSupport.h"
 #include "ImageDib.h"
 #include "ImageHelpers.h"
+#include "InputGrid.h"
 #include "LoomdeskDocTemplate.h"
 #include "LoomdeskView.h"
 #include "MD5.h"
@@ -97,6 +99,11 @@ class OrderFilesE2eTest : public RuzuzuZoriFrameE2eFixture {
   static bool HasTip(const CString& text) {
     const std::vector<CString> tips = Tips();
     return std::find(tips.begin(), tips.end(), text) != tips.end();
+  }
+  static std::string TipsText() {
+    std::string all;
+    for (const CString& tip : Tips()) all += tip.ToUtf8() + " | ";
+    return all;
   }
 
   // A picture file of that size in pixels (PNG), optionally padded to a byte count.
@@ -652,6 +659,119 @@ TEST_F(OrderFilesE2eTest, NamesThatWouldLeaveTheirFolderAreRefused) {
     EXPECT_TRUE(HasTip(kRefused)) << CString(c.row).ToUtf8();
     EXPECT_TRUE(m_opened.empty());
   }
+}
+
+// Opening an order fetches its pictures into the order library (again only when the copy there
+// differs) and shows them; a copy of the order lists the source's other files, fetched into the
+// page's own folder, and uploads them with the new order.
+TEST_F(OrderFilesE2eTest, OpeningAnOrderFetchesItsPicturesAndACopyTakesItsFiles) {
+  const CString order(u"JG20260001");
+  TempFolder files;
+  const CString picture = WritePicture(files, "front.png", 40, 30);
+  const CString plan = WriteFile(files, "plan.txt", "plan bytes");
+  {
+    CFileTransForHttp transfer;
+    ASSERT_EQ(transfer.UploadOrderFiles(order, kOrderPictures, {{picture, u"front.png"}}), 1);
+    ASSERT_EQ(transfer.UploadOrderFiles(order, kOrderOtherFiles, {{plan, u"plan.txt"}}), 1);
+  }
+  const CString library = GetModuleFolderPath(u"用户文件\\订单\\发织单库\\JG20260001\\图片文件\\");
+  const auto digest = [](const CString& path) { return CMD5(std::ifstream(DiskPath(path), std::ios::binary)).ToString(); };
+  // Missing, and changed since: both are fetched.
+  for (const bool changed : {false, true}) {
+    std::filesystem::remove_all(DiskPath(library));
+    if (changed) {
+      ASSERT_TRUE(CreateDirectoryTree(library));
+      std::ofstream(DiskPath(library + u"front.png"), std::ios::binary) << "old bytes";
+    }
+    CDlgWeaveOrderNew* page = OpenPage();
+    ASSERT_NE(page, nullptr);
+    page->m_bOpenExisting = 1;
+    page->m_strWeaveOrder = order;
+    page->LoadOrder(order);
+    EXPECT_EQ(PanelFiles(*page), std::vector<CString>{library + u"front.png"}) << changed;
+    EXPECT_EQ(digest(library + u"front.png"), digest(picture)) << changed;
+    m_frame->DestroyWindow();
+    m_frame.reset();
+    m_template.reset();
+  }
+
+  // The processes as at start-up, for the chain the save needs.
+  theApp().m_processList.DeleteAll();
+  theApp().m_processList.RequestList(0);
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  CDBWeavingOrderRd source;
+  ASSERT_TRUE(source.RequestOne(order));
+  page->SetCopyMode(1);
+  page->m_strWeaveOrder = order;
+  page->LoadOrder(order);
+  page->CopySourceOrderFiles(static_cast<int>(source.ID));
+  // The source's files, the one uploaded here among them.
+  auto sorted = [](std::vector<CString> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<CString> sourceFiles = sorted(ServiceFileNames(static_cast<int>(source.ID)));
+  ASSERT_TRUE(std::find(sourceFiles.begin(), sourceFiles.end(), CString(u"plan.txt")) != sourceFiles.end());
+  CDlgFileList& list = page->FileList();
+  std::vector<CString> listed;
+  for (int r = 0; r < list.Grid().GetRowCount(); ++r)
+    listed.push_back(list.Grid().GetRow(r)->GetItem(CDlgFileList::colName)->GetLabel());
+  EXPECT_EQ(sorted(listed), sourceFiles);
+  ASSERT_EQ(page->m_vecLocalFiles.size(), sourceFiles.size());
+  for (const LocalOrderFile& copy : page->m_vecLocalFiles) {
+    EXPECT_EQ(copy.cLocalPath.Find(page->TempFolder().Root()), 0) << copy.cLocalPath.ToUtf8();
+    EXPECT_TRUE(FileExists(copy.cLocalPath)) << copy.cLocalPath.ToUtf8();
+    if (copy.cName == u"plan.txt") {
+      EXPECT_EQ(digest(copy.cLocalPath), digest(plan));
+    }
+  }
+  // The new order stores the file with its save; the source keeps its own.
+  for (CDlgBCGGrid* panel : {page->m_pGridColorSizes.get(), page->m_pGridColorInfo.get()})
+    if (panel) panel->SetCellText(u"7", 0, u"M");
+  page->UpdateRowTotal(0);
+  {
+    ModalResponder responder;
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+    page->SaveOrder();
+  }
+  ASSERT_TRUE(page->m_bLastSaveStored) << TipsText();
+  EXPECT_NE(page->m_orderRd.ID, source.ID);
+  EXPECT_EQ(sorted(ServiceFileNames(static_cast<int>(page->m_orderRd.ID))), sourceFiles);
+  EXPECT_EQ(sorted(ServiceFileNames(static_cast<int>(source.ID))), sourceFiles);
+  EXPECT_TRUE(page->m_vecLocalFiles.empty());
+}
+
+// A new order's pending files reach the order its save created.
+TEST_F(OrderFilesE2eTest, ANewOrdersSaveUploadsItsPendingFilesToTheNewOrder) {
+  theApp().m_processList.DeleteAll();
+  theApp().m_processList.RequestList(0);
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  TempFolder files;
+  {
+    ModalResponder responder;
+    responder.AnswerFileDialog({WriteFile(files, "new-plan.txt", "new plan")});
+    page->OnAddFiles();
+  }
+  ASSERT_EQ(page->m_vecLocalFiles.size(), 1u);
+  SetInputGridValue(&page->HeaderGrid(), u"cCusCode", u"杭州丝路服饰");
+  SetInputGridValue(&page->HeaderGrid(), u"cWeaveOrder", u"typed");
+  page->m_setOrderSizes = {u"M"};
+  page->ApplySizes(page->m_setOrderSizes);
+  GridTableMap rows;
+  page->BuildRow(u"C01", u"色", u"", u"", u"", u"", {{u"M", u"4"}}, {}, nullptr, nullptr, 0.3, -1, {}, rows[0]);
+  page->SetMatrixRows(rows);
+  page->UpdateTotalPieces();
+  page->TickAllProcesses();
+  {
+    ModalResponder responder;
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+    page->SaveOrder();
+  }
+  ASSERT_TRUE(page->m_bLastSaveStored) << TipsText();
+  EXPECT_TRUE(page->m_vecLocalFiles.empty());
+  EXPECT_EQ(ServiceFileNames(static_cast<int>(page->m_orderRd.ID)), std::vector<CString>{u"new-plan.txt"});
 }
 
 TEST_F(OrderFilesE2eTest, AStoppedServiceFailsUploadsAndDownloadsAndKeepsPendingFiles) {
