@@ -167,11 +167,12 @@ TEST_F(MultiPageE2eTest, AnOrderHandedOverLoadsOnceAndTheSameOrderAgainSendsNoth
   // The order's own processes are offered.
   EXPECT_EQ(page->InputGrid().GetInputOptions(u"cProName"), (std::vector<CString>{u"横机", u"套口", u"整烫"}));
   EXPECT_EQ(page->orderSizeList.size(), 5u);
-  // Group 2 has no M.
+  // Group 2 holds an M cell of no pieces.
   ASSERT_EQ(page->colourRows.GetCount(), 2);
   const CDBWeavingOrderDetailData* second = page->colourRows.FindByRowNo(2);
   ASSERT_NE(second, nullptr);
-  EXPECT_TRUE(!second->m_quantities.count(u"M") || second->m_quantities.at(u"M") == u"0");
+  ASSERT_EQ(second->m_quantities.count(u"M"), 1u);
+  EXPECT_EQ(second->m_quantities.at(u"M"), CString(u"0"));
   loom::ui::testing::SaveScreenshot(*m_frame, "multi_send_order");
   page->SendMessage(UM_PAGE_PARAM, reinterpret_cast<WPARAM>(&param), 0);
   Commit(*page, u"cWeaveOrder", u"M01");
