@@ -497,6 +497,23 @@ TEST_F(MultiPageE2eTest, InputRowsComeFromEachScreensFieldSettings) {
   EXPECT_TRUE(MayManageStaffFromPopup(user));
 }
 
+// M01's tickets are assigned to sunqi, then zhangsan: at the piece-work process 横机 the first
+// assignee becomes the worker; elsewhere the bound rule holds.
+TEST_F(MultiPageE2eTest, AtThePieceWorkProcessTheOrdersFirstAssigneeIsTheWorker) {
+  CDlgTabMultiNew* page = Open(50);
+  ASSERT_NE(page, nullptr);
+  Commit(*page, u"cProName", u"套口");
+  ASSERT_EQ(page->WorkerId(), CString(u"lisi"));
+  Commit(*page, u"cWeaveOrder", u"M01");
+  ASSERT_EQ(page->CurrentOrder(), CString(u"M01"));
+  Commit(*page, u"cProName", u"横机");
+  EXPECT_EQ(page->WorkerId(), CString(u"sunqi"));
+  EXPECT_EQ(page->InputGrid().GetInputValue(u"cUserID"), CString(u"孙七"));
+  // 套口 is not piece work: the smallest bound user again.
+  Commit(*page, u"cProName", u"套口");
+  EXPECT_EQ(page->WorkerId(), CString(u"lisi"));
+}
+
 TEST_F(MultiPageE2eTest, AProcessChangeMakesTheSmallestBoundUserTheWorker) {
   CDlgTabMultiNew* page = Open(51);
   ASSERT_NE(page, nullptr);
