@@ -267,6 +267,13 @@ void SeedOrders(Connection& db, const RouteTable& routes, const std::string& fac
       }
     }
     if (body.HasMember("tickets") && body["tickets"].IsTrue()) GenerateTickets(stores, *FindOrderById(stores, id));
+    // The first tickets, one each, to the listed workers.
+    if (auto assign = body.FindMember("assign"); assign != body.MemberEnd() && assign->value.IsArray()) {
+      const auto tickets = stores.Rows("barcode", {{"nOrderId", IntText(id)}}, "nbarIndex");
+      const auto& workers = assign->value.GetArray();
+      for (rapidjson::SizeType i = 0; i < workers.Size() && i < tickets.size(); ++i)
+        AssignTickets(stores, {tickets[i].id}, workers[i].GetString());
+    }
     if (body.HasMember("trans")) SeedTransRecords(stores, *FindOrderById(stores, id), body["trans"]);
   }
 }

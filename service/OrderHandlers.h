@@ -102,6 +102,8 @@ void SeedOrders(Connection& db, const RouteTable& routes, const std::string& fac
 
 // Makes the tickets of every cell of the order (unsent ones replaced); the number made.
 long long GenerateTickets(Stores& stores, const Row& order);
+// Tickets (by id) assigned to a worker; an empty id clears the assignment.
+void AssignTickets(Stores& stores, const std::vector<long long>& ids, const std::string& worker);
 
 // Send/receive records: the counts of the order's records at a process and of a type as the
 // send/receive information carries them (per colour group and size, weights, assigned tickets,

@@ -321,24 +321,7 @@ Reply TicketCountOfOrders(Context& c) {
 
 Reply TicketAssign(Context& c) {
   Stores stores = StoresOf(c);
-  const std::string worker = ParamText(c, "cAssignUserID");
-  std::string name;
-  if (!worker.empty()) {
-    auto user = FindRecord(stores.Of("user"), "cUserID", worker);
-    if (!user) throw RequestError("员工不存在: " + worker, kCodeRefused);
-    rapidjson::Document doc;
-    doc.Parse(user->json.c_str(), user->json.size());
-    if (doc.IsObject() && doc.HasMember("cUserName") && doc["cUserName"].IsString())
-      name = doc["cUserName"].GetString();
-  }
-  for (long long id : Ids(c)) {
-    NeedTicket(stores, id);
-    rapidjson::Document change(rapidjson::kObjectType);
-    auto& alloc = change.GetAllocator();
-    change.AddMember("cAssign", rapidjson::Value(worker.c_str(), alloc), alloc);
-    change.AddMember("cAssignName", rapidjson::Value(name.c_str(), alloc), alloc);
-    StoreRecord(stores.Of("barcode"), change, c.factory, id);
-  }
+  AssignTickets(stores, Ids(c), ParamText(c, "cAssignUserID"));
   return MakeSuccess();
 }
 
@@ -696,6 +679,26 @@ Reply TicketCountOfCellOrder(Context& c) {
 }
 
 }  // namespace
+
+void AssignTickets(Stores& stores, const std::vector<long long>& ids, const std::string& worker) {
+  std::string name;
+  if (!worker.empty()) {
+    auto user = FindRecord(stores.Of("user"), "cUserID", worker);
+    if (!user) throw RequestError("员工不存在: " + worker, kCodeRefused);
+    rapidjson::Document doc;
+    doc.Parse(user->json.c_str(), user->json.size());
+    if (doc.IsObject() && doc.HasMember("cUserName") && doc["cUserName"].IsString())
+      name = doc["cUserName"].GetString();
+  }
+  for (long long id : ids) {
+    NeedTicket(stores, id);
+    rapidjson::Document change(rapidjson::kObjectType);
+    auto& alloc = change.GetAllocator();
+    change.AddMember("cAssign", rapidjson::Value(worker.c_str(), alloc), alloc);
+    change.AddMember("cAssignName", rapidjson::Value(name.c_str(), alloc), alloc);
+    StoreRecord(stores.Of("barcode"), change, stores.Factory(), id);
+  }
+}
 
 void RegisterTicketHandlers(CustomHandlers& handlers) {
   handlers["ticketPackageQuantity"] = {TicketPackageQuantity, false};

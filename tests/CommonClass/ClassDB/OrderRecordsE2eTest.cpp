@@ -374,7 +374,8 @@ TEST_F(OrderRecordsE2e, TicketsGeneratedMergedPagedAndPrinted) {
   EXPECT_EQ(CDBBarCodeRdData::RequestAssignCount(ids), 1);
   CDBBarCodeRdMgn_VList work;
   ASSERT_TRUE(work.RequestStaffWorkDetails(u"zhangsan", u"", u"", FALSE));
-  EXPECT_EQ(work.GetCount(), 1);
+  // With the ticket of M01 the seed assigns to zhangsan.
+  EXPECT_EQ(work.GetCount(), 2);
   EXPECT_EQ(CDBBarCodeRdData::RequestUpdate(static_cast<int>(order), message), 0);
 
   // A ticket that fails to be counted makes the whole count fail, the others still counted.

@@ -169,11 +169,12 @@ TEST_F(MultiPageE2eTest, AnOrderHandedOverLoadsOnceAndTheSameOrderAgainSendsNoth
   // The order's own processes are offered.
   EXPECT_EQ(page->InputGrid().GetInputOptions(u"cProName"), (std::vector<CString>{u"横机", u"套口", u"整烫"}));
   EXPECT_EQ(page->orderSizeList.size(), 5u);
-  // Group 2 has no M.
+  // Group 2 holds an M cell of no pieces.
   ASSERT_EQ(page->colourRows.GetCount(), 2);
   const CDBWeavingOrderDetailData* second = page->colourRows.FindByRowNo(2);
   ASSERT_NE(second, nullptr);
-  EXPECT_TRUE(!second->m_quantities.count(u"M") || second->m_quantities.at(u"M") == u"0");
+  ASSERT_EQ(second->m_quantities.count(u"M"), 1u);
+  EXPECT_EQ(second->m_quantities.at(u"M"), CString(u"0"));
   loom::ui::testing::SaveScreenshot(*m_frame, "multi_send_order");
   page->SendMessage(UM_PAGE_PARAM, reinterpret_cast<WPARAM>(&param), 0);
   Commit(*page, u"cWeaveOrder", u"M01");
@@ -496,6 +497,23 @@ TEST_F(MultiPageE2eTest, InputRowsComeFromEachScreensFieldSettings) {
   user.isManager = 0;
   user.cUserDuty = u"系统管理员";
   EXPECT_TRUE(MayManageStaffFromPopup(user));
+}
+
+// M01's tickets are assigned to sunqi, then zhangsan: at the piece-work process 横机 the first
+// assignee becomes the worker; elsewhere the bound rule holds.
+TEST_F(MultiPageE2eTest, AtThePieceWorkProcessTheOrdersFirstAssigneeIsTheWorker) {
+  CDlgTabMultiNew* page = Open(50);
+  ASSERT_NE(page, nullptr);
+  Commit(*page, u"cProName", u"套口");
+  ASSERT_EQ(page->WorkerId(), CString(u"lisi"));
+  Commit(*page, u"cWeaveOrder", u"M01");
+  ASSERT_EQ(page->CurrentOrder(), CString(u"M01"));
+  Commit(*page, u"cProName", u"横机");
+  EXPECT_EQ(page->WorkerId(), CString(u"sunqi"));
+  EXPECT_EQ(page->InputGrid().GetInputValue(u"cUserID"), CString(u"孙七"));
+  // 套口 is not piece work: the smallest bound user again.
+  Commit(*page, u"cProName", u"套口");
+  EXPECT_EQ(page->WorkerId(), CString(u"lisi"));
 }
 
 TEST_F(MultiPageE2eTest, AProcessChangeMakesTheSmallestBoundUserTheWorker) {

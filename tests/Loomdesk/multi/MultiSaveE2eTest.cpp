@@ -279,6 +279,50 @@ TEST_F(MultiSaveE2eTest, TwoTypedOrdersAndAScannedOneShowInTheOrderViewsAndTheUn
   EXPECT_TRUE(page->orderInputs.empty());
 }
 
+// Closing the tab with typed counts: No closes without saving, Yes saves and closes, and a save the
+// service refuses keeps the tab open with the counts.
+TEST_F(MultiSaveE2eTest, ClosingWithTypedCountsSavesOnYesOnly) {
+  struct Case {
+    const char* name;
+    int answer;
+    bool refused;
+    int recorded;
+    bool closed;
+  };
+  const Case cases[] = {
+      {"no", IDNO, false, 0, true},
+      {"yes", IDYES, false, 4, true},
+      {"yes, save refused", IDYES, true, 0, false},
+  };
+  MakeOrders(u"SVK", 3);
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CString order;
+    order.Format(u"SVK%02d", ++number);
+    CDlgTabMultiNew* page = OpenAtMachine(50, order);
+    ASSERT_NE(page, nullptr);
+    CommitCount(*page, 0, u"SnJianshu", u"4");
+    ASSERT_TRUE(page->IsInputDirty());
+    if (c.refused) RefuseNext(u"/order/trans/save/data", u"测试拒绝");
+    m_requests.Clear();
+    m_responder.AnswerMessageBoxContaining(u"有未保存数据", c.answer);
+    View().CloseTabs(0);
+    PumpEvents();
+    EXPECT_EQ(m_responder.Pending(), 0u);
+    EXPECT_EQ(m_requests.Count(kSave), c.answer == IDYES ? 1 : 0);
+    EXPECT_EQ(Recorded(order, u"S", 0), c.recorded);
+    EXPECT_EQ(TabIndex(page) == -1, c.closed);
+    if (!c.closed) {
+      EXPECT_TRUE(page->IsInputDirty());
+      m_responder.AnswerMessageBoxContaining(u"有未保存数据", IDNO);
+      View().CloseTabs(0);
+      EXPECT_EQ(TabIndex(page), -1);
+    }
+    CloseTips();
+  }
+}
+
 TEST_F(MultiSaveE2eTest, ARefusedYarnSaveKeepsTheYarnAndTheNextSaveSendsOnlyWhatChanged) {
   MakeOrders(u"SVD", 1);
   CDlgTabMultiNew* page = OpenAtMachine(50, u"SVD01");

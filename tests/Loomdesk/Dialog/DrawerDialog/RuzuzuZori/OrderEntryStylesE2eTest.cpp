@@ -386,4 +386,38 @@ TEST_F(OrderEntryStylesE2eTest, AStyleWithoutColourLinesGivesOneRowOfEverySizeKn
   EXPECT_FALSE(Visible(*page, IDC_WEAVNEW_VIEWSTOCK));
 }
 
+// The counts after a style fills a new order, under each count view: an order not saved yet has
+// nothing sent or done, so every size reads its plain 0 and the total stays 0.
+TEST_F(OrderEntryStylesE2eTest, TheCountsAfterAStyleFillReadZeroUnderEveryView) {
+  struct Case {
+    const char* name;
+    int CDlgWeaveOrderNew::*flag;
+  };
+  const Case cases[] = {
+      {"只显示总件数", &CDlgWeaveOrderNew::m_bPiecesTotalOnly}, {"已完成", &CDlgWeaveOrderNew::m_bPiecesFinished},
+      {"未完成", &CDlgWeaveOrderNew::m_bPiecesUnfinished},     {"库存", &CDlgWeaveOrderNew::m_bPiecesStock},
+      {"已发货", &CDlgWeaveOrderNew::m_bPiecesShipped},
+  };
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    page->m_bPiecesTotalOnly = page->m_bPiecesFinished = page->m_bPiecesUnfinished = 0;
+    page->m_bPiecesStock = page->m_bPiecesShipped = 0;
+    (page->*c.flag) = 1;
+    // Typed pieces of an earlier style go with the refill.
+    page->m_setOrderSizes = {u"M"};
+    page->ApplySizes(page->m_setOrderSizes);
+    GridTableMap rows;
+    page->BuildRow(u"C09", u"黑", u"", u"", u"", u"", {{u"M", u"7"}}, {}, nullptr, nullptr, 0.3, -1, {}, rows[0]);
+    page->SetMatrixRows(rows);
+    page->UpdateTotalPieces();
+    TypeStyleNumber(*page, u"KS-2024-001");
+    ASSERT_EQ(page->MatrixRows().size(), 1u);
+    EXPECT_EQ(SizePanelCell(*page, 0, u"MainColor"), CString(u"C01"));
+    for (const char16_t* size : {u"S", u"M", u"L"}) EXPECT_EQ(SizePanelCell(*page, 0, size), CString(u"0")) << CString(size).ToUtf8();
+    EXPECT_EQ(SizePanelCell(*page, 0, u"SumNum"), CString(u"0"));
+  }
+}
+
 }  // namespace
