@@ -202,7 +202,8 @@ TEST_F(MultiPrintE2eTest, PrintChecksTheInputAndTheTemplateThenPrintsOrPreviews)
   auto jobs = Jobs();
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].second, "成功");
-  EXPECT_EQ(jobs[0].first, "details:1 本厂信息表:1 其它信息:1");
+  // The work line of the order in hand, read from under details.
+  EXPECT_EQ(jobs[0].first, "details:1 details.收发明细:1 本厂信息表:1 其它信息:1");
   EXPECT_EQ(page->orderInputs.count(u"PR01"), 1u);
   int sent = 0, received = 0;
   CDBTransceiveRecordsData::RequestWeavProcessPieces(u"PR01", page->ProcessId(), sent, received);
@@ -219,6 +220,7 @@ TEST_F(MultiPrintE2eTest, PrintChecksTheInputAndTheTemplateThenPrintsOrPreviews)
   const std::string printed{std::istreambuf_iterator<char>(in), {}};
   EXPECT_NE(printed.find("工序发出单"), std::string::npos) << printed;
   EXPECT_NE(printed.find("工序：横机"), std::string::npos) << printed;
+  for (const char* cell : {"加工单号", "K-PR01", "藏青"}) EXPECT_NE(printed.find(cell), std::string::npos) << cell << printed;
   std::filesystem::create_directories(loom::ui::testing::ScreenshotDir());
   EXPECT_EQ(std::system(("pdftoppm -png -r 70 -singlefile '" + pdfs[0].string() + "' '" +
                          loom::ui::testing::ScreenshotDir() + "/multi_print'")
