@@ -35,13 +35,31 @@ bool DataSet::Parse(const QString& xml, QString* error) {
     return false;
   }
   for (const TiXmlElement* row = document.RootElement()->FirstChildElement(); row; row = row->NextSiblingElement()) {
-    DataRow& target = AddRow(QString::fromUtf8(row->Value()));
-    for (const TiXmlElement* column = row->FirstChildElement(); column; column = column->NextSiblingElement()) {
-      const char* text = column->GetText();
-      target.columns.emplace_back(QString::fromUtf8(column->Value()), QString::fromUtf8(text ? text : ""));
-    }
+    ReadRow(*row, QString::fromUtf8(row->Value()), -1);
   }
   return true;
+}
+
+void DataSet::ReadRow(const TiXmlElement& element, const QString& table, int parent) {
+  DataRow& target = AddRow(table);
+  target.parent = parent;
+  const int index = static_cast<int>(m_tables[table].size()) - 1;
+  std::vector<const TiXmlElement*> nested;
+  for (const TiXmlElement* column = element.FirstChildElement(); column; column = column->NextSiblingElement()) {
+    const char* text = column->GetText();
+    target.columns.emplace_back(QString::fromUtf8(column->Value()), QString::fromUtf8(text ? text : ""));
+    if (column->FirstChildElement()) nested.push_back(column);
+  }
+  // The nested tables' rows follow the row they lie in.
+  for (const TiXmlElement* column : nested) ReadRow(*column, table + u'.' + QString::fromUtf8(column->Value()), index);
+}
+
+std::vector<std::pair<QString, QString>> FieldSplits(const QString& table, const QString& column) {
+  std::vector<std::pair<QString, QString>> splits{{table, column}};
+  for (qsizetype dot = column.indexOf(u'.'); dot > 0; dot = column.indexOf(u'.', dot + 1)) {
+    splits.emplace_back(table + u'.' + column.left(dot), column.mid(dot + 1));
+  }
+  return splits;
 }
 
 const std::vector<DataRow>* DataSet::Table(const QString& name) const {
@@ -55,8 +73,11 @@ const DataRow* DataSet::FirstRow(const QString& name) const {
 }
 
 bool DataSet::HasColumn(const QString& table, const QString& column) const {
-  const auto* rows = Table(table);
-  return rows && std::any_of(rows->begin(), rows->end(), [&](const DataRow& row) { return row.Has(column); });
+  for (const auto& [name, field] : FieldSplits(table, column)) {
+    const auto* rows = Table(name);
+    if (rows && std::any_of(rows->begin(), rows->end(), [&](const DataRow& row) { return row.Has(field); })) return true;
+  }
+  return false;
 }
 
 QString DataSet::Summary() const {

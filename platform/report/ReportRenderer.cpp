@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <map>
+#include <span>
 
 #include "ReportCodes.h"
 
@@ -23,8 +24,13 @@ class RowContext {
   explicit RowContext(const DataSet& data) : m_data(data) {}
   void Set(const QString& table, const DataRow* row) { m_rows[table] = row; }
   const DataRow* Find(const QString& table) const {
+    const DataRow* row = Current(table);
+    return row ? row : m_data.FirstRow(table);
+  }
+  // Only a row that a master, detail or group made current.
+  const DataRow* Current(const QString& table) const {
     const auto it = m_rows.find(table);
-    return it != m_rows.end() ? it->second : m_data.FirstRow(table);
+    return it != m_rows.end() ? it->second : nullptr;
   }
   RowLookup Lookup() const {
     return [this](const QString& table) { return Find(table); };
@@ -55,7 +61,8 @@ class Layouter {
       if (!masters || masters->empty()) {
         NewPage(context);
       }
-      for (const DataRow& master : masters ? *masters : std::vector<DataRow>{}) {
+      // The data set's own rows (not a copy): nested tables find the master row among them.
+      for (const DataRow& master : masters ? std::span<const DataRow>(*masters) : std::span<const DataRow>()) {
         context.Set(m_t.masterTable, &master);
         NewPage(context);
         Body(context);
@@ -108,12 +115,14 @@ class Layouter {
     const auto* rows = m_data.Table(detail.table);
     if (!rows) return;
     const DataRow* parent = detail.childColumn.isEmpty() ? nullptr : context.Find(detail.parentTable);
+    const int enclosing = EnclosingRow(detail.table, context);
     const DataRow* groupRow = nullptr;
     QString group;
     for (const DataRow& row : *rows) {
       if (!detail.childColumn.isEmpty() &&
           (!parent || row.Value(detail.childColumn) != parent->Value(detail.parentColumn)))
         continue;
+      if (enclosing >= 0 && row.parent >= 0 && row.parent != enclosing) continue;
       context.Set(detail.table, &row);
       if (!detail.groupBy.isEmpty() && (!groupRow || row.Value(detail.groupBy) != group)) {
         if (groupRow && detail.groupFooter) {
@@ -132,6 +141,21 @@ class Layouter {
       context.Set(detail.table, groupRow);
       Flow(*detail.groupFooter, context);
     }
+  }
+
+  // For a nested table ("details.收发明细") while a row of the table it lies in is current: that
+  // row's index, so that only the rows inside it print; else -1.
+  int EnclosingRow(const QString& table, const RowContext& context) const {
+    const qsizetype dot = table.lastIndexOf(u'.');
+    if (dot <= 0) return -1;
+    const QString outer = table.left(dot);
+    const DataRow* current = context.Current(outer);
+    const auto* rows = m_data.Table(outer);
+    if (!current || !rows) return -1;
+    for (size_t i = 0; i < rows->size(); ++i) {
+      if (&(*rows)[i] == current) return static_cast<int>(i);
+    }
+    return -1;
   }
 
   void Labels(RowContext& context) {
@@ -253,7 +277,14 @@ QString FillFields(const QString& content, const RowLookup& rowOf) {
   for (auto it = field.globalMatch(content); it.hasNext();) {
     const auto match = it.next();
     out += content.mid(last, match.capturedStart() - last);
-    if (const DataRow* row = rowOf(match.captured(1))) out += row->Value(match.captured(2));
+    // The first reading whose row has the column; else the plain one, which gives an empty text.
+    for (const auto& [table, column] : FieldSplits(match.captured(1), match.captured(2))) {
+      const DataRow* row = rowOf(table);
+      if (row && row->Has(column)) {
+        out += row->Value(column);
+        break;
+      }
+    }
     last = match.capturedEnd();
   }
   out += content.mid(last);

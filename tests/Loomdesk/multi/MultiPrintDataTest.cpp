@@ -4,12 +4,15 @@
 #include <tinyxml.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Golden.h"
 #include "MultiPrintData.h"
 #include "MultiYarn.h"
+#include "ReportDataSet.h"
+#include "ReportRenderer.h"
 
 namespace {
 
@@ -189,6 +192,58 @@ TEST(MultiPrintDataTest, YarnTotalsTexts) {
   EXPECT_EQ(zero[4], u"剩余:0.000(千克)");
   EXPECT_EQ(zero[6], u"实时损耗:0%");
   EXPECT_EQ(zero[0], u"领纱总重量:0.000");
+}
+
+// The batch pages' send/receive template filled with a golden data set: each printed line of the
+// body (the texts of one band, joined by "|"), top to bottom.
+std::vector<std::string> PrintedLines(const std::string& golden) {
+  loomreport::DataSet data;
+  EXPECT_TRUE(data.Parse(QString::fromStdString(loom::testing::ReadTestData(golden))));
+  auto layout = std::make_shared<loomreport::ReportTemplate>();
+  QString error;
+  EXPECT_TRUE(loomreport::ReportTemplate::Load(
+      QString::fromStdString(loom::testing::TestDataPath("print/multi-trans.repx").string()), *layout, &error))
+      << error.toStdString();
+  const loomreport::ReportDocument document = loomreport::LayoutReport(layout, data);
+  EXPECT_EQ(document.PageCount(), 1);
+  std::map<double, std::string> lines;
+  for (const auto& item : document.pages.front().items) {
+    std::string& line = lines[item.origin.y() + item.element->rect.y()];
+    line += (line.empty() ? "" : "|") + item.text.toStdString();
+  }
+  std::vector<std::string> out;
+  for (const auto& [y, line] : lines) out.push_back(line);
+  return out;
+}
+
+TEST(MultiPrintDataTest, TheSendReceiveTemplatePrintsEveryWorkAndYarnLine) {
+  const std::string workHeader = "加工单号|款号|主色|尺码件数|件数合计|重量合计";
+  const std::string yarnHeader = "色号|颜色|缸号|当前发出|当前需求量|总需求量|差数";
+  const struct {
+    const char *golden, *title;
+    std::vector<std::string> work, yarn;
+  } cases[] = {
+      {"print/multi-three-sizes.golden.xml", "工序发出单",
+       {"M01|K-100|藏青|S 10 M 5 L 0|15|4.7500", "M01|K-100|藏青|S 0 M 0 L 2|2|0.6000"},
+       {}},
+      {"print/multi-twelve-sizes.golden.xml", "工序收回单", {"M01||藏青|Z1 1 Z2 2 Z3 3|78|7.8000"}, {}},
+      {"print/multi-yarn.golden.xml", "工序发出单",
+       {"M01|K-100|藏青|S 10 M 5 L 0|15|4.7500", "M01|K-100|藏青|S 0 M 0 L 2|2|0.6000"},
+       {"C01|藏青|G1|1.5000|2.2500|30.0000|1.2500", "C02|米白|G2|0.5000|0.8000||0.8000"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.golden);
+    std::vector<std::string> expected = {workHeader};
+    expected.insert(expected.end(), c.work.begin(), c.work.end());
+    expected.push_back(yarnHeader);
+    expected.insert(expected.end(), c.yarn.begin(), c.yarn.end());
+    const auto lines = PrintedLines(c.golden);
+    // The page header's title, worker and process, and phone come first.
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+              (std::vector<std::string>{c.title, "员工：张三|工序：横机", "电话：0571-88886666"}));
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()), expected);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Golden.h"
 #include "IniFile.h"
 #include "MultiPageE2eFixture.h"
+#include "PrintLoomreportOperat.h"
 #include "Screenshot.h"
 #include "TempFolder.h"
 
@@ -202,7 +203,8 @@ TEST_F(MultiPrintE2eTest, PrintChecksTheInputAndTheTemplateThenPrintsOrPreviews)
   auto jobs = Jobs();
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].second, "成功");
-  EXPECT_EQ(jobs[0].first, "details:1 本厂信息表:1 其它信息:1");
+  // The work line of the order in hand, read from under details.
+  EXPECT_EQ(jobs[0].first, "details:1 details.收发明细:1 本厂信息表:1 其它信息:1");
   EXPECT_EQ(page->orderInputs.count(u"PR01"), 1u);
   int sent = 0, received = 0;
   CDBTransceiveRecordsData::RequestWeavProcessPieces(u"PR01", page->ProcessId(), sent, received);
@@ -219,6 +221,7 @@ TEST_F(MultiPrintE2eTest, PrintChecksTheInputAndTheTemplateThenPrintsOrPreviews)
   const std::string printed{std::istreambuf_iterator<char>(in), {}};
   EXPECT_NE(printed.find("工序发出单"), std::string::npos) << printed;
   EXPECT_NE(printed.find("工序：横机"), std::string::npos) << printed;
+  for (const char* cell : {"加工单号", "K-PR01", "藏青"}) EXPECT_NE(printed.find(cell), std::string::npos) << cell << printed;
   std::filesystem::create_directories(loom::ui::testing::ScreenshotDir());
   EXPECT_EQ(std::system(("pdftoppm -png -r 70 -singlefile '" + pdfs[0].string() + "' '" +
                          loom::ui::testing::ScreenshotDir() + "/multi_print'")
@@ -242,6 +245,7 @@ TEST_F(MultiPrintE2eTest, PrintChecksTheInputAndTheTemplateThenPrintsOrPreviews)
 }
 
 TEST_F(MultiPrintE2eTest, ThePrintDataSetCarriesTheYarnWithTheOrdersNeed) {
+  PreparePrinting();
   WriteIniString(MultiSettings::SectionOf(0), u"INPUT_YARN", u"TRUE");
   CDlgTabMultiNew* page = OpenAtMachine(50, u"M01");
   ASSERT_NE(page, nullptr);
@@ -276,6 +280,30 @@ TEST_F(MultiPrintE2eTest, ThePrintDataSetCarriesTheYarnWithTheOrdersNeed) {
     EXPECT_NE(dataSet.Find(u"<总需求量>" + yuji + u"</总需求量>", yarn), -1);
     EXPECT_NE(dataSet.Find(u"<累计发量>0.0000</累计发量>", yarn), -1);
   }
+
+  // Printed on the send/receive template: the work line and the yarn line are on the page.
+  CString dataSet, printer;
+  ASSERT_TRUE(page->BuildYarnPrintData(u"张三", u"横机", TRUE, dataSet));
+  CString path = CDlgTabMultiNew::TemplateFolder() + u"收发单.repx";
+  CPrintLoomreportOperat::GetInstance()->PrintReport(path, dataSet, printer, false, nullptr, nullptr);
+  const auto jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].second, "成功");
+  EXPECT_EQ(jobs[0].first, "details:1 details.收发明细:1 details.纱线明细:3 本厂信息表:1 其它信息:1");
+  std::vector<std::filesystem::path> pdfs;
+  for (const auto& entry : std::filesystem::directory_iterator(m_print.Disk("out"))) pdfs.push_back(entry.path());
+  ASSERT_EQ(pdfs.size(), 1u);
+  const std::string text = pdfs[0].string() + ".txt";
+  ASSERT_EQ(std::system(("pdftotext -layout '" + pdfs[0].string() + "' '" + text + "'").c_str()), 0);
+  std::ifstream in(text);
+  const std::string printed{std::istreambuf_iterator<char>(in), {}};
+  for (const std::string& cell : std::vector<std::string>{"M01", "色号", "C01", "1.5000", yuji.ToUtf8()})
+    EXPECT_NE(printed.find(cell), std::string::npos) << cell << printed;
+  std::filesystem::create_directories(loom::ui::testing::ScreenshotDir());
+  EXPECT_EQ(std::system(("pdftoppm -png -r 70 -singlefile '" + pdfs[0].string() + "' '" +
+                         loom::ui::testing::ScreenshotDir() + "/multi_print_yarn'")
+                            .c_str()),
+            0);
   page->Settings().m_bInputYarn = FALSE;
 }
 

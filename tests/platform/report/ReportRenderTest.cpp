@@ -103,6 +103,94 @@ TEST_F(ReportRenderTest, MasterDetailBillGivesEachMasterItsPageAndOnlyItsLines) 
   PdfToPng(pdf, 2, 100, ScreenshotPath("report_bill.png"));
 }
 
+// Two bills, each holding its lines under "明细", and a one-row table beside them.
+const char kNestedDataSet[] =
+    "<NewDataSet><单据><单号>A1</单号><明细><款号>K1</款号><件数>3</件数></明细>"
+    "<明细><款号>K2</款号><件数>4</件数></明细><备注>急</备注></单据>"
+    "<单据><单号>A2</单号><明细><款号>K3</款号><件数>5</件数></明细></单据>"
+    "<其它><规格.长>70</规格.长></其它></NewDataSet>";
+
+TEST_F(ReportRenderTest, NestedTablesAreReadBesideTheFlatOnes) {
+  DataSet data;
+  ASSERT_TRUE(data.Parse(QString::fromUtf8(kNestedDataSet)));
+  EXPECT_EQ(data.Summary(), u"单据:2 单据.明细:3 其它:1"_s);
+  // The outer rows read as before: the nested column is there with an empty text.
+  const auto* bills = data.Table(u"单据"_s);
+  ASSERT_TRUE(bills && bills->size() == 2);
+  EXPECT_TRUE((*bills)[0].Has(u"明细"_s));
+  EXPECT_EQ((*bills)[0].Value(u"明细"_s), QString());
+  EXPECT_EQ((*bills)[0].Value(u"备注"_s), u"急"_s);
+  const auto* lines = data.Table(u"单据.明细"_s);
+  ASSERT_TRUE(lines && lines->size() == 3);
+  EXPECT_EQ((*lines)[2].Value(u"款号"_s), u"K3"_s);
+  EXPECT_EQ((std::vector<int>{(*lines)[0].parent, (*lines)[1].parent, (*lines)[2].parent}),
+            (std::vector<int>{0, 0, 1}));
+  EXPECT_EQ((*bills)[0].parent, -1);
+
+  const DataRow* second = &(*lines)[1];
+  const RowLookup lookup = [&](const QString& table) {
+    return table == u"单据.明细"_s ? second : data.FirstRow(table);
+  };
+  const struct {
+    const char16_t *content, *expected;
+    bool known;  // the designer finds the binding in the data set
+  } cases[] = {
+      {u"[单据.明细.款号]×[单据.明细.件数]", u"K2×4", true},
+      {u"[单据.单号]/[单据.备注]", u"A1/急", true},
+      {u"[单据.明细]", u"", true},  // the nested column itself, as before
+      {u"[单据.明细.没有]", u"", false},
+      {u"[单据.没有.款号]", u"", false},
+      {u"[其它.规格.长]", u"70", true},  // a dotted column of a flat table reads first
+      {u"[明细.款号]", u"", false},      // a nested table is named with its outer one
+  };
+  for (const auto& c : cases) {
+    const QString content = QString::fromUtf16(c.content);
+    EXPECT_EQ(FillFields(content, lookup), QString::fromUtf16(c.expected)) << content.toStdString();
+    const auto bindings = BindingsOf(content);
+    const bool known = std::all_of(bindings.begin(), bindings.end(),
+                                   [&](const Binding& b) { return data.HasColumn(b.table, b.column); });
+    EXPECT_EQ(known, c.known) << content.toStdString();
+  }
+}
+
+TEST_F(ReportRenderTest, DetailBandOfANestedTablePrintsItsRowsAndUnderAMasterOnlyThatRowsOnes) {
+  DataSet data;
+  ASSERT_TRUE(data.Parse(QString::fromUtf8(kNestedDataSet)));
+  const QByteArray detail =
+      "<Detail table=\"单据.明细\"><Row height=\"8\"><Text x=\"0\" y=\"0\" w=\"80\" h=\"8\">"
+      "行[单据.明细.款号]-[单据.明细.件数]</Text></Row></Detail>";
+  const struct {
+    const char* name;
+    QByteArray master;
+    std::vector<std::string> pages;  // the lines each page shows
+  } cases[] = {
+      {"all lines", "", {"行K1-3 行K2-4 行K3-5"}},
+      {"under a master", "<Master table=\"单据\"/>", {"行K1-3 行K2-4", "行K3-5"}},
+  };
+  const std::vector<std::string> every = {"行K1-3", "行K2-4", "行K3-5"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportTemplate parsed;
+    QString error;
+    ASSERT_TRUE(ReportTemplate::Parse("<Report><Page width=\"100\" height=\"80\" margin=\"5\"/>" + c.master +
+                                          "<PageHeader height=\"8\"><Text x=\"0\" y=\"0\" w=\"80\" h=\"8\">"
+                                          "单[单据.单号]</Text></PageHeader>" +
+                                          detail + "</Report>",
+                                      parsed, &error))
+        << error.toStdString();
+    const auto pdf = Pdf(LayoutReport(std::make_shared<ReportTemplate>(parsed), data), "nested.pdf");
+    ASSERT_EQ(PdfPageCount(pdf), static_cast<int>(c.pages.size()));
+    for (size_t page = 0; page < c.pages.size(); ++page) {
+      const std::string text = PdfText(pdf, static_cast<int>(page) + 1);
+      EXPECT_TRUE(Contains(text, c.master.isEmpty() || page == 0 ? "单A1" : "单A2")) << text;
+      for (const std::string& line : every) {
+        EXPECT_EQ(Contains(text, line), Contains(c.pages[page], line)) << line << " on page " << page + 1 << ":\n"
+                                                                        << text;
+      }
+    }
+  }
+}
+
 TEST_F(ReportRenderTest, LabelSheetPutsThreeByEightOnAPageAndNumbersThePages) {
   DataSet data;
   data.AddRow(u"批次"_s).columns = {{u"批号"_s, u"P-77"_s}};

@@ -8,6 +8,7 @@
 #include "ReportTestSupport.h"
 #include "ReportWindows.h"
 #include "Screenshot.h"
+#include "TempFolder.h"
 #include "UiTest.h"
 
 using namespace loomreport;
@@ -75,6 +76,35 @@ TEST_F(ReportWindowsTest, DesignerListsBandsAndMarksBindingsTheSampleLacks) {
   EXPECT_TRUE(window.Load(SampleTemplate("ticket.repx"), QString()));
   EXPECT_TRUE(window.MissingBindings().isEmpty());  // nothing to compare against
   EXPECT_FALSE(window.Load(SampleTemplate("missing.repx"), sample));
+}
+
+TEST_F(ReportWindowsTest, DesignerFindsBindingsOfNestedTablesInTheSample) {
+  TempFolder folder;
+  folder.Write("nested.repx",
+               "<Report><Band height=\"8\"><Text x=\"0\" y=\"0\" w=\"50\" h=\"8\">[其它.员工]</Text></Band>"
+               "<Detail table=\"details.收发明细\"><Row height=\"8\"><Text x=\"0\" y=\"0\" w=\"50\" h=\"8\">"
+               "[details.收发明细.加工单号] [details.收发明细.件数合计]</Text></Row></Detail>"
+               "<Detail table=\"details.纱线明细\"><Row height=\"8\"><Text x=\"0\" y=\"0\" w=\"50\" h=\"8\">"
+               "[details.纱线明细.色号]</Text></Row></Detail></Report>");
+  const QString work = u"<收发明细><加工单号>M01</加工单号><件数合计>15</件数合计></收发明细>"_s;
+  const QString yarn = u"<纱线明细><色号>C01</色号></纱线明细>"_s;
+  const struct {
+    const char* name;
+    QString details;
+    QStringList missing;
+  } cases[] = {
+      {"work and yarn lines", work + yarn, {}},
+      {"no yarn lines", work, {u"details.纱线明细.色号"_s}},
+      {"no lines", QString(),
+       {u"details.收发明细.加工单号"_s, u"details.收发明细.件数合计"_s, u"details.纱线明细.色号"_s}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DesignerWindow window;
+    ASSERT_TRUE(window.Load(QString::fromStdString(folder.Disk("nested.repx").string()),
+                            u"<NewDataSet><details>"_s + c.details + u"</details><其它><员工>张三</员工></其它></NewDataSet>"_s));
+    EXPECT_EQ(window.MissingBindings(), c.missing);
+  }
 }
 
 }  // namespace
