@@ -630,9 +630,13 @@ void AddTransCounts(Stores& stores, const Row& order, long long processId, long 
       (weight ? weights : counts).PushBack(element, alloc);
     }
   }
-  for (const auto& ticket : stores.Rows("barcode", {{"nOrderId", IntText(order.id)}}, "nbarIndex"))
-    if (!ticket.Text("cAssign").empty())
-      assigned.PushBack(rapidjson::Value(ticket.Text("cBarCode").c_str(), alloc), alloc);
+  // The workers the order's tickets are assigned to, each once, in ticket order.
+  std::set<std::string> workers;
+  for (const auto& ticket : stores.Rows("barcode", {{"nOrderId", IntText(order.id)}}, "nbarIndex")) {
+    const std::string worker = ticket.Text("cAssign");
+    if (!worker.empty() && workers.insert(worker).second)
+      assigned.PushBack(rapidjson::Value(worker.c_str(), alloc), alloc);
+  }
   for (const auto& code : RecordedCodes(stores, order.Text("cWeaveOrder"), processId, recordType))
     recorded.PushBack(rapidjson::Value(code.c_str(), alloc), alloc);
   out.AddMember("detailSumWeight", weights, alloc);
