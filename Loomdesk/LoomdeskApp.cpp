@@ -3,6 +3,7 @@
 #include <glog/logging.h>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 #include "AppHelpers.h"
 #include "BCGPPngImage.h"
@@ -28,6 +29,7 @@
 #include "HttpTransport.h"
 #include "ImageGdiplus.h"
 #include "IniFile.h"
+#include "InputGrid.h"
 #include "ListFile.h"
 #include "LogFileObject.h"
 #include "MachineInfo.h"
@@ -504,6 +506,27 @@ void CLoomdeskApp::LoadMenuTree() {
 void CLoomdeskApp::ReloadGridFieldSet() {
   m_gridFieldSet.DeleteAll();
   m_gridFieldSet.RequestListByIndex(0);
+}
+
+void CLoomdeskApp::CopyUserDefinedFields(const CDBGridFieldSetList& fields, const CDBWeavingOrderRd& order,
+                                         CBCGPGridCtrl* grid) const {
+  if (grid == nullptr) return;
+  std::map<const CDBGridFieldSet*, const CDBGridFieldSet*> matches;
+  MatchUserDefinedFields(fields, m_gridFieldSet, matches);
+  for (const auto& [own, target] : matches) {
+    const CString text = order.GetFieldText(own->FieldName);
+    switch (target->FieldType) {
+      case 0:
+      case 3: SetInputGridValue(grid, target->FieldName, text); break;
+      case 1: SetInputGridInt(grid, target->FieldName, _wtoi(text)); break;
+      case 2:
+      case 4:
+      case 5:
+      case 6:
+      case 7: SetInputGridDouble(grid, target->FieldName, _wtof(text)); break;
+      default: break;
+    }
+  }
 }
 
 void CLoomdeskApp::ClearSessionLists() {

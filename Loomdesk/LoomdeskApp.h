@@ -31,6 +31,7 @@ class Image;
 }
 class CDBSysNotices;
 class CDlgNotifyTip;
+class CBCGPGridCtrl;
 class CWnd;
 class CDlgWelcome;
 class CUserTextList;
@@ -99,6 +100,11 @@ class CLoomdeskApp {
   void ClearSessionLists();
   // The order table's field settings fetched again (emptied first).
   void ReloadGridFieldSet();
+  // The order's value of each shown user-defined field of `m_gridFieldSet` written into the
+  // input-grid row of the field of `fields` with the same caption, typed by that field: text
+  // (types 0 and 3), integer (1) or real (2, 4 to 7); other types and unpaired fields are left.
+  void CopyUserDefinedFields(const CDBGridFieldSetList& fields, const CDBWeavingOrderRd& order,
+                             CBCGPGridCtrl* grid) const;
 
   // The order of that number read into `header` with the checks of its state: approval when the
   // global setting "加工单需要审核" is on; orders of processing factories with `bIncludeOA`,

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -29,7 +30,7 @@ class TicketRoutesTest : public SharedServerTest<TicketRoutesTest> {
     HttpsClient admin(server);
     admin.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
     // One order of the same cells for each test.
-    for (const char* number : {"JG-T1", "JG-T2", "JG-T3"}) {
+    for (const char* number : {"JG-T1", "JG-T2", "JG-T3", "JG-T4"}) {
       HttpReply added = admin.Call("POST", "/order/mgn/add", "",
                                    std::string(R"({"rd":{"cWeaveOrder":")") + number +
                                        R"(","cKuanhao":"K-T","nTotalQuantity":80,"nQuantityPerPack":10,"isChecked":1},)"
@@ -274,6 +275,32 @@ TEST_F(TicketRoutesTest, TheEntryPagesBatchCheckAndHeaderReloadReadTheirOwnParam
     ASSERT_TRUE(reply.Ok()) << reply.body;
     EXPECT_STREQ(reply.Data()["cWeaveOrder"].GetString(), "JG20260001") << name;
   }
+}
+
+TEST_F(TicketRoutesTest, TheOrderForTransNamesEachAssignedWorkerOnceInTicketOrder) {
+  order_ = "JG-T4";
+  ASSERT_TRUE(client_.Call("POST", "/order/barcode/generate", "cWeave=" + order_).Ok());
+  std::vector<long long> ids;
+  for (const auto& [code, t] : Tickets()) ids.push_back(t.id);
+  std::sort(ids.begin(), ids.end());
+  ASSERT_GE(ids.size(), 4u);
+  const auto assign = [&](const std::string& worker, std::initializer_list<std::size_t> which) {
+    std::string body = "[";
+    for (std::size_t i : which) body += (body.size() > 1 ? "," : "") + std::to_string(ids[i]);
+    ASSERT_TRUE(client_.Call("POST", "/order/barcode/update/assign/by/id", "cAssignUserID=" + worker, body + "]").Ok());
+  };
+  const auto assignees = [&] {
+    HttpReply reply = client_.Call("GET", "/order/mgn/get/info/for/trans",
+                                   "cWeaveOrder=" + order_ + "&nProcessID=1&nRecordType=1");
+    EXPECT_TRUE(reply.Ok()) << reply.body;
+    std::vector<std::string> workers;
+    for (const auto& worker : reply.Data()["assignList"].GetArray()) workers.push_back(worker.GetString());
+    return workers;
+  };
+  EXPECT_TRUE(assignees().empty());
+  assign("zhangsan", {1});
+  assign("lisi", {0, 2, 3});
+  EXPECT_EQ(assignees(), (std::vector<std::string>{"lisi", "zhangsan"}));
 }
 
 }  // namespace

@@ -536,7 +536,7 @@ void CDlgTabMultiNew::LoadOrderIntoPage(BOOL fromOtherOrder) {
       SetRateCell(setting->dPrice);
       m_inputGrid.SetInputValue(u"cDeliveryDate", setting->cDeliveryDate);
     }
-    LogLater("CopyUserDefinedFields");
+    theApp().CopyUserDefinedFields(m_fieldSettings, m_orderRd, &m_inputGrid);
   }
   UpdateTotals();
   m_inputGrid.AdjustLayout();
