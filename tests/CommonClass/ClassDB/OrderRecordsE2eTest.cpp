@@ -417,7 +417,7 @@ TEST_F(OrderRecordsE2e, RefusalsAndAStoppedServiceLeaveNothingStale) {
   EXPECT_EQ(whole.colorRows.GetCount(), 0);
 
   std::set<CString> sizes = CDBWeavingOrderDetailList::RequestOrderSizes();
-  // M01 of the program seed adds 3XL and 4XL.
+  // M07 of the program seed adds 3XL and 4XL.
   EXPECT_EQ(sizes, (std::set<CString>{u"3XL", u"4XL", u"L", u"M", u"S"}));
 
   // A service that does not answer.

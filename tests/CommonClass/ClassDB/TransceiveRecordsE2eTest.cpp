@@ -399,11 +399,11 @@ TEST_F(OrderPickListsE2e, CandidatesNewestFirstSearchTextWholeAndDroppedKeys) {
   all.RequestShipPickTableRows(u"", rows, u"PK");
   EXPECT_EQ(Numbers(rows), std::vector<std::string>({"PK-2", "PK A&B=1"}));  // newest first, no locked one
 
-  // Without a warehouse the search text is not sent: every candidate comes (the six seeded
+  // Without a warehouse the search text is not sent: every candidate comes (the seven seeded
   // orders that are neither voided nor locked, and the two added).
   CDBWeavingOrderRdList out;
   out.RequestStockOutPickTableRows(u"", rows, u"NOTHING-MATCHES");
-  EXPECT_EQ(rows.size(), 8u);
+  EXPECT_EQ(rows.size(), 9u);
   CDBWeavingOrderRdList returns;
   returns.RequestReturnPickTableRows(u"KH009", rows, u"");
   EXPECT_EQ(Numbers(rows), std::vector<std::string>({"PK-2"}));

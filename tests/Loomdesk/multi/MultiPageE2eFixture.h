@@ -197,12 +197,14 @@ class MultiPageE2eTest : public httpstest::HttpsE2eTest {
     return text;
   }
   // The receive page at 横机 with M01.
-  CDlgTabMultiNew* OpenReceiveWithM01() {
+  CDlgTabMultiNew* OpenReceiveWithM01() { return OpenReceiveWith(u"M01"); }
+  // The receive page at 横机 with the order.
+  CDlgTabMultiNew* OpenReceiveWith(const CString& order) {
     CDlgTabMultiNew* page = Open(51);
     if (!page) return nullptr;
     Commit(*page, u"cProName", u"横机");
-    Commit(*page, u"cWeaveOrder", u"M01");
-    return page->CurrentOrder() == u"M01" ? page : nullptr;
+    Commit(*page, u"cWeaveOrder", order);
+    return page->CurrentOrder() == order ? page : nullptr;
   }
   // Fresh orders prefix01 ... of 30 ten-piece tickets: S, M and L 100 pieces each, one colour group.
   static void MakeOrders(const CString& prefix, int orders) {

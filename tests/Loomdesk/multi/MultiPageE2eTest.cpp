@@ -168,7 +168,7 @@ TEST_F(MultiPageE2eTest, AnOrderHandedOverLoadsOnceAndTheSameOrderAgainSendsNoth
   EXPECT_EQ(page->InputGrid().GetInputValue(u"cKuanhao"), CString(u"KM-M01"));
   // The order's own processes are offered.
   EXPECT_EQ(page->InputGrid().GetInputOptions(u"cProName"), (std::vector<CString>{u"横机", u"套口", u"整烫"}));
-  EXPECT_EQ(page->orderSizeList.size(), 5u);
+  EXPECT_EQ(page->orderSizeList.size(), 3u);
   // Group 2 holds an M cell of no pieces.
   ASSERT_EQ(page->colourRows.GetCount(), 2);
   const CDBWeavingOrderDetailData* second = page->colourRows.FindByRowNo(2);
@@ -359,11 +359,11 @@ TEST_F(MultiPageE2eTest, TheReceivePageShowsM01SizesInDictionaryOrderUnderATwoLi
   ASSERT_NE(page, nullptr);
   std::vector<CString> captions;
   for (const auto& group : page->CountHeaderGroups()) captions.push_back(group.caption);
-  EXPECT_EQ(captions, (std::vector<CString>{u"S", u"M", u"L", u"3XL", u"4XL", u"不分尺码"}));
+  EXPECT_EQ(captions, (std::vector<CString>{u"S", u"M", u"L", u"不分尺码"}));
   auto* grid = dynamic_cast<CBCGPMultiLineHeaderGridCtrl*>(page->CountGrid()->GetGrid());
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(grid->GetColumnsInfoEx().GetHeaderLineCount(), 2);
-  EXPECT_EQ(grid->GetColumnsInfoEx().GetHeaderItemCount(), 6);
+  EXPECT_EQ(grid->GetColumnsInfoEx().GetHeaderItemCount(), 4);
   EXPECT_EQ(grid->GetColumnsInfoEx().GetHeaderItemLabel(0), CString(u"S"));
   int s = -1, m = -1;
   ASSERT_TRUE(page->CountGrid()->GetFieldColumn(s, u"SnJianshu"));
@@ -407,14 +407,10 @@ TEST_F(MultiPageE2eTest, TypedPiecesTakeTheNetUnitWeightAndTheTotalsFollow) {
   // Group 2's L has no yarn weight: the weight received at this process stands in.
   CommitCount(*page, 1, u"LnJianshu", u"2");
   EXPECT_EQ(CountCell(*page, 1, u"LfWeight"), CString(u"0.7000"));
-  // 3XL has neither.
-  CommitCount(*page, 0, u"3XLnJianshu", u"4");
-  EXPECT_EQ(CountCell(*page, 0, u"3XLfWeight"), CString(u"0.0000"));
-  EXPECT_EQ(Total(*page), CString(u"16"));
+  EXPECT_EQ(Total(*page), CString(u"12"));
   Commit(*page, u"fUnitGongJia", u"0.333");
-  EXPECT_EQ(page->InputGrid().GetInputValue(u"WeightReceive_fZongGongJia"), CString(u"5.33"));
+  EXPECT_EQ(page->InputGrid().GetInputValue(u"WeightReceive_fZongGongJia"), CString(u"4.00"));
   CommitCount(*page, 1, u"LnJianshu", u"0");
-  CommitCount(*page, 0, u"3XLnJianshu", u"0");
   EXPECT_EQ(page->InputGrid().GetInputValue(u"WeightReceive_fZongGongJia"), CString(u"3.33"));
   EXPECT_EQ(Total(*page), CString(u"10"));
   // Fewer pieces than the cell's tickets put the ticket count back; entries by count do not count.
@@ -610,6 +606,33 @@ TEST_F(MultiPageE2eTest, WeightsWithoutPiecesAndZeroWeightsAskBeforeLeaving) {
   EXPECT_EQ(page->CurrentOrder(), CString(u"M01"));
   EXPECT_TRUE(page->orderInputs.empty());
   CommitCount(*page, 0, u"SfWeight", u"0");
+}
+
+// M07 has sizes without yarn weights: 3XL in group 1 (its first cell, before S), 4XL in group 2.
+TEST_F(MultiPageE2eTest, SizesWithoutYarnWeightsTakeNoWeightAndAskBeforeLeaving) {
+  CDlgTabMultiNew* page = OpenReceiveWith(u"M07");
+  ASSERT_NE(page, nullptr);
+  std::vector<CString> captions;
+  for (const auto& group : page->CountHeaderGroups()) captions.push_back(group.caption);
+  EXPECT_EQ(captions, (std::vector<CString>{u"S", u"M", u"3XL", u"4XL", u"不分尺码"}));
+  ASSERT_EQ(page->CountGrid()->GetDataRowCount(), 2);
+  // Neither size has a yarn weight nor a weight received at this process; the pieces still count.
+  const struct {
+    int row;
+    const char16_t* pieces;
+    const char16_t* weight;
+  } cells[] = {{0, u"3XLnJianshu", u"3XLfWeight"}, {1, u"4XLnJianshu", u"4XLfWeight"}};
+  for (const auto& cell : cells) {
+    SCOPED_TRACE(CString(cell.pieces).ToUtf8());
+    CommitCount(*page, cell.row, cell.pieces, u"3");
+    EXPECT_EQ(CountCell(*page, cell.row, cell.weight), CString(u"0.0000"));
+  }
+  EXPECT_EQ(Total(*page), CString(u"6"));
+  Commit(*page, u"fUnitGongJia", u"0.333");
+  EXPECT_EQ(page->InputGrid().GetInputValue(u"WeightReceive_fZongGongJia"), CString(u"2.00"));
+  for (const auto& cell : cells) CommitCount(*page, cell.row, cell.pieces, u"0");
+  EXPECT_EQ(Total(*page), CString(u"0"));
+  page->orderInputs.clear();
 
   // 横机 must be weighed: with weighing after scans on, pieces whose weights are all 0 ask; No changes nothing.
   page->Settings().m_bScanWeight = TRUE;
@@ -619,7 +642,7 @@ TEST_F(MultiPageE2eTest, WeightsWithoutPiecesAndZeroWeightsAskBeforeLeaving) {
   Commit(*page, u"cWeaveOrder", u"M02");
   ASSERT_EQ(m_responder.MessageTexts().size(), asked + 2);
   EXPECT_EQ(m_responder.MessageTexts()[asked + 1], CString(u"收发重量为0是否继续？"));
-  EXPECT_EQ(page->CurrentOrder(), CString(u"M01"));
+  EXPECT_EQ(page->CurrentOrder(), CString(u"M07"));
   EXPECT_TRUE(page->orderInputs.empty());
   EXPECT_EQ(CountCell(*page, 0, u"3XLnJianshu"), CString(u"5"));
 }
