@@ -4,11 +4,12 @@
 #include <QWidget>
 
 #include "DBProcess.h"
-#include "DlgFieldSet.h"
 #include "DBTransceiveRecords.h"
+#include "DlgFieldSet.h"
 #include "Golden.h"
 #include "IniFile.h"
 #include "MultiPageE2eFixture.h"
+#include "PdfPrinterJournal.h"
 #include "PrintLoomreportOperat.h"
 #include "Screenshot.h"
 #include "TempFolder.h"
@@ -55,16 +56,7 @@ class MultiPrintE2eTest : public MultiSwitchesE2eTest {
   // The report library registered, the PDF printer "PDF打印机" assigned to the test template,
   // copied into the template folder as 收发单.repx, and a journal of the jobs.
   void PreparePrinting() {
-    const char* binary = std::getenv("LOOMDESK_BINARY_DIR");
-    const std::filesystem::path build(binary ? binary : ".");
-    ::setenv("XDG_CONFIG_HOME", m_print.Disk("config").c_str(), 1);
-    m_print.Write("Loomreport.ini", "[PdfPrinters]\nPDF打印机=" + m_print.Disk("out").string() +
-                                        "\n[Journal]\nFile=" + m_print.Disk("journal.txt").string() + "\n");
-    ::setenv("LOOMREPORT_SETTINGS", m_print.Disk("Loomreport.ini").c_str(), 1);
-    const auto program = build / "Loomdesk";
-    const std::string command = "'" + (program / "RegAsm").string() + "' '" + (program / "Loomreport.dll").string() +
-                                "' '/tlb:" + (program / "Loomreport.tlb").string() + "' >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(loom::testing::RegisterPdfPrinter(m_print), 0);
     const CString folder = CDlgTabMultiNew::TemplateFolder();
     std::filesystem::create_directories(DiskPath(folder));
     std::filesystem::copy_file(loom::testing::TestDataPath("print/multi-trans.repx"), DiskPath(folder) / "收发单.repx",
@@ -72,19 +64,7 @@ class MultiPrintE2eTest : public MultiSwitchesE2eTest {
     WriteIniValue(u"Printer", u"收发单.repx", u"PDF打印机", folder.Left(folder.GetLength() - 1) + u"PrinterInfo.ini");
   }
   // The data set and result of each job in the journal.
-  std::vector<std::pair<std::string, std::string>> Jobs() const {
-    std::ifstream in(m_print.Disk("journal.txt"));
-    std::vector<std::pair<std::string, std::string>> jobs;
-    for (std::string line; std::getline(in, line);) {
-      std::vector<std::string> fields;
-      size_t start = 0;
-      for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-        fields.push_back(line.substr(start, tab - start));
-      fields.push_back(line.substr(start));
-      if (fields.size() >= 8) jobs.emplace_back(fields[3], fields[7]);
-    }
-    return jobs;
-  }
+  std::vector<std::pair<std::string, std::string>> Jobs() const { return loom::testing::ReadPrintJobs(m_print); }
   static void ChooseTemplate(CDlgTabMultiNew& page, const CString& name) {
     page.FillTemplateList();
     page.TemplateCombo().SetCurSel(page.TemplateCombo().FindStringExact(-1, name));

@@ -15,6 +15,7 @@
 #include "IniFile.h"
 #include "OrderSearchE2eFixture.h"
 #include "PageJumpParams.h"
+#include "PdfPrinterJournal.h"
 #include "TempFolder.h"
 #include "UiThreadWait.h"
 
@@ -127,17 +128,8 @@ class OrderSearchCommandsE2eTest : public OrderSearchE2eFixture {
   // The report library, the PDF printer "PDF打印机" (breaking off before page `faultPage` when
   // given) for the order-sheet template copied into the data root, and the job journal.
   void PreparePrinting(int faultPage = 0) {
-    const char* binary = std::getenv("LOOMDESK_BINARY_DIR");
-    const std::filesystem::path build(binary ? binary : ".");
-    std::string settings = "[PdfPrinters]\nPDF打印机=" + m_print.Disk("out").string() + "\n[Journal]\nFile=" +
-                           m_print.Disk("journal.txt").string() + "\n";
-    if (faultPage > 0) settings += "[PdfPrinterFaults]\nPDF打印机=" + std::to_string(faultPage) + "\n";
-    m_print.Write("Loomreport.ini", settings);
-    ::setenv("LOOMREPORT_SETTINGS", m_print.Disk("Loomreport.ini").c_str(), 1);
-    const auto program = build / "Loomdesk";
-    const std::string command = "'" + (program / "RegAsm").string() + "' '" + (program / "Loomreport.dll").string() +
-                                "' '/tlb:" + (program / "Loomreport.tlb").string() + "' >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(loom::testing::RegisterPdfPrinter(m_print, faultPage), 0);
+    const std::filesystem::path build = loom::testing::BuildFolder();
     const std::filesystem::path folder = DiskPath(CDlgWeavingOrderSearch::PrintTemplateFolder());
     std::filesystem::create_directories(folder / "旧版");
     std::filesystem::copy_file(build / "data" / "运行库" / "订单模块" / "Rpts" / "发织单" / "加工单.repx",

@@ -31,6 +31,7 @@
 #include "LoomdeskDocTemplate.h"
 #include "LoomdeskView.h"
 #include "MainFrm.h"
+#include "PdfPrinterJournal.h"
 #include "RegisteredMessages.h"
 #include "RuzuzuZoriFrameE2eFixture.h"
 #include "RuzuzuZoriPages.h"
@@ -166,31 +167,15 @@ class ReissueDialogsE2eTest : public RuzuzuZoriFrameE2eFixture {
   // The report library registered and the PDF printer "PDF打印机" assigned to the ticket
   // template, with a journal of the jobs: the row counts of each job's data set.
   void PreparePrinting() {
-    const char* binary = std::getenv("LOOMDESK_BINARY_DIR");
-    const std::filesystem::path program = std::filesystem::path(binary ? binary : ".") / "Loomdesk";
-    ::setenv("XDG_CONFIG_HOME", m_print.Disk("config").c_str(), 1);
-    m_print.Write("Loomreport.ini", "[PdfPrinters]\nPDF打印机=" + m_print.Disk("out").string() +
-                                        "\n[Journal]\nFile=" + m_print.Disk("journal.txt").string() + "\n");
-    ::setenv("LOOMREPORT_SETTINGS", m_print.Disk("Loomreport.ini").c_str(), 1);
-    const std::string command = "'" + (program / "RegAsm").string() + "' '" + (program / "Loomreport.dll").string() +
-                                "' '/tlb:" + (program / "Loomreport.tlb").string() + "' >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(loom::testing::RegisterPdfPrinter(m_print), 0);
     const CString templatePath = CDlgTabBarCodeMgn::GetTicketTemplatePath();
     WriteIniValue(u"Printer", u"牌仔.repx", u"PDF打印机",
                   templatePath.Left(templatePath.ReverseFind(u'\\')) + u"PrinterInfo.ini");
   }
   std::vector<std::string> JobRows() const {
-    std::ifstream in(m_print.Disk("journal.txt"));
-    std::vector<std::string> jobs;
-    for (std::string line; std::getline(in, line);) {
-      std::vector<std::string> fields;
-      size_t start = 0;
-      for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-        fields.push_back(line.substr(start, tab - start));
-      fields.push_back(line.substr(start));
-      if (fields.size() >= 8) jobs.push_back(fields[3]);
-    }
-    return jobs;
+    std::vector<std::string> rows;
+    for (auto& [dataSet, result] : loom::testing::ReadPrintJobs(m_print)) rows.push_back(dataSet);
+    return rows;
   }
 
   TempFolder m_print;

@@ -33,14 +33,15 @@
 #include "FileHelpers.h"
 #include "FrameTestSupport.h"
 #include "FunctionPageCache.h"
-#include "HttpUrl.h"
 #include "HttpsE2eSupport.h"
+#include "HttpUrl.h"
+#include "IniFile.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
-#include "IniFile.h"
 #include "LoomdeskDocTemplate.h"
 #include "LoomdeskView.h"
 #include "MainFrm.h"
+#include "PdfPrinterJournal.h"
 #include "RegisteredMessages.h"
 #include "RuzuzuZoriFrameE2eFixture.h"
 #include "RuzuzuZoriPages.h"
@@ -182,18 +183,8 @@ class TicketPageE2eTest : public RuzuzuZoriFrameE2eFixture {
   // `faultPage` when given) assigned to the ticket template, which is copied into the data root
   // when asked, and a journal of the jobs.
   void PreparePrinting(bool withTemplate, int faultPage = 0) {
-    const char* binary = std::getenv("LOOMDESK_BINARY_DIR");
-    const std::filesystem::path build(binary ? binary : ".");
-    ::setenv("XDG_CONFIG_HOME", m_print.Disk("config").c_str(), 1);
-    std::string settings = "[PdfPrinters]\nPDF打印机=" + m_print.Disk("out").string() +
-                           "\n[Journal]\nFile=" + m_print.Disk("journal.txt").string() + "\n";
-    if (faultPage > 0) settings += "[PdfPrinterFaults]\nPDF打印机=" + std::to_string(faultPage) + "\n";
-    m_print.Write("Loomreport.ini", settings);
-    ::setenv("LOOMREPORT_SETTINGS", m_print.Disk("Loomreport.ini").c_str(), 1);
-    const auto program = build / "Loomdesk";
-    const std::string command = "'" + (program / "RegAsm").string() + "' '" + (program / "Loomreport.dll").string() +
-                                "' '/tlb:" + (program / "Loomreport.tlb").string() + "' >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(loom::testing::RegisterPdfPrinter(m_print, faultPage), 0);
+    const std::filesystem::path build = loom::testing::BuildFolder();
     const CString templatePath = CDlgTabBarCodeMgn::GetTicketTemplatePath();
     const std::filesystem::path target = DiskPath(templatePath);
     std::filesystem::create_directories(target.parent_path());
@@ -204,19 +195,7 @@ class TicketPageE2eTest : public RuzuzuZoriFrameE2eFixture {
                   templatePath.Left(templatePath.ReverseFind(u'\\')) + u"PrinterInfo.ini");
   }
   // The data-set and result fields of the journal's jobs.
-  std::vector<std::pair<std::string, std::string>> Jobs() const {
-    std::ifstream in(m_print.Disk("journal.txt"));
-    std::vector<std::pair<std::string, std::string>> jobs;
-    for (std::string line; std::getline(in, line);) {
-      std::vector<std::string> fields;
-      size_t start = 0;
-      for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-        fields.push_back(line.substr(start, tab - start));
-      fields.push_back(line.substr(start));
-      if (fields.size() >= 8) jobs.emplace_back(fields[3], fields[7]);
-    }
-    return jobs;
-  }
+  std::vector<std::pair<std::string, std::string>> Jobs() const { return loom::testing::ReadPrintJobs(m_print); }
   static int PrintedTickets(const CString& order) {
     int printed = 0;
     for (const auto& ticket : ServiceTickets(order)) printed += ticket.nPrint;

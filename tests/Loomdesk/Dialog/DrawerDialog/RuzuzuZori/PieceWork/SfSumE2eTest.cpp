@@ -15,6 +15,7 @@
 #include "HttpUrl.h"
 #include "IniFile.h"
 #include "OrderViewE2eFixture.h"
+#include "PdfPrinterJournal.h"
 #include "RuzuzuZoriPages.h"
 #include "Screenshot.h"
 #include "StandardResult.h"
@@ -178,16 +179,8 @@ TEST_F(SfSumE2eTest, TheServiceSortsPagesAndRefusesAPageBelowOne) {
 // Printing: the print bridge writes each job to its journal, with the data set's tables.
 TEST_F(SfSumE2eTest, ThreeCheckedRowsPrintThreeDetailsAndTheFactory) {
   TempFolder print;
-  const char* binary = std::getenv("LOOMDESK_BINARY_DIR");
-  const std::filesystem::path build(binary ? binary : ".");
-  ::setenv("XDG_CONFIG_HOME", print.Disk("config").c_str(), 1);
-  print.Write("Loomreport.ini", "[PdfPrinters]\nPDF打印机=" + print.Disk("out").string() +
-                                    "\n[Journal]\nFile=" + print.Disk("journal.txt").string() + "\n");
-  ::setenv("LOOMREPORT_SETTINGS", print.Disk("Loomreport.ini").c_str(), 1);
-  const auto program = build / "Loomdesk";
-  const std::string command = "'" + (program / "RegAsm").string() + "' '" + (program / "Loomreport.dll").string() +
-                              "' '/tlb:" + (program / "Loomreport.tlb").string() + "' >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(loom::testing::RegisterPdfPrinter(print), 0);
+  const std::filesystem::path build = loom::testing::BuildFolder();
   const CString folder = CDlgWeightReceiveSFSum::TemplateFolder();
   ASSERT_TRUE(DeleteFolderTree(folder));
   ASSERT_TRUE(CreateDirectoryTree(folder));
@@ -209,16 +202,8 @@ TEST_F(SfSumE2eTest, ThreeCheckedRowsPrintThreeDetailsAndTheFactory) {
   std::vector<int> checked{0, 1, 2};
   grid->SetCheckedRows(checked, TRUE);
   popup.PrintStatistics(FALSE);
-  std::ifstream in(print.Disk("journal.txt"));
   std::vector<std::string> tables;
-  for (std::string line; std::getline(in, line);) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-      fields.push_back(line.substr(start, tab - start));
-    fields.push_back(line.substr(start));
-    if (fields.size() >= 8) tables.push_back(fields[3]);
-  }
+  for (auto& [dataSet, result] : loom::testing::ReadPrintJobs(print)) tables.push_back(dataSet);
   EXPECT_EQ(tables, std::vector<std::string>{"明细:3 本厂信息:1"});
   popup.DestroyWindow();
   DeleteFolderTree(folder);
