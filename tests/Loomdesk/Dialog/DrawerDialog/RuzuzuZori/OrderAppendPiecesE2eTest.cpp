@@ -23,13 +23,6 @@ using loom::ui::testing::ModalResponder;
 constexpr UINT kAppendButton = 4052;
 constexpr UINT kAppendCommand = 33368;  // 追加件数 in the commands menu
 
-// Group 0: S 10, M 20, L 30; group 1: S 5, M 15.
-const char kCells[] =
-    R"([{"nRowNo":0,"nQuantity":10,"cMainClrName":"C01","cMainClrInfo":"藏青","cMatchClrName":"C02","cChiMa":"S"},)"
-    R"({"nRowNo":0,"nQuantity":20,"cMainClrName":"C01","cMainClrInfo":"藏青","cMatchClrName":"C02","cChiMa":"M"},)"
-    R"({"nRowNo":0,"nQuantity":30,"cMainClrName":"C01","cMainClrInfo":"藏青","cMatchClrName":"C02","cChiMa":"L"},)"
-    R"({"nRowNo":1,"nQuantity":5,"cMainClrName":"C03","cMainClrInfo":"酒红","cMatchClrName":"C02","cChiMa":"S"},)"
-    R"({"nRowNo":1,"nQuantity":15,"cMainClrName":"C03","cMainClrInfo":"酒红","cMatchClrName":"C02","cChiMa":"M"}])";
 
 // One history record as loomserve holds it.
 struct Stored {
@@ -42,17 +35,6 @@ class OrderAppendPiecesE2eTest : public OrderEntryE2eFixture {
  protected:
   OrderAppendPiecesE2eTest() : OrderEntryE2eFixture("loom_order_append_screen") {}
 
-  CString AddOrder(const std::string& number) {
-    std::unique_ptr<CStandardResult> added(HttpPostGetResult(
-        u"/order/mgn/add",
-        CString::FromUtf8(R"({"rd":{"cWeaveOrder":")" + number +
-                          R"(","cKuanhao":"K-AP","cPihao":"PA","cCusName":"杭州丝路服饰","nTotalQuantity":80,)"
-                          R"("nQuantityPerPack":10,"isChecked":1},"details":)" +
-                          kCells + "}"),
-        CString(), TRUE));
-    EXPECT_TRUE(added && added->IsSuccess());
-    return CString::FromUtf8(number);
-  }
   // Presses 追加件数; the dialog gets the typed cells ("row field" -> text) and the reason.
   void Append(CDlgWeaveOrderNew& page, const std::vector<std::pair<std::pair<int, CString>, CString>>& typed,
               const CString& reason = CString(), int answer = IDOK, const char* screenshot = nullptr) {
@@ -99,7 +81,7 @@ class OrderAppendPiecesE2eTest : public OrderEntryE2eFixture {
 };
 
 TEST_F(OrderAppendPiecesE2eTest, ConfirmedPiecesGrowTheMatrixAndTheSaveStoresEveryRecordWithTimeAndOperator) {
-  const CString order = AddOrder("JG-E2E-AP1");
+  const CString order = AddFiveCellOrder("JG-E2E-AP1", "K-AP", "PA");
   CDlgWeaveOrderNew* page = OpenOrder(order);
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(Cell(*page, 0, u"M"), CString(u"20"));
@@ -154,7 +136,7 @@ TEST_F(OrderAppendPiecesE2eTest, ConfirmedPiecesGrowTheMatrixAndTheSaveStoresEve
 }
 
 TEST_F(OrderAppendPiecesE2eTest, PiecesTypedIntoTheMatrixAreAppendedRecordsSentOnceAfterARefusal) {
-  const CString order = AddOrder("JG-E2E-AP2");
+  const CString order = AddFiveCellOrder("JG-E2E-AP2", "K-AP", "PA");
   CDlgWeaveOrderNew* page = OpenOrder(order);
   ASSERT_NE(page, nullptr);
   Append(*page, {{{0, u"S"}, u"4"}});

@@ -44,30 +44,11 @@
 namespace {
 
 constexpr int kTicketFunction = 42;
-// Group 0: S 10, M 20, L 30; group 1: S 5, M 15 (no L).
-const char kCells[] =
-    R"([{"nRowNo":0,"nQuantity":10,"cMainClrName":"C01","cMainClrInfo":"藏青","cMatchClrName":"C02","cChiMa":"S"},)"
-    R"({"nRowNo":0,"nQuantity":20,"cMainClrName":"C01","cMainClrInfo":"藏青","cMatchClrName":"C02","cChiMa":"M"},)"
-    R"({"nRowNo":0,"nQuantity":30,"cMainClrName":"C01","cMainClrInfo":"藏青","cMatchClrName":"C02","cChiMa":"L"},)"
-    R"({"nRowNo":1,"nQuantity":5,"cMainClrName":"C03","cMainClrInfo":"酒红","cMatchClrName":"C02","cChiMa":"S"},)"
-    R"({"nRowNo":1,"nQuantity":15,"cMainClrName":"C03","cMainClrInfo":"酒红","cMatchClrName":"C02","cChiMa":"M"}])";
 
 class ReissueDialogsE2eTest : public RuzuzuZoriFrameE2eFixture {
  protected:
 
 
-  // A new order of the five cells; the page makes its nine tickets when it opens it.
-  CString AddOrder(const std::string& number) {
-    std::unique_ptr<CStandardResult> added(HttpPostGetResult(
-        u"/order/mgn/add",
-        CString::FromUtf8(R"({"rd":{"cWeaveOrder":")" + number +
-                          R"(","cKuanhao":"K-E2E","cPihao":"PE","cCusName":"杭州丝路服饰","nTotalQuantity":80,)"
-                          R"("nQuantityPerPack":10,"isChecked":1},"details":)" +
-                          kCells + "}"),
-        CString(), TRUE));
-    EXPECT_TRUE(added && added->IsSuccess());
-    return CString::FromUtf8(number);
-  }
   CDlgTabBarCodeMgn* OpenPage(const CString& order) {
     return dynamic_cast<CDlgTabBarCodeMgn*>(
         OpenTab(kTicketFunction, reinterpret_cast<LPARAM>(static_cast<const char16_t*>(order))));
@@ -183,7 +164,7 @@ class ReissueDialogsE2eTest : public RuzuzuZoriFrameE2eFixture {
 };
 
 TEST_F(ReissueDialogsE2eTest, ExtraTicketsAreCheckedSentKeptAfterARefusalListedAndDeleted) {
-  const CString order = AddOrder("JG-E2E-RP1");
+  const CString order = AddFiveCellOrder("JG-E2E-RP1");
   CDlgTabBarCodeMgn* page = OpenPage(order);
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(page->GetGridPanel()->GetDataRowCount(), 9);
@@ -216,7 +197,7 @@ TEST_F(ReissueDialogsE2eTest, ExtraTicketsAreCheckedSentKeptAfterARefusalListedA
 
         // The service refuses what the order no longer has: the counts stay, nothing changed.
         Type(dialog, 0, u"L", u"30");
-        std::string cells = kCells;
+        std::string cells = kFiveCells;
         cells.replace(cells.find("\"nQuantity\":30"), 14, "\"nQuantity\":10");
         std::unique_ptr<CStandardResult> lowered(HttpPostGetResult(
             u"/order/mgn/update",
@@ -300,7 +281,7 @@ TEST_F(ReissueDialogsE2eTest, ExtraTicketsAreCheckedSentKeptAfterARefusalListedA
 }
 
 TEST_F(ReissueDialogsE2eTest, GenerateAndPrintPrintsTheNewTicketsAndPrintTheCheckedOnesInOneJob) {
-  const CString order = AddOrder("JG-E2E-RP2");
+  const CString order = AddFiveCellOrder("JG-E2E-RP2");
   CDlgTabBarCodeMgn* page = OpenPage(order);
   ASSERT_NE(page, nullptr);
   PlaceTemplates(*page);
@@ -328,7 +309,7 @@ TEST_F(ReissueDialogsE2eTest, GenerateAndPrintPrintsTheNewTicketsAndPrintTheChec
 }
 
 TEST_F(ReissueDialogsE2eTest, ExtraLabelsAreNumberedByTheServicePrintedPerRowAndDeletedAfterOneQuestion) {
-  const CString order = AddOrder("JG-E2E-RX1");
+  const CString order = AddFiveCellOrder("JG-E2E-RX1");
   CDlgTabBarCodeMgn* page = OpenPage(order);
   ASSERT_NE(page, nullptr);
   CloseTips();
@@ -517,7 +498,7 @@ TEST_F(ReissueDialogsE2eTest, TheAppendedPiecesDialogHandsBackTheEditedRowsAndRe
 
 // Stops the shared service: the last case of the file.
 TEST_F(ReissueDialogsE2eTest, WithoutAnAnswerTheCountsStayAndTheTicketsCountAsChanged) {
-  const CString order = AddOrder("JG-E2E-RP3");
+  const CString order = AddFiveCellOrder("JG-E2E-RP3");
   CDlgTabBarCodeMgn* page = OpenPage(order);
   ASSERT_NE(page, nullptr);
   PlaceTemplates(*page);

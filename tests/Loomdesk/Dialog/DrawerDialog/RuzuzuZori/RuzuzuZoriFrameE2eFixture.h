@@ -10,12 +10,14 @@
 #include "DBGlobalSet.h"
 #include "DlgDesktop.h"
 #include "FrameTestSupport.h"
+#include "HttpHelpers.h"
 #include "HttpsE2eSupport.h"
 #include "LoomdeskDocTemplate.h"
 #include "LoomdeskView.h"
 #include "MainFrm.h"
 #include "RuzuzuZoriPages.h"
 #include "Screenshot.h"
+#include "StandardResult.h"
 
 class RuzuzuZoriFrameE2eFixture : public httpstest::HttpsE2eTest {
  protected:
@@ -45,6 +47,25 @@ class RuzuzuZoriFrameE2eFixture : public httpstest::HttpsE2eTest {
     ::unsetenv("LOOMREPORT_SETTINGS");
     httpstest::HttpsE2eTest::TearDown();
     m_data.reset();
+  }
+  // Group 0: S 10, M 20, L 30; group 1: S 5, M 15 (no L): the cells of the orders the tests add.
+  static constexpr const char* kFiveCells =
+      R"([{"nRowNo":0,"nQuantity":10,"cMainClrName":"C01","cMainClrInfo":"藏青","cMatchClrName":"C02","cChiMa":"S"},)"
+      R"({"nRowNo":0,"nQuantity":20,"cMainClrName":"C01","cMainClrInfo":"藏青","cMatchClrName":"C02","cChiMa":"M"},)"
+      R"({"nRowNo":0,"nQuantity":30,"cMainClrName":"C01","cMainClrInfo":"藏青","cMatchClrName":"C02","cChiMa":"L"},)"
+      R"({"nRowNo":1,"nQuantity":5,"cMainClrName":"C03","cMainClrInfo":"酒红","cMatchClrName":"C02","cChiMa":"S"},)"
+      R"({"nRowNo":1,"nQuantity":15,"cMainClrName":"C03","cMainClrInfo":"酒红","cMatchClrName":"C02","cChiMa":"M"}])";
+  // A new audited order of those cells, without tickets, stored through the service; its number.
+  static CString AddFiveCellOrder(const std::string& number, const std::string& style = "K-E2E",
+                                  const std::string& batch = "PE", int perPack = 10) {
+    std::unique_ptr<CStandardResult> added(HttpPostGetResult(
+        u"/order/mgn/add",
+        CString::FromUtf8(R"({"rd":{"cWeaveOrder":")" + number + R"(","cKuanhao":")" + style + R"(","cPihao":")" +
+                          batch + R"(","cCusName":"杭州丝路服饰","nTotalQuantity":80,"nQuantityPerPack":)" +
+                          std::to_string(perPack) + R"(,"isChecked":1},"details":)" + kFiveCells + "}"),
+        CString(), TRUE));
+    EXPECT_TRUE(added && added->IsSuccess());
+    return CString::FromUtf8(number);
   }
   static void CloseTips() {
     while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();

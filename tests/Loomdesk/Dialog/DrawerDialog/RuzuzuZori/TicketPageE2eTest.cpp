@@ -57,29 +57,11 @@ namespace {
 constexpr int kTicketFunction = 42;
 // The seed's order without tickets: S 10, M 20, L 30 and S 5, M 15 at 10 a package.
 constexpr char16_t kUnticketedOrder[] = u"JG20260003";
-const char kCells[] =
-    R"([{"nRowNo":0,"nQuantity":10,"cMainClrName":"C01","cMainClrInfo":"藏青","cMatchClrName":"C02","cChiMa":"S"},)"
-    R"({"nRowNo":0,"nQuantity":20,"cMainClrName":"C01","cMainClrInfo":"藏青","cMatchClrName":"C02","cChiMa":"M"},)"
-    R"({"nRowNo":0,"nQuantity":30,"cMainClrName":"C01","cMainClrInfo":"藏青","cMatchClrName":"C02","cChiMa":"L"},)"
-    R"({"nRowNo":1,"nQuantity":5,"cMainClrName":"C03","cMainClrInfo":"酒红","cMatchClrName":"C02","cChiMa":"S"},)"
-    R"({"nRowNo":1,"nQuantity":15,"cMainClrName":"C03","cMainClrInfo":"酒红","cMatchClrName":"C02","cChiMa":"M"}])";
 
 class TicketPageE2eTest : public RuzuzuZoriFrameE2eFixture {
  protected:
 
 
-  // A new order of the five cells, without tickets; its number.
-  CString AddOrder(const std::string& number, int perPack = 10) {
-    std::unique_ptr<CStandardResult> added(HttpPostGetResult(
-        u"/order/mgn/add",
-        CString::FromUtf8(R"({"rd":{"cWeaveOrder":")" + number +
-                          R"(","cKuanhao":"K-E2E","cPihao":"PE","cCusName":"杭州丝路服饰","nTotalQuantity":80,)"
-                          R"("nQuantityPerPack":)" +
-                          std::to_string(perPack) + R"(,"isChecked":1},"details":)" + kCells + "}"),
-        CString(), TRUE));
-    EXPECT_TRUE(added && added->IsSuccess());
-    return CString::FromUtf8(number);
-  }
   static void Setting(const CString& name, const CString& value) {
     CDBGlobalSetData setting;
     setting.myName = name;
@@ -312,7 +294,7 @@ TEST_F(TicketPageE2eTest, ALoadedOrderGoesToThePictureWindow) {
 }
 
 TEST_F(TicketPageE2eTest, SchedulingModeWaitsForTheButtonAndTheChecksStopBeforeSending) {
-  const CString order = AddOrder("JG-E2E-GEN");
+  const CString order = AddFiveCellOrder("JG-E2E-GEN");
   Setting(u"使用排单模式", u"1");
   CDlgTabBarCodeMgn* page = OpenPage(order);
   ASSERT_NE(page, nullptr);
@@ -350,7 +332,7 @@ TEST_F(TicketPageE2eTest, SchedulingModeWaitsForTheButtonAndTheChecksStopBeforeS
 }
 
 TEST_F(TicketPageE2eTest, RegenerationIsRefusedAfterAReceiveAndAsksAboutPrintedTickets) {
-  const CString order = AddOrder("JG-E2E-REGEN");
+  const CString order = AddFiveCellOrder("JG-E2E-REGEN");
   CDlgTabBarCodeMgn* page = OpenPage(order);
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(ServiceTickets(order).size(), 9u);
@@ -388,7 +370,7 @@ TEST_F(TicketPageE2eTest, AClerkWithoutTheDeletionRightFindsNoDeleteItem) {
 }
 
 TEST_F(TicketPageE2eTest, TheFiltersGoIntoTheBodyAndTheRowsShowTheirStates) {
-  const CString order = AddOrder("JG-E2E-LIST");
+  const CString order = AddFiveCellOrder("JG-E2E-LIST");
   CDlgTabBarCodeMgn* page = OpenPage(order);
   ASSERT_NE(page, nullptr);
   EXPECT_NE(page->MoreMenu().GetSubMenu(0)->GetMenuState(ID_TICKET_DELETE, MF_BYCOMMAND), static_cast<UINT>(-1));
@@ -423,7 +405,7 @@ TEST_F(TicketPageE2eTest, TheFiltersGoIntoTheBodyAndTheRowsShowTheirStates) {
 }
 
 TEST_F(TicketPageE2eTest, RemarkMergeAndDeleteAskAndRefuseAsTheTicketsStand) {
-  const CString order = AddOrder("JG-E2E-EDIT");
+  const CString order = AddFiveCellOrder("JG-E2E-EDIT");
   CDlgTabBarCodeMgn* page = OpenPage(order);
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(page->GetGridPanel()->GetDataRowCount(), 9);
@@ -493,7 +475,7 @@ TEST_F(TicketPageE2eTest, RemarkMergeAndDeleteAskAndRefuseAsTheTicketsStand) {
 }
 
 TEST_F(TicketPageE2eTest, AnEditedAssignmentCellWithOtherRowsCheckedAssignsTheCheckedRowsOnly) {
-  const CString order = AddOrder("JG-E2E-ASSIGN");
+  const CString order = AddFiveCellOrder("JG-E2E-ASSIGN");
   CDlgTabBarCodeMgn* page = OpenPage(order);
   ASSERT_NE(page, nullptr);
   ASSERT_FALSE(page->AssignableStaff().empty());
@@ -535,7 +517,7 @@ TEST_F(TicketPageE2eTest, AnEditedAssignmentCellWithOtherRowsCheckedAssignsTheCh
 }
 
 TEST_F(TicketPageE2eTest, ARefusedCellAssignmentShowsEveryTouchedRecordsWorkerAgain) {
-  const CString order = AddOrder("JG-E2E-ASSIGNFAIL");
+  const CString order = AddFiveCellOrder("JG-E2E-ASSIGNFAIL");
   CDlgTabBarCodeMgn* page = OpenPage(order);
   ASSERT_NE(page, nullptr);
   CString name;
@@ -574,7 +556,7 @@ TEST_F(TicketPageE2eTest, ARefusedCellAssignmentShowsEveryTouchedRecordsWorkerAg
 }
 
 TEST_F(TicketPageE2eTest, AWorkerAddedThroughThePickIsInTheNextCellsDropDown) {
-  const CString order = AddOrder("JG-E2E-ADDSTAFF");
+  const CString order = AddFiveCellOrder("JG-E2E-ADDSTAFF");
   CDlgTabBarCodeMgn* page = OpenPage(order);
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(page->AssignableStaff().count(u"zhengshi"), 0u);
@@ -611,7 +593,7 @@ TEST_F(TicketPageE2eTest, AWorkerAddedThroughThePickIsInTheNextCellsDropDown) {
 }
 
 TEST_F(TicketPageE2eTest, TheAssignmentDialogAsksBeforeOverwritingAWorker) {
-  const CString order = AddOrder("JG-E2E-DIALOG");
+  const CString order = AddFiveCellOrder("JG-E2E-DIALOG");
   CDlgTabBarCodeMgn* page = OpenPage(order);
   ASSERT_NE(page, nullptr);
   Check(*page, {0, 1});
@@ -647,7 +629,7 @@ TEST_F(TicketPageE2eTest, TheAssignmentDialogAsksBeforeOverwritingAWorker) {
 }
 
 TEST_F(TicketPageE2eTest, TheContextMenuSplitsACountAndCopiesTheCode) {
-  const CString order = AddOrder("JG-E2E-SPLIT");
+  const CString order = AddFiveCellOrder("JG-E2E-SPLIT");
   CDlgTabBarCodeMgn* page = OpenPage(order);
   ASSERT_NE(page, nullptr);
   CDlgBCGGrid* grid = page->GetGridPanel();
@@ -735,7 +717,7 @@ TEST_F(TicketPageE2eTest, TheContextMenuSplitsACountAndCopiesTheCode) {
 }
 
 TEST_F(TicketPageE2eTest, ABusyCheckWithoutAnAnswerStopsRegenerationAndDeletion) {
-  const CString order = AddOrder("JG-E2E-BUSY");
+  const CString order = AddFiveCellOrder("JG-E2E-BUSY");
   CDlgTabBarCodeMgn* page = OpenPage(order);
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(page->GetGridPanel()->GetDataRowCount(), 9);
@@ -758,7 +740,7 @@ TEST_F(TicketPageE2eTest, ABusyCheckWithoutAnAnswerStopsRegenerationAndDeletion)
 }
 
 TEST_F(TicketPageE2eTest, AStoppedServiceLeavesAnEmptyPageAndReportsNoSuccess) {
-  const CString order = AddOrder("JG-E2E-STOP");
+  const CString order = AddFiveCellOrder("JG-E2E-STOP");
   CDlgTabBarCodeMgn* page = OpenPage(order);
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(page->GetGridPanel()->GetDataRowCount(), 9);
@@ -778,7 +760,7 @@ TEST_F(TicketPageE2eTest, AStoppedServiceLeavesAnEmptyPageAndReportsNoSuccess) {
 TEST_F(TicketPageE2eTest, PrintingSendsSheetsOfTheSettingAndCountsTheTicketsOnce) {
   PreparePrinting(true);
   Setting(u"打印牌仔每页包数", u"4");
-  const CString order = AddOrder("JG-E2E-PRINT");
+  const CString order = AddFiveCellOrder("JG-E2E-PRINT");
   CDlgTabBarCodeMgn* page = OpenPage(order);
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(page->GetGridPanel()->GetDataRowCount(), 9);
@@ -811,7 +793,7 @@ TEST_F(TicketPageE2eTest, PrintingSendsSheetsOfTheSettingAndCountsTheTicketsOnce
 TEST_F(TicketPageE2eTest, ASheetThatDidNotGoOutIsNotCounted) {
   PreparePrinting(true, 2);  // a job of two pages breaks off
   Setting(u"打印牌仔每页包数", u"12");
-  const CString order = AddOrder("JG-E2E-FAULT", 5);  // 16 tickets
+  const CString order = AddFiveCellOrder("JG-E2E-FAULT", "K-E2E", "PE", 5);  // 16 tickets
   CDlgTabBarCodeMgn* page = OpenPage(order);
   ASSERT_NE(page, nullptr);
   tag_GridCtrl_TableAtrri attr;
@@ -831,7 +813,7 @@ TEST_F(TicketPageE2eTest, ASheetThatDidNotGoOutIsNotCounted) {
 TEST_F(TicketPageE2eTest, PreviewShowsTheFirstSheetAndAMissingTemplateStopsFirst) {
   PreparePrinting(false);
   Setting(u"打印牌仔每页包数", u"4");
-  const CString order = AddOrder("JG-E2E-PREVIEW");
+  const CString order = AddFiveCellOrder("JG-E2E-PREVIEW");
   CDlgTabBarCodeMgn* page = OpenPage(order);
   ASSERT_NE(page, nullptr);
   ClearTips();
@@ -861,7 +843,7 @@ TEST_F(TicketPageE2eTest, PreviewShowsTheFirstSheetAndAMissingTemplateStopsFirst
 TEST_F(TicketPageE2eTest, TheLabelJobPrintsEachTicketOnAWorkerAndCountsTheTicketsThatWentOut) {
   PreparePrinting(true);
   PrepareLabelTemplates();
-  const CString order = AddOrder("JG-E2E-LABELS");
+  const CString order = AddFiveCellOrder("JG-E2E-LABELS");
   CDlgTabBarCodeMgn* page = OpenPage(order);
   ASSERT_NE(page, nullptr);
   ChooseLabelTemplate(*page, u"烟治条码");
@@ -892,7 +874,7 @@ TEST_F(TicketPageE2eTest, TheLabelJobPrintsEachTicketOnAWorkerAndCountsTheTicket
 TEST_F(TicketPageE2eTest, ALabelJobThatDidNotGoOutIsNotCounted) {
   PreparePrinting(true, 1);  // every job breaks off
   PrepareLabelTemplates();
-  const CString order = AddOrder("JG-E2E-LABEL-FAULT");
+  const CString order = AddFiveCellOrder("JG-E2E-LABEL-FAULT");
   CDlgTabBarCodeMgn* page = OpenPage(order);
   ASSERT_NE(page, nullptr);
   ChooseLabelTemplate(*page, u"烟治条码");
@@ -908,7 +890,7 @@ TEST_F(TicketPageE2eTest, TheLabelBoxListsTheFolderAndAnyMissingTemplateStopsFir
   PreparePrinting(true);
   PrepareLabelTemplates({"a.repx", "b.repx"});
   std::ofstream(DiskPath(CDlgTabBarCodeMgn::GetLabelTemplateFolder() + u"notes.txt")) << "notes";
-  const CString order = AddOrder("JG-E2E-LABEL-BOX");
+  const CString order = AddFiveCellOrder("JG-E2E-LABEL-BOX");
   CDlgTabBarCodeMgn* page = OpenPage(order);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(LabelTemplates(*page), (std::vector<CString>{u"a", u"b", u"notes"}));
@@ -932,7 +914,7 @@ TEST_F(TicketPageE2eTest, TheLabelBoxListsTheFolderAndAnyMissingTemplateStopsFir
 TEST_F(TicketPageE2eTest, ALabelPreviewShowsTheFirstTicketsLabelsAndCountsNothing) {
   PreparePrinting(true);
   PrepareLabelTemplates();
-  const CString order = AddOrder("JG-E2E-LABEL-PREVIEW");
+  const CString order = AddFiveCellOrder("JG-E2E-LABEL-PREVIEW");
   CDlgTabBarCodeMgn* page = OpenPage(order);
   ASSERT_NE(page, nullptr);
   ChooseLabelTemplate(*page, u"烟治条码");
@@ -960,7 +942,7 @@ TEST_F(TicketPageE2eTest, ALabelPreviewShowsTheFirstTicketsLabelsAndCountsNothin
 TEST_F(TicketPageE2eTest, TicketsAndLabelsTogetherPrintEachTicketThenItsLabelsAndCountBoth) {
   PreparePrinting(true);
   PrepareLabelTemplates();
-  const CString order = AddOrder("JG-E2E-BOTH");
+  const CString order = AddFiveCellOrder("JG-E2E-BOTH");
   CDlgTabBarCodeMgn* page = OpenPage(order);
   ASSERT_NE(page, nullptr);
   Check(*page, {0, 1, 2});
@@ -988,7 +970,7 @@ TEST_F(TicketPageE2eTest, TicketsAndLabelsTogetherPrintEachTicketThenItsLabelsAn
 TEST_F(TicketPageE2eTest, ClosingThePageDuringALabelJobStopsItAfterItsCurrentTicket) {
   PreparePrinting(true);
   PrepareLabelTemplates();
-  const CString order = AddOrder("JG-E2E-LABEL-CLOSE");
+  const CString order = AddFiveCellOrder("JG-E2E-LABEL-CLOSE");
   CDlgTabBarCodeMgn* page = OpenPage(order);
   ASSERT_NE(page, nullptr);
   ChooseLabelTemplate(*page, u"烟治条码");
