@@ -400,6 +400,41 @@ TEST_F(WeightReceiverSaveE2eTest, CaptureTellsBadgesFromTicketsAndBurstsFromTypi
   EXPECT_EQ(page.InputValue(u"cBarCode"), CString());
 }
 
+TEST_F(WeightReceiverSaveE2eTest, AScanWhileARecordCellIsEditedIsIgnored) {
+  CDlgWeightReceiverNew& page = OpenAt(kSendReceive);
+  // A table style that lets the records be edited in place, and a record row in the grid.
+  tag_GridCtrl_TableAtrri attr;
+  ASSERT_TRUE(CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(u"XmlTableWeightReceiver", attr));
+  attr.isEnableEdit = 1;
+  CDlgBCGGrid* grid = page.RecordGrid();
+  grid->SetTableAttr(attr, 2);
+  std::vector<CString> fields, captions;
+  ASSERT_TRUE(grid->GetVisibleColumnFields(fields, captions));
+  ASSERT_FALSE(fields.empty());
+  GridTableMap rows;
+  GridRowSetCell(rows[0], fields.front(), u"1");
+  grid->SetTableData(rows);
+  grid->RefreshGrid();
+  int row = 0, column = -1;
+  ASSERT_TRUE(grid->GetFieldColumn(column, fields.front()));
+  CBCGPGridItem* item = grid->GetGrid()->GetRow(0)->GetItem(column);
+  item->SetReadOnly(FALSE);
+  item->AllowEdit(TRUE);
+  PumpEvents();  // the ticket cell's editor opens at start
+  page.InputGrid()->EndEditItem(FALSE);
+  ASSERT_TRUE(grid->EditCell(row, column));
+  ASSERT_TRUE(grid->IsInPlaceEditing());
+  ASSERT_FALSE(page.InputGrid()->IsInPlaceEditing());
+  page.SetInputValue(u"cBarCode", CString());
+  page.HandleInputString(u"ZZ9");
+  EXPECT_EQ(page.InputValue(u"cBarCode"), CString());
+  // Once the editor is closed the same scan is taken.
+  grid->GetGrid()->EndEditItem(FALSE);
+  ASSERT_FALSE(grid->IsInPlaceEditing());
+  page.HandleInputString(u"ZZ9");
+  EXPECT_EQ(page.InputValue(u"cBarCode"), CString(u"ZZ9"));
+}
+
 TEST_F(WeightReceiverSaveE2eTest, WeightWarningSettingsAreSavedAndTakenByThePage) {
   CDlgWeightReceiverNew& page = Open();
   m_responder.AnswerDialog(u"CDlgWeightWarningSet", IDOK, [](CWnd& d) {
@@ -485,6 +520,35 @@ TEST_F(WeightReceiverSaveE2eTest, MoreSettingsItems) {
   EXPECT_FALSE(weighing.IsMenuItemEnabled(autoSave));
   weighing.RunMoreSetting(autoSave);
   EXPECT_EQ(ServiceValue(u"工序收发扫条码自动保存"), CString(u"0"));
+}
+
+TEST_F(WeightReceiverSaveE2eTest, TheApplicationSwitchesOutliveThePageAndAreReadBackAfterExit) {
+  using Switch = int CSysSetData::*;
+  const std::vector<std::pair<UINT, Switch>> switches = {{ID_WR_SOUND, &CSysSetData::sys_AudioTip},
+                                                         {ID_WR_SEND_BY_LABEL, &CSysSetData::sys_SendByBarCode},
+                                                         {ID_WR_RECV_BY_LABEL, &CSysSetData::sys_RecvByBarCode}};
+  const CSysSetData saved = theApp().m_sysSet;
+  const std::filesystem::path ini = std::filesystem::temp_directory_path() / "piecework_exit.ini";
+  std::filesystem::remove(ini);
+  // Each switch both ways: flipped on the page, the page closed, the settings written as at exit.
+  for (int start : {0, 1}) {
+    for (const auto& [id, member] : switches) theApp().m_sysSet.*member = start;
+    CDlgWeightReceiverNew& page = Open();
+    for (const auto& [id, member] : switches) page.RunMoreSetting(id);
+    Close();
+    CSysSetData atExit = theApp().m_sysSet;
+    atExit.SetIniPath(CString(ini.string().c_str()));
+    atExit.Save();
+    CSysSetData next;
+    next.SetIniPath(CString(ini.string().c_str()));
+    next.Load();
+    for (const auto& [id, member] : switches) {
+      EXPECT_EQ(theApp().m_sysSet.*member, 1 - start) << id;
+      EXPECT_EQ(next.*member, 1 - start) << id;
+    }
+  }
+  std::filesystem::remove(ini);
+  theApp().m_sysSet = saved;
 }
 
 TEST_F(WeightReceiverSaveE2eTest, APlainUserSeesTheMarksButChangesNoFactorySetting) {
