@@ -551,6 +551,45 @@ TEST_F(WeightReceiverSaveE2eTest, TheApplicationSwitchesOutliveThePageAndAreRead
   theApp().m_sysSet = saved;
 }
 
+TEST_F(WeightReceiverSaveE2eTest, AFactoryWithoutSettingsTakesTheDefaultsAndAYesCountsZero) {
+  using Member = int CDlgWeightReceiverNew::*;
+  struct Switch {
+    const char16_t* name;
+    Member member;
+    int fallback;
+  };
+  const std::vector<Switch> switches = {
+      {u"加工单需要审核", &CDlgWeightReceiverNew::m_bOrderNeedsAudit, 0},
+      {u"允许当前工序收回超过发出件数", &CDlgWeightReceiverNew::m_nRecvOverSentRule, 0},
+      {u"工序收发:当前工序收回件数超过上一工序允许收发", &CDlgWeightReceiverNew::m_bAllowOverPrevProcess, 1},
+      {u"(扫码)前道工序未收回时", &CDlgWeightReceiverNew::m_nScanPrevNotReceivedRule, 1},
+      {u"工序收发条码重复行为", &CDlgWeightReceiverNew::m_nBarcodeRepeatRule, 1},
+      {u"允许收发管理总件数超过发织单总件数", &CDlgWeightReceiverNew::m_bAllowOverOrderTotal, 0},
+      {u"工序收发使用电子秤", &CDlgWeightReceiverNew::m_bUseScale, 0},
+      {u"工序收发超过加工单件数提醒", &CDlgWeightReceiverNew::m_bOverOrderRemind, 0},
+      {u"工序收发扫条码自动保存", &CDlgWeightReceiverNew::m_bAutoSaveByBarCode, 0}};
+  CDBGlobalSetList* settings = CDBGlobalSetList::GetShared();
+  // No setting at all, then every setting "是".
+  for (const char16_t* value : {static_cast<const char16_t*>(nullptr), u"是"}) {
+    settings->DeleteAll();
+    if (value) {
+      for (const Switch& s : switches) {
+        CDBGlobalSetData setting;
+        setting.myName = s.name;
+        setting.myValue = value;
+        settings->AddCopy(setting);
+      }
+    }
+    CDlgWeightReceiverNew& page = Open();
+    for (const Switch& s : switches) EXPECT_EQ(page.*s.member, value ? 0 : s.fallback) << CString(s.name).ToUtf8();
+    EXPECT_EQ(page.ReceiveType(), 0);
+    EXPECT_FALSE(page.IsMenuChecked(CDlgWeightReceiverNew::AutoSaveMenuId()));
+    EXPECT_FALSE(page.IsMenuChecked(IDC_WR_SCALE));
+    Close();
+  }
+  settings->RequestList(CString());
+}
+
 TEST_F(WeightReceiverSaveE2eTest, APlainUserSeesTheMarksButChangesNoFactorySetting) {
   SetGlobal(u"工序收发超过加工单件数提醒", u"1");
   CDBPersonInfoData& user = theApp().m_currentUser;
