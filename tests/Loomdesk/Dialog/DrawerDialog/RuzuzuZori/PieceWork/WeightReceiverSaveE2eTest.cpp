@@ -622,6 +622,32 @@ TEST_F(WeightReceiverSaveE2eTest, APlainUserSeesTheMarksButChangesNoFactorySetti
   user.isManager = savedManager;
 }
 
+TEST_F(WeightReceiverSaveE2eTest, APlainUsersModeChangeSetsTheRowsAndWritesNothing) {
+  SetGlobal(u"工序收发类型", u"1");
+  CDBPersonInfoData& user = theApp().m_currentUser;
+  const CString savedId = user.cUserID, savedDuty = user.cUserDuty;
+  const int savedManager = user.isManager;
+  user.cUserID = u"zhangsan";
+  user.cUserDuty = u"员工";
+  user.isManager = 0;
+  CDlgWeightReceiverNew& page = Open();
+  EXPECT_EQ(page.ReceiveType(), 1);
+  // Another mode: the rows are cleared and set for it, the factory's setting stays.
+  page.SetInputValue(u"cBarCode", u"T1");
+  auto* modes = static_cast<CComboBox*>(page.GetDlgItem(IDC_WR_MODE));
+  modes->SetCurSel(2);
+  Command(IDC_WR_MODE, CBN_SELCHANGE);
+  EXPECT_EQ(page.ReceiveType(), 2);
+  EXPECT_EQ(page.InputValue(u"cBarCode"), CString());
+  EXPECT_TRUE(GetInputGridValueItem(page.InputGrid(), u"nReceiptNum")->IsAllowEdit());
+  EXPECT_FALSE(page.GetDlgItem(IDC_WR_SCALE)->IsWindowEnabled());
+  EXPECT_EQ(ServiceValue(u"工序收发类型"), CString(u"1"));
+  Close();
+  user.cUserID = savedId;
+  user.cUserDuty = savedDuty;
+  user.isManager = savedManager;
+}
+
 TEST_F(WeightReceiverSaveE2eTest, ScaleWeightsReachTheWeightCellInModesZeroAndOne) {
   struct Case {
     const char16_t* mode;
