@@ -120,6 +120,22 @@ class WeightReceiverSaveE2eTest : public WeightReceiverPageE2eTest {
     const auto c = r->second.find(field);
     return c == r->second.end() ? CString(u"<no cell>") : c->second.m_strText;
   }
+  // The logged-in user as a plain member of staff while it lives.
+  struct PlainUser {
+    PlainUser() {
+      user.cUserID = u"zhangsan";
+      user.cUserDuty = u"员工";
+      user.isManager = 0;
+    }
+    ~PlainUser() {
+      user.cUserID = id;
+      user.cUserDuty = duty;
+      user.isManager = manager;
+    }
+    CDBPersonInfoData& user = theApp().m_currentUser;
+    const CString id = user.cUserID, duty = user.cUserDuty;
+    const int manager = user.isManager;
+  };
   bool Played(const char16_t* file) const { return m_voice->HasPlayed(file); }
   std::vector<CString> Spoken() const { return m_voice->Spoken(); }
 
@@ -592,12 +608,7 @@ TEST_F(WeightReceiverSaveE2eTest, AFactoryWithoutSettingsTakesTheDefaultsAndAYes
 
 TEST_F(WeightReceiverSaveE2eTest, APlainUserSeesTheMarksButChangesNoFactorySetting) {
   SetGlobal(u"工序收发超过加工单件数提醒", u"1");
-  CDBPersonInfoData& user = theApp().m_currentUser;
-  const CString savedId = user.cUserID, savedDuty = user.cUserDuty;
-  const int savedManager = user.isManager;
-  user.cUserID = u"zhangsan";
-  user.cUserDuty = u"员工";
-  user.isManager = 0;
+  const PlainUser plain;
   CDlgWeightReceiverNew& page = Open();
   EXPECT_TRUE(page.IsMenuChecked(ID_WR_OVER_ORDER_REMIND));
   EXPECT_FALSE(page.HasMenuItem(ID_WR_WEIGHT_WARNING));
@@ -617,19 +628,11 @@ TEST_F(WeightReceiverSaveE2eTest, APlainUserSeesTheMarksButChangesNoFactorySetti
   EXPECT_EQ(ServiceValue(u"工序收发超过加工单件数提醒"), CString(u"1"));
   EXPECT_EQ(ServiceValue(u"工序收发扫条码自动保存"), CString(u"0"));
   Close();
-  user.cUserID = savedId;
-  user.cUserDuty = savedDuty;
-  user.isManager = savedManager;
 }
 
 TEST_F(WeightReceiverSaveE2eTest, APlainUsersModeChangeSetsTheRowsAndWritesNothing) {
   SetGlobal(u"工序收发类型", u"1");
-  CDBPersonInfoData& user = theApp().m_currentUser;
-  const CString savedId = user.cUserID, savedDuty = user.cUserDuty;
-  const int savedManager = user.isManager;
-  user.cUserID = u"zhangsan";
-  user.cUserDuty = u"员工";
-  user.isManager = 0;
+  const PlainUser plain;
   CDlgWeightReceiverNew& page = Open();
   EXPECT_EQ(page.ReceiveType(), 1);
   // Another mode: the rows are cleared and set for it, the factory's setting stays.
@@ -643,9 +646,6 @@ TEST_F(WeightReceiverSaveE2eTest, APlainUsersModeChangeSetsTheRowsAndWritesNothi
   EXPECT_FALSE(page.GetDlgItem(IDC_WR_SCALE)->IsWindowEnabled());
   EXPECT_EQ(ServiceValue(u"工序收发类型"), CString(u"1"));
   Close();
-  user.cUserID = savedId;
-  user.cUserDuty = savedDuty;
-  user.isManager = savedManager;
 }
 
 TEST_F(WeightReceiverSaveE2eTest, ScaleWeightsReachTheWeightCellInModesZeroAndOne) {
