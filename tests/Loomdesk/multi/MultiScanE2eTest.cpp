@@ -4,6 +4,9 @@
 // were; a replacement and a delete keep the service's records and the counts
 // in step.
 #include <QWindow>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include "DBBarCodeRd.h"
 #include "DBProcess.h"
@@ -725,3 +728,54 @@ TEST_F(MultiScanE2eTest, AReplacementRefusedByALimitOrAnUnaskedCountKeepsTheEarl
 }
 
 }  // namespace
+
+TEST_F(MultiScanE2eTest, WithTheMachineWeightTheWeighingPopUpStartsFromTheTicketsMachineWeight) {
+  MakeOrders(u"MW", 1, 4);
+  const CString order = u"MW01";
+  const auto tickets = Tickets(order);
+  ASSERT_GE(tickets.size(), 2u);
+  CDlgTabMultiNew* page = OpenAtMachine(51, order);
+  ASSERT_NE(page, nullptr);
+  page->Settings().m_bScanWeight = TRUE;
+  // The ticket as the service gives it, with the weight received at the machine process.
+  const auto answerWithMachineWeight = [](const CString& code, double weight) {
+    std::unique_ptr<CStandardResult> got(
+        HttpGetResult(u"/order/barcode/get/data/by/code", HttpQueryParam(u"code", code), FALSE, u""));
+    ASSERT_TRUE(got && got->IsSuccess() && got->ParseData() && got->IsDataObject());
+    rapidjson::Document ticket;
+    ticket.CopyFrom(*got->GetData(), ticket.GetAllocator());
+    ticket.RemoveMember("dSJGXWeight");
+    ticket.AddMember("dSJGXWeight", weight, ticket.GetAllocator());
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    ticket.Accept(writer);
+    std::unique_ptr<CStandardResult> set(HttpGetResult(
+        u"/basic/test/next/reply",
+        HttpQueryParam(u"path", u"/order/barcode/get/data/by/code") + HttpQueryParam(u"data", CString(text.GetString())),
+        FALSE, u""));
+    ASSERT_TRUE(set && set->IsSuccess());
+  };
+  const struct {
+    BOOL useMachineWeight;
+    const char16_t* shown;
+    double kept;
+  } cases[] = {{TRUE, u"3.25", 3.25}, {FALSE, u"0.00", 0.0}};
+  size_t next = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.useMachineWeight);
+    page->Settings().m_bUseMachineWeight = c.useMachineWeight;
+    answerWithMachineWeight(tickets[next].cBarCode, 3.25);
+    // Cancelled: the start weight stands.
+    CString shown;
+    m_responder.AnswerDialog(u"CDlgInputWeight", IDCANCEL, [&](CWnd& dialog) {
+      dialog.GetDlgItemText(IDC_INPUT_WEIGHT_EDIT, shown);
+      return IDCANCEL;
+    });
+    ASSERT_TRUE(page->HandleScanCode(tickets[next].cBarCode));
+    EXPECT_EQ(shown, CString(c.shown));
+    const auto& row = page->ActiveTicketList().TicketRows().front();
+    EXPECT_EQ(row.code, tickets[next].cBarCode);
+    EXPECT_DOUBLE_EQ(row.weight, c.kept);
+    ++next;
+  }
+}
