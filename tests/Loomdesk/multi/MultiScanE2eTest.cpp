@@ -727,7 +727,6 @@ TEST_F(MultiScanE2eTest, AReplacementRefusedByALimitOrAnUnaskedCountKeepsTheEarl
   SetGlobal(u"工序收发条码重复行为", u"1");
 }
 
-}  // namespace
 
 TEST_F(MultiScanE2eTest, WithTheMachineWeightTheWeighingPopUpStartsFromTheTicketsMachineWeight) {
   MakeOrders(u"MW", 1, 4);
@@ -779,3 +778,52 @@ TEST_F(MultiScanE2eTest, WithTheMachineWeightTheWeighingPopUpStartsFromTheTicket
     ++next;
   }
 }
+
+TEST_F(MultiScanE2eTest, AServiceStoppedAtTheSaveOfAScanLeavesTheTicketOutAndTheNextScanSavesIt) {
+  // Ticket M goes over the planned pieces, so the page asks right before the save; the service
+  // stops while the question is open.
+  MakeOrders(u"MX", 1, 3);
+  const CString order = u"MX01";
+  const auto tickets = Tickets(order);  // S, M, L
+  ASSERT_EQ(tickets.size(), 3u);
+  SaveAtMachine(order, 0, u"M", 21);
+  CDlgTabMultiNew* page = OpenAtMachine(50, order);
+  ASSERT_NE(page, nullptr);
+  VoiceRecorder voice;
+  theApp().m_sysSet.sys_AudioTip = 1;
+  Switch(u"允许收发管理总件数超过发织单总件数", u"1");
+  const auto stopAtTheQuestion = [&](bool stop) {
+    m_responder.AnswerWith([this, stop](const loom::ui::ModalRequest& request, loom::ui::ModalAnswer& answer) {
+      if (request.kind != loom::ui::ModalKind::MessageBox || request.text.Find(u"是否继续") < 0) return false;
+      if (stop) UsePort(1);
+      answer.result = IDYES;
+      return true;
+    });
+  };
+  const int sent = page->OrderSent();
+  const int scanned = page->ScanPieceCount();
+  stopAtTheQuestion(true);
+  CloseTips();
+  m_requests.Clear();
+  EXPECT_FALSE(page->HandleScanCode(tickets[1].cBarCode));
+  UsePort(Server().Port());
+  EXPECT_EQ(m_requests.Count("/order/trans/save/data"), 1);
+  EXPECT_EQ(TipTexts(), std::vector<CString>{u"条码提交错误！网络异常数据提交失败！"});
+  EXPECT_EQ(LastWord(*page), CString(u"发出失败"));
+  // Nothing saved, nothing listed, no count moved.
+  EXPECT_TRUE(Recorded(*page, order).empty());
+  EXPECT_TRUE(page->ActiveTicketList().TicketRows().empty());
+  EXPECT_EQ(page->OrderSent(), sent);
+  EXPECT_EQ(page->ScanPieceCount(), scanned);
+
+  // Back again: the same ticket is taken once.
+  stopAtTheQuestion(false);
+  EXPECT_TRUE(page->HandleScanCode(tickets[1].cBarCode));
+  EXPECT_EQ(Recorded(*page, order).size(), 1u);
+  EXPECT_EQ(RowCodes(page->ActiveTicketList()), std::vector<CString>{tickets[1].cBarCode});
+  EXPECT_EQ(page->OrderSent(), sent + tickets[1].nQuantity);
+  EXPECT_EQ(page->ScanPieceCount(), scanned + tickets[1].nQuantity);
+  Switch(u"允许收发管理总件数超过发织单总件数", u"0");
+}
+
+}  // namespace
