@@ -6,6 +6,7 @@
 #include "DBTransceiveRecords.h"
 #include "DlgMessageBox.h"
 #include "MultiPageE2eFixture.h"
+#include "MultiSave.h"
 #include "ProgressDialogImplement.h"
 #include "WaitUntil.h"
 
@@ -499,6 +500,54 @@ TEST_F(MultiSaveE2eTest, TheOrdersYarnComesWithItsDyeLotsStockAndTubeWeight) {
     EXPECT_EQ(cell.m_strText, CString(l.stock)) << CString(l.lot).ToUtf8();
   }
   EXPECT_TRUE(page->IsInputDirty());
+}
+
+TEST_F(MultiSaveE2eTest, AServiceStoppedAtTheSaveAfterScanningKeepsTheTicketsAndTheCountsForTheNextSave) {
+  MakeOrders(u"SVX", 1);
+  CDlgTabMultiNew* page = OpenAtMachine(50, u"SVX01");
+  ASSERT_NE(page, nullptr);
+  CDBBarCodeRdList tickets;
+  tickets.RequestListByWeav(u"SVX01");
+  const CDBBarCodeRdData* ticket = nullptr;
+  for (int i = 0; i < tickets.GetCount() && !ticket; ++i)
+    if (tickets.GetAtIndex(i)->cChiMa == u"S") ticket = tickets.GetAtIndex(i);
+  ASSERT_NE(ticket, nullptr);
+  ASSERT_TRUE(page->HandleScanCode(ticket->cBarCode));
+  SaveElsewhere(*page, u"SVX01", u"M", 90);
+  CommitCount(*page, 0, u"MnJianshu", u"15");
+  // Over the total the page asks right before the save; the service stops while it asks.
+  CMultiDatasIns::GetInstance()->allowOverOrderTotal = 1;
+  m_responder.AnswerWith([this](const loom::ui::ModalRequest& request, loom::ui::ModalAnswer& answer) {
+    if (request.kind != loom::ui::ModalKind::MessageBox || request.text.Find(u"件数超出") < 0) return false;
+    UsePort(1);
+    answer.result = IDYES;
+    return true;
+  });
+  CloseTips();
+  m_requests.Clear();
+  Press(*page, IDC_MULTI_SAVE);
+  UsePort(Server().Port());
+  EXPECT_EQ(m_requests.Count(kSave), 1);
+  EXPECT_FALSE(HasTip(u"提交成功"));
+  const auto tips = TipTexts();
+  EXPECT_NE(std::find_if(tips.begin(), tips.end(), [](const CString& t) { return t.Find(kMultiSaveFailed) == 0; }),
+            tips.end());
+  // The scanned ticket stays listed and the typed count stays to be saved.
+  ASSERT_EQ(page->ActiveTicketList().TicketRows().size(), 1u);
+  EXPECT_EQ(page->ActiveTicketList().TicketRows().front().code, ticket->cBarCode);
+  EXPECT_TRUE(page->IsInputDirty());
+  EXPECT_EQ(Recorded(u"SVX01", u"M", 0), 90);
+
+  // The next save sends the count once; the scanned ticket is not sent again.
+  m_responder.AnswerMessageBoxContaining(u"件数超出", IDYES);
+  CloseTips();
+  m_requests.Clear();
+  Press(*page, IDC_MULTI_SAVE);
+  EXPECT_TRUE(HasTip(u"提交成功"));
+  EXPECT_EQ(m_requests.Count(kSave), 1);
+  EXPECT_EQ(Recorded(u"SVX01", u"M", 0), 105);
+  EXPECT_EQ(Recorded(u"SVX01", u"S", 0), ticket->nQuantity);
+  CMultiDatasIns::GetInstance()->allowOverOrderTotal = 0;
 }
 
 }  // namespace

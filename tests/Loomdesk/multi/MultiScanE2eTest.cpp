@@ -4,6 +4,9 @@
 // were; a replacement and a delete keep the service's records and the counts
 // in step.
 #include <QWindow>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include "DBBarCodeRd.h"
 #include "DBProcess.h"
@@ -722,6 +725,105 @@ TEST_F(MultiScanE2eTest, AReplacementRefusedByALimitOrAnUnaskedCountKeepsTheEarl
   EXPECT_EQ(page->OrderSent(), 30);
   EXPECT_EQ(Total(*page), CString(u"10"));
   SetGlobal(u"工序收发条码重复行为", u"1");
+}
+
+
+TEST_F(MultiScanE2eTest, WithTheMachineWeightTheWeighingPopUpStartsFromTheTicketsMachineWeight) {
+  MakeOrders(u"MW", 1, 4);
+  const CString order = u"MW01";
+  const auto tickets = Tickets(order);
+  ASSERT_GE(tickets.size(), 2u);
+  CDlgTabMultiNew* page = OpenAtMachine(51, order);
+  ASSERT_NE(page, nullptr);
+  page->Settings().m_bScanWeight = TRUE;
+  // The ticket as the service gives it, with the weight received at the machine process.
+  const auto answerWithMachineWeight = [](const CString& code, double weight) {
+    std::unique_ptr<CStandardResult> got(
+        HttpGetResult(u"/order/barcode/get/data/by/code", HttpQueryParam(u"code", code), FALSE, u""));
+    ASSERT_TRUE(got && got->IsSuccess() && got->ParseData() && got->IsDataObject());
+    rapidjson::Document ticket;
+    ticket.CopyFrom(*got->GetData(), ticket.GetAllocator());
+    ticket.RemoveMember("dSJGXWeight");
+    ticket.AddMember("dSJGXWeight", weight, ticket.GetAllocator());
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    ticket.Accept(writer);
+    std::unique_ptr<CStandardResult> set(HttpGetResult(
+        u"/basic/test/next/reply",
+        HttpQueryParam(u"path", u"/order/barcode/get/data/by/code") + HttpQueryParam(u"data", CString(text.GetString())),
+        FALSE, u""));
+    ASSERT_TRUE(set && set->IsSuccess());
+  };
+  const struct {
+    BOOL useMachineWeight;
+    const char16_t* shown;
+    double kept;
+  } cases[] = {{TRUE, u"3.25", 3.25}, {FALSE, u"0.00", 0.0}};
+  size_t next = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.useMachineWeight);
+    page->Settings().m_bUseMachineWeight = c.useMachineWeight;
+    answerWithMachineWeight(tickets[next].cBarCode, 3.25);
+    // Cancelled: the start weight stands.
+    CString shown;
+    m_responder.AnswerDialog(u"CDlgInputWeight", IDCANCEL, [&](CWnd& dialog) {
+      dialog.GetDlgItemText(IDC_INPUT_WEIGHT_EDIT, shown);
+      return IDCANCEL;
+    });
+    ASSERT_TRUE(page->HandleScanCode(tickets[next].cBarCode));
+    EXPECT_EQ(shown, CString(c.shown));
+    const auto& row = page->ActiveTicketList().TicketRows().front();
+    EXPECT_EQ(row.code, tickets[next].cBarCode);
+    EXPECT_DOUBLE_EQ(row.weight, c.kept);
+    ++next;
+  }
+}
+
+TEST_F(MultiScanE2eTest, AServiceStoppedAtTheSaveOfAScanLeavesTheTicketOutAndTheNextScanSavesIt) {
+  // Ticket M goes over the planned pieces, so the page asks right before the save; the service
+  // stops while the question is open.
+  MakeOrders(u"MX", 1, 3);
+  const CString order = u"MX01";
+  const auto tickets = Tickets(order);  // S, M, L
+  ASSERT_EQ(tickets.size(), 3u);
+  SaveAtMachine(order, 0, u"M", 21);
+  CDlgTabMultiNew* page = OpenAtMachine(50, order);
+  ASSERT_NE(page, nullptr);
+  VoiceRecorder voice;
+  theApp().m_sysSet.sys_AudioTip = 1;
+  Switch(u"允许收发管理总件数超过发织单总件数", u"1");
+  const auto stopAtTheQuestion = [&](bool stop) {
+    m_responder.AnswerWith([this, stop](const loom::ui::ModalRequest& request, loom::ui::ModalAnswer& answer) {
+      if (request.kind != loom::ui::ModalKind::MessageBox || request.text.Find(u"是否继续") < 0) return false;
+      if (stop) UsePort(1);
+      answer.result = IDYES;
+      return true;
+    });
+  };
+  const int sent = page->OrderSent();
+  const int scanned = page->ScanPieceCount();
+  stopAtTheQuestion(true);
+  CloseTips();
+  m_requests.Clear();
+  EXPECT_FALSE(page->HandleScanCode(tickets[1].cBarCode));
+  UsePort(Server().Port());
+  EXPECT_EQ(m_requests.Count("/order/trans/save/data"), 1);
+  EXPECT_EQ(TipTexts(), std::vector<CString>{u"条码提交错误！网络异常数据提交失败！"});
+  EXPECT_EQ(LastWord(*page), CString(u"发出失败"));
+  // Nothing saved, nothing listed, no count moved.
+  EXPECT_TRUE(Recorded(*page, order).empty());
+  EXPECT_TRUE(page->ActiveTicketList().TicketRows().empty());
+  EXPECT_EQ(page->OrderSent(), sent);
+  EXPECT_EQ(page->ScanPieceCount(), scanned);
+
+  // Back again: the same ticket is taken once.
+  stopAtTheQuestion(false);
+  EXPECT_TRUE(page->HandleScanCode(tickets[1].cBarCode));
+  EXPECT_EQ(Recorded(*page, order).size(), 1u);
+  EXPECT_EQ(RowCodes(page->ActiveTicketList()), std::vector<CString>{tickets[1].cBarCode});
+  EXPECT_EQ(page->OrderSent(), sent + tickets[1].nQuantity);
+  EXPECT_EQ(page->ScanPieceCount(), scanned + tickets[1].nQuantity);
+  Switch(u"允许收发管理总件数超过发织单总件数", u"0");
 }
 
 }  // namespace

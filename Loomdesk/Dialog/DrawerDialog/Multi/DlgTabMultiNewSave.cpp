@@ -21,7 +21,6 @@ namespace {
 BOOL Asked() { return HttpLastReplyStatus().kind == HttpReplyKind::Success; }
 
 constexpr char16_t kOverStockSetting[] = u"允许出库和领用超出纱线库存（根据色号和缸号）";
-constexpr char16_t kSaveFailed[] = u"网络异常数据提交失败！";
 
 // Closes the page's wait box however the save ends.
 class WaitBoxGuard {
@@ -128,7 +127,7 @@ CDlgTabMultiNew::SaveOutcome CDlgTabMultiNew::SaveCurrentOrder() {
         id.Format(u"%d", a.previous->savedRecordId);
         // The earlier record must go first, or its pieces would count twice.
         if (CDBTransceiveRecordsData::RequestDeleteByIds(id, m_workerId) <= 0) {
-          Tip(kSaveFailed + HttpLastReplyStatus().strMesg);
+          Tip(kMultiSaveFailed + HttpLastReplyStatus().strMesg);
           return SaveOutcome::Failed;
         }
         entry.tickets.erase(a.key);
@@ -151,7 +150,7 @@ CDlgTabMultiNew::SaveOutcome CDlgTabMultiNew::SaveCurrentOrder() {
       CString mesg;
       const int id = record.RequestSave(mesg);
       if (id <= 0) {
-        Tip(kSaveFailed + mesg);
+        Tip(kMultiSaveFailed + mesg);
         return SaveOutcome::Failed;
       }
       rec.savedRecordId = id;

@@ -13,6 +13,7 @@
 #include "LoomdeskApp.h"
 #include "MainFrm.h"
 #include "MultiDatasIns.h"
+#include "MultiSave.h"
 #include "UiHooks.h"
 #include "WeightUnits.h"
 
@@ -448,9 +449,11 @@ BOOL CDlgTabMultiNew::SaveScannedTicket(ScanRecord& rec) {
     rec.savedRecordId = id;
     return TRUE;
   }
-  // A stopped service was reported by the request layer already.
+  // A refusal names its reason; a save that met no answer says so.
   if (HttpLastReplyStatus().kind == HttpReplyKind::Refused || !message.IsEmpty())
     Tip(CString(u"条码提交错误！") + message);
+  else
+    Tip(CString(u"条码提交错误！") + kMultiSaveFailed);
   return FALSE;
 }
 

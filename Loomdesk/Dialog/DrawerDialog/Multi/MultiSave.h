@@ -13,6 +13,9 @@
 #include "GridRowCell.h"
 #include "MultiForChild.h"
 
+// The tip of a save the service did not answer.
+inline constexpr char16_t kMultiSaveFailed[] = u"网络异常数据提交失败！";
+
 // The ticket-map key of the typed pieces of a colour row and size.
 CString CountEntryKey(int rowNo, const CString& size);
 
