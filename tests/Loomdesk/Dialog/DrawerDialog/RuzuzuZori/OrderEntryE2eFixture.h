@@ -1,7 +1,13 @@
 // The order entry page (function 205) in the program's frame against loomserve.
 #pragma once
 
+#include <rapidjson/document.h>
+
+#include <set>
+#include <string>
+
 #include "DlgWeaveOrderNew.h"
+#include "HttpHelpers.h"
 #include "RuzuzuZoriFrameE2eFixture.h"
 
 class OrderEntryE2eFixture : public RuzuzuZoriFrameE2eFixture {
@@ -44,5 +50,21 @@ class OrderEntryE2eFixture : public RuzuzuZoriFrameE2eFixture {
     CString text;
     page.GetDlgItemText(IDC_WEAVNEW_TOTAL, text);
     return text;
+  }
+  // The rates of the seed order JG20260001's send/receive records at a process, as loomserve holds them.
+  static std::multiset<double> RecordRates(const std::string& process) {
+    std::multiset<double> found;
+    HttpPostWithCallback(
+        u"/order/trans/get/list", u"{\"exactMatchMap\":{\"cWeaveOrder\":\"JG20260001\"},\"npage\":1,\"nsize\":500}",
+        [&](rapidjson::Document& reply) {
+          if (reply.HasMember("data") && reply["data"].IsArray())
+            for (const auto& record : reply["data"].GetArray())
+              if (record.HasMember("cProName") && process == record["cProName"].GetString() &&
+                  record.HasMember("fUnitGongJia") && record["fUnitGongJia"].IsNumber())
+                found.insert(record["fUnitGongJia"].GetDouble());
+          return 0;
+        },
+        CString(), TRUE);
+    return found;
   }
 };

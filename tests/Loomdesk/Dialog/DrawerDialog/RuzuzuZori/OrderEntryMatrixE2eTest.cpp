@@ -445,21 +445,10 @@ TEST_F(OrderEntryMatrixE2eTest, ChangedRatesWithRecordsAreCarriedOverOnYesOnly) 
     for (int i = 0; i < page->m_listProset.GetCount(); ++i)
       if (page->m_listProset.GetAtIndex(i)->cProcessName == name) page->m_listProset.GetAtIndex(i)->dPrice = rate;
   };
-  // The rates of the seed order's records at a process, as loomserve holds them.
+  // The distinct rates of the seed order's records at a process.
   const auto rates = [](const std::string& process) {
-    std::set<double> found;
-    HttpPostWithCallback(
-        u"/order/trans/get/list", u"{\"exactMatchMap\":{\"cWeaveOrder\":\"JG20260001\"},\"npage\":1,\"nsize\":500}",
-        [&](rapidjson::Document& reply) {
-          if (reply.HasMember("data") && reply["data"].IsArray())
-            for (const auto& record : reply["data"].GetArray())
-              if (record.HasMember("cProName") && process == record["cProName"].GetString() &&
-                  record.HasMember("fUnitGongJia") && record["fUnitGongJia"].IsNumber())
-                found.insert(record["fUnitGongJia"].GetDouble());
-          return 0;
-        },
-        CString(), TRUE);
-    return found;
+    const std::multiset<double> all = RecordRates(process);
+    return std::set<double>(all.begin(), all.end());
   };
   const std::set<double> knittingBefore = rates("横机");
   // 1.20 -> 1.2000004 is no change: nothing is asked.

@@ -114,22 +114,6 @@ class OrderEntrySaveE2eTest : public OrderEntryE2eFixture {
         u"/basic/test/next/reply", HttpQueryParam(u"path", CString(path)) + HttpQueryParam(u"data", data), FALSE, u""));
     ASSERT_TRUE(result && result->IsSuccess());
   }
-  // The rates of the order's send/receive records at a process.
-  static std::multiset<double> RecordRates(const std::string& process) {
-    std::multiset<double> found;
-    HttpPostWithCallback(
-        u"/order/trans/get/list", u"{\"exactMatchMap\":{\"cWeaveOrder\":\"JG20260001\"},\"npage\":1,\"nsize\":500}",
-        [&](rapidjson::Document& reply) {
-          if (reply.HasMember("data") && reply["data"].IsArray())
-            for (const auto& record : reply["data"].GetArray())
-              if (record.HasMember("cProName") && process == record["cProName"].GetString() &&
-                  record.HasMember("fUnitGongJia") && record["fUnitGongJia"].IsNumber())
-                found.insert(record["fUnitGongJia"].GetDouble());
-          return 0;
-        },
-        CString(), TRUE);
-    return found;
-  }
   // The two-colour shares main 70 / 配色1 30, as the colour proportions dialog leaves them.
   static void SetTwoColourShares(CDlgWeaveOrderNew& page) {
     page.m_pColorScales->DeleteAll();
