@@ -22,6 +22,7 @@
 #include "MainFrm.h"
 #include "RuzuzuZoriPages.h"
 #include "Screenshot.h"
+#include "RuzuzuZoriFrameE2eFixture.h"
 #include "StandardResult.h"
 #include "WaitUntil.h"
 
@@ -31,32 +32,15 @@ namespace {
 constexpr char16_t kNoPicture[] = u"SO00001";
 constexpr char16_t kWithPicture[] = u"SO00002";
 
-class OrderPictureViewerE2eTest : public httpstest::HttpsE2eTest {
+class OrderPictureViewerE2eTest : public RuzuzuZoriFrameE2eFixture {
  protected:
   void SetUp() override {
-    loom::ui::testing::TestApplication();
-    httpstest::HttpsE2eTest::SetUp();
-    m_data = std::make_unique<FrameDataRoot>();
-    theApp().m_sysSet.SYS_ShowPic = 0;
-    theApp().m_sysSet.sys_AudioTip = 0;
-    theApp().g_factoryCode = CString(Server().FactoryCode());
-    theApp().InstallWindowHooks();
-    RegisterRuzuzuZoriPages();
-    CDBGlobalSetList::GetShared()->DeleteAll();
+    RuzuzuZoriFrameE2eFixture::SetUp();
     std::unique_ptr<CStandardResult> made(
         HttpPostGetResult(u"/basic/test/order/search/seed", CString(), HttpQueryParam(u"count", 2), TRUE));
     ASSERT_TRUE(made && made->IsSuccess());
     WritePng(GetModuleFolderPath(u"运行库\\订单模块\\res\\NoPic.png"), 30, 30, Qt::lightGray);
     std::filesystem::remove_all(DiskPath(LibraryFolder(kWithPicture)));
-  }
-  void TearDown() override {
-    if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
-    m_template.reset();
-    m_frame.reset();
-    AfxSetMainWnd(nullptr);
-    CDBGlobalSetList::GetShared()->DeleteAll();
-    httpstest::HttpsE2eTest::TearDown();
-    m_data.reset();
   }
   static CString LibraryFolder(const CString& order) {
     return GetModuleFolderPath(u"用户文件\\订单\\发织单库\\" + order + u"\\图片文件\\");
@@ -80,9 +64,6 @@ class OrderPictureViewerE2eTest : public httpstest::HttpsE2eTest {
     return row.ID;
   }
 
-  std::unique_ptr<FrameDataRoot> m_data;
-  std::unique_ptr<CMainFrame> m_frame;
-  std::unique_ptr<CLoomdeskDocTemplate> m_template;
 };
 
 TEST_F(OrderPictureViewerE2eTest, LooksUpTheOrdersMainPictureInTheLibrary) {
