@@ -2,10 +2,13 @@
 
 #include <glog/logging.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "DBListHelpers.h"
 #include "DBRequests.h"
@@ -308,11 +311,46 @@ DetailColumn DetailColumnOf(const CString& name) {
 
 }  // namespace
 
-GridRowMap CDBViewWeightReceiveDetailData::ToTableRow(const std::vector<CString>& fields) const {
-  GridRowMap row;
-  for (const CString& name : fields) {
-    const DetailColumn column = DetailColumnOf(name);
-    CString text;
+class CDBViewWeightReceiveDetailData::RowPlan {
+ public:
+  struct Cell {
+    DetailColumn column;
+    const FieldDesc* field = nullptr;  // of a text column
+    GridFieldId id;
+  };
+
+  // Names that give no cell are left out; the cells are in key order, the first of two equal
+  // names kept, so that a row is filled from its end.
+  RowPlan(const Detail& sample, const std::vector<CString>& fields) : m_identity(sample.FieldTableIdentity()) {
+    m_cells.reserve(fields.size());
+    for (const CString& name : fields) {
+      Cell cell{DetailColumnOf(name), nullptr, GridFieldId(name)};
+      if (cell.column.kind == DetailColumn::kText) {
+        // Every text field as it is; nOperatype and unknown names get no cell.
+        cell.field = sample.FindField(name);
+        if (cell.field == nullptr || cell.field->type != ObjectReflect::FieldType::String) continue;
+      }
+      m_cells.push_back(std::move(cell));
+    }
+    std::stable_sort(m_cells.begin(), m_cells.end(), [](const Cell& a, const Cell& b) { return a.id < b.id; });
+    m_cells.erase(std::unique(m_cells.begin(), m_cells.end(), [](const Cell& a, const Cell& b) { return a.id == b.id; }),
+                  m_cells.end());
+  }
+
+  // Records of another layout find their fields elsewhere.
+  bool Fits(const Detail& record) const { return record.FieldTableIdentity() == m_identity; }
+  const std::vector<Cell>& Cells() const { return m_cells; }
+
+ private:
+  const void* m_identity;
+  std::vector<Cell> m_cells;
+};
+
+void CDBViewWeightReceiveDetailData::FillTableRow(const RowPlan& plan, GridRowMap& row) const {
+  for (const RowPlan::Cell& cell : plan.Cells()) {
+    const DetailColumn& column = cell.column;
+    GridRowCell made;
+    CString& text = made.m_strText;
     switch (column.kind) {
       case DetailColumn::kInt:
         text.Format(column.format, this->*column.integer);
@@ -330,17 +368,30 @@ GridRowMap CDBViewWeightReceiveDetailData::ToTableRow(const std::vector<CString>
         text = nOperatype == kOperaTypeLabel ? TransOperaTypeText(kOperaTypeTicket) : TransOperaTypeText(nOperatype);
         break;
       case DetailColumn::kText: {
-        // Every text field as it is; nOperatype and unknown names get no cell.
-        const FieldDesc* field = FindField(name);
-        if (field == nullptr || field->type != ObjectReflect::FieldType::String) continue;
-        const FieldValue value = ReadField(*field);
-        text = value.kind == FieldValue::Text ? *value.text : GetValue(name);
+        const FieldValue value = ReadField(*cell.field);
+        text = value.kind == FieldValue::Text ? *value.text : GetValue(cell.id.Name());
         break;
       }
     }
-    GridRowSetCell(row, name, std::move(text), column.valueType);
+    made.m_byValueType = column.valueType;
+    row.emplace_hint(row.end(), cell.id, std::move(made));
   }
+}
+
+GridRowMap CDBViewWeightReceiveDetailData::ToTableRow(const std::vector<CString>& fields) const {
+  GridRowMap row;
+  FillTableRow(RowPlan(*this, fields), row);
   return row;
+}
+
+GridTableMap CDBViewWeightReceiveDetailList::ToTableRows(const std::vector<CString>& fields) const {
+  GridTableMap rows;
+  std::optional<CDBViewWeightReceiveDetailData::RowPlan> plan;
+  DBToTableRows<CDBViewWeightReceiveDetailData>(*this, rows, [&](const CDBViewWeightReceiveDetailData& record, GridRowMap& row) {
+    if (!plan || !plan->Fits(record)) plan.emplace(record, fields);
+    record.FillTableRow(*plan, row);
+  });
+  return rows;
 }
 
 int CDBViewWeightReceiveDetailList::RequestList(const CString& body, HttpData2Map* totals) {

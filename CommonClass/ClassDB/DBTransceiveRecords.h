@@ -175,6 +175,13 @@ class CDBViewWeightReceiveDetailData : public CDataMid {
   // Merged rows of the record search: pieces and weight per size (not reflected).
   std::map<CString, int> mapSizeNum;
   std::map<CString, double> mapSizeWeight;
+
+  // The cells that a list of field names gives, worked out once for every record of one layout.
+  class RowPlan;
+
+ private:
+  void FillTableRow(const RowPlan& plan, GridRowMap& row) const;
+  friend class CDBViewWeightReceiveDetailList;
 };
 
 class CDBViewWeightReceiveDetailList : public CDataListMid {
@@ -184,4 +191,7 @@ class CDBViewWeightReceiveDetailList : public CDataListMid {
   int RequestList(const CString& body, HttpData2Map* totals);
   CDBViewWeightReceiveDetailData* FindByID(int id) const;
   void AddCopy(const CDBViewWeightReceiveDetailData& row);
+  // Every record's ToTableRow(fields) under keys 0, 1, 2 ... in list order; the columns are
+  // worked out once, not per record.
+  GridTableMap ToTableRows(const std::vector<CString>& fields) const;
 };

@@ -1,5 +1,5 @@
-// 100,000 order view rows and 100,000 send/receive detail rows: the reply parsed into the list,
-// then the list turned into table rows. The table step should take no longer than the parse.
+// 100,000 order view rows and 100,000 send/receive detail rows (30 columns): the reply parsed
+// into the list, then the list turned into table rows. The table step should take no longer than the parse.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
@@ -92,12 +92,7 @@ void BM_DetailRowsToTable(benchmark::State& state) {
   CDBViewWeightReceiveDetailList list;
   Parse(DetailReply(), list, RUNTIME_CLASS(CDBViewWeightReceiveDetailData));
   for (auto _ : state) {
-    GridTableMap rows;
-    std::int64_t n = 0;
-    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
-      const auto* row = dynamic_cast<const CDBViewWeightReceiveDetailData*>(list.GetNext(pos));
-      rows.emplace(n++, row->ToTableRow(Columns()));
-    }
+    GridTableMap rows = list.ToTableRows(Columns());
     benchmark::DoNotOptimize(rows.size());
   }
   state.counters["cells"] = static_cast<double>(Columns().size());

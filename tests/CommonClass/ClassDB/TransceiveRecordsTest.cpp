@@ -128,6 +128,70 @@ TEST(TransceiveDetailRow, CellsByFieldName) {
   }
 }
 
+// A detail record with one more text field: its rows find that field where plain records
+// find none.
+class ExtendedDetail : public CDBViewWeightReceiveDetailData {
+ public:
+  ExtendedDetail() { RegisterField(&cExtra, u"cExtra", u"string"); }
+  CString cExtra = u"多";
+};
+
+void ExpectSameRow(const GridRowMap& a, const GridRowMap& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
+    EXPECT_EQ(Utf8(i->first), Utf8(j->first));
+    EXPECT_EQ(Utf8(i->second.m_strText), Utf8(j->second.m_strText)) << Utf8(i->first);
+    EXPECT_EQ(i->second.m_byValueType, j->second.m_byValueType) << Utf8(i->first);
+    EXPECT_EQ(i->second.m_byCellKind, j->second.m_byCellKind);
+    EXPECT_EQ(i->second.m_nValue1, j->second.m_nValue1);
+    EXPECT_EQ(i->second.m_nValue3, j->second.m_nValue3);
+    EXPECT_EQ(i->second.m_byDisabled, j->second.m_byDisabled);
+    EXPECT_FALSE(i->second.m_spNumbers || i->second.m_spOptions);
+  }
+}
+
+TEST(TransceiveDetailRow, TheListsRowsAreEachRecordsRowAcrossLayouts) {
+  CDBViewWeightReceiveDetailList list;
+  auto first = std::make_unique<CDBViewWeightReceiveDetailData>();
+  first->ID = 1;
+  first->nReceiptNum = 4;
+  first->fUnitGongJia = 0.5;
+  first->cUserName = u"李四";
+  auto extended = std::make_unique<ExtendedDetail>();
+  extended->ID = 2;
+  extended->nRecordType = 1;
+  extended->cUserName = u"王五";
+  auto last = std::make_unique<CDBViewWeightReceiveDetailData>();
+  last->ID = 3;
+  last->cUserName = u"赵六";
+  list.AddTail(first.release());
+  list.AddTail(extended.release());
+  list.AddTail(last.release());
+  const std::vector<std::vector<CString>> fieldLists = {
+      {u"cExtra", u"cUserName", u"ID", u"fZongGongJia", u"nRecordType"},
+      {u"cUserName", u"cusername", u"cUserName", u"nOperatype", u"cOperatype", u"fuintweight"},
+      {},
+  };
+  for (const auto& fields : fieldLists) {
+    SCOPED_TRACE(fields.size());
+    const GridTableMap rows = list.ToTableRows(fields);
+    ASSERT_EQ(rows.size(), 3u);
+    std::int64_t key = 0;
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr; ++key) {
+      const auto* record = dynamic_cast<const CDBViewWeightReceiveDetailData*>(list.GetNext(pos));
+      ASSERT_TRUE(rows.count(key));
+      ExpectSameRow(rows.at(key), record->ToTableRow(fields));
+    }
+  }
+  // Only the extended record knows cExtra; the plain record after it does not.
+  const GridTableMap rows = list.ToTableRows({u"cExtra", u"cUserName"});
+  EXPECT_FALSE(rows.at(0).count(u"cExtra"));
+  ASSERT_TRUE(rows.at(1).count(u"cExtra"));
+  EXPECT_EQ(Utf8(rows.at(1).at(u"cExtra").m_strText), "多");
+  EXPECT_FALSE(rows.at(2).count(u"cExtra"));
+  EXPECT_EQ(Utf8(rows.at(2).at(u"cUserName").m_strText), "赵六");
+}
+
 TEST(TransceiveDetailRow, FindCopyAndTheEmptyBodyNotSent) {
   CDBViewWeightReceiveDetailList list;
   EXPECT_EQ(list.FindByID(1), nullptr);
