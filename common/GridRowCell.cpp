@@ -20,6 +20,12 @@ GridRowCell MakeCell(CString text, BYTE valueType, BYTE cellKind, const std::vec
 
 }  // namespace
 
+GridRowMap GridBlankRow(const std::vector<GridFieldId>& ids) {
+  GridRowMap row;
+  for (const GridFieldId& id : ids) row.try_emplace(id);
+  return row;
+}
+
 void GridRowSetCell(GridRowMap& row, const GridFieldId& field, CString text, BYTE valueType, BYTE cellKind,
                     const std::vector<int>& numbers, const std::vector<CString>& options, int value1, int value2) {
   // One search, none when the ids come in order (as the table rows put them).

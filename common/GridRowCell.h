@@ -64,6 +64,11 @@ using GridRowMap =
 using GridTableMap = std::map<std::int64_t, GridRowMap, std::less<std::int64_t>,
                               GridNodeAllocator<std::pair<const std::int64_t, GridRowMap>>>;
 
+// A row of plain empty cells under the ids (equal ids give one cell): the start of each row of a
+// fill, copied and then written in key order. A copy keeps the row's tree as it is, where putting
+// cell after cell rebalances it.
+GridRowMap GridBlankRow(const std::vector<GridFieldId>& ids);
+
 // Puts one cell under the field id. When the row already holds a cell under exactly that id,
 // that cell stays and the new one is dropped (the first cell put wins); use GridRowReplaceCell
 // to overwrite. The lists are copied into new shared vectors only when they are not empty;

@@ -1,6 +1,7 @@
 #include "TextConvert.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "CodePage.h"
@@ -11,6 +12,14 @@ constexpr std::size_t kOemSlack = 10;
 constexpr std::size_t kOemSizeWhenUnknown = 30000;
 
 }  // namespace
+
+CString IntText(long long value) {
+  char digits[24];
+  char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  CString text;
+  text.str().assign(digits, end);
+  return text;
+}
 
 std::string CStringToUtf8(const CString& text) { return Utf16ToUtf8(text.str()); }
 

@@ -8,6 +8,9 @@
 
 #include "CString.h"
 
+// An integer in decimal digits, a minus sign first when negative ("%lld").
+CString IntText(long long value);
+
 // The text as UTF-8, without a byte-order mark; an empty text gives an empty string.
 std::string CStringToUtf8(const CString& text);
 // UTF-8 bytes as text; an empty input gives an empty text; invalid bytes become U+FFFD.

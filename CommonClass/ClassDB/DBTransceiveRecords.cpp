@@ -335,22 +335,31 @@ class CDBViewWeightReceiveDetailData::RowPlan {
     std::stable_sort(m_cells.begin(), m_cells.end(), [](const Cell& a, const Cell& b) { return a.id < b.id; });
     m_cells.erase(std::unique(m_cells.begin(), m_cells.end(), [](const Cell& a, const Cell& b) { return a.id == b.id; }),
                   m_cells.end());
+    std::vector<GridFieldId> ids;
+    for (const Cell& cell : m_cells) ids.push_back(cell.id);
+    m_blank = GridBlankRow(ids);
+    auto at = m_blank.begin();
+    for (const Cell& cell : m_cells) (at++)->second.m_byValueType = cell.column.valueType;
   }
 
   // Records of another layout find their fields elsewhere.
   bool Fits(const Detail& record) const { return record.FieldTableIdentity() == m_identity; }
   const std::vector<Cell>& Cells() const { return m_cells; }
+  // A cell of each, with its value type, to copy for every row.
+  const GridRowMap& Blank() const { return m_blank; }
 
  private:
   const void* m_identity;
   std::vector<Cell> m_cells;
+  GridRowMap m_blank;
 };
 
 void CDBViewWeightReceiveDetailData::FillTableRow(const RowPlan& plan, GridRowMap& row) const {
+  row = plan.Blank();
+  auto at = row.begin();
   for (const RowPlan::Cell& cell : plan.Cells()) {
     const DetailColumn& column = cell.column;
-    GridRowCell made;
-    CString& text = made.m_strText;
+    CString& text = (at++)->second.m_strText;
     switch (column.kind) {
       case DetailColumn::kInt:
         text.Format(column.format, this->*column.integer);
@@ -373,8 +382,6 @@ void CDBViewWeightReceiveDetailData::FillTableRow(const RowPlan& plan, GridRowMa
         break;
       }
     }
-    made.m_byValueType = column.valueType;
-    row.emplace_hint(row.end(), cell.id, std::move(made));
   }
 }
 

@@ -13,6 +13,7 @@
 #include "FileHelpers.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
+#include "TextConvert.h"
 
 IMPLEMENT_DYNCREATE(CDBViewWeavingOrderData, CDataMid)
 
@@ -163,12 +164,6 @@ CString AsciiNumber(const char* first, const char* last) {
   return text;
 }
 
-CString Number(int value) {
-  char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  return AsciiNumber(digits, end);
-}
-
 // As "%f" prints it.
 CString Fixed6(double value) {
   if (!std::isfinite(value)) {
@@ -184,8 +179,15 @@ CString Fixed6(double value) {
 }  // namespace
 
 GridTableMap CDBViewWeavingOrderList::ToTableRows() const {
+  static const GridRowMap blank = [] {
+    std::vector<GridFieldId> keys;
+    for (int cell = 0; cell < kCells; ++cell) keys.push_back(Key(cell));
+    return GridBlankRow(keys);
+  }();
+  // One list for the printed rows of this fill: a cell that changes colour gets its own.
+  const auto printed = std::make_shared<std::vector<int>>(1, kOrderPrintedColour);
   GridTableMap rows;
-  DBToTableRows<CDBViewWeavingOrderData>(*this, rows, [](const CDBViewWeavingOrderData& o, GridRowMap& row) {
+  DBToTableRows<CDBViewWeavingOrderData>(*this, rows, [&](const CDBViewWeavingOrderData& o, GridRowMap& row) {
     CString texts[kCells];
     const CString* own[] = {&o.cWeaveOrder, &o.cPihao,   &o.cKuanhao,   &o.cCusKuanhao,
                             &o.cCusCode,    &o.cCusName, &o.cNeedleType};
@@ -193,12 +195,12 @@ GridTableMap CDBViewWeavingOrderList::ToTableRows() const {
     texts[kUnitPrice] = Fixed6(o.fUnitPrice);
     const CString* more[] = {&o.cPriceUnit, &o.cKuanMemo, &o.dOrderDate, &o.dRecordDate, &o.dJiaohuoDate};
     for (int i = 0; i < 5; ++i) texts[kPriceUnit + i] = *more[i];
-    texts[kPerPack] = Number(o.nQuantityPerPack);
+    texts[kPerPack] = IntText(o.nQuantityPerPack);
     texts[kMemo] = o.cMemo;
     texts[kMerchandiser] = o.cMerchandiser;
-    texts[kTotal] = Number(o.nTotalQuantity);
-    texts[kChecked] = Number(o.isChecked);
-    texts[kFinished] = Number(o.isFinished);
+    texts[kTotal] = IntText(o.nTotalQuantity);
+    texts[kChecked] = IntText(o.isChecked);
+    texts[kFinished] = IntText(o.isFinished);
     const CString* people[] = {&o.cMaker, &o.cContractor, &o.dFinishedDate, &o.cOAUCode};
     for (int i = 0; i < 4; ++i) texts[kMaker + i] = *people[i];
     if (o.nQuantityFahuo >= o.nTotalQuantity) texts[kShipped] = u"已发货";
@@ -209,14 +211,14 @@ GridTableMap CDBViewWeavingOrderList::ToTableRows() const {
     const CString* colours[] = {&o.cMainClrName,  &o.cMainClrInfo,  &o.cMainClrCylinder,
                                 &o.cMatchClrName, &o.cMatchClrInfo, &o.cMatchClrCylinder};
     for (int i = 0; i < 6; ++i) texts[kMainName + i] = *colours[i];
-    texts[kPrintCount] = Number(o.nPrintCount);
-    // Plain text cells as GridRowSetCell makes them, the keys in order.
+    texts[kPrintCount] = IntText(o.nPrintCount);
+    // Plain text cells as GridRowSetCell makes them, written in key order.
+    row = blank;
+    auto at = row.begin();
     for (int cell : CellsByKey()) {
-      GridRowCell made;
+      GridRowCell& made = (at++)->second;
       made.m_strText = std::move(texts[cell]);
-      if (cell == kPrintCount && o.nPrintCount > 0)
-        made.m_spNumbers = std::make_shared<std::vector<int>>(1, kOrderPrintedColour);
-      row.emplace_hint(row.end(), Key(cell), std::move(made));
+      if (cell == kPrintCount && o.nPrintCount > 0) made.m_spNumbers = printed;
     }
   });
   static_assert(kCells == 42);
@@ -360,6 +362,10 @@ CDBViewWeavingOrderData::CardRows::CardRows(const std::vector<CString>& fields, 
   std::stable_sort(fields_.begin(), fields_.end(), [](const Field& a, const Field& b) { return a.name < b.name; });
   fields_.erase(std::unique(fields_.begin(), fields_.end(), [](const Field& a, const Field& b) { return a.name == b.name; }),
                 fields_.end());
+  std::vector<GridFieldId> names;
+  for (const Field& field : fields_) names.push_back(field.name);
+  blank_ = GridBlankRow(names);
+  printed_ = std::make_shared<std::vector<int>>(1, kOrderPrintedColour);
 }
 
 CString CDBViewWeavingOrderData::CardRows::Text(const CDBViewWeavingOrderData& order, const Field& field) const {
@@ -405,7 +411,8 @@ GridRowMap CDBViewWeavingOrderData::CardRows::Row(const CDBViewWeavingOrderData&
   CString words[3];
   OrderStateWords(o, nNearDueDays_, words,
                   [this](const CString& text, std::time_t& moment) { return DueMoment(text, moment); });
-  GridRowMap row;
+  GridRowMap row = blank_;
+  auto at = row.begin();
   for (const Field& field : fields_) {
     auto value = [&] { return Text(o, field); };
     GridRowCell cell;
@@ -468,7 +475,7 @@ GridRowMap CDBViewWeavingOrderData::CardRows::Row(const CDBViewWeavingOrderData&
         break;
       case 15:
         cell = TextCell(value());
-        if (o.nPrintCount > 0) cell.m_spNumbers = std::make_shared<std::vector<int>>(1, kOrderPrintedColour);
+        if (o.nPrintCount > 0) cell.m_spNumbers = printed_;
         break;
       case 17:
       case 18:
@@ -478,7 +485,7 @@ GridRowMap CDBViewWeavingOrderData::CardRows::Row(const CDBViewWeavingOrderData&
         cell = TextCell(value());
         break;
     }
-    row.emplace_hint(row.end(), field.name, std::move(cell));
+    (at++)->second = std::move(cell);
   }
   return row;
 }

@@ -108,6 +108,9 @@ class CDBViewWeavingOrderData : public CDataMid {
     bool DueMoment(const CString& text, std::time_t& moment) const;
 
     mutable std::vector<Field> fields_;  // by name, each once
+    GridRowMap blank_;                   // a cell for each of them, copied for every row
+    // The printed rows' one colour list: a cell that changes colour gets a list of its own.
+    std::shared_ptr<std::vector<int>> printed_;
     int nNearDueDays_;
     CString library_;
     bool libraryPresent_;

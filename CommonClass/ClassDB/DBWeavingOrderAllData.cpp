@@ -9,6 +9,7 @@
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "OrderReplyReading.h"
+#include "TextConvert.h"
 
 IMPLEMENT_DYNCREATE(CDBWeavingOrderAllDataInfo, CDataMid)
 
@@ -43,7 +44,6 @@ void ReadTexts(const rapidjson::Value& data, const char* name, std::vector<CStri
       if (text.IsString()) target.push_back(CString::FromUtf8({text.GetString(), text.GetStringLength()}));
 }
 
-CString IntText(long long value) { return CString(std::to_string(value)); }
 
 CString Fraction(long long done, const CString& of) { return IntText(done) + u"/" + of; }
 

@@ -10,6 +10,7 @@
 #include "HttpUrl.h"
 #include "StandardResult.h"
 #include "UiHooks.h"
+#include "TextConvert.h"
 
 IMPLEMENT_DYNCREATE(CDBWeavingOrderRd, CDataMid)
 
@@ -21,7 +22,6 @@ CString Format(const char* format, double value) {
   return CString(text);
 }
 
-CString IntText(long long value) { return CString(std::to_string(value)); }
 
 // The leading number of a text; 0.0 without one.
 double LeadingReal(const CString& text) {

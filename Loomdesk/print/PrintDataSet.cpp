@@ -200,12 +200,6 @@ CString OrderPictureFolder(const CString& order) {
 
 CString OrderPicturePath(const CString& order, const CString& fileName) { return OrderPictureFolder(order) + fileName; }
 
-CString IntText(long long value) {
-  CString text;
-  text.Format(u"%lld", value);
-  return text;
-}
-
 CString MoneyText(double value) {
   CString text;
   text.Format(u"%.2f", value);

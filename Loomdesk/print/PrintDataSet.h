@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CString.h"
+#include "TextConvert.h"
 
 class TiXmlDocument;
 class TiXmlElement;
@@ -79,7 +80,6 @@ CString UrgencyText(int nJiaJi);
 CString OrderPictureFolder(const CString& order);
 // The folder above followed by the file name.
 CString OrderPicturePath(const CString& order, const CString& fileName);
-// Texts of numbers in the print formats.
-CString IntText(long long value);
+// Texts of numbers in the print formats (IntText: TextConvert.h).
 CString MoneyText(double value);   // "%.2f"
 CString WeightText(double value);  // "%.4f"

@@ -14,6 +14,7 @@
 #include "HttpUrl.h"
 #include "LoomdeskApp.h"
 #include "StandardResult.h"
+#include "TextConvert.h"
 
 IMPLEMENT_DYNAMIC(CDlgTableProductionSchedule, CTabDialog)
 
@@ -69,11 +70,6 @@ CString SlashText(const CString& a, const CString& b) {
   return text;
 }
 
-CString IntText(int value) {
-  CString text;
-  text.Format(u"%d", value);
-  return text;
-}
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "WeaveOrderMatrix.h"
+#include "TextConvert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,11 +31,6 @@ int Percentage(int done, int ordered) {
   return static_cast<int>(std::fabs(static_cast<double>(done)) / std::fabs(static_cast<double>(ordered)) * 100.0);
 }
 
-CString IntText(int value) {
-  CString text;
-  text.Format(u"%d", value);
-  return text;
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <glog/logging.h>
 
 #include <algorithm>
+#include <cassert>
 #include <memory>
 #include <set>
 #include <string>
@@ -26,6 +27,7 @@
 #include "RegisteredMessages.h"
 #include "StandardResult.h"
 #include "VisualTheme.h"
+#include "TextConvert.h"
 
 IMPLEMENT_DYNAMIC(CDlgTabBarCodeMgn, CTabDialog)
 
@@ -108,7 +110,6 @@ void RegisterMenus() {
   ui::RegisterMenuTemplate(IDR_TICKET_CONTEXT, {MenuPopup(u"牌仔", {MenuCommand(u"牌仔拆分", ID_TICKET_OLD_SPLIT)})});
 }
 
-CString IntText(long long value) { return CString(std::to_string(value)); }
 
 int TextInt(const CString& text) {
   CString trimmed = text;
@@ -637,9 +638,10 @@ std::shared_ptr<std::vector<CString>> TicketsToGridRows(GridTableMap& rows, cons
                                                         const std::map<CString, CString>& assignable,
                                                         const std::map<CString, CString>& names) {
   auto options = AssignOptionList(assignable);
+  const TicketRowColours colours;
   DBToTableRows<CDBBarCodeRdMgn_VData>(tickets, rows, [&](const CDBBarCodeRdMgn_VData& ticket, GridRowMap& row) {
     const auto name = names.find(ticket.cAssign);
-    CDlgTabBarCodeMgn::TicketToRow(row, ticket, options, name != names.end() ? name->second : CString());
+    CDlgTabBarCodeMgn::TicketToRow(row, ticket, options, name != names.end() ? name->second : CString(), colours);
   });
   return options;
 }
@@ -657,10 +659,15 @@ void CDlgTabBarCodeMgn::TicketsToRows(GridTableMap& rows, const CDBBarCodeRdMgn_
   m_assignOptions = TicketsToGridRows(rows, tickets, m_mapAssignableStaff, StaffNameMap());
 }
 
+TicketRowColours::TicketRowColours()
+    : printed(std::make_shared<std::vector<int>>(1, static_cast<int>(kTicketPrintedColour))),
+      assigned(std::make_shared<std::vector<int>>(1, static_cast<int>(kTicketAssignedColour))),
+      finished(std::make_shared<std::vector<int>>(1, static_cast<int>(kTicketFinishedColour))) {}
+
 void CDlgTabBarCodeMgn::TicketToRow(GridRowMap& row, const CDBBarCodeRdMgn_VData& ticket,
-                                    const std::shared_ptr<std::vector<CString>>& options, const CString& assignName) {
-  row.clear();
-  // The cells in key order, so that none searches the row; the names made once.
+                                    const std::shared_ptr<std::vector<CString>>& options, const CString& assignName,
+                                    const TicketRowColours& colours) {
+  // The names in key order, made once.
   enum Name { kId, kAssign, kBarCode, kBarIndex, kChiMa, kMainCylinder, kMainInfo, kMainName, kMatchCylinder,
               kMatchInfo, kMatchName, kRemark, kUCode, kWeaveOrder, kDate, kPrint, kProductPrint, kQuantity,
               kWavDetailId, kFinished, kNames };
@@ -669,11 +676,28 @@ void CDlgTabBarCodeMgn::TicketToRow(GridRowMap& row, const CDBBarCodeRdMgn_VData
       u"cMainClrInfo", u"cMainClrName",  u"cMatchClrCylinder", u"cMatchClrInfo", u"cMatchClrName", u"cRemark",
       u"cUCode",       u"cWeaveOrder",   u"dDate",             u"nPrint",        u"nProductPrint", u"nQuantity",
       u"nWavDetailID", u"xmlFinished"};
-  auto printed = [](int times) { return times > 0 ? std::vector<int>{static_cast<int>(kTicketPrintedColour)} : std::vector<int>{}; };
-  GridRowSetCell(row, names[kId], IntText(ticket.ID));
-  GridRowSetCell(row, names[kAssign], ticket.cAssign.IsEmpty() ? CString() : assignName, 0, 14,
-                 ticket.cAssign.IsEmpty() ? std::vector<int>{} : std::vector<int>{static_cast<int>(kTicketAssignedColour)});
-  GridRowAssignList(std::prev(row.end())->second, options);
+  // Every row starts as a copy of the blank one (copying keeps its tree as it is, where putting
+  // cell after cell rebalances it); the cells are then filled in key order.
+  static const GridRowMap blank = [] {
+    GridRowMap cells = GridBlankRow({std::begin(names), std::end(names)});
+    cells.find(names[kAssign])->second.m_byCellKind = 14;
+    return cells;
+  }();
+  row = blank;
+  auto at = row.begin();
+  auto put = [&at]([[maybe_unused]] Name name, CString text,
+                   const std::shared_ptr<std::vector<int>>& colour = nullptr) -> GridRowCell& {
+    assert(at->first == names[name]);
+    GridRowCell& cell = (at++)->second;
+    cell.m_strText = std::move(text);
+    cell.m_spNumbers = colour;
+    return cell;
+  };
+  const std::shared_ptr<std::vector<int>> none;
+  put(kId, IntText(ticket.ID));
+  const bool assigned = !ticket.cAssign.IsEmpty();
+  GridRowCell& assign = put(kAssign, assigned ? assignName : CString(), assigned ? colours.assigned : none);
+  GridRowAssignList(assign, options);
   // The text members from cBarCode to dDate, in the names' order.
   static constexpr CString CDBBarCodeRdMgn_VData::*texts[] = {
       &CDBBarCodeRdMgn_VData::cBarCode,          &CDBBarCodeRdMgn_VData::cBarIndex,
@@ -684,14 +708,13 @@ void CDlgTabBarCodeMgn::TicketToRow(GridRowMap& row, const CDBBarCodeRdMgn_VData
       &CDBBarCodeRdMgn_VData::cUCode,            &CDBBarCodeRdMgn_VData::cWeaveOrder,
       &CDBBarCodeRdMgn_VData::dDate};
   static_assert(std::size(texts) == kPrint - kBarCode);
-  for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) GridRowSetCell(row, names[kBarCode + i], ticket.*texts[i]);
-  GridRowSetCell(row, names[kPrint], IntText(ticket.nPrint), 0, 0, printed(ticket.nPrint));
-  GridRowSetCell(row, names[kProductPrint], IntText(ticket.nProductPrint), 0, 0, printed(ticket.nProductPrint));
-  GridRowSetCell(row, names[kQuantity], IntText(ticket.nQuantity));
-  GridRowSetCell(row, names[kWavDetailId], IntText(ticket.nWavDetailID));
+  for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) put(static_cast<Name>(kBarCode + i), ticket.*texts[i]);
+  put(kPrint, IntText(ticket.nPrint), ticket.nPrint > 0 ? colours.printed : none);
+  put(kProductPrint, IntText(ticket.nProductPrint), ticket.nProductPrint > 0 ? colours.printed : none);
+  put(kQuantity, IntText(ticket.nQuantity));
+  put(kWavDetailId, IntText(ticket.nWavDetailID));
   const bool finished = ticket.xmlFinished != 0;
-  GridRowSetCell(row, names[kFinished], finished ? u"已完成" : u"未完成", 0, 0,
-                 finished ? std::vector<int>{static_cast<int>(kTicketFinishedColour)} : std::vector<int>{});
+  put(kFinished, finished ? u"已完成" : u"未完成", finished ? colours.finished : none);
 }
 
 // ---- the menus ------------------------------------------------------------------------------------

@@ -123,6 +123,14 @@ CString PrintedTicketLine(const CString& code, const CString& style, const CStri
 
 // The option list of the assignment cells: an empty entry, then the staff's names in id order.
 std::shared_ptr<std::vector<CString>> AssignOptionList(const std::map<CString, CString>& assignable);
+// The backgrounds of a ticket row's coloured cells, one list each, shared by the rows of one
+// fill: a cell that changes colour gets a list of its own, none is changed in place.
+struct TicketRowColours {
+  TicketRowColours();
+  std::shared_ptr<std::vector<int>> printed;
+  std::shared_ptr<std::vector<int>> assigned;
+  std::shared_ptr<std::vector<int>> finished;
+};
 // The grid rows of the tickets keyed 0, 1, 2 ...; the assignment cells share one option list of
 // the assignable staff (returned), and show each worker's name from `names` (user id -> name).
 std::shared_ptr<std::vector<CString>> TicketsToGridRows(GridTableMap& rows, const CDBBarCodeRdMgn_VList& tickets,
@@ -154,7 +162,8 @@ class CDlgTabBarCodeMgn : public CTabDialog {
   void TicketsToRows(GridTableMap& rows, const CDBBarCodeRdMgn_VList& tickets);
   // One ticket's row; `assignName` is the name shown for its worker.
   static void TicketToRow(GridRowMap& row, const CDBBarCodeRdMgn_VData& ticket,
-                          const std::shared_ptr<std::vector<CString>>& options, const CString& assignName);
+                          const std::shared_ptr<std::vector<CString>>& options, const CString& assignName,
+                          const TicketRowColours& colours = TicketRowColours());
   // Without the cache after a worker was added, so that the new one is in the map.
   void RefreshAssignableStaff(BOOL bUseCache = TRUE);
   // The body of the current controls and grid.

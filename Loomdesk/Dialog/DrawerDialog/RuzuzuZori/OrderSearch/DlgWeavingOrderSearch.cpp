@@ -30,6 +30,7 @@
 #include "StringSplit.h"
 #include "TextHelpers.h"
 #include "WeaveOrderSearchCard.h"
+#include "TextConvert.h"
 
 IMPLEMENT_DYNAMIC(CDlgWeavingOrderSearch, CTabDialog)
 
@@ -79,7 +80,6 @@ void RegisterPageTemplate() {
         ui::Control(u"帮助视频", IDC_ORDER_SEARCH_HELP, u"Static", SS_NOTIFY, 0, 0, 40, 14)}});
 }
 
-CString IntText(long long value) { return CString(std::to_string(value)); }
 
 // A positive id of a cell text; 0 otherwise.
 long long PositiveId(const CString& text) {
@@ -610,8 +610,11 @@ void CDlgWeavingOrderSearch::QueryOrderCheck(int nPage) {
     if (!text.IsEmpty() && (order->bInvalid != 0 || order->isFinished == 1)) {
       GridRowCell& cell = row[u"cWeaveOrder"];
       const int colour = order->bInvalid != 0 ? 0xC0C0C0 : 0x62D03F;
-      if (!cell.m_spNumbers) cell.m_spNumbers = std::make_shared<std::vector<int>>();
-      cell.m_spNumbers->push_back(colour);
+      // A list of its own: rows of one fill may share their colour lists.
+      auto numbers = cell.m_spNumbers ? std::make_shared<std::vector<int>>(*cell.m_spNumbers)
+                                      : std::make_shared<std::vector<int>>();
+      numbers->push_back(colour);
+      cell.m_spNumbers = std::move(numbers);
     }
     rows[i] = std::move(row);
     if (!order->cMainPic.IsEmpty()) ids += (ids.IsEmpty() ? u"" : u",") + IntText(order->ID);

@@ -113,6 +113,31 @@ TEST(TicketPageRulesTest, ATicketsRowShowsItsStatesInTextAndColour) {
   EXPECT_EQ(row[u"xmlFinished"].m_strText, CString(u"未完成"));
 }
 
+TEST(TicketPageRulesTest, RowsOfOneFillShareTheirColoursAndEachFillHasItsOwn) {
+  CDBBarCodeRdMgn_VList tickets;
+  for (int id : {1, 2}) {
+    auto ticket = std::make_unique<CDBBarCodeRdMgn_VData>();
+    ticket->ID = id;
+    ticket->nPrint = 1;
+    ticket->cAssign = u"lisi";
+    tickets.AddTail(ticket.release());
+  }
+  const std::map<CString, CString> staff = {{u"lisi", u"李四"}};
+  GridTableMap rows, again;
+  TicketsToGridRows(rows, tickets, staff, staff);
+  TicketsToGridRows(again, tickets, staff, staff);
+  ASSERT_EQ(rows.size(), 2u);
+  for (const char16_t* field : {u"nPrint", u"cAssign"}) {
+    SCOPED_TRACE(CString(field).ToUtf8());
+    const auto& first = rows[0][field].m_spNumbers;
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first, rows[1][field].m_spNumbers);
+    EXPECT_NE(first, again[0][field].m_spNumbers);
+  }
+  EXPECT_EQ(rows[0][u"cAssign"].m_spNumbers->front(), static_cast<int>(kTicketAssignedColour));
+  EXPECT_EQ(rows[1][u"nPrint"].m_spNumbers->front(), static_cast<int>(kTicketPrintedColour));
+}
+
 TEST(TicketPageRulesTest, APrintedTicketsWarningLineLeavesEmptyPartsOut) {
   EXPECT_EQ(PrintedTicketLine(u"P1", u"K-1", u"藏青", u"米白", u"M"), CString(u"条码【P1】： K-1  藏青  米白  M"));
   EXPECT_EQ(PrintedTicketLine(u"P2", u"", u"藏青", u"", u"L"), CString(u"条码【P2】：  藏青  L"));
