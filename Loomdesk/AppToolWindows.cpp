@@ -7,7 +7,8 @@
 
 BOOL CLoomdeskApp::ShowMaterialWindow(BOOL show) {
   if (!m_materialWindow.Show(show, AfxGetMainWnd())) return FALSE;
-  if (show) m_materialWindow.Existing()->SetWeaveOrder(m_strMaterialOrder);
+  IMaterialWindow* window = m_materialWindow.Existing();
+  if (show && window) window->SetWeaveOrder(m_strMaterialOrder);
   return TRUE;
 }
 
