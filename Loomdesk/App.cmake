@@ -30,8 +30,9 @@ set(app_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/tablesettings/DlgGridCtrlTableStyle.cpp
   # The grid panels' services of the application.
   ${CMAKE_CURRENT_SOURCE_DIR}/GridPanelHooks.cpp
-  # The material-and-weight window of the application.
-  ${CMAKE_CURRENT_SOURCE_DIR}/AppMaterialWindow.cpp
+  # The tool windows of the application.
+  ${CMAKE_CURRENT_SOURCE_DIR}/AppToolWindows.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/ToolWindowOwner.cpp
   # The input grids' services of the application.
   ${CMAKE_CURRENT_SOURCE_DIR}/InputGridHooks.cpp
 )

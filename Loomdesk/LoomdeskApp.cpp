@@ -457,6 +457,7 @@ void CLoomdeskApp::ExitInstance() {
   SaveUserTextStore();
   m_heartbeat.Stop();
   // The pop-ups' windows go while the window layer is still there.
+  ReleaseToolWindows();
   m_pWelcome.reset();
   m_pNoticeTip.reset();
   m_instanceGuard.reset();
@@ -630,82 +631,6 @@ int CLoomdeskApp::CheckOrderApproval(const CString& order, CDBWeavingOrderRd& he
     return 1;
   if (showTip) ShowColoredTip(message, RGB(255, 0, 0), 2);
   return 0;
-}
-
-// ---- the production-details tool window ---------------------------------------------------
-
-BOOL CLoomdeskApp::ShowProductDetailsWindow(BOOL show) {
-  if (!m_pProductDetails || !m_pProductDetails->GetSafeHwnd()) {
-    if (!show) return TRUE;
-    if (!m_productDetailsMaker.create) {
-      LOG(INFO) << "production details: the window's page area is not registered";
-      return FALSE;
-    }
-    m_pProductDetails = m_productDetailsMaker.create(AfxGetMainWnd());
-    if (!m_pProductDetails || !m_pProductDetails->GetSafeHwnd()) {
-      m_pProductDetails.reset();
-      return FALSE;
-    }
-  }
-  m_pProductDetails->ShowWindow(show ? SW_SHOW : SW_HIDE);
-  return TRUE;
-}
-
-BOOL CLoomdeskApp::ShowStatisticsPopup(BOOL show) {
-  if (!m_pStatistics || !m_pStatistics->GetSafeHwnd()) {
-    if (!show) return TRUE;
-    if (!m_statisticsMaker) {
-      LOG(INFO) << "send/receive statistics: the pop-up's page area is not registered";
-      return FALSE;
-    }
-    m_pStatistics = m_statisticsMaker(AfxGetMainWnd());
-    if (!m_pStatistics || !m_pStatistics->GetSafeHwnd()) {
-      m_pStatistics.reset();
-      return FALSE;
-    }
-  }
-  m_pStatistics->ShowWindow(show ? SW_SHOW : SW_HIDE);
-  return TRUE;
-}
-
-void CLoomdeskApp::SetProductDetailsOrder(const CString& order) {
-  if (m_pProductDetails && m_pProductDetails->GetSafeHwnd() && m_productDetailsMaker.setOrder)
-    m_productDetailsMaker.setOrder(*m_pProductDetails, order);
-}
-
-// ---- the floating order-picture window -------------------------------------------------------
-
-IOrderPictureViewer* CLoomdeskApp::GetOrderPictureViewer() {
-  if (!m_pOrderPictureViewer && m_fnMakeOrderPictureViewer) m_pOrderPictureViewer = m_fnMakeOrderPictureViewer();
-  return m_pOrderPictureViewer.get();
-}
-
-BOOL CLoomdeskApp::ShowPictureWindow(BOOL show) {
-  IOrderPictureViewer* viewer = GetOrderPictureViewer();
-  if (!viewer) {
-    if (show) LOG(WARNING) << "the order-picture window is not built into this program";
-    return !show;
-  }
-  if (!viewer->Wnd().GetSafeHwnd()) {
-    if (!show) return TRUE;
-    if (!viewer->CreateWnd(AfxGetMainWnd())) {
-      LOG(ERROR) << "the order-picture window could not be created";
-      return FALSE;
-    }
-  }
-  viewer->Wnd().ShowWindow(show ? SW_SHOW : SW_HIDE);
-  return TRUE;
-}
-
-void CLoomdeskApp::ShowOrderPicture(const CString& order) {
-  if (m_sysSet.SYS_ShowPic) ShowPictureWindow(TRUE);
-  if (IOrderPictureViewer* viewer = GetOrderPictureViewer()) viewer->ShowPicture(order);
-}
-
-void CLoomdeskApp::ShowOrderPictureEx(const CString& order, const CString& pictureFile, const CString& unused,
-                                      int orderId) {
-  if (m_sysSet.SYS_ShowPic) ShowPictureWindow(TRUE);
-  if (IOrderPictureViewer* viewer = GetOrderPictureViewer()) viewer->ShowPictures(order, pictureFile, unused, orderId);
 }
 
 // ---- the voice ----------------------------------------------------------------------------

@@ -194,9 +194,13 @@ class CLoomdeskApp {
   // The window that takes the scale's values while a page registered it; null otherwise.
   HWND m_hScaleReceiver = nullptr;
 
+  // ---- the tool windows ----
+  // Each is made on first need through the maker its page area registers; its window, with the
+  // main window as parent, when it is first shown; made anew once its window is gone; released
+  // at exit.
   // ---- the material-and-weight window ----
-  // On the first show made (through m_fnMakeMaterialWindow) with the main window as parent; then
-  // shown or hidden, and when shown given the order last selected. FALSE when it cannot be made.
+  // Shown (made on the first show) or hidden, and when shown given the order last selected.
+  // FALSE when it cannot be made.
   BOOL ShowMaterialWindow(BOOL show);
   // Keeps the order the order search selected and passes it on when the window exists.
   void SetMaterialOrder(const CString& order);
@@ -204,43 +208,41 @@ class CLoomdeskApp {
   void RelayVisualManagerChange();
   // With the main window: the window is destroyed (the order is kept).
   void DestroyMaterialWindow();
-  IMaterialWindow* GetMaterialWindow() const { return m_pMaterialWindow.get(); }
+  IMaterialWindow* GetMaterialWindow() const { return m_materialWindow.Current(); }
   const CString& GetMaterialOrder() const { return m_strMaterialOrder; }
   MaterialWindowMaker m_fnMakeMaterialWindow;
   // ---- the production-details tool window ----
-  // How its page area makes the window (a modeless tool window of the parent; null when it
-  // could not be created) and hands it an order.
+  // How its page area makes the window and hands it an order.
   struct ProductDetailsWindowMaker {
-    std::function<std::unique_ptr<CWnd>(CWnd* parent)> create;
+    ToolWindowMaker<IToolWindow> make;
     std::function<void(CWnd& window, const CString& order)> setOrder;
   };
   void SetProductDetailsWindowMaker(ProductDetailsWindowMaker maker) { m_productDetailsMaker = std::move(maker); }
-  // Creates the window with the main window as parent on the first show, then shows or hides
-  // it; FALSE when no maker is registered or the window could not be made.
+  // Shown (made on the first show) or hidden; FALSE when no maker is registered or the window
+  // could not be made.
   BOOL ShowProductDetailsWindow(BOOL show);
   // The order selected in the order search, for the window when it exists.
   void SetProductDetailsOrder(const CString& order);
-  // The window object (its window goes with the main window's).
-  CWnd* GetProductDetailsWindow() const { return m_pProductDetails.get(); }
+  CWnd* GetProductDetailsWindow() const { return WindowOf(m_productDetailsWindow.Current()); }
   // ---- the send/receive statistics pop-up (未收回统计) ----
-  // How its page area makes the pop-up (a modeless window of the parent; null when it could
-  // not be created).
-  using StatisticsPopupMaker = std::function<std::unique_ptr<CWnd>(CWnd* parent)>;
+  using StatisticsPopupMaker = ToolWindowMaker<IToolWindow>;
   void SetStatisticsPopupMaker(StatisticsPopupMaker maker) { m_statisticsMaker = std::move(maker); }
-  // One pop-up for the whole run: made with the main window as parent on the first show, then
-  // shown or hidden; FALSE when no maker is registered or it could not be made.
+  // Shown (made on the first show) or hidden; FALSE when no maker is registered or it could not
+  // be made.
   BOOL ShowStatisticsPopup(BOOL show);
-  CWnd* GetStatisticsPopup() const { return m_pStatistics.get(); }
+  CWnd* GetStatisticsPopup() const { return WindowOf(m_statisticsWindow.Current()); }
   // ---- the floating order-picture window (加工单图片) ----
-  // With the picture-float option on, the one viewer's window is made (the main window its
-  // parent) and shown; either way the viewer is given the order.
+  // With the picture-float option on, the viewer's window is shown (made on the first show);
+  // either way the viewer is given the order.
   void ShowOrderPicture(const CString& order);
   void ShowOrderPictureEx(const CString& order, const CString& pictureFile, const CString& unused, int orderId);
   // Shows (made on the first show) or hides the viewer's window; FALSE when it cannot be made.
   BOOL ShowPictureWindow(BOOL show);
-  // The one viewer of the run, made on first use; null without a registered maker.
+  // The viewer, made on first use; null without a registered maker.
   IOrderPictureViewer* GetOrderPictureViewer();
   OrderPictureViewerMaker m_fnMakeOrderPictureViewer;
+  // Every tool window's window destroyed and its object dropped (at exit).
+  void ReleaseToolWindows();
   // ---- the voice ----
   // The voice of the machine's speech service, rate 2 and volume 100; E_FAIL when there is none.
   HRESULT InitVoice();
@@ -261,13 +263,15 @@ class CLoomdeskApp {
   void Step(const char* what);
   std::unique_ptr<CDlgNotifyTip> m_pNoticeTip;
   std::unique_ptr<CDlgWelcome> m_pWelcome;
-  std::unique_ptr<IMaterialWindow> m_pMaterialWindow;
-  std::unique_ptr<IOrderPictureViewer> m_pOrderPictureViewer;
+  static CWnd* WindowOf(IToolWindow* window) { return window ? &window->Wnd() : nullptr; }
   CString m_strMaterialOrder;
   ProductDetailsWindowMaker m_productDetailsMaker;
-  std::unique_ptr<CWnd> m_pProductDetails;
   StatisticsPopupMaker m_statisticsMaker;
-  std::unique_ptr<CWnd> m_pStatistics;
+  // After their makers, which they read.
+  CToolWindowOwner<IMaterialWindow> m_materialWindow{"the material window", m_fnMakeMaterialWindow};
+  CToolWindowOwner<IToolWindow> m_productDetailsWindow{"the production details window", m_productDetailsMaker.make};
+  CToolWindowOwner<IToolWindow> m_statisticsWindow{"the send/receive statistics pop-up", m_statisticsMaker};
+  CToolWindowOwner<IOrderPictureViewer> m_pictureWindow{"the order-picture window", m_fnMakeOrderPictureViewer};
   std::unique_ptr<CUserTextList> m_userTexts;
   bool m_bUserTextsLoaded = false;
 

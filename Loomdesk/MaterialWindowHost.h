@@ -2,21 +2,13 @@
 // and is made through the maker they register.
 #pragma once
 
-#include <functional>
-#include <memory>
-
 #include "CString.h"
+#include "ToolWindowOwner.h"
 
-class CWnd;
-
-class IMaterialWindow {
+class IMaterialWindow : public IToolWindow {
  public:
-  virtual ~IMaterialWindow() = default;
-  // The window; its window exists once CreateWnd succeeded.
-  virtual CWnd& Wnd() = 0;
-  virtual BOOL CreateWnd(CWnd* pParent) = 0;
   virtual void SetWeaveOrder(const CString& order) = 0;
   virtual void OnChangeVisualManager() = 0;
 };
 
-using MaterialWindowMaker = std::function<std::unique_ptr<IMaterialWindow>()>;
+using MaterialWindowMaker = ToolWindowMaker<IMaterialWindow>;

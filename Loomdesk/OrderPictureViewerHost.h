@@ -2,24 +2,15 @@
 // page area builds and registers (m_fnMakeOrderPictureViewer).
 #pragma once
 
-#include <functional>
-#include <memory>
-
 #include "CString.h"
-#include "WinTypes.h"
+#include "ToolWindowOwner.h"
 
-class CWnd;
-
-class IOrderPictureViewer {
+class IOrderPictureViewer : public IToolWindow {
  public:
-  virtual ~IOrderPictureViewer() = default;
-  // The window; it exists once CreateWnd succeeded.
-  virtual CWnd& Wnd() = 0;
-  virtual BOOL CreateWnd(CWnd* pParent) = 0;
   // The order's main picture, looked up on the service.
   virtual void ShowPicture(const CString& order) = 0;
   // A known picture file of the order's library folder.
   virtual void ShowPictures(const CString& order, const CString& pictureFile, const CString& unused, int orderId) = 0;
 };
 
-using OrderPictureViewerMaker = std::function<std::unique_ptr<IOrderPictureViewer>()>;
+using OrderPictureViewerMaker = ToolWindowMaker<IOrderPictureViewer>;

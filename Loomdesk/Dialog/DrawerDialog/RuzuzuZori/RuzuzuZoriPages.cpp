@@ -18,21 +18,13 @@ void RegisterRuzuzuZoriPages() {
   RegisterPage<CDlgTabBarCodeMgn>(u"CDlgTabBarCodeMgn");
   // The production-details tool window the main frame's box shows.
   theApp().SetProductDetailsWindowMaker(
-      {[](CWnd* parent) -> std::unique_ptr<CWnd> {
-         auto window = std::make_unique<CDlgFZDProductDetails>(parent);
-         if (!window->Create(CDlgFZDProductDetails::IDD, parent)) return nullptr;
-         return window;
-       },
+      {[] { return std::make_unique<CToolDialog<CDlgFZDProductDetails>>(); },
        [](CWnd& window, const CString& order) {
          if (auto* details = dynamic_cast<CDlgFZDProductDetails*>(&window)) details->SetWeaveOrder(order);
        }});
   RegisterPage<CDlgWeaveOrderNew>(u"CDlgWeaveOrderNew");
   // The send/receive statistics pop-up the main frame's box 未收回统计 shows.
-  theApp().SetStatisticsPopupMaker([](CWnd* parent) -> std::unique_ptr<CWnd> {
-    auto popup = std::make_unique<CDlgWeightReceiveSFSum>(nullptr);
-    if (!popup->Create(CDlgWeightReceiveSFSum::IDD, parent)) return nullptr;
-    return popup;
-  });
+  theApp().SetStatisticsPopupMaker([] { return std::make_unique<CToolDialog<CDlgWeightReceiveSFSum>>(); });
   // The application's one floating order-picture window.
   theApp().m_fnMakeOrderPictureViewer = [] { return std::make_unique<CDlgViewPicture>(nullptr); };
 }

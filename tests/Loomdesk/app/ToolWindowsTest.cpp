@@ -1,0 +1,170 @@
+// The application's four tool windows through its own calls, with stand-in windows: each made on
+// its first show, hidden and shown again, made anew once its window is gone and released at exit;
+// the orders reach a window only while it exists (the material window's is kept for its show).
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Dialog.h"
+#include "DialogTemplate.h"
+#include "LoomdeskApp.h"
+#include "UiTest.h"
+
+namespace ui = loom::ui;
+
+namespace {
+
+constexpr UINT IDD_TOOL = 9743;
+int g_made = 0;
+
+class CFakeDialog : public CDialog {
+ public:
+  static constexpr UINT IDD = IDD_TOOL;
+  explicit CFakeDialog(CWnd*) : m_nNumber(++g_made) {}
+  int m_nNumber;
+  std::vector<CString> m_orders;
+};
+
+// A stand-in dialog with the application's interface I of a tool window.
+template <class I>
+class CFakeToolWindow : public CFakeDialog, public I {
+ public:
+  CFakeToolWindow() : CFakeDialog(nullptr) {}
+  CWnd& Wnd() override { return *this; }
+  BOOL CreateWnd(CWnd* pParent) override { return Create(IDD, pParent); }
+};
+
+class CFakeMaterialWindow : public CFakeToolWindow<IMaterialWindow> {
+ public:
+  void SetWeaveOrder(const CString& order) override { m_orders.push_back(order); }
+  void OnChangeVisualManager() override { ++m_nThemes; }
+  int m_nThemes = 0;
+};
+
+class CFakePictureViewer : public CFakeToolWindow<IOrderPictureViewer> {
+ public:
+  void ShowPicture(const CString& order) override { m_orders.push_back(order); }
+  void ShowPictures(const CString& order, const CString& file, const CString&, int orderId) override {
+    CString text;
+    text.Format(u"%s/%s/%d", order, file, orderId);
+    m_orders.push_back(text);
+  }
+};
+
+CFakeDialog* Fake(CWnd* window) { return dynamic_cast<CFakeDialog*>(window); }
+std::vector<CString> Orders(CWnd* window) { return Fake(window) ? Fake(window)->m_orders : std::vector<CString>{}; }
+bool Shown(CWnd* window) { return window && window->GetSafeHwnd() && window->IsWindowVisible(); }
+
+class ToolWindowsTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    ui::RegisterDialogTemplate({IDD_TOOL, CString(u"工具窗"), 200, 120, ui::kPopupDialogStyle, 0,
+                                CString(u"MS Shell Dlg"), 9, {}});
+    app.ReleaseToolWindows();
+    app.m_fnMakeMaterialWindow = [] { return std::make_unique<CFakeMaterialWindow>(); };
+    app.m_fnMakeOrderPictureViewer = [] { return std::make_unique<CFakePictureViewer>(); };
+    app.SetProductDetailsWindowMaker(
+        {[] { return std::make_unique<CToolDialog<CFakeDialog>>(); },
+         [](CWnd& window, const CString& order) { Fake(&window)->m_orders.push_back(order); }});
+    app.SetStatisticsPopupMaker([] { return std::make_unique<CToolDialog<CFakeDialog>>(); });
+    app.SetMaterialOrder(CString());
+    m_showPic = app.m_sysSet.SYS_ShowPic;
+  }
+  void TearDown() override {
+    app.ReleaseToolWindows();
+    app.m_fnMakeMaterialWindow = {};
+    app.m_fnMakeOrderPictureViewer = {};
+    app.SetProductDetailsWindowMaker({});
+    app.SetStatisticsPopupMaker({});
+    app.SetMaterialOrder(CString());
+    app.m_sysSet.SYS_ShowPic = m_showPic;
+    UiTest::TearDown();
+  }
+  CLoomdeskApp& app = theApp();
+  int m_showPic = 0;
+};
+
+TEST_F(ToolWindowsTest, EachIsMadeOnItsFirstShowRemadeOnceGoneAndReleasedAtExit) {
+  const struct {
+    const char* name;
+    std::function<BOOL(BOOL)> show;
+    std::function<CWnd*()> window;
+  } cases[] = {
+      {"material", [this](BOOL show) { return app.ShowMaterialWindow(show); },
+       [this] { return app.GetMaterialWindow() ? &app.GetMaterialWindow()->Wnd() : nullptr; }},
+      {"production details", [this](BOOL show) { return app.ShowProductDetailsWindow(show); },
+       [this] { return app.GetProductDetailsWindow(); }},
+      {"statistics", [this](BOOL show) { return app.ShowStatisticsPopup(show); },
+       [this] { return app.GetStatisticsPopup(); }},
+      {"order picture", [this](BOOL show) { return app.ShowPictureWindow(show); },
+       [this] { return app.GetOrderPictureViewer() ? &app.GetOrderPictureViewer()->Wnd() : nullptr; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.show(FALSE));
+    ASSERT_TRUE(c.show(TRUE));
+    CWnd* first = c.window();
+    ASSERT_TRUE(Shown(first));
+    const int number = Fake(first)->m_nNumber;
+    ASSERT_TRUE(c.show(FALSE));
+    EXPECT_FALSE(Shown(c.window()));
+    ASSERT_TRUE(c.show(TRUE));
+    EXPECT_EQ(Fake(c.window())->m_nNumber, number);
+    // Its window went (as with the main window): the next show makes a new one.
+    first->DestroyWindow();
+    ASSERT_TRUE(c.show(TRUE));
+    ASSERT_TRUE(Shown(c.window()));
+    EXPECT_NE(Fake(c.window())->m_nNumber, number);
+  }
+  app.ReleaseToolWindows();
+  EXPECT_EQ(app.GetMaterialWindow(), nullptr);
+  EXPECT_EQ(app.GetProductDetailsWindow(), nullptr);
+  EXPECT_EQ(app.GetStatisticsPopup(), nullptr);
+  // The viewer is made again on use, without a window.
+  IOrderPictureViewer* viewer = app.GetOrderPictureViewer();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->Wnd().GetSafeHwnd(), nullptr);
+}
+
+TEST_F(ToolWindowsTest, OrdersReachAWindowOnlyWhileItExists) {
+  app.SetMaterialOrder(u"JG1");
+  app.SetProductDetailsOrder(u"JG1");
+  EXPECT_EQ(app.GetMaterialWindow(), nullptr);
+  EXPECT_EQ(app.GetProductDetailsWindow(), nullptr);
+  // Shown, the material window gets the kept order; the details window gets later ones.
+  ASSERT_TRUE(app.ShowMaterialWindow(TRUE));
+  ASSERT_TRUE(app.ShowProductDetailsWindow(TRUE));
+  app.SetMaterialOrder(u"JG2");
+  app.SetProductDetailsOrder(u"JG2");
+  app.RelayVisualManagerChange();
+  CWnd* material = &app.GetMaterialWindow()->Wnd();
+  EXPECT_EQ(Orders(material), (std::vector<CString>{u"JG1", u"JG2"}));
+  EXPECT_EQ(dynamic_cast<CFakeMaterialWindow*>(material)->m_nThemes, 1);
+  EXPECT_EQ(Orders(app.GetProductDetailsWindow()), std::vector<CString>{u"JG2"});
+  // With the window gone nothing is handed on; the material order is still kept.
+  material->DestroyWindow();
+  app.GetProductDetailsWindow()->DestroyWindow();
+  app.SetMaterialOrder(u"JG3");
+  app.SetProductDetailsOrder(u"JG3");
+  app.RelayVisualManagerChange();
+  EXPECT_EQ(Orders(&app.GetMaterialWindow()->Wnd()), (std::vector<CString>{u"JG1", u"JG2"}));
+  EXPECT_EQ(Orders(app.GetProductDetailsWindow()), std::vector<CString>{u"JG2"});
+  ASSERT_TRUE(app.ShowMaterialWindow(TRUE));
+  EXPECT_EQ(Orders(&app.GetMaterialWindow()->Wnd()), std::vector<CString>{u"JG3"});
+}
+
+TEST_F(ToolWindowsTest, ThePictureOptionDecidesWhetherTheViewersWindowIsShown) {
+  app.m_sysSet.SYS_ShowPic = 0;
+  app.ShowOrderPicture(u"JG1");
+  CWnd* window = &app.GetOrderPictureViewer()->Wnd();
+  EXPECT_EQ(window->GetSafeHwnd(), nullptr);
+  app.m_sysSet.SYS_ShowPic = 1;
+  app.ShowOrderPictureEx(u"JG2", u"JG2.png", u"F01", 7);
+  // The same viewer, now with its window.
+  EXPECT_EQ(&app.GetOrderPictureViewer()->Wnd(), window);
+  EXPECT_TRUE(Shown(window));
+  EXPECT_EQ(Orders(window), (std::vector<CString>{u"JG1", u"JG2/JG2.png/7"}));
+}
+
+}  // namespace
