@@ -196,8 +196,8 @@ void InitInputGridRowFromField(CBCGPGridRow* pRow, CDBGridFieldSet* pField, int 
   if (pField->bShow == 0) MarkHidden(pRow);
 }
 
-int AddGridRow(CBCGPGridCtrl* pGrid, CBCGPGridRow* pRow, CDBGridFieldSet* pField, BOOL bRedraw) {
-  if (!pField || pField->nLevel > kProgramFieldLevel) MarkHidden(pRow);
+int AddGridRow(CBCGPGridCtrl* pGrid, CBCGPGridRow* pRow, CDBGridFieldSet* pField, BOOL bRedraw, int nLevel) {
+  if (!pField || pField->nLevel > nLevel) MarkHidden(pRow);
   return pGrid->AddRow(pRow, bRedraw);
 }
 
@@ -233,6 +233,11 @@ CBCGPGridRow* FindInputGridRow(CBCGPGridCtrl* pGrid, const CString& key) {
     if (keyCell && keyCell->GetLabel().CompareNoCase(key) == 0) return row;
   }
   return nullptr;
+}
+
+BOOL IsInputGridRowRequired(CBCGPGridRow* pRow) {
+  CBCGPGridItem* caption = pRow && pRow->GetItemCount() >= 3 ? pRow->GetItem(0) : nullptr;
+  return caption && caption->GetTextColor() == kRequiredCaption && caption->GetLabel().Right(2) == u" *";
 }
 
 CBCGPGridItem* GetInputGridValueItem(CBCGPGridCtrl* pGrid, const CString& key) {
