@@ -68,6 +68,8 @@ void InitInputGridDictionaryRow(CBCGPGridRow* pRow, const CString& caption, cons
 // A date "%Y-%m-%d": today plus nDayOffset days.
 void InitInputGridDateRow(CBCGPGridRow* pRow, const CString& caption, const CString& key, int nDayOffset,
                           BOOL bMinDateNow, BOOL bReadOnly, BOOL bAllowEdit, BOOL bRequired);
+// The row stays in the grid, read and written by key, but is not shown.
+void MarkInputGridRowHidden(CBCGPGridRow* pRow);
 // The row of the field setting by its FieldType; nothing for a null field.
 void InitInputGridRowFromField(CBCGPGridRow* pRow, CDBGridFieldSet* pField, int nOption);
 

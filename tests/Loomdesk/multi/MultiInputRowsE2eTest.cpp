@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "DBGridFieldSet.h"
-#include "InputGridHooks.h"
+#include "InputGridDictionary.h"
 #include "MarvoBCGGridCtrl.h"
 #include "MultiPageE2eFixture.h"
 
@@ -51,8 +51,21 @@ TEST_F(MultiPageE2eTest, EachFieldTypeGetsItsCellAndThePagesKeysKeepTheirs) {
       s.MustFill = type == kFieldInteger || type == kFieldDate;
     }
     if (s.FieldName == u"cPihao") s.FieldType = kFieldInteger;
+    if (s.FieldName == u"cDeliveryDate") s.bShow = 0;  // hidden, with the page's cell all the same
+    // A key of the page's own typed as a dictionary: its cell stays the page's, no category is asked for.
+    if (s.FieldName == u"cProName") {
+      s.FieldType = kFieldDictionary;
+      s.TreeCate = u"工序类别";
+    }
   });
-  InstallInputGridHooks();  // the program's dictionary cell and category cache
+  std::vector<CString> categories;
+  InputGridServices services;
+  services.newDictionaryItem = [](int id) { return NewInputGridDictionaryItem(id); };
+  services.ensureTreeCategory = [&categories](const CString& name) {
+    categories.push_back(name);
+    return 57LL;
+  };
+  InputGridServices previous = SetInputGridServices(std::move(services));
   CDlgTabMultiNew* page = Open(51);
   ASSERT_NE(page, nullptr);
   CMultiInputGrid& grid = page->InputGrid();
@@ -95,9 +108,10 @@ TEST_F(MultiPageE2eTest, EachFieldTypeGetsItsCellAndThePagesKeysKeepTheirs) {
       EXPECT_EQ(grid.GetInputValue(c.key), CString(c.shown));
     }
     EXPECT_EQ(grid.IsFieldEditable(c.key), c.editable);
-    EXPECT_TRUE(grid.IsFieldShown(c.key));
+    EXPECT_EQ(grid.IsFieldShown(c.key), CString(c.key) != u"cDeliveryDate");
   }
   EXPECT_EQ(grid.GetInputOptions(u"cProName"), theApp().m_processList.GetNames());
+  EXPECT_EQ(categories, std::vector<CString>{u"颜色"});
   // A required integer is marked; a required date never is.
   EXPECT_TRUE(grid.IsFieldRequired(u"cUserDefine2"));
   EXPECT_FALSE(grid.IsFieldRequired(u"cUserDefine9"));
@@ -108,7 +122,7 @@ TEST_F(MultiPageE2eTest, EachFieldTypeGetsItsCellAndThePagesKeysKeepTheirs) {
   }
   grid.SetInputValue(u"cPihao", u"PB01");
   loom::ui::testing::SaveScreenshot(*m_frame, "multi_input_rows");
-  SetInputGridServices({});
+  SetInputGridServices(std::move(previous));
 }
 
 TEST_F(MultiPageE2eTest, InputRowsTakeTheHeightOfTheSettings) {

@@ -901,8 +901,7 @@ void CDlgTabMultiNew::BuildInputGridRows(CJumpGrid& grid) {
     auto* setting = dynamic_cast<CDBGridFieldSet*>(m_fieldSettings.GetNext(pos));
     if (!setting) continue;
     CBCGPGridRow* row = grid.CreateRow(grid.GetColumnCount());
-    // The cell of the field type (and the hidden mark); the page's own keys get theirs below.
-    InitInputGridRowFromField(row, setting, 0);
+    if (setting->bShow == 0) MarkInputGridRowHidden(row);
     const CString& key = setting->FieldName;
     const CString& caption = setting->ShowName;
     const BOOL required = setting->MustFill != 0;
@@ -923,12 +922,15 @@ void CDlgTabMultiNew::BuildInputGridRows(CJumpGrid& grid) {
     } else if (is(key, u"WeightReceive_fZongGongJia")) {
       InitInputGridNumberRow(row, caption, key, TRUE, FALSE, required);
     } else if (is(key, u"cPihao")) {
+      InitInputGridRowFromField(row, setting, 0);
       if (CBCGPGridItem* batch = row->GetItem(CMultiInputGrid::ValueColumn)) {
         batch->SetReadOnly(TRUE);
         batch->AllowEdit(FALSE);
       }
     } else if (is(key, u"cDeliveryDate")) {
       InitInputGridTextRow(row, caption, key, CMultiInputGrid::MakeDatePopupItem().release(), FALSE, TRUE, required);
+    } else {
+      InitInputGridRowFromField(row, setting, 0);
     }
     // The setting's font size and row height for the grid, the grid's background for the row's cells.
     SetGridFont(&grid, row, setting);
