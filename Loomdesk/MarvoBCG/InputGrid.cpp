@@ -35,10 +35,6 @@ void PutValueCell(CBCGPGridRow* pRow, CBCGPGridItem* pItem, BOOL bReadOnly, BOOL
   SetStates(pRow->GetItem(1), bReadOnly, bAllowEdit);
 }
 
-void MarkHidden(CBCGPGridRow* pRow) {
-  if (auto* row = dynamic_cast<CBCPGridRowMid*>(pRow)) row->m_bShowItems = FALSE;
-}
-
 // The grid's fonts by height, kept for the run (the grid does not own the font it is given).
 CFont* SongFont(int height) {
   static std::map<int, std::unique_ptr<CFont>> fonts;
@@ -54,6 +50,10 @@ CFont* SongFont(int height) {
 bool IsDateCell(const CBCGPGridItem* pItem) { return dynamic_cast<const CBCGPGridDateTimeItem*>(pItem) != nullptr; }
 
 }  // namespace
+
+void MarkInputGridRowHidden(CBCGPGridRow* pRow) {
+  if (auto* row = dynamic_cast<CBCPGridRowMid*>(pRow)) row->m_bShowItems = FALSE;
+}
 
 InputGridServices SetInputGridServices(InputGridServices services) {
   InputGridServices previous = std::move(Services());
@@ -193,11 +193,11 @@ void InitInputGridRowFromField(CBCGPGridRow* pRow, CDBGridFieldSet* pField, int 
   } else {
     InitInputGridRow(pRow, caption, key, FALSE, TRUE, required);
   }
-  if (pField->bShow == 0) MarkHidden(pRow);
+  if (pField->bShow == 0) MarkInputGridRowHidden(pRow);
 }
 
-int AddGridRow(CBCGPGridCtrl* pGrid, CBCGPGridRow* pRow, CDBGridFieldSet* pField, BOOL bRedraw) {
-  if (!pField || pField->nLevel > kProgramFieldLevel) MarkHidden(pRow);
+int AddGridRow(CBCGPGridCtrl* pGrid, CBCGPGridRow* pRow, CDBGridFieldSet* pField, BOOL bRedraw, int nLevel) {
+  if (!pField || pField->nLevel > nLevel) MarkInputGridRowHidden(pRow);
   return pGrid->AddRow(pRow, bRedraw);
 }
 
@@ -233,6 +233,11 @@ CBCGPGridRow* FindInputGridRow(CBCGPGridCtrl* pGrid, const CString& key) {
     if (keyCell && keyCell->GetLabel().CompareNoCase(key) == 0) return row;
   }
   return nullptr;
+}
+
+BOOL IsInputGridRowRequired(CBCGPGridRow* pRow) {
+  CBCGPGridItem* caption = pRow && pRow->GetItemCount() >= 3 ? pRow->GetItem(0) : nullptr;
+  return caption && caption->GetTextColor() == kRequiredCaption && caption->GetLabel().Right(2) == u" *";
 }
 
 CBCGPGridItem* GetInputGridValueItem(CBCGPGridCtrl* pGrid, const CString& key) {

@@ -68,17 +68,23 @@ void InitInputGridDictionaryRow(CBCGPGridRow* pRow, const CString& caption, cons
 // A date "%Y-%m-%d": today plus nDayOffset days.
 void InitInputGridDateRow(CBCGPGridRow* pRow, const CString& caption, const CString& key, int nDayOffset,
                           BOOL bMinDateNow, BOOL bReadOnly, BOOL bAllowEdit, BOOL bRequired);
+// The row stays in the grid, read and written by key, but is not shown.
+void MarkInputGridRowHidden(CBCGPGridRow* pRow);
 // The row of the field setting by its FieldType; nothing for a null field.
 void InitInputGridRowFromField(CBCGPGridRow* pRow, CDBGridFieldSet* pField, int nOption);
 
-// Adds the row, hidden for a null field or one above the program's level.
-int AddGridRow(CBCGPGridCtrl* pGrid, CBCGPGridRow* pRow, CDBGridFieldSet* pField, BOOL bRedraw);
+// Adds the row, hidden for a null field or one above nLevel (the program's level unless a page
+// gives the user's).
+int AddGridRow(CBCGPGridCtrl* pGrid, CBCGPGridRow* pRow, CDBGridFieldSet* pField, BOOL bRedraw,
+               int nLevel = kProgramFieldLevel);
 void SetRowBackgroundFromGrid(CBCGPGridRow* pRow, CDBGridFieldSet* pField);
 // 宋体 of the field's font size (12 above 100) for the whole grid.
 void SetGridFont(CBCGPGridCtrl* pGrid, CBCGPGridRow* pRow, CDBGridFieldSet* pField);
 void SetGridRowHeight(CBCGPGridCtrlMid* pGrid, CBCGPGridRow* pRow, CDBGridFieldSet* pField);
 
 CBCGPGridRow* FindInputGridRow(CBCGPGridCtrl* pGrid, const CString& key);
+// Whether the row's caption carries the required mark; FALSE for no row.
+BOOL IsInputGridRowRequired(CBCGPGridRow* pRow);
 CBCGPGridItem* GetInputGridValueItem(CBCGPGridCtrl* pGrid, const CString& key);
 // The value cell's text; empty when no row has the key.
 CString GetInputGridValue(CBCGPGridCtrl* pGrid, const CString& key);

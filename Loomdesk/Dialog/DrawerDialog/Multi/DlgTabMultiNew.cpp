@@ -768,6 +768,7 @@ void CDlgTabMultiNew::InitGridsAndPanels() {
   m_colorSizeGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
   m_colorSizeGrid->SetOwner(this);
   m_colorSizeGrid->SetEnterJump(40, TRUE);
+  m_colorSizeGrid->SetTabJump(8, FALSE);
   m_colorSizeGrid->SetWindowText(u"色码信息表");
   m_colorSizeGrid->SetTableConfigName(kCountGridKey);
   m_colorSizeGrid->SetTableAttrAndRefresh(tag_GridCtrl_TableAtrri(), CDlgBCGGrid::DataMap());
@@ -815,9 +816,9 @@ void CDlgTabMultiNew::InitGridsAndPanels() {
 
   CreateTicketLists();
   const CRect input = ChildRect(*this, IDC_MULTI_INPUT_FRAME);
-  m_inputGrid.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, input, this, IDC_MULTI_INPUT_GRID);
-  m_inputGrid.SetOwner(this);
-  m_inputGrid.SetupColumns();
+  CreateInputGrid(&m_inputGrid, this, this, input, IDC_MULTI_INPUT_GRID, 40, 80, 120);
+  // Every Enter key-down goes to the page as well.
+  m_inputGrid.m_bLogEnter = TRUE;
   BuildInputGridRows(m_inputGrid);
   if (CWnd* placeholder = GetDlgItem(IDC_MULTI_INPUT_FRAME)) placeholder->ShowWindow(SW_HIDE);
   RebuildCountGridColumns();
@@ -888,45 +889,55 @@ void CDlgTabMultiNew::FillTemplateList() {
   RegisterCtrlDefValue(IDC_MULTI_TEMPLATE, CString());
 }
 
-void CDlgTabMultiNew::BuildInputGridRows(CMultiInputGrid& grid) {
+void CDlgTabMultiNew::BuildInputGridRows(CJumpGrid& grid) {
   m_fieldSettings.DeleteAll();
   m_fieldSettings.RequestListByIndex(m_nMode == 0 ? kMultiSendFieldTable : kMultiRecvFieldTable);
   grid.SendMessage(WM_SETREDRAW, FALSE);
   grid.RemoveAll();
   const int level = theApp().m_currentUser.nLevel;
   const BOOL manage = MayManageStaffFromPopup(theApp().m_currentUser);
+  const auto is = [](const CString& key, const char16_t* name) { return key.CompareNoCase(name) == 0; };
   for (POSITION pos = m_fieldSettings.GetHeadPosition(); pos != nullptr;) {
     auto* setting = dynamic_cast<CDBGridFieldSet*>(m_fieldSettings.GetNext(pos));
     if (!setting) continue;
-    MultiInputField field{setting->FieldName, setting->ShowName};
-    field.hidden = setting->bShow == 0 || setting->nLevel > level;
-    field.required = setting->MustFill != 0;
+    CBCGPGridRow* row = grid.CreateRow(grid.GetColumnCount());
+    if (setting->bShow == 0) MarkInputGridRowHidden(row);
     const CString& key = setting->FieldName;
-    std::unique_ptr<CBCGPGridItem> item;
-    if (key.CompareNoCase(u"cUserID") == 0) {
-      item = CMultiInputGrid::MakeStaffPopupItem(
+    const CString& caption = setting->ShowName;
+    const BOOL required = setting->MustFill != 0;
+    if (is(key, u"cUserID")) {
+      auto staff = CMultiInputGrid::MakeStaffPopupItem(
           manage,
           [this](UINT_PTR wParam, LPARAM lParam) {
             PostMessage(UM_STAFF_SELECTED, static_cast<WPARAM>(wParam), lParam);
           },
           [this](UINT_PTR rows, LPARAM) { return rows ? FillWorkerRows(*reinterpret_cast<GridTableMap*>(rows)) : 0; });
-    } else if (key.CompareNoCase(u"cWeaveOrder") == 0) {
-      item = CMultiInputGrid::MakeOrderPopupItem();
-    } else if (key.CompareNoCase(u"fUnitGongJia") == 0) {
-      field.numeric = TRUE;
-    } else if (key.CompareNoCase(u"WeightReceive_fZongGongJia") == 0 || key.CompareNoCase(u"cPihao") == 0) {
-      field.numeric = key.CompareNoCase(u"cPihao") != 0;
-      field.editable = FALSE;
-    } else if (key.CompareNoCase(u"cDeliveryDate") == 0) {
-      item = CMultiInputGrid::MakeDatePopupItem();
+      InitInputGridTextRow(row, caption, key, staff.release(), FALSE, TRUE, required);
+    } else if (is(key, u"cProName")) {
+      InitInputGridComboRow(row, caption, key, theApp().m_processList.GetNames(), FALSE, TRUE, required);
+    } else if (is(key, u"cWeaveOrder")) {
+      InitInputGridTextRow(row, caption, key, CMultiInputGrid::MakeOrderPopupItem().release(), FALSE, TRUE, required);
+    } else if (is(key, u"fUnitGongJia")) {
+      InitInputGridNumberRow(row, caption, key, FALSE, TRUE, required);
+    } else if (is(key, u"WeightReceive_fZongGongJia")) {
+      InitInputGridNumberRow(row, caption, key, TRUE, FALSE, required);
+    } else if (is(key, u"cPihao")) {
+      InitInputGridRowFromField(row, setting, 0);
+      if (CBCGPGridItem* batch = row->GetItem(CMultiInputGrid::ValueColumn)) {
+        batch->SetReadOnly(TRUE);
+        batch->AllowEdit(FALSE);
+      }
+    } else if (is(key, u"cDeliveryDate")) {
+      InitInputGridTextRow(row, caption, key, CMultiInputGrid::MakeDatePopupItem().release(), FALSE, TRUE, required);
+    } else {
+      InitInputGridRowFromField(row, setting, 0);
     }
-    grid.AddField(field, std::move(item));
-    // The setting's font size for the grid, the grid's background for the row's cells.
-    CBCGPGridRow* row = grid.GetRow(grid.GetRowCount() - 1);
+    // The setting's font size and row height for the grid, the grid's background for the row's cells.
     SetGridFont(&grid, row, setting);
+    SetGridRowHeight(&grid, row, setting);
     SetRowBackgroundFromGrid(row, setting);
+    AddGridRow(&grid, row, setting, TRUE, level);
   }
-  grid.SetInputOptions(u"cProName", theApp().m_processList.GetNames());
   grid.SendMessage(WM_SETREDRAW, TRUE);
   grid.AdjustLayout();
 }

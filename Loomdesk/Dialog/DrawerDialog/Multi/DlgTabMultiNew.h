@@ -57,7 +57,7 @@ enum MultiPageControl : UINT {
   IDC_MULTI_TOTAL_CAPTION = 4667,
   IDC_MULTI_TOTAL = 4668,
   IDC_MULTI_TITLE = 4669,
-  IDC_MULTI_INPUT_GRID = 4701,
+  IDC_MULTI_INPUT_GRID = kInputGridId,
 };
 
 // The yarn grid's table style and the input grid's screens in the field settings.
@@ -128,7 +128,7 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   CString PrintTemplatePath() const;
   // The current order's print data set into dataSet; FALSE when none could be made.
   BOOL BuildYarnPrintData(const CString& workerName, const CString& processName, BOOL pieceWork, CString& dataSet);
-  void BuildInputGridRows(CMultiInputGrid& grid);
+  void BuildInputGridRows(CJumpGrid& grid);
   void RebuildCountGridColumns();
   void RebuildCountGrid();
   BOOL AddTicketToCountGrid(double& weight, const ScanRecord& ticket, BOOL check, double unitWeight);

@@ -1,36 +1,23 @@
-// The input grid of the multi-order page: one row per field, with the caption,
-// the value and the field key (hidden) in three columns. Rows are found by
-// their key ignoring case; a hidden row keeps its value for the page.
+// The input grid of the multi-order page: an entry grid (CJumpGrid) of one row
+// per field, with the caption, the value and the field key (hidden) in three
+// columns, made by the input-grid functions. Rows are found by their key
+// ignoring case; a hidden row keeps its value for the page.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "BCGPGridCtrl.h"
 #include "CString.h"
+#include "InputGrid.h"
+#include "JumpGrid.h"
 
 class CBCGPGridItem;
 
-struct MultiInputField {
-  CString key;
-  CString caption;
-  BOOL hidden = FALSE;    // kept and read by key, not shown
-  BOOL required = FALSE;  // the caption is marked
-  BOOL editable = TRUE;
-  BOOL numeric = FALSE;  // digits and a decimal point only
-};
-
-class CMultiInputGrid : public CBCGPGridCtrl {
+class CMultiInputGrid : public CJumpGrid {
  public:
-  enum Column { CaptionColumn, ValueColumn, KeyColumn, NumberOfColumns };
+  enum Column { CaptionColumn, ValueColumn, KeyColumn = kInputGridKeyColumn, NumberOfColumns };
 
-  // The three columns; call once the window exists.
-  void SetupColumns();
-  // A row for the field at the end.
-  void AddField(const CString& key, const CString& caption);
-  // The same with its flags; a value item of the page's own kind replaces the plain one.
-  void AddField(const MultiInputField& field, std::unique_ptr<CBCGPGridItem> valueItem = nullptr);
   // The row index of the key, -1 when none.
   int FindRowByKey(const CString& key) const;
   CString KeyOfRow(int row) const;
@@ -58,6 +45,6 @@ class CMultiInputGrid : public CBCGPGridCtrl {
   // The date cell with its calendar pop-up.
   static std::unique_ptr<CBCGPGridItem> MakeDatePopupItem();
 
- protected:
-  CBCGPGridRow* CreateNewRow() override;
+ private:
+  CBCGPGridCtrl* Self() const { return const_cast<CMultiInputGrid*>(this); }
 };
