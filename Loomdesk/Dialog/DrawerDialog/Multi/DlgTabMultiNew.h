@@ -100,9 +100,8 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
 
   void OnScanText(const CString& text) override;
 
-  // TRUE when the user may leave: nothing unsaved, the save declined, or saved.
-  // Asks about unsaved input: Yes saves it (FALSE when that failed); No goes on, or with
-  // noDeclines is taken as declining (FALSE).
+  // TRUE when the user may leave: nothing unsaved, the save declined, or saved. With noDeclines
+  // a No to the question is taken as staying (FALSE).
   BOOL ConfirmLeave(BOOL noDeclines = FALSE);
   void UpdateStatusLine(BOOL withCell);
   void LayoutPage(BOOL moveInputGrid);
