@@ -39,6 +39,7 @@
 #include "OpenFunctionTab.h"
 #include "PageJumpParams.h"
 #include "RegisteredMessages.h"
+#include "RequestLogSink.h"
 #include "StandardResult.h"
 #include "UiHooks.h"
 #include "UiThreadWait.h"
@@ -50,29 +51,6 @@ namespace {
 class CStandInPage : public CTabDialog {
  public:
   CStandInPage() : CTabDialog(1015) {}
-};
-
-// Every request URL the request layer logs.
-class RequestLogSink : public google::LogSink {
- public:
-  void send(google::LogSeverity, const char*, const char*, int, const google::LogMessageTime&, const char* message,
-            size_t length) override {
-    std::lock_guard lock(m_mutex);
-    m_lines.emplace_back(message, length);
-  }
-  int Count(const std::string& path) {
-    std::lock_guard lock(m_mutex);
-    return static_cast<int>(std::count_if(
-        m_lines.begin(), m_lines.end(), [&](const std::string& line) { return line.find(path) != std::string::npos; }));
-  }
-  void Clear() {
-    std::lock_guard lock(m_mutex);
-    m_lines.clear();
-  }
-
- private:
-  std::mutex m_mutex;
-  std::vector<std::string> m_lines;
 };
 
 constexpr char kInfoForTrans[] = "/order/mgn/get/info/for/trans";

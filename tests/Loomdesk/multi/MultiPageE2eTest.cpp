@@ -2,6 +2,7 @@
 // the main frame asks the factory for function 50 or 51 and shows the page
 // as a tab; the page keeps each user's options, reads the factory's switches
 // and takes an order, a process and a worker under the factory's rules.
+#include "BoundStaff.h"
 #include "DlgStaffInfo.h"
 #include "StaffPickerFilter.h"
 #include "InputGrid.h"
@@ -825,21 +826,8 @@ TEST_F(MultiPageE2eTest, AWorkerWhoseNameMatchesABoundOneOnlyInLetterCaseIsRepla
   ASSERT_NE(sewing, nullptr);
   const long long sewingId = sewing->ID;
   // Amy and Bob, both bound to a new process.
-  for (const auto& [id, name] : {std::pair{u"case_amy", u"Amy"}, std::pair{u"case_bob", u"Bob"}}) {
-    CDBPersonInfoData member;
-    member.cUserID = id;
-    member.cUserName = name;
-    member.cUCode = theApp().g_factoryCode;
-    ASSERT_TRUE(member.RequestAdd()) << CString(id).ToUtf8();
-    CDBPersonInfoData stored;
-    stored.cUserID = id;
-    ASSERT_TRUE(stored.RequestByUserId());
-    CDBUserBindProcessList bindings;
-    auto binding = std::make_unique<CDBUserBindProcessData>();
-    binding->nProcessID = sewingId;
-    bindings.AddTail(binding.release());
-    ASSERT_EQ(bindings.RequestInsertBind(stored.ID), 1);
-  }
+  for (const auto& [id, name] : {std::pair{u"case_amy", u"Amy"}, std::pair{u"case_bob", u"Bob"}})
+    AddBoundStaff(id, name, theApp().g_factoryCode, sewingId);
   const struct {
     const char16_t* worker;
     const char16_t* shown;

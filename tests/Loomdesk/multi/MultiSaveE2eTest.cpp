@@ -66,6 +66,25 @@ class MultiSaveE2eTest : public MultiSwitchesE2eTest {
   static void CommitYarn(CDlgTabMultiNew& page, int row, const CString& field, const CString& text) {
     CommitPanelCell(page.YarnGrid(), row, field, text);
   }
+  // The page at the first order with S pieces typed, left with No (the count kept), and at the
+  // second order with M pieces typed; null when the page did not get there.
+  CDlgTabMultiNew* TypeTwoOrders(const CString& first, int small, const CString& second, int medium) {
+    CDlgTabMultiNew* page = OpenAtMachine(50, first);
+    if (!page) return nullptr;
+    CString pieces;
+    pieces.Format(u"%d", small);
+    CommitCount(*page, 0, u"SnJianshu", pieces);
+    m_responder.AnswerMessageBoxContaining(u"有未保存数据", IDNO);
+    Commit(*page, u"cWeaveOrder", second);
+    pieces.Format(u"%d", medium);
+    CommitCount(*page, 0, u"MnJianshu", pieces);
+    return page->CurrentOrder() == second ? page : nullptr;
+  }
+  // The save's wait box closed and its polling ended.
+  static bool WaitBoxGone() {
+    return loom::testing::WaitUntil(
+        [] { return loom::waitbox::CurrentBox() == nullptr && loom::waitbox::RunningPollThreads() == 0; });
+  }
   // The newest box's text, split into its header and lines.
   std::vector<CString> LastBoxLines() {
     std::vector<CString> lines;
@@ -196,8 +215,7 @@ TEST_F(MultiSaveE2eTest, OneSaveSavesEveryKeptOrder) {
   m_requests.Clear();
   Press(*page, IDC_MULTI_SAVE);
   // The save of two orders ran under the page's wait box, gone once it ended.
-  EXPECT_TRUE(loom::testing::WaitUntil(
-      [] { return loom::waitbox::CurrentBox() == nullptr && loom::waitbox::RunningPollThreads() == 0; }));
+  EXPECT_TRUE(WaitBoxGone());
   EXPECT_TRUE(HasTip(u"提交成功"));
   EXPECT_EQ(m_requests.Count(kSave), 2);
   EXPECT_EQ(Recorded(u"SVC01", u"S", 0), 4);
@@ -224,12 +242,8 @@ TEST_F(MultiSaveE2eTest, OneSaveSavesEveryKeptOrder) {
 
 TEST_F(MultiSaveE2eTest, TwoTypedOrdersAndAScannedOneShowInTheOrderViewsAndTheUnreceivedStatistics) {
   MakeOrders(u"SVT", 3);
-  CDlgTabMultiNew* page = OpenAtMachine(50, u"SVT01");
+  CDlgTabMultiNew* page = TypeTwoOrders(u"SVT01", 3, u"SVT02", 4);
   ASSERT_NE(page, nullptr);
-  CommitCount(*page, 0, u"SnJianshu", u"3");
-  m_responder.AnswerMessageBoxContaining(u"有未保存数据", IDNO);
-  Commit(*page, u"cWeaveOrder", u"SVT02");
-  CommitCount(*page, 0, u"MnJianshu", u"4");
   m_responder.AnswerMessageBoxContaining(u"有未保存数据", IDNO);
   Commit(*page, u"cWeaveOrder", u"SVT03");
   ASSERT_EQ(page->CurrentOrder(), CString(u"SVT03"));
@@ -240,8 +254,7 @@ TEST_F(MultiSaveE2eTest, TwoTypedOrdersAndAScannedOneShowInTheOrderViewsAndTheUn
   const int scanned = tickets.GetAtIndex(0)->nQuantity;
   m_requests.Clear();
   Press(*page, IDC_MULTI_SAVE);
-  EXPECT_TRUE(loom::testing::WaitUntil(
-      [] { return loom::waitbox::CurrentBox() == nullptr && loom::waitbox::RunningPollThreads() == 0; }));
+  EXPECT_TRUE(WaitBoxGone());
   EXPECT_TRUE(HasTip(u"提交成功"));
   // The typed orders go out by count, the scanned ticket not a second time.
   EXPECT_EQ(m_requests.Count(kSave), 2);
@@ -322,6 +335,28 @@ TEST_F(MultiSaveE2eTest, ClosingWithTypedCountsSavesOnYesOnly) {
     }
     CloseTips();
   }
+}
+
+// A tab closed with Yes over two kept orders saves both under the wait box; the box is gone
+// with the tab, and the next save's box closes too.
+TEST_F(MultiSaveE2eTest, ClosingWithTwoKeptOrdersLeavesNoWaitBoxOpen) {
+  MakeOrders(u"SVW", 3);
+  CDlgTabMultiNew* page = TypeTwoOrders(u"SVW01", 4, u"SVW02", 3);
+  ASSERT_NE(page, nullptr);
+  m_responder.AnswerMessageBoxContaining(u"有未保存数据", IDYES);
+  View().CloseTabs(0);
+  EXPECT_EQ(TabIndex(page), -1);
+  EXPECT_EQ(Recorded(u"SVW01", u"S", 0), 4);
+  EXPECT_EQ(Recorded(u"SVW02", u"M", 0), 3);
+  EXPECT_TRUE(WaitBoxGone());
+
+  page = TypeTwoOrders(u"SVW03", 2, u"SVW01", 1);
+  ASSERT_NE(page, nullptr);
+  Press(*page, IDC_MULTI_SAVE);
+  EXPECT_TRUE(HasTip(u"提交成功"));
+  EXPECT_EQ(Recorded(u"SVW03", u"S", 0), 2);
+  EXPECT_EQ(Recorded(u"SVW01", u"M", 0), 1);
+  EXPECT_TRUE(WaitBoxGone());
 }
 
 TEST_F(MultiSaveE2eTest, ARefusedYarnSaveKeepsTheYarnAndTheNextSaveSendsOnlyWhatChanged) {
@@ -526,6 +561,7 @@ TEST_F(MultiSaveE2eTest, AServiceStoppedAtTheSaveAfterScanningKeepsTheTicketsAnd
   CloseTips();
   m_requests.Clear();
   Press(*page, IDC_MULTI_SAVE);
+  EXPECT_TRUE(WaitBoxGone());
   UsePort(Server().Port());
   EXPECT_EQ(m_requests.Count(kSave), 1);
   EXPECT_FALSE(HasTip(u"提交成功"));
@@ -543,6 +579,7 @@ TEST_F(MultiSaveE2eTest, AServiceStoppedAtTheSaveAfterScanningKeepsTheTicketsAnd
   CloseTips();
   m_requests.Clear();
   Press(*page, IDC_MULTI_SAVE);
+  EXPECT_TRUE(WaitBoxGone());
   EXPECT_TRUE(HasTip(u"提交成功"));
   EXPECT_EQ(m_requests.Count(kSave), 1);
   EXPECT_EQ(Recorded(u"SVX01", u"M", 0), 105);

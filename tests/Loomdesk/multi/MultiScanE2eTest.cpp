@@ -826,4 +826,66 @@ TEST_F(MultiScanE2eTest, AServiceStoppedAtTheSaveOfAScanLeavesTheTicketOutAndThe
   Switch(u"允许收发管理总件数超过发织单总件数", u"0");
 }
 
+// Another order's ticket scanned while the page holds typed input: the page asks about the input
+// first. No ends the scan silently: nothing switched, saved, spoken or listed, the input kept.
+// Yes saves the input, switches to the ticket's order and takes the ticket.
+TEST_F(MultiScanE2eTest, AnotherOrdersTicketOverTypedInputAsksFirstAndANoEndsTheScanSilently) {
+  MakeOrders(u"SY", 4, 2);
+  VoiceRecorder voice;
+  theApp().m_sysSet.sys_AudioTip = 1;
+  const struct {
+    const char* name;
+    int answer;
+    const char16_t *typed, *scanned;
+  } cases[] = {{"no", IDNO, u"SY01", u"SY02"}, {"yes", IDYES, u"SY03", u"SY04"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CString typed = c.typed;
+    const CString scanned = c.scanned;
+    const Ticket ticket = Tickets(scanned).front();
+    CDlgTabMultiNew* page = OpenAtMachine(50, typed);
+    ASSERT_NE(page, nullptr);
+    CommitCount(*page, 0, u"SnJianshu", u"4");
+    ASSERT_TRUE(page->IsInputDirty());
+    const size_t words = page->SpokenWords().size();
+    const int scannedPieces = page->ScanPieceCount();
+    CloseTips();
+    m_responder.AnswerMessageBoxContaining(u"有未保存数据", c.answer);
+    const bool taken = page->HandleScanCode(ticket.cBarCode);
+    EXPECT_EQ(m_responder.Pending(), 0u);
+    ASSERT_FALSE(m_responder.MessageTexts().empty());
+    EXPECT_EQ(m_responder.MessageTexts().back(), CString(u"有未保存数据，是否保存?"));
+    int typedSent = 0, scannedSent = 0, received = 0;
+    CDBTransceiveRecordsData::RequestWeavProcessPieces(typed, page->ProcessId(), typedSent, received);
+    CDBTransceiveRecordsData::RequestWeavProcessPieces(scanned, page->ProcessId(), scannedSent, received);
+    if (c.answer == IDNO) {
+      EXPECT_FALSE(taken);
+      EXPECT_EQ(page->CurrentOrder(), typed);
+      EXPECT_TRUE(page->IsInputDirty());
+      EXPECT_EQ(typedSent, 0);
+      EXPECT_EQ(scannedSent, 0);
+      EXPECT_TRUE(page->ActiveTicketList().TicketRows().empty());
+      EXPECT_EQ(page->ScanPieceCount(), scannedPieces);
+      EXPECT_EQ(page->SpokenWords().size(), words);
+      EXPECT_TRUE(TipTexts().empty());
+      // The page is left as it was: leaving it asks about the typed count again.
+      m_responder.AnswerMessageBoxContaining(u"有未保存数据", IDNO);
+    } else {
+      EXPECT_TRUE(taken);
+      EXPECT_EQ(page->CurrentOrder(), scanned);
+      EXPECT_FALSE(page->IsInputDirty());
+      EXPECT_EQ(typedSent, 4);
+      EXPECT_EQ(scannedSent, ticket.nQuantity);
+      EXPECT_EQ(Recorded(*page, scanned).count(ticket.cBarCode), 1u);
+      EXPECT_EQ(RowCodes(page->ActiveTicketList()), std::vector<CString>{ticket.cBarCode});
+      CString count;
+      count.Format(u" %d 件", ticket.nQuantity);
+      EXPECT_EQ(LastWord(*page), count);
+    }
+    View().CloseTabs(0);
+    EXPECT_EQ(m_responder.Pending(), 0u);
+    EXPECT_EQ(TabIndex(page), -1);
+  }
+}
+
 }  // namespace

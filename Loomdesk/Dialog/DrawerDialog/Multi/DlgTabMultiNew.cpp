@@ -363,9 +363,9 @@ LRESULT CDlgTabMultiNew::OnStaffPickerAction(WPARAM, LPARAM lParam) {
   return 0;
 }
 
-BOOL CDlgTabMultiNew::ConfirmLeave() {
+BOOL CDlgTabMultiNew::ConfirmLeave(BOOL noDeclines) {
   if (!m_bInputDirty && !KeptInputUnsaved(orderInputs, yarnRows, m_settings.m_bIgnoreSize)) return TRUE;
-  if (ShowMessageBox(u"有未保存数据，是否保存?", u"提示", MB_YESNO) != IDYES) return TRUE;
+  if (ShowMessageBox(u"有未保存数据，是否保存?", u"提示", MB_YESNO) != IDYES) return !noDeclines;
   // A save that did not go through keeps the user where the unsaved counts are.
   return SaveInput(FALSE);
 }
@@ -428,9 +428,9 @@ void CDlgTabMultiNew::DoWeavChange(const CString& order) {
   SelectOrder(order);
 }
 
-BOOL CDlgTabMultiNew::SelectOrder(const CString& order) {
+BOOL CDlgTabMultiNew::SelectOrder(const CString& order, BOOL noDeclines) {
   if (order == m_currentOrder) return TRUE;
-  if (!m_currentOrder.IsEmpty() && m_bInputDirty && !ConfirmLeave()) return FALSE;
+  if (!m_currentOrder.IsEmpty() && m_bInputDirty && !ConfirmLeave(noDeclines)) return FALSE;
   // What was typed for the current order stays with it until it is saved.
   if (!m_currentOrder.IsEmpty() && !CheckAndKeepCurrentOrder()) return FALSE;
   if (!FetchOrderForTrans(order)) {

@@ -100,8 +100,9 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
 
   void OnScanText(const CString& text) override;
 
-  // TRUE when the user may leave: nothing unsaved, the save declined, or saved.
-  BOOL ConfirmLeave();
+  // TRUE when the user may leave: nothing unsaved, the save declined, or saved. With noDeclines
+  // a No to the question is taken as staying (FALSE).
+  BOOL ConfirmLeave(BOOL noDeclines = FALSE);
   void UpdateStatusLine(BOOL withCell);
   void LayoutPage(BOOL moveInputGrid);
 
@@ -113,7 +114,8 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   BOOL IsMenuChecked(UINT id) const;
 
   void DoWeavChange(const CString& order);
-  BOOL SelectOrder(const CString& order);
+  // noDeclines: a No to the unsaved-input question keeps the order (a scanned ticket's switch).
+  BOOL SelectOrder(const CString& order, BOOL noDeclines = FALSE);
   BOOL FetchOrderForTrans(const CString& order);
   void ChangeProcess(const CString& name, BOOL confirm);
   BOOL ChangeWorker(const CString& name);

@@ -28,8 +28,12 @@ class WaitBoxGuard {
   WaitBoxGuard(CProgressDialog_Implement& box, CWnd& owner, bool show) : m_box(box), m_shown(show) {
     if (m_shown) m_box.ShowWaitBox(u"正在保存...", owner.GetSafeHwnd(), &owner);
   }
+  // Closed now, not at the next poll: a page closed right after its save (a Yes when its tab
+  // closes) stops the polling, and the box would stay open for the rest of the run.
   ~WaitBoxGuard() {
-    if (m_shown) m_box.CancelWaitBox();
+    if (!m_shown) return;
+    m_box.CancelWaitBox();
+    EndGlobalWaitBox(1, 0);
   }
   WaitBoxGuard(const WaitBoxGuard&) = delete;
   WaitBoxGuard& operator=(const WaitBoxGuard&) = delete;

@@ -153,7 +153,8 @@ BOOL CDlgTabMultiNew::HandleScanCode(const CString& scanText) {
   if (refuseDuplicates && currentTickets.count(code)) return RefuseScan(u"该条码已扫过！", u"重复扫描");
   CDBBarCodeRdData ticket;
   if (!ticket.RequestByCode(code) || ticket.cWeaveOrder.IsEmpty()) return RefuseScan(u"条码不存在！", u"条码不存在");
-  if (ticket.cWeaveOrder.CompareNoCase(m_currentOrder) != 0 && !SelectOrder(ticket.cWeaveOrder)) return FALSE;
+  // Another order's ticket switches the order; a No to the unsaved-input question ends the scan.
+  if (ticket.cWeaveOrder.CompareNoCase(m_currentOrder) != 0 && !SelectOrder(ticket.cWeaveOrder, TRUE)) return FALSE;
   recordedCodes.clear();
   LoadTransCodes(recordedCodes, m_currentOrder, m_process.ID, m_nMode);
   BOOL replace = FALSE;

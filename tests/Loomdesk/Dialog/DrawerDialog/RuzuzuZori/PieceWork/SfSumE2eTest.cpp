@@ -1,13 +1,22 @@
 // 未收回统计 against loomserve: shown and hidden by the main frame's box over records of
 // scanned tickets, what each row still has out, the first opening's "全部", the process and
-// worker filters, and the print refusals.
+// worker filters (a process refills the workers; one name of two staff asks for the first code),
+// paging beyond the records, the sort sent, the template list and the print refusals.
 #include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <rapidjson/document.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 
+#include "BoundStaff.h"
 #include "BtnTimeDrop.h"
+#include "DBProcess.h"
+#include "DBUserBindProcess.h"
 #include "DBTransceiveRecords.h"
 #include "DlgWeightReceiveSFSum.h"
 #include "FileHelpers.h"
@@ -16,6 +25,7 @@
 #include "IniFile.h"
 #include "OrderViewE2eFixture.h"
 #include "PdfPrinterJournal.h"
+#include "RequestLogSink.h"
 #include "RuzuzuZoriPages.h"
 #include "Screenshot.h"
 #include "StandardResult.h"
@@ -26,11 +36,13 @@ namespace {
 
 class SfSumE2eTest : public OrderViewE2eTest {
  protected:
-  // Orders of ten-piece tickets, each sent at 横机 to zhangsan as a scan records it.
-  static void SendOrders(const CString& prefix, int orders, int tickets) {
+  // Orders of ten-piece tickets, each sent at the process (横机) to the worker (zhangsan) as a
+  // scan records it.
+  static void SendOrders(const CString& prefix, int orders, int tickets, const CString& process = u"横机",
+                         const CString& worker = u"zhangsan") {
     const CString query = HttpQueryParam(u"prefix", prefix) + HttpQueryParam(u"orders", orders) +
-                          HttpQueryParam(u"tickets", tickets) + HttpQueryParam(u"process", u"横机") +
-                          HttpQueryParam(u"worker", u"zhangsan");
+                          HttpQueryParam(u"tickets", tickets) + HttpQueryParam(u"process", process) +
+                          HttpQueryParam(u"worker", worker);
     std::unique_ptr<CStandardResult> made(HttpGetResult(u"/basic/test/scan/orders", query, FALSE, u""));
     ASSERT_TRUE(made && made->IsSuccess());
   }
@@ -52,6 +64,46 @@ class SfSumE2eTest : public OrderViewE2eTest {
     record.nReceiptNum = pieces;
     CString message;
     ASSERT_GT(record.RequestSave(message), 0) << message.ToUtf8();
+  }
+  static CComboBox& Combo(CDlgWeightReceiveSFSum& popup, UINT id) {
+    return *static_cast<CComboBox*>(popup.GetDlgItem(static_cast<int>(id)));
+  }
+  static std::vector<CString> Items(CComboBox& combo) {
+    std::vector<CString> items(static_cast<size_t>(combo.GetCount()));
+    for (int i = 0; i < combo.GetCount(); ++i) combo.GetLBText(i, items[static_cast<size_t>(i)]);
+    return items;
+  }
+  static CString Selected(CComboBox& combo) {
+    CString text;
+    if (combo.GetCurSel() >= 0) combo.GetLBText(combo.GetCurSel(), text);
+    return text;
+  }
+  // The user picks the item, as the combo box reports it.
+  static void Pick(CComboBox& combo, const CString& text) {
+    const int index = combo.FindStringExact(-1, text);
+    ASSERT_GE(index, 0) << text.ToUtf8();
+    combo.SetCurSel(index);
+    emit qobject_cast<QComboBox*>(combo.GetWidget())->activated(index);
+    QCoreApplication::processEvents();
+  }
+  // A map of the newest data request's body (exactMatchMap, sortMap ...); "(none)" when no such
+  // request was logged.
+  static std::map<std::string, std::string> BodyMap(RequestLogSink& log, const char* member = "exactMatchMap") {
+    const std::string line = log.Last("/order/trans/get/stastic/data?");
+    const auto from = line.find(" body: ");
+    const auto to = line.find(" status: ", from);
+    if (from == std::string::npos || to == std::string::npos) return {{"(none)", ""}};
+    rapidjson::Document body;
+    body.Parse(line.substr(from + 7, to - from - 7).c_str());
+    std::map<std::string, std::string> filters;
+    if (body.IsObject() && body.HasMember(member) && body[member].IsObject())
+      for (const auto& field : body[member].GetObject()) filters[field.name.GetString()] = field.value.GetString();
+    return filters;
+  }
+  static std::set<CString> Orders(const GridTableMap& rows) {
+    std::set<CString> orders;
+    for (const auto& [key, row] : rows) orders.insert(Cell(row, u"cWeaveOrder"));
+    return orders;
   }
   static GridTableMap Rows(CDlgWeightReceiveSFSum& popup) {
     GridTableMap rows;
@@ -205,6 +257,156 @@ TEST_F(SfSumE2eTest, ThreeCheckedRowsPrintThreeDetailsAndTheFactory) {
   std::vector<std::string> tables;
   for (auto& [dataSet, result] : loom::testing::ReadPrintJobs(print)) tables.push_back(dataSet);
   EXPECT_EQ(tables, std::vector<std::string>{"明细:3 本厂信息:1"});
+  popup.DestroyWindow();
+  DeleteFolderTree(folder);
+}
+
+// The first opening asks with neither worker nor process; a worker narrows the rows to his; a
+// process refills the worker list with its own staff and puts it back on "全部" before it asks;
+// two staff of one name are listed once and the first one's code is asked for.
+TEST_F(SfSumE2eTest, AProcessRefillsTheWorkersAndANameListedTwiceAsksForItsFirstCode) {
+  CDBProcessData ironing;
+  ironing.cName = u"烫标";
+  ASSERT_GT(ironing.RequestAdd(), 0);
+  CDBProcessList processes;
+  processes.RequestList(0);
+  ASSERT_NE(processes.FindByName(u"烫标"), nullptr);
+  const long long ironingId = processes.FindByName(u"烫标")->ID;
+  AddBoundStaff(u"sfsum_zhao", u"赵九", theApp().g_factoryCode, ironingId);
+  AddBoundStaff(u"sfsum_a", u"同名工", theApp().g_factoryCode, ironingId);
+  AddBoundStaff(u"sfsum_b", u"同名工", theApp().g_factoryCode, ironingId);
+  SendOrders(u"SH", 1, 1);
+  SendOrders(u"SN", 1, 1, u"烫标", u"sfsum_zhao");
+  SendOrders(u"SA", 1, 1, u"烫标", u"sfsum_a");
+  SendOrders(u"SB", 1, 1, u"烫标", u"sfsum_b");
+  // The service lists the process's staff in its own order; the first of the name counts.
+  CDBUserBindProcessList bound;
+  bound.RequestListByProcess(static_cast<int>(ironingId), CString());
+  CString firstOfName;
+  for (int i = 0; i < bound.GetCount() && firstOfName.IsEmpty(); ++i)
+    if (bound.GetAtIndex(i)->cUserName == u"同名工") firstOfName = bound.GetAtIndex(i)->cUserID;
+  ASSERT_FALSE(firstOfName.IsEmpty());
+
+  ScopedRequestLog requests;
+  CDlgWeightReceiveSFSum popup(nullptr);
+  ASSERT_TRUE(popup.Create(CDlgWeightReceiveSFSum::IDD, m_frame.get()));
+  CComboBox& process = Combo(popup, IDC_SFSUM_PROCESS);
+  CComboBox& worker = Combo(popup, IDC_SFSUM_WORKER);
+  EXPECT_TRUE(BodyMap(requests).empty());
+  const auto everyone = Items(worker);
+  EXPECT_EQ(std::count(everyone.begin(), everyone.end(), CString(u"同名工")), 1);
+  EXPECT_EQ(std::count(everyone.begin(), everyone.end(), CString(u"张三")), 1);
+
+  Pick(worker, u"张三");
+  EXPECT_EQ(BodyMap(requests), (std::map<std::string, std::string>{{"cUserID", "zhangsan"}}));
+  for (const auto& [key, row] : Rows(popup)) EXPECT_EQ(Cell(row, u"cUserName"), CString(u"张三"));
+  EXPECT_EQ(Orders(Rows(popup)).count(u"SH01"), 1u);
+
+  const struct {
+    const char* name;
+    const char16_t* pick;  // null: the process only
+    std::map<std::string, std::string> filters;
+    std::set<CString> orders;
+  } cases[] = {
+      {"the process: its staff, the worker back on 全部", nullptr, {{"cProName", "烫标"}}, {u"SA01", u"SB01", u"SN01"}},
+      {"a name of two staff: the first one's code",
+       u"同名工",
+       {{"cProName", "烫标"}, {"cUserID", firstOfName.ToUtf8()}},
+       {firstOfName == u"sfsum_a" ? CString(u"SA01") : CString(u"SB01")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.pick) {
+      Pick(worker, c.pick);
+    } else {
+      Pick(process, u"烫标");
+      EXPECT_EQ(Items(worker), (std::vector<CString>{u"全部", u"同名工", u"赵九"}));
+      EXPECT_EQ(Selected(worker), CString(u"全部"));
+    }
+    EXPECT_EQ(BodyMap(requests), c.filters);
+    EXPECT_EQ(Orders(Rows(popup)), c.orders);
+  }
+  EXPECT_EQ(popup.WorkerCodes().at(u"同名工"), firstOfName);
+  popup.DestroyWindow();
+}
+
+// Paging through the service: a page beyond the records asks for page 1, the last page holds the
+// rest, and a filter with no records shows one empty page.
+TEST_F(SfSumE2eTest, APageBeyondTheRecordsAsksForPageOneAndNoRecordsShowOneEmptyPage) {
+  for (const char16_t* name : {u"打揽", u"洗水"}) {
+    CDBProcessData added;
+    added.cName = name;
+    ASSERT_GT(added.RequestAdd(), 0);
+  }
+  CDlgWeightReceiveSFSum popup(nullptr);
+  ASSERT_TRUE(popup.Create(CDlgWeightReceiveSFSum::IDD, m_frame.get()));
+  const int rows = popup.GridPanel()->GetPageRows();
+  ASSERT_GE(rows, 6);
+  // Three rows (S, M, L) an order: one page and a few rows more.
+  const int orders = rows / 3 + 1;
+  SendOrders(u"SP", orders, 3, u"打揽");
+  ScopedRequestLog requests;
+  Pick(Combo(popup, IDC_SFSUM_PROCESS), u"打揽");
+  ASSERT_EQ(popup.PageInfo().nPageCount, 2);
+  const struct {
+    const char* name;
+    int asked, page;
+    size_t rowsShown;
+  } cases[] = {{"page 5 of 2", 5, 1, static_cast<size_t>(rows)},
+               {"the last page", 2, 2, static_cast<size_t>(orders * 3 - rows)},
+               {"the first page", 1, 1, static_cast<size_t>(rows)}};
+  EXPECT_TRUE(BodyMap(requests, "sortMap").empty());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridPageInfo asked = popup.PageInfo();
+    asked.nCurPage = c.asked;
+    popup.SendMessage(UM_GRID_PAGE_REQUEST, reinterpret_cast<WPARAM>(&asked),
+                      reinterpret_cast<LPARAM>(popup.GridPanel()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(popup.PageInfo().nCurPage, c.page);
+    EXPECT_EQ(popup.PageInfo().nPageCount, 2);
+    EXPECT_NE(requests.Last("/order/trans/get/stastic/data?").find("\"npage\": " + std::to_string(c.page) + ","),
+              std::string::npos);
+    EXPECT_EQ(Rows(popup).size(), c.rowsShown);
+  }
+  // A column sorted descending goes with "d".
+  int sent = -1;
+  ASSERT_TRUE(popup.GridPanel()->GetFieldColumn(sent, u"nSendReceiptNum"));
+  popup.GridPanel()->GetGrid()->SetSortColumn(sent, FALSE);
+  popup.QueryPage(1);
+  EXPECT_EQ(BodyMap(requests, "sortMap"), (std::map<std::string, std::string>{{"nSendReceiptNum", "d"}}));
+  // A process without records: one empty page.
+  Pick(Combo(popup, IDC_SFSUM_PROCESS), u"洗水");
+  EXPECT_EQ(popup.PageInfo().nCurPage, 1);
+  EXPECT_EQ(popup.PageInfo().nPageCount, 1);
+  EXPECT_TRUE(Rows(popup).empty());
+  popup.DestroyWindow();
+}
+
+// The template list holds the files directly in the templates folder; a template deleted after the
+// pop-up opened is named in the tip and nothing is printed.
+TEST_F(SfSumE2eTest, TheTemplatesAreTheFoldersFilesAndADeletedOneIsNamed) {
+  const CString folder = CDlgWeightReceiveSFSum::TemplateFolder();
+  ASSERT_TRUE(DeleteFolderTree(folder));
+  ASSERT_TRUE(CreateDirectoryTree(folder + u"旧模板\\"));
+  for (const char16_t* name : {u"统计A.repx", u"统计B.repx", u"旧模板\\统计C.repx"})
+    std::ofstream(DiskPath(folder + name)) << "<report/>";
+  SendOrders(u"SM", 1, 1);
+  CDlgWeightReceiveSFSum popup(nullptr);
+  ASSERT_TRUE(popup.Create(CDlgWeightReceiveSFSum::IDD, m_frame.get()));
+  const auto templates = Items(Combo(popup, IDC_SFSUM_TEMPLATE));
+  EXPECT_EQ(std::set<CString>(templates.begin(), templates.end()), (std::set<CString>{u"统计A.repx", u"统计B.repx"}));
+  EXPECT_EQ(templates.size(), 2u);
+  const CString chosen = Selected(Combo(popup, IDC_SFSUM_TEMPLATE));
+  ASSERT_FALSE(chosen.IsEmpty());
+
+  ASSERT_GE(popup.GridPanel()->GetGrid()->GetRowCount(), 1);
+  std::vector<int> first{0};
+  popup.GridPanel()->SetCheckedRows(first, TRUE);
+  ASSERT_TRUE(std::filesystem::remove(DiskPath(folder + chosen)));
+  CloseTips();
+  popup.PrintStatistics(FALSE);
+  EXPECT_EQ(LastTip(), folder + chosen + u"文件不存在！");
   popup.DestroyWindow();
   DeleteFolderTree(folder);
 }
