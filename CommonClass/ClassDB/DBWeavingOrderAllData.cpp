@@ -44,7 +44,6 @@ void ReadTexts(const rapidjson::Value& data, const char* name, std::vector<CStri
       if (text.IsString()) target.push_back(CString::FromUtf8({text.GetString(), text.GetStringLength()}));
 }
 
-
 CString Fraction(long long done, const CString& of) { return IntText(done) + u"/" + of; }
 
 CDBWeavingOrderDetailData* FindGroup(CDBWeavingOrderDetailList& list, int nRowNo) { return list.FindByRowNo(nRowNo); }

@@ -22,7 +22,6 @@ CString Format(const char* format, double value) {
   return CString(text);
 }
 
-
 // The leading number of a text; 0.0 without one.
 double LeadingReal(const CString& text) {
   const std::string utf8 = text.ToUtf8();

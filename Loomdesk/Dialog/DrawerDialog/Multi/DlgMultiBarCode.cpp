@@ -14,6 +14,7 @@
 #include "ImageListFile.h"
 #include "LoomdeskApp.h"
 #include "WeightUnits.h"
+#include "TextConvert.h"
 
 IMPLEMENT_DYNAMIC(CDlgMultiBarCode, CTabDialog)
 
@@ -37,12 +38,6 @@ void RegisterListTemplate() {
       LText(u"", IDC_BARCODE_ORDERS_FRAME, 0, 150, 269, 187)};
   RegisterDialogTemplate(
       {CDlgMultiBarCode::IDD, CString(), 276, 342, kChildDialogStyle, 0, u"MS Shell Dlg", 9, std::move(controls)});
-}
-
-CString IntText(int value) {
-  CString text;
-  text.Format(u"%d", value);
-  return text;
 }
 
 }  // namespace

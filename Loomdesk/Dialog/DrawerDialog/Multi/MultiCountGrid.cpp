@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "WeightUnits.h"
+#include "TextConvert.h"
 
 namespace {
 
@@ -41,12 +42,6 @@ void AddNoSizeGroup(ColumnAdder& columns, std::vector<CountHeaderGroup>& groups,
 }
 
 bool IsZero(double value) { return std::fabs(value) < kEpsilon; }
-
-CString IntText(int value) {
-  CString text;
-  text.Format(u"%d", value);
-  return text;
-}
 
 // A cell of a size the group lacks.
 bool IsMissingSizeCell(const GridRowMap& row, const CString& field) { return CountCellText(row, field) == u"-"; }

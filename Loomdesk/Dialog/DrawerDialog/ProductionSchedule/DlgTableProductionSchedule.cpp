@@ -70,7 +70,6 @@ CString SlashText(const CString& a, const CString& b) {
   return text;
 }
 
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgTableProductionSchedule, CTabDialog)

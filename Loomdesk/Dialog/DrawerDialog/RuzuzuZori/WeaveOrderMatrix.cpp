@@ -31,7 +31,6 @@ int Percentage(int done, int ordered) {
   return static_cast<int>(std::fabs(static_cast<double>(done)) / std::fabs(static_cast<double>(ordered)) * 100.0);
 }
 
-
 }  // namespace
 
 BOOL IsSizeField(const CString& field) {

@@ -110,7 +110,6 @@ void RegisterMenus() {
   ui::RegisterMenuTemplate(IDR_TICKET_CONTEXT, {MenuPopup(u"牌仔", {MenuCommand(u"牌仔拆分", ID_TICKET_OLD_SPLIT)})});
 }
 
-
 int TextInt(const CString& text) {
   CString trimmed = text;
   trimmed.Trim();

@@ -80,7 +80,6 @@ void RegisterPageTemplate() {
         ui::Control(u"帮助视频", IDC_ORDER_SEARCH_HELP, u"Static", SS_NOTIFY, 0, 0, 40, 14)}});
 }
 
-
 // A positive id of a cell text; 0 otherwise.
 long long PositiveId(const CString& text) {
   CString trimmed = text;
