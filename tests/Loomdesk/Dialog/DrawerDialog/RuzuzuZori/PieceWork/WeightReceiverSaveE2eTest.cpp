@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "DBRequests.h"
 #include "DBTransceiveRecords.h"
 #include "DBProcess.h"
+#include "DBProsetWeav.h"
 #include "DlgChangGongJia.h"
 #include "DlgSelectPopUser.h"
 #include "DlgSerialPortConfigure.h"
@@ -1455,9 +1457,12 @@ TEST_F(WeightReceiverSaveE2eTest, AColourGroupTheOrderDoesNotHaveEmptiesTheColou
   std::unique_ptr<CStandardResult> added(HttpPostGetResult(
       u"/order/mgn/add",
       u"{\"rd\":{\"cWeaveOrder\":\"TG3\",\"cKuanhao\":\"TG3-K\",\"cCusCode\":\"KH001\",\"isChecked\":1},\"details\":["
-      u"{\"nRowNo\":0,\"nQuantity\":10,\"cMainClrName\":\"C01\",\"cMainClrInfo\":\"藏青\",\"cMatchClrName\":\"C02\",\"cChiMa\":\"S\"},"
-      u"{\"nRowNo\":1,\"nQuantity\":10,\"cMainClrName\":\"C03\",\"cMainClrInfo\":\"酒红\",\"cMatchClrName\":\"C02\",\"cChiMa\":\"S\"},"
-      u"{\"nRowNo\":2,\"nQuantity\":10,\"cMainClrName\":\"C05\",\"cMainClrInfo\":\"墨绿\",\"cMatchClrName\":\"C06\",\"cChiMa\":\"S\"}]}",
+      u"{\"nRowNo\":0,\"nQuantity\":10,\"cMainClrName\":\"C01\",\"cMainClrInfo\":\"藏青\","
+      u"\"cMatchClrName\":\"C02\",\"cChiMa\":\"S\"},"
+      u"{\"nRowNo\":1,\"nQuantity\":10,\"cMainClrName\":\"C03\",\"cMainClrInfo\":\"酒红\","
+      u"\"cMatchClrName\":\"C02\",\"cChiMa\":\"S\"},"
+      u"{\"nRowNo\":2,\"nQuantity\":10,\"cMainClrName\":\"C05\",\"cMainClrInfo\":\"墨绿\","
+      u"\"cMatchClrName\":\"C06\",\"cChiMa\":\"S\"}]}",
       u"", TRUE));
   ASSERT_TRUE(added && added->IsSuccess());
   SetGlobal(u"工序收发类型", u"2");
@@ -1580,4 +1585,139 @@ TEST_F(WeightReceiverSaveE2eTest, AUnitWeightBeyondTheToleranceIsRefusedWithTheF
   }
   for (const char16_t* name : {u"重量预警_类型", u"重量预警_数值", u"重量预警_权限", u"允许收发管理总件数超过发织单总件数"})
     SetGlobal(name, u"0");
+}
+
+TEST_F(WeightReceiverSaveE2eTest, InTheTicketModeTheServiceCountsDecideEveryRecord) {
+  // An order of its own, 100 pieces in packs of 10 along 横机 → 套口 → 整烫, with its tickets.
+  CDBProcessList& processes = theApp().m_processList;
+  if (processes.IsEmpty()) processes.RequestList(0);
+  const std::vector<CString> names = {kSendReceive, u"套口", u"整烫"};
+  for (const CString& name : names) ASSERT_NE(processes.FindByName(name), nullptr) << name.ToUtf8();
+  CDBProset_WeavList chain;
+  for (size_t i = 0; i <= names.size(); ++i) {
+    const bool start = i == names.size();
+    auto link = std::make_unique<CDBProset_WeavData>();
+    link->nProcessID = start ? 0 : processes.FindByName(names[i])->ID;
+    link->cProcessName = start ? CString() : names[i];
+    const CString next = start ? names.front() : i + 1 < names.size() ? names[i + 1] : CString();
+    link->nNextProcessID = next.IsEmpty() ? 0 : processes.FindByName(next)->ID;
+    link->cNextProcessName = next;
+    chain.AddTail(link.release());
+  }
+  std::unique_ptr<CStandardResult> added(HttpPostGetResult(
+      u"/order/mgn/add",
+      u"{\"rd\":{\"cWeaveOrder\":\"TZ1\",\"cKuanhao\":\"TZ-K\",\"cCusCode\":\"KH001\",\"isChecked\":1,"
+      u"\"nTotalQuantity\":100,\"nQuantityPerPack\":10},\"details\":[{\"nRowNo\":1,\"nQuantity\":100,"
+      u"\"cMainClrName\":\"C01\",\"cChiMa\":\"S\"}],\"prosetWeavList\":" +
+          chain.ToJson() + u"}",
+      u"", TRUE));
+  ASSERT_TRUE(added && added->IsSuccess());
+  CString message;
+  CDBBarCodeRdData::RequestGenerate(u"TZ1", message);
+  CDBBarCodeRdList tickets;
+  ASSERT_TRUE(tickets.RequestListByWeav(u"TZ1"));
+  ASSERT_GE(tickets.GetCount(), 2);
+  const CString first = tickets.GetAtIndex(0)->cBarCode, second = tickets.GetAtIndex(1)->cBarCode;
+  m_responder.SetDefault(loom::ui::ModalKind::MessageBox, IDYES);
+  // A step on the entry of the step before (the page holds its ticket), or a new scan.
+  struct Step {
+    const char* name;
+    bool again;
+    const char16_t* process;
+    const char16_t* worker;
+    const CString* code;
+    const char16_t* previousRule;  // (扫码)前道工序未收回时
+    const char* refusedPath;       // a count the service refuses
+    int want;
+    int type;             // of an accepted record, posted
+    const char16_t* tip;  // of a refusal
+  };
+  const Step steps[] = {
+      {"a ticket's first record sends", false, kSendReceive, u"张三", &first, u"1", nullptr, 1, 0, nullptr},
+      {"its second receives", true, kSendReceive, u"张三", &first, u"1", nullptr, 1, 1, nullptr},
+      {"its third is refused", true, kSendReceive, u"张三", &first, u"1", nullptr, 0, 0, u"条码已收发！"},
+      {"a receive-only process receives", false, u"整烫", u"王五", &second, u"1", nullptr, 1, 1, nullptr},
+      {"and only once", true, u"整烫", u"王五", &second, u"1", nullptr, 0, 0, u"条码已收发！"},
+      {"not received at the previous process", false, u"套口", u"张三", &second, u"0", nullptr, 0, 0,
+       u"此条码上一道工序没有收回，禁止收发！"},
+      {"a count the service refuses", false, u"套口", u"张三", &first, u"0",
+       "/order/trans/get/barcode/trans/num", 0, 0, kTransCountFailed},
+      {"received at the previous process", false, u"套口", u"张三", &first, u"0", nullptr, 1, 0, nullptr},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    SetGlobal(u"(扫码)前道工序未收回时", step.previousRule);
+    if (!step.again) {
+      OpenToSet();
+      m_page->SetInputValue(u"cProName", step.process);
+      m_page->OnProcessChanged(step.process);
+      m_page->SetInputValue(u"cUserID", step.worker);
+      m_page->OnInputEdited(u"cUserID", step.worker);
+      Scan(*step.code);
+    }
+    CDlgWeightReceiverNew& page = *m_page;
+    ASSERT_EQ(page.m_strOrderCode, CString(u"TZ1")) << LastTip().ToUtf8();
+    ASSERT_EQ(page.m_strProcessName, CString(step.process));
+    if (step.refusedPath) NextReply(step.refusedPath, u"拒绝");
+    CloseTips();
+    CDBTransceiveRecordsData record;
+    ASSERT_EQ(page.BuildTransRecord(record), step.want) << LastTip().ToUtf8();
+    if (step.want != 1) {
+      EXPECT_EQ(LastTip(), CString(step.tip));
+      continue;
+    }
+    EXPECT_EQ(record.nRecordType, step.type);
+    EXPECT_EQ(record.cBarCode, *step.code);
+    EXPECT_EQ(record.nReceiptNum, 10);
+    CString refusal;
+    ASSERT_NE(record.RequestSave(refusal), 0) << refusal.ToUtf8();
+    EXPECT_GT(Recorded(*step.code, step.process, step.type), 0);
+  }
+  SetGlobal(u"(扫码)前道工序未收回时", u"1");
+}
+
+TEST_F(WeightReceiverSaveE2eTest, TheEntryTipsStayForTheirTimes) {
+  SetGlobal(u"工序收发类型", u"1");
+  CDlgWeightReceiverNew& page = OpenToSet();
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    const char16_t* tip;
+    int ms;
+  };
+  const Case cases[] = {
+      {"a weight without a unit weight",
+       [&] {
+         page.SetInputValue(u"WeightReceive_fUnitWeight", CString());
+         page.SetInputValue(u"nReceiptNum", u"7");
+         page.OnInputEdited(u"fReceiptWeight", u"1.12");
+       },
+       u"单件重量不存在或不能为零!", 3000},
+      {"an unknown process", [&] { page.OnProcessChanged(u"不存在的工序"); }, u"获取工序信息失败，请重试！", 2000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CloseTips();
+    c.act();
+    ASSERT_EQ(LastTip(), CString(c.tip));
+    EXPECT_EQ(CMFCDesktopAlertMid::OpenAlerts().back()->GetAutoCloseTime(), c.ms);
+  }
+  // Nothing changed with the tip.
+  EXPECT_EQ(DBLeadingInt(page.InputValue(u"nReceiptNum")), 7);
+}
+
+TEST_F(WeightReceiverSaveE2eTest, OutsideTheTicketModeTheAutoSaveItemIsGreyedButKeepsItsMark) {
+  SetGlobal(u"工序收发扫条码自动保存", u"1");
+  CDlgWeightReceiverNew& page = Open();
+  const UINT autoSave = CDlgWeightReceiverNew::AutoSaveMenuId();
+  for (int mode : {1, 2, 0}) {
+    SCOPED_TRACE(mode);
+    ChooseMode(mode);
+    EXPECT_EQ(page.IsMenuItemEnabled(autoSave) != FALSE, mode == 0);
+    EXPECT_TRUE(page.IsMenuChecked(autoSave));
+    // 保存 is off only where the ticket saves itself.
+    EXPECT_EQ(page.GetDlgItem(IDC_WR_SAVE)->IsWindowEnabled() != FALSE, mode != 0);
+  }
+  SetGlobal(u"工序收发扫条码自动保存", u"0");
+  SetGlobal(u"工序收发类型", u"0");
 }
