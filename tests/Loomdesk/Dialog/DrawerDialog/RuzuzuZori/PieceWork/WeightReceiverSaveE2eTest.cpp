@@ -1376,27 +1376,34 @@ TEST_F(WeightReceiverSaveE2eTest, TheProcessOptionsComeFromTheOrderOrTheWorkersB
     const char* name;
     const char16_t* order;
     const char16_t* workerId;
-    const char16_t* workerName;
-    std::vector<CString> want;  // empty: every process
+    const char16_t* workerText;  // in the cell
+    bool all;                    // every process
+    std::vector<CString> want;
   };
   const Case cases[] = {
-      {"no order, no worker", u"", u"", u"", {}},
-      {"the worker's bindings", u"", u"zhangsan", u"张三", {u"横机", u"套口"}},
-      {"the order's processes", kOrder, u"wangwu", u"王五", {u"横机", u"套口", u"整烫"}},
+      {"no order, no worker", u"", u"", u"", true, {}},
+      {"the worker's bindings", u"", u"zhangsan", u"张三", false, {u"横机", u"套口"}},
+      {"a worker's code typed", u"", u"", u"zhangsan", false, {u"横机", u"套口"}},
+      {"a worker nobody knows", u"", u"", u"nobody", false, {}},
+      {"the order's processes", kOrder, u"wangwu", u"王五", false, {u"横机", u"套口", u"整烫"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     page.SetInputValue(u"cWeaveOrder", c.order);
     if (*c.order) page.OnInputEdited(u"cWeaveOrder", c.order);
-    page.SetInputValue(u"cUserID", c.workerName);
+    page.SetInputValue(u"cUserID", c.workerText);
     page.m_strWorkerID = c.workerId;
     page.SetInputValue(u"cProName", u"包装");
     page.RefreshProcessOptions();
-    const std::vector<CString> want = c.want.empty() ? theApp().m_processList.GetNames() : c.want;
+    const std::vector<CString> want = c.all ? theApp().m_processList.GetNames() : c.want;
     EXPECT_EQ(options(), want);
-    // A process outside the options gives way to the first of them.
+    // A process outside the options gives way to the first of them; without options the cell is empty.
     const bool kept = std::find(want.begin(), want.end(), CString(u"包装")) != want.end();
-    EXPECT_EQ(page.InputValue(u"cProName"), kept ? CString(u"包装") : want.front());
+    const CString process = kept ? CString(u"包装") : want.empty() ? CString() : want.front();
+    EXPECT_EQ(page.InputValue(u"cProName"), process);
+    if (!kept) {
+      EXPECT_EQ(page.m_strProcessName, process);
+    }
   }
 }
 
@@ -1581,6 +1588,12 @@ TEST_F(WeightReceiverSaveE2eTest, AUnitWeightBeyondTheToleranceIsRefusedWithTheF
       if (m_responder.Shown()[i].text.Find(u"收发重量误差") >= 0) tolerance.push_back(m_responder.Shown()[i].text);
     EXPECT_EQ(tolerance, c.box ? std::vector<CString>{*c.box} : std::vector<CString>{});
     EXPECT_EQ(page.RecordRows().size(), c.saved ? 1u : 0u) << LastTip().ToUtf8();
+    // A saved entry leaves the worker and the process for the next; a refused one stays whole.
+    EXPECT_EQ(page.InputValue(u"cProName"), CString(kSendReceive));
+    EXPECT_EQ(page.InputValue(u"cUserID"), CString(u"张三"));
+    EXPECT_EQ(page.InputValue(u"cWeaveOrder"), c.saved ? CString() : CString(kOrder));
+    EXPECT_EQ(page.InputValue(u"cChiMa"), c.saved ? CString() : CString(u"L"));
+    EXPECT_EQ(DBLeadingInt(page.InputValue(u"nReceiptNum")), c.saved ? 0 : 1);
     Close();
   }
   for (const char16_t* name : {u"重量预警_类型", u"重量预警_数值", u"重量预警_权限", u"允许收发管理总件数超过发织单总件数"})
