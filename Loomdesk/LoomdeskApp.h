@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "CString.h"
@@ -258,6 +259,10 @@ class CLoomdeskApp {
   CString UserTextPath() const;
   void LoadUserTextStore();
   void SaveUserTextStore();
+  // ---- the entry mode of 工序收发 ----
+  // The mode a user who may not change the factory's settings chose: it holds for the rest of the
+  // run instead of the factory's "工序收发类型" (none until one is chosen).
+  std::optional<int> m_runReceiveType;
 
  private:
   void Step(const char* what);

@@ -213,6 +213,8 @@ void CDlgWeightReceiverNew::LoadGlobalSwitches() {
   m_nBarcodeRepeatRule = number(u"工序收发条码重复行为", u"1");
   m_bAllowOverOrderTotal = number(u"允许收发管理总件数超过发织单总件数", u"");
   m_nReceiveType = number(kModeSetting, u"");
+  // A user who may not change the factory's mode keeps the one chosen earlier in this run.
+  if (theApp().m_runReceiveType && !CMainFrame::IsAdministrator()) m_nReceiveType = *theApp().m_runReceiveType;
   m_bUseScale = number(u"工序收发使用电子秤", u"");
   m_bOverOrderRemind = number(u"工序收发超过加工单件数提醒", u"");
   m_bAutoSaveByBarCode = number(u"工序收发扫条码自动保存", u"");
@@ -222,6 +224,7 @@ void CDlgWeightReceiverNew::LoadGlobalSwitches() {
 
 void CDlgWeightReceiverNew::ApplyEntryMode() {
   if (m_nReceiveType < 0) m_nReceiveType = 0;
+  m_moreMenu.EnableMenuItem(AutoSaveMenuId(), MF_BYCOMMAND | (m_nReceiveType == 0 ? MF_ENABLED : MF_GRAYED));
   int& applied = LastAppliedMode();
   if (applied != m_nReceiveType) {
     applied = m_nReceiveType;
@@ -262,6 +265,7 @@ void CDlgWeightReceiverNew::ApplyInputRowsForMode() {
 void CDlgWeightReceiverNew::OnModeChanged() {
   if (auto* modes = static_cast<CComboBox*>(GetDlgItem(IDC_WR_MODE))) m_nReceiveType = modes->GetCurSel();
   ApplyEntryMode();
+  if (!CMainFrame::IsAdministrator()) theApp().m_runReceiveType = m_nReceiveType;
   EnableRadios(m_nReceiveType != 0 && m_bProcessSendReceive);
 }
 

@@ -159,6 +159,7 @@ class CDlgWeightReceiverNew : public CTabDialog {
   BOOL IsMenuChecked(UINT id) const;
   BOOL HasMenuItem(UINT id) const;
   BOOL IsMenuItemEnabled(UINT id) const;
+  const CMenu& MoreSettingsMenu() const { return m_moreMenu; }
   void RunMoreSetting(UINT id);
   void OnFieldDisplaySettings();
   void OnUseScaleClicked();

@@ -197,8 +197,9 @@ void CDlgWeightReceiverNew::RefreshProcessOptions() {
   } else if (InputValue(u"cUserID").IsEmpty()) {
     options = theApp().m_processList.GetNames();
   } else {
+    // A text that names nobody is taken as the worker's code.
     CDBUserBindProcessList bindings;
-    bindings.RequestListByUserID(m_strWorkerID);
+    bindings.RequestListByUserID(m_strWorkerID.IsEmpty() ? InputValue(u"cUserID") : m_strWorkerID);
     for (int i = 0; i < bindings.GetCount(); ++i)
       if (const auto* binding = bindings.GetAtIndex(i)) options.push_back(binding->cProcessName);
   }

@@ -6,6 +6,7 @@
 
 #include "DBGlobalSet.h"
 #include "DlgWeightReceiverNew.h"
+#include "LoomdeskApp.h"
 #include "LoomdeskDocTemplate.h"
 #include "LoomdeskView.h"
 #include "MainFrm.h"
@@ -16,6 +17,7 @@ class WeightReceiverPageE2eTest : public OrderViewE2eTest {
   void SetUp() override {
     OrderViewE2eTest::SetUp();
     CDlgWeightReceiverNew::LastAppliedMode() = -1;
+    theApp().m_runReceiveType.reset();
   }
   void TearDown() override {
     Close();

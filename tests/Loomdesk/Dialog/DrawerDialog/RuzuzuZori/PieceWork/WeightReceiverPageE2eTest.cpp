@@ -6,6 +6,7 @@
 
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
+#include "BCGPGridRowMid.h"
 #include "DBGlobalSet.h"
 #include "DBRequests.h"
 #include "DlgWeightReceiverNew.h"
@@ -133,6 +134,75 @@ TEST_F(WeightReceiverPageE2eTest, RememberedControlsComeBack) {
     CRect client;
     page.GetClientRect(&client);
     EXPECT_EQ(ChildRect(page.RecordGrid()).left, c.wantX + 5) << c.wantX;
+  }
+}
+
+TEST_F(WeightReceiverPageE2eTest, ADraggedSplitterAndTheProcessComeBackAtTheNextOpening) {
+  SetGlobal(u"工序收发类型", u"2");
+  Open().OnProcessChanged(u"横机");
+  CRect client;
+  m_page->GetClientRect(&client);
+  const int w = client.Width();
+  struct Case {
+    const char* name;
+    int dropX;
+    int wantEdit;  // written into edit 4020
+    int wantX;     // the layout's splitter
+  };
+  const Case cases[] = {
+      {"to the right", 300, 297, 297},
+      {"to the left", 40, 37, 37},
+      {"outside the page: the splitter stays", w + 200, 37, 37},
+      {"too near the right edge: laid out at 225", w - 5, w - 8, 225},
+      {"from 225 again", 500, 497, 497},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Pressed inside the splitter, between the input grid and the records.
+    const int pressX = ChildRect(m_page->RecordGrid()).left - 3;
+    m_page->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pressX, 100));
+    m_page->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.dropX, 100));
+    m_page->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(c.dropX, 100));
+    CString edit;
+    edit.Format(u"%d", c.wantEdit);
+    EXPECT_EQ(Text(IDC_WR_SPLITTER), edit);
+    EXPECT_EQ(ChildRect(m_page->RecordGrid()).left, c.wantX + 5);
+    EXPECT_EQ(ChildRect(m_page->InputGrid()).Width(), c.wantX - 5);
+    // The next opening lays out at the dragged splitter, with the process.
+    Close();
+    CDlgWeightReceiverNew& page = Open();
+    EXPECT_EQ(Text(IDC_WR_SPLITTER), edit);
+    EXPECT_EQ(ChildRect(page.RecordGrid()).left, c.wantX + 5);
+    EXPECT_EQ(Text(IDC_WR_PROCESS), CString(u"横机"));
+    EXPECT_EQ(page.InputValue(u"cProName"), CString(u"横机"));
+  }
+}
+
+TEST_F(WeightReceiverPageE2eTest, TheRowsFollowTheFactorysFieldSettings) {
+  SetGlobal(u"工序收发类型", u"0");
+  CDlgWeightReceiverNew& page = Open();
+  struct Case {
+    const char16_t* key;
+    bool shown;
+    const char16_t* caption;
+    bool red;
+  };
+  for (const Case& c : {Case{u"cJihao", false, u"机号", false}, Case{u"cProName", true, u"工序名 *", true},
+                        Case{u"cUserID", true, u"工号", false}, Case{u"cUserDefine1", true, u"交货日期", false},
+                        Case{u"cUserDefine2", false, u"自定义字段2", false}}) {
+    SCOPED_TRACE(CString(c.key).ToUtf8());
+    auto* row = dynamic_cast<CBCPGridRowMid*>(FindInputGridRow(page.InputGrid(), c.key));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->IsItemVisible() != FALSE, c.shown);
+    EXPECT_EQ(row->GetItem(0)->FormatItem(), CString(c.caption));
+    EXPECT_EQ(row->GetItem(0)->GetTextColor() == RGB(255, 0, 0), c.red);
+  }
+  // The colour details are shown, never typed into, in the ticket mode.
+  for (const char16_t* key : {u"cMainClrInfo", u"cMainClrCylinder", u"cMatchClrName", u"cMatchClrInfo",
+                              u"cMatchClrCylinder"}) {
+    CBCGPGridItem* item = GetInputGridValueItem(page.InputGrid(), key);
+    ASSERT_NE(item, nullptr) << CString(key).ToUtf8();
+    EXPECT_TRUE(item->IsReadOnly()) << CString(key).ToUtf8();
   }
 }
 

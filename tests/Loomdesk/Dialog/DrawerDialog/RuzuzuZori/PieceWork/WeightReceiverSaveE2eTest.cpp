@@ -7,10 +7,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "DBRequests.h"
 #include "DBTransceiveRecords.h"
 #include "DBProcess.h"
+#include "DBProsetWeav.h"
 #include "DlgChangGongJia.h"
 #include "DlgSelectPopUser.h"
 #include "DlgSerialPortConfigure.h"
@@ -92,8 +96,16 @@ class WeightReceiverSaveE2eTest : public WeightReceiverPageE2eTest {
     return CDBTransceiveRecordsData::RequestBarCodeTransNum(code, process, type);
   }
 
-  CDlgWeightReceiverNew& OpenAt(const char16_t* process) {
+  // The page opened with no cell editor open: the first cell's editor, opened at start, would
+  // write its text back over the cells the test sets.
+  CDlgWeightReceiverNew& OpenToSet() {
     CDlgWeightReceiverNew& page = Open();
+    PumpEvents();
+    page.InputGrid()->EndEditItem(FALSE);
+    return page;
+  }
+  CDlgWeightReceiverNew& OpenAt(const char16_t* process, bool editorClosed = false) {
+    CDlgWeightReceiverNew& page = editorClosed ? OpenToSet() : Open();
     page.SetInputValue(u"cProName", process);
     page.OnProcessChanged(process);
     // The worker as the user picks one (a remembered process fetches no staff again).
@@ -136,6 +148,11 @@ class WeightReceiverSaveE2eTest : public WeightReceiverPageE2eTest {
     const CString id = user.cUserID, duty = user.cUserDuty;
     const int manager = user.isManager;
   };
+  // The entry mode picked from the list, as the user picks it.
+  void ChooseMode(int mode) {
+    static_cast<CComboBox*>(m_page->GetDlgItem(IDC_WR_MODE))->SetCurSel(mode);
+    Command(IDC_WR_MODE, CBN_SELCHANGE);
+  }
   bool Played(const char16_t* file) const { return m_voice->HasPlayed(file); }
   std::vector<CString> Spoken() const { return m_voice->Spoken(); }
 
@@ -1148,4 +1165,572 @@ TEST_F(WeightReceiverSaveE2eTest, WithoutTheScaleBoxThePageTakesTheFramesDisplay
   Command(IDC_WR_MODE, CBN_SELCHANGE);
   EXPECT_EQ(page.IsDlgButtonChecked(IDC_WR_SCALE), BST_UNCHECKED);
   EXPECT_EQ(weigh("6.5\r"), CString(u"5.5"));
+}
+
+TEST_F(WeightReceiverSaveE2eTest, APlainUsersChosenModeHoldsForTheRestOfTheRun) {
+  SetGlobal(u"工序收发类型", u"1");
+  {
+    const PlainUser plain;
+    ASSERT_EQ(Open().ReceiveType(), 1);
+    ChooseMode(2);
+    Close();
+    // The next opening in this run takes the chosen mode; the factory's stays as it was.
+    CDlgWeightReceiverNew& again = Open();
+    EXPECT_EQ(again.ReceiveType(), 2);
+    EXPECT_EQ(static_cast<CComboBox*>(again.GetDlgItem(IDC_WR_MODE))->GetCurSel(), 2);
+    EXPECT_TRUE(GetInputGridValueItem(again.InputGrid(), u"nReceiptNum")->IsAllowEdit());
+    EXPECT_FALSE(again.GetDlgItem(IDC_WR_SCALE)->IsWindowEnabled());
+    EXPECT_EQ(ServiceValue(u"工序收发类型"), CString(u"1"));
+    Close();
+  }
+  // The administrator works in the factory's mode.
+  EXPECT_EQ(Open().ReceiveType(), 1);
+  Close();
+  // A new run has no chosen mode: the factory's again.
+  theApp().m_runReceiveType.reset();
+  CDlgWeightReceiverNew::LastAppliedMode() = -1;
+  const PlainUser plain;
+  EXPECT_EQ(Open().ReceiveType(), 1);
+  Close();
+}
+
+TEST_F(WeightReceiverSaveE2eTest, TheFirstOpeningInARunWritesTheModeOnlyForTheAdministrator) {
+  struct Case {
+    const char* name;
+    bool plain;
+    bool firstInRun;
+    const char16_t* stored;  // on the service afterwards
+  };
+  for (const Case& c : {Case{"administrator, first opening", false, true, u"2"},
+                        Case{"plain user, first opening", true, true, u"1"},
+                        Case{"administrator, a later opening", false, false, u"1"}}) {
+    SCOPED_TRACE(c.name);
+    SetGlobal(u"工序收发类型", u"1");
+    // The settings the program holds say 2.
+    CDBGlobalSetData* held = CDBGlobalSetList::GetShared()->FindByName(u"工序收发类型");
+    ASSERT_NE(held, nullptr);
+    held->myValue = u"2";
+    CDlgWeightReceiverNew::LastAppliedMode() = c.firstInRun ? -1 : 2;
+    std::optional<PlainUser> plain;
+    if (c.plain) plain.emplace();
+    EXPECT_EQ(Open().ReceiveType(), 2);
+    EXPECT_EQ(ServiceValue(u"工序收发类型"), CString(c.stored));
+    Close();
+  }
+  SetGlobal(u"工序收发类型", u"0");
+}
+
+TEST_F(WeightReceiverSaveE2eTest, EachEntryModeSetsItsRowsTheScaleBoxTheRadiosAndTheAutoSaveItem) {
+  CDlgWeightReceiverNew& page = OpenAt(kSendReceive, true);
+  const std::vector<CString> colourDetails = {u"cMainClrInfo",  u"cMainClrCylinder", u"cMatchClrName",
+                                              u"cMatchClrInfo", u"cMatchClrCylinder"};
+  const auto with = [](std::vector<CString> keys, const std::vector<CString>& more) {
+    keys.insert(keys.end(), more.begin(), more.end());
+    return keys;
+  };
+  struct Case {
+    int mode;
+    std::vector<CString> editable, readOnly;
+    bool scale, radios;
+  };
+  const Case mode0{0,
+                   {u"cBarCode", u"fReceiptWeight", u"cProName", u"cUserID", u"cJihao", u"fUnitGongJia",
+                    u"WeightReceive_fUnitWeight"},
+                   with({u"nReceiptNum", u"cChiMa", u"cWeaveOrder"}, colourDetails),
+                   true,
+                   false};
+  const Case mode1{1, with({u"fReceiptWeight", u"cChiMa", u"cWeaveOrder", u"WeightReceive_fUnitWeight", u"nReceiptNum"},
+                           colourDetails),
+                   {u"cBarCode"}, true, true};
+  const Case mode2{2, with({u"nReceiptNum", u"cChiMa", u"cWeaveOrder", u"WeightReceive_fUnitWeight", u"fReceiptWeight"},
+                           colourDetails),
+                   {u"cBarCode"}, false, true};
+  // The page opened in mode 0: the first choice is the applied mode.
+  int applied = 0;
+  for (const Case* c : {&mode0, &mode1, &mode2, &mode1, &mode0}) {
+    SCOPED_TRACE(c->mode);
+    // Every named row in the other state, a value in the order cell, a mark the write would replace.
+    for (const auto& [keys, editable] : {std::pair{&c->editable, true}, std::pair{&c->readOnly, false}})
+      for (const CString& key : *keys) {
+        CBCGPGridItem* item = GetInputGridValueItem(page.InputGrid(), key);
+        ASSERT_NE(item, nullptr) << key.ToUtf8();
+        item->SetReadOnly(editable);
+        item->AllowEdit(editable ? FALSE : TRUE);
+      }
+    page.SetInputValue(u"cWeaveOrder", u"KEEP");
+    ASSERT_TRUE(CDBGlobalSetData::RequestUpdate(u"工序收发类型", CString(Server().FactoryCode()), u"7", u"测试"));
+    page.CheckDlgButton(IDC_WR_SCALE, BST_CHECKED);
+    ChooseMode(c->mode);
+    for (const CString& key : c->editable) {
+      CBCGPGridItem* item = GetInputGridValueItem(page.InputGrid(), key);
+      EXPECT_FALSE(item->IsReadOnly()) << key.ToUtf8();
+      EXPECT_TRUE(item->IsAllowEdit()) << key.ToUtf8();
+    }
+    for (const CString& key : c->readOnly) {
+      CBCGPGridItem* item = GetInputGridValueItem(page.InputGrid(), key);
+      EXPECT_TRUE(item->IsReadOnly()) << key.ToUtf8();
+      EXPECT_FALSE(item->IsAllowEdit()) << key.ToUtf8();
+    }
+    // The colour is picked from its pop-up in every mode, never typed.
+    EXPECT_FALSE(GetInputGridValueItem(page.InputGrid(), u"cMainClrName")->IsAllowEdit());
+    EXPECT_EQ(page.GetDlgItem(IDC_WR_SCALE)->IsWindowEnabled() != FALSE, c->scale);
+    EXPECT_EQ(page.IsDlgButtonChecked(IDC_WR_SCALE), c->scale ? BST_CHECKED : BST_UNCHECKED);
+    EXPECT_TRUE(page.GetDlgItem(IDC_WR_SAVE)->IsWindowEnabled());
+    for (UINT radio : {IDC_WR_SEND, IDC_WR_RECEIVE})
+      EXPECT_EQ(page.GetDlgItem(static_cast<int>(radio))->IsWindowEnabled() != FALSE, c->radios) << radio;
+    EXPECT_EQ(page.IsMenuItemEnabled(CDlgWeightReceiverNew::AutoSaveMenuId()) != FALSE, c->mode == 0);
+    // Another mode clears the rows and is written; the applied one again neither.
+    const bool changed = c->mode != applied;
+    EXPECT_EQ(page.InputValue(u"cWeaveOrder"), changed ? CString() : CString(u"KEEP"));
+    CString written;
+    written.Format(u"%d", c->mode);
+    EXPECT_EQ(ServiceValue(u"工序收发类型"), changed ? written : CString(u"7"));
+    applied = c->mode;
+  }
+  SetGlobal(u"工序收发类型", u"0");
+}
+
+TEST_F(WeightReceiverSaveE2eTest, AReceiveOnlyProcessForcesReceiveAndDisablesTheRadiosInEveryMode) {
+  for (const char16_t* mode : {u"0", u"1", u"2"}) {
+    SCOPED_TRACE(CString(mode).ToUtf8());
+    SetGlobal(u"工序收发类型", mode);
+    CDlgWeightReceiverNew& page = Open();
+    page.OnProcessChanged(u"整烫");
+    EXPECT_EQ(page.IsDlgButtonChecked(IDC_WR_RECEIVE), BST_CHECKED);
+    EXPECT_EQ(page.IsDlgButtonChecked(IDC_WR_SEND), BST_UNCHECKED);
+    // Also after the mode is changed the ticket's process decides.
+    for (int next : {0, 1, 2}) {
+      ChooseMode(next);
+      for (UINT radio : {IDC_WR_SEND, IDC_WR_RECEIVE})
+        EXPECT_FALSE(page.GetDlgItem(static_cast<int>(radio))->IsWindowEnabled()) << next << " " << radio;
+    }
+    Close();
+  }
+  SetGlobal(u"工序收发类型", u"0");
+}
+
+TEST_F(WeightReceiverSaveE2eTest, AProcessChangeKeepsABoundWorkerAndTakesTheStaffBoundToIt) {
+  // A process nobody is bound to.
+  CDBProcessList& processes = theApp().m_processList;
+  if (!processes.FindByName(u"缝盘")) {
+    CDBProcessData sewing;
+    sewing.cName = u"缝盘";
+    sewing.bSendReceive = 1;
+    ASSERT_NE(sewing.RequestAdd(), 0);
+    processes.DeleteAll();
+    processes.RequestList(0);
+  }
+  SetGlobal(u"工序收发类型", u"2");
+  CDlgWeightReceiverNew& page = OpenToSet();
+  struct Case {
+    const char* name;
+    const char16_t* workerId;
+    const char16_t* workerName;
+    const char16_t* process;
+    const char16_t* wantName;
+  };
+  for (const Case& c : {Case{"a bound worker stays", u"zhangsan", u"张三", u"套口", u"张三"},
+                        Case{"another worker gives way to the one bound", u"zhangsan", u"张三", u"整烫", u"王五"},
+                        Case{"nobody bound empties the worker", u"wangwu", u"王五", u"缝盘", u""},
+                        Case{"the same process again changes nothing", u"lisi", u"李四", u"缝盘", u"李四"}}) {
+    SCOPED_TRACE(c.name);
+    page.SetInputValue(u"cUserID", c.workerName);
+    page.m_strWorkerID = c.workerId;
+    page.m_strWorkerName = c.workerName;
+    page.SetInputValue(u"cProName", c.process);
+    page.OnProcessChanged(c.process);
+    EXPECT_EQ(page.InputValue(u"cUserID"), CString(c.wantName));
+    EXPECT_EQ(page.m_strWorkerName, CString(c.wantName));
+    EXPECT_EQ(page.m_strProcessName, CString(c.process));
+    EXPECT_EQ(Text(IDC_WR_PROCESS), CString(c.process));
+  }
+}
+
+TEST_F(WeightReceiverSaveE2eTest, AWorkerTypedInAnyCaseIsFound) {
+  SetGlobal(u"工序收发类型", u"2");
+  CDlgWeightReceiverNew& page = OpenToSet();
+  page.m_mapStaffNames.emplace(u"amy", u"Amy Lin");
+  struct Case {
+    const char16_t* typed;
+    const char16_t* wantId;
+  };
+  for (const Case& c : {Case{u"Amy Lin", u"amy"}, Case{u"AMY LIN", u"amy"}, Case{u"amy lin", u"amy"},
+                        Case{u"张三", u"zhangsan"}, Case{u"Amy", u""}}) {
+    SCOPED_TRACE(CString(c.typed).ToUtf8());
+    page.SetInputValue(u"cUserID", c.typed);
+    page.OnInputEdited(u"cUserID", c.typed);
+    EXPECT_EQ(page.m_strWorkerID, CString(c.wantId));
+  }
+}
+
+TEST_F(WeightReceiverSaveE2eTest, TheProcessOptionsComeFromTheOrderOrTheWorkersBindingsOrAllProcesses) {
+  SetGlobal(u"工序收发类型", u"2");
+  CDlgWeightReceiverNew& page = OpenToSet();
+  const auto options = [&] {
+    std::vector<CString> texts;
+    CBCGPGridItem* item = GetInputGridValueItem(page.InputGrid(), u"cProName");
+    for (int i = 0; item && i < item->GetOptionCount(); ++i) texts.push_back(item->GetOption(i));
+    return texts;
+  };
+  struct Case {
+    const char* name;
+    const char16_t* order;
+    const char16_t* workerId;
+    const char16_t* workerText;  // in the cell
+    bool all;                    // every process
+    std::vector<CString> want;
+  };
+  const Case cases[] = {
+      {"no order, no worker", u"", u"", u"", true, {}},
+      {"the worker's bindings", u"", u"zhangsan", u"张三", false, {u"横机", u"套口"}},
+      {"a worker's code typed", u"", u"", u"zhangsan", false, {u"横机", u"套口"}},
+      {"a worker nobody knows", u"", u"", u"nobody", false, {}},
+      {"the order's processes", kOrder, u"wangwu", u"王五", false, {u"横机", u"套口", u"整烫"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    page.SetInputValue(u"cWeaveOrder", c.order);
+    if (*c.order) page.OnInputEdited(u"cWeaveOrder", c.order);
+    page.SetInputValue(u"cUserID", c.workerText);
+    page.m_strWorkerID = c.workerId;
+    page.SetInputValue(u"cProName", u"包装");
+    page.RefreshProcessOptions();
+    const std::vector<CString> want = c.all ? theApp().m_processList.GetNames() : c.want;
+    EXPECT_EQ(options(), want);
+    // A process outside the options gives way to the first of them; without options the cell is empty.
+    const bool kept = std::find(want.begin(), want.end(), CString(u"包装")) != want.end();
+    const CString process = kept ? CString(u"包装") : want.empty() ? CString() : want.front();
+    EXPECT_EQ(page.InputValue(u"cProName"), process);
+    if (!kept) {
+      EXPECT_EQ(page.m_strProcessName, process);
+    }
+  }
+}
+
+TEST_F(WeightReceiverSaveE2eTest, PiecesAtARateAndAUnitWeightGiveTheWageAndTheWeight) {
+  SetGlobal(u"工序收发类型", u"2");
+  CDlgWeightReceiverNew& page = OpenToSet();
+  struct Case {
+    const char16_t* rate;
+    const char16_t* unit;
+    const char16_t* pieces;
+    double wage, weight;
+  };
+  for (const Case& c : {Case{u"1.5", u"0.3", u"10", 15.0, 3.0}, Case{u"1.5", u"0.3", u"0", 0.0, 0.0},
+                        Case{u"", u"0.25", u"4", 0.0, 1.0}}) {
+    SCOPED_TRACE(CString(c.pieces).ToUtf8());
+    page.SetInputValue(u"fUnitGongJia", c.rate);
+    page.SetInputValue(u"WeightReceive_fUnitWeight", c.unit);
+    page.SetInputValue(u"nReceiptNum", c.pieces);
+    page.OnInputEdited(u"nReceiptNum", c.pieces);
+    EXPECT_DOUBLE_EQ(DBLeadingReal(page.InputValue(u"WeightReceive_fZongGongJia")), c.wage);
+    EXPECT_DOUBLE_EQ(DBLeadingReal(page.InputValue(u"fReceiptWeight")), c.weight);
+  }
+}
+
+TEST_F(WeightReceiverSaveE2eTest, ATicketFillsTheCellsWithOrWithoutTheMachineWeight) {
+  CDlgWeightReceiverNew& page = OpenToSet();
+  page.m_nColorGroup = 2;
+  page.m_mapUnitWeights = {{2, {{u"S", 0.25}}}, {1, {{u"M", 9.0}}}};
+  struct Case {
+    const char16_t* size;
+    BOOL machine;
+    double unit, weight;
+  };
+  for (const Case& c : {Case{u"S", FALSE, 0.25, 2.5}, Case{u"S", TRUE, 0.25, 4.2}, Case{u"M", FALSE, 0.0, 0.0},
+                        Case{u"M", TRUE, 0.0, 4.2}}) {
+    SCOPED_TRACE(CString(c.size).ToUtf8() + (c.machine ? " with" : " without") + " the machine weight");
+    CDBBarCodeRdData ticket;
+    ticket.cWeaveOrder = kOrder;
+    ticket.cChiMa = c.size;
+    ticket.nQuantity = 10;
+    ticket.dSJGXWeight = 4.2;
+    ticket.cMainClrName = u"C03";
+    ticket.cMatchClrInfo = u"米白";
+    page.m_bUseMachineWeight = c.machine;
+    page.FillInputFromTicket(ticket);
+    EXPECT_EQ(page.InputValue(u"cWeaveOrder"), CString(kOrder));
+    EXPECT_EQ(page.InputValue(u"cChiMa"), CString(c.size));
+    EXPECT_EQ(page.InputValue(u"cMainClrName"), CString(u"C03"));
+    EXPECT_EQ(page.InputValue(u"cMatchClrInfo"), CString(u"米白"));
+    EXPECT_EQ(DBLeadingInt(page.InputValue(u"nReceiptNum")), 10);
+    EXPECT_DOUBLE_EQ(DBLeadingReal(page.InputValue(u"WeightReceive_fUnitWeight")), c.unit);
+    EXPECT_DOUBLE_EQ(DBLeadingReal(page.InputValue(u"fReceiptWeight")), c.weight);
+  }
+}
+
+TEST_F(WeightReceiverSaveE2eTest, AColourGroupTheOrderDoesNotHaveEmptiesTheColours) {
+  // An order of three colour groups, 0 to 2.
+  std::unique_ptr<CStandardResult> added(HttpPostGetResult(
+      u"/order/mgn/add",
+      u"{\"rd\":{\"cWeaveOrder\":\"TG3\",\"cKuanhao\":\"TG3-K\",\"cCusCode\":\"KH001\",\"isChecked\":1},\"details\":["
+      u"{\"nRowNo\":0,\"nQuantity\":10,\"cMainClrName\":\"C01\",\"cMainClrInfo\":\"藏青\","
+      u"\"cMatchClrName\":\"C02\",\"cChiMa\":\"S\"},"
+      u"{\"nRowNo\":1,\"nQuantity\":10,\"cMainClrName\":\"C03\",\"cMainClrInfo\":\"酒红\","
+      u"\"cMatchClrName\":\"C02\",\"cChiMa\":\"S\"},"
+      u"{\"nRowNo\":2,\"nQuantity\":10,\"cMainClrName\":\"C05\",\"cMainClrInfo\":\"墨绿\","
+      u"\"cMatchClrName\":\"C06\",\"cChiMa\":\"S\"}]}",
+      u"", TRUE));
+  ASSERT_TRUE(added && added->IsSuccess());
+  SetGlobal(u"工序收发类型", u"2");
+  CDlgWeightReceiverNew& page = OpenToSet();
+  page.SetInputValue(u"cWeaveOrder", u"TG3");
+  page.OnInputEdited(u"cWeaveOrder", u"TG3");
+  ASSERT_EQ(page.m_strOrderCode, CString(u"TG3"));
+  EXPECT_EQ(ColorPopupRows(page.m_orderInfo.colorRows).size(), 3u);
+  struct Case {
+    int group;
+    const char16_t* main;
+    const char16_t* info;
+    const char16_t* match;
+  };
+  for (const Case& c : {Case{2, u"C05", u"墨绿", u"C06"}, Case{5, u"", u"", u""}, Case{0, u"C01", u"藏青", u"C02"},
+                        Case{-1, u"", u"", u""}}) {
+    SCOPED_TRACE(c.group);
+    page.SelectColorGroup(c.group);
+    EXPECT_EQ(page.m_nColorGroup, c.group);
+    EXPECT_EQ(page.InputValue(u"cMainClrName"), CString(c.main));
+    EXPECT_EQ(page.InputValue(u"cMainClrInfo"), CString(c.info));
+    EXPECT_EQ(page.InputValue(u"cMatchClrName"), CString(c.match));
+    for (const char16_t* key : {u"cMainClrCylinder", u"cMatchClrInfo", u"cMatchClrCylinder"})
+      EXPECT_EQ(page.InputValue(key), CString()) << CString(key).ToUtf8();
+  }
+}
+
+TEST_F(WeightReceiverSaveE2eTest, TheMoreSettingsMenuHasItsItemsInOrderWithTheirMarks) {
+  SetGlobal(u"工序收发使用电子秤", u"1");
+  SetGlobal(u"工序收发超过加工单件数提醒", u"1");
+  const CSysSetData saved = theApp().m_sysSet;
+  theApp().m_sysSet.sys_AudioTip = 1;
+  theApp().m_sysSet.sys_SendByBarCode = 0;
+  theApp().m_sysSet.sys_RecvByBarCode = 1;
+  struct Item {
+    UINT id;
+    const char16_t* text;
+    bool checked;
+  };
+  const UINT autoSave = CDlgWeightReceiverNew::AutoSaveMenuId();
+  struct User {
+    const char16_t* id;
+    int manager;
+    bool warning;  // 重量预警设置 shown
+  };
+  for (const User& u : {User{u"admin", 0, true}, User{u"Admin", 0, true}, User{u"zhaoliu", 1, true},
+                        User{u"zhangsan", 0, false}}) {
+    SCOPED_TRACE(CString(u.id).ToUtf8());
+    const PlainUser restore;
+    theApp().m_currentUser.cUserID = u.id;
+    theApp().m_currentUser.isManager = u.manager;
+    std::vector<Item> want = {{ID_WR_REWORK, u"次品/返工登记", false},
+                              {IDC_WR_SCALE, u"使用电子秤", true},
+                              {ID_WR_SOUND, u"收发声音提示", true},
+                              {ID_WR_OVER_ORDER_REMIND, u"收发超过加工单件数提醒", true},
+                              {autoSave, u"扫牌仔条码自动保存", false},
+                              {ID_WR_SEND_BY_LABEL, u"烟治按包发出", false},
+                              {ID_WR_RECV_BY_LABEL, u"烟治按包收回", true},
+                              {IDC_WR_MORE, u"字段显示设置", false}};
+    if (u.warning) want.push_back({ID_WR_WEIGHT_WARNING, u"重量预警设置", false});
+    want.push_back({ID_WR_USE_MACHINE_WEIGHT, u"使用上机工序收发重量", false});
+    const CMenu& menu = Open().MoreSettingsMenu();
+    ASSERT_EQ(menu.GetMenuItemCount(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      SCOPED_TRACE(CString(want[i].text).ToUtf8());
+      EXPECT_EQ(menu.GetMenuItemID(static_cast<int>(i)), want[i].id);
+      CString text;
+      menu.GetMenuString(want[i].id, text, MF_BYCOMMAND);
+      EXPECT_EQ(text, CString(want[i].text));
+      EXPECT_EQ(m_page->IsMenuChecked(want[i].id) != FALSE, want[i].checked);
+    }
+    Close();
+  }
+  theApp().m_sysSet = saved;
+  SetGlobal(u"工序收发使用电子秤", u"0");
+  SetGlobal(u"工序收发超过加工单件数提醒", u"0");
+}
+
+TEST_F(WeightReceiverSaveE2eTest, AUnitWeightBeyondTheToleranceIsRefusedWithTheFailSound) {
+  SetGlobal(u"工序收发类型", u"2");
+  SetGlobal(u"重量预警_类型", u"1");
+  SetGlobal(u"重量预警_数值", u"0.05");
+  // The order's planned pieces are not what this test is about.
+  SetGlobal(u"允许收发管理总件数超过发织单总件数", u"1");
+  m_responder.SetDefault(loom::ui::ModalKind::MessageBox, IDYES);
+  const CString refused = u"收发重量误差超过最大值，收发失败！", asked = u"收发重量误差超过最大值，继续收发？";
+  struct Case {
+    const char* name;
+    const char16_t* enforced;
+    const char16_t* unit;  // M01 weighs 0.3 a piece
+    int answer;            // to the question, 0: none asked
+    bool fail;
+    const CString* box;  // null: none
+    bool saved;
+  };
+  for (const Case& c : {Case{"beyond, refused", u"1", u"0.5", 0, true, &refused, false},
+                        Case{"beyond, asked, No", u"0", u"0.5", IDNO, false, &asked, false},
+                        Case{"beyond, asked, Yes", u"0", u"0.2", IDYES, false, &asked, true},
+                        Case{"within", u"1", u"0.32", 0, false, nullptr, true}}) {
+    SCOPED_TRACE(c.name);
+    SetGlobal(u"重量预警_权限", c.enforced);
+    CDlgWeightReceiverNew& page = OpenAt(kSendReceive, true);
+    page.SetInputValue(u"cWeaveOrder", kOrder);
+    page.OnInputEdited(u"cWeaveOrder", kOrder);
+    page.SelectColorGroup(1);
+    page.SetInputValue(u"cChiMa", u"L");
+    page.SetInputValue(u"nReceiptNum", u"1");
+    page.SetInputValue(u"WeightReceive_fUnitWeight", c.unit);
+    if (c.answer) m_responder.AnswerMessageBoxContaining(u"收发重量误差", c.answer);
+    m_voice->Clear();
+    const size_t before = m_responder.Shown().size();
+    Save();
+    EXPECT_EQ(Played(u"Fail.wav"), c.fail);
+    std::vector<CString> tolerance;
+    for (size_t i = before; i < m_responder.Shown().size(); ++i)
+      if (m_responder.Shown()[i].text.Find(u"收发重量误差") >= 0) tolerance.push_back(m_responder.Shown()[i].text);
+    EXPECT_EQ(tolerance, c.box ? std::vector<CString>{*c.box} : std::vector<CString>{});
+    EXPECT_EQ(page.RecordRows().size(), c.saved ? 1u : 0u) << LastTip().ToUtf8();
+    // A saved entry leaves the worker and the process for the next; a refused one stays whole.
+    EXPECT_EQ(page.InputValue(u"cProName"), CString(kSendReceive));
+    EXPECT_EQ(page.InputValue(u"cUserID"), CString(u"张三"));
+    EXPECT_EQ(page.InputValue(u"cWeaveOrder"), c.saved ? CString() : CString(kOrder));
+    EXPECT_EQ(page.InputValue(u"cChiMa"), c.saved ? CString() : CString(u"L"));
+    EXPECT_EQ(DBLeadingInt(page.InputValue(u"nReceiptNum")), c.saved ? 0 : 1);
+    Close();
+  }
+  for (const char16_t* name : {u"重量预警_类型", u"重量预警_数值", u"重量预警_权限", u"允许收发管理总件数超过发织单总件数"})
+    SetGlobal(name, u"0");
+}
+
+TEST_F(WeightReceiverSaveE2eTest, InTheTicketModeTheServiceCountsDecideEveryRecord) {
+  // An order of its own, 100 pieces in packs of 10 along 横机 → 套口 → 整烫, with its tickets.
+  CDBProcessList& processes = theApp().m_processList;
+  if (processes.IsEmpty()) processes.RequestList(0);
+  const std::vector<CString> names = {kSendReceive, u"套口", u"整烫"};
+  for (const CString& name : names) ASSERT_NE(processes.FindByName(name), nullptr) << name.ToUtf8();
+  CDBProset_WeavList chain;
+  for (size_t i = 0; i <= names.size(); ++i) {
+    const bool start = i == names.size();
+    auto link = std::make_unique<CDBProset_WeavData>();
+    link->nProcessID = start ? 0 : processes.FindByName(names[i])->ID;
+    link->cProcessName = start ? CString() : names[i];
+    const CString next = start ? names.front() : i + 1 < names.size() ? names[i + 1] : CString();
+    link->nNextProcessID = next.IsEmpty() ? 0 : processes.FindByName(next)->ID;
+    link->cNextProcessName = next;
+    chain.AddTail(link.release());
+  }
+  std::unique_ptr<CStandardResult> added(HttpPostGetResult(
+      u"/order/mgn/add",
+      u"{\"rd\":{\"cWeaveOrder\":\"TZ1\",\"cKuanhao\":\"TZ-K\",\"cCusCode\":\"KH001\",\"isChecked\":1,"
+      u"\"nTotalQuantity\":100,\"nQuantityPerPack\":10},\"details\":[{\"nRowNo\":1,\"nQuantity\":100,"
+      u"\"cMainClrName\":\"C01\",\"cChiMa\":\"S\"}],\"prosetWeavList\":" +
+          chain.ToJson() + u"}",
+      u"", TRUE));
+  ASSERT_TRUE(added && added->IsSuccess());
+  CString message;
+  CDBBarCodeRdData::RequestGenerate(u"TZ1", message);
+  CDBBarCodeRdList tickets;
+  ASSERT_TRUE(tickets.RequestListByWeav(u"TZ1"));
+  ASSERT_GE(tickets.GetCount(), 2);
+  const CString first = tickets.GetAtIndex(0)->cBarCode, second = tickets.GetAtIndex(1)->cBarCode;
+  m_responder.SetDefault(loom::ui::ModalKind::MessageBox, IDYES);
+  // A step on the entry of the step before (the page holds its ticket), or a new scan.
+  struct Step {
+    const char* name;
+    bool again;
+    const char16_t* process;
+    const char16_t* worker;
+    const CString* code;
+    const char16_t* previousRule;  // (扫码)前道工序未收回时
+    const char* refusedPath;       // a count the service refuses
+    int want;
+    int type;             // of an accepted record, posted
+    const char16_t* tip;  // of a refusal
+  };
+  const Step steps[] = {
+      {"a ticket's first record sends", false, kSendReceive, u"张三", &first, u"1", nullptr, 1, 0, nullptr},
+      {"its second receives", true, kSendReceive, u"张三", &first, u"1", nullptr, 1, 1, nullptr},
+      {"its third is refused", true, kSendReceive, u"张三", &first, u"1", nullptr, 0, 0, u"条码已收发！"},
+      {"a receive-only process receives", false, u"整烫", u"王五", &second, u"1", nullptr, 1, 1, nullptr},
+      {"and only once", true, u"整烫", u"王五", &second, u"1", nullptr, 0, 0, u"条码已收发！"},
+      {"not received at the previous process", false, u"套口", u"张三", &second, u"0", nullptr, 0, 0,
+       u"此条码上一道工序没有收回，禁止收发！"},
+      {"a count the service refuses", false, u"套口", u"张三", &first, u"0",
+       "/order/trans/get/barcode/trans/num", 0, 0, kTransCountFailed},
+      {"received at the previous process", false, u"套口", u"张三", &first, u"0", nullptr, 1, 0, nullptr},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    SetGlobal(u"(扫码)前道工序未收回时", step.previousRule);
+    if (!step.again) {
+      OpenToSet();
+      m_page->SetInputValue(u"cProName", step.process);
+      m_page->OnProcessChanged(step.process);
+      m_page->SetInputValue(u"cUserID", step.worker);
+      m_page->OnInputEdited(u"cUserID", step.worker);
+      Scan(*step.code);
+    }
+    CDlgWeightReceiverNew& page = *m_page;
+    ASSERT_EQ(page.m_strOrderCode, CString(u"TZ1")) << LastTip().ToUtf8();
+    ASSERT_EQ(page.m_strProcessName, CString(step.process));
+    if (step.refusedPath) NextReply(step.refusedPath, u"拒绝");
+    CloseTips();
+    CDBTransceiveRecordsData record;
+    ASSERT_EQ(page.BuildTransRecord(record), step.want) << LastTip().ToUtf8();
+    if (step.want != 1) {
+      EXPECT_EQ(LastTip(), CString(step.tip));
+      continue;
+    }
+    EXPECT_EQ(record.nRecordType, step.type);
+    EXPECT_EQ(record.cBarCode, *step.code);
+    EXPECT_EQ(record.nReceiptNum, 10);
+    CString refusal;
+    ASSERT_NE(record.RequestSave(refusal), 0) << refusal.ToUtf8();
+    EXPECT_GT(Recorded(*step.code, step.process, step.type), 0);
+  }
+  SetGlobal(u"(扫码)前道工序未收回时", u"1");
+}
+
+TEST_F(WeightReceiverSaveE2eTest, TheEntryTipsStayForTheirTimes) {
+  SetGlobal(u"工序收发类型", u"1");
+  CDlgWeightReceiverNew& page = OpenToSet();
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    const char16_t* tip;
+    int ms;
+  };
+  const Case cases[] = {
+      {"a weight without a unit weight",
+       [&] {
+         page.SetInputValue(u"WeightReceive_fUnitWeight", CString());
+         page.SetInputValue(u"nReceiptNum", u"7");
+         page.OnInputEdited(u"fReceiptWeight", u"1.12");
+       },
+       u"单件重量不存在或不能为零!", 3000},
+      {"an unknown process", [&] { page.OnProcessChanged(u"不存在的工序"); }, u"获取工序信息失败，请重试！", 2000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CloseTips();
+    c.act();
+    ASSERT_EQ(LastTip(), CString(c.tip));
+    EXPECT_EQ(CMFCDesktopAlertMid::OpenAlerts().back()->GetAutoCloseTime(), c.ms);
+  }
+  // Nothing changed with the tip.
+  EXPECT_EQ(DBLeadingInt(page.InputValue(u"nReceiptNum")), 7);
+}
+
+TEST_F(WeightReceiverSaveE2eTest, OutsideTheTicketModeTheAutoSaveItemIsGreyedButKeepsItsMark) {
+  SetGlobal(u"工序收发扫条码自动保存", u"1");
+  CDlgWeightReceiverNew& page = Open();
+  const UINT autoSave = CDlgWeightReceiverNew::AutoSaveMenuId();
+  for (int mode : {1, 2, 0}) {
+    SCOPED_TRACE(mode);
+    ChooseMode(mode);
+    EXPECT_EQ(page.IsMenuItemEnabled(autoSave) != FALSE, mode == 0);
+    EXPECT_TRUE(page.IsMenuChecked(autoSave));
+    // 保存 is off only where the ticket saves itself.
+    EXPECT_EQ(page.GetDlgItem(IDC_WR_SAVE)->IsWindowEnabled() != FALSE, mode != 0);
+  }
+  SetGlobal(u"工序收发扫条码自动保存", u"0");
+  SetGlobal(u"工序收发类型", u"0");
 }
