@@ -1,6 +1,7 @@
 // The process-wide wait box: shown while a page works, closed at the poll
 // after CancelWaitBox or the user's cancel, not stacked, and its poll thread
-// ending when the page's window goes.
+// ending when the page's window goes, closing the box then if a close was
+// asked and giving way to the next box if not.
 #include <memory>
 
 #include "ControlsEx.h"
