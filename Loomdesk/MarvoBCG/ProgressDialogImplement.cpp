@@ -27,6 +27,7 @@ struct PollThread {
 // on the UI thread only; the poll threads touch none of it but the counter.
 struct WaitBoxState {
   std::unique_ptr<CBCGPProgressDlg> box;
+  HWND owner = nullptr;  // the window whose poll closes the box
   int cancel = 0;
   std::atomic<int> running{0};
   std::vector<PollThread> threads;
@@ -48,11 +49,24 @@ WaitBoxState& State() {
   return state;
 }
 
+// True while the box is shown and the window that polls it still exists.
+bool OwnerAlive(const WaitBoxState& s) { return s.box && IsWindow(s.owner); }
+
+// The owner went without its poll closing the box: one last poll step on the
+// UI thread, so a close already asked (or the user's cancel) still happens.
+void PollForGoneOwner() {
+  if (const WaitBoxState& s = State(); s.box && !OwnerAlive(s)) EndGlobalWaitBox(0, 0);
+}
+
 // Polls until the window answers non-zero, is gone, or stop is asked.
 void PollLoop(const std::stop_token& stop, HWND hPollWindow) {
   std::mutex m;
   std::condition_variable_any wake;
-  while (!stop.stop_requested() && IsWindow(hPollWindow)) {
+  while (!stop.stop_requested()) {
+    if (!IsWindow(hPollWindow)) {
+      loom::win::PostToUiThread(PollForGoneOwner);
+      return;
+    }
     if (::SendMessage(hPollWindow, UM_WAIT_BOX_POLL, 0, 0) != 0) return;
     std::unique_lock lock(m);
     wake.wait_for(lock, stop, kPollInterval, [] { return false; });
@@ -76,11 +90,12 @@ void StartPollThread(HWND hPollWindow) {
 void CProgressDialog_Implement::ShowWaitBox(const CString& strCaption, HWND hPollWindow, CWnd* pParent) {
   WaitBoxState& s = State();
   if (s.box) {
-    if (IsWindow(s.box->GetSafeHwnd())) {
+    if (IsWindow(s.box->GetSafeHwnd()) && OwnerAlive(s)) {
       s.box->SetFocus();
       return;
     }
-    // A box whose window went away: drop it and show a new one.
+    // A box whose window went away, or whose poll window did (nothing would
+    // close it): drop it and show a new one.
     s.box.reset();
   }
   auto box = std::make_unique<CBCGPProgressDlg>();
@@ -94,6 +109,7 @@ void CProgressDialog_Implement::ShowWaitBox(const CString& strCaption, HWND hPol
     return;
   }
   s.box = std::move(box);
+  s.owner = hPollWindow;
   s.cancel = 0;
   StartPollThread(hPollWindow);
 }

@@ -2,7 +2,9 @@
 // takes CProgressDialog_Implement as an extra base, shows the box with
 // ShowWaitBox, calls CancelWaitBox when its work is done, and answers
 // UM_WAIT_BOX_POLL with EndGlobalWaitBox; a small thread sends that message
-// every 100 ms until the box is gone.
+// every 100 ms until the box is gone. When the poll window is destroyed first,
+// the box still closes if a close was asked (or the user cancelled), and a
+// box no window polls any more is replaced by the next ShowWaitBox.
 #pragma once
 
 #include "BCGPProgressDlg.h"
@@ -15,7 +17,7 @@ class CProgressDialog_Implement {
   virtual ~CProgressDialog_Implement() = default;
   // Shows the box with the caption and "请稍候..." (parent null: the main
   // window) and starts polling pollWindow; a box already shown is focused
-  // instead and keeps its caption.
+  // instead and keeps its caption, unless its poll window is gone.
   virtual void ShowWaitBox(const CString& strCaption, HWND hPollWindow, CWnd* pParent);
   // Asks the box to close at the next poll.
   virtual void CancelWaitBox();

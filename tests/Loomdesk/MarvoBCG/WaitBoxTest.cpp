@@ -1,6 +1,7 @@
 // The process-wide wait box: shown while a page works, closed at the poll
 // after CancelWaitBox or the user's cancel, not stacked, and its poll thread
-// ending when the page's window goes.
+// ending when the page's window goes, closing the box then if a close was
+// asked and giving way to the next box if not.
 #include <memory>
 
 #include "ControlsEx.h"
@@ -22,6 +23,8 @@ class CWaitPage : public CDialog, public CProgressDialog_Implement {
           {IDD_WAITPAGE, CString(u"页"), 200, 100, loom::ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 8, {}});
   }
   void Show(const CString& caption) { ShowWaitBox(caption, GetSafeHwnd(), this); }
+  // As pages opened in a tab do: the box over the main window.
+  void ShowOverMain(const CString& caption) { ShowWaitBox(caption, GetSafeHwnd(), nullptr); }
   int polls = 0;
 
  protected:
@@ -137,6 +140,76 @@ TEST_F(WaitBoxTest, ShowInTheStaleStateShowsANewBox) {
   EXPECT_TRUE(IsWindow(box->GetSafeHwnd()));
   EXPECT_EQ(BoxCaption(), CString(u"新"));
   EXPECT_EQ(loom::waitbox::CancelFlag(), 0);
+}
+
+// A page that asks the box to close and is destroyed before the next poll
+// reaches it: the box closes all the same, and the next page's box opens and
+// closes as usual.
+TEST_F(WaitBoxTest, OwnerDestroyedAfterAskingTheCloseLeavesNoBoxOpen) {
+  const struct {
+    const char* name;
+    bool overMain;  // else the page is the box's parent
+    bool usersCancel;  // else CancelWaitBox
+  } cases[] = {
+      {"over main, CancelWaitBox", true, false},
+      {"over main, user's cancel", true, true},
+      {"over the page, CancelWaitBox", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CWaitPage owner;
+    ASSERT_TRUE(owner.Create(IDD_WAITPAGE, nullptr));
+    if (c.overMain)
+      owner.ShowOverMain(u"上传文件中...");
+    else
+      owner.Show(u"上传文件中...");
+    CBCGPProgressDlg* box = loom::waitbox::CurrentBox();
+    ASSERT_NE(box, nullptr);
+    const HWND boxWindow = box->GetSafeHwnd();
+    ASSERT_TRUE(WaitUntil([&] { return owner.polls >= 1; }));
+    // No message runs between the two steps, so no poll comes in between.
+    if (c.usersCancel)
+      box->SendMessage(WM_COMMAND, IDCANCEL);
+    else
+      owner.CancelWaitBox();
+    owner.DestroyWindow();
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(boxWindow); }));
+    EXPECT_TRUE(WaitUntil([] { return loom::waitbox::RunningPollThreads() == 0; }));
+
+    page->ShowOverMain(u"正在下载文件...");
+    CBCGPProgressDlg* next = loom::waitbox::CurrentBox();
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->IsWindowVisible());
+    EXPECT_EQ(BoxCaption(), CString(u"正在下载文件..."));
+    EXPECT_EQ(loom::waitbox::CancelFlag(), 0);
+    page->CancelWaitBox();
+    EXPECT_TRUE(WaitUntil(NoBox));
+  }
+}
+
+// A box whose poll window went without asking anything stays, but does not
+// keep the next page's box from opening.
+TEST_F(WaitBoxTest, BoxOfAGoneOwnerGivesWayToTheNextBox) {
+  CWaitPage owner;
+  ASSERT_TRUE(owner.Create(IDD_WAITPAGE, nullptr));
+  owner.ShowOverMain(u"获取款式图片中...");
+  const HWND stale = loom::waitbox::CurrentBox()->GetSafeHwnd();
+  owner.DestroyWindow();
+  ASSERT_TRUE(WaitUntil([] { return loom::waitbox::RunningPollThreads() == 0; }));
+  EXPECT_TRUE(IsWindow(stale));
+
+  page->ShowOverMain(u"上传文件中...");
+  EXPECT_FALSE(IsWindow(stale));
+  CBCGPProgressDlg* next = loom::waitbox::CurrentBox();
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(next->IsWindowVisible());
+  EXPECT_EQ(BoxCaption(), CString(u"上传文件中..."));
+  // Its own poll keeps it while the work goes on and closes it after the cancel.
+  const int before = page->polls;
+  ASSERT_TRUE(WaitUntil([&] { return page->polls >= before + 2; }));
+  EXPECT_EQ(loom::waitbox::CurrentBox(), next);
+  page->CancelWaitBox();
+  EXPECT_TRUE(WaitUntil(NoBox));
 }
 
 }  // namespace
