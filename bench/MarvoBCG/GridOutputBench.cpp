@@ -2,6 +2,7 @@
 // sets of 10,000 rows of 20 fields, and the export table of 10,000 rows written end to end.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -22,7 +23,10 @@ CString FieldId(int c) {
   return id;
 }
 
-std::filesystem::path OutFile(const char* name) { return std::filesystem::temp_directory_path() / name; }
+// Per process, so that runs side by side do not write one file.
+std::filesystem::path OutFile(const char* name) {
+  return std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
+}
 
 long PeakKb() {
   rusage usage{};
