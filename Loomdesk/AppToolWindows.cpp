@@ -1,5 +1,6 @@
 // The application's tool windows: the material-and-weight window, the production details window,
-// the send/receive statistics pop-up and the floating order-picture window.
+// the send/receive statistics pop-up, the floating order-picture window and the notice tip.
+#include "DlgNotify.h"
 #include "FrameWnd.h"
 #include "LoomdeskApp.h"
 
@@ -20,8 +21,6 @@ void CLoomdeskApp::SetMaterialOrder(const CString& order) {
 void CLoomdeskApp::RelayVisualManagerChange() {
   if (IMaterialWindow* window = m_materialWindow.Existing()) window->OnChangeVisualManager();
 }
-
-void CLoomdeskApp::DestroyMaterialWindow() { m_materialWindow.Release(); }
 
 // ---- the production-details tool window ---------------------------------------------------
 
@@ -53,7 +52,24 @@ void CLoomdeskApp::ShowOrderPictureEx(const CString& order, const CString& pictu
   if (IOrderPictureViewer* viewer = GetOrderPictureViewer()) viewer->ShowPictures(order, pictureFile, unused, orderId);
 }
 
+// ---- the notice tip ----------------------------------------------------------------------
+
+std::unique_ptr<CToolDialog<CDlgNotifyTip>> CLoomdeskApp::MakeNoticeTip() {
+  return std::make_unique<CToolDialog<CDlgNotifyTip>>();
+}
+
+CDlgNotifyTip* CLoomdeskApp::GetNoticeTip() const { return m_noticeTip.Current(); }
+
+BOOL CLoomdeskApp::ShowNoticeTip(BOOL show, const CDBSysNotices* notice) {
+  if (!show) return m_noticeTip.Show(FALSE, nullptr);
+  CDlgNotifyTip* tip = m_noticeTip.WithWindow(AfxGetMainWnd());
+  if (!tip) return FALSE;
+  if (notice) tip->SetNotice(*notice);
+  return m_noticeTip.Show(TRUE, AfxGetMainWnd());
+}
+
 void CLoomdeskApp::ReleaseToolWindows() {
+  m_noticeTip.Release();
   m_pictureWindow.Release();
   m_statisticsWindow.Release();
   m_productDetailsWindow.Release();

@@ -9,8 +9,6 @@
 #include <iterator>
 
 #include "AppHelpers.h"
-#include "DBNotice.h"
-#include "DlgNotify.h"
 #include "DlgWelcome.h"
 #include "FileHelpers.h"
 #include "FileTransForHttp.h"
@@ -195,20 +193,6 @@ void CLoomdeskApp::ApplyAppLook(int lookId, int) {
   m_nAppLook = lookId;
   loom::ui::SetVisualTheme(ThemeOfLook(lookId));
   m_registry.WriteProfileInt(CString(), u"ApplicationLook", m_nAppLook);
-}
-
-void CLoomdeskApp::ShowNoticeTip(BOOL show, const CDBSysNotices* notice) {
-  if (!show) {
-    if (m_pNoticeTip && m_pNoticeTip->m_hWnd) m_pNoticeTip->ShowWindow(SW_HIDE);
-    return;
-  }
-  if (!m_pNoticeTip) m_pNoticeTip = std::make_unique<CDlgNotifyTip>(AfxGetMainWnd());
-  if (!m_pNoticeTip->m_hWnd && !m_pNoticeTip->Create(IDD_NOTIFY_TIP, AfxGetMainWnd())) {
-    LOG(ERROR) << "the notice tip could not be created";
-    return;
-  }
-  if (notice) m_pNoticeTip->SetNotice(*notice);
-  m_pNoticeTip->ShowWindow(SW_SHOW);
 }
 
 CString CLoomdeskApp::DownloadHost() const {

@@ -99,6 +99,7 @@ class CDlgNotifyTip : public CDialogExMid {
   DECLARE_DYNAMIC(CDlgNotifyTip)
 
  public:
+  static constexpr UINT IDD = IDD_NOTIFY_TIP;
   explicit CDlgNotifyTip(CWnd* pParent = nullptr);
   ~CDlgNotifyTip() override;
   void SetNotice(const CDBSysNotices& notice);

@@ -111,7 +111,12 @@ CLoomdeskApp& theApp() {
   return app;
 }
 
-CLoomdeskApp::CLoomdeskApp() : m_userTexts(std::make_unique<CUserTextList>()) { SetUserTextStore(m_userTexts.get()); }
+CLoomdeskApp::CLoomdeskApp()
+    : m_noticeTipMaker(&MakeNoticeTip),
+      m_noticeTip("the notice tip", m_noticeTipMaker),
+      m_userTexts(std::make_unique<CUserTextList>()) {
+  SetUserTextStore(m_userTexts.get());
+}
 CLoomdeskApp::~CLoomdeskApp() {
   m_heartbeat.Stop();
   if (GetUserTextStore() == m_userTexts.get()) SetUserTextStore(nullptr);
@@ -459,7 +464,6 @@ void CLoomdeskApp::ExitInstance() {
   // The pop-ups' windows go while the window layer is still there.
   ReleaseToolWindows();
   m_pWelcome.reset();
-  m_pNoticeTip.reset();
   m_instanceGuard.reset();
   if (m_bStartupDone) {
     SaveUserFiles();

@@ -22,6 +22,7 @@
 #include "Registry.h"
 #include "Speech.h"
 #include "SysSetData.h"
+#include "ToolWindowOwner.h"
 #include "WinTypes.h"
 
 namespace loom::win {
@@ -178,10 +179,6 @@ class CLoomdeskApp {
   void EndUpdater();
   // The look: theme 27 for 247, 28 for 248, else 24; the look id is stored in the registry.
   void ApplyAppLook(int lookId, int flag);
-  // The notice tip (made on first use with the main window as parent), filled with the notice
-  // and shown, or hidden.
-  void ShowNoticeTip(BOOL show, const CDBSysNotices* notice);
-  CDlgNotifyTip* GetNoticeTip() const { return m_pNoticeTip.get(); }
   // The object-storage download host: the storage base URL's host (and path); empty unless https.
   CString DownloadHost() const;
   // The web portal's access code, a setting ("ConfigSvr.ini", [Setting] PortalCode) with no
@@ -207,8 +204,6 @@ class CLoomdeskApp {
   void SetMaterialOrder(const CString& order);
   // The theme changed: the window follows when it exists.
   void RelayVisualManagerChange();
-  // With the main window: the window is destroyed (the order is kept).
-  void DestroyMaterialWindow();
   IMaterialWindow* GetMaterialWindow() const { return m_materialWindow.Current(); }
   const CString& GetMaterialOrder() const { return m_strMaterialOrder; }
   MaterialWindowMaker m_fnMakeMaterialWindow;
@@ -242,6 +237,11 @@ class CLoomdeskApp {
   // The viewer, made on first use; null without a registered maker.
   IOrderPictureViewer* GetOrderPictureViewer();
   OrderPictureViewerMaker m_fnMakeOrderPictureViewer;
+  // ---- the notice tip ----
+  // Filled with the notice (when one is given) and shown, made on the first show, or hidden.
+  // FALSE when it could not be made.
+  BOOL ShowNoticeTip(BOOL show, const CDBSysNotices* notice);
+  CDlgNotifyTip* GetNoticeTip() const;
   // Every tool window's window destroyed and its object dropped (at exit).
   void ReleaseToolWindows();
   // ---- the voice ----
@@ -266,7 +266,6 @@ class CLoomdeskApp {
 
  private:
   void Step(const char* what);
-  std::unique_ptr<CDlgNotifyTip> m_pNoticeTip;
   std::unique_ptr<CDlgWelcome> m_pWelcome;
   static CWnd* WindowOf(IToolWindow* window) { return window ? &window->Wnd() : nullptr; }
   CString m_strMaterialOrder;
@@ -277,6 +276,10 @@ class CLoomdeskApp {
   CToolWindowOwner<IToolWindow> m_productDetailsWindow{"the production details window", m_productDetailsMaker.make};
   CToolWindowOwner<IToolWindow> m_statisticsWindow{"the send/receive statistics pop-up", m_statisticsMaker};
   CToolWindowOwner<IOrderPictureViewer> m_pictureWindow{"the order-picture window", m_fnMakeOrderPictureViewer};
+  // Both set where the tip's class is known.
+  static std::unique_ptr<CToolDialog<CDlgNotifyTip>> MakeNoticeTip();
+  const ToolWindowMaker<CToolDialog<CDlgNotifyTip>> m_noticeTipMaker;
+  CToolWindowOwner<CToolDialog<CDlgNotifyTip>> m_noticeTip;
   std::unique_ptr<CUserTextList> m_userTexts;
   bool m_bUserTextsLoaded = false;
 

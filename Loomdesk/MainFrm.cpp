@@ -177,8 +177,6 @@ const CDBPersonInfoData& CMainFrame::User() { return theApp().m_currentUser; }
 
 CMainFrame::~CMainFrame() {
   if (m_hWnd) DestroyWindow();
-  // The tool windows of the main window go with it; their windows are gone by now.
-  theApp().DestroyMaterialWindow();
 }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {

@@ -62,24 +62,29 @@ class CToolWindowOwner {
   // The object as it stands, with or without its window.
   T* Current() const { return m_object.get(); }
 
+  // The object with its window, both made (the window with the parent) when missing; null when
+  // either could not be made.
+  T* WithWindow(CWnd* parent) {
+    if (T* object = Existing()) return object;
+    T* object = Get();
+    if (!object) {
+      LogToolWindowNotMade(m_name, static_cast<bool>(m_maker));
+      return nullptr;
+    }
+    if (!object->CreateWnd(parent) || !HasWindow()) {
+      LogToolWindowNotMade(m_name, true);
+      m_object.reset();
+      return nullptr;
+    }
+    m_bWindowMade = true;
+    return object;
+  }
+
   // Shown (its window made first with the parent when it has none) or hidden. FALSE when the
   // window was to be shown and could not be made.
   BOOL Show(BOOL show, CWnd* parent) {
-    T* object = Existing();
-    if (!object) {
-      if (!show) return TRUE;
-      object = Get();
-      if (!object) {
-        LogToolWindowNotMade(m_name, static_cast<bool>(m_maker));
-        return FALSE;
-      }
-      if (!object->CreateWnd(parent) || !HasWindow()) {
-        LogToolWindowNotMade(m_name, true);
-        m_object.reset();
-        return FALSE;
-      }
-      m_bWindowMade = true;
-    }
+    T* object = show ? WithWindow(parent) : Existing();
+    if (!object) return !show;
     object->Wnd().ShowWindow(show ? SW_SHOW : SW_HIDE);
     return TRUE;
   }

@@ -1,5 +1,6 @@
 // The owner of a tool window: made on first need, its window on the first show, made anew once
-// its window is gone, not kept when its window could not be made, released on demand.
+// its window is gone, not kept when its window could not be made, released on demand; its window
+// can be made without showing it, to be filled first.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -57,12 +58,13 @@ class CFakeToolWindow {
   CFakeWnd m_wnd;
 };
 
-// s: show, h: hide, g: get, x: the window destroyed from outside (its parent went), r: release.
+// s: show, h: hide, w: with its window (not shown), g: get, x: the window destroyed from outside
+// (its parent went), r: release.
 struct Case {
   const char* name;
   const char* steps;
   std::set<int> failing;
-  const char* results;  // of each show and hide, T or F
+  const char* results;  // of each show, hide and with-window, T or F
   int made, created, destroyed, deleted;
   int current;  // the object's number, 0 for none
   bool windowExists;
@@ -84,6 +86,10 @@ TEST(ToolWindowOwner, MakesOnFirstNeedRemakesWhatIsGoneAndKeepsNoFailedWindow) {
       {"release destroys the window and drops the object", "sr", {}, "T", 1, 1, 1, 1, 0, false, {SW_SHOW}},
       {"a show after release makes both anew", "srs", {}, "TT", 2, 2, 1, 1, 2, true, {SW_SHOW, SW_SHOW}},
       {"release of an object without window drops it", "gr", {}, "", 1, 0, 0, 1, 0, false, {}},
+      {"a window made to be filled is not shown", "w", {}, "T", 1, 1, 0, 0, 1, true, {}},
+      {"the show after it reuses that window", "wws", {}, "TTT", 1, 1, 0, 0, 1, true, {SW_SHOW}},
+      {"a window gone is made anew to be filled", "swxw", {}, "TTT", 2, 2, 1, 1, 2, true, {SW_SHOW}},
+      {"a window that failed to make is not kept to be filled", "ws", {1}, "FT", 2, 1, 0, 1, 2, true, {SW_SHOW}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -99,6 +105,7 @@ TEST(ToolWindowOwner, MakesOnFirstNeedRemakesWhatIsGoneAndKeepsNoFailedWindow) {
       switch (*step) {
         case 's': results += owner.Show(TRUE, &parent) ? 'T' : 'F'; break;
         case 'h': results += owner.Show(FALSE, &parent) ? 'T' : 'F'; break;
+        case 'w': results += owner.WithWindow(&parent) ? 'T' : 'F'; break;
         case 'g': ASSERT_NE(owner.Get(), nullptr); break;
         case 'x': owner.Current()->Wnd().DestroyWindow(); break;
         case 'r': owner.Release(); break;
@@ -112,7 +119,7 @@ TEST(ToolWindowOwner, MakesOnFirstNeedRemakesWhatIsGoneAndKeepsNoFailedWindow) {
     EXPECT_EQ(owner.Current() ? owner.Current()->Number() : 0, c.current);
     EXPECT_EQ(owner.Existing() != nullptr, c.windowExists);
     EXPECT_EQ(events.shows, c.shows);
-    if (*c.steps == 's') {
+    if (*c.steps == 's' || *c.steps == 'w') {
       EXPECT_EQ(events.parent, &parent);
     }
   }
@@ -130,6 +137,7 @@ TEST(ToolWindowOwner, WithoutAMakerOrWithAMakerThatMakesNothingNothingIsShown) {
     CToolWindowOwner<CFakeToolWindow> owner("the fake window", maker);
     EXPECT_FALSE(owner.Show(TRUE, nullptr));
     EXPECT_TRUE(owner.Show(FALSE, nullptr));
+    EXPECT_EQ(owner.WithWindow(nullptr), nullptr);
     EXPECT_EQ(owner.Get(), nullptr);
     EXPECT_EQ(owner.Existing(), nullptr);
   }

@@ -1,12 +1,14 @@
 // The application's four tool windows through its own calls, with stand-in windows: each made on
 // its first show, hidden and shown again, made anew once its window is gone and released at exit;
 // the orders reach a window only while it exists (the material window's is kept for its show).
+// The notice tip, the application's own, the same way, filled with its notice when shown.
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "Dialog.h"
 #include "DialogTemplate.h"
+#include "DlgNotify.h"
 #include "LoomdeskApp.h"
 #include "UiTest.h"
 
@@ -165,6 +167,38 @@ TEST_F(ToolWindowsTest, ThePictureOptionDecidesWhetherTheViewersWindowIsShown) {
   EXPECT_EQ(&app.GetOrderPictureViewer()->Wnd(), window);
   EXPECT_TRUE(Shown(window));
   EXPECT_EQ(Orders(window), (std::vector<CString>{u"JG1", u"JG2/JG2.png/7"}));
+}
+
+TEST_F(ToolWindowsTest, TheNoticeTipIsFilledAndShownRemadeOnceGoneAndReleasedAtExit) {
+  CDBSysNotices notice;
+  notice.ID = 71;
+  notice.nType = 1;
+  notice.title = u"排单";
+  ASSERT_TRUE(app.ShowNoticeTip(FALSE, nullptr));
+  EXPECT_EQ(app.GetNoticeTip(), nullptr);
+  ASSERT_TRUE(app.ShowNoticeTip(TRUE, &notice));
+  CDlgNotifyTip* tip = app.GetNoticeTip();
+  ASSERT_TRUE(Shown(tip));
+  EXPECT_EQ(tip->NoticeId(), 71);
+  EXPECT_EQ(tip->ButtonText(), CString(u"[排单]\n点击查看"));
+  ASSERT_TRUE(app.ShowNoticeTip(FALSE, nullptr));
+  EXPECT_FALSE(Shown(app.GetNoticeTip()));
+  // Shown again without a notice: the same tip with its notice.
+  ASSERT_TRUE(app.ShowNoticeTip(TRUE, nullptr));
+  ASSERT_TRUE(Shown(app.GetNoticeTip()));
+  EXPECT_EQ(app.GetNoticeTip()->NoticeId(), 71);
+  // Its window went: the next show makes a fresh tip, which the next notice fills.
+  app.GetNoticeTip()->DestroyWindow();
+  ASSERT_TRUE(app.ShowNoticeTip(TRUE, nullptr));
+  ASSERT_TRUE(Shown(app.GetNoticeTip()));
+  EXPECT_EQ(app.GetNoticeTip()->NoticeId(), -1);
+  app.GetNoticeTip()->DestroyWindow();
+  notice.ID = 72;
+  ASSERT_TRUE(app.ShowNoticeTip(TRUE, &notice));
+  ASSERT_TRUE(Shown(app.GetNoticeTip()));
+  EXPECT_EQ(app.GetNoticeTip()->NoticeId(), 72);
+  app.ReleaseToolWindows();
+  EXPECT_EQ(app.GetNoticeTip(), nullptr);
 }
 
 }  // namespace

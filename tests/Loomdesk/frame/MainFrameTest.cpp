@@ -966,6 +966,25 @@ TEST_F(MainFrameTest, NoticeTipNamesTheNoticeAndItsKind) {
   theApp().GetNoticeTip()->DestroyWindow();
 }
 
+TEST_F(MainFrameTest, AToolWindowGoesWithTheMainWindowAndComesBackWithTheNext) {
+  CDBSysNotices notice;
+  notice.ID = 51;
+  notice.title = u"排单";
+  CWnd* first = &MakeFrame(false);
+  ASSERT_TRUE(theApp().ShowNoticeTip(TRUE, &notice));
+  EXPECT_EQ(theApp().GetNoticeTip()->GetParent(), first);
+  m_frame.reset();
+  ASSERT_NE(theApp().GetNoticeTip(), nullptr);
+  EXPECT_EQ(theApp().GetNoticeTip()->GetSafeHwnd(), nullptr);
+  CWnd* second = &MakeFrame(false);
+  ASSERT_TRUE(theApp().ShowNoticeTip(TRUE, &notice));
+  CDlgNotifyTip* tip = theApp().GetNoticeTip();
+  EXPECT_TRUE(tip->IsWindowVisible());
+  EXPECT_EQ(tip->GetParent(), second);
+  EXPECT_EQ(tip->NoticeId(), 51);
+  tip->DestroyWindow();
+}
+
 // ---- scale ----------------------------------------------------------------------------------
 
 // A window that answers UM_SCALE_VALUE and keeps what it got.
