@@ -3,7 +3,6 @@
 // on, and closing or reopening while the scale sends.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "FrameTestSupport.h"
+#include "PseudoTerminalPort.h"
 #include "SerialDevice.h"
 #include "SerialPort.h"
 #include "WaitUntil.h"
@@ -38,28 +38,22 @@ class ScalePortTest : public FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
-    m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(m_master, 0);
-    ASSERT_EQ(::grantpt(m_master), 0);
-    ASSERT_EQ(::unlockpt(m_master), 0);
-    loom::win::SetSerialDevicePath(kPort, CString(::ptsname(m_master)));
+    ASSERT_TRUE(m_scale.IsOpen());
     ASSERT_TRUE(m_owner.CreateEx(0, nullptr, u"owner", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
   }
   void TearDown() override {
     m_port.ClosePort();
     if (m_owner.GetSafeHwnd()) m_owner.DestroyWindow();
-    loom::win::SetSerialDevicePath(kPort, CString());
-    ::close(m_master);
     FrameTest::TearDown();
   }
   BOOL Open(UINT baud, char parity, UINT data, UINT stop) {
     return m_port.OpenPort(m_owner.GetSafeHwnd(), kPort, baud, parity, data, stop, EV_RXCHAR | EV_CTS, 1000, 1000,
                            1000, 1000, 1000);
   }
-  void Send(const char* text) { ASSERT_EQ(::write(m_master, text, strlen(text)), static_cast<ssize_t>(strlen(text))); }
+  void Send(const char* text) { ASSERT_TRUE(m_scale.Send(text)); }
 
   static constexpr UINT kPort = 6;
-  int m_master = -1;
+  PseudoTerminalPort m_scale{kPort};
   ByteOwner m_owner;
   CSerialPort m_port;
 };
@@ -86,7 +80,7 @@ TEST_F(ScalePortTest, TheLineTakesTheSettingsGiven) {
     ASSERT_TRUE(Open(c.baud, c.parity, c.data, c.stop));
     EXPECT_EQ(m_responder.Shown().size(), shown);  // every setting was taken
     termios line{};
-    ASSERT_EQ(::tcgetattr(m_master, &line), 0);
+    ASSERT_EQ(::tcgetattr(m_scale.Master(), &line), 0);
     EXPECT_EQ(::cfgetospeed(&line), c.speed);
     EXPECT_EQ((line.c_cflag & CSTOPB) != 0, c.twoStops);
     m_port.ClosePort();
@@ -112,11 +106,11 @@ TEST_F(ScalePortTest, ClosingWhileTheScaleSendsEndsTheThreadAndNoByteFollows) {
   ASSERT_TRUE(m_port.StartMonitoring());
   ASSERT_TRUE(WaitUntil([&] { return m_port.IsMonitoring() != FALSE; }));
   // The scale writes without ever blocking, so that it stops when told even with nobody reading.
-  ASSERT_EQ(::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK), 0);
+  ASSERT_EQ(::fcntl(m_scale.Master(), F_SETFL, ::fcntl(m_scale.Master(), F_GETFL) | O_NONBLOCK), 0);
   std::atomic<bool> sending{true};
   std::thread scale([&] {
     while (sending) {
-      if (::write(m_master, "1", 1) < 0 && errno != EAGAIN) break;
+      if (::write(m_scale.Master(), "1", 1) < 0 && errno != EAGAIN) break;
       std::this_thread::yield();
     }
   });
@@ -138,7 +132,7 @@ TEST_F(ScalePortTest, ReopeningEndsTheOldWatchFirst) {
   ASSERT_TRUE(Open(19200, 'N', 8, 1));
   EXPECT_FALSE(m_port.IsMonitoring());  // the old thread has ended
   termios line{};
-  ASSERT_EQ(::tcgetattr(m_master, &line), 0);
+  ASSERT_EQ(::tcgetattr(m_scale.Master(), &line), 0);
   EXPECT_EQ(::cfgetospeed(&line), static_cast<speed_t>(B19200));
   ASSERT_TRUE(m_port.StartMonitoring());
   ASSERT_TRUE(WaitUntil([&] { return m_port.IsMonitoring() != FALSE; }));
@@ -153,7 +147,7 @@ TEST_F(ScalePortTest, AnAbsentDeviceIsNoPortAndShowsNothing) {
   EXPECT_FALSE(m_port.IsOpen());
   EXPECT_EQ(m_responder.Shown().size(), shown);
   // The port list offers the devices present by their COM names.
-  loom::win::SetSerialDevicePath(kPort, CString(::ptsname(m_master)));
+  m_scale.MapPort();
   const auto names = FindSerialPortNames();
   ASSERT_TRUE(names.has_value());
   EXPECT_NE(std::find(names->begin(), names->end(), CString(u"COM6")), names->end());

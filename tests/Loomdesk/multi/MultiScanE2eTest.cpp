@@ -8,12 +8,15 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <optional>
+
 #include "DBBarCodeRd.h"
 #include "DBProcess.h"
 #include "DBTransceiveRecords.h"
 #include "DlgInputWeight.h"
 #include "DlgWeightWarningSet.h"
 #include "MultiPageE2eFixture.h"
+#include "PseudoTerminalPort.h"
 #include "VoiceRecorder.h"
 #include "WaitUntil.h"
 
@@ -104,6 +107,14 @@ class MultiScanE2eTest : public MultiSwitchesE2eTest {
   static CString LastWord(CDlgTabMultiNew& page) {
     return page.SpokenWords().empty() ? CString() : page.SpokenWords().back();
   }
+
+  void TearDown() override {
+    if (m_frame) m_frame->ScalePort().ClosePort();
+    theApp().m_sysSet.m_serial = ScaleSerialSettings();
+    MultiSwitchesE2eTest::TearDown();
+  }
+  // The scale behind the frame's port, for the cases that weigh with it.
+  std::optional<PseudoTerminalPort> m_scale;
 };
 
 TEST_F(MultiScanE2eTest, ABurstIntoEitherListLandsOnceEachNewestOnTop) {
@@ -374,19 +385,30 @@ TEST_F(MultiScanE2eTest, TheWeighingPopUpTakesTheScaleAndRefusesATonne) {
   MakeOrders(u"SG", 1, 10);
   const CString order = u"SG01";
   const auto tickets = Tickets(order);
+  ScaleSerialSettings& serial = theApp().m_sysSet.m_serial;
+  serial.nPort = 3;
+  serial.strFilter = u" kg";
+  m_scale.emplace(serial.nPort);
+  ASSERT_TRUE(m_scale->IsOpen());
   CDlgTabMultiNew* page = OpenAtMachine(51, order);
   ASSERT_NE(page, nullptr);
   theApp().m_sysSet.sys_AudioTip = 1;
-  theApp().m_sysSet.m_serial.strFilter = u" kg";
   page->Settings().m_bScanWeight = TRUE;
-  // A reading of the scale while the pop-up is open fills it; Enter saves it.
+  // The scale's reading while the pop-up is open fills it; Enter in it saves the weight.
   CString shown;
-  m_responder.AnswerDialog(u"CDlgInputWeight", IDOK, [&](CWnd& dialog) {
+  CString filled;
+  m_responder.AnswerDialog(u"CDlgInputWeight", 0, [&](CWnd& dialog) {
     dialog.GetDlgItemText(IDC_INPUT_WEIGHT_EDIT, shown);
-    for (char ch : std::string(" 12.500kg\r\n"))
-      m_frame->SendMessage(UM_SERIAL_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(ch)),
-                           theApp().m_sysSet.m_serial.nPort);
-    return IDOK;
+    // The port drops what arrived before its watch began: the reading comes once it watches.
+    EXPECT_TRUE(m_frame->ScalePort().IsOpen());
+    EXPECT_TRUE(WaitUntil([&] { return m_frame->ScalePort().IsMonitoring() != FALSE; }));
+    EXPECT_TRUE(m_scale->Send(" 12.500kg\r\n"));
+    EXPECT_TRUE(WaitUntil([&] {
+      dialog.GetDlgItemText(IDC_INPUT_WEIGHT_EDIT, filled);
+      return filled == CString(u"12.500");
+    })) << filled.ToUtf8();
+    QTest::keyClick(dialog.GetWidget()->windowHandle(), Qt::Key_Return);
+    return IDCANCEL;  // pressed only if Enter left the pop-up open
   });
   ASSERT_TRUE(page->HandleScanCode(tickets[0].cBarCode));
   EXPECT_EQ(shown, CString(u"0.00"));

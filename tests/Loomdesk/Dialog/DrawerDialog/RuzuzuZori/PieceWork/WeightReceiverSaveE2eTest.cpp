@@ -1,11 +1,8 @@
 // 工序收发 saving against loomserve: tickets of M01 scanned and posted, the
 // duplicate rules, the record grid and its corrections, the settings menu and
 // the scale's weights.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <termios.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -40,6 +37,7 @@
 #include "IniFile.h"
 #include "InputGrid.h"
 #include "KeyboardLayout.h"
+#include "PseudoTerminalPort.h"
 #include "RegisteredMessages.h"
 #include "SerialDevice.h"
 #include "Screenshot.h"
@@ -816,28 +814,21 @@ class WeightReceiverScaleE2eTest : public WeightReceiverSaveE2eTest {
  protected:
   void SetUp() override {
     WeightReceiverSaveE2eTest::SetUp();
-    m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(m_master, 0);
-    ASSERT_EQ(::grantpt(m_master), 0);
-    ASSERT_EQ(::unlockpt(m_master), 0);
-    loom::win::SetSerialDevicePath(3, CString(::ptsname(m_master)));
+    ASSERT_TRUE(m_scale.IsOpen());
     theApp().m_sysSet.m_serial = ScaleSerialSettings();
     theApp().m_sysSet.m_serial.nPort = 3;
   }
   void TearDown() override {
     if (m_frame) m_frame->ScalePort().ClosePort();
     theApp().m_hScaleReceiver = nullptr;
-    loom::win::SetSerialDevicePath(3, CString());
-    if (m_master >= 0) ::close(m_master);
     theApp().m_sysSet.m_serial = ScaleSerialSettings();
     WeightReceiverSaveE2eTest::TearDown();
   }
-  int m_master = -1;
+  PseudoTerminalPort m_scale{3};
 };
 
 TEST_F(WeightReceiverScaleE2eTest, ScaleOverAPseudoTerminalFillsTheWeightCellAndTheDisplay) {
   ScaleSerialSettings& serial = theApp().m_sysSet.m_serial;
-  const int master = m_master;
   serial.strFilter = u" kg";
   serial.strWeightUnit = u"kg";
   SetGlobal(u"工序收发类型", u"1");
@@ -850,7 +841,7 @@ TEST_F(WeightReceiverScaleE2eTest, ScaleOverAPseudoTerminalFillsTheWeightCellAnd
   ASSERT_TRUE(m_frame->ScalePort().IsOpen());
   ASSERT_TRUE(WaitUntil([&] { return m_frame->ScalePort().IsMonitoring() != FALSE; }));
   m_frame->SetScaleDisplay(display.m_hWnd, u"0", CString());
-  ASSERT_EQ(::write(master, " 12.500kg\r\n", 11), 11);
+  ASSERT_TRUE(m_scale.Send(" 12.500kg\r\n"));
   CString shown;
   EXPECT_TRUE(WaitUntil([&] {
     display.GetWindowText(shown);
@@ -861,14 +852,13 @@ TEST_F(WeightReceiverScaleE2eTest, ScaleOverAPseudoTerminalFillsTheWeightCellAnd
   page.RunMoreSetting(IDC_WR_SCALE);
   EXPECT_EQ(page.IsDlgButtonChecked(IDC_WR_SCALE), BST_UNCHECKED);
   EXPECT_TRUE(m_frame->ScalePort().IsOpen());
-  ASSERT_EQ(::write(master, "3\r", 2), 2);
+  ASSERT_TRUE(m_scale.Send("3\r"));
   ASSERT_TRUE(WaitUntil([&] { return m_frame->m_strLastWeight == CString(u"3"); }));
   EXPECT_DOUBLE_EQ(DBLeadingReal(page.InputValue(u"fReceiptWeight")), 12.5);
 }
 
 TEST_F(WeightReceiverScaleE2eTest, ScaleConfigurationByCommand33101) {
   ScaleSerialSettings& serial = theApp().m_sysSet.m_serial;
-  const int master = m_master;
   serial.strWeightUnit = u"kg";
   auto list = [](CWnd& dialog, int id) { return static_cast<CComboBox*>(dialog.GetDlgItem(id)); };
   auto selected = [&](CWnd& dialog, int id) {
@@ -908,7 +898,7 @@ TEST_F(WeightReceiverScaleE2eTest, ScaleConfigurationByCommand33101) {
   // 确定 reopened the port with the new line settings.
   ASSERT_TRUE(m_frame->ScalePort().IsOpen());
   termios line{};
-  ASSERT_EQ(::tcgetattr(master, &line), 0);
+  ASSERT_EQ(::tcgetattr(m_scale.Master(), &line), 0);
   EXPECT_EQ(::cfgetospeed(&line), static_cast<speed_t>(B19200));
   EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
   EXPECT_EQ(line.c_cflag & PARENB, 0u);
@@ -942,7 +932,7 @@ TEST_F(WeightReceiverScaleE2eTest, ScaleConfigurationByCommand33101) {
   m_frame->SendMessage(WM_COMMAND, 33101, 0);
   EXPECT_EQ(shownStop, CString(u"1.5"));
   ASSERT_TRUE(m_frame->ScalePort().IsOpen());
-  ASSERT_EQ(::tcgetattr(master, &line), 0);
+  ASSERT_EQ(::tcgetattr(m_scale.Master(), &line), 0);
   EXPECT_NE(line.c_cflag & CSTOPB, 0u);
 }
 
