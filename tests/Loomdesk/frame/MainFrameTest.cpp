@@ -1,8 +1,6 @@
 // The main frame: its panes, toolbar, lock timers, coded warnings, the
 // messages it passes on, and closing, logging out and restarting.
-#include <fcntl.h>
 #include <stdlib.h>
-#include <unistd.h>
 #include <QTest>
 
 #include <fstream>
@@ -27,6 +25,7 @@
 #include "IniFile.h"
 #include "ManualTimerClock.h"
 #include "Process.h"
+#include "PseudoTerminalPort.h"
 #include "SerialDevice.h"
 #include "VoiceRecorder.h"
 #include "ShellOpen.h"
@@ -1069,12 +1068,8 @@ TEST_F(MainFrameTest, ScaleBytesBecomeValuesForTheReceiverAndTheDisplay) {
 }
 
 TEST_F(MainFrameTest, ScaleReadsAPseudoTerminalAndClosesAtLogout) {
-  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
-  const CString device(::ptsname(master));
-  loom::win::SetSerialDevicePath(3, device);
+  const PseudoTerminalPort scale(3);
+  ASSERT_TRUE(scale.IsOpen());
   ScaleSerialSettings& serial = theApp().m_sysSet.m_serial;
   serial.nPort = 3;
   serial.strWeightUnit = u"kg";
@@ -1087,7 +1082,7 @@ TEST_F(MainFrameTest, ScaleReadsAPseudoTerminalAndClosesAtLogout) {
   // The time-outs are applied as the milliseconds given.
   EXPECT_EQ(frame.ScalePort().GetTimeouts().readInterval, 1000u);
   EXPECT_EQ(frame.ScalePort().GetTimeouts().writeTotalConstant, 1000u);
-  ASSERT_EQ(::write(master, "23.75\r\n", 7), 7);
+  ASSERT_TRUE(scale.Send("23.75\r\n"));
   CString shown;
   EXPECT_TRUE(WaitUntil([&] {
     display.GetWindowText(shown);
@@ -1097,7 +1092,7 @@ TEST_F(MainFrameTest, ScaleReadsAPseudoTerminalAndClosesAtLogout) {
   frame.OpenScalePort();
   frame.ReopenScalePort();
   EXPECT_TRUE(WaitUntil([&] { return frame.ScalePort().IsMonitoring() != FALSE; }));
-  ASSERT_EQ(::write(master, "1.5\r", 4), 4);
+  ASSERT_TRUE(scale.Send("1.5\r"));
   EXPECT_TRUE(WaitUntil([&] {
     display.GetWindowText(shown);
     return shown == CString(u"1.5");
@@ -1117,18 +1112,13 @@ TEST_F(MainFrameTest, ScaleReadsAPseudoTerminalAndClosesAtLogout) {
   m_responder.AnswerMessageBox(IDOK);
   frame.SendMessage(WM_COMMAND, ID_LOGOUT);
   EXPECT_FALSE(frame.ScalePort().IsOpen());
-  loom::win::SetSerialDevicePath(3, CString());
   loom::win::SetSerialDevicePath(9, CString());
-  ::close(master);
   serial = ScaleSerialSettings();
 }
 
 TEST_F(MainFrameTest, SerialPortLineSettingsThatFailAreReportedAndThePortStaysOpen) {
-  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
-  loom::win::SetSerialDevicePath(4, CString(::ptsname(master)));
+  const PseudoTerminalPort line(4);
+  ASSERT_TRUE(line.IsOpen());
   struct Case {
     char parity;
     UINT stopBits;
@@ -1155,9 +1145,7 @@ TEST_F(MainFrameTest, SerialPortLineSettingsThatFailAreReportedAndThePortStaysOp
   const size_t shown = m_responder.Shown().size();
   EXPECT_FALSE(absent.OpenPort(nullptr, 5, 9600, 'N', 8, 1, EV_RXCHAR, 1000, 1000, 1000, 1000, 1000));
   EXPECT_EQ(m_responder.Shown().size(), shown);
-  loom::win::SetSerialDevicePath(4, CString());
   loom::win::SetSerialDevicePath(5, CString());
-  ::close(master);
 }
 
 // ---- customer service and the QR code -----------------------------------------------------
