@@ -3,6 +3,7 @@
 #include "DlgNotify.h"
 #include "FrameWnd.h"
 #include "LoomdeskApp.h"
+#include "VisualTheme.h"
 
 // ---- the material-and-weight window ---------------------------------------------------------
 
@@ -20,6 +21,7 @@ void CLoomdeskApp::SetMaterialOrder(const CString& order) {
 
 void CLoomdeskApp::RelayVisualManagerChange() {
   if (IMaterialWindow* window = m_materialWindow.Existing()) window->OnChangeVisualManager();
+  if (CToolDialog<CDlgNotifyTip>* tip = m_noticeTip.Existing()) loom::ui::ApplyVisualManagerChange(tip->Wnd());
 }
 
 // ---- the production-details tool window ---------------------------------------------------

@@ -80,6 +80,14 @@ void SetVisualTheme(const VisualTheme& theme) {
   }
 }
 
+void ApplyVisualManagerChange(CWnd& window) {
+  if (!window.GetSafeHwnd()) return;
+  window.RedrawWindow(nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+  if (!window.IsWindowVisible()) return;
+  window.ShowWindow(SW_HIDE);
+  window.ShowWindow(SW_SHOW);
+}
+
 // The palette starts in the default theme once the application exists.
 void ApplyCurrentTheme() { ApplyPalette(Current()); }
 

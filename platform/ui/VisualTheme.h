@@ -8,6 +8,8 @@
 #include "CString.h"
 #include "WinTypes.h"
 
+class CWnd;
+
 // Sent to every window (top-level windows and all their children) after the
 // theme changed; wParam and lParam 0.
 extern const UINT BCGM_CHANGEVISUALMANAGER;
@@ -47,5 +49,9 @@ COLORREF GetThemeColour(ThemeColour c);
 // Makes the theme current: the application palette follows it, and every
 // window gets BCGM_CHANGEVISUALMANAGER and is drawn again.
 void SetVisualTheme(const VisualTheme& theme);
+
+// A window takes a new theme: redrawn, and a shown one hidden and shown again so
+// that every child repaints in it. A hidden window stays hidden.
+void ApplyVisualManagerChange(CWnd& window);
 
 }  // namespace loom::ui

@@ -1,7 +1,12 @@
 // The application's four tool windows through its own calls, with stand-in windows: each made on
 // its first show, hidden and shown again, made anew once its window is gone and released at exit;
 // the orders reach a window only while it exists (the material window's is kept for its show).
-// The notice tip, the application's own, the same way, filled with its notice when shown.
+// The notice tip, the application's own, the same way, filled with its notice when shown; a theme
+// change reaches it while it exists.
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -56,6 +61,29 @@ class CFakePictureViewer : public CFakeToolWindow<IOrderPictureViewer> {
 CFakeDialog* Fake(CWnd* window) { return dynamic_cast<CFakeDialog*>(window); }
 std::vector<CString> Orders(CWnd* window) { return Fake(window) ? Fake(window)->m_orders : std::vector<CString>{}; }
 bool Shown(CWnd* window) { return window && window->GetSafeHwnd() && window->IsWindowVisible(); }
+
+// Counts how often a window is hidden and shown while it is watched.
+class ShowHideCounter : public QObject {
+ public:
+  explicit ShowHideCounter(CWnd& window) : m_widget(window.GetWidget()) {
+    if (m_widget) m_widget->installEventFilter(this);
+  }
+  ~ShowHideCounter() override {
+    if (m_widget) m_widget->removeEventFilter(this);
+  }
+  ShowHideCounter(const ShowHideCounter&) = delete;
+  ShowHideCounter& operator=(const ShowHideCounter&) = delete;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Hide) ++hides;
+    if (event->type() == QEvent::Show) ++shows;
+    return false;
+  }
+  int hides = 0;
+  int shows = 0;
+
+ private:
+  QPointer<QWidget> m_widget;
+};
 
 class ToolWindowsTest : public UiTest {
  protected:
@@ -198,6 +226,41 @@ TEST_F(ToolWindowsTest, TheNoticeTipIsFilledAndShownRemadeOnceGoneAndReleasedAtE
   ASSERT_TRUE(Shown(app.GetNoticeTip()));
   EXPECT_EQ(app.GetNoticeTip()->NoticeId(), 72);
   app.ReleaseToolWindows();
+  EXPECT_EQ(app.GetNoticeTip(), nullptr);
+}
+
+TEST_F(ToolWindowsTest, AThemeChangeReachesTheNoticeTipOnlyWhileItExists) {
+  // None yet: the change makes none.
+  app.RelayVisualManagerChange();
+  EXPECT_EQ(app.GetNoticeTip(), nullptr);
+  CDBSysNotices notice;
+  notice.ID = 73;
+  const struct {
+    const char* name;
+    BOOL shown;
+    int hidesAndShows;  // a shown tip is hidden and shown again to repaint in the new theme
+  } cases[] = {{"shown", TRUE, 1}, {"hidden", FALSE, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(app.ShowNoticeTip(TRUE, &notice));
+    ASSERT_TRUE(app.ShowNoticeTip(c.shown, nullptr));
+    CDlgNotifyTip* tip = app.GetNoticeTip();
+    ASSERT_NE(tip, nullptr);
+    ShowHideCounter counter(*tip);
+    app.RelayVisualManagerChange();
+    EXPECT_EQ(counter.hides, c.hidesAndShows);
+    EXPECT_EQ(counter.shows, c.hidesAndShows);
+    EXPECT_EQ(Shown(tip), c.shown != FALSE);
+    // The same tip, with its notice.
+    EXPECT_EQ(app.GetNoticeTip(), tip);
+    EXPECT_EQ(tip->NoticeId(), 73);
+  }
+  // Its window gone: nothing is shown, and no tip is made for the change.
+  app.GetNoticeTip()->DestroyWindow();
+  app.RelayVisualManagerChange();
+  EXPECT_FALSE(Shown(app.GetNoticeTip()));
+  app.ReleaseToolWindows();
+  app.RelayVisualManagerChange();
   EXPECT_EQ(app.GetNoticeTip(), nullptr);
 }
 

@@ -35,16 +35,6 @@ namespace ui = loom::ui;
 
 namespace {
 
-// A window of the page takes a new theme: redrawn, and a shown one hidden and shown again so
-// that every child repaints in it.
-void ApplyVisualManagerChange(CWnd& window) {
-  if (!window.GetSafeHwnd()) return;
-  window.RedrawWindow(nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
-  if (!window.IsWindowVisible()) return;
-  window.ShowWindow(SW_HIDE);
-  window.ShowWindow(SW_SHOW);
-}
-
 constexpr char16_t kTableStyle[] = u"XmlBarCodeMgn";
 constexpr char16_t kPickListStyle[] = u"XmlWeavingRd2";
 constexpr char16_t kAllColours[] = u"全部";
@@ -515,7 +505,7 @@ LRESULT CDlgTabBarCodeMgn::OnGridReload(WPARAM, LPARAM) {
 // The staff statistics window, which would follow the theme too, comes with its own page.
 LRESULT CDlgTabBarCodeMgn::OnChangeVisualManager(WPARAM, LPARAM) {
   Invalidate(TRUE);
-  if (m_pStaffStatistics) ApplyVisualManagerChange(*m_pStaffStatistics);
+  if (m_pStaffStatistics) ui::ApplyVisualManagerChange(*m_pStaffStatistics);
   return 1;
 }
 
