@@ -9,11 +9,13 @@
 #include <curl/curl.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DataListMid.h"
 #include "HttpHelpers.h"
@@ -122,7 +124,8 @@ std::size_t AppendReply(char* data, std::size_t size, std::size_t count, void* r
 
 // The same list through the request layer (into a record list) and through one
 // raw libcurl handle (the text only), in alternating rounds; the ratio is
-// layer time over raw time. The argument is the log level: 2 (error) is the
+// layer time over raw time, by the totals and by the medians of single requests
+// (which a shared machine's pauses move less). The argument is the log level: 2 (error) is the
 // program's default, 0 (info) writes every request's line.
 void BM_RequestLayerVsRawCurl(benchmark::State& state) {
   constexpr int kRounds = 20;
@@ -142,11 +145,21 @@ void BM_RequestLayerVsRawCurl(benchmark::State& state) {
   curl_easy_setopt(raw.get(), CURLOPT_WRITEFUNCTION, &AppendReply);
   curl_easy_setopt(raw.get(), CURLOPT_WRITEDATA, &reply);
   CDataListMid list;
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> layerEach, rawEach;  // microseconds
+  auto timed = [](std::vector<double>& into, const auto& request) {
+    const auto start = Clock::now();
+    const bool ok = request();
+    into.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    return ok;
+  };
   auto layerRound = [&] {
     for (int i = 0; i < kPerRound; ++i) {
       list.DeleteAll();
-      if (!HttpGetList(u"/basic/test/item/list", &list, RUNTIME_CLASS(CTestItem), u"", TRUE, u"") ||
-          list.GetCount() != kItems)
+      if (!timed(layerEach, [&] {
+            return HttpGetList(u"/basic/test/item/list", &list, RUNTIME_CLASS(CTestItem), u"", TRUE, u"") &&
+                   list.GetCount() == kItems;
+          }))
         return false;
     }
     return true;
@@ -154,12 +167,16 @@ void BM_RequestLayerVsRawCurl(benchmark::State& state) {
   auto rawRound = [&] {
     for (int i = 0; i < kPerRound; ++i) {
       reply.clear();
-      if (curl_easy_perform(raw.get()) != CURLE_OK || reply.find("cCode") == std::string::npos) return false;
+      if (!timed(rawEach, [&] {
+            return curl_easy_perform(raw.get()) == CURLE_OK && reply.find("cCode") != std::string::npos;
+          }))
+        return false;
     }
     return true;
   };
   if (!layerRound() || !rawRound()) state.SkipWithError("the list request failed");  // connections made
-  using Clock = std::chrono::steady_clock;
+  layerEach.clear();
+  rawEach.clear();
   double layer = 0, rawTime = 0, layerCpu = 0, rawCpu = 0;
   for (auto _ : state) {
     for (int round = 0; round < kRounds; ++round) {
@@ -185,6 +202,14 @@ void BM_RequestLayerVsRawCurl(benchmark::State& state) {
   state.counters["layer_us"] = layer / requests * 1e6;
   state.counters["raw_us"] = rawTime / requests * 1e6;
   state.counters["layer_vs_raw"] = layer / rawTime;
+  auto median = [](std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  const double layerMedian = median(layerEach), rawMedian = median(rawEach);
+  state.counters["layer_median_us"] = layerMedian;
+  state.counters["raw_median_us"] = rawMedian;
+  state.counters["median_ratio"] = rawMedian > 0 ? layerMedian / rawMedian : 0;
   // The client's own CPU (the transfers run on this thread), which a loaded machine changes little.
   state.counters["layer_cpu_us"] = layerCpu / requests * 1e6;
   state.counters["raw_cpu_us"] = rawCpu / requests * 1e6;
