@@ -149,6 +149,14 @@ function(loom_library name)
   loom_target_defaults(${name})
 endfunction()
 
+# Test and benchmark programs are linked without debug information unless LOOMDESK_TEST_DEBUG_INFO.
+function(loom_check_program_defaults target)
+  loom_target_defaults(${target})
+  if(NOT LOOMDESK_TEST_DEBUG_INFO)
+    target_link_options(${target} PRIVATE -Wl,--strip-debug)
+  endif()
+endfunction()
+
 # loom_test(name SOURCES ... LIBS ... [LABEL unit|ui|e2e] [QT] [TIMEOUT s])
 # One GoogleTest executable registered with CTest; UI tests run offscreen.
 function(loom_test name)
@@ -164,7 +172,7 @@ function(loom_test name)
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
   endif()
-  loom_target_defaults(${name})
+  loom_check_program_defaults(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     LABELS ${ARG_LABEL}
@@ -180,7 +188,7 @@ function(loom_bench name)
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
   endif()
-  loom_target_defaults(${name})
+  loom_check_program_defaults(${name})
   # A short run keeps every benchmark compiling and running under ./test.
   add_test(NAME bench_${name} COMMAND ${name} --benchmark_min_time=0.01)
   set_tests_properties(bench_${name} PROPERTIES LABELS bench TIMEOUT 600
