@@ -94,9 +94,10 @@ Connection::Connection(const std::filesystem::path& file) {
   sqlite3_busy_timeout(db_, 10000);
   sqlite3_extended_result_codes(db_, 1);
   Exec("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
-  // Reads of a large family stay in memory: a page cache of 32 MB per connection and the file
-  // mapped (shared by the connections) instead of a read call per page.
-  Exec("PRAGMA cache_size=-32768; PRAGMA mmap_size=268435456;");
+  // Reads of a large family stay in memory: a page cache of 32 MB per connection. The file is
+  // not mapped: after each write every connection would unmap and map it again, and those
+  // calls hold the process's memory map and stop every other thread's reads.
+  Exec("PRAGMA cache_size=-32768; PRAGMA mmap_size=0;");
 }
 
 Connection::~Connection() {

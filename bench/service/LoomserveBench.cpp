@@ -7,8 +7,8 @@
 // benchmark sends sequential requests on one connection, where a missing TCP_NODELAY would show
 // as ~40 ms per request.
 //
-// server_cpu_us_per_list is loomserve's own CPU time per list, which a loaded machine does not
-// change as it changes the rates.
+// server_cpu_us_per_list (and server_cpu_us_per_request of the mixed load) is loomserve's own
+// CPU time per request, which a loaded machine does not change as it changes the rates.
 //
 // LOOMSERVE_BENCH_SECONDS sets the duration of each load round (default 1).
 #include <benchmark/benchmark.h>
@@ -191,9 +191,12 @@ void BM_ListsAndSaves(benchmark::State& state) {
   const int clients = static_cast<int>(state.range(0));
   Clients load(clients);
   for (auto _ : state) {
+    const double cpuBefore = ProcessCpuSeconds(Server().Pid());
     const LoadResult r =
         RunLoad(clients, [&](int c, long n) { return n % 10 == 9 ? load.Save(c, n) : load.List(c, n); });
+    const double cpu = ProcessCpuSeconds(Server().Pid()) - cpuBefore;
     SetLoadCounters(state, r);
+    state.counters["server_cpu_us_per_request"] = r.requests > 0 ? 1e6 * cpu / r.requests : 0;
     state.SetIterationTime(RoundSeconds());
   }
 }
