@@ -7,6 +7,7 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -33,6 +34,11 @@ std::string Digest(const EVP_MD* md, std::string_view data) {
     throw std::runtime_error("digest failed");
   return ToHex(std::string_view(reinterpret_cast<char*>(buffer), length));
 }
+
+// A digest looked up once: looking it up again on every call (as EVP_sha256() does) costs more
+// than hashing a session token.
+using FetchedMd = std::unique_ptr<EVP_MD, decltype(&EVP_MD_free)>;
+const EVP_MD* Fetched(const FetchedMd& md, const EVP_MD* fallback) { return md ? md.get() : fallback; }
 
 std::string FromHex(std::string_view hex) {
   std::string out;
@@ -98,8 +104,14 @@ std::string HmacSha256(std::string_view key, std::string_view data) {
   return std::string(reinterpret_cast<char*>(buffer), length);
 }
 
-std::string Sha256Hex(std::string_view data) { return Digest(EVP_sha256(), data); }
-std::string Md5Hex(std::string_view data) { return Digest(EVP_md5(), data); }
+std::string Sha256Hex(std::string_view data) {
+  static const FetchedMd md(EVP_MD_fetch(nullptr, "SHA256", nullptr), EVP_MD_free);
+  return Digest(Fetched(md, EVP_sha256()), data);
+}
+std::string Md5Hex(std::string_view data) {
+  static const FetchedMd md(EVP_MD_fetch(nullptr, "MD5", nullptr), EVP_MD_free);
+  return Digest(Fetched(md, EVP_md5()), data);
+}
 
 bool ConstantTimeEquals(std::string_view a, std::string_view b) {
   return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;

@@ -68,21 +68,27 @@ Reply MakeSuccess(const rapidjson::Value* data, const rapidjson::Value* data2) {
   return MakeEnvelope(kCodeOk, "成功", data, data2);
 }
 
-Reply MakeSuccessRaw(std::string_view dataJson, std::string_view data2Json) {
+Reply MakeSuccessWith(const std::function<void(std::string&)>& appendData, std::string_view data2Json,
+                      size_t sizeHint) {
   Reply reply;
   std::string& body = reply.body;
-  body.reserve(80 + dataJson.size() + data2Json.size());
+  body.reserve(80 + sizeHint + data2Json.size());
   StartEnvelope(body, kCodeOk, "成功");
-  if (!dataJson.empty()) {
-    body += ",\"data\":";
-    body += dataJson;
-  }
+  const size_t start = body.size();
+  body += ",\"data\":";
+  const size_t data = body.size();
+  appendData(body);
+  if (body.size() == data) body.resize(start);  // no data: left out
   if (!data2Json.empty()) {
     body += ",\"data2\":";
     body += data2Json;
   }
   body += '}';
   return reply;
+}
+
+Reply MakeSuccessRaw(std::string_view dataJson, std::string_view data2Json) {
+  return MakeSuccessWith([dataJson](std::string& body) { body += dataJson; }, data2Json, dataJson.size());
 }
 
 Reply MakeFailure(const char* code, const std::string& mesg, int status) {

@@ -2,6 +2,7 @@
 // The reply envelope of the service: code, mesg, time, data, data2.
 #include <rapidjson/document.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -41,6 +42,9 @@ Reply MakeEnvelope(const char* code, const std::string& mesg, const rapidjson::V
 Reply MakeSuccess(const rapidjson::Value* data = nullptr, const rapidjson::Value* data2 = nullptr);
 // data and data2 given as JSON texts (empty: left out).
 Reply MakeSuccessRaw(std::string_view dataJson, std::string_view data2Json = {});
+// data written by appendData straight into the reply body (a JSON text), data2 as above.
+Reply MakeSuccessWith(const std::function<void(std::string&)>& appendData, std::string_view data2Json = {},
+                      size_t sizeHint = 0);
 Reply MakeFailure(const char* code, const std::string& mesg, int status = 200);
 Reply MakeJsonReply(const rapidjson::Value& value, int status = 200);  // no envelope (login, policy)
 

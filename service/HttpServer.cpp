@@ -193,10 +193,11 @@ HttpServer::HttpServer(Service& service, const std::filesystem::path& certFile, 
       writable.headers.emplace("Content-Length", "0");
       length = 0;
     }
-    std::map<std::string, std::string> query;
-    for (const auto& [key, value] : req.params) query.emplace(key, value);
+    // The first "t" counts, as in the request the handler is given.
+    auto token = req.params.lower_bound("t");
+    const bool hasToken = token != req.params.end() && token->first == "t";
     Admission admission;
-    if (auto refused = service.Admit(req.path, query, length.value_or(0), &admission))
+    if (auto refused = service.Admit(req.path, hasToken ? &token->second : nullptr, length.value_or(0), &admission))
       return refuse(std::move(*refused));
     if ((req.method == "GET" || req.method == "HEAD") && length.value_or(0) > 0) {
       writable.headers.emplace(kMethodHeader, req.method);

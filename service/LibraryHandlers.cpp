@@ -18,15 +18,6 @@ namespace {
 
 constexpr long long kStylePageLimit = 10000;
 
-std::string JsonArray(const std::vector<StoredRecord>& records) {
-  std::string out = "[";
-  for (const auto& record : records) {
-    if (out.size() > 1) out += ',';
-    out += record.json;
-  }
-  return out + "]";
-}
-
 // An id given as a JSON number or as a text holding one.
 long long IdOf(const rapidjson::Value& value) {
   std::optional<long long> id;
@@ -206,7 +197,7 @@ Reply StyleListPage(Context& c) {
     throw RequestError("nPage 从 1 起，nSize 为 1 到 " + std::to_string(kStylePageLimit));
   query.limit = size;
   query.offset = (page - 1) * size;
-  return MakeSuccessRaw(JsonArray(styles.Select(query)));
+  return MakeSuccessWith([&](std::string& out) { styles.AppendSelected(query, out); });
 }
 
 Reply StyleCount(Context& c) {

@@ -38,12 +38,6 @@ long long NeedCount(Context& c, const char* name) {
   return *value;
 }
 
-std::string ArrayOf(const std::vector<StoredRecord>& records) {
-  std::string out = "[";
-  for (size_t i = 0; i < records.size(); ++i) out += (i ? "," : "") + records[i].json;
-  return out + "]";
-}
-
 // Page nPage (from 1) of nSize notices; a size of 0 gives none.
 Reply NoticeList(Context& c) {
   const long long page = NeedCount(c, "nPage");
@@ -54,7 +48,7 @@ Reply NoticeList(Context& c) {
   RecordQuery query;
   query.limit = size;
   query.offset = (page - 1) * size;
-  return MakeSuccessRaw(ArrayOf(store.Select(query)));
+  return MakeSuccessWith([&](std::string& out) { store.AppendSelected(query, out); });
 }
 
 // The settings of the factory, each with the name of the user it belongs to.

@@ -65,16 +65,6 @@ RecordQuery RouteQuery(Context& c, ListBody* listBody) {
   return query;
 }
 
-std::string JoinRecords(const std::vector<StoredRecord>& records) {
-  std::string out = "[";
-  for (size_t i = 0; i < records.size(); ++i) {
-    if (i) out += ',';
-    out += records[i].json;
-  }
-  out += ']';
-  return out;
-}
-
 // Checks one member against its field and copies it into the document.
 void CopyMember(const FieldDef& field, const rapidjson::Value& value, rapidjson::Value& doc,
                 rapidjson::Document::AllocatorType& alloc) {
@@ -260,7 +250,6 @@ Reply HandleRecordRoute(Context& c) {
     case HandlerKind::List: {
       ListBody body;
       RecordQuery query = RouteQuery(c, &body);
-      std::string data = JoinRecords(store.Select(query));
       std::string data2;
       if (!body.statistics.empty()) {
         try {
@@ -271,7 +260,9 @@ Reply HandleRecordRoute(Context& c) {
           throw RequestError("合计超出整数范围");
         }
       }
-      return MakeSuccessRaw(data, data2);
+      // The page goes straight into the reply (its totals are read first, in the same transaction).
+      return MakeSuccessWith([&](std::string& out) { store.AppendSelected(query, out); }, data2,
+                             static_cast<size_t>(std::min<long long>(query.limit.value_or(20), 1000)) * 128);
     }
     case HandlerKind::Count: {
       RecordQuery query = RouteQuery(c, nullptr);

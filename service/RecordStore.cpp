@@ -131,8 +131,11 @@ std::optional<std::string> RecordStore::SecretHash(long long id) {
 // of them, or a factory code that would need escaping, is left to SQLite.
 bool RecordStore::AppendClientDoc(std::string_view doc, long long id, std::string_view ucode, std::string& out) const {
   if (doc.size() < 2 || doc.front() != '{' || doc.back() != '}') return false;
-  for (const std::string& key : setKeys_)
-    if (doc.find(key) != std::string_view::npos) return false;
+  // Each key is quoted: it can only start at a quote of the document.
+  for (size_t at = doc.find('"'); at != std::string_view::npos; at = doc.find('"', at + 1))
+    for (const std::string& key : setKeys_)
+      if (doc.size() - at >= key.size() && doc[at + 1] == key[1] && doc.compare(at, key.size(), key) == 0)
+        return false;
   for (char c : ucode)
     if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
   out.append(doc.data(), doc.size() - 1);
@@ -162,7 +165,7 @@ bool RecordStore::AppendClientDoc(std::string_view doc, long long id, std::strin
   return true;
 }
 
-std::vector<StoredRecord> RecordStore::Select(const RecordQuery& query) {
+void RecordStore::EachRecord(const RecordQuery& query, const std::function<void(long long, std::string_view)>& take) {
   std::vector<const Condition*> binds;
   std::string sql = "SELECT id, ucode, doc FROM " + table_ + Where(query, binds) + " ORDER BY ";
   const char* direction = query.descending ? " DESC" : " ASC";
@@ -175,22 +178,36 @@ std::vector<StoredRecord> RecordStore::Select(const RecordQuery& query) {
     int next = static_cast<int>(binds.size()) + 2;
     stmt.Bind(next, *query.limit).Bind(next + 1, query.offset);
   }
-  std::vector<StoredRecord> out;
-  std::vector<size_t> left;  // records whose document SQLite makes
+  std::string json;
   while (stmt.Step()) {
-    StoredRecord& record = out.emplace_back();
-    record.id = stmt.Int(0);
-    if (!AppendClientDoc(stmt.TextView(2), record.id, stmt.TextView(1), record.json)) left.push_back(out.size() - 1);
-  }
-  if (!left.empty()) {
-    auto one = connection_.Prepare("SELECT " + outputExpr_ + " FROM " + table_ + " WHERE id = ?");
-    for (size_t i : left) {
-      one.Bind(1, out[i].id);
-      if (one.Step()) out[i].json = one.Text(0);
-      one.Reset();
+    const long long id = stmt.Int(0);
+    json.clear();
+    if (!AppendClientDoc(stmt.TextView(2), id, stmt.TextView(1), json)) {
+      // the document SQLite makes (another statement may run while this one is on a row)
+      auto one = connection_.Prepare("SELECT " + outputExpr_ + " FROM " + table_ + " WHERE id = ?");
+      one.Bind(1, id);
+      if (!one.Step()) continue;
+      json = one.TextView(0);
     }
+    take(id, json);
   }
+}
+
+std::vector<StoredRecord> RecordStore::Select(const RecordQuery& query) {
+  std::vector<StoredRecord> out;
+  EachRecord(query, [&out](long long id, std::string_view json) { out.push_back({id, std::string(json)}); });
   return out;
+}
+
+void RecordStore::AppendSelected(const RecordQuery& query, std::string& out) {
+  out += '[';
+  bool first = true;
+  EachRecord(query, [&](long long, std::string_view json) {
+    if (!first) out += ',';
+    first = false;
+    out += json;
+  });
+  out += ']';
 }
 
 std::vector<long long> RecordStore::SelectIds(const RecordQuery& query) {

@@ -6,6 +6,7 @@
 #include "ListQuery.h"
 #include "RouteTable.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,8 @@ class RecordStore {
   std::optional<std::string> SecretHash(long long id);
 
   std::vector<StoredRecord> Select(const RecordQuery& query);
+  // The records Select gives, appended to out as one JSON array text.
+  void AppendSelected(const RecordQuery& query, std::string& out);
   std::vector<long long> SelectIds(const RecordQuery& query);
   long long Count(const RecordQuery& query);
   // Totals of the fields over every record of the query (paging ignored), as a JSON object text.
@@ -52,6 +55,9 @@ class RecordStore {
   std::string Where(const RecordQuery& query, std::vector<const Condition*>& binds) const;
   void BindAll(Statement& stmt, const std::vector<const Condition*>& binds, int first) const;
   bool AppendClientDoc(std::string_view doc, long long id, std::string_view ucode, std::string& out) const;
+  // Each record of the query in its order: its id and its document as the client sees it
+  // (valid during the call).
+  void EachRecord(const RecordQuery& query, const std::function<void(long long, std::string_view)>& take);
 
   Connection& connection_;
   const Family& family_;

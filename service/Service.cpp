@@ -135,8 +135,8 @@ Reply Service::Handle(const Request& request, const Admission* admitted) {
   }
 }
 
-std::optional<Reply> Service::Admit(const std::string& urlPath, const std::map<std::string, std::string>& query,
-                                    size_t contentLength, Admission* admitted) {
+std::optional<Reply> Service::Admit(const std::string& urlPath, const std::string* token, size_t contentLength,
+                                    Admission* admitted) {
   if (!IsSafePath(urlPath)) return MakeFailure(kCodeBadRequest, "无效的路径", 400);
   auto path = RoutePath(urlPath);
   if (!path) return MakeFailure(kCodeUnknownRoute, "未知的服务路径: " + urlPath);
@@ -145,8 +145,7 @@ std::optional<Reply> Service::Admit(const std::string& urlPath, const std::map<s
   const Route* route = found.route;
   if (!route) return MakeFailure(kCodeUnknownRoute, "未知的服务路径: " + std::string(*path));
   if (route->auth == AuthKind::Token) {
-    auto token = query.find("t");
-    if (token != query.end()) found.session = sessions_.Touch(token->second, &found.stamp);
+    if (token) found.session = sessions_.Touch(*token, &found.stamp);
     if (!found.session) return MakeFailure(kCodeUnauthorized, "登录已失效，请重新登录", 401);
   }
   size_t limit = route->body == BodyKind::Upload ? options_.maxUploadBytes + (1u << 20) : options_.maxJsonBytes;

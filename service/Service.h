@@ -92,10 +92,10 @@ class Service {
   // admitted: what Admit found for this request's path and token, when it was asked.
   Reply Handle(const Request& request, const Admission* admitted = nullptr);
   // Before the body is read: the answer to a request that would be refused for its path, its
-  // token or its size (contentLength), so that its body need not be read; nothing when it may go
-  // on, and then what was found is in admitted (when given).
-  std::optional<Reply> Admit(const std::string& urlPath, const std::map<std::string, std::string>& query,
-                             size_t contentLength, Admission* admitted = nullptr);
+  // token (the query's "t", null when it has none) or its size (contentLength), so that its body
+  // need not be read; nothing when it may go on, and then what was found is in admitted (when given).
+  std::optional<Reply> Admit(const std::string& urlPath, const std::string* token, size_t contentLength,
+                             Admission* admitted = nullptr);
 
   void SetListeningPort(int port) { port_ = port; }
   int ListeningPort() const { return port_; }

@@ -231,12 +231,17 @@ std::optional<long long> ParseInteger(std::string_view text) {
 }
 
 std::string NowText() {
+  // Every reply carries it: each thread formats it once a second.
+  thread_local std::time_t last = -1;
+  thread_local char text[32] = {};
   std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
-  return buffer;
+  if (now != last) {
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    last = now;
+  }
+  return text;
 }
 
 }  // namespace loomserve

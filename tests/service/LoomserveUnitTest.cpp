@@ -83,6 +83,21 @@ TEST(CryptoTest, PasswordsAreSaltedAndVerified) {
   EXPECT_FALSE(VerifyPassword("secret", "plain$1$2$3"));
 }
 
+// Known digests, each asked twice: the algorithm looked up once serves every later call.
+TEST(CryptoTest, DigestsMatchTheirKnownValues) {
+  struct Case {
+    std::string (*digest)(std::string_view);
+    std::string input, hex;
+  } cases[] = {
+      {Sha256Hex, "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {Sha256Hex, "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {Md5Hex, "", "d41d8cd98f00b204e9800998ecf8427e"},
+      {Md5Hex, "abc", "900150983cd24fb0d6963f7d28e17f72"},
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const auto& c : cases) EXPECT_EQ(c.digest(c.input), c.hex) << c.input;
+}
+
 TEST(CryptoTest, TokensHaveTheClientsShape) {
   std::string token = RandomToken();
   ASSERT_EQ(token.size(), 32u);
@@ -319,6 +334,8 @@ TEST(RecordStoreTest, ListedRecordsReadAsSqliteMakesThem) {
       R"({"cName":"a\"b\\c\n\u0001"})",
       R"({"cName":"x","cPass":"old","ID":99})",  // stored before the members were declared
       R"({"nested":{"cUCode":"x"}})",
+      R"({"nQty":1,"cName":"cOld"})",
+      R"({"cName":"\"ID"})",
   };
   for (const char* factory : {"F001", "F\"2", "厂3"}) {
     SCOPED_TRACE(factory);
@@ -327,6 +344,7 @@ TEST(RecordStoreTest, ListedRecordsReadAsSqliteMakesThem) {
     RecordQuery all;
     auto listed = store.Select(all);
     ASSERT_EQ(listed.size(), std::size(docs));
+    std::string array = "[";
     for (const auto& record : listed) {
       auto single = db.Prepare(
           "SELECT json_set(doc, '$.ID', id, '$.cUCode', ucode, '$.cPass', '', '$.cOld', '') "
@@ -334,7 +352,12 @@ TEST(RecordStoreTest, ListedRecordsReadAsSqliteMakesThem) {
       single.Bind(1, record.id);
       ASSERT_TRUE(single.Step());
       EXPECT_EQ(record.json, single.Text(0));
+      array += (array.size() > 1 ? "," : "") + single.Text(0);
     }
+    // The same records written straight into a reply, after what it holds already.
+    std::string reply = "{\"data\":";
+    store.AppendSelected(all, reply);
+    EXPECT_EQ(reply, "{\"data\":" + array + "]");
   }
 }
 
