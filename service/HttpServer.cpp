@@ -14,7 +14,7 @@
 #include <optional>
 #include <semaphore>
 #include <thread>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace loomserve {
@@ -139,24 +139,33 @@ struct HttpServer::Impl {
   httplib::SSLServer server;
   std::counting_semaphore<kMaxWorkers> workers;  // requests handled at once
 
-  // What the check before the body found, by request (httplib's own, alive from that check to
-  // the handler). Every request passes the check first, which sets or clears its entry, so an
-  // entry left by a request whose body never came is replaced before it could be taken.
-  std::mutex admittedMutex;
-  std::unordered_map<const httplib::Request*, Admission> admitted;
+  // What the check before the body found, handed to the handler of the same request. Both run
+  // on the connection's thread, the handler right after the check and the body, so each thread
+  // keeps its own (no lock shared by every request). Every request passes the check first, which
+  // sets or clears the thread's entry, so an entry left by a request whose body never came is
+  // replaced before it could be taken.
+  struct AdmittedSlot {
+    const Impl* server = nullptr;
+    const httplib::Request* request = nullptr;
+    std::optional<Admission> admission;
+  };
+  static AdmittedSlot& Slot() {
+    thread_local AdmittedSlot slot;
+    return slot;
+  }
 
   void Keep(const httplib::Request& req, std::optional<Admission> admission) {
-    std::lock_guard lock(admittedMutex);
-    if (admission)
-      admitted.insert_or_assign(&req, std::move(*admission));
-    else
-      admitted.erase(&req);
+    AdmittedSlot& slot = Slot();
+    slot.server = this;
+    slot.request = &req;
+    slot.admission = std::move(admission);
   }
   std::optional<Admission> Take(const httplib::Request& req) {
-    std::lock_guard lock(admittedMutex);
-    auto node = admitted.extract(&req);
-    if (node.empty()) return std::nullopt;
-    return std::move(node.mapped());
+    AdmittedSlot& slot = Slot();
+    if (slot.server != this || slot.request != &req) return std::nullopt;
+    slot.server = nullptr;
+    slot.request = nullptr;
+    return std::exchange(slot.admission, std::nullopt);
   }
 };
 

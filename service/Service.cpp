@@ -160,17 +160,19 @@ void Service::SetNextReply(const std::string& path, long long ms, const std::str
                            const std::string& data) {
   std::lock_guard lock(nextRepliesMutex_);
   nextReplies_[path] = NextReply{ms, mesg, data};
+  nextRepliesLeft_ = nextReplies_.size();
 }
 
 std::optional<Reply> Service::TakeNextReply(const std::string& path) {
+  if (nextRepliesLeft_.load() == 0) return std::nullopt;
   NextReply next;
   {
     std::lock_guard lock(nextRepliesMutex_);
-    if (nextReplies_.empty()) return std::nullopt;
     auto it = nextReplies_.find(path);
     if (it == nextReplies_.end()) return std::nullopt;
     next = it->second;
     nextReplies_.erase(it);
+    nextRepliesLeft_ = nextReplies_.size();
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(next.ms));
   if (!next.mesg.empty()) return MakeFailure(kCodeRefused, next.mesg);

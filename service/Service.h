@@ -149,6 +149,7 @@ class Service {
   std::optional<Reply> TakeNextReply(const std::string& path);
   std::mutex nextRepliesMutex_;
   std::map<std::string, NextReply, std::less<>> nextReplies_;
+  std::atomic<size_t> nextRepliesLeft_{0};  // nextReplies_.size(), read by every request without the lock
 };
 
 // Handlers of the generic kinds (RecordHandlers.cpp).

@@ -28,13 +28,13 @@ std::optional<Session> Sessions::Touch(const std::string& token, Stamp* stamp) {
     return std::nullopt;
   }
   it->second.expires = now + ttl_;
-  if (stamp) *stamp = Stamp{ends_, it->second.expires};
+  if (stamp) *stamp = Stamp{ends_.load(), it->second.expires};
   return it->second.session;
 }
 
 bool Sessions::StillValid(const Stamp& stamp) {
-  std::lock_guard lock(mutex_);
-  return stamp.ends == ends_ && NowLocked() < stamp.expires;
+  // A session that ends counts in ends_ only after it is gone; the clock is moved on likewise.
+  return stamp.ends == ends_.load() && NowLocked() < stamp.expires;
 }
 
 void Sessions::Close(const std::string& token) {
@@ -57,13 +57,13 @@ void Sessions::CloseUser(const std::string& factory, long long userId, const std
 
 void Sessions::AdvanceClock(Clock::duration by) {
   std::lock_guard lock(mutex_);
-  shift_ += by;
+  shift_ += by.count();
   ++ends_;
 }
 
 Sessions::Clock::duration Sessions::ClockShift() {
   std::lock_guard lock(mutex_);
-  return shift_;
+  return Clock::duration(shift_.load());
 }
 
 void Sessions::PurgeLocked(Clock::time_point now) {

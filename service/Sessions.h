@@ -1,6 +1,7 @@
 #pragma once
 // Session tokens: issued at login, checked on every request, expired after an idle time.
 // They live in memory only, so a restart ends every session (the client logs in again on 401).
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -60,13 +61,14 @@ class Sessions {
     Clock::time_point expires;
   };
   void PurgeLocked(Clock::time_point now);
-  Clock::time_point NowLocked() const { return now_() + shift_; }
+  Clock::time_point NowLocked() const { return now_() + Clock::duration(shift_.load()); }
 
   std::chrono::seconds ttl_;
   TimeSource now_;
   std::mutex mutex_;
-  Clock::duration shift_{};                         // how far AdvanceClock moved time on
-  unsigned long long ends_ = 0;                     // sessions ended (or time moved on) so far
+  // Changed under mutex_; read without it by StillValid, which every request asks.
+  std::atomic<Clock::rep> shift_{0};                // how far AdvanceClock moved time on
+  std::atomic<unsigned long long> ends_{0};         // sessions ended (or time moved on) so far
   std::unordered_map<std::string, Entry> entries_;  // key: SHA-256 of the token
   Clock::time_point nextPurge_{};
 

@@ -1,6 +1,6 @@
-// Several clients at once on the test-item family: lists and saves from many connections give
-// each request its own rows, every client reads its own saves at once, and nothing of a refused
-// save or replace is ever seen by a list.
+// Several clients at once on the test-item family, of two factories: lists and saves from many
+// connections give each request its own session's rows, every client reads its own saves at once,
+// and nothing of a refused save or replace is ever seen by a list.
 #include "SharedServer.h"
 #include "testing/LoomserveProcess.h"
 
@@ -16,7 +16,15 @@ using loomserve::testing::LoomserveProcess;
 
 namespace {
 
-constexpr int kFixed = 60;  // items B001..B060, nQty = their number; never changed
+constexpr int kFixed = 60;  // items B001..B060 in each factory, never changed
+// The second factory's, with the same codes and nQty 1000 + their number (DEMO01's: their number).
+constexpr const char* kOther = "CONC2";
+constexpr const char* kOtherPassword = "Conc-Other-1";
+
+struct Account {
+  std::string factory, password;
+  int qtyBase;
+};
 
 std::string FixedCode(int i) {
   std::string digits = std::to_string(i);
@@ -34,23 +42,33 @@ std::vector<std::string> Codes(const HttpReply& reply) {
 class ConcurrentRecordsTest : public SharedServerTest<ConcurrentRecordsTest> {
  public:
   static void Seed(LoomserveProcess& server) {
-    HttpsClient client(server);
-    client.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
-    for (int i = 1; i <= kFixed; ++i) {
-      HttpReply reply = client.Call("POST", "/basic/test/item/insert", "",
-                                    "{\"cCode\":\"" + FixedCode(i) + "\",\"nQty\":" + std::to_string(i) + "}");
-      ASSERT_TRUE(reply.Ok()) << reply.body;
+    HttpsClient setup(server);
+    ASSERT_TRUE(setup.Call("POST", "/basic/test/factory/create", std::string("code=") + kOther + "&password=" +
+                                                                     kOtherPassword)
+                    .Ok());
+    for (const Account& account : Accounts(server)) {
+      HttpsClient client(server);
+      client.Login(server.AdminUser(), account.password, account.factory);
+      for (int i = 1; i <= kFixed; ++i) {
+        HttpReply reply = client.Call(
+            "POST", "/basic/test/item/insert", "",
+            "{\"cCode\":\"" + FixedCode(i) + "\",\"nQty\":" + std::to_string(account.qtyBase + i) + "}");
+        ASSERT_TRUE(reply.Ok()) << reply.body;
+      }
     }
+  }
+  static std::vector<Account> Accounts(const LoomserveProcess& server) {
+    return {{server.FactoryCode(), server.AdminPassword(), 0}, {kOther, kOtherPassword, 1000}};
   }
 };
 
 // One client's run: each round saves its own record, reads it back by its code, lists a page of
 // the fixed items, and tries a save and a replace that are refused. What differs from what the
 // client must see is noted.
-void ClientRounds(const LoomserveProcess& server, const std::string& ownCode, int rounds, int pageSize,
-                  std::vector<std::string>& problems) {
+void ClientRounds(const LoomserveProcess& server, const Account& account, const std::string& ownCode, int rounds,
+                  int pageSize, std::vector<std::string>& problems) {
   HttpsClient client(server);
-  client.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
+  client.Login(server.AdminUser(), account.password, account.factory);
   if (client.token.empty()) return problems.push_back("login failed");
   HttpReply own = client.Call("POST", "/basic/test/item/insert", "", "{\"cCode\":\"" + ownCode + "\",\"nQty\":0}");
   if (!own.Data().IsInt64()) return problems.push_back("insert: " + own.body);
@@ -93,24 +111,28 @@ void ClientRounds(const LoomserveProcess& server, const std::string& ownCode, in
     if (Codes(fixed) != expected) note(round, "page " + std::to_string(page), fixed);
     if (fixed.Data().IsArray())
       for (const auto& r : fixed.Data().GetArray())
-        if (r["nQty"].GetInt64() < 0) note(round, "a refused value is listed", fixed);
+        if (r["nQty"].GetInt64() != account.qtyBase + std::stoi(r["cCode"].GetString() + 1) ||
+            r["cUCode"].GetString() != account.factory)
+          note(round, "another factory's or a refused value is listed", fixed);
   }
 }
 
 TEST_F(ConcurrentRecordsTest, ListsAndSavesFromManyClientsStayConsistent) {
+  // Clients take turns between the two factories: each must see its own factory's rows only.
   struct Case {
     int clients, rounds, pageSize;
   } cases[] = {{2, 30, 7}, {6, 20, 20}, {12, 10, 60}};
+  const std::vector<Account> accounts = Accounts(*server_);
   int run = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.clients) + " clients, pages of " + std::to_string(c.pageSize));
     ++run;
+    auto ownCode = [run](int k) { return "OWN" + std::to_string(run) + "-" + std::to_string(k); };
     std::vector<std::vector<std::string>> problems(c.clients);
     std::vector<std::thread> threads;
     for (int k = 0; k < c.clients; ++k)
       threads.emplace_back([&, k] {
-        ClientRounds(*server_, "OWN" + std::to_string(run) + "-" + std::to_string(k), c.rounds, c.pageSize,
-                     problems[k]);
+        ClientRounds(*server_, accounts[k % 2], ownCode(k), c.rounds, c.pageSize, problems[k]);
       });
     for (auto& t : threads) t.join();
     for (int k = 0; k < c.clients; ++k)
@@ -118,16 +140,20 @@ TEST_F(ConcurrentRecordsTest, ListsAndSavesFromManyClientsStayConsistent) {
 
     // Afterwards: each own record holds its last save, the fixed items are untouched, and no
     // record of a refused replace is left.
-    for (int k = 0; k < c.clients; ++k) {
-      const std::string code = "OWN" + std::to_string(run) + "-" + std::to_string(k);
-      HttpReply mine = client_.Call("POST", "/basic/test/item/list", "cCode=" + code, "{}");
-      ASSERT_EQ(mine.Data().IsArray() ? mine.Data().Size() : 0u, 1u) << mine.body;
-      EXPECT_EQ(mine.Data()[0]["nQty"].GetInt64(), c.rounds);
-      EXPECT_EQ(Codes(client_.Call("POST", "/basic/test/item/list", "cCode=R" + code, "{}")).size(), 0u);
+    for (const Account& account : accounts) {
+      HttpsClient reader(*server_);
+      reader.Login(server_->AdminUser(), account.password, account.factory);
+      for (int k = &account == &accounts[0] ? 0 : 1; k < c.clients; k += 2) {
+        HttpReply mine = reader.Call("POST", "/basic/test/item/list", "cCode=" + ownCode(k), "{}");
+        ASSERT_EQ(mine.Data().IsArray() ? mine.Data().Size() : 0u, 1u) << mine.body;
+        EXPECT_EQ(mine.Data()[0]["nQty"].GetInt64(), c.rounds);
+        EXPECT_EQ(Codes(reader.Call("POST", "/basic/test/item/list", "cCode=R" + ownCode(k), "{}")).size(), 0u);
+      }
+      HttpReply fixed =
+          reader.Call("POST", "/basic/test/item/list", "", "{\"fuzzymatchMap\":{\"cCode\":\"B0\"}}");
+      ASSERT_EQ(Codes(fixed).size(), static_cast<size_t>(kFixed)) << fixed.body;
+      for (int i = 0; i < kFixed; ++i) EXPECT_EQ(fixed.Data()[i]["nQty"].GetInt64(), account.qtyBase + i + 1);
     }
-    HttpReply fixed = client_.Call("POST", "/basic/test/item/list", "", "{\"fuzzymatchMap\":{\"cCode\":\"B0\"}}");
-    ASSERT_EQ(Codes(fixed).size(), static_cast<size_t>(kFixed)) << fixed.body;
-    for (int i = 0; i < kFixed; ++i) EXPECT_EQ(fixed.Data()[i]["nQty"].GetInt64(), i + 1);
   }
 }
 
