@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "testing/HttpsClient.h"
@@ -114,19 +115,28 @@ struct LoadResult {
   double p50 = 0, p99 = 0;
   long failures = 0;
   double requests = 0;
+  double clientCpuSeconds = 0;  // the client threads' own CPU time
 };
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // Runs one request function per client (given the client's number and its request count) on
 // its own thread until the round ends.
 LoadResult RunLoad(int clients, const std::function<HttpReply(int, long)>& request) {
   const auto duration = std::chrono::duration<double>(RoundSeconds());
   std::vector<std::vector<double>> latencies(clients);
+  std::vector<double> cpu(clients, 0.0);
   std::atomic<long> failures{0};
   std::vector<std::thread> threads;
   const auto start = Clock::now();
   const auto end = start + duration;
   for (int c = 0; c < clients; ++c) {
     threads.emplace_back([&, c] {
+      const double cpuStart = ThreadCpuSeconds();
       for (long n = 0; Clock::now() < end && n < 1000000; ++n) {
         const auto t0 = Clock::now();
         HttpReply reply = request(c, n);
@@ -134,6 +144,7 @@ LoadResult RunLoad(int clients, const std::function<HttpReply(int, long)>& reque
         if (!reply.Ok() && failures++ == 0)
           std::fprintf(stderr, "first failure: %ld %s\n", reply.status, reply.body.substr(0, 300).c_str());
       }
+      cpu[c] = ThreadCpuSeconds() - cpuStart;
     });
   }
   for (auto& t : threads) t.join();
@@ -147,6 +158,7 @@ LoadResult RunLoad(int clients, const std::function<HttpReply(int, long)>& reque
   r.p50 = all.empty() ? 0 : all[all.size() / 2];
   r.p99 = all.empty() ? 0 : all[std::min(all.size() - 1, static_cast<size_t>(all.size() * 0.99))];
   r.failures = failures.load();
+  for (double seconds : cpu) r.clientCpuSeconds += seconds;
   return r;
 }
 
@@ -217,7 +229,8 @@ void BM_ListRateVsHelloWorld(benchmark::State& state) {
   std::vector<std::unique_ptr<HttpsClient>> helloClients;
   for (int c = 0; c < clients; ++c)
     helloClients.push_back(std::make_unique<HttpsClient>(hello.BaseUrl(), Server().CaCertPath()));
-  double lists = 0, hellos = 0, listCount = 0, listCpu = 0, listClientCpu = 0, helloCount = 0, helloCpu = 0;
+  double lists = 0, hellos = 0, listCount = 0, listCpu = 0, listClientCpu = 0, helloCount = 0, helloCpu = 0,
+         helloClientCpu = 0;
   LoadResult listRound;
   for (auto _ : state) {
     for (int round = 0; round < 2; ++round) {
@@ -232,6 +245,7 @@ void BM_ListRateVsHelloWorld(benchmark::State& state) {
       const LoadResult helloRound =
           RunLoad(clients, [&](int c, long) { return helloClients[c]->Raw("GET", "/hello"); });
       helloCpu += ProcessCpuSeconds(::getpid()) - helloBefore;
+      helloClientCpu += helloRound.clientCpuSeconds;
       helloCount += helloRound.requests;
       hellos += helloRound.requestsPerSecond;
     }
@@ -245,6 +259,9 @@ void BM_ListRateVsHelloWorld(benchmark::State& state) {
   // The clients' CPU per list, and the hello server's with its clients' per hello (one process)
   state.counters["client_cpu_us_per_list"] = listCount > 0 ? 1e6 * listClientCpu / listCount : 0;
   state.counters["hello_and_client_cpu_us"] = helloCount > 0 ? 1e6 * helloCpu / helloCount : 0;
+  // Of that, the hello server's own (the process's time less its client threads' own), the
+  // yardstick of server_cpu_us_per_list
+  state.counters["hello_server_cpu_us"] = helloCount > 0 ? 1e6 * (helloCpu - helloClientCpu) / helloCount : 0;
 }
 BENCHMARK(BM_ListRateVsHelloWorld)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
