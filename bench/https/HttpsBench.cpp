@@ -13,6 +13,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -213,6 +214,29 @@ void BM_RequestLayerVsRawCurl(benchmark::State& state) {
   // The client's own CPU (the transfers run on this thread), which a loaded machine changes little.
   state.counters["layer_cpu_us"] = layerCpu / requests * 1e6;
   state.counters["raw_cpu_us"] = rawCpu / requests * 1e6;
+
+  // Where the layer's CPU goes, from further layer rounds outside the ratio: a
+  // runner takes the CPU of each transfer (libcurl, the same work as the raw
+  // handle's), the rest is the layer's own (URL, reply into records).
+  constexpr int kSplitRounds = 4;
+  double transferCpu = 0;
+  SetHttpTransferRunner([&transferCpu](const std::function<void()>& transfer) {
+    const double start = ThreadCpuSeconds();
+    transfer();
+    transferCpu += ThreadCpuSeconds() - start;
+  });
+  const double splitStart = ThreadCpuSeconds();
+  bool splitOk = true;
+  for (int round = 0; round < kSplitRounds && splitOk; ++round) splitOk = layerRound();
+  const double splitCpu = ThreadCpuSeconds() - splitStart;
+  SetHttpTransferRunner(nullptr);
+  if (!splitOk) {
+    state.SkipWithError("the list request failed");
+    return;
+  }
+  const double splitRequests = static_cast<double>(kSplitRounds * kPerRound);
+  state.counters["layer_transfer_cpu_us"] = transferCpu / splitRequests * 1e6;
+  state.counters["layer_own_cpu_us"] = (splitCpu - transferCpu) / splitRequests * 1e6;
 }
 BENCHMARK(BM_RequestLayerVsRawCurl)->Arg(2)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -1,9 +1,11 @@
 #include "HttpSettings.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace {
 std::mutex g_settingsMutex;
+std::atomic<std::uint64_t> g_settingsVersion{0};
 CHttpSettings& Settings() {
   static CHttpSettings settings;
   return settings;
@@ -18,7 +20,10 @@ CHttpSettings GetHttpSettings() {
 void SetHttpSettings(const CHttpSettings& settings) {
   std::lock_guard lock(g_settingsMutex);
   Settings() = settings;
+  ++g_settingsVersion;
 }
+
+std::uint64_t GetHttpSettingsVersion() { return g_settingsVersion.load(); }
 
 CString HttpHostOfEnvironment(const CHttpSettings& settings, const CString& environment) {
   if (environment.CompareNoCase(u"LOCAL") == 0) return settings.strLocalHost;

@@ -3,6 +3,8 @@
 // fills them at start-up; every request reads a copy.
 #pragma once
 
+#include <cstdint>
+
 #include "CString.h"
 
 struct CHttpSettings {
@@ -29,6 +31,9 @@ struct CHttpSettings {
 
 CHttpSettings GetHttpSettings();
 void SetHttpSettings(const CHttpSettings& settings);
+// Goes up with every SetHttpSettings, so what is derived from the settings
+// can be kept until they change.
+std::uint64_t GetHttpSettingsVersion();
 
 // The host of an environment (`g_serverEnvironment`), letter case ignored.
 CString HttpHostOfEnvironment(const CHttpSettings& settings, const CString& environment);

@@ -193,10 +193,8 @@ Transfer Perform(Method method, const std::string& url, const std::string& body,
 // The login reply carries the session token in "message".
 bool IsLoginUrl(const std::string& url) { return url.find("/order/login/") != std::string::npos; }
 
-int Send(Method method, const CString& url, const CString& body, std::string& reply) {
+int Send(Method method, const std::string& url8, const std::string& body8, std::string& reply) {
   const CHttpSettings settings = GetHttpSettings();
-  const std::string url8 = url.ToUtf8();
-  const std::string body8 = body.ToUtf8();
   reply.clear();
   Transfer transfer;
   transfer.result = -CURLE_FAILED_INIT;
@@ -238,10 +236,18 @@ std::size_t HttpSyncWriteCallback(char* data, std::size_t size, std::size_t coun
 }
 
 int HttpSyncGet(const CString& url, const CString& body, std::string& reply) {
-  return Send(Method::Get, url, body, reply);
+  return Send(Method::Get, url.ToUtf8(), body.ToUtf8(), reply);
 }
 
 int HttpSyncPost(const CString& url, const CString& body, std::string& reply) {
+  return Send(Method::Post, url.ToUtf8(), body.ToUtf8(), reply);
+}
+
+int HttpSyncGetUtf8(const std::string& url, const std::string& body, std::string& reply) {
+  return Send(Method::Get, url, body, reply);
+}
+
+int HttpSyncPostUtf8(const std::string& url, const std::string& body, std::string& reply) {
   return Send(Method::Post, url, body, reply);
 }
 
