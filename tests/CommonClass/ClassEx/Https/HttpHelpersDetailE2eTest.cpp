@@ -15,6 +15,7 @@
 #include "HttpTransport.h"
 #include "HttpsE2eSupport.h"
 #include "LogFileObject.h"
+#include "RequestLogSink.h"
 #include "StandardResult.h"
 
 namespace httpstest {
@@ -540,6 +541,48 @@ TEST_F(HttpHelpersDetailTest, RepliesKeepTheirEscapedTextsWhole) {
     EXPECT_EQ(HttpLastReplyStatus().kind, c.kind);
     EXPECT_EQ(none.GetCount(), 0);
   }
+}
+
+TEST_F(HttpHelpersDetailTest, ARequestsLineIsWrittenAtItsLevelWithItsSecretsMasked) {
+  // A success is an info line, a failure a warning with libcurl's text.
+  struct Case {
+    int level;
+    bool fails;
+    bool written;
+  } cases[] = {
+      {google::GLOG_INFO, false, true},   {google::GLOG_INFO, true, true},    {google::GLOG_WARNING, false, false},
+      {google::GLOG_WARNING, true, true}, {google::GLOG_ERROR, false, false}, {google::GLOG_ERROR, true, false},
+  };
+  RequestLogSink sink;
+  google::AddLogSink(&sink);
+  const int level = FLAGS_minloglevel;
+  const std::string token = GetHttpSessionValues().strToken.ToUtf8();
+  const int port = Server().Port();
+  int number = 0;
+  for (const auto& c : cases) {
+    const std::string marker = "nLevelCase=" + std::to_string(++number);
+    SCOPED_TRACE(marker);
+    UsePort(c.fails ? (port == 1 ? 2 : 1) : port);  // nothing listens on the other port
+    FLAGS_minloglevel = c.level;
+    HttpPost(u"/basic/test/echo", uR"({"cPassword":"U2VjcmV0"})", u"&" + CString(marker), TRUE);
+    FLAGS_minloglevel = level;
+    const std::string line = sink.Last(marker);
+    if (!c.written) {
+      EXPECT_EQ(line, "");
+      continue;
+    }
+    EXPECT_THAT(line, HasSubstr("HTTP POST https://127.0.0.1:"));
+    EXPECT_THAT(line, HasSubstr("?t=***&cUCode=DEMO01&"));
+    EXPECT_THAT(line, HasSubstr(R"(body: {"cPassword":"***"})"));
+    EXPECT_THAT(line, HasSubstr(c.fails ? "status: 0 time: " : "status: 200 time: "));
+    EXPECT_THAT(line, HasSubstr(c.fails ? "result: -7" : "result: 0"));
+    EXPECT_EQ(line.find(" error: ") != std::string::npos, c.fails);
+    // The echo's reply repeats the request as data; the request itself is masked.
+    const std::string request = line.substr(0, line.find(" reply: "));
+    EXPECT_THAT(request, Not(HasSubstr(token)));
+    EXPECT_THAT(request, Not(HasSubstr("U2VjcmV0")));
+  }
+  google::RemoveLogSink(&sink);
 }
 
 }  // namespace
