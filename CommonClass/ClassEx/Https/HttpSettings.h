@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "CString.h"
 
@@ -30,6 +31,8 @@ struct CHttpSettings {
 };
 
 CHttpSettings GetHttpSettings();
+// The settings in force, without copying them.
+std::shared_ptr<const CHttpSettings> GetHttpSettingsShared();
 void SetHttpSettings(const CHttpSettings& settings);
 // Goes up with every SetHttpSettings, so what is derived from the settings
 // can be kept until they change.
