@@ -13,6 +13,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,9 +124,9 @@ std::size_t AppendReply(char* data, std::size_t size, std::size_t count, void* r
 }
 
 // The same list through the request layer (into a record list) and through one
-// raw libcurl handle (the text only), in alternating rounds; the ratio is
-// layer time over raw time, by the totals and by the medians of single requests
-// (which a shared machine's pauses move less). The argument is the log level: 2 (error) is the
+// raw libcurl handle (the text only), in alternating rounds, each arm first in
+// every other one; the ratio is layer time over raw time, by the totals and by
+// the medians of single requests (which a shared machine's pauses move less). The argument is the log level: 2 (error) is the
 // program's default, 0 (info) writes every request's line.
 void BM_RequestLayerVsRawCurl(benchmark::State& state) {
   constexpr int kRounds = 20;
@@ -179,22 +180,22 @@ void BM_RequestLayerVsRawCurl(benchmark::State& state) {
   rawEach.clear();
   double layer = 0, rawTime = 0, layerCpu = 0, rawCpu = 0;
   for (auto _ : state) {
+    // Each arm goes first in every other round, so neither always follows the other.
+    auto run = [](const auto& arm, double& time, double& cpu) {
+      const double cpuStart = ThreadCpuSeconds();
+      const auto start = Clock::now();
+      const bool ok = arm();
+      time += std::chrono::duration<double>(Clock::now() - start).count();
+      cpu += ThreadCpuSeconds() - cpuStart;
+      return ok;
+    };
     for (int round = 0; round < kRounds; ++round) {
-      const double cpuA = ThreadCpuSeconds();
-      const auto a = Clock::now();
-      const bool layerOk = layerRound();
-      const auto b = Clock::now();
-      const double cpuB = ThreadCpuSeconds();
-      const bool rawOk = rawRound();
-      const auto c = Clock::now();
-      layerCpu += cpuB - cpuA;
-      rawCpu += ThreadCpuSeconds() - cpuB;
-      if (!layerOk || !rawOk) {
+      const bool ok = round % 2 == 0 ? run(layerRound, layer, layerCpu) && run(rawRound, rawTime, rawCpu)
+                                     : run(rawRound, rawTime, rawCpu) && run(layerRound, layer, layerCpu);
+      if (!ok) {
         state.SkipWithError("the list request failed");
         return;
       }
-      layer += std::chrono::duration<double>(b - a).count();
-      rawTime += std::chrono::duration<double>(c - b).count();
     }
     state.SetIterationTime(layer);
   }
@@ -213,6 +214,29 @@ void BM_RequestLayerVsRawCurl(benchmark::State& state) {
   // The client's own CPU (the transfers run on this thread), which a loaded machine changes little.
   state.counters["layer_cpu_us"] = layerCpu / requests * 1e6;
   state.counters["raw_cpu_us"] = rawCpu / requests * 1e6;
+
+  // Where the layer's CPU goes, from further layer rounds outside the ratio: a
+  // runner takes the CPU of each transfer (libcurl, the same work as the raw
+  // handle's), the rest is the layer's own (URL, reply into records).
+  constexpr int kSplitRounds = 4;
+  double transferCpu = 0;
+  SetHttpTransferRunner([&transferCpu](const std::function<void()>& transfer) {
+    const double start = ThreadCpuSeconds();
+    transfer();
+    transferCpu += ThreadCpuSeconds() - start;
+  });
+  const double splitStart = ThreadCpuSeconds();
+  bool splitOk = true;
+  for (int round = 0; round < kSplitRounds && splitOk; ++round) splitOk = layerRound();
+  const double splitCpu = ThreadCpuSeconds() - splitStart;
+  SetHttpTransferRunner(nullptr);
+  if (!splitOk) {
+    state.SkipWithError("the list request failed");
+    return;
+  }
+  const double splitRequests = static_cast<double>(kSplitRounds * kPerRound);
+  state.counters["layer_transfer_cpu_us"] = transferCpu / splitRequests * 1e6;
+  state.counters["layer_own_cpu_us"] = (splitCpu - transferCpu) / splitRequests * 1e6;
 }
 BENCHMARK(BM_RequestLayerVsRawCurl)->Arg(2)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -35,10 +35,11 @@ const rapidjson::Value* Member(const rapidjson::Value& object, const char* name)
 bool Exchange(Method method, const CString& path, const CString& query, BOOL withFactoryCode, const CString& body,
               std::string& text, int& result) {
   const bool renewalAllowed = !IsLoginPath(path);
+  const std::string body8 = body.ToUtf8();
   for (int attempt = 0; attempt < 2; ++attempt) {
     const std::uint64_t generation = GetHttpSessionGeneration();
-    const CString url = HttpBuildUrl(path, query, withFactoryCode);
-    result = method == Method::Get ? HttpSyncGet(url, body, text) : HttpSyncPost(url, body, text);
+    const std::string url = HttpBuildUrlUtf8(path, query, withFactoryCode);
+    result = method == Method::Get ? HttpSyncGetUtf8(url, body8, text) : HttpSyncPostUtf8(url, body8, text);
     bool renewed = false;
     HttpCheckReplyFor(result, generation, renewalAllowed && attempt == 0, &renewed);
     if (result == HTTP_RESULT_OK) return true;
@@ -49,8 +50,14 @@ bool Exchange(Method method, const CString& path, const CString& query, BOOL wit
 }
 
 void Parse(Reply& reply) {
-  // Full precision, as every reply is read (JsonParseFlags).
-  reply.doc.Parse<rapidjson::kParseFullPrecisionFlag>(reply.text.data(), reply.text.size());
+  // Full precision, as every reply is read (JsonParseFlags). In place (the
+  // strings point into the text) unless the document is handed to a caller.
+  // Either way a NUL byte ends the text.
+  constexpr unsigned kFlags = rapidjson::kParseFullPrecisionFlag;
+  if (reply.parseInPlace)
+    reply.doc.ParseInsitu<kFlags>(reply.text.data());
+  else
+    reply.doc.Parse<kFlags>(reply.text.data(), reply.text.size());
   reply.isObject = !reply.doc.HasParseError() && reply.doc.IsObject();
   if (!reply.isObject) {
     reply.kind = HttpReplyKind::NoReply;

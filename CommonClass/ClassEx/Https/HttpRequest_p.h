@@ -16,7 +16,9 @@ enum class Method { Get, Post };
 // One reply as the helpers read it.
 struct Reply {
   bool arrived = false;  // the transport answered with a 2xx status
-  std::string text;      // the reply text (UTF-8)
+  std::string text;      // the reply text (UTF-8); parsed in place, the document's strings point into it
+  // False for a document handed to a caller, which may keep it beyond the text.
+  bool parseInPlace = true;
   rapidjson::Document doc;
   bool isObject = false;
   // Envelope members by exact name; null when missing.

@@ -9,6 +9,7 @@ std::atomic<int> g_bSessionRenewed{0};
 CServerEnvironment& CServerEnvironment::operator=(const CString& value) {
   std::lock_guard lock(m_mutex);
   m_value = value;
+  ++m_version;
   return *this;
 }
 

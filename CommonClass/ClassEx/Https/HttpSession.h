@@ -38,10 +38,13 @@ class CServerEnvironment {
   CString Get() const;
   operator CString() const { return Get(); }
   void Empty() { *this = CString(); }
+  // Goes up with every assignment.
+  std::uint64_t Version() const { return m_version.load(); }
 
  private:
   mutable std::mutex m_mutex;
   CString m_value;
+  std::atomic<std::uint64_t> m_version{0};
 };
 extern CServerEnvironment g_serverEnvironment;
 

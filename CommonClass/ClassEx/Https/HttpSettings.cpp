@@ -1,24 +1,34 @@
 #include "HttpSettings.h"
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 
 namespace {
 std::mutex g_settingsMutex;
-CHttpSettings& Settings() {
-  static CHttpSettings settings;
+std::atomic<std::uint64_t> g_settingsVersion{0};
+// Replaced whole by each change, so a reader may keep the one it took.
+std::shared_ptr<const CHttpSettings>& Settings() {
+  static std::shared_ptr<const CHttpSettings> settings = std::make_shared<const CHttpSettings>();
   return settings;
 }
 }  // namespace
 
-CHttpSettings GetHttpSettings() {
+CHttpSettings GetHttpSettings() { return *GetHttpSettingsShared(); }
+
+std::shared_ptr<const CHttpSettings> GetHttpSettingsShared() {
   std::lock_guard lock(g_settingsMutex);
   return Settings();
 }
 
 void SetHttpSettings(const CHttpSettings& settings) {
+  auto copy = std::make_shared<const CHttpSettings>(settings);
   std::lock_guard lock(g_settingsMutex);
-  Settings() = settings;
+  Settings() = std::move(copy);
+  ++g_settingsVersion;
 }
+
+std::uint64_t GetHttpSettingsVersion() { return g_settingsVersion.load(); }
 
 CString HttpHostOfEnvironment(const CHttpSettings& settings, const CString& environment) {
   if (environment.CompareNoCase(u"LOCAL") == 0) return settings.strLocalHost;

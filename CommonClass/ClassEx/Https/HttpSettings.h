@@ -3,6 +3,9 @@
 // fills them at start-up; every request reads a copy.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 #include "CString.h"
 
 struct CHttpSettings {
@@ -28,7 +31,12 @@ struct CHttpSettings {
 };
 
 CHttpSettings GetHttpSettings();
+// The settings in force, without copying them.
+std::shared_ptr<const CHttpSettings> GetHttpSettingsShared();
 void SetHttpSettings(const CHttpSettings& settings);
+// Goes up with every SetHttpSettings, so what is derived from the settings
+// can be kept until they change.
+std::uint64_t GetHttpSettingsVersion();
 
 // The host of an environment (`g_serverEnvironment`), letter case ignored.
 CString HttpHostOfEnvironment(const CHttpSettings& settings, const CString& environment);

@@ -190,20 +190,22 @@ Transfer Perform(Method method, const std::string& url, const std::string& body,
   return transfer;
 }
 
+constexpr std::size_t kReplyReserve = 16 * 1024;
+
 // The login reply carries the session token in "message".
 bool IsLoginUrl(const std::string& url) { return url.find("/order/login/") != std::string::npos; }
 
-int Send(Method method, const CString& url, const CString& body, std::string& reply) {
-  const CHttpSettings settings = GetHttpSettings();
-  const std::string url8 = url.ToUtf8();
-  const std::string body8 = body.ToUtf8();
+int Send(Method method, const std::string& url8, const std::string& body8, std::string& reply) {
+  const std::shared_ptr<const CHttpSettings> settings = GetHttpSettingsShared();
   reply.clear();
+  // Room for a usual reply at once, instead of growing block by block.
+  reply.reserve(kReplyReserve);
   Transfer transfer;
   transfer.result = -CURLE_FAILED_INIT;
   bool ran = false;
   const auto start = std::chrono::steady_clock::now();
   RunHttpTransfer([&] {
-    transfer = Perform(method, url8, body8, reply, settings);
+    transfer = Perform(method, url8, body8, reply, *settings);
     ran = true;
   });
   const auto elapsed = std::chrono::steady_clock::now() - start;
@@ -238,10 +240,18 @@ std::size_t HttpSyncWriteCallback(char* data, std::size_t size, std::size_t coun
 }
 
 int HttpSyncGet(const CString& url, const CString& body, std::string& reply) {
-  return Send(Method::Get, url, body, reply);
+  return Send(Method::Get, url.ToUtf8(), body.ToUtf8(), reply);
 }
 
 int HttpSyncPost(const CString& url, const CString& body, std::string& reply) {
+  return Send(Method::Post, url.ToUtf8(), body.ToUtf8(), reply);
+}
+
+int HttpSyncGetUtf8(const std::string& url, const std::string& body, std::string& reply) {
+  return Send(Method::Get, url, body, reply);
+}
+
+int HttpSyncPostUtf8(const std::string& url, const std::string& body, std::string& reply) {
   return Send(Method::Post, url, body, reply);
 }
 

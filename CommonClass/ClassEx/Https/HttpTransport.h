@@ -30,6 +30,9 @@ extern std::atomic<bool> g_bLogRequestResult;
 // body, status, time and result, secrets masked.
 int HttpSyncGet(const CString& url, const CString& body, std::string& reply);
 int HttpSyncPost(const CString& url, const CString& body, std::string& reply);
+// The same with the URL and the body as UTF-8 text.
+int HttpSyncGetUtf8(const std::string& url, const std::string& body, std::string& reply);
+int HttpSyncPostUtf8(const std::string& url, const std::string& body, std::string& reply);
 
 // The libcurl write callback: appends the block to the std::string at
 // userdata and returns the block's size.

@@ -4,9 +4,9 @@
 
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "HttpSession.h"
 #include "HttpSettings.h"
@@ -104,8 +104,17 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 constexpr std::array<std::string_view, 4> kPrefixes = {"/basic", "/order", "/file", "/meslog"};
 
+std::string_view PathPrefix(std::string_view path) {
+  for (std::string_view prefix : kPrefixes) {
+    if (path.substr(0, prefix.size()) == prefix && (path.size() == prefix.size() || path[prefix.size()] == '/'))
+      return prefix;
+  }
+  return {};
+}
+
 // The caller's query text, made safe: see HttpBuildUrl.
-std::string CleanQuery(std::string_view query, const std::vector<std::string_view>& commonKeys) {
+template <std::size_t N>
+std::string CleanQuery(std::string_view query, const std::array<std::string_view, N>& commonKeys) {
   std::string out;
   std::size_t pos = 0;
   while (pos <= query.size()) {
@@ -143,56 +152,92 @@ CString HttpQueryParam(CString key, long long value) {
   return u"&" + UrlEscape(key) + u"=" + CString(std::to_string(value));
 }
 
-CString HttpPathPrefix(const CString& path) {
-  std::string p = path.ToUtf8();
-  for (std::string_view prefix : kPrefixes) {
-    if (p.compare(0, prefix.size(), prefix) == 0 && (p.size() == prefix.size() || p[prefix.size()] == '/'))
-      return CString(std::string(prefix));
-  }
-  return CString();
+CString HttpPathPrefix(const CString& path) { return CString(std::string(PathPrefix(path.ToUtf8()))); }
+
+namespace {
+
+// The parts of every URL that follow from the settings, the session values
+// and the environment, escaped; kept per thread until one of them changes.
+struct CommonUrlParts {
+  std::uint64_t settingsVersion = 0;
+  std::uint64_t sessionGeneration = 0;
+  std::uint64_t environmentVersion = 0;
+  bool made = false;
+  CString environment;
+  bool noHost = false;
+  std::string origin;       // "https://" host ":" port
+  std::string token;        // "t=...&"
+  std::string factoryCode;  // "cUCode=...&"
+  std::string rest;         // "ip=...&mac=...&cMaker=...&module=0&vv=...&"
+};
+
+constexpr std::array<std::string_view, 7> kCommonKeysWithCode = {"t", "cUCode", "ip", "mac", "cMaker", "module", "vv"};
+constexpr std::array<std::string_view, 6> kCommonKeys = {"t", "ip", "mac", "cMaker", "module", "vv"};
+
+std::string QueryPair(std::string_view key, const CString& value) {
+  std::string pair(key);
+  pair += '=';
+  pair += EscapeStrict(value.ToUtf8());
+  pair += '&';
+  return pair;
 }
 
-CString HttpBuildUrl(CString path, CString query, BOOL withFactoryCode, int /*reserved*/) {
+const CommonUrlParts& CommonParts() {
+  thread_local CommonUrlParts parts;
+  // The versions are read before the values: a change in between makes the
+  // next call read them again.
+  const std::uint64_t settingsVersion = GetHttpSettingsVersion();
+  const std::uint64_t sessionGeneration = GetHttpSessionGeneration();
+  const std::uint64_t environmentVersion = g_serverEnvironment.Version();
+  if (parts.made && parts.settingsVersion == settingsVersion && parts.sessionGeneration == sessionGeneration &&
+      parts.environmentVersion == environmentVersion)
+    return parts;
   const CHttpSettings settings = GetHttpSettings();
   const CHttpSessionValues session = GetHttpSessionValues();
-  const CString environment = g_serverEnvironment;
-  CString host = HttpHostOfEnvironment(settings, environment);
-  if (host.IsEmpty())
-    LOG(ERROR) << "HttpBuildUrl: no service host is set for the environment \"" << environment.ToUtf8() << "\"";
+  parts.environment = g_serverEnvironment;
+  const CString host = HttpHostOfEnvironment(settings, parts.environment);
+  parts.noHost = host.IsEmpty();
+  parts.origin = "https://" + host.ToUtf8() + ":" + std::to_string(settings.nPort);
+  parts.token = QueryPair("t", session.strToken);
+  CString code = session.strFactoryCode;
+  parts.factoryCode = QueryPair("cUCode", code.MakeUpper());
+  parts.rest = QueryPair("ip", session.strLocalIp) + QueryPair("mac", session.strLocalMac) +
+               QueryPair("cMaker", session.strUserId) + QueryPair("module", u"0") +
+               QueryPair("vv", session.strProgramVersion);
+  parts.settingsVersion = settingsVersion;
+  parts.sessionGeneration = sessionGeneration;
+  parts.environmentVersion = environmentVersion;
+  parts.made = true;
+  return parts;
+}
 
-  std::string url = "https://" + host.ToUtf8() + ":" + std::to_string(settings.nPort);
-  url += HttpPathPrefix(path).ToUtf8();
-  url += EscapeLoose(path.ToUtf8(), "/!$&'()*+,;=:@");
+}  // namespace
+
+std::string HttpBuildUrlUtf8(const CString& path, const CString& query, BOOL withFactoryCode) {
+  const CommonUrlParts& common = CommonParts();
+  if (common.noHost)
+    LOG(ERROR) << "HttpBuildUrl: no service host is set for the environment \"" << common.environment.ToUtf8() << "\"";
+  const std::string path8 = path.ToUtf8();
+  std::string url = common.origin;
+  url += PathPrefix(path8);
+  url += EscapeLoose(path8, "/!$&'()*+,;=:@");
   url += '?';
-
-  std::vector<std::string_view> commonKeys;
-  auto add = [&](std::string_view key, const CString& value) {
-    url.append(key);
-    url += '=';
-    url += EscapeStrict(value.ToUtf8());
-    url += '&';
-    commonKeys.push_back(key);
-  };
-  add("t", session.strToken);
-  if (withFactoryCode) {
-    CString code = session.strFactoryCode;
-    add("cUCode", code.MakeUpper());
-  }
-  add("ip", session.strLocalIp);
-  add("mac", session.strLocalMac);
-  add("cMaker", session.strUserId);
-  add("module", u"0");
-  add("vv", session.strProgramVersion);
+  url += common.token;
+  if (withFactoryCode) url += common.factoryCode;
+  url += common.rest;
 
   std::string caller = query.ToUtf8();
   if (!caller.empty() && caller.front() == '&') caller.erase(0, 1);
-  url += CleanQuery(caller, commonKeys);
+  url += withFactoryCode ? CleanQuery(caller, kCommonKeysWithCode) : CleanQuery(caller, kCommonKeys);
   url += '&';
 
-  CString result(url);
-  result.TrimRight(u'?');
-  result.TrimRight(u'&');
-  return result;
+  while (!url.empty() && url.back() == '?') url.pop_back();
+  while (!url.empty() && url.back() == '&') url.pop_back();
+  return url;
+}
+
+CString HttpBuildUrl(CString path, CString query, BOOL withFactoryCode, int /*reserved*/) {
+  return CString(HttpBuildUrlUtf8(path, query, withFactoryCode));
 }
 
 void HttpBuildUrl(CString& url, CString path, CString query, BOOL withFactoryCode, int reserved) {

@@ -2,6 +2,8 @@
 // the common query keys, then the caller's query text.
 #pragma once
 
+#include <string>
+
 #include "CString.h"
 
 // The text escaped for a URL query value: its UTF-8 bytes, with control
@@ -30,6 +32,8 @@ CString HttpQueryParam(CString key, long long value);
 // dropped (logged). The last argument is not used.
 CString HttpBuildUrl(CString path, CString query, BOOL withFactoryCode, int reserved = 0);
 void HttpBuildUrl(CString& url, CString path, CString query, BOOL withFactoryCode, int reserved = 0);
+// The same URL as UTF-8 text.
+std::string HttpBuildUrlUtf8(const CString& path, const CString& query, BOOL withFactoryCode);
 
 // The prefix of a service path ("/basic" for "/basic/user/list"), or empty.
 CString HttpPathPrefix(const CString& path);

@@ -1,18 +1,21 @@
 // What each request helper gives back: records and their fields, `data2`,
 // texts, results, callbacks; escaping of hostile values; TLS verification; the
-// time-out count; concurrent renewals; and the log without secrets.
+// time-out count; concurrent renewals; the log without secrets; requests that
+// follow one another on a kept handle; escaped texts of replies read in place.
 #include <gmock/gmock.h>
 #include <rapidjson/document.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "Base64.h"
 #include "HttpTransport.h"
 #include "HttpsE2eSupport.h"
 #include "LogFileObject.h"
+#include "RequestLogSink.h"
 #include "StandardResult.h"
 
 namespace httpstest {
@@ -440,6 +443,146 @@ TEST_F(HttpHelpersDetailTest, TheLogHoldsNoTokenAndNoPassword) {
         newPassword.ToUtf8(), std::string("SXNzdWVy")}) {
     EXPECT_THAT(text, Not(HasSubstr(secret))) << secret;
   }
+}
+
+TEST_F(HttpHelpersDetailTest, EachRequestOnAKeptHandleArrivesAsItsOwn) {
+  struct Case {
+    bool post;
+    const char16_t* body;
+    BOOL withFactoryCode;
+  } cases[] = {
+      {false, u"", TRUE},
+      {true, uR"({"cName":"织片","cPassword":"x"})", TRUE},
+      {false, uR"({"nPage":2})", TRUE},
+      {true, u"&cCode=A1&nQty=2", TRUE},
+      {false, u"", FALSE},  // nothing of the earlier bodies stays
+      {true, u"", TRUE},
+      {false, u"", TRUE},
+      {true, uR"([1,2,3])", FALSE},
+  };
+  const std::string token = GetHttpSessionValues().strToken.ToUtf8();
+  int number = 0;
+  for (const auto& c : cases) {
+    const std::string caseNumber = std::to_string(++number);
+    SCOPED_TRACE(caseNumber);
+    const CString query = HttpQueryParam(u"nCase", CString(caseNumber));
+    std::unique_ptr<CStandardResult> result(
+        c.post ? HttpPostGetResult(u"/basic/test/echo", c.body, query, c.withFactoryCode)
+               : HttpGetResult(u"/basic/test/echo", query, c.withFactoryCode, c.body));
+    ASSERT_NE(result, nullptr);
+    rapidjson::Document echo = DataOf(*result);
+    ASSERT_TRUE(echo.IsObject());
+    EXPECT_EQ(Member(echo, "method"), c.post ? "POST" : "GET");
+    EXPECT_EQ(Member(echo, "path"), "/basic/basic/test/echo");
+    EXPECT_EQ(Member(echo, "body"), CString(c.body).ToUtf8());
+    EXPECT_EQ(Member(echo, "contentType"), "application/json;charset=UTF-8");
+    const rapidjson::Value& q = echo["query"];
+    EXPECT_EQ(Member(q, "nCase"), caseNumber);
+    EXPECT_EQ(Member(q, "t"), token);
+    EXPECT_EQ(Member(q, "cUCode"), c.withFactoryCode ? "DEMO01" : "(missing)");
+  }
+
+  // The time-out is the one of each request's settings.
+  UseTimeouts(2000, 200);
+  EXPECT_EQ(std::unique_ptr<CStandardResult>(HttpGetResult(u"/basic/test/stall", u"&ms=1500", TRUE, u"")), nullptr);
+  EXPECT_EQ(HttpLastReplyStatus().nTransportResult, HTTP_RESULT_TIMEOUT);
+  UseTimeouts(2000, 10000);
+  EXPECT_NE(std::unique_ptr<CStandardResult>(HttpGetResult(u"/basic/test/stall", u"&ms=400", TRUE, u"")), nullptr);
+  EXPECT_EQ(HttpLastReplyStatus().nTransportResult, HTTP_RESULT_OK);
+  HttpResetTimeoutCount();
+}
+
+TEST_F(HttpHelpersDetailTest, RepliesKeepTheirEscapedTextsWhole) {
+  StubServer stub(Server());
+  UsePort(stub.Port());
+  stub.AnswerAll(R"({"code":"000000","mesg":"a\"b\\c","data":[)"
+                 R"({"cCode":"A\"1","cName":"\u7ec7\u7247\n\t2","nQty":3,"fPrice":1.25},)"
+                 R"({"cCode":"\ud83e\uddf6","cName":"","nQty":-1,"fPrice":1e2}]})");
+  CDataListMid list;
+  ASSERT_TRUE(HttpGetList(u"/basic/a", &list, Item(), u"", TRUE, u""));
+  ASSERT_EQ(list.GetCount(), 2);
+  const CTestItem* first = ItemAt(list, 0);
+  const CTestItem* second = ItemAt(list, 1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->cCode, CString(u"A\"1"));
+  EXPECT_EQ(first->cName, CString(u"织片\n\t2"));
+  EXPECT_EQ(first->nQty, 3);
+  EXPECT_DOUBLE_EQ(first->fPrice, 1.25);
+  EXPECT_EQ(second->cCode, CString(u"\U0001F9F6"));
+  EXPECT_EQ(second->nQty, -1);
+  EXPECT_DOUBLE_EQ(second->fPrice, 100.0);
+  EXPECT_EQ(HttpLastReplyStatus().strMesg, CString(u"a\"b\\c"));
+
+  std::string name;
+  EXPECT_TRUE(HttpGetWithCallback(
+      u"/basic/a",
+      [&name](rapidjson::Document& reply) {
+        name = reply["data"][0]["cName"].GetString();
+        return 1;
+      },
+      u"", TRUE, u""));
+  EXPECT_EQ(name, "织片\n\t2");
+
+  // A NUL byte ends the text: a whole envelope before it counts, a text cut inside one is no reply.
+  struct NulCase {
+    std::string reply;
+    bool passes;
+    HttpReplyKind kind;
+  } nulCases[] = {
+      {std::string(R"({"code":"000000","mesg":"m"})") + '\0' + "{}", true, HttpReplyKind::Success},
+      {std::string(R"({"code":"000000","mesg":"m)") + '\0' + R"("})", false, HttpReplyKind::NoReply},
+  };
+  for (const auto& c : nulCases) {
+    SCOPED_TRACE(c.reply.size());
+    stub.AnswerAll(c.reply);
+    CDataListMid none;
+    EXPECT_EQ(HttpGetList(u"/basic/a", &none, Item(), u"", TRUE, u"") != FALSE, c.passes);
+    EXPECT_EQ(HttpLastReplyStatus().kind, c.kind);
+    EXPECT_EQ(none.GetCount(), 0);
+  }
+}
+
+TEST_F(HttpHelpersDetailTest, ARequestsLineIsWrittenAtItsLevelWithItsSecretsMasked) {
+  // A success is an info line, a failure a warning with libcurl's text.
+  struct Case {
+    int level;
+    bool fails;
+    bool written;
+  } cases[] = {
+      {google::GLOG_INFO, false, true},   {google::GLOG_INFO, true, true},    {google::GLOG_WARNING, false, false},
+      {google::GLOG_WARNING, true, true}, {google::GLOG_ERROR, false, false}, {google::GLOG_ERROR, true, false},
+  };
+  RequestLogSink sink;
+  google::AddLogSink(&sink);
+  const int level = FLAGS_minloglevel;
+  const std::string token = GetHttpSessionValues().strToken.ToUtf8();
+  const int port = Server().Port();
+  int number = 0;
+  for (const auto& c : cases) {
+    const std::string marker = "nLevelCase=" + std::to_string(++number);
+    SCOPED_TRACE(marker);
+    UsePort(c.fails ? (port == 1 ? 2 : 1) : port);  // nothing listens on the other port
+    FLAGS_minloglevel = c.level;
+    HttpPost(u"/basic/test/echo", uR"({"cPassword":"U2VjcmV0"})", u"&" + CString(marker), TRUE);
+    FLAGS_minloglevel = level;
+    const std::string line = sink.Last(marker);
+    if (!c.written) {
+      EXPECT_EQ(line, "");
+      continue;
+    }
+    EXPECT_THAT(line, HasSubstr("HTTP POST https://127.0.0.1:"));
+    EXPECT_THAT(line, HasSubstr("?t=***&cUCode=DEMO01&"));
+    EXPECT_THAT(line, HasSubstr(R"(body: {"cPassword":"***"})"));
+    EXPECT_THAT(line, HasSubstr(c.fails ? "status: 0 time: " : "status: 200 time: "));
+    EXPECT_THAT(line, HasSubstr(c.fails ? "result: -7" : "result: 0"));
+    EXPECT_EQ(line.find(" error: ") != std::string::npos, c.fails);
+    // The echo's reply repeats the request as data; the request itself is masked.
+    const std::string request = line.substr(0, line.find(" reply: "));
+    EXPECT_THAT(request, Not(HasSubstr(token)));
+    EXPECT_THAT(request, Not(HasSubstr("U2VjcmV0")));
+  }
+  google::RemoveLogSink(&sink);
 }
 
 }  // namespace

@@ -3,6 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
 #include "HttpSession.h"
 #include "HttpSettings.h"
 
@@ -147,6 +153,87 @@ TEST_F(HttpUrlTest, CallerTextIsMadeSafeAndKeepsItsEscapes) {
               ::testing::EndsWith("&cName=a%20b%23c&cMemo=%E7%BB%87%E7%89%87&fPrice=%2B1.50&bad=%25zz"));
   EXPECT_THAT(Url(u"/basic/a", u"&Ids=1,2,3&dDate=2024-01-09 10:00", FALSE),
               ::testing::EndsWith("&Ids=1%2C2%2C3&dDate=2024-01-09%2010%3A00"));
+}
+
+TEST_F(HttpUrlTest, EachUrlFollowsTheLatestSettingsSessionAndEnvironment) {
+  // Each change comes between two URLs built on this thread and on a worker
+  // that built one before, so neither may keep the earlier values.
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    const char* expected;
+  } cases[] = {
+      {"token", [] { SetHttpSessionToken(u"tok43"); }, "?t=tok43&"},
+      {"factory code",
+       [] {
+         CHttpSessionValues session = GetHttpSessionValues();
+         session.strFactoryCode = u"demo02";
+         SetHttpSessionValues(session);
+       },
+       "&cUCode=DEMO02&"},
+      {"user and version",
+       [] {
+         CHttpSessionValues session = GetHttpSessionValues();
+         session.strUserId = u"clerk";
+         session.strProgramVersion = u"1.0.4";
+         session.strLocalIp = u"10.0.0.6";
+         session.strLocalMac = u"0000ABCD00005678";
+         SetHttpSessionValues(session);
+       },
+       "&ip=10.0.0.6&mac=0000ABCD00005678&cMaker=clerk&module=0&vv=1.0.4"},
+      {"environment", [] { g_serverEnvironment = u"TEST"; }, "https://test.loom.example:8000/"},
+      {"host and port",
+       [] {
+         CHttpSettings settings = GetHttpSettings();
+         settings.strTestHost = u"test2.loom.example";
+         settings.nPort = 9443;
+         SetHttpSettings(settings);
+       },
+       "https://test2.loom.example:9443/"},
+      {"environment back", [] { g_serverEnvironment = u"PROD"; }, "https://svc.loom.example:9443/"},
+  };
+  std::mutex mutex;
+  std::condition_variable turn;
+  int asked = 0, built = 0;
+  bool stop = false;
+  std::string workerUrl;
+  std::thread worker([&] {
+    std::unique_lock lock(mutex);
+    for (int done = 0;; ++done) {
+      workerUrl = Url(u"/basic/a", u"&x=1", TRUE);
+      built = done + 1;
+      turn.notify_all();
+      turn.wait(lock, [&] { return stop || asked > done; });
+      if (stop) return;
+    }
+  });
+  auto workerBuilds = [&] {
+    std::unique_lock lock(mutex);
+    const int want = ++asked + 1;
+    turn.notify_all();
+    turn.wait(lock, [&] { return built >= want; });
+    return workerUrl;
+  };
+  {
+    std::unique_lock lock(mutex);
+    turn.wait(lock, [&] { return built >= 1; });
+  }
+  EXPECT_THAT(Url(u"/basic/a", u"&x=1", TRUE), HasSubstr("?t=tok42&"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    EXPECT_THAT(Url(u"/basic/a", u"&x=1", TRUE), HasSubstr(c.expected));
+    EXPECT_THAT(workerBuilds(), HasSubstr(c.expected));
+  }
+  {
+    std::lock_guard lock(mutex);
+    stop = true;
+  }
+  turn.notify_all();
+  worker.join();
+  EXPECT_EQ(Url(u"/basic/a", u"&x=1", TRUE),
+            "https://svc.loom.example:9443/basic/basic/a?t=tok43&cUCode=DEMO02&ip=10.0.0.6"
+            "&mac=0000ABCD00005678&cMaker=clerk&module=0&vv=1.0.4&x=1");
 }
 
 TEST_F(HttpUrlTest, TheOutFormAndTheUnusedArgumentGiveTheSameUrl) {
