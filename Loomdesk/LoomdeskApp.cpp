@@ -328,10 +328,16 @@ void CLoomdeskApp::CheckLiteMode() {
 }
 
 bool CLoomdeskApp::CheckSingleInstance() {
-  m_instanceGuard = std::make_unique<loom::win::SingleInstanceGuard>(CString(kAppName), m_strExePath);
+  // One copy per program file and data folder: a copy on other data (a test run's) runs alongside.
+  std::error_code error;
+  const std::filesystem::path root = std::filesystem::weakly_canonical(m_strDataRoot.ToUtf8(), error);
+  const CString scope = m_strExePath + u"\n" + (error ? m_strDataRoot : CString(root.string()));
+  m_instanceGuard = std::make_unique<loom::win::SingleInstanceGuard>(CString(kAppName), scope);
   if (m_instanceGuard->Acquire()) {
-    // The main frame brings itself to the front here once it exists.
-    m_instanceGuard->SetOnActivate([] { LOG(INFO) << "a second copy asked this one to the front"; });
+    m_instanceGuard->SetOnActivate([] {
+      LOG(INFO) << "a second copy asked this one to the front";
+      if (CWnd* main = AfxGetMainWnd()) main->SetForegroundWindow();
+    });
     return true;
   }
   m_instanceGuard->BringRunningToFront();

@@ -68,7 +68,8 @@ class CLoomdeskApp {
   void ReadServerConfig();
   // Cancels lite mode when its login data is incomplete.
   void CheckLiteMode();
-  // FALSE when another copy of the same program file runs; that copy was asked to the front.
+  // FALSE when another copy of the same program file runs on the same data folder; that copy was
+  // asked to the front.
   bool CheckSingleInstance();
   // The file version of the program, or the build's own version when it has no version file.
   void ReadProgramVersion();

@@ -79,9 +79,20 @@ function(loom_link_traits target core_out pic_out)
   set(${pic_out} ${pic} PARENT_SCOPE)
 endfunction()
 
-# The target that builds the precompiled header of one kind (core or std, pic or pie).
-function(loom_pch_target kind pic out)
-  set(name loom_pch_${kind}_${pic})
+# The test programs' precompiled header adds the test framework to the standard headers. Test
+# objects are compiled without optimisation, where GCC 12's false reports do not arise, so it is
+# on by default whatever LOOMDESK_PCH says. Its own flags are the test objects' flags.
+option(LOOMDESK_TEST_PCH "Precompile the headers every test unit includes" ON)
+set(LOOMDESK_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
+
+# The target that builds the precompiled header of one kind (core or std, pic or pie), for
+# library and program units or, with `flavour` test, for test units.
+function(loom_pch_target flavour kind pic out)
+  if(flavour STREQUAL "test")
+    set(name loom_pch_test_${kind}_${pic})
+  else()
+    set(name loom_pch_${kind}_${pic})
+  endif()
   if(NOT TARGET ${name})
     add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/PrecompiledHeader.cpp)
     if(pic STREQUAL "pic")
@@ -89,6 +100,11 @@ function(loom_pch_target kind pic out)
     endif()
     loom_target_defaults(${name})
     set(headers ${LOOMDESK_PCH_STD_HEADERS})
+    if(flavour STREQUAL "test")
+      target_link_libraries(${name} PRIVATE GTest::gmock)
+      loom_test_object_defaults(${name})
+      list(APPEND headers ${LOOMDESK_TEST_PCH_HEADERS})
+    endif()
     if(kind STREQUAL "core")
       target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform/afx)
       list(APPEND headers ${LOOMDESK_PCH_CORE_HEADERS})
@@ -100,7 +116,7 @@ endfunction()
 
 # Run once at the end of the configuration, when every target and its links are known.
 function(loom_apply_precompiled_headers)
-  if(NOT LOOMDESK_PCH)
+  if(NOT LOOMDESK_PCH AND NOT LOOMDESK_TEST_PCH)
     return()
   endif()
   get_property(targets GLOBAL PROPERTY LOOMDESK_PCH_TARGETS)
@@ -114,7 +130,15 @@ function(loom_apply_precompiled_headers)
   foreach(target IN LISTS targets)
     # The core's own units read its headers plainly: a precompiled header is a system
     # header to GCC, so only there do warnings in the core's headers still show.
-    if(target STREQUAL "loom_afx")
+    if(target STREQUAL "loom_afx" OR target MATCHES "^loom_pch_")
+      continue()
+    endif()
+    get_target_property(test_objects ${target} LOOMDESK_TEST_OBJECTS)
+    if(test_objects)
+      if(NOT LOOMDESK_TEST_PCH)
+        continue()
+      endif()
+    elseif(NOT LOOMDESK_PCH)
       continue()
     endif()
     get_target_property(type ${target} TYPE)
@@ -126,14 +150,25 @@ function(loom_apply_precompiled_headers)
       set(pic pie)
     endif()
     if(core)
-      loom_pch_target(core ${pic} pch)
+      set(kind core)
     else()
-      loom_pch_target(std ${pic} pch)
+      set(kind std)
+    endif()
+    if(test_objects)
+      loom_pch_target(test ${kind} ${pic} pch)
+    else()
+      loom_pch_target(program ${kind} ${pic} pch)
     endif()
     target_precompile_headers(${target} REUSE_FROM ${pch})
   endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL loom_apply_precompiled_headers)
+
+# A library's units are compiled in batches of a few, each batch one compile: the headers they
+# share are read and their templates instantiated and optimised once a batch instead of once a unit.
+option(LOOMDESK_UNITY "Compile each library's units in batches" ON)
+set(LOOMDESK_UNITY_BATCH 8 CACHE STRING "Units a library batch holds")
+include(${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake)
 
 # loom_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [QT])
 # A static library of one layer; its folder is the include root of its headers.
@@ -147,12 +182,41 @@ function(loom_library name)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
   endif()
   loom_target_defaults(${name})
+  # The tests' own libraries are compiled as the tests are.
+  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)")
+    loom_test_object_defaults(${name})
+  elseif(LOOMDESK_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LOOMDESK_UNITY_BATCH})
+    foreach(source IN LISTS ARG_SOURCES)
+      get_filename_component(path ${source} ABSOLUTE)
+      file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+      if(relative IN_LIST LOOMDESK_UNITY_ALONE)
+        set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endif()
 endfunction()
 
-# Test and benchmark programs are linked without debug information unless LOOMDESK_TEST_DEBUG_INFO.
+# Test objects (the test programs and the test-support libraries) are compiled without
+# optimisation: the code under test comes optimised from its libraries, and a test unit's own
+# code is mostly the test framework's templates, which take far longer to optimise than to run.
+# Without LOOMDESK_TEST_DEBUG_INFO they carry no debug information either, which the link would
+# strip anyway; with it they carry full debug information for a debugging session.
+function(loom_test_object_defaults target)
+  set_target_properties(${target} PROPERTIES LOOMDESK_TEST_OBJECTS ON)
+  if(LOOMDESK_TEST_DEBUG_INFO)
+    target_compile_options(${target} PRIVATE -O0 -g)
+  else()
+    target_compile_options(${target} PRIVATE -O0 -g0)
+  endif()
+endfunction()
+
+# Test and benchmark programs are linked without debug information unless LOOMDESK_TEST_DEBUG_INFO;
+# their objects are compiled without it too (benchmarks keep the build's optimisation).
 function(loom_check_program_defaults target)
   loom_target_defaults(${target})
   if(NOT LOOMDESK_TEST_DEBUG_INFO)
+    target_compile_options(${target} PRIVATE -g0)
     target_link_options(${target} PRIVATE -Wl,--strip-debug)
   endif()
 endfunction()
@@ -173,6 +237,7 @@ function(loom_test name)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
   endif()
   loom_check_program_defaults(${name})
+  loom_test_object_defaults(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     LABELS ${ARG_LABEL}

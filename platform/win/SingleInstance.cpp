@@ -22,10 +22,10 @@ struct SingleInstanceGuard::Impl {
   std::function<void()> onActivate;
 };
 
-SingleInstanceGuard::SingleInstanceGuard(const CString& appName, const CString& exePath, const CString& lockFolder)
+SingleInstanceGuard::SingleInstanceGuard(const CString& appName, const CString& scope, const CString& lockFolder)
     : d_(std::make_unique<Impl>()) {
   const QByteArray digest =
-      QCryptographicHash::hash(QByteArray::fromStdString(exePath.ToUtf8()), QCryptographicHash::Sha1).toHex().left(16);
+      QCryptographicHash::hash(QByteArray::fromStdString(scope.ToUtf8()), QCryptographicHash::Sha1).toHex().left(16);
   d_->key = QString::fromStdString(appName.ToUtf8()) + QLatin1Char('-') + QString::fromLatin1(digest);
   QString folder = QString::fromStdString(lockFolder.ToUtf8());
   if (folder.isEmpty() && !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {

@@ -1,6 +1,6 @@
 #pragma once
-// Guard against a second copy of the same program file: a named lock plus a local socket,
-// through which a later copy asks the running one to come to the front and then ends.
+// Guard against a second copy of the same program working on the same data: a named lock plus a
+// local socket, through which a later copy asks the running one to come to the front and then ends.
 
 #include <functional>
 #include <memory>
@@ -11,10 +11,11 @@ namespace loom::win {
 
 class SingleInstanceGuard {
  public:
-  // The lock and the socket are named after the application name and the program's full path,
-  // so a copy installed in another folder runs alongside. The lock lies in lockFolder, or in
-  // the user's runtime (else temporary) folder when it is empty.
-  SingleInstanceGuard(const CString& appName, const CString& exePath, const CString& lockFolder = CString());
+  // The lock and the socket are named after the application name and the scope, the text that
+  // tells copies apart (the program's full path and its data folder, say): a copy of another
+  // scope runs alongside. The lock lies in lockFolder, or in the user's runtime (else temporary)
+  // folder when it is empty.
+  SingleInstanceGuard(const CString& appName, const CString& scope, const CString& lockFolder = CString());
   ~SingleInstanceGuard();
   SingleInstanceGuard(const SingleInstanceGuard&) = delete;
   SingleInstanceGuard& operator=(const SingleInstanceGuard&) = delete;

@@ -1,5 +1,6 @@
 #include "HttpsE2eSupport.h"
 
+#include <httplib.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -21,6 +22,50 @@ struct LoggingSetUp {
 };
 
 }  // namespace
+
+struct StubServer::Impl {
+  explicit Impl(const loomserve::testing::LoomserveProcess& server)
+      : ssl((server.DataDir() + "/loomserve-cert.pem").c_str(), (server.DataDir() + "/loomserve-key.pem").c_str()) {}
+  httplib::SSLServer ssl;
+  int port = 0;
+  std::thread thread;
+  std::mutex mutex;
+  std::string fallback = "{}";
+  std::map<std::string, std::string> answers;
+};
+
+StubServer::StubServer(const loomserve::testing::LoomserveProcess& server) : d_(std::make_unique<Impl>(server)) {
+  auto handler = [impl = d_.get()](const httplib::Request& request, httplib::Response& response) {
+    std::lock_guard lock(impl->mutex);
+    auto it = impl->answers.find(request.path);
+    const std::string& body = it != impl->answers.end() ? it->second : impl->fallback;
+    response.set_content(body, "application/json; charset=utf-8");
+  };
+  // One request per connection, so stopping never waits for an idle one.
+  d_->ssl.set_keep_alive_max_count(1);
+  d_->ssl.Get(".*", handler);
+  d_->ssl.Post(".*", handler);
+  d_->port = d_->ssl.bind_to_any_port("127.0.0.1");
+  // Bound already: connections wait in the backlog until the loop runs.
+  d_->thread = std::thread([impl = d_.get()] { impl->ssl.listen_after_bind(); });
+}
+
+StubServer::~StubServer() {
+  d_->ssl.stop();
+  d_->thread.join();
+}
+
+int StubServer::Port() const { return d_->port; }
+
+void StubServer::AnswerAll(std::string body) {
+  std::lock_guard lock(d_->mutex);
+  d_->fallback = std::move(body);
+}
+
+void StubServer::Answer(std::string urlPath, std::string body) {
+  std::lock_guard lock(d_->mutex);
+  d_->answers[std::move(urlPath)] = std::move(body);
+}
 
 void HttpsE2eTest::SetUpTestSuite() {
   static LoggingSetUp logging;

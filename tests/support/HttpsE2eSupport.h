@@ -6,7 +6,6 @@
 
 #include <glog/logging.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <atomic>
 #include <map>
@@ -33,45 +32,19 @@ namespace httpstest {
 // text the test sets.
 class StubServer {
  public:
-  explicit StubServer(const loomserve::testing::LoomserveProcess& server)
-      : ssl_((server.DataDir() + "/loomserve-cert.pem").c_str(), (server.DataDir() + "/loomserve-key.pem").c_str()) {
-    auto handler = [this](const httplib::Request& request, httplib::Response& response) {
-      std::lock_guard lock(mutex_);
-      auto it = answers_.find(request.path);
-      const std::string& body = it != answers_.end() ? it->second : fallback_;
-      response.set_content(body, "application/json; charset=utf-8");
-    };
-    // One request per connection, so stopping never waits for an idle one.
-    ssl_.set_keep_alive_max_count(1);
-    ssl_.Get(".*", handler);
-    ssl_.Post(".*", handler);
-    port_ = ssl_.bind_to_any_port("127.0.0.1");
-    // Bound already: connections wait in the backlog until the loop runs.
-    thread_ = std::thread([this] { ssl_.listen_after_bind(); });
-  }
-  ~StubServer() {
-    ssl_.stop();
-    thread_.join();
-  }
-  int Port() const { return port_; }
+  explicit StubServer(const loomserve::testing::LoomserveProcess& server);
+  ~StubServer();
+  StubServer(const StubServer&) = delete;
+  StubServer& operator=(const StubServer&) = delete;
+  int Port() const;
   // The answer to every path without one of its own.
-  void AnswerAll(std::string body) {
-    std::lock_guard lock(mutex_);
-    fallback_ = std::move(body);
-  }
+  void AnswerAll(std::string body);
   // The answer to one URL path (prefix and path, as sent).
-  void Answer(std::string urlPath, std::string body) {
-    std::lock_guard lock(mutex_);
-    answers_[std::move(urlPath)] = std::move(body);
-  }
+  void Answer(std::string urlPath, std::string body);
 
  private:
-  httplib::SSLServer ssl_;
-  int port_ = 0;
-  std::thread thread_;
-  std::mutex mutex_;
-  std::string fallback_ = "{}";
-  std::map<std::string, std::string> answers_;
+  struct Impl;
+  std::unique_ptr<Impl> d_;
 };
 
 // One loomserve for the suite; each test starts logged in as the administrator.

@@ -1,0 +1,71 @@
+# Units compiled on their own rather than in their library's batches: their file-local names
+# (helpers, constants, the dialog-template registration) clash with a neighbour's, or they see a
+# class or enum that another header of the same library names differently. A unit leaves this
+# list once what clashes is shared or renamed.
+set(LOOMDESK_UNITY_ALONE
+  CommonClass/ClassDB/DBDataDic.cpp
+  CommonClass/ClassDB/DBFaDanFang.cpp
+  CommonClass/ClassDB/DBFileInfo.cpp
+  CommonClass/ClassDB/DBGlobalSet.cpp
+  CommonClass/ClassDB/DBGridFieldSet.cpp
+  CommonClass/ClassDB/DBMaterialCusMgn.cpp
+  CommonClass/ClassDB/DBTransceiveRecords.cpp
+  CommonClass/ClassEx/Https/HttpTransport.cpp
+  Loomdesk/Dialog/DrawerDialog/Multi/DlgTabMultiNewScan.cpp
+  Loomdesk/Dialog/DrawerDialog/Multi/MultiInputGrid.cpp
+  Loomdesk/Dialog/DrawerDialog/MultiFoStock/DlgKanBangModeDetail.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/BarCodeMgn/DlgAssignBarCode.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/BarCodeMgn/DlgReplayXms.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/BarCodeMgn/DlgTabBarCodeMgn.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/BarCodeMgn/DlgTabBarCodeMgnCommands.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/BarCodeMgn/DlgTabBarCodeMgnLabels.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/BarCodeMgn/TicketDataSet.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DlgProductDetail.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DlgWeaveOrderNew.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DlgWeaveOrderNewMatrix.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DlgWeaveOrderNewProcess.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DlgWeaveOrderNewSave.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DlgWeaveOrderNewStyles.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/OrderSearch/DlgWeavingOrderSearchMenus.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/OrderSearch/DlgWeavingOrderSearchPrint.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/PieceWork/DlgSelectPopUser.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/PieceWork/DlgWeightReceiverNew.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/PieceWork/DlgWeightReceiverNewScan.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/PieceWork/TransRecordCheck.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/StyleLibraryRules.cpp
+  Loomdesk/DlgNotify.cpp
+  Loomdesk/MainFrm.cpp
+  Loomdesk/MarvoBCG/DlgBCGGridFooter.cpp
+  Loomdesk/MarvoBCG/DlgBCGGridOutput.cpp
+  Loomdesk/MarvoBCG/DlgBCGGridRows.cpp
+  Loomdesk/MarvoBCG/DlgGridBatchEdit.cpp
+  Loomdesk/MarvoBCG/FilterDialogs.cpp
+  Loomdesk/MarvoBCG/GridPopupButtonArea.cpp
+  Loomdesk/MarvoBCG/GridPopupDlgItemEx.cpp
+  Loomdesk/MarvoBCG/JumpGrid.cpp
+  Loomdesk/MarvoBCG/MarvoBCGGridCtrl.cpp
+  Loomdesk/pickers/DlgPopupDateTime.cpp
+  Loomdesk/pickers/EditPopupDlg.cpp
+  Loomdesk/pickers/EditPopupDlgs.cpp
+  Loomdesk/pickers/GridPopupDlgItemDic.cpp
+  Loomdesk/pickers/GridPopupDlgItemUserDlg.cpp
+  Loomdesk/pickers/InputGridDictionary.cpp
+  Loomdesk/pickers/PinYinComboBox.cpp
+  Loomdesk/tablesettings/DlgFieldTypeSet.cpp
+  Loomdesk/tablesettings/DlgPopValueWithTipStaitc.cpp
+  platform/bcg/BCGPEditPopup.cpp
+  platform/bcg/BCGPGridEdit.cpp
+  platform/bcg/BCGPGridInput.cpp
+  platform/bcg/BCGPGridPopupDlgItem.cpp
+  platform/ui/ControlList.cpp
+  platform/ui/GdiObjects.cpp
+  service/FileRecordHandlers.cpp
+  service/HandlerSupport.cpp
+  service/LabelHandlers.cpp
+  service/LibraryHandlers.cpp
+  service/MasterDataHandlers.cpp
+  service/OrderSearchHandlers.cpp
+  service/TicketHandlers.cpp
+  service/TransHandlers.cpp
+  service/YarnStockHandlers.cpp
+)
