@@ -68,4 +68,16 @@ set(LOOMDESK_UNITY_ALONE
   service/TicketHandlers.cpp
   service/TransHandlers.cpp
   service/YarnStockHandlers.cpp
+  tests/CommonClass/ClassEx/Https/HttpHelpersDetailE2eTest.cpp
+  tests/Loomdesk/ClassData/TableDefaultsMaterialsFinanceTest.cpp
+  tests/Loomdesk/ClassData/TableDefaultsProductionYarnTest.cpp
+  tests/Loomdesk/controls/SmallDialogsTest.cpp
+  tests/Loomdesk/gridpanel/GridPanelTotalsTest.cpp
+  tests/Loomdesk/pickers/DictionaryCellTest.cpp
+  tests/Loomdesk/pickers/PickerServiceE2eTest.cpp
+  tests/Loomdesk/pickers/StaffPickerE2eTest.cpp
+  tests/common/grid/CheckedFormatTest.cpp
+  tests/platform/ui/CommonControlsTest.cpp
+  tests/platform/ui/gdi/GdiTextTest.cpp
+  tests/platform/ui/gdi/ImageJpegTest.cpp
 )

@@ -2,6 +2,7 @@
 // store, a window double that records UM_FILE_DOWNLOAD, digests and a zip.
 #pragma once
 
+#include <httplib.h>
 #include <zip.h>
 
 #include <filesystem>
