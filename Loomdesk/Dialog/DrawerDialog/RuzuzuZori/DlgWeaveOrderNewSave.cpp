@@ -286,7 +286,6 @@ void CDlgWeaveOrderNew::SaveNewOrder() {
   UpdateStylePicturesAtSave();
   // A number the service gave in place of the typed one is named and shown, never replaced silently.
   if (m_orderRd.cWeaveOrder != typedNumber) {
-    SetDlgItemText(IDC_WEAVNEW_ORDERNO, m_orderRd.cWeaveOrder);
     SetInputGridValue(&m_gridHeader, u"cWeaveOrder", m_orderRd.cWeaveOrder);
     RedTip(u"加工单保存成功：" + m_orderRd.cWeaveOrder);
   } else {

@@ -371,7 +371,6 @@ TEST_F(OrderEntrySaveE2eTest, TheNumberTheServiceGaveIsNamedInTheTipAndShown) {
   ASSERT_FALSE(number.IsEmpty());
   EXPECT_NE(number, CString(u"NC2026001"));
   EXPECT_TRUE(TipShown(u"加工单保存成功：" + number)) << TipTexts();
-  EXPECT_EQ(Static(*page, IDC_WEAVNEW_ORDERNO), number);
   EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), u"cWeaveOrder"), number);
   EXPECT_EQ(StoredHeader(number, u"cWeaveOrder"), number);
 }
