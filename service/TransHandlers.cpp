@@ -129,6 +129,21 @@ bool RefusesRepeatedCodes(Stores& stores) {
   return std::atoi(value.c_str()) != 0;
 }
 
+// Whether the code (a ticket's or a garment label's) was sent out at the process: as the ticket
+// itself, as the label's ticket, or, for a ticket, as one of its labels.
+bool SentAtProcess(Stores& stores, const std::string& code, long long processId) {
+  const auto sentAs = [&](const std::string& sent) {
+    return !RecordsWhere(stores, {{"cBarCode", sent}, {"nProcessID", IntText(processId)}, {"nRecordType", "0"}})
+                .empty();
+  };
+  if (sentAs(code)) return true;
+  const std::string ticket = TicketCodeOfLabel(stores, code);
+  if (!ticket.empty()) return sentAs(ticket);
+  for (const auto& label : stores.Rows("label", {{"cBarCode", code}}))
+    if (sentAs(label.Text("cProductCode"))) return true;
+  return false;
+}
+
 Reply TransSave(Context& c) {
   const auto& body = c.Json();
   if (!body.IsObject()) throw RequestError("请求体必须是 JSON 对象");
@@ -156,6 +171,14 @@ Reply TransSave(Context& c) {
       !RecordsWhere(stores, {{"cBarCode", code}, {"nProcessID", IntText(processId)}, {"nRecordType", IntText(recordType)}})
            .empty())
     throw RequestError("该牌仔已收发，禁止重复收发！", kCodeRefused);
+  // A process that sends and receives takes back by code only what it sent out; a piece-count
+  // process (bSendReceive 0) receives without a send.
+  if (recordType == 1 && !code.empty() && !SentAtProcess(stores, code, processId)) {
+    std::vector<StoredRecord> one;
+    one.push_back(std::move(*stores.Of("process").Get(processId)));
+    if (Stores::Parse(std::move(one)).front().Int("bSendReceive") != 0)
+      throw RequestError("该条码在本工序未发出，禁止收回！", kCodeRefused);
+  }
   doc.RemoveMember("ID");
   doc.AddMember("nOrderId", static_cast<int64_t>(order->id), alloc);
   doc.AddMember("cMaker", rapidjson::Value(c.session ? c.session->loginId.c_str() : "", alloc), alloc);

@@ -30,7 +30,8 @@ class CPrintLoomreportOperat {
                        bool* pPrinted);
   // Prints on the printer (an empty one is looked up for the template first and written back).
   // *pPrinted is true exactly when the whole job reached the printer; a job that did not is
-  // reported with a red tip. Returns the library's text (empty when it gave none).
+  // reported with a red tip. Returns the library's text: the file a PDF printer wrote, the reason
+  // of a failed job, empty when it gave none.
   CString PrintReport(CString& strTemplatePath, CString& strDataSet, CString& strPrinter, bool bOption, int* pMode,
                       bool* pPrinted);
   // The table report of a grid; strUnused is not read.

@@ -105,6 +105,7 @@ LrStatus ReportEngine::Print(const QString& templatePath, const QString& dataSet
   const ReportSettings settings = Settings();
   JobRecord record{templatePath, printer, {}, 0, mode, option, {}};
   QString error;
+  QString output;
   const auto layout = TemplateOf(templatePath, &error);
   DataSet data;
   if (layout && data.Parse(dataSet, &error)) {
@@ -112,9 +113,10 @@ LrStatus ReportEngine::Print(const QString& templatePath, const QString& dataSet
     const ReportDocument document = LayoutReport(layout, data);
     record.pages = document.PageCount() * layout->copies;
     printed = SpoolDocument(settings, document, printer, QFileInfo(DiskPathOf(templatePath)).completeBaseName(),
-                            &record.printer, &error);
+                            &record.printer, &error, &output);
   }
-  result = printed ? QString() : error;
+  // A job that went out names the file a PDF printer wrote (nothing for a spooler's printer).
+  result = printed ? output : error;
   record.result = printed ? QStringLiteral("成功") : error;
   AppendJournal(settings, record);
   return kOk;

@@ -71,7 +71,7 @@ void AppendJournal(const ReportSettings& settings, const JobRecord& record) {
 }
 
 bool SpoolDocument(const ReportSettings& settings, const ReportDocument& document, const QString& printer,
-                   const QString& jobName, QString* usedPrinter, QString* error) {
+                   const QString& jobName, QString* usedPrinter, QString* error, QString* outputFile) {
   QString name = printer;
   if (name.isEmpty()) name = settings.defaultPrinter;
   if (name.isEmpty()) name = QPrinterInfo::defaultPrinterName();
@@ -95,6 +95,7 @@ bool SpoolDocument(const ReportSettings& settings, const ReportDocument& documen
       file = QDir(folder).filePath(QStringLiteral("%1_%2.pdf").arg(stem).arg(n));
     const auto fault = settings.pdfFaults.find(name);
     const int failAt = fault == settings.pdfFaults.end() ? 0 : fault->second;
+    if (outputFile) *outputFile = file;
     return WritePdf(
         document, file, copies,
         [failAt](int page, QString* reason) {

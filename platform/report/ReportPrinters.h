@@ -39,8 +39,9 @@ struct JobRecord {
 // Journal line: time, template, printer, data set, pages, mode, option, result (tab-separated).
 void AppendJournal(const ReportSettings& settings, const JobRecord& record);
 
-// Sends the document to the printer (empty: the default printer); the reason on failure.
+// Sends the document to the printer (empty: the default printer); the reason on failure. A PDF
+// printer's job names the file it wrote in *outputFile.
 bool SpoolDocument(const ReportSettings& settings, const ReportDocument& document, const QString& printer,
-                   const QString& jobName, QString* usedPrinter, QString* error);
+                   const QString& jobName, QString* usedPrinter, QString* error, QString* outputFile = nullptr);
 
 }  // namespace loomreport

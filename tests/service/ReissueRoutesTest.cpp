@@ -147,12 +147,13 @@ TEST_F(ReissueRoutesTest, DeletingReissuedTicketsTakesTheQuotedListAsValuesOnly)
   // A re-issued ticket that was received back is kept.
   HttpReply processes = client_.Call("GET", "/basic/process/list", "bDeleted=0");
   const std::string process = std::to_string(processes.Data()[0]["ID"].GetInt64());
-  ASSERT_TRUE(client_
-                  .Call("POST", "/order/trans/save/data", "",
-                        R"({"cWeaveOrder":")" + order_ + R"(","nProcessID":)" + process +
-                            R"(,"nRecordType":1,"cBarCode":")" + codes[2] +
-                            R"(","cChiMa":"M","nSeZu":0,"nReceiptNum":1,"cUserID":"zhangsan"})")
-                  .Ok());
+  for (const char* type : {"0", "1"})  // sent out, then received back
+    ASSERT_TRUE(client_
+                    .Call("POST", "/order/trans/save/data", "",
+                          R"({"cWeaveOrder":")" + order_ + R"(","nProcessID":)" + process +
+                              R"(,"nRecordType":)" + type + R"(,"cBarCode":")" + codes[2] +
+                              R"(","cChiMa":"M","nSeZu":0,"nReceiptNum":1,"cUserID":"zhangsan"})")
+                    .Ok());
   EXPECT_EQ(remove("'" + codes[2] + "'").Code(), "100409");
   EXPECT_EQ(Tickets().count(codes[2]), 1u);
 }
@@ -184,12 +185,13 @@ TEST_F(ReissueRoutesTest, ReissuedLabelsNumberOnFromTheGreatestSerialAndAnswerTh
       firstL = t["cBarCode"].GetString();
   HttpReply processes = client_.Call("GET", "/basic/process/list", "bDeleted=0");
   const std::string process = std::to_string(processes.Data()[0]["ID"].GetInt64());
-  ASSERT_TRUE(client_
-                  .Call("POST", "/order/trans/save/data", "",
-                        R"({"cWeaveOrder":")" + order_ + R"(","nProcessID":)" + process +
-                            R"(,"nRecordType":1,"cBarCode":")" + firstL +
-                            R"(","cChiMa":"L","nSeZu":0,"nReceiptNum":1,"cUserID":"zhangsan"})")
-                  .Ok());
+  for (const char* type : {"0", "1"})  // sent out, then received back
+    ASSERT_TRUE(client_
+                    .Call("POST", "/order/trans/save/data", "",
+                          R"({"cWeaveOrder":")" + order_ + R"(","nProcessID":)" + process +
+                              R"(,"nRecordType":)" + type + R"(,"cBarCode":")" + firstL +
+                              R"(","cChiMa":"L","nSeZu":0,"nReceiptNum":1,"cUserID":"zhangsan"})")
+                    .Ok());
   HttpReply kept = client_.Call(
       "POST", "/order/product/delete/by/id", "",
       "[" + std::to_string(labels.at("JG-R3X00001")) + "," + std::to_string(labels.at("JG-R3X00004")) + "]");

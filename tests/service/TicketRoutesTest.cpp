@@ -144,14 +144,16 @@ TEST_F(TicketRoutesTest, RefusedSplitsMergesAndDeletionsChangeNothing) {
   ASSERT_TRUE(client_.Call("POST", "/order/barcode/generate", "cWeave=" + order_).Ok());
   const std::string id = OrderId();
   const std::string ten = CodesOf(0, "M").front(), other = CodesOf(0, "M").back(), small = CodesOf(0, "S").front();
-  // One ticket is received back at the first process.
+  // One ticket is sent out and received back at the first process.
   HttpReply processes = client_.Call("GET", "/basic/process/list", "bDeleted=0");
   const std::string process = std::to_string(processes.Data()[0]["ID"].GetInt64());
-  HttpReply received = client_.Call(
-      "POST", "/order/trans/save/data", "",
-      R"({"cWeaveOrder":")" + order_ + R"(","nProcessID":)" + process + R"(,"nRecordType":1,"cBarCode":")" + other +
-          R"(","cChiMa":"M","nSeZu":0,"nReceiptNum":10,"cUserID":"zhangsan"})");
-  ASSERT_TRUE(received.Ok()) << received.body;
+  for (const char* type : {"0", "1"}) {
+    HttpReply saved = client_.Call(
+        "POST", "/order/trans/save/data", "",
+        R"({"cWeaveOrder":")" + order_ + R"(","nProcessID":)" + process + R"(,"nRecordType":)" + type +
+            R"(,"cBarCode":")" + other + R"(","cChiMa":"M","nSeZu":0,"nReceiptNum":10,"cUserID":"zhangsan"})");
+    ASSERT_TRUE(saved.Ok()) << saved.body;
+  }
   const auto before = Tickets();
   struct Case {
     const char* name;

@@ -197,6 +197,7 @@ class MultiPageE2eTest : public httpstest::HttpsE2eTest {
     if (!page) return nullptr;
     Commit(*page, u"cProName", u"横机");
     Commit(*page, u"cWeaveOrder", order);
+    page->Settings().m_bScanWeight = FALSE;  // scans not weighed: a cancelled weighing books nothing
     return page->CurrentOrder() == order && !page->WorkerId().IsEmpty() ? page : nullptr;
   }
   static void Press(CDlgTabMultiNew& page, UINT id) {

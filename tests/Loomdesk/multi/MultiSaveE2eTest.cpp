@@ -250,6 +250,7 @@ TEST_F(MultiSaveE2eTest, TwoTypedOrdersAndAScannedOneShowInTheOrderViewsAndTheUn
   CDBBarCodeRdList tickets;
   tickets.RequestListByWeav(u"SVT03");
   ASSERT_GT(tickets.GetCount(), 0);
+  page->Settings().m_bScanWeight = FALSE;  // not weighed: a cancelled weighing books nothing
   ASSERT_TRUE(page->HandleScanCode(tickets.GetAtIndex(0)->cBarCode));
   const int scanned = tickets.GetAtIndex(0)->nQuantity;
   m_requests.Clear();

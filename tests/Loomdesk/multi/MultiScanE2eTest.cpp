@@ -61,6 +61,8 @@ class MultiScanE2eTest : public MultiSwitchesE2eTest {
     if (!page) return nullptr;
     Commit(*page, u"cProName", u"横机");
     Commit(*page, u"cWeaveOrder", order);
+    // Scans are weighed only where a case asks for it: a cancelled weighing books nothing.
+    page->Settings().m_bScanWeight = FALSE;
     return page->CurrentOrder() == order && page->WorkerId() == u"zhangsan" ? page : nullptr;
   }
   // A scanner: the code's keys and Enter in one burst into the list's code edit.
@@ -70,6 +72,12 @@ class MultiScanE2eTest : public MultiSwitchesE2eTest {
     QWindow* window = list.GetWidget()->window()->windowHandle();
     for (char ch : code.ToUtf8()) QTest::keyClick(window, ch);
     QTest::keyClick(window, Qt::Key_Return);
+  }
+  // The framed ticket list shown with its code edit focused: the window that keys go to.
+  static QWindow* TypeIntoFramedList(CDlgTabMultiNew& page) {
+    page.TicketListFrame().ShowWindow(SW_SHOW);
+    page.FramedTicketList().GetDlgItem(IDC_BARCODE_EDIT)->SetFocus();
+    return page.FramedTicketList().GetWidget()->window()->windowHandle();
   }
   static std::vector<CString> RowCodes(CDlgMultiBarCode& list) {
     std::vector<CString> codes;
@@ -204,9 +212,7 @@ TEST_F(MultiScanE2eTest, KeysTooFarApartFormNoScanAndEnterInAnEditingCellReaches
   CDlgTabMultiNew* page = OpenAtMachine(50, order);
   ASSERT_NE(page, nullptr);
   CDlgMultiBarCode& framed = page->FramedTicketList();
-  page->TicketListFrame().ShowWindow(SW_SHOW);
-  framed.GetDlgItem(IDC_BARCODE_EDIT)->SetFocus();
-  QWindow* window = framed.GetWidget()->window()->windowHandle();
+  QWindow* window = TypeIntoFramedList(*page);
   QTest::keyClick(window, 'M');
   EXPECT_EQ(framed.ScanBuffer(), CString(u"M"));
   // The list's timer drops a lone key.
@@ -382,7 +388,7 @@ TEST_F(MultiScanE2eTest, AReScanReplacesItsRecordAndADeleteUndoesEveryCount) {
 }
 
 TEST_F(MultiScanE2eTest, TheWeighingPopUpTakesTheScaleAndRefusesATonne) {
-  MakeOrders(u"SG", 1, 10);
+  MakeOrders(u"SG", 1, 10, u"横机", u"zhangsan", 0);
   const CString order = u"SG01";
   const auto tickets = Tickets(order);
   ScaleSerialSettings& serial = theApp().m_sysSet.m_serial;
@@ -416,10 +422,10 @@ TEST_F(MultiScanE2eTest, TheWeighingPopUpTakesTheScaleAndRefusesATonne) {
   const auto& words = page->SpokenWords();
   EXPECT_NE(std::find(words.begin(), words.end(), CString(u"12.5公斤")), words.end());
 
-  // Cancelled: the start weight (none without the machine weight).
+  // Cancelled: nothing is booked for the scan.
   m_responder.AnswerDialog(u"CDlgInputWeight", IDCANCEL);
-  ASSERT_TRUE(page->HandleScanCode(tickets[1].cBarCode));
-  EXPECT_DOUBLE_EQ(page->ActiveTicketList().TicketRows().front().weight, 0.0);
+  EXPECT_FALSE(page->HandleScanCode(tickets[1].cBarCode));
+  EXPECT_EQ(Recorded(*page, order).count(tickets[1].cBarCode), 0u);
 
   const struct {
     const char16_t* typed;
@@ -751,7 +757,7 @@ TEST_F(MultiScanE2eTest, AReplacementRefusedByALimitOrAnUnaskedCountKeepsTheEarl
 
 
 TEST_F(MultiScanE2eTest, WithTheMachineWeightTheWeighingPopUpStartsFromTheTicketsMachineWeight) {
-  MakeOrders(u"MW", 1, 4);
+  MakeOrders(u"MW", 1, 4, u"横机", u"zhangsan", 0);
   const CString order = u"MW01";
   const auto tickets = Tickets(order);
   ASSERT_GE(tickets.size(), 2u);
@@ -786,11 +792,11 @@ TEST_F(MultiScanE2eTest, WithTheMachineWeightTheWeighingPopUpStartsFromTheTicket
     SCOPED_TRACE(c.useMachineWeight);
     page->Settings().m_bUseMachineWeight = c.useMachineWeight;
     answerWithMachineWeight(tickets[next].cBarCode, 3.25);
-    // Cancelled: the start weight stands.
+    // Taken as shown: the start weight stands.
     CString shown;
-    m_responder.AnswerDialog(u"CDlgInputWeight", IDCANCEL, [&](CWnd& dialog) {
+    m_responder.AnswerDialog(u"CDlgInputWeight", IDOK, [&](CWnd& dialog) {
       dialog.GetDlgItemText(IDC_INPUT_WEIGHT_EDIT, shown);
-      return IDCANCEL;
+      return IDOK;
     });
     ASSERT_TRUE(page->HandleScanCode(tickets[next].cBarCode));
     EXPECT_EQ(shown, CString(c.shown));
@@ -908,6 +914,169 @@ TEST_F(MultiScanE2eTest, AnotherOrdersTicketOverTypedInputAsksFirstAndANoEndsThe
     EXPECT_EQ(m_responder.Pending(), 0u);
     EXPECT_EQ(TabIndex(page), -1);
   }
+}
+
+TEST_F(MultiScanE2eTest, ATicketNeverSentAtTheProcessIsNotReceivedThereByThePageOrTheService) {
+  MakeOrders(u"UA", 1, 5);
+  const CString order = u"UA01";
+  const auto tickets = Tickets(order);  // S S M M L
+  CDlgTabMultiNew* send = OpenAtMachine(50, order);
+  ASSERT_NE(send, nullptr);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(send->HandleScanCode(tickets[i].cBarCode));
+  CDlgTabMultiNew* page = OpenAtMachine(51, order);
+  ASSERT_NE(page, nullptr);
+  page->Settings().m_bScanWeight = FALSE;
+  // tickets[3] is of a size sent before (M, by tickets[2]), yet never went out itself.
+  CloseTips();
+  EXPECT_FALSE(page->HandleScanCode(tickets[3].cBarCode));
+  EXPECT_TRUE(HasTip(u"该条码在本工序未发出，禁止收回！"));
+  EXPECT_EQ(LastWord(*page), CString(u"收发错误"));
+  EXPECT_TRUE(Recorded(*page, order).empty());
+  EXPECT_TRUE(page->ActiveTicketList().TicketRows().empty());
+  EXPECT_EQ(page->OrderReceived(), 0);
+  // A sent ticket, and a single label of one, come back.
+  EXPECT_TRUE(page->HandleScanCode(tickets[0].cBarCode));
+  EXPECT_TRUE(page->HandleScanCode(tickets[1].cBarCode + u"-01"));
+  EXPECT_EQ(page->OrderReceived(), 11);
+
+  // The service keeps to the same rule for any client: 横机 sends and receives, 整烫 only counts.
+  CDBProcessList processes;
+  processes.RequestList(0);
+  const struct {
+    const char* name;
+    const char16_t* process;
+    CString code;
+    bool stored;
+  } cases[] = {
+      {"never sent at 横机", u"横机", tickets[3].cBarCode, false},
+      {"a label of a ticket never sent", u"横机", tickets[3].cBarCode + u"-02", false},
+      {"a label of a sent ticket", u"横机", tickets[2].cBarCode + u"-03", true},
+      {"a piece-count process takes it without a send", u"整烫", tickets[3].cBarCode, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(processes.FindByName(c.process), nullptr);
+    CDBTransceiveRecordsData record;
+    record.cWeaveOrder = order;
+    record.nProcessID = processes.FindByName(c.process)->ID;
+    record.cProName = c.process;
+    record.nRecordType = 1;
+    record.cUserID = u"zhangsan";
+    record.nSeZu = 1;
+    record.cChiMa = u"S";
+    record.nReceiptNum = 1;
+    record.cBarCode = c.code;
+    CString message;
+    if (c.stored) {
+      EXPECT_GT(record.RequestSave(message), 0) << message.ToUtf8();
+    } else {
+      EXPECT_EQ(record.RequestSave(message), 0);
+      EXPECT_EQ(message, CString(u"该条码在本工序未发出，禁止收回！"));
+    }
+  }
+  int sent = 0, received = 0;
+  ASSERT_TRUE(CDBTransceiveRecordsData::RequestWeavProcessPieces(order, page->ProcessId(), sent, received));
+  EXPECT_EQ(sent, 30);
+  EXPECT_EQ(received, 12);
+}
+
+TEST_F(MultiScanE2eTest, ACancelledWeighingBooksNothingAndSaysSo) {
+  MakeOrders(u"UB", 1, 3, u"横机", u"zhangsan", 0);
+  const CString order = u"UB01";
+  const auto tickets = Tickets(order);
+  CDlgTabMultiNew* page = OpenAtMachine(51, order);
+  ASSERT_NE(page, nullptr);
+  page->Settings().m_bScanWeight = TRUE;
+  const CString cellBefore = CountCell(*page, 0, u"SnJianshu");
+  CloseTips();
+  m_responder.AnswerDialog(u"CDlgInputWeight", IDCANCEL);
+  EXPECT_FALSE(page->HandleScanCode(tickets[0].cBarCode));
+  EXPECT_EQ(m_responder.Pending(), 0u);
+  EXPECT_TRUE(HasTip(u"已取消称重，本次扫描未保存！"));
+  EXPECT_TRUE(Recorded(*page, order).empty());
+  EXPECT_TRUE(page->ActiveTicketList().TicketRows().empty());
+  EXPECT_EQ(page->OrderReceived(), 0);
+  EXPECT_EQ(CountCell(*page, 0, u"SnJianshu"), cellBefore);
+  // Scanned again and weighed, it is received.
+  m_responder.AnswerDialog(u"CDlgInputWeight", IDOK, [](CWnd& dialog) {
+    dialog.SetDlgItemText(IDC_INPUT_WEIGHT_EDIT, u"3.2");
+    return IDOK;
+  });
+  EXPECT_TRUE(page->HandleScanCode(tickets[0].cBarCode));
+  EXPECT_EQ(Recorded(*page, order).size(), 1u);
+  EXPECT_DOUBLE_EQ(page->ActiveTicketList().TicketRows().front().weight, 3.2);
+}
+
+TEST_F(MultiScanE2eTest, TheSendScanWindowGoesAndComesWithItsTab) {
+  MakeOrders(u"UC", 1, 3, u"横机", u"zhangsan", 0);
+  CDlgTabMultiNew* send = OpenAtMachine(50, u"UC01");
+  ASSERT_NE(send, nullptr);
+  auto* check = static_cast<CButton*>(send->GetDlgItem(IDC_MULTI_BARCODE_RECORD));
+  check->SetCheck(BST_CHECKED);
+  Press(*send, IDC_MULTI_BARCODE_RECORD);
+  CDlgComFrameDoModal& window = send->TicketListFrame();
+  ASSERT_TRUE(window.IsWindowVisible());
+  CDlgTabMultiNew* receive = OpenAtMachine(51, u"UC01");
+  ASSERT_NE(receive, nullptr);
+  CCloseMFCTabCtrl& tabs = View().GetTabControl();
+  EXPECT_EQ(tabs.GetActiveTab(), TabIndex(receive));
+  EXPECT_FALSE(window.IsWindowVisible());
+  loom::ui::testing::SaveScreenshot(*m_frame, "multi_recv_without_send_scan_window");
+  // A scan on 批量收回 goes to its own page.
+  receive->Settings().m_bScanWeight = FALSE;
+  receive->TicketListFrame().ShowWindow(SW_SHOW);
+  ScanInto(receive->FramedTicketList(), Tickets(u"UC01").front().cBarCode);
+  EXPECT_EQ(receive->OrderReceived(), 10);
+  EXPECT_EQ(send->OrderSent(), 30);
+  receive->TicketListFrame().ShowWindow(SW_HIDE);
+  tabs.SetActiveTab(TabIndex(send));
+  EXPECT_TRUE(window.IsWindowVisible());
+  // Turned off on its page, it stays away when the tab comes back.
+  check->SetCheck(BST_UNCHECKED);
+  Press(*send, IDC_MULTI_BARCODE_RECORD);
+  tabs.SetActiveTab(TabIndex(receive));
+  tabs.SetActiveTab(TabIndex(send));
+  EXPECT_FALSE(window.IsWindowVisible());
+}
+
+TEST_F(MultiScanE2eTest, KeysHeldWithCtrlOrAltNeverEnterTheScan) {
+  MakeOrders(u"UD", 1, 4);
+  const CString order = u"UD01";
+  const auto tickets = Tickets(order);
+  CDlgTabMultiNew* page = OpenAtMachine(50, order);
+  ASSERT_NE(page, nullptr);
+  CDlgMultiBarCode& framed = page->FramedTicketList();
+  QWindow* window = TypeIntoFramedList(*page);
+  const Qt::KeyboardModifier held[] = {Qt::ControlModifier, Qt::AltModifier};
+  for (size_t i = 0; i < std::size(held); ++i) {
+    SCOPED_TRACE(i);
+    CloseTips();
+    // Ctrl+A (or Alt+A) in the field, then at once a scanner burst.
+    QTest::keyClick(window, Qt::Key_A, held[i]);
+    EXPECT_TRUE(framed.ScanBuffer().IsEmpty());
+    ScanInto(framed, tickets[i].cBarCode);
+    EXPECT_FALSE(HasTip(u"条码不存在！"));
+    EXPECT_EQ(Recorded(*page, order).count(tickets[i].cBarCode), 1u);
+  }
+}
+
+TEST_F(MultiScanE2eTest, TheStatusLineShowsThePlannedAndSentPiecesOfTheScannedTicketsCell) {
+  MakeOrders(u"UE", 1, 6, u"横机", u"zhangsan", 0);  // S S M M L L, all sent
+  const CString order = u"UE01";
+  const auto tickets = Tickets(order);
+  CDlgTabMultiNew* page = OpenAtMachine(51, order);
+  ASSERT_NE(page, nullptr);
+  page->Settings().m_bScanWeight = FALSE;
+  ASSERT_TRUE(page->HandleScanCode(tickets[0].cBarCode));
+  EXPECT_NE(Status(*page).Find(u"色号:C01  S码件数:20 已发出:20 已收回:10"), -1) << Status(*page).ToUtf8();
+  loom::ui::testing::SaveScreenshot(*m_frame, "multi_recv_status_line");
+
+  MakeOrders(u"UF", 1, 6);
+  CDlgTabMultiNew* send = OpenAtMachine(50, u"UF01");
+  ASSERT_NE(send, nullptr);
+  const auto fresh = Tickets(u"UF01");
+  ASSERT_TRUE(send->HandleScanCode(fresh[2].cBarCode));
+  EXPECT_NE(Status(*send).Find(u"色号:C01  M码件数:20 已发出:10 已收回:0"), -1) << Status(*send).ToUtf8();
 }
 
 }  // namespace

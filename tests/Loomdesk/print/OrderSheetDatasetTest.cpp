@@ -333,4 +333,42 @@ TEST_F(OrderSheetDatasetTest, MaterialRowsGiveTheYarnToIssueAndToBuy) {
   EXPECT_EQ(request.params.find("nType")->second, "0");
 }
 
+// The seed order's sheet as loomserve serves it: the yarn rows carry the order's needs, the
+// colour groups their pieces.
+class OrderSheetLoomserveTest : public httpstest::HttpsE2eTest {
+ protected:
+  void SetUp() override {
+    HttpsE2eTest::SetUp();
+    SetTableConfigUserBaseFolder(folder.Text(u"root"));
+  }
+  void TearDown() override {
+    SetTableConfigUserBaseFolder(CString());
+    HttpsE2eTest::TearDown();
+  }
+  TempFolder folder;
+};
+
+TEST_F(OrderSheetLoomserveTest, TheSeedOrdersYarnNeedsAndColourGroupsComeFromTheService) {
+  std::list<CString> sizes;
+  const CString sheet = BuildWeaveOrderDataset(sizes, u"JG20260001", nullptr);
+  const auto materials = Rows(sheet, "物料信息");
+  ASSERT_EQ(materials.size(), 3u);
+  // The pieces of each size times the yarn each piece needs: C01 10 × 0.2205 + 20 × 0.2426 + 30 × 0.2646.
+  const struct {
+    const char* colour;
+    const char* total;
+  } needs[] = {{"C01", "14.9950"}, {"C02", "8.4595"}, {"C03", "4.7415"}};
+  for (size_t i = 0; i < std::size(needs); ++i) {
+    SCOPED_TRACE(needs[i].colour);
+    EXPECT_EQ(materials[i]["色号"], needs[i].colour);
+    EXPECT_EQ(materials[i]["总量"], needs[i].total);
+  }
+  const auto groups = Rows(sheet, "子表");
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0]["小计"], "60");
+  EXPECT_EQ(groups[1]["小计"], "20");
+  EXPECT_EQ(groups[0]["发纱数量"], "14.9950");
+  EXPECT_EQ(Rows(sheet, "主表").at(0)["总件数"], "80");
+}
+
 }  // namespace

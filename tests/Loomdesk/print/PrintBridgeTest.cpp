@@ -123,8 +123,10 @@ TEST_F(PrintBridgeTest, TheFirstPrintAsksForAPrinterAndTheNextUsesTheStoredOne) 
   responder.AnswerDialog(u"CDlgSetPrinter", IDOK, ChoosePrinter(u"仓库PDF", &offered));
   CString printer;
   bool printed = false;
-  EXPECT_TRUE(bridge.PrintReport(templatePath, dataSet, printer, false, nullptr, &printed).IsEmpty());
+  const CString written = bridge.PrintReport(templatePath, dataSet, printer, false, nullptr, &printed);
   EXPECT_TRUE(printed);
+  EXPECT_EQ(written.Right(4), CString(u".pdf")) << written.ToUtf8();  // the PDF printer's file
+  EXPECT_TRUE(std::filesystem::exists(written.ToUtf8())) << written.ToUtf8();
   EXPECT_EQ(printer, CString(u"仓库PDF"));
   EXPECT_EQ(messages, (std::vector<CString>{u"该打印模板还未指定打印机，是否先设定打印机？"}));
   EXPECT_EQ(offered, (std::vector<CString>{u"仓库PDF", u"办公室PDF"}));  // sorted by the drop-down

@@ -116,12 +116,13 @@ TEST_F(ShippedTemplatesTest, EachBuildersDataSetPrintsWithItsTemplate) {
     std::filesystem::remove_all(folder.Disk("out"));
     std::filesystem::create_directories(folder.Disk("out"));
     bool printed = false;
-    EXPECT_TRUE(bridge.PrintReport(path, data, printer, false, nullptr, &printed).IsEmpty());
+    const CString written = bridge.PrintReport(path, data, printer, false, nullptr, &printed);
     ASSERT_TRUE(printed);
     std::filesystem::path pdf;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Disk("out")))
       if (entry.path().extension() == ".pdf") pdf = entry.path();
     ASSERT_FALSE(pdf.empty());
+    EXPECT_EQ(std::filesystem::path(written.ToUtf8()), pdf);  // the result names the file written
     const std::string command =
         "pdftoppm -png -r 70 -singlefile '" + pdf.string() + "' '" + (screenshots / c.screenshot).string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;

@@ -79,9 +79,10 @@ class ReportJobTest : public UiTest {
 TEST_F(ReportJobTest, AJobOnAPdfPrinterWritesOnePdfAndIsJournalled) {
   const Job job = Print(SampleTemplate("bill.repx"), BillData(), u"办公室PDF"_s);
   EXPECT_TRUE(job.printed);
-  EXPECT_TRUE(job.result.isEmpty()) << job.result.toStdString();
   ASSERT_EQ(PdfCount("out"), 1u);
   const auto pdf = std::filesystem::directory_iterator(folder.Disk("out"))->path();
+  // The result names the file written.
+  EXPECT_EQ(std::filesystem::path(job.result.toStdString()), pdf) << job.result.toStdString();
   EXPECT_EQ(PdfPageCount(pdf), 3);
   const auto journal = Journal();
   ASSERT_EQ(journal.size(), 1u);

@@ -100,6 +100,7 @@ std::unique_ptr<CFont> MakeSongFont(int height, int weight, BYTE pitchAndFamily)
 BEGIN_MESSAGE_MAP(CDlgTabMultiNew, CTabDialog)
   ON_WM_SIZE()
   ON_WM_DESTROY()
+  ON_WM_SHOWWINDOW()
   ON_BN_CLICKED(4457, &CDlgTabMultiNew::OnPopupAsPackage)
   ON_BN_CLICKED(4458, &CDlgTabMultiNew::OnPopupScanWeight)
   ON_BN_CLICKED(4493, &CDlgTabMultiNew::OnPopupShowCurRecord)
@@ -335,6 +336,12 @@ void CDlgTabMultiNew::OnDestroy() {
   if (m_barCodeFrame.GetSafeHwnd()) m_barCodeFrame.DestroyWindow();
   if (m_barCodeEmbedded.GetSafeHwnd()) m_barCodeEmbedded.DestroyWindow();
   CTabDialog::OnDestroy();
+}
+
+void CDlgTabMultiNew::OnShowWindow(BOOL bShow, UINT nStatus) {
+  CTabDialog::OnShowWindow(bShow, nStatus);
+  // The scan window belongs to the page: it leaves with the page's tab and comes back with it.
+  if (m_settings.m_bShowBarCode && m_barCodeFrame.GetSafeHwnd()) m_barCodeFrame.ShowWindow(bShow ? SW_SHOW : SW_HIDE);
 }
 
 void CDlgTabMultiNew::OnPopupAsPackage() { m_settings.m_bAsPackage = ActiveTicketList().AsPackage(); }

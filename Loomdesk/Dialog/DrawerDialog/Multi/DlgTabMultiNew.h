@@ -242,6 +242,7 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
 
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
+  afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg void OnPaint();
   afx_msg void OnPopupAsPackage();
   afx_msg void OnPopupScanWeight();
@@ -290,6 +291,9 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   void SpeakIfSound(const CString& text);
   // The weight of a scanned ticket; nullopt when the scan ends.
   std::optional<double> WeighTicket(double start);
+  // Whether the ticket, or the single label scanned, was sent out at the current process;
+  // none when that could not be asked.
+  std::optional<BOOL> SentAtProcess(const CDBBarCodeRdData& ticket, BOOL singleLabel);
   // The assignee step of a scan; FALSE ends it.
   BOOL TakeAssignee(const CDBBarCodeRdData& ticket);
   void CreateTicketLists();

@@ -20,6 +20,8 @@
 namespace {
 
 constexpr double kWeightTooHeavy = 1000.0;
+constexpr char16_t kWeighingCancelled[] = u"已取消称重，本次扫描未保存！";
+constexpr char16_t kNotSentAtProcess[] = u"该条码在本工序未发出，禁止收回！";
 
 BOOL Contains(const CString& text, const CString& part) { return !part.IsEmpty() && text.Find(part.GetString()) >= 0; }
 
@@ -106,7 +108,11 @@ std::optional<double> CDlgTabMultiNew::WeighTicket(double start) {
   dialog.m_fnOnShown = [&dialog] { theApp().m_hScaleReceiver = dialog.m_hWnd; };
   const INT_PTR result = dialog.DoModal();
   theApp().m_hScaleReceiver = previous;
-  if (result != IDOK) return start;
+  if (result != IDOK) {
+    // A cancelled weighing books nothing: the ticket stays out until it is scanned again.
+    Tip(kWeighingCancelled);
+    return std::nullopt;
+  }
   const double weight = dialog.GetWeight();
   if (weight >= kWeightTooHeavy) {
     SpeakIfSound(u"重量错误，请检查！");
@@ -115,6 +121,17 @@ std::optional<double> CDlgTabMultiNew::WeighTicket(double start) {
   }
   SpeakIfSound(SpokenWeight(weight));
   return weight;
+}
+
+std::optional<BOOL> CDlgTabMultiNew::SentAtProcess(const CDBBarCodeRdData& ticket, BOOL singleLabel) {
+  std::map<CString, int> sent;
+  LoadTransCodes(sent, m_currentOrder, m_process.ID, 0);
+  if (!Asked()) return std::nullopt;
+  // The ticket sent whole, the label itself, or for a whole ticket any of its labels.
+  for (const auto& [code, unused] : sent)
+    if (code == ticket.cBarCode || (singleLabel ? code == ticket.cProductCode : Contains(code, ticket.cBarCode)))
+      return TRUE;
+  return FALSE;
 }
 
 BOOL CDlgTabMultiNew::TakeAssignee(const CDBBarCodeRdData& ticket) {
@@ -219,6 +236,12 @@ BOOL CDlgTabMultiNew::HandleScanCode(const CString& scanText) {
     rec.pieces = 1;
     rec.labelFlag = 1;
   }
+  // A process that sends and receives takes back only what it sent out.
+  if (m_nMode == 1 && m_process.bSendReceive != 0) {
+    const std::optional<BOOL> sent = SentAtProcess(ticket, label && !m_settings.m_bAsPackage);
+    if (!sent) return FALSE;  // the request layer has told why
+    if (!*sent) return RefuseScan(kNotSentAtProcess, u"收发错误");
+  }
   rec.nSeZu = ticket.nSeZu;
   rec.cMainClrName = ticket.cMainClrName;
   rec.cMatchClrName = ticket.cMatchClrName;
@@ -322,9 +345,8 @@ BOOL CDlgTabMultiNew::HandleScanCode(const CString& scanText) {
   list.AddTicketRow(rec.code, rec.cMainClrName, rec.cMainClrInfo, rec.cChiMa, rec.pieces, rec.weight, TRUE);
   PushTicketData();
   UpdateTotals();
-  const int cell = list.CountPieces(m_currentOrder, rec.cMainClrName, rec.cMainClrInfo, rec.cChiMa);
-  (m_nMode == 0 ? m_statusCell.cellSent : m_statusCell.cellReceived) = cell;
-  UpdateStatusLine(m_bStatusShowCell);
+  // The ticket's cell as the service now counts it: planned, sent and received, this scan included.
+  RefreshCellCounts(TRUE, TRUE);
   if (list.GetSafeHwnd() && list.IsWindowVisible()) list.SetFocus();
   return TRUE;
 }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "KeyState.h"
 #include "Wnd.h"
 
 char16_t ScanCharOfKey(UINT key) {
@@ -40,6 +41,8 @@ BOOL CMultiLogic::CollectKey(UINT key) {
     if (!text.IsEmpty()) HandOverScan(std::move(text));
     return TRUE;
   }
+  // A shortcut (Ctrl+A, Alt+...) is the user's, never part of a scan.
+  if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return FALSE;
   const char16_t ch = ScanCharOfKey(key);
   if (ch == 0) return FALSE;
   StartTimer();

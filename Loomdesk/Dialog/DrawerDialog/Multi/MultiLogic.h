@@ -26,7 +26,7 @@ class CMultiLogic {
   // A completed scan text.
   virtual void OnScanText(const CString& text) = 0;
 
-  // One key-down. A character restarts the owner's timer and is added; Enter
+  // One key-down. A character (not held with Ctrl or Alt) restarts the owner's timer and is added; Enter
   // hands the text over. TRUE when the key was a character or Enter.
   BOOL CollectKey(UINT key);
   // The owner's timer fired: what was collected forms no scan.

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "AppHelpers.h"
 #include "Cursor.h"
 #include "DBRequests.h"
 #include "HttpUrl.h"
 #include "BCGPGridItem.h"
+#include "BCGPGridItemMid.h"
 #include "BCGPGridRow.h"
 #include "BCGPGridRowMid.h"
 #include "DBDataDic.h"
@@ -34,6 +36,23 @@ IMPLEMENT_DYNAMIC(CDlgWeaveOrderNew, CTabDialog)
 namespace {
 
 namespace ui = loom::ui;
+
+// A value the page takes from elsewhere: shown, never typed over; a click says where it comes from.
+class CTakenValueItem : public CBCGPGridItemMid {
+ public:
+  CTakenValueItem(long value, CString reason)
+      : CBCGPGridItemMid(_variant_t(value), 0, nullptr, nullptr, u"0123456789"), m_reason(std::move(reason)) {}
+  BOOL OnClickValue(UINT uiMsg, CPoint point) override {
+    if (uiMsg == WM_LBUTTONDOWN) ShowTipPopup(m_reason, 1, 2);
+    return CBCGPGridItemMid::OnClickValue(uiMsg, point);
+  }
+
+ private:
+  CString m_reason;
+};
+
+constexpr char16_t kPerPackField[] = u"nQuantityPerPack";
+constexpr char16_t kPerPackReason[] = u"每打件数取自本厂资料的件数，保存时按本厂设置，此处不能修改";
 
 constexpr UINT IDR_WEAVNEW_MORE = 1079;
 constexpr UINT IDC_WEAVNEW_APPEND = 4052;
@@ -508,6 +527,12 @@ void CDlgWeaveOrderNew::BuildHeaderGrid(BOOL bDropValues) {
       InitInputGridDateRow(row, field->ShowName, name, DefaultDeliveryDays(), TRUE, FALSE, TRUE, required);
     } else if (name.CompareNoCase(u"UI_cFactory") == 0) {
       InitInputGridRow(row, field->ShowName, name, FALSE, TRUE, required);
+    } else if (name.CompareNoCase(kPerPackField) == 0) {
+      // The save takes the own factory's pieces per package; the cell shows that value.
+      InitInputGridTextRow(row, field->ShowName, name,
+                           std::make_unique<CTakenValueItem>(_wtoi(theApp().m_ownFactory.cUnitNum), kPerPackReason)
+                               .release(),
+                           TRUE, FALSE, required);
     } else {
       InitInputGridRowFromField(row, field, 0);
     }
@@ -515,7 +540,8 @@ void CDlgWeaveOrderNew::BuildHeaderGrid(BOOL bDropValues) {
       for (int c = 0; c < 2 && c < row->GetItemCount(); ++c) row->GetItem(c)->SetVertAlign(DT_SINGLELINE);
     }
     const auto found = kept.find(CString(name).MakeLower());
-    if (found != kept.end() && row->GetItemCount() > 1) SetHeaderCellText(row->GetItem(1), *field, found->second);
+    if (found != kept.end() && row->GetItemCount() > 1 && name.CompareNoCase(kPerPackField) != 0)
+      SetHeaderCellText(row->GetItem(1), *field, found->second);
     SetRowBackgroundFromGrid(row, field);
     SetGridFont(&m_gridHeader, row, field);
     if (!field->bShow)

@@ -276,6 +276,7 @@ void CDlgWeaveOrderNew::SaveNewOrder() {
   KeepAppendedPiecesSaved(SumQuantities(&m_listColorRows));
   AdoptSavedYarnWeights();
   m_orderRd.ID = _wtoi(result->data);
+  const CString typedNumber = GetInputGridValue(&m_gridHeader, u"cWeaveOrder");
   // The order as the service stored it, with the number the service gave it.
   ReloadOrderHeader(static_cast<int>(m_orderRd.ID), m_orderRd);
   // The files go to the new order, not to the order a copy was made from.
@@ -283,7 +284,13 @@ void CDlgWeaveOrderNew::SaveNewOrder() {
   m_nOrderId = static_cast<int>(m_orderRd.ID);
   if (UploadPendingFiles()) RemovePendingFolder();
   UpdateStylePicturesAtSave();
-  RedTip(u"加工单保存成功");
+  // A number the service gave in place of the typed one is named and shown, never replaced silently.
+  if (m_orderRd.cWeaveOrder != typedNumber) {
+    SetInputGridValue(&m_gridHeader, u"cWeaveOrder", m_orderRd.cWeaveOrder);
+    RedTip(u"加工单保存成功：" + m_orderRd.cWeaveOrder);
+  } else {
+    RedTip(u"加工单保存成功");
+  }
   RememberSavedStyleNo(m_orderRd.cKuanhao);
   CloseHostPopup();
 }

@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <map>
+#include <vector>
 
 #include "AppHelpers.h"
 #include "BarCodeMgnProgressDlg.h"
@@ -18,6 +19,28 @@
 #include "LoomdeskApp.h"
 #include "PrintLoomreportOperat.h"
 #include "TicketDataSet.h"
+
+namespace {
+
+// The closing word of a print run: how many tickets went out of how many, and where a PDF
+// printer put them.
+CString PrintedTicketsTip(int printed, int total, const std::vector<CString>& files) {
+  CString text;
+  if (printed == total)
+    text.Format(u"已打印%d张牌仔", printed);
+  else
+    text.Format(u"已打印%d张牌仔（共%d张，%d张未打印）", printed, total, total - printed);
+  if (files.size() == 1) {
+    text += u"，PDF文件：" + files.front();
+  } else if (files.size() > 1) {
+    CString more;
+    more.Format(u"，PDF文件%d个，在：", static_cast<int>(files.size()));
+    text += more + GetFolderOfPath(files.front());
+  }
+  return text;
+}
+
+}  // namespace
 
 void CDlgTabBarCodeMgn::OnPrintTickets() {
   PrintCheckedTickets(FALSE);
@@ -110,6 +133,7 @@ void CDlgTabBarCodeMgn::PrintTicketSheets(CString templatePath, BOOL bPreview, C
   if (!bPreview) ShowPrintProgress(count);
   auto bridge = CPrintLoomreportOperat::GetInstance();
   CDBBarCodeRdMgn_VList printed;
+  std::vector<CString> files;
   int first = 0;
   for (int size : sheets) {
     CDBBarCodeRdMgn_VList sheet;
@@ -123,14 +147,18 @@ void CDlgTabBarCodeMgn::PrintTicketSheets(CString templatePath, BOOL bPreview, C
       bridge->PrintPreview(templatePath, dataSet, printer, true, nullptr, nullptr);
       return;
     }
-    bridge->PrintReport(templatePath, dataSet, printer, false, nullptr, &wentOut);
-    if (wentOut) CopyTicketRange(sheet, 0, size, printed);
+    const CString written = bridge->PrintReport(templatePath, dataSet, printer, false, nullptr, &wentOut);
+    if (wentOut) {
+      CopyTicketRange(sheet, 0, size, printed);
+      if (!written.IsEmpty()) files.push_back(written);
+    }
     if (g_pBarCodeProgressDlg && g_pBarCodeProgressDlg->GetSafeHwnd()) g_pBarCodeProgressDlg->SetPos(first);
   }
   if (printed.GetCount() > 0 && !printed.RequestIncreasePrintTime())
     ShowTipPopup(u"部分牌仔的打印次数未能记录，请刷新后核对！", 1, 2);
   if (g_pBarCodeProgressDlg && g_pBarCodeProgressDlg->GetSafeHwnd()) g_pBarCodeProgressDlg->DestroyWindow();
   g_pBarCodeProgressDlg.reset();
+  if (printed.GetCount() > 0) ShowTipPopup(PrintedTicketsTip(static_cast<int>(printed.GetCount()), count, files), 0, 5);
 }
 
 void CDlgTabBarCodeMgn::ShowPrintProgress(int nCount) {

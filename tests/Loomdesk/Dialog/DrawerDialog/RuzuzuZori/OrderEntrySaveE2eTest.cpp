@@ -360,6 +360,43 @@ void EnterOneRowOrder(CDlgWeaveOrderNew& page) {
   page.TickAllProcesses();
 }
 
+TEST_F(OrderEntrySaveE2eTest, TheNumberTheServiceGaveIsNamedInTheTipAndShown) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  EnterOneRowOrder(*page);
+  SetInputGridValue(&page->HeaderGrid(), u"cWeaveOrder", u"NC2026001");
+  SaveAnsweringNo(*page);
+  ASSERT_TRUE(page->m_bLastSaveStored) << TipTexts();
+  const CString number = page->m_orderRd.cWeaveOrder;
+  ASSERT_FALSE(number.IsEmpty());
+  EXPECT_NE(number, CString(u"NC2026001"));
+  EXPECT_TRUE(TipShown(u"加工单保存成功：" + number)) << TipTexts();
+  EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), u"cWeaveOrder"), number);
+  EXPECT_EQ(StoredHeader(number, u"cWeaveOrder"), number);
+}
+
+TEST_F(OrderEntrySaveE2eTest, PiecesPerPackShowTheFactorysValueWhichTheSaveStores) {
+  ASSERT_TRUE(theApp().m_ownFactory.RequestInfo());
+  const CString factoryValue = theApp().m_ownFactory.cUnitNum;  // "1" in the demo factory
+  ASSERT_FALSE(factoryValue.IsEmpty());
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  CBCGPGridItem* cell = GetInputGridValueItem(&page->HeaderGrid(), u"nQuantityPerPack");
+  ASSERT_NE(cell, nullptr);
+  EXPECT_FALSE(cell->IsAllowEdit());
+  EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), u"nQuantityPerPack"), factoryValue);
+  // A click on it says where the value comes from.
+  cell->OnClickValue(WM_LBUTTONDOWN, CPoint(0, 0));
+  EXPECT_TRUE(TipShown(u"每打件数取自本厂资料的件数，保存时按本厂设置，此处不能修改")) << TipTexts();
+  EnterOneRowOrder(*page);
+  // Rebuilt with the values kept, it still shows the factory's value.
+  page->BuildHeaderGrid(FALSE);
+  EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), u"nQuantityPerPack"), factoryValue);
+  SaveAnsweringNo(*page);
+  ASSERT_TRUE(page->m_bLastSaveStored) << TipTexts();
+  EXPECT_EQ(StoredHeader(page->m_orderRd.cWeaveOrder, u"nQuantityPerPack"), factoryValue);
+}
+
 TEST_F(OrderEntrySaveE2eTest, ReadingThePageNumbersRowsChecksColoursAndBuildsTheColourMap) {
   CDlgWeaveOrderNew* page = OpenPage();
   ASSERT_NE(page, nullptr);

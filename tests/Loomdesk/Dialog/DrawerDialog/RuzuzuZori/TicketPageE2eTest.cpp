@@ -153,12 +153,16 @@ class TicketPageE2eTest : public RuzuzuZoriFrameE2eFixture {
         HttpGetResult(u"/basic/process/list", HttpQueryParam(u"bDeleted", 0), TRUE, CString()));
     ASSERT_TRUE(processes && processes->ParseData());
     const int process = processes->GetItemInt(0, u"ID");
-    std::unique_ptr<CStandardResult> saved(HttpPostGetResult(
-        u"/order/trans/save/data",
-        u"{\"cWeaveOrder\":\"" + order + u"\",\"nProcessID\":" + CString(std::to_string(process)) +
-            u",\"nRecordType\":1,\"cBarCode\":\"" + code + u"\",\"nReceiptNum\":1,\"cUserID\":\"zhangsan\"}",
-        CString(), TRUE));
-    ASSERT_TRUE(saved && saved->IsSuccess());
+    // Sent out first: a process that sends takes back only what went out.
+    for (const char16_t* type : {u"0", u"1"}) {
+      std::unique_ptr<CStandardResult> saved(HttpPostGetResult(
+          u"/order/trans/save/data",
+          u"{\"cWeaveOrder\":\"" + order + u"\",\"nProcessID\":" + CString(std::to_string(process)) +
+              u",\"nRecordType\":" + type + u",\"cBarCode\":\"" + code +
+              u"\",\"nReceiptNum\":1,\"cUserID\":\"zhangsan\"}",
+          CString(), TRUE));
+      ASSERT_TRUE(saved && saved->IsSuccess());
+    }
   }
 
   // The report library registered, the PDF printer "PDF打印机" (breaking off before page
@@ -788,6 +792,46 @@ TEST_F(TicketPageE2eTest, PrintingSendsSheetsOfTheSettingAndCountsTheTicketsOnce
   EXPECT_EQ(m_responder.Pending(), 0u);
   EXPECT_EQ(Jobs().size(), 3u);
   EXPECT_EQ(PrintedTickets(order), 9);
+}
+
+TEST_F(TicketPageE2eTest, APrintRunCountsEveryTicketItPrintedAndSaysHowManyAndWhere) {
+  PreparePrinting(true);
+  const CString order = AddFiveCellOrder("JG-E2E-TELL", "K-E2E", "PE", 5);  // 16 tickets
+  const struct {
+    const char* name;
+    const char16_t* perSheet;
+    size_t files;
+  } cases[] = {{"one sheet, one file", u"20", 1}, {"two sheets", u"10", 2}};
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->Tickets().GetCount(), 16);
+  int runs = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDBGlobalSetList::GetShared()->DeleteAll();
+    Setting(u"打印牌仔每页包数", c.perSheet);
+    ClearTips();
+    if (runs > 0) m_responder.AnswerMessageBoxContaining(u"有部分数据已经打印过了", IDYES);
+    page->OnPrintTickets();
+    EXPECT_EQ(m_responder.Pending(), 0u);
+    ++runs;
+    // Every ticket of the run counted once, the first one too.
+    for (const auto& ticket : ServiceTickets(order)) EXPECT_EQ(ticket.nPrint, runs) << ticket.cBarCode.ToUtf8();
+    std::vector<std::filesystem::path> pdfs;
+    for (const auto& entry : std::filesystem::directory_iterator(m_print.Disk("out")))
+      if (entry.path().extension() == ".pdf") pdfs.push_back(entry.path());
+    std::sort(pdfs.begin(), pdfs.end());
+    const auto tips = Tips();
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(tips.front().Left(9), CString(u"已打印16张牌仔，")) << tips.front().ToUtf8();
+    if (c.files == 1) {
+      ASSERT_EQ(pdfs.size(), 1u);
+      EXPECT_EQ(tips.front(), u"已打印16张牌仔，PDF文件：" + CString::FromUtf8(pdfs.front().string()));
+    } else {
+      EXPECT_EQ(tips.front(), u"已打印16张牌仔，PDF文件2个，在：" + CString::FromUtf8(m_print.Disk("out").string()));
+    }
+    std::filesystem::remove_all(m_print.Disk("out"));
+  }
 }
 
 TEST_F(TicketPageE2eTest, ASheetThatDidNotGoOutIsNotCounted) {
