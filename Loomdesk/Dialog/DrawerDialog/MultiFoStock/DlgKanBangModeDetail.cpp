@@ -22,7 +22,7 @@ namespace ui = loom::ui;
 
 namespace {
 
-constexpr char16_t kTableKey[] = u"XML_KANBANGDETAIL_SIZEGRID";
+constexpr CTableKey kTableKey = tablekey::XML_KANBANGDETAIL_SIZEGRID;
 constexpr char16_t kNoSize[] = u"不分尺码";
 constexpr char16_t kSubtotal[] = u"小计";
 constexpr int kFirstSizeNumber = 59420;

@@ -23,7 +23,7 @@ namespace ui = loom::ui;
 namespace {
 
 constexpr char16_t kSchedulePath[] = u"/order/report/production/schedule/order";
-constexpr char16_t kPickAttr[] = u"XmlWeavingRd_ProductS";
+constexpr CTableKey kPickAttr = tablekey::XmlWeavingRd_ProductS;
 constexpr char16_t kSizeCategory[] = u"成衣尺码";
 constexpr char16_t kNeedCheckSetting[] = u"加工单需要审核";
 constexpr char16_t kColourSize[] = u"颜色尺码";

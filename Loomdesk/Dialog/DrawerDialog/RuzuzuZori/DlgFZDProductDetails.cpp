@@ -230,7 +230,7 @@ void CDlgFZDProductDetails::SetupTable() {
     }
   }
   m_pGridPanel->SetTableConfigName(kProductDetailsTable);
-  m_pGridPanel->SetWindowText(kProductDetailsTable);
+  m_pGridPanel->SetWindowText(kProductDetailsTable.Text());
   m_pGridPanel->SetRowHeaderWidth(1);
   m_pGridPanel->SetTableAttrAndData(attr, {}, 2);
   m_pGridPanel->RefreshGrid(TRUE);

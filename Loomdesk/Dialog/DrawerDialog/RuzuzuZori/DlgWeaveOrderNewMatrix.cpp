@@ -29,7 +29,7 @@ const UINT UM_CLEAR_PIECES = RegisterWindowMessage(u"清空件数");
 
 namespace {
 
-constexpr char16_t kMatrixStyle[] = u"XmlWeaveingOrderInput";
+constexpr CTableKey kMatrixStyle = tablekey::XmlWeaveingOrderInput;
 constexpr UINT kMsgColorPicked = 1127;
 constexpr UINT kMsgMatchColorWarning = 5400;
 constexpr UINT IDR_MATRIX_MENU = 954;

@@ -35,8 +35,8 @@ namespace ui = loom::ui;
 
 namespace {
 
-constexpr char16_t kTableStyle[] = u"XmlBarCodeMgn";
-constexpr char16_t kPickListStyle[] = u"XmlWeavingRd2";
+constexpr CTableKey kTableStyle = tablekey::XmlBarCodeMgn;
+constexpr CTableKey kPickListStyle = tablekey::XmlWeavingRd2;
 constexpr char16_t kAllColours[] = u"全部";
 constexpr COLORREF kRed = RGB(255, 0, 0);
 const UINT kBeforeDropdownMessage = GetBeforeDropdownMessage();

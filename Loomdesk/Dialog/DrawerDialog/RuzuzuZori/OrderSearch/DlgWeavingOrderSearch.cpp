@@ -39,8 +39,8 @@ namespace ui = loom::ui;
 namespace {
 
 constexpr char16_t kTitle[] = u"加工单查询";
-constexpr char16_t kNormalStyle[] = u"XmlConfigWeavingOrderSearch";
-constexpr char16_t kLiteStyle[] = u"XmlConfigWeavingOrderSearch_ForBF";
+constexpr CTableKey kNormalStyle = tablekey::XmlConfigWeavingOrderSearch;
+constexpr CTableKey kLiteStyle = tablekey::XmlConfigWeavingOrderSearch_ForBF;
 constexpr char16_t kAllDates[] = u"全部";
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr char16_t kCardAttr[] = u"XML_CARD_WEAVINGORDERSEARCH";

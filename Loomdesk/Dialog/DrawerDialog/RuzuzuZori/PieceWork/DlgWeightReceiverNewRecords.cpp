@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr char16_t kRecordTableStyle[] = u"XmlTableWeightReceiver";
+constexpr CTableKey kRecordTableStyle = tablekey::XmlTableWeightReceiver;
 constexpr int kRecordPermission = 128;
 
 CString CellText(const GridRowMap& row, const char16_t* field) {
