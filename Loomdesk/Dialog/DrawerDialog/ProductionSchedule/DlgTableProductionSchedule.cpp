@@ -12,7 +12,7 @@
 #include "GridCtrlTableAttributeOp.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 #include "StandardResult.h"
 #include "TextConvert.h"
 
@@ -129,7 +129,7 @@ void CDlgTableProductionSchedule::LoadProcessNames() {
 
 void CDlgTableProductionSchedule::LoadOrderChoices(const CString& factoryCode) {
   CDBWeavingOrderRdList orders;
-  orders.RequestCommonListOfFactory(FALSE, GetGlobalSettingInt(kNeedCheckSetting, 0), FALSE, FALSE, FALSE,
+  orders.RequestCommonListOfFactory(FALSE, PageHost().GetGlobalSettingInt(kNeedCheckSetting, 0), FALSE, FALSE, FALSE,
                                     factoryCode);
   m_mapOrderUCode.clear();
   m_vecOrders.clear();
@@ -158,7 +158,7 @@ void CDlgTableProductionSchedule::LoadSizeOrder() {
 // ---- set-up ---------------------------------------------------------------------------------
 
 void CDlgTableProductionSchedule::InitControls() {
-  LoadOrderChoices(theApp().m_currentUser.cUCode);
+  LoadOrderChoices(PageHost().m_currentUser.cUCode);
   m_editOrder.SetPopupName(0, u"CDlgTableProductionSchedule");
   m_editOrder.SetupPickList(m_orderRows, u"cWeaveOrder", u"cWeaveOrder");
 

@@ -9,7 +9,7 @@
 #include "DlgBCGGrid.h"
 #include "DlgWeightWarningSet.h"
 #include "GridCtrlTableAttributeOp.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 
 IMPLEMENT_DYNAMIC(CDlgColorScale, CDialogExMid)
 
@@ -118,7 +118,7 @@ CDlgColorScale::~CDlgColorScale() = default;
 
 int CDlgColorScale::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   m_strPosName = kSection;
-  SetPosIniFile(theApp().m_strDlgPosIniPath, TRUE);
+  SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);
   SetSaveSize(TRUE);
   return CDialogExMid::OnCreate(lpCreateStruct);
 }

@@ -4,7 +4,7 @@
 
 #include "AppHelpers.h"
 #include "DlgStaffInfo.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 #include "DBPersonInfo.h"
 #include "DialogTemplate.h"
 #include "EditPopupDlgs.h"
