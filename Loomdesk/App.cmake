@@ -2,6 +2,7 @@
 set(app_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/AccountSecret.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/AppHelpers.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/AppPageHost.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ConfigInfo.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/DlgLockScr.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/DlgLoginNewVer.cpp
@@ -66,6 +67,7 @@ loom_library(loom_nav SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/LoomdeskDoc.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/LoomdeskView.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/NavigationEntry.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/PageHost.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/WizardsDlg.cpp
   PUBLIC_LIBS loom_controls loom_classdb loom_ui loom_afx
   PRIVATE_LIBS glog::glog)

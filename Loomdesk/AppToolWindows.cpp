@@ -1,47 +1,76 @@
-// The application's tool windows: the material-and-weight window, the production details window,
-// the send/receive statistics pop-up, the floating order-picture window and the notice tip.
+// The application's tool windows by key (the material-and-weight window, the production details
+// window, the send/receive statistics pop-up, the floating order-picture window and any other a
+// page area registers) and the notice tip.
 #include "DlgNotify.h"
 #include "FrameWnd.h"
 #include "LoomdeskApp.h"
 #include "VisualTheme.h"
 
+// ---- the tool windows by key -------------------------------------------------------------------
+
+CToolWindowOwner<IToolWindow>& CLoomdeskApp::ToolWindow(const CString& key) {
+  ToolWindowSlot& slot = m_toolWindows[key];
+  if (!slot.owner) {
+    static const std::map<CString, const char*> names = {
+        {kMaterialWindowKey, "the material window"},
+        {kProductDetailsWindowKey, "the production details window"},
+        {kStatisticsPopupKey, "the send/receive statistics pop-up"},
+        {kOrderPictureWindowKey, "the order-picture window"},
+    };
+    const auto named = names.find(key);
+    slot.name = named != names.end() ? std::string(named->second) : "the tool window " + key.ToUtf8();
+    slot.owner = std::make_unique<CToolWindowOwner<IToolWindow>>(slot.name.c_str(), ToolWindowMakerOf(key));
+  }
+  return *slot.owner;
+}
+
+BOOL CLoomdeskApp::ShowToolWindow(const CString& key, BOOL show) {
+  if (key == kMaterialWindowKey) return ShowMaterialWindow(show);
+  return ToolWindow(key).Show(show, AfxGetMainWnd());
+}
+
 // ---- the material-and-weight window ---------------------------------------------------------
 
 BOOL CLoomdeskApp::ShowMaterialWindow(BOOL show) {
-  if (!m_materialWindow.Show(show, AfxGetMainWnd())) return FALSE;
-  IMaterialWindow* window = m_materialWindow.Existing();
+  CToolWindowOwner<IToolWindow>& owner = ToolWindow(kMaterialWindowKey);
+  if (!owner.Show(show, AfxGetMainWnd())) return FALSE;
+  auto* window = dynamic_cast<IMaterialWindow*>(owner.Existing());
   if (show && window) window->SetWeaveOrder(m_strMaterialOrder);
   return TRUE;
 }
 
 void CLoomdeskApp::SetMaterialOrder(const CString& order) {
   m_strMaterialOrder = order;
-  if (IMaterialWindow* window = m_materialWindow.Existing()) window->SetWeaveOrder(order);
+  if (auto* window = dynamic_cast<IMaterialWindow*>(ToolWindow(kMaterialWindowKey).Existing()))
+    window->SetWeaveOrder(order);
 }
 
 void CLoomdeskApp::RelayVisualManagerChange() {
-  if (IMaterialWindow* window = m_materialWindow.Existing()) window->OnChangeVisualManager();
+  if (auto* window = dynamic_cast<IMaterialWindow*>(ToolWindow(kMaterialWindowKey).Existing()))
+    window->OnChangeVisualManager();
   if (CToolDialog<CDlgNotifyTip>* tip = m_noticeTip.Existing()) loom::ui::ApplyVisualManagerChange(tip->Wnd());
 }
 
 // ---- the production-details tool window ---------------------------------------------------
 
-BOOL CLoomdeskApp::ShowProductDetailsWindow(BOOL show) { return m_productDetailsWindow.Show(show, AfxGetMainWnd()); }
+BOOL CLoomdeskApp::ShowProductDetailsWindow(BOOL show) { return ShowToolWindow(kProductDetailsWindowKey, show); }
 
 void CLoomdeskApp::SetProductDetailsOrder(const CString& order) {
-  IToolWindow* window = m_productDetailsWindow.Existing();
-  if (window && m_productDetailsMaker.setOrder) m_productDetailsMaker.setOrder(window->Wnd(), order);
+  if (auto* window = dynamic_cast<IOrderToolWindow*>(ToolWindow(kProductDetailsWindowKey).Existing()))
+    window->SetWeaveOrder(order);
 }
 
 // ---- the send/receive statistics pop-up ------------------------------------------------------
 
-BOOL CLoomdeskApp::ShowStatisticsPopup(BOOL show) { return m_statisticsWindow.Show(show, AfxGetMainWnd()); }
+BOOL CLoomdeskApp::ShowStatisticsPopup(BOOL show) { return ShowToolWindow(kStatisticsPopupKey, show); }
 
 // ---- the floating order-picture window -------------------------------------------------------
 
-IOrderPictureViewer* CLoomdeskApp::GetOrderPictureViewer() { return m_pictureWindow.Get(); }
+IOrderPictureViewer* CLoomdeskApp::GetOrderPictureViewer() {
+  return dynamic_cast<IOrderPictureViewer*>(ToolWindow(kOrderPictureWindowKey).Get());
+}
 
-BOOL CLoomdeskApp::ShowPictureWindow(BOOL show) { return m_pictureWindow.Show(show, AfxGetMainWnd()); }
+BOOL CLoomdeskApp::ShowPictureWindow(BOOL show) { return ShowToolWindow(kOrderPictureWindowKey, show); }
 
 void CLoomdeskApp::ShowOrderPicture(const CString& order) {
   if (m_sysSet.SYS_ShowPic) ShowPictureWindow(TRUE);
@@ -72,8 +101,7 @@ BOOL CLoomdeskApp::ShowNoticeTip(BOOL show, const CDBSysNotices* notice) {
 
 void CLoomdeskApp::ReleaseToolWindows() {
   m_noticeTip.Release();
-  m_pictureWindow.Release();
-  m_statisticsWindow.Release();
-  m_productDetailsWindow.Release();
-  m_materialWindow.Release();
+  for (const CString key : {kOrderPictureWindowKey, kStatisticsPopupKey, kProductDetailsWindowKey, kMaterialWindowKey})
+    ToolWindow(key).Release();
+  for (auto& [key, slot] : m_toolWindows) slot.owner->Release();
 }

@@ -166,3 +166,15 @@ CTabDialog* CreateFunctionDialog(FunctionPageCache& cache, int nFunctionId, UINT
   }
   return built;
 }
+
+std::vector<int> RegisteredFunctionIds() {
+  std::vector<int> ids;
+  for (const auto& row : kConstructionTable)
+    if (row.pageClass && Makers().count(row.pageClass)) ids.push_back(row.functionId);
+  return ids;
+}
+
+CString FunctionPageClass(int nFunctionId) {
+  const ConstructionRow* row = FindRow(nFunctionId);
+  return row && row->pageClass ? CString(row->pageClass) : CString();
+}

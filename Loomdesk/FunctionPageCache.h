@@ -6,8 +6,10 @@
 #include <map>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "CString.h"
+#include "Object.h"
 #include "Types.h"
 
 class CTabDialog;
@@ -50,8 +52,9 @@ using FunctionPageMaker = std::function<CTabDialog*(int nArgument)>;
 // the table does not name.
 BOOL RegisterFunctionPageClass(const CString& strClassName, FunctionPageMaker maker);
 
-// The one line of an area's registration per page class: the factory builds
+// Registers Page under a class name of the table: the factory builds
 // Page(argument) when Page takes the row's mode or kind as an int, else Page().
+// Tests register stand-ins under the name of the page they stand in for.
 template <class Page>
 BOOL RegisterPage(const char16_t* className) {
   return RegisterFunctionPageClass(CString(className), [](int nArgument) -> CTabDialog* {
@@ -63,3 +66,19 @@ BOOL RegisterPage(const char16_t* className) {
     }
   });
 }
+
+// Registers Page under the name of its own runtime class.
+template <class Page>
+BOOL RegisterPage(const CRuntimeClass* pageClass) {
+  const CString name(pageClass->m_lpszClassName);
+  return RegisterPage<Page>(name.GetString());
+}
+
+// The one line of an area's registration per page class; the name is the class's own (a page
+// without DECLARE_DYNAMIC of its own does not build).
+#define LOOM_REGISTER_PAGE(Page) RegisterPage<Page>(RUNTIME_CLASS(Page))
+
+// The function ids of the construction table whose page class is registered, in table order.
+std::vector<int> RegisteredFunctionIds();
+// The page class the construction table names for a function id; empty for an id without a row.
+CString FunctionPageClass(int nFunctionId);

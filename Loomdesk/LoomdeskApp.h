@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "CString.h"
@@ -18,6 +19,7 @@
 #include "Heartbeat.h"
 #include "MaterialWindowHost.h"
 #include "OrderPictureViewerHost.h"
+#include "PageHost.h"
 #include "Process.h"
 #include "Registry.h"
 #include "Speech.h"
@@ -194,9 +196,12 @@ class CLoomdeskApp {
   HWND m_hScaleReceiver = nullptr;
 
   // ---- the tool windows ----
-  // Each is made on first need through the maker its page area registers; its window, with the
-  // main window as parent, when it is first shown; made anew once its window is gone; released
-  // at exit.
+  // Each is made on first need through the maker its page area registers by key
+  // (RegisterToolWindowMaker, PageHost.h); its window, with the main window as parent, when it is
+  // first shown; made anew once its window is gone; released at exit.
+  // Shown (made on the first show) or hidden; FALSE when no maker is registered for the key or
+  // the window could not be made.
+  BOOL ShowToolWindow(const CString& key, BOOL show);
   // ---- the material-and-weight window ----
   // Shown (made on the first show) or hidden, and when shown given the order last selected.
   // FALSE when it cannot be made.
@@ -205,29 +210,20 @@ class CLoomdeskApp {
   void SetMaterialOrder(const CString& order);
   // The theme changed: the window follows when it exists.
   void RelayVisualManagerChange();
-  IMaterialWindow* GetMaterialWindow() const { return m_materialWindow.Current(); }
+  IMaterialWindow* GetMaterialWindow() { return dynamic_cast<IMaterialWindow*>(ToolWindow(kMaterialWindowKey).Current()); }
   const CString& GetMaterialOrder() const { return m_strMaterialOrder; }
-  MaterialWindowMaker m_fnMakeMaterialWindow;
   // ---- the production-details tool window ----
-  // How its page area makes the window and hands it an order.
-  struct ProductDetailsWindowMaker {
-    ToolWindowMaker<IToolWindow> make;
-    std::function<void(CWnd& window, const CString& order)> setOrder;
-  };
-  void SetProductDetailsWindowMaker(ProductDetailsWindowMaker maker) { m_productDetailsMaker = std::move(maker); }
   // Shown (made on the first show) or hidden; FALSE when no maker is registered or the window
   // could not be made.
   BOOL ShowProductDetailsWindow(BOOL show);
   // The order selected in the order search, for the window when it exists.
   void SetProductDetailsOrder(const CString& order);
-  CWnd* GetProductDetailsWindow() const { return WindowOf(m_productDetailsWindow.Current()); }
+  CWnd* GetProductDetailsWindow() { return WindowOf(ToolWindow(kProductDetailsWindowKey).Current()); }
   // ---- the send/receive statistics pop-up (未收回统计) ----
-  using StatisticsPopupMaker = ToolWindowMaker<IToolWindow>;
-  void SetStatisticsPopupMaker(StatisticsPopupMaker maker) { m_statisticsMaker = std::move(maker); }
   // Shown (made on the first show) or hidden; FALSE when no maker is registered or it could not
   // be made.
   BOOL ShowStatisticsPopup(BOOL show);
-  CWnd* GetStatisticsPopup() const { return WindowOf(m_statisticsWindow.Current()); }
+  CWnd* GetStatisticsPopup() { return WindowOf(ToolWindow(kStatisticsPopupKey).Current()); }
   // ---- the floating order-picture window (加工单图片) ----
   // With the picture-float option on, the viewer's window is shown (made on the first show);
   // either way the viewer is given the order.
@@ -237,7 +233,6 @@ class CLoomdeskApp {
   BOOL ShowPictureWindow(BOOL show);
   // The viewer, made on first use; null without a registered maker.
   IOrderPictureViewer* GetOrderPictureViewer();
-  OrderPictureViewerMaker m_fnMakeOrderPictureViewer;
   // ---- the notice tip ----
   // Filled with the notice (when one is given) and shown, made on the first show, or hidden.
   // FALSE when it could not be made.
@@ -270,13 +265,13 @@ class CLoomdeskApp {
   std::unique_ptr<CDlgWelcome> m_pWelcome;
   static CWnd* WindowOf(IToolWindow* window) { return window ? &window->Wnd() : nullptr; }
   CString m_strMaterialOrder;
-  ProductDetailsWindowMaker m_productDetailsMaker;
-  StatisticsPopupMaker m_statisticsMaker;
-  // After their makers, which they read.
-  CToolWindowOwner<IMaterialWindow> m_materialWindow{"the material window", m_fnMakeMaterialWindow};
-  CToolWindowOwner<IToolWindow> m_productDetailsWindow{"the production details window", m_productDetailsMaker.make};
-  CToolWindowOwner<IToolWindow> m_statisticsWindow{"the send/receive statistics pop-up", m_statisticsMaker};
-  CToolWindowOwner<IOrderPictureViewer> m_pictureWindow{"the order-picture window", m_fnMakeOrderPictureViewer};
+  // The tool window of a key, its owner made on first need with the key's registered maker.
+  CToolWindowOwner<IToolWindow>& ToolWindow(const CString& key);
+  struct ToolWindowSlot {
+    std::string name;  // for the log lines
+    std::unique_ptr<CToolWindowOwner<IToolWindow>> owner;
+  };
+  std::map<CString, ToolWindowSlot> m_toolWindows;
   // Both set where the tip's class is known.
   static std::unique_ptr<CToolDialog<CDlgNotifyTip>> MakeNoticeTip();
   const ToolWindowMaker<CToolDialog<CDlgNotifyTip>> m_noticeTipMaker;

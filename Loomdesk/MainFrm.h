@@ -13,26 +13,21 @@
 #include "FrameWnd.h"
 #include "Hyperlink.h"
 #include "MyStatusBar.h"
+#include "PageMessages.h"
 #include "RegisteredMessages.h"
 #include "SerialPort.h"
 
 class CDBPersonInfoData;
 class CMFCToolBarsCustomizeDialog;
 
-// Messages the frame takes (the navigation ones in FrameInterfaces.h).
+// Messages the frame takes (the navigation ones in FrameInterfaces.h, the pages' in PageMessages.h).
 inline constexpr UINT UM_RESTART_PROGRAM = 0x1457;
 inline constexpr UINT UM_END_WAIT_BOX = 0x1447;
-inline constexpr UINT UM_CHILD_CLOSED_PICTURE = 0x147A;
-inline constexpr UINT UM_CHILD_CLOSED_MATERIAL = 0x151A;
-inline constexpr UINT UM_CHILD_CLOSED_FZD = 0x1529;
-inline constexpr UINT UM_CHILD_CLOSED_SF_SUM = 0x1526;
 inline constexpr UINT UM_PAGE_HAS_UNSAVED = 0x1488;
 inline constexpr UINT UM_PAGE_SAVE = 0x1489;
 inline constexpr UINT UM_FIELD_SETTINGS_CHANGED = 0x148E;
 inline constexpr UINT UM_DICT_ADD_ENTRY = 0x146D;
 inline constexpr UINT UM_DICT_DELETE_ENTRY = 0x146E;
-// Frame -> the scale receiver window, sent: a pointer to the value text; 1 lets the frame show it too.
-inline constexpr UINT UM_SCALE_VALUE = 0x147E;
 
 // Commands and controls of the frame.
 inline constexpr UINT ID_LOGOUT = 32802;

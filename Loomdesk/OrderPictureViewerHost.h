@@ -1,5 +1,5 @@
 // What the application needs of the floating order-picture window, which its
-// page area builds and registers (m_fnMakeOrderPictureViewer).
+// page area builds and registers (kOrderPictureWindowKey).
 #pragma once
 
 #include "CString.h"
@@ -13,4 +13,3 @@ class IOrderPictureViewer : public IToolWindow {
   virtual void ShowPictures(const CString& order, const CString& pictureFile, const CString& unused, int orderId) = 0;
 };
 
-using OrderPictureViewerMaker = ToolWindowMaker<IOrderPictureViewer>;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "CString.h"
 #include "WinTypes.h"
 
 class CWnd;
@@ -18,6 +19,12 @@ class IToolWindow {
   virtual BOOL CreateWnd(CWnd* pParent) = 0;
 };
 
+// A tool window that follows the order selected in the order search.
+class IOrderToolWindow : public IToolWindow {
+ public:
+  virtual void SetWeaveOrder(const CString& order) = 0;
+};
+
 // Makes the object of a tool window, without its window.
 template <class T>
 using ToolWindowMaker = std::function<std::unique_ptr<T>()>;
@@ -29,6 +36,16 @@ class CToolDialog final : public D, public IToolWindow {
   CToolDialog() : D(nullptr) {}
   CWnd& Wnd() override { return *this; }
   BOOL CreateWnd(CWnd* pParent) override { return D::Create(D::IDD, pParent); }
+};
+
+// A dialog of class D (with SetWeaveOrder) as a tool window that follows the order.
+template <class D>
+class COrderToolDialog final : public D, public IOrderToolWindow {
+ public:
+  COrderToolDialog() : D(nullptr) {}
+  CWnd& Wnd() override { return *this; }
+  BOOL CreateWnd(CWnd* pParent) override { return D::Create(D::IDD, pParent); }
+  void SetWeaveOrder(const CString& order) override { D::SetWeaveOrder(order); }
 };
 
 // The log line of a tool window that could not be shown: no maker registered, or its window

@@ -17,6 +17,7 @@ CGridCtrlTableAttributeOp::CGridCtrlTableAttributeOp() {
     if (!m_registry.emplace(entry.key, entry.builder).second)
       LOG(WARNING) << "table style " << CString(entry.key) << " is registered twice";
   }
+  for (const char16_t* key : PageBuiltTableKeys()) m_pageBuilt.emplace(key);
 }
 
 CGridCtrlTableAttributeOp::Builder CGridCtrlTableAttributeOp::FindDefaultBuilder(const CString& key) const {
@@ -24,22 +25,19 @@ CGridCtrlTableAttributeOp::Builder CGridCtrlTableAttributeOp::FindDefaultBuilder
   return it == m_registry.end() ? nullptr : it->second;
 }
 
-bool CGridCtrlTableAttributeOp::CanBuildDefault(const CString& key) const {
-  auto it = m_registry.find(key);
-  if (it != m_registry.end() && !it->second) {
-    LOG(WARNING) << "table style " << key << " has no default columns in this build";
-    return false;
-  }
-  return true;
+bool CGridCtrlTableAttributeOp::CheckKnownKey(const CString& key, const char* operation) const {
+  if (IsKnownKey(key)) return true;
+  LOG(WARNING) << "table style \"" << key << "\" is not a known table-style key; " << operation << " refused";
+  return false;
 }
 
 BOOL CGridCtrlTableAttributeOp::GetTableAttr(const CString& key, tag_GridCtrl_TableAtrri* attr, BOOL defaultOnly) {
-  if (!attr) return FALSE;
+  if (!attr || !CheckKnownKey(key, "reading its table settings")) return FALSE;
   return defaultOnly ? GetDefaultTableAttr(key, attr) : LoadTableAttr(key, attr);
 }
 
 BOOL CGridCtrlTableAttributeOp::GetDefaultTableAttr(const CString& key, tag_GridCtrl_TableAtrri* attr) {
-  if (!attr || !CanBuildDefault(key)) return FALSE;
+  if (!attr || !CheckKnownKey(key, "building its default columns")) return FALSE;
   if (Builder build = FindDefaultBuilder(key)) {
     build(*attr);
     // A builder that names a column twice would leave the two maps out of step.
@@ -80,12 +78,19 @@ bool CGridCtrlTableAttributeOp::ReadOrSetAside(const CString& path, tag_GridCtrl
 }
 
 BOOL CGridCtrlTableAttributeOp::LoadTableAttr(const CString& key, tag_GridCtrl_TableAtrri* attr) {
-  if (!attr || !CanBuildDefault(key)) return FALSE;
+  if (!attr || !CheckKnownKey(key, "loading its table settings")) return FALSE;
   const tag_GridCtrl_TableAtrri start(*attr);
   const CString fileName = TableAttrFileName(key);
   const CString userPath = GetUserTableConfigDir() + fileName;
   const CString programPath = GetProgramTableConfigDir() + fileName;
   bool repaired = false;
+  if (IsPageBuiltKey(key)) {
+    // Only the page knows the columns: a saved layout is given as it is.
+    if (!(TableAttrFileExists(userPath) && ReadOrSetAside(userPath, attr, start, repaired)) &&
+        TableAttrFileExists(programPath))
+      ReadOrSetAside(programPath, attr, start, repaired);
+    return TRUE;
+  }
   if (TableAttrFileExists(userPath) && ReadOrSetAside(userPath, attr, start, repaired)) {
     const tag_GridCtrl_TableAtrri read(*attr);
     MergeWithDefault(key, attr);
@@ -104,9 +109,9 @@ BOOL CGridCtrlTableAttributeOp::LoadTableAttr(const CString& key, tag_GridCtrl_T
 }
 
 BOOL CGridCtrlTableAttributeOp::MergeWithDefault(const CString& key, tag_GridCtrl_TableAtrri* attr) {
-  if (!attr) return FALSE;
-  // A key the program has no default for: the user's file is the only source and keeps its columns.
-  if (!IsRegisteredKey(key)) return TRUE;
+  if (!attr || !CheckKnownKey(key, "merging with its default columns")) return FALSE;
+  // A key whose page builds its columns: the saved layout keeps its columns.
+  if (IsPageBuiltKey(key)) return TRUE;
   tag_GridCtrl_TableAtrri def;
   // Without its default a key's columns would all be dropped.
   if (!GetDefaultTableAttr(key, &def)) return FALSE;
@@ -115,17 +120,20 @@ BOOL CGridCtrlTableAttributeOp::MergeWithDefault(const CString& key, tag_GridCtr
 }
 
 BOOL CGridCtrlTableAttributeOp::SaveDefaultTableAttr(const CString& key) {
+  if (!CheckKnownKey(key, "writing its default columns")) return FALSE;
+  if (IsPageBuiltKey(key)) return FALSE;  // its page builds its columns
   tag_GridCtrl_TableAtrri def;
   if (!GetDefaultTableAttr(key, &def)) return FALSE;
   return SaveProgramTableAttr(key, def);
 }
 
 BOOL CGridCtrlTableAttributeOp::ResetTableAttr(const CString& key, tag_GridCtrl_TableAtrri* attr) {
-  if (key.IsEmpty() || !attr || !CanBuildDefault(key)) return FALSE;
+  if (key.IsEmpty() || !attr || !CheckKnownKey(key, "resetting its table settings")) return FALSE;
   CreateDirectoryTree(GetUserTableConfigDir());
   const CString programPath = GetProgramTableConfigDir() + TableAttrFileName(key);
   if (!TableAttrFileExists(programPath)) {
-    SaveDefaultTableAttr(key);
+    // A key whose page builds its columns has no default to write there.
+    if (!IsPageBuiltKey(key)) SaveDefaultTableAttr(key);
     return FALSE;
   }
   // A failed read leaves what it could read; the merge completes the columns.
@@ -137,7 +145,7 @@ BOOL CGridCtrlTableAttributeOp::ResetTableAttr(const CString& key, tag_GridCtrl_
 
 void CGridCtrlTableAttributeOp::LoadTableAttrWithDefaults(tag_GridCtrl_TableAtrri* attr, const CString& key,
                                                           BOOL renumber) {
-  if (!attr) return;
+  if (!attr || !CheckKnownKey(key, "reading its saved layout")) return;
   const CString path = GetUserTableConfigDir() + TableAttrFileName(key);
   if (!TableAttrFileExists(path)) {
     LOG(INFO) << path << "不存在";

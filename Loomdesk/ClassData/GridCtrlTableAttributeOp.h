@@ -2,16 +2,22 @@
 // default-column builders, and the one place where a grid gets its table
 // attribute (user's file, else program's file, else the built default, merged
 // with the default and written back as the user's file when that changes it).
+// Keys are those of the key list (TableKeys.h); a key the list lacks is
+// refused by every operation below with one log line, and nothing is written.
+// A key whose page builds its columns has no default: its file holds only the
+// user's layout, read as it is.
 #pragma once
 
 #include <cstddef>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "CString.h"
 #include "GridCtrlTableAttri.h"
 #include "TableAttrXml.h"
+#include "TableKeys.h"
 #include "Types.h"
 
 class CGridCtrlTableAttributeOp {
@@ -30,27 +36,31 @@ class CGridCtrlTableAttributeOp {
     return GetTableAttr(key, &attr, defaultOnly);
   }
 
-  // Runs the key's builder on the attribute (not emptied first). An unknown key
-  // leaves it unchanged and succeeds; a registered key whose builder is not
-  // there fails.
+  // Runs the key's builder on the attribute (not emptied first); a key whose
+  // page builds its columns leaves it unchanged.
   BOOL GetDefaultTableAttr(const CString& key, tag_GridCtrl_TableAtrri* attr);
 
   // The user's file merged with the default, else the program's file, else the
   // default; the result is written as the user's file unless the user's file
   // already holds it (a file read before and unchanged on disk is not parsed
   // again). An unreadable file is set aside and the next source is taken; a
-  // failed write is logged and the attribute still returned.
+  // failed write is logged and the attribute still returned. A key whose page
+  // builds its columns gets the user's file, else the program's, as it is, and
+  // nothing is written.
   BOOL LoadTableAttr(const CString& key, tag_GridCtrl_TableAtrri* attr);
 
   // Merges the attribute with the key's freshly built default.
   BOOL MergeWithDefault(const CString& key, tag_GridCtrl_TableAtrri* attr);
 
-  // Writes the key's built default as its file in the program folder.
+  // Writes the key's built default as its file in the program folder (not for
+  // a key whose page builds its columns).
   BOOL SaveDefaultTableAttr(const CString& key);
 
   // Gives the user the program's settings of the key again (merged with the
   // default) and writes them as the user's file. Without a program file it
   // writes the default there and fails, leaving attribute and user file alone.
+  // A key whose page builds its columns has no default: without a program file
+  // it fails and writes nothing.
   BOOL ResetTableAttr(const CString& key, tag_GridCtrl_TableAtrri* attr);
   BOOL ResetTableAttr(const CString& key, tag_GridCtrl_TableAtrri& attr) { return ResetTableAttr(key, &attr); }
 
@@ -79,9 +89,17 @@ class CGridCtrlTableAttributeOp {
     return ::SaveProgramTableAttr(key, attr);
   }
 
-  // The registry: whether a key is registered, and its builder (null when the
-  // key is unknown or its builder is not there).
+  // The registry: whether a key has default columns, whether its page builds
+  // them, whether it is known at all, and its builder (null unless registered).
   bool IsRegisteredKey(const CString& key) const { return m_registry.count(key) != 0; }
+  bool IsPageBuiltKey(const CString& key) const { return m_pageBuilt.count(key) != 0; }
+  bool IsKnownKey(const CString& key) const { return IsRegisteredKey(key) || IsPageBuiltKey(key); }
+  // A table of the tests' own, known from then on as a key whose page builds
+  // its columns (a key with default columns stays as it is). Never called by
+  // the program.
+  void AddTestKey(const CString& key) {
+    if (!IsRegisteredKey(key)) m_pageBuilt.insert(key);
+  }
   Builder FindDefaultBuilder(const CString& key) const;
   std::size_t GetRegisteredKeyCount() const { return m_registry.size(); }
 
@@ -91,8 +109,8 @@ class CGridCtrlTableAttributeOp {
  private:
   CGridCtrlTableAttributeOp();
 
-  // False, with a log line, for a registered key whose builder is not there.
-  bool CanBuildDefault(const CString& key) const;
+  // False, with one log line naming the operation, for a key the list lacks.
+  bool CheckKnownKey(const CString& key, const char* operation) const;
   // Reads a file for LoadTableAttr; an unreadable one is set aside. `repaired`
   // tells whether the file's columns had to be put in order.
   bool ReadOrSetAside(const CString& path, tag_GridCtrl_TableAtrri* attr, const tag_GridCtrl_TableAtrri& start,
@@ -112,5 +130,6 @@ class CGridCtrlTableAttributeOp {
   static constexpr std::size_t kParsedFilesKept = 32;
 
   std::map<CString, Builder> m_registry;
+  std::set<CString> m_pageBuilt;
   std::vector<ParsedFile> m_parsed;
 };

@@ -15,29 +15,29 @@ namespace {
 // table keeps its date caption.
 struct TableRoute {
   int index;
-  std::vector<const char16_t*> keys;
+  std::vector<CTableKey> keys;
   bool recordAndSearch = false;  // the second key is the shared search table
 };
 
 const std::vector<TableRoute>& Routes() {
   static const std::vector<TableRoute> routes = {
-      {0, {u"XmlConfigWeavingOrderSearch"}},
-      {1, {u"XmlFaDanFangMgn"}},
-      {2, {u"XML_TABLE_RKMGN"}},
-      {3, {u"XML_TABLE_CKMGN"}},
-      {4, {u"XML_TABLE_FHMGN"}},
-      {6, {u"XmlYarnMgnRecordRK", u"XmlYarnRkOrCkRecordsSearch"}, true},
-      {7, {u"XmlYarnRecipientsRecord", u"XmlYarnRecipientsOrReturnRdsSearch"}, true},
-      {8, {u"XmlTableWeightReceiver", u"XmlConfigWeightReceiverSearch"}},
-      {9, {u"XmlCustomMgn"}},
-      {10, {u"StaffMgnReminder"}},
-      {11, {u"XmlYarnMgnRecordCK", u"XmlYarnRkOrCkRecordsSearch"}, true},
-      {12, {u"XmlYarnReturnRecord", u"XmlYarnRecipientsOrReturnRdsSearch"}, true},
-      {13, {u"XmlInComeMgnSearch"}},
-      {14, {u"XmlInComeMgnSearch"}},
-      {15, {u"XmlDefectiveAndRework"}},
-      {16, {u"XmlDefectiveAndRework"}},
-      {17, {u"XmlColorMgn"}},
+      {0, {tablekey::XmlConfigWeavingOrderSearch}},
+      {1, {tablekey::XmlFaDanFangMgn}},
+      {2, {tablekey::XML_TABLE_RKMGN}},
+      {3, {tablekey::XML_TABLE_CKMGN}},
+      {4, {tablekey::XML_TABLE_FHMGN}},
+      {6, {tablekey::XmlYarnMgnRecordRK, tablekey::XmlYarnRkOrCkRecordsSearch}, true},
+      {7, {tablekey::XmlYarnRecipientsRecord, tablekey::XmlYarnRecipientsOrReturnRdsSearch}, true},
+      {8, {tablekey::XmlTableWeightReceiver, tablekey::XmlConfigWeightReceiverSearch}},
+      {9, {tablekey::XmlCustomMgn}},
+      {10, {tablekey::StaffMgnReminder}},
+      {11, {tablekey::XmlYarnMgnRecordCK, tablekey::XmlYarnRkOrCkRecordsSearch}, true},
+      {12, {tablekey::XmlYarnReturnRecord, tablekey::XmlYarnRecipientsOrReturnRdsSearch}, true},
+      {13, {tablekey::XmlInComeMgnSearch}},
+      {14, {tablekey::XmlInComeMgnSearch}},
+      {15, {tablekey::XmlDefectiveAndRework}},
+      {16, {tablekey::XmlDefectiveAndRework}},
+      {17, {tablekey::XmlColorMgn}},
   };
   return routes;
 }
@@ -51,7 +51,7 @@ const TableRoute* FindRoute(int index) {
 
 // The server tables a grid's captions are compared with, and the fields left out.
 struct CaptionCheck {
-  const char16_t* key;
+  CTableKey key;
   std::vector<int> indexes;
   std::vector<const char16_t*> keep;
 };
@@ -59,22 +59,22 @@ struct CaptionCheck {
 const std::vector<CaptionCheck>& CaptionChecks() {
   static const std::vector<const char16_t*> yarnKeep = {u"ID", u"dDate", u"cType", u"cMaker"};
   static const std::vector<CaptionCheck> checks = {
-      {u"XmlConfigWeavingOrderSearch", {0}, {}},
-      {u"XmlFaDanFangMgn", {1}, {}},
-      {u"XML_TABLE_RKMGN", {2}, {}},
-      {u"XML_TABLE_CKMGN", {3}, {}},
-      {u"XML_TABLE_FHMGN", {4}, {}},
-      {u"XmlYarnMgnRecordRK", {6}, yarnKeep},
-      {u"XmlYarnRecipientsRecord", {7}, yarnKeep},
-      {u"XmlTableWeightReceiver", {8}, {}},
-      {u"XmlConfigWeightReceiverSearch", {8}, {}},
-      {u"XmlCustomMgn", {9}, {}},
-      {u"StaffMgnReminder", {10}, {}},
-      {u"XmlYarnMgnRecordCK", {11}, yarnKeep},
-      {u"XmlYarnReturnRecord", {12}, yarnKeep},
-      {u"XmlInComeMgnSearch", {13, 14}, {u"cCode"}},
-      {u"XmlDefectiveAndRework", {15, 16}, {}},
-      {u"XmlColorMgn", {17}, {}},
+      {tablekey::XmlConfigWeavingOrderSearch, {0}, {}},
+      {tablekey::XmlFaDanFangMgn, {1}, {}},
+      {tablekey::XML_TABLE_RKMGN, {2}, {}},
+      {tablekey::XML_TABLE_CKMGN, {3}, {}},
+      {tablekey::XML_TABLE_FHMGN, {4}, {}},
+      {tablekey::XmlYarnMgnRecordRK, {6}, yarnKeep},
+      {tablekey::XmlYarnRecipientsRecord, {7}, yarnKeep},
+      {tablekey::XmlTableWeightReceiver, {8}, {}},
+      {tablekey::XmlConfigWeightReceiverSearch, {8}, {}},
+      {tablekey::XmlCustomMgn, {9}, {}},
+      {tablekey::StaffMgnReminder, {10}, {}},
+      {tablekey::XmlYarnMgnRecordCK, {11}, yarnKeep},
+      {tablekey::XmlYarnReturnRecord, {12}, yarnKeep},
+      {tablekey::XmlInComeMgnSearch, {13, 14}, {u"cCode"}},
+      {tablekey::XmlDefectiveAndRework, {15, 16}, {}},
+      {tablekey::XmlColorMgn, {17}, {}},
   };
   return checks;
 }
@@ -110,7 +110,7 @@ CGridFieldSetMgr* CGridFieldSetMgr::GetGridFieldSetCache() {
 std::vector<CString> CGridFieldSetMgr::LocalTableKeys(int index) {
   std::vector<CString> keys;
   if (const TableRoute* route = FindRoute(index)) {
-    for (const char16_t* key : route->keys) keys.emplace_back(key);
+    for (CTableKey key : route->keys) keys.emplace_back(key);
   }
   return keys;
 }
@@ -207,7 +207,7 @@ BOOL CGridFieldSetMgr::ApplyToTableByKey(int index, const CDBGridFieldSetList* l
   }
   if (index == 13 || index == 14) keep->insert(u"cCode");
   BOOL changed = FALSE;
-  for (const char16_t* key : route->keys) {
+  for (CTableKey key : route->keys) {
     if (ApplyToTable2(list, key, keep)) changed = TRUE;
   }
   return changed;

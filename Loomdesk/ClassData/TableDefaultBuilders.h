@@ -17,6 +17,8 @@ struct TableDefaultEntry {
 
 // Every registered key, in registration order.
 std::span<const TableDefaultEntry> TableDefaultRegistry();
+// The keys whose columns their pages build: known, without default columns.
+std::span<const char16_t* const> PageBuiltTableKeys();
 
 // Orders, bundle tickets, piece-work send and receive, staff pay, customers.
 void BuildXmlConfigWeavingOrderSearch(tag_GridCtrl_TableAtrri& attr);

@@ -16,6 +16,7 @@
 #include "GridCtrlTableAttri.h"
 #include "GridRowCell.h"
 #include "Hyperlink.h"
+#include "TableKeys.h"
 
 class CDlgBCGGrid;
 
@@ -65,7 +66,7 @@ class CEditPopupDlg : public CDialogMiniResizeMid {
   CBCGPButton m_btnAdd;
   CBCGPButton m_btnManage;
   CEdit m_editSearch;
-  CString m_strPopupName = u"CustomerNewSelect";
+  CString m_strPopupName = tablekey::CustomerNewSelect;
   CString m_strSizeSection = u"CusTomer";
   CString m_strShowField = u"cCusName";
   CString m_strKeyField = u"cCusCode";

@@ -18,7 +18,7 @@
 namespace {
 
 struct PopupSetup {
-  const char16_t* popupName;
+  CTableKey popupName;
   const char16_t* sizeSection;  // null: the base's
   const char16_t* filterField;
   const char16_t* showField;  // null: the base's
@@ -36,7 +36,7 @@ void Apply(CEditPopupDlg& dlg, const PopupSetup& setup) {
 CString HelpVideo(const char16_t* name) { return GetUserOrderFolder() + u"HelpVideo\\" + name; }
 
 constexpr const char16_t* kOrderSection = u"CEditPopupDlg_WeaveOrder";
-constexpr PopupSetup kOrderSetup{u"XmlWeavingRd2", kOrderSection, u"cWeaveOrder", u"cWeaveOrder", u"cWeaveOrder"};
+constexpr PopupSetup kOrderSetup{tablekey::XmlWeavingRd2, kOrderSection, u"cWeaveOrder", u"cWeaveOrder", u"cWeaveOrder"};
 
 }  // namespace
 
@@ -47,7 +47,7 @@ constexpr PopupSetup kOrderSetup{u"XmlWeavingRd2", kOrderSection, u"cWeaveOrder"
 // ---- order issuers ----------------------------------------------------------------------------------
 
 LOOM_IMPLEMENT_POPUP(CEditPopupDlg_FaDanFang, CEditPopupDlg) {
-  Apply(*this, {u"FaDanFangSelect", u"CEditPopupDlg_FaDanFang", u"cCusName", u"cCusName", u"cCusCode"});
+  Apply(*this, {tablekey::FaDanFangSelect, u"CEditPopupDlg_FaDanFang", u"cCusName", u"cCusName", u"cCusCode"});
   m_strAddCaption = u"添加发单方";
   m_strManageCaption = u"发单方管理";
   m_bShowAdd = m_bShowManage = TRUE;
@@ -64,7 +64,7 @@ void CEditPopupDlg_FaDanFang::LoadCandidates() {
 }
 
 LOOM_IMPLEMENT_POPUP(CEditPopupDlg_SizeColor, CEditPopupDlg) {
-  Apply(*this, {u"XmlReceiver", u"WeavingOrderDetail", u"cMainClrName", u"cMainClrName", u"cMainClrName"});
+  Apply(*this, {tablekey::XmlReceiver, u"WeavingOrderDetail", u"cMainClrName", u"cMainClrName", u"cMainClrName"});
 }
 
 // ---- processing orders -----------------------------------------------------------------------------
@@ -129,7 +129,7 @@ int& g_staffPickerFilter = CEditPopupDlg_PersonInfo::s_nSearchMode;
 int& g_staffPickerProcessId = CEditPopupDlg_PersonInfo::s_nProcessID;
 
 LOOM_IMPLEMENT_POPUP(CEditPopupDlg_PersonInfo, CEditPopupDlg) {
-  Apply(*this, {u"XmlPersonInfoSelect", u"CEditPopupDlg_PersonInfo", u"cUserName", u"cUserName", u"cUserID"});
+  Apply(*this, {tablekey::XmlPersonInfoSelect, u"CEditPopupDlg_PersonInfo", u"cUserName", u"cUserName", u"cUserID"});
   m_strAddCaption = u"添加员工";
   m_strManageCaption = u"员工管理";
   m_strHelpVideoPath = HelpVideo(u"常用功能-员工管理.mp4");
@@ -189,24 +189,24 @@ void CEditPopupDlg_PersonInfo::OnSearchTextChanged() {
   }
 
 LOOM_PROVIDER_POPUP(CEditPopupDlg_Yarn,
-                    Apply(*this, {u"XmlPersonInfoSelect", u"EditPopupDlg_Yarn", u"cUserName", nullptr, nullptr});
+                    Apply(*this, {tablekey::XmlPersonInfoSelect, u"EditPopupDlg_Yarn", u"cUserName", nullptr, nullptr});
                     m_bShowHelpVideo = TRUE;)
 LOOM_PROVIDER_POPUP(CEditPopupDlg_Color,
-                    Apply(*this, {u"SeHaoSelect", u"EditPopupDlg_Color", u"cColorName", u"cColorName", u"cColorName"});
+                    Apply(*this, {tablekey::SeHaoSelect, u"EditPopupDlg_Color", u"cColorName", u"cColorName", u"cColorName"});
                     m_strAddCaption = u"添加色号";)
 LOOM_PROVIDER_POPUP(CEditPopupDlg_FuliaoInfo,
-                    Apply(*this, {u"XML_TABLE_FuliaoMgn", nullptr, u"cFuliaoNo", u"cFuliaoNo", u"cFuliaoNo"});)
+                    Apply(*this, {tablekey::XML_TABLE_FuliaoMgn, nullptr, u"cFuliaoNo", u"cFuliaoNo", u"cFuliaoNo"});)
 LOOM_PROVIDER_POPUP(CEditPopupDlg_Supplier,
-                    Apply(*this, {u"XML_SUPPLIER_MGN", nullptr, u"cSupplierCode", u"cSupplierName", u"cSupplierCode"});
+                    Apply(*this, {tablekey::XML_SUPPLIER_MGN, nullptr, u"cSupplierCode", u"cSupplierName", u"cSupplierCode"});
                     m_strAddCaption = u"添加"; m_strManageCaption = u"供应商管理";)
-LOOM_PROVIDER_POPUP(CEditPopupDlg_MaterialCus, Apply(*this, {u"XML_MATERIALCUS_MGN", nullptr, u"cMaterialCusCode",
+LOOM_PROVIDER_POPUP(CEditPopupDlg_MaterialCus, Apply(*this, {tablekey::XML_MATERIALCUS_MGN, nullptr, u"cMaterialCusCode",
                                                              u"cMaterialCusName", u"cMaterialCusCode"});
                     m_strAddCaption = u"添加"; m_strManageCaption = u"原料客户管理";)
 LOOM_PROVIDER_POPUP(CEditPopupDlg_KcKuanhao,
-                    Apply(*this, {u"XML_KCKUANHAO_SEL", nullptr, u"cKuanhao", u"cKuanhao", u"cKuanhao"});)
+                    Apply(*this, {tablekey::XML_KCKUANHAO_SEL, nullptr, u"cKuanhao", u"cKuanhao", u"cKuanhao"});)
 // The style picker never gets a provider from a cell; a page may set one.
 LOOM_PROVIDER_POPUP(CEditPopupDlg_Style,
-                    Apply(*this, {u"XML_TABLE_BF_STYLE", nullptr, u"CusCode", u"CusCode", u"CusCode"});)
+                    Apply(*this, {tablekey::XML_TABLE_BF_STYLE, nullptr, u"CusCode", u"CusCode", u"CusCode"});)
 
 void CEditPopupDlg_Color::OnPicked(WPARAM wParam, LPARAM lParam) {
   if (CDlgBCGGrid* panel = GetPanel(); panel && m_fnCommand) {
@@ -225,7 +225,7 @@ BEGIN_MESSAGE_MAP(CEditPopupDlg_Color_MultiSelect, CEditPopupDlg)
 END_MESSAGE_MAP()
 
 CEditPopupDlg_Color_MultiSelect::CEditPopupDlg_Color_MultiSelect(CWnd* pParent) : CEditPopupDlg(pParent) {
-  Apply(*this, {u"SeHaoMultiSelect", u"EditPopupDlg_Color_MultiSelect", u"cColorName", u"cColorName", u"cColorName"});
+  Apply(*this, {tablekey::SeHaoMultiSelect, u"EditPopupDlg_Color_MultiSelect", u"cColorName", u"cColorName", u"cColorName"});
   m_strAddCaption = u"确定";
 }
 
@@ -305,7 +305,7 @@ void CEditPopupDlg_Color_MultiSelect::OnOkClicked() {
 // ---- styles and stock ---------------------------------------------------------------------------------
 
 LOOM_IMPLEMENT_POPUP(CEditPopupDlg_KuanhaoSel, CEditPopupDlg) {
-  Apply(*this, {u"XML_KUANHAO_SEL", nullptr, u"cStyleNo", u"cStyleNo", u"cStyleNo"});
+  Apply(*this, {tablekey::XML_KUANHAO_SEL, nullptr, u"cStyleNo", u"cStyleNo", u"cStyleNo"});
 }
 
 void CEditPopupDlg_KuanhaoSel::LoadCandidates() {
@@ -317,15 +317,15 @@ void CEditPopupDlg_KuanhaoSel::LoadCandidates() {
 }
 
 LOOM_IMPLEMENT_POPUP(CEditPopupDlg_MultiKuanhao, CEditPopupDlg) {
-  Apply(*this, {u"XML_MULTI_KUANHAO", nullptr, u"cKuanhao", u"cKuanhao", u"cKuanhao"});
+  Apply(*this, {tablekey::XML_MULTI_KUANHAO, nullptr, u"cKuanhao", u"cKuanhao", u"cKuanhao"});
 }
 
 void CEditPopupDlg_MultiKuanhao::BuildTableAttr() {
   tag_GridCtrl_TableAtrri saved;
-  const CString path = GetUserTableConfigDir() + u"XML_MULTI_KUANHAO.XML";
+  const CString path = GetUserTableConfigDir() + TableAttrFileName(tablekey::XML_MULTI_KUANHAO);
   if (FileExists(path)) ReadTableAttrXml(path, saved);
   m_tableAttr = tag_GridCtrl_TableAtrri();
-  CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(u"XML_MULTI_KUANHAO", &m_tableAttr, 0);
+  CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(tablekey::XML_MULTI_KUANHAO, &m_tableAttr, 0);
   int index = 6;
   for (const auto& [order, size] : s_mapSizes) {
     (void)order;
@@ -346,7 +346,7 @@ void CEditPopupDlg_MultiKuanhao::LoadCandidates() {
 // ---- payees and payers --------------------------------------------------------------------------------
 
 LOOM_IMPLEMENT_POPUP(CEditPopupDlg_PayInput, CEditPopupDlg) {
-  Apply(*this, {u"TABLE_PAYINPUT_SEL", u"CEditPopupDlg_PayInput", u"cUserID", u"cUserName", u"cUserID"});
+  Apply(*this, {tablekey::TABLE_PAYINPUT_SEL, u"CEditPopupDlg_PayInput", u"cUserID", u"cUserName", u"cUserID"});
   m_strExtraField = u"cType";
 }
 
@@ -362,7 +362,7 @@ void CEditPopupDlg_PayInput::LoadCandidates() {
 }
 
 LOOM_IMPLEMENT_POPUP(CEditPopupDlg_FukuanRen, CEditPopupDlg) {
-  Apply(*this, {u"FukuanRenSelect", u"CEditPopupDlg_FukuanRen", u"cCusname", u"cCusname", u"cCuscode"});
+  Apply(*this, {tablekey::FukuanRenSelect, u"CEditPopupDlg_FukuanRen", u"cCusname", u"cCusname", u"cCuscode"});
   m_strExtraField = u"cType";
 }
 

@@ -20,7 +20,7 @@ IMPLEMENT_DYNAMIC(CDlgGridCtrlTableStyle, CDialogExMid)
 
 namespace {
 
-constexpr char16_t kStyleKey[] = u"TableStyle";
+constexpr CTableKey kStyleKey = tablekey::TableStyle;
 const std::vector<const char16_t*> kPageSizes = {u"25", u"50", u"75", u"100", u"150", u"200", u"300", u"500"};
 
 void RegisterTemplates() {

@@ -16,17 +16,17 @@ namespace {
 CString PageTableKey(int index) {
   switch (index) {
     case 27:
-      return u"XML_TABLE_FuliaoRK";
+      return tablekey::XML_TABLE_FuliaoRK;
     case 28:
-      return u"XML_TABLE_FuliaoCK";
+      return tablekey::XML_TABLE_FuliaoCK;
     case 29:
-      return u"XML_TABLE_FuliaoMgn";
+      return tablekey::XML_TABLE_FuliaoMgn;
     case 30:
-      return u"XML_SUPPLIER_MGN";
+      return tablekey::XML_SUPPLIER_MGN;
     case 31:
-      return u"XML_MATERIALCUS_MGN";
+      return tablekey::XML_MATERIALCUS_MGN;
     case 32:
-      return u"XmlYarnMgnRecordSale";
+      return tablekey::XmlYarnMgnRecordSale;
     default:
       return CString();
   }

@@ -6,10 +6,12 @@
 #include <rapidjson/document.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -49,6 +51,7 @@
 #include "DBWeavingOrderDetail.h"
 #include "DBWeavingOrderRd.h"
 #include "DBYarnLossRate.h"
+#include "DBWeavFileInfo.h"
 #include "DBYarnStockRecord.h"
 #include "HttpsTestItem.h"
 
@@ -151,6 +154,25 @@ const std::vector<Contract>& Contracts() {
        "barcode",
        {{"bSent", Gap::OnlyService, "whether a ticket was sent out: the service refuses to regenerate or merge it"},
         {"bDelivered", Gap::OnlyService, "whether a ticket's pieces were delivered: read by the busy checks"}}},
+      {"CDBBarCodeRdData",
+       Make<CDBBarCodeRdData>,
+       "barcode",
+       {{"bSent", Gap::OnlyService, "whether a ticket was sent out: the service refuses to regenerate or merge it"},
+        {"bDelivered", Gap::OnlyService, "whether a ticket's pieces were delivered: read by the busy checks"},
+        {"xmlFinished", Gap::OnlyService, "the ticket list's finished flag: only CDBBarCodeRdMgn_VData reads it"}}},
+      {"CDBWeav_FileInfo_VData",
+       Make<CDBWeav_FileInfo_VData>,
+       "file_record",
+       {{"nFileType", Gap::OnlyRecord, "the order file's kind, which the order-file rows carry besides nParam_FileType"},
+        {"nParam_FileType", Gap::OnlyService, "the stored kind: the order pages read it as nFileType"},
+        {"bPublic", Gap::OnlyService, "a library template's public flag: no order file is public"},
+        {"nPictureID", Gap::OnlyService, "a template's preview picture: order files have none"},
+        {"nOwnerID", Gap::OnlyService, "the owner a record belongs to: the client names it in the query"},
+        {"cOwnerKind", Gap::OnlyService, "the kind of owner: the client's path names it"},
+        {"nBp", Gap::OnlyService, "the upload's public-template flag, as the callback reported it"},
+        {"cCode", Gap::OnlyService, "the business object as the upload named it"},
+        {"cMimeType", Gap::OnlyService, "the content type the storage received"},
+        {"nTemplateId", Gap::OnlyService, "a preview picture's template, from the upload's code"}}},
       {"CDBSysNotices", Make<CDBSysNotices>, "sys_notice", {}},
       {"CDBNoticeConfigData",
        Make<CDBNoticeConfigData>,
@@ -197,6 +219,47 @@ const std::map<std::string, std::string>& FamiliesWithoutRecord() {
       {"bf_style", "pattern-room styles: the import reads the reply into its own working data"},
   };
   return families;
+}
+
+// Record classes without a row above, each with why no family holds it.
+const std::map<std::string, std::string>& RecordsWithoutContract() {
+  static const std::map<std::string, std::string> records = {
+      {"CStandardResult", "the reply envelope of every route, not a record of a family"},
+      {"CConfigInfo", "a saved login account, kept in the local ConfigSvr.dat only"},
+      {"CUserCtrlDefValue", "a control's per-user default value, kept in a local file only"},
+      {"CWeavSearchPageInfo", "the order search's paging and filters, kept in the user's settings only"},
+      {"CDBMenusInfo", "a recently chosen menu, kept in UserSelectRecent.dat only"},
+      {"CDBLogInfoData", "a local operation log entry in the tagged record format; it never travels as JSON"},
+      {"CDBCodeRuleData", "a code-numbering rule in the tagged record format; it never travels as JSON"},
+      {"CDBNoticeBasic", "the base of the two notice-setting records, whose rows hold it against notice_setting"},
+      {"CDBWeavingOrderRdForMulti",
+       "the batch page's CDBWeavingOrderRd (its row holds it against order) with the current process's delivery "
+       "date, which is never sent"},
+      {"CDBDicTreeItem", "a dictionary category with copies of its entries, grouped by the client from dic_entry rows"},
+      {"CDBSizeScheme", "a size scheme's header with its requests; CDBSizeSchemeInfoData holds the fields"},
+      {"CDBWeavingOrderAllDataInfo",
+       "one order with all its parts, each part a record with its own row (order, order_cell, order_scale, ...)"},
+      {"CDBViewWeavingOrderData",
+       "an order view row that orderViewList and orderGet assemble from the order and its counts, not stored"},
+      {"CDBViewWeightReceiveDetailData",
+       "a send/receive detail row that the search handlers join from trans_record and the order, not stored"},
+      {"CDBFileAccessInfo", "the upload policy the uploadPolicy handler signs, not stored"},
+      {"CDBPayoutUserInfo", "a payee that payeeList assembles from staff, suppliers and issuers, not stored"},
+      {"CDBQuerySettleData1", "a piece-rate statement row that settleStatement builds from trans_record"},
+      {"CDBQuerySettleData2", "a grouped piece-rate statement row that settleStatement builds from trans_record"},
+      {"CShowSizeNumData", "a pieces-per-size row that orderSizeColorNums counts from the order's records"},
+      {"CDBMaterialPreparationData", "a material need that materialPreparation computes from orders and yarn stock"},
+      {"CDBKanBanKCData", "a stock board row that styleStockDetail sums from fg_stock"},
+      {"CDBFinishReworkUserData",
+       "the worker who finished a rework: the finish-rework dialog that sends it is not built, nor its family"},
+      {"CDBYarnRecipientsRecordData",
+       "yarn drawn or handed back from the batch page: its family comes with the yarn ledger (issue 77)"},
+      {"CDBWIPRecordsData", "a work-in-progress record: no request of the client reads or writes it yet"},
+      {"CDBSalarySettle", "a settlement of the finance pages: no request of the client reads or writes it yet"},
+      {"CDBSalaryItem", "a settlement's salary item: no request of the client reads or writes it yet"},
+      {"CDBPermissionSchemeData", "a permission scheme: no request of the client reads or writes it yet"},
+  };
+  return records;
 }
 
 const rapidjson::Value& Families() {
@@ -281,6 +344,54 @@ TEST(RecordContract, RecordsRegisterTheirFamilysFieldsAndTypes) {
                       << ") but no longer is: drop it from the table";
     }
   }
+}
+
+// Every class of the program's sources that derives from CDataMid or from one of its record classes.
+std::set<std::string> RecordClassesOfTheSources() {
+  namespace fs = std::filesystem;
+  const char* dir = std::getenv("LOOMDESK_SOURCE_DIR");
+  const fs::path root(dir != nullptr ? dir : ".");
+  std::map<std::string, std::string> baseOf;
+  const std::regex declaration(R"(\n(?:class|struct)\s+(\w+)\s*(?:final\s*)?:\s*public\s+(\w+))");
+  for (const char* folder : {"CommonClass", "Loomdesk", "common"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".h") continue;
+      std::ifstream in(entry.path());
+      std::stringstream text;
+      text << in.rdbuf();
+      const std::string source = "\n" + text.str();
+      for (auto it = std::sregex_iterator(source.begin(), source.end(), declaration); it != std::sregex_iterator();
+           ++it)
+        baseOf[(*it)[1].str()] = (*it)[2].str();
+    }
+  }
+  std::set<std::string> records;
+  for (const auto& [name, base] : baseOf) {
+    std::string at = base;
+    for (int depth = 0; depth < 8 && !at.empty(); ++depth) {
+      if (at == "CDataMid") {
+        records.insert(name);
+        break;
+      }
+      const auto up = baseOf.find(at);
+      at = up == baseOf.end() ? std::string() : up->second;
+    }
+  }
+  return records;
+}
+
+TEST(RecordContract, EveryRecordClassHasARowOrSaysWhyNone) {
+  std::set<std::string> contracted;
+  for (const Contract& contract : Contracts()) contracted.insert(contract.record);
+  const std::set<std::string> records = RecordClassesOfTheSources();
+  ASSERT_GT(records.size(), 60u);
+  for (const std::string& record : records) {
+    if (contracted.count(record) + RecordsWithoutContract().count(record) != 1)
+      ADD_FAILURE() << "record class " << record << ": give it a row of Contracts() with the family that serves it, "
+                    << "or an entry of RecordsWithoutContract() saying why none does";
+  }
+  for (const auto& [record, why] : RecordsWithoutContract())
+    EXPECT_TRUE(records.count(record)) << record << " is no record class of the sources: drop it (" << why << ")";
 }
 
 TEST(RecordContract, EveryFamilyHasItsRecordsOrSaysWhyNone) {

@@ -3,10 +3,13 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "GridCtrlTableAttributeOp.h"
+#include "RequestLogSink.h"
 #include "TableDefaultBuilders.h"
 #include "TableTestSupport.h"
 
@@ -298,12 +301,93 @@ TEST_F(TableAttrKeeperTest, FailedUserWriteStillGivesTheAttribute) {
 
 TEST_F(TableAttrKeeperTest, KeysCompareWithLetterCase) {
   tag_GridCtrl_TableAtrri a;
-  EXPECT_TRUE(Keeper().GetTableAttr(u"xmlweavingrd2", &a));
+  EXPECT_FALSE(Keeper().GetTableAttr(u"xmlweavingrd2", &a));
   EXPECT_TRUE(a.mapColumns.empty());
   EXPECT_FALSE(Keeper().IsRegisteredKey(u"xmlweavingrd2"));
-  // An unknown key on a clean folder gets files without columns in both folders.
-  EXPECT_TRUE(ReadFile(UserFile(u"xmlweavingrd2")).mapColumns.empty());
-  EXPECT_TRUE(ReadFile(ProgramFile(u"xmlweavingrd2")).mapColumns.empty());
+  EXPECT_FALSE(Keeper().IsKnownKey(u"xmlweavingrd2"));
+  EXPECT_FALSE(std::filesystem::exists(UserFolder()));
+  EXPECT_FALSE(std::filesystem::exists(ProgramFolder()));
+}
+
+// Each operation of the keeper, handed a key.
+struct KeyCall {
+  const char* name;
+  std::function<BOOL(const CString& key, tag_GridCtrl_TableAtrri& attr)> call;
+};
+
+std::vector<KeyCall> KeyCalls() {
+  return {
+      {"GetTableAttr", [](const CString& k, tag_GridCtrl_TableAtrri& a) { return Keeper().GetTableAttr(k, &a); }},
+      {"GetTableAttr default only",
+       [](const CString& k, tag_GridCtrl_TableAtrri& a) { return Keeper().GetTableAttr(k, &a, TRUE); }},
+      {"LoadTableAttr", [](const CString& k, tag_GridCtrl_TableAtrri& a) { return Keeper().LoadTableAttr(k, &a); }},
+      {"GetDefaultTableAttr",
+       [](const CString& k, tag_GridCtrl_TableAtrri& a) { return Keeper().GetDefaultTableAttr(k, &a); }},
+      {"MergeWithDefault",
+       [](const CString& k, tag_GridCtrl_TableAtrri& a) { return Keeper().MergeWithDefault(k, &a); }},
+      {"SaveDefaultTableAttr",
+       [](const CString& k, tag_GridCtrl_TableAtrri&) { return Keeper().SaveDefaultTableAttr(k); }},
+      {"ResetTableAttr", [](const CString& k, tag_GridCtrl_TableAtrri& a) { return Keeper().ResetTableAttr(k, &a); }},
+      {"LoadTableAttrWithDefaults",
+       [](const CString& k, tag_GridCtrl_TableAtrri& a) {
+         Keeper().LoadTableAttrWithDefaults(&a, k, TRUE);
+         return FALSE;
+       }},
+  };
+}
+
+TEST_F(TableAttrKeeperTest, UnknownKeyIsRefusedWithOneLineAndWritesNothing) {
+  // A user file under the unknown name stays as it is and is not read.
+  tag_GridCtrl_TableAtrri saved;
+  AddPlainColumn(saved, 1, u"S", u"S码", 77);
+  ASSERT_TRUE(SaveUserTableAttr(u"XML_NOT_A_TABLE", saved));
+  const std::string before = ReadAll(UserFile(u"XML_NOT_A_TABLE"));
+  for (const KeyCall& c : KeyCalls()) {
+    SCOPED_TRACE(c.name);
+    ScopedRequestLog log;
+    tag_GridCtrl_TableAtrri a;
+    AddPlainColumn(a, 1, u"S", u"S码", 60);
+    EXPECT_FALSE(c.call(u"XML_NOT_A_TABLE", a));
+    EXPECT_EQ(a.mapColumns.at(u"S").iColWidth, 60);
+    EXPECT_EQ(a.mapColumns.size(), 1u);
+    EXPECT_EQ(log.Count("XML_NOT_A_TABLE"), 1);
+    EXPECT_FALSE(std::filesystem::exists(ProgramFolder()));
+    EXPECT_EQ(CountFiles(UserFolder(), ""), 1);
+    EXPECT_EQ(ReadAll(UserFile(u"XML_NOT_A_TABLE")), before);
+  }
+}
+
+TEST_F(TableAttrKeeperTest, PageBuiltKeyGivesTheSavedLayoutAsItIsAndWritesNothing) {
+  const CString key = tablekey::XML_KANBANGDETAIL_SIZEGRID;
+  ASSERT_TRUE(Keeper().IsPageBuiltKey(key));
+  // Without a saved layout: nothing to give, nothing written.
+  tag_GridCtrl_TableAtrri fresh;
+  EXPECT_TRUE(Keeper().GetTableAttr(key, &fresh));
+  EXPECT_TRUE(fresh.mapColumns.empty());
+  EXPECT_TRUE(Keeper().GetTableAttr(key, &fresh, TRUE));
+  EXPECT_TRUE(fresh.mapColumns.empty());
+  EXPECT_FALSE(std::filesystem::exists(UserFolder()));
+  EXPECT_FALSE(std::filesystem::exists(ProgramFolder()));
+
+  // The sizes saved last time keep every column: there is no default to drop them.
+  tag_GridCtrl_TableAtrri saved;
+  AddPlainColumn(saved, 1, u"cMainClrName", u"主色名", 101);
+  AddPlainColumn(saved, 2, u"XL", u"XL", 55);
+  ASSERT_TRUE(SaveUserTableAttr(key, saved));
+  const std::string before = ReadAll(UserFile(key));
+  tag_GridCtrl_TableAtrri a;
+  EXPECT_TRUE(Keeper().GetTableAttr(key, &a));
+  EXPECT_EQ(OrderOf(a), OrderOf(saved));
+  EXPECT_EQ(a.mapColumns.at(u"XL").iColWidth, 55);
+  EXPECT_TRUE(Keeper().MergeWithDefault(key, &a));
+  EXPECT_EQ(OrderOf(a), OrderOf(saved));
+
+  // Nothing to reset to or to write as a default.
+  tag_GridCtrl_TableAtrri reset;
+  EXPECT_FALSE(Keeper().ResetTableAttr(key, &reset));
+  EXPECT_FALSE(Keeper().SaveDefaultTableAttr(key));
+  EXPECT_EQ(ReadAll(UserFile(key)), before);
+  EXPECT_FALSE(std::filesystem::exists(ProgramFolder()));
 }
 
 TEST_F(TableAttrKeeperTest, TableStyleEditorReadsItsColumnsDefaultOnly) {

@@ -48,6 +48,11 @@ class CFakeMaterialWindow : public CFakeToolWindow<IMaterialWindow> {
   int m_nThemes = 0;
 };
 
+class CFakeOrderWindow : public CFakeToolWindow<IOrderToolWindow> {
+ public:
+  void SetWeaveOrder(const CString& order) override { m_orders.push_back(order); }
+};
+
 class CFakePictureViewer : public CFakeToolWindow<IOrderPictureViewer> {
  public:
   void ShowPicture(const CString& order) override { m_orders.push_back(order); }
@@ -92,21 +97,17 @@ class ToolWindowsTest : public UiTest {
     ui::RegisterDialogTemplate({IDD_TOOL, CString(u"工具窗"), 200, 120, ui::kPopupDialogStyle, 0,
                                 CString(u"MS Shell Dlg"), 9, {}});
     app.ReleaseToolWindows();
-    app.m_fnMakeMaterialWindow = [] { return std::make_unique<CFakeMaterialWindow>(); };
-    app.m_fnMakeOrderPictureViewer = [] { return std::make_unique<CFakePictureViewer>(); };
-    app.SetProductDetailsWindowMaker(
-        {[] { return std::make_unique<CToolDialog<CFakeDialog>>(); },
-         [](CWnd& window, const CString& order) { Fake(&window)->m_orders.push_back(order); }});
-    app.SetStatisticsPopupMaker([] { return std::make_unique<CToolDialog<CFakeDialog>>(); });
+    RegisterToolWindowMaker(kMaterialWindowKey, [] { return std::make_unique<CFakeMaterialWindow>(); });
+    RegisterToolWindowMaker(kOrderPictureWindowKey, [] { return std::make_unique<CFakePictureViewer>(); });
+    RegisterToolWindowMaker(kProductDetailsWindowKey, [] { return std::make_unique<CFakeOrderWindow>(); });
+    RegisterToolWindowMaker(kStatisticsPopupKey, [] { return std::make_unique<CToolDialog<CFakeDialog>>(); });
     app.SetMaterialOrder(CString());
     m_showPic = app.m_sysSet.SYS_ShowPic;
   }
   void TearDown() override {
     app.ReleaseToolWindows();
-    app.m_fnMakeMaterialWindow = {};
-    app.m_fnMakeOrderPictureViewer = {};
-    app.SetProductDetailsWindowMaker({});
-    app.SetStatisticsPopupMaker({});
+    for (const char16_t* key : {kMaterialWindowKey, kOrderPictureWindowKey, kProductDetailsWindowKey, kStatisticsPopupKey})
+      RegisterToolWindowMaker(key, {});
     app.SetMaterialOrder(CString());
     app.m_sysSet.SYS_ShowPic = m_showPic;
     UiTest::TearDown();

@@ -137,7 +137,9 @@ class PanelFixture : public Base {
   }
 
   // The user's table style of a key, as the settings keep it.
+  // A test's own key is made known first.
   void WriteUserStyle(const CString& key, const tag_GridCtrl_TableAtrri& attr) {
+    CGridCtrlTableAttributeOp::GetInstance()->AddTestKey(key);
     ASSERT_TRUE(SaveUserTableAttr(key, attr));
   }
 
@@ -151,6 +153,7 @@ class PanelFixture : public Base {
     EXPECT_TRUE(panel->CreateTab(CDlgBCGGrid::IDD, &page, &page));
     if (options.owner) panel->SetOwner(options.owner);
     panel->SetTableConfigName(key);
+    CGridCtrlTableAttributeOp::GetInstance()->AddTestKey(key);
     tag_GridCtrl_TableAtrri attr;
     EXPECT_TRUE(CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(key, &attr, 0));
     if (options.shownColumnsOnly) {

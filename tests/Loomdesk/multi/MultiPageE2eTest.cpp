@@ -769,7 +769,7 @@ class CRecordingPictureViewer : public IOrderPictureViewer {
 };
 
 TEST_F(MultiPageE2eTest, ALoadedOrderShowsItsMainPictureInThePictureWindow) {
-  theApp().m_fnMakeOrderPictureViewer = [] { return std::make_unique<CRecordingPictureViewer>(); };
+  RegisterToolWindowMaker(kOrderPictureWindowKey, [] { return std::make_unique<CRecordingPictureViewer>(); });
   g_pictureRequests.clear();
   CDlgTabMultiNew* page = OpenReceiveWithM01();
   ASSERT_NE(page, nullptr);
@@ -779,7 +779,7 @@ TEST_F(MultiPageE2eTest, ALoadedOrderShowsItsMainPictureInThePictureWindow) {
   EXPECT_EQ(g_pictureRequests[0].unused, page->OrderHeader().cUCode);
   EXPECT_EQ(g_pictureRequests[0].orderId, page->OrderHeader().ID);
   EXPECT_GT(g_pictureRequests[0].orderId, 0);
-  theApp().m_fnMakeOrderPictureViewer = {};
+  RegisterToolWindowMaker(kOrderPictureWindowKey, {});
 }
 
 TEST_F(MultiPageE2eTest, TheLabelsTakeTheirFontsAndTheTotalsAreRed) {

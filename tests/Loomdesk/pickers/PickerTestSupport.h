@@ -28,6 +28,7 @@ inline std::unique_ptr<CDlgBCGGrid> MakePopupColumnPanel(CWnd& page, const CStri
   column.nDialogId = 879;  // the search pop-ups
   panel->m_vecPopupColumns.push_back(column);
   panel->SetTableConfigName(key);
+  CGridCtrlTableAttributeOp::GetInstance()->AddTestKey(key);
   tag_GridCtrl_TableAtrri attr;
   EXPECT_TRUE(CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(key, &attr, 0));
   GridTableMap rows;

@@ -57,6 +57,7 @@ class TableStyleDialog : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
+    CGridCtrlTableAttributeOp::GetInstance()->AddTestKey(kKey);
     SetTableConfigUserBaseFolder(CString(folder_.Path().string() + "/user"));
     SetTableConfigProgramFolder(CString(folder_.Path().string() + "/program/"));
     ASSERT_TRUE(main_.CreateEx(0, nullptr, u"主窗口", WS_POPUP, CRect(0, 0, 1400, 900), nullptr, 0));

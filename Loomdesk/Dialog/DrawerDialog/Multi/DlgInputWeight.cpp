@@ -4,7 +4,8 @@
 #include <string>
 
 #include "DialogTemplate.h"
-#include "MainFrm.h"
+#include "FrameWnd.h"
+#include "PageHost.h"
 
 IMPLEMENT_DYNAMIC(CDlgInputWeight, CDialogExMid)
 
@@ -75,7 +76,7 @@ LRESULT CDlgInputWeight::OnScaleValue(WPARAM wParam, LPARAM) {
   const auto* value = reinterpret_cast<const CString*>(wParam);
   if (!value || !m_edit.GetSafeHwnd()) return 0;
   CString shown = *value;
-  if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) shown = frame->ConvertedWeight(*value);
+  shown = PageHost().ConvertedWeight(*value);
   shown.Trim();
   m_edit.SetWindowText(shown);
   m_edit.SetSel(0, -1);

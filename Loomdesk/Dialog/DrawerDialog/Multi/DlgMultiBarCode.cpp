@@ -12,7 +12,7 @@
 #include "GridCtrlTableAttributeOp.h"
 #include "GridItemDrawing.h"
 #include "ImageListFile.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 #include "WeightUnits.h"
 #include "TextConvert.h"
 
@@ -129,7 +129,7 @@ BOOL CDlgMultiBarCode::OnInitDialog() {
   // The delete cells show the installed picture when it is there; they delete without it too.
   m_deleteIcon.DeleteImageList();
   m_deleteIcon.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
-  AddImageListFile(m_deleteIcon, theApp().m_strDataRoot + u"\\运行库\\订单模块\\res\\trash.png", loom::grid::kButtonFace);
+  AddImageListFile(m_deleteIcon, PageHost().m_strDataRoot + u"\\运行库\\订单模块\\res\\trash.png", loom::grid::kButtonFace);
   SetAsPackage(m_bAsPackage, TRUE);
   SetScanWeight(m_bScanWeight, TRUE);
   SetShowCurRecord(m_bShowCurRecord, TRUE);

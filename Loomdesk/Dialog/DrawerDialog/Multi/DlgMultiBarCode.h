@@ -16,6 +16,7 @@
 #include "MultiForChild.h"
 #include "MultiLogic.h"
 #include "TabDialog.h"
+#include "TableKeys.h"
 
 // Posted by the list to itself: select the code edit's text.
 inline constexpr UINT UM_SELECT_SCAN_TEXT = 5415;
@@ -31,7 +32,7 @@ enum MultiBarCodeControl : UINT {
   IDC_BARCODE_GRID = 3782,
 };
 
-inline constexpr char16_t kMultiBarCodeOrdersKey[] = u"XML_MultiBarCode_Weav";
+inline constexpr CTableKey kMultiBarCodeOrdersKey = tablekey::XML_MultiBarCode_Weav;
 
 // The child's rectangle in its parent's client coordinates (empty without such a child).
 CRect ChildRect(const CWnd& parent, UINT id);

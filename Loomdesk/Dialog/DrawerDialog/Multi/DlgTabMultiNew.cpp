@@ -27,7 +27,7 @@
 #include "HttpUrl.h"
 #include "InputGrid.h"
 #include "ListPathUtils.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 #include "MultiDatasIns.h"
 #include "MultiYarn.h"
 #include "DBYarnStockRecord.h"
@@ -147,7 +147,7 @@ void CDlgTabMultiNew::LogLater(const char* what) {
 void CDlgTabMultiNew::Speak(const CString& text) {
   m_spoken.push_back(text);
   // Spoken only while the sound switch is on.
-  if (theApp().m_sysSet.sys_AudioTip) theApp().SpeakText(text, TRUE);
+  if (PageHost().m_sysSet.sys_AudioTip) PageHost().SpeakText(text, TRUE);
 }
 
 void CDlgTabMultiNew::Tip(const CString& text) const { ShowColoredTip(text, kTipRed, 2, AfxGetMainWnd(), 0, 0); }
@@ -184,10 +184,10 @@ BOOL CDlgTabMultiNew::OnInitDialog() {
   m_title.SetWindowText(m_nMode == 0 ? u"发出" : u"收回");
 
   CMultiDatasIns::GetInstance()->LoadSwitches();
-  theApp().ReloadGridFieldSet();
-  theApp().m_processList.RequestList(0);
+  PageHost().ReloadGridFieldSet();
+  PageHost().m_processList.RequestList(0);
   m_staffList.RequestList(0);
-  m_inputGrid.SetInputOptions(u"cProName", theApp().m_processList.GetNames());
+  m_inputGrid.SetInputOptions(u"cProName", PageHost().m_processList.GetNames());
   BuildSizeOrderList();
   FillTemplateList();
 
@@ -208,7 +208,7 @@ void CDlgTabMultiNew::BuildSettingsMenu() {
   m_settingsMenu.CreatePopupMenu();
   m_settingsMenu.AppendMenu(MF_SEPARATOR);
   const auto check = [](BOOL on) { return static_cast<UINT>(MF_STRING | (on ? MF_CHECKED : MF_UNCHECKED)); };
-  m_settingsMenu.AppendMenu(check(theApp().m_sysSet.sys_AudioTip), ID_MULTI_SOUND, u"收发提示音");
+  m_settingsMenu.AppendMenu(check(PageHost().m_sysSet.sys_AudioTip), ID_MULTI_SOUND, u"收发提示音");
   CMenu display;
   display.CreatePopupMenu();
   display.AppendMenu(check(m_settings.m_bInputYarn) | (m_bProcessIssuesYarn ? MF_ENABLED : MF_GRAYED),
@@ -218,7 +218,7 @@ void CDlgTabMultiNew::BuildSettingsMenu() {
   display.AppendMenu(check(m_settings.m_bShowCountGrid), ID_MULTI_SHOW_COUNT_GRID, u"显示件数录入表格");
   m_settingsMenu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(display.Detach()), u"界面显示");
   m_settingsMenu.AppendMenu(MF_STRING, ID_MULTI_FIELD_SETTINGS, u"字段显示设置");
-  const CDBPersonInfoData& user = theApp().m_currentUser;
+  const CDBPersonInfoData& user = PageHost().m_currentUser;
   if (user.isManager != 0 || user.cUserID.CompareNoCase(u"admin") == 0)
     m_settingsMenu.AppendMenu(MF_STRING, ID_MULTI_WEIGHT_WARNING, u"重量预警设置");
   m_settingsMenu.AppendMenu(check(m_settings.m_bPrintWhenSave), ID_MULTI_PRINT_WHEN_SAVE, u"保存打印票据");
@@ -522,7 +522,7 @@ void CDlgTabMultiNew::LoadOrderIntoPage(BOOL fromOtherOrder) {
       if (setting && !setting->cProcessName.IsEmpty()) options.push_back(setting->cProcessName);
     }
   } else {
-    options = theApp().m_processList.GetNames();
+    options = PageHost().m_processList.GetNames();
   }
   m_inputGrid.SetInputOptions(u"cProName", options);
 
@@ -543,11 +543,11 @@ void CDlgTabMultiNew::LoadOrderIntoPage(BOOL fromOtherOrder) {
       SetRateCell(setting->dPrice);
       m_inputGrid.SetInputValue(u"cDeliveryDate", setting->cDeliveryDate);
     }
-    theApp().CopyUserDefinedFields(m_fieldSettings, m_orderRd, &m_inputGrid);
+    PageHost().CopyUserDefinedFields(m_fieldSettings, m_orderRd, &m_inputGrid);
   }
   UpdateTotals();
   m_inputGrid.AdjustLayout();
-  theApp().ShowOrderPictureEx(m_orderRd.cWeaveOrder, m_orderRd.cMainPic, m_orderRd.cUCode, m_orderRd.ID);
+  PageHost().ShowOrderPictureEx(m_orderRd.cWeaveOrder, m_orderRd.cMainPic, m_orderRd.cUCode, m_orderRd.ID);
 }
 
 void CDlgTabMultiNew::RefreshOrderGrids(double perWeight, BOOL fromOtherOrder) {
@@ -638,7 +638,7 @@ void CDlgTabMultiNew::ChangeProcess(const CString& name, BOOL confirm) {
     m_inputGrid.SetInputValue(u"cProName", m_lastProcess);
     return;
   }
-  const CDBProcessData* found = theApp().m_processList.FindByName(name);
+  const CDBProcessData* found = PageHost().m_processList.FindByName(name);
   if (!found) {
     LOG(WARNING) << "获取工序信息失败！";
     m_lastProcess.Empty();
@@ -721,14 +721,14 @@ BOOL CDlgTabMultiNew::ChangeWorker(const CString& name) {
   if (staff->cUserID == m_workerId) return TRUE;
   m_workerId = staff->cUserID;
   const std::vector<long long>& bound = BoundProcessesOf(*staff);
-  const CDBProcessData* current = theApp().m_processList.FindByName(m_inputGrid.GetInputValue(u"cProName"));
+  const CDBProcessData* current = PageHost().m_processList.FindByName(m_inputGrid.GetInputValue(u"cProName"));
   CString processName;
   if (current && std::find(bound.begin(), bound.end(), current->ID) != bound.end()) {
     m_process.Copy(*current);
     processName = current->cName;
   } else {
     if (!bound.empty()) {
-      if (const CDBProcessData* first = DBFindById64<CDBProcessData>(theApp().m_processList, bound.front())) {
+      if (const CDBProcessData* first = DBFindById64<CDBProcessData>(PageHost().m_processList, bound.front())) {
         processName = first->cName;
         m_process.Copy(*first);
       }
@@ -870,7 +870,7 @@ void CDlgTabMultiNew::RefreshYarnTotals() {
 void CDlgTabMultiNew::BuildSizeOrderList() {
   m_sizeOrder.clear();
   CDBDataDicList sizes;
-  if (!sizes.RequestList(u"成衣尺码", theApp().g_factoryCode)) return;
+  if (!sizes.RequestList(u"成衣尺码", PageHost().g_factoryCode)) return;
   for (POSITION pos = sizes.GetHeadPosition(); pos != nullptr;) {
     if (const auto* entry = dynamic_cast<const CDBDataDicData*>(sizes.GetNext(pos)))
       m_sizeOrder.push_back(entry->cTreeName);
@@ -879,7 +879,7 @@ void CDlgTabMultiNew::BuildSizeOrderList() {
 
 CString CDlgTabMultiNew::TemplateFolder() {
   CString folder;
-  folder.Format(u"%s\\运行库\\订单模块", theApp().m_strDataRoot.GetString());
+  folder.Format(u"%s\\运行库\\订单模块", PageHost().m_strDataRoot.GetString());
   return folder + u"\\Rpts\\工序收发\\";
 }
 
@@ -901,8 +901,8 @@ void CDlgTabMultiNew::BuildInputGridRows(CJumpGrid& grid) {
   m_fieldSettings.RequestListByIndex(m_nMode == 0 ? kMultiSendFieldTable : kMultiRecvFieldTable);
   grid.SendMessage(WM_SETREDRAW, FALSE);
   grid.RemoveAll();
-  const int level = theApp().m_currentUser.nLevel;
-  const BOOL manage = MayManageStaffFromPopup(theApp().m_currentUser);
+  const int level = PageHost().m_currentUser.nLevel;
+  const BOOL manage = MayManageStaffFromPopup(PageHost().m_currentUser);
   const auto is = [](const CString& key, const char16_t* name) { return key.CompareNoCase(name) == 0; };
   for (POSITION pos = m_fieldSettings.GetHeadPosition(); pos != nullptr;) {
     auto* setting = dynamic_cast<CDBGridFieldSet*>(m_fieldSettings.GetNext(pos));
@@ -921,7 +921,7 @@ void CDlgTabMultiNew::BuildInputGridRows(CJumpGrid& grid) {
           [this](UINT_PTR rows, LPARAM) { return rows ? FillWorkerRows(*reinterpret_cast<GridTableMap*>(rows)) : 0; });
       InitInputGridTextRow(row, caption, key, staff.release(), FALSE, TRUE, required);
     } else if (is(key, u"cProName")) {
-      InitInputGridComboRow(row, caption, key, theApp().m_processList.GetNames(), FALSE, TRUE, required);
+      InitInputGridComboRow(row, caption, key, PageHost().m_processList.GetNames(), FALSE, TRUE, required);
     } else if (is(key, u"cWeaveOrder")) {
       InitInputGridTextRow(row, caption, key, CMultiInputGrid::MakeOrderPopupItem().release(), FALSE, TRUE, required);
     } else if (is(key, u"fUnitGongJia")) {
@@ -1223,7 +1223,7 @@ int CDlgTabMultiNew::FillWorkerRows(GridTableMap& rows) {
   }
   g_staffPickerFilter = process.IsEmpty() ? 0 : 1;
   if (!process.IsEmpty()) {
-    if (const CDBProcessData* found = theApp().m_processList.FindByName(process)) {
+    if (const CDBProcessData* found = PageHost().m_processList.FindByName(process)) {
       g_staffPickerProcessId = static_cast<int>(found->ID);
       std::erase_if(staff, [&](const CDBPersonInfo_VData* member) {
         const auto& bound = member->m_vecBindProcess;
@@ -1261,7 +1261,7 @@ BOOL CDlgTabMultiNew::CheckAndKeepCurrentOrder() {
   if (m_colorSizeGrid) m_colorSizeGrid->GetTableData(rows);
   if (m_yarnGrid) m_yarnGrid->GetTableData(yarn);
   int weightMust = 0;
-  if (m_nMode == 1) weightMust = CDBProcessList::LookUpByName(theApp().g_factoryCode, m_lastProcess);
+  if (m_nMode == 1) weightMust = CDBProcessList::LookUpByName(PageHost().g_factoryCode, m_lastProcess);
   const WeightWithoutPieces walk = WalkWeightsWithoutPieces(rows, orderSizes, m_settings.m_bIgnoreSize, m_currentOrder);
   for (const CString& question : walk.questions) {
     Speak(u"件数为0");

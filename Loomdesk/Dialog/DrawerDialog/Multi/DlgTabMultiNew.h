@@ -34,6 +34,7 @@
 #include "PlannedPieces.h"
 #include "ProgressDialogImplement.h"
 #include "TabDialog.h"
+#include "TableKeys.h"
 #include "WeightTolerance.h"
 
 // Posted by the page to itself once an input cell was committed: wParam 1 the
@@ -61,7 +62,7 @@ enum MultiPageControl : UINT {
 };
 
 // The yarn grid's table style and the input grid's screens in the field settings.
-inline constexpr char16_t kYarnGridKey[] = u"XML_PROMULTIINPUT_YARNGRID";
+inline constexpr CTableKey kYarnGridKey = tablekey::XML_PROMULTIINPUT_YARNGRID;
 inline constexpr int kMultiSendFieldTable = 20;
 inline constexpr int kMultiRecvFieldTable = 21;
 

@@ -8,7 +8,7 @@
 #include "DlgFieldSet.h"
 #include "DlgTabMultiNew.h"
 #include "DlgWeightWarningSet.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 #include "MultiDatasIns.h"
 
 namespace {
@@ -38,7 +38,7 @@ void CDlgTabMultiNew::RunMoreSetting(UINT id) {
   MultiSettings& s = m_settings;
   switch (id) {
     case ID_MULTI_SOUND: {
-      BOOL& sound = theApp().m_sysSet.sys_AudioTip;
+      BOOL& sound = PageHost().m_sysSet.sys_AudioTip;
       // The program has no speech voice yet: the switch stays off.
       sound = FALSE;
       ShowTipPopup(u"初始化声音配置失败，将关闭声音设置", 2, 3);

@@ -9,7 +9,7 @@
 #include "FileHelpers.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 #include "MultiPrintData.h"
 #include "PrintLoomreportOperat.h"
 #include "StandardResult.h"
@@ -39,7 +39,7 @@ BOOL CDlgTabMultiNew::BuildYarnPrintData(const CString& workerName, const CStrin
   in.inputWeight = m_settings.m_bInputWeight;
   in.withYarn = m_settings.m_bInputYarn && pieceWork;
   if (const auto kept = yarnRows.find(m_currentOrder); kept != yarnRows.end()) in.yarn = &kept->second;
-  CDBFactoryListData& factory = theApp().m_ownFactory;
+  CDBFactoryListData& factory = PageHost().m_ownFactory;
   factory.RequestInfo();
   in.phone = factory.cContactPhone;
   in.worker = workerName;

@@ -10,7 +10,7 @@
 #include "DlgTabMultiNew.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 #include "MultiDatasIns.h"
 #include "MultiSave.h"
 #include "StandardResult.h"
@@ -55,7 +55,7 @@ CDlgTabMultiNew::SaveOutcome CDlgTabMultiNew::SaveCurrentOrder() {
   const CMultiDatasIns& switches = *CMultiDatasIns::GetInstance();
 
   // Yarn issued above its stock.
-  const int stockFree = GetGlobalSettingInt(kOverStockSetting, 0);
+  const int stockFree = PageHost().GetGlobalSettingInt(kOverStockSetting, 0);
   if (m_nMode == 0 && stockFree == 0) {
     CString shortage;
     for (const auto& [order, rows] : yarnRows) shortage += YarnStockShortage(rows);
@@ -167,7 +167,7 @@ CDlgTabMultiNew::SaveOutcome CDlgTabMultiNew::SaveCurrentOrder() {
   CString yarnFailure;
   for (auto it = yarnRows.begin(); it != yarnRows.end();) {
     CDBYarnRecipientsRecordList records;
-    MakeYarnRecords(it->second, {it->first, m_nMode, theApp().g_factoryCode, theApp().m_currentUser.cUserID, m_workerId},
+    MakeYarnRecords(it->second, {it->first, m_nMode, PageHost().g_factoryCode, PageHost().m_currentUser.cUserID, m_workerId},
                     records);
     if (records.GetCount() == 0) {
       it = yarnRows.erase(it);

@@ -10,8 +10,8 @@
 #include "DlgInputWeight.h"
 #include "DlgTabMultiNew.h"
 #include "HttpHelpers.h"
-#include "LoomdeskApp.h"
-#include "MainFrm.h"
+#include "FrameWnd.h"
+#include "PageHost.h"
 #include "MultiDatasIns.h"
 #include "MultiSave.h"
 #include "UiHooks.h"
@@ -39,7 +39,7 @@ CString SpokenWeight(double weight) {
 }
 
 void CDlgTabMultiNew::SpeakIfSound(const CString& text) {
-  if (theApp().m_sysSet.sys_AudioTip) Speak(text);
+  if (PageHost().m_sysSet.sys_AudioTip) Speak(text);
 }
 
 BOOL CDlgTabMultiNew::RefuseScan(const CString& tip, const CString& word) {
@@ -103,11 +103,11 @@ std::optional<double> CDlgTabMultiNew::WeighTicket(double start) {
   CDlgInputWeight dialog(this);
   dialog.m_fWeight = start;
   // The frame's scale readings go to the pop-up while it is open, then back.
-  const HWND previous = theApp().m_hScaleReceiver;
-  if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->OpenScalePort();
-  dialog.m_fnOnShown = [&dialog] { theApp().m_hScaleReceiver = dialog.m_hWnd; };
+  const HWND previous = PageHost().m_hScaleReceiver;
+  PageHost().OpenScalePort();
+  dialog.m_fnOnShown = [&dialog] { PageHost().m_hScaleReceiver = dialog.m_hWnd; };
   const INT_PTR result = dialog.DoModal();
-  theApp().m_hScaleReceiver = previous;
+  PageHost().m_hScaleReceiver = previous;
   if (result != IDOK) {
     // A cancelled weighing books nothing: the ticket stays out until it is scanned again.
     Tip(kWeighingCancelled);
@@ -135,7 +135,7 @@ std::optional<BOOL> CDlgTabMultiNew::SentAtProcess(const CDBBarCodeRdData& ticke
 }
 
 BOOL CDlgTabMultiNew::TakeAssignee(const CDBBarCodeRdData& ticket) {
-  const CDBProcessData* machine = theApp().m_processList.FindFirstWithFlag();
+  const CDBProcessData* machine = PageHost().m_processList.FindFirstWithFlag();
   const CString machineProcess = machine ? machine->cName : CString();
   if (ticket.cAssignName.IsEmpty() || ticket.cAssignName == m_inputGrid.GetInputValue(u"cUserID") ||
       machineProcess.IsEmpty() || m_inputGrid.GetInputValue(u"cProName") != machineProcess)

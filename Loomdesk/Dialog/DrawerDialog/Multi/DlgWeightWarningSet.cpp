@@ -3,7 +3,7 @@
 #include "AppHelpers.h"
 #include "DBGlobalSet.h"
 #include "DialogTemplate.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 
 IMPLEMENT_DYNAMIC(CDlgWeightWarningSet, CDialogExMid)
 
@@ -147,7 +147,7 @@ void CDlgWeightWarningSet::OnOK() {
     return;
   }
   ShowLoadingDialog(1);
-  const CString factory = theApp().g_factoryCode;
+  const CString factory = PageHost().g_factoryCode;
   // Stored one after the other; a failure leaves the later ones unsent and the pop-up open.
   const BOOL stored = CDBGlobalSetData::RequestUpdateInt(u"重量预警_类型", factory, m_nType, CString()) &&
                       CDBGlobalSetData::RequestUpdate(u"重量预警_比例", factory,

@@ -15,9 +15,10 @@
 #include "GridCtrlTableAttri.h"
 #include "GridRowCell.h"
 #include "MultiForChild.h"
+#include "TableKeys.h"
 #include "WinTypes.h"
 
-inline constexpr char16_t kCountGridKey[] = u"XML_PROMULTIINPUT_GRID";
+inline constexpr CTableKey kCountGridKey = tablekey::XML_PROMULTIINPUT_GRID;
 inline constexpr char16_t kNoSizeGroup[] = u"不分尺码";
 inline constexpr COLORREF kMissingSizeColour = 0x909090;
 

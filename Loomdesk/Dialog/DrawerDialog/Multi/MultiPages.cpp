@@ -3,4 +3,4 @@
 #include "DlgTabMultiNew.h"
 #include "FunctionPageCache.h"
 
-void RegisterMultiPages() { RegisterPage<CDlgTabMultiNew>(u"CDlgTabMultiNew"); }
+void RegisterMultiPages() { LOOM_REGISTER_PAGE(CDlgTabMultiNew); }

@@ -5,7 +5,7 @@
 
 #include "AppHelpers.h"
 #include "DBWeavingOrderColorScale.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 #include "WeightUnits.h"
 
 namespace {
@@ -75,4 +75,4 @@ BOOL CheckWeightTolerance(double actual, double reference, const WeightWarningSe
   return box(u"收发重量误差超过最大值，继续收发？", u"警告", MB_YESNO | MB_ICONQUESTION) == IDYES ? TRUE : FALSE;
 }
 
-CString WeightFailSoundPath() { return theApp().m_strDataRoot + u"\\运行库\\订单模块\\res\\Audio\\Fail.wav"; }
+CString WeightFailSoundPath() { return PageHost().m_strDataRoot + u"\\运行库\\订单模块\\res\\Audio\\Fail.wav"; }

@@ -13,7 +13,7 @@
 #include "GridRowCell.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 #include "StylePictureDownload.h"
 
 IMPLEMENT_DYNAMIC(CDlgKanBangModeDetail, CTabDialog)
@@ -22,7 +22,7 @@ namespace ui = loom::ui;
 
 namespace {
 
-constexpr char16_t kTableKey[] = u"XML_KANBANGDETAIL_SIZEGRID";
+constexpr CTableKey kTableKey = tablekey::XML_KANBANGDETAIL_SIZEGRID;
 constexpr char16_t kNoSize[] = u"不分尺码";
 constexpr char16_t kSubtotal[] = u"小计";
 constexpr int kFirstSizeNumber = 59420;
@@ -321,7 +321,7 @@ void CDlgKanBangModeDetail::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CDlgKanBangModeDetail::RestoreWindowRect() {
-  const CString file = theApp().m_strDlgPosIniPath;
+  const CString file = PageHost().m_strDlgPosIniPath;
   CString x, y, w, h;
   ReadIniString(kKanbanDetailSection, u"SizeX", x, file);
   ReadIniString(kKanbanDetailSection, u"SizeY", y, file);
@@ -336,7 +336,7 @@ void CDlgKanBangModeDetail::OnDestroy() {
   CTabDialog::OnDestroy();
   CRect rect;
   GetWindowRect(&rect);
-  const CString file = theApp().m_strDlgPosIniPath;
+  const CString file = PageHost().m_strDlgPosIniPath;
   WriteIniString(kKanbanDetailSection, u"SizeX", Int(rect.left), file);
   WriteIniString(kKanbanDetailSection, u"SizeY", Int(rect.top), file);
   WriteIniString(kKanbanDetailSection, u"SizeW", Int(rect.Width()), file);

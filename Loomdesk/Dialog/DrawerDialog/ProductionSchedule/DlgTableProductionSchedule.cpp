@@ -12,7 +12,7 @@
 #include "GridCtrlTableAttributeOp.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 #include "StandardResult.h"
 #include "TextConvert.h"
 
@@ -23,7 +23,7 @@ namespace ui = loom::ui;
 namespace {
 
 constexpr char16_t kSchedulePath[] = u"/order/report/production/schedule/order";
-constexpr char16_t kPickAttr[] = u"XmlWeavingRd_ProductS";
+constexpr CTableKey kPickAttr = tablekey::XmlWeavingRd_ProductS;
 constexpr char16_t kSizeCategory[] = u"成衣尺码";
 constexpr char16_t kNeedCheckSetting[] = u"加工单需要审核";
 constexpr char16_t kColourSize[] = u"颜色尺码";
@@ -129,7 +129,7 @@ void CDlgTableProductionSchedule::LoadProcessNames() {
 
 void CDlgTableProductionSchedule::LoadOrderChoices(const CString& factoryCode) {
   CDBWeavingOrderRdList orders;
-  orders.RequestCommonListOfFactory(FALSE, GetGlobalSettingInt(kNeedCheckSetting, 0), FALSE, FALSE, FALSE,
+  orders.RequestCommonListOfFactory(FALSE, PageHost().GetGlobalSettingInt(kNeedCheckSetting, 0), FALSE, FALSE, FALSE,
                                     factoryCode);
   m_mapOrderUCode.clear();
   m_vecOrders.clear();
@@ -158,7 +158,7 @@ void CDlgTableProductionSchedule::LoadSizeOrder() {
 // ---- set-up ---------------------------------------------------------------------------------
 
 void CDlgTableProductionSchedule::InitControls() {
-  LoadOrderChoices(theApp().m_currentUser.cUCode);
+  LoadOrderChoices(PageHost().m_currentUser.cUCode);
   m_editOrder.SetPopupName(0, u"CDlgTableProductionSchedule");
   m_editOrder.SetupPickList(m_orderRows, u"cWeaveOrder", u"cWeaveOrder");
 

@@ -5,5 +5,5 @@
 
 void RegisterProductionSchedulePages() {
   // One line per page class of the area.
-  RegisterPage<CDlgTableProductionSchedule>(u"CDlgTableProductionSchedule");
+  LOOM_REGISTER_PAGE(CDlgTableProductionSchedule);
 }

@@ -9,10 +9,11 @@
 
 #include "CString.h"
 #include "GridCtrlTableAttri.h"
+#include "TableKeys.h"
 
 class CDlgBCGGrid;
 
-inline constexpr char16_t kColourGroupTableKey[] = u"XML_COLSCALE_GRID2";
+inline constexpr CTableKey kColourGroupTableKey = tablekey::XML_COLSCALE_GRID2;
 
 // The fixed columns from 1 and the size pairs after them (editable: the share, loss and weight
 // cells take input); the grid columns of the pairs go into `weightColumns`. The next free index.

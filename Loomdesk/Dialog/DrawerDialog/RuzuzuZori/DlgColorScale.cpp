@@ -9,7 +9,7 @@
 #include "DlgBCGGrid.h"
 #include "DlgWeightWarningSet.h"
 #include "GridCtrlTableAttributeOp.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 
 IMPLEMENT_DYNAMIC(CDlgColorScale, CDialogExMid)
 
@@ -18,7 +18,7 @@ namespace ui = loom::ui;
 namespace {
 
 constexpr char16_t kSection[] = u"CDlgColorScale";
-constexpr char16_t kSimpleKey[] = u"XmlColorScale";
+constexpr CTableKey kSimpleKey = tablekey::XmlColorScale;
 constexpr char16_t kSizeCategory[] = u"成衣尺码";
 constexpr char16_t kHint[] =
     u"表格数据复制：左键拖动鼠标选择需要复制的单元格，按Ctrl+C，左键拖动鼠标选择需要粘贴的单元格，按Ctrl+V。";
@@ -118,7 +118,7 @@ CDlgColorScale::~CDlgColorScale() = default;
 
 int CDlgColorScale::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   m_strPosName = kSection;
-  SetPosIniFile(theApp().m_strDlgPosIniPath, TRUE);
+  SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);
   SetSaveSize(TRUE);
   return CDialogExMid::OnCreate(lpCreateStruct);
 }

@@ -16,8 +16,8 @@
 #include "GridCtrlTableAttributeOp.h"
 #include "GridRowCell.h"
 #include "HttpHelpers.h"
-#include "LoomdeskApp.h"
-#include "MainFrm.h"
+#include "FrameWnd.h"
+#include "PageHost.h"
 #include "RegisteredMessages.h"
 #include "StandardResult.h"
 #include "TableAttrXml.h"
@@ -136,7 +136,7 @@ void CDlgFZDProductDetails::DoDataExchange(CDataExchange* pDX) {
 
 int CDlgFZDProductDetails::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   m_strPosName = kProductDetailsSection;
-  SetPosIniFile(theApp().m_strDlgPosIniPath, TRUE);
+  SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);
   SetSaveSize(TRUE);
   return CDialogExMid::OnCreate(lpCreateStruct);
 }
@@ -230,7 +230,7 @@ void CDlgFZDProductDetails::SetupTable() {
     }
   }
   m_pGridPanel->SetTableConfigName(kProductDetailsTable);
-  m_pGridPanel->SetWindowText(kProductDetailsTable);
+  m_pGridPanel->SetWindowText(kProductDetailsTable.Text());
   m_pGridPanel->SetRowHeaderWidth(1);
   m_pGridPanel->SetTableAttrAndData(attr, {}, 2);
   m_pGridPanel->RefreshGrid(TRUE);
@@ -259,7 +259,7 @@ void CDlgFZDProductDetails::LoadPage(int nPage) {
   const CString members = maps.ToJson();
   const CString head = members.Left(members.GetLength() - 1) + u",\"sDateBegin\": " + DBJsonQuoted(start) +
                        u",\"sDateEnd\": " + DBJsonQuoted(end);
-  const CString factory = u",\"cUCode\": " + DBJsonQuoted(theApp().g_factoryCode) + u"}";
+  const CString factory = u",\"cUCode\": " + DBJsonQuoted(PageHost().g_factoryCode) + u"}";
 
   std::unique_ptr<CStandardResult> counted(HttpGetResult(kCountPath, CString(), TRUE, head + factory));
   const int count = counted ? _wtoi(counted->data) : 0;

@@ -17,6 +17,7 @@
 #include "GridPagedQuery.h"
 #include "OrderPictureFetch.h"
 #include "SearchEdits.h"
+#include "TableKeys.h"
 
 inline constexpr UINT IDC_FZD_DATE = 2552;
 inline constexpr UINT IDC_FZD_SEARCH = 3746;
@@ -25,7 +26,7 @@ inline constexpr UINT IDC_FZD_PREV = 2306;
 inline constexpr UINT IDC_FZD_PAGE = 2305;
 inline constexpr UINT IDC_FZD_NEXT = 2307;
 inline constexpr char16_t kProductDetailsSection[] = u"CDlgFZDProductDetails";
-inline constexpr char16_t kProductDetailsTable[] = u"XMLCONFIG_FZDReport3";
+inline constexpr CTableKey kProductDetailsTable = tablekey::XMLCONFIG_FZDReport3;
 // The picture worker has files waiting for the window (posted).
 inline constexpr UINT UM_FZD_PICTURES_FETCHED = WM_APP + 151;
 

@@ -2,7 +2,7 @@
 
 #include "AppHelpers.h"
 #include "DialogTemplate.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 
 IMPLEMENT_DYNAMIC(CDlgProcessEdit, CDialogExMid)
 
@@ -78,7 +78,7 @@ void CDlgProcessEdit::OnOK() {
   m_editPrice.GetWindowText(price);
   m_process.dPrice = _wtof(price);
   m_process.bSendReceive = IsDlgButtonChecked(IDC_PROCESS_EDIT_SENDRECEIVE) ? 1 : 0;
-  m_process.cucode = theApp().g_factoryCode;
+  m_process.cucode = PageHost().g_factoryCode;
   m_process.nFlag = IsDlgButtonChecked(IDC_PROCESS_EDIT_MACHINE) ? 1 : 0;
   m_process.bCollarYarn = IsDlgButtonChecked(IDC_PROCESS_EDIT_YARN) ? 1 : 0;
   m_process.bsfweightMust = IsDlgButtonChecked(IDC_PROCESS_EDIT_WEIGHTMUST) ? 1 : 0;

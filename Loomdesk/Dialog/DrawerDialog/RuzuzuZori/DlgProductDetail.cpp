@@ -19,7 +19,7 @@ namespace ui = loom::ui;
 namespace {
 
 constexpr char16_t kTitle[] = u"烟治明细";
-constexpr char16_t kTableKey[] = u"XML_PRODUCT_DETAIL";
+constexpr CTableKey kTableKey = tablekey::XML_PRODUCT_DETAIL;
 constexpr char16_t kAll[] = u"全部";
 constexpr int kRed = RGB(255, 0, 0);
 

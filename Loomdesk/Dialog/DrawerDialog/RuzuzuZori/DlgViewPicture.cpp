@@ -5,7 +5,7 @@
 #include "DBViewWeavingOrder.h"
 #include "DialogTemplate.h"
 #include "FileHelpers.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 
 IMPLEMENT_DYNAMIC(CDlgViewPicture, CDialogExMid)
 
@@ -40,7 +40,7 @@ CDlgViewPicture::~CDlgViewPicture() {
 
 BOOL CDlgViewPicture::OnInitDialog() {
   // The position file is known only once the start-up set the paths.
-  SetPosIniFile(theApp().m_strDlgPosIniPath, TRUE);
+  SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);
   SetSaveSize(TRUE);
   CDialogExMid::OnInitDialog();
   m_strPlaceholderPath = GetModuleFolderPath(u"运行库\\订单模块\\res\\NoPic.png");

@@ -26,7 +26,7 @@
 #include "FileHelpers.h"
 #include "GridPopupDlgItemUserDlg.h"
 #include "InputGrid.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 #include "Menu.h"
 #include "WeightSettingsHandOver.h"
 #include "OpenFunctionTab.h"
@@ -326,7 +326,7 @@ BOOL CDlgWeaveOrderNew::OnInitDialog() {
   SetUpMatrixPanels();
   EnableEditing(m_bOpenExisting);
   if (m_bCopyMode || m_bOpenExisting) {
-    m_strUCode = theApp().m_currentUser.cUCode;
+    m_strUCode = PageHost().m_currentUser.cUCode;
     LoadOrder(m_strWeaveOrder);
     // The loaded order decides whether its issuer stays read-only.
     EnableEditing(m_bOpenExisting);
@@ -348,7 +348,7 @@ BOOL CDlgWeaveOrderNew::OnInitDialog() {
   }
   if (m_bCopyMode) CopySourceOrderFiles(nKeptOrderId);
   UpdateMenuChecks();
-  m_bCanManageProcesses = theApp().m_currentUser.HasPermission(6) ? 1 : 0;
+  m_bCanManageProcesses = PageHost().m_currentUser.HasPermission(6) ? 1 : 0;
   const BOOL processButtons = m_bCanManageProcesses && m_bShowProcessList;
   GetDlgItem(IDC_WEAVNEW_ADDPROCESS)->ShowWindow(processButtons ? SW_SHOW : SW_HIDE);
   GetDlgItem(IDC_WEAVNEW_MANAGEPROCESS)->ShowWindow(processButtons ? SW_SHOW : SW_HIDE);
@@ -497,7 +497,7 @@ void CDlgWeaveOrderNew::BuildHeaderGrid(BOOL bDropValues) {
   m_gridHeader.SetRedraw(FALSE);
   m_gridHeader.RemoveAll();
   LOG(INFO) << "order entry: the table-index field exclusions are not built yet, every field is shown";
-  const BOOL issuerOptions = theApp().m_currentUser.HasPermission(33);
+  const BOOL issuerOptions = PageHost().m_currentUser.HasPermission(33);
   for (int i = 0; i < m_gridFieldSet.GetCount(); ++i) {
     CDBGridFieldSet* field = m_gridFieldSet.GetAtIndex(i);
     if (!field) continue;
@@ -598,7 +598,7 @@ LRESULT CDlgWeaveOrderNew::OnUpdateDictionary(WPARAM, LPARAM) {
 
 void CDlgWeaveOrderNew::LoadRememberedProcesses() {
   m_vecCheckedProcesses.clear();
-  const CDBProcessList& processes = theApp().m_processList;
+  const CDBProcessList& processes = PageHost().m_processList;
   CString count;
   ReadIniString(kProcessSection, u"ProCount", count);
   if (count.IsEmpty()) {
@@ -754,7 +754,7 @@ void CDlgWeaveOrderNew::PlaceExtraControls(int x, int y, int right) {
 }
 
 void CDlgWeaveOrderNew::ApplyLiteMode() {
-  if (!theApp().m_bLiteMode) return;
+  if (!PageHost().m_bLiteMode) return;
   CWnd* save = GetDlgItem(IDC_WEAVNEW_SAVE);
   if (!save || !save->GetSafeHwnd()) return;
   if (CMenu* more = m_menuMore.GetSubMenu(0))

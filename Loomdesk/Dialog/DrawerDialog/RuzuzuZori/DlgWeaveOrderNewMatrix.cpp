@@ -16,7 +16,7 @@
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "InputGrid.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 #include "Menu.h"
 #include "StandardResult.h"
 #include "StringSplit.h"
@@ -29,7 +29,7 @@ const UINT UM_CLEAR_PIECES = RegisterWindowMessage(u"清空件数");
 
 namespace {
 
-constexpr char16_t kMatrixStyle[] = u"XmlWeaveingOrderInput";
+constexpr CTableKey kMatrixStyle = tablekey::XmlWeaveingOrderInput;
 constexpr UINT kMsgColorPicked = 1127;
 constexpr UINT kMsgMatchColorWarning = 5400;
 constexpr UINT IDR_MATRIX_MENU = 954;
@@ -77,7 +77,7 @@ void CDlgWeaveOrderNew::SetUpMatrixPanels() {
         if (!slot) return -1;
         auto item = std::make_unique<CGridPopupDlgItemUserDlg>(CString(), RUNTIME_CLASS(CEditPopupDlg_Color), 879, 1);
         item->SetPopupCallback([this](UINT_PTR target, LPARAM mode) { return GetColorPickRows(target, mode); });
-        if (theApp().m_currentUser.HasPermission(33))
+        if (PageHost().m_currentUser.HasPermission(33))
           item->SetPopupOptions(TRUE, FALSE, [this](UINT_PTR row, LPARAM code) { OnColorPickResult(row, code); });
         else
           item->SetPopupOptions(FALSE, FALSE, nullptr);

@@ -16,7 +16,7 @@
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "InputGrid.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 #include "WeaveOrderAppendPieces.h"
 #include "OrderDetailReply.h"
 #include "WeaveOrderMatrix.h"
@@ -192,7 +192,7 @@ BOOL CDlgWeaveOrderNew::RequestOrderDetail(const CString& strOrderNo, BOOL bLast
     m_strMaterialCost = CostText(order.materialCost);
     m_strOrderTotal = CostText(order.orderTotalPrice);
   }
-  if (!(theApp().m_currentUser.nOperatorPower & 2)) m_strWagesCost = m_strMaterialCost = m_strOrderTotal = u"0.00";
+  if (!(PageHost().m_currentUser.nOperatorPower & 2)) m_strWagesCost = m_strMaterialCost = m_strOrderTotal = u"0.00";
   if (CDlgWeavingOrdSearchDetail* host = HostPopup()) host->SetCosts(m_strWagesCost, m_strMaterialCost, m_strOrderTotal);
   if (read) ShowOrderPictures(static_cast<int>(m_orderRd.ID), m_orderRd.cWeaveOrder);
   for (int i = 0; i < m_listColorRows.GetCount(); ++i)

@@ -16,7 +16,7 @@
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "InputGrid.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 #include "ProcessMgn/DlgTabProcessMgn.h"
 #include "StandardResult.h"
 
@@ -52,7 +52,7 @@ void CDlgWeaveOrderNew::CreateProcessGrid() {
   m_gridProcess.SetColumnVisible(kColId, FALSE);
   m_gridProcess.SetVisualManagerColorTheme(1, 1, 1, 1);
   m_gridProcess.ShowWindow(SW_SHOW);
-  const CDBProcessList& processes = theApp().m_processList;
+  const CDBProcessList& processes = PageHost().m_processList;
   for (int i = 0; i < processes.GetCount(); ++i)
     if (const CDBProcessData* process = processes.GetAtIndex(i)) AppendProcessRow(*process);
   m_gridProcess.AdjustLayout();
@@ -178,7 +178,7 @@ void CDlgWeaveOrderNew::AddProcess() {
     CString message;
     if (CDlgTabProcessMgn::SaveProcess(process, TRUE, message)) {
       // The new process with the id the service gave it.
-      if (const CDBProcessData* stored = theApp().m_processList.FindByName(process.cName)) process.ID = stored->ID;
+      if (const CDBProcessData* stored = PageHost().m_processList.FindByName(process.cName)) process.ID = stored->ID;
       AppendProcessRow(process);
       m_gridProcess.AdjustLayout();
       return;

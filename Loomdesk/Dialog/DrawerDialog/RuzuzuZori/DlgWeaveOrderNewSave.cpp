@@ -17,7 +17,7 @@
 #include "FileHelpers.h"
 #include "HttpHelpers.h"
 #include "InputGrid.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 #include "OrderSaveSteps.h"
 #include "Path.h"
 #include "StandardResult.h"
@@ -47,7 +47,7 @@ BOOL FindOrCreateIssuer(const CString& name, CDBFaDanFangData& issuer) {
   if (ShowPromptBox(u"该发单方不存在，是否创建？", MB_YESNO) != IDYES) return FALSE;
   CDBFaDanFangData created;
   created.cCusName = name;
-  created.cucode = theApp().g_factoryCode;
+  created.cucode = PageHost().g_factoryCode;
   if (!created.RequestAdd()) {
     RedTip(u"发单方创建失败！");
     return FALSE;
@@ -103,16 +103,16 @@ BOOL CDlgWeaveOrderNew::ReadPageIntoRecords(CDBWeavingOrderRd* rd, CDBWeavingOrd
     rd->cCusCode = issuer.cCusCode;
     if (!m_bOpenExisting) {
       rd->cOAUCode = issuer.cOAUcode;
-      rd->cUCode = theApp().g_factoryCode;
+      rd->cUCode = PageHost().g_factoryCode;
     }
   }
-  if (!m_bOpenExisting) rd->cMaker = theApp().m_currentUser.cUserName;
+  if (!m_bOpenExisting) rd->cMaker = PageHost().m_currentUser.cUserName;
   CString text;
   GetDlgItemText(IDC_WEAVNEW_ORDERNO, text);
   rd->cWeaveOrder = text;
   GetDlgItemText(IDC_WEAVNEW_TOTAL, text);
   rd->nTotalQuantity = _wtoi(text);
-  rd->nQuantityPerPack = _wtoi(theApp().m_ownFactory.cUnitNum);
+  rd->nQuantityPerPack = _wtoi(PageHost().m_ownFactory.cUnitNum);
   rd->cImportCusStyle = m_strImportCusStyle;
   rd->cImportStyle = m_strImportStyle;
   rd->cNexusID = m_strNexusID;
@@ -259,8 +259,8 @@ void CDlgWeaveOrderNew::SaveNewOrder() {
   SaveRememberedChain();
   PrepareOrderBase();
   if (!RecalcPageYarnWeights()) return;
-  m_listProset.SortByProcessList(theApp().m_processList);
-  m_orderRd.cUCode = theApp().g_factoryCode;
+  m_listProset.SortByProcessList(PageHost().m_processList);
+  m_orderRd.cUCode = PageHost().g_factoryCode;
   SetMainPictureName();
   m_strLastSaveBody = BuildSaveBody(-1);
   const std::unique_ptr<CStandardResult> result(HttpPostGetResult(kAddPath, m_strLastSaveBody, CString(), TRUE));
@@ -296,7 +296,7 @@ void CDlgWeaveOrderNew::SaveNewOrder() {
 }
 
 void CDlgWeaveOrderNew::SaveLoadedOrder() {
-  m_orderRd.cUCode = theApp().g_factoryCode;
+  m_orderRd.cUCode = PageHost().g_factoryCode;
   if (!ReadPageIntoRecords(&m_orderRd, &m_listColorRows, &m_listProset)) return;
   PrepareOrderBase();
   SaveRememberedChain();
@@ -336,7 +336,7 @@ void CDlgWeaveOrderNew::SaveLoadedOrder() {
 
   // The questions come now; what they decide is sent once the order is stored.
   const BOOL carryRates = AskRateCarryOver();
-  m_listProset.SortByProcessList(theApp().m_processList);
+  m_listProset.SortByProcessList(PageHost().m_processList);
   AskStockInDeletion();
   if (printed && !m_mapColorGroupsLoaded.empty() && m_mapColorGroupsLoaded.size() == m_mapColorGroupsSaved.size())
     for (const auto& [position, key] : m_mapColorGroupsLoaded)

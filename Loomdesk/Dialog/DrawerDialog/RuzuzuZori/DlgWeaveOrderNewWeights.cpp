@@ -10,7 +10,7 @@
 #include "DBYarnStockRecord.h"
 #include "DlgWeaveOrderNew.h"
 #include "DlgWeavingOrdSearchDetail.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 #include "OrderSaveSteps.h"
 #include "YarnWeightInputs.h"
 
@@ -38,7 +38,7 @@ BOOL CDlgWeaveOrderNew::RecalcPageYarnWeights() {
     return TRUE;
   }
   std::map<CString, float> factors;
-  if (!CDBWeavingOrderColorScaleWeight::CalcSizePercents(m_orderBase.cBaseSize, theApp().g_factoryCode,
+  if (!CDBWeavingOrderColorScaleWeight::CalcSizePercents(m_orderBase.cBaseSize, PageHost().g_factoryCode,
                                                          static_cast<float>(m_orderBase.cDifference), factors) ||
       factors.empty()) {
     // Without the sizes (no answer, or a refused one) every weight would be 0: nothing is saved.

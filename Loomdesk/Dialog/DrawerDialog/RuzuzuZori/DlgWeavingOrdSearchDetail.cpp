@@ -6,7 +6,7 @@
 #include "DialogTemplate.h"
 #include "DlgWeaveOrderNew.h"
 #include "Gdi.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 
 IMPLEMENT_DYNAMIC(CDlgWeavingOrdSearchDetail, CDialogExMid)
 
@@ -71,7 +71,7 @@ END_MESSAGE_MAP()
 CDlgWeavingOrdSearchDetail::CDlgWeavingOrdSearchDetail(CWnd* pParent) : CDialogExMid(IDD, pParent) {
   RegisterPopUpTemplate();
   m_strPosName = u"CDlgWeavingOrdSearchDetail";
-  SetPosIniFile(theApp().m_strDlgPosIniPath, TRUE);
+  SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);
   SetSaveSize(TRUE);
 }
 
@@ -145,7 +145,7 @@ std::vector<COrderDetailCaptionText> CDlgWeavingOrdSearchDetail::CaptionTexts(in
   GetWindowRect(&window);
   GetClientRect(&client);
   const CString costs[4] = {m_strLabourCost, m_strMaterialCost, m_strTotalPrice, m_strGrossProfit};
-  const bool showCosts = (theApp().m_currentUser.nOperatorPower & kCostBit) != 0;
+  const bool showCosts = (PageHost().m_currentUser.nOperatorPower & kCostBit) != 0;
   return LayoutOrderDetailCaption(window.Width(), window.Height() - client.Height(), nCaptionWidth, m_strWeaveOrder,
                                   showCosts, costs, CaptionLabelColour(kCaptionBackground),
                                   CaptionValueColour(CWnd::GetActiveWindow() == this));

@@ -8,23 +8,20 @@
 #include "DlgWeightReceiveSFSum.h"
 #include "DlgWeavingOrderSearch.h"
 #include "FunctionPageCache.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 
 void RegisterRuzuzuZoriPages() {
   // One line per page class of the area.
-  RegisterPage<CDlgWeavingOrderSearch>(u"CDlgWeavingOrderSearch");
+  LOOM_REGISTER_PAGE(CDlgWeavingOrderSearch);
   // The application's material-and-weight window.
-  theApp().m_fnMakeMaterialWindow = [] { return std::make_unique<CDlgMaterialAndWeight>(nullptr); };
-  RegisterPage<CDlgTabBarCodeMgn>(u"CDlgTabBarCodeMgn");
+  RegisterToolWindowMaker(kMaterialWindowKey, [] { return std::make_unique<CDlgMaterialAndWeight>(nullptr); });
+  LOOM_REGISTER_PAGE(CDlgTabBarCodeMgn);
   // The production-details tool window the main frame's box shows.
-  theApp().SetProductDetailsWindowMaker(
-      {[] { return std::make_unique<CToolDialog<CDlgFZDProductDetails>>(); },
-       [](CWnd& window, const CString& order) {
-         if (auto* details = dynamic_cast<CDlgFZDProductDetails*>(&window)) details->SetWeaveOrder(order);
-       }});
-  RegisterPage<CDlgWeaveOrderNew>(u"CDlgWeaveOrderNew");
+  RegisterToolWindowMaker(kProductDetailsWindowKey,
+                          [] { return std::make_unique<COrderToolDialog<CDlgFZDProductDetails>>(); });
+  LOOM_REGISTER_PAGE(CDlgWeaveOrderNew);
   // The send/receive statistics pop-up the main frame's box 未收回统计 shows.
-  theApp().SetStatisticsPopupMaker([] { return std::make_unique<CToolDialog<CDlgWeightReceiveSFSum>>(); });
+  RegisterToolWindowMaker(kStatisticsPopupKey, [] { return std::make_unique<CToolDialog<CDlgWeightReceiveSFSum>>(); });
   // The application's one floating order-picture window.
-  theApp().m_fnMakeOrderPictureViewer = [] { return std::make_unique<CDlgViewPicture>(nullptr); };
+  RegisterToolWindowMaker(kOrderPictureWindowKey, [] { return std::make_unique<CDlgViewPicture>(nullptr); });
 }

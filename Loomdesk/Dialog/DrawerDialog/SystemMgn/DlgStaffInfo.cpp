@@ -12,7 +12,7 @@
 #include "DlgFieldSet.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 #include "SelectComboByText.h"
 #include "TextHelpers.h"
 
@@ -216,7 +216,7 @@ void CDlgStaffInfo::FillFieldGrid() {
   if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return;
   m_pGrid->SendMessage(WM_SETREDRAW, FALSE, 0);
   for (int i = m_pGrid->GetRowCount() - 1; i >= 0; --i) m_pGrid->RemoveRow(i, FALSE);
-  const bool levelEditable = theApp().m_currentUser.isManager != 0;
+  const bool levelEditable = PageHost().m_currentUser.isManager != 0;
   for (int i = 0; i < m_fieldSettings.GetCount(); ++i) {
     auto* field = static_cast<CDBGridFieldSet*>(m_fieldSettings.GetAtIndex(i));
     if (!field) continue;
@@ -255,7 +255,7 @@ void CDlgStaffInfo::FillProcessList() {
   m_listProcesses.SetRedraw(FALSE);
   m_listProcesses.ResetContent();
   m_listProcesses.SetItemHeight(m_listProcesses.AddString(u"--全部--"), 25);
-  CDBProcessList& processes = theApp().m_processList;
+  CDBProcessList& processes = PageHost().m_processList;
   for (int i = 0; i < processes.GetCount(); ++i) {
     const auto* process = static_cast<const CDBProcessData*>(processes.GetAtIndex(i));
     const int item = m_listProcesses.AddString(process->cName);
@@ -421,14 +421,14 @@ void CDlgStaffInfo::OnOK() {
     auto binding = std::make_unique<CDBUserBindProcessData>();
     binding->UID = m_record.ID;
     binding->nProcessID = processId;
-    binding->cucode = theApp().g_factoryCode;
+    binding->cucode = PageHost().g_factoryCode;
     m_bindings.AddTail(binding.release());  // the list owns its records
   };
   if (ordinary) {
     for (int i = 1; i < m_listProcesses.GetCount(); ++i)
       if (m_listProcesses.GetCheck(i)) bind(static_cast<long long>(m_listProcesses.GetItemData(i)));
   } else {
-    CDBProcessList& processes = theApp().m_processList;
+    CDBProcessList& processes = PageHost().m_processList;
     for (int i = 0; i < processes.GetCount(); ++i)
       bind(static_cast<const CDBProcessData*>(processes.GetAtIndex(i))->ID);
   }
@@ -455,7 +455,7 @@ int AddStaffByDialog() {
   if (dialog.DoModal() != IDOK) return 0;
   CDBPersonInfo_VData record;
   dialog.GetRecord(record);
-  record.cUCode = theApp().g_factoryCode;
+  record.cUCode = PageHost().g_factoryCode;
   record.cPassword = CBase64::EncodeText(record.cPassword);
   if (!record.RequestAdd()) {
     ShowTipPopup(u"保存失败", 1, 2);

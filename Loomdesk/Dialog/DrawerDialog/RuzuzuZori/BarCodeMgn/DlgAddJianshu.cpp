@@ -9,7 +9,7 @@ namespace ui = loom::ui;
 
 namespace {
 
-constexpr char16_t kRecordsTable[] = u"XmlAddJianshuRecords";
+constexpr CTableKey kRecordsTable = tablekey::XmlAddJianshuRecords;
 
 void RegisterAddJianshuTemplate() {
   if (ui::FindDialogTemplate(CDlgAddJianshu::IDD)) return;

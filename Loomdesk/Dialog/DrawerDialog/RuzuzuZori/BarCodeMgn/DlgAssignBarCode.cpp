@@ -4,7 +4,7 @@
 
 #include "AppHelpers.h"
 #include "DlgStaffInfo.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 #include "DBPersonInfo.h"
 #include "DialogTemplate.h"
 #include "EditPopupDlgs.h"
@@ -76,14 +76,14 @@ int CDlgAssignBarCode::ListAssignableStaff(GridTableMap& rows) {
 
 void CDlgAssignBarCode::InitStaffEdit() {
   tag_GridCtrl_TableAtrri attr;
-  CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(u"XmlPersonInfoSelect", attr);
+  CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(tablekey::XmlPersonInfoSelect, attr);
   GridTableMap rows;
   ListAssignableStaff(rows);
   m_editStaff.m_bSelfFetch = 0;
   m_editStaff.SetShowField(u"cUserName");
   m_editStaff.SetPopupName(1, u"PersonInfoSelect");
   CEditPopupDlg_PersonInfo::s_nSearchMode = 2;
-  m_editStaff.SetupPickListWithDialog(attr, rows, u"cUserName", u"cUserID", 1, u"XmlPersonInfoSelect",
+  m_editStaff.SetupPickListWithDialog(attr, rows, u"cUserName", u"cUserID", 1, tablekey::XmlPersonInfoSelect,
                                       RUNTIME_CLASS(CEditPopupDlg_PersonInfo), 879);
   m_editStaff.m_hNotify = GetSafeHwnd();
   m_editStaff.m_fnProvider = [](GridTableMap& out, LPARAM) { return ListAssignableStaff(out); };

@@ -12,13 +12,14 @@
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "PrintLoomreportOperat.h"
+#include "TableKeys.h"
 #include "TicketDataSet.h"
 
 IMPLEMENT_DYNAMIC(CDlgReplayPaizai, CDlgReplayBase)
 
 namespace {
 
-constexpr char16_t kTable[] = u"ReplayPaizai";
+constexpr CTableKey kTable = tablekey::ReplayPaizai;
 
 }  // namespace
 

@@ -10,13 +10,14 @@
 #include "DBWeavSize.h"
 #include "HttpHelpers.h"
 #include "PrintLoomreportOperat.h"
+#include "TableKeys.h"
 #include "TicketDataSet.h"
 
 IMPLEMENT_DYNAMIC(CDlgReplayXms, CDlgReplayBase)
 
 namespace {
 
-constexpr char16_t kTable[] = u"XML_REPLAY_XMS_ATTRI";
+constexpr CTableKey kTable = tablekey::XML_REPLAY_XMS_ATTRI;
 
 }  // namespace
 

@@ -13,7 +13,7 @@
 #include "FileHelpers.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 #include "StandardResult.h"
 
 IMPLEMENT_DYNAMIC(CDlgStaffWorkStatitics, CTabDialog)
@@ -28,7 +28,7 @@ constexpr COLORREF kPendingColour = RGB(233, 48, 95);
 constexpr int kButtonHeight = 22;
 
 // The per-user settings file under the data root.
-CString SettingsFile() { return theApp().m_strDataRoot + u"\\用户文件\\订单\\Loomdesk.ini"; }
+CString SettingsFile() { return PageHost().m_strDataRoot + u"\\用户文件\\订单\\Loomdesk.ini"; }
 
 int ReadSetting(const char16_t* key) {
   CString text;

@@ -23,7 +23,7 @@
 #include "GridPopupDlgItemUserDlg.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 #include "RegisteredMessages.h"
 #include "StandardResult.h"
 #include "VisualTheme.h"
@@ -35,8 +35,8 @@ namespace ui = loom::ui;
 
 namespace {
 
-constexpr char16_t kTableStyle[] = u"XmlBarCodeMgn";
-constexpr char16_t kPickListStyle[] = u"XmlWeavingRd2";
+constexpr CTableKey kTableStyle = tablekey::XmlBarCodeMgn;
+constexpr CTableKey kPickListStyle = tablekey::XmlWeavingRd2;
 constexpr char16_t kAllColours[] = u"全部";
 constexpr COLORREF kRed = RGB(255, 0, 0);
 const UINT kBeforeDropdownMessage = GetBeforeDropdownMessage();
@@ -237,7 +237,7 @@ BOOL CDlgTabBarCodeMgn::OnInitDialog() {
   m_menuMore.DestroyMenu();
   m_menuMore.LoadMenu(IDR_TICKET_MORE);
   if (CMenu* more = m_menuMore.GetSubMenu(0)) {
-    if (!theApp().m_currentUser.HasPermission(125)) more->DeleteMenu(ID_TICKET_DELETE, MF_BYCOMMAND);
+    if (!PageHost().m_currentUser.HasPermission(125)) more->DeleteMenu(ID_TICKET_DELETE, MF_BYCOMMAND);
     m_btnMore.m_hMenu = more->GetSafeHmenu();
   }
 
@@ -396,7 +396,7 @@ BOOL CDlgTabBarCodeMgn::LookUpOrder(const CString& order, CDBWeavingOrderRd* pOr
   rd.Reset();
   CString refusal;
   const BOOL accepted =
-      rd.RequestOneChecked3(order, theApp().g_factoryCode, 0, needCheck, bAllowFinished, 0, bAllowLocked, refusal);
+      rd.RequestOneChecked3(order, PageHost().g_factoryCode, 0, needCheck, bAllowFinished, 0, bAllowLocked, refusal);
   if (!accepted && bShowTip && !refusal.IsEmpty()) RedTip(refusal);
   return accepted;
 }
@@ -430,7 +430,7 @@ void CDlgTabBarCodeMgn::LoadOrder(BOOL bAutoGenerate, BOOL bAllowFinished) {
   if (LookUpOrder(order, &rd, bAllowFinished, FALSE, TRUE)) {
     ShowOrderHeader(rd);
     m_nOrderId = rd.ID;
-    theApp().ShowOrderPictureEx(rd.cWeaveOrder, rd.cMainPic, rd.cUCode, rd.ID);
+    PageHost().ShowOrderPictureEx(rd.cWeaveOrder, rd.cMainPic, rd.cUCode, rd.ID);
     QueryTickets(rd.cWeaveOrder, rd.cUCode, rd.ID, 1, TRUE);
     const int hasTickets = CDBBarCodeRdData::RequestWeavBarCodeCount(rd.ID);
     const int mode = CDBGlobalSetList::GetShared()->GetIntValue(u"使用排单模式", 0);

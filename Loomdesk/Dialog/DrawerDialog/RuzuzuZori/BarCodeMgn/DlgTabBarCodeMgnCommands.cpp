@@ -24,7 +24,7 @@
 #include "GridPopupDlgItemUserDlg.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 #include "OpenFunctionTab.h"
 #include "RegisteredMessages.h"
 #include "SmallDialogs.h"
@@ -98,8 +98,8 @@ void CDlgTabBarCodeMgn::OnGenerateTickets() {
   CDBWeavingOrderRd again;
   if (LookUpOrder(order, &again, FALSE, FALSE, TRUE)) ShowOrderHeader(again);
   m_strOrderNo = order;
-  m_strOrderUCode = theApp().g_factoryCode;
-  QueryTickets(order, theApp().g_factoryCode, rd.ID, 1, TRUE);
+  m_strOrderUCode = PageHost().g_factoryCode;
+  QueryTickets(order, PageHost().g_factoryCode, rd.ID, 1, TRUE);
   HideLoadingDialog();
   if (button) button->EnableWindow(TRUE);
   if (succeeded)

@@ -21,7 +21,7 @@
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "LabelDataSet.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 #include "PrintDataSet.h"
 #include "PrintLoomreportOperat.h"
 #include "StandardResult.h"
@@ -68,7 +68,7 @@ void Tip(const CString& text, int seconds) { ShowTipPopup(text, 2, seconds); }
 // ---- the template box ---------------------------------------------------------------------------
 
 CString CDlgTabBarCodeMgn::GetLabelTemplateFolder() {
-  return theApp().m_strDataRoot + u"\\运行库\\订单模块\\Rpts\\烟治管理\\";
+  return PageHost().m_strDataRoot + u"\\运行库\\订单模块\\Rpts\\烟治管理\\";
 }
 
 void CDlgTabBarCodeMgn::LoadLabelTemplates() {
@@ -115,7 +115,7 @@ void CDlgTabBarCodeMgn::BuildLabelDataSets(std::vector<CString>& texts, const CD
   sources.pageRow = true;
   sources.details = details;
   sources.processChain = chain;
-  sources.processes = &theApp().m_processList;
+  sources.processes = &PageHost().m_processList;
   const CDBViewWeavingOrderData* order = nullptr;
   for (int i = 0; i < static_cast<int>(tickets->GetCount()); ++i) {
     const CDBBarCodeRdMgn_VData* ticket = tickets->GetAtIndex(i);

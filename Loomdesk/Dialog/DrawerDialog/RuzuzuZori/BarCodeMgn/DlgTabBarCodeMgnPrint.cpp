@@ -16,7 +16,7 @@
 #include "DBViewWeavingOrder.h"
 #include "DlgTabBarCodeMgn.h"
 #include "FileHelpers.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 #include "PrintLoomreportOperat.h"
 #include "TicketDataSet.h"
 
@@ -53,7 +53,7 @@ void CDlgTabBarCodeMgn::OnPreviewTickets() {
 }
 
 CString CDlgTabBarCodeMgn::GetTicketTemplatePath() {
-  return theApp().m_strDataRoot + u"\\运行库\\订单模块\\Rpts\\牌仔管理\\牌仔.repx";
+  return PageHost().m_strDataRoot + u"\\运行库\\订单模块\\Rpts\\牌仔管理\\牌仔.repx";
 }
 
 std::map<CString, CString> CDlgTabBarCodeMgn::StaffNameMap() {

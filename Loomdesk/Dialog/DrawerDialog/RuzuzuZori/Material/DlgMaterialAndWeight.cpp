@@ -13,8 +13,8 @@
 #include "GridCtrlTableAttributeOp.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
-#include "LoomdeskApp.h"
-#include "MainFrm.h"
+#include "FrameWnd.h"
+#include "PageHost.h"
 #include "Variant.h"
 
 IMPLEMENT_DYNAMIC(CDlgMaterialAndWeight, CDialogExMid)
@@ -54,7 +54,7 @@ CDlgMaterialAndWeight::~CDlgMaterialAndWeight() = default;
 
 int CDlgMaterialAndWeight::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   m_strPosName = u"CDlgMaterialAndWeight";
-  SetPosIniFile(theApp().m_strDlgPosIniPath, TRUE);
+  SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);
   SetSaveSize(TRUE);
   return CDialogExMid::OnCreate(lpCreateStruct);
 }

@@ -4,7 +4,7 @@
 
 #include "DialogTemplate.h"
 #include "DlgMaterialAndWeight.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 
 IMPLEMENT_DYNAMIC(CDlgMaterialPreparationWnd, CDialogExMid)
 
@@ -21,7 +21,7 @@ CDlgMaterialPreparationWnd::CDlgMaterialPreparationWnd(CWnd* pParent) : CDialogE
                                 9, {}});
   m_bKeepCtrlValues = FALSE;
   m_strPosName = u"CDlgMaterialPreparationWnd";
-  SetPosIniFile(theApp().m_strDlgPosIniPath, TRUE);
+  SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);
   SetSaveSize(TRUE);
 }
 

@@ -16,7 +16,7 @@ namespace ui = loom::ui;
 
 namespace {
 
-constexpr char16_t kTableKey[] = u"xmlWeaveOrderCheck";
+constexpr CTableKey kTableKey = tablekey::xmlWeaveOrderCheck;
 constexpr char16_t kCheckPath[] = u"/order/mgn/get/order/check";
 constexpr char16_t kConditionField[] = u"查询条件";
 constexpr char16_t kCountField[] = u"加工单数量";

@@ -21,7 +21,7 @@
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
 #include "HttpHelpers.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 #include "MD5.h"
 #include "OrderPictureFetch.h"
 #include "OrderStateDialogs.h"
@@ -39,8 +39,8 @@ namespace ui = loom::ui;
 namespace {
 
 constexpr char16_t kTitle[] = u"加工单查询";
-constexpr char16_t kNormalStyle[] = u"XmlConfigWeavingOrderSearch";
-constexpr char16_t kLiteStyle[] = u"XmlConfigWeavingOrderSearch_ForBF";
+constexpr CTableKey kNormalStyle = tablekey::XmlConfigWeavingOrderSearch;
+constexpr CTableKey kLiteStyle = tablekey::XmlConfigWeavingOrderSearch_ForBF;
 constexpr char16_t kAllDates[] = u"全部";
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr char16_t kCardAttr[] = u"XML_CARD_WEAVINGORDERSEARCH";
@@ -215,8 +215,8 @@ BOOL CDlgWeavingOrderSearch::OnInitDialog() {
   m_bSplit = FALSE;
   if (const auto* jump = static_cast<const tagOrderSearchJump*>(m_pOwner)) ApplyJump(*jump, TRUE);
 
-  CDBPersonInfoData& user = theApp().m_currentUser;
-  const BOOL lite = theApp().m_bLiteMode != 0;
+  CDBPersonInfoData& user = PageHost().m_currentUser;
+  const BOOL lite = PageHost().m_bLiteMode != 0;
   auto show = [this](UINT id, bool visible) {
     if (CWnd* control = GetDlgItem(static_cast<int>(id))) control->ShowWindow(visible ? SW_SHOW : SW_HIDE);
   };
@@ -316,7 +316,7 @@ void CDlgWeavingOrderSearch::ApplyCardMode() {
 }
 
 CString CDlgWeavingOrderSearch::TableKey() const {
-  return theApp().m_bLiteMode ? CString(kLiteStyle) : CString(kNormalStyle);
+  return PageHost().m_bLiteMode ? CString(kLiteStyle) : CString(kNormalStyle);
 }
 
 void CDlgWeavingOrderSearch::InitGrid() {
@@ -389,7 +389,7 @@ void CDlgWeavingOrderSearch::RestoreSettings() {
   RegisterOrderSearchMoreMenu();
   m_menuMore.LoadMenu(IDR_ORDER_SEARCH_MORE);
   if (CMenu* more = m_menuMore.GetSubMenu(0)) {
-    CDBPersonInfoData& user = theApp().m_currentUser;
+    CDBPersonInfoData& user = PageHost().m_currentUser;
     if (!user.HasPermission(3)) more->RemoveMenu(ID_ORDER_MATERIAL_PREP, MF_BYCOMMAND);
     if (!user.HasPermission(10)) more->RemoveMenu(ID_ORDER_PROCESS_WAITING, MF_BYCOMMAND);
   }
@@ -423,7 +423,7 @@ void CDlgWeavingOrderSearch::CheckMenuItems() {
 
 void CDlgWeavingOrderSearch::BuildPageInfo(CWeavSearchPageInfo& info) {
   info.nShowAll = m_nShowOption;
-  info.cUCode = theApp().g_factoryCode;
+  info.cUCode = PageHost().g_factoryCode;
   CString text, caption;
   m_editSearch.GetWindowText(text);
   m_btnDate.GetWindowText(caption);
@@ -508,7 +508,7 @@ void CDlgWeavingOrderSearch::QueryOrders(int nPage) {
   m_nPageCount = m_nRecordCount <= 0 ? 1 : (m_nRecordCount + info.nSize - 1) / info.nSize;
   m_nCurPage = (static_cast<long long>(nPage) - 1) * info.nSize + 1 > m_nRecordCount ? 1 : nPage;
   UpdatePaging();
-  const int nearDays = GetGlobalSettingInt(u"距交期提醒", 3);
+  const int nearDays = PageHost().GetGlobalSettingInt(u"距交期提醒", 3);
 
   info.nPage = m_nCurPage;
   info.ToRequestBody(body);
@@ -581,7 +581,7 @@ void CDlgWeavingOrderSearch::QueryOrders(int nPage) {
 void CDlgWeavingOrderSearch::QueryOrderCheck(int nPage) {
   if (!m_pGrid) return;
   WaitForDownloads();
-  const int nearDays = GetGlobalSettingInt(u"距交期提醒", 3);
+  const int nearDays = PageHost().GetGlobalSettingInt(u"距交期提醒", 3);
   CString text;
   m_editSearch.GetWindowText(text);
   CWeavSearchPageInfo info;
@@ -837,9 +837,9 @@ LRESULT CDlgWeavingOrderSearch::OnGridClick(WPARAM wParam, LPARAM lParam) {
   if (row < 0) return 0;
   // The row's order goes to the picture, material-and-weight and production-details windows.
   const CString order = RowCell(row, u"cWeaveOrder");
-  theApp().ShowOrderPicture(order);
-  theApp().SetMaterialOrder(order);
-  theApp().SetProductDetailsOrder(order);
+  PageHost().ShowOrderPicture(order);
+  PageHost().SetMaterialOrder(order);
+  PageHost().SetProductDetailsOrder(order);
   return 0;
 }
 
@@ -958,7 +958,7 @@ void CDlgWeavingOrderSearch::RunBatchCommand(const BatchCommand& command) {
     return;
   }
   tagOrderBatchParam param;
-  param.cucode = theApp().g_factoryCode;
+  param.cucode = PageHost().g_factoryCode;
   param.ids = {static_cast<int>(id)};
   if (command.question && ShowPromptBox(command.question, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   if (command.dialog == BatchCommand::Urgent) {
@@ -1037,7 +1037,7 @@ void CDlgWeavingOrderSearch::OnOrderFinish() {
   if (!asked && rows.size() > 1 && ShowPromptBox(u"选中多条确定完结吗?", MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
   CDlgSetFinishedTime dialog;
   if (dialog.DoModal() != IDOK || dialog.m_strFinishDate.IsEmpty()) return;
-  if (!HttpPost(u"/order/mgn/finished", OrderIdsBody(theApp().g_factoryCode, ids, dialog.m_strFinishDate), CString(),
+  if (!HttpPost(u"/order/mgn/finished", OrderIdsBody(PageHost().g_factoryCode, ids, dialog.m_strFinishDate), CString(),
                 TRUE)) {
     Tip(u"设置完结失败！", 1);
     return;
@@ -1060,7 +1060,7 @@ void CDlgWeavingOrderSearch::OnOrderUnfinish() {
     Tip(u"请先选择加工单！", 2);
     return;
   }
-  if (!HttpPost(u"/order/mgn/unfinished", OrderIdsBody(theApp().g_factoryCode, {id}), CString(), TRUE)) {
+  if (!HttpPost(u"/order/mgn/unfinished", OrderIdsBody(PageHost().g_factoryCode, {id}), CString(), TRUE)) {
     Tip(u"取消完结失败！", 1);
     return;
   }
@@ -1071,7 +1071,7 @@ void CDlgWeavingOrderSearch::OnOrderUnfinish() {
 
 void CDlgWeavingOrderSearch::OnInvalidCheckedOrders() {
   if (!m_pGrid) return;
-  if (!theApp().m_currentUser.HasPermission(97)) {
+  if (!PageHost().m_currentUser.HasPermission(97)) {
     Tip(u"越权操作！", 2);
     return;
   }
@@ -1088,7 +1088,7 @@ void CDlgWeavingOrderSearch::OnInvalidCheckedOrders() {
   CString question;
   question.Format(u"是否作废选中的%d条数据", static_cast<int>(rows.size()));
   if (ShowPromptBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  if (HttpPost(u"/order/mgn/invalid", OrderIdsBody(theApp().g_factoryCode, ids), CString(), TRUE))
+  if (HttpPost(u"/order/mgn/invalid", OrderIdsBody(PageHost().g_factoryCode, ids), CString(), TRUE))
     Tip(u"作废加工单成功！", 0);
   else
     Tip(u"作废加工单失败！", 2);

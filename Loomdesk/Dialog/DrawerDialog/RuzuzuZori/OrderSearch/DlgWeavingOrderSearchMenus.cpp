@@ -12,7 +12,7 @@
 #include "DlgWeavingOrdSearchDetail.h"
 #include "DlgWeavingOrderSearch.h"
 #include "GridMessages.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 #include "OpenFunctionTab.h"
 #include "WeaveOrderSearchCard.h"
 
@@ -86,7 +86,7 @@ BOOL CDlgWeavingOrderSearch::BuildContextMenu(CMenu& menu, const CDBViewWeavingO
   const int voided = order ? order->bInvalid : 0;
   const int urgent = order ? order->nJiaJi : 0;
   const int locked = order ? order->nLock : 0;
-  CDBPersonInfoData& user = theApp().m_currentUser;
+  CDBPersonInfoData& user = PageHost().m_currentUser;
 
   if (!bCard) drop(ID_ORDER_CARD_SETTINGS);
   if (needAudit != 0 && (user.nOperatorPower & 1) != 0) {
@@ -111,7 +111,7 @@ BOOL CDlgWeavingOrderSearch::BuildContextMenu(CMenu& menu, const CDBViewWeavingO
                                          {71, ID_ORDER_BATCH_STOCK_OUT}};
   for (const auto& [right, id] : rights)
     if (!user.HasPermission(right)) drop(id);
-  if (theApp().m_bLiteMode) {
+  if (PageHost().m_bLiteMode) {
     for (UINT id : {ID_ORDER_TICKETS, ID_ORDER_MATERIAL, ID_ORDER_COPY, ID_ORDER_AUDIT, ID_ORDER_UNAUDIT,
                     ID_ORDER_URGENT, ID_ORDER_UNURGENT, ID_ORDER_LOCK, ID_ORDER_UNLOCK, ID_ORDER_FINISH,
                     ID_ORDER_UNFINISH, ID_ORDER_VOID, ID_ORDER_UNVOID, ID_ORDER_SHOW_ALL, ID_ORDER_SHOW_PRODUCING,
@@ -151,7 +151,7 @@ LRESULT CDlgWeavingOrderSearch::OnCardGridRButtonDown(WPARAM, LPARAM) {
       m_pCardGrid && m_pCardGrid->GetSafeHwnd() ? GetCardRecordAt(m_pCardGrid->GetClickedRecordIndex()) : nullptr;
   if (m_bRestricted) return 1;
   CMenu menu;
-  if (!BuildContextMenu(menu, order, TRUE, GetGlobalSettingInt(u"加工单需要审核", 0))) return 1;
+  if (!BuildContextMenu(menu, order, TRUE, PageHost().GetGlobalSettingInt(u"加工单需要审核", 0))) return 1;
   CPoint point;
   GetCursorPos(&point);
   TrackBcgPopupMenu(this, &menu, point.x, point.y);
@@ -258,7 +258,7 @@ void CDlgWeavingOrderSearch::OnOpenTicketPage() {
 }
 
 void CDlgWeavingOrderSearch::OnOpenOrderSchedulePage() {
-  const std::pair<CString, CString> jump(theApp().g_factoryCode, CurrentWeaveOrder());
+  const std::pair<CString, CString> jump(PageHost().g_factoryCode, CurrentWeaveOrder());
   OpenFunctionTab(49, reinterpret_cast<LPARAM>(&jump));
 }
 
@@ -304,7 +304,7 @@ void CDlgWeavingOrderSearch::OnProgressChart() {
       orders.push_back(order);
     }
   }
-  theApp().ShowOrderPicture(orders.size() == 1 ? orders.front() : CString());
+  PageHost().ShowOrderPicture(orders.size() == 1 ? orders.front() : CString());
   OpenFunctionTab(48, reinterpret_cast<LPARAM>(&orders));
 }
 

@@ -13,7 +13,7 @@
 #include "DlgBCGGrid.h"
 #include "DlgWeavingOrderSearch.h"
 #include "FileHelpers.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 #include "PrintLoomreportOperat.h"
 #include "Cursor.h"
 #include "WeaveOrderDataset.h"
@@ -42,7 +42,7 @@ void CloseProgress() {
 }  // namespace
 
 CString CDlgWeavingOrderSearch::PrintTemplateFolder() {
-  return theApp().m_strDataRoot + u"\\运行库\\订单模块\\Rpts\\发织单";
+  return PageHost().m_strDataRoot + u"\\运行库\\订单模块\\Rpts\\发织单";
 }
 
 void CDlgWeavingOrderSearch::LoadPrintTemplates() {

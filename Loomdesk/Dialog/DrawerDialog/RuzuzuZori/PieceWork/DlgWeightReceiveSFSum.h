@@ -10,11 +10,12 @@
 #include "DBListBody.h"
 #include "DialogExMid.h"
 #include "DlgBCGGrid.h"
+#include "TableKeys.h"
 
 class CBtnTimeDrop;
 
 inline constexpr UINT UM_QUERY_CURRENT_PAGE = 0xFB9;
-inline constexpr char16_t kSfSumTableKey[] = u"XML_WEIGHTRECEIVESF_SUM";
+inline constexpr CTableKey kSfSumTableKey = tablekey::XML_WEIGHTRECEIVESF_SUM;
 
 enum SfSumControl : UINT {
   IDC_SFSUM_PROCESS = 2545,

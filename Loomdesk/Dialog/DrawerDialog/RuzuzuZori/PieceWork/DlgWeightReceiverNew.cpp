@@ -16,8 +16,8 @@
 #include "GridCtrlTableAttributeOp.h"
 #include "GridMessages.h"
 #include "InputGrid.h"
-#include "LoomdeskApp.h"
-#include "MainFrm.h"
+#include "FrameWnd.h"
+#include "PageHost.h"
 #include "OpenFunctionTab.h"
 #include "RegisteredMessages.h"
 #include "WeightTolerance.h"
@@ -164,7 +164,7 @@ BOOL CDlgWeightReceiverNew::OnInitDialog() {
   SetHyperlinkStyle(m_linkHelp, u"帮助视频");
 
   LoadGlobalSwitches();
-  CDBProcessList& processes = theApp().m_processList;
+  CDBProcessList& processes = PageHost().m_processList;
   if (processes.IsEmpty()) processes.RequestList(0);
   m_mapStaffNames.clear();
   CDBPersonInfo_VList* staff = CDBPersonInfo_VList::GetShared();
@@ -214,7 +214,7 @@ void CDlgWeightReceiverNew::LoadGlobalSwitches() {
   m_bAllowOverOrderTotal = number(u"允许收发管理总件数超过发织单总件数", u"");
   m_nReceiveType = number(kModeSetting, u"");
   // A user who may not change the factory's mode keeps the one chosen earlier in this run.
-  if (theApp().m_runReceiveType && !CMainFrame::IsAdministrator()) m_nReceiveType = *theApp().m_runReceiveType;
+  if (PageHost().m_runReceiveType && !PageHost().IsAdministrator()) m_nReceiveType = *PageHost().m_runReceiveType;
   m_bUseScale = number(u"工序收发使用电子秤", u"");
   m_bOverOrderRemind = number(u"工序收发超过加工单件数提醒", u"");
   m_bAutoSaveByBarCode = number(u"工序收发扫条码自动保存", u"");
@@ -230,8 +230,8 @@ void CDlgWeightReceiverNew::ApplyEntryMode() {
     applied = m_nReceiveType;
     ClearInputRows({});
     // The factory-wide setting is the administrator's; for others the mode holds for this run.
-    if (CMainFrame::IsAdministrator()) {
-      CDBGlobalSetData::RequestUpdateInt(kModeSetting, theApp().g_factoryCode, m_nReceiveType,
+    if (PageHost().IsAdministrator()) {
+      CDBGlobalSetData::RequestUpdateInt(kModeSetting, PageHost().g_factoryCode, m_nReceiveType,
                                          u"0:按条码;1:按重量;2:按件数");
       CDBGlobalSetList::GetShared()->RequestList(CString());
     }
@@ -265,7 +265,7 @@ void CDlgWeightReceiverNew::ApplyInputRowsForMode() {
 void CDlgWeightReceiverNew::OnModeChanged() {
   if (auto* modes = static_cast<CComboBox*>(GetDlgItem(IDC_WR_MODE))) m_nReceiveType = modes->GetCurSel();
   ApplyEntryMode();
-  if (!CMainFrame::IsAdministrator()) theApp().m_runReceiveType = m_nReceiveType;
+  if (!PageHost().IsAdministrator()) PageHost().m_runReceiveType = m_nReceiveType;
   EnableRadios(m_nReceiveType != 0 && m_bProcessSendReceive);
 }
 
@@ -312,7 +312,7 @@ void CDlgWeightReceiverNew::LayoutPage() {
   place(IDC_WR_DELETE, 500, 13, 80, 25);
   place(IDC_WR_MORE, 590, 13, 110, 25);
   if (CWnd* remove = GetDlgItem(IDC_WR_DELETE))
-    remove->EnableWindow(CMainFrame::User().HasPermission(kDeletePermission));
+    remove->EnableWindow(PageHost().m_currentUser.HasPermission(kDeletePermission));
   place(IDC_WR_HELP, std::max(w - 60, 710), 10, 60, 25);
   const CRect grid = WeightReceiverRecordGridRect(x, w, h);
   m_pRecordGrid->MoveWindow(grid.left, grid.top, grid.Width(), grid.Height());
@@ -380,7 +380,7 @@ void CDlgWeightReceiverNew::ResetCurrentEntry() {
 }
 
 int CDlgWeightReceiverNew::BuildTransRecord(CDBTransceiveRecordsData& record) {
-  CDBProcessList& processes = theApp().m_processList;
+  CDBProcessList& processes = PageHost().m_processList;
   if (processes.IsEmpty()) processes.RequestList(0);
   TransRecordState state;
   state.nReceiveType = m_nReceiveType;

@@ -14,12 +14,12 @@
 #include "DlgWeightReceiverNew.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
-#include "LoomdeskApp.h"
-#include "MainFrm.h"
+#include "FrameWnd.h"
+#include "PageHost.h"
 
 namespace {
 
-constexpr char16_t kRecordTableStyle[] = u"XmlTableWeightReceiver";
+constexpr CTableKey kRecordTableStyle = tablekey::XmlTableWeightReceiver;
 constexpr int kRecordPermission = 128;
 
 CString CellText(const GridRowMap& row, const char16_t* field) {
@@ -99,7 +99,7 @@ std::vector<int> CDlgWeightReceiverNew::ChosenRecordIds(GridTableMap& rows) cons
 }
 
 void CDlgWeightReceiverNew::OnDeleteRecords() {
-  if (!CMainFrame::User().HasPermission(kRecordPermission)) return;
+  if (!PageHost().m_currentUser.HasPermission(kRecordPermission)) return;
   GridTableMap chosen;
   const std::vector<int> ids = ChosenRecordIds(chosen);
   if (chosen.empty()) {
@@ -108,7 +108,7 @@ void CDlgWeightReceiverNew::OnDeleteRecords() {
   }
   if (ShowPromptBox(u"是否删除选中的数据?", MB_YESNO) != IDYES) return;
   ShowLoadingDialog(1);
-  if (CDBTransceiveRecordsData::RequestDeleteByIds(JoinIds(ids), CMainFrame::User().cUserID)) {
+  if (CDBTransceiveRecordsData::RequestDeleteByIds(JoinIds(ids), PageHost().m_currentUser.cUserID)) {
     GridTableMap old;
     m_pRecordGrid->GetTableData(old);
     m_mapRecordRows.clear();
@@ -135,7 +135,7 @@ void CDlgWeightReceiverNew::OnChangeWorker() {
   }
   // Rows of different processes take the worker of the last row's process.
   const CString processName = CellText(chosen.rbegin()->second, u"cProName");
-  CDBProcessList& processes = theApp().m_processList;
+  CDBProcessList& processes = PageHost().m_processList;
   if (processes.IsEmpty()) processes.RequestList(0);
   const CDBProcessData* process = processes.FindByName(processName);
   if (!process) {
@@ -191,7 +191,7 @@ void CDlgWeightReceiverNew::OnChangeRate() {
 }
 
 void CDlgWeightReceiverNew::OnContextMenu(CWnd*, CPoint point) {
-  if (!CMainFrame::User().HasPermission(kRecordPermission)) return;
+  if (!PageHost().m_currentUser.HasPermission(kRecordPermission)) return;
   if (!m_pRecordGrid || !m_pRecordGrid->GetSafeHwnd()) return;
   CRect rect;
   m_pRecordGrid->GetWindowRect(&rect);

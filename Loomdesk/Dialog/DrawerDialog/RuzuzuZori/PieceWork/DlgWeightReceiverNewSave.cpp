@@ -8,8 +8,9 @@
 #include "DBRequests.h"
 #include "DlgWeightReceiverNew.h"
 #include "InputGrid.h"
-#include "LoomdeskApp.h"
-#include "MainFrm.h"
+#include "FrameWnd.h"
+#include "PageHost.h"
+#include "Speech.h"
 
 std::optional<TicketTypeCount> TicketTypeAndCount(
     const CString& barCode, const CString& process, BOOL processSendReceive,
@@ -50,13 +51,13 @@ std::map<int, std::map<CString, double>> BuildUnitWeightMap(const CDBWeavingOrde
 }
 
 void CDlgWeightReceiverNew::PlaySoundFile(const char16_t* name) const {
-  if (!theApp().m_sysSet.sys_AudioTip) return;
-  const CString path = theApp().m_strDataRoot + u"\\运行库\\订单模块\\res\\Audio\\" + name;
+  if (!PageHost().m_sysSet.sys_AudioTip) return;
+  const CString path = PageHost().m_strDataRoot + u"\\运行库\\订单模块\\res\\Audio\\" + name;
   PlaySound(path, nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT);
 }
 
 void CDlgWeightReceiverNew::Speak(const CString& text) const {
-  theApp().SpeakText(text, TRUE);
+  PageHost().SpeakText(text, TRUE);
 }
 
 void CDlgWeightReceiverNew::OnSave() {
@@ -83,7 +84,7 @@ void CDlgWeightReceiverNew::OnSave() {
     if (!CDBTransceiveRecordsData::RequestDeleteDuplicateBarCode(replace.barCode, replace.processId, replace.type)) {
       CString newId;
       newId.Format(u"%d", id);
-      if (!CDBTransceiveRecordsData::RequestDeleteByIds(newId, CMainFrame::User().cUserID))
+      if (!CDBTransceiveRecordsData::RequestDeleteByIds(newId, PageHost().m_currentUser.cUserID))
         LOG(ERROR) << "工序收发: the replacing record " << id << " could not be taken back";
       Tip(u"重复扫描更新失败！");
       PlaySoundFile(u"Fail.wav");
@@ -148,7 +149,7 @@ void CDlgWeightReceiverNew::OnBarcodeScanned(const CString& scanned) {
   m_nColorGroup = m_barCodeRd.nSeZu;
 
   // The duplicate test asks with the type the record of this ticket will get.
-  CDBProcessList& processes = theApp().m_processList;
+  CDBProcessList& processes = PageHost().m_processList;
   if (processes.IsEmpty()) processes.RequestList(0);
   const CDBProcessData* process = processes.FindByName(m_strProcessName);
   const BOOL sendReceive = process ? process->bSendReceive == 1 : IsDlgButtonChecked(IDC_WR_RECEIVE) != BST_CHECKED;
@@ -163,10 +164,10 @@ void CDlgWeightReceiverNew::OnBarcodeScanned(const CString& scanned) {
       CString text;
       text.Format(u"此条码已%s,禁止重%s！", already->type == 0 ? u"发出" : u"收回", already->type == 0 ? u"发" : u"收");
       Tip(text, 1);
-      if (theApp().m_sysSet.sys_AudioTip) Speak(u"条码已收发");
+      if (PageHost().m_sysSet.sys_AudioTip) Speak(u"条码已收发");
       return;
     }
-    if (theApp().m_sysSet.sys_AudioTip) Speak(u"条码已收发");
+    if (PageHost().m_sysSet.sys_AudioTip) Speak(u"条码已收发");
     if (process)
       m_pendingReplace = PendingReplace{code,          m_strProcessName,        process->ID,        already->type,
                                         already->pieces, m_barCodeRd.cWeaveOrder, m_barCodeRd.nSeZu, m_barCodeRd.cChiMa};

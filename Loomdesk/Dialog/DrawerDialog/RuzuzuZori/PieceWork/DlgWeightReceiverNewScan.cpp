@@ -18,7 +18,7 @@
 #include "GridPopupDlgItemUserDlg.h"
 #include "InputGrid.h"
 #include "KeyState.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 #include "OpenFunctionTab.h"
 #include "RegisteredMessages.h"
 
@@ -167,14 +167,14 @@ std::unique_ptr<CBCGPGridItem> CDlgWeightReceiverNew::MakePopupCell(const CStrin
   if (key.CompareNoCase(u"cUserID") == 0) {
     const CString process = InputValue(u"cProName");
     g_staffPickerFilter = process.IsEmpty() ? 0 : 1;
-    if (const CDBProcessData* found = process.IsEmpty() ? nullptr : theApp().m_processList.FindByName(process))
+    if (const CDBProcessData* found = process.IsEmpty() ? nullptr : PageHost().m_processList.FindByName(process))
       g_staffPickerProcessId = static_cast<int>(found->ID);
     auto item =
         std::make_unique<CGridPopupDlgItemUserDlg>(CString(), RUNTIME_CLASS(CEditPopupDlg_PersonInfo), 879, 0);
     item->SetShowField(u"cUserName");
     item->SetKeyField(u"cUserID");
     item->m_bLoadRows = FALSE;
-    const CDBPersonInfoData& user = theApp().m_currentUser;
+    const CDBPersonInfoData& user = PageHost().m_currentUser;
     const bool administrator = (user.cUserID.CompareNoCase(u"admin") == 0 || user.cUserDuty.Find(u"管理员") >= 0 ||
                                 user.isManager) &&
                                user.HasPermission(31);
@@ -282,7 +282,7 @@ LRESULT CDlgWeightReceiverNew::OnStaffSelected(WPARAM, LPARAM lParam) {
     m_mapStaffNames.clear();
     for (int i = 0; i < staff->GetCount(); ++i)
       if (const auto* person = staff->GetAtIndex(i)) m_mapStaffNames.emplace(person->cUserID, person->cUserName);
-    if (const CDBProcessData* process = theApp().m_processList.FindByName(m_strProcessName))
+    if (const CDBProcessData* process = PageHost().m_processList.FindByName(m_strProcessName))
       m_processStaff.RequestListByProcess(static_cast<int>(process->ID), CString());
     else
       m_processStaff.RequestFrBindList(CString());

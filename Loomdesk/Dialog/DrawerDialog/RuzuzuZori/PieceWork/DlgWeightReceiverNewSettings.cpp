@@ -9,8 +9,8 @@
 #include "DlgWeightReceiverNew.h"
 #include "DlgWeightWarningSet.h"
 #include "InputGrid.h"
-#include "LoomdeskApp.h"
-#include "MainFrm.h"
+#include "FrameWnd.h"
+#include "PageHost.h"
 #include "OpenFunctionTab.h"
 #include "RegisteredMessages.h"
 
@@ -32,7 +32,7 @@ void CDlgWeightReceiverNew::BuildMoreSettingsMenu() {
   m_bUseScale = number(kUseScaleSetting);
   m_bOverOrderRemind = number(kOverOrderSetting);
   m_bAutoSaveByBarCode = number(kAutoSaveSetting);
-  const CSysSetData& local = theApp().m_sysSet;
+  const CSysSetData& local = PageHost().m_sysSet;
   auto check = [](BOOL on) { return MF_STRING | (on ? MF_CHECKED : MF_UNCHECKED); };
   m_moreMenu.DestroyMenu();
   m_moreMenu.CreatePopupMenu();
@@ -45,7 +45,7 @@ void CDlgWeightReceiverNew::BuildMoreSettingsMenu() {
   m_moreMenu.AppendMenu(check(local.sys_SendByBarCode), ID_WR_SEND_BY_LABEL, u"烟治按包发出");
   m_moreMenu.AppendMenu(check(local.sys_RecvByBarCode), ID_WR_RECV_BY_LABEL, u"烟治按包收回");
   m_moreMenu.AppendMenu(MF_STRING, IDC_WR_MORE, u"字段显示设置");
-  const CDBPersonInfoData& user = CMainFrame::User();
+  const CDBPersonInfoData& user = PageHost().m_currentUser;
   if (user.cUserID.CompareNoCase(u"admin") == 0 || user.isManager)
     m_moreMenu.AppendMenu(MF_STRING, ID_WR_WEIGHT_WARNING, u"重量预警设置");
   m_moreMenu.AppendMenu(check(m_bUseMachineWeight), ID_WR_USE_MACHINE_WEIGHT, u"使用上机工序收发重量");
@@ -75,7 +75,7 @@ BOOL CDlgWeightReceiverNew::IsMenuItemEnabled(UINT id) const {
 }
 
 BOOL CDlgWeightReceiverNew::StoreGlobalSwitch(const CString& name, int value, const CString& memo) {
-  const BOOL stored = CDBGlobalSetData::RequestUpdateInt(name, theApp().g_factoryCode, value, memo);
+  const BOOL stored = CDBGlobalSetData::RequestUpdateInt(name, PageHost().g_factoryCode, value, memo);
   CDBGlobalSetList::GetShared()->RequestList(CString());
   return stored;
 }
@@ -89,7 +89,7 @@ void CDlgWeightReceiverNew::RunMoreSetting(UINT id) {
   if (id == 0) return;
   // The factory-wide switches are changed only by a user who may change global settings.
   const bool global = id == AutoSaveMenuId() || id == IDC_WR_SCALE || id == ID_WR_OVER_ORDER_REMIND;
-  if (global && !CMainFrame::IsAdministrator()) {
+  if (global && !PageHost().IsAdministrator()) {
     Tip(u"只有管理员可以修改工厂的收发设置！", 3);
     return;
   }
@@ -102,15 +102,15 @@ void CDlgWeightReceiverNew::RunMoreSetting(UINT id) {
     ApplyEntryMode();
     return;
   }
-  CSysSetData& local = theApp().m_sysSet;
+  CSysSetData& local = PageHost().m_sysSet;
   switch (id) {
     case IDC_WR_SCALE: {
       m_bUseScale = Flipped(m_bUseScale);
       CheckDlgButton(IDC_WR_SCALE, SetMenuCheck(IDC_WR_SCALE, 2) ? BST_CHECKED : BST_UNCHECKED);
-      theApp().m_hScaleReceiver = GetSafeHwnd();
+      PageHost().m_hScaleReceiver = GetSafeHwnd();
       OnUseScaleClicked();
       if (m_bUseScale)
-        if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->OpenScalePort();
+        PageHost().OpenScalePort();
       if (!StoreGlobalSwitch(kUseScaleSetting, m_bUseScale, u"0:不用,1:使用")) {
         m_bUseScale = Flipped(m_bUseScale);
         CheckDlgButton(IDC_WR_SCALE, SetMenuCheck(IDC_WR_SCALE, 2) ? BST_CHECKED : BST_UNCHECKED);
@@ -170,14 +170,14 @@ void CDlgWeightReceiverNew::OnFieldDisplaySettings() {
   SetInputValue(u"cProName", m_strProcessName);
   SetInputValue(u"cUserID", m_strWorkerName);
   ApplyRecordStyle();
-  theApp().ReloadGridFieldSet();
+  PageHost().ReloadGridFieldSet();
 }
 
 void CDlgWeightReceiverNew::OnScaleBoxClicked() { OnUseScaleClicked(); }
 
 void CDlgWeightReceiverNew::OnUseScaleClicked() {
   if (IsDlgButtonChecked(IDC_WR_SCALE) == BST_CHECKED) return;
-  if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->SetScaleDisplay(nullptr, u"0", CString());
+  PageHost().SetScaleDisplay(nullptr, u"0", CString());
 }
 
 void CDlgWeightReceiverNew::LoadWeightWarning() {
@@ -190,8 +190,7 @@ LRESULT CDlgWeightReceiverNew::OnScaleValue(WPARAM wParam, LPARAM) {
   // The scale's weight goes into the weight cell in the ticket and weight modes with the box set.
   const auto* weight = reinterpret_cast<const CString*>(wParam);
   if (!weight || m_nReceiveType == 2 || IsDlgButtonChecked(IDC_WR_SCALE) != BST_CHECKED || !m_pInputGrid) return 0;
-  auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-  const CString text = frame ? frame->ConvertedWeight(*weight) : *weight;
+  const CString text = PageHost().ConvertedWeight(*weight);
   SetInputGridDouble(m_pInputGrid.get(), u"fReceiptWeight", DBLeadingReal(text));
   OnReceiptWeightChanged(InputValue(u"fReceiptWeight"));
   return 1;

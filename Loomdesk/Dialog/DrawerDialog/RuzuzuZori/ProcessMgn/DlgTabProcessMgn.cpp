@@ -2,7 +2,7 @@
 
 #include "AppHelpers.h"
 #include "HttpHelpers.h"
-#include "LoomdeskApp.h"
+#include "PageHost.h"
 
 IMPLEMENT_DYNAMIC(CDlgTabProcessMgn, CTabDialog)
 
@@ -23,7 +23,7 @@ BOOL CDlgTabProcessMgn::SaveProcess(CDBProcessData& process, BOOL bAdd, CString&
     return FALSE;
   }
   if (bAdd) {
-    CDBProcessList& list = theApp().m_processList;
+    CDBProcessList& list = PageHost().m_processList;
     list.DeleteAll();
     list.RequestList(0);
   }

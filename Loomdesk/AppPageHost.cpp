@@ -1,0 +1,65 @@
+// The program's page host: the application object's values and calls, and the main frame's scale.
+#include "FrameWnd.h"
+#include "LoomdeskApp.h"
+#include "MainFrm.h"
+#include "OpenFunctionTab.h"
+#include "PageHost.h"
+
+namespace {
+
+CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
+
+class CAppPageHost final : public IPageHost {
+ public:
+  explicit CAppPageHost(CLoomdeskApp& app)
+      : IPageHost(app.m_currentUser, app.g_factoryCode, app.m_ownFactory, app.m_processList, app.m_sysSet,
+                  app.m_bLiteMode, app.m_strDataRoot, app.m_strDlgPosIniPath, app.m_runReceiveType,
+                  app.m_hScaleReceiver),
+        m_app(app) {}
+
+  bool IsAdministrator() const override { return CMainFrame::IsAdministrator(); }
+  int GetGlobalSettingInt(const CString& name, int defaultValue) override {
+    return ::GetGlobalSettingInt(name, defaultValue);
+  }
+  void ReloadGridFieldSet() override { m_app.ReloadGridFieldSet(); }
+  void CopyUserDefinedFields(const CDBGridFieldSetList& fields, const CDBWeavingOrderRd& order,
+                             CBCGPGridCtrl* grid) const override {
+    m_app.CopyUserDefinedFields(fields, order, grid);
+  }
+
+  void OpenScalePort() override {
+    if (CMainFrame* frame = MainFrame()) frame->OpenScalePort();
+  }
+  void SetScaleDisplay(HWND hDisplay, const CString& text, const CString& unit) override {
+    if (CMainFrame* frame = MainFrame()) frame->SetScaleDisplay(hDisplay, text, unit);
+  }
+  CString ConvertedWeight(const CString& value) const override {
+    const CMainFrame* frame = MainFrame();
+    return frame ? frame->ConvertedWeight(value) : value;
+  }
+
+  void SpeakText(const CString& text, BOOL async) override { m_app.SpeakText(text, async); }
+
+  void OpenFunction(int nFunctionId, LPARAM extra) override {
+    OpenFunctionTab(static_cast<WPARAM>(nFunctionId), extra);
+  }
+
+  BOOL ShowToolWindow(const CString& key, BOOL show) override { return m_app.ShowToolWindow(key, show); }
+  void SetMaterialOrder(const CString& order) override { m_app.SetMaterialOrder(order); }
+  void SetProductDetailsOrder(const CString& order) override { m_app.SetProductDetailsOrder(order); }
+  void ShowOrderPicture(const CString& order) override { m_app.ShowOrderPicture(order); }
+  void ShowOrderPictureEx(const CString& order, const CString& pictureFile, const CString& unused,
+                          int orderId) override {
+    m_app.ShowOrderPictureEx(order, pictureFile, unused, orderId);
+  }
+
+ private:
+  CLoomdeskApp& m_app;
+};
+
+}  // namespace
+
+IPageHost& PageHost() {
+  static CAppPageHost host(theApp());
+  return host;
+}

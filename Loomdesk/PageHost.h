@@ -1,0 +1,118 @@
+// What a business page asks of the program: the current user and rights, the
+// factory, the start-up lists and settings, the scale, spoken tips, opening a
+// page, and the tool windows by key. Pages reach the program only through
+// this host, never through the application object or the main frame; the
+// values keep the names the program object gives them.
+#pragma once
+
+#include <optional>
+
+#include "CString.h"
+#include "DBFaDanFang.h"
+#include "DBGridFieldSet.h"
+#include "DBPersonInfo.h"
+#include "DBProcess.h"
+#include "DBWeavingOrderRd.h"
+#include "PageMessages.h"
+#include "SysSetData.h"
+#include "ToolWindowOwner.h"
+#include "WinTypes.h"
+
+class CBCGPGridCtrl;
+
+class IPageHost {
+ public:
+  virtual ~IPageHost() = default;
+  IPageHost(const IPageHost&) = delete;
+  IPageHost& operator=(const IPageHost&) = delete;
+
+  // ---- the session and the start-up lists, the program's own objects (not owned) ----
+  // The logged-in user; its HasPermission holds the rights.
+  CDBPersonInfoData& m_currentUser;
+  // The factory code (cUCode) of the session and the user's own factory.
+  CString& g_factoryCode;
+  CDBFactoryListData& m_ownFactory;
+  // The factory's processes, fetched at start-up.
+  CDBProcessList& m_processList;
+  // The local settings.
+  CSysSetData& m_sysSet;
+  int& m_bLiteMode;
+  // The data root and "DlgPosSave.ini" of the user folder.
+  CString& m_strDataRoot;
+  CString& m_strDlgPosIniPath;
+  // The entry mode of 工序收发 a user chose for the rest of the run.
+  std::optional<int>& m_runReceiveType;
+  // The window that takes the scale's values (UM_SCALE_VALUE) while a page registered it.
+  HWND& m_hScaleReceiver;
+
+  // ---- rights and settings ----
+  // The user "admin" or one whose duty names 管理员.
+  virtual bool IsAdministrator() const = 0;
+  // One setting asked of the service, the default when it has no value.
+  virtual int GetGlobalSettingInt(const CString& name, int defaultValue) = 0;
+  // The order table's field settings fetched again.
+  virtual void ReloadGridFieldSet() = 0;
+  // The order's user-defined field values into the input grid's rows of the same captions.
+  virtual void CopyUserDefinedFields(const CDBGridFieldSetList& fields, const CDBWeavingOrderRd& order,
+                                     CBCGPGridCtrl* grid) const = 0;
+
+  // ---- the scale ----
+  // Opens the scale's port with the saved settings (nothing without a main frame).
+  virtual void OpenScalePort() = 0;
+  // Shows a value on the frame's scale display (the display window, the text, the unit).
+  virtual void SetScaleDisplay(HWND hDisplay, const CString& text, const CString& unit) = 0;
+  // The scale's value in the unit the user chose; the value itself without a main frame.
+  virtual CString ConvertedWeight(const CString& value) const = 0;
+
+  // ---- tips ----
+  // Speaks the text when the machine has a voice.
+  virtual void SpeakText(const CString& text, BOOL async) = 0;
+
+  // ---- pages and jumps ----
+  // Opens or activates the page of a function id; the extra (a jump record or a text) is read
+  // during the call, so it may live on the caller's stack.
+  virtual void OpenFunction(int nFunctionId, LPARAM extra) = 0;
+
+  // ---- tool windows (their makers registered by key, RegisterToolWindowMaker) ----
+  // Shown (made on the first show) or hidden; FALSE when it could not be made.
+  virtual BOOL ShowToolWindow(const CString& key, BOOL show) = 0;
+  // The order selected in the order search: kept for the material window and handed to the
+  // tool windows that follow it while they exist.
+  virtual void SetMaterialOrder(const CString& order) = 0;
+  virtual void SetProductDetailsOrder(const CString& order) = 0;
+  // The floating order-picture window (shown with the picture-float option) given the order.
+  virtual void ShowOrderPicture(const CString& order) = 0;
+  virtual void ShowOrderPictureEx(const CString& order, const CString& pictureFile, const CString& unused,
+                                  int orderId) = 0;
+
+ protected:
+  IPageHost(CDBPersonInfoData& currentUser, CString& factoryCode, CDBFactoryListData& ownFactory,
+            CDBProcessList& processList, CSysSetData& sysSet, int& liteMode, CString& dataRoot,
+            CString& dlgPosIniPath, std::optional<int>& runReceiveType, HWND& scaleReceiver)
+      : m_currentUser(currentUser),
+        g_factoryCode(factoryCode),
+        m_ownFactory(ownFactory),
+        m_processList(processList),
+        m_sysSet(sysSet),
+        m_bLiteMode(liteMode),
+        m_strDataRoot(dataRoot),
+        m_strDlgPosIniPath(dlgPosIniPath),
+        m_runReceiveType(runReceiveType),
+        m_hScaleReceiver(scaleReceiver) {}
+};
+
+// The program's host; the program defines it.
+IPageHost& PageHost();
+
+// ---- the one registry of tool-window makers ----
+// The keys of the tool windows the program shows.
+inline constexpr char16_t kMaterialWindowKey[] = u"material";          // 物料准备
+inline constexpr char16_t kProductDetailsWindowKey[] = u"productDetails";  // 生产明细
+inline constexpr char16_t kStatisticsPopupKey[] = u"statistics";       // 未收回统计
+inline constexpr char16_t kOrderPictureWindowKey[] = u"orderPicture";  // 加工单图片
+
+// Registers (or with an empty maker removes) how the tool window of a key is made; its page area
+// registers it with its pages. The object is made on first need, its window when first shown.
+void RegisterToolWindowMaker(const CString& key, ToolWindowMaker<IToolWindow> maker);
+// The maker of a key, empty while none is registered. The reference stays valid for the run.
+const ToolWindowMaker<IToolWindow>& ToolWindowMakerOf(const CString& key);

@@ -1,0 +1,12 @@
+// Messages between the business pages (and their tool windows) and the main frame.
+#pragma once
+
+#include "WinTypes.h"
+
+// A tool window -> main frame, posted when its window closes: the frame's box follows.
+inline constexpr UINT UM_CHILD_CLOSED_PICTURE = 0x147A;
+inline constexpr UINT UM_CHILD_CLOSED_MATERIAL = 0x151A;
+inline constexpr UINT UM_CHILD_CLOSED_FZD = 0x1529;
+inline constexpr UINT UM_CHILD_CLOSED_SF_SUM = 0x1526;
+// Frame -> the scale receiver window, sent: a pointer to the value text; 1 lets the frame show it too.
+inline constexpr UINT UM_SCALE_VALUE = 0x147E;
