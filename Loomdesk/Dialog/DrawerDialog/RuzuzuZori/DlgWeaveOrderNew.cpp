@@ -530,7 +530,7 @@ void CDlgWeaveOrderNew::BuildHeaderGrid(BOOL bDropValues) {
     } else if (name.CompareNoCase(kPerPackField) == 0) {
       // The save takes the own factory's pieces per package; the cell shows that value.
       InitInputGridTextRow(row, field->ShowName, name,
-                           std::make_unique<CTakenValueItem>(_wtoi(theApp().m_ownFactory.cUnitNum), kPerPackReason)
+                           std::make_unique<CTakenValueItem>(_wtoi(PageHost().m_ownFactory.cUnitNum), kPerPackReason)
                                .release(),
                            TRUE, FALSE, required);
     } else {
