@@ -4,7 +4,7 @@
 
 namespace {
 
-std::map<CString, ToolWindowMaker<IToolWindow>>& Makers() {
+std::map<CString, ToolWindowMaker<IToolWindow>>& ToolWindowMakers() {
   static std::map<CString, ToolWindowMaker<IToolWindow>> makers;
   return makers;
 }
@@ -12,7 +12,7 @@ std::map<CString, ToolWindowMaker<IToolWindow>>& Makers() {
 }  // namespace
 
 void RegisterToolWindowMaker(const CString& key, ToolWindowMaker<IToolWindow> maker) {
-  Makers()[key] = std::move(maker);
+  ToolWindowMakers()[key] = std::move(maker);
 }
 
-const ToolWindowMaker<IToolWindow>& ToolWindowMakerOf(const CString& key) { return Makers()[key]; }
+const ToolWindowMaker<IToolWindow>& ToolWindowMakerOf(const CString& key) { return ToolWindowMakers()[key]; }
