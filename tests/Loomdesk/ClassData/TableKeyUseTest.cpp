@@ -26,7 +26,7 @@ fs::path SourceRoot() {
   return dir ? fs::path(dir) : fs::path(LOOMDESK_TEST_SOURCE_DIR);
 }
 
-std::string ReadAll(const fs::path& path) {
+std::string ReadSourceText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream out;
   out << in.rdbuf();
@@ -60,7 +60,7 @@ TEST(TableKeyUse, ProgramSpellsNoKeyAsABareText) {
   const std::regex literal(R"re(u"([^"\\]*)")re");
   std::vector<std::string> found;
   for (const fs::path& file : ProgramSources()) {
-    const std::string text = ReadAll(file);
+    const std::string text = ReadSourceText(file);
     for (auto it = std::sregex_iterator(text.begin(), text.end(), literal); it != std::sregex_iterator(); ++it) {
       if (keys.count((*it)[1].str()))
         found.push_back(fs::relative(file, SourceRoot()).string() + ":" +
@@ -84,7 +84,7 @@ TEST(TableKeyUse, NoCallTakesABareTextAsItsKey) {
   const std::regex second(R"re(\bLoadTableAttrWithDefaults\([^,;]*,\s*u?"[^"]*")re");
   std::vector<std::string> found;
   for (const fs::path& file : ProgramSources()) {
-    const std::string text = ReadAll(file);
+    const std::string text = ReadSourceText(file);
     for (const std::regex* re : {&first, &second}) {
       for (auto it = std::sregex_iterator(text.begin(), text.end(), *re); it != std::sregex_iterator(); ++it)
         found.push_back(fs::relative(file, SourceRoot()).string() + ":" +
@@ -100,7 +100,7 @@ TEST(TableKeyUse, OnlyTheTestsAddKeys) {
   std::vector<std::string> found;
   for (const fs::path& file : ProgramSources()) {
     if (file.filename() == "GridCtrlTableAttributeOp.h") continue;
-    if (ReadAll(file).find("AddTestKey(") != std::string::npos)
+    if (ReadSourceText(file).find("AddTestKey(") != std::string::npos)
       found.push_back(fs::relative(file, SourceRoot()).string());
   }
   EXPECT_TRUE(found.empty()) << found.front();
