@@ -438,5 +438,20 @@ TEST(DataFolderTest, AFolderOfOtherFilesIsRefusedAndLeftAsItWas) {
   EXPECT_EQ(fs::status(dir.path / "empty").permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
+// On a full disk loomserve still starts (reads and logins work): a start over a store it made
+// before writes nothing into it.
+TEST(DataFolderTest, AStartOverItsOwnStoreWritesNothing) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  Options options;
+  options.dataDir = dir.path / "data";
+  options.adminPassword = "Start-Pass1";
+  { Service made(options); }
+  Service again(options);
+  const fs::path wal = options.dataDir / "loomserve.db-wal";
+  std::error_code error;
+  EXPECT_TRUE(!fs::exists(wal, error) || fs::file_size(wal, error) == 0) << fs::file_size(wal, error) << " bytes";
+}
+
 }  // namespace
 }  // namespace loomserve
