@@ -253,6 +253,11 @@ void CDlgLoginNewVer::InitPaths(const CString& dataRoot) {
   std::error_code error;
   if (!std::filesystem::exists(target, error) && std::filesystem::exists(older, error))
     std::filesystem::copy_file(older, target, std::filesystem::copy_options::skip_existing, error);
+  // The file may hold remembered passwords: a copy of an older one, or one an earlier version
+  // left readable to others, becomes the user's alone.
+  if (std::filesystem::exists(target, error))
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, error);
 }
 
 void CDlgLoginNewVer::LoadAccounts() {

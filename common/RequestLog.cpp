@@ -31,6 +31,12 @@ bool ContainsNoCase(std::string_view text, std::string_view lower) {
 
 bool IsTokenName(std::string_view name) { return EqualsNoCase(name, "message") || EqualsNoCase(name, "token"); }
 
+// The members of a signed upload policy that let anyone upload while it lasts: masked like
+// passwords, at any depth.
+bool IsUploadPolicyName(std::string_view name) {
+  return EqualsNoCase(name, "signature") || EqualsNoCase(name, "policy") || EqualsNoCase(name, "accesskeyid");
+}
+
 // Scans the JSON string that starts at s[i] ('"'); returns the index after
 // its closing quote (the end of s for an unterminated one). The decoded text,
 // when asked for, is only used to match names, so characters beyond ASCII
@@ -188,7 +194,7 @@ std::string MaskJsonSecrets(std::string_view s, bool maskToken) {
       ScanString(s, quote, &name);
       plain = name;
     }
-    if (!IsSecretName(plain) && !(maskToken && IsTokenName(plain))) continue;
+    if (!IsSecretName(plain) && !IsUploadPolicyName(plain) && !(maskToken && IsTokenName(plain))) continue;
     std::size_t value = colon + 1;
     while (value < s.size() && IsJsonSpace(s[value])) ++value;
     out.append(s.substr(end, value - end));

@@ -187,6 +187,8 @@ int Database::SchemaVersion() {
 }
 
 void Database::Migrate() {
+  // A store at the current schema is not written: loomserve starts on a full disk too.
+  if (SchemaVersion() == static_cast<int>(kMigrations.size())) return;
   auto lease = Acquire();
   Transaction tx(*lease, true);
   int version = 0;

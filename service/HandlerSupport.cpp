@@ -1,8 +1,13 @@
 #include "HandlerSupport.h"
 
+#include "IdBatch.h"
 #include "Text.h"
 
 namespace loomserve {
+
+int Change::StoreEach(RecordStore& store, const std::vector<long long>& ids) const {
+  return store.PatchEach(IdArrayJson(ids), ToJsonText(doc_));
+}
 
 std::string Row::Text(const char* name) const {
   auto it = doc.FindMember(name);

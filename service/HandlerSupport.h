@@ -53,6 +53,8 @@ class Change {
   long long Store(RecordStore& store, const std::string& factory, long long id) const {
     return StoreRecord(store, doc_, factory, id);
   }
+  // The same change of every record of the ids, in one statement; the number changed.
+  int StoreEach(RecordStore& store, const std::vector<long long>& ids) const;
 
  private:
   rapidjson::Document doc_;

@@ -1,6 +1,7 @@
 // The master data whose writes need more than a generic route: the dictionary tree and its
 // categories, global settings, order issuers' state, the own factory and the size charts.
 #include "HandlerSupport.h"
+#include "IdBatch.h"
 #include "RecordHandlers.h"
 #include "Text.h"
 
@@ -185,13 +186,9 @@ Reply IssuerInvalid(Context& c) {
   const rapidjson::Value* ids = FindAnyCase(body, "ids");
   if (!ids || !ids->IsArray() || ids->Empty()) throw RequestError("缺少 ids");
   RecordStore store = StoreOf(c, "issuer");
-  for (const auto& value : ids->GetArray()) {
-    auto id = value.IsInt64()    ? std::optional<long long>(value.GetInt64())
-              : value.IsString() ? ParseInteger(Trim(value.GetString()))
-                                 : std::nullopt;
-    if (!id || !store.Get(*id)) throw RequestError("发单方不存在", kCodeRefused);
-    Change().Set("bDeleted", *flag).Store(store, c.factory, *id);
-  }
+  const std::vector<long long> known = ReadIdBatch(*ids, true);
+  NeedKnownIds(store, known, "发单方不存在: ");
+  Change().Set("bDeleted", *flag).StoreEach(store, known);
   return MakeSuccess();
 }
 

@@ -2,6 +2,8 @@
 // colour shares and weights, added pieces, size chart, process chain and colour map; the whole
 // order as the order pages and the send/receive pages read it; processes; bundle tickets.
 #include "OrderHandlers.h"
+
+#include "IdBatch.h"
 #include "QueryParams.h"
 
 #include "ListQuery.h"
@@ -60,13 +62,12 @@ bool OrderOfAnotherFactory(Connection& db, const std::string& number, const std:
   return stmt.Step();
 }
 
-// The order of that number; a refusal for another factory's, nothing for an unknown one.
+// The order of that number; nothing for an unknown one and for another factory's, which is
+// answered alike so that no reply tells that another factory holds the number.
 std::optional<Row> FindOrder(Stores& stores, const std::string& number) {
   if (number.empty()) return std::nullopt;
   auto rows = stores.Rows("order", {{"cWeaveOrder", number}});
   if (!rows.empty()) return std::move(rows.front());
-  if (OrderOfAnotherFactory(stores.Db(), number, stores.Factory()))
-    throw RequestError("无权查看其他工厂的加工单: " + number, kCodeRefused);
   return std::nullopt;
 }
 
@@ -280,6 +281,22 @@ void SeedOrders(Connection& db, const RouteTable& routes, const std::string& fac
 
 namespace {
 
+// The header members that give the order's costs away: to a user who may not see the costs
+// they are answered as 0, and that user's saves keep the stored values.
+constexpr const char* kCostMembers[] = {"fUnitPrice", "fSumPrice", "fWages"};
+
+constexpr char kStaleOrder[] = "加工单已被他人修改，请重新打开后再保存";
+
+// Administrators and the users with bit 2 of nOperatorPower see the costs.
+bool SeesCosts(Context& c) {
+  if (!c.session) return false;
+  auto record = FindRecord(StoresOf(c).Of("user"), "cUserID", c.session->loginId);
+  if (!record) return false;
+  rapidjson::Document user;
+  user.Parse(record->json.c_str(), record->json.size());
+  return user.IsObject() && HoldsRight(c.db, c.service.Routes(), c.factory, user, Right{RightKind::OperatorBit, 2, {}});
+}
+
 Reply OrderAdd(Context& c) {
   const std::string who = c.session ? c.session->loginId : "";
   return MakeSuccessRaw(IntText(StoreNewOrder(c.db, c.service.Routes(), c.factory, c.Json(), who)));
@@ -301,6 +318,15 @@ Reply OrderUpdate(Context& c) {
   if (number != stored.Text("cWeaveOrder") && OrderOfAnotherFactory(c.db, number, c.factory))
     throw RequestError("加工单号已存在: " + number, kCodeRefused);
   SetText(header, "cWeaveOrder", number, header.GetAllocator());
+  if (!SeesCosts(c))
+    for (const char* member : kCostMembers) header.RemoveMember(member);
+  // Each save counts the header's version on. A copy older than the stored one is refused, so
+  // that no one's change is lost unnoticed; a client that does not send the version is not asked.
+  const long long version = stored.Int("nVersion");
+  if (const rapidjson::Value* sent = BodyMember(header, "nVersion");
+      sent && !(sent->IsInt64() && sent->GetInt64() == version))
+    throw RequestError(kStaleOrder, kCodeRefused);
+  SetMember(header, "nVersion", rapidjson::Value(static_cast<int64_t>(version + 1)), header.GetAllocator());
   StoreDoc(stores.Of("order"), header, c.factory, id);
   StoreParts(stores, body, id);
   AppendHistory(stores, body, id, c.session ? c.session->loginId : "");
@@ -369,15 +395,10 @@ Reply OrderViewList(Context& c) {
 
 Reply OrderPrintCount(Context& c) {
   Stores stores = StoresOf(c);
-  const auto& body = c.Json();
-  if (!body.IsArray()) throw RequestError("请求体必须是 id 的数组");
-  for (const auto& value : body.GetArray()) {
-    if (!value.IsInt64()) throw RequestError("id 必须是整数");
-    Row order = NeedOrderById(stores, value.GetInt64());
-    rapidjson::Document change(rapidjson::kObjectType);
-    change.AddMember("nPrintCount", static_cast<int64_t>(order.Int("nPrintCount") + 1), change.GetAllocator());
-    StoreDoc(stores.Of("order"), change, c.factory, order.id);
-  }
+  RecordStore& orders = stores.Of("order");
+  const std::vector<long long> ids = ReadIdBatch(c.Json());
+  NeedKnownIds(orders, ids, "加工单不存在: ");
+  orders.AddEach(IdArrayJson(ids), *orders.GetFamily().Find("nPrintCount"), 1);
   return MakeSuccess();
 }
 
@@ -553,18 +574,6 @@ Reply OrderWeavSize(Context& c) {
 
 // ---- the whole order -----------------------------------------------------------------------
 
-bool SeesCosts(Context& c) {
-  if (!c.session) return false;
-  auto record = FindRecord(StoresOf(c).Of("user"), "cUserID", c.session->loginId);
-  if (!record) return false;
-  rapidjson::Document user;
-  user.Parse(record->json.c_str(), record->json.size());
-  if (!user.IsObject()) return false;
-  auto power = user.FindMember("nOperatorPower");
-  const bool bit = power != user.MemberEnd() && power->value.IsInt64() && (power->value.GetInt64() & 2) != 0;
-  return bit || IsAdministrator(user);
-}
-
 // The members every whole-order reply carries; the cells with their row ids.
 void AddCommonParts(Stores& stores, Row& order, rapidjson::Document& out) {
   auto& alloc = out.GetAllocator();
@@ -626,6 +635,9 @@ Reply OrderWhole(Context& c, bool newest) {
     for (const auto& weight : PartRows(stores, "order_weight", order->id))
       material += weight.Int("nJianshu") * weight.Real("fWeight") * prices[weight.Text("cSehao")];
     total = order->Real("fSumPrice") != 0 ? order->Real("fSumPrice") : order->Real("fUnitPrice") * pieces;
+  } else {
+    for (const char* member : kCostMembers)
+      if (auto it = out["rd"].FindMember(member); it != out["rd"].MemberEnd()) it->value.SetDouble(0.0);
   }
   out.AddMember("wagesCost", wages, alloc);
   out.AddMember("materialCost", material, alloc);
@@ -656,32 +668,14 @@ Reply OrderInfoForTrans(Context& c) {
 
 // ---- processes -----------------------------------------------------------------------------
 
-std::vector<long long> IdArray(const rapidjson::Value& body) {
-  if (!body.IsArray()) throw RequestError("请求体必须是 JSON 数组");
-  std::vector<long long> ids;
-  for (const auto& value : body.GetArray()) {
-    std::optional<long long> id;
-    if (value.IsInt64())
-      id = value.GetInt64();
-    else if (value.IsString())
-      id = ParseInteger(Trim(value.GetString()));
-    if (!id) throw RequestError("id 必须是整数");
-    ids.push_back(*id);
-  }
-  return ids;
-}
-
 Reply ProcessUpdateState(Context& c) {
   const long long deleted = NeedParamInt(c, "bDeleted");
   if (deleted != 0 && deleted != 1) throw RequestError("bDeleted 应为 0 或 1");
   Stores stores = StoresOf(c);
   RecordStore& processes = stores.Of("process");
-  for (long long id : IdArray(c.Json())) {
-    if (!processes.Get(id)) throw RequestError("工序不存在: " + IntText(id), kCodeRefused);
-    rapidjson::Document change(rapidjson::kObjectType);
-    change.AddMember("bDeleted", static_cast<int64_t>(deleted), change.GetAllocator());
-    StoreDoc(processes, change, c.factory, id);
-  }
+  const std::vector<long long> ids = ReadIdBatch(c.Json(), true);
+  NeedKnownIds(processes, ids, "工序不存在: ");
+  processes.PatchEach(IdArrayJson(ids), "{\"bDeleted\":" + IntText(deleted) + "}");
   return MakeSuccess();
 }
 

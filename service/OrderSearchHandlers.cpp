@@ -2,6 +2,7 @@
 // kinds, default sorts and search bar; the projected finish dates; the orders of the warning
 // rules; and the state changes of orders (audit, void, urgency, lock, finish).
 #include "FileRecords.h"
+#include "IdBatch.h"
 #include "ListQuery.h"
 #include "OrderHandlers.h"
 #include "QueryParams.h"
@@ -63,6 +64,10 @@ class Members {
   }
   long long Store(RecordStore& store, const std::string& factory, long long id) const {
     return StoreRecord(store, doc_, factory, id);
+  }
+  // The same change of every record of the ids, in one statement.
+  int StoreEach(RecordStore& store, const std::vector<long long>& ids) const {
+    return store.PatchEach(IdArrayJson(ids), ToJsonText(doc_));
   }
 
  private:
@@ -471,20 +476,13 @@ Reply CheckRecords(Context& c) {
 
 // The ids of the body's "ids" (numbers or texts of numbers); every one must be an order of the
 // session's factory.
-std::vector<Row> NeedOrders(Stores& stores, const rapidjson::Value& body) {
+std::vector<long long> NeedOrderIds(Stores& stores, const rapidjson::Value& body) {
   auto found = body.FindMember("ids");
-  const rapidjson::Value* ids = found != body.MemberEnd() ? &found->value : nullptr;
-  if (!ids || !ids->IsArray() || ids->Empty()) throw RequestError("ids 必须是非空的 id 数组");
-  std::vector<Row> orders;
-  for (const auto& value : ids->GetArray()) {
-    const long long id = MemberInt(value, "ids");
-    auto record = stores.Of("order").Get(id);
-    if (!record) throw RequestError("加工单不存在或属于其他工厂: " + std::to_string(id), kCodeRefused);
-    std::vector<StoredRecord> one;
-    one.push_back(std::move(*record));
-    orders.push_back(std::move(Stores::Parse(std::move(one)).front()));
-  }
-  return orders;
+  if (found == body.MemberEnd() || !found->value.IsArray() || found->value.Empty())
+    throw RequestError("ids 必须是非空的 id 数组");
+  const std::vector<long long> ids = ReadIdBatch(found->value, true);
+  NeedKnownIds(stores.Of("order"), ids, "加工单不存在: ");
+  return ids;
 }
 
 struct StateChange {
@@ -505,12 +503,11 @@ Reply ChangeState(Context& c, const StateChange& change) {
   }
   if (std::string_view(change.field) == "nLock" && value == 1 && memo.empty())
     throw RequestError("锁定原因不能为空", kCodeRefused);
-  for (const Row& order : NeedOrders(stores, body)) {
-    Members set;
-    set.Set(change.field, value);
-    if (change.memoField) set.Set(change.memoField, value ? memo : std::string());
-    set.Store(stores.Of("order"), c.factory, order.id);
-  }
+  const std::vector<long long> ids = NeedOrderIds(stores, body);
+  Members set;
+  set.Set(change.field, value);
+  if (change.memoField) set.Set(change.memoField, value ? memo : std::string());
+  set.StoreEach(stores.Of("order"), ids);
   return MakeSuccess();
 }
 
@@ -534,11 +531,10 @@ Reply Finish(Context& c, bool finished) {
         d > 31)
       throw RequestError("dDate 必须是 yyyy-MM-dd 日期");
   }
-  for (const Row& order : NeedOrders(stores, body)) {
-    Members set;
-    set.Set("isFinished", finished ? 1LL : 0LL).Set("dFinishedDate", date);
-    set.Store(stores.Of("order"), c.factory, order.id);
-  }
+  const std::vector<long long> ids = NeedOrderIds(stores, body);
+  Members set;
+  set.Set("isFinished", finished ? 1LL : 0LL).Set("dFinishedDate", date);
+  set.StoreEach(stores.Of("order"), ids);
   return MakeSuccess();
 }
 

@@ -2,6 +2,7 @@
 // yarn loss rates over yarn movements (yarn_move) and the receipts of send/receive records,
 // piece-rate statements and rate corrections, shipped rows' unit prices (shipped_row), the
 // last stored statement (settle_statement) and the material preparation of orders.
+#include "IdBatch.h"
 #include "OrderHandlers.h"
 #include "QueryParams.h"
 #include "RecordHandlers.h"
@@ -716,13 +717,8 @@ Reply SettleRateByColour(Context& c) {
 std::vector<long long> BodyIds(Stores& stores, const rapidjson::Value& body, const char* family) {
   const rapidjson::Value* ids = MemberNoCase(body, "ids");
   if (!ids || !ids->IsArray()) throw RequestError("ids 必须是数组");
-  std::vector<long long> out;
-  for (const auto& id : ids->GetArray()) {
-    if (!id.IsInt64()) throw RequestError("id 必须是整数");
-    if (!stores.Of(family).Get(id.GetInt64()))
-      throw RequestError("记录不存在: " + IntText(id.GetInt64()), kCodeRefused);
-    out.push_back(id.GetInt64());
-  }
+  std::vector<long long> out = ReadIdBatch(*ids);
+  NeedKnownIds(stores.Of(family), out, "记录不存在: ");
   return out;
 }
 

@@ -146,19 +146,6 @@ Reply HandleDelete(Context& c, RecordStore& store) {
 
 }  // namespace
 
-bool RecordKindWrites(HandlerKind kind) {
-  switch (kind) {
-    case HandlerKind::Insert:
-    case HandlerKind::Update:
-    case HandlerKind::Save:
-    case HandlerKind::Delete:
-    case HandlerKind::Replace:
-      return true;
-    default:
-      return false;
-  }
-}
-
 long long RecordIdOf(const Family& family, const rapidjson::Value& object) {
   if (family.idField.empty()) return 0;
   for (const auto& m : object.GetObject()) {

@@ -251,6 +251,38 @@ std::string RecordStore::Values(const RecordQuery& query, const FieldDef& field)
   return stmt.Text(0);
 }
 
+std::optional<long long> RecordStore::FirstUnknown(const std::string& ids) {
+  auto stmt = connection_.Prepare("SELECT j.value FROM json_each(?) AS j WHERE NOT EXISTS (SELECT 1 FROM " + table_ +
+                                  " AS t WHERE t.id = j.value AND t.ucode = ?) ORDER BY j.key LIMIT 1");
+  stmt.Bind(1, ids).Bind(2, factory_);
+  if (!stmt.Step()) return std::nullopt;
+  return stmt.Int(0);
+}
+
+int RecordStore::PatchEach(const std::string& ids, const std::string& patch) {
+  auto stmt = connection_.Prepare("UPDATE " + table_ +
+                                  " SET doc = json_patch(doc, json(?)) WHERE ucode = ? AND id IN (SELECT value FROM "
+                                  "json_each(?))");
+  stmt.Bind(1, patch).Bind(2, factory_).Bind(3, ids).Run();
+  return connection_.Changes();
+}
+
+int RecordStore::AddEach(const std::string& ids, const FieldDef& field, long long step) {
+  const std::string path = JsonPath(field.name);
+  auto stmt =
+      connection_.Prepare("UPDATE " + table_ + " SET doc = json_set(doc, " + path + ", IFNULL(json_extract(doc, " +
+                          path + "), 0) + ?) WHERE ucode = ? AND id IN (SELECT value FROM json_each(?))");
+  stmt.Bind(1, step).Bind(2, factory_).Bind(3, ids).Run();
+  return connection_.Changes();
+}
+
+int RecordStore::DeleteEach(const std::string& ids) {
+  auto stmt =
+      connection_.Prepare("DELETE FROM " + table_ + " WHERE ucode = ? AND id IN (SELECT value FROM json_each(?))");
+  stmt.Bind(1, factory_).Bind(2, ids).Run();
+  return connection_.Changes();
+}
+
 bool RecordStore::Delete(long long id) {
   auto stmt = connection_.Prepare("DELETE FROM " + table_ + " WHERE id = ? AND ucode = ?");
   stmt.Bind(1, id).Bind(2, factory_).Run();

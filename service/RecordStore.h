@@ -43,6 +43,17 @@ class RecordStore {
   // Values of one field, in row order, as a JSON array text.
   std::string Values(const RecordQuery& query, const FieldDef& field);
 
+  // Batches: ids is a JSON array text of ids (IdArrayJson). The first id that is no record of
+  // this factory, in one query; nothing when every one is.
+  std::optional<long long> FirstUnknown(const std::string& ids);
+  // Merges the JSON object text into the document of every record of the ids, in one statement
+  // (the caller gives members of the family's types); the number changed.
+  int PatchEach(const std::string& ids, const std::string& patch);
+  // Adds step to an integer member of every record of the ids, in one statement.
+  int AddEach(const std::string& ids, const FieldDef& field, long long step);
+  // Deletes the records of the ids, in one statement; the number deleted.
+  int DeleteEach(const std::string& ids);
+
   bool Delete(long long id);
   int DeleteAll();
   // Another record of this factory holding the value in the field.

@@ -4,6 +4,8 @@
 #include "Service.h"
 #include "Text.h"
 
+#include <algorithm>
+
 namespace loomserve {
 
 namespace {
@@ -92,17 +94,70 @@ std::string PermissionIdsJson(Connection& db, const RouteTable& routes, const st
   return menus.Values(query, *roleMenus->Find("menuId"));
 }
 
-bool HoldsFeature(Connection& db, const RouteTable& routes, const std::string& factory, const rapidjson::Value& user,
-                  long long feature) {
-  if (IsAdministrator(user)) return true;
-  if (feature == 0) return false;
+namespace {
+
+// The feature ids of the user's permission scheme.
+std::vector<long long> PermittedFeatures(Connection& db, const RouteTable& routes, const std::string& factory,
+                                         const rapidjson::Value& user) {
   rapidjson::Document ids;
   std::string text = PermissionIdsJson(db, routes, factory, TextMember(user, "cPermissionScheme"));
   ids.Parse(text.c_str(), text.size());
-  if (!ids.IsArray()) return false;
+  std::vector<long long> out;
+  if (!ids.IsArray()) return out;
   for (const auto& id : ids.GetArray())
-    if (id.IsInt64() && id.GetInt64() == feature) return true;
+    if (id.IsInt64()) out.push_back(id.GetInt64());
+  return out;
+}
+
+bool Holds(const Right& right, const rapidjson::Value& user, const std::vector<long long>& features) {
+  switch (right.kind) {
+    case RightKind::Login:
+      return true;
+    case RightKind::Administrator:
+      return false;  // administrators are let through before
+    case RightKind::Feature:
+      return std::find(features.begin(), features.end(), right.feature) != features.end();
+    case RightKind::OperatorBit:
+      return (IntMember(user, "nOperatorPower") & right.feature) != 0;
+    case RightKind::AnyOf:
+      for (const Right& one : right.anyOf)
+        if (Holds(one, user, features)) return true;
+      return false;
+  }
   return false;
+}
+
+std::string RightText(const Right& right) {
+  switch (right.kind) {
+    case RightKind::Login:
+      return "登录";
+    case RightKind::Administrator:
+      return "管理员";
+    case RightKind::Feature:
+      return "功能 " + std::to_string(right.feature);
+    case RightKind::OperatorBit:
+      return "操作权限位 " + std::to_string(right.feature);
+    case RightKind::AnyOf: {
+      std::string out;
+      for (const Right& one : right.anyOf) out += (out.empty() ? "" : "、") + RightText(one);
+      return "以下任一：" + out;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+bool HoldsFeature(Connection& db, const RouteTable& routes, const std::string& factory, const rapidjson::Value& user,
+                  long long feature) {
+  return HoldsRight(db, routes, factory, user, Right{RightKind::Feature, feature, {}});
+}
+
+bool HoldsRight(Connection& db, const RouteTable& routes, const std::string& factory, const rapidjson::Value& user,
+                const Right& right) {
+  if (right.kind == RightKind::Login || IsAdministrator(user)) return true;
+  if (right.kind == RightKind::Feature && right.feature == 0) return false;
+  return Holds(right, user, PermittedFeatures(db, routes, factory, user));
 }
 
 void CheckRight(Context& c) {
@@ -115,13 +170,9 @@ void CheckRight(Context& c) {
   if (text) self.Parse(text->c_str(), text->size());
   if (!text || !self.IsObject()) throw RequestError("账户不存在", kCodeForbidden);
 
-  bool held = route.right.kind == RightKind::Administrator
-                  ? IsAdministrator(self)
-                  : HoldsFeature(c.db, routes, c.factory, self, route.right.feature);
-  if (held) return;
-  std::string need = route.right.kind == RightKind::Administrator
-                         ? std::string("需要管理员权限")
-                         : "需要功能 " + std::to_string(route.right.feature) + " 的权限";
+  if (HoldsRight(c.db, routes, c.factory, self, route.right)) return;
+  std::string need = "需要" + RightText(route.right) + " 的权限";
+  if (route.right.kind == RightKind::Administrator) need = "需要管理员权限";
   if (!route.ownParam.empty()) {
     const std::string* target = c.Param(route.ownParam);
     if (target && *target == c.session->loginId) return;

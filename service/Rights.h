@@ -25,6 +25,10 @@ std::string PermissionIdsJson(Connection& db, const RouteTable& routes, const st
 bool HoldsFeature(Connection& db, const RouteTable& routes, const std::string& factory, const rapidjson::Value& user,
                   long long feature);
 
+// Whether the user holds the right (administrators hold every one).
+bool HoldsRight(Connection& db, const RouteTable& routes, const std::string& factory, const rapidjson::Value& user,
+                const Right& right);
+
 // Throws RequestError (kCodeForbidden, naming what is missing) when the session may not use
 // the route as asked.
 void CheckRight(Context& c);

@@ -137,6 +137,53 @@ void CheckPattern(const std::string& path, const std::string& where) {
   }
 }
 
+// One right that is not "login": "admin", a feature id (> 0) or {"operator": bit}.
+Right ParseSingleRight(const Value& value, const std::string& where) {
+  if (value.IsInt64() && value.GetInt64() > 0) return Right{RightKind::Feature, value.GetInt64(), {}};
+  if (value.IsString() && std::string_view(value.GetString()) == "admin") return Right{RightKind::Administrator, 0, {}};
+  if (value.IsObject() && value.MemberCount() == 1) {
+    auto bit = value.FindMember("operator");
+    if (bit != value.MemberEnd() && bit->value.IsInt64()) {
+      const long long b = bit->value.GetInt64();
+      if (b > 0 && b <= (1LL << 30) && (b & (b - 1)) == 0) return Right{RightKind::OperatorBit, b, {}};
+    }
+  }
+  Fail(where + ": a right is \"login\", \"admin\", a feature id, {\"operator\": bit} or {\"anyOf\": [...]}");
+}
+
+Right ParseRight(const Value& value, const std::string& where) {
+  if (value.IsString() && std::string_view(value.GetString()) == "login") return Right{};
+  if (value.IsObject() && value.MemberCount() == 1 && value.HasMember("anyOf")) {
+    const Value& list = value["anyOf"];
+    if (!list.IsArray() || list.Size() < 2) Fail(where + ": anyOf lists two rights or more");
+    Right right{RightKind::AnyOf, 0, {}};
+    for (const auto& one : list.GetArray()) right.anyOf.push_back(ParseSingleRight(one, where));
+    return right;
+  }
+  return ParseSingleRight(value, where);
+}
+
+// The writes every user makes, which need only a login. Keep this list short: any other write
+// names the right of the page that offers it.
+constexpr std::string_view kLoginWrites[] = {
+    // The dictionary entries that every page's dictionary drop-downs add, rename, move and delete,
+    // and the categories the program makes for them at start.
+    "/basic/treeclass/add/child/node",
+    "/basic/treeclass/update/node/name",
+    "/basic/treeclass/delete/child/node",
+    "/basic/treeclass/move/node",
+    "/basic/treeclass/add/root/node",
+    // The field settings dialog every user opens: listing makes the defaults, captions and shown
+    // fields are saved (the levels stay the managers').
+    "/basic/grid/field/get/list",
+    "/basic/grid/field/update",
+    "/basic/grid/field/import/list",
+    // The template library offers the factory's own templates to every user; the public
+    // library's templates are refused by the handlers.
+    "/order/file/del/file/repx",
+    "/order/file/set/repx/remark",
+};
+
 // Matches path against a pattern with placeholders.
 bool MatchPattern(std::string_view pattern, std::string_view path, std::map<std::string, std::string>& params) {
   size_t p = 0, s = 0;
@@ -170,6 +217,19 @@ bool MatchPattern(std::string_view pattern, std::string_view path, std::map<std:
   return s == path.size();
 }
 }  // namespace
+
+bool RecordKindWrites(HandlerKind kind) {
+  switch (kind) {
+    case HandlerKind::Insert:
+    case HandlerKind::Update:
+    case HandlerKind::Save:
+    case HandlerKind::Delete:
+    case HandlerKind::Replace:
+      return true;
+    default:
+      return false;
+  }
+}
 
 const FieldDef* Family::Find(std::string_view fieldName) const {
   for (const auto& f : fields)
@@ -205,7 +265,8 @@ RouteTable RouteTable::Parse(std::string_view json, bool withTestRoutes) {
     route.path = Text(entry, "path", "route");
     std::string where = "route " + route.path;
     CheckPattern(route.path, where);
-    if (IsTest(entry, where) && !withTestRoutes) continue;
+    route.test = IsTest(entry, where);
+    if (route.test && !withTestRoutes) continue;
     route.kind = ParseKind(Text(entry, "kind", where), where);
     route.handler = Text(entry, "handler", where);
     if ((route.kind == HandlerKind::Custom) == route.handler.empty())
@@ -272,25 +333,13 @@ RouteTable RouteTable::Parse(std::string_view json, bool withTestRoutes) {
     route.replyRecord = Text(entry, "reply", where, "id") == "record";
     if (auto it = entry.FindMember("right"); it != entry.MemberEnd()) {
       route.rightDeclared = true;
-      if (it->value.IsInt64() && it->value.GetInt64() > 0)
-        route.right = Right{RightKind::Feature, it->value.GetInt64()};
-      else if (it->value.IsString() && std::string_view(it->value.GetString()) == "admin")
-        route.right.kind = RightKind::Administrator;
-      else if (it->value.IsString() && std::string_view(it->value.GetString()) == "login")
-        route.right.kind = RightKind::Login;
-      else
-        Fail(where + ": right is \"login\", \"admin\" or a feature id");
+      route.right = ParseRight(it->value, where);
       if (route.auth != AuthKind::Token) Fail(where + ": a right needs a session token");
     }
     for (const auto& f : TextList(entry, "ownFields", where)) route.ownFields.push_back(field(f));
     route.ownParam = Text(entry, "ownParam", where);
     if (!route.ownFields.empty() && route.kind != HandlerKind::Update)
       Fail(where + ": ownFields go with the kind update");
-    bool recordWrite = route.kind == HandlerKind::Insert || route.kind == HandlerKind::Update ||
-                       route.kind == HandlerKind::Save || route.kind == HandlerKind::Delete ||
-                       route.kind == HandlerKind::Replace;
-    if (recordWrite && route.auth == AuthKind::Token && !route.rightDeclared)
-      Fail(where + ": a writing route declares its right");
     if (route.kind == HandlerKind::Values && route.field.empty()) Fail(where + ": values need a field");
     bool needsId = route.kind == HandlerKind::Update || route.kind == HandlerKind::Save ||
                    (route.kind == HandlerKind::Delete && route.key.empty());
@@ -302,7 +351,19 @@ RouteTable RouteTable::Parse(std::string_view json, bool withTestRoutes) {
     }
     table.routes_.push_back(std::move(route));
   }
+  table.CheckWriteRights([](const Route& route) { return RecordKindWrites(route.kind); });
   return table;
+}
+
+void RouteTable::CheckWriteRights(const std::function<bool(const Route&)>& writes) const {
+  for (const auto& route : routes_) {
+    if (route.auth != AuthKind::Token || !writes(route)) continue;
+    if (!route.rightDeclared) Fail("route " + route.path + ": a writing route declares its right");
+    if (route.test || route.right.kind != RightKind::Login) continue;
+    bool listed = false;
+    for (std::string_view path : kLoginWrites) listed = listed || path == route.path;
+    if (!listed) Fail("route " + route.path + ": a writing route needs more than a login");
+  }
 }
 
 const Route* RouteTable::Match(std::string_view path, std::map<std::string, std::string>& params) const {

@@ -1,5 +1,6 @@
 #pragma once
 // The route table: record families and the routes over them, read from routes.json.
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -34,16 +35,20 @@ struct Family {
 };
 
 enum class HandlerKind { List, Count, Get, Insert, Update, Save, Delete, Replace, Values, Custom };
+// Whether a generic kind writes records.
+bool RecordKindWrites(HandlerKind kind);
 enum class AuthKind { Token, None, Internal };
 enum class BodyKind { ListRequest, Params, None, Upload };  // Upload: a multipart form up to the upload limit
 
 // What a session must hold to use a route: only a valid login, the administrator (the
-// client's rule: the "admin" account, "管理员" in the duty or isManager), or a feature id
-// of the user's permission scheme (administrators hold every one).
-enum class RightKind { Login, Administrator, Feature };
+// client's rule: the "admin" account, "管理员" in the duty or isManager), a feature id of the
+// user's permission scheme, a bit of the user's nOperatorPower, or any one of several of these.
+// Administrators hold every feature and every operator bit.
+enum class RightKind { Login, Administrator, Feature, OperatorBit, AnyOf };
 struct Right {
   RightKind kind = RightKind::Login;
-  long long feature = 0;
+  long long feature = 0;     // Feature: the feature id; OperatorBit: the bit's value (1, 2, 4 ...)
+  std::vector<Right> anyOf;  // AnyOf: the alternatives, none of them Login or AnyOf
 };
 
 struct Route {
@@ -64,6 +69,7 @@ struct Route {
   bool replyRecord = false;      // insert/update/save answer the record instead of its id
   Right right;                   // what the session must hold
   bool rightDeclared = false;    // "right" was given (every writing route must give it)
+  bool test = false;             // kept only with the test routes
   // Without the right, a user may still act on their own account: an update of their own
   // record that changes only these fields, or (ownParam) a request whose parameter names
   // their own login id.
@@ -82,6 +88,10 @@ class RouteTable {
   const Family* FindFamily(std::string_view name) const;
   const std::vector<std::unique_ptr<Family>>& Families() const { return families_; }
   const std::vector<Route>& Routes() const { return routes_; }
+
+  // Throws std::runtime_error naming the route when a route that writes (writes(route)) declares
+  // no right, or only "login" without being one of the writes every user makes.
+  void CheckWriteRights(const std::function<bool(const Route&)>& writes) const;
 
  private:
   std::vector<std::unique_ptr<Family>> families_;

@@ -109,13 +109,13 @@ Service::Service(Options options)
   RegisterNoticeVersionHandlers(custom_);
   RegisterPatternRoomHandlers(custom_);
   for (const auto& route : routes_.Routes()) {
-    if (route.kind != HandlerKind::Custom) continue;
-    auto handler = custom_.find(route.handler);
-    if (handler == custom_.end())
+    if (route.kind == HandlerKind::Custom && custom_.find(route.handler) == custom_.end())
       throw std::runtime_error("routes.json: route " + route.path + " names unknown handler " + route.handler);
-    if (handler->second.writes && route.auth == AuthKind::Token && !route.rightDeclared)
-      throw std::runtime_error("routes.json: route " + route.path + " writes and declares no right");
   }
+  routes_.CheckWriteRights([this](const Route& route) {
+    return route.kind == HandlerKind::Custom ? custom_.find(route.handler)->second.writes
+                                             : RecordKindWrites(route.kind);
+  });
   seedReport_ = SeedIfNew(*this);
 }
 

@@ -154,7 +154,6 @@ class Service {
 
 // Handlers of the generic kinds (RecordHandlers.cpp).
 Reply HandleRecordRoute(Context& context);
-bool RecordKindWrites(HandlerKind kind);
 
 // Registration of the custom handlers, one function per file.
 void RegisterLoginHandlers(CustomHandlers& handlers);

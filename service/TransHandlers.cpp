@@ -2,6 +2,7 @@
 // deletes, the counts per ticket, colour group, size and process, the record search joined
 // with order, ticket and staff, and the automatic stock-in of pieces received at the last
 // process of an order's chain.
+#include "IdBatch.h"
 #include "OrderHandlers.h"
 #include "QueryParams.h"
 #include "RecordHandlers.h"
@@ -199,31 +200,18 @@ Reply TransSave(Context& c) {
   return MakeSuccessRaw(IntText(id));
 }
 
-// The ids of the body array, each a record of this factory.
-std::vector<long long> BodyIds(Context& c) {
-  const auto& body = c.Json(true);
-  if (body.IsNull()) return {};
-  if (!body.IsArray()) throw RequestError("请求体必须是 id 的数组");
-  std::vector<long long> ids;
-  for (const auto& value : body.GetArray()) {
-    if (!value.IsInt64()) throw RequestError("id 必须是整数");
-    ids.push_back(value.GetInt64());
-  }
-  return ids;
-}
-
+// The body's id array (none for an empty body), each a record of this factory, changed in one
+// statement; the number changed.
 Reply ChangeEach(Context& c, const std::function<void(rapidjson::Document&)>& set) {
+  const auto& body = c.Json(true);
+  if (body.IsNull()) return MakeSuccessRaw("0");
   Stores stores = StoresOf(c);
   RecordStore& store = stores.Of(kTrans);
-  long long changed = 0;
-  for (long long id : BodyIds(c)) {
-    if (!store.Get(id)) throw RequestError("收发记录不存在: " + IntText(id), kCodeRefused);
-    rapidjson::Document change(rapidjson::kObjectType);
-    set(change);
-    StoreRecord(store, change, c.factory, id);
-    ++changed;
-  }
-  return MakeSuccessRaw(IntText(changed));
+  const std::vector<long long> ids = ReadIdBatch(body);
+  NeedKnownIds(store, ids, "收发记录不存在: ");
+  rapidjson::Document change(rapidjson::kObjectType);
+  set(change);
+  return MakeSuccessRaw(IntText(store.PatchEach(IdArrayJson(ids), ToJsonText(change))));
 }
 
 Reply TransChangePrice(Context& c) {
@@ -253,23 +241,9 @@ Reply TransChangeMemo(Context& c) {
 
 // Every id of this factory's records in IDs ("1,2,3") is deleted; the number deleted.
 Reply TransDeleteByIds(Context& c) {
-  const std::string text = ParamText(c, "IDs");
+  const std::vector<long long> ids = ReadIdList(ParamText(c, "IDs"), "IDs");
   Stores stores = StoresOf(c);
-  RecordStore& store = stores.Of(kTrans);
-  long long deleted = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t comma = std::min(text.find(',', start), text.size());
-    auto id = ParseInteger(text.substr(start, comma - start));
-    if (!id || text.substr(start, comma - start).find_first_not_of("0123456789") != std::string::npos)
-      throw RequestError("IDs 应为以逗号分隔的数字");
-    if (store.Get(*id)) {
-      store.Delete(*id);
-      ++deleted;
-    }
-    start = comma + 1;
-  }
-  return MakeSuccessRaw(IntText(deleted));
+  return MakeSuccessRaw(IntText(stores.Of(kTrans).DeleteEach(IdArrayJson(ids))));
 }
 
 // Of the ticket's records at a process and of a type, the newest stays; the number deleted.

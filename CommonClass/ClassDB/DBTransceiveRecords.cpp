@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "DBListHelpers.h"
 #include "DBRequests.h"
+#include "HttpIdBatch.h"
 #include "HttpUrl.h"
 #include "StandardResult.h"
 
@@ -62,6 +64,22 @@ bool IdBody(const CString& ids, CString& body) {
   }
   body = u"[" + ids + u"]";
   return true;
+}
+
+// Sends the id list in parts of the service's limit (send gets each part, joined by ","): the
+// sum of the parts' results, or the first result that is not positive.
+int InParts(const CString& ids, const std::function<int(const CString& part)>& send) {
+  CString body;
+  if (!IdBody(ids, body)) return 0;
+  const std::vector<CString> parts = HttpIdListParts(ids);
+  if (parts.empty()) return send(ids);  // an empty list goes as it is
+  int total = 0;
+  for (const CString& part : parts) {
+    const int done = send(part);
+    if (done <= 0) return done;
+    total += done;
+  }
+  return total;
 }
 
 CString SizeQuery(const CString& cCode, int nSeZu, const CString& cSize, const CString& cProcessName) {
@@ -121,34 +139,45 @@ int CDBTransceiveRecordsData::RequestSave(CString& message) const {
 }
 
 int CDBTransceiveRecordsData::RequestChangePrice(double fPrice, const CString& ids) {
-  CString body;
-  if (!IdBody(ids, body)) return 0;
-  return HttpPost(u"/order/trans/change/price", body, HttpQueryParam(u"fPrice", Fixed(fPrice, 2)), TRUE) ? 1 : 0;
+  return InParts(ids, [&](const CString& part) {
+           return HttpPost(u"/order/trans/change/price", u"[" + part + u"]",
+                           HttpQueryParam(u"fPrice", Fixed(fPrice, 2)), TRUE)
+                      ? 1
+                      : 0;
+         }) > 0;
 }
 
 int CDBTransceiveRecordsData::RequestChangeWeight(double fWeight, const CString& ids) {
-  CString body;
-  if (!IdBody(ids, body)) return 0;
-  return HttpPostGetData(u"/order/trans/change/weight", body, HttpQueryParam(u"fWeight", Fixed(fWeight, 4)), TRUE);
+  return InParts(ids, [&](const CString& part) {
+    return HttpPostGetData(u"/order/trans/change/weight", u"[" + part + u"]",
+                           HttpQueryParam(u"fWeight", Fixed(fWeight, 4)), TRUE);
+  });
 }
 
 int CDBTransceiveRecordsData::RequestChangeUser(const CString& cUserId, const CString& ids) {
-  CString body;
-  if (!IdBody(ids, body)) return 0;
-  return HttpPostGetData(u"/order/trans/change/userid", body, HttpQueryParam(u"cUserId", cUserId), TRUE) >= 1 ? 1 : 0;
+  return InParts(ids,
+                 [&](const CString& part) {
+                   return HttpPostGetData(u"/order/trans/change/userid", u"[" + part + u"]",
+                                          HttpQueryParam(u"cUserId", cUserId), TRUE);
+                 }) >= 1
+             ? 1
+             : 0;
 }
 
 int CDBTransceiveRecordsData::RequestChangeTransMemo(const CString& cTransmemo, const CString& ids) {
-  CString body;
-  if (!IdBody(ids, body)) return 0;
-  return HttpPost(u"/order/trans/change/transmemo", body, HttpQueryParam(u"cTransmemo", cTransmemo), TRUE) ? 1 : 0;
+  return InParts(ids, [&](const CString& part) {
+           return HttpPost(u"/order/trans/change/transmemo", u"[" + part + u"]",
+                           HttpQueryParam(u"cTransmemo", cTransmemo), TRUE)
+                      ? 1
+                      : 0;
+         }) > 0;
 }
 
 int CDBTransceiveRecordsData::RequestDeleteByIds(const CString& ids, const CString& cUserId) {
-  CString body;
-  if (!IdBody(ids, body)) return 0;
-  return HttpPostGetData(u"/order/trans/del/data/by/ids", CString(),
-                         HttpQueryParam(u"cUserId", cUserId) + HttpQueryParam(u"IDs", ids), TRUE);
+  return InParts(ids, [&](const CString& part) {
+    return HttpPostGetData(u"/order/trans/del/data/by/ids", CString(),
+                           HttpQueryParam(u"cUserId", cUserId) + HttpQueryParam(u"IDs", part), TRUE);
+  });
 }
 
 int CDBTransceiveRecordsData::RequestDeleteDuplicateBarCode(const CString& cBarCode, long long nProcessId,

@@ -12,6 +12,7 @@
 #include "DBRequests.h"
 #include "FileHelpers.h"
 #include "HttpHelpers.h"
+#include "HttpIdBatch.h"
 #include "HttpUrl.h"
 #include "TextConvert.h"
 
@@ -64,8 +65,9 @@ void CDBViewWeavingOrderList::RequestUpdatePrintCount(const CString& ids) {
     LOG(WARNING) << "print counts not sent, the ids are not a list of numbers: " << ids.ToUtf8();
     return;
   }
-  if (!HttpPost(u"/order/mgn/update/order/printcount", u"[" + ids + u"]", CString(), TRUE))
-    LOG(WARNING) << "print counts of orders " << ids.ToUtf8() << " not updated";
+  for (const CString& part : HttpIdListParts(ids))
+    if (!HttpPost(u"/order/mgn/update/order/printcount", u"[" + part + u"]", CString(), TRUE))
+      LOG(WARNING) << "print counts of orders " << part.ToUtf8() << " not updated";
 }
 
 CDBViewWeavingOrderData* CDBViewWeavingOrderList::FindByWeaveOrder(const CString& order) const {

@@ -159,6 +159,23 @@ TEST(RouteTableTest, FaultyTablesAreRefusedWithTheirReason) {
        "{" + family +
            ", \"routes\": [{\"path\": \"/a\", \"kind\": \"insert\", \"family\": \"f\", \"right\": \"all\"}]}",
        "right is"},
+      {"a write that needs only a login",
+       "{" + family +
+           ", \"routes\": [{\"path\": \"/a\", \"kind\": \"delete\", \"family\": \"f\", \"right\": \"login\"}]}",
+       "needs more than a login"},
+      {"any of one right",
+       "{" + family +
+           ", \"routes\": [{\"path\": \"/a\", \"kind\": \"insert\", \"family\": \"f\", \"right\": {\"anyOf\": [8]}}]}",
+       "two rights or more"},
+      {"login among any of",
+       "{" + family +
+           ", \"routes\": [{\"path\": \"/a\", \"kind\": \"insert\", \"family\": \"f\", "
+           "\"right\": {\"anyOf\": [8, \"login\"]}}]}",
+       "right is"},
+      {"an operator bit that is no bit",
+       "{" + family +
+           ", \"routes\": [{\"path\": \"/a\", \"kind\": \"insert\", \"family\": \"f\", \"right\": {\"operator\": 3}}]}",
+       "right is"},
       {"right without a token",
        "{" + family +
            ", \"routes\": [{\"path\": \"/a\", \"kind\": \"list\", \"family\": \"f\", \"auth\": \"none\", "
@@ -174,6 +191,38 @@ TEST(RouteTableTest, FaultyTablesAreRefusedWithTheirReason) {
       EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(RouteTableTest, RightsTakeEveryForm) {
+  const std::string json =
+      "{\"families\": {\"f\": {\"id\": \"ID\", \"fields\": {\"ID\": \"int\"}}}, \"routes\": ["
+      "{\"path\": \"/feature\", \"kind\": \"insert\", \"family\": \"f\", \"right\": 8},"
+      "{\"path\": \"/bit\", \"kind\": \"insert\", \"family\": \"f\", \"right\": {\"operator\": 2}},"
+      "{\"path\": \"/any\", \"kind\": \"insert\", \"family\": \"f\", "
+      "\"right\": {\"anyOf\": [8, \"admin\", {\"operator\": 1}]}},"
+      "{\"path\": \"/read\", \"kind\": \"list\", \"family\": \"f\", \"right\": 22},"
+      "{\"path\": \"/open\", \"kind\": \"list\", \"family\": \"f\"},"
+      "{\"path\": \"/t\", \"kind\": \"insert\", \"family\": \"f\", \"right\": \"login\", \"test\": true}]}";
+  const RouteTable table = RouteTable::Parse(json, true);
+  std::map<std::string, std::string> params;
+  const Route* feature = table.Match("/feature", params);
+  ASSERT_NE(feature, nullptr);
+  EXPECT_EQ(feature->right.kind, RightKind::Feature);
+  EXPECT_EQ(feature->right.feature, 8);
+  const Route* bit = table.Match("/bit", params);
+  ASSERT_NE(bit, nullptr);
+  EXPECT_EQ(bit->right.kind, RightKind::OperatorBit);
+  EXPECT_EQ(bit->right.feature, 2);
+  const Route* any = table.Match("/any", params);
+  ASSERT_NE(any, nullptr);
+  ASSERT_EQ(any->right.kind, RightKind::AnyOf);
+  ASSERT_EQ(any->right.anyOf.size(), 3u);
+  EXPECT_EQ(any->right.anyOf[1].kind, RightKind::Administrator);
+  EXPECT_EQ(any->right.anyOf[2].kind, RightKind::OperatorBit);
+  EXPECT_EQ(table.Match("/read", params)->right.kind, RightKind::Feature);
+  EXPECT_EQ(table.Match("/open", params)->right.kind, RightKind::Login);
+  // A test route may write with a login only.
+  EXPECT_EQ(table.Match("/t", params)->right.kind, RightKind::Login);
 }
 
 TEST(RouteTableTest, MatchesLiteralsPlaceholdersAndTestFlags) {
@@ -387,6 +436,21 @@ TEST(DataFolderTest, AFolderOfOtherFilesIsRefusedAndLeftAsItWas) {
   options.dataDir = dir.path / "empty";
   { Service again(options); }  // now loomserve's own
   EXPECT_EQ(fs::status(dir.path / "empty").permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+// On a full disk loomserve still starts (reads and logins work): a start over a store it made
+// before writes nothing into it.
+TEST(DataFolderTest, AStartOverItsOwnStoreWritesNothing) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  Options options;
+  options.dataDir = dir.path / "data";
+  options.adminPassword = "Start-Pass1";
+  { Service made(options); }
+  Service again(options);
+  const fs::path wal = options.dataDir / "loomserve.db-wal";
+  std::error_code error;
+  EXPECT_TRUE(!fs::exists(wal, error) || fs::file_size(wal, error) == 0) << fs::file_size(wal, error) << " bytes";
 }
 
 }  // namespace

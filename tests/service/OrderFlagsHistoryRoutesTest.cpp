@@ -126,4 +126,35 @@ TEST_F(OrderFlagsHistoryRoutesTest, UrgentAndLockSetTheFlagsOfTheSessionsOrdersO
   }
 }
 
+// Two clerks open the same order: the second save of an older copy is refused and changes
+// nothing, so the first change is not lost unnoticed; a copy read again saves; a client that
+// sends no version is not asked.
+TEST_F(OrderFlagsHistoryRoutesTest, ASaveOfAnOlderCopyOfTheHeaderIsRefused) {
+  HttpReply added = Save("/order/mgn/add", R"("cWeaveOrder":"JG-V1","nTotalQuantity":10)", "[]");
+  ASSERT_TRUE(added.Ok()) << added.body;
+  const auto& data = added.Data();
+  const std::string id = data.IsString() ? std::string(data.GetString()) : std::to_string(data.GetInt64());
+  auto version = [&] {
+    HttpReply detail = client_.Call("GET", "/order/mgn/get/detail", "cOrder=JG-V1");
+    const auto& rd = detail.Data()["rd"];
+    return rd.HasMember("nVersion") ? rd["nVersion"].GetInt64() : 0;
+  };
+  auto memo = [&] {
+    return std::string(client_.Call("GET", "/order/mgn/get/detail", "cOrder=JG-V1").Data()["rd"]["cMemo"].GetString());
+  };
+  auto save = [&](long long copy, const std::string& members) {
+    return Save("/order/mgn/update", R"("ID":)" + id + R"(,"nVersion":)" + std::to_string(copy) + "," + members, "[]");
+  };
+  const long long opened = version();
+  ASSERT_TRUE(save(opened, R"("cMemo":"第一位的备注")").Ok());
+  HttpReply stale = save(opened, R"("cMemo":"旧副本","cPihao":"P-2")");
+  EXPECT_EQ(stale.Code(), "100409") << stale.body;
+  EXPECT_EQ(stale.Text("mesg"), "加工单已被他人修改，请重新打开后再保存");
+  EXPECT_EQ(memo(), "第一位的备注");
+  EXPECT_EQ(save(version(), R"("cMemo":"重新打开后")").Code(), "000000");
+  EXPECT_EQ(memo(), "重新打开后");
+  EXPECT_EQ(Save("/order/mgn/update", R"("ID":)" + id + R"(,"cMemo":"旧客户端")", "[]").Code(), "000000");
+  EXPECT_EQ(memo(), "旧客户端");
+}
+
 }  // namespace

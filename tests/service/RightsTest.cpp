@@ -1,5 +1,6 @@
-// Rights on every route: the administrator, a user of the role 生产文员 and a plain staff account
-// against every writing route and the reads that stay open to every logged-in user.
+// Rights on every route: the administrator, a user of the role 生产文员, a plain staff account, a
+// user of a role with only 工序收发's own rights and a plain account with the audit bit, against
+// every writing route, the reads that declare a right and the reads open to every logged-in user.
 #include "EmbeddedData.h"
 #include "RouteTable.h"
 #include "SharedServer.h"
@@ -10,18 +11,29 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <functional>
 #include <list>
+#include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 using loomserve::Base64Encode;
 using loomserve::testing::LoomserveProcess;
 
 namespace {
 
-enum Role { kAdmin, kClerk, kStaff, kRoles };
-constexpr const char* kRoleNames[kRoles] = {"administrator", "生产文员", "staff"};
-constexpr unsigned kAll = 7, kAdminOnly = 1 << kAdmin, kFeature = (1 << kAdmin) | (1 << kClerk);
+enum Role { kAdmin, kClerk, kStaff, kRecorder, kAuditor, kRoles };
+constexpr const char* kRoleNames[kRoles] = {"administrator", "生产文员", "staff", "收发员 (7, 128, 130)",
+                                            "staff with the audit bit"};
+constexpr const char* kLogins[kRoles] = {"admin", "clerk", "staff", "recorder", "auditor"};
+constexpr const char* kPasswords[kRoles] = {"Loom-Test-Pass1", "Clerk-Pass1", "Staff-Pass1", "Recorder-Pass1",
+                                            "Auditor-Pass1"};
+constexpr unsigned kAll = (1 << kRoles) - 1, kAdminOnly = 1 << kAdmin, kFeature = (1 << kAdmin) | (1 << kClerk);
+// 工序收发's own rights stand for the record page's feature 8 on its corrections and deletes.
+constexpr unsigned kRecords = kFeature | (1 << kRecorder);
+constexpr unsigned kAudit = (1 << kAdmin) | (1 << kAuditor);
 
 std::string JsonText(const rapidjson::Value& value) {
   rapidjson::StringBuffer buffer;
@@ -31,10 +43,10 @@ std::string JsonText(const rapidjson::Value& value) {
 }
 
 std::string Account(const std::string& id, const std::string& password, const std::string& scheme,
-                    const std::string& duty) {
+                    const std::string& duty, int operatorPower = 0) {
   return "{\"cUserID\":\"" + id + "\",\"cUserName\":\"" + id + "\",\"cPassword\":\"" + Base64Encode(password) +
          "\",\"cUserDuty\":\"" + duty + "\",\"cPermissionScheme\":\"" + scheme +
-         "\",\"iCanLogin\":1,\"isManager\":0,\"nLevel\":0}";
+         "\",\"iCanLogin\":1,\"isManager\":0,\"nLevel\":0,\"nOperatorPower\":" + std::to_string(operatorPower) + "}";
 }
 
 class RightsTest : public SharedServerTest<RightsTest> {
@@ -42,8 +54,18 @@ class RightsTest : public SharedServerTest<RightsTest> {
   static void Seed(LoomserveProcess& server) {
     HttpsClient admin(server);
     admin.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
+    // A role with 工序收发 and its own delete (128) and correction (130) rights, without 收发明细 (8).
+    ASSERT_TRUE(admin.Call("POST", "/basic/role/add", "", "{\"roleName\":\"收发员\"}").Ok());
+    HttpReply roles = admin.Call("GET", "/basic/role/list");
+    for (const auto& role : roles.Data().GetArray()) {
+      if (std::string(role["roleName"].GetString()) != "收发员") continue;
+      const std::string body = "{\"roleId\":" + std::to_string(role["roleId"].GetInt64()) + ",\"menuIds\":[7,128,130]}";
+      ASSERT_TRUE(admin.Call("POST", "/basic/menu/save/role/menu", "", body).Ok());
+    }
     for (const std::string& account :
          {Account("clerk", "Clerk-Pass1", "生产文员", "文员"), Account("staff", "Staff-Pass1", "普通员工", "挡车工"),
+          Account("recorder", "Recorder-Pass1", "收发员", "收发"),
+          Account("auditor", "Auditor-Pass1", "普通员工", "跟单", 1),
           Account("victim1", "Victim-Pass1", "普通员工", "挡车工"), Account("victim2", "Victim-Pass2", "普通员工", ""),
           Account("victim3", "Victim-Pass3", "", ""), Account("victim4", "Victim-Pass4", "", "")}) {
       HttpReply reply = admin.Call("POST", "/basic/user/insert", "", account);
@@ -61,13 +83,11 @@ class RightsTest : public SharedServerTest<RightsTest> {
  protected:
   void SetUp() override {
     SharedServerTest::SetUp();
-    const std::pair<const char*, const char*> logins[kRoles] = {
-        {"admin", "Loom-Test-Pass1"}, {"clerk", "Clerk-Pass1"}, {"staff", "Staff-Pass1"}};
     for (int r = 0; r < kRoles; ++r) {
-      HttpReply reply = users_[r].Login(logins[r].first, logins[r].second, "DEMO01");
+      HttpReply reply = users_[r].Login(kLogins[r], kPasswords[r], "DEMO01");
       ASSERT_FALSE(users_[r].token.empty()) << reply.body;
-      passwords_[r] = logins[r].second;
-      HttpReply info = users_[r].Call("GET", "/basic/user/info", "cUserID=" + std::string(logins[r].first));
+      passwords_[r] = kPasswords[r];
+      HttpReply info = users_[r].Call("GET", "/basic/user/info", "cUserID=" + std::string(kLogins[r]));
       ids_[r] = info.Data()["ID"].GetInt64();
       self_[r] = JsonText(info.Data());
     }
@@ -120,7 +140,8 @@ class RightsTest : public SharedServerTest<RightsTest> {
     return out;
   }
 
-  HttpsClient users_[kRoles] = {HttpsClient(*server_), HttpsClient(*server_), HttpsClient(*server_)};
+  HttpsClient users_[kRoles] = {HttpsClient(*server_), HttpsClient(*server_), HttpsClient(*server_),
+                                HttpsClient(*server_), HttpsClient(*server_)};
   std::string passwords_[kRoles];
   long long ids_[kRoles] = {};
   std::string self_[kRoles];  // the user's own record as user/info gives it
@@ -134,6 +155,10 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
     unsigned allowed;  // bit per role
     std::function<std::string(int role)> query, body;
     std::string probeLogin = {}, probePassword = {};  // password routes: who must still log in
+    // The right is held, yet the store's state may make the rule say no (100409: nothing left
+    // to delete); the right's refusal (100403) is what must not come.
+    bool ruleMaySay = false;
+    const char* method = "POST";
   };
   auto none = [](int) { return std::string(); };
   auto text = [](std::string t) { return [t](int) { return t; }; };
@@ -188,13 +213,7 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       {"another's password", "/basic/user/modify/passwd", kAdminOnly,
        text("cUserID=victim2&cPasswd=" + UrlEscape(Base64Encode("Hijack-2"))), none, "victim2", "Victim-Pass2"},
       {"one's own password", "/basic/user/modify/passwd", kAll,
-       [this](int r) {
-         return "cUserID=" +
-                std::string(r == kAdmin   ? "admin"
-                            : r == kClerk ? "clerk"
-                                          : "staff") +
-                "&cPasswd=" + UrlEscape(Base64Encode(passwords_[r]));
-       },
+       [this](int r) { return "cUserID=" + std::string(kLogins[r]) + "&cPasswd=" + UrlEscape(Base64Encode(passwords_[r])); },
        none},
       {"replace every user's drawer", "/basic/navigation/menu/insert", kAdminOnly, none,
        [navigation](int r) { return r == kAdmin ? navigation : std::string("[]"); }},
@@ -266,7 +285,8 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       {"count a ticket's label print", "/order/barcode/increase/production/print/time", kFeature,
        [this](int) { return "nWeavID=" + std::to_string(OrderId()); },
        [this](int) { return "[" + std::to_string(TicketId()) + "]"; }},
-      // Grid field settings: every user; loomserve keeps the levels of those who are no manager.
+      // Grid field settings: every user saves them (loomserve keeps the levels of those who are no
+      // manager); only the administrator drops them back to the defaults.
       {"save grid field settings", "/basic/grid/field/update", kAll, none,
        [this](int) {
          return "[{\"ID\":" +
@@ -275,29 +295,29 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        }},
       {"import a table's grid field settings", "/basic/grid/field/import/list", kAll, text("TableName=MultiTH"),
        text("[{\"FieldName\":\"cUserDefine1\",\"ShowName\":\"备注\",\"bShow\":1}]")},
-      {"reset one table's grid field settings", "/basic/grid/field/reset/one", kAll, text("cTableName=MultiTH"), none},
-      {"reset every grid field setting", "/basic/grid/field/reset", kAll, none, none},
+      {"reset one table's grid field settings", "/basic/grid/field/reset/one", kAdminOnly, text("cTableName=MultiTH"), none},
+      {"reset every grid field setting", "/basic/grid/field/reset", kAdminOnly, none, none},
       {"save notice settings", "/basic/notice/save", kAdminOnly, none,
        [this](int r) {
          return "[{\"nType\":1,\"bNotify\":1,\"nTime\":9,\"nDay\":3,\"cUCode\":\"DEMO01\",\"UID\":" +
                 std::to_string(ids_[r]) + "}]";
        }},
-      {"record a send", "/order/trans/save/data", kFeature, none,
+      {"record a send", "/order/trans/save/data", kRecords, none,
        text("{\"cWeaveOrder\":\"JG20260001\",\"nProcessID\":" + knitting +
             ",\"cProName\":\"横机\",\"nRecordType\":0,\"nSeZu\":0,\"cChiMa\":\"S\",\"nReceiptNum\":1}")},
-      {"change records' rate", "/order/trans/change/price", kFeature, text("fPrice=1.50"),
+      {"change records' rate", "/order/trans/change/price", kRecords, text("fPrice=1.50"),
        text("[" + knitRecord + "]")},
       {"change records' weight", "/order/trans/change/weight", kFeature, text("fWeight=0.5000"),
        text("[" + knitRecord + "]")},
-      {"change records' worker", "/order/trans/change/userid", kFeature, text("cUserId=lisi"),
+      {"change records' worker", "/order/trans/change/userid", kRecords, text("cUserId=lisi"),
        text("[" + knitRecord + "]")},
       {"change records' remark", "/order/trans/change/transmemo", kFeature, text("cTransmemo=x"),
        text("[" + knitRecord + "]")},
-      {"clean a ticket's duplicates", "/order/trans/del/data/for/duplicate/barcode", kFeature,
+      {"clean a ticket's duplicates", "/order/trans/del/data/for/duplicate/barcode", kRecords,
        text("cBarCode=NONE&nProcessId=" + knitting + "&nRecordType=0"), none},
       {"re-rate an order's records", "/order/trans/change/price2", kFeature,
        text("cCode=JG20260001&nProId=" + knitting + "&fPrice=3.50"), none},
-      {"delete records", "/order/trans/del/data/by/ids", kFeature, text("cUserId=admin&IDs=" + joinRecord), none},
+      {"delete records", "/order/trans/del/data/by/ids", kRecords, text("cUserId=admin&IDs=" + joinRecord), none},
       {"count an order sheet's print", "/order/mgn/update/order/printcount", kFeature, none,
        [this](int) { return "[" + std::to_string(OrderId()) + "]"; }},
       {"delete an order's file", "/order/file/del/file/order", kFeature,
@@ -310,17 +330,17 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
                         .GetInt64());
        },
        none},
-      {"audit an order", "/order/mgn/check", kFeature, none, [this](int) { return OrderBatch(""); }},
-      {"take an audit back", "/order/mgn/uncheck", kFeature, none, [this](int) { return OrderBatch(""); }},
+      {"audit an order", "/order/mgn/check", kAudit, none, [this](int) { return OrderBatch(""); }},
+      {"take an audit back", "/order/mgn/uncheck", kAudit, none, [this](int) { return OrderBatch(""); }},
       {"void an order", "/order/mgn/invalid", kAdminOnly, none, [this](int) { return OrderBatch(""); }},
       {"take a void back", "/order/mgn/uninvalid", kAdminOnly, none, [this](int) { return OrderBatch(""); }},
       {"rush an order", "/order/mgn/urgent", kFeature, none, [this](int) { return OrderBatch("赶货", 2); }},
       {"take a rush back", "/order/mgn/unurgent", kFeature, none, [this](int) { return OrderBatch(""); }},
       {"lock an order", "/order/mgn/lock", kFeature, none, [this](int) { return OrderBatch("待确认"); }},
       {"unlock an order", "/order/mgn/unlock", kFeature, none, [this](int) { return OrderBatch(""); }},
-      {"finish an order", "/order/mgn/finished", kFeature, none,
+      {"finish an order", "/order/mgn/finished", kAdminOnly, none,
        [this](int) { return "{\"cucode\":\"DEMO01\",\"ids\":[" + std::to_string(OrderId()) + "],\"dDate\":\"2026-12-01\"}"; }},
-      {"take a finish back", "/order/mgn/unfinished", kFeature, none,
+      {"take a finish back", "/order/mgn/unfinished", kAdminOnly, none,
        [this](int) { return "{\"cucode\":\"DEMO01\",\"ids\":[" + std::to_string(OrderId()) + "]}"; }},
       {"re-issue labels", "/order/product/add/bd/list", kFeature,
        [this](int) { return "nWeavID=" + std::to_string(OrderId()) + "&nPrint=0"; },
@@ -362,16 +382,72 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
          return "cBarCode=%27" + std::string(made.Data()[0].GetString()) + "%27";
        },
        none},
+      // Order issuers: 发单方管理 (33), which the order page also asks before it offers to add one.
+      {"add an issuer", "/basic/fadanfang/add", kAdminOnly, none, text("{\"cCusCode\":\"RT01\",\"cCusName\":\"权限客户\"}")},
+      {"change an issuer", "/basic/fadanfang/update", kAdminOnly, none,
+       [this](int) {
+         return "{\"ID\":" + std::to_string(Read("/basic/fadanfang/get/list")[0]["ID"].GetInt64()) +
+                ",\"cCusMemo\":\"改\"}";
+       }},
+      {"void an issuer", "/basic/fadanfang/invalid", kAdminOnly, none,
+       [this](int) {
+         return "{\"bdeleted\":0,\"ids\":[" + std::to_string(Read("/basic/fadanfang/get/list")[0]["ID"].GetInt64()) +
+                "]}";
+       }},
+      // Sizes: the administrator's.
+      {"add size parts", "/basic/size/insert/part", kAdminOnly, none, text("[{\"cName\":\"袖长RT\",\"iSort\":9}]")},
+      {"sort size parts", "/basic/size/u/part/sort", kAdminOnly, none, text("[{\"cName\":\"胸围\",\"iSort\":1}]")},
+      {"replace the size parts", "/basic/size/reset/part", kAdminOnly, none,
+       [this](int) { return JsonText(Read("/basic/size/list/part/all")); }},
+      {"add a size scheme", "/basic/size/insert/scheme", kAdminOnly, text("Name=" + UrlEscape("权限方案")), none},
+      {"save a scheme's sizes", "/basic/size/save/scheme/datas", kAdminOnly, none,
+       text("[{\"cSchemeName\":\"权限方案\",\"cPosition\":\"胸围\",\"cSize\":\"M\",\"fData\":50}]")},
+      {"reset a scheme's sizes", "/basic/size/reset/scheme/datas", kAdminOnly, none,
+       text("[{\"cSchemeName\":\"权限方案\",\"cPosition\":\"胸围\",\"cSize\":\"L\",\"fData\":52}]")},
+      {"a scheme's remark", "/basic/size/update/scheme/remark", kAdminOnly, none,
+       text("{\"cName\":\"权限方案\",\"cMark\":\"改\"}")},
+      {"delete a scheme's sizes", "/basic/size/delete/scheme/datas", kAdminOnly, text("Name=" + UrlEscape("权限方案")),
+       none},
+      {"delete a size scheme", "/basic/size/delete/scheme/s", kAdminOnly, text("Name=" + UrlEscape("权限方案")), none},
+      // Styles: 款式管理 (64); the order page (2) saves its header as a style and replaces its pictures.
+      {"add a style", "/basic/style/add", kAdminOnly, none, text("{\"cStyleNo\":\"KS-RT-ADD\"}")},
+      {"save a style", "/basic/style/update", kFeature, none, text("{\"cStyleNo\":\"KS-RT-UPD\",\"cStyleName\":\"改\"}")},
+      {"delete a style's files", "/order/file/del/file/style", kFeature, text("nStyleId=1&Ids=1"), none, {}, {}, true},
+      {"delete a yarn colour's files", "/order/file/del/file/yarn", kFeature, text("nYarnId=1&Ids=1"), none, {}, {}, true},
+      {"delete an accessory's files", "/order/file/del/file/fuliao", kFeature, text("nFuliaoId=1&Ids=1"), none, {}, {},
+       true},
+      // The order page drops the automatic stock-ins when the last process changes.
+      {"delete automatic stock-ins", "/order/cy/delete/auto/rk/weave", kFeature, text("cWeaveOrder=JG20260001"), none},
+      // 领用/退回登记 (17) and the batch pages (65, 66) record yarn.
+      {"record yarn returned", "/basic/yarn/add/recipient/list", kFeature, none,
+       text("[{\"cType\":\"退回\",\"cWeaveOrder\":\"JG20260001\",\"cPersonID\":\"zhangsan\",\"cColorName\":"
+            "\"C01\",\"cColorCylinder\":\"G1\",\"fWeight\":0.5}]")},
+      // Finance reads: the 财务管理 features; the 生产文员 role holds none of them.
+      {"read a counterpart's income", "/order/financial/income/detail/2", kAdminOnly,
+       text("nType=0&cCusCode=KH001&nCusType=0"), none, {}, {}, false, "GET"},
+      {"read the income statistics", "/order/financial/income/statistics/grid", kAdminOnly,
+       text("dateStart=2026-10-01&dateEnd=2026-11-30&nType=0"), none, {}, {}, false, "GET"},
+      {"read the income chart", "/order/financial/income/statistics/chart", kAdminOnly, text("nType=0&nFeeType=1"),
+       none, {}, {}, false, "GET"},
+      {"read the payees", "/order/financial/income/payout/user/list", kAdminOnly, none, none, {}, {}, false, "GET"},
+      {"read a piece-rate statement", "/order/financial/settle/get/gj/jsd", kAdminOnly,
+       text("cUserId=zhangsan&nSortType=1"), none, {}, {}, false, "GET"},
+      {"read a statement's last date", "/order/financial/settle/get/last/date", kAdminOnly,
+       text("cType=%E5%B7%A5%E4%BB%B7%E7%BB%93%E7%AE%97%E5%8D%95&cCusCode=zhangsan"), none, {}, {}, false, "GET"},
   };
   std::set<std::string> covered;
   for (const auto& c : cases) {
     covered.insert(c.path);
-    for (int r : {kStaff, kClerk, kAdmin}) {  // the administrator last: its writes change the state
+    // The administrator last: its writes change the state.
+    for (int r : {kStaff, kAuditor, kRecorder, kClerk, kAdmin}) {
       SCOPED_TRACE(std::string(c.name) + " as " + kRoleNames[r]);
       std::string before = Snapshot(c.probeLogin, c.probePassword);
-      HttpReply reply = users_[r].Call("POST", c.path, c.query(r), c.body(r));
+      HttpReply reply = users_[r].Call(c.method, c.path, c.query(r), c.body(r));
       if (c.allowed & (1u << r)) {
-        EXPECT_TRUE(reply.Ok()) << reply.body;
+        if (c.ruleMaySay)
+          EXPECT_TRUE(reply.Ok() || reply.Code() == "100409") << reply.body;
+        else
+          EXPECT_TRUE(reply.Ok()) << reply.body;
         continue;
       }
       EXPECT_EQ(reply.status, 200);
@@ -423,9 +499,6 @@ TEST_F(RightsTest, ReadsStayOpenToEveryLoggedInUser) {
       {"GET", "/order/file/get/style/file/list", "nStyleId=1&nFileType=59", ""},
       {"POST", "/order/file/get/repx/file/list", "bPublic=1&nFileType=98", ""},
       {"GET", "/order/file/get/colors/main/pic", "Ids=1", ""},
-      {"GET", "/order/financial/income/detail/2", "nType=0&cCusCode=KH001&nCusType=0", ""},
-      {"GET", "/order/financial/income/statistics/chart", "nType=0&nFeeType=1", ""},
-      {"GET", "/order/financial/income/payout/user/list", "", ""},
       {"GET", "/basic/grid/field/get/list", "TableName=StyleMgn", ""},
       {"GET", "/basic/grid/field/get/same/fieldname", "cTableName1=StyleMgn&cTableName2=WeavingOrderRd", ""},
       {"GET", "/order/trans/get/list/2", "cCode=JG20260001", ""},
@@ -437,9 +510,6 @@ TEST_F(RightsTest, ReadsStayOpenToEveryLoggedInUser) {
       {"GET", "/order/rework/get/user/work/nums", "cWeaveOrder=JG20260001&cUserID=zhangsan", ""},
       {"GET", "/order/report/all/person/loss/rate/statistics", "", ""},
       {"GET", "/order/report/loss/rate/info/by/persons", "cPersonNames=zhangsan&nPage=1&nSize=5", ""},
-      {"GET", "/order/financial/settle/get/gj/jsd", "cUserId=zhangsan&nSortType=1", ""},
-      {"GET", "/order/financial/settle/get/last/date",
-       "cType=%E5%B7%A5%E4%BB%B7%E7%BB%93%E7%AE%97%E5%8D%95&cCusCode=zhangsan", ""},
       {"GET", "/order/report/material/preparation", "cWeaveOrder=JG20260001&nType=0", ""},
   };
   for (const auto& read : reads)
@@ -451,3 +521,142 @@ TEST_F(RightsTest, ReadsStayOpenToEveryLoggedInUser) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rights under which the client offers the action that calls a route: "admin", "feature N"
+// or "bit N" (nOperatorPower), as its pages, drawer and menus check them before they offer it.
+struct Offered {
+  const char* path;
+  std::vector<std::string> rights;
+};
+
+std::vector<std::string> Alternatives(const loomserve::Right& right) {
+  using loomserve::RightKind;
+  switch (right.kind) {
+    case RightKind::Login:
+      return {"login"};
+    case RightKind::Administrator:
+      return {"admin"};
+    case RightKind::Feature:
+      return {"feature " + std::to_string(right.feature)};
+    case RightKind::OperatorBit:
+      return {"bit " + std::to_string(right.feature)};
+    case RightKind::AnyOf: {
+      std::vector<std::string> out;
+      for (const auto& one : right.anyOf) out.push_back(Alternatives(one).front());
+      return out;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+// Every route a client page calls after checking a right needs that right (or another right
+// under which the client offers the same action): the service is never looser than the client.
+TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
+  const std::vector<std::string> orderPage = {"feature 2"}, searchPage = {"feature 1"}, tickets = {"feature 4"},
+                                 processes = {"feature 6"};
+  const Offered offered[] = {
+      // 新建加工单 (2): the save, its files, its process rates and, on a new last process, the automatic stock-ins.
+      {"/order/mgn/add", orderPage},
+      {"/order/mgn/update", orderPage},
+      {"/order/file/del/file/order", orderPage},
+      {"/order/trans/change/price2", orderPage},
+      {"/order/cy/delete/auto/rk/weave", {"feature 2", "feature 12", "feature 13"}},
+      // The order page's 保存款式信息 and picture replacement, and 款式管理 (64).
+      {"/basic/style/update", {"feature 64", "feature 2"}},
+      {"/order/file/del/file/style", {"feature 64", "feature 2"}},
+      {"/basic/style/add", {"feature 64"}},
+      {"/basic/style/delete", {"feature 64"}},
+      // The order page's issuer pop-up options and 发单方管理 (33).
+      {"/basic/fadanfang/add", {"feature 33"}},
+      {"/basic/fadanfang/update", {"feature 33"}},
+      {"/basic/fadanfang/invalid", {"feature 33"}},
+      // The order page's process buttons and 工序管理 (6).
+      {"/basic/process/insert", processes},
+      {"/basic/process/update", processes},
+      {"/basic/process/update/state", processes},
+      {"/basic/process/set/process/sort", processes},
+      // 加工单查询 (1): its menu's audit (bit 1), void (97), finish (98) and the other states.
+      {"/order/mgn/check", {"bit 1"}},
+      {"/order/mgn/uncheck", {"bit 1"}},
+      {"/order/mgn/invalid", {"feature 97"}},
+      {"/order/mgn/uninvalid", {"feature 97"}},
+      {"/order/mgn/finished", {"feature 98"}},
+      {"/order/mgn/unfinished", {"feature 98"}},
+      {"/order/mgn/urgent", searchPage},
+      {"/order/mgn/unurgent", searchPage},
+      {"/order/mgn/lock", searchPage},
+      {"/order/mgn/unlock", searchPage},
+      {"/order/mgn/update/order/printcount", searchPage},
+      // 牌仔管理 (4), its 删除 item (125).
+      {"/order/barcode/generate", tickets},
+      {"/order/barcode/update", tickets},
+      {"/order/barcode/merge/barcode", tickets},
+      {"/order/barcode/update/assign/by/id", tickets},
+      {"/order/barcode/set/remark", tickets},
+      {"/order/barcode/split", tickets},
+      {"/order/barcode/add/bd/list", tickets},
+      {"/order/barcode/delete/by/barcode", tickets},
+      {"/order/product/add/bd/list", tickets},
+      {"/order/product/delete/by/id", tickets},
+      {"/order/barcode/delete/by/id", {"feature 125"}},
+      // 工序收发 (7) and the batch pages (65, 66) record; 收发明细 (8) and 工序收发's own rights
+      // (128 delete, 129 the record page's delete, 130 rate and worker) correct and delete.
+      {"/order/trans/save/data", {"feature 7", "feature 65", "feature 66"}},
+      {"/order/trans/del/data/for/duplicate/barcode", {"feature 7", "feature 65", "feature 66"}},
+      {"/order/trans/del/data/by/ids", {"feature 8", "feature 128", "feature 129", "feature 65", "feature 66"}},
+      {"/order/trans/change/price", {"feature 8", "feature 128", "feature 130"}},
+      {"/order/trans/change/userid", {"feature 8", "feature 128", "feature 130"}},
+      {"/order/trans/change/weight", {"feature 8"}},
+      {"/order/trans/change/transmemo", {"feature 8"}},
+      // 领用/退回登记 (17) and the batch pages' yarn.
+      {"/basic/yarn/add/recipient/list", {"feature 17", "feature 65", "feature 66"}},
+      // 纱线色号管理 (18) and 辅料维护 (76) keep their pictures.
+      {"/order/file/del/file/yarn", {"feature 18"}},
+      {"/order/file/del/file/fuliao", {"feature 76"}},
+      // 员工管理 (31) and 通知管理 (34).
+      {"/basic/user/insert/bind", {"feature 31"}},
+      {"/basic/notice/save", {"feature 34"}},
+      // 财务管理: the income page (22, 23, 26), the statements (57, 58, 59) and the reconciliation (67).
+      {"/order/financial/income/add", {"feature 22"}},
+      {"/order/financial/income/del", {"feature 26"}},
+      {"/order/financial/income/detail/2", {"feature 22", "feature 23", "feature 26", "feature 67"}},
+      {"/order/financial/income/statistics/grid", {"feature 22", "feature 23", "feature 26"}},
+      {"/order/financial/income/statistics/chart", {"feature 22", "feature 23", "feature 26"}},
+      {"/order/financial/income/payout/user/list", {"feature 22", "feature 23", "feature 26"}},
+      {"/order/financial/settle/get/gj/jsd", {"feature 57", "feature 59"}},
+      {"/order/financial/settle/get/last/date", {"feature 57", "feature 58", "feature 59"}},
+      {"/order/financial/settle/modify/gj/order", {"feature 57"}},
+      {"/order/financial/settle/modify/gj/color2", {"feature 57"}},
+      {"/order/financial/settle/modify/gj/trans", {"feature 57"}},
+      {"/order/financial/settle/modify/unitprice", {"feature 58"}},
+      // The administrator's: sizes and dropping the field settings back to the defaults.
+      {"/basic/size/insert/part", {"admin"}},
+      {"/basic/size/u/part/sort", {"admin"}},
+      {"/basic/size/reset/part", {"admin"}},
+      {"/basic/size/save/scheme/datas", {"admin"}},
+      {"/basic/size/reset/scheme/datas", {"admin"}},
+      {"/basic/size/update/scheme/remark", {"admin"}},
+      {"/basic/size/insert/scheme", {"admin"}},
+      {"/basic/size/delete/scheme/s", {"admin"}},
+      {"/basic/size/delete/scheme/datas", {"admin"}},
+      {"/basic/grid/field/reset", {"admin"}},
+      {"/basic/grid/field/reset/one", {"admin"}},
+  };
+  const auto table = loomserve::RouteTable::Parse(loomserve::EmbeddedRoutesJson(), false);
+  for (const Offered& o : offered) {
+    SCOPED_TRACE(o.path);
+    std::map<std::string, std::string> params;
+    const loomserve::Route* route = table.Match(o.path, params);
+    ASSERT_NE(route, nullptr);
+    for (const std::string& alternative : Alternatives(route->right)) {
+      const bool offeredSo =
+          alternative == "admin" || std::find(o.rights.begin(), o.rights.end(), alternative) != o.rights.end();
+      EXPECT_TRUE(offeredSo) << "the service lets " << alternative << " through, the client offers it under "
+                             << ::testing::PrintToString(o.rights);
+    }
+  }
+}

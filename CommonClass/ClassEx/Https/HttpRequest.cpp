@@ -3,6 +3,7 @@
 #include "DataListMid.h"
 #include "DataMid.h"
 #include "HttpCheck.h"
+#include "HttpReplyLimit.h"
 #include "HttpRequest_p.h"
 #include "HttpSession.h"
 #include "HttpTransport.h"
@@ -98,6 +99,7 @@ bool Request(Method method, const CString& path, const CString& query, BOOL with
   status.nTransportResult = result;
   if (!reply.arrived) {
     reply.kind = HttpReplyKind::TransportFailed;
+    if (result == HTTP_RESULT_REPLY_TOO_LARGE) status.strMesg = u"服务器返回的数据过大，已拒收";
   } else {
     Parse(reply);
     if (reply.code) status.strCode = JsonValueToText(*reply.code);

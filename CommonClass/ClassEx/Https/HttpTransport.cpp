@@ -4,12 +4,14 @@
 #include <glog/logging.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <iterator>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "HttpReplyLimit.h"
 #include "HttpSession.h"
 #include "HttpSettings.h"
 #include "RequestLog.h"
@@ -144,6 +146,26 @@ struct Transfer {
   std::string error;  // libcurl's description of a failure
 };
 
+std::atomic<std::size_t> g_maxReplyBytes{kHttpMaxReplyBytes};
+
+// The reply of a JSON request, refused once it would grow past the limit.
+struct ReplySink {
+  std::string* text;
+  std::size_t limit;
+  bool overflow = false;
+};
+
+std::size_t WriteLimited(char* data, std::size_t size, std::size_t count, void* userdata) {
+  auto* sink = static_cast<ReplySink*>(userdata);
+  const std::size_t bytes = size * count;
+  if (sink->text->size() > sink->limit || bytes > sink->limit - sink->text->size()) {
+    sink->overflow = true;
+    return 0;  // libcurl ends the transfer
+  }
+  sink->text->append(data, bytes);
+  return bytes;
+}
+
 Transfer Perform(Method method, const std::string& url, const std::string& body, std::string& reply,
                  const CHttpSettings& settings) {
   const bool reuse = settings.bReuseConnections != FALSE;
@@ -159,7 +181,9 @@ Transfer Perform(Method method, const std::string& url, const std::string& body,
   curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, settings.nConnectTimeoutMs);
   curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, settings.nTimeoutMs);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &reply);
+  ReplySink sink{&reply, g_maxReplyBytes.load()};
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteLimited);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
   char error[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
   if (method == Method::Post || !body.empty()) {
@@ -175,7 +199,11 @@ Transfer Perform(Method method, const std::string& url, const std::string& body,
 
   CURLcode code = curl_easy_perform(handle);
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &transfer.status);
-  if (code != CURLE_OK) {
+  if (sink.overflow) {
+    transfer.result = HTTP_RESULT_REPLY_TOO_LARGE;
+    transfer.error = "reply larger than " + std::to_string(sink.limit) + " bytes, refused";
+    std::string().swap(reply);
+  } else if (code != CURLE_OK) {
     transfer.result = -static_cast<int>(code);
     transfer.error = error[0] ? error : curl_easy_strerror(code);
   } else if (transfer.status >= 200 && transfer.status < 300)
@@ -232,6 +260,8 @@ int Send(Method method, const std::string& url8, const std::string& body8, std::
 }
 
 }  // namespace
+
+void SetHttpMaxReplyBytes(std::size_t bytes) { g_maxReplyBytes = bytes ? bytes : kHttpMaxReplyBytes; }
 
 std::size_t HttpSyncWriteCallback(char* data, std::size_t size, std::size_t count, void* userdata) {
   std::size_t bytes = size * count;

@@ -451,9 +451,13 @@ TEST_F(OrderRecordsE2e, AnotherFactorysOrderIsRefused) {
   SetHttpSessionValues(session);
   ASSERT_TRUE(httpstest::LoginThroughRequestLayer("admin", "ord2-pass"));
 
+  // Answered exactly as a number that no factory holds.
   CDBWeavingOrderRd rd;
   EXPECT_FALSE(rd.RequestOne(kSeedOrder));
-  EXPECT_EQ(HttpLastReplyStatus().strCode, CString(u"100409"));
+  const CHttpReplyStatus theirs = HttpLastReplyStatus();
+  EXPECT_FALSE(rd.RequestOne(u"NO-SUCH-ORDER"));
+  EXPECT_EQ(theirs.strCode, HttpLastReplyStatus().strCode);
+  EXPECT_EQ(theirs.strMesg, HttpLastReplyStatus().strMesg);
   CDBWeavingOrderAllDataInfo whole;
   EXPECT_FALSE(whole.RequestDetail(kSeedOrder));
   CDBBarCodeRdList tickets;

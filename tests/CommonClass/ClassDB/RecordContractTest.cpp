@@ -140,8 +140,10 @@ const std::vector<Contract>& Contracts() {
       {"CDBWeavingOrderRd",
        Make<CDBWeavingOrderRd>,
        "order",
-       {{"nPrintCount", Gap::OnlyService,
-         "the order sheet's print count: counted by its own route, read in view rows"}}},
+       {{"nPrintCount", Gap::OnlyService, "the order sheet's print count: counted by its own route, read in view rows"},
+        {"nVersion", Gap::OnlyService,
+         "the header's version, counted on by each save: a save that sends an older one is refused, one that "
+         "sends none is not asked (the record does not carry it yet)"}}},
       {"CDBWeavingOrderDetailData", Make<CDBWeavingOrderDetailData>, "order_cell", {}},
       {"CDBWeavingOrderBase", Make<CDBWeavingOrderBase>, "order_base", {}},
       {"CDBWeavingOrderColorScale", Make<CDBWeavingOrderColorScale>, "order_scale", {}},

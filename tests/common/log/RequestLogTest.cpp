@@ -64,6 +64,14 @@ TEST(RequestLogTest, TheLoginReplyLosesItsTokenOnlyWhenAsked) {
   EXPECT_THAT(MaskJsonSecrets(reply, false), HasSubstr(R"("message":"6f1c2d")"));
 }
 
+// The upload policy's reply (not enveloped) lets anyone upload while it lasts.
+TEST(RequestLogTest, TheUploadPolicyLosesItsSignaturePolicyAndKey) {
+  const char* reply =
+      R"({"accessKeyId":"LOOMKEY","policy":"eyJleHA=","signature":"9f2c","dir":"FACTORY/ZUD/DEMO01/x/","expire":"1"})";
+  EXPECT_EQ(MaskJsonSecrets(reply),
+            R"({"accessKeyId":"***","policy":"***","signature":"***","dir":"FACTORY/ZUD/DEMO01/x/","expire":"1"})");
+}
+
 TEST(RequestLogTest, SecretNames) {
   for (const char* name : {"cPassword", "cPasswd", "cLoginPassword", "PASSWD", "cDbPassword", "FtpPwd", "szPassword"})
     EXPECT_TRUE(IsSecretName(name)) << name;

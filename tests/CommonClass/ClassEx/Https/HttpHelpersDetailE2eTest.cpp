@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "Base64.h"
+#include "HttpReplyLimit.h"
 #include "HttpTransport.h"
 #include "HttpsE2eSupport.h"
 #include "LogFileObject.h"
@@ -381,6 +382,18 @@ TEST_F(HttpHelpersDetailTest, TheServiceCertificateMustBeTrusted) {
   SetHttpSettings(settings);
   EXPECT_EQ(std::unique_ptr<CStandardResult>(HttpGetResult(u"/basic/test/echo", u"", TRUE, u"")), nullptr);
   EXPECT_EQ(HttpLastReplyStatus().nTransportResult, -60);  // the peer's certificate failed verification
+}
+
+// A reply past the limit is refused with a clear message instead of growing without bound.
+TEST_F(HttpHelpersDetailTest, AReplyLargerThanTheLimitIsRefused) {
+  SetHttpMaxReplyBytes(64);  // less than any envelope
+  EXPECT_EQ(std::unique_ptr<CStandardResult>(HttpGetResult(u"/basic/test/echo", u"", TRUE, u"")), nullptr);
+  EXPECT_EQ(HttpLastReplyStatus().nTransportResult, HTTP_RESULT_REPLY_TOO_LARGE);
+  EXPECT_EQ(HttpLastReplyStatus().kind, HttpReplyKind::TransportFailed);
+  EXPECT_EQ(HttpLastReplyStatus().strMesg, CString(u"服务器返回的数据过大，已拒收"));
+  SetHttpMaxReplyBytes(0);
+  EXPECT_NE(std::unique_ptr<CStandardResult>(HttpGetResult(u"/basic/test/echo", u"", TRUE, u"")), nullptr);
+  EXPECT_EQ(kHttpMaxReplyBytes, std::size_t{256} << 20);
 }
 
 TEST_F(HttpHelpersDetailTest, WorkerThreadsThatMeet401ShareOneRenewal) {

@@ -21,6 +21,7 @@
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
 #include "HttpHelpers.h"
+#include "HttpIdBatch.h"
 #include "PageHost.h"
 #include "MD5.h"
 #include "OrderPictureFetch.h"
@@ -49,6 +50,18 @@ constexpr int kCardFieldsWithoutPicture = 14;
 constexpr UINT kCardGridId = 4243;
 constexpr int kCardWidth = 260;
 constexpr int kCardHeight = 200;
+
+// Posts the orders' ids in parts within the service's limit, the loading dialog shown while there
+// is more than one part; false at the first part that fails.
+bool PostOrderIds(const char16_t* path, const std::vector<long long>& ids, const CString& dDate = CString()) {
+  const std::vector<std::vector<long long>> parts = HttpIdBatches(ids);
+  if (parts.size() > 1) ShowLoadingDialog(1);
+  bool done = true;
+  for (const auto& part : parts)
+    if (!(done = HttpPost(path, OrderIdsBody(PageHost().g_factoryCode, part, dDate), CString(), TRUE) != FALSE)) break;
+  if (parts.size() > 1) HideLoadingDialog();
+  return done;
+}
 
 void RegisterPageTemplate() {
   if (ui::FindDialogTemplate(CDlgWeavingOrderSearch::IDD)) return;
@@ -1037,8 +1050,7 @@ void CDlgWeavingOrderSearch::OnOrderFinish() {
   if (!asked && rows.size() > 1 && ShowPromptBox(u"选中多条确定完结吗?", MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
   CDlgSetFinishedTime dialog;
   if (dialog.DoModal() != IDOK || dialog.m_strFinishDate.IsEmpty()) return;
-  if (!HttpPost(u"/order/mgn/finished", OrderIdsBody(PageHost().g_factoryCode, ids, dialog.m_strFinishDate), CString(),
-                TRUE)) {
+  if (!PostOrderIds(u"/order/mgn/finished", ids, dialog.m_strFinishDate)) {
     Tip(u"设置完结失败！", 1);
     return;
   }
@@ -1088,7 +1100,7 @@ void CDlgWeavingOrderSearch::OnInvalidCheckedOrders() {
   CString question;
   question.Format(u"是否作废选中的%d条数据", static_cast<int>(rows.size()));
   if (ShowPromptBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  if (HttpPost(u"/order/mgn/invalid", OrderIdsBody(PageHost().g_factoryCode, ids), CString(), TRUE))
+  if (PostOrderIds(u"/order/mgn/invalid", ids))
     Tip(u"作废加工单成功！", 0);
   else
     Tip(u"作废加工单失败！", 2);

@@ -1,0 +1,32 @@
+// The client's id selections go to the service in parts within its limit of ids per request.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "HttpIdBatch.h"
+
+namespace {
+
+TEST(HttpIdBatchTest, SelectionsAreSentInPartsWithinTheLimit) {
+  EXPECT_TRUE(HttpIdBatches({}).empty());
+  std::vector<long long> ids;
+  for (long long i = 1; i <= 2001; ++i) ids.push_back(i);
+  const auto parts = HttpIdBatches(ids);
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(parts[0].size(), kHttpIdBatchLimit);
+  EXPECT_EQ(parts[1].front(), 1001);
+  EXPECT_EQ(parts[2], std::vector<long long>{2001});
+  EXPECT_EQ(HttpIdBatches({7, 8}), (std::vector<std::vector<long long>>{{7, 8}}));
+
+  EXPECT_TRUE(HttpIdListParts(CString()).empty());
+  EXPECT_EQ(HttpIdListParts(u"3,4,5"), std::vector<CString>{u"3,4,5"});
+  CString text;
+  for (int i = 1; i <= 1001; ++i) text += (i > 1 ? u"," : u"") + CString(std::to_string(i).c_str());
+  const auto textParts = HttpIdListParts(text);
+  ASSERT_EQ(textParts.size(), 2u);
+  EXPECT_EQ(textParts[0].Right(5), CString(u",1000"));
+  EXPECT_EQ(textParts[0].Left(2), CString(u"1,"));
+  EXPECT_EQ(textParts[1], CString(u"1001"));
+}
+
+}  // namespace
