@@ -96,7 +96,9 @@ BOOL CLoomdeskApp::ShowNoticeTip(BOOL show, const CDBSysNotices* notice) {
   CDlgNotifyTip* tip = m_noticeTip.WithWindow(AfxGetMainWnd());
   if (!tip) return FALSE;
   if (notice) tip->SetNotice(*notice);
-  return m_noticeTip.Show(TRUE, AfxGetMainWnd());
+  if (!m_noticeTip.Show(TRUE, AfxGetMainWnd())) return FALSE;
+  tip->StartAutoHide();
+  return TRUE;
 }
 
 void CLoomdeskApp::ReleaseToolWindows() {

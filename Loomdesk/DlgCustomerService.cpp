@@ -1,5 +1,7 @@
 #include "DlgCustomerService.h"
 
+#include <algorithm>
+
 #include "ClipboardHelpers.h"
 #include "Cursor.h"
 #include "DialogTemplate.h"
@@ -50,17 +52,36 @@ void RegisterTemplates() {
   }
 }
 
-// A configured picture file, or a plain light square standing in for one.
-std::unique_ptr<Gdiplus::Image> LoadPicture(const CString& key, int size) {
+// A configured picture file; null when none is set or it cannot be read.
+std::unique_ptr<Gdiplus::Image> LoadPicture(const CString& key) {
   const CString path = ReadIniValue(u"CustomerService", key, ConfigFile());
   if (!path.IsEmpty()) {
     std::unique_ptr<Gdiplus::Image> image(Gdiplus::Image::FromFile(path));
     if (image && image->GetLastStatus() == Gdiplus::Ok) return image;
   }
-  auto square = std::make_unique<Gdiplus::Bitmap>(size, size);
-  Gdiplus::Graphics(square.get()).Clear(RGB(235, 238, 242));
-  return square;
+  return nullptr;
 }
+
+constexpr int kQrQuietModules = 4;
+constexpr int kQrSide = 300;  // pixels the code is made about as wide as
+
+}  // namespace
+
+void DrawPicturePlaceholder(CDC& dc, const CRect& box) {
+  dc.FillSolidRect(&box, RGB(235, 238, 242));
+  CBrush frame(RGB(190, 196, 204));
+  dc.FrameRect(&box, &frame);
+  CFont font;
+  font.CreateFont(20, 0, 0, 0, FW_NORMAL, FALSE, FALSE, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, u"宋体");
+  CFont* old = dc.SelectObject(&font);
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(RGB(127, 127, 127));
+  CRect text = box;
+  dc.DrawText(CString(u"无图片"), &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  dc.SelectObject(old);
+}
+
+namespace {
 
 }  // namespace
 
@@ -151,7 +172,7 @@ BOOL CDlgCustomerService::OnInitDialog() {
     phone.SetWindowPos(nullptr, 115, 48 + 114 * static_cast<int>(i), 120, 25, SWP_NOZORDER);
     m_tips.AddTool(&phone, u"单击复制");
   }
-  m_picture = LoadPicture(u"Picture", 250);
+  m_picture = LoadPicture(u"Picture");
   if (CWnd* picture = GetDlgItem(IDC_SERVICE_PICTURE)) picture->SetWindowPos(nullptr, 320, 50, 250, 250, SWP_NOZORDER);
   return TRUE;
 }
@@ -161,7 +182,10 @@ void CDlgCustomerService::OnPaint() {
   CRect client;
   GetClientRect(&client);
   dc.FillSolidRect(&client, RGB(255, 255, 255));
-  if (m_picture) Gdiplus::Graphics(dc.GetSafeHdc()).DrawImage(m_picture.get(), 320, 50, 250, 250);
+  if (m_picture)
+    Gdiplus::Graphics(dc.GetSafeHdc()).DrawImage(m_picture.get(), 320, 50, 250, 250);
+  else
+    DrawPicturePlaceholder(dc, CRect(320, 50, 570, 300));
 }
 
 HBRUSH CDlgCustomerService::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
@@ -205,7 +229,15 @@ BOOL CDlgShowWebQRCode::OnInitDialog() {
   if (!caption.IsEmpty()) SetWindowText(caption);
   const CString hint = ReadIniValue(u"CustomerService", u"QrHint", ConfigFile());
   SetDlgItemText(IDC_QRCODE_HINT, hint.IsEmpty() ? CString(u"打开手机扫一扫") : hint);
-  m_picture = LoadPicture(u"QrPicture", 300);
+  m_picture = LoadPicture(u"QrPicture");
+  if (!m_picture) {
+    // Without a picture of it the code is made from its text: the deployment's, else the
+    // companion program's name as the caption gives it.
+    m_strQrText = ReadIniValue(u"CustomerService", u"QrText", ConfigFile());
+    if (m_strQrText.IsEmpty()) GetWindowText(m_strQrText);
+    m_qr = loom::ui::EncodeQr(m_strQrText);
+    if (m_qr.width > 0) m_nModulePixels = std::max(4, kQrSide / (m_qr.width + 2 * kQrQuietModules));
+  }
   SetWindowPos(nullptr, 0, 0, 550, 603, SWP_NOMOVE | SWP_NOZORDER);
   CenterWindow(GetParent());
   return TRUE;
@@ -214,8 +246,9 @@ BOOL CDlgShowWebQRCode::OnInitDialog() {
 CRect CDlgShowWebQRCode::PictureRect() const {
   CRect client;
   GetClientRect(&client);
-  const int w = m_picture ? static_cast<int>(m_picture->GetWidth()) : 0;
-  const int h = m_picture ? static_cast<int>(m_picture->GetHeight()) : 0;
+  const int code = m_qr.width > 0 ? (m_qr.width + 2 * kQrQuietModules) * m_nModulePixels : kQrSide;
+  const int w = m_picture ? static_cast<int>(m_picture->GetWidth()) : code;
+  const int h = m_picture ? static_cast<int>(m_picture->GetHeight()) : code;
   const int x = client.Width() / 2 - w / 2;
   const int y = client.Height() / 2 - 25 - h / 2;
   return CRect(x, y, x + w, y + h);
@@ -226,10 +259,20 @@ void CDlgShowWebQRCode::OnPaint() {
   CRect client;
   GetClientRect(&client);
   dc.FillSolidRect(&client, RGB(255, 255, 255));
-  if (!m_picture) return;
   const CRect picture = PictureRect();
-  Gdiplus::Graphics(dc.GetSafeHdc())
-      .DrawImage(m_picture.get(), picture.left, picture.top, picture.Width(), picture.Height());
+  if (m_picture) {
+    Gdiplus::Graphics(dc.GetSafeHdc())
+        .DrawImage(m_picture.get(), picture.left, picture.top, picture.Width(), picture.Height());
+  } else if (m_qr.width > 0) {
+    const int origin = kQrQuietModules * m_nModulePixels;
+    for (int y = 0; y < m_qr.width; ++y)
+      for (int x = 0; x < m_qr.width; ++x)
+        if (m_qr.IsDark(x, y))
+          dc.FillSolidRect(picture.left + origin + x * m_nModulePixels, picture.top + origin + y * m_nModulePixels,
+                           m_nModulePixels, m_nModulePixels, RGB(0, 0, 0));
+  } else {
+    DrawPicturePlaceholder(dc, picture);
+  }
 }
 
 void CDlgShowWebQRCode::OnSize(UINT nType, int cx, int cy) {

@@ -10,6 +10,7 @@
 #include "ControlsEx.h"
 #include "DialogExMid.h"
 #include "Gdi.h"
+#include "QrCode.h"
 
 namespace Gdiplus {
 class Image;
@@ -33,6 +34,9 @@ struct CServiceContact {
 // The contacts of "ConfigSvr.ini" ([CustomerService] Name1..3, Phone1..3, Regions1..3) beside
 // the program; neutral placeholders where none are set.
 std::array<CServiceContact, 3> LoadServiceContacts(const CString& configFile);
+
+// What stands in for a picture that cannot be had: a light box with the word "无图片".
+void DrawPicturePlaceholder(CDC& dc, const CRect& box);
 
 // A phone button: white, its caption at the top left in the label font.
 class CPhoneButton : public CBCGPButton {
@@ -81,6 +85,9 @@ class CDlgShowWebQRCode : public CDialogExMid {
   ~CDlgShowWebQRCode() override;
   // Where the picture is drawn in the client area.
   CRect PictureRect() const;
+  // The text of the QR code drawn when no picture of it is configured (empty otherwise).
+  const CString& QrText() const { return m_strQrText; }
+  const loom::ui::QrModules& QrCode() const { return m_qr; }
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -91,4 +98,7 @@ class CDlgShowWebQRCode : public CDialogExMid {
 
  private:
   std::unique_ptr<Gdiplus::Image> m_picture;
+  CString m_strQrText;
+  loom::ui::QrModules m_qr;
+  int m_nModulePixels = 0;
 };

@@ -256,7 +256,12 @@ void CDlgNotifyList::GetFirstUnread(CDBSysNotices& notice) const {
 BOOL CDlgNotifyList::OnInitDialog() {
   CDialogExMid::OnInitDialog();
   SetDisplaySize(1, 1);  // laid out in pixels: it never scrolls
-  SetWindowPos(nullptr, m_nLeft, m_nTop, 573, 576, SWP_NOZORDER | SWP_SHOWWINDOW);
+  // Under the notice button, kept inside the work area: the button may sit at the screen's edge.
+  RECT work{0, 0, 1920, 1080};
+  ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  const int left = std::max<int>(work.left, std::min<int>(m_nLeft, work.right - 573));
+  const int top = std::max<int>(work.top, std::min<int>(m_nTop, work.bottom - 576));
+  SetWindowPos(nullptr, left, top, 573, 576, SWP_NOZORDER | SWP_SHOWWINDOW);
   m_list.SubclassDlgItem(IDC_NOTIFY_LIST, this);
   m_list.SetWindowPos(nullptr, 0, 35, 573, 490, SWP_NOZORDER);
   m_list.SetFont(&m_listFont);
@@ -380,7 +385,12 @@ BOOL CDlgNotifyList::OnEraseBkgnd(CDC* pDC) {
 
 BEGIN_MESSAGE_MAP(CDlgNotifyTip, CDialogExMid)
   ON_BN_CLICKED(IDC_NOTIFY_TIP_BUTTON, &CDlgNotifyTip::OnClicked)
+  ON_WM_TIMER()
 END_MESSAGE_MAP()
+
+namespace {
+constexpr UINT_PTR kAutoHideTimer = 1;
+}  // namespace
 
 CDlgNotifyTip::CDlgNotifyTip(CWnd* pParent) : CDialogExMid(IDD_NOTIFY_TIP, pParent) {
   RegisterTemplates();
@@ -427,7 +437,18 @@ void CDlgNotifyTip::MarkRead() {
   SaveNoticeReadMarks(path, marks);
 }
 
+void CDlgNotifyTip::StartAutoHide() {
+  if (m_hWnd) SetTimer(kAutoHideTimer, kAutoHideMs, nullptr);
+}
+
+void CDlgNotifyTip::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent != kAutoHideTimer) return CDialogExMid::OnTimer(nIDEvent);
+  KillTimer(kAutoHideTimer);
+  ShowWindow(SW_HIDE);
+}
+
 void CDlgNotifyTip::OnClicked() {
+  KillTimer(kAutoHideTimer);
   ShowWindow(SW_HIDE);
   MarkRead();
   if (CWnd* parent = GetParent()) parent->PostMessage(WM_COMMAND, kNoticeButtonCommand, 0);

@@ -106,12 +106,16 @@ class CDlgNotifyTip : public CDialogExMid {
   // The announced notice's id appended to the read marks in the file.
   void MarkRead();
   void OnClicked();
+  // Hides the tip after a few seconds, so that it does not stay over the pages.
+  void StartAutoHide();
+  static constexpr UINT kAutoHideMs = 8000;
   int NoticeId() const { return m_nNoticeId; }
   CString ButtonText() const;
 
  protected:
   DECLARE_MESSAGE_MAP()
   BOOL OnInitDialog() override;
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
 
  private:
   CNoticeButton m_button;

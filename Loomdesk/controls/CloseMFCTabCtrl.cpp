@@ -49,14 +49,15 @@ BOOL CCloseMFCTabCtrl::CloseTab(int iTab) {
 
 void CCloseMFCTabCtrl::CloseActiveTab() { CloseTab(GetActiveTab()); }
 
+// These keep the first tab even where it is a business page that may close by itself (no home page).
 void CCloseMFCTabCtrl::CloseOtherTabs() {
-  for (int i = GetTabsNum() - 1; i >= 0; --i) {
+  for (int i = GetTabsNum() - 1; i >= 1; --i) {
     if (i != GetActiveTab()) CloseTab(i);
   }
 }
 
 void CCloseMFCTabCtrl::CloseAllTabs() {
-  for (int i = GetTabsNum() - 1; i >= 0; --i) CloseTab(i);
+  for (int i = GetTabsNum() - 1; i >= 1; --i) CloseTab(i);
   SetActiveTab(0);
 }
 

@@ -179,6 +179,9 @@ CString CDlgMessageList::CaptionOfType(int nMsgType) {
 
 BOOL CDlgMessageList::OnInitDialog() {
   m_strCaption = CaptionOfType(m_nMsgType);
+  // A list that asks (Yes and No, OK and Cancel) is a question, not an error.
+  const UINT buttons = m_nType & MB_TYPEMASK;
+  if (buttons != MB_OK && m_strCaption == CString(u"错误")) m_strCaption = u"警告";
   return CDlgMessageBox::OnInitDialog();
 }
 

@@ -2,8 +2,10 @@
 
 #include <glog/logging.h>
 
+#include <QFileInfo>
 #include <QProcess>
 #include <algorithm>
+#include <cstdlib>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -26,23 +28,53 @@ bool RunTool(const QString& program, const QStringList& arguments, bool async) {
 
 class MachineBackEnd final : public AudioBackEnd {
  public:
-  MachineBackEnd() {
-    speaker_ = QStandardPaths::findExecutable(QStringLiteral("spd-say"));
+  explicit MachineBackEnd(std::string soundDevices) : soundDevices_(std::move(soundDevices)) {
+    // The speech engine first; the speech service where only that is there.
+    for (const char* speaker : {"espeak-ng", "spd-say"}) {
+      speaker_ = QStandardPaths::findExecutable(QString::fromLatin1(speaker));
+      if (!speaker_.isEmpty()) break;
+    }
     for (const char* player : {"paplay", "pw-play", "aplay"}) {
       player_ = QStandardPaths::findExecutable(QString::fromLatin1(player));
       if (!player_.isEmpty()) break;
     }
-    LOG(INFO) << "speech: " << (speaker_.isEmpty() ? "no speech service" : speaker_.toStdString())
-              << "; sounds: " << (player_.isEmpty() ? "no player" : player_.toStdString());
+    LOG(INFO) << "speech: " << (speaker_.isEmpty() ? "no speech engine" : speaker_.toStdString())
+              << "; sounds: " << (player_.isEmpty() ? "no player" : player_.toStdString())
+              << "; audio output: " << (HasAudioOutput() ? "yes" : "none");
   }
   bool HasVoice() const override { return !speaker_.isEmpty(); }
+  // A sound server of the session, or a playback device of the sound card.
+  bool HasAudioOutput() const override {
+    std::error_code error;
+    const char* server = std::getenv("PULSE_SERVER");
+    if (server && *server) return true;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+      const std::filesystem::path folder(runtime);
+      if (std::filesystem::exists(folder / "pulse" / "native", error) ||
+          std::filesystem::exists(folder / "pipewire-0", error))
+        return true;
+    }
+    for (std::filesystem::directory_iterator it(soundDevices_, error), end; !error && it != end; it.increment(error)) {
+      const std::string name = it->path().filename().string();
+      if (name.starts_with("pcmC") && name.ends_with("p")) return true;
+    }
+    return false;
+  }
   bool Speak(const CString& text, bool async, int rate, int volume) override {
     if (speaker_.isEmpty()) return false;
-    // spd-say takes the rate and the volume from -100 to 100.
-    QStringList arguments{QStringLiteral("-l"), QStringLiteral("zh"), QStringLiteral("-r"),
-                          QString::number(std::clamp(rate, -10, 10) * 10), QStringLiteral("-i"),
-                          QString::number(std::clamp(volume, 0, 100) * 2 - 100)};
-    if (!async) arguments << QStringLiteral("-w");
+    rate = std::clamp(rate, -10, 10);
+    volume = std::clamp(volume, 0, 100);
+    QStringList arguments;
+    if (QFileInfo(speaker_).fileName() == QStringLiteral("espeak-ng")) {
+      // Mandarin; words per minute around its 175, amplitude 0 to 100 of its 200.
+      arguments << QStringLiteral("-v") << QStringLiteral("cmn") << QStringLiteral("-s")
+                << QString::number(std::max(80, 175 + rate * 15)) << QStringLiteral("-a") << QString::number(volume);
+    } else {
+      // spd-say takes the rate and the volume from -100 to 100.
+      arguments << QStringLiteral("-l") << QStringLiteral("zh") << QStringLiteral("-r") << QString::number(rate * 10)
+                << QStringLiteral("-i") << QString::number(volume * 2 - 100);
+      if (!async) arguments << QStringLiteral("-w");
+    }
     arguments << QStringLiteral("--") << ToQString(text);
     return RunTool(speaker_, arguments, async);
   }
@@ -52,6 +84,7 @@ class MachineBackEnd final : public AudioBackEnd {
   }
 
  private:
+  std::string soundDevices_;
   QString speaker_;
   QString player_;
 };
@@ -67,7 +100,9 @@ AudioBackEnd*& InstalledBackEnd() {
 
 }  // namespace
 
-std::unique_ptr<AudioBackEnd> MakeMachineBackEnd() { return std::make_unique<MachineBackEnd>(); }
+std::unique_ptr<AudioBackEnd> MakeMachineBackEnd(const std::string& soundDevices) {
+  return std::make_unique<MachineBackEnd>(soundDevices);
+}
 
 AudioBackEnd& CurrentBackEnd() {
   std::lock_guard lock(BackEndMutex());
@@ -126,7 +161,8 @@ void RecordingBackEnd::Clear() {
 }
 
 std::unique_ptr<Voice> Voice::Create() {
-  if (!CurrentBackEnd().HasVoice()) return nullptr;
+  AudioBackEnd& backEnd = CurrentBackEnd();
+  if (!backEnd.HasVoice() || !backEnd.HasAudioOutput()) return nullptr;
   return std::unique_ptr<Voice>(new Voice());
 }
 

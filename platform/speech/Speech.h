@@ -1,6 +1,7 @@
-// Text to speech and sound files. The machine's speech service speaks when it is installed
-// (speech-dispatcher's "spd-say"), and a sound player on the path plays files ("paplay",
-// "pw-play" or "aplay"); a back end installed for the process (tests record) takes their place.
+// Text to speech and sound files. The machine's speech engine speaks when it is installed
+// ("espeak-ng", else speech-dispatcher's "spd-say") and the machine has an audio output, and a
+// sound player on the path plays files ("paplay", "pw-play" or "aplay"); a back end installed
+// for the process (tests record) takes their place.
 #pragma once
 
 #include <memory>
@@ -33,6 +34,8 @@ class AudioBackEnd {
   virtual ~AudioBackEnd() = default;
   // Whether a voice can speak at all.
   virtual bool HasVoice() const = 0;
+  // Whether what is spoken can be heard: a sound server or a sound card to play on.
+  virtual bool HasAudioOutput() const { return true; }
   // Speaks the text at the rate (-10 .. 10) and volume (0 .. 100); returns at once when async.
   // False when it could not be spoken.
   virtual bool Speak(const CString& text, bool async, int rate, int volume) = 0;
@@ -40,8 +43,9 @@ class AudioBackEnd {
   virtual bool PlayFile(const std::string& nativePath, bool async) = 0;
 };
 
-// The machine's speech service and sound player, as found on the path when made.
-std::unique_ptr<AudioBackEnd> MakeMachineBackEnd();
+// The machine's speech engine and sound player, as found on the path when made; the sound
+// card's playback devices are looked for in the folder.
+std::unique_ptr<AudioBackEnd> MakeMachineBackEnd(const std::string& soundDevices = "/dev/snd");
 
 // The back end of the process: the installed one, else the machine's (looked up once).
 AudioBackEnd& CurrentBackEnd();
@@ -87,7 +91,7 @@ class RecordingBackEnd : public AudioBackEnd {
 // A voice of the program: its rate and volume over the process's back end.
 class Voice {
  public:
-  // Null when the back end has no voice.
+  // Null when the back end has no voice or nothing to play it on.
   static std::unique_ptr<Voice> Create();
   void SetRate(int rate) { rate_ = rate; }
   void SetVolume(int volume) { volume_ = volume; }

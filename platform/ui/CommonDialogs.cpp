@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <cstdlib>
 
 #include "GdiQt.h"
@@ -39,6 +40,21 @@ QString FileNameOf(const CString& path) {
   return p.mid(p.lastIndexOf(u'/') + 1);
 }
 
+// The folder last chosen in a file or folder dialog of this run.
+QString& LastFolder() {
+  static QString folder;
+  return folder;
+}
+
+// Where a dialog opens when its caller names no folder: the last one chosen, else the user's
+// documents folder (never the folder the program was started in).
+QString StartFolder(const QString& asked) {
+  if (!asked.isEmpty()) return asked;
+  if (!LastFolder().isEmpty() && QFileInfo(LastFolder()).isDir()) return LastFolder();
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 }  // namespace
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
@@ -61,14 +77,15 @@ INT_PTR CFileDialog::DoModal() {
   request.caption = m_ofn.lpstrTitle ? CString(m_ofn.lpstrTitle) : CString();
   request.text = m_fileName;
   request.style = m_ofn.Flags;
+  const QString start = StartFolder(m_ofn.lpstrInitialDir ? NormalPath(ToQt(m_ofn.lpstrInitialDir)) : QString());
+  request.folder = FromQt(start);
   ModalAnswer answer;
   if (AskModalResponder(request, answer, IDCANCEL)) {
     if (answer.result != IDOK || answer.paths.empty()) return IDCANCEL;
     for (const CString& p : answer.paths) m_chosen.push_back(FromQt(NormalPath(ToQt(p))));
     if (!(m_ofn.Flags & OFN_ALLOWMULTISELECT)) m_chosen.resize(1);
   } else {
-    QFileDialog dialog(OwnerWidget(m_pParent), ToQt(request.caption),
-                       m_ofn.lpstrInitialDir ? NormalPath(ToQt(m_ofn.lpstrInitialDir)) : QString());
+    QFileDialog dialog(OwnerWidget(m_pParent), ToQt(request.caption), start);
     dialog.setAcceptMode(m_bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(!m_bOpen                               ? QFileDialog::AnyFile
                        : (m_ofn.Flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
@@ -86,6 +103,7 @@ INT_PTR CFileDialog::DoModal() {
     for (const QString& f : dialog.selectedFiles()) m_chosen.push_back(FromQt(NormalPath(f)));
     m_ofn.nFilterIndex = static_cast<DWORD>(filters.indexOf(dialog.selectedNameFilter()) + 1);
   }
+  if (!m_chosen.empty()) LastFolder() = QFileInfo(ToQt(m_chosen[0])).absolutePath();
   // A saved file without an extension gets the default one.
   if (!m_bOpen && !m_defExt.IsEmpty() && !m_chosen.empty() && !FileNameOf(m_chosen[0]).contains(u'.')) {
     m_chosen[0] = FromQt(ToQt(m_chosen[0]) + u'.' + ToQt(m_defExt));
@@ -142,13 +160,18 @@ CString ChooseFolder(const CString& caption, const CString& start, CWnd* parent)
   request.className = CString(u"CFolderPickerDialog");
   request.caption = caption;
   request.text = start;
+  const QString folder = StartFolder(NormalPath(ToQt(start)));
+  request.folder = FromQt(folder);
   ModalAnswer answer;
+  QString dir;
   if (AskModalResponder(request, answer, IDCANCEL)) {
     if (answer.result != IDOK || answer.paths.empty()) return CString();
-    return FromQt(NormalPath(ToQt(answer.paths.front())));
+    dir = NormalPath(ToQt(answer.paths.front()));
+  } else {
+    dir = NormalPath(QFileDialog::getExistingDirectory(OwnerWidget(parent), ToQt(caption), folder));
   }
-  const QString dir = QFileDialog::getExistingDirectory(OwnerWidget(parent), ToQt(caption), NormalPath(ToQt(start)));
-  return FromQt(NormalPath(dir));
+  if (!dir.isEmpty()) LastFolder() = dir;
+  return FromQt(dir);
 }
 
 }  // namespace
@@ -215,3 +238,7 @@ INT_PTR CColorDialog::DoModal() {
   m_cc.rgbResult = ColorRefFromQColor(chosen);
   return IDOK;
 }
+
+namespace loom::ui {
+void ForgetLastDialogFolder() { LastFolder().clear(); }
+}  // namespace loom::ui

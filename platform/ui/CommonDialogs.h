@@ -1,5 +1,7 @@
 // File, folder and colour dialogs. Each asks the modal responder first, so
-// tests answer them; paths come back with "/" separators. Qt-free.
+// tests answer them; paths come back with "/" separators. A file or folder
+// dialog whose caller names no folder opens in the folder last chosen in one,
+// else in the user's documents folder. Qt-free.
 #pragma once
 
 #include <vector>
@@ -114,3 +116,8 @@ class CColorDialog {
  private:
   CWnd* m_pParent;  // not owned
 };
+
+namespace loom::ui {
+// Forgets the folder last chosen in a file or folder dialog (tests start from none).
+void ForgetLastDialogFolder();
+}  // namespace loom::ui

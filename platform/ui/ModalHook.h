@@ -25,6 +25,7 @@ struct ModalRequest {
   UINT templateId = 0;  // dialog template id
   CString caption;
   CString text;                                     // message text; the file name offered by a file dialog
+  CString folder;                                   // file and folder dialogs: the folder they open in
   UINT style = 0;                                   // MB_ flags; file-dialog flags
   CWnd* window = nullptr;                           // the running dialog (Dialog), not owned
   QWidget* widget = nullptr;                        // what is on screen, for a screenshot; not owned

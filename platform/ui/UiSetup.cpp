@@ -1,7 +1,12 @@
 #include "UiSetup.h"
 
+#include <glog/logging.h>
+
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <memory>
 
 #include "GdiQt.h"
 
@@ -26,6 +31,22 @@ void SetUpFonts() {
   QFont font(CjkFontFamily());
   font.setPixelSize(12);
   QApplication::setFont(font);
+}
+
+bool SetUpTranslations() {
+  static QTranslator* installed = nullptr;  // owned by the application object
+  if (installed) return true;
+  if (!qApp) return false;
+  auto translator = std::make_unique<QTranslator>(qApp);
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  // The program speaks Chinese whatever the machine's language: Qt's own dialogs too.
+  if (!translator->load(QStringLiteral("qt_zh_CN"), folder) || !QCoreApplication::installTranslator(translator.get())) {
+    LOG(WARNING) << "Qt's Chinese translations not found in " << folder.toStdString()
+                 << ": its own dialogs stay in English";
+    return false;
+  }
+  installed = translator.release();
+  return true;
 }
 
 }  // namespace loom::ui

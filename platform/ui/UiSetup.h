@@ -22,6 +22,11 @@ std::function<BOOL(MSG*)> SetAppMessageFilter(std::function<BOOL(MSG*)> filter);
 // the application font. Runs once when the first window is made.
 void SetUpFonts();
 
+// Loads Qt's Chinese translations (the texts of its own dialogs, such as the
+// file dialogs' buttons and labels) into the application; false when they are
+// not installed. Runs once with the fonts.
+bool SetUpTranslations();
+
 // The family the Windows faces map to.
 const char* UiFontFamily();
 

@@ -465,6 +465,7 @@ void EnsureUiSetup() {
   if (done || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   done = true;
   SetUpFonts();
+  SetUpTranslations();
   ApplyCurrentTheme();
   static PreTranslateFilter filter;
   qApp->installEventFilter(&filter);

@@ -99,7 +99,7 @@ bool ModalResponder::Respond(const ModalRequest& request, ModalAnswer& answer) {
                      m_shown.back().className == request.className && request.window != nullptr;
   if (!again) {
     m_shown.push_back({request.kind, request.className, request.templateId, request.caption, request.text,
-                       request.style, request.menuItems});
+                       request.style, request.menuItems, request.folder});
     if (!m_screenshotPrefix.empty() && request.widget) {
       SaveScreenshot(request.widget, m_screenshotPrefix + "_" + std::to_string(m_shown.size()) + "_" +
                                          QString::fromUtf16(request.className.GetString()).toStdString());

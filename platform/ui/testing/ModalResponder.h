@@ -28,6 +28,7 @@ struct ShownModal {
   CString text;
   UINT style;
   std::vector<std::pair<UINT, CString>> menuItems;
+  CString folder;  // where a file or folder dialog opened
 };
 
 class ModalResponder : public IModalResponder {

@@ -486,6 +486,42 @@ TEST_F(FrameE2eTest, NoticesGiveTheBadgeTheTipAndTheList) {
   theApp().GetNoticeTip()->DestroyWindow();
 }
 
+TEST_F(FrameE2eTest, TheNoticeTipGoesAfterAFewSecondsAndTheListOpensInsideTheScreen) {
+  ASSERT_TRUE(SaveNoticeReadMarks(NoticeReadMarksPath(), {}));
+  loom::win::ManualTimerClock timers;
+  CMainFrame& frame = MakeFrame();
+  PumpEvents();
+  timers.Advance(500);
+  CDlgNotifyTip* tip = theApp().GetNoticeTip();
+  ASSERT_NE(tip, nullptr);
+  ASSERT_TRUE(tip->IsWindowVisible());
+  loom::ui::testing::SaveScreenshot(frame, "frame_notice_tip_shown");
+  // It stands in the corner only for a while: the page's buttons under it come free.
+  timers.Advance(CDlgNotifyTip::kAutoHideMs - 1);
+  EXPECT_TRUE(tip->IsWindowVisible());
+  timers.Advance(1);
+  EXPECT_FALSE(tip->IsWindowVisible());
+  EXPECT_EQ(LoadNoticeReadMarks(NoticeReadMarksPath()), std::vector<int>{});  // going is not reading
+
+  // The notice button stands at the right edge; its list stays on the screen.
+  RECT work{0, 0, 0, 0};
+  ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  CRect list;
+  m_responder.AnswerDialog(u"CDlgNotifyList", IDCANCEL, [&](CWnd& dialog) {
+    dialog.GetWindowRect(&list);
+    loom::ui::testing::SaveScreenshot(frame, "frame_notice_list_inside_screen");
+    return 0;
+  });
+  frame.SendMessage(WM_COMMAND, ID_NOTICE_BUTTON, 0);
+  ASSERT_FALSE(list.IsRectEmpty());
+  EXPECT_GE(list.left, work.left);
+  EXPECT_GE(list.top, work.top);
+  EXPECT_LE(list.right, work.right);
+  EXPECT_LE(list.bottom, work.bottom);
+  EXPECT_EQ(list.Width(), 573);
+  theApp().GetNoticeTip()->DestroyWindow();
+}
+
 TEST_F(FrameE2eTest, NoticeSettingsAreSavedAndListedBack) {
   std::vector<CDBNoticeConfigData> settings(2);
   settings[0].nType = 1, settings[0].bNotify = 1, settings[0].nTime = 9, settings[0].nDay = 3;

@@ -101,6 +101,18 @@ TEST_F(HelpersTest, MessageListTakesItsCaptionFromTheTypeAndListsTheLines) {
   }
 }
 
+TEST_F(HelpersTest, AMessageListThatAsksIsNotTitledAsAnError) {
+  const std::pair<UINT, const char16_t*> cases[] = {
+      {MB_YESNO, u"警告"}, {MB_OKCANCEL, u"警告"}, {MB_YESNOCANCEL, u"警告"}, {MB_OK, u"错误"}};
+  for (const auto& [buttons, caption] : cases) {
+    SCOPED_TRACE(buttons);
+    m_responder.SaveScreenshots(buttons == MB_YESNO ? "frame_message_list_question" : "");
+    m_responder.AnswerMessageBox(buttons == MB_OK ? IDOK : IDCANCEL);
+    ShowMessageListBox(2, u"件数超出，是否继续保存？", {u"JG001 发出(31),超出总件数(1) ,是否继续？"}, buttons);
+    EXPECT_EQ(m_responder.Shown().back().caption, CString(caption));
+  }
+}
+
 TEST_F(HelpersTest, ScreenshotsOfTheMessageBoxes) {
   m_responder.AnswerWith([](const loom::ui::ModalRequest& request, loom::ui::ModalAnswer& answer) {
     if (request.kind != ModalKind::MessageBox) return false;

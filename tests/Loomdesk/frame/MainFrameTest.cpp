@@ -1,7 +1,9 @@
 // The main frame: its panes, toolbar, lock timers, coded warnings, the
 // messages it passes on, and closing, logging out and restarting.
 #include <stdlib.h>
+#include <QImage>
 #include <QTest>
+#include <QWidget>
 
 #include <fstream>
 #include <map>
@@ -26,6 +28,7 @@
 #include "ManualTimerClock.h"
 #include "Process.h"
 #include "PseudoTerminalPort.h"
+#include "Screenshot.h"
 #include "SerialDevice.h"
 #include "VoiceRecorder.h"
 #include "ShellOpen.h"
@@ -1199,6 +1202,55 @@ TEST_F(MainFrameTest, QrHintStaysCentredBelowThePictureFrameAfterAResize) {
     EXPECT_EQ(hint.Width(), 400);
     EXPECT_EQ(hint.left, (client.Width() - 400) / 2);
   }
+}
+
+TEST_F(MainFrameTest, TheMobileQrCodeIsMadeFromItsTextAndScansBack) {
+  CMainFrame& frame = MakeFrame();
+  std::string picture;
+  CString text;
+  int modules = 0;
+  m_responder.AnswerDialog(u"CDlgShowWebQRCode", IDCANCEL, [&](CWnd& dialog) {
+    auto& qr = dynamic_cast<CDlgShowWebQRCode&>(dialog);
+    text = qr.QrText();
+    modules = qr.QrCode().width;
+    dialog.ShowWindow(SW_SHOW);
+    picture = loom::ui::testing::SaveScreenshot(dialog, "frame_qr_code_made");
+    return 0;
+  });
+  frame.SendMessage(WM_COMMAND, IDC_MOBILE_LINK, 0);
+  // No picture of it configured: the companion program's name as the caption gives it.
+  EXPECT_EQ(text, CString(u"Loomdesk小程序"));
+  EXPECT_GT(modules, 20);
+  ASSERT_FALSE(picture.empty());
+  const std::string decoded = picture + ".txt";
+  std::system(("zbarimg -q --raw '" + picture + "' > '" + decoded + "' 2>/dev/null").c_str());
+  std::ifstream in(decoded);
+  std::string read((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  while (!read.empty() && (read.back() == '\n' || read.back() == '\r')) read.pop_back();
+  EXPECT_EQ(read, "Loomdesk小程序");
+}
+
+TEST_F(MainFrameTest, APictureThatCannotBeHadShowsABoxWithAWord) {
+  CMainFrame& frame = MakeFrame();
+  int light = 0, ink = 0;
+  m_responder.AnswerDialog(u"CDlgCustomerService", IDCANCEL, [&](CWnd& dialog) {
+    dialog.ShowWindow(SW_SHOW);
+    loom::ui::testing::SaveScreenshot(dialog, "frame_customer_service_no_picture");
+    const QImage image = loom::ui::testing::GrabImage(dialog.GetWidget());
+    // Inside the picture's box of the client area (320, 50, 250 x 250).
+    for (int y = 55; y < 295; ++y)
+      for (int x = 325; x < 565; ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.red() > 225 && c.green() > 225 && c.blue() > 225)
+          ++light;
+        else if (c.red() < 180 && c.green() < 180 && c.blue() < 180)
+          ++ink;
+      }
+    return 0;
+  });
+  frame.SendMessage(WM_COMMAND, ID_CUSTOMER_SERVICE, 0);
+  EXPECT_GT(light, 240 * 240 / 2);  // the box
+  EXPECT_GT(ink, 40);               // its word
 }
 
 }  // namespace

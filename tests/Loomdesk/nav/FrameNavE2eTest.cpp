@@ -1,6 +1,10 @@
 // The first end-to-end slice against loomserve: the main frame with the
 // drawer built from the service's navigation and the user's permissions, the
 // tab view, and what an open request does on every road.
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
 #include "DBGlobalSet.h"
 #include "DBPersonInfo.h"
 #include "DlgDesktop.h"
@@ -11,6 +15,7 @@
 #include "NavServiceTest.h"
 #include "NavigationContext.h"
 #include "PageJumpParams.h"
+#include "RequestLogSink.h"
 #include "WizardsDlg.h"
 
 using namespace navtest;
@@ -94,6 +99,38 @@ TEST_F(FrameNavE2eTest, TheAdministratorSeesEveryGroupAndTheUserPane) {
   m_frame->SendMessage(UM_OPEN_FUNCTION, 42, 0);
   EXPECT_EQ(m_template->GetView()->GetTabCount(), 1);
   EXPECT_EQ(m_template->GetView()->GetTabLabel(0), CString(u"牌仔管理"));
+}
+
+TEST_F(FrameNavE2eTest, F9ClosesEveryTabButTheFirstAsEachTabsOwnCloseWouldAndFetchesTheMenuTreeOnce) {
+  UseTestPages<CTestPage>({u"CDlgSendAndReceiveMgn", u"CDlgTabYarnMgn"});
+  Open(u"admin");
+  ASSERT_TRUE(ReachedFirstView());
+  CLoomdeskView& view = *m_template->GetView();
+  // No home page is built: the first tab is the first page opened, and it stays.
+  for (int id : {42, 43, 44, 46}) m_frame->SendMessage(UM_OPEN_FUNCTION, static_cast<WPARAM>(id), 0);
+  ASSERT_EQ(view.GetTabCount(), 4);
+  std::vector<CString> labels;
+  for (int i = 0; i < view.GetTabCount(); ++i) labels.push_back(view.GetTabLabel(i));
+  // A page with unsaved input answers its close question with "stay".
+  auto* unsaved = dynamic_cast<CTestPage*>(view.GetTabPage(2));
+  ASSERT_NE(unsaved, nullptr);
+  unsaved->m_bRefuseClose = true;
+
+  ScopedRequestLog requests;
+  QTest::keyClick(view.GetTabPage(3)->GetWidget()->windowHandle(), Qt::Key_F9);
+  PumpEvents();
+  std::vector<CString> left;
+  for (int i = 0; i < view.GetTabCount(); ++i) left.push_back(view.GetTabLabel(i));
+  EXPECT_EQ(left, (std::vector<CString>{labels[0], labels[2]}));
+  EXPECT_EQ(view.GetTabPage(0)->IsWindowVisible(), TRUE);
+  EXPECT_EQ(requests.Count("/basic/menu/treeAll"), 1);
+  loom::ui::testing::SaveScreenshot(*m_frame, "frame_after_f9");
+
+  // Without unsaved input everything but the first goes.
+  unsaved->m_bRefuseClose = false;
+  m_frame->SendMessage(WM_COMMAND, ID_REFRESH_CACHE, 0);
+  ASSERT_EQ(view.GetTabCount(), 1);
+  EXPECT_EQ(view.GetTabLabel(0), labels[0]);
 }
 
 TEST_F(FrameNavE2eTest, TheServicesSimplifiedSwitchGivesTheSimplifiedDrawer) {

@@ -251,6 +251,26 @@ TEST_F(TabViewTest, WithoutAFirstPageEveryBusinessTabCloses) {
   EXPECT_EQ(view->GetTabControl().GetTabsNum(), 0);
 }
 
+TEST_F(TabViewTest, WithoutAHomePageClosingTheOthersOrAllStillKeepsTheFirstTab) {
+  RegisterHomePageClass({});
+  for (int mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    CHostFrame frame;
+    auto view = MakeView(frame);
+    for (int id : {41, 42, 50}) view->OpenFunctionTab(id, nullptr);
+    ASSERT_EQ(view->GetTabControl().GetTabsNum(), 3);
+    view->GetTabControl().SetActiveTab(2);
+    view->CloseTabs(mode);
+    std::vector<CString> left;
+    for (int i = 0; i < view->GetTabControl().GetTabsNum(); ++i) {
+      CString label;
+      view->GetTabControl().GetTabLabel(i, label);
+      left.push_back(label);
+    }
+    EXPECT_EQ(left, mode == 1 ? (std::vector<CString>{u"加工单查询", u"批量发出"}) : (std::vector<CString>{u"加工单查询"}));
+  }
+}
+
 TEST_F(TabViewTest, KeyPressesReachOnlyTheActivePage) {
   CHostFrame frame;
   auto view = MakeView(frame);

@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Speech.h"
 #include "TempFolder.h"
@@ -47,6 +49,89 @@ TEST(SpeechTest, TheMachineSpeaksThroughItsSpeechServiceWithTheTextAsOneArgument
   EXPECT_EQ(tools.Arguments("spd-say"), "-l\nzh\n-r\n20\n-i\n100\n-w\n--\n发出成功 ; rm x\n");
   EXPECT_TRUE(machine->Speak(u"-5件", false, -20, 0));
   EXPECT_EQ(tools.Arguments("spd-say"), "-l\nzh\n-r\n-100\n-i\n-100\n-w\n--\n-5件\n");
+}
+
+// The session's sound server and the sound card as a test sets them: environment and a folder
+// standing in for the card's devices, the real ones back afterwards.
+class FakeAudio {
+ public:
+  FakeAudio() {
+    for (const char* name : {"XDG_RUNTIME_DIR", "PULSE_SERVER"}) {
+      const char* value = std::getenv(name);
+      m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+      ::unsetenv(name);
+    }
+    ::setenv("XDG_RUNTIME_DIR", m_runtime.Path().c_str(), 1);
+    std::filesystem::create_directories(Devices());
+  }
+  ~FakeAudio() {
+    for (const auto& [name, value] : m_saved) value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+  }
+  std::string Devices() const { return (m_devices.Path() / "snd").string(); }
+  void Put(const std::filesystem::path& path) { std::ofstream(path).put('\0'); }
+  const TempFolder& Runtime() const { return m_runtime; }
+
+ private:
+  TempFolder m_runtime, m_devices;
+  std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
+};
+
+TEST(SpeechTest, TheMachineSpeaksMandarinThroughTheSpeechEngineFirst) {
+  FakeTools tools;
+  tools.Add("spd-say");
+  tools.Add("espeak-ng");
+  const auto machine = loom::speech::MakeMachineBackEnd();
+  ASSERT_TRUE(machine->HasVoice());
+  // The rate of -10 .. 10 as words a minute around the engine's 175, the volume as its amplitude.
+  EXPECT_TRUE(machine->Speak(u"发出成功 ; rm x", false, 2, 100));
+  EXPECT_EQ(tools.Arguments("espeak-ng"), "-v\ncmn\n-s\n205\n-a\n100\n--\n发出成功 ; rm x\n");
+  EXPECT_TRUE(machine->Speak(u"-5件", false, -20, 0));
+  EXPECT_EQ(tools.Arguments("espeak-ng"), "-v\ncmn\n-s\n80\n-a\n0\n--\n-5件\n");
+  EXPECT_TRUE(tools.Arguments("spd-say").empty());
+}
+
+TEST(SpeechTest, WhatIsSpokenIsHeardOnlyWithASoundServerOrAPlaybackDevice) {
+  struct Case {
+    const char* name;
+    const char* runtimeFile;  // in the session's runtime folder
+    const char* device;       // in the card's device folder
+    bool pulseServer;
+    bool output;
+  } cases[] = {
+      {"nothing", nullptr, nullptr, false, false},
+      {"PulseAudio", "pulse/native", nullptr, false, true},
+      {"PipeWire", "pipewire-0", nullptr, false, true},
+      {"a named server", nullptr, nullptr, true, true},
+      {"a playback device", nullptr, "pcmC0D0p", false, true},
+      {"a capture device only", nullptr, "pcmC0D0c", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeAudio audio;
+    if (c.runtimeFile) {
+      const auto path = audio.Runtime().Path() / c.runtimeFile;
+      std::filesystem::create_directories(path.parent_path());
+      audio.Put(path);
+    }
+    if (c.device) audio.Put(std::filesystem::path(audio.Devices()) / c.device);
+    if (c.pulseServer) ::setenv("PULSE_SERVER", "tcp:localhost", 1);
+    const auto machine = loom::speech::MakeMachineBackEnd(audio.Devices());
+    EXPECT_EQ(machine->HasAudioOutput(), c.output);
+  }
+}
+
+TEST(SpeechTest, TheInstalledEngineGivesTheProgramAVoiceWhereSoundCanBeHeard) {
+  FakeAudio audio;
+  const auto machine = loom::speech::MakeMachineBackEnd(audio.Devices());
+  // scripts/install-deps installs the engine.
+  ASSERT_TRUE(machine->HasVoice());
+  {
+    ScopedBackEnd scope(*machine);
+    EXPECT_EQ(Voice::Create(), nullptr);  // nothing to play it on
+  }
+  audio.Put(std::filesystem::path(audio.Devices()) / "pcmC0D0p");
+  ScopedBackEnd scope(*machine);
+  EXPECT_NE(Voice::Create(), nullptr);
 }
 
 TEST(SpeechTest, WithoutTheToolsTheMachineHasNoVoiceAndPlaysNothing) {

@@ -1,7 +1,13 @@
 // Pop-up menus and the file, folder and colour dialogs, answered by the responder.
+#include <stdlib.h>
+
+#include <QFileDialog>
+#include <filesystem>
+
 #include "CommonDialogs.h"
 #include "Dialog.h"
 #include "Menu.h"
+#include "TempFolder.h"
 #include "UiTest.h"
 
 using loom::ui::ModalKind;
@@ -170,3 +176,49 @@ TEST_F(CommonDialogsTest, FoldersAndColours) {
 }
 
 }  // namespace
+
+TEST_F(CommonDialogsTest, FileDialogsOpenInTheDocumentsThenInTheFolderLastChosen) {
+  TempFolder home;
+  const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  ::setenv("HOME", home.Path().c_str(), 1);
+  std::filesystem::create_directories(home.Path() / "Documents");
+  std::filesystem::create_directories(home.Path() / "导出");
+  ui::ForgetLastDialogFolder();
+  ModalResponder responder;
+  const CString exported((home.Path() / "导出" / "订单.xls").string());
+  // Not the folder the program was started in, though no folder is named.
+  responder.AnswerFileDialog({exported});
+  CFileDialog save(FALSE, nullptr, u"订单.xls", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, u"Excel File(*.xls)|*.xls||");
+  ASSERT_EQ(IDOK, save.DoModal());
+  EXPECT_EQ(responder.Shown().back().folder, CString((home.Path() / "Documents").string()));
+  // The next ones open where the last file was chosen; a cancelled one changes nothing.
+  CFileDialog open(TRUE);
+  EXPECT_EQ(IDCANCEL, open.DoModal());
+  EXPECT_EQ(responder.Shown().back().folder, CString((home.Path() / "导出").string()));
+  CFolderPickerDialog picker(nullptr);
+  EXPECT_EQ(IDCANCEL, picker.DoModal());
+  EXPECT_EQ(responder.Shown().back().folder, CString((home.Path() / "导出").string()));
+  // A folder the caller names wins.
+  CFileDialog named(TRUE);
+  const CString documents((home.Path() / "Documents").string());
+  named.m_ofn.lpstrInitialDir = documents.GetString();
+  named.DoModal();
+  EXPECT_EQ(responder.Shown().back().folder, documents);
+  ui::ForgetLastDialogFolder();
+  ::setenv("HOME", savedHome.c_str(), 1);
+}
+
+TEST_F(CommonDialogsTest, QtsOwnDialogsSpeakChinese) {
+  CFileDialog first(TRUE);
+  first.DoModal();  // the window layer is set up
+  QFileDialog dialog(nullptr, QStringLiteral("导出XLS"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  EXPECT_NE(dialog.labelText(QFileDialog::LookIn), QStringLiteral("Look in:"));
+  EXPECT_NE(dialog.labelText(QFileDialog::FileName), QStringLiteral("File &name:"));
+  EXPECT_NE(dialog.labelText(QFileDialog::Accept), QStringLiteral("&Save"));
+  EXPECT_NE(dialog.labelText(QFileDialog::Reject), QStringLiteral("&Cancel"));
+  dialog.show();
+  loom::ui::testing::SaveScreenshot(&dialog, "file_dialog_save_in_chinese");
+  dialog.hide();
+}

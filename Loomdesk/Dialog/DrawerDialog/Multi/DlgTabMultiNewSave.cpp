@@ -221,7 +221,7 @@ BOOL CDlgTabMultiNew::SaveInput(BOOL reload) {
   // Input kept for other orders counts as typed, even when the current order has none.
   if (!m_bInputDirty && !KeptInputUnsaved(orderInputs, yarnRows, m_settings.m_bIgnoreSize)) {
     if (reload) ReloadAfterSave();
-    ShowColoredTip(u"提交成功", kTipRed, 2);
+    ShowColoredTip(u"提交成功", kTipBlue, 2);
     SpeakIfSound(m_nMode == 0 ? u"发出成功" : u"收回成功");
     return TRUE;
   }
@@ -250,7 +250,7 @@ BOOL CDlgTabMultiNew::SaveInput(BOOL reload) {
     SpeakIfSound(m_nMode == 0 ? u"收发失败" : u"收回失败");
     return FALSE;
   }
-  ShowColoredTip(u"提交成功", kTipRed, 2);
+  ShowColoredTip(u"提交成功", kTipBlue, 2);
   SpeakIfSound(m_nMode == 0 ? u"收发成功" : u"收回成功");
   if (reload) {
     ReloadAfterSave();

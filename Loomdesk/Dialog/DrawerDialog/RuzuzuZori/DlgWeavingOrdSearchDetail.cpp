@@ -83,8 +83,28 @@ BOOL CDlgWeavingOrdSearchDetail::OnInitDialog() {
   CDialogExMid::OnInitDialog();
   SetWindowText(CString());
   CreateOrderPage();
+  GrowForOrderPage();
   FitOrderPage();
   return TRUE;
+}
+
+void CDlgWeavingOrdSearchDetail::GrowForOrderPage() {
+  if (!m_pOrderPage || !m_pOrderPage->GetSafeHwnd()) return;
+  CRect window, client;
+  GetWindowRect(&window);
+  GetClientRect(&client);
+  const CSize need = m_pOrderPage->FullSize();
+  RECT work{0, 0, 1920, 1080};
+  ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  // Window size for that client size (the frame's edges added), within the work area.
+  const int cx = std::min<int>(std::max<int>(window.Width(), need.cx + window.Width() - client.Width()),
+                               work.right - work.left);
+  const int cy = std::min<int>(std::max<int>(window.Height(), need.cy + window.Height() - client.Height()),
+                               work.bottom - work.top);
+  if (cx == window.Width() && cy == window.Height()) return;
+  const int x = std::clamp<int>(window.left - (cx - window.Width()) / 2, work.left, work.right - cx);
+  const int y = std::clamp<int>(window.top - (cy - window.Height()) / 2, work.top, work.bottom - cy);
+  SetWindowPos(nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CDlgWeavingOrdSearchDetail::CreateOrderPage() {

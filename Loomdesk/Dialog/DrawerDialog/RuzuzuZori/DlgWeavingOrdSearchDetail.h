@@ -70,6 +70,8 @@ class CDlgWeavingOrdSearchDetail : public CDialogExMid {
 
  private:
   void CreateOrderPage();
+  // The window grows (within the work area) until the page shows all its panels.
+  void GrowForOrderPage();
   void FitOrderPage();
 
   std::unique_ptr<CDlgWeaveOrderNew> m_pOrderPage;

@@ -76,3 +76,9 @@ void CWeaveOrderNewLayout::ApplyDrag(int nIndex, const CPoint& point) {
     default: break;
   }
 }
+
+CSize CWeaveOrderNewLayout::FullSize() const {
+  constexpr int kMatrixRoom = 220;  // the row buttons and some rows of the matrix panels
+  const int width = m_nLeftWidth + kSplitterSize + 2 * m_nTopHeight + 15 + kProcessListWidth + kSplitterSize;
+  return CSize(width, m_nTopHeight + kSplitterSize + kMatrixRoom);
+}

@@ -18,6 +18,7 @@ class CWeaveOrderNewLayout {
   static constexpr int kSplitterSize = 5;
   static constexpr int kMinColumn = 300;
   static constexpr int kMinRight = 100;
+  static constexpr int kProcessListWidth = 272;
 
   // Reads "SizeX", "SizeY", "SizeW" of section "DlgWeaveOrderNew"; a width
   // or height out of range falls back to its default.
@@ -36,6 +37,9 @@ class CWeaveOrderNewLayout {
   void ApplyDrag(int nIndex, const CPoint& point);
 
   const CRect& Splitter(int nIndex) const { return m_rcSplitter[nIndex]; }
+  // The client size that shows the header column, the whole top zone (pictures, files and the
+  // process list with its buttons) and a few matrix rows under it.
+  CSize FullSize() const;
 
   int m_nLeftWidth = kMinColumn;
   int m_nRightWidth = 0;

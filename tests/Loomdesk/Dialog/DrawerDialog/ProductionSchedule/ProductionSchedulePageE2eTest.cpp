@@ -122,6 +122,10 @@ TEST_F(ProductionSchedulePageE2eTest, FromTheDrawerItShowsTheFirstOrderOfItsPick
                                                    u"待发货", u"已发货"}));
   EXPECT_TRUE(page->Chart().IsWindowVisible());
   EXPECT_FALSE(page->TableGrid()->IsWindowVisible());
+  // Filled on opening, without 刷新: the table behind the chart and the colour x size grid.
+  EXPECT_GT(page->TableGrid()->GetDataRowCount(), 0);
+  EXPECT_GT(page->ColourSizeGrid()->GetDataRowCount(), 0);
+  loom::ui::testing::SaveScreenshot(*m_frame, "schedule_from_drawer");
 
   // The pick list is fetched again before it drops down.
   page->m_editOrder.SetFieldMap({});

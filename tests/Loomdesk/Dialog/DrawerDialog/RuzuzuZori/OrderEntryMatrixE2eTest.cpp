@@ -23,6 +23,7 @@
 #include "DlgColorScale.h"
 #include "DlgProcessEdit.h"
 #include "DlgWeaveOrderNew.h"
+#include "DlgWeavingOrdSearchDetail.h"
 #include "OrderEntryE2eFixture.h"
 #include "FrameTestSupport.h"
 #include "GridCheckItem.h"
@@ -653,6 +654,51 @@ TEST_F(OrderEntryMatrixE2eTest, WithoutTheServiceASavedColourGroupIsNotDeleted) 
   EXPECT_EQ(page->m_pGridColorSizes->GetDataRowCount(), 2);
   EXPECT_EQ(LastTip(), CString(u"删除行失败：对应色组已开始收发！"));
   Server().Restart();
+}
+
+// On an office screen the pop-up of a new order shows the whole page: header, pictures, files,
+// the process list with its buttons, and the matrix under them.
+TEST_F(OrderEntryMatrixE2eTest, ANewOrdersPopUpOpensLargeEnoughForThePicturesFilesAndProcesses) {
+  ASSERT_NE(OpenPage(), nullptr);  // the frame, as the search page that opens the pop-up has it
+  CDlgWeavingOrdSearchDetail popUp;
+  popUp.SetOpenMode(2);
+  loom::ui::testing::ModalResponder responder;
+  bool seen = false;
+  responder.AnswerDialog(u"CDlgWeavingOrdSearchDetail", IDCANCEL, [&](CWnd& wnd) {
+    loom::testing::PumpEvents();
+    auto& shown = dynamic_cast<CDlgWeavingOrdSearchDetail&>(wnd);
+    CDlgWeaveOrderNew* page = shown.OrderPage();
+    if (!page) return 0;
+    seen = true;
+    CRect client;
+    page->GetClientRect(&client);
+    const auto inside = [&](CWnd* child) {
+      if (!child || !child->GetSafeHwnd() || !child->IsWindowVisible()) return false;
+      CRect rect;
+      child->GetWindowRect(&rect);
+      page->ScreenToClient(&rect);
+      return rect.Width() > 0 && rect.right <= client.right && rect.bottom <= client.bottom;
+    };
+    EXPECT_TRUE(inside(&page->ProcessGrid()));
+    EXPECT_TRUE(inside(&page->PicturePanel()));
+    EXPECT_TRUE(inside(&page->FileList()));
+    EXPECT_TRUE(inside(page->GetDlgItem(IDC_WEAVNEW_ADDPROCESS)));
+    EXPECT_TRUE(inside(page->GetDlgItem(IDC_WEAVNEW_MANAGEPROCESS)));
+    EXPECT_GE(client.Width(), page->FullSize().cx);
+    EXPECT_GE(client.Height(), page->FullSize().cy);
+    RECT work{0, 0, 0, 0};
+    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    CRect window;
+    shown.GetWindowRect(&window);
+    EXPECT_GE(window.left, work.left);
+    EXPECT_GE(window.top, work.top);
+    EXPECT_LE(window.right, work.right);
+    EXPECT_LE(window.bottom, work.bottom);
+    loom::ui::testing::SaveScreenshot(shown, "order_detail_new_whole_page");
+    return 0;
+  });
+  popUp.DoModal();
+  EXPECT_TRUE(seen);
 }
 
 }  // namespace
