@@ -14,13 +14,13 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "AccountSecret.h"
 #include "Base64.h"
 #include "ConfigInfo.h"
 #include "ListFile.h"
+#include "WaitUntil.h"
 #include "testing/LoomserveProcess.h"
 
 namespace fs = std::filesystem;
@@ -85,12 +85,8 @@ class ProgramProcess {
   }
   // TRUE once the output holds text; FALSE when the program ended or the limit passed first.
   bool WaitFor(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(30)) {
-    for (const auto until = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < until;) {
-      if (Output().find(text) != std::string::npos) return true;
-      if (!Running()) return Output().find(text) != std::string::npos;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    loom::testing::WaitUntil([&] { return Output().find(text) != std::string::npos || !Running(); }, limit);
+    return Output().find(text) != std::string::npos;
   }
   bool Running() {
     if (pid_ <= 0) return false;
@@ -99,11 +95,7 @@ class ProgramProcess {
   }
   // Waits for the end the program makes itself; its wait status, or -1 when it still runs.
   int WaitEnd(std::chrono::seconds limit = std::chrono::seconds(30)) {
-    for (const auto until = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < until;) {
-      if (!Running()) return status_;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return -1;
+    return loom::testing::WaitUntil([&] { return !Running(); }, limit) ? status_ : -1;
   }
   // Asks it to end as the desktop would (SIGTERM closes the main window); its wait status.
   int Stop() {
