@@ -228,7 +228,7 @@ BOOL CDlgShowWebQRCode::OnInitDialog() {
   const CString caption = ReadIniValue(u"CustomerService", u"QrCaption", ConfigFile());
   if (!caption.IsEmpty()) SetWindowText(caption);
   const CString hint = ReadIniValue(u"CustomerService", u"QrHint", ConfigFile());
-  SetDlgItemText(IDC_QRCODE_HINT, hint.IsEmpty() ? CString(u"打开手机扫一扫") : hint);
+  SetDlgItemText(IDC_QRCODE_HINT, hint.IsEmpty() ? CString(u"打开微信 扫一扫") : hint);
   m_picture = LoadPicture(u"QrPicture");
   if (!m_picture) {
     // Without a picture of it the code is made from its text: the deployment's, else the

@@ -1193,7 +1193,7 @@ TEST_F(MainFrameTest, QrHintStaysCentredBelowThePictureFrameAfterAResize) {
     }
     CString text;
     dialog.GetDlgItemText(IDC_QRCODE_HINT, text);
-    EXPECT_EQ(text, CString(u"打开手机扫一扫"));
+    EXPECT_EQ(text, CString(u"打开微信 扫一扫"));
     return 0;
   });
   frame.SendMessage(WM_COMMAND, IDC_MOBILE_LINK, 0);
