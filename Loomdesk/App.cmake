@@ -55,6 +55,9 @@ add_executable(Loomdesk ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
 target_link_libraries(Loomdesk PRIVATE loom_app loom_pages)
 loom_target_defaults(Loomdesk)
 
+# The dialogs' focus order ships beside the program.
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/TabStop.xml ${CMAKE_CURRENT_BINARY_DIR}/TabStop.xml COPYONLY)
+
 # A build runs against the local service.
 if(NOT EXISTS ${CMAKE_CURRENT_BINARY_DIR}/ConfigSvr.ini)
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/ConfigSvr.ini "[Setting]\nMode=LOCAL\n")

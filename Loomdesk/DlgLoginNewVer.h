@@ -102,8 +102,7 @@ class CDlgLoginNewVer : public CDialogExMid {
 
   // The own program version shown in the version label.
   void SetOwnVersion(const CString& version) { m_strOwnVersion = version; }
-  // Left out: the factory's welcome picture needs the factory record and the
-  // file-transfer library.
+  // Reads the own factory's profile and fetches its welcome picture.
   void FetchWelcomePicture();
 
   // The login button (also the automatic login).

@@ -6,6 +6,7 @@
 
 #include "BCGPGridCtrl.h"
 #include "EditMyPop.h"
+#include "SearchEdits.h"
 #include "TabStopConfig.h"
 
 namespace {
@@ -39,11 +40,23 @@ bool GridOnEnter(CWnd* ctrl, const CString& action) {
   return true;
 }
 
-bool PopEditLeaveCondition(CWnd* ctrl, const CString& condition) {
-  auto* edit = dynamic_cast<CEditMyPop*>(ctrl);
+namespace {
+
+// "EmptyDropDown" on an empty edit opens its list and keeps the focus.
+bool EmptyEditLeaveCondition(CEditMyPop* edit, const CString& condition) {
   if (!edit || condition != CString(u"EmptyDropDown") || edit->GetWindowTextLength() > 0) return true;
   edit->OpenDropDown();
   return false;
+}
+
+}  // namespace
+
+bool PopEditLeaveCondition(CWnd* ctrl, const CString& condition) {
+  return EmptyEditLeaveCondition(dynamic_cast<CEditMyPop*>(ctrl), condition);
+}
+
+bool DicEditLeaveCondition(CWnd* ctrl, const CString& condition) {
+  return EmptyEditLeaveCondition(dynamic_cast<CDataDicEdit*>(ctrl), condition);
 }
 
 void RegisterFocusNavigationHandlers() {
@@ -51,5 +64,5 @@ void RegisterFocusNavigationHandlers() {
   config.SetLeaveConditionHandler(u"MarvoBCGGrid", GridLeaveCondition);
   config.SetOnEnterHandler(u"MarvoBCGGrid", GridOnEnter);
   config.SetLeaveConditionHandler(u"CEditMyPop", PopEditLeaveCondition);
-  LOG(INFO) << "focus order: the dictionary edit's handler left out: not built yet";
+  config.SetLeaveConditionHandler(u"CDataDicEdit", DicEditLeaveCondition);
 }

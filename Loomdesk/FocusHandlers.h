@@ -16,6 +16,9 @@ bool GridOnEnter(CWnd* ctrl, const CString& action);
 // A pop-up edit with "EmptyDropDown" that is still empty opens its drop-down
 // and keeps the focus (false); otherwise it may be left.
 bool PopEditLeaveCondition(CWnd* ctrl, const CString& condition);
+// The same rule for a dictionary edit; other controls may be left.
+bool DicEditLeaveCondition(CWnd* ctrl, const CString& condition);
 
-// Registers them with the process-wide focus order ("MarvoBCGGrid", "CEditMyPop").
+// Registers them with the process-wide focus order ("MarvoBCGGrid", "CEditMyPop",
+// "CDataDicEdit").
 void RegisterFocusNavigationHandlers();

@@ -134,6 +134,12 @@ BOOL RegisterFunctionPageClass(const CString& strClassName, FunctionPageMaker ma
   return TRUE;
 }
 
+BOOL IsFunctionPageAvailable(int nFunctionId) {
+  if (nFunctionId < 41 || nFunctionId > 240) return FALSE;
+  const ConstructionRow* row = FindRow(nFunctionId);
+  return row && Makers().contains(row->pageClass) ? TRUE : FALSE;
+}
+
 CTabDialog* CreateFunctionDialog(FunctionPageCache& cache, int nFunctionId, UINT& nIDTemplate, CString& strTitle) {
   auto cached = cache.m_entries.find(nFunctionId);
   if (cached != cache.m_entries.end() && cached->second.page) {

@@ -40,6 +40,11 @@ class FunctionPageCache {
 // class is not in this program) both are left as they were.
 CTabDialog* CreateFunctionDialog(FunctionPageCache& cache, int nFunctionId, UINT& nIDTemplate, CString& strTitle);
 
+// TRUE when the factory can build the page of a function id: its row names a
+// page class registered in this program. A jump that closes what the user
+// edits asks this first, so that a page not in the program loses nothing.
+BOOL IsFunctionPageAvailable(int nFunctionId);
+
 // The title of a function id in the title tables (ids 40-56 and 200-240);
 // empty for any other id.
 CString FunctionTitle(int nFunctionId);

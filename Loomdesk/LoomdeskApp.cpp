@@ -22,6 +22,7 @@
 #include "DlgNotify.h"
 #include "DlgWelcome.h"
 #include "FileHelpers.h"
+#include "FocusHandlers.h"
 #include "GridFieldSetMgr.h"
 #include "HttpHelpers.h"
 #include "HttpSession.h"
@@ -40,6 +41,7 @@
 #include "ReportLibraryRegistration.h"
 #include "ResourceTable.h"
 #include "SingleInstance.h"
+#include "TabStopConfig.h"
 #include "UiHooks.h"
 #include "UiThreadWait.h"
 #include "UserCtrlDefValue.h"
@@ -140,6 +142,9 @@ void CLoomdeskApp::Step(const char* what) {
 void CLoomdeskApp::InitPaths(const CString& exePath, const CString& dataRoot) {
   m_strExePath = exePath;
   m_strExeFolder = PathFolder(exePath);
+  // A missing or malformed file leaves the dialogs' own focus order (logged by Load).
+  GetTabStopConfig().Load(m_strExeFolder + u"\\TabStop.xml");
+  RegisterFocusNavigationHandlers();
   if (!dataRoot.IsEmpty()) {
     m_strDataRoot = dataRoot;
   } else {
@@ -375,7 +380,7 @@ int CLoomdeskApp::LoadImageResource(UINT nResourceId, LPCTSTR lpszType, std::uni
 }
 
 CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
-  // The logout request on a crash needs the request layer, which is not built yet.
+  // After a crash's dump is written the session on the service is ended.
   loom::win::InstallCrashHandler("loomdesk.dmp", &LogoutOnCrash);
   m_bStartupDone = 0;
   m_eventLoop = std::make_unique<loom::win::ProcessEventLoop>(argc, argv, true);
@@ -401,7 +406,6 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
   InstallWindowHooks();
   Step("paths resolved");
   LOG(INFO) << "data root: " << m_strDataRoot;
-  LOG(INFO) << "start-up: focus-navigation configuration left out: not built yet";
 
   ReadServerConfig();
   Step("service environment read");
@@ -590,7 +594,7 @@ CString UserFile(const CString& dataRoot, const char16_t* name) { return dataRoo
 }  // namespace
 
 void CLoomdeskApp::LoadUserFiles() {
-  LOG(INFO) << "user files: \"UserHistory.dat\" left out: its records are not built";
+  m_userHistory.LoadFrom(UserFile(m_strDataRoot, u"UserHistory.dat"));
   GetUserCtrlDefValueList().DeleteAll();
   GetUserCtrlDefValueList().LoadFrom(UserFile(m_strDataRoot, u"UserDef.dat"));
   m_recentMenus.DeleteAll();
@@ -600,6 +604,7 @@ void CLoomdeskApp::LoadUserFiles() {
 void CLoomdeskApp::SaveUserFiles() {
   std::error_code ignored;
   std::filesystem::create_directories(DiskPath(UserFile(m_strDataRoot, u"")), ignored);
+  m_userHistory.SaveTo(UserFile(m_strDataRoot, u"UserHistory.dat"));
   GetUserCtrlDefValueList().SaveTo(UserFile(m_strDataRoot, u"UserDef.dat"));
   SaveListToFile(&m_recentMenus, UserFile(m_strDataRoot, u"UserSelectRecent.dat"));
 }

@@ -25,6 +25,7 @@
 #include "Speech.h"
 #include "SysSetData.h"
 #include "ToolWindowOwner.h"
+#include "UserLocalText.h"
 #include "WinTypes.h"
 
 namespace loom::win {
@@ -98,7 +99,7 @@ class CLoomdeskApp {
   BOOL SetGlobalSettingInt(const CString& name, int value);
   // The chosen menu (dots removed) joins the recent selections.
   void RememberRecentMenu(const CString& name);
-  // "UserDef.dat" and "UserSelectRecent.dat" of the user folder.
+  // "UserHistory.dat", "UserDef.dat" and "UserSelectRecent.dat" of the user folder.
   void LoadUserFiles();
   void SaveUserFiles();
   // The lists above emptied (at exit).
@@ -125,6 +126,7 @@ class CLoomdeskApp {
   // The menus the recent selections are taken from: the drawer's functions.
   CDBMenusInfoList m_menuList;
   CDBMenusInfoList m_recentMenus;
+  CUserLocalTextList m_userHistory;  // "UserHistory.dat"
   // Its name leads the main window's title and the logout question.
   CDBFactoryListData m_ownFactory;
   // The field settings of the order table ("WeavingOrderRd"), for the user-defined fields.

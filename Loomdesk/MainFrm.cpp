@@ -16,7 +16,6 @@
 #include "DlgLoginNewVer.h"
 #include "DlgNotify.h"
 #include "FileHelpers.h"
-#include "FocusHandlers.h"
 #include "HttpHelpers.h"
 #include "HttpSession.h"
 #include "IdleTime.h"
@@ -904,7 +903,6 @@ RunFrameParts& RunFrame() {
 }  // namespace
 
 BOOL ShowMainFrame() {
-  RegisterFocusNavigationHandlers();
   RunFrameParts& parts = RunFrame();
   parts.frame = std::make_unique<CMainFrame>();
   parts.docTemplate = std::make_unique<CLoomdeskDocTemplate>(*parts.frame);

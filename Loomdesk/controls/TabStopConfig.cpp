@@ -43,7 +43,8 @@ BOOL CTabStopConfig::Load(const CStringA& ansiPath) {
 BOOL CTabStopConfig::Load(const CString& path) {
   m_dialogs.clear();
   TiXmlDocument doc;
-  if (!XmlLoadFile(doc, path) || !doc.RootElement()) {
+  if (!XmlLoadFile(doc, path)) return FALSE;  // logged, with the file and why
+  if (!doc.RootElement()) {
     LOG(WARNING) << "TabStop.xml not read, no focus order: " << CStringA(path).GetString();
     return FALSE;
   }

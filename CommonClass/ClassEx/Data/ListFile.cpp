@@ -36,7 +36,9 @@ std::unique_ptr<CFile> CreateNewFile(const CString& newPath) {
 
 }  // namespace
 
-int LoadListFromFile(CTObList* list, const CString& path) {
+int LoadListFromFile(CTObList* list, const CString& path) { return LoadListFromFile(list, path, ShowFileFault); }
+
+int LoadListFromFile(CTObList* list, const CString& path, const ListFileFaultReporter& onFault) {
   if (!list || path.IsEmpty()) return 0;
   CFile file;
   if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return 0;
@@ -49,7 +51,7 @@ int LoadListFromFile(CTObList* list, const CString& path) {
       ar.Close();
     }
   } catch (const CException& e) {
-    ShowFileFault(path, e);
+    onFault(path, e);
     return 0;
   }
   return 1;

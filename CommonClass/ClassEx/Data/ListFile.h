@@ -17,6 +17,12 @@ class CTObList;
 // fault's description, and gives 0; the records read whole before it stay.
 int LoadListFromFile(CTObList* list, const CString& path);
 
+// LoadListFromFile with the fault while reading told to `onFault` instead of
+// the message box.
+class CException;
+using ListFileFaultReporter = std::function<void(const CString& path, const CException& fault)>;
+int LoadListFromFile(CTObList* list, const CString& path, const ListFileFaultReporter& onFault);
+
 // 0 for a null list or an empty path, and 0 when the file cannot be created.
 // Otherwise writes the list through its Serialize (4096-byte archive buffer)
 // into a new file beside the path, which then replaces the old file: a write
@@ -36,7 +42,5 @@ int SaveListToFile(CTObList* list, const CString& path, const ListFileOpener& op
 // SaveListToFile with the fault while writing (or while replacing the old
 // file) told to `onFault` instead of the message box; a null `openNew` opens
 // a plain new file.
-class CException;
-using ListFileFaultReporter = std::function<void(const CString& path, const CException& fault)>;
 int SaveListToFile(CTObList* list, const CString& path, const ListFileOpener& openNew,
                    const ListFileFaultReporter& onFault);

@@ -4,6 +4,7 @@
 #include "EditMyPop.h"
 #include "FocusHandlers.h"
 #include "FrameTestSupport.h"
+#include "SearchEdits.h"
 
 namespace {
 
@@ -50,12 +51,19 @@ TEST_F(FocusHandlersTest, GridLeavesAtItsConditionAndEntersAtItsCell) {
   EXPECT_FALSE(GridLeaveCondition(nullptr, u""));
 }
 
-TEST_F(FocusHandlersTest, AnEmptyPopupEditOpensItsListBeforeFocusMoves) {
-  struct CountingEdit : CEditMyPop {
-    int opened = 0;
-    void OpenDropDown() override { ++opened; }
-  } edit;
-  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 100, 20), &m_parent, 1201));
+// An edit of the given kind that counts the openings of its list.
+template <class Edit>
+struct CountingEdit : Edit {
+  int opened = 0;
+  void OpenDropDown() override { ++opened; }
+};
+
+// A leave condition over an edit of its kind: an empty edit with "EmptyDropDown"
+// opens its list and keeps the focus; anything else may be left.
+template <class Edit>
+void ExpectEmptyDropDownRule(CWnd& parent, bool (*leave)(CWnd*, const CString&)) {
+  CountingEdit<Edit> edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 100, 20), &parent, 1201));
   struct Case {
     const char16_t* text;
     const char16_t* condition;
@@ -70,12 +78,25 @@ TEST_F(FocusHandlersTest, AnEmptyPopupEditOpensItsListBeforeFocusMoves) {
     SCOPED_TRACE(CString(c.text).ToUtf8() + " / " + CString(c.condition).ToUtf8());
     edit.opened = 0;
     edit.SetWindowText(c.text);
-    EXPECT_EQ(PopEditLeaveCondition(&edit, c.condition), c.mayLeave);
+    EXPECT_EQ(leave(&edit, c.condition), c.mayLeave);
     EXPECT_EQ(edit.opened, c.opened);
   }
-  // Not a pop-up edit: it may always be left.
-  EXPECT_TRUE(PopEditLeaveCondition(&m_parent, u"EmptyDropDown"));
-  RegisterFocusNavigationHandlers();
+  // Not an edit of the kind: it may always be left.
+  EXPECT_TRUE(leave(&parent, u"EmptyDropDown"));
+  edit.DestroyWindow();
+}
+
+TEST_F(FocusHandlersTest, AnEmptyPopupEditOpensItsListBeforeFocusMoves) {
+  ExpectEmptyDropDownRule<CEditMyPop>(m_parent, PopEditLeaveCondition);
+}
+
+TEST_F(FocusHandlersTest, AnEmptyDictionaryEditOpensItsListBeforeFocusMoves) {
+  ExpectEmptyDropDownRule<CDataDicEdit>(m_parent, DicEditLeaveCondition);
+  // A plain pop-up edit is no dictionary edit.
+  CountingEdit<CEditMyPop> plain;
+  ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 100, 20), &m_parent, 1202));
+  EXPECT_TRUE(DicEditLeaveCondition(&plain, u"EmptyDropDown"));
+  EXPECT_EQ(plain.opened, 0);
 }
 
 }  // namespace

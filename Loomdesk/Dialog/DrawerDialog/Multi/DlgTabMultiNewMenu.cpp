@@ -63,7 +63,7 @@ void CDlgTabMultiNew::RunMoreSetting(UINT id) {
         s.m_bShowBarCode = FALSE;
         CheckDlgButton(IDC_MULTI_BARCODE_RECORD, BST_UNCHECKED);
         PostMessage(WM_COMMAND, MAKEWPARAM(IDC_MULTI_BARCODE_RECORD, BN_CLICKED), 0);
-        if (s.m_bAutoChangeKeyboard) LogLater("AutoSwitchKeyboardLayout");
+        if (s.m_bAutoChangeKeyboard) AutoSwitchKeyboardLayout();
       }
       LayoutPage(FALSE);
       s.m_bScanWeight = s.m_bInputWeight;

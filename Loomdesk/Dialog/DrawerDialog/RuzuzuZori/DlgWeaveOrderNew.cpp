@@ -29,6 +29,7 @@
 #include "PageHost.h"
 #include "Menu.h"
 #include "WeightSettingsHandOver.h"
+#include "FunctionPageCache.h"
 #include "OpenFunctionTab.h"
 
 IMPLEMENT_DYNAMIC(CDlgWeaveOrderNew, CTabDialog)
@@ -883,6 +884,8 @@ void CDlgWeaveOrderNew::CheckStyleStock() {
 }
 
 void CDlgWeaveOrderNew::GoToProcessManagement() {
+  // Without the page in the program the entry stays open; the view tells the user.
+  if (!IsFunctionPageAvailable(kProcessManagementFunction)) return OpenFunctionTab(kProcessManagementFunction, 0);
   if (ShowMessageBoxFor(this, u"进入工序管理界面，并关闭当前新建界面，是否继续？", CString(),
                         MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
     return;
@@ -892,6 +895,7 @@ void CDlgWeaveOrderNew::GoToProcessManagement() {
 }
 
 void CDlgWeaveOrderNew::GoToStockQuery() {
+  if (!IsFunctionPageAvailable(kStockQueryFunction)) return OpenFunctionTab(kStockQueryFunction, 0);
   if (ShowMessageBoxFor(this, u"进入库存查询界面，并关闭当前新建界面，是否继续？", u"温馨提示：",
                         MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
     return;

@@ -9,6 +9,7 @@
 #include "DialogTemplate.h"
 #include "EditPopupDlgs.h"
 #include "GridCtrlTableAttributeOp.h"
+#include "FunctionPageCache.h"
 #include "OpenFunctionTab.h"
 #include "RegisteredMessages.h"
 
@@ -17,6 +18,8 @@ IMPLEMENT_DYNAMIC(CDlgAssignBarCode, CDialogExMid)
 namespace ui = loom::ui;
 
 namespace {
+
+constexpr int kStaffManagementFunction = 209;  // 员工管理
 
 void RegisterAssignTemplate() {
   if (ui::FindDialogTemplate(CDlgAssignBarCode::IDD)) return;
@@ -102,8 +105,9 @@ LRESULT CDlgAssignBarCode::OnStaffPickAction(WPARAM, LPARAM lParam) {
     CDialogExMid::OnCancel();
     AddStaffByDialog();
   } else if (lParam == 2) {
-    CDialogExMid::OnCancel();
-    OpenFunctionTab(209, 0);
+    // Without the page in the program the assignment stays open; the view tells the user.
+    if (IsFunctionPageAvailable(kStaffManagementFunction)) CDialogExMid::OnCancel();
+    OpenFunctionTab(kStaffManagementFunction, 0);
   }
   return 0;
 }

@@ -514,10 +514,6 @@ LRESULT CDlgTabBarCodeMgn::OnFileOpenFailed(WPARAM, LPARAM) {
   return 0;
 }
 
-void CDlgTabBarCodeMgn::OnNotBuilt(UINT nID) {
-  LOG(INFO) << "ticket page command " << nID << ": printing and re-issue are not built yet";
-}
-
 void CDlgTabBarCodeMgn::OnNoAction(UINT) {}
 
 void CDlgTabBarCodeMgn::UpdateRegenerateItem() {

@@ -258,7 +258,6 @@ class CDlgTabBarCodeMgn : public CTabDialog {
   afx_msg void OnMoreFunctions();
   afx_msg void OnFilterChanged();
   afx_msg void OnMainColourChanged();
-  afx_msg void OnNotBuilt(UINT nID);
   afx_msg void OnNoAction(UINT nID);
   afx_msg LRESULT OnPageJump(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnTabActivated(WPARAM wParam, LPARAM lParam);

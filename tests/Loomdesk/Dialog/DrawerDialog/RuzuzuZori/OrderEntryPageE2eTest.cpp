@@ -25,6 +25,7 @@
 #include "DlgFileList.h"
 #include "FileHelpers.h"
 #include "DlgWeaveOrderNew.h"
+#include "FunctionPageCache.h"
 #include "FrameTestSupport.h"
 #include "HttpsE2eSupport.h"
 #include "InputGrid.h"
@@ -485,6 +486,12 @@ TEST_F(OrderEntryPageE2eTest, LiteModeLeavesAViewer) {
   loom::ui::testing::SaveScreenshot(*page, "order_entry_lite");
 }
 
+// The pages the order entry jumps to, standing in for theirs.
+class CJumpTargetStandIn : public CTabDialog {
+ public:
+  CJumpTargetStandIn() : CTabDialog(1015) {}
+};
+
 TEST_F(OrderEntryPageE2eTest, TheJumpsAskFirstAndOpenProcessesOrTheStyleStock) {
   CDlgWeaveOrderNew* page = OpenPage();
   ASSERT_NE(page, nullptr);
@@ -493,6 +500,18 @@ TEST_F(OrderEntryPageE2eTest, TheJumpsAskFirstAndOpenProcessesOrTheStyleStock) {
   CWnd* main = AfxGetMainWnd();
   AfxSetMainWnd(&recorder);
   page->m_strCopyKuanhao = u"KS-2024-001";
+  // A page not in the program is asked for at once: nothing is closed, the view tells the user.
+  for (UINT button : {IDC_WEAVNEW_MANAGEPROCESS, IDC_WEAVNEW_VIEWSTOCK}) {
+    recorder.opened.clear();
+    loom::ui::testing::ModalResponder responder;
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    EXPECT_TRUE(responder.Shown().empty()) << button;
+    ASSERT_EQ(recorder.opened.size(), 1u) << button;
+    EXPECT_EQ(recorder.opened[0].first, button == IDC_WEAVNEW_VIEWSTOCK ? 214u : 216u);
+  }
+  // The pages there: the question first, and the entry closes for them.
+  ASSERT_TRUE(RegisterPage<CJumpTargetStandIn>(u"CDlgTabProcessMgn"));
+  ASSERT_TRUE(RegisterPage<CJumpTargetStandIn>(u"CDlgKuCunSearch"));
   const struct {
     UINT button;
     int answer;
@@ -522,6 +541,8 @@ TEST_F(OrderEntryPageE2eTest, TheJumpsAskFirstAndOpenProcessesOrTheStyleStock) {
       EXPECT_EQ(recorder.opened[0].second, CString(u"KS-2024-001"));
     }
   }
+  RegisterFunctionPageClass(u"CDlgTabProcessMgn", {});
+  RegisterFunctionPageClass(u"CDlgKuCunSearch", {});
   AfxSetMainWnd(main);
   recorder.DestroyWindow();
 }

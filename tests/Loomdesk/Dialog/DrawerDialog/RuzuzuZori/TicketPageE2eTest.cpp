@@ -596,6 +596,29 @@ TEST_F(TicketPageE2eTest, AWorkerAddedThroughThePickIsInTheNextCellsDropDown) {
   EXPECT_EQ(page->AssignableStaff(), before);
 }
 
+TEST_F(TicketPageE2eTest, StaffManagementWithoutItsPageKeepsTheAssignmentDialogAndItsPick) {
+  const CString order = AddFiveCellOrder("JG-E2E-MANAGE");
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  Check(*page, {0});
+  ASSERT_FALSE(IsFunctionPageAvailable(209));
+  const int tabs = m_template->GetView()->GetTabCount();
+  m_responder.AnswerDialog("CDlgAssignBarCode", IDOK, [](CWnd& dialog) {
+    auto& assign = static_cast<CDlgAssignBarCode&>(dialog);
+    CString chosen[2] = {u"李四", u"lisi"};
+    assign.SendMessage(UM_EDIT_PICKED, reinterpret_cast<WPARAM>(&assign.m_editStaff), reinterpret_cast<LPARAM>(chosen));
+    // 员工管理 of the staff pop-up: the page is not in this program.
+    assign.SendMessage(UM_STAFF_SELECTED, 0, 2);
+    EXPECT_TRUE(assign.IsWindowVisible());
+    return 0;
+  });
+  ClearTips();
+  page->OnAssignTickets();
+  EXPECT_TRUE(Tipped(u"指派成功！"));
+  EXPECT_EQ(ServiceTickets(order)[0].cAssign, CString(u"lisi"));
+  EXPECT_EQ(m_template->GetView()->GetTabCount(), tabs);
+}
+
 TEST_F(TicketPageE2eTest, TheAssignmentDialogAsksBeforeOverwritingAWorker) {
   const CString order = AddFiveCellOrder("JG-E2E-DIALOG");
   CDlgTabBarCodeMgn* page = OpenPage(order);
