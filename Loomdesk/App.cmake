@@ -25,6 +25,7 @@ set(app_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/tablesettings/DlgFieldSet.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tablesettings/DlgFieldTypeSet.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tablesettings/DlgPopValueWithTipStaitc.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tablesettings/TableIndexFields.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tablesettings/FieldSetFile.cpp
   # The table-style editor.
   ${CMAKE_CURRENT_SOURCE_DIR}/tablesettings/TableStyleRows.cpp

@@ -30,6 +30,10 @@
 #include "Menu.h"
 #include "WeightSettingsHandOver.h"
 #include "FunctionPageCache.h"
+#include "GridMessages.h"
+#include "JumpGrid.h"
+#include "TableIndexFields.h"
+#include "WeaveOrderMatrix.h"
 #include "OpenFunctionTab.h"
 
 IMPLEMENT_DYNAMIC(CDlgWeaveOrderNew, CTabDialog)
@@ -243,8 +247,9 @@ BEGIN_MESSAGE_MAP(CDlgWeaveOrderNew, CTabDialog)
   ON_MESSAGE(UM_FILE_LIST_OPEN, &CDlgWeaveOrderNew::OnOpenSelectedFiles)
   ON_MESSAGE(UM_FILE_LIST_PASTE, &CDlgWeaveOrderNew::OnFileListPaste)
   ON_MESSAGE(1124, &CDlgWeaveOrderNew::OnMessageNotBuilt)
-  ON_MESSAGE(5228, &CDlgWeaveOrderNew::OnMessageNotBuilt)
-  ON_MESSAGE(5241, &CDlgWeaveOrderNew::OnMessageNotBuilt)
+  ON_MESSAGE(UM_GRID_SCROLLED, &CDlgWeaveOrderNew::OnScrollChanged)
+  ON_MESSAGE(UM_GRID_ENTER_LAST_ROW, &CDlgWeaveOrderNew::OnFocusMainColor)
+  ON_MESSAGE(UM_GRID_LAYOUT_CHANGED, &CDlgWeaveOrderNew::OnGridAttrChanged)
   ON_BN_CLICKED(IDC_WEAVNEW_MORE, &CDlgWeaveOrderNew::OnMoreCommand)
   ON_BN_CLICKED(IDC_WEAVNEW_FIELDSET, &CDlgWeaveOrderNew::OnFieldSettings)
   ON_BN_CLICKED(IDC_WEAVNEW_SHOWPIC, &CDlgWeaveOrderNew::OnShowPanelsChanged)
@@ -323,7 +328,10 @@ BOOL CDlgWeaveOrderNew::OnInitDialog() {
   CreatePicturePanel();
   CreateFileList();
   CreateProcessGrid();
-  if (!m_bOpenExisting) ApplyRememberedChain();
+  if (!m_bOpenExisting) {
+    InitDefaultWage();
+    ApplyRememberedChain();
+  }
   SetUpMatrixPanels();
   EnableEditing(m_bOpenExisting);
   if (m_bCopyMode || m_bOpenExisting) {
@@ -497,11 +505,10 @@ void CDlgWeaveOrderNew::BuildHeaderGrid(BOOL bDropValues) {
   }
   m_gridHeader.SetRedraw(FALSE);
   m_gridHeader.RemoveAll();
-  LOG(INFO) << "order entry: the table-index field exclusions are not built yet, every field is shown";
   const BOOL issuerOptions = PageHost().m_currentUser.HasPermission(33);
   for (int i = 0; i < m_gridFieldSet.GetCount(); ++i) {
     CDBGridFieldSet* field = m_gridFieldSet.GetAtIndex(i);
-    if (!field) continue;
+    if (!field || IsTableIndexField(0, field->FieldName)) continue;
     CBCGPGridRow* row = m_gridHeader.CreateRow(m_gridHeader.GetColumnCount());
     const CString& name = field->FieldName;
     const BOOL required = field->MustFill ? TRUE : FALSE;
@@ -843,6 +850,45 @@ LRESULT CDlgWeaveOrderNew::OnScrollOtherPanel(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+LRESULT CDlgWeaveOrderNew::OnScrollChanged(WPARAM wParam, LPARAM lParam) {
+  LOG(INFO) << "OnScrollChanged";
+  CDlgBCGGrid* const panels[2] = {m_pGridColorInfo.get(), m_pGridColorSizes.get()};
+  const auto* from = reinterpret_cast<const CWnd*>(lParam);
+  for (int i = 0; i < 2; ++i) {
+    CDlgBCGGrid* other = panels[1 - i];
+    if (from == nullptr || from != panels[i] || !other || !other->HasGridWindow() || !panels[i]->HasGridWindow())
+      continue;
+    if (panels[i]->GetGrid()->GetScrollPos(SB_VERT) != other->GetGrid()->GetScrollPos(SB_VERT))
+      other->GetGrid()->SendMessage(WM_MOUSEWHEEL, static_cast<WPARAM>(wParam & 0xFFFF) << 16, 0);
+  }
+  return 1;
+}
+
+LRESULT CDlgWeaveOrderNew::OnFocusMainColor(WPARAM, LPARAM) {
+  // The second panel's cell, or the first panel's where the second hides its colour columns.
+  for (CDlgBCGGrid* panel : {m_pGridColorSizes.get(), m_pGridColorInfo.get()}) {
+    int column = -1;
+    int row = 0;
+    if (!panel || !panel->GetFieldColumn(column, u"MainColor")) continue;
+    panel->SelectRow(row);
+    if (panel->EditCell(row, column)) break;
+  }
+  return 1;
+}
+
+LRESULT CDlgWeaveOrderNew::OnGridAttrChanged(WPARAM wParam, LPARAM) {
+  // The right panel takes the left one's look; its own columns stay.
+  if (!m_pGridColorInfo || !m_pGridColorSizes || reinterpret_cast<CDlgBCGGrid*>(wParam) != m_pGridColorInfo.get())
+    return 0;
+  tag_GridCtrl_TableAtrri left, right;
+  m_pGridColorInfo->GetTableAttrFromGrid(left);
+  m_pGridColorSizes->GetTableAttrFromGrid(right);
+  CopyMatrixTableLook(left, right);
+  m_pGridColorSizes->SetTableAttr(right, 2);
+  m_pGridColorSizes->RefreshGrid(TRUE);
+  return 0;
+}
+
 LRESULT CDlgWeaveOrderNew::OnNoAction(WPARAM, LPARAM) { return 0; }
 
 LRESULT CDlgWeaveOrderNew::OnHeaderPopupPicked(WPARAM, LPARAM) {
@@ -868,7 +914,7 @@ void CDlgWeaveOrderNew::OnFileCommandNoAction() {}
 
 LRESULT CDlgWeaveOrderNew::OnHeaderItemChanged(WPARAM wParam, LPARAM lParam) {
   const auto* info = reinterpret_cast<const BCGPGRID_ITEM_INFO*>(lParam);
-  ApplyHeaderWage(wParam, info);
+  ApplyHeaderEdit(wParam, info);
   if (!info || !info->pItem || info->pItem->GetOwnerList() != &m_gridHeader) return 0;
   CBCGPGridRow* row = info->pItem->GetParentRow();
   if (!row || row != FindInputGridRow(&m_gridHeader, u"cKuanhao")) return 0;

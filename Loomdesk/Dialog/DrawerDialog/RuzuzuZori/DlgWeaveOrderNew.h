@@ -113,6 +113,8 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   // Rebuilds the header grid from m_gridFieldSet; unless bDropValues the
   // values shown before go back into the rows of the same fields.
   void BuildHeaderGrid(BOOL bDropValues);
+  // A new order or a copy starts with the wage of the first process flagged for it.
+  void InitDefaultWage();
   void LoadGarmentSizes();
   void LoadRememberedProcesses();
   void LoadYarnColors();
@@ -281,6 +283,12 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   afx_msg LRESULT OnEndWaitBox(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnShowStockButton(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnScrollOtherPanel(WPARAM wParam, LPARAM lParam);
+  // The wheel of one matrix panel moves the other when their positions differ.
+  afx_msg LRESULT OnScrollChanged(WPARAM wParam, LPARAM lParam);
+  // Enter on the header's last row: the MainColor cell of the first matrix row opens.
+  afx_msg LRESULT OnFocusMainColor(WPARAM wParam, LPARAM lParam);
+  // The left panel's look (heights, fonts, sort and sum bars) copied to the right one.
+  afx_msg LRESULT OnGridAttrChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnNoAction(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnHeaderPopupPicked(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnMatchColorWarning(WPARAM wParam, LPARAM lParam);
@@ -302,7 +310,10 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   afx_msg LRESULT OnMatrixContextMenu(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnProcessSelChanged(WPARAM wParam, LPARAM lParam);
   // The header's wage, when edited, becomes the rate of every process.
-  void ApplyHeaderWage(WPARAM wParam, const BCGPGRID_ITEM_INFO* info);
+  // The end of a header edit: a wage goes to every process row, a per-piece weight to every
+  // matrix row of both panels.
+  void ApplyHeaderEdit(WPARAM wParam, const BCGPGRID_ITEM_INFO* info);
+
   afx_msg void OnAddRowCommand() { OnAddRow(); }
   afx_msg void OnDeleteRowCommand() { OnDeleteRow(); }
   afx_msg void OnSetSizesCommand() { OnSetSizes(); }

@@ -19,6 +19,7 @@
 #include "PageHost.h"
 #include "ProcessMgn/DlgTabProcessMgn.h"
 #include "StandardResult.h"
+#include "WeightSettingsHandOver.h"
 
 namespace {
 
@@ -81,15 +82,40 @@ LRESULT CDlgWeaveOrderNew::OnProcessSelChanged(WPARAM wParam, LPARAM) {
   return 0;
 }
 
-void CDlgWeaveOrderNew::ApplyHeaderWage(WPARAM wParam, const BCGPGRID_ITEM_INFO* info) {
-  if (wParam != IDC_WEAVNEW_HEADER_GRID || !info || !m_gridProcess.GetSafeHwnd()) return;
+void CDlgWeaveOrderNew::ApplyHeaderEdit(WPARAM wParam, const BCGPGRID_ITEM_INFO* info) {
+  if (wParam != IDC_WEAVNEW_HEADER_GRID || !info) return;
   CBCGPGridRow* row = m_gridHeader.GetRow(info->nRow);
   CBCGPGridItem* key = row ? row->GetItem(kInputGridKeyColumn) : nullptr;
-  if (!key || key->GetLabel().CompareNoCase(u"fWages") != 0) return;
+  if (!key) return;
+  if (key->GetLabel().CompareNoCase(u"fPerWeight") == 0) {
+    const double weight = _wtof(GetInputGridValue(&m_gridHeader, u"fPerWeight"));
+    LOG(INFO) << "weight changed";
+    WeightSettingsPage page;  // the header holds the value already
+    page.pGridColorInfo = m_pGridColorInfo.get();
+    page.pGridColorSizes = m_pGridColorSizes.get();
+    SetPerWeight(page, weight);
+    for (CDlgBCGGrid* panel : {m_pGridColorSizes.get(), m_pGridColorInfo.get()})
+      if (panel) panel->RefreshGrid(TRUE);
+    return;
+  }
+  if (key->GetLabel().CompareNoCase(u"fWages") != 0 || !m_gridProcess.GetSafeHwnd()) return;
   const double wage = _wtof(GetInputGridValue(&m_gridHeader, u"fWages"));
+  LOG(INFO) << "Wage changed";
   for (int i = 0; i < m_gridProcess.GetRowCount(); ++i)
     if (CBCGPGridRow* process = m_gridProcess.GetRow(i)) process->GetItem(kColPrice)->SetValue(_variant_t(wage), FALSE);
   m_gridProcess.AdjustLayout();
+}
+
+void CDlgWeaveOrderNew::InitDefaultWage() {
+  if (!FindInputGridRow(&m_gridHeader, u"fWages")) return;
+  const CDBProcessList& processes = PageHost().m_processList;
+  for (int i = 0; i < processes.GetCount(); ++i) {
+    const CDBProcessData* process = processes.GetAtIndex(i);
+    if (process && (process->nFlag & 1)) {
+      SetInputGridDouble(&m_gridHeader, u"fWages", process->dPrice);
+      return;
+    }
+  }
 }
 
 void CDlgWeaveOrderNew::TickAllProcesses() {

@@ -26,6 +26,9 @@
 #include "FileHelpers.h"
 #include "DlgWeaveOrderNew.h"
 #include "FunctionPageCache.h"
+#include "GridMessages.h"
+#include "JumpGrid.h"
+#include "TableIndexFields.h"
 #include "FrameTestSupport.h"
 #include "HttpsE2eSupport.h"
 #include "InputGrid.h"
@@ -118,6 +121,17 @@ class OpenRecorder : public CWnd {
     return CWnd::WindowProc(message, wParam, lParam);
   }
 };
+
+// The page with `count` matrix rows of sizes S and M.
+void FillMatrixRows(CDlgWeaveOrderNew& page, int count) {
+  page.m_setOrderSizes = {u"S", u"M"};
+  page.ApplySizes(page.m_setOrderSizes);
+  GridTableMap rows;
+  for (int i = 0; i < count; ++i)
+    page.BuildRow(u"C01", u"色", u"", u"", u"", u"", {{u"S", u"1"}, {u"M", u"2"}}, {}, nullptr, nullptr, 0.3, i, {},
+                  rows[i]);
+  page.SetMatrixRows(rows);
+}
 
 TEST(OrderEntryLayout, PanelWidthsStayInsideTheClient) {
   const struct {
@@ -860,13 +874,7 @@ TEST_F(OrderEntryPageE2eTest, AScrollRequestOfOneMatrixPanelMovesTheOther) {
   CDlgWeaveOrderNew* page = OpenPage();
   ASSERT_NE(page, nullptr);
   Resize(*page, 1200, 700);
-  page->m_setOrderSizes = {u"S", u"M"};
-  page->ApplySizes(page->m_setOrderSizes);
-  GridTableMap rows;
-  for (int i = 0; i < 80; ++i)
-    page->BuildRow(u"C01", u"色", u"", u"", u"", u"", {{u"S", u"1"}, {u"M", u"2"}}, {}, nullptr, nullptr, 0.3, i, {},
-                   rows[i]);
-  page->SetMatrixRows(rows);
+  FillMatrixRows(*page, 80);
   CDlgBCGGrid* info = page->m_pGridColorInfo.get();
   CDlgBCGGrid* sizes = page->m_pGridColorSizes.get();
   ASSERT_TRUE(info && sizes && info->HasGridWindow() && sizes->HasGridWindow());
@@ -892,6 +900,170 @@ TEST_F(OrderEntryPageE2eTest, AScrollRequestOfOneMatrixPanelMovesTheOther) {
     EXPECT_EQ(position(info) > 0, c.infoMoves) << c.what;
     EXPECT_EQ(position(sizes) > 0, c.sizesMove) << c.what;
   }
+}
+
+TEST_F(OrderEntryPageE2eTest, ANewOrderStartsWithTheWageOfTheFirstFlaggedProcess) {
+  // The application's processes for this test: three, of which the case flags one (or none).
+  CDBProcessList& processes = theApp().m_processList;
+  CDBProcessList kept;
+  for (int i = 0; i < processes.GetCount(); ++i) {
+    auto copy = std::make_unique<CDBProcessData>();
+    copy->Copy(*processes.GetAtIndex(i));
+    kept.AddTail(copy.release());  // the list owns it
+  }
+  const struct {
+    const char* what;
+    int flagged;  // the index of the one process whose flag has bit 0; -1 none
+    double wage;
+  } cases[] = {{"the second", 1, 2.75}, {"the first", 0, 9.0}, {"none", -1, 0.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    processes.DeleteAll();
+    for (int i = 0; i < 3; ++i) {
+      auto process = std::make_unique<CDBProcessData>();
+      process->ID = 900 + i;
+      process->cName.Format(u"工序%d", i);
+      process->nFlag = i == c.flagged ? 3 : 2;
+      process->dPrice = i == 1 ? 2.75 : 9.0;
+      processes.AddTail(process.release());
+    }
+    CDlgWeaveOrderNew* page = OpenPage();
+    ASSERT_NE(page, nullptr);
+    // The factory shows the wage in the header.
+    if (!Row(*page, u"fWages")) {
+      page->FieldSettings().AddCopy(CDBGridFieldSet(u"fWages", u"工价", 2, 98));
+      page->BuildHeaderGrid(FALSE);
+    }
+    ASSERT_NE(Row(*page, u"fWages"), nullptr);
+    page->InitDefaultWage();
+    EXPECT_DOUBLE_EQ(_wtof(GetInputGridValue(&page->HeaderGrid(), u"fWages")), c.wage);
+    ClosePage();
+  }
+  processes.DeleteAll();
+  for (int i = 0; i < kept.GetCount(); ++i) {
+    auto copy = std::make_unique<CDBProcessData>();
+    copy->Copy(*kept.GetAtIndex(i));
+    processes.AddTail(copy.release());
+  }
+}
+
+TEST_F(OrderEntryPageE2eTest, AnEditedPerPieceWeightReachesEveryMatrixRowOfBothPanels) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  Resize(*page, 1200, 700);
+  FillMatrixRows(*page, 3);
+  CBCGPGridRow* weight = Row(*page, u"fPerWeight");
+  ASSERT_NE(weight, nullptr);
+  SetInputGridValue(&page->HeaderGrid(), u"fPerWeight", u"0.25");
+  BCGPGRID_ITEM_INFO info{};
+  info.pItem = weight->GetItem(1);
+  info.nRow = weight->GetRowId();
+  page->SendMessage(BCGM_GRID_ITEM_CHANGED, IDC_WEAVNEW_HEADER_GRID, reinterpret_cast<LPARAM>(&info));
+  for (CDlgBCGGrid* panel : {page->m_pGridColorInfo.get(), page->m_pGridColorSizes.get()}) {
+    for (int row = 0; row < 3; ++row) {
+      CString text;
+      panel->GetCellText(text, row, u"gWeight");
+      EXPECT_DOUBLE_EQ(_wtof(text), 0.25) << row;
+    }
+  }
+}
+
+TEST_F(OrderEntryPageE2eTest, EnterOnTheLastHeaderRowOpensTheFirstMainColourCell) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  Resize(*page, 1200, 700);
+  FillMatrixRows(*page, 3);
+  // Where the second panel shows its colour column its cell opens, else the first panel's.
+  for (const bool secondShowsColours : {true, false}) {
+    SCOPED_TRACE(secondShowsColours ? "second panel" : "first panel");
+    CDlgBCGGrid* sizes = page->m_pGridColorSizes.get();
+    int sizesColumn = -1;
+    ASSERT_TRUE(sizes->GetFieldColumn(sizesColumn, u"MainColor"));
+    sizes->GetGrid()->SetColumnVisible(sizesColumn, secondShowsColours);
+    CDlgBCGGrid* target = secondShowsColours ? sizes : page->m_pGridColorInfo.get();
+    int column = -1;
+    ASSERT_TRUE(target->GetFieldColumn(column, u"MainColor"));
+    target->SelectRow(2);
+    EXPECT_EQ(page->SendMessage(UM_GRID_ENTER_LAST_ROW, 0, 0), 1);
+    CBCGPGridItem* edited = target->GetGrid()->GetEditedItem();
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->GetParentRow(), target->GetGrid()->GetRow(0));
+    EXPECT_EQ(edited->GetColumnId(), column);
+    target->GetGrid()->EndEditItem(FALSE);
+  }
+}
+
+TEST_F(OrderEntryPageE2eTest, TheWheelOfOneMatrixPanelMovesTheOtherWhenTheyDiffer) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  Resize(*page, 1200, 700);
+  FillMatrixRows(*page, 80);
+  CDlgBCGGrid* info = page->m_pGridColorInfo.get();
+  CDlgBCGGrid* sizes = page->m_pGridColorSizes.get();
+  ASSERT_TRUE(info->HasGridWindow() && sizes->HasGridWindow());
+  const auto position = [](CDlgBCGGrid* panel) { return panel->GetGrid()->GetScrollPos(SB_VERT); };
+  const WPARAM down = static_cast<WORD>(static_cast<short>(-120));
+  const struct {
+    const char* what;
+    CDlgBCGGrid* scrolled;  // moved before the notice; null: neither
+    CWnd* from;
+    bool infoMoves, sizesMove;
+  } cases[] = {
+      {"the colour panel moved", info, info, true, true},
+      {"the size panel moved", sizes, sizes, true, true},
+      {"both in step", nullptr, info, false, false},
+      {"the page itself", info, page, true, false},
+  };
+  for (const auto& c : cases) {
+    info->VScroll(SB_TOP, 0);
+    sizes->VScroll(SB_TOP, 0);
+    if (c.scrolled) c.scrolled->VScroll(SB_PAGEDOWN, 0);
+    EXPECT_EQ(page->SendMessage(UM_GRID_SCROLLED, down, reinterpret_cast<LPARAM>(c.from)), 1) << c.what;
+    EXPECT_EQ(position(info) > 0, c.infoMoves) << c.what;
+    EXPECT_EQ(position(sizes) > 0, c.sizesMove) << c.what;
+  }
+}
+
+TEST_F(OrderEntryPageE2eTest, TheLeftPanelsLookIsCopiedToTheRightOneAlone) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  CDlgBCGGrid* info = page->m_pGridColorInfo.get();
+  CDlgBCGGrid* sizes = page->m_pGridColorSizes.get();
+  tag_GridCtrl_TableAtrri left, right;
+  info->GetTableAttrFromGrid(left);
+  sizes->GetTableAttrFromGrid(right);
+  const size_t rightColumns = right.mapColumns.size();
+  left.DataRowHeight = 47;
+  left.FooterFont = 23;
+  left.isShowSumBar = 0;
+  info->SetTableAttr(left, 2);
+  // From the right panel nothing is copied.
+  page->SendMessage(UM_GRID_LAYOUT_CHANGED, reinterpret_cast<WPARAM>(sizes), 0);
+  sizes->GetTableAttrFromGrid(right);
+  EXPECT_NE(right.DataRowHeight, 47);
+  page->SendMessage(UM_GRID_LAYOUT_CHANGED, reinterpret_cast<WPARAM>(info), 0);
+  sizes->GetTableAttrFromGrid(right);
+  EXPECT_EQ(right.DataRowHeight, 47);
+  EXPECT_EQ(right.FooterFont, 23);
+  EXPECT_EQ(right.isShowSumBar, 0);
+  EXPECT_EQ(right.mapColumns.size(), rightColumns);
+}
+
+TEST_F(OrderEntryPageE2eTest, FieldsListedUnderTableIndexZeroAreLeftOutOfTheHeader) {
+  {
+    CDlgWeaveOrderNew* page = OpenPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(Row(*page, u"cMemo"), nullptr);
+    ClosePage();
+  }
+  GetTableIndexFieldNames()[0] = {u"CMEMO"};
+  GetTableIndexFieldNames()[1] = {u"cKuanhao"};
+  CDlgWeaveOrderNew* page = OpenPage();
+  GetTableIndexFieldNames().clear();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(Row(*page, u"cMemo"), nullptr);
+  EXPECT_NE(Row(*page, u"cKuanhao"), nullptr);
+  EXPECT_EQ(page->HeaderGrid().GetRowCount(), page->FieldSettings().GetCount() - 1);
 }
 
 }  // namespace
