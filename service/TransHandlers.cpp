@@ -7,6 +7,7 @@
 #include "QueryParams.h"
 #include "RecordHandlers.h"
 #include "Text.h"
+#include "../common/TransRefusals.h"
 
 #include <rapidjson/document.h>
 
@@ -166,19 +167,19 @@ Reply TransSave(Context& c) {
   const long long recordType = type != doc.MemberEnd() && type->value.IsInt64() ? type->value.GetInt64() : -1;
   if (recordType != 0 && recordType != 1) throw RequestError("nRecordType 应为 0(发出) 或 1(收回)");
   // While the factory refuses repeats, a code has one record at a process and of a type: two
-  // workstations cannot count a ticket twice.
+  // workstations cannot count a ticket twice. This check is the rule; the page's is an early tip.
   const std::string code = textOf("cBarCode");
   if (!code.empty() && RefusesRepeatedCodes(stores) &&
       !RecordsWhere(stores, {{"cBarCode", code}, {"nProcessID", IntText(processId)}, {"nRecordType", IntText(recordType)}})
            .empty())
-    throw RequestError("该牌仔已收发，禁止重复收发！", kCodeRefused);
+    throw RequestError(kRepeatedCodeRefused, kCodeRefused);
   // A process that sends and receives takes back by code only what it sent out; a piece-count
   // process (bSendReceive 0) receives without a send.
   if (recordType == 1 && !code.empty() && !SentAtProcess(stores, code, processId)) {
     std::vector<StoredRecord> one;
     one.push_back(std::move(*stores.Of("process").Get(processId)));
     if (Stores::Parse(std::move(one)).front().Int("bSendReceive") != 0)
-      throw RequestError("该条码在本工序未发出，禁止收回！", kCodeRefused);
+      throw RequestError(kNotSentAtProcessRefused, kCodeRefused);
   }
   doc.RemoveMember("ID");
   doc.AddMember("nOrderId", static_cast<int64_t>(order->id), alloc);

@@ -17,6 +17,7 @@
 #include "DlgWeightWarningSet.h"
 #include "MultiPageE2eFixture.h"
 #include "PseudoTerminalPort.h"
+#include "TransRefusals.h"
 #include "VoiceRecorder.h"
 #include "WaitUntil.h"
 
@@ -329,6 +330,35 @@ TEST_F(MultiScanE2eTest, TheServiceRefusesASecondRecordOfACodeUnlessReScansRepla
   record.nRecordType = 0;
   EXPECT_GT(record.RequestSave(message), 0);
   SetGlobal(u"工序收发条码重复行为", u"1");
+}
+
+// The service owns the repeat rule: a ticket that another workstation sends while the page
+// weighs it passes the page's early check and is refused by the save, with the same text.
+TEST_F(MultiScanE2eTest, ATicketSentElsewhereDuringTheWeighingIsRefusedByTheServicesSave) {
+  MakeOrders(u"SJ", 1, 4);
+  const CString order = u"SJ01";
+  const auto tickets = Tickets(order);
+  CDlgTabMultiNew* page = OpenAtMachine(50, order);
+  ASSERT_NE(page, nullptr);
+  page->Settings().m_bScanWeight = TRUE;
+  m_responder.AnswerDialog(u"CDlgInputWeight", IDOK, [&](CWnd& dialog) {
+    SaveAtMachine(order, 0, u"S", tickets[0].nQuantity, tickets[0].cBarCode);
+    dialog.SetDlgItemText(IDC_INPUT_WEIGHT_EDIT, u"2.5");
+    return IDOK;
+  });
+  const int sentBefore = page->OrderSent();
+  CloseTips();
+  EXPECT_FALSE(page->HandleScanCode(tickets[0].cBarCode));
+  EXPECT_EQ(m_responder.Pending(), 0u);
+  EXPECT_TRUE(HasTip(CString(u"条码提交错误！") + CString(kRepeatedCodeRefused)));
+  EXPECT_EQ(Recorded(*page, order).size(), 1u);
+  EXPECT_TRUE(page->ActiveTicketList().TicketRows().empty());
+  EXPECT_EQ(page->OrderSent(), sentBefore);
+  // Scanned again, the page refuses it itself before any weighing.
+  CloseTips();
+  EXPECT_FALSE(page->HandleScanCode(tickets[0].cBarCode));
+  EXPECT_TRUE(HasTip(CString(kRepeatedCodeRefused)));
+  EXPECT_EQ(LastWord(*page), CString(u"错误牌崽已收发"));
 }
 
 TEST_F(MultiScanE2eTest, AReScanReplacesItsRecordAndADeleteUndoesEveryCount) {

@@ -30,6 +30,7 @@
 #include "MultiLogic.h"
 #include "MultiPageLayout.h"
 #include "MultiSave.h"
+#include "MultiScanDecision.h"
 #include "MultiSettings.h"
 #include "PlannedPieces.h"
 #include "ProgressDialogImplement.h"
@@ -287,14 +288,21 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   // A step of a later part of the page: one log line the first time.
   void LogLater(const char* what);
   void Speak(const CString& text);
-  // A refusal of a scan: the red tip and the spoken word; FALSE.
+  // A refusal of a scan: the red tip (or the error-level pop-up) and the spoken word; FALSE.
+  BOOL RefuseScan(const ScanRefusal& refusal);
   BOOL RefuseScan(const CString& tip, const CString& word);
+  // What the scan decision takes from the page; the duplicate switch as the scan found it.
+  ScanContext ScanContextNow(BOOL refuseDuplicates) const;
+  // The scan's checks with their requests: the ticket, the order switch, the recorded codes,
+  // the previous process and the sent codes. None when the scan ends, its refusal shown.
+  std::optional<ScanEntry> CheckScan(const CString& scanText, CDBBarCodeRdData& ticket);
+  // The assignee, the weighing, the count grid, the save and the replaced record; TRUE when entered.
+  BOOL EnterScannedTicket(const CString& scanText, const CDBBarCodeRdData& ticket, ScanEntry entry);
+  // A saved ticket into the counts, the status line and the active ticket list.
+  void ShowEnteredTicket(const ScanRecord& rec, BOOL replaced);
   void SpeakIfSound(const CString& text);
   // The weight of a scanned ticket; nullopt when the scan ends.
   std::optional<double> WeighTicket(double start);
-  // Whether the ticket, or the single label scanned, was sent out at the current process;
-  // none when that could not be asked.
-  std::optional<BOOL> SentAtProcess(const CDBBarCodeRdData& ticket, BOOL singleLabel);
   // The assignee step of a scan; FALSE ends it.
   BOOL TakeAssignee(const CDBBarCodeRdData& ticket);
   void CreateTicketLists();

@@ -14,16 +14,13 @@
 #include "PageHost.h"
 #include "MultiDatasIns.h"
 #include "MultiSave.h"
+#include "MultiScanDecision.h"
 #include "UiHooks.h"
 #include "WeightUnits.h"
 
 namespace {
 
-constexpr double kWeightTooHeavy = 1000.0;
 constexpr char16_t kWeighingCancelled[] = u"已取消称重，本次扫描未保存！";
-constexpr char16_t kNotSentAtProcess[] = u"该条码在本工序未发出，禁止收回！";
-
-BOOL Contains(const CString& text, const CString& part) { return !part.IsEmpty() && text.Find(part.GetString()) >= 0; }
 
 BOOL Asked() { return HttpLastReplyStatus().kind == HttpReplyKind::Success; }
 
@@ -42,11 +39,16 @@ void CDlgTabMultiNew::SpeakIfSound(const CString& text) {
   if (PageHost().m_sysSet.sys_AudioTip) Speak(text);
 }
 
-BOOL CDlgTabMultiNew::RefuseScan(const CString& tip, const CString& word) {
-  Tip(tip);
-  if (!word.IsEmpty()) Speak(word);
+BOOL CDlgTabMultiNew::RefuseScan(const ScanRefusal& refusal) {
+  if (refusal.popup)
+    ShowTipPopup(refusal.tip, 2, 2);
+  else
+    Tip(refusal.tip);
+  if (!refusal.word.IsEmpty()) Speak(refusal.word);
   return FALSE;
 }
+
+BOOL CDlgTabMultiNew::RefuseScan(const CString& tip, const CString& word) { return RefuseScan(ScanRefusal{tip, word}); }
 
 // ---- the ticket lists ----------------------------------------------------------------------------
 
@@ -114,7 +116,7 @@ std::optional<double> CDlgTabMultiNew::WeighTicket(double start) {
     return std::nullopt;
   }
   const double weight = dialog.GetWeight();
-  if (weight >= kWeightTooHeavy) {
+  if (WeightTooHeavy(weight)) {
     SpeakIfSound(u"重量错误，请检查！");
     ShowPromptBox(u"收发重量数额过大，请重新检查！");
     return std::nullopt;
@@ -123,34 +125,23 @@ std::optional<double> CDlgTabMultiNew::WeighTicket(double start) {
   return weight;
 }
 
-std::optional<BOOL> CDlgTabMultiNew::SentAtProcess(const CDBBarCodeRdData& ticket, BOOL singleLabel) {
-  std::map<CString, int> sent;
-  LoadTransCodes(sent, m_currentOrder, m_process.ID, 0);
-  if (!Asked()) return std::nullopt;
-  // The ticket sent whole, the label itself, or for a whole ticket any of its labels.
-  for (const auto& [code, unused] : sent)
-    if (code == ticket.cBarCode || (singleLabel ? code == ticket.cProductCode : Contains(code, ticket.cBarCode)))
-      return TRUE;
-  return FALSE;
-}
-
 BOOL CDlgTabMultiNew::TakeAssignee(const CDBBarCodeRdData& ticket) {
   const CDBProcessData* machine = PageHost().m_processList.FindFirstWithFlag();
   const CString machineProcess = machine ? machine->cName : CString();
-  if (ticket.cAssignName.IsEmpty() || ticket.cAssignName == m_inputGrid.GetInputValue(u"cUserID") ||
-      machineProcess.IsEmpty() || m_inputGrid.GetInputValue(u"cProName") != machineProcess)
-    return TRUE;
-  if (!m_settings.m_bAutoChangeAssignee) {
+  const AssigneeStep step =
+      DecideAssignee(ticket.cAssignName, m_inputGrid.GetInputValue(u"cUserID"), m_inputGrid.GetInputValue(u"cProName"),
+                     machineProcess, m_settings.m_bAutoChangeAssignee);
+  if (step == AssigneeStep::KeepWorker) return TRUE;
+  if (step == AssigneeStep::AskFirst) {
     Speak(u"员工不一致");
     // Yes takes the assignee (按指派), No keeps the worker shown (按当前).
     if (ShowMessageBox(u"当前员工与指派人不符", u"提示", MB_YESNO) != IDYES) return TRUE;
   }
   const CDBPersonInfo_VData* staff = m_staffList.FindByUserName(ticket.cAssignName);
-  const auto& bound = staff ? staff->m_vecBindProcess : std::vector<CString>();
-  if (!staff || std::find(bound.begin(), bound.end(), machineProcess) == bound.end()) {
+  if (const auto refusal = DecideAssigneeBinding(staff, machineProcess)) {
     m_lastProcess.Empty();
     m_inputGrid.SetInputValue(u"cProName", CString());
-    return RefuseScan(u"该条码的指派人未绑定上机工序！", u"收发失败！");
+    return RefuseScan(*refusal);
   }
   m_inputGrid.SetInputValue(u"cUserID", ticket.cAssignName);
   m_workerName = ticket.cAssignName;
@@ -160,99 +151,65 @@ BOOL CDlgTabMultiNew::TakeAssignee(const CDBBarCodeRdData& ticket) {
 
 void CDlgTabMultiNew::OnScanText(const CString& text) { HandleScanCode(text); }
 
+ScanContext CDlgTabMultiNew::ScanContextNow(BOOL refuseDuplicates) const {
+  ScanContext context;
+  context.mode = m_nMode;
+  context.lastProcess = m_lastProcess;
+  context.processName = m_process.cName;
+  context.processSendsAndReceives = m_process.bSendReceive != 0;
+  context.workerId = m_workerId;
+  context.refuseDuplicates = refuseDuplicates;
+  context.asPackage = m_settings.m_bAsPackage;
+  context.refuseOpenPreviousProcess =
+      _wtoi(CDBGlobalSetList::GetShared()->GetValue(u"(扫码)前道工序未收回时", u"1")) == 0;
+  context.entered = &currentTickets;
+  return context;
+}
+
 BOOL CDlgTabMultiNew::HandleScanCode(const CString& scanText) {
-  const CMultiDatasIns& switches = *CMultiDatasIns::GetInstance();
-  const BOOL refuseDuplicates = switches.duplicateTicketMode != 0;
-  CString code = scanText;
-  code.MakeUpper();
-  if (m_lastProcess.IsEmpty() || m_process.cName.IsEmpty()) return RefuseScan(u"请选择工序！", u"工序错误");
-  if (m_workerId.IsEmpty()) return RefuseScan(u"请选择员工！", u"员工错误");
-  if (refuseDuplicates && currentTickets.count(code)) return RefuseScan(u"该条码已扫过！", u"重复扫描");
   CDBBarCodeRdData ticket;
-  if (!ticket.RequestByCode(code) || ticket.cWeaveOrder.IsEmpty()) return RefuseScan(u"条码不存在！", u"条码不存在");
+  std::optional<ScanEntry> entry = CheckScan(scanText, ticket);
+  return entry && EnterScannedTicket(scanText, ticket, std::move(*entry));
+}
+
+std::optional<ScanEntry> CDlgTabMultiNew::CheckScan(const CString& scanText, CDBBarCodeRdData& ticket) {
+  const auto refused = [this](const ScanRefusal& refusal) {
+    RefuseScan(refusal);
+    return std::optional<ScanEntry>();
+  };
+  // The switch as it stood when the scan came.
+  const BOOL refuseDuplicates = CMultiDatasIns::GetInstance()->duplicateTicketMode != 0;
+  const ScanStartDecision start = DecideScanStart(scanText, ScanContextNow(refuseDuplicates));
+  if (const auto* refusal = std::get_if<ScanRefusal>(&start)) return refused(*refusal);
+  const BOOL found = ticket.RequestByCode(std::get<ScanFetch>(start).code) != 0;
+  const ScanTicketDecision fetched = DecideFetchedTicket(found, ticket, m_currentOrder);
+  if (const auto* refusal = std::get_if<ScanRefusal>(&fetched)) return refused(*refusal);
   // Another order's ticket switches the order; a No to the unsaved-input question ends the scan.
-  if (ticket.cWeaveOrder.CompareNoCase(m_currentOrder) != 0 && !SelectOrder(ticket.cWeaveOrder, TRUE)) return FALSE;
+  if (std::get<ScanTicketFound>(fetched).switchOrder && !SelectOrder(ticket.cWeaveOrder, TRUE)) return std::nullopt;
   recordedCodes.clear();
   LoadTransCodes(recordedCodes, m_currentOrder, m_process.ID, m_nMode);
-  BOOL replace = FALSE;
-
-  ScanRecord rec;
-  const BOOL label = !ticket.cProductCode.IsEmpty();
-  if (!label) {
-    rec.code = ticket.cBarCode;
-    rec.pieces = ticket.nQuantity;
-    for (const auto& [recorded, unused] : recordedCodes) {
-      if (recorded == ticket.cBarCode) {
-        if (refuseDuplicates) return RefuseScan(u"该牌仔已收发，禁止重复收发！", u"错误牌崽已收发");
-        replace = TRUE;
-      } else if (Contains(recorded, ticket.cBarCode)) {
-        return RefuseScan(u"该牌仔的烟治已收发！", u"错误烟治已收发");
-      }
-    }
-    const CString previous = CDBGlobalSetList::GetShared()->GetValue(u"(扫码)前道工序未收回时", u"1");
-    if (_wtoi(previous) == 0 &&
-        CDBTransceiveRecordsData::RequestBarCodeTransState(ticket.cBarCode, static_cast<int>(m_process.ID)) == 0)
-      return RefuseScan(u"此条码上一道工序没有收回，禁止收发！", u"收发错误");
-  } else if (m_settings.m_bAsPackage) {
-    if (ticket.bd != 0) {
-      ShowTipPopup(u"补打烟治不支持按包收发", 2, 2);
-      Speak(u"收发错误");
-      return FALSE;
-    }
-    for (const auto& [recorded, unused] : recordedCodes) {
-      if (recorded == ticket.cProductCode) return RefuseScan(u"该烟治已收发，禁止按包收发！", u"错误烟治已收发");
-      if (recorded == ticket.cBarCode) {
-        if (refuseDuplicates) return RefuseScan(u"该烟治的牌仔已收发！", u"错误牌崽已收发");
-        replace = TRUE;
-      } else if (Contains(recorded, ticket.cBarCode)) {
-        return RefuseScan(u"该牌仔其他烟治已收发，禁止按包收发！", u"错误其他烟治已收发");
-      }
-    }
-    for (const auto& [entered, unused] : currentTickets) {
-      if (entered == ticket.cProductCode && refuseDuplicates)
-        return RefuseScan(u"该烟治已收发，禁止重复收发！", u"错误烟治已收发");
-      if (Contains(entered, ticket.cBarCode)) {
-        if (refuseDuplicates) return RefuseScan(u"该烟治的牌仔已收发，禁止重复收发！", u"错误牌仔已收发");
-        replace = TRUE;
-      }
-    }
-    rec.code = ticket.cBarCode;
-    rec.pieces = ticket.nQuantity;
-  } else {
-    const auto lookAt = [&](const auto& codes, BOOL ticketToo) -> std::optional<BOOL> {
-      for (const auto& [known, unused] : codes) {
-        if (ticketToo && known == ticket.cBarCode) return RefuseScan(u"该烟治的牌仔已收发！", u"错误牌崽已收发");
-        if (known == ticket.cProductCode) {
-          if (refuseDuplicates) return RefuseScan(u"该烟治已收发，禁止重复收发！", u"错误烟治已收发");
-          replace = TRUE;
-          break;
-        }
-      }
-      return std::nullopt;
-    };
-    if (auto refused = lookAt(recordedCodes, TRUE)) return FALSE;
-    if (auto refused = lookAt(currentTickets, FALSE)) return FALSE;
-    rec.code = ticket.cProductCode;
-    rec.pieces = 1;
-    rec.labelFlag = 1;
+  ScanEntryDecision decided = DecideAgainstRecorded(ticket, recordedCodes, ScanContextNow(refuseDuplicates));
+  if (const auto* refusal = std::get_if<ScanRefusal>(&decided)) return refused(*refusal);
+  ScanEntry& entry = std::get<ScanEntry>(decided);
+  if (entry.askPreviousProcess) {
+    const int state =
+        CDBTransceiveRecordsData::RequestBarCodeTransState(ticket.cBarCode, static_cast<int>(m_process.ID));
+    if (const auto refusal = DecidePreviousProcess(state)) return refused(*refusal);
   }
-  // A process that sends and receives takes back only what it sent out.
-  if (m_nMode == 1 && m_process.bSendReceive != 0) {
-    const std::optional<BOOL> sent = SentAtProcess(ticket, label && !m_settings.m_bAsPackage);
-    if (!sent) return FALSE;  // the request layer has told why
-    if (!*sent) return RefuseScan(kNotSentAtProcess, u"收发错误");
+  if (entry.askSentAtProcess) {
+    std::map<CString, int> sent;
+    LoadTransCodes(sent, m_currentOrder, m_process.ID, 0);
+    if (!Asked()) return std::nullopt;  // the request layer has told why
+    if (const auto refusal = DecideSentAtProcess(sent, ticket, entry.singleLabel)) return refused(*refusal);
   }
-  rec.nSeZu = ticket.nSeZu;
-  rec.cMainClrName = ticket.cMainClrName;
-  rec.cMatchClrName = ticket.cMatchClrName;
-  rec.cMainClrInfo = ticket.cMainClrInfo;
-  rec.cMatchClrInfo = ticket.cMatchClrInfo;
-  rec.cMainClrCylinder = ticket.cMainClrCylinder;
-  rec.cMatchClrCylinder = ticket.cMatchClrCylinder;
-  rec.cChiMa = ticket.cChiMa;
+  return std::move(entry);
+}
 
+BOOL CDlgTabMultiNew::EnterScannedTicket(const CString& scanText, const CDBBarCodeRdData& ticket, ScanEntry entry) {
+  ScanRecord& rec = entry.record;
+  const BOOL replace = entry.replace;
   if (!TakeAssignee(ticket)) return FALSE;
-  const auto weight = WeighTicket(m_settings.m_bUseMachineWeight ? ticket.dSJGXWeight : 0.0);
+  const auto weight = WeighTicket(WeighingStartWeight(ticket, m_settings.m_bUseMachineWeight));
   if (!weight) return FALSE;
   rec.weight = *weight;
 
@@ -319,8 +276,13 @@ BOOL CDlgTabMultiNew::HandleScanCode(const CString& scanText) {
       scanList.erase(std::find(scanList.begin(), scanList.end(), std::make_pair(rec.code, m_currentOrder)));
     }
   }
+  ShowEnteredTicket(rec, replace);
+  return TRUE;
+}
+
+void CDlgTabMultiNew::ShowEnteredTicket(const ScanRecord& rec, BOOL replaced) {
   currentTickets[rec.code] = rec;
-  if (!replace) (m_nMode == 0 ? m_orderSent : m_orderReceived) += rec.pieces;
+  if (!replaced) (m_nMode == 0 ? m_orderSent : m_orderReceived) += rec.pieces;
   m_scanPieceCount += rec.pieces;
   CString count;
   count.Format(u" %d ", m_scanPieceCount);
@@ -348,7 +310,6 @@ BOOL CDlgTabMultiNew::HandleScanCode(const CString& scanText) {
   // The ticket's cell as the service now counts it: planned, sent and received, this scan included.
   RefreshCellCounts(TRUE, TRUE);
   if (list.GetSafeHwnd() && list.IsWindowVisible()) list.SetFocus();
-  return TRUE;
 }
 
 // ---- the save of one ticket ----------------------------------------------------------------------
