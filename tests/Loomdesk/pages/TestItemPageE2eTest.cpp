@@ -16,6 +16,7 @@
 #include "MainFrm.h"
 #include "OpenFunctionTab.h"
 #include "PageE2eTest.h"
+#include "Picture.h"
 #include "UiHooks.h"
 
 namespace {
@@ -71,6 +72,7 @@ TEST_F(TestItemPageE2eTest, TheFrameOpensThePageWithTheServicesRecords) {
   EXPECT_NE(std::find(rows.begin(), rows.end(), std::vector<CString>{u"SEED1", u"种子", u"7", u"2.50"}), rows.end());
   EXPECT_EQ(m_responder.Shown().size(), 0u);
   loom::ui::testing::SaveScreenshot(*m_frame, "pages_test_item_page");
+  loom::testing::ExpectMatchesPicture(page->GetWidget(), "pictures/test-item-page.png");
 }
 
 TEST_F(TestItemPageE2eTest, SavingShowsTheNewRecordOrTheServicesMessage) {

@@ -15,6 +15,7 @@
 #include "FrameTestSupport.h"
 #include "MultiLineHeaderGridCtrl.h"
 #include "PageE2eTest.h"
+#include "Picture.h"
 #include "RuzuzuZoriPages.h"
 #include "Screenshot.h"
 #include "UiHooks.h"
@@ -84,6 +85,7 @@ TEST_F(MaterialWeightE2eTest, TheBoxShowsTheWindowWithTheSelectedOrdersWeights) 
   ASSERT_EQ(Header().GetHeaderItemCount(), 1);
   EXPECT_EQ(Header().GetHeaderItemLabel(0), CString(u"重量"));
   loom::ui::testing::SaveScreenshot(*Window(), "material_weight");
+  loom::testing::ExpectMatchesPicture(Window()->GetWidget(), "pictures/material-weight-window.png");
 
   // An order without weights: seven columns and a plain header again.
   theApp().SetMaterialOrder(u"M06");
