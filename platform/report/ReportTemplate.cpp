@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
+#include <cmath>
 
 namespace loomreport {
 namespace {
@@ -162,7 +163,11 @@ bool ReportTemplate::Parse(const QByteArray& xml, ReportTemplate& out, QString* 
     }
   }
   const QSizeF page = out.PrintedPageSize();
-  if (page.width() <= out.marginLeft + out.marginRight || page.height() <= out.marginTop + out.marginBottom) {
+  // "inf" and "nan" read as numbers: a page of them has no size.
+  const bool finite = std::isfinite(page.width()) && std::isfinite(page.height()) && std::isfinite(out.marginLeft) &&
+                      std::isfinite(out.marginTop) && std::isfinite(out.marginRight) && std::isfinite(out.marginBottom);
+  if (!finite || page.width() <= out.marginLeft + out.marginRight ||
+      page.height() <= out.marginTop + out.marginBottom) {
     if (error) *error = QStringLiteral("模板的页面尺寸无效");
     return false;
   }

@@ -28,11 +28,11 @@
 #include "HttpSettings.h"
 #include "HttpTransport.h"
 #include "HttpUrl.h"
-#include "HttpsE2eSupport.h"
 #include "ImageGdiplus.h"
 #include "IniFile.h"
 #include "ManualTimerClock.h"
 #include "MyStatusBar.h"
+#include "PageE2eTest.h"
 #include "Process.h"
 #include "ShellOpen.h"
 #include "StandardResult.h"
@@ -43,28 +43,14 @@ namespace {
 
 using loom::ui::ModalKind;
 
-// The request layer's end-to-end fixture (one loomserve, logged in as the
-// administrator), with a data root and a responder for the frame.
-class FrameE2eTest : public httpstest::HttpsE2eTest {
- public:
-  // A desktop of 1920 x 1080, as the office machines have, before the
-  // application object exists.
-  static void SetUpTestSuite() {
-    httpstest::HttpsE2eTest::SetUpTestSuite();
-    if (QCoreApplication::instance()) return;
-    UseOfficeDesktopScreen("loom_frame_screen");
-  }
-
+// The page fixture (one loomserve, logged in as the administrator, the program's own hooks) on a
+// desktop of 1920 x 1080, as the office machines have, with the administrator as the current user.
+class FrameE2eTest : public PageE2eTest {
  protected:
+  FrameE2eTest() : PageE2eTest({.screen = "loom_frame_screen"}) {}
+
   void SetUp() override {
-    loom::ui::testing::TestApplication();
-    httpstest::HttpsE2eTest::SetUp();
-    m_data = std::make_unique<FrameDataRoot>();
-    theApp().m_sysSet.SYS_ShowPic = 0;
-    theApp().m_sysSet.sys_AudioTip = 0;
-    // The program's own hooks: transfers off the UI thread, 401 to the main window.
-    theApp().InstallWindowHooks();
-    theApp().g_factoryCode = CString(Server().FactoryCode());
+    PageE2eTest::SetUp();
     CDBPersonInfoData& user = theApp().m_currentUser;
     user.Reset();
     user.cUserID = CString(Server().AdminUser());
@@ -72,16 +58,6 @@ class FrameE2eTest : public httpstest::HttpsE2eTest {
     user.cUCode = CString(Server().FactoryCode());
     user.cUserDuty = u"管理员";
     user.cPassword = Password();
-  }
-  void TearDown() override {
-    if (m_frame && m_frame->m_hWnd) m_frame->DestroyWindow();
-    m_frame.reset();
-    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
-    AfxSetMainWnd(nullptr);
-    UiHooks::SetTip({});
-    UiHooks::SetMessageBox({});
-    httpstest::HttpsE2eTest::TearDown();
-    m_data.reset();
   }
   static CString Password() { return CBase64::EncodeText(CString(Server().AdminPassword())); }
   CMainFrame& MakeFrame() {
@@ -100,9 +76,6 @@ class FrameE2eTest : public httpstest::HttpsE2eTest {
   }
   int MessageBoxesShown() const { return m_responder.Count(ModalKind::MessageBox); }
 
-  std::unique_ptr<FrameDataRoot> m_data;
-  loom::ui::testing::ModalResponder m_responder;
-  std::unique_ptr<CMainFrame> m_frame;
   int m_relaunches = 0;
   int m_autoLoginClears = 0;
 };

@@ -13,6 +13,7 @@
 #include "FileHelpers.h"
 #include "HttpsE2eSupport.h"
 #include "ModalResponder.h"
+#include "Picture.h"
 #include "ResourceTable.h"
 #include "Screenshot.h"
 
@@ -82,6 +83,7 @@ TEST_F(LoginDialogE2e, FreshFolderFactoryFromSettingsThenAdminLogsIn) {
                       accountsShown = dlg.m_accountBox.GetCount();
                       EXPECT_EQ(dlg.m_tips.GetToolText(dlg.GetDlgItem(IDC_LOGIN_SERVICE)), u"联系客服");
                       EXPECT_FALSE(loom::ui::testing::SaveScreenshot(dlg, "login_dialog").empty());
+                      loom::testing::ExpectMatchesPicture(dlg.GetWidget(), "pictures/login-window.png");
                       // Without pictures of the factory's own the compiled-in ones roll; the icons are set.
                       EXPECT_EQ(dlg.m_nPictureCount, kRollPictureCount);
                       EXPECT_EQ(dlg.m_picture.GetPicture(), NamedResourcePath("PICROLL_1"));

@@ -29,7 +29,6 @@
 #include "HttpHelpers.h"
 #include "HttpSession.h"
 #include "HttpUrl.h"
-#include "HttpsE2eSupport.h"
 #include "LoomdeskDocTemplate.h"
 #include "LoomdeskView.h"
 #include "MainFrm.h"
@@ -37,6 +36,7 @@
 #include "MultiLineHeaderGridCtrl.h"
 #include "MultiPages.h"
 #include "OpenFunctionTab.h"
+#include "PageE2eTest.h"
 #include "PageJumpParams.h"
 #include "RegisteredMessages.h"
 #include "RequestLogSink.h"
@@ -55,22 +55,12 @@ class CStandInPage : public CTabDialog {
 
 constexpr char kInfoForTrans[] = "/order/mgn/get/info/for/trans";
 
-class MultiPageE2eTest : public httpstest::HttpsE2eTest {
- public:
-  static void SetUpTestSuite() {
-    httpstest::HttpsE2eTest::SetUpTestSuite();
-    if (!QCoreApplication::instance()) UseOfficeDesktopScreen("loom_multi_screen");
-  }
-
+class MultiPageE2eTest : public PageE2eTest {
  protected:
+  MultiPageE2eTest() : PageE2eTest({.screen = "loom_multi_screen"}) {}
+
   void SetUp() override {
-    loom::ui::testing::TestApplication();
-    httpstest::HttpsE2eTest::SetUp();
-    m_data = std::make_unique<FrameDataRoot>();
-    theApp().m_sysSet.SYS_ShowPic = 0;
-    theApp().m_sysSet.sys_AudioTip = 0;
-    theApp().InstallWindowHooks();
-    theApp().g_factoryCode = CString(Server().FactoryCode());
+    PageE2eTest::SetUp();
     RegisterMultiPages();
     ASSERT_TRUE(RegisterPage<CStandInPage>(u"CDlgWeightReceiveSearch"));
     ASSERT_TRUE(RegisterPage<CStandInPage>(u"CDlgStaffMgnTab"));
@@ -80,17 +70,10 @@ class MultiPageE2eTest : public httpstest::HttpsE2eTest {
   }
   void TearDown() override {
     google::RemoveLogSink(&m_requests);
-    if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
-    m_template.reset();
-    m_frame.reset();
+    CloseFrame();
     RegisterFunctionPageClass(u"CDlgWeightReceiveSearch", {});
     RegisterFunctionPageClass(u"CDlgStaffMgnTab", {});
-    CloseTips();
-    AfxSetMainWnd(nullptr);
-    UiHooks::SetTip({});
-    UiHooks::SetMessageBox({});
-    httpstest::HttpsE2eTest::TearDown();
-    m_data.reset();
+    PageE2eTest::TearDown();
   }
 
   // The setting on the service as the administrator writes it, and the program's copy reloaded.
@@ -99,7 +82,7 @@ class MultiPageE2eTest : public httpstest::HttpsE2eTest {
     CDBGlobalSetList::GetShared()->RequestList(CString());
   }
 
-  void OpenFrame() { ASSERT_TRUE(OpenFrameFor(CString(Server().AdminUser()), u"演示针织厂", m_frame, m_template)); }
+  void OpenFrame() { ASSERT_TRUE(PageE2eTest::OpenFrame()); }
   CLoomdeskView& View() { return *m_template->GetView(); }
   // The page of the function after the frame was asked for it, null when none opened.
   CDlgTabMultiNew* Open(int function, tagWeaveOrderParam* param = nullptr) {
@@ -117,15 +100,6 @@ class MultiPageE2eTest : public httpstest::HttpsE2eTest {
     return -1;
   }
 
-  static std::vector<CString> TipTexts() {
-    std::vector<CString> texts;
-    for (CMFCDesktopAlertMid* alert : CMFCDesktopAlertMid::OpenAlerts())
-      if (auto* tip = dynamic_cast<CDlgDesktop*>(alert->GetContentDialog())) texts.push_back(tip->m_strText);
-    return texts;
-  }
-  static void CloseTips() {
-    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
-  }
   static CString Status(CDlgTabMultiNew& page) {
     CString text;
     page.GetDlgItemText(IDC_MULTI_STATUS, text);
@@ -223,10 +197,6 @@ class MultiPageE2eTest : public httpstest::HttpsE2eTest {
     return value;
   }
 
-  std::unique_ptr<FrameDataRoot> m_data;
-  loom::ui::testing::ModalResponder m_responder;
-  std::unique_ptr<CMainFrame> m_frame;
-  std::unique_ptr<CLoomdeskDocTemplate> m_template;
   RequestLogSink m_requests;
 };
 

@@ -11,11 +11,12 @@
 #include "DlgTestItemPage.h"
 #include "FrameTestSupport.h"
 #include "FunctionPageCache.h"
-#include "HttpsE2eSupport.h"
 #include "LoomdeskDocTemplate.h"
 #include "LoomdeskView.h"
 #include "MainFrm.h"
 #include "OpenFunctionTab.h"
+#include "PageE2eTest.h"
+#include "Picture.h"
 #include "UiHooks.h"
 
 namespace {
@@ -24,39 +25,23 @@ namespace {
 constexpr char16_t kStandInClass[] = u"CDlgTabProcessMgn";
 constexpr int kStandInFunction = 216;
 
-class TestItemPageE2eTest : public httpstest::HttpsE2eTest {
+// The page fixture (requests off the UI thread, as in the program) with the test page standing in
+// for a row of the construction table.
+class TestItemPageE2eTest : public PageE2eTest {
  protected:
   void SetUp() override {
-    loom::ui::testing::TestApplication();
-    httpstest::HttpsE2eTest::SetUp();
-    m_data = std::make_unique<FrameDataRoot>();
-    theApp().m_sysSet.SYS_ShowPic = 0;
-    theApp().m_sysSet.sys_AudioTip = 0;
-    theApp().InstallWindowHooks();  // requests off the UI thread, as in the program
+    PageE2eTest::SetUp();
     ASSERT_TRUE(RegisterPage<CDlgTestItemPage>(kStandInClass));
   }
   void TearDown() override {
-    if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
-    m_template.reset();
-    m_frame.reset();
+    CloseFrame();
     RegisterFunctionPageClass(CString(kStandInClass), {});
-    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
-    AfxSetMainWnd(nullptr);
-    UiHooks::SetTip({});
-    UiHooks::SetMessageBox({});
-    httpstest::HttpsE2eTest::TearDown();
-    m_data.reset();
+    PageE2eTest::TearDown();
   }
 
   // The frame as start-up leaves it for the administrator, then the page
   // opened through it; null when it did not open.
-  CDlgTestItemPage* OpenPage() {
-    if (!OpenFrameFor(CString(Server().AdminUser()), u"演示针织厂", m_frame, m_template)) return nullptr;
-    m_frame->SendMessage(UM_OPEN_FUNCTION, kStandInFunction, 0);
-    CLoomdeskView* view = m_template->GetView();
-    if (!view || view->GetTabCount() != 1) return nullptr;
-    return dynamic_cast<CDlgTestItemPage*>(view->GetTabPage(0));
-  }
+  CDlgTestItemPage* OpenPage() { return PageE2eTest::OpenPage<CDlgTestItemPage>(kStandInFunction); }
 
   static std::vector<std::vector<CString>> Rows(CDlgTestItemPage& page) {
     auto* list = dynamic_cast<CListCtrl*>(page.GetDlgItem(IDC_TEST_ITEM_LIST));
@@ -73,11 +58,6 @@ class TestItemPageE2eTest : public httpstest::HttpsE2eTest {
     }
     return false;
   }
-
-  std::unique_ptr<FrameDataRoot> m_data;
-  loom::ui::testing::ModalResponder m_responder;
-  std::unique_ptr<CMainFrame> m_frame;
-  std::unique_ptr<CLoomdeskDocTemplate> m_template;
 };
 
 TEST_F(TestItemPageE2eTest, TheFrameOpensThePageWithTheServicesRecords) {
@@ -92,6 +72,7 @@ TEST_F(TestItemPageE2eTest, TheFrameOpensThePageWithTheServicesRecords) {
   EXPECT_NE(std::find(rows.begin(), rows.end(), std::vector<CString>{u"SEED1", u"种子", u"7", u"2.50"}), rows.end());
   EXPECT_EQ(m_responder.Shown().size(), 0u);
   loom::ui::testing::SaveScreenshot(*m_frame, "pages_test_item_page");
+  loom::testing::ExpectMatchesPicture(page->GetWidget(), "pictures/test-item-page.png");
 }
 
 TEST_F(TestItemPageE2eTest, SavingShowsTheNewRecordOrTheServicesMessage) {

@@ -3,8 +3,8 @@
 // reaches loomserve and the cache, a cancel or a duplicate sends nothing.
 #include "DlgDesktop.h"
 #include "FrameTestSupport.h"
-#include "HttpsE2eSupport.h"
 #include "ModalResponder.h"
+#include "PageE2eTest.h"
 #include "PickerTestSupport.h"
 #include "TipDlgDictionary.h"
 #include "UiHooks.h"
@@ -15,38 +15,29 @@ namespace {
 
 const CString kCategory = u"测试字典";
 
-class DictionaryFrameE2e : public httpstest::HttpsE2eTest {
+// The page fixture with a bare frame (no document), the requests on the UI thread.
+class DictionaryFrameE2e : public PageE2eTest {
  protected:
+  DictionaryFrameE2e() : PageE2eTest({.windowHooks = false}) {}
+
   void SetUp() override {
-    loom::ui::testing::TestApplication();
-    HttpsE2eTest::SetUp();
-    data = std::make_unique<FrameDataRoot>();
-    theApp().m_sysSet.SYS_ShowPic = 0;
-    theApp().m_sysSet.sys_AudioTip = 0;
+    PageE2eTest::SetUp();
     categoryId = EnsureDictionaryCategory(kCategory);
     ASSERT_NE(categoryId, 0);
-    frame = std::make_unique<CMainFrame>();
-    frame->SetFactoryName(u"演示工厂");
-    ASSERT_TRUE(frame->CreateFrame());
-  }
-  void TearDown() override {
-    if (frame && frame->m_hWnd) frame->DestroyWindow();
-    frame.reset();
-    CloseTips();
-    AfxSetMainWnd(nullptr);
-    HttpsE2eTest::TearDown();
-    data.reset();
+    m_frame = std::make_unique<CMainFrame>();
+    m_frame->SetFactoryName(u"演示工厂");
+    ASSERT_TRUE(m_frame->CreateFrame());
   }
   // The frame's add flow, its pop-up answered with the name, the parent (empty: first level) and `button`.
   void AddThroughFrame(const CString& name, int button, const CString& parent = CString()) {
     const int place = ParentPlace(parent);
-    responder.AnswerDialog(u"CTipDlgDictionary", button, [name, place, button](CWnd& dialog) {
+    m_responder.AnswerDialog(u"CTipDlgDictionary", button, [name, place, button](CWnd& dialog) {
       auto& dlg = dynamic_cast<CTipDlgDictionary&>(dialog);
       dlg.m_editName.SetWindowText(name);
       dlg.m_comboParent.SetCurSel(place);
       return button;
     });
-    frame->SendMessage(UM_DICT_ADD_ENTRY, 0, categoryId);
+    m_frame->SendMessage(UM_DICT_ADD_ENTRY, 0, categoryId);
   }
   // The parent list holds the first-level entries in cache order after "（第一级）"; 0 for none.
   static int ParentPlace(const CString& name) {
@@ -63,12 +54,8 @@ class DictionaryFrameE2e : public httpstest::HttpsE2eTest {
   // The tips the frame shows the user, oldest first.
   static std::vector<std::string> Tips() {
     std::vector<std::string> texts;
-    for (CMFCDesktopAlertMid* alert : CMFCDesktopAlertMid::OpenAlerts())
-      if (auto* tip = dynamic_cast<CDlgDesktop*>(alert->GetContentDialog())) texts.push_back(tip->m_strText.ToUtf8());
+    for (const CString& tip : TipTexts()) texts.push_back(tip.ToUtf8());
     return texts;
-  }
-  static void CloseTips() {
-    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
   }
   int OnService(const CString& name) {
     CDBDataDicList entries;
@@ -84,9 +71,6 @@ class DictionaryFrameE2e : public httpstest::HttpsE2eTest {
     return false;
   }
 
-  std::unique_ptr<FrameDataRoot> data;
-  loom::ui::testing::ModalResponder responder;
-  std::unique_ptr<CMainFrame> frame;
   int categoryId = 0;
 };
 
@@ -113,7 +97,7 @@ TEST_F(DictionaryFrameE2e, TheFramesAddRunsThePopupAndSendsOnlyWhatIsConfirmed) 
     EXPECT_EQ(OnService(c.name), c.onService);
     EXPECT_EQ(Cached(c.name), c.onService > 0);
     EXPECT_EQ(Tips(), c.tips);
-    EXPECT_EQ(responder.Pending(), 0u);
+    EXPECT_EQ(m_responder.Pending(), 0u);
   }
 }
 
@@ -121,7 +105,7 @@ TEST_F(DictionaryFrameE2e, TheFramesDeleteRunsTheDeleteDialogOfTheCategory) {
   AddThroughFrame(u"辛", IDOK);
   ASSERT_EQ(OnService(u"辛"), 1);
   CString shownRoot;
-  responder.AnswerDialog(u"TipDlgDictionaryDel", IDCANCEL, [&](CWnd& dialog) {
+  m_responder.AnswerDialog(u"TipDlgDictionaryDel", IDCANCEL, [&](CWnd& dialog) {
     auto& dlg = dynamic_cast<TipDlgDictionaryDel&>(dialog);
     HTREEITEM root = dlg.m_tree.GetRootItem();
     shownRoot = dlg.m_tree.GetItemText(root);
@@ -131,7 +115,7 @@ TEST_F(DictionaryFrameE2e, TheFramesDeleteRunsTheDeleteDialogOfTheCategory) {
     return IDCANCEL;
   });
   CloseTips();
-  frame->SendMessage(UM_DICT_DELETE_ENTRY, 0, categoryId);
+  m_frame->SendMessage(UM_DICT_DELETE_ENTRY, 0, categoryId);
   EXPECT_EQ(shownRoot, kCategory);
   EXPECT_EQ(Tips(), std::vector<std::string>{"删除成功！"});
   EXPECT_EQ(OnService(u"辛"), 0);

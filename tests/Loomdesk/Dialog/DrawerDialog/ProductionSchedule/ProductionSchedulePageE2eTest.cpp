@@ -13,8 +13,8 @@
 #include "MarvoBCGGridCtrl.h"
 #include "DlgTableProductionSchedule.h"
 #include "FrameTestSupport.h"
-#include "HttpsE2eSupport.h"
 #include "LoomdeskView.h"
+#include "PageE2eTest.h"
 #include "ProductionSchedulePages.h"
 #include "Screenshot.h"
 #include "UiHooks.h"
@@ -39,34 +39,20 @@ std::string Reply(const std::vector<std::string>& elements) {
   return "{\"code\":\"000000\",\"mesg\":\"\",\"data\":[" + data + "]}";
 }
 
-class ProductionSchedulePageE2eTest : public httpstest::HttpsE2eTest {
+// The page fixture on an office desktop, the requests on the UI thread.
+class ProductionSchedulePageE2eTest : public PageE2eTest {
  protected:
+  ProductionSchedulePageE2eTest() : PageE2eTest({.screen = "loom_schedule_screen", .windowHooks = false}) {}
+
   void SetUp() override {
-    if (!QCoreApplication::instance()) UseOfficeDesktopScreen("loom_schedule_screen");
-    loom::ui::testing::TestApplication();
-    httpstest::HttpsE2eTest::SetUp();
-    m_data = std::make_unique<FrameDataRoot>();
-    theApp().g_factoryCode = CString(Server().FactoryCode());
+    PageE2eTest::SetUp();
     RegisterProductionSchedulePages();
   }
-  void TearDown() override {
-    if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
-    m_template.reset();
-    m_frame.reset();
-    AfxSetMainWnd(nullptr);
-    UiHooks::SetTip({});
-    UiHooks::SetMessageBox({});
-    httpstest::HttpsE2eTest::TearDown();
-    m_data.reset();
-  }
 
-  bool OpenFrame() { return OpenFrameFor(CString(Server().AdminUser()), u"演示针织厂", m_frame, m_template); }
+  // The page in the frame, the frame opened first when it is not.
   CDlgTableProductionSchedule* OpenPage(void* param = nullptr) {
     if (!m_frame && !OpenFrame()) return nullptr;
-    m_frame->SendMessage(UM_OPEN_FUNCTION, kScheduleFunction, reinterpret_cast<LPARAM>(param));
-    CLoomdeskView* view = m_template->GetView();
-    if (!view || view->GetTabCount() != 1) return nullptr;
-    return dynamic_cast<CDlgTableProductionSchedule*>(view->GetTabPage(0));
+    return dynamic_cast<CDlgTableProductionSchedule*>(ShowFunction(kScheduleFunction, reinterpret_cast<LPARAM>(param)));
   }
 
   static CString Cell(CDlgBCGGrid* grid, int row, const CString& field) {
@@ -101,11 +87,6 @@ class ProductionSchedulePageE2eTest : public httpstest::HttpsE2eTest {
       if (Cell(page.TableGrid(), row, u"颜色尺码") == colourSize) return row;
     return -1;
   }
-
-  std::unique_ptr<FrameDataRoot> m_data;
-  loom::ui::testing::ModalResponder m_responder;
-  std::unique_ptr<CMainFrame> m_frame;
-  std::unique_ptr<CLoomdeskDocTemplate> m_template;
 };
 
 TEST_F(ProductionSchedulePageE2eTest, FromTheDrawerItShowsTheFirstOrderOfItsPickList) {

@@ -76,8 +76,6 @@ class OrderAppendPiecesE2eTest : public OrderEntryE2eFixture {
         HttpQueryParam(u"cOrder", number), TRUE, CString());
     return out;
   }
-
-  ModalResponder m_responder;
 };
 
 TEST_F(OrderAppendPiecesE2eTest, ConfirmedPiecesGrowTheMatrixAndTheSaveStoresEveryRecordWithTimeAndOperator) {

@@ -14,7 +14,6 @@
 #include "DBPersonInfo.h"
 #include "DlgBCGGrid.h"
 #include "DlgCardGridSet.h"
-#include "DlgDesktop.h"
 #include "DlgWeaveOrderCheck.h"
 #include "DlgWeavingOrderSearch.h"
 #include "FileHelpers.h"
@@ -23,15 +22,11 @@
 #include "GridCtrlTableAttributeOp.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
-#include "HttpsE2eSupport.h"
-#include "LoomdeskDocTemplate.h"
-#include "LoomdeskView.h"
-#include "MainFrm.h"
 #include "OrderStateDialogs.h"
+#include "PageE2eTest.h"
 #include "RuzuzuZoriPages.h"
 #include "Screenshot.h"
 #include "StandardResult.h"
-#include "UiHooks.h"
 #include "WaitUntil.h"
 #include "WeaveOrderSearchCard.h"
 
@@ -43,16 +38,10 @@ constexpr int kOrderSearchFunction = 41;
 // An order of the seed in no state: not audited, void, urgent, locked or finished.
 constexpr char16_t kPlainOrder[] = u"SO00014";
 
-class OrderSearchE2eFixture : public httpstest::HttpsE2eTest {
+class OrderSearchE2eFixture : public PageE2eTest {
  protected:
   void SetUp() override {
-    loom::ui::testing::TestApplication();
-    httpstest::HttpsE2eTest::SetUp();
-    m_data = std::make_unique<FrameDataRoot>();
-    theApp().m_sysSet.SYS_ShowPic = 0;
-    theApp().m_sysSet.sys_AudioTip = 0;
-    theApp().g_factoryCode = CString(Server().FactoryCode());
-    theApp().InstallWindowHooks();
+    PageE2eTest::SetUp();
     RegisterRuzuzuZoriPages();
     // The page keeps its settings beside the program: each test starts without them.
     std::filesystem::remove(DiskPath(OrderSearchIniPath()));
@@ -64,27 +53,13 @@ class OrderSearchE2eFixture : public httpstest::HttpsE2eTest {
   void TearDown() override {
     ClosePage();
     theApp().m_bLiteMode = FALSE;
-    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
-    AfxSetMainWnd(nullptr);
-    UiHooks::SetTip({});
-    UiHooks::SetMessageBox({});
-    httpstest::HttpsE2eTest::TearDown();
-    m_data.reset();
+    PageE2eTest::TearDown();
   }
 
   CDlgWeavingOrderSearch* OpenPage(const CString& userId = CString()) {
-    if (!OpenFrameFor(userId.IsEmpty() ? CString(Server().AdminUser()) : userId, u"演示针织厂", m_frame, m_template))
-      return nullptr;
-    m_frame->SendMessage(UM_OPEN_FUNCTION, kOrderSearchFunction, 0);
-    CLoomdeskView* view = m_template->GetView();
-    if (!view || view->GetTabCount() != 1) return nullptr;
-    return dynamic_cast<CDlgWeavingOrderSearch*>(view->GetTabPage(0));
+    return PageE2eTest::OpenPage<CDlgWeavingOrderSearch>(kOrderSearchFunction, 0, userId);
   }
-  void ClosePage() {
-    if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
-    m_template.reset();
-    m_frame.reset();
-  }
+  void ClosePage() { CloseFrame(); }
 
   static CString Text(CWnd& page, UINT id) {
     CString text;
@@ -94,11 +69,6 @@ class OrderSearchE2eFixture : public httpstest::HttpsE2eTest {
   static bool Enabled(CWnd& page, UINT id) { return page.GetDlgItem(static_cast<int>(id))->IsWindowEnabled(); }
   static void Click(CWnd& page, UINT id) {
     QTest::mouseClick(page.GetDlgItem(static_cast<int>(id))->GetWidget(), Qt::LeftButton);
-  }
-  static CString LastTip() {
-    if (CMFCDesktopAlertMid::OpenAlerts().empty()) return CString();
-    auto* tip = dynamic_cast<CDlgDesktop*>(CMFCDesktopAlertMid::OpenAlerts().back()->GetContentDialog());
-    return tip ? tip->m_strText : CString();
   }
   static const CDBViewWeavingOrderData* Order(CDlgWeavingOrderSearch& page, const CString& number) {
     for (int i = 0; i < page.Orders().GetCount(); ++i) {
@@ -125,11 +95,6 @@ class OrderSearchE2eFixture : public httpstest::HttpsE2eTest {
     page.m_editSearch.SetWindowText(text);
     page.QueryOrders(1);
   }
-
-  std::unique_ptr<FrameDataRoot> m_data;
-  loom::ui::testing::ModalResponder m_responder;
-  std::unique_ptr<CMainFrame> m_frame;
-  std::unique_ptr<CLoomdeskDocTemplate> m_template;
 };
 
 }  // namespace ordersearchtest

@@ -74,7 +74,6 @@ class OrderUrgentLockDialogsE2eTest : public RuzuzuZoriFrameE2eFixture {
     CDBWeavingOrderRd rd;
     return rd.RequestOne(CString::FromUtf8(number)) ? rd.GetValue(field) : CString(u"<none>");
   }
-  ModalResponder m_responder;
 };
 
 TEST_F(OrderUrgentLockDialogsE2eTest, TheUrgentDialogGivesTheLevelAndTheTrimmedRememberedNote) {

@@ -160,7 +160,6 @@ class ReissueDialogsE2eTest : public RuzuzuZoriFrameE2eFixture {
   }
 
   TempFolder m_print;
-  loom::ui::testing::ModalResponder m_responder;
 };
 
 TEST_F(ReissueDialogsE2eTest, ExtraTicketsAreCheckedSentKeptAfterARefusalListedAndDeleted) {

@@ -19,10 +19,10 @@
 #include "FrameTestSupport.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
-#include "HttpsE2eSupport.h"
 #include "LoomdeskDocTemplate.h"
 #include "LoomdeskView.h"
 #include "MainFrm.h"
+#include "PageE2eTest.h"
 #include "RuzuzuZoriPages.h"
 #include "Screenshot.h"
 #include "StandardResult.h"
@@ -32,27 +32,13 @@ namespace {
 constexpr int kTicketFunction = 42;
 constexpr int kWorkers = 11;
 
-class StaffWorkStatisticsE2eTest : public httpstest::HttpsE2eTest {
+class StaffWorkStatisticsE2eTest : public PageE2eTest {
  protected:
   void SetUp() override {
-    loom::ui::testing::TestApplication();
-    httpstest::HttpsE2eTest::SetUp();
-    m_data = std::make_unique<FrameDataRoot>();
-    theApp().m_sysSet.SYS_ShowPic = 0;
-    theApp().m_sysSet.sys_AudioTip = 0;
-    theApp().g_factoryCode = CString(Server().FactoryCode());
-    theApp().InstallWindowHooks();
+    PageE2eTest::SetUp();
     RegisterRuzuzuZoriPages();
-    ASSERT_TRUE(OpenFrameFor(CString(Server().AdminUser()), u"演示针织厂", m_frame, m_template));
+    ASSERT_TRUE(OpenFrame());
     SeedAssignments();
-  }
-  void TearDown() override {
-    if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
-    m_template.reset();
-    m_frame.reset();
-    AfxSetMainWnd(nullptr);
-    httpstest::HttpsE2eTest::TearDown();
-    m_data.reset();
   }
 
   // Eleven staff in all; two orders whose tickets go to the workers: worker k of the added ones
@@ -106,9 +92,7 @@ class StaffWorkStatisticsE2eTest : public httpstest::HttpsE2eTest {
   }
 
   CDlgTabBarCodeMgn* OpenTicketPage(const char16_t* order) {
-    m_frame->SendMessage(UM_OPEN_FUNCTION, kTicketFunction, reinterpret_cast<LPARAM>(order));
-    CLoomdeskView* view = m_template->GetView();
-    return view && view->GetTabCount() == 1 ? dynamic_cast<CDlgTabBarCodeMgn*>(view->GetTabPage(0)) : nullptr;
+    return dynamic_cast<CDlgTabBarCodeMgn*>(ShowFunction(kTicketFunction, reinterpret_cast<LPARAM>(order)));
   }
   // What the chart shows: (category, value, label) per bar.
   struct Bar {
@@ -137,10 +121,6 @@ class StaffWorkStatisticsE2eTest : public httpstest::HttpsE2eTest {
   }
 
   static std::vector<CString> m_added;
-  std::unique_ptr<FrameDataRoot> m_data;
-  loom::ui::testing::ModalResponder m_responder;
-  std::unique_ptr<CMainFrame> m_frame;
-  std::unique_ptr<CLoomdeskDocTemplate> m_template;
 };
 
 std::vector<CString> StaffWorkStatisticsE2eTest::m_added;

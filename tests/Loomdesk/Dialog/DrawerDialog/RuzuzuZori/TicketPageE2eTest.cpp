@@ -226,7 +226,6 @@ class TicketPageE2eTest : public RuzuzuZoriFrameE2eFixture {
   }
 
   TempFolder m_print;
-  loom::ui::testing::ModalResponder m_responder;
 };
 
 TEST_F(TicketPageE2eTest, TheDrawerOpensThePickListsFirstOrderAndAnOrderWithoutTicketsGetsThemAtOnce) {

@@ -15,11 +15,11 @@
 #include "DlgDesktop.h"
 #include "DlgStaffInfo.h"
 #include "FrameTestSupport.h"
-#include "HttpsE2eSupport.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
 #include "LoomdeskDocTemplate.h"
 #include "MainFrm.h"
+#include "PageE2eTest.h"
 #include "TextHelpers.h"
 #include "Screenshot.h"
 #include "UiHooks.h"
@@ -27,34 +27,14 @@
 
 namespace {
 
-class StaffInfoE2eTest : public httpstest::HttpsE2eTest {
+class StaffInfoE2eTest : public PageE2eTest {
  protected:
   void SetUp() override {
-    loom::ui::testing::TestApplication();
-    httpstest::HttpsE2eTest::SetUp();
-    m_data = std::make_unique<FrameDataRoot>();
-    theApp().m_sysSet.sys_AudioTip = 0;
-    theApp().g_factoryCode = CString(Server().FactoryCode());
-    theApp().InstallWindowHooks();
-    ASSERT_TRUE(OpenFrameFor(CString(Server().AdminUser()), u"演示针织厂", m_frame, m_template));
+    PageE2eTest::SetUp();
+    ASSERT_TRUE(OpenFrame());
     // The start-up list of processes the editor offers.
     theApp().m_processList.RequestList(0);
     ASSERT_GE(theApp().m_processList.GetCount(), 2);
-  }
-  void TearDown() override {
-    if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
-    m_template.reset();
-    m_frame.reset();
-    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
-    AfxSetMainWnd(nullptr);
-    theApp().m_processList.DeleteAll();
-    httpstest::HttpsE2eTest::TearDown();
-    m_data.reset();
-  }
-  static CString LastTip() {
-    if (CMFCDesktopAlertMid::OpenAlerts().empty()) return CString();
-    auto* tip = dynamic_cast<CDlgDesktop*>(CMFCDesktopAlertMid::OpenAlerts().back()->GetContentDialog());
-    return tip ? tip->m_strText : CString();
   }
   struct Entry {
     CString id, name, password;
@@ -127,11 +107,6 @@ class StaffInfoE2eTest : public httpstest::HttpsE2eTest {
     field->ShowName = caption;
     return settings.RequestUpdate() != FALSE;
   }
-
-  std::unique_ptr<FrameDataRoot> m_data;
-  loom::ui::testing::ModalResponder m_responder;
-  std::unique_ptr<CMainFrame> m_frame;
-  std::unique_ptr<CLoomdeskDocTemplate> m_template;
 };
 
 TEST_F(StaffInfoE2eTest, RefusalsKeepTheEditorOpenAndSaveNothing) {

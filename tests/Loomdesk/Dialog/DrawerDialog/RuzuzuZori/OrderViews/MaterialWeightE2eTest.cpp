@@ -13,8 +13,9 @@
 #include "DlgMaterialAndWeight.h"
 #include "DlgMaterialPreparationWnd.h"
 #include "FrameTestSupport.h"
-#include "HttpsE2eSupport.h"
 #include "MultiLineHeaderGridCtrl.h"
+#include "PageE2eTest.h"
+#include "Picture.h"
 #include "RuzuzuZoriPages.h"
 #include "Screenshot.h"
 #include "UiHooks.h"
@@ -32,29 +33,15 @@ std::string Weight(int group, const char* slot, const char* colour, const char* 
          "\"fWeight\":" + std::to_string(weight) + ",\"cSunhao\":" + std::to_string(loss) + "}";
 }
 
-class MaterialWeightE2eTest : public httpstest::HttpsE2eTest {
+class MaterialWeightE2eTest : public PageE2eTest {
  protected:
+  MaterialWeightE2eTest() : PageE2eTest({.screen = "loom_material_screen"}) {}
+
   void SetUp() override {
-    if (!QCoreApplication::instance()) UseOfficeDesktopScreen("loom_material_screen");
-    loom::ui::testing::TestApplication();
-    httpstest::HttpsE2eTest::SetUp();
-    m_data = std::make_unique<FrameDataRoot>();
-    theApp().g_factoryCode = CString(Server().FactoryCode());
-    theApp().InstallWindowHooks();
+    PageE2eTest::SetUp();
     RegisterRuzuzuZoriPages();
     theApp().SetMaterialOrder(CString());
-    ASSERT_TRUE(OpenFrameFor(CString(Server().AdminUser()), u"演示针织厂", m_frame, m_template));
-  }
-  void TearDown() override {
-    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
-    if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
-    m_template.reset();
-    m_frame.reset();
-    AfxSetMainWnd(nullptr);
-    UiHooks::SetTip({});
-    UiHooks::SetMessageBox({});
-    httpstest::HttpsE2eTest::TearDown();
-    m_data.reset();
+    ASSERT_TRUE(OpenFrame());
   }
 
   // Ticks or unticks the frame's 物料准备 box as the user does.
@@ -76,16 +63,6 @@ class MaterialWeightE2eTest : public httpstest::HttpsE2eTest {
   CBCGPGridColumnsInfoEx& Header() {
     return dynamic_cast<CBCGPMultiLineHeaderGridCtrl&>(*Grid().GetGrid()).GetColumnsInfoEx();
   }
-  static CString LastTip() {
-    if (CMFCDesktopAlertMid::OpenAlerts().empty()) return CString();
-    auto* tip = dynamic_cast<CDlgDesktop*>(CMFCDesktopAlertMid::OpenAlerts().back()->GetContentDialog());
-    return tip ? tip->m_strText : CString();
-  }
-
-  std::unique_ptr<FrameDataRoot> m_data;
-  loom::ui::testing::ModalResponder m_responder;
-  std::unique_ptr<CMainFrame> m_frame;
-  std::unique_ptr<CLoomdeskDocTemplate> m_template;
 };
 
 TEST_F(MaterialWeightE2eTest, TheBoxShowsTheWindowWithTheSelectedOrdersWeights) {
@@ -108,6 +85,7 @@ TEST_F(MaterialWeightE2eTest, TheBoxShowsTheWindowWithTheSelectedOrdersWeights) 
   ASSERT_EQ(Header().GetHeaderItemCount(), 1);
   EXPECT_EQ(Header().GetHeaderItemLabel(0), CString(u"重量"));
   loom::ui::testing::SaveScreenshot(*Window(), "material_weight");
+  loom::testing::ExpectMatchesPicture(Window()->GetWidget(), "pictures/material-weight-window.png");
 
   // An order without weights: seven columns and a plain header again.
   theApp().SetMaterialOrder(u"M06");

@@ -11,7 +11,7 @@
 #include "DlgWeavingOrderSearch.h"
 #include "DlgWevaeOrderCheckChild.h"
 #include "FrameTestSupport.h"
-#include "HttpsE2eSupport.h"
+#include "PageE2eTest.h"
 #include "Screenshot.h"
 #include "StandardResult.h"
 
@@ -55,12 +55,13 @@ CString Condition(int f0, int d0, int f1, int d1, int f2, int d2, int f3, int d3
   return text;
 }
 
-class OrderCheckE2eTest : public httpstest::HttpsE2eTest {
+// The check window on an owner page of its own, without the frame.
+class OrderCheckE2eTest : public PageE2eTest {
  protected:
+  OrderCheckE2eTest() : PageE2eTest({.windowHooks = false}) {}
+
   void SetUp() override {
-    loom::ui::testing::TestApplication();
-    httpstest::HttpsE2eTest::SetUp();
-    m_data = std::make_unique<FrameDataRoot>();
+    PageE2eTest::SetUp();
     ASSERT_TRUE(m_owner.CreateEx(0, nullptr, u"加工单查询", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 600), nullptr, 0));
     m_owner.ShowWindow(SW_SHOW);
     ASSERT_TRUE(m_check.Create(CDlgWeaveOrderCheck::IDD, &m_owner));
@@ -70,8 +71,7 @@ class OrderCheckE2eTest : public httpstest::HttpsE2eTest {
   void TearDown() override {
     if (m_check.GetSafeHwnd()) m_check.DestroyWindow();
     if (m_owner.GetSafeHwnd()) m_owner.DestroyWindow();
-    httpstest::HttpsE2eTest::TearDown();
-    m_data.reset();
+    PageE2eTest::TearDown();
   }
   CDlgBCGGrid& Grid() { return *m_check.GetGrid(); }
   void Tick(std::vector<int> rows, BOOL on = TRUE) { Grid().SetCheckedRows(rows, on); }
@@ -90,8 +90,6 @@ class OrderCheckE2eTest : public httpstest::HttpsE2eTest {
     return reply && reply->IsSuccess() ? _wtoi(reply->data) : -1;
   }
 
-  std::unique_ptr<FrameDataRoot> m_data;
-  loom::ui::testing::ModalResponder m_responder;
   COwnerPage m_owner;
   CDlgWeaveOrderCheck m_check;
 };
