@@ -23,7 +23,6 @@
 #include "DlgWeightWarningSet.h"
 #include "FrameWnd.h"
 #include "GridCtrlTableAttributeOp.h"
-#include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "InputGrid.h"
 #include "ListPathUtils.h"

@@ -8,7 +8,6 @@
 #include "DBTransceiveRecords.h"
 #include "DlgTabMultiNew.h"
 #include "FileHelpers.h"
-#include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "PageHost.h"
 #include "MultiPrintData.h"

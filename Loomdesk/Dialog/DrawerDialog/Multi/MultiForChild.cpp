@@ -5,7 +5,6 @@
 
 #include "DBTransceiveRecords.h"
 #include "DBWeavingOrderAllData.h"
-#include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "StandardResult.h"
 

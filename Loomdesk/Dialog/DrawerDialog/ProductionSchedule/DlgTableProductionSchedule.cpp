@@ -11,7 +11,6 @@
 #include "DialogTemplate.h"
 #include "DlgBCGGrid.h"
 #include "GridCtrlTableAttributeOp.h"
-#include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "PageHost.h"
 #include "StandardResult.h"

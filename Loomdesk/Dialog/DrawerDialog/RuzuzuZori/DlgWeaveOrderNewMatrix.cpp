@@ -14,7 +14,6 @@
 #include "EditPopupDlgs.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridPopupDlgItemUserDlg.h"
-#include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "InputGrid.h"
 #include "PageHost.h"

@@ -11,7 +11,6 @@
 #include "DBBarCodeRd.h"
 #include "DBSizePart.h"
 #include "DBWeavingOrderRd.h"
-#include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "OrderReplyReading.h"
 #include "StandardResult.h"

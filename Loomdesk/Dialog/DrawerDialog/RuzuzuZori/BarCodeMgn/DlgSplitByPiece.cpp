@@ -5,7 +5,6 @@
 #include "AppHelpers.h"
 #include "DBBarCodeRd.h"
 #include "DialogTemplate.h"
-#include "HttpHelpers.h"
 #include "HttpUrl.h"
 
 IMPLEMENT_DYNAMIC(CDlgSplitByPiece, CDialogExMid)

@@ -12,7 +12,6 @@
 #include "DBPersonInfo.h"
 #include "DialogTemplate.h"
 #include "FileHelpers.h"
-#include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "PageHost.h"
 #include "StandardResult.h"

@@ -18,7 +18,6 @@
 #include "DBWeavSize.h"
 #include "DlgTabBarCodeMgn.h"
 #include "FileHelpers.h"
-#include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "LabelDataSet.h"
 #include "PageHost.h"

@@ -8,7 +8,6 @@
 #include "DlgWeavingOrderSearch.h"
 #include "DlgWevaeOrderCheckChild.h"
 #include "GridCtrlTableAttributeOp.h"
-#include "HttpHelpers.h"
 #include "StandardResult.h"
 
 IMPLEMENT_DYNAMIC(CDlgWeaveOrderCheck, CDialogExMid)
