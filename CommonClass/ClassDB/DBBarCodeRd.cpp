@@ -215,3 +215,45 @@ int CDBBarCodeRdMgn_VList::RequestIncreasePrintTime() const {
 int CDBBarCodeRdMgn_VList::RequestIncreaseProductionPrintTime() const {
   return IncreaseEach(u"/order/barcode/increase/production/print/time");
 }
+
+int CDBBarCodeRdData::RequestSplit(const CString& cBarCode, int nPackage1Num, int nPackage2Num, CString& text) {
+  const CString query = HttpQueryParam(u"cBarCode", cBarCode) + HttpQueryParam(u"nPackage1Num", nPackage1Num) +
+                        HttpQueryParam(u"nPackage2Num", nPackage2Num);
+  return HttpPostReportError(u"/order/barcode/split", CString(), &text, query, TRUE);
+}
+
+int CDBBarCodeRdData::RequestCheckSplit(const CString& cBarCode, CString& text) {
+  return HttpPostReportError(u"/order/barcode/check/split", CString(), &text, HttpQueryParam(u"cBarCode", cBarCode),
+                             TRUE);
+}
+
+BOOL CDBBarCodeRdData::RequestSetRemark(const CString& idsJson, const CString& cRemark) {
+  return HttpPost(u"/order/barcode/set/remark", idsJson, HttpQueryParam(u"cRemark", cRemark), TRUE);
+}
+
+std::unique_ptr<CStandardResult> CDBBarCodeRdData::RequestDeleteByIds(const std::vector<int>& ids, int nWeavID) {
+  return DBRequestPostResult(u"/order/barcode/delete/by/id", IdsJson(ids), HttpQueryParam(u"nWeavID", nWeavID));
+}
+
+BOOL CDBBarCodeRdData::RequestDeleteByCodes(const CString& codes, CString& reply) {
+  return HttpPostGetText(u"/order/barcode/delete/by/barcode", CString(), &reply, HttpQueryParam(u"cBarCode", codes),
+                         TRUE);
+}
+
+std::unique_ptr<CStandardResult> CDBBarCodeRdData::RequestPackageQuantity(const CString& cWeave, const CString& body) {
+  return DBRequestResult(u"/order/barcode/get/package/quantity", HttpQueryParam(u"cWeave", cWeave), body);
+}
+
+std::unique_ptr<CStandardResult> CDBBarCodeRdData::RequestStaffWorkStatistics(const CString& cWeaveOrder,
+                                                                             int bThisOrder, int bCompleted) {
+  return DBRequestResult(u"/order/barcode/staff/work/statitics", HttpQueryParam(u"cWeaveOrder", cWeaveOrder) +
+                                                                      HttpQueryParam(u"bThisOrder", bThisOrder) +
+                                                                      HttpQueryParam(u"bCompleted", bCompleted));
+}
+
+std::optional<int> CDBBarCodeRdData::RequestTicketedPieces(long long nDetailID) {
+  const std::unique_ptr<CStandardResult> reply =
+      DBRequestResult(u"/order/barcode/get/ungenerate/count/detailid", HttpQueryParam(u"nDetailID", nDetailID));
+  if (reply == nullptr || !reply->ParseData()) return std::nullopt;
+  return reply->GetDataInt(u"HasBarCodeCount");
+}

@@ -2,6 +2,8 @@
 // of an order, the ticket rows of the ticket view, and the ticket requests.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "CString.h"
@@ -68,6 +70,24 @@ class CDBBarCodeRdData : public CDataMid {
   // Re-issued tickets of the order from the body's items; as DBRequestTexts, the new codes.
   static int RequestAddBdList(int nWeavID, int nPrint, const CString& body, std::vector<CString>& codes,
                               CString& message);
+
+  // A ticket split in two of those pieces; as HttpPostReportError, the reason in `text`.
+  static int RequestSplit(const CString& cBarCode, int nPackage1Num, int nPackage2Num, CString& text);
+  // Whether a ticket may be split: as HttpPostReportError, `text` non-empty when it was printed.
+  static int RequestCheckSplit(const CString& cBarCode, CString& text);
+  // The remark of the tickets whose ids the JSON array names; TRUE on success.
+  static BOOL RequestSetRemark(const CString& idsJson, const CString& cRemark);
+  // The tickets of the order deleted by id (any reply, null without one).
+  static std::unique_ptr<CStandardResult> RequestDeleteByIds(const std::vector<int>& ids, int nWeavID);
+  // Re-issued tickets deleted by their codes (quoted and joined by ","); the reply's text in `reply`.
+  static BOOL RequestDeleteByCodes(const CString& codes, CString& reply);
+  // The packages, pieces and re-issues of the order's tickets for the search body (any reply).
+  static std::unique_ptr<CStandardResult> RequestPackageQuantity(const CString& cWeave, const CString& body);
+  // The tickets and pieces per worker (any reply, null without one).
+  static std::unique_ptr<CStandardResult> RequestStaffWorkStatistics(const CString& cWeaveOrder, int bThisOrder,
+                                                                     int bCompleted);
+  // The pieces of the order cell that have tickets; nullopt when no readable answer came.
+  static std::optional<int> RequestTicketedPieces(long long nDetailID);
 
   // The JSON arrays of the ticket bodies.
   static CString IdsJson(const std::vector<int>& ids);

@@ -91,3 +91,7 @@ BOOL CDBProductInfoList::RequestListByWeavID(int nWeavID) {
 CDBProductInfo* CDBProductInfoList::FindByID(int id) const {
   return DBFindFirst<CDBProductInfo>(*this, [id](const CDBProductInfo& label) { return label.ID == id; });
 }
+
+BOOL CDBProductInfo::RequestDeleteByIds(const CString& ids, CString& reply) {
+  return HttpPostGetText(u"/order/product/delete/by/id", u"[" + ids + u"]", &reply, CString(), TRUE);
+}

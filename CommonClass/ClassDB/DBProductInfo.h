@@ -46,6 +46,8 @@ class CDBProductInfo : public CDataMid {
   int RequestByCode(const CString& code, int nFilterBD);
   // Re-issued labels of the order from the items (BdItemJson each, joined by ","); 1 on success.
   static int RequestAddBdList(int nWeavID, int nPrint, const CString& items);
+  // The labels of those ids (decimal, joined by ",") deleted; the reply's text in `reply`.
+  static BOOL RequestDeleteByIds(const CString& ids, CString& reply);
   // The same with the answer of DBRequestTexts: the new labels' codes.
   static int RequestAddBdList(int nWeavID, int nPrint, const CString& items, std::vector<CString>& codes,
                               CString& message);

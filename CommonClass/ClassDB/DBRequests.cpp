@@ -154,6 +154,18 @@ std::unique_ptr<CStandardResult> DBRequestAnswer(const CString& path, const CStr
   return result;
 }
 
+std::unique_ptr<CStandardResult> DBRequestResult(const CString& path, const CString& query, const CString& body) {
+  return std::unique_ptr<CStandardResult>(HttpGetResult(path, query, TRUE, body));
+}
+
+std::unique_ptr<CStandardResult> DBRequestPostResult(const CString& path, const CString& body, const CString& query) {
+  return std::unique_ptr<CStandardResult>(HttpPostGetResult(path, body, query, TRUE));
+}
+
+std::unique_ptr<CStandardResult> CDBResultRequest::Send() const { return DBRequestResult(path, query); }
+
+CString CDBResultRequest::Text() const { return path + u"?" + query; }
+
 int DBLeadingInt(const CString& text) { return std::atoi(text.ToUtf8().c_str()); }
 
 double DBLeadingReal(const CString& text) { return std::strtod(text.ToUtf8().c_str(), nullptr); }

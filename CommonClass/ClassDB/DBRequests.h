@@ -73,6 +73,22 @@ class CStandardResult;
 // when none came or the service refused (a refusal's `data` is no answer).
 std::unique_ptr<CStandardResult> DBRequestAnswer(const CString& path, const CString& query,
                                                  const CString& body = CString());
+// A GET with the factory code whose whole reply the caller reads: the reply of every answer with
+// `code` and `mesg`, a refusal too (HttpGetResult); null when none came.
+std::unique_ptr<CStandardResult> DBRequestResult(const CString& path, const CString& query,
+                                                 const CString& body = CString());
+// The POST twin of DBRequestResult.
+std::unique_ptr<CStandardResult> DBRequestPostResult(const CString& path, const CString& body,
+                                                     const CString& query = CString());
+
+// A DBRequestResult whose callers also name it in their messages, as "path?query".
+struct CDBResultRequest {
+  CString path;
+  CString query;
+  std::unique_ptr<CStandardResult> Send() const;
+  CString Text() const;
+};
+
 // The number at the start of a text (0 when it begins with none).
 int DBLeadingInt(const CString& text);
 double DBLeadingReal(const CString& text);

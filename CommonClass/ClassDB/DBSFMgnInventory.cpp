@@ -111,3 +111,15 @@ void CDBSFMgnInventoryList::RequestWarehouseStockRows(GridTableMap& rows, const 
       GridRowSetCellFormat(row, size + u"nJianshu", u"%d", pieces);
   }
 }
+
+int CDBSFMgnInventoryList::RequestStyleStockCount(const CString& cKuanhao) {
+  return DBRequestCount(u"/order/cy/inv/get/count/style", u"&" + HttpQueryParam(u"cKuanhao", cKuanhao));
+}
+
+std::unique_ptr<CStandardResult> CDBSFMgnInventoryList::RequestAutoStockIn(const CString& cWeaveOrder) {
+  return DBRequestResult(u"/order/cy/get/auto/rk/weave", HttpQueryParam(u"cWeaveOrder", cWeaveOrder));
+}
+
+BOOL CDBSFMgnInventoryList::RequestDeleteAutoStockIn(const CString& cWeaveOrder) {
+  return HttpPost(u"/order/cy/delete/auto/rk/weave", CString(), HttpQueryParam(u"cWeaveOrder", cWeaveOrder), TRUE);
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 
 #include "CString.h"
 #include "DataListMid.h"
@@ -12,6 +13,7 @@
 #include "RecordFields.h"
 
 class CDBListRequestBody;
+class CStandardResult;
 
 #define LOOM_SF_INVENTORY_FIELDS(F)  \
   F(long long, ID, 0)                \
@@ -61,6 +63,13 @@ class CDBSFMgnInventoryList : public CTDataListMid<CDBSFMgnInventoryList, CDBSFM
   // list; then one row per record of the list, appended to the rows, with the
   // style and colour cells and one "<size>nJianshu" cell per size.
   void RequestWarehouseStockRows(GridTableMap& rows, const CString& warehouse);
+
+  // The pieces of the style in stock, as DBRequestCount.
+  static int RequestStyleStockCount(const CString& cKuanhao);
+  // The order's pieces put in stock by its last process (any reply, null without one), and
+  // their removal; TRUE on success.
+  static std::unique_ptr<CStandardResult> RequestAutoStockIn(const CString& cWeaveOrder);
+  static BOOL RequestDeleteAutoStockIn(const CString& cWeaveOrder);
 
   CString cStyleIDs;  // the non-zero style ids of the rows read, joined by ","
 };

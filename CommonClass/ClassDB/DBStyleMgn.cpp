@@ -126,3 +126,7 @@ void CDBStyleMgnDeatilList::AddCopyAtHead(const CDBStyleMgnDetailData& detail) {
   copy->Copy(detail);
   AddHead(copy.release());
 }
+
+BOOL CDBStyleMgnRdData::RequestPatternRoomStyle(const CString& body, const HttpReplyCallback& read) {
+  return HttpPostWithCallback(u"/basic/bf/style/get/style", body, read, CString(), TRUE);
+}

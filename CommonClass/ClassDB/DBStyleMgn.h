@@ -6,6 +6,7 @@
 #include "DataListMid.h"
 #include "DataMid.h"
 #include "GridRowCell.h"
+#include "HttpHelpers.h"
 #include "RecordFields.h"
 
 #define LOOM_STYLE_FIELDS(F)       \
@@ -45,6 +46,9 @@ class CDBStyleMgnRdData : public CDataMid {
   // Resets the style, then takes the service's style of that number; FALSE,
   // the style left reset, when there is none.
   BOOL RequestInfo(const CString& styleNo);
+  // A style of the pattern room, asked with its room's login in the body; the reply goes to
+  // `read` whatever its `code`. FALSE when no reply came (HttpPostWithCallback's tip shown).
+  static BOOL RequestPatternRoomStyle(const CString& body, const HttpReplyCallback& read);
 
   LOOM_DECLARE_FIELDS(LOOM_STYLE_FIELDS)
 };

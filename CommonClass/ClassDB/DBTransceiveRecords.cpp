@@ -189,10 +189,15 @@ int CDBTransceiveRecordsData::RequestDeleteDuplicateBarCode(const CString& cBarC
                          TRUE);
 }
 
-int CDBTransceiveRecordsData::RequestBarCodeTransState(const CString& cBarcode, int nCurProcessId) {
+int CDBTransceiveRecordsData::RequestBarCodeTransState(const CString& cBarcode, long long nCurProcessId) {
+  return RequestBarCodeReceived(cBarcode, nCurProcessId).value_or(0);
+}
+
+std::optional<int> CDBTransceiveRecordsData::RequestBarCodeReceived(const CString& cBarcode, long long nCurProcessId) {
   auto result = Ask(u"/order/trans/get/barcode/trans/state",
                     HttpQueryParam(u"cBarcode", cBarcode) + HttpQueryParam(u"nCurProcessId", nCurProcessId));
-  if (!result || !result->ParseData() || result->GetDataArray() < 1) return 0;
+  if (!result) return std::nullopt;
+  if (!result->ParseData() || result->GetDataArray() < 1) return 0;
   return result->GetItemInt(0, u"recv");
 }
 
@@ -236,6 +241,66 @@ int CDBTransceiveRecordsData::RequestPreProcessRecvNum(const CString& cCode, int
 
 int CDBTransceiveRecordsData::RequestCount2(const CString& cCode, const CString& cBarCode) {
   return AskInt(u"/order/trans/get/count/2", HttpQueryParam(u"cCode", cCode) + HttpQueryParam(u"cBarCode", cBarCode));
+}
+
+CDBResultRequest CDBTransceiveRecordsData::MultiYarnPrintDataRequest(const CString& cCode, const CString& cUserID) {
+  return {u"/order/trans/get/multi/yarn/print/data", u"cCode=" + UrlEscape(cCode) + u"&cUserID=" + UrlEscape(cUserID)};
+}
+
+CDBResultRequest CDBTransceiveRecordsData::MultiYarnDataRequest(const CString& cCode) {
+  return {u"/order/trans/get/multi/yarn/data", u"cCode=" + UrlEscape(cCode)};
+}
+
+CDBResultRequest CDBTransceiveRecordsData::MultiYarnTotalsRequest(const CString& cCode, const CString& cUserId,
+                                                                  long long nProId) {
+  CString query;
+  query.Format(u"cCode=%s&cUserId=%s&nProId=%lld", UrlEscape(cCode).GetString(), UrlEscape(cUserId).GetString(),
+               nProId);
+  return {u"/order/trans/get/multi/stastic/data3", query};
+}
+
+CDBResultRequest CDBTransceiveRecordsData::MultiUnsentRequest(const CString& cCode, int nRecordType, long long nProId) {
+  CString query;
+  query.Format(u"cCode=%s&nRecordType=%d&nProId=%lld", UrlEscape(cCode).GetString(), nRecordType, nProId);
+  return {u"/order/trans/get/multi/stastic/data2", query};
+}
+
+BOOL CDBTransceiveRecordsData::RequestWeavTransCodes(const CString& cWeav, long long nProcessID, int nRecordType,
+                                                     std::vector<CString>& codes) {
+  codes.clear();
+  CString query;
+  query.Format(u"&cWeav=%s&nProcessID=%lld&nRecordType=%d", UrlEscape(cWeav), nProcessID, nRecordType);
+  const std::unique_ptr<CStandardResult> reply = DBRequestResult(u"/order/trans/list/weav/datas", query);
+  return reply && reply->ParseData() && reply->GetDataTextVector(codes) ? TRUE : FALSE;
+}
+
+std::unique_ptr<CStandardResult> CDBTransceiveRecordsData::RequestColourGroupRecords(const CString& cWeav,
+                                                                                    int nRowNo) {
+  return DBRequestResult(u"/order/trans/count/weav/clr/row/no",
+                         HttpQueryParam(u"cWeav", cWeav) + HttpQueryParam(u"nRowNo", nRowNo));
+}
+
+std::unique_ptr<CStandardResult> CDBTransceiveRecordsData::RequestWeavPiecesResult(const CString& cWeav,
+                                                                                  long long nProcessID) {
+  return DBRequestResult(u"/order/trans/list/weav/pieces",
+                         HttpQueryParam(u"cWeav", cWeav) + HttpQueryParam(u"nProcessID", nProcessID));
+}
+
+BOOL CDBTransceiveRecordsData::RequestChangeOrderProcessPrice(const CString& cCode, long long nProId,
+                                                              const CString& fPrice) {
+  return HttpPost(u"/order/trans/change/price2", CString(),
+                  HttpQueryParam(u"cCode", cCode) + HttpQueryParam(u"nProId", nProId) + HttpQueryParam(u"fPrice", fPrice),
+                  TRUE);
+}
+
+std::unique_ptr<CStandardResult> CDBTransceiveRecordsData::RequestStatisticsCount(const CString& body) {
+  return DBRequestResult(u"/order/trans/get/stastic/data/count", CString(), body);
+}
+
+std::unique_ptr<CStandardResult> CDBTransceiveRecordsData::RequestStatistics(const CString& body,
+                                                                            HttpData2Map* totals) {
+  return std::unique_ptr<CStandardResult>(
+      HttpGetResultWithData2(u"/order/trans/get/stastic/data", totals, CString(), body));
 }
 
 void CDBTransceiveRecordsData::ToTableRow(GridRowMap& row) const {

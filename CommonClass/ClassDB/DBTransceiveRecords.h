@@ -4,10 +4,13 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "CString.h"
 #include "DataListMid.h"
+#include "DBRequests.h"
 #include "DataMid.h"
 #include "GridRowCell.h"
 #include "HttpHelpers.h"
@@ -84,7 +87,9 @@ class CDBTransceiveRecordsData : public CDataMid {
 
   // Counts and states; a refusal counts as no answer (0, counts left at 0).
   // Whether the ticket was received back at the process before the current one.
-  static int RequestBarCodeTransState(const CString& cBarcode, int nCurProcessId);
+  static int RequestBarCodeTransState(const CString& cBarcode, long long nCurProcessId);
+  // The same, nullopt without an answer (a refusal too); 0 for an answer without a row.
+  static std::optional<int> RequestBarCodeReceived(const CString& cBarcode, long long nCurProcessId);
   static int RequestBarCodeTransNum(const CString& cBarCode, const CString& cProName, int nRecordType);
   static int RequestSendOutPieces(const CString& cCode, int nSeZu, const CString& cSize, const CString& cProcessName,
                                   int nRecordType, int& pieces);
@@ -94,6 +99,29 @@ class CDBTransceiveRecordsData : public CDataMid {
   static int RequestPreProcessRecvNum(const CString& cCode, int nSeZu, const CString& cSize,
                                       const CString& cProcessName);
   static int RequestCount2(const CString& cCode, const CString& cBarCode);
+
+  // The batch page's reads of one order (the caller reads each reply and names the request in
+  // its messages): the yarn of the print, the yarn rows, the yarn totals of a worker, the pieces
+  // not sent yet.
+  static CDBResultRequest MultiYarnPrintDataRequest(const CString& cCode, const CString& cUserID);
+  static CDBResultRequest MultiYarnDataRequest(const CString& cCode);
+  static CDBResultRequest MultiYarnTotalsRequest(const CString& cCode, const CString& cUserId, long long nProId);
+  static CDBResultRequest MultiUnsentRequest(const CString& cCode, int nRecordType, long long nProId);
+  // The ticket codes of the order already recorded at the process; FALSE when the reply is no
+  // list of texts.
+  static BOOL RequestWeavTransCodes(const CString& cWeav, long long nProcessID, int nRecordType,
+                                    std::vector<CString>& codes);
+  // The records of a colour group of the order (any reply, null without one).
+  static std::unique_ptr<CStandardResult> RequestColourGroupRecords(const CString& cWeav, int nRowNo);
+  // The pieces sent and received at the order's process (any reply, null without one).
+  static std::unique_ptr<CStandardResult> RequestWeavPiecesResult(const CString& cWeav, long long nProcessID);
+  // The new rate of the order's process on its records already sent or received; `fPrice` as
+  // the caller formats it.
+  static BOOL RequestChangeOrderProcessPrice(const CString& cCode, long long nProId, const CString& fPrice);
+  // The send/receive statistics of a search body: its count, and one page with the totals of
+  // `data2` (any reply, null without one).
+  static std::unique_ptr<CStandardResult> RequestStatisticsCount(const CString& body);
+  static std::unique_ptr<CStandardResult> RequestStatistics(const CString& body, HttpData2Map* totals);
 
   // The cells of the weight receiving grid.
   void ToTableRow(GridRowMap& row) const;

@@ -14,6 +14,7 @@
 #include "HttpHelpers.h"
 #include "HttpIdBatch.h"
 #include "HttpUrl.h"
+#include "StandardResult.h"
 #include "TextConvert.h"
 
 IMPLEMENT_DYNCREATE(CDBViewWeavingOrderData, CDataMid)
@@ -490,4 +491,30 @@ GridRowMap CDBViewWeavingOrderData::CardRows::Row(const CDBViewWeavingOrderData&
     (at++)->second = std::move(cell);
   }
   return row;
+}
+
+std::unique_ptr<CStandardResult> CDBViewWeavingOrderList::RequestSearchCount(const CString& body) {
+  return DBRequestPostResult(u"/order/mgn/get/count", body);
+}
+
+int CDBViewWeavingOrderList::RequestSearchPage(const CString& body, HttpData2Map* totals) {
+  return HttpPostGetListWithData2(u"/order/mgn/get/list", totals, body, RUNTIME_CLASS(CDBViewWeavingOrderData), this,
+                                  CString(), TRUE);
+}
+
+std::unique_ptr<CStandardResult> CDBViewWeavingOrderList::RequestExpireDates(const CString& numbers) {
+  return DBRequestPostResult(u"/order/mgn/get/orders/expire/date", numbers);
+}
+
+std::unique_ptr<CStandardResult> CDBViewWeavingOrderList::RequestOrderCheckCount(const CString& body) {
+  return DBRequestPostResult(u"/order/mgn/get/ordercheck/count", body);
+}
+
+BOOL CDBViewWeavingOrderList::RequestOrderCheckRecords(const CString& body) {
+  return HttpPostGetList(u"/order/mgn/get/ordercheck/records", body, RUNTIME_CLASS(CDBViewWeavingOrderData), this,
+                         CString(), TRUE);
+}
+
+std::unique_ptr<CStandardResult> CDBViewWeavingOrderList::RequestOrderCheckCounts(const CString& query) {
+  return DBRequestResult(u"/order/mgn/get/order/check", query);
 }

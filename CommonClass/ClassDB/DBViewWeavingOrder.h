@@ -4,12 +4,14 @@
 
 #include <ctime>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "CString.h"
 #include "DataListMid.h"
 #include "DataMid.h"
 #include "GridRowCell.h"
+#include "HttpHelpers.h"
 #include "RecordFields.h"
 
 #define LOOM_VIEW_WEAVING_ORDER_FIELDS(F) \
@@ -140,6 +142,17 @@ class CDBViewWeavingOrderList : public CDataListMid {
   BOOL RequestListByOrder(const CString& cOrder);
   // The print counts of the orders whose ids are joined by ",".
   void RequestUpdatePrintCount(const CString& ids);
+  // The order search of a search body: the count (any reply, null without one) and one page
+  // appended to the list with the totals of `data2` (as HttpPostGetListWithData2).
+  static std::unique_ptr<CStandardResult> RequestSearchCount(const CString& body);
+  int RequestSearchPage(const CString& body, HttpData2Map* totals);
+  // The projected finish dates of the orders (a JSON array of their numbers); any reply.
+  static std::unique_ptr<CStandardResult> RequestExpireDates(const CString& numbers);
+  // The orders that meet the order check's conditions: their count and one page appended.
+  static std::unique_ptr<CStandardResult> RequestOrderCheckCount(const CString& body);
+  BOOL RequestOrderCheckRecords(const CString& body);
+  // The numbers of orders per order-check condition, for the query of the conditions.
+  static std::unique_ptr<CStandardResult> RequestOrderCheckCounts(const CString& query);
 
   CDBViewWeavingOrderData* FindByWeaveOrder(const CString& order) const;
   int IndexOfWeaveOrder(const CString& order) const;

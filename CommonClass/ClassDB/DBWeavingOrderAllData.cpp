@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <string>
 
+#include "DBRequests.h"
 #include "HttpHelpers.h"
+#include "StandardResult.h"
 #include "HttpUrl.h"
 #include "OrderReplyReading.h"
 #include "TextConvert.h"
@@ -209,17 +211,28 @@ BOOL CDBWeavingOrderAllDataInfo::ReadInfoForTransReply(const rapidjson::Value& r
 BOOL CDBWeavingOrderAllDataInfo::RequestDetail(const CString& order) {
   Reset();
   BOOL read = FALSE;
-  const BOOL answered = HttpGetWithCallback(
-      u"/order/mgn/get/detail",
-      [&](rapidjson::Document& reply) {
-        read = ReadDetailReply(reply);
-        return read;
-      },
-      HttpQueryParam(u"cOrder", order), TRUE, CString());
+  const BOOL answered = RequestDetailReply(order, FALSE, [&](rapidjson::Document& reply) {
+    read = ReadDetailReply(reply);
+    return read;
+  });
   return answered && read ? TRUE : FALSE;
 }
 
-BOOL CDBWeavingOrderAllDataInfo::RequestInfoForTrans(const CString& cWeaveOrder, int nProcessID, int nRecordType) {
+BOOL CDBWeavingOrderAllDataInfo::RequestDetailReply(const CString& order, BOOL lastOne, const HttpReplyCallback& read) {
+  if (lastOne) return HttpGetWithCallback(u"/order/mgn/get/lastone/detail", read, CString(), TRUE, CString());
+  return HttpGetWithCallback(u"/order/mgn/get/detail", read, HttpQueryParam(u"cOrder", order), TRUE, CString());
+}
+
+std::unique_ptr<CStandardResult> CDBWeavingOrderAllDataInfo::RequestAdd(const CString& body) {
+  return DBRequestPostResult(u"/order/mgn/add", body);
+}
+
+BOOL CDBWeavingOrderAllDataInfo::RequestUpdate(const CString& body, CString* message) {
+  return HttpPostGetText(u"/order/mgn/update", body, message, CString(), TRUE);
+}
+
+BOOL CDBWeavingOrderAllDataInfo::RequestInfoForTrans(const CString& cWeaveOrder, long long nProcessID,
+                                                     int nRecordType) {
   Reset();
   BOOL read = FALSE;
   const BOOL answered = HttpGetWithCallback(

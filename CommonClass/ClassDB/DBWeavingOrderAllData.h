@@ -5,6 +5,7 @@
 #include <rapidjson/fwd.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -16,7 +17,10 @@
 #include "DBWeavingOrderDetail.h"
 #include "DBWeavingOrderRd.h"
 #include "DataMid.h"
+#include "HttpHelpers.h"
 #include "WeavSizeMgnData.h"
+
+class CStandardResult;
 
 class CDBWeavingOrderAllDataInfo : public CDataMid {
   DECLARE_DYNCREATE(CDBWeavingOrderAllDataInfo)
@@ -28,8 +32,16 @@ class CDBWeavingOrderAllDataInfo : public CDataMid {
   // The order's detail. FALSE when no answer came and when the service
   // refused (the object then stays reset).
   BOOL RequestDetail(const CString& order);
+  // The detail reply of an order (of the last order entered when `lastOne`, then without a
+  // number) handed to `read` whatever its `code`; FALSE when no reply came.
+  static BOOL RequestDetailReply(const CString& order, BOOL lastOne, const HttpReplyCallback& read);
   // The order for sending (nRecordType 0) or receiving (1) at one process.
-  BOOL RequestInfoForTrans(const CString& cWeaveOrder, int nProcessID, int nRecordType);
+  BOOL RequestInfoForTrans(const CString& cWeaveOrder, long long nProcessID, int nRecordType);
+
+  // The whole order saved from its save body: a new one (any reply; its `data` is the new id)
+  // and a change (TRUE on success; the reply's text in `message`).
+  static std::unique_ptr<CStandardResult> RequestAdd(const CString& body);
+  static BOOL RequestUpdate(const CString& body, CString* message);
 
   // The replies read into this object (reset first); FALSE, the object
   // reset, unless `code` is "000000" and `data` an object.

@@ -6,6 +6,7 @@
 #include "DBListHelpers.h"
 #include "DBRequests.h"
 #include "HttpUrl.h"
+#include "StandardResult.h"
 
 IMPLEMENT_DYNCREATE(CDBWeavingOrderDetailData, CDataMid)
 
@@ -96,4 +97,15 @@ std::set<CString> CDBWeavingOrderDetailList::RequestOrderSizes() {
     if (const auto* cell = dynamic_cast<const CDBWeavingOrderDetailData*>(cells.GetNext(pos)))
       sizes.insert(cell->cChiMa);
   return sizes;
+}
+
+CString CDBWeavingOrderDetailData::RequestCellPieces(const CString& cCode, const CString& cMainClrName,
+                                                     const CString& cMainClrCylinder, const CString& cMatchClrName,
+                                                     const CString& cMatchClrCylinder, const CString& cChiMa) {
+  const CString query = HttpQueryParam(u"cCode", cCode) + HttpQueryParam(u"cMainClrName", cMainClrName) +
+                        HttpQueryParam(u"cMainClrCylinder", cMainClrCylinder) +
+                        HttpQueryParam(u"cMatchClrName", cMatchClrName) +
+                        HttpQueryParam(u"cMatchClrCylinder", cMatchClrCylinder) + HttpQueryParam(u"cChiMa", cChiMa);
+  const std::unique_ptr<CStandardResult> reply = DBRequestResult(u"/order/mgn/get/detail/jianshu", query);
+  return reply && reply->IsSuccess() ? reply->data : CString();
 }

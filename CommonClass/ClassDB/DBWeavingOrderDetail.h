@@ -38,6 +38,11 @@ class CDBWeavingOrderDetailData : public CDataMid {
   void RegisterFields() override;
   // Every field, the unreflected members and the three size maps.
   void Copy(const CDBWeavingOrderDetailData& other);
+  // The pieces of the order's cell of those colours and size, the reply's `data` as it stands;
+  // empty without a successful answer.
+  static CString RequestCellPieces(const CString& cCode, const CString& cMainClrName, const CString& cMainClrCylinder,
+                                   const CString& cMatchClrName, const CString& cMatchClrCylinder,
+                                   const CString& cChiMa);
 
   LOOM_DECLARE_FIELDS(LOOM_WEAVING_ORDER_DETAIL_FIELDS)
   // Not reflected: two texts and a second weight, kept with the cell.

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "DBListHelpers.h"
+#include "DBRequests.h"
+#include "OrderReplyReading.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "StandardResult.h"
@@ -367,4 +369,49 @@ GridTableMap CDBWeavingOrderRdList::RequestCommonTableRows(BOOL bIncludeOA, BOOL
                                                            BOOL bIncludeInvalid, BOOL bIncludeLocked) {
   RequestCommonList(bIncludeOA, bNeedCheck, bIncludeFinished, bIncludeInvalid, bIncludeLocked);
   return ToTableRows();
+}
+
+void CDBWeavingOrderRd::RequestById(int orderId) {
+  HttpGetWithCallback(
+      u"/order/mgn/get/by/id",
+      [this](rapidjson::Document& reply) {
+        if (const rapidjson::Value* data = order_reply::SuccessData(reply)) FromJson(*data);
+        return 0;
+      },
+      HttpQueryParam(u"ID", orderId), TRUE, CString());
+}
+
+std::unique_ptr<CStandardResult> CDBWeavingOrderRd::RequestSerialCount(const CString& cStyleNo,
+                                                                      const CString& sSerialNum) {
+  return DBRequestResult(u"/order/mgn/check/serial",
+                         u"&cStyleNo=" + UrlEscape(cStyleNo) + u"&sSerialNum=" + UrlEscape(sSerialNum));
+}
+
+namespace {
+
+const char16_t* StateCommandPath(CDBWeavingOrderRd::StateCommand command) {
+  using C = CDBWeavingOrderRd::StateCommand;
+  switch (command) {
+    case C::Check: return u"/order/mgn/check";
+    case C::Uncheck: return u"/order/mgn/uncheck";
+    case C::Invalid: return u"/order/mgn/invalid";
+    case C::Uninvalid: return u"/order/mgn/uninvalid";
+    case C::Urgent: return u"/order/mgn/urgent";
+    case C::Unurgent: return u"/order/mgn/unurgent";
+    case C::Lock: return u"/order/mgn/lock";
+    case C::Unlock: return u"/order/mgn/unlock";
+    case C::Finished: return u"/order/mgn/finished";
+    case C::Unfinished: return u"/order/mgn/unfinished";
+  }
+  return u"";
+}
+
+}  // namespace
+
+BOOL CDBWeavingOrderRd::RequestStateCommand(StateCommand command, const CString& body, CString* reply) {
+  return HttpPostGetText(StateCommandPath(command), body, reply, CString(), TRUE);
+}
+
+BOOL CDBWeavingOrderRd::RequestStatePost(StateCommand command, const CString& body) {
+  return HttpPost(StateCommandPath(command), body, CString(), TRUE);
 }

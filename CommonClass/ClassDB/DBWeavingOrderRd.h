@@ -2,6 +2,7 @@
 // with or without the checks of its state.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "CString.h"
@@ -9,6 +10,8 @@
 #include "DataMid.h"
 #include "GridRowCell.h"
 #include "RecordFields.h"
+
+class CStandardResult;
 
 #define LOOM_WEAVING_ORDER_RD_FIELDS(F) \
   F(int, ID, 0)                         \
@@ -93,6 +96,17 @@ class CDBWeavingOrderRd : public CDataMid {
                                 BOOL bCheckDeliver, BOOL* asked = nullptr);
   // Non-zero when the order belongs to that customer; 0 also when no answer came.
   static int RequestCheckBelongTo(const CString& cWeaveOrder, const CString& cCusCode);
+  // The record of the order with that id read over this one when the service answered it.
+  void RequestById(int orderId);
+  // The number of the style's orders of that batch number (any reply, null without one).
+  static std::unique_ptr<CStandardResult> RequestSerialCount(const CString& cStyleNo, const CString& sSerialNum);
+
+  // The commands on orders of the order search; the body names the orders.
+  enum class StateCommand { Check, Uncheck, Invalid, Uninvalid, Urgent, Unurgent, Lock, Unlock, Finished, Unfinished };
+  // TRUE on success; the reply's text in `reply` (HttpPostGetText).
+  static BOOL RequestStateCommand(StateCommand command, const CString& body, CString* reply);
+  // TRUE on success, nothing read (HttpPost).
+  static BOOL RequestStatePost(StateCommand command, const CString& body);
 
   LOOM_DECLARE_FIELDS(LOOM_WEAVING_ORDER_RD_FIELDS)
 

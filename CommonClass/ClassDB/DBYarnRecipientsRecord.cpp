@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "HttpHelpers.h"
+
 IMPLEMENT_DYNCREATE(CDBYarnRecipientsRecordData, CDataMid)
 
 CDBYarnRecipientsRecordData::CDBYarnRecipientsRecordData() {
@@ -17,4 +19,9 @@ POSITION CDBYarnRecipientsRecordList::AddCopy(const CDBYarnRecipientsRecordData&
   auto copy = std::make_unique<CDBYarnRecipientsRecordData>();
   copy->Copy(record);
   return AddTail(copy.release());
+}
+
+int CDBYarnRecipientsRecordList::RequestAddList(CDBYarnRecipientsRecordList* added, CString* mesg) const {
+  return HttpPostGetListWithMesg(u"/basic/yarn/add/recipient/list", ToJson(), RUNTIME_CLASS(CDBYarnRecipientsRecordData),
+                                 added, mesg, CString(), TRUE);
 }

@@ -58,4 +58,7 @@ class CDBYarnRecipientsRecordList
     : public CTDataListMid<CDBYarnRecipientsRecordList, CDBYarnRecipientsRecordData> {
  public:
   POSITION AddCopy(const CDBYarnRecipientsRecordData& record);
+  // The list's records added at once; the records the service answers go into `added`, its
+  // `mesg` into `mesg`. As HttpPostGetListWithMesg: non-zero on success.
+  int RequestAddList(CDBYarnRecipientsRecordList* added, CString* mesg) const;
 };

@@ -139,6 +139,48 @@ TEST(PathContract, ListedPathsAreStillUnservedClientPaths) {
   }
 }
 
+// Page files that still spell a request of their own, with the reason they must.
+const std::map<std::string, std::string>& PagesWithRequests() {
+  static const std::map<std::string, std::string> files = {};
+  return files;
+}
+
+bool IsPageFile(const std::string& relative) { return relative.rfind("Loomdesk/Dialog/", 0) == 0; }
+
+// The page files (Loomdesk/Dialog) that call the request layer themselves, with what they call.
+std::map<std::string, std::set<std::string>> PageRequestCalls() {
+  std::map<std::string, std::set<std::string>> calls;
+  const std::regex call(R"re(\b((?:Http(?:Get|Post)|DBRequest)\w*)\s*\()re");
+  const std::regex comment(R"re(//[^\n]*)re");
+  for (const auto& entry : fs::recursive_directory_iterator(SourceRoot() / "Loomdesk" / "Dialog")) {
+    const fs::path& p = entry.path();
+    if (!entry.is_regular_file() || (p.extension() != ".cpp" && p.extension() != ".h")) continue;
+    const std::string text = std::regex_replace(ReadAll(p), comment, "");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it)
+      calls[fs::relative(p, SourceRoot()).string()].insert((*it)[1].str());
+  }
+  return calls;
+}
+
+// A page owns no transport: its requests, paths included, are functions of its records.
+TEST(PathContract, PagesSpellNoPathAndCallNoRequestHelper) {
+  std::map<std::string, std::set<std::string>> found;
+  for (const auto& [path, files] : ClientPaths())
+    for (const std::string& file : files)
+      if (IsPageFile(file)) found[file].insert(path);
+  for (const auto& [file, called] : PageRequestCalls()) found[file].insert(called.begin(), called.end());
+  ASSERT_TRUE(fs::is_directory(SourceRoot() / "Loomdesk" / "Dialog"));
+  for (const auto& [file, what] : found) {
+    if (PagesWithRequests().count(file)) continue;
+    std::string listed;
+    for (const std::string& item : what) listed += " " + item;
+    ADD_FAILURE() << file << " spells a request of its own:" << listed
+                  << "; move it into its record class in CommonClass/ClassDB and call that";
+  }
+  for (const auto& [file, why] : PagesWithRequests())
+    EXPECT_TRUE(found.count(file)) << file << " (" << why << ") no longer spells a request: drop it from the list";
+}
+
 TEST(PathContract, TemplatesMatchTheValuesTheClientAppends) {
   EXPECT_TRUE(Served("/basic/navigation/menu/list/scene/navigation"));
   EXPECT_TRUE(Served("/basic/navigation/menu/list/scene/navigation//12"));

@@ -77,6 +77,28 @@ TEST(TransceiveRecord, WeightGridCellsWithTheirValueKinds) {
   EXPECT_EQ(row.size(), 35u);
 }
 
+// The batch page names these reads in its messages as "path?query"; the values are escaped and
+// the process id keeps all its 64 bits.
+TEST(TransceiveRecord, BatchPageReadsNameTheirPathAndQuery) {
+  const CString order = u"M 01&2";
+  const CString worker = u"W=1";
+  const long long process = 5000000123LL;
+  struct Case {
+    CDBResultRequest request;
+    std::string text;
+  };
+  const Case cases[] = {
+      {CDBTransceiveRecordsData::MultiYarnPrintDataRequest(order, worker),
+       "/order/trans/get/multi/yarn/print/data?cCode=M%2001%262&cUserID=W%3d1"},
+      {CDBTransceiveRecordsData::MultiYarnDataRequest(order), "/order/trans/get/multi/yarn/data?cCode=M%2001%262"},
+      {CDBTransceiveRecordsData::MultiYarnTotalsRequest(order, worker, process),
+       "/order/trans/get/multi/stastic/data3?cCode=M%2001%262&cUserId=W%3d1&nProId=5000000123"},
+      {CDBTransceiveRecordsData::MultiUnsentRequest(order, 1, process),
+       "/order/trans/get/multi/stastic/data2?cCode=M%2001%262&nRecordType=1&nProId=5000000123"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Utf8(c.request.Text()), c.text);
+}
+
 TEST(TransceiveDetailRow, CellsByFieldName) {
   CDBViewWeightReceiveDetailData detail;
   detail.ID = 7;

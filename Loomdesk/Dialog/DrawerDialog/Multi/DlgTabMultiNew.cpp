@@ -23,7 +23,6 @@
 #include "DlgWeightWarningSet.h"
 #include "FrameWnd.h"
 #include "GridCtrlTableAttributeOp.h"
-#include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "InputGrid.h"
 #include "ListPathUtils.h"
@@ -464,17 +463,7 @@ BOOL CDlgTabMultiNew::SelectOrder(const CString& order, BOOL noDeclines) {
 BOOL CDlgTabMultiNew::FetchOrderForTrans(const CString& order) {
   // Fetched into a record of its own: a refused order leaves the page's order as it was.
   auto fetched = std::make_unique<CDBWeavingOrderAllDataInfo>();
-  BOOL read = FALSE;
-  const BOOL answered = HttpGetWithCallback(
-      u"/order/mgn/get/info/for/trans",
-      [&](rapidjson::Document& reply) {
-        read = fetched->ReadInfoForTransReply(reply);
-        return read;
-      },
-      HttpQueryParam(u"cWeaveOrder", order) + HttpQueryParam(u"nProcessID", m_process.ID) +
-          HttpQueryParam(u"nRecordType", static_cast<long long>(m_nMode)),
-      TRUE, CString());
-  if (!answered || !read) {
+  if (!fetched->RequestInfoForTrans(order, m_process.ID, m_nMode)) {
     Tip(u"加工单不存在！");
     return FALSE;
   }
@@ -571,13 +560,12 @@ void CDlgTabMultiNew::RefreshOrderGrids(double perWeight, BOOL fromOtherOrder) {
 }
 
 void CDlgTabMultiNew::LoadYarnData() {
-  const CString path = u"/order/trans/get/multi/yarn/data";
-  const CString query = u"cCode=" + UrlEscape(m_currentOrder);
-  std::unique_ptr<CStandardResult> reply(HttpGetResult(path, query, TRUE, CString()));
+  const CDBResultRequest request = CDBTransceiveRecordsData::MultiYarnDataRequest(m_currentOrder);
+  std::unique_ptr<CStandardResult> reply = request.Send();
   if (!reply) return;
   std::vector<YarnDataElement> elements;
   if (!reply->IsSuccess() || !reply->ParseData() || !reply->IsDataArray()) {
-    LOG(ERROR) << (path + u"?" + query + u"\r\n mesg: " + reply->mesg + reply->data).ToUtf8();
+    LOG(ERROR) << (request.Text() + u"\r\n mesg: " + reply->mesg + reply->data).ToUtf8();
   } else {
     for (int i = 0; i < reply->GetDataArray(); ++i)
       elements.push_back({reply->GetItemString(i, u"cSehao"), reply->GetItemString(i, u"cColorInfo"),
@@ -852,14 +840,11 @@ void CDlgTabMultiNew::RefreshYarnTotals() {
   }
   std::array<CString, kYarnLabelCount> texts = YarnTotalsTexts(nullptr);
   if (m_settings.m_bInputYarn && !m_currentOrder.IsEmpty() && !m_workerId.IsEmpty()) {
-    const CString path = u"/order/trans/get/multi/stastic/data3";
-    CString query;
-    query.Format(u"cCode=%s&cUserId=%s&nProId=%lld", UrlEscape(m_currentOrder).GetString(),
-                 UrlEscape(m_workerId).GetString(), m_process.ID);
-    std::unique_ptr<CStandardResult> reply(HttpGetResult(path, query, TRUE, CString()));
+    const CDBResultRequest request =
+        CDBTransceiveRecordsData::MultiYarnTotalsRequest(m_currentOrder, m_workerId, m_process.ID);
+    std::unique_ptr<CStandardResult> reply = request.Send();
     if (reply && !reply->ParseData()) {
-      ShowColoredTip(path + u"?" + query + u"\r\n mesg: " + reply->mesg + reply->data, kTipRed, 2, AfxGetMainWnd(), 0,
-                     0);
+      ShowColoredTip(request.Text() + u"\r\n mesg: " + reply->mesg + reply->data, kTipRed, 2, AfxGetMainWnd(), 0, 0);
     } else if (reply) {
       texts = YarnTotalsTexts([&reply](const CString& key) { return reply->GetDataDouble(key); });
     }

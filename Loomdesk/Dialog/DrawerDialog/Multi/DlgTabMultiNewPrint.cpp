@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "AppHelpers.h"
+#include "DBTransceiveRecords.h"
 #include "DlgTabMultiNew.h"
 #include "FileHelpers.h"
-#include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "PageHost.h"
 #include "MultiPrintData.h"
@@ -23,11 +23,10 @@ CString CDlgTabMultiNew::PrintTemplatePath() const {
 BOOL CDlgTabMultiNew::BuildYarnPrintData(const CString& workerName, const CString& processName, BOOL pieceWork,
                                          CString& dataSet) {
   MultiPrintInput in;
-  const CString path = u"/order/trans/get/multi/yarn/print/data";
-  const CString query = u"cCode=" + UrlEscape(m_currentOrder) + u"&cUserID=" + UrlEscape(m_workerId);
-  std::unique_ptr<CStandardResult> reply(HttpGetResult(path, query, TRUE, CString()));
+  const CDBResultRequest request = CDBTransceiveRecordsData::MultiYarnPrintDataRequest(m_currentOrder, m_workerId);
+  std::unique_ptr<CStandardResult> reply = request.Send();
   if (reply && (!reply->ParseData() || !reply->IsDataArray())) {
-    LOG(ERROR) << (path + u"?" + query + u"\r\n mesg:" + reply->mesg + reply->data).ToUtf8();
+    LOG(ERROR) << (request.Text() + u"\r\n mesg:" + reply->mesg + reply->data).ToUtf8();
   } else if (reply) {
     for (int i = 0; i < reply->GetDataArray(); ++i)
       in.requirement.push_back(

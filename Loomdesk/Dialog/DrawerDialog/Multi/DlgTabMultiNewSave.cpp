@@ -7,6 +7,7 @@
 
 #include "AppHelpers.h"
 #include "DBGlobalSet.h"
+#include "DBTransceiveRecords.h"
 #include "DlgTabMultiNew.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
@@ -175,8 +176,7 @@ CDlgTabMultiNew::SaveOutcome CDlgTabMultiNew::SaveCurrentOrder() {
     }
     CDBYarnRecipientsRecordList reply;
     CString mesg;
-    if (HttpPostGetListWithMesg(u"/basic/yarn/add/recipient/list", records.ToJson(),
-                                RUNTIME_CLASS(CDBYarnRecipientsRecordData), &reply, &mesg, CString(), TRUE) == 0) {
+    if (records.RequestAddList(&reply, &mesg) == 0) {
       yarnFailure = mesg;
       ++it;
       continue;
@@ -292,14 +292,12 @@ void CDlgTabMultiNew::OnInputUnsent() {
     RebuildCountGrid();
     UpdateTotals();
   }
-  const CString path = u"/order/trans/get/multi/stastic/data2";
-  CString query;
-  query.Format(u"cCode=%s&nRecordType=%d&nProId=%lld", UrlEscape(m_currentOrder).GetString(), m_nMode, m_process.ID);
-  std::unique_ptr<CStandardResult> reply(HttpGetResult(path, query, TRUE, CString()));
+  const CDBResultRequest request = CDBTransceiveRecordsData::MultiUnsentRequest(m_currentOrder, m_nMode, m_process.ID);
+  std::unique_ptr<CStandardResult> reply = request.Send();
   if (!reply) return;
   std::vector<UnsentElement> elements;
   if (!reply->IsSuccess()) {
-    Tip(path + u"?" + query + u"\r\n mesg: " + reply->mesg + reply->data);
+    Tip(request.Text() + u"\r\n mesg: " + reply->mesg + reply->data);
   } else if (reply->ParseData() && reply->IsDataArray()) {
     for (int i = 0; i < reply->GetDataArray(); ++i)
       elements.push_back({reply->GetItemInt(i, u"nRowNo"), reply->GetItemString(i, u"cChiMa"),

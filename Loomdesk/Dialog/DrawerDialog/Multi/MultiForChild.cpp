@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "DBTransceiveRecords.h"
 #include "DBWeavingOrderAllData.h"
-#include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "StandardResult.h"
 
@@ -74,11 +74,8 @@ void CMultiForChild::ClearAfterSave() {
 void CMultiForChild::LoadTransCodes(std::map<CString, int>& codes, const CString& orderCode, long long processId,
                                     int recordType) {
   if (orderCode.IsEmpty()) return;
-  CString query;
-  query.Format(u"&cWeav=%s&nProcessID=%lld&nRecordType=%d", UrlEscape(orderCode), processId, recordType);
-  const std::unique_ptr<CStandardResult> reply(HttpGetResult(u"/order/trans/list/weav/datas", query, TRUE, CString()));
   std::vector<CString> texts;
-  if (!reply || !reply->ParseData() || !reply->GetDataTextVector(texts)) return;
+  if (!CDBTransceiveRecordsData::RequestWeavTransCodes(orderCode, processId, recordType, texts)) return;
   for (const CString& text : texts) {
     if (!text.IsEmpty()) codes[text] = 0;
   }

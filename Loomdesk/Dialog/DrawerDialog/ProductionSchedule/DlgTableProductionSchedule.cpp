@@ -6,11 +6,11 @@
 
 #include "DBDataDic.h"
 #include "DBProcess.h"
+#include "DBProductionSchedule.h"
 #include "DBWeavingOrderRd.h"
 #include "DialogTemplate.h"
 #include "DlgBCGGrid.h"
 #include "GridCtrlTableAttributeOp.h"
-#include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "PageHost.h"
 #include "StandardResult.h"
@@ -22,7 +22,6 @@ namespace ui = loom::ui;
 
 namespace {
 
-constexpr char16_t kSchedulePath[] = u"/order/report/production/schedule/order";
 constexpr CTableKey kPickAttr = tablekey::XmlWeavingRd_ProductS;
 constexpr char16_t kSizeCategory[] = u"成衣尺码";
 constexpr char16_t kNeedCheckSetting[] = u"加工单需要审核";
@@ -244,8 +243,7 @@ void CDlgTableProductionSchedule::RefreshSchedule() {
 void CDlgTableProductionSchedule::RequestSchedule() {
   m_mapScheduleRows.clear();
   m_vecRequested.push_back(m_strOrder);
-  std::unique_ptr<CStandardResult> reply(HttpGetResult(kSchedulePath, HttpQueryParam(u"cCode", m_strOrder), TRUE,
-                                                       CString()));
+  const std::unique_ptr<CStandardResult> reply = CDBProductionSchedule::RequestOrderSchedule(m_strOrder);
   if (!reply || !reply->ParseData() || reply->GetDataArray() <= 0) return;
   for (int i = 0; i < reply->GetDataArray(); ++i) {
     ScheduleRow part;

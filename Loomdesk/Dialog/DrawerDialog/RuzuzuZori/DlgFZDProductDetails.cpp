@@ -8,6 +8,7 @@
 
 #include "AppHelpers.h"
 #include "DBProcess.h"
+#include "DBProductionSchedule.h"
 #include "DBRequests.h"
 #include "DialogTemplate.h"
 #include "DlgWeavingOrderSearch.h"
@@ -29,8 +30,6 @@ namespace ui = loom::ui;
 
 namespace {
 
-constexpr char16_t kCountPath[] = u"/order/report/production/schedule/details/count/3";
-constexpr char16_t kPagePath[] = u"/order/report/production/schedule/details/3";
 constexpr char16_t kAllDates[] = u"全部";
 constexpr BYTE kPictureCell = 13;
 const char16_t* const kProcessSuffixes[] = {u"发出", u"收回", u"未发出", u"未收回"};
@@ -261,7 +260,7 @@ void CDlgFZDProductDetails::LoadPage(int nPage) {
                        u",\"sDateEnd\": " + DBJsonQuoted(end);
   const CString factory = u",\"cUCode\": " + DBJsonQuoted(PageHost().g_factoryCode) + u"}";
 
-  std::unique_ptr<CStandardResult> counted(HttpGetResult(kCountPath, CString(), TRUE, head + factory));
+  const std::unique_ptr<CStandardResult> counted = CDBProductionSchedule::RequestDetailsCount(head + factory);
   const int count = counted ? _wtoi(counted->data) : 0;
   const int rows = m_pGridPanel->GetPageRows();
   const int page = m_paging.ApplyCount(count, rows, nPage);
@@ -272,7 +271,7 @@ void CDlgFZDProductDetails::LoadPage(int nPage) {
   CString orderIds;
   std::map<CString, CString> totals;
   const auto parse = [&](rapidjson::Document& reply) { return ParseDetailsReply(reply, orderIds, totals); };
-  if (!HttpGetWithCallback(kPagePath, parse, CString(), TRUE, m_strLastBody)) ShowTipPopup(u"网络异常", 1, 2);
+  if (!CDBProductionSchedule::RequestDetails(m_strLastBody, parse)) ShowTipPopup(u"网络异常", 1, 2);
   FillGrid();
   for (const auto& [field, total] : m_mapClientTotals) totals.emplace(field, total);
   m_pGridPanel->SetFieldTextMap(totals);

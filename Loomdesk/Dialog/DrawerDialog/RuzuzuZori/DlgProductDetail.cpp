@@ -200,7 +200,7 @@ void CDlgProductDetail::OnDelete() {
   }
   if (!ChecksAllow(codes)) return;
   CString reply;
-  if (!HttpPostGetText(u"/order/product/delete/by/id", u"[" + ids + u"]", &reply, CString(), TRUE)) {
+  if (!CDBProductInfo::RequestDeleteByIds(ids, reply)) {
     Tip(u"删除失败!", 1, 3);
     return;
   }

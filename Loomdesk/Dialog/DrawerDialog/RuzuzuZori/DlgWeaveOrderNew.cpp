@@ -9,6 +9,7 @@
 #include "AppHelpers.h"
 #include "Cursor.h"
 #include "DBRequests.h"
+#include "DBSFMgnInventory.h"
 #include "HttpUrl.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridItemMid.h"
@@ -113,7 +114,6 @@ constexpr char16_t kIniSection[] = u"CDlgWeaveOrderNew";
 constexpr char16_t kProcessSection[] = u"WeavInput_Record";
 constexpr char16_t kSizeCategory[] = u"成衣尺码";
 constexpr int kHeaderWidth = 300;
-constexpr char16_t kStockCountPath[] = u"/order/cy/inv/get/count/style";
 constexpr int kLineHeight = 50;
 
 void RegisterPageTemplate() {
@@ -924,7 +924,7 @@ LRESULT CDlgWeaveOrderNew::OnHeaderItemChanged(WPARAM wParam, LPARAM lParam) {
 
 void CDlgWeaveOrderNew::CheckStyleStock() {
   if (CWnd* stock = GetDlgItem(IDC_WEAVNEW_VIEWSTOCK)) stock->ShowWindow(SW_HIDE);
-  const int pieces = DBRequestCount(kStockCountPath, u"&" + HttpQueryParam(u"cKuanhao", m_strCopyKuanhao));
+  const int pieces = CDBSFMgnInventoryList::RequestStyleStockCount(m_strCopyKuanhao);
   if (pieces > 0) SendMessage(UM_WEAVNEW_SHOW_STOCK, 0, 0);
   Relayout();
 }

@@ -5,6 +5,7 @@
 
 #include "AppHelpers.h"
 #include "DBDataDic.h"
+#include "DBStyleMgn.h"
 #include "DlgWeaveOrderNew.h"
 #include "FileHelpers.h"
 #include "HttpHelpers.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr char16_t kPatternRoomStylePath[] = u"/basic/bf/style/get/style";
 // Pictures an imported style shows.
 constexpr int kImportedPicturesShown = 5;
 
@@ -46,15 +46,12 @@ void CDlgWeaveOrderNew::ImportPatternRoomStyle() {
 BOOL CDlgWeaveOrderNew::RequestPatternRoomStyle(const CString& body, PatternRoomReply& reply) {
   BOOL accepted = FALSE;
   CString message;
-  const BOOL answered = HttpPostWithCallback(
-      kPatternRoomStylePath, body,
-      [&](rapidjson::Document& document) {
-        accepted = ParsePatternRoomStyleReply(document, reply);
-        if (!accepted && document.IsObject() && document.HasMember("mesg") && document["mesg"].IsString())
-          message = JsonValueToText(document["mesg"]);
-        return 0;
-      },
-      CString(), TRUE);
+  const BOOL answered = CDBStyleMgnRdData::RequestPatternRoomStyle(body, [&](rapidjson::Document& document) {
+    accepted = ParsePatternRoomStyleReply(document, reply);
+    if (!accepted && document.IsObject() && document.HasMember("mesg") && document["mesg"].IsString())
+      message = JsonValueToText(document["mesg"]);
+    return 0;
+  });
   if (!answered) return FALSE;
   if (!accepted) {
     ShowColoredTip(message.IsEmpty() ? CString(u"导入款式失败") : message, RGB(255, 0, 0), 2, this);

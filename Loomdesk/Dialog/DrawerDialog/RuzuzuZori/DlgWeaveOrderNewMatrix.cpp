@@ -8,12 +8,12 @@
 #include "AppHelpers.h"
 #include "ClipboardHelpers.h"
 #include "DBPersonInfo.h"
+#include "DBTransceiveRecords.h"
 #include "DBWeavingOrderRd.h"
 #include "DlgWeaveOrderNew.h"
 #include "EditPopupDlgs.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridPopupDlgItemUserDlg.h"
-#include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "InputGrid.h"
 #include "PageHost.h"
@@ -538,9 +538,8 @@ void CDlgWeaveOrderNew::OnDeleteRow() {
   // A row added since loading has no colour group on the service yet.
   if (m_bOpenExisting && cells.contains(u"MainColor") && cells.contains(u"MatchColor") &&
       !MatrixCellText(cells, u"MainColor").IsEmpty() && cells.contains(u"RowNo") && groupNo >= 0) {
-    const std::unique_ptr<CStandardResult> result(
-        HttpGetResult(u"/order/trans/count/weav/clr/row/no",
-                      HttpQueryParam(u"cWeav", m_strWeaveOrder) + HttpQueryParam(u"nRowNo", groupNo), TRUE, CString()));
+    const std::unique_ptr<CStandardResult> result =
+        CDBTransceiveRecordsData::RequestColourGroupRecords(m_strWeaveOrder, groupNo);
     // Without an answer the colour group cannot be known free: nothing is deleted.
     if (!result || !result->IsSuccess() || _wtoi(result->data) != 0) {
       ShowColoredTip(u"删除行失败：对应色组已开始收发！", RGB(255, 0, 0), 2, this);

@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr char16_t kDetailPath[] = u"/order/mgn/get/detail";
-constexpr char16_t kLastDetailPath[] = u"/order/mgn/get/lastone/detail";
 constexpr UINT kEditButtons[] = {IDC_WEAVNEW_ADDROW, IDC_WEAVNEW_DELETEROW, IDC_WEAVNEW_SETSIZE};
 constexpr UINT kSaveButtons[] = {IDC_WEAVNEW_CANCEL, IDC_WEAVNEW_SAVE, 4052};
 
@@ -147,17 +145,15 @@ BOOL CDlgWeaveOrderNew::RequestOrderDetail(const CString& strOrderNo, BOOL bLast
   CDBWeavingOrderColorScaleList parsedScales;
   CDBWeavingOrderColorScaleWeightList parsedSent;
   BOOL read = FALSE;
-  const BOOL answered = HttpGetWithCallback(
-      bLastOne ? kLastDetailPath : kDetailPath,
-      [&](rapidjson::Document& reply) {
+  const BOOL answered =
+      CDBWeavingOrderAllDataInfo::RequestDetailReply(strOrderNo, bLastOne, [&](rapidjson::Document& reply) {
         read = order.ReadDetailReply(reply);
         if (read) {
           ReadCellIds(reply, ids);
           ParseOrderDetail(reply, parsed.Targets(parsedBase, parsedScales, parsedSent), nullptr);
         }
         return read;
-      },
-      bLastOne ? CString() : HttpQueryParam(u"cOrder", strOrderNo), TRUE, CString());
+      });
   if (!answered && !read) ShowTipPopup(u"网络异常", 1, 2);
   if (read) {
     m_orderRd.Copy(order.rd);

@@ -9,6 +9,8 @@
 #include "AppHelpers.h"
 #include "BCGPGridPopupDlgItem.h"
 #include "BCGPGridRow.h"
+#include "DBSFMgnInventory.h"
+#include "DBTransceiveRecords.h"
 #include "DlgPopupDateTime.h"
 #include "DlgProcessEdit.h"
 #include "DlgWeaveOrderNew.h"
@@ -233,10 +235,8 @@ BOOL CDlgWeaveOrderNew::AskRateCarryOver() {
     if (!current) continue;
     const CDBProset_WeavData* loaded = m_listProsetLoaded.FindByProcessID(current->nProcessID);
     if (!loaded || std::fabs(loaded->dPrice - current->dPrice) <= 0.000001) continue;
-    const std::unique_ptr<CStandardResult> result(
-        HttpGetResult(u"/order/trans/list/weav/pieces",
-                      HttpQueryParam(u"cWeav", m_strWeaveOrder) + HttpQueryParam(u"nProcessID", current->nProcessID),
-                      TRUE, CString()));
+    const std::unique_ptr<CStandardResult> result =
+        CDBTransceiveRecordsData::RequestWeavPiecesResult(m_strWeaveOrder, current->nProcessID);
     if (result && result->ParseData() && result->GetDataArray() > 0)
       m_mapChangedRates[current->nProcessID] = current->dPrice;
   }
@@ -250,9 +250,7 @@ BOOL CDlgWeaveOrderNew::SendRateCarryOver() {
   for (const auto& [processId, price] : m_mapChangedRates) {
     CString rate;
     rate.Format(u"%.2f", price);
-    const CString query = HttpQueryParam(u"cCode", m_strWeaveOrder) + HttpQueryParam(u"nProId", processId) +
-                          HttpQueryParam(u"fPrice", rate);
-    if (HttpPost(u"/order/trans/change/price2", CString(), query, TRUE)) continue;
+    if (CDBTransceiveRecordsData::RequestChangeOrderProcessPrice(m_strWeaveOrder, processId, rate)) continue;
     const CDBProset_WeavData* setting = m_listProset.FindByProcessID(processId);
     m_vecRatesNotCarried.push_back(setting ? setting->cProcessName : CString());
   }
@@ -279,8 +277,7 @@ BOOL CDlgWeaveOrderNew::AskStockInDeletion() {
   if (!last) return FALSE;
   CString number = GetInputGridValue(&m_gridHeader, u"cWeaveOrder");
   if (number.IsEmpty()) number = m_strWeaveOrder;
-  const CString query = HttpQueryParam(u"cWeaveOrder", number);
-  const std::unique_ptr<CStandardResult> result(HttpGetResult(u"/order/cy/get/auto/rk/weave", query, TRUE, CString()));
+  const std::unique_ptr<CStandardResult> result = CDBSFMgnInventoryList::RequestAutoStockIn(number);
   if (!result || !result->IsSuccess() || _wtoi(result->data) <= 0) return FALSE;
   if (ShowPromptBox(u"最后一道工序已发生改变，是否删除已入库的衣服？", MB_YESNO) != IDYES) return FALSE;
   m_bStockInDeletionAsked = 1;
@@ -292,6 +289,6 @@ void CDlgWeaveOrderNew::SendStockInDeletion() {
   m_bStockInDeletionAsked = 0;
   CString number = GetInputGridValue(&m_gridHeader, u"cWeaveOrder");
   if (number.IsEmpty()) number = m_strWeaveOrder;
-  if (!HttpPost(u"/order/cy/delete/auto/rk/weave", CString(), HttpQueryParam(u"cWeaveOrder", number), TRUE))
+  if (!CDBSFMgnInventoryList::RequestDeleteAutoStockIn(number))
     ShowPromptBox(u"删除已入库的衣服失败！" + HttpLastReplyStatus().strMesg, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -12,6 +12,7 @@
 #include "DBBarCodeRd.h"
 #include "DBFaDanFang.h"
 #include "DBGlobalSet.h"
+#include "DBWeavingOrderAllData.h"
 #include "DlgWeaveOrderNew.h"
 #include "DlgWeavingOrdSearchDetail.h"
 #include "FileHelpers.h"
@@ -29,8 +30,6 @@ namespace {
 
 constexpr COLORREF kRed = 0x0000FF;
 constexpr COLORREF kBlue = 0xFF0000;
-constexpr char16_t kAddPath[] = u"/order/mgn/add";
-constexpr char16_t kUpdatePath[] = u"/order/mgn/update";
 
 void RedTip(const CString& text) { ShowColoredTip(text, kRed, 2); }
 
@@ -263,7 +262,7 @@ void CDlgWeaveOrderNew::SaveNewOrder() {
   m_orderRd.cUCode = PageHost().g_factoryCode;
   SetMainPictureName();
   m_strLastSaveBody = BuildSaveBody(-1);
-  const std::unique_ptr<CStandardResult> result(HttpPostGetResult(kAddPath, m_strLastSaveBody, CString(), TRUE));
+  const std::unique_ptr<CStandardResult> result = CDBWeavingOrderAllDataInfo::RequestAdd(m_strLastSaveBody);
   if (!result) {
     RedTip(u"加工单保存失败，网络异常请重试！");
     return;
@@ -350,7 +349,7 @@ void CDlgWeaveOrderNew::SaveLoadedOrder() {
     BuildAddedPieces(m_listColorRows, m_listDetailCells, m_nLastRowIndex, m_listAddPiecesNew);
   m_strLastSaveBody = BuildSaveBody(flag);
   CString message;
-  const BOOL sent = HttpPostGetText(kUpdatePath, m_strLastSaveBody, &message, CString(), TRUE);
+  const BOOL sent = CDBWeavingOrderAllDataInfo::RequestUpdate(m_strLastSaveBody, &message);
   if (!sent || message != u"处理成功") {
     while (m_listAddPiecesNew.GetCount() > appendedBefore)
       m_listAddPiecesNew.ObListDeleteAt(m_listAddPiecesNew.GetCount() - 1);

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "AppHelpers.h"
+#include "DBBarCodeRd.h"
 #include "DBSizePart.h"
-#include "HttpHelpers.h"
+#include "DBWeavingOrderRd.h"
 #include "HttpUrl.h"
 #include "OrderReplyReading.h"
 #include "StandardResult.h"
@@ -44,9 +46,7 @@ BOOL CheckStyleBatch(BOOL editing, const CStyleBatch& v) {
   if (editing && v.batch.CompareNoCase(v.loadedBatch) == 0 && v.style.CompareNoCase(v.loadedStyle) == 0) return TRUE;
   if (v.batch.IsEmpty() || v.style.IsEmpty()) return TRUE;
   if (!IsNumericText(v.batch) || v.batch.Find(u'-') >= 0 || v.batch.Find(u'.') >= 0) return TRUE;
-  std::unique_ptr<CStandardResult> reply(HttpGetResult(
-      u"/order/mgn/check/serial", u"&cStyleNo=" + UrlEscape(v.style) + u"&sSerialNum=" + UrlEscape(v.batch), TRUE,
-      CString()));
+  const std::unique_ptr<CStandardResult> reply = CDBWeavingOrderRd::RequestSerialCount(v.style, v.batch);
   if (reply == nullptr || _ttoi(reply->data) <= 0) return TRUE;
   return ShowPromptBox(u"该款号已存在相同批号订单，是否继续？", MB_YESNO) == IDYES ? TRUE : FALSE;
 }
@@ -62,10 +62,9 @@ int GetTicketedPieces(const CDBWeavingOrderDetailList* cells) {
   for (POSITION pos = cells->GetHeadPosition(); pos != nullptr;) {
     const auto* cell = dynamic_cast<const CDBWeavingOrderDetailData*>(cells->GetNext(pos));
     if (cell == nullptr) continue;
-    std::unique_ptr<CStandardResult> reply(HttpGetResult(u"/order/barcode/get/ungenerate/count/detailid",
-                                                         HttpQueryParam(u"nDetailID", cell->ID), TRUE, CString()));
-    if (reply == nullptr || !reply->ParseData()) continue;
-    return std::max(0, reply->GetDataInt(u"HasBarCodeCount"));
+    const std::optional<int> pieces = CDBBarCodeRdData::RequestTicketedPieces(cell->ID);
+    if (!pieces) continue;
+    return std::max(0, *pieces);
   }
   return 0;
 }
@@ -85,13 +84,7 @@ void BuildAddedPieces(const CDBWeavingOrderDetailList& current, const CDBWeaving
 }
 
 void ReloadOrderHeader(int orderId, CDBWeavingOrderRd& header) {
-  HttpGetWithCallback(
-      u"/order/mgn/get/by/id",
-      [&](rapidjson::Document& reply) {
-        if (const rapidjson::Value* data = order_reply::SuccessData(reply)) header.FromJson(*data);
-        return 0;
-      },
-      HttpQueryParam(u"ID", orderId), TRUE, CString());
+  header.RequestById(orderId);
 }
 
 void RecalcYarnWeights(const CDBWeavingOrderDetailList& colorRows, const CDBWeavingOrderBase& base,

@@ -150,7 +150,7 @@ void CDlgReplayPaizai::OnBnClickedDelete() {
   list.TrimRight(u',');
   if (ShowPromptBox(u"确定删除选中数据？", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   CString reply;
-  if (HttpPostGetText(u"/order/barcode/delete/by/barcode", CString(), &reply, HttpQueryParam(u"cBarCode", list), TRUE))
+  if (CDBBarCodeRdData::RequestDeleteByCodes(list, reply))
     ShowColoredTip(u"删除成功！", kTipBlue, 2);
   else
     ShowColoredTip(reply.IsEmpty() ? CString(u"删除失败！") : u"删除失败！" + reply, kTipRed, 2);

@@ -175,7 +175,7 @@ void CDlgReplayXms::OnBnClickedDelete() {
   }
   if (ShowPromptBox(u"确定删除选中数据？", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   CString reply;
-  if (!HttpPostGetText(u"/order/product/delete/by/id", u"[" + ids + u"]", &reply, CString(), TRUE)) {
+  if (!CDBProductInfo::RequestDeleteByIds(ids, reply)) {
     ShowColoredTip(reply.IsEmpty() ? CString(u"删除失败！") : u"删除失败！" + reply, kTipRed, 2);
     return;
   }

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "AppHelpers.h"
+#include "DBBarCodeRd.h"
 #include "DialogTemplate.h"
-#include "HttpHelpers.h"
 #include "HttpUrl.h"
 
 IMPLEMENT_DYNAMIC(CDlgSplitByPiece, CDialogExMid)
@@ -99,9 +99,7 @@ void CDlgSplitByPiece::OnOK() {
     return;
   }
   CString text;
-  const CString query = HttpQueryParam(u"cBarCode", m_strCode) + HttpQueryParam(u"nPackage1Num", first) +
-                        HttpQueryParam(u"nPackage2Num", m_nPieces - first);
-  if (!HttpPostReportError(u"/order/barcode/split", CString(), &text, query, TRUE)) {
+  if (!CDBBarCodeRdData::RequestSplit(m_strCode, first, m_nPieces - first, text)) {
     ShowTipPopup(text, 1, 2);
     return;
   }

@@ -8,10 +8,10 @@
 #include "BCGPTooltipManager.h"
 #include "ChartUserLabel.h"
 #include "ControlsEx.h"
+#include "DBBarCodeRd.h"
 #include "DBPersonInfo.h"
 #include "DialogTemplate.h"
 #include "FileHelpers.h"
-#include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "PageHost.h"
 #include "StandardResult.h"
@@ -178,11 +178,8 @@ void CDlgStaffWorkStatitics::Refresh() {
 
 void CDlgStaffWorkStatitics::QueryStatistics() {
   StaffWorkNameMap() = CDBPersonInfoList::RequestListAssign(1);
-  const CString query = HttpQueryParam(u"cWeaveOrder", m_strWeaveOrder) +
-                        HttpQueryParam(u"bThisOrder", IsDlgButtonChecked(IDC_STAFF_THIS_ORDER) ? 1 : 0) +
-                        HttpQueryParam(u"bCompleted", IsDlgButtonChecked(IDC_STAFF_COMPLETED) ? 1 : 0);
-  std::unique_ptr<CStandardResult> reply(
-      HttpGetResult(u"/order/barcode/staff/work/statitics", query, TRUE, CString()));
+  const std::unique_ptr<CStandardResult> reply = CDBBarCodeRdData::RequestStaffWorkStatistics(
+      m_strWeaveOrder, IsDlgButtonChecked(IDC_STAFF_THIS_ORDER) ? 1 : 0, IsDlgButtonChecked(IDC_STAFF_COMPLETED) ? 1 : 0);
   if (!reply) return;
   std::map<CString, std::pair<int, int>> counts;
   if (reply->ParseData() && reply->IsDataArray()) {

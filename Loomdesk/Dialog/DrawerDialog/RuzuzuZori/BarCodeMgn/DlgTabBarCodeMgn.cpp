@@ -9,6 +9,7 @@
 #include <string>
 
 #include "AppHelpers.h"
+#include "DBBarCodeRd.h"
 #include "DBGlobalSet.h"
 #include "DBListHelpers.h"
 #include "DBListBody.h"
@@ -601,8 +602,7 @@ void CDlgTabBarCodeMgn::QueryTickets(CString order, CString cUCode, int nOrderId
 
 void CDlgTabBarCodeMgn::ShowPackageSummary(CString order, CString body) {
   int packages = 0, pieces = 0, reissued = 0;
-  std::unique_ptr<CStandardResult> reply(
-      HttpGetResult(u"/order/barcode/get/package/quantity", HttpQueryParam(u"cWeave", order), TRUE, body));
+  const std::unique_ptr<CStandardResult> reply = CDBBarCodeRdData::RequestPackageQuantity(order, body);
   if (reply && reply->ParseData()) {
     packages = reply->GetItemInt(0, u"nPackage");
     pieces = reply->GetItemInt(0, u"nQuantity");

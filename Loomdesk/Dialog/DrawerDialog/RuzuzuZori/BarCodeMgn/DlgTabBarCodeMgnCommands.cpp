@@ -9,6 +9,7 @@
 
 #include "AppHelpers.h"
 #include "ClipboardHelpers.h"
+#include "DBBarCodeRd.h"
 #include "DBGlobalSet.h"
 #include "DBPersonInfo.h"
 #include "DlgAssignBarCode.h"
@@ -318,7 +319,7 @@ void CDlgTabBarCodeMgn::OnSetRemark() {
     first = false;
   }
   body += u"]";
-  if (HttpPost(u"/order/barcode/set/remark", body, HttpQueryParam(u"cRemark", dialog.GetRemark()), TRUE)) {
+  if (CDBBarCodeRdData::RequestSetRemark(body, dialog.GetRemark())) {
     QueryTickets(m_strOrderNo, m_strOrderUCode, m_nOrderId, CurrentPage(), FALSE);
     ShowColoredTip(u"设置备注成功！", kTipBlue, 2);
   } else {
@@ -395,8 +396,7 @@ void CDlgTabBarCodeMgn::OnDeleteTickets() {
   } else if (ShowMessageListBox(2, u"是否删除下列条码?", printed, MB_YESNO) != IDYES) {
     return;
   }
-  std::unique_ptr<CStandardResult> reply(HttpPostGetResult(
-      u"/order/barcode/delete/by/id", CDBBarCodeRdData::IdsJson(ids), HttpQueryParam(u"nWeavID", m_nOrderId), TRUE));
+  const std::unique_ptr<CStandardResult> reply = CDBBarCodeRdData::RequestDeleteByIds(ids, m_nOrderId);
   if (!reply) return Tip(u"删除失败！请重试", 1);
   if (reply->IsSuccess())
     Tip(u"删除成功！", 0);
@@ -449,8 +449,7 @@ void CDlgTabBarCodeMgn::OnSplitByPieces() {
   const auto* ticket = m_tickets.FindByBarCode(code);
   if (!ticket) return Tip(u"获取牌仔数据失败！", 1);
   CString text;
-  if (!HttpPostReportError(u"/order/barcode/check/split", CString(), &text, HttpQueryParam(u"cBarCode", code), TRUE))
-    return Tip(text, 1);
+  if (!CDBBarCodeRdData::RequestCheckSplit(code, text)) return Tip(text, 1);
   if (!text.IsEmpty() && ShowPromptBox(u"牌仔(烟治)已打印,是否继续拆分?", MB_YESNO) != IDYES) return;
   CDlgSplitByPiece dialog(nullptr);
   dialog.SetTicket(ticket->cBarCode, ticket->nQuantity);

@@ -18,7 +18,6 @@
 #include "DBWeavSize.h"
 #include "DlgTabBarCodeMgn.h"
 #include "FileHelpers.h"
-#include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "LabelDataSet.h"
 #include "PageHost.h"
@@ -40,14 +39,8 @@ void FetchTicketLabels(const CDBBarCodeRdMgn_VData& ticket, CDBProductInfoList& 
 // The pieces of the order's cell of the ticket's colours and size, as the service answers them;
 // empty without an answer.
 CString RequestColourTotal(const CDBBarCodeRdMgn_VData& ticket) {
-  const CString query = HttpQueryParam(u"cCode", ticket.cWeaveOrder) +
-                        HttpQueryParam(u"cMainClrName", ticket.cMainClrName) +
-                        HttpQueryParam(u"cMainClrCylinder", ticket.cMainClrCylinder) +
-                        HttpQueryParam(u"cMatchClrName", ticket.cMatchClrName) +
-                        HttpQueryParam(u"cMatchClrCylinder", ticket.cMatchClrCylinder) +
-                        HttpQueryParam(u"cChiMa", ticket.cChiMa);
-  std::unique_ptr<CStandardResult> reply(HttpGetResult(u"/order/mgn/get/detail/jianshu", query, TRUE, CString()));
-  return reply && reply->IsSuccess() ? reply->data : CString();
+  return CDBWeavingOrderDetailData::RequestCellPieces(ticket.cWeaveOrder, ticket.cMainClrName, ticket.cMainClrCylinder,
+                                                     ticket.cMatchClrName, ticket.cMatchClrCylinder, ticket.cChiMa);
 }
 
 void MoveProgress(int position) {

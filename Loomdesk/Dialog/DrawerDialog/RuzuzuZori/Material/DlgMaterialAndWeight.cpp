@@ -8,6 +8,7 @@
 #include "AppHelpers.h"
 #include "ColourGroupGrid.h"
 #include "DBDataDic.h"
+#include "DBWeavingOrderAllData.h"
 #include "DialogTemplate.h"
 #include "DlgBCGGrid.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -23,7 +24,6 @@ namespace ui = loom::ui;
 
 namespace {
 
-constexpr char16_t kDetailPath[] = u"/order/mgn/get/detail";
 constexpr char16_t kSizeCategory[] = u"成衣尺码";
 
 }  // namespace
@@ -168,13 +168,11 @@ void CDlgMaterialAndWeight::LoadOrderWeights(const CString& order) {
   m_setSizes.clear();
   if (order.IsEmpty()) return;
   CDBWeavingOrderColorScaleWeightList weights;
-  const BOOL sent = HttpGetWithCallback(
-      kDetailPath,
-      [this, &weights](rapidjson::Document& reply) {
+  const BOOL sent =
+      CDBWeavingOrderAllDataInfo::RequestDetailReply(order, FALSE, [this, &weights](rapidjson::Document& reply) {
         ParseWeightsReply(reply, weights);
         return 1;
-      },
-      HttpQueryParam(u"cOrder", order), TRUE, CString());
+      });
   if (!sent) ShowTipPopup(u"网络异常", 1, 2);
   for (int i = 0; i < weights.GetCount(); ++i) {
     const auto& weight = *static_cast<const CDBWeavingOrderColorScaleWeight*>(weights.GetAtIndex(i));

@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "DBViewWeavingOrder.h"
 #include "DialogTemplate.h"
 #include "DlgBCGGrid.h"
 #include "DlgWeavingOrderSearch.h"
 #include "DlgWevaeOrderCheckChild.h"
 #include "GridCtrlTableAttributeOp.h"
-#include "HttpHelpers.h"
 #include "StandardResult.h"
 
 IMPLEMENT_DYNAMIC(CDlgWeaveOrderCheck, CDialogExMid)
@@ -17,7 +17,6 @@ namespace ui = loom::ui;
 namespace {
 
 constexpr CTableKey kTableKey = tablekey::xmlWeaveOrderCheck;
-constexpr char16_t kCheckPath[] = u"/order/mgn/get/order/check";
 constexpr char16_t kConditionField[] = u"查询条件";
 constexpr char16_t kCountField[] = u"加工单数量";
 
@@ -133,7 +132,8 @@ void CDlgWeaveOrderCheck::OnCheck() {
   CString condition = BuildConditionText(flags, days);
   if (m_pOwnerPage && m_pOwnerPage->GetSafeHwnd())
     m_pOwnerPage->SendMessage(UM_ORDERCHECK_FILTER, 0, reinterpret_cast<LPARAM>(&condition));
-  std::unique_ptr<CStandardResult> reply(HttpGetResult(kCheckPath, BuildQuery(flags, days), TRUE, CString()));
+  const std::unique_ptr<CStandardResult> reply =
+      CDBViewWeavingOrderList::RequestOrderCheckCounts(BuildQuery(flags, days));
   if (!reply || !reply->ParseData() || reply->GetDataArray() <= 0) return;
   for (int i = 0; i < reply->GetDataArray(); ++i) {
     for (int k = 0; k < 4; ++k) {

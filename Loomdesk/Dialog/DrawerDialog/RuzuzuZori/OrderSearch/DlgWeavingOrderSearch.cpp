@@ -11,6 +11,7 @@
 #include "CardCtrlTableAttri.h"
 #include "DBGridFieldSet.h"
 #include "DBRequests.h"
+#include "DBWeavingOrderRd.h"
 #include "DialogTemplate.h"
 #include "DlgBCGGrid.h"
 #include "DlgCardGridSet.h"
@@ -53,12 +54,15 @@ constexpr int kCardHeight = 200;
 
 // Posts the orders' ids in parts within the service's limit, the loading dialog shown while there
 // is more than one part; false at the first part that fails.
-bool PostOrderIds(const char16_t* path, const std::vector<long long>& ids, const CString& dDate = CString()) {
+bool PostOrderIds(CDBWeavingOrderRd::StateCommand command, const std::vector<long long>& ids,
+                  const CString& dDate = CString()) {
   const std::vector<std::vector<long long>> parts = HttpIdBatches(ids);
   if (parts.size() > 1) ShowLoadingDialog(1);
   bool done = true;
   for (const auto& part : parts)
-    if (!(done = HttpPost(path, OrderIdsBody(PageHost().g_factoryCode, part, dDate), CString(), TRUE) != FALSE)) break;
+    if (!(done = CDBWeavingOrderRd::RequestStatePost(command, OrderIdsBody(PageHost().g_factoryCode, part, dDate)) !=
+                 FALSE))
+      break;
   if (parts.size() > 1) HideLoadingDialog();
   return done;
 }
@@ -131,7 +135,7 @@ CString OrderOfPicturePath(const CString& path) {
 
 // One of the eight one-order state commands.
 struct CDlgWeavingOrderSearch::BatchCommand {
-  const char16_t* path;
+  CDBWeavingOrderRd::StateCommand command;
   const char16_t* success;
   const char16_t* failure;
   const char16_t* question;  // asked first (yes/no); null for none
@@ -510,7 +514,7 @@ void CDlgWeavingOrderSearch::QueryOrders(int nPage) {
   if (info.nSize <= 0) info.nSize = 50;
   CString body;
   info.ToRequestBody(body);
-  std::unique_ptr<CStandardResult> counted(HttpPostGetResult(u"/order/mgn/get/count", body, CString(), TRUE));
+  std::unique_ptr<CStandardResult> counted = CDBViewWeavingOrderList::RequestSearchCount(body);
   if (!counted) {
     ShowColoredTip(u"网络异常！", kRed, 2);
     HideLoadingDialog();
@@ -527,8 +531,7 @@ void CDlgWeavingOrderSearch::QueryOrders(int nPage) {
   info.ToRequestBody(body);
   CDBViewWeavingOrderList fetched;
   HttpData2Map totals;
-  if (!HttpPostGetListWithData2(u"/order/mgn/get/list", &totals, body, RUNTIME_CLASS(CDBViewWeavingOrderData), &fetched,
-                                CString(), TRUE)) {
+  if (!fetched.RequestSearchPage(body, &totals)) {
     ShowColoredTip(u"网络异常！", kRed, 2);
     HideLoadingDialog();
     return;
@@ -554,8 +557,7 @@ void CDlgWeavingOrderSearch::QueryOrders(int nPage) {
     }
     numbers += u"]";
     std::map<CString, CString> expiry;
-    std::unique_ptr<CStandardResult> dates(
-        HttpPostGetResult(u"/order/mgn/get/orders/expire/date", numbers, CString(), TRUE));
+    std::unique_ptr<CStandardResult> dates = CDBViewWeavingOrderList::RequestExpireDates(numbers);
     rapidjson::Document doc;
     if (dates && dates->IsSuccess()) doc.Parse(dates->data.ToUtf8().c_str());
     if (!doc.HasParseError() && doc.IsArray()) {
@@ -602,16 +604,15 @@ void CDlgWeavingOrderSearch::QueryOrderCheck(int nPage) {
   if (info.nSize <= 0) info.nSize = 50;
   BuildPageInfo(info);
   info.nPage = 1;
-  std::unique_ptr<CStandardResult> counted(
-      HttpPostGetResult(u"/order/mgn/get/ordercheck/count", info.ToOrderCheckBody(m_strCheckFilter), CString(), TRUE));
+  std::unique_ptr<CStandardResult> counted =
+      CDBViewWeavingOrderList::RequestOrderCheckCount(info.ToOrderCheckBody(m_strCheckFilter));
   m_nRecordCount = counted && counted->IsSuccess() ? _wtoi(counted->data) : 0;
   m_nPageRows = info.nSize;
   m_nPageCount = std::max(1, (m_nRecordCount + info.nSize - 1) / info.nSize);
   m_nCurPage = (static_cast<long long>(nPage) - 1) * info.nSize + 1 > m_nRecordCount ? 1 : nPage;
   info.nPage = m_nCurPage;
   CDBViewWeavingOrderList checked;
-  HttpPostGetList(u"/order/mgn/get/ordercheck/records", info.ToOrderCheckBody(m_strCheckFilter),
-                  RUNTIME_CLASS(CDBViewWeavingOrderData), &checked, CString(), TRUE);
+  checked.RequestOrderCheckRecords(info.ToOrderCheckBody(m_strCheckFilter));
   GridTableMap rows;
   CString ids;
   const CDBViewWeavingOrderData::CardRows cardRows(OrderSearchRowFields(), nearDays);
@@ -985,7 +986,7 @@ void CDlgWeavingOrderSearch::RunBatchCommand(const BatchCommand& command) {
     param.cmemo = dialog.m_strLockMemo;
   }
   CString reply;
-  if (HttpPostGetText(command.path, param.ToJson(), &reply, CString(), TRUE)) {
+  if (CDBWeavingOrderRd::RequestStateCommand(command.command, param.ToJson(), &reply)) {
     Tip(command.success, 0);
     QueryOrders(m_nCurPage);
     return;
@@ -994,30 +995,30 @@ void CDlgWeavingOrderSearch::RunBatchCommand(const BatchCommand& command) {
 }
 
 void CDlgWeavingOrderSearch::OnOrderCheck() {
-  RunBatchCommand({u"/order/mgn/check", u"审核成功！", u"审核失败", u"是否审核选中的订单", BatchCommand::None,
+  RunBatchCommand({CDBWeavingOrderRd::StateCommand::Check, u"审核成功！", u"审核失败", u"是否审核选中的订单", BatchCommand::None,
                    BatchCommand::Audit});
 }
 void CDlgWeavingOrderSearch::OnOrderUncheck() {
-  RunBatchCommand({u"/order/mgn/uncheck", u"取消审核成功！", u"取消审核失败", u"是否取消审核选中的订单",
+  RunBatchCommand({CDBWeavingOrderRd::StateCommand::Uncheck, u"取消审核成功！", u"取消审核失败", u"是否取消审核选中的订单",
                    BatchCommand::None, BatchCommand::Silent});
 }
 void CDlgWeavingOrderSearch::OnOrderInvalid() {
-  RunBatchCommand({u"/order/mgn/invalid", u"作废成功！", u"作废失败", u"是否作废选中的数据"});
+  RunBatchCommand({CDBWeavingOrderRd::StateCommand::Invalid, u"作废成功！", u"作废失败", u"是否作废选中的数据"});
 }
 void CDlgWeavingOrderSearch::OnOrderUninvalid() {
-  RunBatchCommand({u"/order/mgn/uninvalid", u"取消作废成功！", u"取消作废失败", u"是否取消作废选中的数据"});
+  RunBatchCommand({CDBWeavingOrderRd::StateCommand::Uninvalid, u"取消作废成功！", u"取消作废失败", u"是否取消作废选中的数据"});
 }
 void CDlgWeavingOrderSearch::OnOrderUrgent() {
-  RunBatchCommand({u"/order/mgn/urgent", u"加急成功！", u"加急失败", nullptr, BatchCommand::Urgent});
+  RunBatchCommand({CDBWeavingOrderRd::StateCommand::Urgent, u"加急成功！", u"加急失败", nullptr, BatchCommand::Urgent});
 }
 void CDlgWeavingOrderSearch::OnOrderUnurgent() {
-  RunBatchCommand({u"/order/mgn/unurgent", u"取消加急成功！", u"取消加急失败", nullptr});
+  RunBatchCommand({CDBWeavingOrderRd::StateCommand::Unurgent, u"取消加急成功！", u"取消加急失败", nullptr});
 }
 void CDlgWeavingOrderSearch::OnOrderLock() {
-  RunBatchCommand({u"/order/mgn/lock", u"锁定成功！", u"锁定失败", nullptr, BatchCommand::Lock});
+  RunBatchCommand({CDBWeavingOrderRd::StateCommand::Lock, u"锁定成功！", u"锁定失败", nullptr, BatchCommand::Lock});
 }
 void CDlgWeavingOrderSearch::OnOrderUnlock() {
-  RunBatchCommand({u"/order/mgn/unlock", u"取消锁定成功！", u"取消锁定失败", nullptr});
+  RunBatchCommand({CDBWeavingOrderRd::StateCommand::Unlock, u"取消锁定成功！", u"取消锁定失败", nullptr});
 }
 
 void CDlgWeavingOrderSearch::OnOrderFinish() {
@@ -1050,7 +1051,7 @@ void CDlgWeavingOrderSearch::OnOrderFinish() {
   if (!asked && rows.size() > 1 && ShowPromptBox(u"选中多条确定完结吗?", MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
   CDlgSetFinishedTime dialog;
   if (dialog.DoModal() != IDOK || dialog.m_strFinishDate.IsEmpty()) return;
-  if (!PostOrderIds(u"/order/mgn/finished", ids, dialog.m_strFinishDate)) {
+  if (!PostOrderIds(CDBWeavingOrderRd::StateCommand::Finished, ids, dialog.m_strFinishDate)) {
     Tip(u"设置完结失败！", 1);
     return;
   }
@@ -1072,7 +1073,8 @@ void CDlgWeavingOrderSearch::OnOrderUnfinish() {
     Tip(u"请先选择加工单！", 2);
     return;
   }
-  if (!HttpPost(u"/order/mgn/unfinished", OrderIdsBody(PageHost().g_factoryCode, {id}), CString(), TRUE)) {
+  if (!CDBWeavingOrderRd::RequestStatePost(CDBWeavingOrderRd::StateCommand::Unfinished,
+                                           OrderIdsBody(PageHost().g_factoryCode, {id}))) {
     Tip(u"取消完结失败！", 1);
     return;
   }
@@ -1100,7 +1102,7 @@ void CDlgWeavingOrderSearch::OnInvalidCheckedOrders() {
   CString question;
   question.Format(u"是否作废选中的%d条数据", static_cast<int>(rows.size()));
   if (ShowPromptBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  if (PostOrderIds(u"/order/mgn/invalid", ids))
+  if (PostOrderIds(CDBWeavingOrderRd::StateCommand::Invalid, ids))
     Tip(u"作废加工单成功！", 0);
   else
     Tip(u"作废加工单失败！", 2);

@@ -313,8 +313,8 @@ void CDlgWeightReceiveSFSum::QueryPage(int page) {
     }
 
   int count = 0;
-  std::unique_ptr<CStandardResult> counted(
-      HttpGetResult(u"/order/trans/get/stastic/data/count", CString(), TRUE, SfSumRequestBody(query, std::nullopt)));
+  const std::unique_ptr<CStandardResult> counted =
+      CDBTransceiveRecordsData::RequestStatisticsCount(SfSumRequestBody(query, std::nullopt));
   if (counted && counted->IsSuccess()) count = _wtoi(counted->data);
   int pageCount = 1;
   page = SfSumPageToAsk(page, rows, count, pageCount);
@@ -324,8 +324,8 @@ void CDlgWeightReceiveSFSum::QueryPage(int page) {
 
   HttpData2Map totals;
   GridTableMap table;
-  std::unique_ptr<CStandardResult> reply(HttpGetResultWithData2(
-      u"/order/trans/get/stastic/data", &totals, CString(), SfSumRequestBody(query, std::make_pair(page, std::max(rows, 1)))));
+  const std::unique_ptr<CStandardResult> reply = CDBTransceiveRecordsData::RequestStatistics(
+      SfSumRequestBody(query, std::make_pair(page, std::max(rows, 1))), &totals);
   if (reply && reply->ParseData() && reply->GetDataArray() > 0) {
     for (int i = 0; i < reply->GetDataArray(); ++i) {
       std::map<CString, CString> texts;

@@ -303,12 +303,8 @@ TransRecordCounts ServiceTransRecordCounts() {
     return pieces;
   };
   // The whole 64-bit process id goes into the request.
-  counts.ticketReceived = [](const CString& barCode, long long processId) -> std::optional<int> {
-    auto result = DBRequestAnswer(u"/order/trans/get/barcode/trans/state",
-                                  HttpQueryParam(u"cBarcode", barCode) + HttpQueryParam(u"nCurProcessId", processId));
-    if (!result) return std::nullopt;
-    if (!result->ParseData() || result->GetDataArray() < 1) return 0;
-    return result->GetItemInt(0, u"recv");
+  counts.ticketReceived = [](const CString& barCode, long long processId) {
+    return CDBTransceiveRecordsData::RequestBarCodeReceived(barCode, processId);
   };
   counts.orderPieces = [](const CString& order, int group, const CString& size, const CString& process,
                           int type) -> std::optional<int> {
