@@ -56,7 +56,7 @@ Request ToRequest(httplib::Request& in) {
 // a thread in a bounded queue, and when that is full the accepting thread waits too, so that
 // further connections wait in the listen backlog. cpp-httplib keeps a connection on its thread
 // for the connection's life, from the TLS handshake on, so these are many and cheap (a slow or
-// idle connection costs a blocked thread, about 70 kB), freed by short read and keep-alive
+// idle connection costs a blocked thread, about 60 kB), freed by short read and keep-alive
 // time-outs; the work of requests is bounded apart from them by the worker slots.
 class ConnectionThreads : public httplib::TaskQueue {
  public:
