@@ -264,7 +264,8 @@ HttpServer::HttpServer(Service& service, const std::filesystem::path& certFile, 
     Admission admission;
     if (auto refused = service.Admit(req.path, hasToken ? &token->second : nullptr, length.value_or(0), &admission))
       return refuse(std::move(*refused));
-    if ((req.method == "GET" || req.method == "HEAD") && length.value_or(0) > 0) {
+    // No length here means a chunked body, which is counted as it is read.
+    if ((req.method == "GET" || req.method == "HEAD") && (!length || *length > 0)) {
       writable.headers.emplace(kMethodHeader, req.method);
       writable.method = "POST";
     }

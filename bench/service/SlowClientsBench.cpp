@@ -71,7 +71,7 @@ void BM_ChunkedBodyOverTheLimit(benchmark::State& state) {
     HttpsClient admin(server);
     admin.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
     const auto start = Clock::now();
-    auto sent = loomserve::testing::SendChunked(server, "/basic/basic/user/list?t=" + admin.token, total);
+    auto sent = loomserve::testing::SendChunked(server, "POST", "/basic/basic/user/list?t=" + admin.token, total);
     const double elapsed = MillisecondsSince(start);
     state.SetIterationTime(elapsed / 1000);
     state.counters["sent_mib"] = static_cast<double>(sent.sent) / (1 << 20);

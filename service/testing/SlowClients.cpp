@@ -174,10 +174,11 @@ int SlowCrowd::StillOpen() {
       std::count_if(connections_.begin(), connections_.end(), [](auto& c) { return !c->Closed(); }));
 }
 
-ChunkedUpload SendChunked(const LoomserveProcess& server, const std::string& target, size_t total, size_t chunk) {
+ChunkedUpload SendChunked(const LoomserveProcess& server, const std::string& method, const std::string& target,
+                          size_t total, size_t chunk) {
   ChunkedUpload result;
   RawTls tls(server);
-  if (!tls.Send("POST " + target +
+  if (!tls.Send(method + " " + target +
                 " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
                 "Transfer-Encoding: chunked\r\n\r\n"))
     return result;

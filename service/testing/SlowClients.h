@@ -93,9 +93,9 @@ struct ChunkedUpload {
   bool closed = false;  // whether it closed the connection
 };
 
-// Sends `total` bytes of 'x' as a chunked POST body in chunks of `chunk` bytes to `target` (path
-// and query as they go on the request line), stopping when the service answers or closes.
-ChunkedUpload SendChunked(const LoomserveProcess& server, const std::string& target, size_t total,
-                          size_t chunk = 64u << 10);
+// Sends `total` bytes of 'x' as a chunked body in chunks of `chunk` bytes to `target` (path and
+// query as they go on the request line), stopping when the service answers or closes.
+ChunkedUpload SendChunked(const LoomserveProcess& server, const std::string& method, const std::string& target,
+                          size_t total, size_t chunk = 64u << 10);
 
 }  // namespace loomserve::testing

@@ -114,17 +114,19 @@ TEST_F(KeepServingTest, ChunkedBodiesAreCountedAgainstTheRoutesLimit) {
   constexpr size_t kLimit = 8u << 20;  // of the JSON routes
   struct Case {
     const char* name;
+    const char* method;
     std::string target;
     size_t bytes;
     bool refused;
   } cases[] = {
-      {"exactly the limit", "/basic/basic/test/echo", kLimit, false},
-      {"far over it, to a route that reads its body", "/basic/basic/test/echo", 80u << 20, true},
-      {"far over it, to a list", "/basic/basic/user/list?t=" + admin.token, 300u << 20, true},
+      {"exactly the limit", "POST", "/basic/basic/test/echo", kLimit, false},
+      {"far over it, to a route that reads its body", "POST", "/basic/basic/test/echo", 80u << 20, true},
+      {"far over it, to a list", "POST", "/basic/basic/user/list?t=" + admin.token, 300u << 20, true},
+      {"far over it, with a GET", "GET", "/basic/basic/user/list?t=" + admin.token, 80u << 20, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto sent = loomserve::testing::SendChunked(*server_, c.target, c.bytes);
+    auto sent = loomserve::testing::SendChunked(*server_, c.method, c.target, c.bytes);
     if (c.refused) {
       EXPECT_TRUE(sent.closed);
       EXPECT_EQ(sent.answer.find("HTTP/1.1", 1), std::string::npos) << "the rest taken for requests: " << sent.answer;
