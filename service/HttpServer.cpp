@@ -6,7 +6,12 @@
 
 #include "Text.h"
 
+#include <openssl/ssl.h>
+#include <poll.h>
 #include <sys/socket.h>
+
+#include <cerrno>
+#include <chrono>
 
 #include <condition_variable>
 #include <deque>
@@ -35,6 +40,8 @@ constexpr std::ptrdiff_t kMaxWorkers = 1024;
 // cpp-httplib listens with a backlog of 5: a burst of connections beyond it waits for SYN
 // retries (1 s, 3 s, ...). The listening socket gets the system's largest instead.
 constexpr int kListenBacklog = SOMAXCONN;
+// How long the rest of a refused request is read and dropped before the connection is closed.
+constexpr int kDrainSeconds = 1;
 // A connection that sends nothing for this long, or waits this long between two requests, is closed.
 constexpr int kReadTimeoutSeconds = 5;
 constexpr int kKeepAliveSeconds = 5;
@@ -138,17 +145,34 @@ void Answer(httplib::Response& res, Reply reply) {
   SetBody(res, std::move(reply.body), reply.contentType);
 }
 
+// After a refusal sent before the rest of the request: the end of the stream follows the reply,
+// and what the client still sends is read and dropped for a moment (never kept), so that the
+// close does not reset the connection, which would discard the reply unread by the client.
+void EndAfterReply(int fd) {
+  ::shutdown(fd, SHUT_WR);
+  char dropped[16384];
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kDrainSeconds);
+  while (std::chrono::steady_clock::now() < end) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 50) <= 0) continue;
+    ssize_t n = ::recv(fd, dropped, sizeof dropped, MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return;
+  }
+}
+
 // A refusal after which the rest of the request is not read: the connection is closed. A
 // "Connection: close" of the reply alone does not close it (cpp-httplib would read what follows
 // as further requests); a reply whose writer reports a failure once it has written does.
-void AnswerAndClose(httplib::Response& res, Reply reply) {
+void AnswerAndClose(const httplib::Request& req, httplib::Response& res, Reply reply) {
   res.status = reply.status;
   res.set_header("Connection", "close");
   auto body = std::make_shared<std::string>(std::move(reply.body));
-  res.set_content_provider(body->size(), reply.contentType, [body](size_t offset, size_t length, httplib::DataSink& sink) {
-    sink.write(body->data() + offset, length);
-    return false;
-  });
+  const int fd = req.ssl ? SSL_get_fd(req.ssl) : -1;
+  res.set_content_provider(body->size(), reply.contentType,
+                           [body, fd](size_t offset, size_t length, httplib::DataSink& sink) {
+                             if (sink.write(body->data() + offset, length) && fd >= 0) EndAfterReply(fd);
+                             return false;
+                           });
 }
 
 // Reads the body into the request as cpp-httplib would (multipart parts into files, a form's
@@ -249,7 +273,7 @@ HttpServer::HttpServer(Service& service, const std::filesystem::path& certFile, 
     std::optional<size_t> length = ContentLength(req, conflicting);
     auto refuse = [this, &req, &res](Reply reply) {
       impl_->Keep(req, std::nullopt);
-      AnswerAndClose(res, std::move(reply));
+      AnswerAndClose(req, res, std::move(reply));
       return httplib::Server::HandlerResponse::Handled;
     };
     if (conflicting) return refuse(MakeFailure(kCodeBadRequest, "Content-Length 无效或不一致", 400));
@@ -298,7 +322,7 @@ HttpServer::HttpServer(Service& service, const std::filesystem::path& certFile, 
     const Options& limits = service.GetOptions();
     bool exceeded = false;
     if (!ReadCountedBody(writable, reader, admission ? admission->bodyLimit : limits.maxJsonBytes, exceeded)) {
-      AnswerAndClose(res, exceeded && admission && admission->route
+      AnswerAndClose(req, res, exceeded && admission && admission->route
                               ? BodyTooLarge(*admission->route)
                               : MakeFailure(kCodeBadRequest, "请求体不完整或无效", 400));
       return;
