@@ -6,10 +6,18 @@
 
 #include "Text.h"
 
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <chrono>
+
 #include <condition_variable>
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <semaphore>
@@ -25,10 +33,15 @@ namespace {
 // body is read; the handler gives it back its method.
 constexpr const char* kMethodHeader = "X-Loomserve-Method";
 
-// Connections served at once (each holds a thread); requests handled at once are --threads.
-constexpr size_t kMaxConnections = 512;
-constexpr size_t kMaxWaitingConnections = 256;  // accepted, waiting for a thread
+// Connections accepted beyond --max-connections wait for a thread, up to this many; requests
+// handled at once are --threads.
+constexpr size_t kMaxWaitingConnections = 256;
 constexpr std::ptrdiff_t kMaxWorkers = 1024;
+// cpp-httplib listens with a backlog of 5: a burst of connections beyond it waits for SYN
+// retries (1 s, 3 s, ...). The listening socket gets the system's largest instead.
+constexpr int kListenBacklog = SOMAXCONN;
+// How long the rest of a refused request is read and dropped before the connection is closed.
+constexpr int kDrainSeconds = 1;
 // A connection that sends nothing for this long, or waits this long between two requests, is closed.
 constexpr int kReadTimeoutSeconds = 5;
 constexpr int kKeepAliveSeconds = 5;
@@ -49,7 +62,8 @@ Request ToRequest(httplib::Request& in) {
 // Connection threads, started as connections come, up to a cap; connections beyond it wait for
 // a thread in a bounded queue, and when that is full the accepting thread waits too, so that
 // further connections wait in the listen backlog. cpp-httplib keeps a connection on its thread
-// for the connection's life, so these are many and cheap, freed by short read and keep-alive
+// for the connection's life, from the TLS handshake on, so these are many and cheap (a slow or
+// idle connection costs a blocked thread, about 60 kB), freed by short read and keep-alive
 // time-outs; the work of requests is bounded apart from them by the worker slots.
 class ConnectionThreads : public httplib::TaskQueue {
  public:
@@ -130,6 +144,66 @@ void Answer(httplib::Response& res, Reply reply) {
   res.status = reply.status;
   SetBody(res, std::move(reply.body), reply.contentType);
 }
+
+// After a refusal sent before the rest of the request: the end of the stream follows the reply,
+// and what the client still sends is read and dropped for a moment (never kept), so that the
+// close does not reset the connection, which would discard the reply unread by the client.
+void EndAfterReply(int fd) {
+  ::shutdown(fd, SHUT_WR);
+  char dropped[16384];
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kDrainSeconds);
+  while (std::chrono::steady_clock::now() < end) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 50) <= 0) continue;
+    ssize_t n = ::recv(fd, dropped, sizeof dropped, MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return;
+  }
+}
+
+// A refusal after which the rest of the request is not read: the connection is closed. A
+// "Connection: close" of the reply alone does not close it (cpp-httplib would read what follows
+// as further requests); a reply whose writer reports a failure once it has written does.
+void AnswerAndClose(const httplib::Request& req, httplib::Response& res, Reply reply) {
+  res.status = reply.status;
+  res.set_header("Connection", "close");
+  auto body = std::make_shared<std::string>(std::move(reply.body));
+  const int fd = req.ssl ? SSL_get_fd(req.ssl) : -1;
+  res.set_content_provider(body->size(), reply.contentType,
+                           [body, fd](size_t offset, size_t length, httplib::DataSink& sink) {
+                             if (sink.write(body->data() + offset, length) && fd >= 0) EndAfterReply(fd);
+                             return false;
+                           });
+}
+
+// Reads the body into the request as cpp-httplib would (multipart parts into files, a form's
+// fields into params), counting the bytes as they come, chunked and decoded ones too; stops,
+// and answers false with `exceeded` set, as soon as they pass `limit`.
+bool ReadCountedBody(httplib::Request& req, const httplib::ContentReader& reader, size_t limit, bool& exceeded) {
+  size_t counted = 0;
+  exceeded = false;
+  auto take = [&](std::string& into, const char* data, size_t size) {
+    counted += size;
+    if (counted > limit) {
+      exceeded = true;
+      return false;
+    }
+    into.append(data, size);
+    return true;
+  };
+  if (req.is_multipart_form_data()) {
+    auto part = req.files.end();
+    return reader(
+        [&](const httplib::MultipartFormData& header) {
+          part = req.files.emplace(header.name, header);
+          return true;
+        },
+        [&](const char* data, size_t size) { return part != req.files.end() && take(part->second.content, data, size); });
+  }
+  if (!reader([&](const char* data, size_t size) { return take(req.body, data, size); })) return false;
+  if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
+    httplib::detail::parse_query_text(req.body, req.params);
+  return true;
+}
 }  // namespace
 
 struct HttpServer::Impl {
@@ -138,6 +212,7 @@ struct HttpServer::Impl {
   Service& service;  // not owned
   httplib::SSLServer server;
   std::counting_semaphore<kMaxWorkers> workers;  // requests handled at once
+  int listener = -1;                             // the listening socket, once made
 
   // What the check before the body found, handed to the handler of the same request. Both run
   // on the connection's thread, the handler right after the check and the body, so each thread
@@ -175,7 +250,13 @@ HttpServer::HttpServer(Service& service, const std::filesystem::path& certFile, 
   if (!server.is_valid()) throw std::runtime_error("cannot use the certificate " + certFile.string());
   const Options& options = service.GetOptions();
   // httplib takes ownership of the queue it is given.
-  server.new_task_queue = [] { return new ConnectionThreads(kMaxConnections, kMaxWaitingConnections); };
+  server.new_task_queue = [cap = options.maxConnections] {
+    return new ConnectionThreads(cap, kMaxWaitingConnections);
+  };
+  server.set_socket_options([this](int sock) {
+    httplib::default_socket_options(sock);
+    impl_->listener = sock;  // the socket is only set up here; Bind gives it the backlog
+  });
   server.set_tcp_nodelay(true);  // else each kept-alive request waits for a delayed ACK
   server.set_keep_alive_max_count(100000);
   server.set_keep_alive_timeout(kKeepAliveSeconds);
@@ -192,8 +273,7 @@ HttpServer::HttpServer(Service& service, const std::filesystem::path& certFile, 
     std::optional<size_t> length = ContentLength(req, conflicting);
     auto refuse = [this, &req, &res](Reply reply) {
       impl_->Keep(req, std::nullopt);
-      res.set_header("Connection", "close");
-      Answer(res, std::move(reply));
+      AnswerAndClose(req, res, std::move(reply));
       return httplib::Server::HandlerResponse::Handled;
     };
     if (conflicting) return refuse(MakeFailure(kCodeBadRequest, "Content-Length 无效或不一致", 400));
@@ -208,7 +288,8 @@ HttpServer::HttpServer(Service& service, const std::filesystem::path& certFile, 
     Admission admission;
     if (auto refused = service.Admit(req.path, hasToken ? &token->second : nullptr, length.value_or(0), &admission))
       return refuse(std::move(*refused));
-    if ((req.method == "GET" || req.method == "HEAD") && length.value_or(0) > 0) {
+    // No length here means a chunked body, which is counted as it is read.
+    if ((req.method == "GET" || req.method == "HEAD") && (!length || *length > 0)) {
       writable.headers.emplace(kMethodHeader, req.method);
       writable.method = "POST";
     }
@@ -216,25 +297,42 @@ HttpServer::HttpServer(Service& service, const std::filesystem::path& certFile, 
     return httplib::Server::HandlerResponse::Unhandled;
   });
 
-  auto handle = [this, &service](const httplib::Request& req, httplib::Response& res) {
+  auto serve = [this, &service](httplib::Request& req, httplib::Response& res, std::optional<Admission> admission) {
     impl_->workers.acquire();
     struct Release {
       std::counting_semaphore<kMaxWorkers>& slots;
       ~Release() { slots.release(); }
     } release{impl_->workers};
-    std::optional<Admission> admission = impl_->Take(req);
-    Reply reply = service.Handle(ToRequest(const_cast<httplib::Request&>(req)), admission ? &*admission : nullptr);
+    Reply reply = service.Handle(ToRequest(req), admission ? &*admission : nullptr);
     if (!reply.filePath.empty()) {
       std::ifstream in(reply.filePath, std::ios::binary);
       reply.body.assign(std::istreambuf_iterator<char>(in), {});
     }
     Answer(res, std::move(reply));
   };
-  server.Get(".*", handle);
-  server.Post(".*", handle);
-  server.Put(".*", handle);
-  server.Delete(".*", handle);
-  server.Patch(".*", handle);
+  server.Get(".*", [this, serve](const httplib::Request& req, httplib::Response& res) {
+    serve(const_cast<httplib::Request&>(req), res, impl_->Take(req));
+  });
+  // Requests that may carry a body read it here, within the route's limit: a chunked body has no
+  // length to be refused by when the headers are in.
+  auto withBody = [this, serve, &service](const httplib::Request& req, httplib::Response& res,
+                                          const httplib::ContentReader& reader) {
+    auto& writable = const_cast<httplib::Request&>(req);
+    std::optional<Admission> admission = impl_->Take(req);
+    const Options& limits = service.GetOptions();
+    bool exceeded = false;
+    if (!ReadCountedBody(writable, reader, admission ? admission->bodyLimit : limits.maxJsonBytes, exceeded)) {
+      AnswerAndClose(req, res, exceeded && admission && admission->route
+                              ? BodyTooLarge(*admission->route)
+                              : MakeFailure(kCodeBadRequest, "请求体不完整或无效", 400));
+      return;
+    }
+    serve(writable, res, std::move(admission));
+  };
+  server.Post(".*", withBody);
+  server.Put(".*", withBody);
+  server.Delete(".*", withBody);
+  server.Patch(".*", withBody);
   server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     res.status = 500;
     res.set_content("{\"code\":\"100500\",\"mesg\":\"服务内部错误\"}", "application/json; charset=utf-8");
@@ -244,8 +342,11 @@ HttpServer::HttpServer(Service& service, const std::filesystem::path& certFile, 
 HttpServer::~HttpServer() = default;
 
 int HttpServer::Bind(int port) {
-  if (port == 0) return impl_->server.bind_to_any_port("127.0.0.1");
-  return impl_->server.bind_to_port("127.0.0.1", port) ? port : -1;
+  int bound = port == 0 ? impl_->server.bind_to_any_port("127.0.0.1")
+                        : (impl_->server.bind_to_port("127.0.0.1", port) ? port : -1);
+  // Listening again on a listening socket sets its backlog.
+  if (bound >= 0 && impl_->listener >= 0) ::listen(impl_->listener, kListenBacklog);
+  return bound;
 }
 
 void HttpServer::Run() { impl_->server.listen_after_bind(); }

@@ -8,7 +8,7 @@ namespace loomserve {
 
 std::string UsageText() {
   return "usage: loomserve [--port N] [--data DIR] [--cert FILE --key FILE] [--admin-password TEXT]\n"
-         "                 [--token-ttl SECONDS] [--threads N] [--test-routes]\n"
+         "                 [--token-ttl SECONDS] [--threads N] [--max-connections N] [--test-routes]\n"
          "       loomserve [--data DIR] [--admin-password TEXT] --reset-admin-password\n"
          "       loomserve [--data DIR] --reset-password LOGIN\n"
          "  --port N             port on 127.0.0.1 (default 8000; 0 picks a free one)\n"
@@ -17,7 +17,9 @@ std::string UsageText() {
          "  --admin-password     password of the administrator made on first start\n"
          "                       (else $LOOMSERVE_ADMIN_PASSWORD, else a random one that is printed)\n"
          "  --token-ttl SECONDS  idle time after which a session expires (default 1800)\n"
-         "  --threads N          worker threads (default 32)\n"
+         "  --threads N          requests handled at once (default 32)\n"
+         "  --max-connections N  connections served at once, each on a thread of its own (default 4096;\n"
+         "                       more wait in the listen backlog)\n"
          "  --test-routes        answer the test-only routes (stalls, bad replies, a clock tests move on)\n"
          "  --reset-admin-password  give the administrator admin a new password (--admin-password,\n"
          "                       else $LOOMSERVE_ADMIN_PASSWORD, else a random one), print it and end\n"
@@ -85,6 +87,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       auto v = number(value, 1, 1024);
       if (!v) return fail("loomserve: bad thread count " + value);
       options.threads = static_cast<int>(*v);
+    } else if (arg == "--max-connections") {
+      auto v = number(value, 1, 65536);
+      if (!v) return fail("loomserve: bad connection count " + value);
+      options.maxConnections = static_cast<size_t>(*v);
     } else {
       return fail("loomserve: unknown option " + arg);
     }

@@ -135,6 +135,11 @@ Reply Service::Handle(const Request& request, const Admission* admitted) {
   }
 }
 
+Reply BodyTooLarge(const Route& route) {
+  // Uploads answer 413 as object storage does; the service's own routes answer in the envelope.
+  return MakeFailure(kCodeBadRequest, "请求体过大", route.body == BodyKind::Upload ? 413 : 200);
+}
+
 std::optional<Reply> Service::Admit(const std::string& urlPath, const std::string* token, size_t contentLength,
                                     Admission* admitted) {
   if (!IsSafePath(urlPath)) return MakeFailure(kCodeBadRequest, "无效的路径", 400);
@@ -148,10 +153,8 @@ std::optional<Reply> Service::Admit(const std::string& urlPath, const std::strin
     if (token) found.session = sessions_.Touch(*token, &found.stamp);
     if (!found.session) return MakeFailure(kCodeUnauthorized, "登录已失效，请重新登录", 401);
   }
-  size_t limit = route->body == BodyKind::Upload ? options_.maxUploadBytes + (1u << 20) : options_.maxJsonBytes;
-  // Uploads answer 413 as object storage does; the service's own routes answer in the envelope.
-  if (contentLength > limit)
-    return MakeFailure(kCodeBadRequest, "请求体过大", route->body == BodyKind::Upload ? 413 : 200);
+  found.bodyLimit = route->body == BodyKind::Upload ? options_.maxUploadBytes + (1u << 20) : options_.maxJsonBytes;
+  if (contentLength > found.bodyLimit) return BodyTooLarge(*route);
   if (admitted) *admitted = std::move(found);
   return std::nullopt;
 }

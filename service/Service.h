@@ -46,7 +46,11 @@ struct Admission {
   std::map<std::string, std::string> placeholders;  // from the route's pattern
   std::optional<Session> session;                   // token routes
   Sessions::Stamp stamp;
+  size_t bodyLimit = 0;  // the route's largest body
 };
+
+// The refusal of a body over the route's limit.
+Reply BodyTooLarge(const Route& route);
 
 // What a handler sees of its request.
 struct Context {

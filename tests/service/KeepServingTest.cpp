@@ -1,21 +1,19 @@
 // loomserve keeps serving: idle, silent and trickling connections don't hold it up, bodies are
-// refused before they are read, malformed framing is refused, exact matches use the indexes.
+// refused before they are read or as soon as they pass their limit, malformed framing is refused,
+// exact matches use the indexes.
 #include "Text.h"
 #include "WaitUntil.h"
 #include "testing/HttpsClient.h"
 #include "testing/LoomserveProcess.h"
+#include "testing/SlowClients.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <openssl/ssl.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -25,76 +23,10 @@ using loomserve::testing::LoomserveProcess;
 
 namespace {
 
-int Connect(int port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-// Whether the server has closed the connection (read end at EOF or reset).
-bool ClosedByServer(int fd) {
-  pollfd p{fd, POLLIN, 0};
-  if (::poll(&p, 1, 0) <= 0) return false;
-  char byte;
-  return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
-}
-
-// A TLS connection that sends exactly the bytes it is given.
-class RawTls {
- public:
-  RawTls(const LoomserveProcess& server) : ctx_(SSL_CTX_new(TLS_client_method()), SSL_CTX_free) {
-    SSL_CTX_load_verify_locations(ctx_.get(), server.CaCertPath().c_str(), nullptr);
-    SSL_CTX_set_verify(ctx_.get(), SSL_VERIFY_PEER, nullptr);
-    fd_ = Connect(server.Port());
-    ssl_.reset(SSL_new(ctx_.get()));
-    SSL_set_fd(ssl_.get(), fd_);
-    ok_ = fd_ >= 0 && SSL_connect(ssl_.get()) == 1;
-  }
-  ~RawTls() {
-    ssl_.reset();
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool Ok() const { return ok_; }
-  int Fd() const { return fd_; }
-  bool Send(const std::string& bytes) {
-    return SSL_write(ssl_.get(), bytes.data(), static_cast<int>(bytes.size())) > 0;
-  }
-  // What the server sends until it closes, or pauses for the limit (200 ms once the headers are in).
-  std::string Receive(std::chrono::milliseconds limit) {
-    std::string out;
-    char buffer[4096];
-    for (;;) {
-      pollfd p{fd_, POLLIN, 0};
-      if (SSL_pending(ssl_.get()) == 0 && ::poll(&p, 1, static_cast<int>(limit.count())) <= 0) break;
-      int n = SSL_read(ssl_.get(), buffer, sizeof buffer);
-      if (n <= 0) break;
-      out.append(buffer, static_cast<size_t>(n));
-      if (out.find("\r\n\r\n") != std::string::npos) limit = std::chrono::milliseconds(200);
-    }
-    return out;
-  }
-
- private:
-  std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> ctx_;
-  std::unique_ptr<SSL, decltype(&SSL_free)> ssl_{nullptr, SSL_free};
-  int fd_ = -1;
-  bool ok_ = false;
-};
-
-long long StatusKb(pid_t pid, const std::string& key) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(key + ":", 0) == 0) return std::stoll(line.substr(key.size() + 1));
-  return -1;
-}
+using loomserve::testing::ClosedByPeer;
+using loomserve::testing::ProcessStatus;
+using loomserve::testing::RawTls;
+using loomserve::testing::SlowCrowd;
 
 class KeepServingTest : public ::testing::Test {
  protected:
@@ -114,7 +46,7 @@ TEST_F(KeepServingTest, IdleAndTricklingConnectionsDontHoldUpARealClient) {
   }
 
   std::vector<int> silent;
-  for (int i = 0; i < 14; ++i) silent.push_back(Connect(server_->Port()));
+  for (int i = 0; i < 14; ++i) silent.push_back(loomserve::testing::ConnectLoopback(server_->Port()));
   std::vector<std::unique_ptr<RawTls>> tricklers;
   for (int i = 0; i < 13; ++i) {
     tricklers.push_back(std::make_unique<RawTls>(*server_));
@@ -139,7 +71,7 @@ TEST_F(KeepServingTest, IdleAndTricklingConnectionsDontHoldUpARealClient) {
   const auto served = std::chrono::steady_clock::now() - start;
   EXPECT_TRUE(list.Ok()) << list.body;
   EXPECT_LT(served, std::chrono::seconds(5)) << "waited for the time-out of an idle connection";
-  for (int fd : silent) EXPECT_FALSE(ClosedByServer(fd)) << "the silent ones are still open: they held no one up";
+  for (int fd : silent) EXPECT_FALSE(ClosedByPeer(fd)) << "the silent ones are still open: they held no one up";
   {
     std::lock_guard lock(stopLock);
     stop = true;
@@ -149,8 +81,65 @@ TEST_F(KeepServingTest, IdleAndTricklingConnectionsDontHoldUpARealClient) {
 
   // The silent ones are closed by the read time-out.
   for (int fd : silent) {
-    EXPECT_TRUE(loom::testing::WaitUntil([&] { return ClosedByServer(fd); }));
+    EXPECT_TRUE(loom::testing::WaitUntil([&] { return ClosedByPeer(fd); }));
     ::close(fd);
+  }
+}
+
+// Far more slow connections than a fixed pool of connection threads would take, opened at once:
+// TLS clients that trickle header lines and never end them, kept-alive clients gone quiet. Every
+// one is taken on, and a real client is served meanwhile.
+TEST_F(KeepServingTest, ARealClientIsServedAmongAThousandSlowConnections) {
+  constexpr int kTrickling = 800, kIdle = 200;
+  SlowCrowd trickling(*server_, SlowCrowd::Kind::kTrickling, kTrickling);
+  SlowCrowd idle(*server_, SlowCrowd::Kind::kIdleKeepAlive, kIdle);
+  EXPECT_EQ(trickling.Opened(), kTrickling);
+  EXPECT_EQ(idle.Opened(), kIdle);
+  auto served = std::async(std::launch::async, [] {
+    HttpsClient real(*server_);
+    real.Login(server_->AdminUser(), server_->AdminPassword(), server_->FactoryCode());
+    return real.Call("GET", "/basic/user/list");
+  });
+  EXPECT_TRUE(loom::testing::WaitUntil(
+      [&] { return served.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, std::chrono::seconds(20)));
+  HttpReply list = served.get();
+  EXPECT_TRUE(list.Ok()) << list.body;
+}
+
+// A chunked body has no length to be refused by when the headers are in: its bytes are counted
+// as they come, and past the route's limit it is refused and the connection closed.
+TEST_F(KeepServingTest, ChunkedBodiesAreCountedAgainstTheRoutesLimit) {
+  HttpsClient admin(*server_);
+  admin.Login(server_->AdminUser(), server_->AdminPassword(), server_->FactoryCode());
+  constexpr size_t kLimit = 8u << 20;  // of the JSON routes
+  struct Case {
+    const char* name;
+    const char* method;
+    std::string target;
+    size_t bytes;
+    bool refused;
+  } cases[] = {
+      {"exactly the limit", "POST", "/basic/basic/test/echo", kLimit, false},
+      {"far over it, to a route that reads its body", "POST", "/basic/basic/test/echo", 80u << 20, true},
+      {"far over it, to a list", "POST", "/basic/basic/user/list?t=" + admin.token, 300u << 20, true},
+      {"far over it, with a GET", "GET", "/basic/basic/user/list?t=" + admin.token, 80u << 20, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto sent = loomserve::testing::SendChunked(*server_, c.method, c.target, c.bytes);
+    if (c.refused) {
+      EXPECT_TRUE(sent.closed);
+      EXPECT_EQ(sent.answer.find("HTTP/1.1", 1), std::string::npos) << "the rest taken for requests: " << sent.answer;
+      // What the sockets' buffers took besides; the whole body would be far more.
+      EXPECT_LT(sent.sent, 3 * kLimit) << "read on past the limit";
+      if (!sent.answer.empty()) {
+        EXPECT_NE(sent.answer.find("请求体过大"), std::string::npos) << sent.answer;
+      }
+    } else {
+      EXPECT_EQ(sent.sent, c.bytes);
+      EXPECT_EQ(sent.answer.rfind("HTTP/1.1 200", 0), 0u) << sent.answer.substr(0, 300);
+      EXPECT_NE(sent.answer.find(std::string(kLimit, 'x')), std::string::npos) << "the whole body was echoed";
+    }
   }
 }
 
@@ -160,7 +149,7 @@ TEST_F(KeepServingTest, RefusedBodiesAreNeverRead) {
   HttpsClient admin(*server_);
   admin.Login(server_->AdminUser(), server_->AdminPassword(), server_->FactoryCode());
   const std::string big(50u << 20, 'x');
-  const long long peakBefore = StatusKb(server_->Pid(), "VmHWM");
+  const long long peakBefore = ProcessStatus(server_->Pid(), "VmHWM");
   ASSERT_GT(peakBefore, 0);
   std::vector<std::thread> senders;
   std::atomic<int> refused{0};
@@ -174,7 +163,7 @@ TEST_F(KeepServingTest, RefusedBodiesAreNeverRead) {
     });
   for (auto& t : senders) t.join();
   EXPECT_EQ(refused, 16);
-  const long long growth = StatusKb(server_->Pid(), "VmHWM") - peakBefore;
+  const long long growth = ProcessStatus(server_->Pid(), "VmHWM") - peakBefore;
   EXPECT_LT(growth, 64 * 1024) << "kB; a read 50 MB body would show";
   EXPECT_EQ(admin.Call("GET", "/basic/test/item/count").Data().GetInt(), 0);
 }
