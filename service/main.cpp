@@ -1,6 +1,7 @@
 // loomserve: the local stand-in of the production-management service and of object storage.
 #include "Certificate.h"
 #include "HttpServer.h"
+#include "OpenFileLimit.h"
 #include "Options.h"
 #include "Seed.h"
 #include "Service.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     return parsed.exitCode;
   }
   const Options& options = *parsed.options;
+  RaiseOpenFileLimit();  // up to --max-connections clients at once
 
   // SIGINT and SIGTERM are taken by one thread that stops the server; the others never see them.
   sigset_t stopSignals;

@@ -1,6 +1,7 @@
 #include "SlowClients.h"
 
 #include "LoomserveProcess.h"
+#include "OpenFileLimit.h"
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -129,6 +130,7 @@ bool RawTls::Closed() { return PollNow() == Peek::kClosed; }
 
 SlowCrowd::SlowCrowd(const LoomserveProcess& server, Kind kind, int count, std::chrono::milliseconds interval,
                      std::chrono::milliseconds limit) {
+  RaiseOpenFileLimit();  // the crowd's sockets are this process's
   if (kind == Kind::kTrickling) trickler_ = std::thread([this, interval] { Trickle(interval); });
   std::vector<std::thread> openers;
   for (int o = 0; o < kOpeners; ++o)
