@@ -328,6 +328,11 @@ TEST(SeedFilesTest, FilesJoinInTheirOrderAndAValueGivenTwiceIsRefused) {
       {"an array for an object", R"({"factory": []})", "seed/b.json: factory is given by seed/a.json too"},
       {"no object", "[1]", "seed/b.json is not a JSON object"},
   };
+  // The program's own files join, and so do its route files.
+  const rapidjson::Document own = MergeSeedFiles(EmbeddedSeedFiles());
+  EXPECT_TRUE(own.HasMember("factory") && own.HasMember("admin") && own.HasMember("masterData"));
+  EXPECT_NO_THROW(RouteTable::Parse(EmbeddedRouteFiles(), true));
+
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const JsonFile pair[] = {files[0], {"seed/b.json", c.second}};

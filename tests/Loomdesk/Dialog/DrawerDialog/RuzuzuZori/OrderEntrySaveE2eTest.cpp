@@ -334,7 +334,7 @@ TEST_F(OrderEntrySaveE2eTest, AnOlderCopyIsRefusedAndTheOrderReopenedOnYes) {
   EXPECT_EQ(page->m_orderRd.cMemo, CString(u"第一位的备注"));
   EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), u"cKuanMemo"), styleMemo);
   EXPECT_EQ(Cell(*page, 0, u"MainColor"), CString(u"C01"));
-  EXPECT_EQ(Total(*page), CString(u"80"));
+  EXPECT_EQ(Total(*page), StoredHeader(u"JG20260001", u"nTotalQuantity"));
 
   // The order as opened again saves, twice, and keeps the first clerk's remark.
   SetInputGridValue(&page->HeaderGrid(), u"cKuanMemo", u"重新打开后的修改");
