@@ -74,7 +74,7 @@ std::optional<std::string> OwnerKindOfFileKind(long long fileKind) {
 
 RecordStore FileRecordStore(Connection& db, const RouteTable& routes, const std::string& factory, bool publicLibrary) {
   const Family* family = routes.FindFamily(kFileRecordFamily);
-  if (!family) throw std::logic_error("routes.json has no family file_record");
+  if (!family) throw std::logic_error("the route table has no family file_record");
   return RecordStore(db, *family, PublicOr(factory, publicLibrary));
 }
 
@@ -115,21 +115,21 @@ long long StoreUploadedFile(Connection& db, const RouteTable& routes, const std:
 
 void SeedStoredFiles(Connection& db, const RouteTable& routes, ObjectStorage& storage, const std::string& factory,
                      const rapidjson::Value& files) {
-  if (!files.IsArray()) throw std::runtime_error("seed.json: storedFiles is not an array");
+  if (!files.IsArray()) throw std::runtime_error("the seed: storedFiles is not an array");
   for (const auto& file : files.GetArray()) {
     const auto record = file.FindMember("record");
     const auto content = file.FindMember("content");
     if (record == file.MemberEnd() || !record->value.IsObject() || content == file.MemberEnd() ||
         !content->value.IsString())
-      throw std::runtime_error("seed.json: a stored file needs its record and content");
+      throw std::runtime_error("the seed: a stored file needs its record and content");
     const bool isPublic = file.HasMember("public") && file["public"].IsTrue();
     const std::string bytes(content->value.GetString(), content->value.GetStringLength());
     rapidjson::Document doc;
     doc.CopyFrom(record->value, doc.GetAllocator());
     const auto key = doc.FindMember("cRelativePath");
-    if (key == doc.MemberEnd() || !key->value.IsString()) throw std::runtime_error("seed.json: no cRelativePath");
+    if (key == doc.MemberEnd() || !key->value.IsString()) throw std::runtime_error("the seed: no cRelativePath");
     const auto path = storage.PathOf(key->value.GetString());
-    if (!path) throw std::runtime_error(std::string("seed.json: unsafe key ") + key->value.GetString());
+    if (!path) throw std::runtime_error(std::string("the seed: unsafe key ") + key->value.GetString());
     std::filesystem::create_directories(path->parent_path());
     std::ofstream(*path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     auto& alloc = doc.GetAllocator();

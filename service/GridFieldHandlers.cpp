@@ -24,7 +24,7 @@ constexpr long long kHighIdStart = 3000000000LL;
 
 const Family& GridFamily(Service& service) {
   const Family* family = service.Routes().FindFamily(kFamily);
-  if (!family) throw std::logic_error("routes.json has no family grid_field");
+  if (!family) throw std::logic_error("the route table has no family grid_field");
   return *family;
 }
 
@@ -277,7 +277,7 @@ void SeedGridFields(Service& service, Connection& connection, const std::string&
     const std::vector<Setting> settings = Settings(store, table);
     const auto found = std::find_if(settings.begin(), settings.end(),
                                     [&](const Setting& s) { return TextMemberOf(s.doc, "FieldName") == field; });
-    if (found == settings.end()) throw std::runtime_error("seed.json names a grid field without a default: " + field);
+    if (found == settings.end()) throw std::runtime_error("the seed names a grid field without a default: " + field);
     StoreRecord(store, Without(change, {"ID", "TableName", "FieldName"}), factory, found->id);
   }
 }

@@ -26,7 +26,7 @@ double Row::Real(const char* name) const {
 
 const Family& FamilyOf(Context& c, const char* name) {
   const Family* family = c.service.Routes().FindFamily(name);
-  if (!family) throw std::logic_error(std::string("routes.json has no family ") + name);
+  if (!family) throw std::logic_error(std::string("the route table has no family ") + name);
   return *family;
 }
 

@@ -33,7 +33,7 @@ struct User {
 
 const Family& UserFamily(Service& service) {
   const Family* family = service.Routes().FindFamily("user");
-  if (!family) throw std::logic_error("routes.json has no user family");
+  if (!family) throw std::logic_error("the route table has no user family");
   return *family;
 }
 

@@ -26,7 +26,7 @@ constexpr const char* kUpdaterKey = "resources/MES_Client_Version/prod/lastest/L
 
 RecordStore Store(Context& c, const char* name) {
   const Family* family = c.service.Routes().FindFamily(name);
-  if (!family) throw std::logic_error(std::string("routes.json has no family ") + name);
+  if (!family) throw std::logic_error(std::string("the route table has no family ") + name);
   return RecordStore(c.db, *family, c.factory);
 }
 

@@ -222,7 +222,7 @@ long long StoreNewOrder(Connection& db, const RouteTable& routes, const std::str
 
 void SeedOrders(Connection& db, const RouteTable& routes, const std::string& factory, const rapidjson::Value& orders,
                 const std::string& operatorId) {
-  if (!orders.IsArray()) throw std::runtime_error("seed.json: orders must be an array");
+  if (!orders.IsArray()) throw std::runtime_error("the seed: orders must be an array");
   Stores stores(db, routes, factory);
   for (const auto& seed : orders.GetArray()) {
     rapidjson::Document body;
@@ -234,7 +234,7 @@ void SeedOrders(Connection& db, const RouteTable& routes, const std::string& fac
       std::vector<std::pair<long long, std::string>> ids;
       for (const auto& step : chain->value.GetArray()) {
         auto process = stores.Rows("process", {{"cName", step[0].GetString()}});
-        if (process.empty()) throw std::runtime_error(std::string("seed.json: no process ") + step[0].GetString());
+        if (process.empty()) throw std::runtime_error(std::string("the seed: no process ") + step[0].GetString());
         ids.emplace_back(process.front().id, step[0].GetString());
       }
       for (std::size_t i = 0; i <= ids.size(); ++i) {

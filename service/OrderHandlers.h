@@ -17,7 +17,7 @@ namespace loomserve {
 
 inline const Family& FamilyOf(const RouteTable& routes, const char* name) {
   const Family* family = routes.FindFamily(name);
-  if (!family) throw std::logic_error(std::string("routes.json has no family ") + name);
+  if (!family) throw std::logic_error(std::string("the route table has no family ") + name);
   return *family;
 }
 

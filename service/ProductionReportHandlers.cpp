@@ -1048,7 +1048,7 @@ void SeedStaffBindings(Connection& db, const RouteTable& routes, const std::stri
     std::vector<long long> processIds;
     for (const auto& name : SplitList(user.Text("cbindPro"))) {
       auto process = stores.Rows("process", {{"cName", name}});
-      if (process.empty()) throw std::runtime_error("seed.json: no process " + name + " to bind");
+      if (process.empty()) throw std::runtime_error("the seed: no process " + name + " to bind");
       processIds.push_back(process.front().id);
     }
     if (!processIds.empty()) ReplaceBindings(stores, user, processIds);

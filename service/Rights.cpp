@@ -25,7 +25,7 @@ long long IntMember(const rapidjson::Value& object, const char* name) {
 
 const Family& UserFamily(const RouteTable& routes) {
   const Family* family = routes.FindFamily("user");
-  if (!family) throw std::logic_error("routes.json has no user family");
+  if (!family) throw std::logic_error("the route table has no user family");
   return *family;
 }
 

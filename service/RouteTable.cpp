@@ -11,7 +11,12 @@ namespace loomserve {
 namespace {
 using Value = rapidjson::Value;
 
-[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error("routes.json: " + what); }
+// A fault of one file; Parse names the file.
+struct TableFault : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void Fail(const std::string& what) { throw TableFault(what); }
 
 bool IsIdentifier(std::string_view text) {
   if (text.empty() || text.size() > 64) return false;
@@ -244,113 +249,145 @@ bool Family::IsTransient(std::string_view fieldName) const {
 }
 
 RouteTable RouteTable::Parse(std::string_view json, bool withTestRoutes) {
-  rapidjson::Document doc;
-  doc.Parse(json.data(), json.size());
-  if (doc.HasParseError() || !doc.IsObject()) Fail("not a JSON object");
+  const JsonFile file{"routes.json", json};
+  return Parse(std::span(&file, 1), withTestRoutes);
+}
+
+RouteTable RouteTable::Parse(std::span<const JsonFile> files, bool withTestRoutes) {
   RouteTable table;
-
-  auto families = doc.FindMember("families");
-  if (families == doc.MemberEnd() || !families->value.IsObject()) Fail("\"families\" must be an object");
-  for (const auto& m : families->value.GetObject()) {
-    std::string name = m.name.GetString();
-    if (IsTest(m.value, "family " + name) && !withTestRoutes) continue;
-    table.families_.push_back(ParseFamily(name, m.value));
-  }
-
-  auto routes = doc.FindMember("routes");
-  if (routes == doc.MemberEnd() || !routes->value.IsArray()) Fail("\"routes\" must be an array");
-  for (const auto& entry : routes->value.GetArray()) {
-    if (!entry.IsObject()) Fail("every route must be an object");
-    Route route;
-    route.path = Text(entry, "path", "route");
-    std::string where = "route " + route.path;
-    CheckPattern(route.path, where);
-    route.test = IsTest(entry, where);
-    if (route.test && !withTestRoutes) continue;
-    route.kind = ParseKind(Text(entry, "kind", where), where);
-    route.handler = Text(entry, "handler", where);
-    if ((route.kind == HandlerKind::Custom) == route.handler.empty())
-      Fail(where + ": \"handler\" goes with the kind custom, and only with it");
-    if (std::string f = Text(entry, "family", where); !f.empty()) {
-      route.family = table.FindFamily(f);
-      if (!route.family) Fail(where + ": unknown family " + f);
-    } else if (route.kind != HandlerKind::Custom) {
-      Fail(where + ": needs a family");
-    }
-    std::string auth = Text(entry, "auth", where, "token");
-    if (auth == "token")
-      route.auth = AuthKind::Token;
-    else if (auth == "none")
-      route.auth = AuthKind::None;
-    else if (auth == "internal")
-      route.auth = AuthKind::Internal;
-    else
-      Fail(where + ": auth is token, none or internal");
-    std::string body = Text(entry, "body", where, "list");
-    if (body == "list")
-      route.body = BodyKind::ListRequest;
-    else if (body == "params")
-      route.body = BodyKind::Params;
-    else if (body == "none")
-      route.body = BodyKind::None;
-    else if (body == "upload")
-      route.body = BodyKind::Upload;
-    else
-      Fail(where + ": body is list, params, none or upload");
-
-    auto field = [&](const std::string& name) {
-      if (!route.family) Fail(where + ": field options need a family");
-      return KnownField(*route.family, name, where);
-    };
-    if (auto it = entry.FindMember("query"); it != entry.MemberEnd())
-      for (auto& [param, f] : TextMap(it->value, where + ": query")) route.query[param] = field(f);
-    if (auto it = entry.FindMember("fuzzy"); it != entry.MemberEnd()) {
-      if (!it->value.IsObject()) Fail(where + ": fuzzy must be an object");
-      for (const auto& m : it->value.GetObject()) {
-        std::vector<std::string> list;
-        if (!m.value.IsArray()) Fail(where + ": fuzzy values are arrays of fields");
-        for (const auto& f : m.value.GetArray()) {
-          if (!f.IsString()) Fail(where + ": fuzzy values are arrays of fields");
-          list.push_back(field(f.GetString()));
-        }
-        route.fuzzy[m.name.GetString()] = list;
+  std::vector<rapidjson::Document> docs(files.size());
+  // Runs one step over every file, naming the file in a fault.
+  auto eachFile = [&](auto&& step) {
+    for (size_t i = 0; i < files.size(); ++i) {
+      try {
+        step(files[i], docs[i]);
+      } catch (const TableFault& fault) {
+        throw std::runtime_error(std::string(files[i].name) + ": " + fault.what());
       }
     }
-    if (auto it = entry.FindMember("cases"); it != entry.MemberEnd()) {
-      if (!it->value.IsObject()) Fail(where + ": cases must be an object");
-      for (const auto& param : it->value.GetObject()) {
-        if (!param.value.IsObject()) Fail(where + ": cases hold objects");
-        for (const auto& value : param.value.GetObject()) {
-          auto& filters = route.cases[param.name.GetString()][value.name.GetString()];
-          for (auto& [f, v] : TextMap(value.value, where + ": cases")) filters[field(f)] = v;
+  };
+  // The families of every file come first: a route may use a family of another file.
+  std::map<std::string, std::string_view> familyFiles;
+  eachFile([&](const JsonFile& file, rapidjson::Document& doc) {
+    doc.Parse(file.text.data(), file.text.size());
+    if (doc.HasParseError() || !doc.IsObject()) Fail("not a JSON object");
+    for (const auto& m : doc.GetObject()) {
+      const std::string_view member = m.name.GetString();
+      if (member != "families" && member != "routes") Fail("unknown member \"" + std::string(member) + "\"");
+    }
+    if (!doc.HasMember("families") && !doc.HasMember("routes")) Fail("holds neither \"families\" nor \"routes\"");
+    auto families = doc.FindMember("families");
+    if (families == doc.MemberEnd()) return;
+    if (!families->value.IsObject()) Fail("\"families\" must be an object");
+    for (const auto& m : families->value.GetObject()) {
+      std::string name = m.name.GetString();
+      if (auto [it, added] = familyFiles.emplace(name, file.name); !added)
+        Fail("family " + name + " twice" +
+             (it->second == file.name ? "" : " (also in " + std::string(it->second) + ")"));
+      if (IsTest(m.value, "family " + name) && !withTestRoutes) continue;
+      table.families_.push_back(ParseFamily(name, m.value));
+    }
+  });
+
+  std::map<std::string, std::string_view, std::less<>> defined;  // route path -> its file
+  eachFile([&](const JsonFile& file, rapidjson::Document& doc) {
+    auto routes = doc.FindMember("routes");
+    if (routes == doc.MemberEnd()) return;
+    if (!routes->value.IsArray()) Fail("\"routes\" must be an array");
+    for (const auto& entry : routes->value.GetArray()) {
+      if (!entry.IsObject()) Fail("every route must be an object");
+      Route route;
+      route.path = Text(entry, "path", "route");
+      std::string where = "route " + route.path;
+      CheckPattern(route.path, where);
+      // Test routes too: a path is defined once, whichever routes are kept.
+      if (auto [it, added] = defined.emplace(route.path, file.name); !added)
+        Fail(where + ": path twice" + (it->second == file.name ? "" : " (also in " + std::string(it->second) + ")"));
+      route.source = std::string(file.name);
+      route.test = IsTest(entry, where);
+      if (route.test && !withTestRoutes) continue;
+      route.kind = ParseKind(Text(entry, "kind", where), where);
+      route.handler = Text(entry, "handler", where);
+      if ((route.kind == HandlerKind::Custom) == route.handler.empty())
+        Fail(where + ": \"handler\" goes with the kind custom, and only with it");
+      if (std::string f = Text(entry, "family", where); !f.empty()) {
+        route.family = table.FindFamily(f);
+        if (!route.family) Fail(where + ": unknown family " + f);
+      } else if (route.kind != HandlerKind::Custom) {
+        Fail(where + ": needs a family");
+      }
+      std::string auth = Text(entry, "auth", where, "token");
+      if (auth == "token")
+        route.auth = AuthKind::Token;
+      else if (auth == "none")
+        route.auth = AuthKind::None;
+      else if (auth == "internal")
+        route.auth = AuthKind::Internal;
+      else
+        Fail(where + ": auth is token, none or internal");
+      std::string body = Text(entry, "body", where, "list");
+      if (body == "list")
+        route.body = BodyKind::ListRequest;
+      else if (body == "params")
+        route.body = BodyKind::Params;
+      else if (body == "none")
+        route.body = BodyKind::None;
+      else if (body == "upload")
+        route.body = BodyKind::Upload;
+      else
+        Fail(where + ": body is list, params, none or upload");
+
+      auto field = [&](const std::string& name) {
+        if (!route.family) Fail(where + ": field options need a family");
+        return KnownField(*route.family, name, where);
+      };
+      if (auto it = entry.FindMember("query"); it != entry.MemberEnd())
+        for (auto& [param, f] : TextMap(it->value, where + ": query")) route.query[param] = field(f);
+      if (auto it = entry.FindMember("fuzzy"); it != entry.MemberEnd()) {
+        if (!it->value.IsObject()) Fail(where + ": fuzzy must be an object");
+        for (const auto& m : it->value.GetObject()) {
+          std::vector<std::string> list;
+          if (!m.value.IsArray()) Fail(where + ": fuzzy values are arrays of fields");
+          for (const auto& f : m.value.GetArray()) {
+            if (!f.IsString()) Fail(where + ": fuzzy values are arrays of fields");
+            list.push_back(field(f.GetString()));
+          }
+          route.fuzzy[m.name.GetString()] = list;
         }
       }
-    }
-    for (const auto& p : TextList(entry, "ignore", where)) route.ignore.insert(p);
-    if (std::string k = Text(entry, "key", where); !k.empty()) route.key = field(k);
-    if (std::string f = Text(entry, "field", where); !f.empty()) route.field = field(f);
-    if (std::string o = Text(entry, "order", where); !o.empty()) route.order = field(o);
-    route.replyRecord = Text(entry, "reply", where, "id") == "record";
-    if (auto it = entry.FindMember("right"); it != entry.MemberEnd()) {
-      route.rightDeclared = true;
-      route.right = ParseRight(it->value, where);
-      if (route.auth != AuthKind::Token) Fail(where + ": a right needs a session token");
-    }
-    for (const auto& f : TextList(entry, "ownFields", where)) route.ownFields.push_back(field(f));
-    route.ownParam = Text(entry, "ownParam", where);
-    if (!route.ownFields.empty() && route.kind != HandlerKind::Update)
-      Fail(where + ": ownFields go with the kind update");
-    if (route.kind == HandlerKind::Values && route.field.empty()) Fail(where + ": values need a field");
-    bool needsId = route.kind == HandlerKind::Update || route.kind == HandlerKind::Save ||
-                   (route.kind == HandlerKind::Delete && route.key.empty());
-    if (needsId && route.family->idField.empty()) Fail(where + ": the family has no id field");
+      if (auto it = entry.FindMember("cases"); it != entry.MemberEnd()) {
+        if (!it->value.IsObject()) Fail(where + ": cases must be an object");
+        for (const auto& param : it->value.GetObject()) {
+          if (!param.value.IsObject()) Fail(where + ": cases hold objects");
+          for (const auto& value : param.value.GetObject()) {
+            auto& filters = route.cases[param.name.GetString()][value.name.GetString()];
+            for (auto& [f, v] : TextMap(value.value, where + ": cases")) filters[field(f)] = v;
+          }
+        }
+      }
+      for (const auto& p : TextList(entry, "ignore", where)) route.ignore.insert(p);
+      if (std::string k = Text(entry, "key", where); !k.empty()) route.key = field(k);
+      if (std::string f = Text(entry, "field", where); !f.empty()) route.field = field(f);
+      if (std::string o = Text(entry, "order", where); !o.empty()) route.order = field(o);
+      route.replyRecord = Text(entry, "reply", where, "id") == "record";
+      if (auto it = entry.FindMember("right"); it != entry.MemberEnd()) {
+        route.rightDeclared = true;
+        route.right = ParseRight(it->value, where);
+        if (route.auth != AuthKind::Token) Fail(where + ": a right needs a session token");
+      }
+      for (const auto& f : TextList(entry, "ownFields", where)) route.ownFields.push_back(field(f));
+      route.ownParam = Text(entry, "ownParam", where);
+      if (!route.ownFields.empty() && route.kind != HandlerKind::Update)
+        Fail(where + ": ownFields go with the kind update");
+      if (route.kind == HandlerKind::Values && route.field.empty()) Fail(where + ": values need a field");
+      bool needsId = route.kind == HandlerKind::Update || route.kind == HandlerKind::Save ||
+                     (route.kind == HandlerKind::Delete && route.key.empty());
+      if (needsId && route.family->idField.empty()) Fail(where + ": the family has no id field");
 
-    if (route.path.find('{') == std::string::npos) {
-      if (table.exact_.count(route.path)) Fail(where + ": path twice");
-      table.exact_[route.path] = table.routes_.size();
+      if (route.path.find('{') == std::string::npos) table.exact_[route.path] = table.routes_.size();
+      table.routes_.push_back(std::move(route));
     }
-    table.routes_.push_back(std::move(route));
-  }
+  });
   table.CheckWriteRights([](const Route& route) { return RecordKindWrites(route.kind); });
   return table;
 }
@@ -358,11 +395,14 @@ RouteTable RouteTable::Parse(std::string_view json, bool withTestRoutes) {
 void RouteTable::CheckWriteRights(const std::function<bool(const Route&)>& writes) const {
   for (const auto& route : routes_) {
     if (route.auth != AuthKind::Token || !writes(route)) continue;
-    if (!route.rightDeclared) Fail("route " + route.path + ": a writing route declares its right");
+    auto fail = [&route](const std::string& what) {
+      throw std::runtime_error(route.source + ": route " + route.path + ": " + what);
+    };
+    if (!route.rightDeclared) fail("a writing route declares its right");
     if (route.test || route.right.kind != RightKind::Login) continue;
     bool listed = false;
     for (std::string_view path : kLoginWrites) listed = listed || path == route.path;
-    if (!listed) Fail("route " + route.path + ": a writing route needs more than a login");
+    if (!listed) fail("a writing route needs more than a login");
   }
 }
 

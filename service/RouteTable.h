@@ -1,9 +1,12 @@
 #pragma once
-// The route table: record families and the routes over them, read from routes.json.
+// The route table: record families and the routes over them, read from the files routes/<area>.json.
+#include "EmbeddedData.h"
+
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,12 +78,17 @@ struct Route {
   // their own login id.
   std::vector<std::string> ownFields;
   std::string ownParam;
+  std::string source;  // the file that defines the route
 };
 
 class RouteTable {
  public:
-  // Throws std::runtime_error naming the fault when the JSON does not describe a valid table.
+  // Reads the files as one table: the families of every file first, then the routes in the
+  // order of the files. Throws std::runtime_error naming the file and the fault when they do not
+  // describe a valid table; a family or a route path that two entries define is such a fault.
   // Families and routes marked "test" are kept only when withTestRoutes is set.
+  static RouteTable Parse(std::span<const JsonFile> files, bool withTestRoutes);
+  // One text, reported as "routes.json".
   static RouteTable Parse(std::string_view json, bool withTestRoutes);
 
   // The route for a path; fills params from the pattern's placeholders.

@@ -13,22 +13,63 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace loomserve {
 
 namespace {
 const Family& NeedFamily(Service& service, const char* name) {
   const Family* family = service.Routes().FindFamily(name);
-  if (!family) throw std::runtime_error(std::string("routes.json lacks the family ") + name);
+  if (!family) throw std::runtime_error(std::string("the route table lacks the family ") + name);
   return *family;
 }
 
 const rapidjson::Value& Member(const rapidjson::Value& seed, const char* name) {
   auto it = seed.FindMember(name);
-  if (it == seed.MemberEnd()) throw std::runtime_error(std::string("seed.json lacks ") + name);
+  if (it == seed.MemberEnd()) throw std::runtime_error(std::string("the seed lacks ") + name);
   return it->value;
 }
+
+// Merges from into into: members of objects joined, arrays appended; any other value given by two
+// files is a fault. owners keeps the file that gave each merged path.
+void MergeSeedValue(rapidjson::Value& into, const rapidjson::Value& from, const std::string& path, std::string_view file,
+                    std::map<std::string, std::string_view>& owners, rapidjson::Document::AllocatorType& allocator) {
+  for (const auto& member : from.GetObject()) {
+    const std::string name = member.name.GetString();
+    const std::string at = path.empty() ? name : path + "." + name;
+    auto found = into.FindMember(member.name);
+    if (found == into.MemberEnd()) {
+      into.AddMember(rapidjson::Value(member.name, allocator), rapidjson::Value(member.value, allocator), allocator);
+      owners.emplace(at, file);
+      continue;
+    }
+    if (found->value.IsObject() && member.value.IsObject()) {
+      MergeSeedValue(found->value, member.value, at, file, owners, allocator);
+    } else if (found->value.IsArray() && member.value.IsArray()) {
+      for (const auto& element : member.value.GetArray())
+        found->value.PushBack(rapidjson::Value(element, allocator), allocator);
+    } else {
+      std::string owner = at;
+      while (!owners.count(owner) && owner.find('.') != std::string::npos) owner.erase(owner.rfind('.'));
+      throw std::runtime_error(std::string(file) + ": " + at + " is given by " +
+                               std::string(owners.count(owner) ? owners[owner] : "another file") + " too");
+    }
+  }
+}
 }  // namespace
+
+rapidjson::Document MergeSeedFiles(std::span<const JsonFile> files) {
+  rapidjson::Document seed(rapidjson::kObjectType);
+  std::map<std::string, std::string_view> owners;
+  for (const JsonFile& file : files) {
+    rapidjson::Document part;
+    part.Parse(file.text.data(), file.text.size());
+    if (part.HasParseError() || !part.IsObject())
+      throw std::runtime_error(std::string(file.name) + " is not a JSON object");
+    MergeSeedValue(seed, part, "", file.name, owners, seed.GetAllocator());
+  }
+  return seed;
+}
 
 void CreateFactory(Service& service, Connection& connection, const std::string& factory,
                    const rapidjson::Value& factoryDoc, const rapidjson::Value& adminDoc, const std::string& password) {
@@ -53,7 +94,7 @@ void SeedObjects(Service& service, Connection& connection, const rapidjson::Valu
     const std::string key = Member(object, "key").GetString();
     auto bytes = Base64Decode(Member(object, "base64").GetString());
     auto path = service.Storage().PathOf(key);
-    if (!bytes || !path) throw std::runtime_error("seed.json: bad object " + key);
+    if (!bytes || !path) throw std::runtime_error("the seed's object " + key + " is faulty");
     std::filesystem::create_directories(path->parent_path());
     std::ofstream out(*path, std::ios::binary);
     out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
@@ -78,11 +119,7 @@ std::string SeedIfNew(Service& service) {
   Transaction tx(*lease, true);
   if (ReadMeta(*lease, "seeded")) return {};
 
-  rapidjson::Document seed;
-  std::string_view text = EmbeddedSeedJson();
-  seed.Parse(text.data(), text.size());
-  if (seed.HasParseError() || !seed.IsObject()) throw std::runtime_error("seed.json is not a JSON object");
-
+  const rapidjson::Document seed = MergeSeedFiles(EmbeddedSeedFiles());
   const auto& factoryDoc = Member(seed, "factory");
   std::string factory = AsciiUpper(Member(factoryDoc, "cucode").GetString());
 
@@ -165,10 +202,7 @@ std::string ResetPassword(Service& service, const std::string& loginId) {
   Transaction tx(*lease, true);
   const Family& family = NeedFamily(service, "user");
   // The seeded factory is the one of the seed; loomserve keeps no other.
-  rapidjson::Document seed;
-  std::string_view text = EmbeddedSeedJson();
-  seed.Parse(text.data(), text.size());
-  if (seed.HasParseError() || !seed.IsObject()) throw std::runtime_error("seed.json is not a JSON object");
+  const rapidjson::Document seed = MergeSeedFiles(EmbeddedSeedFiles());
   const std::string factory = AsciiUpper(Member(Member(seed, "factory"), "cucode").GetString());
   RecordStore users(*lease, family, factory);
   auto found = FindRecord(users, "cUserID", loginId);

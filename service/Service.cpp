@@ -88,7 +88,7 @@ const rapidjson::Value& Context::Json(bool allowEmpty) {
 Service::Service(Options options)
     : options_(std::move(options)), sessions_(std::chrono::seconds(options_.tokenTtlSeconds)) {
   PrepareDataFolder(options_.dataDir);
-  routes_ = RouteTable::Parse(EmbeddedRoutesJson(), options_.testRoutes);
+  routes_ = RouteTable::Parse(EmbeddedRouteFiles(), options_.testRoutes);
   database_ = std::make_unique<Database>(options_.dataDir / "loomserve.db");
   {
     auto lease = database_->Acquire();
@@ -110,7 +110,7 @@ Service::Service(Options options)
   RegisterPatternRoomHandlers(custom_);
   for (const auto& route : routes_.Routes()) {
     if (route.kind == HandlerKind::Custom && custom_.find(route.handler) == custom_.end())
-      throw std::runtime_error("routes.json: route " + route.path + " names unknown handler " + route.handler);
+      throw std::runtime_error(route.source + ": route " + route.path + " names unknown handler " + route.handler);
   }
   routes_.CheckWriteRights([this](const Route& route) {
     return route.kind == HandlerKind::Custom ? custom_.find(route.handler)->second.writes

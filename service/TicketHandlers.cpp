@@ -460,16 +460,45 @@ Reply TicketPackageQuantity(Context& c) {
                         ",\"replayNum\":" + IntText(reissued) + "}]");
 }
 
+constexpr char kStaleTicketRemark[] = "牌仔已被他人修改，请刷新后再设置备注";
+
+// The versions a page read with the tickets (cVersions: one per id, in the order of the ids);
+// nothing when the client sends none.
+std::optional<std::vector<long long>> ReadVersions(Context& c, size_t count) {
+  const std::string* text = c.Param("cVersions");
+  if (!text) return std::nullopt;
+  std::vector<long long> versions;
+  size_t start = 0;
+  while (start <= text->size() && !text->empty()) {
+    const size_t comma = std::min(text->find(',', start), text->size());
+    const auto version = ParseInteger(Trim(text->substr(start, comma - start)));
+    if (!version) throw RequestError("cVersions 必须是逗号分隔的整数");
+    versions.push_back(*version);
+    start = comma + 1;
+  }
+  if (versions.size() != count) throw RequestError("cVersions 的个数必须与牌仔 id 的个数相同");
+  return versions;
+}
+
+// The remark is saved whole, and each save counts the ticket's version on. When the page read an
+// older version of one of the tickets, nothing is saved, so that no one's remark is lost
+// unnoticed; a client that sends no versions is not asked.
 Reply TicketSetRemark(Context& c) {
   Stores stores = StoresOf(c);
   const std::string* remark = c.Param("cRemark");
   const auto ids = Ids(c);
-  for (long long id : ids) {
-    NeedTicket(stores, id);
+  const auto versions = ReadVersions(c, ids.size());
+  std::vector<long long> stored;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    stored.push_back(NeedTicket(stores, ids[i]).Int("nVersion"));
+    if (versions && (*versions)[i] != stored.back()) throw RequestError(kStaleTicketRemark, kCodeRefused);
+  }
+  for (size_t i = 0; i < ids.size(); ++i) {
     rapidjson::Document change(rapidjson::kObjectType);
     auto& alloc = change.GetAllocator();
     change.AddMember("cRemark", rapidjson::Value(remark ? remark->c_str() : "", alloc), alloc);
-    StoreRecord(stores.Of("barcode"), change, c.factory, id);
+    change.AddMember("nVersion", static_cast<int64_t>(stored[i] + 1), alloc);
+    StoreRecord(stores.Of("barcode"), change, c.factory, ids[i]);
   }
   return MakeSuccessRaw(IntText(static_cast<long long>(ids.size())));
 }

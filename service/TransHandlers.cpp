@@ -648,7 +648,7 @@ long long ReceivedAtLastProcess(Stores& stores, const Row& order, long long grou
 }
 
 void SeedTransRecords(Stores& stores, const Row& order, const rapidjson::Value& records) {
-  if (!records.IsArray()) throw std::runtime_error("seed.json: trans must be an array");
+  if (!records.IsArray()) throw std::runtime_error("the seed: trans must be an array");
   std::map<std::pair<long long, std::string>, Row> cells;
   for (auto& cell : stores.Rows("order_cell", {{"nOrderId", IntText(order.id)}}))
     cells.emplace(std::make_pair(cell.Int("nRowNo"), cell.Text("cChiMa")), std::move(cell));
@@ -658,7 +658,7 @@ void SeedTransRecords(Stores& stores, const Row& order, const rapidjson::Value& 
     const long long group = seed[2].GetInt64();
     auto found = stores.Rows("process", {{"cName", process}});
     auto cell = cells.find({group, size});
-    if (found.empty() || cell == cells.end()) throw std::runtime_error("seed.json: no process or cell for " + process);
+    if (found.empty() || cell == cells.end()) throw std::runtime_error("the seed: no process or cell for " + process);
     rapidjson::Document doc(rapidjson::kObjectType);
     auto& alloc = doc.GetAllocator();
     auto text = [&](const char* name, const std::string& value) {

@@ -54,7 +54,8 @@ class CStandardResult;
   F(CString, cLockmemo, u"")            \
   F(CString, cImportCusStyle, u"")      \
   F(CString, cImportStyle, u"")         \
-  F(CString, cNexusID, u"")
+  F(CString, cNexusID, u"")             \
+  F(int, nVersion, 0)
 
 class CDBWeavingOrderRd : public CDataMid {
   DECLARE_DYNCREATE(CDBWeavingOrderRd)
@@ -62,7 +63,8 @@ class CDBWeavingOrderRd : public CDataMid {
   CDBWeavingOrderRd();
   void Reset() override;
   void RegisterFields() override;
-  // The fifty fields; not the data type number and not the process names.
+  // Every field (the version read with the header too); not the data type number and not the
+  // process names.
   void Copy(const CDBWeavingOrderRd& other);
 
   // A field as the input grids show it (names without regard to case):

@@ -2,10 +2,12 @@
 // route table's checks, query plans and the data folder.
 #include "Crypto.h"
 #include "Database.h"
+#include "Envelope.h"
 #include "ListQuery.h"
 #include "ObjectStorage.h"
 #include "RecordStore.h"
 #include "RouteTable.h"
+#include "Seed.h"
 #include "Service.h"
 #include "Sessions.h"
 #include "Text.h"
@@ -243,6 +245,104 @@ TEST(RouteTableTest, MatchesLiteralsPlaceholdersAndTestFlags) {
   EXPECT_EQ(params["key"], "a/b/c.png");
   EXPECT_EQ(table.Match("/t", params), nullptr);
   EXPECT_NE(RouteTable::Parse(json, true).Match("/t", params), nullptr);
+}
+
+// The table is read from one file per area: a route may use another file's family, and a
+// family or path given twice names both files.
+TEST(RouteTableTest, FilesOfTheAreasMakeOneTable) {
+  const std::string_view orders =
+      R"({"families": {"order": {"id": "ID", "fields": {"ID": "int"}}},
+          "routes": [{"path": "/order/list", "kind": "list", "family": "order"}]})";
+  const std::string_view tickets =
+      R"({"families": {"ticket": {"id": "ID", "fields": {"ID": "int"}}},
+          "routes": [{"path": "/ticket/list", "kind": "list", "family": "ticket"},
+                     {"path": "/ticket/orders", "kind": "count", "family": "order"}]})";
+  const std::string_view search = R"({"routes": [{"path": "/order/{id}/get", "kind": "get", "family": "order"}]})";
+  const JsonFile good[] = {{"routes/orders.json", orders}, {"routes/search.json", search}, {"routes/tickets.json", tickets}};
+  const RouteTable table = RouteTable::Parse(good, false);
+  std::map<std::string, std::string> params;
+  ASSERT_NE(table.Match("/ticket/orders", params), nullptr);
+  EXPECT_EQ(table.Match("/ticket/orders", params)->family, table.FindFamily("order"));
+  EXPECT_EQ(table.Match("/ticket/orders", params)->source, "routes/tickets.json");
+  ASSERT_NE(table.Match("/order/7/get", params), nullptr);
+  EXPECT_EQ(params["id"], "7");
+  EXPECT_EQ(table.Routes().size(), 4u);
+
+  struct Case {
+    const char* name;
+    std::string_view second;
+    std::string reason;
+  } cases[] = {
+      {"a path of another file", R"({"routes": [{"path": "/order/list", "kind": "count", "family": "order"}]})",
+       "routes/b.json: route /order/list: path twice (also in routes/a.json)"},
+      {"a test route on another file's path",
+       R"({"routes": [{"path": "/order/list", "kind": "count", "family": "order", "test": true}]})",
+       "routes/b.json: route /order/list: path twice (also in routes/a.json)"},
+      {"a pattern twice",
+       R"({"routes": [{"path": "/order/{id}/get", "kind": "get", "family": "order"},
+                      {"path": "/order/{id}/get", "kind": "get", "family": "order"}]})",
+       "routes/b.json: route /order/{id}/get: path twice"},
+      {"a family of another file", R"({"families": {"order": {"fields": {"n": "int"}}}})",
+       "routes/b.json: family order twice (also in routes/a.json)"},
+      {"a family it does not know", R"({"routes": [{"path": "/x", "kind": "list", "family": "ticket"}]})",
+       "routes/b.json: route /x: unknown family ticket"},
+      {"an unknown member", R"({"route": []})", "routes/b.json: unknown member \"route\""},
+      {"nothing", "{}", "routes/b.json: holds neither"},
+      {"no JSON", "[", "routes/b.json: not a JSON object"},
+      {"a write without its right", R"({"routes": [{"path": "/order/add", "kind": "insert", "family": "order"}]})",
+       "routes/b.json: route /order/add: a writing route declares its right"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const JsonFile files[] = {{"routes/a.json", orders}, {"routes/b.json", c.second}};
+    try {
+      RouteTable::Parse(files, true);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+  }
+}
+
+// The seed files make one seed in the order given; a value that two files give is refused.
+TEST(SeedFilesTest, FilesJoinInTheirOrderAndAValueGivenTwiceIsRefused) {
+  const JsonFile files[] = {
+      {"seed/a.json", R"({"factory": {"cucode": "D1"}, "masterData": {"process": [{"cName": "横机"}]},
+                          "storedFiles": [1, 2], "gridFields": {"highIdTable": "T"}})"},
+      {"seed/b.json", R"({"masterData": {"process": [{"cName": "套口"}], "style": [{"cStyleNo": "S"}]},
+                          "storedFiles": [3], "gridFields": {"fields": [4]}, "orders": []})"},
+  };
+  const rapidjson::Document seed = MergeSeedFiles(files);
+  EXPECT_EQ(ToJsonText(seed),
+            R"({"factory":{"cucode":"D1"},"masterData":{"process":[{"cName":"横机"},{"cName":"套口"}],)"
+            R"("style":[{"cStyleNo":"S"}]},"storedFiles":[1,2,3],"gridFields":{"highIdTable":"T","fields":[4]},)"
+            R"("orders":[]})");
+
+  struct Case {
+    const char* name;
+    std::string_view second;
+    std::string reason;
+  } cases[] = {
+      {"a value twice", R"({"factory": {"cucode": "D2"}})", "seed/b.json: factory.cucode is given by seed/a.json too"},
+      {"an object for an array", R"({"storedFiles": {"x": 1}})", "seed/b.json: storedFiles is given by seed/a.json too"},
+      {"an array for an object", R"({"factory": []})", "seed/b.json: factory is given by seed/a.json too"},
+      {"no object", "[1]", "seed/b.json is not a JSON object"},
+  };
+  // The program's own files join, and so do its route files.
+  const rapidjson::Document own = MergeSeedFiles(EmbeddedSeedFiles());
+  EXPECT_TRUE(own.HasMember("factory") && own.HasMember("admin") && own.HasMember("masterData"));
+  EXPECT_NO_THROW(RouteTable::Parse(EmbeddedRouteFiles(), true));
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const JsonFile pair[] = {files[0], {"seed/b.json", c.second}};
+    try {
+      MergeSeedFiles(pair);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+  }
 }
 
 // The idle time counts on the clock the table is given; each use restarts it, closing ends it.

@@ -457,7 +457,7 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
     }
   }
   // Every route that declares a right joins this table.
-  auto table = loomserve::RouteTable::Parse(loomserve::EmbeddedRoutesJson(), true);
+  auto table = loomserve::RouteTable::Parse(loomserve::EmbeddedRouteFiles(), true);
   for (const auto& route : table.Routes()) {
     if (route.rightDeclared && route.right.kind != loomserve::RightKind::Login) {
       EXPECT_TRUE(covered.count(route.path)) << route.path << " has no row in the rights table";
@@ -646,7 +646,7 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/basic/grid/field/reset", {"admin"}},
       {"/basic/grid/field/reset/one", {"admin"}},
   };
-  const auto table = loomserve::RouteTable::Parse(loomserve::EmbeddedRoutesJson(), false);
+  const auto table = loomserve::RouteTable::Parse(loomserve::EmbeddedRouteFiles(), false);
   for (const Offered& o : offered) {
     SCOPED_TRACE(o.path);
     std::map<std::string, std::string> params;

@@ -306,3 +306,58 @@ TEST_F(TicketRoutesTest, TheOrderForTransNamesEachAssignedWorkerOnceInTicketOrde
 }
 
 }  // namespace
+
+namespace {
+
+// Two pages show the same tickets: the first sets a remark, the second then sets its own with
+// the versions it read. That is refused whole and changes nothing; read again, it saves. A client
+// that sends no versions is not asked; versions that do not fit the ids are a bad request.
+TEST_F(TicketRoutesTest, ARemarkOverAnOlderCopyOfTheTicketsIsRefused) {
+  order_ = "JG-T5";
+  HttpReply added = client_.Call("POST", "/order/mgn/add", "",
+                                 R"({"rd":{"cWeaveOrder":"JG-T5","nTotalQuantity":80,"nQuantityPerPack":10,)"
+                                 R"("isChecked":1},"details":)" + std::string(kCells) + "}");
+  ASSERT_TRUE(added.Ok()) << added.body;
+  ASSERT_TRUE(client_.Call("POST", "/order/barcode/generate", "cWeave=" + order_).Ok());
+  // id -> (remark, version) as the ticket list gives them.
+  auto read = [&] {
+    std::map<long long, std::pair<std::string, long long>> shown;
+    for (const auto& t : client_.Call("GET", "/order/barcode/list/by/weav", "cWeave=" + order_).Data().GetArray())
+      shown[t["ID"].GetInt64()] = {t.HasMember("cRemark") ? t["cRemark"].GetString() : "",
+                                   t.HasMember("nVersion") ? t["nVersion"].GetInt64() : 0};
+    return shown;
+  };
+  const auto opened = read();
+  ASSERT_GE(opened.size(), 2u);
+  const long long a = opened.begin()->first, b = std::next(opened.begin())->first;
+  auto setRemark = [&](const std::string& remark, const std::string& ids, const std::string& versions) {
+    return client_.Call("POST", "/order/barcode/set/remark",
+                        "cRemark=" + UrlEscape(remark) + (versions.empty() ? "" : "&cVersions=" + versions),
+                        "[" + ids + "]");
+  };
+  const std::string both = std::to_string(a) + "," + std::to_string(b);
+  auto versionsOf = [&](const std::map<long long, std::pair<std::string, long long>>& shown) {
+    return std::to_string(shown.at(a).second) + "," + std::to_string(shown.at(b).second);
+  };
+  ASSERT_TRUE(setRemark("第一位", std::to_string(a), std::to_string(opened.at(a).second)).Ok());
+
+  HttpReply stale = setRemark("第二位", both, versionsOf(opened));
+  EXPECT_EQ(stale.Code(), "100409") << stale.body;
+  EXPECT_EQ(stale.Text("mesg"), "牌仔已被他人修改，请刷新后再设置备注");
+  auto now = read();
+  EXPECT_EQ(now.at(a).first, "第一位");
+  EXPECT_EQ(now.at(b).first, opened.at(b).first) << "a refused remark changes no ticket";
+
+  EXPECT_TRUE(setRemark("第二位", both, versionsOf(now)).Ok());
+  EXPECT_EQ(read().at(a).first, "第二位");
+  EXPECT_TRUE(setRemark("旧客户端", both, "").Ok());
+  EXPECT_EQ(read().at(b).first, "旧客户端");
+
+  for (const std::string& bad : {std::string("1"), std::string("1,x"), std::string("1,2,3"), std::string("1,")}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(setRemark("坏的", both, bad).Code(), "100400");
+  }
+  EXPECT_EQ(read().at(a).first, "旧客户端");
+}
+
+}  // namespace

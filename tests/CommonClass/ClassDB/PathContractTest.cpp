@@ -1,7 +1,9 @@
 // The client's request paths and loomserve's routes agree: every path the
-// program's sources spell is a route of service/routes.json, or listed here as
+// program's sources spell is a route of service/routes/*.json, or listed here as
 // not served yet with the issue that serves it, or as a text the request layer
 // compares with and never sends. A new request without its route fails here.
+#include "ServiceRouteFiles.h"
+
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
@@ -62,26 +64,26 @@ struct Route {
 const std::vector<Route>& Routes() {
   static const std::vector<Route> routes = [] {
     std::vector<Route> out;
-    rapidjson::Document document;
-    const std::string text = ReadAll(SourceRoot() / "service" / "routes.json");
-    document.Parse(text.c_str());
-    if (!document.IsObject() || !document.HasMember("routes") || !document["routes"].IsArray()) return out;
-    for (const auto& route : document["routes"].GetArray()) {
-      if (!route.HasMember("path") || !route["path"].IsString()) continue;
-      const std::string path = route["path"].GetString();
-      std::string re;
-      for (std::size_t i = 0; i < path.size(); ++i) {
-        if (path[i] == '{') {
-          const std::size_t end = path.find('}', i);
-          re += path.compare(i, 2, "{*") == 0 ? ".*" : "[^/]+";
-          i = end;
-        } else if (std::string(".+*?()[]^$|\\").find(path[i]) != std::string::npos) {
-          re += std::string("\\") + path[i];
-        } else {
-          re += path[i];
+    for (const auto& file : loomtest::ReadServiceRouteFiles()) {
+      const rapidjson::Document& document = file.json;
+      if (!document.IsObject() || !document.HasMember("routes") || !document["routes"].IsArray()) continue;
+      for (const auto& route : document["routes"].GetArray()) {
+        if (!route.HasMember("path") || !route["path"].IsString()) continue;
+        const std::string path = route["path"].GetString();
+        std::string re;
+        for (std::size_t i = 0; i < path.size(); ++i) {
+          if (path[i] == '{') {
+            const std::size_t end = path.find('}', i);
+            re += path.compare(i, 2, "{*") == 0 ? ".*" : "[^/]+";
+            i = end;
+          } else if (std::string(".+*?()[]^$|\\").find(path[i]) != std::string::npos) {
+            re += std::string("\\") + path[i];
+          } else {
+            re += path[i];
+          }
         }
+        out.push_back({path, std::regex(re)});
       }
-      out.push_back({path, std::regex(re)});
     }
     return out;
   }();
@@ -118,12 +120,12 @@ std::map<std::string, std::set<std::string>> ClientPaths() {
 }
 
 TEST(PathContract, EveryClientPathIsServedOrListed) {
-  ASSERT_FALSE(Routes().empty()) << "no routes read from $LOOMDESK_SOURCE_DIR/service/routes.json";
+  ASSERT_FALSE(Routes().empty()) << "no routes read from $LOOMDESK_SOURCE_DIR/service/routes/";
   const auto paths = ClientPaths();
   ASSERT_GT(paths.size(), 200u);
   for (const auto& [path, files] : paths) {
     if (Served(path) || NotServedYet().count(path) || ComparedNotSent().count(path)) continue;
-    ADD_FAILURE() << path << " (" << *files.begin() << ") has no route: add it to service/routes.json, or list it "
+    ADD_FAILURE() << path << " (" << *files.begin() << ") has no route: add it to its area's service/routes/<area>.json, or list it "
                   << "in NotServedYet() with the issue that will serve it";
   }
 }

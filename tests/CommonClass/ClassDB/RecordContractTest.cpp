@@ -2,6 +2,8 @@
 // serves registers the family's fields with the family's types, except the
 // differences listed here, each with its reason. A field added on one side
 // only, or a type changed, fails until the other side or this table follows.
+#include "ServiceRouteFiles.h"
+
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
@@ -140,10 +142,7 @@ const std::vector<Contract>& Contracts() {
       {"CDBWeavingOrderRd",
        Make<CDBWeavingOrderRd>,
        "order",
-       {{"nPrintCount", Gap::OnlyService, "the order sheet's print count: counted by its own route, read in view rows"},
-        {"nVersion", Gap::OnlyService,
-         "the header's version, counted on by each save: a save that sends an older one is refused, one that "
-         "sends none is not asked (the record does not carry it yet)"}}},
+       {{"nPrintCount", Gap::OnlyService, "the order sheet's print count: counted by its own route, read in view rows"}}},
       {"CDBWeavingOrderDetailData", Make<CDBWeavingOrderDetailData>, "order_cell", {}},
       {"CDBWeavingOrderBase", Make<CDBWeavingOrderBase>, "order_base", {}},
       {"CDBWeavingOrderColorScale", Make<CDBWeavingOrderColorScale>, "order_scale", {}},
@@ -155,12 +154,18 @@ const std::vector<Contract>& Contracts() {
        Make<CDBBarCodeRdMgn_VData>,
        "barcode",
        {{"bSent", Gap::OnlyService, "whether a ticket was sent out: the service refuses to regenerate or merge it"},
-        {"bDelivered", Gap::OnlyService, "whether a ticket's pieces were delivered: read by the busy checks"}}},
+        {"bDelivered", Gap::OnlyService, "whether a ticket's pieces were delivered: read by the busy checks"},
+        {"nVersion", Gap::OnlyService,
+         "the ticket's version, counted on by each remark save: a remark save that sends older versions is "
+         "refused, one that sends none is not asked (the ticket page sends none yet)"}}},
       {"CDBBarCodeRdData",
        Make<CDBBarCodeRdData>,
        "barcode",
        {{"bSent", Gap::OnlyService, "whether a ticket was sent out: the service refuses to regenerate or merge it"},
         {"bDelivered", Gap::OnlyService, "whether a ticket's pieces were delivered: read by the busy checks"},
+        {"nVersion", Gap::OnlyService,
+         "the ticket's version, counted on by each remark save: a remark save that sends older versions is "
+         "refused, one that sends none is not asked (the ticket page sends none yet)"},
         {"xmlFinished", Gap::OnlyService, "the ticket list's finished flag: only CDBBarCodeRdMgn_VData reads it"}}},
       {"CDBWeav_FileInfo_VData",
        Make<CDBWeav_FileInfo_VData>,
@@ -265,19 +270,18 @@ const std::map<std::string, std::string>& RecordsWithoutContract() {
 }
 
 const rapidjson::Value& Families() {
-  static const rapidjson::Document routes = [] {
-    rapidjson::Document document;
-    const char* source = std::getenv("LOOMDESK_SOURCE_DIR");
-    const std::string path = std::string(source != nullptr ? source : ".") + "/service/routes.json";
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    document.Parse(text.str().c_str());
-    return document;
+  // The families of every route file in one object.
+  static const rapidjson::Document families = [] {
+    rapidjson::Document all(rapidjson::kObjectType);
+    for (const auto& file : loomtest::ReadServiceRouteFiles()) {
+      if (!file.json.IsObject() || !file.json.HasMember("families") || !file.json["families"].IsObject()) continue;
+      for (const auto& family : file.json["families"].GetObject())
+        all.AddMember(rapidjson::Value(family.name, all.GetAllocator()),
+                      rapidjson::Value(family.value, all.GetAllocator()), all.GetAllocator());
+    }
+    return all;
   }();
-  static const rapidjson::Value none(rapidjson::kObjectType);
-  if (!routes.IsObject() || !routes.HasMember("families") || !routes["families"].IsObject()) return none;
-  return routes["families"];
+  return families;
 }
 
 std::map<std::string, std::string> RegisteredFields(const CDataMid& record) {
@@ -311,10 +315,10 @@ const char* GapText(Gap gap) {
 
 TEST(RecordContract, RecordsRegisterTheirFamilysFieldsAndTypes) {
   const rapidjson::Value& families = Families();
-  ASSERT_TRUE(families.MemberCount() > 0) << "no families read from $LOOMDESK_SOURCE_DIR/service/routes.json";
+  ASSERT_TRUE(families.MemberCount() > 0) << "no families read from $LOOMDESK_SOURCE_DIR/service/routes/";
   for (const Contract& contract : Contracts()) {
     SCOPED_TRACE(std::string(contract.record) + " <-> " + contract.family);
-    ASSERT_TRUE(families.HasMember(contract.family)) << "routes.json has no family " << contract.family;
+    ASSERT_TRUE(families.HasMember(contract.family)) << "service/routes/ has no family " << contract.family;
     const auto record = RegisteredFields(*contract.make());
     const auto family = FamilyFields(families[contract.family]);
 
@@ -337,7 +341,7 @@ TEST(RecordContract, RecordsRegisterTheirFamilysFieldsAndTypes) {
       const auto listed = intended.find(name);
       if (listed == intended.end() || listed->second != gap.first)
         ADD_FAILURE() << name << ": " << GapText(gap.first) << " (" << gap.second
-                      << "); make the record's field list and its family in service/routes.json agree";
+                      << "); make the record's field list and its family in service/routes/ agree";
     }
     for (const IntendedGap& gap : contract.gaps) {
       const auto now = found.find(gap.field);
@@ -408,7 +412,7 @@ TEST(RecordContract, EveryFamilyHasItsRecordsOrSaysWhyNone) {
                     << "or, with no client record yet, an entry of FamiliesWithoutRecord()";
   }
   for (const auto& [name, why] : FamiliesWithoutRecord())
-    EXPECT_TRUE(families.HasMember(name.c_str())) << "routes.json has no family " << name;
+    EXPECT_TRUE(families.HasMember(name.c_str())) << "service/routes/ has no family " << name;
 }
 
 }  // namespace

@@ -428,6 +428,11 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   void SaveLoadedOrder();
   // The pop-up that hosts the page ends with OK after a save; none for a tab.
   void CloseHostPopup();
+  // After a refused update: when the order was saved by someone else since it was opened, says
+  // so and offers to open it again (the page's edits are dropped only on Yes); FALSE otherwise.
+  BOOL OfferReopenOfStaleOrder(const CString& message);
+  // Shows the order as the service holds it now, as the page opens a stored order.
+  void ReopenOrder();
   BOOL CheckPageYarnShares();
   // FALSE (a tip shown) when the weights cannot be worked out: the save stops.
   BOOL RecalcPageYarnWeights();

@@ -351,12 +351,18 @@ void CDlgWeaveOrderNew::SaveLoadedOrder() {
   CString message;
   const BOOL sent = CDBWeavingOrderAllDataInfo::RequestUpdate(m_strLastSaveBody, &message);
   if (!sent || message != u"处理成功") {
+    const CHttpReplyStatus refusal = HttpLastReplyStatus();
     while (m_listAddPiecesNew.GetCount() > appendedBefore)
       m_listAddPiecesNew.ObListDeleteAt(m_listAddPiecesNew.GetCount() - 1);
     m_bStockInDeletionAsked = 0;
+    if (refusal.kind == HttpReplyKind::Refused && refusal.strCode == u"100409" &&
+        OfferReopenOfStaleOrder(refusal.strMesg))
+      return;
     RedTip(u"加工单保存失败" + message);
     return;
   }
+  // The service counted the header's version on; the next save of this copy sends the new one.
+  ++m_orderRd.nVersion;
   m_bLastSaveStored = 1;
   KeepAppendedPiecesSaved(newTotal);
   AdoptSavedYarnWeights();
@@ -385,6 +391,25 @@ void CDlgWeaveOrderNew::SaveLoadedOrder() {
   UpdateStylePicturesAtSave();
   ShowColoredTip(u"加工单保存成功", kBlue, 2);
   CloseHostPopup();
+}
+
+BOOL CDlgWeaveOrderNew::OfferReopenOfStaleOrder(const CString& message) {
+  if (!IsStaleOrderCopy(m_nOrderId, m_orderRd.nVersion)) return FALSE;
+  const CString text = (message.IsEmpty() ? CString(u"加工单已被他人修改，请重新打开后再保存") : message) +
+                       u"\n是否重新打开加工单？（本页未保存的修改将丢失）";
+  if (ShowPromptBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES) ReopenOrder();
+  return TRUE;
+}
+
+void CDlgWeaveOrderNew::ReopenOrder() {
+  m_setRemovedFileIds.clear();
+  LoadOrder(m_strWeaveOrder);
+  EnableEditing(m_bOpenExisting);
+  m_strImportStyle.Empty();
+  m_strImportCusStyle.Empty();
+  m_strNexusID.Empty();
+  ReloadOrderFiles();
+  OnAddRow();
 }
 
 void CDlgWeaveOrderNew::CloseHostPopup() {

@@ -87,6 +87,13 @@ void ReloadOrderHeader(int orderId, CDBWeavingOrderRd& header) {
   header.RequestById(orderId);
 }
 
+BOOL IsStaleOrderCopy(int orderId, int copyVersion) {
+  CDBWeavingOrderRd stored;
+  stored.ID = 0;
+  ReloadOrderHeader(orderId, stored);
+  return stored.ID == orderId && stored.nVersion != copyVersion ? TRUE : FALSE;
+}
+
 void RecalcYarnWeights(const CDBWeavingOrderDetailList& colorRows, const CDBWeavingOrderBase& base,
                        const CDBWeavingOrderColorScaleList& scales, int multiSizeMode,
                        const std::map<CString, float>& sizeFactors, const DyeLotsInStock& dyeLots,

@@ -44,6 +44,10 @@ void BuildAddedPieces(const CDBWeavingOrderDetailList& current, const CDBWeaving
                       int lastLoadedGroup, CDBAddJianshuRecordsList& added);
 // Fills the header from the service's record of that id; unchanged on a refusal or no reply.
 void ReloadOrderHeader(int orderId, CDBWeavingOrderRd& header);
+// After a refused update: TRUE when the service holds a newer header than the page's copy of
+// that version (someone saved the order since it was opened). FALSE when the versions agree,
+// and when the header cannot be read.
+BOOL IsStaleOrderCopy(int orderId, int copyVersion);
 
 // The dye lots in stock for one yarn colour number.
 using DyeLotsInStock = std::function<std::vector<CString>(const CString& colour)>;

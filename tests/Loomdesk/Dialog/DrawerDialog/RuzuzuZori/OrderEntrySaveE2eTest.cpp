@@ -39,6 +39,7 @@
 #include "Screenshot.h"
 #include "StandardResult.h"
 #include "WeaveOrderMatrix.h"
+#include "testing/HttpsClient.h"
 
 namespace {
 
@@ -286,6 +287,64 @@ TEST_F(OrderEntrySaveE2eTest, ARefusedUpdateChangesNothingAndTheNextSaveStoresOn
   EXPECT_EQ(RecordRates("横机").count(4.25), RecordRates("横机").size());
   EXPECT_FALSE(RecordRates("横机").empty());
   EXPECT_TRUE(page->RemovedFileIds().empty());
+}
+
+// Two clerks have the seed order open: the first saves a remark from a session of its own, then
+// the page saves its older copy with another field changed. The service refuses it; the page says
+// so and offers to open the order again: No keeps the page's edits, Yes shows the first change,
+// and the order so opened saves.
+TEST_F(OrderEntrySaveE2eTest, AnOlderCopyIsRefusedAndTheOrderReopenedOnYes) {
+  CDlgWeaveOrderNew* page = OpenOrder(u"JG20260001");
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(FindInputGridRow(&page->HeaderGrid(), u"cKuanMemo"), nullptr);
+  const CString styleMemo = GetInputGridValue(&page->HeaderGrid(), u"cKuanMemo");
+
+  HttpsClient first(Server());
+  const HttpReply login = first.Login(Server().AdminUser(), Server().AdminPassword(), Server().FactoryCode());
+  ASSERT_FALSE(first.token.empty()) << login.body;
+  const HttpReply saved = first.Call("POST", "/order/mgn/update", "",
+                                     "{\"rd\":{\"ID\":" + std::to_string(page->m_nOrderId) +
+                                         ",\"nVersion\":" + std::to_string(page->m_orderRd.nVersion) +
+                                         ",\"cMemo\":\"第一位的备注\"}}");
+  ASSERT_TRUE(saved.Ok()) << saved.body;
+
+  SetInputGridValue(&page->HeaderGrid(), u"cKuanMemo", u"旧副本的修改");
+  const CString stale = u"加工单已被他人修改，请重新打开后再保存";
+  {
+    ModalResponder responder;
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+    page->SaveOrder();
+    const auto texts = responder.MessageTexts();
+    ASSERT_FALSE(texts.empty()) << TipTexts();
+    EXPECT_EQ(texts.back().Find(stale), 0) << texts.back().ToUtf8();
+    EXPECT_NE(texts.back().Find(u"是否重新打开"), -1) << texts.back().ToUtf8();
+  }
+  EXPECT_FALSE(page->m_bLastSaveStored);
+  EXPECT_EQ(StoredHeader(u"JG20260001", u"cMemo"), CString(u"第一位的备注"));
+  EXPECT_EQ(StoredHeader(u"JG20260001", u"cKuanMemo"), styleMemo);
+  EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), u"cKuanMemo"), CString(u"旧副本的修改")) << "No keeps the edits";
+
+  {
+    ModalResponder responder;
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+    responder.AnswerMessageBoxContaining(u"是否重新打开", IDYES);
+    page->SaveOrder();
+  }
+  EXPECT_FALSE(page->m_bLastSaveStored);
+  EXPECT_EQ(page->m_orderRd.cMemo, CString(u"第一位的备注"));
+  EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), u"cKuanMemo"), styleMemo);
+  EXPECT_EQ(Cell(*page, 0, u"MainColor"), CString(u"C01"));
+  EXPECT_EQ(Total(*page), StoredHeader(u"JG20260001", u"nTotalQuantity"));
+
+  // The order as opened again saves, twice, and keeps the first clerk's remark.
+  SetInputGridValue(&page->HeaderGrid(), u"cKuanMemo", u"重新打开后的修改");
+  SaveAnsweringNo(*page);
+  EXPECT_TRUE(page->m_bLastSaveStored) << TipTexts();
+  SaveAnsweringNo(*page);
+  EXPECT_TRUE(page->m_bLastSaveStored) << TipTexts();
+  EXPECT_EQ(StoredHeader(u"JG20260001", u"cKuanMemo"), CString(u"重新打开后的修改"));
+  EXPECT_EQ(StoredHeader(u"JG20260001", u"cMemo"), CString(u"第一位的备注"));
+  CloseTips();
 }
 
 TEST_F(OrderEntrySaveE2eTest, ANewOrderIsStoredAndReadsBack) {

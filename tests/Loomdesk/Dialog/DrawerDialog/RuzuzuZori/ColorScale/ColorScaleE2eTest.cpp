@@ -616,9 +616,12 @@ TEST_F(ColorScaleE2eTest, OpeningOkAndSavingLeaveTheSeedOrdersStoredWeightsIdent
   // The seed names its matching colour 配色; the dialog writes the position texts 配色1, 配色2 ...
   for (int i = 0; i < order.weights.GetCount(); ++i)
     if (order.weights.GetAtIndex(i)->cSewei == u"配色") order.weights.GetAtIndex(i)->cSewei = u"配色1";
+  // Each stored save counts the header's version on, as the order page's copy follows it.
   auto save = [&](const CDBWeavingOrderColorScaleWeightList& weights) {
     const CString body = u"{\"rd\":" + order.rd.ToJson() + u",\"weights\":" + weights.ToJson() + u"}";
-    return HttpPost(u"/order/mgn/update", body, CString(), TRUE);
+    const BOOL stored = HttpPost(u"/order/mgn/update", body, CString(), TRUE);
+    if (stored) ++order.rd.nVersion;
+    return stored;
   };
   ASSERT_TRUE(save(order.weights));
   CDBWeavingOrderAllDataInfo stored;
