@@ -355,7 +355,6 @@ void CDlgWeightReceiveSearch::InitMoreMenu() {
       menu->AppendMenu(MF_STRING, item.command, item.text);
   for (int view = 1; view < kTransViews; ++view)
     SetMenuCheck(TransMergeCommandOfView(view), m_mergeFlags[static_cast<size_t>(view - 1)]);
-  UpdateData(TRUE);
 }
 
 BOOL CDlgWeightReceiveSearch::SetMenuCheck(UINT command, int mode) {
@@ -622,8 +621,6 @@ void CDlgWeightReceiveSearch::OnShowWindow(BOOL bShow, UINT nStatus) {
 
 void CDlgWeightReceiveSearch::OnDestroy() {
   SaveDateFilter();
-  if (m_pDateButton && m_pDateButton->GetSafeHwnd()) m_pDateButton->DestroyWindow();
-  m_pDateButton.reset();
   CTabDialog::OnDestroy();
 }
 
@@ -827,11 +824,18 @@ void CDlgWeightReceiveSearch::OnChangePrice() {
     TransRedTip(TransWithReason(u"修改工价失败!"), 3);
     return;
   }
+  // The cells keep their money kind, so that they show two places.
+  auto put = [&](const GridRowMap& row, int key, const char16_t* field, const CString& text) {
+    auto cell = row.find(field);
+    if (cell == row.end()) return;
+    GridRowCell changed = cell->second;
+    changed.m_strText = text;
+    if (!m_pGridPanel->UpdateRowCells(changed, key, field)) m_pGridPanel->SetCellValue(text, key, field);
+  };
   for (const auto& [key, row] : rows) {
-    m_pGridPanel->SetCellValue(MoneyText(rate), static_cast<int>(key), u"fUnitGongJia");
+    put(row, static_cast<int>(key), u"fUnitGongJia", MoneyText(rate));
     if (row.count(u"nReceiptNum") && row.count(u"fZongGongJia"))
-      m_pGridPanel->SetCellValue(TransPayText(TransCell(row, u"nReceiptNum"), rate), static_cast<int>(key),
-                                 u"fZongGongJia");
+      put(row, static_cast<int>(key), u"fZongGongJia", TransPayText(TransCell(row, u"nReceiptNum"), rate));
   }
   TransBlueTip(u"修改工价成功!", 3);
 }
