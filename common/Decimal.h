@@ -45,7 +45,7 @@ class Decimal {
 };
 
 // The helpers the pages use.
-inline CString MoneyText(double value) { return Decimal::FromDouble(value, Decimal::kMoneyPlaces).ToCString(); }
-inline CString WeightText(double kg) { return Decimal::FromDouble(kg, Decimal::kWeightPlaces).ToCString(); }
+inline CString ExactMoneyText(double value) { return Decimal::FromDouble(value, Decimal::kMoneyPlaces).ToCString(); }
+inline CString ExactWeightText(double kg) { return Decimal::FromDouble(kg, Decimal::kWeightPlaces).ToCString(); }
 // pieces x unit value at the places, e.g. the pay of a record or its estimated weight.
 CString DecimalProductText(long long pieces, double unit, int places);

@@ -67,8 +67,9 @@ TEST(DecimalTest, SumsKeepWholeCents) {
   EXPECT_EQ(Decimal(12345, 4).Rounded(2).Text(), "1.23");
   EXPECT_EQ(Decimal(-12355, 4).Rounded(3).Text(), "-1.236");
   EXPECT_DOUBLE_EQ(Decimal(-250, 2).ToDouble(), -2.5);
-  EXPECT_EQ(MoneyText(0.125), CString(u"0.13"));
-  EXPECT_EQ(WeightText(-0.00004), CString(u"0.0000"));
+  EXPECT_EQ(ExactMoneyText(0.125), CString(u"0.13"));
+  EXPECT_EQ(ExactWeightText(-0.00004), CString(u"0.0000"));
+  EXPECT_EQ(ExactWeightText(-0.00001), CString(u"0.0000"));
 }
 
 }  // namespace

@@ -13,6 +13,6 @@ inline double FromWeightUnits(long long units) { return Decimal(units, Decimal::
 // The weight rounded to 0.0001 kg.
 inline double RoundWeight(double kg) { return FromWeightUnits(ToWeightUnits(kg)); }
 // "%.4f" of the rounded weight; never "-0.0000".
-inline CString RoundedWeightText(double kg) { return WeightText(kg); }
+inline CString RoundedWeightText(double kg) { return ExactWeightText(kg); }
 // Money rounded to 0.01.
 inline double RoundMoney(double value) { return Decimal::FromDouble(value, Decimal::kMoneyPlaces).ToDouble(); }

@@ -206,7 +206,7 @@ GridTableMap TransSearchRows(const CDBViewWeightReceiveDetailList& records, cons
     if (showEstimate)
       GridRowReplaceCell(row->second, u"cEstimatedWeight",
                          DecimalProductText(record->nReceiptNum, record->fUnitWeightReal, Decimal::kWeightPlaces), 4);
-    GridRowReplaceCell(row->second, u"fZongGongJia", MoneyText(record->fZongGongJia), 2);
+    GridRowReplaceCell(row->second, u"fZongGongJia", ExactMoneyText(record->fZongGongJia), 2);
   }
   return rows;
 }
@@ -833,7 +833,7 @@ void CDlgWeightReceiveSearch::OnChangePrice() {
     if (!m_pGridPanel->UpdateRowCells(changed, key, field)) m_pGridPanel->SetCellValue(text, key, field);
   };
   for (const auto& [key, row] : rows) {
-    put(row, static_cast<int>(key), u"fUnitGongJia", MoneyText(rate));
+    put(row, static_cast<int>(key), u"fUnitGongJia", ExactMoneyText(rate));
     if (row.count(u"nReceiptNum") && row.count(u"fZongGongJia"))
       put(row, static_cast<int>(key), u"fZongGongJia", TransPayText(TransCell(row, u"nReceiptNum"), rate));
   }
@@ -882,14 +882,14 @@ void CDlgWeightReceiveSearch::OnChangeWeight() {
   }
   CString current;
   m_pGridPanel->GetCurSelCellText(current, u"fReceiptWeight");
-  CString start = WeightText(DBLeadingReal(current));
+  CString start = ExactWeightText(DBLeadingReal(current));
   double weight = 0.0;
   for (;;) {
     CDlgPopValue dialog(this);
     dialog.SetTexts(u"修改收发重量", start, u"输入重量", 0, 0);
     if (dialog.DoModal() != IDOK) return;
     const TransWeightEntry entry = TransReadWeight(dialog.GetValue(), weight);
-    start = WeightText(weight);
+    start = ExactWeightText(weight);
     if (entry == TransWeightEntry::kWeight) break;
     if (entry == TransWeightEntry::kNotPositive) TransRedTip(u"重量需大于0！", 2);
   }

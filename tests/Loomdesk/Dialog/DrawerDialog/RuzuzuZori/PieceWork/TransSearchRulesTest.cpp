@@ -186,7 +186,7 @@ TEST(TransSearchRulesTest, IdListsProcessesWeightsPayAndDeletionParts) {
     SCOPED_TRACE(CString(c.text).ToUtf8());
     double weight = -9;
     EXPECT_EQ(TransReadWeight(c.text, weight), c.entry);
-    EXPECT_EQ(WeightText(weight), CString(c.weight));
+    EXPECT_EQ(ExactWeightText(weight), CString(c.weight));
   }
   EXPECT_EQ(TransPayText(u"12", 0.5), CString(u"6.00"));
   EXPECT_EQ(TransPayText(u"3", 1.15), CString(u"3.45"));
