@@ -730,10 +730,12 @@ Reply ProsetList(Context& c) {
   return MakeSuccess(&out);
 }
 
-// Tests: the next request to a path waits and may be refused with a message.
+// Tests: the next request to a path (or the nth, n from 1) waits and may be refused with a message.
 Reply TestNextReply(Context& c) {
   const std::string path = ParamText(c, "path");
   if (path.empty()) throw RequestError("缺少 path");
+  const long long nth = ParamInt(c, "n").value_or(1);
+  if (nth < 1 || nth > 100000) throw RequestError("n 须在 1 到 100000 之间");
   const long long ms = ParamInt(c, "ms").value_or(0);
   if (ms < 0 || ms > 60000) throw RequestError("ms 须在 0 到 60000 之间");
   const std::string data = ParamText(c, "data");
@@ -741,7 +743,7 @@ Reply TestNextReply(Context& c) {
     rapidjson::Document parsed;
     if (parsed.Parse(data.c_str()).HasParseError()) throw RequestError("data 须为 JSON");
   }
-  c.service.SetNextReply(path, ms, ParamText(c, "mesg"), data);
+  c.service.SetNextReply(path, ms, ParamText(c, "mesg"), data, nth);
   return MakeSuccess();
 }
 

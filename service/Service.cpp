@@ -160,9 +160,9 @@ std::optional<Reply> Service::Admit(const std::string& urlPath, const std::strin
 }
 
 void Service::SetNextReply(const std::string& path, long long ms, const std::string& mesg,
-                           const std::string& data) {
+                           const std::string& data, long long nth) {
   std::lock_guard lock(nextRepliesMutex_);
-  nextReplies_[path] = NextReply{ms, mesg, data};
+  nextReplies_[path] = NextReply{nth - 1, ms, mesg, data};
   nextRepliesLeft_ = nextReplies_.size();
 }
 
@@ -173,6 +173,10 @@ std::optional<Reply> Service::TakeNextReply(const std::string& path) {
     std::lock_guard lock(nextRepliesMutex_);
     auto it = nextReplies_.find(path);
     if (it == nextReplies_.end()) return std::nullopt;
+    if (it->second.before > 0) {
+      --it->second.before;
+      return std::nullopt;
+    }
     next = it->second;
     nextReplies_.erase(it);
     nextRepliesLeft_ = nextReplies_.size();

@@ -110,7 +110,10 @@ class Service {
   ObjectStorage& Storage() { return *storage_; }
   // Tests: the next request to `path` waits `ms` and, with a non-empty `mesg`, is refused with it;
   // with a non-empty `data` (JSON) it is answered as a success with that data instead.
-  void SetNextReply(const std::string& path, long long ms, const std::string& mesg, const std::string& data = {});
+  // The nth request to the path from now (1 the next) waits ms and is refused with mesg or answered
+  // with data; the requests before it are served as usual.
+  void SetNextReply(const std::string& path, long long ms, const std::string& mesg, const std::string& data = {},
+                    long long nth = 1);
 
   // Counts the committed transactions that changed the store; a request reads it before its
   // own transaction begins, so what it finds is no older than its generation.
@@ -146,6 +149,7 @@ class Service {
   std::uint64_t keptGeneration_ = 0;
   std::shared_ptr<const KeptResult> kept_;
   struct NextReply {
+    long long before = 0;  // requests to serve as usual first
     long long ms = 0;
     std::string mesg;
     std::string data;

@@ -6,18 +6,21 @@
 #include "OrderHandlers.h"
 #include "QueryParams.h"
 #include "RecordHandlers.h"
+#include "Rights.h"
 #include "Text.h"
 #include "../common/TransRefusals.h"
 
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace loomserve {
@@ -26,6 +29,8 @@ namespace {
 
 using Alloc = rapidjson::Document::AllocatorType;
 constexpr const char* kTrans = "trans_record";
+// Holders see and correct only the records they made (administrators excepted).
+constexpr long long kOwnRecordsFeature = 155;
 
 double NeedParamReal(Context& c, const char* name) {
   const std::string text = ParamText(c, name);
@@ -201,33 +206,105 @@ Reply TransSave(Context& c) {
   return MakeSuccessRaw(IntText(id));
 }
 
-// The body's id array (none for an empty body), each a record of this factory, changed in one
+// Money in whole cents, half away from zero.
+double Cents(double value) { return std::round(value * 100.0) / 100.0; }
+
+// The maker whose records alone the session's user sees and corrects: the user's own id for a
+// holder of feature 155 who is no administrator; empty for everyone else.
+std::string OwnRecordsMaker(Context& c, Stores& stores) {
+  if (!c.session) return {};
+  const auto text = stores.Of("user").StoredDoc(c.session->userId);
+  if (!text) return {};
+  rapidjson::Document user;
+  user.Parse(text->c_str(), text->size());
+  if (!user.IsObject() || IsAdministrator(user)) return {};
+  return HoldsFeature(c.db, c.service.Routes(), c.factory, user, kOwnRecordsFeature) ? c.session->loginId
+                                                                                      : std::string();
+}
+
+// "<what>1,2,3（共 3 条）": the first 20 of the ids and how many.
+std::string IdsMessage(const std::string& what, const std::vector<long long>& ids) {
+  std::string text = what;
+  for (std::size_t i = 0; i < ids.size() && i < 20; ++i) text += (i ? "," : "") + std::to_string(ids[i]);
+  return text + "（共 " + std::to_string(ids.size()) + " 条）";
+}
+
+// Refuses the whole request unless every id is a record of this factory and, for a user who
+// sees only own records, one that user made.
+void NeedCorrectable(Context& c, Stores& stores, const std::vector<long long>& ids) {
+  RecordStore& store = stores.Of(kTrans);
+  const std::string own = OwnRecordsMaker(c, stores);
+  std::vector<long long> unknown, foreign;
+  for (long long id : ids) {
+    auto record = store.Get(id);
+    if (!record) {
+      unknown.push_back(id);
+      continue;
+    }
+    if (own.empty()) continue;
+    rapidjson::Document doc;
+    doc.Parse(record->json.c_str(), record->json.size());
+    auto maker = doc.IsObject() ? doc.FindMember("cMaker") : doc.MemberEnd();
+    if (!doc.IsObject() || maker == doc.MemberEnd() || !maker->value.IsString() || own != maker->value.GetString())
+      foreign.push_back(id);
+  }
+  if (!unknown.empty()) throw RequestError(IdsMessage("收发记录不存在: ", unknown), kCodeRefused);
+  if (!foreign.empty()) throw RequestError(IdsMessage("只能修改本人的收发记录: ", foreign), kCodeRefused);
+}
+
+// The body's id array (none for an empty body), every one correctable, changed in one
 // statement; the number changed.
 Reply ChangeEach(Context& c, const std::function<void(rapidjson::Document&)>& set) {
   const auto& body = c.Json(true);
   if (body.IsNull()) return MakeSuccessRaw("0");
   Stores stores = StoresOf(c);
-  RecordStore& store = stores.Of(kTrans);
   const std::vector<long long> ids = ReadIdBatch(body);
-  NeedKnownIds(store, ids, "收发记录不存在: ");
+  NeedCorrectable(c, stores, ids);
   rapidjson::Document change(rapidjson::kObjectType);
   set(change);
-  return MakeSuccessRaw(IntText(store.PatchEach(IdArrayJson(ids), ToJsonText(change))));
+  return MakeSuccessRaw(IntText(stores.Of(kTrans).PatchEach(IdArrayJson(ids), ToJsonText(change))));
 }
 
 Reply TransChangePrice(Context& c) {
   const double price = NeedParamReal(c, "fPrice");
-  return ChangeEach(c, [&](rapidjson::Document& d) { d.AddMember("fUnitGongJia", price, d.GetAllocator()); });
+  if (price < 0) throw RequestError("工价不能小于0", kCodeRefused);
+  return ChangeEach(c, [&](rapidjson::Document& d) { d.AddMember("fUnitGongJia", Cents(price), d.GetAllocator()); });
 }
 
+// The weight of every record, and its actual weight of one piece (weight over pieces, four
+// decimals), all in the request's transaction.
 Reply TransChangeWeight(Context& c) {
-  const double weight = NeedParamReal(c, "fWeight");
-  return ChangeEach(c, [&](rapidjson::Document& d) { d.AddMember("fReceiptWeight", weight, d.GetAllocator()); });
+  const double weight = std::round(NeedParamReal(c, "fWeight") * 10000.0) / 10000.0;
+  if (!(weight > 0)) throw RequestError("重量需大于0", kCodeRefused);
+  const auto& body = c.Json(true);
+  if (body.IsNull()) return MakeSuccessRaw("0");
+  Stores stores = StoresOf(c);
+  const std::vector<long long> ids = ReadIdBatch(body);
+  NeedCorrectable(c, stores, ids);
+  long long changed = 0;
+  for (long long id : ids) {
+    auto stored = stores.Of(kTrans).Get(id);
+    std::vector<StoredRecord> one;
+    one.push_back(std::move(*stored));
+    const long long pieces = Stores::Parse(std::move(one)).front().Int("nReceiptNum");
+    rapidjson::Document change(rapidjson::kObjectType);
+    change.AddMember("fReceiptWeight", weight, change.GetAllocator());
+    if (pieces > 0)
+      change.AddMember("fUnitWeightReal", std::round(weight / static_cast<double>(pieces) * 10000.0) / 10000.0,
+                       change.GetAllocator());
+    StoreRecord(stores.Of(kTrans), change, c.factory, id);
+    ++changed;
+  }
+  return MakeSuccessRaw(IntText(changed));
 }
 
 Reply TransChangeUser(Context& c) {
   const std::string user = ParamText(c, "cUserId");
   if (user.empty()) throw RequestError("缺少 cUserId");
+  {
+    Stores stores = StoresOf(c);
+    if (stores.Rows("user", {{"cUserID", user}}).empty()) throw RequestError("员工不存在: " + user, kCodeRefused);
+  }
   return ChangeEach(c, [&](rapidjson::Document& d) {
     d.AddMember("cUserID", rapidjson::Value(user.c_str(), d.GetAllocator()), d.GetAllocator());
   });
@@ -240,10 +317,11 @@ Reply TransChangeMemo(Context& c) {
   });
 }
 
-// Every id of this factory's records in IDs ("1,2,3") is deleted; the number deleted.
+// Every id in IDs ("1,2,3") is deleted, or none when one is not correctable; the number deleted.
 Reply TransDeleteByIds(Context& c) {
   const std::vector<long long> ids = ReadIdList(ParamText(c, "IDs"), "IDs");
   Stores stores = StoresOf(c);
+  NeedCorrectable(c, stores, ids);
   return MakeSuccessRaw(IntText(stores.Of(kTrans).DeleteEach(IdArrayJson(ids))));
 }
 
@@ -408,7 +486,7 @@ rapidjson::Value JoinedRow(Stores& stores, Row& record, std::map<long long, Row>
   auto tickets = code.empty() ? std::vector<Row>{} : stores.Rows("barcode", {{"cBarCode", code}});
   text("cBarcodeMemo", tickets.empty() ? "" : tickets.front().Text("cRemark"));
   out.RemoveMember("fZongGongJia");
-  out.AddMember("fZongGongJia", static_cast<double>(record.Int("nReceiptNum")) * record.Real("fUnitGongJia"), alloc);
+  out.AddMember("fZongGongJia", std::round(static_cast<double>(record.Int("nReceiptNum")) * record.Real("fUnitGongJia") * 100.0) / 100.0, alloc);
   return out;
 }
 
@@ -432,7 +510,13 @@ struct Search {
   bool descending = true;
   std::vector<std::string> totals;
   long long page = 0, size = 0;
+  // The page's own filters; "全部" (or nothing) is no filter.
+  std::string state, userId, likeField, processName, maker;
+  bool merge = false;
+  long long mergeKind = 0;  // nIgnoreUser: which columns a merged row keeps
 };
+
+bool IsAll(const std::string& value) { return value.empty() || value == "全部"; }
 
 Search ReadSearch(const rapidjson::Value& body) {
   if (!body.IsObject()) throw RequestError("请求体必须是 JSON 对象");
@@ -443,9 +527,14 @@ Search ReadSearch(const rapidjson::Value& body) {
     if (!it->value.IsObject()) throw RequestError(std::string(name) + " 必须是对象");
     for (const auto& m : it->value.GetObject()) into.emplace_back(m.name.GetString(), ValueText(m.value));
   };
+  std::vector<std::pair<std::string, std::string>> contains;
   pairs("fuzzymatchMap", search.fuzzy);
-  pairs("mapFilter", search.fuzzy);
+  pairs("mapFilter", contains);
   pairs("exactMatchMap", search.exact);
+  // The coded filters of the record type and the way of counting match exactly.
+  for (auto& [name, value] : contains)
+    (AsciiIEquals(name, "nRecordType") || AsciiIEquals(name, "nOperatype") ? search.exact : search.fuzzy)
+        .emplace_back(std::move(name), std::move(value));
   std::vector<std::pair<std::string, std::string>> sort, totals;
   pairs("sortMap", sort);
   pairs("statisticsMap", totals);
@@ -458,24 +547,136 @@ Search ReadSearch(const rapidjson::Value& body) {
     const rapidjson::Value* value = MemberNoCase(body, name);
     return value ? ValueText(*value) : std::string();
   };
-  search.dateStart = text("cDateStart");
-  search.dateEnd = text("cDateEnd");
+  search.dateStart = text("startDate").empty() ? text("cDateStart") : text("startDate");
+  search.dateEnd = text("endDate").empty() ? text("cDateEnd") : text("endDate");
   search.page = ParseInteger(text("npage")).value_or(0);
   search.size = ParseInteger(text("nsize")).value_or(0);
+  search.state = text("sstate");
+  if (!IsAll(search.state) && search.state != "已发出" && search.state != "已收回" && search.state != "未收回")
+    throw RequestError("sstate 应为 全部、已发出、已收回 或 未收回");
+  search.userId = text("suserId");
+  search.likeField = text("slikeField");
+  search.processName = text("sproName");
+  search.maker = text("sMaker");
+  search.merge = ParseInteger(text("nmerge")).value_or(0) != 0;
+  search.mergeKind = ParseInteger(text("nIgnoreUser")).value_or(0);
+  if (search.merge && (search.mergeKind < 0 || search.mergeKind > 4)) throw RequestError("nIgnoreUser 应为 0 到 4");
   return search;
 }
 
-std::vector<rapidjson::Value> SearchRows(Stores& stores, const Search& search, Alloc& alloc) {
+// The text columns a merged row of each kind keeps (its group); the record type always.
+const std::vector<const char*>& MergeColumns(long long kind) {
+  static const std::vector<const char*> kinds[] = {
+      {"cProName", "cCusName", "cKuanhao", "cWeaveOrder", "cUserID", "cUserName", "nRecordType"},
+      {"cProName", "cCusName", "cKuanhao", "cWeaveOrder", "cMainClrName", "cMainClrInfo", "cMatchClrName",
+       "cMatchClrInfo", "cChiMa", "nRecordType"},
+      {"cProName", "cKuanhao", "cUserID", "cUserName", "nRecordType"},
+      {"cProName", "cKuanhao", "nRecordType"},
+      {"cProName", "cCusName", "cUserID", "cUserName", "cKuanhao", "cWeaveOrder", "cMainClrName", "cMainClrInfo",
+       "cMatchClrName", "cMatchClrInfo", "cChiMa", "nRecordType"}};
+  return kinds[kind];
+}
+
+// Sends not received back at their process yet: a ticket's send until the ticket is received
+// there; sends by count per order, colour group, size, worker and process, the oldest first
+// taken up by what was received.
+std::set<long long> UnreceivedSends(std::vector<Row>& records) {
+  std::set<std::pair<std::string, std::string>> receivedCodes;
+  using Key = std::tuple<std::string, long long, std::string, std::string, std::string>;
+  std::map<Key, long long> receivedPieces;
+  std::map<Key, std::vector<const Row*>> sends;
+  auto keyOf = [](const Row& r) {
+    return Key{r.Text("cWeaveOrder"), r.Int("nSeZu"), r.Text("cChiMa"), r.Text("cUserID"), r.Text("cProName")};
+  };
+  for (const auto& record : records) {
+    const bool sent = record.Int("nRecordType") == 0;
+    const std::string code = record.Text("cBarCode");
+    if (!sent && !code.empty()) receivedCodes.emplace(code, record.Text("cProName"));
+    if (!sent && code.empty()) receivedPieces[keyOf(record)] += record.Int("nReceiptNum");
+    if (sent && code.empty()) sends[keyOf(record)].push_back(&record);
+  }
+  std::set<long long> out;
+  for (const auto& record : records)
+    if (record.Int("nRecordType") == 0 && !record.Text("cBarCode").empty() &&
+        !receivedCodes.count({record.Text("cBarCode"), record.Text("cProName")}))
+      out.insert(record.id);
+  for (auto& [key, list] : sends) {
+    std::stable_sort(list.begin(), list.end(), [](const Row* a, const Row* b) {
+      return std::make_pair(a->Text("dRecordTime"), a->id) < std::make_pair(b->Text("dRecordTime"), b->id);
+    });
+    long long left = receivedPieces[key];
+    for (const Row* send : list) {
+      const long long pieces = send->Int("nReceiptNum");
+      if (left >= pieces) {
+        left -= pieces;
+      } else {
+        left = 0;
+        out.insert(send->id);
+      }
+    }
+  }
+  return out;
+}
+
+// One row per group of the records (in order of first appearance): the group's columns, and
+// pieces, weight and pay summed.
+std::vector<rapidjson::Value> MergedRows(std::vector<rapidjson::Value>& rows, long long kind, Alloc& alloc) {
+  const auto& columns = MergeColumns(kind);
+  std::map<std::vector<std::string>, std::size_t> index;
+  std::vector<rapidjson::Value> out;
+  for (auto& row : rows) {
+    std::vector<std::string> key;
+    for (const char* column : columns) {
+      const rapidjson::Value* value = MemberNoCase(row, column);
+      key.push_back(value ? ValueText(*value) : std::string());
+    }
+    auto [it, added] = index.emplace(key, out.size());
+    if (added) {
+      rapidjson::Value merged(rapidjson::kObjectType);
+      for (const char* column : columns)
+        if (const rapidjson::Value* value = MemberNoCase(row, column))
+          merged.AddMember(rapidjson::StringRef(column), rapidjson::Value(*value, alloc), alloc);
+      merged.AddMember("nReceiptNum", static_cast<int64_t>(0), alloc);
+      merged.AddMember("fReceiptWeight", 0.0, alloc);
+      merged.AddMember("fZongGongJia", 0.0, alloc);
+      out.push_back(std::move(merged));
+    }
+    rapidjson::Value& merged = out[it->second];
+    auto number = [&](const char* name) {
+      const rapidjson::Value* value = MemberNoCase(row, name);
+      return value && value->IsNumber() ? value->GetDouble() : 0.0;
+    };
+    merged["nReceiptNum"].SetInt64(merged["nReceiptNum"].GetInt64() + static_cast<int64_t>(number("nReceiptNum")));
+    merged["fReceiptWeight"].SetDouble(
+        std::round((merged["fReceiptWeight"].GetDouble() + number("fReceiptWeight")) * 10000.0) / 10000.0);
+    merged["fZongGongJia"].SetDouble(Cents(merged["fZongGongJia"].GetDouble() + number("fZongGongJia")));
+  }
+  return out;
+}
+
+std::vector<rapidjson::Value> SearchRows(Context& c, Stores& stores, Search search, Alloc& alloc) {
+  if (const std::string own = OwnRecordsMaker(c, stores); !own.empty()) search.maker = own;
   std::map<long long, Row> orders;
   std::map<std::string, std::string> names;
+  std::vector<Row> records = stores.Rows(kTrans, {});
+  std::set<long long> unreceived;
+  if (search.state == "未收回") unreceived = UnreceivedSends(records);
   std::vector<rapidjson::Value> rows;
-  for (auto& record : stores.Rows(kTrans, {})) {
+  for (auto& record : records) {
+    const long long type = record.Int("nRecordType");
+    if (search.state == "已发出" && type != 0) continue;
+    if (search.state == "已收回" && type != 1) continue;
+    if (search.state == "未收回" && !unreceived.count(record.id)) continue;
+    if (!IsAll(search.userId) && record.Text("cUserID") != search.userId) continue;
+    if (!IsAll(search.processName) && record.Text("cProName") != search.processName) continue;
+    if (!search.maker.empty() && record.Text("cMaker") != search.maker) continue;
     rapidjson::Value row = JoinedRow(stores, record, orders, names, alloc);
     auto field = [&](const std::string& name) {
       const rapidjson::Value* value = MemberNoCase(row, name);
       return value ? ValueText(*value) : std::string();
     };
-    bool keep = true;
+    bool keep = search.likeField.empty() || field("cWeaveOrder").find(search.likeField) != std::string::npos ||
+                field("cKuanhao").find(search.likeField) != std::string::npos;
     for (const auto& [name, value] : search.fuzzy) keep = keep && field(name).find(value) != std::string::npos;
     for (const auto& [name, value] : search.exact) keep = keep && field(name) == value;
     const std::string day = field("dRecordTime").substr(0, 10);
@@ -483,7 +684,9 @@ std::vector<rapidjson::Value> SearchRows(Stores& stores, const Search& search, A
     if (!search.dateEnd.empty() && day > search.dateEnd.substr(0, 10)) keep = false;
     if (keep) rows.push_back(std::move(row));
   }
-  const std::string sortField = search.sortField.empty() ? "dRecordTime" : search.sortField;
+  if (search.merge) rows = MergedRows(rows, search.mergeKind, alloc);
+  const std::string sortField = search.sortField.empty() ? (search.merge ? "" : "dRecordTime") : search.sortField;
+  if (sortField.empty()) return rows;
   std::stable_sort(rows.begin(), rows.end(), [&](const rapidjson::Value& a, const rapidjson::Value& b) {
     const rapidjson::Value* x = MemberNoCase(a, sortField);
     const rapidjson::Value* y = MemberNoCase(b, sortField);
@@ -499,7 +702,7 @@ std::vector<rapidjson::Value> SearchRows(Stores& stores, const Search& search, A
 Reply TransSearchCount(Context& c) {
   Stores stores = StoresOf(c);
   rapidjson::Document scratch;
-  const auto rows = SearchRows(stores, ReadSearch(c.Json()), scratch.GetAllocator());
+  const auto rows = SearchRows(c, stores, ReadSearch(c.Json()), scratch.GetAllocator());
   return MakeSuccessRaw("\"" + IntText(static_cast<long long>(rows.size())) + "\"");
 }
 
@@ -508,7 +711,7 @@ Reply TransSearchList(Context& c) {
   const Search search = ReadSearch(c.Json());
   rapidjson::Document out(rapidjson::kArrayType);
   auto& alloc = out.GetAllocator();
-  auto rows = SearchRows(stores, search, alloc);
+  auto rows = SearchRows(c, stores, search, alloc);
   rapidjson::Document data2(rapidjson::kArrayType);
   if (!search.totals.empty()) {
     rapidjson::Value sums(rapidjson::kObjectType);

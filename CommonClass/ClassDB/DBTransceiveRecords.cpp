@@ -173,11 +173,35 @@ int CDBTransceiveRecordsData::RequestChangeTransMemo(const CString& cTransmemo, 
          }) > 0;
 }
 
+std::vector<CString> CDBTransceiveRecordsData::DeleteIdParts(const CString& ids) {
+  // Request lines end at 8 KB on loomserve and common servers; the path, token and user id
+  // stay well within what is left.
+  constexpr int kIdsTextLimit = 6000;
+  std::vector<CString> parts;
+  for (const CString& batch : HttpIdListParts(ids)) {
+    int from = 0;
+    while (from < batch.GetLength()) {
+      int end = std::min(batch.GetLength(), from + kIdsTextLimit);
+      if (end < batch.GetLength())
+        while (end > from && batch[end] != u',') --end;
+      parts.push_back(batch.Mid(from, end - from));
+      from = end + 1;
+    }
+  }
+  return parts;
+}
+
 int CDBTransceiveRecordsData::RequestDeleteByIds(const CString& ids, const CString& cUserId) {
-  return InParts(ids, [&](const CString& part) {
-    return HttpPostGetData(u"/order/trans/del/data/by/ids", CString(),
-                           HttpQueryParam(u"cUserId", cUserId) + HttpQueryParam(u"IDs", part), TRUE);
-  });
+  CString body;
+  if (!IdBody(ids, body)) return 0;
+  int total = 0;
+  for (const CString& part : DeleteIdParts(ids)) {
+    const int done = HttpPostGetData(u"/order/trans/del/data/by/ids", CString(),
+                                     HttpQueryParam(u"cUserId", cUserId) + HttpQueryParam(u"IDs", part), TRUE);
+    if (done <= 0) return done;
+    total += done;
+  }
+  return total;
 }
 
 int CDBTransceiveRecordsData::RequestDeleteDuplicateBarCode(const CString& cBarCode, long long nProcessId,
@@ -375,7 +399,7 @@ using Detail = CDBViewWeightReceiveDetailData;
 // How a detail column is shown: a number of the record with its format and value type, the
 // record type or way of counting as words, or the text field of that name.
 struct DetailColumn {
-  enum Kind { kInt, kReal, kTotal, kRecordType, kOperatype, kText } kind = kText;
+  enum Kind { kId, kInt, kReal, kTotal, kRecordType, kOperatype, kText } kind = kText;
   int Detail::*integer = nullptr;
   double Detail::*real = nullptr;
   const char16_t* format = nullptr;
@@ -386,7 +410,7 @@ struct DetailColumn {
 DetailColumn DetailColumnOf(const CString& name) {
   using K = DetailColumn::Kind;
   static const std::pair<std::u16string_view, DetailColumn> special[] = {
-      {u"ID", {K::kInt, &Detail::ID, nullptr, u"%d", 1}},
+      {u"ID", {K::kId, nullptr, nullptr, u"%lld", 1}},
       {u"nReceiptNum", {K::kInt, &Detail::nReceiptNum, nullptr, u"%d", 1}},
       {u"fReceiptWeight", {K::kReal, nullptr, &Detail::fReceiptWeight, u"%.4f", 4}},
       {u"fWasteYarnWeight", {K::kReal, nullptr, &Detail::fWasteYarnWeight, u"%.4f", 4}},
@@ -455,6 +479,9 @@ void CDBViewWeightReceiveDetailData::FillTableRow(const RowPlan& plan, GridRowMa
     const DetailColumn& column = cell.column;
     CString& text = (at++)->second.m_strText;
     switch (column.kind) {
+      case DetailColumn::kId:
+        text.Format(column.format, ID);
+        break;
       case DetailColumn::kInt:
         text.Format(column.format, this->*column.integer);
         break;
@@ -502,7 +529,13 @@ int CDBViewWeightReceiveDetailList::RequestList(const CString& body, HttpData2Ma
                                   this, CString(), TRUE);
 }
 
-CDBViewWeightReceiveDetailData* CDBViewWeightReceiveDetailList::FindByID(int id) const {
+int CDBViewWeightReceiveDetailList::RequestCount(const CString& body) {
+  if (body.IsEmpty()) return 0;
+  std::unique_ptr<CStandardResult> result(HttpPostGetResult(u"/order/trans/get/count", body, CString(), TRUE));
+  return result ? DBLeadingInt(result->data) : 0;
+}
+
+CDBViewWeightReceiveDetailData* CDBViewWeightReceiveDetailList::FindByID(long long id) const {
   return DBFindFirst<CDBViewWeightReceiveDetailData>(
       *this, [id](const CDBViewWeightReceiveDetailData& row) { return row.ID == id; });
 }

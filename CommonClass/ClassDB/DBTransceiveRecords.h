@@ -81,8 +81,12 @@ class CDBTransceiveRecordsData : public CDataMid {
   static int RequestChangeWeight(double fWeight, const CString& ids);
   static int RequestChangeUser(const CString& cUserId, const CString& ids);
   static int RequestChangeTransMemo(const CString& cTransmemo, const CString& ids);
-  // The number deleted; 0 on a refusal or for ids that are not a list of numbers.
+  // The number deleted; 0 on a refusal or for ids that are not a list of numbers. The ids go in
+  // the query, in the parts of DeleteIdParts.
   static int RequestDeleteByIds(const CString& ids, const CString& cUserId);
+  // The id list ("1,2,3") in parts whose delete request line stays within common servers'
+  // limit, in their order; none for no id.
+  static std::vector<CString> DeleteIdParts(const CString& ids);
   static int RequestDeleteDuplicateBarCode(const CString& cBarCode, long long nProcessId, int nRecordType);
 
   // Counts and states; a refusal counts as no answer (0, counts left at 0).
@@ -138,7 +142,7 @@ class CDBTransceiveRecordsList : public CDataListMid {
 };
 
 #define LOOM_VIEW_WEIGHT_RECEIVE_DETAIL_FIELDS(F) \
-  F(int, ID, -1)                                  \
+  F(long long, ID, -1)                            \
   F(CString, cWeaveOrder, u"")                    \
   F(CString, cPihao, u"")                         \
   F(CString, cKuanhao, u"")                       \
@@ -217,7 +221,9 @@ class CDBViewWeightReceiveDetailList : public CDataListMid {
   // One page of rows for the search body; the totals of `data2` go into the map. An empty
   // body sends nothing and gives 0.
   int RequestList(const CString& body, HttpData2Map* totals);
-  CDBViewWeightReceiveDetailData* FindByID(int id) const;
+  CDBViewWeightReceiveDetailData* FindByID(long long id) const;
+  // The number of records the search body matches; 0 without an answer or for an empty body.
+  static int RequestCount(const CString& body);
   void AddCopy(const CDBViewWeightReceiveDetailData& row);
   // Every record's ToTableRow(fields) under keys 0, 1, 2 ... in list order; the columns are
   // worked out once, not per record.

@@ -36,7 +36,7 @@ CString CDBUserBindProcessList::FilterBody(const CString& filterText) {
   return body.ToJson();
 }
 
-int CDBUserBindProcessList::RequestListByProcess(int nProcessID, const CString& filterText) {
+int CDBUserBindProcessList::RequestListByProcess(long long nProcessID, const CString& filterText) {
   DeleteAll();
   return HttpPostGetList(kProcessBindPath, FilterBody(filterText), GetElementClass(), this,
                          HttpQueryParam(u"nProcessID", nProcessID), TRUE);

@@ -36,7 +36,7 @@ class CDBUserBindProcessList : public CTDataListMid<CDBUserBindProcessList, CDBU
  public:
   // The bindings of a process whose staff number or name contains the filter text (all for an
   // empty text). The list is emptied first; the request helper's result.
-  int RequestListByProcess(int nProcessID, const CString& filterText);
+  int RequestListByProcess(long long nProcessID, const CString& filterText);
   // The bindings of every process, filtered the same way.
   int RequestFrBindList(const CString& filterText);
   // A staff member's bindings, by user id or by staff number.

@@ -317,7 +317,9 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        text("cBarCode=NONE&nProcessId=" + knitting + "&nRecordType=0"), none},
       {"re-rate an order's records", "/order/trans/change/price2", kFeature,
        text("cCode=JG20260001&nProId=" + knitting + "&fPrice=3.50"), none},
-      {"delete records", "/order/trans/del/data/by/ids", kRecords, text("cUserId=admin&IDs=" + joinRecord), none},
+      // The first role allowed deletes the record; the later ones meet the unknown-id rule.
+      {"delete records", "/order/trans/del/data/by/ids", kRecords, text("cUserId=admin&IDs=" + joinRecord), none, {},
+       {}, true},
       {"count an order sheet's print", "/order/mgn/update/order/printcount", kFeature, none,
        [this](int) { return "[" + std::to_string(OrderId()) + "]"; }},
       {"delete an order's file", "/order/file/del/file/order", kFeature,

@@ -6,6 +6,7 @@
 #include "DlgViewPicture.h"
 #include "DlgWeaveOrderNew.h"
 #include "DlgWeightReceiveSFSum.h"
+#include "DlgWeightReceiveSearch.h"
 #include "DlgWeavingOrderSearch.h"
 #include "FunctionPageCache.h"
 #include "PageHost.h"
@@ -24,4 +25,5 @@ void RegisterRuzuzuZoriPages() {
   RegisterToolWindowMaker(kStatisticsPopupKey, [] { return std::make_unique<CToolDialog<CDlgWeightReceiveSFSum>>(); });
   // The application's one floating order-picture window.
   RegisterToolWindowMaker(kOrderPictureWindowKey, [] { return std::make_unique<CDlgViewPicture>(nullptr); });
+  LOOM_REGISTER_PAGE(CDlgWeightReceiveSearch);
 }

@@ -1,5 +1,6 @@
 #include "DlgChangGongJia.h"
 
+#include "AppHelpers.h"
 #include "DBRequests.h"
 #include "DialogTemplate.h"
 
@@ -45,9 +46,32 @@ BOOL CDlgChangGongJia::OnInitDialog() {
   return FALSE;  // the focus is set
 }
 
+bool CDlgChangGongJia::ReadRate(const CString& text, double& rate) {
+  CString trimmed = text;
+  trimmed.Trim();
+  int digits = 0, points = 0;
+  for (int i = 0; i < trimmed.GetLength(); ++i) {
+    if (trimmed[i] >= u'0' && trimmed[i] <= u'9')
+      ++digits;
+    else if (trimmed[i] == u'.')
+      ++points;
+    else
+      return false;
+  }
+  if (digits == 0 || points > 1) return false;
+  rate = DBLeadingReal(trimmed);
+  return true;
+}
+
 void CDlgChangGongJia::OnBnClickedOk() {
   CString text;
   m_rateEdit.GetWindowText(text);
-  m_fPrice = DBLeadingReal(text);
+  double rate = 0.0;
+  if (!ReadRate(text, rate)) {
+    ShowColoredTip(u"请输入正确的工价！", kTipRed, 2);
+    m_rateEdit.SetFocus();
+    return;
+  }
+  m_fPrice = rate;
   CDialogExMid::OnOK();
 }

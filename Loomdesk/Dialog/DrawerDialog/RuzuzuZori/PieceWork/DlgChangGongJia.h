@@ -12,8 +12,13 @@ class CDlgChangGongJia : public CDialogExMid {
   static constexpr int IDC_RATE = 2657;
   explicit CDlgChangGongJia(CWnd* pParent = nullptr);
 
-  // After IDOK: the rate per piece as typed (an empty or non-numeric text gives 0).
+  // After IDOK: the rate per piece as typed. An empty or non-numeric entry is refused with a
+  // tip and the dialog stays open; 0 is a rate.
   double m_fPrice = 0.0;
+
+  // The rate of an entry: digits with at most one "." (blanks around it ignored); false for
+  // anything else, the empty text included.
+  static bool ReadRate(const CString& text, double& rate);
 
  protected:
   BOOL OnInitDialog() override;

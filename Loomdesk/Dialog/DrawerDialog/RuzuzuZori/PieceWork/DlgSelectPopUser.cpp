@@ -1,7 +1,5 @@
 #include "DlgSelectPopUser.h"
 
-#include <cstdint>
-
 #include "AppHelpers.h"
 #include "DBUserBindProcess.h"
 #include "DialogTemplate.h"
@@ -42,8 +40,7 @@ BOOL CDlgSelectPopUser::OnInitDialog() {
   m_entries.clear();
   {
     CDBUserBindProcessList bindings;
-    // The binding list of the service is asked by a 32-bit process id.
-    bindings.RequestListByProcess(static_cast<int>(static_cast<std::uint32_t>(m_nProcessId)), CString());
+    bindings.RequestListByProcess(m_nProcessId, CString());
     for (int i = 0; i < bindings.GetCount(); ++i)
       if (const auto* binding = bindings.GetAtIndex(i))
         m_entries.push_back({binding->cUserID, binding->id, binding->cUserName});
@@ -51,7 +48,7 @@ BOOL CDlgSelectPopUser::OnInitDialog() {
   m_staff.ResetContent();
   for (const Entry& entry : m_entries) {
     const int item = m_staff.AddString(entry.name);
-    m_staff.SetItemData(item, static_cast<DWORD_PTR>(static_cast<std::uint32_t>(entry.bindingId)));
+    m_staff.SetItemData(item, static_cast<DWORD_PTR>(entry.bindingId));
   }
   return TRUE;
 }
@@ -62,9 +59,10 @@ void CDlgSelectPopUser::OnOK() {
     ShowColoredTip(u"请先选择员工！", kTipRed, 2);
     return;
   }
-  const auto data = static_cast<std::uint32_t>(m_staff.GetItemData(selected));
+  // The item data is the whole 64-bit binding id.
+  const auto data = static_cast<long long>(m_staff.GetItemData(selected));
   for (const Entry& entry : m_entries) {
-    if (entry.bindingId != static_cast<long long>(data)) continue;
+    if (entry.bindingId != data) continue;
     m_strUserId = entry.userId;
     break;
   }

@@ -770,18 +770,28 @@ TEST_F(WeightReceiverSaveE2eTest, AnAssignedTicketAsksWhichWorkerOnlyWhereThePro
 }
 
 TEST_F(WeightReceiverSaveE2eTest, CorrectionPopupsReadTheirInput) {
+  // An empty or non-numeric rate is refused and the pop-up stays open; 0 is a rate.
   struct Rate {
     const char16_t* typed;
     double rate;
+    bool accepted;
   };
-  for (const Rate& c : {Rate{u"", 0.0}, Rate{u"2.75", 2.75}, Rate{u"x", 0.0}}) {
+  for (const Rate& c : {Rate{u"", 0.0, false}, Rate{u"2.75", 2.75, true}, Rate{u"x", 0.0, false},
+                        Rate{u"0", 0.0, true}}) {
+    SCOPED_TRACE(CString(c.typed).ToUtf8());
     CDlgChangGongJia ask(nullptr);
-    m_responder.AnswerDialog(u"CDlgChangGongJia", IDOK, [&](CWnd& dialog) {
+    CString tip;
+    m_responder.AnswerDialog(u"CDlgChangGongJia", IDCANCEL, [&](CWnd& dialog) {
       dialog.SetDlgItemText(CDlgChangGongJia::IDC_RATE, c.typed);
-      return IDOK;
+      if (c.accepted) return IDOK;
+      CloseTips();
+      static_cast<CButton*>(dialog.GetDlgItem(IDOK))->Click();
+      tip = LastTip();
+      return IDCANCEL;
     });
-    EXPECT_EQ(ask.DoModal(), IDOK);
-    EXPECT_DOUBLE_EQ(ask.m_fPrice, c.rate) << CString(c.typed).ToUtf8();
+    EXPECT_EQ(ask.DoModal(), c.accepted ? IDOK : IDCANCEL);
+    EXPECT_DOUBLE_EQ(ask.m_fPrice, c.rate);
+    EXPECT_EQ(tip, c.accepted ? CString() : CString(u"请输入正确的工价！"));
   }
   // The staff of the process in the service's order; OK without a choice keeps the pop-up open.
   CDBProcessList& processes = theApp().m_processList;

@@ -1,0 +1,284 @@
+// The send/receive record search on loomserve: the page's filters, the coded column filters,
+// the merged views with their sums, the own-records restriction; the corrections all or
+// nothing with their derived values; and the test switch that refuses the nth request.
+#include "SharedServer.h"
+#include "testing/LoomserveProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Encoded(const std::string& text) {
+  std::string out;
+  for (unsigned char ch : text) {
+    if (std::isalnum(ch) || ch == '-' || ch == '_' || ch == '.') {
+      out += static_cast<char>(ch);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", ch);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+// The page's body with its defaults; each case changes some members.
+struct Body {
+  std::string state = "全部", user = "全部", like = "TS", process = "全部", start, end;
+  std::string page = "1", size = "50", merge = "0", kind = "0";
+  std::string sort, filter, exact, totals, maker;
+  std::string Text() const {
+    std::string text = "{\"cucode\":\"DEMO01\",\"startDate\":\"" + start + "\",\"endDate\":\"" + end +
+                       "\",\"sstate\":\"" + state + "\",\"suserId\":\"" + user + "\",\"slikeField\":\"" + like +
+                       "\",\"sproName\":\"" + process + "\",\"npage\":\"" + page + "\",\"nsize\":\"" + size +
+                       "\",\"nmerge\":\"" + merge + "\",\"nIgnoreUser\":\"" + kind + "\",\"sortMap\": {" + sort +
+                       "},\"mapFilter\": {" + filter + "},\"exactMatchMap\": {" + exact + "},\"statisticsMap\": {" +
+                       totals + "}";
+    if (!maker.empty()) text += ",\"sMaker\":\"" + maker + "\"";
+    return text + "}";
+  }
+};
+
+class TransSearchRoutesTest : public SharedServerTest<TransSearchRoutesTest> {
+ public:
+  // Two orders of six ten-piece tickets through 横机 and 套口, zhangsan and lisi in turn, one
+  // ticket a day from 2026-03-01; the last two tickets of each order stay out at 套口.
+  // 44 records: 24 sends, 20 receipts. A clerk holding 8 and 155 sees only own records.
+  static void Seed(loomserve::testing::LoomserveProcess& server) {
+    HttpsClient admin(server);
+    admin.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
+    HttpReply made =
+        admin.Call("GET", "/basic/test/trans/history",
+                   "prefix=TS&orders=2&tickets=6&open=2&days=30&from=2026-03-01&processes=" + Encoded("横机,套口") +
+                       "&workers=zhangsan,lisi");
+    ASSERT_TRUE(made.Ok()) << made.body;
+    ASSERT_TRUE(made.Data().IsInt64() && made.Data().GetInt64() == 44) << made.body;
+    ASSERT_TRUE(admin.Call("POST", "/basic/role/add", "", "{\"roleName\":\"本人收发\"}").Ok());
+    HttpReply roles = admin.Call("GET", "/basic/role/list");
+    for (const auto& role : roles.Data().GetArray()) {
+      if (std::string(role["roleName"].GetString()) != "本人收发") continue;
+      ASSERT_TRUE(admin
+                      .Call("POST", "/basic/menu/save/role/menu", "",
+                            "{\"roleId\":" + std::to_string(role["roleId"].GetInt64()) + ",\"menuIds\":[8,155]}")
+                      .Ok());
+    }
+    ASSERT_TRUE(admin
+                    .Call("POST", "/basic/user/insert", "",
+                          "{\"cUserID\":\"own\",\"cUserName\":\"本人\",\"cPassword\":\"T3duLVBhc3Mx\","
+                          "\"cUserDuty\":\"收发\",\"cPermissionScheme\":\"本人收发\",\"iCanLogin\":1,\"isManager\":0}")
+                    .Ok());
+  }
+
+ protected:
+  HttpReply List(const Body& body, HttpsClient* client = nullptr) {
+    return (client ? *client : client_).Call("POST", "/order/trans/get/list", "", body.Text());
+  }
+  long long Count(const Body& body) {
+    HttpReply reply = client_.Call("POST", "/order/trans/get/count", "", body.Text());
+    EXPECT_TRUE(reply.Ok()) << reply.body;
+    return reply.Ok() && reply.Data().IsString() ? std::stoll(reply.Data().GetString()) : -1;
+  }
+  std::vector<long long> Ids(const Body& body) {
+    std::vector<long long> ids;
+    HttpReply reply = List(body);
+    for (const auto& row : reply.Data().GetArray()) ids.push_back(row["ID"].GetInt64());
+    return ids;
+  }
+  const rapidjson::Value* Record(long long id) {
+    replies_.push_back(client_.Call("GET", "/order/trans/get/list/2", "cCode=TS01"));
+    for (const auto& row : replies_.back().Data().GetArray())
+      if (row["ID"].GetInt64() == id) return &row;
+    return nullptr;
+  }
+  std::vector<HttpReply> replies_;
+};
+
+TEST_F(TransSearchRoutesTest, ThePagesFiltersNarrowTheRecords) {
+  struct Case {
+    const char* name;
+    Body body;
+    long long count;
+  };
+  auto with = [](auto change) {
+    Body body;
+    change(body);
+    return body;
+  };
+  const Case cases[] = {
+      {"everything", Body{}, 44},
+      {"已发出", with([](Body& b) { b.state = "已发出"; }), 24},
+      {"已收回", with([](Body& b) { b.state = "已收回"; }), 20},
+      {"未收回: the sends at 套口 never received", with([](Body& b) { b.state = "未收回"; }), 4},
+      {"one worker", with([](Body& b) { b.user = "zhangsan"; }), 22},
+      {"one process", with([](Body& b) { b.process = "横机"; }), 24},
+      {"the order number", with([](Body& b) { b.like = "TS02"; }), 22},
+      {"the style number", with([](Body& b) { b.like = "K-TS1"; }), 22},
+      {"dates, both ends inclusive", with([](Body& b) {
+         b.start = "2026-03-01";
+         b.end = "2026-03-03";
+       }),
+       12},
+      {"coded record type", with([](Body& b) { b.filter = "\"nRecordType\":\"1\""; }), 20},
+      {"coded way of counting", with([](Body& b) { b.filter = "\"nOperatype\":\"2\""; }), 0},
+      {"contains", with([](Body& b) { b.filter = "\"cWeaveOrder\": \"S01\""; }), 22},
+      {"equals", with([](Body& b) { b.exact = "\"cWeaveOrder\": \"TS0\""; }), 0},
+      {"merged by style: process, style, type", with([](Body& b) {
+         b.merge = "1";
+         b.kind = "3";
+       }),
+       8},
+      {"merged by order and worker", with([](Body& b) {
+         b.merge = "1";
+         b.kind = "0";
+       }),
+       16},
+      {"merged by style and worker", with([](Body& b) {
+         b.merge = "1";
+         b.kind = "2";
+       }),
+       16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Count(c.body), c.count);
+    Body all = c.body;
+    all.page = "";
+    all.size = "";
+    HttpReply every = List(all);
+    ASSERT_TRUE(every.Ok()) << every.body;
+    EXPECT_EQ(static_cast<long long>(every.Data().Size()), c.count);
+  }
+  Body bad;
+  bad.state = "乱写";
+  EXPECT_FALSE(client_.Call("POST", "/order/trans/get/count", "", bad.Text()).Ok());
+}
+
+TEST_F(TransSearchRoutesTest, MergedRowsSumPiecesWeightAndPayAndPageOverTheGroups) {
+  Body body;
+  body.merge = "1";
+  body.kind = "3";
+  body.sort = "\"cProName\": \"a\"";
+  body.totals = "\"nReceiptNum\": \"1\",\"fZongGongJia\": \"1\"";
+  HttpReply reply = List(body);
+  ASSERT_TRUE(reply.Ok()) << reply.body;
+  std::map<std::string, std::string> rows;
+  for (const auto& row : reply.Data().GetArray()) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%lld %.4f %.2f", static_cast<long long>(row["nReceiptNum"].GetInt64()),
+                  row["fReceiptWeight"].GetDouble(), row["fZongGongJia"].GetDouble());
+    rows[std::string(row["cProName"].GetString()) + " " + row["cKuanhao"].GetString() + " " +
+         std::to_string(row["nRecordType"].GetInt64())] = line;
+    EXPECT_FALSE(row.HasMember("cWeaveOrder"));
+  }
+  const std::map<std::string, std::string> expected = {
+      {"横机 K-TS1 0", "60 18.0000 210.00"}, {"横机 K-TS1 1", "60 18.0000 210.00"},
+      {"横机 K-TS2 0", "60 18.0000 210.00"}, {"横机 K-TS2 1", "60 18.0000 210.00"},
+      {"套口 K-TS1 0", "60 18.0000 72.00"},  {"套口 K-TS1 1", "40 12.0000 48.00"},
+      {"套口 K-TS2 0", "60 18.0000 72.00"},  {"套口 K-TS2 1", "40 12.0000 48.00"}};
+  EXPECT_EQ(rows, expected);
+  ASSERT_TRUE(reply.json.HasMember("data2") && reply.json["data2"].IsArray() && reply.json["data2"].Size() == 1);
+  EXPECT_EQ(reply.json["data2"][0]["nReceiptNum"].GetDouble(), 440);
+  EXPECT_NEAR(reply.json["data2"][0]["fZongGongJia"].GetDouble(), 1080.0, 1e-9);
+  // Pages run over the groups: 8 groups at 3 a page.
+  body.size = "3";
+  body.page = "3";
+  HttpReply last = List(body);
+  ASSERT_TRUE(last.Ok());
+  EXPECT_EQ(last.Data().Size(), 2u);
+}
+
+TEST_F(TransSearchRoutesTest, CorrectionsChangeAllTheirIdsOrNoneAndFollowWithTheDerivedValues) {
+  Body body;
+  body.like = "TS01";
+  body.process = "横机";
+  body.state = "已收回";
+  const auto ids = Ids(body);
+  ASSERT_EQ(ids.size(), 6u);
+  const std::string two = "[" + std::to_string(ids[0]) + "," + std::to_string(ids[1]) + "]";
+  const std::string withUnknown = "[" + std::to_string(ids[0]) + ",999999999]";
+
+  ASSERT_TRUE(client_.Call("POST", "/order/trans/change/price", "fPrice=0.5", two).Ok());
+  EXPECT_EQ(Record(ids[0])->operator[]("fUnitGongJia").GetDouble(), 0.5);
+  ASSERT_TRUE(client_.Call("POST", "/order/trans/change/weight", "fWeight=1.23456", two).Ok());
+  EXPECT_DOUBLE_EQ(Record(ids[1])->operator[]("fReceiptWeight").GetDouble(), 1.2346);
+  EXPECT_DOUBLE_EQ(Record(ids[1])->operator[]("fUnitWeightReal").GetDouble(), 0.1235);
+  // The pay of the search rows follows the rate: 10 pieces at 0.50.
+  HttpReply rows = List(body);
+  for (const auto& row : rows.Data().GetArray())
+    if (row["ID"].GetInt64() == ids[0]) {
+      EXPECT_DOUBLE_EQ(row["fZongGongJia"].GetDouble(), 5.0);
+    }
+  const std::string worker = (*Record(ids[0]))["cUserID"].GetString();
+
+  struct Refusal {
+    const char* name;
+    const char* path;
+    std::string query, body;
+    const char* mesg;
+  } refusals[] = {
+      {"an unknown id", "/order/trans/change/price", "fPrice=9", withUnknown, "999999999"},
+      {"weight 0", "/order/trans/change/weight", "fWeight=0", two, "重量需大于0"},
+      {"negative weight", "/order/trans/change/weight", "fWeight=-1", two, "重量需大于0"},
+      {"an unknown staff member", "/order/trans/change/userid", "cUserId=nobody", two, "nobody"},
+      {"a malformed id", "/order/trans/change/transmemo", "cTransmemo=x", "[\"a\"]", ""},
+      {"a delete with an unknown id", "/order/trans/del/data/by/ids",
+       "cUserId=admin&IDs=" + std::to_string(ids[0]) + ",999999999", "", "999999999"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    HttpReply reply = client_.Call("POST", r.path, r.query, r.body);
+    EXPECT_FALSE(reply.Ok()) << reply.body;
+    EXPECT_NE(reply.Text("mesg").find(r.mesg), std::string::npos) << reply.body;
+  }
+  // Nothing of the refused ones changed.
+  const rapidjson::Value* first = Record(ids[0]);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ((*first)["fUnitGongJia"].GetDouble(), 0.5);
+  EXPECT_DOUBLE_EQ((*first)["fReceiptWeight"].GetDouble(), 1.2346);
+  EXPECT_EQ(std::string((*first)["cUserID"].GetString()), worker);
+
+  ASSERT_TRUE(client_
+                  .Call("POST", "/order/trans/del/data/by/ids",
+                        "cUserId=admin&IDs=" + std::to_string(ids[4]) + "," + std::to_string(ids[5]))
+                  .Ok());
+  EXPECT_EQ(Ids(body).size(), 4u);
+}
+
+TEST_F(TransSearchRoutesTest, AHolderOfTheOwnRecordsFeatureSeesAndCorrectsOnlyOwnRecords) {
+  HttpsClient own(*server_);
+  own.Login("own", "Own-Pass1", server_->FactoryCode());
+  ASSERT_FALSE(own.token.empty());
+  Body body;
+  body.maker = "admin";  // whatever it asks for
+  HttpReply reply = List(body, &own);
+  ASSERT_TRUE(reply.Ok()) << reply.body;
+  EXPECT_EQ(reply.Data().Size(), 0u);
+  const auto ids = Ids(Body{});
+  ASSERT_FALSE(ids.empty());
+  HttpReply refused =
+      own.Call("POST", "/order/trans/change/transmemo", "cTransmemo=x", "[" + std::to_string(ids[0]) + "]");
+  EXPECT_FALSE(refused.Ok());
+  EXPECT_NE(refused.Text("mesg").find(std::to_string(ids[0])), std::string::npos) << refused.body;
+  // The administrator sees every record.
+  EXPECT_EQ(List(Body{}).Data().Size() > 0, true);
+}
+
+TEST_F(TransSearchRoutesTest, TheTestSwitchRefusesTheNthRequestToAPath) {
+  ASSERT_TRUE(
+      client_.Call("GET", "/basic/test/next/reply", "path=/order/trans/get/count&n=2&mesg=" + Encoded("第二次拒绝"))
+          .Ok());
+  EXPECT_TRUE(client_.Call("POST", "/order/trans/get/count", "", Body{}.Text()).Ok());
+  HttpReply second = client_.Call("POST", "/order/trans/get/count", "", Body{}.Text());
+  EXPECT_FALSE(second.Ok());
+  EXPECT_EQ(second.Text("mesg"), "第二次拒绝");
+  EXPECT_TRUE(client_.Call("POST", "/order/trans/get/count", "", Body{}.Text()).Ok());
+  EXPECT_FALSE(client_.Call("GET", "/basic/test/next/reply", "path=/order/trans/get/count&n=0").Ok());
+}
+
+}  // namespace
