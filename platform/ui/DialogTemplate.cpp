@@ -88,6 +88,13 @@ void RegisterDialogTemplate(DialogTemplate dialogTemplate) {
   r.templates[id] = std::move(dialogTemplate);
 }
 
+bool RegisterDialogTemplateOnce(DialogTemplate dialogTemplate) {
+  Registry& r = Templates();
+  std::lock_guard lock(r.mutex);
+  const UINT id = dialogTemplate.id;
+  return r.templates.try_emplace(id, std::move(dialogTemplate)).second;
+}
+
 const DialogTemplate* FindDialogTemplate(UINT id) {
   Registry& r = Templates();
   std::lock_guard lock(r.mutex);

@@ -14,8 +14,7 @@ constexpr COLORREF kDefaultText = 0x000000;
 
 void RegisterWarningTemplate() {
   using namespace loom::ui;
-  if (FindDialogTemplate(CDlgWeightWarningSet::IDD)) return;
-  RegisterDialogTemplate({CDlgWeightWarningSet::IDD,
+  RegisterDialogTemplateOnce({CDlgWeightWarningSet::IDD,
                           CString(u"重量预警设置"),
                           235,
                           220,

@@ -30,8 +30,7 @@ constexpr int kStyleFieldScreen = 18;
 constexpr int kStylePictureKind = 59;
 
 void RegisterTemplate() {
-  if (ui::FindDialogTemplate(CDlgKanBangModeDetail::IDD)) return;
-  ui::RegisterDialogTemplate({CDlgKanBangModeDetail::IDD,
+  ui::RegisterDialogTemplateOnce({CDlgKanBangModeDetail::IDD,
                               u"看板详情",
                               545,
                               392,

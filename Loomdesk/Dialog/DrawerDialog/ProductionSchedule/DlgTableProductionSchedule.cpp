@@ -38,8 +38,7 @@ constexpr int kFirstSizeKey = 59420;
 const UINT kBeforeDropDown = GetBeforeDropdownMessage();
 
 void RegisterPageTemplate() {
-  if (ui::FindDialogTemplate(CDlgTableProductionSchedule::IDD)) return;
-  ui::RegisterDialogTemplate({CDlgTableProductionSchedule::IDD,
+  ui::RegisterDialogTemplateOnce({CDlgTableProductionSchedule::IDD,
                               CString(),
                               600,
                               400,

@@ -13,8 +13,7 @@ namespace {
 constexpr char16_t kRefusedMarks[] = u",./~!@#$%^&*()_+-=[]{}|;':\"<>?？！@#￥……（）——，。、；‘’、\\";
 
 void RegisterProcessEditTemplate() {
-  if (ui::FindDialogTemplate(CDlgProcessEdit::IDD)) return;
-  ui::RegisterDialogTemplate(
+  ui::RegisterDialogTemplateOnce(
       {CDlgProcessEdit::IDD,
        CString(u"工序管理"),
        197,

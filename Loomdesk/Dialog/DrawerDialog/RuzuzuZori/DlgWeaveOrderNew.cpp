@@ -112,8 +112,7 @@ constexpr char16_t kStockCountPath[] = u"/order/cy/inv/get/count/style";
 constexpr int kLineHeight = 50;
 
 void RegisterPageTemplate() {
-  if (ui::FindDialogTemplate(CDlgWeaveOrderNew::IDD)) return;
-  ui::RegisterDialogTemplate(
+  ui::RegisterDialogTemplateOnce(
       {CDlgWeaveOrderNew::IDD,
        CString(),
        600,

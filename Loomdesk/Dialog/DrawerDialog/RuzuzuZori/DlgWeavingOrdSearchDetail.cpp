@@ -19,8 +19,7 @@ constexpr COLORREF kCaptionBackground = RGB(240, 240, 240);
 constexpr int kCostBit = 2;
 
 void RegisterPopUpTemplate() {
-  if (ui::FindDialogTemplate(CDlgWeavingOrdSearchDetail::IDD)) return;
-  ui::RegisterDialogTemplate({CDlgWeavingOrdSearchDetail::IDD,
+  ui::RegisterDialogTemplateOnce({CDlgWeavingOrdSearchDetail::IDD,
                               CString(CDlgWeavingOrdSearchDetail::kCaption),
                               573,
                               335,

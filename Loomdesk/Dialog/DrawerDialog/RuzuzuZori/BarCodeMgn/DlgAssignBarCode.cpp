@@ -19,8 +19,7 @@ namespace ui = loom::ui;
 namespace {
 
 void RegisterAssignTemplate() {
-  if (ui::FindDialogTemplate(CDlgAssignBarCode::IDD)) return;
-  ui::RegisterDialogTemplate({CDlgAssignBarCode::IDD,
+  ui::RegisterDialogTemplateOnce({CDlgAssignBarCode::IDD,
                               CString(u"任务指派"),
                               233,
                               126,

@@ -17,8 +17,7 @@ namespace ui = loom::ui;
 namespace {
 
 void RegisterReplayTemplate(UINT id, const CString& caption, const CString& generate, const CString& generateAndPrint) {
-  if (ui::FindDialogTemplate(id)) return;
-  ui::RegisterDialogTemplate({id,
+  ui::RegisterDialogTemplateOnce({id,
                               caption,
                               720,
                               427,

@@ -44,8 +44,7 @@ void WriteSetting(const char16_t* key, int value) {
 }
 
 void RegisterPageTemplate() {
-  if (ui::FindDialogTemplate(CDlgStaffWorkStatitics::IDD)) return;
-  ui::RegisterDialogTemplate(
+  ui::RegisterDialogTemplateOnce(
       {CDlgStaffWorkStatitics::IDD,
        u"员工任务进度图表",
        420,

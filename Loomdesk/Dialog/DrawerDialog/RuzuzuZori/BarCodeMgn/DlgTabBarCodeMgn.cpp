@@ -42,8 +42,7 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 const UINT kBeforeDropdownMessage = GetBeforeDropdownMessage();
 
 void RegisterPageTemplate() {
-  if (ui::FindDialogTemplate(CDlgTabBarCodeMgn::IDD)) return;
-  ui::RegisterDialogTemplate(
+  ui::RegisterDialogTemplateOnce(
       {CDlgTabBarCodeMgn::IDD,
        CString(),
        760,

@@ -64,8 +64,7 @@ bool PostOrderIds(const char16_t* path, const std::vector<long long>& ids, const
 }
 
 void RegisterPageTemplate() {
-  if (ui::FindDialogTemplate(CDlgWeavingOrderSearch::IDD)) return;
-  ui::RegisterDialogTemplate(
+  ui::RegisterDialogTemplateOnce(
       {CDlgWeavingOrderSearch::IDD,
        CString(),
        760,
@@ -121,12 +120,6 @@ int CardPageSize(int clientHeight, int rowHeight, int perRow) {
 int CardOrderIndex(int row, int column, int perRow, int count) {
   const int index = row * perRow + column;
   return column >= 0 && column < perRow && index >= 0 && index < count ? index : -1;
-}
-
-CString OrderOfPicturePath(const CString& path) {
-  CString text = path;
-  text.Replace(u"\\", u"/");
-  return GetStringBetween(text, u"发织单库/", u"/图片文件");
 }
 
 // One of the eight one-order state commands.

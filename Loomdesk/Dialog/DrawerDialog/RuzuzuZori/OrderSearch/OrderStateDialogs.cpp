@@ -9,12 +9,8 @@ namespace ui = loom::ui;
 
 namespace {
 
-void RegisterOnce(ui::DialogTemplate t) {
-  if (!ui::FindDialogTemplate(t.id)) ui::RegisterDialogTemplate(std::move(t));
-}
-
 void RegisterTemplates() {
-  RegisterOnce(
+  ui::RegisterDialogTemplateOnce(
       {IDD_SET_FINISHED_TIME,
        CString(u"设置完结时间"),
        141,

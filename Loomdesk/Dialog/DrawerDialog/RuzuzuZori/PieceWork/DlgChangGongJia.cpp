@@ -9,8 +9,7 @@ namespace {
 
 void RegisterTemplate() {
   namespace ui = loom::ui;
-  if (ui::FindDialogTemplate(CDlgChangGongJia::IDD)) return;
-  ui::RegisterDialogTemplate({CDlgChangGongJia::IDD,
+  ui::RegisterDialogTemplateOnce({CDlgChangGongJia::IDD,
                               CString(u"修改工价"),
                               163,
                               51,

@@ -12,8 +12,7 @@ namespace {
 
 void RegisterTemplate() {
   namespace ui = loom::ui;
-  if (ui::FindDialogTemplate(CDlgSelectPopUser::IDD)) return;
-  ui::RegisterDialogTemplate(
+  ui::RegisterDialogTemplateOnce(
       {CDlgSelectPopUser::IDD,
        CString(u"选择员工"),
        189,

@@ -38,8 +38,7 @@ constexpr COLORREF kDueSoon = 0x25C1FF;
 
 void RegisterSfSumTemplate() {
   using namespace loom::ui;
-  if (FindDialogTemplate(CDlgWeightReceiveSFSum::IDD)) return;
-  RegisterDialogTemplate({CDlgWeightReceiveSFSum::IDD,
+  RegisterDialogTemplateOnce({CDlgWeightReceiveSFSum::IDD,
                           CString(u"未收回统计"),
                           835,
                           413,

@@ -28,7 +28,7 @@
 #include "LoomdeskView.h"
 #include "MainFrm.h"
 #include "OrderStateDialogs.h"
-#include "RuzuzuZoriPages.h"
+#include "RegisterPages.h"
 #include "Screenshot.h"
 #include "StandardResult.h"
 #include "UiHooks.h"
@@ -53,7 +53,7 @@ class OrderSearchE2eFixture : public httpstest::HttpsE2eTest {
     theApp().m_sysSet.sys_AudioTip = 0;
     theApp().g_factoryCode = CString(Server().FactoryCode());
     theApp().InstallWindowHooks();
-    RegisterRuzuzuZoriPages();
+    RegisterProcessingOrderPages();
     // The page keeps its settings beside the program: each test starts without them.
     std::filesystem::remove(DiskPath(OrderSearchIniPath()));
     // Each test suite has its own service; the seed route leaves orders already there.

@@ -15,7 +15,7 @@
 #include "LoomdeskDocTemplate.h"
 #include "LoomdeskView.h"
 #include "MainFrm.h"
-#include "RuzuzuZoriPages.h"
+#include "RegisterPages.h"
 #include "Screenshot.h"
 #include "StandardResult.h"
 
@@ -33,7 +33,7 @@ class RuzuzuZoriFrameE2eFixture : public httpstest::HttpsE2eTest {
     theApp().m_sysSet.sys_AudioTip = 0;
     theApp().g_factoryCode = CString(Server().FactoryCode());
     theApp().InstallWindowHooks();
-    RegisterRuzuzuZoriPages();
+    RegisterProcessingOrderPages();
     CDBGlobalSetList::GetShared()->DeleteAll();
   }
   void TearDown() override {

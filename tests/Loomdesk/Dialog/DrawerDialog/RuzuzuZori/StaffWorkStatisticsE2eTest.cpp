@@ -23,7 +23,7 @@
 #include "LoomdeskDocTemplate.h"
 #include "LoomdeskView.h"
 #include "MainFrm.h"
-#include "RuzuzuZoriPages.h"
+#include "RegisterPages.h"
 #include "Screenshot.h"
 #include "StandardResult.h"
 
@@ -42,7 +42,7 @@ class StaffWorkStatisticsE2eTest : public httpstest::HttpsE2eTest {
     theApp().m_sysSet.sys_AudioTip = 0;
     theApp().g_factoryCode = CString(Server().FactoryCode());
     theApp().InstallWindowHooks();
-    RegisterRuzuzuZoriPages();
+    RegisterProcessingOrderPages();
     ASSERT_TRUE(OpenFrameFor(CString(Server().AdminUser()), u"演示针织厂", m_frame, m_template));
     SeedAssignments();
   }

@@ -15,7 +15,7 @@
 #include "FrameTestSupport.h"
 #include "HttpsE2eSupport.h"
 #include "MultiLineHeaderGridCtrl.h"
-#include "RuzuzuZoriPages.h"
+#include "RegisterPages.h"
 #include "Screenshot.h"
 #include "UiHooks.h"
 #include "Variant.h"
@@ -41,7 +41,7 @@ class MaterialWeightE2eTest : public httpstest::HttpsE2eTest {
     m_data = std::make_unique<FrameDataRoot>();
     theApp().g_factoryCode = CString(Server().FactoryCode());
     theApp().InstallWindowHooks();
-    RegisterRuzuzuZoriPages();
+    RegisterProcessingOrderPages();
     theApp().SetMaterialOrder(CString());
     ASSERT_TRUE(OpenFrameFor(CString(Server().AdminUser()), u"演示针织厂", m_frame, m_template));
   }
