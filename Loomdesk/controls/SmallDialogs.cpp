@@ -5,7 +5,7 @@
 
 #include <glog/logging.h>
 
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "FileHelpers.h"
 #include "ShellOpen.h"
 

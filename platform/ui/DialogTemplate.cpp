@@ -1,4 +1,5 @@
 #include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 
 #include <QFontMetrics>
 #include <QWidget>

@@ -95,9 +95,6 @@ struct DialogTemplate {
 
 // Keeps the template under its id (replacing one registered before).
 void RegisterDialogTemplate(DialogTemplate dialogTemplate);
-// Keeps the template unless one is registered under its id already, which then stays (a dialog
-// registers its template when it is first made); TRUE when this one was kept.
-bool RegisterDialogTemplateOnce(DialogTemplate dialogTemplate);
 // The template of a resource id, or null.
 const DialogTemplate* FindDialogTemplate(UINT id);
 

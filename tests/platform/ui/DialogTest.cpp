@@ -4,6 +4,7 @@
 
 #include "Controls.h"
 #include "Dialog.h"
+#include "DialogTemplateOnce.h"
 #include "Gdi.h"
 #include "UiTest.h"
 

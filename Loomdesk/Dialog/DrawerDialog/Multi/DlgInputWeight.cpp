@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "FrameWnd.h"
 #include "PageHost.h"
 

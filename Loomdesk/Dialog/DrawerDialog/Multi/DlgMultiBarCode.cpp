@@ -7,7 +7,7 @@
 
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "GridButtonItems.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridItemDrawing.h"

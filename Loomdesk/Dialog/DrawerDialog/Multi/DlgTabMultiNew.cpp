@@ -17,7 +17,7 @@
 #include "DBProsetWeav.h"
 #include "DBTransceiveRecords.h"
 #include "DBUserBindProcess.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "DlgStaffInfo.h"
 #include "StaffPickerFilter.h"
 #include "DlgWeightWarningSet.h"

@@ -2,7 +2,7 @@
 
 #include "AppHelpers.h"
 #include "DBGlobalSet.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "PageHost.h"
 
 IMPLEMENT_DYNAMIC(CDlgWeightWarningSet, CDialogExMid)

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "AppHelpers.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "DlgFieldSet.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"

@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 
 IMPLEMENT_DYNAMIC(CDlgFZDChart, CDialogExMid)
 

@@ -7,7 +7,7 @@
 #include "DBDataDic.h"
 #include "DBProcess.h"
 #include "DBWeavingOrderRd.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "HttpHelpers.h"

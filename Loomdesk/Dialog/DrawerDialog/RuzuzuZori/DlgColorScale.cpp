@@ -5,7 +5,7 @@
 #include "AppHelpers.h"
 #include "ColourGroupGrid.h"
 #include "DBDataDic.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "DlgWeightWarningSet.h"
 #include "GridCtrlTableAttributeOp.h"

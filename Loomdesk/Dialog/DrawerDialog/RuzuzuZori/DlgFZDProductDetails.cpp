@@ -9,7 +9,7 @@
 #include "AppHelpers.h"
 #include "DBProcess.h"
 #include "DBRequests.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "FileHelpers.h"
 #include "FileTransForHttp.h"
 #include "GridCtrlTableAttributeOp.h"

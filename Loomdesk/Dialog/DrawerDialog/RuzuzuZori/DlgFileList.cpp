@@ -5,7 +5,7 @@
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "DBPersonInfo.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "KeyState.h"
 
 IMPLEMENT_DYNAMIC(CDlgFileList, CDialogExMid)

@@ -1,7 +1,7 @@
 #include "DlgProcessEdit.h"
 
 #include "AppHelpers.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "PageHost.h"
 
 IMPLEMENT_DYNAMIC(CDlgProcessEdit, CDialogExMid)

@@ -1,6 +1,6 @@
 #include "DlgSetJiaJi.h"
 
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "RememberedNote.h"
 
 IMPLEMENT_DYNAMIC(CDlgSetJiaJi, CDialogExMid)

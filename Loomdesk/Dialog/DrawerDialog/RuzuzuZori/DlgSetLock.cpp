@@ -1,7 +1,7 @@
 #include "DlgSetLock.h"
 
 #include "AppHelpers.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "RememberedNote.h"
 
 IMPLEMENT_DYNAMIC(CDlgSetLock, CDialogExMid)

@@ -3,7 +3,7 @@
 #include <glog/logging.h>
 
 #include "DBViewWeavingOrder.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "FileHelpers.h"
 #include "OrderLibrary.h"
 #include "PageHost.h"

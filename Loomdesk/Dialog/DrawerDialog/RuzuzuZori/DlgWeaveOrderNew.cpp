@@ -19,7 +19,7 @@
 #include "DBPersonInfo.h"
 #include "DBProcess.h"
 #include "DataDicDropDown.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "DlgFieldSet.h"
 #include "DlgWeavingOrdSearchDetail.h"
 #include "EditPopupDlgs.h"

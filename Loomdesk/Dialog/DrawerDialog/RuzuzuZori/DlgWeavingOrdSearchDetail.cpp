@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "DlgWeaveOrderNew.h"
 #include "Gdi.h"
 #include "PageHost.h"

@@ -8,7 +8,7 @@
 
 #include "AppHelpers.h"
 #include "Base64.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "DlgFieldSet.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"

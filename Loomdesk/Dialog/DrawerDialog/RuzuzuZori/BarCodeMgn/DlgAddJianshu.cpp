@@ -1,6 +1,6 @@
 #include "DlgAddJianshu.h"
 
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "GridCtrlTableAttributeOp.h"
 
 IMPLEMENT_DYNAMIC(CDlgAddJianshu, CDialogExMid)

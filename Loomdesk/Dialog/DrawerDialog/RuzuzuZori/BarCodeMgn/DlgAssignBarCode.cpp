@@ -6,7 +6,7 @@
 #include "DlgStaffInfo.h"
 #include "PageHost.h"
 #include "DBPersonInfo.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "EditPopupDlgs.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "OpenFunctionTab.h"

@@ -7,7 +7,7 @@
 #include "AppHelpers.h"
 #include "DBProductInfo.h"
 #include "DBWeavingOrderRd.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridRowCell.h"
 #include "HttpHelpers.h"

@@ -7,7 +7,7 @@
 #include "AppHelpers.h"
 #include "DBDataDic.h"
 #include "DBWeavingOrderDetail.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "GridCtrlTableAttributeOp.h"
 
 IMPLEMENT_DYNAMIC(CDlgReplayBase, CDialogExMid)

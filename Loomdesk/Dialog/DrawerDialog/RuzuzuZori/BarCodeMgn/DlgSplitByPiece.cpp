@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "AppHelpers.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
 

@@ -9,7 +9,7 @@
 #include "ChartUserLabel.h"
 #include "ControlsEx.h"
 #include "DBPersonInfo.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "FileHelpers.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"

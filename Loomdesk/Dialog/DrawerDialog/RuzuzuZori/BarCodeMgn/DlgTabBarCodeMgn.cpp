@@ -15,7 +15,7 @@
 #include "DBPersonInfo.h"
 #include "DBTransceiveRecords.h"
 #include "DBWeavingOrderDetail.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "DlgStaffWorkStatitics.h"
 #include "EditPopupDlgs.h"
 #include "FileHelpers.h"

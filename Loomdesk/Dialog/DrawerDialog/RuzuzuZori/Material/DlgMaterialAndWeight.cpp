@@ -8,7 +8,7 @@
 #include "AppHelpers.h"
 #include "ColourGroupGrid.h"
 #include "DBDataDic.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "HttpHelpers.h"

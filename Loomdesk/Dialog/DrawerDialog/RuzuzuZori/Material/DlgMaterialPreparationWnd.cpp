@@ -2,7 +2,7 @@
 
 #include <glog/logging.h>
 
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "DlgMaterialAndWeight.h"
 #include "PageHost.h"
 

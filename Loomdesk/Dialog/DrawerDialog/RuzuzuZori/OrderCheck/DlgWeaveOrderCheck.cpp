@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "DlgWevaeOrderCheckChild.h"
 #include "GridCtrlTableAttributeOp.h"

@@ -1,6 +1,6 @@
 #include "DlgWevaeOrderCheckChild.h"
 
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 
 IMPLEMENT_DYNAMIC(CDlgWevaeOrderCheckChild, CDialogExMid)
 

@@ -11,7 +11,7 @@
 #include "CardCtrlTableAttri.h"
 #include "DBGridFieldSet.h"
 #include "DBRequests.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "DlgCardGridSet.h"
 #include "DlgWeaveOrderCheck.h"

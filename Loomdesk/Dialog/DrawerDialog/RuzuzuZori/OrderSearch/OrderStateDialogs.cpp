@@ -1,7 +1,7 @@
 #include "OrderStateDialogs.h"
 
 #include "AppHelpers.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 
 IMPLEMENT_DYNAMIC(CDlgSetFinishedTime, CDialogExMid)
 

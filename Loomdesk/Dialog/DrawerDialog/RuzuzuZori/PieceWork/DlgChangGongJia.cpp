@@ -1,7 +1,7 @@
 #include "DlgChangGongJia.h"
 
 #include "DBRequests.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 
 IMPLEMENT_DYNAMIC(CDlgChangGongJia, CDialogExMid)
 

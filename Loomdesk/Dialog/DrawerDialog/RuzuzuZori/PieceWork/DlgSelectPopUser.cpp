@@ -4,7 +4,7 @@
 
 #include "AppHelpers.h"
 #include "DBUserBindProcess.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 
 IMPLEMENT_DYNAMIC(CDlgSelectPopUser, CDialogExMid)
 

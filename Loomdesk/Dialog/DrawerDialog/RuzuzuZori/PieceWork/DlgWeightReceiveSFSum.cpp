@@ -16,7 +16,7 @@
 #include "DBRequests.h"
 #include "DBTransceiveRecords.h"
 #include "DBUserBindProcess.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "HttpHelpers.h"

@@ -12,7 +12,7 @@
 #include "DBProcess.h"
 #include "Cursor.h"
 #include "DBRequests.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridMessages.h"
 #include "InputGrid.h"

@@ -1,6 +1,6 @@
 #include "DlgWorkerChoice.h"
 
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 
 IMPLEMENT_DYNAMIC(CDlgWorkerChoice, CDialogExMid)
 
