@@ -169,6 +169,12 @@ cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL loom_apply_precompiled
 option(LOOMDESK_UNITY "Compile each library's units in batches" ON)
 set(LOOMDESK_UNITY_BATCH 8 CACHE STRING "Units a library batch holds")
 include(${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake)
+# A unit that moved or went leaves a stale line, and its moved copy would join a batch again.
+foreach(alone IN LISTS LOOMDESK_UNITY_ALONE)
+  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${alone})
+    message(FATAL_ERROR "cmake/UnityAlone.cmake lists ${alone}, which does not exist")
+  endif()
+endforeach()
 
 # Compiles the target's units in batches, but for those of LOOMDESK_UNITY_ALONE. Called in the
 # target's own folder: a source's properties hold only there.
@@ -292,8 +298,9 @@ endfunction()
 # loom_page_area(NAME area [SOURCES ...] [LIBS ...])
 # The business pages of one area as a static library, from its folder and sub-folders: every .cpp
 # there (a page is one more file pair), SOURCES for any elsewhere, and <area>Pages.cpp with
-# Register<area>Pages(). Each folder holding headers is an include root. LIBS are what the pages use
-# beyond the page bases and the page factory. The area joins the global property
+# Register<area>Pages(). A sub-folder with a CMakeLists.txt of its own is an area of its own and
+# not part of this one. Each folder holding headers is an include root. LIBS are what the pages use
+# beyond the page bases, the page parts and the page factory. The area joins the global property
 # LOOMDESK_PAGE_AREAS, against which the program's registration list is checked.
 function(loom_page_area)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
@@ -302,6 +309,12 @@ function(loom_page_area)
   endif()
   file(GLOB_RECURSE area_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB_RECURSE area_headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB_RECURSE sub_areas CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(sub_area IN LISTS sub_areas)
+    get_filename_component(sub_folder ${sub_area} DIRECTORY)
+    list(FILTER area_sources EXCLUDE REGEX "^${sub_folder}/")
+    list(FILTER area_headers EXCLUDE REGEX "^${sub_folder}/")
+  endforeach()
   set(area_includes)
   foreach(header IN LISTS area_headers)
     get_filename_component(folder ${header} DIRECTORY)
@@ -310,7 +323,7 @@ function(loom_page_area)
   list(REMOVE_DUPLICATES area_includes)
   string(TOLOWER ${ARG_NAME} lower)
   loom_library(loom_pages_${lower} SOURCES ${area_sources} ${ARG_SOURCES} INCLUDES ${area_includes}
-    PUBLIC_LIBS loom_controls ${ARG_LIBS}
+    PUBLIC_LIBS loom_controls loom_page_parts ${ARG_LIBS}
     PRIVATE_LIBS loom_nav)
   set_property(GLOBAL APPEND PROPERTY LOOMDESK_PAGE_AREAS ${ARG_NAME})
 endfunction()

@@ -15,12 +15,12 @@ set(LOOMDESK_UNITY_ALONE
   Loomdesk/Dialog/DrawerDialog/Multi/MultiInputGrid.cpp
   Loomdesk/Dialog/DrawerDialog/MultiFoStock/DlgKanBangModeDetail.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/BarCodeMgn/DlgAssignBarCode.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/BarCodeMgn/DlgProductDetail.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/BarCodeMgn/DlgReplayXms.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/BarCodeMgn/DlgTabBarCodeMgn.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/BarCodeMgn/DlgTabBarCodeMgnCommands.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/BarCodeMgn/DlgTabBarCodeMgnLabels.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/BarCodeMgn/TicketDataSet.cpp
-  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DlgProductDetail.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DlgWeaveOrderNew.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DlgWeaveOrderNewMatrix.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DlgWeaveOrderNewProcess.cpp

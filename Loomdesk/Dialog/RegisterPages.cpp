@@ -1,19 +1,35 @@
 #include "RegisterPages.h"
 
+#include "BarCodeMgnPages.h"
 #include "FinancialMgnPages.h"
+#include "MaterialPages.h"
 #include "MenuDialogPages.h"
 #include "MultiFoStockPages.h"
 #include "MultiPages.h"
 #include "NavigationPages.h"
+#include "OrderCheckPages.h"
+#include "OrderSearchPages.h"
+#include "PieceWorkPages.h"
 #include "PrintTemplatePages.h"
+#include "ProcessMgnPages.h"
 #include "ProductionSchedulePages.h"
 #include "RuzuzuZoriPages.h"
 #include "SFMgnPages.h"
 #include "StyleMgnPages.h"
 #include "SystemMgnPages.h"
 
-void RegisterAllPages() {
+void RegisterProcessingOrderPages() {
   RegisterRuzuzuZoriPages();
+  RegisterOrderSearchPages();
+  RegisterBarCodeMgnPages();
+  RegisterPieceWorkPages();
+  RegisterMaterialPages();
+  RegisterOrderCheckPages();
+  RegisterProcessMgnPages();
+}
+
+void RegisterAllPages() {
+  RegisterProcessingOrderPages();
   RegisterMultiPages();
   RegisterMultiFoStockPages();
   RegisterSFMgnPages();

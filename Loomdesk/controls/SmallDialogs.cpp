@@ -5,7 +5,7 @@
 
 #include <glog/logging.h>
 
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "FileHelpers.h"
 #include "ShellOpen.h"
 
@@ -18,12 +18,8 @@ namespace ui = loom::ui;
 
 namespace {
 
-void RegisterOnce(ui::DialogTemplate t) {
-  if (!ui::FindDialogTemplate(t.id)) ui::RegisterDialogTemplate(std::move(t));
-}
-
 void RegisterTemplates() {
-  RegisterOnce(
+  ui::RegisterDialogTemplateOnce(
       {IDD_POP_VALUE,
        CString(u"输入"),
        220,
@@ -35,7 +31,7 @@ void RegisterTemplates() {
        {ui::EditText(IDC_POPVALUE_EDIT, 10, 10, 200, 14), ui::LText(u"", IDC_POPVALUE_TIP, 10, 30, 200, 10),
         ui::CheckBox(u"不检查字符", IDC_POPVALUE_NOCHECK, 10, 52, 80, 12).Hidden(),
         ui::DefPushButton(u"确定", IDOK, 106, 52, 50, 14), ui::PushButton(u"取消", IDCANCEL, 160, 52, 50, 14)}});
-  RegisterOnce(
+  ui::RegisterDialogTemplateOnce(
       {IDD_BARCODE_REMARK,
        CString(u"备注"),
        220,
@@ -46,7 +42,7 @@ void RegisterTemplates() {
        9,
        {ui::LText(u"备注：", IDC_STATIC, 10, 12, 26, 10), ui::EditText(IDC_BARCODE_REMARK, 38, 10, 172, 14),
         ui::DefPushButton(u"确定", IDOK, 106, 34, 50, 14), ui::PushButton(u"取消", IDCANCEL, 160, 34, 50, 14)}});
-  RegisterOnce(
+  ui::RegisterDialogTemplateOnce(
       {IDD_SET_ROW_HEIGHT,
        CString(u"设置行高"),
        180,
@@ -58,7 +54,7 @@ void RegisterTemplates() {
        {ui::LText(u"行高：", IDC_STATIC, 10, 12, 30, 10), ui::ComboBox(IDC_ROWHEIGHT_LIST, 42, 10, 128, 120),
         ui::CheckBox(u"同步到所有行", IDC_ROWHEIGHT_SYNC, 10, 32, 120, 12),
         ui::DefPushButton(u"确定", IDOK, 66, 52, 50, 14), ui::PushButton(u"取消", IDCANCEL, 120, 52, 50, 14)}});
-  RegisterOnce({IDD_HELP_VIDEO,
+  ui::RegisterDialogTemplateOnce({IDD_HELP_VIDEO,
                 CString(u"帮助视频"),
                 260,
                 180,

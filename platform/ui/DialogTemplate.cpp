@@ -1,4 +1,5 @@
 #include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 
 #include <QFontMetrics>
 #include <QWidget>
@@ -86,6 +87,13 @@ void RegisterDialogTemplate(DialogTemplate dialogTemplate) {
   std::lock_guard lock(r.mutex);
   const UINT id = dialogTemplate.id;
   r.templates[id] = std::move(dialogTemplate);
+}
+
+bool RegisterDialogTemplateOnce(DialogTemplate dialogTemplate) {
+  Registry& r = Templates();
+  std::lock_guard lock(r.mutex);
+  const UINT id = dialogTemplate.id;
+  return r.templates.try_emplace(id, std::move(dialogTemplate)).second;
 }
 
 const DialogTemplate* FindDialogTemplate(UINT id) {

@@ -4,6 +4,7 @@
 
 #include "Controls.h"
 #include "Dialog.h"
+#include "DialogTemplateOnce.h"
 #include "Gdi.h"
 #include "UiTest.h"
 
@@ -186,6 +187,28 @@ TEST_F(DialogTest, UnknownTemplateGivesAnEmptyDialog) {
   ModalResponder responder;
   responder.AnswerDialog(CString(u"CDialog"), IDOK);
   EXPECT_EQ(IDOK, dlg.DoModal());
+}
+
+// A template of no controls with a caption and width.
+ui::DialogTemplate CaptionOnlyTemplate(UINT id, const char16_t* caption, int cx) {
+  ui::DialogTemplate t;
+  t.id = id;
+  t.caption = caption;
+  t.cx = cx;
+  return t;
+}
+
+TEST_F(DialogTest, RegisteringOnceKeepsTheFirstTemplateOfAnId) {
+  constexpr UINT kId = 123457;
+  EXPECT_TRUE(ui::RegisterDialogTemplateOnce(CaptionOnlyTemplate(kId, u"first", 100)));
+  EXPECT_FALSE(ui::RegisterDialogTemplateOnce(CaptionOnlyTemplate(kId, u"second", 200)));
+  const ui::DialogTemplate* kept = ui::FindDialogTemplate(kId);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->caption, CString(u"first"));
+  EXPECT_EQ(kept->cx, 100);
+  // The plain registration still replaces.
+  ui::RegisterDialogTemplate(CaptionOnlyTemplate(kId, u"third", 300));
+  EXPECT_EQ(ui::FindDialogTemplate(kId)->caption, CString(u"third"));
 }
 
 TEST_F(DialogTest, ModelessChildDialogLivesInsideItsParent) {

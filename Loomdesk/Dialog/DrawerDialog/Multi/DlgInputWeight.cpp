@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "FrameWnd.h"
 #include "PageHost.h"
 
@@ -15,8 +15,7 @@ END_MESSAGE_MAP()
 
 CDlgInputWeight::CDlgInputWeight(CWnd* pParent) : CDialogExMid(IDD, pParent) {
   using namespace loom::ui;
-  if (!FindDialogTemplate(IDD)) {
-    RegisterDialogTemplate({IDD,
+  RegisterDialogTemplateOnce({IDD,
                             CString(u"称重"),
                             211,
                             91,
@@ -28,7 +27,6 @@ CDlgInputWeight::CDlgInputWeight(CWnd* pParent) : CDialogExMid(IDD, pParent) {
                              LText(u"回车确认重量", static_cast<int>(-1), 20, 42, 100, 10),
                              PushButton(u"确定", IDOK, 90, 65, 50, 16),
                              PushButton(u"取消", IDCANCEL, 145, 65, 50, 16)}});
-  }
   m_strPosName = u"CDlgInputWeight";
   m_bKeepCtrlValues = FALSE;
 }

@@ -7,7 +7,7 @@
 
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "GridButtonItems.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridItemDrawing.h"
@@ -26,7 +26,6 @@ constexpr int kColumnDelete = 6;
 
 void RegisterListTemplate() {
   using namespace loom::ui;
-  if (FindDialogTemplate(CDlgMultiBarCode::IDD)) return;
   std::vector<DialogControl> controls = {
       LText(u"条码", static_cast<int>(-1), 5, 10, 23, 8),
       EditText(IDC_BARCODE_EDIT, 40, 7, 229, 14),
@@ -36,7 +35,7 @@ void RegisterListTemplate() {
       CheckBox(u"打印烟治", IDC_BARCODE_PRINT_LABELS, 207, 28, 62, 10),
       LText(u"", IDC_BARCODE_GRID_FRAME, 0, 41, 269, 104),
       LText(u"", IDC_BARCODE_ORDERS_FRAME, 0, 150, 269, 187)};
-  RegisterDialogTemplate(
+  RegisterDialogTemplateOnce(
       {CDlgMultiBarCode::IDD, CString(), 276, 342, kChildDialogStyle, 0, u"MS Shell Dlg", 9, std::move(controls)});
 }
 

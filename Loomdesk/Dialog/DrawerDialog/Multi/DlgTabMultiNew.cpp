@@ -17,7 +17,7 @@
 #include "DBProsetWeav.h"
 #include "DBTransceiveRecords.h"
 #include "DBUserBindProcess.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "DlgStaffInfo.h"
 #include "StaffPickerFilter.h"
 #include "DlgWeightWarningSet.h"
@@ -51,7 +51,6 @@ constexpr const char16_t* kYarnLabelTexts[kYarnLabelCount] = {
 
 void RegisterPageTemplate() {
   using namespace loom::ui;
-  if (FindDialogTemplate(CDlgTabMultiNew::IDD)) return;
   // Laid out again by the page to its size; the template only fixes the smallest one.
   std::vector<DialogControl> controls = {
       LText(u"发出收回", IDC_MULTI_TITLE, 0, 6, 120, 20).Style(SS_CENTER | SS_CENTERIMAGE),
@@ -70,7 +69,7 @@ void RegisterPageTemplate() {
       PushButton(u"保存", IDC_MULTI_SAVE, 380, 238, 45, 14)};
   for (int i = 0; i < kYarnLabelCount; ++i)
     controls.push_back(LText(kYarnLabelTexts[i], kYarnLabelIds[i], 128, 130, 40, 10).Style(WS_GROUP));
-  RegisterDialogTemplate(
+  RegisterDialogTemplateOnce(
       {CDlgTabMultiNew::IDD, CString(), 430, 256, kChildDialogStyle, 0, u"MS Shell Dlg", 9, std::move(controls)});
 }
 

@@ -2,7 +2,7 @@
 
 #include "AppHelpers.h"
 #include "DBGlobalSet.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "PageHost.h"
 
 IMPLEMENT_DYNAMIC(CDlgWeightWarningSet, CDialogExMid)
@@ -14,8 +14,7 @@ constexpr COLORREF kDefaultText = 0x000000;
 
 void RegisterWarningTemplate() {
   using namespace loom::ui;
-  if (FindDialogTemplate(CDlgWeightWarningSet::IDD)) return;
-  RegisterDialogTemplate({CDlgWeightWarningSet::IDD,
+  RegisterDialogTemplateOnce({CDlgWeightWarningSet::IDD,
                           CString(u"重量预警设置"),
                           235,
                           220,

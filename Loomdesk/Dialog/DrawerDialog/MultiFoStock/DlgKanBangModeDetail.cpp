@@ -6,7 +6,7 @@
 #include <string>
 
 #include "AppHelpers.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "DlgFieldSet.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -30,8 +30,7 @@ constexpr int kStyleFieldScreen = 18;
 constexpr int kStylePictureKind = 59;
 
 void RegisterTemplate() {
-  if (ui::FindDialogTemplate(CDlgKanBangModeDetail::IDD)) return;
-  ui::RegisterDialogTemplate({CDlgKanBangModeDetail::IDD,
+  ui::RegisterDialogTemplateOnce({CDlgKanBangModeDetail::IDD,
                               u"看板详情",
                               545,
                               392,

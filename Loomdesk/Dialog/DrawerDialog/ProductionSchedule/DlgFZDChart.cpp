@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 
 IMPLEMENT_DYNAMIC(CDlgFZDChart, CDialogExMid)
 
@@ -38,8 +38,7 @@ const AFX_MSGMAP* CDlgFZDChart::GetThisMessageMap() {
 END_MESSAGE_MAP()
 
 CDlgFZDChart::CDlgFZDChart(CWnd* pParent) : CDialogExMid(IDD, pParent) {
-  if (!ui::FindDialogTemplate(IDD))
-    ui::RegisterDialogTemplate(
+  ui::RegisterDialogTemplateOnce(
         {IDD, CString(), 300, 200, ui::kChildDialogStyle, 0, CString(u"MS Shell Dlg"), 9, {}});
   m_bKeepCtrlValues = FALSE;
 }

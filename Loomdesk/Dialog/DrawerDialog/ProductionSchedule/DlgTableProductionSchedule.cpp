@@ -8,7 +8,7 @@
 #include "DBProcess.h"
 #include "DBProductionSchedule.h"
 #include "DBWeavingOrderRd.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "HttpUrl.h"
@@ -37,8 +37,7 @@ constexpr int kFirstSizeKey = 59420;
 const UINT kBeforeDropDown = GetBeforeDropdownMessage();
 
 void RegisterPageTemplate() {
-  if (ui::FindDialogTemplate(CDlgTableProductionSchedule::IDD)) return;
-  ui::RegisterDialogTemplate({CDlgTableProductionSchedule::IDD,
+  ui::RegisterDialogTemplateOnce({CDlgTableProductionSchedule::IDD,
                               CString(),
                               600,
                               400,

@@ -5,7 +5,7 @@
 #include "AppHelpers.h"
 #include "ColourGroupGrid.h"
 #include "DBDataDic.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "DlgWeightWarningSet.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -30,8 +30,7 @@ void AddPriceColumn(tag_GridCtrl_TableAtrri& attr, int index, const CString& fie
 }
 
 void RegisterColorScaleTemplate() {
-  if (ui::FindDialogTemplate(CDlgColorScale::IDD)) return;
-  ui::RegisterDialogTemplate(
+  ui::RegisterDialogTemplateOnce(
       {CDlgColorScale::IDD,
        CString(u"颜色占比"),
        785,

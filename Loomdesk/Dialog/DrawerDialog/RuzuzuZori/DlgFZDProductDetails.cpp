@@ -10,13 +10,13 @@
 #include "DBProcess.h"
 #include "DBProductionSchedule.h"
 #include "DBRequests.h"
-#include "DialogTemplate.h"
-#include "DlgWeavingOrderSearch.h"
+#include "DialogTemplateOnce.h"
 #include "FileHelpers.h"
 #include "FileTransForHttp.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridRowCell.h"
 #include "HttpHelpers.h"
+#include "OrderLibrary.h"
 #include "FrameWnd.h"
 #include "PageHost.h"
 #include "RegisteredMessages.h"
@@ -35,8 +35,7 @@ constexpr BYTE kPictureCell = 13;
 const char16_t* const kProcessSuffixes[] = {u"发出", u"收回", u"未发出", u"未收回"};
 
 void RegisterTemplate() {
-  if (ui::FindDialogTemplate(CDlgFZDProductDetails::IDD)) return;
-  ui::RegisterDialogTemplate(
+  ui::RegisterDialogTemplateOnce(
       {CDlgFZDProductDetails::IDD,
        u"生产明细表",
        830,
@@ -54,7 +53,7 @@ void RegisterTemplate() {
 CString Int(long long value) { return CString(std::to_string(value)); }
 
 CString PictureFolder(const CString& order) {
-  return GetModuleFolderPath(u"用户文件\\订单\\发织单库\\" + order + u"\\图片文件\\");
+  return OrderLibraryFolder(order, kOrderPicturesPart) + u"\\";
 }
 
 void CopyText(const rapidjson::Value& object, const char* name, CString& into) {

@@ -5,7 +5,7 @@
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "DBPersonInfo.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "KeyState.h"
 
 IMPLEMENT_DYNAMIC(CDlgFileList, CDialogExMid)
@@ -15,8 +15,7 @@ namespace {
 constexpr int kRowHeight = 25;
 
 void RegisterListTemplate() {
-  if (loom::ui::FindDialogTemplate(IDD_ORDER_FILE_LIST)) return;
-  loom::ui::RegisterDialogTemplate({IDD_ORDER_FILE_LIST, CString(), 105, 73, loom::ui::kChildDialogStyle | WS_VISIBLE,
+  loom::ui::RegisterDialogTemplateOnce({IDD_ORDER_FILE_LIST, CString(), 105, 73, loom::ui::kChildDialogStyle | WS_VISIBLE,
                                     0, CString(u"MS Shell Dlg"), 9, {}});
 }
 

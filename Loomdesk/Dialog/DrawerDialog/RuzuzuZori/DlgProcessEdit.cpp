@@ -1,7 +1,7 @@
 #include "DlgProcessEdit.h"
 
 #include "AppHelpers.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "PageHost.h"
 
 IMPLEMENT_DYNAMIC(CDlgProcessEdit, CDialogExMid)
@@ -13,8 +13,7 @@ namespace {
 constexpr char16_t kRefusedMarks[] = u",./~!@#$%^&*()_+-=[]{}|;':\"<>?？！@#￥……（）——，。、；‘’、\\";
 
 void RegisterProcessEditTemplate() {
-  if (ui::FindDialogTemplate(CDlgProcessEdit::IDD)) return;
-  ui::RegisterDialogTemplate(
+  ui::RegisterDialogTemplateOnce(
       {CDlgProcessEdit::IDD,
        CString(u"工序管理"),
        197,

@@ -1,6 +1,6 @@
 #include "DlgSetJiaJi.h"
 
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "RememberedNote.h"
 
 IMPLEMENT_DYNAMIC(CDlgSetJiaJi, CDialogExMid)
@@ -10,8 +10,7 @@ namespace ui = loom::ui;
 namespace {
 
 void RegisterSetJiaJiTemplate() {
-  if (ui::FindDialogTemplate(CDlgSetJiaJi::IDD)) return;
-  ui::RegisterDialogTemplate(
+  ui::RegisterDialogTemplateOnce(
       {CDlgSetJiaJi::IDD,
        CString(u"设置加急"),
        200,

@@ -1,7 +1,7 @@
 #include "DlgSetLock.h"
 
 #include "AppHelpers.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "RememberedNote.h"
 
 IMPLEMENT_DYNAMIC(CDlgSetLock, CDialogExMid)
@@ -11,8 +11,7 @@ namespace ui = loom::ui;
 namespace {
 
 void RegisterSetLockTemplate() {
-  if (ui::FindDialogTemplate(CDlgSetLock::IDD)) return;
-  ui::RegisterDialogTemplate(
+  ui::RegisterDialogTemplateOnce(
       {CDlgSetLock::IDD,
        CString(u"设置锁定"),
        200,

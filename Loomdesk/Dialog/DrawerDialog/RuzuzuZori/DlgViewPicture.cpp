@@ -3,8 +3,9 @@
 #include <glog/logging.h>
 
 #include "DBViewWeavingOrder.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "FileHelpers.h"
+#include "OrderLibrary.h"
 #include "PageHost.h"
 
 IMPLEMENT_DYNAMIC(CDlgViewPicture, CDialogExMid)
@@ -25,8 +26,7 @@ BEGIN_MESSAGE_MAP(CDlgViewPicture, CDialogExMid)
 END_MESSAGE_MAP()
 
 CDlgViewPicture::CDlgViewPicture(CWnd* pParent) : CDialogExMid(IDD, pParent) {
-  if (!loom::ui::FindDialogTemplate(IDD))
-    loom::ui::RegisterDialogTemplate({IDD, CString(kTitle), 109, 82,
+  loom::ui::RegisterDialogTemplateOnce({IDD, CString(kTitle), 109, 82,
                                       WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT, 0,
                                       CString(u"MS Shell Dlg"), 9, {}});
   m_strPosName = u"CDlgViewPicture";
@@ -184,7 +184,7 @@ void CDlgViewPicture::ShowOrderFile(const CString& pictureFile) {
     ShowPlaceholder(FALSE);
     return;
   }
-  ShowFile(m_pPicture, GetModuleFolderPath(u"用户文件\\订单\\发织单库\\" + m_strOrder + u"\\图片文件\\") + pictureFile);
+  ShowFile(m_pPicture, OrderLibraryFolder(m_strOrder, kOrderPicturesPart) + u"\\" + pictureFile);
 }
 
 void CDlgViewPicture::ShowFile(std::unique_ptr<CDib>& slot, const CString& path) {

@@ -20,7 +20,7 @@
 #include "DBPersonInfo.h"
 #include "DBProcess.h"
 #include "DataDicDropDown.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "DlgFieldSet.h"
 #include "DlgWeavingOrdSearchDetail.h"
 #include "EditPopupDlgs.h"
@@ -117,8 +117,7 @@ constexpr int kHeaderWidth = 300;
 constexpr int kLineHeight = 50;
 
 void RegisterPageTemplate() {
-  if (ui::FindDialogTemplate(CDlgWeaveOrderNew::IDD)) return;
-  ui::RegisterDialogTemplate(
+  ui::RegisterDialogTemplateOnce(
       {CDlgWeaveOrderNew::IDD,
        CString(),
        600,

@@ -19,6 +19,7 @@
 #include "HttpSession.h"
 #include "ImageHelpers.h"
 #include "MD5.h"
+#include "OrderLibrary.h"
 #include "Menu.h"
 #include "ShellOpen.h"
 #include "TextConvert.h"
@@ -108,10 +109,6 @@ CString LowerExtension(const CString& path) {
   CString ext = name.Mid(dot);
   ext.MakeLower();
   return ext;
-}
-
-CString OrderLibraryFolder(const CString& order) {
-  return GetModuleFolderPath(u"用户文件\\订单\\发织单库\\" + order + u"\\其他文件\\");
 }
 
 CString PasteFileName() {
@@ -358,7 +355,7 @@ BOOL CDlgWeaveOrderNew::UploadToExistingOrder(const CString& path, const CString
   CFileTransForHttp transfer;
   if (transfer.UploadOrderFiles(order, kOrderOtherFiles, {{path, name}}) > 0) {
     RedTip(u"文件上传成功！", this);
-    CopyInto(path, OrderLibraryFolder(order), name, FALSE);
+    CopyInto(path, OrderLibraryFolder(order, kOrderOtherFilesPart) + u"\\", name, FALSE);
     CancelWaitBox();
     ReloadOrderFiles();
   } else {
@@ -532,7 +529,7 @@ void CDlgWeaveOrderNew::OpenSelectedFiles() {
     return;
   }
   ShowWaitBox(u"正在下载文件...");
-  DownloadRows(rows, OrderLibraryFolder(m_strWeaveOrder));
+  DownloadRows(rows, OrderLibraryFolder(m_strWeaveOrder, kOrderOtherFilesPart) + u"\\");
   CancelWaitBox();
 }
 

@@ -9,12 +9,13 @@
 #include "DlgWeaveOrderNew.h"
 #include "FileHelpers.h"
 #include "FileTransForHttp.h"
+#include "OrderLibrary.h"
 #include "WeaveOrderTempFolder.h"
 
 namespace {
 
 CString PictureLibraryFolder(const CString& order) {
-  return GetModuleFolderPath(u"用户文件\\订单\\发织单库\\" + order + u"\\图片文件\\");
+  return OrderLibraryFolder(order, kOrderPicturesPart) + u"\\";
 }
 
 // Fetches the file into the folder unless the copy there has the file's digest.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "DlgWeaveOrderNew.h"
 #include "Gdi.h"
 #include "PageHost.h"
@@ -19,8 +19,7 @@ constexpr COLORREF kCaptionBackground = RGB(240, 240, 240);
 constexpr int kCostBit = 2;
 
 void RegisterPopUpTemplate() {
-  if (ui::FindDialogTemplate(CDlgWeavingOrdSearchDetail::IDD)) return;
-  ui::RegisterDialogTemplate({CDlgWeavingOrdSearchDetail::IDD,
+  ui::RegisterDialogTemplateOnce({CDlgWeavingOrdSearchDetail::IDD,
                               CString(CDlgWeavingOrdSearchDetail::kCaption),
                               573,
                               335,

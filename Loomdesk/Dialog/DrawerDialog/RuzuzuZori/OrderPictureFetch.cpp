@@ -6,15 +6,16 @@
 
 #include "AppHelpers.h"
 #include "DBWeavFileInfo.h"
-#include "DlgWeavingOrderSearch.h"
 #include "FileHelpers.h"
 #include "FileTransForHttp.h"
+#include "OrderLibrary.h"
+#include "WinMessages.h"
 
 namespace {
 
 // "<program>\用户文件\订单\发织单库\<order>\图片文件", without a closing "\".
 CString LibraryPictureFolder(const CString& order) {
-  return GetModuleFolderPath(u"用户文件\\订单\\发织单库\\" + order + u"\\图片文件");
+  return OrderLibraryFolder(order, kOrderPicturesPart);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "AppHelpers.h"
 #include "Base64.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "DlgFieldSet.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
@@ -27,8 +27,7 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr char16_t kSuperManager[] = u"超级管理员";
 
 void RegisterStaffInfoTemplate() {
-  if (ui::FindDialogTemplate(CDlgStaffInfo::IDD)) return;
-  ui::RegisterDialogTemplate(
+  ui::RegisterDialogTemplateOnce(
       {CDlgStaffInfo::IDD,
        CString(u"员工信息"),
        305,

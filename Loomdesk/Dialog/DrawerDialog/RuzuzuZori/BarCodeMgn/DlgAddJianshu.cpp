@@ -1,6 +1,6 @@
 #include "DlgAddJianshu.h"
 
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "GridCtrlTableAttributeOp.h"
 
 IMPLEMENT_DYNAMIC(CDlgAddJianshu, CDialogExMid)
@@ -12,8 +12,7 @@ namespace {
 constexpr CTableKey kRecordsTable = tablekey::XmlAddJianshuRecords;
 
 void RegisterAddJianshuTemplate() {
-  if (ui::FindDialogTemplate(CDlgAddJianshu::IDD)) return;
-  ui::RegisterDialogTemplate(
+  ui::RegisterDialogTemplateOnce(
       {CDlgAddJianshu::IDD,
        CString(u"追加件数"),
        440,

@@ -6,7 +6,7 @@
 #include "DlgStaffInfo.h"
 #include "PageHost.h"
 #include "DBPersonInfo.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "EditPopupDlgs.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "FunctionPageCache.h"
@@ -22,8 +22,7 @@ namespace {
 constexpr int kStaffManagementFunction = 209;  // 员工管理
 
 void RegisterAssignTemplate() {
-  if (ui::FindDialogTemplate(CDlgAssignBarCode::IDD)) return;
-  ui::RegisterDialogTemplate({CDlgAssignBarCode::IDD,
+  ui::RegisterDialogTemplateOnce({CDlgAssignBarCode::IDD,
                               CString(u"任务指派"),
                               233,
                               126,

@@ -7,7 +7,7 @@
 #include "AppHelpers.h"
 #include "DBDataDic.h"
 #include "DBWeavingOrderDetail.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "GridCtrlTableAttributeOp.h"
 
 IMPLEMENT_DYNAMIC(CDlgReplayBase, CDialogExMid)
@@ -17,8 +17,7 @@ namespace ui = loom::ui;
 namespace {
 
 void RegisterReplayTemplate(UINT id, const CString& caption, const CString& generate, const CString& generateAndPrint) {
-  if (ui::FindDialogTemplate(id)) return;
-  ui::RegisterDialogTemplate({id,
+  ui::RegisterDialogTemplateOnce({id,
                               caption,
                               720,
                               427,

@@ -4,7 +4,7 @@
 
 #include "AppHelpers.h"
 #include "DBBarCodeRd.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "HttpUrl.h"
 
 IMPLEMENT_DYNAMIC(CDlgSplitByPiece, CDialogExMid)
@@ -14,8 +14,7 @@ namespace ui = loom::ui;
 namespace {
 
 void RegisterSplitTemplate() {
-  if (ui::FindDialogTemplate(CDlgSplitByPiece::IDD)) return;
-  ui::RegisterDialogTemplate({CDlgSplitByPiece::IDD,
+  ui::RegisterDialogTemplateOnce({CDlgSplitByPiece::IDD,
                               CString(u"指定件数拆分"),
                               200,
                               110,

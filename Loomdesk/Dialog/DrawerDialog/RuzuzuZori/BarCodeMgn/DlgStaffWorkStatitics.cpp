@@ -10,7 +10,7 @@
 #include "ControlsEx.h"
 #include "DBBarCodeRd.h"
 #include "DBPersonInfo.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "FileHelpers.h"
 #include "HttpUrl.h"
 #include "PageHost.h"
@@ -44,8 +44,7 @@ void WriteSetting(const char16_t* key, int value) {
 }
 
 void RegisterPageTemplate() {
-  if (ui::FindDialogTemplate(CDlgStaffWorkStatitics::IDD)) return;
-  ui::RegisterDialogTemplate(
+  ui::RegisterDialogTemplateOnce(
       {CDlgStaffWorkStatitics::IDD,
        u"员工任务进度图表",
        420,

@@ -16,7 +16,7 @@
 #include "DBPersonInfo.h"
 #include "DBTransceiveRecords.h"
 #include "DBWeavingOrderDetail.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "DlgStaffWorkStatitics.h"
 #include "EditPopupDlgs.h"
 #include "FileHelpers.h"
@@ -43,8 +43,7 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 const UINT kBeforeDropdownMessage = GetBeforeDropdownMessage();
 
 void RegisterPageTemplate() {
-  if (ui::FindDialogTemplate(CDlgTabBarCodeMgn::IDD)) return;
-  ui::RegisterDialogTemplate(
+  ui::RegisterDialogTemplateOnce(
       {CDlgTabBarCodeMgn::IDD,
        CString(),
        760,

@@ -9,7 +9,7 @@
 #include "ColourGroupGrid.h"
 #include "DBDataDic.h"
 #include "DBWeavingOrderAllData.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "HttpHelpers.h"
@@ -43,8 +43,7 @@ BEGIN_MESSAGE_MAP(CDlgMaterialAndWeight, CDialogExMid)
 END_MESSAGE_MAP()
 
 CDlgMaterialAndWeight::CDlgMaterialAndWeight(CWnd* pParent) : CDialogExMid(IDD, pParent) {
-  if (!ui::FindDialogTemplate(IDD))
-    ui::RegisterDialogTemplate({IDD, CString(u"物料准备"), 500, 360,
+  ui::RegisterDialogTemplateOnce({IDD, CString(u"物料准备"), 500, 360,
                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT, 0,
                                 CString(u"MS Shell Dlg"), 9, {}});
   m_bKeepCtrlValues = FALSE;

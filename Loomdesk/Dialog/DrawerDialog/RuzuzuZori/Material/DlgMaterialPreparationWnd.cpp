@@ -2,7 +2,7 @@
 
 #include <glog/logging.h>
 
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "DlgMaterialAndWeight.h"
 #include "PageHost.h"
 
@@ -15,8 +15,7 @@ BEGIN_MESSAGE_MAP(CDlgMaterialPreparationWnd, CDialogExMid)
 END_MESSAGE_MAP()
 
 CDlgMaterialPreparationWnd::CDlgMaterialPreparationWnd(CWnd* pParent) : CDialogExMid(IDD, pParent) {
-  if (!ui::FindDialogTemplate(IDD))
-    ui::RegisterDialogTemplate({IDD, CString(u"物料准备"), 500, 300,
+  ui::RegisterDialogTemplateOnce({IDD, CString(u"物料准备"), 500, 300,
                                 ui::kPopupDialogStyle | WS_THICKFRAME, 0, CString(u"MS Shell Dlg"),
                                 9, {}});
   m_bKeepCtrlValues = FALSE;

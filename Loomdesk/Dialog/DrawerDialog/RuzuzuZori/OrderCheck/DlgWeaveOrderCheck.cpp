@@ -3,9 +3,8 @@
 #include <vector>
 
 #include "DBViewWeavingOrder.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
-#include "DlgWeavingOrderSearch.h"
 #include "DlgWevaeOrderCheckChild.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "StandardResult.h"
@@ -31,8 +30,7 @@ constexpr Rule kRules[4] = {{u"订单超期未完结", 3, u"A"},
                             {u"近期交货订单", 7, u"D"}};
 
 void RegisterWindowTemplate() {
-  if (ui::FindDialogTemplate(CDlgWeaveOrderCheck::IDD)) return;
-  ui::RegisterDialogTemplate({CDlgWeaveOrderCheck::IDD,
+  ui::RegisterDialogTemplateOnce({CDlgWeaveOrderCheck::IDD,
                               CString(u"加工单检查"),
                               330,
                               230,

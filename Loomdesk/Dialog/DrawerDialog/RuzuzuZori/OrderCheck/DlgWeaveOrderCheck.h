@@ -17,6 +17,10 @@ inline constexpr UINT IDC_ORDER_CHECK_EDIT_PARAMS = 1610;
 inline constexpr UINT IDC_ORDER_CHECK_SELECT_ALL = 4475;
 inline constexpr UINT IDC_ORDER_CHECK_GRID_PLACE = 3505;
 
+// What the window sends its owner page.
+inline constexpr UINT UM_ORDERCHECK_FILTER = 0x1499;    // lParam const CString* (the rule members)
+inline constexpr UINT UM_ORDERCHECK_CHECKALL = 0x149A;  // lParam const int* (the select-all state)
+
 // One warning rule.
 struct WarningParam {
   CString name;

@@ -1,14 +1,13 @@
 #include "DlgWevaeOrderCheckChild.h"
 
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 
 IMPLEMENT_DYNAMIC(CDlgWevaeOrderCheckChild, CDialogExMid)
 
 namespace ui = loom::ui;
 
 CDlgWevaeOrderCheckChild::CDlgWevaeOrderCheckChild(CWnd* pParent) : CDialogExMid(IDD, pParent) {
-  if (!ui::FindDialogTemplate(IDD))
-    ui::RegisterDialogTemplate({IDD,
+  ui::RegisterDialogTemplateOnce({IDD,
                                 CString(u"修改参数"),
                                 160,
                                 56,

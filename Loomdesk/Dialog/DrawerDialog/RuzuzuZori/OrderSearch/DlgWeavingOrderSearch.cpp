@@ -12,7 +12,7 @@
 #include "DBGridFieldSet.h"
 #include "DBRequests.h"
 #include "DBWeavingOrderRd.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "DlgCardGridSet.h"
 #include "DlgWeaveOrderCheck.h"
@@ -68,8 +68,7 @@ bool PostOrderIds(CDBWeavingOrderRd::StateCommand command, const std::vector<lon
 }
 
 void RegisterPageTemplate() {
-  if (ui::FindDialogTemplate(CDlgWeavingOrderSearch::IDD)) return;
-  ui::RegisterDialogTemplate(
+  ui::RegisterDialogTemplateOnce(
       {CDlgWeavingOrderSearch::IDD,
        CString(),
        760,
@@ -125,12 +124,6 @@ int CardPageSize(int clientHeight, int rowHeight, int perRow) {
 int CardOrderIndex(int row, int column, int perRow, int count) {
   const int index = row * perRow + column;
   return column >= 0 && column < perRow && index >= 0 && index < count ? index : -1;
-}
-
-CString OrderOfPicturePath(const CString& path) {
-  CString text = path;
-  text.Replace(u"\\", u"/");
-  return GetStringBetween(text, u"发织单库/", u"/图片文件");
 }
 
 // One of the eight one-order state commands.

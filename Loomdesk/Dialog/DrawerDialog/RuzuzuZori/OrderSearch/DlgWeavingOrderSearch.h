@@ -14,9 +14,11 @@
 #include "BtnTimeDrop.h"
 #include "DBViewWeavingOrder.h"
 #include "DBWeavFileInfo.h"
+#include "DlgWeaveOrderCheck.h"
 #include "FileDownloadRecord.h"
 #include "Hyperlink.h"
 #include "Menu.h"
+#include "OrderLibrary.h"
 #include "OrderPictureFetch.h"
 #include "PageJumpParams.h"
 #include "ResourceTable.h"
@@ -31,8 +33,6 @@ struct BCGPGRID_DISPINFO;
 // Messages of the page beyond the grid panel's.
 inline constexpr UINT UM_DEFERRED_QUERY = 0xFB9;
 inline constexpr UINT UM_DEFERRED_REFRESH = 0x1469;     // wParam 1 sort changed, 2 date kind changed
-inline constexpr UINT UM_ORDERCHECK_FILTER = 0x1499;    // lParam const CString* (the rule members)
-inline constexpr UINT UM_ORDERCHECK_CHECKALL = 0x149A;  // lParam const int* (the select-all state)
 inline constexpr UINT UM_GRID_FIELDS_CHANGED = 0x148E;
 inline constexpr UINT UM_PAGE_JUMP = UM_PAGE_PARAM;
 inline constexpr UINT UM_PICTURES_FETCHED = WM_APP + 149;  // the download worker has records waiting
@@ -66,9 +66,6 @@ CString OrderSearchIniPath();
 // end of `count` orders).
 int CardPageSize(int clientHeight, int rowHeight, int perRow);
 int CardOrderIndex(int row, int column, int perRow, int count);
-
-// The order number of a picture's object key or local path ("…发织单库/<order>/图片文件…").
-CString OrderOfPicturePath(const CString& path);
 
 class CDlgWeaveOrderCheck;
 class CBarCodeMgnProgressDlg;

@@ -1,7 +1,7 @@
 #include "OrderStateDialogs.h"
 
 #include "AppHelpers.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 
 IMPLEMENT_DYNAMIC(CDlgSetFinishedTime, CDialogExMid)
 
@@ -9,12 +9,8 @@ namespace ui = loom::ui;
 
 namespace {
 
-void RegisterOnce(ui::DialogTemplate t) {
-  if (!ui::FindDialogTemplate(t.id)) ui::RegisterDialogTemplate(std::move(t));
-}
-
 void RegisterTemplates() {
-  RegisterOnce(
+  ui::RegisterDialogTemplateOnce(
       {IDD_SET_FINISHED_TIME,
        CString(u"设置完结时间"),
        141,

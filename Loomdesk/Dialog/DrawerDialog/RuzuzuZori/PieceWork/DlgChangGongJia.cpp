@@ -2,7 +2,7 @@
 
 #include "AppHelpers.h"
 #include "DBRequests.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 
 IMPLEMENT_DYNAMIC(CDlgChangGongJia, CDialogExMid)
 
@@ -10,8 +10,7 @@ namespace {
 
 void RegisterTemplate() {
   namespace ui = loom::ui;
-  if (ui::FindDialogTemplate(CDlgChangGongJia::IDD)) return;
-  ui::RegisterDialogTemplate({CDlgChangGongJia::IDD,
+  ui::RegisterDialogTemplateOnce({CDlgChangGongJia::IDD,
                               CString(u"修改工价"),
                               163,
                               51,

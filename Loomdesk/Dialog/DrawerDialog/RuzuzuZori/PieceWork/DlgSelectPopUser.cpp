@@ -2,7 +2,7 @@
 
 #include "AppHelpers.h"
 #include "DBUserBindProcess.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 
 IMPLEMENT_DYNAMIC(CDlgSelectPopUser, CDialogExMid)
 
@@ -10,8 +10,7 @@ namespace {
 
 void RegisterTemplate() {
   namespace ui = loom::ui;
-  if (ui::FindDialogTemplate(CDlgSelectPopUser::IDD)) return;
-  ui::RegisterDialogTemplate(
+  ui::RegisterDialogTemplateOnce(
       {CDlgSelectPopUser::IDD,
        CString(u"选择员工"),
        189,

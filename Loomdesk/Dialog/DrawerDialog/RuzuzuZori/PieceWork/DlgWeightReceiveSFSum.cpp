@@ -16,7 +16,7 @@
 #include "DBRequests.h"
 #include "DBTransceiveRecords.h"
 #include "DBUserBindProcess.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "HttpHelpers.h"
@@ -38,8 +38,7 @@ constexpr COLORREF kDueSoon = 0x25C1FF;
 
 void RegisterSfSumTemplate() {
   using namespace loom::ui;
-  if (FindDialogTemplate(CDlgWeightReceiveSFSum::IDD)) return;
-  RegisterDialogTemplate({CDlgWeightReceiveSFSum::IDD,
+  RegisterDialogTemplateOnce({CDlgWeightReceiveSFSum::IDD,
                           CString(u"未收回统计"),
                           835,
                           413,

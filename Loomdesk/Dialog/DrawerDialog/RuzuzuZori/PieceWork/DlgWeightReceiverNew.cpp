@@ -12,7 +12,7 @@
 #include "DBProcess.h"
 #include "Cursor.h"
 #include "DBRequests.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridMessages.h"
 #include "InputGrid.h"
@@ -31,7 +31,6 @@ constexpr int kDeletePermission = 128;
 
 void RegisterPageTemplate() {
   using namespace loom::ui;
-  if (FindDialogTemplate(CDlgWeightReceiverNew::IDD)) return;
   std::vector<DialogControl> controls = {
       RadioButton(u"发出", IDC_WR_SEND, 5, 25, 50, 12, WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON),
       RadioButton(u"收回", IDC_WR_RECEIVE, 60, 25, 50, 12, BS_AUTORADIOBUTTON),
@@ -48,7 +47,7 @@ void RegisterPageTemplate() {
       EditText(IDC_WR_SPLITTER, 0, 0, 10, 10),
       EditText(IDC_WR_PROCESS, 0, 0, 10, 10),
       EditText(IDC_WR_REMEMBERED, 0, 0, 10, 10)};
-  RegisterDialogTemplate(
+  RegisterDialogTemplateOnce(
       {CDlgWeightReceiverNew::IDD, CString(), 480, 250, kChildDialogStyle, 0, u"MS Shell Dlg", 8, std::move(controls)});
 }
 

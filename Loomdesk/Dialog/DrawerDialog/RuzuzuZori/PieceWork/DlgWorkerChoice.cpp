@@ -1,15 +1,14 @@
 #include "DlgWorkerChoice.h"
 
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 
 IMPLEMENT_DYNAMIC(CDlgWorkerChoice, CDialogExMid)
 
 namespace {
 
-void RegisterTemplate() {
+void RegisterWorkerChoiceTemplate() {
   namespace ui = loom::ui;
-  if (ui::FindDialogTemplate(CDlgWorkerChoice::IDD)) return;
-  ui::RegisterDialogTemplate({CDlgWorkerChoice::IDD,
+  ui::RegisterDialogTemplateOnce({CDlgWorkerChoice::IDD,
                               CString(u"提示"),
                               180,
                               60,
@@ -24,4 +23,4 @@ void RegisterTemplate() {
 
 }  // namespace
 
-CDlgWorkerChoice::CDlgWorkerChoice(CWnd* pParent) : CDialogExMid(IDD, pParent) { RegisterTemplate(); }
+CDlgWorkerChoice::CDlgWorkerChoice(CWnd* pParent) : CDialogExMid(IDD, pParent) { RegisterWorkerChoiceTemplate(); }

@@ -86,7 +86,7 @@ class OrderSearchCommandsE2eTest : public OrderSearchE2eFixture {
     CDBGlobalSetList::GetShared()->DeleteAll();
     ::unsetenv("LOOMREPORT_SETTINGS");
     // The real pages again for the other tests of the program.
-    RegisterRuzuzuZoriPages();
+    RegisterProcessingOrderPages();
     OrderSearchE2eFixture::TearDown();
   }
 

@@ -24,7 +24,7 @@
 #include "HttpUrl.h"
 #include "OrderStateDialogs.h"
 #include "PageE2eTest.h"
-#include "RuzuzuZoriPages.h"
+#include "RegisterPages.h"
 #include "Screenshot.h"
 #include "StandardResult.h"
 #include "WaitUntil.h"
@@ -42,7 +42,7 @@ class OrderSearchE2eFixture : public PageE2eTest {
  protected:
   void SetUp() override {
     PageE2eTest::SetUp();
-    RegisterRuzuzuZoriPages();
+    RegisterProcessingOrderPages();
     // The page keeps its settings beside the program: each test starts without them.
     std::filesystem::remove(DiskPath(OrderSearchIniPath()));
     // Each test suite has its own service; the seed route leaves orders already there.

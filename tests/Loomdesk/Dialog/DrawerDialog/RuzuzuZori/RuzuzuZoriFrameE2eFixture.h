@@ -9,7 +9,7 @@
 #include "FrameTestSupport.h"
 #include "HttpHelpers.h"
 #include "PageE2eTest.h"
-#include "RuzuzuZoriPages.h"
+#include "RegisterPages.h"
 #include "Screenshot.h"
 #include "StandardResult.h"
 
@@ -20,7 +20,7 @@ class RuzuzuZoriFrameE2eFixture : public PageE2eTest {
 
   void SetUp() override {
     PageE2eTest::SetUp();
-    RegisterRuzuzuZoriPages();
+    RegisterProcessingOrderPages();
     CDBGlobalSetList::GetShared()->DeleteAll();
   }
   void TearDown() override {

@@ -23,7 +23,7 @@
 #include "LoomdeskView.h"
 #include "MainFrm.h"
 #include "PageE2eTest.h"
-#include "RuzuzuZoriPages.h"
+#include "RegisterPages.h"
 #include "Screenshot.h"
 #include "StandardResult.h"
 
@@ -36,7 +36,7 @@ class StaffWorkStatisticsE2eTest : public PageE2eTest {
  protected:
   void SetUp() override {
     PageE2eTest::SetUp();
-    RegisterRuzuzuZoriPages();
+    RegisterProcessingOrderPages();
     ASSERT_TRUE(OpenFrame());
     SeedAssignments();
   }

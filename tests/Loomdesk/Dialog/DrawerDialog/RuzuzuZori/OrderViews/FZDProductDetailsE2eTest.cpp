@@ -12,7 +12,7 @@
 #include "FileHelpers.h"
 #include "FileTransForHttp.h"
 #include "OrderViewE2eFixture.h"
-#include "RuzuzuZoriPages.h"
+#include "RegisterPages.h"
 #include "TableAttrXml.h"
 #include "TempFolder.h"
 #include "WaitUntil.h"
@@ -214,7 +214,7 @@ TEST_F(FZDProductDetailsE2eTest, TheWorkerBringsTheOrdersMainPictureIntoItsCell)
 }
 
 TEST_F(FZDProductDetailsE2eTest, TheFramesBoxShowsAndHidesTheWindowAndClosingItClearsTheBox) {
-  RegisterRuzuzuZoriPages();
+  RegisterProcessingOrderPages();
   CButton& box = m_frame->CheckBox(IDC_SCHEDULE);
   box.Click();
   QCoreApplication::processEvents();

@@ -16,7 +16,7 @@
 #include "MultiLineHeaderGridCtrl.h"
 #include "PageE2eTest.h"
 #include "Picture.h"
-#include "RuzuzuZoriPages.h"
+#include "RegisterPages.h"
 #include "Screenshot.h"
 #include "UiHooks.h"
 #include "Variant.h"
@@ -39,7 +39,7 @@ class MaterialWeightE2eTest : public PageE2eTest {
 
   void SetUp() override {
     PageE2eTest::SetUp();
-    RegisterRuzuzuZoriPages();
+    RegisterProcessingOrderPages();
     theApp().SetMaterialOrder(CString());
     ASSERT_TRUE(OpenFrame());
   }

@@ -26,7 +26,7 @@
 #include "OrderViewE2eFixture.h"
 #include "PdfPrinterJournal.h"
 #include "RequestLogSink.h"
-#include "RuzuzuZoriPages.h"
+#include "RegisterPages.h"
 #include "Screenshot.h"
 #include "StandardResult.h"
 #include "TempFolder.h"
@@ -127,7 +127,7 @@ class SfSumE2eTest : public OrderViewE2eTest {
 };
 
 TEST_F(SfSumE2eTest, TheBoxShowsWhatIsStillOutAndClosingThePopUpClearsIt) {
-  RegisterRuzuzuZoriPages();
+  RegisterProcessingOrderPages();
   ASSERT_TRUE(DeleteFolderTree(CDlgWeightReceiveSFSum::TemplateFolder()));
   SendOrders(u"SS", 2, 6);  // per order: S, M, L two tickets each, 20 pieces
   Receive(u"SS01", u"M", 12);

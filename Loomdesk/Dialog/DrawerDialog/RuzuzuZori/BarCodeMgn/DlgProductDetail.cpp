@@ -7,7 +7,7 @@
 #include "AppHelpers.h"
 #include "DBProductInfo.h"
 #include "DBWeavingOrderRd.h"
-#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridRowCell.h"
 #include "HttpHelpers.h"
@@ -24,8 +24,7 @@ constexpr char16_t kAll[] = u"全部";
 constexpr int kRed = RGB(255, 0, 0);
 
 void RegisterTemplate() {
-  if (ui::FindDialogTemplate(CDlgProductDetail::IDD)) return;
-  ui::RegisterDialogTemplate({CDlgProductDetail::IDD,
+  ui::RegisterDialogTemplateOnce({CDlgProductDetail::IDD,
                               kTitle,
                               812,
                               405,

@@ -1,0 +1,14 @@
+#include "OrderLibrary.h"
+
+#include "FileHelpers.h"
+#include "StringSplit.h"
+
+CString OrderLibraryFolder(const CString& order, const char16_t* part) {
+  return GetModuleFolderPath(u"用户文件\\订单\\发织单库\\" + order + u"\\" + part);
+}
+
+CString OrderOfPicturePath(const CString& path) {
+  CString text = path;
+  text.Replace(u"\\", u"/");
+  return GetStringBetween(text, u"发织单库/", u"/图片文件");
+}
