@@ -6,6 +6,7 @@
 #include "CString.h"
 #include "DataListMid.h"
 #include "DataMid.h"
+#include "HttpHelpers.h"
 #include "RecordFields.h"
 
 #define LOOM_DEFECTIVE_REWORK_FIELDS(F) \
@@ -58,7 +59,16 @@ class CDBDefectiveAndReworkRdData : public CDataMid {
   CString cFinishUserName;
 };
 
-class CDBDefectiveAndReworkRdList : public CDataListMid {};
+class CDBDefectiveAndReworkRdList : public CDataListMid {
+ public:
+  // The registrations of the search body: the number (the leading integer of the reply's data;
+  // 0 when none came), and one page of them with the totals of data2 (TRUE on success; a
+  // refusal shows the service's message).
+  static int RequestCount(const CString& body);
+  BOOL RequestPage(const CString& body, HttpData2Map* totals);
+  // Deletes the registrations of the ids ("1,2,3"), all or none; TRUE on success.
+  static BOOL RequestDelete(const CString& joinedIds);
+};
 
 #define LOOM_FINISH_REWORK_USER_FIELDS(F) \
   F(CString, cUserID, u"")                \

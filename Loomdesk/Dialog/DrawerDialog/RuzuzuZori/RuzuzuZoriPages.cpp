@@ -1,5 +1,6 @@
 #include "RuzuzuZoriPages.h"
 
+#include "DlgDefectiveAndRework.h"
 #include "DlgFZDProductDetails.h"
 #include "DlgMaterialAndWeight.h"
 #include "DlgTabBarCodeMgn.h"
@@ -24,4 +25,5 @@ void RegisterRuzuzuZoriPages() {
   RegisterToolWindowMaker(kStatisticsPopupKey, [] { return std::make_unique<CToolDialog<CDlgWeightReceiveSFSum>>(); });
   // The application's one floating order-picture window.
   RegisterToolWindowMaker(kOrderPictureWindowKey, [] { return std::make_unique<CDlgViewPicture>(nullptr); });
+  LOOM_REGISTER_PAGE(CDlgDefectiveAndRework);
 }
