@@ -131,6 +131,9 @@ void CDlgDefectiveAndRework::DoDataExchange(CDataExchange* pDX) {
 BOOL CDlgDefectiveAndRework::OnInitDialog() {
   CTabDialog::OnInitDialog();
   SetWindowText(kReworkTitle);
+  // 删除 and 字段显示设置 act through the menu; their buttons stay hidden.
+  for (UINT hidden : {IDC_REWORK_DELETE, IDC_REWORK_FIELD_SETTINGS})
+    if (CWnd* button = GetDlgItem(static_cast<int>(hidden))) button->ShowWindow(SW_HIDE);
   RegisterCtrlDefValue(IDC_REWORK_BY_BUNDLE, u"0");
   m_bScanByBundle = IsDlgButtonChecked(IDC_REWORK_BY_BUNDLE) == BST_CHECKED ? 1 : 0;
   LoadDateFilter();

@@ -208,7 +208,9 @@ int CDlgDefectiveAndRework::ListReworkOrders(GridTableMap& rows) const {
 int CDlgDefectiveAndRework::ListStaffForFilter(GridTableMap& rows) {
   rows.clear();
   m_mapStaffNameToId.clear();
-  const CDBPersonInfo_VList* shared = CDBPersonInfo_VList::GetShared();
+  CDBPersonInfo_VList* shared = CDBPersonInfo_VList::GetShared();
+  // The program fills it after login; fetched here when it is still empty.
+  if (shared && shared->GetCount() == 0) shared->RequestList(-1);
   for (int i = 0; shared && i < shared->GetCount(); ++i) {
     const CDBPersonInfo_VData* staff = shared->GetAtIndex(i);
     if (!staff || staff->isManager != 0) continue;
