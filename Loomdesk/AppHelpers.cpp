@@ -1,4 +1,5 @@
 #include "AppHelpers.h"
+#include "DateRangeIni.h"
 #include "GridPanelHooks.h"
 
 #include <glog/logging.h>

@@ -9,7 +9,6 @@
 #include "CString.h"
 #include "WinTypes.h"
 
-class CBtnTimeDrop;
 class CHyperlink;
 class CWnd;
 
@@ -62,11 +61,6 @@ BOOL IsLoadingDialogShown();
 void ReadIniString(const CString& section, const CString& key, CString& result, const CString& file = CString());
 // The file and the value trimmed, then written.
 void WriteIniString(const CString& section, const CString& key, const CString& value, const CString& file = CString());
-// A date-range button's caption and range under "DATACTRL_TYPE", "DATACTRL_START" and
-// "DATACTRL_END" of the section: read back (both dates present: the range and a non-empty
-// caption, else "全部"; then Init(1), so that a range name recomputes from today) and written.
-void RestoreDateRangeButton(CBtnTimeDrop& button, const CString& section);
-void StoreDateRangeButton(CBtnTimeDrop& button, const CString& section);
 
 // ---- keyboard layout -----------------------------------------------------------------------
 // With "AUTO_CHANGE_KEYBOARD" of [AUTO_CHANGE_KEYBOARD] in the user INI "TRUE" (any case), the

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "DBRequests.h"
+#include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "StandardResult.h"
 
@@ -43,7 +44,7 @@ int CDBDefectiveAndReworkRdList::RequestCount(const CString& body) {
   return result ? DBLeadingInt(result->data) : 0;
 }
 
-BOOL CDBDefectiveAndReworkRdList::RequestPage(const CString& body, HttpData2Map* totals) {
+BOOL CDBDefectiveAndReworkRdList::RequestPage(const CString& body, std::map<CString, CString>* totals) {
   DeleteAll();
   return HttpPostGetListWithData2(kReworkListPath, totals, body, RUNTIME_CLASS(CDBDefectiveAndReworkRdData), this,
                                   CString(), TRUE) != 0;

@@ -3,10 +3,11 @@
 // worker who finished a rework.
 #pragma once
 
+#include <map>
+
 #include "CString.h"
 #include "DataListMid.h"
 #include "DataMid.h"
-#include "HttpHelpers.h"
 #include "RecordFields.h"
 
 #define LOOM_DEFECTIVE_REWORK_FIELDS(F) \
@@ -65,7 +66,7 @@ class CDBDefectiveAndReworkRdList : public CDataListMid {
   // 0 when none came), and one page of them with the totals of data2 (TRUE on success; a
   // refusal shows the service's message).
   static int RequestCount(const CString& body);
-  BOOL RequestPage(const CString& body, HttpData2Map* totals);
+  BOOL RequestPage(const CString& body, std::map<CString, CString>* totals);
   // Deletes the registrations of the ids ("1,2,3"), all or none; TRUE on success.
   static BOOL RequestDelete(const CString& joinedIds);
 };

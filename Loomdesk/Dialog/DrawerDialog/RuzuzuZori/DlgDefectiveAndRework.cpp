@@ -5,6 +5,7 @@
 #include <glog/logging.h>
 
 #include "AppHelpers.h"
+#include "DateRangeIni.h"
 #include "Cursor.h"
 #include "DefectiveReworkRules.h"
 #include "DialogTemplate.h"

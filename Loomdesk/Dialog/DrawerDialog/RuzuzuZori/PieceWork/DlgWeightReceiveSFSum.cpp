@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "AppHelpers.h"
+#include "DateRangeIni.h"
 #include "BCGPComboBox.h"
 #include "BtnTimeDrop.h"
 #include "Cursor.h"

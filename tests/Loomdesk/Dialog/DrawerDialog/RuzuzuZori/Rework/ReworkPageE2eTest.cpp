@@ -339,6 +339,26 @@ TEST_F(ReworkPageE2eTest, DeletingAsksFirstAndTakesTheCheckedRowsOffTheService) 
   EXPECT_EQ(page->PagingBlock().nCurPage, 1);
 }
 
+TEST_F(ReworkPageE2eTest, NoticesSearchPageOneAndSavedFieldSettingsReachTheRecordGridOnly) {
+  Seed(6);
+  CDlgDefectiveAndRework* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  const int rebuilds = page->GetInputRebuilds();
+  // 0x148E: the record grid takes the settings again; the input grid stays.
+  EXPECT_EQ(page->SendMessage(0x148E, 0, 0), 1);
+  EXPECT_EQ(page->GetInputRebuilds(), rebuilds);
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 3);
+  // The tab host's notice and the panel's style notice search page 1.
+  for (const auto& [message, result] : {std::pair<UINT, LRESULT>(UM_PAGE_PARAM, 1), {UM_GRID_REQUERY, 0}}) {
+    Seed(2);
+    EXPECT_EQ(page->SendMessage(message, 0, 0), result);
+    EXPECT_NE(page->LastListBody().Find(u"\"npage\": \"1\""), -1);
+  }
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 5);
+  // 0x450 is taken and ignored.
+  EXPECT_EQ(page->SendMessage(0x450, 0, 0), 0);
+}
+
 TEST_F(ReworkPageE2eTest, AUserWithoutTheRightHasNoDeleteItem) {
   CDlgDefectiveAndRework* page = OpenPage(u"wenyuan");
   ASSERT_NE(page, nullptr);
