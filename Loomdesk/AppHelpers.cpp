@@ -1,4 +1,5 @@
 #include "AppHelpers.h"
+#include "DateRangeIni.h"
 #include "GridPanelHooks.h"
 
 #include <glog/logging.h>
@@ -6,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "BtnTimeDrop.h"
 #include "DlgDesktop.h"
 #include "DlgLoading.h"
 #include "DlgMessageBox.h"
@@ -17,6 +19,7 @@
 #include "IniFile.h"
 #include "LoomdeskApp.h"
 #include "Menu.h"
+#include "TextHelpers.h"
 #include "UiHooks.h"
 #include "WinMessages.h"
 
@@ -196,6 +199,29 @@ void WriteIniString(const CString& section, const CString& key, const CString& v
   CString trimmed = value;
   trimmed.Trim();
   WriteIniValue(section, key, trimmed, IniFileOrUser(file));
+}
+
+void RestoreDateRangeButton(CBtnTimeDrop& button, const CString& section) {
+  CString type, start, end;
+  ReadIniString(section, u"DATACTRL_TYPE", type);
+  ReadIniString(section, u"DATACTRL_START", start);
+  ReadIniString(section, u"DATACTRL_END", end);
+  if (!start.IsEmpty() && !end.IsEmpty()) {
+    button.SetDateRange(ParseDateTimeText(start), ParseDateTimeText(end));
+    if (!type.IsEmpty()) button.SetWindowText(type);
+  } else {
+    button.SetWindowText(u"全部");
+  }
+  button.Init(1);
+}
+
+void StoreDateRangeButton(CBtnTimeDrop& button, const CString& section) {
+  CString caption, start, end;
+  button.GetWindowText(caption);
+  button.GetDateRangeText(start, end);
+  WriteIniString(section, u"DATACTRL_TYPE", caption);
+  WriteIniString(section, u"DATACTRL_START", start);
+  WriteIniString(section, u"DATACTRL_END", end);
 }
 
 void AutoSwitchKeyboardLayout() {

@@ -21,6 +21,10 @@ set(LOOMDESK_UNITY_ALONE
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/BarCodeMgn/DlgTabBarCodeMgnCommands.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/BarCodeMgn/DlgTabBarCodeMgnLabels.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/BarCodeMgn/TicketDataSet.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DefectiveReworkRules.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DlgDefectiveAndRework.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DlgDefectiveAndReworkInput.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DlgDefectiveAndReworkSearch.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DlgWeaveOrderNew.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DlgWeaveOrderNewMatrix.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DlgWeaveOrderNewProcess.cpp

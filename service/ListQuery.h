@@ -11,9 +11,14 @@
 
 namespace loomserve {
 
+// How an exact condition compares: equal; not equal (a missing field differs from any value
+// but the empty one); on or after / on or before a day "%Y-%m-%d" (the first ten characters).
+enum class Compare { Equal, NotEqual, DayFrom, DayTo };
+
 struct Condition {
   const FieldDef* field = nullptr;  // a field of the family (never request text)
   bool fuzzy = false;               // partial text match, else equality
+  Compare compare = Compare::Equal;  // exact conditions only
   std::string text;                 // fuzzy: the text; exact string: the value
   long long integer = 0;            // exact int/bool
   double real = 0;                  // exact double

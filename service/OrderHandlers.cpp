@@ -813,6 +813,7 @@ void RegisterOrderHandlers(CustomHandlers& handlers) {
   RegisterProductionReportHandlers(handlers);
   RegisterOrderSearchHandlers(handlers);
   RegisterOrderMatrixHandlers(handlers);
+  RegisterReworkHandlers(handlers);
 }
 
 void AddOrderViewMembers(Stores& stores, Row& order) { AddViewMembers(stores, order); }

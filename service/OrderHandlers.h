@@ -142,6 +142,8 @@ void AddOrderViewMembers(Stores& stores, Row& order);
 // The order search page's list, warning rules and state changes.
 void RegisterOrderSearchHandlers(CustomHandlers& handlers);
 void RegisterTicketHandlers(CustomHandlers& handlers);
+// The rework page's search, count and deletion of registrations, and their test seed.
+void RegisterReworkHandlers(CustomHandlers& handlers);
 
 // Finished-goods stock documents: the stock change of one line (stock-in adds, stock-out takes,
 // other kinds book none), the seed's documents and the bill print route.

@@ -1,6 +1,9 @@
 #include "DBDefectiveAndRework.h"
 
+#include <memory>
+
 #include "DBRequests.h"
+#include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "StandardResult.h"
 
@@ -28,6 +31,28 @@ int CDBDefectiveAndReworkRdData::RequestUserWorkNums(const CString& cWeaveOrder,
                       HttpQueryParam(u"cWeaveOrder", cWeaveOrder) + HttpQueryParam(u"cDateStart", cDateStart) +
                           HttpQueryParam(u"cDateEnd", cDateEnd) + HttpQueryParam(u"cUserID", cUserID));
   return result ? DBLeadingInt(result->data) : 0;
+}
+
+namespace {
+constexpr char16_t kReworkCountPath[] = u"/order/rework/get/count";
+constexpr char16_t kReworkListPath[] = u"/order/rework/get/list";
+constexpr char16_t kReworkDeletePath[] = u"/order/rework/del";
+}  // namespace
+
+int CDBDefectiveAndReworkRdList::RequestCount(const CString& body) {
+  std::unique_ptr<CStandardResult> result(HttpPostGetResult(kReworkCountPath, body, CString(), TRUE));
+  return result ? DBLeadingInt(result->data) : 0;
+}
+
+BOOL CDBDefectiveAndReworkRdList::RequestPage(const CString& body, std::map<CString, CString>* totals) {
+  DeleteAll();
+  return HttpPostGetListWithData2(kReworkListPath, totals, body, RUNTIME_CLASS(CDBDefectiveAndReworkRdData), this,
+                                  CString(), TRUE) != 0;
+}
+
+BOOL CDBDefectiveAndReworkRdList::RequestDelete(const CString& joinedIds) {
+  if (joinedIds.IsEmpty()) return FALSE;
+  return HttpPost(kReworkDeletePath, CString(), HttpQueryParam(u"Ids", joinedIds), TRUE);
 }
 
 CDBFinishReworkUserData::CDBFinishReworkUserData() {

@@ -3,6 +3,8 @@
 // worker who finished a rework.
 #pragma once
 
+#include <map>
+
 #include "CString.h"
 #include "DataListMid.h"
 #include "DataMid.h"
@@ -58,7 +60,16 @@ class CDBDefectiveAndReworkRdData : public CDataMid {
   CString cFinishUserName;
 };
 
-class CDBDefectiveAndReworkRdList : public CDataListMid {};
+class CDBDefectiveAndReworkRdList : public CDataListMid {
+ public:
+  // The registrations of the search body: the number (the leading integer of the reply's data;
+  // 0 when none came), and one page of them with the totals of data2 (TRUE on success; a
+  // refusal shows the service's message).
+  static int RequestCount(const CString& body);
+  BOOL RequestPage(const CString& body, std::map<CString, CString>* totals);
+  // Deletes the registrations of the ids ("1,2,3"), all or none; TRUE on success.
+  static BOOL RequestDelete(const CString& joinedIds);
+};
 
 #define LOOM_FINISH_REWORK_USER_FIELDS(F) \
   F(CString, cUserID, u"")                \

@@ -3,7 +3,9 @@
 // feeds (field = column id, caption = default caption, shown as the column,
 // order = column position), else its user-defined fields. Run once after the
 // built-in columns change; its output is service/grid_field_defaults.json.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "DBGridFieldSet.h"
@@ -34,6 +36,35 @@ CString PageTableKey(int index) {
 
 constexpr int kUserDefinedFields = 10;
 
+// The defective and rework tables (15, 16) also give their page's entry form: these fields shown
+// in this order (the count required), the record grid's other columns hidden behind them.
+constexpr const char16_t* kReworkEntryFields[] = {
+    u"cBarCode",      u"cUserName",         u"cProName",      u"cWeaveOrder", u"cKuanhao", u"cMainClrName",
+    u"cMainClrCylinder", u"cMainClrInfo",   u"cMatchClrName", u"cMatchClrCylinder", u"cMatchClrInfo", u"cChiMa",
+    u"nNum",          u"fUnitPrice",        u"fTotalPrice",   u"cReason"};
+
+bool IsReworkEntryTable(int index) { return index == 15 || index == 16; }
+
+int ReworkEntryType(const CString& field) {
+  if (field == u"nNum") return kFieldInteger;
+  if (field == u"fUnitPrice" || field == u"fTotalPrice") return kFieldDecimal1 + 1;
+  return kFieldText;
+}
+
+void AddReworkEntryForm(const tag_GridCtrl_TableAtrri& attr, const CString& table, CDBGridFieldSetList& all) {
+  int sort = 0;
+  auto add = [&](const CString& id, int shown) {
+    const int mustFill = id == u"nNum" ? 1 : 0;
+    all.AddCopy(CDBGridFieldSet(id, attr.mapColumns.at(id).strColShowName, shown, ++sort, 0, shown,
+                                shown ? ReworkEntryType(id) : kFieldText, CString(), table, CString(), mustFill));
+  };
+  for (const char16_t* field : kReworkEntryFields)
+    if (attr.mapColumns.count(field)) add(field, 1);
+  for (const auto& [position, id] : attr.mapColIndex)
+    if (std::find(std::begin(kReworkEntryFields), std::end(kReworkEntryFields), id) == std::end(kReworkEntryFields))
+      add(id, 0);
+}
+
 }  // namespace
 
 int main() {
@@ -52,6 +83,10 @@ int main() {
         caption.Format(u"自定义%d", n);
         all.AddCopy(CDBGridFieldSet(field, caption, 0, n, 0, 0, kFieldText, CString(), table));
       }
+      continue;
+    }
+    if (IsReworkEntryTable(index)) {
+      AddReworkEntryForm(attr, table, all);
       continue;
     }
     for (const auto& [position, id] : attr.mapColIndex) {

@@ -1,5 +1,6 @@
 #include "RuzuzuZoriPages.h"
 
+#include "DlgDefectiveAndRework.h"
 #include "DlgFZDProductDetails.h"
 #include "DlgViewPicture.h"
 #include "DlgWeaveOrderNew.h"
@@ -14,4 +15,5 @@ void RegisterRuzuzuZoriPages() {
   LOOM_REGISTER_PAGE(CDlgWeaveOrderNew);
   // The application's one floating order-picture window.
   RegisterToolWindowMaker(kOrderPictureWindowKey, [] { return std::make_unique<CDlgViewPicture>(nullptr); });
+  LOOM_REGISTER_PAGE(CDlgDefectiveAndRework);
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "AppHelpers.h"
+#include "DateRangeIni.h"
 #include "BCGPComboBox.h"
 #include "BtnTimeDrop.h"
 #include "Cursor.h"
@@ -184,17 +185,7 @@ void CDlgWeightReceiveSFSum::InitControls() {
     m_pDateRange = std::make_unique<CBtnTimeDrop>();
     m_pDateRange->Create(u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), this, IDC_SFSUM_DATE_RANGE);
   }
-  CString type, start, end;
-  ReadIniString(kSection, u"DATACTRL_TYPE", type);
-  ReadIniString(kSection, u"DATACTRL_START", start);
-  ReadIniString(kSection, u"DATACTRL_END", end);
-  if (!start.IsEmpty() && !end.IsEmpty()) {
-    m_pDateRange->SetDateRange(ParseDateTimeText(start), ParseDateTimeText(end));
-    if (!type.IsEmpty()) m_pDateRange->SetWindowText(type);
-  } else {
-    m_pDateRange->SetWindowText(kAll);
-  }
-  m_pDateRange->Init(1);
+  RestoreDateRangeButton(*m_pDateRange, kSection);
   if (CWnd* place = GetDlgItem(IDC_SFSUM_DATE_PLACE)) {
     CRect rect;
     place->GetWindowRect(&rect);
@@ -384,14 +375,7 @@ void CDlgWeightReceiveSFSum::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CDlgWeightReceiveSFSum::OnDestroy() {
-  if (m_pDateRange && m_pDateRange->GetSafeHwnd()) {
-    CString caption, start, end;
-    m_pDateRange->GetWindowText(caption);
-    m_pDateRange->GetDateRangeText(start, end);
-    WriteIniString(kSection, u"DATACTRL_TYPE", caption);
-    WriteIniString(kSection, u"DATACTRL_START", start);
-    WriteIniString(kSection, u"DATACTRL_END", end);
-  }
+  if (m_pDateRange && m_pDateRange->GetSafeHwnd()) StoreDateRangeButton(*m_pDateRange, kSection);
   CDialogExMid::OnDestroy();
 }
 

@@ -1,0 +1,164 @@
+#include "DefectiveReworkRules.h"
+
+#include <algorithm>
+#include <string>
+
+#include "DBDefectiveAndRework.h"
+#include "DBListBody.h"
+#include "DBListHelpers.h"
+#include "DBProcess.h"
+#include "DBRequests.h"
+#include "GridPagedQuery.h"
+#include "WeightUnits.h"
+
+namespace {
+
+CString ReworkDecimal(long long value) { return CString(std::to_string(value)); }
+
+// "name": "text" as the body writes its members.
+CString ReworkMember(const char16_t* name, const CString& text) {
+  return DBJsonQuoted(name) + u": " + DBJsonQuoted(text);
+}
+
+}  // namespace
+
+CString ReworkSearchBody(const ReworkSearchFilters& filters, const std::map<CString, CString>& staffIds,
+                         const CString& factoryCode, const CGridListQuery& panel, int page, int pageRows) {
+  const bool allDates =
+      filters.dateCaption.CompareNoCase(u"全部") == 0 || filters.startDate.IsEmpty() || filters.endDate.IsEmpty();
+  CString staffId;
+  if (!filters.staffText.IsEmpty())
+    if (auto found = staffIds.find(filters.staffText); found != staffIds.end()) staffId = found->second;
+  CString text = u"{";
+  text += ReworkMember(u"cprocessId", filters.processId > 0 ? ReworkDecimal(filters.processId) : CString()) + u",";
+  text += ReworkMember(u"cstate", ReworkDecimal(filters.finishState)) + u",";
+  text += ReworkMember(u"ctype", ReworkDecimal(filters.entryType)) + u",";
+  text += ReworkMember(u"cucode", factoryCode) + u",";
+  text += ReworkMember(u"cuserId", staffId) + u",";
+  text += ReworkMember(u"startDate", allDates ? CString() : filters.startDate) + u",";
+  text += ReworkMember(u"endDate", allDates ? CString() : filters.endDate) + u",";
+  text += ReworkMember(u"npage", ReworkDecimal(page)) + u",";
+  text += ReworkMember(u"nsize", ReworkDecimal(pageRows)) + u",";
+  CDBListRequestBody maps;
+  panel.AddTo(maps);
+  // The maps' object without its opening brace follows the filter members.
+  return text + maps.ToJson().Mid(1);
+}
+
+CString ReworkTypeText(int type) { return type == kReworkTypeDefective ? CString(u"次品录入") : CString(u"返修录入"); }
+
+CString ReworkFinishText(int state) { return state == 1 ? CString(u"完成") : CString(u"未完成"); }
+
+CString ReworkTotalPriceText(int pieces, double unitPrice) {
+  CString text;
+  text.Format(u"%.2f", RoundMoney(pieces * unitPrice));
+  return text;
+}
+
+GridRowMap ReworkGridRow(const CDBDefectiveAndReworkRdData& record, const CDBProcessList& processes,
+                         const StaffNameOf& staffName) {
+  GridRowMap row;
+  auto set = [&row](const char16_t* field, const CString& text) { GridRowSetCell(row, field, text); };
+  set(u"ID", ReworkDecimal(record.ID));
+  set(u"cWeaveOrder", record.cWeaveOrder);
+  set(u"cKuanhao", record.cKuanhao);
+  set(u"cUserID", record.cUserID);
+  set(u"cBarCode", record.cBarCode);
+  set(u"dDate", record.dDate);
+  set(u"cReason", record.cReason);
+  set(u"cChiMa", record.cChiMa);
+  set(u"cMainClrName", record.cMainClrName);
+  set(u"cMainClrCylinder", record.cMainClrCylinder);
+  set(u"cMainClrInfo", record.cMainClrInfo);
+  set(u"cMatchClrName", record.cMatchClrName);
+  set(u"cMatchClrCylinder", record.cMatchClrCylinder);
+  set(u"cMatchClrInfo", record.cMatchClrInfo);
+  for (int i = 0; i < 10; ++i) {
+    CString field;
+    field.Format(u"cUserDefine%d", i + 1);
+    GridRowSetCell(row, field, record.cUserDefine[i]);
+  }
+  set(u"cFinishUserID", record.cFinishUserID);
+  set(u"cFinishRemark", record.cFinishRemark);
+  set(u"cFinishDate", record.cFinishDate);
+  set(u"nNum", ReworkDecimal(record.nNum));
+  set(u"nType", ReworkTypeText(record.nType));
+  set(u"nFinishState", ReworkFinishText(record.nFinishState));
+  const long long processId = record.nProcessID;
+  const CDBProcessData* process =
+      DBFindFirst<CDBProcessData>(processes, [processId](const CDBProcessData& p) { return p.ID == processId; });
+  set(u"nProcessID", process ? ReworkDecimal(processId) : CString());
+  set(u"cProName", process ? process->cName : CString());
+  set(u"cUserName", record.cUserID.IsEmpty() || !staffName ? CString() : staffName(record.cUserID));
+  set(u"cFinishUserName", record.cFinishUserID.IsEmpty() || !staffName ? CString() : staffName(record.cFinishUserID));
+  CString price;
+  price.Format(u"%.2f", record.fUnitPrice);
+  set(u"fUnitPrice", price);
+  set(u"fTotalPrice", ReworkTotalPriceText(record.nNum, record.fUnitPrice));
+  return row;
+}
+
+int ReworkLeftWidth(int w, int splitPos) {
+  return splitPos > kReworkSplitDefault && splitPos < w - 10 ? splitPos - 10 : kReworkSplitDefault - 10;
+}
+
+std::map<UINT, CRect> ReworkLayout(int w, int h, int splitPos) {
+  const int left = ReworkLeftWidth(w, splitPos);
+  std::map<UINT, CRect> rects;
+  auto place = [&rects](UINT id, int x, int y, int cx, int cy) { rects[id] = CRect(x, y, x + cx, y + cy); };
+  place(2456, 5, 5, 80, 25);
+  place(3553, 90, 5, 80, 25);
+  place(4546, 175, 5, 80, 25);
+  const int x2 = left + 10;
+  place(2552, x2, 5, 200, 25);
+  place(1911, x2 + 205, 5, 80, 25);
+  place(4080, x2 + 290, 5, 120, 25);
+  const int x3 = x2 + 415;
+  place(4466, x3, 5, 40, 25);
+  place(4116, x3 + 45, 5, 100, 25);
+  place(4467, x3 + 150, 5, 60, 25);
+  place(4464, x3 + 215, 5, 100, 25);
+  place(4468, x3 + 320, 5, 60, 25);
+  place(1092, x3 + 385, 5, 100, 25);
+  place(4115, 5, 35, left, h - 70);
+  place(7, left / 16 + 5, h - 30, left * 3 / 8, 25);
+  place(1612, left / 2 + left / 16 + 5, h - 30, left * 3 / 8, 25);
+  place(kReworkPanelSlot, left + 10, 35, w - left - 15, h - 35);
+  return rects;
+}
+
+std::vector<CString> ReworkIdChunks(const std::vector<CString>& ids, std::size_t maxIds, std::size_t maxChars) {
+  std::vector<CString> chunks;
+  CString current;
+  std::size_t inCurrent = 0;
+  for (const CString& id : ids) {
+    const std::size_t added = static_cast<std::size_t>(id.GetLength()) + (inCurrent ? 1 : 0);
+    if (inCurrent && (inCurrent == maxIds || static_cast<std::size_t>(current.GetLength()) + added > maxChars)) {
+      chunks.push_back(current);
+      current.Empty();
+      inCurrent = 0;
+    }
+    current += (inCurrent ? u"," : u"") + id;
+    ++inCurrent;
+  }
+  if (inCurrent) chunks.push_back(current);
+  return chunks;
+}
+
+ReworkDeleteOutcome DeleteReworkInChunks(const std::vector<CString>& ids,
+                                         const std::function<bool(const CString& joined)>& send) {
+  ReworkDeleteOutcome outcome;
+  std::size_t next = 0;
+  bool refused = false;
+  for (const CString& chunk : ReworkIdChunks(ids)) {
+    const std::size_t count =
+        static_cast<std::size_t>(std::count(chunk.GetString(), chunk.GetString() + chunk.GetLength(), u',')) + 1;
+    const bool sent = !refused && send(chunk);
+    refused = refused || !sent;
+    auto& into = sent ? outcome.deleted : outcome.kept;
+    into.insert(into.end(), ids.begin() + static_cast<std::ptrdiff_t>(next),
+                ids.begin() + static_cast<std::ptrdiff_t>(next + count));
+    next += count;
+  }
+  return outcome;
+}

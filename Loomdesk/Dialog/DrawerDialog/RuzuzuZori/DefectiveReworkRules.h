@@ -1,0 +1,72 @@
+// The rules of the defective and rework page that are no widgets: the search body of its
+// filters, the grid row of a registration, the layout of its two halves, the splitter's
+// bounds and the deletion of many ids in parts.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "CString.h"
+#include "GridRowCell.h"
+#include "Types.h"
+
+class CDBDefectiveAndReworkRdData;
+class CDBProcessList;
+struct CGridListQuery;
+
+// What the page's filters read when it searches.
+struct ReworkSearchFilters {
+  CString dateCaption;      // the date button's caption ("全部": no dates)
+  CString startDate;        // "%Y-%m-%d" or ""
+  CString endDate;          // "%Y-%m-%d" or ""
+  long long processId = 0;  // the process combo's item data; 0 or less: every process
+  CString staffText;        // the staff edit's text
+  int finishState = -1;     // -1 all, 0 not finished, 1 finished
+  int entryType = 0;        // 0 defective, 1 rework
+};
+
+// The body of the count (page 1) and the list request: the filter members in their order, then
+// the panel's four maps; every text escaped as JSON string content. A staff name counts only
+// when it is a key of staffIds (exact); a name typed by hand sends no staff filter.
+CString ReworkSearchBody(const ReworkSearchFilters& filters, const std::map<CString, CString>& staffIds,
+                         const CString& factoryCode, const CGridListQuery& panel, int page, int pageRows);
+
+// "次品录入" for kind 0, "返修录入" otherwise.
+CString ReworkTypeText(int type);
+// "完成" for state 1, "未完成" otherwise.
+CString ReworkFinishText(int state);
+// nNum x fUnitPrice rounded to cents, "%.2f".
+CString ReworkTotalPriceText(int pieces, double unitPrice);
+
+// Staff name of a staff id ("" when unknown).
+using StaffNameOf = std::function<CString(const CString& staffId)>;
+// The record grid's row of one registration: the record's fields, its kind, state, process
+// (by its 64-bit id in the list; empty cells when unknown), staff names and prices.
+GridRowMap ReworkGridRow(const CDBDefectiveAndReworkRdData& record, const CDBProcessList& processes,
+                         const StaffNameOf& staffName);
+
+// The page's layout for a client of w x h and the splitter at splitPos: the rectangles of the
+// controls by id (the input grid 4115, the panel under kReworkPanelSlot).
+inline constexpr int kReworkSplitDefault = 270;
+inline constexpr UINT kReworkPanelSlot = 0;
+std::map<UINT, CRect> ReworkLayout(int w, int h, int splitPos);
+// The left half's width for the splitter position.
+int ReworkLeftWidth(int w, int splitPos);
+// Where the splitter stays when released at x.
+inline int ReworkReleasedSplit(int x) { return x < kReworkSplitDefault ? kReworkSplitDefault : x; }
+
+// The ids joined by "," in parts of at most maxIds ids and maxChars characters, in their order.
+inline constexpr std::size_t kReworkDeleteIds = 100;
+inline constexpr std::size_t kReworkDeleteChars = 4000;
+std::vector<CString> ReworkIdChunks(const std::vector<CString>& ids, std::size_t maxIds = kReworkDeleteIds,
+                                    std::size_t maxChars = kReworkDeleteChars);
+
+// Deleting in parts: each part is sent whole; the first refused one stops the rest.
+struct ReworkDeleteOutcome {
+  std::vector<CString> deleted;
+  std::vector<CString> kept;  // refused or never sent
+  bool AllDeleted() const { return kept.empty(); }
+};
+ReworkDeleteOutcome DeleteReworkInChunks(const std::vector<CString>& ids,
+                                         const std::function<bool(const CString& joined)>& send);

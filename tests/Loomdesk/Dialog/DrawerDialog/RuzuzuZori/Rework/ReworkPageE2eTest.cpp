@@ -1,0 +1,387 @@
+// 次品/返工登记 (function 217) opened through the real frame against loomserve: the first opening
+// and what it remembers, the entry types, the input grid from the service's field settings, the
+// splitter, the record list with its filters, pages and totals, the deletion with its prompts, a
+// user without the deletion right and a stopped service.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppHelpers.h"
+#include "BCGPGridItem.h"
+#include "BCGPGridRow.h"
+#include "DBDefectiveAndRework.h"
+#include "DBProcess.h"
+#include "DefectiveReworkRules.h"
+#include "DlgBCGGrid.h"
+#include "DlgDefectiveAndRework.h"
+#include "DlgDesktop.h"
+#include "FrameTestSupport.h"
+#include "HttpUrl.h"
+#include "InputGrid.h"
+#include "RuzuzuZoriFrameE2eFixture.h"
+#include "Screenshot.h"
+#include "StandardResult.h"
+#include "UserCtrlDefValue.h"
+#include "UserText.h"
+
+namespace {
+
+constexpr int kReworkFunction = 217;
+constexpr char16_t kSection[] = u"CDlgDefectiveAndRework";
+
+class ReworkPageE2eTest : public RuzuzuZoriFrameE2eFixture {
+ protected:
+  // An office screen, so that the whole filter row shows.
+  ReworkPageE2eTest() : RuzuzuZoriFrameE2eFixture("rework") {}
+
+  void SetUp() override {
+    RuzuzuZoriFrameE2eFixture::SetUp();
+    GetUserCtrlDefValueList().DeleteAll();
+    ClearRegistrations();
+  }
+  // The suite shares its service: each case starts without registrations.
+  static void ClearRegistrations() {
+    CDBDefectiveAndReworkRdList all;
+    HttpData2Map totals;
+    ASSERT_TRUE(all.RequestPage(u"{\"npage\": \"1\",\"nsize\": \"100000\"}", &totals));
+    std::vector<CString> ids;
+    for (int i = 0; i < all.GetCount(); ++i)
+      ids.emplace_back(std::to_string(static_cast<const CDBDefectiveAndReworkRdData*>(all.GetAtIndex(i))->ID));
+    EXPECT_TRUE(DeleteReworkInChunks(ids, CDBDefectiveAndReworkRdList::RequestDelete).AllDeleted());
+  }
+
+  CDlgDefectiveAndRework* OpenPage(const CString& login = CString()) {
+    return dynamic_cast<CDlgDefectiveAndRework*>(OpenTab(kReworkFunction, 0, login));
+  }
+  // The frame closed, so that the page stores what it remembers.
+  void ClosePage() {
+    if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
+    m_frame.reset();
+    m_template.reset();
+  }
+  static void Seed(int count, const char16_t* order = u"RW") {
+    std::unique_ptr<CStandardResult> seeded(
+        HttpPostGetResult(u"/basic/test/rework/seed", CString(),
+                          HttpQueryParam(u"count", count) + HttpQueryParam(u"order", CString(order)), TRUE));
+    ASSERT_TRUE(seeded && seeded->IsSuccess());
+  }
+  static void RefuseNext(const char* path) {
+    std::unique_ptr<CStandardResult> set(
+        HttpGetResult(u"/basic/test/next/reply",
+                      HttpQueryParam(u"path", CString(path)) + HttpQueryParam(u"mesg", u"拒绝"), FALSE, u""));
+    ASSERT_TRUE(set && set->IsSuccess());
+  }
+  static int ServiceCount(int type) {
+    return CDBDefectiveAndReworkRdList::RequestCount(u"{\"ctype\": \"" + CString(std::to_string(type)) + u"\"}");
+  }
+  static bool Tipped(const CString& text) {
+    for (auto* alert : CMFCDesktopAlertMid::OpenAlerts())
+      if (auto* tip = dynamic_cast<CDlgDesktop*>(alert->GetContentDialog()); tip && tip->m_strText == text) return true;
+    return false;
+  }
+  static CString Cell(CDlgDefectiveAndRework& page, int row, const CString& field) {
+    CString text;
+    page.GetGridPanel()->GetCellText(text, row, field);
+    return text;
+  }
+  static void Click(CDlgDefectiveAndRework& page, UINT id) {
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+  }
+  static void Select(CDlgDefectiveAndRework& page, CComboBox& combo, UINT id, int index) {
+    combo.SetCurSel(index);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo.GetSafeHwnd()));
+  }
+  static void ChooseType(CDlgDefectiveAndRework& page, int type) {
+    page.CheckDlgButton(IDC_REWORK_DEFECTIVE, type == 0 ? BST_CHECKED : BST_UNCHECKED);
+    page.CheckDlgButton(IDC_REWORK_REWORK, type == 1 ? BST_CHECKED : BST_UNCHECKED);
+    Click(page, type == 0 ? IDC_REWORK_DEFECTIVE : IDC_REWORK_REWORK);
+  }
+  static void Drag(CDlgDefectiveAndRework& page, int from, int to) {
+    page.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from, 200));
+    page.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((from + to) / 2, 200));
+    page.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to, 200));
+    page.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(to, 200));
+  }
+  // Check boxes on, the list again, and these rows checked.
+  static void Check(CDlgDefectiveAndRework& page, std::vector<int> rows) {
+    CDlgBCGGrid* grid = page.GetGridPanel();
+    tag_GridCtrl_TableAtrri attr;
+    grid->GetTableAttrFromGrid(attr);
+    if (!attr.isMultiRowSelect) {
+      attr.isMultiRowSelect = 1;
+      grid->SetTableAttrEx(attr, 2);
+      page.QueryRecords(1);
+    }
+    grid->CheckAllRows(FALSE, FALSE);
+    grid->SetCheckedRows(rows, TRUE);
+  }
+  static CString Caption(CDlgDefectiveAndRework& page, const char16_t* key) {
+    CBCGPGridRow* row = FindInputGridRow(page.GetInputGrid(), key);
+    return row ? row->GetItem(0)->FormatItem() : CString(u"<none>");
+  }
+
+  loom::ui::testing::ModalResponder m_responder;
+};
+
+TEST_F(ReworkPageE2eTest, TheFirstOpeningShowsDefectsAndTheRemembersComeBack) {
+  Seed(12);
+  CDlgDefectiveAndRework* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(m_template->GetView()->GetTabLabel(0), CString(u"次品/返工登记"));
+  EXPECT_EQ(page->GetEntryType(), 0);
+  EXPECT_EQ(page->IsDlgButtonChecked(IDC_REWORK_DEFECTIVE), BST_CHECKED);
+  EXPECT_EQ(page->IsDlgButtonChecked(IDC_REWORK_BY_BUNDLE), BST_UNCHECKED);
+  EXPECT_EQ(page->GetSplitPos(), 270);
+  CString caption;
+  page->GetDateButton()->GetWindowText(caption);
+  EXPECT_EQ(caption, CString(u"全部"));
+  CRect input;
+  page->GetInputGrid()->GetWindowRect(&input);
+  EXPECT_EQ(input.Width(), 260);
+  // The administrator holds 131.
+  EXPECT_NE(page->GetMoreMenu().GetSubMenu(0)->GetMenuState(ID_REWORK_DELETE, MF_BYCOMMAND), static_cast<UINT>(-1));
+  loom::ui::testing::SaveScreenshot(*m_frame, "rework_page");
+
+  // Released left of 270 the splitter stays at 270; the layout runs once a drag.
+  const int layouts = page->GetLayoutRuns();
+  Drag(*page, 270, 200);
+  EXPECT_EQ(page->GetSplitPos(), 270);
+  EXPECT_EQ(page->GetLayoutRuns(), layouts + 1);
+  Drag(*page, 270, 400);
+  EXPECT_EQ(page->GetSplitPos(), 400);
+  page->GetInputGrid()->GetWindowRect(&input);
+  EXPECT_EQ(input.Width(), 390);
+
+  // The type switched first: it rebuilds the input empty.
+  ChooseType(*page, 1);
+  SetInputGridValue(page->GetInputGrid(), u"cUserName", u"张三");
+  SetInputGridValue(page->GetInputGrid(), u"cProName", u"套口");
+  const CDBProcessData* process = theApp().m_processList.FindByName(u"套口");
+  ASSERT_NE(process, nullptr);
+  const CString processId(std::to_string(process->ID));
+  ClosePage();
+  CString stored;
+  GetUserCtrlDefValueList().GetValue(stored, CDlgDefectiveAndRework::IDD, kReworkSplitKey, u"CEdit");
+  EXPECT_EQ(stored, CString(u"400"));
+  GetUserCtrlDefValueList().GetValue(stored, CDlgDefectiveAndRework::IDD, kReworkStaffKey, u"CEdit");
+  EXPECT_EQ(stored, CString(u"zhangsan"));
+  GetUserCtrlDefValueList().GetValue(stored, CDlgDefectiveAndRework::IDD, kReworkProcessKey, u"CEdit");
+  EXPECT_EQ(stored, processId);
+  ReadIniString(kSection, u"DATACTRL_TYPE", stored);
+  EXPECT_EQ(stored, CString(u"全部"));
+
+  // 2456 remembered unchecked: 返修录入; splitter, staff and process come back.
+  page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetEntryType(), 1);
+  EXPECT_EQ(page->IsDlgButtonChecked(IDC_REWORK_REWORK), BST_CHECKED);
+  EXPECT_EQ(page->GetSplitPos(), 400);
+  EXPECT_EQ(GetInputGridValue(page->GetInputGrid(), u"cUserName"), CString(u"张三"));
+  EXPECT_EQ(GetInputGridValue(page->GetInputGrid(), u"cProName"), CString(u"套口"));
+  EXPECT_NE(page->LastListBody().Find(u"\"ctype\": \"1\""), -1);
+}
+
+TEST_F(ReworkPageE2eTest, TheInputGridFollowsTheFieldSettingsAndItsPickLists) {
+  for (int i = 1; i <= 7; ++i)
+    GetUserTextStore()->AddText(CDlgDefectiveAndRework::IDD, kReworkDefectiveReasons,
+                                u"原因" + CString(std::to_string(i)), TRUE);
+  CDlgDefectiveAndRework* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  CJumpGrid* grid = page->GetInputGrid();
+  // The entry form of the defaults: the shown fields first, in their order.
+  const char16_t* shown[] = {u"cBarCode", u"cUserName", u"cProName", u"cWeaveOrder", u"cKuanhao", u"cMainClrName"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(grid->GetRow(i)->GetItem(kInputGridKeyColumn)->FormatItem(), CString(shown[i]));
+  EXPECT_EQ(Caption(*page, u"cBarCode"), CString(u"条码"));
+  EXPECT_EQ(Caption(*page, u"nNum"), CString(u"数量 *"));
+  EXPECT_TRUE(IsInputGridRowRequired(FindInputGridRow(grid, u"nNum")));
+  // A hidden field still has its row.
+  EXPECT_NE(FindInputGridRow(grid, u"cUserDefine10"), nullptr);
+  EXPECT_NE(FindInputGridRow(grid, u"ID"), nullptr);
+
+  std::vector<CString> reasons;
+  page->GetRecentReasons(reasons);
+  EXPECT_EQ(reasons, (std::vector<CString>{u"原因7", u"原因6", u"原因5", u"原因4", u"原因3", u"原因2"}));
+
+  // With no process every bound staff member once, with the binding's remark; with one its staff.
+  GridTableMap rows;
+  page->ListStaffForProcess(rows);
+  std::vector<CString> staff;
+  for (const auto& [key, row] : rows) staff.push_back(row.at(u"cUserID").m_strText);
+  EXPECT_EQ(std::count(staff.begin(), staff.end(), CString(u"zhangsan")), 1);
+  EXPECT_TRUE(rows.begin()->second.count(u"cUserMemo"));
+  SetInputGridValue(grid, u"cProName", u"套口");
+  page->ListStaffForProcess(rows);
+  staff.clear();
+  for (const auto& [key, row] : rows) staff.push_back(row.at(u"cUserID").m_strText);
+  std::sort(staff.begin(), staff.end());
+  EXPECT_EQ(staff, (std::vector<CString>{u"lisi", u"zhangsan"}));
+  // The order cell offers nothing without a staff member.
+  EXPECT_EQ(page->ListReworkOrders(rows), 0);
+
+  // Clearing keeps the staff and the process.
+  SetInputGridValue(grid, u"cUserName", u"张三");
+  SetInputGridValue(grid, u"cWeaveOrder", u"JG20260001");
+  SetInputGridValue(grid, u"cReason", u"破洞");
+  SetInputGridInt(grid, u"nNum", 3);
+  page->ClearInputOrderValues();
+  EXPECT_EQ(GetInputGridValue(grid, u"cWeaveOrder"), CString());
+  EXPECT_EQ(GetInputGridValue(grid, u"cReason"), CString());
+  EXPECT_EQ(GetInputGridValue(grid, u"nNum"), CString(u"0"));
+  EXPECT_EQ(GetInputGridValue(grid, u"cUserName"), CString(u"张三"));
+  EXPECT_EQ(GetInputGridValue(grid, u"cProName"), CString(u"套口"));
+}
+
+TEST_F(ReworkPageE2eTest, SwitchingTheTypeRebuildsOnceAndAsksForTheOtherKind) {
+  Seed(10);
+  CDlgDefectiveAndRework* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 5);
+  const int rebuilds = page->GetInputRebuilds();
+  CDlgBCGGrid* panel = page->GetGridPanel();
+  ChooseType(*page, 1);
+  EXPECT_EQ(page->GetEntryType(), 1);
+  EXPECT_EQ(page->GetInputRebuilds(), rebuilds + 1);
+  EXPECT_NE(page->GetGridPanel(), panel);
+  EXPECT_NE(page->LastListBody().Find(u"\"ctype\": \"1\""), -1);
+  EXPECT_EQ(Cell(*page, 0, u"nType"), CString(u"返修录入"));
+  loom::ui::testing::SaveScreenshot(*m_frame, "rework_page_rework");
+  // The radio already shown: nothing rebuilt, nothing asked.
+  panel = page->GetGridPanel();
+  const CString body = page->LastListBody();
+  ChooseType(*page, 1);
+  EXPECT_EQ(page->GetInputRebuilds(), rebuilds + 1);
+  EXPECT_EQ(page->GetGridPanel(), panel);
+}
+
+TEST_F(ReworkPageE2eTest, TheListFollowsTheFiltersAPageAtATimeWithItsRows) {
+  Seed(60);
+  CDlgDefectiveAndRework* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  CDlgBCGGrid* panel = page->GetGridPanel();
+  const int rows = panel->GetPageRows();
+  ASSERT_GE(rows, 1);
+  EXPECT_EQ(panel->GetDataRowCount(), std::min(30, rows));
+  // Newest first: the last one (rework) is not shown; the one before is defective, 4 pieces at 1.15.
+  EXPECT_EQ(Cell(*page, 0, u"nType"), CString(u"次品录入"));
+  EXPECT_EQ(Cell(*page, 0, u"nNum"), CString(u"4"));
+  EXPECT_EQ(Cell(*page, 0, u"fUnitPrice"), CString(u"1.15"));
+  EXPECT_EQ(Cell(*page, 0, u"fTotalPrice"), CString(u"4.60"));
+  EXPECT_FALSE(Cell(*page, 0, u"cProName").IsEmpty());
+  EXPECT_FALSE(Cell(*page, 0, u"cUserName").IsEmpty());
+
+  // A process: its decimal id; the finish state; a picked staff member; a name typed by hand.
+  Select(*page, page->GetProcessFilter(), IDC_REWORK_PROCESS, 2);
+  const long long processId = static_cast<long long>(page->GetProcessFilter().GetItemData(2));
+  EXPECT_NE(page->LastListBody().Find(u"\"cprocessId\": \"" + CString(std::to_string(processId)) + u"\""), -1);
+  for (int i = 0; i < panel->GetDataRowCount(); ++i)
+    EXPECT_EQ(Cell(*page, i, u"nProcessID"), CString(std::to_string(processId)));
+  page->GetProcessFilter().SetCurSel(0);
+  Select(*page, page->GetFinishStateFilter(), IDC_REWORK_STATE, 2);
+  EXPECT_NE(page->LastListBody().Find(u"\"cprocessId\": \"\",\"cstate\": \"1\""), -1);
+  for (int i = 0; i < page->GetGridPanel()->GetDataRowCount(); ++i)
+    EXPECT_EQ(Cell(*page, i, u"nFinishState"), CString(u"完成"));
+  page->GetFinishStateFilter().SetCurSel(0);
+
+  const CString picked[] = {u"张三", u"zhangsan"};
+  page->SendMessage(UM_EDIT_PICKED, reinterpret_cast<WPARAM>(&page->GetStaffFilter()),
+                    reinterpret_cast<LPARAM>(picked));
+  EXPECT_NE(page->LastListBody().Find(u"\"cuserId\": \"zhangsan\""), -1);
+  for (int i = 0; i < page->GetGridPanel()->GetDataRowCount(); ++i)
+    EXPECT_EQ(Cell(*page, i, u"cUserName"), CString(u"张三"));
+  // Closed without a pick: nothing changes.
+  const CString before = page->LastListBody();
+  page->SendMessage(UM_EDIT_PICKED, reinterpret_cast<WPARAM>(&page->GetStaffFilter()), 0);
+  EXPECT_EQ(page->LastListBody(), before);
+  page->GetStaffFilter().SetWindowText(u"赵六");
+  Click(*page, IDC_REWORK_REFRESH);
+  EXPECT_NE(page->LastListBody().Find(u"\"cuserId\": \"\""), -1);
+
+  // A page beyond the last falls back to page 1.
+  page->QueryRecords(5);
+  EXPECT_EQ(page->PagingBlock().nCurPage, 1);
+  EXPECT_EQ(page->GetGridPanel()->GetPageInfo().nCurPage, 1);
+}
+
+TEST_F(ReworkPageE2eTest, DeletingAsksFirstAndTakesTheCheckedRowsOffTheService) {
+  Seed(8, u"RD");
+  CDlgDefectiveAndRework* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->GetGridPanel()->GetDataRowCount(), 4);
+  CloseTips();
+  // Nothing checked (check boxes on, none ticked).
+  Check(*page, {});
+  page->OnBtnDelete();
+  EXPECT_TRUE(Tipped(u"请选择要删除的数据!"));
+
+  Check(*page, {0, 1});
+  m_responder.AnswerMessageBoxContaining(u"是否删除选中的数据?", IDNO);
+  page->OnBtnDelete();
+  EXPECT_EQ(m_responder.Pending(), 0u);
+  EXPECT_EQ(ServiceCount(0), 4);
+
+  // The service refuses: the grid stays.
+  CloseTips();
+  RefuseNext("/order/rework/del");
+  m_responder.AnswerMessageBoxContaining(u"是否删除选中的数据?", IDYES);
+  page->OnBtnDelete();
+  EXPECT_TRUE(Tipped(u"删除失败!"));
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 4);
+  EXPECT_EQ(ServiceCount(0), 4);
+
+  CloseTips();
+  Check(*page, {0, 1});
+  m_responder.AnswerMessageBoxContaining(u"是否删除选中的数据?", IDYES);
+  page->OnBtnDelete();
+  EXPECT_TRUE(Tipped(u"删除成功!"));
+  EXPECT_EQ(ServiceCount(0), 2);
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 2);
+  EXPECT_EQ(page->PagingBlock().nCurPage, 1);
+}
+
+TEST_F(ReworkPageE2eTest, NoticesSearchPageOneAndSavedFieldSettingsReachTheRecordGridOnly) {
+  Seed(6);
+  CDlgDefectiveAndRework* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  const int rebuilds = page->GetInputRebuilds();
+  // 0x148E: the record grid takes the settings again; the input grid stays.
+  EXPECT_EQ(page->SendMessage(0x148E, 0, 0), 1);
+  EXPECT_EQ(page->GetInputRebuilds(), rebuilds);
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 3);
+  // The tab host's notice and the panel's style notice search page 1.
+  for (const auto& [message, result] : {std::pair<UINT, LRESULT>(UM_PAGE_PARAM, 1), {UM_GRID_REQUERY, 0}}) {
+    Seed(2);
+    EXPECT_EQ(page->SendMessage(message, 0, 0), result);
+    EXPECT_NE(page->LastListBody().Find(u"\"npage\": \"1\""), -1);
+  }
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 5);
+  // 0x450 is taken and ignored.
+  EXPECT_EQ(page->SendMessage(0x450, 0, 0), 0);
+}
+
+TEST_F(ReworkPageE2eTest, AUserWithoutTheRightHasNoDeleteItem) {
+  CDlgDefectiveAndRework* page = OpenPage(u"wenyuan");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetMoreMenu().GetSubMenu(0)->GetMenuState(ID_REWORK_DELETE, MF_BYCOMMAND), static_cast<UINT>(-1));
+  EXPECT_NE(page->GetMoreMenu().GetSubMenu(0)->GetMenuState(ID_REWORK_FIELD_SETTINGS, MF_BYCOMMAND),
+            static_cast<UINT>(-1));
+}
+
+TEST_F(ReworkPageE2eTest, AStoppedServiceEmptiesTheGridAndKeepsTheFilters) {
+  Seed(4, u"RS");
+  CDlgDefectiveAndRework* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->GetGridPanel()->GetDataRowCount(), 2);
+  page->GetFinishStateFilter().SetCurSel(1);
+  SetInputGridValue(page->GetInputGrid(), u"cReason", u"破洞");
+  Server().Stop();
+  Click(*page, IDC_REWORK_REFRESH);
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 0);
+  EXPECT_EQ(page->PagingBlock().nCurPage, 1);
+  EXPECT_EQ(page->PagingBlock().nPageCount, 1);
+  EXPECT_EQ(page->GetFinishStateFilter().GetCurSel(), 1);
+  EXPECT_EQ(GetInputGridValue(page->GetInputGrid(), u"cReason"), CString(u"破洞"));
+  Server().Restart();
+}
+
+}  // namespace
