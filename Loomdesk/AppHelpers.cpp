@@ -8,15 +8,15 @@
 #include <memory>
 
 #include "BtnTimeDrop.h"
+#include "DBGridFieldSet.h"
 #include "DlgDesktop.h"
 #include "DlgLoading.h"
 #include "DlgMessageBox.h"
 #include "FrameWnd.h"
 #include "Hyperlink.h"
+#include "IniFile.h"
 #include "InputGrid.h"
 #include "KeyboardLayout.h"
-#include "DBGridFieldSet.h"
-#include "IniFile.h"
 #include "LoomdeskApp.h"
 #include "Menu.h"
 #include "TextHelpers.h"

@@ -81,9 +81,7 @@ void DrawPicturePlaceholder(CDC& dc, const CRect& box) {
   dc.SelectObject(old);
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::array<CServiceContact, 3> LoadServiceContacts(const CString& configFile) {
   const char16_t* defaultNames[] = {u"客服一", u"客服二", u"客服三"};

@@ -31,6 +31,7 @@
 #include "ImageGdiplus.h"
 #include "IniFile.h"
 #include "InputGrid.h"
+#include "InputGridHooks.h"
 #include "ListFile.h"
 #include "LogFileObject.h"
 #include "MachineInfo.h"
@@ -47,7 +48,6 @@
 #include "UserCtrlDefValue.h"
 #include "UserFolders.h"
 #include "UserText.h"
-#include "InputGridHooks.h"
 #include "WinMessages.h"
 #include "WizardsDlg.h"
 
@@ -532,14 +532,21 @@ void CLoomdeskApp::CopyUserDefinedFields(const CDBGridFieldSetList& fields, cons
     const CString text = order.GetFieldText(own->FieldName);
     switch (target->FieldType) {
       case 0:
-      case 3: SetInputGridValue(grid, target->FieldName, text); break;
-      case 1: SetInputGridInt(grid, target->FieldName, _wtoi(text)); break;
+      case 3:
+        SetInputGridValue(grid, target->FieldName, text);
+        break;
+      case 1:
+        SetInputGridInt(grid, target->FieldName, _wtoi(text));
+        break;
       case 2:
       case 4:
       case 5:
       case 6:
-      case 7: SetInputGridDouble(grid, target->FieldName, _wtof(text)); break;
-      default: break;
+      case 7:
+        SetInputGridDouble(grid, target->FieldName, _wtof(text));
+        break;
+      default:
+        break;
     }
   }
 }

@@ -212,7 +212,9 @@ class CLoomdeskApp {
   void SetMaterialOrder(const CString& order);
   // The theme changed: the window follows when it exists.
   void RelayVisualManagerChange();
-  IMaterialWindow* GetMaterialWindow() { return dynamic_cast<IMaterialWindow*>(ToolWindow(kMaterialWindowKey).Current()); }
+  IMaterialWindow* GetMaterialWindow() {
+    return dynamic_cast<IMaterialWindow*>(ToolWindow(kMaterialWindowKey).Current());
+  }
   const CString& GetMaterialOrder() const { return m_strMaterialOrder; }
   // ---- the production-details tool window ----
   // Shown (made on the first show) or hidden; FALSE when no maker is registered or the window

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "AppHelpers.h"
-#include "Cursor.h"
 #include "BCGPToolBarsCustomizeDialog.h"
+#include "Cursor.h"
 #include "DlgCustomerService.h"
 #include "DlgDesktop.h"
 #include "DlgFieldSet.h"
@@ -24,8 +24,8 @@
 #include "LoomdeskDocTemplate.h"
 #include "NavigationEntry.h"
 #include "PrintLoomreportOperat.h"
-#include "ProgressDialogImplement.h"
 #include "Process.h"
+#include "ProgressDialogImplement.h"
 #include "Relaunch.h"
 #include "ResourceControls.h"
 #include "TerminateSignal.h"

@@ -301,8 +301,8 @@ void CMainFrame::OpenScalePort() {
   if (m_scalePort.IsOpen()) return;
   const ScaleSerialSettings& serial = theApp().m_sysSet.m_serial;
   if (m_scalePort.OpenPort(m_hWnd, static_cast<UINT>(serial.nPort), static_cast<UINT>(serial.nBaud), 'N',
-                           static_cast<UINT>(serial.nData), PortStopBits(serial.fStop), EV_RXCHAR | EV_CTS, 1000,
-                           1000, 1000, 1000, 1000)) {
+                           static_cast<UINT>(serial.nData), PortStopBits(serial.fStop), EV_RXCHAR | EV_CTS, 1000, 1000,
+                           1000, 1000, 1000)) {
     m_scalePort.StartMonitoring();
   } else {
     m_scalePort.ClosePort();

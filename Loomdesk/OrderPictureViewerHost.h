@@ -12,4 +12,3 @@ class IOrderPictureViewer : public IToolWindow {
   // A known picture file of the order's library folder.
   virtual void ShowPictures(const CString& order, const CString& pictureFile, const CString& unused, int orderId) = 0;
 };
-

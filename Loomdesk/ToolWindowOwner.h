@@ -115,8 +115,8 @@ class CToolWindowOwner {
  private:
   bool HasWindow() const { return m_object && m_object->Wnd().GetSafeHwnd() != nullptr; }
 
-  const char* m_name;                  // for the log lines
-  const ToolWindowMaker<T>& m_maker;   // the registration's, not owned
+  const char* m_name;                 // for the log lines
+  const ToolWindowMaker<T>& m_maker;  // the registration's, not owned
   std::unique_ptr<T> m_object;
   bool m_bWindowMade = false;
 };

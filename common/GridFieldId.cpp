@@ -88,7 +88,8 @@ const CString* Intern(std::u16string_view name) {
 
 GridFieldId::GridFieldId() noexcept : name_(&EmptyName()) {}
 GridFieldId::GridFieldId(const CString& name) : name_(Intern(name)) {}
-GridFieldId::GridFieldId(const char16_t* name) : name_(Intern(name ? std::u16string_view(name) : std::u16string_view())) {}
+GridFieldId::GridFieldId(const char16_t* name)
+    : name_(Intern(name ? std::u16string_view(name) : std::u16string_view())) {}
 GridFieldId::GridFieldId(std::u16string_view name) : name_(Intern(name)) {}
 GridFieldId::GridFieldId(const char* name) : GridFieldId(CString(name)) {}
 

@@ -56,9 +56,7 @@ class GridFieldId {
   friend std::strong_ordering operator<=>(const GridFieldId& a, const CString& b) noexcept {
     return a.View() <=> std::u16string_view(b);
   }
-  friend std::strong_ordering operator<=>(const GridFieldId& a, const char16_t* b) noexcept {
-    return *a.name_ <=> b;
-  }
+  friend std::strong_ordering operator<=>(const GridFieldId& a, const char16_t* b) noexcept { return *a.name_ <=> b; }
   friend CString operator+(const GridFieldId& a, const CString& b) { return a.Name() + b; }
   friend CString operator+(const GridFieldId& a, const char16_t* b) { return a.Name() + b; }
   friend CString operator+(const CString& a, const GridFieldId& b) { return a + b.Name(); }
@@ -73,7 +71,9 @@ struct GridFieldLess {
   using is_transparent = void;
   static std::u16string_view Text(const GridFieldId& id) noexcept { return id.View(); }
   static std::u16string_view Text(const CString& s) noexcept { return s; }
-  static std::u16string_view Text(const char16_t* s) noexcept { return s ? std::u16string_view(s) : std::u16string_view(); }
+  static std::u16string_view Text(const char16_t* s) noexcept {
+    return s ? std::u16string_view(s) : std::u16string_view();
+  }
   static std::u16string_view Text(std::u16string_view s) noexcept { return s; }
   bool operator()(const GridFieldId& a, const GridFieldId& b) const noexcept { return a < b; }
   template <class A, class B>

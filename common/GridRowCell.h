@@ -93,23 +93,23 @@ void GridRowSetCell3(const GridFieldId& field, CString text, GridRowMap& row, BY
                      const std::vector<int>& numbers, const std::vector<CString>& options, int value1);
 
 // As GridRowSetCell, but a cell already under the field id is replaced by the new one.
-void GridRowReplaceCell(GridRowMap& row, const GridFieldId& field, CString text, BYTE valueType = 0,
-                        BYTE cellKind = 0, const std::vector<int>& numbers = {},
-                        const std::vector<CString>& options = {}, int value1 = -1, int value2 = -1);
+void GridRowReplaceCell(GridRowMap& row, const GridFieldId& field, CString text, BYTE valueType = 0, BYTE cellKind = 0,
+                        const std::vector<int>& numbers = {}, const std::vector<CString>& options = {}, int value1 = -1,
+                        int value2 = -1);
 
 // One text cell (flags 0, integers -1, no lists) whose text is formatted printf-style, as
 // GridRowSetCell puts it. The format is checked against the values when the program is built:
 // it must be a literal, and a finished text is passed as a value ("%s"), never as the format.
 template <class... Args>
-void GridRowSetCellFormat(GridRowMap& row, const GridFieldId& field, CheckedFormat<std::type_identity_t<Args>...> format,
-                          const Args&... values) {
+void GridRowSetCellFormat(GridRowMap& row, const GridFieldId& field,
+                          CheckedFormat<std::type_identity_t<Args>...> format, const Args&... values) {
   CString text;
   text.Format(format.Text(), values...);
   GridRowSetCell(row, field, std::move(text));
 }
 template <class... Args>
-void GridRowSetCellFormat(const GridFieldId& field, GridRowMap& row, CheckedFormat<std::type_identity_t<Args>...> format,
-                          const Args&... values) {
+void GridRowSetCellFormat(const GridFieldId& field, GridRowMap& row,
+                          CheckedFormat<std::type_identity_t<Args>...> format, const Args&... values) {
   GridRowSetCellFormat(row, field, format, values...);
 }
 // The same with the two flag bytes given (1 for a record-id cell, 2 for money cells).

@@ -11,8 +11,8 @@ struct JsonFile {
   std::string_view text;
 };
 
-std::span<const JsonFile> EmbeddedRouteFiles();  // service/routes/*.json, by name
-std::span<const JsonFile> EmbeddedSeedFiles();   // service/seed/*.json, by name
-std::string_view EmbeddedGridFieldDefaultsJson();    // service/grid_field_defaults.json
+std::span<const JsonFile> EmbeddedRouteFiles();    // service/routes/*.json, by name
+std::span<const JsonFile> EmbeddedSeedFiles();     // service/seed/*.json, by name
+std::string_view EmbeddedGridFieldDefaultsJson();  // service/grid_field_defaults.json
 
 }  // namespace loomserve

@@ -197,7 +197,9 @@ bool ReadCountedBody(httplib::Request& req, const httplib::ContentReader& reader
           part = req.files.emplace(header.name, header);
           return true;
         },
-        [&](const char* data, size_t size) { return part != req.files.end() && take(part->second.content, data, size); });
+        [&](const char* data, size_t size) {
+          return part != req.files.end() && take(part->second.content, data, size);
+        });
   }
   if (!reader([&](const char* data, size_t size) { return take(req.body, data, size); })) return false;
   if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
@@ -250,9 +252,7 @@ HttpServer::HttpServer(Service& service, const std::filesystem::path& certFile, 
   if (!server.is_valid()) throw std::runtime_error("cannot use the certificate " + certFile.string());
   const Options& options = service.GetOptions();
   // httplib takes ownership of the queue it is given.
-  server.new_task_queue = [cap = options.maxConnections] {
-    return new ConnectionThreads(cap, kMaxWaitingConnections);
-  };
+  server.new_task_queue = [cap = options.maxConnections] { return new ConnectionThreads(cap, kMaxWaitingConnections); };
   server.set_socket_options([this](int sock) {
     httplib::default_socket_options(sock);
     impl_->listener = sock;  // the socket is only set up here; Bind gives it the backlog
@@ -322,9 +322,10 @@ HttpServer::HttpServer(Service& service, const std::filesystem::path& certFile, 
     const Options& limits = service.GetOptions();
     bool exceeded = false;
     if (!ReadCountedBody(writable, reader, admission ? admission->bodyLimit : limits.maxJsonBytes, exceeded)) {
-      AnswerAndClose(req, res, exceeded && admission && admission->route
-                              ? BodyTooLarge(*admission->route)
-                              : MakeFailure(kCodeBadRequest, "请求体不完整或无效", 400));
+      AnswerAndClose(req, res,
+                     exceeded && admission && admission->route
+                         ? BodyTooLarge(*admission->route)
+                         : MakeFailure(kCodeBadRequest, "请求体不完整或无效", 400));
       return;
     }
     serve(writable, res, std::move(admission));

@@ -65,10 +65,14 @@ void AddCondition(RecordQuery& query, Condition condition) { query.groups.push_b
 
 std::string ExactMatchSql(const Condition& condition, const std::string& expr) {
   switch (condition.compare) {
-    case Compare::DayFrom: return "substr(CAST(" + expr + " AS TEXT), 1, 10) >= ?";
-    case Compare::DayTo: return "substr(CAST(" + expr + " AS TEXT), 1, 10) <= ?";
-    case Compare::NotEqual: return "(" + expr + " IS NULL OR " + expr + " <> ?)";
-    case Compare::Equal: break;
+    case Compare::DayFrom:
+      return "substr(CAST(" + expr + " AS TEXT), 1, 10) >= ?";
+    case Compare::DayTo:
+      return "substr(CAST(" + expr + " AS TEXT), 1, 10) <= ?";
+    case Compare::NotEqual:
+      return "(" + expr + " IS NULL OR " + expr + " <> ?)";
+    case Compare::Equal:
+      break;
   }
   bool empty = condition.field->type == FieldType::String   ? condition.text.empty()
                : condition.field->type == FieldType::Double ? condition.real == 0

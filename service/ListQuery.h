@@ -16,12 +16,12 @@ namespace loomserve {
 enum class Compare { Equal, NotEqual, DayFrom, DayTo };
 
 struct Condition {
-  const FieldDef* field = nullptr;  // a field of the family (never request text)
-  bool fuzzy = false;               // partial text match, else equality
+  const FieldDef* field = nullptr;   // a field of the family (never request text)
+  bool fuzzy = false;                // partial text match, else equality
   Compare compare = Compare::Equal;  // exact conditions only
-  std::string text;                 // fuzzy: the text; exact string: the value
-  long long integer = 0;            // exact int/bool
-  double real = 0;                  // exact double
+  std::string text;                  // fuzzy: the text; exact string: the value
+  long long integer = 0;             // exact int/bool
+  double real = 0;                   // exact double
 };
 
 struct RecordQuery {

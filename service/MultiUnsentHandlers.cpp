@@ -37,9 +37,8 @@ Reply MultiUnsent(Context& c) {
   const auto orders = stores.Rows("order", {{"cWeaveOrder", code}});
   if (orders.empty()) throw RequestError("加工单不存在", kCodeRefused);
   std::map<std::pair<long long, std::string>, long long> recorded;
-  for (const Row& r : stores.Rows("trans_record", {{"cWeaveOrder", code},
-                                                   {"nProcessID", IntText(process)},
-                                                   {"nRecordType", IntText(type)}}))
+  for (const Row& r : stores.Rows(
+           "trans_record", {{"cWeaveOrder", code}, {"nProcessID", IntText(process)}, {"nRecordType", IntText(type)}}))
     recorded[{r.Int("nSeZu"), r.Text("cChiMa")}] += r.Int("nReceiptNum");
   rapidjson::Document data(rapidjson::kArrayType);
   auto& alloc = data.GetAllocator();

@@ -18,8 +18,9 @@ namespace {
 
 std::string MemberText(const rapidjson::Value& body, const char* name) {
   const auto it = body.FindMember(name);
-  return it != body.MemberEnd() && it->value.IsString() ? std::string(it->value.GetString(), it->value.GetStringLength())
-                                                         : std::string();
+  return it != body.MemberEnd() && it->value.IsString()
+             ? std::string(it->value.GetString(), it->value.GetStringLength())
+             : std::string();
 }
 
 struct RoomAccount {
@@ -58,8 +59,7 @@ Reply PatternRoomStyle(Context& c) {
     throw RequestError("版房账号或密码错误", kCodeRefused);
   }
   sessions.LoginSucceeded(key);
-  const auto styles =
-      stores.Rows("bf_style", {{"nAccountID", std::to_string(rows.front().id)}, {"cStyleNo", number}});
+  const auto styles = stores.Rows("bf_style", {{"nAccountID", std::to_string(rows.front().id)}, {"cStyleNo", number}});
   if (styles.empty()) throw RequestError("版房款式不存在: " + number, kCodeRefused);
   const std::string data = styles.front().Text("cData");
   rapidjson::Document doc;

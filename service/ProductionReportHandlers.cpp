@@ -953,8 +953,8 @@ Reply ProductionDetails(Context& c) {
           numeric = true;
         }
       if (numeric)
-        sums.AddMember(rapidjson::Value(name.c_str(), data2.GetAllocator()), rapidjson::Value(static_cast<int64_t>(sum)),
-                       data2.GetAllocator());
+        sums.AddMember(rapidjson::Value(name.c_str(), data2.GetAllocator()),
+                       rapidjson::Value(static_cast<int64_t>(sum)), data2.GetAllocator());
     }
     data2.PushBack(sums, data2.GetAllocator());
   }

@@ -134,8 +134,7 @@ bool RecordStore::AppendClientDoc(std::string_view doc, long long id, std::strin
   // Each key is quoted: it can only start at a quote of the document.
   for (size_t at = doc.find('"'); at != std::string_view::npos; at = doc.find('"', at + 1))
     for (const std::string& key : setKeys_)
-      if (doc.size() - at >= key.size() && doc[at + 1] == key[1] && doc.compare(at, key.size(), key) == 0)
-        return false;
+      if (doc.size() - at >= key.size() && doc[at + 1] == key[1] && doc.compare(at, key.size(), key) == 0) return false;
   for (char c : ucode)
     if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
   out.append(doc.data(), doc.size() - 1);

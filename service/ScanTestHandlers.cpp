@@ -25,8 +25,8 @@ rapidjson::Value Text(const std::string& value, rapidjson::Document::AllocatorTy
 
 std::string NeedPrefix(Context& c) {
   const std::string prefix = ParamText(c, "prefix");
-  if (prefix.empty() || prefix.size() > 8 || prefix.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") !=
-                                                 std::string::npos)
+  if (prefix.empty() || prefix.size() > 8 ||
+      prefix.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") != std::string::npos)
     throw RequestError("prefix 应为 1 到 8 个大写字母或数字");
   return prefix;
 }
@@ -95,8 +95,9 @@ Reply SeedScanOrders(Context& c) {
     } steps[] = {{"横机", 3.5, "2026-03-01"}, {"套口", 1.25, "2026-03-10"}, {"整烫", 0.8, "2026-03-20"}};
     for (const auto& step : steps) {
       rapidjson::Value link(rapidjson::kArrayType);
-      link.PushBack(rapidjson::StringRef(step.name), alloc).PushBack(step.price, alloc).PushBack(
-          rapidjson::StringRef(step.date), alloc);
+      link.PushBack(rapidjson::StringRef(step.name), alloc)
+          .PushBack(step.price, alloc)
+          .PushBack(rapidjson::StringRef(step.date), alloc);
       chain.PushBack(link, alloc);
     }
     orders.PushBack(TicketOrder(number, "K-" + number, perOrder, std::move(chain), alloc), alloc);
@@ -125,8 +126,8 @@ Reply SeedScanOrders(Context& c) {
     for (const auto& ticket : tickets) {
       rapidjson::Document record(rapidjson::kObjectType);
       auto& a = record.GetAllocator();
-      for (const char* field : {"cBarCode", "cChiMa", "cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo",
-                                "cWeaveOrder"})
+      for (const char* field :
+           {"cBarCode", "cChiMa", "cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo", "cWeaveOrder"})
         record.AddMember(rapidjson::StringRef(field), Text(ticket.Text(field), a), a);
       record.AddMember("nSeZu", static_cast<int64_t>(ticket.Int("nSeZu")), a);
       record.AddMember("nReceiptNum", static_cast<int64_t>(ticket.Int("nQuantity")), a);
@@ -143,7 +144,6 @@ Reply SeedScanOrders(Context& c) {
   }
   return MakeSuccessRaw(IntText(sent));
 }
-
 
 std::vector<std::string> HistoryNames(const std::string& text) {
   std::vector<std::string> items;
@@ -233,8 +233,8 @@ Reply SeedTransHistory(Context& c) {
           if (type == 1 && last && static_cast<long long>(t) >= static_cast<long long>(tickets.size()) - open) continue;
           rapidjson::Document record(rapidjson::kObjectType);
           auto& a = record.GetAllocator();
-          for (const char* field : {"cBarCode", "cChiMa", "cMainClrName", "cMainClrInfo", "cMatchClrName",
-                                    "cMatchClrInfo", "cWeaveOrder"})
+          for (const char* field :
+               {"cBarCode", "cChiMa", "cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo", "cWeaveOrder"})
             record.AddMember(rapidjson::StringRef(field), Text(ticket.Text(field), a), a);
           const long long pieces = ticket.Int("nQuantity");
           record.AddMember("nSeZu", static_cast<int64_t>(ticket.Int("nSeZu")), a);
@@ -251,8 +251,8 @@ Reply SeedTransHistory(Context& c) {
           record.AddMember("cOperatype", "按条码", a);
           record.AddMember("cDeviceType", "PC", a);
           record.AddMember("cMaker", Text(maker, a), a);
-          const std::string time = HistoryDay(from, ((n - 1) * perOrder + static_cast<long long>(t)) % days) + (type == 0 ? " 08:" : " 17:") +
-                                   (p < 10 ? "0" : "") + std::to_string(p % 60) + ":00";
+          const std::string time = HistoryDay(from, ((n - 1) * perOrder + static_cast<long long>(t)) % days) +
+                                   (type == 0 ? " 08:" : " 17:") + (p < 10 ? "0" : "") + std::to_string(p % 60) + ":00";
           record.AddMember("dRecordTime", Text(time, a), a);
           StoreRecord(stores.Of("trans_record"), record, c.factory, 0);
           ++made;

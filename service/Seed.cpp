@@ -4,8 +4,8 @@
 #include "Crypto.h"
 #include "EmbeddedData.h"
 #include "FileRecords.h"
-#include "OrderHandlers.h"
 #include "ObjectStorage.h"
+#include "OrderHandlers.h"
 #include "RecordHandlers.h"
 #include "Text.h"
 
@@ -32,8 +32,9 @@ const rapidjson::Value& Member(const rapidjson::Value& seed, const char* name) {
 
 // Merges from into into: members of objects joined, arrays appended; any other value given by two
 // files is a fault. owners keeps the file that gave each merged path.
-void MergeSeedValue(rapidjson::Value& into, const rapidjson::Value& from, const std::string& path, std::string_view file,
-                    std::map<std::string, std::string_view>& owners, rapidjson::Document::AllocatorType& allocator) {
+void MergeSeedValue(rapidjson::Value& into, const rapidjson::Value& from, const std::string& path,
+                    std::string_view file, std::map<std::string, std::string_view>& owners,
+                    rapidjson::Document::AllocatorType& allocator) {
   for (const auto& member : from.GetObject()) {
     const std::string name = member.name.GetString();
     const std::string at = path.empty() ? name : path + "." + name;

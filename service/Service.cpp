@@ -159,8 +159,8 @@ std::optional<Reply> Service::Admit(const std::string& urlPath, const std::strin
   return std::nullopt;
 }
 
-void Service::SetNextReply(const std::string& path, long long ms, const std::string& mesg,
-                           const std::string& data, long long nth) {
+void Service::SetNextReply(const std::string& path, long long ms, const std::string& mesg, const std::string& data,
+                           long long nth) {
   std::lock_guard lock(nextRepliesMutex_);
   nextReplies_[path] = NextReply{nth - 1, ms, mesg, data};
   nextRepliesLeft_ = nextReplies_.size();

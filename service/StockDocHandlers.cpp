@@ -195,8 +195,8 @@ std::vector<StockGroup> StockGroups(Context& c) {
   std::map<std::vector<std::string>, size_t> index;
   for (Row& row : Stores::Parse(stock.Select(query))) {
     std::vector<std::string> key;
-    for (const char* name : {"cKuanhao", "cCangKu", "cMainClrName", "cMainClrCylinder", "cMatchClrName",
-                             "cMatchClrCylinder", "cChiMa"})
+    for (const char* name :
+         {"cKuanhao", "cCangKu", "cMainClrName", "cMainClrCylinder", "cMatchClrName", "cMatchClrCylinder", "cChiMa"})
       key.push_back(row.Text(name));
     if (perIssuer) key.push_back(row.Text("cCusCode"));
     auto [at, added] = index.emplace(key, groups.size());

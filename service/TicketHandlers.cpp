@@ -234,12 +234,23 @@ RecordQuery ViewQuery(Context& c, Stores& stores, ListBody& body, long long& ord
     auto flag = copy.FindMember("nFlag1");
     const long long shown = flag != copy.MemberEnd() && flag->value.IsInt64() ? flag->value.GetInt64() : 0;
     switch (shown) {
-      case 1: AddCondition(query, MakeCondition(family, "nPrint", "0", false)); break;
-      case 5: AddCondition(query, MakeCondition(family, "nProductPrint", "0", false)); break;
-      case 2: AddCondition(query, MakeCondition(family, "xmlFinished", "0", false)); break;
-      case 3: AddCondition(query, MakeCondition(family, "cAssign", "", false)); break;
-      case 4: AddCondition(query, MakeCondition(family, "xmlFinished", "1", false)); break;
-      default: break;
+      case 1:
+        AddCondition(query, MakeCondition(family, "nPrint", "0", false));
+        break;
+      case 5:
+        AddCondition(query, MakeCondition(family, "nProductPrint", "0", false));
+        break;
+      case 2:
+        AddCondition(query, MakeCondition(family, "xmlFinished", "0", false));
+        break;
+      case 3:
+        AddCondition(query, MakeCondition(family, "cAssign", "", false));
+        break;
+      case 4:
+        AddCondition(query, MakeCondition(family, "xmlFinished", "1", false));
+        break;
+      default:
+        break;
     }
   }
   if (!query.sortField) query.sortField = family.Find("nbarIndex");
@@ -545,7 +556,8 @@ Reply TicketDeleteById(Context& c) {
   for (const auto& ticket : tickets) {
     for (const auto& label : LabelsOfTicket(stores, ticket.id)) stores.Of("label").Delete(label.id);
     stores.Of("barcode").Delete(ticket.id);
-    if (ticket.Int("bd") == 0) ChangeOrderCell(stores, NeedOrderById(stores, orderId), ticket, -ticket.Int("nQuantity"));
+    if (ticket.Int("bd") == 0)
+      ChangeOrderCell(stores, NeedOrderById(stores, orderId), ticket, -ticket.Int("nQuantity"));
   }
   return MakeSuccessRaw(IntText(static_cast<long long>(tickets.size())));
 }
@@ -641,8 +653,7 @@ Reply TicketReissue(Context& c) {
       if (cell.Text("cChiMa") == size) found = &cell;
     }
     if (!known) throw RequestError("色组不存在: " + IntText(*group), kCodeRefused);
-    if (!found || *pieces > found->Int("nQuantity"))
-      throw RequestError(size + " 补打件数超出生产件数", kCodeRefused);
+    if (!found || *pieces > found->Int("nQuantity")) throw RequestError(size + " 补打件数超出生产件数", kCodeRefused);
     items.emplace_back(found, *pieces);
   }
   long long index = 0;

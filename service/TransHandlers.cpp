@@ -2,13 +2,13 @@
 // deletes, the counts per ticket, colour group, size and process, the record search joined
 // with order, ticket and staff, and the automatic stock-in of pieces received at the last
 // process of an order's chain.
+#include "../common/TransRefusals.h"
 #include "IdBatch.h"
 #include "OrderHandlers.h"
 #include "QueryParams.h"
 #include "RecordHandlers.h"
 #include "Rights.h"
 #include "Text.h"
-#include "../common/TransRefusals.h"
 
 #include <rapidjson/document.h>
 
@@ -175,7 +175,8 @@ Reply TransSave(Context& c) {
   // workstations cannot count a ticket twice. This check is the rule; the page's is an early tip.
   const std::string code = textOf("cBarCode");
   if (!code.empty() && RefusesRepeatedCodes(stores) &&
-      !RecordsWhere(stores, {{"cBarCode", code}, {"nProcessID", IntText(processId)}, {"nRecordType", IntText(recordType)}})
+      !RecordsWhere(stores,
+                    {{"cBarCode", code}, {"nProcessID", IntText(processId)}, {"nRecordType", IntText(recordType)}})
            .empty())
     throw RequestError(kRepeatedCodeRefused, kCodeRefused);
   // A process that sends and receives takes back by code only what it sent out; a piece-count
@@ -219,7 +220,7 @@ std::string OwnRecordsMaker(Context& c, Stores& stores) {
   user.Parse(text->c_str(), text->size());
   if (!user.IsObject() || IsAdministrator(user)) return {};
   return HoldsFeature(c.db, c.service.Routes(), c.factory, user, kOwnRecordsFeature) ? c.session->loginId
-                                                                                      : std::string();
+                                                                                     : std::string();
 }
 
 // "<what>1,2,3（共 3 条）": the first 20 of the ids and how many.
@@ -486,7 +487,9 @@ rapidjson::Value JoinedRow(Stores& stores, Row& record, std::map<long long, Row>
   auto tickets = code.empty() ? std::vector<Row>{} : stores.Rows("barcode", {{"cBarCode", code}});
   text("cBarcodeMemo", tickets.empty() ? "" : tickets.front().Text("cRemark"));
   out.RemoveMember("fZongGongJia");
-  out.AddMember("fZongGongJia", std::round(static_cast<double>(record.Int("nReceiptNum")) * record.Real("fUnitGongJia") * 100.0) / 100.0, alloc);
+  out.AddMember(
+      "fZongGongJia",
+      std::round(static_cast<double>(record.Int("nReceiptNum")) * record.Real("fUnitGongJia") * 100.0) / 100.0, alloc);
   return out;
 }
 

@@ -24,8 +24,8 @@ namespace loomserve {
 namespace {
 
 const std::set<std::string>& TextFields() {
-  static const std::set<std::string> fields = {"cUserID",      "cUserName",     "cKuanhao",      "cProName",
-                                               "cWeaveOrder",  "cMainClrName",  "cMainClrInfo",  "cMatchClrName",
+  static const std::set<std::string> fields = {"cUserID",       "cUserName",     "cKuanhao",     "cProName",
+                                               "cWeaveOrder",   "cMainClrName",  "cMainClrInfo", "cMatchClrName",
                                                "cMatchClrInfo", "cDeliveryDate", "cChiMa"};
   return fields;
 }
@@ -102,8 +102,9 @@ std::vector<StatRow> StatisticsRows(Context& c, const rapidjson::Value& body) {
     const std::string day = record.Text("dRecordTime").substr(0, 10);
     if (!start.empty() && day < start) continue;
     if (!end.empty() && day > end) continue;
-    const Key key{record.Text("cProName"),     record.Text("cWeaveOrder"),  record.Text("cUserID"),
-                  record.Text("cMainClrName"), record.Text("cMainClrInfo"), record.Text("cMatchClrName"),
+    const Key key{record.Text("cProName"),      record.Text("cWeaveOrder"),
+                  record.Text("cUserID"),       record.Text("cMainClrName"),
+                  record.Text("cMainClrInfo"),  record.Text("cMatchClrName"),
                   record.Text("cMatchClrInfo"), mergeSizes ? std::string() : record.Text("cChiMa")};
     StatRow& row = grouped[key];
     (record.Int("nRecordType") == 1 ? row.received : row.sent) += record.Int("nReceiptNum");
@@ -123,12 +124,17 @@ std::vector<StatRow> StatisticsRows(Context& c, const rapidjson::Value& body) {
     if (order)
       for (const auto& link : stores.Rows("order_proset", {{"nWeavID", IntText(order->id)}}))
         if (link.Text("cProcessName") == record.Text("cProName")) due = link.Text("cDeliveryDate");
-    row.text = {{"cProName", std::get<0>(key)},     {"cWeaveOrder", std::get<1>(key)},
-                {"cUserID", worker},               {"cUserName", names[worker]},
+    row.text = {{"cProName", std::get<0>(key)},
+                {"cWeaveOrder", std::get<1>(key)},
+                {"cUserID", worker},
+                {"cUserName", names[worker]},
                 {"cKuanhao", order ? order->Text("cKuanhao") : std::string()},
-                {"cMainClrName", std::get<3>(key)}, {"cMainClrInfo", std::get<4>(key)},
-                {"cMatchClrName", std::get<5>(key)}, {"cMatchClrInfo", std::get<6>(key)},
-                {"cChiMa", std::get<7>(key)},       {"cDeliveryDate", due}};
+                {"cMainClrName", std::get<3>(key)},
+                {"cMainClrInfo", std::get<4>(key)},
+                {"cMatchClrName", std::get<5>(key)},
+                {"cMatchClrInfo", std::get<6>(key)},
+                {"cChiMa", std::get<7>(key)},
+                {"cDeliveryDate", due}};
   }
   const std::time_t now =
       std::time(nullptr) +
@@ -160,7 +166,9 @@ std::vector<StatRow> StatisticsRows(Context& c, const rapidjson::Value& body) {
   return rows;
 }
 
-Reply StatisticsCount(Context& c) { return MakeSuccessRaw(IntText(static_cast<long long>(StatisticsRows(c, c.Json()).size()))); }
+Reply StatisticsCount(Context& c) {
+  return MakeSuccessRaw(IntText(static_cast<long long>(StatisticsRows(c, c.Json()).size())));
+}
 
 Reply StatisticsData(Context& c) {
   const auto& body = c.Json();

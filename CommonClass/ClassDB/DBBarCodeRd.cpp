@@ -245,10 +245,10 @@ std::unique_ptr<CStandardResult> CDBBarCodeRdData::RequestPackageQuantity(const 
 }
 
 std::unique_ptr<CStandardResult> CDBBarCodeRdData::RequestStaffWorkStatistics(const CString& cWeaveOrder,
-                                                                             int bThisOrder, int bCompleted) {
+                                                                              int bThisOrder, int bCompleted) {
   return DBRequestResult(u"/order/barcode/staff/work/statitics", HttpQueryParam(u"cWeaveOrder", cWeaveOrder) +
-                                                                      HttpQueryParam(u"bThisOrder", bThisOrder) +
-                                                                      HttpQueryParam(u"bCompleted", bCompleted));
+                                                                     HttpQueryParam(u"bThisOrder", bThisOrder) +
+                                                                     HttpQueryParam(u"bCompleted", bCompleted));
 }
 
 std::optional<int> CDBBarCodeRdData::RequestTicketedPieces(long long nDetailID) {

@@ -298,23 +298,22 @@ BOOL CDBTransceiveRecordsData::RequestWeavTransCodes(const CString& cWeav, long 
   return reply && reply->ParseData() && reply->GetDataTextVector(codes) ? TRUE : FALSE;
 }
 
-std::unique_ptr<CStandardResult> CDBTransceiveRecordsData::RequestColourGroupRecords(const CString& cWeav,
-                                                                                    int nRowNo) {
+std::unique_ptr<CStandardResult> CDBTransceiveRecordsData::RequestColourGroupRecords(const CString& cWeav, int nRowNo) {
   return DBRequestResult(u"/order/trans/count/weav/clr/row/no",
                          HttpQueryParam(u"cWeav", cWeav) + HttpQueryParam(u"nRowNo", nRowNo));
 }
 
 std::unique_ptr<CStandardResult> CDBTransceiveRecordsData::RequestWeavPiecesResult(const CString& cWeav,
-                                                                                  long long nProcessID) {
+                                                                                   long long nProcessID) {
   return DBRequestResult(u"/order/trans/list/weav/pieces",
                          HttpQueryParam(u"cWeav", cWeav) + HttpQueryParam(u"nProcessID", nProcessID));
 }
 
 BOOL CDBTransceiveRecordsData::RequestChangeOrderProcessPrice(const CString& cCode, long long nProId,
                                                               const CString& fPrice) {
-  return HttpPost(u"/order/trans/change/price2", CString(),
-                  HttpQueryParam(u"cCode", cCode) + HttpQueryParam(u"nProId", nProId) + HttpQueryParam(u"fPrice", fPrice),
-                  TRUE);
+  return HttpPost(
+      u"/order/trans/change/price2", CString(),
+      HttpQueryParam(u"cCode", cCode) + HttpQueryParam(u"nProId", nProId) + HttpQueryParam(u"fPrice", fPrice), TRUE);
 }
 
 std::unique_ptr<CStandardResult> CDBTransceiveRecordsData::RequestStatisticsCount(const CString& body) {
@@ -322,7 +321,7 @@ std::unique_ptr<CStandardResult> CDBTransceiveRecordsData::RequestStatisticsCoun
 }
 
 std::unique_ptr<CStandardResult> CDBTransceiveRecordsData::RequestStatistics(const CString& body,
-                                                                            HttpData2Map* totals) {
+                                                                             HttpData2Map* totals) {
   return std::unique_ptr<CStandardResult>(
       HttpGetResultWithData2(u"/order/trans/get/stastic/data", totals, CString(), body));
 }
@@ -451,8 +450,9 @@ class CDBViewWeightReceiveDetailData::RowPlan {
       m_cells.push_back(std::move(cell));
     }
     std::stable_sort(m_cells.begin(), m_cells.end(), [](const Cell& a, const Cell& b) { return a.id < b.id; });
-    m_cells.erase(std::unique(m_cells.begin(), m_cells.end(), [](const Cell& a, const Cell& b) { return a.id == b.id; }),
-                  m_cells.end());
+    m_cells.erase(
+        std::unique(m_cells.begin(), m_cells.end(), [](const Cell& a, const Cell& b) { return a.id == b.id; }),
+        m_cells.end());
     std::vector<GridFieldId> ids;
     for (const Cell& cell : m_cells) ids.push_back(cell.id);
     m_blank = GridBlankRow(ids);
@@ -515,10 +515,11 @@ GridRowMap CDBViewWeightReceiveDetailData::ToTableRow(const std::vector<CString>
 GridTableMap CDBViewWeightReceiveDetailList::ToTableRows(const std::vector<CString>& fields) const {
   GridTableMap rows;
   std::optional<CDBViewWeightReceiveDetailData::RowPlan> plan;
-  DBToTableRows<CDBViewWeightReceiveDetailData>(*this, rows, [&](const CDBViewWeightReceiveDetailData& record, GridRowMap& row) {
-    if (!plan || !plan->Fits(record)) plan.emplace(record, fields);
-    record.FillTableRow(*plan, row);
-  });
+  DBToTableRows<CDBViewWeightReceiveDetailData>(*this, rows,
+                                                [&](const CDBViewWeightReceiveDetailData& record, GridRowMap& row) {
+                                                  if (!plan || !plan->Fits(record)) plan.emplace(record, fields);
+                                                  record.FillTableRow(*plan, row);
+                                                });
   return rows;
 }
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "CString.h"
-#include "DataListMid.h"
 #include "DBRequests.h"
+#include "DataListMid.h"
 #include "DataMid.h"
 #include "GridRowCell.h"
 #include "HttpHelpers.h"

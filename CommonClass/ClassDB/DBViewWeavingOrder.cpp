@@ -132,11 +132,12 @@ enum Cell {
 // The field names once, so that a large list does not build them for every row.
 const GridFieldId& Key(int cell) {
   static const std::vector<GridFieldId> keys = [] {
-    std::vector<GridFieldId> k = {u"cWeaveOrder",   u"cPihao",         u"cKuanhao",     u"cCusKuanhao",      u"cCusCode",
-                              u"cCusName",      u"cNeedleType",    u"fUnitPrice",   u"cPriceUnit",       u"cKuanMemo",
-                              u"dOrderDate",    u"dRecordDate",    u"dJiaohuoDate", u"nQuantityPerPack", u"cMemo",
-                              u"cMerchandiser", u"nTotalQuantity", u"isChecked",    u"isFinished",       u"cMaker",
-                              u"cContractor",   u"dFinishedDate",  u"cOAUCode",     u"nQuantityFahuo",   u"fSumPrice"};
+    std::vector<GridFieldId> k = {
+        u"cWeaveOrder",   u"cPihao",         u"cKuanhao",     u"cCusKuanhao",      u"cCusCode",
+        u"cCusName",      u"cNeedleType",    u"fUnitPrice",   u"cPriceUnit",       u"cKuanMemo",
+        u"dOrderDate",    u"dRecordDate",    u"dJiaohuoDate", u"nQuantityPerPack", u"cMemo",
+        u"cMerchandiser", u"nTotalQuantity", u"isChecked",    u"isFinished",       u"cMaker",
+        u"cContractor",   u"dFinishedDate",  u"cOAUCode",     u"nQuantityFahuo",   u"fSumPrice"};
     for (int i = 1; i <= 10; ++i) {
       CString define;
       define.Format(u"cUserDefine%d", i);
@@ -363,8 +364,9 @@ CDBViewWeavingOrderData::CardRows::CardRows(const std::vector<CString>& fields, 
   }
   // Key order, the first of a name twice kept.
   std::stable_sort(fields_.begin(), fields_.end(), [](const Field& a, const Field& b) { return a.name < b.name; });
-  fields_.erase(std::unique(fields_.begin(), fields_.end(), [](const Field& a, const Field& b) { return a.name == b.name; }),
-                fields_.end());
+  fields_.erase(
+      std::unique(fields_.begin(), fields_.end(), [](const Field& a, const Field& b) { return a.name == b.name; }),
+      fields_.end());
   std::vector<GridFieldId> names;
   for (const Field& field : fields_) names.push_back(field.name);
   blank_ = GridBlankRow(names);

@@ -8,9 +8,9 @@
 
 #include "DBRequests.h"
 #include "HttpHelpers.h"
-#include "StandardResult.h"
 #include "HttpUrl.h"
 #include "OrderReplyReading.h"
+#include "StandardResult.h"
 #include "TextConvert.h"
 
 IMPLEMENT_DYNCREATE(CDBWeavingOrderAllDataInfo, CDataMid)

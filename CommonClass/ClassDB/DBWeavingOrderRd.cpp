@@ -7,12 +7,12 @@
 
 #include "DBListHelpers.h"
 #include "DBRequests.h"
-#include "OrderReplyReading.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
+#include "OrderReplyReading.h"
 #include "StandardResult.h"
-#include "UiHooks.h"
 #include "TextConvert.h"
+#include "UiHooks.h"
 
 IMPLEMENT_DYNCREATE(CDBWeavingOrderRd, CDataMid)
 
@@ -382,7 +382,7 @@ void CDBWeavingOrderRd::RequestById(int orderId) {
 }
 
 std::unique_ptr<CStandardResult> CDBWeavingOrderRd::RequestSerialCount(const CString& cStyleNo,
-                                                                      const CString& sSerialNum) {
+                                                                       const CString& sSerialNum) {
   return DBRequestResult(u"/order/mgn/check/serial",
                          u"&cStyleNo=" + UrlEscape(cStyleNo) + u"&sSerialNum=" + UrlEscape(sSerialNum));
 }
@@ -392,16 +392,26 @@ namespace {
 const char16_t* StateCommandPath(CDBWeavingOrderRd::StateCommand command) {
   using C = CDBWeavingOrderRd::StateCommand;
   switch (command) {
-    case C::Check: return u"/order/mgn/check";
-    case C::Uncheck: return u"/order/mgn/uncheck";
-    case C::Invalid: return u"/order/mgn/invalid";
-    case C::Uninvalid: return u"/order/mgn/uninvalid";
-    case C::Urgent: return u"/order/mgn/urgent";
-    case C::Unurgent: return u"/order/mgn/unurgent";
-    case C::Lock: return u"/order/mgn/lock";
-    case C::Unlock: return u"/order/mgn/unlock";
-    case C::Finished: return u"/order/mgn/finished";
-    case C::Unfinished: return u"/order/mgn/unfinished";
+    case C::Check:
+      return u"/order/mgn/check";
+    case C::Uncheck:
+      return u"/order/mgn/uncheck";
+    case C::Invalid:
+      return u"/order/mgn/invalid";
+    case C::Uninvalid:
+      return u"/order/mgn/uninvalid";
+    case C::Urgent:
+      return u"/order/mgn/urgent";
+    case C::Unurgent:
+      return u"/order/mgn/unurgent";
+    case C::Lock:
+      return u"/order/mgn/lock";
+    case C::Unlock:
+      return u"/order/mgn/unlock";
+    case C::Finished:
+      return u"/order/mgn/finished";
+    case C::Unfinished:
+      return u"/order/mgn/unfinished";
   }
   return u"";
 }

@@ -22,6 +22,6 @@ POSITION CDBYarnRecipientsRecordList::AddCopy(const CDBYarnRecipientsRecordData&
 }
 
 int CDBYarnRecipientsRecordList::RequestAddList(CDBYarnRecipientsRecordList* added, CString* mesg) const {
-  return HttpPostGetListWithMesg(u"/basic/yarn/add/recipient/list", ToJson(), RUNTIME_CLASS(CDBYarnRecipientsRecordData),
-                                 added, mesg, CString(), TRUE);
+  return HttpPostGetListWithMesg(u"/basic/yarn/add/recipient/list", ToJson(),
+                                 RUNTIME_CLASS(CDBYarnRecipientsRecordData), added, mesg, CString(), TRUE);
 }

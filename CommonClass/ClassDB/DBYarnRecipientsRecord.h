@@ -54,8 +54,7 @@ class CDBYarnRecipientsRecordData : public CDataMid {
   LOOM_DECLARE_FIELDS(LOOM_YARN_RECIPIENTS_FIELDS)
 };
 
-class CDBYarnRecipientsRecordList
-    : public CTDataListMid<CDBYarnRecipientsRecordList, CDBYarnRecipientsRecordData> {
+class CDBYarnRecipientsRecordList : public CTDataListMid<CDBYarnRecipientsRecordList, CDBYarnRecipientsRecordData> {
  public:
   POSITION AddCopy(const CDBYarnRecipientsRecordData& record);
   // The list's records added at once; the records the service answers go into `added`, its

@@ -305,7 +305,8 @@ void CDlgBCGGrid::ReloadGrid(BOOL /*bUnused*/) {
     int column = 0;
     for (const auto& [index, field] : m_mapIndexField) {
       const auto cell = cells.find(field);
-      if (cell != cells.end() && column < columns) placed[static_cast<size_t>(column)] = {&cell->first.Name(), &cell->second};
+      if (cell != cells.end() && column < columns)
+        placed[static_cast<size_t>(column)] = {&cell->first.Name(), &cell->second};
       ++column;
     }
     grid.AddRow(BuildRow(cells, placed, how), FALSE);

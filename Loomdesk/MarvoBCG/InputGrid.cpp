@@ -92,8 +92,8 @@ BOOL CreateInputGrid(CJumpGrid* pGrid, CWnd* pParent, CWnd* pOwner, CRect rect, 
   return TRUE;
 }
 
-void InitInputGridRow(CBCGPGridRow* pRow, const CString& caption, const CString& key, BOOL bReadOnly,
-                      BOOL bAllowEdit, BOOL bRequired) {
+void InitInputGridRow(CBCGPGridRow* pRow, const CString& caption, const CString& key, BOOL bReadOnly, BOOL bAllowEdit,
+                      BOOL bRequired) {
   if (!pRow || pRow->GetItemCount() < 3) return;
   CBCGPGridItem* captionCell = pRow->GetItem(0);
   captionCell->SetValue(_variant_t(bRequired ? caption + u" *" : caption), FALSE);

@@ -48,8 +48,8 @@ BOOL CreateInputGrid(CJumpGrid* pGrid, CWnd* pParent, CWnd* pOwner, CRect rect, 
                      int nCaptionWidth, int nValueWidth);
 
 // Caption (" *" in red when required) and key, both read-only; the value cell's states.
-void InitInputGridRow(CBCGPGridRow* pRow, const CString& caption, const CString& key, BOOL bReadOnly,
-                      BOOL bAllowEdit, BOOL bRequired);
+void InitInputGridRow(CBCGPGridRow* pRow, const CString& caption, const CString& key, BOOL bReadOnly, BOOL bAllowEdit,
+                      BOOL bRequired);
 // As InitInputGridRow with pItem (owned by the row from now on) as the value cell.
 void InitInputGridTextRow(CBCGPGridRow* pRow, const CString& caption, const CString& key, CBCGPGridItem* pItem,
                           BOOL bReadOnly, BOOL bAllowEdit, BOOL bRequired);

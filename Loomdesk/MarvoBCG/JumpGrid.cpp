@@ -9,8 +9,8 @@
 #include "BCGPGridRow.h"
 #include "Cursor.h"
 #include "GridPopupButtonArea.h"
-#include "MarvoBCGGridCtrl.h"
 #include "KeyState.h"
+#include "MarvoBCGGridCtrl.h"
 #include "TabStopConfig.h"
 #include "VisualTheme.h"
 

@@ -17,28 +17,25 @@ void RegisterTemplate() {
   namespace ui = loom::ui;
   if (ui::FindDialogTemplate(Dlg::IDD)) return;
   const auto list = [](int id, int x, int y) { return ui::ComboBox(id, x, y, 90, 120); };
-  ui::RegisterDialogTemplate({Dlg::IDD,
-                              CString(u"电子秤配置"),
-                              326,
-                              204,
-                              ui::kPopupDialogStyle,
-                              0,
-                              CString(u"MS Shell Dlg"),
-                              9,
-                              {ui::LText(u"串口通道：", IDC_STATIC, 14, 16, 50, 10), list(Dlg::IDC_PORT, 66, 14),
-                               ui::LText(u"波特率：", IDC_STATIC, 168, 16, 50, 10), list(Dlg::IDC_BAUD, 220, 14),
-                               ui::LText(u"数据位：", IDC_STATIC, 14, 42, 50, 10), list(Dlg::IDC_DATA, 66, 40),
-                               ui::LText(u"停止位：", IDC_STATIC, 168, 42, 50, 10), list(Dlg::IDC_STOP, 220, 40),
-                               ui::LText(u"字符过滤：", IDC_STATIC, 14, 68, 50, 10),
-                               ui::EditText(Dlg::IDC_FILTER, 66, 66, 90, 14),
-                               ui::LText(u"获取数据命令：", IDC_STATIC, 168, 68, 52, 10),
-                               ui::EditText(Dlg::IDC_COMMAND, 220, 66, 90, 14),
-                               ui::CheckBox(u"十六进制", Dlg::IDC_HEX, 66, 94, 60, 12),
-                               ui::LText(u"校验：", IDC_STATIC, 168, 96, 50, 10),
-                               ui::CheckBox(u"需要校验", Dlg::IDC_CHECK, 220, 94, 60, 12),
-                               ui::LText(u"重量单位:", IDC_STATIC, 14, 120, 50, 10), list(Dlg::IDC_UNIT, 66, 118),
-                               ui::DefPushButton(u"确定", IDOK, 200, 176, 50, 14),
-                               ui::PushButton(u"取消", IDCANCEL, 260, 176, 50, 14)}});
+  ui::RegisterDialogTemplate(
+      {Dlg::IDD,
+       CString(u"电子秤配置"),
+       326,
+       204,
+       ui::kPopupDialogStyle,
+       0,
+       CString(u"MS Shell Dlg"),
+       9,
+       {ui::LText(u"串口通道：", IDC_STATIC, 14, 16, 50, 10), list(Dlg::IDC_PORT, 66, 14),
+        ui::LText(u"波特率：", IDC_STATIC, 168, 16, 50, 10), list(Dlg::IDC_BAUD, 220, 14),
+        ui::LText(u"数据位：", IDC_STATIC, 14, 42, 50, 10), list(Dlg::IDC_DATA, 66, 40),
+        ui::LText(u"停止位：", IDC_STATIC, 168, 42, 50, 10), list(Dlg::IDC_STOP, 220, 40),
+        ui::LText(u"字符过滤：", IDC_STATIC, 14, 68, 50, 10), ui::EditText(Dlg::IDC_FILTER, 66, 66, 90, 14),
+        ui::LText(u"获取数据命令：", IDC_STATIC, 168, 68, 52, 10), ui::EditText(Dlg::IDC_COMMAND, 220, 66, 90, 14),
+        ui::CheckBox(u"十六进制", Dlg::IDC_HEX, 66, 94, 60, 12), ui::LText(u"校验：", IDC_STATIC, 168, 96, 50, 10),
+        ui::CheckBox(u"需要校验", Dlg::IDC_CHECK, 220, 94, 60, 12),
+        ui::LText(u"重量单位:", IDC_STATIC, 14, 120, 50, 10), list(Dlg::IDC_UNIT, 66, 118),
+        ui::DefPushButton(u"确定", IDOK, 200, 176, 50, 14), ui::PushButton(u"取消", IDCANCEL, 260, 176, 50, 14)}});
 }
 
 CComboBox* List(CWnd* dialog, int id) { return static_cast<CComboBox*>(dialog->GetDlgItem(id)); }
@@ -96,8 +93,8 @@ void CDlgSerialPortConfigure::FillLists() {
     if (CComboBox* list = List(this, id))
       for (const char16_t* item : items) list->AddString(item);
   };
-  fill(IDC_BAUD, {u"300", u"600", u"1200", u"2400", u"4800", u"9600", u"14400", u"19200", u"38400", u"56000",
-                  u"57600", u"115200", u"256000"});
+  fill(IDC_BAUD, {u"300", u"600", u"1200", u"2400", u"4800", u"9600", u"14400", u"19200", u"38400", u"56000", u"57600",
+                  u"115200", u"256000"});
   fill(IDC_DATA, {u"5", u"6", u"7", u"8"});
   fill(IDC_STOP, {u"1", u"1.5", u"2"});
   fill(IDC_UNIT, {u"kg", u"g"});

@@ -35,7 +35,8 @@ CRect CPicutureCtrl::PictureRect(const CRect& client, int width, int height, BOO
   }
   const int cx = (client.left + client.right) / 2;
   const int cy = (client.top + client.bottom) / 2;
-  return CRect(cx - drawWidth / 2, cy - drawHeight / 2, cx - drawWidth / 2 + drawWidth, cy - drawHeight / 2 + drawHeight);
+  return CRect(cx - drawWidth / 2, cy - drawHeight / 2, cx - drawWidth / 2 + drawWidth,
+               cy - drawHeight / 2 + drawHeight);
 }
 
 void CPicutureCtrl::DoPaint(CDC* pDC) {
@@ -44,8 +45,8 @@ void CPicutureCtrl::DoPaint(CDC* pDC) {
   GetClientRect(&client);
   pDC->FillSolidRect(&client, m_clrBack);
   if (!m_pDib || m_pDib->IsEmpty()) return;
-  const CRect target = PictureRect(client, static_cast<int>(m_pDib->GetWidth()), static_cast<int>(m_pDib->GetHeight()),
-                                   m_bFit);
+  const CRect target =
+      PictureRect(client, static_cast<int>(m_pDib->GetWidth()), static_cast<int>(m_pDib->GetHeight()), m_bFit);
   m_pDib->Draw(pDC, target);
 }
 

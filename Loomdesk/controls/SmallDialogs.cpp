@@ -55,16 +55,16 @@ void RegisterTemplates() {
         ui::CheckBox(u"同步到所有行", IDC_ROWHEIGHT_SYNC, 10, 32, 120, 12),
         ui::DefPushButton(u"确定", IDOK, 66, 52, 50, 14), ui::PushButton(u"取消", IDCANCEL, 120, 52, 50, 14)}});
   ui::RegisterDialogTemplateOnce({IDD_HELP_VIDEO,
-                CString(u"帮助视频"),
-                260,
-                180,
-                ui::kPopupDialogStyle,
-                0,
-                CString(u"MS Shell Dlg"),
-                9,
-                {ui::ListBox(IDC_HELPVIDEO_LIST, 10, 10, 240, 140),
-                 ui::DefPushButton(u"播放", IDC_HELPVIDEO_PLAY, 146, 158, 50, 14),
-                 ui::PushButton(u"关闭", IDCANCEL, 200, 158, 50, 14)}});
+                                  CString(u"帮助视频"),
+                                  260,
+                                  180,
+                                  ui::kPopupDialogStyle,
+                                  0,
+                                  CString(u"MS Shell Dlg"),
+                                  9,
+                                  {ui::ListBox(IDC_HELPVIDEO_LIST, 10, 10, 240, 140),
+                                   ui::DefPushButton(u"播放", IDC_HELPVIDEO_PLAY, 146, 158, 50, 14),
+                                   ui::PushButton(u"关闭", IDCANCEL, 200, 158, 50, 14)}});
 }
 
 bool IsVideoFile(const std::filesystem::path& p) {

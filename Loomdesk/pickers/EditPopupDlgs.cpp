@@ -36,7 +36,8 @@ void Apply(CEditPopupDlg& dlg, const PopupSetup& setup) {
 CString HelpVideo(const char16_t* name) { return GetUserOrderFolder() + u"HelpVideo\\" + name; }
 
 constexpr const char16_t* kOrderSection = u"CEditPopupDlg_WeaveOrder";
-constexpr PopupSetup kOrderSetup{tablekey::XmlWeavingRd2, kOrderSection, u"cWeaveOrder", u"cWeaveOrder", u"cWeaveOrder"};
+constexpr PopupSetup kOrderSetup{tablekey::XmlWeavingRd2, kOrderSection, u"cWeaveOrder", u"cWeaveOrder",
+                                 u"cWeaveOrder"};
 
 }  // namespace
 
@@ -191,16 +192,17 @@ void CEditPopupDlg_PersonInfo::OnSearchTextChanged() {
 LOOM_PROVIDER_POPUP(CEditPopupDlg_Yarn,
                     Apply(*this, {tablekey::XmlPersonInfoSelect, u"EditPopupDlg_Yarn", u"cUserName", nullptr, nullptr});
                     m_bShowHelpVideo = TRUE;)
-LOOM_PROVIDER_POPUP(CEditPopupDlg_Color,
-                    Apply(*this, {tablekey::SeHaoSelect, u"EditPopupDlg_Color", u"cColorName", u"cColorName", u"cColorName"});
+LOOM_PROVIDER_POPUP(CEditPopupDlg_Color, Apply(*this, {tablekey::SeHaoSelect, u"EditPopupDlg_Color", u"cColorName",
+                                                       u"cColorName", u"cColorName"});
                     m_strAddCaption = u"添加色号";)
 LOOM_PROVIDER_POPUP(CEditPopupDlg_FuliaoInfo,
                     Apply(*this, {tablekey::XML_TABLE_FuliaoMgn, nullptr, u"cFuliaoNo", u"cFuliaoNo", u"cFuliaoNo"});)
-LOOM_PROVIDER_POPUP(CEditPopupDlg_Supplier,
-                    Apply(*this, {tablekey::XML_SUPPLIER_MGN, nullptr, u"cSupplierCode", u"cSupplierName", u"cSupplierCode"});
+LOOM_PROVIDER_POPUP(CEditPopupDlg_Supplier, Apply(*this, {tablekey::XML_SUPPLIER_MGN, nullptr, u"cSupplierCode",
+                                                          u"cSupplierName", u"cSupplierCode"});
                     m_strAddCaption = u"添加"; m_strManageCaption = u"供应商管理";)
-LOOM_PROVIDER_POPUP(CEditPopupDlg_MaterialCus, Apply(*this, {tablekey::XML_MATERIALCUS_MGN, nullptr, u"cMaterialCusCode",
-                                                             u"cMaterialCusName", u"cMaterialCusCode"});
+LOOM_PROVIDER_POPUP(CEditPopupDlg_MaterialCus,
+                    Apply(*this, {tablekey::XML_MATERIALCUS_MGN, nullptr, u"cMaterialCusCode", u"cMaterialCusName",
+                                  u"cMaterialCusCode"});
                     m_strAddCaption = u"添加"; m_strManageCaption = u"原料客户管理";)
 LOOM_PROVIDER_POPUP(CEditPopupDlg_KcKuanhao,
                     Apply(*this, {tablekey::XML_KCKUANHAO_SEL, nullptr, u"cKuanhao", u"cKuanhao", u"cKuanhao"});)
@@ -225,7 +227,8 @@ BEGIN_MESSAGE_MAP(CEditPopupDlg_Color_MultiSelect, CEditPopupDlg)
 END_MESSAGE_MAP()
 
 CEditPopupDlg_Color_MultiSelect::CEditPopupDlg_Color_MultiSelect(CWnd* pParent) : CEditPopupDlg(pParent) {
-  Apply(*this, {tablekey::SeHaoMultiSelect, u"EditPopupDlg_Color_MultiSelect", u"cColorName", u"cColorName", u"cColorName"});
+  Apply(*this,
+        {tablekey::SeHaoMultiSelect, u"EditPopupDlg_Color_MultiSelect", u"cColorName", u"cColorName", u"cColorName"});
   m_strAddCaption = u"确定";
 }
 

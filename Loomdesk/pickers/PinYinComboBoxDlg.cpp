@@ -40,13 +40,12 @@ loom::ui::DialogTemplate DropDownTemplate() {
   t.cy = 170;
   t.fontFace = u"MS Shell Dlg";
   t.fontPoints = 8;
-  t.controls = {
-      ui::Control(u"", IDC_PINYIN_EDIT, ui::ControlClass::Edit, WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 0, 0, 229,
-                  14, WS_EX_TRANSPARENT),
-      ui::Control(u"", IDC_PINYIN_LIST, ui::ControlClass::ListBox,
-                  WS_VISIBLE | WS_VSCROLL | WS_BORDER | WS_TABSTOP | LBS_NOTIFY | LBS_SORT | LBS_OWNERDRAWFIXED |
-                      LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
-                  0, 15, 275, 136)};
+  t.controls = {ui::Control(u"", IDC_PINYIN_EDIT, ui::ControlClass::Edit, WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 0, 0,
+                            229, 14, WS_EX_TRANSPARENT),
+                ui::Control(u"", IDC_PINYIN_LIST, ui::ControlClass::ListBox,
+                            WS_VISIBLE | WS_VSCROLL | WS_BORDER | WS_TABSTOP | LBS_NOTIFY | LBS_SORT |
+                                LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
+                            0, 15, 275, 136)};
   return t;
 }
 
@@ -258,7 +257,8 @@ void CPinYinComboBoxDlg::FilterItems(const CString& typed, const CString& readin
   const int fullLength = GetFullPinyin(typed).GetLength();
   const int initialsLength = GetPinyinInitialsOnly(typed).GetLength();
   for (const PinYinDropItem& item : items) {
-    bool match = BeginsWith(item.cText, both) || BeginsWith(item.cFullPinyin, lower) || BeginsWith(item.cInitials, lower);
+    bool match =
+        BeginsWith(item.cText, both) || BeginsWith(item.cFullPinyin, lower) || BeginsWith(item.cInitials, lower);
     if (!match && !typed.IsEmpty() && !reading.IsEmpty() && BeginsWith(item.cText, typed)) {
       match = BeginsWith(item.cFullPinyin.Mid(fullLength), reading) ||
               BeginsWith(item.cInitials.Mid(initialsLength), reading);

@@ -126,8 +126,8 @@ std::size_t AppendReply(char* data, std::size_t size, std::size_t count, void* r
 // The same list through the request layer (into a record list) and through one
 // raw libcurl handle (the text only), in alternating rounds, each arm first in
 // every other one; the ratio is layer time over raw time, by the totals and by
-// the medians of single requests (which a shared machine's pauses move less). The argument is the log level: 2 (error) is the
-// program's default, 0 (info) writes every request's line.
+// the medians of single requests (which a shared machine's pauses move less). The argument is the log level: 2 (error)
+// is the program's default, 0 (info) writes every request's line.
 void BM_RequestLayerVsRawCurl(benchmark::State& state) {
   constexpr int kRounds = 20;
   constexpr int kPerRound = kRequests / kRounds;
@@ -168,9 +168,8 @@ void BM_RequestLayerVsRawCurl(benchmark::State& state) {
   auto rawRound = [&] {
     for (int i = 0; i < kPerRound; ++i) {
       reply.clear();
-      if (!timed(rawEach, [&] {
-            return curl_easy_perform(raw.get()) == CURLE_OK && reply.find("cCode") != std::string::npos;
-          }))
+      if (!timed(rawEach,
+                 [&] { return curl_easy_perform(raw.get()) == CURLE_OK && reply.find("cCode") != std::string::npos; }))
         return false;
     }
     return true;

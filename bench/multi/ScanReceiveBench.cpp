@@ -16,7 +16,8 @@ namespace {
 double Percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
-  const size_t index = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5));
+  const size_t index =
+      std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5));
   return values[index];
 }
 
@@ -53,8 +54,8 @@ TEST_F(MultiPageE2eTest, ReceivingTwentyTicketsOfEachOrderInTurn) {
   std::cout << "scans " << steady.size() + switching.size() << " of " << orders << " orders\n"
             << "per scan (same order): median " << Percentile(steady, 0.5) << " ms, p99 " << Percentile(steady, 0.99)
             << " ms, requests " << (steady.empty() ? 0.0 : static_cast<double>(requests) / steady.size()) << "\n"
-            << "order-switch scans: median " << Percentile(switching, 0.5) << " ms, p99 "
-            << Percentile(switching, 0.99) << " ms\n";
+            << "order-switch scans: median " << Percentile(switching, 0.5) << " ms, p99 " << Percentile(switching, 0.99)
+            << " ms\n";
 }
 
 }  // namespace

@@ -136,8 +136,7 @@ struct Setup {
     CFileTransForHttp upload;
     if (upload.UploadOrderFiles(kBenchOrder, kOrderFilePicture, batch) != kPictures)
       throw std::runtime_error("the pictures could not be uploaded");
-    if (HttpPostGetData(u"/basic/test/stock/documents/insert", CString(BillDocuments()), CString(), TRUE) !=
-        1)
+    if (HttpPostGetData(u"/basic/test/stock/documents/insert", CString(BillDocuments()), CString(), TRUE) != 1)
       throw std::runtime_error("the stock document could not be stored");
     CDBColorInfoDataList::GetShared()->RequestList(CString(), 0);
     CDBPersonInfoList::GetShared()->RequestList(1);

@@ -123,7 +123,8 @@ void BM_FiveHundredTicketsOnSheetsOfTen(benchmark::State& state) {
       const auto built = Clock::now();
       const CString dataSet = BuildTicketPrintDataSet(in.factory, in.staff, sheet, in.orders);
       building += std::chrono::duration<double>(Clock::now() - built).count();
-      if (!Print(bridge, setup.templates / "牌仔管理" / "牌仔.repx", dataSet)) state.SkipWithError("a sheet did not go out");
+      if (!Print(bridge, setup.templates / "牌仔管理" / "牌仔.repx", dataSet))
+        state.SkipWithError("a sheet did not go out");
     }
     total += std::chrono::duration<double>(Clock::now() - start).count();
   }

@@ -32,8 +32,7 @@ Fixture& Shared() {
     for (int group = 0; group < 20; ++group)
       for (const char* size : sizes)
         cells += std::string(cells.empty() ? "" : ",") + R"({"nRowNo":)" + std::to_string(group) +
-                 R"(,"nQuantity":200,"cMainClrName":"C)" + std::to_string(group % 4) + R"(","cChiMa":")" + size +
-                 "\"}";
+                 R"(,"nQuantity":200,"cMainClrName":"C)" + std::to_string(group % 4) + R"(","cChiMa":")" + size + "\"}";
     f.client->Call("POST", "/order/mgn/add", "",
                    std::string(R"({"rd":{"cWeaveOrder":")") + kOrder +
                        R"(","nTotalQuantity":20000,"nQuantityPerPack":10},"details":[)" + cells + "]}");

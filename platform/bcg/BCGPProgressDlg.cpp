@@ -20,12 +20,18 @@ loom::ui::DialogTemplate ProgressTemplate(const CBCGPProgressDlgParams& params) 
   using namespace loom::ui;
   const int top = HeaderUnits(params);
   const int bar = params.m_bShowProgress ? 16 : 0;
-  DialogTemplate t{0, params.m_strCaption, 186, 58 + top + bar,
-                   DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_BORDER, 0, CString(u"MS Shell Dlg"), 9, {}};
+  DialogTemplate t{0,
+                   params.m_strCaption,
+                   186,
+                   58 + top + bar,
+                   DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_BORDER,
+                   0,
+                   CString(u"MS Shell Dlg"),
+                   9,
+                   {}};
   t.controls.push_back(CText(params.m_strMessage, IDC_BCGP_PROGRESS_MESSAGE, 8, top + 12, 170, 12));
   if (params.m_bShowProgress)
-    t.controls.push_back(Control(u"", IDC_BCGP_PROGRESS_BAR, ControlClass::Progress, WS_BORDER, 8, top + 28,
-                                   170, 10));
+    t.controls.push_back(Control(u"", IDC_BCGP_PROGRESS_BAR, ControlClass::Progress, WS_BORDER, 8, top + 28, 170, 10));
   if (params.m_bShowCancel) t.controls.push_back(PushButton(u"取消", IDCANCEL, 68, top + bar + 34, 50, 14));
   return t;
 }

@@ -75,7 +75,8 @@ const DataRow* DataSet::FirstRow(const QString& name) const {
 bool DataSet::HasColumn(const QString& table, const QString& column) const {
   for (const auto& [name, field] : FieldSplits(table, column)) {
     const auto* rows = Table(name);
-    if (rows && std::any_of(rows->begin(), rows->end(), [&](const DataRow& row) { return row.Has(field); })) return true;
+    if (rows && std::any_of(rows->begin(), rows->end(), [&](const DataRow& row) { return row.Has(field); }))
+      return true;
   }
   return false;
 }

@@ -4,11 +4,11 @@
 
 #include <QFileInfo>
 #include <QProcess>
-#include <algorithm>
-#include <cstdlib>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "Path.h"

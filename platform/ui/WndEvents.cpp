@@ -3,9 +3,9 @@
 // runs PreTranslateMessage before keys and clicks reach a window.
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QInputMethodEvent>
 #include <QFont>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>

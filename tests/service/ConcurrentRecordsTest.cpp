@@ -43,16 +43,16 @@ class ConcurrentRecordsTest : public SharedServerTest<ConcurrentRecordsTest> {
  public:
   static void Seed(LoomserveProcess& server) {
     HttpsClient setup(server);
-    ASSERT_TRUE(setup.Call("POST", "/basic/test/factory/create", std::string("code=") + kOther + "&password=" +
-                                                                     kOtherPassword)
-                    .Ok());
+    ASSERT_TRUE(
+        setup.Call("POST", "/basic/test/factory/create", std::string("code=") + kOther + "&password=" + kOtherPassword)
+            .Ok());
     for (const Account& account : Accounts(server)) {
       HttpsClient client(server);
       client.Login(server.AdminUser(), account.password, account.factory);
       for (int i = 1; i <= kFixed; ++i) {
-        HttpReply reply = client.Call(
-            "POST", "/basic/test/item/insert", "",
-            "{\"cCode\":\"" + FixedCode(i) + "\",\"nQty\":" + std::to_string(account.qtyBase + i) + "}");
+        HttpReply reply =
+            client.Call("POST", "/basic/test/item/insert", "",
+                        "{\"cCode\":\"" + FixedCode(i) + "\",\"nQty\":" + std::to_string(account.qtyBase + i) + "}");
         ASSERT_TRUE(reply.Ok()) << reply.body;
       }
     }
@@ -85,11 +85,11 @@ void ClientRounds(const LoomserveProcess& server, const Account& account, const 
 
     // Refused: a code another item holds, a member of the wrong type, a replace whose second
     // record is faulty (its first one and the deletion of every item must not stay).
-    HttpReply taken = client.Call("POST", "/basic/test/item/save", "",
-                                  "{\"ID\":" + id + ",\"cCode\":\"B001\",\"nQty\":-1}");
+    HttpReply taken =
+        client.Call("POST", "/basic/test/item/save", "", "{\"ID\":" + id + ",\"cCode\":\"B001\",\"nQty\":-1}");
     if (taken.Code() != "100409") note(round, "a taken code was saved", taken);
-    HttpReply wrongType = client.Call("POST", "/basic/test/item/save", "",
-                                      "{\"ID\":" + id + ",\"nQty\":-2,\"cName\":5}");
+    HttpReply wrongType =
+        client.Call("POST", "/basic/test/item/save", "", "{\"ID\":" + id + ",\"nQty\":-2,\"cName\":5}");
     if (wrongType.Code() != "100400") note(round, "a wrong type was saved", wrongType);
     HttpReply replace = client.Call("POST", "/basic/test/item/replace", "",
                                     "[{\"cCode\":\"R" + ownCode + "\",\"nQty\":-3},{\"cCode\":\"X\",\"nQty\":\"x\"}]");
@@ -131,9 +131,8 @@ TEST_F(ConcurrentRecordsTest, ListsAndSavesFromManyClientsStayConsistent) {
     std::vector<std::vector<std::string>> problems(c.clients);
     std::vector<std::thread> threads;
     for (int k = 0; k < c.clients; ++k)
-      threads.emplace_back([&, k] {
-        ClientRounds(*server_, accounts[k % 2], ownCode(k), c.rounds, c.pageSize, problems[k]);
-      });
+      threads.emplace_back(
+          [&, k] { ClientRounds(*server_, accounts[k % 2], ownCode(k), c.rounds, c.pageSize, problems[k]); });
     for (auto& t : threads) t.join();
     for (int k = 0; k < c.clients; ++k)
       for (const auto& p : problems[k]) ADD_FAILURE() << "client " << k << ": " << p;
@@ -149,8 +148,7 @@ TEST_F(ConcurrentRecordsTest, ListsAndSavesFromManyClientsStayConsistent) {
         EXPECT_EQ(mine.Data()[0]["nQty"].GetInt64(), c.rounds);
         EXPECT_EQ(Codes(reader.Call("POST", "/basic/test/item/list", "cCode=R" + ownCode(k), "{}")).size(), 0u);
       }
-      HttpReply fixed =
-          reader.Call("POST", "/basic/test/item/list", "", "{\"fuzzymatchMap\":{\"cCode\":\"B0\"}}");
+      HttpReply fixed = reader.Call("POST", "/basic/test/item/list", "", "{\"fuzzymatchMap\":{\"cCode\":\"B0\"}}");
       ASSERT_EQ(Codes(fixed).size(), static_cast<size_t>(kFixed)) << fixed.body;
       for (int i = 0; i < kFixed; ++i) EXPECT_EQ(fixed.Data()[i]["nQty"].GetInt64(), account.qtyBase + i + 1);
     }

@@ -258,7 +258,8 @@ TEST(RouteTableTest, FilesOfTheAreasMakeOneTable) {
           "routes": [{"path": "/ticket/list", "kind": "list", "family": "ticket"},
                      {"path": "/ticket/orders", "kind": "count", "family": "order"}]})";
   const std::string_view search = R"({"routes": [{"path": "/order/{id}/get", "kind": "get", "family": "order"}]})";
-  const JsonFile good[] = {{"routes/orders.json", orders}, {"routes/search.json", search}, {"routes/tickets.json", tickets}};
+  const JsonFile good[] = {
+      {"routes/orders.json", orders}, {"routes/search.json", search}, {"routes/tickets.json", tickets}};
   const RouteTable table = RouteTable::Parse(good, false);
   std::map<std::string, std::string> params;
   ASSERT_NE(table.Match("/ticket/orders", params), nullptr);
@@ -324,7 +325,8 @@ TEST(SeedFilesTest, FilesJoinInTheirOrderAndAValueGivenTwiceIsRefused) {
     std::string reason;
   } cases[] = {
       {"a value twice", R"({"factory": {"cucode": "D2"}})", "seed/b.json: factory.cucode is given by seed/a.json too"},
-      {"an object for an array", R"({"storedFiles": {"x": 1}})", "seed/b.json: storedFiles is given by seed/a.json too"},
+      {"an object for an array", R"({"storedFiles": {"x": 1}})",
+       "seed/b.json: storedFiles is given by seed/a.json too"},
       {"an array for an object", R"({"factory": []})", "seed/b.json: factory is given by seed/a.json too"},
       {"no object", "[1]", "seed/b.json is not a JSON object"},
   };

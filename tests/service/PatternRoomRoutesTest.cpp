@@ -83,7 +83,8 @@ TEST_F(PatternRoomRoutesTest, TheStyleComesOnlyWithTheAccountsOwnPassword) {
   const char* outside[] = {"FACTORY/ENV/OTHER6/bf/x.png", "resources/x.png", "FACTORY/ENV/DEMO01/../x.png"};
   for (const char* key : outside) {
     const std::string body = R"({"cUCode":"BF01","cUserID":"banfang","cPassword":"right-pw","cStyleNo":"BF-1",)"
-                             R"("data":{},"objects":{")" + std::string(key) + R"(":"aGVsbG8="}})";
+                             R"("data":{},"objects":{")" +
+                             std::string(key) + R"(":"aGVsbG8="}})";
     EXPECT_EQ(demo_.Call("POST", "/basic/test/bf/seed/style", "", body).Code(), "100400") << key;
   }
   // A malformed body is refused as such.
@@ -95,7 +96,8 @@ TEST_F(PatternRoomRoutesTest, GuessingLocksTheAccountTheRightPasswordIncluded) {
   for (int i = 0; i < 5; ++i)
     EXPECT_EQ(demo_.Call("POST", "/basic/bf/style/get/style", "", Ask("BF01", "guess", "no", "BF-2")).Text("mesg"),
               "版房账号或密码错误");
-  const HttpReply locked = demo_.Call("POST", "/basic/bf/style/get/style", "", Ask("BF01", "guess", "guess-pw", "BF-2"));
+  const HttpReply locked =
+      demo_.Call("POST", "/basic/bf/style/get/style", "", Ask("BF01", "guess", "guess-pw", "BF-2"));
   EXPECT_EQ(locked.Code(), "100409");
   EXPECT_NE(locked.Text("mesg").find("错误次数过多"), std::string::npos) << locked.body;
   // Another account of the room is not affected.
@@ -104,11 +106,13 @@ TEST_F(PatternRoomRoutesTest, GuessingLocksTheAccountTheRightPasswordIncluded) {
 }
 
 TEST_F(PatternRoomRoutesTest, AStyleUpdateWithoutAnIdKeepsOneStylePerNumber) {
-  const HttpReply added = demo_.Call("POST", "/basic/style/update", "", R"({"ID":0,"cStyleNo":"KS-RT-1","cNeedleType":"9针"})");
+  const HttpReply added =
+      demo_.Call("POST", "/basic/style/update", "", R"({"ID":0,"cStyleNo":"KS-RT-1","cNeedleType":"9针"})");
   ASSERT_TRUE(added.Ok()) << added.body;
   const std::string id = added.Text("data");
   ASSERT_FALSE(id.empty());
-  const HttpReply again = demo_.Call("POST", "/basic/style/update", "", R"({"cStyleNo":"KS-RT-1","cNeedleType":"7针"})");
+  const HttpReply again =
+      demo_.Call("POST", "/basic/style/update", "", R"({"cStyleNo":"KS-RT-1","cNeedleType":"7针"})");
   ASSERT_TRUE(again.Ok()) << again.body;
   EXPECT_EQ(again.Text("data"), id);
   const HttpReply info = demo_.Call("GET", "/basic/style/get/info", "cStyleNo=KS-RT-1");

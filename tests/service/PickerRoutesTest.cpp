@@ -44,13 +44,15 @@ TEST_F(PickerRoutesTest, OrderPickListsSearchTheCodeWhateverItsCase) {
     std::vector<std::string> numbers;
   } cases[] = {
       // Neither finished, void nor locked; with approval only the audited ones.
-      {"/order/mgn/get/list/common", kFlags + "bNeedCheck=0&" + code,
+      {"/order/mgn/get/list/common",
+       kFlags + "bNeedCheck=0&" + code,
        {"ZZ&针织-01", "ZZ&针织-02", "ZZ&针织-06", "ZZ&针织-07"}},
       {"/order/mgn/get/list/common", kFlags + "bNeedCheck=1&" + code, {"ZZ&针织-01", "ZZ&针织-06"}},
       {"/order/mgn/get/list/common", kFlags + "bNeedCheck=1&cCode=" + UrlEscape("针织-06"), {"ZZ&针织-06"}},
       // The stock pick lists: neither void nor locked, newest first; one customer; styles in stock.
       {"/order/mgn/get/list/fh", "cCusCode=KH003&" + code, {"ZZ&针织-08", "ZZ&针织-06", "ZZ&针织-02"}},
-      {"/order/mgn/get/list/ck", "cCangku=" + UrlEscape("样品仓") + "&" + code,
+      {"/order/mgn/get/list/ck",
+       "cCangku=" + UrlEscape("样品仓") + "&" + code,
        {"ZZ&针织-08", "ZZ&针织-02", "ZZ&针织-01"}},
       {"/order/mgn/get/list/rk", "cCode=" + UrlEscape("款&b"), {"ZZ&针织-07", "ZZ&针织-06", "ZZ&针织-03"}},
   };
@@ -119,8 +121,8 @@ TEST_F(PickerRoutesTest, YarnCustomersAreListedVoidedOnesIncluded) {
 TEST_F(PickerRoutesTest, DictionaryRefusesAnUnknownParentAndAnotherFactorysEntry) {
   const std::string category = R"("ctreeCate":"挑选字典")";
   auto child = [&](const std::string& parent, const std::string& name, int length) {
-    return "{" + category + R"(,"cparentCode":")" + parent + R"(","ctreeName":")" + name +
-           R"(","ntreeCodeLen":)" + std::to_string(length) + "}";
+    return "{" + category + R"(,"cparentCode":")" + parent + R"(","ctreeName":")" + name + R"(","ntreeCodeLen":)" +
+           std::to_string(length) + "}";
   };
   auto remove = [&](const std::string& codes, const std::string& factory) {
     return "{" + category + R"(,"ctreeCode":")" + codes + R"(","cucode":")" + factory + R"("})";

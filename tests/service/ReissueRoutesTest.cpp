@@ -150,8 +150,8 @@ TEST_F(ReissueRoutesTest, DeletingReissuedTicketsTakesTheQuotedListAsValuesOnly)
   for (const char* type : {"0", "1"})  // sent out, then received back
     ASSERT_TRUE(client_
                     .Call("POST", "/order/trans/save/data", "",
-                          R"({"cWeaveOrder":")" + order_ + R"(","nProcessID":)" + process +
-                              R"(,"nRecordType":)" + type + R"(,"cBarCode":")" + codes[2] +
+                          R"({"cWeaveOrder":")" + order_ + R"(","nProcessID":)" + process + R"(,"nRecordType":)" +
+                              type + R"(,"cBarCode":")" + codes[2] +
                               R"(","cChiMa":"M","nSeZu":0,"nReceiptNum":1,"cUserID":"zhangsan"})")
                     .Ok());
   EXPECT_EQ(remove("'" + codes[2] + "'").Code(), "100409");
@@ -188,8 +188,8 @@ TEST_F(ReissueRoutesTest, ReissuedLabelsNumberOnFromTheGreatestSerialAndAnswerTh
   for (const char* type : {"0", "1"})  // sent out, then received back
     ASSERT_TRUE(client_
                     .Call("POST", "/order/trans/save/data", "",
-                          R"({"cWeaveOrder":")" + order_ + R"(","nProcessID":)" + process +
-                              R"(,"nRecordType":)" + type + R"(,"cBarCode":")" + firstL +
+                          R"({"cWeaveOrder":")" + order_ + R"(","nProcessID":)" + process + R"(,"nRecordType":)" +
+                              type + R"(,"cBarCode":")" + firstL +
                               R"(","cChiMa":"L","nSeZu":0,"nReceiptNum":1,"cUserID":"zhangsan"})")
                     .Ok());
   HttpReply kept = client_.Call(

@@ -104,8 +104,8 @@ class RightsTest : public SharedServerTest<RightsTest> {
   long long OrderId() { return Read("/order/mgn/get", "cOrder=JG20260001")["ID"].GetInt64(); }
   // The state commands' body for the demo order.
   std::string OrderBatch(const std::string& memo, int type = 0) {
-    return "{\"cmemo\": \"" + memo + "\",\"cucode\": \"DEMO01\",\"ntype\": " + std::to_string(type) +
-           ",\"ids\": [" + std::to_string(OrderId()) + "]}";
+    return "{\"cmemo\": \"" + memo + "\",\"cucode\": \"DEMO01\",\"ntype\": " + std::to_string(type) + ",\"ids\": [" +
+           std::to_string(OrderId()) + "]}";
   }
   long long ProcessId() { return Read("/basic/process/list", "bDeleted=0")[1]["ID"].GetInt64(); }
   long long TicketId() { return Read("/order/barcode/list/by/weav", "cWeave=JG20260001")[0]["ID"].GetInt64(); }

@@ -41,8 +41,8 @@ class StaffStatisticsRoutesTest : public SharedServerTest<StaffStatisticsRoutesT
       ASSERT_TRUE(
           admin.Call("POST", "/order/barcode/update/assign/by/id", std::string("cAssignUserID=") + worker, list).Ok());
     };
-    assign("lisi", "[" + std::to_string(first[0]) + "," + std::to_string(first[1]) + "," +
-                       std::to_string(second[0]) + "]");
+    assign("lisi",
+           "[" + std::to_string(first[0]) + "," + std::to_string(first[1]) + "," + std::to_string(second[0]) + "]");
     assign("wangwu", "[" + std::to_string(first[2]) + "]");
   }
 
@@ -68,7 +68,9 @@ TEST_F(StaffStatisticsRoutesTest, TheFlagsChooseTheOrderAndTheState) {
     bool atLeast;  // the program's seed may hold assigned tickets of other orders
   };
   const Case cases[] = {
-      {"one order, pending", "cWeaveOrder=JG-S1&bThisOrder=1&bCompleted=0", {{"lisi", {2, 20}}, {"wangwu", {1, 10}}},
+      {"one order, pending",
+       "cWeaveOrder=JG-S1&bThisOrder=1&bCompleted=0",
+       {{"lisi", {2, 20}}, {"wangwu", {1, 10}}},
        false},
       {"the other order", "cWeaveOrder=JG-S2&bThisOrder=1&bCompleted=0", {{"lisi", {1, 10}}}, false},
       {"done: none finished", "cWeaveOrder=JG-S1&bThisOrder=1&bCompleted=1", {}, false},

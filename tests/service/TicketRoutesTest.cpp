@@ -15,12 +15,11 @@
 
 namespace {
 
-const char kCells[] =
-    R"([{"nRowNo":0,"nQuantity":10,"cMainClrName":"C01","cMatchClrName":"C02","cChiMa":"S"},)"
-    R"({"nRowNo":0,"nQuantity":20,"cMainClrName":"C01","cMatchClrName":"C02","cChiMa":"M"},)"
-    R"({"nRowNo":0,"nQuantity":30,"cMainClrName":"C01","cMatchClrName":"C02","cChiMa":"L"},)"
-    R"({"nRowNo":1,"nQuantity":5,"cMainClrName":"C03","cMatchClrName":"C02","cChiMa":"S"},)"
-    R"({"nRowNo":1,"nQuantity":15,"cMainClrName":"C03","cMatchClrName":"C02","cChiMa":"M"}])";
+const char kCells[] = R"([{"nRowNo":0,"nQuantity":10,"cMainClrName":"C01","cMatchClrName":"C02","cChiMa":"S"},)"
+                      R"({"nRowNo":0,"nQuantity":20,"cMainClrName":"C01","cMatchClrName":"C02","cChiMa":"M"},)"
+                      R"({"nRowNo":0,"nQuantity":30,"cMainClrName":"C01","cMatchClrName":"C02","cChiMa":"L"},)"
+                      R"({"nRowNo":1,"nQuantity":5,"cMainClrName":"C03","cMatchClrName":"C02","cChiMa":"S"},)"
+                      R"({"nRowNo":1,"nQuantity":15,"cMainClrName":"C03","cMatchClrName":"C02","cChiMa":"M"}])";
 
 using CellKey = std::pair<long long, std::string>;
 
@@ -34,7 +33,8 @@ class TicketRoutesTest : public SharedServerTest<TicketRoutesTest> {
       HttpReply added = admin.Call("POST", "/order/mgn/add", "",
                                    std::string(R"({"rd":{"cWeaveOrder":")") + number +
                                        R"(","cKuanhao":"K-T","nTotalQuantity":80,"nQuantityPerPack":10,"isChecked":1},)"
-                                       R"("details":)" + kCells + "}");
+                                       R"("details":)" +
+                                       kCells + "}");
       ASSERT_TRUE(added.Ok()) << added.body;
     }
   }
@@ -82,10 +82,10 @@ class TicketRoutesTest : public SharedServerTest<TicketRoutesTest> {
     return codes;
   }
   long long ViewCount(int flag, const std::string& members = "") {
-    HttpReply reply = client_.Call(
-        "GET", "/order/barcode/list/view/count/by/weav", "cWeave=" + order_,
-        R"({"fuzzymatchMap": {)" + members + R"(},"exactMatchMap": {},"sortMap": {},"statisticsMap": {},"nFlag1": )" +
-            std::to_string(flag) + "}");
+    HttpReply reply = client_.Call("GET", "/order/barcode/list/view/count/by/weav", "cWeave=" + order_,
+                                   R"({"fuzzymatchMap": {)" + members +
+                                       R"(},"exactMatchMap": {},"sortMap": {},"statisticsMap": {},"nFlag1": )" +
+                                       std::to_string(flag) + "}");
     EXPECT_TRUE(reply.Ok()) << reply.body;
     return reply.Data().IsInt64() ? reply.Data().GetInt64() : -1;
   }
@@ -95,9 +95,9 @@ TEST_F(TicketRoutesTest, EveryChangeKeepsTheRegularTicketsEqualToTheOrdersCells)
   ASSERT_TRUE(client_.Call("POST", "/order/barcode/generate", "cWeave=" + order_).Ok());
   const std::string id = OrderId();
   auto split = [&](const std::string& code, int first, int second) {
-    return client_.Call("POST", "/order/barcode/split",
-                        "cBarCode=" + code + "&nPackage1Num=" + std::to_string(first) +
-                            "&nPackage2Num=" + std::to_string(second));
+    return client_.Call(
+        "POST", "/order/barcode/split",
+        "cBarCode=" + code + "&nPackage1Num=" + std::to_string(first) + "&nPackage2Num=" + std::to_string(second));
   };
   struct Step {
     const char* name;
@@ -110,22 +110,28 @@ TEST_F(TicketRoutesTest, EveryChangeKeepsTheRegularTicketsEqualToTheOrdersCells)
          std::string cells = kCells;
          cells.replace(cells.find("\"nQuantity\":20"), 14, "\"nQuantity\":25");
          HttpReply saved = client_.Call("POST", "/order/mgn/update", "",
-                                        R"({"rd":{"ID":)" + id + R"(,"cWeaveOrder":")" + order_ + R"(","nTotalQuantity":85,)"
-                                        R"("nQuantityPerPack":10},"details":)" + cells + "}");
+                                        R"({"rd":{"ID":)" + id + R"(,"cWeaveOrder":")" + order_ +
+                                            R"(","nTotalQuantity":85,)"
+                                            R"("nQuantityPerPack":10},"details":)" +
+                                            cells + "}");
          EXPECT_TRUE(saved.Ok()) << saved.body;
          return client_.Call("POST", "/order/barcode/update", "nWeavID=" + id);
        },
        10},
-      {"merge", [&] {
+      {"merge",
+       [&] {
          const auto codes = CodesOf(0, "M");
          return client_.Call("GET", "/order/barcode/merge/barcode", "cWeav=" + order_,
                              "[\"" + codes[0] + "\",\"" + codes[1] + "\"]");
-       }, 9},
+       },
+       9},
       {"split 3 and 7", [&] { return split(CodesOf(0, "L").front(), 3, 7); }, 10},
-      {"delete", [&] {
+      {"delete",
+       [&] {
          return client_.Call("POST", "/order/barcode/delete/by/id", "nWeavID=" + id,
                              "[" + std::to_string(Tickets()[CodesOf(1, "S").front()].id) + "]");
-       }, 9},
+       },
+       9},
   };
   for (auto& step : steps) {
     HttpReply reply = step.run();
@@ -148,10 +154,10 @@ TEST_F(TicketRoutesTest, RefusedSplitsMergesAndDeletionsChangeNothing) {
   HttpReply processes = client_.Call("GET", "/basic/process/list", "bDeleted=0");
   const std::string process = std::to_string(processes.Data()[0]["ID"].GetInt64());
   for (const char* type : {"0", "1"}) {
-    HttpReply saved = client_.Call(
-        "POST", "/order/trans/save/data", "",
-        R"({"cWeaveOrder":")" + order_ + R"(","nProcessID":)" + process + R"(,"nRecordType":)" + type +
-            R"(,"cBarCode":")" + other + R"(","cChiMa":"M","nSeZu":0,"nReceiptNum":10,"cUserID":"zhangsan"})");
+    HttpReply saved = client_.Call("POST", "/order/trans/save/data", "",
+                                   R"({"cWeaveOrder":")" + order_ + R"(","nProcessID":)" + process +
+                                       R"(,"nRecordType":)" + type + R"(,"cBarCode":")" + other +
+                                       R"(","cChiMa":"M","nSeZu":0,"nReceiptNum":10,"cUserID":"zhangsan"})");
     ASSERT_TRUE(saved.Ok()) << saved.body;
   }
   const auto before = Tickets();
@@ -174,8 +180,7 @@ TEST_F(TicketRoutesTest, RefusedSplitsMergesAndDeletionsChangeNothing) {
        "[\"" + ten + "\",\"" + small + "\"]", "100409"},
       {"delete with a received ticket", "POST", "/order/barcode/delete/by/id", "nWeavID=" + id,
        "[" + std::to_string(before.at(ten).id) + "," + std::to_string(before.at(other).id) + "]", "100409"},
-      {"regeneration after a receive", "POST", "/order/barcode/generate", "cWeave=" + order_, "",
-       "100409"},
+      {"regeneration after a receive", "POST", "/order/barcode/generate", "cWeave=" + order_, "", "100409"},
   };
   for (const auto& c : refused) {
     HttpReply reply = client_.Call(c.method, c.path, c.query, c.body);
@@ -188,8 +193,9 @@ TEST_F(TicketRoutesTest, RefusedSplitsMergesAndDeletionsChangeNothing) {
   HttpReply check = client_.Call("POST", "/order/barcode/check/split", "cBarCode=" + ten);
   ASSERT_TRUE(check.Ok()) << check.body;
   EXPECT_EQ(std::string(check.Data().GetString()), "");
-  ASSERT_TRUE(client_.Call("POST", "/order/barcode/increase/print/time", "nWeavID=" + id,
-                           "[" + std::to_string(before.at(ten).id) + "]")
+  ASSERT_TRUE(client_
+                  .Call("POST", "/order/barcode/increase/print/time", "nWeavID=" + id,
+                        "[" + std::to_string(before.at(ten).id) + "]")
                   .Ok());
   check = client_.Call("POST", "/order/barcode/check/split", "cBarCode=" + ten);
   EXPECT_NE(std::string(check.Data().GetString()), "");
@@ -202,7 +208,8 @@ TEST_F(TicketRoutesTest, TheViewsDisplayFiltersAndPackageSummaryFollowTheTicketS
   const auto tickets = Tickets();
   const std::string printed = std::to_string(tickets.begin()->second.id);
   ASSERT_TRUE(client_.Call("POST", "/order/barcode/increase/print/time", "nWeavID=" + id, "[" + printed + "]").Ok());
-  ASSERT_TRUE(client_.Call("POST", "/order/barcode/update/assign/by/id", "cAssignUserID=lisi", "[" + printed + "]").Ok());
+  ASSERT_TRUE(
+      client_.Call("POST", "/order/barcode/update/assign/by/id", "cAssignUserID=lisi", "[" + printed + "]").Ok());
   ASSERT_TRUE(client_.Call("POST", "/order/barcode/set/remark", "cRemark=加急", "[" + printed + "]").Ok());
   struct Case {
     const char* name;
@@ -292,8 +299,8 @@ TEST_F(TicketRoutesTest, TheOrderForTransNamesEachAssignedWorkerOnceInTicketOrde
     ASSERT_TRUE(client_.Call("POST", "/order/barcode/update/assign/by/id", "cAssignUserID=" + worker, body + "]").Ok());
   };
   const auto assignees = [&] {
-    HttpReply reply = client_.Call("GET", "/order/mgn/get/info/for/trans",
-                                   "cWeaveOrder=" + order_ + "&nProcessID=1&nRecordType=1");
+    HttpReply reply =
+        client_.Call("GET", "/order/mgn/get/info/for/trans", "cWeaveOrder=" + order_ + "&nProcessID=1&nRecordType=1");
     EXPECT_TRUE(reply.Ok()) << reply.body;
     std::vector<std::string> workers;
     for (const auto& worker : reply.Data()["assignList"].GetArray()) workers.push_back(worker.GetString());
@@ -316,7 +323,8 @@ TEST_F(TicketRoutesTest, ARemarkOverAnOlderCopyOfTheTicketsIsRefused) {
   order_ = "JG-T5";
   HttpReply added = client_.Call("POST", "/order/mgn/add", "",
                                  R"({"rd":{"cWeaveOrder":"JG-T5","nTotalQuantity":80,"nQuantityPerPack":10,)"
-                                 R"("isChecked":1},"details":)" + std::string(kCells) + "}");
+                                 R"("isChecked":1},"details":)" +
+                                     std::string(kCells) + "}");
   ASSERT_TRUE(added.Ok()) << added.body;
   ASSERT_TRUE(client_.Call("POST", "/order/barcode/generate", "cWeave=" + order_).Ok());
   // id -> (remark, version) as the ticket list gives them.

@@ -24,8 +24,8 @@ inline std::filesystem::path BuildFolder() {
 // registered. The registration's exit status (0 when it worked).
 inline int RegisterPdfPrinter(const TempFolder& folder, int faultPage = 0) {
   ::setenv("XDG_CONFIG_HOME", folder.Disk("config").c_str(), 1);
-  std::string settings = "[PdfPrinters]\nPDF打印机=" + folder.Disk("out").string() + "\n[Journal]\nFile=" +
-                         folder.Disk("journal.txt").string() + "\n";
+  std::string settings = "[PdfPrinters]\nPDF打印机=" + folder.Disk("out").string() +
+                         "\n[Journal]\nFile=" + folder.Disk("journal.txt").string() + "\n";
   if (faultPage > 0) settings += "[PdfPrinterFaults]\nPDF打印机=" + std::to_string(faultPage) + "\n";
   folder.Write("Loomreport.ini", settings);
   ::setenv("LOOMREPORT_SETTINGS", folder.Disk("Loomreport.ini").c_str(), 1);

@@ -39,9 +39,10 @@ constexpr int kUserDefinedFields = 10;
 // The defective and rework tables (15, 16) also give their page's entry form: these fields shown
 // in this order (the count required), the record grid's other columns hidden behind them.
 constexpr const char16_t* kReworkEntryFields[] = {
-    u"cBarCode",      u"cUserName",         u"cProName",      u"cWeaveOrder", u"cKuanhao", u"cMainClrName",
-    u"cMainClrCylinder", u"cMainClrInfo",   u"cMatchClrName", u"cMatchClrCylinder", u"cMatchClrInfo", u"cChiMa",
-    u"nNum",          u"fUnitPrice",        u"fTotalPrice",   u"cReason"};
+    u"cBarCode",      u"cUserName",         u"cProName",         u"cWeaveOrder",
+    u"cKuanhao",      u"cMainClrName",      u"cMainClrCylinder", u"cMainClrInfo",
+    u"cMatchClrName", u"cMatchClrCylinder", u"cMatchClrInfo",    u"cChiMa",
+    u"nNum",          u"fUnitPrice",        u"fTotalPrice",      u"cReason"};
 
 bool IsReworkEntryTable(int index) { return index == 15 || index == 16; }
 

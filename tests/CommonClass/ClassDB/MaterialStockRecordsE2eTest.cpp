@@ -38,7 +38,7 @@ TEST_F(MaterialStockRecordsE2e, YarnCustomerRowsKeepTheKindAndVoidFlagAsked) {
     std::vector<std::string> codes;
   } cases[] = {
       {u"", 0, {"YK001", "YK002"}}, {u"原料客户", 0, {"YK001"}}, {u"纱线客户", 0, {"YK002"}},
-      {u"", 1, {"YK003"}},          {u"原料客户 ", 0, {}},        // the kind is compared as it stands
+      {u"", 1, {"YK003"}},          {u"原料客户 ", 0, {}},  // the kind is compared as it stands
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(CString(c.kind).ToUtf8() + "/" + std::to_string(c.invalid));

@@ -125,7 +125,8 @@ TEST(PathContract, EveryClientPathIsServedOrListed) {
   ASSERT_GT(paths.size(), 200u);
   for (const auto& [path, files] : paths) {
     if (Served(path) || NotServedYet().count(path) || ComparedNotSent().count(path)) continue;
-    ADD_FAILURE() << path << " (" << *files.begin() << ") has no route: add it to its area's service/routes/<area>.json, or list it "
+    ADD_FAILURE() << path << " (" << *files.begin()
+                  << ") has no route: add it to its area's service/routes/<area>.json, or list it "
                   << "in NotServedYet() with the issue that will serve it";
   }
 }

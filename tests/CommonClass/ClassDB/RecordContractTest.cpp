@@ -23,17 +23,16 @@
 #include "DBAddJianshuRecords.h"
 #include "DBBarCodeRd.h"
 #include "DBColorInfo.h"
-#include "DBSFMgnRecord.h"
 #include "DBDataDic.h"
 #include "DBDefectiveAndRework.h"
 #include "DBFaDanFang.h"
 #include "DBFileInfo.h"
 #include "DBGlobalSet.h"
+#include "DBGridFieldSet.h"
 #include "DBInComeMgn.h"
 #include "DBMaterialCusMgn.h"
-#include "DBGridFieldSet.h"
-#include "DBNotice.h"
 #include "DBNavigationInfo.h"
+#include "DBNotice.h"
 #include "DBPersonInfo.h"
 #include "DBProcess.h"
 #include "DBProductInfo.h"
@@ -41,6 +40,7 @@
 #include "DBQuerySettle.h"
 #include "DBRoleScheme.h"
 #include "DBSFMgnInventory.h"
+#include "DBSFMgnRecord.h"
 #include "DBScenes.h"
 #include "DBSizePart.h"
 #include "DBStyleMgn.h"
@@ -48,12 +48,12 @@
 #include "DBTransceiveRecords.h"
 #include "DBTreeClassSet.h"
 #include "DBUserBindProcess.h"
+#include "DBWeavFileInfo.h"
 #include "DBWeavSize.h"
 #include "DBWeavingOrderColorScale.h"
 #include "DBWeavingOrderDetail.h"
 #include "DBWeavingOrderRd.h"
 #include "DBYarnLossRate.h"
-#include "DBWeavFileInfo.h"
 #include "DBYarnStockRecord.h"
 #include "HttpsTestItem.h"
 
@@ -142,7 +142,8 @@ const std::vector<Contract>& Contracts() {
       {"CDBWeavingOrderRd",
        Make<CDBWeavingOrderRd>,
        "order",
-       {{"nPrintCount", Gap::OnlyService, "the order sheet's print count: counted by its own route, read in view rows"}}},
+       {{"nPrintCount", Gap::OnlyService,
+         "the order sheet's print count: counted by its own route, read in view rows"}}},
       {"CDBWeavingOrderDetailData", Make<CDBWeavingOrderDetailData>, "order_cell", {}},
       {"CDBWeavingOrderBase", Make<CDBWeavingOrderBase>, "order_base", {}},
       {"CDBWeavingOrderColorScale", Make<CDBWeavingOrderColorScale>, "order_scale", {}},
@@ -170,7 +171,8 @@ const std::vector<Contract>& Contracts() {
       {"CDBWeav_FileInfo_VData",
        Make<CDBWeav_FileInfo_VData>,
        "file_record",
-       {{"nFileType", Gap::OnlyRecord, "the order file's kind, which the order-file rows carry besides nParam_FileType"},
+       {{"nFileType", Gap::OnlyRecord,
+         "the order file's kind, which the order-file rows carry besides nParam_FileType"},
         {"nParam_FileType", Gap::OnlyService, "the stored kind: the order pages read it as nFileType"},
         {"bPublic", Gap::OnlyService, "a library template's public flag: no order file is public"},
         {"nPictureID", Gap::OnlyService, "a template's preview picture: order files have none"},

@@ -493,11 +493,11 @@ TEST(OrderCard, OneBuilderForManyOrdersGivesEachItsOwnCard) {
     CString due;
     double progress;
   } orders[] = {
-      {0, 0, 0, DateText(4), 10.0},       // due in four days from midnight: none
-      {9, 1, 2, DateText(4), 20.5},       // the same date from a morning creation: none either
-      {0, 3, 0, DateText(2), 99.999},     // near due
-      {9, 0, 1, DateText(-1), 0.0},       // overdue
-      {9, 2, 0, u"下周", 45.678},          // a bad date
+      {0, 0, 0, DateText(4), 10.0},    // due in four days from midnight: none
+      {9, 1, 2, DateText(4), 20.5},    // the same date from a morning creation: none either
+      {0, 3, 0, DateText(2), 99.999},  // near due
+      {9, 0, 1, DateText(-1), 0.0},    // overdue
+      {9, 2, 0, u"下周", 45.678},      // a bad date
       {0, 0, 0, DateText(2) + u" 18:00:00", 1.0},
   };
   const CDBViewWeavingOrderData::CardRows cards(fields, 3);

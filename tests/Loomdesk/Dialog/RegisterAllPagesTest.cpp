@@ -36,7 +36,8 @@ TEST_F(RegisterAllPagesTest, EveryRegisteredPageOfThePageTableCanBeMade) {
 
 TEST_F(RegisterAllPagesTest, ThePageAreasRegisterTheProgramsToolWindows) {
   RegisterAllPages();
-  for (const char16_t* key : {kMaterialWindowKey, kProductDetailsWindowKey, kStatisticsPopupKey, kOrderPictureWindowKey})
+  for (const char16_t* key :
+       {kMaterialWindowKey, kProductDetailsWindowKey, kStatisticsPopupKey, kOrderPictureWindowKey})
     EXPECT_TRUE(static_cast<bool>(ToolWindowMakerOf(key))) << CString(key);
 }
 

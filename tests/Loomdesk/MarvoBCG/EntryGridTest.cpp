@@ -3,9 +3,9 @@
 // leaves it for the next control; editors end on Tab and the arrows; drop-
 // down cells open on one click; values are set and read by field key.
 #include <QComboBox>
+#include <QTest>
 #include <cstdlib>
 #include <ctime>
-#include <QTest>
 #include <map>
 #include <memory>
 
@@ -92,8 +92,8 @@ class EntryGridTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    ui::RegisterDialogTemplate({IDD_FORM, CString(u"订单录入"), 260, 230, ui::kPopupDialogStyle, 0,
-                                CString(u"MS Shell Dlg"), 9, {}});
+    ui::RegisterDialogTemplate(
+        {IDD_FORM, CString(u"订单录入"), 260, 230, ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 9, {}});
     InputGridServices services;
     services.newDictionaryItem = [](int id) { return NewInputGridDictionaryItem(id); };
     services.ensureTreeCategory = [this](const CString& name) {
@@ -169,8 +169,8 @@ TEST_F(EntryGridTest, FieldSettingsMakeTheRows) {
     bool red;
     const char16_t* shown;
   } rows[] = {
-      {0, u"客户 *", true, u""},    {1, u"数量 *", true, u"0"},  {2, u"单价", false, nullptr},
-      {3, u"颜色", false, u""},     {4, u"重量", false, u"0.00"}, {5, u"交期", false, nullptr},
+      {0, u"客户 *", true, u""}, {1, u"数量 *", true, u"0"},   {2, u"单价", false, nullptr},
+      {3, u"颜色", false, u""},  {4, u"重量", false, u"0.00"}, {5, u"交期", false, nullptr},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.row);

@@ -181,7 +181,8 @@ TEST_F(UserTextFileTest, ReadsFilesLeniently) {
                         .IntField(u"NCOMBOID", 6)
                         .Tag(u"STEXT000")
                         .Int(3)
-                        .Narrow("\xD5\xC5" "A")
+                        .Narrow("\xD5\xC5"
+                                "A")
                         .Tag(u"DENDDEND")),
        {{5, 6, u"张A"}}},
       {"an unknown string tag is skipped by its real length",

@@ -148,7 +148,7 @@ TEST_F(WaitBoxTest, ShowInTheStaleStateShowsANewBox) {
 TEST_F(WaitBoxTest, OwnerDestroyedAfterAskingTheCloseLeavesNoBoxOpen) {
   const struct {
     const char* name;
-    bool overMain;  // else the page is the box's parent
+    bool overMain;     // else the page is the box's parent
     bool usersCancel;  // else CancelWaitBox
   } cases[] = {
       {"over main, CancelWaitBox", true, false},

@@ -46,10 +46,11 @@ class ProgramProcess {
       : out_(cwd / ("program-" + std::to_string(++started_) + ".out")) {
     const char* bin = std::getenv("LOOMDESK_BINARY_DIR");
     const std::string program = std::string(bin ? bin : ".") + "/Loomdesk/Loomdesk";
-    const std::map<std::string, std::string> own = {
-        {"LOOMDESK_DATA_ROOT", dataRoot.string()},      {"XDG_DATA_HOME", userData.string()},
-        {"XDG_CONFIG_HOME", (userData / "config").string()}, {"LOOMSERVE_PORT", std::to_string(server.Port())},
-        {"LOOMSERVE_DATA", server.DataDir()}};
+    const std::map<std::string, std::string> own = {{"LOOMDESK_DATA_ROOT", dataRoot.string()},
+                                                    {"XDG_DATA_HOME", userData.string()},
+                                                    {"XDG_CONFIG_HOME", (userData / "config").string()},
+                                                    {"LOOMSERVE_PORT", std::to_string(server.Port())},
+                                                    {"LOOMSERVE_DATA", server.DataDir()}};
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;

@@ -163,8 +163,8 @@ TEST(ScaleStopBitsTest, OneAndAHalfIsKeptAndOpensThePortWithTwo) {
     double read;
     const char* written;
     unsigned port;
-  } cases[] = {{"1", 1.0, "1", 1}, {"1.5", 1.5, "1.5", 2}, {"2", 2.0, "2", 2},
-               {"0", 0.0, "0", 0}, {nullptr, 1.0, "1", 1}};
+  } cases[] = {
+      {"1", 1.0, "1", 1}, {"1.5", 1.5, "1.5", 2}, {"2", 2.0, "2", 2}, {"0", 0.0, "0", 0}, {nullptr, 1.0, "1", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored ? c.stored : "no key");
     fs::remove(path);

@@ -103,12 +103,24 @@ TEST(ToolWindowOwner, MakesOnFirstNeedRemakesWhatIsGoneAndKeepsNoFailedWindow) {
     std::string results;
     for (const char* step = c.steps; *step; ++step) {
       switch (*step) {
-        case 's': results += owner.Show(TRUE, &parent) ? 'T' : 'F'; break;
-        case 'h': results += owner.Show(FALSE, &parent) ? 'T' : 'F'; break;
-        case 'w': results += owner.WithWindow(&parent) ? 'T' : 'F'; break;
-        case 'g': ASSERT_NE(owner.Get(), nullptr); break;
-        case 'x': owner.Current()->Wnd().DestroyWindow(); break;
-        case 'r': owner.Release(); break;
+        case 's':
+          results += owner.Show(TRUE, &parent) ? 'T' : 'F';
+          break;
+        case 'h':
+          results += owner.Show(FALSE, &parent) ? 'T' : 'F';
+          break;
+        case 'w':
+          results += owner.WithWindow(&parent) ? 'T' : 'F';
+          break;
+        case 'g':
+          ASSERT_NE(owner.Get(), nullptr);
+          break;
+        case 'x':
+          owner.Current()->Wnd().DestroyWindow();
+          break;
+        case 'r':
+          owner.Release();
+          break;
       }
     }
     EXPECT_EQ(results, c.results);

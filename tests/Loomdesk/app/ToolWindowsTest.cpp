@@ -94,8 +94,8 @@ class ToolWindowsTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    ui::RegisterDialogTemplate({IDD_TOOL, CString(u"工具窗"), 200, 120, ui::kPopupDialogStyle, 0,
-                                CString(u"MS Shell Dlg"), 9, {}});
+    ui::RegisterDialogTemplate(
+        {IDD_TOOL, CString(u"工具窗"), 200, 120, ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 9, {}});
     app.ReleaseToolWindows();
     RegisterToolWindowMaker(kMaterialWindowKey, [] { return std::make_unique<CFakeMaterialWindow>(); });
     RegisterToolWindowMaker(kOrderPictureWindowKey, [] { return std::make_unique<CFakePictureViewer>(); });
@@ -106,7 +106,8 @@ class ToolWindowsTest : public UiTest {
   }
   void TearDown() override {
     app.ReleaseToolWindows();
-    for (const char16_t* key : {kMaterialWindowKey, kOrderPictureWindowKey, kProductDetailsWindowKey, kStatisticsPopupKey})
+    for (const char16_t* key :
+         {kMaterialWindowKey, kOrderPictureWindowKey, kProductDetailsWindowKey, kStatisticsPopupKey})
       RegisterToolWindowMaker(key, {});
     app.SetMaterialOrder(CString());
     app.m_sysSet.SYS_ShowPic = m_showPic;

@@ -32,8 +32,8 @@ class UserDefinedFieldsTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    ui::RegisterDialogTemplate({IDD_FORM, CString(u"录入"), 260, 230, ui::kPopupDialogStyle, 0,
-                                CString(u"MS Shell Dlg"), 9, {}});
+    ui::RegisterDialogTemplate(
+        {IDD_FORM, CString(u"录入"), 260, 230, ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 9, {}});
     ASSERT_TRUE(dlg.Create(IDD_FORM, nullptr));
     CreateInputGrid(&grid, &dlg, &dlg, CRect(0, 0, 300, 300), static_cast<UINT>(-1), 24, 90, 150);
     saved.AppendCopies(&theApp().m_gridFieldSet);
@@ -66,8 +66,8 @@ TEST_F(UserDefinedFieldsTest, EachTypeIsWrittenAsItsKindOfValue) {
     VARTYPE kind;  // VT_EMPTY: the row keeps its value
     double number;
   } cases[] = {
-      {0, u"A-01", VT_BSTR, 0},  {3, u"藏青", VT_BSTR, 0},   {1, u"12", VT_I4, 12},   {1, u"", VT_I4, 0},
-      {2, u"1.5", VT_R8, 1.5},   {4, u"2.25", VT_R8, 2.25}, {5, u"0.125", VT_R8, 0.125}, {6, u"3", VT_R8, 3},
+      {0, u"A-01", VT_BSTR, 0},  {3, u"藏青", VT_BSTR, 0},  {1, u"12", VT_I4, 12},           {1, u"", VT_I4, 0},
+      {2, u"1.5", VT_R8, 1.5},   {4, u"2.25", VT_R8, 2.25}, {5, u"0.125", VT_R8, 0.125},     {6, u"3", VT_R8, 3},
       {7, u"-4.5", VT_R8, -4.5}, {2, u"", VT_R8, 0},        {8, u"2026-03-01", VT_EMPTY, 0},
   };
   for (const auto& c : cases) {
@@ -103,11 +103,11 @@ TEST_F(UserDefinedFieldsTest, EachTypeIsWrittenAsItsKindOfValue) {
 
 TEST_F(UserDefinedFieldsTest, OnlyShownUserDefinedFieldsWithACaptionOnTheScreenAreCopied) {
   CDBGridFieldSetList& own = theApp().m_gridFieldSet;
-  AddField(own, u"cUserDefine1", u"颜色批", 0);      // copied to the screen's cUserDefine4
-  AddField(own, u"CUSERDEFINE3", u"件数", 0);        // copied: the name in any case
-  AddField(own, u"cUserDefine5", u"客户款", 0, 0);   // hidden: left
-  AddField(own, u"cUserDefine6", u"没有的", 0);      // no caption on the screen: left
-  AddField(own, u"cKuanhao", u"款号", 0);            // not user-defined: left
+  AddField(own, u"cUserDefine1", u"颜色批", 0);     // copied to the screen's cUserDefine4
+  AddField(own, u"CUSERDEFINE3", u"件数", 0);       // copied: the name in any case
+  AddField(own, u"cUserDefine5", u"客户款", 0, 0);  // hidden: left
+  AddField(own, u"cUserDefine6", u"没有的", 0);     // no caption on the screen: left
+  AddField(own, u"cKuanhao", u"款号", 0);           // not user-defined: left
   CDBGridFieldSetList screen;
   AddField(screen, u"cUserDefine4", u"颜色批", 0);
   AddField(screen, u"cUserDefine8", u"件数", 1);

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <string>
 
+#include "Controls.h"
 #include "ControlsTestSupport.h"
 #include "FileHelpers.h"
 #include "PicutureCtrl.h"
-#include "Controls.h"
 
 namespace {
 
@@ -18,11 +18,11 @@ TEST(PicutureCtrlPlace, ThePictureIsFittedOrKeptAndCentred) {
     BOOL fit;
     CRect expected;
   } cases[] = {
-      {200, 100, TRUE, CRect(0, 25, 100, 75)},     // wider than the control: 100 x 50, 25 from the top
-      {100, 200, TRUE, CRect(25, 0, 75, 100)},     // taller: 50 x 100, 25 from the left
-      {50, 50, TRUE, CRect(0, 0, 100, 100)},       // a smaller picture grows to fit
-      {40, 20, FALSE, CRect(30, 40, 70, 60)},      // its own size, centred
-      {300, 100, FALSE, CRect(-100, 0, 200, 100)}, // past the edges
+      {200, 100, TRUE, CRect(0, 25, 100, 75)},      // wider than the control: 100 x 50, 25 from the top
+      {100, 200, TRUE, CRect(25, 0, 75, 100)},      // taller: 50 x 100, 25 from the left
+      {50, 50, TRUE, CRect(0, 0, 100, 100)},        // a smaller picture grows to fit
+      {40, 20, FALSE, CRect(30, 40, 70, 60)},       // its own size, centred
+      {300, 100, FALSE, CRect(-100, 0, 200, 100)},  // past the edges
   };
   for (const auto& c : cases)
     EXPECT_EQ(CPicutureCtrl::PictureRect(CRect(0, 0, 100, 100), c.width, c.height, c.fit), c.expected)
@@ -62,7 +62,8 @@ TEST_F(PicutureCtrlTest, PaintsTheBackgroundAndThePictureInItsPlace) {
   const struct {
     int x, y;
     QRgb colour;
-  } points[] = {{50, 10, qRgb(0, 0, 255)}, {50, 50, qRgb(255, 0, 0)}, {50, 90, qRgb(0, 0, 255)}, {2, 50, qRgb(255, 0, 0)}};
+  } points[] = {
+      {50, 10, qRgb(0, 0, 255)}, {50, 50, qRgb(255, 0, 0)}, {50, 90, qRgb(0, 0, 255)}, {2, 50, qRgb(255, 0, 0)}};
   for (const auto& p : points) EXPECT_EQ(Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
   // A colour set without redraw is the one of the next paint.
   control.SetBackColor(RGB(0, 255, 0), FALSE);
@@ -91,8 +92,8 @@ TEST_F(PicutureCtrlTest, RotateAndSaveTurnsAQuarterAnticlockwiseAtEveryDepth) {
     control.RotateAndSave(path);
     ASSERT_EQ(picture.GetWidth(), 100u) << d.bits;
     ASSERT_EQ(picture.GetHeight(), 200u) << d.bits;
-    EXPECT_EQ(picture.GetPixelValue(0, 0), d.topRight) << d.bits;    // the old top-right
-    EXPECT_EQ(picture.GetPixelValue(0, 199), d.topLeft) << d.bits;   // the old top-left
+    EXPECT_EQ(picture.GetPixelValue(0, 0), d.topRight) << d.bits;   // the old top-right
+    EXPECT_EQ(picture.GetPixelValue(0, 199), d.topLeft) << d.bits;  // the old top-left
     // A bitmap file was written.
     std::ifstream file(DiskPath(path), std::ios::binary);
     char magic[2] = {};

@@ -369,8 +369,8 @@ TEST_F(HelpersTest, TheKeyboardLayoutTurnsEnglishOnlyWhenTheUserAsks) {
   struct Case {
     const char16_t* value;  // null: no key
     bool switched;
-  } cases[] = {{nullptr, false}, {u"", false}, {u"FALSE", false}, {u"1", false}, {u"TRUE1", false},
-               {u"TRUE", true},  {u"true", true}, {u" True ", true}};
+  } cases[] = {{nullptr, false},  {u"", false},    {u"FALSE", false}, {u"1", false},
+               {u"TRUE1", false}, {u"TRUE", true}, {u"true", true},   {u" True ", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value ? CString(c.value).ToUtf8() : std::string("no key"));
     WriteIniValue(u"AUTO_CHANGE_KEYBOARD", u"AUTO_CHANGE_KEYBOARD", c.value ? CString(c.value) : CString(),

@@ -30,9 +30,9 @@
 #include "PseudoTerminalPort.h"
 #include "Screenshot.h"
 #include "SerialDevice.h"
-#include "VoiceRecorder.h"
 #include "ShellOpen.h"
 #include "VisualTheme.h"
+#include "VoiceRecorder.h"
 
 namespace {
 

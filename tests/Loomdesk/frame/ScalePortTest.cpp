@@ -47,8 +47,8 @@ class ScalePortTest : public FrameTest {
     FrameTest::TearDown();
   }
   BOOL Open(UINT baud, char parity, UINT data, UINT stop) {
-    return m_port.OpenPort(m_owner.GetSafeHwnd(), kPort, baud, parity, data, stop, EV_RXCHAR | EV_CTS, 1000, 1000,
-                           1000, 1000, 1000);
+    return m_port.OpenPort(m_owner.GetSafeHwnd(), kPort, baud, parity, data, stop, EV_RXCHAR | EV_CTS, 1000, 1000, 1000,
+                           1000, 1000);
   }
   void Send(const char* text) { ASSERT_TRUE(m_scale.Send(text)); }
 
@@ -202,8 +202,8 @@ TEST_F(ScalePortTest, OnlyTheLineEventsThatOccurredAreNoticed) {
 TEST_F(ScalePortTest, TheEventCharacterIsNoticedOnlyWhenAskedFor) {
   NoticeOwner owner;
   ASSERT_TRUE(owner.CreateEx(0, nullptr, u"notices", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
-  ASSERT_TRUE(m_port.OpenPort(owner.GetSafeHwnd(), kPort, 9600, 'N', 8, 1, EV_RXCHAR | EV_CTS, 1000, 1000, 1000,
-                              1000, 1000));
+  ASSERT_TRUE(
+      m_port.OpenPort(owner.GetSafeHwnd(), kPort, 9600, 'N', 8, 1, EV_RXCHAR | EV_CTS, 1000, 1000, 1000, 1000, 1000));
   ASSERT_TRUE(m_port.StartMonitoring());
   ASSERT_TRUE(WaitUntil([&] { return m_port.IsMonitoring() != FALSE; }));
   Send("q1\r");

@@ -123,8 +123,8 @@ class CountRowsFixture : public testing::Test {
  protected:
   void SetUp() override {
     rows.clear();
-    FillCountGridRow(1, {u"C01", u"", u"C02", u"", u"", u""}, GroupSizeTexts({{u"S", u"5"}, {u"M", u"20"}, {u"3XL", u"5"}}, sizes),
-                     0.3, rows[0]);
+    FillCountGridRow(1, {u"C01", u"", u"C02", u"", u"", u""},
+                     GroupSizeTexts({{u"S", u"5"}, {u"M", u"20"}, {u"3XL", u"5"}}, sizes), 0.3, rows[0]);
     FillCountGridRow(2, {u"C03", u"", u"C02", u"", u"", u""}, GroupSizeTexts({{u"S", u"5"}}, sizes), 0.3, rows[1]);
   }
   CountEditContext Context() {

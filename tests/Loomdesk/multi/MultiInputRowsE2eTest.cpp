@@ -162,8 +162,8 @@ TEST_F(MultiPageE2eTest, EnterWalksTheShownInputRowsThenLeavesTheGrid) {
   grid.SetCurSel(CBCGPGridItemID(grid.FindRowByKey(u"cWeaveOrder"), CMultiInputGrid::ValueColumn));
   PumpEvents();
   // The receive screen hides 废纱重量 and the user-defined rows: Enter passes over them.
-  const char16_t* walk[] = {u"cProName",     u"CUSERID", u"fUnitGongJia", u"WeightReceive_fZongGongJia",
-                            u"cPihao",       u"cDeliveryDate", u"cKuanhao"};
+  const char16_t* walk[] = {u"cProName", u"CUSERID",       u"fUnitGongJia", u"WeightReceive_fZongGongJia",
+                            u"cPihao",   u"cDeliveryDate", u"cKuanhao"};
   for (const char16_t* key : walk) {
     enter();
     EXPECT_EQ(currentKey(), CString(key));

@@ -75,8 +75,8 @@ TEST_F(MultiPageE2eTest, APieceWorkOrdersAssigneesLeadTheWorkerPopUp) {
   CDBBarCodeRdList tickets;
   ASSERT_TRUE(tickets.RequestListByWeav(u"M01"));
   ASSERT_GE(tickets.GetCount(), 2);
-  ASSERT_TRUE(CDBBarCodeRdData::RequestAssign(u"lisi", {static_cast<int>(tickets.GetAtIndex(0)->ID),
-                                                        static_cast<int>(tickets.GetAtIndex(1)->ID)}));
+  ASSERT_TRUE(CDBBarCodeRdData::RequestAssign(
+      u"lisi", {static_cast<int>(tickets.GetAtIndex(0)->ID), static_cast<int>(tickets.GetAtIndex(1)->ID)}));
   Commit(*page, u"cWeaveOrder", u"M02");
   Commit(*page, u"cWeaveOrder", u"M01");
   ASSERT_EQ(page->CurrentOrder(), CString(u"M01"));

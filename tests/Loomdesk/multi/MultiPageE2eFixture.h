@@ -44,7 +44,6 @@
 #include "UiHooks.h"
 #include "UiThreadWait.h"
 
-
 namespace {
 
 // The pages that the multi page opens, standing in for theirs.
@@ -160,8 +159,8 @@ class MultiPageE2eTest : public PageE2eTest {
   }
   // Fresh orders prefix01 ... of 30 ten-piece tickets: S, M and L 100 pieces each, one colour group.
   static void MakeOrders(const CString& prefix, int orders) {
-    const CString query = HttpQueryParam(u"prefix", prefix) + HttpQueryParam(u"orders", orders) +
-                          HttpQueryParam(u"tickets", 30);
+    const CString query =
+        HttpQueryParam(u"prefix", prefix) + HttpQueryParam(u"orders", orders) + HttpQueryParam(u"tickets", 30);
     std::unique_ptr<CStandardResult> made(HttpGetResult(u"/basic/test/scan/orders", query, FALSE, u""));
     ASSERT_TRUE(made && made->IsSuccess());
   }

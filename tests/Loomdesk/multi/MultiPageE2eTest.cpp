@@ -3,17 +3,16 @@
 // as a tab; the page keeps each user's options, reads the factory's switches
 // and takes an order, a process and a worker under the factory's rules.
 #include "BoundStaff.h"
+#include "DBUserBindProcess.h"
 #include "DlgStaffInfo.h"
-#include "StaffPickerFilter.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
 #include "MultiPageE2eFixture.h"
-#include "VoiceRecorder.h"
 #include "OrderPictureViewerHost.h"
-#include "DBUserBindProcess.h"
+#include "StaffPickerFilter.h"
+#include "VoiceRecorder.h"
 
 namespace {
-
 
 TEST_F(MultiPageE2eTest, FiftyAndFiftyOneOpenAsTabsAndASecondRequestReactivates) {
   const struct {
@@ -794,7 +793,7 @@ TEST_F(MultiPageE2eTest, TheLabelsTakeTheirFontsAndTheTotalsAreRed) {
   const struct {
     UINT id;
     int height;
-  } cases[] = {{IDC_MULTI_STATUS, 18}, {IDC_MULTI_TOTAL_CAPTION, 18}, {IDC_MULTI_TOTAL, 18},
+  } cases[] = {{IDC_MULTI_STATUS, 18},     {IDC_MULTI_TOTAL_CAPTION, 18},  {IDC_MULTI_TOTAL, 18},
                {IDC_MULTI_YARN_FIRST, 15}, {IDC_MULTI_YARN_FIRST + 6, 15}, {IDC_MULTI_TITLE, 30}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);

@@ -64,7 +64,8 @@ std::vector<Row> Details(const CString& dataSet) {
   std::vector<Row> rows;
   const TiXmlElement* root = document.RootElement();
   const TiXmlElement* details = root ? root->FirstChildElement("details") : nullptr;
-  for (const TiXmlElement* row = details ? details->FirstChildElement() : nullptr; row; row = row->NextSiblingElement()) {
+  for (const TiXmlElement* row = details ? details->FirstChildElement() : nullptr; row;
+       row = row->NextSiblingElement()) {
     rows.push_back({row->Value(), {}, {}});
     for (const TiXmlElement* cell = row->FirstChildElement(); cell; cell = cell->NextSiblingElement()) {
       rows.back().names.push_back(cell->Value());
@@ -176,9 +177,8 @@ TEST(MultiPrintDataTest, PrintSizesFollowTheDictionaryAndMatchExactly) {
 }
 
 TEST(MultiPrintDataTest, YarnTotalsTexts) {
-  const std::map<CString, double> reply = {{u"LYWeight", 12.3456}, {u"fReceiptWeight", 8.0},
-                                           {u"THWeight", 1.0},     {u"fFSSumWeight", 0.25},
-                                           {u"fYSWeight", 9.0},    {u"LossRate", 0.1234}};
+  const std::map<CString, double> reply = {{u"LYWeight", 12.3456},  {u"fReceiptWeight", 8.0}, {u"THWeight", 1.0},
+                                           {u"fFSSumWeight", 0.25}, {u"fYSWeight", 9.0},      {u"LossRate", 0.1234}};
   const auto value = [&](const CString& key) {
     const auto found = reply.find(key);
     return found == reply.end() ? 0.0 : found->second;
@@ -223,11 +223,13 @@ TEST(MultiPrintDataTest, TheSendReceiveTemplatePrintsEveryWorkAndYarnLine) {
     const char *golden, *title;
     std::vector<std::string> work, yarn;
   } cases[] = {
-      {"print/multi-three-sizes.golden.xml", "工序发出单",
+      {"print/multi-three-sizes.golden.xml",
+       "工序发出单",
        {"M01|K-100|藏青|S 10 M 5 L 0|15|4.7500", "M01|K-100|藏青|S 0 M 0 L 2|2|0.6000"},
        {}},
       {"print/multi-twelve-sizes.golden.xml", "工序收回单", {"M01||藏青|Z1 1 Z2 2 Z3 3|78|7.8000"}, {}},
-      {"print/multi-yarn.golden.xml", "工序发出单",
+      {"print/multi-yarn.golden.xml",
+       "工序发出单",
        {"M01|K-100|藏青|S 10 M 5 L 0|15|4.7500", "M01|K-100|藏青|S 0 M 0 L 2|2|0.6000"},
        {"C01|藏青|G1|1.5000|2.2500|30.0000|1.2500", "C02|米白|G2|0.5000|0.8000||0.8000"}},
   };

@@ -100,9 +100,9 @@ TEST_F(MultiPrintE2eTest, TheYarnTotalsLineShowsTheWorkersYarnOnTheOrder) {
   page->RefreshYarnTotals();
   EXPECT_EQ(m_requests.Count(kYarnTotals), 1);
   EXPECT_EQ(ShownYarnLabels(*page), 7);
-  EXPECT_EQ(YarnTexts(*page), (std::vector<CString>{u"领纱总重量:10.000", u"收回总片重:3.200", u"退纱总重量:1.000",
-                                                     u"废纱总重量:0.500", u"剩余:5.300(千克)", u"应交总片重:6.000",
-                                                     u"实时损耗:60.00%"}));
+  EXPECT_EQ(YarnTexts(*page),
+            (std::vector<CString>{u"领纱总重量:10.000", u"收回总片重:3.200", u"退纱总重量:1.000", u"废纱总重量:0.500",
+                                  u"剩余:5.300(千克)", u"应交总片重:6.000", u"实时损耗:60.00%"}));
   // Refused: the red tip with the request, the zero texts.
   CloseTips();
   RefuseNext(u"/order/trans/get/multi/stastic/data3", u"测试拒绝");
@@ -201,7 +201,8 @@ TEST_F(MultiPrintE2eTest, PrintChecksTheInputAndTheTemplateThenPrintsOrPreviews)
   const std::string printed{std::istreambuf_iterator<char>(in), {}};
   EXPECT_NE(printed.find("工序发出单"), std::string::npos) << printed;
   EXPECT_NE(printed.find("工序：横机"), std::string::npos) << printed;
-  for (const char* cell : {"加工单号", "K-PR01", "藏青"}) EXPECT_NE(printed.find(cell), std::string::npos) << cell << printed;
+  for (const char* cell : {"加工单号", "K-PR01", "藏青"})
+    EXPECT_NE(printed.find(cell), std::string::npos) << cell << printed;
   std::filesystem::create_directories(loom::ui::testing::ScreenshotDir());
   EXPECT_EQ(std::system(("pdftoppm -png -r 70 -singlefile '" + pdfs[0].string() + "' '" +
                          loom::ui::testing::ScreenshotDir() + "/multi_print'")
@@ -233,9 +234,9 @@ TEST_F(MultiPrintE2eTest, ThePrintDataSetCarriesTheYarnWithTheOrdersNeed) {
   CommitCount(*page, 0, u"MnJianshu", u"10");
   CommitPanelCell(page->YarnGrid(), 0, u"fWeight", u"1.5");
   ASSERT_TRUE(page->CheckAndKeepCurrentOrder());
-  std::unique_ptr<CStandardResult> need(HttpGetResult(
-      u"/order/trans/get/multi/yarn/print/data",
-      HttpQueryParam(u"cCode", u"M01") + HttpQueryParam(u"cUserID", page->WorkerId()), TRUE, u""));
+  std::unique_ptr<CStandardResult> need(
+      HttpGetResult(u"/order/trans/get/multi/yarn/print/data",
+                    HttpQueryParam(u"cCode", u"M01") + HttpQueryParam(u"cUserID", page->WorkerId()), TRUE, u""));
   ASSERT_TRUE(need && need->ParseData() && need->GetDataArray() > 0);
   ASSERT_EQ(need->GetItemString(0, u"cSehao"), CString(u"C01"));
   CString yuji;

@@ -41,9 +41,9 @@ class MultiSaveE2eTest : public MultiSwitchesE2eTest {
     ASSERT_GT(record.RequestSave(mesg), 0) << mesg.ToUtf8();
   }
   static double Stock(const CString& colour, const CString& lot) {
-    std::unique_ptr<CStandardResult> reply(HttpGetResult(
-        u"/basic/yarn/get/stock/list3", HttpQueryParam(u"cSehao", colour) + HttpQueryParam(u"cGanghao", lot), TRUE,
-        u""));
+    std::unique_ptr<CStandardResult> reply(
+        HttpGetResult(u"/basic/yarn/get/stock/list3",
+                      HttpQueryParam(u"cSehao", colour) + HttpQueryParam(u"cGanghao", lot), TRUE, u""));
     if (!reply || !reply->ParseData() || reply->GetDataArray() == 0) return -1.0;
     return reply->GetItemDouble(0, u"fStockWeight");
   }
@@ -279,12 +279,12 @@ TEST_F(MultiSaveE2eTest, TwoTypedOrdersAndAScannedOneShowInTheOrderViewsAndTheUn
     EXPECT_EQ(sent, v.sent);
     EXPECT_EQ(received, 0);
     // 未收回统计: the worker's pieces still out on the order.
-    std::unique_ptr<CStandardResult> stats(HttpPostGetResult(
-        u"/order/trans/get/stastic/data",
-        u"{\"nIgnoreSize\": 1,\"startDate\": \"\",\"endDate\": \"\",\"npage\": 1,\"nsize\": 50,"
-        u"\"fuzzymatchMap\": {},\"exactMatchMap\": {\"cWeaveOrder\": \"" + CString(v.order) +
-            u"\"},\"sortMap\": {},\"statisticsMap\": {}}",
-        CString(), TRUE));
+    std::unique_ptr<CStandardResult> stats(
+        HttpPostGetResult(u"/order/trans/get/stastic/data",
+                          u"{\"nIgnoreSize\": 1,\"startDate\": \"\",\"endDate\": \"\",\"npage\": 1,\"nsize\": 50,"
+                          u"\"fuzzymatchMap\": {},\"exactMatchMap\": {\"cWeaveOrder\": \"" +
+                              CString(v.order) + u"\"},\"sortMap\": {},\"statisticsMap\": {}}",
+                          CString(), TRUE));
     ASSERT_TRUE(stats && stats->ParseData());
     ASSERT_EQ(stats->GetDataArray(), 1);
     EXPECT_EQ(stats->GetItemInt(0, u"nSendReceiptNum"), v.sent);

@@ -48,9 +48,15 @@ TEST(MultiSaveTest, KeptInputIsUnsavedWhileAnAmountOrYarnIsNotOnTheService) {
       {"nothing kept", {}, {}, 0.0, false},
       {"typed pieces", {{u"M", {5, 1.5}}}, {}, 0.0, true},
       {"as many as scanned", {{u"M", {10, 3.0}}}, {{u"T1", Ticket(u"T1", 1, u"M", 10, 3.0)}}, 0.0, false},
-      {"saved before and unchanged", {{u"M", {5, 1.5}}}, {{CountEntryKey(1, u"M"), Saved(1, u"M", 5, 1.5, 41)}}, 0.0,
+      {"saved before and unchanged",
+       {{u"M", {5, 1.5}}},
+       {{CountEntryKey(1, u"M"), Saved(1, u"M", 5, 1.5, 41)}},
+       0.0,
        false},
-      {"lowered to 0 after a save", {{u"M", {0, 0.0}}}, {{CountEntryKey(1, u"M"), Saved(1, u"M", 5, 1.5, 41)}}, 0.0,
+      {"lowered to 0 after a save",
+       {{u"M", {0, 0.0}}},
+       {{CountEntryKey(1, u"M"), Saved(1, u"M", 5, 1.5, 41)}},
+       0.0,
        true},
       {"yarn weighed", {}, {}, 1.5, true},
   };
@@ -76,24 +82,44 @@ TEST(MultiSaveTest, AmountsToSaveTakeOnlyWhatIsNotOnTheServiceYet) {
     std::vector<std::tuple<CString, int, bool>> expected;
   };
   const std::vector<Case> cases = {
-      {"sizes only, the totals entry left out", FALSE, {{u"", {8, 2.4}}, {u"M", {5, 1.5}}, {u"S", {3, 0.9}}}, {},
+      {"sizes only, the totals entry left out",
+       FALSE,
+       {{u"", {8, 2.4}}, {u"M", {5, 1.5}}, {u"S", {3, 0.9}}},
+       {},
        {{u"M", 5, false}, {u"S", 3, false}}},
       {"without sizes only the totals entry", TRUE, {{u"", {8, 2.4}}, {u"M", {5, 1.5}}}, {}, {{u"", 8, false}}},
-      {"scanned tickets of the size come off", FALSE, {{u"M", {25, 7.5}}},
-       {{u"T1", Ticket(u"T1", 1, u"M", 10, 3.0)}, {u"T2", Ticket(u"T2", 1, u"m", 10, 3.0)},
+      {"scanned tickets of the size come off",
+       FALSE,
+       {{u"M", {25, 7.5}}},
+       {{u"T1", Ticket(u"T1", 1, u"M", 10, 3.0)},
+        {u"T2", Ticket(u"T2", 1, u"m", 10, 3.0)},
         {u"T3", Ticket(u"T3", 2, u"M", 10, 3.0)}},
        {{u"M", 15, false}}},
-      {"typed as many as scanned sends nothing", FALSE, {{u"M", {10, 3.0}}},
-       {{u"T1", Ticket(u"T1", 1, u"M", 10, 3.0)}}, {{u"M", 0, false}}},
-      {"unchanged since the last save", FALSE, {{u"M", {15, 4.5}}},
-       {{CountEntryKey(1, u"M"), Saved(1, u"M", 5, 1.5, 41)}, {u"T1", Ticket(u"T1", 1, u"M", 10, 3.0)}}, {}},
-      {"changed: the earlier record is replaced", FALSE, {{u"M", {7, 2.1}}, {u"S", {4, 1.2}}},
+      {"typed as many as scanned sends nothing",
+       FALSE,
+       {{u"M", {10, 3.0}}},
+       {{u"T1", Ticket(u"T1", 1, u"M", 10, 3.0)}},
+       {{u"M", 0, false}}},
+      {"unchanged since the last save",
+       FALSE,
+       {{u"M", {15, 4.5}}},
+       {{CountEntryKey(1, u"M"), Saved(1, u"M", 5, 1.5, 41)}, {u"T1", Ticket(u"T1", 1, u"M", 10, 3.0)}},
+       {}},
+      {"changed: the earlier record is replaced",
+       FALSE,
+       {{u"M", {7, 2.1}}, {u"S", {4, 1.2}}},
        {{CountEntryKey(1, u"M"), Saved(1, u"M", 5, 1.5, 41)}, {CountEntryKey(1, u"S"), Saved(1, u"S", 4, 1.2, 42)}},
        {{u"M", 7, true}}},
-      {"lowered to 0: the earlier record goes", FALSE, {{u"S", {0, 0.0}}},
-       {{CountEntryKey(1, u"M"), Saved(1, u"M", 5, 1.5, 41)}}, {{u"M", 0, true}}},
-      {"weights alone count as changed", FALSE, {{u"M", {5, 1.6}}},
-       {{CountEntryKey(1, u"M"), Saved(1, u"M", 5, 1.5, 41)}}, {{u"M", 5, true}}},
+      {"lowered to 0: the earlier record goes",
+       FALSE,
+       {{u"S", {0, 0.0}}},
+       {{CountEntryKey(1, u"M"), Saved(1, u"M", 5, 1.5, 41)}},
+       {{u"M", 0, true}}},
+      {"weights alone count as changed",
+       FALSE,
+       {{u"M", {5, 1.6}}},
+       {{CountEntryKey(1, u"M"), Saved(1, u"M", 5, 1.5, 41)}},
+       {{u"M", 5, true}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,13 +187,22 @@ TEST(MultiSaveTest, LimitLinesFollowTheSwitches) {
       {"over the total, allowed", overTotalAllowed, {}, {label + u" 发出(105),超出总件数(5) ,是否继续？"}},
       {"within every limit", within, {}, {}},
       {"over the previous process", overPrevious, {label + u" 发出(60)上道收回(50),超出上道(10) ,禁止操作！"}, {}},
-      {"over the previous process, allowed on the send page", overPreviousAllowed, {},
+      {"over the previous process, allowed on the send page",
+       overPreviousAllowed,
+       {},
        {label + u" 发出(60)上道收回(50),超出上道(10),是否继续？,是否继续？"}},
-      {"over the previous process, allowed on the receive page", recvOverPrevious, {},
+      {"over the previous process, allowed on the receive page",
+       recvOverPrevious,
+       {},
        {label + u" 收回(60)上道收回(50),超出上道(10) ,是否继续？"}},
       {"received over sent, mode 0 says nothing", overSent, {}, {}},
-      {"received over sent, mode 1 warns", overSentWarn, {}, {label + u" 收回(35)本道发出(30),超过发出(5) ,是否继续？"}},
-      {"received over sent, mode 2 refuses", overSentForbid, {label + u" 收回(35)本道发出(30),超过发出(5) ,禁止操作！"},
+      {"received over sent, mode 1 warns",
+       overSentWarn,
+       {},
+       {label + u" 收回(35)本道发出(30),超过发出(5) ,是否继续？"}},
+      {"received over sent, mode 2 refuses",
+       overSentForbid,
+       {label + u" 收回(35)本道发出(30),超过发出(5) ,禁止操作！"},
        {}},
       {"two limits on one line", both, {label + u" 发出(105),超出总件数(5) 上道收回(95),超出上道(10) ,禁止操作！"}, {}},
   };
@@ -194,16 +229,24 @@ TEST(MultiSaveTest, AmountChecksLookAtTheEntriesThatAreSaved) {
   const std::vector<Case> cases = {
       {"999.9999 kg passes", FALSE, 0, FALSE, {{u"M", {5, 999.9999}}}, AmountCheckResult::Passed, 0},
       {"1000.0 kg is refused", FALSE, 0, FALSE, {{u"M", {5, 1000.0}}}, AmountCheckResult::TooHeavy, 0},
-      {"row totals over 1000 kg with sizes below", FALSE, 0, FALSE,
-       {{u"", {10, 1200.0}}, {u"M", {5, 600.0}}, {u"S", {5, 600.0}}}, AmountCheckResult::Passed, 0},
-      {"without sizes the totals entry counts", TRUE, 0, FALSE, {{u"", {10, 1000.0}}}, AmountCheckResult::TooHeavy,
+      {"row totals over 1000 kg with sizes below",
+       FALSE,
+       0,
+       FALSE,
+       {{u"", {10, 1200.0}}, {u"M", {5, 600.0}}, {u"S", {5, 600.0}}},
+       AmountCheckResult::Passed,
        0},
+      {"without sizes the totals entry counts", TRUE, 0, FALSE, {{u"", {10, 1000.0}}}, AmountCheckResult::TooHeavy, 0},
       {"no pieces", FALSE, 0, FALSE, {{u"M", {0, 0.5}}}, AmountCheckResult::NoData, 0},
       {"no pieces but yarn to save", FALSE, 0, TRUE, {{u"M", {0, 0.5}}}, AmountCheckResult::Passed, 0},
-      {"pieces only in the totals entry with sizes", FALSE, 0, FALSE, {{u"", {5, 1.5}}}, AmountCheckResult::NoData,
-       0},
-      {"receive page: tolerance once per size entry", FALSE, 1, FALSE,
-       {{u"", {10, 3.0}}, {u"M", {5, 1.5}}, {u"S", {5, 1.5}}}, AmountCheckResult::Passed, 2},
+      {"pieces only in the totals entry with sizes", FALSE, 0, FALSE, {{u"", {5, 1.5}}}, AmountCheckResult::NoData, 0},
+      {"receive page: tolerance once per size entry",
+       FALSE,
+       1,
+       FALSE,
+       {{u"", {10, 3.0}}, {u"M", {5, 1.5}}, {u"S", {5, 1.5}}},
+       AmountCheckResult::Passed,
+       2},
       {"send page: no tolerance", FALSE, 0, FALSE, {{u"M", {5, 1.5}}}, AmountCheckResult::Passed, 0},
   };
   for (const Case& c : cases) {
@@ -301,10 +344,17 @@ TEST(MultiSaveTest, UnsentPiecesFillTheSizesTheServiceNames) {
     const char16_t* field;
     const char16_t* text;
   } expected[] = {
-      {0, u"SnJianshu", u"10"}, {0, u"SfWeight", u"3.0000"}, {0, u"MnJianshu", u"0"}, {0, u"MfWeight", u"0.0000"},
-      {0, u"nAllJianshu", u"10"}, {0, u"fAllWeight", u"3.0000"},
+      {0, u"SnJianshu", u"10"},
+      {0, u"SfWeight", u"3.0000"},
+      {0, u"MnJianshu", u"0"},
+      {0, u"MfWeight", u"0.0000"},
+      {0, u"nAllJianshu", u"10"},
+      {0, u"fAllWeight", u"3.0000"},
       // No element names group 2: its sizes stay, its totals become 0.
-      {1, u"SnJianshu", u"7"}, {1, u"MfWeight", u"2.1000"}, {1, u"nAllJianshu", u"0"}, {1, u"fAllWeight", u"0.0000"},
+      {1, u"SnJianshu", u"7"},
+      {1, u"MfWeight", u"2.1000"},
+      {1, u"nAllJianshu", u"0"},
+      {1, u"fAllWeight", u"0.0000"},
   };
   for (const auto& e : expected)
     EXPECT_EQ(CountCellText(rows[e.row], e.field), CString(e.text)) << e.row << " " << CString(e.field).ToUtf8();
@@ -319,10 +369,14 @@ namespace {
 
 GridRowMap StockRow(const CString& colour, const CString& lot) {
   GridRowMap row;
-  for (const auto& [field, text] : std::vector<std::pair<const char16_t*, CString>>{
-           {u"cColorName", colour}, {u"cColorCylinder", lot}, {u"fWeight", u"3.0000"}, {u"YarnCurrentStock", u"9"},
-           {u"YarnEstimateWeight", u"0"}, {u"fPaperTubeWeight", u"0.2"}, {u"fNetWeight", u"0"},
-           {u"nPaperTubeNum", u"0"}})
+  for (const auto& [field, text] : std::vector<std::pair<const char16_t*, CString>>{{u"cColorName", colour},
+                                                                                    {u"cColorCylinder", lot},
+                                                                                    {u"fWeight", u"3.0000"},
+                                                                                    {u"YarnCurrentStock", u"9"},
+                                                                                    {u"YarnEstimateWeight", u"0"},
+                                                                                    {u"fPaperTubeWeight", u"0.2"},
+                                                                                    {u"fNetWeight", u"0"},
+                                                                                    {u"nPaperTubeNum", u"0"}})
     GridRowSetCell(row, field, text);
   return row;
 }
@@ -340,8 +394,8 @@ TEST(MultiYarnTest, ACommittedYarnCellRewritesItsRow) {
   };
   // A tube count of 2.5 subtracts 2.5 tubes; a later weight change reads 2 tubes.
   const Step steps[] = {
-      {u"cColorCylinder", u"G2", u"2.5000", u"0"},        {u"cColorCylinder", u"G9", u"0.0000", u"0"},
-      {u"nPaperTubeNum", u"2.5", u"0.0000", u"2.5000"},  {u"fWeight", u"3.0000", u"0.0000", u"2.6000"},
+      {u"cColorCylinder", u"G2", u"2.5000", u"0"},         {u"cColorCylinder", u"G9", u"0.0000", u"0"},
+      {u"nPaperTubeNum", u"2.5", u"0.0000", u"2.5000"},    {u"fWeight", u"3.0000", u"0.0000", u"2.6000"},
       {u"fPaperTubeWeight", u"0.1", u"0.0000", u"2.8000"}, {u"cLocation", u"A-9", u"0.0000", u"2.8000"},
   };
   GridRowMap row = StockRow(u"C01", u"G1");

@@ -3,10 +3,10 @@
 // saved at once and listed; refusals leave the service and the page as they
 // were; a replacement and a delete keep the service's records and the counts
 // in step.
-#include <QWindow>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <QWindow>
 
 #include <optional>
 
@@ -551,7 +551,7 @@ TEST_F(MultiScanE2eTest, ReceivingMoreThanWasSentFollowsTheFactorysMode) {
   MakeOrders(u"SV", 1, 4, u"横机", u"zhangsan", 0);
   const CString order = u"SV01";
   const auto tickets = Tickets(order);  // S S M L, all sent
-  SaveAtMachine(order, 1, u"S", 15);      // S: 20 sent, 15 back already
+  SaveAtMachine(order, 1, u"S", 15);    // S: 20 sent, 15 back already
   CDlgTabMultiNew* page = OpenAtMachine(51, order);
   ASSERT_NE(page, nullptr);
   page->Settings().m_bScanWeight = FALSE;  // no weight asked for
@@ -785,7 +785,6 @@ TEST_F(MultiScanE2eTest, AReplacementRefusedByALimitOrAnUnaskedCountKeepsTheEarl
   SetGlobal(u"工序收发条码重复行为", u"1");
 }
 
-
 TEST_F(MultiScanE2eTest, WithTheMachineWeightTheWeighingPopUpStartsFromTheTicketsMachineWeight) {
   MakeOrders(u"MW", 1, 4, u"横机", u"zhangsan", 0);
   const CString order = u"MW01";
@@ -806,10 +805,10 @@ TEST_F(MultiScanE2eTest, WithTheMachineWeightTheWeighingPopUpStartsFromTheTicket
     rapidjson::StringBuffer text;
     rapidjson::Writer<rapidjson::StringBuffer> writer(text);
     ticket.Accept(writer);
-    std::unique_ptr<CStandardResult> set(HttpGetResult(
-        u"/basic/test/next/reply",
-        HttpQueryParam(u"path", u"/order/barcode/get/data/by/code") + HttpQueryParam(u"data", CString(text.GetString())),
-        FALSE, u""));
+    std::unique_ptr<CStandardResult> set(HttpGetResult(u"/basic/test/next/reply",
+                                                       HttpQueryParam(u"path", u"/order/barcode/get/data/by/code") +
+                                                           HttpQueryParam(u"data", CString(text.GetString())),
+                                                       FALSE, u""));
     ASSERT_TRUE(set && set->IsSuccess());
   };
   const struct {

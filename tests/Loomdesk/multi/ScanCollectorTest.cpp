@@ -10,13 +10,13 @@
 
 #include "BCGPGridRow.h"
 #include "DlgInputWeight.h"
+#include "DlgMultiBarCode.h"
+#include "DlgTabMultiNew.h"
+#include "DlgWeightWarningSet.h"
 #include "GridButtonItems.h"
 #include "LoomdeskApp.h"
-#include "TempFolder.h"
-#include "DlgMultiBarCode.h"
-#include "DlgWeightWarningSet.h"
-#include "DlgTabMultiNew.h"
 #include "MultiLogic.h"
+#include "TempFolder.h"
 #include "UiTest.h"
 
 namespace {
@@ -46,12 +46,12 @@ TEST(ScanCollectorTest, EveryKeyGivesTheCharacterItTypes) {
     UINT key;
     char16_t ch;
   } cases[] = {
-      {'0', u'0'}, {'9', u'9'}, {'A', u'A'}, {'Z', u'Z'},               // letter keys give capitals
-      {0x60, u'0'}, {0x69, u'9'},                                       // keypad digits
-      {0xBD, u'-'}, {0x6D, u'-'}, {0xBE, u'.'}, {0x6E, u'.'},           // minus and point, both keyboards
-      {0xBF, u'/'}, {0x6F, u'/'}, {0x2F, u'/'},                          // slash
-      {VK_SHIFT, 0}, {VK_BACK, 0}, {VK_TAB, 0}, {0x25, 0}, {0x2E, 0},    // shift, arrows, delete type nothing
-      {0x70, 0}, {0x20, 0},                                              // F1, space
+      {'0', u'0'},   {'9', u'9'},  {'A', u'A'},  {'Z', u'Z'},              // letter keys give capitals
+      {0x60, u'0'},  {0x69, u'9'},                                         // keypad digits
+      {0xBD, u'-'},  {0x6D, u'-'}, {0xBE, u'.'}, {0x6E, u'.'},             // minus and point, both keyboards
+      {0xBF, u'/'},  {0x6F, u'/'}, {0x2F, u'/'},                           // slash
+      {VK_SHIFT, 0}, {VK_BACK, 0}, {VK_TAB, 0},  {0x25, 0},    {0x2E, 0},  // shift, arrows, delete type nothing
+      {0x70, 0},     {0x20, 0},                                            // F1, space
   };
   for (const auto& c : cases) EXPECT_EQ(ScanCharOfKey(c.key), c.ch) << "key " << c.key;
 }
@@ -99,15 +99,13 @@ TEST(ScanCollectorTest, WeightsAreSpokenWithoutTrailingZeros) {
   const struct {
     double kg;
     const char16_t* spoken;
-  } cases[] = {{12.5, u"12.5公斤"}, {2.0, u"2公斤"}, {1.50, u"1.5公斤"}, {999.99, u"999.99公斤"}, {0.0, u"0公斤"},
-               {10.0, u"10公斤"}};
+  } cases[] = {{12.5, u"12.5公斤"},     {2.0, u"2公斤"}, {1.50, u"1.5公斤"},
+               {999.99, u"999.99公斤"}, {0.0, u"0公斤"}, {10.0, u"10公斤"}};
   for (const auto& c : cases) EXPECT_EQ(SpokenWeight(c.kg), CString(c.spoken)) << c.kg;
 }
 
 TEST(ScanCollectorTest, TheSplitBarStaysBetweenItsLimits) {
-  const struct {
-    int barTop, expected;
-  } cases[] = {{300, 300}, {900, 1000 - 230 - 5}, {100, 230}, {230, 230}};
+  const struct { int barTop, expected; } cases[] = {{300, 300}, {900, 1000 - 230 - 5}, {100, 230}, {230, 230}};
   for (const auto& c : cases) EXPECT_EQ(ClampSplitBar(c.barTop, 0, 1000, 230, 230), c.expected) << c.barTop;
   // A window too small for both: the bar keeps its least position.
   EXPECT_EQ(ClampSplitBar(300, 0, 400, 230, 230), 230);
@@ -179,8 +177,8 @@ TEST_F(TicketListTest, TheOrderListHasOneRowPerOrderInScanOrderAndCellsCountTheC
   header.cCusName = u"客户甲";
   std::map<CString, OrderInputData> inputs;
   inputs[u"M02"].header.cKuanhao = u"K-2";
-  const std::vector<std::pair<CString, CString>> scanList{{u"M02P0001", u"M02"}, {u"M01P0001", u"M01"},
-                                                          {u"M02P0002", u"M02"}};
+  const std::vector<std::pair<CString, CString>> scanList{
+      {u"M02P0001", u"M02"}, {u"M01P0001", u"M01"}, {u"M02P0002", u"M02"}};
   std::map<CString, OrderScanTotals> totals;
   totals[u"M01"] = {80, 10, 70, 1.2345};
   totals[u"M02"] = {40, 20, 20, 0.5};

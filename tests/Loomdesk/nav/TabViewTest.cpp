@@ -267,7 +267,8 @@ TEST_F(TabViewTest, WithoutAHomePageClosingTheOthersOrAllStillKeepsTheFirstTab) 
       view->GetTabControl().GetTabLabel(i, label);
       left.push_back(label);
     }
-    EXPECT_EQ(left, mode == 1 ? (std::vector<CString>{u"加工单查询", u"批量发出"}) : (std::vector<CString>{u"加工单查询"}));
+    EXPECT_EQ(left,
+              mode == 1 ? (std::vector<CString>{u"加工单查询", u"批量发出"}) : (std::vector<CString>{u"加工单查询"}));
   }
 }
 

@@ -10,13 +10,13 @@
 #include <filesystem>
 
 #include "DBDataDic.h"
-#include "LoomdeskApp.h"
-#include "TempFolder.h"
 #include "DBTreeClassSet.h"
 #include "Dialog.h"
 #include "DialogTemplate.h"
+#include "LoomdeskApp.h"
 #include "PinYinComboBox.h"
 #include "PinYinComboBoxDlg.h"
+#include "TempFolder.h"
 #include "UiTest.h"
 #include "UserText.h"
 
@@ -124,8 +124,15 @@ class PinyinComboTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    ui::RegisterDialogTemplate({IDD_JIAJI, CString(u"设置加急"), 220, 90, ui::kPopupDialogStyle, 0,
-                                CString(u"MS Shell Dlg"), 9, {ui::EditText(IDC_JIAJI_NOTE, 10, 10, 160, 14)}});
+    ui::RegisterDialogTemplate({IDD_JIAJI,
+                                CString(u"设置加急"),
+                                220,
+                                90,
+                                ui::kPopupDialogStyle,
+                                0,
+                                CString(u"MS Shell Dlg"),
+                                9,
+                                {ui::EditText(IDC_JIAJI_NOTE, 10, 10, 160, 14)}});
     SetUserTextStore(&store);
   }
   void TearDown() override {

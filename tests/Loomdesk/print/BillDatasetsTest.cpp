@@ -474,7 +474,6 @@ TEST_F(BillDatasetsE2eTest, TheRouteBindsCodesAndBooksTheStockIn) {
   EXPECT_NE(picks->data.Find(u"JG20260001"), -1);
 }
 
-
 // The test route stores documents only when every one of them is sound; a stored one prints
 // with its order's fields.
 TEST_F(BillDatasetsE2eTest, TheTestRouteStoresWholeDocumentsOnly) {
@@ -487,11 +486,11 @@ TEST_F(BillDatasetsE2eTest, TheTestRouteStoresWholeDocumentsOnly) {
     std::string body;
     int stored;  // 0: refused
   } cases[] = {
-      {R"({"header":{}})", 0},                                                 // not an array
-      {"[" + document("RK-T1", "[" + line + "]") + ",{\"lines\":[]}]", 0},    // a document without header
-      {"[" + document("RK-T1", R"([{"cChiMa":"S"}])") + "]", 0},               // a line without pieces
+      {R"({"header":{}})", 0},                                                   // not an array
+      {"[" + document("RK-T1", "[" + line + "]") + ",{\"lines\":[]}]", 0},       // a document without header
+      {"[" + document("RK-T1", R"([{"cChiMa":"S"}])") + "]", 0},                 // a line without pieces
       {"[" + document("RK-T1", "[]") + "," + document("RK-T1", "[]") + "]", 0},  // one code twice
-      {"[" + document("RK20261201001", "[]") + "]", 0},                        // a stored code
+      {"[" + document("RK20261201001", "[]") + "]", 0},                          // a stored code
       {"[" + document("RK-T1", "[" + line + "," + line + "]") + "]", 1},
   };
   for (const auto& c : cases) {
@@ -512,9 +511,10 @@ TEST_F(BillDatasetsE2eTest, TheTestRouteStoresWholeDocumentsOnly) {
 // A return document stored on the service prints as its golden file (the return template's
 // data set).
 TEST_F(BillDatasetsE2eTest, AStoredReturnDocumentPrintsAsItsGoldenFile) {
-  const std::string line = R"({"cCode":"JG20260001","cCusCode":"KH001","cKuanhao":"K2026-01","cMainClrName":"C01",)"
-                           R"("cMainClrInfo":"藏青","cMainClrCylinder":"G1","cMatchClrName":"C02","cMatchClrInfo":"米白",)"
-                           R"("cMatchClrCylinder":"G2","fPriceSingle":45.0,"cYarnChengfen":"羊毛70% 腈纶30%",)";
+  const std::string line =
+      R"({"cCode":"JG20260001","cCusCode":"KH001","cKuanhao":"K2026-01","cMainClrName":"C01",)"
+      R"("cMainClrInfo":"藏青","cMainClrCylinder":"G1","cMatchClrName":"C02","cMatchClrInfo":"米白",)"
+      R"("cMatchClrCylinder":"G2","fPriceSingle":45.0,"cYarnChengfen":"羊毛70% 腈纶30%",)";
   const std::string body =
       R"([{"header":{"cCode":"TH20261208001","cType":"TH","cCangKu":"成品仓","cCusCode":"KH001",)"
       R"("dDate":"2026-12-08 10:30:00","cMaker":"admin","cUserName":"管理员","cMemo":"退回返修","fSumJE":225,)"

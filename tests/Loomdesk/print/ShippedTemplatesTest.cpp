@@ -138,7 +138,9 @@ TEST_F(ShippedTemplatesTest, ThePrintedCodesDecodeToTheTicketAndLabelCodes) {
   } cases[] = {
       {"牌仔管理/牌仔.repx", "print/ticket-sheet.golden.xml", {"JG1-0001", "JG1-0002", "JG404-0001"}},
       {"烟治管理/烟治条码.repx", "print/label-ticket.golden.xml", {"JG1X00001", "JG1-2026-00002", "JG1-2026-M-00003"}},
-      {"烟治管理/烟治二维码.repx", "print/label-ticket.golden.xml", {"JG1X00001", "JG1-2026-00002", "JG1-2026-M-00003"}},
+      {"烟治管理/烟治二维码.repx",
+       "print/label-ticket.golden.xml",
+       {"JG1X00001", "JG1-2026-00002", "JG1-2026-M-00003"}},
   };
   CPrintLoomreportOperat bridge;
   for (const auto& c : cases) {

@@ -13,10 +13,15 @@
 namespace {
 
 // Pairs that order differently by case, by prefix, by code unit and by length.
-const std::vector<std::pair<const char16_t*, const char16_t*>> kPairs = {
-    {u"ID", u"cAssign"},         {u"cMain", u"cMainClr"},    {u"cMainClrName", u"cMatchClrName"},
-    {u"颜色", u"z"},             {u"", u"a"},                {u"nPrint", u"nPrint"},
-    {u"cUserDefine10", u"cUserDefine2"}, {u"Ab", u"aB"},     {u"abcXefghi", u"abcYefghi"}};
+const std::vector<std::pair<const char16_t*, const char16_t*>> kPairs = {{u"ID", u"cAssign"},
+                                                                         {u"cMain", u"cMainClr"},
+                                                                         {u"cMainClrName", u"cMatchClrName"},
+                                                                         {u"颜色", u"z"},
+                                                                         {u"", u"a"},
+                                                                         {u"nPrint", u"nPrint"},
+                                                                         {u"cUserDefine10", u"cUserDefine2"},
+                                                                         {u"Ab", u"aB"},
+                                                                         {u"abcXefghi", u"abcYefghi"}};
 
 TEST(GridFieldIdTest, IdsOrderAndCompareAsTheirTexts) {
   for (const auto& [a, b] : kPairs) {
@@ -78,8 +83,8 @@ TEST(GridFieldIdTest, ThreadsMakingTheSameNamesGetTheSameIds) {
 }
 
 TEST(GridFieldIdTest, RowsIterateInTextOrderAndFindByText) {
-  std::vector<CString> names = {u"nQuantity", u"ID", u"cBarCode", u"颜色", u"cBar", u"Z", u"cUserDefine10",
-                                u"cUserDefine2", u"_x"};
+  std::vector<CString> names = {u"nQuantity",     u"ID",           u"cBarCode", u"颜色", u"cBar", u"Z",
+                                u"cUserDefine10", u"cUserDefine2", u"_x"};
   GridRowMap row;
   for (const CString& name : names) GridRowSetCell(row, name, name + u"!");
   std::sort(names.begin(), names.end());

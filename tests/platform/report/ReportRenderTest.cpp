@@ -185,7 +185,7 @@ TEST_F(ReportRenderTest, DetailBandOfANestedTablePrintsItsRowsAndUnderAMasterOnl
       EXPECT_TRUE(Contains(text, c.master.isEmpty() || page == 0 ? "单A1" : "单A2")) << text;
       for (const std::string& line : every) {
         EXPECT_EQ(Contains(text, line), Contains(c.pages[page], line)) << line << " on page " << page + 1 << ":\n"
-                                                                        << text;
+                                                                       << text;
       }
     }
   }

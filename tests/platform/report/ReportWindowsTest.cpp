@@ -95,14 +95,16 @@ TEST_F(ReportWindowsTest, DesignerFindsBindingsOfNestedTablesInTheSample) {
   } cases[] = {
       {"work and yarn lines", work + yarn, {}},
       {"no yarn lines", work, {u"details.纱线明细.色号"_s}},
-      {"no lines", QString(),
+      {"no lines",
+       QString(),
        {u"details.收发明细.加工单号"_s, u"details.收发明细.件数合计"_s, u"details.纱线明细.色号"_s}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     DesignerWindow window;
-    ASSERT_TRUE(window.Load(QString::fromStdString(folder.Disk("nested.repx").string()),
-                            u"<NewDataSet><details>"_s + c.details + u"</details><其它><员工>张三</员工></其它></NewDataSet>"_s));
+    ASSERT_TRUE(window.Load(
+        QString::fromStdString(folder.Disk("nested.repx").string()),
+        u"<NewDataSet><details>"_s + c.details + u"</details><其它><员工>张三</员工></其它></NewDataSet>"_s));
     EXPECT_EQ(window.MissingBindings(), c.missing);
   }
 }

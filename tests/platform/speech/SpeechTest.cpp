@@ -198,11 +198,11 @@ TEST(SpeechTest, PlaySoundPlaysExistingFilesOnly) {
     DWORD flags;
     BOOL played;
   } cases[] = {
-      {folder.Text(u"运行库\\Audio\\Pass.wav"), fileAsync, TRUE},                      // Windows separators
-      {CString(folder.Disk("运行库/Audio/Pass.wav").string()), SND_FILENAME, TRUE},     // disk separators, waited
-      {folder.Text(u"运行库\\Audio\\Fail.wav"), fileAsync, FALSE},                     // missing: no default sound
-      {folder.Text(u"运行库\\Audio"), fileAsync, FALSE},                               // a folder
-      {folder.Text(u"运行库\\Audio\\Pass.wav"), SND_ASYNC | SND_NODEFAULT, FALSE},     // not a file name
+      {folder.Text(u"运行库\\Audio\\Pass.wav"), fileAsync, TRUE},                    // Windows separators
+      {CString(folder.Disk("运行库/Audio/Pass.wav").string()), SND_FILENAME, TRUE},  // disk separators, waited
+      {folder.Text(u"运行库\\Audio\\Fail.wav"), fileAsync, FALSE},                   // missing: no default sound
+      {folder.Text(u"运行库\\Audio"), fileAsync, FALSE},                             // a folder
+      {folder.Text(u"运行库\\Audio\\Pass.wav"), SND_ASYNC | SND_NODEFAULT, FALSE},   // not a file name
       {CString(), fileAsync, FALSE},
   };
   int played = 0;

@@ -15,18 +15,17 @@ END_MESSAGE_MAP()
 
 CDlgInputWeight::CDlgInputWeight(CWnd* pParent) : CDialogExMid(IDD, pParent) {
   using namespace loom::ui;
-  RegisterDialogTemplateOnce({IDD,
-                            CString(u"称重"),
-                            211,
-                            91,
-                            DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                            0,
-                            u"MS Shell Dlg",
-                            9,
-                            {EditText(IDC_INPUT_WEIGHT_EDIT, 20, 15, 170, 20),
-                             LText(u"回车确认重量", static_cast<int>(-1), 20, 42, 100, 10),
-                             PushButton(u"确定", IDOK, 90, 65, 50, 16),
-                             PushButton(u"取消", IDCANCEL, 145, 65, 50, 16)}});
+  RegisterDialogTemplateOnce(
+      {IDD,
+       CString(u"称重"),
+       211,
+       91,
+       DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+       0,
+       u"MS Shell Dlg",
+       9,
+       {EditText(IDC_INPUT_WEIGHT_EDIT, 20, 15, 170, 20), LText(u"回车确认重量", static_cast<int>(-1), 20, 42, 100, 10),
+        PushButton(u"确定", IDOK, 90, 65, 50, 16), PushButton(u"取消", IDCANCEL, 145, 65, 50, 16)}});
   m_strPosName = u"CDlgInputWeight";
   m_bKeepCtrlValues = FALSE;
 }

@@ -13,8 +13,8 @@
 #include "GridItemDrawing.h"
 #include "ImageListFile.h"
 #include "PageHost.h"
-#include "WeightUnits.h"
 #include "TextConvert.h"
+#include "WeightUnits.h"
 
 IMPLEMENT_DYNAMIC(CDlgMultiBarCode, CTabDialog)
 
@@ -26,15 +26,14 @@ constexpr int kColumnDelete = 6;
 
 void RegisterListTemplate() {
   using namespace loom::ui;
-  std::vector<DialogControl> controls = {
-      LText(u"条码", static_cast<int>(-1), 5, 10, 23, 8),
-      EditText(IDC_BARCODE_EDIT, 40, 7, 229, 14),
-      CheckBox(u"扫烟治按包", IDC_BARCODE_AS_PACKAGE, 3, 28, 62, 10),
-      CheckBox(u"扫码后称重", IDC_BARCODE_SCAN_WEIGHT, 71, 28, 62, 10),
-      CheckBox(u"当前加工单", IDC_BARCODE_CURRENT_ONLY, 139, 28, 62, 10),
-      CheckBox(u"打印烟治", IDC_BARCODE_PRINT_LABELS, 207, 28, 62, 10),
-      LText(u"", IDC_BARCODE_GRID_FRAME, 0, 41, 269, 104),
-      LText(u"", IDC_BARCODE_ORDERS_FRAME, 0, 150, 269, 187)};
+  std::vector<DialogControl> controls = {LText(u"条码", static_cast<int>(-1), 5, 10, 23, 8),
+                                         EditText(IDC_BARCODE_EDIT, 40, 7, 229, 14),
+                                         CheckBox(u"扫烟治按包", IDC_BARCODE_AS_PACKAGE, 3, 28, 62, 10),
+                                         CheckBox(u"扫码后称重", IDC_BARCODE_SCAN_WEIGHT, 71, 28, 62, 10),
+                                         CheckBox(u"当前加工单", IDC_BARCODE_CURRENT_ONLY, 139, 28, 62, 10),
+                                         CheckBox(u"打印烟治", IDC_BARCODE_PRINT_LABELS, 207, 28, 62, 10),
+                                         LText(u"", IDC_BARCODE_GRID_FRAME, 0, 41, 269, 104),
+                                         LText(u"", IDC_BARCODE_ORDERS_FRAME, 0, 150, 269, 187)};
   RegisterDialogTemplateOnce(
       {CDlgMultiBarCode::IDD, CString(), 276, 342, kChildDialogStyle, 0, u"MS Shell Dlg", 9, std::move(controls)});
 }
@@ -128,7 +127,8 @@ BOOL CDlgMultiBarCode::OnInitDialog() {
   // The delete cells show the installed picture when it is there; they delete without it too.
   m_deleteIcon.DeleteImageList();
   m_deleteIcon.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
-  AddImageListFile(m_deleteIcon, PageHost().m_strDataRoot + u"\\运行库\\订单模块\\res\\trash.png", loom::grid::kButtonFace);
+  AddImageListFile(m_deleteIcon, PageHost().m_strDataRoot + u"\\运行库\\订单模块\\res\\trash.png",
+                   loom::grid::kButtonFace);
   SetAsPackage(m_bAsPackage, TRUE);
   SetScanWeight(m_bScanWeight, TRUE);
   SetShowCurRecord(m_bShowCurRecord, TRUE);
@@ -316,15 +316,16 @@ void CDlgMultiBarCode::ShowRows() {
     CBCGPGridRow* row = m_ticketGrid.CreateRow(m_ticketGrid.GetColumnCount());
     CString weight;
     weight.Format(u"%.2f", ticket.weight);
-    const CString texts[] = {ticket.code, ticket.colour, ticket.colourName, ticket.size, IntText(ticket.pieces),
-                             weight};
+    const CString texts[] = {ticket.code, ticket.colour,          ticket.colourName,
+                             ticket.size, IntText(ticket.pieces), weight};
     for (int column = 0; column < kColumnDelete; ++column) {
       CBCGPGridItem* item = row->GetItem(column);
       item->SetValue(_variant_t(texts[column].GetString()), FALSE);
       item->AllowEdit(FALSE);
       item->SetReadOnly(TRUE);
     }
-    row->ReplaceItem(kColumnDelete, new CButtonIconItem(ID_TICKET_ROW_DELETE, m_deleteIcon.GetImageCount() > 0 ? &m_deleteIcon : nullptr, 0));
+    row->ReplaceItem(kColumnDelete, new CButtonIconItem(ID_TICKET_ROW_DELETE,
+                                                        m_deleteIcon.GetImageCount() > 0 ? &m_deleteIcon : nullptr, 0));
     m_ticketGrid.AddRow(row, FALSE);
   }
   m_ticketGrid.SetRedraw(TRUE);
@@ -347,8 +348,10 @@ CString CDlgMultiBarCode::FooterText(int column) const {
     weight += ToWeightUnits(row.weight);
   }
   CString text;
-  if (column == kColumnPieces) text.Format(u"%d", pieces);
-  else text.Format(u"%.2f", FromWeightUnits(weight) + 0.0);
+  if (column == kColumnPieces)
+    text.Format(u"%d", pieces);
+  else
+    text.Format(u"%.2f", FromWeightUnits(weight) + 0.0);
   return text;
 }
 

@@ -55,7 +55,9 @@ class CDlgMultiBarCode : public CTabDialog, public CMultiLogic {
     m_leastOrderHeight = orderList;
   }
   void SetMode(int mode);
-  void SetAsPackage(BOOL value, BOOL updateControl) { SetCheckState(m_bAsPackage, IDC_BARCODE_AS_PACKAGE, value, updateControl); }
+  void SetAsPackage(BOOL value, BOOL updateControl) {
+    SetCheckState(m_bAsPackage, IDC_BARCODE_AS_PACKAGE, value, updateControl);
+  }
   void SetScanWeight(BOOL value, BOOL updateControl) {
     SetCheckState(m_bScanWeight, IDC_BARCODE_SCAN_WEIGHT, value, updateControl);
   }
@@ -66,8 +68,8 @@ class CDlgMultiBarCode : public CTabDialog, public CMultiLogic {
     SetCheckState(m_bPrintProduct, IDC_BARCODE_PRINT_LABELS, value, updateControl);
   }
   void ClearCodeEdit();
-  void AddTicketRow(const CString& code, const CString& mainColour, const CString& mainColourName,
-                    const CString& size, int pieces, double weight, BOOL recount);
+  void AddTicketRow(const CString& code, const CString& mainColour, const CString& mainColourName, const CString& size,
+                    int pieces, double weight, BOOL recount);
   void RemoveTicketRow(const CString& code);
   void ClearTicketRows();
   void RebuildTicketRows();

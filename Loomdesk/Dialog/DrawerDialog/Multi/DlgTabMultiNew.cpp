@@ -17,23 +17,23 @@
 #include "DBProsetWeav.h"
 #include "DBTransceiveRecords.h"
 #include "DBUserBindProcess.h"
+#include "DBYarnStockRecord.h"
 #include "DialogTemplateOnce.h"
 #include "DlgStaffInfo.h"
-#include "StaffPickerFilter.h"
 #include "DlgWeightWarningSet.h"
 #include "FrameWnd.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "HttpUrl.h"
 #include "InputGrid.h"
 #include "ListPathUtils.h"
-#include "PageHost.h"
 #include "MultiDatasIns.h"
-#include "MultiYarn.h"
-#include "DBYarnStockRecord.h"
 #include "MultiLineHeaderGridCtrl.h"
+#include "MultiYarn.h"
 #include "OpenFunctionTab.h"
+#include "PageHost.h"
 #include "PageJumpParams.h"
 #include "RegisteredMessages.h"
+#include "StaffPickerFilter.h"
 #include "StandardResult.h"
 #include "TextHelpers.h"
 
@@ -46,7 +46,7 @@ constexpr COLORREF kReceiveColour = 0xB5D8B5;
 constexpr COLORREF kTitleText = 0x0000FF;
 constexpr UINT kYarnLabelIds[kYarnLabelCount] = {4449, 4450, 4451, 4452, 4453, 4454, 4455};
 constexpr const char16_t* kYarnLabelTexts[kYarnLabelCount] = {
-    u"领纱总重量:0.000", u"收回总片重:0.000", u"退纱总重量:0.000",      u"废纱总重量:0.000",
+    u"领纱总重量:0.000", u"收回总片重:0.000", u"退纱总重量:0.000", u"废纱总重量:0.000",
     u"剩余:0.000(千克)", u"应交总片重:0.000", u"实时损耗:0%"};
 
 void RegisterPageTemplate() {
@@ -548,7 +548,8 @@ void CDlgTabMultiNew::RefreshOrderGrids(double perWeight, BOOL fromOtherOrder) {
   m_yarnRows.clear();
   if (m_settings.m_bInputYarn) {
     LoadYarnData();
-    if (const auto kept = yarnRows.find(m_currentOrder); kept != yarnRows.end()) RestoreYarnRows(m_yarnRows, kept->second);
+    if (const auto kept = yarnRows.find(m_currentOrder); kept != yarnRows.end())
+      RestoreYarnRows(m_yarnRows, kept->second);
   }
   if (m_yarnGrid) {
     m_yarnGrid->SetTableData(m_yarnRows);
@@ -834,7 +835,8 @@ void CDlgTabMultiNew::RefreshYarnTotals() {
   const BOOL shown = m_settings.m_bInputYarn && m_bProcessIssuesYarn;
   for (int i = 0; i < kYarnLabelCount; ++i) {
     const BOOL labelShown = shown && (i != 5 || !m_bProcessReceiveOnly);
-    if (labelShown && m_layout.yarnLabelShown[static_cast<size_t>(i)]) m_yarnLabels[i].MoveWindow(&m_layout.yarnLabels[i]);
+    if (labelShown && m_layout.yarnLabelShown[static_cast<size_t>(i)])
+      m_yarnLabels[i].MoveWindow(&m_layout.yarnLabels[i]);
     m_yarnLabels[i].ShowWindow(labelShown ? SW_SHOW : SW_HIDE);
   }
   std::array<CString, kYarnLabelCount> texts = YarnTotalsTexts(nullptr);
@@ -1075,8 +1077,8 @@ LRESULT CDlgTabMultiNew::OnGridPanelItemChanged(WPARAM wParam, LPARAM lParam) {
       // The cells the edit reads, by the grid's row id (the data keys start at 1).
       const int rowId = gridRow->GetRowId();
       GridRowMap before;
-      for (const char16_t* id : {u"cColorName", u"cColorCylinder", u"fWeight", u"YarnCurrentStock",
-                                 u"fPaperTubeWeight", u"fNetWeight", u"nPaperTubeNum"}) {
+      for (const char16_t* id : {u"cColorName", u"cColorCylinder", u"fWeight", u"YarnCurrentStock", u"fPaperTubeWeight",
+                                 u"fNetWeight", u"nPaperTubeNum"}) {
         GridRowCell cell;
         if (m_yarnGrid->GetCellData(cell, rowId, id) && !cell.m_strText.IsEmpty()) before[id] = cell;
       }
@@ -1089,7 +1091,8 @@ LRESULT CDlgTabMultiNew::OnGridPanelItemChanged(WPARAM wParam, LPARAM lParam) {
       });
       for (const auto& [id, cell] : edited) {
         const auto old = cells->find(id);
-        if (old == cells->end() || old->second.m_strText != cell.m_strText) m_yarnGrid->SetCellText(cell.m_strText, rowId, id);
+        if (old == cells->end() || old->second.m_strText != cell.m_strText)
+          m_yarnGrid->SetCellText(cell.m_strText, rowId, id);
       }
     }
     m_bInputDirty = TRUE;

@@ -14,9 +14,9 @@
 #include "BCGPComboBox.h"
 #include "BCGPMenuButton.h"
 #include "ColorControls.h"
+#include "DBBarCodeRd.h"
 #include "DBGridFieldSet.h"
 #include "DBPersonInfo.h"
-#include "DBBarCodeRd.h"
 #include "DBProcess.h"
 #include "DBTransceiveRecords.h"
 #include "DBWeavingOrderAllData.h"
@@ -218,9 +218,7 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
                                    const ScanRecord& rec, int mode, const CDBProcessData& process,
                                    const CString& workerId, BOOL inputWeight, CDBTransceiveRecordsData& record);
   // The list scans go to: the framed one while the count grid shows, else the embedded one.
-  CDlgMultiBarCode& ActiveTicketList() {
-    return m_settings.m_bShowCountGrid ? m_barCodeDlg : m_barCodeEmbedded;
-  }
+  CDlgMultiBarCode& ActiveTicketList() { return m_settings.m_bShowCountGrid ? m_barCodeDlg : m_barCodeEmbedded; }
   CDlgMultiBarCode& FramedTicketList() { return m_barCodeDlg; }
   CDlgMultiBarCode& EmbeddedTicketList() { return m_barCodeEmbedded; }
   CDlgComFrameDoModal& TicketListFrame() { return m_barCodeFrame; }

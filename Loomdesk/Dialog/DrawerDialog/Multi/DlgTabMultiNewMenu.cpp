@@ -8,8 +8,8 @@
 #include "DlgFieldSet.h"
 #include "DlgTabMultiNew.h"
 #include "DlgWeightWarningSet.h"
-#include "PageHost.h"
 #include "MultiDatasIns.h"
+#include "PageHost.h"
 
 namespace {
 
@@ -86,7 +86,8 @@ void CDlgTabMultiNew::RunMoreSetting(UINT id) {
       Flip(s.m_bPreviewBeforePrint, m_settingsMenu, id);
       break;
     case ID_MULTI_MACHINE_WEIGHT:
-      CheckDlgButton(IDC_MULTI_MACHINE_WEIGHT, Flip(s.m_bUseMachineWeight, m_settingsMenu, id) ? BST_CHECKED : BST_UNCHECKED);
+      CheckDlgButton(IDC_MULTI_MACHINE_WEIGHT,
+                     Flip(s.m_bUseMachineWeight, m_settingsMenu, id) ? BST_CHECKED : BST_UNCHECKED);
       break;
     case ID_MULTI_AUTO_ASSIGNEE:
       Flip(s.m_bAutoChangeAssignee, m_settingsMenu, id);

@@ -9,8 +9,8 @@
 #include "DlgTabMultiNew.h"
 #include "FileHelpers.h"
 #include "HttpUrl.h"
-#include "PageHost.h"
 #include "MultiPrintData.h"
+#include "PageHost.h"
 #include "PrintLoomreportOperat.h"
 #include "StandardResult.h"
 

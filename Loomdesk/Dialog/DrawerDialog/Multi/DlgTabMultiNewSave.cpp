@@ -11,9 +11,9 @@
 #include "DlgTabMultiNew.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
-#include "PageHost.h"
 #include "MultiDatasIns.h"
 #include "MultiSave.h"
+#include "PageHost.h"
 #include "StandardResult.h"
 #include "WeightUnits.h"
 
@@ -82,8 +82,7 @@ CDlgTabMultiNew::SaveOutcome CDlgTabMultiNew::SaveCurrentOrder() {
       LimitCheck check;
       check.mode = m_nMode;
       // A count that could not be asked would let the amount past the limits.
-      if (!CDBTransceiveRecordsData::RequestSendOutPieces2(order, a.rowNo, size, process, check.sent,
-                                                           check.received) ||
+      if (!CDBTransceiveRecordsData::RequestSendOutPieces2(order, a.rowNo, size, process, check.sent, check.received) ||
           !Asked()) {
         LOG(ERROR) << "pieces sent of " << order.ToUtf8() << " could not be asked; nothing saved";
         return SaveOutcome::Failed;
@@ -98,8 +97,8 @@ CDlgTabMultiNew::SaveOutcome CDlgTabMultiNew::SaveCurrentOrder() {
         int sizePieces = 0;
         // The limit is the size's own planned pieces, not the row's.
         if (GetPlannedPiecesOfSize(order, a.rowNo, a.size, sizePieces)) limit = sizePieces;
-        check.label.Format(u"[%s %s %s 总件数:%d]", a.row->MainColorInfo.GetString(),
-                           a.row->MatchColorInfo.GetString(), a.size.GetString(), sizePieces);
+        check.label.Format(u"[%s %s %s 总件数:%d]", a.row->MainColorInfo.GetString(), a.row->MatchColorInfo.GetString(),
+                           a.size.GetString(), sizePieces);
       }
       if (!limit) return SaveOutcome::Failed;
       check.limit = *limit;
@@ -168,7 +167,8 @@ CDlgTabMultiNew::SaveOutcome CDlgTabMultiNew::SaveCurrentOrder() {
   CString yarnFailure;
   for (auto it = yarnRows.begin(); it != yarnRows.end();) {
     CDBYarnRecipientsRecordList records;
-    MakeYarnRecords(it->second, {it->first, m_nMode, PageHost().g_factoryCode, PageHost().m_currentUser.cUserID, m_workerId},
+    MakeYarnRecords(it->second,
+                    {it->first, m_nMode, PageHost().g_factoryCode, PageHost().m_currentUser.cUserID, m_workerId},
                     records);
     if (records.GetCount() == 0) {
       it = yarnRows.erase(it);
@@ -277,8 +277,8 @@ void CDlgTabMultiNew::OnInputUnsent() {
   std::map<int, ColourRowInput> typed;
   CollectCountRows(rows, typed, TRUE);
   if (!typed.empty()) {
-    if (ShowMessageBox(u"将清除当前发织单录入的界面数据及条码记录，是否继续？", u"提示：", MB_YESNO | MB_ICONQUESTION) !=
-        IDYES)
+    if (ShowMessageBox(u"将清除当前发织单录入的界面数据及条码记录，是否继续？", u"提示：",
+                       MB_YESNO | MB_ICONQUESTION) != IDYES)
       return;
     const CString copy = m_currentOrder;
     m_currentOrder.Empty();
@@ -305,9 +305,8 @@ void CDlgTabMultiNew::OnInputUnsent() {
   }
   m_colorSizeGrid->GetTableData(rows);
   const CDlgBCGGrid::DataMap before = rows;
-  FillUnsentRows(rows, elements, [this](int rowNo, const CString& size) {
-    return m_orderWeights.SumWeight(rowNo, size, FALSE);
-  });
+  FillUnsentRows(rows, elements,
+                 [this](int rowNo, const CString& size) { return m_orderWeights.SumWeight(rowNo, size, FALSE); });
   for (const auto& [key, row] : rows) WriteCountRow(key, before.at(key), row);
   UpdateTotals();
   if (!rows.empty()) {

@@ -9,12 +9,12 @@
 #include "DBGlobalSet.h"
 #include "DlgInputWeight.h"
 #include "DlgTabMultiNew.h"
-#include "HttpHelpers.h"
 #include "FrameWnd.h"
-#include "PageHost.h"
+#include "HttpHelpers.h"
 #include "MultiDatasIns.h"
 #include "MultiSave.h"
 #include "MultiScanDecision.h"
+#include "PageHost.h"
 #include "UiHooks.h"
 #include "WeightUnits.h"
 
@@ -225,7 +225,8 @@ BOOL CDlgTabMultiNew::EnterScannedTicket(const CString& scanText, const CDBBarCo
   const auto putBack = [&] {
     if (!earlierEntry) return;
     double kept = earlierEntry->weight;
-    AddTicketToCountGrid(kept, *earlierEntry, FALSE, m_orderWeights.SumWeight(earlierEntry->nSeZu, earlierEntry->cChiMa, FALSE));
+    AddTicketToCountGrid(kept, *earlierEntry, FALSE,
+                         m_orderWeights.SumWeight(earlierEntry->nSeZu, earlierEntry->cChiMa, FALSE));
     currentTickets[earlierEntry->code] = *earlierEntry;
   };
   double ticketWeight = rec.weight;
@@ -247,15 +248,15 @@ BOOL CDlgTabMultiNew::EnterScannedTicket(const CString& scanText, const CDBBarCo
   }
   if (replace) {
     // The new record stands; now the earlier one goes.
-    const BOOL removed = earlierEntry ? CDBTransceiveRecordsData::RequestDeleteByIds(
-                                            [&] {
-                                              CString id;
-                                              id.Format(u"%d", earlierEntry->savedRecordId);
-                                              return id;
-                                            }(),
-                                            m_workerId) > 0
-                                      : CDBTransceiveRecordsData::RequestDeleteDuplicateBarCode(rec.code, m_process.ID,
-                                                                                                m_nMode) > 0;
+    const BOOL removed =
+        earlierEntry ? CDBTransceiveRecordsData::RequestDeleteByIds(
+                           [&] {
+                             CString id;
+                             id.Format(u"%d", earlierEntry->savedRecordId);
+                             return id;
+                           }(),
+                           m_workerId) > 0
+                     : CDBTransceiveRecordsData::RequestDeleteDuplicateBarCode(rec.code, m_process.ID, m_nMode) > 0;
     if (!removed) {
       // Both would count: the new record is taken back and the earlier one kept.
       CString id;
@@ -380,8 +381,8 @@ BOOL CDlgTabMultiNew::SaveScannedTicket(ScanRecord& rec) {
   if (after > *limit) {
     CString text;
     if (switches.allowOverOrderTotal == 0) {
-      text.Format(u"总件数:%d %s,%s(%d),当前(%d),将超出(%d),禁止操作！", *limit, label.GetString(), modeWord.GetString(),
-                  done, rec.pieces, after - *limit);
+      text.Format(u"总件数:%d %s,%s(%d),当前(%d),将超出(%d),禁止操作！", *limit, label.GetString(),
+                  modeWord.GetString(), done, rec.pieces, after - *limit);
       ShowPromptBox(text, MB_OK | MB_ICONSTOP);
       return FALSE;
     }
@@ -396,7 +397,8 @@ BOOL CDlgTabMultiNew::SaveScannedTicket(ScanRecord& rec) {
     if (!Asked()) return FALSE;
     if (after > prevRecv && prev == 0) {
       CString text;
-      text.Format(u"%s上道收回(%d),发出(%d),将超出(%d),禁止操作！", label.GetString(), prevRecv, after, after - prevRecv);
+      text.Format(u"%s上道收回(%d),发出(%d),将超出(%d),禁止操作！", label.GetString(), prevRecv, after,
+                  after - prevRecv);
       ShowPromptBox(text, MB_OK | MB_ICONSTOP);
       return FALSE;
     }

@@ -14,31 +14,25 @@ constexpr COLORREF kDefaultText = 0x000000;
 
 void RegisterWarningTemplate() {
   using namespace loom::ui;
-  RegisterDialogTemplateOnce({CDlgWeightWarningSet::IDD,
-                          CString(u"重量预警设置"),
-                          235,
-                          220,
-                          DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                          0,
-                          u"MS Shell Dlg",
-                          9,
-                          {GroupBox(u"", 4704, 7, 7, 221, 72),
-                           CheckBox(u" 超出时，禁止收发", IDC_WW_ENFORCE, 15, 16, 120, 10),
-                           RadioButton(u"误 差 比 例", IDC_WW_TYPE_RATIO, 15, 34, 60, 10, WS_GROUP),
-                           EditText(IDC_WW_RATIO, 80, 32, 80, 14),
-                           LText(u"%", IDC_WW_RATIO_UNIT, 165, 34, 20, 10),
-                           RadioButton(u"单件误差重量", IDC_WW_TYPE_VALUE, 15, 56, 60, 10),
-                           EditText(IDC_WW_VALUE, 80, 54, 80, 14),
-                           LText(u"kg", IDC_WW_VALUE_UNIT, 165, 56, 20, 10),
-                           GroupBox(u"", IDC_WW_UNIT_GROUP, 7, 84, 221, 52),
-                           CheckBox(u"工序收发时按此重量核算", IDC_WW_USE_UNIT, 15, 93, 120, 10),
-                           LText(u"单  件  重  量", IDC_WW_UNIT_CAPTION, 15, 113, 60, 10),
-                           EditText(IDC_WW_UNIT_WEIGHT, 80, 111, 80, 14),
-                           LText(u"kg", IDC_WW_UNIT_WEIGHT_UNIT, 165, 113, 20, 10),
-                           GroupBox(u"重量预警", 4703, 7, 141, 221, 46),
-                           LText(u"收发重量和预计重量的误差超过设置值时弹窗报警", IDC_WW_NOTE, 15, 156, 205, 20),
-                           DefPushButton(u"确认", IDOK, 120, 196, 50, 16),
-                           PushButton(u"取消", IDCANCEL, 176, 196, 50, 16)}});
+  RegisterDialogTemplateOnce(
+      {CDlgWeightWarningSet::IDD,
+       CString(u"重量预警设置"),
+       235,
+       220,
+       DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+       0,
+       u"MS Shell Dlg",
+       9,
+       {GroupBox(u"", 4704, 7, 7, 221, 72), CheckBox(u" 超出时，禁止收发", IDC_WW_ENFORCE, 15, 16, 120, 10),
+        RadioButton(u"误 差 比 例", IDC_WW_TYPE_RATIO, 15, 34, 60, 10, WS_GROUP),
+        EditText(IDC_WW_RATIO, 80, 32, 80, 14), LText(u"%", IDC_WW_RATIO_UNIT, 165, 34, 20, 10),
+        RadioButton(u"单件误差重量", IDC_WW_TYPE_VALUE, 15, 56, 60, 10), EditText(IDC_WW_VALUE, 80, 54, 80, 14),
+        LText(u"kg", IDC_WW_VALUE_UNIT, 165, 56, 20, 10), GroupBox(u"", IDC_WW_UNIT_GROUP, 7, 84, 221, 52),
+        CheckBox(u"工序收发时按此重量核算", IDC_WW_USE_UNIT, 15, 93, 120, 10),
+        LText(u"单  件  重  量", IDC_WW_UNIT_CAPTION, 15, 113, 60, 10), EditText(IDC_WW_UNIT_WEIGHT, 80, 111, 80, 14),
+        LText(u"kg", IDC_WW_UNIT_WEIGHT_UNIT, 165, 113, 20, 10), GroupBox(u"重量预警", 4703, 7, 141, 221, 46),
+        LText(u"收发重量和预计重量的误差超过设置值时弹窗报警", IDC_WW_NOTE, 15, 156, 205, 20),
+        DefPushButton(u"确认", IDOK, 120, 196, 50, 16), PushButton(u"取消", IDCANCEL, 176, 196, 50, 16)}});
 }
 
 CString Formatted(const char16_t* format, double value) {
@@ -83,7 +77,8 @@ BOOL CDlgWeightWarningSet::OnInitDialog() {
   CDialogExMid::OnInitDialog();
   if (!m_bPerOrder) {
     LoadGlobalSettings();
-    for (UINT id : {IDC_WW_USE_UNIT, IDC_WW_UNIT_CAPTION, IDC_WW_UNIT_WEIGHT, IDC_WW_UNIT_WEIGHT_UNIT, IDC_WW_UNIT_GROUP})
+    for (UINT id :
+         {IDC_WW_USE_UNIT, IDC_WW_UNIT_CAPTION, IDC_WW_UNIT_WEIGHT, IDC_WW_UNIT_WEIGHT_UNIT, IDC_WW_UNIT_GROUP})
       GetDlgItem(static_cast<int>(id))->EnableWindow(FALSE);
     m_unitWeight.SetReadOnly(TRUE);
   }
@@ -148,13 +143,13 @@ void CDlgWeightWarningSet::OnOK() {
   ShowLoadingDialog(1);
   const CString factory = PageHost().g_factoryCode;
   // Stored one after the other; a failure leaves the later ones unsent and the pop-up open.
-  const BOOL stored = CDBGlobalSetData::RequestUpdateInt(u"重量预警_类型", factory, m_nType, CString()) &&
-                      CDBGlobalSetData::RequestUpdate(u"重量预警_比例", factory,
-                                                      Formatted(u"%.1f", EditNumber(IDC_WW_RATIO)), CString()) &&
-                      CDBGlobalSetData::RequestUpdate(u"重量预警_数值", factory,
-                                                      Formatted(u"%.4f", EditNumber(IDC_WW_VALUE)), CString()) &&
-                      CDBGlobalSetData::RequestUpdateInt(u"重量预警_权限", factory,
-                                                         Checked(IDC_WW_ENFORCE) ? 1 : 0, CString());
+  const BOOL stored =
+      CDBGlobalSetData::RequestUpdateInt(u"重量预警_类型", factory, m_nType, CString()) &&
+      CDBGlobalSetData::RequestUpdate(u"重量预警_比例", factory, Formatted(u"%.1f", EditNumber(IDC_WW_RATIO)),
+                                      CString()) &&
+      CDBGlobalSetData::RequestUpdate(u"重量预警_数值", factory, Formatted(u"%.4f", EditNumber(IDC_WW_VALUE)),
+                                      CString()) &&
+      CDBGlobalSetData::RequestUpdateInt(u"重量预警_权限", factory, Checked(IDC_WW_ENFORCE) ? 1 : 0, CString());
   if (!stored) {
     HideLoadingDialog();
     ShowColoredTip(u"保存失败！", kTipRed, 2);

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "WeightUnits.h"
 #include "TextConvert.h"
+#include "WeightUnits.h"
 
 namespace {
 
@@ -73,8 +73,8 @@ std::vector<CString> SizesInDisplayOrder(const std::vector<CString>& sizeOrder, 
 }
 
 std::vector<CountHeaderGroup> BuildCountGridColumns(const std::vector<CString>& sizeOrder,
-                                                    const std::set<CString>& orderSizes, BOOL noSizes,
-                                                    BOOL withWeight, tag_GridCtrl_TableAtrri& attr) {
+                                                    const std::set<CString>& orderSizes, BOOL noSizes, BOOL withWeight,
+                                                    tag_GridCtrl_TableAtrri& attr) {
   attr.ClearColumns();
   ColumnAdder columns{attr};
   columns.Add(u"RowNo", u"行号", FALSE, FALSE, 1, 0);
@@ -227,8 +227,7 @@ BOOL AddTicketToCountRows(GridTableMap& rows, double& weight, const ScanRecord& 
   const double single = CountCellReal(row, u"fWeightSingle");
   if (context.check && !IsZero(handedIn) && context.rule) {
     const double expected = context.expected ? context.expected(ticket) : 0.0;
-    const double actual =
-        context.inputWeight ? (ticket.pieces != 0 ? handedIn / ticket.pieces : 0.0) : expected;
+    const double actual = context.inputWeight ? (ticket.pieces != 0 ? handedIn / ticket.pieces : 0.0) : expected;
     if (!context.rule(actual, expected)) return FALSE;
   }
   SetCountCellText(row, PiecesKey(ticket.cChiMa), IntText(sizePieces));
@@ -280,8 +279,8 @@ int CountGridTotal(const GridTableMap& rows, const std::set<CString>& orderSizes
 
 double TotalWage(double rate, int pieces) { return RoundMoney(rate * pieces); }
 
-void CollectCountRows(const GridTableMap& rows, const std::set<CString>& orderSizes,
-                      std::map<int, ColourRowInput>& out, BOOL onlyWithAmounts) {
+void CollectCountRows(const GridTableMap& rows, const std::set<CString>& orderSizes, std::map<int, ColourRowInput>& out,
+                      BOOL onlyWithAmounts) {
   for (const auto& [key, row] : rows) {
     ColourRowInput record;
     record.MainColor = CountCellText(row, u"MainColor");

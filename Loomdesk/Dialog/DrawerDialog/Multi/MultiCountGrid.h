@@ -39,8 +39,8 @@ struct CountHeaderGroup {
 // Fills the attribute with the count grid's columns for the order's sizes;
 // returns the header groups in column order.
 std::vector<CountHeaderGroup> BuildCountGridColumns(const std::vector<CString>& sizeOrder,
-                                                    const std::set<CString>& orderSizes, BOOL noSizes,
-                                                    BOOL withWeight, tag_GridCtrl_TableAtrri& attr);
+                                                    const std::set<CString>& orderSizes, BOOL noSizes, BOOL withWeight,
+                                                    tag_GridCtrl_TableAtrri& attr);
 
 // The group's pieces by size for every size of the order: "0" for a size it lacks.
 std::map<CString, CString> GroupSizeTexts(const std::map<CString, CString>& quantities,
@@ -98,8 +98,8 @@ double TotalWage(double rate, int pieces);
 
 // The rows as colour-row records by group. Without onlyWithAmounts a row
 // without amounts is kept while its unit weight is set.
-void CollectCountRows(const GridTableMap& rows, const std::set<CString>& orderSizes,
-                      std::map<int, ColourRowInput>& out, BOOL onlyWithAmounts);
+void CollectCountRows(const GridTableMap& rows, const std::set<CString>& orderSizes, std::map<int, ColourRowInput>& out,
+                      BOOL onlyWithAmounts);
 // Writes the kept amounts of the groups back into the rows that have their cells.
 void RestoreCountRows(GridTableMap& rows, const std::map<int, ColourRowInput>& kept);
 

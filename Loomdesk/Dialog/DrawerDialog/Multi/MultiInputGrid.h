@@ -37,9 +37,8 @@ class CMultiInputGrid : public CJumpGrid {
 
   // The worker cell: the staff pop-up listing the provider's rows, with 添加 and
   // 管理 only when manage; the commands go to onCommand.
-  static std::unique_ptr<CBCGPGridItem> MakeStaffPopupItem(
-      BOOL manage, std::function<void(UINT_PTR, LPARAM)> onCommand,
-      std::function<int(UINT_PTR rows, LPARAM)> rowProvider);
+  static std::unique_ptr<CBCGPGridItem> MakeStaffPopupItem(BOOL manage, std::function<void(UINT_PTR, LPARAM)> onCommand,
+                                                           std::function<int(UINT_PTR rows, LPARAM)> rowProvider);
   // The order cell: the order pop-up, fetching its own list.
   static std::unique_ptr<CBCGPGridItem> MakeOrderPopupItem();
   // The date cell with its calendar pop-up.

@@ -42,8 +42,8 @@ struct SaveAmount {
 // its record is deleted.
 std::vector<SaveAmount> AmountsToSave(const OrderInputData& entry, BOOL ignoreSize);
 // Whether any kept order has amounts the service does not hold yet, or yarn to hand over.
-bool KeptInputUnsaved(const std::map<CString, OrderInputData>& inputs,
-                      const std::map<CString, YarnRowMap>& yarn, BOOL ignoreSize);
+bool KeptInputUnsaved(const std::map<CString, OrderInputData>& inputs, const std::map<CString, YarnRowMap>& yarn,
+                      BOOL ignoreSize);
 
 // The limits one amount must keep. Lines go to forbid or warn as the switches say.
 struct LimitCheck {
@@ -74,7 +74,6 @@ struct AmountCheckHooks {
 // piece meets the tolerance; no pieces at all is no data (unless yarn is to be saved).
 AmountCheckResult CheckSaveAmounts(const std::map<CString, OrderInputData>& inputs, BOOL ignoreSize, int mode,
                                    BOOL yarnToSave, const AmountCheckHooks& hooks);
-
 
 // The yarn grid's rows by colour number; a later row of the same colour number wins.
 void CollectYarnRows(const GridTableMap& rows, YarnRowMap& out);

@@ -32,8 +32,9 @@ void ApplyYarnCellEdit(GridRowMap& row, const CString& field,
     SetIfPresent(row, u"fNetWeight", RoundedWeightText(Real(row, u"fWeight") - tubes * Real(row, u"fPaperTubeWeight")));
   } else if (field == u"nPaperTubeNum") {
     // Typed as a number: 2.5 tubes count as 2.5 here, later reads take the whole tubes.
-    SetIfPresent(row, u"fNetWeight",
-                 RoundedWeightText(Real(row, u"fWeight") - Real(row, u"nPaperTubeNum") * Real(row, u"fPaperTubeWeight")));
+    SetIfPresent(
+        row, u"fNetWeight",
+        RoundedWeightText(Real(row, u"fWeight") - Real(row, u"nPaperTubeNum") * Real(row, u"fPaperTubeWeight")));
   }
 }
 
@@ -124,9 +125,8 @@ void RestoreYarnRows(GridTableMap& rows, const YarnRowMap& kept) {
 }
 
 std::array<CString, kYarnLabelCount> YarnTotalsTexts(const std::function<double(const CString& key)>& value) {
-  static constexpr const char16_t* labels[kYarnLabelCount] = {u"领纱总重量", u"收回总片重", u"退纱总重量",
-                                                              u"废纱总重量", u"剩余",       u"应交总片重",
-                                                              u"实时损耗"};
+  static constexpr const char16_t* labels[kYarnLabelCount] = {
+      u"领纱总重量", u"收回总片重", u"退纱总重量", u"废纱总重量", u"剩余", u"应交总片重", u"实时损耗"};
   std::array<CString, kYarnLabelCount> texts;
   for (int i = 0; i < kYarnLabelCount; ++i) {
     const CString label = labels[i];

@@ -11,8 +11,8 @@
 #include "CString.h"
 #include "DBWeavingOrderColorScale.h"
 #include "GridRowCell.h"
-#include "MultiPageLayout.h"
 #include "MultiForChild.h"
+#include "MultiPageLayout.h"
 
 // A committed yarn cell: a dye lot shows its stock ("0.0000" when it could not be had), a
 // weight, tube weight or tube count rewrites the net weight. Other fields change nothing.

@@ -57,11 +57,12 @@ bool WeightWithinTolerance(double actual, double reference, const WeightWarningS
   return deviation - tolerance <= 10;
 }
 
-BOOL CheckWeightTolerance(double actual, double reference, const WeightWarningSettings& settings,
-                          WeightCheckPage page, const WeightCheckHooks& hooks) {
+BOOL CheckWeightTolerance(double actual, double reference, const WeightWarningSettings& settings, WeightCheckPage page,
+                          const WeightCheckHooks& hooks) {
   if (WeightWithinTolerance(actual, reference, settings, page)) return TRUE;
   const auto box = [&](const CString& text, const CString& caption, UINT type) {
-    return hooks.messageBox ? hooks.messageBox(text, caption, type) : ShowMessageBoxFor(hooks.owner, text, caption, type);
+    return hooks.messageBox ? hooks.messageBox(text, caption, type)
+                            : ShowMessageBoxFor(hooks.owner, text, caption, type);
   };
   if (settings.enforcement != 0) {
     if (page == WeightCheckPage::Multi) {

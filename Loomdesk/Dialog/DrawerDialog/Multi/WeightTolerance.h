@@ -44,8 +44,8 @@ struct WeightCheckHooks {
 
 // TRUE when the send/receive may go on: within the tolerance, or the user said
 // Yes to the warning; FALSE after the refusal box or the user's No.
-BOOL CheckWeightTolerance(double actual, double reference, const WeightWarningSettings& settings,
-                          WeightCheckPage page, const WeightCheckHooks& hooks);
+BOOL CheckWeightTolerance(double actual, double reference, const WeightWarningSettings& settings, WeightCheckPage page,
+                          const WeightCheckHooks& hooks);
 
 // The fail sound of the single-process page under the installation folder.
 CString WeightFailSoundPath();

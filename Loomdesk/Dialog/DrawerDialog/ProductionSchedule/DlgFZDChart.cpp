@@ -32,14 +32,11 @@ const AFX_MSGMAP* CDlgFZDChart::GetThisMessageMap() {
   using ThisClass [[maybe_unused]] = CDlgFZDChart;
   using TheBaseClass = CDialogExMid;
   static const AFX_MSGMAP_ENTRY _messageEntries[] = {
-  ON_WM_SIZE()
-  ON_MESSAGE(UM_PROCESS_STATS_READY, &CDlgFZDChart::OnProcessStatsReady)
-  ON_REGISTERED_MESSAGE(g_nChartMouseUp, &CDlgFZDChart::OnChartMouseUp)
-END_MESSAGE_MAP()
+    ON_WM_SIZE() ON_MESSAGE(UM_PROCESS_STATS_READY, &CDlgFZDChart::OnProcessStatsReady)
+        ON_REGISTERED_MESSAGE(g_nChartMouseUp, &CDlgFZDChart::OnChartMouseUp) END_MESSAGE_MAP()
 
-CDlgFZDChart::CDlgFZDChart(CWnd* pParent) : CDialogExMid(IDD, pParent) {
-  ui::RegisterDialogTemplateOnce(
-        {IDD, CString(), 300, 200, ui::kChildDialogStyle, 0, CString(u"MS Shell Dlg"), 9, {}});
+            CDlgFZDChart::CDlgFZDChart(CWnd * pParent) : CDialogExMid(IDD, pParent){ui::RegisterDialogTemplateOnce(
+                {IDD, CString(), 300, 200, ui::kChildDialogStyle, 0, CString(u"MS Shell Dlg"), 9, {}});
   m_bKeepCtrlValues = FALSE;
 }
 

@@ -16,9 +16,7 @@ CString WeightField(const CString& size) { return CString(kWeightPrefix) + size;
 CString ShareField(const CString& size) { return CString(kSharePrefix) + size; }
 
 // The weight of a cell without its suffix.
-double WeightOf(const GridRowMap& row, const CString& field) {
-  return _wtof(StripBracketSuffix(CellText(row, field)));
-}
+double WeightOf(const GridRowMap& row, const CString& field) { return _wtof(StripBracketSuffix(CellText(row, field))); }
 
 // The loss part of a weight that includes it.
 double LossPart(double weight, double loss) { return loss == -100.0 ? 0.0 : weight * loss / (100.0 + loss); }
@@ -256,8 +254,7 @@ void UpdateColourTotal(GridTableMap& detailRows, int row, const std::set<CString
   PutCell(edited->second, u"fSumPrice", MoneyText(CellReal(edited->second, u"fPrice") * total));
 }
 
-void CopyFirstSizeWeight(GridRowMap& detailRow, const std::vector<CString>& sizeOrder,
-                         const std::set<CString>& sizes) {
+void CopyFirstSizeWeight(GridRowMap& detailRow, const std::vector<CString>& sizeOrder, const std::set<CString>& sizes) {
   if (sizes.size() <= 1) return;
   bool haveFirst = false;
   CString text;
@@ -385,8 +382,8 @@ void WeightsFromDetailRows(const GridTableMap& detailRows, const std::set<CStrin
     const CString lossText = CellText(row, u"cSunhao");
     const CString shareText = CellText(row, u"cPercent");
     const CDBWeavingOrderColorScaleWeight* colourRecord = FindWeight(original, position, group);
-    const double loss = colourRecord ? KeptValue(lossText, MoneyText(colourRecord->cSunhao), colourRecord->cSunhao)
-                                     : _wtof(lossText);
+    const double loss =
+        colourRecord ? KeptValue(lossText, MoneyText(colourRecord->cSunhao), colourRecord->cSunhao) : _wtof(lossText);
     const double sizeShare = colourRecord
                                  ? KeptValue(shareText, MoneyText(colourRecord->fPercent2), colourRecord->fPercent2)
                                  : _wtof(shareText);
@@ -409,7 +406,8 @@ void WeightsFromDetailRows(const GridTableMap& detailRows, const std::set<CStrin
       record.cSunhao = loss;
       record.fPercent2 = sizeShare;
       record.fPercent = share * (1.0 + loss / 100.0);
-      record.fWeight = sizeRecord ? KeptValue(weightText, WeightText(sizeRecord->fWeight), sizeRecord->fWeight) : weight;
+      record.fWeight =
+          sizeRecord ? KeptValue(weightText, WeightText(sizeRecord->fWeight), sizeRecord->fWeight) : weight;
       out.AddCopy(record);
     }
   }

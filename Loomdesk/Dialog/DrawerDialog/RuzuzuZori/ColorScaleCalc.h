@@ -19,9 +19,9 @@
 
 // One colour of one colour group.
 struct ColorScaleEntry {
-  CString cColor;      // colour number (色号)
-  CString cColorInfo;  // colour name (色名)
-  CString cColorNo;    // dye lot (缸号)
+  CString cColor;                     // colour number (色号)
+  CString cColorInfo;                 // colour name (色名)
+  CString cColorNo;                   // dye lot (缸号)
   std::map<CString, int> mapSizeQty;  // pieces per size, only sizes with more than 0
 };
 
@@ -84,8 +84,7 @@ double ColourTotal(const GridTableMap& detailRows, int row, const std::set<CStri
 void UpdateColourTotal(GridTableMap& detailRows, int row, const std::set<CString>& sizes);
 // "+": the first order size's weight (dictionary order) copied to the other sizes; nothing with
 // one size.
-void CopyFirstSizeWeight(GridRowMap& detailRow, const std::vector<CString>& sizeOrder,
-                         const std::set<CString>& sizes);
+void CopyFirstSizeWeight(GridRowMap& detailRow, const std::vector<CString>& sizeOrder, const std::set<CString>& sizes);
 
 // The share or loss behind every weight text of a table (whole-table refresh).
 void RefreshAllSuffixes(GridTableMap& rows, int showMode, bool detailed, const std::set<CString>& sizes);

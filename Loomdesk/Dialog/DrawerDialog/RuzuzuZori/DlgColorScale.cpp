@@ -311,8 +311,7 @@ void CDlgColorScale::InitMaterialNeeds() {
 }
 
 void CDlgColorScale::FillSimpleRows() {
-  ::FillSimpleRows(m_mapSimpleRows, m_vecFirstRowColors, m_strMainColor, m_strMainColorInfo, m_vecScales,
-                   m_fPerWeight);
+  ::FillSimpleRows(m_mapSimpleRows, m_vecFirstRowColors, m_strMainColor, m_strMainColorInfo, m_vecScales, m_fPerWeight);
   m_gridSimple->SetTableData(m_mapSimpleRows);
   m_gridSimple->RefreshGrid(TRUE);
 }

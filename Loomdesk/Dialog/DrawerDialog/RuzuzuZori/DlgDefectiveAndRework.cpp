@@ -5,8 +5,8 @@
 #include <glog/logging.h>
 
 #include "AppHelpers.h"
-#include "DateRangeIni.h"
 #include "Cursor.h"
+#include "DateRangeIni.h"
 #include "DefectiveReworkRules.h"
 #include "DialogTemplate.h"
 #include "DlgFieldSet.h"

@@ -13,11 +13,11 @@
 #include "DialogTemplateOnce.h"
 #include "FileHelpers.h"
 #include "FileTransForHttp.h"
+#include "FrameWnd.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridRowCell.h"
 #include "HttpHelpers.h"
 #include "OrderLibrary.h"
-#include "FrameWnd.h"
 #include "PageHost.h"
 #include "RegisteredMessages.h"
 #include "StandardResult.h"
@@ -52,9 +52,7 @@ void RegisterTemplate() {
 
 CString Int(long long value) { return CString(std::to_string(value)); }
 
-CString PictureFolder(const CString& order) {
-  return OrderLibraryFolder(order, kOrderPicturesPart) + u"\\";
-}
+CString PictureFolder(const CString& order) { return OrderLibraryFolder(order, kOrderPicturesPart) + u"\\"; }
 
 void CopyText(const rapidjson::Value& object, const char* name, CString& into) {
   auto it = object.FindMember(name);

@@ -15,8 +15,15 @@ namespace {
 constexpr int kRowHeight = 25;
 
 void RegisterListTemplate() {
-  loom::ui::RegisterDialogTemplateOnce({IDD_ORDER_FILE_LIST, CString(), 105, 73, loom::ui::kChildDialogStyle | WS_VISIBLE,
-                                    0, CString(u"MS Shell Dlg"), 9, {}});
+  loom::ui::RegisterDialogTemplateOnce({IDD_ORDER_FILE_LIST,
+                                        CString(),
+                                        105,
+                                        73,
+                                        loom::ui::kChildDialogStyle | WS_VISIBLE,
+                                        0,
+                                        CString(u"MS Shell Dlg"),
+                                        9,
+                                        {}});
 }
 
 CString Number(int value) {
@@ -91,10 +98,10 @@ BOOL CDlgFileList::OnInitDialog() {
     const char16_t* caption;
     int width;
     bool shown;
-  } kColumns[colCount] = {{u"文档名称", 100, true}, {u"大小", 50, false},       {u"上传人", 50, true},
-                          {u"上传时间", 150, true}, {u"文件类型", 200, false},   {u"库类型", 200, false},
-                          {u"尺码", 200, false},    {u"发织单文件类型", 200, false}, {u"类型", 50, false},
-                          {u"模板名称", 50, false}, {u"ID", 50, false}};
+  } kColumns[colCount] = {
+      {u"文档名称", 100, true},  {u"大小", 50, false},     {u"上传人", 50, true}, {u"上传时间", 150, true},
+      {u"文件类型", 200, false}, {u"库类型", 200, false},  {u"尺码", 200, false}, {u"发织单文件类型", 200, false},
+      {u"类型", 50, false},      {u"模板名称", 50, false}, {u"ID", 50, false}};
   for (int i = 0; i < colCount; ++i) {
     m_grid.InsertColumn(i, kColumns[i].caption, kColumns[i].width);
     m_grid.SetColumnAlign(i, HDF_CENTER);

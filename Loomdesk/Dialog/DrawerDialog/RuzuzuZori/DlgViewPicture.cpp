@@ -26,9 +26,15 @@ BEGIN_MESSAGE_MAP(CDlgViewPicture, CDialogExMid)
 END_MESSAGE_MAP()
 
 CDlgViewPicture::CDlgViewPicture(CWnd* pParent) : CDialogExMid(IDD, pParent) {
-  loom::ui::RegisterDialogTemplateOnce({IDD, CString(kTitle), 109, 82,
-                                      WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT, 0,
-                                      CString(u"MS Shell Dlg"), 9, {}});
+  loom::ui::RegisterDialogTemplateOnce({IDD,
+                                        CString(kTitle),
+                                        109,
+                                        82,
+                                        WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT,
+                                        0,
+                                        CString(u"MS Shell Dlg"),
+                                        9,
+                                        {}});
   m_strPosName = u"CDlgViewPicture";
   m_bKeepCtrlValues = FALSE;
   m_titleFont.CreateFont(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"宋体");

@@ -7,35 +7,35 @@
 #include <utility>
 
 #include "AppHelpers.h"
-#include "Cursor.h"
-#include "DBRequests.h"
-#include "DBSFMgnInventory.h"
-#include "HttpUrl.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridItemMid.h"
 #include "BCGPGridRow.h"
 #include "BCGPGridRowMid.h"
+#include "Cursor.h"
 #include "DBDataDic.h"
 #include "DBGlobalSet.h"
 #include "DBPersonInfo.h"
 #include "DBProcess.h"
+#include "DBRequests.h"
+#include "DBSFMgnInventory.h"
 #include "DataDicDropDown.h"
 #include "DialogTemplateOnce.h"
 #include "DlgFieldSet.h"
 #include "DlgWeavingOrdSearchDetail.h"
 #include "EditPopupDlgs.h"
 #include "FileHelpers.h"
-#include "GridPopupDlgItemUserDlg.h"
-#include "InputGrid.h"
-#include "PageHost.h"
-#include "Menu.h"
-#include "WeightSettingsHandOver.h"
 #include "FunctionPageCache.h"
 #include "GridMessages.h"
+#include "GridPopupDlgItemUserDlg.h"
+#include "HttpUrl.h"
+#include "InputGrid.h"
 #include "JumpGrid.h"
+#include "Menu.h"
+#include "OpenFunctionTab.h"
+#include "PageHost.h"
 #include "TableIndexFields.h"
 #include "WeaveOrderMatrix.h"
-#include "OpenFunctionTab.h"
+#include "WeightSettingsHandOver.h"
 
 IMPLEMENT_DYNAMIC(CDlgWeaveOrderNew, CTabDialog)
 
@@ -104,8 +104,8 @@ constexpr UINT ID_WEAVNEW_FILE_PASTE = 33499;
 constexpr UINT ID_WEAVNEW_MATRIX_ADDROW = 35563;
 constexpr UINT ID_WEAVNEW_MATRIX_DELETEROW = 35564;
 // Lite mode takes these out of the 更多功能 menu.
-constexpr UINT kLiteRemovedItems[] = {ID_WEAVNEW_APPEND,   ID_WEAVNEW_WEIGHTSET, ID_WEAVNEW_IMPORTSTYLE,
-                                      ID_WEAVNEW_SAVESTYLE, ID_WEAVNEW_SHOWPIC,   ID_WEAVNEW_SHOWFILES,
+constexpr UINT kLiteRemovedItems[] = {ID_WEAVNEW_APPEND,     ID_WEAVNEW_WEIGHTSET, ID_WEAVNEW_IMPORTSTYLE,
+                                      ID_WEAVNEW_SAVESTYLE,  ID_WEAVNEW_SHOWPIC,   ID_WEAVNEW_SHOWFILES,
                                       ID_WEAVNEW_SHOWPROCESS};
 constexpr UINT kLiteHiddenButtons[] = {IDC_WEAVNEW_SAVE, IDC_WEAVNEW_ADDROW,     IDC_WEAVNEW_DELETEROW,
                                        IDC_WEAVNEW_MORE, IDC_WEAVNEW_ADDPROCESS, IDC_WEAVNEW_MANAGEPROCESS};
@@ -126,7 +126,8 @@ void RegisterPageTemplate() {
        0,
        u"MS Shell Dlg",
        9,
-       {ui::PushButton(u"保存", IDC_WEAVNEW_SAVE, 0, 0, 40, 14), ui::PushButton(u"取消", IDC_WEAVNEW_CANCEL, 0, 0, 40, 14),
+       {ui::PushButton(u"保存", IDC_WEAVNEW_SAVE, 0, 0, 40, 14),
+        ui::PushButton(u"取消", IDC_WEAVNEW_CANCEL, 0, 0, 40, 14),
         ui::PushButton(u"添加行", IDC_WEAVNEW_ADDROW, 0, 0, 40, 14),
         ui::PushButton(u"删除行", IDC_WEAVNEW_DELETEROW, 0, 0, 40, 14),
         ui::PushButton(u"追加件数", IDC_WEAVNEW_APPEND, 0, 0, 44, 14),
@@ -168,18 +169,18 @@ void RegisterMenus() {
   using ui::MenuSeparator;
   ui::RegisterMenuTemplate(
       IDR_WEAVNEW_MORE,
-      {MenuPopup(u"加工单详情",
-                 {MenuCommand(u"追加件数", ID_WEAVNEW_APPEND), MenuCommand(u"重量设置", ID_WEAVNEW_WEIGHTSET),
-                  MenuCommand(u"导入款式", ID_WEAVNEW_IMPORTSTYLE), MenuCommand(u"保存款式信息", ID_WEAVNEW_SAVESTYLE),
-                  MenuSeparator(), MenuCommand(u"字段显示设置", ID_WEAVNEW_FIELDSET),
-                  MenuCommand(u"显示0库存色号", ID_WEAVNEW_ZEROSTOCK), MenuCommand(u"显示图片", ID_WEAVNEW_SHOWPIC),
-                  MenuCommand(u"显示文件列表", ID_WEAVNEW_SHOWFILES),
-                  MenuCommand(u"显示工序列表", ID_WEAVNEW_SHOWPROCESS), MenuSeparator(),
-                  MenuPopup(u"件数显示详情",
-                            {MenuCommand(u"已完成", ID_WEAVNEW_PIECES_DONE), MenuCommand(u"库存", ID_WEAVNEW_PIECES_STOCK),
-                             MenuCommand(u"已发货", ID_WEAVNEW_PIECES_SHIPPED),
-                             MenuCommand(u"未完成", ID_WEAVNEW_PIECES_OPEN),
-                             MenuCommand(u"只显示总件数", ID_WEAVNEW_PIECES_TOTAL)})})});
+      {MenuPopup(
+          u"加工单详情",
+          {MenuCommand(u"追加件数", ID_WEAVNEW_APPEND), MenuCommand(u"重量设置", ID_WEAVNEW_WEIGHTSET),
+           MenuCommand(u"导入款式", ID_WEAVNEW_IMPORTSTYLE), MenuCommand(u"保存款式信息", ID_WEAVNEW_SAVESTYLE),
+           MenuSeparator(), MenuCommand(u"字段显示设置", ID_WEAVNEW_FIELDSET),
+           MenuCommand(u"显示0库存色号", ID_WEAVNEW_ZEROSTOCK), MenuCommand(u"显示图片", ID_WEAVNEW_SHOWPIC),
+           MenuCommand(u"显示文件列表", ID_WEAVNEW_SHOWFILES), MenuCommand(u"显示工序列表", ID_WEAVNEW_SHOWPROCESS),
+           MenuSeparator(),
+           MenuPopup(u"件数显示详情",
+                     {MenuCommand(u"已完成", ID_WEAVNEW_PIECES_DONE), MenuCommand(u"库存", ID_WEAVNEW_PIECES_STOCK),
+                      MenuCommand(u"已发货", ID_WEAVNEW_PIECES_SHIPPED), MenuCommand(u"未完成", ID_WEAVNEW_PIECES_OPEN),
+                      MenuCommand(u"只显示总件数", ID_WEAVNEW_PIECES_TOTAL)})})});
 }
 
 // 1 for a missing or empty value, else the value as a number.
@@ -279,8 +280,7 @@ BEGIN_MESSAGE_MAP(CDlgWeaveOrderNew, CTabDialog)
   ON_REGISTERED_MESSAGE(BCGM_GRID_ITEM_CHANGED, &CDlgWeaveOrderNew::OnHeaderItemChanged)
 END_MESSAGE_MAP()
 
-CDlgWeaveOrderNew::CDlgWeaveOrderNew(CWnd* pParent)
-    : CTabDialog(IDD, pParent), m_dlgPic(this), m_dlgFileList(this) {
+CDlgWeaveOrderNew::CDlgWeaveOrderNew(CWnd* pParent) : CTabDialog(IDD, pParent), m_dlgPic(this), m_dlgFileList(this) {
   RegisterPageTemplate();
   RegisterMenus();
   ReadIniString(u"DEFAULT_PATH", u"WEAV_FILE_EXPORT", m_strExportFolder);
@@ -401,7 +401,9 @@ void CDlgWeaveOrderNew::OnDestroy() {
 void CDlgWeaveOrderNew::UpdateMenuChecks() {
   CMenu* more = m_menuMore.GetSubMenu(0);
   if (!more) return;
-  const auto check = [more](UINT id, int on) { more->CheckMenuItem(id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED)); };
+  const auto check = [more](UINT id, int on) {
+    more->CheckMenuItem(id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+  };
   check(ID_WEAVNEW_SHOWPIC, m_bShowPicture == 1);
   check(ID_WEAVNEW_SHOWFILES, m_bShowFileList == 1);
   check(ID_WEAVNEW_SHOWPROCESS, m_bShowProcessList == 1);
@@ -441,24 +443,42 @@ void CDlgWeaveOrderNew::RunMoreCommand(UINT nCommand) {
     Relayout();
   };
   switch (nCommand) {
-    case ID_WEAVNEW_FIELDSET: OnFieldSettings(); break;
-    case ID_WEAVNEW_WEIGHTSET: OnWeightSettings(); break;
-    case ID_WEAVNEW_APPEND: OnAppendPieces(); break;
+    case ID_WEAVNEW_FIELDSET:
+      OnFieldSettings();
+      break;
+    case ID_WEAVNEW_WEIGHTSET:
+      OnWeightSettings();
+      break;
+    case ID_WEAVNEW_APPEND:
+      OnAppendPieces();
+      break;
     case ID_WEAVNEW_ZEROSTOCK:
       m_bShowZeroStockColors = m_bShowZeroStockColors ? 0 : 1;
       if (more) more->CheckMenuItem(nCommand, MF_BYCOMMAND | (m_bShowZeroStockColors ? MF_CHECKED : MF_UNCHECKED));
       LoadYarnColors();
       break;
-    case ID_WEAVNEW_SHOWPIC: toggle(m_bShowPicture, IDC_WEAVNEW_SHOWPIC, nCommand); break;
-    case ID_WEAVNEW_SHOWFILES: toggle(m_bShowFileList, IDC_WEAVNEW_SHOWFILES, nCommand); break;
-    case ID_WEAVNEW_SHOWPROCESS: toggle(m_bShowProcessList, IDC_WEAVNEW_SHOWPROCESS, nCommand); break;
+    case ID_WEAVNEW_SHOWPIC:
+      toggle(m_bShowPicture, IDC_WEAVNEW_SHOWPIC, nCommand);
+      break;
+    case ID_WEAVNEW_SHOWFILES:
+      toggle(m_bShowFileList, IDC_WEAVNEW_SHOWFILES, nCommand);
+      break;
+    case ID_WEAVNEW_SHOWPROCESS:
+      toggle(m_bShowProcessList, IDC_WEAVNEW_SHOWPROCESS, nCommand);
+      break;
     case ID_WEAVNEW_PIECES_DONE:
     case ID_WEAVNEW_PIECES_STOCK:
     case ID_WEAVNEW_PIECES_SHIPPED:
     case ID_WEAVNEW_PIECES_OPEN:
-    case ID_WEAVNEW_PIECES_TOTAL: SelectPiecesView(nCommand); break;
-    case ID_WEAVNEW_SAVESTYLE: OnSaveStyleCommand(); break;
-    case ID_WEAVNEW_IMPORTSTYLE: ImportPatternRoomStyle(); break;
+    case ID_WEAVNEW_PIECES_TOTAL:
+      SelectPiecesView(nCommand);
+      break;
+    case ID_WEAVNEW_SAVESTYLE:
+      OnSaveStyleCommand();
+      break;
+    case ID_WEAVNEW_IMPORTSTYLE:
+      ImportPatternRoomStyle();
+      break;
     default:
       if (nCommand >= ID_WEAVNEW_WEIGHTSET && nCommand <= ID_WEAVNEW_ZEROSTOCK)
         LOG(INFO) << "order entry: command " << nCommand << " is not built yet";
@@ -514,8 +534,7 @@ void CDlgWeaveOrderNew::BuildHeaderGrid(BOOL bDropValues) {
     if (name.CompareNoCase(u"cSalesCode") == 0) {
       InitInputGridComboRow(row, field->ShowName, name, {}, FALSE, TRUE, required);
     } else if (name.CompareNoCase(u"cCusCode") == 0) {
-      auto item =
-          std::make_unique<CGridPopupDlgItemUserDlg>(CString(), RUNTIME_CLASS(CEditPopupDlg_FaDanFang), 879, 1);
+      auto item = std::make_unique<CGridPopupDlgItemUserDlg>(CString(), RUNTIME_CLASS(CEditPopupDlg_FaDanFang), 879, 1);
       item->SetPopupOptions(issuerOptions, issuerOptions, [](UINT_PTR, LPARAM option) {
         LOG(INFO) << "order entry: issuer option " << option << " (add / manage dialogs) is not built yet";
       });
@@ -536,10 +555,10 @@ void CDlgWeaveOrderNew::BuildHeaderGrid(BOOL bDropValues) {
       InitInputGridRow(row, field->ShowName, name, FALSE, TRUE, required);
     } else if (name.CompareNoCase(kPerPackField) == 0) {
       // The save takes the own factory's pieces per package; the cell shows that value.
-      InitInputGridTextRow(row, field->ShowName, name,
-                           std::make_unique<CTakenValueItem>(_wtoi(PageHost().m_ownFactory.cUnitNum), kPerPackReason)
-                               .release(),
-                           TRUE, FALSE, required);
+      InitInputGridTextRow(
+          row, field->ShowName, name,
+          std::make_unique<CTakenValueItem>(_wtoi(PageHost().m_ownFactory.cUnitNum), kPerPackReason).release(), TRUE,
+          FALSE, required);
     } else {
       InitInputGridRowFromField(row, field, 0);
     }
@@ -737,12 +756,12 @@ void CDlgWeaveOrderNew::Relayout() {
 }
 
 void CDlgWeaveOrderNew::PlaceExtraControls(int x, int y, int right) {
-  static constexpr UINT kExtra[] = {IDC_WEAVNEW_SHOWPIC,     IDC_WEAVNEW_SHOWFILES,    IDC_WEAVNEW_SHOWPROCESS,
-                                    IDC_WEAVNEW_APPEND,      IDC_WEAVNEW_WEIGHTSET,    IDC_WEAVNEW_FIELDSET,
-                                    IDC_WEAVNEW_ORDERNO_LABEL, IDC_WEAVNEW_ORDERNO,    IDC_WEAVNEW_BASESIZE,
-                                    IDC_WEAVNEW_WEIGHTDIFF_LABEL, IDC_WEAVNEW_WEIGHTDIFF, IDC_WEAVNEW_WEIGHT_UNIT,
-                                    IDC_WEAVNEW_COST_LABELS[0], IDC_WEAVNEW_COST_VALUES[0], IDC_WEAVNEW_COST_LABELS[1],
-                                    IDC_WEAVNEW_COST_VALUES[1], IDC_WEAVNEW_COST_LABELS[2], IDC_WEAVNEW_COST_VALUES[2]};
+  static constexpr UINT kExtra[] = {
+      IDC_WEAVNEW_SHOWPIC,        IDC_WEAVNEW_SHOWFILES,        IDC_WEAVNEW_SHOWPROCESS,    IDC_WEAVNEW_APPEND,
+      IDC_WEAVNEW_WEIGHTSET,      IDC_WEAVNEW_FIELDSET,         IDC_WEAVNEW_ORDERNO_LABEL,  IDC_WEAVNEW_ORDERNO,
+      IDC_WEAVNEW_BASESIZE,       IDC_WEAVNEW_WEIGHTDIFF_LABEL, IDC_WEAVNEW_WEIGHTDIFF,     IDC_WEAVNEW_WEIGHT_UNIT,
+      IDC_WEAVNEW_COST_LABELS[0], IDC_WEAVNEW_COST_VALUES[0],   IDC_WEAVNEW_COST_LABELS[1], IDC_WEAVNEW_COST_VALUES[1],
+      IDC_WEAVNEW_COST_LABELS[2], IDC_WEAVNEW_COST_VALUES[2]};
   constexpr int kRow = 28;
   const int start = x;
   for (UINT id : kExtra) {
@@ -773,9 +792,12 @@ void CDlgWeaveOrderNew::ApplyLiteMode() {
 HCURSOR CDlgWeaveOrderNew::SplitterCursor(int nIndex) const {
   switch (nIndex) {
     case 0:
-    case 2: return ::LoadCursor(nullptr, IDC_SIZEWE);
-    case 1: return ::LoadCursor(nullptr, IDC_SIZENS);
-    default: return ::LoadCursor(nullptr, IDC_ARROW);
+    case 2:
+      return ::LoadCursor(nullptr, IDC_SIZEWE);
+    case 1:
+      return ::LoadCursor(nullptr, IDC_SIZENS);
+    default:
+      return ::LoadCursor(nullptr, IDC_ARROW);
   }
 }
 
@@ -891,8 +913,7 @@ LRESULT CDlgWeaveOrderNew::OnGridAttrChanged(WPARAM wParam, LPARAM) {
 LRESULT CDlgWeaveOrderNew::OnNoAction(WPARAM, LPARAM) { return 0; }
 
 LRESULT CDlgWeaveOrderNew::OnHeaderPopupPicked(WPARAM, LPARAM) {
-  if (CBCGPGridItem* issuer = GetInputGridValueItem(&m_gridHeader, u"cCusCode"))
-    m_strCusCode = issuer->GetLabel();
+  if (CBCGPGridItem* issuer = GetInputGridValueItem(&m_gridHeader, u"cCusCode")) m_strCusCode = issuer->GetLabel();
   return 0;
 }
 
@@ -903,7 +924,7 @@ LRESULT CDlgWeaveOrderNew::OnMessageNotBuilt(WPARAM, LPARAM) {
 
 void CDlgWeaveOrderNew::OnFileCommandNotReady(UINT nID) {
   if (nID == ID_WEAVNEW_FILE_ADDSTD) LOG(INFO) << "AddStdFile";
-  const char16_t* tip = nID == ID_WEAVNEW_FILE_COPYSTD ? u"复制文件还没调整"
+  const char16_t* tip = nID == ID_WEAVNEW_FILE_COPYSTD  ? u"复制文件还没调整"
                         : nID == ID_WEAVNEW_FILE_RENAME ? u"重命名文件还没调整"
                                                         : u"文件还没调整";
   ShowColoredTip(tip, RGB(255, 0, 0), 2, this);
@@ -1022,7 +1043,8 @@ void CDlgWeaveOrderNew::DeleteSelectedPicture() {
   if (index < 0) return;
   if (m_bOpenExisting == 1) {
     m_listServerFiles.RequestOrderFileList(m_nOrderId, kOrderPictures);
-    const CDBWeav_FileInfo_VData* file = index < m_listServerFiles.GetCount() ? m_listServerFiles.GetAtIndex(index) : nullptr;
+    const CDBWeav_FileInfo_VData* file =
+        index < m_listServerFiles.GetCount() ? m_listServerFiles.GetAtIndex(index) : nullptr;
     if (!file) return;
     CString id;
     id.Format(u"%d", file->ID);

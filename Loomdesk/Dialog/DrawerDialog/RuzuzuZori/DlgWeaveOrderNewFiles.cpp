@@ -19,8 +19,8 @@
 #include "HttpSession.h"
 #include "ImageHelpers.h"
 #include "MD5.h"
-#include "OrderLibrary.h"
 #include "Menu.h"
+#include "OrderLibrary.h"
 #include "ShellOpen.h"
 #include "TextConvert.h"
 
@@ -57,9 +57,9 @@ void RegisterFileMenus() {
   using loom::ui::MenuCommand;
   using loom::ui::MenuPopup;
   using loom::ui::MenuSeparator;
-  loom::ui::RegisterMenuTemplate(IDR_WEAVNEW_PICTURE_MENU,
-                                 {MenuPopup(u"图片", {MenuCommand(u"添加", ID_PIC_ADD), MenuCommand(u"粘贴", ID_PIC_PASTE),
-                                                     MenuCommand(u"删除", ID_PIC_DELETE)})});
+  loom::ui::RegisterMenuTemplate(IDR_WEAVNEW_PICTURE_MENU, {MenuPopup(u"图片", {MenuCommand(u"添加", ID_PIC_ADD),
+                                                                                MenuCommand(u"粘贴", ID_PIC_PASTE),
+                                                                                MenuCommand(u"删除", ID_PIC_DELETE)})});
   loom::ui::RegisterMenuTemplate(
       IDR_WEAVNEW_FILE_MENU,
       {MenuPopup(u"文件", {MenuCommand(u"上传文件夹", ID_FILE_FOLDER), MenuCommand(u"上传", ID_FILE_UPLOAD),
@@ -69,7 +69,9 @@ void RegisterFileMenus() {
                            MenuCommand(u"打印", ID_FILE_PRINT), MenuCommand(u"复制标准文件", ID_FILE_COPYSTD)})});
 }
 
-void RedTip(const CString& text, CWnd* parent, int seconds = 2) { ShowColoredTip(text, RGB(255, 0, 0), seconds, parent); }
+void RedTip(const CString& text, CWnd* parent, int seconds = 2) {
+  ShowColoredTip(text, RGB(255, 0, 0), seconds, parent);
+}
 void BlueTip(const CString& text, CWnd* parent) { ShowColoredTip(text, RGB(0, 0, 255), 2, parent); }
 
 // -1 when the file's status cannot be read.
@@ -84,8 +86,8 @@ long long FileSize(const CString& path) {
 BOOL CopyInto(const CString& source, const CString& folder, const CString& name, BOOL overwrite) {
   if (!CreateDirectoryTree(folder)) return FALSE;
   std::error_code error;
-  const auto options = overwrite ? std::filesystem::copy_options::overwrite_existing
-                                 : std::filesystem::copy_options::skip_existing;
+  const auto options =
+      overwrite ? std::filesystem::copy_options::overwrite_existing : std::filesystem::copy_options::skip_existing;
   std::filesystem::copy_file(DiskPath(source), DiskPath(folder + name), options, error);
   return !error;
 }
@@ -139,8 +141,8 @@ LocalOrderFile PendingEntry(const CString& path, const CString& subFolder, int s
 }  // namespace
 
 const std::set<CString>& CDlgWeaveOrderNew::GetPictureExtensions() {
-  static const std::set<CString> extensions{u".bmp",  u".dib",  u".jpg", u".jpeg", u".jpe", u".jfif",
-                                            u".gif",  u".tif",  u".tiff", u".png", u".ico"};
+  static const std::set<CString> extensions{u".bmp", u".dib", u".jpg",  u".jpeg", u".jpe", u".jfif",
+                                            u".gif", u".tif", u".tiff", u".png",  u".ico"};
   return extensions;
 }
 
@@ -478,8 +480,8 @@ BOOL CDlgWeaveOrderNew::DownloadRows(const std::vector<OrderFileEntry>& rows, co
       all = FALSE;
       continue;
     }
-    const CString key = transfer.GetRootFolder() + u"/" + transfer.GetEnvFolder() + u"/" + GetHttpSessionValues().strFactoryCode +
-                        u"/发织单库/" + order + u"/其他文件/" + row.cName;
+    const CString key = transfer.GetRootFolder() + u"/" + transfer.GetEnvFolder() + u"/" +
+                        GetHttpSessionValues().strFactoryCode + u"/发织单库/" + order + u"/其他文件/" + row.cName;
     CreateDirectoryTree(folder);
     CString target = folder;
     target.TrimRight(u"\\");

@@ -35,8 +35,8 @@ void CDlgWeaveOrderNew::ImportPatternRoomStyle() {
   ImportStyleChoice choice;
   if (!m_fnImportStyleDialog(choice)) return;
   PatternRoomReply reply;
-  if (!RequestPatternRoomStyle(
-          PatternRoomRequestBody(choice.roomCode, choice.userId, choice.password, choice.styleNo), reply))
+  if (!RequestPatternRoomStyle(PatternRoomRequestBody(choice.roomCode, choice.userId, choice.password, choice.styleNo),
+                               reply))
     return;
   m_strImportCusStyle = choice.styleNo;
   m_strImportStyle = choice.cusStyleNo;

@@ -16,9 +16,9 @@
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "InputGrid.h"
+#include "OrderDetailReply.h"
 #include "PageHost.h"
 #include "WeaveOrderAppendPieces.h"
-#include "OrderDetailReply.h"
 #include "WeaveOrderMatrix.h"
 #include "WeaveOrderSaveRules.h"
 
@@ -56,7 +56,8 @@ void ReadCellIds(const rapidjson::Value& reply, CellIds& ids) {
 
 CString HeaderRecordText(const CDBWeavingOrderRd& rd, const CString& name, const CDBGridFieldSet& field) {
   ObjectReflect::FieldType type{};
-  if (!rd.GetFieldType(name, type) || (type != ObjectReflect::FieldType::Double && type != ObjectReflect::FieldType::Float))
+  if (!rd.GetFieldType(name, type) ||
+      (type != ObjectReflect::FieldType::Double && type != ObjectReflect::FieldType::Float))
     return rd.GetValue(name);
   const double value = _wtof(rd.GetValue(name));
   CString text;
@@ -189,7 +190,8 @@ BOOL CDlgWeaveOrderNew::RequestOrderDetail(const CString& strOrderNo, BOOL bLast
     m_strOrderTotal = CostText(order.orderTotalPrice);
   }
   if (!(PageHost().m_currentUser.nOperatorPower & 2)) m_strWagesCost = m_strMaterialCost = m_strOrderTotal = u"0.00";
-  if (CDlgWeavingOrdSearchDetail* host = HostPopup()) host->SetCosts(m_strWagesCost, m_strMaterialCost, m_strOrderTotal);
+  if (CDlgWeavingOrdSearchDetail* host = HostPopup())
+    host->SetCosts(m_strWagesCost, m_strMaterialCost, m_strOrderTotal);
   if (read) ShowOrderPictures(static_cast<int>(m_orderRd.ID), m_orderRd.cWeaveOrder);
   for (int i = 0; i < m_listColorRows.GetCount(); ++i)
     if (CDBWeavingOrderDetailData* row = m_listColorRows.GetAtIndex(i))

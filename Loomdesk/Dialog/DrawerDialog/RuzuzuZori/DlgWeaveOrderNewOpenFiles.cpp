@@ -14,9 +14,7 @@
 
 namespace {
 
-CString PictureLibraryFolder(const CString& order) {
-  return OrderLibraryFolder(order, kOrderPicturesPart) + u"\\";
-}
+CString PictureLibraryFolder(const CString& order) { return OrderLibraryFolder(order, kOrderPicturesPart) + u"\\"; }
 
 // Fetches the file into the folder unless the copy there has the file's digest.
 void FetchInto(CFileTransForHttp& transfer, const CString& folder, const CDBWeav_FileInfo_VData& file, HWND window,

@@ -24,9 +24,7 @@ constexpr int kStylePicturesShown = 5;
 
 }  // namespace
 
-CString CDlgWeaveOrderNew::StylePictureFolder() {
-  return GetModuleFolderPath(u"用户文件\\订单\\temp\\图片文件\\");
-}
+CString CDlgWeaveOrderNew::StylePictureFolder() { return GetModuleFolderPath(u"用户文件\\订单\\temp\\图片文件\\"); }
 
 void CDlgWeaveOrderNew::FillFromStyle(const CString& styleNo) {
   SetInputGridValue(&m_gridHeader, u"cStyleNo", styleNo);

@@ -10,8 +10,8 @@
 #include "DBYarnStockRecord.h"
 #include "DlgWeaveOrderNew.h"
 #include "DlgWeavingOrdSearchDetail.h"
-#include "PageHost.h"
 #include "OrderSaveSteps.h"
+#include "PageHost.h"
 #include "YarnWeightInputs.h"
 
 namespace {
@@ -45,8 +45,7 @@ BOOL CDlgWeaveOrderNew::RecalcPageYarnWeights() {
     ShowColoredTip(u"无法读取尺码，加工单未保存，请重试！", 0x0000FF, 2);
     return FALSE;
   }
-  RecalcYarnWeights(m_listColorRows, m_orderBase, *m_pColorScales, m_nMultiSizeMode, factors, DyeLotsOf,
-                    m_listWeights);
+  RecalcYarnWeights(m_listColorRows, m_orderBase, *m_pColorScales, m_nMultiSizeMode, factors, DyeLotsOf, m_listWeights);
   return TRUE;
 }
 

@@ -20,20 +20,21 @@ constexpr int kCostBit = 2;
 
 void RegisterPopUpTemplate() {
   ui::RegisterDialogTemplateOnce({CDlgWeavingOrdSearchDetail::IDD,
-                              CString(CDlgWeavingOrdSearchDetail::kCaption),
-                              573,
-                              335,
-                              WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT,
-                              0,
-                              CString(u"MS Shell Dlg"),
-                              9,
-                              {}});
+                                  CString(CDlgWeavingOrdSearchDetail::kCaption),
+                                  573,
+                                  335,
+                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT,
+                                  0,
+                                  CString(u"MS Shell Dlg"),
+                                  9,
+                                  {}});
 }
 
 }  // namespace
 
 COLORREF CaptionLabelColour(COLORREF background) {
-  const double luminance = 0.299 * GetRValue(background) + 0.587 * GetGValue(background) + 0.114 * GetBValue(background);
+  const double luminance =
+      0.299 * GetRValue(background) + 0.587 * GetGValue(background) + 0.114 * GetBValue(background);
   return luminance > 128 ? RGB(0, 0, 0) : RGB(255, 255, 255);
 }
 
@@ -96,8 +97,8 @@ void CDlgWeavingOrdSearchDetail::GrowForOrderPage() {
   RECT work{0, 0, 1920, 1080};
   ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
   // Window size for that client size (the frame's edges added), within the work area.
-  const int cx = std::min<int>(std::max<int>(window.Width(), need.cx + window.Width() - client.Width()),
-                               work.right - work.left);
+  const int cx =
+      std::min<int>(std::max<int>(window.Width(), need.cx + window.Width() - client.Width()), work.right - work.left);
   const int cy = std::min<int>(std::max<int>(window.Height(), need.cy + window.Height() - client.Height()),
                                work.bottom - work.top);
   if (cx == window.Width() && cy == window.Height()) return;

@@ -18,9 +18,9 @@ void ReadCost(const rapidjson::Value& data, const char* name, CString& text) {
 
 COrderDetailTargets COrderDetailLoaded::Targets(CDBWeavingOrderBase& base, CDBWeavingOrderColorScaleList& scales,
                                                 CDBWeavingOrderColorScaleWeightList& storedWeights) {
-  return {m_orderRd,       base,           m_listColorRows, m_listDetailCells, m_setOrderSizes, m_nLastRowIndex,
-          scales,          m_listWeights,  storedWeights,   m_listAddPiecesLoaded, m_listProcess, m_nLastProcessId,
-          m_sizeChart,     m_strWagesCost, m_strMaterialCost, m_strOrderTotal};
+  return {m_orderRd,   base,           m_listColorRows,   m_listDetailCells,     m_setOrderSizes, m_nLastRowIndex,
+          scales,      m_listWeights,  storedWeights,     m_listAddPiecesLoaded, m_listProcess,   m_nLastProcessId,
+          m_sizeChart, m_strWagesCost, m_strMaterialCost, m_strOrderTotal};
 }
 
 int ParseOrderDetail(const rapidjson::Value& reply, const COrderDetailTargets& t, int* pOrderId) {
@@ -37,12 +37,12 @@ int ParseOrderDetail(const rapidjson::Value& reply, const COrderDetailTargets& t
     t.m_listDetailCells.AddCopy(cell);
   });
   AppendAll<CDBWeavingOrderColorScale>(*data, "scales", t.m_colorScales, kKeep);
-  ForEachRecord<CDBWeavingOrderColorScaleWeight>(
-      ArrayMember(*data, "weights"), kKeep, [&](CDBWeavingOrderColorScaleWeight& weight) {
-        t.m_listStoredWeights.AddCopy(weight);
-        weight.fWeight = weight.fWeight / (weight.cSunhao / 100 + 1);
-        t.m_listWeights.AddCopy(weight);
-      });
+  ForEachRecord<CDBWeavingOrderColorScaleWeight>(ArrayMember(*data, "weights"), kKeep,
+                                                 [&](CDBWeavingOrderColorScaleWeight& weight) {
+                                                   t.m_listStoredWeights.AddCopy(weight);
+                                                   weight.fWeight = weight.fWeight / (weight.cSunhao / 100 + 1);
+                                                   t.m_listWeights.AddCopy(weight);
+                                                 });
   AppendAll<CDBAddJianshuRecords>(*data, "ajsrList", t.m_listAddPiecesLoaded, kKeep);
   ForEachRecord<CDBProset_WeavData>(ArrayMember(*data, "prosetWeavList"), kKeep,
                                     [&](const CDBProset_WeavData& setting) {

@@ -14,9 +14,7 @@
 namespace {
 
 // "<program>\用户文件\订单\发织单库\<order>\图片文件", without a closing "\".
-CString LibraryPictureFolder(const CString& order) {
-  return OrderLibraryFolder(order, kOrderPicturesPart);
-}
+CString LibraryPictureFolder(const CString& order) { return OrderLibraryFolder(order, kOrderPicturesPart); }
 
 }  // namespace
 

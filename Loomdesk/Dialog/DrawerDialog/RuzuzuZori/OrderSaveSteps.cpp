@@ -83,9 +83,7 @@ void BuildAddedPieces(const CDBWeavingOrderDetailList& current, const CDBWeaving
   });
 }
 
-void ReloadOrderHeader(int orderId, CDBWeavingOrderRd& header) {
-  header.RequestById(orderId);
-}
+void ReloadOrderHeader(int orderId, CDBWeavingOrderRd& header) { header.RequestById(orderId); }
 
 BOOL IsStaleOrderCopy(int orderId, int copyVersion) {
   CDBWeavingOrderRd stored;

@@ -56,8 +56,8 @@ void CImportedStyleData::Clear() {
 
 CString PatternRoomRequestBody(const CString& roomCode, const CString& userId, const CString& password,
                                const CString& styleNo) {
-  return u"{\"cUCode\": " + DBJsonQuoted(roomCode) + u",\"cUserID\": " + DBJsonQuoted(userId) +
-         u",\"cPassword\": " + DBJsonQuoted(password) + u",\"cStyleNo\": " + DBJsonQuoted(styleNo) + u"}";
+  return u"{\"cUCode\": " + DBJsonQuoted(roomCode) + u",\"cUserID\": " + DBJsonQuoted(userId) + u",\"cPassword\": " +
+         DBJsonQuoted(password) + u",\"cStyleNo\": " + DBJsonQuoted(styleNo) + u"}";
 }
 
 CString ImportedFieldText(const rapidjson::Value& value) {
@@ -114,7 +114,8 @@ BOOL ParsePatternRoomStyleReply(const rapidjson::Value& reply, PatternRoomReply&
   }
   if (const auto* list = ArrayMember(*data, "sizePartInfoList")) {
     for (const auto& part : list->GetArray())
-      if (part.IsObject()) out.sizeParts.push_back({TextOf(part, "cChima"), TextOf(part, "cName"), RealOf(part, "fSize")});
+      if (part.IsObject())
+        out.sizeParts.push_back({TextOf(part, "cChima"), TextOf(part, "cName"), RealOf(part, "fSize")});
   }
   return TRUE;
 }
@@ -189,11 +190,11 @@ void MergeDefaultSizeScheme(const std::vector<ImportedSizePart>& measured, CDBSi
 }
 
 std::map<CString, CString> ImportFieldLabels(const CDBGridFieldSetList& settings) {
-  std::map<CString, CString> labels{{u"cKuanMemo", u"款式说明"},   {u"cMemo", u"生产说明"},
-                                    {u"cNeedleType", u"针型"},     {u"cPihao", u"批号"},
-                                    {u"cSalesCode", u"生产单号"},  {u"fPerWeight", u"单件重量"},
-                                    {u"fUnitPrice", u"单价"},      {u"fWages", u"工价"},
-                                    {u"cKuanhao", u"款号"},        {u"fWasteYarnWeight", u"单件废纱重量"}};
+  std::map<CString, CString> labels{{u"cKuanMemo", u"款式说明"},  {u"cMemo", u"生产说明"},
+                                    {u"cNeedleType", u"针型"},    {u"cPihao", u"批号"},
+                                    {u"cSalesCode", u"生产单号"}, {u"fPerWeight", u"单件重量"},
+                                    {u"fUnitPrice", u"单价"},     {u"fWages", u"工价"},
+                                    {u"cKuanhao", u"款号"},       {u"fWasteYarnWeight", u"单件废纱重量"}};
   for (int i = 1; i <= 10; ++i) {
     CString key, caption;
     key.Format(u"cUserDefine%d", i);

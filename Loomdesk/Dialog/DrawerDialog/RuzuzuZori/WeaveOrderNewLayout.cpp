@@ -54,12 +54,13 @@ void CWeaveOrderNewLayout::CalcSplitters(const CRect& client, BOOL bTopZone) {
   const int ax = client.left + w.left;
   m_rcSplitter[0] = CRect(ax, client.top, ax + kSplitterSize, client.bottom);
   if (bTopZone)
-    m_rcSplitter[1] = CRect(ax + kSplitterSize, client.top + w.height, client.right,
-                            client.top + w.height + kSplitterSize);
+    m_rcSplitter[1] =
+        CRect(ax + kSplitterSize, client.top + w.height, client.right, client.top + w.height + kSplitterSize);
   else
     m_rcSplitter[1].SetRectEmpty();
   const int cx = ax + kSplitterSize + w.right;
-  m_rcSplitter[2] = CRect(cx, client.top + (bTopZone ? w.height + kSplitterSize : 0), cx + kSplitterSize, client.bottom);
+  m_rcSplitter[2] =
+      CRect(cx, client.top + (bTopZone ? w.height + kSplitterSize : 0), cx + kSplitterSize, client.bottom);
 }
 
 int CWeaveOrderNewLayout::SplitterAt(const CPoint& point) const {
@@ -70,10 +71,17 @@ int CWeaveOrderNewLayout::SplitterAt(const CPoint& point) const {
 
 void CWeaveOrderNewLayout::ApplyDrag(int nIndex, const CPoint& point) {
   switch (nIndex) {
-    case 0: m_nLeftWidth = point.x < kMinColumn + 1 ? kMinColumn : point.x; break;
-    case 1: m_nTopHeight = point.y < kMinColumn + 1 ? kMinColumn : point.y; break;
-    case 2: m_nRightWidth = std::max(kMinRight, point.x - m_rcSplitter[0].right); break;
-    default: break;
+    case 0:
+      m_nLeftWidth = point.x < kMinColumn + 1 ? kMinColumn : point.x;
+      break;
+    case 1:
+      m_nTopHeight = point.y < kMinColumn + 1 ? kMinColumn : point.y;
+      break;
+    case 2:
+      m_nRightWidth = std::max(kMinRight, point.x - m_rcSplitter[0].right);
+      break;
+    default:
+      break;
   }
 }
 

@@ -100,8 +100,8 @@ void HandOverToColorScale(const WeightSettingsPage& page, CDlgColorScale& dialog
       for (const CString& size : page.setOrderSizes)
         if (const int count = CellInt(sizes->second, size); count > 0) pieces[size] = count;
     }
-    std::vector<ColorScaleEntry> group{{mainColor, CellText(row, u"MainColorInfo"), CellText(row, u"MainColorNo"),
-                                        pieces}};
+    std::vector<ColorScaleEntry> group{
+        {mainColor, CellText(row, u"MainColorInfo"), CellText(row, u"MainColorNo"), pieces}};
     std::vector<CString> numbers;
     SplitByComma(CellText(row, u"MatchColor"), numbers);
     const std::vector<CString> names = Padded(CellText(row, u"MatchColorInfo"), numbers.size());
@@ -112,8 +112,8 @@ void HandOverToColorScale(const WeightSettingsPage& page, CDlgColorScale& dialog
   }
   dialog.m_setSizes = page.setOrderSizes;
   if (page.bOpenExisting)
-    dialog.m_bMultiSizeMode = (page.pOrderBase ? page.pOrderBase->bMultiSizeMode : 0) |
-                              (page.pMultiSizeMode ? *page.pMultiSizeMode : 0);
+    dialog.m_bMultiSizeMode =
+        (page.pOrderBase ? page.pOrderBase->bMultiSizeMode : 0) | (page.pMultiSizeMode ? *page.pMultiSizeMode : 0);
   dialog.m_weights.DeleteAll();
   dialog.m_weights.CopyList(page.pWeights);
 }

@@ -18,20 +18,20 @@ namespace {
 
 void RegisterReplayTemplate(UINT id, const CString& caption, const CString& generate, const CString& generateAndPrint) {
   ui::RegisterDialogTemplateOnce({id,
-                              caption,
-                              720,
-                              427,
-                              ui::kPopupDialogStyle | WS_THICKFRAME,
-                              0,
-                              u"MS Shell Dlg",
-                              9,
-                              {ui::Control(u"", IDC_REPLAY_TAB, u"SysTabControl32", WS_CHILD, 0, 0, 720, 400),
-                               ui::PushButton(u"删除", IDC_REPLAY_DELETE, 280, 410, 70, 14),
-                               ui::PushButton(u"打印预览", IDC_REPLAY_PREVIEW, 355, 410, 70, 14),
-                               ui::PushButton(u"打印", IDC_REPLAY_PRINT, 430, 410, 70, 14),
-                               ui::PushButton(generateAndPrint, IDC_REPLAY_GENERATE_PRINT, 505, 410, 70, 14),
-                               ui::PushButton(generate, IDC_REPLAY_GENERATE, 580, 410, 60, 14),
-                               ui::PushButton(u"取消", IDCANCEL, 645, 410, 60, 14)}});
+                                  caption,
+                                  720,
+                                  427,
+                                  ui::kPopupDialogStyle | WS_THICKFRAME,
+                                  0,
+                                  u"MS Shell Dlg",
+                                  9,
+                                  {ui::Control(u"", IDC_REPLAY_TAB, u"SysTabControl32", WS_CHILD, 0, 0, 720, 400),
+                                   ui::PushButton(u"删除", IDC_REPLAY_DELETE, 280, 410, 70, 14),
+                                   ui::PushButton(u"打印预览", IDC_REPLAY_PREVIEW, 355, 410, 70, 14),
+                                   ui::PushButton(u"打印", IDC_REPLAY_PRINT, 430, 410, 70, 14),
+                                   ui::PushButton(generateAndPrint, IDC_REPLAY_GENERATE_PRINT, 505, 410, 70, 14),
+                                   ui::PushButton(generate, IDC_REPLAY_GENERATE, 580, 410, 60, 14),
+                                   ui::PushButton(u"取消", IDCANCEL, 645, 410, 60, 14)}});
 }
 
 }  // namespace

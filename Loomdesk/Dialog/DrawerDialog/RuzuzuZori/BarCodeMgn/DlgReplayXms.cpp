@@ -110,7 +110,8 @@ BOOL CDlgReplayXms::GenerateLabels(BOOL bPrint) {
     for (const ReplayLabel& label : labels)
       prints.push_back({label.code, label.barIndex, group.cMainClrName, group.cMainClrInfo, group.cMainClrCylinder,
                         group.cMatchClrName, group.cMatchClrCylinder, label.size});
-    CString dataSet = BuildShownDataSet([&] { return BuildReissuedLabelsDataSet(m_cWeaveOrder, prints, record, factory); });
+    CString dataSet =
+        BuildShownDataSet([&] { return BuildReissuedLabelsDataSet(m_cWeaveOrder, prints, record, factory); });
     jobs.push_back({std::move(labels), dataSet});
   }
   PrintJobs(jobs, false);

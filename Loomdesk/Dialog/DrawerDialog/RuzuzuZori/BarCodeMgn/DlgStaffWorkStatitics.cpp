@@ -44,21 +44,20 @@ void WriteSetting(const char16_t* key, int value) {
 }
 
 void RegisterPageTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgStaffWorkStatitics::IDD,
-       u"员工任务进度图表",
-       420,
-       260,
-       ui::kPopupDialogStyle | WS_THICKFRAME,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::RadioButton(u"待处理", IDC_STAFF_PENDING, 0, 0, 50, 14, WS_GROUP),
-        ui::RadioButton(u"已完成", IDC_STAFF_COMPLETED, 0, 0, 50, 14),
-        ui::CheckBox(u"按件数", IDC_STAFF_BY_PIECES, 0, 0, 50, 14),
-        ui::CheckBox(u"仅本加工单", IDC_STAFF_THIS_ORDER, 0, 0, 60, 14),
-        ui::PushButton(u"上一页", IDC_STAFF_PREV, 0, 0, 50, 14),
-        ui::PushButton(u"下一页", IDC_STAFF_NEXT, 0, 0, 50, 14)}});
+  ui::RegisterDialogTemplateOnce({CDlgStaffWorkStatitics::IDD,
+                                  u"员工任务进度图表",
+                                  420,
+                                  260,
+                                  ui::kPopupDialogStyle | WS_THICKFRAME,
+                                  0,
+                                  u"MS Shell Dlg",
+                                  9,
+                                  {ui::RadioButton(u"待处理", IDC_STAFF_PENDING, 0, 0, 50, 14, WS_GROUP),
+                                   ui::RadioButton(u"已完成", IDC_STAFF_COMPLETED, 0, 0, 50, 14),
+                                   ui::CheckBox(u"按件数", IDC_STAFF_BY_PIECES, 0, 0, 50, 14),
+                                   ui::CheckBox(u"仅本加工单", IDC_STAFF_THIS_ORDER, 0, 0, 60, 14),
+                                   ui::PushButton(u"上一页", IDC_STAFF_PREV, 0, 0, 50, 14),
+                                   ui::PushButton(u"下一页", IDC_STAFF_NEXT, 0, 0, 50, 14)}});
 }
 
 }  // namespace
@@ -123,7 +122,8 @@ BOOL CDlgStaffWorkStatitics::OnInitDialog() {
   CheckDlgButton(IDC_STAFF_COMPLETED, m_bCompleted ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(IDC_STAFF_THIS_ORDER, m_bThisOrder ? BST_CHECKED : BST_UNCHECKED);
   CreateChart();
-  if (!m_pToolTip || !m_pToolTip->GetSafeHwnd()) CBCGPTooltipManager::CreateToolTip(m_pToolTip, this, BCGP_TOOLTIP_TYPE_DEFAULT);
+  if (!m_pToolTip || !m_pToolTip->GetSafeHwnd())
+    CBCGPTooltipManager::CreateToolTip(m_pToolTip, this, BCGP_TOOLTIP_TYPE_DEFAULT);
   if (m_pToolTip && m_pToolTip->GetSafeHwnd()) {
     m_pToolTip->AddTool(&m_container, u"双击查看详情");
     m_pToolTip->SetDelayTime(150);
@@ -177,8 +177,9 @@ void CDlgStaffWorkStatitics::Refresh() {
 
 void CDlgStaffWorkStatitics::QueryStatistics() {
   StaffWorkNameMap() = CDBPersonInfoList::RequestListAssign(1);
-  const std::unique_ptr<CStandardResult> reply = CDBBarCodeRdData::RequestStaffWorkStatistics(
-      m_strWeaveOrder, IsDlgButtonChecked(IDC_STAFF_THIS_ORDER) ? 1 : 0, IsDlgButtonChecked(IDC_STAFF_COMPLETED) ? 1 : 0);
+  const std::unique_ptr<CStandardResult> reply =
+      CDBBarCodeRdData::RequestStaffWorkStatistics(m_strWeaveOrder, IsDlgButtonChecked(IDC_STAFF_THIS_ORDER) ? 1 : 0,
+                                                   IsDlgButtonChecked(IDC_STAFF_COMPLETED) ? 1 : 0);
   if (!reply) return;
   std::map<CString, std::pair<int, int>> counts;
   if (reply->ParseData() && reply->IsDataArray()) {

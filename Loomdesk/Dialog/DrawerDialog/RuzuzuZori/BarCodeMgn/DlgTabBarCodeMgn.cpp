@@ -11,8 +11,8 @@
 #include "AppHelpers.h"
 #include "DBBarCodeRd.h"
 #include "DBGlobalSet.h"
-#include "DBListHelpers.h"
 #include "DBListBody.h"
+#include "DBListHelpers.h"
 #include "DBPersonInfo.h"
 #include "DBTransceiveRecords.h"
 #include "DBWeavingOrderDetail.h"
@@ -27,8 +27,8 @@
 #include "PageHost.h"
 #include "RegisteredMessages.h"
 #include "StandardResult.h"
-#include "VisualTheme.h"
 #include "TextConvert.h"
+#include "VisualTheme.h"
 
 IMPLEMENT_DYNAMIC(CDlgTabBarCodeMgn, CTabDialog)
 
@@ -43,43 +43,42 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 const UINT kBeforeDropdownMessage = GetBeforeDropdownMessage();
 
 void RegisterPageTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgTabBarCodeMgn::IDD,
-       CString(),
-       760,
-       400,
-       ui::kChildDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::PushButton(u"生成牌仔", IDC_TICKET_GENERATE, 0, 0, 50, 14),
-        ui::PushButton(u"牌仔打印", IDC_TICKET_PRINT, 0, 0, 50, 14),
-        ui::PushButton(u"任务指派", IDC_TICKET_ASSIGN, 0, 0, 50, 14),
-        ui::PushButton(u"更多功能", IDC_TICKET_MORE, 0, 0, 50, 14),
-        ui::PushButton(u"烟治打印", IDC_TICKET_LABEL_PRINT, 0, 0, 50, 14),
-        ui::LText(u"烟治模板:", IDC_TICKET_LABEL_CAPTION, 0, 0, 50, 12),
-        ui::ComboBox(IDC_TICKET_LABEL_TEMPLATE, 0, 0, 75, 100),
-        ui::ComboBox(IDC_TICKET_FILTER, 0, 0, 75, 100),
-        ui::LText(u"", IDC_TICKET_SUMMARY, 0, 0, 90, 14),
-        ui::Control(u"帮助视频", IDC_TICKET_HELP, u"Static", SS_NOTIFY, 0, 0, 30, 14),
-        ui::LText(u"加工单号:", IDC_TICKET_ORDER_CAPTION, 0, 0, 40, 12),
-        ui::EditText(IDC_TICKET_ORDER, 0, 0, 75, 14),
-        ui::LText(u"主色:", IDC_TICKET_COLOUR_CAPTION, 0, 0, 20, 12),
-        ui::ComboBox(IDC_TICKET_MAIN_COLOUR, 0, 0, 75, 100),
-        ui::PushButton(u"排单打印", IDC_TICKET_SCHEDULE_PRINT, 0, 0, 50, 14),
-        ui::LText(u"批号:", IDC_TICKET_BATCH_CAPTION, 0, 0, 32, 12),
-        ui::LText(u"", IDC_TICKET_BATCH, 0, 0, 80, 14),
-        ui::LText(u"款号:", IDC_TICKET_STYLE_CAPTION, 0, 0, 20, 12),
-        ui::LText(u"", IDC_TICKET_STYLE, 0, 0, 160, 14),
-        ui::LText(u"客户:", IDC_TICKET_CUSTOMER_CAPTION, 0, 0, 20, 12),
-        ui::LText(u"", IDC_TICKET_CUSTOMER, 0, 0, 48, 14),
-        ui::LText(u"生产数:", IDC_TICKET_QUANTITY_CAPTION, 0, 0, 32, 12),
-        ui::LText(u"", IDC_TICKET_QUANTITY, 0, 0, 32, 14),
-        ui::LText(u"", IDC_TICKET_SPARE_VALUE, 0, 0, 10, 14),
-        ui::PushButton(u"单打条码", IDC_TICKET_SINGLE_CODE, 0, 0, 50, 14),
-        ui::PushButton(u"重新生成牌仔", IDC_TICKET_REGENERATE_BUTTON, 0, 0, 60, 14),
-        ui::PushButton(u"牌仔预览", IDC_TICKET_PREVIEW, 0, 0, 50, 14),
-        ui::PushButton(u"烟治预览", IDC_TICKET_LABEL_PREVIEW, 0, 0, 50, 14)}});
+  ui::RegisterDialogTemplateOnce({CDlgTabBarCodeMgn::IDD,
+                                  CString(),
+                                  760,
+                                  400,
+                                  ui::kChildDialogStyle,
+                                  0,
+                                  u"MS Shell Dlg",
+                                  9,
+                                  {ui::PushButton(u"生成牌仔", IDC_TICKET_GENERATE, 0, 0, 50, 14),
+                                   ui::PushButton(u"牌仔打印", IDC_TICKET_PRINT, 0, 0, 50, 14),
+                                   ui::PushButton(u"任务指派", IDC_TICKET_ASSIGN, 0, 0, 50, 14),
+                                   ui::PushButton(u"更多功能", IDC_TICKET_MORE, 0, 0, 50, 14),
+                                   ui::PushButton(u"烟治打印", IDC_TICKET_LABEL_PRINT, 0, 0, 50, 14),
+                                   ui::LText(u"烟治模板:", IDC_TICKET_LABEL_CAPTION, 0, 0, 50, 12),
+                                   ui::ComboBox(IDC_TICKET_LABEL_TEMPLATE, 0, 0, 75, 100),
+                                   ui::ComboBox(IDC_TICKET_FILTER, 0, 0, 75, 100),
+                                   ui::LText(u"", IDC_TICKET_SUMMARY, 0, 0, 90, 14),
+                                   ui::Control(u"帮助视频", IDC_TICKET_HELP, u"Static", SS_NOTIFY, 0, 0, 30, 14),
+                                   ui::LText(u"加工单号:", IDC_TICKET_ORDER_CAPTION, 0, 0, 40, 12),
+                                   ui::EditText(IDC_TICKET_ORDER, 0, 0, 75, 14),
+                                   ui::LText(u"主色:", IDC_TICKET_COLOUR_CAPTION, 0, 0, 20, 12),
+                                   ui::ComboBox(IDC_TICKET_MAIN_COLOUR, 0, 0, 75, 100),
+                                   ui::PushButton(u"排单打印", IDC_TICKET_SCHEDULE_PRINT, 0, 0, 50, 14),
+                                   ui::LText(u"批号:", IDC_TICKET_BATCH_CAPTION, 0, 0, 32, 12),
+                                   ui::LText(u"", IDC_TICKET_BATCH, 0, 0, 80, 14),
+                                   ui::LText(u"款号:", IDC_TICKET_STYLE_CAPTION, 0, 0, 20, 12),
+                                   ui::LText(u"", IDC_TICKET_STYLE, 0, 0, 160, 14),
+                                   ui::LText(u"客户:", IDC_TICKET_CUSTOMER_CAPTION, 0, 0, 20, 12),
+                                   ui::LText(u"", IDC_TICKET_CUSTOMER, 0, 0, 48, 14),
+                                   ui::LText(u"生产数:", IDC_TICKET_QUANTITY_CAPTION, 0, 0, 32, 12),
+                                   ui::LText(u"", IDC_TICKET_QUANTITY, 0, 0, 32, 14),
+                                   ui::LText(u"", IDC_TICKET_SPARE_VALUE, 0, 0, 10, 14),
+                                   ui::PushButton(u"单打条码", IDC_TICKET_SINGLE_CODE, 0, 0, 50, 14),
+                                   ui::PushButton(u"重新生成牌仔", IDC_TICKET_REGENERATE_BUTTON, 0, 0, 60, 14),
+                                   ui::PushButton(u"牌仔预览", IDC_TICKET_PREVIEW, 0, 0, 50, 14),
+                                   ui::PushButton(u"烟治预览", IDC_TICKET_LABEL_PREVIEW, 0, 0, 50, 14)}});
 }
 
 void RegisterMenus() {
@@ -88,15 +87,15 @@ void RegisterMenus() {
   using ui::MenuSeparator;
   ui::RegisterMenuTemplate(
       IDR_TICKET_MORE,
-      {MenuPopup(u"更多功能",
-                 {MenuCommand(u"补打烟治", ID_TICKET_REISSUE_LABELS), MenuCommand(u"补打牌仔", ID_TICKET_REISSUE_TICKETS),
-                  MenuCommand(u"刷新", ID_TICKET_REFRESH), MenuSeparator(), MenuCommand(u"删除牌仔", ID_TICKET_DELETE),
-                  MenuSeparator(), MenuCommand(u"牌仔预览", ID_TICKET_MENU_PREVIEW),
-                  MenuCommand(u"烟治预览", ID_TICKET_MENU_LABEL_PREVIEW),
-                  MenuCommand(u"牌仔烟治连打", ID_TICKET_PRINT_BOTH),
-                  MenuCommand(u"清空牌仔重新生成", ID_TICKET_REGENERATE), MenuSeparator(),
-                  MenuCommand(u"合并牌仔", ID_TICKET_MERGE), MenuSeparator(), MenuCommand(u"设置备注", ID_TICKET_REMARK),
-                  MenuSeparator(), MenuCommand(u"员工任务进度图表", ID_TICKET_STAFF_CHART)})});
+      {MenuPopup(
+          u"更多功能",
+          {MenuCommand(u"补打烟治", ID_TICKET_REISSUE_LABELS), MenuCommand(u"补打牌仔", ID_TICKET_REISSUE_TICKETS),
+           MenuCommand(u"刷新", ID_TICKET_REFRESH), MenuSeparator(), MenuCommand(u"删除牌仔", ID_TICKET_DELETE),
+           MenuSeparator(), MenuCommand(u"牌仔预览", ID_TICKET_MENU_PREVIEW),
+           MenuCommand(u"烟治预览", ID_TICKET_MENU_LABEL_PREVIEW), MenuCommand(u"牌仔烟治连打", ID_TICKET_PRINT_BOTH),
+           MenuCommand(u"清空牌仔重新生成", ID_TICKET_REGENERATE), MenuSeparator(),
+           MenuCommand(u"合并牌仔", ID_TICKET_MERGE), MenuSeparator(), MenuCommand(u"设置备注", ID_TICKET_REMARK),
+           MenuSeparator(), MenuCommand(u"员工任务进度图表", ID_TICKET_STAFF_CHART)})});
   ui::RegisterMenuTemplate(IDR_TICKET_CONTEXT, {MenuPopup(u"牌仔", {MenuCommand(u"牌仔拆分", ID_TICKET_OLD_SPLIT)})});
 }
 
@@ -127,7 +126,8 @@ CString TicketListBody(const TicketListFilters& filters) {
       body.AddFuzzy(field, text);
     }
   }
-  if (!filters.mainColour.IsEmpty() && filters.mainColour != kAllColours) body.AddExact(u"cMainClrName", filters.mainColour);
+  if (!filters.mainColour.IsEmpty() && filters.mainColour != kAllColours)
+    body.AddExact(u"cMainClrName", filters.mainColour);
   for (const auto& [field, term] : filters.filterBar)
     if (term.first == 1 && !term.second.IsEmpty() && field != u"xmlFinished" && field != u"cAssign")
       body.AddExact(field, term.second);
@@ -152,8 +152,8 @@ CString TicketSummaryText(int packages, int pieces, int reissued) {
   return text;
 }
 
-CString PrintedTicketLine(const CString& code, const CString& style, const CString& mainInfo,
-                          const CString& matchInfo, const CString& size) {
+CString PrintedTicketLine(const CString& code, const CString& style, const CString& mainInfo, const CString& matchInfo,
+                          const CString& size) {
   CString line;
   line.Format(u"条码【%s】：", code);
   if (!style.IsEmpty()) line += u" " + style;
@@ -265,7 +265,8 @@ BOOL CDlgTabBarCodeMgn::OnInitDialog() {
 }
 
 void CDlgTabBarCodeMgn::InitHeaderStatics() {
-  for (CColorStatic* value : {&m_statBatch, &m_statStyle, &m_statCustomer, &m_statQuantity, &m_statSummary, &m_statSpare}) {
+  for (CColorStatic* value :
+       {&m_statBatch, &m_statStyle, &m_statCustomer, &m_statQuantity, &m_statSummary, &m_statSpare}) {
     value->SetTextColour(kRed, FALSE);
     LOGFONT font{};
     value->GetLogFont(font);
@@ -296,8 +297,7 @@ void CDlgTabBarCodeMgn::FillMainColours(std::vector<CString> colours) {
 
 void CDlgTabBarCodeMgn::SetupGrid() {
   tag_GridCtrl_TableAtrri attr;
-  if (!CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(kTableStyle, attr))
-    Tip(u"加载表格样式失败！", 1);
+  if (!CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(kTableStyle, attr)) Tip(u"加载表格样式失败！", 1);
   m_grid = std::make_unique<CDlgBCGGrid>(nullptr);
   GridPopupColumn assign;
   assign.strField = u"cAssign";
@@ -652,14 +652,49 @@ void CDlgTabBarCodeMgn::TicketToRow(GridRowMap& row, const CDBBarCodeRdMgn_VData
                                     const std::shared_ptr<std::vector<CString>>& options, const CString& assignName,
                                     const TicketRowColours& colours) {
   // The names in key order, made once.
-  enum Name { kId, kAssign, kBarCode, kBarIndex, kChiMa, kMainCylinder, kMainInfo, kMainName, kMatchCylinder,
-              kMatchInfo, kMatchName, kRemark, kUCode, kWeaveOrder, kDate, kPrint, kProductPrint, kQuantity,
-              kWavDetailId, kFinished, kNames };
-  static const GridFieldId names[kNames] = {
-      u"ID",           u"cAssign",       u"cBarCode",          u"cBarIndex",     u"cChiMa",        u"cMainClrCylinder",
-      u"cMainClrInfo", u"cMainClrName",  u"cMatchClrCylinder", u"cMatchClrInfo", u"cMatchClrName", u"cRemark",
-      u"cUCode",       u"cWeaveOrder",   u"dDate",             u"nPrint",        u"nProductPrint", u"nQuantity",
-      u"nWavDetailID", u"xmlFinished"};
+  enum Name {
+    kId,
+    kAssign,
+    kBarCode,
+    kBarIndex,
+    kChiMa,
+    kMainCylinder,
+    kMainInfo,
+    kMainName,
+    kMatchCylinder,
+    kMatchInfo,
+    kMatchName,
+    kRemark,
+    kUCode,
+    kWeaveOrder,
+    kDate,
+    kPrint,
+    kProductPrint,
+    kQuantity,
+    kWavDetailId,
+    kFinished,
+    kNames
+  };
+  static const GridFieldId names[kNames] = {u"ID",
+                                            u"cAssign",
+                                            u"cBarCode",
+                                            u"cBarIndex",
+                                            u"cChiMa",
+                                            u"cMainClrCylinder",
+                                            u"cMainClrInfo",
+                                            u"cMainClrName",
+                                            u"cMatchClrCylinder",
+                                            u"cMatchClrInfo",
+                                            u"cMatchClrName",
+                                            u"cRemark",
+                                            u"cUCode",
+                                            u"cWeaveOrder",
+                                            u"dDate",
+                                            u"nPrint",
+                                            u"nProductPrint",
+                                            u"nQuantity",
+                                            u"nWavDetailID",
+                                            u"xmlFinished"};
   // Every row starts as a copy of the blank one (copying keeps its tree as it is, where putting
   // cell after cell rebalances it); the cells are then filled in key order.
   static const GridRowMap blank = [] {
@@ -683,14 +718,19 @@ void CDlgTabBarCodeMgn::TicketToRow(GridRowMap& row, const CDBBarCodeRdMgn_VData
   GridRowCell& assign = put(kAssign, assigned ? assignName : CString(), assigned ? colours.assigned : none);
   GridRowAssignList(assign, options);
   // The text members from cBarCode to dDate, in the names' order.
-  static constexpr CString CDBBarCodeRdMgn_VData::*texts[] = {
-      &CDBBarCodeRdMgn_VData::cBarCode,          &CDBBarCodeRdMgn_VData::cBarIndex,
-      &CDBBarCodeRdMgn_VData::cChiMa,            &CDBBarCodeRdMgn_VData::cMainClrCylinder,
-      &CDBBarCodeRdMgn_VData::cMainClrInfo,      &CDBBarCodeRdMgn_VData::cMainClrName,
-      &CDBBarCodeRdMgn_VData::cMatchClrCylinder, &CDBBarCodeRdMgn_VData::cMatchClrInfo,
-      &CDBBarCodeRdMgn_VData::cMatchClrName,     &CDBBarCodeRdMgn_VData::cRemark,
-      &CDBBarCodeRdMgn_VData::cUCode,            &CDBBarCodeRdMgn_VData::cWeaveOrder,
-      &CDBBarCodeRdMgn_VData::dDate};
+  static constexpr CString CDBBarCodeRdMgn_VData::*texts[] = {&CDBBarCodeRdMgn_VData::cBarCode,
+                                                              &CDBBarCodeRdMgn_VData::cBarIndex,
+                                                              &CDBBarCodeRdMgn_VData::cChiMa,
+                                                              &CDBBarCodeRdMgn_VData::cMainClrCylinder,
+                                                              &CDBBarCodeRdMgn_VData::cMainClrInfo,
+                                                              &CDBBarCodeRdMgn_VData::cMainClrName,
+                                                              &CDBBarCodeRdMgn_VData::cMatchClrCylinder,
+                                                              &CDBBarCodeRdMgn_VData::cMatchClrInfo,
+                                                              &CDBBarCodeRdMgn_VData::cMatchClrName,
+                                                              &CDBBarCodeRdMgn_VData::cRemark,
+                                                              &CDBBarCodeRdMgn_VData::cUCode,
+                                                              &CDBBarCodeRdMgn_VData::cWeaveOrder,
+                                                              &CDBBarCodeRdMgn_VData::dDate};
   static_assert(std::size(texts) == kPrint - kBarCode);
   for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) put(static_cast<Name>(kBarCode + i), ticket.*texts[i]);
   put(kPrint, IntText(ticket.nPrint), ticket.nPrint > 0 ? colours.printed : none);
@@ -727,19 +767,40 @@ LRESULT CDlgTabBarCodeMgn::OnGridRButtonUp(WPARAM, LPARAM lParam) {
 
 void CDlgTabBarCodeMgn::OnMoreFunctions() {
   switch (m_btnMore.ShowMenu()) {
-    case ID_TICKET_REFRESH: OnRefresh(); break;
-    case ID_TICKET_DELETE: OnDeleteTickets(); break;
+    case ID_TICKET_REFRESH:
+      OnRefresh();
+      break;
+    case ID_TICKET_DELETE:
+      OnDeleteTickets();
+      break;
     case ID_TICKET_REGENERATE:
       if (!m_bOrderHasTransceive) OnClearAndRegenerate();
       break;
-    case ID_TICKET_MERGE: OnMergeTickets(); break;
-    case ID_TICKET_REMARK: OnSetRemark(); break;
-    case ID_TICKET_REISSUE_LABELS: OnReissueLabels(); break;
-    case ID_TICKET_REISSUE_TICKETS: OnReissueTickets(); break;
-    case ID_TICKET_MENU_PREVIEW: OnPreviewTickets(); break;
-    case ID_TICKET_MENU_LABEL_PREVIEW: PrintCheckedLabels(TRUE); break;
-    case ID_TICKET_PRINT_BOTH: OnPrintTicketsAndLabels(); break;
-    case ID_TICKET_STAFF_CHART: OnStaffWorkChart(); break;
-    default: break;
+    case ID_TICKET_MERGE:
+      OnMergeTickets();
+      break;
+    case ID_TICKET_REMARK:
+      OnSetRemark();
+      break;
+    case ID_TICKET_REISSUE_LABELS:
+      OnReissueLabels();
+      break;
+    case ID_TICKET_REISSUE_TICKETS:
+      OnReissueTickets();
+      break;
+    case ID_TICKET_MENU_PREVIEW:
+      OnPreviewTickets();
+      break;
+    case ID_TICKET_MENU_LABEL_PREVIEW:
+      PrintCheckedLabels(TRUE);
+      break;
+    case ID_TICKET_PRINT_BOTH:
+      OnPrintTicketsAndLabels();
+      break;
+    case ID_TICKET_STAFF_CHART:
+      OnStaffWorkChart();
+      break;
+    default:
+      break;
   }
 }

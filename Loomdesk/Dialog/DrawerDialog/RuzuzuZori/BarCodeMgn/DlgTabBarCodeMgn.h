@@ -95,9 +95,9 @@ struct TicketDisplayFilter {
   const char16_t* text;
   int flag;
 };
-inline constexpr TicketDisplayFilter kTicketDisplayFilters[] = {
-    {u"显示全部", 0}, {u"显示未打印(牌仔)", 1}, {u"显示未打印(烟治)", 5},
-    {u"显示未完成", 2}, {u"显示未指派", 3},     {u"显示已完成", 4}};
+inline constexpr TicketDisplayFilter kTicketDisplayFilters[] = {{u"显示全部", 0},         {u"显示未打印(牌仔)", 1},
+                                                                {u"显示未打印(烟治)", 5}, {u"显示未完成", 2},
+                                                                {u"显示未指派", 3},       {u"显示已完成", 4}};
 
 // What the ticket list is asked with: the grid's filter bar, sort and sums, the main colour and
 // the display filter.
@@ -118,8 +118,8 @@ int TicketShownPage(int asked, int rows, int count);
 // "%d包%d件 补打%d件".
 CString TicketSummaryText(int packages, int pieces, int reissued);
 // The line of a printed ticket in the deletion's warning list; empty parts left out.
-CString PrintedTicketLine(const CString& code, const CString& style, const CString& mainInfo,
-                          const CString& matchInfo, const CString& size);
+CString PrintedTicketLine(const CString& code, const CString& style, const CString& mainInfo, const CString& matchInfo,
+                          const CString& size);
 
 // The option list of the assignment cells: an empty entry, then the staff's names in id order.
 std::shared_ptr<std::vector<CString>> AssignOptionList(const std::map<CString, CString>& assignable);

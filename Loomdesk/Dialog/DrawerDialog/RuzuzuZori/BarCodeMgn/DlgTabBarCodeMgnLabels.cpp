@@ -14,8 +14,8 @@
 #include "DBProductInfo.h"
 #include "DBProsetWeav.h"
 #include "DBViewWeavingOrder.h"
-#include "DBWeavingOrderDetail.h"
 #include "DBWeavSize.h"
+#include "DBWeavingOrderDetail.h"
 #include "DlgTabBarCodeMgn.h"
 #include "FileHelpers.h"
 #include "HttpUrl.h"
@@ -40,7 +40,7 @@ void FetchTicketLabels(const CDBBarCodeRdMgn_VData& ticket, CDBProductInfoList& 
 // empty without an answer.
 CString RequestColourTotal(const CDBBarCodeRdMgn_VData& ticket) {
   return CDBWeavingOrderDetailData::RequestCellPieces(ticket.cWeaveOrder, ticket.cMainClrName, ticket.cMainClrCylinder,
-                                                     ticket.cMatchClrName, ticket.cMatchClrCylinder, ticket.cChiMa);
+                                                      ticket.cMatchClrName, ticket.cMatchClrCylinder, ticket.cChiMa);
 }
 
 void MoveProgress(int position) {

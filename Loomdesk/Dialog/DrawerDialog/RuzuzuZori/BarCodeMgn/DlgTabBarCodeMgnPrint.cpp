@@ -70,8 +70,7 @@ void CDlgTabBarCodeMgn::PrintCheckedTickets(BOOL bPreview) {
   if (tickets == nullptr) return;
   if (tickets->GetCount() == 0) return tip(u"无可打印的数据", 1);
   CDBViewWeavingOrderList orders;
-  if (!orders.RequestListByOrders({m_strOrderNo}) || orders.GetCount() == 0)
-    return tip(u"打印数据获取失败!", 1);
+  if (!orders.RequestListByOrders({m_strOrderNo}) || orders.GetCount() == 0) return tip(u"打印数据获取失败!", 1);
   if (!ConfirmReprint(*tickets)) return;
   PrintTicketSheets(templatePath, bPreview, tickets, &orders);
 }

@@ -9,8 +9,8 @@
 #include "DBProductInfo.h"
 #include "DBProsetWeav.h"
 #include "DBViewWeavingOrder.h"
-#include "DBWeavingOrderDetail.h"
 #include "DBWeavSize.h"
+#include "DBWeavingOrderDetail.h"
 #include "PrintDataSet.h"
 #include "TicketDataSet.h"
 
@@ -79,8 +79,7 @@ void AddDueDates(TiXmlElement* root, const CDBProset_WeavList& chain, const CDBP
 
 }  // namespace
 
-std::array<CString, 15> SplitTicketMatchColors(const CString& names, const CString& infos,
-                                               const CString& cylinders) {
+std::array<CString, 15> SplitTicketMatchColors(const CString& names, const CString& infos, const CString& cylinders) {
   std::array<CString, 15> items;
   CString rest[3] = {names, infos, cylinders};
   for (int i = 0; i < 5; ++i)

@@ -20,8 +20,7 @@ class CDBWeavSizeList;
 
 // The match colours' first five numbers, names and dye batches, as number 1, name 1, batch 1,
 // number 2 ... batch 5.
-std::array<CString, 15> SplitTicketMatchColors(const CString& names, const CString& infos,
-                                               const CString& cylinders);
+std::array<CString, 15> SplitTicketMatchColors(const CString& names, const CString& infos, const CString& cylinders);
 
 // What a ticket's label data set is built from besides the ticket and its labels.
 struct LabelDataSetSources {
@@ -35,10 +34,10 @@ struct LabelDataSetSources {
   // The page builder's row (with 烟治所属第几件 and the match colours' names) rather than the
   // print job's.
   bool pageRow = false;
-  CString colourTotal;                                     // the job's 颜色总数量, one for every row
-  const CDBWeavingOrderDetailList* details = nullptr;      // the page builder's 颜色总数量
-  const CDBProset_WeavList* processChain = nullptr;        // page builder; null: no 交期信息
-  const CDBProcessList* processes = nullptr;               // the application's processes
+  CString colourTotal;                                 // the job's 颜色总数量, one for every row
+  const CDBWeavingOrderDetailList* details = nullptr;  // the page builder's 颜色总数量
+  const CDBProset_WeavList* processChain = nullptr;    // page builder; null: no 交期信息
+  const CDBProcessList* processes = nullptr;           // the application's processes
 };
 
 // The data set text; throws on a failed build.

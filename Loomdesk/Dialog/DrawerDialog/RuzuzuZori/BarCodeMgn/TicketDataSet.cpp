@@ -201,7 +201,8 @@ CString BuildTicketPrintDataSet(const CDBFactoryListData& factory, const std::ma
     if (ticket == nullptr) continue;
     TiXmlElement* row = AddDataSetRow(root, "牌仔信息");
     AddTicketColumns(row, *ticket, staffNames, colours);
-    if (order == nullptr || order->cWeaveOrder != ticket->cWeaveOrder) order = orders.FindByWeaveOrder(ticket->cWeaveOrder);
+    if (order == nullptr || order->cWeaveOrder != ticket->cWeaveOrder)
+      order = orders.FindByWeaveOrder(ticket->cWeaveOrder);
     if (order) AddOrderColumns(row, *order);
   }
   AddOwnFactoryRow(root, factory);

@@ -11,10 +11,10 @@
 #include "DBWeavingOrderAllData.h"
 #include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
+#include "FrameWnd.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
-#include "FrameWnd.h"
 #include "PageHost.h"
 #include "Variant.h"
 
@@ -43,9 +43,15 @@ BEGIN_MESSAGE_MAP(CDlgMaterialAndWeight, CDialogExMid)
 END_MESSAGE_MAP()
 
 CDlgMaterialAndWeight::CDlgMaterialAndWeight(CWnd* pParent) : CDialogExMid(IDD, pParent) {
-  ui::RegisterDialogTemplateOnce({IDD, CString(u"物料准备"), 500, 360,
-                                WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT, 0,
-                                CString(u"MS Shell Dlg"), 9, {}});
+  ui::RegisterDialogTemplateOnce({IDD,
+                                  CString(u"物料准备"),
+                                  500,
+                                  360,
+                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT,
+                                  0,
+                                  CString(u"MS Shell Dlg"),
+                                  9,
+                                  {}});
   m_bKeepCtrlValues = FALSE;
 }
 
@@ -180,8 +186,9 @@ void CDlgMaterialAndWeight::LoadOrderWeights(const CString& order) {
              slot.cCylinder == weight.cCylinder;
     });
     if (same == m_listWeights.end()) {
-      same = m_listWeights.insert(m_listWeights.end(), ColourSlotWeights{weight.nRowNo, weight.cSewei, weight.cSehao,
-                                                                         weight.cCylinder, weight.cSunhao, {}});
+      same = m_listWeights.insert(
+          m_listWeights.end(),
+          ColourSlotWeights{weight.nRowNo, weight.cSewei, weight.cSehao, weight.cCylinder, weight.cSunhao, {}});
     }
     // A size already there keeps its first weight.
     same->sizes.emplace(weight.cChiMa, weight.fWeight);

@@ -15,9 +15,8 @@ BEGIN_MESSAGE_MAP(CDlgMaterialPreparationWnd, CDialogExMid)
 END_MESSAGE_MAP()
 
 CDlgMaterialPreparationWnd::CDlgMaterialPreparationWnd(CWnd* pParent) : CDialogExMid(IDD, pParent) {
-  ui::RegisterDialogTemplateOnce({IDD, CString(u"物料准备"), 500, 300,
-                                ui::kPopupDialogStyle | WS_THICKFRAME, 0, CString(u"MS Shell Dlg"),
-                                9, {}});
+  ui::RegisterDialogTemplateOnce(
+      {IDD, CString(u"物料准备"), 500, 300, ui::kPopupDialogStyle | WS_THICKFRAME, 0, CString(u"MS Shell Dlg"), 9, {}});
   m_bKeepCtrlValues = FALSE;
   m_strPosName = u"CDlgMaterialPreparationWnd";
   SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);
@@ -26,8 +25,8 @@ CDlgMaterialPreparationWnd::CDlgMaterialPreparationWnd(CWnd* pParent) : CDialogE
 
 BOOL CDlgMaterialPreparationWnd::OnInitDialog() {
   CDialogExMid::OnInitDialog();
-  LOG(INFO) << "material preparation window: the material-preparation page is not built yet ("
-            << m_vecOrders.size() << " orders)";
+  LOG(INFO) << "material preparation window: the material-preparation page is not built yet (" << m_vecOrders.size()
+            << " orders)";
   return TRUE;
 }
 

@@ -31,17 +31,17 @@ constexpr Rule kRules[4] = {{u"订单超期未完结", 3, u"A"},
 
 void RegisterWindowTemplate() {
   ui::RegisterDialogTemplateOnce({CDlgWeaveOrderCheck::IDD,
-                              CString(u"加工单检查"),
-                              330,
-                              230,
-                              WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT,
-                              0,
-                              CString(u"MS Shell Dlg"),
-                              9,
-                              {ui::DefPushButton(u"检查", IDC_ORDER_CHECK_RUN, 6, 4, 50, 14),
-                               ui::PushButton(u"修改参数", IDC_ORDER_CHECK_EDIT_PARAMS, 60, 4, 50, 14),
-                               ui::CheckBox(u"全选加工单", IDC_ORDER_CHECK_SELECT_ALL, 116, 4, 70, 14),
-                               ui::LText(u"", IDC_ORDER_CHECK_GRID_PLACE, 6, 22, 318, 202)}});
+                                  CString(u"加工单检查"),
+                                  330,
+                                  230,
+                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT,
+                                  0,
+                                  CString(u"MS Shell Dlg"),
+                                  9,
+                                  {ui::DefPushButton(u"检查", IDC_ORDER_CHECK_RUN, 6, 4, 50, 14),
+                                   ui::PushButton(u"修改参数", IDC_ORDER_CHECK_EDIT_PARAMS, 60, 4, 50, 14),
+                                   ui::CheckBox(u"全选加工单", IDC_ORDER_CHECK_SELECT_ALL, 116, 4, 70, 14),
+                                   ui::LText(u"", IDC_ORDER_CHECK_GRID_PLACE, 6, 22, 318, 202)}});
 }
 
 }  // namespace
@@ -104,17 +104,19 @@ void CDlgWeaveOrderCheck::FillWarningGrid() {
 
 CString CDlgWeaveOrderCheck::BuildConditionText(const int flags[4], const int days[4]) {
   CString text;
-  text.Format(u"\"bunfinished\":%d,\"unfinishedDay\":%d,\"bunshipped\":%d,\"unshippeDay\":%d,\"bstagnant\":%d,"
-              u"\"stagnantDay\":%d,\"bdelivery\":%d,\"deliveryDay\":%d",
-              flags[0], days[0], flags[1], days[1], flags[2], days[2], flags[3], days[3]);
+  text.Format(
+      u"\"bunfinished\":%d,\"unfinishedDay\":%d,\"bunshipped\":%d,\"unshippeDay\":%d,\"bstagnant\":%d,"
+      u"\"stagnantDay\":%d,\"bdelivery\":%d,\"deliveryDay\":%d",
+      flags[0], days[0], flags[1], days[1], flags[2], days[2], flags[3], days[3]);
   return text;
 }
 
 CString CDlgWeaveOrderCheck::BuildQuery(const int flags[4], const int days[4]) {
   CString text;
-  text.Format(u"&bunfinished=%d&unfinishedDay=%d&bunshipped=%d&unshippeDay=%d&bstagnant=%d&stagnantDay=%d"
-              u"&bdelivery=%d&deliveryDay=%d",
-              flags[0], days[0], flags[1], days[1], flags[2], days[2], flags[3], days[3]);
+  text.Format(
+      u"&bunfinished=%d&unfinishedDay=%d&bunshipped=%d&unshippeDay=%d&bstagnant=%d&stagnantDay=%d"
+      u"&bdelivery=%d&deliveryDay=%d",
+      flags[0], days[0], flags[1], days[1], flags[2], days[2], flags[3], days[3]);
   return text;
 }
 

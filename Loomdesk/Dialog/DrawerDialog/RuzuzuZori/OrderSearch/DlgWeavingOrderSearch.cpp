@@ -23,16 +23,16 @@
 #include "GridFieldSetMgr.h"
 #include "HttpHelpers.h"
 #include "HttpIdBatch.h"
-#include "PageHost.h"
 #include "MD5.h"
 #include "OrderPictureFetch.h"
 #include "OrderStateDialogs.h"
+#include "PageHost.h"
 #include "RegisteredMessages.h"
 #include "StandardResult.h"
 #include "StringSplit.h"
+#include "TextConvert.h"
 #include "TextHelpers.h"
 #include "WeaveOrderSearchCard.h"
-#include "TextConvert.h"
 
 IMPLEMENT_DYNAMIC(CDlgWeavingOrderSearch, CTabDialog)
 
@@ -988,18 +988,19 @@ void CDlgWeavingOrderSearch::RunBatchCommand(const BatchCommand& command) {
 }
 
 void CDlgWeavingOrderSearch::OnOrderCheck() {
-  RunBatchCommand({CDBWeavingOrderRd::StateCommand::Check, u"审核成功！", u"审核失败", u"是否审核选中的订单", BatchCommand::None,
-                   BatchCommand::Audit});
+  RunBatchCommand({CDBWeavingOrderRd::StateCommand::Check, u"审核成功！", u"审核失败", u"是否审核选中的订单",
+                   BatchCommand::None, BatchCommand::Audit});
 }
 void CDlgWeavingOrderSearch::OnOrderUncheck() {
-  RunBatchCommand({CDBWeavingOrderRd::StateCommand::Uncheck, u"取消审核成功！", u"取消审核失败", u"是否取消审核选中的订单",
-                   BatchCommand::None, BatchCommand::Silent});
+  RunBatchCommand({CDBWeavingOrderRd::StateCommand::Uncheck, u"取消审核成功！", u"取消审核失败",
+                   u"是否取消审核选中的订单", BatchCommand::None, BatchCommand::Silent});
 }
 void CDlgWeavingOrderSearch::OnOrderInvalid() {
   RunBatchCommand({CDBWeavingOrderRd::StateCommand::Invalid, u"作废成功！", u"作废失败", u"是否作废选中的数据"});
 }
 void CDlgWeavingOrderSearch::OnOrderUninvalid() {
-  RunBatchCommand({CDBWeavingOrderRd::StateCommand::Uninvalid, u"取消作废成功！", u"取消作废失败", u"是否取消作废选中的数据"});
+  RunBatchCommand(
+      {CDBWeavingOrderRd::StateCommand::Uninvalid, u"取消作废成功！", u"取消作废失败", u"是否取消作废选中的数据"});
 }
 void CDlgWeavingOrderSearch::OnOrderUrgent() {
   RunBatchCommand({CDBWeavingOrderRd::StateCommand::Urgent, u"加急成功！", u"加急失败", nullptr, BatchCommand::Urgent});

@@ -32,7 +32,7 @@ struct BCGPGRID_DISPINFO;
 
 // Messages of the page beyond the grid panel's.
 inline constexpr UINT UM_DEFERRED_QUERY = 0xFB9;
-inline constexpr UINT UM_DEFERRED_REFRESH = 0x1469;     // wParam 1 sort changed, 2 date kind changed
+inline constexpr UINT UM_DEFERRED_REFRESH = 0x1469;  // wParam 1 sort changed, 2 date kind changed
 inline constexpr UINT UM_GRID_FIELDS_CHANGED = 0x148E;
 inline constexpr UINT UM_PAGE_JUMP = UM_PAGE_PARAM;
 inline constexpr UINT UM_PICTURES_FETCHED = WM_APP + 149;  // the download worker has records waiting

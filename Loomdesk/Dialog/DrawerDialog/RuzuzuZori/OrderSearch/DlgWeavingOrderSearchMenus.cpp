@@ -12,8 +12,8 @@
 #include "DlgWeavingOrdSearchDetail.h"
 #include "DlgWeavingOrderSearch.h"
 #include "GridMessages.h"
-#include "PageHost.h"
 #include "OpenFunctionTab.h"
+#include "PageHost.h"
 #include "WeaveOrderSearchCard.h"
 
 namespace {
@@ -32,7 +32,6 @@ void DropSeparatorsAndSubMenus(CMenu& menu) {
 }
 
 }  // namespace
-
 
 CString QuotedOrderList(const std::vector<CString>& orders) {
   CString text;
@@ -105,18 +104,19 @@ BOOL CDlgWeavingOrderSearch::BuildContextMenu(CMenu& menu, const CDBViewWeavingO
     drop(ID_ORDER_UNVOID);
     drop(finished != 0 ? ID_ORDER_FINISH : ID_ORDER_UNFINISH);
   }
-  const std::pair<int, UINT> rights[] = {{4, ID_ORDER_TICKETS},          {47, ID_ORDER_PROGRESS_CHART},
-                                         {65, ID_ORDER_BATCH_SEND},      {66, ID_ORDER_BATCH_RECEIVE},
-                                         {73, ID_ORDER_BATCH_SHIP},      {70, ID_ORDER_BATCH_STOCK_IN},
+  const std::pair<int, UINT> rights[] = {{4, ID_ORDER_TICKETS},         {47, ID_ORDER_PROGRESS_CHART},
+                                         {65, ID_ORDER_BATCH_SEND},     {66, ID_ORDER_BATCH_RECEIVE},
+                                         {73, ID_ORDER_BATCH_SHIP},     {70, ID_ORDER_BATCH_STOCK_IN},
                                          {71, ID_ORDER_BATCH_STOCK_OUT}};
   for (const auto& [right, id] : rights)
     if (!user.HasPermission(right)) drop(id);
   if (PageHost().m_bLiteMode) {
-    for (UINT id : {ID_ORDER_TICKETS, ID_ORDER_MATERIAL, ID_ORDER_COPY, ID_ORDER_AUDIT, ID_ORDER_UNAUDIT,
-                    ID_ORDER_URGENT, ID_ORDER_UNURGENT, ID_ORDER_LOCK, ID_ORDER_UNLOCK, ID_ORDER_FINISH,
-                    ID_ORDER_UNFINISH, ID_ORDER_VOID, ID_ORDER_UNVOID, ID_ORDER_SHOW_ALL, ID_ORDER_SHOW_PRODUCING,
-                    ID_ORDER_SHOW_VOID, ID_ORDER_PREVIEW, ID_ORDER_BATCH_SEND, ID_ORDER_BATCH_RECEIVE,
-                    ID_ORDER_BATCH_SHIP, ID_ORDER_BATCH_STOCK_IN, ID_ORDER_BATCH_STOCK_OUT})
+    for (UINT id : {ID_ORDER_TICKETS,        ID_ORDER_MATERIAL,       ID_ORDER_COPY,           ID_ORDER_AUDIT,
+                    ID_ORDER_UNAUDIT,        ID_ORDER_URGENT,         ID_ORDER_UNURGENT,       ID_ORDER_LOCK,
+                    ID_ORDER_UNLOCK,         ID_ORDER_FINISH,         ID_ORDER_UNFINISH,       ID_ORDER_VOID,
+                    ID_ORDER_UNVOID,         ID_ORDER_SHOW_ALL,       ID_ORDER_SHOW_PRODUCING, ID_ORDER_SHOW_VOID,
+                    ID_ORDER_PREVIEW,        ID_ORDER_BATCH_SEND,     ID_ORDER_BATCH_RECEIVE,  ID_ORDER_BATCH_SHIP,
+                    ID_ORDER_BATCH_STOCK_IN, ID_ORDER_BATCH_STOCK_OUT})
       drop(id);
     DropSeparatorsAndSubMenus(menu);
   }
@@ -347,6 +347,6 @@ CString CDlgWeavingOrderSearch::ProcessBacklogFilter() {
 }
 
 void CDlgWeavingOrderSearch::OnProcessBacklog() {
-  LOG(INFO) << "order search: the process backlog window is not built yet (filter "
-            << ProcessBacklogFilter().ToUtf8() << ")";
+  LOG(INFO) << "order search: the process backlog window is not built yet (filter " << ProcessBacklogFilter().ToUtf8()
+            << ")";
 }

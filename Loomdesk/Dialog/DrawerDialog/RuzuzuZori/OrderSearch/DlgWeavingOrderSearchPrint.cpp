@@ -7,6 +7,7 @@
 
 #include "AppHelpers.h"
 #include "BarCodeMgnProgressDlg.h"
+#include "Cursor.h"
 #include "DBColorInfo.h"
 #include "DBFaDanFang.h"
 #include "DBPersonInfo.h"
@@ -15,7 +16,6 @@
 #include "FileHelpers.h"
 #include "PageHost.h"
 #include "PrintLoomreportOperat.h"
-#include "Cursor.h"
 #include "WeaveOrderDataset.h"
 #include "WeaveOrderSearchCard.h"
 

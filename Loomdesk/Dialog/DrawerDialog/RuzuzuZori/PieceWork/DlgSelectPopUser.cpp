@@ -20,8 +20,7 @@ void RegisterTemplate() {
        CString(u"MS Shell Dlg"),
        9,
        {ui::LText(u"员工", IDC_STATIC, 12, 14, 24, 10),
-        ui::ComboBox(CDlgSelectPopUser::IDC_STAFF, 40, 12, 135, 120)
-            .Style(CBS_OWNERDRAWFIXED | CBS_HASSTRINGS),
+        ui::ComboBox(CDlgSelectPopUser::IDC_STAFF, 40, 12, 135, 120).Style(CBS_OWNERDRAWFIXED | CBS_HASSTRINGS),
         ui::DefPushButton(u"确定", IDOK, 70, 48, 50, 14), ui::PushButton(u"取消", IDCANCEL, 125, 48, 50, 14)}});
 }
 

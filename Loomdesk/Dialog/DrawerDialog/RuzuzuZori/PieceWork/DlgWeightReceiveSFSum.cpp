@@ -8,7 +8,6 @@
 #include <filesystem>
 
 #include "AppHelpers.h"
-#include "DateRangeIni.h"
 #include "BCGPComboBox.h"
 #include "BtnTimeDrop.h"
 #include "Cursor.h"
@@ -17,11 +16,12 @@
 #include "DBRequests.h"
 #include "DBTransceiveRecords.h"
 #include "DBUserBindProcess.h"
+#include "DateRangeIni.h"
 #include "DialogTemplateOnce.h"
 #include "FileHelpers.h"
+#include "FrameWnd.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "HttpHelpers.h"
-#include "FrameWnd.h"
 #include "PageHost.h"
 #include "PrintDataSet.h"
 #include "PrintLoomreportOperat.h"
@@ -39,25 +39,25 @@ constexpr COLORREF kDueSoon = 0x25C1FF;
 
 void RegisterSfSumTemplate() {
   using namespace loom::ui;
-  RegisterDialogTemplateOnce({CDlgWeightReceiveSFSum::IDD,
-                          CString(u"未收回统计"),
-                          835,
-                          413,
-                          DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
-                          0,
-                          u"MS Shell Dlg",
-                          8,
-                          {LText(u"工序：", 4575, 140, 8, 30, 10),
-                           ComboBox(IDC_SFSUM_PROCESS, 170, 5, 80, 100, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP),
-                           LText(u"员工：", 4050, 255, 8, 30, 10),
-                           ComboBox(IDC_SFSUM_WORKER, 285, 5, 80, 100, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP),
-                           CheckBox(u"合并尺码", IDC_SFSUM_MERGE_SIZES, 375, 6, 50, 10),
-                           PushButton(u"查询", IDC_SFSUM_QUERY, 430, 5, 40, 14),
-                           PushButton(u"打印预览", IDC_SFSUM_PREVIEW, 475, 5, 45, 14),
-                           PushButton(u"打印", IDC_SFSUM_PRINT, 525, 5, 40, 14),
-                           ComboBox(IDC_SFSUM_TEMPLATE, 570, 5, 80, 100),
-                           PushButton(u"", IDC_SFSUM_DATE_PLACE, 5, 5, 120, 14, WS_TABSTOP),
-                           LText(u"", IDC_SFSUM_GRID_PLACE, 5, 25, 825, 383)}});
+  RegisterDialogTemplateOnce(
+      {CDlgWeightReceiveSFSum::IDD,
+       CString(u"未收回统计"),
+       835,
+       413,
+       DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+       0,
+       u"MS Shell Dlg",
+       8,
+       {LText(u"工序：", 4575, 140, 8, 30, 10),
+        ComboBox(IDC_SFSUM_PROCESS, 170, 5, 80, 100, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP),
+        LText(u"员工：", 4050, 255, 8, 30, 10),
+        ComboBox(IDC_SFSUM_WORKER, 285, 5, 80, 100, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP),
+        CheckBox(u"合并尺码", IDC_SFSUM_MERGE_SIZES, 375, 6, 50, 10),
+        PushButton(u"查询", IDC_SFSUM_QUERY, 430, 5, 40, 14),
+        PushButton(u"打印预览", IDC_SFSUM_PREVIEW, 475, 5, 45, 14),
+        PushButton(u"打印", IDC_SFSUM_PRINT, 525, 5, 40, 14), ComboBox(IDC_SFSUM_TEMPLATE, 570, 5, 80, 100),
+        PushButton(u"", IDC_SFSUM_DATE_PLACE, 5, 5, 120, 14, WS_TABSTOP),
+        LText(u"", IDC_SFSUM_GRID_PLACE, 5, 25, 825, 383)}});
 }
 
 }  // namespace
@@ -121,10 +121,17 @@ CString SfSumPrintDataSet(const GridTableMap& rows, const CString& factoryName, 
   TiXmlElement* root = MakePrintDataSetDocument(document);
   const struct {
     const char16_t *element, *field;
-  } columns[] = {{u"工序", u"cProName"},          {u"款号", u"cKuanhao"},          {u"加工单", u"cWeaveOrder"},
-                 {u"主色色号", u"cMainClrName"},  {u"主色色名", u"cMainClrInfo"},  {u"配色色名", u"cMatchClrInfo"},
-                 {u"配色色号", u"cMatchClrName"}, {u"员工名", u"cUserName"},       {u"发出数量", u"nSendReceiptNum"},
-                 {u"收回数量", u"nRecvReceiptNum"}, {u"未收回数量", u"nNotRecvReceiptNum"},
+  } columns[] = {{u"工序", u"cProName"},
+                 {u"款号", u"cKuanhao"},
+                 {u"加工单", u"cWeaveOrder"},
+                 {u"主色色号", u"cMainClrName"},
+                 {u"主色色名", u"cMainClrInfo"},
+                 {u"配色色名", u"cMatchClrInfo"},
+                 {u"配色色号", u"cMatchClrName"},
+                 {u"员工名", u"cUserName"},
+                 {u"发出数量", u"nSendReceiptNum"},
+                 {u"收回数量", u"nRecvReceiptNum"},
+                 {u"未收回数量", u"nNotRecvReceiptNum"},
                  {u"工序交期", u"cDeliveryDate"}};
   for (const auto& [key, row] : rows) {
     TiXmlElement* detail = AddDataSetRow(root, "明细");
@@ -328,7 +335,8 @@ void CDlgWeightReceiveSFSum::QueryPage(int page) {
   }
   if (notReceivedTotal) {
     const auto find = [&](const char16_t* name) {
-      return std::find_if(totals.begin(), totals.end(), [&](const auto& t) { return t.first.CompareNoCase(name) == 0; });
+      return std::find_if(totals.begin(), totals.end(),
+                          [&](const auto& t) { return t.first.CompareNoCase(name) == 0; });
     };
     const auto sent = find(u"nSendReceiptNum");
     const auto received = find(u"nRecvReceiptNum");

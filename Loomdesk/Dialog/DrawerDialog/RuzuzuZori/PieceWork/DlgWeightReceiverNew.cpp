@@ -7,18 +7,18 @@
 #include "AppHelpers.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
+#include "Cursor.h"
 #include "DBGlobalSet.h"
 #include "DBPersonInfo.h"
 #include "DBProcess.h"
-#include "Cursor.h"
 #include "DBRequests.h"
 #include "DialogTemplateOnce.h"
+#include "FrameWnd.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridMessages.h"
 #include "InputGrid.h"
-#include "FrameWnd.h"
-#include "PageHost.h"
 #include "OpenFunctionTab.h"
+#include "PageHost.h"
 #include "RegisteredMessages.h"
 #include "WeightTolerance.h"
 
@@ -72,18 +72,18 @@ EntryModeRows EntryModeRowsFor(int mode) {
   };
   switch (mode) {
     case 2:
-      rows.editable = withColours({u"nReceiptNum", u"cChiMa", u"cWeaveOrder", u"WeightReceive_fUnitWeight",
-                                   u"fReceiptWeight"});
+      rows.editable =
+          withColours({u"nReceiptNum", u"cChiMa", u"cWeaveOrder", u"WeightReceive_fUnitWeight", u"fReceiptWeight"});
       rows.readOnly = {u"cBarCode"};
       break;
     case 1:
-      rows.editable = withColours({u"fReceiptWeight", u"cChiMa", u"cWeaveOrder", u"WeightReceive_fUnitWeight",
-                                   u"nReceiptNum"});
+      rows.editable =
+          withColours({u"fReceiptWeight", u"cChiMa", u"cWeaveOrder", u"WeightReceive_fUnitWeight", u"nReceiptNum"});
       rows.readOnly = {u"cBarCode"};
       break;
     case 0:
-      rows.editable = {u"cBarCode", u"fReceiptWeight", u"cProName", u"cUserID", u"cJihao", u"fUnitGongJia",
-                       u"WeightReceive_fUnitWeight"};
+      rows.editable = {u"cBarCode",     u"fReceiptWeight",           u"cProName", u"cUserID", u"cJihao",
+                       u"fUnitGongJia", u"WeightReceive_fUnitWeight"};
       rows.readOnly = withColours({u"nReceiptNum", u"cChiMa", u"cWeaveOrder"});
       break;
     default:
@@ -148,14 +148,14 @@ BOOL CDlgWeightReceiverNew::OnInitDialog() {
   CTabDialog::OnInitDialog();
   ShowLoadingDialog(1);
   for (const auto& [id, value] : std::vector<std::pair<UINT, CString>>{{IDC_WR_SPLITTER, u"0"},
-                                                                      {IDC_WR_SEND, u"1"},
-                                                                      {IDC_WR_RECEIVE, u"0"},
-                                                                      {IDC_WR_PROCESS, CString()},
-                                                                      {IDC_WR_REMEMBERED, CString()},
-                                                                      {IDC_WR_MACHINE_WEIGHT, u"0"}})
+                                                                       {IDC_WR_SEND, u"1"},
+                                                                       {IDC_WR_RECEIVE, u"0"},
+                                                                       {IDC_WR_PROCESS, CString()},
+                                                                       {IDC_WR_REMEMBERED, CString()},
+                                                                       {IDC_WR_MACHINE_WEIGHT, u"0"}})
     RegisterCtrlDefValue(id, value);
-  for (UINT id : {IDC_WR_SCALE, IDC_WR_MACHINE_WEIGHT, IDC_WR_INPUT_FRAME, IDC_WR_SPLITTER, IDC_WR_PROCESS,
-                  IDC_WR_REMEMBERED})
+  for (UINT id :
+       {IDC_WR_SCALE, IDC_WR_MACHINE_WEIGHT, IDC_WR_INPUT_FRAME, IDC_WR_SPLITTER, IDC_WR_PROCESS, IDC_WR_REMEMBERED})
     if (CWnd* control = GetDlgItem(static_cast<int>(id))) control->ShowWindow(SW_HIDE);
   m_bUseMachineWeight = IsDlgButtonChecked(IDC_WR_MACHINE_WEIGHT) == BST_CHECKED;
   m_strOrderCode.Empty();
@@ -355,12 +355,9 @@ void CDlgWeightReceiverNew::OnLButtonUp(UINT nFlags, CPoint point) {
 
 // ---- commands ------------------------------------------------------------------------------------
 
-void CDlgWeightReceiverNew::OnOutputReport() {
-  LOG(INFO) << "产量报表: the workers' output view is not built yet";
-}
+void CDlgWeightReceiverNew::OnOutputReport() { LOG(INFO) << "产量报表: the workers' output view is not built yet"; }
 
 void CDlgWeightReceiverNew::OnDetails() { OpenFunctionTab(201, 0); }
-
 
 BOOL CDlgWeightReceiverNew::CheckOrderState(const CDBWeavingOrderRd& header) {
   const CString refusal = OrderStateRefusal(header, m_bOrderNeedsAudit);

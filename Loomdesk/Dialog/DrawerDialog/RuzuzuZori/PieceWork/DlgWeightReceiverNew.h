@@ -218,6 +218,7 @@ class CDlgWeightReceiverNew : public CTabDialog {
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+
  public:
   BOOL PreTranslateMessage(MSG* pMsg) override;
   afx_msg void OnDeleteRecords();
@@ -226,7 +227,6 @@ class CDlgWeightReceiverNew : public CTabDialog {
   afx_msg void OnScaleBoxClicked();
 
  protected:
-
  private:
   void LoadGlobalSwitches();
   void SetupInputGrid();

@@ -10,13 +10,13 @@
 #include "BCGPGridRow.h"
 #include "BCGPGridTypes.h"
 #include "DBProcess.h"
-#include "DBRequests.h"
 #include "DBProsetWeav.h"
+#include "DBRequests.h"
 #include "DlgWeightReceiverNew.h"
 #include "DlgWorkerChoice.h"
-#include "StaffPickerFilter.h"
 #include "InputGrid.h"
 #include "PageHost.h"
+#include "StaffPickerFilter.h"
 
 namespace {
 

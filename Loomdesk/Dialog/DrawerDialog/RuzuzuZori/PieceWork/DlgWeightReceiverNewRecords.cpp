@@ -12,9 +12,9 @@
 #include "DlgChangGongJia.h"
 #include "DlgSelectPopUser.h"
 #include "DlgWeightReceiverNew.h"
+#include "FrameWnd.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
-#include "FrameWnd.h"
 #include "PageHost.h"
 
 namespace {
@@ -80,8 +80,7 @@ void CDlgWeightReceiverNew::AddRecordRow(const CDBTransceiveRecordsData* record)
   GridRowSetCell(row, u"cResiverType", record->cOperatype);
   GridRowSetCell(row, u"cResiverState", record->nRecordType == 0 ? u"发出" : u"收回");
   GridRowSetCellFormat2(u"cEstimatedWeight", row, 4, 0, u"%.4f", record->nReceiptNum * record->fUnitWeightReal);
-  GridRowSetCellFormat2(u"WeightReceive_fZongGongJia", row, 2, 0, u"%.2f",
-                        record->nReceiptNum * record->fUnitGongJia);
+  GridRowSetCellFormat2(u"WeightReceive_fZongGongJia", row, 2, 0, u"%.2f", record->nReceiptNum * record->fUnitGongJia);
   m_pRecordGrid->GetTableData(m_mapRecordRows);
   m_mapRecordRows[static_cast<std::int64_t>(m_mapRecordRows.size())] = std::move(row);
   m_pRecordGrid->SetTableData(m_mapRecordRows);

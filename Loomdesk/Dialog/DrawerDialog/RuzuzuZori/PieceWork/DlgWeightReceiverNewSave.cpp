@@ -7,8 +7,8 @@
 #include "DBProcess.h"
 #include "DBRequests.h"
 #include "DlgWeightReceiverNew.h"
-#include "InputGrid.h"
 #include "FrameWnd.h"
+#include "InputGrid.h"
 #include "PageHost.h"
 #include "Speech.h"
 
@@ -56,9 +56,7 @@ void CDlgWeightReceiverNew::PlaySoundFile(const char16_t* name) const {
   PlaySound(path, nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT);
 }
 
-void CDlgWeightReceiverNew::Speak(const CString& text) const {
-  PageHost().SpeakText(text, TRUE);
-}
+void CDlgWeightReceiverNew::Speak(const CString& text) const { PageHost().SpeakText(text, TRUE); }
 
 void CDlgWeightReceiverNew::OnSave() {
   CWnd* save = GetDlgItem(IDC_WR_SAVE);
@@ -153,8 +151,7 @@ void CDlgWeightReceiverNew::OnBarcodeScanned(const CString& scanned) {
   if (processes.IsEmpty()) processes.RequestList(0);
   const CDBProcessData* process = processes.FindByName(m_strProcessName);
   const BOOL sendReceive = process ? process->bSendReceive == 1 : IsDlgButtonChecked(IDC_WR_RECEIVE) != BST_CHECKED;
-  const auto already =
-      TicketTypeAndCount(code, m_strProcessName, sendReceive, ServiceTransRecordCounts().ticketPieces);
+  const auto already = TicketTypeAndCount(code, m_strProcessName, sendReceive, ServiceTransRecordCounts().ticketPieces);
   if (!already) {
     Tip(kTransCountFailed);
     return;
@@ -169,8 +166,14 @@ void CDlgWeightReceiverNew::OnBarcodeScanned(const CString& scanned) {
     }
     if (PageHost().m_sysSet.sys_AudioTip) Speak(u"条码已收发");
     if (process)
-      m_pendingReplace = PendingReplace{code,          m_strProcessName,        process->ID,        already->type,
-                                        already->pieces, m_barCodeRd.cWeaveOrder, m_barCodeRd.nSeZu, m_barCodeRd.cChiMa};
+      m_pendingReplace = PendingReplace{code,
+                                        m_strProcessName,
+                                        process->ID,
+                                        already->type,
+                                        already->pieces,
+                                        m_barCodeRd.cWeaveOrder,
+                                        m_barCodeRd.nSeZu,
+                                        m_barCodeRd.cChiMa};
   }
   if (!LoadOrder(m_barCodeRd.cWeaveOrder)) return;
   m_strOrderCode = m_barCodeRd.cWeaveOrder;

@@ -18,8 +18,8 @@
 #include "GridPopupDlgItemUserDlg.h"
 #include "InputGrid.h"
 #include "KeyState.h"
-#include "PageHost.h"
 #include "OpenFunctionTab.h"
+#include "PageHost.h"
 #include "RegisteredMessages.h"
 
 namespace {
@@ -35,10 +35,10 @@ char16_t ScanKeyChar(UINT key, bool shift) {
     char16_t plain, shifted;
   };
   static constexpr Punctuation kKeys[] = {
-      {106, u'*', u'*'},  {107, u'+', u'+'},  {109, u'-', u'-'},  {110, u'.', u'.'},  {111, u'/', u'/'},
-      {0xBA, u';', u':'}, {0xBB, u'=', u'+'}, {0xBC, u',', u'<'}, {0xBD, u'-', u'_'}, {0xBE, u'.', u'>'},
-      {0xBF, u'/', u'?'}, {0xC0, u'`', u'~'}, {0xDB, u'[', u'{'}, {0xDC, u'\\', u'|'}, {0xDD, u']', u'}'},
-      {0xDE, u'\'', u'"'}};
+      {106, u'*', u'*'},  {107, u'+', u'+'},   {109, u'-', u'-'},  {110, u'.', u'.'},
+      {111, u'/', u'/'},  {0xBA, u';', u':'},  {0xBB, u'=', u'+'}, {0xBC, u',', u'<'},
+      {0xBD, u'-', u'_'}, {0xBE, u'.', u'>'},  {0xBF, u'/', u'?'}, {0xC0, u'`', u'~'},
+      {0xDB, u'[', u'{'}, {0xDC, u'\\', u'|'}, {0xDD, u']', u'}'}, {0xDE, u'\'', u'"'}};
   for (const Punctuation& p : kKeys)
     if (p.key == key) return shift ? p.shifted : p.plain;
   // Navigation and editing keys, the system keys and the function keys type nothing.
@@ -169,27 +169,26 @@ std::unique_ptr<CBCGPGridItem> CDlgWeightReceiverNew::MakePopupCell(const CStrin
     g_staffPickerFilter = process.IsEmpty() ? 0 : 1;
     if (const CDBProcessData* found = process.IsEmpty() ? nullptr : PageHost().m_processList.FindByName(process))
       g_staffPickerProcessId = static_cast<int>(found->ID);
-    auto item =
-        std::make_unique<CGridPopupDlgItemUserDlg>(CString(), RUNTIME_CLASS(CEditPopupDlg_PersonInfo), 879, 0);
+    auto item = std::make_unique<CGridPopupDlgItemUserDlg>(CString(), RUNTIME_CLASS(CEditPopupDlg_PersonInfo), 879, 0);
     item->SetShowField(u"cUserName");
     item->SetKeyField(u"cUserID");
     item->m_bLoadRows = FALSE;
     const CDBPersonInfoData& user = PageHost().m_currentUser;
-    const bool administrator = (user.cUserID.CompareNoCase(u"admin") == 0 || user.cUserDuty.Find(u"管理员") >= 0 ||
-                                user.isManager) &&
-                               user.HasPermission(31);
+    const bool administrator =
+        (user.cUserID.CompareNoCase(u"admin") == 0 || user.cUserDuty.Find(u"管理员") >= 0 || user.isManager) &&
+        user.HasPermission(31);
     item->SetPopupOptions(administrator, administrator, [this](UINT_PTR wParam, LPARAM lParam) {
       PostMessage(UM_STAFF_SELECTED, static_cast<WPARAM>(wParam), lParam);
     });
-    item->SetPopupCallback(
-        [this](UINT_PTR rows, LPARAM) { return rows ? FillStaffPopupRows(*reinterpret_cast<GridTableMap*>(rows)) : 0; });
+    item->SetPopupCallback([this](UINT_PTR rows, LPARAM) {
+      return rows ? FillStaffPopupRows(*reinterpret_cast<GridTableMap*>(rows)) : 0;
+    });
     return item;
   }
   if (key.CompareNoCase(u"cWeaveOrder") == 0)
     return std::make_unique<CGridPopupDlgItemUserDlg>(CString(), RUNTIME_CLASS(CEditPopupDlg_WeaveOrder), 879, 1);
   if (key.CompareNoCase(u"cMainClrName") == 0) {
-    auto item =
-        std::make_unique<CGridPopupDlgItemUserDlg>(CString(), RUNTIME_CLASS(CEditPopupDlg_SizeColor), 879, 0);
+    auto item = std::make_unique<CGridPopupDlgItemUserDlg>(CString(), RUNTIME_CLASS(CEditPopupDlg_SizeColor), 879, 0);
     item->SetShowField(u"cMainClrName");
     item->SetKeyField(u"XmlReceiverID");
     item->m_bLoadRows = FALSE;
@@ -215,7 +214,8 @@ int CDlgWeightReceiverNew::FillStaffPopupRows(GridTableMap& rows) const {
 void CDlgWeightReceiverNew::SetColorPopupRows(const CDBWeavingOrderDetailList& details) {
   GridTableMap rows = ColorPopupRows(details);
   if (m_pInputGrid)
-    if (auto* colour = dynamic_cast<CGridPopupDlgItemUserDlg*>(GetInputGridValueItem(m_pInputGrid.get(), u"cMainClrName")))
+    if (auto* colour =
+            dynamic_cast<CGridPopupDlgItemUserDlg*>(GetInputGridValueItem(m_pInputGrid.get(), u"cMainClrName")))
       colour->SetPopupMap(&rows);
   // The colour cells show the order's first group; the current group stays.
   const int group = m_nColorGroup;

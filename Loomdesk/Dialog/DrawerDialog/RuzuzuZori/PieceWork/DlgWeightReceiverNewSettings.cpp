@@ -8,10 +8,10 @@
 #include "DlgFieldSet.h"
 #include "DlgWeightReceiverNew.h"
 #include "DlgWeightWarningSet.h"
-#include "InputGrid.h"
 #include "FrameWnd.h"
-#include "PageHost.h"
+#include "InputGrid.h"
 #include "OpenFunctionTab.h"
+#include "PageHost.h"
 #include "RegisteredMessages.h"
 
 namespace {
@@ -40,8 +40,8 @@ void CDlgWeightReceiverNew::BuildMoreSettingsMenu() {
   m_moreMenu.AppendMenu(check(m_bUseScale == 1), IDC_WR_SCALE, u"使用电子秤");
   m_moreMenu.AppendMenu(check(local.sys_AudioTip == 1), ID_WR_SOUND, u"收发声音提示");
   m_moreMenu.AppendMenu(check(m_bOverOrderRemind), ID_WR_OVER_ORDER_REMIND, u"收发超过加工单件数提醒");
-  m_moreMenu.AppendMenu(check(m_bAutoSaveByBarCode) | (m_nReceiveType == 0 ? MF_ENABLED : MF_GRAYED),
-                        AutoSaveMenuId(), u"扫牌仔条码自动保存");
+  m_moreMenu.AppendMenu(check(m_bAutoSaveByBarCode) | (m_nReceiveType == 0 ? MF_ENABLED : MF_GRAYED), AutoSaveMenuId(),
+                        u"扫牌仔条码自动保存");
   m_moreMenu.AppendMenu(check(local.sys_SendByBarCode), ID_WR_SEND_BY_LABEL, u"烟治按包发出");
   m_moreMenu.AppendMenu(check(local.sys_RecvByBarCode), ID_WR_RECV_BY_LABEL, u"烟治按包收回");
   m_moreMenu.AppendMenu(MF_STRING, IDC_WR_MORE, u"字段显示设置");
@@ -109,8 +109,7 @@ void CDlgWeightReceiverNew::RunMoreSetting(UINT id) {
       CheckDlgButton(IDC_WR_SCALE, SetMenuCheck(IDC_WR_SCALE, 2) ? BST_CHECKED : BST_UNCHECKED);
       PageHost().m_hScaleReceiver = GetSafeHwnd();
       OnUseScaleClicked();
-      if (m_bUseScale)
-        PageHost().OpenScalePort();
+      if (m_bUseScale) PageHost().OpenScalePort();
       if (!StoreGlobalSwitch(kUseScaleSetting, m_bUseScale, u"0:不用,1:使用")) {
         m_bUseScale = Flipped(m_bUseScale);
         CheckDlgButton(IDC_WR_SCALE, SetMenuCheck(IDC_WR_SCALE, 2) ? BST_CHECKED : BST_UNCHECKED);
@@ -144,8 +143,8 @@ void CDlgWeightReceiverNew::RunMoreSetting(UINT id) {
       // The factory's limits, saved by the dialog; the page reads them again from the service.
       CDlgWeightWarningSet dialog(this);
       if (dialog.DoModal() == IDOK) {
-        const WeightWarningSettings global = WeightWarningSettingsFromValues(
-            [](const CString& name) { return CDBGlobalSetData::RequestValue(name); });
+        const WeightWarningSettings global =
+            WeightWarningSettingsFromValues([](const CString& name) { return CDBGlobalSetData::RequestValue(name); });
         m_weightWarning = WeightWarningSettingsFor(m_orderInfo.base, global);
       }
       break;

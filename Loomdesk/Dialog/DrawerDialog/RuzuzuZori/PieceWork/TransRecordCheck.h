@@ -40,8 +40,8 @@ struct TransRecordState {
   int nColorGroup = 0;
   CString strOrderCode;
   CString strProcessName;
-  CString strWorkerID;    // may be changed by a worker found by name
-  CString strWorkerName;  // likewise
+  CString strWorkerID;                                     // may be changed by a worker found by name
+  CString strWorkerName;                                   // likewise
   const std::map<CString, CString>* staffNames = nullptr;  // cUserID -> cUserName
   const CDBWeavingOrderAllDataInfo* order = nullptr;
   const CDBBarCodeRdData* ticket = nullptr;

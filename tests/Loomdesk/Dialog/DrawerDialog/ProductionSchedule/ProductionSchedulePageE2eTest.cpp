@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "DlgBCGGrid.h"
-#include "MarvoBCGGridCtrl.h"
 #include "DlgTableProductionSchedule.h"
 #include "FrameTestSupport.h"
 #include "LoomdeskView.h"
+#include "MarvoBCGGridCtrl.h"
 #include "PageE2eTest.h"
 #include "ProductionSchedulePages.h"
 #include "Screenshot.h"
@@ -99,8 +99,8 @@ TEST_F(ProductionSchedulePageE2eTest, FromTheDrawerItShowsTheFirstOrderOfItsPick
   EXPECT_EQ(shown, page->Orders().front());
   EXPECT_EQ(page->RequestedOrders(), std::vector<CString>{page->Orders().front()});
   // The seed's processes in use (手缝 is disabled) between the fixed columns; the chart starts shown.
-  EXPECT_EQ(Captions(*page), (std::vector<CString>{u"颜色尺码", u"主色颜色", u"待生产", u"横机", u"套口", u"整烫", u"包装",
-                                                   u"待发货", u"已发货"}));
+  EXPECT_EQ(Captions(*page), (std::vector<CString>{u"颜色尺码", u"主色颜色", u"待生产", u"横机", u"套口", u"整烫",
+                                                   u"包装", u"待发货", u"已发货"}));
   EXPECT_TRUE(page->Chart().IsWindowVisible());
   EXPECT_FALSE(page->TableGrid()->IsWindowVisible());
   // Filled on opening, without 刷新: the table behind the chart and the colour x size grid.

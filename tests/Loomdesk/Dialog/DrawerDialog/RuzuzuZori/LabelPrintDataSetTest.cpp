@@ -17,12 +17,12 @@
 #include "DBProductInfo.h"
 #include "DBProsetWeav.h"
 #include "DBViewWeavingOrder.h"
-#include "DBWeavingOrderDetail.h"
 #include "DBWeavSize.h"
+#include "DBWeavingOrderDetail.h"
 #include "DlgTabBarCodeMgn.h"
 #include "Golden.h"
-#include "PrintDataSetRows.h"
 #include "LabelDataSet.h"
+#include "PrintDataSetRows.h"
 
 namespace {
 

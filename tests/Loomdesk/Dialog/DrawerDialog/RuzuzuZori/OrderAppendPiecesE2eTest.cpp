@@ -23,7 +23,6 @@ using loom::ui::testing::ModalResponder;
 constexpr UINT kAppendButton = 4052;
 constexpr UINT kAppendCommand = 33368;  // 追加件数 in the commands menu
 
-
 // One history record as loomserve holds it.
 struct Stored {
   std::string text;  // "colour size pieces reason"

@@ -73,22 +73,22 @@ TEST_F(OrderDetailPopUpE2eTest, EachModeHandsTheOrderToTheEmbeddedPage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screenshot);
-    const INT_PTR result = Run(c.mode, c.mode == 2 ? CString() : CString(kSeedOrder), IDCANCEL,
-                               [&](CDlgWeavingOrdSearchDetail& popUp) {
-                                 CString title;
-                                 popUp.GetWindowText(title);
-                                 EXPECT_TRUE(title.IsEmpty());
-                                 EXPECT_EQ(popUp.OpenMode(), c.mode);
-                                 ExpectPageCoversClient(popUp);
-                                 CDlgWeaveOrderNew* page = popUp.OrderPage();
-                                 ASSERT_NE(page, nullptr);
-                                 EXPECT_EQ(page->m_bOpenExisting, c.openExisting);
-                                 EXPECT_EQ(page->m_bCopyMode, c.copy);
-                                 EXPECT_EQ(page->m_strWeaveOrder, CString(c.pageOrder));
-                                 // The page built its header grid from the service's field settings.
-                                 EXPECT_GT(page->HeaderGrid().GetRowCount(), 0);
-                                 loom::ui::testing::SaveScreenshot(popUp, c.screenshot);
-                               });
+    const INT_PTR result =
+        Run(c.mode, c.mode == 2 ? CString() : CString(kSeedOrder), IDCANCEL, [&](CDlgWeavingOrdSearchDetail& popUp) {
+          CString title;
+          popUp.GetWindowText(title);
+          EXPECT_TRUE(title.IsEmpty());
+          EXPECT_EQ(popUp.OpenMode(), c.mode);
+          ExpectPageCoversClient(popUp);
+          CDlgWeaveOrderNew* page = popUp.OrderPage();
+          ASSERT_NE(page, nullptr);
+          EXPECT_EQ(page->m_bOpenExisting, c.openExisting);
+          EXPECT_EQ(page->m_bCopyMode, c.copy);
+          EXPECT_EQ(page->m_strWeaveOrder, CString(c.pageOrder));
+          // The page built its header grid from the service's field settings.
+          EXPECT_GT(page->HeaderGrid().GetRowCount(), 0);
+          loom::ui::testing::SaveScreenshot(popUp, c.screenshot);
+        });
     EXPECT_EQ(result, IDCANCEL);
   }
 }
@@ -144,8 +144,7 @@ TEST_F(OrderDetailPopUpE2eTest, WaysOfClosingAndTheirResults) {
       {"left", 0, [](CDlgWeavingOrdSearchDetail& p) { p.CloseWith(FALSE); }, IDCANCEL},
       {"close box", 0, [](CDlgWeavingOrdSearchDetail& p) { p.SendMessage(WM_CLOSE); }, IDCANCEL},
       {"Escape", IDCANCEL, {}, IDCANCEL},
-      {"field settings changed",
-       0,
+      {"field settings changed", 0,
        [](CDlgWeavingOrdSearchDetail& p) {
          p.m_bFieldSetChanged = 1;
          p.SendMessage(WM_CLOSE);
@@ -159,9 +158,7 @@ TEST_F(OrderDetailPopUpE2eTest, WaysOfClosingAndTheirResults) {
 }
 
 TEST_F(OrderDetailPopUpE2eTest, EveryOpeningBuildsAFreshPage) {
-  Run(0, kSeedOrder, IDCANCEL, [&](CDlgWeavingOrdSearchDetail& popUp) {
-    popUp.OrderPage()->m_strCusCode = u"留下的";
-  });
+  Run(0, kSeedOrder, IDCANCEL, [&](CDlgWeavingOrdSearchDetail& popUp) { popUp.OrderPage()->m_strCusCode = u"留下的"; });
   Run(2, CString(), IDCANCEL, [&](CDlgWeavingOrdSearchDetail& popUp) {
     EXPECT_TRUE(popUp.OrderPage()->m_strCusCode.IsEmpty());
     EXPECT_TRUE(popUp.OrderPage()->m_strWeaveOrder.IsEmpty());
@@ -175,9 +172,11 @@ TEST_F(OrderDetailPopUpE2eTest, ThePageEndsItsHostWhenItLeavesTheOrder) {
     const char* name;
     Act act;
   } cases[] = {
-      {"取消", [](CDlgWeavingOrdSearchDetail& p) {
-         p.OrderPage()->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WEAVNEW_CANCEL, BN_CLICKED),
-                                    reinterpret_cast<LPARAM>(p.OrderPage()->GetDlgItem(IDC_WEAVNEW_CANCEL)->GetSafeHwnd()));
+      {"取消",
+       [](CDlgWeavingOrdSearchDetail& p) {
+         p.OrderPage()->SendMessage(
+             WM_COMMAND, MAKEWPARAM(IDC_WEAVNEW_CANCEL, BN_CLICKED),
+             reinterpret_cast<LPARAM>(p.OrderPage()->GetDlgItem(IDC_WEAVNEW_CANCEL)->GetSafeHwnd()));
        }},
       {"管理", [](CDlgWeavingOrdSearchDetail& p) { p.OrderPage()->GoToProcessManagement(); }},
       {"查看库存", [](CDlgWeavingOrdSearchDetail& p) { p.OrderPage()->GoToStockQuery(); }},

@@ -12,10 +12,10 @@ TEST(OrderDetailCaption, LabelColourFollowsTheCaptionLuminance) {
     COLORREF label;
   };
   const Case cases[] = {
-      {RGB(255, 255, 255), RGB(0, 0, 0)},   {RGB(0, 0, 0), RGB(255, 255, 255)},
+      {RGB(255, 255, 255), RGB(0, 0, 0)},       {RGB(0, 0, 0), RGB(255, 255, 255)},
       {RGB(128, 128, 128), RGB(255, 255, 255)},  // exactly 128 is not above
-      {RGB(129, 129, 129), RGB(0, 0, 0)},   {RGB(0, 0, 255), RGB(255, 255, 255)},
-      {RGB(0, 255, 0), RGB(0, 0, 0)},       {RGB(255, 0, 0), RGB(255, 255, 255)},
+      {RGB(129, 129, 129), RGB(0, 0, 0)},       {RGB(0, 0, 255), RGB(255, 255, 255)},
+      {RGB(0, 255, 0), RGB(0, 0, 0)},           {RGB(255, 0, 0), RGB(255, 255, 255)},
   };
   for (const Case& c : cases) EXPECT_EQ(CaptionLabelColour(c.background), c.label) << std::hex << c.background;
   EXPECT_EQ(CaptionValueColour(TRUE), RGB(255, 0, 0));
@@ -27,9 +27,7 @@ TEST(OrderDetailCaption, GrossProfitIsTotalLessLabourAndMaterial) {
     const char16_t *total, *labour, *material, *profit;
   };
   const Case cases[] = {
-      {u"100.00", u"12.50", u"30.25", u"57.25"},
-      {u"0", u"0", u"0", u"0.00"},
-      {u"10", u"12", u"0", u"-2.00"},
+      {u"100.00", u"12.50", u"30.25", u"57.25"}, {u"0", u"0", u"0", u"0.00"}, {u"10", u"12", u"0", u"-2.00"},
       {u"abc", u"1.5", u"", u"-1.50"},  // a text that is no number counts 0
       {u"1234.567", u"0", u"0", u"1234.57"},
   };

@@ -109,8 +109,8 @@ TEST(OrderDetailReply, WeightsNetOfLossBesideTheWeightsAsSent) {
   const Case cases[] = {{11.0, 10.0, 10.0}, {11.0, 0.0, 11.0}, {0.252, 5.0, 0.24}};
   for (const Case& c : cases) {
     Fixture f;
-    f.ParseData(R"({"weights":[{"cSehao":"A1","cChiMa":"M","fWeight":)" + std::to_string(c.weight) +
-                R"(,"cSunhao":)" + std::to_string(c.loss) + "}]}");
+    f.ParseData(R"({"weights":[{"cSehao":"A1","cChiMa":"M","fWeight":)" + std::to_string(c.weight) + R"(,"cSunhao":)" +
+                std::to_string(c.loss) + "}]}");
     const auto net = Items<CDBWeavingOrderColorScaleWeight>(f.loaded.m_listWeights);
     const auto sent = Items<CDBWeavingOrderColorScaleWeight>(f.stored);
     ASSERT_EQ(net.size(), 1U);
@@ -153,7 +153,7 @@ TEST(OrderDetailReply, CostTexts) {
     const char16_t* text;
   };
   // Whole numbers are read as well as reals; a text or null leaves "0.00".
-  const Case cases[] = {{"0", u"0.00"},          {"0.0", u"0.00"},   {"12", u"12.00"},
+  const Case cases[] = {{"0", u"0.00"},           {"0.0", u"0.00"},   {"12", u"12.00"},
                         {"1234.567", u"1234.57"}, {"\"5\"", u"0.00"}, {"null", u"0.00"}};
   for (const Case& c : cases) {
     Fixture f;

@@ -115,7 +115,9 @@ class OrderEntryImportE2eTest : public OrderEntryE2eFixture {
         R"("baseInfoList":[{"cBaseSize":"M","bMultiSizeMode":1,"cDifference":2.5,"cSunhao":3.0,"fWatseWeight":0.04,"fWeight":0.3}],)"
         R"("scaleInfoList":[{"cSehao":"C01","cSewei":"主色","cPercent":60.0,"bMainClr":1},{"cSehao":"C05","cSewei":"配色1","cPercent":40.0}],)"
         R"("weightList":[{"nRowNo":0,"cSehao":"C01","cSewei":"主色","cChiMa":"M","fWeight":0.2}],)"
-        R"("picList":[)" + pictures + R"(],)"
+        R"("picList":[)" +
+        pictures +
+        R"(],)"
         R"("seZuList":[{"seZuName":"A组","seWei":"主色","seHao":"C01","seMing":"藏青"},)"
         R"({"seZuName":"A组","seWei":"配色1","seHao":"C05","seMing":"米白"},)"
         R"({"seZuName":"A组","seWei":"配色2","seHao":"C07","seMing":"灰"},)"
@@ -191,10 +193,9 @@ TEST_F(OrderEntryImportE2eTest, AnAcceptedStyleFillsThePage) {
     const char16_t* key;
     const char16_t* expected;
   } header[] = {
-      {u"cKuanMemo", u"新的说明"},  // a member met again replaces the earlier one
-      {u"cPihao", u"BATCH-7"},      // the user's caption of the batch number
-      {u"cNeedleType", u"14针"},
-      {u"cMemo", u"只进生产说明"},  // two fields of one caption: the first key only
+      {u"cKuanMemo", u"新的说明"},                               // a member met again replaces the earlier one
+      {u"cPihao", u"BATCH-7"},                                   // the user's caption of the batch number
+      {u"cNeedleType", u"14针"},   {u"cMemo", u"只进生产说明"},  // two fields of one caption: the first key only
       {u"cUserDefine1", u"手填"},
   };
   for (const auto& h : header)
@@ -227,7 +228,8 @@ TEST_F(OrderEntryImportE2eTest, AnAcceptedStyleFillsThePage) {
     for (const char16_t* size : {u"S", u"M", u"L"}) EXPECT_EQ(SizePanelCell(*page, r.row, size), CString(u"0"));
     EXPECT_FALSE(page->MatrixRows().at(r.row).contains(u"XXXL"));
   }
-  // The size chart: 衣长 and 胸宽 as 身长 and 胸围 (65 read as 65.0); 袖长 and a size of neither the page nor the reply left out.
+  // The size chart: 衣长 and 胸宽 as 身长 and 胸围 (65 read as 65.0); 袖长 and a size of neither the page nor the reply
+  // left out.
   std::set<std::tuple<CString, CString, double>> chart;
   for (int i = 0; i < page->m_sizeChart.m_rows.GetCount(); ++i) {
     const auto* row = dynamic_cast<const CDBWeavSizeDatas*>(page->m_sizeChart.m_rows.GetAtIndex(i));

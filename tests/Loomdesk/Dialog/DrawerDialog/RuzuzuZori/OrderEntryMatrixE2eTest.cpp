@@ -15,16 +15,15 @@
 #include "AppHelpers.h"
 #include "BCGPGridRow.h"
 #include "ClipboardHelpers.h"
+#include "ColorScaleCalc.h"
 #include "DBGlobalSet.h"
 #include "DBPersonInfo.h"
 #include "DBWeavingOrderRd.h"
-#include "DlgDesktop.h"
-#include "ColorScaleCalc.h"
 #include "DlgColorScale.h"
+#include "DlgDesktop.h"
 #include "DlgProcessEdit.h"
 #include "DlgWeaveOrderNew.h"
 #include "DlgWeavingOrdSearchDetail.h"
-#include "OrderEntryE2eFixture.h"
 #include "FrameTestSupport.h"
 #include "GridCheckItem.h"
 #include "HttpHelpers.h"
@@ -35,6 +34,7 @@
 #include "LoomdeskView.h"
 #include "MainFrm.h"
 #include "ModalResponder.h"
+#include "OrderEntryE2eFixture.h"
 #include "RuzuzuZoriPages.h"
 #include "Screenshot.h"
 #include "StandardResult.h"
@@ -101,7 +101,6 @@ class OrderEntryMatrixE2eTest : public OrderEntryE2eFixture {
         static_cast<long long>(ironing->ID), size.GetString(), pieces);
     return HttpPost(u"/order/trans/save/data", body, CString(), TRUE) == TRUE;
   }
-
 };
 
 TEST_F(OrderEntryMatrixE2eTest, ANewPageHasOneRowAndAddedRowsTakeTheHeaderWeight) {

@@ -23,15 +23,14 @@
 #include "DataDicDropDown.h"
 #include "DlgDesktop.h"
 #include "DlgFileList.h"
-#include "FileHelpers.h"
 #include "DlgWeaveOrderNew.h"
+#include "FileHelpers.h"
+#include "FrameTestSupport.h"
 #include "FunctionPageCache.h"
 #include "GridMessages.h"
-#include "JumpGrid.h"
-#include "TableIndexFields.h"
-#include "FrameTestSupport.h"
 #include "HttpsE2eSupport.h"
 #include "InputGrid.h"
+#include "JumpGrid.h"
 #include "LoomdeskDocTemplate.h"
 #include "LoomdeskView.h"
 #include "MainFrm.h"
@@ -41,6 +40,7 @@
 #include "RuzuzuZoriFrameE2eFixture.h"
 #include "RuzuzuZoriPages.h"
 #include "Screenshot.h"
+#include "TableIndexFields.h"
 #include "UiHooks.h"
 #include "WaitUntil.h"
 
@@ -66,7 +66,6 @@ class OrderEntryPageE2eTest : public RuzuzuZoriFrameE2eFixture {
   CDlgWeaveOrderNew* OpenPage(const CString& userId = CString()) {
     return dynamic_cast<CDlgWeaveOrderNew*>(OpenTab(kOrderEntryFunction, 0, userId));
   }
-
 
   static CBCGPGridRow* Row(CDlgWeaveOrderNew& page, const CString& key) {
     return FindInputGridRow(&page.HeaderGrid(), key);
@@ -103,7 +102,6 @@ class OrderEntryPageE2eTest : public RuzuzuZoriFrameE2eFixture {
     ReadIniString(kSection, key, value);
     return value;
   }
-
 };
 
 // Records what the page asks the main window to open.
@@ -193,9 +191,8 @@ TEST(OrderFileList, FileSizeTexts) {
   const struct {
     long long bytes;
     const char16_t* text;
-  } cases[] = {{0, u"0 KB"},          {1, u"1 KB"},          {1024, u"1 KB"},       {1025, u"1 KB"},
-               {1048576, u"1024 KB"}, {2000000, u"1 MB"},    {2147483647, u"1 GB"}, {5LL << 40, u"5 TB"},
-               {-5, u"0 KB"}};
+  } cases[] = {{0, u"0 KB"},       {1, u"1 KB"},          {1024, u"1 KB"},      {1025, u"1 KB"}, {1048576, u"1024 KB"},
+               {2000000, u"1 MB"}, {2147483647, u"1 GB"}, {5LL << 40, u"5 TB"}, {-5, u"0 KB"}};
   for (const auto& c : cases) EXPECT_EQ(FormatFileSize(c.bytes), CString(c.text)) << c.bytes;
 }
 
@@ -215,9 +212,7 @@ TEST(OrderFileList, EntriesSortByKindThenSize) {
 }
 
 TEST(OrderEntryHeaderRows, RowHeightsGiveLines) {
-  const struct {
-    int height, lines;
-  } cases[] = {{0, 1}, {50, 1}, {51, 2}, {100, 2}, {120, 3}, {150, 3}};
+  const struct { int height, lines; } cases[] = {{0, 1}, {50, 1}, {51, 2}, {100, 2}, {120, 3}, {150, 3}};
   for (const auto& c : cases) EXPECT_EQ(HeaderRowLines(c.height), c.lines) << c.height;
 }
 
@@ -391,9 +386,8 @@ TEST_F(OrderEntryPageE2eTest, StoredSizesAreClampedAndThePanelsStayInsideThePage
   const struct {
     const char16_t *x, *y, *w;
     int left, top, right;
-  } cases[] = {{u"", u"", u"", 300, 300, 0},
-               {u"1200", u"250", u"2500", 300, 300, 0},
-               {u"420", u"360", u"500", 420, 360, 500}};
+  } cases[] = {
+      {u"", u"", u"", 300, 300, 0}, {u"1200", u"250", u"2500", 300, 300, 0}, {u"420", u"360", u"500", 420, 360, 500}};
   for (const auto& c : cases) {
     StoreSizes(c.x, c.y, c.w);
     CDlgWeaveOrderNew* page = OpenPage();
@@ -488,11 +482,12 @@ TEST_F(OrderEntryPageE2eTest, LiteModeLeavesAViewer) {
   CDlgWeaveOrderNew* page = OpenPage();
   ASSERT_NE(page, nullptr);
   Resize(*page, 1200, 700);
-  for (UINT id : {IDC_WEAVNEW_SAVE, IDC_WEAVNEW_ADDROW, IDC_WEAVNEW_DELETEROW, IDC_WEAVNEW_MORE,
-                  IDC_WEAVNEW_ADDPROCESS, IDC_WEAVNEW_MANAGEPROCESS})
+  for (UINT id : {IDC_WEAVNEW_SAVE, IDC_WEAVNEW_ADDROW, IDC_WEAVNEW_DELETEROW, IDC_WEAVNEW_MORE, IDC_WEAVNEW_ADDPROCESS,
+                  IDC_WEAVNEW_MANAGEPROCESS})
     EXPECT_FALSE(Visible(*page, id)) << id;
   EXPECT_TRUE(Visible(*page, IDC_WEAVNEW_CANCEL));
-  for (UINT item : {33368u, 33367u, 33440u, 35574u, 33371u, 33372u, 33373u}) EXPECT_FALSE(page->HasMenuCommand(item)) << item;
+  for (UINT item : {33368u, 33367u, 33440u, 35574u, 33371u, 33372u, 33373u})
+    EXPECT_FALSE(page->HasMenuCommand(item)) << item;
   for (UINT item : {33369u, 33515u, 33509u}) EXPECT_TRUE(page->HasMenuCommand(item)) << item;
   // The other items stay: the zero-stock colours and the field settings.
   page->RunMoreCommand(33515);
@@ -790,9 +785,7 @@ TEST_F(OrderEntryPageE2eTest, EnterInTheHeaderMovesDownAndKeepsTheLastRow) {
   CJumpGrid& grid = page->HeaderGrid();
   const int rows = grid.GetRowCount();
   ASSERT_GE(rows, 2);
-  const struct {
-    int from, to;
-  } cases[] = {{0, 1}, {rows - 1, rows - 1}};
+  const struct { int from, to; } cases[] = {{0, 1}, {rows - 1, rows - 1}};
   for (const auto& c : cases) {
     grid.SetCurSel(CBCGPGridItemID(c.from, 1), 0x88, TRUE);
     MSG msg{};
@@ -824,7 +817,7 @@ TEST_F(OrderEntryPageE2eTest, TheHintTotalNumberAndCostsAreRedInTheirOwnFont) {
 TEST_F(OrderEntryPageE2eTest, IssuerOptionsAndProcessButtonsFollowTheUsersRights) {
   const struct {
     const char16_t* user;
-    bool issuerOptions;  // right 33
+    bool issuerOptions;   // right 33
     bool processButtons;  // right 6
   } cases[] = {{u"", true, true}, {u"wenyuan", false, true}, {u"zhangsan", false, false}};
   for (const auto& c : cases) {

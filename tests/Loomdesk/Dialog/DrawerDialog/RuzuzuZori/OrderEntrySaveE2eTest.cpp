@@ -24,7 +24,6 @@
 #include "DBWeavingOrderAllData.h"
 #include "DlgDesktop.h"
 #include "DlgWeaveOrderNew.h"
-#include "OrderEntryE2eFixture.h"
 #include "FrameTestSupport.h"
 #include "GridCheckItem.h"
 #include "HttpHelpers.h"
@@ -35,6 +34,7 @@
 #include "LoomdeskView.h"
 #include "MainFrm.h"
 #include "ModalResponder.h"
+#include "OrderEntryE2eFixture.h"
 #include "RuzuzuZoriPages.h"
 #include "Screenshot.h"
 #include "StandardResult.h"
@@ -136,7 +136,8 @@ class OrderEntrySaveE2eTest : public OrderEntryE2eFixture {
     ASSERT_GT(theApp().m_processList.GetCount(), 0);
     CString body;
     body.Format(u"{\"cWeaveOrder\":\"%s\",\"nProcessID\":%lld,\"nRecordType\":0,\"cBarCode\":\"%s\"}",
-                order.GetString(), theApp().m_processList.GetAtIndex(0)->ID, tickets.GetAtIndex(0)->cBarCode.GetString());
+                order.GetString(), theApp().m_processList.GetAtIndex(0)->ID,
+                tickets.GetAtIndex(0)->cBarCode.GetString());
     std::unique_ptr<CStandardResult> result(HttpPostGetResult(u"/order/trans/save/data", body, CString(), TRUE));
     ASSERT_TRUE(result && result->IsSuccess()) << (result ? result->mesg.ToUtf8() : std::string());
   }
@@ -155,7 +156,6 @@ class OrderEntrySaveE2eTest : public OrderEntryE2eFixture {
       }
     return -1;
   }
-
 };
 
 TEST_F(OrderEntrySaveE2eTest, OpeningTheSeedOrderFillsHeaderMatrixChainSizesAndWeights) {
@@ -303,9 +303,8 @@ TEST_F(OrderEntrySaveE2eTest, AnOlderCopyIsRefusedAndTheOrderReopenedOnYes) {
   const HttpReply login = first.Login(Server().AdminUser(), Server().AdminPassword(), Server().FactoryCode());
   ASSERT_FALSE(first.token.empty()) << login.body;
   const HttpReply saved = first.Call("POST", "/order/mgn/update", "",
-                                     "{\"rd\":{\"ID\":" + std::to_string(page->m_nOrderId) +
-                                         ",\"nVersion\":" + std::to_string(page->m_orderRd.nVersion) +
-                                         ",\"cMemo\":\"第一位的备注\"}}");
+                                     "{\"rd\":{\"ID\":" + std::to_string(page->m_nOrderId) + ",\"nVersion\":" +
+                                         std::to_string(page->m_orderRd.nVersion) + ",\"cMemo\":\"第一位的备注\"}}");
   ASSERT_TRUE(saved.Ok()) << saved.body;
 
   SetInputGridValue(&page->HeaderGrid(), u"cKuanMemo", u"旧副本的修改");
@@ -358,8 +357,8 @@ TEST_F(OrderEntrySaveE2eTest, ANewOrderIsStoredAndReadsBack) {
   page->m_setOrderSizes = {u"S", u"M"};
   page->ApplySizes(page->m_setOrderSizes);
   GridTableMap rows;
-  page->BuildRow(u"C01", u"藏青", u"", u"C02，C04", u"米白", u"", {{u"S", u"4"}, {u"M", u"6"}}, {}, nullptr, nullptr, 0.3,
-                 -1, {}, rows[0]);
+  page->BuildRow(u"C01", u"藏青", u"", u"C02，C04", u"米白", u"", {{u"S", u"4"}, {u"M", u"6"}}, {}, nullptr, nullptr,
+                 0.3, -1, {}, rows[0]);
   page->SetMatrixRows(rows);
   page->UpdateTotalPieces();
   page->TickAllProcesses();
@@ -405,8 +404,8 @@ void FillRows(CDlgWeaveOrderNew& page, const std::vector<MatrixLine>& lines) {
   page.ApplySizes(page.m_setOrderSizes);
   GridTableMap rows;
   for (const MatrixLine& line : lines)
-    page.BuildRow(line.main, u"色", u"", line.match, line.matchInfo, u"", {{u"S", line.s}, {u"M", line.m}}, {},
-                  nullptr, nullptr, 0.3, line.rowNo, {}, rows[static_cast<std::int64_t>(rows.size())]);
+    page.BuildRow(line.main, u"色", u"", line.match, line.matchInfo, u"", {{u"S", line.s}, {u"M", line.m}}, {}, nullptr,
+                  nullptr, 0.3, line.rowNo, {}, rows[static_cast<std::int64_t>(rows.size())]);
   page.SetMatrixRows(rows);
   page.UpdateTotalPieces();
 }
@@ -597,7 +596,8 @@ TEST_F(OrderEntrySaveE2eTest, FewerPiecesThanTicketedAreRefused) {
   page->SaveOrder();
   EXPECT_FALSE(page->m_bLastSaveStored);
   bool asked = false;
-  for (const CString& text : responder.MessageTexts()) asked = asked || text == u"已生成牌仔不允许减少，可去牌仔管理删除牌仔";
+  for (const CString& text : responder.MessageTexts())
+    asked = asked || text == u"已生成牌仔不允许减少，可去牌仔管理删除牌仔";
   EXPECT_TRUE(asked);
   EXPECT_EQ(StoredCells(order), before);
 }
@@ -693,8 +693,7 @@ TEST_F(OrderEntrySaveE2eTest, ACopiedOrderShowsNoNumberNoPiecesAndTodayAndSavesA
   page->EnableEditing(0);
   EXPECT_EQ(Static(*page, IDC_WEAVNEW_ORDERNO), CString());
   EXPECT_EQ(Static(*page, IDC_WEAVNEW_TOTAL), CString(u"0"));
-  EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), u"dOrderDate"),
-            FormatTimeText(std::time(nullptr), u"%Y-%m-%d"));
+  EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), u"dOrderDate"), FormatTimeText(std::time(nullptr), u"%Y-%m-%d"));
   EXPECT_EQ(Cell(*page, 0, u"MainColor"), CString(u"C01"));
   EXPECT_EQ(Cell(*page, 0, u"M"), CString(u"0"));
   SetCell(*page, 0, u"M", u"7");
@@ -747,18 +746,19 @@ TEST_F(OrderEntrySaveE2eTest, AChangedCountWorksTheYarnWeightsOutAgain) {
     const char16_t* lot;
     double percent;  // share x size step x loss
   } cases[] = {
-      {0, u"主色", u"S", u"C01", u"G1", 70 * 0.9 * 1.05},  {0, u"配色1", u"S", u"C02", u"G2", 30 * 0.9 * 1.05},
-      {0, u"主色", u"M", u"C01", u"G1", 70 * 1.05},        {0, u"配色1", u"M", u"C02", u"G2", 30 * 1.05},
-      {0, u"主色", u"L", u"C01", u"G1", 70 * 1.1 * 1.05},  {0, u"配色1", u"L", u"C02", u"G2", 30 * 1.1 * 1.05},
-      {1, u"主色", u"S", u"C03", u"G3", 70 * 0.9 * 1.05},  {1, u"配色1", u"S", u"C02", u"", 30 * 0.9 * 1.05},
-      {1, u"主色", u"M", u"C03", u"G3", 70 * 1.05},        {1, u"配色1", u"M", u"C02", u"", 30 * 1.05},
+      {0, u"主色", u"S", u"C01", u"G1", 70 * 0.9 * 1.05}, {0, u"配色1", u"S", u"C02", u"G2", 30 * 0.9 * 1.05},
+      {0, u"主色", u"M", u"C01", u"G1", 70 * 1.05},       {0, u"配色1", u"M", u"C02", u"G2", 30 * 1.05},
+      {0, u"主色", u"L", u"C01", u"G1", 70 * 1.1 * 1.05}, {0, u"配色1", u"L", u"C02", u"G2", 30 * 1.1 * 1.05},
+      {1, u"主色", u"S", u"C03", u"G3", 70 * 0.9 * 1.05}, {1, u"配色1", u"S", u"C02", u"", 30 * 0.9 * 1.05},
+      {1, u"主色", u"M", u"C03", u"G3", 70 * 1.05},       {1, u"配色1", u"M", u"C02", u"", 30 * 1.05},
   };
   EXPECT_EQ(weights.size(), std::size(cases));
   for (const auto& c : cases) {
     const auto found = weights.find({c.row, c.position, c.size});
     ASSERT_NE(found, weights.end()) << c.row << " " << CString(c.position).ToUtf8() << " " << CString(c.size).ToUtf8();
     const CDBWeavingOrderColorScaleWeight& w = *found->second;
-    const std::string what = std::to_string(c.row) + " " + CString(c.position).ToUtf8() + " " + CString(c.size).ToUtf8();
+    const std::string what =
+        std::to_string(c.row) + " " + CString(c.position).ToUtf8() + " " + CString(c.size).ToUtf8();
     const int pieces = c.row == 0 && CString(c.size) == u"S" ? grown : before.at({c.row, c.size});
     EXPECT_EQ(w.nJianshu, pieces) << what;
     EXPECT_EQ(w.cSehao, CString(c.colour)) << what;

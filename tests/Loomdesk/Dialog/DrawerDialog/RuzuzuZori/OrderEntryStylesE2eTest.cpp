@@ -89,7 +89,8 @@ class OrderEntryStylesE2eTest : public OrderEntryE2eFixture {
     CDBFileInfoList files;
     ASSERT_TRUE(files.RequestStyleFiles(styleId, kFileStylePicture));
     CString ids;
-    for (int i = 0; i < files.GetCount(); ++i) ids += (ids.IsEmpty() ? u"" : u",") + CString(std::to_string(files.At(i)->ID));
+    for (int i = 0; i < files.GetCount(); ++i)
+      ids += (ids.IsEmpty() ? u"" : u",") + CString(std::to_string(files.At(i)->ID));
     if (ids.IsEmpty()) return;
     ASSERT_TRUE(files.RequestDeleteStyleFiles(styleId, ids));
   }
@@ -117,10 +118,12 @@ class OrderEntryStylesE2eTest : public OrderEntryE2eFixture {
     const struct {
       const char16_t* field;
       const char16_t* caption;
-    } fields[] = {{u"cNeedleType", u"针型"},   {u"fPrice", u"单价"},         {u"cStyleMemo", u"款式说明"},
-                  {u"fWeight", u"单件重量"}, {u"cProductionMemo", u"生产说明"}, {u"cStyleName", u"客户名称"}};
+    } fields[] = {{u"cNeedleType", u"针型"},         {u"fPrice", u"单价"},
+                  {u"cStyleMemo", u"款式说明"},      {u"fWeight", u"单件重量"},
+                  {u"cProductionMemo", u"生产说明"}, {u"cStyleName", u"客户名称"}};
     int sort = 1;
-    for (const auto& f : fields) style.AddCopy(CDBGridFieldSet(f.field, f.caption, 1, sort++, 0, 0, 0, {}, u"StyleMgn"));
+    for (const auto& f : fields)
+      style.AddCopy(CDBGridFieldSet(f.field, f.caption, 1, sort++, 0, 0, 0, {}, u"StyleMgn"));
     ASSERT_TRUE(style.RequestImport(u"StyleMgn"));
     CDBGridFieldSetList order;
     ASSERT_TRUE(order.RequestList(u"WeavingOrderRd"));
@@ -395,7 +398,7 @@ TEST_F(OrderEntryStylesE2eTest, TheCountsAfterAStyleFillReadZeroUnderEveryView) 
   };
   const Case cases[] = {
       {"只显示总件数", &CDlgWeaveOrderNew::m_bPiecesTotalOnly}, {"已完成", &CDlgWeaveOrderNew::m_bPiecesFinished},
-      {"未完成", &CDlgWeaveOrderNew::m_bPiecesUnfinished},     {"库存", &CDlgWeaveOrderNew::m_bPiecesStock},
+      {"未完成", &CDlgWeaveOrderNew::m_bPiecesUnfinished},      {"库存", &CDlgWeaveOrderNew::m_bPiecesStock},
       {"已发货", &CDlgWeaveOrderNew::m_bPiecesShipped},
   };
   CDlgWeaveOrderNew* page = OpenPage();
@@ -415,7 +418,8 @@ TEST_F(OrderEntryStylesE2eTest, TheCountsAfterAStyleFillReadZeroUnderEveryView) 
     TypeStyleNumber(*page, u"KS-2024-001");
     ASSERT_EQ(page->MatrixRows().size(), 1u);
     EXPECT_EQ(SizePanelCell(*page, 0, u"MainColor"), CString(u"C01"));
-    for (const char16_t* size : {u"S", u"M", u"L"}) EXPECT_EQ(SizePanelCell(*page, 0, size), CString(u"0")) << CString(size).ToUtf8();
+    for (const char16_t* size : {u"S", u"M", u"L"})
+      EXPECT_EQ(SizePanelCell(*page, 0, size), CString(u"0")) << CString(size).ToUtf8();
     EXPECT_EQ(SizePanelCell(*page, 0, u"SumNum"), CString(u"0"));
   }
 }

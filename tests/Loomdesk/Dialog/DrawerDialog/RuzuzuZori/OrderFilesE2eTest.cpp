@@ -154,7 +154,9 @@ class OrderFilesE2eTest : public RuzuzuZoriFrameE2eFixture {
     page.FileList().GetWindowRect(&rect);
     return rect.CenterPoint();
   }
-  static bool Grayed(CMenu& menu, UINT id) { return (menu.GetSubMenu(0)->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) != 0; }
+  static bool Grayed(CMenu& menu, UINT id) {
+    return (menu.GetSubMenu(0)->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) != 0;
+  }
   static void SelectRows(CDlgFileList& list, const std::vector<int>& rows) {
     CFileListGrid& grid = list.Grid();
     grid.ClearSelection(FALSE);
@@ -209,8 +211,8 @@ TEST(OrderPictureHelpers, SubFoldersAreCheckedPartByPart) {
   const struct {
     const char16_t* folder;
     BOOL safe;
-  } cases[] = {{u"", TRUE},        {u"S", TRUE},         {u"款\\M", TRUE},  {u"a/b", TRUE},
-               {u"..", FALSE},     {u"a\\..\\b", FALSE}, {u"a\\\\b", FALSE}, {u"C:", FALSE}};
+  } cases[] = {{u"", TRUE},    {u"S", TRUE},         {u"款\\M", TRUE},   {u"a/b", TRUE},
+               {u"..", FALSE}, {u"a\\..\\b", FALSE}, {u"a\\\\b", FALSE}, {u"C:", FALSE}};
   for (const auto& c : cases) EXPECT_EQ(IsSafeSubFolder(c.folder), c.safe) << CString(c.folder).ToUtf8();
 }
 
@@ -253,7 +255,8 @@ TEST_F(OrderFilesE2eTest, PicturesAreAddedUpToFiveWithTheirLimits) {
     CString tip;
   } cases[] = {
       {{WritePicture(files, name100, 10, 10)}, 1, CString()},
-      {{WritePicture(files, "ok.png", 10, 10), WritePicture(files, name101, 10, 10)}, 0,
+      {{WritePicture(files, "ok.png", 10, 10), WritePicture(files, name101, 10, 10)},
+       0,
        u"有文件名长度超过100，添加失败！"},
       {{big}, 0, big + u" 图片文件过大，添加失败！"},
       {{missing}, 0, missing + u" 图片文件过大，添加失败！"},
@@ -675,7 +678,9 @@ TEST_F(OrderFilesE2eTest, OpeningAnOrderFetchesItsPicturesAndACopyTakesItsFiles)
     ASSERT_EQ(transfer.UploadOrderFiles(order, kOrderOtherFiles, {{plan, u"plan.txt"}}), 1);
   }
   const CString library = GetModuleFolderPath(u"用户文件\\订单\\发织单库\\JG20260001\\图片文件\\");
-  const auto digest = [](const CString& path) { return CMD5(std::ifstream(DiskPath(path), std::ios::binary)).ToString(); };
+  const auto digest = [](const CString& path) {
+    return CMD5(std::ifstream(DiskPath(path), std::ios::binary)).ToString();
+  };
   // Missing, and changed since: both are fetched.
   for (const bool changed : {false, true}) {
     std::filesystem::remove_all(DiskPath(library));

@@ -30,7 +30,8 @@ TEST(OrderHeaderText, RealsFollowTheirFieldsDecimalsAndOtherValuesStayAsStored) 
     CDBGridFieldSet field;
     field.FieldName = c.field;
     field.FieldType = c.fieldType;
-    EXPECT_EQ(HeaderRecordText(rd, c.field, field), CString(c.shown)) << CString(c.field).ToUtf8() << " " << c.fieldType;
+    EXPECT_EQ(HeaderRecordText(rd, c.field, field), CString(c.shown))
+        << CString(c.field).ToUtf8() << " " << c.fieldType;
   }
 }
 

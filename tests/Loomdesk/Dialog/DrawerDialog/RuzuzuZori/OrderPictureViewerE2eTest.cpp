@@ -20,9 +20,9 @@
 #include "HttpsE2eSupport.h"
 #include "LoomdeskDocTemplate.h"
 #include "MainFrm.h"
+#include "RuzuzuZoriFrameE2eFixture.h"
 #include "RuzuzuZoriPages.h"
 #include "Screenshot.h"
-#include "RuzuzuZoriFrameE2eFixture.h"
 #include "StandardResult.h"
 #include "WaitUntil.h"
 
@@ -63,7 +63,6 @@ class OrderPictureViewerE2eTest : public RuzuzuZoriFrameE2eFixture {
     row.RequestOne(order);
     return row.ID;
   }
-
 };
 
 TEST_F(OrderPictureViewerE2eTest, LooksUpTheOrdersMainPictureInTheLibrary) {

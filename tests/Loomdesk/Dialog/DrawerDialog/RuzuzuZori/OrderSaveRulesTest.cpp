@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "DBWeavingOrderDetail.h"
-#include "WeaveOrderMatrix.h"
 #include "OrderSaveSteps.h"
+#include "WeaveOrderMatrix.h"
 #include "WeaveOrderSaveRules.h"
 
 namespace {

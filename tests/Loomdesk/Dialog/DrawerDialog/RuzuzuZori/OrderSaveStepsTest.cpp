@@ -73,10 +73,12 @@ TEST(OrderSaveSteps, AddedPiecesOfAGrownOrder) {
   // Loaded: groups 0 and 1 (last loaded group 1).
   const auto loaded = Cells({{0, u"M", 10}, {1, u"M", 30}, {1, u"L", 8}});
   const Case cases[] = {
-      {"grown and new", {{0, u"M", 10}, {1, u"M", 45}, {1, u"L", 8}, {2, u"M", 20}},
+      {"grown and new",
+       {{0, u"M", 10}, {1, u"M", 45}, {1, u"L", 8}, {2, u"M", 20}},
        {{15, u"M", u"追加"}, {20, u"M", u"新增"}}},
       {"reduced", {{0, u"M", 10}, {1, u"M", 25}, {1, u"L", 8}}, {}},
-      {"remarks are the reasons", {{1, u"M", 31, u"补单"}, {3, u"S", 4, u"客户加单"}},
+      {"remarks are the reasons",
+       {{1, u"M", 31, u"补单"}, {3, u"S", 4, u"客户加单"}},
        {{1, u"M", u"补单"}, {4, u"S", u"客户加单"}}},
       {"a new group without pieces", {{2, u"M", 0}}, {}},
       {"a size new to a loaded group gives nothing", {{1, u"XL", 6}}, {}},

@@ -34,7 +34,8 @@ class CDlgReceivingPage : public CTabDialog {
  public:
   CDlgReceivingPage() : CTabDialog(4900) {
     if (!loom::ui::FindDialogTemplate(4900))
-      loom::ui::RegisterDialogTemplate({4900, CString(), 100, 60, loom::ui::kChildDialogStyle, 0, u"MS Shell Dlg", 9, {}});
+      loom::ui::RegisterDialogTemplate(
+          {4900, CString(), 100, 60, loom::ui::kChildDialogStyle, 0, u"MS Shell Dlg", 9, {}});
   }
   BOOL OnInitDialog() override {
     CTabDialog::OnInitDialog();
@@ -233,7 +234,7 @@ TEST_F(OrderSearchCommandsE2eTest, PrintingCountsOnlyTheOrdersWhoseJobReachedThe
     CString cells;
     for (int group = 0; group < 40; ++group)
       cells += CString(group ? u"," : u"") + CString::FromUtf8(R"({"nRowNo":)" + std::to_string(group) +
-                                                              R"(,"nQuantity":5,"cMainClrName":"C01","cChiMa":"M"})");
+                                                               R"(,"nQuantity":5,"cMainClrName":"C01","cChiMa":"M"})");
     std::unique_ptr<CStandardResult> added(HttpPostGetResult(
         u"/order/mgn/add",
         CString(u"{\"rd\":{\"cWeaveOrder\":\"") + kLongOrder +
@@ -398,15 +399,60 @@ TEST_F(OrderSearchCommandsE2eTest, TheContextMenuShowsWhatAppliesToTheOrderTheRi
   };
   const Case cases[] = {
       {"voided", allRights, 1, 1, 0, 0, 1, 0, 0, FALSE, FALSE, {u"取消作废", u"审核"}, {u"作废", u"完结", u"取消完结"}},
-      {"finished", allRights, 1, 1, 1, 1, 0, 1, 1, FALSE, FALSE, {u"取消完结", u"作废", u"取消审核", u"取消加急", u"取消锁定"},
+      {"finished",
+       allRights,
+       1,
+       1,
+       1,
+       1,
+       0,
+       1,
+       1,
+       FALSE,
+       FALSE,
+       {u"取消完结", u"作废", u"取消审核", u"取消加急", u"取消锁定"},
        {u"完结", u"取消作废", u"审核", u"加急", u"锁定"}},
-      {"plain", allRights, 1, 1, 0, 0, 0, 0, 0, FALSE, FALSE, {u"完结", u"作废", u"审核", u"加急", u"锁定"},
+      {"plain",
+       allRights,
+       1,
+       1,
+       0,
+       0,
+       0,
+       0,
+       0,
+       FALSE,
+       FALSE,
+       {u"完结", u"作废", u"审核", u"加急", u"锁定"},
        {u"取消完结", u"取消审核", u"取消加急", u"取消锁定", u"卡片显示设置"}},
       {"audit off", allRights, 1, 0, 1, 0, 0, 0, 0, FALSE, FALSE, {}, {u"审核", u"取消审核"}},
       {"no audit bit", allRights, 0, 1, 1, 0, 0, 0, 0, FALSE, FALSE, {}, {u"审核", u"取消审核"}},
-      {"without 98", {4, 47, 65, 66, 70, 71, 73, 97}, 1, 1, 0, 1, 0, 0, 0, FALSE, FALSE, {u"作废"}, {u"完结", u"取消完结"}},
+      {"without 98",
+       {4, 47, 65, 66, 70, 71, 73, 97},
+       1,
+       1,
+       0,
+       1,
+       0,
+       0,
+       0,
+       FALSE,
+       FALSE,
+       {u"作废"},
+       {u"完结", u"取消完结"}},
       {"without 97", {4, 47, 65, 66, 70, 71, 73, 98}, 1, 1, 0, 0, 1, 0, 0, FALSE, FALSE, {}, {u"作废", u"取消作废"}},
-      {"without page rights", {97, 98}, 1, 1, 0, 0, 0, 0, 0, FALSE, FALSE, {u"加工单详情", u"原料管理"},
+      {"without page rights",
+       {97, 98},
+       1,
+       1,
+       0,
+       0,
+       0,
+       0,
+       0,
+       FALSE,
+       FALSE,
+       {u"加工单详情", u"原料管理"},
        {u"牌仔管理", u"生产进度图表", u"批量发出", u"批量收回", u"批量发货", u"批量入库", u"批量出库"}},
       {"card", allRights, 1, 1, 0, 0, 0, 0, 0, FALSE, TRUE, {u"卡片显示设置"}, {}},
   };
@@ -511,8 +557,8 @@ TEST_F(OrderSearchCommandsE2eTest, TheCardMenuReadsTheAuditSettingFromTheService
     };
     EXPECT_TRUE(has(ID_ORDER_CARD_SETTINGS));
     // The administrator holds the audit bit: one of the pair shows only with the setting on.
-    EXPECT_EQ(has(ID_ORDER_AUDIT) || has(ID_ORDER_UNAUDIT), CString(value) == u"1" &&
-                                                               (theApp().m_currentUser.nOperatorPower & 1) != 0)
+    EXPECT_EQ(has(ID_ORDER_AUDIT) || has(ID_ORDER_UNAUDIT),
+              CString(value) == u"1" && (theApp().m_currentUser.nOperatorPower & 1) != 0)
         << CString(value).ToUtf8();
   }
 }

@@ -41,9 +41,9 @@ TEST(PatternRoomImport, FieldValuesBecomeTexts) {
     const char* json;
     const char16_t* expected;
   } cases[] = {
-      {"true", u"1"},      {"false", u"0"},      {"12.345", u"12.35"}, {"0.1", u"0.10"}, {"7", u"7"},
-      {"-3", u"-3"},       {"\"文本\"", u"文本"}, {"null", u""},        {"[1]", u""},     {"{}", u""},
-      {"4294967296", u""},  // no 32-bit integer
+      {"true", u"1"}, {"false", u"0"}, {"12.345", u"12.35"},  {"0.1", u"0.10"},
+      {"7", u"7"},    {"-3", u"-3"},   {"\"文本\"", u"文本"}, {"null", u""},
+      {"[1]", u""},   {"{}", u""},     {"4294967296", u""},  // no 32-bit integer
   };
   for (const auto& c : cases) {
     const rapidjson::Document value = Parse(c.json);
@@ -77,7 +77,7 @@ TEST(PatternRoomImport, TheReplyFillsTheWorkingCopiesAndSkipsWrongTypes) {
       "seZuList":[{"seZuName":"B","seWei":"主色","seHao":"C1","seMing":"红"},{"seZuName":"A","seWei":"配色1","seHao":"C2","seMing":"蓝"}],
       "sizeList":["M",7,"L"],
       "sizePartInfoList":[{"cChima":"M","cName":"衣长","fSize":65},{"cChima":"L","cName":"胸宽","fSize":"x"}]}})"),
-                                   reply));
+                                         reply));
   EXPECT_EQ(reply.style.fields, (std::map<CString, CString>{{u"a", u"二"}, {u"b", u"1"}, {u"c", u"1.50"}}));
   EXPECT_EQ(reply.columns, (std::map<CString, CString>{{u"a", u"款式说明"}, {u"b", u""}}));
   ASSERT_EQ(reply.style.baseInfo.size(), 1u);
@@ -114,21 +114,22 @@ TEST(PatternRoomImport, ColumnsMatchTheFirstKeyOfTheirCaption) {
   EXPECT_EQ(labels.at(u"fWasteYarnWeight"), CString(u"单件废纱重量"));
   EXPECT_FALSE(labels.contains(u"cCusName"));
   EXPECT_EQ(labels.size(), 20u);
-  const std::map<CString, CString> columns{{u"c1", u"缸批"}, {u"c2", u"批号"},     {u"c3", u"重名"},
-                                           {u"c4", u"针型"}, {u"c5", u"针型"},     {u"c6", u"客户名称"},
+  const std::map<CString, CString> columns{{u"c1", u"缸批"},  {u"c2", u"批号"},       {u"c3", u"重名"},
+                                           {u"c4", u"针型"},  {u"c5", u"针型"},       {u"c6", u"客户名称"},
                                            {u"c7", u"工价 "}, {u"c8", u"自定义字段5"}};
-  EXPECT_EQ(MatchImportColumns(columns, labels),
-            (std::map<CString, CString>{{u"c1", u"cPihao"},
-                                        {u"c3", u"cMemo"},
-                                        {u"c4", u"cNeedleType"},
-                                        {u"c5", u"cNeedleType"},
-                                        {u"c8", u"cUserDefine5"}}));
+  EXPECT_EQ(MatchImportColumns(columns, labels), (std::map<CString, CString>{{u"c1", u"cPihao"},
+                                                                             {u"c3", u"cMemo"},
+                                                                             {u"c4", u"cNeedleType"},
+                                                                             {u"c5", u"cNeedleType"},
+                                                                             {u"c8", u"cUserDefine5"}}));
 }
 
 TEST(PatternRoomImport, ColourGroupsGiveOneRowEachInNameOrder) {
   std::map<CString, std::vector<ImportedColourEntry>> groups;
-  groups[u"B组"] = {{u"B组", u"主色", u"C01", u"藏青"}, {u"B组", u"主色", u"C02", u"米白"},
-                    {u"B组", u"配色1", u"C05", u"灰"},  {u"B组", u"辅色", u"C08", u"金"},
+  groups[u"B组"] = {{u"B组", u"主色", u"C01", u"藏青"},
+                    {u"B组", u"主色", u"C02", u"米白"},
+                    {u"B组", u"配色1", u"C05", u"灰"},
+                    {u"B组", u"辅色", u"C08", u"金"},
                     {u"B组", u"配色2", u"C07", u""}};
   groups[u"A组"] = {{u"A组", u"配色1", u"C09", u"黑"}};
   const std::vector<ImportedColourRow> rows = ImportColourRows(groups);
@@ -154,8 +155,11 @@ TEST(PatternRoomImport, MeasurementsOfKnownSizesAndPartsMergeWithTheDefaultSchem
   EXPECT_EQ(SplitPartNames(u"/衣长//袖长/"), (std::vector<CString>{u"衣长", u"袖长"}));
   EXPECT_TRUE(SplitPartNames(u"").empty());
 
-  const std::vector<ImportedSizePart> parts{{u"M", u"衣长", 65.0}, {u"M", u"胸宽", 52.5}, {u"M", u"袖长", 58.0},
-                                            {u"4XL", u"衣长", 80.0}, {u"S", u"肩宽", 40.0}};
+  const std::vector<ImportedSizePart> parts{{u"M", u"衣长", 65.0},
+                                            {u"M", u"胸宽", 52.5},
+                                            {u"M", u"袖长", 58.0},
+                                            {u"4XL", u"衣长", 80.0},
+                                            {u"S", u"肩宽", 40.0}};
   const std::vector<ImportedSizePart> measured =
       MeasuredSizeRows(parts, {u"S", u"M"}, SplitPartNames(u"衣长/胸宽/肩宽"));
   std::vector<std::tuple<CString, CString, double>> got;
@@ -171,7 +175,8 @@ TEST(PatternRoomImport, MeasurementsOfKnownSizesAndPartsMergeWithTheDefaultSchem
     const char16_t* size;
     double value;
     int sort;
-  } rows[] = {{u"默认方案", u"胸围", u"S", 88.0, 4}, {u"默认方案", u"胸围", u"M", 92.0, 7}, {u"其他", u"身长", u"M", 1.0, 9}};
+  } rows[] = {
+      {u"默认方案", u"胸围", u"S", 88.0, 4}, {u"默认方案", u"胸围", u"M", 92.0, 7}, {u"其他", u"身长", u"M", 1.0, 9}};
   for (const auto& r : rows) {
     auto row = std::make_unique<CDBSizeSchemeInfoData>();
     row->cSchemeName = r.name;
@@ -191,10 +196,10 @@ TEST(PatternRoomImport, MeasurementsOfKnownSizesAndPartsMergeWithTheDefaultSchem
     EXPECT_EQ(row->cScheme, CString(u"默认方案"));
     merged.emplace_back(row->cPosition, row->cSize, row->fData, row->iSort);
   }
-  EXPECT_EQ(merged, (std::vector<std::tuple<CString, CString, double, int>>{{u"胸围", u"S", 88.0, 4},
-                                                                            {u"胸围", u"M", 52.5, 7},
-                                                                            {u"身长", u"M", 65.0, 8},
-                                                                            {u"肩宽", u"S", 40.0, 9}}));
+  EXPECT_EQ(
+      merged,
+      (std::vector<std::tuple<CString, CString, double, int>>{
+          {u"胸围", u"S", 88.0, 4}, {u"胸围", u"M", 52.5, 7}, {u"身长", u"M", 65.0, 8}, {u"肩宽", u"S", 40.0, 9}}));
   EXPECT_EQ(chart.m_sizes, (std::vector<CString>{u"S", u"M"}));
   EXPECT_EQ(chart.m_parts.size(), 3u);
   // Nothing measured: the chart stays empty.

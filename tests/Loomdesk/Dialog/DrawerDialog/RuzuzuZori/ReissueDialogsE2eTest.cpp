@@ -47,8 +47,6 @@ constexpr int kTicketFunction = 42;
 
 class ReissueDialogsE2eTest : public RuzuzuZoriFrameE2eFixture {
  protected:
-
-
   CDlgTabBarCodeMgn* OpenPage(const CString& order) {
     return dynamic_cast<CDlgTabBarCodeMgn*>(
         OpenTab(kTicketFunction, reinterpret_cast<LPARAM>(static_cast<const char16_t*>(order))));
@@ -329,88 +327,89 @@ TEST_F(ReissueDialogsE2eTest, ExtraLabelsAreNumberedByTheServicePrintedPerRowAnd
   });
   const int pageRows = page->GetGridPanel()->GetDataRowCount();
 
-  m_responder.AnswerDialog("CDlgReplayXms", IDCANCEL, Acting([&](CWnd& window) {
-                             auto& dialog = dynamic_cast<CDlgReplayXms&>(window);
-                             ExpectFrameLayout(dialog);
-                             EXPECT_EQ(dialog.m_nWeavID, page->OrderId());
-                             tag_GridCtrl_TableAtrri attr;
-                             dialog.GroupsPanel()->GetTableAttrFromGrid(attr);
-                             ASSERT_EQ(attr.mapColumns.count(u"RowNo"), 1u);
-                             EXPECT_EQ(attr.mapColumns.at(u"RowNo").isShow, 0);
+  m_responder.AnswerDialog(
+      "CDlgReplayXms", IDCANCEL, Acting([&](CWnd& window) {
+        auto& dialog = dynamic_cast<CDlgReplayXms&>(window);
+        ExpectFrameLayout(dialog);
+        EXPECT_EQ(dialog.m_nWeavID, page->OrderId());
+        tag_GridCtrl_TableAtrri attr;
+        dialog.GroupsPanel()->GetTableAttrFromGrid(attr);
+        ASSERT_EQ(attr.mapColumns.count(u"RowNo"), 1u);
+        EXPECT_EQ(attr.mapColumns.at(u"RowNo").isShow, 0);
 
-                             // M 2 and L 1 in row 0, M 1 in row 1, printed right away: two jobs, the service's codes.
-                             Type(dialog, 0, u"M", u"2");
-                             Type(dialog, 0, u"L", u"1");
-                             Type(dialog, 1, u"M", u"1");
-                             CloseTips();
-                             EXPECT_TRUE(dialog.GenerateLabels(TRUE));
-                             EXPECT_NE(FindTip(u"生成成功！正在打印中..."), nullptr);
-                             const std::vector<CString> codes = ReissuedLabels(page->OrderId());
-                             ASSERT_EQ(codes, (std::vector<CString>{order + u"X00001", order + u"X00002",
-                                                                    order + u"X00003", order + u"X00004"}));
-                             const auto& jobs = dialog.PrintedJobs();
-                             ASSERT_EQ(jobs.size(), 2u);
-                             ASSERT_EQ(jobs[0].labels.size(), 3u);
-                             EXPECT_EQ(jobs[0].labels[0].code, codes[0]);
-                             EXPECT_EQ(jobs[0].labels[0].size, CString(u"L"));
-                             EXPECT_EQ(jobs[0].labels[0].barIndex, CString(u"001"));
-                             EXPECT_EQ(jobs[0].labels[2].code, codes[2]);
-                             ASSERT_EQ(jobs[1].labels.size(), 1u);
-                             EXPECT_EQ(jobs[1].labels[0].code, codes[3]);
-                             // Each row's data set: a 烟治单 row and 发织信息 per label, then 本厂信息.
-                             auto count = [](const CString& text, const char16_t* part) {
-                               int n = 0;
-                               for (int at = text.Find(part); at >= 0; at = text.Find(part, at + 1)) ++n;
-                               return n;
-                             };
-                             EXPECT_EQ(count(jobs[0].dataSet, u"<烟治单>"), 3);
-                             EXPECT_EQ(count(jobs[0].dataSet, u"<发织信息>"), 3);
-                             EXPECT_EQ(count(jobs[0].dataSet, u"<本厂信息>"), 1);
-                             EXPECT_GE(jobs[0].dataSet.Find(u"<烟治编码>" + codes[0] + u"</烟治编码>"), 0);
-                             EXPECT_GE(jobs[0].dataSet.Find(u"<牌号>001</牌号>"), 0);
-                             // Each row's data set is one job of the report library.
-                             EXPECT_EQ(JobRows(), (std::vector<std::string>{"烟治单:3 发织信息:3 本厂信息:1",
-                                                                            "烟治单:1 发织信息:1 本厂信息:1"}));
-                             EXPECT_EQ(Typed(dialog, 0, u"M"), CString());
-                             ASSERT_EQ(dialog.GridLabels()->GetDataRowCount(), 4);
-                             loom::ui::testing::SaveScreenshot(dialog, "reissue_labels");
+        // M 2 and L 1 in row 0, M 1 in row 1, printed right away: two jobs, the service's codes.
+        Type(dialog, 0, u"M", u"2");
+        Type(dialog, 0, u"L", u"1");
+        Type(dialog, 1, u"M", u"1");
+        CloseTips();
+        EXPECT_TRUE(dialog.GenerateLabels(TRUE));
+        EXPECT_NE(FindTip(u"生成成功！正在打印中..."), nullptr);
+        const std::vector<CString> codes = ReissuedLabels(page->OrderId());
+        ASSERT_EQ(codes,
+                  (std::vector<CString>{order + u"X00001", order + u"X00002", order + u"X00003", order + u"X00004"}));
+        const auto& jobs = dialog.PrintedJobs();
+        ASSERT_EQ(jobs.size(), 2u);
+        ASSERT_EQ(jobs[0].labels.size(), 3u);
+        EXPECT_EQ(jobs[0].labels[0].code, codes[0]);
+        EXPECT_EQ(jobs[0].labels[0].size, CString(u"L"));
+        EXPECT_EQ(jobs[0].labels[0].barIndex, CString(u"001"));
+        EXPECT_EQ(jobs[0].labels[2].code, codes[2]);
+        ASSERT_EQ(jobs[1].labels.size(), 1u);
+        EXPECT_EQ(jobs[1].labels[0].code, codes[3]);
+        // Each row's data set: a 烟治单 row and 发织信息 per label, then 本厂信息.
+        auto count = [](const CString& text, const char16_t* part) {
+          int n = 0;
+          for (int at = text.Find(part); at >= 0; at = text.Find(part, at + 1)) ++n;
+          return n;
+        };
+        EXPECT_EQ(count(jobs[0].dataSet, u"<烟治单>"), 3);
+        EXPECT_EQ(count(jobs[0].dataSet, u"<发织信息>"), 3);
+        EXPECT_EQ(count(jobs[0].dataSet, u"<本厂信息>"), 1);
+        EXPECT_GE(jobs[0].dataSet.Find(u"<烟治编码>" + codes[0] + u"</烟治编码>"), 0);
+        EXPECT_GE(jobs[0].dataSet.Find(u"<牌号>001</牌号>"), 0);
+        // Each row's data set is one job of the report library.
+        EXPECT_EQ(JobRows(),
+                  (std::vector<std::string>{"烟治单:3 发织信息:3 本厂信息:1", "烟治单:1 发织信息:1 本厂信息:1"}));
+        EXPECT_EQ(Typed(dialog, 0, u"M"), CString());
+        ASSERT_EQ(dialog.GridLabels()->GetDataRowCount(), 4);
+        loom::ui::testing::SaveScreenshot(dialog, "reissue_labels");
 
-                             // Three checked: three jobs; preview: the first only; none: the box.
-                             Check(*dialog.GridLabels(), {0, 1, 3});
-                             dialog.OnBnClickedPrint();
-                             ASSERT_EQ(jobs.size(), 5u);
-                             EXPECT_EQ(jobs[4].labels.at(0).code, codes[3]);
-                             EXPECT_EQ(count(jobs[4].dataSet, u"<烟治单>"), 1);
-                             EXPECT_GE(jobs[4].dataSet.Find(u"<部位14></部位14>"), 0);
-                             EXPECT_EQ(JobRows().size(), 5u);
-                             dialog.OnBnClickedPreview();
-                             ASSERT_EQ(jobs.size(), 6u);
-                             EXPECT_EQ(previews, 1);
-                             EXPECT_EQ(JobRows().size(), 5u);  // a preview writes no job
-                             EXPECT_EQ(jobs[5].labels.at(0).code, codes[0]);
-                             dialog.GridLabels()->CheckAllRows(FALSE, FALSE);
-                             dialog.OnBnClickedPrint();
-                             EXPECT_EQ(jobs.size(), 6u);
+        // Three checked: three jobs; preview: the first only; none: the box.
+        Check(*dialog.GridLabels(), {0, 1, 3});
+        dialog.OnBnClickedPrint();
+        ASSERT_EQ(jobs.size(), 5u);
+        EXPECT_EQ(jobs[4].labels.at(0).code, codes[3]);
+        EXPECT_EQ(count(jobs[4].dataSet, u"<烟治单>"), 1);
+        EXPECT_GE(jobs[4].dataSet.Find(u"<部位14></部位14>"), 0);
+        EXPECT_EQ(JobRows().size(), 5u);
+        dialog.OnBnClickedPreview();
+        ASSERT_EQ(jobs.size(), 6u);
+        EXPECT_EQ(previews, 1);
+        EXPECT_EQ(JobRows().size(), 5u);  // a preview writes no job
+        EXPECT_EQ(jobs[5].labels.at(0).code, codes[0]);
+        dialog.GridLabels()->CheckAllRows(FALSE, FALSE);
+        dialog.OnBnClickedPrint();
+        EXPECT_EQ(jobs.size(), 6u);
 
-                             // Delete asks once for all checked; No sends nothing.
-                             Check(*dialog.GridLabels(), {0, 1});
-                             m_responder.AnswerMessageBoxContaining(u"确定删除选中数据？", IDNO);
-                             dialog.OnBnClickedDelete();
-                             EXPECT_EQ(ReissuedLabels(page->OrderId()).size(), 4u);
-                             Check(*dialog.GridLabels(), {0, 1});
-                             m_responder.AnswerMessageBoxContaining(u"确定删除选中数据？", IDYES);
-                             CloseTips();
-                             dialog.OnBnClickedDelete();
-                             ASSERT_NE(FindTip(u"删除成功！"), nullptr);
-                             EXPECT_EQ(FindTip(u"删除成功！")->m_nLevel, 0);
-                             EXPECT_EQ(ReissuedLabels(page->OrderId()), (std::vector<CString>{codes[2], codes[3]}));
-                             EXPECT_EQ(dialog.GridLabels()->GetDataRowCount(), 2);
+        // Delete asks once for all checked; No sends nothing.
+        Check(*dialog.GridLabels(), {0, 1});
+        m_responder.AnswerMessageBoxContaining(u"确定删除选中数据？", IDNO);
+        dialog.OnBnClickedDelete();
+        EXPECT_EQ(ReissuedLabels(page->OrderId()).size(), 4u);
+        Check(*dialog.GridLabels(), {0, 1});
+        m_responder.AnswerMessageBoxContaining(u"确定删除选中数据？", IDYES);
+        CloseTips();
+        dialog.OnBnClickedDelete();
+        ASSERT_NE(FindTip(u"删除成功！"), nullptr);
+        EXPECT_EQ(FindTip(u"删除成功！")->m_nLevel, 0);
+        EXPECT_EQ(ReissuedLabels(page->OrderId()), (std::vector<CString>{codes[2], codes[3]}));
+        EXPECT_EQ(dialog.GridLabels()->GetDataRowCount(), 2);
 
-                             // The next ones number on from the label with the greatest id.
-                             Type(dialog, 1, u"S", u"1");
-                             EXPECT_TRUE(dialog.GenerateLabels(FALSE));
-                             EXPECT_EQ(ReissuedLabels(page->OrderId()).back(), order + u"X00005");
-                           }));
+        // The next ones number on from the label with the greatest id.
+        Type(dialog, 1, u"S", u"1");
+        EXPECT_TRUE(dialog.GenerateLabels(FALSE));
+        EXPECT_EQ(ReissuedLabels(page->OrderId()).back(), order + u"X00005");
+      }));
   page->OnReissueLabels();
   const auto texts = m_responder.MessageTexts();
   EXPECT_EQ(std::count(texts.begin(), texts.end(), CString(u"确定删除选中数据？")), 2);

@@ -53,8 +53,8 @@ class StaffWorkStatisticsE2eTest : public PageE2eTest {
       const std::string id = "w" + std::to_string(k);
       std::unique_ptr<CStandardResult> added(HttpPostGetResult(
           u"/basic/user/insert",
-          CString::FromUtf8(R"({"cUserID":")" + id + R"(","cUserName":"工人)" + std::to_string(k) + R"("})"),
-          CString(), TRUE));
+          CString::FromUtf8(R"({"cUserID":")" + id + R"(","cUserName":"工人)" + std::to_string(k) + R"("})"), CString(),
+          TRUE));
       ASSERT_TRUE(added && added->IsSuccess());
       m_added.push_back(CString::FromUtf8(id));
     }
@@ -109,16 +109,14 @@ class StaffWorkStatisticsE2eTest : public PageE2eTest {
     for (int i = 0; i < series->GetDataPointCount(); ++i) {
       CString label;
       series->GetDataPointLabelText(i, label);
-      bars.push_back({series->GetDataPointCategoryName(i),
-                      static_cast<int>(series->GetDataPointValue(i).GetValue()), label});
+      bars.push_back(
+          {series->GetDataPointCategoryName(i), static_cast<int>(series->GetDataPointValue(i).GetValue()), label});
     }
     return bars;
   }
   static bool Shown(CWnd& window, UINT id) { return window.GetDlgItem(static_cast<int>(id))->IsWindowVisible(); }
   static bool Enabled(CWnd& window, UINT id) { return window.GetDlgItem(static_cast<int>(id))->IsWindowEnabled(); }
-  static void Click(CWnd& window, UINT id) {
-    window.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-  }
+  static void Click(CWnd& window, UINT id) { window.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
   static std::vector<CString> m_added;
 };
@@ -175,7 +173,8 @@ TEST_F(StaffWorkStatisticsE2eTest, ElevenWorkersFillTwoPagesTheBusiestFirst) {
     EXPECT_EQ(bars[i].value, before[i].nQuantity);
     EXPECT_EQ(bars[i].label, CString(std::to_string(before[i].nQuantity)) + u"件");
   }
-  ASSERT_TRUE(CDBBarCodeRdData::RequestAssign(CString(), {static_cast<const CDBBarCodeRdData*>(second.GetAtIndex(1))->ID}));
+  ASSERT_TRUE(
+      CDBBarCodeRdData::RequestAssign(CString(), {static_cast<const CDBBarCodeRdData*>(second.GetAtIndex(1))->ID}));
 }
 
 TEST_F(StaffWorkStatisticsE2eTest, TheFlagsNarrowTheFiguresAndTheSettingsSurviveARestart) {
@@ -285,7 +284,6 @@ TEST(StaffWorkRecords, EveryKnownWorkerOnceWithTheReplysCountsTheBusiestFirst) {
   EXPECT_EQ(FindStaffUserByName(names, u"甲"), CString(u"a"));
   EXPECT_EQ(FindStaffUserByName(names, u"戊"), CString());
 }
-
 
 TEST_F(StaffWorkStatisticsE2eTest, AnAssignmentByCellAndANewThemeReachTheOpenChart) {
   CDlgTabBarCodeMgn* page = OpenTicketPage(u"JG-STAFF-1");

@@ -129,10 +129,9 @@ TEST(StyleLibraryRules, SameFieldMapGivesTextsAndRealsOfTheCopiedStyleFields) {
   }
   // Several order keys from one style field; a style field outside the copied ones (or in
   // another letter case) gives nothing.
-  EXPECT_EQ(texts, (std::map<CString, CString>{{u"cNeedleType", u"12针"},
-                                               {u"cUserDefine2", u"12针"},
-                                               {u"cKuanMemo", u"秋季"},
-                                               {u"cMemo", u"二十"}}));
+  EXPECT_EQ(texts,
+            (std::map<CString, CString>{
+                {u"cNeedleType", u"12针"}, {u"cUserDefine2", u"12针"}, {u"cKuanMemo", u"秋季"}, {u"cMemo", u"二十"}}));
   EXPECT_EQ(reals, (std::map<CString, double>{{u"fUnitPrice", 128.5}, {u"fPerWeight", 0.35}}));
 }
 
@@ -190,10 +189,10 @@ TEST(StyleLibraryRules, StyleFromOrderCopiesTheHeaderFields) {
   const struct {
     const char16_t* field;
     const char16_t* expected;
-  } texts[] = {{u"cStyleNo", u"KS-9"},        {u"cNeedleType", u"7针"},  {u"cUCode", u"DEMO01"},
-               {u"cMainPic", u"a.jpg"},       {u"cProductionMemo", u"生产"}, {u"cStyleMemo", u"款式"},
-               {u"cUserDefine1", u"一"},      {u"cUserDefine10", u"十"},  {u"cYarnType", u""},
-               {u"cStyleName", u""},          {u"cUserDefine11", u""}};
+  } texts[] = {{u"cStyleNo", u"KS-9"},   {u"cNeedleType", u"7针"},      {u"cUCode", u"DEMO01"},
+               {u"cMainPic", u"a.jpg"},  {u"cProductionMemo", u"生产"}, {u"cStyleMemo", u"款式"},
+               {u"cUserDefine1", u"一"}, {u"cUserDefine10", u"十"},     {u"cYarnType", u""},
+               {u"cStyleName", u""},     {u"cUserDefine11", u""}};
   for (const auto& t : texts) EXPECT_EQ(style.GetValue(t.field), CString(t.expected)) << CString(t.field).ToUtf8();
   EXPECT_EQ(style.ID, 0);
   EXPECT_DOUBLE_EQ(style.fWeight, 0.42);

@@ -33,8 +33,8 @@
 #include "FileHelpers.h"
 #include "FrameTestSupport.h"
 #include "FunctionPageCache.h"
-#include "HttpsE2eSupport.h"
 #include "HttpUrl.h"
+#include "HttpsE2eSupport.h"
 #include "IniFile.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
@@ -60,8 +60,6 @@ constexpr char16_t kUnticketedOrder[] = u"JG20260003";
 
 class TicketPageE2eTest : public RuzuzuZoriFrameE2eFixture {
  protected:
-
-
   static void Setting(const CString& name, const CString& value) {
     CDBGlobalSetData setting;
     setting.myName = name;
@@ -155,12 +153,12 @@ class TicketPageE2eTest : public RuzuzuZoriFrameE2eFixture {
     const int process = processes->GetItemInt(0, u"ID");
     // Sent out first: a process that sends takes back only what went out.
     for (const char16_t* type : {u"0", u"1"}) {
-      std::unique_ptr<CStandardResult> saved(HttpPostGetResult(
-          u"/order/trans/save/data",
-          u"{\"cWeaveOrder\":\"" + order + u"\",\"nProcessID\":" + CString(std::to_string(process)) +
-              u",\"nRecordType\":" + type + u",\"cBarCode\":\"" + code +
-              u"\",\"nReceiptNum\":1,\"cUserID\":\"zhangsan\"}",
-          CString(), TRUE));
+      std::unique_ptr<CStandardResult> saved(
+          HttpPostGetResult(u"/order/trans/save/data",
+                            u"{\"cWeaveOrder\":\"" + order + u"\",\"nProcessID\":" + CString(std::to_string(process)) +
+                                u",\"nRecordType\":" + type + u",\"cBarCode\":\"" + code +
+                                u"\",\"nReceiptNum\":1,\"cUserID\":\"zhangsan\"}",
+                            CString(), TRUE));
       ASSERT_TRUE(saved && saved->IsSuccess());
     }
   }
@@ -533,10 +531,10 @@ TEST_F(TicketPageE2eTest, ARefusedCellAssignmentShowsEveryTouchedRecordsWorkerAg
   Check(*page, {0, 1});
   const CString zhangsan = Cell(*page, 0, u"cAssign");
   ASSERT_FALSE(zhangsan.IsEmpty());
-  std::unique_ptr<CStandardResult> armed(
-      HttpGetResult(u"/basic/test/next/reply",
-                    HttpQueryParam(u"path", u"/order/barcode/update/assign/by/id") + HttpQueryParam(u"mesg", u"牌仔已收发"),
-                    TRUE, CString()));
+  std::unique_ptr<CStandardResult> armed(HttpGetResult(
+      u"/basic/test/next/reply",
+      HttpQueryParam(u"path", u"/order/barcode/update/assign/by/id") + HttpQueryParam(u"mesg", u"牌仔已收发"), TRUE,
+      CString()));
   ASSERT_TRUE(armed && armed->IsSuccess());
   EditAssignCell(*page, 2, name);
   EXPECT_TRUE(Tipped(u"指派出错！"));

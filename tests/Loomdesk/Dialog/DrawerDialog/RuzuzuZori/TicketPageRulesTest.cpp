@@ -12,8 +12,8 @@
 
 namespace {
 
-TicketListFilters Filters(std::map<CString, std::pair<BYTE, CString>> bar = {}, CString colour = {},
-                          CString sort = {}, BOOL ascending = TRUE, std::map<CString, BYTE> sums = {}, int flag = 0) {
+TicketListFilters Filters(std::map<CString, std::pair<BYTE, CString>> bar = {}, CString colour = {}, CString sort = {},
+                          BOOL ascending = TRUE, std::map<CString, BYTE> sums = {}, int flag = 0) {
   TicketListFilters filters;
   filters.filterBar = std::move(bar);
   filters.mainColour = colour;
@@ -30,27 +30,25 @@ TEST(TicketPageRulesTest, TheBodyCarriesTheFiltersInTheirMaps) {
     TicketListFilters filters;
     const char16_t* body;
   } cases[] = {
-      {"nothing chosen", Filters(), u"{\"fuzzymatchMap\": {},\"exactMatchMap\": {},\"sortMap\": {},\"statisticsMap\": {},\"nFlag1\": 0}"},
+      {"nothing chosen", Filters(),
+       u"{\"fuzzymatchMap\": {},\"exactMatchMap\": {},\"sortMap\": {},\"statisticsMap\": {},\"nFlag1\": 0}"},
       {"labels not printed", Filters({}, {}, {}, TRUE, {}, 5),
        u"{\"fuzzymatchMap\": {},\"exactMatchMap\": {},\"sortMap\": {},\"statisticsMap\": {},\"nFlag1\": 5}"},
       {"全部 adds no colour", Filters({}, u"全部"),
        u"{\"fuzzymatchMap\": {},\"exactMatchMap\": {},\"sortMap\": {},\"statisticsMap\": {},\"nFlag1\": 0}"},
-      {"a main colour comes first among the exact members",
-       Filters({{u"cChiMa", {1, u"M"}}}, u"C01"),
+      {"a main colour comes first among the exact members", Filters({{u"cChiMa", {1, u"M"}}}, u"C01"),
        u"{\"fuzzymatchMap\": {},\"exactMatchMap\": {\"cMainClrName\": \"C01\",\"cChiMa\": \"M\"},\"sortMap\": {},"
        u"\"statisticsMap\": {},\"nFlag1\": 0}"},
       {"finished states and the worker's name",
        Filters({{u"xmlFinished", {0, u"已完成"}}, {u"cAssign", {0, u"李四"}}, {u"cRemark", {0, u"急"}}}),
        u"{\"fuzzymatchMap\": {\"cAssignName\": \"李四\",\"cRemark\": \"急\",\"xmlFinished\": \"1\"},\"exactMatchMap\": "
        u"{},\"sortMap\": {},\"statisticsMap\": {},\"nFlag1\": 0}"},
-      {"未完成 and other texts of the state column",
-       Filters({{u"xmlFinished", {0, u"未完成"}}}),
+      {"未完成 and other texts of the state column", Filters({{u"xmlFinished", {0, u"未完成"}}}),
        u"{\"fuzzymatchMap\": {\"xmlFinished\": \"0\"},\"exactMatchMap\": {},\"sortMap\": {},\"statisticsMap\": {},"
        u"\"nFlag1\": 0}"},
       {"another state text adds nothing", Filters({{u"xmlFinished", {0, u"完"}}}),
        u"{\"fuzzymatchMap\": {},\"exactMatchMap\": {},\"sortMap\": {},\"statisticsMap\": {},\"nFlag1\": 0}"},
-      {"sort descending and sums as quoted numbers",
-       Filters({}, {}, u"nQuantity", FALSE, {{u"nQuantity", 1}}, 3),
+      {"sort descending and sums as quoted numbers", Filters({}, {}, u"nQuantity", FALSE, {{u"nQuantity", 1}}, 3),
        u"{\"fuzzymatchMap\": {},\"exactMatchMap\": {},\"sortMap\": {\"nQuantity\": \"d\"},\"statisticsMap\": "
        u"{\"nQuantity\": \"1\"},\"nFlag1\": 3}"},
       {"a quote stays inside its value", Filters({{u"cRemark", {0, u"a\"b"}}}),

@@ -130,10 +130,8 @@ TEST(TicketListTokenTest, CommasComeBeforeBlanks) {
     const char16_t* field;
     std::vector<CString> items;
   } cases[] = {
-      {u"A B,C", {u"A B", u"C", u"", u"", u""}},
-      {u"A,B C", {u"A", u"B", u"C", u"", u""}},
-      {u"A,,B", {u"A", u"", u"B", u"", u""}},
-      {u"A,B,C,D,E,F", {u"A", u"B", u"C", u"D", u"E"}},
+      {u"A B,C", {u"A B", u"C", u"", u"", u""}}, {u"A,B C", {u"A", u"B", u"C", u"", u""}},
+      {u"A,,B", {u"A", u"", u"B", u"", u""}},    {u"A,B,C,D,E,F", {u"A", u"B", u"C", u"D", u"E"}},
       {u"", {u"", u"", u"", u"", u""}},
   };
   for (const auto& c : cases) {
@@ -156,8 +154,8 @@ TEST(TicketSheetTest, TicketsGoOntoSheetsOfTheSetting) {
     int setting;
     std::vector<int> sheets;
   } cases[] = {
-      {7, 3, {3, 3, 1}}, {3, 1, {1, 1, 1}}, {25, 10, {10, 10, 5}}, {10, 10, {10}}, {11, 10, {10, 1}},
-      {12, 0, {10, 2}},  {12, -2, {10, 2}}, {0, 10, {}},
+      {7, 3, {3, 3, 1}}, {3, 1, {1, 1, 1}}, {25, 10, {10, 10, 5}}, {10, 10, {10}},
+      {11, 10, {10, 1}}, {12, 0, {10, 2}},  {12, -2, {10, 2}},     {0, 10, {}},
   };
   for (const auto& c : cases) EXPECT_EQ(TicketSheetSizes(c.count, c.setting), c.sheets) << c.count << "@" << c.setting;
 }

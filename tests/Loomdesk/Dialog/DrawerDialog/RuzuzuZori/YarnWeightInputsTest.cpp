@@ -67,7 +67,10 @@ TEST(YarnWeightInputs, EveryInputOfTheWeightsChangesTheKeyAndNothingElseDoes) {
       {"a gram weight", [](Inputs& in) { SetCell(in.rows[0], u"gWeight", u"0.3500"); }, true},
       {"a row number", [](Inputs& in) { SetCell(in.rows[1], u"RowNo", u"2"); }, true},
       {"a new row with pieces",
-       [](Inputs& in) { in.rows[2] = Inputs::Row(u"-1", u"C05", u"", u"", u"", u"0.3300", {{u"M", u"4"}}); }, true},
+       [](Inputs& in) {
+         in.rows[2] = Inputs::Row(u"-1", u"C05", u"", u"", u"", u"0.3300", {{u"M", u"4"}});
+       },
+       true},
       {"a share", [](Inputs& in) { in.scales.GetAtIndex(1)->cPercent = 35.0; }, true},
       {"the loss", [](Inputs& in) { in.base.cSunhao = 3.0; }, true},
       {"the size step", [](Inputs& in) { in.base.cDifference = 5.0; }, true},
@@ -78,7 +81,10 @@ TEST(YarnWeightInputs, EveryInputOfTheWeightsChangesTheKeyAndNothingElseDoes) {
       {"a colour text", [](Inputs& in) { SetCell(in.rows[0], u"MainColorInfo", u"深蓝"); }, false},
       {"the same gram weight written longer", [](Inputs& in) { SetCell(in.rows[0], u"gWeight", u"0.33"); }, false},
       {"a new row without pieces",
-       [](Inputs& in) { in.rows[2] = Inputs::Row(u"-1", u"C05", u"", u"", u"", u"0.3300", {{u"M", u"0"}}); }, false},
+       [](Inputs& in) {
+         in.rows[2] = Inputs::Row(u"-1", u"C05", u"", u"", u"", u"0.3300", {{u"M", u"0"}});
+       },
+       false},
       {"a size cell at 0", [](Inputs& in) { SetCell(in.rows[1], u"M", u"0"); }, false},
   };
   const CString loaded = Inputs().Key();

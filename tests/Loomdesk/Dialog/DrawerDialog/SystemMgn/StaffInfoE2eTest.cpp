@@ -20,8 +20,8 @@
 #include "LoomdeskDocTemplate.h"
 #include "MainFrm.h"
 #include "PageE2eTest.h"
-#include "TextHelpers.h"
 #include "Screenshot.h"
+#include "TextHelpers.h"
 #include "UiHooks.h"
 #include "WaitUntil.h"
 
@@ -255,7 +255,8 @@ TEST_F(StaffInfoE2eTest, EditingAMemberKeepsItsLoginIdAndShowsItsSchemeAndProces
     CDlgStaffInfo editor;
     const INT_PTR result = Edit(editor, *member, IDOK, [&] {
       CString scheme;
-      if (editor.m_comboScheme.GetCurSel() >= 0) editor.m_comboScheme.GetLBText(editor.m_comboScheme.GetCurSel(), scheme);
+      if (editor.m_comboScheme.GetCurSel() >= 0)
+        editor.m_comboScheme.GetLBText(editor.m_comboScheme.GetCurSel(), scheme);
       EXPECT_EQ(scheme, CString(c.scheme));
       EXPECT_EQ(TickedProcesses(editor), c.bound);
       EXPECT_EQ(editor.m_listProcesses.GetCheck(0), 0);  // not every process is bound

@@ -168,9 +168,13 @@ TEST(ColorScaleCalcTest, SuffixesShowShareOrLossAndNeverPileUp) {
     int mode;
     std::vector<CString> weights;
   } cases[] = {
-      {"detailed, share of the group's weight", true, kShowWeightAndRatio,
+      {"detailed, share of the group's weight",
+       true,
+       kShowWeightAndRatio,
        {u"0.3000(75.00)", u"0.1000(25.00)", u"0.2000(100.00)"}},
-      {"detailed, the loss part of the weight", true, kShowWeightAndLoss,
+      {"detailed, the loss part of the weight",
+       true,
+       kShowWeightAndLoss,
        {u"0.3000(0.0143)", u"0.1000(0.0048)", u"0.2000"}},
       {"detailed, weight only", true, kShowWeight, {u"0.3000", u"0.1000", u"0.2000"}},
   };
@@ -181,7 +185,8 @@ TEST(ColorScaleCalcTest, SuffixesShowShareOrLossAndNeverPileUp) {
     for (int mode : {kShowWeightAndLoss, kShowWeightAndRatio, c.mode}) RefreshAllSuffixes(rows, mode, true, sizes);
     EXPECT_EQ(Column(rows, u"weightM"), c.weights) << c.name;
   }
-  GridTableMap simple = Table({{{u"cPercent", u"70.00"}, {u"weight", u"0.2310"}}, {{u"cPercent", u""}, {u"weight", u""}}});
+  GridTableMap simple =
+      Table({{{u"cPercent", u"70.00"}, {u"weight", u"0.2310"}}, {{u"cPercent", u""}, {u"weight", u""}}});
   for (int mode : {kShowWeightAndRatio, kShowWeightAndLoss, kShowWeightAndRatio})
     RefreshAllSuffixes(simple, mode, false, sizes);
   EXPECT_EQ(Column(simple, u"weight"), (std::vector<CString>{u"0.2310(70.00)", u""}));
@@ -214,9 +219,17 @@ TEST(ColorScaleCalcTest, TheFirstRowsColoursAndTheSimpleRows) {
     std::vector<CString> colourNames;
   } cases[] = {
       {"no matching colours", u"", u"", {u"主色"}, {u"C01"}, {u"藏青"}},
-      {"an empty piece between commas", u"C02,,C03", u"米白", {u"主色", u"配色1", u"配色2"}, {u"C01", u"C02", u"C03"},
+      {"an empty piece between commas",
+       u"C02,,C03",
+       u"米白",
+       {u"主色", u"配色1", u"配色2"},
+       {u"C01", u"C02", u"C03"},
        {u"藏青", u"米白", u""}},
-      {"full-width commas", u"C02，C03", u"米白，酒红", {u"主色", u"配色1", u"配色2"}, {u"C01", u"C02", u"C03"},
+      {"full-width commas",
+       u"C02，C03",
+       u"米白，酒红",
+       {u"主色", u"配色1", u"配色2"},
+       {u"C01", u"C02", u"C03"},
        {u"藏青", u"米白", u"酒红"}},
   };
   for (const Case& c : cases) {
@@ -257,8 +270,7 @@ TEST(ColorScaleCalcTest, OkKeepsTheStoredWeightsOfUnchangedCellsBitForBit) {
   ASSERT_EQ(out.GetCount(), 6) << "one record per row and size, also without a stored one";
   for (int i = 0; i < out.GetCount(); ++i) {
     const CDBWeavingOrderColorScaleWeight& record = *out.GetAtIndex(i);
-    const CDBWeavingOrderColorScaleWeight* before =
-        FindSizeWeight(stored, record.cSewei, record.nRowNo, record.cChiMa);
+    const CDBWeavingOrderColorScaleWeight* before = FindSizeWeight(stored, record.cSewei, record.nRowNo, record.cChiMa);
     EXPECT_EQ(record.fWeight, before ? before->fWeight : 0.0) << CString(record.cSewei + record.cChiMa).ToUtf8();
   }
   EXPECT_EQ(out.GetAtIndex(2)->cSunhao, 3.3);

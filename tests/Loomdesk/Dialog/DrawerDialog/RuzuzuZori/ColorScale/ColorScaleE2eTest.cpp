@@ -77,13 +77,15 @@ class ColorScaleE2eTest : public OrderViewE2eTest {
   // An order of two colour groups: C01 with C02 (S 10, M 20, L 30) and C03 with C02 (S 5, M 15).
   static void TwoGroups(CDlgColorScale& dialog) {
     dialog.m_mapColorGroups = {
-        {1, {{u"C01", u"藏青", u"G1", {{u"S", 10}, {u"M", 20}, {u"L", 30}}},
-             {u"C02", u"米白", u"G2", {{u"S", 10}, {u"M", 20}, {u"L", 30}}}}},
+        {1,
+         {{u"C01", u"藏青", u"G1", {{u"S", 10}, {u"M", 20}, {u"L", 30}}},
+          {u"C02", u"米白", u"G2", {{u"S", 10}, {u"M", 20}, {u"L", 30}}}}},
         {2, {{u"C03", u"酒红", u"G3", {{u"S", 5}, {u"M", 15}}}, {u"C02", u"米白", u"G2", {{u"S", 5}, {u"M", 15}}}}}};
     // 3XL is not in the dictionary: it gets no column.
     dialog.m_setSizes = {u"S", u"M", u"L", u"3XL"};
     CDBWeavingOrderColorScaleList scales;
-    for (const auto& [colour, position, share] : {std::tuple{u"C01", u"主色", 70.0}, std::tuple{u"C02", u"配色1", 30.0}}) {
+    for (const auto& [colour, position, share] :
+         {std::tuple{u"C01", u"主色", 70.0}, std::tuple{u"C02", u"配色1", 30.0}}) {
       CDBWeavingOrderColorScale scale;
       scale.cSehao = colour;
       scale.cSewei = position;
@@ -204,8 +206,8 @@ class ColorScaleE2eTest : public OrderViewE2eTest {
   }
   WeightSettingsPage Page(const GridTableMap& colours, const GridTableMap& sizes) {
     WeightSettingsPage page;
-    page.pGridColorInfo = MakePanel({u"MainColor", u"MatchColor", u"MainColorInfo", u"MatchColorInfo", u"gWeight"},
-                                    colours);
+    page.pGridColorInfo =
+        MakePanel({u"MainColor", u"MatchColor", u"MainColorInfo", u"MatchColorInfo", u"gWeight"}, colours);
     page.pGridColorSizes = MakePanel({u"S", u"M", u"L", u"gWeight"}, sizes);
     page.setOrderSizes = {u"L", u"M", u"S"};
     page.pHeaderGrid = &Header();
@@ -520,7 +522,8 @@ TEST_F(ColorScaleE2eTest, TheHandOverRefusesWithoutRowsOrAFirstMainColour) {
     GridTableMap rows;
     const char16_t* tip;
   } cases[] = {{"no rows", {}, u"请输入颜色信息后操作"},
-               {"an empty first main colour", {{0, ColourRow(u"", u"C02", u"", u"")}, {1, ColourRow(u"C01", u"", u"", u"")}},
+               {"an empty first main colour",
+                {{0, ColourRow(u"", u"C02", u"", u"")}, {1, ColourRow(u"C01", u"", u"", u"")}},
                 u"首行主色不能为空"}};
   for (const Case& c : cases) {
     WeightSettingsPage page = Page(c.rows, {});
@@ -536,7 +539,8 @@ TEST_F(ColorScaleE2eTest, TheHandOverBuildsTheGroupsFromTheMatrixRows) {
   GridTableMap colours{{0, ColourRow(u"C01", u"C02，C05", u"藏青", u"米白", u"G1", u"G2")},
                        {1, ColourRow(u"", u"C09", u"", u"")},
                        {2, ColourRow(u"C03", u"", u"酒红", u"")}};
-  GridTableMap sizes{{0, SizeRow({{u"S", u"10"}, {u"M", u"0"}, {u"L", u"30"}})}, {1, SizeRow({{u"S", u"4"}})},
+  GridTableMap sizes{{0, SizeRow({{u"S", u"10"}, {u"M", u"0"}, {u"L", u"30"}})},
+                     {1, SizeRow({{u"S", u"4"}})},
                      {2, SizeRow({{u"S", u"0"}, {u"M", u"x"}})}};
   WeightSettingsPage page = Page(colours, sizes);
   page.bOpenExisting = 1;
@@ -575,7 +579,8 @@ TEST_F(ColorScaleE2eTest, TheHandOverBuildsTheGroupsFromTheMatrixRows) {
 }
 
 TEST_F(ColorScaleE2eTest, OkInSimpleModeSetsThePerPieceWeightAndKeepsTheWeights) {
-  GridTableMap colours{{0, ColourRow(u"C01", u"C02", u"藏青", u"米白")}, {1, ColourRow(u"C03", u"C02", u"酒红", u"米白")}};
+  GridTableMap colours{{0, ColourRow(u"C01", u"C02", u"藏青", u"米白")},
+                       {1, ColourRow(u"C03", u"C02", u"酒红", u"米白")}};
   GridTableMap sizes{{0, SizeRow({{u"S", u"10"}})}, {1, SizeRow({{u"S", u"5"}})}};
   WeightSettingsPage page = Page(colours, sizes);
   AddWeight(m_weights, 0, u"主色", u"C01", u"S", 0.2205, 5);

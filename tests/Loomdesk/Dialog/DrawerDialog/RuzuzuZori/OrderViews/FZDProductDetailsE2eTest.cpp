@@ -171,7 +171,8 @@ TEST_F(FZDProductDetailsE2eTest, TheUsersTableFileChangesSettingsOnlyAndItsRemov
     saved.mapColumns[u"cCusName"].iColWidth = 333;
     saved.mapColumns[u"cCusName"].strColShowName = u"别名";
     saved.mapColumns[u"横机发出"].isShow = 0;
-    AddTableColumn(&saved, 99, u"旧工序发出", u"旧工序发出", CString(), CString(), 1, 0, 120, 1, 0, 0, 18, 0, 0, CString());
+    AddTableColumn(&saved, 99, u"旧工序发出", u"旧工序发出", CString(), CString(), 1, 0, 120, 1, 0, 0, 18, 0, 0,
+                   CString());
     std::filesystem::create_directories(std::filesystem::path(DiskPath(file)).parent_path());
     ASSERT_TRUE(WriteTableAttrXml(file, saved));
   }
@@ -191,9 +192,7 @@ TEST_F(FZDProductDetailsE2eTest, TheUsersTableFileChangesSettingsOnlyAndItsRemov
 
 TEST_F(FZDProductDetailsE2eTest, TheWorkerBringsTheOrdersMainPictureIntoItsCell) {
   TempFolder files;
-  {
-    std::ofstream(files.Path() / "main.png", std::ios::binary) << "main picture bytes";
-  }
+  { std::ofstream(files.Path() / "main.png", std::ios::binary) << "main picture bytes"; }
   CFileTransForHttp upload;
   // M01 has no picture yet: this one is its main picture.
   ASSERT_EQ(upload.UploadOrderFiles(u"M01", 56, {{files.Text(u"main.png"), u"main.png"}}), 1);

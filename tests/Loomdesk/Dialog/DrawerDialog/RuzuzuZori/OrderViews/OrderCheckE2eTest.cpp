@@ -49,9 +49,10 @@ CString Num(int value) {
 
 CString Condition(int f0, int d0, int f1, int d1, int f2, int d2, int f3, int d3) {
   CString text;
-  text.Format(u"\"bunfinished\":%d,\"unfinishedDay\":%d,\"bunshipped\":%d,\"unshippeDay\":%d,\"bstagnant\":%d,"
-              u"\"stagnantDay\":%d,\"bdelivery\":%d,\"deliveryDay\":%d",
-              f0, d0, f1, d1, f2, d2, f3, d3);
+  text.Format(
+      u"\"bunfinished\":%d,\"unfinishedDay\":%d,\"bunshipped\":%d,\"unshippeDay\":%d,\"bstagnant\":%d,"
+      u"\"stagnantDay\":%d,\"bdelivery\":%d,\"deliveryDay\":%d",
+      f0, d0, f1, d1, f2, d2, f3, d3);
   return text;
 }
 
@@ -86,7 +87,8 @@ class OrderCheckE2eTest : public PageE2eTest {
     f[rule] = 1;
     d[rule] = days;
     const CString body = u"{" + CDlgWeaveOrderCheck::BuildConditionText(f, d) + u"}";
-    std::unique_ptr<CStandardResult> reply(HttpPostGetResult(u"/order/mgn/get/ordercheck/count", body, CString(), TRUE));
+    std::unique_ptr<CStandardResult> reply(
+        HttpPostGetResult(u"/order/mgn/get/ordercheck/count", body, CString(), TRUE));
     return reply && reply->IsSuccess() ? _wtoi(reply->data) : -1;
   }
 

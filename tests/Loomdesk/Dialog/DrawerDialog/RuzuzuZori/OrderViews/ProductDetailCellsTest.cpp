@@ -35,13 +35,21 @@ TEST(ProductDetailCellsTest, CountsNeverGoBelowZeroAndMissingProcessesShowZero) 
        60,
        0,
        {Step(u"横机", 40, 37)},
-       {{u"横机发出", u"40"}, {u"横机收回", u"37"}, {u"横机未发出", u"20"}, {u"横机未收回", u"3"}, {u"套口发出", u"0"}}},
+       {{u"横机发出", u"40"},
+        {u"横机收回", u"37"},
+        {u"横机未发出", u"20"},
+        {u"横机未收回", u"3"},
+        {u"套口发出", u"0"}}},
       {"more sent than ordered, more received than sent",
        10,
        0,
        {Step(u"横机", 12, 15)},
        {{u"横机未发出", u"0"}, {u"横机未收回", u"0"}}},
-      {"a process without a column keeps its cells", 5, 0, {Step(u"手缝", 2, 1)}, {{u"手缝发出", u"2"}, {u"横机发出", u"0"}}},
+      {"a process without a column keeps its cells",
+       5,
+       0,
+       {Step(u"手缝", 2, 1)},
+       {{u"手缝发出", u"2"}, {u"横机发出", u"0"}}},
   };
   for (const Case& c : cases) {
     tagFZDProductRow row;
@@ -59,8 +67,11 @@ TEST(ProductDetailCellsTest, ThePictureCellLiesInTheOrdersFolderOrStaysEmpty) {
     const char16_t* picture;
     bool shown;
   };
-  const Case cases[] = {{u"JG1", u"main.jpg", true}, {u"..", u"main.jpg", false}, {u"JG1", u"..\\..\\x.jpg", false},
-                        {u"a/b", u"main.jpg", false}, {u"JG1", u"", false}};
+  const Case cases[] = {{u"JG1", u"main.jpg", true},
+                        {u"..", u"main.jpg", false},
+                        {u"JG1", u"..\\..\\x.jpg", false},
+                        {u"a/b", u"main.jpg", false},
+                        {u"JG1", u"", false}};
   for (const Case& c : cases) {
     tagFZDProductRow row;
     row.cWeaveOrder = c.order;
@@ -76,7 +87,8 @@ TEST(ProductDetailCellsTest, ThePictureCellLiesInTheOrdersFolderOrStaysEmpty) {
 }
 
 TEST(ProductDetailCellsTest, EveryProcessHasFourColumns) {
-  EXPECT_EQ(ProcessColumnNames(u"套口"), (std::vector<CString>{u"套口发出", u"套口收回", u"套口未发出", u"套口未收回"}));
+  EXPECT_EQ(ProcessColumnNames(u"套口"),
+            (std::vector<CString>{u"套口发出", u"套口收回", u"套口未发出", u"套口未收回"}));
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 // paging beyond the records, the sort sent, the template list and the print refusals.
 #include <gtest/gtest.h>
 
-#include <QComboBox>
 #include <rapidjson/document.h>
+#include <QComboBox>
 
 #include <filesystem>
 #include <fstream>
@@ -16,8 +16,8 @@
 #include "BoundStaff.h"
 #include "BtnTimeDrop.h"
 #include "DBProcess.h"
-#include "DBUserBindProcess.h"
 #include "DBTransceiveRecords.h"
+#include "DBUserBindProcess.h"
 #include "DlgWeightReceiveSFSum.h"
 #include "FileHelpers.h"
 #include "HttpHelpers.h"
@@ -25,8 +25,8 @@
 #include "IniFile.h"
 #include "OrderViewE2eFixture.h"
 #include "PdfPrinterJournal.h"
-#include "RequestLogSink.h"
 #include "RegisterPages.h"
+#include "RequestLogSink.h"
 #include "Screenshot.h"
 #include "StandardResult.h"
 #include "TempFolder.h"
@@ -144,8 +144,8 @@ TEST_F(SfSumE2eTest, TheBoxShowsWhatIsStillOutAndClosingThePopUpClearsIt) {
   EXPECT_EQ(caption, CString(u"全部"));
   for (UINT combo : {IDC_SFSUM_PROCESS, IDC_SFSUM_WORKER}) {
     CString text;
-    static_cast<CComboBox*>(popup->GetDlgItem(static_cast<int>(combo)))->GetLBText(
-        static_cast<CComboBox*>(popup->GetDlgItem(static_cast<int>(combo)))->GetCurSel(), text);
+    static_cast<CComboBox*>(popup->GetDlgItem(static_cast<int>(combo)))
+        ->GetLBText(static_cast<CComboBox*>(popup->GetDlgItem(static_cast<int>(combo)))->GetCurSel(), text);
     EXPECT_EQ(text, CString(u"全部"));
   }
   popup->MoveWindow(0, 0, 1200, 600);

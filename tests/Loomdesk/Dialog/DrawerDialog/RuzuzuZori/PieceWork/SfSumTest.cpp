@@ -11,11 +11,11 @@ TEST(SfSumTest, ThePageAskedStaysWithinTheRecords) {
   const struct {
     int page, rows, count, asked, pages;
   } cases[] = {
-      {1, 15, 0, 1, 1},    // no records: one empty page
-      {5, 15, 30, 1, 2},   // page 5 of 2: page 1
-      {2, 15, 30, 2, 2},   // the last full page
-      {3, 15, 31, 3, 3},   // one row on the last page
-      {2, 0, 5, 2, 5},     // rows a page below 1 count as 1
+      {1, 15, 0, 1, 1},   // no records: one empty page
+      {5, 15, 30, 1, 2},  // page 5 of 2: page 1
+      {2, 15, 30, 2, 2},  // the last full page
+      {3, 15, 31, 3, 3},  // one row on the last page
+      {2, 0, 5, 2, 5},    // rows a page below 1 count as 1
       {1, -4, 3, 1, 3},
   };
   for (const auto& c : cases) {
@@ -30,8 +30,8 @@ TEST(SfSumTest, RowsAreColouredByHowLateTheProcessIs) {
     const char16_t* date;
     int diff;
     std::optional<COLORREF> colour;
-  } cases[] = {{u"2026-03-01", 1, 0x0000FF},  {u"2026-03-01", 0, 0x25C1FF}, {u"2026-03-01", -3, 0x25C1FF},
-               {u"2026-03-01", -4, std::nullopt}, {u"", 5, std::nullopt}, {u"", -1, std::nullopt}};
+  } cases[] = {{u"2026-03-01", 1, 0x0000FF},      {u"2026-03-01", 0, 0x25C1FF}, {u"2026-03-01", -3, 0x25C1FF},
+               {u"2026-03-01", -4, std::nullopt}, {u"", 5, std::nullopt},       {u"", -1, std::nullopt}};
   for (const auto& c : cases) {
     EXPECT_EQ(SfSumRowColour(c.date, c.diff), c.colour) << c.diff;
     const GridRowMap row = SfSumRow({{u"cDeliveryDate", c.date}}, 1, 0, c.diff);
@@ -76,8 +76,11 @@ TEST(SfSumTest, TheBodiesCarryTheFiltersAndTheDataOneItsPage) {
 TEST(SfSumTest, ThreeCheckedRowsPrintThreeDetailsInRowOrderAndTheFactory) {
   GridTableMap rows;
   rows[7] = SfSumRow({{u"cProName", u"套口"}, {u"cWeaveOrder", u"M03"}, {u"cUserName", u"李四"}}, 5, 1, 0);
-  rows[2] = SfSumRow({{u"cProName", u"横机"}, {u"cWeaveOrder", u"M01"}, {u"cKuanhao", u"KM-M01"},
-                      {u"cDeliveryDate", u"2026-03-01"}, {u"cChiMa", u"M"}},
+  rows[2] = SfSumRow({{u"cProName", u"横机"},
+                      {u"cWeaveOrder", u"M01"},
+                      {u"cKuanhao", u"KM-M01"},
+                      {u"cDeliveryDate", u"2026-03-01"},
+                      {u"cChiMa", u"M"}},
                      12, 2, 1);
   GridRowMap partial;
   GridRowSetCell(partial, u"nSendReceiptNum", u"12");

@@ -62,9 +62,9 @@ struct Page {
     state.strWorkerID = u"U01";
     state.strWorkerName = u"ZHANG";
     state.nReceiveType = 2;
-    state.rows = {{u"cUserID", u"ZHANG"}, {u"cProName", u"套口"}, {u"cWeaveOrder", u""}, {u"cChiMa", u"M"},
-                  {u"nReceiptNum", u"10"},  {u"WeightReceive_fUnitWeight", u"0.25"}, {u"fReceiptWeight", u"7"},
-                  {u"cBarCode", u""}};
+    state.rows = {{u"cUserID", u"ZHANG"},    {u"cProName", u"套口"},  {u"cWeaveOrder", u""},
+                  {u"cChiMa", u"M"},         {u"nReceiptNum", u"10"}, {u"WeightReceive_fUnitWeight", u"0.25"},
+                  {u"fReceiptWeight", u"7"}, {u"cBarCode", u""}};
   }
   // An order M01 with the chain 横机 → 套口 and 100 pieces of colour group 0, size M.
   void WithOrder() {
@@ -137,35 +137,85 @@ INSTANTIATE_TEST_SUITE_P(
     Checks, RefusalTest,
     testing::Values(
         RefusalCase{"UnknownMode", [](Page& p) { p.state.nReceiveType = 3; }, u"操作类型错误！"},
-        RefusalCase{"NoColourGroup", [](Page& p) { p.WithOrder(); p.state.nColorGroup = -1; }, u"请选择色组！"},
-        RefusalCase{"OrderChanged", [](Page& p) { p.WithOrder(); p.state.strOrderCode = u"M02"; },
+        RefusalCase{"NoColourGroup",
+                    [](Page& p) {
+                      p.WithOrder();
+                      p.state.nColorGroup = -1;
+                    },
+                    u"请选择色组！"},
+        RefusalCase{"OrderChanged",
+                    [](Page& p) {
+                      p.WithOrder();
+                      p.state.strOrderCode = u"M02";
+                    },
                     u"加工单被修改，请重新录入！"},
         RefusalCase{"NoProcess", [](Page& p) { p.state.strProcessName.Empty(); }, u"工序不能为空！"},
-        RefusalCase{"EmptyChain", [](Page& p) { p.WithOrder(); p.order.processNames.clear(); },
+        RefusalCase{"EmptyChain",
+                    [](Page& p) {
+                      p.WithOrder();
+                      p.order.processNames.clear();
+                    },
                     u"加工单工序方案为空！"},
-        RefusalCase{"ProcessNotInChain", [](Page& p) { p.WithOrder(); p.order.processNames = {u"横机"}; },
+        RefusalCase{"ProcessNotInChain",
+                    [](Page& p) {
+                      p.WithOrder();
+                      p.order.processNames = {u"横机"};
+                    },
                     u"加工单没有该工序！"},
         RefusalCase{"NoWorker", [](Page& p) { p.state.strWorkerID.Empty(); }, u"工号不能为空！"},
         RefusalCase{"UnknownProcess", [](Page& p) { p.state.process = nullptr; }, u"工序错误！"},
         RefusalCase{"NoPiecesInPieceMode", [](Page& p) { p.Set(u"nReceiptNum", u"0"); }, u"收发件数不能为0！"},
-        RefusalCase{"NoWeightInWeightMode", [](Page& p) { p.state.nReceiveType = 1; p.Set(u"fReceiptWeight", u"0"); },
+        RefusalCase{"NoWeightInWeightMode",
+                    [](Page& p) {
+                      p.state.nReceiveType = 1;
+                      p.Set(u"fReceiptWeight", u"0");
+                    },
                     u"收发重量不能为0！"},
         RefusalCase{"RequiredWeight", [](Page& p) { p.Set(u"fReceiptWeight", u"", true); }, u"收发重量不能为0！"},
         RefusalCase{"UnknownWorker", [](Page& p) { p.Set(u"cUserID", u"王五"); }, u"员工不存在！"},
         RefusalCase{"RequiredUserDefined", [](Page& p) { p.Set(u"cUserDefine4", u"", true); }, u"有必填项未填！"},
-        RefusalCase{"NoTicket", [](Page& p) { p.WithTicket(); p.Set(u"cBarCode", u""); }, u"条码不能为空！"},
-        RefusalCase{"TicketOrderChanged", [](Page& p) { p.WithTicket(); p.Set(u"cWeaveOrder", u"M09"); },
+        RefusalCase{"NoTicket",
+                    [](Page& p) {
+                      p.WithTicket();
+                      p.Set(u"cBarCode", u"");
+                    },
+                    u"条码不能为空！"},
+        RefusalCase{"TicketOrderChanged",
+                    [](Page& p) {
+                      p.WithTicket();
+                      p.Set(u"cWeaveOrder", u"M09");
+                    },
                     u"加工单号被修改，请重新录入！"},
-        RefusalCase{"TicketChanged", [](Page& p) { p.WithTicket(); p.Set(u"cBarCode", u"T2"); },
+        RefusalCase{"TicketChanged",
+                    [](Page& p) {
+                      p.WithTicket();
+                      p.Set(u"cBarCode", u"T2");
+                    },
                     u"条码被修改，请重新录入！"},
-        RefusalCase{"LabelTicketNeedsProductCode", [](Page& p) { p.WithTicket(); p.state.bTicketFromLabel = true; },
+        RefusalCase{"LabelTicketNeedsProductCode",
+                    [](Page& p) {
+                      p.WithTicket();
+                      p.state.bTicketFromLabel = true;
+                    },
                     u"条码被修改，请重新录入！"},
-        RefusalCase{"NoUnitWeight", [](Page& p) { p.state.nReceiveType = 1; p.Set(u"WeightReceive_fUnitWeight", u"0"); },
+        RefusalCase{"NoUnitWeight",
+                    [](Page& p) {
+                      p.state.nReceiveType = 1;
+                      p.Set(u"WeightReceive_fUnitWeight", u"0");
+                    },
                     u"单件重量错误！"},
         RefusalCase{"TicketSentAndReceived",
-                    [](Page& p) { p.WithTicket(); p.counts.ticket = {{0, 10}, {1, 10}}; }, u"条码已收发！"},
+                    [](Page& p) {
+                      p.WithTicket();
+                      p.counts.ticket = {{0, 10}, {1, 10}};
+                    },
+                    u"条码已收发！"},
         RefusalCase{"ReceiveOnlyTicketReceived",
-                    [](Page& p) { p.WithTicket(); p.process.bSendReceive = 0; p.counts.ticket = {{0, 0}, {1, 10}}; },
+                    [](Page& p) {
+                      p.WithTicket();
+                      p.process.bSendReceive = 0;
+                      p.counts.ticket = {{0, 0}, {1, 10}};
+                    },
                     u"条码已收发！"},
         RefusalCase{"PreviousProcessNotReceived",
                     [](Page& p) {
@@ -174,10 +224,24 @@ INSTANTIATE_TEST_SUITE_P(
                       p.counts.ticketReceived = 0;
                     },
                     u"此条码上一道工序没有收回，禁止收发！"},
-        RefusalCase{"NoColourRows", [](Page& p) { p.WithOrder(); p.order.colorRows.DeleteAll(); },
+        RefusalCase{"NoColourRows",
+                    [](Page& p) {
+                      p.WithOrder();
+                      p.order.colorRows.DeleteAll();
+                    },
                     u"颜色信息与加工单不符，请重新选择色组！"},
-        RefusalCase{"ColourGroupMissing", [](Page& p) { p.WithOrder(); p.state.nColorGroup = 4; }, u"读取色组信息错误！"},
-        RefusalCase{"OverOrderTotal", [](Page& p) { p.WithOrder(); p.counts.order = {{0, 95}, {1, 0}}; }, kOverOrder},
+        RefusalCase{"ColourGroupMissing",
+                    [](Page& p) {
+                      p.WithOrder();
+                      p.state.nColorGroup = 4;
+                    },
+                    u"读取色组信息错误！"},
+        RefusalCase{"OverOrderTotal",
+                    [](Page& p) {
+                      p.WithOrder();
+                      p.counts.order = {{0, 95}, {1, 0}};
+                    },
+                    kOverOrder},
         RefusalCase{"OverPreviousProcess",
                     [](Page& p) {
                       p.WithOrder();
@@ -194,7 +258,11 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     u"订单已发出件数(12),已收回件数(5),当前收发件数(10),禁止操作！"},
         // Counts that could not be asked refuse rather than read as 0.
-        RefusalCase{"TicketCountFailed", [](Page& p) { p.WithTicket(); p.counts.ticket[0] = std::nullopt; },
+        RefusalCase{"TicketCountFailed",
+                    [](Page& p) {
+                      p.WithTicket();
+                      p.counts.ticket[0] = std::nullopt;
+                    },
                     kTransCountFailed},
         RefusalCase{"TicketStateFailed",
                     [](Page& p) {
@@ -203,9 +271,17 @@ INSTANTIATE_TEST_SUITE_P(
                       p.counts.ticketReceived = std::nullopt;
                     },
                     kTransCountFailed},
-        RefusalCase{"OrderCountFailed", [](Page& p) { p.WithOrder(); p.counts.order[1] = std::nullopt; },
+        RefusalCase{"OrderCountFailed",
+                    [](Page& p) {
+                      p.WithOrder();
+                      p.counts.order[1] = std::nullopt;
+                    },
                     kTransCountFailed},
-        RefusalCase{"PreviousCountFailed", [](Page& p) { p.WithOrder(); p.counts.previous = std::nullopt; },
+        RefusalCase{"PreviousCountFailed",
+                    [](Page& p) {
+                      p.WithOrder();
+                      p.counts.previous = std::nullopt;
+                    },
                     kTransCountFailed}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
@@ -286,17 +362,33 @@ TEST(TransRecordTest, QuestionsAnsweredNoStopAndYesGoOn) {
     std::function<void(Page&)> setUp;
     CString question;
   };
-  const std::vector<Case> cases = {
-      {"over the order", [](Page& p) { p.WithOrder(); p.state.switches.bAllowOverOrderTotal = TRUE;
-                                       p.counts.order = {{0, 95}, {1, 0}}; },
-       u"订单总件数(100),已发出(95),将超出(5),是否继续?"},
-      {"over the previous process", [](Page& p) { p.WithOrder(); p.counts.previous = 4; },
-       u"当前收发件数超过上道工序收回件数(4),是否继续？"},
-      {"receive over sent", [](Page& p) { p.WithOrder(); p.state.bReceiveChecked = true;
-                                          p.state.switches.nRecvOverSentRule = 1; p.counts.order = {{0, 12}, {1, 5}}; },
-       u"订单已发出件数(12),已收回件数(5),当前收发件数(10),是否继续？"},
-      {"weight below the unit weight", [](Page& p) { p.state.nReceiveType = 1; p.Set(u"fReceiptWeight", u"0.2"); },
-       u"收发重量小于单件重量,是否继续保存?"}};
+  const std::vector<Case> cases = {{"over the order",
+                                    [](Page& p) {
+                                      p.WithOrder();
+                                      p.state.switches.bAllowOverOrderTotal = TRUE;
+                                      p.counts.order = {{0, 95}, {1, 0}};
+                                    },
+                                    u"订单总件数(100),已发出(95),将超出(5),是否继续?"},
+                                   {"over the previous process",
+                                    [](Page& p) {
+                                      p.WithOrder();
+                                      p.counts.previous = 4;
+                                    },
+                                    u"当前收发件数超过上道工序收回件数(4),是否继续？"},
+                                   {"receive over sent",
+                                    [](Page& p) {
+                                      p.WithOrder();
+                                      p.state.bReceiveChecked = true;
+                                      p.state.switches.nRecvOverSentRule = 1;
+                                      p.counts.order = {{0, 12}, {1, 5}};
+                                    },
+                                    u"订单已发出件数(12),已收回件数(5),当前收发件数(10),是否继续？"},
+                                   {"weight below the unit weight",
+                                    [](Page& p) {
+                                      p.state.nReceiveType = 1;
+                                      p.Set(u"fReceiptWeight", u"0.2");
+                                    },
+                                    u"收发重量小于单件重量,是否继续保存?"}};
   for (const auto& c : cases)
     for (bool answer : {false, true}) {
       Page page;
@@ -356,9 +448,9 @@ TEST(TransRecordTest, OrderStateTexts) {
     BOOL needsAudit;
     CString text;
   };
-  for (const Case& c : {Case{0, 1, 1, 1, 1, u"加工单未审核！"}, Case{0, 1, 1, 1, 0, u"加工单已完结！"},
-                        Case{1, 0, 1, 1, 1, u"加工单已作废！"}, Case{1, 0, 0, 1, 1, u"加工单已锁定！"},
-                        Case{0, 0, 0, 0, 0, u""}}) {
+  for (const Case& c :
+       {Case{0, 1, 1, 1, 1, u"加工单未审核！"}, Case{0, 1, 1, 1, 0, u"加工单已完结！"},
+        Case{1, 0, 1, 1, 1, u"加工单已作废！"}, Case{1, 0, 0, 1, 1, u"加工单已锁定！"}, Case{0, 0, 0, 0, 0, u""}}) {
     CDBWeavingOrderRd rd;
     rd.isChecked = c.checked;
     rd.isFinished = c.finished;

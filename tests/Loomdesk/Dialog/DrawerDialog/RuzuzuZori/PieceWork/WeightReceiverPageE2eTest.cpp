@@ -14,8 +14,8 @@
 #include "LoomdeskDocTemplate.h"
 #include "LoomdeskView.h"
 #include "MainFrm.h"
-#include "WeightReceiverE2eFixture.h"
 #include "Screenshot.h"
+#include "WeightReceiverE2eFixture.h"
 
 namespace {
 
@@ -198,8 +198,8 @@ TEST_F(WeightReceiverPageE2eTest, TheRowsFollowTheFactorysFieldSettings) {
     EXPECT_EQ(row->GetItem(0)->GetTextColor() == RGB(255, 0, 0), c.red);
   }
   // The colour details are shown, never typed into, in the ticket mode.
-  for (const char16_t* key : {u"cMainClrInfo", u"cMainClrCylinder", u"cMatchClrName", u"cMatchClrInfo",
-                              u"cMatchClrCylinder"}) {
+  for (const char16_t* key :
+       {u"cMainClrInfo", u"cMainClrCylinder", u"cMatchClrName", u"cMatchClrInfo", u"cMatchClrCylinder"}) {
     CBCGPGridItem* item = GetInputGridValueItem(page.InputGrid(), key);
     ASSERT_NE(item, nullptr) << CString(key).ToUtf8();
     EXPECT_TRUE(item->IsReadOnly()) << CString(key).ToUtf8();

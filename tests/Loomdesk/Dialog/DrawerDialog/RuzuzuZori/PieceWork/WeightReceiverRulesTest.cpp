@@ -58,8 +58,8 @@ TEST(WeightReceiverRules, UnitWeightsSumTheYarnsOfAGroupAndSize) {
     const char16_t* size;
     double weight;
   };
-  for (const Yarn& y : {Yarn{1, u"S", 0.2}, Yarn{1, u"S", 0.05}, Yarn{1, u"M", 0.3}, Yarn{2, u"S", 0.4},
-                        Yarn{2, u"XL", 9.0}}) {
+  for (const Yarn& y :
+       {Yarn{1, u"S", 0.2}, Yarn{1, u"S", 0.05}, Yarn{1, u"M", 0.3}, Yarn{2, u"S", 0.4}, Yarn{2, u"XL", 9.0}}) {
     CDBWeavingOrderColorScaleWeight weight;
     weight.nRowNo = y.group;
     weight.cChiMa = y.size;
@@ -85,10 +85,10 @@ TEST(WeightReceiverRules, ScannerKeysGiveTheCharacterTyped) {
     char16_t want;
   };
   const Case cases[] = {
-      {'A', false, u'A'},  {'7', false, u'7'},  {96, false, u'0'},   {105, false, u'9'},  {109, false, u'-'},
-      {0xBD, false, u'-'}, {0xBD, true, u'_'},  {0xBE, false, u'.'}, {0xBF, false, u'/'}, {0xBA, true, u':'},
-      {0xDB, false, u'['}, {VK_RETURN, false, 0}, {VK_SHIFT, true, 0}, {VK_F1, false, 0},
-      {VK_LEFT, false, 0}, {VK_DELETE, false, 0}, {' ', false, u' '},
+      {'A', false, u'A'},    {'7', false, u'7'},    {96, false, u'0'},   {105, false, u'9'},  {109, false, u'-'},
+      {0xBD, false, u'-'},   {0xBD, true, u'_'},    {0xBE, false, u'.'}, {0xBF, false, u'/'}, {0xBA, true, u':'},
+      {0xDB, false, u'['},   {VK_RETURN, false, 0}, {VK_SHIFT, true, 0}, {VK_F1, false, 0},   {VK_LEFT, false, 0},
+      {VK_DELETE, false, 0}, {' ', false, u' '},
   };
   for (const Case& c : cases) EXPECT_EQ(ScanKeyChar(c.key, c.shift), c.want) << c.key;
 }

@@ -18,17 +18,16 @@
 #include "BCGPGridRow.h"
 #include "DBBarCodeRd.h"
 #include "DBPersonInfo.h"
-#include "DBRequests.h"
-#include "DBTransceiveRecords.h"
 #include "DBProcess.h"
 #include "DBProsetWeav.h"
+#include "DBRequests.h"
+#include "DBTransceiveRecords.h"
 #include "DlgChangGongJia.h"
 #include "DlgSelectPopUser.h"
 #include "DlgSerialPortConfigure.h"
-#include "DlgWeightWarningSet.h"
 #include "DlgStaffInfo.h"
+#include "DlgWeightWarningSet.h"
 #include "DlgWorkerChoice.h"
-#include "StaffPickerFilter.h"
 #include "FunctionPageCache.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridMessages.h"
@@ -39,8 +38,9 @@
 #include "KeyboardLayout.h"
 #include "PseudoTerminalPort.h"
 #include "RegisteredMessages.h"
-#include "SerialDevice.h"
 #include "Screenshot.h"
+#include "SerialDevice.h"
+#include "StaffPickerFilter.h"
 #include "StandardResult.h"
 #include "VoiceRecorder.h"
 #include "WaitUntil.h"
@@ -673,10 +673,8 @@ TEST_F(WeightReceiverSaveE2eTest, ScaleWeightsReachTheWeightCellInModesZeroAndOn
     const char16_t* weight;  // null: unchanged
   };
   const Case cases[] = {
-      {u"1", true, u"kg", u"12.500", 1, u"12.5"},
-      {u"1", true, u"g", u"12500", 1, u"12.5"},
-      {u"0", true, u"kg", u"3.25", 1, u"3.25"},
-      {u"1", false, u"kg", u"12.500", 0, nullptr},
+      {u"1", true, u"kg", u"12.500", 1, u"12.5"}, {u"1", true, u"g", u"12500", 1, u"12.5"},
+      {u"0", true, u"kg", u"3.25", 1, u"3.25"},   {u"1", false, u"kg", u"12.500", 0, nullptr},
       {u"2", true, u"kg", u"12.500", 0, nullptr},
   };
   for (const Case& c : cases) {
@@ -701,8 +699,8 @@ TEST_F(WeightReceiverSaveE2eTest, ScaleWeightsReachTheWeightCellInModesZeroAndOn
 TEST_F(WeightReceiverSaveE2eTest, OrderLoadFillsTheOrderCellsAndAnOrderWithoutSizesHasNoEstimate) {
   SetGlobal(u"工序收发类型", u"2");
   std::unique_ptr<CStandardResult> added(HttpPostGetResult(
-      u"/order/mgn/add", u"{\"rd\":{\"cWeaveOrder\":\"NS01\",\"cCusCode\":\"KH001\",\"cKuanhao\":\"NS-K\",\"isChecked\":1}}",
-      u"", TRUE));
+      u"/order/mgn/add",
+      u"{\"rd\":{\"cWeaveOrder\":\"NS01\",\"cCusCode\":\"KH001\",\"cKuanhao\":\"NS-K\",\"isChecked\":1}}", u"", TRUE));
   ASSERT_TRUE(added && added->IsSuccess());
   CDlgWeightReceiverNew& page = Open();
   struct Case {
@@ -757,10 +755,11 @@ TEST_F(WeightReceiverSaveE2eTest, AnAssignedTicketAsksWhichWorkerOnlyWhereThePro
     page.OnProcessChanged(c.process);
     page.SetInputValue(u"cUserID", u"张三");
     bool asked = false;
-    if (c.answer) m_responder.AnswerDialog(u"CDlgWorkerChoice", c.answer, [&](CWnd&) {
-      asked = true;
-      return c.answer;
-    });
+    if (c.answer)
+      m_responder.AnswerDialog(u"CDlgWorkerChoice", c.answer, [&](CWnd&) {
+        asked = true;
+        return c.answer;
+      });
     m_voice->Clear();
     Scan(code);
     EXPECT_EQ(asked, c.answer != 0);
@@ -776,8 +775,8 @@ TEST_F(WeightReceiverSaveE2eTest, CorrectionPopupsReadTheirInput) {
     double rate;
     bool accepted;
   };
-  for (const Rate& c : {Rate{u"", 0.0, false}, Rate{u"2.75", 2.75, true}, Rate{u"x", 0.0, false},
-                        Rate{u"0", 0.0, true}}) {
+  for (const Rate& c :
+       {Rate{u"", 0.0, false}, Rate{u"2.75", 2.75, true}, Rate{u"x", 0.0, false}, Rate{u"0", 0.0, true}}) {
     SCOPED_TRACE(CString(c.typed).ToUtf8());
     CDlgChangGongJia ask(nullptr);
     CString tip;
@@ -977,9 +976,9 @@ TEST_F(WeightReceiverSaveE2eTest, OrderStateRefusalsAreShownAndSpoken) {
     int checked, finished, invalid, lock;
     const char16_t* text;  // null: accepted
   };
-  for (const Case& c : {Case{0, 0, 0, 0, u"加工单未审核！"}, Case{1, 1, 0, 0, u"加工单已完结！"},
-                        Case{1, 0, 1, 0, u"加工单已作废！"}, Case{1, 0, 0, 1, u"加工单已锁定！"},
-                        Case{1, 0, 0, 0, nullptr}}) {
+  for (const Case& c :
+       {Case{0, 0, 0, 0, u"加工单未审核！"}, Case{1, 1, 0, 0, u"加工单已完结！"}, Case{1, 0, 1, 0, u"加工单已作废！"},
+        Case{1, 0, 0, 1, u"加工单已锁定！"}, Case{1, 0, 0, 0, nullptr}}) {
     SCOPED_TRACE(c.text ? CString(c.text).ToUtf8() : std::string("accepted"));
     CloseTips();
     m_voice->Clear();
@@ -1123,9 +1122,10 @@ TEST_F(WeightReceiverSaveE2eTest, AClickOnTheTicketCellSwitchesTheKeyboardLayout
   };
   const int ticket = rowOf(u"cBarCode"), worker = rowOf(u"cUserID");
   ASSERT_GE(ticket, 0);
-  for (const Case& c : {Case{"ticket", 0, ticket, 1, u"TRUE", true}, Case{"ticket, no switch asked", 0, ticket, 1, u"", false},
-                        Case{"worker", 0, worker, 1, u"TRUE", false}, Case{"another grid", 4711, ticket, 1, u"TRUE", false},
-                        Case{"no column", 0, ticket, -1, u"TRUE", false}}) {
+  for (const Case& c :
+       {Case{"ticket", 0, ticket, 1, u"TRUE", true}, Case{"ticket, no switch asked", 0, ticket, 1, u"", false},
+        Case{"worker", 0, worker, 1, u"TRUE", false}, Case{"another grid", 4711, ticket, 1, u"TRUE", false},
+        Case{"no column", 0, ticket, -1, u"TRUE", false}}) {
     SCOPED_TRACE(c.name);
     WriteIniValue(u"AUTO_CHANGE_KEYBOARD", u"AUTO_CHANGE_KEYBOARD", c.keyboard, theApp().m_strUserIniPath);
     GridCellRecord cell;
@@ -1201,9 +1201,9 @@ TEST_F(WeightReceiverSaveE2eTest, TheFirstOpeningInARunWritesTheModeOnlyForTheAd
     bool firstInRun;
     const char16_t* stored;  // on the service afterwards
   };
-  for (const Case& c : {Case{"administrator, first opening", false, true, u"2"},
-                        Case{"plain user, first opening", true, true, u"1"},
-                        Case{"administrator, a later opening", false, false, u"1"}}) {
+  for (const Case& c :
+       {Case{"administrator, first opening", false, true, u"2"}, Case{"plain user, first opening", true, true, u"1"},
+        Case{"administrator, a later opening", false, false, u"1"}}) {
     SCOPED_TRACE(c.name);
     SetGlobal(u"工序收发类型", u"1");
     // The settings the program holds say 2.
@@ -1222,8 +1222,8 @@ TEST_F(WeightReceiverSaveE2eTest, TheFirstOpeningInARunWritesTheModeOnlyForTheAd
 
 TEST_F(WeightReceiverSaveE2eTest, EachEntryModeSetsItsRowsTheScaleBoxTheRadiosAndTheAutoSaveItem) {
   CDlgWeightReceiverNew& page = OpenAt(kSendReceive, true);
-  const std::vector<CString> colourDetails = {u"cMainClrInfo",  u"cMainClrCylinder", u"cMatchClrName",
-                                              u"cMatchClrInfo", u"cMatchClrCylinder"};
+  const std::vector<CString> colourDetails = {u"cMainClrInfo", u"cMainClrCylinder", u"cMatchClrName", u"cMatchClrInfo",
+                                              u"cMatchClrCylinder"};
   const auto with = [](std::vector<CString> keys, const std::vector<CString>& more) {
     keys.insert(keys.end(), more.begin(), more.end());
     return keys;
@@ -1239,12 +1239,18 @@ TEST_F(WeightReceiverSaveE2eTest, EachEntryModeSetsItsRowsTheScaleBoxTheRadiosAn
                    with({u"nReceiptNum", u"cChiMa", u"cWeaveOrder"}, colourDetails),
                    true,
                    false};
-  const Case mode1{1, with({u"fReceiptWeight", u"cChiMa", u"cWeaveOrder", u"WeightReceive_fUnitWeight", u"nReceiptNum"},
-                           colourDetails),
-                   {u"cBarCode"}, true, true};
-  const Case mode2{2, with({u"nReceiptNum", u"cChiMa", u"cWeaveOrder", u"WeightReceive_fUnitWeight", u"fReceiptWeight"},
-                           colourDetails),
-                   {u"cBarCode"}, false, true};
+  const Case mode1{
+      1,
+      with({u"fReceiptWeight", u"cChiMa", u"cWeaveOrder", u"WeightReceive_fUnitWeight", u"nReceiptNum"}, colourDetails),
+      {u"cBarCode"},
+      true,
+      true};
+  const Case mode2{
+      2,
+      with({u"nReceiptNum", u"cChiMa", u"cWeaveOrder", u"WeightReceive_fUnitWeight", u"fReceiptWeight"}, colourDetails),
+      {u"cBarCode"},
+      false,
+      true};
   // The page opened in mode 0: the first choice is the applied mode.
   int applied = 0;
   for (const Case* c : {&mode0, &mode1, &mode2, &mode1, &mode0}) {
@@ -1515,20 +1521,17 @@ TEST_F(WeightReceiverSaveE2eTest, TheMoreSettingsMenuHasItsItemsInOrderWithTheir
     int manager;
     bool warning;  // 重量预警设置 shown
   };
-  for (const User& u : {User{u"admin", 0, true}, User{u"Admin", 0, true}, User{u"zhaoliu", 1, true},
-                        User{u"zhangsan", 0, false}}) {
+  for (const User& u :
+       {User{u"admin", 0, true}, User{u"Admin", 0, true}, User{u"zhaoliu", 1, true}, User{u"zhangsan", 0, false}}) {
     SCOPED_TRACE(CString(u.id).ToUtf8());
     const PlainUser restore;
     theApp().m_currentUser.cUserID = u.id;
     theApp().m_currentUser.isManager = u.manager;
-    std::vector<Item> want = {{ID_WR_REWORK, u"次品/返工登记", false},
-                              {IDC_WR_SCALE, u"使用电子秤", true},
-                              {ID_WR_SOUND, u"收发声音提示", true},
-                              {ID_WR_OVER_ORDER_REMIND, u"收发超过加工单件数提醒", true},
-                              {autoSave, u"扫牌仔条码自动保存", false},
-                              {ID_WR_SEND_BY_LABEL, u"烟治按包发出", false},
-                              {ID_WR_RECV_BY_LABEL, u"烟治按包收回", true},
-                              {IDC_WR_MORE, u"字段显示设置", false}};
+    std::vector<Item> want = {
+        {ID_WR_REWORK, u"次品/返工登记", false},      {IDC_WR_SCALE, u"使用电子秤", true},
+        {ID_WR_SOUND, u"收发声音提示", true},         {ID_WR_OVER_ORDER_REMIND, u"收发超过加工单件数提醒", true},
+        {autoSave, u"扫牌仔条码自动保存", false},     {ID_WR_SEND_BY_LABEL, u"烟治按包发出", false},
+        {ID_WR_RECV_BY_LABEL, u"烟治按包收回", true}, {IDC_WR_MORE, u"字段显示设置", false}};
     if (u.warning) want.push_back({ID_WR_WEIGHT_WARNING, u"重量预警设置", false});
     want.push_back({ID_WR_USE_MACHINE_WEIGHT, u"使用上机工序收发重量", false});
     const CMenu& menu = Open().MoreSettingsMenu();
@@ -1596,7 +1599,8 @@ TEST_F(WeightReceiverSaveE2eTest, AUnitWeightBeyondTheToleranceIsRefusedWithTheF
     EXPECT_EQ(DBLeadingInt(page.InputValue(u"nReceiptNum")), c.saved ? 0 : 1);
     Close();
   }
-  for (const char16_t* name : {u"重量预警_类型", u"重量预警_数值", u"重量预警_权限", u"允许收发管理总件数超过发织单总件数"})
+  for (const char16_t* name :
+       {u"重量预警_类型", u"重量预警_数值", u"重量预警_权限", u"允许收发管理总件数超过发织单总件数"})
     SetGlobal(name, u"0");
 }
 
@@ -1653,8 +1657,8 @@ TEST_F(WeightReceiverSaveE2eTest, InTheTicketModeTheServiceCountsDecideEveryReco
       {"and only once", true, u"整烫", u"王五", &second, u"1", nullptr, 0, 0, u"条码已收发！"},
       {"not received at the previous process", false, u"套口", u"张三", &second, u"0", nullptr, 0, 0,
        u"此条码上一道工序没有收回，禁止收发！"},
-      {"a count the service refuses", false, u"套口", u"张三", &first, u"0",
-       "/order/trans/get/barcode/trans/num", 0, 0, kTransCountFailed},
+      {"a count the service refuses", false, u"套口", u"张三", &first, u"0", "/order/trans/get/barcode/trans/num", 0, 0,
+       kTransCountFailed},
       {"received at the previous process", false, u"套口", u"张三", &first, u"0", nullptr, 1, 0, nullptr},
   };
   for (const Step& step : steps) {
