@@ -238,6 +238,7 @@ const std::map<std::string, std::string>& RecordsWithoutContract() {
       {"CUserCtrlDefValue", "a control's per-user default value, kept in a local file only"},
       {"CWeavSearchPageInfo", "the order search's paging and filters, kept in the user's settings only"},
       {"CDBMenusInfo", "a recently chosen menu, kept in UserSelectRecent.dat only"},
+      {"CUserLocalText", "an entry of the user's history, kept in UserHistory.dat only"},
       {"CDBLogInfoData", "a local operation log entry in the tagged record format; it never travels as JSON"},
       {"CDBCodeRuleData", "a code-numbering rule in the tagged record format; it never travels as JSON"},
       {"CDBNoticeBasic", "the base of the two notice-setting records, whose rows hold it against notice_setting"},

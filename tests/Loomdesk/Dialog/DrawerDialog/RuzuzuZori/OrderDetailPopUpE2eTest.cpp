@@ -7,6 +7,7 @@
 
 #include "DlgWeaveOrderNew.h"
 #include "DlgWeavingOrdSearchDetail.h"
+#include "FunctionPageCache.h"
 #include "OrderViewE2eFixture.h"
 
 namespace {
@@ -165,9 +166,17 @@ TEST_F(OrderDetailPopUpE2eTest, EveryOpeningBuildsAFreshPage) {
   });
 }
 
+// The pages the order entry jumps to, standing in for theirs.
+class CJumpTargetStandIn : public CTabDialog {
+ public:
+  CJumpTargetStandIn() : CTabDialog(1015) {}
+};
+
 // The page leaves its host with IDCANCEL: its 取消 button, and the jumps to process management and
-// to the stock query once confirmed.
+// to the stock query once confirmed (the pages being there).
 TEST_F(OrderDetailPopUpE2eTest, ThePageEndsItsHostWhenItLeavesTheOrder) {
+  ASSERT_TRUE(RegisterPage<CJumpTargetStandIn>(u"CDlgTabProcessMgn"));
+  ASSERT_TRUE(RegisterPage<CJumpTargetStandIn>(u"CDlgKuCunSearch"));
   const struct {
     const char* name;
     Act act;
@@ -189,6 +198,8 @@ TEST_F(OrderDetailPopUpE2eTest, ThePageEndsItsHostWhenItLeavesTheOrder) {
     });
     EXPECT_EQ(result, IDCANCEL) << c.name;
   }
+  RegisterFunctionPageClass(u"CDlgTabProcessMgn", {});
+  RegisterFunctionPageClass(u"CDlgKuCunSearch", {});
 }
 
 // After loading, the page hands the order's costs to the title bar; a user without the cost bit
