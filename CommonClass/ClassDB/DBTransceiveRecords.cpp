@@ -177,18 +177,7 @@ std::vector<CString> CDBTransceiveRecordsData::DeleteIdParts(const CString& ids)
   // Request lines end at 8 KB on loomserve and common servers; the path, token and user id
   // stay well within what is left.
   constexpr int kIdsTextLimit = 6000;
-  std::vector<CString> parts;
-  for (const CString& batch : HttpIdListParts(ids)) {
-    int from = 0;
-    while (from < batch.GetLength()) {
-      int end = std::min(batch.GetLength(), from + kIdsTextLimit);
-      if (end < batch.GetLength())
-        while (end > from && batch[end] != u',') --end;
-      parts.push_back(batch.Mid(from, end - from));
-      from = end + 1;
-    }
-  }
-  return parts;
+  return HttpIdListParts(ids, kHttpIdBatchLimit, kIdsTextLimit);
 }
 
 int CDBTransceiveRecordsData::RequestDeleteByIds(const CString& ids, const CString& cUserId) {

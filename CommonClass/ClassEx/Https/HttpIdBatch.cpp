@@ -10,14 +10,22 @@ std::vector<std::vector<long long>> HttpIdBatches(const std::vector<long long>& 
   return parts;
 }
 
-std::vector<CString> HttpIdListParts(const CString& ids) {
+std::vector<CString> HttpIdListParts(const CString& ids, std::size_t maxIds, int maxChars) {
   std::vector<CString> parts;
-  int start = 0;
+  int start = 0;  // of the part being made
+  int end = 0;    // after its last whole id
   std::size_t count = 0;
   for (int at = 0; at <= ids.GetLength(); ++at) {
     if (at < ids.GetLength() && ids[at] != u',') continue;
-    if (++count == kHttpIdBatchLimit || at == ids.GetLength()) {
-      if (at > start) parts.push_back(ids.Mid(start, at - start));
+    // With the id ending here the part would be too long: it ends before that id.
+    if (count > 0 && at - start > maxChars) {
+      parts.push_back(ids.Mid(start, end - start));
+      start = end + 1;
+      count = 0;
+    }
+    end = at;
+    if (++count == maxIds || at == ids.GetLength()) {
+      if (end > start) parts.push_back(ids.Mid(start, end - start));
       start = at + 1;
       count = 0;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "CString.h"
@@ -11,5 +12,8 @@ inline constexpr std::size_t kHttpIdBatchLimit = 1000;
 
 // The ids in parts of at most kHttpIdBatchLimit, in their order (none for no id).
 std::vector<std::vector<long long>> HttpIdBatches(const std::vector<long long>& ids);
-// The same for ids joined by "," ("1,2,3"): each part joined the same way.
-std::vector<CString> HttpIdListParts(const CString& ids);
+// The same for ids joined by "," ("1,2,3"): each part joined the same way, of at most maxIds
+// ids and, where an id list goes in a request line, at most maxChars characters (ids are
+// never cut; an id longer than maxChars is a part of its own).
+std::vector<CString> HttpIdListParts(const CString& ids, std::size_t maxIds = kHttpIdBatchLimit,
+                                     int maxChars = std::numeric_limits<int>::max());

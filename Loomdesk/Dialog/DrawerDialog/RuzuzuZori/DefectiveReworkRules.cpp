@@ -9,6 +9,7 @@
 #include "DBProcess.h"
 #include "DBRequests.h"
 #include "GridPagedQuery.h"
+#include "HttpIdBatch.h"
 #include "WeightUnits.h"
 
 namespace {
@@ -128,21 +129,9 @@ std::map<UINT, CRect> ReworkLayout(int w, int h, int splitPos) {
 }
 
 std::vector<CString> ReworkIdChunks(const std::vector<CString>& ids, std::size_t maxIds, std::size_t maxChars) {
-  std::vector<CString> chunks;
-  CString current;
-  std::size_t inCurrent = 0;
-  for (const CString& id : ids) {
-    const std::size_t added = static_cast<std::size_t>(id.GetLength()) + (inCurrent ? 1 : 0);
-    if (inCurrent && (inCurrent == maxIds || static_cast<std::size_t>(current.GetLength()) + added > maxChars)) {
-      chunks.push_back(current);
-      current.Empty();
-      inCurrent = 0;
-    }
-    current += (inCurrent ? u"," : u"") + id;
-    ++inCurrent;
-  }
-  if (inCurrent) chunks.push_back(current);
-  return chunks;
+  CString joined;
+  for (const CString& id : ids) joined += (joined.IsEmpty() ? u"" : u",") + id;
+  return HttpIdListParts(joined, maxIds, static_cast<int>(maxChars));
 }
 
 ReworkDeleteOutcome DeleteReworkInChunks(const std::vector<CString>& ids,

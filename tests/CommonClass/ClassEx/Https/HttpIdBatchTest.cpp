@@ -29,4 +29,22 @@ TEST(HttpIdBatchTest, SelectionsAreSentInPartsWithinTheLimit) {
   EXPECT_EQ(textParts[1], CString(u"1001"));
 }
 
+TEST(HttpIdBatch, ListPartsKeepWithinTheirIdsAndCharactersAndNeverCutAnId) {
+  const struct {
+    const char16_t* ids;
+    std::size_t maxIds;
+    int maxChars;
+    std::vector<CString> parts;
+  } cases[] = {
+      {u"11,22,33,44,55", 2, 100, {u"11,22", u"33,44", u"55"}},
+      {u"11,22,33,44,55", 10, 8, {u"11,22,33", u"44,55"}},
+      {u"11,22,33", 10, 5, {u"11,22", u"33"}},
+      {u"123456,7,8", 10, 3, {u"123456", u"7,8"}},  // an id longer than the bound goes alone
+      {u"", 10, 3, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HttpIdListParts(c.ids, c.maxIds, c.maxChars), c.parts) << CString(c.ids).ToUtf8() << " / " << c.maxChars;
+  }
+}
+
 }  // namespace
