@@ -80,9 +80,11 @@ Reply MultiYarnData(Context& c) {
   auto& alloc = data.GetAllocator();
   const auto text = [&](const std::string& value) { return rapidjson::Value(value.c_str(), alloc); };
   for (const auto& key : keys) {
-    const auto stock = stores.Rows("yarn_stock", {{"cSehao", key.first}, {"cGanghao", key.second}});
-    // Composition, count and location of the pair, else of any lot of the colour number.
-    const auto anyLot = stock.empty() ? stores.Rows("yarn_stock", {{"cSehao", key.first}}, "ID") : std::vector<Row>();
+    const auto stock = stores.Rows("yarn_stock", {{"cColorName", key.first}, {"cColorCylinder", key.second}});
+    // Composition and count of the pair, else of any lot of the colour number; the colour's place.
+    const auto anyLot =
+        stock.empty() ? stores.Rows("yarn_stock", {{"cColorName", key.first}}, "ID") : std::vector<Row>();
+    const auto colourRows = stores.Rows("color", {{"cColorName", key.first}});
     const Row* info = !stock.empty() ? &stock.front() : anyLot.empty() ? nullptr : &anyLot.front();
     std::string name = names.count(key.first) ? names[key.first] : std::string();
     if (name.empty() && info) name = info->Text("cColorInfo");
@@ -93,7 +95,8 @@ Reply MultiYarnData(Context& c) {
     element.AddMember("fStockWeight", stock.empty() ? 0.0 : stock.front().Real("fStockWeight"), alloc);
     element.AddMember("cChengfen", text(info ? info->Text("cChengfen") : std::string()), alloc);
     element.AddMember("cShazhi", text(info ? info->Text("cShazhi") : std::string()), alloc);
-    element.AddMember("cLocation", text(info ? info->Text("cLocation") : std::string()), alloc);
+    element.AddMember("cLocation", text(colourRows.empty() ? std::string() : colourRows.front().Text("cLocation")),
+                      alloc);
     element.AddMember("fWeight", std::round(use[key] * 10000.0) / 10000.0, alloc);
     data.PushBack(element, alloc);
   }

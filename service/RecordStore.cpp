@@ -41,6 +41,11 @@ void RecordStore::EnsureTables(Connection& connection, const RouteTable& table) 
       connection.Exec("CREATE INDEX IF NOT EXISTS " + t + "_" + field.name + " ON " + t + "(ucode, json_extract(doc, " +
                       JsonPath(field.name) + "))");
     }
+    if (!family->compound.empty()) {
+      std::string columns;
+      for (const auto& name : family->compound) columns += ", json_extract(doc, " + JsonPath(name) + ")";
+      connection.Exec("CREATE INDEX IF NOT EXISTS " + t + "_compound ON " + t + "(ucode" + columns + ")");
+    }
   }
 }
 

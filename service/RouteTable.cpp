@@ -108,6 +108,7 @@ std::unique_ptr<Family> ParseFamily(const std::string& name, const Value& entry)
   for (const auto& f : TextList(entry, "indexed", where))
     for (auto& def : family->fields)
       if (def.name == known(f)) def.indexed = true;
+  for (const auto& f : TextList(entry, "compound", where)) family->compound.push_back(known(f));
   for (const auto& f : family->unique)
     for (auto& def : family->fields)
       if (def.name == f) def.indexed = true;

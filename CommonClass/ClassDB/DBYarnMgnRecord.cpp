@@ -22,16 +22,6 @@ constexpr char16_t kIdsPath[] = u"/basic/yarn/get/inout/records/ids";
 
 #define LOOM_YARN_COPY_FIELD_(type, name, init, ...) name = other.name;
 
-CString RealText(double value) {
-  CString text;
-  text.Format(u"%f", value);
-  return text;
-}
-
-const CString* RowText(const GridRowMap& row, const char16_t* field) {
-  const auto cell = row.find(field);
-  return cell == row.end() ? nullptr : &cell->second.m_strText;
-}
 }  // namespace
 
 // ---- CDBYarnMgnRecordData ------------------------------------------------------------------------
@@ -104,11 +94,11 @@ void CDBYarnMgnRecordData::FromTableRow(const GridRowMap& row) {
                {u"fAmount", &CDBYarnMgnRecordData::fAmount},
                {u"fUnitPrice", &CDBYarnMgnRecordData::fUnitPrice},
                {u"fPaidMoney", &CDBYarnMgnRecordData::fPaidMoney}};
-  if (const CString* id = RowText(row, u"ID")) ID = YarnRowId(*id);
+  if (const CString* id = YarnRowText(row, u"ID")) ID = YarnRowId(*id);
   for (const auto& field : texts)
-    if (const CString* text = RowText(row, field.name)) this->*field.member = *text;
+    if (const CString* text = YarnRowText(row, field.name)) this->*field.member = *text;
   for (const auto& field : reals)
-    if (const CString* text = RowText(row, field.name)) this->*field.member = DBLeadingReal(*text);
+    if (const CString* text = YarnRowText(row, field.name)) this->*field.member = DBLeadingReal(*text);
 }
 
 // ---- CDBYarnMgnRecordList ------------------------------------------------------------------------
@@ -151,7 +141,7 @@ void CDBYarnMgnRecordList::FillRow(const CDBYarnMgnRecordData& r, GridRowMap& ro
   if (withSupplierCode) text(u"cYarnFactory", r.cYarnFactory);
   text(u"cChengfen", r.cChengfen);
   text(u"cShazhi", r.cShazhi);
-  text(u"fWeight", RealText(r.fWeight), 4);
+  text(u"fWeight", YarnRealText(r.fWeight), 4);
   text(u"dDate", r.dDate);
   text(u"cMaker", r.cMaker);
   text(u"cType", r.cType);
@@ -160,9 +150,9 @@ void CDBYarnMgnRecordList::FillRow(const CDBYarnMgnRecordData& r, GridRowMap& ro
   text(u"cRkPerson", r.cRkPerson);
   text(u"cCkFactory", r.cCkFactory);
   text(u"cMaterialCusName", r.cMaterialCusName);
-  text(u"fAmount", RealText(r.fAmount), 2);
-  text(u"fUnitPrice", RealText(r.fUnitPrice), 2);
-  text(u"fPaidMoney", RealText(r.fPaidMoney), 2);
+  text(u"fAmount", YarnRealText(r.fAmount), 2);
+  text(u"fUnitPrice", YarnRealText(r.fUnitPrice), 2);
+  text(u"fPaidMoney", YarnRealText(r.fPaidMoney), 2);
   const CString* defines[] = {&r.cUserDefine01, &r.cUserDefine02, &r.cUserDefine03, &r.cUserDefine04,
                               &r.cUserDefine05, &r.cUserDefine06, &r.cUserDefine07, &r.cUserDefine08,
                               &r.cUserDefine09, &r.cUserDefine10};
@@ -272,3 +262,14 @@ BOOL YarnMovementDelete(const CString& path, const CString& ids, const CString& 
 }
 
 long long YarnRowId(const CString& text) { return std::strtoll(text.ToUtf8().c_str(), nullptr, 10); }
+
+const CString* YarnRowText(const GridRowMap& row, const char16_t* field) {
+  const auto cell = row.find(field);
+  return cell == row.end() ? nullptr : &cell->second.m_strText;
+}
+
+CString YarnRealText(double value) {
+  CString text;
+  text.Format(u"%f", value);
+  return text;
+}

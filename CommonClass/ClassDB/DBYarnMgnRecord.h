@@ -106,3 +106,7 @@ BOOL YarnMovementDelete(const CString& path, const CString& ids, const CString& 
                         const char16_t* refusalMember);
 // The id of a row's text (64 bits; 0 when it holds no number).
 long long YarnRowId(const CString& text);
+// The text of the row's cell under exactly that key; null when there is none.
+const CString* YarnRowText(const GridRowMap& row, const char16_t* field);
+// "%f".
+CString YarnRealText(double value);

@@ -12,11 +12,6 @@ IMPLEMENT_DYNCREATE(CDBYarnRecipientsRecordData, CDataMid)
 namespace {
 #define LOOM_YARN_COPY_FIELD_(type, name, init, ...) name = other.name;
 
-const CString* RowText(const GridRowMap& row, const char16_t* field) {
-  const auto cell = row.find(field);
-  return cell == row.end() ? nullptr : &cell->second.m_strText;
-}
-
 CString Formatted(const char16_t* format, double value) {
   CString text;
   text.Format(format, value);
@@ -91,14 +86,14 @@ void CDBYarnRecipientsRecordData::FromTableRow(const GridRowMap& row) {
                {u"fUnitPrice", &R::fUnitPrice},
                {u"fPaperTubeWeight", &R::fPaperTubeWeight},
                {u"fNetWeight", &R::fNetWeight}};
-  if (const CString* id = RowText(row, u"ID")) ID = YarnRowId(*id);
+  if (const CString* id = YarnRowText(row, u"ID")) ID = YarnRowId(*id);
   for (const auto& field : texts)
-    if (const CString* text = RowText(row, field.name)) this->*field.member = *text;
+    if (const CString* text = YarnRowText(row, field.name)) this->*field.member = *text;
   for (const auto& field : reals)
-    if (const CString* text = RowText(row, field.name)) this->*field.member = DBLeadingReal(*text);
-  if (const CString* tubes = RowText(row, u"nPaperTubeNum")) nPaperTubeNum = DBLeadingInt(*tubes);
+    if (const CString* text = YarnRowText(row, field.name)) this->*field.member = DBLeadingReal(*text);
+  if (const CString* tubes = YarnRowText(row, u"nPaperTubeNum")) nPaperTubeNum = DBLeadingInt(*tubes);
   // A row of a return stays a return: only the two known types are taken.
-  if (const CString* type = RowText(row, u"cType"); type != nullptr && (*type == u"领用" || *type == u"退回"))
+  if (const CString* type = YarnRowText(row, u"cType"); type != nullptr && (*type == u"领用" || *type == u"退回"))
     cType = *type;
 }
 
@@ -160,7 +155,7 @@ BOOL CDBYarnRecipientsRecordList::RequestRowsByIds(GridTableMap* rows, const CSt
     UserDefineCells(*r, row);
     GridRowSetCell(row, u"cLocation", r->cLocation);
     GridRowSetCell(row, u"cKuanhao", r->cKuanhao);
-    GridRowSetCell(row, u"fWeight", Formatted(u"%f", r->fWeight), 4);
+    GridRowSetCell(row, u"fWeight", YarnRealText(r->fWeight), 4);
     GridRowSetCell(row, u"fPaperTubeWeight", ExactWeightText(r->fPaperTubeWeight), 4);
     GridRowSetCell(row, u"fNetWeight", ExactWeightText(r->fNetWeight), 4);
     GridRowSetCell(row, u"fUnitPrice", Formatted(u"%.2f", r->fUnitPrice), 2);

@@ -24,12 +24,6 @@ std::unique_ptr<CStandardResult> Cylinders(const CString& colorName) {
 CString KeywordQuery(const CString& keyword) {
   return keyword.IsEmpty() ? CString() : HttpQueryParam(u"sColorName", CString()) + HttpQueryParam(u"keyword", keyword);
 }
-
-CString RealText(double value) {
-  CString text;
-  text.Format(u"%f", value);
-  return text;
-}
 }  // namespace
 
 // ---- CDBYarnStockRecordData --------------------------------------------------------------------
@@ -175,7 +169,7 @@ BOOL CDBYarnStockRecordsList::RequestPageRows(GridTableMap* rows, HttpData2Map* 
          {std::pair{u"fRkWeight", r->fRkWeight}, {u"fCkWeight", r->fCkWeight},
           {u"fRecipientsWeight", r->fRecipientsWeight}, {u"fReturnWeight", r->fReturnWeight},
           {u"fStockWeight", r->fStockWeight}, {u"fSalesWeight", r->fSalesWeight}})
-      GridRowSetCell(row, field, RealText(value), 4);
+      GridRowSetCell(row, field, YarnRealText(value), 4);
     GridRowSetCell(row, u"dDate", r->dDate);
     GridRowSetCell(row, u"cMaker", r->cMaker);
     GridRowSetCell(row, u"cType", r->cType);
