@@ -27,7 +27,8 @@ constexpr const char* kColor = "color";
 std::map<std::string, long long> ColourStock(Context& c) {
   std::map<std::string, long long> stock;
   auto stmt = c.db.Prepare(
-      "SELECT json_extract(doc, '$.cColorName'), json_extract(doc, '$.fStockWeight') FROM f_yarn_stock WHERE ucode = ?");
+      "SELECT json_extract(doc, '$.cColorName'), json_extract(doc, '$.fStockWeight') FROM f_yarn_stock WHERE ucode = "
+      "?");
   stmt.Bind(1, c.factory);
   while (stmt.Step()) stock[stmt.Text(0)] += std::llround(stmt.Real(1) * 10000.0);
   return stock;
@@ -101,7 +102,8 @@ RecordQuery ColourBodyQuery(Context& c, ListBody* body) {
 
 // GET bjustShowZero (+ list body): the number of colours the paging list gives.
 Reply ColorPagingCount(Context& c) {
-  return MakeSuccessRaw(std::to_string(ColourRows(c, ColourBodyQuery(c, nullptr), ParamFlag(c, "bjustShowZero"), false).size()));
+  return MakeSuccessRaw(
+      std::to_string(ColourRows(c, ColourBodyQuery(c, nullptr), ParamFlag(c, "bjustShowZero"), false).size()));
 }
 
 // GET bJustShowZero, nPage, nSize (+ list body, data2 for its statistics).
@@ -204,7 +206,8 @@ Reply ColorDelete(Context& c) {
   std::vector<long long> ids;
   for (const auto& item : body.GetArray()) {
     if (!item.IsObject()) throw RequestError("数组元素必须是对象");
-    if (!AsciiIEquals(Trim(YarnMemberText(item, "cucode")), c.factory)) throw RequestError("只能删除本厂的色号", kCodeRefused);
+    if (!AsciiIEquals(Trim(YarnMemberText(item, "cucode")), c.factory))
+      throw RequestError("只能删除本厂的色号", kCodeRefused);
     const std::string name = YarnMemberText(item, "cColorName");
     if (name.empty()) throw RequestError("cColorName 不能为空");
     const auto found = FindRecord(store, "cColorName", name);

@@ -31,7 +31,7 @@ struct Family {
   std::vector<std::string> unique;     // unique within a factory
   std::vector<std::string> required;   // must be present and not empty when a record is stored
   std::vector<FieldDef> fields;
-  std::vector<std::string> compound;   // one index over these fields, in this order (a covering index)
+  std::vector<std::string> compound;  // one index over these fields, in this order (a covering index)
 
   // Field by name, case ignored (the client matches JSON names without regard to case).
   const FieldDef* Find(std::string_view name) const;

@@ -21,7 +21,7 @@ constexpr long long kMaxUnits = 100000000000000LL;  // 10^10 kg
 std::string LedgerText(const rapidjson::Value& doc, const char* name) {
   const auto m = doc.FindMember(name);
   return m != doc.MemberEnd() && m->value.IsString() ? std::string(m->value.GetString(), m->value.GetStringLength())
-                                                       : std::string();
+                                                     : std::string();
 }
 
 double LedgerReal(const rapidjson::Value& doc, const char* name) {
@@ -41,7 +41,8 @@ void LedgerSet(rapidjson::Document& doc, const char* name, rapidjson::Value valu
 }
 
 void LedgerSetText(rapidjson::Document& doc, const char* name, const std::string& text) {
-  LedgerSet(doc, name, rapidjson::Value(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), doc.GetAllocator()));
+  LedgerSet(doc, name,
+            rapidjson::Value(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), doc.GetAllocator()));
 }
 
 std::string LedgerJson(const rapidjson::Value& value) {
@@ -173,8 +174,7 @@ YarnSums StockSums(const rapidjson::Value& doc) {
 }
 
 std::vector<StockRow> YarnStockRows(Context& c, const std::string& colour, const std::string* lot) {
-  std::string sql =
-      "SELECT id, doc FROM f_yarn_stock WHERE ucode = ? AND json_extract(doc, '$.cColorName') = ?";
+  std::string sql = "SELECT id, doc FROM f_yarn_stock WHERE ucode = ? AND json_extract(doc, '$.cColorName') = ?";
   if (lot) sql += " AND IFNULL(json_extract(doc, '$.cColorCylinder'), '') = ?";
   sql += " ORDER BY id";
   auto stmt = c.db.Prepare(sql);
@@ -200,25 +200,23 @@ void YarnLedger::Effect(const char* family, const rapidjson::Value& doc, int sig
   Pending& p = pending_[{LedgerText(doc, "cColorName"), LedgerText(doc, "cColorCylinder")}];
   p.change.*kind += sign * StoredUnits(doc, "fWeight");
   if (sign < 0) return;
-  const std::pair<const char*, std::string> texts[] = {
-      {"cWeaveCode", LedgerOrderOf(family, doc)},
-      {"cYarnFactory", LedgerText(doc, "cYarnFactory")},
-      {"cChengfen", LedgerText(doc, "cChengfen")},
-      {"cShazhi", LedgerText(doc, "cShazhi")},
-      {"cColorInfo", LedgerText(doc, "cColorInfo")},
-      {"cYarnFactoryName", LedgerText(doc, "cYarnFactoryName")},
-      {"cSupplierName", LedgerText(doc, "cYarnFactoryName")},
-      {"dDate", LedgerText(doc, "dDate")},
-      {"cMaker", LedgerText(doc, "cMaker")},
-      {"cType", LedgerText(doc, "cType")}};
+  const std::pair<const char*, std::string> texts[] = {{"cWeaveCode", LedgerOrderOf(family, doc)},
+                                                       {"cYarnFactory", LedgerText(doc, "cYarnFactory")},
+                                                       {"cChengfen", LedgerText(doc, "cChengfen")},
+                                                       {"cShazhi", LedgerText(doc, "cShazhi")},
+                                                       {"cColorInfo", LedgerText(doc, "cColorInfo")},
+                                                       {"cYarnFactoryName", LedgerText(doc, "cYarnFactoryName")},
+                                                       {"cSupplierName", LedgerText(doc, "cYarnFactoryName")},
+                                                       {"dDate", LedgerText(doc, "dDate")},
+                                                       {"cMaker", LedgerText(doc, "cMaker")},
+                                                       {"cType", LedgerText(doc, "cType")}};
   for (const auto& [name, text] : texts)
     if (!text.empty()) p.texts[name] = text;
 }
 
 // The record checked and made ready to store: known type, a colour number, a weight above 0
 // (rounded to 0.0001 kg); with a base, the record's members over the stored ones.
-rapidjson::Document YarnLedger::Checked(const char* family, const rapidjson::Value& record,
-                                        rapidjson::Document* base) {
+rapidjson::Document YarnLedger::Checked(const char* family, const rapidjson::Value& record, rapidjson::Document* base) {
   if (!record.IsObject()) throw RequestError("请求体必须是 JSON 对象");
   rapidjson::Document doc(rapidjson::kObjectType);
   if (base) doc.CopyFrom(*base, doc.GetAllocator());

@@ -253,7 +253,8 @@ Reply CylindersOfOrder(Context& c) {
       std::vector<std::string> matchLots;
       for (size_t start = 0;;) {
         const size_t comma = lotsText.find(',', start);
-        matchLots.push_back(Trim(lotsText.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+        matchLots.push_back(
+            Trim(lotsText.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
         if (comma == std::string::npos) break;
         start = comma + 1;
       }
@@ -265,7 +266,8 @@ Reply CylindersOfOrder(Context& c) {
   for (const Row& m : stores.Rows(kYarnMove, {{"cWeaveOrder", order}, {"cColorName", colour}}, "ID"))
     add(m.Text("cColorCylinder"));
   rapidjson::Document data(rapidjson::kArrayType);
-  for (const std::string& lot : lots) data.PushBack(rapidjson::Value(lot.c_str(), data.GetAllocator()), data.GetAllocator());
+  for (const std::string& lot : lots)
+    data.PushBack(rapidjson::Value(lot.c_str(), data.GetAllocator()), data.GetAllocator());
   return MakeSuccess(&data);
 }
 
@@ -278,9 +280,10 @@ Reply BatchCylinders(Context& c) {
       rapidjson::Value item(rapidjson::kObjectType);
       item.AddMember("cColorName", rapidjson::Value(colour.c_str(), alloc), alloc);
       const auto lot = row.doc.FindMember("cColorCylinder");
-      item.AddMember("cColorCylinder",
-                     rapidjson::Value(lot != row.doc.MemberEnd() && lot->value.IsString() ? lot->value.GetString() : "", alloc),
-                     alloc);
+      item.AddMember(
+          "cColorCylinder",
+          rapidjson::Value(lot != row.doc.MemberEnd() && lot->value.IsString() ? lot->value.GetString() : "", alloc),
+          alloc);
       data.PushBack(item, alloc);
     }
   return MakeSuccess(&data);
@@ -347,8 +350,8 @@ constexpr const char* kFromStock = " FROM f_yarn_stock INDEXED BY f_yarn_stock_c
 std::string YarnColourRow(Context& c, const std::string& colour, const StockQuery& s) {
   std::vector<StockRow> lots;
   if (s.plain) {
-    auto stmt = c.db.Prepare(std::string("SELECT id, doc FROM f_yarn_stock WHERE ucode = ?1 AND ") + kColour +
-                             " = ?3" + YarnKeywordSql(s) + " ORDER BY id");
+    auto stmt = c.db.Prepare(std::string("SELECT id, doc FROM f_yarn_stock WHERE ucode = ?1 AND ") + kColour + " = ?3" +
+                             YarnKeywordSql(s) + " ORDER BY id");
     stmt.Bind(1, c.factory).Bind(3, colour);
     YarnBindKeyword(stmt, s);
     while (stmt.Step()) {
@@ -367,7 +370,7 @@ std::string YarnColourRow(Context& c, const std::string& colour, const StockQuer
   rapidjson::Document& first = lots.front().doc;
   auto& alloc = first.GetAllocator();
   const std::pair<const char*, long long> weights[] = {
-      {"fRkWeight", sums.in},          {"fCkWeight", sums.out},        {"fRecipientsWeight", sums.issued},
+      {"fRkWeight", sums.in},           {"fCkWeight", sums.out},        {"fRecipientsWeight", sums.issued},
       {"fReturnWeight", sums.returned}, {"fStockWeight", sums.Stock()}, {"fSalesWeight", sums.sold}};
   for (const auto& [name, units] : weights) {
     first.RemoveMember(name);
@@ -398,8 +401,8 @@ Reply StockPage(Context& c) {
   if (perColour) {
     std::vector<std::string> colours;
     if (s.plain) {
-      auto stmt = c.db.Prepare(std::string("SELECT ") + kColour + kFromStock + YarnKeywordSql(s) + " GROUP BY " + kColour +
-                               " ORDER BY " + kColour + " LIMIT ?3 OFFSET ?4");
+      auto stmt = c.db.Prepare(std::string("SELECT ") + kColour + kFromStock + YarnKeywordSql(s) + " GROUP BY " +
+                               kColour + " ORDER BY " + kColour + " LIMIT ?3 OFFSET ?4");
       stmt.Bind(1, c.factory).Bind(3, limit).Bind(4, offset);
       YarnBindKeyword(stmt, s);
       while (stmt.Step()) colours.push_back(stmt.Text(0));
@@ -528,7 +531,7 @@ Reply YarnFeed(Context& c) {
     colourStore.Insert(YarnJson(colour), nullptr);
     for (long long l = 1; l <= lots; ++l) {
       const std::string lot = "L" + std::to_string(l);
-      const std::string order = "JG" + std::to_string(10000 + (i * lots + l) % 700);
+      const std::string order = "JG" + std::to_string(10000 + (i * lots + l) % 1000);
       for (long long m = 0; m < moves; ++m) {
         const bool issue = m % 2 == 1;
         rapidjson::Document doc(rapidjson::kObjectType);

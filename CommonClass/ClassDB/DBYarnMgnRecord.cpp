@@ -153,9 +153,8 @@ void CDBYarnMgnRecordList::FillRow(const CDBYarnMgnRecordData& r, GridRowMap& ro
   text(u"fAmount", YarnRealText(r.fAmount), 2);
   text(u"fUnitPrice", YarnRealText(r.fUnitPrice), 2);
   text(u"fPaidMoney", YarnRealText(r.fPaidMoney), 2);
-  const CString* defines[] = {&r.cUserDefine01, &r.cUserDefine02, &r.cUserDefine03, &r.cUserDefine04,
-                              &r.cUserDefine05, &r.cUserDefine06, &r.cUserDefine07, &r.cUserDefine08,
-                              &r.cUserDefine09, &r.cUserDefine10};
+  const CString* defines[] = {&r.cUserDefine01, &r.cUserDefine02, &r.cUserDefine03, &r.cUserDefine04, &r.cUserDefine05,
+                              &r.cUserDefine06, &r.cUserDefine07, &r.cUserDefine08, &r.cUserDefine09, &r.cUserDefine10};
   for (int i = 0; i < 10; ++i) {
     CString name;
     name.Format(u"cUserDefine%02d", i + 1);
@@ -191,8 +190,7 @@ BOOL CDBYarnMgnRecordList::RequestPageRows(GridTableMap* rows, HttpData2Map* sta
 BOOL CDBYarnMgnRecordList::RequestRowsByIds(GridTableMap* rows, const CString& ids) {
   if (rows == nullptr || ids.IsEmpty()) return FALSE;
   CDBYarnMgnRecordList list;
-  if (!HttpGetList(kIdsPath, &list, RUNTIME_CLASS(CDBYarnMgnRecordData), HttpQueryParam(u"sID", ids), TRUE,
-                   CString()))
+  if (!HttpGetList(kIdsPath, &list, RUNTIME_CLASS(CDBYarnMgnRecordData), HttpQueryParam(u"sID", ids), TRUE, CString()))
     return FALSE;
   FillRows(list, *rows, false);
   return TRUE;

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "DBRequests.h"
-#include "Decimal.h"
 #include "DBYarnMgnRecord.h"
+#include "Decimal.h"
 #include "HttpUrl.h"
 
 IMPLEMENT_DYNCREATE(CDBYarnRecipientsRecordData, CDataMid)
@@ -19,9 +19,8 @@ CString Formatted(const char16_t* format, double value) {
 }
 
 void UserDefineCells(const CDBYarnRecipientsRecordData& r, GridRowMap& row) {
-  const CString* defines[] = {&r.cUserDefine01, &r.cUserDefine02, &r.cUserDefine03, &r.cUserDefine04,
-                              &r.cUserDefine05, &r.cUserDefine06, &r.cUserDefine07, &r.cUserDefine08,
-                              &r.cUserDefine09, &r.cUserDefine10};
+  const CString* defines[] = {&r.cUserDefine01, &r.cUserDefine02, &r.cUserDefine03, &r.cUserDefine04, &r.cUserDefine05,
+                              &r.cUserDefine06, &r.cUserDefine07, &r.cUserDefine08, &r.cUserDefine09, &r.cUserDefine10};
   for (int i = 0; i < 10; ++i) {
     CString name;
     name.Format(u"cUserDefine%02d", i + 1);
@@ -67,16 +66,26 @@ void CDBYarnRecipientsRecordData::FromTableRow(const GridRowMap& row) {
     const char16_t* name;
     CString R::*member;
   } texts[] = {
-      {u"cWeaveOrder", &R::cWeaveOrder},     {u"cColorName", &R::cColorName},
-      {u"cColorInfo", &R::cColorInfo},       {u"cColorCylinder", &R::cColorCylinder},
-      {u"cYarnFactory", &R::cYarnFactory},   {u"cYarnFactoryName", &R::cYarnFactoryName},
-      {u"cChengfen", &R::cChengfen},         {u"cShazhi", &R::cShazhi},
-      {u"cMemo", &R::cMemo},                 {u"cPersonName", &R::cPersonName},
-      {u"cUserDefine01", &R::cUserDefine01}, {u"cUserDefine02", &R::cUserDefine02},
-      {u"cUserDefine03", &R::cUserDefine03}, {u"cUserDefine04", &R::cUserDefine04},
-      {u"cUserDefine05", &R::cUserDefine05}, {u"cUserDefine06", &R::cUserDefine06},
-      {u"cUserDefine07", &R::cUserDefine07}, {u"cUserDefine08", &R::cUserDefine08},
-      {u"cUserDefine09", &R::cUserDefine09}, {u"cUserDefine10", &R::cUserDefine10},
+      {u"cWeaveOrder", &R::cWeaveOrder},
+      {u"cColorName", &R::cColorName},
+      {u"cColorInfo", &R::cColorInfo},
+      {u"cColorCylinder", &R::cColorCylinder},
+      {u"cYarnFactory", &R::cYarnFactory},
+      {u"cYarnFactoryName", &R::cYarnFactoryName},
+      {u"cChengfen", &R::cChengfen},
+      {u"cShazhi", &R::cShazhi},
+      {u"cMemo", &R::cMemo},
+      {u"cPersonName", &R::cPersonName},
+      {u"cUserDefine01", &R::cUserDefine01},
+      {u"cUserDefine02", &R::cUserDefine02},
+      {u"cUserDefine03", &R::cUserDefine03},
+      {u"cUserDefine04", &R::cUserDefine04},
+      {u"cUserDefine05", &R::cUserDefine05},
+      {u"cUserDefine06", &R::cUserDefine06},
+      {u"cUserDefine07", &R::cUserDefine07},
+      {u"cUserDefine08", &R::cUserDefine08},
+      {u"cUserDefine09", &R::cUserDefine09},
+      {u"cUserDefine10", &R::cUserDefine10},
       {u"cLocation", &R::cLocation},
   };
   const struct {
@@ -145,12 +154,19 @@ BOOL CDBYarnRecipientsRecordList::RequestRowsByIds(GridTableMap* rows, const CSt
     id.Format(u"%lld", r->ID);
     tubes.Format(u"%d", r->nPaperTubeNum);
     GridRowSetCell(row, u"ID", id);
-    for (const auto& [field, value] :
-         {std::pair{u"cWeaveOrder", &r->cWeaveOrder}, {u"cPersonName", &r->cPersonName},
-          {u"cColorName", &r->cColorName}, {u"cColorCylinder", &r->cColorCylinder}, {u"dDate", &r->dDate},
-          {u"cMaker", &r->cMaker}, {u"cType", &r->cType}, {u"cMemo", &r->cMemo}, {u"cColorInfo", &r->cColorInfo},
-          {u"cShazhi", &r->cShazhi}, {u"cYarnFactory", &r->cYarnFactory}, {u"cYarnFactoryName", &r->cYarnFactoryName},
-          {u"cChengfen", &r->cChengfen}})
+    for (const auto& [field, value] : {std::pair{u"cWeaveOrder", &r->cWeaveOrder},
+                                       {u"cPersonName", &r->cPersonName},
+                                       {u"cColorName", &r->cColorName},
+                                       {u"cColorCylinder", &r->cColorCylinder},
+                                       {u"dDate", &r->dDate},
+                                       {u"cMaker", &r->cMaker},
+                                       {u"cType", &r->cType},
+                                       {u"cMemo", &r->cMemo},
+                                       {u"cColorInfo", &r->cColorInfo},
+                                       {u"cShazhi", &r->cShazhi},
+                                       {u"cYarnFactory", &r->cYarnFactory},
+                                       {u"cYarnFactoryName", &r->cYarnFactoryName},
+                                       {u"cChengfen", &r->cChengfen}})
       GridRowSetCell(row, field, *value);
     UserDefineCells(*r, row);
     GridRowSetCell(row, u"cLocation", r->cLocation);
@@ -172,15 +188,21 @@ GridRowMap CDBYarnRecipientsRecordList::ToTableRow(const CDBYarnRecipientsRecord
   id.Format(u"%lld", r->ID);
   tubes.Format(u"%d", r->nPaperTubeNum);
   GridRowSetCell(row, u"ID", id);
-  for (const auto& [field, value] :
-       {std::pair{u"cWeaveOrder", &r->cWeaveOrder}, {u"cPersonName", &r->cPersonName}, {u"cColorName", &r->cColorName},
-        {u"cColorInfo", &r->cColorInfo}, {u"cColorCylinder", &r->cColorCylinder}})
+  for (const auto& [field, value] : {std::pair{u"cWeaveOrder", &r->cWeaveOrder},
+                                     {u"cPersonName", &r->cPersonName},
+                                     {u"cColorName", &r->cColorName},
+                                     {u"cColorInfo", &r->cColorInfo},
+                                     {u"cColorCylinder", &r->cColorCylinder}})
     GridRowSetCell(row, field, *value);
   GridRowSetCell(row, u"fWeight", ExactWeightText(r->fWeight));
-  for (const auto& [field, value] :
-       {std::pair{u"dDate", &r->dDate}, {u"cMaker", &r->cMaker}, {u"cType", &r->cType}, {u"cMemo", &r->cMemo},
-        {u"cShazhi", &r->cShazhi}, {u"cYarnFactory", &r->cYarnFactory}, {u"cYarnFactoryName", &r->cYarnFactoryName},
-        {u"cChengfen", &r->cChengfen}})
+  for (const auto& [field, value] : {std::pair{u"dDate", &r->dDate},
+                                     {u"cMaker", &r->cMaker},
+                                     {u"cType", &r->cType},
+                                     {u"cMemo", &r->cMemo},
+                                     {u"cShazhi", &r->cShazhi},
+                                     {u"cYarnFactory", &r->cYarnFactory},
+                                     {u"cYarnFactoryName", &r->cYarnFactoryName},
+                                     {u"cChengfen", &r->cChengfen}})
     GridRowSetCell(row, field, *value);
   UserDefineCells(*r, row);
   GridRowSetCell(row, u"cLocation", r->cLocation);

@@ -19,7 +19,7 @@
   F(double, fWeight, 0.0)              \
   F(CString, dDate, u"")               \
   F(CString, cMaker, u"")              \
-  F(CString, cType, u"领用")            \
+  F(CString, cType, u"领用")           \
   F(CString, cMemo, u"")               \
   F(CString, cUCode, u"")              \
   F(CString, cYarnFactory, u"")        \

@@ -50,8 +50,8 @@ BOOL CDBYarnStockRecordData::RequestByColorAndCylinder(double& stock, const CStr
 
 BOOL CDBYarnStockRecordData::RequestStockWarning(const CString& colorName) {
   if (colorName.IsEmpty()) return FALSE;
-  const std::unique_ptr<CStandardResult> reply(HttpGetResult(
-      u"/basic/yarn/get/stock/warning", HttpQueryParam(u"cSehao", colorName), TRUE, CString()));
+  const std::unique_ptr<CStandardResult> reply(
+      HttpGetResult(u"/basic/yarn/get/stock/warning", HttpQueryParam(u"cSehao", colorName), TRUE, CString()));
   if (!reply) return FALSE;
   reply->ParseData();
   return reply->GetDataArray() > 0 ? TRUE : FALSE;
@@ -121,8 +121,8 @@ BOOL CDBYarnStockRecordsList::RequestCylindersForOrder(CStringList& cylinders, c
 void CDBYarnStockRecordsList::RequestBatchCylinders(std::map<CString, std::vector<CString>>& cylinders,
                                                     const CString& colorNames) {
   if (colorNames.IsEmpty()) return;
-  const std::unique_ptr<CStandardResult> reply(HttpGetResult(
-      u"/basic/yarn/get/batch/cylinders", HttpQueryParam(u"cSehao", colorNames), TRUE, CString()));
+  const std::unique_ptr<CStandardResult> reply(
+      HttpGetResult(u"/basic/yarn/get/batch/cylinders", HttpQueryParam(u"cSehao", colorNames), TRUE, CString()));
   if (!reply || !reply->ParseData()) return;
   const int count = reply->GetDataArray();
   for (int i = 0; i < count; ++i)
@@ -160,15 +160,20 @@ BOOL CDBYarnStockRecordsList::RequestPageRows(GridTableMap* rows, HttpData2Map* 
     CString id;
     id.Format(u"%lld", r->ID);
     GridRowSetCell(row, u"ID", id);
-    for (const auto& [field, value] :
-         {std::pair{u"cWeaveCode", &r->cWeaveCode}, {u"cColorName", &r->cColorName}, {u"cColorInfo", &r->cColorInfo},
-          {u"cColorCylinder", &r->cColorCylinder}, {u"cSupplierName", &r->cSupplierName},
-          {u"cChengfen", &r->cChengfen}, {u"cShazhi", &r->cShazhi}})
+    for (const auto& [field, value] : {std::pair{u"cWeaveCode", &r->cWeaveCode},
+                                       {u"cColorName", &r->cColorName},
+                                       {u"cColorInfo", &r->cColorInfo},
+                                       {u"cColorCylinder", &r->cColorCylinder},
+                                       {u"cSupplierName", &r->cSupplierName},
+                                       {u"cChengfen", &r->cChengfen},
+                                       {u"cShazhi", &r->cShazhi}})
       GridRowSetCell(row, field, *value);
-    for (const auto& [field, value] :
-         {std::pair{u"fRkWeight", r->fRkWeight}, {u"fCkWeight", r->fCkWeight},
-          {u"fRecipientsWeight", r->fRecipientsWeight}, {u"fReturnWeight", r->fReturnWeight},
-          {u"fStockWeight", r->fStockWeight}, {u"fSalesWeight", r->fSalesWeight}})
+    for (const auto& [field, value] : {std::pair{u"fRkWeight", r->fRkWeight},
+                                       {u"fCkWeight", r->fCkWeight},
+                                       {u"fRecipientsWeight", r->fRecipientsWeight},
+                                       {u"fReturnWeight", r->fReturnWeight},
+                                       {u"fStockWeight", r->fStockWeight},
+                                       {u"fSalesWeight", r->fSalesWeight}})
       GridRowSetCell(row, field, YarnRealText(value), 4);
     GridRowSetCell(row, u"dDate", r->dDate);
     GridRowSetCell(row, u"cMaker", r->cMaker);

@@ -15,26 +15,26 @@
 #include "HttpHelpers.h"
 #include "RecordFields.h"
 
-#define LOOM_YARN_STOCK_FIELDS(F)    \
-  F(long long, ID, 0)                \
-  F(CString, cWeaveCode, u"")        \
-  F(CString, cColorName, u"")        \
-  F(CString, cColorCylinder, u"")    \
-  F(CString, cYarnFactory, u"")      \
-  F(CString, cChengfen, u"")         \
-  F(CString, cShazhi, u"")           \
-  F(CString, dDate, u"")             \
-  F(CString, cMaker, u"")            \
-  F(CString, cType, u"")             \
-  F(CString, cUCode, u"")            \
-  F(CString, cColorInfo, u"")        \
-  F(CString, cYarnFactoryName, u"")  \
-  F(CString, cSupplierName, u"")     \
-  F(double, fRkWeight, 0.0)          \
-  F(double, fCkWeight, 0.0)          \
-  F(double, fRecipientsWeight, 0.0)  \
-  F(double, fReturnWeight, 0.0)      \
-  F(double, fStockWeight, 0.0)       \
+#define LOOM_YARN_STOCK_FIELDS(F)   \
+  F(long long, ID, 0)               \
+  F(CString, cWeaveCode, u"")       \
+  F(CString, cColorName, u"")       \
+  F(CString, cColorCylinder, u"")   \
+  F(CString, cYarnFactory, u"")     \
+  F(CString, cChengfen, u"")        \
+  F(CString, cShazhi, u"")          \
+  F(CString, dDate, u"")            \
+  F(CString, cMaker, u"")           \
+  F(CString, cType, u"")            \
+  F(CString, cUCode, u"")           \
+  F(CString, cColorInfo, u"")       \
+  F(CString, cYarnFactoryName, u"") \
+  F(CString, cSupplierName, u"")    \
+  F(double, fRkWeight, 0.0)         \
+  F(double, fCkWeight, 0.0)         \
+  F(double, fRecipientsWeight, 0.0) \
+  F(double, fReturnWeight, 0.0)     \
+  F(double, fStockWeight, 0.0)      \
   F(double, fSalesWeight, 0.0)
 
 class CDBYarnStockRecordData : public CDataMid {
@@ -86,8 +86,8 @@ class CDBYarnStockRecordsList : public CTDataListMid<CDBYarnStockRecordsList, CD
   // FALSE when no reply came or the service refused; the count is then as the caller set it.
   static BOOL RequestCount(int* count, const CString& keyword, int ignoreCylinder, const CString& listBody);
   // Rows 1, 2, 3 ... of 17 cells; FALSE (rows untouched) when the page request failed.
-  static BOOL RequestPageRows(GridTableMap* rows, HttpData2Map* statistics, const CString& keyword,
-                              bool ignoreCylinder, int page, int pageSize, const CString& listBody);
+  static BOOL RequestPageRows(GridTableMap* rows, HttpData2Map* statistics, const CString& keyword, bool ignoreCylinder,
+                              int page, int pageSize, const CString& listBody);
   // Every entry gets the stock of its pair (0.0 when there is no stock row); FALSE as soon as one
   // request fails, the entries not yet asked then as they were.
   static BOOL FillStockWeights(YarnStockWeightMap& weights);

@@ -150,7 +150,8 @@ TEST_F(YarnLedgerE2e, EveryStepKeepsTheStockEqualToItsMovements) {
          smallIssue->cColorCylinder = u"L2";
          return smallIssue->RequestModify() == TRUE;
        }},
-      {"L2 renamed L3", [&] { return CDBYarnStockRecordData::RequestUpdateCylinder(StockId(u"C1", u"L2"), u"L3") == TRUE; }},
+      {"L2 renamed L3",
+       [&] { return CDBYarnStockRecordData::RequestUpdateCylinder(StockId(u"C1", u"L2"), u"L3") == TRUE; }},
       {"the 10 kg stock-in deleted: refused",
        [&] {
          CString ids;
@@ -183,7 +184,7 @@ TEST_F(YarnLedgerE2e, EveryStepKeepsTheStockEqualToItsMovements) {
   EXPECT_TRUE(CDBYarnStockRecordData::RequestByColorAndCylinder(stock, u"C1", u"L3"));
   EXPECT_EQ(Units(stock), 28000);
   EXPECT_FALSE(CDBYarnStockRecordData::RequestByColorAndCylinder(stock, u"C1", u"L2"));
-  EXPECT_EQ(Units(stock), 28000);  // untouched
+  EXPECT_EQ(Units(stock), 28000);                                                        // untouched
   EXPECT_FALSE(CDBYarnStockRecordData::RequestByColorAndCylinder(stock, u"C2", u"L1"));  // C2 is gone
 
   // Dye lots of the colour, of the order, and of several colours at once.
@@ -327,7 +328,8 @@ TEST_F(YarnLedgerE2e, WithTheServiceGoneListsAreEmptyAndCountsKeepTheirValue) {
   EXPECT_EQ(count, 7);
   GridTableMap rows;
   rows[5];
-  EXPECT_FALSE(CDBYarnMgnRecordList::RequestPageRows(&rows, nullptr, CString(), CString(), CString(), 1, 20, CString()));
+  EXPECT_FALSE(
+      CDBYarnMgnRecordList::RequestPageRows(&rows, nullptr, CString(), CString(), CString(), 1, 20, CString()));
   EXPECT_FALSE(CDBYarnStockRecordsList::RequestPageRows(&rows, nullptr, CString(), false, 1, 20, CString()));
   EXPECT_EQ(rows.size(), 1u);  // untouched
   YarnStockWeightMap weights{{u"C01", {{u"G1", 3.0}}}};

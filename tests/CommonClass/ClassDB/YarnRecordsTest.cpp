@@ -169,7 +169,7 @@ TEST(YarnRecords, QueriesAndDeleteBodies) {
   EXPECT_EQ(YarnMovementDeleteBody(u"12,15", u"admin", u"F1"),
             CString(uR"({"cMaker":"admin","cUCode":"F1","ids":[12,15]})"));
   EXPECT_EQ(YarnMovementDeleteBody(u"12],\"x\":[1", u"admin", u"F1"), CString());  // no ids to trust
-  EXPECT_FALSE(CDBYarnMgnRecordList::RequestDelete(u"12", u"admin", CString()));  // nothing is sent
+  EXPECT_FALSE(CDBYarnMgnRecordList::RequestDelete(u"12", u"admin", CString()));   // nothing is sent
   EXPECT_FALSE(CDBYarnRecipientsRecordList::RequestDelete(CString(), u"admin", u"F1"));
   EXPECT_EQ(CDBColorInfoDataList::DeleteBody({u"C1", u"C2"}, u"F1"),
             CString(uR"([{"cColorName":"C1","cucode":"F1"},{"cColorName":"C2","cucode":"F1"}])"));

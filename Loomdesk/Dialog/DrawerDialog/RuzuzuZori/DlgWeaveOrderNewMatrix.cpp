@@ -3,6 +3,7 @@
 #include <glog/logging.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "AppHelpers.h"
@@ -10,6 +11,7 @@
 #include "DBPersonInfo.h"
 #include "DBTransceiveRecords.h"
 #include "DBWeavingOrderRd.h"
+#include "DBYarnStockRecord.h"
 #include "DlgWeaveOrderNew.h"
 #include "EditPopupDlgs.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -201,6 +203,19 @@ BOOL CDlgWeaveOrderNew::HasDuplicateColours(const CString& mainColor, const CStr
   return FindDuplicateColorGroup(rows, mainColor, matchColor, mainColorNo, matchColorNo, skipRow);
 }
 
+namespace {
+// The first dye lot of each colour number the service answers for the colour numbers, in the
+// numbers' order, each followed by ",".
+CString FirstDyeLotsOf(const CString& colours) {
+  std::map<CString, std::vector<CString>> lots;
+  CDBYarnStockRecordsList::RequestBatchCylinders(lots, colours);
+  CString text;
+  for (const auto& [colour, list] : lots)
+    if (!list.empty()) text += list.front() + u",";
+  return text;
+}
+}  // namespace
+
 // ---- cell edits -------------------------------------------------------------------------------
 
 LRESULT CDlgWeaveOrderNew::OnComGridEndEditMsg(WPARAM wParam, LPARAM lParam) {
@@ -220,13 +235,19 @@ LRESULT CDlgWeaveOrderNew::OnComGridEndEditMsg(WPARAM wParam, LPARAM lParam) {
     } else if (field == u"MatchColor") {
       std::vector<CString> parts;
       SplitByComma(text, parts);
-      CString names;
-      for (const CString& part : parts)
+      CString names, lots;
+      for (const CString& part : parts) {
         if (const auto yarn = m_mapYarnInfo.find(part); yarn != m_mapYarnInfo.end()) names += yarn->second[5] + u",";
+        lots += FirstDyeLotsOf(part);
+      }
       names.TrimRight(u',');
-      LOG(INFO) << "order entry: the match colours' dye lots are not built yet, 配色缸号 stays";
+      lots.TrimRight(u',');
       m_pGridColorInfo->SetCellText(names, row, u"MatchColorInfo");
       m_pGridColorSizes->SetCellText(names, row, u"MatchColorInfo");
+      if (!lots.IsEmpty()) {
+        m_pGridColorInfo->SetCellText(lots, row, u"MatchColorNo");
+        m_pGridColorSizes->SetCellText(lots, row, u"MatchColorNo");
+      }
     } else if (field == u"gWeight") {
       SetInputGridValue(&m_gridHeader, u"fPerWeight", text);
     }
@@ -279,7 +300,9 @@ LRESULT CDlgWeaveOrderNew::OnMainClrChange(WPARAM wParam, LPARAM lParam) {
     m_pGridColorSizes->SetCellText(value, row, name);
   };
   if (field == u"MainColor") {
-    LOG(INFO) << "order entry: the main colour's dye lots are not built yet, 主色缸号 offers none";
+    std::vector<CString> lots;
+    CDBYarnStockRecordsList::RequestCylinders(text, lots);
+    panel->SetCellOptions(lots, row, u"MainColorNo");
     if (const auto yarn = m_mapYarnInfo.find(text); yarn != m_mapYarnInfo.end())
       both(yarn->second[5], u"MainColorInfo");
     LOG(INFO) << "OnMainClrChange";
@@ -292,7 +315,9 @@ LRESULT CDlgWeaveOrderNew::OnMainClrChange(WPARAM wParam, LPARAM lParam) {
   } else if (field == u"MatchColor") {
     if (const auto yarn = m_mapYarnInfo.find(text); yarn != m_mapYarnInfo.end())
       both(yarn->second[5], u"MatchColorInfo");
-    LOG(INFO) << "order entry: the match colours' dye lots are not built yet, 配色缸号 stays";
+    CString lots = FirstDyeLotsOf(text);
+    lots.TrimRight(u',');
+    if (!lots.IsEmpty()) both(lots, u"MatchColorNo");
     if (const int check = CheckMatchColors(main, text)) PostMessage(kMsgMatchColorWarning, 0, check);
     if (text.IsEmpty()) {
       both(CString(), u"MatchColorInfo");

@@ -643,6 +643,38 @@ TEST_F(OrderEntryMatrixE2eTest, ColourPickListsAndTheirResults) {
 }
 
 // Last: the service is stopped and started again.
+TEST_F(OrderEntryMatrixE2eTest, ColourEntriesOfferAndFillTheirDyeLotsInStock) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  auto send = [&](UINT message, const char16_t* field, const char16_t* text) {
+    page->m_pGridColorInfo->SetCellText(text, 0, field);
+    BCGPGRID_ITEM_INFO info;
+    info.nRow = 0;
+    page->m_pGridColorInfo->GetFieldColumn(info.nCol, field);
+    ModalResponder responder;
+    page->SendMessage(message, reinterpret_cast<WPARAM>(page->m_pGridColorInfo.get()), reinterpret_cast<LPARAM>(&info));
+    QCoreApplication::processEvents();
+  };
+  // The main colour's lots become the options of its dye-lot cell.
+  send(UM_GRID_ITEM_CHANGED, u"MainColor", u"C01");
+  GridTableMap rows;
+  page->m_pGridColorInfo->GetTableData(rows);
+  const auto& options = rows.at(0).at(u"MainColorNo").m_spOptions;
+  ASSERT_TRUE(options);
+  EXPECT_EQ(*options, (std::vector<CString>{u"G1", u"G2"}));
+  // A match colour takes the first lot of each of its colour numbers, in both panels.
+  send(UM_GRID_ITEM_CHANGED, u"MatchColor", u"C02");
+  EXPECT_EQ(Cell(*page, 0, u"MatchColorNo"), CString(u"G1"));
+  send(UM_GRID_END_EDIT, u"MatchColor", u"C03,C02");
+  EXPECT_EQ(Cell(*page, 0, u"MatchColorNo"), CString(u"G1,G1"));
+  CString right;
+  page->m_pGridColorSizes->GetCellText(right, 0, u"MatchColorNo");
+  EXPECT_EQ(right, CString(u"G1,G1"));
+  // A colour number without stock leaves the dye lots as they were.
+  send(UM_GRID_END_EDIT, u"MatchColor", u"C04");
+  EXPECT_EQ(Cell(*page, 0, u"MatchColorNo"), CString(u"G1,G1"));
+}
+
 TEST_F(OrderEntryMatrixE2eTest, WithoutTheServiceASavedColourGroupIsNotDeleted) {
   CDlgWeaveOrderNew* page = OpenPage();
   ASSERT_NE(page, nullptr);

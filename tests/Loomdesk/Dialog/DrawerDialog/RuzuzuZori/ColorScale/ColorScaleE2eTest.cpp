@@ -296,6 +296,7 @@ TEST_F(ColorScaleE2eTest, TheDetailedModeShowsOrderSizesOfTheDictionaryUnderOneH
     ASSERT_EQ(detail.GetDataRowCount(), 4);
     EXPECT_EQ(Cell(detail, 2, u"cSeZu"), CString(u"色组2"));
     EXPECT_EQ(Cell(detail, 1, u"cCylinder"), CString(u"G2"));
+    EXPECT_EQ(Cell(detail, 0, u"fPrice"), CString(u"85.00")) << "the colour number's unit price";
     EXPECT_EQ(Cell(detail, 0, u"weightS"), CString(u"0.2205")) << "the weight as stored, loss included";
     EXPECT_EQ(Cell(detail, 2, u"weightL"), CString()) << "no record for group 2 in L";
     // C01 at 85 from the service: (10 x 0.2205 + 20 x 0.2426 + 30 x 0.2646) x 85.

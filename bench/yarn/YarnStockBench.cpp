@@ -1,0 +1,107 @@
+// loomserve holding 5,000 colour numbers x 10 dye lots (50,000 stock rows, 100,000 movements):
+// the stock list page as the client asks for it, its count and one 50-row page, at page 1, a
+// middle page, the last page, with a keyword that 1 % of the lots hold and per colour number
+// (targets: each at most 30 ms median; the last page within 2 x the first, the per-colour form
+// within 3 x the per-lot form); and one issue save against that store beside a plain insert of
+// the test family (target: within 1.5 x).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "testing/HttpsClient.h"
+#include "testing/LoomserveProcess.h"
+
+namespace {
+
+constexpr int kColours = 5000;
+constexpr int kLots = 10;
+constexpr int kPageRows = 50;
+
+struct Fixture {
+  std::unique_ptr<loomserve::testing::LoomserveProcess> server;
+  std::unique_ptr<HttpsClient> client;
+};
+
+Fixture& Shared() {
+  static Fixture fixture = [] {
+    Fixture f;
+    f.server = std::make_unique<loomserve::testing::LoomserveProcess>();
+    f.client = std::make_unique<HttpsClient>(*f.server);
+    f.client->Login(f.server->AdminUser(), f.server->AdminPassword(), f.server->FactoryCode());
+    f.client->Call("POST", "/basic/test/yarn/ledger/feed",
+                   "colours=" + std::to_string(kColours) + "&lots=" + std::to_string(kLots) + "&movesPerLot=2");
+    return f;
+  }();
+  return fixture;
+}
+
+struct PageCase {
+  const char* name;
+  int page;
+  const char* keyword;
+  bool perColour;
+};
+const PageCase kCases[] = {{"first", 1, "", false},
+                           {"middle", kColours* kLots / kPageRows / 2, "", false},
+                           {"last", kColours* kLots / kPageRows, "", false},
+                           {"keyword 1%", 2, "JG1001", false},
+                           {"per colour", 1, "", true}};
+
+void BM_StockListPage(benchmark::State& state) {
+  Fixture& f = Shared();
+  const PageCase& c = kCases[state.range(0)];
+  const std::string keyword = *c.keyword ? std::string("&sColorName=&keyword=") + c.keyword : std::string();
+  const std::string page = "nCurPage=" + std::to_string(c.page) + "&nSize=" + std::to_string(kPageRows) +
+                           "&bIgnoreCylinder=" + (c.perColour ? "true" : "false") + keyword;
+  const std::string count = std::string("ignoreCylinder=") + (c.perColour ? "1" : "0") + keyword;
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    HttpReply counted = f.client->Call("GET", "/basic/yarn/get/stock/counts", count);
+    HttpReply listed = f.client->Call("GET", "/basic/yarn/get/stock/list", page);
+    if (!counted.Ok() || !listed.Ok()) {
+      state.SkipWithError("the stock list failed");
+      break;
+    }
+    rows = listed.Data().Size();
+  }
+  state.SetLabel(c.name);
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_StockListPage)
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_IssueSave(benchmark::State& state) {
+  Fixture& f = Shared();
+  for (auto _ : state) {
+    HttpReply saved = f.client->Call(
+        "POST", "/basic/yarn/add/recipient", "",
+        R"({"cColorName":"Y00001","cColorCylinder":"L1","cType":"退回","fWeight":0.001,"cPersonID":"zhangsan"})");
+    if (!saved.Ok()) {
+      state.SkipWithError("the issue save failed");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_IssueSave)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_PlainInsert(benchmark::State& state) {
+  Fixture& f = Shared();
+  static long long n = 0;  // the codes are unique over the repetitions
+  for (auto _ : state) {
+    HttpReply saved = f.client->Call("POST", "/basic/test/item/insert", "",
+                                     R"({"cCode":"YB)" + std::to_string(++n) + R"(","cName":"x","nQty":1})");
+    if (!saved.Ok()) {
+      state.SkipWithError("the insert failed");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_PlainInsert)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,158 @@
+// The yarn ledger on loomserve: weights in whole 0.0001 kg, two offices issuing one lot at once
+// (one passes, the other is refused), and eight sessions of mixed movements after which every
+// lot's stock equals its movements and none is below zero.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <latch>
+#include <limits>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Envelope.h"
+#include "SharedServer.h"
+#include "YarnLedger.h"
+#include "testing/LoomserveProcess.h"
+
+namespace {
+
+TEST(YarnUnits, RoundsTheShortestDecimalHalfAwayFromZero) {
+  const struct {
+    double kg;
+    long long units;
+  } cases[] = {{1.5, 15000},  {0.00005, 1},     {-0.00005, -1}, {0.00004999, 0},
+               {1.15, 11500}, {2.67445, 26745}, {1e-7, 0},      {123456.78915, 1234567892},
+               {0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(loomserve::YarnUnits(c.kg), c.units) << c.kg;
+  EXPECT_THROW(loomserve::YarnUnits(std::numeric_limits<double>::quiet_NaN()), loomserve::RequestError);
+  EXPECT_THROW(loomserve::YarnUnits(1e20), loomserve::RequestError);
+  EXPECT_EQ(loomserve::YarnKg(42000), 4.2);
+}
+
+class YarnLedgerRoutesTest : public SharedServerTest<YarnLedgerRoutesTest> {
+ protected:
+  HttpsClient Session() {
+    HttpsClient client(*server_);
+    client.Login(server_->AdminUser(), server_->AdminPassword(), server_->FactoryCode());
+    return client;
+  }
+  static std::string Move(const std::string& colour, const std::string& lot, const char* type, double kg) {
+    char weight[32];
+    std::snprintf(weight, sizeof weight, "%.4f", kg);
+    return R"({"cColorName":")" + colour + R"(","cColorCylinder":")" + lot + R"(","cType":")" + type +
+           R"(","fWeight":)" + weight + R"(,"cPersonID":"zhangsan"})";
+  }
+  static bool IsIssueFamily(const char* type) { return std::string(type) == "领用" || std::string(type) == "退回"; }
+  static HttpReply Post(HttpsClient& client, const std::string& colour, const std::string& lot, const char* type,
+                        double kg) {
+    return client.Call("POST", IsIssueFamily(type) ? "/basic/yarn/add/recipient" : "/basic/yarn/add/inout", "",
+                       Move(colour, lot, type, kg));
+  }
+  long long StockUnits(const std::string& colour, const std::string& lot) {
+    HttpReply reply = client_.Call("GET", "/basic/yarn/get/stock/list3", "cSehao=" + colour + "&cGanghao=" + lot);
+    EXPECT_TRUE(reply.Ok()) << reply.body;
+    if (!reply.Data().IsArray() || reply.Data().Empty()) return 0;
+    return std::llround(reply.Data()[0]["fStockWeight"].GetDouble() * 10000);
+  }
+};
+
+TEST_F(YarnLedgerRoutesTest, TwoOfficesIssuingOneLotAtOnceCannotBothPass) {
+  HttpsClient first = Session(), second = Session();
+  for (int round = 0; round < 50; ++round) {
+    SCOPED_TRACE(round);
+    const std::string colour = "R" + std::to_string(round);
+    ASSERT_TRUE(Post(client_, colour, "L1", "入库", 5).Ok());
+    std::latch start(2);
+    HttpReply replies[2];
+    HttpsClient* clients[2] = {&first, &second};
+    std::vector<std::thread> offices;
+    for (int i = 0; i < 2; ++i)
+      offices.emplace_back([&, i] {
+        start.arrive_and_wait();
+        replies[i] = Post(*clients[i], colour, "L1", "领用", 4);
+      });
+    for (auto& office : offices) office.join();
+    EXPECT_NE(replies[0].Ok(), replies[1].Ok()) << replies[0].body << replies[1].body;
+    for (const HttpReply& reply : replies)
+      if (!reply.Ok()) {
+        EXPECT_EQ(reply.Code(), "100409");
+        EXPECT_EQ(reply.Text("mesg"), colour + "的L1缸号库存量(1.0000)不够");
+      }
+    EXPECT_EQ(StockUnits(colour, "L1"), 10000);
+  }
+}
+
+TEST_F(YarnLedgerRoutesTest, EightSessionsOfMixedMovementsKeepEveryLotEqualToItsMovements) {
+  const char* lots[] = {"L1", "L2", "L3"};
+  const struct {
+    const char* type;
+    double kg;
+  } kinds[] = {{"入库", 1.0}, {"领用", 0.7}, {"退回", 0.2}, {"出库", 0.3}, {"销售", 0.1}};
+  std::vector<std::thread> sessions;
+  for (int t = 0; t < 8; ++t)
+    sessions.emplace_back([&, t] {
+      HttpsClient client = Session();
+      std::mt19937 random(static_cast<unsigned>(t + 1));
+      for (int i = 0; i < 30; ++i) {
+        const auto& kind = kinds[random() % 5];
+        const HttpReply reply = Post(client, "MIX", lots[random() % 3], kind.type, kind.kg);
+        if (!reply.Ok()) EXPECT_EQ(reply.Code(), "100409") << reply.body;
+      }
+    });
+  for (auto& session : sessions) session.join();
+
+  std::map<std::string, std::map<std::string, long long>> moved;  // lot -> type -> units
+  for (const char* path : {"/basic/yarn/get/inout/records", "/basic/yarn/get/recipient/records"}) {
+    HttpReply page = client_.Call("GET", path, "nCurPage=1&nSize=1000&sFilter=MIX");
+    ASSERT_TRUE(page.Ok()) << page.body;
+    for (const auto& m : page.Data().GetArray())
+      moved[m["cColorCylinder"].GetString()][m["cType"].GetString()] += std::llround(m["fWeight"].GetDouble() * 10000);
+  }
+  for (const char* lot : lots) {
+    SCOPED_TRACE(lot);
+    auto& m = moved[lot];
+    HttpReply reply = client_.Call("GET", "/basic/yarn/get/stock/list3", std::string("cSehao=MIX&cGanghao=") + lot);
+    ASSERT_TRUE(reply.Ok());
+    if (reply.Data().Empty()) {
+      EXPECT_TRUE(m.empty());
+      continue;
+    }
+    const auto& row = reply.Data()[0];
+    auto units = [&row](const char* name) { return std::llround(row[name].GetDouble() * 10000); };
+    EXPECT_EQ(units("fRkWeight"), m["入库"]);
+    EXPECT_EQ(units("fCkWeight"), m["出库"]);
+    EXPECT_EQ(units("fSalesWeight"), m["销售"]);
+    EXPECT_EQ(units("fRecipientsWeight"), m["领用"]);
+    EXPECT_EQ(units("fReturnWeight"), m["退回"]);
+    EXPECT_EQ(units("fStockWeight"), m["入库"] - m["出库"] - m["销售"] - m["领用"] + m["退回"]);
+    EXPECT_GE(units("fStockWeight"), 0);
+  }
+}
+
+TEST_F(YarnLedgerRoutesTest, DeletionsOfAnotherFactoryOrUnknownIdsAreRefused) {
+  HttpReply added = Post(client_, "DEL1", "L1", "入库", 2);
+  ASSERT_TRUE(added.Ok());
+  const std::string id = std::to_string(added.Data()["ID"].GetInt64());
+  const struct {
+    const char* what;
+    std::string body, code;
+  } cases[] = {{"another factory", R"({"cMaker":"admin","cUCode":"OTHER","ids":[)" + id + "]}", "100409"},
+               {"an unknown id", R"({"cMaker":"admin","cUCode":"DEMO01","ids":[987654321]})", "100409"},
+               {"ids not an array", R"({"cMaker":"admin","cUCode":"DEMO01","ids":")" + id + "\"}", "100400"}};
+  for (const auto& c : cases) {
+    HttpReply reply = client_.Call("POST", "/basic/yarn/delete/records", "", c.body);
+    EXPECT_EQ(reply.Code(), c.code) << c.what << ": " << reply.body;
+  }
+  EXPECT_EQ(StockUnits("DEL1", "L1"), 20000);
+  ASSERT_TRUE(Post(client_, "DEL1", "L1", "出库", 1.5).Ok());
+  HttpReply refused = client_.Call("POST", "/basic/yarn/delete/records", "",
+                                   R"({"cMaker":"admin","cUCode":"DEMO01","ids":[)" + id + "]}");
+  EXPECT_EQ(refused.Code(), "100409");
+  EXPECT_EQ(refused.Text("data"), "DEL1的L1缸号库存量(0.5000)不够");
+  EXPECT_EQ(StockUnits("DEL1", "L1"), 5000);
+}
+
+}  // namespace
