@@ -48,6 +48,12 @@ BOOL CDBColorInfoData::RequestByName(const CString& colorName) {
   return DBRequestInto(kListPath, this, HttpQueryParam(u"cColorName", colorName));
 }
 
+BOOL CDBColorInfoData::RequestByName(const CString& colorName, std::shared_ptr<CDBColorInfoData>& record) {
+  auto found = std::make_shared<CDBColorInfoData>();
+  record = found->RequestByName(colorName) ? std::move(found) : nullptr;
+  return record ? TRUE : FALSE;
+}
+
 BOOL CDBColorInfoData::RequestByNameFilter(double& unitPrice, const CString& colorName, int showZero) {
   if (colorName.IsEmpty()) return FALSE;
   const auto found =

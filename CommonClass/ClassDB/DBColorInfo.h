@@ -2,6 +2,7 @@
 // storage place), the process-wide lookup list and the requests under "/basic/color".
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "CString.h"
@@ -53,6 +54,8 @@ class CDBColorInfoData : public CDataMid {
   // The service's record of that colour number copied into this one; FALSE (unchanged) when
   // none came or the number is empty.
   BOOL RequestByName(const CString& colorName);
+  // The same into a record of its own: `record` null when the service has none.
+  static BOOL RequestByName(const CString& colorName, std::shared_ptr<CDBColorInfoData>& record);
   // The unit price of the colour number into `unitPrice`; unchanged when none came.
   static BOOL RequestByNameFilter(double& unitPrice, const CString& colorName, int showZero);
   static int RequestUpdatePrice(const CString& colorName, const CString& colorInfo, double unitPrice);

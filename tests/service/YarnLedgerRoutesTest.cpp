@@ -39,13 +39,13 @@ class YarnLedgerRoutesTest : public SharedServerTest<YarnLedgerRoutesTest> {
     client.Login(server_->AdminUser(), server_->AdminPassword(), server_->FactoryCode());
     return client;
   }
+  static bool IsIssueFamily(const char* type) { return std::string(type) == "领用" || std::string(type) == "退回"; }
   static std::string Move(const std::string& colour, const std::string& lot, const char* type, double kg) {
     char weight[32];
     std::snprintf(weight, sizeof weight, "%.4f", kg);
     return R"({"cColorName":")" + colour + R"(","cColorCylinder":")" + lot + R"(","cType":")" + type +
-           R"(","fWeight":)" + weight + R"(,"cPersonID":"zhangsan"})";
+           R"(","fWeight":)" + weight + (IsIssueFamily(type) ? R"(,"cPersonID":"zhangsan"})" : "}");
   }
-  static bool IsIssueFamily(const char* type) { return std::string(type) == "领用" || std::string(type) == "退回"; }
   static HttpReply Post(HttpsClient& client, const std::string& colour, const std::string& lot, const char* type,
                         double kg) {
     return client.Call("POST", IsIssueFamily(type) ? "/basic/yarn/add/recipient" : "/basic/yarn/add/inout", "",
@@ -76,11 +76,11 @@ TEST_F(YarnLedgerRoutesTest, TwoOfficesIssuingOneLotAtOnceCannotBothPass) {
       });
     for (auto& office : offices) office.join();
     EXPECT_NE(replies[0].Ok(), replies[1].Ok()) << replies[0].body << replies[1].body;
-    for (const HttpReply& reply : replies)
-      if (!reply.Ok()) {
-        EXPECT_EQ(reply.Code(), "100409");
-        EXPECT_EQ(reply.Text("mesg"), colour + "的L1缸号库存量(1.0000)不够");
-      }
+    for (const HttpReply& reply : replies) {
+      if (reply.Ok()) continue;
+      EXPECT_EQ(reply.Code(), "100409");
+      EXPECT_EQ(reply.Text("mesg"), colour + "的L1缸号库存量(1.0000)不够");
+    }
     EXPECT_EQ(StockUnits(colour, "L1"), 10000);
   }
 }
@@ -99,7 +99,9 @@ TEST_F(YarnLedgerRoutesTest, EightSessionsOfMixedMovementsKeepEveryLotEqualToIts
       for (int i = 0; i < 30; ++i) {
         const auto& kind = kinds[random() % 5];
         const HttpReply reply = Post(client, "MIX", lots[random() % 3], kind.type, kind.kg);
-        if (!reply.Ok()) EXPECT_EQ(reply.Code(), "100409") << reply.body;
+        if (!reply.Ok()) {
+          EXPECT_EQ(reply.Code(), "100409") << reply.body;
+        }
       }
     });
   for (auto& session : sessions) session.join();

@@ -36,14 +36,7 @@ std::string ReadAll(const fs::path& path) {
 
 // Paths the client sends that loomserve does not serve yet, with the issue that serves them.
 const std::map<std::string, std::string>& NotServedYet() {
-  static const std::map<std::string, std::string> paths = {
-      {"/basic/color/add/color", "issue 77 (colour numbers on the service)"},
-      {"/basic/color/update/color", "issue 77 (colour numbers on the service)"},
-      {"/basic/color/update/price", "issue 77 (colour numbers on the service)"},
-      {"/basic/color/delete/color", "issue 77 (colour numbers on the service), with its right by issue 85"},
-      {"/basic/color/get/color/paging/count", "issue 77 (colour numbers on the service)"},
-      {"/basic/color/get/color/paging/list", "issue 77 (colour numbers on the service)"},
-  };
+  static const std::map<std::string, std::string> paths = {};
   return paths;
 }
 
@@ -189,7 +182,7 @@ TEST(PathContract, TemplatesMatchTheValuesTheClientAppends) {
   EXPECT_TRUE(Served("/basic/navigation/menu/list/scene/navigation//12"));
   EXPECT_FALSE(Served("/basic/navigation/menu/list/scene/navigation/12"));
   EXPECT_FALSE(Served("/basic/navigation/menu/list/scene/nav"));
-  EXPECT_FALSE(Served("/basic/color/get/color/paging/list"));
+  EXPECT_FALSE(Served("/basic/color/get/color/paging"));
 }
 
 }  // namespace

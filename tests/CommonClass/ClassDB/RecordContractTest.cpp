@@ -54,6 +54,8 @@
 #include "DBWeavingOrderDetail.h"
 #include "DBWeavingOrderRd.h"
 #include "DBYarnLossRate.h"
+#include "DBYarnMgnRecord.h"
+#include "DBYarnRecipientsRecord.h"
 #include "DBYarnStockRecord.h"
 #include "HttpsTestItem.h"
 
@@ -203,10 +205,12 @@ const std::vector<Contract>& Contracts() {
       {"CDBColorInfoData", Make<CDBColorInfoData>, "color", {}},
       {"CDBUserBindProcessData", Make<CDBUserBindProcessData>, "user_bind", {}},
       {"CDBDefectiveAndReworkRdData", Make<CDBDefectiveAndReworkRdData>, "rework", {}},
-      {"CDBYarnLossRateInfo",
-       Make<CDBYarnLossRateInfo>,
+      {"CDBYarnRecipientsRecordData",
+       Make<CDBYarnRecipientsRecordData>,
        "yarn_move",
-       {{"cUserID", Gap::OnlyService, "the worker's staff number: the reports filter and group by it"}}},
+       {{"cUserID", Gap::OnlyService, "the worker's staff number as the loss-rate reports filter and group by it"},
+        {"cUserName", Gap::OnlyService, "the worker's name as the loss-rate reports show it"}}},
+      {"CDBYarnMgnRecordData", Make<CDBYarnMgnRecordData>, "yarn_inout", {}},
       {"CDBQuerySettleFHData", Make<CDBQuerySettleFHData>, "shipped_row", {}},
       {"CDBYarnStockRecordData", Make<CDBYarnStockRecordData>, "yarn_stock", {}},
       {"CDBMaterialCusMgnData", Make<CDBMaterialCusMgnData>, "material_cus", {}},
@@ -262,8 +266,7 @@ const std::map<std::string, std::string>& RecordsWithoutContract() {
       {"CDBKanBanKCData", "a stock board row that styleStockDetail sums from fg_stock"},
       {"CDBFinishReworkUserData",
        "the worker who finished a rework: the finish-rework dialog that sends it is not built, nor its family"},
-      {"CDBYarnRecipientsRecordData",
-       "yarn drawn or handed back from the batch page: its family comes with the yarn ledger (issue 77)"},
+      {"CDBYarnLossRateInfo", "a loss-rate report row that the reports build from yarn_move movements"},
       {"CDBWIPRecordsData", "a work-in-progress record: no request of the client reads or writes it yet"},
       {"CDBSalarySettle", "a settlement of the finance pages: no request of the client reads or writes it yet"},
       {"CDBSalaryItem", "a settlement's salary item: no request of the client reads or writes it yet"},

@@ -255,6 +255,12 @@ TEST_F(YarnLedgerE2e, ColoursAddReadBackRefuseDuplicatesAndPage) {
   EXPECT_GT(colour.ID, 0);
   EXPECT_EQ(colour.cUserDefine9, CString(u"九"));
   EXPECT_EQ(colour.cUserDefine10, CString(u"十"));
+  std::shared_ptr<CDBColorInfoData> shared;
+  EXPECT_TRUE(CDBColorInfoData::RequestByName(u"C9", shared));
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(shared->ID, colour.ID);
+  EXPECT_FALSE(CDBColorInfoData::RequestByName(u"无此色", shared));
+  EXPECT_FALSE(shared);
   CDBColorInfoData again;
   again.cColorName = u"C9";
   EXPECT_FALSE(again.RequestAdd());
