@@ -655,13 +655,16 @@ TEST_F(OrderEntryMatrixE2eTest, ColourEntriesOfferAndFillTheirDyeLotsInStock) {
     page->SendMessage(message, reinterpret_cast<WPARAM>(page->m_pGridColorInfo.get()), reinterpret_cast<LPARAM>(&info));
     QCoreApplication::processEvents();
   };
-  // The main colour's lots become the options of its dye-lot cell.
+  // The main colour's lots become the options of its dye-lot cell (a row below: none is added).
+  page->OnAddRow();
   send(UM_GRID_ITEM_CHANGED, u"MainColor", u"C01");
-  GridTableMap rows;
-  page->m_pGridColorInfo->GetTableData(rows);
-  const auto& options = rows.at(0).at(u"MainColorNo").m_spOptions;
-  ASSERT_TRUE(options);
-  EXPECT_EQ(*options, (std::vector<CString>{u"G1", u"G2"}));
+  int column = -1;
+  ASSERT_TRUE(page->m_pGridColorInfo->GetFieldColumn(column, u"MainColorNo"));
+  CBCGPGridItem* lot = page->m_pGridColorInfo->GetGrid()->GetRow(0)->GetItem(column);
+  ASSERT_NE(lot, nullptr);
+  ASSERT_EQ(lot->GetOptionCount(), 2);
+  EXPECT_EQ(lot->GetOption(0), CString(u"G1"));
+  EXPECT_EQ(lot->GetOption(1), CString(u"G2"));
   // A match colour takes the first lot of each of its colour numbers, in both panels.
   send(UM_GRID_ITEM_CHANGED, u"MatchColor", u"C02");
   EXPECT_EQ(Cell(*page, 0, u"MatchColorNo"), CString(u"G1"));
