@@ -174,8 +174,10 @@ YarnSums StockSums(const rapidjson::Value& doc) {
 }
 
 std::vector<StockRow> YarnStockRows(Context& c, const std::string& colour, const std::string* lot) {
+  // Every stock row holds its lot (the ledger writes it, empty or not): the index over colour and
+  // lot finds the pair.
   std::string sql = "SELECT id, doc FROM f_yarn_stock WHERE ucode = ? AND json_extract(doc, '$.cColorName') = ?";
-  if (lot) sql += " AND IFNULL(json_extract(doc, '$.cColorCylinder'), '') = ?";
+  if (lot) sql += " AND json_extract(doc, '$.cColorCylinder') = ?";
   sql += " ORDER BY id";
   auto stmt = c.db.Prepare(sql);
   stmt.Bind(1, c.factory).Bind(2, colour);

@@ -347,23 +347,7 @@ constexpr const char* kFromStock = " FROM f_yarn_stock INDEXED BY f_yarn_stock_c
 
 // One row per colour number: the sums of its lots (those the query takes), the other members
 // of its first lot, no lot.
-std::string YarnColourRow(Context& c, const std::string& colour, const StockQuery& s) {
-  std::vector<StockRow> lots;
-  if (s.plain) {
-    auto stmt = c.db.Prepare(std::string("SELECT id, doc FROM f_yarn_stock WHERE ucode = ?1 AND ") + kColour + " = ?3" +
-                             YarnKeywordSql(s) + " ORDER BY id");
-    stmt.Bind(1, c.factory).Bind(3, colour);
-    YarnBindKeyword(stmt, s);
-    while (stmt.Step()) {
-      StockRow row;
-      row.id = stmt.Int(0);
-      const std::string_view doc = stmt.TextView(1);
-      row.doc.Parse(doc.data(), doc.size());
-      lots.push_back(std::move(row));
-    }
-  } else {
-    lots = YarnStockRows(c, colour, nullptr);
-  }
+std::string YarnColourRow(Context& c, std::vector<StockRow> lots) {
   if (lots.empty()) return std::string();
   YarnSums sums;
   for (const StockRow& lot : lots) sums.Add(StockSums(lot.doc));
@@ -379,6 +363,38 @@ std::string YarnColourRow(Context& c, const std::string& colour, const StockQuer
   first.RemoveMember("cColorCylinder");
   first.AddMember("cColorCylinder", "", alloc);
   return YarnStockJson(lots.front().id, c.factory, first);
+}
+
+// The rows of the plain query, per lot or per colour number, counted on the covering index.
+long long YarnPlainCount(Context& c, const StockQuery& s, bool perColour) {
+  const std::string sql = perColour ? std::string("SELECT COUNT(*) FROM (SELECT ") + kColour + kFromStock +
+                                          YarnKeywordSql(s) + " GROUP BY " + kColour + ")"
+                                    : std::string("SELECT COUNT(*)") + kFromStock + YarnKeywordSql(s);
+  auto stmt = c.db.Prepare(sql);
+  stmt.Bind(1, c.factory);
+  YarnBindKeyword(stmt, s);
+  return stmt.Step() ? stmt.Int(0) : 0;
+}
+
+// The stock rows of the colour numbers first..last (a run of the sorted colours) the query
+// takes, grouped by colour number, each colour's first stored first.
+std::map<std::string, std::vector<StockRow>> YarnLotsOfColours(Context& c, const StockQuery& s,
+                                                               const std::string& first, const std::string& last) {
+  std::map<std::string, std::vector<StockRow>> lots;
+  auto stmt = c.db.Prepare(std::string("SELECT ") + kColour + ", id, doc" + kFromStock + " AND " + kColour +
+                           " >= ?3 AND " + kColour + " <= ?4" + YarnKeywordSql(s) + " ORDER BY " + kColour + ", id");
+  stmt.Bind(1, c.factory).Bind(3, first).Bind(4, last);
+  YarnBindKeyword(stmt, s);
+  while (stmt.Step()) {
+    StockRow row;
+    row.id = stmt.Int(1);
+    const std::string_view doc = stmt.TextView(2);
+    row.doc.Parse(doc.data(), doc.size());
+    lots[stmt.Text(0)].push_back(std::move(row));
+  }
+  for (auto& [colour, rows] : lots)
+    std::sort(rows.begin(), rows.end(), [](const StockRow& a, const StockRow& b) { return a.id < b.id; });
+  return lots;
 }
 
 // GET nCurPage, nSize, bIgnoreCylinder, keyword (+ list body): a page of the stock list.
@@ -421,14 +437,27 @@ Reply StockPage(Context& c) {
         colours.push_back(colour);
       }
     }
-    for (const std::string& colour : colours) append(YarnColourRow(c, colour, s));
+    if (s.plain && !colours.empty()) {
+      auto lots = YarnLotsOfColours(c, s, colours.front(), colours.back());
+      for (const std::string& colour : colours) append(YarnColourRow(c, std::move(lots[colour])));
+    } else {
+      for (const std::string& colour : colours) append(YarnColourRow(c, YarnStockRows(c, colour, nullptr)));
+    }
   } else if (s.plain) {
+    // A page in the back half is read from the end, so the last page costs what the first does.
+    const long long total = offset > 0 && limit > 0 ? YarnPlainCount(c, s, false) : -1;
+    const bool fromEnd = total >= 0 && offset * 2 > total;
+    const long long take = fromEnd ? std::max(0LL, std::min(limit, total - offset)) : limit;
+    const long long skip = fromEnd ? std::max(0LL, total - offset - take) : offset;
+    const char* direction = fromEnd ? " DESC" : " ASC";
     std::vector<long long> ids;
-    auto stmt = c.db.Prepare(std::string("SELECT id") + kFromStock + YarnKeywordSql(s) + " ORDER BY " + kColour + ", " +
-                             kLot + ", " + kOrder + " LIMIT ?3 OFFSET ?4");
-    stmt.Bind(1, c.factory).Bind(3, limit).Bind(4, offset);
+    auto stmt =
+        c.db.Prepare(std::string("SELECT id") + kFromStock + YarnKeywordSql(s) + " ORDER BY " + kColour + direction +
+                     ", " + kLot + direction + ", " + kOrder + direction + ", id" + direction + " LIMIT ?3 OFFSET ?4");
+    stmt.Bind(1, c.factory).Bind(3, take).Bind(4, skip);
     YarnBindKeyword(stmt, s);
     while (stmt.Step()) ids.push_back(stmt.Int(0));
+    if (fromEnd) std::reverse(ids.begin(), ids.end());
     for (const long long id : ids)
       if (const auto record = store.Get(id)) append(record->json);
   } else {
@@ -448,13 +477,7 @@ Reply StockCount(Context& c) {
   const bool perColour = YarnParamTrue(c, "ignoreCylinder");
   long long count = 0;
   if (s.plain) {
-    const std::string sql = perColour ? std::string("SELECT COUNT(*) FROM (SELECT ") + kColour + kFromStock +
-                                            YarnKeywordSql(s) + " GROUP BY " + kColour + ")"
-                                      : std::string("SELECT COUNT(*)") + kFromStock + YarnKeywordSql(s);
-    auto stmt = c.db.Prepare(sql);
-    stmt.Bind(1, c.factory);
-    YarnBindKeyword(stmt, s);
-    if (stmt.Step()) count = stmt.Int(0);
+    count = YarnPlainCount(c, s, perColour);
   } else if (perColour) {
     std::set<std::string> colours;
     for (const StoredRecord& r : store.Select(s.query)) {
