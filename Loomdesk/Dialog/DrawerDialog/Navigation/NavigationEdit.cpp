@@ -2,6 +2,7 @@
 
 #include "BtnTimeDrop.h"
 #include "DlgTimeDrop.h"
+#include "NavigationDlgPopupMenu.h"
 
 IMPLEMENT_DYNAMIC(CNavigationEdit, CBCGPEdit)
 

@@ -6,25 +6,10 @@
 #include <memory>
 
 #include "BCGPEdit.h"
-#include "BCGPGridPopupDlgItem.h"
 #include "DateTime.h"
 
 class CDlgTimeDrop;
-
-class CNavigationDlgPopupMenu : public CBCGPDlgPopupMenu {
- public:
-  CNavigationDlgPopupMenu(std::unique_ptr<CBCGPDialog> pDlg, UINT nIDTemplate);
-  ~CNavigationDlgPopupMenu() override;
-  // The dialog handed its result: the pop-up closes once the handler is back.
-  void Finish();
-
- protected:
-  // A click outside (or WM_CLOSE) closes it as a cancel of the dialog.
-  void OnCancelPopup() override;
-
- private:
-  bool m_bFinished = false;
-};
+class CNavigationDlgPopupMenu;
 
 class CNavigationEdit : public CBCGPEdit {
   DECLARE_DYNAMIC(CNavigationEdit)

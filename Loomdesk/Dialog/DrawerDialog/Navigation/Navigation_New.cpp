@@ -13,6 +13,7 @@
 #include "DuiZhangChartHelp.h"
 #include "HomeTiles.h"
 #include "Menu.h"
+#include "NavigationDlgPopupMenu.h"
 #include "PageHost.h"
 
 IMPLEMENT_DYNAMIC(CNavigation_New, CTabDialog)
