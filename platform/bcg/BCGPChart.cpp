@@ -466,7 +466,7 @@ void CBCGPChartVisualObject::OnDrawChartTitle(CDC* pDC, const CRect& rectTitle) 
   if (m_nTitleAlignment == 1) r.left += 8;
   CFont font;
   CFont* old = nullptr;
-  if (m_nTitleFontSize > 0 && font.CreatePointFont(m_nTitleFontSize, nullptr, pDC)) old = pDC->SelectObject(&font);
+  if (m_nTitleFontSize > 0 && font.CreatePointFont(m_nTitleFontSize * 10, nullptr, pDC)) old = pDC->SelectObject(&font);
   pDC->DrawText(m_strChartTitle, &r, (m_nTitleAlignment == 1 ? DT_LEFT : DT_CENTER) | DT_VCENTER | DT_SINGLELINE);
   if (old) pDC->SelectObject(old);
 }

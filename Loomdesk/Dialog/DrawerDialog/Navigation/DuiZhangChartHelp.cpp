@@ -170,6 +170,8 @@ void CDuiZhangChartHelp::CreateChart(CBCGPVisualContainer* pContainer) {
   m_pTimeChart->SetVisible(time);
   m_pTimeChart->EnableImageCache(TRUE);
   if (CBCGPChartAxis* axis = m_pTimeChart->GetChartAxis(kTimeAxis)) axis->m_axisLabelType = kAxisLabelsLow;
+  // Money with two decimals in the data labels.
+  if (CBCGPChartAxis* values = m_pTimeChart->GetChartAxis(BCGP_CHART_Y_PRIMARY_AXIS)) values->m_strFormat = u"%.2f";
 
   m_pExpenseChart = pContainer->AddNew<QCBCGPChartVisualObject>();
   setUpPie(m_pExpenseChart, u"支出");

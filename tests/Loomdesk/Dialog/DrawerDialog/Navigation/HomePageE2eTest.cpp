@@ -419,7 +419,7 @@ TEST_F(HomePageE2eTest, TheCustomRangePopupOpensPresetAndStoresTheChoice) {
   // Nothing expands while the pop-up is open.
   RightClick(page, CentreOf(income->GetIncomeChart()), ID_NAV_EXPAND);
   EXPECT_EQ(page->GetExpandedTile(), nullptr);
-  loom::ui::testing::SaveScreenshot(*m_frame, "home_range_popup");
+  loom::ui::testing::SaveScreenshot(*dlg, "home_range_popup");
   // Cancel sends nothing.
   dlg->SendMessage(WM_COMMAND, IDCANCEL);
   EXPECT_EQ(page->GetRangePopup(), nullptr);
@@ -503,6 +503,10 @@ TEST_F(HomePageE2eTest, TheTimeViewsShowLoomservesTotalsAndTheJumpOpensTheAccoun
   m_responder.SaveScreenshots("home_tile_menu");
   RightClick(page, CentreOf(chart), 0);
   m_responder.SaveScreenshots("");
+  const std::filesystem::path shots = loom::ui::testing::ScreenshotDir();
+  for (const auto& entry : std::filesystem::directory_iterator(shots))
+    if (entry.path().filename().string().starts_with("home_tile_menu_"))
+      std::filesystem::rename(entry.path(), shots / "home_tile_menu.png");
   // 30073: function 44 with {view, range, 0, 1}.
   CJumpTargetPage::s_opened = 0;
   RightClick(page, CentreOf(chart), ID_NAV_DETAIL);
