@@ -549,6 +549,15 @@ TEST_F(HomePageE2eTest, RepliesApplyInTheOrderTheyArriveAndAFailureShowsEmptyCha
   ASSERT_EQ(chart->GetSeriesCount(), 3);
   EXPECT_EQ(chart->GetSeries(0)->GetDataPointCount(), 0);
   EXPECT_EQ(chart->m_strChartTitle, CString(u"财务记录    收入  0.00    支出  0.00    利润  0.00"));
+  // No service at all: the same, without a freeze.
+  RightClick(page, CentreOf(chart), ID_INCOME_BY_TYPE);
+  EXPECT_TRUE(Idle());
+  ASSERT_EQ(pie->GetSeriesCount(), 1);
+  UsePort(1);
+  income->RefreshData();
+  EXPECT_TRUE(Idle());
+  EXPECT_EQ(pie->GetSeries(0)->GetDataPointCount(), 0);
+  EXPECT_EQ(income->GetExpenseChart()->GetSeries(0)->GetDataPointCount(), 0);
 }
 
 // A worker whose page has gone: its SendMessage fails and it ends, touching nothing.
