@@ -47,3 +47,13 @@ struct tagWeaveOrderParam {
   int nType = 0;
   CString cWeaveOrder;
 };
+
+// For the income and expense account (function 44) from the home page's income tile: the view
+// (0 by type, 1 by payer or payee, 2 over time), the range (0 three years, 1 one year, 2 eight
+// weeks, 3 seven days, 4 today, 5 six weeks, 6 six months), then 0 and 1.
+struct tagDuiZhangJumpParam {
+  int nView = 0;
+  int nRange = 0;
+  int nThird = 0;
+  int nFourth = 1;
+};

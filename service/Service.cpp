@@ -108,6 +108,7 @@ Service::Service(Options options)
   RegisterGridFieldHandlers(custom_);
   RegisterNoticeVersionHandlers(custom_);
   RegisterPatternRoomHandlers(custom_);
+  RegisterHomePageHandlers(custom_);
   for (const auto& route : routes_.Routes()) {
     if (route.kind == HandlerKind::Custom && custom_.find(route.handler) == custom_.end())
       throw std::runtime_error(route.source + ": route " + route.path + " names unknown handler " + route.handler);

@@ -174,6 +174,7 @@ void RegisterFileRecordHandlers(CustomHandlers& handlers);
 void RegisterPatternRoomHandlers(CustomHandlers& handlers);
 void RegisterGridFieldHandlers(CustomHandlers& handlers);
 void RegisterNoticeVersionHandlers(CustomHandlers& handlers);
+void RegisterHomePageHandlers(CustomHandlers& handlers);
 // The program's default welcome picture and the demo factory's own, stored when missing.
 void EnsureWelcomePictures(ObjectStorage& storage);
 

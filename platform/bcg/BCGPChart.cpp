@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
-IMPLEMENT_DYNCREATE(CBCGPChartVisualObject, CObject)
+IMPLEMENT_DYNCREATE(CBCGPChartVisualObject, CBCGPBaseVisualObject)
 IMPLEMENT_DYNAMIC(CBCGPChartCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CBCGPWndHostVisualObject, CObject)
 IMPLEMENT_DYNAMIC(CBCGPVisualContainerCtrl, CWnd)
@@ -14,6 +15,22 @@ constexpr int kLabelWidth = 50, kLabelHeight = 16;
 
 bool Contains(const CRect& r, CPoint pt) {
   return !r.IsRectNull() && pt.x >= r.left && pt.x <= r.right && pt.y >= r.top && pt.y <= r.bottom;
+}
+
+constexpr int kLegendRowHeight = 18, kLegendKey = 12, kLegendColumnWidth = 96, kLegendEntryWidth = 90;
+constexpr COLORREF kNone = 0xFFFFFFFF;
+
+// The slice colours of the themes, in order.
+constexpr COLORREF kThemeColors[] = {RGB(90, 174, 243),  RGB(98, 217, 173), RGB(255, 174, 40),  RGB(241, 109, 53),
+                                     RGB(91, 110, 150),  RGB(37, 166, 255), RGB(155, 119, 222), RGB(246, 201, 82),
+                                     RGB(105, 196, 104), RGB(232, 94, 137)};
+
+// A slice's share of the turn from the pie's first point (12 o'clock, clockwise).
+double AngleOf(const CRect& pie, CPoint pt) {
+  const double dx = pt.x - (pie.left + pie.right) / 2.0, dy = pt.y - (pie.top + pie.bottom) / 2.0;
+  double a = std::atan2(dx, -dy);
+  if (a < 0) a += 2 * std::numbers::pi;
+  return a;
 }
 }  // namespace
 
@@ -165,6 +182,10 @@ CBCGPChartSeries* CBCGPChartVisualObject::CreateSeries(const CString& strName) {
   std::unique_ptr<CBCGPChartSeries> series(OnCreateChartSeries(m_nCategory, m_nType));
   if (!series) return nullptr;
   series->SetName(strName);
+  if (m_bSeriesOptionsSet) {
+    series->m_dataLabelOptions = m_dataLabelOptions;
+    series->m_markerOptions = m_markerOptions;
+  }
   m_series.push_back(std::move(series));
   return m_series.back().get();
 }
@@ -187,15 +208,188 @@ void CBCGPChartVisualObject::RemoveChartObject(CBCGPChartTextObject* pObject) {
   std::erase_if(m_objects, [pObject](const auto& o) { return o.get() == pObject; });
 }
 
-void CBCGPChartVisualObject::SetRect(const CRect& rect) { m_rect = rect; }
+void CBCGPChartVisualObject::SetRect(const CRect& rect, BOOL bRedraw) { CBCGPBaseVisualObject::SetRect(rect, bRedraw); }
+
+void CBCGPChartVisualObject::SetChartType(int category, int type, BOOL bRedraw, BOOL bResetSeriesTypes) {
+  SetChartType(category, type);
+  m_bPie = category == BCGPChartPie;
+  if (bResetSeriesTypes)
+    for (auto& s : m_series) s->SetChartCategory(category);
+  SetDirty();
+  if (bRedraw) Redraw();
+}
+
+CBCGPChartSeries* CBCGPChartVisualObject::CreateSeries(const CString& strName, COLORREF clrColor) {
+  CBCGPChartSeries* series = CreateSeries(strName);
+  if (series) series->m_clrFill = clrColor;
+  return series;
+}
+
+void CBCGPChartVisualObject::CleanUpChartData() {
+  m_series.clear();
+  m_legend.clear();
+  SetDirty();
+}
+
+void CBCGPChartVisualObject::SetColors(int nTheme, BOOL) { m_nColorTheme = nTheme; }
+
+COLORREF CBCGPChartVisualObject::GetThemeColor(int nIndex) const {
+  constexpr int count = static_cast<int>(std::size(kThemeColors));
+  const COLORREF c = kThemeColors[static_cast<size_t>((std::abs(nIndex) + m_nColorTheme) % count)];
+  const double opacity = std::clamp(m_nThemeOpacity, 0, 100) / 100.0;
+  auto blend = [opacity](int part) { return static_cast<BYTE>(255 - (255 - part) * opacity); };
+  return RGB(blend(GetRValue(c)), blend(GetGValue(c)), blend(GetBValue(c)));
+}
+
+void CBCGPChartVisualObject::SetLegendPosition(int nPosition, BOOL, BOOL bRedraw) {
+  m_nLegendPosition = nPosition;
+  SetDirty();
+  if (bRedraw) Redraw();
+}
+
+void CBCGPChartVisualObject::ShowDataLabels(BOOL bShow, BOOL bDrawBorder, BOOL bDropLineToMarker, double dblAngle) {
+  m_dataLabelOptions = {bShow, bDrawBorder, bDropLineToMarker, dblAngle};
+  m_bSeriesOptionsSet = TRUE;
+  for (auto& s : m_series) s->m_dataLabelOptions = m_dataLabelOptions;
+  SetDirty();
+}
+
+void CBCGPChartVisualObject::ShowDataMarkers(BOOL bShow, int nSize, int) {
+  m_markerOptions.m_bShowMarker = bShow;
+  m_bSeriesOptionsSet = TRUE;
+  if (nSize > 0) m_markerOptions.m_nMarkerSize = nSize;
+  for (auto& s : m_series) s->m_markerOptions = m_markerOptions;
+  SetDirty();
+}
+
+BOOL CBCGPChartVisualObject::OnGetToolTip(const CPoint& pt, CString& strToolTip, CString& strDescr) {
+  BCGPChartHitInfo hit;
+  if (!HitTest(pt, &hit, BCGPChartHitTestDataPoints)) return FALSE;
+  const CBCGPChartSeries* series = GetSeries(hit.m_nSeriesIndex);
+  const CBCGPChartValue value = series->GetDataPointValue(hit.m_nIndex);
+  strToolTip = m_bPie ? series->GetDataPointCategoryName(hit.m_nIndex) : series->GetName();
+  if (!m_bPie && !series->GetDataPointCategoryName(hit.m_nIndex).IsEmpty())
+    strToolTip += u" " + series->GetDataPointCategoryName(hit.m_nIndex);
+  strDescr.Empty();
+  if (!value.IsEmpty()) strDescr.Format(u"%.2f", value.GetValue());
+  return TRUE;
+}
+
+void CBCGPChartVisualObject::OnDrawChartLegendLabel(CDC* pDC, CString& strLabel, CRect& rectLabel,
+                                                    const BCGPChartFormatLabel& format) {
+  if (!pDC) return;
+  if (format.m_clrFill != kNone) pDC->FillSolidRect(&rectLabel, format.m_clrFill);
+  pDC->SetTextColor(format.m_clrText != kNone ? format.m_clrText : GetDefaultLegendTextColor());
+  CRect r = rectLabel;
+  pDC->DrawText(strLabel, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+void CBCGPChartVisualObject::LayoutLegend(CRect& plot) {
+  m_legend.clear();
+  if (m_nLegendPosition == BCGPChartLegendNone) return;
+  if (m_bPie) {
+    if (const CBCGPChartSeries* s = GetSeries(0))
+      for (int i = 0; i < s->GetDataPointCount(); ++i)
+        m_legend.push_back({s->GetDataPointCategoryName(i), GetThemeColor(i), CRect()});
+  } else {
+    for (const auto& s : m_series)
+      if (s->IsLegendEntryVisible()) m_legend.push_back({s->GetName(), s->m_clrFill, CRect()});
+  }
+  if (m_legend.empty()) return;
+  const bool row = m_nLegendPosition == BCGPChartLegendTop || m_nLegendPosition == BCGPChartLegendBottom;
+  if (row) {
+    const int width = static_cast<int>(m_legend.size()) * kLegendEntryWidth;
+    int left = (plot.left + plot.right - width) / 2;
+    const int top = m_nLegendPosition == BCGPChartLegendBottom ? m_rect.bottom - kLegendRowHeight - 2 : plot.top;
+    for (auto& e : m_legend) {
+      e.rectLabel = CRect(left + kLegendKey + 4, top, left + kLegendEntryWidth, top + kLegendRowHeight);
+      left += kLegendEntryWidth;
+    }
+    if (m_nLegendPosition == BCGPChartLegendBottom)
+      plot.bottom -= kLegendRowHeight + 2;
+    else
+      plot.top += kLegendRowHeight + 2;
+  } else {
+    const int left = m_nLegendPosition == BCGPChartLegendLeft ? m_rect.left + 4 : m_rect.right - kLegendColumnWidth;
+    int top = m_nLegendPosition == BCGPChartLegendRight
+                  ? (plot.top + plot.bottom) / 2 - static_cast<int>(m_legend.size()) * kLegendRowHeight / 2
+                  : plot.top;
+    for (auto& e : m_legend) {
+      e.rectLabel = CRect(left + kLegendKey + 4, top, left + kLegendColumnWidth - 4, top + kLegendRowHeight);
+      top += kLegendRowHeight;
+    }
+    if (m_nLegendPosition == BCGPChartLegendLeft)
+      plot.left += kLegendColumnWidth;
+    else
+      plot.right -= kLegendColumnWidth;
+  }
+}
+
+void CBCGPChartVisualObject::LayoutPie(const CRect& plot) {
+  const int size = std::max(0, std::min(plot.Width(), plot.Height()) - 10);
+  const CPoint centre = plot.CenterPoint();
+  m_rectPie = CRect(centre.x - size / 2, centre.y - size / 2, centre.x + size / 2, centre.y + size / 2);
+  for (auto& s : m_series)
+    for (int i = 0; i < s->GetDataPointCount(); ++i) {
+      s->SetDataPointBoundingRect(i, m_rectPie);
+      s->SetDataPointLabelRect(i, CRect());
+    }
+}
+
+void CBCGPChartVisualObject::DrawPie(CDC* pDC) {
+  const CBCGPChartSeries* s = GetSeries(0);
+  if (!s || m_rectPie.IsRectEmpty()) return;
+  double total = 0;
+  for (int i = 0; i < s->GetDataPointCount(); ++i) total += std::max(0.0, s->GetDataPointValue(i).GetValue());
+  if (total <= 0) return;
+  const double cx = (m_rectPie.left + m_rectPie.right) / 2.0, cy = (m_rectPie.top + m_rectPie.bottom) / 2.0;
+  const double radius = m_rectPie.Width() / 2.0;
+  double from = 0;
+  for (int i = 0; i < s->GetDataPointCount(); ++i) {
+    const double turn = std::max(0.0, s->GetDataPointValue(i).GetValue()) / total * 2 * std::numbers::pi;
+    std::vector<POINT> points{{static_cast<LONG>(cx), static_cast<LONG>(cy)}};
+    const int steps = std::max(2, static_cast<int>(turn / 0.03));
+    for (int k = 0; k <= steps; ++k) {
+      const double a = from + turn * k / steps;
+      points.push_back({static_cast<LONG>(std::lround(cx + radius * std::sin(a))),
+                        static_cast<LONG>(std::lround(cy - radius * std::cos(a)))});
+    }
+    CBrush brush(GetThemeColor(i));
+    CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
+    CBrush* oldBrush = pDC->SelectObject(&brush);
+    CPen* oldPen = pDC->SelectObject(&pen);
+    pDC->Polygon(points.data(), static_cast<int>(points.size()));
+    pDC->SelectObject(oldPen);
+    pDC->SelectObject(oldBrush);
+    from += turn;
+  }
+}
+
+void CBCGPChartVisualObject::DrawLegend(CDC* pDC) {
+  for (auto& e : m_legend) {
+    const int keyTop = e.rectLabel.top + (kLegendRowHeight - kLegendKey) / 2;
+    pDC->FillSolidRect(e.rectLabel.left - kLegendKey - 4, keyTop, kLegendKey, kLegendKey, e.clrKey);
+    CString label = e.strLabel;
+    CRect rect = e.rectLabel;
+    OnDrawChartLegendLabel(pDC, label, rect, BCGPChartFormatLabel{});
+  }
+}
 
 void CBCGPChartVisualObject::AdjustLayout() {
-  const bool titled = !m_strChartTitle.IsEmpty();
+  const bool titled = m_bTitleVisible && !m_strChartTitle.IsEmpty();
   m_rectTitle = titled ? CRect(m_rect.left, m_rect.top, m_rect.right, m_rect.top + kTitleHeight) : CRect();
-  CRect plot(m_rect.left + kAxisWidth, m_rect.top + kTitleHeight, m_rect.right - kRightMargin,
-             m_rect.bottom - kAxisHeight);
+  CRect plot(m_rect.left + kAxisWidth + m_rectPlotPadding.left, m_rect.top + kTitleHeight + m_rectPlotPadding.top,
+             m_rect.right - kRightMargin - m_rectPlotPadding.right,
+             m_rect.bottom - kAxisHeight - m_rectPlotPadding.bottom);
+  if (m_bPie) plot = CRect(m_rect.left + 4, m_rect.top + kTitleHeight, m_rect.right - 4, m_rect.bottom - 4);
+  LayoutLegend(plot);
   if (plot.right < plot.left) plot.right = plot.left;
   if (plot.bottom < plot.top) plot.bottom = plot.top;
+  if (m_bPie) {
+    m_axisX->m_rectAxis = m_axisY->m_rectAxis = CRect();
+    LayoutPie(plot);
+    return;
+  }
   m_axisX->m_rectAxis = CRect(plot.left, plot.bottom, plot.right, plot.bottom + kAxisHeight);
   m_axisY->m_rectAxis = CRect(plot.left - kAxisWidth, plot.top, plot.left, plot.bottom);
 
@@ -269,14 +463,24 @@ void CBCGPChartVisualObject::AdjustLayout() {
 
 void CBCGPChartVisualObject::OnDrawChartTitle(CDC* pDC, const CRect& rectTitle) {
   CRect r = rectTitle;
-  pDC->DrawText(m_strChartTitle, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  if (m_nTitleAlignment == 1) r.left += 8;
+  CFont font;
+  CFont* old = nullptr;
+  if (m_nTitleFontSize > 0 && font.CreatePointFont(m_nTitleFontSize * 10, nullptr, pDC)) old = pDC->SelectObject(&font);
+  pDC->DrawText(m_strChartTitle, &r, (m_nTitleAlignment == 1 ? DT_LEFT : DT_CENTER) | DT_VCENTER | DT_SINGLELINE);
+  if (old) pDC->SelectObject(old);
 }
 
 void CBCGPChartVisualObject::OnDraw(CDC* pDC) {
   if (!pDC) return;
   pDC->FillSolidRect(&m_rect, RGB(255, 255, 255));
   pDC->SetBkMode(TRANSPARENT);
-  OnDrawChartTitle(pDC, m_rectTitle);
+  if (!m_rectTitle.IsRectEmpty()) OnDrawChartTitle(pDC, m_rectTitle);
+  DrawLegend(pDC);
+  if (m_bPie) {
+    DrawPie(pDC);
+    return;
+  }
   const CRect& x = m_axisX->m_rectAxis;
   pDC->FillSolidRect(x.left, x.top, x.Width(), 1, RGB(160, 160, 160));
   // The categories under their slots, named by the longest series.
@@ -295,10 +499,29 @@ void CBCGPChartVisualObject::OnDraw(CDC* pDC) {
     }
   }
   for (const auto& s : m_series) {
-    const COLORREF fill = s->m_clrFill;
+    const BCGPChartFormatSeries& format = s->GetSeriesFormat();
+    const COLORREF fill = s->IsBar() && format.m_clrFill != kNone ? format.m_clrFill : s->m_clrFill;
+    if (!s->IsBar() && s->GetDataPointCount() > 1) {
+      CPen pen(PS_SOLID, std::max(1, static_cast<int>(format.m_dblLineWidth)),
+               format.m_clrLine != kNone ? format.m_clrLine : s->m_clrFill);
+      CPen* old = pDC->SelectObject(&pen);
+      for (int i = 0; i < s->GetDataPointCount(); ++i) {
+        const CPoint c = s->GetDataPointBoundingRect(i).CenterPoint();
+        if (i == 0)
+          pDC->MoveTo(c);
+        else
+          pDC->LineTo(c);
+      }
+      pDC->SelectObject(old);
+    }
     for (int i = 0; i < s->GetDataPointCount(); ++i) {
       const CRect bound = s->GetDataPointBoundingRect(i);
       pDC->FillSolidRect(&bound, fill);
+      if (s->m_dataLabelOptions.m_bDropLineToMarker && !s->GetDataPointLabelRect(i).IsRectEmpty()) {
+        const CRect label = s->GetDataPointLabelRect(i);
+        pDC->FillSolidRect(label.CenterPoint().x, label.bottom, 1,
+                           std::max(0, static_cast<int>(bound.top - label.bottom)), RGB(180, 180, 180));
+      }
       const CRect label = s->GetDataPointLabelRect(i);
       CString text;
       if (label.IsRectEmpty() || !s->GetDataPointLabelText(i, text)) continue;
@@ -317,6 +540,27 @@ void CBCGPChartVisualObject::OnDraw(CDC* pDC) {
 
 BOOL CBCGPChartVisualObject::HitTest(CPoint pt, BCGPChartHitInfo* pHitInfo, DWORD) const {
   BCGPChartHitInfo info;
+  if (m_bPie) {
+    const CBCGPChartSeries* s = GetSeries(0);
+    const double r = m_rectPie.Width() / 2.0;
+    const double dx = pt.x - (m_rectPie.left + m_rectPie.right) / 2.0,
+                 dy = pt.y - (m_rectPie.top + m_rectPie.bottom) / 2.0;
+    if (s && r > 0 && dx * dx + dy * dy <= r * r) {
+      double total = 0;
+      for (int i = 0; i < s->GetDataPointCount(); ++i) total += std::max(0.0, s->GetDataPointValue(i).GetValue());
+      const double at = AngleOf(m_rectPie, pt);
+      double from = 0;
+      for (int i = 0; total > 0 && i < s->GetDataPointCount(); ++i) {
+        from += std::max(0.0, s->GetDataPointValue(i).GetValue()) / total * 2 * std::numbers::pi;
+        if (at <= from) {
+          info = {0, i, BCGPChartHitDataPoint};
+          break;
+        }
+      }
+    }
+    if (pHitInfo) *pHitInfo = info;
+    return info.m_nIndex >= 0;
+  }
   for (int s = 0; s < GetSeriesCount() && info.m_nIndex < 0; ++s) {
     const CBCGPChartSeries* series = m_series[static_cast<size_t>(s)].get();
     for (int i = 0; i < series->GetDataPointCount(); ++i) {
@@ -386,6 +630,10 @@ CWnd* CBCGPWndHostVisualObject::OnCreateWnd(const CRect&, UINT, CWnd*) { return 
 
 BEGIN_MESSAGE_MAP(CBCGPVisualContainerCtrl, CWnd)
   ON_WM_PAINT()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_RBUTTONDOWN()
+  ON_WM_LBUTTONDBLCLK()
+  ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 CBCGPVisualContainerCtrl::CBCGPVisualContainerCtrl() = default;
@@ -420,7 +668,52 @@ CBCGPChartVisualObject* CBCGPVisualContainerCtrl::GetChart(int nIndex) const {
   return nIndex >= 0 && nIndex < GetChartCount() ? m_charts[static_cast<size_t>(nIndex)].get() : nullptr;
 }
 
+CBCGPVisualContainer* CBCGPVisualContainerCtrl::GetVisualContainer() {
+  if (!m_pContainer) {
+    CObject* made = m_pContainerClass ? m_pContainerClass->CreateObject() : nullptr;
+    if (auto* container = dynamic_cast<CBCGPVisualContainer*>(made)) {
+      m_pContainer.reset(container);
+    } else {
+      delete made;
+      m_pContainer = std::make_unique<CBCGPVisualContainer>();
+    }
+    m_pContainer->SetOwnerCtrl(this);
+  }
+  return m_pContainer.get();
+}
+
+CWnd* CBCGPVisualContainerCtrl::GetNotifyWnd() const {
+  if (CWnd* owner = GetOwner()) return owner;
+  return GetParent();
+}
+
+BOOL CBCGPVisualContainerCtrl::GetInfoTip(const CPoint& pt, CString& strTip) {
+  CString tip, descr;
+  if (!OnGetToolTip(pt, tip, descr)) return FALSE;
+  strTip = descr.IsEmpty() ? tip : tip + u"\n\n" + descr;
+  return TRUE;
+}
+
+void CBCGPVisualContainerCtrl::OnMouseDown(int, const CBCGPPoint&) {}
+
+void CBCGPVisualContainerCtrl::OnMouseDblClick(int nButton, const CBCGPPoint& pt) {
+  if (m_pContainer) m_pContainer->OnMouseDblClick(nButton, pt);
+}
+
+void CBCGPVisualContainerCtrl::OnLButtonDown(UINT, CPoint point) { OnMouseDown(0, CBCGPPoint(point)); }
+void CBCGPVisualContainerCtrl::OnRButtonDown(UINT, CPoint point) { OnMouseDown(1, CBCGPPoint(point)); }
+void CBCGPVisualContainerCtrl::OnLButtonDblClk(UINT, CPoint point) { OnMouseDblClick(0, CBCGPPoint(point)); }
+
+void CBCGPVisualContainerCtrl::OnMouseMove(UINT, CPoint point) {
+  CString tip;
+  if (!GetInfoTip(point, tip)) tip.Empty();
+  m_strShownTip = tip;
+}
+
 BOOL CBCGPVisualContainerCtrl::OnGetToolTip(const CPoint& pt, CString& strToolTip, CString& strDescr) {
+  if (m_pContainer)
+    if (CBCGPBaseVisualObject* object = m_pContainer->GetFromPoint(pt))
+      return object->OnGetToolTip(pt, strToolTip, strDescr);
   for (const auto& chart : m_charts) {
     BCGPChartHitInfo hit;
     if (!chart->HitTest(pt, &hit, BCGPChartHitTestDataPoints)) continue;
@@ -436,5 +729,12 @@ BOOL CBCGPVisualContainerCtrl::OnGetToolTip(const CPoint& pt, CString& strToolTi
 
 void CBCGPVisualContainerCtrl::OnPaint() {
   CPaintDC dc(this);
-  for (const auto& chart : m_charts) chart->OnDraw(&dc);
+  CRect client;
+  GetClientRect(&client);
+  OnDraw(&dc, client);
+}
+
+void CBCGPVisualContainerCtrl::OnDraw(CDC* pDC, const CRect& rectClip) {
+  if (m_pContainer) m_pContainer->OnDraw(pDC, rectClip);
+  for (const auto& chart : m_charts) chart->OnDraw(pDC);
 }

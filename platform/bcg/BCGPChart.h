@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "BCGPVisualContainer.h"
 #include "Gdi.h"
 #include "Object.h"
 #include "Wnd.h"
@@ -30,6 +31,8 @@ enum BCGPChartCategory : int {
   BCGPChartBar100 = 28,
   BCGPChartColumn100 = 29,
 };
+// The category the full SetChartType form draws as a pie.
+inline constexpr int BCGPChartPie = 2;
 enum BCGPChartType : int { BCGP_CT_DEFAULT = 0, BCGP_CT_SIMPLE = 1, BCGP_CT_STACKED = 2, BCGP_CT_100STACKED = 3 };
 
 // Axis ids of the primary axes.
@@ -65,6 +68,29 @@ struct BCGPChartDataLabelOptions {
 struct BCGPChartMarkerOptions {
   BOOL m_bShowMarker = FALSE;
   int m_nMarkerSize = 6;
+};
+
+// A series' look: line width and colour, curve type (0 straight, 2 smooth), fill.
+struct BCGPChartFormatSeries {
+  double m_dblLineWidth = 2;
+  int m_curveType = 0;
+  COLORREF m_clrLine = 0xFFFFFFFF;  // none: the series colour
+  COLORREF m_clrFill = 0xFFFFFFFF;  // none: the series colour
+};
+// A legend label's look; a colour of none takes the chart's default.
+struct BCGPChartFormatLabel {
+  COLORREF m_clrText = 0xFFFFFFFF;
+  COLORREF m_clrFill = 0xFFFFFFFF;
+};
+
+// Legend positions (the library's numbers).
+enum BCGPChartLegendPosition : int {
+  BCGPChartLegendNone = 0,
+  BCGPChartLegendTop = 1,
+  BCGPChartLegendBottom = 2,
+  BCGPChartLegendLeft = 3,
+  BCGPChartLegendRight = 4,
+  BCGPChartLegendTopRight = 5,
 };
 
 struct BCGPChartHitInfo {
@@ -114,9 +140,15 @@ class CBCGPChartSeries {
   // Series of the test may lose their axes.
   void SetRelatedAxes(CBCGPChartAxis* pX, CBCGPChartAxis* pY);
 
+  // The category of a chart whose type changed with its series.
+  void SetChartCategory(int category) { m_nCategory = category; }
+  void SetSeriesFormat(const BCGPChartFormatSeries& format) { m_format = format; }
+  const BCGPChartFormatSeries& GetSeriesFormat() const { return m_format; }
+
   BCGPChartDataLabelOptions m_dataLabelOptions;
   BCGPChartMarkerOptions m_markerOptions;
   COLORREF m_clrFill = RGB(39, 146, 201);
+  BCGPChartFormatSeries m_format;
 
  private:
   struct Point {
@@ -158,7 +190,8 @@ class CBCGPChartAxis {
   int m_nAxisID;
   BOOL m_bDiscrete = FALSE;
   CRect m_rectAxis;
-  CString m_strFormat;  // a printf format of the labels; empty: "%g"
+  CString m_strFormat;      // a printf format of the labels; empty: "%g"
+  int m_axisLabelType = 0;  // where the labels stand: 0 next to the axis, 3 low
 };
 
 // Free text drawn over the chart; coordinate mode 2 places it by pixel offsets
@@ -180,7 +213,7 @@ class CBCGPChartTextObject {
   BOOL m_bVisible = TRUE;
 };
 
-class CBCGPChartVisualObject : public CObject {
+class CBCGPChartVisualObject : public CBCGPBaseVisualObject {
   DECLARE_DYNCREATE(CBCGPChartVisualObject)
 
  public:
@@ -188,6 +221,49 @@ class CBCGPChartVisualObject : public CObject {
   ~CBCGPChartVisualObject() override;
 
   void SetChartType(int category, int type = BCGP_CT_SIMPLE);
+  // The library's full form: category 2 makes a pie; with reset the series take the category.
+  void SetChartType(int category, int type, BOOL bRedraw, BOOL bResetSeriesTypes);
+  BOOL IsPie() const { return m_bPie; }
+  // A new series of the chart's category in the colour.
+  CBCGPChartSeries* CreateSeries(const CString& strName, COLORREF clrColor);
+  // Removes every series.
+  void CleanUpChartData();
+
+  // The colour theme (the library's number; it picks the slice colours).
+  void SetColors(int nTheme, BOOL bDarkBackground = FALSE);
+  int GetColorTheme() const { return m_nColorTheme; }
+  // The opacity of the theme's colours, 0 to 100.
+  void SetThemeOpacity(int nOpacity) { m_nThemeOpacity = nOpacity; }
+  int GetThemeOpacity() const { return m_nThemeOpacity; }
+  // The colour of a pie slice or a series without a colour of its own.
+  COLORREF GetThemeColor(int nIndex) const;
+  void EnableAntialiasing(BOOL bEnable = TRUE) { m_bAntialiasing = bEnable; }
+  BOOL IsAntialiasingEnabled() const { return m_bAntialiasing; }
+  void EnableImageCache(BOOL bEnable = TRUE) { m_bImageCache = bEnable; }
+  BOOL IsImageCacheEnabled() const { return m_bImageCache; }
+  void SetLegendPosition(int nPosition, BOOL bOverlapsChart = FALSE, BOOL bRedraw = FALSE);
+  int GetLegendPosition() const { return m_nLegendPosition; }
+  void SetChartTitle(const CString& strTitle) { m_strChartTitle = strTitle; }
+  void ShowChartTitle(BOOL bShow) { m_bTitleVisible = bShow; }
+  // Margins of the plot area inside the chart (left, top, right, bottom).
+  void SetPlotAreaPadding(const CRect& padding) { m_rectPlotPadding = padding; }
+  const CRect& GetPlotAreaPadding() const { return m_rectPlotPadding; }
+  // Data labels (and markers) of every series, present and made later.
+  void ShowDataLabels(BOOL bShow, BOOL bDrawBorder = TRUE, BOOL bDropLineToMarker = FALSE, double dblAngle = -1);
+  void ShowDataMarkers(BOOL bShow, int nSize = -1, int nShape = -1);
+  // The tip over a data point: the series (a slice: its category) and the value.
+  BOOL OnGetToolTip(const CPoint& pt, CString& strToolTip, CString& strDescr) override;
+  // Draws one legend label in its rectangle; the default draws the text in the format's colour.
+  virtual void OnDrawChartLegendLabel(CDC* pDC, CString& strLabel, CRect& rectLabel,
+                                      const BCGPChartFormatLabel& format);
+  COLORREF GetDefaultLegendTextColor() const { return RGB(60, 60, 60); }
+  // The legend's entries as last laid out: their labels and rectangles.
+  struct LegendEntry {
+    CString strLabel;
+    COLORREF clrKey = 0;
+    CRect rectLabel;
+  };
+  const std::vector<LegendEntry>& GetLegendEntries() const { return m_legend; }
   int GetChartCategory() const { return m_nCategory; }
   int GetChartType() const { return m_nType; }
   // A new series of the chart's category, made by OnCreateChartSeries; owned by the chart.
@@ -201,11 +277,10 @@ class CBCGPChartVisualObject : public CObject {
   void RemoveChartObject(CBCGPChartTextObject* pObject);
   int GetChartObjectCount() const { return static_cast<int>(m_objects.size()); }
 
-  void SetRect(const CRect& rect);
-  const CRect& GetRect() const { return m_rect; }
+  void SetRect(const CRect& rect, BOOL bRedraw = FALSE) override;
   // Axes, bars, points and labels placed in the rectangle.
-  virtual void AdjustLayout();
-  virtual void OnDraw(CDC* pDC);
+  void AdjustLayout() override;
+  void OnDraw(CDC* pDC) override;
   virtual void OnDrawChartTitle(CDC* pDC, const CRect& rectTitle);
   // The data point (bar or label) at the point; FALSE when none.
   BOOL HitTest(CPoint pt, BCGPChartHitInfo* pHitInfo, DWORD dwHitInfoFlags) const;
@@ -215,15 +290,32 @@ class CBCGPChartVisualObject : public CObject {
   BCGPChartDataLabelOptions m_dataLabelOptions;
   BCGPChartMarkerOptions m_markerOptions;
   BOOL m_bHorizontalBars = FALSE;
+  int m_nTitleFontSize = 0;   // points; 0 the default
+  int m_nTitleAlignment = 0;  // 0 centred, 1 left
 
  protected:
   // The series of a category: the library's bar or line series.
   virtual CBCGPChartSeries* OnCreateChartSeries(int category, int type);
 
  private:
+  void LayoutPie(const CRect& plot);
+  void LayoutLegend(CRect& plot);
+  void DrawPie(CDC* pDC);
+  void DrawLegend(CDC* pDC);
+
   int m_nCategory = BCGPChartColumn;
   int m_nType = BCGP_CT_SIMPLE;
-  CRect m_rect;
+  BOOL m_bPie = FALSE;
+  BOOL m_bSeriesOptionsSet = FALSE;  // ShowDataLabels or ShowDataMarkers: new series take the options
+  int m_nColorTheme = 0;
+  int m_nThemeOpacity = 100;
+  BOOL m_bAntialiasing = FALSE;
+  BOOL m_bImageCache = FALSE;
+  int m_nLegendPosition = BCGPChartLegendNone;
+  BOOL m_bTitleVisible = TRUE;
+  CRect m_rectPlotPadding;
+  CRect m_rectPie;
+  std::vector<LegendEntry> m_legend;
   std::vector<std::unique_ptr<CBCGPChartSeries>> m_series;
   std::unique_ptr<CBCGPChartAxis> m_axisX, m_axisY;
   std::vector<std::unique_ptr<CBCGPChartTextObject>> m_objects;
@@ -300,11 +392,33 @@ class CBCGPVisualContainerCtrl : public CWnd {
   // The tooltip of a point: the data point's series and value. FALSE when none.
   virtual BOOL OnGetToolTip(const CPoint& pt, CString& strToolTip, CString& strDescr);
 
+  // The visual container, made on first need from the class given (the library's by default).
+  void SetVisualContainerClass(CRuntimeClass* pClass) { m_pContainerClass = pClass; }
+  CBCGPVisualContainer* GetVisualContainer();
+  // The info tip of a point: the tooltip and, when there is one, two line breaks and the
+  // description; FALSE when the point has no tip.
+  virtual BOOL GetInfoTip(const CPoint& pt, CString& strTip);
+  // The last info tip shown by a mouse move (empty when none).
+  const CString& GetShownInfoTip() const { return m_strShownTip; }
+  // Mouse presses and double clicks (button 0 left, 1 right) in client coordinates.
+  virtual void OnMouseDown(int nButton, const CBCGPPoint& pt);
+  virtual void OnMouseDblClick(int nButton, const CBCGPPoint& pt);
+  // Where the window's messages go: the owner, else the parent.
+  CWnd* GetNotifyWnd() const;
+
  protected:
   DECLARE_MESSAGE_MAP()
   afx_msg void OnPaint();
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  virtual void OnDraw(CDC* pDC, const CRect& rectClip);
 
  private:
   std::vector<std::unique_ptr<CBCGPChartVisualObject>> m_charts;
+  CRuntimeClass* m_pContainerClass = nullptr;  // not owned
+  std::unique_ptr<CBCGPVisualContainer> m_pContainer;
+  CString m_strShownTip;
   std::vector<std::unique_ptr<CBCGPWndHostVisualObject>> m_hosts;
 };

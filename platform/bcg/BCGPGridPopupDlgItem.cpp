@@ -86,7 +86,13 @@ struct CBCGPPopupMenu::Watch : QObject {
   CBCGPPopupMenu* menu;  // not owned
 };
 
+BEGIN_MESSAGE_MAP(CBCGPPopupMenu, CWnd)
+  ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
 CBCGPPopupMenu::CBCGPPopupMenu() = default;
+
+void CBCGPPopupMenu::OnClose() { OnCancelPopup(); }
 
 CBCGPPopupMenu::~CBCGPPopupMenu() {
   m_pWatch.reset();
@@ -141,6 +147,9 @@ CBCGPDlgPopupMenu::CBCGPDlgPopupMenu(CBCGPGridPopupDlgItem* pParentItem, CRuntim
     delete object;
   }
 }
+
+CBCGPDlgPopupMenu::CBCGPDlgPopupMenu(std::unique_ptr<CBCGPDialog> pDlg, UINT nIDTemplate)
+    : m_pParentItem(nullptr), m_pDlg(std::move(pDlg)), m_nIDTemplate(nIDTemplate) {}
 
 CBCGPDlgPopupMenu::~CBCGPDlgPopupMenu() {
   if (m_pParentItem && m_pParentItem->m_pPopupMenu == this) {

@@ -24,8 +24,12 @@ class CBCGPPopupMenu : public CWnd {
   void CloseMenu();
   static CBCGPPopupMenu* GetActiveMenu();
   void SetRightAlign(BOOL bRightAlign = TRUE) { m_bRightAlign = bRightAlign; }
+  BOOL IsRightAlign() const { return m_bRightAlign; }
 
  protected:
+  DECLARE_MESSAGE_MAP()
+  // WM_CLOSE cancels the pop-up as a click outside would.
+  afx_msg void OnClose();
   // The size the contents need (the pop-up is made this big).
   virtual CSize GetContentsSize() const { return CSize(100, 100); }
   // Makes what the pop-up shows inside its window.
@@ -45,7 +49,10 @@ class CBCGPDlgPopupMenu : public CBCGPPopupMenu {
  public:
   // The dialog object is made here (its window by Create).
   CBCGPDlgPopupMenu(CBCGPGridPopupDlgItem* pParentItem, CRuntimeClass* pDlgClass, UINT nIDTemplate);
+  // For an edit or any other opener: a dialog object made by the caller.
+  CBCGPDlgPopupMenu(std::unique_ptr<CBCGPDialog> pDlg, UINT nIDTemplate);
   ~CBCGPDlgPopupMenu() override;
+  BOOL IsResizable() const { return m_bResize; }
   CBCGPDialog* GetDialog() const { return m_pDlg.get(); }
   // The user may resize the pop-up, not below the size.
   void EnableResize(CSize sizeMinResize);

@@ -433,6 +433,9 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       {"read the income chart", "/order/financial/income/statistics/chart", kAdminOnly, text("nType=0&nFeeType=1"),
        none, {}, {}, false, "GET"},
       {"read the payees", "/order/financial/income/payout/user/list", kAdminOnly, none, none, {}, {}, false, "GET"},
+      // The home page's income tile (157); the 生产文员 role does not hold it.
+      {"read the home page's income", "/order/report/homepage/income/statistics", kAdminOnly,
+       text("nTimeType=4&nShowType=1"), none, {}, {}, false, "GET"},
       {"read a piece-rate statement", "/order/financial/settle/get/gj/jsd", kAdminOnly,
        text("cUserId=zhangsan&nSortType=1"), none, {}, {}, false, "GET"},
       {"read a statement's last date", "/order/financial/settle/get/last/date", kAdminOnly,
@@ -632,6 +635,7 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/order/financial/income/statistics/grid", {"feature 22", "feature 23", "feature 26"}},
       {"/order/financial/income/statistics/chart", {"feature 22", "feature 23", "feature 26"}},
       {"/order/financial/income/payout/user/list", {"feature 22", "feature 23", "feature 26"}},
+      {"/order/report/homepage/income/statistics", {"feature 157"}},
       {"/order/financial/settle/get/gj/jsd", {"feature 57", "feature 59"}},
       {"/order/financial/settle/get/last/date", {"feature 57", "feature 58", "feature 59"}},
       {"/order/financial/settle/modify/gj/order", {"feature 57"}},
