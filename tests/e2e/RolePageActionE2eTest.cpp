@@ -11,6 +11,8 @@
 #include "DlgPermission.h"
 #include "DlgStaffInfo.h"
 #include "DlgStaffMgnTab.h"
+#include "InputGrid.h"
+#include "JumpGrid.h"
 #include "StaffE2eFixture.h"
 #include "StaffMgnRules.h"
 #include "SystemMgnPages.h"
@@ -26,10 +28,10 @@ struct Account {
   const char* duty;
 };
 constexpr Account kAccounts[kRoles] = {{"admin", "admin", "", "管理员"},
-                                       {"超级管理员", "rt_super", "普通员工", "超级管理员"},
-                                       {"部门主管 (140, 141)", "rt_head", "部门主管", "部门主管"},
-                                       {"生产文员", "rt_clerk", "生产文员", "生产文员"},
-                                       {"a plain login", "rt_plain", "普通员工", "挡车工"}};
+                                       {"超级管理员", "rtsuper", "普通员工", "超级管理员"},
+                                       {"部门主管 (140, 141)", "rthead", "部门主管", "部门主管"},
+                                       {"生产文员", "rtclerk", "生产文员", "生产文员"},
+                                       {"a plain login", "rtplain", "普通员工", "挡车工"}};
 constexpr unsigned kAll = (1u << kRoles) - 1;
 constexpr unsigned kAdministrators = (1u << kAdmin) | (1u << kSuper);
 constexpr unsigned kStaffEditors = kAdministrators | (1u << kHead);
@@ -114,7 +116,7 @@ TEST_F(RolePageActionE2eTest, EachRoleOnThePagesOfAdministration) {
       {"AddStaffByDialog", "an ordinary worker", kAll, kAll},
       {"AddStaffByDialog", "a manager", kAdministrators, kAdministrators},
   };
-  const long long target = MakeWorker("rt_target");
+  const long long target = MakeWorker("rttarget");
   for (int r = 0; r < kRoles; ++r) {
     const std::string tag = std::to_string(r);
     // What the client does.
@@ -128,7 +130,7 @@ TEST_F(RolePageActionE2eTest, EachRoleOnThePagesOfAdministration) {
     ASSERT_NE(page, nullptr);
     const CDBPersonInfoData& user = theApp().m_currentUser;
     const bool deletes = Enabled(*page, IDC_STAFF_MGN_DELETE) &&
-                         StaffDeletionRefusal(user.cUserDuty, user.cUserID, {u"rt_victim"}).IsEmpty();
+                         StaffDeletionRefusal(user.cUserDuty, user.cUserID, {u"rtvictim"}).IsEmpty();
     const std::size_t shown = m_responder.Shown().size();
     page->StaffList()->GridPanel()->SelectRow(0);
     page->SendMessage(UM_STAFF_EDIT_REQUEST, 0, 1);
@@ -164,7 +166,7 @@ TEST_F(RolePageActionE2eTest, EachRoleOnThePagesOfAdministration) {
                                workerAdded,
                                managerBox};
     // What loomserve answers to the same requests.
-    MakeWorker("rt_victim" + tag);
+    MakeWorker("rtvictim" + tag);
     std::unique_ptr<HttpsClient> client = ClientAs(r);
     HttpsClient& direct = *client;
     const std::string schemeName = "rt_scheme" + tag;
@@ -182,7 +184,7 @@ TEST_F(RolePageActionE2eTest, EachRoleOnThePagesOfAdministration) {
         [&] { return Of(inserted); },
         [&] { return Of(direct.Call("POST", "/basic/user/update", "", update)); },
         [&] { return Of(direct.Call("POST", "/basic/user/update", "", update)); },
-        [&] { return Of(direct.Call("POST", "/basic/user/delete", "", "[\"rt_victim" + tag + "\"]")); },
+        [&] { return Of(direct.Call("POST", "/basic/user/delete", "", "[\"rtvictim" + tag + "\"]")); },
         [&] { return Answer(); },
         [&] { return Of(direct.Call("GET", "/basic/role/list")); },
         [&] { return Of(direct.Call("POST", "/basic/role/add", "", "{\"roleName\":\"rt_new" + tag + "\"}")); },
@@ -230,13 +232,13 @@ TEST_F(RolePageActionE2eTest, EachRoleOnThePagesOfAdministration) {
 // off after that user's next login.
 TEST_F(RolePageActionE2eTest, ASchemeSavedWithout141CountsAtOnceOnTheServiceAndAtTheNextLogin) {
   const int schemeId = MakeScheme(u"rt_editor", u"31,141");
-  AddLogin("rt_editor1", "rt_editor", "部门主管");
-  const long long target = MakeWorker("rt_target2");
+  AddLogin("rteditor1", "rt_editor", "部门主管");
+  const long long target = MakeWorker("rttarget2");
   HttpsClient editor(Server());
-  editor.Login("rt_editor1", kPassword, Server().FactoryCode());
+  editor.Login("rteditor1", kPassword, Server().FactoryCode());
   const std::string update = "{\"ID\":" + std::to_string(target) + ",\"cUserMemo\":\"改\"}";
   EXPECT_TRUE(editor.Call("POST", "/basic/user/update", "", update).Ok());
-  CDlgStaffMgnTab* page = OpenPage<CDlgStaffMgnTab>(209, 0, u"rt_editor1");
+  CDlgStaffMgnTab* page = OpenPage<CDlgStaffMgnTab>(209, 0, u"rteditor1");
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(Enabled(*page, IDC_STAFF_MGN_MODIFY));
   ASSERT_TRUE(CDBRoleSchemeData::RequestSaveRoleMenus(schemeId, u"31"));
@@ -244,7 +246,7 @@ TEST_F(RolePageActionE2eTest, ASchemeSavedWithout141CountsAtOnceOnTheServiceAndA
   EXPECT_EQ(refused.Code(), "100403") << refused.body;
   // The open page keeps what the login loaded; the next login loads the scheme again.
   CloseFrame();
-  page = OpenPage<CDlgStaffMgnTab>(209, 0, u"rt_editor1");
+  page = OpenPage<CDlgStaffMgnTab>(209, 0, u"rteditor1");
   ASSERT_NE(page, nullptr);
   EXPECT_FALSE(Enabled(*page, IDC_STAFF_MGN_MODIFY));
 }

@@ -83,8 +83,8 @@ BOOL CDlgStaffMgnTab::OnInitDialog() {
 
 void CDlgStaffMgnTab::OnDestroy() {
   CDialogExMid::OnDestroy();
+  // The object goes with the page: the window system may still walk the children being destroyed.
   if (m_pStaffList && m_pStaffList->GetSafeHwnd()) m_pStaffList->DestroyWindow();
-  m_pStaffList.reset();
 }
 
 void CDlgStaffMgnTab::CreateStaffList() {

@@ -106,7 +106,14 @@ CDBPersonInfo_VData* CDlgStaffSearch::GetSelectedStaff() {
 
 CDlgBCGGrid::DataMap CDlgStaffSearch::GetCheckedRows() {
   CDlgBCGGrid::DataMap rows;
-  if (m_pGridPanel && m_pGridPanel->GetSafeHwnd()) m_pGridPanel->GetCheckedRowsData(rows);
+  if (!m_pGridPanel || !m_pGridPanel->GetSafeHwnd()) return rows;
+  m_pGridPanel->GetCheckedRowsData(rows);
+  // With the grid's ticks on and none ticked, the selected row counts.
+  if (rows.empty()) {
+    GridRowMap selected;
+    if (m_pGridPanel->GetCurSelRowId() != -1 && m_pGridPanel->GetCurSelRowData(selected))
+      rows[m_pGridPanel->GetCurSelRowId()] = selected;
+  }
   return rows;
 }
 

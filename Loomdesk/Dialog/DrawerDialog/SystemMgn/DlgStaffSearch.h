@@ -8,12 +8,11 @@
 #include "DBPersonInfo.h"
 #include "DlgBCGGrid.h"
 #include "GridCtrlTableAttri.h"
+#include "PageMessages.h"
 #include "TabDialog.h"
 
 // To the staff page: wParam 0 modify, 1 add; lParam 1 for a request to act on.
 inline constexpr UINT UM_STAFF_EDIT_REQUEST = 5145;
-// The field display settings were saved.
-inline constexpr UINT UM_FIELD_SETTINGS_CHANGED = 5262;
 
 class CDlgStaffSearch : public CTabChildDialog {
   DECLARE_DYNAMIC(CDlgStaffSearch)

@@ -57,10 +57,17 @@ class StaffPageE2eTest : public StaffE2eTest {
     ASSERT_GE(RowOf(page, userId), 0) << userId.ToUtf8();
     Grid(page)->SelectRow(RowOf(page, userId));
   }
+  // Ticks the rows, with the grid's multi-row selection switched on as its menu does.
   static void TickRows(CDlgStaffMgnTab& page, std::initializer_list<const char16_t*> userIds) {
+    tag_GridCtrl_TableAtrri attr;
+    Grid(page)->GetTableAttrFromGrid(attr);
+    attr.isMultiRowSelect = 1;
+    Grid(page)->SetTableAttrEx(attr, 2);
+    Grid(page)->ReloadGrid(TRUE);
     std::vector<int> rows;
     for (const char16_t* id : userIds) rows.push_back(RowOf(page, id));
-    Grid(page)->SetCheckedRows(rows, TRUE);
+    EXPECT_TRUE(Grid(page)->SetCheckedRows(rows, TRUE));
+    EXPECT_EQ(page.StaffList()->GetCheckedUserIDs().size(), userIds.size());
   }
   static void Press(CWnd& page, UINT id) { page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
   static bool Exists(const CString& userId) { return CDBPersonInfoData::RequestInfo(userId) != FALSE; }
