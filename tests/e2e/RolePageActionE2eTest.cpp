@@ -13,6 +13,7 @@
 #include "DlgStaffMgnTab.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
+#include "RequestLogSink.h"
 #include "StaffE2eFixture.h"
 #include "StaffMgnRules.h"
 #include "SystemMgnPages.h"
@@ -56,8 +57,14 @@ class RolePageActionE2eTest : public StaffE2eTest {
   void SetUp() override {
     StaffE2eTest::SetUp();
     RegisterSystemMgnPages();
+    google::AddLogSink(&m_log);
     for (int r = kSuper; r < kRoles; ++r) AddLogin(kAccounts[r].login, kAccounts[r].scheme, kAccounts[r].duty);
   }
+  void TearDown() override {
+    google::RemoveLogSink(&m_log);
+    StaffE2eTest::TearDown();
+  }
+  RequestLogSink m_log;
   // The client's page for the role, opened as start-up and the page's own opening do.
   CDlgStaffMgnTab* PageAs(int role) {
     CloseFrame();
@@ -131,10 +138,11 @@ TEST_F(RolePageActionE2eTest, EachRoleOnThePagesOfAdministration) {
     const CDBPersonInfoData& user = theApp().m_currentUser;
     const bool deletes = Enabled(*page, IDC_STAFF_MGN_DELETE) &&
                          StaffDeletionRefusal(user.cUserDuty, user.cUserID, {u"rtvictim"}).IsEmpty();
-    const std::size_t shown = m_responder.Shown().size();
+    // The editor, cancelled, reloads the list.
     page->StaffList()->GridPanel()->SelectRow(0);
+    m_log.Clear();
     page->SendMessage(UM_STAFF_EDIT_REQUEST, 0, 1);
-    const bool doubleClickEdits = m_responder.Shown().size() > shown;
+    const bool doubleClickEdits = m_log.Count("/basic/user/list/view") > 0;
     bool schemesOpen = false, managerBox = false;
     m_responder.AnswerDialog(u"CDlgStaffInfo", IDCANCEL, [&](CWnd& window) {
       auto& editor = dynamic_cast<CDlgStaffInfo&>(window);

@@ -323,9 +323,10 @@ TEST_F(StaffPageE2eTest, TheButtonsFollowTheRightsAlsoAfterTheEditor) {
     EXPECT_FALSE(page->GetDlgItem(IDC_STAFF_MGN_DELETE)->IsWindowEnabled());
     EXPECT_TRUE(page->GetDlgItem(IDC_STAFF_MGN_ADD)->IsWindowEnabled());
     SelectRow(*page, u"dbl1");
-    const std::size_t shown = m_responder.Shown().size();
+    // The editor, cancelled, reloads the list; refused, nothing is asked.
+    m_log.Clear();
     page->SendMessage(UM_STAFF_EDIT_REQUEST, 0, 1);
-    EXPECT_EQ(m_responder.Shown().size() - shown, c.modify ? 1u : 0u);
+    EXPECT_EQ(m_log.Count("/basic/user/list/view"), c.modify ? 1 : 0);
   }
 }
 
@@ -340,8 +341,8 @@ TEST_F(StaffPageE2eTest, PrintingEveryRowGoesToThePdfPrinterWithTheQrCode) {
   std::filesystem::copy_file(loom::testing::TestDataDir().parent_path().parent_path() / "Loomdesk" / "print" / "Rpts" /
                                  "员工管理" / "员工管理.repx",
                              disk, std::filesystem::copy_options::overwrite_existing);
-  WriteIniValue(u"Printer", u"员工管理.repx", u"PDF打印机",
-                path.Left(path.ReverseFind(u'\\') + 1) + u"PrinterInfo.ini");
+  // The printers of a folder's templates are kept beside the folder.
+  WriteIniValue(u"Printer", u"员工管理.repx", u"PDF打印机", path.Left(path.ReverseFind(u'\\')) + u"PrinterInfo.ini");
   // Nothing ticked and the answer no: nothing printed.
   m_responder.AnswerMessageBox(IDNO);
   Press(*page, IDC_STAFF_MGN_PRINT);
@@ -354,6 +355,7 @@ TEST_F(StaffPageE2eTest, PrintingEveryRowGoesToThePdfPrinterWithTheQrCode) {
   int rows = 0, columns = 0;
   Grid(*page)->GetGridSize(rows, columns);
   EXPECT_EQ(jobs[0].first, "主单:" + std::to_string(rows));
+  EXPECT_EQ(jobs[0].second, "成功");
   std::vector<std::filesystem::path> pdfs;
   for (const auto& entry : std::filesystem::directory_iterator(print.Disk("out"))) pdfs.push_back(entry.path());
   ASSERT_EQ(pdfs.size(), 1u);
