@@ -65,14 +65,6 @@ class RolePageActionE2eTest : public StaffE2eTest {
     StaffE2eTest::TearDown();
   }
   RequestLogSink m_log;
-  // The client's page for the role, opened as start-up and the page's own opening do.
-  CDlgStaffMgnTab* PageAs(int role) {
-    CloseFrame();
-    EXPECT_TRUE(role == kAdmin ? LoginAsAdministrator() : LoginAs(kAccounts[role].login));
-    auto* page = OpenPage<CDlgStaffMgnTab>(209, 0, CString(kAccounts[role].login));
-    EXPECT_NE(page, nullptr);
-    return page;
-  }
   // A client straight to loomserve as the role.
   std::unique_ptr<HttpsClient> ClientAs(int role) {
     auto client = std::make_unique<HttpsClient>(Server());
@@ -110,11 +102,12 @@ struct RowCase {
 TEST_F(RolePageActionE2eTest, EachRoleOnThePagesOfAdministration) {
   const RowCase rows[] = {
       {"员工管理 209", "open", kAdministrators, kAll},
-      {"员工管理 209", "添加", kAll, kAll},
+      // The page itself opens for those with 员工管理 (31); the drawer only for administrators.
+      {"员工管理 209", "添加", kStaffEditors, kAll},
       {"员工管理 209", "修改 (button)", kStaffEditors, kStaffEditors},
       {"员工管理 209", "修改 (double click)", kStaffEditors, kStaffEditors},
       {"员工管理 209", "删除", kStaffEditors, kStaffEditors},
-      {"员工管理 209", "打印", kAll, kNoRequest},
+      {"员工管理 209", "打印", kStaffEditors, kNoRequest},
       {"权限方案管理", "open", kAdministrators, kAll},
       {"权限方案管理", "add", kAdministrators, kAdministrators},
       {"权限方案管理", "rename", kAdministrators, kAdministrators},
@@ -125,24 +118,30 @@ TEST_F(RolePageActionE2eTest, EachRoleOnThePagesOfAdministration) {
   };
   const long long target = MakeWorker("rttarget");
   for (int r = 0; r < kRoles; ++r) {
+    SCOPED_TRACE(kAccounts[r].name);
     const std::string tag = std::to_string(r);
-    // What the client does.
-    CDlgStaffMgnTab* page = PageAs(r);
-    ASSERT_NE(page, nullptr);
+    // What the client does: the drawer's opening (the frame's rule), then the page as a jump
+    // opens it (the view's rule: feature 31) and its buttons.
     CloseFrame();
+    ASSERT_TRUE(r == kAdmin ? LoginAsAdministrator() : LoginAs(kAccounts[r].login));
     ASSERT_TRUE(OpenFrame(CString(kAccounts[r].login)));
     m_frame->SendMessage(UM_OPEN_FUNCTION_CHECKED, 31, 0);
     const bool opened = m_template->GetView() && m_template->GetView()->GetTabCount() == 1;
-    page = dynamic_cast<CDlgStaffMgnTab*>(ShowFunction(209));
-    ASSERT_NE(page, nullptr);
+    auto* page = dynamic_cast<CDlgStaffMgnTab*>(ShowFunction(209));
     const CDBPersonInfoData& user = theApp().m_currentUser;
-    const bool deletes = Enabled(*page, IDC_STAFF_MGN_DELETE) &&
+    const bool adds = page && Enabled(*page, IDC_STAFF_MGN_ADD);
+    const bool modifies = page && Enabled(*page, IDC_STAFF_MGN_MODIFY);
+    const bool prints = page && Enabled(*page, IDC_STAFF_MGN_PRINT);
+    const bool deletes = page && Enabled(*page, IDC_STAFF_MGN_DELETE) &&
                          StaffDeletionRefusal(user.cUserDuty, user.cUserID, {u"rtvictim"}).IsEmpty();
     // The editor, cancelled, reloads the list.
-    page->StaffList()->GridPanel()->SelectRow(0);
-    m_log.Clear();
-    page->SendMessage(UM_STAFF_EDIT_REQUEST, 0, 1);
-    const bool doubleClickEdits = m_log.Count("/basic/user/list/view") > 0;
+    bool doubleClickEdits = false;
+    if (page) {
+      page->StaffList()->GridPanel()->SelectRow(0);
+      m_log.Clear();
+      page->SendMessage(UM_STAFF_EDIT_REQUEST, 0, 1);
+      doubleClickEdits = m_log.Count("/basic/user/list/view") > 0;
+    }
     bool schemesOpen = false, managerBox = false;
     m_responder.AnswerDialog(u"CDlgStaffInfo", IDCANCEL, [&](CWnd& window) {
       auto& editor = dynamic_cast<CDlgStaffInfo&>(window);
@@ -160,19 +159,9 @@ TEST_F(RolePageActionE2eTest, EachRoleOnThePagesOfAdministration) {
       return 0;
     });
     const bool workerAdded = AddStaffByDialog() == 1 && LastTip() == CString(u"保存成功");
-    const bool clientDoes[] = {opened,
-                               Enabled(*page, IDC_STAFF_MGN_ADD),
-                               Enabled(*page, IDC_STAFF_MGN_MODIFY),
-                               doubleClickEdits,
-                               deletes,
-                               Enabled(*page, IDC_STAFF_MGN_PRINT),
-                               schemesOpen,
-                               schemesOpen,
-                               schemesOpen,
-                               schemesOpen,
-                               schemesOpen,
-                               workerAdded,
-                               managerBox};
+    const bool clientDoes[] = {opened,      adds,        modifies,    doubleClickEdits, deletes,
+                               prints,      schemesOpen, schemesOpen, schemesOpen,      schemesOpen,
+                               schemesOpen, workerAdded, managerBox};
     // What loomserve answers to the same requests.
     MakeWorker("rtvictim" + tag);
     std::unique_ptr<HttpsClient> client = ClientAs(r);
