@@ -22,6 +22,7 @@ class CAppPageHost final : public IPageHost {
     return ::GetGlobalSettingInt(name, defaultValue);
   }
   void ReloadGridFieldSet() override { m_app.ReloadGridFieldSet(); }
+  const CMenuTree& GetMenuTree() const override { return m_app.m_menuTree; }
   void CopyUserDefinedFields(const CDBGridFieldSetList& fields, const CDBWeavingOrderRd& order,
                              CBCGPGridCtrl* grid) const override {
     m_app.CopyUserDefinedFields(fields, order, grid);

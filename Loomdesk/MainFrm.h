@@ -25,7 +25,6 @@ inline constexpr UINT UM_RESTART_PROGRAM = 0x1457;
 inline constexpr UINT UM_END_WAIT_BOX = 0x1447;
 inline constexpr UINT UM_PAGE_HAS_UNSAVED = 0x1488;
 inline constexpr UINT UM_PAGE_SAVE = 0x1489;
-inline constexpr UINT UM_FIELD_SETTINGS_CHANGED = 0x148E;
 inline constexpr UINT UM_DICT_ADD_ENTRY = 0x146D;
 inline constexpr UINT UM_DICT_DELETE_ENTRY = 0x146E;
 

@@ -10,6 +10,7 @@
 #include "CString.h"
 #include "DBFaDanFang.h"
 #include "DBGridFieldSet.h"
+#include "DBMenuTree.h"
 #include "DBPersonInfo.h"
 #include "DBProcess.h"
 #include "DBWeavingOrderRd.h"
@@ -52,6 +53,8 @@ class IPageHost {
   virtual int GetGlobalSettingInt(const CString& name, int defaultValue) = 0;
   // The order table's field settings fetched again.
   virtual void ReloadGridFieldSet() = 0;
+  // The menus of both client kinds as the login loaded them (the application's m_menuTree).
+  virtual const CMenuTree& GetMenuTree() const = 0;
   // The order's user-defined field values into the input grid's rows of the same captions.
   virtual void CopyUserDefinedFields(const CDBGridFieldSetList& fields, const CDBWeavingOrderRd& order,
                                      CBCGPGridCtrl* grid) const = 0;

@@ -10,3 +10,5 @@ inline constexpr UINT UM_CHILD_CLOSED_FZD = 0x1529;
 inline constexpr UINT UM_CHILD_CLOSED_SF_SUM = 0x1526;
 // Frame -> the scale receiver window, sent: a pointer to the value text; 1 lets the frame show it too.
 inline constexpr UINT UM_SCALE_VALUE = 0x147E;
+// To every open tab after the field display settings were saved.
+inline constexpr UINT UM_FIELD_SETTINGS_CHANGED = 0x148E;

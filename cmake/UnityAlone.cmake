@@ -72,6 +72,7 @@ set(LOOMDESK_UNITY_ALONE
   service/TicketHandlers.cpp
   service/TransHandlers.cpp
   service/YarnStockHandlers.cpp
+  service/StaffRules.cpp
   tests/CommonClass/ClassEx/Https/HttpHelpersDetailE2eTest.cpp
   tests/Loomdesk/ClassData/TableDefaultsMaterialsFinanceTest.cpp
   tests/Loomdesk/ClassData/TableDefaultsProductionYarnTest.cpp

@@ -378,6 +378,7 @@ RouteTable RouteTable::Parse(std::span<const JsonFile> files, bool withTestRoute
       }
       for (const auto& f : TextList(entry, "ownFields", where)) route.ownFields.push_back(field(f));
       route.ownParam = Text(entry, "ownParam", where);
+      route.rule = Text(entry, "rule", where);
       if (!route.ownFields.empty() && route.kind != HandlerKind::Update)
         Fail(where + ": ownFields go with the kind update");
       if (route.kind == HandlerKind::Values && route.field.empty()) Fail(where + ": values need a field");
@@ -400,7 +401,7 @@ void RouteTable::CheckWriteRights(const std::function<bool(const Route&)>& write
       throw std::runtime_error(route.source + ": route " + route.path + ": " + what);
     };
     if (!route.rightDeclared) fail("a writing route declares its right");
-    if (route.test || route.right.kind != RightKind::Login) continue;
+    if (route.test || route.right.kind != RightKind::Login || !route.rule.empty()) continue;
     bool listed = false;
     for (std::string_view path : kLoginWrites) listed = listed || path == route.path;
     if (!listed) fail("a writing route needs more than a login");

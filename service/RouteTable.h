@@ -79,6 +79,9 @@ struct Route {
   // their own login id.
   std::vector<std::string> ownFields;
   std::string ownParam;
+  // A rule of the service checked after the right (StaffRules.h); a route with one may declare
+  // "login" as its right.
+  std::string rule;
   std::string source;  // the file that defines the route
 };
 

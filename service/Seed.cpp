@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
+#include <vector>
 
 namespace loomserve {
 
@@ -113,6 +115,35 @@ void SeedObjects(Service& service, Connection& connection, const rapidjson::Valu
   }
 }
 
+// The ids below the groups of every client kind of the tree, depth first, each once.
+void CollectMenuIds(const rapidjson::Value& entries, std::vector<long long>& ids, std::set<long long>& seen) {
+  if (!entries.IsArray()) return;
+  for (const auto& entry : entries.GetArray()) {
+    if (auto id = entry.FindMember("id"); id != entry.MemberEnd() && id->value.IsInt64())
+      if (seen.insert(id->value.GetInt64()).second) ids.push_back(id->value.GetInt64());
+    if (auto children = entry.FindMember("children"); children != entry.MemberEnd())
+      CollectMenuIds(children->value, ids, seen);
+  }
+}
+
+std::vector<long long> AllMenuIds(const rapidjson::Value& tree) {
+  std::vector<long long> ids;
+  std::set<long long> seen;
+  for (const auto& kind : tree.GetObject())
+    if (kind.value.IsArray())
+      for (const auto& group : kind.value.GetArray())
+        if (auto children = group.FindMember("children"); children != group.MemberEnd())
+          CollectMenuIds(children->value, ids, seen);
+  return ids;
+}
+
+std::vector<long long> MenuIdList(const rapidjson::Value& list) {
+  std::vector<long long> ids;
+  if (!list.IsArray()) throw std::runtime_error("the seed's role menus are an array or \"all\"");
+  for (const auto& id : list.GetArray()) ids.push_back(id.GetInt64());
+  return ids;
+}
+
 }  // namespace
 
 std::string SeedIfNew(Service& service) {
@@ -157,10 +188,13 @@ std::string SeedIfNew(Service& service) {
     // The functions the role may open, by menu id.
     const auto menus = menusByRole.FindMember(Member(role, "roleName"));
     if (menus == menusByRole.MemberEnd()) continue;
-    for (const auto& menuId : menus->value.GetArray()) {
+    // "all": every id of the menu tree, items and their sub-permissions of both client kinds.
+    const std::vector<long long> ids =
+        menus->value.IsString() ? AllMenuIds(Member(seed, "menuTree")) : MenuIdList(menus->value);
+    for (long long menuId : ids) {
       rapidjson::Document entry(rapidjson::kObjectType);
       entry.AddMember("roleId", static_cast<int64_t>(roleId), entry.GetAllocator());
-      entry.AddMember("menuId", static_cast<int64_t>(menuId.GetInt64()), entry.GetAllocator());
+      entry.AddMember("menuId", static_cast<int64_t>(menuId), entry.GetAllocator());
       StoreRecord(roleMenus, entry, factory, 0);
     }
   }

@@ -5,6 +5,7 @@
 #include "RecordStore.h"
 #include "Rights.h"
 #include "Seed.h"
+#include "StaffRules.h"
 #include "Text.h"
 
 #include <chrono>
@@ -112,6 +113,8 @@ Service::Service(Options options)
   for (const auto& route : routes_.Routes()) {
     if (route.kind == HandlerKind::Custom && custom_.find(route.handler) == custom_.end())
       throw std::runtime_error(route.source + ": route " + route.path + " names unknown handler " + route.handler);
+    if (!route.rule.empty() && !IsKnownRouteRule(route.rule))
+      throw std::runtime_error(route.source + ": route " + route.path + " names unknown rule " + route.rule);
   }
   routes_.CheckWriteRights([this](const Route& route) {
     return route.kind == HandlerKind::Custom ? custom_.find(route.handler)->second.writes
@@ -231,6 +234,7 @@ Reply Service::Dispatch(const Request& request, std::string_view path, const Adm
   const long long changesBefore = lease->TotalChanges();
   Transaction tx(*lease, writes);
   CheckRight(context);
+  CheckRouteRule(context);
   AccountWatch accounts(context, writes);
   Reply reply = route->kind == HandlerKind::Custom ? custom_.find(route->handler)->second.handler(context)
                                                    : HandleRecordRoute(context);

@@ -44,7 +44,17 @@ BOOL CDBPersonInfoData::RequestSave(const char16_t* path) const {
   return DBRequestSave(path, *this);
 }
 
-BOOL CDBPersonInfoData::RequestAdd() const { return RequestSave(u"/basic/user/insert"); }
+BOOL CDBPersonInfoData::RequestAdd(int* newId) const {
+  if (!newId) return RequestSave(u"/basic/user/insert");
+  *newId = 0;
+  if (cUCode.IsEmpty() || cUserName.IsEmpty()) return FALSE;
+  const std::unique_ptr<CStandardResult> result = DBRequestPostResult(u"/basic/user/insert", ToJson());
+  if (!result || !result->IsSuccess()) return FALSE;
+  CString id = result->data;
+  id.Trim();
+  if (!id.IsEmpty() && id.SpanIncluding(u"0123456789") == id && id.GetLength() < 10) *newId = DBLeadingInt(id);
+  return TRUE;
+}
 
 BOOL CDBPersonInfoData::RequestUpdate() const { return RequestSave(u"/basic/user/update"); }
 

@@ -50,8 +50,9 @@ class CDBPersonInfoData : public CDataMid {
   void Copy(const CDBPersonInfoData& other);
 
   // POST "/basic/user/insert" / "/basic/user/update"; FALSE without a request
-  // when cUCode or cUserName is empty.
-  BOOL RequestAdd() const;
+  // when cUCode or cUserName is empty. After a successful insert `newId` gets
+  // the id the service answered (0 when the reply carries none).
+  BOOL RequestAdd(int* newId = nullptr) const;
   BOOL RequestUpdate() const;
   // POST "/basic/user/modify/passwd" with cUserID and cPasswd in the query;
   // FALSE without a request when either is empty.

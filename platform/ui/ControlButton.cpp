@@ -63,6 +63,27 @@ class OwnerDrawButton : public QPushButton {
   }
 };
 
+// An automatic three-state box goes unchecked -> checked -> indeterminate -> unchecked.
+class AutoThreeStateBox : public QCheckBox {
+ public:
+  using QCheckBox::QCheckBox;
+
+ protected:
+  void nextCheckState() override {
+    switch (checkState()) {
+      case Qt::Unchecked:
+        setCheckState(Qt::Checked);
+        break;
+      case Qt::Checked:
+        setCheckState(Qt::PartiallyChecked);
+        break;
+      default:
+        setCheckState(Qt::Unchecked);
+        break;
+    }
+  }
+};
+
 class ButtonAdapter : public ControlAdapter {
  public:
   bool Handle(WndState& s, UINT message, WPARAM wParam, LPARAM, LRESULT& result) override {
@@ -147,7 +168,7 @@ CreatedControl CreateButtonWidget(const QString& text, DWORD style, QWidget* par
   if (type == BS_OWNERDRAW) {
     button = new OwnerDrawButton(text, parent);
   } else if (IsCheck(style)) {
-    auto* box = new QCheckBox(text, parent);
+    auto* box = type == BS_AUTO3STATE ? new AutoThreeStateBox(text, parent) : new QCheckBox(text, parent);
     box->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
     button = box;
   } else if (IsRadio(style)) {

@@ -138,6 +138,7 @@ CreatedControl CreateStaticWidget(const QString& text, DWORD style, QWidget* par
   label->setTextFormat(Qt::PlainText);
   if (style & SS_SUNKEN) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   if (type == SS_BLACKRECT || type == SS_WHITERECT) label->setFrameStyle(QFrame::Box | QFrame::Plain);
+  if (type == SS_ETCHEDHORZ) label->setFrameStyle(QFrame::HLine | QFrame::Sunken);
   label->setText((style & SS_NOPREFIX) ? text : StripMnemonic(text));
   c.widget = label;
   auto adapter = std::make_unique<StaticAdapter>();

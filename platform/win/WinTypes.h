@@ -277,6 +277,7 @@ inline constexpr DWORD SS_BLACKRECT = 0x0004;
 inline constexpr DWORD SS_WHITERECT = 0x0006;
 inline constexpr DWORD SS_OWNERDRAW = 0x000D;
 inline constexpr DWORD SS_BITMAP = 0x000E;
+inline constexpr DWORD SS_ETCHEDHORZ = 0x0010;
 inline constexpr DWORD SS_TYPEMASK = 0x001F;
 inline constexpr DWORD SS_NOTIFY = 0x0100;
 inline constexpr DWORD SS_CENTERIMAGE = 0x0200;

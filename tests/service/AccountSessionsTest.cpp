@@ -117,7 +117,7 @@ TEST_F(AccountSessionsTest, TheLastAdministratorWhoCanLogInStays) {
     EXPECT_TRUE(Alive(client_));
   }
   // With a second administrator the first one may go.
-  Account second = Create("second_admin");
+  Account second = Create("secondadmin");
   ASSERT_TRUE(
       client_.Call("POST", "/basic/user/update", "", "{\"ID\":" + std::to_string(second.id) + ",\"isManager\":1}")
           .Ok());

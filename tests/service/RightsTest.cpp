@@ -159,6 +159,8 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
     // to delete); the right's refusal (100403) is what must not come.
     bool ruleMaySay = false;
     const char* method = "POST";
+    // The route's right is login: its rule refuses the others (100409).
+    bool refusedByRule = false;
   };
   auto none = [](int) { return std::string(); };
   auto text = [](std::string t) { return [t](int) { return t; }; };
@@ -185,7 +187,8 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
   Case cases[] = {
       {"create a manager", "/basic/user/insert", kAdminOnly, none,
        text("{\"cUserID\":\"boss\",\"cUserName\":\"老板\",\"isManager\":1,\"iCanLogin\":1,\"cPassword\":\"" +
-            Base64Encode("Boss-Pass1") + "\"}")},
+            Base64Encode("Boss-Pass1") + "\"}"),
+       {}, {}, false, "POST", true},
       {"reset another's password by update", "/basic/user/update", kAdminOnly, none,
        text("{\"ID\":" + std::to_string(UserId("victim1")) + ",\"cPassword\":\"" + Base64Encode("Hijack-1") + "\"}"),
        "victim1", "Victim-Pass1"},
@@ -350,7 +353,7 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       {"delete labels", "/order/product/delete/by/id", kFeature, none, text("[]")},
       {"replace a staff member's process bindings", "/basic/user/insert/bind", kAdminOnly,
        [this](int) { return "nUID=" + std::to_string(UserId("victim1")); },
-       text("[{\"nProcessID\":" + knitting + "}]")},
+       text("[{\"nProcessID\":" + knitting + "}]"), {}, {}, false, "POST", true},
       {"re-rate a worker's orders", "/order/financial/settle/modify/gj/order", kAdminOnly, none,
        text("{\"cucode\": \"DEMO01\",\"cuserID\": \"zhangsan\",\"funitGongJia\": 1.00,\"orderList\": []}")},
       {"re-rate a worker's colours and sizes", "/order/financial/settle/modify/gj/color2", kAdminOnly, none,
@@ -457,8 +460,10 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
         continue;
       }
       EXPECT_EQ(reply.status, 200);
-      EXPECT_EQ(reply.Code(), "100403") << reply.body;
-      EXPECT_NE(reply.Text("mesg").find("权限"), std::string::npos) << reply.body;
+      EXPECT_EQ(reply.Code(), c.refusedByRule ? "100409" : "100403") << reply.body;
+      if (!c.refusedByRule) {
+        EXPECT_NE(reply.Text("mesg").find("权限"), std::string::npos) << reply.body;
+      }
       EXPECT_EQ(Snapshot(c.probeLogin, c.probePassword), before);
     }
   }
@@ -625,8 +630,11 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       // 纱线色号管理 (18) and 辅料维护 (76) keep their pictures.
       {"/order/file/del/file/yarn", {"feature 18"}},
       {"/order/file/del/file/fuliao", {"feature 76"}},
-      // 员工管理 (31) and 通知管理 (34).
-      {"/basic/user/insert/bind", {"feature 31"}},
+      // 员工管理's 修改 (141) and 删除 (140); the bindings follow an update (141) or the pickers' 添加员工
+      // (any login, the insert's own user: the rule staffBind), and 通知管理 (34).
+      {"/basic/user/update", {"feature 141"}},
+      {"/basic/user/delete", {"feature 140"}},
+      {"/basic/user/insert/bind", {"login"}},
       {"/basic/notice/save", {"feature 34"}},
       // 财务管理: the income page (22, 23, 26), the statements (57, 58, 59) and the reconciliation (67).
       {"/order/financial/income/add", {"feature 22"}},

@@ -10,10 +10,12 @@
 #include "Base64.h"
 #include "DialogTemplateOnce.h"
 #include "DlgFieldSet.h"
+#include "DlgPermission.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
 #include "PageHost.h"
 #include "SelectComboByText.h"
+#include "StaffTexts.h"
 #include "TextHelpers.h"
 
 IMPLEMENT_DYNAMIC(CDlgStaffInfo, CDialogExMid)
@@ -21,10 +23,6 @@ IMPLEMENT_DYNAMIC(CDlgStaffInfo, CDialogExMid)
 namespace ui = loom::ui;
 
 namespace {
-
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr char16_t kSuperManager[] = u"超级管理员";
 
 void RegisterStaffInfoTemplate() {
   ui::RegisterDialogTemplateOnce(
@@ -89,6 +87,11 @@ bool IsTextField(const CString& field) {
 
 }  // namespace
 
+bool CurrentUserIsAdministrator() {
+  const CDBPersonInfoData& user = PageHost().m_currentUser;
+  return CDBPersonInfoData::CheckPermission(user.cUserID, user.cUserDuty, user.isManager, {}, 1) != FALSE;
+}
+
 bool IsAlphanumeric(const CString& text) {
   for (int i = 0; i < text.GetLength(); ++i) {
     const char16_t c = text[i];
@@ -152,9 +155,15 @@ BOOL CDlgStaffInfo::OnInitDialog() {
   }
   m_chkCanLogin.SetCheck(m_record.iCanLogin ? BST_CHECKED : BST_UNCHECKED);
   m_chkManager.SetCheck(m_record.isManager ? BST_CHECKED : BST_UNCHECKED);
+  m_nCouldLogin = m_nMode == 0 ? m_record.iCanLogin : 0;
   if (m_record.cUserID == u"admin") {
     m_chkCanLogin.EnableWindow(FALSE);
     m_chkManager.EnableWindow(FALSE);
+  }
+  // Schemes and managers are the administrators' (the service refuses the rest too).
+  if (!CurrentUserIsAdministrator()) {
+    m_chkManager.EnableWindow(FALSE);
+    if (CWnd* manage = GetDlgItem(static_cast<int>(IDC_STAFF_INFO_PERMISSIONS))) manage->EnableWindow(FALSE);
   }
   CreateFieldGrid();
   FillFieldGrid();
@@ -171,7 +180,7 @@ BOOL CDlgStaffInfo::OnInitDialog() {
 }
 
 bool CDlgStaffInfo::IsLocked() const {
-  return m_chkManager.GetCheck() == BST_CHECKED || m_record.cUserDuty.CompareNoCase(kSuperManager) == 0;
+  return m_chkManager.GetCheck() == BST_CHECKED || m_record.cUserDuty.CompareNoCase(kSuperManagerDuty) == 0;
 }
 
 void CDlgStaffInfo::FillSchemeCombo() {
@@ -337,8 +346,26 @@ void CDlgStaffInfo::OnFieldSettings() {
 }
 
 void CDlgStaffInfo::OnPermissionManage() {
-  // The permission schemes dialog belongs to the roles pages, not built yet.
-  LOG(INFO) << "员工信息: 权限管理 (CDlgPermission) is not built yet";
+  if (!CurrentUserIsAdministrator()) return;
+  CDlgPermission dialog(this);
+  dialog.DoModal();
+  if (dialog.m_bSchemesChanged) ReloadSchemes();
+}
+
+void CDlgStaffInfo::ReloadSchemes() {
+  const int selected = m_comboScheme.GetCurSel();
+  const long long roleId = selected >= 0 ? static_cast<long long>(m_comboScheme.GetItemData(selected)) : -1;
+  m_schemes.RequestList();
+  m_comboScheme.SetRedraw(FALSE);
+  FillSchemeCombo();
+  int choose = -1;
+  for (int i = 0; roleId >= 0 && i < m_comboScheme.GetCount(); ++i)
+    if (static_cast<long long>(m_comboScheme.GetItemData(i)) == roleId) {
+      choose = i;
+      break;
+    }
+  m_comboScheme.SetCurSel(choose >= 0 ? choose : selected);
+  m_comboScheme.SetRedraw(TRUE);
 }
 
 LRESULT CDlgStaffInfo::OnGridItemChanged(WPARAM wParam, LPARAM lParam) {
@@ -395,24 +422,25 @@ void CDlgStaffInfo::OnOK() {
   m_record.cUserID.TrimRight();
   m_record.cUserName.TrimRight();
   if (m_record.cUserID.IsEmpty()) {
-    ShowColoredTip(u"用户名不能为空!", kRed, 2);
+    ShowColoredTip(u"用户名不能为空!", kStaffTipRed, 2);
     return;
   }
   if (m_record.cUserName.IsEmpty()) {
-    ShowColoredTip(u"姓名不能为空!", kRed, 2);
+    ShowColoredTip(u"姓名不能为空!", kStaffTipRed, 2);
     return;
   }
   if (m_nMode == 1 && CDBPersonInfoData::RequestInfo(m_record.cUserID)) {
-    ShowColoredTip(u"用户名已经存在！", kRed, 2);
+    ShowColoredTip(u"用户名已经存在！", kStaffTipRed, 2);
     return;
   }
   m_record.iCanLogin = m_chkCanLogin.GetCheck() == BST_CHECKED ? 1 : 0;
-  if (m_record.iCanLogin == 1 && m_record.cPassword.IsEmpty()) {
-    ShowColoredTip(u"密码不能为空!", kRed, 2);
+  // Editing one who could log in already, an empty password row keeps the stored password.
+  if (m_record.iCanLogin == 1 && m_record.cPassword.IsEmpty() && (m_nMode == 1 || m_nCouldLogin != 1)) {
+    ShowColoredTip(u"密码不能为空!", kStaffTipRed, 2);
     return;
   }
   m_record.isManager = m_chkManager.GetCheck() == BST_CHECKED ? 1 : 0;
-  const bool ordinary = m_record.isManager == 0 && m_record.cUserDuty.CompareNoCase(kSuperManager) != 0;
+  const bool ordinary = m_record.isManager == 0 && m_record.cUserDuty.CompareNoCase(kSuperManagerDuty) != 0;
   m_bindings.DeleteAll();
   auto bind = [&](long long processId) {
     auto binding = std::make_unique<CDBUserBindProcessData>();
@@ -438,7 +466,7 @@ void CDlgStaffInfo::OnOK() {
   } else {
     m_record.cUserPower.Empty();
     if (ordinary) {
-      ShowColoredTip(u"请选择权限方案！", kRed, 2);
+      ShowColoredTip(u"请选择权限方案！", kStaffTipRed, 2);
       return;
     }
   }
@@ -454,17 +482,31 @@ int AddStaffByDialog() {
   dialog.GetRecord(record);
   record.cUCode = PageHost().g_factoryCode;
   record.cPassword = CBase64::EncodeText(record.cPassword);
-  if (!record.RequestAdd()) {
+  int newId = 0;
+  if (!record.RequestAdd(&newId)) {
     ShowTipPopup(u"保存失败", 1, 2);
     return 0;
   }
-  if (!record.RequestByUserId()) {
+  // The insert answers the new id; reading the member back is the fallback.
+  if (newId > 0) {
+    record.ID = newId;
+  } else if (!record.RequestByUserId()) {
+    record.ID = -1;
+  }
+  bool bound = true;
+  if (record.ID <= 0) {
     LOG(ERROR) << "获取员工ID失败！";
+    bound = false;
   } else if (!dialog.m_bindings.RequestInsertBind(record.ID)) {
-    ShowColoredTip(u"绑定工序失败！", kRed, 2);
     LOG(ERROR) << "更新绑定工序失败！";
+    bound = false;
   }
   CDBPersonInfo_VList::GetShared()->RequestList(-1);
-  ShowColoredTip(u"保存成功", kBlue, 2);
+  // The member exists either way, so callers refresh; a missing binding is said instead of success.
+  if (bound) {
+    ShowColoredTip(u"保存成功", kStaffTipBlue, 2);
+  } else {
+    ShowColoredTip(u"绑定工序失败！", kStaffTipRed, 2);
+  }
   return 1;
 }

@@ -89,16 +89,25 @@ class CDlgStaffInfo : public CDialogExMid {
   void SetOperatorPowerChecks();
   void ApplyManagerState();
   void CheckBoundProcesses();
+  // The schemes asked again after the scheme dialog changed them; the chosen roleId stays chosen.
+  void ReloadSchemes();
   // A manager, or a member whose duty is 超级管理员.
   bool IsLocked() const;
   CString FieldText(const CString& field) const;
 
   int m_nMode = 1;
   CDBPersonInfo_VData m_record;
+  // 允许登录 as the member had it when the editor opened: an empty password row then keeps the
+  // stored password.
+  int m_nCouldLogin = 0;
   CDBRoleSchemeList m_schemes;
   CDBGridFieldSetList m_fieldSettings;
   std::unique_ptr<CJumpGrid> m_pGrid;
 };
+
+// Whether the current user may manage schemes and managers: the permission rule's grants of
+// every feature (admin, a duty naming 管理员, a manager), without the feature list.
+bool CurrentUserIsAdministrator();
 
 // Opens the editor for a new staff member; on OK saves it with its process bindings and
 // fetches the shared staff list again. 1 when the member was saved, 0 when the editor was

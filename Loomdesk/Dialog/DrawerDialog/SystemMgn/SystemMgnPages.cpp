@@ -1,3 +1,6 @@
 #include "SystemMgnPages.h"
 
-void RegisterSystemMgnPages() {}
+#include "DlgStaffMgnTab.h"
+#include "FunctionPageCache.h"
+
+void RegisterSystemMgnPages() { LOOM_REGISTER_PAGE(CDlgStaffMgnTab); }

@@ -1,0 +1,251 @@
+// The role x page x action table of the administration pages: for each kind of user and each
+// action, whether the client lets it happen and what loomserve answers to the same request sent
+// directly. A row is one action; later pages append theirs to kRows.
+#include <QCoreApplication>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "DlgPermission.h"
+#include "DlgStaffInfo.h"
+#include "DlgStaffMgnTab.h"
+#include "InputGrid.h"
+#include "JumpGrid.h"
+#include "RequestLogSink.h"
+#include "StaffE2eFixture.h"
+#include "StaffMgnRules.h"
+#include "SystemMgnPages.h"
+#include "testing/HttpsClient.h"
+
+namespace {
+
+enum Role { kAdmin, kSuper, kHead, kClerk, kPlain, kRoles };
+struct Account {
+  const char* name;
+  const char* login;
+  const char* scheme;
+  const char* duty;
+};
+constexpr Account kAccounts[kRoles] = {{"admin", "admin", "", "管理员"},
+                                       {"超级管理员", "rtsuper", "普通员工", "超级管理员"},
+                                       {"部门主管 (140, 141)", "rthead", "部门主管", "部门主管"},
+                                       {"生产文员", "rtclerk", "生产文员", "生产文员"},
+                                       {"a plain login", "rtplain", "普通员工", "挡车工"}};
+constexpr unsigned kAll = (1u << kRoles) - 1;
+constexpr unsigned kAdministrators = (1u << kAdmin) | (1u << kSuper);
+constexpr unsigned kStaffEditors = kAdministrators | (1u << kHead);
+constexpr unsigned kNoRequest = 1u << 31;  // the action sends nothing of its own
+
+// What loomserve answered, kept beside the row.
+struct Answer {
+  bool ok = false;
+  std::string code, body;
+};
+Answer Of(const HttpReply& reply) { return {reply.Ok(), reply.Code(), reply.body}; }
+// The id an insert answered (a number or a text holding one), 0 without one.
+long long NewId(const HttpReply& reply) {
+  if (!reply.Ok()) return 0;
+  const rapidjson::Value& data = reply.Data();
+  if (data.IsInt64()) return data.GetInt64();
+  return data.IsString() ? std::atoll(data.GetString()) : 0;
+}
+
+class RolePageActionE2eTest : public StaffE2eTest {
+ protected:
+  void SetUp() override {
+    StaffE2eTest::SetUp();
+    RegisterSystemMgnPages();
+    google::AddLogSink(&m_log);
+    for (int r = kSuper; r < kRoles; ++r) AddLogin(kAccounts[r].login, kAccounts[r].scheme, kAccounts[r].duty);
+  }
+  void TearDown() override {
+    google::RemoveLogSink(&m_log);
+    StaffE2eTest::TearDown();
+  }
+  RequestLogSink m_log;
+  // A client straight to loomserve as the role.
+  std::unique_ptr<HttpsClient> ClientAs(int role) {
+    auto client = std::make_unique<HttpsClient>(Server());
+    const HttpReply login =
+        client->Login(kAccounts[role].login, role == kAdmin ? Server().AdminPassword() : std::string(kPassword),
+                      Server().FactoryCode());
+    EXPECT_EQ(login.status, 200) << login.body;
+    return client;
+  }
+  static bool Enabled(CWnd& page, UINT id) { return page.GetDlgItem(static_cast<int>(id))->IsWindowEnabled() != FALSE; }
+  static std::string Worker(const std::string& id, int manager = 0) {
+    return "{\"cUserID\":\"" + id + "\",\"cUserName\":\"" + id +
+           "\",\"cPermissionScheme\":\"普通员工\",\"iCanLogin\":0," + "\"isManager\":" + std::to_string(manager) +
+           ",\"cUCode\":\"DEMO01\"}";
+  }
+  // An ordinary worker made by the administrator; its id.
+  static long long MakeWorker(const std::string& id) {
+    HttpsClient admin(Server());
+    admin.Login(Server().AdminUser(), Server().AdminPassword(), Server().FactoryCode());
+    HttpReply info = admin.Call("GET", "/basic/user/info", "cUserID=" + id);
+    if (info.Ok() && info.Data().IsObject()) return info.Data()["ID"].GetInt64();
+    HttpReply added = admin.Call("POST", "/basic/user/insert", "", Worker(id));
+    EXPECT_TRUE(added.Ok()) << added.body;
+    return NewId(added);
+  }
+};
+
+struct RowCase {
+  const char* page;
+  const char* action;
+  unsigned client;   // roles the client lets act
+  unsigned service;  // roles loomserve lets act (kNoRequest: nothing is sent)
+};
+
+TEST_F(RolePageActionE2eTest, EachRoleOnThePagesOfAdministration) {
+  const RowCase rows[] = {
+      {"员工管理 209", "open", kAdministrators, kAll},
+      // The page itself opens for those with 员工管理 (31); the drawer only for administrators.
+      {"员工管理 209", "添加", kStaffEditors, kAll},
+      {"员工管理 209", "修改 (button)", kStaffEditors, kStaffEditors},
+      {"员工管理 209", "修改 (double click)", kStaffEditors, kStaffEditors},
+      {"员工管理 209", "删除", kStaffEditors, kStaffEditors},
+      {"员工管理 209", "打印", kStaffEditors, kNoRequest},
+      {"权限方案管理", "open", kAdministrators, kAll},
+      {"权限方案管理", "add", kAdministrators, kAdministrators},
+      {"权限方案管理", "rename", kAdministrators, kAdministrators},
+      {"权限方案管理", "delete", kAdministrators, kAdministrators},
+      {"权限方案管理", "save", kAdministrators, kAdministrators},
+      {"AddStaffByDialog", "an ordinary worker", kAll, kAll},
+      {"AddStaffByDialog", "a manager", kAdministrators, kAdministrators},
+  };
+  const long long target = MakeWorker("rttarget");
+  for (int r = 0; r < kRoles; ++r) {
+    SCOPED_TRACE(kAccounts[r].name);
+    const std::string tag = std::to_string(r);
+    // What the client does: the drawer's opening (the frame's rule), then the page as a jump
+    // opens it (the view's rule: feature 31) and its buttons.
+    CloseFrame();
+    ASSERT_TRUE(r == kAdmin ? LoginAsAdministrator() : LoginAs(kAccounts[r].login));
+    ASSERT_TRUE(OpenFrame(CString(kAccounts[r].login)));
+    m_frame->SendMessage(UM_OPEN_FUNCTION_CHECKED, 31, 0);
+    const bool opened = m_template->GetView() && m_template->GetView()->GetTabCount() == 1;
+    auto* page = dynamic_cast<CDlgStaffMgnTab*>(ShowFunction(209));
+    const CDBPersonInfoData& user = theApp().m_currentUser;
+    const bool adds = page && Enabled(*page, IDC_STAFF_MGN_ADD);
+    const bool modifies = page && Enabled(*page, IDC_STAFF_MGN_MODIFY);
+    const bool prints = page && Enabled(*page, IDC_STAFF_MGN_PRINT);
+    const bool deletes = page && Enabled(*page, IDC_STAFF_MGN_DELETE) &&
+                         StaffDeletionRefusal(user.cUserDuty, user.cUserID, {u"rtvictim"}).IsEmpty();
+    // The editor, cancelled, reloads the list.
+    bool doubleClickEdits = false;
+    if (page) {
+      page->StaffList()->GridPanel()->SelectRow(0);
+      m_log.Clear();
+      page->SendMessage(UM_STAFF_EDIT_REQUEST, 0, 1);
+      doubleClickEdits = m_log.Count("/basic/user/list/view") > 0;
+    }
+    bool schemesOpen = false, managerBox = false;
+    m_responder.AnswerDialog(u"CDlgStaffInfo", IDCANCEL, [&](CWnd& window) {
+      auto& editor = dynamic_cast<CDlgStaffInfo&>(window);
+      schemesOpen = editor.GetDlgItem(IDC_STAFF_INFO_PERMISSIONS)->IsWindowEnabled() != FALSE;
+      managerBox = editor.m_chkManager.IsWindowEnabled() != FALSE;
+      return 0;
+    });
+    AddStaffByDialog();
+    // A worker added from a picker: the editor, the insert and the bindings of the new member.
+    m_responder.AnswerDialog(u"CDlgStaffInfo", IDOK, [&](CWnd& window) {
+      auto& editor = dynamic_cast<CDlgStaffInfo&>(window);
+      SetInputGridValue(editor.InputGrid(), u"cUserID", CString("rtw" + tag));
+      SetInputGridValue(editor.InputGrid(), u"cUserName", CString("rtw" + tag));
+      editor.m_listProcesses.SetCheck(1, 1);
+      return 0;
+    });
+    const bool workerAdded = AddStaffByDialog() == 1 && LastTip() == CString(u"保存成功");
+    const bool clientDoes[] = {opened,      adds,        modifies,    doubleClickEdits, deletes,
+                               prints,      schemesOpen, schemesOpen, schemesOpen,      schemesOpen,
+                               schemesOpen, workerAdded, managerBox};
+    // What loomserve answers to the same requests.
+    MakeWorker("rtvictim" + tag);
+    std::unique_ptr<HttpsClient> client = ClientAs(r);
+    HttpsClient& direct = *client;
+    const std::string schemeName = "rt_scheme" + tag;
+    std::unique_ptr<HttpsClient> adminClient = ClientAs(kAdmin);
+    HttpsClient& admin = *adminClient;
+    admin.Call("POST", "/basic/role/add", "", "{\"roleName\":\"" + schemeName + "\"}");
+    long long schemeId = 0;
+    for (const auto& role : admin.Call("GET", "/basic/role/list").Data().GetArray())
+      if (schemeName == role["roleName"].GetString()) schemeId = role["roleId"].GetInt64();
+    const std::string update = "{\"ID\":" + std::to_string(target) + ",\"cUserMemo\":\"" + tag + "\"}";
+    const HttpReply inserted = direct.Call("POST", "/basic/user/insert", "", Worker("rtd" + tag));
+    const long long newId = NewId(inserted);
+    const std::function<Answer()> sent[] = {
+        [&] { return Of(direct.Call("POST", "/basic/user/list/view", "nIncludeManager=-1")); },
+        [&] { return Of(inserted); },
+        [&] { return Of(direct.Call("POST", "/basic/user/update", "", update)); },
+        [&] { return Of(direct.Call("POST", "/basic/user/update", "", update)); },
+        [&] { return Of(direct.Call("POST", "/basic/user/delete", "", "[\"rtvictim" + tag + "\"]")); },
+        [&] { return Answer(); },
+        [&] { return Of(direct.Call("GET", "/basic/role/list")); },
+        [&] { return Of(direct.Call("POST", "/basic/role/add", "", "{\"roleName\":\"rt_new" + tag + "\"}")); },
+        [&] {
+          return Of(
+              direct.Call("POST", "/basic/role/update", "",
+                          "{\"roleId\":" + std::to_string(schemeId) + ",\"roleName\":\"rt_renamed" + tag + "\"}"));
+        },
+        [&] {
+          return Of(direct.Call("POST", "/basic/menu/save/role/menu", "",
+                                "{\"roleId\": \"" + std::to_string(schemeId) + "\",\"menuIds\":[1]}"));
+        },
+        [&] { return Of(direct.Call("POST", "/basic/role/del", "", "[" + std::to_string(schemeId) + "]")); },
+        [&] {
+          return Of(direct.Call(
+              "POST", "/basic/user/insert/bind", "nUID=" + std::to_string(newId),
+              "[{\"nProcessID\":" +
+                  std::to_string(theApp().m_processList.GetCount() > 0
+                                     ? static_cast<const CDBProcessData*>(theApp().m_processList.GetAtIndex(0))->ID
+                                     : 0) +
+                  "}]"));
+        },
+        [&] { return Of(direct.Call("POST", "/basic/user/insert", "", Worker("rtm" + tag, 1))); },
+    };
+    // Rows of the scheme dialog in the order sent: rename and save before the delete.
+    const int order[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 9, 11, 12};
+    Answer answers[std::size(rows)];
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) answers[order[i]] = sent[i]();
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+      const RowCase& row = rows[i];
+      SCOPED_TRACE(std::string(row.page) + " " + row.action + " as " + kAccounts[r].name);
+      EXPECT_EQ(clientDoes[i], (row.client & (1u << r)) != 0);
+      if (row.service & kNoRequest) continue;
+      const bool allowed = (row.service & (1u << r)) != 0;
+      EXPECT_EQ(answers[i].ok, allowed) << answers[i].body;
+      if (!allowed) {
+        EXPECT_TRUE(answers[i].code == "100403" || answers[i].code == "100409") << answers[i].body;
+      }
+    }
+    CloseTips();
+  }
+}
+
+// A scheme saved without 141: loomserve refuses its user's update at once, and the client's 修改 is
+// off after that user's next login.
+TEST_F(RolePageActionE2eTest, ASchemeSavedWithout141CountsAtOnceOnTheServiceAndAtTheNextLogin) {
+  const int schemeId = MakeScheme(u"rt_editor", u"31,141");
+  AddLogin("rteditor1", "rt_editor", "部门主管");
+  const long long target = MakeWorker("rttarget2");
+  HttpsClient editor(Server());
+  editor.Login("rteditor1", kPassword, Server().FactoryCode());
+  const std::string update = "{\"ID\":" + std::to_string(target) + ",\"cUserMemo\":\"改\"}";
+  EXPECT_TRUE(editor.Call("POST", "/basic/user/update", "", update).Ok());
+  CDlgStaffMgnTab* page = OpenPage<CDlgStaffMgnTab>(209, 0, u"rteditor1");
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(Enabled(*page, IDC_STAFF_MGN_MODIFY));
+  ASSERT_TRUE(CDBRoleSchemeData::RequestSaveRoleMenus(schemeId, u"31"));
+  const HttpReply refused = editor.Call("POST", "/basic/user/update", "", update);
+  EXPECT_EQ(refused.Code(), "100403") << refused.body;
+  // The open page keeps what the login loaded; the next login loads the scheme again.
+  CloseFrame();
+  page = OpenPage<CDlgStaffMgnTab>(209, 0, u"rteditor1");
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(Enabled(*page, IDC_STAFF_MGN_MODIFY));
+}
+
+}  // namespace
