@@ -364,6 +364,7 @@ void NeedSendsGoWithReceipts(Stores& stores, const std::vector<Row>& records, co
 // automatic stock-in rows (a row left empty goes); refused where the row no longer holds them.
 void TakeOutOfStock(Stores& stores, const std::vector<Row>& records) {
   std::map<long long, std::optional<Row>> orders;
+  std::map<long long, std::string> lastProcess;
   std::map<std::vector<std::pair<const char*, std::string>>, std::pair<long long, std::vector<long long>>> taken;
   for (const auto& record : records) {
     if (record.Int("nRecordType") != 1 || record.Int("nReceiptNum") == 0) continue;
@@ -376,8 +377,12 @@ void TakeOutOfStock(Stores& stores, const std::vector<Row>& records) {
     }
     const auto& order = orders[orderId];
     if (!order) continue;
-    const auto chain = ChainNamesOf(stores, orderId);
-    if (chain.empty() || chain.back() != record.Text("cProName")) continue;
+    auto chain = lastProcess.find(orderId);
+    if (chain == lastProcess.end()) {
+      const auto names = ChainNamesOf(stores, orderId);
+      chain = lastProcess.emplace(orderId, names.empty() ? std::string() : names.back()).first;
+    }
+    if (chain->second.empty() || chain->second != record.Text("cProName")) continue;
     auto& [pieces, ids] = taken[AutoStockKey(*order, record.doc)];
     pieces += record.Int("nReceiptNum");
     ids.push_back(record.id);
@@ -416,9 +421,9 @@ void FreeIdleTickets(Stores& stores, const std::vector<Row>& records) {
   for (const auto& code : tickets) {
     const auto found = stores.Rows("barcode", {{"cBarCode", code}});
     if (found.empty() || found.front().Int("bSent") == 0) continue;
-    bool busy = false;
-    for (const auto& kin : KindredCodes(stores, code))
-      busy = busy || !RecordsWhere(stores, {{"cBarCode", kin}}).empty();
+    bool busy = !RecordsWhere(stores, {{"cBarCode", code}}).empty();
+    for (const auto& label : busy ? std::vector<Row>{} : stores.Rows("label", {{"cBarCode", code}}))
+      busy = busy || !RecordsWhere(stores, {{"cBarCode", label.Text("cProductCode")}}).empty();
     if (busy) continue;
     rapidjson::Document change(rapidjson::kObjectType);
     change.AddMember("bSent", 0, change.GetAllocator());
