@@ -111,6 +111,9 @@ void AssignTickets(Stores& stores, const std::vector<long long>& ids, const std:
 void AddTransCounts(Stores& stores, const Row& order, long long processId, long long recordType,
                     rapidjson::Document& out);
 long long ReceivedAtLastProcess(Stores& stores, const Row& order, long long group, const std::string& size);
+// A receipt (nRecordType 1) at the order's last process adds its pieces to the automatic
+// stock-in row.
+void StockInAtLastProcess(Stores& stores, const Row& order, const rapidjson::Value& record);
 // The seed's records of an order: [process, type, colour group, size, pieces, worker] each.
 void SeedTransRecords(Stores& stores, const Row& order, const rapidjson::Value& records);
 void RegisterTransHandlers(CustomHandlers& handlers);

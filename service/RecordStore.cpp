@@ -287,6 +287,14 @@ int RecordStore::DeleteEach(const std::string& ids) {
   return connection_.Changes();
 }
 
+void RecordStore::RaiseNextId(long long next) {
+  auto update = connection_.Prepare("UPDATE sqlite_sequence SET seq = MAX(seq, ?) WHERE name = ?");
+  update.Bind(1, next - 1).Bind(2, table_).Run();
+  if (connection_.Changes() > 0) return;
+  auto insert = connection_.Prepare("INSERT INTO sqlite_sequence(name, seq) VALUES(?, ?)");
+  insert.Bind(1, table_).Bind(2, next - 1).Run();
+}
+
 bool RecordStore::Delete(long long id) {
   auto stmt = connection_.Prepare("DELETE FROM " + table_ + " WHERE id = ? AND ucode = ?");
   stmt.Bind(1, id).Bind(2, factory_).Run();

@@ -53,6 +53,8 @@ class RecordStore {
   int AddEach(const std::string& ids, const FieldDef& field, long long step);
   // Deletes the records of the ids, in one statement; the number deleted.
   int DeleteEach(const std::string& ids);
+  // Later inserts take ids from next on (when no record already holds a higher one).
+  void RaiseNextId(long long next);
 
   bool Delete(long long id);
   int DeleteAll();

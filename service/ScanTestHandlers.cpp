@@ -191,7 +191,10 @@ Reply SeedTransHistory(Context& c) {
     throw RequestError("orders 1-500, tickets 1-200, open 0-tickets, days 1-3660");
   if (processes.empty() || workers.empty()) throw RequestError("缺少 processes 或 workers");
   HistoryDay(from, 0);
+  const long long idBase = ParamInt(c, "idBase").value_or(0);
+  if (idBase < 0) throw RequestError("idBase 不能小于0");
   Stores stores = StoresOf(c);
+  if (idBase > 0) stores.Of("trans_record").RaiseNextId(idBase);
   std::vector<Row> processRows;
   for (const auto& name : processes) {
     auto found = stores.Rows("process", {{"cName", name}});
@@ -255,6 +258,7 @@ Reply SeedTransHistory(Context& c) {
                                    (type == 0 ? " 08:" : " 17:") + (p < 10 ? "0" : "") + std::to_string(p % 60) + ":00";
           record.AddMember("dRecordTime", Text(time, a), a);
           StoreRecord(stores.Of("trans_record"), record, c.factory, 0);
+          if (last) StockInAtLastProcess(stores, order, record);
           ++made;
         }
       }

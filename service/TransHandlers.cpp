@@ -95,31 +95,38 @@ Reply BothCounts(const std::vector<Row>& rows) {
   return MakeSuccess(&out);
 }
 
+std::string MemberText(const rapidjson::Value& record, const char* name) {
+  auto it = record.FindMember(name);
+  return it != record.MemberEnd() && it->value.IsString() ? std::string(it->value.GetString()) : std::string();
+}
+
+// The automatic stock-in row of a record's pieces: the style, colours, dye lots and size in the
+// default warehouse.
+std::vector<std::pair<const char*, std::string>> AutoStockKey(const Row& order, const rapidjson::Value& record) {
+  return {{"cKuanhao", order.Text("cKuanhao")},
+          {"cCangKu", ""},
+          {"cMainClrName", MemberText(record, "cMainClrName")},
+          {"cMainClrCylinder", MemberText(record, "cMainClrCylinder")},
+          {"cMatchClrName", MemberText(record, "cMatchClrName")},
+          {"cMatchClrCylinder", MemberText(record, "cMatchClrCylinder")},
+          {"cChiMa", MemberText(record, "cChiMa")},
+          {"bAuto", "1"}};
+}
+
 // Pieces received at the last process go into finished-goods stock: onto the automatic row of
-// the style, colours, dye lots and size in the default warehouse (made when missing).
+// the record (made when missing).
 void StockIn(Stores& stores, const Row& order, const rapidjson::Value& record) {
-  auto member = [&](const char* name) {
-    auto it = record.FindMember(name);
-    return it != record.MemberEnd() && it->value.IsString() ? std::string(it->value.GetString()) : std::string();
-  };
   auto pieces = record.FindMember("nReceiptNum");
   const long long received = pieces != record.MemberEnd() && pieces->value.IsInt64() ? pieces->value.GetInt64() : 0;
-  std::vector<std::pair<const char*, std::string>> key = {{"cKuanhao", order.Text("cKuanhao")},
-                                                          {"cCangKu", ""},
-                                                          {"cMainClrName", member("cMainClrName")},
-                                                          {"cMainClrCylinder", member("cMainClrCylinder")},
-                                                          {"cMatchClrName", member("cMatchClrName")},
-                                                          {"cMatchClrCylinder", member("cMatchClrCylinder")},
-                                                          {"cChiMa", member("cChiMa")},
-                                                          {"bAuto", "1"}};
+  const auto key = AutoStockKey(order, record);
   auto rows = stores.Rows("fg_stock", key);
   rapidjson::Document line(rapidjson::kObjectType);
   auto& alloc = line.GetAllocator();
   for (const auto& [name, value] : key)
     if (std::string_view(name) != "bAuto")
       line.AddMember(rapidjson::Value(name, alloc), rapidjson::Value(value.c_str(), alloc), alloc);
-  line.AddMember("cMainClrInfo", rapidjson::Value(member("cMainClrInfo").c_str(), alloc), alloc);
-  line.AddMember("cMatchClrInfo", rapidjson::Value(member("cMatchClrInfo").c_str(), alloc), alloc);
+  line.AddMember("cMainClrInfo", rapidjson::Value(MemberText(record, "cMainClrInfo").c_str(), alloc), alloc);
+  line.AddMember("cMatchClrInfo", rapidjson::Value(MemberText(record, "cMatchClrInfo").c_str(), alloc), alloc);
   line.AddMember("cCusCode", rapidjson::Value(order.Text("cCusCode").c_str(), alloc), alloc);
   line.AddMember("cCusName", rapidjson::Value(order.Text("cCusName").c_str(), alloc), alloc);
   line.AddMember("nJianshu", static_cast<int64_t>(received + (rows.empty() ? 0 : rows.front().Int("nJianshu"))), alloc);
@@ -202,8 +209,7 @@ Reply TransSave(Context& c) {
       change.AddMember("bSent", 1, change.GetAllocator());
       StoreRecord(stores.Of("barcode"), change, c.factory, ticket.id);
     }
-  const auto chain = ChainNamesOf(stores, order->id);
-  if (recordType == 1 && !chain.empty() && chain.back() == textOf("cProName")) StockIn(stores, *order, doc);
+  StockInAtLastProcess(stores, *order, doc);
   return MakeSuccessRaw(IntText(id));
 }
 
@@ -318,12 +324,130 @@ Reply TransChangeMemo(Context& c) {
   });
 }
 
-// Every id in IDs ("1,2,3") is deleted, or none when one is not correctable; the number deleted.
+// The codes that stand for one another at a process: the code, the ticket of a label, the
+// labels of a ticket.
+std::set<std::string> KindredCodes(Stores& stores, const std::string& code) {
+  std::set<std::string> codes = {code};
+  if (const std::string ticket = TicketCodeOfLabel(stores, code); !ticket.empty()) codes.insert(ticket);
+  for (const auto& label : stores.Rows("label", {{"cBarCode", code}})) codes.insert(label.Text("cProductCode"));
+  return codes;
+}
+
+// Refuses the deletion of a send by code while a receipt of that code at its process stays
+// behind without any other send.
+void NeedSendsGoWithReceipts(Stores& stores, const std::vector<Row>& records, const std::set<long long>& deleted) {
+  std::vector<long long> refused;
+  for (const auto& send : records) {
+    const std::string code = send.Text("cBarCode");
+    if (send.Int("nRecordType") != 0 || code.empty()) continue;
+    const std::string process = IntText(send.Int("nProcessID"));
+    bool orphans = false;
+    for (const auto& kin : KindredCodes(stores, code)) {
+      for (const auto& receipt :
+           RecordsWhere(stores, {{"cBarCode", kin}, {"nProcessID", process}, {"nRecordType", "1"}})) {
+        if (deleted.count(receipt.id)) continue;
+        bool covered = false;
+        for (const auto& other : KindredCodes(stores, kin))
+          for (const auto& sent :
+               RecordsWhere(stores, {{"cBarCode", other}, {"nProcessID", process}, {"nRecordType", "0"}}))
+            covered = covered || !deleted.count(sent.id);
+        orphans = orphans || !covered;
+      }
+    }
+    if (orphans) refused.push_back(send.id);
+  }
+  if (!refused.empty())
+    throw RequestError(IdsMessage("已收回的发出记录只能与其收回记录一起删除: ", refused), kCodeRefused);
+}
+
+// Receipts at the last process of their order's chain take their pieces back out of the
+// automatic stock-in rows (a row left empty goes); refused where the row no longer holds them.
+void TakeOutOfStock(Stores& stores, const std::vector<Row>& records) {
+  std::map<long long, std::optional<Row>> orders;
+  std::map<long long, std::string> lastProcess;
+  std::map<std::vector<std::pair<const char*, std::string>>, std::pair<long long, std::vector<long long>>> taken;
+  for (const auto& record : records) {
+    if (record.Int("nRecordType") != 1 || record.Int("nReceiptNum") == 0) continue;
+    const long long orderId = record.Int("nOrderId");
+    if (!orders.count(orderId)) {
+      std::vector<StoredRecord> one;
+      if (auto stored = stores.Of("order").Get(orderId)) one.push_back(std::move(*stored));
+      auto parsed = Stores::Parse(std::move(one));
+      orders[orderId] = parsed.empty() ? std::nullopt : std::optional<Row>(std::move(parsed.front()));
+    }
+    const auto& order = orders[orderId];
+    if (!order) continue;
+    auto chain = lastProcess.find(orderId);
+    if (chain == lastProcess.end()) {
+      const auto names = ChainNamesOf(stores, orderId);
+      chain = lastProcess.emplace(orderId, names.empty() ? std::string() : names.back()).first;
+    }
+    if (chain->second.empty() || chain->second != record.Text("cProName")) continue;
+    auto& [pieces, ids] = taken[AutoStockKey(*order, record.doc)];
+    pieces += record.Int("nReceiptNum");
+    ids.push_back(record.id);
+  }
+  std::vector<long long> refused;
+  std::vector<std::pair<long long, long long>> left;  // stock row, pieces left
+  for (const auto& [key, what] : taken) {
+    auto rows = stores.Rows("fg_stock", key);
+    const long long held = rows.empty() ? 0 : rows.front().Int("nJianshu");
+    if (held < what.first)
+      refused.insert(refused.end(), what.second.begin(), what.second.end());
+    else
+      left.emplace_back(rows.front().id, held - what.first);
+  }
+  if (!refused.empty()) throw RequestError(IdsMessage("成品已出库，收回记录不能删除: ", refused), kCodeRefused);
+  for (const auto& [row, pieces] : left) {
+    if (pieces == 0) {
+      stores.Of("fg_stock").Delete(row);
+      continue;
+    }
+    rapidjson::Document change(rapidjson::kObjectType);
+    change.AddMember("nJianshu", static_cast<int64_t>(pieces), change.GetAllocator());
+    StoreRecord(stores.Of("fg_stock"), change, stores.Factory(), row);
+  }
+}
+
+// A ticket left without records of its own code or its labels' is free again.
+void FreeIdleTickets(Stores& stores, const std::vector<Row>& records) {
+  std::set<std::string> tickets;
+  for (const auto& record : records) {
+    const std::string code = record.Text("cBarCode");
+    if (code.empty()) continue;
+    const std::string ofLabel = TicketCodeOfLabel(stores, code);
+    tickets.insert(ofLabel.empty() ? code : ofLabel);
+  }
+  for (const auto& code : tickets) {
+    const auto found = stores.Rows("barcode", {{"cBarCode", code}});
+    if (found.empty() || found.front().Int("bSent") == 0) continue;
+    bool busy = !RecordsWhere(stores, {{"cBarCode", code}}).empty();
+    for (const auto& label : busy ? std::vector<Row>{} : stores.Rows("label", {{"cBarCode", code}}))
+      busy = busy || !RecordsWhere(stores, {{"cBarCode", label.Text("cProductCode")}}).empty();
+    if (busy) continue;
+    rapidjson::Document change(rapidjson::kObjectType);
+    change.AddMember("bSent", 0, change.GetAllocator());
+    StoreRecord(stores.Of("barcode"), change, stores.Factory(), found.front().id);
+  }
+}
+
+// Every id in IDs ("1,2,3") is deleted, or none when one may not be: not correctable, a send
+// whose receipt stays, or a receipt whose finished pieces left the stock. Stock and tickets
+// follow in the same transaction. The number deleted.
 Reply TransDeleteByIds(Context& c) {
   const std::vector<long long> ids = ReadIdList(ParamText(c, "IDs"), "IDs");
   Stores stores = StoresOf(c);
   NeedCorrectable(c, stores, ids);
-  return MakeSuccessRaw(IntText(stores.Of(kTrans).DeleteEach(IdArrayJson(ids))));
+  std::vector<StoredRecord> stored;
+  for (long long id : ids)
+    if (auto record = stores.Of(kTrans).Get(id)) stored.push_back(std::move(*record));
+  const std::vector<Row> records = Stores::Parse(std::move(stored));
+  const std::set<long long> deleted(ids.begin(), ids.end());
+  NeedSendsGoWithReceipts(stores, records, deleted);
+  TakeOutOfStock(stores, records);
+  const int count = stores.Of(kTrans).DeleteEach(IdArrayJson(ids));
+  FreeIdleTickets(stores, records);
+  return MakeSuccessRaw(IntText(count));
 }
 
 // Of the ticket's records at a process and of a type, the newest stays; the number deleted.
@@ -458,7 +582,8 @@ Reply TransCountOfGroup(Context& c) {
 
 // ---- the record search ---------------------------------------------------------------------
 
-// A record joined with its order, ticket and worker, as the detail rows read it.
+// A record joined with its order and worker, as the detail rows read it (the ticket's remark
+// apart: AddTicketMemo).
 rapidjson::Value JoinedRow(Stores& stores, Row& record, std::map<long long, Row>& orders,
                            std::map<std::string, std::string>& names, Alloc& alloc) {
   rapidjson::Value out = WithId(record, alloc);
@@ -483,14 +608,22 @@ rapidjson::Value JoinedRow(Stores& stores, Row& record, std::map<long long, Row>
     names[user] = staff.empty() ? "" : staff.front().Text("cUserName");
   }
   text("cUserName", names[user]);
-  const std::string code = record.Text("cBarCode");
-  auto tickets = code.empty() ? std::vector<Row>{} : stores.Rows("barcode", {{"cBarCode", code}});
-  text("cBarcodeMemo", tickets.empty() ? "" : tickets.front().Text("cRemark"));
   out.RemoveMember("fZongGongJia");
   out.AddMember(
       "fZongGongJia",
       std::round(static_cast<double>(record.Int("nReceiptNum")) * record.Real("fUnitGongJia") * 100.0) / 100.0, alloc);
   return out;
+}
+
+// The remark of the row's ticket ("cBarcodeMemo").
+void AddTicketMemo(Stores& stores, rapidjson::Value& row, Alloc& alloc) {
+  auto code = row.FindMember("cBarCode");
+  std::vector<Row> tickets;
+  if (code != row.MemberEnd() && code->value.IsString() && code->value.GetStringLength() > 0)
+    tickets = stores.Rows("barcode", {{"cBarCode", code->value.GetString()}});
+  row.RemoveMember("cBarcodeMemo");
+  row.AddMember("cBarcodeMemo", rapidjson::Value(tickets.empty() ? "" : tickets.front().Text("cRemark").c_str(), alloc),
+                alloc);
 }
 
 // A member found without regard to case (the search page spells some field ids in lower case).
@@ -657,13 +790,33 @@ std::vector<rapidjson::Value> MergedRows(std::vector<rapidjson::Value>& rows, lo
   return out;
 }
 
-std::vector<rapidjson::Value> SearchRows(Context& c, Stores& stores, Search search, Alloc& alloc) {
-  if (const std::string own = OwnRecordsMaker(c, stores); !own.empty()) search.maker = own;
+// Whether the search names the field in a filter, the sort or the totals.
+bool SearchNames(const Search& search, const std::string& field) {
+  auto named = [&](const std::vector<std::pair<std::string, std::string>>& members) {
+    return std::any_of(members.begin(), members.end(), [&](const auto& m) { return AsciiIEquals(m.first, field); });
+  };
+  return named(search.fuzzy) || named(search.exact) || AsciiIEquals(search.sortField, field) ||
+         std::any_of(search.totals.begin(), search.totals.end(), [&](const auto& t) { return AsciiIEquals(t, field); });
+}
+
+// Every row of the search, joined, merged and sorted (the ticket's remark only where the search
+// names it).
+std::vector<rapidjson::Value> SearchRows(Stores& stores, const Search& search, Alloc& alloc) {
   std::map<long long, Row> orders;
   std::map<std::string, std::string> names;
-  std::vector<Row> records = stores.Rows(kTrans, {});
+  // 未收回 weighs every send against every receipt; the other states narrow the records first.
+  std::vector<std::pair<const char*, std::string>> filters;
+  if (search.state != "未收回") {
+    if (search.state == "已发出") filters.emplace_back("nRecordType", "0");
+    if (search.state == "已收回") filters.emplace_back("nRecordType", "1");
+    if (!IsAll(search.userId)) filters.emplace_back("cUserID", search.userId);
+    if (!IsAll(search.processName)) filters.emplace_back("cProName", search.processName);
+    if (!search.maker.empty()) filters.emplace_back("cMaker", search.maker);
+  }
+  std::vector<Row> records = stores.Rows(kTrans, filters);
   std::set<long long> unreceived;
   if (search.state == "未收回") unreceived = UnreceivedSends(records);
+  const bool memo = SearchNames(search, "cBarcodeMemo");
   std::vector<rapidjson::Value> rows;
   for (auto& record : records) {
     const long long type = record.Int("nRecordType");
@@ -674,6 +827,7 @@ std::vector<rapidjson::Value> SearchRows(Context& c, Stores& stores, Search sear
     if (!IsAll(search.processName) && record.Text("cProName") != search.processName) continue;
     if (!search.maker.empty() && record.Text("cMaker") != search.maker) continue;
     rapidjson::Value row = JoinedRow(stores, record, orders, names, alloc);
+    if (memo) AddTicketMemo(stores, row, alloc);
     auto field = [&](const std::string& name) {
       const rapidjson::Value* value = MemberNoCase(row, name);
       return value ? ValueText(*value) : std::string();
@@ -702,20 +856,118 @@ std::vector<rapidjson::Value> SearchRows(Context& c, Stores& stores, Search sear
   return rows;
 }
 
+// The detail search as one query of the records' own fields, when it names no other: the
+// text searched stands for the orders whose number or style holds it. False otherwise (the
+// joined rows are searched instead); `none` when no order matches the text.
+bool RecordSearchQuery(Stores& stores, const Search& search, RecordQuery& query, bool& none) {
+  none = false;
+  if (search.merge || search.state == "未收回") return false;
+  const Family& family = stores.Of(kTrans).GetFamily();
+  auto add = [&](const char* field, const std::string& value, bool fuzzy, Compare compare = Compare::Equal) {
+    Condition condition = MakeCondition(family, field, value, fuzzy);
+    condition.compare = compare;
+    AddCondition(query, std::move(condition));
+  };
+  auto own = [&](const std::string& name) {
+    const FieldDef* field = family.Find(name);
+    return field && field->name == name ? field : nullptr;
+  };
+  try {
+    if (search.state == "已发出") add("nRecordType", "0", false);
+    if (search.state == "已收回") add("nRecordType", "1", false);
+    if (!IsAll(search.userId)) add("cUserID", search.userId, false);
+    if (!IsAll(search.processName)) add("cProName", search.processName, false);
+    if (!search.maker.empty()) add("cMaker", search.maker, false);
+    if (!search.dateStart.empty()) add("dRecordTime", search.dateStart.substr(0, 10), false, Compare::DayFrom);
+    if (!search.dateEnd.empty()) add("dRecordTime", search.dateEnd.substr(0, 10), false, Compare::DayTo);
+    for (const auto& [name, value] : search.fuzzy) {
+      if (!own(name)) return false;
+      add(own(name)->name.c_str(), value, true);
+    }
+    for (const auto& [name, value] : search.exact) {
+      if (!own(name)) return false;
+      add(own(name)->name.c_str(), value, false);
+    }
+  } catch (const RequestError&) {
+    return false;  // a value the field cannot hold: the joined rows compare it as text
+  }
+  for (const auto& total : search.totals)
+    if (!own(total) || own(total)->type == FieldType::String) return false;
+  if (!search.sortField.empty() && !own(search.sortField)) return false;
+  query.sortField = family.Find(search.sortField.empty() ? std::string("dRecordTime") : search.sortField);
+  query.descending = search.descending;
+  if (!search.likeField.empty()) {
+    std::vector<Condition> numbers;
+    for (const auto& order : stores.Rows("order", {}))
+      if (order.Text("cWeaveOrder").find(search.likeField) != std::string::npos ||
+          order.Text("cKuanhao").find(search.likeField) != std::string::npos)
+        numbers.push_back(MakeCondition(family, "cWeaveOrder", order.Text("cWeaveOrder"), false));
+    if (numbers.empty()) none = true;
+    query.groups.push_back(std::move(numbers));
+  }
+  return true;
+}
+
+// The search of the body for the session: the own-records restriction from the session.
+Search SessionSearch(Context& c, Stores& stores) {
+  Search search = ReadSearch(c.Json());
+  if (const std::string own = OwnRecordsMaker(c, stores); !own.empty()) search.maker = own;
+  return search;
+}
+
 Reply TransSearchCount(Context& c) {
   Stores stores = StoresOf(c);
+  const Search search = SessionSearch(c, stores);
+  RecordQuery query;
+  bool none = false;
+  if (RecordSearchQuery(stores, search, query, none))
+    return MakeSuccessRaw("\"" + IntText(none ? 0 : stores.Of(kTrans).Count(query)) + "\"");
   rapidjson::Document scratch;
-  const auto rows = SearchRows(c, stores, ReadSearch(c.Json()), scratch.GetAllocator());
+  const auto rows = SearchRows(stores, search, scratch.GetAllocator());
   return MakeSuccessRaw("\"" + IntText(static_cast<long long>(rows.size())) + "\"");
 }
 
 Reply TransSearchList(Context& c) {
   Stores stores = StoresOf(c);
-  const Search search = ReadSearch(c.Json());
+  const Search search = SessionSearch(c, stores);
   rapidjson::Document out(rapidjson::kArrayType);
   auto& alloc = out.GetAllocator();
-  auto rows = SearchRows(c, stores, search, alloc);
   rapidjson::Document data2(rapidjson::kArrayType);
+  const bool paged = search.page > 0 && search.size > 0;
+  RecordQuery query;
+  bool none = false;
+  if (RecordSearchQuery(stores, search, query, none)) {
+    // One query for the page, one for the totals; only the page is joined.
+    if (!search.totals.empty()) {
+      std::vector<const FieldDef*> fields;
+      for (const auto& name : search.totals) fields.push_back(stores.Of(kTrans).GetFamily().Find(name));
+      rapidjson::Document totals;
+      const std::string text = stores.Of(kTrans).Totals(query, fields);
+      totals.Parse(text.c_str(), text.size());
+      rapidjson::Value sums(rapidjson::kObjectType);
+      for (const auto& name : search.totals) {
+        auto it = totals.IsObject() ? totals.FindMember(name.c_str()) : totals.MemberEnd();
+        const double sum = none || it == totals.MemberEnd() || !it->value.IsNumber() ? 0.0 : it->value.GetDouble();
+        sums.AddMember(rapidjson::Value(name.c_str(), data2.GetAllocator()), rapidjson::Value(sum),
+                       data2.GetAllocator());
+      }
+      data2.PushBack(sums, data2.GetAllocator());
+    }
+    if (none) return MakeSuccess(&out, &data2);
+    if (paged) {
+      query.limit = search.size;
+      query.offset = (search.page - 1) * search.size;
+    }
+    std::map<long long, Row> orders;
+    std::map<std::string, std::string> names;
+    for (auto& record : Stores::Parse(stores.Of(kTrans).Select(query))) {
+      rapidjson::Value row = JoinedRow(stores, record, orders, names, alloc);
+      AddTicketMemo(stores, row, alloc);
+      out.PushBack(row, alloc);
+    }
+    return MakeSuccess(&out, &data2);
+  }
+  auto rows = SearchRows(stores, search, alloc);
   if (!search.totals.empty()) {
     rapidjson::Value sums(rapidjson::kObjectType);
     for (const auto& name : search.totals) {
@@ -728,11 +980,15 @@ Reply TransSearchList(Context& c) {
     data2.PushBack(sums, data2.GetAllocator());
   }
   std::size_t first = 0, count = rows.size();
-  if (search.page > 0 && search.size > 0) {
+  if (paged) {
     first = std::min(rows.size(), static_cast<std::size_t>((search.page - 1) * search.size));
     count = std::min(rows.size() - first, static_cast<std::size_t>(search.size));
   }
-  for (std::size_t i = first; i < first + count; ++i) out.PushBack(rows[i], alloc);
+  const bool memo = !search.merge && !SearchNames(search, "cBarcodeMemo");
+  for (std::size_t i = first; i < first + count; ++i) {
+    if (memo) AddTicketMemo(stores, rows[i], alloc);
+    out.PushBack(rows[i], alloc);
+  }
   return MakeSuccess(&out, &data2);
 }
 
@@ -845,6 +1101,13 @@ void AddTransCounts(Stores& stores, const Row& order, long long processId, long 
   out.AddMember("sizeColorJianshuList", counts, alloc);
   out.AddMember("assignList", assigned, alloc);
   out.AddMember("transCodeList", recorded, alloc);
+}
+
+void StockInAtLastProcess(Stores& stores, const Row& order, const rapidjson::Value& record) {
+  auto type = record.FindMember("nRecordType");
+  if (type == record.MemberEnd() || !type->value.IsInt64() || type->value.GetInt64() != 1) return;
+  const auto chain = ChainNamesOf(stores, order.id);
+  if (!chain.empty() && chain.back() == MemberText(record, "cProName")) StockIn(stores, order, record);
 }
 
 long long ReceivedAtLastProcess(Stores& stores, const Row& order, long long group, const std::string& size) {

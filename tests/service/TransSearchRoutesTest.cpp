@@ -1,6 +1,7 @@
 // The send/receive record search on loomserve: the page's filters, the coded column filters,
 // the merged views with their sums, the own-records restriction; the corrections all or
-// nothing with their derived values; and the test switch that refuses the nth request.
+// nothing with their derived values; deletes that take the stock-in rows and the ticket states
+// along; and the test switch that refuses the nth request.
 #include "SharedServer.h"
 #include "testing/LoomserveProcess.h"
 
@@ -248,6 +249,81 @@ TEST_F(TransSearchRoutesTest, CorrectionsChangeAllTheirIdsOrNoneAndFollowWithThe
                         "cUserId=admin&IDs=" + std::to_string(ids[4]) + "," + std::to_string(ids[5]))
                   .Ok());
   EXPECT_EQ(Ids(body).size(), 4u);
+}
+
+TEST_F(TransSearchRoutesTest, DeletesTakeTheirStockAndTicketStatesAlongAndKeepSendsWithTheirReceipts) {
+  // One order of three tickets through 横机 and 套口, record ids from above 2^40: 12 records, the
+  // 30 pieces received at 套口 in stock.
+  constexpr long long kBase = (1LL << 40) + 7;
+  HttpReply made = client_.Call("GET", "/basic/test/trans/history",
+                                "prefix=TD&orders=1&tickets=3&days=3&processes=" + Encoded("横机,套口") +
+                                    "&workers=zhangsan&idBase=" + std::to_string(kBase));
+  ASSERT_TRUE(made.Ok()) << made.body;
+  HttpReply all = client_.Call("GET", "/order/trans/get/list/2", "cCode=TD01");
+  ASSERT_TRUE(all.Ok()) << all.body;
+  ASSERT_EQ(all.Data().Size(), 12u);
+  // ticket code -> "<process><type>" -> id
+  std::map<std::string, std::map<std::string, long long>> ids;
+  for (const auto& row : all.Data().GetArray()) {
+    EXPECT_GE(row["ID"].GetInt64(), kBase);
+    ids[row["cBarCode"].GetString()][std::string(row["cProName"].GetString()) +
+                                     std::to_string(row["nRecordType"].GetInt64())] = row["ID"].GetInt64();
+  }
+  ASSERT_EQ(ids.size(), 3u);
+  const std::string first = ids.begin()->first, second = std::next(ids.begin())->first;
+  auto& a = ids[first];
+  auto& b = ids[second];
+  auto remove = [&](const std::vector<long long>& which) {
+    std::string list;
+    for (long long id : which) list += (list.empty() ? "" : ",") + std::to_string(id);
+    return client_.Call("POST", "/order/trans/del/data/by/ids", "cUserId=admin&IDs=" + list);
+  };
+  auto stock = [&] {
+    HttpReply reply = client_.Call("GET", "/order/mgn/get/size/color/nums",
+                                   "nType=2&cWeaveOrder=TD01&cMainClrName=" + Encoded("'C01'"));
+    long long pieces = 0;
+    for (const auto& cell : reply.Data().GetArray()) pieces += cell["dbJianshu"].GetInt64();
+    return pieces;
+  };
+  auto progress = [&] {
+    HttpReply reply = client_.Call("GET", "/order/mgn/get/list/2", "cOrder=TD01");
+    return reply.Ok() && reply.Data().Size() == 1 ? reply.Data()[0]["fProcess"].GetDouble() : -1.0;
+  };
+  auto sent = [&](const std::string& code) {
+    HttpReply reply = client_.Call("GET", "/order/barcode/get/data/by/code", "cBarCode=" + code);
+    return reply.Ok() && reply.Data().IsObject() ? reply.Data()["bSent"].GetInt64() : -1;
+  };
+  auto count = [&] { return client_.Call("GET", "/order/trans/get/list/2", "cCode=TD01").Data().Size(); };
+  EXPECT_EQ(stock(), 30);
+  EXPECT_DOUBLE_EQ(progress(), 100.0);
+
+  // A send whose ticket was received there goes only with that receipt.
+  HttpReply refused = remove({a["套口0"], a["横机0"], a["横机1"]});
+  EXPECT_FALSE(refused.Ok());
+  EXPECT_NE(refused.Text("mesg").find(std::to_string(a["套口0"])), std::string::npos) << refused.body;
+  EXPECT_EQ(refused.Text("mesg").find(std::to_string(a["横机0"])), std::string::npos) << refused.body;
+  EXPECT_EQ(count(), 12u);
+
+  // The receipt at the last process takes its pieces out of stock; the order's progress follows.
+  ASSERT_TRUE(remove({a["套口0"], a["套口1"]}).Ok());
+  EXPECT_EQ(stock(), 20);
+  EXPECT_NEAR(progress(), 20.0 * 100.0 / 30.0, 1e-9);
+  EXPECT_EQ(sent(first), 1);
+  // A ticket left without records is free again.
+  ASSERT_TRUE(remove({a["横机1"], a["横机0"]}).Ok());
+  EXPECT_EQ(sent(first), 0);
+  EXPECT_EQ(sent(second), 1);
+  EXPECT_EQ(count(), 8u);
+
+  // Once the finished pieces left the stock, their receipt stays.
+  ASSERT_TRUE(client_.Call("POST", "/order/cy/delete/auto/rk/weave", "cWeaveOrder=TD01").Ok());
+  HttpReply gone = remove({b["套口1"], b["套口0"]});
+  EXPECT_FALSE(gone.Ok());
+  EXPECT_NE(gone.Text("mesg").find(std::to_string(b["套口1"])), std::string::npos) << gone.body;
+  EXPECT_EQ(count(), 8u);
+  // A receipt elsewhere goes alone: its send is out again.
+  ASSERT_TRUE(remove({b["横机1"]}).Ok());
+  EXPECT_EQ(count(), 7u);
 }
 
 TEST_F(TransSearchRoutesTest, AHolderOfTheOwnRecordsFeatureSeesAndCorrectsOnlyOwnRecords) {

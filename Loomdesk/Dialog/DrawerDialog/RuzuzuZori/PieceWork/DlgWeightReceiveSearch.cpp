@@ -320,7 +320,7 @@ BOOL CDlgWeightReceiveSearch::OnInitDialog() {
   m_strPrompt = TransPromptOfView(TransViewOfFlags(m_mergeFlags));
   m_editSearch.EnableSearchMode(TRUE, m_strPrompt);
   m_editSearch.SetNotifyWnd(this);
-  LoadDateFilter();
+  LoadDateFilter(COleDateTime::GetCurrentTime());
   LoadPrintTemplates();
   LayoutControls();
   if (!m_strOpenText.IsEmpty()) m_editSearch.SetWindowText(m_strOpenText);
@@ -369,7 +369,7 @@ BOOL CDlgWeightReceiveSearch::SetMenuCheck(UINT command, int mode) {
   return checked;
 }
 
-void CDlgWeightReceiveSearch::LoadDateFilter() {
+void CDlgWeightReceiveSearch::LoadDateFilter(const COleDateTime& today) {
   m_pDateButton = std::make_unique<CBtnTimeDrop>();
   m_pDateButton->Create(u"", WS_CHILD | WS_VISIBLE, CRect(5, 5, 195, 30), this, IDC_TRANS_SEARCH_DATE);
   CString type, start, end;
@@ -379,12 +379,14 @@ void CDlgWeightReceiveSearch::LoadDateFilter() {
   if (start.IsEmpty() || end.IsEmpty()) {
     m_pDateButton->SetWindowText(kTransAll);
     m_pDateButton->Init(1);
+    m_pDateButton->ApplyRangeType(today);
     return;
   }
   m_pDateButton->SetDateRange(ParseDateTimeText(start), ParseDateTimeText(end));
   if (!type.IsEmpty()) {
     m_pDateButton->SetWindowText(type);
     m_pDateButton->Init(1);
+    m_pDateButton->ApplyRangeType(today);
   }
 }
 
@@ -437,8 +439,8 @@ void CDlgWeightReceiveSearch::OnStaffEditChange() {
   if (!combo) return;
   CString typed;
   combo->GetWindowText(typed);
-  // The service matches the staff id against the typed text.
-  FillStaffCombo(DBJsonQuoted(u"cUserID") + u": " + DBJsonQuoted(typed));
+  // The binding requests match the staff id (or name) against the typed text themselves.
+  FillStaffCombo(typed);
   combo->SetWindowText(typed);
   combo->SetEditSel(typed.GetLength(), typed.GetLength());
   combo->ShowDropDown(TRUE);

@@ -125,6 +125,8 @@ class CDlgWeightReceiveSearch : public CTabDialog {
   // What a choice of the page menu does.
   void RunMoreCommand(UINT command);
   void ToggleMerge(int view);
+  // The date button from the saved filter, a range name taken for the given day.
+  void LoadDateFilter(const COleDateTime& today);
 
   // The corrections of the checked rows.
   void OnDeleteRecords();
@@ -175,7 +177,6 @@ class CDlgWeightReceiveSearch : public CTabDialog {
 
  private:
   void InitMoreMenu();
-  void LoadDateFilter();
   void SaveDateFilter();
   void FillProcessCombo();
   void FillStaffCombo(const CString& filter);

@@ -1,7 +1,8 @@
 // 收发明细 through the program's frame (tab 201) against loomserve over a generated history:
 // the opening filters, the count body, paging, the merged views with their sums, the merge
 // refusals, and the corrections of checked rows (delete, rate, weight, staff, remark) with
-// their prompts and tips, on screen and on loomserve.
+// their prompts and tips, on screen and on loomserve; the filters kept across closing, the menus
+// of the user's rights, the service stopped, and checked pages of 500 and 1,000 records.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "AppHelpers.h"
 #include "BtnTimeDrop.h"
 #include "DBProcess.h"
 #include "Decimal.h"
@@ -40,18 +42,22 @@ class TransSearchPageE2eTest : public RuzuzuZoriFrameE2eFixture {
   }
 
   // Orders "<prefix>01".. of ten-piece tickets sent and received at each process.
+  // With an id base the records take their ids from it on.
   static void MakeHistory(const CString& prefix, int orders, int tickets, const CString& processes,
-                          const CString& workers, int days) {
-    std::unique_ptr<CStandardResult> made(HttpGetResult(
-        u"/basic/test/trans/history",
-        HttpQueryParam(u"prefix", prefix) + HttpQueryParam(u"orders", orders) + HttpQueryParam(u"tickets", tickets) +
-            HttpQueryParam(u"processes", processes) + HttpQueryParam(u"workers", workers) +
-            HttpQueryParam(u"days", days) + HttpQueryParam(u"from", CString(u"2026-03-01")),
-        FALSE, u""));
+                          const CString& workers, int days, long long idBase = 0) {
+    CString base;
+    base.Format(u"%lld", idBase);
+    std::unique_ptr<CStandardResult> made(
+        HttpGetResult(u"/basic/test/trans/history",
+                      HttpQueryParam(u"prefix", prefix) + HttpQueryParam(u"orders", orders) +
+                          HttpQueryParam(u"tickets", tickets) + HttpQueryParam(u"processes", processes) +
+                          HttpQueryParam(u"workers", workers) + HttpQueryParam(u"days", days) +
+                          HttpQueryParam(u"from", CString(u"2026-03-01")) + HttpQueryParam(u"idBase", base),
+                      FALSE, u""));
     ASSERT_TRUE(made && made->IsSuccess());
   }
-  CDlgWeightReceiveSearch* Open(const char16_t* text) {
-    CWnd* tab = OpenTab(201, reinterpret_cast<LPARAM>(text));
+  CDlgWeightReceiveSearch* Open(const char16_t* text, const CString& login = CString()) {
+    CWnd* tab = OpenTab(201, reinterpret_cast<LPARAM>(text), login);
     auto* page = dynamic_cast<CDlgWeightReceiveSearch*>(tab);
     if (page) page->MoveWindow(0, 0, 1400, 700);
     QCoreApplication::processEvents();
@@ -85,6 +91,45 @@ class TransSearchPageE2eTest : public RuzuzuZoriFrameE2eFixture {
   static void Check(CDlgWeightReceiveSearch& page, std::vector<int> rows) {
     page.GridPanel()->CheckAllRows(FALSE, FALSE);
     page.GridPanel()->SetCheckedRows(rows, TRUE);
+  }
+  // Page 1 again at that many rows a page.
+  static void ShowRowsAPage(CDlgWeightReceiveSearch& page, int rows) {
+    tag_GridCtrl_TableAtrri attr;
+    page.GridPanel()->GetTableAttrFromGrid(attr);
+    attr.iPageRows = rows;
+    page.GridPanel()->SetTableAttrEx(attr, 2);
+    page.QueryRecords(1);
+  }
+  static std::set<long long> ShownIds(CDlgWeightReceiveSearch& page) {
+    std::set<long long> ids;
+    for (const auto& [key, row] : Rows(page)) ids.insert(std::stoll(Cell(row, u"ID").ToUtf8()));
+    return ids;
+  }
+  // The rate of every record whose order or style holds the text, on loomserve, by id.
+  static std::map<long long, double> StoredRates(const CString& text) {
+    TransSearchFilters filters;
+    filters.factory = theApp().g_factoryCode;
+    filters.state = filters.userId = filters.processName = u"全部";
+    filters.likeField = text;
+    CDBViewWeightReceiveDetailList list;
+    list.RequestList(TransSearchBody(filters, 0, 0), nullptr);
+    std::map<long long, double> byId;
+    for (int i = 0; i < list.GetCount(); ++i)
+      if (const auto* record = dynamic_cast<const CDBViewWeightReceiveDetailData*>(list.GetAtIndex(i)))
+        byId.emplace(record->ID, record->fUnitGongJia);
+    return byId;
+  }
+  static void RefuseNext(const CString& path, int n, const CString& mesg) {
+    std::unique_ptr<CStandardResult> set(HttpGetResult(
+        u"/basic/test/next/reply",
+        HttpQueryParam(u"path", path) + HttpQueryParam(u"n", n) + HttpQueryParam(u"mesg", mesg), FALSE, u""));
+    ASSERT_TRUE(set && set->IsSuccess());
+  }
+  static void SetRate(loom::ui::testing::ModalResponder& responder, const char16_t* rate) {
+    responder.AnswerDialog(u"CDlgChangGongJia", IDOK, [rate](CWnd& dialog) {
+      dialog.SetDlgItemText(CDlgChangGongJia::IDC_RATE, rate);
+      return 0;
+    });
   }
   // The records of the order on loomserve by id.
   static std::map<long long, const CDBTransceiveRecordsData*> Stored(CDBTransceiveRecordsList& list,
@@ -331,6 +376,214 @@ TEST_F(TransSearchPageE2eTest, CorrectionsOfCheckedRowsOnScreenAndOnLoomserve) {
   EXPECT_EQ(Stored(list, u"TB01").size(), 4u);
   EXPECT_EQ(Rows(*page).size(), 4u);
   EXPECT_EQ(page->CurrentPage(), 1);
+}
+
+TEST_F(TransSearchPageE2eTest, TheFiltersMenusAndColumnsFollowTheUserAndTheDay) {
+  MakeHistory(u"TF", 1, 3, u"横机,套口", u"zhangsan,lisi", 3);
+  CDlgWeightReceiveSearch* page = Open(u"TF");
+  ASSERT_NE(page, nullptr);
+
+  // Typing in the worker box refills its list from the typed staff id without a search.
+  auto* worker = static_cast<CComboBox*>(page->GetDlgItem(IDC_TRANS_SEARCH_WORKER));
+  m_log.Clear();
+  worker->SetWindowText(u"zhang");
+  page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TRANS_SEARCH_WORKER, CBN_EDITCHANGE),
+                    reinterpret_cast<LPARAM>(worker->GetSafeHwnd()));
+  EXPECT_EQ(Items(*page, IDC_TRANS_SEARCH_WORKER), (std::vector<CString>{u"全部", u"张三(zhangsan)"}));
+  CString typed;
+  worker->GetWindowText(typed);
+  EXPECT_EQ(typed, CString(u"zhang"));
+  EXPECT_EQ(m_log.Count("/order/trans/get/count"), 0);
+  // Choosing an entry searches for that worker.
+  worker->SetCurSel(1);
+  page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TRANS_SEARCH_WORKER, CBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(worker->GetSafeHwnd()));
+  EXPECT_EQ(m_log.Count("/order/trans/get/count"), 1);
+  EXPECT_NE(Body("/order/trans/get/list").find(R"("suserId":"zhangsan")"), std::string::npos);
+  for (const auto& [key, row] : Rows(*page)) EXPECT_EQ(Cell(row, u"cUserID"), CString(u"zhangsan"));
+
+  // The column widths the user set carry through a merge view and back.
+  int column = -1;
+  ASSERT_TRUE(page->GridPanel()->GetFieldColumn(column, u"cWeaveOrder"));
+  page->GridPanel()->GetGrid()->SetColumnWidth(column, 173);
+  const int width = page->GridPanel()->GetGrid()->GetColumnWidth(column);
+  page->RunMoreCommand(ID_TRANS_MERGE_STYLE);
+  page->RunMoreCommand(ID_TRANS_MERGE_STYLE);
+  ASSERT_TRUE(page->GridPanel()->GetFieldColumn(column, u"cWeaveOrder"));
+  EXPECT_EQ(page->GridPanel()->GetGrid()->GetColumnWidth(column), width);
+
+  // The date filter: "本月" is saved on closing and, reopened next month, covers that month.
+  page->DateButton()->ClosePopupDlg(TRUE, u"本月", COleDateTime(), COleDateTime());
+  CloseFrame();
+  CString type, start, end;
+  ReadIniString(kTransSearchSection, u"DATACTRL_TYPE", type);
+  ReadIniString(kTransSearchSection, u"DATACTRL_START", start);
+  ReadIniString(kTransSearchSection, u"DATACTRL_END", end);
+  EXPECT_EQ(type, CString(u"本月"));
+  EXPECT_FALSE(start.IsEmpty() || end.IsEmpty());
+  page = Open(u"TF");
+  ASSERT_NE(page, nullptr);
+  const COleDateTime now = COleDateTime::GetCurrentTime();
+  const int month = now.GetMonth() % 12 + 1, year = now.GetYear() + (now.GetMonth() == 12 ? 1 : 0);
+  page->LoadDateFilter(COleDateTime(year, month, 15, 9, 0, 0));
+  page->DateButton()->GetDateRangeText(start, end);
+  const COleDateTime firstDay(year, month, 1, 0, 0, 0);
+  const COleDateTime lastDay =
+      COleDateTime(month == 12 ? year + 1 : year, month % 12 + 1, 1, 0, 0, 0) - COleDateTimeSpan(1.0);
+  EXPECT_EQ(start + u" " + end, firstDay.Format(u"%Y-%m-%d") + u" " + lastDay.Format(u"%Y-%m-%d"));
+  // A range of its own reopens unchanged, whatever the day.
+  page->DateButton()->ClosePopupDlg(TRUE, u"", COleDateTime(2026, 3, 1, 0, 0, 0), COleDateTime(2026, 3, 15, 0, 0, 0));
+  CloseFrame();
+  page = Open(u"TF");
+  ASSERT_NE(page, nullptr);
+  page->LoadDateFilter(COleDateTime(year, month, 15, 9, 0, 0));
+  page->DateButton()->GetDateRangeText(start, end);
+  EXPECT_EQ(start + u" " + end, CString(u"2026-03-01 2026-03-15"));
+  CloseFrame();
+
+  // The menu follows the user's rights: 删除 needs 129, 修改工价 and 修改员工 130.
+  const struct {
+    const char16_t* login;
+    bool remove, correct;
+  } users[] = {{u"admin", true, true}, {u"wenyuan", false, false}};
+  for (const auto& user : users) {
+    SCOPED_TRACE(CString(user.login).ToUtf8());
+    page = Open(u"TF", user.login);
+    ASSERT_NE(page, nullptr);
+    auto has = [&](UINT command) { return page->PageMenu()->GetMenuState(command, MF_BYCOMMAND) != UINT(-1); };
+    EXPECT_EQ(has(ID_TRANS_DELETE), user.remove);
+    EXPECT_EQ(has(ID_TRANS_CHANGE_PRICE), user.correct);
+    EXPECT_EQ(has(ID_TRANS_CHANGE_STAFF), user.correct);
+    EXPECT_TRUE(has(ID_TRANS_CHANGE_WEIGHT));
+    EXPECT_TRUE(has(ID_TRANS_SET_REMARK));
+    EXPECT_TRUE(has(ID_TRANS_PRINT));
+    CloseFrame();
+  }
+}
+
+TEST_F(TransSearchPageE2eTest, WithTheServiceStoppedASearchEmptiesTheGridAndACorrectionChangesNothing) {
+  MakeHistory(u"TG", 1, 2, u"套口", u"zhangsan", 2);
+  CDlgWeightReceiveSearch* page = Open(u"TG");
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(Rows(*page).size(), 4u);
+  const auto before = StoredRates(u"TG");
+  CString rate;
+  page->GridPanel()->GetCellText(rate, 0, u"fUnitGongJia");
+  Server().Stop();
+
+  // A correction of rows loaded before: its failure tip, the cells as they were.
+  Check(*page, {0, 1});
+  SetRate(m_responder, u"0.7");
+  CloseTips();
+  page->RunMoreCommand(ID_TRANS_CHANGE_PRICE);
+  EXPECT_EQ(HttpLastReplyStatus().kind, HttpReplyKind::TransportFailed);
+  EXPECT_EQ(LastTip(), CString(u"修改工价失败!"));
+  CString after;
+  page->GridPanel()->GetCellText(after, 0, u"fUnitGongJia");
+  EXPECT_EQ(after, rate);
+  EXPECT_EQ(Rows(*page).size(), 4u);
+
+  // A search: no message of its own (the request layer reports the failure) and an empty grid
+  // on page 1 of 1.
+  CloseTips();
+  page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TRANS_SEARCH_QUERY, BN_CLICKED), 0);
+  EXPECT_EQ(HttpLastReplyStatus().kind, HttpReplyKind::TransportFailed);
+  EXPECT_TRUE(Tips().empty());
+  EXPECT_TRUE(Rows(*page).empty());
+  EXPECT_EQ(page->Records().GetCount(), 0);
+  EXPECT_EQ(page->CurrentPage(), 1);
+  EXPECT_EQ(page->PageCount(), 1);
+
+  Server().Restart();
+  UsePort(Server().Port());
+  ASSERT_TRUE(Login(Server().AdminPassword()));
+  EXPECT_EQ(StoredRates(u"TG"), before);
+}
+
+TEST_F(TransSearchPageE2eTest, AFullPageOf500CheckedRowsTakesItsRateInOneRequestOrNotAtAll) {
+  // 10 orders x 25 tickets sent and received at 套口, ids above 2^40: 500 records.
+  constexpr long long kBase = (1LL << 40) + 1000;
+  MakeHistory(u"TK", 10, 25, u"套口", u"zhangsan,lisi", 30, kBase);
+  CDlgWeightReceiveSearch* page = Open(u"TK");
+  ASSERT_NE(page, nullptr);
+  ShowRowsAPage(*page, 500);
+  ASSERT_EQ(Rows(*page).size(), 500u);
+  for (long long id : ShownIds(*page)) EXPECT_GE(id, kBase);
+  std::vector<int> all(500);
+  for (int i = 0; i < 500; ++i) all[static_cast<size_t>(i)] = i;
+
+  Check(*page, all);
+  SetRate(m_responder, u"0.3");
+  m_log.Clear();
+  CloseTips();
+  page->RunMoreCommand(ID_TRANS_CHANGE_PRICE);
+  EXPECT_EQ(LastTip(), CString(u"修改工价成功!"));
+  EXPECT_EQ(m_log.Count("/order/trans/change/price"), 1);
+  auto rates = StoredRates(u"TK");
+  ASSERT_EQ(rates.size(), 500u);
+  for (const auto& [id, stored] : rates) EXPECT_DOUBLE_EQ(stored, 0.3) << id;
+
+  // Two of them deleted behind the page's back: the next rate is refused whole, naming them.
+  CString gone1, gone2;
+  page->GridPanel()->GetCellText(gone1, 0, u"ID");
+  page->GridPanel()->GetCellText(gone2, 1, u"ID");
+  ASSERT_GT(CDBTransceiveRecordsData::RequestDeleteByIds(gone1 + u"," + gone2, u"admin"), 0);
+  Check(*page, all);
+  SetRate(m_responder, u"0.9");
+  CloseTips();
+  page->RunMoreCommand(ID_TRANS_CHANGE_PRICE);
+  EXPECT_NE(LastTip().Find(u"修改工价失败!"), -1);
+  EXPECT_NE(LastTip().Find(gone1), -1) << LastTip().ToUtf8();
+  EXPECT_NE(LastTip().Find(gone2), -1) << LastTip().ToUtf8();
+  rates = StoredRates(u"TK");
+  EXPECT_EQ(rates.size(), 498u);
+  for (const auto& [id, stored] : rates) EXPECT_DOUBLE_EQ(stored, 0.3) << id;
+  GridRowCell shown;
+  page->GridPanel()->GetCellData(shown, 10, u"fUnitGongJia");
+  EXPECT_EQ(shown.m_strText, CString(u"0.30"));
+}
+
+TEST_F(TransSearchPageE2eTest, DeletingAThousandRowsStopsAtTheRefusedPartAndListsWhatWasDeleted) {
+  // 20 orders x 25 tickets sent and received at 套口, ids above 2^40: 1,000 records, whose ids
+  // need more than one request line.
+  MakeHistory(u"TM", 20, 25, u"套口", u"zhangsan,lisi", 30, (1LL << 40) + 100000);
+  CDlgWeightReceiveSearch* page = Open(u"TM");
+  ASSERT_NE(page, nullptr);
+  ShowRowsAPage(*page, 1000);
+  ASSERT_EQ(Rows(*page).size(), 1000u);
+  std::vector<int> all(1000);
+  for (int i = 0; i < 1000; ++i) all[static_cast<size_t>(i)] = i;
+  Check(*page, all);
+  const std::set<long long> shown = ShownIds(*page);
+
+  RefuseNext(u"/order/trans/del/data/by/ids", 2, u"第二批拒绝");
+  m_responder.AnswerMessageBox(IDYES);
+  m_responder.AnswerMessageBox(IDOK);
+  m_log.Clear();
+  page->RunMoreCommand(ID_TRANS_DELETE);
+  EXPECT_GE(m_log.Count("/order/trans/del/data/by/ids"), 2);
+  ASSERT_FALSE(m_responder.Shown().empty());
+  const CString listed = m_responder.Shown().back().text;
+  EXPECT_EQ(listed.Left(CString(u"删除失败!第二批拒绝").GetLength()), CString(u"删除失败!第二批拒绝"));
+
+  // What loomserve keeps is what the list names as not deleted, and what page 1 shows.
+  std::set<long long> kept;
+  for (const auto& [id, rate] : StoredRates(u"TM")) kept.insert(id);
+  EXPECT_FALSE(kept.empty());
+  EXPECT_LT(kept.size(), shown.size());
+  EXPECT_EQ(ShownIds(*page), kept);
+  EXPECT_EQ(page->CurrentPage(), 1);
+  for (long long id : shown) {
+    const CString text = CString::FromUtf8(std::to_string(id));
+    const int at = listed.Find(text);
+    ASSERT_NE(at, -1) << id;
+    const int deletedAt = listed.Find(u"已删除: "), leftAt = listed.Find(u"未删除: ");
+    ASSERT_NE(leftAt, -1);
+    if (kept.count(id))
+      EXPECT_GT(at, leftAt) << id;
+    else
+      EXPECT_TRUE(at > deletedAt && at < leftAt) << id;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,148 @@
+// 收发明细 (tab 201) against loomserve on loopback with 100,000 records: 200 orders of 50 tickets
+// through 5 processes, 50 workers, 90 days. Prints the median of QueryRecords (count, list, rows,
+// panel fill) at page 1 and the last page of the detail view and at page 1 of each merged view
+// with three footer sums, the service's share of each (the two requests alone), and a rate
+// change and a deletion of 500 records. LOOMDESK_BENCH_RUNS sets the runs per figure (5).
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+
+#include "DlgWeightReceiveSearch.h"
+#include "HttpUrl.h"
+#include "RequestLogSink.h"
+#include "RuzuzuZoriFrameE2eFixture.h"
+
+namespace {
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double Millis(const std::function<void()>& run) {
+  const auto start = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+class TransSearchBench : public RuzuzuZoriFrameE2eFixture {
+ protected:
+  void SetUp() override {
+    RuzuzuZoriFrameE2eFixture::SetUp();
+    FLAGS_minloglevel = 0;
+    google::AddLogSink(&m_log);
+  }
+  void TearDown() override {
+    google::RemoveLogSink(&m_log);
+    RuzuzuZoriFrameE2eFixture::TearDown();
+  }
+  std::string Body(const std::string& path) {
+    const std::string line = m_log.Last(path + "?");
+    const auto from = line.find(" body: ");
+    const auto to = line.find(" status: ", from);
+    return from == std::string::npos || to == std::string::npos ? std::string() : line.substr(from + 7, to - from - 7);
+  }
+  // The search's median and the median of its two requests alone.
+  std::pair<double, double> Time(CDlgWeightReceiveSearch& page, int wanted, int runs) {
+    std::vector<double> whole, service;
+    for (int i = 0; i < runs; ++i) {
+      whole.push_back(Millis([&] { page.QueryRecords(wanted); }));
+      const CString count = CString::FromUtf8(Body("/order/trans/get/count"));
+      const CString list = CString::FromUtf8(Body("/order/trans/get/list"));
+      service.push_back(Millis([&] {
+        std::unique_ptr<CStandardResult>(HttpPostGetResult(u"/order/trans/get/count", count, CString(), TRUE));
+        std::unique_ptr<CStandardResult>(HttpPostGetResult(u"/order/trans/get/list", list, CString(), TRUE));
+      }));
+    }
+    return {Median(whole), Median(service)};
+  }
+  RequestLogSink m_log;
+};
+
+TEST_F(TransSearchBench, OneHundredThousandRecordsBehindThePage) {
+  const char* given = std::getenv("LOOMDESK_BENCH_RUNS");
+  const int runs = given ? std::max(1, std::atoi(given)) : 5;
+  CString workers;
+  for (int w = 1; w <= 50; ++w) {
+    CString id, body;
+    id.Format(u"bw%02d", w);
+    body.Format(uR"({"cUserID":"%s","cUserName":"工%02d","cUserDuty":"挡车工","iCanLogin":0,"isManager":0})",
+                id.GetString(), w);
+    std::unique_ptr<CStandardResult> added(HttpPostGetResult(u"/basic/user/insert", body, CString(), TRUE));
+    ASSERT_TRUE(added && added->IsSuccess());
+    workers += (w > 1 ? u"," : u"") + id;
+  }
+  // Ten calls of 20 orders, 50 tickets each, 5 processes: 100,000 records.
+  const double seeded = Millis([&] {
+    for (int part = 0; part < 10; ++part) {
+      CString prefix;
+      prefix.Format(u"PB%d", part);
+      std::unique_ptr<CStandardResult> made(HttpGetResult(
+          u"/basic/test/trans/history",
+          HttpQueryParam(u"prefix", prefix) + HttpQueryParam(u"orders", 20) + HttpQueryParam(u"tickets", 50) +
+              HttpQueryParam(u"processes", CString(u"横机,套口,整烫,包装,手缝")) + HttpQueryParam(u"workers", workers) +
+              HttpQueryParam(u"days", 90) + HttpQueryParam(u"from", CString(u"2026-01-01")),
+          FALSE, u""));
+      ASSERT_TRUE(made && made->IsSuccess());
+    }
+  });
+  auto* page = dynamic_cast<CDlgWeightReceiveSearch*>(OpenTab(201));
+  ASSERT_NE(page, nullptr);
+  page->MoveWindow(0, 0, 1400, 700);
+  QCoreApplication::processEvents();
+  ASSERT_GE(page->PageCount(), 2000);
+
+  const auto first = Time(*page, 1, runs);
+  const auto last = Time(*page, page->PageCount(), runs);
+  EXPECT_EQ(page->CurrentPage(), page->PageCount());
+  std::cout << "seeded 100,000 records in " << seeded << " ms\n"
+            << "detail page 1: median " << first.first << " ms (service " << first.second << " ms)\n"
+            << "detail last page: median " << last.first << " ms (service " << last.second << " ms)\n";
+
+  const char16_t* sums[] = {u"nReceiptNum", u"fReceiptWeight", u"fZongGongJia"};
+  const UINT merges[] = {ID_TRANS_MERGE_ORDER, ID_TRANS_MERGE_STYLE_COLOUR, ID_TRANS_MERGE_STYLE_WORKER,
+                         ID_TRANS_MERGE_STYLE, ID_TRANS_MERGE_STYLE_COLOUR_WORKER};
+  for (int view = 1; view <= 5; ++view) {
+    page->RunMoreCommand(merges[view - 1]);
+    tag_GridCtrl_TableAtrri attr;
+    page->GridPanel()->GetTableAttrFromGrid(attr);
+    attr.isShowSumBar = 1;
+    for (const char16_t* field : sums)
+      if (auto column = attr.mapColumns.find(field); column != attr.mapColumns.end()) column->second.enColSumType = 1;
+    page->GridPanel()->SetTableAttrEx(attr, 2);
+    const auto merged = Time(*page, 1, runs);
+    std::cout << "merge view " << view << " page 1 with three sums: median " << merged.first << " ms (service "
+              << merged.second << " ms), " << page->PageCount() << " pages\n";
+    page->RunMoreCommand(merges[view - 1]);
+  }
+
+  // 500 receipts at the last process: a rate change, then their deletion (stock follows).
+  TransSearchFilters filters;
+  filters.factory = theApp().g_factoryCode;
+  filters.state = u"已收回";
+  filters.userId = u"全部";
+  filters.processName = u"手缝";
+  CDBViewWeightReceiveDetailList receipts;
+  receipts.RequestList(TransSearchBody(filters, 1, 500), nullptr);
+  ASSERT_EQ(receipts.GetCount(), 500);
+  CString ids;
+  for (int i = 0; i < receipts.GetCount(); ++i) {
+    CString id;
+    id.Format(u"%lld", dynamic_cast<const CDBViewWeightReceiveDetailData*>(receipts.GetAtIndex(i))->ID);
+    ids += (i ? u"," : u"") + id;
+  }
+  const double rate = Millis([&] { EXPECT_GT(CDBTransceiveRecordsData::RequestChangePrice(0.5, ids), 0); });
+  const double removal = Millis([&] { EXPECT_GT(CDBTransceiveRecordsData::RequestDeleteByIds(ids, u"admin"), 0); });
+  std::cout << "rate change of 500 records: " << rate << " ms\n"
+            << "deletion of 500 receipts with their stock: " << removal << " ms\n";
+}
+
+}  // namespace
