@@ -12,11 +12,12 @@ CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
 class CAppPageHost final : public IPageHost {
  public:
   explicit CAppPageHost(CLoomdeskApp& app)
-      : IPageHost(app.m_currentUser, app.g_factoryCode, app.m_ownFactory, app.m_processList, app.m_sysSet,
-                  app.m_bLiteMode, app.m_strDataRoot, app.m_strDlgPosIniPath, app.m_runReceiveType,
+      : IPageHost(app.m_currentUser, app.g_factoryCode, app.m_ownFactory, app.m_processList, app.m_bProcessListChanged,
+                  app.m_sysSet, app.m_bLiteMode, app.m_strDataRoot, app.m_strDlgPosIniPath, app.m_runReceiveType,
                   app.m_hScaleReceiver),
         m_app(app) {}
 
+  BOOL RefreshProcessList() override { return m_app.RefreshProcessList(); }
   bool IsAdministrator() const override { return CMainFrame::IsAdministrator(); }
   int GetGlobalSettingInt(const CString& name, int defaultValue) override {
     return ::GetGlobalSettingInt(name, defaultValue);

@@ -491,6 +491,15 @@ void CLoomdeskApp::ExitInstance() {
 
 // ---- start-up data --------------------------------------------------------------------------
 
+BOOL CLoomdeskApp::RefreshProcessList() {
+  CDBProcessList fresh;
+  if (!fresh.RequestList(0) || HttpLastReplyRefused()) return FALSE;
+  m_processList.DeleteAll();
+  for (POSITION pos = fresh.GetHeadPosition(); pos != nullptr;) m_processList.AddTail(fresh.GetNext(pos));
+  fresh.RemoveAll();  // the records belong to m_processList now
+  return TRUE;
+}
+
 void CLoomdeskApp::LoadMenuTree() {
   m_faDanFangList.RequestList();
   CDBDataDicList* dictionary = CDBDataDicList::GetShared();

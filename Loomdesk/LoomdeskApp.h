@@ -121,6 +121,12 @@ class CLoomdeskApp {
 
   CDBFaDanFangList m_faDanFangList;
   CDBProcessList m_processList;
+  // Set when a process was added through the process management's save; that page clears it
+  // after its own refill.
+  BOOL m_bProcessListChanged = FALSE;
+  // The processes in use fetched into a new list that replaces m_processList only when the
+  // service answered; a failed or refused fetch keeps the list. TRUE when replaced.
+  BOOL RefreshProcessList();
   std::vector<CString> m_liteProcessNames;
   CMenuTree m_menuTree;
   // The menus the recent selections are taken from: the drawer's functions.

@@ -35,6 +35,8 @@ class IPageHost {
   CDBFactoryListData& m_ownFactory;
   // The factory's processes, fetched at start-up.
   CDBProcessList& m_processList;
+  // Set when a process was added through the process management's save.
+  BOOL& m_bProcessListChanged;
   // The local settings.
   CSysSetData& m_sysSet;
   int& m_bLiteMode;
@@ -45,6 +47,9 @@ class IPageHost {
   std::optional<int>& m_runReceiveType;
   // The window that takes the scale's values (UM_SCALE_VALUE) while a page registered it.
   HWND& m_hScaleReceiver;
+
+  // m_processList fetched again; a failed or refused fetch keeps it. TRUE when replaced.
+  virtual BOOL RefreshProcessList() = 0;
 
   // ---- rights and settings ----
   // The user "admin" or one whose duty names 管理员.
@@ -90,12 +95,13 @@ class IPageHost {
 
  protected:
   IPageHost(CDBPersonInfoData& currentUser, CString& factoryCode, CDBFactoryListData& ownFactory,
-            CDBProcessList& processList, CSysSetData& sysSet, int& liteMode, CString& dataRoot, CString& dlgPosIniPath,
-            std::optional<int>& runReceiveType, HWND& scaleReceiver)
+            CDBProcessList& processList, BOOL& processListChanged, CSysSetData& sysSet, int& liteMode,
+            CString& dataRoot, CString& dlgPosIniPath, std::optional<int>& runReceiveType, HWND& scaleReceiver)
       : m_currentUser(currentUser),
         g_factoryCode(factoryCode),
         m_ownFactory(ownFactory),
         m_processList(processList),
+        m_bProcessListChanged(processListChanged),
         m_sysSet(sysSet),
         m_bLiteMode(liteMode),
         m_strDataRoot(dataRoot),

@@ -666,36 +666,6 @@ Reply OrderInfoForTrans(Context& c) {
   return MakeSuccess(&out);
 }
 
-// ---- processes -----------------------------------------------------------------------------
-
-Reply ProcessUpdateState(Context& c) {
-  const long long deleted = NeedParamInt(c, "bDeleted");
-  if (deleted != 0 && deleted != 1) throw RequestError("bDeleted 应为 0 或 1");
-  Stores stores = StoresOf(c);
-  RecordStore& processes = stores.Of("process");
-  const std::vector<long long> ids = ReadIdBatch(c.Json(), true);
-  NeedKnownIds(processes, ids, "工序不存在: ");
-  processes.PatchEach(IdArrayJson(ids), "{\"bDeleted\":" + IntText(deleted) + "}");
-  return MakeSuccess();
-}
-
-Reply ProcessSetSort(Context& c) {
-  const auto& body = c.Json();
-  if (!body.IsObject() || !body.HasMember("mapDatas") || !body["mapDatas"].IsObject())
-    throw RequestError("缺少 mapDatas");
-  Stores stores = StoresOf(c);
-  RecordStore& processes = stores.Of("process");
-  for (const auto& m : body["mapDatas"].GetObject()) {
-    auto id = ParseInteger(m.name.GetString());
-    if (!id || !m.value.IsInt64()) throw RequestError("mapDatas 应为 工序id: 序号");
-    if (!processes.Get(*id)) throw RequestError("工序不存在: " + IntText(*id), kCodeRefused);
-    rapidjson::Document change(rapidjson::kObjectType);
-    change.AddMember("iSort", m.value.GetInt64(), change.GetAllocator());
-    StoreDoc(processes, change, c.factory, *id);
-  }
-  return MakeSuccess();
-}
-
 // ---- process settings of an order ----------------------------------------------------------
 
 std::optional<Row> ChainLink(Context& c) {
@@ -802,8 +772,6 @@ void RegisterOrderHandlers(CustomHandlers& handlers) {
   handlers["orderPrintCount"] = {OrderPrintCount, true};
   handlers["orderAdd"] = {OrderAdd, true};
   handlers["orderUpdate"] = {OrderUpdate, true};
-  handlers["processUpdateState"] = {ProcessUpdateState, true};
-  handlers["processSetSort"] = {ProcessSetSort, true};
   handlers["prosetPrice"] = {ProsetPrice, false};
   handlers["prosetOne"] = {ProsetOne, false};
   handlers["prosetList"] = {ProsetList, false};
@@ -814,6 +782,7 @@ void RegisterOrderHandlers(CustomHandlers& handlers) {
   RegisterOrderSearchHandlers(handlers);
   RegisterOrderMatrixHandlers(handlers);
   RegisterReworkHandlers(handlers);
+  RegisterProcessHandlers(handlers);
 }
 
 void AddOrderViewMembers(Stores& stores, Row& order) { AddViewMembers(stores, order); }

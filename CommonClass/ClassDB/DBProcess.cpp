@@ -25,7 +25,8 @@ BOOL CDBProcessList::RequestList(int deleted) {
 
 int CDBProcessData::RequestAdd() {
   ID = 0;
-  return HttpPost(u"/basic/process/insert", ToJson(), CString(), TRUE) ? 1 : 0;
+  ID = DBRequestNewId(u"/basic/process/insert", ToJson());
+  return ID > 0 ? 1 : 0;
 }
 
 int CDBProcessData::RequestUpdate() { return HttpPost(u"/basic/process/update", ToJson(), CString(), TRUE) ? 1 : 0; }

@@ -29,7 +29,8 @@ class CDBProcessData : public CDataMid {
   void RegisterFields() override;
   virtual void Copy(const CDBProcessData& other) { CopyFrom(&other); }
 
-  // A new process: ID 0 is sent (and kept). TRUE when the service stored it.
+  // A new process: ID 0 is sent; on success ID becomes the id the service answered. TRUE when
+  // the service stored it.
   int RequestAdd();
   int RequestUpdate();
   // Disables (1) or restores (0) the processes; 0 without a request for an

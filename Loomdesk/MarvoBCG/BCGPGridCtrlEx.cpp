@@ -108,8 +108,15 @@ BOOL CDragRowGrid::OnDrop(CPoint pt) {
 BOOL CProcessDragRowGrid::OnDrop(CPoint pt) {
   const int source = GetDragSourceRow(), target = GetDropRow();
   if (source >= 0 && target >= 0) {
-    const int high = (target & 0xFF) | ((IsDropAfter() ? 1 : 0) << 8);
-    NotifyOwner(UM_GRID_ROWS_DROPPED, static_cast<LPARAM>(MAKELONG(source, high)));
+    m_nDropArea = IsDropAfter() ? 1 : 0;
+    NotifyOwner(UM_GRID_ROWS_DROPPED, static_cast<LPARAM>(MAKELONG(source, target)));
   }
   return CBCGPGridCtrlEx::OnDrop(pt);
+}
+
+void CProcessDragRowGrid::PrepareRowDrag() {
+  GetColumnsInfo().RemoveAllSortColumns();
+  EnableHeader(IsHeaderEnabled(), GetHeaderFlags() & ~BCGP_GRID_HEADER_SORT);
+  EnableRowDragAndDrop(TRUE);
+  EndDragRows();
 }

@@ -62,9 +62,18 @@ class CDragRowGrid : public CBCGPGridCtrlEx {
   BOOL NotifyCellAt(UINT message, CPoint point);
 };
 
-// The process list's grid: the owner hears of the drop before the row moves,
-// with the target row's low byte and the after flag (<< 8) in the high word.
+// The process list's grid: the owner hears of the drop before the row moves, the source row
+// in the low word and the target row in the high word; the drop area of that notice is
+// GetDropArea's.
 class CProcessDragRowGrid : public CDragRowGrid {
  public:
   BOOL OnDrop(CPoint pt) override;
+  // Header sorting off (sort columns removed), then the drag reset of EndDragRows: rows keep
+  // the order they are dragged into.
+  void PrepareRowDrag();
+  // The drop area of the last drop notice: 0 before the target row, 1 after it; -1 before any.
+  int GetDropArea() const { return m_nDropArea; }
+
+ private:
+  int m_nDropArea = -1;
 };

@@ -269,7 +269,8 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        }},
       {"add a process", "/basic/process/insert", kFeature, none,
        [](int r) { return "{\"ID\":0,\"cName\":\"工序" + std::to_string(r) + "\"}"; }},
-      {"change a process", "/basic/process/update", kFeature, none,
+      // Changing a process is 工序管理's 修改 (127), which no seeded role but the administrator's holds.
+      {"change a process", "/basic/process/update", kAdminOnly, none,
        [this](int) { return "{\"ID\":" + std::to_string(ProcessId()) + ",\"dPrice\":1.3}"; }},
       {"disable a process", "/basic/process/update/state", kFeature, text("bDeleted=0"),
        [this](int) { return "[" + std::to_string(ProcessId()) + "]"; }},
@@ -587,7 +588,7 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/basic/fadanfang/invalid", {"feature 33"}},
       // The order page's process buttons and 工序管理 (6).
       {"/basic/process/insert", processes},
-      {"/basic/process/update", processes},
+      {"/basic/process/update", {"feature 127"}},
       {"/basic/process/update/state", processes},
       {"/basic/process/set/process/sort", processes},
       // 加工单查询 (1): its menu's audit (bit 1), void (97), finish (98) and the other states.

@@ -264,12 +264,12 @@ TEST_F(OrderRecordsE2e, ProcessesAddedDisabledAndSorted) {
   process.cName = u"E2E工序";
   process.dPrice = 0.75;
   ASSERT_EQ(process.RequestAdd(), 1);
-  EXPECT_EQ(process.ID, 0);
+  EXPECT_GT(process.ID, 0) << "the id the service answered";
   CDBProcessList inUse;
   ASSERT_TRUE(inUse.RequestList(0));
   CDBProcessData* added = inUse.FindByName(u"E2E工序");
   ASSERT_NE(added, nullptr);
-  EXPECT_NE(added->ID, 7);
+  EXPECT_EQ(added->ID, process.ID);
   added->dPrice = 0.9;
   ASSERT_EQ(added->RequestUpdate(), 1);
   const long long id = added->ID;

@@ -1,5 +1,7 @@
 #include "DlgWeightWarningSet.h"
 
+#include <vector>
+
 #include "AppHelpers.h"
 #include "DBGlobalSet.h"
 #include "DialogTemplateOnce.h"
@@ -41,6 +43,12 @@ CString Formatted(const char16_t* format, double value) {
   return text;
 }
 
+CString IntText(int value) {
+  CString text;
+  text.Format(u"%d", value);
+  return text;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgWeightWarningSet, CDialogExMid)
@@ -66,11 +74,15 @@ void CDlgWeightWarningSet::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CDlgWeightWarningSet::LoadGlobalSettings() {
-  m_nType = _wtoi(CDBGlobalSetData::RequestValue(u"重量预警_类型"));
+  m_nType = 0;
+  m_fRatio = m_fValue = 0.0;
+  m_nPermission = 0;
+  for (std::size_t i = 0; i < kSettings.size(); ++i) m_openedTexts[i] = CDBGlobalSetData::RequestValue(kSettings[i]);
+  m_nType = _wtoi(m_openedTexts[0]);
   if (m_nType < 0 || m_nType > 1) m_nType = 0;
-  m_fRatio = _wtof(CDBGlobalSetData::RequestValue(u"重量预警_比例"));
-  m_fValue = _wtof(CDBGlobalSetData::RequestValue(u"重量预警_数值"));
-  m_nPermission = _wtoi(CDBGlobalSetData::RequestValue(u"重量预警_权限"));
+  m_fRatio = _wtof(m_openedTexts[1]);
+  m_fValue = _wtof(m_openedTexts[2]);
+  m_nPermission = _wtoi(m_openedTexts[3]);
 }
 
 BOOL CDlgWeightWarningSet::OnInitDialog() {
@@ -140,22 +152,40 @@ void CDlgWeightWarningSet::OnOK() {
     CDialogExMid::OnOK();
     return;
   }
+  SaveGlobalSettings();
+}
+
+void CDlgWeightWarningSet::SaveGlobalSettings() {
   ShowLoadingDialog(1);
   const CString factory = PageHost().g_factoryCode;
-  // Stored one after the other; a failure leaves the later ones unsent and the pop-up open.
-  const BOOL stored =
-      CDBGlobalSetData::RequestUpdateInt(u"重量预警_类型", factory, m_nType, CString()) &&
-      CDBGlobalSetData::RequestUpdate(u"重量预警_比例", factory, Formatted(u"%.1f", EditNumber(IDC_WW_RATIO)),
-                                      CString()) &&
-      CDBGlobalSetData::RequestUpdate(u"重量预警_数值", factory, Formatted(u"%.4f", EditNumber(IDC_WW_VALUE)),
-                                      CString()) &&
-      CDBGlobalSetData::RequestUpdateInt(u"重量预警_权限", factory, Checked(IDC_WW_ENFORCE) ? 1 : 0, CString());
-  if (!stored) {
+  const int permission = Checked(IDC_WW_ENFORCE) ? 1 : 0;
+  const std::array<CString, 4> texts = {IntText(m_nType), Formatted(u"%.1f", EditNumber(IDC_WW_RATIO)),
+                                        Formatted(u"%.4f", EditNumber(IDC_WW_VALUE)), IntText(permission)};
+  std::size_t stored = 0;
+  for (; stored < kSettings.size(); ++stored) {
+    const BOOL ok = stored == 0 || stored == 3
+                        ? CDBGlobalSetData::RequestUpdateInt(kSettings[stored], factory,
+                                                             stored == 0 ? m_nType : permission, CString())
+                        : CDBGlobalSetData::RequestUpdate(kSettings[stored], factory, texts[stored], CString());
+    if (!ok) break;
+  }
+  if (stored < kSettings.size()) {
+    // The ones this save stored go back to their values at opening, the last first.
+    std::vector<CString> kept;
+    for (std::size_t i = stored; i-- > 0;)
+      if (!CDBGlobalSetData::RequestUpdate(kSettings[i], factory, m_openedTexts[i], CString()))
+        kept.insert(kept.begin(), CString(kSettings[i]));
     HideLoadingDialog();
-    ShowColoredTip(u"保存失败！", kTipRed, 2);
+    CString tip = u"保存失败！";
+    if (!kept.empty()) {
+      tip += u"\n未能恢复：";
+      for (std::size_t i = 0; i < kept.size(); ++i) tip += (i ? u"、" : u"") + kept[i];
+    }
+    ShowColoredTip(tip, kTipRed, 2);
     return;
   }
-  ShowColoredTip(u"保存成功！", kTipRed, 2);
+  ShowColoredTip(u"保存成功！", kTipBlue, 2);
   HideLoadingDialog();
+  m_openedTexts = texts;
   CDialogExMid::OnOK();
 }

@@ -3,6 +3,8 @@
 // per-order mode it edits six values its opener hands in and back, with no request.
 #pragma once
 
+#include <array>
+
 #include "ColorControls.h"
 #include "DialogExMid.h"
 #include "EditDoubleNum.h"
@@ -23,6 +25,10 @@ enum WeightWarningControl : UINT {
   IDC_WW_NOTE = 2616,
 };
 
+// The four global settings, in the order they are stored.
+inline constexpr std::array<const char16_t*, 4> kWeightWarningSettings = {u"重量预警_类型", u"重量预警_比例",
+                                                                          u"重量预警_数值", u"重量预警_权限"};
+
 class CDlgWeightWarningSet : public CDialogExMid {
   DECLARE_DYNAMIC(CDlgWeightWarningSet)
 
@@ -32,6 +38,7 @@ class CDlgWeightWarningSet : public CDialogExMid {
 
   // The four global settings from the service; a missing one reads 0.
   void LoadGlobalSettings();
+  static constexpr const std::array<const char16_t*, 4>& kSettings = kWeightWarningSettings;
 
   int m_nType = 0;  // 0 ratio in percent, 1 weight in kg
   double m_fRatio = 0.0;
@@ -51,6 +58,9 @@ class CDlgWeightWarningSet : public CDialogExMid {
 
  private:
   void ShowUnitLabels();
+  // The four stored one after the other; when one is refused, those stored before it go back to
+  // their texts at opening and the pop-up stays open.
+  void SaveGlobalSettings();
   double EditNumber(UINT id) const;
   BOOL Checked(UINT id) const;
 
@@ -60,4 +70,5 @@ class CDlgWeightWarningSet : public CDialogExMid {
   CColorStatic m_ratioUnit;
   CColorStatic m_valueUnit;
   CColorStatic m_note;
+  std::array<CString, 4> m_openedTexts;  // the settings' texts as read at opening
 };

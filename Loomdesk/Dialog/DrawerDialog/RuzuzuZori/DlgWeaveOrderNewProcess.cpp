@@ -203,10 +203,8 @@ void CDlgWeaveOrderNew::AddProcess() {
     edited.Copy(dialog.m_process);
     CDBProcessData process;
     process.Copy(edited);
-    CString message;
-    if (CDlgTabProcessMgn::SaveProcess(process, TRUE, message)) {
-      // The new process with the id the service gave it.
-      if (const CDBProcessData* stored = PageHost().m_processList.FindByName(process.cName)) process.ID = stored->ID;
+    // On success the record holds the id the service gave it.
+    if (CDlgTabProcessMgn::SaveProcess(process, 1)) {
       AppendProcessRow(process);
       m_gridProcess.AdjustLayout();
       return;

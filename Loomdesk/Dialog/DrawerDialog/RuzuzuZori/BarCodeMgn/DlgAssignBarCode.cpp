@@ -48,6 +48,7 @@ void CStaffPickEdit::OnBeforeShowPopupDlg(CDialog* pDlg) {
 
 BEGIN_MESSAGE_MAP(CDlgAssignBarCode, CDialogExMid)
   ON_MESSAGE(UM_EDIT_PICKED, &CDlgAssignBarCode::OnStaffPicked)
+  ON_EN_CHANGE(IDC_ASSIGN_STAFF, &CDlgAssignBarCode::OnStaffTextChanged)
   ON_REGISTERED_MESSAGE(UM_STAFF_SELECTED, &CDlgAssignBarCode::OnStaffPickAction)
 END_MESSAGE_MAP()
 
@@ -93,9 +94,24 @@ void CDlgAssignBarCode::InitStaffEdit() {
 LRESULT CDlgAssignBarCode::OnStaffPicked(WPARAM wParam, LPARAM lParam) {
   if (reinterpret_cast<CWnd*>(wParam) != &m_editStaff || lParam == 0) return 1;
   const auto* picked = reinterpret_cast<const CString*>(lParam);
-  m_strUserId = picked[1];
+  m_bShowingPick = TRUE;
   m_editStaff.SetWindowText(picked[0]);
+  m_bShowingPick = FALSE;
+  m_strUserId = picked[1];
   return 1;
+}
+
+void CDlgAssignBarCode::OnStaffTextChanged() {
+  // Typed over: the text no longer names the picked staff member.
+  if (!m_bShowingPick) m_strUserId.Empty();
+}
+
+void CDlgAssignBarCode::OnOK() {
+  if (m_strUserId.IsEmpty()) {
+    ShowColoredTip(u"请先选择员工！", kTipRed, 2);
+    return;
+  }
+  CDialogExMid::OnOK();
 }
 
 LRESULT CDlgAssignBarCode::OnStaffPickAction(WPARAM, LPARAM lParam) {

@@ -20,7 +20,7 @@ class CDlgAssignBarCode : public CDialogExMid {
  public:
   static constexpr UINT IDD = 4073;
   explicit CDlgAssignBarCode(CWnd* pParent = nullptr);
-  // The user id last picked; empty when nothing was picked.
+  // The user id picked last; empty when nothing was picked or the edit was typed over since.
   CString GetSelectedUserID() const { return m_strUserId; }
   // The candidates: the staff to whom tickets can be assigned; their number.
   static int ListAssignableStaff(GridTableMap& rows);
@@ -33,8 +33,12 @@ class CDlgAssignBarCode : public CDialogExMid {
   BOOL OnInitDialog() override;
   afx_msg LRESULT OnStaffPicked(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnStaffPickAction(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnStaffTextChanged();
+  // 确认指派: refused with a tip until a staff member is picked.
+  void OnOK() override;
 
  private:
   void InitStaffEdit();
   CString m_strUserId;
+  BOOL m_bShowingPick = FALSE;
 };

@@ -1,4 +1,7 @@
 #include "ProcessMgnPages.h"
 
-// One line per page class of the area (the process list is a child of the order entry page).
-void RegisterProcessMgnPages() {}
+#include "DlgTabProcessMgn.h"
+#include "FunctionPageCache.h"
+
+// One line per page class of the area.
+void RegisterProcessMgnPages() { LOOM_REGISTER_PAGE(CDlgTabProcessMgn); }

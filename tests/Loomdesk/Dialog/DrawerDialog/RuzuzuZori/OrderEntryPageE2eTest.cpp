@@ -510,6 +510,7 @@ TEST_F(OrderEntryPageE2eTest, TheJumpsAskFirstAndOpenProcessesOrTheStyleStock) {
   AfxSetMainWnd(&recorder);
   page->m_strCopyKuanhao = u"KS-2024-001";
   // A page not in the program is asked for at once: nothing is closed, the view tells the user.
+  RegisterFunctionPageClass(u"CDlgTabProcessMgn", {});
   for (UINT button : {IDC_WEAVNEW_MANAGEPROCESS, IDC_WEAVNEW_VIEWSTOCK}) {
     recorder.opened.clear();
     loom::ui::testing::ModalResponder responder;

@@ -546,13 +546,16 @@ TEST_F(TicketPageE2eTest, ARefusedCellAssignmentShowsEveryTouchedRecordsWorkerAg
   EXPECT_EQ(tickets[1].cAssign, CString());
   EXPECT_EQ(tickets[2].cAssign, CString());
 
-  // The assignment dialog confirmed without a pick: no request, zhangsan keeps the ticket.
+  // The assignment dialog confirmed without a pick refuses and stays open; closed, nothing is
+  // sent and zhangsan keeps the ticket.
   Check(*page, {0});
-  m_responder.AnswerMessageBoxContaining(u"已经存在指派人", IDYES).AnswerDialog(u"CDlgAssignBarCode", IDOK);
+  m_responder.AnswerMessageBoxContaining(u"已经存在指派人", IDYES)
+      .AnswerDialog(u"CDlgAssignBarCode", IDOK)
+      .AnswerDialog(u"CDlgAssignBarCode", IDCANCEL);
   ClearTips();
   page->OnAssignTickets();
   EXPECT_EQ(m_responder.Pending(), 0u);
-  EXPECT_TRUE(Tipped(u"请选择指派人！"));
+  EXPECT_TRUE(Tipped(u"请先选择员工！"));
   EXPECT_EQ(ServiceTickets(order)[0].cAssign, CString(u"zhangsan"));
 }
 
