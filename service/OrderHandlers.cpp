@@ -814,6 +814,7 @@ void RegisterOrderHandlers(CustomHandlers& handlers) {
   RegisterOrderSearchHandlers(handlers);
   RegisterOrderMatrixHandlers(handlers);
   RegisterReworkHandlers(handlers);
+  RegisterEmployeeOutputHandlers(handlers);
 }
 
 void AddOrderViewMembers(Stores& stores, Row& order) { AddViewMembers(stores, order); }

@@ -144,6 +144,7 @@ void RegisterOrderSearchHandlers(CustomHandlers& handlers);
 void RegisterTicketHandlers(CustomHandlers& handlers);
 // The rework page's search, count and deletion of registrations, and their test seed.
 void RegisterReworkHandlers(CustomHandlers& handlers);
+void RegisterEmployeeOutputHandlers(CustomHandlers& handlers);
 
 // Finished-goods stock documents: the stock change of one line (stock-in adds, stock-out takes,
 // other kinds book none), the seed's documents and the bill print route.

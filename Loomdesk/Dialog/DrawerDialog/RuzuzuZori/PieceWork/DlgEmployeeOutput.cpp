@@ -1,7 +1,9 @@
 #include "DlgEmployeeOutput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "AppHelpers.h"
 #include "DBEmployeeOutput.h"
@@ -92,6 +94,7 @@ BOOL CDlgEmployeeOutput::OnInitDialog() {
   ShowLoadingDialog(1);
   RefreshData();
   HideLoadingDialog();
+  if (CWnd* department = GetDlgItem(IDC_EMPLOYEE_OUTPUT_DEPARTMENT)) department->ShowWindow(SW_HIDE);
   AddResizeCtrl(&m_cmbProcess, 1, 1, 120, 25, 5, 0, 1.0, 1.0);
   AddResizeCtrl(&m_btnRefresh, 1, 2, 120, 25, 5, 0, 1.0, 1.0);
   AddResizeCtrl(&m_btnFullScreen, 1, 3, 120, 25, 5, 0, 1.0, 1.0);
@@ -122,9 +125,19 @@ void CDlgEmployeeOutput::CreateGridPanel() {
   m_pGridPanel->SetTableConfigName(tablekey::XMLEmployeeOutput);
   m_pGridPanel->SetTableAttrAndData(attr, m_mapRows, 2);
   m_pGridPanel->RefreshGrid();
+  // 宋体 of 80, read as tenths of a point: the table's normal size, three times that in full screen.
+  LOGFONT logFont{};
+  logFont.lfHeight = 80;
+  logFont.lfWeight = FW_NORMAL;
+  logFont.lfCharSet = GB2312_CHARSET;
+  logFont.lfOutPrecision = OUT_OUTLINE_PRECIS;
+  logFont.lfClipPrecision = CLIP_CHARACTER_PRECIS;
+  logFont.lfQuality = DEFAULT_QUALITY;
+  logFont.lfPitchAndFamily = FF_MODERN | DEFAULT_PITCH;
+  const std::u16string face = u"宋体";
+  std::copy(face.begin(), face.end(), logFont.lfFaceName);
   CFont font;
-  font.CreateFont(80, 0, 0, 0, FW_NORMAL, FALSE, FALSE, 0, GB2312_CHARSET, OUT_OUTLINE_PRECIS, CLIP_CHARACTER_PRECIS,
-                  DEFAULT_QUALITY, FF_MODERN | DEFAULT_PITCH, u"宋体");
+  font.CreatePointFontIndirect(&logFont);
   m_pGridPanel->SetGridFont(&font, TRUE);
 }
 

@@ -35,11 +35,15 @@ CDlgViewEmployeeOutput::CDlgViewEmployeeOutput(CWnd* pParent) : CTabDialog(IDD, 
   RegisterViewEmployeeOutputTemplate();
 }
 
-CDlgViewEmployeeOutput::~CDlgViewEmployeeOutput() = default;
+CDlgViewEmployeeOutput::~CDlgViewEmployeeOutput() {
+  // While the page still lives, so that it stores its remembered process.
+  if (GetSafeHwnd()) DestroyWindow();
+}
 
 BOOL CDlgViewEmployeeOutput::OnInitDialog() {
   CTabDialog::OnInitDialog();
-  if (!m_pOutputPage) {
+  // A page whose window went with an earlier window of this object is made anew.
+  if (!m_pOutputPage || !m_pOutputPage->GetSafeHwnd()) {
     m_pOutputPage = std::make_unique<CDlgEmployeeOutput>(this);
     m_pOutputPage->Create(CDlgEmployeeOutput::IDD, this);
     PlacePage();
@@ -54,6 +58,17 @@ void CDlgViewEmployeeOutput::PlacePage() {
   GetClientRect(&client);
   m_pOutputPage->SetWindowPos(nullptr, client.left, client.top, client.Width(), client.Height(),
                               SWP_NOZORDER | SWP_SHOWWINDOW);
+}
+
+void CDlgViewEmployeeOutput::PlaceFrame(const CRect& frame) {
+  MoveWindow(frame.left, frame.top, frame.Width(), frame.Height(), TRUE);
+  // A window system that adds its frame to the size given is corrected once.
+  CRect placed;
+  GetWindowRect(&placed);
+  if (placed == frame) return;
+  MoveWindow(frame.left - (placed.left - frame.left), frame.top - (placed.top - frame.top),
+             frame.Width() - (placed.Width() - frame.Width()), frame.Height() - (placed.Height() - frame.Height()),
+             TRUE);
 }
 
 void CDlgViewEmployeeOutput::OnSize(UINT nType, int cx, int cy) {
@@ -97,17 +112,18 @@ LRESULT CDlgViewEmployeeOutput::OnFullScreenRequest(WPARAM wParam, LPARAM lParam
     GetWindowRect(&m_rcSaved);
     CRect client;
     GetClientRect(&client);
-    ClientToScreen(&client);
+    CPoint origin(0, 0);
+    ClientToScreen(&origin);
     // Each frame edge lies outside the screen, so that the client area covers it exactly.
-    const CRect target(screen.left - (client.left - m_rcSaved.left), screen.top - (client.top - m_rcSaved.top),
-                       screen.right + (m_rcSaved.right - client.right),
-                       screen.bottom + (m_rcSaved.bottom - client.bottom));
+    const int left = origin.x - m_rcSaved.left, top = origin.y - m_rcSaved.top;
+    const int right = m_rcSaved.Width() - client.Width() - left, bottom = m_rcSaved.Height() - client.Height() - top;
+    const CRect target(screen.left - left, screen.top - top, screen.right + right, screen.bottom + bottom);
     m_bFullScreen = 1;
-    MoveWindow(target.left, target.top, target.Width(), target.Height(), TRUE);
+    PlaceFrame(target);
   } else {
     m_pOutputPage->SetFullScreen(0);
     m_bFullScreen = 0;
-    MoveWindow(m_rcSaved.left, m_rcSaved.top, m_rcSaved.Width(), m_rcSaved.Height(), TRUE);
+    PlaceFrame(m_rcSaved);
   }
   return 0;
 }

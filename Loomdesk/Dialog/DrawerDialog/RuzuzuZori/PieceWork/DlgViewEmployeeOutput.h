@@ -38,6 +38,8 @@ class CDlgViewEmployeeOutput : public CTabDialog {
 
  private:
   void PlacePage();
+  // Moves the window so that its frame is the rectangle.
+  void PlaceFrame(const CRect& frame);
 
   std::unique_ptr<CDlgEmployeeOutput> m_pOutputPage;
   int m_bFullScreen = 0;

@@ -362,10 +362,8 @@ void CDlgWeightReceiverNew::OnOutputReport() {
     m_pOutputView->m_nMode = 1;
   }
   m_pOutputView->Refresh();
-  if (!m_pOutputView->GetSafeHwnd())
-    m_pOutputView->Create(CDlgViewEmployeeOutput::IDD, this);
-  else
-    m_pOutputView->ShowWindow(SW_SHOW);
+  if (!m_pOutputView->GetSafeHwnd()) m_pOutputView->Create(CDlgViewEmployeeOutput::IDD, this);
+  m_pOutputView->ShowWindow(SW_SHOW);
   m_pOutputView->RestartTimer(TRUE);
 }
 

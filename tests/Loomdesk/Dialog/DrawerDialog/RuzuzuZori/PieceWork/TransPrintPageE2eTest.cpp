@@ -178,6 +178,12 @@ TEST_F(TransPrintPageE2eTest, EachWorkerIsOneJobInAscendingIdAndThePreviewShowsT
   for (const auto& merge : merges) {
     page->ToggleMerge(merge.view);
     ChooseTemplate(*page, merge.templateName);
+    // The merged layouts' shipped styles select one row; a user's style may check many.
+    tag_GridCtrl_TableAtrri attr;
+    page->GridPanel()->GetTableAttrFromGrid(attr);
+    attr.isMultiRowSelect = 1;
+    page->GridPanel()->SetTableAttrEx(attr, 2);
+    page->GridPanel()->ReloadGrid(TRUE);
     page->GridPanel()->CheckAllRows(TRUE, FALSE);
     const size_t before = Jobs().size();
     page->PrintRecords(FALSE);
@@ -284,7 +290,8 @@ TEST_F(TransPrintPageE2eTest, TheOrdersMainPictureIsPrintedAndAnEscapingNameGive
   const auto lineOf = [&](const std::string& order) {
     const size_t at = text.find("<加工单号>" + order + "</加工单号>");
     const size_t picture = text.find("<主图>", at);
-    return text.substr(picture, text.find("</主图>", picture) - picture + 10);
+    const std::string end = "</主图>";
+    return text.substr(picture, text.find(end, picture) + end.size() - picture);
   };
   EXPECT_EQ(lineOf("TPIC1"), "<主图>" + picture.ToUtf8() + "</主图>");
   EXPECT_EQ(lineOf("TPIC2"), "<主图></主图>");
