@@ -20,6 +20,7 @@
 #include "HttpUrl.h"
 #include "PageE2eTest.h"
 #include "RequestLogSink.h"
+#include "StandardResult.h"
 #include "TransDetailPrint.h"
 #include "TransMergedPrint.h"
 
@@ -42,7 +43,7 @@ void History(const CString& prefix, int orders, int tickets, const CString& proc
           HttpQueryParam(u"processes", process) + HttpQueryParam(u"workers", workers) + HttpQueryParam(u"days", days) +
           HttpQueryParam(u"from", from),
       FALSE, u""));
-  ASSERT_TRUE(made && made->IsSuccess());
+  ASSERT_TRUE(made && made->IsSuccess()) << (made ? made->mesg.ToUtf8() : std::string("no reply"));
 }
 
 void AddProcess(const CString& name, double price) {
@@ -66,7 +67,8 @@ class PrintOutputBench : public PageE2eTest {};
 TEST_F(PrintOutputBench, DetailSetsMergedLayoutsAndTheDailyOutput) {
   RequestLogSink log;
   google::AddLogSink(&log);
-  // 20 workers, 40 orders of 13 tickets at 横机, sent and received this month: 1,040 records.
+  UseTimeouts(5000, 300000);  // the seeding requests are long
+  // 20 workers, 40 orders of 20 tickets at 横机, sent and received this month: 1,600 records.
   CString workers;
   for (int i = 1; i <= 20; ++i) {
     const std::string id = "pb" + std::to_string(i);
@@ -78,7 +80,7 @@ TEST_F(PrintOutputBench, DetailSetsMergedLayoutsAndTheDailyOutput) {
     workers += CString(workers.IsEmpty() ? u"" : u",") + CString::FromUtf8(id);
   }
   const CString today = CTime::GetCurrentTime().Format(u"%Y-%m-%d");
-  History(u"PB", 40, 13, u"横机", workers, today.Left(8) + u"01", 1);
+  History(u"PB", 40, 20, u"横机", workers, today.Left(8) + u"01", 1);
 
   TransSearchFilters filters;
   filters.factory = theApp().g_factoryCode;
@@ -118,10 +120,15 @@ TEST_F(PrintOutputBench, DetailSetsMergedLayoutsAndTheDailyOutput) {
     NoLookups none;
     for (const TransMergeLayout layout :
          {TransMergeLayout::kOrder, TransMergeLayout::kStyleColour, TransMergeLayout::kStyleColourStaff}) {
-      start = Clock::now();
-      const auto merged = BuildTransMergedDataSets(layout, rows, none);
-      std::cout << "merged layout " << static_cast<int>(layout) << ", " << count << " rows: " << Ms(start) << " ms, "
-                << merged.texts.size() << " data sets\n";
+      std::vector<double> times;
+      size_t sets = 0;
+      for (int run = 0; run < 5; ++run) {
+        start = Clock::now();
+        sets = BuildTransMergedDataSets(layout, rows, none).texts.size();
+        times.push_back(Ms(start));
+      }
+      std::cout << "merged layout " << static_cast<int>(layout) << ", " << count << " rows: median " << Median(times)
+                << " ms, " << sets << " data sets\n";
     }
   }
 

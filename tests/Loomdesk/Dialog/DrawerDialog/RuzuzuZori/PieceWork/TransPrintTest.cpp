@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "DBTransceiveRecords.h"
+#include "DlgWeightReceiveSearch.h"
 #include "Golden.h"
 #include "TransDetailPrint.h"
 #include "TransMergedPrint.h"
@@ -300,6 +301,21 @@ TEST(TransDetailPrintTest, TheMonthTotalAsksFromTheFirstOfTheMonthToToday) {
               std::string("{\"cucode\":\"F01\",\"startDate\":\"") + c.from + "\",\"endDate\":\"" + c.to +
                   "\",\"sstate\":\"已收回\",\"suserId\":\"7\\\"x\",\"slikeField\":\"\",\"sproName\":\"横机\","
                   "\"npage\":\"\",\"nsize\":\"\",\"nmerge\":\"0\"}");
+}
+
+TEST(TransDetailPrintTest, RowsWithoutAWorkerIdPrintAsTheEmptyIdFirstAndTheEarlierMergeFlagDecides) {
+  GridTableMap rows;
+  GridRowSetCell(rows[0], u"cUserID", u"7");
+  GridRowSetCell(rows[0], u"ID", u"1");
+  GridRowSetCell(rows[1], u"ID", u"2");  // no worker id
+  const TransStaffGrouping grouping = TransStaffGroupingOfRows(rows);
+  ASSERT_EQ(grouping.size(), 2u);
+  EXPECT_EQ(grouping.begin()->first, CString());
+  EXPECT_EQ(grouping.begin()->second, std::vector<long long>{2});
+  // Two merge flags at once: the earlier of order, style-colour, style-staff, style, style-colour-staff.
+  EXPECT_EQ(TransViewOfFlags({0, 1, 1, 0, 0}), 2);
+  EXPECT_EQ(TransViewOfFlags({1, 0, 0, 0, 1}), 1);
+  EXPECT_EQ(TransViewOfFlags({0, 0, 0, 0, 0}), 0);
 }
 
 TEST(TransDetailPrintTest, LeadingIdsReadSixtyFourBits) {
