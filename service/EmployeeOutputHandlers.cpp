@@ -6,10 +6,14 @@
 #include "Service.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <map>
+#include <mutex>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -35,10 +39,49 @@ std::string LocalDay(Context& c) {
   return text;
 }
 
+// The answers of the last few asks (the output windows ask every five seconds), each valid while
+// nothing has been written since it was made.
+class KeptAnswers {
+ public:
+  using Key = std::tuple<const Service*, std::string, long long, std::string>;  // service, factory, process, day
+  bool Find(const Key& key, std::uint64_t generation, std::string& data) {
+    std::lock_guard lock(mutex_);
+    auto found = answers_.find(key);
+    if (found == answers_.end() || found->second.first != generation) return false;
+    data = found->second.second;
+    return true;
+  }
+  void Keep(const Key& key, std::uint64_t generation, std::string data) {
+    std::lock_guard lock(mutex_);
+    if (answers_.size() >= 64) answers_.clear();
+    answers_[key] = {generation, std::move(data)};
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<Key, std::pair<std::uint64_t, std::string>> answers_;
+};
+
+KeptAnswers& Kept() {
+  static KeptAnswers kept;
+  return kept;
+}
+
+std::string OutputJson(const rapidjson::Document& data) {
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  data.Accept(writer);
+  return std::string(buffer.GetString(), buffer.GetSize());
+}
+
 Reply EmployeeOutput(Context& c) {
   const long long process = ParamIntOr(c, "nProcessID", 0);
   const std::string today = LocalDay(c);
   const std::string monthStart = today.substr(0, 8) + "01";
+  const KeptAnswers::Key key{&c.service, c.factory, process, today};
+  // Only when nothing was written before this request began: what it reads is that state.
+  const bool current = c.generation == c.service.WriteGeneration();
+  if (std::string kept; current && Kept().Find(key, c.generation, kept)) return MakeSuccessRaw(kept);
   Stores stores(c.db, c.service.Routes(), c.factory);
 
   std::map<long long, std::string> processNames;
@@ -53,26 +96,36 @@ Reply EmployeeOutput(Context& c) {
   for (const auto& row : stores.Rows("user_bind", bound))
     if (!row.Text("cUserID").empty()) outputs[{row.Text("cUserID"), row.Int("nProcessID")}];
 
-  // This month's records, read field by field in the database.
+  // This month's records: their six members in one reading of each document.
   std::string sql =
-      "SELECT json_extract(doc, '$.cUserID'), json_extract(doc, '$.nProcessID'), json_extract(doc, '$.nRecordType'), "
-      "substr(json_extract(doc, '$.dRecordTime'), 1, 10), json_extract(doc, '$.nReceiptNum'), "
-      "json_extract(doc, '$.fUnitGongJia') FROM f_trans_record WHERE ucode = ? AND "
-      "substr(json_extract(doc, '$.dRecordTime'), 1, 10) BETWEEN ? AND ?";
+      "SELECT json_extract(doc, '$.cUserID', '$.nProcessID', '$.nRecordType', '$.dRecordTime', '$.nReceiptNum', "
+      "'$.fUnitGongJia') FROM f_trans_record WHERE ucode = ? AND json_extract(doc, '$.dRecordTime') >= ?";
   if (process != 0) sql += " AND json_extract(doc, '$.nProcessID') = ?";
   Statement select = c.db.Prepare(sql);
-  select.Bind(1, c.factory).Bind(2, monthStart).Bind(3, today);
-  if (process != 0) select.Bind(4, process);
+  select.Bind(1, c.factory).Bind(2, monthStart);
+  if (process != 0) select.Bind(3, process);
+  rapidjson::Document members;
   while (select.Step()) {
-    Output& out = outputs[{select.Text(0), select.Int(1)}];
-    const bool received = select.Int(2) != 0;
-    const bool ofToday = select.TextView(3) == today;
-    const long long pieces = select.Int(4);
+    const std::string_view text = select.TextView(0);
+    members.Parse(text.data(), text.size());
+    if (members.HasParseError() || !members.IsArray() || members.Size() != 6) continue;
+    const auto integer = [&](rapidjson::SizeType i) {
+      return members[i].IsInt64()    ? members[i].GetInt64()
+             : members[i].IsNumber() ? static_cast<long long>(members[i].GetDouble())
+                                     : 0LL;
+    };
+    const std::string day = members[3].IsString() ? std::string(members[3].GetString()).substr(0, 10) : std::string();
+    if (day > today) continue;
+    Output& out = outputs[{members[0].IsString() ? members[0].GetString() : "", integer(1)}];
+    const bool received = integer(2) != 0;
+    const bool ofToday = day == today;
+    const long long pieces = integer(4);
     (received ? out.monthRecv : out.monthSend) += pieces;
     if (ofToday) (received ? out.todayRecv : out.todaySend) += pieces;
     if (!received) continue;
     // The pay of a receipt to the cent, as the record lists give it.
-    const long long cents = std::llround(static_cast<double>(pieces) * select.Real(5) * 100.0);
+    const double price = members[5].IsNumber() ? members[5].GetDouble() : 0.0;
+    const long long cents = std::llround(static_cast<double>(pieces) * price * 100.0);
     out.monthCents += cents;
     if (ofToday) out.todayCents += cents;
   }
@@ -99,7 +152,9 @@ Reply EmployeeOutput(Context& c) {
     item.AddMember("cName", rapidjson::Value(pname.c_str(), alloc), alloc);
     data.PushBack(item, alloc);
   }
-  return MakeSuccess(&data);
+  std::string json = OutputJson(data);
+  if (current) Kept().Keep(key, c.generation, json);
+  return MakeSuccessRaw(json);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -62,6 +63,32 @@ class NoLookups : public TransPrintLookups {
   long long MonthTotal(const CString&, const CString&, const CString&) override { return 0; }
 };
 
+// The service's lookups, timing the month totals and the orders they fetch.
+class TimedLookups : public TransServicePrintLookups {
+ public:
+  using TransServicePrintLookups::TransServicePrintLookups;
+  CString OrderMainPicture(const CString& order) override {
+    const auto start = Clock::now();
+    CString picture = TransServicePrintLookups::OrderMainPicture(order);
+    orderMs += Ms(start);
+    return picture;
+  }
+  long long MonthTotal(const CString& userId, const CString& state, const CString& process) override {
+    const auto start = Clock::now();
+    const long long total = TransServicePrintLookups::MonthTotal(userId, state, process);
+    totalMs += Ms(start);
+    return total;
+  }
+  double orderMs = 0, totalMs = 0;
+};
+
+// CPU time of this thread, so that other programs on the machine do not count.
+double ThreadMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 class PrintOutputBench : public PageE2eTest {};
 
 TEST_F(PrintOutputBench, DetailSetsMergedLayoutsAndTheDailyOutput) {
@@ -94,7 +121,7 @@ TEST_F(PrintOutputBench, DetailSetsMergedLayoutsAndTheDailyOutput) {
       grouping[r->cUserID].push_back(r->ID);
   const int before = log.Count("https://127.0.0.1");
   auto start = Clock::now();
-  TransServicePrintLookups lookups(theApp().g_factoryCode, CTime::GetCurrentTime());
+  TimedLookups lookups(theApp().g_factoryCode, CTime::GetCurrentTime());
   const TransPrintSets sets = BuildTransDetailDataSets(grouping, records, lookups);
   const double detailMs = Ms(start);
   std::cout << "detail: " << records.GetCount() << " records of " << grouping.size() << " workers, "
@@ -120,15 +147,17 @@ TEST_F(PrintOutputBench, DetailSetsMergedLayoutsAndTheDailyOutput) {
     NoLookups none;
     for (const TransMergeLayout layout :
          {TransMergeLayout::kOrder, TransMergeLayout::kStyleColour, TransMergeLayout::kStyleColourStaff}) {
-      std::vector<double> times;
+      std::vector<double> times, cpu;
       size_t sets = 0;
       for (int run = 0; run < 5; ++run) {
         start = Clock::now();
+        const double cpuStart = ThreadMs();
         sets = BuildTransMergedDataSets(layout, rows, none).texts.size();
         times.push_back(Ms(start));
+        cpu.push_back(ThreadMs() - cpuStart);
       }
       std::cout << "merged layout " << static_cast<int>(layout) << ", " << count << " rows: median " << Median(times)
-                << " ms, " << sets << " data sets\n";
+                << " ms (cpu " << Median(cpu) << " ms), " << sets << " data sets\n";
     }
   }
 
@@ -154,7 +183,17 @@ TEST_F(PrintOutputBench, DetailSetsMergedLayoutsAndTheDailyOutput) {
       times.push_back(Ms(start));
       rows = output.size();
     }
-    std::cout << "employee output, process " << id << ": median " << Median(times) << " ms, " << rows << " rows\n";
+    // Each ask after a write: worked out anew.
+    std::vector<double> fresh;
+    for (int i = 0; i < 7; ++i) {
+      AddProcess(CString::FromUtf8("写入" + std::to_string(id) + "_" + std::to_string(i)), 0);
+      std::vector<CDBEmployeeOutputData> output;
+      start = Clock::now();
+      RequestEmployeeOutput(id, output);
+      fresh.push_back(Ms(start));
+    }
+    std::cout << "employee output, process " << id << ": median " << Median(times) << " ms (kept), " << Median(fresh)
+              << " ms after a write, " << rows << " rows\n";
   }
   google::RemoveLogSink(&log);
 }
