@@ -127,10 +127,11 @@ TEST_F(PrintOutputBench, DetailSetsMergedLayoutsAndTheDailyOutput) {
   std::cout << "detail: " << records.GetCount() << " records of " << grouping.size() << " workers, "
             << sets.texts.size() << " data sets in " << detailMs << " ms, " << log.Count("https://127.0.0.1") - before
             << " requests (factory " << log.Count("/basic/factory/info") << ", month totals "
-            << log.Count("/order/trans/get/list") - 1 << ", orders " << log.Count("/order/mgn/get?") << ")\n";
+            << log.Count("/order/trans/get/list") - 1 << ", orders " << log.Count("/order/mgn/get?")
+            << "); month totals " << lookups.totalMs << " ms, orders " << lookups.orderMs << " ms\n";
 
-  // The merged layouts on 500 and 5,000 rows of 40 orders, 20 workers, 3 sizes.
-  for (const int count : {500, 5000}) {
+  // The merged layouts on 500, 5,000 and 50,000 rows of 40 orders, 20 workers, 3 sizes.
+  for (const int count : {500, 5000, 50000}) {
     GridTableMap rows;
     for (int i = 0; i < count; ++i) {
       GridRowMap& row = rows[i];
