@@ -783,6 +783,7 @@ void RegisterOrderHandlers(CustomHandlers& handlers) {
   RegisterOrderMatrixHandlers(handlers);
   RegisterReworkHandlers(handlers);
   RegisterProcessHandlers(handlers);
+  RegisterEmployeeOutputHandlers(handlers);
 }
 
 void AddOrderViewMembers(Stores& stores, Row& order) { AddViewMembers(stores, order); }

@@ -149,6 +149,7 @@ void RegisterTicketHandlers(CustomHandlers& handlers);
 void RegisterReworkHandlers(CustomHandlers& handlers);
 // The factory's processes: disabling, restoring and their order (ProcessHandlers.cpp).
 void RegisterProcessHandlers(CustomHandlers& handlers);
+void RegisterEmployeeOutputHandlers(CustomHandlers& handlers);
 
 // Finished-goods stock documents: the stock change of one line (stock-in adds, stock-out takes,
 // other kinds book none), the seed's documents and the bill print route.

@@ -672,10 +672,7 @@ void CDlgWeightReceiveSearch::RunMoreCommand(UINT command) {
     if (command == TransMergeCommandOfView(view)) ToggleMerge(view);
 }
 
-void CDlgWeightReceiveSearch::OnPrintCommand(UINT) {
-  // The printing of the records is not built yet: nothing is printed.
-  LOG(WARNING) << "收发明细: printing the send/receive records is not built";
-}
+void CDlgWeightReceiveSearch::OnPrintCommand(UINT nID) { PrintRecords(nID == ID_TRANS_PREVIEW); }
 
 LRESULT CDlgWeightReceiveSearch::OnSearchStoredPage(WPARAM, LPARAM) {
   QueryRecords(m_nCurPage);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "Menu.h"
 #include "SearchEdits.h"
 #include "TabDialog.h"
+#include "TransDetailPrint.h"
 
 class CBtnTimeDrop;
 class CDBPersonInfoData;
@@ -135,6 +137,22 @@ class CDlgWeightReceiveSearch : public CTabDialog {
   void OnChangeWeight();
   void OnSetRemark();
 
+  // Printing the checked records (DlgWeightReceiveSearchPrint.cpp): through the chosen template,
+  // one job per data set, or a preview of the first.
+  void PrintRecords(BOOL preview);
+  TransPrintSets BuildDetailPrintDataSets(TransStaffGrouping grouping);
+  TransPrintSets BuildOrderMergePrintDataSets(GridTableMap rows);
+  TransPrintSets BuildStyleColorMergePrintDataSets(GridTableMap rows);
+  TransPrintSets BuildStyleStaffMergePrintDataSets(GridTableMap rows);
+  TransPrintSets BuildStyleMergePrintDataSets(GridTableMap rows);
+  TransPrintSets BuildStyleColorStaffMergePrintDataSets(GridTableMap rows);
+  int GetMonthProcessTotal(CString userId, CString state, CString process);
+  // Where the prints look things up; the service's by default.
+  void SetPrintLookups(std::function<std::unique_ptr<TransPrintLookups>()> make) {
+    m_makePrintLookups = std::move(make);
+  }
+  CString PrintTemplatePath() const;
+
   CDlgBCGGrid* GridPanel() const { return m_pGridPanel.get(); }
   CBtnTimeDrop* DateButton() const { return m_pDateButton.get(); }
   CMenu* PageMenu() { return m_menuMore.GetSubMenu(1); }
@@ -210,4 +228,6 @@ class CDlgWeightReceiveSearch : public CTabDialog {
   CBCGPComboBox m_cmbTemplate;
   CString m_strPrompt;
   CString m_strOpenText;  // the text the page was opened with
+  std::function<std::unique_ptr<TransPrintLookups>()> m_makePrintLookups;
+  std::unique_ptr<TransPrintLookups> MakePrintLookups() const;
 };

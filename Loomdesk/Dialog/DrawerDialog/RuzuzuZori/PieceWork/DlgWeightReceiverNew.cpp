@@ -13,6 +13,7 @@
 #include "DBProcess.h"
 #include "DBRequests.h"
 #include "DialogTemplateOnce.h"
+#include "DlgViewEmployeeOutput.h"
 #include "FrameWnd.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridMessages.h"
@@ -355,7 +356,16 @@ void CDlgWeightReceiverNew::OnLButtonUp(UINT nFlags, CPoint point) {
 
 // ---- commands ------------------------------------------------------------------------------------
 
-void CDlgWeightReceiverNew::OnOutputReport() { LOG(INFO) << "产量报表: the workers' output view is not built yet"; }
+void CDlgWeightReceiverNew::OnOutputReport() {
+  if (!m_pOutputView) {
+    m_pOutputView = std::make_unique<CDlgViewEmployeeOutput>(nullptr);
+    m_pOutputView->m_nMode = 1;
+  }
+  m_pOutputView->Refresh();
+  if (!m_pOutputView->GetSafeHwnd()) m_pOutputView->Create(CDlgViewEmployeeOutput::IDD, this);
+  m_pOutputView->ShowWindow(SW_SHOW);
+  m_pOutputView->RestartTimer(TRUE);
+}
 
 void CDlgWeightReceiverNew::OnDetails() { OpenFunctionTab(201, 0); }
 

@@ -95,6 +95,8 @@ struct EntryModeRows {
 };
 EntryModeRows EntryModeRowsFor(int mode);
 
+class CDlgViewEmployeeOutput;
+
 class CDlgWeightReceiverNew : public CTabDialog {
   DECLARE_DYNCREATE(CDlgWeightReceiverNew)
  public:
@@ -273,4 +275,8 @@ class CDlgWeightReceiverNew : public CTabDialog {
   CBCGPMenuButton m_moreButton;
   CHyperlink m_linkHelp;
   WeightWarningSettings m_weightWarning;
+  std::unique_ptr<CDlgViewEmployeeOutput> m_pOutputView;  // 产量报表, created once
+
+ public:
+  CDlgViewEmployeeOutput* OutputView() const { return m_pOutputView.get(); }
 };

@@ -1,0 +1,98 @@
+#include "TransPrintSource.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "DBDataDic.h"
+#include "DBFaDanFang.h"
+#include "DBRequests.h"
+#include "DBTransceiveRecords.h"
+#include "DBWeavingOrderRd.h"
+#include "FileHelpers.h"
+#include "Folders.h"
+#include "PrintDataSet.h"
+
+CString TransMonthTotalBody(const CString& factoryCode, const CTime& today, const CString& state, const CString& userId,
+                            const CString& process) {
+  const CTime first(today.GetYear(), today.GetMonth(), 1, 0, 0, 0);
+  return u"{\"cucode\":" + DBJsonQuoted(factoryCode) + u",\"startDate\":" + DBJsonQuoted(first.Format(u"%Y-%m-%d")) +
+         u",\"endDate\":" + DBJsonQuoted(today.Format(u"%Y-%m-%d")) + u",\"sstate\":" + DBJsonQuoted(state) +
+         u",\"suserId\":" + DBJsonQuoted(userId) + u",\"slikeField\":\"\",\"sproName\":" + DBJsonQuoted(process) +
+         u",\"npage\":\"\",\"nsize\":\"\",\"nmerge\":\"0\"}";
+}
+
+TransServicePrintLookups::TransServicePrintLookups(const CString& factoryCode, const CTime& today)
+    : m_factoryCode(factoryCode), m_today(today) {}
+
+TransFactoryInfo TransServicePrintLookups::Factory() {
+  if (!m_haveFactory) {
+    CDBFactoryListData factory;
+    if (factory.RequestInfo()) m_factory = {factory.cName, factory.cContactPerson, factory.cContactPhone};
+    m_haveFactory = true;
+  }
+  return m_factory;
+}
+
+std::list<CString> TransServicePrintLookups::GarmentSizes() {
+  if (!m_haveSizes) {
+    LoadGarmentSizeNames(m_sizes);
+    m_haveSizes = true;
+  }
+  return m_sizes;
+}
+
+CString TransServicePrintLookups::OrderMainPicture(const CString& order) {
+  auto found = m_pictures.find(order);
+  if (found != m_pictures.end()) return found->second;
+  CDBWeavingOrderRd record;
+  CString picture;
+  if (!order.IsEmpty() && record.RequestOne(order)) picture = record.cMainPic;
+  return m_pictures.emplace(order, picture).first->second;
+}
+
+CString TransServicePrintLookups::UserOrderFolder() { return GetUserOrderFolder(); }
+
+long long TransServicePrintLookups::MonthTotal(const CString& userId, const CString& state, const CString& process) {
+  const auto key = std::make_tuple(userId, state, process);
+  auto found = m_totals.find(key);
+  if (found != m_totals.end()) return found->second;
+  CDBViewWeightReceiveDetailList records;
+  long long total = 0;
+  records.RequestList(TransMonthTotalBody(m_factoryCode, m_today, state, userId, process), nullptr);
+  for (POSITION pos = records.GetHeadPosition(); pos;)
+    if (const auto* record = dynamic_cast<const CDBViewWeightReceiveDetailData*>(records.GetNext(pos)))
+      total += record->nReceiptNum;
+  return m_totals.emplace(key, total).first->second;
+}
+
+CString TransOrderPicturePath(const CString& userOrderFolder, const CString& order, const CString& mainPic) {
+  if (!IsSafePathComponent(order) || (!mainPic.IsEmpty() && !IsSafePathComponent(mainPic))) return CString();
+  return userOrderFolder + u"发织单库\\" + order + u"\\图片文件\\" + mainPic;
+}
+
+std::vector<CString> TransSizeColumns(const std::list<CString>& dictionary, const std::set<CString>& inUse) {
+  std::vector<CString> columns;
+  for (const CString& entry : dictionary)
+    if (inUse.count(entry)) columns.push_back(entry);
+  for (const CString& size : inUse)  // ordinal order
+    if (std::find(dictionary.begin(), dictionary.end(), size) == dictionary.end()) columns.push_back(size);
+  while (columns.size() < 10) columns.emplace_back();
+  return columns;
+}
+
+CString TransPrintFailureTip(const TransPrintSets& sets) {
+  CString tip;
+  for (const auto& [owner, reason] : sets.failures) {
+    if (!tip.IsEmpty()) tip += u"\n";
+    tip += owner + u" 的打印数据生成失败";
+    if (!reason.IsEmpty()) tip += u"：" + reason;
+  }
+  return tip;
+}
+
+void TransAddFactory(PrintDataSetWriter& out, const TransFactoryInfo& factory) {
+  out.Row("本厂信息");
+  out.Column(u"工厂名称", factory.name);
+  out.Column(u"联系人", factory.contact);
+  out.Column(u"联系电话", factory.phone);
+}

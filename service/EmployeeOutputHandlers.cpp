@@ -1,0 +1,164 @@
+// 员工生产日报: each worker's pieces sent and received at a process today and this month, and
+// the pay of what he received, as the output window asks for them every few seconds.
+#include "OrderHandlers.h"
+#include "QueryParams.h"
+#include "RecordHandlers.h"
+#include "Service.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <utility>
+
+namespace loomserve {
+
+namespace {
+
+struct Output {
+  long long todaySend = 0, todayRecv = 0, monthSend = 0, monthRecv = 0;
+  long long todayCents = 0, monthCents = 0;
+};
+
+// The service's local day ("%Y-%m-%d"), test clock shift included.
+std::string LocalDay(Context& c) {
+  const std::time_t now =
+      std::time(nullptr) +
+      std::chrono::duration_cast<std::chrono::seconds>(c.service.GetSessions().ClockShift()).count();
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+// The answers of the last few asks (the output windows ask every five seconds), each valid while
+// nothing has been written since it was made.
+class KeptAnswers {
+ public:
+  using Key = std::tuple<const Service*, std::string, long long, std::string>;  // service, factory, process, day
+  bool Find(const Key& key, std::uint64_t generation, std::string& data) {
+    std::lock_guard lock(mutex_);
+    auto found = answers_.find(key);
+    if (found == answers_.end() || found->second.first != generation) return false;
+    data = found->second.second;
+    return true;
+  }
+  void Keep(const Key& key, std::uint64_t generation, std::string data) {
+    std::lock_guard lock(mutex_);
+    if (answers_.size() >= 64) answers_.clear();
+    answers_[key] = {generation, std::move(data)};
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<Key, std::pair<std::uint64_t, std::string>> answers_;
+};
+
+KeptAnswers& Kept() {
+  static KeptAnswers kept;
+  return kept;
+}
+
+std::string OutputJson(const rapidjson::Document& data) {
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  data.Accept(writer);
+  return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+Reply EmployeeOutput(Context& c) {
+  const long long process = ParamIntOr(c, "nProcessID", 0);
+  const std::string today = LocalDay(c);
+  const std::string monthStart = today.substr(0, 8) + "01";
+  const KeptAnswers::Key key{&c.service, c.factory, process, today};
+  // Only when nothing was written before this request began: what it reads is that state.
+  const bool current = c.generation == c.service.WriteGeneration();
+  if (std::string kept; current && Kept().Find(key, c.generation, kept)) return MakeSuccessRaw(kept);
+  Stores stores(c.db, c.service.Routes(), c.factory);
+
+  std::map<long long, std::string> processNames;
+  for (const auto& row : stores.Rows("process", {})) processNames[row.id] = row.Text("cName");
+  std::map<std::string, std::string> names;
+  for (const auto& row : stores.Rows("user", {})) names[row.Text("cUserID")] = row.Text("cUserName");
+
+  // (worker, process) -> the sums; the workers bound to the process start at nothing.
+  std::map<std::pair<std::string, long long>, Output> outputs;
+  std::vector<std::pair<const char*, std::string>> bound;
+  if (process != 0) bound.emplace_back("nProcessID", std::to_string(process));
+  for (const auto& row : stores.Rows("user_bind", bound))
+    if (!row.Text("cUserID").empty()) outputs[{row.Text("cUserID"), row.Int("nProcessID")}];
+
+  // This month's records: their six members in one reading of each document.
+  std::string sql =
+      "SELECT json_extract(doc, '$.cUserID', '$.nProcessID', '$.nRecordType', '$.dRecordTime', '$.nReceiptNum', "
+      "'$.fUnitGongJia') FROM f_trans_record WHERE ucode = ? AND json_extract(doc, '$.dRecordTime') >= ?";
+  if (process != 0) sql += " AND json_extract(doc, '$.nProcessID') = ?";
+  Statement select = c.db.Prepare(sql);
+  select.Bind(1, c.factory).Bind(2, monthStart);
+  if (process != 0) select.Bind(3, process);
+  rapidjson::Document members;
+  while (select.Step()) {
+    const std::string_view text = select.TextView(0);
+    members.Parse(text.data(), text.size());
+    if (members.HasParseError() || !members.IsArray() || members.Size() != 6) continue;
+    const auto integer = [&](rapidjson::SizeType i) {
+      return members[i].IsInt64()    ? members[i].GetInt64()
+             : members[i].IsNumber() ? static_cast<long long>(members[i].GetDouble())
+                                     : 0LL;
+    };
+    const std::string day = members[3].IsString() ? std::string(members[3].GetString()).substr(0, 10) : std::string();
+    if (day > today) continue;
+    Output& out = outputs[{members[0].IsString() ? members[0].GetString() : "", integer(1)}];
+    const bool received = integer(2) != 0;
+    const bool ofToday = day == today;
+    const long long pieces = integer(4);
+    (received ? out.monthRecv : out.monthSend) += pieces;
+    if (ofToday) (received ? out.todayRecv : out.todaySend) += pieces;
+    if (!received) continue;
+    // The pay of a receipt to the cent, as the record lists give it.
+    const double price = members[5].IsNumber() ? members[5].GetDouble() : 0.0;
+    const long long cents = std::llround(static_cast<double>(pieces) * price * 100.0);
+    out.monthCents += cents;
+    if (ofToday) out.todayCents += cents;
+  }
+  select.Reset();
+
+  rapidjson::Document data(rapidjson::kArrayType);
+  auto& alloc = data.GetAllocator();
+  for (const auto& [key, out] : outputs) {  // by staff number, then process id
+    const auto& [worker, processId] = key;
+    const auto name = names.find(worker);
+    const auto processName = processNames.find(processId);
+    rapidjson::Value item(rapidjson::kObjectType);
+    const std::string person = name == names.end() || name->second.empty() ? worker : name->second;
+    item.AddMember("cPersonName", rapidjson::Value(person.c_str(), alloc), alloc);
+    item.AddMember("cUserID", rapidjson::Value(worker.c_str(), alloc), alloc);
+    item.AddMember("today_send", static_cast<int64_t>(out.todaySend), alloc);
+    item.AddMember("today_recv", static_cast<int64_t>(out.todayRecv), alloc);
+    item.AddMember("month_send", static_cast<int64_t>(out.monthSend), alloc);
+    item.AddMember("month_recv", static_cast<int64_t>(out.monthRecv), alloc);
+    item.AddMember("today_output", static_cast<double>(out.todayCents) / 100.0, alloc);
+    item.AddMember("month_output", static_cast<double>(out.monthCents) / 100.0, alloc);
+    item.AddMember("nProcessID", static_cast<int64_t>(processId), alloc);
+    const std::string pname = processName == processNames.end() ? std::string() : processName->second;
+    item.AddMember("cName", rapidjson::Value(pname.c_str(), alloc), alloc);
+    data.PushBack(item, alloc);
+  }
+  std::string json = OutputJson(data);
+  if (current) Kept().Keep(key, c.generation, json);
+  return MakeSuccessRaw(json);
+}
+
+}  // namespace
+
+void RegisterEmployeeOutputHandlers(CustomHandlers& handlers) { handlers["employeeOutput"] = {EmployeeOutput, false}; }
+
+}  // namespace loomserve
