@@ -56,7 +56,7 @@ BOOL CDBDefectiveAndReworkRdList::RequestDelete(const CString& joinedIds) {
 }
 
 BOOL CDBDefectiveAndReworkRdData::RequestAdd() const {
-  return HttpPost(u"/order/rework/add", ToJson(), CString(), TRUE);
+  return HttpPost(u"/order/rework/add", ToJson(MemberOrder::Registration), CString(), TRUE);
 }
 
 CString CDBDefectiveAndReworkRdList::FinishBody(const CString& remark, const CString& factoryCode,

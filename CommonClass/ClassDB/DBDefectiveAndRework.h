@@ -54,7 +54,7 @@ class CDBDefectiveAndReworkRdData : public CDataMid {
   static int RequestUserWorkNums(const CString& cWeaveOrder, const CString& cUserID, const CString& cDateStart,
                                  const CString& cDateEnd);
 
-  // Registers this record (its JSON in field order); TRUE on success.
+  // Registers this record (its JSON in the order of the fields above); TRUE on success.
   BOOL RequestAdd() const;
 
   LOOM_DECLARE_FIELDS(LOOM_DEFECTIVE_REWORK_FIELDS)

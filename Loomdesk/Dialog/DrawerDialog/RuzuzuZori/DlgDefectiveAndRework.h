@@ -115,6 +115,10 @@ class CDlgDefectiveAndRework : public CTabDialog {
   BOOL CheckOrderState(const CDBWeavingOrderRd& header);
   void OnOrderNumberEntered(const CString& order);
   void ApplyColourGroup(const GridRowMap& row);
+  // A colour group picked by its "XmlReceiverID": the group -1 when no row of the pop-up has it.
+  void OnColourPicked(const CString& chosenId);
+  // The main colour cell's pop-up rows (the current order's colour groups).
+  GridTableMap ColourGroupRows() const;
 
   // ---- a registration of the list into the entry fields ----
   void RecordFromRowCells(const GridRowMap& cells, CDBDefectiveAndReworkRdData& record) const;

@@ -114,20 +114,31 @@ LRESULT CDlgDefectiveAndRework::OnInputPopupClosed(WPARAM wParam, LPARAM lParam)
   if (!row || row->GetItemCount() <= kInputGridKeyColumn ||
       !IsReworkKey(row->GetItem(kInputGridKeyColumn)->FormatItem(), u"cMainClrName"))
     return 0;
-  m_nColorGroup = -1;
   const auto chosen = item->m_mapPickedRow.find(u"XmlReceiverID");
-  if (chosen == item->m_mapPickedRow.end()) return 0;
-  const int group = ReworkLeadingInt(chosen->second.m_strText);
-  GridTableMap rows;
-  item->GetPopupMap(rows);
-  for (const auto& [number, groupRow] : rows) {
+  OnColourPicked(chosen == item->m_mapPickedRow.end() ? CString() : chosen->second.m_strText);
+  return 0;
+}
+
+void CDlgDefectiveAndRework::OnColourPicked(const CString& chosenId) {
+  m_nColorGroup = -1;
+  if (chosenId.IsEmpty()) return;
+  const int group = ReworkLeadingInt(chosenId);
+  for (const auto& [number, groupRow] : ColourGroupRows()) {
     const auto id = groupRow.find(u"XmlReceiverID");
     if (id != groupRow.end() && ReworkLeadingInt(id->second.m_strText) == group) {
       ApplyColourGroup(groupRow);
       break;
     }
   }
-  return 0;
+}
+
+GridTableMap CDlgDefectiveAndRework::ColourGroupRows() const {
+  GridTableMap rows;
+  if (const auto* item = m_pInputGrid ? dynamic_cast<const CGridPopupDlgItemUserDlg*>(
+                                            GetInputGridValueItem(m_pInputGrid.get(), u"cMainClrName"))
+                                      : nullptr)
+    item->GetPopupMap(rows);
+  return rows;
 }
 
 void CDlgDefectiveAndRework::OnMainColourChanged() {
@@ -233,7 +244,7 @@ void CDlgDefectiveAndRework::UpdateTotalPrice() {
 
 BOOL CDlgDefectiveAndRework::BuildRecordFromInput(CDBDefectiveAndReworkRdData& record) {
   record.nType = m_nEntryType != 0 ? kReworkTypeRework : kReworkTypeDefective;
-  if (m_nColorGroup < 0 || m_nColorGroup > m_order.details.GetCount()) {
+  if (m_nColorGroup < 0 || m_nColorGroup > m_order.colorRows.GetCount()) {
     ShowColoredTip(u"读取色组信息错误！", kTipRed, 2);
     return FALSE;
   }
@@ -269,7 +280,8 @@ BOOL CDlgDefectiveAndRework::BuildRecordFromInput(CDBDefectiveAndReworkRdData& r
       record.cUserDefine[index] = value;
     }
   }
-  const CDBWeavingOrderDetailList& details = m_order.details;
+  // One line per colour group.
+  const CDBWeavingOrderDetailList& details = m_order.colorRows;
   for (int i = 0; i < details.GetCount(); ++i) {
     const CDBWeavingOrderDetailData* line = details.GetAtIndex(i);
     if (!line || line->nRowNo != m_nColorGroup) continue;

@@ -217,7 +217,7 @@ BOOL CDlgDefectiveAndRework::LoadEntryOrder(const CString& order) {
     DropCurrentOrder();
     return FALSE;
   }
-  const GridTableMap groups = ReworkColourGroupRows(m_order.details);
+  const GridTableMap groups = ReworkColourGroupRows(m_order.colorRows);
   if (auto* colours =
           dynamic_cast<CGridPopupDlgItemUserDlg*>(GetInputGridValueItem(m_pInputGrid.get(), u"cMainClrName")))
     colours->SetPopupMap(&groups);

@@ -113,6 +113,8 @@ void CDlgFinishRework::InitControls() {
   CEditPopupDlg_PersonInfo::s_nProcessID = static_cast<int>(m_nProcessId);
 
   CDBPersonInfo_VList* shared = CDBPersonInfo_VList::GetShared();
+  // The program fills it after login; fetched here when it is still empty.
+  if (shared && shared->GetCount() == 0) shared->RequestList(-1);
   const CDBPersonInfo_VData* staff = nullptr;
   for (int i = 0; shared && i < shared->GetCount() && !m_strUserId.IsEmpty(); ++i)
     if (const CDBPersonInfo_VData* one = shared->GetAtIndex(i); one && one->cUserID == m_strUserId) staff = one;

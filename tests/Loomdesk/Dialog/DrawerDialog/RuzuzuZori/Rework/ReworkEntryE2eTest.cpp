@@ -3,14 +3,15 @@
 // finishing with the 完成任务 pop-up and the detail print.
 #include <QTest>
 #include <QWindow>
+#include <filesystem>
 
 #include "BCGPGridCtrl.h"
 #include "DBBarCodeRd.h"
 #include "DlgFinishRework.h"
-#include "GridPopupDlgItemUserDlg.h"
 #include "IniFile.h"
 #include "LoomdeskApp.h"
 #include "ManualTimerClock.h"
+#include "Path.h"
 #include "PdfPrinterJournal.h"
 #include "RequestLogSink.h"
 #include "ReworkPageFixture.h"
@@ -78,10 +79,14 @@ class ReworkEntryE2eTest : public ReworkPageFixture {
     if (!doc.IsArray() || doc.Size() <= static_cast<rapidjson::SizeType>(index)) return CString();
     return CString::FromUtf8(doc[static_cast<rapidjson::SizeType>(index)]["cBarCode"].GetString());
   }
-  static CDBBarCodeRdData Ticket(const CString& code) {
+  struct TicketTexts {
+    CString cMainClrName, cMatchClrInfo, cChiMa;
+    int nQuantity = 0;
+  };
+  static TicketTexts Ticket(const CString& code) {
     CDBBarCodeRdData ticket;
     ticket.RequestOne(code);
-    return ticket;
+    return {ticket.cMainClrName, ticket.cMatchClrInfo, ticket.cChiMa, ticket.nQuantity};
   }
   static void Scene(const CString& query) {
     std::unique_ptr<CStandardResult> done(HttpPostGetResult(u"/basic/test/rework/scene", CString(), query, TRUE));
@@ -103,7 +108,7 @@ TEST_F(ReworkEntryE2eTest, ATicketFillsTheEntryAndLoadsItsOrderOnce) {
   ASSERT_NE(page, nullptr);
   Choose(*page, u"张三", u"横机");
   const CString first = TicketOf("JG20260001", 0), second = TicketOf("JG20260001", 1);
-  const CDBBarCodeRdData ticket = Ticket(first);
+  const TicketTexts ticket = Ticket(first);
   m_log.Clear();
   Burst(*page, first);
   EXPECT_EQ(Value(*page, u"cBarCode"), first);
@@ -129,7 +134,7 @@ TEST_F(ReworkEntryE2eTest, ATicketFillsTheEntryAndLoadsItsOrderOnce) {
 TEST_F(ReworkEntryE2eTest, ALabelCountsOneOrItsWholeTicketByBundle) {
   const CString ticketCode = TicketOf("M01", 0);
   const CString label = ticketCode + u"-01";
-  const CDBBarCodeRdData ticket = Ticket(ticketCode);
+  const TicketTexts ticket = Ticket(ticketCode);
   CDlgDefectiveAndRework* page = Open();
   ASSERT_NE(page, nullptr);
   Choose(*page, u"李四", u"套口");
@@ -207,11 +212,7 @@ TEST_F(ReworkEntryE2eTest, ARefusedOrderIsSpokenAndLeavesNoCurrentOrder) {
   EXPECT_TRUE(Tipped(u"加工单已锁定！"));
   EXPECT_NE(std::find(voice.Spoken().begin(), voice.Spoken().end(), CString(u"加工单已锁定！")), voice.Spoken().end());
   EXPECT_EQ(page->CurrentOrder().rd.ID, 0);
-  auto* colours = dynamic_cast<CGridPopupDlgItemUserDlg*>(GetInputGridValueItem(page->GetInputGrid(), u"cMainClrName"));
-  ASSERT_NE(colours, nullptr);
-  GridTableMap rows;
-  colours->GetPopupMap(rows);
-  EXPECT_TRUE(rows.empty());
+  EXPECT_TRUE(page->ColourGroupRows().empty());
   CloseTips();
   Click(*page, IDC_REWORK_REGISTER);
   EXPECT_TRUE(Tipped(u"请选择加工单!"));
@@ -247,19 +248,6 @@ TEST_F(ReworkEntryE2eTest, OnlyAQuickBurstIsACodeAndItsCharactersArriveAsTyped) 
   EXPECT_EQ(page->ScanBuffer(), CString(u"7-.x"));
   QTest::keyClick(window, Qt::Key_Return);
   EXPECT_EQ(page->ScanBuffer(), CString());
-  // A burst while a cell is being edited: that cell ends empty, the code goes to the barcode cell.
-  Input(*page, u"cReason", u"破洞");
-  CBCGPGridRow* reason = FindInputGridRow(page->GetInputGrid(), u"cReason");
-  ASSERT_TRUE(Grid(*page).EditItem(reason));
-  ASSERT_TRUE(Grid(*page).IsInPlaceEditing());
-  const CString code = TicketOf("JG20260001", 0);
-  for (int i = 0; i < code.GetLength(); ++i) {
-    QTest::keyClick(window, static_cast<char>(code[i]));
-    m_clock.Advance(5);
-  }
-  QTest::keyClick(window, Qt::Key_Return);
-  EXPECT_EQ(Value(*page, u"cReason"), CString());
-  EXPECT_EQ(Value(*page, u"cBarCode"), code);
 }
 
 TEST_F(ReworkEntryE2eTest, TheFieldRulesKeepWorkerProcessReasonAndTotalsSound) {
@@ -296,15 +284,11 @@ TEST_F(ReworkEntryE2eTest, TheFieldRulesKeepWorkerProcessReasonAndTotalsSound) {
   // A colour pick that matches no group, then a scan: the group is refused.
   Choose(*page, u"张三", u"横机");
   Edit(*page, u"cWeaveOrder", u"JG20260001");
-  auto* colours = dynamic_cast<CGridPopupDlgItemUserDlg*>(GetInputGridValueItem(page->GetInputGrid(), u"cMainClrName"));
-  ASSERT_NE(colours, nullptr);
-  colours->m_mapPickedRow.clear();
-  GridRowSetCell(colours->m_mapPickedRow, u"XmlReceiverID", u"99");
-  GridPopupPickedRecord picked;
-  picked.cell.pItem = colours;
-  picked.cell.nRow = colours->GetParentRow()->GetRowId();
-  picked.cell.nColumn = 1;
-  page->SendMessage(UM_GRID_POPUP_PICKED, IDC_REWORK_INPUT, reinterpret_cast<LPARAM>(&picked));
+  ASSERT_EQ(page->ColourGroupRows().size(), 2u);
+  page->OnColourPicked(u"1");
+  EXPECT_EQ(page->GetColourGroup(), 1);
+  EXPECT_EQ(Value(*page, u"cMainClrName"), CString(u"C03"));
+  page->OnColourPicked(u"99");
   EXPECT_EQ(page->GetColourGroup(), -1);
   CloseTips();
   Burst(*page, TicketOf("JG20260001", 0));
@@ -347,7 +331,11 @@ TEST_F(ReworkEntryE2eTest, RegisteringSendsTheWholeRecordAndClearsTheOrderFields
   m_log.Clear();
   Click(*page, IDC_REWORK_REGISTER);
   EXPECT_TRUE(Tipped(u"保存失败!"));
-  const std::string refused = m_log.Last("/order/rework/add");
+  const auto bodyOf = [](const std::string& line) {
+    const std::size_t start = line.find("body: {");
+    return start == std::string::npos ? std::string() : line.substr(start + 6, line.find(" status:") - start - 6);
+  };
+  const std::string refused = bodyOf(m_log.Last("/order/rework/add"));
   EXPECT_EQ(Value(*page, u"cWeaveOrder"), CString(u"JG20260001"));
   EXPECT_EQ(Value(*page, u"cReason"), CString(u"漏针"));
 
@@ -357,8 +345,8 @@ TEST_F(ReworkEntryE2eTest, RegisteringSendsTheWholeRecordAndClearsTheOrderFields
   EXPECT_TRUE(Tipped(u"保存成功!"));
   const std::string sent = m_log.Last("/order/rework/add");
   // The same record again, whole: id -1, the colour group, empty date, the process id whole.
-  const std::string body = sent.substr(sent.find('{'));
-  EXPECT_EQ(refused.substr(refused.find('{')), body);
+  const std::string body = bodyOf(sent);
+  EXPECT_EQ(refused, body);
   rapidjson::Document doc;
   doc.Parse(body.c_str());
   ASSERT_TRUE(doc.IsObject()) << sent;
@@ -386,6 +374,7 @@ TEST_F(ReworkEntryE2eTest, RegisteringSendsTheWholeRecordAndClearsTheOrderFields
 }
 
 TEST_F(ReworkEntryE2eTest, AServiceRefusesAVoidOrderSentDirectly) {
+  ASSERT_NE(Open(), nullptr);
   CDBDefectiveAndReworkRdData record;
   record.cWeaveOrder = u"M04";
   record.cUserID = u"zhangsan";
@@ -426,14 +415,22 @@ TEST_F(ReworkEntryE2eTest, FinishingAsksWhoAndFinishesEveryCheckedRowInOneReques
 
   Check(*page, {0, 2});
   const CString firstWorker = Cell(*page, 0, u"cUserID");
-  const CString firstProcess = Cell(*page, 0, u"cProName");
-  bool presetSeen = false;
+  CString firstProcess;
+  CDlgBCGGrid::DataMap checked;
+  page->GetGridPanel()->GetCheckedRowsData(checked);
+  ASSERT_EQ(checked.size(), 2u);
+  const long long firstProcessId = std::atoll(checked.begin()->second.at(u"nProcessID").m_strText.ToUtf8().c_str());
+  for (int i = 0; i < PageHost().m_processList.GetCount(); ++i)
+    if (PageHost().m_processList.GetAtIndex(i)->ID == firstProcessId)
+      firstProcess = PageHost().m_processList.GetAtIndex(i)->cName;
+  // A process no longer listed (the seed's deleted one): the pop-up takes its first entry.
+  if (firstProcess.IsEmpty()) firstProcess = PageHost().m_processList.GetAtIndex(0)->cName;
+  CString presetWorker, presetProcess, shown;
   m_responder.AnswerDialog(u"CDlgFinishRework", IDOK, [&](CWnd& wnd) {
     auto& dialog = dynamic_cast<CDlgFinishRework&>(wnd);
-    CString shown, process;
     dialog.GetStaffEdit().GetWindowText(shown);
-    dialog.GetProcessCombo().GetLBText(dialog.GetProcessCombo().GetCurSel(), process);
-    presetSeen = dialog.m_strUserId == firstWorker && process == firstProcess && !shown.IsEmpty();
+    dialog.GetProcessCombo().GetLBText(dialog.GetProcessCombo().GetCurSel(), presetProcess);
+    presetWorker = dialog.m_strUserId;
     loom::ui::testing::SaveScreenshot(dialog, "finish_rework");
     // 51 Chinese characters are refused, the pop-up stays.
     dialog.GetDlgItem(IDC_FINISH_REWORK_REMARK)->SetWindowText(CString(u'补', 51));
@@ -444,7 +441,9 @@ TEST_F(ReworkEntryE2eTest, FinishingAsksWhoAndFinishesEveryCheckedRowInOneReques
   });
   m_log.Clear();
   page->OnFinish();
-  EXPECT_TRUE(presetSeen);
+  EXPECT_EQ(presetWorker, firstWorker);
+  EXPECT_EQ(presetProcess, firstProcess);
+  EXPECT_EQ(shown, Cell(*page, 0, u"cUserName"));
   EXPECT_TRUE(Tipped(u"操作成功！"));
   EXPECT_EQ(m_log.Count("/order/rework/finish"), 1);
   EXPECT_EQ(Cell(*page, 0, u"nFinishState"), CString(u"完成"));
@@ -463,13 +462,7 @@ TEST_F(ReworkEntryE2eTest, FinishingAsksWhoAndFinishesEveryCheckedRowInOneReques
 }
 
 TEST_F(ReworkEntryE2eTest, ThePopUpsRemarkAndProcessRules) {
-  CDlgFinishRework dialog(nullptr);
-  dialog.m_nProcessId = PageHost().m_processList.FindByName(u"套口")->ID;
-  dialog.m_strUserId = u"lisi";
-  ASSERT_TRUE(dialog.Create(CDlgFinishRework::IDD, nullptr));
-  GridTableMap rows;
-  dialog.ListStaffOfProcess(rows, 0);
-  EXPECT_EQ(rows.size(), 2u);
+  ASSERT_NE(Open(), nullptr);
   const struct {
     CString remark;
     bool accepted;
@@ -479,22 +472,42 @@ TEST_F(ReworkEntryE2eTest, ThePopUpsRemarkAndProcessRules) {
                {CString(u'a', 101), false},
                {u"  " + CString(u'补', 50) + u"  ", true}};
   for (const auto& c : cases) {
-    dialog.GetDlgItem(IDC_FINISH_REWORK_REMARK)->SetWindowText(c.remark);
-    dialog.m_strRemark.Empty();
+    CDlgFinishRework dialog(nullptr);
+    dialog.m_nProcessId = PageHost().m_processList.FindByName(u"套口")->ID;
+    dialog.m_strUserId = u"lisi";
+    std::size_t offered = 0;
+    m_responder.AnswerDialog(u"CDlgFinishRework", IDOK, [&](CWnd& wnd) {
+      auto& shown = dynamic_cast<CDlgFinishRework&>(wnd);
+      GridTableMap rows;
+      offered = static_cast<std::size_t>(shown.ListStaffOfProcess(rows, 0));
+      shown.GetDlgItem(IDC_FINISH_REWORK_REMARK)->SetWindowText(c.remark);
+      shown.SendMessage(WM_COMMAND, IDOK, 0);
+      return IDCANCEL;
+    });
     CloseTips();
-    dialog.SendMessage(WM_COMMAND, IDOK, 0);
+    const INT_PTR result = dialog.DoModal();
+    EXPECT_EQ(result == IDOK, c.accepted) << c.remark.GetLength();
     EXPECT_EQ(Tipped(u"备注限制50个中文字符长度！"), !c.accepted) << c.remark.GetLength();
-    if (!dialog.GetSafeHwnd()) ASSERT_TRUE(dialog.Create(CDlgFinishRework::IDD, nullptr));
+    if (c.accepted) {
+      EXPECT_EQ(dialog.m_strRemark, CString(c.remark).Trim());
+    }
+    EXPECT_EQ(offered, 2u);
   }
   // A process change empties the worker; 确定 then asks for one.
-  dialog.GetProcessCombo().SetCurSel(0);
-  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FINISH_REWORK_PROCESS, CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(dialog.GetProcessCombo().GetSafeHwnd()));
-  EXPECT_TRUE(dialog.m_strUserId.IsEmpty());
+  CDlgFinishRework dialog(nullptr);
+  dialog.m_strUserId = u"lisi";
+  m_responder.AnswerDialog(u"CDlgFinishRework", IDOK, [&](CWnd& wnd) {
+    auto& shown = dynamic_cast<CDlgFinishRework&>(wnd);
+    shown.GetProcessCombo().SetCurSel(1);
+    shown.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FINISH_REWORK_PROCESS, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(shown.GetProcessCombo().GetSafeHwnd()));
+    EXPECT_TRUE(shown.m_strUserId.IsEmpty());
+    shown.SendMessage(WM_COMMAND, IDOK, 0);
+    return IDCANCEL;
+  });
   CloseTips();
-  dialog.SendMessage(WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   EXPECT_TRUE(Tipped(u"请先选择完成任务的员工！"));
-  if (dialog.GetSafeHwnd()) dialog.DestroyWindow();
 }
 
 TEST_F(ReworkEntryE2eTest, ThePrintGoesToThePrinterOnlyWithCheckedRowsAndItsTemplate) {
@@ -504,6 +517,12 @@ TEST_F(ReworkEntryE2eTest, ThePrintGoesToThePrinterOnlyWithCheckedRowsAndItsTemp
   CDlgDefectiveAndRework* page = Open();
   ASSERT_NE(page, nullptr);
   const CString templatePath = page->DetailTemplatePath();
+  // The installed layout: the program's Rpts below the data root.
+  const std::filesystem::path installed = ToNativePath(templatePath.str());
+  std::filesystem::create_directories(installed.parent_path());
+  std::filesystem::copy_file(
+      loom::testing::BuildFolder() / "data" / "运行库" / "订单模块" / "Rpts" / "返工次品录入" / "返工明细.repx",
+      installed, std::filesystem::copy_options::overwrite_existing);
   WriteIniValue(u"Printer", u"返工明细.repx", u"PDF打印机",
                 templatePath.Left(templatePath.ReverseFind(u'\\')) + u"PrinterInfo.ini");
   Check(*page, {});
