@@ -50,3 +50,5 @@ BENCHMARK(BM_DetailDataSet)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
+
+BENCHMARK_MAIN();

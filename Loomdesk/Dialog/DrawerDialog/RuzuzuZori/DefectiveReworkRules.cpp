@@ -1,7 +1,5 @@
 #include "DefectiveReworkRules.h"
 
-#include <tinyxml.h>
-
 #include <algorithm>
 #include <set>
 #include <string>
@@ -259,35 +257,40 @@ CString ReworkDetailDataSet(const std::vector<ReworkPrintRow>& rows, const std::
   for (const CString& size : allSizes)
     if (placed.insert(size).second) sizes.push_back(size);
 
-  TiXmlDocument document;
-  TiXmlElement* root = MakePrintDataSetDocument(document, "DataSet");
+  // Written straight to its text: the same text as the document form, in linear time.
+  PrintDataSetWriter writer("DataSet");
   const CString kind = entryType == 0 ? CString(u"次品") : CString(u"返工");
+  std::vector<CString> sizeNames, countNames;
+  for (int i = 1; i <= 10; ++i) {
+    sizeNames.push_back(NumberedName(u"尺码%d", i));
+    countNames.push_back(NumberedName(u"数量%d", i));
+  }
   for (const auto& [key, pieces] : groups) {
-    TiXmlElement* line = AddDataSetRow(root, "明细");
+    writer.Row("明细");
     const auto& [process, style, order, staffName, staffId, state, colour, colourName] = key;
-    AddXmlTextElement(u"工序名", process, line);
-    AddXmlTextElement(u"加工单", order, line);
-    AddXmlTextElement(u"款号", style, line);
-    AddXmlTextElement(u"员工姓名", staffName, line);
-    AddXmlTextElement(u"员工工号", staffId, line);
-    AddXmlTextElement(u"完成状态", state, line);
-    AddXmlTextElement(u"主色号", colour, line);
-    AddXmlTextElement(u"主色名", colourName, line);
-    AddXmlTextElement(u"类型", kind, line);
+    writer.Column(u"工序名", process);
+    writer.Column(u"加工单", order);
+    writer.Column(u"款号", style);
+    writer.Column(u"员工姓名", staffName);
+    writer.Column(u"员工工号", staffId);
+    writer.Column(u"完成状态", state);
+    writer.Column(u"主色号", colour);
+    writer.Column(u"主色名", colourName);
+    writer.Column(u"类型", kind);
     for (std::size_t i = 0; i < 10; ++i) {
       CString size, count;
       if (i < sizes.size()) {
         size = sizes[i];
         if (auto found = pieces.find(size); found != pieces.end()) count = ReworkDecimal(found->second);
       }
-      AddXmlTextElement(NumberedName(u"尺码%d", static_cast<int>(i + 1)), size, line);
-      AddXmlTextElement(NumberedName(u"数量%d", static_cast<int>(i + 1)), count, line);
+      writer.Column(sizeNames[i], size);
+      writer.Column(countNames[i], count);
     }
-    AddXmlTextElement(u"其它尺码", u"其它尺码", line);
+    writer.Column(u"其它尺码", u"其它尺码");
     long long others = 0;
     for (std::size_t i = 10; i < sizes.size(); ++i)
       if (auto found = pieces.find(sizes[i]); found != pieces.end()) others += found->second;
-    AddXmlTextElement(u"其它尺码数量", others != 0 ? ReworkDecimal(others) : CString(), line);
+    writer.Column(u"其它尺码数量", others != 0 ? ReworkDecimal(others) : CString());
   }
-  return PrintDataSetText(document);
+  return writer.Text();
 }
