@@ -119,7 +119,7 @@ TEST_F(ReworkEntryE2eTest, ATicketFillsTheEntryAndLoadsItsOrderOnce) {
   EXPECT_EQ(Value(*page, u"cChiMa"), ticket.cChiMa);
   EXPECT_EQ(Value(*page, u"nNum"), CString(std::to_string(ticket.nQuantity)));
   EXPECT_EQ(page->CurrentOrder().rd.cWeaveOrder, CString(u"JG20260001"));
-  // The Part's requests: what the code is, its ticket, its records, its labels, the order once.
+  // One request each: what the code is, its ticket, its records, its labels, and the order once.
   EXPECT_EQ(m_log.Count("/order/product/get/code/info"), 1);
   EXPECT_EQ(m_log.Count("/order/barcode/get/one/data"), 1);
   EXPECT_EQ(m_log.Count("/order/trans/get/list/2"), 1);
