@@ -24,6 +24,9 @@ set(LOOMDESK_UNITY_ALONE
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DefectiveReworkRules.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DlgDefectiveAndRework.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DlgDefectiveAndReworkInput.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DlgDefectiveAndReworkEntry.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DlgDefectiveAndReworkPrint.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DlgDefectiveAndReworkScan.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DlgDefectiveAndReworkSearch.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DlgWeaveOrderNew.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DlgWeaveOrderNewMatrix.cpp

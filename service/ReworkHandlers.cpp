@@ -1,6 +1,7 @@
 // Defective and rework registrations of the rework page: the page's search (its filter members,
 // then the list-request maps) counted and listed a page at a time with totals, the deletion of
-// listed ids, and the test seed of registrations of both kinds.
+// listed ids, registering and finishing, what a scanned code is and which labels of a ticket are
+// registered, and the test seeds.
 #include "IdBatch.h"
 #include "OrderHandlers.h"
 #include "QueryParams.h"
@@ -166,6 +167,192 @@ Reply SeedRework(Context& c) {
   return MakeSuccessRaw(IntText(count));
 }
 
+// ---- registering and finishing -------------------------------------------------------------
+
+bool ReworkSettingIsOne(Stores& stores, const char* name) {
+  const auto rows = stores.Rows("global_setting", {{"myName", name}});
+  return !rows.empty() && std::atoi(Trim(rows.front().Text("myValue")).c_str()) == 1;
+}
+
+// The page's state rule: an order unapproved while "加工单需要审核" is 1, finished, void or locked
+// takes no registration.
+void CheckReworkOrder(Stores& stores, const std::string& number) {
+  if (number.empty()) throw RequestError("缺少 cWeaveOrder");
+  auto orders = stores.Rows("order", {{"cWeaveOrder", number}});
+  if (orders.empty()) throw RequestError("加工单不存在: " + number, kCodeRefused);
+  const Row& order = orders.front();
+  if (order.Int("isChecked") == 0 && ReworkSettingIsOne(stores, "加工单需要审核"))
+    throw RequestError("加工单未审核！", kCodeRefused);
+  if (order.Int("isFinished") != 0) throw RequestError("加工单已完结！", kCodeRefused);
+  if (order.Int("bInvalid") != 0) throw RequestError("加工单已作废！", kCodeRefused);
+  if (order.Int("nLock") != 0) throw RequestError("加工单已锁定！", kCodeRefused);
+}
+
+void CheckReworkStaff(Stores& stores, const std::string& staffId) {
+  if (staffId.empty() || stores.Rows("user", {{"cUserID", staffId}}).empty())
+    throw RequestError("员工不存在: " + staffId, kCodeRefused);
+}
+
+std::string ReworkBodyText(const rapidjson::Value& body, const char* name) {
+  auto it = body.FindMember(name);
+  return it != body.MemberEnd() && it->value.IsString() ? std::string(it->value.GetString()) : std::string();
+}
+
+// A new registration: the order, process and staff member must exist and the order pass the
+// page's state rule; the id and dDate are the service's, the finish fields start empty.
+Reply ReworkAdd(Context& c) {
+  const rapidjson::Value& body = c.Json();
+  if (!body.IsObject()) throw RequestError("请求体必须是 JSON 对象");
+  Stores stores = StoresOf(c);
+  CheckReworkOrder(stores, Trim(ReworkBodyText(body, "cWeaveOrder")));
+  auto process = body.FindMember("nProcessID");
+  if (process == body.MemberEnd() || !process->value.IsInt64() || process->value.GetInt64() <= 0 ||
+      !stores.Of("process").Get(process->value.GetInt64()))
+    throw RequestError("工序不存在", kCodeRefused);
+  CheckReworkStaff(stores, ReworkBodyText(body, "cUserID"));
+  rapidjson::Document record;
+  record.CopyFrom(body, record.GetAllocator());
+  auto& a = record.GetAllocator();
+  for (const char* member : {"ID", "dDate", "nFinishState", "cFinishUserID", "cFinishRemark", "cFinishDate"})
+    record.RemoveMember(member);
+  record.AddMember("dDate", rapidjson::Value(NowText().c_str(), a), a);
+  record.AddMember("nFinishState", 0, a);
+  for (const char* member : {"cFinishUserID", "cFinishRemark", "cFinishDate"})
+    record.AddMember(rapidjson::StringRef(member), "", a);
+  return MakeSuccessRaw(IntText(StoreRecord(stores.Of(kRework), record, c.factory, 0)));
+}
+
+// {"cmemo", "cucode", "cuserId", "ids": [...]}: every listed registration of the factory
+// finished by that staff member with the remark and the service's time, or none.
+Reply ReworkFinish(Context& c) {
+  const rapidjson::Value& body = c.Json();
+  if (!body.IsObject()) throw RequestError("请求体必须是 JSON 对象");
+  auto idsMember = body.FindMember("ids");
+  if (idsMember == body.MemberEnd() || !idsMember->value.IsArray() || idsMember->value.Empty())
+    throw RequestError("缺少 ids");
+  std::vector<long long> ids;
+  for (const auto& id : idsMember->value.GetArray()) {
+    if (!id.IsInt64()) throw RequestError("ids 的元素必须是整数");
+    ids.push_back(id.GetInt64());
+  }
+  if (auto memo = body.FindMember("cmemo"); memo != body.MemberEnd() && !memo->value.IsString())
+    throw RequestError("cmemo 的值必须是文本");
+  Stores stores = StoresOf(c);
+  const std::string staffId = ReworkBodyText(body, "cuserId");
+  CheckReworkStaff(stores, staffId);
+  RecordStore& store = stores.Of(kRework);
+  std::vector<long long> unknown;
+  for (long long id : ids)
+    if (!store.Get(id)) unknown.push_back(id);
+  if (!unknown.empty()) {
+    std::string named;
+    for (std::size_t i = 0; i < unknown.size() && i < kNamedIds; ++i)
+      named += (i ? "," : "") + std::to_string(unknown[i]);
+    if (unknown.size() > kNamedIds) named += " 等 " + std::to_string(unknown.size()) + " 条";
+    throw RequestError("记录不存在: " + named, kCodeRefused);
+  }
+  const std::string now = NowText(), memo = ReworkBodyText(body, "cmemo");
+  for (long long id : ids) {
+    rapidjson::Document change(rapidjson::kObjectType);
+    auto& a = change.GetAllocator();
+    change.AddMember("nFinishState", 1, a);
+    change.AddMember("cFinishUserID", rapidjson::Value(staffId.c_str(), a), a);
+    change.AddMember("cFinishRemark", rapidjson::Value(memo.c_str(), a), a);
+    change.AddMember("cFinishDate", rapidjson::Value(now.c_str(), a), a);
+    StoreRecord(store, change, c.factory, id);
+  }
+  return MakeSuccessRaw(IntText(static_cast<long long>(ids.size())));
+}
+
+// ---- what a scanned code is ----------------------------------------------------------------
+
+constexpr const char* kCodeInfoMembers[] = {"cWeaveOrder",   "cMainClrName",  "cMainClrInfo",
+                                            "cMatchClrName", "cMatchClrInfo", "cChiMa"};
+
+// cCode a label's code: "cCode" its ticket's code, the order, colours and size of the label;
+// any other code: an object without "cCode".
+Reply ProductCodeInfo(Context& c) {
+  Stores stores = StoresOf(c);
+  const std::string code = ParamText(c, "cCode");
+  rapidjson::Document out(rapidjson::kObjectType);
+  auto& a = out.GetAllocator();
+  if (!code.empty()) {
+    auto labels = stores.Rows("label", {{"cProductCode", code}});
+    if (!labels.empty()) {
+      const Row& label = labels.front();
+      out.AddMember("cCode", rapidjson::Value(label.Text("cBarCode").c_str(), a), a);
+      for (const char* member : kCodeInfoMembers)
+        out.AddMember(rapidjson::StringRef(member), rapidjson::Value(label.Text(member).c_str(), a), a);
+    }
+  }
+  return MakeSuccess(&out);
+}
+
+// The labels of the ticket cCode (or of a label's ticket), each with nFinishState 1 when a
+// registration of the kind nDefType at the process nProcessID names the label or its ticket.
+Reply ProductBarcodeState(Context& c) {
+  Stores stores = StoresOf(c);
+  const std::string code = ParamText(c, "cCode");
+  const long long type = ParamIntOr(c, "nDefType", 0), processId = ParamIntOr(c, "nProcessID", 0);
+  rapidjson::Document out(rapidjson::kArrayType);
+  if (code.empty()) return MakeSuccess(&out);
+  std::string ticket = code;
+  if (stores.Rows("barcode", {{"cBarCode", code}}).empty()) ticket = TicketCodeOfLabel(stores, code);
+  if (ticket.empty()) return MakeSuccess(&out);
+  std::vector<std::string> covered;
+  for (const auto& registration : stores.Rows(kRework, {{"nType", IntText(type)}, {"nProcessID", IntText(processId)}}))
+    covered.push_back(registration.Text("cBarCode"));
+  const auto isCovered = [&covered](const std::string& text) {
+    return std::find(covered.begin(), covered.end(), text) != covered.end();
+  };
+  const bool ticketCovered = isCovered(ticket);
+  auto& a = out.GetAllocator();
+  for (auto& label : stores.Rows("label", {{"cBarCode", ticket}})) {
+    rapidjson::Value item(label.doc, a);
+    item.RemoveMember("ID");
+    item.AddMember("ID", static_cast<int64_t>(label.id), a);
+    item.RemoveMember("nFinishState");
+    item.AddMember("nFinishState", ticketCovered || isCovered(label.Text("cProductCode")) ? 1 : 0, a);
+    out.PushBack(item, a);
+  }
+  return MakeSuccess(&out);
+}
+
+// Tests: a receipt of the ticket by one worker at a process (query cBarCode, cUserID, cProName),
+// or a registration of one label alone (query cLabel, nType, cProName, cUserID).
+Reply SeedReworkScene(Context& c) {
+  Stores stores = StoresOf(c);
+  auto processes = stores.Rows("process", {{"cName", ParamText(c, "cProName")}});
+  if (processes.empty()) throw RequestError("工序不存在", kCodeRefused);
+  const long long processId = processes.front().id;
+  if (const std::string label = ParamText(c, "cLabel"); !label.empty()) {
+    rapidjson::Document record(rapidjson::kObjectType);
+    auto& a = record.GetAllocator();
+    record.AddMember("nType", static_cast<int64_t>(ParamIntOr(c, "nType", 0)), a);
+    record.AddMember("nProcessID", static_cast<int64_t>(processId), a);
+    record.AddMember("cUserID", rapidjson::Value(ParamText(c, "cUserID").c_str(), a), a);
+    record.AddMember("cBarCode", rapidjson::Value(label.c_str(), a), a);
+    record.AddMember("nNum", 1, a);
+    record.AddMember("dDate", rapidjson::Value(NowText().c_str(), a), a);
+    return MakeSuccessRaw(IntText(StoreRecord(stores.Of(kRework), record, c.factory, 0)));
+  }
+  auto tickets = stores.Rows("barcode", {{"cBarCode", ParamText(c, "cBarCode")}});
+  if (tickets.empty()) throw RequestError("牌仔不存在", kCodeRefused);
+  const Row& ticket = tickets.front();
+  rapidjson::Document record(rapidjson::kObjectType);
+  auto& a = record.GetAllocator();
+  for (const char* member :
+       {"cWeaveOrder", "cBarCode", "cChiMa", "cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo"})
+    record.AddMember(rapidjson::StringRef(member), rapidjson::Value(ticket.Text(member).c_str(), a), a);
+  record.AddMember("cUserID", rapidjson::Value(ParamText(c, "cUserID").c_str(), a), a);
+  record.AddMember("cProName", rapidjson::Value(ParamText(c, "cProName").c_str(), a), a);
+  record.AddMember("nProcessID", static_cast<int64_t>(processId), a);
+  record.AddMember("nRecordType", 1, a);
+  record.AddMember("nReceiptNum", static_cast<int64_t>(ticket.Int("nQuantity")), a);
+  record.AddMember("dRecordTime", rapidjson::Value(NowText().c_str(), a), a);
+  return MakeSuccessRaw(IntText(StoreRecord(stores.Of("trans_record"), record, c.factory, 0)));
+}
+
 }  // namespace
 
 void RegisterReworkHandlers(CustomHandlers& handlers) {
@@ -173,6 +360,11 @@ void RegisterReworkHandlers(CustomHandlers& handlers) {
   handlers["reworkList"] = {ReworkList, false};
   handlers["reworkDelete"] = {ReworkDelete, true};
   handlers["testSeedRework"] = {SeedRework, true};
+  handlers["reworkAdd"] = {ReworkAdd, true};
+  handlers["reworkFinish"] = {ReworkFinish, true};
+  handlers["productCodeInfo"] = {ProductCodeInfo, false};
+  handlers["productBarcodeState"] = {ProductBarcodeState, false};
+  handlers["testReworkScene"] = {SeedReworkScene, true};
 }
 
 }  // namespace loomserve

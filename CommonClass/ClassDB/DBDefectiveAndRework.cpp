@@ -55,6 +55,24 @@ BOOL CDBDefectiveAndReworkRdList::RequestDelete(const CString& joinedIds) {
   return HttpPost(kReworkDeletePath, CString(), HttpQueryParam(u"Ids", joinedIds), TRUE);
 }
 
+BOOL CDBDefectiveAndReworkRdData::RequestAdd() const {
+  return HttpPost(u"/order/rework/add", ToJson(MemberOrder::Registration), CString(), TRUE);
+}
+
+CString CDBDefectiveAndReworkRdList::FinishBody(const CString& remark, const CString& factoryCode,
+                                                const CString& staffId, const std::vector<CString>& ids) {
+  CString joined;
+  for (const CString& id : ids) joined += (joined.IsEmpty() ? u"" : u",") + id;
+  return u"{\"cmemo\": " + DBJsonQuoted(remark) + u",\"cucode\": " + DBJsonQuoted(factoryCode) + u",\"cuserId\": " +
+         DBJsonQuoted(staffId) + u",\"ids\": [" + joined + u"] }";
+}
+
+BOOL CDBDefectiveAndReworkRdList::RequestFinish(const CString& remark, const CString& factoryCode,
+                                                const CString& staffId, const std::vector<CString>& ids) {
+  if (ids.empty()) return FALSE;
+  return HttpPost(u"/order/rework/finish", FinishBody(remark, factoryCode, staffId, ids), CString(), TRUE);
+}
+
 CDBFinishReworkUserData::CDBFinishReworkUserData() {
   CDBFinishReworkUserData::Reset();
   CDBFinishReworkUserData::RegisterFields();

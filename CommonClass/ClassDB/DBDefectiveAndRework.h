@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "CString.h"
 #include "DataListMid.h"
@@ -53,6 +54,9 @@ class CDBDefectiveAndReworkRdData : public CDataMid {
   static int RequestUserWorkNums(const CString& cWeaveOrder, const CString& cUserID, const CString& cDateStart,
                                  const CString& cDateEnd);
 
+  // Registers this record (its JSON in the order of the fields above); TRUE on success.
+  BOOL RequestAdd() const;
+
   LOOM_DECLARE_FIELDS(LOOM_DEFECTIVE_REWORK_FIELDS)
   // Shown beside the registration, not reflected.
   CString cUserName;
@@ -69,6 +73,13 @@ class CDBDefectiveAndReworkRdList : public CDataListMid {
   BOOL RequestPage(const CString& body, std::map<CString, CString>* totals);
   // Deletes the registrations of the ids ("1,2,3"), all or none; TRUE on success.
   static BOOL RequestDelete(const CString& joinedIds);
+  // Finishes the registrations of the ids (decimal texts, in their order) by the staff member
+  // with the remark, all in one request; TRUE on success.
+  static BOOL RequestFinish(const CString& remark, const CString& factoryCode, const CString& staffId,
+                            const std::vector<CString>& ids);
+  // The body RequestFinish sends: every text a JSON string, the ids as numbers.
+  static CString FinishBody(const CString& remark, const CString& factoryCode, const CString& staffId,
+                            const std::vector<CString>& ids);
 };
 
 #define LOOM_FINISH_REWORK_USER_FIELDS(F) \

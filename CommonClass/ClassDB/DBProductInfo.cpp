@@ -1,7 +1,10 @@
 #include "DBProductInfo.h"
 
+#include <rapidjson/document.h>
+
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "DBListHelpers.h"
 #include "DBRequests.h"
@@ -94,4 +97,48 @@ CDBProductInfo* CDBProductInfoList::FindByID(int id) const {
 
 BOOL CDBProductInfo::RequestDeleteByIds(const CString& ids, CString& reply) {
   return HttpPostGetText(u"/order/product/delete/by/id", u"[" + ids + u"]", &reply, CString(), TRUE);
+}
+
+CString CProductCodeInfo::Member(const char16_t* name, BOOL* present) const {
+  auto found = members.find(name);
+  if (present) *present = found != members.end();
+  return found != members.end() ? found->second : CString();
+}
+
+CProductCodeInfo RequestProductCodeInfo(const CString& code) {
+  CProductCodeInfo info;
+  HttpGetWithCallback(
+      u"/order/product/get/code/info",
+      [&info](rapidjson::Document& reply) {
+        if (!reply.IsObject()) return 0;
+        auto codeMember = reply.FindMember("code");
+        auto data = reply.FindMember("data");
+        if (codeMember == reply.MemberEnd() || !codeMember->value.IsString() ||
+            std::string_view(codeMember->value.GetString()) != "000000" || data == reply.MemberEnd() ||
+            !data->value.IsObject())
+          return 0;
+        info.answered = TRUE;
+        for (const auto& member : data->value.GetObject()) {
+          if (!member.value.IsString()) continue;
+          const CString name = CString::FromUtf8(member.name.GetString());
+          const CString text = CString::FromUtf8({member.value.GetString(), member.value.GetStringLength()});
+          if (name == u"cCode") {
+            info.isLabel = TRUE;
+            info.ticketCode = text;
+          } else {
+            info.members[name] = text;
+          }
+        }
+        return 1;
+      },
+      HttpQueryParam(u"cCode", code), TRUE, CString());
+  return info;
+}
+
+BOOL CDBProductInfoList::RequestBarcodeState(const CString& code, int type, long long processId) {
+  DeleteAll();
+  return HttpGetList(
+      u"/order/product/get/barcode/state", this, RUNTIME_CLASS(CDBProductInfo),
+      HttpQueryParam(u"cCode", code) + HttpQueryParam(u"nDefType", type) + HttpQueryParam(u"nProcessID", processId),
+      TRUE, CString());
 }

@@ -2,6 +2,7 @@
 // pages, counts, the labels of an order or of a code, and re-issued labels.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "CString.h"
@@ -59,6 +60,18 @@ class CDBProductInfo : public CDataMid {
   LOOM_DECLARE_FIELDS(LOOM_PRODUCT_INFO_FIELDS)
 };
 
+// What the service says a scanned code is: for a garment label its ticket's code (`isLabel`,
+// `ticketCode`) and the members it sent, each only when present as text.
+struct CProductCodeInfo {
+  BOOL answered = FALSE;  // "000000" with an object
+  BOOL isLabel = FALSE;   // the object held a text "cCode"
+  CString ticketCode;
+  std::map<CString, CString> members;  // cWeaveOrder, cMainClrName, ... as sent
+  // The member's text; `present` tells whether it came.
+  CString Member(const char16_t* name, BOOL* present = nullptr) const;
+};
+CProductCodeInfo RequestProductCodeInfo(const CString& code);
+
 class CDBProductInfoList : public CTDataListMid<CDBProductInfoList, CDBProductInfo> {
  public:
   // One page of labels for the search body with the quick filter; the totals go into `data2`.
@@ -69,4 +82,7 @@ class CDBProductInfoList : public CTDataListMid<CDBProductInfoList, CDBProductIn
   static int RequestCountByBarCodeID(int nBarCodeID);
   BOOL RequestListByWeavID(int nWeavID);
   CDBProductInfo* FindByID(int id) const;
+  // The labels of the code's ticket with nFinishState 1 for those a registration of the type at
+  // the process covers; TRUE when the request went through.
+  BOOL RequestBarcodeState(const CString& code, int type, long long processId);
 };

@@ -30,6 +30,8 @@ class CGridPopupDlgItemUserDlg : public CBCGPGridPopupDlgItem {
   void SetPopupOptions(BOOL bShowAdd, BOOL bShowManage, CEditPopupDlg::CommandFn fnCommand);
   // A copy of the rows (none for null); the picked row is forgotten.
   void SetPopupMap(const GridTableMap* rows);
+  // A copy of the rows given with SetPopupMap.
+  void GetPopupMap(GridTableMap& rows) const { rows = m_mapRows; }
   void SetPopupOffset(int x, int y);
   void SetPopupTableName(CString name) { m_strPopupName = name; }
   void SetShowField(CString field) { m_strShowField = field; }

@@ -430,7 +430,18 @@ class PreTranslateFilter : public QObject {
     if (!wnd) return false;
     msg.hwnd = wnd->m_hWnd;
     msg.time = GetTickCount();
-    return PreTranslateMessageChain(&msg);
+    if (PreTranslateMessageChain(&msg)) return true;
+    // The character of a key follows its key-down through the chain, as a translated message does.
+    if (key && t == QEvent::KeyPress) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      const QString text = k->text();
+      if ((k->modifiers() & Qt::AltModifier) || text.isEmpty() || text[0].unicode() == 0x7F) return false;
+      MSG character = msg;
+      character.message = WM_CHAR;
+      character.wParam = text[0].unicode();
+      return PreTranslateMessageChain(&character);
+    }
+    return false;
   }
 };
 

@@ -421,6 +421,10 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       {"delete a style's files", "/order/file/del/file/style", kFeature, text("nStyleId=1&Ids=1"), none, {}, {}, true},
       {"delete a yarn colour's files", "/order/file/del/file/yarn", kFeature, text("nYarnId=1&Ids=1"), none, {}, {}, true},
       {"delete rework registrations", "/order/rework/del", kAdminOnly, text("Ids=987654321"), none, {}, {}, true},
+      {"register a defect", "/order/rework/add", kFeature, none, text("{\"cWeaveOrder\":\"NO-SUCH-ORDER\"}"), {}, {},
+       true},
+      {"finish rework", "/order/rework/finish", kFeature, none,
+       text("{\"cmemo\": \"\",\"cuserId\": \"zhangsan\",\"ids\": [987654321] }"), {}, {}, true},
       {"delete an accessory's files", "/order/file/del/file/fuliao", kFeature, text("nFuliaoId=1&Ids=1"), none, {}, {},
        true},
       // The order page drops the automatic stock-ins when the last process changes.
@@ -617,6 +621,9 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/order/barcode/delete/by/id", {"feature 125"}},
       // 次品/返工登记's 删除 item (131).
       {"/order/rework/del", {"feature 131"}},
+      // 次品/返工登记 (11) registers and finishes.
+      {"/order/rework/add", {"feature 11"}},
+      {"/order/rework/finish", {"feature 11"}},
       // 工序收发 (7) and the batch pages (65, 66) record; 收发明细 (8) and 工序收发's own rights
       // (128 delete, 129 the record page's delete, 130 rate and worker) correct and delete.
       {"/order/trans/save/data", {"feature 7", "feature 65", "feature 66"}},

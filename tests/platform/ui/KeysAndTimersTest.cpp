@@ -35,6 +35,7 @@ class CKeyDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
   BOOL PreTranslateMessage(MSG* pMsg) override {
     if (m_bSwallowEscape && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) return TRUE;
+    if (pMsg->message == WM_CHAR) m_chars.push_back(static_cast<UINT>(pMsg->wParam));
     return CDialog::PreTranslateMessage(pMsg);
   }
   void OnOK() override { ++m_ok; }
@@ -130,6 +131,20 @@ TEST_F(KeysAndTimersTest, CharHandlerDecidesWhatTheEditGets) {
   Key(Qt::Key_Backspace);
   digits.GetWindowText(text);
   EXPECT_EQ(CString(u"1"), text);
+}
+
+// A scanner page reads the characters the keys make: keypad digits, "-" and "." as typed, not
+// their virtual-key codes; Enter and Escape make none.
+TEST_F(KeysAndTimersTest, PreTranslateSeesTheCharactersOfTheKeys) {
+  QWindow* window = dlg.GetWidget()->windowHandle();
+  QTest::keyClick(window, Qt::Key_1, Qt::KeypadModifier);
+  QTest::keyClick(window, Qt::Key_Minus);
+  QTest::keyClick(window, Qt::Key_Period, Qt::KeypadModifier);
+  QTest::keyClick(window, 'b');
+  EXPECT_EQ(dlg.m_chars, (std::vector<UINT>{'1', '-', '.', 'b'}));
+  CString text;
+  dlg.GetDlgItemText(IDC_NAME, text);
+  EXPECT_EQ(CString(u"1-.b"), text);
 }
 
 TEST_F(KeysAndTimersTest, WindowTimerReachesOnTimerUntilKilled) {

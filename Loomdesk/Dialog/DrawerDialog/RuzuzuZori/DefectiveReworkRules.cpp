@@ -1,15 +1,23 @@
 #include "DefectiveReworkRules.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "DBDefectiveAndRework.h"
 #include "DBListBody.h"
 #include "DBListHelpers.h"
 #include "DBProcess.h"
+#include "DBProductInfo.h"
 #include "DBRequests.h"
+#include "DBTransceiveRecords.h"
+#include "DBWeavingOrderDetail.h"
+#include "DBWeavingOrderRd.h"
+#include "Decimal.h"
 #include "GridPagedQuery.h"
 #include "HttpIdBatch.h"
+#include "PrintDataSet.h"
 #include "WeightUnits.h"
 
 namespace {
@@ -150,4 +158,139 @@ ReworkDeleteOutcome DeleteReworkInChunks(const std::vector<CString>& ids,
     next += count;
   }
   return outcome;
+}
+
+int ReworkLeadingInt(const CString& text) {
+  const std::u16string& chars = text.str();
+  std::size_t i = 0;
+  while (i < chars.size() && (chars[i] == u' ' || chars[i] == u'\t')) ++i;
+  bool negative = false;
+  if (i < chars.size() && (chars[i] == u'-' || chars[i] == u'+')) negative = chars[i++] == u'-';
+  long long value = 0;
+  for (; i < chars.size() && chars[i] >= u'0' && chars[i] <= u'9'; ++i)
+    value = std::min<long long>(value * 10 + (chars[i] - u'0'), 2147483647LL);
+  return static_cast<int>(negative ? -value : value);
+}
+
+CString ReworkEntryTotalText(const CString& countText, const CString& priceText) {
+  const Decimal price = Decimal::ParseText(priceText, 4).value_or(Decimal(0, 4));
+  return Decimal(ReworkLeadingInt(countText), 0).Times(price, Decimal::kMoneyPlaces).ToCString();
+}
+
+CString ReworkLimitedReason(const CString& reason, bool* cut) {
+  const std::u16string& text = reason.str();
+  // Characters, a surrogate pair counting as one.
+  std::size_t units = 0;
+  int chars = 0;
+  while (units < text.size() && chars < kReworkReasonChars) {
+    const bool pair = text[units] >= 0xD800 && text[units] <= 0xDBFF && units + 1 < text.size() &&
+                      text[units + 1] >= 0xDC00 && text[units + 1] <= 0xDFFF;
+    units += pair ? 2 : 1;
+    ++chars;
+  }
+  const bool longer = units < text.size();
+  if (cut) *cut = longer;
+  return longer ? CString(text.substr(0, units)) : reason;
+}
+
+GridTableMap ReworkColourGroupRows(const CDBWeavingOrderDetailList& details) {
+  GridTableMap rows;
+  int last = -1;
+  for (int i = 0; i < details.GetCount(); ++i) {
+    const CDBWeavingOrderDetailData* line = details.GetAtIndex(i);
+    if (!line || line->nRowNo == last) continue;
+    last = line->nRowNo;
+    if (rows.count(line->nRowNo)) continue;
+    GridRowMap& row = rows[line->nRowNo];
+    GridRowSetCell(row, u"cMainClrName", line->cMainClrName);
+    GridRowSetCell(row, u"cMainClrInfo", line->cMainClrInfo);
+    GridRowSetCell(row, u"cMainClrCylinder", line->cMainClrCylinder);
+    GridRowSetCell(row, u"cMatchClrName", line->cMatchClrName);
+    GridRowSetCell(row, u"cMatchClrInfo", line->cMatchClrInfo);
+    GridRowSetCell(row, u"cMatchClrCylinder", line->cMatchClrCylinder);
+    GridRowSetCell(row, u"XmlReceiverID", ReworkDecimal(line->nRowNo));
+  }
+  return rows;
+}
+
+CString ReworkOrderStateRefusal(const CDBWeavingOrderRd& order, int approvalRequired) {
+  if (order.isChecked == 0 && approvalRequired == 1) return u"加工单未审核！";
+  if (order.isFinished != 0) return u"加工单已完结！";
+  if (order.bInvalid != 0) return u"加工单已作废！";
+  if (order.nLock != 0) return u"加工单已锁定！";
+  return CString();
+}
+
+CString ReworkLastReceiver(const CDBTransceiveRecordsList& records) {
+  const CDBTransceiveRecordsData* last = nullptr;
+  for (int i = 0; i < records.GetCount(); ++i) {
+    const auto* record = dynamic_cast<const CDBTransceiveRecordsData*>(records.GetAtIndex(i));
+    if (!record || record->nRecordType != 1 || record->ID <= 0) continue;
+    if (!last || record->ID > last->ID) last = record;
+  }
+  return last ? last->cUserID : CString();
+}
+
+bool ReworkLabelsPartlyRegistered(const CDBProductInfoList& labels) {
+  int open = 0, registered = 0;
+  for (int i = 0; i < labels.GetCount(); ++i)
+    if (const CDBProductInfo* label = labels.GetAtIndex(i)) ++(label->nFinishState == 0 ? open : registered);
+  return open > 0 && registered > 0;
+}
+
+CString ReworkDetailDataSet(const std::vector<ReworkPrintRow>& rows, const std::vector<CString>& dictionarySizes,
+                            int entryType) {
+  using Key = std::tuple<CString, CString, CString, CString, CString, CString, CString, CString>;
+  std::map<Key, std::map<CString, int>> groups;
+  std::set<CString> allSizes;
+  for (const ReworkPrintRow& row : rows) {
+    Key key{row.cProName, row.cKuanhao,     row.cWeaveOrder,  row.cUserName,
+            row.cUserID,  row.nFinishState, row.cMainClrName, row.cMainClrInfo};
+    groups[std::move(key)][row.cChiMa] += ReworkLeadingInt(row.nNum);
+    allSizes.insert(row.cChiMa);
+  }
+  // The dictionary's sizes in its order, then the others in ordinal order.
+  std::vector<CString> sizes;
+  std::set<CString> placed;
+  for (const CString& size : dictionarySizes)
+    if (allSizes.count(size) && placed.insert(size).second) sizes.push_back(size);
+  for (const CString& size : allSizes)
+    if (placed.insert(size).second) sizes.push_back(size);
+
+  // Written straight to its text: the same text as the document form, in linear time.
+  PrintDataSetWriter writer("DataSet");
+  const CString kind = entryType == 0 ? CString(u"次品") : CString(u"返工");
+  std::vector<CString> sizeNames, countNames;
+  for (int i = 1; i <= 10; ++i) {
+    sizeNames.push_back(NumberedName(u"尺码%d", i));
+    countNames.push_back(NumberedName(u"数量%d", i));
+  }
+  for (const auto& [key, pieces] : groups) {
+    writer.Row("明细");
+    const auto& [process, style, order, staffName, staffId, state, colour, colourName] = key;
+    writer.Column(u"工序名", process);
+    writer.Column(u"加工单", order);
+    writer.Column(u"款号", style);
+    writer.Column(u"员工姓名", staffName);
+    writer.Column(u"员工工号", staffId);
+    writer.Column(u"完成状态", state);
+    writer.Column(u"主色号", colour);
+    writer.Column(u"主色名", colourName);
+    writer.Column(u"类型", kind);
+    for (std::size_t i = 0; i < 10; ++i) {
+      CString size, count;
+      if (i < sizes.size()) {
+        size = sizes[i];
+        if (auto found = pieces.find(size); found != pieces.end()) count = ReworkDecimal(found->second);
+      }
+      writer.Column(sizeNames[i], size);
+      writer.Column(countNames[i], count);
+    }
+    writer.Column(u"其它尺码", u"其它尺码");
+    long long others = 0;
+    for (std::size_t i = 10; i < sizes.size(); ++i)
+      if (auto found = pieces.find(sizes[i]); found != pieces.end()) others += found->second;
+    writer.Column(u"其它尺码数量", others != 0 ? ReworkDecimal(others) : CString());
+  }
+  return writer.Text();
 }

@@ -70,3 +70,47 @@ struct ReworkDeleteOutcome {
 };
 ReworkDeleteOutcome DeleteReworkInChunks(const std::vector<CString>& ids,
                                          const std::function<bool(const CString& joined)>& send);
+
+// ---- entry fields ----------------------------------------------------------------------------
+// Input grid keys compare without regard to case.
+inline bool IsReworkKey(const CString& key, const char16_t* name) { return key.CompareNoCase(name) == 0; }
+// The leading decimal integer of a text (blanks before it allowed); 0 when it starts with none.
+int ReworkLeadingInt(const CString& text);
+// The total of a count and a unit price as their cells hold them: count x price exactly,
+// two places ("abc" counts as 0; a price that is no number as 0).
+CString ReworkEntryTotalText(const CString& countText, const CString& priceText);
+// The reason kept to its first 50 characters; a surrogate pair at the cut stays whole outside.
+inline constexpr int kReworkReasonChars = 50;
+CString ReworkLimitedReason(const CString& reason, bool* cut = nullptr);
+
+// The colour groups of an order's detail lines: nRowNo -> the six colour texts and
+// "XmlReceiverID" (nRowNo "%d"); a directly repeated group is skipped, the first row of a group
+// kept.
+class CDBWeavingOrderDetailList;
+GridTableMap ReworkColourGroupRows(const CDBWeavingOrderDetailList& details);
+
+// The state check of an order before it takes a registration: "" when it passes, else the text
+// shown (unapproved counts only while the approval setting is 1).
+class CDBWeavingOrderRd;
+CString ReworkOrderStateRefusal(const CDBWeavingOrderRd& order, int approvalRequired);
+
+// The last receiver of a ticket among its records: cUserID of the receipt (nRecordType 1) with
+// the greatest ID above 0, the first of equal ones; "" when none.
+class CDBTransceiveRecordsList;
+CString ReworkLastReceiver(const CDBTransceiveRecordsList& records);
+
+// A ticket's labels partly registered one by one: some with nFinishState 0 and some not.
+class CDBProductInfoList;
+bool ReworkLabelsPartlyRegistered(const CDBProductInfoList& labels);
+
+// ---- the detail print ------------------------------------------------------------------------
+// The cells of one checked row the print reads.
+struct ReworkPrintRow {
+  CString cProName, cKuanhao, cWeaveOrder, cUserName, cUserID, nFinishState, cMainClrName, cMainClrInfo, cChiMa, nNum;
+};
+// The data set of 返工明细: one "明细" per process, style, order, staff name and id, finish state
+// and main colour (ordinal order), with ten size and pieces pairs (the dictionary's sizes first in
+// its order, then the others in ordinal order), "其它尺码" and the pieces of the sizes past the
+// tenth; "类型" 次品 for entry type 0, else 返工.
+CString ReworkDetailDataSet(const std::vector<ReworkPrintRow>& rows, const std::vector<CString>& dictionarySizes,
+                            int entryType);

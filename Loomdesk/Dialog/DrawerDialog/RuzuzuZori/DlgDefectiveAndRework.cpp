@@ -5,6 +5,7 @@
 #include <glog/logging.h>
 
 #include "AppHelpers.h"
+#include "BCGPGridCtrl.h"
 #include "Cursor.h"
 #include "DateRangeIni.h"
 #include "DefectiveReworkRules.h"
@@ -94,8 +95,8 @@ BEGIN_MESSAGE_MAP(CDlgDefectiveAndRework, CTabDialog)
   ON_BN_CLICKED(IDC_REWORK_MORE, &CDlgDefectiveAndRework::OnMoreFunctions)
   ON_BN_CLICKED(IDC_REWORK_DELETE, &CDlgDefectiveAndRework::OnBtnDelete)
   ON_BN_CLICKED(IDC_REWORK_REFRESH, &CDlgDefectiveAndRework::OnBtnRefresh)
-  ON_BN_CLICKED(IDC_REWORK_REGISTER, &CDlgDefectiveAndRework::OnNotBuiltYet)
-  ON_BN_CLICKED(IDC_REWORK_FINISH, &CDlgDefectiveAndRework::OnNotBuiltYet)
+  ON_BN_CLICKED(IDC_REWORK_REGISTER, &CDlgDefectiveAndRework::OnRegister)
+  ON_BN_CLICKED(IDC_REWORK_FINISH, &CDlgDefectiveAndRework::OnFinish)
   ON_BN_CLICKED(IDC_REWORK_BY_BUNDLE, &CDlgDefectiveAndRework::OnScanByBundle)
   ON_CBN_SELCHANGE(IDC_REWORK_PROCESS, &CDlgDefectiveAndRework::OnProcessFilterChanged)
   ON_CBN_SELCHANGE(IDC_REWORK_STATE, &CDlgDefectiveAndRework::OnFinishStateFilterChanged)
@@ -107,6 +108,11 @@ BEGIN_MESSAGE_MAP(CDlgDefectiveAndRework, CTabDialog)
   ON_MESSAGE(kReworkIgnoredMessage, &CDlgDefectiveAndRework::OnIgnored)
   ON_REGISTERED_MESSAGE(UM_STAFF_SELECTED, &CDlgDefectiveAndRework::OnStaffPickAction)
   ON_MESSAGE(kReworkFieldSetSaved, &CDlgDefectiveAndRework::OnGridFieldSetChanged)
+  ON_REGISTERED_MESSAGE(BCGM_GRID_ITEM_CHANGED, &CDlgDefectiveAndRework::OnInputItemChanged)
+  ON_REGISTERED_MESSAGE(BCGM_GRID_ITEM_ENDINPLACEEDIT, &CDlgDefectiveAndRework::OnInputEndEdit)
+  ON_MESSAGE(UM_GRID_POPUP_PICKED, &CDlgDefectiveAndRework::OnInputPopupClosed)
+  ON_MESSAGE(UM_REWORK_REFOCUS_BARCODE, &CDlgDefectiveAndRework::OnRefocusBarcode)
+  ON_MESSAGE(UM_GRID_SEL_CHANGED, &CDlgDefectiveAndRework::OnRecordSelChanged)
 END_MESSAGE_MAP()
 
 CDlgDefectiveAndRework::CDlgDefectiveAndRework(CWnd* pParent) : CTabDialog(IDD, pParent) {
@@ -159,6 +165,9 @@ BOOL CDlgDefectiveAndRework::OnInitDialog() {
 
   m_bFirstSetup = 1;
   m_mapStaffProcesses.clear();
+  m_nColorGroup = 0;
+  m_bRefocusBarcode = 0;
+  m_bBarcodeEdited = 0;
   InitFilterControls();
   LoadGarmentSizes();
   LoadTableStyle();
@@ -230,8 +239,10 @@ void CDlgDefectiveAndRework::OnMoreFunctions() {
       OnBtnDelete();
       break;
     case ID_REWORK_PRINT:
+      PrintDetail(FALSE);
+      break;
     case ID_REWORK_PREVIEW:
-      OnNotBuiltYet();
+      PrintDetail(TRUE);
       break;
     case ID_REWORK_FIELD_SETTINGS:
       OnFieldDisplaySettings();
@@ -239,10 +250,6 @@ void CDlgDefectiveAndRework::OnMoreFunctions() {
     default:
       break;
   }
-}
-
-void CDlgDefectiveAndRework::OnNotBuiltYet() {
-  LOG(INFO) << "次品/返工登记: registering, finishing and printing are not built yet";
 }
 
 void CDlgDefectiveAndRework::OnScanByBundle() {

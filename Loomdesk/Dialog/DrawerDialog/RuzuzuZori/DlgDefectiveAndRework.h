@@ -13,6 +13,7 @@
 #include "BCGPMenuButton.h"
 #include "BtnTimeDrop.h"
 #include "Controls.h"
+#include "DBDefectiveAndRework.h"
 #include "DBGridFieldSet.h"
 #include "DBPersonInfo.h"
 #include "DBUserBindProcess.h"
@@ -55,8 +56,13 @@ inline constexpr UINT kReworkProcessKey = 4120;
 // The remembered reasons of each entry type.
 inline constexpr UINT kReworkDefectiveReasons = 4142;
 inline constexpr UINT kReworkReworkReasons = 4143;
-// The scan buffer's timer.
+// The scan buffer's timer and its period: keys further apart form no code.
 inline constexpr UINT_PTR kReworkScanTimer = 999;
+inline constexpr UINT kReworkScanBurstMs = 30;
+// Posted by the page to itself: the barcode cell's editor opens again.
+inline constexpr UINT UM_REWORK_REFOCUS_BARCODE = 0x62C;
+// The template of the detail print, below the data root.
+inline constexpr char16_t kReworkPrintTemplate[] = u"\\Rpts\\返工次品录入\\返工明细.repx";
 
 class CDlgDefectiveAndRework : public CTabDialog {
   DECLARE_DYNAMIC(CDlgDefectiveAndRework)
@@ -87,6 +93,43 @@ class CDlgDefectiveAndRework : public CTabDialog {
   int ListStaffForProcess(GridTableMap& rows);
   int ListReworkOrders(GridTableMap& rows) const;
 
+  // ---- entry fields and registering ----
+  void OnRegister();
+  // Builds the record of the entry fields; FALSE after showing why not.
+  BOOL BuildRecordFromInput(CDBDefectiveAndReworkRdData& record);
+  void OnProcessChosen(const CString& processName);
+  void RefreshWorkerOptions(const CString& processName, const CString& worker, long long processId);
+  void OnWorkerChosen(const CString& workerName);
+  void LimitReason(const CString& reason);
+  // The total price of the count and unit price cells, exactly.
+  void UpdateTotalPrice();
+  void OnMainColourChanged();
+  CString GetInputProcessName() const;
+  void EditBarcodeCell();
+  void FocusInputCell(const CString& key);
+
+  // ---- scanning and the current order ----
+  void ProcessScanBuffer();
+  BOOL ScanCode(const CString& code);
+  BOOL CheckLabelStates(const CString& code, long long processId, int type);
+  BOOL CheckOrderState(const CDBWeavingOrderRd& header);
+  void OnOrderNumberEntered(const CString& order);
+  void ApplyColourGroup(const GridRowMap& row);
+  // A colour group picked by its "XmlReceiverID": the group -1 when no row of the pop-up has it.
+  void OnColourPicked(const CString& chosenId);
+  // The main colour cell's pop-up rows (the current order's colour groups).
+  GridTableMap ColourGroupRows() const;
+
+  // ---- a registration of the list into the entry fields ----
+  void RecordFromRowCells(const GridRowMap& cells, CDBDefectiveAndReworkRdData& record) const;
+  void FillInputFromRecord(const CDBDefectiveAndReworkRdData& record);
+
+  // ---- finishing and printing ----
+  void OnFinish();
+  void PrintDetail(BOOL preview);
+  BOOL BuildDetailDataSet(CString& dataSet);
+  CString DetailTemplatePath() const;
+
   // What the tests and the other parts read.
   int GetEntryType() const { return m_nEntryType; }
   int GetSplitPos() const { return m_nSplitPos; }
@@ -103,6 +146,9 @@ class CDlgDefectiveAndRework : public CTabDialog {
   int GetInputRebuilds() const { return m_nInputRebuilds; }
   int GetLayoutRuns() const { return m_nLayoutRuns; }
   CDBPersonInfo_VList* GetStaffList() const { return m_pStaffList.get(); }
+  const CDBWeavingOrderAllDataInfo& CurrentOrder() const { return m_order; }
+  int GetColourGroup() const { return m_nColorGroup; }
+  const CString& ScanBuffer() const { return m_strScanBuffer; }
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -120,7 +166,6 @@ class CDlgDefectiveAndRework : public CTabDialog {
   afx_msg void OnBtnRefresh();
   afx_msg void OnProcessFilterChanged();
   afx_msg void OnFinishStateFilterChanged();
-  afx_msg void OnNotBuiltYet();
   afx_msg LRESULT OnStaffFilterPicked(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPageActivated(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnQueryCurrentPage(WPARAM wParam, LPARAM lParam);
@@ -129,6 +174,12 @@ class CDlgDefectiveAndRework : public CTabDialog {
   afx_msg LRESULT OnGridFieldSetChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnStaffPickAction(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnIgnored(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnInputItemChanged(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnInputEndEdit(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnInputPopupClosed(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnRefocusBarcode(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnRecordSelChanged(WPARAM wParam, LPARAM lParam);
+  BOOL PreTranslateMessage(MSG* pMsg) override;
 
  private:
   void LoadTableStyle();
@@ -140,6 +191,15 @@ class CDlgDefectiveAndRework : public CTabDialog {
   CString InputValue(const CString& key) const;
   CString StaffNameOf(const CString& staffId) const;
   bool InSplitBand(CPoint point) const;
+  // The key of an input grid notification's row ("" when it is not the input grid's).
+  CString InputNotifiedKey(WPARAM wParam, LPARAM lParam) const;
+  // Loads the order into the entry: FALSE (the page without a current order) when it is
+  // missing or refused.
+  BOOL LoadEntryOrder(const CString& order);
+  // The page without a current order: the order, its colour groups and sizes gone.
+  void DropCurrentOrder();
+  std::vector<CString> CurrentOrderSizes() const;
+  void ShowOrderAndFields();
 
   std::unique_ptr<CDlgBCGGrid> m_pGridPanel;
   std::unique_ptr<CJumpGrid> m_pInputGrid;
@@ -168,4 +228,9 @@ class CDlgDefectiveAndRework : public CTabDialog {
   CString m_strLastBody;
   int m_nInputRebuilds = 0;
   int m_nLayoutRuns = 0;
+  int m_nColorGroup = 0;
+  CString m_strMainClrName, m_strMainClrCylinder, m_strMatchClrName, m_strMatchClrCylinder, m_strMainClrInfo,
+      m_strMatchClrInfo;
+  int m_bBarcodeEdited = 0;
+  int m_bRefocusBarcode = 0;
 };

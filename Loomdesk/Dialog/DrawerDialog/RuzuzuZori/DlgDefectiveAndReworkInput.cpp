@@ -11,6 +11,7 @@
 #include "DBDataDic.h"
 #include "DBProcess.h"
 #include "DBWeavingOrderRd.h"
+#include "DefectiveReworkRules.h"
 #include "DlgDefectiveAndRework.h"
 #include "DlgStaffInfo.h"
 #include "EditPopupDlgs.h"
@@ -23,8 +24,6 @@
 #include "UserText.h"
 
 namespace {
-
-bool IsReworkKey(const CString& key, const char16_t* name) { return key.CompareNoCase(name) == 0; }
 
 // The keys that clearing the input empties (the order, its colours and size, reason, code).
 constexpr const char16_t* kReworkOrderKeys[] = {
@@ -244,4 +243,6 @@ void CDlgDefectiveAndRework::RestoreInputStaffAndProcess() {
   const CDBProcessData* process = processId > 0 ? ReworkProcessById(processId) : nullptr;
   if (process) SetInputGridValue(m_pInputGrid.get(), u"cProName", process->cName);
   if (!staffName.IsEmpty()) SetInputGridValue(m_pInputGrid.get(), u"cUserName", staffName);
+  // The worker options follow the restored process.
+  RefreshWorkerOptions(process ? process->cName : CString(), InputValue(u"cUserName"), process ? process->ID : 0);
 }

@@ -1,0 +1,109 @@
+// Finishing and printing on 次品/返工登记: the checked registrations finished by a worker with a
+// remark in one request, and their detail print (返工明细) through the report bridge.
+#include <glog/logging.h>
+
+#include "AppHelpers.h"
+#include "DBDataDic.h"
+#include "DefectiveReworkRules.h"
+#include "DlgDefectiveAndRework.h"
+#include "DlgFinishRework.h"
+#include "FileHelpers.h"
+#include "PageHost.h"
+#include "PrintLoomreportOperat.h"
+
+void CDlgDefectiveAndRework::OnFinish() {
+  if (!m_pGridPanel) return;
+  std::vector<int> indexes;
+  m_pGridPanel->GetCheckedRowIndexes(indexes);
+  if (indexes.empty()) {
+    ShowTipPopup(u"请先选中需要完成的数据！", 2, 2);
+    return;
+  }
+  CDlgBCGGrid::DataMap rows;
+  m_pGridPanel->GetCheckedRowsData(rows);
+  const auto cell = [](const GridRowMap& row, const char16_t* field) {
+    const auto found = row.find(field);
+    return found == row.end() ? CString() : found->second.m_strText;
+  };
+  CDlgFinishRework dialog(this);
+  if (!rows.empty()) {
+    dialog.m_nProcessId = std::atoll(cell(rows.begin()->second, u"nProcessID").ToUtf8().c_str());
+    dialog.m_strUserId = cell(rows.begin()->second, u"cUserID");
+  }
+  if (dialog.DoModal() != IDOK) return;
+  LOG(INFO) << "员工 " << dialog.m_strUserId.ToUtf8() << " 完成返工任务 备注：" << dialog.m_strRemark.ToUtf8();
+  std::vector<CString> ids;
+  for (const auto& [key, row] : rows)
+    if (const auto id = row.find(u"ID"); id != row.end()) ids.push_back(id->second.m_strText);
+  if (!CDBDefectiveAndReworkRdList::RequestFinish(dialog.m_strRemark, PageHost().g_factoryCode, dialog.m_strUserId,
+                                                  ids)) {
+    ShowTipPopup(u"操作失败！", 2, 2);
+    return;
+  }
+  ShowTipPopup(u"操作成功！", 0, 2);
+  QueryRecords(m_paging.nCurPage);
+}
+
+CString CDlgDefectiveAndRework::DetailTemplatePath() const {
+  CString path;
+  path.Format(u"%s\\运行库\\订单模块%s", PageHost().m_strDataRoot.GetString(), kReworkPrintTemplate);
+  return path;
+}
+
+void CDlgDefectiveAndRework::PrintDetail(BOOL preview) {
+  CString templatePath = DetailTemplatePath();
+  if (!FileExists(templatePath)) {
+    CString tip;
+    tip.Format(u"模板 %s 不存在！", templatePath.GetString());
+    ShowTipPopup(tip, 2, 2);
+    return;
+  }
+  std::vector<int> checked;
+  if (m_pGridPanel) m_pGridPanel->GetCheckedRowIndexes(checked);
+  // Nothing checked prints nothing.
+  if (checked.empty()) {
+    ShowTipPopup(u"请先勾选订单数据", 2, 2);
+    return;
+  }
+  CString dataSet;
+  if (!BuildDetailDataSet(dataSet)) return;
+  CString printer;
+  auto bridge = CPrintLoomreportOperat::GetInstance();
+  if (preview)
+    bridge->PrintPreview(templatePath, dataSet, printer, true, nullptr, nullptr);
+  else
+    bridge->PrintReport(templatePath, dataSet, printer, false, nullptr, nullptr);
+}
+
+BOOL CDlgDefectiveAndRework::BuildDetailDataSet(CString& dataSet) {
+  if (!m_pGridPanel) return FALSE;
+  std::vector<int> indexes;
+  m_pGridPanel->GetCheckedRowIndexes(indexes);
+  std::vector<ReworkPrintRow> rows;
+  rows.reserve(indexes.size());
+  for (int index : indexes) {
+    ReworkPrintRow row;
+    const struct {
+      const char16_t* field;
+      CString ReworkPrintRow::*member;
+    } cells[] = {{u"cProName", &ReworkPrintRow::cProName},
+                 {u"cKuanhao", &ReworkPrintRow::cKuanhao},
+                 {u"cWeaveOrder", &ReworkPrintRow::cWeaveOrder},
+                 {u"cUserName", &ReworkPrintRow::cUserName},
+                 {u"cUserID", &ReworkPrintRow::cUserID},
+                 {u"nFinishState", &ReworkPrintRow::nFinishState},
+                 {u"cMainClrName", &ReworkPrintRow::cMainClrName},
+                 {u"cMainClrInfo", &ReworkPrintRow::cMainClrInfo},
+                 {u"cChiMa", &ReworkPrintRow::cChiMa},
+                 {u"nNum", &ReworkPrintRow::nNum}};
+    for (const auto& cell : cells) m_pGridPanel->GetCellText(row.*cell.member, index, cell.field);
+    rows.push_back(std::move(row));
+  }
+  std::vector<CString> dictionary;
+  if (CDBDicTreeItemList* tree = CDBDicTreeItemList::GetShared())
+    if (const CDBDicTreeItem* sizes = tree->FindByCategory(u"成衣尺码"))
+      for (int i = 0; i < sizes->m_entries.GetCount(); ++i)
+        if (const CDBDataDicData* entry = sizes->m_entries.GetAtIndex(i)) dictionary.push_back(entry->cTreeName);
+  dataSet = ReworkDetailDataSet(rows, dictionary, m_nEntryType);
+  return TRUE;
+}
