@@ -71,6 +71,10 @@ std::string ExactMatchSql(const Condition& condition, const std::string& expr) {
       return "substr(CAST(" + expr + " AS TEXT), 1, 10) <= ?";
     case Compare::NotEqual:
       return "(" + expr + " IS NULL OR " + expr + " <> ?)";
+    case Compare::AtLeast:
+      return expr + " >= ?";
+    case Compare::Below:
+      return expr + " < ?";
     case Compare::Equal:
       break;
   }

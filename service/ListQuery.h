@@ -12,8 +12,9 @@
 namespace loomserve {
 
 // How an exact condition compares: equal; not equal (a missing field differs from any value
-// but the empty one); on or after / on or before a day "%Y-%m-%d" (the first ten characters).
-enum class Compare { Equal, NotEqual, DayFrom, DayTo };
+// but the empty one); on or after / on or before a day "%Y-%m-%d" (the first ten characters);
+// at least / below the value as it stands (an index on the field serves these).
+enum class Compare { Equal, NotEqual, DayFrom, DayTo, AtLeast, Below };
 
 struct Condition {
   const FieldDef* field = nullptr;   // a field of the family (never request text)

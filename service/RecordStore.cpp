@@ -1,5 +1,7 @@
 #include "RecordStore.h"
 
+#include <algorithm>
+
 namespace loomserve {
 
 namespace {
@@ -241,6 +243,34 @@ std::string RecordStore::Totals(const RecordQuery& query, const std::vector<cons
   }
   sql += ") FROM " + table_ + Where(query, binds);
   auto stmt = connection_.Prepare(sql);
+  BindAll(stmt, binds, 2);
+  stmt.Step();
+  return stmt.Text(0);
+}
+
+std::string RecordStore::GroupTotals(const RecordQuery& query, const std::vector<const FieldDef*>& groupBy,
+                                     const std::vector<GroupSum>& sums) {
+  std::vector<const Condition*> binds;
+  std::string inner, outer, keys;
+  for (size_t i = 0; i < groupBy.size(); ++i) {
+    const std::string name = "g" + std::to_string(i);
+    inner += Expr(*groupBy[i]) + " AS " + name + ", ";
+    keys += (i ? ", " : "") + name;
+    outer += (i ? ", '" : "'") + name + "', " + name;
+  }
+  for (size_t i = 0; i < sums.size(); ++i) {
+    const std::string name = "s" + std::to_string(i);
+    std::string value = "IFNULL(" + Expr(*sums[i].field) + ", 0)";
+    if (sums[i].times) {
+      const std::string scale = "1e" + std::to_string(std::clamp(sums[i].places, 0, 6));
+      value = "ROUND(" + value + " * IFNULL(" + Expr(*sums[i].times) + ", 0) * " + scale + ") / " + scale;
+    }
+    inner += "TOTAL(" + value + ") AS " + name + ", ";
+    outer += std::string(outer.empty() ? "'" : ", '") + name + "', " + name;
+  }
+  auto stmt = connection_.Prepare("SELECT IFNULL(json_group_array(json_object(" + outer + ")), '[]') FROM (SELECT " +
+                                  inner + "MIN(id) AS first FROM " + table_ + Where(query, binds) +
+                                  (keys.empty() ? "" : " GROUP BY " + keys) + " ORDER BY first)");
   BindAll(stmt, binds, 2);
   stmt.Step();
   return stmt.Text(0);

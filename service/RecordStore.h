@@ -40,6 +40,17 @@ class RecordStore {
   long long Count(const RecordQuery& query);
   // Totals of the fields over every record of the query (paging ignored), as a JSON object text.
   std::string Totals(const RecordQuery& query, const std::vector<const FieldDef*>& fields);
+  // One sum of GroupTotals: the field's total, or the total of the field times `times` with each
+  // product rounded to `places` decimals.
+  struct GroupSum {
+    const FieldDef* field = nullptr;
+    const FieldDef* times = nullptr;
+    int places = 2;
+  };
+  // The records of the query grouped by the values of the fields, in the order of each group's
+  // first record: a JSON array text of objects with "g0".. the group's values and "s0".. the sums.
+  std::string GroupTotals(const RecordQuery& query, const std::vector<const FieldDef*>& groupBy,
+                          const std::vector<GroupSum>& sums);
   // Values of one field, in row order, as a JSON array text.
   std::string Values(const RecordQuery& query, const FieldDef& field);
 

@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <optional>
@@ -790,6 +792,22 @@ std::vector<rapidjson::Value> MergedRows(std::vector<rapidjson::Value>& rows, lo
   return out;
 }
 
+// The rows in the search's order: its sort field, else the newest record first (merged rows as
+// they came).
+void SortRows(std::vector<rapidjson::Value>& rows, const Search& search) {
+  const std::string sortField = search.sortField.empty() ? (search.merge ? "" : "dRecordTime") : search.sortField;
+  if (sortField.empty()) return;
+  std::stable_sort(rows.begin(), rows.end(), [&](const rapidjson::Value& a, const rapidjson::Value& b) {
+    const rapidjson::Value* x = MemberNoCase(a, sortField);
+    const rapidjson::Value* y = MemberNoCase(b, sortField);
+    const bool numbers = x && y && x->IsNumber() && y->IsNumber();
+    const bool less = numbers ? x->GetDouble() < y->GetDouble() : (x ? ValueText(*x) : "") < (y ? ValueText(*y) : "");
+    const bool greater =
+        numbers ? x->GetDouble() > y->GetDouble() : (x ? ValueText(*x) : "") > (y ? ValueText(*y) : "");
+    return search.descending ? greater : less;
+  });
+}
+
 // Whether the search names the field in a filter, the sort or the totals.
 bool SearchNames(const Search& search, const std::string& field) {
   auto named = [&](const std::vector<std::pair<std::string, std::string>>& members) {
@@ -842,26 +860,32 @@ std::vector<rapidjson::Value> SearchRows(Stores& stores, const Search& search, A
     if (keep) rows.push_back(std::move(row));
   }
   if (search.merge) rows = MergedRows(rows, search.mergeKind, alloc);
-  const std::string sortField = search.sortField.empty() ? (search.merge ? "" : "dRecordTime") : search.sortField;
-  if (sortField.empty()) return rows;
-  std::stable_sort(rows.begin(), rows.end(), [&](const rapidjson::Value& a, const rapidjson::Value& b) {
-    const rapidjson::Value* x = MemberNoCase(a, sortField);
-    const rapidjson::Value* y = MemberNoCase(b, sortField);
-    const bool numbers = x && y && x->IsNumber() && y->IsNumber();
-    const bool less = numbers ? x->GetDouble() < y->GetDouble() : (x ? ValueText(*x) : "") < (y ? ValueText(*y) : "");
-    const bool greater =
-        numbers ? x->GetDouble() > y->GetDouble() : (x ? ValueText(*x) : "") > (y ? ValueText(*y) : "");
-    return search.descending ? greater : less;
-  });
+  SortRows(rows, search);
   return rows;
 }
 
-// The detail search as one query of the records' own fields, when it names no other: the
-// text searched stands for the orders whose number or style holds it. False otherwise (the
-// joined rows are searched instead); `none` when no order matches the text.
+// The day after "YYYY-MM-DD"; empty for another text.
+std::string DayAfter(const std::string& day) {
+  std::tm t{};
+  char rest = 0;
+  if (day.size() != 10 || std::sscanf(day.c_str(), "%4d-%2d-%2d%c", &t.tm_year, &t.tm_mon, &t.tm_mday, &rest) != 3)
+    return {};
+  t.tm_year -= 1900;
+  t.tm_mon -= 1;
+  t.tm_mday += 1;
+  t.tm_hour = 12;
+  if (std::mktime(&t) == -1) return {};
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &t);
+  return text;
+}
+
+// The search's records as one query of their own fields, when it names no other: the text
+// searched stands for the orders whose number or style holds it. False otherwise (the joined
+// rows are searched instead); `none` when no order matches the text.
 bool RecordSearchQuery(Stores& stores, const Search& search, RecordQuery& query, bool& none) {
   none = false;
-  if (search.merge || search.state == "未收回") return false;
+  if (search.state == "未收回") return false;
   const Family& family = stores.Of(kTrans).GetFamily();
   auto add = [&](const char* field, const std::string& value, bool fuzzy, Compare compare = Compare::Equal) {
     Condition condition = MakeCondition(family, field, value, fuzzy);
@@ -878,8 +902,13 @@ bool RecordSearchQuery(Stores& stores, const Search& search, RecordQuery& query,
     if (!IsAll(search.userId)) add("cUserID", search.userId, false);
     if (!IsAll(search.processName)) add("cProName", search.processName, false);
     if (!search.maker.empty()) add("cMaker", search.maker, false);
-    if (!search.dateStart.empty()) add("dRecordTime", search.dateStart.substr(0, 10), false, Compare::DayFrom);
-    if (!search.dateEnd.empty()) add("dRecordTime", search.dateEnd.substr(0, 10), false, Compare::DayTo);
+    // The days as a range of the record time, which its index serves.
+    if (!search.dateStart.empty()) add("dRecordTime", search.dateStart.substr(0, 10), false, Compare::AtLeast);
+    if (!search.dateEnd.empty()) {
+      const std::string after = DayAfter(search.dateEnd.substr(0, 10));
+      if (after.empty()) return false;
+      add("dRecordTime", after, false, Compare::Below);
+    }
     for (const auto& [name, value] : search.fuzzy) {
       if (!own(name)) return false;
       add(own(name)->name.c_str(), value, true);
@@ -891,9 +920,10 @@ bool RecordSearchQuery(Stores& stores, const Search& search, RecordQuery& query,
   } catch (const RequestError&) {
     return false;  // a value the field cannot hold: the joined rows compare it as text
   }
-  for (const auto& total : search.totals)
+  // Merged rows are summed and sorted once grouped.
+  for (const auto& total : search.merge ? std::vector<std::string>{} : search.totals)
     if (!own(total) || own(total)->type == FieldType::String) return false;
-  if (!search.sortField.empty() && !own(search.sortField)) return false;
+  if (!search.merge && !search.sortField.empty() && !own(search.sortField)) return false;
   query.sortField = family.Find(search.sortField.empty() ? std::string("dRecordTime") : search.sortField);
   query.descending = search.descending;
   if (!search.likeField.empty()) {
@@ -908,6 +938,78 @@ bool RecordSearchQuery(Stores& stores, const Search& search, RecordQuery& query,
   return true;
 }
 
+// The merged rows of the query: the records grouped in one query by their own fields that the
+// view's columns come from (an order's style and customer from the order, a name from the staff
+// id), then merged by the columns themselves.
+std::vector<rapidjson::Value> GroupedRows(Stores& stores, const Search& search, const RecordQuery& query,
+                                          Alloc& alloc) {
+  const Family& family = stores.Of(kTrans).GetFamily();
+  std::vector<std::string> sources;
+  for (const char* column : MergeColumns(search.mergeKind)) {
+    const std::string name = column;
+    const std::string source = name == "cCusName" || name == "cKuanhao" ? "nOrderId"
+                               : name == "cUserName"                    ? "cUserID"
+                                                                        : name;
+    if (std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(source);
+  }
+  std::vector<const FieldDef*> groupBy;
+  for (const auto& source : sources) groupBy.push_back(family.Find(source));
+  const std::vector<RecordStore::GroupSum> sums = {{family.Find("nReceiptNum"), nullptr, 0},
+                                                   {family.Find("fReceiptWeight"), nullptr, 0},
+                                                   {family.Find("nReceiptNum"), family.Find("fUnitGongJia"), 2}};
+  rapidjson::Document groups;
+  const std::string text = stores.Of(kTrans).GroupTotals(query, groupBy, sums);
+  groups.Parse(text.c_str(), text.size());
+  std::map<long long, Row> orders;
+  std::map<std::string, std::string> names;
+  std::vector<rapidjson::Value> rows;
+  if (!groups.IsArray()) return rows;
+  const rapidjson::Value null;
+  for (const auto& group : groups.GetArray()) {
+    rapidjson::Value row(rapidjson::kObjectType);
+    auto value = [&](const std::string& key) -> const rapidjson::Value& {
+      auto it = group.FindMember(key.c_str());
+      return it == group.MemberEnd() ? null : it->value;
+    };
+    auto text = [&](const char* name, const std::string& content) {
+      row.AddMember(rapidjson::Value(name, alloc), rapidjson::Value(content.c_str(), alloc), alloc);
+    };
+    for (size_t i = 0; i < sources.size(); ++i) {
+      const rapidjson::Value& v = value("g" + std::to_string(i));
+      if (sources[i] == "nOrderId") {
+        const long long orderId = v.IsInt64() ? v.GetInt64() : 0;
+        if (!orders.count(orderId))
+          if (auto stored = stores.Of("order").Get(orderId)) {
+            std::vector<StoredRecord> one;
+            one.push_back(std::move(*stored));
+            orders.emplace(orderId, std::move(Stores::Parse(std::move(one)).front()));
+          }
+        auto order = orders.find(orderId);
+        text("cCusName", order == orders.end() ? "" : order->second.Text("cCusName"));
+        text("cKuanhao", order == orders.end() ? "" : order->second.Text("cKuanhao"));
+        continue;
+      }
+      if (!v.IsNull()) row.AddMember(rapidjson::Value(sources[i].c_str(), alloc), rapidjson::Value(v, alloc), alloc);
+      if (sources[i] == "cUserID") {
+        const std::string user = v.IsString() ? v.GetString() : "";
+        if (!names.count(user)) {
+          auto staff = stores.Rows("user", {{"cUserID", user}});
+          names[user] = staff.empty() ? "" : staff.front().Text("cUserName");
+        }
+        text("cUserName", names[user]);
+      }
+    }
+    const rapidjson::Value &pieces = value("s0"), &weight = value("s1"), &pay = value("s2");
+    row.AddMember("nReceiptNum", static_cast<int64_t>(std::llround(pieces.IsNumber() ? pieces.GetDouble() : 0)), alloc);
+    row.AddMember("fReceiptWeight", weight.IsNumber() ? weight.GetDouble() : 0.0, alloc);
+    row.AddMember("fZongGongJia", pay.IsNumber() ? pay.GetDouble() : 0.0, alloc);
+    rows.push_back(std::move(row));
+  }
+  rows = MergedRows(rows, search.mergeKind, alloc);
+  SortRows(rows, search);
+  return rows;
+}
+
 // The search of the body for the session: the own-records restriction from the session.
 Search SessionSearch(Context& c, Stores& stores) {
   Search search = ReadSearch(c.Json());
@@ -920,8 +1022,14 @@ Reply TransSearchCount(Context& c) {
   const Search search = SessionSearch(c, stores);
   RecordQuery query;
   bool none = false;
-  if (RecordSearchQuery(stores, search, query, none))
-    return MakeSuccessRaw("\"" + IntText(none ? 0 : stores.Of(kTrans).Count(query)) + "\"");
+  if (RecordSearchQuery(stores, search, query, none)) {
+    rapidjson::Document scratch;
+    const long long count =
+        none           ? 0
+        : search.merge ? static_cast<long long>(GroupedRows(stores, search, query, scratch.GetAllocator()).size())
+                       : stores.Of(kTrans).Count(query);
+    return MakeSuccessRaw("\"" + IntText(count) + "\"");
+  }
   rapidjson::Document scratch;
   const auto rows = SearchRows(stores, search, scratch.GetAllocator());
   return MakeSuccessRaw("\"" + IntText(static_cast<long long>(rows.size())) + "\"");
@@ -936,7 +1044,8 @@ Reply TransSearchList(Context& c) {
   const bool paged = search.page > 0 && search.size > 0;
   RecordQuery query;
   bool none = false;
-  if (RecordSearchQuery(stores, search, query, none)) {
+  const bool byQuery = RecordSearchQuery(stores, search, query, none);
+  if (byQuery && !search.merge) {
     // One query for the page, one for the totals; only the page is joined.
     if (!search.totals.empty()) {
       std::vector<const FieldDef*> fields;
@@ -967,7 +1076,9 @@ Reply TransSearchList(Context& c) {
     }
     return MakeSuccess(&out, &data2);
   }
-  auto rows = SearchRows(stores, search, alloc);
+  auto rows = !byQuery ? SearchRows(stores, search, alloc)
+              : none   ? std::vector<rapidjson::Value>{}
+                       : GroupedRows(stores, search, query, alloc);
   if (!search.totals.empty()) {
     rapidjson::Value sums(rapidjson::kObjectType);
     for (const auto& name : search.totals) {

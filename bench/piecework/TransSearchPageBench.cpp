@@ -2,7 +2,8 @@
 // through 5 processes, 50 workers, 90 days. Prints the median of QueryRecords (count, list, rows,
 // panel fill) at page 1 and the last page of the detail view and at page 1 of each merged view
 // with three footer sums, the service's share of each (the two requests alone), and a rate
-// change and a deletion of 500 records. LOOMDESK_BENCH_RUNS sets the runs per figure (5).
+// change and a deletion of 500 records. LOOMDESK_BENCH_ORDERS sets the number of orders (4 for
+// the suite's brief run, 200 for the figures), LOOMDESK_BENCH_RUNS the runs per figure (5).
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -70,6 +71,8 @@ class TransSearchBench : public RuzuzuZoriFrameE2eFixture {
 TEST_F(TransSearchBench, OneHundredThousandRecordsBehindThePage) {
   const char* given = std::getenv("LOOMDESK_BENCH_RUNS");
   const int runs = given ? std::max(1, std::atoi(given)) : 5;
+  const char* orderCount = std::getenv("LOOMDESK_BENCH_ORDERS");
+  const int orders = orderCount ? std::clamp(std::atoi(orderCount), 1, 200) : 4;
   CString workers;
   for (int w = 1; w <= 50; ++w) {
     CString id, body;
@@ -80,16 +83,17 @@ TEST_F(TransSearchBench, OneHundredThousandRecordsBehindThePage) {
     ASSERT_TRUE(added && added->IsSuccess());
     workers += (w > 1 ? u"," : u"") + id;
   }
-  // Ten calls of 20 orders, 50 tickets each, 5 processes: 100,000 records.
+  // Calls of at most 20 orders, 50 tickets each, 5 processes: 500 records an order.
   const double seeded = Millis([&] {
-    for (int part = 0; part < 10; ++part) {
+    for (int part = 0; part * 20 < orders; ++part) {
       CString prefix;
       prefix.Format(u"PB%d", part);
       std::unique_ptr<CStandardResult> made(HttpGetResult(
           u"/basic/test/trans/history",
-          HttpQueryParam(u"prefix", prefix) + HttpQueryParam(u"orders", 20) + HttpQueryParam(u"tickets", 50) +
-              HttpQueryParam(u"processes", CString(u"横机,套口,整烫,包装,手缝")) + HttpQueryParam(u"workers", workers) +
-              HttpQueryParam(u"days", 90) + HttpQueryParam(u"from", CString(u"2026-01-01")),
+          HttpQueryParam(u"prefix", prefix) + HttpQueryParam(u"orders", std::min(20, orders - part * 20)) +
+              HttpQueryParam(u"tickets", 50) + HttpQueryParam(u"processes", CString(u"横机,套口,整烫,包装,手缝")) +
+              HttpQueryParam(u"workers", workers) + HttpQueryParam(u"days", 90) +
+              HttpQueryParam(u"from", CString(u"2026-01-01")),
           FALSE, u""));
       ASSERT_TRUE(made && made->IsSuccess());
     }
@@ -98,12 +102,12 @@ TEST_F(TransSearchBench, OneHundredThousandRecordsBehindThePage) {
   ASSERT_NE(page, nullptr);
   page->MoveWindow(0, 0, 1400, 700);
   QCoreApplication::processEvents();
-  ASSERT_GE(page->PageCount(), 2000);
+  ASSERT_GE(page->PageCount(), orders * 10);
 
   const auto first = Time(*page, 1, runs);
   const auto last = Time(*page, page->PageCount(), runs);
   EXPECT_EQ(page->CurrentPage(), page->PageCount());
-  std::cout << "seeded 100,000 records in " << seeded << " ms\n"
+  std::cout << "seeded " << orders * 500 << " records in " << seeded << " ms\n"
             << "detail page 1: median " << first.first << " ms (service " << first.second << " ms)\n"
             << "detail last page: median " << last.first << " ms (service " << last.second << " ms)\n";
 
@@ -132,7 +136,7 @@ TEST_F(TransSearchBench, OneHundredThousandRecordsBehindThePage) {
   filters.processName = u"手缝";
   CDBViewWeightReceiveDetailList receipts;
   receipts.RequestList(TransSearchBody(filters, 1, 500), nullptr);
-  ASSERT_EQ(receipts.GetCount(), 500);
+  ASSERT_EQ(receipts.GetCount(), std::min(500, orders * 50));
   CString ids;
   for (int i = 0; i < receipts.GetCount(); ++i) {
     CString id;
@@ -141,8 +145,8 @@ TEST_F(TransSearchBench, OneHundredThousandRecordsBehindThePage) {
   }
   const double rate = Millis([&] { EXPECT_GT(CDBTransceiveRecordsData::RequestChangePrice(0.5, ids), 0); });
   const double removal = Millis([&] { EXPECT_GT(CDBTransceiveRecordsData::RequestDeleteByIds(ids, u"admin"), 0); });
-  std::cout << "rate change of 500 records: " << rate << " ms\n"
-            << "deletion of 500 receipts with their stock: " << removal << " ms\n";
+  std::cout << "rate change of " << receipts.GetCount() << " records: " << rate << " ms\n"
+            << "deletion of those receipts with their stock: " << removal << " ms\n";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "testing/LoomserveProcess.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <cctype>
 #include <cstdio>
@@ -27,6 +29,13 @@ std::string Encoded(const std::string& text) {
     }
   }
   return out;
+}
+
+std::string JsonText(const rapidjson::Value& value) {
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  value.Accept(writer);
+  return buffer.GetString();
 }
 
 // The page's body with its defaults; each case changes some members.
@@ -186,6 +195,18 @@ TEST_F(TransSearchRoutesTest, MergedRowsSumPiecesWeightAndPayAndPageOverTheGroup
   ASSERT_TRUE(reply.json.HasMember("data2") && reply.json["data2"].IsArray() && reply.json["data2"].Size() == 1);
   EXPECT_EQ(reply.json["data2"][0]["nReceiptNum"].GetDouble(), 440);
   EXPECT_NEAR(reply.json["data2"][0]["fZongGongJia"].GetDouble(), 1080.0, 1e-9);
+  // A filter on a joined column (every row's style holds "K-TS") searches the joined rows: the
+  // same groups and sums as the grouped query of the records.
+  for (const char* kind : {"0", "1", "2", "3", "4"}) {
+    SCOPED_TRACE(kind);
+    Body grouped = body, joined = body;
+    grouped.kind = joined.kind = kind;
+    joined.filter = "\"cKuanhao\": \"K-TS\"";
+    HttpReply a = List(grouped), b = List(joined);
+    ASSERT_TRUE(a.Ok() && b.Ok()) << b.body;
+    EXPECT_EQ(JsonText(a.Data()), JsonText(b.Data()));
+    EXPECT_EQ(JsonText(a.json["data2"]), JsonText(b.json["data2"]));
+  }
   // Pages run over the groups: 8 groups at 3 a page.
   body.size = "3";
   body.page = "3";

@@ -362,6 +362,34 @@ TEST_F(TransSearchPageE2eTest, CorrectionsOfCheckedRowsOnScreenAndOnLoomserve) {
   page->RunMoreCommand(ID_TRANS_SET_REMARK);
   EXPECT_EQ(LastTip(), CString(u"设置备注成功！"));
 
+  // What follows from the records: the pieces in stock, the order's progress, the ticket's state.
+  auto ask = [](const char16_t* path, const CString& query) {
+    std::unique_ptr<CStandardResult> reply(HttpGetResult(path, query, FALSE, u""));
+    if (reply) reply->ParseData();
+    return reply;
+  };
+  auto stock = [&] {
+    auto reply = ask(u"/order/mgn/get/size/color/nums", HttpQueryParam(u"nType", 2) +
+                                                            HttpQueryParam(u"cWeaveOrder", CString(u"TB01")) +
+                                                            HttpQueryParam(u"cMainClrName", CString(u"'C01'")));
+    long long pieces = 0;
+    for (int i = 0; reply && i < reply->GetDataArray(); ++i) pieces += reply->GetItemInt64(i, u"dbJianshu");
+    return pieces;
+  };
+  auto progress = [&] {
+    auto reply = ask(u"/order/mgn/get/list/2", HttpQueryParam(u"cOrder", CString(u"TB01")));
+    return reply && reply->GetDataArray() == 1 ? reply->GetItemDouble(0, u"fProcess") : -1.0;
+  };
+  CString ticket;
+  page->GridPanel()->GetCellText(ticket, 0, u"cBarCode");
+  auto sent = [&] {
+    auto reply = ask(u"/order/barcode/get/data/by/code", HttpQueryParam(u"cBarCode", ticket));
+    return reply ? reply->GetDataInt(u"bSent") : -1;
+  };
+  EXPECT_EQ(stock(), 30);
+  EXPECT_DOUBLE_EQ(progress(), 100.0);
+  EXPECT_EQ(sent(), 1);
+
   // Delete: No keeps them; Yes takes two rows away on loomserve too.
   Check(*page, {0, 1});
   m_responder.AnswerMessageBox(IDNO);
@@ -376,6 +404,10 @@ TEST_F(TransSearchPageE2eTest, CorrectionsOfCheckedRowsOnScreenAndOnLoomserve) {
   EXPECT_EQ(Stored(list, u"TB01").size(), 4u);
   EXPECT_EQ(Rows(*page).size(), 4u);
   EXPECT_EQ(page->CurrentPage(), 1);
+  // The two rows were one ticket's send and receipt at the order's last process.
+  EXPECT_EQ(stock(), 20);
+  EXPECT_NEAR(progress(), 20.0 * 100.0 / 30.0, 1e-9);
+  EXPECT_EQ(sent(), 0);
 }
 
 TEST_F(TransSearchPageE2eTest, TheFiltersMenusAndColumnsFollowTheUserAndTheDay) {
