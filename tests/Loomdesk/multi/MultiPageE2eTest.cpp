@@ -535,7 +535,8 @@ TEST_F(MultiPageE2eTest, AProcessChangeMakesTheSmallestBoundUserTheWorker) {
   Commit(*page, u"cProName", u"横机");
   page->PrepareWorkerCell(CString(), u"张三", 0);
   EXPECT_EQ(page->WorkerId(), CString(u"zhangsan"));
-  EXPECT_EQ(page->InputGrid().GetInputOptions(u"cUserID").size(), 5u);
+  // The seed's five staff who are no managers and the demo department head.
+  EXPECT_EQ(page->InputGrid().GetInputOptions(u"cUserID").size(), 6u);
   // The pop-up's rows: the bound staff of the process only.
   GridTableMap rows;
   Commit(*page, u"cProName", u"套口");
@@ -825,7 +826,7 @@ TEST_F(MultiPageE2eTest, AWorkerWhoseNameMatchesABoundOneOnlyInLetterCaseIsRepla
   ASSERT_NE(sewing, nullptr);
   const long long sewingId = sewing->ID;
   // Amy and Bob, both bound to a new process.
-  for (const auto& [id, name] : {std::pair{u"case_amy", u"Amy"}, std::pair{u"case_bob", u"Bob"}})
+  for (const auto& [id, name] : {std::pair{u"caseamy", u"Amy"}, std::pair{u"casebob", u"Bob"}})
     AddBoundStaff(id, name, theApp().g_factoryCode, sewingId);
   const struct {
     const char16_t* worker;
@@ -837,7 +838,7 @@ TEST_F(MultiPageE2eTest, AWorkerWhoseNameMatchesABoundOneOnlyInLetterCaseIsRepla
     EXPECT_EQ(page->InputGrid().GetInputValue(u"cUserID"), CString(c.shown));
     EXPECT_EQ(page->InputGrid().GetInputOptions(u"cUserID"), (std::vector<CString>{u"Amy", u"Bob"}));
   }
-  EXPECT_EQ(page->WorkerId(), CString(u"case_amy"));
+  EXPECT_EQ(page->WorkerId(), CString(u"caseamy"));
 }
 
 }  // namespace

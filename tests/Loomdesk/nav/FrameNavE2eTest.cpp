@@ -144,7 +144,7 @@ TEST_F(FrameNavE2eTest, TheServicesSimplifiedSwitchGivesTheSimplifiedDrawer) {
 }
 
 TEST_F(FrameNavE2eTest, AUserWithoutFinanceRightsSeesNoFinanceAndIsRefusedItsPages) {
-  Open(u"e2e-wen", u"生产文员");
+  Open(u"e2ewen", u"生产文员");
   EXPECT_EQ(Groups(), (std::vector<CString>{u"加工单管理", u"物料管理", u"生产管理", u"成品库存管理", u"收发货管理"}));
   ASSERT_TRUE(ReachedFirstView());
   loom::ui::testing::SaveScreenshot(*m_frame, "nav_frame_without_finance");
