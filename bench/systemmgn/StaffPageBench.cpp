@@ -29,9 +29,12 @@ struct Fixture {
   std::unique_ptr<CDlgBCGGrid> panel;
 };
 
+Fixture fixture;
+bool made = false;
+
 Fixture& Shared() {
-  static Fixture fixture;
   static bool ready = [] {
+    made = true;
     Fixture& f = fixture;
     loom::ui::testing::TestApplication();
     f.server = std::make_unique<loomserve::testing::LoomserveProcess>();
@@ -111,6 +114,21 @@ void BM_SchemeDialogOpenAndSelect(benchmark::State& state) {
 }
 BENCHMARK(BM_SchemeDialogOpenAndSelect)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
+// The windows go while the test application still stands: at exit it is gone before them.
+void CloseWindows() {
+  if (!made) return;
+  fixture.panel.reset();
+  fixture.owner.DestroyWindow();
+  fixture.server.reset();
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  CloseWindows();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -17,16 +17,16 @@ class DBPersonInfoE2e : public httpstest::HttpsE2eTest {
 
 TEST_F(DBPersonInfoE2e, AddFindUpdateAndDelete) {
   CDBPersonInfoData user;
-  user.cUserID = u"e2e-zhao";
+  user.cUserID = u"e2ezhao";
   user.cUserName = u"赵";
   user.cUCode = u"DEMO01";
   user.cUserDuty = u"挡车工";
   ASSERT_TRUE(user.RequestAdd());
-  EXPECT_TRUE(CDBPersonInfoData::RequestInfo(u"e2e-zhao"));
-  EXPECT_FALSE(CDBPersonInfoData::RequestInfo(u"e2e-nobody"));
+  EXPECT_TRUE(CDBPersonInfoData::RequestInfo(u"e2ezhao"));
+  EXPECT_FALSE(CDBPersonInfoData::RequestInfo(u"e2enobody"));
 
   CDBPersonInfoData fetched;
-  fetched.cUserID = u"e2e-zhao";
+  fetched.cUserID = u"e2ezhao";
   ASSERT_TRUE(fetched.RequestByUserId());
   EXPECT_EQ(fetched.cUserName, u"赵");
   EXPECT_GT(fetched.ID, 0);
@@ -36,20 +36,20 @@ TEST_F(DBPersonInfoE2e, AddFindUpdateAndDelete) {
   ASSERT_TRUE(fetched.RequestUpdate());
   CDBPersonInfoList list;
   ASSERT_TRUE(list.RequestList(-1));
-  ASSERT_NE(list.FindByUserID(u"e2e-zhao"), nullptr);
-  EXPECT_EQ(list.FindByUserID(u"e2e-zhao")->cUserMemo, u"夜班");
+  ASSERT_NE(list.FindByUserID(u"e2ezhao"), nullptr);
+  EXPECT_EQ(list.FindByUserID(u"e2ezhao")->cUserMemo, u"夜班");
   EXPECT_NE(list.FindByUserID(u"admin"), nullptr);
   // Without managers the administrator is left out.
   ASSERT_TRUE(list.RequestList(0));
   EXPECT_EQ(list.FindByUserID(u"admin"), nullptr);
 
-  ASSERT_TRUE(CDBPersonInfoList::RequestDelete({u"e2e-zhao"}));
-  EXPECT_FALSE(CDBPersonInfoData::RequestInfo(u"e2e-zhao"));
+  ASSERT_TRUE(CDBPersonInfoList::RequestDelete({u"e2ezhao"}));
+  EXPECT_FALSE(CDBPersonInfoData::RequestInfo(u"e2ezhao"));
 }
 
 TEST_F(DBPersonInfoE2e, PermissionsOfAnOrdinaryUser) {
   CDBPersonInfoData user;
-  user.cUserID = u"e2e-qian";
+  user.cUserID = u"e2eqian";
   user.cUserName = u"钱";
   user.cUCode = u"DEMO01";
   ASSERT_TRUE(user.RequestAdd());
@@ -67,21 +67,21 @@ TEST_F(DBPersonInfoE2e, PermissionsOfAnOrdinaryUser) {
 TEST_F(DBPersonInfoE2e, AssignableUsersCacheFiveSeconds) {
   long long now = 1000000;
   CDBPersonInfoList::SetTickSource([&now] { return now; });
-  ASSERT_TRUE(AddUser(u"e2e-sun", u"孙"));
+  ASSERT_TRUE(AddUser(u"e2esun", u"孙"));
   CAssignUserMap first = CDBPersonInfoList::RequestListAssign(TRUE);
-  ASSERT_EQ(first.count(u"e2e-sun"), 1u);
-  EXPECT_EQ(first[u"e2e-sun"], u"孙");
+  ASSERT_EQ(first.count(u"e2esun"), 1u);
+  EXPECT_EQ(first[u"e2esun"], u"孙");
 
-  ASSERT_TRUE(AddUser(u"e2e-li", u"李"));
+  ASSERT_TRUE(AddUser(u"e2eli", u"李"));
   now += 4000;
-  EXPECT_EQ(CDBPersonInfoList::RequestListAssign(TRUE).count(u"e2e-li"), 0u) << "served from the cache";
+  EXPECT_EQ(CDBPersonInfoList::RequestListAssign(TRUE).count(u"e2eli"), 0u) << "served from the cache";
   now += 4000;
-  EXPECT_EQ(CDBPersonInfoList::RequestListAssign(TRUE).count(u"e2e-li"), 0u) << "a hit extends the cache";
+  EXPECT_EQ(CDBPersonInfoList::RequestListAssign(TRUE).count(u"e2eli"), 0u) << "a hit extends the cache";
   now += 6000;
-  EXPECT_EQ(CDBPersonInfoList::RequestListAssign(TRUE).count(u"e2e-li"), 1u) << "fetched again";
+  EXPECT_EQ(CDBPersonInfoList::RequestListAssign(TRUE).count(u"e2eli"), 1u) << "fetched again";
 
-  ASSERT_TRUE(AddUser(u"e2e-zhou", u"周"));
-  EXPECT_EQ(CDBPersonInfoList::RequestListAssign(FALSE).count(u"e2e-zhou"), 1u) << "no cache asked for";
+  ASSERT_TRUE(AddUser(u"e2ezhou", u"周"));
+  EXPECT_EQ(CDBPersonInfoList::RequestListAssign(FALSE).count(u"e2ezhou"), 1u) << "no cache asked for";
   CDBPersonInfoList::SetTickSource(nullptr);
 }
 
@@ -100,7 +100,7 @@ TEST_F(DBPersonInfoE2e, SeededStaffFillTheSharedStaffList) {
 
 TEST_F(DBPersonInfoE2e, StaffListsSplitBoundProcesses) {
   CDBPersonInfo_VData worker;
-  worker.cUserID = u"e2e-wu";
+  worker.cUserID = u"e2ewu";
   worker.cUserName = u"吴";
   worker.cUCode = u"DEMO01";
   worker.cbindPro = u"横机,,套口";
@@ -114,7 +114,7 @@ TEST_F(DBPersonInfoE2e, StaffListsSplitBoundProcesses) {
 
   ASSERT_TRUE(staff.RequestListAssign(-1, 0, 0, u"吴"));
   ASSERT_EQ(staff.GetCount(), 1);
-  EXPECT_EQ(staff.GetAtIndex(0)->cUserID, u"e2e-wu");
+  EXPECT_EQ(staff.GetAtIndex(0)->cUserID, u"e2ewu");
   EXPECT_EQ(staff.GetAtIndex(0)->m_vecBindProcess.size(), 2u);
 }
 

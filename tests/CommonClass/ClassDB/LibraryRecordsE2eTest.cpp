@@ -153,14 +153,14 @@ TEST_F(LibraryE2e, RolesAreAddedRenamedGivenMenusAndDeleted) {
 
 TEST_F(LibraryE2e, AStaffMemberMayReadRolesButNotChangeThem) {
   CDBPersonInfoData staff;
-  staff.cUserID = u"role-staff";
+  staff.cUserID = u"rolestaff";
   staff.cUserName = u"普通工";
   staff.cUCode = u"DEMO01";
   staff.cPermissionScheme = u"普通员工";
   staff.iCanLogin = 1;
   staff.cPassword = CBase64::EncodeText(u"Staff-Pass1");
   ASSERT_TRUE(staff.RequestAdd());
-  ASSERT_TRUE(httpstest::LoginThroughRequestLayer("role-staff", "Staff-Pass1"));
+  ASSERT_TRUE(httpstest::LoginThroughRequestLayer("rolestaff", "Staff-Pass1"));
   CDBRoleSchemeList roles;
   EXPECT_TRUE(roles.RequestList());
   EXPECT_GE(roles.GetCount(), 2);

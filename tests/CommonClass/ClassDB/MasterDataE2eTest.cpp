@@ -176,14 +176,14 @@ TEST_F(MasterDataE2e, SettingsAreWrittenByAdministratorsOnly) {
   EXPECT_TRUE(CDBGlobalSetData::RequestById(one.GetAtIndex(0)->ID));
 
   CDBPersonInfoData staff;
-  staff.cUserID = u"e2e-setting-staff";
+  staff.cUserID = u"e2esettingstaff";
   staff.cUserName = u"员工";
   staff.cUCode = u"DEMO01";
   staff.cUserDuty = u"挡车工";
   staff.iCanLogin = 1;
   staff.cPassword = CBase64::EncodeText(u"Staff-Pass9");
   ASSERT_TRUE(staff.RequestAdd());
-  ASSERT_TRUE(httpstest::LoginThroughRequestLayer("e2e-setting-staff", "Staff-Pass9"));
+  ASSERT_TRUE(httpstest::LoginThroughRequestLayer("e2esettingstaff", "Staff-Pass9"));
   EXPECT_FALSE(CDBGlobalSetData::RequestUpdateInt(u"工序收发类型", u"DEMO01", 0, CString()));
   EXPECT_EQ(CDBGlobalSetData::RequestValue(u"工序收发类型"), CString(u"2"));  // staff may read
   EXPECT_FALSE(CDBFactoryListData().RequestUpdate());
@@ -194,7 +194,7 @@ TEST_F(MasterDataE2e, IssuersKeepUniqueNamesAndHiddenPasswords) {
   issuer.cCusName = kTricky;
   issuer.cCusCode = u"KH-E2E";
   issuer.iAllowLogin = 1;
-  issuer.cLoginAccount = u"e2e-kehu";
+  issuer.cLoginAccount = u"e2ekehu";
   issuer.cLoginPassword = CBase64::EncodeText(u"Kehu-Pass2");
   ASSERT_TRUE(issuer.RequestAdd());
   EXPECT_GT(issuer.ID, 0);

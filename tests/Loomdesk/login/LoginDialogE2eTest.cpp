@@ -189,7 +189,7 @@ TEST_F(LoginDialogE2e, AutomaticLoginWithoutRememberedPasswordStopsAtTheMark) {
 TEST_F(LoginDialogE2e, RefusalsShowTheServicesMessageAndTheDialogStays) {
   // A user who may not log in.
   CDBPersonInfoData barred;
-  barred.cUserID = u"e2e-barred";
+  barred.cUserID = u"e2ebarred";
   barred.cUserName = u"禁";
   barred.cUCode = u"DEMO01";
   barred.cPassword = CBase64::EncodeText(u"Barred-1");
@@ -208,7 +208,7 @@ TEST_F(LoginDialogE2e, RefusalsShowTheServicesMessageAndTheDialogStays) {
     const char16_t* message;
   } cases[] = {
       {"wrong password (state 2)", u"DEMO01", u"admin", u"not-it", u"账户或密码错误"},
-      {"barred user (601)", u"DEMO01", u"e2e-barred", u"Barred-1", u"不允许登录"},
+      {"barred user (601)", u"DEMO01", u"e2ebarred", u"Barred-1", u"不允许登录"},
       {"unknown factory (605)", u"NOPE99", u"admin", u"x", u"工厂账户不存在"},
       {"empty login id", u"DEMO01", u"", u"x", u"账户不能为空！"},
   };

@@ -272,13 +272,13 @@ TEST_F(SfSumE2eTest, AProcessRefillsTheWorkersAndANameListedTwiceAsksForItsFirst
   processes.RequestList(0);
   ASSERT_NE(processes.FindByName(u"烫标"), nullptr);
   const long long ironingId = processes.FindByName(u"烫标")->ID;
-  AddBoundStaff(u"sfsum_zhao", u"赵九", theApp().g_factoryCode, ironingId);
-  AddBoundStaff(u"sfsum_a", u"同名工", theApp().g_factoryCode, ironingId);
-  AddBoundStaff(u"sfsum_b", u"同名工", theApp().g_factoryCode, ironingId);
+  AddBoundStaff(u"sfsumzhao", u"赵九", theApp().g_factoryCode, ironingId);
+  AddBoundStaff(u"sfsuma", u"同名工", theApp().g_factoryCode, ironingId);
+  AddBoundStaff(u"sfsumb", u"同名工", theApp().g_factoryCode, ironingId);
   SendOrders(u"SH", 1, 1);
-  SendOrders(u"SN", 1, 1, u"烫标", u"sfsum_zhao");
-  SendOrders(u"SA", 1, 1, u"烫标", u"sfsum_a");
-  SendOrders(u"SB", 1, 1, u"烫标", u"sfsum_b");
+  SendOrders(u"SN", 1, 1, u"烫标", u"sfsumzhao");
+  SendOrders(u"SA", 1, 1, u"烫标", u"sfsuma");
+  SendOrders(u"SB", 1, 1, u"烫标", u"sfsumb");
   // The service lists the process's staff in its own order; the first of the name counts.
   CDBUserBindProcessList bound;
   bound.RequestListByProcess(static_cast<int>(ironingId), CString());
@@ -312,7 +312,7 @@ TEST_F(SfSumE2eTest, AProcessRefillsTheWorkersAndANameListedTwiceAsksForItsFirst
       {"a name of two staff: the first one's code",
        u"同名工",
        {{"cProName", "烫标"}, {"cUserID", firstOfName.ToUtf8()}},
-       {firstOfName == u"sfsum_a" ? CString(u"SA01") : CString(u"SB01")}},
+       {firstOfName == u"sfsuma" ? CString(u"SA01") : CString(u"SB01")}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
