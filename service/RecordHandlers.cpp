@@ -277,7 +277,16 @@ Reply HandleRecordRoute(Context& c) {
       if (!body.IsObject()) throw RequestError("记录必须是 JSON 对象");
       long long id = RecordIdOf(family, body);
       if (id <= 0 && route.kind == HandlerKind::Update) throw RequestError("缺少记录编号 " + family.idField);
-      id = StoreRecord(store, body, c.factory, id > 0 ? id : 0);
+      if (!route.ignore.empty()) {
+        // Members the service keeps itself: what a client sends for them leaves the stored value.
+        rapidjson::Document kept;
+        kept.CopyFrom(body, kept.GetAllocator());
+        for (auto m = kept.MemberBegin(); m != kept.MemberEnd();)
+          m = route.ignore.count(m->name.GetString()) ? kept.EraseMember(m) : m + 1;
+        id = StoreRecord(store, kept, c.factory, id > 0 ? id : 0);
+      } else {
+        id = StoreRecord(store, body, c.factory, id > 0 ? id : 0);
+      }
       return MakeSuccessRaw(IdReply(store, id, route.replyRecord));
     }
     case HandlerKind::Delete:

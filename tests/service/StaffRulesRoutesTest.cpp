@@ -119,6 +119,10 @@ TEST_F(StaffRulesRoutesTest, StaffWritesHoldToTheRulesOfThePages) {
             std::string("横机"));
   // Updates: 141 for another member; an empty password keeps the stored one; never an administrator.
   EXPECT_TRUE(head.Call("POST", "/basic/user/update", "", "{\"ID\":" + workerId + ",\"cUserMemo\":\"改\"}").Ok());
+  // The bound processes follow the bindings alone: an update carrying an older list keeps them.
+  EXPECT_TRUE(client_.Call("POST", "/basic/user/update", "", "{\"ID\":" + workerId + ",\"cbindPro\":\"\"}").Ok());
+  EXPECT_EQ(client_.Call("GET", "/basic/user/info", "cUserID=srworker1").Data()["cbindPro"].GetString(),
+            std::string("横机"));
   const std::string bossId =
       std::to_string(client_.Call("GET", "/basic/user/info", "cUserID=srboss3").Data()["ID"].GetInt64());
   EXPECT_EQ(head.Call("POST", "/basic/user/update", "", "{\"ID\":" + bossId + ",\"cUserMemo\":\"改\"}").Code(),
