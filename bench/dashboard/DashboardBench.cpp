@@ -18,6 +18,7 @@
 #include "VisualContainerCtrlEx.h"
 #include "testing/HttpsClient.h"
 #include "testing/LoomserveProcess.h"
+#include "testing/SeededLoomserve.h"
 
 namespace {
 
@@ -25,20 +26,10 @@ constexpr char kIncomePath[] = "/order/report/homepage/income/statistics";
 constexpr int kViews[] = {ID_INCOME_BY_TYPE, ID_INCOME_TIME_CURVE, ID_INCOME_BY_PAYER, ID_INCOME_TIME_COLUMN};
 constexpr int kTimeTypes[] = {4, 1, 21, 2, 20, 3, 8};
 
-struct Fixture {
-  std::unique_ptr<loomserve::testing::LoomserveProcess> server;
-  std::unique_ptr<HttpsClient> client;
-};
+using Fixture = loomserve::testing::SeededLoomserve;
 
 Fixture& Shared() {
-  static Fixture fixture = [] {
-    Fixture f;
-    f.server = std::make_unique<loomserve::testing::LoomserveProcess>();
-    f.client = std::make_unique<HttpsClient>(*f.server);
-    f.client->Login(f.server->AdminUser(), f.server->AdminPassword(), f.server->FactoryCode());
-    f.client->Call("POST", "/basic/test/seed/year", "seed=2026&incomes=20000");
-    return f;
-  }();
+  static Fixture fixture = loomserve::testing::StartSeededLoomserve("/basic/test/seed/year", "seed=2026&incomes=20000");
   return fixture;
 }
 

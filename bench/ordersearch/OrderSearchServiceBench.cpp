@@ -10,23 +10,14 @@
 
 #include "testing/HttpsClient.h"
 #include "testing/LoomserveProcess.h"
+#include "testing/SeededLoomserve.h"
 
 namespace {
 
-struct Fixture {
-  std::unique_ptr<loomserve::testing::LoomserveProcess> server;
-  std::unique_ptr<HttpsClient> client;
-};
+using Fixture = loomserve::testing::SeededLoomserve;
 
 Fixture& Shared() {
-  static Fixture fixture = [] {
-    Fixture f;
-    f.server = std::make_unique<loomserve::testing::LoomserveProcess>();
-    f.client = std::make_unique<HttpsClient>(*f.server);
-    f.client->Login(f.server->AdminUser(), f.server->AdminPassword(), f.server->FactoryCode());
-    f.client->Call("POST", "/basic/test/order/search/seed", "count=10000");
-    return f;
-  }();
+  static Fixture fixture = loomserve::testing::StartSeededLoomserve("/basic/test/order/search/seed", "count=10000");
   return fixture;
 }
 

@@ -9,26 +9,18 @@
 
 #include "testing/HttpsClient.h"
 #include "testing/LoomserveProcess.h"
+#include "testing/SeededLoomserve.h"
 
 namespace {
 
 constexpr int kRegistrations = 50000;
 constexpr int kPageRows = 50;
 
-struct Fixture {
-  std::unique_ptr<loomserve::testing::LoomserveProcess> server;
-  std::unique_ptr<HttpsClient> client;
-};
+using Fixture = loomserve::testing::SeededLoomserve;
 
 Fixture& Shared() {
-  static Fixture fixture = [] {
-    Fixture f;
-    f.server = std::make_unique<loomserve::testing::LoomserveProcess>();
-    f.client = std::make_unique<HttpsClient>(*f.server);
-    f.client->Login(f.server->AdminUser(), f.server->AdminPassword(), f.server->FactoryCode());
-    f.client->Call("POST", "/basic/test/rework/seed", "count=" + std::to_string(kRegistrations));
-    return f;
-  }();
+  static Fixture fixture =
+      loomserve::testing::StartSeededLoomserve("/basic/test/rework/seed", "count=" + std::to_string(kRegistrations));
   return fixture;
 }
 

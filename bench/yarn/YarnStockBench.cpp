@@ -11,6 +11,7 @@
 
 #include "testing/HttpsClient.h"
 #include "testing/LoomserveProcess.h"
+#include "testing/SeededLoomserve.h"
 
 namespace {
 
@@ -18,21 +19,12 @@ constexpr int kColours = 5000;
 constexpr int kLots = 10;
 constexpr int kPageRows = 50;
 
-struct Fixture {
-  std::unique_ptr<loomserve::testing::LoomserveProcess> server;
-  std::unique_ptr<HttpsClient> client;
-};
+using Fixture = loomserve::testing::SeededLoomserve;
 
 Fixture& Shared() {
-  static Fixture fixture = [] {
-    Fixture f;
-    f.server = std::make_unique<loomserve::testing::LoomserveProcess>();
-    f.client = std::make_unique<HttpsClient>(*f.server);
-    f.client->Login(f.server->AdminUser(), f.server->AdminPassword(), f.server->FactoryCode());
-    f.client->Call("POST", "/basic/test/yarn/ledger/feed",
-                   "colours=" + std::to_string(kColours) + "&lots=" + std::to_string(kLots) + "&movesPerLot=2");
-    return f;
-  }();
+  static Fixture fixture = loomserve::testing::StartSeededLoomserve(
+      "/basic/test/yarn/ledger/feed",
+      "colours=" + std::to_string(kColours) + "&lots=" + std::to_string(kLots) + "&movesPerLot=2");
   return fixture;
 }
 
