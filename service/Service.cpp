@@ -7,6 +7,7 @@
 #include "Seed.h"
 #include "StaffRules.h"
 #include "Text.h"
+#include "YarnLedger.h"
 
 #include <chrono>
 #include <cstdio>
@@ -95,6 +96,7 @@ Service::Service(Options options)
     auto lease = database_->Acquire();
     Transaction tx(*lease, true);
     RecordStore::EnsureTables(*lease, routes_);
+    EnsureYarnLotTable(*lease);
     tx.Commit();
   }
   storage_ = std::make_unique<ObjectStorage>(options_.dataDir, options_.maxUploadBytes);

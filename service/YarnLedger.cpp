@@ -174,11 +174,11 @@ YarnSums StockSums(const rapidjson::Value& doc) {
 }
 
 std::vector<StockRow> YarnStockRows(Context& c, const std::string& colour, const std::string* lot) {
-  // Every stock row holds its lot (the ledger writes it, empty or not): the index over colour and
-  // lot finds the pair.
-  std::string sql = "SELECT id, doc FROM f_yarn_stock WHERE ucode = ? AND json_extract(doc, '$.cColorName') = ?";
-  if (lot) sql += " AND json_extract(doc, '$.cColorCylinder') = ?";
-  sql += " ORDER BY id";
+  // The lot table's key index finds the colour (and lot); a row without a lot is the empty lot.
+  std::string sql =
+      "SELECT s.id, s.doc FROM yarn_lot k JOIN f_yarn_stock s ON s.id = k.id WHERE k.ucode = ? AND k.colour = ?";
+  if (lot) sql += " AND k.lot = ?";
+  sql += " ORDER BY k.id";
   auto stmt = c.db.Prepare(sql);
   stmt.Bind(1, c.factory).Bind(2, colour);
   if (lot) stmt.Bind(3, *lot);
@@ -192,6 +192,64 @@ std::vector<StockRow> YarnStockRows(Context& c, const std::string& colour, const
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+void EnsureYarnLotTable(Connection& connection) {
+  // kw: colour, lot and order lower-cased and joined by \x01, for the keyword's one instr().
+  connection.Exec(
+      "CREATE TABLE IF NOT EXISTS yarn_lot (id INTEGER PRIMARY KEY, ucode TEXT NOT NULL, colour TEXT NOT NULL, "
+      "lot TEXT NOT NULL, ord TEXT NOT NULL, kw TEXT NOT NULL, rk INTEGER NOT NULL, ck INTEGER NOT NULL, "
+      "rec INTEGER NOT NULL, ret INTEGER NOT NULL, sales INTEGER NOT NULL)");
+  connection.Exec("CREATE INDEX IF NOT EXISTS yarn_lot_key ON yarn_lot(ucode, colour, lot, ord, kw)");
+  // The number of lots of each colour number, so counts and pages need not walk every lot.
+  connection.Exec(
+      "CREATE TABLE IF NOT EXISTS yarn_colour (ucode TEXT NOT NULL, colour TEXT NOT NULL, lots INTEGER NOT NULL, "
+      "PRIMARY KEY(ucode, colour)) WITHOUT ROWID");
+  const auto text = [](const std::string& row, const char* name) {
+    return "COALESCE(CAST(json_extract(" + row + ".doc, '$." + name + "') AS TEXT), '')";
+  };
+  // The lot row of a stock document: its keys ('' when missing) and weights in whole 0.0001 kg.
+  const auto values = [&text](const std::string& r) {
+    const auto units = [&r](const char* name) {
+      return "CAST(round(COALESCE(json_extract(" + r + ".doc, '$." + name + "'), 0) * 10000) AS INTEGER)";
+    };
+    const std::string colour = text(r, "cColorName"), lot = text(r, "cColorCylinder"), order = text(r, "cWeaveCode");
+    return r + ".id, " + r + ".ucode, " + colour + ", " + lot + ", " + order + ", lower(" + colour + " || char(1) || " +
+           lot + " || char(1) || " + order + "), " + units("fRkWeight") + ", " + units("fCkWeight") + ", " +
+           units("fRecipientsWeight") + ", " + units("fReturnWeight") + ", " + units("fSalesWeight");
+  };
+  const std::string newColour = text("new", "cColorName"), oldColour = text("old", "cColorName");
+  const std::string countNew = "INSERT INTO yarn_colour VALUES(new.ucode, " + newColour +
+                               ", 1) ON CONFLICT(ucode, colour) DO UPDATE SET lots = lots + 1;";
+  const std::string uncountOld =
+      "UPDATE yarn_colour SET lots = lots - 1 WHERE ucode = old.ucode AND colour = " + oldColour +
+      "; DELETE FROM yarn_colour WHERE ucode = old.ucode AND colour = " + oldColour + " AND lots <= 0;";
+  const std::string sameKeys = "old.ucode = new.ucode AND " + oldColour + " = " + newColour + " AND " +
+                               text("old", "cColorCylinder") + " = " + text("new", "cColorCylinder") + " AND " +
+                               text("old", "cWeaveCode") + " = " + text("new", "cWeaveCode");
+  connection.Exec(
+      "CREATE TRIGGER IF NOT EXISTS yarn_lot_insert AFTER INSERT ON f_yarn_stock BEGIN "
+      "INSERT OR REPLACE INTO yarn_lot VALUES(" +
+      values("new") + "); " + countNew + " END");
+  // A movement changes the weights only: the key index stays untouched.
+  const auto units = [](const char* name) {
+    return "CAST(round(COALESCE(json_extract(new.doc, '$." + std::string(name) + "'), 0) * 10000) AS INTEGER)";
+  };
+  connection.Exec("CREATE TRIGGER IF NOT EXISTS yarn_lot_weights AFTER UPDATE ON f_yarn_stock WHEN " + sameKeys +
+                  " BEGIN UPDATE yarn_lot SET rk = " + units("fRkWeight") + ", ck = " + units("fCkWeight") +
+                  ", rec = " + units("fRecipientsWeight") + ", ret = " + units("fReturnWeight") +
+                  ", sales = " + units("fSalesWeight") + " WHERE id = new.id; END");
+  connection.Exec("CREATE TRIGGER IF NOT EXISTS yarn_lot_rekey AFTER UPDATE ON f_yarn_stock WHEN NOT (" + sameKeys +
+                  ") BEGIN " + uncountOld + " " + countNew + " INSERT OR REPLACE INTO yarn_lot VALUES(" +
+                  values("new") + "); END");
+  connection.Exec("CREATE TRIGGER IF NOT EXISTS yarn_lot_delete AFTER DELETE ON f_yarn_stock BEGIN " + uncountOld +
+                  " DELETE FROM yarn_lot WHERE id = old.id; END");
+  connection.Exec("INSERT INTO yarn_lot SELECT " + values("s") +
+                  " FROM f_yarn_stock s WHERE s.id NOT IN (SELECT id FROM yarn_lot)");
+  if (connection.Changes() > 0) {
+    connection.Exec("DELETE FROM yarn_colour");
+    connection.Exec("INSERT INTO yarn_colour SELECT ucode, colour, COUNT(*) FROM yarn_lot GROUP BY ucode, colour");
+  }
 }
 
 YarnLedger::YarnLedger(Context& c) : c_(c), stores_(StoresOf(c)) {}

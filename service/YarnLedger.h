@@ -19,6 +19,13 @@ inline constexpr const char* kYarnStock = "yarn_stock";
 inline constexpr const char* kYarnInout = "yarn_inout";
 inline constexpr const char* kYarnMove = "yarn_move";
 
+// yarn_lot: one narrow row per stock row (same id) with its factory, colour number, dye lot and
+// order as plain columns and its weights in units, kept by triggers on f_yarn_stock, so the
+// stock list pages, counts and sums and the ledger's lookups read an index instead of the
+// documents. Created (and filled from the stock rows it misses) with the family tables.
+inline constexpr const char* kYarnLot = "yarn_lot";
+void EnsureYarnLotTable(Connection& connection);
+
 // The value's shortest decimal form rounded half away from zero to whole 0.0001 kg; RequestError
 // for a value that is not finite or too large.
 long long YarnUnits(double kg);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -27,25 +28,16 @@ namespace loomserve {
 namespace {
 
 constexpr const char* kWarningSetting = "生产库存预警重量";
-// The stock table's columns as its covering index holds them.
-constexpr const char* kColour = "json_extract(doc, '$.cColorName')";
-constexpr const char* kLot = "json_extract(doc, '$.cColorCylinder')";
-constexpr const char* kOrder = "json_extract(doc, '$.cWeaveCode')";
+// The lot table's key columns (its index orders and pages the list).
+constexpr const char* kColour = "colour";
+constexpr const char* kLot = "lot";
+constexpr const char* kOrder = "ord";
 
 std::string YarnJson(const rapidjson::Value& value) {
   rapidjson::StringBuffer buffer;
   rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
   value.Accept(writer);
   return std::string(buffer.GetString(), buffer.GetSize());
-}
-
-std::string YarnEscapeLike(const std::string& text) {
-  std::string out;
-  for (char ch : text) {
-    if (ch == '%' || ch == '_' || ch == '\\') out += '\\';
-    out += ch;
-  }
-  return out;
 }
 
 std::vector<std::string> YarnSplitCommas(const std::string& text) {
@@ -333,25 +325,26 @@ StockQuery YarnReadStockQuery(Context& c, RecordStore& store) {
   return s;
 }
 
+// The keyword contained in the colour, lot or order, ASCII letters in either case (as LIKE has
+// it), found in the lot row's joined lower-case keys.
 std::string YarnKeywordSql(const StockQuery& s) {
   if (s.keyword.empty()) return std::string();
-  return std::string(" AND (") + kColour + " LIKE ?2 ESCAPE '\\' OR " + kLot + " LIKE ?2 ESCAPE '\\' OR " + kOrder +
-         " LIKE ?2 ESCAPE '\\')";
+  return " AND instr(kw, ?2) > 0";
 }
 
 void YarnBindKeyword(Statement& stmt, const StockQuery& s) {
-  if (!s.keyword.empty()) stmt.Bind(2, "%" + YarnEscapeLike(s.keyword) + "%");
+  if (s.keyword.empty()) return;
+  std::string lower = s.keyword;
+  for (char& ch : lower)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  stmt.Bind(2, lower);
 }
 
-constexpr const char* kFromStock = " FROM f_yarn_stock INDEXED BY f_yarn_stock_compound WHERE ucode = ?1";
+constexpr const char* kFromStock = " FROM yarn_lot WHERE ucode = ?1";
 
 // One row per colour number: the sums of its lots (those the query takes), the other members
 // of its first lot, no lot.
-std::string YarnColourRow(Context& c, std::vector<StockRow> lots) {
-  if (lots.empty()) return std::string();
-  YarnSums sums;
-  for (const StockRow& lot : lots) sums.Add(StockSums(lot.doc));
-  rapidjson::Document& first = lots.front().doc;
+std::string YarnColourRow(Context& c, long long firstId, rapidjson::Document& first, const YarnSums& sums) {
   auto& alloc = first.GetAllocator();
   const std::pair<const char*, long long> weights[] = {
       {"fRkWeight", sums.in},           {"fCkWeight", sums.out},        {"fRecipientsWeight", sums.issued},
@@ -362,39 +355,94 @@ std::string YarnColourRow(Context& c, std::vector<StockRow> lots) {
   }
   first.RemoveMember("cColorCylinder");
   first.AddMember("cColorCylinder", "", alloc);
-  return YarnStockJson(lots.front().id, c.factory, first);
+  return YarnStockJson(firstId, c.factory, first);
 }
 
-// The rows of the plain query, per lot or per colour number, counted on the covering index.
+std::string YarnColourRow(Context& c, std::vector<StockRow> lots) {
+  if (lots.empty()) return std::string();
+  YarnSums sums;
+  for (const StockRow& lot : lots) sums.Add(StockSums(lot.doc));
+  return YarnColourRow(c, lots.front().id, lots.front().doc, sums);
+}
+
+// The rows of the plain query, per lot or per colour number: without a keyword from the lots
+// per colour number, else counted on the lot table's index.
 long long YarnPlainCount(Context& c, const StockQuery& s, bool perColour) {
-  const std::string sql = perColour ? std::string("SELECT COUNT(*) FROM (SELECT ") + kColour + kFromStock +
-                                          YarnKeywordSql(s) + " GROUP BY " + kColour + ")"
-                                    : std::string("SELECT COUNT(*)") + kFromStock + YarnKeywordSql(s);
+  const std::string sql = s.keyword.empty()
+                              ? std::string(perColour ? "SELECT COUNT(*)" : "SELECT COALESCE(SUM(lots), 0)") +
+                                    " FROM yarn_colour WHERE ucode = ?1"
+                              : std::string(perColour ? "SELECT COUNT(DISTINCT colour)" : "SELECT COUNT(*)") +
+                                    kFromStock + YarnKeywordSql(s);
   auto stmt = c.db.Prepare(sql);
   stmt.Bind(1, c.factory);
   YarnBindKeyword(stmt, s);
   return stmt.Step() ? stmt.Int(0) : 0;
 }
 
-// The stock rows of the colour numbers first..last (a run of the sorted colours) the query
-// takes, grouped by colour number, each colour's first stored first.
-std::map<std::string, std::vector<StockRow>> YarnLotsOfColours(Context& c, const StockQuery& s,
-                                                               const std::string& first, const std::string& last) {
-  std::map<std::string, std::vector<StockRow>> lots;
-  auto stmt = c.db.Prepare(std::string("SELECT ") + kColour + ", id, doc" + kFromStock + " AND " + kColour +
-                           " >= ?3 AND " + kColour + " <= ?4" + YarnKeywordSql(s) + " ORDER BY " + kColour + ", id");
-  stmt.Bind(1, c.factory).Bind(3, first).Bind(4, last);
-  YarnBindKeyword(stmt, s);
-  while (stmt.Step()) {
-    StockRow row;
-    row.id = stmt.Int(1);
-    const std::string_view doc = stmt.TextView(2);
-    row.doc.Parse(doc.data(), doc.size());
-    lots[stmt.Text(0)].push_back(std::move(row));
+// Where a page of the list without a keyword starts, sought on the lots per colour number instead
+// of skipping lot rows: the first colour number of the page and the rows of it to skip (per
+// colour: none). False when the page lies beyond the end.
+bool YarnSeekPage(Context& c, bool perColour, long long offset, std::string& colour, long long& skip) {
+  if (perColour) {
+    auto stmt = c.db.Prepare("SELECT colour FROM yarn_colour WHERE ucode = ?1 ORDER BY colour LIMIT 1 OFFSET ?2");
+    stmt.Bind(1, c.factory).Bind(2, offset);
+    if (!stmt.Step()) return false;
+    colour = stmt.Text(0);
+    skip = 0;
+    return true;
   }
-  for (auto& [colour, rows] : lots)
-    std::sort(rows.begin(), rows.end(), [](const StockRow& a, const StockRow& b) { return a.id < b.id; });
-  return lots;
+  auto stmt = c.db.Prepare("SELECT colour, lots FROM yarn_colour WHERE ucode = ?1 ORDER BY colour");
+  stmt.Bind(1, c.factory);
+  long long before = 0;
+  while (stmt.Step()) {
+    const long long lots = stmt.Int(1);
+    if (before + lots > offset) {
+      colour = stmt.Text(0);
+      skip = offset - before;
+      return true;
+    }
+    before += lots;
+  }
+  return false;
+}
+
+// A page of the plain query per colour number in one statement over the lot table: each colour's
+// sums and its first stored lot, whose document gives the row's other members.
+void YarnPlainColourPage(Context& c, RecordStore& store, const StockQuery& s, long long limit, long long offset,
+                         const std::function<void(const std::string&)>& append) {
+  std::string from;
+  if (s.keyword.empty() && offset > 0) {
+    long long none = 0;
+    if (!YarnSeekPage(c, true, offset, from, none)) return;
+    offset = 0;
+  }
+  auto stmt =
+      c.db.Prepare(std::string("SELECT MIN(id), SUM(rk), SUM(ck), SUM(rec), SUM(ret), SUM(sales)") + kFromStock +
+                   YarnKeywordSql(s) + " AND colour >= ?5 GROUP BY colour ORDER BY colour LIMIT ?3 OFFSET ?4");
+  stmt.Bind(1, c.factory).Bind(3, limit).Bind(4, offset).Bind(5, from);
+  YarnBindKeyword(stmt, s);
+  struct Colour {
+    long long firstId;
+    YarnSums sums;
+  };
+  std::vector<Colour> colours;
+  while (stmt.Step()) {
+    Colour colour{stmt.Int(0), {}};
+    colour.sums.in = stmt.Int(1);
+    colour.sums.out = stmt.Int(2);
+    colour.sums.issued = stmt.Int(3);
+    colour.sums.returned = stmt.Int(4);
+    colour.sums.sold = stmt.Int(5);
+    colours.push_back(colour);
+  }
+  for (const Colour& colour : colours) {
+    const auto stored = store.StoredDoc(colour.firstId);
+    if (!stored) continue;
+    rapidjson::Document first;
+    first.Parse(stored->c_str(), stored->size());
+    if (first.HasParseError() || !first.IsObject()) throw std::runtime_error("stored document damaged");
+    append(YarnColourRow(c, colour.firstId, first, colour.sums));
+  }
 }
 
 // GET nCurPage, nSize, bIgnoreCylinder, keyword (+ list body): a page of the stock list.
@@ -405,7 +453,8 @@ Reply StockPage(Context& c) {
   const bool perColour = YarnParamTrue(c, "bIgnoreCylinder");
   RecordQuery paging;
   ReadPaging(c.Param("nCurPage"), c.Param("nSize"), paging);
-  const long long limit = paging.limit.value_or(-1), offset = paging.offset;
+  long long limit = paging.limit.value_or(-1);
+  const long long offset = paging.offset;
   std::string data2;
   if (!s.body.statistics.empty()) data2 = "[" + YarnExactTotals(store.Totals(s.query, s.body.statistics)) + "]";
   std::string out = "[";
@@ -417,11 +466,7 @@ Reply StockPage(Context& c) {
   if (perColour) {
     std::vector<std::string> colours;
     if (s.plain) {
-      auto stmt = c.db.Prepare(std::string("SELECT ") + kColour + kFromStock + YarnKeywordSql(s) + " GROUP BY " +
-                               kColour + " ORDER BY " + kColour + " LIMIT ?3 OFFSET ?4");
-      stmt.Bind(1, c.factory).Bind(3, limit).Bind(4, offset);
-      YarnBindKeyword(stmt, s);
-      while (stmt.Step()) colours.push_back(stmt.Text(0));
+      YarnPlainColourPage(c, store, s, limit, offset, append);
     } else {
       std::set<std::string> all;
       for (const StoredRecord& r : store.Select(s.query)) {
@@ -437,27 +482,20 @@ Reply StockPage(Context& c) {
         colours.push_back(colour);
       }
     }
-    if (s.plain && !colours.empty()) {
-      auto lots = YarnLotsOfColours(c, s, colours.front(), colours.back());
-      for (const std::string& colour : colours) append(YarnColourRow(c, std::move(lots[colour])));
-    } else {
-      for (const std::string& colour : colours) append(YarnColourRow(c, YarnStockRows(c, colour, nullptr)));
-    }
+    for (const std::string& colour : colours) append(YarnColourRow(c, YarnStockRows(c, colour, nullptr)));
   } else if (s.plain) {
-    // A page in the back half is read from the end, so the last page costs what the first does.
-    const long long total = offset > 0 && limit > 0 ? YarnPlainCount(c, s, false) : -1;
-    const bool fromEnd = total >= 0 && offset * 2 > total;
-    const long long take = fromEnd ? std::max(0LL, std::min(limit, total - offset)) : limit;
-    const long long skip = fromEnd ? std::max(0LL, total - offset - take) : offset;
-    const char* direction = fromEnd ? " DESC" : " ASC";
+    // Without a keyword the page starts at the colour number the lots per colour give, so a
+    // later page costs what the first does; with one, the matching lots are skipped.
+    std::string from;
+    long long skip = offset;
     std::vector<long long> ids;
+    if (s.keyword.empty() && offset > 0 && !YarnSeekPage(c, false, offset, from, skip)) limit = 0;
     auto stmt =
-        c.db.Prepare(std::string("SELECT id") + kFromStock + YarnKeywordSql(s) + " ORDER BY " + kColour + direction +
-                     ", " + kLot + direction + ", " + kOrder + direction + ", id" + direction + " LIMIT ?3 OFFSET ?4");
-    stmt.Bind(1, c.factory).Bind(3, take).Bind(4, skip);
+        c.db.Prepare(std::string("SELECT id") + kFromStock + YarnKeywordSql(s) + " AND " + kColour +
+                     " >= ?5 ORDER BY " + kColour + ", " + kLot + ", " + kOrder + ", kw, id LIMIT ?3 OFFSET ?4");
+    stmt.Bind(1, c.factory).Bind(3, limit).Bind(4, skip).Bind(5, from);
     YarnBindKeyword(stmt, s);
     while (stmt.Step()) ids.push_back(stmt.Int(0));
-    if (fromEnd) std::reverse(ids.begin(), ids.end());
     for (const long long id : ids)
       if (const auto record = store.Get(id)) append(record->json);
   } else {

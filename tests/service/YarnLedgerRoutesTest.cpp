@@ -3,7 +3,9 @@
 // lot's stock equals its movements and none is below zero.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <latch>
 #include <limits>
 #include <map>
@@ -155,6 +157,72 @@ TEST_F(YarnLedgerRoutesTest, DeletionsOfAnotherFactoryOrUnknownIdsAreRefused) {
   EXPECT_EQ(refused.Code(), "100409");
   EXPECT_EQ(refused.Text("data"), "DEL1的L1缸号库存量(0.5000)不够");
   EXPECT_EQ(StockUnits("DEL1", "L1"), 5000);
+}
+
+// Pages of the stock list, per lot and per colour number, with and without a keyword: each page
+// is its slice of the whole list, and the counts hold, also after a lot merged into another and
+// a colour number deleted.
+TEST_F(YarnLedgerRoutesTest, EveryPageOfTheStockListIsItsSliceOfTheWholeList) {
+  const struct {
+    const char* colour;
+    std::vector<const char*> lots;
+  } stock[] = {{"PG1", {"L1", "L2", "L3"}}, {"PG2", {"L1"}}, {"PG3", {"L2", "L1"}}, {"PG4", {"", "L9"}}};
+  for (const auto& s : stock)
+    for (const char* lot : s.lots) ASSERT_TRUE(Post(client_, s.colour, lot, "入库", 2).Ok());
+  const auto list = [this](bool perColour, const std::string& keyword, long long page, long long size) {
+    const std::string query = "nCurPage=" + std::to_string(page) + "&nSize=" + std::to_string(size) +
+                              "&bIgnoreCylinder=" + (perColour ? "true" : "false") +
+                              (keyword.empty() ? "" : "&keyword=" + keyword);
+    HttpReply reply = client_.Call("GET", "/basic/yarn/get/stock/list", query);
+    EXPECT_TRUE(reply.Ok()) << reply.body;
+    std::vector<std::string> rows;
+    if (reply.Data().IsArray())
+      for (const auto& row : reply.Data().GetArray()) {
+        char weight[32];
+        std::snprintf(weight, sizeof weight, "%.4f", row["fStockWeight"].GetDouble());
+        rows.push_back(std::string(row["cColorName"].GetString()) + "/" + row["cColorCylinder"].GetString() + "/" +
+                       weight + "/" + std::to_string(row["ID"].GetInt64()));
+      }
+    return rows;
+  };
+  const auto count = [this](bool perColour, const std::string& keyword) {
+    HttpReply reply = client_.Call(
+        "GET", "/basic/yarn/get/stock/counts",
+        std::string("ignoreCylinder=") + (perColour ? "1" : "0") + (keyword.empty() ? "" : "&keyword=" + keyword));
+    EXPECT_TRUE(reply.Ok()) << reply.body;
+    return reply.Data().IsInt64() ? reply.Data().GetInt64() : -1;
+  };
+  const auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (const bool perColour : {false, true})
+      for (const std::string keyword : {"", "pg", "L1"}) {
+        SCOPED_TRACE(std::string(perColour ? "per colour, " : "per lot, ") + "keyword " + keyword);
+        const auto whole = list(perColour, keyword, 1, 100000);
+        EXPECT_EQ(count(perColour, keyword), static_cast<long long>(whole.size()));
+        EXPECT_TRUE(std::is_sorted(whole.begin(), whole.end()));  // colour number, then lot
+        for (const long long size : {1, 3, 7})
+          for (long long page = 1; page <= static_cast<long long>(whole.size()) / size + 2; ++page) {
+            const auto from = std::min(whole.size(), static_cast<size_t>((page - 1) * size));
+            const auto to = std::min(whole.size(), from + static_cast<size_t>(size));
+            ASSERT_EQ(list(perColour, keyword, page, size),
+                      std::vector<std::string>(whole.begin() + from, whole.begin() + to))
+                << "page " << page << " of " << size;
+          }
+      }
+  };
+  check("as stored");
+  const auto lots = list(false, "PG1", 1, 100);
+  ASSERT_EQ(lots.size(), 3u);
+  const std::string l3 = lots[2].substr(lots[2].rfind('/') + 1);
+  ASSERT_TRUE(client_.Call("POST", "/basic/yarn/update/stock/cylinder", "id=" + l3 + "&sCylinder=L1", "").Ok());
+  ASSERT_TRUE(client_.Call("POST", "/basic/color/add/color", "", R"({"cColorName":"PG3","bAutoCode":0})").Ok());
+  ASSERT_TRUE(client_
+                  .Call("POST", "/basic/color/delete/color", "",
+                        R"([{"cColorName":"PG3","cucode":")" + server_->FactoryCode() + R"("}])")
+                  .Ok());
+  EXPECT_EQ(list(false, "PG", 1, 100).size(), 5u);  // PG1 L1 (4 kg), L2; PG2 L1; PG4 "", L9
+  EXPECT_EQ(list(true, "PG", 1, 100).size(), 3u);
+  check("after a merge and a colour deleted");
 }
 
 }  // namespace
