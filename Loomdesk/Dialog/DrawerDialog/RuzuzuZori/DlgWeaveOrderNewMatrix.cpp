@@ -153,6 +153,18 @@ void CDlgWeaveOrderNew::SetMatrixRows(const GridTableMap& rows) {
 GridTableMap CDlgWeaveOrderNew::MatrixRows() const {
   GridTableMap rows;
   if (m_pGridColorSizes) m_pGridColorSizes->GetTableData(rows);
+  // The dye-lot options of the main colours live in the left panel only: carried along, so a
+  // rebuild of both panels from these rows (a row added, deleted or pasted) keeps them.
+  GridTableMap left;
+  if (m_pGridColorInfo) m_pGridColorInfo->GetTableData(left);
+  for (auto& [key, row] : rows) {
+    const auto from = left.find(key);
+    if (from == left.end()) continue;
+    const auto options = from->second.find(u"MainColorNo");
+    const auto cell = row.find(u"MainColorNo");
+    if (options != from->second.end() && options->second.m_spOptions && cell != row.end())
+      cell->second.m_spOptions = std::make_shared<std::vector<CString>>(*options->second.m_spOptions);
+  }
   return rows;
 }
 

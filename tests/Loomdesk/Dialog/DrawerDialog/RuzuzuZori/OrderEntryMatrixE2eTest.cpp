@@ -646,25 +646,41 @@ TEST_F(OrderEntryMatrixE2eTest, ColourPickListsAndTheirResults) {
 TEST_F(OrderEntryMatrixE2eTest, ColourEntriesOfferAndFillTheirDyeLotsInStock) {
   CDlgWeaveOrderNew* page = OpenPage();
   ASSERT_NE(page, nullptr);
-  auto send = [&](UINT message, const char16_t* field, const char16_t* text) {
-    page->m_pGridColorInfo->SetCellText(text, 0, field);
+  auto send = [&](UINT message, const char16_t* field, const char16_t* text, int row = 0) {
+    page->m_pGridColorInfo->SetCellText(text, row, field);
     BCGPGRID_ITEM_INFO info;
-    info.nRow = 0;
+    info.nRow = row;
     page->m_pGridColorInfo->GetFieldColumn(info.nCol, field);
     ModalResponder responder;
     page->SendMessage(message, reinterpret_cast<WPARAM>(page->m_pGridColorInfo.get()), reinterpret_cast<LPARAM>(&info));
     QCoreApplication::processEvents();
   };
-  // The main colour's lots become the options of its dye-lot cell (a row below: none is added).
-  page->OnAddRow();
-  send(UM_GRID_ITEM_CHANGED, u"MainColor", u"C01");
   int column = -1;
   ASSERT_TRUE(page->m_pGridColorInfo->GetFieldColumn(column, u"MainColorNo"));
-  CBCGPGridItem* lot = page->m_pGridColorInfo->GetGrid()->GetRow(0)->GetItem(column);
-  ASSERT_NE(lot, nullptr);
-  ASSERT_EQ(lot->GetOptionCount(), 2);
-  EXPECT_EQ(lot->GetOption(0), CString(u"G1"));
-  EXPECT_EQ(lot->GetOption(1), CString(u"G2"));
+  const auto lotOptions = [&](int row) {
+    std::vector<CString> options;
+    CBCGPGridRow* gridRow = page->m_pGridColorInfo->GetGrid()->GetRow(row);
+    CBCGPGridItem* lot = gridRow ? gridRow->GetItem(column) : nullptr;
+    for (int i = 0; lot && i < lot->GetOptionCount(); ++i)
+      if (!lot->GetOption(i).IsEmpty()) options.push_back(lot->GetOption(i));
+    return options;
+  };
+  // A main colour typed into the last row: its lots become the options of that row's dye-lot
+  // cell and stay there when the next empty row is added; each row keeps its own colour's lots.
+  ASSERT_EQ(page->m_pGridColorInfo->GetDataRowCount(), 1);
+  send(UM_GRID_ITEM_CHANGED, u"MainColor", u"C01");
+  ASSERT_EQ(page->m_pGridColorInfo->GetDataRowCount(), 2);
+  EXPECT_EQ(lotOptions(0), (std::vector<CString>{u"G1", u"G2"}));
+  EXPECT_TRUE(lotOptions(1).empty());
+  send(UM_GRID_ITEM_CHANGED, u"MainColor", u"C04", 1);  // no stock: no lots
+  ASSERT_EQ(page->m_pGridColorInfo->GetDataRowCount(), 3);
+  EXPECT_EQ(lotOptions(0), (std::vector<CString>{u"G1", u"G2"}));
+  EXPECT_TRUE(lotOptions(1).empty());
+  EXPECT_TRUE(lotOptions(2).empty());
+  GridTableMap rows;
+  page->m_pGridColorSizes->GetTableData(rows);
+  ASSERT_TRUE(rows.at(0).at(u"MainColorNo").m_spOptions);
+  EXPECT_EQ(*rows.at(0).at(u"MainColorNo").m_spOptions, (std::vector<CString>{u"G1", u"G2"}));
   // A match colour takes the first lot of each of its colour numbers, in both panels.
   send(UM_GRID_ITEM_CHANGED, u"MatchColor", u"C02");
   EXPECT_EQ(Cell(*page, 0, u"MatchColorNo"), CString(u"G1"));
