@@ -6,6 +6,8 @@
 // the test family (target: within 1.5 x).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -21,10 +23,32 @@ constexpr int kPageRows = 50;
 
 using Fixture = loomserve::testing::SeededLoomserve;
 
+constexpr int kFeedColours = 100;  // per request: one feed of the whole store outlasts the client's timeout
+
+std::string FeedQuery(int part) {
+  char prefix[8];
+  std::snprintf(prefix, sizeof prefix, "Y%02d", part);
+  return "colours=" + std::to_string(kFeedColours) + "&lots=" + std::to_string(kLots) +
+         "&movesPerLot=2&prefix=" + prefix;
+}
+
+Fixture StartFedLoomserve() {
+  Fixture fixture = loomserve::testing::StartSeededLoomserve("/basic/test/yarn/ledger/feed", FeedQuery(1));
+  for (int part = 2; part <= kColours / kFeedColours; ++part)
+    if (!fixture.client->Call("POST", "/basic/test/yarn/ledger/feed", FeedQuery(part)).Ok()) {
+      std::fprintf(stderr, "the yarn feed failed at part %d\n", part);
+      std::abort();
+    }
+  HttpReply counted = fixture.client->Call("GET", "/basic/yarn/get/stock/counts", "ignoreCylinder=0");
+  if (!counted.Ok() || !counted.Data().IsInt64() || counted.Data().GetInt64() < kColours * kLots) {
+    std::fprintf(stderr, "the yarn store holds fewer lots than fed: %s\n", counted.body.c_str());
+    std::abort();
+  }
+  return fixture;
+}
+
 Fixture& Shared() {
-  static Fixture fixture = loomserve::testing::StartSeededLoomserve(
-      "/basic/test/yarn/ledger/feed",
-      "colours=" + std::to_string(kColours) + "&lots=" + std::to_string(kLots) + "&movesPerLot=2");
+  static Fixture fixture = StartFedLoomserve();
   return fixture;
 }
 
@@ -71,7 +95,7 @@ void BM_IssueSave(benchmark::State& state) {
   for (auto _ : state) {
     HttpReply saved = f.client->Call(
         "POST", "/basic/yarn/add/recipient", "",
-        R"({"cColorName":"Y00001","cColorCylinder":"L1","cType":"退回","fWeight":0.001,"cPersonID":"zhangsan"})");
+        R"({"cColorName":"Y0100001","cColorCylinder":"L1","cType":"退回","fWeight":0.001,"cPersonID":"zhangsan"})");
     if (!saved.Ok()) {
       state.SkipWithError("the issue save failed");
       break;
