@@ -71,10 +71,13 @@ void BM_StockListPage(benchmark::State& state) {
   const std::string page = "nCurPage=" + std::to_string(c.page) + "&nSize=" + std::to_string(kPageRows) +
                            "&bIgnoreCylinder=" + (c.perColour ? "true" : "false") + keyword;
   const std::string count = std::string("ignoreCylinder=") + (c.perColour ? "1" : "0") + keyword;
+  // A client of its own per case: one that earlier cases used answers later ones slower.
+  HttpsClient client(*f.server);
+  client.Login(f.server->AdminUser(), f.server->AdminPassword(), f.server->FactoryCode());
   std::size_t rows = 0;
   for (auto _ : state) {
-    HttpReply counted = f.client->Call("GET", "/basic/yarn/get/stock/counts", count);
-    HttpReply listed = f.client->Call("GET", "/basic/yarn/get/stock/list", page);
+    HttpReply counted = client.Call("GET", "/basic/yarn/get/stock/counts", count);
+    HttpReply listed = client.Call("GET", "/basic/yarn/get/stock/list", page);
     if (!counted.Ok() || !listed.Ok()) {
       state.SkipWithError("the stock list failed");
       break;
