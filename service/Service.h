@@ -175,6 +175,9 @@ void RegisterPatternRoomHandlers(CustomHandlers& handlers);
 void RegisterGridFieldHandlers(CustomHandlers& handlers);
 void RegisterNoticeVersionHandlers(CustomHandlers& handlers);
 void RegisterHomePageHandlers(CustomHandlers& handlers);
+void RegisterPartnerHandlers(CustomHandlers& handlers);
+void RegisterAccessoryHandlers(CustomHandlers& handlers);
+void RegisterStatementHandlers(CustomHandlers& handlers);
 // The program's default welcome picture and the demo factory's own, stored when missing.
 void EnsureWelcomePictures(ObjectStorage& storage);
 

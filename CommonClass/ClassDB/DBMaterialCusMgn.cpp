@@ -2,12 +2,16 @@
 
 #include "DBListHelpers.h"
 #include "DBRequests.h"
-
-namespace {
-constexpr const char16_t* kListPath = u"/basic/material/cus/get/list";
-}  // namespace
+#include "DBTradingParty.h"
 
 IMPLEMENT_DYNCREATE(CDBMaterialCusMgnData, CDataMid)
+
+namespace {
+const DBPartyKeys<CDBMaterialCusMgnData> kKeys{u"cMaterialCusCode", &CDBMaterialCusMgnData::cMaterialCusCode,
+                                               u"cMaterialCusName", &CDBMaterialCusMgnData::cMaterialCusName};
+
+BOOL ReloadShared() { return CDBMaterialCusMgnList::GetShared()->RequestList(); }
+}  // namespace
 
 CDBMaterialCusMgnData::CDBMaterialCusMgnData() {
   CDBMaterialCusMgnData::Reset();
@@ -18,30 +22,36 @@ void CDBMaterialCusMgnData::Reset() { LOOM_RESET_FIELDS(LOOM_MATERIAL_CUS_FIELDS
 
 void CDBMaterialCusMgnData::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_MATERIAL_CUS_FIELDS); }
 
+BOOL CDBMaterialCusMgnData::RequestAdd() { return DBPartyRequestAdd(u"/basic/material/cus/add", *this); }
+
+BOOL CDBMaterialCusMgnData::RequestUpdate() {
+  return DBPartyRequestUpdate(u"/basic/material/cus/update", *this, cMaterialCusCode, ID);
+}
+
 BOOL CDBMaterialCusMgnData::ToTableRow(const CDBMaterialCusMgnData* customer, GridRowMap& row) {
-  if (customer == nullptr) return FALSE;
-  DBRowIdCell(row, u"ID", customer->ID);
-  DBRowTextCell(row, u"cMaterialCusCode", customer->cMaterialCusCode);
-  DBRowTextCell(row, u"cMaterialCusName", customer->cMaterialCusName);
-  DBRowTextCell(row, u"cPhone", customer->cPhone);
-  DBRowTextCell(row, u"cMemo", customer->cMemo);
-  GridRowSetCellFormat2(u"fOpeningArrears", row, 2, 0, u"%.2f", customer->fOpeningArrears);
-  DBRowFlagCell(row, u"bInvalid", customer->bInvalid != 0);
-  DBRowTextCell(row, u"cAddr", customer->cAddr);
-  DBRowTextCell(row, u"cType", customer->cType);
-  return TRUE;
+  return DBPartyToTableRow(customer, row, kKeys);
+}
+
+void CDBMaterialCusMgnData::FromTableRow(CDBMaterialCusMgnData* customer, const GridRowMap& row) {
+  if (customer != nullptr) DBPartyFromTableRow(*customer, row, kKeys);
 }
 
 CDBMaterialCusMgnList* CDBMaterialCusMgnList::GetShared() { return DBSharedList<CDBMaterialCusMgnList>(); }
 
-BOOL CDBMaterialCusMgnList::RequestList() { return DBRequestList(kListPath, this, GetElementClass(), CString()); }
+BOOL CDBMaterialCusMgnList::RequestList() {
+  return DBRequestList(u"/basic/material/cus/get/list", this, GetElementClass(), CString());
+}
+
+BOOL CDBMaterialCusMgnList::RequestSetInvalid() {
+  return DBPartyRequestSetInvalid(u"/basic/material/cus/invalid", *this, ReloadShared);
+}
 
 void CDBMaterialCusMgnList::ToTableRows(GridTableMap& rows, const CString& kind, int invalid) const {
-  rows.clear();
-  for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
-    const auto* customer = dynamic_cast<const CDBMaterialCusMgnData*>(GetNext(pos));
-    if (customer == nullptr || customer->bInvalid != invalid || (!kind.IsEmpty() && customer->cType != kind)) continue;
-    const auto number = static_cast<std::int64_t>(rows.size());
-    CDBMaterialCusMgnData::ToTableRow(customer, rows[number]);
-  }
+  DBPartyToTableRows(*this, rows, kind, invalid, kKeys);
+}
+
+void CDBMaterialCusMgnList::AddCopy(const CDBMaterialCusMgnData& customer) { DBPartyAddCopyAtHead(*this, customer); }
+
+CDBMaterialCusMgnData* CDBMaterialCusMgnList::FindByNameAndType(const CString& name, const CString& kind) const {
+  return DBPartyFindByNameAndType(*this, &CDBMaterialCusMgnData::cMaterialCusName, name, kind);
 }

@@ -169,3 +169,5 @@ CString CDBResultRequest::Text() const { return path + u"?" + query; }
 int DBLeadingInt(const CString& text) { return std::atoi(text.ToUtf8().c_str()); }
 
 double DBLeadingReal(const CString& text) { return std::strtod(text.ToUtf8().c_str(), nullptr); }
+
+long long DBLeadingInt64(const CString& text) { return std::strtoll(text.ToUtf8().c_str(), nullptr, 10); }

@@ -92,3 +92,4 @@ struct CDBResultRequest {
 // The number at the start of a text (0 when it begins with none).
 int DBLeadingInt(const CString& text);
 double DBLeadingReal(const CString& text);
+long long DBLeadingInt64(const CString& text);

@@ -473,6 +473,42 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        text("cUserId=zhangsan&nSortType=1"), none, {}, {}, false, "GET"},
       {"read a statement's last date", "/order/financial/settle/get/last/date", kAdminOnly,
        text("cType=%E5%B7%A5%E4%BB%B7%E7%BB%93%E7%AE%97%E5%8D%95&cCusCode=zhangsan"), none, {}, {}, false, "GET"},
+      // Partners: 供应商管理 (81) and 原料客户管理 (107) are 系统设置's; the colour editor (18), the stock
+      // pages (16, 76) and the yarn sale (109) add partners too.
+      {"add a supplier", "/basic/supplier/add", kFeature, none, text(R"({"cSupplierName":"RT-供应商","cType":"纱线厂家"})"),
+       {}, {}, true},
+      {"change a supplier", "/basic/supplier/update", kAdminOnly, none,
+       text(R"({"ID":987654321,"cSupplierCode":"RT"})"), {}, {}, true},
+      {"void suppliers", "/basic/supplier/invalid", kAdminOnly, none,
+       text(R"([{"ID":987654321,"cUCode":"DEMO01","bInvalid":1}])"), {}, {}, true},
+      {"add a yarn customer", "/basic/material/cus/add", kFeature, none,
+       text(R"({"cMaterialCusName":"RT-客户","cType":"原料客户"})"), {}, {}, true},
+      {"change a yarn customer", "/basic/material/cus/update", kAdminOnly, none,
+       text(R"({"ID":987654321,"cMaterialCusCode":"RT"})"), {}, {}, true},
+      {"void yarn customers", "/basic/material/cus/invalid", kAdminOnly, none,
+       text(R"([{"ID":987654321,"cUCode":"DEMO01","bInvalid":1}])"), {}, {}, true},
+      // Accessories: 辅料维护 (76), 辅料出入库 (77), 辅料库存查询 (78).
+      {"add an accessory", "/basic/material/add", kFeature, none, text(R"({"cFuliaoNo":"RT-FL"})"), {}, {}, true},
+      {"change an accessory", "/basic/material/update", kFeature, none,
+       text(R"({"ID":987654321,"cFuliaoNo":"RT-NONE"})"), {}, {}, true},
+      {"delete an accessory", "/basic/material/delete", kFeature, text("cFuliaoNo=RT-NONE&ID=987654321"), none, {}, {},
+       true},
+      {"copy an accessory into its movements", "/basic/material/synchronization/records", kFeature,
+       text("cFuliaoNo=RT-NONE"), none, {}, {}, true},
+      {"stock an accessory in", "/basic/material/add/record", kFeature, none,
+       text(R"({"cFuliaoNo":"RT-NONE","nType":0,"nNumber":1})"), {}, {}, true},
+      {"delete accessory movements", "/basic/material/delete/record", kFeature, none,
+       text(R"({"cmaker":"admin","cucode":"DEMO01","ids":[987654321]})"), {}, {}, true},
+      // The partners' statements: 原料客户对账管理 (154), 供应商对账管理 (82); the yarn sale pages (109,
+      // 110) read a customer's receivable, the stock records (108) a supplier's statement.
+      {"read a customer's receivable", "/order/financial/get/material/cus/receivables", kFeature,
+       text("cCusCode=YK001"), none, {}, {}, false, "GET"},
+      {"count the customer statements", "/order/financial/get/material/cus/statements/count", kAdminOnly, none, none,
+       {}, {}, false, "GET"},
+      {"read the customer statements", "/order/financial/get/material/cus/statements", kAdminOnly, none, none, {}, {},
+       false, "GET"},
+      {"read a supplier's statement", "/order/financial/get/supplier/statements", kFeature, text("cSupplierCode=GY002"),
+       none, {}, {}, false, "GET"},
   };
   std::set<std::string> covered;
   for (const auto& c : cases) {

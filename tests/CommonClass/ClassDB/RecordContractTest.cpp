@@ -27,6 +27,8 @@
 #include "DBDefectiveAndRework.h"
 #include "DBFaDanFang.h"
 #include "DBFileInfo.h"
+#include "DBFuliaoMgn.h"
+#include "DBFuliaoRkOrCk.h"
 #include "DBGlobalSet.h"
 #include "DBGridFieldSet.h"
 #include "DBInComeMgn.h"
@@ -218,6 +220,8 @@ const std::vector<Contract>& Contracts() {
        Make<CDBSFMgnInventory>,
        "fg_stock",
        {{"bAuto", Gap::OnlyService, "the automatic stock-in's own row, kept apart from the documents' rows"}}},
+      {"CDBFuliaoMgnData", Make<CDBFuliaoMgnData>, "accessory", {}},
+      {"CDBFuliaoRkOrCkData", Make<CDBFuliaoRkOrCkData>, "accessory_movement", {}},
   };
   return contracts;
 }
@@ -230,6 +234,7 @@ const std::map<std::string, std::string>& FamiliesWithoutRecord() {
       {"settle_statement", "stored statements: the last statement's end date of a type and partner"},
       {"bf_account", "pattern-room accounts: the style import sends the account in its body only"},
       {"bf_style", "pattern-room styles: the import reads the reply into its own working data"},
+      {"accessory_stock", "the accessory ledger's stock rows; the client reads them joined with the accessory"},
   };
   return families;
 }
@@ -271,6 +276,10 @@ const std::map<std::string, std::string>& RecordsWithoutContract() {
       {"CDBSalarySettle", "a settlement of the finance pages: no request of the client reads or writes it yet"},
       {"CDBSalaryItem", "a settlement's salary item: no request of the client reads or writes it yet"},
       {"CDBPermissionSchemeData", "a permission scheme: no request of the client reads or writes it yet"},
+      {"CDBFuliaoKucunData", "a stock row that accessoryStockRecords joins from accessory and accessory_stock"},
+      {"CDBFuliao_FileInfoData", "declared for dynamic creation only, without fields; no request uses it"},
+      {"CDBMaterialCusStatements", "a statement line that customerStatements reckons from sales and income"},
+      {"CDBSupplierStatements", "a statement line that supplierStatements reckons from colours, stock-ins and pay"},
   };
   return records;
 }

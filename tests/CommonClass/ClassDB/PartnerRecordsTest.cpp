@@ -1,0 +1,301 @@
+// Suppliers, yarn customers, accessories and the partners' statements without a service: the
+// picker rows, the look-ups, the void body, a grid row read back, the accessory and movement
+// rows, the movement delete body and the supplier payable.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <string>
+#include <vector>
+
+#include "DBFuliaoFileInfo.h"
+#include "DBFuliaoKucun.h"
+#include "DBFuliaoMgn.h"
+#include "DBFuliaoRkOrCk.h"
+#include "DBMaterialCusMgn.h"
+#include "DBMaterialCusStatements.h"
+#include "DBSupplierMgn.h"
+#include "DBSupplierStatements.h"
+#include "HttpSession.h"
+
+namespace {
+
+std::string Cell(const GridTableMap& rows, std::int64_t row, const char16_t* field) {
+  const auto r = rows.find(row);
+  if (r == rows.end()) return "(no row)";
+  const auto cell = r->second.find(field);
+  return cell == r->second.end() ? "(no cell)" : cell->second.m_strText.ToUtf8();
+}
+
+void AddSupplier(CDBSupplierMgnList& list, const char16_t* code, const char16_t* name, const char16_t* kind,
+                 int invalid) {
+  auto* s = new CDBSupplierMgnData;
+  s->cSupplierCode = code;
+  s->cSupplierName = name;
+  s->cType = kind;
+  s->bInvalid = invalid;
+  list.AddTail(s);
+}
+
+void FillSuppliers(CDBSupplierMgnList& list) {
+  AddSupplier(list, u"S1", u"恒丰", u"纱线厂家", 0);
+  AddSupplier(list, u"S2", u"华达", u"辅料厂家", 0);
+  AddSupplier(list, u"S3", u"旧城", u"纱线厂家", 1);
+  AddSupplier(list, u"S4", u"联丰", u"辅料厂家", 0);
+  AddSupplier(list, u"S5", u"恒丰", u"辅料厂家", 0);
+}
+
+TEST(PartnerRecords, PickerRowsKeepTheKindAndVoidFlagNumberedFromZero) {
+  CDBSupplierMgnList list;
+  FillSuppliers(list);
+  const struct {
+    const char16_t* kind;
+    int invalid;
+    std::vector<std::string> codes;
+  } cases[] = {
+      {u"", 0, {"S1", "S2", "S4", "S5"}},
+      {u"辅料厂家", 0, {"S2", "S4", "S5"}},
+      {u"", 1, {"S3"}},
+      {u"纱线厂家 ", 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CString(c.kind).ToUtf8() + "/" + std::to_string(c.invalid));
+    GridTableMap rows;
+    rows[9];  // emptied first
+    list.ToTableRows(rows, c.kind, c.invalid);
+    std::vector<std::string> codes;
+    std::int64_t expected = 0;
+    for (const auto& [number, row] : rows) {
+      EXPECT_EQ(number, expected++);
+      codes.push_back(row.at(u"cSupplierCode").m_strText.ToUtf8());
+    }
+    EXPECT_EQ(codes, c.codes);
+  }
+  GridTableMap rows;
+  list.ToTableRows(rows, u"", 1);
+  EXPECT_EQ(Cell(rows, 0, u"bInvalid"), "是");
+  list.ToTableRows(rows, u"", 0);
+  EXPECT_EQ(Cell(rows, 0, u"bInvalid"), "否");
+  EXPECT_EQ(Cell(rows, 0, u"cUCode"), "(no cell)");
+}
+
+TEST(PartnerRecords, LookUpsTrimTheNameAndCodeButNotTheKind) {
+  CDBSupplierMgnList list;
+  FillSuppliers(list);
+  const struct {
+    const char16_t* name;
+    const char16_t* kind;
+    const char* code;  // null: none found
+  } cases[] = {
+      {u"  恒丰 ", u"纱线厂家", "S1"}, {u"恒丰", u"辅料厂家", "S5"},  {u"恒丰", u"纱线厂家 ", nullptr},
+      {u"   ", u"纱线厂家", nullptr},  {u"恒", u"纱线厂家", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CString(c.name).ToUtf8() + "/" + CString(c.kind).ToUtf8());
+    const CDBSupplierMgnData* found = list.FindByNameAndType(c.name, c.kind);
+    if (c.code == nullptr) {
+      EXPECT_EQ(found, nullptr);
+    } else {
+      ASSERT_NE(found, nullptr);
+      EXPECT_EQ(found->cSupplierCode.ToUtf8(), c.code);
+    }
+  }
+  ASSERT_NE(list.FindByCode(u" S4 "), nullptr);
+  EXPECT_EQ(list.FindByCode(u" S4 ")->cSupplierName, CString(u"联丰"));
+  EXPECT_EQ(list.FindByCode(u"s4"), nullptr);
+  EXPECT_EQ(list.FindByCode(u"  "), nullptr);
+
+  // The customers share the rule.
+  CDBMaterialCusMgnList customers;
+  CDBMaterialCusMgnData a;
+  a.cMaterialCusCode = u"YK1";
+  a.cMaterialCusName = u"临平";
+  a.cType = u"原料客户";
+  customers.AddCopy(a);
+  EXPECT_NE(customers.FindByNameAndType(u" 临平 ", u"原料客户"), nullptr);
+  EXPECT_EQ(customers.FindByNameAndType(u"临平", u"原料客户 "), nullptr);
+}
+
+TEST(PartnerRecords, AddCopyPutsTheNewestFirstAndKeepsTheOriginal) {
+  CDBMaterialCusMgnList list;
+  CDBMaterialCusMgnData a, b;
+  a.cMaterialCusCode = u"A";
+  b.cMaterialCusCode = u"B";
+  list.AddCopy(a);
+  list.AddCopy(b);
+  ASSERT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(list.GetAtIndex(0)->cMaterialCusCode, CString(u"B"));
+  EXPECT_EQ(list.GetAtIndex(1)->cMaterialCusCode, CString(u"A"));
+  EXPECT_NE(list.GetAtIndex(1), &a);
+}
+
+TEST(PartnerRecords, TheVoidBodyIsAnArrayOfWholeRecords) {
+  CDBSupplierMgnList list;
+  AddSupplier(list, u"S1", u"恒丰", u"纱线厂家", 1);
+  AddSupplier(list, u"S2", u"华达", u"辅料厂家", 1);
+  rapidjson::Document doc;
+  doc.Parse(list.ToJson().ToUtf8().c_str());
+  ASSERT_TRUE(doc.IsArray());
+  ASSERT_EQ(doc.Size(), 2u);
+  for (const auto& item : doc.GetArray()) {
+    EXPECT_EQ(item.MemberCount(), 10u);
+    for (const char* name : {"ID", "cSupplierCode", "cSupplierName", "cPhone", "cMemo", "fOpeningArrears", "cUCode",
+                             "bInvalid", "cAddr", "cType"})
+      EXPECT_TRUE(item.HasMember(name)) << name;
+    EXPECT_EQ(item["bInvalid"].GetInt(), 1);
+  }
+}
+
+TEST(PartnerRecords, AGridRowReadsBackWithoutTheFactoryCode) {
+  CDBMaterialCusMgnData customer;
+  customer.ID = 0x100000003LL;
+  customer.cMaterialCusCode = u"YK9";
+  customer.cMaterialCusName = u"临平";
+  customer.fOpeningArrears = 12.345;
+  customer.bInvalid = 1;
+  customer.cType = u"纱线客户";
+  customer.cUCode = u"F1";
+  GridRowMap row;
+  ASSERT_TRUE(CDBMaterialCusMgnData::ToTableRow(&customer, row));
+  EXPECT_EQ(row.at(u"fOpeningArrears").m_strText.ToUtf8(), "12.35");  // shown to the cent
+  EXPECT_EQ(row.at(u"fOpeningArrears").m_byValueType, 2);
+  EXPECT_EQ(row.at(u"ID").m_byValueType, 1);
+  CDBMaterialCusMgnData back;
+  back.cUCode = u"KEPT";
+  CDBMaterialCusMgnData::FromTableRow(&back, row);
+  EXPECT_EQ(back.ID, 0x100000003LL);
+  EXPECT_EQ(back.cMaterialCusName, CString(u"临平"));
+  EXPECT_DOUBLE_EQ(back.fOpeningArrears, 12.35);
+  EXPECT_EQ(back.bInvalid, 0);  // the cell says "是", not a number
+  EXPECT_EQ(back.cType, CString(u"纱线客户"));
+  EXPECT_EQ(back.cUCode, CString(u"KEPT"));
+  CDBMaterialCusMgnData::FromTableRow(&back, GridRowMap());
+  EXPECT_EQ(back.ID, 0);
+  EXPECT_TRUE(back.cMaterialCusCode.IsEmpty());
+}
+
+TEST(PartnerRecords, ASupplierLinePayableIsOpeningPlusYarnPlusAccessoriesLessPaid) {
+  CDBSupplierStatements line;
+  line.fBeginArrears = 100;
+  line.fYarnTotalAmount = 50.5;
+  line.fFuLiaoTotalAmount = 20;
+  line.fYarnAmount = 999;  // not counted
+  line.fFuLiaoAmount = 999;
+  line.fPay = 30;
+  line.ComputePayable();
+  EXPECT_DOUBLE_EQ(line.fPayable, 140.5);
+  rapidjson::Document doc;
+  doc.Parse(line.ToJson().ToUtf8().c_str());
+  EXPECT_FALSE(doc.HasMember("fPayable"));
+  EXPECT_EQ(doc.MemberCount(), 12u);
+}
+
+TEST(PartnerRecords, CustomerStatementRowsAreToTheCent) {
+  CDBMaterialCusStatementsList list;
+  auto* line = new CDBMaterialCusStatements;
+  line->cMaterialCusCode = u"YK1";
+  line->fYarnTotalWeight = 12.34567;
+  line->fPayable = -3.005;
+  list.AddTail(line);
+  GridTableMap rows;
+  rows[4];
+  list.ToTableRows(rows);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(Cell(rows, 0, u"fYarnTotalWeight"), "12.35");
+  EXPECT_EQ(Cell(rows, 0, u"cMaterialCusCode"), "YK1");
+  EXPECT_EQ(Cell(rows, 0, u"fOpeningArrears"), "0.00");
+}
+
+TEST(PartnerRecords, AccessoryRowsFollowTheRowsAlreadyThere) {
+  CDBFuliaoMgnList masters;
+  auto* named = new CDBFuliaoMgnData;
+  named->ID = 7;
+  named->cSupplier = u"GY002";
+  named->cSupplierName = u"华达";
+  named->fUnitPrice = 0.5;
+  named->cMainPic = u"b.png";
+  auto* coded = new CDBFuliaoMgnData;
+  coded->cSupplier = u"GY009";
+  masters.AddTail(named);
+  masters.AddTail(coded);
+  GridTableMap rows;
+  rows[0];  // a row of another builder
+  masters.ToTableRows(rows);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(Cell(rows, 1, u"cSupplier"), "华达");
+  EXPECT_EQ(Cell(rows, 2, u"cSupplier"), "GY009");  // no name: the code
+  EXPECT_EQ(Cell(rows, 1, u"fUnitPrice"), "0.50");
+  EXPECT_EQ(Cell(rows, 1, u"ID"), "7");
+  EXPECT_EQ(rows.at(1).at(u"cMainPic").m_byCellKind, kFuliaoPictureCell);
+
+  CDBFuliaoKucunList stock;
+  const double quantities[] = {12.0, 12.7, -3.25, 0.1};
+  for (double q : quantities) {
+    auto* s = new CDBFuliaoKucunData;
+    s->fstockNum = q;
+    s->cSupplier = u"GY002";  // a code without a name shows nothing
+    stock.AddTail(s);
+  }
+  GridTableMap stockRows;
+  stock.ToTableRows(stockRows);
+  const char* shown[] = {"12", "12.7", "-3.25", "0.1"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Cell(stockRows, i, u"fstockNum"), shown[i]);
+  EXPECT_EQ(Cell(stockRows, 0, u"cSupplier"), "");
+  EXPECT_EQ(Cell(stockRows, 0, u"fstockMoney"), "0.00");
+}
+
+TEST(PartnerRecords, AccessoryFromARowTakesTheLoginsFactory) {
+  CHttpSessionValues session = GetHttpSessionValues();
+  const CHttpSessionValues saved = session;
+  session.strFactoryCode = u"DEMO01";
+  SetHttpSessionValues(session);
+  CDBFuliaoMgnData accessory;
+  accessory.cSupplierName = u"old";
+  accessory.bAutoCode = 1;
+  GridRowMap row;
+  GridRowSetCell(row, u"cFuliaoNo", u"FL9");
+  GridRowSetCell(row, u"fUnitPrice", u"1.25");
+  GridRowSetCell(row, u"cSupplierName", u"ignored");
+  GridRowSetCell(row, u"cucode", u"ignored");
+  accessory.FromTableRow(row);
+  SetHttpSessionValues(saved);
+  EXPECT_EQ(accessory.ID, 0);
+  EXPECT_EQ(accessory.cFuliaoNo, CString(u"FL9"));
+  EXPECT_DOUBLE_EQ(accessory.fUnitPrice, 1.25);
+  EXPECT_TRUE(accessory.cSupplierName.IsEmpty());
+  EXPECT_EQ(accessory.bAutoCode, 0);
+  EXPECT_EQ(accessory.cUCode, CString(u"DEMO01"));
+}
+
+TEST(PartnerRecords, MovementsCopyAllButTheFactoryAndShowTheSupplierName) {
+  CDBFuliaoRkOrCkData from, to;
+  from.ID = 5;
+  from.cFuliaoNo = u"FL1";
+  from.cUCode = u"OTHER";
+  from.nNumber = 3;
+  to.cUCode = u"MINE";
+  to.Copy(from);
+  EXPECT_EQ(to.ID, 5);
+  EXPECT_EQ(to.nNumber, 3);
+  EXPECT_EQ(to.cUCode, CString(u"MINE"));
+
+  CDBFuliaoRkOrCkList list;
+  auto* m = new CDBFuliaoRkOrCkData;
+  m->cSupplier = u"GY002";
+  m->nNumber = 12;
+  m->fPrice = 6;
+  list.AddTail(m);
+  GridTableMap rows;
+  list.ToTableRows(rows);
+  EXPECT_EQ(Cell(rows, 0, u"cSupplier"), "");
+  EXPECT_EQ(Cell(rows, 0, u"cSupplierName"), "");
+  EXPECT_EQ(Cell(rows, 0, u"nNumber"), "12");
+  EXPECT_EQ(Cell(rows, 0, u"fPrice"), "6.00");
+
+  EXPECT_EQ(FuliaoDeleteBody({}, u"admin", u"DEMO01").ToUtf8(), R"({"cmaker":"admin","cucode":"DEMO01","ids":[]})");
+  EXPECT_EQ(FuliaoDeleteBody({4294967298LL, 2}, u"a\"b", u"D").ToUtf8(),
+            R"({"cmaker":"a\"b","cucode":"D","ids":[4294967298,2]})");
+  CDBFuliao_FileInfoData unused;
+  EXPECT_EQ(unused.ToJson().ToUtf8(), "{}");
+}
+
+}  // namespace
