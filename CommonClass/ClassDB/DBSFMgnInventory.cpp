@@ -2,10 +2,14 @@
 
 #include <rapidjson/document.h>
 
+#include <map>
 #include <memory>
 #include <string_view>
+#include <vector>
 
+#include "DBFaDanFang.h"
 #include "DBListBody.h"
+#include "DBListHelpers.h"
 #include "DBRequests.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
@@ -19,11 +23,6 @@ constexpr const char16_t* kListPath = u"/order/cy/inv/list";
 CString StockQuery(const CString& styleNo, const CString& warehouse, int showZero, int bFDF) {
   return HttpQueryParam(u"cKuanhao", styleNo) + HttpQueryParam(u"cCangku", warehouse) + HttpQueryParam(u"nSort", 0) +
          HttpQueryParam(u"bShowZero", showZero) + HttpQueryParam(u"bFDF", bFDF);
-}
-
-bool SameStyleAndColours(const CDBSFMgnInventory& a, const CDBSFMgnInventory& b) {
-  return a.cKuanhao == b.cKuanhao && a.cMainClrInfo == b.cMainClrInfo && a.cMainClrName == b.cMainClrName &&
-         a.cMatchClrInfo == b.cMatchClrInfo && a.cMatchClrName == b.cMatchClrName;
 }
 
 // The reply's stock rows: `data`'s array "sfMgnInventoryDTOList" (exact name) on success.
@@ -66,38 +65,127 @@ int CDBSFMgnInventoryList::RequestCount(const CString& styleNo, const CString& w
   return result ? DBLeadingInt(result->data) : 0;
 }
 
+namespace {
+
+// The five texts that put stock rows into one warehouse-table row.
+std::vector<CString> StyleAndColours(const CDBSFMgnInventory& r) {
+  return {r.cKuanhao, r.cMainClrInfo, r.cMainClrName, r.cMatchClrInfo, r.cMatchClrName};
+}
+
+int IntStatistic(const rapidjson::Value& data, const char* name) {
+  const auto it = data.FindMember(name);
+  if (it == data.MemberEnd() || !it->value.IsNumber()) return 0;
+  return it->value.IsInt() ? it->value.GetInt() : static_cast<int>(it->value.GetDouble());
+}
+
+double RealStatistic(const rapidjson::Value& data, const char* name) {
+  const auto it = data.FindMember(name);
+  return it != data.MemberEnd() && it->value.IsNumber() ? it->value.GetDouble() : 0.0;
+}
+
+}  // namespace
+
+const rapidjson::Value* CDBSFMgnInventoryList::ReadStockRows(CStandardResult& result, bool merge) {
+  cStyleIDs.Empty();
+  const rapidjson::Value* stock = result.IsSuccess() ? StockArray(result) : nullptr;
+  if (stock) {
+    // Merged rows by their five texts: a keyed lookup instead of a walk over earlier rows.
+    std::map<std::vector<CString>, CDBSFMgnInventory*> merged;
+    if (merge)
+      for (int i = 0; i < static_cast<int>(GetCount()); ++i)
+        if (CDBSFMgnInventory* record = GetAtIndex(i)) merged.emplace(StyleAndColours(*record), record);
+    CDBSFMgnInventory working;
+    for (const rapidjson::Value& element : stock->GetArray()) {
+      working.Reset();
+      working.FromJson(element, CObjectReflectJson::MissingMember::Reset);
+      if (merge) {
+        const auto key = StyleAndColours(working);
+        const auto found = merged.find(key);
+        if (found != merged.end()) {
+          // Rows that differ only in dye lot or issuer add their pieces to the size.
+          found->second->mapChiMaJianshu[working.cChiMa] += working.nJianshu;
+        } else {
+          working.mapChiMaJianshu.emplace(working.cChiMa, working.nJianshu);
+          AddCopy(working);
+          merged.emplace(key, GetAtIndex(static_cast<int>(GetCount()) - 1));
+        }
+      } else {
+        AddCopy(working);
+      }
+      const auto styleId = element.IsObject() ? element.FindMember("nStyleID") : element.MemberEnd();
+      if (element.IsObject() && styleId != element.MemberEnd() && styleId->value.IsInt64() &&
+          styleId->value.GetInt64() != 0)
+        cStyleIDs.AppendFormat(u"%lld,", static_cast<long long>(styleId->value.GetInt64()));
+    }
+  }
+  cStyleIDs.TrimRight(u",");
+  return stock ? result.GetData() : nullptr;
+}
+
+void CDBSFMgnInventoryList::RequestPage(const CString& styleNo, const CString& warehouse, int showZero, int bFDF,
+                                        int nPage, int nSize, const CDBListRequestBody& body) {
+  nStyleNums = 0;
+  nStyleJianshu = 0;
+  dStyleAllAmount = 0.0;
+  dStyleAllWeight = 0.0;
+  cStyleIDs.Empty();
+  const std::unique_ptr<CStandardResult> result(HttpGetResult(kListPath,
+                                                              StockQuery(styleNo, warehouse, showZero, bFDF) +
+                                                                  HttpQueryParam(u"nPage", nPage) +
+                                                                  HttpQueryParam(u"nSize", nSize),
+                                                              TRUE, body.ToJson()));
+  if (!result) return;
+  if (const rapidjson::Value* data = ReadStockRows(*result, false)) {
+    nStyleNums = IntStatistic(*data, "nStyleNums");
+    nStyleJianshu = IntStatistic(*data, "nStyleJianshu");
+    dStyleAllAmount = RealStatistic(*data, "dStyleAllAmount");
+    dStyleAllWeight = RealStatistic(*data, "dStyleAllWeight");
+  }
+}
+
+GridRowMap CDBSFMgnInventory::ToTableRow(const CString& defaultName, const CString& defaultCode) {
+  if (cCusName.IsEmpty()) {
+    cCusName = defaultName;
+    cCusCode = defaultCode;
+  }
+  GridRowMap row;
+  GridRowSetCellFormat(row, u"ID", u"%lld", ID);
+  const std::pair<const char16_t*, const CString*> texts[] = {{u"cKuanhao", &cKuanhao},
+                                                              {u"cCangKu", &cCangKu},
+                                                              {u"cCusCode", &cCusCode},
+                                                              {u"cCusName", &cCusName},
+                                                              {u"cMainClrName", &cMainClrName},
+                                                              {u"cMainClrInfo", &cMainClrInfo},
+                                                              {u"cMainClrCylinder", &cMainClrCylinder},
+                                                              {u"cMatchClrName", &cMatchClrName},
+                                                              {u"cMatchClrInfo", &cMatchClrInfo},
+                                                              {u"cMatchClrCylinder", &cMatchClrCylinder},
+                                                              {u"cChiMa", &cChiMa},
+                                                              {u"dDate", &dDate}};
+  for (const auto& [field, value] : texts) DBRowTextCell(row, field, *value);
+  GridRowSetCellFormat(row, u"nJianshu", u"%d", nJianshu);
+  DBRowMoneyCell(row, u"fAllAmount", fAllAmount);
+  DBRowMoneyCell(row, u"fAllWeight", fAllWeight);
+  GridRowSetCell(u"cMainPic", cMainPic, row, 0, 13);
+  return row;
+}
+
+GridTableMap CDBSFMgnInventoryList::ToTableRows() {
+  CString name, code;
+  CDBFaDanFangList::GetOwnFactoryIssuer(name, code);
+  GridTableMap rows;
+  for (int i = 0; i < static_cast<int>(GetCount()); ++i)
+    if (CDBSFMgnInventory* record = GetAtIndex(i))
+      rows[static_cast<std::int64_t>(rows.size())] = record->ToTableRow(name, code);
+  return rows;
+}
+
 void CDBSFMgnInventoryList::RequestWarehouseStockRows(GridTableMap& rows, const CString& warehouse) {
   const int count = RequestCount(CString(), warehouse, 0, 1, CDBListRequestBody());
   const std::unique_ptr<CStandardResult> result(HttpGetResult(
       kListPath, StockQuery(CString(), warehouse, 0, 1) + HttpQueryParam(u"nPage", 1) + HttpQueryParam(u"nSize", count),
       TRUE, CString()));
-  if (result) {
-    cStyleIDs.Empty();
-    if (const rapidjson::Value* stock = StockArray(*result)) {
-      CDBSFMgnInventory working;
-      for (const rapidjson::Value& element : stock->GetArray()) {
-        working.Reset();
-        working.FromJson(element, CObjectReflectJson::MissingMember::Reset);
-        CDBSFMgnInventory* same = nullptr;
-        for (int i = 0; i < static_cast<int>(GetCount()) && !same; ++i) {
-          CDBSFMgnInventory* record = GetAtIndex(i);
-          if (record && SameStyleAndColours(*record, working)) same = record;
-        }
-        // A size already in the row keeps the pieces it holds (another dye lot).
-        if (same) {
-          same->mapChiMaJianshu.emplace(working.cChiMa, working.nJianshu);
-        } else {
-          working.mapChiMaJianshu.emplace(working.cChiMa, working.nJianshu);
-          AddCopy(working);
-        }
-        const auto styleId = element.IsObject() ? element.FindMember("nStyleID") : element.MemberEnd();
-        if (element.IsObject() && styleId != element.MemberEnd() && styleId->value.IsInt64() &&
-            styleId->value.GetInt64() != 0)
-          cStyleIDs.AppendFormat(u"%lld,", static_cast<long long>(styleId->value.GetInt64()));
-      }
-    }
-    cStyleIDs.TrimRight(u",");
-  }
+  if (result) ReadStockRows(*result, true);
   for (int i = 0; i < static_cast<int>(GetCount()); ++i) {
     const CDBSFMgnInventory* record = GetAtIndex(i);
     if (!record) continue;

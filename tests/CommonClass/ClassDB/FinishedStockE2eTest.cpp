@@ -1,0 +1,258 @@
+// Finished-goods stock against loomserve: after each booking, deletion and transfer the stock rows
+// and the statistics equal the sums of the booked lines read back; documents, stock takings and
+// transfers through their records; no stale rows once the service is gone.
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "DBInventoryRecord.h"
+#include "DBListBody.h"
+#include "DBProinvtrans.h"
+#include "DBSFMgnInventory.h"
+#include "DBSFMgnRecord.h"
+#include "HttpHelpers.h"
+#include "HttpSession.h"
+#include "HttpsE2eSupport.h"
+#include "StandardResult.h"
+
+namespace {
+
+// The session's factory code as the service holds it.
+CString Factory() {
+  CString code = GetHttpSessionValues().strFactoryCode;
+  code.MakeUpper();
+  return code;
+}
+
+constexpr const char16_t* kStyle = u"FG-E2E";
+constexpr const char16_t* kWarehouse = u"测试仓";
+
+CString LineJson(const char16_t* size, int pieces, double price, double weight, const char16_t* issuer = u"KH001") {
+  CString line;
+  line.Format(
+      u"{\"cKuanhao\":\"%s\",\"cMainClrName\":\"C01\",\"cMainClrInfo\":\"藏青\",\"cMainClrCylinder\":\"G1\","
+      u"\"cMatchClrName\":\"C02\",\"cMatchClrInfo\":\"米白\",\"cMatchClrCylinder\":\"G2\",\"cChiMa\":\"%s\","
+      u"\"cCusCode\":\"%s\",\"cCusName\":\"客户\",\"nJianshu\":%d,\"fPrice\":%.2f,\"fWeight\":%.4f}",
+      kStyle, size, issuer, pieces, price, weight);
+  return line;
+}
+
+class FinishedStockE2e : public httpstest::HttpsE2eTest {
+ protected:
+  // A new document of the type in the test warehouse; its code.
+  CString NewDocument(const char16_t* type) {
+    CDBSFMgnRecordData header;
+    EXPECT_EQ(CDBSFMgnRecordData::RequestNewCode(header, type, u"KH001", u"e2e", kWarehouse, 1, 0, u"admin"), 1);
+    EXPECT_EQ(header.cType, CString(type));
+    return header.cCode;
+  }
+  // Books the lines onto the document; the service's answer.
+  std::unique_ptr<CStandardResult> Book(const CString& code, const CString& lines) {
+    return std::unique_ptr<CStandardResult>(HttpPostGetResult(
+        u"/basic/test/fg/lines/book", u"{\"cCode\":\"" + code + u"\",\"lines\":[" + lines + u"]}", CString(), TRUE));
+  }
+  struct Sums {
+    int pieces = 0;
+    double amount = 0, weight = 0;
+  };
+  // The signed sums of the booked lines behind the stock of a size (RequestStockDetail).
+  Sums BookedLines(const char16_t* size, const char16_t* warehouse = kWarehouse) {
+    CDBSFMgnRecordsList lines;
+    EXPECT_TRUE(lines.RequestStockDetail(kStyle, warehouse, u"C01", u"C02", size, CString(), 1));
+    Sums s;
+    for (int i = 0; i < static_cast<int>(lines.GetCount()); ++i) {
+      const CDBSFMgnRecordsData* line = lines.GetAtIndex(i);
+      const int sign = line->cType == u"CK" ? -1 : 1;
+      s.pieces += sign * line->nJianshu;
+      s.amount += sign * line->fPrice;
+      s.weight += sign * line->fWeight;
+    }
+    return s;
+  }
+  // The stock page of the style in the warehouse, per issuer (bFDF 0) or merged (1).
+  std::unique_ptr<CDBSFMgnInventoryList> Stock(int bFDF, int showZero = 1, const char16_t* warehouse = kWarehouse) {
+    auto stock = std::make_unique<CDBSFMgnInventoryList>();
+    stock->RequestPage(kStyle, warehouse, showZero, bFDF, 1, 100, CDBListRequestBody());
+    return stock;
+  }
+};
+
+TEST_F(FinishedStockE2e, StockEqualsTheBookedLinesAfterEveryStep) {
+  const CString in = NewDocument(u"RK"), out = NewDocument(u"CK"), back = NewDocument(u"TH"), ship = NewDocument(u"FH");
+  ASSERT_FALSE(in.IsEmpty());
+  EXPECT_NE(in, out);
+  struct Step {
+    const char* what;
+    CString code;
+    CString lines;
+    int pieces;  // the stock of size S afterwards, all issuers
+  } steps[] = {
+      {"stock-in", in, LineJson(u"S", 10, 100.0, 3.0) + u"," + LineJson(u"S", 5, 50.0, 1.5, u"KH003"), 15},
+      {"stock-out", out, LineJson(u"S", 4, 40.0, 1.2), 11},
+      {"return", back, LineJson(u"S", 2, 20.0, 0.6), 13},
+      {"shipping moves nothing", ship, LineJson(u"S", 6, 60.0, 1.8), 13},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const auto booked = Book(step.code, step.lines);
+    ASSERT_TRUE(booked && booked->IsSuccess()) << (booked ? booked->mesg.ToUtf8() : "no reply");
+    const Sums sums = BookedLines(u"S");
+    EXPECT_EQ(sums.pieces, step.pieces);
+    for (int bFDF : {0, 1}) {
+      SCOPED_TRACE(bFDF);
+      const auto stock = Stock(bFDF);
+      int pieces = 0;
+      double amount = 0, weight = 0;
+      for (int i = 0; i < static_cast<int>(stock->GetCount()); ++i) {
+        pieces += stock->GetAtIndex(i)->nJianshu;
+        amount += stock->GetAtIndex(i)->fAllAmount;
+        weight += stock->GetAtIndex(i)->fAllWeight;
+      }
+      EXPECT_EQ(stock->GetCount(), bFDF == 0 ? 2 : 1) << "two issuers apart, or merged";
+      EXPECT_EQ(pieces, sums.pieces);
+      EXPECT_NEAR(amount, sums.amount, 1e-6);
+      EXPECT_NEAR(weight, sums.weight, 1e-6);
+      EXPECT_EQ(stock->nStyleJianshu, sums.pieces);
+      EXPECT_EQ(stock->nStyleNums, 1);
+      EXPECT_NEAR(stock->dStyleAllAmount, sums.amount, 1e-6);
+    }
+  }
+
+  // Deleting the stock-out's line gives its pieces back; the shipping line's deletion moves nothing.
+  CDBSFMgnRecordsList lines;
+  ASSERT_EQ(lines.RequestByDocument(out), 1);
+  ASSERT_EQ(lines.GetCount(), 1);
+  CString ids, message;
+  ids.Format(u"%lld", lines.GetAtIndex(0)->ID);
+  EXPECT_EQ(CDBSFMgnRecordsList::RequestDeleteLines(u"admin", u"e2e", out, ids, Factory(), message), 1)
+      << message.ToUtf8();
+  EXPECT_EQ(BookedLines(u"S").pieces, 17);
+  EXPECT_EQ(Stock(1)->nStyleJianshu, 17);
+  ASSERT_EQ(lines.RequestByDocument(ship), 1);
+  ids.Format(u"%lld", lines.GetAtIndex(0)->ID);
+  EXPECT_EQ(CDBSFMgnRecordsList::RequestDeleteLines(u"admin", u"e2e", ship, ids, Factory(), message), 1);
+  EXPECT_EQ(Stock(1)->nStyleJianshu, 17);
+  // Another factory's code, a quote in the memo, ids that are not numbers, an empty list.
+  EXPECT_EQ(CDBSFMgnRecordsList::RequestDeleteLines(u"admin", u"a\"b", out, u"", u"OTHER", message), 0);
+  EXPECT_EQ(CDBSFMgnRecordsList::RequestDeleteLines(u"admin", u"e2e", out, u"1]}", Factory(), message), 0);
+  EXPECT_EQ(CDBSFMgnRecordsList::RequestDeleteLines(u"admin", u"a\"b", out, u"", Factory(), message), 1);
+
+  // A transfer moves pieces from one warehouse to another.
+  CString transfer = u"{\"header\":{\"cTransferCode\":\"DB-E2E-1\",\"dDate\":\"2026-12-16\",\"isCheck\":2},\"lines\":[";
+  transfer +=
+      u"{\"cKuanhao\":\"FG-E2E\",\"cMainClrName\":\"C01\",\"cMainClrCylinder\":\"G1\",\"cMatchClrName\":\"C02\","
+      u"\"cMatchClrCylinder\":\"G2\",\"cChima\":\"S\",\"nJianshu\":7,\"cCangKu\":\"测试仓\",\"cCangKuNew\":\"二仓\"}]}";
+  std::unique_ptr<CStandardResult> moved(HttpPostGetResult(u"/basic/test/fg/transfer", transfer, CString(), TRUE));
+  ASSERT_TRUE(moved && moved->IsSuccess()) << (moved ? moved->mesg.ToUtf8() : "");
+  EXPECT_EQ(Stock(1)->nStyleJianshu, 10);
+  EXPECT_EQ(Stock(1, 1, u"二仓")->nStyleJianshu, 7);
+  const CString body = u"{\"cucode\":\"" + Factory() +
+                       u"\",\"nPage\":1,\"nSize\":10,\"sDateBegin\":\"\",\"sDateEnd\":\"\",\"ndefaultSortType\":0,"
+                       u"\"fuzzymatchMap\":{\"cTransferCode\":\"DB-E2E\"},\"sortMap\":{}}";
+  CDBProinvtransRecordList headers;
+  ASSERT_TRUE(headers.RequestPage(body));
+  ASSERT_EQ(headers.GetCount(), 1);
+  GridTableMap rows;
+  headers.ToTableRows(rows);
+  EXPECT_EQ(rows.at(0).at(u"isCheck").m_strText.ToUtf8(), "已审核");
+  CDBProinvtransRecordsList transferLines;
+  ASSERT_TRUE(transferLines.RequestPage(body));
+  ASSERT_EQ(transferLines.GetCount(), 1);
+  EXPECT_EQ(transferLines.GetAtIndex(0)->cCangKuNew, u"二仓");
+  EXPECT_EQ(CDBProinvtransRecordsList::RequestCount(body), 1);
+  transferLines.GetAtIndex(0)->nStockNum = 9;
+  transferLines.AddCopy(*transferLines.GetAtIndex(0));
+  EXPECT_EQ(transferLines.GetAtIndex(1)->nStockNum, 0);
+  EXPECT_EQ(transferLines.GetAtIndex(1)->nJianshu, 7);
+  CString otherFactory = body;
+  otherFactory.Replace(Factory(), u"OTHER");
+  EXPECT_FALSE(headers.RequestPage(otherFactory));
+  EXPECT_EQ(headers.GetCount(), 0);
+}
+
+TEST_F(FinishedStockE2e, AnOpenStockTakingRefusesBookings) {
+  const CString in = NewDocument(u"RK");
+  EXPECT_EQ(CDBInventoryRecordData::RequestCheckState(), 0);
+  std::unique_ptr<CStandardResult> opened(
+      HttpPostGetResult(u"/basic/test/fg/stocktaking/open", CString(), CString(), TRUE));
+  ASSERT_TRUE(opened && opened->IsSuccess());
+  EXPECT_EQ(CDBInventoryRecordData::RequestCheckState(), 1);
+  const auto refused = Book(in, LineJson(u"M", 1, 1.0, 1.0));
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->code.ToUtf8(), "100409");
+  EXPECT_EQ(refused->mesg.ToUtf8(), "正在盘点中，不可操作！");
+  CDBInventoryRecordDataList takings;
+  takings.RequestList(Factory());
+  ASSERT_GE(takings.GetCount(), 2) << "the seed's closed one and the open one";
+  GridTableMap rows;
+  takings.ToTableRows(rows);
+  const auto& start = rows.at(0).at(u"dDateStart");
+  EXPECT_EQ(start.m_spNumbers ? *start.m_spNumbers : std::vector<int>{}, std::vector<int>{255}) << "newest first, open";
+  const auto& closedStart = rows.at(static_cast<std::int64_t>(rows.size()) - 1).at(u"dDateStart");
+  EXPECT_FALSE(closedStart.m_spNumbers && !closedStart.m_spNumbers->empty());
+  std::unique_ptr<CStandardResult> closed(
+      HttpPostGetResult(u"/basic/test/fg/stocktaking/close", CString(), CString(), TRUE));
+  ASSERT_TRUE(closed && closed->IsSuccess());
+  EXPECT_EQ(CDBInventoryRecordData::RequestCheckState(), 0);
+  const auto booked = Book(in, LineJson(u"M", 1, 1.0, 1.0));
+  EXPECT_TRUE(booked && booked->IsSuccess());
+
+  // The seed's closed stock taking and its lines.
+  takings.RequestList(Factory());
+  const CDBInventoryRecordData* seeded = takings.GetAtIndex(static_cast<int>(takings.GetCount()) - 1);
+  ASSERT_NE(seeded, nullptr);
+  CDBInventoryRecordsDataList lines;
+  lines.RequestList(seeded->ID);
+  lines.RequestList(seeded->ID);
+  ASSERT_EQ(lines.GetCount(), 4) << "read twice, held twice";
+  EXPECT_EQ(lines.FindByID(lines.GetAtIndex(0)->ID), lines.GetAtIndex(0));
+  EXPECT_EQ(lines.FindByID(-5), nullptr);
+}
+
+TEST_F(FinishedStockE2e, ALongDocumentIsReadWholeAndANewDocumentIsTheUsersOpenOne) {
+  const CString code = NewDocument(u"RK");
+  CString many;
+  for (int i = 0; i < 10050; ++i) {
+    if (i) many += u",";
+    many += LineJson(u"L", 1, 0.0, 0.0);
+  }
+  const auto booked = Book(code, many);
+  ASSERT_TRUE(booked && booked->IsSuccess());
+  CDBSFMgnRecordsList lines;
+  EXPECT_EQ(lines.RequestByDocument(code), 1);
+  EXPECT_EQ(lines.GetCount(), 10050);
+
+  CDBSFMgnRecordData first, again;
+  ASSERT_EQ(CDBSFMgnRecordData::RequestMainInfo(Factory(), u"CK", u"admin", u"KH009", first), 1);
+  EXPECT_FALSE(first.cCode.IsEmpty());
+  ASSERT_EQ(CDBSFMgnRecordData::RequestMainInfo(Factory(), u"CK", u"admin", u"KH009", again), 1);
+  EXPECT_EQ(again.cCode, first.cCode) << "the open unverified document comes back";
+
+  CDBSFMgnRecordsList unsent;
+  ASSERT_TRUE(unsent.RequestUnsentNum(u"JG20260001", u"FH"));
+  EXPECT_GT(unsent.GetCount(), 0);
+}
+
+TEST_F(FinishedStockE2e, WithTheServiceGoneEveryRequestFailsWithoutStaleRows) {
+  CDBSFMgnInventoryList stock;
+  stock.RequestPage(u"", u"成品仓", 1, 1, 1, 100, CDBListRequestBody());
+  ASSERT_GT(stock.GetCount(), 0) << "the seed's stock";
+  ASSERT_GT(stock.nStyleJianshu, 0);
+  UsePort(1);
+  CDBSFMgnInventoryList gone;
+  gone.nStyleJianshu = 99;
+  gone.RequestPage(u"", u"成品仓", 1, 1, 1, 100, CDBListRequestBody());
+  EXPECT_EQ(gone.GetCount(), 0);
+  EXPECT_EQ(gone.nStyleJianshu, 0) << "statistics are reset at each page request";
+  CDBSFMgnRecordsList lines;
+  EXPECT_EQ(lines.RequestByDocument(u"RK20261201001"), 0);
+  EXPECT_EQ(lines.GetCount(), 0);
+  EXPECT_EQ(CDBInventoryRecordData::RequestCheckState(), -1);
+  CDBSFMgnRecordData header;
+  EXPECT_EQ(CDBSFMgnRecordData::RequestMainInfo(Factory(), u"RK", u"admin", u"", header), 0);
+  EXPECT_TRUE(header.cCode.IsEmpty());
+  EXPECT_EQ(CDBProinvtransRecordList::RequestCount(u"{}"), 0);
+}
+
+}  // namespace
