@@ -255,4 +255,165 @@ TEST_F(FinishedStockE2e, WithTheServiceGoneEveryRequestFailsWithoutStaleRows) {
   EXPECT_EQ(CDBProinvtransRecordList::RequestCount(u"{}"), 0);
 }
 
+// Replies loomserve never gives, from a stub: the statistics, style ids, the own factory's
+// issuer, the warehouse merge, the stock-taking state and refusals.
+TEST_F(FinishedStockE2e, RepliesAreReadAsTheyComeWhateverTheNumberKind) {
+  httpstest::StubServer stub(Server());
+  UsePort(stub.Port());
+  const struct {
+    const char* what;
+    const char* data;
+    int styles, pieces;
+    double amount;
+    const char* ids;
+  } pages[] = {
+      {"all statistics",
+       R"({"sfMgnInventoryDTOList":[{"ID":1,"nStyleID":5},{"ID":2,"nStyleID":0},{"ID":3},{"ID":4,"nStyleID":7}],"nStyleNums":3,"nStyleJianshu":10,"dStyleAllAmount":1.5,"dStyleAllWeight":2.5})",
+       3, 10, 1.5, "5,7"},
+      {"missing statistics are 0, not the last page's", R"({"sfMgnInventoryDTOList":[]})", 0, 0, 0.0, ""},
+      {"0 for 0.0 and 3.0 for 3",
+       R"({"sfMgnInventoryDTOList":[],"nStyleNums":3.0,"nStyleJianshu":4,"dStyleAllAmount":2})", 3, 4, 2.0, ""},
+  };
+  CDBSFMgnInventoryList list;
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.what);
+    stub.Answer("/order/order/cy/inv/list", std::string(R"({"code":"000000","mesg":"","data":)") + page.data + "}");
+    list.DeleteAll();
+    list.RequestPage(u"", u"", 0, 1, 1, 10, CDBListRequestBody());
+    EXPECT_EQ(list.nStyleNums, page.styles);
+    EXPECT_EQ(list.nStyleJianshu, page.pieces);
+    EXPECT_DOUBLE_EQ(list.dStyleAllAmount, page.amount);
+    EXPECT_EQ(list.cStyleIDs.ToUtf8(), page.ids);
+  }
+  stub.Answer("/order/order/cy/inv/list",
+              R"({"code":"100409","mesg":"no","data":{"sfMgnInventoryDTOList":[{"ID":1}],"nStyleNums":3}})");
+  list.RequestPage(u"", u"", 0, 1, 1, 10, CDBListRequestBody());
+  EXPECT_EQ(list.GetCount(), 0) << "a refusal adds nothing";
+  EXPECT_EQ(list.nStyleNums, 0);
+
+  // Rows without an issuer name take the own factory's (the last marked), the record keeps them.
+  stub.Answer(
+      "/basic/basic/fadanfang/get/list",
+      R"({"code":"000000","mesg":"","data":[{"cCusName":"甲","cCusCode":"A","bOurFactory":1},{"cCusName":"乙","cCusCode":"B","bOurFactory":1},{"cCusName":"丙","cCusCode":"C","bOurFactory":0}]})");
+  stub.Answer(
+      "/order/order/cy/inv/list",
+      R"({"code":"000000","mesg":"","data":{"sfMgnInventoryDTOList":[{"ID":1,"cCusName":"客户","cCusCode":"K"},{"ID":2,"cCusCode":"OWN"},{"ID":3,"fAllAmount":3}]}})");
+  list.RequestPage(u"", u"", 0, 1, 1, 10, CDBListRequestBody());
+  GridTableMap rows = list.ToTableRows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows.at(0).at(u"cCusName").m_strText.ToUtf8(), "客户");
+  EXPECT_EQ(rows.at(1).at(u"cCusName").m_strText.ToUtf8(), "乙");
+  EXPECT_EQ(rows.at(1).at(u"cCusCode").m_strText.ToUtf8(), "B") << "an own code is replaced too";
+  EXPECT_EQ(list.GetAtIndex(1)->cCusCode.ToUtf8(), "B");
+  EXPECT_EQ(rows.at(2).at(u"fAllAmount").m_strText.ToUtf8(), "3.00");
+  EXPECT_EQ(rows.at(2).at(u"cMainPic").m_byCellKind, 13);
+  stub.Answer("/basic/basic/fadanfang/get/list",
+              R"({"code":"000000","mesg":"","data":[{"cCusName":"丙","cCusCode":"C","bOurFactory":0}]})");
+  list.GetAtIndex(2)->cCusName.Empty();
+  list.GetAtIndex(2)->cCusCode = u"X";
+  rows = list.ToTableRows();
+  EXPECT_EQ(rows.at(2).at(u"cCusCode").m_strText.ToUtf8(), "") << "no own factory: an empty code";
+
+  // The warehouse table: sizes of one style and colours in one row, dye lots added.
+  stub.Answer("/order/order/cy/inv/count", R"({"code":"000000","mesg":"","data":"4"})");
+  stub.Answer("/order/order/cy/inv/list", R"({"code":"000000","mesg":"","data":{"sfMgnInventoryDTOList":[
+      {"cKuanhao":"K","cMainClrName":"C1","cChiMa":"S","cMainClrCylinder":"1","nJianshu":3},
+      {"cKuanhao":"K","cMainClrName":"C1","cChiMa":"M","nJianshu":2},
+      {"cKuanhao":"K","cMainClrName":"C1","cChiMa":"S","cMainClrCylinder":"2","nJianshu":4},
+      {"cKuanhao":"K","cMainClrName":"C2","cChiMa":"S","nJianshu":1}]}})");
+  CDBSFMgnInventoryList table;
+  GridTableMap cells;
+  table.RequestWarehouseStockRows(cells, u"W");
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_EQ(cells.at(0).at(u"SnJianshu").m_strText.ToUtf8(), "7");
+  EXPECT_EQ(cells.at(0).at(u"MnJianshu").m_strText.ToUtf8(), "2");
+  EXPECT_EQ(cells.at(1).at(u"SnJianshu").m_strText.ToUtf8(), "1");
+  EXPECT_EQ(cells.at(1).count(u"MnJianshu"), 0u);
+
+  // The stock-taking state: a number other than 0 is 1; 0, empty and text are 0.
+  const struct {
+    const char* data;
+    int state;
+  } states[] = {{"1", 1}, {"2", 1}, {"0", 0}, {"", 0}, {"x", 0}};
+  for (const auto& c : states) {
+    SCOPED_TRACE(c.data);
+    stub.Answer("/order/order/cy/inv/check/state",
+                std::string(R"({"code":"000000","mesg":"","data":")") + c.data + "\"}");
+    EXPECT_EQ(CDBInventoryRecordData::RequestCheckState(), c.state);
+  }
+
+  // A refused document read gives 0; the lines of the header in progress need a record.
+  stub.AnswerAll(R"({"code":"100409","mesg":"拒绝","data":""})");
+  CDBSFMgnRecordsList lines;
+  EXPECT_EQ(lines.RequestByDocument(u"RK1"), 0);
+  CDBSFMgnRecordData header;
+  header.cCode = u"KEEP";
+  EXPECT_EQ(CDBSFMgnRecordData::RequestMainInfo(CString(), u"RK", u"admin", u"", header), 0);
+  EXPECT_EQ(header.cCode.ToUtf8(), "KEEP");
+  EXPECT_EQ(CDBSFMgnRecordData::RequestNewCode(header, u"RK", u"", u"", u"", 0, 0, u"admin"), 0);
+  EXPECT_EQ(CDBProinvtransRecordList::RequestCount(u"{}"), 0);
+}
+
+TEST(FinishedStockRecords, RowsAndCopiesOfLinesTakingsAndTransfers) {
+  CDBSFMgnRecordsData line;
+  line.cType = u"FH";
+  line.mapChiMaJianshu[u"S"] = 3;
+  GridRowMap row = line.ToTableRow();
+  EXPECT_EQ(row.at(u"cType").m_strText.ToUtf8(), "发货");
+  EXPECT_EQ(line.cType.ToUtf8(), "FH") << "the record keeps its code";
+  line.cType.Empty();
+  EXPECT_EQ(line.ToTableRow().at(u"cType").m_strText.ToUtf8(), "");
+  line.nJianshu = 4;
+  line.Reset();
+  EXPECT_EQ(line.nJianshu, 0);
+  EXPECT_EQ(line.mapChiMaJianshu.size(), 1u) << "reset keeps the size maps";
+
+  CDBInventoryRecordsDataList takings;
+  EXPECT_EQ(takings.FindByID(1), nullptr);
+  CDBInventoryRecordsData a;
+  a.ID = 1;
+  a.cReason = u"first";
+  takings.AddCopy(a);
+  a.cReason = u"second";
+  takings.AddCopy(a);
+  EXPECT_EQ(takings.FindByID(2), nullptr);
+  ASSERT_NE(takings.FindByID(1), nullptr);
+  EXPECT_EQ(takings.FindByID(1)->cReason.ToUtf8(), "first");
+
+  CDBInventoryRecordDataList documents;
+  auto open = std::make_unique<CDBInventoryRecordData>();
+  open->dDateStart = u"2026-12-01";
+  documents.AddTail(open.release());
+  auto closed = std::make_unique<CDBInventoryRecordData>();
+  closed->dDateEnd = u"2026-12-02";
+  documents.AddTail(closed.release());
+  GridTableMap rows;
+  rows[9];
+  documents.ToTableRows(rows);
+  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_TRUE(rows.at(0).at(u"dDateStart").m_spNumbers);
+  EXPECT_EQ(*rows.at(0).at(u"dDateStart").m_spNumbers, std::vector<int>{255});
+  EXPECT_FALSE(rows.at(1).at(u"dDateStart").m_spNumbers);
+
+  CDBProinvtransRecordList headers;
+  for (int check : {2, 0}) {
+    auto header = std::make_unique<CDBProinvtransRecord>();
+    header->isCheck = check;
+    headers.AddTail(header.release());
+  }
+  GridTableMap headerRows;
+  headers.ToTableRows(headerRows);
+  EXPECT_EQ(headerRows.at(0).at(u"isCheck").m_strText.ToUtf8(), "已审核");
+  EXPECT_EQ(headerRows.at(1).at(u"isCheck").m_strText.ToUtf8(), "未审核");
+  CDBProinvtransRecordsList transferLines;
+  CDBProinvtransRecords moved;
+  moved.nStockNum = 5;
+  moved.cCangKuNew = u"二仓";
+  transferLines.AddCopy(moved);
+  GridTableMap lineRows;
+  transferLines.ToTableRows(lineRows);
+  EXPECT_EQ(lineRows.at(0).count(u"ID"), 0u) << "a line row has no id cell";
+  EXPECT_EQ(transferLines.GetAtIndex(0)->nStockNum, 0);
+}
+
 }  // namespace
