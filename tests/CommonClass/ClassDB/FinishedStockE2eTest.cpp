@@ -11,6 +11,7 @@
 #include "DBProinvtrans.h"
 #include "DBSFMgnInventory.h"
 #include "DBSFMgnRecord.h"
+#include "DBShouhuoRecord.h"
 #include "HttpHelpers.h"
 #include "HttpSession.h"
 #include "HttpsE2eSupport.h"
@@ -414,6 +415,29 @@ TEST(FinishedStockRecords, RowsAndCopiesOfLinesTakingsAndTransfers) {
   transferLines.ToTableRows(lineRows);
   EXPECT_EQ(lineRows.at(0).count(u"ID"), 0u) << "a line row has no id cell";
   EXPECT_EQ(transferLines.GetAtIndex(0)->nStockNum, 0);
+}
+
+TEST(FinishedStockRecords, GoodsReceiptAndStockRecordsAreCreatableAndCarryNoFields) {
+  for (const char* name : {"CDBShouhuoRecordData", "CDBShouhuoRecords", "CDBKuCunData", "CDBShouhuoRecordList",
+                           "CDBShouhuoRecordsList", "CDBKuCunList"}) {
+    SCOPED_TRACE(name);
+    const CRuntimeClass* runtime = CRuntimeClass::FromName(name);
+    ASSERT_NE(runtime, nullptr);
+    std::unique_ptr<CObject> made(runtime->CreateObject());
+    ASSERT_NE(made, nullptr);
+    if (const auto* record = dynamic_cast<const CDataMid*>(made.get())) {
+      CString field;
+      ObjectReflect::FieldType type{};
+      EXPECT_FALSE(record->GetFieldAt(0, field, type)) << "no field is registered";
+    }
+  }
+  CDBKuCunData stock;
+  stock.nJianshu = 3;
+  stock.cKuanhao = u"K";
+  stock.Reset();
+  EXPECT_EQ(stock.nJianshu, 0);
+  EXPECT_TRUE(stock.cKuanhao.IsEmpty());
+  EXPECT_EQ(CString(kShouHuoRecordsTable), CString(u"ShouHuoRecords"));
 }
 
 }  // namespace

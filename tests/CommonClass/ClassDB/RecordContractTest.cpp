@@ -30,18 +30,21 @@
 #include "DBGlobalSet.h"
 #include "DBGridFieldSet.h"
 #include "DBInComeMgn.h"
+#include "DBInventoryRecord.h"
 #include "DBMaterialCusMgn.h"
 #include "DBNavigationInfo.h"
 #include "DBNotice.h"
 #include "DBPersonInfo.h"
 #include "DBProcess.h"
 #include "DBProductInfo.h"
+#include "DBProinvtrans.h"
 #include "DBProsetWeav.h"
 #include "DBQuerySettle.h"
 #include "DBRoleScheme.h"
 #include "DBSFMgnInventory.h"
 #include "DBSFMgnRecord.h"
 #include "DBScenes.h"
+#include "DBShouhuoRecord.h"
 #include "DBSizePart.h"
 #include "DBStyleMgn.h"
 #include "DBSupplierMgn.h"
@@ -218,6 +221,16 @@ const std::vector<Contract>& Contracts() {
        Make<CDBSFMgnInventory>,
        "fg_stock",
        {{"bAuto", Gap::OnlyService, "the automatic stock-in's own row, kept apart from the documents' rows"}}},
+      {"CDBInventoryRecordData", Make<CDBInventoryRecordData>, "fg_stocktaking", {}},
+      {"CDBInventoryRecordsData",
+       Make<CDBInventoryRecordsData>,
+       "fg_stocktaking_line",
+       {{"cUCode", Gap::OnlyService, "the factory of a stock-taking line, which the client never names"}}},
+      {"CDBProinvtransRecord", Make<CDBProinvtransRecord>, "fg_transfer", {}},
+      {"CDBProinvtransRecords",
+       Make<CDBProinvtransRecords>,
+       "fg_transfer_line",
+       {{"cUCode", Gap::OnlyService, "the factory of a transfer line, which the client never names"}}},
   };
   return contracts;
 }
@@ -271,6 +284,9 @@ const std::map<std::string, std::string>& RecordsWithoutContract() {
       {"CDBSalarySettle", "a settlement of the finance pages: no request of the client reads or writes it yet"},
       {"CDBSalaryItem", "a settlement's salary item: no request of the client reads or writes it yet"},
       {"CDBPermissionSchemeData", "a permission scheme: no request of the client reads or writes it yet"},
+      {"CDBShouhuoRecordData", "a goods-receipt header: declared only, no field travels"},
+      {"CDBShouhuoRecords", "a goods-receipt line: declared only, no field travels"},
+      {"CDBKuCunData", "a stock record: declared only, no field travels"},
   };
   return records;
 }
