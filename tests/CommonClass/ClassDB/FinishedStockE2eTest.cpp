@@ -3,10 +3,12 @@
 // transfers through their records; no stale rows once the service is gone.
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 
 #include "DBInventoryRecord.h"
+#include "DBKanBanKC.h"
 #include "DBListBody.h"
 #include "DBProinvtrans.h"
 #include "DBSFMgnInventory.h"
@@ -438,6 +440,42 @@ TEST(FinishedStockRecords, GoodsReceiptAndStockRecordsAreCreatableAndCarryNoFiel
   EXPECT_EQ(stock.nJianshu, 0);
   EXPECT_TRUE(stock.cKuanhao.IsEmpty());
   EXPECT_EQ(CString(kShouHuoRecordsTable), CString(u"ShouHuoRecords"));
+}
+
+TEST_F(FinishedStockE2e, TheBoardGivesOneRowPerStyleAndTheColourRowsOfOneStyle) {
+  const CDBListRequestBody body;
+  EXPECT_EQ(CDBKanBanKCDataList::RequestBoardCount(u"KS-2024", u"", 0, body), 2);
+  EXPECT_EQ(CDBKanBanKCDataList::RequestBoardCount(u"KS-2024", u"二号仓", 0, body), 2);
+  EXPECT_EQ(CDBKanBanKCDataList::RequestBoardCount(u"KS-2024", u"成品仓", 0, body), 1) << "the seed's transfer";
+  CDBKanBanKCDataList board;
+  ASSERT_TRUE(board.RequestBoardPage(u"KS-2024", u"", 0, 1, 10, body));
+  ASSERT_EQ(board.GetCount(), 2);
+  const CDBKanBanKCData* first = board.GetAtIndex(0);
+  EXPECT_EQ(first->cKuanhao.ToUtf8(), "KS-2024-001") << "the service's order is kept";
+  EXPECT_EQ(first->nJianshu, 35);
+  EXPECT_GT(first->iD, 0) << "the style library's id";
+  EXPECT_EQ(first->cStyleName.ToUtf8(), "圆领套头衫");
+  EXPECT_EQ(first->colorNum, 2);
+  EXPECT_EQ(first->sizeNum, 4);
+  CString ids;
+  ids.Format(u"%d,%d", first->iD, board.GetAtIndex(1)->iD);
+  EXPECT_EQ(board.cStyleIDs, ids);
+  ASSERT_TRUE(board.RequestBoardPage(u"KS-2024", u"", 0, 2, 1, body));
+  ASSERT_EQ(board.GetCount(), 1);
+  EXPECT_EQ(board.GetAtIndex(0)->cKuanhao.ToUtf8(), "KS-2024-002");
+
+  EXPECT_EQ(CDBKanBanKCDataList::RequestStyleDetailCount(u"KS-2024-001", body.ToJson()), 2);
+  CDBKanBanKCDataList style;
+  ASSERT_TRUE(style.RequestStyleDetailPage(u"KS-2024-001", body.ToJson(), 1, 10));
+  ASSERT_EQ(style.GetCount(), 2);
+  EXPECT_EQ(style.GetAtIndex(0)->mapChiMaJianshu, (std::map<CString, int>{{u"L", 5}, {u"M", 8}, {u"S", 12}}));
+  EXPECT_EQ(style.setChiMa, (std::set<CString>{u"L", u"M", u"S", u"不分尺码"}));
+
+  UsePort(1);
+  EXPECT_FALSE(board.RequestBoardPage(u"KS-2024", u"", 0, 1, 10, body));
+  EXPECT_EQ(board.GetCount(), 0);
+  EXPECT_TRUE(board.cStyleIDs.IsEmpty());
+  EXPECT_EQ(CDBKanBanKCDataList::RequestBoardCount(u"", u"", 0, body), 0);
 }
 
 }  // namespace
