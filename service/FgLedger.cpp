@@ -164,7 +164,7 @@ long long FgLedger::BookTransferLine(rapidjson::Document& line) {
   PutText(moved, "cChiMa", LineText(line, "cChima"));
   Key key = {{"cKuanhao", LineText(moved, "cKuanhao")}, {"cCangKu", from}};
   for (const char* name : kColourFields) key.emplace_back(name, LineText(moved, name));
-  key.emplace_back("bAuto", "0");
+  // The automatic stock-in's rows (warehouse "") move like the documents' rows.
   auto rows = stores_.Rows(kFgStock, key);
   long long held = 0;
   for (const Row& row : rows) held += std::max(0LL, row.Int("nJianshu"));
@@ -177,7 +177,7 @@ long long FgLedger::BookTransferLine(rapidjson::Document& line) {
     PutText(moved, "cCusCode", row.Text("cCusCode"));
     PutText(moved, "cCusName", row.Text("cCusName"));
     PutInt(moved, "nJianshu", part);
-    Move(moved, from, false, -1);
+    Move(moved, from, row.Int("bAuto") != 0, -1);
     Move(moved, to, false, 1);
     wanted -= part;
     if (wanted == 0) break;

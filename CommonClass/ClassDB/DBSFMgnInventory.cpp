@@ -185,7 +185,13 @@ void CDBSFMgnInventoryList::RequestWarehouseStockRows(GridTableMap& rows, const 
   const std::unique_ptr<CStandardResult> result(HttpGetResult(
       kListPath, StockQuery(CString(), warehouse, 0, 1) + HttpQueryParam(u"nPage", 1) + HttpQueryParam(u"nSize", count),
       TRUE, CString()));
-  if (result) ReadStockRows(*result, true);
+  if (result) ReadWarehouseStockReply(*result);
+  ToWarehouseRows(rows);
+}
+
+void CDBSFMgnInventoryList::ReadWarehouseStockReply(CStandardResult& result) { ReadStockRows(result, true); }
+
+void CDBSFMgnInventoryList::ToWarehouseRows(GridTableMap& rows) const {
   for (int i = 0; i < static_cast<int>(GetCount()); ++i) {
     const CDBSFMgnInventory* record = GetAtIndex(i);
     if (!record) continue;

@@ -77,6 +77,9 @@ class CDBSFMgnInventoryList : public CTDataListMid<CDBSFMgnInventoryList, CDBSFM
   // list; then one row per record of the list, appended to the rows, with the
   // style and colour cells and one "<size>nJianshu" cell per size.
   void RequestWarehouseStockRows(GridTableMap& rows, const CString& warehouse);
+  // Its two halves: a stock reply merged into the list, and the list's rows appended.
+  void ReadWarehouseStockReply(CStandardResult& result);
+  void ToWarehouseRows(GridTableMap& rows) const;
 
   // The pieces of the style in stock, as DBRequestCount.
   static int RequestStyleStockCount(const CString& cKuanhao);
