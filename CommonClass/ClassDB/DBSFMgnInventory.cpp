@@ -4,7 +4,9 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "DBFaDanFang.h"
@@ -67,9 +69,14 @@ int CDBSFMgnInventoryList::RequestCount(const CString& styleNo, const CString& w
 
 namespace {
 
-// The five texts that put stock rows into one warehouse-table row.
-std::vector<CString> StyleAndColours(const CDBSFMgnInventory& r) {
-  return {r.cKuanhao, r.cMainClrInfo, r.cMainClrName, r.cMatchClrInfo, r.cMatchClrName};
+// The five texts that put stock rows into one warehouse-table row, as one key.
+std::u16string StyleAndColours(const CDBSFMgnInventory& r) {
+  std::u16string key;
+  for (const CString* text : {&r.cKuanhao, &r.cMainClrInfo, &r.cMainClrName, &r.cMatchClrInfo, &r.cMatchClrName}) {
+    key += text->str();
+    key += u'\x1f';
+  }
+  return key;
 }
 
 int IntStatistic(const rapidjson::Value& data, const char* name) {
@@ -90,10 +97,11 @@ const rapidjson::Value* CDBSFMgnInventoryList::ReadStockRows(CStandardResult& re
   const rapidjson::Value* stock = result.IsSuccess() ? StockArray(result) : nullptr;
   if (stock) {
     // Merged rows by their five texts: a keyed lookup instead of a walk over earlier rows.
-    std::map<std::vector<CString>, CDBSFMgnInventory*> merged;
+    std::unordered_map<std::u16string, CDBSFMgnInventory*> merged;
     if (merge)
-      for (int i = 0; i < static_cast<int>(GetCount()); ++i)
-        if (CDBSFMgnInventory* record = GetAtIndex(i)) merged.emplace(StyleAndColours(*record), record);
+      for (POSITION pos = GetHeadPosition(); pos != nullptr;)
+        if (auto* record = dynamic_cast<CDBSFMgnInventory*>(GetNext(pos)))
+          merged.emplace(StyleAndColours(*record), record);
     CDBSFMgnInventory working;
     for (const rapidjson::Value& element : stock->GetArray()) {
       working.Reset();
@@ -107,7 +115,7 @@ const rapidjson::Value* CDBSFMgnInventoryList::ReadStockRows(CStandardResult& re
         } else {
           working.mapChiMaJianshu.emplace(working.cChiMa, working.nJianshu);
           AddCopy(working);
-          merged.emplace(key, GetAtIndex(static_cast<int>(GetCount()) - 1));
+          merged.emplace(key, dynamic_cast<CDBSFMgnInventory*>(GetTail()));
         }
       } else {
         AddCopy(working);
@@ -148,25 +156,28 @@ GridRowMap CDBSFMgnInventory::ToTableRow(const CString& defaultName, const CStri
     cCusName = defaultName;
     cCusCode = defaultCode;
   }
-  GridRowMap row;
-  GridRowSetCellFormat(row, u"ID", u"%lld", ID);
-  const std::pair<const char16_t*, const CString*> texts[] = {{u"cKuanhao", &cKuanhao},
-                                                              {u"cCangKu", &cCangKu},
-                                                              {u"cCusCode", &cCusCode},
-                                                              {u"cCusName", &cCusName},
-                                                              {u"cMainClrName", &cMainClrName},
-                                                              {u"cMainClrInfo", &cMainClrInfo},
-                                                              {u"cMainClrCylinder", &cMainClrCylinder},
-                                                              {u"cMatchClrName", &cMatchClrName},
-                                                              {u"cMatchClrInfo", &cMatchClrInfo},
-                                                              {u"cMatchClrCylinder", &cMatchClrCylinder},
-                                                              {u"cChiMa", &cChiMa},
-                                                              {u"dDate", &dDate}};
-  for (const auto& [field, value] : texts) DBRowTextCell(row, field, *value);
-  GridRowSetCellFormat(row, u"nJianshu", u"%d", nJianshu);
-  DBRowMoneyCell(row, u"fAllAmount", fAllAmount);
-  DBRowMoneyCell(row, u"fAllWeight", fAllWeight);
-  GridRowSetCell(u"cMainPic", cMainPic, row, 0, 13);
+  // The ids are made once; each row starts as a copy of the blank row and is written by id.
+  static const std::vector<GridFieldId> ids = {
+      u"ID",           u"cKuanhao",         u"cCangKu",       u"cCusCode",      u"cCusName",          u"cMainClrName",
+      u"cMainClrInfo", u"cMainClrCylinder", u"cMatchClrName", u"cMatchClrInfo", u"cMatchClrCylinder", u"cChiMa",
+      u"dDate",        u"nJianshu",         u"fAllAmount",    u"fAllWeight",    u"cMainPic"};
+  static const GridRowMap blank = [] {
+    GridRowMap row = GridBlankRow(ids);
+    row.find(ids.back())->second.m_byCellKind = 13;
+    return row;
+  }();
+  CString texts[17];
+  texts[0].Format(u"%lld", ID);
+  const CString* own[] = {&cKuanhao,      &cCangKu,           &cCusCode,         &cCusName,
+                          &cMainClrName,  &cMainClrInfo,      &cMainClrCylinder, &cMatchClrName,
+                          &cMatchClrInfo, &cMatchClrCylinder, &cChiMa,           &dDate};
+  for (int i = 0; i < 12; ++i) texts[1 + i] = *own[i];
+  texts[13].Format(u"%d", nJianshu);
+  texts[14].Format(u"%.2f", fAllAmount);
+  texts[15].Format(u"%.2f", fAllWeight);
+  texts[16] = cMainPic;
+  GridRowMap row = blank;
+  for (int i = 0; i < 17; ++i) row.find(ids[i])->second.m_strText = std::move(texts[i]);
   return row;
 }
 
@@ -174,9 +185,9 @@ GridTableMap CDBSFMgnInventoryList::ToTableRows() {
   CString name, code;
   CDBFaDanFangList::GetOwnFactoryIssuer(name, code);
   GridTableMap rows;
-  for (int i = 0; i < static_cast<int>(GetCount()); ++i)
-    if (CDBSFMgnInventory* record = GetAtIndex(i))
-      rows[static_cast<std::int64_t>(rows.size())] = record->ToTableRow(name, code);
+  for (POSITION pos = GetHeadPosition(); pos != nullptr;)
+    if (auto* record = dynamic_cast<CDBSFMgnInventory*>(GetNext(pos)))
+      rows.emplace_hint(rows.end(), static_cast<std::int64_t>(rows.size()), record->ToTableRow(name, code));
   return rows;
 }
 
@@ -192,8 +203,8 @@ void CDBSFMgnInventoryList::RequestWarehouseStockRows(GridTableMap& rows, const 
 void CDBSFMgnInventoryList::ReadWarehouseStockReply(CStandardResult& result) { ReadStockRows(result, true); }
 
 void CDBSFMgnInventoryList::ToWarehouseRows(GridTableMap& rows) const {
-  for (int i = 0; i < static_cast<int>(GetCount()); ++i) {
-    const CDBSFMgnInventory* record = GetAtIndex(i);
+  for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
+    const auto* record = dynamic_cast<const CDBSFMgnInventory*>(GetNext(pos));
     if (!record) continue;
     GridRowMap& row = rows[static_cast<std::int64_t>(rows.size())];
     GridRowSetCell(u"cKuanhao", record->cKuanhao, row);

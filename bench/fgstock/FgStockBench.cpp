@@ -64,6 +64,23 @@ void BM_WarehouseStockRows(benchmark::State& state) {
 }
 BENCHMARK(BM_WarehouseStockRows)->Unit(benchmark::kMillisecond);
 
+// The same 20,000 rows read from the reply into a list, as a stock page reads them.
+void BM_StockPageRead(benchmark::State& state) {
+  for (auto _ : state) {
+    rapidjson::Document doc;
+    doc.Parse(ReplyData().c_str(), ReplyData().size());
+    CDBSFMgnInventoryList list;
+    CDBSFMgnInventory working;
+    for (const auto& element : doc["sfMgnInventoryDTOList"].GetArray()) {
+      working.Reset();
+      working.FromJson(element, CObjectReflectJson::MissingMember::Reset);
+      list.AddCopy(working);
+    }
+    benchmark::DoNotOptimize(list.GetCount());
+  }
+}
+BENCHMARK(BM_StockPageRead)->Unit(benchmark::kMillisecond);
+
 void BM_StockPageRows(benchmark::State& state) {
   // The same 20,000 rows unmerged, as a stock page holds them.
   CDBSFMgnInventoryList list;
@@ -78,9 +95,11 @@ void BM_StockPageRows(benchmark::State& state) {
     }
   }
   for (auto _ : state) {
+    // ToTableRows without its one issuer request.
     GridTableMap rows;
-    for (int i = 0; i < static_cast<int>(list.GetCount()); ++i)
-      rows[static_cast<std::int64_t>(rows.size())] = list.GetAtIndex(i)->ToTableRow(u"本厂", u"BC001");
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+      rows.emplace_hint(rows.end(), static_cast<std::int64_t>(rows.size()),
+                        dynamic_cast<CDBSFMgnInventory*>(list.GetNext(pos))->ToTableRow(u"本厂", u"BC001"));
     benchmark::DoNotOptimize(rows.size());
   }
 }
