@@ -38,6 +38,14 @@ const rapidjson::Value* StockArray(CStandardResult& result) {
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CDBSFMgnInventory, CDataMid)
+IMPLEMENT_DYNCREATE(CDBCangkuJianshu, CDataMid)
+
+CDBCangkuJianshu::CDBCangkuJianshu() {
+  LOOM_RESET_FIELDS(LOOM_CANGKU_JIANSHU_FIELDS);
+  CDBCangkuJianshu::RegisterFields();
+}
+
+void CDBCangkuJianshu::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_CANGKU_JIANSHU_FIELDS); }
 
 CDBSFMgnInventory::CDBSFMgnInventory() {
   CDBSFMgnInventory::Reset();

@@ -99,3 +99,20 @@ class CDBSFMgnInventoryList : public CTDataListMid<CDBSFMgnInventoryList, CDBSFM
   // non-zero style ids to cStyleIDs; the parsed reply `data` when it was read.
   const rapidjson::Value* ReadStockRows(CStandardResult& result, bool merge);
 };
+
+// The pieces of one warehouse; the document page fills such a list with a request of its own.
+#define LOOM_CANGKU_JIANSHU_FIELDS(F) \
+  F(int, nJianshu, 0)                 \
+  F(CString, cCangKu, u"")
+
+class CDBCangkuJianshu : public CDataMid {
+  DECLARE_DYNCREATE(CDBCangkuJianshu)
+ public:
+  CDBCangkuJianshu();
+  void Reset() override {}
+  void RegisterFields() override;
+
+  LOOM_DECLARE_FIELDS(LOOM_CANGKU_JIANSHU_FIELDS)
+};
+
+class CDBCangkuJianshuList : public CTDataListMid<CDBCangkuJianshuList, CDBCangkuJianshu> {};

@@ -287,6 +287,7 @@ const std::map<std::string, std::string>& RecordsWithoutContract() {
       {"CDBShouhuoRecordData", "a goods-receipt header: declared only, no field travels"},
       {"CDBShouhuoRecords", "a goods-receipt line: declared only, no field travels"},
       {"CDBKuCunData", "a stock record: declared only, no field travels"},
+      {"CDBCangkuJianshu", "a warehouse's pieces that the document page fills from a request of its own"},
   };
   return records;
 }
