@@ -2,6 +2,7 @@
 // colour shares and weights, added pieces, size chart, process chain and colour map; the whole
 // order as the order pages and the send/receive pages read it; processes; bundle tickets.
 #include "OrderHandlers.h"
+#include "FgLedger.h"
 
 #include "IdBatch.h"
 #include "QueryParams.h"
@@ -781,6 +782,7 @@ void RegisterOrderHandlers(CustomHandlers& handlers) {
   RegisterProductionReportHandlers(handlers);
   RegisterOrderSearchHandlers(handlers);
   RegisterOrderMatrixHandlers(handlers);
+  RegisterFgStockHandlers(handlers);
   RegisterReworkHandlers(handlers);
   RegisterProcessHandlers(handlers);
   RegisterEmployeeOutputHandlers(handlers);

@@ -151,9 +151,8 @@ void RegisterReworkHandlers(CustomHandlers& handlers);
 void RegisterProcessHandlers(CustomHandlers& handlers);
 void RegisterEmployeeOutputHandlers(CustomHandlers& handlers);
 
-// Finished-goods stock documents: the stock change of one line (stock-in adds, stock-out takes,
-// other kinds book none), the seed's documents and the bill print route.
-void BookStockLine(Stores& stores, const std::string& type, const std::string& warehouse, const rapidjson::Value& line);
+// Finished-goods stock documents: the seed's documents (booked through the ledger) and the bill
+// print route.
 void SeedStockDocuments(Connection& db, const RouteTable& routes, const std::string& factory,
                         const rapidjson::Value& documents);
 void RegisterStockDocHandlers(CustomHandlers& handlers);

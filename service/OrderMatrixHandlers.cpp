@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "FgLedger.h"
 #include "OrderHandlers.h"
 #include "QueryParams.h"
 #include "Text.h"
@@ -143,12 +144,14 @@ Reply AutoStockCount(Context& c) {
   return MakeSuccessRaw(IntText(static_cast<long long>(AutoStockRows(stores, c).size())));
 }
 
+// The automatic stock-in of the order's style taken out through the ledger; the rows emptied.
 Reply AutoStockDelete(Context& c) {
   Stores stores = StoresOf(c);
-  long long deleted = 0;
-  for (const auto& row : AutoStockRows(stores, c))
-    if (stores.Of("fg_stock").Delete(row.id)) ++deleted;
-  return MakeSuccessRaw(IntText(deleted));
+  const std::string number = ParamText(c, "cWeaveOrder");
+  if (number.empty()) throw RequestError("cWeaveOrder 不能为空");
+  auto orders = stores.Rows("order", {{"cWeaveOrder", number}});
+  if (orders.empty()) return MakeSuccessRaw(IntText(0));
+  return MakeSuccessRaw(IntText(FgLedger(stores).DeleteAutoStockOfStyle(orders.front().Text("cKuanhao"))));
 }
 
 }  // namespace

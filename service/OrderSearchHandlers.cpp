@@ -1,6 +1,7 @@
 // The order search page's routes: the counted and paged order list with its show options, date
 // kinds, default sorts and search bar; the projected finish dates; the orders of the warning
 // rules; and the state changes of orders (audit, void, urgency, lock, finish).
+#include "FgLedger.h"
 #include "FileRecords.h"
 #include "IdBatch.h"
 #include "ListQuery.h"
@@ -65,6 +66,7 @@ class Members {
   long long Store(RecordStore& store, const std::string& factory, long long id) const {
     return StoreRecord(store, doc_, factory, id);
   }
+  std::string Json() const { return ToJsonText(doc_); }
   // The same change of every record of the ids, in one statement.
   int StoreEach(RecordStore& store, const std::vector<long long>& ids) const {
     return store.PatchEach(IdArrayJson(ids), ToJsonText(doc_));
@@ -698,10 +700,15 @@ Reply SeedPickers(Context& c) {
       {"款&A", "C01", "藏青", "G9", "C02", "米白", "M", 3},  {"KS-2024-001", "C03", "酒红", "G1", "", "", "M", 4},
       {"KS-2024-001", "C03", "酒红", "G1", "", "", "L", 0},
   };
+  Row header;
+  Members fields;
+  fields.Set("cCode", "RK-PICKERS").Set("cType", "RK").Set("cCangKu", "样品仓").Set("dDate", Today());
+  fields.Store(stores.Of(kSfDocument), c.factory, 0);
+  header.doc.Parse(R"({"cCode":"RK-PICKERS","cType":"RK","cCangKu":"样品仓"})");
+  FgLedger ledger(stores);
   for (const auto& line : stock) {
     Members row;
     row.Set("cKuanhao", line.style)
-        .Set("cCangKu", "样品仓")
         .Set("cMainClrName", line.mainName)
         .Set("cMainClrInfo", line.mainInfo)
         .Set("cMainClrCylinder", line.mainLot)
@@ -712,9 +719,10 @@ Reply SeedPickers(Context& c) {
         .Set("nJianshu", line.pieces)
         .Set("cCusCode", "KH001")
         .Set("cCusName", "杭州丝路服饰")
-        .Set("dDate", Today())
-        .Set("bAuto", 0LL);
-    row.Store(stores.Of("fg_stock"), c.factory, 0);
+        .Set("dDate", Today());
+    rapidjson::Document doc;
+    doc.Parse(row.Json().c_str());
+    ledger.BookLine(header, doc);
   }
   return MakeSuccessRaw(std::to_string(made));
 }

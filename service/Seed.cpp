@@ -1,4 +1,5 @@
 #include "Seed.h"
+#include "FgLedger.h"
 #include "GridFields.h"
 
 #include "Crypto.h"
@@ -215,6 +216,11 @@ std::string SeedIfNew(Service& service) {
     SeedOrders(*lease, service.Routes(), factory, orders->value, Member(adminDoc, "cUserID").GetString());
   if (auto documents = seed.FindMember("stockDocuments"); documents != seed.MemberEnd())
     SeedStockDocuments(*lease, service.Routes(), factory, documents->value);
+  {
+    const auto takings = seed.FindMember("stockTakings"), transfers = seed.FindMember("stockTransfers");
+    SeedFgStock(*lease, service.Routes(), factory, takings != seed.MemberEnd() ? &takings->value : nullptr,
+                transfers != seed.MemberEnd() ? &transfers->value : nullptr);
+  }
   SeedStaffBindings(*lease, service.Routes(), factory);
   SeedObjects(service, *lease, seed, factory);
   const auto gridFields = seed.FindMember("gridFields");

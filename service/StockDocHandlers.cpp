@@ -1,8 +1,8 @@
 // Finished-goods stock documents: headers (sf_document) and lines (sf_line) of stock-in "RK",
-// stock-out "CK", shipping "FH" and return "TH" documents. A stock-in line adds its pieces to the
-// finished-goods stock (fg_stock), a stock-out line takes them from it; a shipping line books no
-// stock (the goods left through their stock-out) and is what the shipped figures count.
+// stock-out "CK", shipping "FH" and return "TH" documents, the stock search and the bill print.
+// Lines are booked through the finished-goods ledger (FgLedger), the only writer of stock.
 #include "Envelope.h"
+#include "FgLedger.h"
 #include "OrderHandlers.h"
 #include "RecordHandlers.h"
 #include "Text.h"
@@ -17,8 +17,8 @@ namespace loomserve {
 
 namespace {
 
-constexpr const char* kHeaders = "sf_document";
-constexpr const char* kLines = "sf_line";
+constexpr const char* kHeaders = kSfDocument;
+constexpr const char* kLines = kSfLine;
 
 // What a printed line carries of its processing order.
 constexpr const char* kOrderTexts[] = {"cPihao",       "cNeedleType", "dRecordDate",
@@ -89,65 +89,25 @@ Reply StockBillPrint(Context& c) {
   return MakeSuccess(&data);
 }
 
-// The stock change of one line: + for stock-in, - for stock-out, none for the other kinds.
-int StockSign(const std::string& type) {
-  if (type == "RK") return 1;
-  if (type == "CK") return -1;
-  return 0;
-}
-
 }  // namespace
-
-void BookStockLine(Stores& stores, const std::string& type, const std::string& warehouse,
-                   const rapidjson::Value& line) {
-  const int sign = StockSign(type);
-  if (sign == 0) return;
-  const std::vector<std::pair<const char*, std::string>> key = {
-      {"cKuanhao", TextMember(line, "cKuanhao")},
-      {"cCangKu", warehouse},
-      {"cMainClrName", TextMember(line, "cMainClrName")},
-      {"cMainClrCylinder", TextMember(line, "cMainClrCylinder")},
-      {"cMatchClrName", TextMember(line, "cMatchClrName")},
-      {"cMatchClrCylinder", TextMember(line, "cMatchClrCylinder")},
-      {"cChiMa", TextMember(line, "cChiMa")},
-      {"bAuto", "0"}};
-  auto rows = stores.Rows("fg_stock", key);
-  auto pieces = line.FindMember("nJianshu");
-  const long long count = pieces != line.MemberEnd() && pieces->value.IsInt64() ? pieces->value.GetInt64() : 0;
-  rapidjson::Document stock(rapidjson::kObjectType);
-  for (const auto& [name, value] : key)
-    if (std::string_view(name) != "bAuto") SetText(stock, name, value);
-  for (const char* name : {"cMainClrInfo", "cMatchClrInfo", "cCusCode", "cCusName"})
-    SetText(stock, name, TextMember(line, name));
-  SetInt(stock, "nJianshu", (rows.empty() ? 0 : rows.front().Int("nJianshu")) + sign * count);
-  SetInt(stock, "bAuto", 0);
-  SetText(stock, "dDate", NowText());
-  StoreRecord(stores.Of("fg_stock"), stock, stores.Factory(), rows.empty() ? 0 : rows.front().id);
-}
 
 void SeedStockDocuments(Connection& db, const RouteTable& routes, const std::string& factory,
                         const rapidjson::Value& documents) {
   if (!documents.IsArray()) return;
   Stores stores(db, routes, factory);
+  FgLedger ledger(stores);
   for (const auto& document : documents.GetArray()) {
-    rapidjson::Document header;
-    header.CopyFrom(document["header"], header.GetAllocator());
-    const std::string code = TextMember(header, "cCode");
-    const std::string type = TextMember(header, "cType");
-    const std::string warehouse = TextMember(header, "cCangKu");
+    Row header;
+    header.doc.CopyFrom(document["header"], header.doc.GetAllocator());
     long long total = 0;
+    for (const auto& source : document["lines"].GetArray()) total += source["nJianshu"].GetInt64();
+    SetInt(header.doc, "nSumJianshu", total);
+    header.id = StoreRecord(stores.Of(kHeaders), header.doc, factory, 0);
     for (const auto& source : document["lines"].GetArray()) {
       rapidjson::Document line;
       line.CopyFrom(source, line.GetAllocator());
-      SetText(line, "cSFMgnCode", code);
-      SetText(line, "cType", type);
-      SetText(line, "dDate", TextMember(header, "dDate"));
-      total += line["nJianshu"].GetInt64();
-      StoreRecord(stores.Of(kLines), line, factory, 0);
-      BookStockLine(stores, type, warehouse, line);
+      ledger.BookLine(header, line);
     }
-    SetInt(header, "nSumJianshu", total);
-    StoreRecord(stores.Of(kHeaders), header, factory, 0);
   }
 }
 

@@ -3,6 +3,7 @@
 // with order, ticket and staff, and the automatic stock-in of pieces received at the last
 // process of an order's chain.
 #include "../common/TransRefusals.h"
+#include "FgLedger.h"
 #include "IdBatch.h"
 #include "OrderHandlers.h"
 #include "QueryParams.h"
@@ -115,26 +116,9 @@ std::vector<std::pair<const char*, std::string>> AutoStockKey(const Row& order, 
           {"bAuto", "1"}};
 }
 
-// Pieces received at the last process go into finished-goods stock: onto the automatic row of
-// the record (made when missing).
+// Pieces received at the last process go into finished-goods stock through the ledger.
 void StockIn(Stores& stores, const Row& order, const rapidjson::Value& record) {
-  auto pieces = record.FindMember("nReceiptNum");
-  const long long received = pieces != record.MemberEnd() && pieces->value.IsInt64() ? pieces->value.GetInt64() : 0;
-  const auto key = AutoStockKey(order, record);
-  auto rows = stores.Rows("fg_stock", key);
-  rapidjson::Document line(rapidjson::kObjectType);
-  auto& alloc = line.GetAllocator();
-  for (const auto& [name, value] : key)
-    if (std::string_view(name) != "bAuto")
-      line.AddMember(rapidjson::Value(name, alloc), rapidjson::Value(value.c_str(), alloc), alloc);
-  line.AddMember("cMainClrInfo", rapidjson::Value(MemberText(record, "cMainClrInfo").c_str(), alloc), alloc);
-  line.AddMember("cMatchClrInfo", rapidjson::Value(MemberText(record, "cMatchClrInfo").c_str(), alloc), alloc);
-  line.AddMember("cCusCode", rapidjson::Value(order.Text("cCusCode").c_str(), alloc), alloc);
-  line.AddMember("cCusName", rapidjson::Value(order.Text("cCusName").c_str(), alloc), alloc);
-  line.AddMember("nJianshu", static_cast<int64_t>(received + (rows.empty() ? 0 : rows.front().Int("nJianshu"))), alloc);
-  line.AddMember("bAuto", 1, alloc);
-  line.AddMember("dDate", rapidjson::Value(NowText().c_str(), alloc), alloc);
-  StoreRecord(stores.Of("fg_stock"), line, stores.Factory(), rows.empty() ? 0 : rows.front().id);
+  FgLedger(stores).AutoStockIn(order, record);
 }
 
 // "工序收发条码重复行为": 0 lets a re-scan replace its record; any other value (or none) refuses it.
@@ -368,6 +352,7 @@ void TakeOutOfStock(Stores& stores, const std::vector<Row>& records) {
   std::map<long long, std::optional<Row>> orders;
   std::map<long long, std::string> lastProcess;
   std::map<std::vector<std::pair<const char*, std::string>>, std::pair<long long, std::vector<long long>>> taken;
+  std::vector<std::pair<const Row*, const Row*>> stockedReceipts;  // order, receipt
   for (const auto& record : records) {
     if (record.Int("nRecordType") != 1 || record.Int("nReceiptNum") == 0) continue;
     const long long orderId = record.Int("nOrderId");
@@ -385,30 +370,20 @@ void TakeOutOfStock(Stores& stores, const std::vector<Row>& records) {
       chain = lastProcess.emplace(orderId, names.empty() ? std::string() : names.back()).first;
     }
     if (chain->second.empty() || chain->second != record.Text("cProName")) continue;
+    stockedReceipts.emplace_back(&*order, &record);
     auto& [pieces, ids] = taken[AutoStockKey(*order, record.doc)];
     pieces += record.Int("nReceiptNum");
     ids.push_back(record.id);
   }
   std::vector<long long> refused;
-  std::vector<std::pair<long long, long long>> left;  // stock row, pieces left
   for (const auto& [key, what] : taken) {
     auto rows = stores.Rows("fg_stock", key);
     const long long held = rows.empty() ? 0 : rows.front().Int("nJianshu");
-    if (held < what.first)
-      refused.insert(refused.end(), what.second.begin(), what.second.end());
-    else
-      left.emplace_back(rows.front().id, held - what.first);
+    if (held < what.first) refused.insert(refused.end(), what.second.begin(), what.second.end());
   }
   if (!refused.empty()) throw RequestError(IdsMessage("成品已出库，收回记录不能删除: ", refused), kCodeRefused);
-  for (const auto& [row, pieces] : left) {
-    if (pieces == 0) {
-      stores.Of("fg_stock").Delete(row);
-      continue;
-    }
-    rapidjson::Document change(rapidjson::kObjectType);
-    change.AddMember("nJianshu", static_cast<int64_t>(pieces), change.GetAllocator());
-    StoreRecord(stores.Of("fg_stock"), change, stores.Factory(), row);
-  }
+  FgLedger ledger(stores);
+  for (const auto& [order, record] : stockedReceipts) ledger.AutoStockOut(*order, record->doc);
 }
 
 // A ticket left without records of its own code or its labels' is free again.

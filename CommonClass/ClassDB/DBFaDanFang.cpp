@@ -143,6 +143,12 @@ void CDBFaDanFangList::GetOurFactory(CString& name, CString& code) {
   }
 }
 
+void CDBFaDanFangList::GetOwnFactoryIssuer(CString& name, CString& code) {
+  name.Empty();
+  code.Empty();
+  GetOurFactory(name, code);
+}
+
 CDBFaDanFangData* CDBFaDanFangList::FindByName(const CString& name) const {
   CString key = name;
   key.Trim();

@@ -60,6 +60,8 @@ class CDBFaDanFangList : public CTDataListMid<CDBFaDanFangList, CDBFaDanFangData
   static int IsOurFactoryCode(const CString& code);
   // The last issuer flagged bOurFactory; the texts stay when there is none.
   static void GetOurFactory(CString& name, CString& code);
+  // The name and code of the last issuer marked own factory; both empty when there is none.
+  static void GetOwnFactoryIssuer(CString& name, CString& code);
 
   // Trimmed; null for an empty name.
   CDBFaDanFangData* FindByName(const CString& name) const;

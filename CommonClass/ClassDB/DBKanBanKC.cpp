@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "DBListBody.h"
+#include "DBRequests.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "JsonHelpers.h"
@@ -134,7 +136,7 @@ constexpr char16_t kStyleDetailListPath[] = u"/order/cy/style/inv/detail/list/bo
 int CDBKanBanKCDataList::RequestStyleDetailCount(const CString& styleNo, const CString& body) {
   std::unique_ptr<CStandardResult> result(
       HttpGetResult(kStyleDetailCountPath, HttpQueryParam(u"cKuanhao", styleNo), TRUE, body));
-  return result ? _wtoi(result->data) : 0;
+  return result ? DBLeadingInt(result->data) : 0;
 }
 
 BOOL CDBKanBanKCDataList::RequestStyleDetailPage(const CString& styleNo, const CString& body, int nPage, int nSize) {
@@ -142,7 +144,9 @@ BOOL CDBKanBanKCDataList::RequestStyleDetailPage(const CString& styleNo, const C
   setChiMa.clear();
   const CString query =
       HttpQueryParam(u"cKuanhao", styleNo) + HttpQueryParam(u"nPage", nPage) + HttpQueryParam(u"nSize", nSize);
-  const auto read = [this](rapidjson::Document& reply) {
+  bool answered = false;
+  const auto read = [this, &answered](rapidjson::Document& reply) {
+    answered = SuccessData(reply) != nullptr;
     ReadStyleDetailReply(reply);
     return 1;
   };
@@ -150,5 +154,38 @@ BOOL CDBKanBanKCDataList::RequestStyleDetailPage(const CString& styleNo, const C
     UiHooks::Tip(u"网络异常", 1, 2000);
     return FALSE;
   }
-  return TRUE;
+  return answered ? TRUE : FALSE;
+}
+
+namespace {
+CString BoardQuery(const CString& styleNo, const CString& warehouse, int showZero) {
+  return HttpQueryParam(u"cKuanhao", styleNo) + HttpQueryParam(u"cCangku", warehouse) + HttpQueryParam(u"nSort", 0) +
+         HttpQueryParam(u"bShowZero", showZero);
+}
+}  // namespace
+
+int CDBKanBanKCDataList::RequestBoardCount(const CString& styleNo, const CString& warehouse, int showZero,
+                                           const CDBListRequestBody& body) {
+  std::unique_ptr<CStandardResult> result(
+      HttpGetResult(u"/order/cy/inv/count/board", BoardQuery(styleNo, warehouse, showZero), TRUE, body.ToJson()));
+  return result ? DBLeadingInt(result->data) : 0;
+}
+
+BOOL CDBKanBanKCDataList::RequestBoardPage(const CString& styleNo, const CString& warehouse, int showZero, int nPage,
+                                           int nSize, const CDBListRequestBody& body) {
+  DeleteAll();
+  cStyleIDs.Empty();
+  bool answered = false;
+  const auto read = [this, &answered](rapidjson::Document& reply) {
+    answered = SuccessData(reply) != nullptr;
+    ReadBoardReply(reply);
+    return 1;
+  };
+  const CString query =
+      BoardQuery(styleNo, warehouse, showZero) + HttpQueryParam(u"nPage", nPage) + HttpQueryParam(u"nSize", nSize);
+  if (!HttpGetWithCallback(u"/order/cy/inv/list/board", read, query, TRUE, body.ToJson())) {
+    UiHooks::Tip(u"网络异常", 1, 2000);
+    return FALSE;
+  }
+  return answered ? TRUE : FALSE;
 }

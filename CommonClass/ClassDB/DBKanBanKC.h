@@ -11,6 +11,8 @@
 #include "DataMid.h"
 #include "RecordFields.h"
 
+class CDBListRequestBody;
+
 #define LOOM_KANBAN_KC_FIELDS(F)     \
   F(int, rn, 0)                      \
   F(int, nJianshu, 0)                \
@@ -73,6 +75,14 @@ class CDBKanBanKCDataList : public CTDataListMid<CDBKanBanKCDataList, CDBKanBanK
   // the order they first come; the pieces of equal sizes are summed, the sizes gathered in
   // setChiMa.
   void ReadStyleDetailReply(const rapidjson::Value& reply);
+
+  // The number of styles on the board for the filters; 0 without an answer.
+  static int RequestBoardCount(const CString& styleNo, const CString& warehouse, int showZero,
+                               const CDBListRequestBody& body);
+  // One page of the board (read as ReadBoardReply, after emptying the list and cStyleIDs);
+  // FALSE with the tip "网络异常" when no answer came, FALSE on a refusal.
+  BOOL RequestBoardPage(const CString& styleNo, const CString& warehouse, int showZero, int nPage, int nSize,
+                        const CDBListRequestBody& body);
 
   // The number of stock rows of the style that the list-request body finds; 0 without an answer.
   static int RequestStyleDetailCount(const CString& styleNo, const CString& body);

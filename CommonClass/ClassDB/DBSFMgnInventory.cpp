@@ -2,10 +2,16 @@
 
 #include <rapidjson/document.h>
 
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
+#include "DBFaDanFang.h"
 #include "DBListBody.h"
+#include "DBListHelpers.h"
 #include "DBRequests.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
@@ -21,11 +27,6 @@ CString StockQuery(const CString& styleNo, const CString& warehouse, int showZer
          HttpQueryParam(u"bShowZero", showZero) + HttpQueryParam(u"bFDF", bFDF);
 }
 
-bool SameStyleAndColours(const CDBSFMgnInventory& a, const CDBSFMgnInventory& b) {
-  return a.cKuanhao == b.cKuanhao && a.cMainClrInfo == b.cMainClrInfo && a.cMainClrName == b.cMainClrName &&
-         a.cMatchClrInfo == b.cMatchClrInfo && a.cMatchClrName == b.cMatchClrName;
-}
-
 // The reply's stock rows: `data`'s array "sfMgnInventoryDTOList" (exact name) on success.
 const rapidjson::Value* StockArray(CStandardResult& result) {
   const rapidjson::Value* data = result.ParseData() ? result.GetData() : nullptr;
@@ -37,6 +38,14 @@ const rapidjson::Value* StockArray(CStandardResult& result) {
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CDBSFMgnInventory, CDataMid)
+IMPLEMENT_DYNCREATE(CDBCangkuJianshu, CDataMid)
+
+CDBCangkuJianshu::CDBCangkuJianshu() {
+  LOOM_RESET_FIELDS(LOOM_CANGKU_JIANSHU_FIELDS);
+  CDBCangkuJianshu::RegisterFields();
+}
+
+void CDBCangkuJianshu::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_CANGKU_JIANSHU_FIELDS); }
 
 CDBSFMgnInventory::CDBSFMgnInventory() {
   CDBSFMgnInventory::Reset();
@@ -66,40 +75,144 @@ int CDBSFMgnInventoryList::RequestCount(const CString& styleNo, const CString& w
   return result ? DBLeadingInt(result->data) : 0;
 }
 
+namespace {
+
+// The five texts that put stock rows into one warehouse-table row, as one key.
+std::u16string StyleAndColours(const CDBSFMgnInventory& r) {
+  std::u16string key;
+  for (const CString* text : {&r.cKuanhao, &r.cMainClrInfo, &r.cMainClrName, &r.cMatchClrInfo, &r.cMatchClrName}) {
+    key += text->str();
+    key += u'\x1f';
+  }
+  return key;
+}
+
+int IntStatistic(const rapidjson::Value& data, const char* name) {
+  const auto it = data.FindMember(name);
+  if (it == data.MemberEnd() || !it->value.IsNumber()) return 0;
+  return it->value.IsInt() ? it->value.GetInt() : static_cast<int>(it->value.GetDouble());
+}
+
+double RealStatistic(const rapidjson::Value& data, const char* name) {
+  const auto it = data.FindMember(name);
+  return it != data.MemberEnd() && it->value.IsNumber() ? it->value.GetDouble() : 0.0;
+}
+
+}  // namespace
+
+const rapidjson::Value* CDBSFMgnInventoryList::ReadStockRows(CStandardResult& result, bool merge) {
+  cStyleIDs.Empty();
+  const rapidjson::Value* stock = result.IsSuccess() ? StockArray(result) : nullptr;
+  if (stock) {
+    // Merged rows by their five texts: a keyed lookup instead of a walk over earlier rows.
+    std::unordered_map<std::u16string, CDBSFMgnInventory*> merged;
+    if (merge)
+      for (POSITION pos = GetHeadPosition(); pos != nullptr;)
+        if (auto* record = dynamic_cast<CDBSFMgnInventory*>(GetNext(pos)))
+          merged.emplace(StyleAndColours(*record), record);
+    CDBSFMgnInventory working;
+    for (const rapidjson::Value& element : stock->GetArray()) {
+      working.Reset();
+      working.FromJson(element, CObjectReflectJson::MissingMember::Reset);
+      if (merge) {
+        const auto key = StyleAndColours(working);
+        const auto found = merged.find(key);
+        if (found != merged.end()) {
+          // Rows that differ only in dye lot or issuer add their pieces to the size.
+          found->second->mapChiMaJianshu[working.cChiMa] += working.nJianshu;
+        } else {
+          working.mapChiMaJianshu.emplace(working.cChiMa, working.nJianshu);
+          AddCopy(working);
+          merged.emplace(key, dynamic_cast<CDBSFMgnInventory*>(GetTail()));
+        }
+      } else {
+        AddCopy(working);
+      }
+      const auto styleId = element.IsObject() ? element.FindMember("nStyleID") : element.MemberEnd();
+      if (element.IsObject() && styleId != element.MemberEnd() && styleId->value.IsInt64() &&
+          styleId->value.GetInt64() != 0)
+        cStyleIDs.AppendFormat(u"%lld,", static_cast<long long>(styleId->value.GetInt64()));
+    }
+  }
+  cStyleIDs.TrimRight(u",");
+  return stock ? result.GetData() : nullptr;
+}
+
+void CDBSFMgnInventoryList::RequestPage(const CString& styleNo, const CString& warehouse, int showZero, int bFDF,
+                                        int nPage, int nSize, const CDBListRequestBody& body) {
+  nStyleNums = 0;
+  nStyleJianshu = 0;
+  dStyleAllAmount = 0.0;
+  dStyleAllWeight = 0.0;
+  cStyleIDs.Empty();
+  const std::unique_ptr<CStandardResult> result(HttpGetResult(kListPath,
+                                                              StockQuery(styleNo, warehouse, showZero, bFDF) +
+                                                                  HttpQueryParam(u"nPage", nPage) +
+                                                                  HttpQueryParam(u"nSize", nSize),
+                                                              TRUE, body.ToJson()));
+  if (!result) return;
+  if (const rapidjson::Value* data = ReadStockRows(*result, false)) {
+    nStyleNums = IntStatistic(*data, "nStyleNums");
+    nStyleJianshu = IntStatistic(*data, "nStyleJianshu");
+    dStyleAllAmount = RealStatistic(*data, "dStyleAllAmount");
+    dStyleAllWeight = RealStatistic(*data, "dStyleAllWeight");
+  }
+}
+
+GridRowMap CDBSFMgnInventory::ToTableRow(const CString& defaultName, const CString& defaultCode) {
+  if (cCusName.IsEmpty()) {
+    cCusName = defaultName;
+    cCusCode = defaultCode;
+  }
+  // The ids are made once; each row starts as a copy of the blank row and is written by id.
+  static const std::vector<GridFieldId> ids = {
+      u"ID",           u"cKuanhao",         u"cCangKu",       u"cCusCode",      u"cCusName",          u"cMainClrName",
+      u"cMainClrInfo", u"cMainClrCylinder", u"cMatchClrName", u"cMatchClrInfo", u"cMatchClrCylinder", u"cChiMa",
+      u"dDate",        u"nJianshu",         u"fAllAmount",    u"fAllWeight",    u"cMainPic"};
+  static const GridRowMap blank = [] {
+    GridRowMap row = GridBlankRow(ids);
+    row.find(ids.back())->second.m_byCellKind = 13;
+    return row;
+  }();
+  CString texts[17];
+  texts[0].Format(u"%lld", ID);
+  const CString* own[] = {&cKuanhao,      &cCangKu,           &cCusCode,         &cCusName,
+                          &cMainClrName,  &cMainClrInfo,      &cMainClrCylinder, &cMatchClrName,
+                          &cMatchClrInfo, &cMatchClrCylinder, &cChiMa,           &dDate};
+  for (int i = 0; i < 12; ++i) texts[1 + i] = *own[i];
+  texts[13].Format(u"%d", nJianshu);
+  texts[14].Format(u"%.2f", fAllAmount);
+  texts[15].Format(u"%.2f", fAllWeight);
+  texts[16] = cMainPic;
+  GridRowMap row = blank;
+  for (int i = 0; i < 17; ++i) row.find(ids[i])->second.m_strText = std::move(texts[i]);
+  return row;
+}
+
+GridTableMap CDBSFMgnInventoryList::ToTableRows() {
+  CString name, code;
+  CDBFaDanFangList::GetOwnFactoryIssuer(name, code);
+  GridTableMap rows;
+  for (POSITION pos = GetHeadPosition(); pos != nullptr;)
+    if (auto* record = dynamic_cast<CDBSFMgnInventory*>(GetNext(pos)))
+      rows.emplace_hint(rows.end(), static_cast<std::int64_t>(rows.size()), record->ToTableRow(name, code));
+  return rows;
+}
+
 void CDBSFMgnInventoryList::RequestWarehouseStockRows(GridTableMap& rows, const CString& warehouse) {
   const int count = RequestCount(CString(), warehouse, 0, 1, CDBListRequestBody());
   const std::unique_ptr<CStandardResult> result(HttpGetResult(
       kListPath, StockQuery(CString(), warehouse, 0, 1) + HttpQueryParam(u"nPage", 1) + HttpQueryParam(u"nSize", count),
       TRUE, CString()));
-  if (result) {
-    cStyleIDs.Empty();
-    if (const rapidjson::Value* stock = StockArray(*result)) {
-      CDBSFMgnInventory working;
-      for (const rapidjson::Value& element : stock->GetArray()) {
-        working.Reset();
-        working.FromJson(element, CObjectReflectJson::MissingMember::Reset);
-        CDBSFMgnInventory* same = nullptr;
-        for (int i = 0; i < static_cast<int>(GetCount()) && !same; ++i) {
-          CDBSFMgnInventory* record = GetAtIndex(i);
-          if (record && SameStyleAndColours(*record, working)) same = record;
-        }
-        // A size already in the row keeps the pieces it holds (another dye lot).
-        if (same) {
-          same->mapChiMaJianshu.emplace(working.cChiMa, working.nJianshu);
-        } else {
-          working.mapChiMaJianshu.emplace(working.cChiMa, working.nJianshu);
-          AddCopy(working);
-        }
-        const auto styleId = element.IsObject() ? element.FindMember("nStyleID") : element.MemberEnd();
-        if (element.IsObject() && styleId != element.MemberEnd() && styleId->value.IsInt64() &&
-            styleId->value.GetInt64() != 0)
-          cStyleIDs.AppendFormat(u"%lld,", static_cast<long long>(styleId->value.GetInt64()));
-      }
-    }
-    cStyleIDs.TrimRight(u",");
-  }
-  for (int i = 0; i < static_cast<int>(GetCount()); ++i) {
-    const CDBSFMgnInventory* record = GetAtIndex(i);
+  if (result) ReadWarehouseStockReply(*result);
+  ToWarehouseRows(rows);
+}
+
+void CDBSFMgnInventoryList::ReadWarehouseStockReply(CStandardResult& result) { ReadStockRows(result, true); }
+
+void CDBSFMgnInventoryList::ToWarehouseRows(GridTableMap& rows) const {
+  for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
+    const auto* record = dynamic_cast<const CDBSFMgnInventory*>(GetNext(pos));
     if (!record) continue;
     GridRowMap& row = rows[static_cast<std::int64_t>(rows.size())];
     GridRowSetCell(u"cKuanhao", record->cKuanhao, row);

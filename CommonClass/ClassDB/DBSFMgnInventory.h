@@ -12,6 +12,8 @@
 #include "GridRowCell.h"
 #include "RecordFields.h"
 
+#include <rapidjson/fwd.h>
+
 class CDBListRequestBody;
 class CStandardResult;
 
@@ -41,6 +43,9 @@ class CDBSFMgnInventory : public CDataMid {
   void Reset() override;
   void RegisterFields() override;
 
+  // The grid row; an empty issuer name first takes the default name and code into the record.
+  GridRowMap ToTableRow(const CString& defaultName, const CString& defaultCode);
+
   LOOM_DECLARE_FIELDS(LOOM_SF_INVENTORY_FIELDS)
 
   // Not exchanged with the service.
@@ -59,10 +64,22 @@ class CDBSFMgnInventoryList : public CTDataListMid<CDBSFMgnInventoryList, CDBSFM
   static int RequestCount(const CString& styleNo, const CString& warehouse, int showZero, int bFDF,
                           const CDBListRequestBody& body);
 
+  // One page of stock rows appended to the list (the caller empties it); the statistics are
+  // reset first and read from the reply, integers and reals alike.
+  void RequestPage(const CString& styleNo, const CString& warehouse, int showZero, int bFDF, int nPage, int nSize,
+                   const CDBListRequestBody& body);
+
+  // One row per record under row numbers from 0; rows without an issuer name get the own
+  // factory's name and code.
+  GridTableMap ToTableRows();
+
   // All stock of the warehouse merged by style and colours, appended to the
   // list; then one row per record of the list, appended to the rows, with the
   // style and colour cells and one "<size>nJianshu" cell per size.
   void RequestWarehouseStockRows(GridTableMap& rows, const CString& warehouse);
+  // Its two halves: a stock reply merged into the list, and the list's rows appended.
+  void ReadWarehouseStockReply(CStandardResult& result);
+  void ToWarehouseRows(GridTableMap& rows) const;
 
   // The pieces of the style in stock, as DBRequestCount.
   static int RequestStyleStockCount(const CString& cKuanhao);
@@ -71,5 +88,31 @@ class CDBSFMgnInventoryList : public CTDataListMid<CDBSFMgnInventoryList, CDBSFM
   static std::unique_ptr<CStandardResult> RequestAutoStockIn(const CString& cWeaveOrder);
   static BOOL RequestDeleteAutoStockIn(const CString& cWeaveOrder);
 
+  int nStyleNums = 0;  // statistics of the last page request
+  int nStyleJianshu = 0;
+  double dStyleAllAmount = 0.0;
+  double dStyleAllWeight = 0.0;
   CString cStyleIDs;  // the non-zero style ids of the rows read, joined by ","
+
+ private:
+  // The stock rows of the reply appended (merged by style and colours when `merge`), their
+  // non-zero style ids to cStyleIDs; the parsed reply `data` when it was read.
+  const rapidjson::Value* ReadStockRows(CStandardResult& result, bool merge);
 };
+
+// The pieces of one warehouse; the document page fills such a list with a request of its own.
+#define LOOM_CANGKU_JIANSHU_FIELDS(F) \
+  F(int, nJianshu, 0)                 \
+  F(CString, cCangKu, u"")
+
+class CDBCangkuJianshu : public CDataMid {
+  DECLARE_DYNCREATE(CDBCangkuJianshu)
+ public:
+  CDBCangkuJianshu();
+  void Reset() override {}
+  void RegisterFields() override;
+
+  LOOM_DECLARE_FIELDS(LOOM_CANGKU_JIANSHU_FIELDS)
+};
+
+class CDBCangkuJianshuList : public CTDataListMid<CDBCangkuJianshuList, CDBCangkuJianshu> {};

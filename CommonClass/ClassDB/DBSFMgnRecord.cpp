@@ -3,6 +3,9 @@
 #include <memory>
 
 #include "DBListHelpers.h"
+#include "DBRequests.h"
+#include "HttpHelpers.h"
+#include "HttpUrl.h"
 
 IMPLEMENT_DYNCREATE(CDBSFMgnRecordData, CDataMid)
 IMPLEMENT_DYNCREATE(CDBSFMgnRecordsData, CDataMid)
@@ -105,4 +108,89 @@ void CDBSFMgnRecordsList::AddCopy(const CDBSFMgnRecordsData& line) {
   auto copy = std::make_unique<CDBSFMgnRecordsData>();
   copy->Copy(line);
   AddTail(copy.release());
+}
+
+// ---- requests -----------------------------------------------------------------------------
+
+namespace {
+constexpr int kLinePage = 10000;
+constexpr const char16_t* kEmptyListBody =
+    u"{\"fuzzymatchMap\": {},\"exactMatchMap\": {},\"sortMap\": {},\"statisticsMap\": {}}";
+}  // namespace
+
+int CDBSFMgnRecordData::RequestMainInfo(const CString& /*factoryCode*/, const CString& type, const CString& userId,
+                                        const CString& customer, CDBSFMgnRecordData& target) {
+  std::unique_ptr<CDataMid> found(HttpGetObject(
+      u"/order/cy/get/main/info", RUNTIME_CLASS(CDBSFMgnRecordData),
+      HttpQueryParam(u"cType", type) + HttpQueryParam(u"cUserId", userId) + HttpQueryParam(u"cCusCode", customer), TRUE,
+      CString()));
+  const auto* header = dynamic_cast<const CDBSFMgnRecordData*>(found.get());
+  if (!header) return 0;
+  target.Copy(*header);
+  return 1;
+}
+
+int CDBSFMgnRecordData::RequestNewCode(CDBSFMgnRecordData& target, const CString& type, const CString& customer,
+                                       const CString& memo, const CString& warehouse, int checked, int deleted,
+                                       const CString& maker) {
+  const CString query = HttpQueryParam(u"cType", type) + HttpQueryParam(u"cMaker", maker) +
+                        HttpQueryParam(u"cMemo", memo) + HttpQueryParam(u"cCangKu", warehouse) +
+                        HttpQueryParam(u"cCusCode", customer) + HttpQueryParam(u"isCheck", checked) +
+                        HttpQueryParam(u"isDeleted", deleted);
+  std::unique_ptr<CDataMid> made(
+      HttpPostGetObject(u"/order/cy/get/code", CString(), RUNTIME_CLASS(CDBSFMgnRecordData), query, TRUE));
+  const auto* header = dynamic_cast<const CDBSFMgnRecordData*>(made.get());
+  if (!header) return 0;
+  target.Copy(*header);
+  return 1;
+}
+
+int CDBSFMgnRecordsList::RequestByDocument(const CString& documentCode) {
+  DeleteAll();
+  for (int page = 1;; ++page) {
+    const auto before = GetCount();
+    const CString query = HttpQueryParam(u"cType", CString()) + HttpQueryParam(u"nPage", page) +
+                          HttpQueryParam(u"nSize", kLinePage) + HttpQueryParam(u"cSFCode", documentCode) +
+                          HttpQueryParam(u"nIncludeUnCheck", 1);
+    if (!HttpGetList(u"/order/cy/get/child", this, RUNTIME_CLASS(CDBSFMgnRecordsData), query, TRUE, kEmptyListBody) ||
+        HttpLastReplyRefused())
+      return 0;
+    if (GetCount() - before < kLinePage) return 1;
+  }
+}
+
+BOOL CDBSFMgnRecordsList::RequestUnsentNum(const CString& orderNo, const CString& type) {
+  DeleteAll();
+  return HttpGetList(u"/order/cy/sf/multiinput/unsend/num", this, RUNTIME_CLASS(CDBSFMgnRecordsData),
+                     HttpQueryParam(u"cCode", orderNo) + HttpQueryParam(u"cType", type), TRUE, CString());
+}
+
+BOOL CDBSFMgnRecordsList::RequestStockDetail(const CString& styleNo, const CString& warehouse,
+                                             const CString& mainColour, const CString& matchColour, const CString& size,
+                                             const CString& customer, int bFDF) {
+  DeleteAll();
+  const CString query = HttpQueryParam(u"cKuanhao", styleNo) + HttpQueryParam(u"cCangku", warehouse) +
+                        HttpQueryParam(u"cMainClrName", mainColour) + HttpQueryParam(u"cMatchClrName", matchColour) +
+                        HttpQueryParam(u"cChiMa", size) + HttpQueryParam(u"cCusCode", customer) +
+                        HttpQueryParam(u"bFDF", bFDF);
+  return HttpGetList(u"/order/cy/inv/detail", this, RUNTIME_CLASS(CDBSFMgnRecordsData), query, TRUE, CString());
+}
+
+BOOL CDBSFMgnRecordsList::RequestStockPieces(const CString& styleNo, const CString& warehouse) {
+  DeleteAll();
+  return HttpGetList(u"/order/cy/inv/jianshu/2", this, RUNTIME_CLASS(CDBSFMgnRecordsData),
+                     HttpQueryParam(u"cKuanhao", styleNo) + HttpQueryParam(u"cCangku", warehouse), TRUE, CString());
+}
+
+int CDBSFMgnRecordsList::RequestDeleteLines(const CString& operatorId, const CString& memo, const CString& documentCode,
+                                            const CString& ids, const CString& factoryCode, CString& message) {
+  if (!DBIsNumberList(ids)) {
+    message = u"明细 ID 须是以逗号分隔的数字";
+    return 0;
+  }
+  CString body;
+  body.Format(u"{ \"cmemo\": %s,\"coperator\": %s,\"csfcode\": %s,\"cucode\": %s,\"ids\": [%s]}",
+              DBJsonQuoted(memo).GetString(), DBJsonQuoted(operatorId).GetString(),
+              DBJsonQuoted(documentCode).GetString(), DBJsonQuoted(factoryCode).GetString(), ids.GetString());
+  return HttpPostGetText(u"/order/cy/del/child", body, &message, CString(), TRUE) ? 1 : 0;
 }

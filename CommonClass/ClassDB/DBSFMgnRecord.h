@@ -41,6 +41,17 @@ class CDBSFMgnRecordData : public CDataMid {
   void RegisterFields() override;
   void Copy(const CDBSFMgnRecordData& other);
 
+  // The user's document in progress of the type and customer (the service makes one when there
+  // is none) copied into the target: 1, else 0 with the target unchanged. The factory code
+  // travels in the common query keys.
+  static int RequestMainInfo(const CString& factoryCode, const CString& type, const CString& userId,
+                             const CString& customer, CDBSFMgnRecordData& target);
+  // A new document with its code copied into the target: 1; a refusal shows the service's
+  // message and gives 0.
+  static int RequestNewCode(CDBSFMgnRecordData& target, const CString& type, const CString& customer,
+                            const CString& memo, const CString& warehouse, int checked, int deleted,
+                            const CString& maker);
+
   LOOM_DECLARE_FIELDS(LOOM_SF_MGN_RECORD_FIELDS)
 };
 
@@ -124,4 +135,19 @@ class CDBSFMgnRecordsData : public CDataMid {
 class CDBSFMgnRecordsList : public CTDataListMid<CDBSFMgnRecordsList, CDBSFMgnRecordsData> {
  public:
   void AddCopy(const CDBSFMgnRecordsData& line);
+
+  // Every line of the document, page after page of 10000 until a short page: 1 when all came,
+  // 0 on a refusal or without a reply (the list holds what came).
+  int RequestByDocument(const CString& documentCode);
+  // The order's lines not yet handled for the type, each with nunSend.
+  BOOL RequestUnsentNum(const CString& orderNo, const CString& type);
+  // The document lines behind one stock row (bFDF 0 per issuer, 1 merged).
+  BOOL RequestStockDetail(const CString& styleNo, const CString& warehouse, const CString& mainColour,
+                          const CString& matchColour, const CString& size, const CString& customer, int bFDF);
+  // The stock of one style in one warehouse as lines.
+  BOOL RequestStockPieces(const CString& styleNo, const CString& warehouse);
+  // Deletes the lines (ids joined by ",") of the document: 1 on success; the service's message
+  // in `message` whenever a reply came. An id list that is not numbers is refused here.
+  static int RequestDeleteLines(const CString& operatorId, const CString& memo, const CString& documentCode,
+                                const CString& ids, const CString& factoryCode, CString& message);
 };

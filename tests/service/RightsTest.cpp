@@ -429,6 +429,14 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        true},
       // The order page drops the automatic stock-ins when the last process changes.
       {"delete automatic stock-ins", "/order/cy/delete/auto/rk/weave", kFeature, text("cWeaveOrder=JG20260001"), none},
+      // The stock document pages: 入库登记 (12), 出库登记 (13), 发货录入 (28), 退货录入 (68) and the batch
+      // pages (70, 71, 73, 74) open or make their document and delete its lines.
+      {"open the stock document in progress", "/order/cy/get/main/info", kFeature,
+       text("cType=RK&cUserId=admin&cCusCode=KH-RT"), none, {}, {}, false, "GET"},
+      {"make a stock document", "/order/cy/get/code", kFeature, text("cType=CK&cCusCode=KH-RT"), none},
+      {"delete stock document lines", "/order/cy/del/child", kFeature, none,
+       text("{\"cmemo\": \"\",\"coperator\": \"admin\",\"csfcode\": \"RK20261201001\",\"cucode\": \"" +
+            server_->FactoryCode() + "\",\"ids\": [987654321]}")},
       // 领用/退回登记 (17) and the batch pages (65, 66) record yarn.
       {"record yarn returned", "/basic/yarn/add/recipient/list", kFeature, none,
        text("[{\"cType\":\"退回\",\"cWeaveOrder\":\"JG20260001\",\"cPersonID\":\"zhangsan\",\"cColorName\":"
@@ -642,6 +650,16 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/order/file/del/file/order", orderPage},
       {"/order/trans/change/price2", orderPage},
       {"/order/cy/delete/auto/rk/weave", {"feature 2", "feature 12", "feature 13"}},
+      // The stock document pages and the batch stock pages.
+      {"/order/cy/get/main/info",
+       {"feature 12", "feature 13", "feature 28", "feature 68", "feature 70", "feature 71", "feature 73",
+        "feature 74"}},
+      {"/order/cy/get/code",
+       {"feature 12", "feature 13", "feature 28", "feature 68", "feature 70", "feature 71", "feature 73",
+        "feature 74"}},
+      {"/order/cy/del/child",
+       {"feature 12", "feature 13", "feature 28", "feature 68", "feature 70", "feature 71", "feature 73",
+        "feature 74"}},
       // The order page's 保存款式信息 and picture replacement, and 款式管理 (64).
       {"/basic/style/update", {"feature 64", "feature 2"}},
       {"/order/file/del/file/style", {"feature 64", "feature 2"}},

@@ -81,7 +81,7 @@ TEST_F(MaterialStockRecordsE2e, WarehouseStockGivesOneRowPerStyleAndColoursWithA
   EXPECT_EQ(Text(rows, 0, u"cMainClrInfo"), "藏青");
   EXPECT_EQ(Text(rows, 0, u"cMatchClrName"), "C02");
   EXPECT_EQ(Text(rows, 0, u"SnJianshu"), "12");
-  EXPECT_EQ(Text(rows, 0, u"MnJianshu"), "7") << "another dye lot of a size keeps the first's pieces";
+  EXPECT_EQ(Text(rows, 0, u"MnJianshu"), "10") << "another dye lot of a size adds its pieces";
   EXPECT_EQ(Text(rows, 1, u"cKuanhao"), "KS-2024-001");
   EXPECT_EQ(Text(rows, 1, u"MnJianshu"), "4");
   EXPECT_EQ(Text(rows, 1, u"LnJianshu"), "(no cell)") << "no stock, no size";

@@ -32,18 +32,21 @@
 #include "DBGlobalSet.h"
 #include "DBGridFieldSet.h"
 #include "DBInComeMgn.h"
+#include "DBInventoryRecord.h"
 #include "DBMaterialCusMgn.h"
 #include "DBNavigationInfo.h"
 #include "DBNotice.h"
 #include "DBPersonInfo.h"
 #include "DBProcess.h"
 #include "DBProductInfo.h"
+#include "DBProinvtrans.h"
 #include "DBProsetWeav.h"
 #include "DBQuerySettle.h"
 #include "DBRoleScheme.h"
 #include "DBSFMgnInventory.h"
 #include "DBSFMgnRecord.h"
 #include "DBScenes.h"
+#include "DBShouhuoRecord.h"
 #include "DBSizePart.h"
 #include "DBStyleMgn.h"
 #include "DBSupplierMgn.h"
@@ -222,6 +225,16 @@ const std::vector<Contract>& Contracts() {
        {{"bAuto", Gap::OnlyService, "the automatic stock-in's own row, kept apart from the documents' rows"}}},
       {"CDBFuliaoMgnData", Make<CDBFuliaoMgnData>, "accessory", {}},
       {"CDBFuliaoRkOrCkData", Make<CDBFuliaoRkOrCkData>, "accessory_movement", {}},
+      {"CDBInventoryRecordData", Make<CDBInventoryRecordData>, "fg_stocktaking", {}},
+      {"CDBInventoryRecordsData",
+       Make<CDBInventoryRecordsData>,
+       "fg_stocktaking_line",
+       {{"cUCode", Gap::OnlyService, "the factory of a stock-taking line, which the client never names"}}},
+      {"CDBProinvtransRecord", Make<CDBProinvtransRecord>, "fg_transfer", {}},
+      {"CDBProinvtransRecords",
+       Make<CDBProinvtransRecords>,
+       "fg_transfer_line",
+       {{"cUCode", Gap::OnlyService, "the factory of a transfer line, which the client never names"}}},
   };
   return contracts;
 }
@@ -280,6 +293,10 @@ const std::map<std::string, std::string>& RecordsWithoutContract() {
       {"CDBFuliao_FileInfoData", "declared for dynamic creation only, without fields; no request uses it"},
       {"CDBMaterialCusStatements", "a statement line that customerStatements reckons from sales and income"},
       {"CDBSupplierStatements", "a statement line that supplierStatements reckons from colours, stock-ins and pay"},
+      {"CDBShouhuoRecordData", "a goods-receipt header: declared only, no field travels"},
+      {"CDBShouhuoRecords", "a goods-receipt line: declared only, no field travels"},
+      {"CDBKuCunData", "a stock record: declared only, no field travels"},
+      {"CDBCangkuJianshu", "a warehouse's pieces that the document page fills from a request of its own"},
   };
   return records;
 }

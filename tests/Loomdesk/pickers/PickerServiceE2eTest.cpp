@@ -147,7 +147,8 @@ TEST_F(PickerServiceE2e, TheStyleStockPickerListsTheWarehousesStockBySize) {
   ASSERT_NE(dlg->GetPanel(), nullptr);
   EXPECT_EQ(Shown(*dlg, u"cKuanhao"), (std::vector<std::string>{"款&A", "KS-2024-001"}));
   EXPECT_EQ(Shown(*dlg, u"SnJianshu"), (std::vector<std::string>{"12", "(none)"}));
-  EXPECT_EQ(Shown(*dlg, u"MnJianshu"), (std::vector<std::string>{"7", "4"}));
+  // 款&A's M in two dye lots (7 and 3) adds up.
+  EXPECT_EQ(Shown(*dlg, u"MnJianshu"), (std::vector<std::string>{"10", "4"}));
   EXPECT_EQ(dlg->GetPanel()->GetGrid()->GetRowCount(), 2);
   dlg->MoveWindow(0, 0, 880, 420);
   dlg->ShowWindow(SW_SHOW);

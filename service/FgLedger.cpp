@@ -1,0 +1,279 @@
+#include "FgLedger.h"
+
+#include "Envelope.h"
+#include "RecordHandlers.h"
+#include "Text.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace loomserve {
+
+namespace {
+
+constexpr const char* kAutoPrefix = "ZDRK";
+constexpr const char* kColourFields[] = {"cMainClrName", "cMainClrCylinder", "cMatchClrName", "cMatchClrCylinder",
+                                         "cChiMa"};
+constexpr const char* kColourNames[] = {"cMainClrInfo", "cMatchClrInfo"};
+
+std::string LineText(const rapidjson::Value& doc, const char* name) {
+  const auto it = doc.FindMember(name);
+  return it != doc.MemberEnd() && it->value.IsString() ? std::string(it->value.GetString(), it->value.GetStringLength())
+                                                       : std::string();
+}
+
+long long LineInt(const rapidjson::Value& doc, const char* name) {
+  const auto it = doc.FindMember(name);
+  if (it == doc.MemberEnd() || !it->value.IsNumber()) return 0;
+  return it->value.IsInt64() ? it->value.GetInt64() : static_cast<long long>(it->value.GetDouble());
+}
+
+double LineReal(const rapidjson::Value& doc, const char* name) {
+  const auto it = doc.FindMember(name);
+  return it != doc.MemberEnd() && it->value.IsNumber() ? it->value.GetDouble() : 0.0;
+}
+
+void Put(rapidjson::Document& doc, const char* name, rapidjson::Value value) {
+  auto& alloc = doc.GetAllocator();
+  if (auto it = doc.FindMember(name); it != doc.MemberEnd())
+    it->value = std::move(value);
+  else
+    doc.AddMember(rapidjson::Value(name, alloc), std::move(value), alloc);
+}
+
+void PutText(rapidjson::Document& doc, const char* name, const std::string& text) {
+  Put(doc, name, rapidjson::Value(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), doc.GetAllocator()));
+}
+
+void PutInt(rapidjson::Document& doc, const char* name, long long value) {
+  Put(doc, name, rapidjson::Value(static_cast<int64_t>(value)));
+}
+
+using Key = std::vector<std::pair<const char*, std::string>>;
+
+// The stock row of a line: style, warehouse, colours with their dye lots, size, issuer and
+// whether the automatic stock-in made it.
+Key StockKey(const rapidjson::Value& line, const std::string& warehouse, bool automatic) {
+  Key key = {{"cKuanhao", LineText(line, "cKuanhao")}, {"cCangKu", warehouse}};
+  for (const char* name : kColourFields) key.emplace_back(name, LineText(line, name));
+  key.emplace_back("cCusCode", LineText(line, "cCusCode"));
+  key.emplace_back("bAuto", automatic ? "1" : "0");
+  return key;
+}
+
+}  // namespace
+
+int FgStockSign(const std::string& type) {
+  if (type == "RK" || type == "TH") return 1;
+  if (type == "CK") return -1;
+  return 0;
+}
+
+FgLedger::FgLedger(Stores& stores) : stores_(stores) {}
+
+bool FgLedger::StockTakingOpen() {
+  for (const Row& taking : stores_.Rows(kFgStockTaking, {{"dDateEnd", ""}}))
+    if (Trim(taking.Text("dDateEnd")).empty()) return true;
+  return false;
+}
+
+void FgLedger::RefuseWhileTaking() {
+  if (StockTakingOpen()) throw RequestError(kStockTakingRefused, kCodeRefused);
+}
+
+void FgLedger::Move(const rapidjson::Value& line, const std::string& warehouse, bool automatic, int sign) {
+  if (sign == 0) return;
+  const Key key = StockKey(line, warehouse, automatic);
+  auto rows = stores_.Rows(kFgStock, key);
+  rapidjson::Document stock(rapidjson::kObjectType);
+  const long long pieces = (rows.empty() ? 0 : rows.front().Int("nJianshu")) + sign * LineInt(line, "nJianshu");
+  const double amount = (rows.empty() ? 0.0 : rows.front().Real("fAllAmount")) + sign * LineReal(line, "fPrice");
+  const double weight = (rows.empty() ? 0.0 : rows.front().Real("fAllWeight")) + sign * LineReal(line, "fWeight");
+  if (automatic && !rows.empty() && pieces == 0) {
+    stores_.Of(kFgStock).Delete(rows.front().id);
+    return;
+  }
+  if (rows.empty()) {
+    for (const auto& [name, value] : key)
+      if (std::string_view(name) != "bAuto") PutText(stock, name, value);
+    PutInt(stock, "bAuto", automatic ? 1 : 0);
+  }
+  for (const char* name : kColourNames)
+    if (rows.empty() || !LineText(line, name).empty()) PutText(stock, name, LineText(line, name));
+  if (rows.empty() || !LineText(line, "cCusName").empty()) PutText(stock, "cCusName", LineText(line, "cCusName"));
+  PutInt(stock, "nJianshu", pieces);
+  Put(stock, "fAllAmount", rapidjson::Value(amount));
+  Put(stock, "fAllWeight", rapidjson::Value(weight));
+  PutText(stock, "dDate", NowText());
+  StoreRecord(stores_.Of(kFgStock), stock, stores_.Factory(), rows.empty() ? 0 : rows.front().id);
+}
+
+long long FgLedger::BookLine(const Row& header, rapidjson::Document& line) {
+  RefuseWhileTaking();
+  const std::string code = header.Text("cCode"), type = header.Text("cType");
+  PutText(line, "cSFMgnCode", code);
+  PutText(line, "cType", type);
+  if (LineText(line, "dDate").empty()) PutText(line, "dDate", header.Text("dDate"));
+  if (LineText(line, "dOprateTime").empty()) PutText(line, "dOprateTime", NowText());
+  line.RemoveMember("ID");
+  const long long id = StoreRecord(stores_.Of(kSfLine), line, stores_.Factory(), 0);
+  Move(line, header.Text("cCangKu"), code.rfind(kAutoPrefix, 0) == 0, FgStockSign(type));
+  return id;
+}
+
+long long FgLedger::DeleteLines(const std::string& documentCode, const std::vector<long long>& ids) {
+  RefuseWhileTaking();
+  long long deleted = 0;
+  std::map<std::string, std::optional<Row>> headers;
+  for (long long id : ids) {
+    auto stored = stores_.Of(kSfLine).Get(id);
+    if (!stored) continue;
+    std::vector<StoredRecord> one;
+    one.push_back(std::move(*stored));
+    Row line = std::move(Stores::Parse(std::move(one)).front());
+    const std::string code = line.Text("cSFMgnCode");
+    if (!documentCode.empty() && code != documentCode) continue;
+    auto header = headers.find(code);
+    if (header == headers.end()) {
+      auto found = stores_.Rows(kSfDocument, {{"cCode", code}});
+      header = headers.emplace(code, found.empty() ? std::nullopt : std::optional<Row>(std::move(found.front()))).first;
+    }
+    const std::string type = header->second ? header->second->Text("cType") : line.Text("cType");
+    const std::string warehouse = header->second ? header->second->Text("cCangKu") : std::string();
+    if (!stores_.Of(kSfLine).Delete(id)) continue;
+    Move(line.doc, warehouse, code.rfind(kAutoPrefix, 0) == 0, -FgStockSign(type));
+    ++deleted;
+  }
+  return deleted;
+}
+
+long long FgLedger::BookTransferLine(rapidjson::Document& line) {
+  RefuseWhileTaking();
+  const std::string from = LineText(line, "cCangKu"), to = LineText(line, "cCangKuNew");
+  long long wanted = LineInt(line, "nJianshu");
+  if (wanted <= 0) throw RequestError("调拨件数须大于 0");
+  if (from == to) throw RequestError("调出仓库与调入仓库相同");
+  // The transfer line spells the size cChima; the stock rows cChiMa.
+  rapidjson::Document moved(rapidjson::kObjectType);
+  for (const char* name : {"cKuanhao", "cMainClrName", "cMainClrInfo", "cMainClrCylinder", "cMatchClrName",
+                           "cMatchClrInfo", "cMatchClrCylinder"})
+    PutText(moved, name, LineText(line, name));
+  PutText(moved, "cChiMa", LineText(line, "cChima"));
+  Key key = {{"cKuanhao", LineText(moved, "cKuanhao")}, {"cCangKu", from}};
+  for (const char* name : kColourFields) key.emplace_back(name, LineText(moved, name));
+  // The automatic stock-in's rows (warehouse "") move like the documents' rows.
+  auto rows = stores_.Rows(kFgStock, key);
+  long long held = 0;
+  for (const Row& row : rows) held += std::max(0LL, row.Int("nJianshu"));
+  if (held < wanted) throw RequestError("调出仓库存不足(" + std::to_string(held) + ")", kCodeRefused);
+  const long long id = StoreRecord(stores_.Of(kFgTransferLine), line, stores_.Factory(), 0);
+  // Taken from the issuers' rows in stored order, each part to the same issuer's row.
+  for (const Row& row : rows) {
+    const long long part = std::min(wanted, std::max(0LL, row.Int("nJianshu")));
+    if (part == 0) continue;
+    PutText(moved, "cCusCode", row.Text("cCusCode"));
+    PutText(moved, "cCusName", row.Text("cCusName"));
+    PutInt(moved, "nJianshu", part);
+    Move(moved, from, row.Int("bAuto") != 0, -1);
+    Move(moved, to, false, 1);
+    wanted -= part;
+    if (wanted == 0) break;
+  }
+  return id;
+}
+
+Row FgLedger::AutoDocument(const Row& order) {
+  const std::string code = kAutoPrefix + order.Text("cWeaveOrder");
+  auto found = stores_.Rows(kSfDocument, {{"cCode", code}});
+  if (!found.empty()) return std::move(found.front());
+  rapidjson::Document header(rapidjson::kObjectType);
+  PutText(header, "cCode", code);
+  PutText(header, "cType", "RK");
+  PutText(header, "cCangKu", "");
+  PutText(header, "cMemo", "自动入库");
+  PutText(header, "dDate", NowText());
+  PutText(header, "cCusCode", order.Text("cCusCode"));
+  PutText(header, "cCusName", order.Text("cCusName"));
+  PutInt(header, "bIsCheck", 1);
+  Row row;
+  row.id = StoreRecord(stores_.Of(kSfDocument), header, stores_.Factory(), 0);
+  row.doc.Swap(header);
+  return row;
+}
+
+namespace {
+
+// The automatic line of a receipt: the order's style, issuer and number, the record's colours and size.
+rapidjson::Document AutoLine(const Row& order, const rapidjson::Value& record) {
+  rapidjson::Document line(rapidjson::kObjectType);
+  for (const char* name : {"cKuanhao", "cCusCode", "cCusName", "cKuanMemo"}) PutText(line, name, order.Text(name));
+  PutText(line, "cCode", order.Text("cWeaveOrder"));
+  for (const char* name : kColourFields) PutText(line, name, LineText(record, name));
+  for (const char* name : kColourNames) PutText(line, name, LineText(record, name));
+  return line;
+}
+
+Key AutoLineKey(const std::string& code, const rapidjson::Value& line) {
+  Key key = {{"cSFMgnCode", code}, {"cCode", LineText(line, "cCode")}};
+  for (const char* name : kColourFields) key.emplace_back(name, LineText(line, name));
+  return key;
+}
+
+}  // namespace
+
+void FgLedger::AutoStockIn(const Row& order, const rapidjson::Value& record) {
+  const long long received = LineInt(record, "nReceiptNum");
+  if (received == 0) return;
+  RefuseWhileTaking();
+  const Row header = AutoDocument(order);
+  rapidjson::Document line = AutoLine(order, record);
+  auto lines = stores_.Rows(kSfLine, AutoLineKey(header.Text("cCode"), line));
+  if (lines.empty()) {
+    PutInt(line, "nJianshu", received);
+    BookLine(header, line);
+    return;
+  }
+  rapidjson::Document change(rapidjson::kObjectType);
+  PutInt(change, "nJianshu", lines.front().Int("nJianshu") + received);
+  StoreRecord(stores_.Of(kSfLine), change, stores_.Factory(), lines.front().id);
+  PutInt(line, "nJianshu", received);
+  Move(line, header.Text("cCangKu"), true, 1);
+}
+
+void FgLedger::AutoStockOut(const Row& order, const rapidjson::Value& record) {
+  const long long taken = LineInt(record, "nReceiptNum");
+  if (taken == 0) return;
+  RefuseWhileTaking();
+  const std::string code = kAutoPrefix + order.Text("cWeaveOrder");
+  rapidjson::Document line = AutoLine(order, record);
+  auto lines = stores_.Rows(kSfLine, AutoLineKey(code, line));
+  if (lines.empty() || lines.front().Int("nJianshu") < taken)
+    throw RequestError("成品已出库，收回记录不能删除", kCodeRefused);
+  const long long left = lines.front().Int("nJianshu") - taken;
+  if (left == 0) {
+    stores_.Of(kSfLine).Delete(lines.front().id);
+  } else {
+    rapidjson::Document change(rapidjson::kObjectType);
+    PutInt(change, "nJianshu", left);
+    StoreRecord(stores_.Of(kSfLine), change, stores_.Factory(), lines.front().id);
+  }
+  PutInt(line, "nJianshu", taken);
+  Move(line, "", true, -1);
+}
+
+long long FgLedger::DeleteAutoStockOfStyle(const std::string& style) {
+  const long long before = static_cast<long long>(stores_.Rows(kFgStock, {{"cKuanhao", style}, {"bAuto", "1"}}).size());
+  std::vector<long long> ids;
+  for (const Row& line : stores_.Rows(kSfLine, {{"cKuanhao", style}}))
+    if (line.Text("cSFMgnCode").rfind(kAutoPrefix, 0) == 0) ids.push_back(line.id);
+  DeleteLines(std::string(), ids);
+  // Rows booked before the automatic documents held them go as well.
+  for (const Row& row : stores_.Rows(kFgStock, {{"cKuanhao", style}, {"bAuto", "1"}}))
+    stores_.Of(kFgStock).Delete(row.id);
+  return before;
+}
+
+}  // namespace loomserve

@@ -1,0 +1,67 @@
+#pragma once
+// The finished-goods ledger: the only code that writes finished-goods stock (fg_stock). Stock is
+// the sum of the booked document lines: a stock-in "RK" or return "TH" line adds its pieces,
+// amount and weight, a stock-out "CK" line takes them, a shipping "FH" line moves nothing (the
+// goods leave through a stock-out); deleting a booked line reverses it; a transfer line moves
+// pieces between warehouses. Receipts at an order's last process book lines of the order's
+// automatic stock-in document. While a stock taking is open every write is refused.
+#include "OrderHandlers.h"
+
+#include <rapidjson/document.h>
+
+#include <string>
+#include <vector>
+
+namespace loomserve {
+
+inline constexpr const char* kFgStock = "fg_stock";
+inline constexpr const char* kSfDocument = "sf_document";
+inline constexpr const char* kSfLine = "sf_line";
+inline constexpr const char* kFgStockTaking = "fg_stocktaking";
+inline constexpr const char* kFgStockTakingLine = "fg_stocktaking_line";
+inline constexpr const char* kFgTransfer = "fg_transfer";
+inline constexpr const char* kFgTransferLine = "fg_transfer_line";
+
+inline constexpr const char* kStockTakingRefused = "正在盘点中，不可操作！";
+
+// +1 for "RK" and "TH", -1 for "CK", 0 for every other type.
+int FgStockSign(const std::string& type);
+
+class FgLedger {
+ public:
+  explicit FgLedger(Stores& stores);
+
+  // Whether a stock taking of the factory is open (no end date).
+  bool StockTakingOpen();
+
+  // Stores the line under the header (its code, type and date) and books it; the line's id.
+  long long BookLine(const Row& header, rapidjson::Document& line);
+  // Deletes the lines (of the document when a code is given; other ids are left) and reverses
+  // them; the number deleted.
+  long long DeleteLines(const std::string& documentCode, const std::vector<long long>& ids);
+  // Stores the transfer line and moves its pieces from cCangKu to cCangKuNew; refused when the
+  // source warehouse holds fewer. The line's id.
+  long long BookTransferLine(rapidjson::Document& line);
+
+  // A receipt at the order's last process: its pieces onto the order's automatic stock-in line.
+  void AutoStockIn(const Row& order, const rapidjson::Value& record);
+  // A deleted receipt's pieces taken back off that line (a line left empty goes).
+  void AutoStockOut(const Row& order, const rapidjson::Value& record);
+  // The automatic stock-in lines of the style deleted; the number of stock rows they emptied.
+  long long DeleteAutoStockOfStyle(const std::string& style);
+
+ private:
+  void RefuseWhileTaking();
+  // Adds sign × the line's pieces, amount and weight to its stock row in the warehouse.
+  void Move(const rapidjson::Value& line, const std::string& warehouse, bool automatic, int sign);
+  Row AutoDocument(const Row& order);
+
+  Stores& stores_;
+};
+
+// The finished-goods routes (FgStockHandlers.cpp) and the seed's stock takings and transfers.
+void RegisterFgStockHandlers(CustomHandlers& handlers);
+void SeedFgStock(Connection& db, const RouteTable& routes, const std::string& factory, const rapidjson::Value* takings,
+                 const rapidjson::Value* transfers);
+
+}  // namespace loomserve

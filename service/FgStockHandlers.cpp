@@ -1,0 +1,578 @@
+// Finished-goods routes around the ledger: the document in progress and new document codes, the
+// lines of a document, the unsent pieces of an order, the lines behind a stock row, line
+// deletion, stock takings, the stock board by style, the transfer queries, and the test routes
+// that book lines and transfers and open or close a stock taking through the ledger.
+#include "Envelope.h"
+#include "FgLedger.h"
+#include "ListQuery.h"
+#include "OrderHandlers.h"
+#include "QueryParams.h"
+#include "RecordHandlers.h"
+#include "Text.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace loomserve {
+
+namespace {
+
+using Alloc = rapidjson::Document::AllocatorType;
+
+const char* const kTypes[] = {"RK", "CK", "FH", "TH"};
+
+std::string BodyText(const rapidjson::Value& object, const char* name) {
+  if (!object.IsObject()) return {};
+  for (const auto& m : object.GetObject())
+    if (AsciiIEquals(std::string_view(m.name.GetString(), m.name.GetStringLength()), name))
+      return m.value.IsString() ? std::string(m.value.GetString(), m.value.GetStringLength()) : std::string();
+  return {};
+}
+
+const rapidjson::Value* BodyMember(const rapidjson::Value& object, const char* name) {
+  if (!object.IsObject()) return nullptr;
+  for (const auto& m : object.GetObject())
+    if (AsciiIEquals(std::string_view(m.name.GetString(), m.name.GetStringLength()), name)) return &m.value;
+  return nullptr;
+}
+
+std::string KnownType(Context& c) {
+  const std::string type = Trim(ParamText(c, "cType"));
+  for (const char* known : kTypes)
+    if (type == known) return type;
+  throw RequestError("cType 须为 RK、CK、FH 或 TH");
+}
+
+std::string SessionUser(Context& c) { return c.session ? c.session->loginId : std::string(); }
+
+Reply RowReply(const Row& row) { return MakeSuccess(&row.doc); }
+
+Reply ArrayReply(std::vector<Row>& rows, size_t first = 0, size_t count = static_cast<size_t>(-1)) {
+  rapidjson::Document out(rapidjson::kArrayType);
+  for (size_t i = first; i < rows.size() && i - first < count; ++i)
+    out.PushBack(rapidjson::Value(rows[i].doc, out.GetAllocator()), out.GetAllocator());
+  return MakeSuccess(&out);
+}
+
+void SetId(Row& row) {
+  auto& alloc = row.doc.GetAllocator();
+  row.doc.RemoveMember("ID");
+  row.doc.AddMember("ID", static_cast<int64_t>(row.id), alloc);
+}
+
+// A fresh document code: the type, today's date and the next number of the day ("RK20261216001").
+std::string NewDocumentCode(Stores& stores, const std::string& type) {
+  const std::string day = NowText().substr(0, 10);
+  std::string prefix = type + day.substr(0, 4) + day.substr(5, 2) + day.substr(8, 2);
+  for (int n = 1; n < 100000; ++n) {
+    char code[48];
+    std::snprintf(code, sizeof code, "%s%03d", prefix.c_str(), n);
+    if (stores.Rows(kSfDocument, {{"cCode", code}}).empty()) return code;
+  }
+  throw RequestError("单号已用完", kCodeRefused);
+}
+
+Row NewHeader(Context& c, Stores& stores, const std::string& type, const std::string& customer, const std::string& memo,
+              const std::string& warehouse, long long checked, long long deleted, const std::string& maker) {
+  rapidjson::Document header(rapidjson::kObjectType);
+  auto& alloc = header.GetAllocator();
+  const std::string code = NewDocumentCode(stores, type);
+  auto text = [&](const char* name, const std::string& value) {
+    header.AddMember(rapidjson::StringRef(name), rapidjson::Value(value.c_str(), alloc), alloc);
+  };
+  text("cCode", code);
+  text("cType", type);
+  text("dDate", NowText());
+  text("cMaker", maker);
+  text("cMemo", memo);
+  text("cCangKu", warehouse);
+  text("cCusCode", customer);
+  std::string customerName;
+  if (!customer.empty())
+    for (const Row& issuer : stores.Rows("issuer", {{"cCusCode", customer}})) customerName = issuer.Text("cCusName");
+  text("cCusName", customerName);
+  header.AddMember("bIsCheck", static_cast<int64_t>(checked), alloc);
+  header.AddMember("bIsDelete", static_cast<int64_t>(deleted), alloc);
+  Row row;
+  row.id = StoreRecord(stores.Of(kSfDocument), header, c.factory, 0);
+  auto stored = stores.Rows(kSfDocument, {{"cCode", code}});
+  return std::move(stored.front());
+}
+
+// GET /order/cy/get/main/info: the user's open (unverified, not deleted) document of the type and
+// customer, newest first; else a new one.
+Reply MainInfo(Context& c) {
+  Stores stores = StoresOf(c);
+  const std::string type = KnownType(c);
+  const std::string user = ParamText(c, "cUserId").empty() ? SessionUser(c) : ParamText(c, "cUserId");
+  const std::string customer = ParamText(c, "cCusCode");
+  auto open = stores.Rows(kSfDocument, {{"cType", type}, {"cMaker", user}, {"bIsCheck", "0"}, {"bIsDelete", "0"}});
+  for (auto it = open.rbegin(); it != open.rend(); ++it)
+    if (it->Text("cCusCode") == customer) {
+      SetId(*it);
+      return RowReply(*it);
+    }
+  Row made = NewHeader(c, stores, type, customer, "", "", 0, 0, user);
+  SetId(made);
+  return RowReply(made);
+}
+
+// POST /order/cy/get/code: a new header of the type with a fresh cCode.
+Reply NewCode(Context& c) {
+  Stores stores = StoresOf(c);
+  const std::string type = KnownType(c);
+  const long long checked = ParamIntOr(c, "isCheck", 0), deleted = ParamIntOr(c, "isDeleted", 0);
+  if (checked < 0 || checked > 1 || deleted < 0 || deleted > 1) throw RequestError("isCheck 与 isDeleted 须为 0 或 1");
+  const std::string maker = ParamText(c, "cMaker").empty() ? SessionUser(c) : ParamText(c, "cMaker");
+  Row made = NewHeader(c, stores, type, ParamText(c, "cCusCode"), ParamText(c, "cMemo"), ParamText(c, "cCangKu"),
+                       checked, deleted, maker);
+  SetId(made);
+  return RowReply(made);
+}
+
+std::pair<size_t, size_t> Page(Context& c, size_t total, long long maxSize) {
+  const long long page = ParamIntOr(c, "nPage", 1), size = ParamIntOr(c, "nSize", maxSize);
+  if (page < 1 || size < 0 || size > maxSize)
+    throw RequestError("nPage 须大于 0，nSize 须在 0 到 " + std::to_string(maxSize) + " 之间");
+  const size_t first = std::min(total, static_cast<size_t>((page - 1) * size));
+  return {first, std::min(total - first, static_cast<size_t>(size))};
+}
+
+// GET /order/cy/get/child: a page of the lines of document cSFCode (every line of a type when
+// cType is given), in stored order; nIncludeUnCheck 0 leaves out lines of unverified documents.
+Reply DocumentLines(Context& c) {
+  Stores stores = StoresOf(c);
+  const std::string code = ParamText(c, "cSFCode"), type = ParamText(c, "cType");
+  std::vector<std::pair<const char*, std::string>> filters;
+  if (!code.empty()) filters.emplace_back("cSFMgnCode", code);
+  if (!type.empty()) filters.emplace_back("cType", type);
+  if (filters.empty()) throw RequestError("cSFCode 不能为空");
+  auto lines = stores.Rows(kSfLine, filters);
+  if (ParamIntOr(c, "nIncludeUnCheck", 1) == 0) {
+    std::map<std::string, bool> checked;
+    std::erase_if(lines, [&](const Row& line) {
+      const std::string of = line.Text("cSFMgnCode");
+      auto it = checked.find(of);
+      if (it == checked.end()) {
+        auto header = stores.Rows(kSfDocument, {{"cCode", of}});
+        it = checked.emplace(of, !header.empty() && header.front().Int("bIsCheck") != 0).first;
+      }
+      return !it->second;
+    });
+  }
+  for (Row& line : lines) SetId(line);
+  const auto [first, count] = Page(c, lines.size(), 10000);
+  return ArrayReply(lines, first, count);
+}
+
+// GET /order/cy/sf/multiinput/unsend/num: the order's ordered pieces per colour and size less
+// those its lines of the type already hold.
+Reply UnsentNum(Context& c) {
+  Stores stores = StoresOf(c);
+  const std::string number = NeedParam(c, "cCode");
+  const std::string type = KnownType(c);
+  auto orders = stores.Rows("order", {{"cWeaveOrder", number}});
+  rapidjson::Document out(rapidjson::kArrayType);
+  if (orders.empty()) return MakeSuccess(&out);
+  const Row& order = orders.front();
+  std::map<std::pair<std::string, std::string>, long long> booked;
+  for (const Row& line : stores.Rows(kSfLine, {{"cCode", number}, {"cType", type}}))
+    booked[{line.Text("cMainClrName"), line.Text("cChiMa")}] += line.Int("nJianshu");
+  auto& alloc = out.GetAllocator();
+  for (const Row& cell : stores.Rows("order_cell", {{"nOrderId", IntText(order.id)}})) {
+    rapidjson::Value line(rapidjson::kObjectType);
+    auto text = [&](const char* name, const std::string& value) {
+      line.AddMember(rapidjson::StringRef(name), rapidjson::Value(value.c_str(), alloc), alloc);
+    };
+    text("cCode", number);
+    text("cKuanhao", order.Text("cKuanhao"));
+    text("cKuanMemo", order.Text("cKuanMemo"));
+    text("cCusCode", order.Text("cCusCode"));
+    text("cCusName", order.Text("cCusName"));
+    text("cType", type);
+    for (const char* name : {"cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo", "cChiMa"})
+      text(name, cell.Text(name));
+    const long long ordered = cell.Int("nQuantity");
+    line.AddMember("nJianshu", static_cast<int64_t>(ordered), alloc);
+    line.AddMember("nunSend", static_cast<int64_t>(ordered - booked[{cell.Text("cMainClrName"), cell.Text("cChiMa")}]),
+                   alloc);
+    out.PushBack(line, alloc);
+  }
+  return MakeSuccess(&out);
+}
+
+// The booked lines (stock-in, stock-out, return) of documents of the warehouse (every warehouse
+// when empty) that match the filters.
+std::vector<Row> MovingLines(Stores& stores, const std::string& warehouse,
+                             const std::vector<std::pair<const char*, std::string>>& filters) {
+  std::map<std::string, std::string> warehouseOf;
+  for (const Row& header : stores.Rows(kSfDocument, {}))
+    if (FgStockSign(header.Text("cType")) != 0) warehouseOf.emplace(header.Text("cCode"), header.Text("cCangKu"));
+  std::vector<Row> kept;
+  for (Row& line : stores.Rows(kSfLine, filters)) {
+    const auto at = warehouseOf.find(line.Text("cSFMgnCode"));
+    if (at == warehouseOf.end() || (!warehouse.empty() && at->second != warehouse)) continue;
+    SetId(line);
+    kept.push_back(std::move(line));
+  }
+  return kept;
+}
+
+// GET /order/cy/inv/detail: the lines behind one stock row (per issuer with bFDF 0).
+Reply StockDetail(Context& c) {
+  Stores stores = StoresOf(c);
+  std::vector<std::pair<const char*, std::string>> filters = {{"cKuanhao", NeedParam(c, "cKuanhao")}};
+  for (const char* name : {"cMainClrName", "cMatchClrName", "cChiMa"})
+    if (c.Param(name)) filters.emplace_back(name, ParamText(c, name));
+  if (ParamIntOr(c, "bFDF", 1) == 0) filters.emplace_back("cCusCode", ParamText(c, "cCusCode"));
+  auto lines = MovingLines(stores, ParamText(c, "cCangku"), filters);
+  return ArrayReply(lines);
+}
+
+// GET /order/cy/inv/jianshu/2: the stock of one style in one warehouse, one line per colours and
+// size with its pieces (issuers merged).
+Reply StylePieces(Context& c) {
+  Stores stores = StoresOf(c);
+  std::vector<std::pair<const char*, std::string>> filters = {{"cKuanhao", NeedParam(c, "cKuanhao")}};
+  const std::string warehouse = ParamText(c, "cCangku");
+  if (!warehouse.empty()) filters.emplace_back("cCangKu", warehouse);
+  std::map<std::vector<std::string>, size_t> index;
+  std::vector<Row> lines;
+  for (Row& row : stores.Rows(kFgStock, filters)) {
+    std::vector<std::string> key;
+    for (const char* name :
+         {"cCangKu", "cMainClrName", "cMainClrCylinder", "cMatchClrName", "cMatchClrCylinder", "cChiMa"})
+      key.push_back(row.Text(name));
+    auto [at, added] = index.emplace(key, lines.size());
+    if (added) {
+      row.doc.RemoveMember("bAuto");
+      lines.push_back(std::move(row));
+      continue;
+    }
+    Row& into = lines[at->second];
+    into.doc["nJianshu"].SetInt64(into.Int("nJianshu") + row.Int("nJianshu"));
+  }
+  for (Row& line : lines) SetId(line);
+  return ArrayReply(lines);
+}
+
+// POST /order/cy/del/child: {cmemo, coperator, csfcode, cucode, ids}: the document's lines
+// deleted and reversed through the ledger; cucode must be the session's factory.
+Reply DeleteDocumentLines(Context& c) {
+  const rapidjson::Value& body = c.Json();
+  if (!body.IsObject()) throw RequestError("请求体必须是 JSON 对象");
+  if (BodyText(body, "cucode") != c.factory) throw RequestError("cucode 与登录的工厂不符", kCodeForbidden);
+  const std::string code = Trim(BodyText(body, "csfcode"));
+  if (code.empty()) throw RequestError("csfcode 不能为空");
+  const rapidjson::Value* ids = BodyMember(body, "ids");
+  if (!ids || !ids->IsArray()) throw RequestError("ids 必须是数组");
+  std::vector<long long> chosen;
+  for (const auto& id : ids->GetArray()) {
+    if (!id.IsInt64()) throw RequestError("ids 的元素必须是整数");
+    chosen.push_back(id.GetInt64());
+  }
+  Stores stores = StoresOf(c);
+  if (stores.Rows(kSfDocument, {{"cCode", code}}).empty()) throw RequestError("单据不存在: " + code, kCodeRefused);
+  return MakeSuccessRaw(IntText(FgLedger(stores).DeleteLines(code, chosen)));
+}
+
+// ---- stock takings ----------------------------------------------------------------------------
+
+Reply CheckState(Context& c) {
+  Stores stores = StoresOf(c);
+  return MakeSuccessRaw(FgLedger(stores).StockTakingOpen() ? "1" : "0");
+}
+
+Reply StockTakings(Context& c) {
+  Stores stores = StoresOf(c);
+  auto rows = stores.Rows(kFgStockTaking, {});
+  std::reverse(rows.begin(), rows.end());
+  for (Row& row : rows) SetId(row);
+  return ArrayReply(rows);
+}
+
+Reply StockTakingLines(Context& c) {
+  Stores stores = StoresOf(c);
+  auto rows = stores.Rows(kFgStockTakingLine, {{"id_Inventory", IntText(NeedParamInt(c, "id"))}});
+  for (Row& row : rows) SetId(row);
+  return ArrayReply(rows);
+}
+
+// ---- the stock board by style -----------------------------------------------------------------
+
+struct BoardStyle {
+  std::string style;
+  long long pieces = 0;
+  double weight = 0, amount = 0;
+  std::set<std::vector<std::string>> colours;
+  std::set<std::string> sizes;
+};
+
+std::vector<BoardStyle> BoardStyles(Context& c) {
+  Stores stores = StoresOf(c);
+  RecordStore& stock = stores.Of(kFgStock);
+  RecordQuery query;
+  const auto& body = c.Json(true);
+  if (!body.IsNull()) ReadListBody(body, stock.GetFamily(), query);
+  const std::string style = Trim(ParamText(c, "cKuanhao")), warehouse = Trim(ParamText(c, "cCangku"));
+  if (!style.empty()) AddCondition(query, MakeCondition(stock.GetFamily(), "cKuanhao", style, true));
+  if (!warehouse.empty()) AddCondition(query, MakeCondition(stock.GetFamily(), "cCangKu", warehouse, false));
+  const long long showZero = ParamIntOr(c, "bShowZero", 0);
+  if (showZero < 0 || showZero > 1) throw RequestError("bShowZero 须为 0 或 1");
+  std::vector<BoardStyle> styles;
+  std::map<std::string, size_t> index;
+  for (const Row& row : Stores::Parse(stock.Select(query))) {
+    auto [at, added] = index.emplace(row.Text("cKuanhao"), styles.size());
+    if (added) {
+      styles.emplace_back();
+      styles.back().style = row.Text("cKuanhao");
+    }
+    BoardStyle& s = styles[at->second];
+    s.pieces += row.Int("nJianshu");
+    s.amount += row.Real("fAllAmount");
+    s.weight += row.Real("fAllWeight");
+    s.colours.insert({row.Text("cMainClrName"), row.Text("cMatchClrName")});
+    s.sizes.insert(row.Text("cChiMa"));
+  }
+  if (showZero == 0) std::erase_if(styles, [](const BoardStyle& s) { return s.pieces == 0; });
+  return styles;
+}
+
+Reply BoardCount(Context& c) { return MakeSuccessRaw(IntText(static_cast<long long>(BoardStyles(c).size()))); }
+
+// GET /order/cy/inv/list/board: a page of styles, each with its style library fields, and in
+// data2 the numbers of its colours and sizes.
+Reply BoardList(Context& c) {
+  std::vector<BoardStyle> styles = BoardStyles(c);
+  const auto [first, count] = Page(c, styles.size(), 10000);
+  Stores stores = StoresOf(c);
+  rapidjson::Document out(rapidjson::kArrayType), numbers(rapidjson::kArrayType);
+  auto& alloc = out.GetAllocator();
+  auto& nalloc = numbers.GetAllocator();
+  for (size_t i = first; i < first + count; ++i) {
+    const BoardStyle& s = styles[i];
+    rapidjson::Value row(rapidjson::kObjectType);
+    row.AddMember("rn", static_cast<int64_t>(i + 1), alloc);
+    auto library = stores.Rows("style", {{"cStyleNo", s.style}});
+    if (!library.empty()) {
+      for (auto& m : library.front().doc.GetObject())
+        if (m.name != "ID" && m.name != "nJianshu" && m.name != "fWeight" && m.name != "fPrice")
+          row.AddMember(rapidjson::Value(m.name, alloc), rapidjson::Value(m.value, alloc), alloc);
+      row.AddMember("iD", static_cast<int64_t>(library.front().id), alloc);
+    } else {
+      row.AddMember("iD", -1, alloc);
+    }
+    row.AddMember("cKuanhao", rapidjson::Value(s.style.c_str(), alloc), alloc);
+    row.AddMember("nJianshu", static_cast<int64_t>(s.pieces), alloc);
+    row.AddMember("fWeight", s.weight, alloc);
+    row.AddMember("fPrice", s.amount, alloc);
+    out.PushBack(row, alloc);
+    rapidjson::Value n(rapidjson::kObjectType);
+    n.AddMember("cKuanhao", rapidjson::Value(s.style.c_str(), nalloc), nalloc);
+    n.AddMember("colorNum", static_cast<int64_t>(s.colours.size()), nalloc);
+    n.AddMember("sizeNum", static_cast<int64_t>(s.sizes.size()), nalloc);
+    numbers.PushBack(n, nalloc);
+  }
+  return MakeSuccess(&out, &numbers);
+}
+
+// ---- transfers --------------------------------------------------------------------------------
+
+// The transfer query body: cucode (the session's), optional dates on dDate, the maps, paging.
+struct TransferQuery {
+  RecordQuery query;
+  long long page = 0, size = 0;
+  std::string from, to;
+};
+
+TransferQuery ReadTransferQuery(Context& c, const char* family, bool paged) {
+  const rapidjson::Value& body = c.Json();
+  if (!body.IsObject()) throw RequestError("请求体必须是 JSON 对象");
+  if (BodyText(body, "cucode") != c.factory) throw RequestError("cucode 与登录的工厂不符", kCodeForbidden);
+  TransferQuery q;
+  rapidjson::Document maps(rapidjson::kObjectType);
+  for (const char* name : {"fuzzymatchMap", "exactMatchMap", "sortMap"})
+    if (const rapidjson::Value* m = BodyMember(body, name)) {
+      if (!m->IsObject()) throw RequestError(std::string(name) + " 必须是对象");
+      maps.AddMember(rapidjson::StringRef(name), rapidjson::Value(*m, maps.GetAllocator()), maps.GetAllocator());
+    }
+  Stores stores = StoresOf(c);
+  ReadListBody(maps, stores.Of(family).GetFamily(), q.query);
+  q.from = Trim(BodyText(body, "sDateBegin"));
+  q.to = Trim(BodyText(body, "sDateEnd"));
+  if (paged) {
+    const rapidjson::Value* page = BodyMember(body, "nPage");
+    const rapidjson::Value* size = BodyMember(body, "nSize");
+    q.page = page && page->IsInt64() ? page->GetInt64() : 1;
+    q.size = size && size->IsInt64() ? size->GetInt64() : 100;
+    if (q.page < 1 || q.size < 0 || q.size > 10000) throw RequestError("nPage 须大于 0，nSize 须在 0 到 10000 之间");
+  }
+  return q;
+}
+
+std::vector<Row> TransferRows(Context& c, const char* family, const TransferQuery& q) {
+  Stores stores = StoresOf(c);
+  auto rows = Stores::Parse(stores.Of(family).Select(q.query));
+  if (!q.from.empty() || !q.to.empty()) {
+    std::map<std::string, std::string> dateOf;
+    for (const Row& header : stores.Rows(kFgTransfer, {}))
+      dateOf.emplace(header.Text("cTransferCode"), header.Text("dDate"));
+    std::erase_if(rows, [&](const Row& row) {
+      const std::string day =
+          (std::string_view(family) == kFgTransfer ? row.Text("dDate") : dateOf[row.Text("cTransferCode")])
+              .substr(0, 10);
+      return (!q.from.empty() && day < q.from.substr(0, 10)) || (!q.to.empty() && day > q.to.substr(0, 10));
+    });
+  }
+  for (Row& row : rows) SetId(row);
+  return rows;
+}
+
+template <bool kLines>
+Reply TransferCount(Context& c) {
+  const char* family = kLines ? kFgTransferLine : kFgTransfer;
+  return MakeSuccessRaw(
+      IntText(static_cast<long long>(TransferRows(c, family, ReadTransferQuery(c, family, false)).size())));
+}
+
+template <bool kLines>
+Reply TransferPage(Context& c) {
+  const char* family = kLines ? kFgTransferLine : kFgTransfer;
+  const TransferQuery q = ReadTransferQuery(c, family, true);
+  auto rows = TransferRows(c, family, q);
+  const size_t first = std::min(rows.size(), static_cast<size_t>((q.page - 1) * q.size));
+  return ArrayReply(rows, first, static_cast<size_t>(q.size));
+}
+
+// ---- test routes ------------------------------------------------------------------------------
+
+// POST /basic/test/fg/lines/book: {"cCode": document, "lines": [...]}: the lines booked onto the
+// stored document through the ledger; their ids.
+Reply TestBookLines(Context& c) {
+  const rapidjson::Value& body = c.Json();
+  const rapidjson::Value* lines = BodyMember(body, "lines");
+  if (!body.IsObject() || !lines || !lines->IsArray()) throw RequestError("请求体须有 cCode 与 lines 数组");
+  Stores stores = StoresOf(c);
+  auto headers = stores.Rows(kSfDocument, {{"cCode", BodyText(body, "cCode")}});
+  if (headers.empty()) throw RequestError("单据不存在", kCodeRefused);
+  FgLedger ledger(stores);
+  rapidjson::Document out(rapidjson::kArrayType);
+  for (const auto& source : lines->GetArray()) {
+    rapidjson::Document line;
+    line.CopyFrom(source, line.GetAllocator());
+    const auto pieces = line.IsObject() ? line.FindMember("nJianshu") : line.MemberEnd();
+    if (!line.IsObject() || pieces == line.MemberEnd() || !pieces->value.IsInt64())
+      throw RequestError("明细须有整数 nJianshu");
+    out.PushBack(static_cast<int64_t>(ledger.BookLine(headers.front(), line)), out.GetAllocator());
+  }
+  return MakeSuccess(&out);
+}
+
+// POST /basic/test/fg/transfer: {"header": {...}, "lines": [...]}: the transfer stored and its
+// lines booked through the ledger; the header's id.
+Reply TestTransfer(Context& c) {
+  const rapidjson::Value& body = c.Json();
+  const rapidjson::Value* header = BodyMember(body, "header");
+  const rapidjson::Value* lines = BodyMember(body, "lines");
+  if (!header || !header->IsObject() || !lines || !lines->IsArray())
+    throw RequestError("请求体须有 header 对象与 lines 数组");
+  const std::string code = Trim(BodyText(*header, "cTransferCode"));
+  if (code.empty()) throw RequestError("cTransferCode 不能为空");
+  Stores stores = StoresOf(c);
+  FgLedger ledger(stores);
+  const long long id = StoreRecord(stores.Of(kFgTransfer), *header, c.factory, 0);
+  for (const auto& source : lines->GetArray()) {
+    rapidjson::Document line;
+    line.CopyFrom(source, line.GetAllocator());
+    if (!line.IsObject()) throw RequestError("明细须是对象");
+    line.RemoveMember("cTransferCode");
+    line.AddMember("cTransferCode", rapidjson::Value(code.c_str(), line.GetAllocator()), line.GetAllocator());
+    ledger.BookTransferLine(line);
+  }
+  return MakeSuccessRaw(IntText(id));
+}
+
+// POST /basic/test/fg/stocktaking/open (cMemo) and /close: a stock taking started (refused while
+// one is open) or the open one ended; the stock taking's id.
+Reply TestOpenStockTaking(Context& c) {
+  Stores stores = StoresOf(c);
+  if (FgLedger(stores).StockTakingOpen()) throw RequestError(kStockTakingRefused, kCodeRefused);
+  rapidjson::Document taking(rapidjson::kObjectType);
+  auto& alloc = taking.GetAllocator();
+  taking.AddMember("dDateStart", rapidjson::Value(NowText().c_str(), alloc), alloc);
+  taking.AddMember("dDateEnd", "", alloc);
+  taking.AddMember("cMaker", rapidjson::Value(SessionUser(c).c_str(), alloc), alloc);
+  taking.AddMember("cMemo", rapidjson::Value(ParamText(c, "cMemo").c_str(), alloc), alloc);
+  return MakeSuccessRaw(IntText(StoreRecord(stores.Of(kFgStockTaking), taking, c.factory, 0)));
+}
+
+Reply TestCloseStockTaking(Context& c) {
+  Stores stores = StoresOf(c);
+  for (const Row& taking : stores.Rows(kFgStockTaking, {{"dDateEnd", ""}})) {
+    rapidjson::Document change(rapidjson::kObjectType);
+    change.AddMember("dDateEnd", rapidjson::Value(NowText().c_str(), change.GetAllocator()), change.GetAllocator());
+    StoreRecord(stores.Of(kFgStockTaking), change, c.factory, taking.id);
+    return MakeSuccessRaw(IntText(taking.id));
+  }
+  throw RequestError("没有进行中的盘点", kCodeRefused);
+}
+
+}  // namespace
+
+// The seed's stock takings ({"header", "lines"}) and transfers ({"header", "lines"}, booked).
+void SeedFgStock(Connection& db, const RouteTable& routes, const std::string& factory, const rapidjson::Value* takings,
+                 const rapidjson::Value* transfers) {
+  Stores stores(db, routes, factory);
+  if (takings && takings->IsArray())
+    for (const auto& taking : takings->GetArray()) {
+      const long long id = StoreRecord(stores.Of(kFgStockTaking), taking["header"], factory, 0);
+      for (const auto& source : taking["lines"].GetArray()) {
+        rapidjson::Document line;
+        line.CopyFrom(source, line.GetAllocator());
+        line.AddMember("id_Inventory", static_cast<int64_t>(id), line.GetAllocator());
+        StoreRecord(stores.Of(kFgStockTakingLine), line, factory, 0);
+      }
+    }
+  FgLedger ledger(stores);
+  if (transfers && transfers->IsArray())
+    for (const auto& transfer : transfers->GetArray()) {
+      StoreRecord(stores.Of(kFgTransfer), transfer["header"], factory, 0);
+      for (const auto& source : transfer["lines"].GetArray()) {
+        rapidjson::Document line;
+        line.CopyFrom(source, line.GetAllocator());
+        ledger.BookTransferLine(line);
+      }
+    }
+}
+
+void RegisterFgStockHandlers(CustomHandlers& handlers) {
+  handlers["fgMainInfo"] = {MainInfo, true};
+  handlers["fgNewCode"] = {NewCode, true};
+  handlers["fgDocumentLines"] = {DocumentLines, false};
+  handlers["fgUnsentNum"] = {UnsentNum, false};
+  handlers["fgStockDetail"] = {StockDetail, false};
+  handlers["fgStylePieces"] = {StylePieces, false};
+  handlers["fgDeleteLines"] = {DeleteDocumentLines, true};
+  handlers["fgCheckState"] = {CheckState, false};
+  handlers["fgStockTakings"] = {StockTakings, false};
+  handlers["fgStockTakingLines"] = {StockTakingLines, false};
+  handlers["fgBoardCount"] = {BoardCount, false};
+  handlers["fgBoardList"] = {BoardList, false};
+  handlers["fgTransferCount"] = {TransferCount<false>, false};
+  handlers["fgTransferPage"] = {TransferPage<false>, false};
+  handlers["fgTransferLineCount"] = {TransferCount<true>, false};
+  handlers["fgTransferLinePage"] = {TransferPage<true>, false};
+  handlers["testFgBookLines"] = {TestBookLines, true};
+  handlers["testFgTransfer"] = {TestTransfer, true};
+  handlers["testFgOpenStockTaking"] = {TestOpenStockTaking, true};
+  handlers["testFgCloseStockTaking"] = {TestCloseStockTaking, true};
+}
+
+}  // namespace loomserve

@@ -1,0 +1,481 @@
+// Finished-goods stock against loomserve: after each booking, deletion and transfer the stock rows
+// and the statistics equal the sums of the booked lines read back; documents, stock takings and
+// transfers through their records; no stale rows once the service is gone.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "DBInventoryRecord.h"
+#include "DBKanBanKC.h"
+#include "DBListBody.h"
+#include "DBProinvtrans.h"
+#include "DBSFMgnInventory.h"
+#include "DBSFMgnRecord.h"
+#include "DBShouhuoRecord.h"
+#include "HttpHelpers.h"
+#include "HttpSession.h"
+#include "HttpsE2eSupport.h"
+#include "StandardResult.h"
+
+namespace {
+
+// The session's factory code as the service holds it.
+CString Factory() {
+  CString code = GetHttpSessionValues().strFactoryCode;
+  code.MakeUpper();
+  return code;
+}
+
+constexpr const char16_t* kStyle = u"FG-E2E";
+constexpr const char16_t* kWarehouse = u"测试仓";
+
+CString LineJson(const char16_t* size, int pieces, double price, double weight, const char16_t* issuer = u"KH001") {
+  CString line;
+  line.Format(
+      u"{\"cKuanhao\":\"%s\",\"cMainClrName\":\"C01\",\"cMainClrInfo\":\"藏青\",\"cMainClrCylinder\":\"G1\","
+      u"\"cMatchClrName\":\"C02\",\"cMatchClrInfo\":\"米白\",\"cMatchClrCylinder\":\"G2\",\"cChiMa\":\"%s\","
+      u"\"cCusCode\":\"%s\",\"cCusName\":\"客户\",\"nJianshu\":%d,\"fPrice\":%.2f,\"fWeight\":%.4f}",
+      kStyle, size, issuer, pieces, price, weight);
+  return line;
+}
+
+class FinishedStockE2e : public httpstest::HttpsE2eTest {
+ protected:
+  // A new document of the type in the test warehouse; its code.
+  CString NewDocument(const char16_t* type) {
+    CDBSFMgnRecordData header;
+    EXPECT_EQ(CDBSFMgnRecordData::RequestNewCode(header, type, u"KH001", u"e2e", kWarehouse, 1, 0, u"admin"), 1);
+    EXPECT_EQ(header.cType, CString(type));
+    return header.cCode;
+  }
+  // Books the lines onto the document; the service's answer.
+  std::unique_ptr<CStandardResult> Book(const CString& code, const CString& lines) {
+    return std::unique_ptr<CStandardResult>(HttpPostGetResult(
+        u"/basic/test/fg/lines/book", u"{\"cCode\":\"" + code + u"\",\"lines\":[" + lines + u"]}", CString(), TRUE));
+  }
+  struct Sums {
+    int pieces = 0;
+    double amount = 0, weight = 0;
+  };
+  // The signed sums of the booked lines behind the stock of a size (RequestStockDetail).
+  Sums BookedLines(const char16_t* size, const char16_t* warehouse = kWarehouse) {
+    CDBSFMgnRecordsList lines;
+    EXPECT_TRUE(lines.RequestStockDetail(kStyle, warehouse, u"C01", u"C02", size, CString(), 1));
+    Sums s;
+    for (int i = 0; i < static_cast<int>(lines.GetCount()); ++i) {
+      const CDBSFMgnRecordsData* line = lines.GetAtIndex(i);
+      const int sign = line->cType == u"CK" ? -1 : 1;
+      s.pieces += sign * line->nJianshu;
+      s.amount += sign * line->fPrice;
+      s.weight += sign * line->fWeight;
+    }
+    return s;
+  }
+  // The stock page of the style in the warehouse, per issuer (bFDF 0) or merged (1).
+  std::unique_ptr<CDBSFMgnInventoryList> Stock(int bFDF, int showZero = 1, const char16_t* warehouse = kWarehouse) {
+    auto stock = std::make_unique<CDBSFMgnInventoryList>();
+    stock->RequestPage(kStyle, warehouse, showZero, bFDF, 1, 100, CDBListRequestBody());
+    return stock;
+  }
+};
+
+TEST_F(FinishedStockE2e, StockEqualsTheBookedLinesAfterEveryStep) {
+  const CString in = NewDocument(u"RK"), out = NewDocument(u"CK"), back = NewDocument(u"TH"), ship = NewDocument(u"FH");
+  ASSERT_FALSE(in.IsEmpty());
+  EXPECT_NE(in, out);
+  struct Step {
+    const char* what;
+    CString code;
+    CString lines;
+    int pieces;  // the stock of size S afterwards, all issuers
+  } steps[] = {
+      {"stock-in", in, LineJson(u"S", 10, 100.0, 3.0) + u"," + LineJson(u"S", 5, 50.0, 1.5, u"KH003"), 15},
+      {"stock-out", out, LineJson(u"S", 4, 40.0, 1.2), 11},
+      {"return", back, LineJson(u"S", 2, 20.0, 0.6), 13},
+      {"shipping moves nothing", ship, LineJson(u"S", 6, 60.0, 1.8), 13},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const auto booked = Book(step.code, step.lines);
+    ASSERT_TRUE(booked && booked->IsSuccess()) << (booked ? booked->mesg.ToUtf8() : "no reply");
+    const Sums sums = BookedLines(u"S");
+    EXPECT_EQ(sums.pieces, step.pieces);
+    for (int bFDF : {0, 1}) {
+      SCOPED_TRACE(bFDF);
+      const auto stock = Stock(bFDF);
+      int pieces = 0;
+      double amount = 0, weight = 0;
+      for (int i = 0; i < static_cast<int>(stock->GetCount()); ++i) {
+        pieces += stock->GetAtIndex(i)->nJianshu;
+        amount += stock->GetAtIndex(i)->fAllAmount;
+        weight += stock->GetAtIndex(i)->fAllWeight;
+      }
+      EXPECT_EQ(stock->GetCount(), bFDF == 0 ? 2 : 1) << "two issuers apart, or merged";
+      EXPECT_EQ(pieces, sums.pieces);
+      EXPECT_NEAR(amount, sums.amount, 1e-6);
+      EXPECT_NEAR(weight, sums.weight, 1e-6);
+      EXPECT_EQ(stock->nStyleJianshu, sums.pieces);
+      EXPECT_EQ(stock->nStyleNums, 1);
+      EXPECT_NEAR(stock->dStyleAllAmount, sums.amount, 1e-6);
+    }
+  }
+
+  // Deleting the stock-out's line gives its pieces back; the shipping line's deletion moves nothing.
+  CDBSFMgnRecordsList lines;
+  ASSERT_EQ(lines.RequestByDocument(out), 1);
+  ASSERT_EQ(lines.GetCount(), 1);
+  CString ids, message;
+  ids.Format(u"%lld", lines.GetAtIndex(0)->ID);
+  EXPECT_EQ(CDBSFMgnRecordsList::RequestDeleteLines(u"admin", u"e2e", out, ids, Factory(), message), 1)
+      << message.ToUtf8();
+  EXPECT_EQ(BookedLines(u"S").pieces, 17);
+  EXPECT_EQ(Stock(1)->nStyleJianshu, 17);
+  ASSERT_EQ(lines.RequestByDocument(ship), 1);
+  ids.Format(u"%lld", lines.GetAtIndex(0)->ID);
+  EXPECT_EQ(CDBSFMgnRecordsList::RequestDeleteLines(u"admin", u"e2e", ship, ids, Factory(), message), 1);
+  EXPECT_EQ(Stock(1)->nStyleJianshu, 17);
+  // Another factory's code, a quote in the memo, ids that are not numbers, an empty list.
+  EXPECT_EQ(CDBSFMgnRecordsList::RequestDeleteLines(u"admin", u"a\"b", out, u"", u"OTHER", message), 0);
+  EXPECT_EQ(CDBSFMgnRecordsList::RequestDeleteLines(u"admin", u"e2e", out, u"1]}", Factory(), message), 0);
+  EXPECT_EQ(CDBSFMgnRecordsList::RequestDeleteLines(u"admin", u"a\"b", out, u"", Factory(), message), 1);
+
+  // A transfer moves pieces from one warehouse to another.
+  CString transfer = u"{\"header\":{\"cTransferCode\":\"DB-E2E-1\",\"dDate\":\"2026-12-16\",\"isCheck\":2},\"lines\":[";
+  transfer +=
+      u"{\"cKuanhao\":\"FG-E2E\",\"cMainClrName\":\"C01\",\"cMainClrCylinder\":\"G1\",\"cMatchClrName\":\"C02\","
+      u"\"cMatchClrCylinder\":\"G2\",\"cChima\":\"S\",\"nJianshu\":7,\"cCangKu\":\"测试仓\",\"cCangKuNew\":\"二仓\"}]}";
+  std::unique_ptr<CStandardResult> moved(HttpPostGetResult(u"/basic/test/fg/transfer", transfer, CString(), TRUE));
+  ASSERT_TRUE(moved && moved->IsSuccess()) << (moved ? moved->mesg.ToUtf8() : "");
+  EXPECT_EQ(Stock(1)->nStyleJianshu, 10);
+  EXPECT_EQ(Stock(1, 1, u"二仓")->nStyleJianshu, 7);
+  const CString body = u"{\"cucode\":\"" + Factory() +
+                       u"\",\"nPage\":1,\"nSize\":10,\"sDateBegin\":\"\",\"sDateEnd\":\"\",\"ndefaultSortType\":0,"
+                       u"\"fuzzymatchMap\":{\"cTransferCode\":\"DB-E2E\"},\"sortMap\":{}}";
+  CDBProinvtransRecordList headers;
+  ASSERT_TRUE(headers.RequestPage(body));
+  ASSERT_EQ(headers.GetCount(), 1);
+  GridTableMap rows;
+  headers.ToTableRows(rows);
+  EXPECT_EQ(rows.at(0).at(u"isCheck").m_strText.ToUtf8(), "已审核");
+  CDBProinvtransRecordsList transferLines;
+  ASSERT_TRUE(transferLines.RequestPage(body));
+  ASSERT_EQ(transferLines.GetCount(), 1);
+  EXPECT_EQ(transferLines.GetAtIndex(0)->cCangKuNew, u"二仓");
+  EXPECT_EQ(CDBProinvtransRecordsList::RequestCount(body), 1);
+  transferLines.GetAtIndex(0)->nStockNum = 9;
+  transferLines.AddCopy(*transferLines.GetAtIndex(0));
+  EXPECT_EQ(transferLines.GetAtIndex(1)->nStockNum, 0);
+  EXPECT_EQ(transferLines.GetAtIndex(1)->nJianshu, 7);
+  CString otherFactory = body;
+  otherFactory.Replace(Factory(), u"OTHER");
+  EXPECT_FALSE(headers.RequestPage(otherFactory));
+  EXPECT_EQ(headers.GetCount(), 0);
+}
+
+TEST_F(FinishedStockE2e, AnOpenStockTakingRefusesBookings) {
+  const CString in = NewDocument(u"RK");
+  EXPECT_EQ(CDBInventoryRecordData::RequestCheckState(), 0);
+  std::unique_ptr<CStandardResult> opened(
+      HttpPostGetResult(u"/basic/test/fg/stocktaking/open", CString(), CString(), TRUE));
+  ASSERT_TRUE(opened && opened->IsSuccess());
+  EXPECT_EQ(CDBInventoryRecordData::RequestCheckState(), 1);
+  const auto refused = Book(in, LineJson(u"M", 1, 1.0, 1.0));
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->code.ToUtf8(), "100409");
+  EXPECT_EQ(refused->mesg.ToUtf8(), "正在盘点中，不可操作！");
+  CDBInventoryRecordDataList takings;
+  takings.RequestList(Factory());
+  ASSERT_GE(takings.GetCount(), 2) << "the seed's closed one and the open one";
+  GridTableMap rows;
+  takings.ToTableRows(rows);
+  const auto& start = rows.at(0).at(u"dDateStart");
+  EXPECT_EQ(start.m_spNumbers ? *start.m_spNumbers : std::vector<int>{}, std::vector<int>{255}) << "newest first, open";
+  const auto& closedStart = rows.at(static_cast<std::int64_t>(rows.size()) - 1).at(u"dDateStart");
+  EXPECT_FALSE(closedStart.m_spNumbers && !closedStart.m_spNumbers->empty());
+  std::unique_ptr<CStandardResult> closed(
+      HttpPostGetResult(u"/basic/test/fg/stocktaking/close", CString(), CString(), TRUE));
+  ASSERT_TRUE(closed && closed->IsSuccess());
+  EXPECT_EQ(CDBInventoryRecordData::RequestCheckState(), 0);
+  const auto booked = Book(in, LineJson(u"M", 1, 1.0, 1.0));
+  EXPECT_TRUE(booked && booked->IsSuccess());
+
+  // The seed's closed stock taking and its lines.
+  takings.RequestList(Factory());
+  const CDBInventoryRecordData* seeded = takings.GetAtIndex(static_cast<int>(takings.GetCount()) - 1);
+  ASSERT_NE(seeded, nullptr);
+  CDBInventoryRecordsDataList lines;
+  lines.RequestList(seeded->ID);
+  lines.RequestList(seeded->ID);
+  ASSERT_EQ(lines.GetCount(), 4) << "read twice, held twice";
+  EXPECT_EQ(lines.FindByID(lines.GetAtIndex(0)->ID), lines.GetAtIndex(0));
+  EXPECT_EQ(lines.FindByID(-5), nullptr);
+}
+
+TEST_F(FinishedStockE2e, ALongDocumentIsReadWholeAndANewDocumentIsTheUsersOpenOne) {
+  const CString code = NewDocument(u"RK");
+  CString many;
+  for (int i = 0; i < 10050; ++i) {
+    if (i) many += u",";
+    many += LineJson(u"L", 1, 0.0, 0.0);
+  }
+  const auto booked = Book(code, many);
+  ASSERT_TRUE(booked && booked->IsSuccess());
+  CDBSFMgnRecordsList lines;
+  EXPECT_EQ(lines.RequestByDocument(code), 1);
+  EXPECT_EQ(lines.GetCount(), 10050);
+
+  CDBSFMgnRecordData first, again;
+  ASSERT_EQ(CDBSFMgnRecordData::RequestMainInfo(Factory(), u"CK", u"admin", u"KH009", first), 1);
+  EXPECT_FALSE(first.cCode.IsEmpty());
+  ASSERT_EQ(CDBSFMgnRecordData::RequestMainInfo(Factory(), u"CK", u"admin", u"KH009", again), 1);
+  EXPECT_EQ(again.cCode, first.cCode) << "the open unverified document comes back";
+
+  CDBSFMgnRecordsList unsent;
+  ASSERT_TRUE(unsent.RequestUnsentNum(u"JG20260001", u"FH"));
+  EXPECT_GT(unsent.GetCount(), 0);
+}
+
+TEST_F(FinishedStockE2e, WithTheServiceGoneEveryRequestFailsWithoutStaleRows) {
+  CDBSFMgnInventoryList stock;
+  stock.RequestPage(u"", u"成品仓", 1, 1, 1, 100, CDBListRequestBody());
+  ASSERT_GT(stock.GetCount(), 0) << "the seed's stock";
+  ASSERT_GT(stock.nStyleJianshu, 0);
+  UsePort(1);
+  CDBSFMgnInventoryList gone;
+  gone.nStyleJianshu = 99;
+  gone.RequestPage(u"", u"成品仓", 1, 1, 1, 100, CDBListRequestBody());
+  EXPECT_EQ(gone.GetCount(), 0);
+  EXPECT_EQ(gone.nStyleJianshu, 0) << "statistics are reset at each page request";
+  CDBSFMgnRecordsList lines;
+  EXPECT_EQ(lines.RequestByDocument(u"RK20261201001"), 0);
+  EXPECT_EQ(lines.GetCount(), 0);
+  EXPECT_EQ(CDBInventoryRecordData::RequestCheckState(), -1);
+  CDBSFMgnRecordData header;
+  EXPECT_EQ(CDBSFMgnRecordData::RequestMainInfo(Factory(), u"RK", u"admin", u"", header), 0);
+  EXPECT_TRUE(header.cCode.IsEmpty());
+  EXPECT_EQ(CDBProinvtransRecordList::RequestCount(u"{}"), 0);
+}
+
+// Replies loomserve never gives, from a stub: the statistics, style ids, the own factory's
+// issuer, the warehouse merge, the stock-taking state and refusals.
+TEST_F(FinishedStockE2e, RepliesAreReadAsTheyComeWhateverTheNumberKind) {
+  httpstest::StubServer stub(Server());
+  UsePort(stub.Port());
+  const struct {
+    const char* what;
+    const char* data;
+    int styles, pieces;
+    double amount;
+    const char* ids;
+  } pages[] = {
+      {"all statistics",
+       R"({"sfMgnInventoryDTOList":[{"ID":1,"nStyleID":5},{"ID":2,"nStyleID":0},{"ID":3},{"ID":4,"nStyleID":7}],"nStyleNums":3,"nStyleJianshu":10,"dStyleAllAmount":1.5,"dStyleAllWeight":2.5})",
+       3, 10, 1.5, "5,7"},
+      {"missing statistics are 0, not the last page's", R"({"sfMgnInventoryDTOList":[]})", 0, 0, 0.0, ""},
+      {"0 for 0.0 and 3.0 for 3",
+       R"({"sfMgnInventoryDTOList":[],"nStyleNums":3.0,"nStyleJianshu":4,"dStyleAllAmount":2})", 3, 4, 2.0, ""},
+  };
+  CDBSFMgnInventoryList list;
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.what);
+    stub.Answer("/order/order/cy/inv/list", std::string(R"({"code":"000000","mesg":"","data":)") + page.data + "}");
+    list.DeleteAll();
+    list.RequestPage(u"", u"", 0, 1, 1, 10, CDBListRequestBody());
+    EXPECT_EQ(list.nStyleNums, page.styles);
+    EXPECT_EQ(list.nStyleJianshu, page.pieces);
+    EXPECT_DOUBLE_EQ(list.dStyleAllAmount, page.amount);
+    EXPECT_EQ(list.cStyleIDs.ToUtf8(), page.ids);
+  }
+  stub.Answer("/order/order/cy/inv/list",
+              R"({"code":"100409","mesg":"no","data":{"sfMgnInventoryDTOList":[{"ID":1}],"nStyleNums":3}})");
+  list.RequestPage(u"", u"", 0, 1, 1, 10, CDBListRequestBody());
+  EXPECT_EQ(list.GetCount(), 0) << "a refusal adds nothing";
+  EXPECT_EQ(list.nStyleNums, 0);
+
+  // Rows without an issuer name take the own factory's (the last marked), the record keeps them.
+  stub.Answer(
+      "/basic/basic/fadanfang/get/list",
+      R"({"code":"000000","mesg":"","data":[{"cCusName":"甲","cCusCode":"A","bOurFactory":1},{"cCusName":"乙","cCusCode":"B","bOurFactory":1},{"cCusName":"丙","cCusCode":"C","bOurFactory":0}]})");
+  stub.Answer(
+      "/order/order/cy/inv/list",
+      R"({"code":"000000","mesg":"","data":{"sfMgnInventoryDTOList":[{"ID":1,"cCusName":"客户","cCusCode":"K"},{"ID":2,"cCusCode":"OWN"},{"ID":3,"fAllAmount":3}]}})");
+  list.RequestPage(u"", u"", 0, 1, 1, 10, CDBListRequestBody());
+  GridTableMap rows = list.ToTableRows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows.at(0).at(u"cCusName").m_strText.ToUtf8(), "客户");
+  EXPECT_EQ(rows.at(1).at(u"cCusName").m_strText.ToUtf8(), "乙");
+  EXPECT_EQ(rows.at(1).at(u"cCusCode").m_strText.ToUtf8(), "B") << "an own code is replaced too";
+  EXPECT_EQ(list.GetAtIndex(1)->cCusCode.ToUtf8(), "B");
+  EXPECT_EQ(rows.at(2).at(u"fAllAmount").m_strText.ToUtf8(), "3.00");
+  EXPECT_EQ(rows.at(2).at(u"cMainPic").m_byCellKind, 13);
+  stub.Answer("/basic/basic/fadanfang/get/list",
+              R"({"code":"000000","mesg":"","data":[{"cCusName":"丙","cCusCode":"C","bOurFactory":0}]})");
+  list.GetAtIndex(2)->cCusName.Empty();
+  list.GetAtIndex(2)->cCusCode = u"X";
+  rows = list.ToTableRows();
+  EXPECT_EQ(rows.at(2).at(u"cCusCode").m_strText.ToUtf8(), "") << "no own factory: an empty code";
+
+  // The warehouse table: sizes of one style and colours in one row, dye lots added.
+  stub.Answer("/order/order/cy/inv/count", R"({"code":"000000","mesg":"","data":"4"})");
+  stub.Answer("/order/order/cy/inv/list", R"({"code":"000000","mesg":"","data":{"sfMgnInventoryDTOList":[
+      {"cKuanhao":"K","cMainClrName":"C1","cChiMa":"S","cMainClrCylinder":"1","nJianshu":3},
+      {"cKuanhao":"K","cMainClrName":"C1","cChiMa":"M","nJianshu":2},
+      {"cKuanhao":"K","cMainClrName":"C1","cChiMa":"S","cMainClrCylinder":"2","nJianshu":4},
+      {"cKuanhao":"K","cMainClrName":"C2","cChiMa":"S","nJianshu":1}]}})");
+  CDBSFMgnInventoryList table;
+  GridTableMap cells;
+  table.RequestWarehouseStockRows(cells, u"W");
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_EQ(cells.at(0).at(u"SnJianshu").m_strText.ToUtf8(), "7");
+  EXPECT_EQ(cells.at(0).at(u"MnJianshu").m_strText.ToUtf8(), "2");
+  EXPECT_EQ(cells.at(1).at(u"SnJianshu").m_strText.ToUtf8(), "1");
+  EXPECT_EQ(cells.at(1).count(u"MnJianshu"), 0u);
+
+  // The stock-taking state: a number other than 0 is 1; 0, empty and text are 0.
+  const struct {
+    const char* data;
+    int state;
+  } states[] = {{"1", 1}, {"2", 1}, {"0", 0}, {"", 0}, {"x", 0}};
+  for (const auto& c : states) {
+    SCOPED_TRACE(c.data);
+    stub.Answer("/order/order/cy/inv/check/state",
+                std::string(R"({"code":"000000","mesg":"","data":")") + c.data + "\"}");
+    EXPECT_EQ(CDBInventoryRecordData::RequestCheckState(), c.state);
+  }
+
+  // A refused document read gives 0; the lines of the header in progress need a record.
+  stub.AnswerAll(R"({"code":"100409","mesg":"拒绝","data":""})");
+  CDBSFMgnRecordsList lines;
+  EXPECT_EQ(lines.RequestByDocument(u"RK1"), 0);
+  CDBSFMgnRecordData header;
+  header.cCode = u"KEEP";
+  EXPECT_EQ(CDBSFMgnRecordData::RequestMainInfo(CString(), u"RK", u"admin", u"", header), 0);
+  EXPECT_EQ(header.cCode.ToUtf8(), "KEEP");
+  EXPECT_EQ(CDBSFMgnRecordData::RequestNewCode(header, u"RK", u"", u"", u"", 0, 0, u"admin"), 0);
+  EXPECT_EQ(CDBProinvtransRecordList::RequestCount(u"{}"), 0);
+}
+
+TEST(FinishedStockRecords, RowsAndCopiesOfLinesTakingsAndTransfers) {
+  CDBSFMgnRecordsData line;
+  line.cType = u"FH";
+  line.mapChiMaJianshu[u"S"] = 3;
+  GridRowMap row = line.ToTableRow();
+  EXPECT_EQ(row.at(u"cType").m_strText.ToUtf8(), "发货");
+  EXPECT_EQ(line.cType.ToUtf8(), "FH") << "the record keeps its code";
+  line.cType.Empty();
+  EXPECT_EQ(line.ToTableRow().at(u"cType").m_strText.ToUtf8(), "");
+  line.nJianshu = 4;
+  line.Reset();
+  EXPECT_EQ(line.nJianshu, 0);
+  EXPECT_EQ(line.mapChiMaJianshu.size(), 1u) << "reset keeps the size maps";
+
+  CDBInventoryRecordsDataList takings;
+  EXPECT_EQ(takings.FindByID(1), nullptr);
+  CDBInventoryRecordsData a;
+  a.ID = 1;
+  a.cReason = u"first";
+  takings.AddCopy(a);
+  a.cReason = u"second";
+  takings.AddCopy(a);
+  EXPECT_EQ(takings.FindByID(2), nullptr);
+  ASSERT_NE(takings.FindByID(1), nullptr);
+  EXPECT_EQ(takings.FindByID(1)->cReason.ToUtf8(), "first");
+
+  CDBInventoryRecordDataList documents;
+  auto open = std::make_unique<CDBInventoryRecordData>();
+  open->dDateStart = u"2026-12-01";
+  documents.AddTail(open.release());
+  auto closed = std::make_unique<CDBInventoryRecordData>();
+  closed->dDateEnd = u"2026-12-02";
+  documents.AddTail(closed.release());
+  GridTableMap rows;
+  rows[9];
+  documents.ToTableRows(rows);
+  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_TRUE(rows.at(0).at(u"dDateStart").m_spNumbers);
+  EXPECT_EQ(*rows.at(0).at(u"dDateStart").m_spNumbers, std::vector<int>{255});
+  EXPECT_FALSE(rows.at(1).at(u"dDateStart").m_spNumbers);
+
+  CDBProinvtransRecordList headers;
+  for (int check : {2, 0}) {
+    auto header = std::make_unique<CDBProinvtransRecord>();
+    header->isCheck = check;
+    headers.AddTail(header.release());
+  }
+  GridTableMap headerRows;
+  headers.ToTableRows(headerRows);
+  EXPECT_EQ(headerRows.at(0).at(u"isCheck").m_strText.ToUtf8(), "已审核");
+  EXPECT_EQ(headerRows.at(1).at(u"isCheck").m_strText.ToUtf8(), "未审核");
+  CDBProinvtransRecordsList transferLines;
+  CDBProinvtransRecords moved;
+  moved.nStockNum = 5;
+  moved.cCangKuNew = u"二仓";
+  transferLines.AddCopy(moved);
+  GridTableMap lineRows;
+  transferLines.ToTableRows(lineRows);
+  EXPECT_EQ(lineRows.at(0).count(u"ID"), 0u) << "a line row has no id cell";
+  EXPECT_EQ(transferLines.GetAtIndex(0)->nStockNum, 0);
+}
+
+TEST(FinishedStockRecords, GoodsReceiptAndStockRecordsAreCreatableAndCarryNoFields) {
+  for (const char* name : {"CDBShouhuoRecordData", "CDBShouhuoRecords", "CDBKuCunData", "CDBShouhuoRecordList",
+                           "CDBShouhuoRecordsList", "CDBKuCunList"}) {
+    SCOPED_TRACE(name);
+    const CRuntimeClass* runtime = CRuntimeClass::FromName(name);
+    ASSERT_NE(runtime, nullptr);
+    std::unique_ptr<CObject> made(runtime->CreateObject());
+    ASSERT_NE(made, nullptr);
+    if (const auto* record = dynamic_cast<const CDataMid*>(made.get())) {
+      CString field;
+      ObjectReflect::FieldType type{};
+      EXPECT_FALSE(record->GetFieldAt(0, field, type)) << "no field is registered";
+    }
+  }
+  CDBKuCunData stock;
+  stock.nJianshu = 3;
+  stock.cKuanhao = u"K";
+  stock.Reset();
+  EXPECT_EQ(stock.nJianshu, 0);
+  EXPECT_TRUE(stock.cKuanhao.IsEmpty());
+  EXPECT_EQ(CString(kShouHuoRecordsTable), CString(u"ShouHuoRecords"));
+}
+
+TEST_F(FinishedStockE2e, TheBoardGivesOneRowPerStyleAndTheColourRowsOfOneStyle) {
+  const CDBListRequestBody body;
+  EXPECT_EQ(CDBKanBanKCDataList::RequestBoardCount(u"KS-2024", u"", 0, body), 2);
+  EXPECT_EQ(CDBKanBanKCDataList::RequestBoardCount(u"KS-2024", u"二号仓", 0, body), 2);
+  EXPECT_EQ(CDBKanBanKCDataList::RequestBoardCount(u"KS-2024", u"成品仓", 0, body), 1) << "the seed's transfer";
+  CDBKanBanKCDataList board;
+  ASSERT_TRUE(board.RequestBoardPage(u"KS-2024", u"", 0, 1, 10, body));
+  ASSERT_EQ(board.GetCount(), 2);
+  const CDBKanBanKCData* first = board.GetAtIndex(0);
+  EXPECT_EQ(first->cKuanhao.ToUtf8(), "KS-2024-001") << "the service's order is kept";
+  EXPECT_EQ(first->nJianshu, 35);
+  EXPECT_GT(first->iD, 0) << "the style library's id";
+  EXPECT_EQ(first->cStyleName.ToUtf8(), "圆领套头衫");
+  EXPECT_EQ(first->colorNum, 2);
+  EXPECT_EQ(first->sizeNum, 4);
+  CString ids;
+  ids.Format(u"%d,%d", first->iD, board.GetAtIndex(1)->iD);
+  EXPECT_EQ(board.cStyleIDs, ids);
+  ASSERT_TRUE(board.RequestBoardPage(u"KS-2024", u"", 0, 2, 1, body));
+  ASSERT_EQ(board.GetCount(), 1);
+  EXPECT_EQ(board.GetAtIndex(0)->cKuanhao.ToUtf8(), "KS-2024-002");
+
+  EXPECT_EQ(CDBKanBanKCDataList::RequestStyleDetailCount(u"KS-2024-001", body.ToJson()), 2);
+  CDBKanBanKCDataList style;
+  ASSERT_TRUE(style.RequestStyleDetailPage(u"KS-2024-001", body.ToJson(), 1, 10));
+  ASSERT_EQ(style.GetCount(), 2);
+  EXPECT_EQ(style.GetAtIndex(0)->mapChiMaJianshu, (std::map<CString, int>{{u"L", 5}, {u"M", 8}, {u"S", 12}}));
+  EXPECT_EQ(style.setChiMa, (std::set<CString>{u"L", u"M", u"S", u"不分尺码"}));
+
+  UsePort(1);
+  EXPECT_FALSE(board.RequestBoardPage(u"KS-2024", u"", 0, 1, 10, body));
+  EXPECT_EQ(board.GetCount(), 0);
+  EXPECT_TRUE(board.cStyleIDs.IsEmpty());
+  EXPECT_EQ(CDBKanBanKCDataList::RequestBoardCount(u"", u"", 0, body), 0);
+}
+
+}  // namespace
