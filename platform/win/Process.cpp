@@ -1,5 +1,6 @@
 #include "Process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -31,6 +32,51 @@ ProcessHandle StartProcess(const CString& program, const std::vector<CString>& a
   argv.push_back(nullptr);
   pid_t pid = 0;
   if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return {};
+  return ProcessHandle{pid};
+}
+
+ProcessPipes::~ProcessPipes() {
+  CloseInput();
+  if (output >= 0) close(output);
+}
+
+void ProcessPipes::CloseInput() {
+  if (input >= 0) close(input);
+  input = -1;
+}
+
+ProcessHandle StartProcess(const CString& program, const std::vector<CString>& arguments, ProcessPipes& pipes) {
+  int in[2], out[2];
+  if (pipe2(in, O_CLOEXEC) != 0) return {};
+  if (pipe2(out, O_CLOEXEC) != 0) {
+    close(in[0]);
+    close(in[1]);
+    return {};
+  }
+  const std::string path = ToNativePath(program.str());
+  std::vector<std::string> texts{path};
+  for (const CString& argument : arguments) texts.push_back(argument.ToUtf8());
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(in[0]);
+  close(out[1]);
+  if (failed != 0) {
+    close(in[1]);
+    close(out[0]);
+    return {};
+  }
+  pipes.CloseInput();
+  if (pipes.output >= 0) close(pipes.output);
+  pipes.input = in[1];
+  pipes.output = out[0];
   return ProcessHandle{pid};
 }
 

@@ -20,6 +20,18 @@ struct ProcessHandle {
 
 // Starts the program with the arguments (no shell is involved); an empty handle on failure.
 ProcessHandle StartProcess(const CString& program, const std::vector<CString>& arguments);
+// The parent's ends of a started program's standard input and output; closed with the object.
+struct ProcessPipes {
+  int input = -1;   // write end of the program's standard input
+  int output = -1;  // read end of its standard output
+  ProcessPipes() = default;
+  ProcessPipes(const ProcessPipes&) = delete;
+  ProcessPipes& operator=(const ProcessPipes&) = delete;
+  ~ProcessPipes();
+  void CloseInput();
+};
+// As above, the program's standard input and output connected to `pipes`.
+ProcessHandle StartProcess(const CString& program, const std::vector<CString>& arguments, ProcessPipes& pipes);
 // Ends the process (SIGTERM) and waits for it; TRUE when it is gone.
 bool TerminateProcess(ProcessHandle& process);
 // TRUE while the process runs.

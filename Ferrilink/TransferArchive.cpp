@@ -1,0 +1,151 @@
+#include "TransferArchive.h"
+
+#include <sys/stat.h>
+#include <unzip.h>
+#include <utime.h>
+#include <zip.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "CodePage.h"
+#include "FileHelpers.h"
+
+namespace {
+
+const CString kArchiveUploadSuffix = u"MarvotransUpload";
+const CString kArchiveDownloadSuffix = u"MarvotransDownload";
+
+// Moves the file, replacing what is there; a copy where a rename cannot go.
+void MoveReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code error;
+  std::filesystem::rename(from, to, error);
+  if (!error) return;
+  if (std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error))
+    std::filesystem::remove(from, error);
+}
+
+// The entry's stored name as a relative disk path below the folder, or empty when any part of it
+// would lead elsewhere (absolute, "..", a drive or control characters).
+std::filesystem::path SafeEntryPath(const std::u16string& name) {
+  std::u16string text = name;
+  for (char16_t& c : text)
+    if (c == u'\\') c = u'/';
+  if (text.empty() || text.front() == u'/') return {};
+  std::filesystem::path relative;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(u'/', start);
+    if (end == std::u16string::npos) end = text.size();
+    const std::u16string part = text.substr(start, end - start);
+    if (!part.empty()) {
+      if (!IsSafePathComponent(CString(part))) return {};
+      relative /= Utf16ToUtf8(part);
+    }
+    start = end + 1;
+  }
+  return relative;
+}
+
+bool ExtractCurrent(unzFile archive, const std::filesystem::path& target, const unz_file_info64& info) {
+  std::error_code error;
+  std::filesystem::create_directories(target.parent_path(), error);
+  if (unzOpenCurrentFile(archive) != UNZ_OK) return false;
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  bool ok = static_cast<bool>(out);
+  std::vector<char> buffer(64 * 1024);
+  int read = 0;
+  while (ok && (read = unzReadCurrentFile(archive, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0)
+    ok = static_cast<bool>(out.write(buffer.data(), read));
+  if (read < 0) ok = false;
+  out.close();
+  if (unzCloseCurrentFile(archive) != UNZ_OK) ok = false;
+  std::tm stamp{};
+  stamp.tm_year = static_cast<int>(info.tmu_date.tm_year) - 1900;
+  stamp.tm_mon = static_cast<int>(info.tmu_date.tm_mon);
+  stamp.tm_mday = static_cast<int>(info.tmu_date.tm_mday);
+  stamp.tm_hour = static_cast<int>(info.tmu_date.tm_hour);
+  stamp.tm_min = static_cast<int>(info.tmu_date.tm_min);
+  stamp.tm_sec = static_cast<int>(info.tmu_date.tm_sec);
+  stamp.tm_isdst = -1;
+  const std::time_t when = std::mktime(&stamp);
+  if (ok && when != static_cast<std::time_t>(-1)) {
+    const utimbuf times{when, when};
+    utime(target.c_str(), &times);
+  }
+  return ok;
+}
+
+}  // namespace
+
+int MarvotransUpload(CString& path) {
+  const CString archivePath = path + kArchiveUploadSuffix;
+  CString entryName = path;
+  entryName.Replace(u"/", u"\\");
+  const int slash = entryName.ReverseFind(u'\\');
+  if (slash >= 0) entryName = entryName.Mid(slash + 1);
+
+  zipFile archive = zipOpen64(DiskPath(archivePath).c_str(), APPEND_STATUS_CREATE);
+  if (!archive) return -1;
+  zip_fileinfo info{};
+  struct stat status {};
+  if (stat(DiskPath(path).c_str(), &status) == 0) {
+    std::tm local{};
+    localtime_r(&status.st_mtime, &local);
+    info.tmz_date = {static_cast<uInt>(local.tm_sec),  static_cast<uInt>(local.tm_min),
+                     static_cast<uInt>(local.tm_hour), static_cast<uInt>(local.tm_mday),
+                     static_cast<uInt>(local.tm_mon),  static_cast<uInt>(local.tm_year + 1900)};
+  }
+  const std::string storedName = Utf16ToCodePage(entryName.str(), CP_OEMCP);
+  std::ifstream in(DiskPath(path), std::ios::binary);
+  if (in && zipOpenNewFileInZip64(archive, storedName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                  Z_DEFAULT_COMPRESSION, 1) == ZIP_OK) {
+    std::vector<char> buffer(64 * 1024);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
+      if (zipWriteInFileInZip(archive, buffer.data(), static_cast<unsigned>(in.gcount())) != ZIP_OK) break;
+    zipCloseFileInZip(archive);
+  }
+  zipClose(archive, nullptr);
+  path = archivePath;
+  return 1;
+}
+
+int MarvotransDownload(const CString& path, BOOL deleteArchive) {
+  const std::filesystem::path archivePath = DiskPath(path);
+  unzFile archive = unzOpen64(archivePath.c_str());
+  if (!archive) {
+    if (deleteArchive && path.Right(kArchiveDownloadSuffix.GetLength()) == kArchiveDownloadSuffix)
+      MoveReplacing(archivePath, DiskPath(path.Left(path.GetLength() - kArchiveDownloadSuffix.GetLength())));
+    return -1;
+  }
+  const std::filesystem::path folder = archivePath.parent_path();
+  unz_global_info64 global{};
+  if (unzGetGlobalInfo64(archive, &global) == UNZ_OK && global.number_entry > 0 &&
+      unzGoToFirstFile(archive) == UNZ_OK) {
+    do {
+      unz_file_info64 info{};
+      char stored[1024] = {};
+      if (unzGetCurrentFileInfo64(archive, &info, stored, sizeof stored - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
+        continue;
+      // Bit 11 marks a UTF-8 name; others are in the OEM code page.
+      const std::u16string name = (info.flag & 0x800) ? Utf8ToUtf16(stored) : CodePageToUtf16(stored, CP_OEMCP);
+      const std::filesystem::path relative = SafeEntryPath(name);
+      if (relative.empty()) continue;
+      const bool isFolder = !name.empty() && (name.back() == u'/' || name.back() == u'\\');
+      std::error_code error;
+      if (isFolder)
+        std::filesystem::create_directories(folder / relative, error);
+      else
+        ExtractCurrent(archive, folder / relative, info);
+    } while (unzGoToNextFile(archive) == UNZ_OK);
+  }
+  unzClose(archive);
+  if (deleteArchive) {
+    std::error_code error;
+    std::filesystem::remove(archivePath, error);
+  }
+  return 1;
+}

@@ -1,0 +1,98 @@
+// Transfer archives: one file packed beside itself, downloads unpacked where they lie.
+#include <gtest/gtest.h>
+#include <unzip.h>
+#include <zip.h>
+
+#include <fstream>
+
+#include "TempFolder.h"
+#include "TransferArchive.h"
+
+namespace {
+
+// A zip archive holding the entries (stored name, content).
+void MakeArchive(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+  zipFile archive = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+  ASSERT_NE(archive, nullptr);
+  for (const auto& [name, content] : entries) {
+    zip_fileinfo info{};
+    ASSERT_EQ(zipOpenNewFileInZip64(archive, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                    Z_DEFAULT_COMPRESSION, 0),
+              ZIP_OK);
+    zipWriteInFileInZip(archive, content.data(), static_cast<unsigned>(content.size()));
+    zipCloseFileInZip(archive);
+  }
+  zipClose(archive, nullptr);
+}
+
+TEST(TransferArchive, PacksAFileAsAnArchiveOfOneEntryBesideIt) {
+  TempFolder folder;
+  folder.Write("data/a.txt", "alpha");
+  CString path = folder.Text(u"data\\a.txt");
+  ASSERT_EQ(MarvotransUpload(path), 1);
+  EXPECT_EQ(path, folder.Text(u"data\\a.txtMarvotransUpload"));
+  unzFile archive = unzOpen64(folder.Disk("data/a.txtMarvotransUpload").c_str());
+  ASSERT_NE(archive, nullptr);
+  unz_global_info64 global{};
+  ASSERT_EQ(unzGetGlobalInfo64(archive, &global), UNZ_OK);
+  EXPECT_EQ(global.number_entry, 1u);
+  ASSERT_EQ(unzGoToFirstFile(archive), UNZ_OK);
+  char name[256] = {};
+  unz_file_info64 info{};
+  unzGetCurrentFileInfo64(archive, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+  EXPECT_STREQ(name, "a.txt");
+  unzClose(archive);
+
+  CString unwritable = CString(u"/no/such/folder/a.txt");
+  EXPECT_EQ(MarvotransUpload(unwritable), -1);
+  EXPECT_EQ(unwritable, CString(u"/no/such/folder/a.txt"));
+}
+
+TEST(TransferArchive, UnpacksADownloadIntoItsFolderAndDeletesIt) {
+  TempFolder folder;
+  std::filesystem::create_directories(folder.Disk("dl"));
+  MakeArchive(folder.Disk("dl/x.zipMarvotransDownload"), {{"sub/y.txt", "why"}, {"sub\\z.txt", "zed"}});
+  EXPECT_EQ(MarvotransDownload(folder.Text(u"dl\\x.zipMarvotransDownload"), TRUE), 1);
+  EXPECT_EQ(folder.Read("dl/sub/y.txt"), "why");
+  EXPECT_EQ(folder.Read("dl/sub/z.txt"), "zed");
+  EXPECT_FALSE(std::filesystem::exists(folder.Disk("dl/x.zipMarvotransDownload")));
+
+  MakeArchive(folder.Disk("dl/k.zipMarvotransDownload"), {{"k.txt", "kept"}});
+  EXPECT_EQ(MarvotransDownload(folder.Text(u"dl\\k.zipMarvotransDownload"), FALSE), 1);
+  EXPECT_TRUE(std::filesystem::exists(folder.Disk("dl/k.zipMarvotransDownload")));
+}
+
+TEST(TransferArchive, APlainFileIsRenamedBackAndReportsNotAnArchive) {
+  TempFolder folder;
+  folder.Write("dl/x.txtMarvotransDownload", "plain text");
+  folder.Write("dl/x.txt", "older");
+  EXPECT_EQ(MarvotransDownload(folder.Text(u"dl\\x.txtMarvotransDownload"), TRUE), -1);
+  EXPECT_EQ(folder.Read("dl/x.txt"), "plain text");
+  EXPECT_FALSE(std::filesystem::exists(folder.Disk("dl/x.txtMarvotransDownload")));
+
+  folder.Write("dl/y.txtMarvotransDownload", "stays");
+  EXPECT_EQ(MarvotransDownload(folder.Text(u"dl\\y.txtMarvotransDownload"), FALSE), -1);
+  EXPECT_EQ(folder.Read("dl/y.txtMarvotransDownload"), "stays");
+}
+
+TEST(TransferArchive, EntriesLeadingOutsideTheFolderAreNotWritten) {
+  TempFolder folder;
+  std::filesystem::create_directories(folder.Disk("dl"));
+  MakeArchive(folder.Disk("dl/e.zipMarvotransDownload"), {{"..\\evil.txt", "1"},
+                                                          {"../evil2.txt", "2"},
+                                                          {"/abs.txt", "3"},
+                                                          {"ok/../../evil3.txt", "4"},
+                                                          {"c:\\drive.txt", "5"},
+                                                          {"good.txt", "fine"}});
+  EXPECT_EQ(MarvotransDownload(folder.Text(u"dl\\e.zipMarvotransDownload"), TRUE), 1);
+  EXPECT_EQ(folder.Read("dl/good.txt"), "fine");
+  for (const char* name : {"evil.txt", "evil2.txt", "evil3.txt", "dl/drive.txt", "dl/c:/drive.txt"})
+    EXPECT_FALSE(std::filesystem::exists(folder.Disk(name))) << name;
+  EXPECT_FALSE(std::filesystem::exists("/abs.txt"));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Disk("dl")))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"good.txt"});
+}
+
+}  // namespace
