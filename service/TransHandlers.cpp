@@ -864,22 +864,6 @@ std::vector<rapidjson::Value> SearchRows(Stores& stores, const Search& search, A
   return rows;
 }
 
-// The day after "YYYY-MM-DD"; empty for another text.
-std::string DayAfter(const std::string& day) {
-  std::tm t{};
-  char rest = 0;
-  if (day.size() != 10 || std::sscanf(day.c_str(), "%4d-%2d-%2d%c", &t.tm_year, &t.tm_mon, &t.tm_mday, &rest) != 3)
-    return {};
-  t.tm_year -= 1900;
-  t.tm_mon -= 1;
-  t.tm_mday += 1;
-  t.tm_hour = 12;
-  if (std::mktime(&t) == -1) return {};
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &t);
-  return text;
-}
-
 // The search's records as one query of their own fields, when it names no other: the text
 // searched stands for the orders whose number or style holds it. False otherwise (the joined
 // rows are searched instead); `none` when no order matches the text.
