@@ -320,10 +320,26 @@ std::string RecordStore::GroupTotals(const RecordQuery& query, const std::vector
   }
   auto stmt = connection_.Prepare("SELECT IFNULL(json_group_array(json_object(" + outer + ")), '[]') FROM (SELECT " +
                                   inner + "MIN(id) AS first FROM " + table_ + Where(query, binds) +
-                                  (keys.empty() ? "" : " GROUP BY " + keys) + " ORDER BY first)");
+                                  (keys.empty() ? "" : " GROUP BY " + keys) + " ORDER BY first" +
+                                  (query.limit ? " LIMIT ? OFFSET ?" : "") + ")");
   BindAll(stmt, binds, 2);
+  if (query.limit) {
+    const int next = static_cast<int>(binds.size()) + 2;
+    stmt.Bind(next, *query.limit).Bind(next + 1, query.offset);
+  }
   stmt.Step();
   return stmt.Text(0);
+}
+
+long long RecordStore::GroupCount(const RecordQuery& query, const std::vector<const FieldDef*>& groupBy) {
+  std::vector<const Condition*> binds;
+  std::string keys;
+  for (const FieldDef* field : groupBy) keys += (keys.empty() ? "" : ", ") + Expr(*field);
+  auto stmt = connection_.Prepare("SELECT COUNT(*) FROM (SELECT 1 FROM " + table_ + Where(query, binds) +
+                                  (keys.empty() ? "" : " GROUP BY " + keys) + ")");
+  BindAll(stmt, binds, 2);
+  stmt.Step();
+  return stmt.Int(0);
 }
 
 std::string RecordStore::Values(const RecordQuery& query, const FieldDef& field) {
