@@ -4,6 +4,7 @@
 #include "QueryParams.h"
 #include "RecordHandlers.h"
 #include "Service.h"
+#include "Text.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -96,40 +97,55 @@ Reply EmployeeOutput(Context& c) {
   for (const auto& row : stores.Rows("user_bind", bound))
     if (!row.Text("cUserID").empty()) outputs[{row.Text("cUserID"), row.Int("nProcessID")}];
 
-  // This month's records: their six members in one reading of each document.
-  std::string sql =
-      "SELECT json_extract(doc, '$.cUserID', '$.nProcessID', '$.nRecordType', '$.dRecordTime', '$.nReceiptNum', "
-      "'$.fUnitGongJia') FROM f_trans_record WHERE ucode = ? AND json_extract(doc, '$.dRecordTime') >= ?";
-  if (process != 0) sql += " AND json_extract(doc, '$.nProcessID') = ?";
-  Statement select = c.db.Prepare(sql);
-  select.Bind(1, c.factory).Bind(2, monthStart);
-  if (process != 0) select.Bind(3, process);
-  rapidjson::Document members;
-  while (select.Step()) {
-    const std::string_view text = select.TextView(0);
-    members.Parse(text.data(), text.size());
-    if (members.HasParseError() || !members.IsArray() || members.Size() != 6) continue;
-    const auto integer = [&](rapidjson::SizeType i) {
-      return members[i].IsInt64()    ? members[i].GetInt64()
-             : members[i].IsNumber() ? static_cast<long long>(members[i].GetDouble())
-                                     : 0LL;
-    };
-    const std::string day = members[3].IsString() ? std::string(members[3].GetString()).substr(0, 10) : std::string();
-    if (day > today) continue;
-    Output& out = outputs[{members[0].IsString() ? members[0].GetString() : "", integer(1)}];
-    const bool received = integer(2) != 0;
-    const bool ofToday = day == today;
-    const long long pieces = integer(4);
-    (received ? out.monthRecv : out.monthSend) += pieces;
-    if (ofToday) (received ? out.todayRecv : out.todaySend) += pieces;
-    if (!received) continue;
-    // The pay of a receipt to the cent, as the record lists give it.
-    const double price = members[5].IsNumber() ? members[5].GetDouble() : 0.0;
-    const long long cents = std::llround(static_cast<double>(pieces) * price * 100.0);
-    out.monthCents += cents;
-    if (ofToday) out.todayCents += cents;
-  }
-  select.Reset();
+  // This month's records up to today, summed per worker, process and direction in two grouped
+  // queries (the month, then today) over the records' own columns.
+  RecordStore& records = stores.Of("trans_record");
+  const Family& family = records.GetFamily();
+  const std::string tomorrow = DayAfter(today);
+  const std::vector<const FieldDef*> groupBy = {family.Find("cUserID"), family.Find("nProcessID"),
+                                                family.Find("nRecordType")};
+  // The pay of a receipt to the cent, as the record lists give it.
+  const std::vector<RecordStore::GroupSum> sums = {{family.Find("nReceiptNum"), nullptr, 0},
+                                                   {family.Find("nReceiptNum"), family.Find("fUnitGongJia"), 2}};
+  auto add = [&](const std::string& from, bool ofToday) {
+    RecordQuery query;
+    Condition first = MakeCondition(family, "dRecordTime", from, false);
+    first.compare = Compare::AtLeast;
+    AddCondition(query, std::move(first));
+    Condition last = MakeCondition(family, "dRecordTime", tomorrow, false);
+    last.compare = Compare::Below;
+    AddCondition(query, std::move(last));
+    if (process != 0) AddCondition(query, MakeCondition(family, "nProcessID", std::to_string(process), false));
+    rapidjson::Document groups;
+    const std::string text = records.GroupTotals(query, groupBy, sums);
+    groups.Parse(text.c_str(), text.size());
+    if (!groups.IsArray()) return;
+    for (const auto& group : groups.GetArray()) {
+      const auto number = [&](const char* name) {
+        auto it = group.FindMember(name);
+        return it == group.MemberEnd() || !it->value.IsNumber() ? 0.0 : it->value.GetDouble();
+      };
+      auto user = group.FindMember("g0");
+      const std::string worker =
+          user != group.MemberEnd() && user->value.IsString() ? user->value.GetString() : std::string();
+      auto processOf = group.FindMember("g1");
+      const long long processId =
+          processOf != group.MemberEnd() && processOf->value.IsInt64() ? processOf->value.GetInt64() : 0;
+      Output& out = outputs[{worker, processId}];
+      const bool received = number("g2") != 0;
+      const long long pieces = std::llround(number("s0"));
+      const long long cents = received ? std::llround(number("s1") * 100.0) : 0;
+      if (ofToday) {
+        (received ? out.todayRecv : out.todaySend) += pieces;
+        out.todayCents += cents;
+      } else {
+        (received ? out.monthRecv : out.monthSend) += pieces;
+        out.monthCents += cents;
+      }
+    }
+  };
+  add(monthStart, false);
+  add(today, true);
 
   rapidjson::Document data(rapidjson::kArrayType);
   auto& alloc = data.GetAllocator();

@@ -6,6 +6,7 @@ namespace loomserve {
 
 namespace {
 std::string JsonPath(const std::string& field) { return "'$." + field + "'"; }
+std::string StoredColumn(const FieldDef& field) { return "s_" + field.name; }
 std::string EscapeLike(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -32,28 +33,77 @@ RecordStore::RecordStore(Connection& connection, const Family& family, std::stri
   for (const auto& t : family_.transient) key(t);
 }
 
+namespace {
+
+// The stored fields' columns, added where missing and filled from the documents, and the two
+// triggers that copy them from the document on every insert and every change of it (in the
+// writing statement, so within its transaction).
+void EnsureStoredColumns(Connection& connection, const Family& family, const std::string& t) {
+  std::vector<const FieldDef*> stored;
+  for (const auto& field : family.fields)
+    if (field.stored) stored.push_back(&field);
+  connection.Exec("DROP TRIGGER IF EXISTS " + t + "_stored_insert");
+  connection.Exec("DROP TRIGGER IF EXISTS " + t + "_stored_update");
+  if (stored.empty()) return;
+  std::vector<std::string> columns;
+  {
+    auto info = connection.Prepare("SELECT name FROM pragma_table_info(?)");
+    info.Bind(1, t);
+    while (info.Step()) columns.push_back(info.Text(0));
+  }
+  std::string fromNew, fromDoc;
+  bool added = false;
+  for (const FieldDef* field : stored) {
+    const std::string column = StoredColumn(*field);
+    if (std::find(columns.begin(), columns.end(), column) == columns.end()) {
+      connection.Exec("ALTER TABLE " + t + " ADD COLUMN " + column);
+      added = true;
+    }
+    fromNew +=
+        std::string(fromNew.empty() ? "" : ", ") + column + " = json_extract(NEW.doc, " + JsonPath(field->name) + ")";
+    fromDoc +=
+        std::string(fromDoc.empty() ? "" : ", ") + column + " = json_extract(doc, " + JsonPath(field->name) + ")";
+  }
+  if (added) connection.Exec("UPDATE " + t + " SET " + fromDoc);
+  const std::string copy = " BEGIN UPDATE " + t + " SET " + fromNew + " WHERE id = NEW.id; END";
+  connection.Exec("CREATE TRIGGER " + t + "_stored_insert AFTER INSERT ON " + t + copy);
+  connection.Exec("CREATE TRIGGER " + t + "_stored_update AFTER UPDATE OF doc ON " + t + copy);
+}
+
+}  // namespace
+
 void RecordStore::EnsureTables(Connection& connection, const RouteTable& table) {
   for (const auto& family : table.Families()) {
     std::string t = "f_" + family->name;
     connection.Exec("CREATE TABLE IF NOT EXISTS " + t +
                     " (id INTEGER PRIMARY KEY AUTOINCREMENT, ucode TEXT NOT NULL, doc TEXT NOT NULL, secret TEXT)");
     connection.Exec("CREATE INDEX IF NOT EXISTS " + t + "_ucode ON " + t + "(ucode, id)");
+    EnsureStoredColumns(connection, *family, t);
+    auto value = [&](const std::string& name) {
+      const FieldDef* field = family->Find(name);
+      return field && field->stored ? StoredColumn(*field) : "json_extract(doc, " + JsonPath(name) + ")";
+    };
     for (const auto& field : family->fields) {
       if (!field.indexed || field.name == family->idField || field.name == family->factoryField) continue;
-      connection.Exec("CREATE INDEX IF NOT EXISTS " + t + "_" + field.name + " ON " + t + "(ucode, json_extract(doc, " +
-                      JsonPath(field.name) + "))");
+      // An index of a stored field is over its column (named apart from the document's one).
+      connection.Exec("CREATE INDEX IF NOT EXISTS " + t + "_" + (field.stored ? "s_" : "") + field.name + " ON " + t +
+                      "(ucode, " + value(field.name) + ")");
     }
     if (!family->compound.empty()) {
       std::string columns;
-      for (const auto& name : family->compound) columns += ", json_extract(doc, " + JsonPath(name) + ")";
+      for (const auto& name : family->compound) columns += ", " + value(name);
       connection.Exec("CREATE INDEX IF NOT EXISTS " + t + "_compound ON " + t + "(ucode" + columns + ")");
     }
+    for (const auto& name : family->descending)
+      connection.Exec("CREATE INDEX IF NOT EXISTS " + t + "_desc_" + name + " ON " + t + "(ucode, " + value(name) +
+                      " DESC, id)");
   }
 }
 
 std::string RecordStore::Expr(const FieldDef& field) const {
   if (field.name == family_.idField) return "id";
   if (field.name == family_.factoryField) return "ucode";
+  if (field.stored) return StoredColumn(field);
   return "json_extract(doc, " + JsonPath(field.name) + ")";
 }
 
@@ -270,10 +320,26 @@ std::string RecordStore::GroupTotals(const RecordQuery& query, const std::vector
   }
   auto stmt = connection_.Prepare("SELECT IFNULL(json_group_array(json_object(" + outer + ")), '[]') FROM (SELECT " +
                                   inner + "MIN(id) AS first FROM " + table_ + Where(query, binds) +
-                                  (keys.empty() ? "" : " GROUP BY " + keys) + " ORDER BY first)");
+                                  (keys.empty() ? "" : " GROUP BY " + keys) + " ORDER BY first" +
+                                  (query.limit ? " LIMIT ? OFFSET ?" : "") + ")");
   BindAll(stmt, binds, 2);
+  if (query.limit) {
+    const int next = static_cast<int>(binds.size()) + 2;
+    stmt.Bind(next, *query.limit).Bind(next + 1, query.offset);
+  }
   stmt.Step();
   return stmt.Text(0);
+}
+
+long long RecordStore::GroupCount(const RecordQuery& query, const std::vector<const FieldDef*>& groupBy) {
+  std::vector<const Condition*> binds;
+  std::string keys;
+  for (const FieldDef* field : groupBy) keys += (keys.empty() ? "" : ", ") + Expr(*field);
+  auto stmt = connection_.Prepare("SELECT COUNT(*) FROM (SELECT 1 FROM " + table_ + Where(query, binds) +
+                                  (keys.empty() ? "" : " GROUP BY " + keys) + ")");
+  BindAll(stmt, binds, 2);
+  stmt.Step();
+  return stmt.Int(0);
 }
 
 std::string RecordStore::Values(const RecordQuery& query, const FieldDef& field) {

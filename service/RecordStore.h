@@ -49,8 +49,11 @@ class RecordStore {
   };
   // The records of the query grouped by the values of the fields, in the order of each group's
   // first record: a JSON array text of objects with "g0".. the group's values and "s0".. the sums.
+  // The query's limit and offset page over the groups.
   std::string GroupTotals(const RecordQuery& query, const std::vector<const FieldDef*>& groupBy,
                           const std::vector<GroupSum>& sums);
+  // The number of groups GroupTotals gives (paging ignored).
+  long long GroupCount(const RecordQuery& query, const std::vector<const FieldDef*>& groupBy);
   // Values of one field, in row order, as a JSON array text.
   std::string Values(const RecordQuery& query, const FieldDef& field);
 

@@ -109,6 +109,10 @@ std::unique_ptr<Family> ParseFamily(const std::string& name, const Value& entry)
     for (auto& def : family->fields)
       if (def.name == known(f)) def.indexed = true;
   for (const auto& f : TextList(entry, "compound", where)) family->compound.push_back(known(f));
+  for (const auto& f : TextList(entry, "stored", where))
+    for (auto& def : family->fields)
+      if (def.name == known(f) && def.name != family->idField && def.name != family->factoryField) def.stored = true;
+  for (const auto& f : TextList(entry, "descending", where)) family->descending.push_back(known(f));
   for (const auto& f : family->unique)
     for (auto& def : family->fields)
       if (def.name == f) def.indexed = true;

@@ -19,6 +19,9 @@ struct FieldDef {
   std::string name;  // JSON name as the client registers it
   FieldType type = FieldType::String;
   bool indexed = false;
+  // Kept in a column of its own ("s_<name>"), copied from the document by triggers on every
+  // write, so that scans, groupings and sorts read no JSON.
+  bool stored = false;
 };
 
 // A record family: one table of JSON documents, scoped by factory code.
@@ -32,6 +35,9 @@ struct Family {
   std::vector<std::string> required;   // must be present and not empty when a record is stored
   std::vector<FieldDef> fields;
   std::vector<std::string> compound;  // one index over these fields, in this order (a covering index)
+  // Fields with an index in descending order (ties by id ascending): their newest-first pages
+  // are read straight off the index, the last one too.
+  std::vector<std::string> descending;
 
   // Field by name, case ignored (the client matches JSON names without regard to case).
   const FieldDef* Find(std::string_view name) const;

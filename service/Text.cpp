@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 
@@ -241,6 +242,21 @@ std::string NowText() {
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
     last = now;
   }
+  return text;
+}
+
+std::string DayAfter(const std::string& day) {
+  std::tm t{};
+  char rest = 0;
+  if (day.size() != 10 || std::sscanf(day.c_str(), "%4d-%2d-%2d%c", &t.tm_year, &t.tm_mon, &t.tm_mday, &rest) != 3)
+    return {};
+  t.tm_year -= 1900;
+  t.tm_mon -= 1;
+  t.tm_mday += 1;
+  t.tm_hour = 12;
+  if (std::mktime(&t) == -1) return {};
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &t);
   return text;
 }
 

@@ -31,5 +31,7 @@ std::optional<long long> ParseInteger(std::string_view text);
 
 // Local time as "yyyy-MM-dd HH:mm:ss".
 std::string NowText();
+// The day after "YYYY-MM-DD"; empty for another text.
+std::string DayAfter(const std::string& day);
 
 }  // namespace loomserve

@@ -839,22 +839,6 @@ std::vector<rapidjson::Value> SearchRows(Stores& stores, const Search& search, A
   return rows;
 }
 
-// The day after "YYYY-MM-DD"; empty for another text.
-std::string DayAfter(const std::string& day) {
-  std::tm t{};
-  char rest = 0;
-  if (day.size() != 10 || std::sscanf(day.c_str(), "%4d-%2d-%2d%c", &t.tm_year, &t.tm_mon, &t.tm_mday, &rest) != 3)
-    return {};
-  t.tm_year -= 1900;
-  t.tm_mon -= 1;
-  t.tm_mday += 1;
-  t.tm_hour = 12;
-  if (std::mktime(&t) == -1) return {};
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &t);
-  return text;
-}
-
 // The search's records as one query of their own fields, when it names no other: the text
 // searched stands for the orders whose number or style holds it. False otherwise (the joined
 // rows are searched instead); `none` when no order matches the text.
@@ -916,22 +900,46 @@ bool RecordSearchQuery(Stores& stores, const Search& search, RecordQuery& query,
 // The merged rows of the query: the records grouped in one query by their own fields that the
 // view's columns come from (an order's style and customer from the order, a name from the staff
 // id), then merged by the columns themselves.
-std::vector<rapidjson::Value> GroupedRows(Stores& stores, const Search& search, const RecordQuery& query,
-                                          Alloc& alloc) {
-  const Family& family = stores.Of(kTrans).GetFamily();
+// The records' own fields that the view's columns come from.
+std::vector<std::string> GroupSources(long long kind) {
   std::vector<std::string> sources;
-  for (const char* column : MergeColumns(search.mergeKind)) {
+  for (const char* column : MergeColumns(kind)) {
     const std::string name = column;
     const std::string source = name == "cCusName" || name == "cKuanhao" ? "nOrderId"
                                : name == "cUserName"                    ? "cUserID"
                                                                         : name;
     if (std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(source);
   }
+  return sources;
+}
+
+std::vector<const FieldDef*> GroupFields(const Family& family, long long kind) {
   std::vector<const FieldDef*> groupBy;
-  for (const auto& source : sources) groupBy.push_back(family.Find(source));
-  const std::vector<RecordStore::GroupSum> sums = {{family.Find("nReceiptNum"), nullptr, 0},
-                                                   {family.Find("fReceiptWeight"), nullptr, 0},
-                                                   {family.Find("nReceiptNum"), family.Find("fUnitGongJia"), 2}};
+  for (const auto& source : GroupSources(kind)) groupBy.push_back(family.Find(source));
+  return groupBy;
+}
+
+// Pieces, weight and pay (each record's to the cent).
+std::vector<RecordStore::GroupSum> GroupSums(const Family& family) {
+  return {{family.Find("nReceiptNum"), nullptr, 0},
+          {family.Find("fReceiptWeight"), nullptr, 0},
+          {family.Find("nReceiptNum"), family.Find("fUnitGongJia"), 2}};
+}
+
+// Whether each group of the records is one merged row: the views with the order number (its
+// style and customer, and a worker's name, follow from the grouped ids), so that the groups
+// are counted and paged in SQL.
+bool GroupsAreRows(long long kind) {
+  const auto& columns = MergeColumns(kind);
+  return std::any_of(columns.begin(), columns.end(), [](const char* c) { return std::string(c) == "cWeaveOrder"; });
+}
+
+std::vector<rapidjson::Value> GroupedRows(Stores& stores, const Search& search, const RecordQuery& query,
+                                          Alloc& alloc) {
+  const Family& family = stores.Of(kTrans).GetFamily();
+  const std::vector<std::string> sources = GroupSources(search.mergeKind);
+  const std::vector<const FieldDef*> groupBy = GroupFields(family, search.mergeKind);
+  const std::vector<RecordStore::GroupSum> sums = GroupSums(family);
   rapidjson::Document groups;
   const std::string text = stores.Of(kTrans).GroupTotals(query, groupBy, sums);
   groups.Parse(text.c_str(), text.size());
@@ -1000,7 +1008,9 @@ Reply TransSearchCount(Context& c) {
   if (RecordSearchQuery(stores, search, query, none)) {
     rapidjson::Document scratch;
     const long long count =
-        none           ? 0
+        none ? 0
+        : search.merge && GroupsAreRows(search.mergeKind)
+            ? stores.Of(kTrans).GroupCount(query, GroupFields(stores.Of(kTrans).GetFamily(), search.mergeKind))
         : search.merge ? static_cast<long long>(GroupedRows(stores, search, query, scratch.GetAllocator()).size())
                        : stores.Of(kTrans).Count(query);
     return MakeSuccessRaw("\"" + IntText(count) + "\"");
@@ -1049,6 +1059,41 @@ Reply TransSearchList(Context& c) {
       AddTicketMemo(stores, row, alloc);
       out.PushBack(row, alloc);
     }
+    return MakeSuccess(&out, &data2);
+  }
+  // A page of groups that are rows in their first records' order: only that page is built, the
+  // totals summed over every record.
+  static const std::vector<std::string> kSummed = {"nReceiptNum", "fReceiptWeight", "fZongGongJia"};
+  const bool groupPage = byQuery && !none && search.merge && paged && search.sortField.empty() &&
+                         GroupsAreRows(search.mergeKind) &&
+                         std::all_of(search.totals.begin(), search.totals.end(), [](const std::string& name) {
+                           return std::find(kSummed.begin(), kSummed.end(), name) != kSummed.end();
+                         });
+  if (groupPage) {
+    RecordStore& store = stores.Of(kTrans);
+    if (!search.totals.empty()) {
+      rapidjson::Document all;
+      const std::string text = store.GroupTotals(query, {}, GroupSums(store.GetFamily()));
+      all.Parse(text.c_str(), text.size());
+      rapidjson::Value sums(rapidjson::kObjectType);
+      for (const auto& name : search.totals) {
+        const std::string key = "s" + std::to_string(std::find(kSummed.begin(), kSummed.end(), name) - kSummed.begin());
+        double sum = 0;
+        if (all.IsArray() && !all.Empty() && all[0].IsObject())
+          if (auto it = all[0].FindMember(key.c_str()); it != all[0].MemberEnd() && it->value.IsNumber())
+            sum = it->value.GetDouble();
+        if (name == "nReceiptNum") sum = std::round(sum);
+        if (name == "fReceiptWeight") sum = std::round(sum * 10000.0) / 10000.0;
+        if (name == "fZongGongJia") sum = Cents(sum);
+        sums.AddMember(rapidjson::Value(name.c_str(), data2.GetAllocator()), rapidjson::Value(sum),
+                       data2.GetAllocator());
+      }
+      data2.PushBack(sums, data2.GetAllocator());
+    }
+    RecordQuery page = query;
+    page.limit = search.size;
+    page.offset = (search.page - 1) * search.size;
+    for (auto& row : GroupedRows(stores, search, page, alloc)) out.PushBack(row, alloc);
     return MakeSuccess(&out, &data2);
   }
   auto rows = !byQuery ? SearchRows(stores, search, alloc)

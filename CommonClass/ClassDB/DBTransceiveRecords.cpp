@@ -134,7 +134,7 @@ void CDBTransceiveRecordsData::Reset() {
 
 void CDBTransceiveRecordsData::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_TRANSCEIVE_RECORD_FIELDS); }
 
-int CDBTransceiveRecordsData::RequestSave(CString& message) const {
+long long CDBTransceiveRecordsData::RequestSave(CString& message) const {
   return HttpPostGetDataAndMesg(u"/order/trans/save/data", ToJson(), &message, CString(), TRUE);
 }
 

@@ -17,7 +17,7 @@
 #include "RecordFields.h"
 
 #define LOOM_TRANSCEIVE_RECORD_FIELDS(F) \
-  F(int, ID, -1)                         \
+  F(long long, ID, -1)                   \
   F(int, nReceiptNum, 0)                 \
   F(long long, nProcessID, 0)            \
   F(int, bIsAccount, 0)                  \
@@ -73,7 +73,7 @@ class CDBTransceiveRecordsData : public CDataMid {
 
   // The new record's id (the caller stores it into ID), 1 when the reply carries none, 0 on
   // a refusal with the service's reason in `message`.
-  int RequestSave(CString& message) const;
+  long long RequestSave(CString& message) const;
 
   // The changes of many records; `ids` decimal ids joined by "," (anything else is refused
   // here and sends nothing).

@@ -73,6 +73,7 @@ TEST_F(TransSearchBench, OneHundredThousandRecordsBehindThePage) {
   const int runs = given ? std::max(1, std::atoi(given)) : 5;
   const char* orderCount = std::getenv("LOOMDESK_BENCH_ORDERS");
   const int orders = orderCount ? std::clamp(std::atoi(orderCount), 1, 200) : 4;
+  UseTimeouts(5000, 300000);  // the seeding requests are long
   CString workers;
   for (int w = 1; w <= 50; ++w) {
     CString id, body;

@@ -9,6 +9,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -270,6 +271,21 @@ TEST_F(TransSearchRoutesTest, CorrectionsChangeAllTheirIdsOrNoneAndFollowWithThe
                         "cUserId=admin&IDs=" + std::to_string(ids[4]) + "," + std::to_string(ids[5]))
                   .Ok());
   EXPECT_EQ(Ids(body).size(), 4u);
+
+  // Filters and merged views read a corrected value at once: both records go to one worker.
+  const std::string other = worker == "zhangsan" ? "lisi" : "zhangsan";
+  ASSERT_TRUE(client_.Call("POST", "/order/trans/change/userid", "cUserId=" + other, two).Ok());
+  Body mine = body;
+  mine.user = other;
+  const auto own = Ids(mine);
+  EXPECT_NE(std::find(own.begin(), own.end(), ids[0]), own.end());
+  EXPECT_NE(std::find(own.begin(), own.end(), ids[1]), own.end());
+  mine.merge = "1";
+  mine.kind = "2";
+  long long pieces = 0;
+  HttpReply merged = List(mine);
+  for (const auto& row : merged.Data().GetArray()) pieces += row["nReceiptNum"].GetInt64();
+  EXPECT_EQ(pieces, 10 * static_cast<long long>(own.size()));
 }
 
 TEST_F(TransSearchRoutesTest, DeletesTakeTheirStockAndTicketStatesAlongAndKeepSendsWithTheirReceipts) {

@@ -122,10 +122,10 @@ BOOL HttpPost(CString path, CString body, CString query, BOOL withFactoryCode);
 // every failure. No tip.
 int HttpPostGetData(CString path, CString body, CString query, BOOL withFactoryCode);
 
-// As HttpPostGetData; on a reply that is not a success, *text becomes `mesg`
+// As HttpPostGetData, `data` read whole to 64 bits (a new id); on a reply that is not a success, *text becomes `mesg`
 // followed by `data` (each when it is a text). A reply without `mesg` leaves
 // *text as the caller filled it.
-int HttpPostGetDataAndMesg(CString path, CString body, CString* text, CString query, BOOL withFactoryCode);
+long long HttpPostGetDataAndMesg(CString path, CString body, CString* text, CString query, BOOL withFactoryCode);
 
 // On success 1, and *text becomes `data` when that is a text; otherwise 0 and
 // *text becomes `mesg` followed by `data` (each when it is a text).

@@ -1,4 +1,5 @@
 // The POST helpers.
+#include <cstdint>
 #include <memory>
 
 #include "DataListMid.h"
@@ -11,10 +12,15 @@ using namespace https_detail;
 
 namespace {
 
-// On success `data` when it is a 32-bit integer, else 1; 0 otherwise.
-int DataNumber(const Reply& reply) {
+// On success `data` when it is an integer that T holds, else 1; 0 otherwise.
+template <typename T>
+T DataNumber(const Reply& reply) {
   if (!reply.Success()) return 0;
-  return reply.data && reply.data->IsInt() ? reply.data->GetInt() : 1;
+  if (!reply.data) return 1;
+  if constexpr (sizeof(T) >= sizeof(int64_t))
+    return reply.data->IsInt64() ? reply.data->GetInt64() : 1;
+  else
+    return reply.data->IsInt() ? reply.data->GetInt() : 1;
 }
 
 // A reply that came with `mesg` puts `mesg` and `data` into the caller's text.
@@ -33,13 +39,13 @@ BOOL HttpPost(CString path, CString body, CString query, BOOL withFactoryCode) {
 int HttpPostGetData(CString path, CString body, CString query, BOOL withFactoryCode) {
   Reply reply;
   Request(Method::Post, path, query, withFactoryCode, body, reply);
-  return DataNumber(reply);
+  return DataNumber<int>(reply);
 }
 
-int HttpPostGetDataAndMesg(CString path, CString body, CString* text, CString query, BOOL withFactoryCode) {
+long long HttpPostGetDataAndMesg(CString path, CString body, CString* text, CString query, BOOL withFactoryCode) {
   Reply reply;
   Request(Method::Post, path, query, withFactoryCode, body, reply);
-  if (reply.Success()) return DataNumber(reply);
+  if (reply.Success()) return DataNumber<long long>(reply);
   PutMesgAndData(reply, text);
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "DBWeavingOrderAllData.h"
 #include "HttpsE2eSupport.h"
 #include "StandardResult.h"
+#include "TransRecordIds.h"
 
 namespace {
 
@@ -57,9 +58,9 @@ class TransceiveRecordsE2e : public httpstest::HttpsE2eTest {
     return owner;
   }
 
-  static int Save(CDBTransceiveRecordsData& record) {
+  static long long Save(CDBTransceiveRecordsData& record) {
     CString message;
-    const int id = record.RequestSave(message);
+    const long long id = record.RequestSave(message);
     EXPECT_GT(id, 1) << message.ToUtf8();
     record.ID = id;
     return id;
@@ -75,7 +76,7 @@ class TransceiveRecordsE2e : public httpstest::HttpsE2eTest {
     return CString();
   }
 
-  static const CDBTransceiveRecordsData* Find(const CDBTransceiveRecordsList& list, int id) {
+  static const CDBTransceiveRecordsData* Find(const CDBTransceiveRecordsList& list, long long id) {
     for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
       const auto* record = dynamic_cast<const CDBTransceiveRecordsData*>(list.GetNext(pos));
       if (record && record->ID == id) return record;
@@ -87,9 +88,13 @@ class TransceiveRecordsE2e : public httpstest::HttpsE2eTest {
 TEST_F(TransceiveRecordsE2e, RecordsSavedCorrectedForTwoIdsAndDeleted) {
   const CString code = TicketOfSizeL(2);
   ASSERT_FALSE(code.IsEmpty());
+  // Ids beyond 32 bits come back whole from the save and reach every correction.
+  RaiseTransRecordIds(u"BIGID", u"整烫", u"zhangsan");
   auto sent = Record(u"整烫", 0, 10, code);
   auto received = Record(u"整烫", 1, 9, code);
-  const int a = Save(*sent), b = Save(*received);
+  const long long a = Save(*sent), b = Save(*received);
+  EXPECT_GT(a, kTransIdsAbove32Bits);
+  EXPECT_GT(b, a);
   const CString ids = CString(std::to_string(a) + "," + std::to_string(b));
 
   EXPECT_EQ(CDBTransceiveRecordsData::RequestChangePrice(2.345, ids), 1);
@@ -100,7 +105,7 @@ TEST_F(TransceiveRecordsE2e, RecordsSavedCorrectedForTwoIdsAndDeleted) {
   ASSERT_TRUE(list.RequestList2(u"", code));
   EXPECT_EQ(list.GetCount(), 2);
   EXPECT_EQ(CDBTransceiveRecordsData::RequestCount2(u"", code), 2);
-  for (int id : {a, b}) {
+  for (long long id : {a, b}) {
     const auto* record = Find(list, id);
     ASSERT_NE(record, nullptr);
     EXPECT_NEAR(record->fUnitGongJia, 2.35, 1e-9);  // sent with two decimals

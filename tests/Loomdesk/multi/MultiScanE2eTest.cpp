@@ -17,6 +17,7 @@
 #include "DlgWeightWarningSet.h"
 #include "MultiPageE2eFixture.h"
 #include "PseudoTerminalPort.h"
+#include "TransRecordIds.h"
 #include "TransRefusals.h"
 #include "VoiceRecorder.h"
 #include "WaitUntil.h"
@@ -363,6 +364,8 @@ TEST_F(MultiScanE2eTest, ATicketSentElsewhereDuringTheWeighingIsRefusedByTheServ
 
 TEST_F(MultiScanE2eTest, AReScanReplacesItsRecordAndADeleteUndoesEveryCount) {
   SetGlobal(u"工序收发条码重复行为", u"0");
+  // Record ids beyond 32 bits: the replaced and the deleted records are found by them.
+  RaiseTransRecordIds(u"SFBIG", u"横机", u"zhangsan");
   MakeOrders(u"SF", 1, 10);
   const CString order = u"SF01";
   const auto tickets = Tickets(order);

@@ -152,7 +152,7 @@ CDlgTabMultiNew::SaveOutcome CDlgTabMultiNew::SaveCurrentOrder() {
       record.cOperatype = u"按件数";
       record.nOperatype = 2;
       CString mesg;
-      const int id = record.RequestSave(mesg);
+      const long long id = record.RequestSave(mesg);
       if (id <= 0) {
         Tip(kMultiSaveFailed + mesg);
         return SaveOutcome::Failed;

@@ -430,7 +430,7 @@ BOOL CDlgTabMultiNew::SaveScannedTicket(ScanRecord& rec) {
   CDBTransceiveRecordsData record;
   FillTransceiveRecord(header, colourRow, rec, m_nMode, m_process, m_workerId, m_settings.m_bInputWeight, record);
   CString message;
-  const int id = record.RequestSave(message);
+  const long long id = record.RequestSave(message);
   if (id > 0) {
     rec.savedRecordId = id;
     return TRUE;

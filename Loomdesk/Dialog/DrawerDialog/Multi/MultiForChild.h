@@ -31,7 +31,7 @@ struct ScanRecord {
   CString cMatchClrInfo;
   int labelFlag = 0;  // 1: a single-piece label, always 1 piece
   int orderRecordId = -1;
-  int savedRecordId = 0;
+  long long savedRecordId = 0;
   CString cMainClrCylinder;
   CString cMatchClrCylinder;
   CString extra;

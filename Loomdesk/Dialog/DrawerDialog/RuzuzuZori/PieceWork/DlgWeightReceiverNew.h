@@ -243,7 +243,7 @@ class CDlgWeightReceiverNew : public CTabDialog {
   void Speak(const CString& text) const;
   void FinishSave();
   BOOL LoadOrder(const CString& order);
-  std::vector<int> ChosenRecordIds(GridTableMap& rows) const;
+  std::vector<long long> ChosenRecordIds(GridTableMap& rows) const;
   BOOL StoreGlobalSwitch(const CString& name, int value, const CString& memo);
   const CDBGridFieldSet* FieldOf(const CString& key) const;
   std::unique_ptr<CBCGPGridItem> MakePopupCell(const CString& key);

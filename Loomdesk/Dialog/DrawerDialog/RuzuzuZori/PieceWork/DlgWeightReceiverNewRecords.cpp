@@ -29,9 +29,9 @@ CString CellText(const GridRowMap& row, const char16_t* field) {
 
 bool HasCell(const GridRowMap& row, const char16_t* field) { return row.find(field) != row.end(); }
 
-CString JoinIds(const std::vector<int>& ids) {
+CString JoinIds(const std::vector<long long>& ids) {
   CString text;
-  for (int id : ids) {
+  for (long long id : ids) {
     CString one;
     one.Format(u"%d,", id);
     text += one;
@@ -87,20 +87,20 @@ void CDlgWeightReceiverNew::AddRecordRow(const CDBTransceiveRecordsData* record)
   m_pRecordGrid->RefreshGrid();
 }
 
-std::vector<int> CDlgWeightReceiverNew::ChosenRecordIds(GridTableMap& rows) const {
+std::vector<long long> CDlgWeightReceiverNew::ChosenRecordIds(GridTableMap& rows) const {
   rows.clear();
-  std::vector<int> ids;
+  std::vector<long long> ids;
   if (!m_pRecordGrid) return ids;
   m_pRecordGrid->GetCheckedRowsData(rows);
   for (const auto& [number, row] : rows)
-    if (HasCell(row, u"ID")) ids.push_back(DBLeadingInt(CellText(row, u"ID")));
+    if (HasCell(row, u"ID")) ids.push_back(_wtoi64(CellText(row, u"ID")));
   return ids;
 }
 
 void CDlgWeightReceiverNew::OnDeleteRecords() {
   if (!PageHost().m_currentUser.HasPermission(kRecordPermission)) return;
   GridTableMap chosen;
-  const std::vector<int> ids = ChosenRecordIds(chosen);
+  const std::vector<long long> ids = ChosenRecordIds(chosen);
   if (chosen.empty()) {
     Tip(u"请选择要删除的数据!", 3);
     return;
@@ -113,7 +113,7 @@ void CDlgWeightReceiverNew::OnDeleteRecords() {
     m_mapRecordRows.clear();
     for (const auto& [number, row] : old) {
       if (!HasCell(row, u"ID")) continue;
-      if (std::find(ids.begin(), ids.end(), DBLeadingInt(CellText(row, u"ID"))) != ids.end()) continue;
+      if (std::find(ids.begin(), ids.end(), _wtoi64(CellText(row, u"ID"))) != ids.end()) continue;
       m_mapRecordRows[static_cast<std::int64_t>(m_mapRecordRows.size())] = row;
     }
     m_pRecordGrid->SetTableData(m_mapRecordRows);
@@ -127,7 +127,7 @@ void CDlgWeightReceiverNew::OnDeleteRecords() {
 
 void CDlgWeightReceiverNew::OnChangeWorker() {
   GridTableMap chosen;
-  const std::vector<int> ids = ChosenRecordIds(chosen);
+  const std::vector<long long> ids = ChosenRecordIds(chosen);
   if (chosen.empty()) {
     Tip(u"请选择数据!", 3);
     return;
@@ -161,7 +161,7 @@ void CDlgWeightReceiverNew::OnChangeWorker() {
 
 void CDlgWeightReceiverNew::OnChangeRate() {
   GridTableMap chosen;
-  const std::vector<int> ids = ChosenRecordIds(chosen);
+  const std::vector<long long> ids = ChosenRecordIds(chosen);
   if (chosen.empty()) {
     Tip(u"请选择数据!", 3);
     return;

@@ -73,7 +73,7 @@ void CDlgWeightReceiverNew::OnSave() {
     return;
   }
   CString message;
-  const int id = record.RequestSave(message);
+  const long long id = record.RequestSave(message);
   // A re-scanned ticket replaces its earlier record, only once the new one is posted: the service
   // keeps the newest record of the ticket, process and type. When that fails the new record is
   // taken back, so the earlier one stays alone.

@@ -12,13 +12,12 @@
 #include "Folders.h"
 #include "PrintDataSet.h"
 
-CString TransMonthTotalBody(const CString& factoryCode, const CTime& today, const CString& state, const CString& userId,
-                            const CString& process) {
+CString TransMonthTotalBody(const CString& factoryCode, const CTime& today) {
   const CTime first(today.GetYear(), today.GetMonth(), 1, 0, 0, 0);
   return u"{\"cucode\":" + DBJsonQuoted(factoryCode) + u",\"startDate\":" + DBJsonQuoted(first.Format(u"%Y-%m-%d")) +
-         u",\"endDate\":" + DBJsonQuoted(today.Format(u"%Y-%m-%d")) + u",\"sstate\":" + DBJsonQuoted(state) +
-         u",\"suserId\":" + DBJsonQuoted(userId) + u",\"slikeField\":\"\",\"sproName\":" + DBJsonQuoted(process) +
-         u",\"npage\":\"\",\"nsize\":\"\",\"nmerge\":\"0\"}";
+         u",\"endDate\":" + DBJsonQuoted(today.Format(u"%Y-%m-%d")) +
+         u",\"sstate\":\"全部\",\"suserId\":\"全部\",\"slikeField\":\"\",\"sproName\":\"全部\","
+         u"\"npage\":\"\",\"nsize\":\"\",\"nmerge\":\"1\",\"nIgnoreUser\":\"2\"}";
 }
 
 TransServicePrintLookups::TransServicePrintLookups(const CString& factoryCode, const CTime& today)
@@ -53,16 +52,18 @@ CString TransServicePrintLookups::OrderMainPicture(const CString& order) {
 CString TransServicePrintLookups::UserOrderFolder() { return GetUserOrderFolder(); }
 
 long long TransServicePrintLookups::MonthTotal(const CString& userId, const CString& state, const CString& process) {
-  const auto key = std::make_tuple(userId, state, process);
-  auto found = m_totals.find(key);
-  if (found != m_totals.end()) return found->second;
-  CDBViewWeightReceiveDetailList records;
-  long long total = 0;
-  records.RequestList(TransMonthTotalBody(m_factoryCode, m_today, state, userId, process), nullptr);
-  for (POSITION pos = records.GetHeadPosition(); pos;)
-    if (const auto* record = dynamic_cast<const CDBViewWeightReceiveDetailData*>(records.GetNext(pos)))
-      total += record->nReceiptNum;
-  return m_totals.emplace(key, total).first->second;
+  if (!m_haveTotals) {
+    // A failed request leaves every total at 0.
+    CDBViewWeightReceiveDetailList groups;
+    groups.RequestList(TransMonthTotalBody(m_factoryCode, m_today), nullptr);
+    for (POSITION pos = groups.GetHeadPosition(); pos;)
+      if (const auto* group = dynamic_cast<const CDBViewWeightReceiveDetailData*>(groups.GetNext(pos)))
+        m_totals[std::make_tuple(group->cUserID, CString(group->nRecordType == 0 ? u"已发出" : u"已收回"),
+                                 group->cProName)] += group->nReceiptNum;
+    m_haveTotals = true;
+  }
+  const auto found = m_totals.find(std::make_tuple(userId, state, process));
+  return found == m_totals.end() ? 0 : found->second;
 }
 
 CString TransOrderPicturePath(const CString& userOrderFolder, const CString& order, const CString& mainPic) {

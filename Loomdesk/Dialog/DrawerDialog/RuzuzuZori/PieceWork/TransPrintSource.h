@@ -31,11 +31,12 @@ class TransPrintLookups {
   virtual long long MonthTotal(const CString& userId, const CString& state, const CString& process) = 0;
 };
 
-// The month-total request body: from the first of today's month to today, every record.
-CString TransMonthTotalBody(const CString& factoryCode, const CTime& today, const CString& state, const CString& userId,
-                            const CString& process);
+// The month totals' request body: from the first of today's month to today, every record of
+// every worker and process merged by process, style, worker and direction, so that one request
+// answers every total of a print.
+CString TransMonthTotalBody(const CString& factoryCode, const CTime& today);
 
-// The service's lookups for one print, each answer fetched once.
+// The service's lookups for one print, each answer fetched once (the month totals all at once).
 class TransServicePrintLookups : public TransPrintLookups {
  public:
   TransServicePrintLookups(const CString& factoryCode, const CTime& today);
@@ -48,7 +49,7 @@ class TransServicePrintLookups : public TransPrintLookups {
  private:
   CString m_factoryCode;
   CTime m_today;
-  bool m_haveFactory = false, m_haveSizes = false;
+  bool m_haveFactory = false, m_haveSizes = false, m_haveTotals = false;
   TransFactoryInfo m_factory;
   std::list<CString> m_sizes;
   std::map<CString, CString> m_pictures;

@@ -146,9 +146,12 @@ TEST_F(EmployeeOutputE2eTest, TheWindowShowsTheProcessesWorkersAndRefreshesEvery
   EXPECT_EQ(Shown(page).at("张三").substr(0, 5), "30 30");
   EXPECT_EQ(Shown(page), Expected(process));
 
-  // Closing stops the timer; 产量报表 shows the window again and starts it.
+  // Closing asks nothing and stops the timer; 产量报表 shows the window again and starts it.
+  const int open = m_log.Count(kOutputPath);
   view.SendMessage(WM_CLOSE);
+  QCoreApplication::processEvents();
   const int closed = m_log.Count(kOutputPath);
+  EXPECT_EQ(closed, open);
   clock.Advance(20000);
   EXPECT_EQ(m_log.Count(kOutputPath), closed);
   EXPECT_EQ(&OpenView(), &view);
@@ -192,6 +195,42 @@ TEST_F(EmployeeOutputE2eTest, AFailedReplyEmptiesTheTableUntilTheNextOneSucceeds
     page.RefreshData();
     if (c.stopped) UsePort(Server().Port());
     EXPECT_TRUE(Shown(page).empty());
+  }
+}
+
+TEST_F(EmployeeOutputE2eTest, EachRefreshShowsTheFirstRowsAgain) {
+  OutputProcess();
+  Open();
+  CDlgEmployeeOutput& page = *OpenView().OutputPage();
+  // Sixty workers, more than the table shows at once.
+  std::string rows = "[";
+  for (int i = 0; i < 60; ++i)
+    rows += (i ? "," : "") + std::string(R"({"cPersonName":"工)") + std::to_string(i) + R"(","today_send":1})";
+  rows += "]";
+  auto arm = [&] {
+    std::unique_ptr<CStandardResult> armed(
+        HttpGetResult(u"/basic/test/next/reply",
+                      HttpQueryParam(u"path", CString(u"/order/report/employee/output")) +
+                          HttpQueryParam(u"data", CString::FromUtf8(rows)),
+                      FALSE, u""));
+    ASSERT_TRUE(armed && armed->IsSuccess());
+  };
+  CBCGPGridCtrl* grid = page.GridPanel()->GetGrid();
+  ASSERT_NE(grid, nullptr);
+  for (bool timer : {false, true}) {
+    SCOPED_TRACE(timer ? "the timer's refresh" : "刷新");
+    arm();
+    page.RefreshData();
+    ASSERT_EQ(grid->GetRowCount(), 60);
+    grid->SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+    ASSERT_GT(grid->GetScrollPos(SB_VERT), 0);
+    arm();
+    if (timer)
+      page.SendMessage(WM_TIMER, kEmployeeOutputTimer, 0);
+    else
+      page.OnRefresh();
+    EXPECT_EQ(grid->GetRowCount(), 60);
+    EXPECT_EQ(grid->GetScrollPos(SB_VERT), 0);
   }
 }
 

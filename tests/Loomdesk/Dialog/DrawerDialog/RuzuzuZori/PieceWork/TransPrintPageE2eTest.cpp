@@ -143,9 +143,11 @@ TEST_F(TransPrintPageE2eTest, EachWorkerIsOneJobInAscendingIdAndThePreviewShowsT
   const auto workers = Workers(*page);
   ASSERT_EQ(workers, (std::vector<std::string>{"lisi", "wangwu", "zhangsan"}));
 
+  const int lists = m_log.Count("/order/trans/get/list");
   page->PrintRecords(FALSE);
   const auto jobs = Jobs();
   ASSERT_EQ(jobs.size(), 3u);
+  EXPECT_EQ(m_log.Count("/order/trans/get/list") - lists, 1);  // every month total in one request
   for (const auto& [dataSet, result] : jobs) {
     EXPECT_EQ(result, "成功");
     EXPECT_NE(dataSet.find("本厂信息:1"), std::string::npos) << dataSet;
@@ -295,7 +297,8 @@ TEST_F(TransPrintPageE2eTest, TheOrdersMainPictureIsPrintedAndAnEscapingNameGive
   };
   EXPECT_EQ(lineOf("TPIC1"), "<主图>" + picture.ToUtf8() + "</主图>");
   EXPECT_EQ(lineOf("TPIC2"), "<主图></主图>");
-  EXPECT_NE(text.find("<本月累计数量>本月收货累计："), std::string::npos);
+  // Both receipts of this month, from the one request of every month total.
+  EXPECT_NE(text.find("<本月累计数量>本月收货累计：16</本月累计数量>"), std::string::npos) << text;
 
   page->PrintRecords(FALSE);
   const auto pdfs = Pdfs();

@@ -297,10 +297,10 @@ TEST(TransDetailPrintTest, TheMonthTotalAsksFromTheFirstOfTheMonthToToday) {
   } cases[] = {{CTime(2026, 3, 1, 8, 0, 0), "2026-03-01", "2026-03-01"},
                {CTime(2026, 12, 31, 23, 59, 0), "2026-12-01", "2026-12-31"}};
   for (const auto& c : cases)
-    EXPECT_EQ(TransMonthTotalBody(u"F01", c.today, u"已收回", u"7\"x", u"横机").ToUtf8(),
-              std::string("{\"cucode\":\"F01\",\"startDate\":\"") + c.from + "\",\"endDate\":\"" + c.to +
-                  "\",\"sstate\":\"已收回\",\"suserId\":\"7\\\"x\",\"slikeField\":\"\",\"sproName\":\"横机\","
-                  "\"npage\":\"\",\"nsize\":\"\",\"nmerge\":\"0\"}");
+    EXPECT_EQ(TransMonthTotalBody(u"F0\"1", c.today).ToUtf8(),
+              std::string("{\"cucode\":\"F0\\\"1\",\"startDate\":\"") + c.from + "\",\"endDate\":\"" + c.to +
+                  "\",\"sstate\":\"全部\",\"suserId\":\"全部\",\"slikeField\":\"\",\"sproName\":\"全部\","
+                  "\"npage\":\"\",\"nsize\":\"\",\"nmerge\":\"1\",\"nIgnoreUser\":\"2\"}");
 }
 
 TEST(TransDetailPrintTest, RowsWithoutAWorkerIdPrintAsTheEmptyIdFirstAndTheEarlierMergeFlagDecides) {

@@ -42,6 +42,7 @@
 #include "SerialDevice.h"
 #include "StaffPickerFilter.h"
 #include "StandardResult.h"
+#include "TransRecordIds.h"
 #include "VoiceRecorder.h"
 #include "WaitUntil.h"
 #include "WeightReceiverE2eFixture.h"
@@ -299,6 +300,8 @@ TEST_F(WeightReceiverSaveE2eTest, AGarmentLabelCountsOnePiece) {
 
 TEST_F(WeightReceiverSaveE2eTest, RecordCorrectionsActOnTheServiceFirst) {
   SetGlobal(u"工序收发扫条码自动保存", u"1");
+  // Record ids beyond 32 bits: every correction below finds its records by them.
+  RaiseTransRecordIds(u"WRBIG", kSendReceive, u"zhangsan");
   CDlgWeightReceiverNew& page = OpenAt(kSendReceive);
   // The factory's table style with check boxes (several rows chosen at once).
   tag_GridCtrl_TableAtrri attr;
@@ -312,6 +315,7 @@ TEST_F(WeightReceiverSaveE2eTest, RecordCorrectionsActOnTheServiceFirst) {
     EXPECT_EQ(LastTip(), CString(u"收发成功！")) << i;
   }
   ASSERT_EQ(page.RecordRows().size(), 3u);
+  EXPECT_GT(_wtoi64(Cell(0, u"ID")), kTransIdsAbove32Bits);
   CDlgBCGGrid* grid = page.RecordGrid();
   auto check = [&](std::vector<int> rows) {
     grid->CheckAllRows(FALSE, FALSE);
