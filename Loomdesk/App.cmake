@@ -37,6 +37,10 @@ set(app_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/ToolWindowOwner.cpp
   # The input grids' services of the application.
   ${CMAKE_CURRENT_SOURCE_DIR}/InputGridHooks.cpp
+  # The login password's check and the lock screen's settings.
+  ${CMAKE_CURRENT_SOURCE_DIR}/LoginPasswordCheck.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/DlgLockScreenSettings.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/FrameDialogs.cpp
 )
 loom_library(loom_app SOURCES ${app_sources}
   PUBLIC_LIBS loom_nav loom_resources loom_controls loom_classdb loom_https loom_common_ui loom_ui loom_common loom_win loom_afx loom_speech

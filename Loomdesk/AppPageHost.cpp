@@ -29,6 +29,12 @@ class CAppPageHost final : public IPageHost {
     m_app.CopyUserDefinedFields(fields, order, grid);
   }
 
+  BOOL VerifyLoginPassword(const CString& text) const override { return m_app.VerifyLoginPassword(text); }
+  void UpdateLoginPassword(const CString& text) override { m_app.UpdateLoginPassword(text); }
+  void ShowHelpTip(UINT menuId) override {
+    if (CMainFrame* frame = MainFrame()) frame->HelpTip(menuId, frame->m_nHelpCommand, FALSE);
+  }
+
   void OpenScalePort() override {
     if (CMainFrame* frame = MainFrame()) frame->OpenScalePort();
   }

@@ -1,24 +1,28 @@
-// The lock screen: a window over the frame that closes only when the
-// logged-in user's password is typed.
+// The lock screen: a borderless window over the screen that closes only when
+// the logged-in user's password is typed.
 #pragma once
 
 #include "DialogExMid.h"
 
 inline constexpr UINT IDD_LOCK_SCREEN = 475;
-inline constexpr UINT IDC_LOCK_PASSWORD = 4760;
+inline constexpr UINT IDC_LOCK_PROMPT = 1134;
+inline constexpr UINT IDC_LOCK_PASSWORD = 2006;
 
 class CDlgLockScr : public CDialogExMid {
   DECLARE_DYNAMIC(CDlgLockScr)
 
  public:
-  // passwordBase64: the password as the login sent it (Base64 of the text typed).
-  CDlgLockScr(CWnd* pParent, const CString& passwordBase64);
+  explicit CDlgLockScr(CWnd* pParent);
+
+  BOOL PreTranslateMessage(MSG* pMsg) override;
 
  protected:
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override {}
 
- private:
-  CString m_strPasswordBase64;
+  afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+  afx_msg LRESULT OnNcLButtonDown(WPARAM hitTest, LPARAM);
+  afx_msg LRESULT OnNcLButtonDblClk(WPARAM, LPARAM) { return 0; }
+  DECLARE_MESSAGE_MAP()
 };

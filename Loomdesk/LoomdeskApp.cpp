@@ -310,7 +310,7 @@ bool CLoomdeskApp::RunLogin() {
   dlg.SetOwnVersion(ownVersion.IsEmpty() ? CString(LOOMDESK_BUILD_VERSION) : ownVersion);
   if (dlg.DoModal() != IDOK) return false;
   m_currentUser.Copy(dlg.GetUser());
-  m_currentUser.cPassword = CBase64::EncodeText(dlg.GetPassword());
+  UpdateLoginPassword(dlg.GetPassword());
   g_factoryCode = m_currentUser.cUCode;
   g_factoryCode.MakeUpper();
   g_sessionToken = m_currentUser.message;
@@ -319,6 +319,11 @@ bool CLoomdeskApp::RunLogin() {
   CGridFieldSetMgr::GetGridFieldSetCache()->SetUserLevel(m_currentUser.nLevel);  // field levels
   dlg.FetchWelcomePicture();
   return true;
+}
+
+void CLoomdeskApp::UpdateLoginPassword(const CString& text) {
+  m_loginPassword.Set(text);
+  m_currentUser.cPassword = CBase64::EncodeText(text);
 }
 
 void CLoomdeskApp::CheckLiteMode() {

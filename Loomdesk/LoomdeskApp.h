@@ -17,6 +17,7 @@
 #include "DBProcess.h"
 #include "DBWeavingOrderRd.h"
 #include "Heartbeat.h"
+#include "LoginPasswordCheck.h"
 #include "MaterialWindowHost.h"
 #include "OrderPictureViewerHost.h"
 #include "PageHost.h"
@@ -158,8 +159,14 @@ class CLoomdeskApp {
   bool g_bLogRequestResult = true;
   loom::win::ProcessHandle g_updaterProcess;
   CSysSetData m_sysSet;
-  // The logged-in user; cPassword holds the Base64 of the password typed at login.
+  // The logged-in user; cPassword holds the Base64 of the password typed at login, which the
+  // frame's silent re-login sends again after a 401.
   CDBPersonInfoData m_currentUser;
+  // TRUE when the text is the logged-in user's password (a salted hash kept at login).
+  BOOL VerifyLoginPassword(const CString& text) const { return m_loginPassword.Verify(text); }
+  // After a successful change: the new password's hash, and the re-login sends the new password.
+  void UpdateLoginPassword(const CString& text);
+  CLoginPasswordCheck m_loginPassword;
   loom::win::RegistryProfile m_registry;
   int m_nAppLook = 241;
   // Severity -> base name of the installed file sink.

@@ -13,6 +13,7 @@
 #include "DlgDesktop.h"
 #include "DlgFieldSet.h"
 #include "DlgLockScr.h"
+#include "DlgLockScreenSettings.h"
 #include "DlgLoginNewVer.h"
 #include "DlgNotify.h"
 #include "FileHelpers.h"
@@ -626,23 +627,24 @@ void CMainFrame::LockScreen() {
   m_nHelpCommand = static_cast<int>(ID_LOCK_SCREEN);
   HelpTip(128, m_nHelpCommand, TRUE);
   LOG(INFO) << "Lock screen";
-  CDlgLockScr lock(this, User().cPassword);
+  CDlgLockScr lock(this);
   if (lock.DoModal() == IDOK) RestartTimer1();
 }
 
 CString CMainFrame::LockSettingsPath() const { return theApp().m_strDataRoot + u"\\用户文件\\订单\\LockSettings.ini"; }
 
 void CMainFrame::LoadLockSettings() {
-  const CString path = LockSettingsPath();
-  if (!std::filesystem::exists(DiskPath(path))) return;
-  const int minutes = _ttoi(ReadIniValue(u"SETTING", u"TIME", path));
-  m_nLockMinutes = minutes > 0 ? static_cast<UINT>(minutes) : 0;
+  m_nLockMinutes = static_cast<UINT>(CDlgLockScreenSettings::ReadLockTime(LockSettingsPath()));
 }
 
 void CMainFrame::OnLockSettings() {
   m_nHelpCommand = static_cast<int>(ID_LOCK_SETTINGS);
   HelpTip(128, m_nHelpCommand, TRUE);
-  NotOpenYet(u"锁屏设置");
+  CDlgLockScreenSettings settings(this);
+  settings.m_strIniPath = LockSettingsPath();
+  if (settings.DoModal() != IDOK) return;
+  m_nLockMinutes = static_cast<UINT>(settings.m_nLockTime);
+  RestartTimer1();
 }
 
 // ---- messages from the rest of the program ------------------------------------------------

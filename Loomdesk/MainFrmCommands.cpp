@@ -11,6 +11,7 @@
 #include "DlgCustomerService.h"
 #include "DlgSerialPortConfigure.h"
 #include "FileHelpers.h"
+#include "FrameDialogs.h"
 #include "FrameInterfaces.h"
 #include "HttpUrl.h"
 #include "LoomdeskApp.h"
@@ -22,6 +23,8 @@
 namespace {
 
 constexpr UINT kHelpMenu = 128;  // the menu resource the help data keys its tips under
+constexpr UINT kNoticeSettingsCommand = 33333;
+constexpr int kNoticeSettingsFeature = 34;
 constexpr char16_t kSuperAdmin[] = u"超级管理员";
 
 // Commands whose dialog belongs to a part of the program not built yet: their name and whether
@@ -94,7 +97,8 @@ void CMainFrame::RemoveMenuEntries(CMenu& menu, const CString& duty, bool mayCon
 
 BOOL CMainFrame::OnShowPopupMenu(CBCGPPopupMenu* pMenuPopup) {
   if (CMenu* menu = pMenuPopup ? pMenuPopup->GetMenu() : nullptr) {
-    const bool notices = m_permissionCheck ? m_permissionCheck(34) : User().HasPermission(34) != FALSE;
+    const bool notices = m_permissionCheck ? m_permissionCheck(kNoticeSettingsFeature)
+                                           : User().HasPermission(kNoticeSettingsFeature) != FALSE;
     RemoveMenuEntries(*menu, User().cUserDuty, notices, theApp().m_bLiteMode != 0);
   }
   return CBCGPFrameWnd::OnShowPopupMenu(pMenuPopup);
@@ -112,6 +116,16 @@ void CMainFrame::OnDialogCommand(UINT id) {
     if (id == 33356 && m_pNavigationPane) theApp().m_sysSet.sys_ShowDockPane = m_pNavigationPane->IsVisible() ? 1 : 0;
     if (id == 33101) {
       OnScaleConfigure();
+      return;
+    }
+    // The menu leaves 消息和通知配置 out without right 34; a command sent directly is checked the same way.
+    if (id == kNoticeSettingsCommand && !(m_permissionCheck ? m_permissionCheck(kNoticeSettingsFeature)
+                                                            : User().HasPermission(kNoticeSettingsFeature) != FALSE)) {
+      SendMessage(UM_SHOW_WARNING, 1, 255);
+      return;
+    }
+    if (const FrameDialogRunner* runner = FrameDialogOf(id)) {
+      (*runner)(this);
       return;
     }
     NotOpenYet(command.name);

@@ -64,6 +64,14 @@ class IPageHost {
   virtual void CopyUserDefinedFields(const CDBGridFieldSetList& fields, const CDBWeavingOrderRd& order,
                                      CBCGPGridCtrl* grid) const = 0;
 
+  // ---- the login password ----
+  // TRUE when the text is the logged-in user's password.
+  virtual BOOL VerifyLoginPassword(const CString& text) const = 0;
+  // After a successful change: the lock screen and the silent re-login take the new password.
+  virtual void UpdateLoginPassword(const CString& text) = 0;
+  // The help tips of a page's help button: the menu resource and the main window's last command.
+  virtual void ShowHelpTip(UINT menuId) = 0;
+
   // ---- the scale ----
   // Opens the scale's port with the saved settings (nothing without a main frame).
   virtual void OpenScalePort() = 0;

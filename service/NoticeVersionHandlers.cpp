@@ -79,22 +79,28 @@ Reply NoticeSettings(Context& c) {
   return MakeSuccess(&out);
 }
 
-// Each setting replaces the stored one of its type and user.
+// Each setting replaces the factory's stored one of its type: one recipient per kind. A recipient
+// must be a staff member of the factory (0: none); one that is not refuses the whole list.
 Reply NoticeSave(Context& c) {
   const auto& body = c.Json();
   if (!body.IsArray()) throw RequestError("须为数组");
   RecordStore store = Store(c, "notice_setting");
+  RecordStore users = Store(c, "user");
   for (const auto& setting : body.GetArray()) {
     if (!setting.IsObject()) throw RequestError("设置须为对象");
-    auto type = setting.FindMember("nType");
     auto uid = setting.FindMember("UID");
-    if (type == setting.MemberEnd() || !type->value.IsInt64() || uid == setting.MemberEnd() || !uid->value.IsInt64())
+    if (setting.FindMember("nType") == setting.MemberEnd() || !setting["nType"].IsInt64() ||
+        uid == setting.MemberEnd() || !uid->value.IsInt64())
       throw RequestError("缺少 nType 或 UID");
+    if (uid->value.GetInt64() != 0 && !users.Get(uid->value.GetInt64()))
+      throw RequestError("通知人不是本厂员工: " + std::to_string(uid->value.GetInt64()), kCodeRefused);
+  }
+  for (const auto& setting : body.GetArray()) {
     RecordQuery query;
-    AddCondition(query, MakeCondition(store.GetFamily(), "nType", std::to_string(type->value.GetInt64()), false));
-    AddCondition(query, MakeCondition(store.GetFamily(), "UID", std::to_string(uid->value.GetInt64()), false));
+    AddCondition(query, MakeCondition(store.GetFamily(), "nType", std::to_string(setting["nType"].GetInt64()), false));
     const auto ids = store.SelectIds(query);
     StoreRecord(store, setting, c.factory, ids.empty() ? 0 : ids.front());
+    for (std::size_t i = 1; i < ids.size(); ++i) store.Delete(ids[i]);  // older rows of a recipient each
   }
   return MakeSuccess();
 }

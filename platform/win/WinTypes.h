@@ -119,6 +119,7 @@ inline constexpr UINT WM_CONTEXTMENU = 0x007B;
 inline constexpr UINT WM_NCDESTROY = 0x0082;
 inline constexpr UINT WM_NCHITTEST = 0x0084;
 inline constexpr UINT WM_NCPAINT = 0x0085;
+inline constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 inline constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
 inline constexpr UINT WM_NCRBUTTONUP = 0x00A5;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
@@ -208,6 +209,9 @@ inline constexpr UINT SC_MAXIMIZE = 0xF030;
 inline constexpr UINT SC_CLOSE = 0xF060;
 inline constexpr UINT SC_RESTORE = 0xF120;
 inline constexpr UINT SC_CONTEXTHELP = 0xF180;
+// Hit-test codes of WM_NCHITTEST and the non-client mouse messages.
+inline constexpr UINT HTCLIENT = 1;
+inline constexpr UINT HTCAPTION = 2;
 
 // ---- window styles ------------------------------------------------------------
 inline constexpr DWORD WS_OVERLAPPED = 0x00000000u;

@@ -57,7 +57,7 @@ class FrameE2eTest : public PageE2eTest {
     user.cUserName = u"管理员";
     user.cUCode = CString(Server().FactoryCode());
     user.cUserDuty = u"管理员";
-    user.cPassword = Password();
+    theApp().UpdateLoginPassword(CString(Server().AdminPassword()));
   }
   static CString Password() { return CBase64::EncodeText(CString(Server().AdminPassword())); }
   CMainFrame& MakeFrame() {

@@ -84,7 +84,7 @@ class MainFrameTest : public FrameTest {
     user.cUserName = u"管理员";
     user.cUCode = u"DEMO01";
     user.cUserDuty = duty;
-    user.cPassword = CBase64::EncodeText(u"Loom-Test-Pass1");
+    theApp().UpdateLoginPassword(u"Loom-Test-Pass1");
     user.m_vecPermitFeatureIds = std::move(permitted);
   }
   static CDlgDesktop* LastTip() {
