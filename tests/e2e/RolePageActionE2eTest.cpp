@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "DialogTemplate.h"
 #include "DlgPermission.h"
 #include "DlgStaffInfo.h"
 #include "DlgStaffMgnTab.h"
@@ -17,9 +18,46 @@
 #include "StaffE2eFixture.h"
 #include "StaffMgnRules.h"
 #include "SystemMgnPages.h"
+#include "TabDialog.h"
 #include "testing/HttpsClient.h"
 
 namespace {
+
+// A page with a staff pick list and its 添加员工 button, as the ticket and piece-work pages have:
+// the button runs AddStaffByDialog and fills the list again after an add.
+class CStaffPickerTestPage : public CTabDialog {
+ public:
+  static constexpr UINT kTemplate = 9738;
+  static constexpr UINT kAddStaff = 1001;
+  CStaffPickerTestPage() : CTabDialog(kTemplate) {
+    using namespace loom::ui;
+    if (!FindDialogTemplate(kTemplate))
+      RegisterDialogTemplate({kTemplate,
+                              CString(),
+                              200,
+                              100,
+                              kChildDialogStyle,
+                              0,
+                              u"MS Shell Dlg",
+                              9,
+                              {PushButton(u"添加员工", kAddStaff, 5, 5, 60, 14)}});
+  }
+  bool Lists(const CString& login) const {
+    for (int i = 0; i < m_staff.GetCount(); ++i)
+      if (static_cast<const CDBPersonInfo_VData*>(m_staff.GetAtIndex(i))->cUserID == login) return true;
+    return false;
+  }
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  void OnAddStaff() {
+    if (AddStaffByDialog()) m_staff.RequestList(0);
+  }
+  CDBPersonInfo_VList m_staff;
+};
+BEGIN_MESSAGE_MAP(CStaffPickerTestPage, CTabDialog)
+  ON_BN_CLICKED(CStaffPickerTestPage::kAddStaff, &CStaffPickerTestPage::OnAddStaff)
+END_MESSAGE_MAP()
 
 enum Role { kAdmin, kSuper, kHead, kClerk, kPlain, kRoles };
 struct Account {
@@ -113,8 +151,8 @@ TEST_F(RolePageActionE2eTest, EachRoleOnThePagesOfAdministration) {
       {"权限方案管理", "rename", kAdministrators, kAdministrators},
       {"权限方案管理", "delete", kAdministrators, kAdministrators},
       {"权限方案管理", "save", kAdministrators, kAdministrators},
-      {"AddStaffByDialog", "an ordinary worker", kAll, kAll},
-      {"AddStaffByDialog", "a manager", kAdministrators, kAdministrators},
+      {"AddStaffByDialog (picker page)", "an ordinary worker", kAll, kAll},
+      {"AddStaffByDialog (picker page)", "a manager", kAdministrators, kAdministrators},
   };
   const long long target = MakeWorker("rttarget");
   for (int r = 0; r < kRoles; ++r) {
@@ -149,7 +187,13 @@ TEST_F(RolePageActionE2eTest, EachRoleOnThePagesOfAdministration) {
       managerBox = editor.m_chkManager.IsWindowEnabled() != FALSE;
       return 0;
     });
-    AddStaffByDialog();
+    // The editor from a picker page of the frame; a worker added there is in the page's list after.
+    CStaffPickerTestPage picker;
+    ASSERT_TRUE(picker.Create(CStaffPickerTestPage::kTemplate, m_frame.get()));
+    auto addStaff = [&picker] {
+      picker.SendMessage(WM_COMMAND, MAKEWPARAM(CStaffPickerTestPage::kAddStaff, BN_CLICKED), 0);
+    };
+    addStaff();
     // A worker added from a picker: the editor, the insert and the bindings of the new member.
     m_responder.AnswerDialog(u"CDlgStaffInfo", IDOK, [&](CWnd& window) {
       auto& editor = dynamic_cast<CDlgStaffInfo&>(window);
@@ -158,7 +202,9 @@ TEST_F(RolePageActionE2eTest, EachRoleOnThePagesOfAdministration) {
       editor.m_listProcesses.SetCheck(1, 1);
       return 0;
     });
-    const bool workerAdded = AddStaffByDialog() == 1 && LastTip() == CString(u"保存成功");
+    addStaff();
+    const bool workerAdded = picker.Lists(CString("rtw" + tag)) && LastTip() == CString(u"保存成功");
+    picker.DestroyWindow();
     const bool clientDoes[] = {opened,      adds,        modifies,    doubleClickEdits, deletes,
                                prints,      schemesOpen, schemesOpen, schemesOpen,      schemesOpen,
                                schemesOpen, workerAdded, managerBox};
