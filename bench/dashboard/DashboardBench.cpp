@@ -1,8 +1,9 @@
-// The home page's tiles against loomserve with a seeded year (20,000 income and expense entries
-// over the last 365 days): for each tile the request (the route's round trip over HTTPS on
-// loopback, one kept-alive connection) and the render (OnDataReady and one offscreen paint of the
-// container at a tile's size). Target: each under 1 s. Here the income tile in its four views and
-// seven ranges.
+// The home page's tiles against loomserve with the seeded year (30,000 orders, 300,000
+// send/receive records, 90,000 tickets, yarn, rework and 20,000 income and expense entries over
+// the last 365 days): for each tile the request (the route's round trip over HTTPS on loopback,
+// one kept-alive connection) and the render (OnDataReady and one offscreen paint of the container
+// at a tile's size). Target: each under 1 s. Here the income tile in its four views and seven
+// ranges, and the seed itself into a new loomserve.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -29,7 +30,7 @@ constexpr int kTimeTypes[] = {4, 1, 21, 2, 20, 3, 8};
 using Fixture = loomserve::testing::SeededLoomserve;
 
 Fixture& Shared() {
-  static Fixture fixture = loomserve::testing::StartSeededLoomserve("/basic/test/seed/year", "seed=2026&incomes=20000");
+  static Fixture fixture = loomserve::testing::StartSeededLoomserve("/basic/test/seed/year", "seed=2026");
   return fixture;
 }
 
@@ -85,6 +86,19 @@ void BM_IncomeRender(benchmark::State& state) {
   }
 }
 
+// The whole year written into a new loomserve's store by the test route.
+void BM_SeedYear(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    loomserve::testing::LoomserveProcess server;
+    HttpsClient client(server);
+    client.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
+    state.ResumeTiming();
+    HttpReply reply = client.Call("POST", "/basic/test/seed/year", "seed=2026");
+    if (!reply.Ok()) state.SkipWithError(reply.body.c_str());
+  }
+}
+
 void Ranges(benchmark::internal::Benchmark* b) {
   for (int view : kViews)
     for (int timeType : kTimeTypes) {
@@ -94,6 +108,7 @@ void Ranges(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_IncomeRequest)->Apply(Ranges)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IncomeRender)->Apply(Ranges)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeedYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
