@@ -1,6 +1,6 @@
 // The role x page x action table of the administration pages: for each kind of user and each
 // action, whether the client lets it happen and what loomserve answers to the same request sent
-// directly. A row is one action; later pages append theirs to kRows.
+// directly. A row is one action; later pages append theirs to the rows.
 #include <QCoreApplication>
 
 #include <cstdlib>
@@ -8,17 +8,23 @@
 #include <memory>
 #include <string>
 
+#include "DBGlobalSet.h"
 #include "DialogTemplate.h"
 #include "DlgPermission.h"
 #include "DlgStaffInfo.h"
 #include "DlgStaffMgnTab.h"
+#include "DuiZhangChartHelp.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
+#include "NavigationPages.h"
+#include "Navigation_New.h"
+#include "QCBCGPChartVisualObject.h"
 #include "RequestLogSink.h"
 #include "StaffE2eFixture.h"
 #include "StaffMgnRules.h"
 #include "SystemMgnPages.h"
 #include "TabDialog.h"
+#include "WaitUntil.h"
 #include "testing/HttpsClient.h"
 
 namespace {
@@ -59,7 +65,7 @@ BEGIN_MESSAGE_MAP(CStaffPickerTestPage, CTabDialog)
   ON_BN_CLICKED(CStaffPickerTestPage::kAddStaff, &CStaffPickerTestPage::OnAddStaff)
 END_MESSAGE_MAP()
 
-enum Role { kAdmin, kSuper, kHead, kClerk, kPlain, kRoles };
+enum Role { kAdmin, kSuper, kHead, kClerk, kPlain, kDuty, kRoles };
 struct Account {
   const char* name;
   const char* login;
@@ -70,11 +76,17 @@ constexpr Account kAccounts[kRoles] = {{"admin", "admin", "", "管理员"},
                                        {"超级管理员", "rtsuper", "普通员工", "超级管理员"},
                                        {"部门主管 (140, 141)", "rthead", "部门主管", "部门主管"},
                                        {"生产文员", "rtclerk", "生产文员", "生产文员"},
-                                       {"a plain login", "rtplain", "普通员工", "挡车工"}};
+                                       {"a plain login", "rtplain", "普通员工", "挡车工"},
+                                       {"管理员 without isManager", "rtduty", "生产文员", "管理员"}};
 constexpr unsigned kAll = (1u << kRoles) - 1;
-constexpr unsigned kAdministrators = (1u << kAdmin) | (1u << kSuper);
+constexpr unsigned kAdministrators = (1u << kAdmin) | (1u << kSuper) | (1u << kDuty);
+constexpr unsigned kManagers = 1u << kAdmin;  // isManager set
 constexpr unsigned kStaffEditors = kAdministrators | (1u << kHead);
 constexpr unsigned kNoRequest = 1u << 31;  // the action sends nothing of its own
+constexpr char16_t kIncomeSwitch[] = u"首页显示收入支出图表";
+std::string IncomeSwitchWrite(const char* value) {
+  return std::string(R"({"myName":"首页显示收入支出图表","myValue":")") + value + R"(","myMemo":"","cUCode":"DEMO01"})";
+}
 
 // What loomserve answered, kept beside the row.
 struct Answer {
@@ -100,7 +112,37 @@ class RolePageActionE2eTest : public StaffE2eTest {
   }
   void TearDown() override {
     google::RemoveLogSink(&m_log);
+    loom::testing::WaitUntil([] { return CNavigationChartCtrlBasic::RunningWorkers() == 0; });
     StaffE2eTest::TearDown();
+    RegisterHomePageClass({});
+  }
+  // Closes the income tile of the open frame's home page: by its context menu where the tile
+  // shows, else by the command alone; whether the switch is 0 afterwards.
+  bool CloseIncomeTile() {
+    auto* home = dynamic_cast<CNavigation_New*>(m_template->GetView()->GetHomePage());
+    if (!home) return false;
+    auto* income = dynamic_cast<CDuiZhangChartHelp*>(home->FindTile(kTileIncome));
+    if (!income) return false;
+    loom::testing::WaitUntil([] { return CNavigationChartCtrlBasic::RunningWorkers() == 0; });
+    m_responder.AnswerMessageBox(IDOK);
+    if (income->IsVisible()) {
+      CPoint client = income->GetIncomeChart()->GetRect().CenterPoint();
+      home->GetContainer().SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(client.x, client.y));
+      home->GetContainer().ClientToScreen(&client);
+      m_responder.AnswerMenu(ID_NAV_CLOSE);
+      home->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(home->GetContainer().GetSafeHwnd()),
+                        MAKELPARAM(client.x, client.y));
+    } else {
+      home->SendMessage(WM_COMMAND, ID_NAV_CLOSE);
+    }
+    const bool closed = CDBGlobalSetData::RequestValue(kIncomeSwitch) == CString(u"0");
+    if (!closed) {
+      EXPECT_FALSE(m_responder.MessageTexts().empty());
+      if (!m_responder.MessageTexts().empty()) {
+        EXPECT_EQ(m_responder.MessageTexts().back(), CString(u"职务为【管理员】才可以操作！"));
+      }
+    }
+    return closed;
   }
   RequestLogSink m_log;
   // A client straight to loomserve as the role.
@@ -153,6 +195,8 @@ TEST_F(RolePageActionE2eTest, EachRoleOnThePagesOfAdministration) {
       {"权限方案管理", "save", kAdministrators, kAdministrators},
       {"AddStaffByDialog (picker page)", "an ordinary worker", kAll, kAll},
       {"AddStaffByDialog (picker page)", "a manager", kAdministrators, kAdministrators},
+      // Switching a tile off for the whole factory: isManager in the client, an administrator on the service.
+      {"首页", "关闭图表 (收入支出)", kManagers, kAdministrators},
   };
   const long long target = MakeWorker("rttarget");
   for (int r = 0; r < kRoles; ++r) {
@@ -161,7 +205,9 @@ TEST_F(RolePageActionE2eTest, EachRoleOnThePagesOfAdministration) {
     // What the client does: the drawer's opening (the frame's rule), then the page as a jump
     // opens it (the view's rule: feature 31) and its buttons.
     CloseFrame();
+    ASSERT_TRUE(ClientAs(kAdmin)->Call("POST", "/basic/global/config/update", "", IncomeSwitchWrite("1")).Ok());
     ASSERT_TRUE(r == kAdmin ? LoginAsAdministrator() : LoginAs(kAccounts[r].login));
+    CDBGlobalSetList::GetShared()->RequestList(CString());
     ASSERT_TRUE(OpenFrame(CString(kAccounts[r].login)));
     m_frame->SendMessage(UM_OPEN_FUNCTION_CHECKED, 31, 0);
     const bool opened = m_template->GetView() && m_template->GetView()->GetTabCount() == 1;
@@ -205,9 +251,17 @@ TEST_F(RolePageActionE2eTest, EachRoleOnThePagesOfAdministration) {
     addStaff();
     const bool workerAdded = picker.Lists(CString("rtw" + tag)) && LastTip() == CString(u"保存成功");
     picker.DestroyWindow();
+    // The home page's tile in a frame opened again with the home page as its first tab.
+    CloseFrame();
+    RegisterNavigationPages();
+    ASSERT_TRUE(OpenFrame(CString(kAccounts[r].login)));
+    const bool tileClosed = CloseIncomeTile();
+    loom::testing::WaitUntil([] { return CNavigationChartCtrlBasic::RunningWorkers() == 0; });
+    CloseFrame();
+    RegisterHomePageClass({});
     const bool clientDoes[] = {opened,      adds,        modifies,    doubleClickEdits, deletes,
                                prints,      schemesOpen, schemesOpen, schemesOpen,      schemesOpen,
-                               schemesOpen, workerAdded, managerBox};
+                               schemesOpen, workerAdded, managerBox,  tileClosed};
     // What loomserve answers to the same requests.
     MakeWorker("rtvictim" + tag);
     std::unique_ptr<HttpsClient> client = ClientAs(r);
@@ -251,11 +305,13 @@ TEST_F(RolePageActionE2eTest, EachRoleOnThePagesOfAdministration) {
                   "}]"));
         },
         [&] { return Of(direct.Call("POST", "/basic/user/insert", "", Worker("rtm" + tag, 1))); },
+        [&] { return Of(direct.Call("POST", "/basic/global/config/update", "", IncomeSwitchWrite("1"))); },
     };
     // Rows of the scheme dialog in the order sent: rename and save before the delete.
-    const int order[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 9, 11, 12};
+    const int order[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 9, 11, 12, 13};
+    static_assert(std::size(order) == std::size(rows) && std::size(sent) == std::size(rows));
     Answer answers[std::size(rows)];
-    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) answers[order[i]] = sent[i]();
+    for (std::size_t i = 0; i < std::size(order); ++i) answers[order[i]] = sent[i]();
     for (std::size_t i = 0; i < std::size(rows); ++i) {
       const RowCase& row = rows[i];
       SCOPED_TRACE(std::string(row.page) + " " + row.action + " as " + kAccounts[r].name);
