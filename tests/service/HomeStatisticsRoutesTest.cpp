@@ -7,6 +7,8 @@
 #include "testing/LoomserveProcess.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <ctime>
 #include <map>
@@ -139,12 +141,21 @@ struct SeededYear {
         "POST", "/basic/test/seed/year",
         "seed=" + std::to_string(seed) + "&incomes=400&orders=120&records=1500&tickets=360&yarn=200&rework=90");
   }
-  std::string Order(const std::string& number) {
-    return client.Call("GET", "/order/mgn/get/3", "cOrder=" + number).body;
+  // The answer's data and data2 as text (the envelope's time left out).
+  std::string Data(const std::string& path, const std::string& query) {
+    const HttpReply reply = client.Call("GET", path, query);
+    std::string text;
+    for (const char* member : {"data", "data2"}) {
+      if (!reply.json.IsObject() || !reply.json.HasMember(member)) continue;
+      rapidjson::StringBuffer buffer;
+      rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+      reply.json[member].Accept(writer);
+      text += buffer.GetString();
+    }
+    return text;
   }
-  std::string Tickets(const std::string& number) {
-    return client.Call("GET", "/order/barcode/list/by/weav", "cWeave=" + number).body;
-  }
+  std::string Order(const std::string& number) { return Data("/order/mgn/get/3", "cOrder=" + number); }
+  std::string Tickets(const std::string& number) { return Data("/order/barcode/list/by/weav", "cWeave=" + number); }
   std::unique_ptr<loomserve::testing::LoomserveProcess> server;
   HttpsClient client;
   HttpReply answer;
@@ -190,7 +201,7 @@ TEST(YearSeedTest, WritesEveryPartAndTheSameNumberGivesTheSameYear) {
     EXPECT_EQ(first.Tickets(number), again.Tickets(number));
   }
   const std::string stats = "nTimeType=1&nShowType=1";
-  EXPECT_EQ(first.client.Call("GET", kPath, stats).body, again.client.Call("GET", kPath, stats).body);
+  EXPECT_EQ(first.Data(kPath, stats), again.Data(kPath, stats));
   // A second seed of a store numbers its orders after the first one's; another number, other orders.
   for (auto [year, seed] : {std::pair{&first, 9}, {&again, 7}}) {
     HttpReply more =
