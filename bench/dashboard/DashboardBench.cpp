@@ -1,8 +1,9 @@
-// The home page's tiles against loomserve with a seeded year (20,000 income and expense entries
-// over the last 365 days): for each tile the request (the route's round trip over HTTPS on
-// loopback, one kept-alive connection) and the render (OnDataReady and one offscreen paint of the
-// container at a tile's size). Target: each under 1 s. Here the income tile in its four views and
-// seven ranges.
+// The home page's tiles against loomserve with the seeded year (30,000 orders, 300,000
+// send/receive records, 90,000 tickets, yarn, rework and 20,000 income and expense entries over
+// the last 365 days): for each tile the request (the route's round trip over HTTPS on loopback,
+// one kept-alive connection) and the render (OnDataReady and one offscreen paint of the container
+// at a tile's size). Target: each under 1 s. Here the income tile in its four views and seven
+// ranges, and the seed itself into a new loomserve (in three parts).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -28,8 +29,24 @@ constexpr int kTimeTypes[] = {4, 1, 21, 2, 20, 3, 8};
 
 using Fixture = loomserve::testing::SeededLoomserve;
 
+// The year in three requests (each well inside the client's time limit on a loaded machine); the
+// orders of a part number on after the earlier ones.
+std::string YearPart(int part) {
+  return "seed=" + std::to_string(2026 + part) +
+         "&incomes=6667&orders=10000&records=100000&tickets=30000&yarn=10000&rework=3334";
+}
+bool SeedRestOfYear(HttpsClient& client) {
+  for (int part = 1; part < 3; ++part)
+    if (!client.Call("POST", "/basic/test/seed/year", YearPart(part)).Ok()) return false;
+  return true;
+}
+
 Fixture& Shared() {
-  static Fixture fixture = loomserve::testing::StartSeededLoomserve("/basic/test/seed/year", "seed=2026&incomes=20000");
+  static Fixture fixture = [] {
+    Fixture f = loomserve::testing::StartSeededLoomserve("/basic/test/seed/year", YearPart(0));
+    SeedRestOfYear(*f.client);
+    return f;
+  }();
   return fixture;
 }
 
@@ -85,6 +102,19 @@ void BM_IncomeRender(benchmark::State& state) {
   }
 }
 
+// The whole year written into a new loomserve's store by the test route.
+void BM_SeedYear(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    loomserve::testing::LoomserveProcess server;
+    HttpsClient client(server);
+    client.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
+    state.ResumeTiming();
+    HttpReply reply = client.Call("POST", "/basic/test/seed/year", YearPart(0));
+    if (!reply.Ok() || !SeedRestOfYear(client)) state.SkipWithError("the seed failed");
+  }
+}
+
 void Ranges(benchmark::internal::Benchmark* b) {
   for (int view : kViews)
     for (int timeType : kTimeTypes) {
@@ -94,6 +124,7 @@ void Ranges(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_IncomeRequest)->Apply(Ranges)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IncomeRender)->Apply(Ranges)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeedYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

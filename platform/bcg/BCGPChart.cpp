@@ -329,15 +329,30 @@ void CBCGPChartVisualObject::LayoutPie(const CRect& plot) {
   const int size = std::max(0, std::min(plot.Width(), plot.Height()) - 10);
   const CPoint centre = plot.CenterPoint();
   m_rectPie = CRect(centre.x - size / 2, centre.y - size / 2, centre.x + size / 2, centre.y + size / 2);
-  for (auto& s : m_series)
+  for (auto& s : m_series) {
+    double total = 0;
+    for (int i = 0; i < s->GetDataPointCount(); ++i) total += std::max(0.0, s->GetDataPointValue(i).GetValue());
+    double from = 0;
     for (int i = 0; i < s->GetDataPointCount(); ++i) {
       s->SetDataPointBoundingRect(i, m_rectPie);
-      s->SetDataPointLabelRect(i, CRect());
+      const double value = std::max(0.0, s->GetDataPointValue(i).GetValue());
+      const double turn = total > 0 ? value / total * 2 * std::numbers::pi : 0;
+      // A slice's label at two thirds of the radius on the middle of its arc; none for an empty slice.
+      CRect label;
+      if (s->m_dataLabelOptions.m_bShowDataLabel && value > 0 && size > 0) {
+        const double a = from + turn / 2, r = size / 3.0;
+        const int x = static_cast<int>(std::lround(centre.x + r * std::sin(a)));
+        const int y = static_cast<int>(std::lround(centre.y - r * std::cos(a)));
+        label = CRect(x - kLabelWidth / 2, y - kLabelHeight / 2, x + kLabelWidth / 2, y + kLabelHeight / 2);
+      }
+      s->SetDataPointLabelRect(i, label);
+      from += turn;
     }
+  }
 }
 
 void CBCGPChartVisualObject::DrawPie(CDC* pDC) {
-  const CBCGPChartSeries* s = GetSeries(0);
+  CBCGPChartSeries* s = GetSeries(0);
   if (!s || m_rectPie.IsRectEmpty()) return;
   double total = 0;
   for (int i = 0; i < s->GetDataPointCount(); ++i) total += std::max(0.0, s->GetDataPointValue(i).GetValue());
@@ -362,6 +377,13 @@ void CBCGPChartVisualObject::DrawPie(CDC* pDC) {
     pDC->SelectObject(oldPen);
     pDC->SelectObject(oldBrush);
     from += turn;
+  }
+  for (int i = 0; i < s->GetDataPointCount(); ++i) {
+    CRect label = s->GetDataPointLabelRect(i);
+    CString text;
+    if (label.IsRectEmpty() || !s->GetDataPointLabelText(i, text)) continue;
+    pDC->SetTextColor(RGB(255, 255, 255));
+    pDC->DrawText(text, &label, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   }
 }
 
@@ -411,9 +433,10 @@ void CBCGPChartVisualObject::AdjustLayout() {
     if (!stacked) return barIndex;
     return static_cast<int>(std::find(groups.begin(), groups.end(), s.GetGroupID()) - groups.begin());
   };
-  // The highest point: a line's value, a stack's sum.
+  // The highest point (a line's value, a stack's sum) and the lowest: values below zero of
+  // unstacked bars and lines go below the zero line; stacks count their positive parts only.
   std::vector<double> heights(static_cast<size_t>(points) * std::max(columns, 1), 0.0);
-  double top = 0;
+  double top = 0, low = 0;
   int barIndex = 0;
   for (const auto& s : m_series) {
     for (int i = 0; i < s->GetDataPointCount(); ++i) {
@@ -424,38 +447,45 @@ void CBCGPChartVisualObject::AdjustLayout() {
         top = std::max(top, h);
       } else {
         top = std::max(top, v);
+        low = std::min(low, v);
       }
     }
     if (s->IsBar()) ++barIndex;
   }
-  if (top <= 0) top = 1;
+  if (top - low <= 0) top = 1;
   const double slot = static_cast<double>(plot.Width()) / points;
-  const double scale = plot.Height() / top;
+  const double scale = plot.Height() / (top - low);
+  m_nZeroLineY = plot.bottom - static_cast<int>(-low * scale);
   std::fill(heights.begin(), heights.end(), 0.0);
   barIndex = 0;
   for (const auto& s : m_series) {
     const double extent = columns ? slot * 0.7 / columns : 0;
     const int at = s->IsBar() ? column(*s, barIndex) : 0;
+    const bool stacks = stacked && s->IsBar();
     for (int i = 0; i < s->GetDataPointCount(); ++i) {
-      const double v = std::max(0.0, s->GetDataPointValue(i).GetValue());
+      const double v = stacks ? std::max(0.0, s->GetDataPointValue(i).GetValue()) : s->GetDataPointValue(i).GetValue();
       if (s->IsBar()) {
         double& base = heights[static_cast<size_t>(i) * std::max(columns, 1) + at];
-        const int bottom = plot.bottom - static_cast<int>(stacked ? base * scale : 0);
-        const int y = plot.bottom - static_cast<int>((stacked ? base + v : v) * scale);
-        if (stacked) base += v;
+        const int from = m_nZeroLineY - static_cast<int>(stacks ? base * scale : 0);
+        const int to = m_nZeroLineY - static_cast<int>((stacks ? base + v : v) * scale);
+        if (stacks) base += v;
         const int left = plot.left + static_cast<int>(i * slot + slot * 0.15 + at * extent);
-        s->SetDataPointBoundingRect(i, CRect(left, y, left + static_cast<int>(extent), bottom));
+        s->SetDataPointBoundingRect(
+            i, CRect(left, std::min(from, to), left + static_cast<int>(extent), std::max(from, to)));
       } else {
-        const int y = plot.bottom - static_cast<int>(v * scale);
+        const int y = m_nZeroLineY - static_cast<int>(v * scale);
         const int x = plot.left + static_cast<int>((i + 0.5) * slot);
         s->SetDataPointBoundingRect(i, CRect(x - 3, y - 3, x + 3, y + 3));
       }
       const CRect bound = s->GetDataPointBoundingRect(i);
       const int centre = bound.CenterPoint().x;
-      s->SetDataPointLabelRect(i, s->m_dataLabelOptions.m_bShowDataLabel
-                                      ? CRect(centre - kLabelWidth / 2, bound.top - kLabelHeight - 2,
-                                              centre + kLabelWidth / 2, bound.top - 2)
-                                      : CRect());
+      // Above a bar or point, below a bar that goes down.
+      const bool below = s->IsBar() && v < 0;
+      s->SetDataPointLabelRect(i, !s->m_dataLabelOptions.m_bShowDataLabel ? CRect()
+                                  : below ? CRect(centre - kLabelWidth / 2, bound.bottom + 2, centre + kLabelWidth / 2,
+                                                  bound.bottom + kLabelHeight + 2)
+                                          : CRect(centre - kLabelWidth / 2, bound.top - kLabelHeight - 2,
+                                                  centre + kLabelWidth / 2, bound.top - 2));
     }
     if (s->IsBar()) ++barIndex;
   }
@@ -483,6 +513,7 @@ void CBCGPChartVisualObject::OnDraw(CDC* pDC) {
   }
   const CRect& x = m_axisX->m_rectAxis;
   pDC->FillSolidRect(x.left, x.top, x.Width(), 1, RGB(160, 160, 160));
+  if (m_nZeroLineY < x.top) pDC->FillSolidRect(x.left, m_nZeroLineY, x.Width(), 1, RGB(160, 160, 160));
   // The categories under their slots, named by the longest series.
   const CBCGPChartSeries* named = nullptr;
   for (const auto& s : m_series)
@@ -517,7 +548,8 @@ void CBCGPChartVisualObject::OnDraw(CDC* pDC) {
     for (int i = 0; i < s->GetDataPointCount(); ++i) {
       const CRect bound = s->GetDataPointBoundingRect(i);
       pDC->FillSolidRect(&bound, fill);
-      if (s->m_dataLabelOptions.m_bDropLineToMarker && !s->GetDataPointLabelRect(i).IsRectEmpty()) {
+      if (s->m_dataLabelOptions.m_bDropLineToMarker && !s->GetDataPointLabelRect(i).IsRectEmpty() &&
+          s->GetDataPointLabelRect(i).bottom <= bound.top) {
         const CRect label = s->GetDataPointLabelRect(i);
         pDC->FillSolidRect(label.CenterPoint().x, label.bottom, 1,
                            std::max(0, static_cast<int>(bound.top - label.bottom)), RGB(180, 180, 180));

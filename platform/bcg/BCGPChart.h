@@ -315,6 +315,7 @@ class CBCGPChartVisualObject : public CBCGPBaseVisualObject {
   BOOL m_bTitleVisible = TRUE;
   CRect m_rectPlotPadding;
   CRect m_rectPie;
+  int m_nZeroLineY = 0;  // the plot's row of the value 0: its bottom unless values go below zero
   std::vector<LegendEntry> m_legend;
   std::vector<std::unique_ptr<CBCGPChartSeries>> m_series;
   std::unique_ptr<CBCGPChartAxis> m_axisX, m_axisY;

@@ -1,6 +1,6 @@
 // The role x page x action table of the administration pages: for each kind of user and each
 // action, whether the client lets it happen and what loomserve answers to the same request sent
-// directly. A row is one action; later pages append theirs to kRows.
+// directly. A row is one action; later pages append theirs to the rows.
 #include <QCoreApplication>
 
 #include <cstdlib>
@@ -8,20 +8,64 @@
 #include <memory>
 #include <string>
 
+#include "DBGlobalSet.h"
+#include "DialogTemplate.h"
 #include "DlgPermission.h"
 #include "DlgStaffInfo.h"
 #include "DlgStaffMgnTab.h"
+#include "DuiZhangChartHelp.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
+#include "NavigationPages.h"
+#include "Navigation_New.h"
+#include "QCBCGPChartVisualObject.h"
 #include "RequestLogSink.h"
 #include "StaffE2eFixture.h"
 #include "StaffMgnRules.h"
 #include "SystemMgnPages.h"
+#include "TabDialog.h"
+#include "WaitUntil.h"
 #include "testing/HttpsClient.h"
 
 namespace {
 
-enum Role { kAdmin, kSuper, kHead, kClerk, kPlain, kRoles };
+// A page with a staff pick list and its 添加员工 button, as the ticket and piece-work pages have:
+// the button runs AddStaffByDialog and fills the list again after an add.
+class CStaffPickerTestPage : public CTabDialog {
+ public:
+  static constexpr UINT kTemplate = 9738;
+  static constexpr UINT kAddStaff = 1001;
+  CStaffPickerTestPage() : CTabDialog(kTemplate) {
+    using namespace loom::ui;
+    if (!FindDialogTemplate(kTemplate))
+      RegisterDialogTemplate({kTemplate,
+                              CString(),
+                              200,
+                              100,
+                              kChildDialogStyle,
+                              0,
+                              u"MS Shell Dlg",
+                              9,
+                              {PushButton(u"添加员工", kAddStaff, 5, 5, 60, 14)}});
+  }
+  bool Lists(const CString& login) const {
+    for (int i = 0; i < m_staff.GetCount(); ++i)
+      if (static_cast<const CDBPersonInfo_VData*>(m_staff.GetAtIndex(i))->cUserID == login) return true;
+    return false;
+  }
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  void OnAddStaff() {
+    if (AddStaffByDialog()) m_staff.RequestList(0);
+  }
+  CDBPersonInfo_VList m_staff;
+};
+BEGIN_MESSAGE_MAP(CStaffPickerTestPage, CTabDialog)
+  ON_BN_CLICKED(CStaffPickerTestPage::kAddStaff, &CStaffPickerTestPage::OnAddStaff)
+END_MESSAGE_MAP()
+
+enum Role { kAdmin, kSuper, kHead, kClerk, kPlain, kDuty, kRoles };
 struct Account {
   const char* name;
   const char* login;
@@ -32,11 +76,17 @@ constexpr Account kAccounts[kRoles] = {{"admin", "admin", "", "管理员"},
                                        {"超级管理员", "rtsuper", "普通员工", "超级管理员"},
                                        {"部门主管 (140, 141)", "rthead", "部门主管", "部门主管"},
                                        {"生产文员", "rtclerk", "生产文员", "生产文员"},
-                                       {"a plain login", "rtplain", "普通员工", "挡车工"}};
+                                       {"a plain login", "rtplain", "普通员工", "挡车工"},
+                                       {"管理员 without isManager", "rtduty", "生产文员", "管理员"}};
 constexpr unsigned kAll = (1u << kRoles) - 1;
-constexpr unsigned kAdministrators = (1u << kAdmin) | (1u << kSuper);
+constexpr unsigned kAdministrators = (1u << kAdmin) | (1u << kSuper) | (1u << kDuty);
+constexpr unsigned kManagers = 1u << kAdmin;  // isManager set
 constexpr unsigned kStaffEditors = kAdministrators | (1u << kHead);
 constexpr unsigned kNoRequest = 1u << 31;  // the action sends nothing of its own
+constexpr char16_t kIncomeSwitch[] = u"首页显示收入支出图表";
+std::string IncomeSwitchWrite(const char* value) {
+  return std::string(R"({"myName":"首页显示收入支出图表","myValue":")") + value + R"(","myMemo":"","cUCode":"DEMO01"})";
+}
 
 // What loomserve answered, kept beside the row.
 struct Answer {
@@ -62,7 +112,37 @@ class RolePageActionE2eTest : public StaffE2eTest {
   }
   void TearDown() override {
     google::RemoveLogSink(&m_log);
+    loom::testing::WaitUntil([] { return CNavigationChartCtrlBasic::RunningWorkers() == 0; });
     StaffE2eTest::TearDown();
+    RegisterHomePageClass({});
+  }
+  // Closes the income tile of the open frame's home page: by its context menu where the tile
+  // shows, else by the command alone; whether the switch is 0 afterwards.
+  bool CloseIncomeTile() {
+    auto* home = dynamic_cast<CNavigation_New*>(m_template->GetView()->GetHomePage());
+    if (!home) return false;
+    auto* income = dynamic_cast<CDuiZhangChartHelp*>(home->FindTile(kTileIncome));
+    if (!income) return false;
+    loom::testing::WaitUntil([] { return CNavigationChartCtrlBasic::RunningWorkers() == 0; });
+    m_responder.AnswerMessageBox(IDOK);
+    if (income->IsVisible()) {
+      CPoint client = income->GetIncomeChart()->GetRect().CenterPoint();
+      home->GetContainer().SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(client.x, client.y));
+      home->GetContainer().ClientToScreen(&client);
+      m_responder.AnswerMenu(ID_NAV_CLOSE);
+      home->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(home->GetContainer().GetSafeHwnd()),
+                        MAKELPARAM(client.x, client.y));
+    } else {
+      home->SendMessage(WM_COMMAND, ID_NAV_CLOSE);
+    }
+    const bool closed = CDBGlobalSetData::RequestValue(kIncomeSwitch) == CString(u"0");
+    if (!closed) {
+      EXPECT_FALSE(m_responder.MessageTexts().empty());
+      if (!m_responder.MessageTexts().empty()) {
+        EXPECT_EQ(m_responder.MessageTexts().back(), CString(u"职务为【管理员】才可以操作！"));
+      }
+    }
+    return closed;
   }
   RequestLogSink m_log;
   // A client straight to loomserve as the role.
@@ -113,8 +193,10 @@ TEST_F(RolePageActionE2eTest, EachRoleOnThePagesOfAdministration) {
       {"权限方案管理", "rename", kAdministrators, kAdministrators},
       {"权限方案管理", "delete", kAdministrators, kAdministrators},
       {"权限方案管理", "save", kAdministrators, kAdministrators},
-      {"AddStaffByDialog", "an ordinary worker", kAll, kAll},
-      {"AddStaffByDialog", "a manager", kAdministrators, kAdministrators},
+      {"AddStaffByDialog (picker page)", "an ordinary worker", kAll, kAll},
+      {"AddStaffByDialog (picker page)", "a manager", kAdministrators, kAdministrators},
+      // Switching a tile off for the whole factory: isManager in the client, an administrator on the service.
+      {"首页", "关闭图表 (收入支出)", kManagers, kAdministrators},
   };
   const long long target = MakeWorker("rttarget");
   for (int r = 0; r < kRoles; ++r) {
@@ -123,7 +205,9 @@ TEST_F(RolePageActionE2eTest, EachRoleOnThePagesOfAdministration) {
     // What the client does: the drawer's opening (the frame's rule), then the page as a jump
     // opens it (the view's rule: feature 31) and its buttons.
     CloseFrame();
+    ASSERT_TRUE(ClientAs(kAdmin)->Call("POST", "/basic/global/config/update", "", IncomeSwitchWrite("1")).Ok());
     ASSERT_TRUE(r == kAdmin ? LoginAsAdministrator() : LoginAs(kAccounts[r].login));
+    CDBGlobalSetList::GetShared()->RequestList(CString());
     ASSERT_TRUE(OpenFrame(CString(kAccounts[r].login)));
     m_frame->SendMessage(UM_OPEN_FUNCTION_CHECKED, 31, 0);
     const bool opened = m_template->GetView() && m_template->GetView()->GetTabCount() == 1;
@@ -149,7 +233,13 @@ TEST_F(RolePageActionE2eTest, EachRoleOnThePagesOfAdministration) {
       managerBox = editor.m_chkManager.IsWindowEnabled() != FALSE;
       return 0;
     });
-    AddStaffByDialog();
+    // The editor from a picker page of the frame; a worker added there is in the page's list after.
+    CStaffPickerTestPage picker;
+    ASSERT_TRUE(picker.Create(CStaffPickerTestPage::kTemplate, m_frame.get()));
+    auto addStaff = [&picker] {
+      picker.SendMessage(WM_COMMAND, MAKEWPARAM(CStaffPickerTestPage::kAddStaff, BN_CLICKED), 0);
+    };
+    addStaff();
     // A worker added from a picker: the editor, the insert and the bindings of the new member.
     m_responder.AnswerDialog(u"CDlgStaffInfo", IDOK, [&](CWnd& window) {
       auto& editor = dynamic_cast<CDlgStaffInfo&>(window);
@@ -158,10 +248,20 @@ TEST_F(RolePageActionE2eTest, EachRoleOnThePagesOfAdministration) {
       editor.m_listProcesses.SetCheck(1, 1);
       return 0;
     });
-    const bool workerAdded = AddStaffByDialog() == 1 && LastTip() == CString(u"保存成功");
+    addStaff();
+    const bool workerAdded = picker.Lists(CString("rtw" + tag)) && LastTip() == CString(u"保存成功");
+    picker.DestroyWindow();
+    // The home page's tile in a frame opened again with the home page as its first tab.
+    CloseFrame();
+    RegisterNavigationPages();
+    ASSERT_TRUE(OpenFrame(CString(kAccounts[r].login)));
+    const bool tileClosed = CloseIncomeTile();
+    loom::testing::WaitUntil([] { return CNavigationChartCtrlBasic::RunningWorkers() == 0; });
+    CloseFrame();
+    RegisterHomePageClass({});
     const bool clientDoes[] = {opened,      adds,        modifies,    doubleClickEdits, deletes,
                                prints,      schemesOpen, schemesOpen, schemesOpen,      schemesOpen,
-                               schemesOpen, workerAdded, managerBox};
+                               schemesOpen, workerAdded, managerBox,  tileClosed};
     // What loomserve answers to the same requests.
     MakeWorker("rtvictim" + tag);
     std::unique_ptr<HttpsClient> client = ClientAs(r);
@@ -205,11 +305,13 @@ TEST_F(RolePageActionE2eTest, EachRoleOnThePagesOfAdministration) {
                   "}]"));
         },
         [&] { return Of(direct.Call("POST", "/basic/user/insert", "", Worker("rtm" + tag, 1))); },
+        [&] { return Of(direct.Call("POST", "/basic/global/config/update", "", IncomeSwitchWrite("1"))); },
     };
     // Rows of the scheme dialog in the order sent: rename and save before the delete.
-    const int order[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 9, 11, 12};
+    const int order[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 9, 11, 12, 13};
+    static_assert(std::size(order) == std::size(rows) && std::size(sent) == std::size(rows));
     Answer answers[std::size(rows)];
-    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) answers[order[i]] = sent[i]();
+    for (std::size_t i = 0; i < std::size(order); ++i) answers[order[i]] = sent[i]();
     for (std::size_t i = 0; i < std::size(rows); ++i) {
       const RowCase& row = rows[i];
       SCOPED_TRACE(std::string(row.page) + " " + row.action + " as " + kAccounts[r].name);

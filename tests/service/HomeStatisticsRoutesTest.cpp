@@ -1,13 +1,19 @@
 // The home page's income statistics on loomserve: the periods of every time type in order with
 // their zeros, sums per type and per counterpart, deleted and out-of-range entries left out, and
-// what it refuses. Entries are added and the answers compared before and after.
+// what it refuses. Entries are added and the answers compared before and after. The test seed
+// of a year: what it writes and that a seed number gives the same data again.
 #include "SharedServer.h"
+#include "testing/HttpsClient.h"
 #include "testing/LoomserveProcess.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <ctime>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,6 +131,90 @@ TEST_F(HomeStatisticsRoutesTest, UnknownTimeOrShowTypesAreRefused) {
     HttpReply reply = client_.Call("GET", kPath, query);
     EXPECT_EQ(reply.Code(), "100400") << query << " " << reply.body;
   }
+}
+
+// A loomserve of its own with a small year seeded from the number.
+struct SeededYear {
+  explicit SeededYear(int seed) : server(std::make_unique<loomserve::testing::LoomserveProcess>()), client(*server) {
+    client.Login(server->AdminUser(), server->AdminPassword(), server->FactoryCode());
+    answer = client.Call(
+        "POST", "/basic/test/seed/year",
+        "seed=" + std::to_string(seed) + "&incomes=400&orders=120&records=1500&tickets=360&yarn=200&rework=90");
+  }
+  // The answer's data and data2 as text (the envelope's time left out).
+  std::string Data(const std::string& path, const std::string& query) {
+    const HttpReply reply = client.Call("GET", path, query);
+    std::string text;
+    for (const char* member : {"data", "data2"}) {
+      if (!reply.json.IsObject() || !reply.json.HasMember(member)) continue;
+      rapidjson::StringBuffer buffer;
+      rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+      reply.json[member].Accept(writer);
+      text += buffer.GetString();
+    }
+    return text;
+  }
+  std::string Order(const std::string& number) { return Data("/order/mgn/get/3", "cOrder=" + number); }
+  std::string Tickets(const std::string& number) { return Data("/order/barcode/list/by/weav", "cWeave=" + number); }
+  std::unique_ptr<loomserve::testing::LoomserveProcess> server;
+  HttpsClient client;
+  HttpReply answer;
+};
+
+TEST(YearSeedTest, WritesEveryPartAndTheSameNumberGivesTheSameYear) {
+  SeededYear first(7), again(7);
+  ASSERT_TRUE(first.answer.Ok()) << first.answer.body;
+  const rapidjson::Value& counts = first.answer.Data();
+  ASSERT_TRUE(counts.IsObject()) << first.answer.body;
+  const std::map<std::string, long long> expected = {{"incomes", 400}, {"orders", 120}, {"records", 1500},
+                                                     {"tickets", 360}, {"yarn", 200},   {"rework", 90}};
+  for (const auto& [name, count] : expected) EXPECT_EQ(counts[name.c_str()].GetInt64(), count) << name;
+
+  // An order with its cells, its chain and assigned tickets of its own.
+  HttpReply order = first.client.Call("GET", "/order/mgn/get/3", "cOrder=NY000001");
+  ASSERT_TRUE(order.Ok() && order.Data().IsObject()) << order.body;
+  EXPECT_GT(order.Data()["nTotalQuantity"].GetInt64(), 0);
+  HttpReply tickets = first.client.Call("GET", "/order/barcode/list/by/weav", "cWeave=NY000001");
+  ASSERT_TRUE(tickets.Ok() && tickets.Data().IsArray()) << tickets.body;
+  ASSERT_EQ(tickets.Data().Size(), 3u);  // 360 tickets over 120 orders
+  std::set<std::string> codes;
+  for (const auto& ticket : tickets.Data().GetArray()) {
+    codes.insert(ticket["cBarCode"].GetString());
+    EXPECT_STRNE(ticket["cAssign"].GetString(), "");
+  }
+  EXPECT_EQ(codes.size(), 3u);
+  // Its first process has sends and receives of its cells.
+  ASSERT_TRUE(order.json.HasMember("data2") && order.json["data2"].IsArray() && !order.json["data2"].Empty())
+      << order.body;
+  const std::string firstProcess = order.json["data2"][0].GetString();
+  long long processId = 0;
+  for (const auto& process : first.client.Call("GET", "/basic/process/list").Data().GetArray())
+    if (firstProcess == process["cName"].GetString()) processId = process["ID"].GetInt64();
+  HttpReply pieces = first.client.Call("GET", "/order/trans/list/weav/pieces",
+                                       "cWeav=NY000001&nProcessID=" + std::to_string(processId));
+  ASSERT_TRUE(pieces.Ok() && pieces.Data().IsArray()) << pieces.body;
+  EXPECT_EQ(pieces.Data().Size(), 2u) << pieces.body;
+
+  for (const char* number : {"NY000001", "NY000060", "NY000120"}) {
+    SCOPED_TRACE(number);
+    EXPECT_EQ(first.Order(number), again.Order(number));
+    EXPECT_EQ(first.Tickets(number), again.Tickets(number));
+  }
+  const std::string stats = "nTimeType=1&nShowType=1";
+  EXPECT_EQ(first.Data(kPath, stats), again.Data(kPath, stats));
+  // A second seed of a store numbers its orders after the first one's; another number, other orders.
+  for (auto [year, seed] : {std::pair{&first, 9}, {&again, 7}}) {
+    HttpReply more =
+        year->client.Call("POST", "/basic/test/seed/year",
+                          "seed=" + std::to_string(seed) + "&incomes=0&orders=2&records=10&tickets=4&yarn=0&rework=0");
+    ASSERT_TRUE(more.Ok()) << more.body;
+    EXPECT_TRUE(year->client.Call("GET", "/order/mgn/get/3", "cOrder=NY000122").Data().IsObject());
+  }
+  EXPECT_NE(first.Order("NY000121"), again.Order("NY000121"));
+  EXPECT_EQ(first.Order("NY000001"), again.Order("NY000001"));
+  // Counts outside their bounds are refused.
+  for (const char* query : {"orders=-1", "records=3000001", "incomes=1000001"})
+    EXPECT_EQ(first.client.Call("POST", "/basic/test/seed/year", query).Code(), "100400") << query;
 }
 
 }  // namespace

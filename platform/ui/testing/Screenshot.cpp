@@ -27,7 +27,11 @@ QApplication& TestApplication() {
 std::string ScreenshotDir() {
   if (const char* dir = std::getenv("LOOMDESK_SCREENSHOT_DIR"); dir && *dir) return dir;
   if (const char* bin = std::getenv("LOOMDESK_BINARY_DIR"); bin && *bin) return std::string(bin) + "/screenshots";
+#ifdef LOOMDESK_DEFAULT_SCREENSHOT_DIR
+  return LOOMDESK_DEFAULT_SCREENSHOT_DIR;
+#else
   return "build/screenshots";
+#endif
 }
 
 QImage GrabImage(QWidget* widget) {

@@ -14,7 +14,7 @@ namespace loom::ui::testing {
 // The offscreen application object of a test program (made on first use).
 QApplication& TestApplication();
 
-// Where screenshots go: $LOOMDESK_SCREENSHOT_DIR, else build/screenshots.
+// Where screenshots go: $LOOMDESK_SCREENSHOT_DIR, else the build's screenshots folder.
 std::string ScreenshotDir();
 // Writes a PNG of the widget (or window) as it is drawn now, named
 // `name`.png; returns the path, empty when it could not be written.

@@ -111,6 +111,74 @@ TEST(ChartSeriesTest, CategoriesAreNamedUnderTheirSlots) {
   EXPECT_GT(ink(2), 10);
 }
 
+// Values below zero: unstacked bars hang from the zero line with their label under them, a
+// line's point goes under it; stacks keep their positive parts on the axis.
+TEST(ChartSeriesTest, NegativeValuesGoBelowTheZeroLine) {
+  const struct {
+    const char* name;
+    std::vector<double> bars, line;
+  } cases[] = {{"below zero", {30, -10, 0}, {10, -10, 0}}, {"none below", {30, 10, 0}, {10, 10, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBCGPChartVisualObject chart;
+    chart.SetChartType(BCGPChartColumn);
+    chart.ShowDataLabels(TRUE);
+    CBCGPChartSeries* bars = chart.CreateSeries(u"利润");
+    for (double v : c.bars) bars->AddDataPoint(v);
+    CBCGPChartSeries* line = chart.CreateSeries(u"趋势");
+    line->SetChartCategory(BCGPChartLine);
+    for (double v : c.line) line->AddDataPoint(v);
+    chart.SetRect(CRect(0, 0, 600, 420));
+    chart.AdjustLayout();
+    const int axis = chart.GetChartAxis(BCGP_CHART_X_PRIMARY_AXIS)->GetAxisRect().top;
+    const CRect up = bars->GetDataPointBoundingRect(0), second = bars->GetDataPointBoundingRect(1);
+    const int zero = up.bottom;
+    EXPECT_EQ(bars->GetDataPointBoundingRect(2).Height(), 0);
+    EXPECT_NEAR(line->GetDataPointBoundingRect(2).CenterPoint().y, zero, 1);
+    EXPECT_LT(bars->GetDataPointLabelRect(0).bottom, up.top + 1);
+    EXPECT_NEAR(up.Height(), 3 * second.Height(), 2);  // one scale on both sides
+    if (c.bars[1] < 0) {
+      EXPECT_LT(zero, axis);
+      EXPECT_EQ(second.top, zero);
+      EXPECT_GT(second.bottom, zero);
+      EXPECT_GT(bars->GetDataPointLabelRect(1).top, second.bottom - 1);
+      EXPECT_GT(line->GetDataPointBoundingRect(1).CenterPoint().y, zero);
+    } else {
+      EXPECT_EQ(zero, axis);  // the zero line is the axis
+      EXPECT_EQ(second.bottom, zero);
+    }
+  }
+}
+
+// A pie with data labels puts each slice's label inside it on the middle of its arc; an empty
+// slice has none, and labels off leave every slice without.
+TEST(ChartSeriesTest, PieLabelsSitInTheirSlices) {
+  for (const BOOL shown : {TRUE, FALSE}) {
+    SCOPED_TRACE(shown);
+    CBCGPChartVisualObject chart;
+    chart.SetChartType(BCGPChartPie, BCGP_CT_SIMPLE, FALSE, TRUE);
+    chart.ShowDataLabels(shown);
+    CBCGPChartSeries* pie = chart.CreateSeries(u"收入");
+    for (double v : {1.0, 1.0, 0.0, 2.0}) pie->AddDataPoint(v);
+    chart.SetRect(CRect(0, 0, 400, 400));
+    chart.AdjustLayout();
+    const CPoint centre = pie->GetDataPointBoundingRect(0).CenterPoint();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(pie->GetDataPointLabelRect(i).IsRectEmpty(), !shown || i == 2) << i;
+    if (!shown) continue;
+    // Clockwise from 12 o'clock: the first quarter right and up, the second right and down, the
+    // half on the left.
+    const CPoint first = pie->GetDataPointLabelRect(0).CenterPoint(),
+                 second = pie->GetDataPointLabelRect(1).CenterPoint(),
+                 last = pie->GetDataPointLabelRect(3).CenterPoint();
+    EXPECT_GT(first.x, centre.x);
+    EXPECT_LT(first.y, centre.y);
+    EXPECT_GT(second.x, centre.x);
+    EXPECT_GT(second.y, centre.y);
+    EXPECT_LT(last.x, centre.x);
+    EXPECT_NEAR(last.y, centre.y, 2);
+  }
+}
+
 TEST(ChartSeriesTest, ZeroLabelsAndLabelTexts) {
   CBCGPChartBarSeriesEx* series = nullptr;
   auto chart = BarChart(800, {0, 0.5, 7}, &series);

@@ -1,7 +1,7 @@
 // The home page through the real frame against loomserve with a seeded year: the first tab, the
-// switches and rights, the layout and the expanded tile, the refresh timers and lock, the tile
-// close per role (the page's outcome beside loomserve's answer to the same request), the custom
-// range, the income tile's views, replies out of order, failures and a worker outliving its page.
+// switches and rights, the layout and the expanded tile, the refresh timers and lock, a refused
+// tile close (the close per role is a row of tests/e2e's role table), the custom range, the income
+// tile's views, replies out of order, failures and a worker outliving its page.
 #include <QWidget>
 
 #include <filesystem>
@@ -70,12 +70,9 @@ class HomePageE2eTest : public PageE2eTest {
     m_admin->Login(Server().AdminUser(), Server().AdminPassword(), Server().FactoryCode());
     static bool seeded = false;
     if (!seeded) {
-      HttpReply seed = m_admin->Call("POST", "/basic/test/seed/year", "seed=15&incomes=3000");
+      HttpReply seed = m_admin->Call("POST", "/basic/test/seed/year",
+                                     "seed=15&incomes=3000&orders=300&records=3000&tickets=900&yarn=300&rework=100");
       ASSERT_TRUE(seed.Ok()) << seed.body;
-      const std::string clerk = R"({"cUserID":"homeduty","cUserName":"值班管理员","cPassword":")" +
-                                Base64("Duty-Pass1") +
-                                R"(","cUserDuty":"管理员","cPermissionScheme":"生产文员","iCanLogin":1,"isManager":0})";
-      ASSERT_TRUE(m_admin->Call("POST", "/basic/user/insert", "", clerk).Ok());
       const std::string wenyuan =
           R"({"cUserID":"homeclerk","cUserName":"home clerk","cPassword":")" + Base64("Clerk-Pass1") +
           R"(","cUserDuty":"生产文员","cPermissionScheme":"生产文员","iCanLogin":1,"isManager":0})";
@@ -335,50 +332,6 @@ TEST_F(HomePageE2eTest, TimerOneRefreshesAndTheManualLockCountsDown) {
 
 // The role x page x action rows of the tile close: the page's outcome and loomserve's answer to
 // the same write sent directly by that user.
-TEST_F(HomePageE2eTest, ClosingATilePerRole) {
-  struct Row {
-    const char* role;
-    const char16_t* login;
-    const char* password;
-    bool pageCloses;
-    const char* serviceCode;
-  };
-  const Row rows[] = {{"admin", u"admin", nullptr, true, "000000"},
-                      {"管理员 without isManager", u"homeduty", "Duty-Pass1", false, "000000"},
-                      {"生产文员", u"homeclerk", "Clerk-Pass1", false, "100403"}};
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.role);
-    SetSwitch(kIncomeSwitch, 1);
-    m_responder.AnswerMessageBox(IDOK);
-    CNavigation_New* page = OpenHome(row.login);
-    ASSERT_NE(page, nullptr);
-    CDuiZhangChartHelp* income = Income(page);
-    // The clerk has no 157: the tile stays hidden, so the admin's view of the switch decides.
-    const bool visible = income->IsVisible() != FALSE;
-    EXPECT_TRUE(Idle());
-    if (visible) {
-      RightClick(page, CentreOf(income->GetIncomeChart()), ID_NAV_CLOSE);
-    } else {
-      page->SendMessage(WM_COMMAND, ID_NAV_CLOSE);
-    }
-    const bool closed = CDBGlobalSetData::RequestValue(kIncomeSwitch) == CString(u"0");
-    EXPECT_EQ(closed, row.pageCloses);
-    if (row.pageCloses) {
-      EXPECT_FALSE(income->IsVisible());
-    } else {
-      ASSERT_FALSE(m_responder.MessageTexts().empty());
-      EXPECT_EQ(m_responder.MessageTexts().back(), CString(u"职务为【管理员】才可以操作！"));
-    }
-    CloseFrame();
-    HttpsClient direct(Server());
-    const std::string password = row.password ? row.password : Server().AdminPassword();
-    direct.Login(CString(row.login).ToUtf8(), password, Server().FactoryCode());
-    HttpReply write = direct.Call("POST", "/basic/global/config/update", "",
-                                  R"({"myName":"首页显示收入支出图表","myValue":"1","myMemo":"","cUCode":"DEMO01"})");
-    EXPECT_EQ(write.Code(), row.serviceCode) << write.body;
-  }
-}
-
 TEST_F(HomePageE2eTest, ARefusedCloseKeepsTheTileAndEmptySpaceClearsTheClick) {
   CNavigation_New* page = OpenHome();
   ASSERT_NE(page, nullptr);

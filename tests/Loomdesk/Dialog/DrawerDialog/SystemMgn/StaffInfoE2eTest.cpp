@@ -358,6 +358,75 @@ TEST_F(StaffInfoE2eTest, TheDisplaySettingsReloadTheGridAndOnlyAManagerChangesTh
   theApp().m_currentUser.isManager = wasManager;
 }
 
+// A stored level the list does not hold shows empty and saves as 0; a member bound to every
+// process opens with --全部-- ticked.
+TEST_F(StaffInfoE2eTest, AnUnknownLevelSavesZeroAndAMemberOfEveryProcessOpensWithAllTicked) {
+  CDBPersonInfo_VData stored;
+  stored.cUserID = u"levelnine";
+  stored.cUserName = u"九级";
+  stored.cPermissionScheme = u"普通员工";
+  stored.cUCode = theApp().g_factoryCode;
+  stored.nLevel = 9;
+  int id = 0;
+  ASSERT_TRUE(stored.RequestAdd(&id));
+  ASSERT_GT(id, 0);
+  CDBUserBindProcessList every;
+  for (int i = 0; i < theApp().m_processList.GetCount(); ++i) {
+    auto binding = std::make_unique<CDBUserBindProcessData>();
+    binding->nProcessID = static_cast<const CDBProcessData*>(theApp().m_processList.GetAtIndex(i))->ID;
+    binding->cucode = theApp().g_factoryCode;
+    every.AddTail(binding.release());  // the list owns its records
+  }
+  ASSERT_TRUE(every.RequestInsertBind(id));
+  std::unique_ptr<CDBPersonInfo_VData> member = Member(u"levelnine");
+  ASSERT_NE(member, nullptr);
+  ASSERT_EQ(member->nLevel, 9);
+  ASSERT_TRUE(RenameStaffField(u"cUserPower", u"nLevel", u"等级"));
+  CDlgStaffInfo editor;
+  const INT_PTR result = Edit(editor, *member, IDOK, [&] {
+    EXPECT_EQ(GetInputGridValue(editor.InputGrid(), u"nLevel"), CString());
+    EXPECT_EQ(editor.m_listProcesses.GetCheck(0), 1);
+    EXPECT_EQ(TickedProcesses(editor).size(), static_cast<std::size_t>(theApp().m_processList.GetCount()));
+  });
+  EXPECT_TRUE(RenameStaffField(u"nLevel", u"cUserPower", u"权限"));
+  ASSERT_EQ(result, IDOK) << LastTip().ToUtf8();
+  CDBPersonInfo_VData edited;
+  editor.GetRecord(edited);
+  EXPECT_EQ(edited.nLevel, 0);
+  EXPECT_EQ(editor.m_bindings.GetCount(), theApp().m_processList.GetCount());
+}
+
+// A field the settings make required keeps the editor open with the tip naming it, whatever the
+// rest holds; filled in, the member is saved.
+TEST_F(StaffInfoE2eTest, ARequiredFieldLeftEmptyNamesItselfAndKeepsTheEditorOpen) {
+  auto setRequired = [](int mustFill) {
+    CDBGridFieldSetList settings;
+    if (!settings.RequestListByIndex(CDlgStaffInfo::kStaffFieldScreen)) return false;
+    CDBGridFieldSet* memo = settings.FindByFieldName(u"cUserMemo");
+    if (!memo) return false;
+    memo->MustFill = mustFill;
+    return settings.RequestUpdate() != FALSE;
+  };
+  ASSERT_TRUE(setRequired(1));
+  m_responder.AnswerDialog(u"CDlgStaffInfo", IDOK, [&](CWnd& dialog) {
+    auto& editor = dynamic_cast<CDlgStaffInfo&>(dialog);
+    Fill(editor, {u"mustfill", u"必填", u"", false, false, false, {1}});
+    dialog.SendMessage(WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(LastTip(), CString(u"有必填项[备注]未填或值为空，请填写！"));
+    EXPECT_TRUE(dialog.IsWindowVisible());
+    SetInputGridValue(editor.InputGrid(), u"cUserMemo", u"夜班");
+    return 0;
+  });
+  const int added = AddStaffByDialog();
+  EXPECT_TRUE(setRequired(0));
+  EXPECT_EQ(added, 1);
+  EXPECT_EQ(LastTip(), CString(u"保存成功"));
+  CDBPersonInfoData saved;
+  saved.cUserID = u"mustfill";
+  ASSERT_TRUE(saved.RequestByUserId());
+  EXPECT_EQ(saved.cUserMemo, CString(u"夜班"));
+}
+
 // The template's four edits stay hidden; the password one is enabled with 允许登录.
 TEST_F(StaffInfoE2eTest, TheHiddenEditsStayHiddenAndThePasswordOneFollowsTheLogin) {
   m_responder.AnswerDialog(u"CDlgStaffInfo", IDCANCEL, [](CWnd& dialog) {
