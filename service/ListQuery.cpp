@@ -75,6 +75,8 @@ std::string ExactMatchSql(const Condition& condition, const std::string& expr) {
       return expr + " >= ?";
     case Compare::Below:
       return expr + " < ?";
+    case Compare::Same:
+      return expr + " = ?";
     case Compare::Equal:
       break;
   }

@@ -14,7 +14,9 @@ namespace loomserve {
 // How an exact condition compares: equal; not equal (a missing field differs from any value
 // but the empty one); on or after / on or before a day "%Y-%m-%d" (the first ten characters);
 // at least / below the value as it stands (an index on the field serves these).
-enum class Compare { Equal, NotEqual, DayFrom, DayTo, AtLeast, Below };
+// Equal: an empty value (0, "") also matches a missing field; Same: only that value, so that
+// the field's index serves the order of the rows.
+enum class Compare { Equal, NotEqual, DayFrom, DayTo, AtLeast, Below, Same };
 
 struct Condition {
   const FieldDef* field = nullptr;   // a field of the family (never request text)

@@ -77,7 +77,8 @@ ReworkSearch ReadReworkSearch(Context& c, RecordStore& store) {
   else if (!state.empty() && state != "-1")
     throw RequestError("cstate 应为 -1、0 或 1");
   if (const std::string type = ReworkMemberText(json, "ctype"); !type.empty())
-    AddReworkCompare(search.query, family, "nType", type, Compare::Equal);
+    // Every registration holds its kind: the kind's index gives the rows newest first.
+    AddReworkCompare(search.query, family, "nType", type, Compare::Same);
   if (const std::string user = ReworkMemberText(json, "cuserId"); !user.empty())
     AddReworkCompare(search.query, family, "cUserID", user, Compare::Equal);
   const std::string start = ReworkMemberText(json, "startDate"), end = ReworkMemberText(json, "endDate");
@@ -217,6 +218,8 @@ Reply ReworkAdd(Context& c) {
     record.RemoveMember(member);
   record.AddMember("dDate", rapidjson::Value(NowText().c_str(), a), a);
   record.AddMember("nFinishState", 0, a);
+  // The kind is always stored: the search compares it strictly.
+  if (!record.HasMember("nType")) record.AddMember("nType", 0, a);
   for (const char* member : {"cFinishUserID", "cFinishRemark", "cFinishDate"})
     record.AddMember(rapidjson::StringRef(member), "", a);
   return MakeSuccessRaw(IntText(StoreRecord(stores.Of(kRework), record, c.factory, 0)));

@@ -17,22 +17,11 @@
 
 #include "DlgWeightReceiveSearch.h"
 #include "HttpUrl.h"
+#include "PageSearchTiming.h"
 #include "RequestLogSink.h"
 #include "RuzuzuZoriFrameE2eFixture.h"
 
 namespace {
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-double Millis(const std::function<void()>& run) {
-  const auto start = std::chrono::steady_clock::now();
-  run();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 class TransSearchBench : public RuzuzuZoriFrameE2eFixture {
  protected:
@@ -45,25 +34,10 @@ class TransSearchBench : public RuzuzuZoriFrameE2eFixture {
     google::RemoveLogSink(&m_log);
     RuzuzuZoriFrameE2eFixture::TearDown();
   }
-  std::string Body(const std::string& path) {
-    const std::string line = m_log.Last(path + "?");
-    const auto from = line.find(" body: ");
-    const auto to = line.find(" status: ", from);
-    return from == std::string::npos || to == std::string::npos ? std::string() : line.substr(from + 7, to - from - 7);
-  }
   // The search's median and the median of its two requests alone.
   std::pair<double, double> Time(CDlgWeightReceiveSearch& page, int wanted, int runs) {
-    std::vector<double> whole, service;
-    for (int i = 0; i < runs; ++i) {
-      whole.push_back(Millis([&] { page.QueryRecords(wanted); }));
-      const CString count = CString::FromUtf8(Body("/order/trans/get/count"));
-      const CString list = CString::FromUtf8(Body("/order/trans/get/list"));
-      service.push_back(Millis([&] {
-        std::unique_ptr<CStandardResult>(HttpPostGetResult(u"/order/trans/get/count", count, CString(), TRUE));
-        std::unique_ptr<CStandardResult>(HttpPostGetResult(u"/order/trans/get/list", list, CString(), TRUE));
-      }));
-    }
-    return {Median(whole), Median(service)};
+    return TimeSearchAndService([&] { page.QueryRecords(wanted); }, m_log, u"/order/trans/get/count",
+                                u"/order/trans/get/list", runs);
   }
   RequestLogSink m_log;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "HttpHelpers.h"
+
 std::vector<std::vector<long long>> HttpIdBatches(const std::vector<long long>& ids) {
   std::vector<std::vector<long long>> parts;
   for (std::size_t at = 0; at < ids.size(); at += kHttpIdBatchLimit)
@@ -31,4 +33,18 @@ std::vector<CString> HttpIdListParts(const CString& ids, std::size_t maxIds, int
     }
   }
   return parts;
+}
+
+HttpPartsOutcome SendPartsUntilRefused(const std::vector<CString>& parts,
+                                       const std::function<bool(const CString& part)>& send) {
+  HttpPartsOutcome outcome;
+  for (const CString& part : parts) {
+    if (outcome.left.empty() && send(part)) {
+      outcome.sent.push_back(part);
+      continue;
+    }
+    if (outcome.left.empty()) outcome.reason = HttpLastReplyStatus().strMesg;
+    outcome.left.push_back(part);
+  }
+  return outcome;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -17,3 +18,14 @@ std::vector<std::vector<long long>> HttpIdBatches(const std::vector<long long>& 
 // never cut; an id longer than maxChars is a part of its own).
 std::vector<CString> HttpIdListParts(const CString& ids, std::size_t maxIds = kHttpIdBatchLimit,
                                      int maxChars = std::numeric_limits<int>::max());
+
+// Parts sent one after the other, each whole or not at all: the first refused part ends the run
+// and the parts after it are not sent.
+struct HttpPartsOutcome {
+  std::vector<CString> sent;
+  std::vector<CString> left;  // the refused part and those after it
+  CString reason;             // the service's message of the refusal ("" when it gave none)
+  bool AllSent() const { return left.empty(); }
+};
+HttpPartsOutcome SendPartsUntilRefused(const std::vector<CString>& parts,
+                                       const std::function<bool(const CString& part)>& send);

@@ -8,7 +8,7 @@
 #include "InputGrid.h"
 #include "JumpGrid.h"
 #include "MultiPageE2eFixture.h"
-#include "OrderPictureViewerHost.h"
+#include "RecordingPictureViewer.h"
 #include "StaffPickerFilter.h"
 #include "VoiceRecorder.h"
 
@@ -748,37 +748,17 @@ TEST_F(MultiPageE2eTest, TheStaffPopUpFollowsTheProcessAndANewMemberIsOfferedAtO
 }
 namespace {
 
-// The order-picture window as the page drives it: every picture asked for, in order.
-struct PictureRequest {
-  CString order, pictureFile, unused;
-  int orderId = 0;
-};
-std::vector<PictureRequest> g_pictureRequests;
-
-class CRecordingPictureViewer : public IOrderPictureViewer {
- public:
-  CWnd& Wnd() override { return m_wnd; }
-  BOOL CreateWnd(CWnd*) override { return FALSE; }
-  void ShowPicture(const CString& order) override { g_pictureRequests.push_back({order, {}, {}, 0}); }
-  void ShowPictures(const CString& order, const CString& pictureFile, const CString& unused, int orderId) override {
-    g_pictureRequests.push_back({order, pictureFile, unused, orderId});
-  }
-
- private:
-  CWnd m_wnd;
-};
-
 TEST_F(MultiPageE2eTest, ALoadedOrderShowsItsMainPictureInThePictureWindow) {
   RegisterToolWindowMaker(kOrderPictureWindowKey, [] { return std::make_unique<CRecordingPictureViewer>(); });
-  g_pictureRequests.clear();
+  CRecordingPictureViewer::Requests().clear();
   CDlgTabMultiNew* page = OpenReceiveWithM01();
   ASSERT_NE(page, nullptr);
-  ASSERT_EQ(g_pictureRequests.size(), 1u);
-  EXPECT_EQ(g_pictureRequests[0].order, CString(u"M01"));
-  EXPECT_EQ(g_pictureRequests[0].pictureFile, page->OrderHeader().cMainPic);
-  EXPECT_EQ(g_pictureRequests[0].unused, page->OrderHeader().cUCode);
-  EXPECT_EQ(g_pictureRequests[0].orderId, page->OrderHeader().ID);
-  EXPECT_GT(g_pictureRequests[0].orderId, 0);
+  ASSERT_EQ(CRecordingPictureViewer::Requests().size(), 1u);
+  EXPECT_EQ(CRecordingPictureViewer::Requests()[0].order, CString(u"M01"));
+  EXPECT_EQ(CRecordingPictureViewer::Requests()[0].pictureFile, page->OrderHeader().cMainPic);
+  EXPECT_EQ(CRecordingPictureViewer::Requests()[0].uCode, page->OrderHeader().cUCode);
+  EXPECT_EQ(CRecordingPictureViewer::Requests()[0].orderId, page->OrderHeader().ID);
+  EXPECT_GT(CRecordingPictureViewer::Requests()[0].orderId, 0);
   RegisterToolWindowMaker(kOrderPictureWindowKey, {});
 }
 

@@ -142,24 +142,6 @@ std::vector<CString> ReworkIdChunks(const std::vector<CString>& ids, std::size_t
   return HttpIdListParts(joined, maxIds, static_cast<int>(maxChars));
 }
 
-ReworkDeleteOutcome DeleteReworkInChunks(const std::vector<CString>& ids,
-                                         const std::function<bool(const CString& joined)>& send) {
-  ReworkDeleteOutcome outcome;
-  std::size_t next = 0;
-  bool refused = false;
-  for (const CString& chunk : ReworkIdChunks(ids)) {
-    const std::size_t count =
-        static_cast<std::size_t>(std::count(chunk.GetString(), chunk.GetString() + chunk.GetLength(), u',')) + 1;
-    const bool sent = !refused && send(chunk);
-    refused = refused || !sent;
-    auto& into = sent ? outcome.deleted : outcome.kept;
-    into.insert(into.end(), ids.begin() + static_cast<std::ptrdiff_t>(next),
-                ids.begin() + static_cast<std::ptrdiff_t>(next + count));
-    next += count;
-  }
-  return outcome;
-}
-
 int ReworkLeadingInt(const CString& text) {
   const std::u16string& chars = text.str();
   std::size_t i = 0;

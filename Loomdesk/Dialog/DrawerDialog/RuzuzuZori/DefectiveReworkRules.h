@@ -62,15 +62,6 @@ inline constexpr std::size_t kReworkDeleteChars = 4000;
 std::vector<CString> ReworkIdChunks(const std::vector<CString>& ids, std::size_t maxIds = kReworkDeleteIds,
                                     std::size_t maxChars = kReworkDeleteChars);
 
-// Deleting in parts: each part is sent whole; the first refused one stops the rest.
-struct ReworkDeleteOutcome {
-  std::vector<CString> deleted;
-  std::vector<CString> kept;  // refused or never sent
-  bool AllDeleted() const { return kept.empty(); }
-};
-ReworkDeleteOutcome DeleteReworkInChunks(const std::vector<CString>& ids,
-                                         const std::function<bool(const CString& joined)>& send);
-
 // ---- entry fields ----------------------------------------------------------------------------
 // Input grid keys compare without regard to case.
 inline bool IsReworkKey(const CString& key, const char16_t* name) { return key.CompareNoCase(name) == 0; }

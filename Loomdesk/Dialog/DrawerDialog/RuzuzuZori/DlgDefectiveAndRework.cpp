@@ -7,12 +7,14 @@
 #include "AppHelpers.h"
 #include "BCGPGridCtrl.h"
 #include "Cursor.h"
+#include "DBProcess.h"
 #include "DateRangeIni.h"
 #include "DefectiveReworkRules.h"
 #include "DialogTemplate.h"
 #include "DlgFieldSet.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
+#include "InputGrid.h"
 #include "PageHost.h"
 #include "RegisteredMessages.h"
 #include "TableKeys.h"
@@ -89,6 +91,7 @@ BEGIN_MESSAGE_MAP(CDlgDefectiveAndRework, CTabDialog)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
   ON_WM_TIMER()
+  ON_WM_KEYDOWN()
   ON_BN_CLICKED(IDC_REWORK_DEFECTIVE, &CDlgDefectiveAndRework::OnEntryTypeChanged)
   ON_BN_CLICKED(IDC_REWORK_REWORK, &CDlgDefectiveAndRework::OnEntryTypeChanged)
   ON_BN_CLICKED(IDC_REWORK_FIELD_SETTINGS, &CDlgDefectiveAndRework::OnFieldDisplaySettings)
@@ -227,8 +230,14 @@ void CDlgDefectiveAndRework::OnFieldDisplaySettings() {
   CDlgFieldSet dialog(this);
   dialog.SetScreenIndex(m_nEntryType != 0 ? 16 : 15);
   if (dialog.DoModal() != IDOK && !dialog.bImported) return;
+  // The rows come anew; the staff member and the process the user chose stay.
+  const CString staff = InputValue(u"cUserName"), processName = InputValue(u"cProName");
   BuildInputGridRows();
   ClearInputOrderValues();
+  const CDBProcessData* process = PageHost().m_processList.FindByName(processName);
+  if (process) SetInputGridValue(m_pInputGrid.get(), u"cProName", processName);
+  if (!staff.IsEmpty()) SetInputGridValue(m_pInputGrid.get(), u"cUserName", staff);
+  RefreshWorkerOptions(process ? processName : CString(), InputValue(u"cUserName"), process ? process->ID : 0);
   LoadGridWithTableStyle(kReworkTable, m_pGridPanel.get(), FALSE);
   PageHost().ReloadGridFieldSet();
 }

@@ -160,6 +160,8 @@ class CDlgDefectiveAndRework : public CTabDialog {
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
+  // Enter passed on by the input grid while a cell may still be edited: a burst ends there.
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnEntryTypeChanged();
   afx_msg void OnMoreFunctions();
   afx_msg void OnScanByBundle();

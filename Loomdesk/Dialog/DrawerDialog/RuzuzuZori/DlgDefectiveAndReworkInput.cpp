@@ -60,6 +60,9 @@ void CDlgDefectiveAndRework::RecreateInputGrid() {
   if (m_pInputGrid && m_pInputGrid->GetSafeHwnd()) m_pInputGrid->DestroyWindow();
   m_pInputGrid = std::make_unique<CJumpGrid>();
   CreateInputGrid(m_pInputGrid.get(), this, this, CRect(0, 0, 1, 1), IDC_REWORK_INPUT, 40, 80, 120);
+  // The grid takes Enter for its own jump: it hands the key to the page first, so that a scan
+  // that went into an open editor still ends as a scan.
+  m_pInputGrid->m_bLogEnter = TRUE;
   m_pInputGrid->RedrawWindow();
   m_pInputGrid->ShowWindow(SW_SHOW);
 }

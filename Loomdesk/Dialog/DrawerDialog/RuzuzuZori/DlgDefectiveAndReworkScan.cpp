@@ -40,6 +40,15 @@ BOOL CDlgDefectiveAndRework::PreTranslateMessage(MSG* pMsg) {
   return CTabDialog::PreTranslateMessage(pMsg);
 }
 
+void CDlgDefectiveAndRework::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  if (nChar == VK_RETURN) {
+    KillTimer(kReworkScanTimer);
+    ProcessScanBuffer();
+    m_strScanBuffer.Empty();
+  }
+  CTabDialog::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
 void CDlgDefectiveAndRework::ProcessScanBuffer() {
   if (m_strScanBuffer.IsEmpty() || !m_pInputGrid) return;
   CString code = m_strScanBuffer;

@@ -11,6 +11,7 @@
 #include "DlgDefectiveAndRework.h"
 #include "EditPopupDlgs.h"
 #include "GridCtrlTableAttributeOp.h"
+#include "HttpIdBatch.h"
 #include "PageHost.h"
 #include "TableKeys.h"
 
@@ -120,25 +121,34 @@ void CDlgDefectiveAndRework::OnBtnDelete() {
     ShowTipPopup(u"删除失败!", 1, 3);
     return;
   }
-  const ReworkDeleteOutcome outcome = DeleteReworkInChunks(
-      ids, [](const CString& joined) { return CDBDefectiveAndReworkRdList::RequestDelete(joined); });
-  if (outcome.AllDeleted()) {
+  // Each part goes whole or not at all; the first refused one ends the deletion.
+  const HttpPartsOutcome outcome = SendPartsUntilRefused(
+      ReworkIdChunks(ids), [](const CString& joined) { return CDBDefectiveAndReworkRdList::RequestDelete(joined); });
+  if (outcome.AllSent()) {
     QueryRecords(1);
     ShowTipPopup(u"删除成功!", 0, 2);
     return;
   }
-  if (outcome.deleted.empty()) {
+  if (outcome.sent.empty()) {
     ShowTipPopup(u"删除失败!", 1, 3);
     return;
   }
   // Some parts went through: the grid shows what is left, the list says which were not deleted.
   QueryRecords(1);
+  std::vector<CString> kept;
+  for (const CString& part : outcome.left)
+    for (int at = 0; at <= part.GetLength();) {
+      const int comma = part.Find(u',', at);
+      const int end = comma < 0 ? part.GetLength() : comma;
+      kept.push_back(part.Mid(at, end - at));
+      at = end + 1;
+    }
   std::vector<CString> lines;
   CString line;
-  line.Format(u"已删除 %d 条，未删除 %d 条：", static_cast<int>(outcome.deleted.size()),
-              static_cast<int>(outcome.kept.size()));
+  line.Format(u"已删除 %d 条，未删除 %d 条：", static_cast<int>(ids.size() - kept.size()),
+              static_cast<int>(kept.size()));
   lines.push_back(line);
-  for (const CString& id : outcome.kept) lines.push_back(u"ID " + id);
+  for (const CString& id : kept) lines.push_back(u"ID " + id);
   ShowMessageListBox(1, u"删除失败!", lines, MB_OK);
 }
 

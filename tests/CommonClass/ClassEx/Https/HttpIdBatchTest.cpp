@@ -47,4 +47,24 @@ TEST(HttpIdBatch, ListPartsKeepWithinTheirIdsAndCharactersAndNeverCutAnId) {
   }
 }
 
+TEST(HttpIdBatch, PartsGoUntilTheFirstRefusalAndTheRestStayUnsent) {
+  const std::vector<CString> parts = {u"1,2", u"3,4", u"5"};
+  const struct {
+    std::size_t refused;  // the part refused (parts.size() for none)
+    std::size_t sent, left, asked;
+  } cases[] = {{3, 3, 0, 3}, {0, 0, 3, 1}, {1, 1, 2, 2}, {2, 2, 1, 3}};
+  for (const auto& c : cases) {
+    std::size_t asked = 0;
+    const HttpPartsOutcome outcome = SendPartsUntilRefused(parts, [&](const CString&) { return asked++ != c.refused; });
+    EXPECT_EQ(asked, c.asked) << c.refused;
+    ASSERT_EQ(outcome.sent.size(), c.sent) << c.refused;
+    ASSERT_EQ(outcome.left.size(), c.left) << c.refused;
+    EXPECT_EQ(outcome.AllSent(), c.left == 0);
+    // In their order: what went, then what is left.
+    for (std::size_t i = 0; i < parts.size(); ++i)
+      EXPECT_EQ(i < c.sent ? outcome.sent[i] : outcome.left[i - c.sent], parts[i]);
+  }
+  EXPECT_TRUE(SendPartsUntilRefused({}, [](const CString&) { return false; }).AllSent());
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "HttpHelpers.h"
+#include "HttpIdBatch.h"
 #include "PageHost.h"
 #include "SmallDialogs.h"
 #include "TableKeys.h"
@@ -780,20 +781,13 @@ void CDlgWeightReceiveSearch::OnDeleteRecords() {
   const std::vector<CString> parts = TransDeleteParts(rows);
   if (parts.empty()) return;
   // Each part goes whole or not at all; the first refused one ends the deletion.
-  std::vector<CString> deleted, left;
-  bool refused = false;
-  CString reason;
-  for (const CString& part : parts) {
-    if (!refused && CDBTransceiveRecordsData::RequestDeleteByIds(part, PageHost().m_currentUser.cUserID) > 0) {
-      deleted.push_back(part);
-      continue;
-    }
-    if (!refused) reason = HttpLastReplyStatus().strMesg;
-    refused = true;
-    left.push_back(part);
-  }
+  const HttpPartsOutcome outcome = SendPartsUntilRefused(parts, [](const CString& part) {
+    return CDBTransceiveRecordsData::RequestDeleteByIds(part, PageHost().m_currentUser.cUserID) > 0;
+  });
+  const std::vector<CString>&deleted = outcome.sent, &left = outcome.left;
+  const CString& reason = outcome.reason;
   QueryRecords(1);
-  if (!refused) {
+  if (outcome.AllSent()) {
     TransBlueTip(u"删除成功!", 3);
     return;
   }

@@ -278,23 +278,4 @@ TEST(DefectiveReworkRulesTest, IdsGoInWholeParts) {
   for (const CString& chunk : narrow) EXPECT_LE(chunk.GetLength(), 30);
 }
 
-TEST(DefectiveReworkRulesTest, ARefusedPartStopsTheRest) {
-  const auto ids = BigIds(300);
-  std::vector<CString> sent;
-  const auto outcome = DeleteReworkInChunks(ids, [&](const CString& joined) {
-    sent.push_back(joined);
-    return sent.size() != 2;
-  });
-  EXPECT_EQ(sent.size(), 2u);
-  ASSERT_EQ(outcome.deleted.size(), 100u);
-  ASSERT_EQ(outcome.kept.size(), 200u);
-  EXPECT_EQ(outcome.deleted.front(), ids[0]);
-  EXPECT_EQ(outcome.kept.front(), ids[100]);
-  EXPECT_FALSE(outcome.AllDeleted());
-
-  const auto all = DeleteReworkInChunks(ids, [](const CString&) { return true; });
-  EXPECT_TRUE(all.AllDeleted());
-  EXPECT_EQ(all.deleted, ids);
-}
-
 }  // namespace

@@ -13,6 +13,7 @@
 #include "ManualTimerClock.h"
 #include "Path.h"
 #include "PdfPrinterJournal.h"
+#include "RecordingPictureViewer.h"
 #include "RequestLogSink.h"
 #include "ReworkPageFixture.h"
 #include "TempFolder.h"
@@ -104,6 +105,8 @@ class ReworkEntryE2eTest : public ReworkPageFixture {
 };
 
 TEST_F(ReworkEntryE2eTest, ATicketFillsTheEntryAndLoadsItsOrderOnce) {
+  RegisterToolWindowMaker(kOrderPictureWindowKey, [] { return std::make_unique<CRecordingPictureViewer>(); });
+  CRecordingPictureViewer::Requests().clear();
   CDlgDefectiveAndRework* page = Open();
   ASSERT_NE(page, nullptr);
   Choose(*page, u"张三", u"横机");
@@ -125,10 +128,20 @@ TEST_F(ReworkEntryE2eTest, ATicketFillsTheEntryAndLoadsItsOrderOnce) {
   EXPECT_EQ(m_log.Count("/order/trans/get/list/2"), 1);
   EXPECT_EQ(m_log.Count("/order/product/get/barcode/state"), 1);
   EXPECT_EQ(m_log.Count("/order/mgn/get/detail"), 1);
+  // The loaded order's picture is shown, with its header's picture, code and id.
+  ASSERT_EQ(CRecordingPictureViewer::Requests().size(), 1u);
+  EXPECT_EQ(CRecordingPictureViewer::Requests()[0].order, CString(u"JG20260001"));
+  EXPECT_EQ(CRecordingPictureViewer::Requests()[0].pictureFile, page->CurrentOrder().rd.cMainPic);
+  EXPECT_EQ(CRecordingPictureViewer::Requests()[0].uCode, page->CurrentOrder().rd.cUCode);
+  EXPECT_EQ(CRecordingPictureViewer::Requests()[0].orderId, page->CurrentOrder().rd.ID);
+  EXPECT_GT(CRecordingPictureViewer::Requests()[0].orderId, 0);
   m_log.Clear();
   Burst(*page, second);
   EXPECT_EQ(Value(*page, u"cBarCode"), second);
   EXPECT_EQ(m_log.Count("/order/mgn/get/detail"), 0);
+  // The same order: no picture again.
+  EXPECT_EQ(CRecordingPictureViewer::Requests().size(), 1u);
+  RegisterToolWindowMaker(kOrderPictureWindowKey, {});
 }
 
 TEST_F(ReworkEntryE2eTest, ALabelCountsOneOrItsWholeTicketByBundle) {
@@ -248,6 +261,38 @@ TEST_F(ReworkEntryE2eTest, OnlyAQuickBurstIsACodeAndItsCharactersArriveAsTyped) 
   EXPECT_EQ(page->ScanBuffer(), CString(u"7-.x"));
   QTest::keyClick(window, Qt::Key_Return);
   EXPECT_EQ(page->ScanBuffer(), CString());
+
+  // A burst into an open editor: that cell ends empty, the code goes to the barcode cell.
+  const CString ticket = TicketOf("JG20260001", 0);
+  const struct {
+    const char16_t* key;
+    const char16_t* before;
+  } edited[] = {{u"cReason", u"破"}, {u"cBarCode", u""}};
+  for (const auto& c : edited) {
+    SCOPED_TRACE(CString(c.key).ToUtf8());
+    CBCGPGridRow* row = FindInputGridRow(&Grid(*page), c.key);
+    ASSERT_NE(row, nullptr);
+    Input(*page, c.key, c.before);
+    Grid(*page).SetFocus();
+    Grid(*page).SetCurSel(CBCGPGridItemID(row->GetRowId(), 1), 0xA8, TRUE);
+    const CRect cell = row->GetItem(1)->GetRect();
+    CPoint point(cell.left + 10, cell.top + 10);
+    ASSERT_TRUE(Grid(*page).EditItem(row, &point));
+    ASSERT_TRUE(Grid(*page).IsInPlaceEditing());
+    if (CWnd* editor = row->GetItem(1)->GetInPlaceWnd()) editor->SetFocus();
+    for (int i = 0; i < ticket.GetLength(); ++i) {
+      QTest::keyClick(window, static_cast<char>(ticket[i]));
+      m_clock.Advance(5);
+    }
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_FALSE(Grid(*page).IsInPlaceEditing());
+    EXPECT_EQ(Value(*page, u"cBarCode"), ticket);
+    if (CString(c.key) != u"cBarCode") {
+      EXPECT_EQ(Value(*page, c.key), CString());
+    }
+    EXPECT_EQ(Value(*page, u"cWeaveOrder"), CString(u"JG20260001"));
+    EXPECT_EQ(page->ScanBuffer(), CString());
+  }
 }
 
 TEST_F(ReworkEntryE2eTest, TheFieldRulesKeepWorkerProcessReasonAndTotalsSound) {
@@ -539,7 +584,21 @@ TEST_F(ReworkEntryE2eTest, ThePrintGoesToThePrinterOnlyWithCheckedRowsAndItsTemp
   const auto jobs = loom::testing::ReadPrintJobs(print);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_NE(jobs[0].first.find("明细"), std::string::npos);
-  loom::ui::testing::SaveScreenshot(*m_frame, "rework_print");
+  // 打印预览: the report's preview of the same rows, nothing sent to the printer.
+  int previews = 0, pages = 0;
+  m_responder.AnswerWith([&](const loom::ui::ModalRequest& request, loom::ui::ModalAnswer& answer) {
+    if (request.className != CString(u"CLoomreportPreview")) return false;
+    ++previews;
+    pages = request.widget->property("pageCount").toInt();
+    loom::ui::testing::SaveScreenshot(request.widget, "rework_print");
+    answer.result = IDCANCEL;
+    return true;
+  });
+  m_responder.AnswerMenu(ID_REWORK_PREVIEW);
+  Click(*page, IDC_REWORK_MORE);
+  EXPECT_EQ(previews, 1);
+  EXPECT_GE(pages, 1);
+  EXPECT_EQ(loom::testing::ReadPrintJobs(print).size(), 1u);
 
   const CString root = theApp().m_strDataRoot;
   theApp().m_strDataRoot = root + u"\\nowhere";

@@ -2,11 +2,65 @@
 // and what it remembers, the entry types, the input grid from the service's field settings, the
 // splitter, the record list with its filters, pages and totals, the deletion with its prompts, a
 // user without the deletion right and a stopped service.
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+#include <map>
+#include <utility>
+
+#include "DBGridFieldSet.h"
+#include "DBPersonInfo.h"
+#include "DlgFieldSet.h"
+#include "DlgStaffInfo.h"
+#include "DlgStaffMgnTab.h"
+#include "LoomdeskView.h"
 #include "ReworkPageFixture.h"
+#include "SystemMgnPages.h"
 
 namespace {
 
-class ReworkPageE2eTest : public ReworkPageFixture {};
+class ReworkPageE2eTest : public ReworkPageFixture {
+ protected:
+  // 字段显示设置 of 更多功能 saved with a field's caption changed in the dialog.
+  void SaveCaption(CDlgDefectiveAndRework& page, const char16_t* field, const CString& caption) {
+    m_responder.AnswerMenu(ID_REWORK_FIELD_SETTINGS);
+    m_responder.AnswerDialog(u"CDlgFieldSet", IDOK, [field, caption](CWnd& dialog) {
+      auto& settings = static_cast<CDlgFieldSet&>(dialog);
+      EXPECT_EQ(settings.GetScreenIndex(), 15);
+      if (CDBGridFieldSet* found = settings.GetSettings().FindByFieldName(field)) found->ShowName = caption;
+      return IDOK;
+    });
+    Click(page, IDC_REWORK_MORE);
+    EXPECT_EQ(m_responder.Pending(), 0u);
+  }
+};
+
+// Paints and resizes that reach each widget, counted from its creation or the last Clear.
+class WidgetEvents : public QObject {
+ public:
+  WidgetEvents() { qApp->installEventFilter(this); }
+  ~WidgetEvents() override { qApp->removeEventFilter(this); }
+  int Count(const CWnd* wnd, QEvent::Type type) const {
+    const QObject* widget = wnd ? wnd->GetWidget() : nullptr;
+    const auto found = m_counts.find({widget, type});
+    return found == m_counts.end() ? 0 : found->second;
+  }
+  void Clear() { m_counts.clear(); }
+  // What is pending on screen delivered.
+  static void Flush() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Paint || e->type() == QEvent::Resize) ++m_counts[{watched, e->type()}];
+    return false;
+  }
+
+ private:
+  std::map<std::pair<const QObject*, QEvent::Type>, int> m_counts;
+};
 
 TEST_F(ReworkPageE2eTest, TheFirstOpeningShowsDefectsAndTheRemembersComeBack) {
   Seed(12);
@@ -266,6 +320,118 @@ TEST_F(ReworkPageE2eTest, AStoppedServiceEmptiesTheGridAndKeepsTheFilters) {
   EXPECT_EQ(page->GetFinishStateFilter().GetCurSel(), 1);
   EXPECT_EQ(GetInputGridValue(page->GetInputGrid(), u"cReason"), CString(u"破洞"));
   Server().Restart();
+}
+
+TEST_F(ReworkPageE2eTest, TheInputGridRebuildsWithOnePaintAndADragLaysOutOnce) {
+  Seed(4);
+  CDlgDefectiveAndRework* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  WidgetEvents events;
+  WidgetEvents::Flush();
+  // The other type: a new input grid, painted once with its rows.
+  events.Clear();
+  ChooseType(*page, 1);
+  WidgetEvents::Flush();
+  EXPECT_EQ(events.Count(page->GetInputGrid(), QEvent::Paint), 1);
+  EXPECT_GT(page->GetInputGrid()->GetRowCount(), 0);
+  // The same grid's rows rebuilt from the settings: one paint.
+  events.Clear();
+  page->BuildInputGridRows();
+  WidgetEvents::Flush();
+  EXPECT_EQ(events.Count(page->GetInputGrid(), QEvent::Paint), 1);
+
+  // A drag: the mouse moves lay out nothing, the release lays out once.
+  const struct { int to, split, resizes; } drags[] = {{400, 400, 1}, {200, 270, 1}, {260, 270, 0}};
+  int from = page->GetSplitPos();
+  for (const auto& d : drags) {
+    SCOPED_TRACE(d.to);
+    WidgetEvents::Flush();
+    events.Clear();
+    const int layouts = page->GetLayoutRuns();
+    Drag(*page, from, d.to);
+    WidgetEvents::Flush();
+    EXPECT_EQ(page->GetSplitPos(), d.split);
+    EXPECT_EQ(page->GetLayoutRuns(), layouts + 1);
+    EXPECT_EQ(events.Count(page->GetInputGrid(), QEvent::Resize), d.resizes);
+    EXPECT_EQ(events.Count(page->GetGridPanel(), QEvent::Resize), d.resizes);
+    from = page->GetSplitPos();
+  }
+}
+
+TEST_F(ReworkPageE2eTest, FieldSettingsAddStaffAndStaffManagementFromThePage) {
+  RegisterSystemMgnPages();
+  Seed(4);
+  CDlgDefectiveAndRework* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  const auto fill = [&] {
+    SetInputGridValue(page->GetInputGrid(), u"cUserName", u"张三");
+    SetInputGridValue(page->GetInputGrid(), u"cProName", u"套口");
+    SetInputGridValue(page->GetInputGrid(), u"cWeaveOrder", u"JG20260001");
+    SetInputGridValue(page->GetInputGrid(), u"cReason", u"破洞");
+  };
+  const auto value = [&](const char16_t* key) { return GetInputGridValue(page->GetInputGrid(), key); };
+  const auto recordCaption = [&](const char16_t* field) {
+    tag_GridCtrl_TableAtrri attr;
+    page->GetGridPanel()->GetTableAttrFromGrid(attr);
+    const auto column = attr.mapColumns.find(field);
+    return column == attr.mapColumns.end() ? CString(u"<none>") : column->second.strColShowName;
+  };
+  const CString reasonCaption = Caption(*page, u"cReason");
+
+  // 字段显示设置 of 更多功能, cancelled: nothing rebuilt.
+  fill();
+  const int rebuilds = page->GetInputRebuilds();
+  m_responder.AnswerMenu(ID_REWORK_FIELD_SETTINGS);
+  m_responder.AnswerDialog(u"CDlgFieldSet", IDCANCEL);
+  Click(*page, IDC_REWORK_MORE);
+  EXPECT_EQ(m_responder.Pending(), 0u);
+  EXPECT_EQ(page->GetInputRebuilds(), rebuilds);
+  EXPECT_EQ(value(u"cWeaveOrder"), CString(u"JG20260001"));
+
+  // Saved with a caption changed: the rows rebuilt with it, the order inputs cleared, staff and
+  // process kept, the record grid styled with it and its rows kept.
+  SaveCaption(*page, u"cReason", u"次品原因");
+  EXPECT_EQ(page->GetInputRebuilds(), rebuilds + 1);
+  EXPECT_EQ(Caption(*page, u"cReason"), CString(u"次品原因"));
+  EXPECT_EQ(value(u"cWeaveOrder"), CString());
+  EXPECT_EQ(value(u"cReason"), CString());
+  EXPECT_EQ(value(u"cUserName"), CString(u"张三"));
+  EXPECT_EQ(value(u"cProName"), CString(u"套口"));
+  EXPECT_EQ(recordCaption(u"cReason"), CString(u"次品原因"));
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 2);
+  SaveCaption(*page, u"cReason", reasonCaption);
+  EXPECT_EQ(Caption(*page, u"cReason"), reasonCaption);
+
+  // 添加员工 of the staff pop-up: a saved member is in the page's staff list; cancelled, the list stays.
+  ASSERT_NE(page->GetStaffList(), nullptr);
+  const INT_PTR staffBefore = page->GetStaffList()->GetCount();
+  m_responder.AnswerDialog(u"CDlgStaffInfo", IDOK, [](CWnd& dialog) {
+    auto& editor = dynamic_cast<CDlgStaffInfo&>(dialog);
+    SetInputGridValue(editor.InputGrid(), u"cUserID", u"rework01");
+    SetInputGridValue(editor.InputGrid(), u"cUserName", u"返工员");
+    return 0;
+  });
+  page->SendMessage(UM_STAFF_SELECTED, 0, 1);
+  EXPECT_EQ(m_responder.Pending(), 0u);
+  EXPECT_EQ(page->GetStaffList()->GetCount(), staffBefore + 1);
+  GridTableMap rows;
+  page->ListStaffForFilter(rows);
+  bool offered = false;
+  for (const auto& [key, row] : rows) offered = offered || row.at(u"cUserID").m_strText == u"rework01";
+  EXPECT_TRUE(offered);
+  m_responder.AnswerDialog(u"CDlgStaffInfo", IDCANCEL);
+  page->SendMessage(UM_STAFF_SELECTED, 0, 1);
+  EXPECT_EQ(page->GetStaffList()->GetCount(), staffBefore + 1);
+  EXPECT_TRUE(CDBPersonInfoList::RequestDelete({u"rework01"}));
+
+  // 员工管理: the staff page (function 209) opens beside this one.
+  page->SendMessage(UM_STAFF_SELECTED, 0, 2);
+  CLoomdeskView* view = m_template->GetView();
+  ASSERT_EQ(view->GetTabCount(), 2);
+  bool staffPage = false;
+  for (int i = 0; i < view->GetTabCount(); ++i)
+    staffPage = staffPage || dynamic_cast<CDlgStaffMgnTab*>(view->GetTabPage(i)) != nullptr;
+  EXPECT_TRUE(staffPage);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "DlgDefectiveAndRework.h"
 #include "DlgDesktop.h"
 #include "FrameTestSupport.h"
+#include "HttpIdBatch.h"
 #include "HttpUrl.h"
 #include "InputGrid.h"
 #include "RuzuzuZoriFrameE2eFixture.h"
@@ -46,7 +47,7 @@ class ReworkPageFixture : public RuzuzuZoriFrameE2eFixture {
     std::vector<CString> ids;
     for (int i = 0; i < all.GetCount(); ++i)
       ids.emplace_back(std::to_string(static_cast<const CDBDefectiveAndReworkRdData*>(all.GetAtIndex(i))->ID));
-    EXPECT_TRUE(DeleteReworkInChunks(ids, CDBDefectiveAndReworkRdList::RequestDelete).AllDeleted());
+    EXPECT_TRUE(SendPartsUntilRefused(ReworkIdChunks(ids), CDBDefectiveAndReworkRdList::RequestDelete).AllSent());
   }
 
   CDlgDefectiveAndRework* OpenPage(const CString& login = CString()) {
