@@ -42,9 +42,27 @@ void EnsureStoredColumns(Connection& connection, const Family& family, const std
   std::vector<const FieldDef*> stored;
   for (const auto& field : family.fields)
     if (field.stored) stored.push_back(&field);
-  connection.Exec("DROP TRIGGER IF EXISTS " + t + "_stored_insert");
-  connection.Exec("DROP TRIGGER IF EXISTS " + t + "_stored_update");
-  if (stored.empty()) return;
+  // A trigger is replaced only when its text changed, so a start over an unchanged store writes nothing.
+  const auto keepTrigger = [&](const std::string& name, const std::string& sql) {
+    std::string existing;
+    bool exists = false;
+    {
+      auto query = connection.Prepare("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?");
+      query.Bind(1, name);
+      if (query.Step()) {
+        exists = true;
+        existing = query.Text(0);
+      }
+    }
+    if (exists && existing == sql) return;
+    if (exists) connection.Exec("DROP TRIGGER " + name);
+    if (!sql.empty()) connection.Exec(sql);
+  };
+  if (stored.empty()) {
+    keepTrigger(t + "_stored_insert", "");
+    keepTrigger(t + "_stored_update", "");
+    return;
+  }
   std::vector<std::string> columns;
   {
     auto info = connection.Prepare("SELECT name FROM pragma_table_info(?)");
@@ -66,8 +84,8 @@ void EnsureStoredColumns(Connection& connection, const Family& family, const std
   }
   if (added) connection.Exec("UPDATE " + t + " SET " + fromDoc);
   const std::string copy = " BEGIN UPDATE " + t + " SET " + fromNew + " WHERE id = NEW.id; END";
-  connection.Exec("CREATE TRIGGER " + t + "_stored_insert AFTER INSERT ON " + t + copy);
-  connection.Exec("CREATE TRIGGER " + t + "_stored_update AFTER UPDATE OF doc ON " + t + copy);
+  keepTrigger(t + "_stored_insert", "CREATE TRIGGER " + t + "_stored_insert AFTER INSERT ON " + t + copy);
+  keepTrigger(t + "_stored_update", "CREATE TRIGGER " + t + "_stored_update AFTER UPDATE OF doc ON " + t + copy);
 }
 
 }  // namespace
