@@ -2,6 +2,9 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +19,7 @@
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "StandardResult.h"
+#include "TextConvert.h"
 
 namespace {
 
@@ -159,33 +163,79 @@ void CDBSFMgnInventoryList::RequestPage(const CString& styleNo, const CString& w
   }
 }
 
+namespace {
+
+constexpr int kStockCells = 17;
+
+// A stock row's cell ids, and each cell's place in that list in the row map's order: a row is a
+// copy of the blank row, written in one walk over its cells.
+const std::array<GridFieldId, kStockCells>& StockCellIds() {
+  static const std::array<GridFieldId, kStockCells> ids = {
+      u"ID",           u"cKuanhao",         u"cCangKu",       u"cCusCode",      u"cCusName",          u"cMainClrName",
+      u"cMainClrInfo", u"cMainClrCylinder", u"cMatchClrName", u"cMatchClrInfo", u"cMatchClrCylinder", u"cChiMa",
+      u"dDate",        u"nJianshu",         u"fAllAmount",    u"fAllWeight",    u"cMainPic"};
+  return ids;
+}
+
+const GridRowMap& BlankStockRow() {
+  static const GridRowMap blank = [] {
+    const auto& ids = StockCellIds();
+    GridRowMap row = GridBlankRow(std::vector<GridFieldId>(ids.begin(), ids.end()));
+    row.find(ids.back())->second.m_byCellKind = 13;
+    return row;
+  }();
+  return blank;
+}
+
+const std::array<int, kStockCells>& StockCellOrder() {
+  static const std::array<int, kStockCells> order = [] {
+    std::array<int, kStockCells> places{};
+    const auto& ids = StockCellIds();
+    int at = 0;
+    for (const auto& cell : BlankStockRow())
+      places[at++] = static_cast<int>(std::find(ids.begin(), ids.end(), cell.first) - ids.begin());
+    return places;
+  }();
+  return order;
+}
+
+// The amount with two decimals, as "%.2f" prints it.
+CString TwoDecimals(double value) {
+  char digits[400];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2).ptr;
+  CString text;
+  text.str().assign(digits, end);
+  return text;
+}
+
+}  // namespace
+
 GridRowMap CDBSFMgnInventory::ToTableRow(const CString& defaultName, const CString& defaultCode) {
   if (cCusName.IsEmpty()) {
     cCusName = defaultName;
     cCusCode = defaultCode;
   }
-  // The ids are made once; each row starts as a copy of the blank row and is written by id.
-  static const std::vector<GridFieldId> ids = {
-      u"ID",           u"cKuanhao",         u"cCangKu",       u"cCusCode",      u"cCusName",          u"cMainClrName",
-      u"cMainClrInfo", u"cMainClrCylinder", u"cMatchClrName", u"cMatchClrInfo", u"cMatchClrCylinder", u"cChiMa",
-      u"dDate",        u"nJianshu",         u"fAllAmount",    u"fAllWeight",    u"cMainPic"};
-  static const GridRowMap blank = [] {
-    GridRowMap row = GridBlankRow(ids);
-    row.find(ids.back())->second.m_byCellKind = 13;
-    return row;
-  }();
-  CString texts[17];
-  texts[0].Format(u"%lld", ID);
+  // The texts in the order of StockCellIds.
   const CString* own[] = {&cKuanhao,      &cCangKu,           &cCusCode,         &cCusName,
                           &cMainClrName,  &cMainClrInfo,      &cMainClrCylinder, &cMatchClrName,
                           &cMatchClrInfo, &cMatchClrCylinder, &cChiMa,           &dDate};
-  for (int i = 0; i < 12; ++i) texts[1 + i] = *own[i];
-  texts[13].Format(u"%d", nJianshu);
-  texts[14].Format(u"%.2f", fAllAmount);
-  texts[15].Format(u"%.2f", fAllWeight);
-  texts[16] = cMainPic;
-  GridRowMap row = blank;
-  for (int i = 0; i < 17; ++i) row.find(ids[i])->second.m_strText = std::move(texts[i]);
+  GridRowMap row = BlankStockRow();
+  auto cell = row.begin();
+  for (const int place : StockCellOrder()) {
+    CString& text = (cell++)->second.m_strText;
+    if (place == 0)
+      text = IntText(ID);
+    else if (place <= 12)
+      text = *own[place - 1];
+    else if (place == 13)
+      text = IntText(nJianshu);
+    else if (place == 14)
+      text = TwoDecimals(fAllAmount);
+    else if (place == 15)
+      text = TwoDecimals(fAllWeight);
+    else
+      text = cMainPic;
+  }
   return row;
 }
 

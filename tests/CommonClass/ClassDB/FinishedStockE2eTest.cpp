@@ -6,14 +6,18 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "DBInventoryRecord.h"
 #include "DBKanBanKC.h"
 #include "DBListBody.h"
+#include "DBProcess.h"
 #include "DBProinvtrans.h"
 #include "DBSFMgnInventory.h"
 #include "DBSFMgnRecord.h"
 #include "DBShouhuoRecord.h"
+#include "DBTransceiveRecords.h"
 #include "HttpHelpers.h"
 #include "HttpSession.h"
 #include "HttpsE2eSupport.h"
@@ -82,44 +86,63 @@ class FinishedStockE2e : public httpstest::HttpsE2eTest {
 };
 
 TEST_F(FinishedStockE2e, StockEqualsTheBookedLinesAfterEveryStep) {
-  const CString in = NewDocument(u"RK"), out = NewDocument(u"CK"), back = NewDocument(u"TH"), ship = NewDocument(u"FH");
+  const CString in = NewDocument(u"RK"), out = NewDocument(u"CK"), back = NewDocument(u"TH"), ship = NewDocument(u"FH"),
+                emptied = NewDocument(u"CK");
   ASSERT_FALSE(in.IsEmpty());
   EXPECT_NE(in, out);
+  EXPECT_NE(out, emptied);
   struct Step {
     const char* what;
     CString code;
     CString lines;
-    int pieces;  // the stock of size S afterwards, all issuers
+    int pieces;      // the stock of size S afterwards, all issuers
+    bool xlNothing;  // size XL (one issuer) holds no pieces afterwards
   } steps[] = {
-      {"stock-in", in, LineJson(u"S", 10, 100.0, 3.0) + u"," + LineJson(u"S", 5, 50.0, 1.5, u"KH003"), 15},
-      {"stock-out", out, LineJson(u"S", 4, 40.0, 1.2), 11},
-      {"return", back, LineJson(u"S", 2, 20.0, 0.6), 13},
-      {"shipping moves nothing", ship, LineJson(u"S", 6, 60.0, 1.8), 13},
+      {"stock-in", in,
+       LineJson(u"S", 10, 100.0, 3.0) + u"," + LineJson(u"S", 5, 50.0, 1.5, u"KH003") + u"," +
+           LineJson(u"XL", 3, 30.0, 0.9),
+       15, false},
+      {"stock-out", out, LineJson(u"S", 4, 40.0, 1.2), 11, false},
+      {"return", back, LineJson(u"S", 2, 20.0, 0.6), 13, false},
+      {"shipping moves nothing", ship, LineJson(u"S", 6, 60.0, 1.8), 13, false},
+      {"a size taken to nothing", emptied, LineJson(u"XL", 3, 30.0, 0.9), 13, true},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     const auto booked = Book(step.code, step.lines);
     ASSERT_TRUE(booked && booked->IsSuccess()) << (booked ? booked->mesg.ToUtf8() : "no reply");
-    const Sums sums = BookedLines(u"S");
+    Sums sums = BookedLines(u"S");
     EXPECT_EQ(sums.pieces, step.pieces);
-    for (int bFDF : {0, 1}) {
-      SCOPED_TRACE(bFDF);
-      const auto stock = Stock(bFDF);
-      int pieces = 0;
-      double amount = 0, weight = 0;
-      for (int i = 0; i < static_cast<int>(stock->GetCount()); ++i) {
-        pieces += stock->GetAtIndex(i)->nJianshu;
-        amount += stock->GetAtIndex(i)->fAllAmount;
-        weight += stock->GetAtIndex(i)->fAllWeight;
+    const Sums xl = BookedLines(u"XL");
+    EXPECT_EQ(xl.pieces, step.xlNothing ? 0 : 3);
+    sums.pieces += xl.pieces;
+    sums.amount += xl.amount;
+    sums.weight += xl.weight;
+    for (int bFDF : {0, 1})
+      for (int showZero : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "bFDF " << bFDF << " bShowZero " << showZero);
+        const auto stock = Stock(bFDF, showZero);
+        int pieces = 0;
+        double amount = 0, weight = 0;
+        for (int i = 0; i < static_cast<int>(stock->GetCount()); ++i) {
+          pieces += stock->GetAtIndex(i)->nJianshu;
+          amount += stock->GetAtIndex(i)->fAllAmount;
+          weight += stock->GetAtIndex(i)->fAllWeight;
+        }
+        // Size S of two issuers apart or merged, and the XL row unless it is empty and hidden.
+        const bool xlShown = !step.xlNothing || showZero == 1;
+        EXPECT_EQ(stock->GetCount(), (bFDF == 0 ? 2 : 1) + (xlShown ? 1 : 0));
+        if (step.xlNothing && xlShown) {
+          EXPECT_EQ(stock->GetAtIndex(static_cast<int>(stock->GetCount()) - 1)->nJianshu, 0);
+        }
+        EXPECT_EQ(pieces, sums.pieces);
+        EXPECT_NEAR(amount, sums.amount, 1e-6);
+        EXPECT_NEAR(weight, sums.weight, 1e-6);
+        EXPECT_EQ(stock->nStyleJianshu, sums.pieces);
+        EXPECT_EQ(stock->nStyleNums, 1);
+        EXPECT_NEAR(stock->dStyleAllAmount, sums.amount, 1e-6);
+        EXPECT_NEAR(stock->dStyleAllWeight, sums.weight, 1e-6);
       }
-      EXPECT_EQ(stock->GetCount(), bFDF == 0 ? 2 : 1) << "two issuers apart, or merged";
-      EXPECT_EQ(pieces, sums.pieces);
-      EXPECT_NEAR(amount, sums.amount, 1e-6);
-      EXPECT_NEAR(weight, sums.weight, 1e-6);
-      EXPECT_EQ(stock->nStyleJianshu, sums.pieces);
-      EXPECT_EQ(stock->nStyleNums, 1);
-      EXPECT_NEAR(stock->dStyleAllAmount, sums.amount, 1e-6);
-    }
   }
 
   // Deleting the stock-out's line gives its pieces back; the shipping line's deletion moves nothing.
@@ -211,6 +234,55 @@ TEST_F(FinishedStockE2e, AnOpenStockTakingRefusesBookings) {
   ASSERT_EQ(lines.GetCount(), 4) << "read twice, held twice";
   EXPECT_EQ(lines.FindByID(lines.GetAtIndex(0)->ID), lines.GetAtIndex(0));
   EXPECT_EQ(lines.FindByID(-5), nullptr);
+}
+
+// What came back at the seed order's last process for colour group 0, size L, and the pieces of
+// its style in stock; -1 when unreadable.
+std::pair<long long, int> ReceivedAndStocked() {
+  long long received = -1;
+  std::unique_ptr<CStandardResult> whole(
+      HttpGetResult(u"/order/mgn/get/detail", HttpQueryParam(u"cOrder", u"JG20260001"), TRUE, u""));
+  if (whole && whole->ParseData() && whole->IsDataObject())
+    for (const auto& cell : (*whole->GetData())["details"].GetArray())
+      if (cell["nRowNo"].GetInt() == 0 && std::string(cell["cChiMa"].GetString()) == "L")
+        received = cell["nReceiptNum"].GetInt64();
+  CDBSFMgnInventoryList stock;
+  stock.RequestPage(u"K2026-01", u"", 1, 1, 1, 100, CDBListRequestBody());
+  return {received, stock.nStyleJianshu};
+}
+
+TEST_F(FinishedStockE2e, AnOpenStockTakingRefusesTheReceiptThatWouldStockIn) {
+  CDBProcessList processes;
+  ASSERT_TRUE(processes.RequestList(0));
+  const CDBProcessData* last = processes.FindByName(u"整烫");
+  ASSERT_NE(last, nullptr);
+  CDBTransceiveRecordsData record;
+  record.cWeaveOrder = u"JG20260001";
+  record.cProName = u"整烫";
+  record.nProcessID = last->ID;
+  record.nRecordType = 1;
+  record.nReceiptNum = 4;
+  record.nSeZu = 0;
+  record.cChiMa = u"L";
+  record.cUserID = u"zhangsan";
+  record.nOperatype = kOperaTypePieces;
+  record.cOperatype = TransOperaTypeText(kOperaTypePieces);
+  const auto before = ReceivedAndStocked();
+  ASSERT_GE(before.first, 0);
+
+  std::unique_ptr<CStandardResult> opened(
+      HttpPostGetResult(u"/basic/test/fg/stocktaking/open", CString(), CString(), TRUE));
+  ASSERT_TRUE(opened && opened->IsSuccess());
+  CString message;
+  EXPECT_LE(record.RequestSave(message), 0);
+  EXPECT_EQ(message.ToUtf8(), "正在盘点中，不可操作！");
+  EXPECT_EQ(ReceivedAndStocked(), before) << "neither the receipt nor its stock is kept";
+
+  std::unique_ptr<CStandardResult> closed(
+      HttpPostGetResult(u"/basic/test/fg/stocktaking/close", CString(), CString(), TRUE));
+  ASSERT_TRUE(closed && closed->IsSuccess());
+  EXPECT_GT(record.RequestSave(message), 0) << message.ToUtf8();
+  EXPECT_EQ(ReceivedAndStocked(), std::make_pair(before.first + 4, before.second + 4));
 }
 
 TEST_F(FinishedStockE2e, ALongDocumentIsReadWholeAndANewDocumentIsTheUsersOpenOne) {
@@ -357,6 +429,30 @@ TEST_F(FinishedStockE2e, RepliesAreReadAsTheyComeWhateverTheNumberKind) {
   EXPECT_EQ(CDBProinvtransRecordList::RequestCount(u"{}"), 0);
 }
 
+TEST_F(FinishedStockE2e, BoardPagesKeepTheReplysOrderAndItsIds) {
+  httpstest::StubServer stub(Server());
+  UsePort(stub.Port());
+  stub.Answer("/order/order/cy/inv/list/board", R"({"code":"000000","mesg":"","data":[
+      {"iD":7,"cKuanhao":"A"},{"iD":-1,"cKuanhao":"B"},{"iD":9,"cKuanhao":"A"},{"cKuanhao":"C"}],
+      "data2":[{"cKuanhao":"A","colorNum":2,"sizeNum":3},{"cKuanhao":"C","colorNum":3.5,"sizeNum":1}]})");
+  CDBKanBanKCDataList board;
+  ASSERT_TRUE(board.RequestBoardPage(u"", u"", 0, 1, 10, CDBListRequestBody()));
+  ASSERT_EQ(board.GetCount(), 4);
+  std::vector<int> ids;
+  for (int i = 0; i < 4; ++i) ids.push_back(board.GetAtIndex(i)->iD);
+  EXPECT_EQ(ids, (std::vector<int>{7, -1, 9, 0})) << "appended in reply order; no id member is 0";
+  EXPECT_EQ(board.cStyleIDs.ToUtf8(), "7,9,0");
+  EXPECT_EQ(board.GetAtIndex(0)->colorNum, 2) << "the first row of a style takes its numbers";
+  EXPECT_EQ(board.GetAtIndex(2)->colorNum, 0);
+  EXPECT_EQ(board.GetAtIndex(3)->colorNum, 0) << "3.5 is not a count";
+  EXPECT_EQ(board.GetAtIndex(3)->sizeNum, 1);
+
+  stub.Answer("/order/order/cy/inv/list/board", R"({"code":"100409","mesg":"no","data":[{"iD":7,"cKuanhao":"A"}]})");
+  EXPECT_FALSE(board.RequestBoardPage(u"", u"", 0, 1, 10, CDBListRequestBody()));
+  EXPECT_EQ(board.GetCount(), 0);
+  EXPECT_TRUE(board.cStyleIDs.IsEmpty());
+}
+
 TEST(FinishedStockRecords, RowsAndCopiesOfLinesTakingsAndTransfers) {
   CDBSFMgnRecordsData line;
   line.cType = u"FH";
@@ -417,6 +513,40 @@ TEST(FinishedStockRecords, RowsAndCopiesOfLinesTakingsAndTransfers) {
   transferLines.ToTableRows(lineRows);
   EXPECT_EQ(lineRows.at(0).count(u"ID"), 0u) << "a line row has no id cell";
   EXPECT_EQ(transferLines.GetAtIndex(0)->nStockNum, 0);
+}
+
+TEST(FinishedStockRecords, StockRowCellsAreWrittenAsTheFormatsPrintThem) {
+  CDBSFMgnInventory stock;
+  stock.cKuanhao = u"K-1";
+  stock.cChiMa = u"XL";
+  stock.cCusName = u"客户";
+  stock.cMainPic = u"/p.jpg";
+  for (const long long id : {0LL, -3LL, 5000000000LL})
+    for (const int pieces : {0, -2, 123456})
+      for (const double amount : {0.0, 2.675, -0.004, 1234567.891, 1e-9}) {
+        stock.ID = id;
+        stock.nJianshu = pieces;
+        stock.fAllAmount = amount;
+        stock.fAllWeight = -amount;
+        const GridRowMap row = stock.ToTableRow(u"本厂", u"BC");
+        CString text;
+        text.Format(u"%lld", id);
+        EXPECT_EQ(row.at(u"ID").m_strText, text);
+        text.Format(u"%d", pieces);
+        EXPECT_EQ(row.at(u"nJianshu").m_strText, text);
+        text.Format(u"%.2f", amount);
+        EXPECT_EQ(row.at(u"fAllAmount").m_strText, text);
+        text.Format(u"%.2f", -amount);
+        EXPECT_EQ(row.at(u"fAllWeight").m_strText, text);
+      }
+  const GridRowMap row = stock.ToTableRow(u"本厂", u"BC");
+  EXPECT_EQ(row.size(), 17u);
+  EXPECT_EQ(row.at(u"cKuanhao").m_strText.ToUtf8(), "K-1");
+  EXPECT_EQ(row.at(u"cChiMa").m_strText.ToUtf8(), "XL");
+  EXPECT_EQ(row.at(u"cCusName").m_strText.ToUtf8(), "客户");
+  EXPECT_EQ(row.at(u"cMainPic").m_strText.ToUtf8(), "/p.jpg");
+  EXPECT_EQ(row.at(u"cMainPic").m_byCellKind, 13);
+  EXPECT_EQ(row.at(u"cChiMa").m_byCellKind, 0);
 }
 
 TEST(FinishedStockRecords, GoodsReceiptAndStockRecordsAreCreatableAndCarryNoFields) {
