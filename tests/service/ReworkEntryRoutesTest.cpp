@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,6 +58,35 @@ TEST_F(ReworkEntryRoutesTest, ARegistrationGetsTheServicesIdAndTimeAndStartsUnfi
   EXPECT_STREQ(stored["cFinishUserID"].GetString(), "");
   EXPECT_DOUBLE_EQ(stored["fUnitPrice"].GetDouble(), 1.15);
   EXPECT_STREQ(stored["cUCode"].GetString(), "DEMO01");
+}
+
+TEST_F(ReworkEntryRoutesTest, ARegistrationWithoutAKindIsADefectAndTheDefectiveListFindsIt) {
+  std::string body = Registration("JG20260001");
+  const std::string kind = R"("nType":0,)";
+  body.erase(body.find(kind), kind.size());
+  HttpReply added = Add(body);
+  ASSERT_TRUE(added.Ok()) << added.body;
+  const std::string id = added.Data().IsString() ? added.Data().GetString() : std::to_string(added.Data().GetInt64());
+  EXPECT_EQ(Stored(std::stoll(id))["nType"].GetInt64(), 0);
+  // The search compares the kind strictly: the defective list has it, the rework list not.
+  for (const auto& [type, found] : {std::pair{"0", 1}, std::pair{"1", 0}}) {
+    const std::string search =
+        std::string(R"({"cucode":"DEMO01","ctype":")") + type + R"(","exactMatchMap":{"ID":")" + id + R"("}})";
+    HttpReply count = client_.Call("POST", "/order/rework/get/count", "", search);
+    ASSERT_TRUE(count.Ok()) << count.body;
+    EXPECT_EQ(count.Data().IsString() ? std::stoll(count.Data().GetString()) : count.Data().GetInt64(), found)
+        << "ctype " << type;
+    HttpReply list = client_.Call("POST", "/order/rework/get/list", "", search);
+    ASSERT_TRUE(list.Ok()) << list.body;
+    ASSERT_EQ(list.Data().Size(), static_cast<rapidjson::SizeType>(found)) << "ctype " << type;
+    if (found) {
+      EXPECT_EQ(std::to_string(list.Data()[0]["ID"].GetInt64()), id);
+    }
+  }
+  // A kind that is no number is refused, so no registration falls out of both lists.
+  std::string nullKind = Registration("JG20260001");
+  nullKind.replace(nullKind.find(kind), kind.size(), R"("nType":null,)");
+  EXPECT_EQ(Add(nullKind).Code(), "100400") << nullKind;
 }
 
 TEST_F(ReworkEntryRoutesTest, NoRegistrationBypassesThePagesChecks) {

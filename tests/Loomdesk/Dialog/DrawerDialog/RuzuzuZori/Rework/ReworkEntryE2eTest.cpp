@@ -2,8 +2,10 @@
 // test clock, the entry fields' rules, registering, a registration loaded back from the list,
 // finishing with the 完成任务 pop-up and the detail print.
 #include <QTest>
+#include <QWidget>
 #include <QWindow>
 #include <filesystem>
+#include <iterator>
 
 #include "BCGPGridCtrl.h"
 #include "DBBarCodeRd.h"
@@ -55,6 +57,16 @@ class ReworkEntryE2eTest : public ReworkPageFixture {
     info.nCol = 1;
     info.dwResultCode = result;
     page.SendMessage(BCGM_GRID_ITEM_ENDINPLACEEDIT, IDC_REWORK_INPUT, reinterpret_cast<LPARAM>(&info));
+  }
+  // The row's value cell clicked open, its editor holding the keyboard.
+  static void OpenEditor(CDlgDefectiveAndRework& page, CBCGPGridRow* row) {
+    Grid(page).SetFocus();
+    Grid(page).SetCurSel(CBCGPGridItemID(row->GetRowId(), 1), 0xA8, TRUE);
+    const CRect cell = row->GetItem(1)->GetRect();
+    CPoint point(cell.left + 10, cell.top + 10);
+    ASSERT_TRUE(Grid(page).EditItem(row, &point));
+    ASSERT_TRUE(Grid(page).IsInPlaceEditing());
+    if (CWnd* editor = row->GetItem(1)->GetInPlaceWnd()) editor->SetFocus();
   }
   // A worker and a process chosen as the user picks them.
   static void Choose(CDlgDefectiveAndRework& page, const CString& worker, const CString& process) {
@@ -273,13 +285,7 @@ TEST_F(ReworkEntryE2eTest, OnlyAQuickBurstIsACodeAndItsCharactersArriveAsTyped) 
     CBCGPGridRow* row = FindInputGridRow(&Grid(*page), c.key);
     ASSERT_NE(row, nullptr);
     Input(*page, c.key, c.before);
-    Grid(*page).SetFocus();
-    Grid(*page).SetCurSel(CBCGPGridItemID(row->GetRowId(), 1), 0xA8, TRUE);
-    const CRect cell = row->GetItem(1)->GetRect();
-    CPoint point(cell.left + 10, cell.top + 10);
-    ASSERT_TRUE(Grid(*page).EditItem(row, &point));
-    ASSERT_TRUE(Grid(*page).IsInPlaceEditing());
-    if (CWnd* editor = row->GetItem(1)->GetInPlaceWnd()) editor->SetFocus();
+    ASSERT_NO_FATAL_FAILURE(OpenEditor(*page, row));
     for (int i = 0; i < ticket.GetLength(); ++i) {
       QTest::keyClick(window, static_cast<char>(ticket[i]));
       m_clock.Advance(5);
@@ -292,6 +298,65 @@ TEST_F(ReworkEntryE2eTest, OnlyAQuickBurstIsACodeAndItsCharactersArriveAsTyped) 
     }
     EXPECT_EQ(Value(*page, u"cWeaveOrder"), CString(u"JG20260001"));
     EXPECT_EQ(page->ScanBuffer(), CString());
+  }
+}
+
+TEST_F(ReworkEntryE2eTest, AFailedScanTypedIntoTheBarcodeCellEmptiesOnlyItAndGivesItsEditorBack) {
+  CDlgDefectiveAndRework* page = Open();
+  ASSERT_NE(page, nullptr);
+  Choose(*page, u"张三", u"横机");
+  const CString ticket = TicketOf("JG20260001", 0);
+  Burst(*page, ticket);
+  ASSERT_EQ(page->CurrentOrder().rd.cWeaveOrder, CString(u"JG20260001"));
+  Input(*page, u"cReason", u"漏针");
+  const char16_t* kept[] = {u"cWeaveOrder", u"cKuanhao", u"cMainClrName", u"cChiMa", u"nNum", u"cUserName", u"cReason"};
+  std::vector<CString> before;
+  for (const char16_t* key : kept) before.push_back(Value(*page, key));
+  const int registered = ServiceCount(0);
+
+  const struct {
+    const char* code;
+    const char16_t* process;
+    const char16_t* tip;
+  } failures[] = {{"nosuch-9", u"横机", u"获取烟治码数据失败"}, {"", u"", u"请选择工序！"}};
+  QWindow* window = page->GetWidget()->window()->windowHandle();
+  CBCGPGridRow* barcode = FindInputGridRow(&Grid(*page), u"cBarCode");
+  ASSERT_NE(barcode, nullptr);
+  for (const auto& f : failures) {
+    const CString code = *f.code ? CString(f.code) : ticket;
+    SCOPED_TRACE(code.ToUtf8());
+    Input(*page, u"cProName", f.process);
+    Input(*page, u"cBarCode", CString());
+    CloseTips();
+    m_log.Clear();
+    // Typed by hand into the cell's editor, keys 40 ms apart, then Enter.
+    ASSERT_NO_FATAL_FAILURE(OpenEditor(*page, barcode));
+    for (int i = 0; i < code.GetLength(); ++i) {
+      QTest::keyClick(window, static_cast<char>(code[i]));
+      m_clock.Advance(40);
+    }
+    QTest::keyClick(window, Qt::Key_Return);
+
+    EXPECT_TRUE(Tipped(f.tip));
+    EXPECT_EQ(m_log.Count("/order/product/get/code/info"), 1);
+    // Only the barcode cell is emptied; no order is loaded and nothing is registered.
+    EXPECT_EQ(Value(*page, u"cBarCode"), CString());
+    for (std::size_t i = 0; i < std::size(kept); ++i)
+      EXPECT_EQ(Value(*page, kept[i]), before[i]) << CString(kept[i]).ToUtf8();
+    EXPECT_EQ(m_log.Count("/order/mgn/get/detail"), 0);
+    EXPECT_EQ(page->CurrentOrder().rd.cWeaveOrder, CString(u"JG20260001"));
+    EXPECT_EQ(m_log.Count("/order/rework/add"), 0);
+    EXPECT_EQ(ServiceCount(0), registered);
+    // The barcode cell's editor comes back, with the keyboard, for the next code.
+    EXPECT_TRUE(loom::testing::WaitUntil([&] { return Grid(*page).GetEditedItem() == barcode->GetItem(1); }));
+    CWnd* editor = barcode->GetItem(1)->GetInPlaceWnd();
+    ASSERT_NE(editor, nullptr);
+    // The widget of its window that has the keyboard (a tip may hold the active window meanwhile).
+    EXPECT_EQ(editor->GetWidget()->window()->focusWidget(), editor->GetWidget());
+    CString shown;
+    editor->GetWindowText(shown);
+    EXPECT_EQ(shown, CString());
+    Grid(*page).EndEditItem(FALSE);
   }
 }
 
