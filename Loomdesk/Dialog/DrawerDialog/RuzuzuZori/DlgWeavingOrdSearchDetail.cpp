@@ -64,6 +64,7 @@ std::vector<COrderDetailCaptionText> LayoutOrderDetailCaption(int W, int H, int 
 
 BEGIN_MESSAGE_MAP(CDlgWeavingOrdSearchDetail, CDialogExMid)
   ON_WM_SIZE()
+  ON_WM_SHOWWINDOW()
   ON_WM_NCPAINT()
   ON_WM_NCDESTROY()
 END_MESSAGE_MAP()
@@ -107,6 +108,26 @@ void CDlgWeavingOrdSearchDetail::GrowForOrderPage() {
   SetWindowPos(nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void CDlgWeavingOrdSearchDetail::KeepInsideWorkArea() {
+  CRect window, client;
+  GetWindowRect(&window);
+  GetClientRect(&client);
+  RECT work{0, 0, 1920, 1080};
+  ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  const int edgeX = window.Width() - client.Width();
+  const int edgeY = window.Height() - client.Height();
+  const int cx = std::min<int>(window.Width(), work.right - work.left);
+  const int cy = std::min<int>(window.Height(), work.bottom - work.top);
+  const int x = std::clamp<int>(window.left, work.left, work.right - cx);
+  const int y = std::clamp<int>(window.top, work.top, work.bottom - cy);
+  if (cx != window.Width() || cy != window.Height()) {
+    // The size given is the client's: the frame adds its edges to it.
+    SetWindowPos(nullptr, x, y, cx - edgeX, cy - edgeY, SWP_NOZORDER | SWP_NOACTIVATE);
+  } else if (x != window.left || y != window.top) {
+    SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
 void CDlgWeavingOrdSearchDetail::CreateOrderPage() {
   if (!m_pOrderPage) m_pOrderPage = std::make_unique<CDlgWeaveOrderNew>(nullptr);
   switch (m_nOpenMode) {
@@ -137,6 +158,11 @@ void CDlgWeavingOrdSearchDetail::FitOrderPage() {
 void CDlgWeavingOrdSearchDetail::OnSize(UINT nType, int cx, int cy) {
   CDialogExMid::OnSize(nType, cx, cy);
   FitOrderPage();
+}
+
+void CDlgWeavingOrdSearchDetail::OnShowWindow(BOOL bShow, UINT nStatus) {
+  CDialogExMid::OnShowWindow(bShow, nStatus);
+  if (bShow) KeepInsideWorkArea();
 }
 
 void CDlgWeavingOrdSearchDetail::OnNcDestroy() {

@@ -65,6 +65,7 @@ class CDlgWeavingOrdSearchDetail : public CDialogExMid {
   DECLARE_MESSAGE_MAP()
   BOOL OnInitDialog() override;
   afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg void OnNcPaint();
   afx_msg void OnNcDestroy();
 
@@ -72,6 +73,9 @@ class CDlgWeavingOrdSearchDetail : public CDialogExMid {
   void CreateOrderPage();
   // The window grows (within the work area) until the page shows all its panels.
   void GrowForOrderPage();
+  // Once shown, the frame's edges are known: the whole frame is moved (and if need be
+  // narrowed) back inside the work area.
+  void KeepInsideWorkArea();
   void FitOrderPage();
 
   std::unique_ptr<CDlgWeaveOrderNew> m_pOrderPage;
