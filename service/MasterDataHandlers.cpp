@@ -3,6 +3,8 @@
 #include "HandlerSupport.h"
 #include "IdBatch.h"
 #include "RecordHandlers.h"
+#include "Seed.h"
+#include "Service.h"
 #include "Text.h"
 
 #include <rapidjson/document.h>
@@ -179,6 +181,71 @@ Reply SettingUpdate(Context& c) {
   return IdReply(setting.Store(store, c.factory, found.empty() ? 0 : found.front().id));
 }
 
+// Creates a setting of a new name; a name the factory holds already is refused.
+Reply SettingAdd(Context& c) {
+  const auto& body = NeedObject(c);
+  const std::string name = NeedText(body, "myName");
+  RecordStore store = StoreOf(c, "global_setting");
+  if (!Rows(store, {{"myName", name}}).empty()) throw RequestError("配置已存在: " + name, kCodeRefused);
+  Change setting;
+  setting.Set("myName", name).Set("myValue", TextOf(body, "myValue")).Set("myMemo", TextOf(body, "myMemo"));
+  return IdReply(setting.Store(store, c.factory, 0));
+}
+
+// Changes the values and memos of the settings of the array by ID; names stay. An unknown or
+// foreign ID refuses the whole list.
+Reply SettingUpdateList(Context& c) {
+  const auto& body = NeedArray(c);
+  RecordStore store = StoreOf(c, "global_setting");
+  std::vector<long long> ids;
+  for (const auto& item : body.GetArray()) {
+    if (!item.IsObject()) throw RequestError("配置必须是对象");
+    ids.push_back(RecordIdOf(store.GetFamily(), item));
+  }
+  NeedKnownIds(store, ids, "配置不存在: ");
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const auto& item = body[static_cast<rapidjson::SizeType>(i)];
+    Change()
+        .Set("myValue", TextOf(item, "myValue"))
+        .Set("myMemo", TextOf(item, "myMemo"))
+        .Store(store, c.factory, ids[i]);
+  }
+  return IdReply(static_cast<long long>(ids.size()));
+}
+
+// H:MM or HH:MM, with :SS or without, within the day.
+bool IsTimeOfDay(const std::string& text) {
+  int h = -1, m = -1, s = 0;
+  char tail = 0;
+  const int read = std::sscanf(text.c_str(), "%2d:%2d:%2d%c", &h, &m, &s, &tail);
+  const size_t colons = static_cast<size_t>(std::count(text.begin(), text.end(), ':'));
+  if (read < 2 || read > 3 || colons != static_cast<size_t>(read - 1)) return false;
+  if (text.find_first_not_of("0123456789:") != std::string::npos) return false;
+  return h >= 0 && h < 24 && m >= 0 && m < 60 && s >= 0 && s < 60 && text.size() >= 4;
+}
+
+constexpr char kDemoResetSetting[] = "演示数据重置时间";
+
+// Stores the time of day (query cTime) at which the demo data is reset; only the demo factory's
+// users may. Nothing is reset here.
+Reply SettingResetTime(Context& c) {
+  const std::string time = Trim(NeedParam(c, "cTime"));
+  if (!IsTimeOfDay(time)) throw RequestError("设置的时间格式错误: " + time);
+  const std::string& option = c.service.GetOptions().demoFactory;
+  const std::string demo = option.empty() ? SeededFactoryCode() : option;
+  if (!AsciiIEquals(c.factory, demo)) throw RequestError("只有演示账户可以调整演示数据的重置时间", kCodeRefused);
+  RecordStore store = StoreOf(c, "global_setting");
+  const auto found = Rows(store, {{"myName", kDemoResetSetting}});
+  Change setting;
+  setting.Set("myValue", time);
+  if (found.empty()) setting.Set("myName", kDemoResetSetting).Set("myMemo", "");
+  setting.Store(store, c.factory, found.empty() ? 0 : found.front().id);
+  rapidjson::Document answer;
+  const std::string text = "演示数据将于每天 " + time + " 重置";
+  answer.SetString(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), answer.GetAllocator());
+  return MakeSuccess(&answer);
+}
+
 Reply IssuerInvalid(Context& c) {
   const auto& body = NeedObject(c);
   auto flag = IntOf(body, "bdeleted");
@@ -335,6 +402,9 @@ void RegisterMasterDataHandlers(CustomHandlers& handlers) {
   handlers["dicAddRoot"] = {DicAddRoot, true};
   handlers["dicDeleteRoot"] = {DicDeleteRoot, true};
   handlers["settingUpdate"] = {SettingUpdate, true};
+  handlers["settingAdd"] = {SettingAdd, true};
+  handlers["settingUpdateList"] = {SettingUpdateList, true};
+  handlers["settingResetTime"] = {SettingResetTime, true};
   handlers["issuerInvalid"] = {IssuerInvalid, true};
   handlers["factoryInfo"] = {FactoryInfo, false};
   handlers["sizePartInsert"] = {SizePartInsert, true};

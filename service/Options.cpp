@@ -9,6 +9,7 @@ namespace loomserve {
 std::string UsageText() {
   return "usage: loomserve [--port N] [--data DIR] [--cert FILE --key FILE] [--admin-password TEXT]\n"
          "                 [--token-ttl SECONDS] [--threads N] [--max-connections N] [--test-routes]\n"
+         "                 [--demo-factory CODE]\n"
          "       loomserve [--data DIR] [--admin-password TEXT] --reset-admin-password\n"
          "       loomserve [--data DIR] --reset-password LOGIN\n"
          "  --port N             port on 127.0.0.1 (default 8000; 0 picks a free one)\n"
@@ -21,6 +22,8 @@ std::string UsageText() {
          "  --max-connections N  connections served at once, each on a thread of its own (default 4096;\n"
          "                       more wait in the listen backlog)\n"
          "  --test-routes        answer the test-only routes (stalls, bad replies, a clock tests move on)\n"
+         "  --demo-factory CODE  the factory of the shared demo account, whose data reset time may be set\n"
+         "                       (default: the seeded factory)\n"
          "  --reset-admin-password  give the administrator admin a new password (--admin-password,\n"
          "                       else $LOOMSERVE_ADMIN_PASSWORD, else a random one), print it and end\n"
          "  --reset-password LOGIN  give that account of the demo factory a new random password, print it\n"
@@ -74,6 +77,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       options.certFile = value;
     } else if (arg == "--key") {
       options.keyFile = value;
+    } else if (arg == "--demo-factory") {
+      if (Trim(value).empty()) return fail("loomserve: --demo-factory needs a factory code");
+      options.demoFactory = AsciiUpper(Trim(value));
     } else if (arg == "--admin-password") {
       options.adminPassword = value;
     } else if (arg == "--reset-password") {

@@ -16,6 +16,7 @@ struct Options {
   std::optional<std::string> resetLogin;     // set this account's password again, print it and end
   int tokenTtlSeconds = 1800;                // idle time after which a session token expires
   bool testRoutes = false;                   // routes marked "test" in routes/*.json
+  std::string demoFactory;                   // the demo account's factory (default: the seeded one)
   int threads = 32;                          // requests handled at once
   size_t maxConnections = 4096;              // connections served at once (a thread each)
   size_t maxJsonBytes = 8u << 20;            // larger JSON bodies are refused

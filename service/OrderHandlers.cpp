@@ -295,7 +295,8 @@ bool SeesCosts(Context& c) {
   if (!record) return false;
   rapidjson::Document user;
   user.Parse(record->json.c_str(), record->json.size());
-  return user.IsObject() && HoldsRight(c.db, c.service.Routes(), c.factory, user, Right{RightKind::OperatorBit, 2, {}});
+  return user.IsObject() &&
+         HoldsRight(c.db, c.service.Routes(), c.factory, user, Right{RightKind::OperatorBit, 2, {}, {}});
 }
 
 Reply OrderAdd(Context& c) {

@@ -119,6 +119,8 @@ bool Holds(const Right& right, const rapidjson::Value& user, const std::vector<l
       return std::find(features.begin(), features.end(), right.feature) != features.end();
     case RightKind::OperatorBit:
       return (IntMember(user, "nOperatorPower") & right.feature) != 0;
+    case RightKind::Duty:
+      return TextMember(user, "cUserDuty") == right.duty;
     case RightKind::AnyOf:
       for (const Right& one : right.anyOf)
         if (Holds(one, user, features)) return true;
@@ -137,6 +139,8 @@ std::string RightText(const Right& right) {
       return "功能 " + std::to_string(right.feature);
     case RightKind::OperatorBit:
       return "操作权限位 " + std::to_string(right.feature);
+    case RightKind::Duty:
+      return "职务【" + right.duty + "】";
     case RightKind::AnyOf: {
       std::string out;
       for (const Right& one : right.anyOf) out += (out.empty() ? "" : "、") + RightText(one);
@@ -150,11 +154,12 @@ std::string RightText(const Right& right) {
 
 bool HoldsFeature(Connection& db, const RouteTable& routes, const std::string& factory, const rapidjson::Value& user,
                   long long feature) {
-  return HoldsRight(db, routes, factory, user, Right{RightKind::Feature, feature, {}});
+  return HoldsRight(db, routes, factory, user, Right{RightKind::Feature, feature, {}, {}});
 }
 
 bool HoldsRight(Connection& db, const RouteTable& routes, const std::string& factory, const rapidjson::Value& user,
                 const Right& right) {
+  if (right.kind == RightKind::Duty) return Holds(right, user, {});
   if (right.kind == RightKind::Login || IsAdministrator(user)) return true;
   if (right.kind == RightKind::Feature && right.feature == 0) return false;
   return Holds(right, user, PermittedFeatures(db, routes, factory, user));
@@ -173,6 +178,8 @@ void CheckRight(Context& c) {
   if (HoldsRight(c.db, routes, c.factory, self, route.right)) return;
   std::string need = "需要" + RightText(route.right) + " 的权限";
   if (route.right.kind == RightKind::Administrator) need = "需要管理员权限";
+  if (route.right.kind == RightKind::Duty)
+    throw RequestError("职务为【" + route.right.duty + "】才可以操作", kCodeForbidden);
   if (!route.ownParam.empty()) {
     const std::string* target = c.Param(route.ownParam);
     if (target && *target == c.session->loginId) return;

@@ -149,16 +149,21 @@ void CheckPattern(const std::string& path, const std::string& where) {
 
 // One right that is not "login": "admin", a feature id (> 0) or {"operator": bit}.
 Right ParseSingleRight(const Value& value, const std::string& where) {
-  if (value.IsInt64() && value.GetInt64() > 0) return Right{RightKind::Feature, value.GetInt64(), {}};
-  if (value.IsString() && std::string_view(value.GetString()) == "admin") return Right{RightKind::Administrator, 0, {}};
+  if (value.IsInt64() && value.GetInt64() > 0) return Right{RightKind::Feature, value.GetInt64(), {}, {}};
+  if (value.IsString() && std::string_view(value.GetString()) == "admin")
+    return Right{RightKind::Administrator, 0, {}, {}};
   if (value.IsObject() && value.MemberCount() == 1) {
     auto bit = value.FindMember("operator");
     if (bit != value.MemberEnd() && bit->value.IsInt64()) {
       const long long b = bit->value.GetInt64();
-      if (b > 0 && b <= (1LL << 30) && (b & (b - 1)) == 0) return Right{RightKind::OperatorBit, b, {}};
+      if (b > 0 && b <= (1LL << 30) && (b & (b - 1)) == 0) return Right{RightKind::OperatorBit, b, {}, {}};
     }
+    auto duty = value.FindMember("duty");
+    if (duty != value.MemberEnd() && duty->value.IsString() && duty->value.GetStringLength() > 0)
+      return Right{RightKind::Duty, 0, {}, duty->value.GetString()};
   }
-  Fail(where + ": a right is \"login\", \"admin\", a feature id, {\"operator\": bit} or {\"anyOf\": [...]}");
+  Fail(where + ": a right is \"login\", \"admin\", a feature id, {\"operator\": bit}, {\"duty\": text} or " +
+       "{\"anyOf\": [...]}");
 }
 
 Right ParseRight(const Value& value, const std::string& where) {
@@ -166,7 +171,7 @@ Right ParseRight(const Value& value, const std::string& where) {
   if (value.IsObject() && value.MemberCount() == 1 && value.HasMember("anyOf")) {
     const Value& list = value["anyOf"];
     if (!list.IsArray() || list.Size() < 2) Fail(where + ": anyOf lists two rights or more");
-    Right right{RightKind::AnyOf, 0, {}};
+    Right right{RightKind::AnyOf, 0, {}, {}};
     for (const auto& one : list.GetArray()) right.anyOf.push_back(ParseSingleRight(one, where));
     return right;
   }

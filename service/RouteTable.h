@@ -53,12 +53,14 @@ enum class BodyKind { ListRequest, Params, None, Upload };  // Upload: a multipa
 // What a session must hold to use a route: only a valid login, the administrator (the
 // client's rule: the "admin" account, "管理员" in the duty or isManager), a feature id of the
 // user's permission scheme, a bit of the user's nOperatorPower, or any one of several of these.
-// Administrators hold every feature and every operator bit.
-enum class RightKind { Login, Administrator, Feature, OperatorBit, AnyOf };
+// Administrators hold every feature and every operator bit. A duty right is held only by a user
+// whose duty is exactly that text, administrator or not.
+enum class RightKind { Login, Administrator, Feature, OperatorBit, AnyOf, Duty };
 struct Right {
   RightKind kind = RightKind::Login;
   long long feature = 0;     // Feature: the feature id; OperatorBit: the bit's value (1, 2, 4 ...)
   std::vector<Right> anyOf;  // AnyOf: the alternatives, none of them Login or AnyOf
+  std::string duty;          // Duty: the duty text
 };
 
 struct Route {

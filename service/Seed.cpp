@@ -147,10 +147,44 @@ std::vector<long long> MenuIdList(const rapidjson::Value& list) {
 
 }  // namespace
 
+std::string SeededFactoryCode() {
+  const rapidjson::Document seed = MergeSeedFiles(EmbeddedSeedFiles());
+  return AsciiUpper(Member(Member(seed, "factory"), "cucode").GetString());
+}
+
+namespace {
+
+constexpr char kOldAdministratorDuty[] = "管理员";
+constexpr char kSuperAdministratorDuty[] = "超级管理员";
+constexpr char kDutyPromotedMeta[] = "admin_duty_promoted";
+
+// A store seeded while the administrator's duty was 管理员 gets 超级管理员 for it, once: a duty
+// set later by hand stays.
+void PromoteSeededAdministrator(Service& service, Connection& connection, Transaction& tx) {
+  if (ReadMeta(connection, kDutyPromotedMeta)) return;
+  RecordStore users(connection, NeedFamily(service, "user"), SeededFactoryCode());
+  if (const auto admin = FindRecord(users, "cUserID", "admin")) {
+    rapidjson::Document doc;
+    doc.Parse(admin->json.c_str(), admin->json.size());
+    if (doc.IsObject() && doc.HasMember("cUserDuty") && doc["cUserDuty"].IsString() &&
+        std::string(doc["cUserDuty"].GetString()) == kOldAdministratorDuty) {
+      doc["cUserDuty"].SetString(kSuperAdministratorDuty, doc.GetAllocator());
+      users.Update(admin->id, ToJsonText(doc), nullptr);
+    }
+  }
+  WriteMeta(connection, kDutyPromotedMeta, NowText());
+  tx.Commit();
+}
+
+}  // namespace
+
 std::string SeedIfNew(Service& service) {
   auto lease = service.GetDatabase().Acquire();
   Transaction tx(*lease, true);
-  if (ReadMeta(*lease, "seeded")) return {};
+  if (ReadMeta(*lease, "seeded")) {
+    PromoteSeededAdministrator(service, *lease, tx);
+    return {};
+  }
 
   const rapidjson::Document seed = MergeSeedFiles(EmbeddedSeedFiles());
   const auto& factoryDoc = Member(seed, "factory");
@@ -226,6 +260,7 @@ std::string SeedIfNew(Service& service) {
   const auto gridFields = seed.FindMember("gridFields");
   SeedGridFields(service, *lease, factory, gridFields != seed.MemberEnd() ? &gridFields->value : nullptr);
   WriteMeta(*lease, "seeded", NowText());
+  WriteMeta(*lease, kDutyPromotedMeta, NowText());
   tx.Commit();
 
   std::string loginId = Member(adminDoc, "cUserID").GetString();
@@ -243,8 +278,7 @@ std::string ResetPassword(Service& service, const std::string& loginId) {
   Transaction tx(*lease, true);
   const Family& family = NeedFamily(service, "user");
   // The seeded factory is the one of the seed; loomserve keeps no other.
-  const rapidjson::Document seed = MergeSeedFiles(EmbeddedSeedFiles());
-  const std::string factory = AsciiUpper(Member(Member(seed, "factory"), "cucode").GetString());
+  const std::string factory = SeededFactoryCode();
   RecordStore users(*lease, family, factory);
   auto found = FindRecord(users, "cUserID", loginId);
   if (!found) throw RequestError("账户不存在: " + loginId + " (工厂 " + factory + ")", kCodeRefused);

@@ -28,6 +28,9 @@ rapidjson::Document MergeSeedFiles(std::span<const JsonFile> files);
 // only as a salted hash.
 std::string SeedIfNew(Service& service);
 
+// The code of the factory the seed makes.
+std::string SeededFactoryCode();
+
 // Gives an account of the seeded factory that may log in a new password: for the administrator
 // the one of --admin-password or LOOMSERVE_ADMIN_PASSWORD when given, else a random one. Returns
 // the lines to print, with the password. Throws RequestError for an unknown account or one that

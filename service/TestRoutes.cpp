@@ -63,7 +63,7 @@ Reply CreateTestFactory(Context& c) {
   rapidjson::Document factoryDoc, adminDoc;
   factoryDoc.Parse("{\"cName\":\"测试工厂\"}");
   adminDoc.Parse(
-      "{\"cUserID\":\"admin\",\"cUserName\":\"管理员\",\"cUserDuty\":\"管理员\",\"isManager\":1,"
+      "{\"cUserID\":\"admin\",\"cUserName\":\"管理员\",\"cUserDuty\":\"超级管理员\",\"isManager\":1,"
       "\"iCanLogin\":1}");
   CreateFactory(c.service, c.db, AsciiUpper(Trim(*code)), factoryDoc, adminDoc, *password);
   return MakeSuccess();

@@ -5,6 +5,7 @@
 #include "Envelope.h"
 #include "ListQuery.h"
 #include "ObjectStorage.h"
+#include "RecordHandlers.h"
 #include "RecordStore.h"
 #include "RouteTable.h"
 #include "Seed.h"
@@ -225,6 +226,15 @@ TEST(RouteTableTest, RightsTakeEveryForm) {
   EXPECT_EQ(table.Match("/open", params)->right.kind, RightKind::Login);
   // A test route may write with a login only.
   EXPECT_EQ(table.Match("/t", params)->right.kind, RightKind::Login);
+  const Route* duty = RouteTable::Parse(
+                          "{\"families\": {\"f\": {\"id\": \"ID\", \"fields\": {\"ID\": \"int\"}}}, "
+                          "\"routes\": [{\"path\": \"/d\", \"kind\": \"insert\", \"family\": \"f\", "
+                          "\"right\": {\"duty\": \"超级管理员\"}}]}",
+                          true)
+                          .Match("/d", params);
+  ASSERT_NE(duty, nullptr);
+  EXPECT_EQ(duty->right.kind, RightKind::Duty);
+  EXPECT_EQ(duty->right.duty, "超级管理员");
 }
 
 TEST(RouteTableTest, MatchesLiteralsPlaceholdersAndTestFlags) {
@@ -553,6 +563,48 @@ TEST(DataFolderTest, AStartOverItsOwnStoreWritesNothing) {
   const fs::path wal = options.dataDir / "loomserve.db-wal";
   std::error_code error;
   EXPECT_TRUE(!fs::exists(wal, error) || fs::file_size(wal, error) == 0) << fs::file_size(wal, error) << " bytes";
+}
+
+// A store seeded while the administrator's duty was 管理员 gets 超级管理员 at its next start, once:
+// a duty set back by hand afterwards stays, and a start that has nothing to change writes nothing.
+TEST(DataFolderTest, TheSeededAdministratorBecomesSuperAdministratorOnce) {
+  TempDir dir;
+  Options options;
+  options.dataDir = dir.path / "data";
+  options.adminPassword = "Start-Pass1";
+  const auto setDuty = [&](Service& service, const char* duty, bool asBefore) {
+    auto lease = service.GetDatabase().Acquire();
+    Transaction tx(*lease, true);
+    RecordStore users(*lease, *service.Routes().FindFamily("user"), "DEMO01");
+    const auto admin = FindRecord(users, "cUserID", "admin");
+    ASSERT_TRUE(admin);
+    rapidjson::Document doc;
+    doc.Parse(admin->json.c_str(), admin->json.size());
+    doc["cUserDuty"].SetString(duty, doc.GetAllocator());
+    users.Update(admin->id, ToJsonText(doc), nullptr);
+    if (asBefore) lease->Exec("DELETE FROM meta WHERE key = 'admin_duty_promoted'");
+    tx.Commit();
+  };
+  const auto duty = [](Service& service) {
+    auto lease = service.GetDatabase().Acquire();
+    RecordStore users(*lease, *service.Routes().FindFamily("user"), "DEMO01");
+    rapidjson::Document doc;
+    const auto admin = FindRecord(users, "cUserID", "admin");
+    doc.Parse(admin->json.c_str(), admin->json.size());
+    return std::string(doc["cUserDuty"].GetString());
+  };
+  {
+    Service made(options);
+    EXPECT_EQ(duty(made), "超级管理员");
+    setDuty(made, "管理员", true);  // as a store made before the duty changed
+  }
+  {
+    Service again(options);
+    EXPECT_EQ(duty(again), "超级管理员");
+    setDuty(again, "管理员", false);  // set back by hand
+  }
+  Service third(options);
+  EXPECT_EQ(duty(third), "管理员");
 }
 
 }  // namespace

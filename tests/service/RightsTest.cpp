@@ -627,6 +627,8 @@ std::vector<std::string> Alternatives(const loomserve::Right& right) {
       return {"feature " + std::to_string(right.feature)};
     case RightKind::OperatorBit:
       return {"bit " + std::to_string(right.feature)};
+    case RightKind::Duty:
+      return {"duty " + right.duty};
     case RightKind::AnyOf: {
       std::vector<std::string> out;
       for (const auto& one : right.anyOf) out.push_back(Alternatives(one).front());
@@ -749,6 +751,10 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/basic/size/delete/scheme/datas", {"admin"}},
       {"/basic/grid/field/reset", {"admin"}},
       {"/basic/grid/field/reset/one", {"admin"}},
+      // 全局配置 (page 200), which the client opens only for the duty 超级管理员.
+      {"/basic/global/config/add", {"duty 超级管理员"}},
+      {"/basic/global/config/update/list", {"duty 超级管理员"}},
+      {"/basic/global/config/resettime", {"duty 超级管理员"}},
   };
   const auto table = loomserve::RouteTable::Parse(loomserve::EmbeddedRouteFiles(), false);
   for (const Offered& o : offered) {
