@@ -36,6 +36,7 @@ void CLoomdeskDocTemplate::PrepareFrame(const CDBPersonInfoData& user, bool bLit
   context.hasPermission = [this](int featureId) { return m_user.HasPermission(featureId) != FALSE; };
   context.simplifiedNavigation = [] { return CDBGlobalSetList::GetShared()->GetIntValue(u"简化导航", 0); };
   context.rememberRecentMenu = [](const CString& title) { theApp().RememberRecentMenu(title); };
+  context.userDuty = [] { return theApp().m_currentUser.cUserDuty; };
   context.userLabel = [this] {
     CString label;
     label.Format(u"用户：%s（%s）", m_user.cUserID.GetString(), m_user.cUserName.GetString());

@@ -2,6 +2,7 @@
 
 #include <glog/logging.h>
 
+#include "AppHelpers.h"
 #include "FrameWnd.h"
 #include "NavigationContext.h"
 #include "NavigationEntry.h"
@@ -74,6 +75,11 @@ void CLoomdeskView::OpenFunctionTab(int nFunctionId, void* pExtra) {
     if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd()) {
       main->PostMessage(UM_SHOW_WARNING, kWarningNoPermission, kWarningLevel);
     }
+    return;
+  }
+  if (!IsFunctionDutyPermitted(nFunctionId)) {
+    LOG(WARNING) << "function " << nFunctionId << " refused: the user's duty";
+    ShowColoredTip(kGlobalConfigRefusal, kTipRed, 2);
     return;
   }
   UINT nIDTemplate = 0;

@@ -111,6 +111,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CBCGPFrameWnd)
   ON_COMMAND(ID_LOCK_SCREEN, &CMainFrame::LockScreen)
   ON_WM_TIMER()
   ON_MESSAGE(UM_RESTART_PROGRAM, &CMainFrame::OnRestartProgram)
+  ON_MESSAGE(UM_APPLY_HOME_TILES, &CMainFrame::OnApplyHomeTiles)
   ON_MESSAGE(UM_SESSION_EXPIRED, &CMainFrame::OnSessionExpired)
   ON_COMMAND(ID_LOCK_SETTINGS, &CMainFrame::OnLockSettings)
   ON_WM_SIZE()
@@ -424,10 +425,10 @@ void CMainFrame::OnNoticeButton() {
 void CMainFrame::OnGlobalConfig() {
   m_nHelpCommand = static_cast<int>(ID_GLOBAL_CONFIG);
   HelpTip(128, m_nHelpCommand, TRUE);
-  if (User().cUserDuty == CString(u"超级管理员")) {
-    SendMessage(UM_OPEN_FUNCTION, 200, 0);
+  if (User().cUserDuty == CString(kGlobalConfigDuty)) {
+    SendMessage(UM_OPEN_FUNCTION, kGlobalConfigFunction, 0);
   } else {
-    ShowColoredTip(u"职务为【超级管理员】才可以操作", kTipRed, 2);
+    ShowColoredTip(kGlobalConfigRefusal, kTipRed, 2);
   }
 }
 
@@ -934,6 +935,14 @@ void RunMainFrame() {
 void CMainFrame::OnFieldSettings() {
   CDlgFieldSet dlg(this);
   dlg.DoModal();
+}
+
+LRESULT CMainFrame::OnApplyHomeTiles(WPARAM wParam, LPARAM lParam) {
+  // The home page is the first tab.
+  auto* view = dynamic_cast<IFrameView*>(GetActiveView());
+  if (CWnd* home = view && view->GetTabCount() > 0 ? view->GetTabPage(0) : nullptr; home && home->GetSafeHwnd())
+    home->SendMessage(UM_APPLY_HOME_TILES, wParam, lParam);
+  return 0;
 }
 
 LRESULT CMainFrame::OnFieldSettingsSaved(WPARAM, LPARAM) {

@@ -21,7 +21,6 @@ class CDBPersonInfoData;
 class CMFCToolBarsCustomizeDialog;
 
 // Messages the frame takes (the navigation ones in FrameInterfaces.h, the pages' in PageMessages.h).
-inline constexpr UINT UM_RESTART_PROGRAM = 0x1457;
 inline constexpr UINT UM_END_WAIT_BOX = 0x1447;
 inline constexpr UINT UM_PAGE_HAS_UNSAVED = 0x1488;
 inline constexpr UINT UM_PAGE_SAVE = 0x1489;
@@ -188,6 +187,7 @@ class CMainFrame : public CBCGPFrameWnd {
   afx_msg LRESULT ForwardPageNotify(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSessionExpired(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnRestartProgram(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnApplyHomeTiles(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnShowWarning(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnEndWaitBox(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnDictAddEntry(WPARAM wParam, LPARAM lParam);

@@ -17,6 +17,8 @@ struct NavigationContext {
   std::function<int()> simplifiedNavigation;
   // CLoomdeskApp::RememberRecentMenu.
   std::function<void(const CString& title)> rememberRecentMenu;
+  // The current user's duty (cUserDuty).
+  std::function<CString()> userDuty;
   // "用户：id（name）" of the current user; empty without one.
   std::function<CString()> userLabel;
   // Status pane 0 of the main frame.

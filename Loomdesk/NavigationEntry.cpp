@@ -237,6 +237,12 @@ bool IsFunctionPermitted(int nFunctionId) {
   return !named;
 }
 
+bool IsFunctionDutyPermitted(int nFunctionId) {
+  if (nFunctionId != kGlobalConfigFunction) return true;
+  const NavigationContext& context = GetNavigationContext();
+  return context.userDuty && context.userDuty() == CString(kGlobalConfigDuty);
+}
+
 BOOL LookupNavigationTarget(const CDBNavigationInfoList& navigation, UINT nMenuId, CNavigationTarget& target) {
   const CDBNavigationInfoData* record = navigation.FindShownById(static_cast<int>(nMenuId));
   if (!record) return FALSE;

@@ -44,6 +44,13 @@ bool NavHasPermission(int nFeatureId);
 // when no page entry names the id.
 bool IsFunctionPermitted(int nFunctionId);
 
+// 全局配置 (function 200) opens by every road only for the duty 超级管理员; the tip of a refusal.
+inline constexpr int kGlobalConfigFunction = 200;
+inline constexpr char16_t kGlobalConfigDuty[] = u"超级管理员";
+inline constexpr char16_t kGlobalConfigRefusal[] = u"职务为【超级管理员】才可以操作";
+// Whether the current user's duty lets the page of a function id open (false while no user is known).
+bool IsFunctionDutyPermitted(int nFunctionId);
+
 inline constexpr WPARAM kWarningNoPermission = 1;
 // A function or command whose page or window is not in this program yet.
 inline constexpr WPARAM kWarningNotOpenYet = 2;

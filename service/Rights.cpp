@@ -178,8 +178,6 @@ void CheckRight(Context& c) {
   if (HoldsRight(c.db, routes, c.factory, self, route.right)) return;
   std::string need = "需要" + RightText(route.right) + " 的权限";
   if (route.right.kind == RightKind::Administrator) need = "需要管理员权限";
-  if (route.right.kind == RightKind::Duty)
-    throw RequestError("职务为【" + route.right.duty + "】才可以操作", kCodeForbidden);
   if (!route.ownParam.empty()) {
     const std::string* target = c.Param(route.ownParam);
     if (target && *target == c.session->loginId) return;

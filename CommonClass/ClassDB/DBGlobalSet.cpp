@@ -70,6 +70,20 @@ BOOL CDBGlobalSetData::RequestById(long long id) {
 
 CDBGlobalSetList* CDBGlobalSetList::GetShared() { return DBSharedList<CDBGlobalSetList>(); }
 
+BOOL CDBGlobalSetData::RequestAdd() const { return DBRequestSave(u"/basic/global/config/add", *this); }
+
+int CDBGlobalSetData::RequestDemoResetTime(const CString& time, CString& text) {
+  const std::unique_ptr<CStandardResult> result =
+      DBRequestPostResult(u"/basic/global/config/resettime", CString(), HttpQueryParam(u"cTime", time));
+  if (!result || result->code.IsEmpty()) return -1;
+  text = result->IsSuccess() ? result->data : result->mesg;
+  return result->IsSuccess() ? 1 : 0;
+}
+
+BOOL CDBGlobalSetList::RequestUpdateList() const {
+  return HttpPost(u"/basic/global/config/update/list", ToJson(), CString(), TRUE);
+}
+
 BOOL CDBGlobalSetList::RequestList(const CString& name) {
   // The key goes also with an empty name: that asks for every setting.
   return DBRequestList(kListPath, this, GetElementClass(), u"&Name=" + UrlEscape(name));

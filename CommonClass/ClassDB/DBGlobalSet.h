@@ -31,6 +31,11 @@ class CDBGlobalSetData : public CDataMid {
   static BOOL RequestUpdate(const CString& name, const CString& factoryCode, const CString& value, const CString& memo);
   static BOOL RequestUpdateInt(const CString& name, const CString& factoryCode, int value, const CString& memo);
   static BOOL RequestById(long long id);
+  // POSTs the record as a setting of a new name; TRUE when the service took it.
+  BOOL RequestAdd() const;
+  // Sends the time of day at which the demo data is reset (escaped). 1 when the service took it,
+  // with its answer in text; 0 when it refused, with its message; -1 when no reply came.
+  static int RequestDemoResetTime(const CString& time, CString& text);
 
   LOOM_DECLARE_FIELDS(LOOM_GLOBALSET_FIELDS)
 };
@@ -48,6 +53,8 @@ class CDBGlobalSetList : public CTDataListMid<CDBGlobalSetList, CDBGlobalSetData
   int GetIntValue(const CString& name, int defaultValue) const;
   CDBGlobalSetData* FindByName(const CString& name) const;  // exact, not trimmed
   void AddCopy(const CDBGlobalSetData& setting);
+  // POSTs the settings as one array by ID ("[]" when empty); TRUE when the service took them.
+  BOOL RequestUpdateList() const;
 
  private:
   const CDBGlobalSetData* FindTrimmed(const CString& name) const;

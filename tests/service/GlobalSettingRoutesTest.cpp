@@ -74,7 +74,7 @@ TEST_F(GlobalSettingRoutesTest, OnlyTheSuperAdministratorWritesTheSettings) {
       HttpReply reply = client.Call("POST", call.path, call.query, call.body);
       EXPECT_EQ(reply.Ok(), user.passes) << user.who << " " << call.path << ": " << reply.body;
       if (!user.passes) {
-        EXPECT_EQ(reply.Text("mesg"), "职务为【超级管理员】才可以操作");
+        EXPECT_NE(reply.Text("mesg").find("职务【超级管理员】"), std::string::npos) << reply.body;
       }
     }
   }

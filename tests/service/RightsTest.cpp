@@ -241,6 +241,11 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        }},
       {"change a global setting", "/basic/global/config/update", kAdminOnly, none,
        text("{\"ID\":-1,\"myName\":\"简化导航\",\"myValue\":\"0\",\"myMemo\":\"\"}")},
+      // 全局配置: only the duty 超级管理员, the seeded administrator's.
+      {"add a global setting", "/basic/global/config/add", kAdminOnly, none,
+       [](int r) { return "{\"myName\":\"权限测试配置" + std::to_string(r) + "\",\"myValue\":\"1\"}"; }},
+      {"change the global settings", "/basic/global/config/update/list", kAdminOnly, none, text("[]")},
+      {"set the demo data's reset time", "/basic/global/config/resettime", kAdminOnly, text("cTime=03%3A30"), none},
       {"add a role", "/basic/role/add", kAdminOnly, none,
        [](int r) { return "{\"roleName\":\"新角色" + std::to_string(r) + "\"}"; }},
       {"rename a role", "/basic/role/update", kAdminOnly, none,

@@ -85,6 +85,7 @@ BEGIN_MESSAGE_MAP(CNavigation_New, CTabDialog)
   ON_MESSAGE(UM_NAV_CONTAINER_DBLCLICK, &CNavigation_New::OnContainerDblClick)
   ON_MESSAGE(UM_NAV_TILE_EXPAND, &CNavigation_New::OnTileExpand)
   ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CNavigation_New::OnRangeChosen)
+  ON_MESSAGE(UM_APPLY_HOME_TILES, &CNavigation_New::OnApplyHomeTiles)
   ON_MESSAGE(kTabLeft, &CNavigation_New::OnTabIgnored)
   ON_MESSAGE(kTabShowing, &CNavigation_New::OnTabIgnored)
   ON_MESSAGE(kTabShown, &CNavigation_New::OnTabIgnored)
@@ -466,6 +467,13 @@ void CNavigation_New::ApplyTileSettings(int nShownMask, BOOL bRestoreLayout) {
     m_wndContainer.GetVisualContainer()->SetDirty();
     m_wndContainer.GetVisualContainer()->Redraw();
   }
+}
+
+// The global settings were saved: the tiles follow their switches again (wParam the shown mask,
+// lParam whether an expanded tile ends).
+LRESULT CNavigation_New::OnApplyHomeTiles(WPARAM wParam, LPARAM lParam) {
+  ApplyTileSettings(static_cast<int>(wParam), static_cast<BOOL>(lParam));
+  return 0;
 }
 
 LRESULT CNavigation_New::OnTileData(WPARAM wParam, LPARAM lParam) {

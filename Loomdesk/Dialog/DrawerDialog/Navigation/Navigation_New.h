@@ -69,6 +69,7 @@ class CNavigation_New : public CTabDialog {
   afx_msg LRESULT OnTileExpand(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnRangeChosen(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnTabIgnored(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnApplyHomeTiles(WPARAM wParam, LPARAM lParam);
 
  private:
   void BuildTiles();

@@ -1,5 +1,6 @@
 #include "SystemMgnPages.h"
 
+#include "DlgGlobalSetTab.h"
 #include "DlgNoticeConfig.h"
 #include "DlgStaffMgnTab.h"
 #include "DlgTabModifyPwd.h"
@@ -9,6 +10,7 @@
 void RegisterSystemMgnPages() {
   LOOM_REGISTER_PAGE(CDlgStaffMgnTab);
   LOOM_REGISTER_PAGE(CDlgTabModifyPwd);
+  LOOM_REGISTER_PAGE(CDlgGlobalSetTab);
   RegisterFrameDialog(CDlgNoticeConfig::kMenuCommand, [](CWnd* parent) {
     CDlgNoticeConfig dialog(parent);
     dialog.DoModal();
