@@ -147,8 +147,13 @@ void MakeFolderLevels(FtpSession& session, const char* folder) {
   }
 }
 
-// The folder of a copy's target made; an existing one counts as made.
+// The folder of a copy's target made, with its missing parents (a server need not make them);
+// an existing folder counts as made.
 bool MakeTargetFolder(FtpSession& session, const std::string& folder) {
+  CString text = FromOem(folder.c_str());
+  text.TrimRight(u'\\');
+  const int last = text.ReverseFind(u'\\');
+  if (last > 0) MakeFolderLevels(session, Utf16ToCodePage(text.Left(last).str(), CP_OEMCP).c_str());
   if (FtpMkdir(folder.c_str(), session.Connection())) return true;
   if (FtpIsResponseMatch(session.Connection(), kDirectoryExists)) return true;
   return session.RemoteFolderExists(folder);
