@@ -136,7 +136,8 @@ void RemoveFile(const CString& path) {
 
 // Every missing level of the folder, "a", "a\b", ...; the answers are not read.
 void MakeFolderLevels(FtpSession& session, const char* folder) {
-  const CString text = FromOem(folder);
+  CString text = FromOem(folder);
+  text.TrimRight(u'\\');
   for (int at = text.Find(u'\\'); at >= 0 || !text.IsEmpty(); at = text.Find(u'\\', at + 1)) {
     const CString prefix = at >= 0 ? text.Left(at) : text;
     if (!prefix.IsEmpty()) {

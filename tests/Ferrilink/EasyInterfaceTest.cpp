@@ -576,8 +576,12 @@ TEST_F(EasyWorkerTest, DeleteLocalKeepsAFileThatFailedAndRetriesStopAfterThree) 
                                 {u"no\\such\\kept2.txt", CString(local.Disk("kept2.txt").string())}};
   filetrans_easy_setopt(handle.get(), FTOPT_UPLOAD_LIST, &pairs);
   filetrans_easy_setopt(handle.get(), FTOPT_DELETE_LOCAL, 1);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   ASSERT_EQ(filetrans_easy_perform(handle.get()), 1);
   const std::vector<Message> messages = window.WaitFor(8);
+  const std::string printed = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  EXPECT_EQ(printed.find(server.Password()), std::string::npos);  // three logins, the password never shown
   // Two retries of the first failing item, then no retry for the next one.
   EXPECT_EQ(Statuses(messages),
             (Sequence{{5121, 0}, {5121, 1}, {5121, 0}, {5121, 0}, {5121, 0}, {5121, 2}, {5121, 0}, {5121, 2}}));
