@@ -1,5 +1,6 @@
-/* The exported interface of libFerrilink_u.so: the FTP client, the log-file upload and the
- * records its messages carry. Compiles as C and as C++. Remote paths and reply texts are bytes
+/* The exported interface of libFerrilink_u.so: the FTP client, the easy transfer interface, the
+ * log-file upload and the records its messages carry. Compiles as C and as C++; the functions
+ * and lists that take the class library's CString are declared for C++ only. Remote paths and reply texts are bytes
  * in the OEM code page (GBK); local paths are bytes of the disk's encoding (UTF-8). */
 #ifndef FERRILINK_FERRILINKAPI_H
 #define FERRILINK_FERRILINKAPI_H
@@ -7,6 +8,11 @@
 #include <stdint.h>
 #ifndef __cplusplus
 #include <uchar.h>
+#else
+#include <utility>
+#include <vector>
+
+#include "CString.h"
 #endif
 
 #if defined(FERRILINK_BUILDING)
@@ -54,6 +60,117 @@ typedef struct FileTransReport {
   void* pData;
 } FileTransReport;
 
+/* ---- easy transfer interface ---------------------------------------------------------- */
+
+typedef struct FileTransHandle FileTransHandle;
+
+/* Result codes of the easy interface (texts by filetrans_easy_geterror). */
+enum {
+  FILETRANS_OK = 1,
+  FILETRANS_UPLOAD_LIST_EMPTY = 2,
+  FILETRANS_DOWNLOAD_LIST_EMPTY = 3,
+  FILETRANS_DELETE_LIST_EMPTY = 4,
+  FILETRANS_COPY_LIST_EMPTY = 5,
+  FILETRANS_NETWORK_UP = 11,
+  FILETRANS_NETWORK_DOWN = 12,
+  FILETRANS_OUT_OF_MEMORY = 19,
+  FILETRANS_BAD_ARGUMENT = 21,
+  FILETRANS_UNKNOWN_OPTION = 22
+};
+
+/* Options of filetrans_easy_setopt: below 10000 an int, from 10000 a text (const char16_t*), a
+ * list or a pointer, from 20000 a function. */
+enum {
+  FTOPT_NOTIFY_HWND = 2, /* the number of a window-layer handle */
+  FTOPT_OPERATION = 3,
+  FTOPT_VERSION = 6,
+  FTOPT_CALLER_TAG = 7,
+  FTOPT_DELETE_LOCAL = 8,
+  FTOPT_RECURSIVE = 9,
+  FTOPT_FLATTEN = 10,
+  FTOPT_VERSION2 = 14,
+  FTOPT_FACTORY_PREFIX = 23,
+  FTOPT_ORDER_NO = 10001,
+  FTOPT_PATH_ITEM = 10004,
+  FTOPT_SIZE = 10005,
+  FTOPT_ORDER_NO2 = 10011,
+  FTOPT_PATH_ITEM2 = 10012,
+  FTOPT_SIZE2 = 10013,
+  FTOPT_FILE_LIST = 10015,   /* const FileTransFileList* */
+  FTOPT_UPLOAD_LIST = 10016, /* const FileTransPairList* */
+  FTOPT_CALLBACK_DATA = 10020,
+  FTOPT_CHILD_CODE = 10021,
+  FTOPT_CHILD_CODE2 = 10022,
+  FTOPT_FACTORY_CODE = 10024,
+  FTOPT_FACTORY_CODE2 = 10025,
+  FTOPT_CALLBACK1 = 20017, /* FileTransUploadCallback */
+  FTOPT_CALLBACK2 = 20018, /* FileTransDeleteCallback */
+  FTOPT_CALLBACK3 = 20019  /* FileTransDownloadCallback */
+};
+
+/* Operations (FTOPT_OPERATION). */
+enum {
+  FTOP_UPLOAD = 1,
+  FTOP_DOWNLOAD = 2,
+  FTOP_DOWNLOAD_FOLDER = 3,
+  FTOP_DOWNLOAD_FOLDER_NOTIFY = 4,
+  FTOP_DOWNLOAD_BY_EXTENSION = 5,
+  FTOP_LIST_FOLDER = 6,
+  FTOP_LIST_TREE = 7,
+  FTOP_DELETE_FILES = 8,
+  FTOP_DELETE_FOLDER = 9,
+  FTOP_COPY_FILES = 10,
+  FTOP_MOVE_SETTINGS = 11,
+  FTOP_COPY_SETTINGS = 12,
+  FTOP_MOVE_COPY_SETTINGS = 13,
+  FTOP_MOVE_FILES = 14,
+  FTOP_DOWNLOAD_LIST = 15,
+  FTOP_UPLOAD_LIST = 16
+};
+
+/* Messages of the workers to the caller's window; lParam a FileTransReport (sent, not posted). */
+enum {
+  FERRILINK_UM_UPLOAD = 5121,
+  FERRILINK_UM_DELETE = 5122,
+  FERRILINK_UM_DOWNLOAD = 5123,
+  FERRILINK_UM_LIST = 5125,
+  FERRILINK_UM_DELETE_FOLDER = 5126,
+  FERRILINK_UM_DOWNLOAD_FOLDER = 5127,
+  FERRILINK_UM_DOWNLOAD_BY_EXTENSION = 5128,
+  FERRILINK_UM_FOLDER_FILE = 5129,
+  FERRILINK_UM_EXTENSION_FILE = 5138,
+  FERRILINK_UM_COPY = 5139,
+  FERRILINK_UM_COPY_ITEM = 5140,
+  FERRILINK_UM_MOVE_COPY = 5141
+};
+
+/* What onUploadItem receives. */
+typedef struct FileTransUploadInfo {
+  char szLocalPath[260];
+  char szRemotePath[260];
+  int64_t nFileSize;
+  char szFileName[260];
+  char szMd5[129];
+  unsigned char bSuccess;
+} FileTransUploadInfo;
+
+/* (info, callback data, 1 for the last item) */
+typedef void (*FileTransUploadCallback)(const FileTransUploadInfo* info, void* data, int last);
+/* (1 on success, the item's remote path, callback data, 1 for the last item) */
+typedef void (*FileTransDeleteCallback)(int success, const char* remote, void* data, int last);
+/* (remote, local, callback data, 1 for the last item); 0 skips the item. */
+typedef int (*FileTransDownloadCallback)(const char* remote, const char* local, void* data, int last);
+
+FERRILINK_API int filetrans_easy_setopt(FileTransHandle* handle, int option, ...);
+/* Item 1, 2, 5, 6: CString*; 3: int*; 4: void**. */
+FERRILINK_API int filetrans_easy_getinfo(FileTransHandle* handle, int item, void* out);
+FERRILINK_API int filetrans_easy_perform(FileTransHandle* handle);
+FERRILINK_API const char16_t* filetrans_easy_geterror(int code);
+FERRILINK_API void FileTrans_easy_reset(FileTransHandle* handle);
+FERRILINK_API void FileTrans_easy_cleanup(FileTransHandle* handle);
+
+/* ---- FTP client ------------------------------------------------------------------------- */
+
 FERRILINK_API int FtpInit(void);
 FERRILINK_API int FtpConnect(const char* host, FtpConnection** connection);
 FERRILINK_API int FtpOptions(int option, intptr_t value, FtpConnection* connection);
@@ -90,6 +207,19 @@ FERRILINK_API int FtpClose(FtpConnection* connection);
 FERRILINK_API void LogFileToCloud(const char16_t* file, const char16_t* category);
 
 #ifdef __cplusplus
+}
+
+/* The lists of options 10015 and 10016, passed by pointer. */
+typedef std::vector<CString> FileTransFileList;
+typedef std::vector<std::pair<CString, CString>> FileTransPairList;
+
+extern "C" {
+/* A handle over the installation folder's settings; mode -1 transfers, 0 and 1 only report the
+ * network state (and read the user id from section ACT or CUSACT). */
+FERRILINK_API FileTransHandle* filetrans_easy_init(const CString& workDir, int mode);
+/* The same with an explicit FTP server ("host:port") and account. */
+FERRILINK_API FileTransHandle* filetrans_easy_init2(const CString& workDir, const CString& host, const CString& user,
+                                                    const CString& password, int mode);
 }
 #endif
 

@@ -52,12 +52,13 @@ class FtpSession {
                           bool flatten, bool deleteArchive, bool renameOnFailure);
   // 2 when the source does not exist; 0 when the destination's folders cannot be made.
   int MoveFile(const std::string& source, const std::string& destination);
+  // Whether the remote folder exists (CWD there and back), whatever the server's texts.
+  bool RemoteFolderExists(const std::string& folder);
 
  private:
   int Transfer(const std::string& local, const std::string& remote, bool upload, bool needSize);
   // Lists the folder of a recursive operation; says so on standard output when it cannot.
   bool ListForWalk(const std::string& folder, std::vector<FtpListEntry>& entries);
-  bool RemoteFolderExists(const std::string& folder);
   bool RemoteExists(const std::string& path);
   int DownloadOne(const std::string& local, const std::string& remote, bool deleteArchive, bool renameOnFailure);
 

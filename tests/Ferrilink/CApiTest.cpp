@@ -1,4 +1,5 @@
-// A C program loads the library by name at run time and uses its plain-named exports.
+// A C program loads the library by name at run time and uses its plain-named exports: the FTP
+// client and the log upload.
 #include <gtest/gtest.h>
 
 #include "FtpTestServer.h"
@@ -13,4 +14,5 @@ TEST(FerrilinkCApi, ACProgramFindsTheExportsAndTransfersAFile) {
   ASSERT_TRUE(program);
   EXPECT_EQ(loom::win::WaitForProcessExit(program), 0);
   EXPECT_EQ(local.Read("fetched.txt"), "from a C program\n");
+  EXPECT_EQ(local.Read("Info.MarvoCache"), "a log line\n");
 }

@@ -45,6 +45,28 @@ static int Fail(const char* step) {
   return 1;
 }
 
+/* An ASCII text as the wide characters the library takes. */
+static void Widen(const char* text, char16_t* out, size_t size) {
+  size_t i;
+  for (i = 0; text[i] && i + 1 < size; ++i) out[i] = (char16_t)(unsigned char)text[i];
+  out[i] = 0;
+}
+
+static int Exists(const char* path) {
+  FILE* in = fopen(path, "rb");
+  if (!in) return 0;
+  fclose(in);
+  return 1;
+}
+
+static int WriteText(const char* path, const char* text) {
+  FILE* out = fopen(path, "wb");
+  if (!out) return 0;
+  fputs(text, out);
+  fclose(out);
+  return 1;
+}
+
 static int FileHolds(const char* path, const char* text) {
   char buffer[4096];
   FILE* in = fopen(path, "rb");
@@ -59,8 +81,8 @@ static int FileHolds(const char* path, const char* text) {
 int main(int argc, char** argv) {
   void* library;
   size_t i;
-  char local[1024], listing[1024], fetched[1024];
-  FILE* out;
+  char local[1024], listing[1024], fetched[1024], log[1024], cache[1024];
+  char16_t wideLog[1024];
   FtpConnection* control = NULL;
   int (*init)(void);
   int (*connect)(const char*, FtpConnection**);
@@ -69,6 +91,7 @@ int main(int argc, char** argv) {
   int (*get)(const char*, const char*, char, FtpConnection*);
   int (*dir)(const char*, const char*, FtpConnection*);
   void (*quit)(FtpConnection*);
+  void (*logToCloud)(const char16_t*, const char16_t*);
 
   if (argc != 6) return Fail("arguments");
   library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
@@ -84,14 +107,12 @@ int main(int argc, char** argv) {
   *(void**)&get = dlsym(library, "FtpGet");
   *(void**)&dir = dlsym(library, "FtpDir");
   *(void**)&quit = dlsym(library, "FtpQuit");
+  *(void**)&logToCloud = dlsym(library, "LogFileToCloud");
 
   snprintf(local, sizeof local, "%s/c.txt", argv[5]);
   snprintf(listing, sizeof listing, "%s/listing.txt", argv[5]);
   snprintf(fetched, sizeof fetched, "%s/fetched.txt", argv[5]);
-  out = fopen(local, "wb");
-  if (!out) return Fail("local file");
-  fputs("from a C program\n", out);
-  fclose(out);
+  if (!WriteText(local, "from a C program\n")) return Fail("local file");
 
   if (init() != 0) return Fail("FtpInit");
   if (!connect(argv[2], &control)) return Fail("FtpConnect");
@@ -100,6 +121,14 @@ int main(int argc, char** argv) {
   if (!dir(listing, NULL, control) || !FileHolds(listing, "c.txt")) return Fail("FtpDir");
   if (!get(fetched, "c.txt", FTPLIB_IMAGE, control) || !FileHolds(fetched, "from a C program")) return Fail("FtpGet");
   quit(control);
-  dlclose(library);
+
+  /* The log file becomes its cache copy at once; without a log server in the settings beside the
+   * library the copy stays for a later call. The library stays loaded for its worker. */
+  snprintf(log, sizeof log, "%s/Info.log", argv[5]);
+  snprintf(cache, sizeof cache, "%s/Info.MarvoCache", argv[5]);
+  if (!WriteText(log, "a log line\n")) return Fail("log file");
+  Widen(log, wideLog, sizeof wideLog / sizeof wideLog[0]);
+  logToCloud(wideLog, u"Printing");
+  if (Exists(log) || !FileHolds(cache, "a log line")) return Fail("LogFileToCloud");
   return 0;
 }
