@@ -90,7 +90,8 @@ void SkipBytes(CArchive& ar, int count) {
 // Reads the fields of one object up to its end tag, at most `limit` of them. A known tag's value
 // is read by `readKnown` (which returns false for a tag it does not know: that value is skipped
 // by its size word). Reading stops at a tag whose length word disagrees with it.
-void ReadFields(CArchive& ar, int limit, const std::function<bool(const CString& tag)>& readKnown) {
+template <class ReadKnown>
+void ReadFields(CArchive& ar, int limit, const ReadKnown& readKnown) {
   int length = 0;
   CString tag;
   ar >> length;

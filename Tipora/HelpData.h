@@ -21,9 +21,9 @@ class CHelpSubData : public CObject {
   CString FirstCompanion() const;
   CString FirstTip() const;
 
-  CString m_strSubId;         // "STRSUBID"
-  CStringList m_listExplain;  // "LISTEXPA"
-  CStringList m_listStep;     // "LISTSTEP"
+  CString m_strSubId;            // "STRSUBID"
+  CStringList m_listExplain{1};  // "LISTEXPA"; lists of one text, nodes made one at a time
+  CStringList m_listStep{1};     // "LISTSTEP"
 };
 
 // A list that owns its items. Standing alone it writes them under "TSUBLIST".

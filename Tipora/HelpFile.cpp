@@ -1,7 +1,12 @@
 #include "HelpFile.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Archive.h"
 #include "AtomicFile.h"
@@ -15,6 +20,8 @@ namespace {
 
 constexpr char16_t kWriteFailed[] = u"  写文件出现问题";
 constexpr char16_t kWholePageMark[] = u"Velk";
+constexpr int kArchiveBufferSize = 64 * 1024;
+constexpr std::uintmax_t kMemoryGrowLimit = 256u * 1024 * 1024;
 
 }  // namespace
 
@@ -33,7 +40,7 @@ BOOL LoadHelpFile(CHelpParentDataList& list, const CString& path) {
   DeleteAllHelpItems(list);
   try {
     if (file.GetLength() > 0) {
-      CArchive ar(&file, CArchive::load);
+      CArchive ar(&file, CArchive::load, kArchiveBufferSize);
       ar.m_strFileName = path;
       list.Serialize(ar);
     }
@@ -46,25 +53,26 @@ BOOL LoadHelpFile(CHelpParentDataList& list, const CString& path) {
 BOOL SaveHelpFile(CHelpParentDataList& list, const CString& path) {
   bool written = false;
   if (!path.IsEmpty()) {
-    const AtomicFileResult result = WriteFileAtomicallyAt(ToNativePath(path.str()), [&](const std::string& newPath) {
-      CFile file;
-      if (!file.Open(CString::FromUtf8(newPath), CFile::modeCreate | CFile::modeWrite)) return false;
-      try {
-        {
-          CArchive ar(&file, CArchive::store);
-          ar.m_strFileName = path;
-          list.Serialize(ar);
-          ar.Close();
-        }
-        file.Flush();
-        file.Close();
-        return true;
-      } catch (const CException&) {
-        file.Abort();
-        return false;
-      }
-    });
-    written = static_cast<bool>(result);
+    // The whole file is made in memory (its size words are patched there), then written at once;
+    // the old file's size is a good guess of the new one's.
+    std::error_code error;
+    const auto oldSize = std::filesystem::file_size(ToNativePath(path.str()), error);
+    CMemFile memory(
+        static_cast<UINT>(std::min<std::uintmax_t>(error ? 0 : oldSize, kMemoryGrowLimit) + kArchiveBufferSize));
+    bool made = false;
+    try {
+      CArchive ar(&memory, CArchive::store, kArchiveBufferSize);
+      ar.m_strFileName = path;
+      list.Serialize(ar);
+      ar.Close();
+      made = true;
+    } catch (const CException&) {
+    }
+    if (made) {
+      const std::vector<BYTE>& bytes = memory.GetData();
+      written = static_cast<bool>(WriteFileAtomically(
+          ToNativePath(path.str()), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+    }
   }
   if (!written) AfxMessageBox(path + kWriteFailed);
   return written ? TRUE : FALSE;
