@@ -81,7 +81,8 @@ class RichEditWidget : public QTextBrowser {
       }
       html += plain.mid(last).toHtmlEscaped();
       html.replace(u'\n', QStringLiteral("<br>"));
-      setHtml(html);
+      // Blanks stay as typed, so the document's characters are the text's.
+      setHtml(QStringLiteral("<p style=\"white-space:pre-wrap; margin:0\">") + html + QStringLiteral("</p>"));
     }
     ApplyLineHeight();
     if (selStart >= 0) {

@@ -262,6 +262,7 @@ TEST_F(TipWindowsTest, LinkTagsOpenFilesFromTheLinkFolder) {
       {"no type tag", u"a.mp4 [打开]", 8, {}, 0},
       {"the second [打开] of a line", u"[视频] a.mp4 [打开] [打开]", 18, {}, 0},
       {"a Latin tag in lower case", u"[pdf] 说明.pdf [打开]", 14, {folder + u"\\说明.pdf"}, 0},
+      {"blanks as typed", u"  [图片]   b.png   [打开]", 19, {folder + u"\\b.png"}, 0},
       {"a name that leaves the folder", u"[视频] ../x [打开]", 12, {}, 1},
       {"an absolute name", u"[文件] /etc/passwd [打开]", 19, {}, 1},
   };
