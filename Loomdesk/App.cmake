@@ -45,6 +45,8 @@ set(app_sources
 loom_library(loom_app SOURCES ${app_sources}
   PUBLIC_LIBS loom_nav loom_resources loom_controls loom_classdb loom_https loom_common_ui loom_ui loom_common loom_win loom_afx loom_speech
   PRIVATE_LIBS loom_marvobcg loom_pickers loom_bcg loom_classdata loom_print loom_filestore OpenSSL::Crypto PkgConfig::RAPIDJSON PkgConfig::TINYXML glog::glog)
+# The help-tips library is bound at load time, as the program imports it.
+target_link_libraries(loom_app PRIVATE Tipora_u)
 target_include_directories(loom_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tablesettings)
 # The desktop's secret store keeps the saved accounts' key where it runs.
 pkg_check_modules(LIBSECRET QUIET IMPORTED_TARGET libsecret-1)

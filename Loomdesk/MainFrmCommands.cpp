@@ -18,6 +18,7 @@
 #include "MainFrm.h"
 #include "ShellOpen.h"
 #include "SmallDialogs.h"
+#include "TiporaApi.h"
 #include "URLConfigs.h"
 
 namespace {
@@ -49,8 +50,11 @@ void CMainFrame::HelpTip(UINT menuId, int command, BOOL refresh) {
     m_helpTips(menuId, command, refresh);
     return;
   }
-  LOG(INFO) << "main frame: help tip " << menuId << "/" << command << (refresh ? " (refresh)" : "")
-            << " left out: the help-tips library is not built yet";
+  if (refresh) {
+    VelkHelper_Refresh(kAppName, menuId, static_cast<UINT>(command), this);
+  } else {
+    VelkHelper_Show(kAppName, menuId, static_cast<UINT>(command), this);
+  }
 }
 
 void ShowHelpTip(UINT menuId, int command, BOOL refresh) {

@@ -1,10 +1,12 @@
 #include "DialogTemplate.h"
 #include "DialogTemplateOnce.h"
+#include "ModuleState.h"
 
 #include <QFontMetrics>
 #include <QWidget>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "Gdi.h"
 #include "GdiQt.h"
@@ -28,8 +30,10 @@ DialogControl Make(LPCTSTR text, int id, ControlClass cls, DWORD style, int x, i
 
 struct Registry {
   std::mutex mutex;
-  std::map<UINT, DialogTemplate> templates;
+  std::map<std::pair<const AFX_MODULE_STATE*, UINT>, DialogTemplate> templates;  // null module: the program
 };
+
+thread_local AFX_MODULE_STATE* t_moduleState = nullptr;
 Registry& Templates() {
   static Registry r;
   return r;
@@ -86,20 +90,21 @@ void RegisterDialogTemplate(DialogTemplate dialogTemplate) {
   Registry& r = Templates();
   std::lock_guard lock(r.mutex);
   const UINT id = dialogTemplate.id;
-  r.templates[id] = std::move(dialogTemplate);
+  r.templates[{t_moduleState, id}] = std::move(dialogTemplate);
 }
 
 bool RegisterDialogTemplateOnce(DialogTemplate dialogTemplate) {
   Registry& r = Templates();
   std::lock_guard lock(r.mutex);
   const UINT id = dialogTemplate.id;
-  return r.templates.try_emplace(id, std::move(dialogTemplate)).second;
+  return r.templates.try_emplace({t_moduleState, id}, std::move(dialogTemplate)).second;
 }
 
 const DialogTemplate* FindDialogTemplate(UINT id) {
   Registry& r = Templates();
   std::lock_guard lock(r.mutex);
-  auto it = r.templates.find(id);
+  auto it = r.templates.find({t_moduleState, id});
+  if (it == r.templates.end() && t_moduleState) it = r.templates.find({nullptr, id});
   return it == r.templates.end() ? nullptr : &it->second;
 }
 
@@ -121,3 +126,11 @@ CRect DialogUnitsToPixels(const RECT& r, CSize base) {
 }
 
 }  // namespace loom::ui
+
+AFX_MODULE_STATE* AfxGetModuleState() { return loom::ui::t_moduleState; }
+
+AFX_MAINTAIN_STATE2::AFX_MAINTAIN_STATE2(AFX_MODULE_STATE* state) : m_previous(loom::ui::t_moduleState) {
+  loom::ui::t_moduleState = state;
+}
+
+AFX_MAINTAIN_STATE2::~AFX_MAINTAIN_STATE2() { loom::ui::t_moduleState = m_previous; }

@@ -14,6 +14,7 @@
 #include <glog/logging.h>
 
 #include "MessageBox.h"
+#include "WindowSearch.h"
 #include "WndState_p.h"
 
 using loom::ui::ControlClass;
@@ -1196,4 +1197,31 @@ BOOL GetCursorPos(LPPOINT lpPoint) {
   lpPoint->x = p.x();
   lpPoint->y = p.y();
   return TRUE;
+}
+
+namespace {
+
+struct FindWindowSearch {
+  CString title;
+  HWND found = nullptr;
+};
+
+BOOL MatchWindowTitle(HWND hWnd, LPARAM lParam) {
+  auto* search = reinterpret_cast<FindWindowSearch*>(lParam);
+  CWnd* w = CWnd::FromHandle(hWnd);
+  if (!w || !w->m_hWnd) return TRUE;
+  CString title;
+  w->GetWindowText(title);
+  if (title != search->title) return TRUE;
+  search->found = hWnd;
+  return FALSE;
+}
+
+}  // namespace
+
+HWND FindWindow(LPCTSTR lpClassName, LPCTSTR lpWindowName) {
+  if (lpClassName || !lpWindowName) return nullptr;
+  FindWindowSearch search{CString(lpWindowName)};
+  EnumWindows(&MatchWindowTitle, reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }

@@ -34,10 +34,13 @@
 #include "MyStatusBar.h"
 #include "PageE2eTest.h"
 #include "Process.h"
+#include "Profile.h"
 #include "ShellOpen.h"
 #include "StandardResult.h"
+#include "TiporaApi.h"
 #include "UiHooks.h"
 #include "WaitUntil.h"
+#include "WindowSearch.h"
 
 namespace {
 
@@ -626,3 +629,70 @@ TEST_F(FrameE2eTest, AReloginWithoutAnswerSaysSoAndTheProgramGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The help-tips library's display window (or editor) of the frame: its title is the frame pointer
+// as "%xld", the program and the kind of window.
+HWND HelpTipWindowOf(const CWnd* frame, bool editor = false) {
+  char key[32];
+  std::snprintf(key, sizeof key, "%llxld", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(frame)));
+  return ::FindWindow(nullptr, CString::FromUtf8(key) + u"Loomdesk" + (editor ? u"Velk编辑小贴士" : u"Velk帮助小贴士"));
+}
+
+CString TipTextOf(HWND window) {
+  CString text;
+  if (CWnd* tip = CWnd::FromHandle(window); tip && tip->GetDlgItem(3003)) tip->GetDlgItem(3003)->GetWindowText(text);
+  return text;
+}
+
+}  // namespace
+
+TEST_F(FrameE2eTest, F1ShowsTheCommandsTipBesideTheFrameAndATabChangeRefreshesIt) {
+  // The library's data root is the program's: its tips file gets two tips of menu 128.
+  const std::filesystem::path root = m_data->UserFolder().parent_path().parent_path();
+  std::filesystem::create_directories(root / "帮助文件" / "提示");
+  const char* before = std::getenv("LOOMDESK_DATA_ROOT");
+  const std::string saved = before ? before : "";
+  ::setenv("LOOMDESK_DATA_ROOT", root.c_str(), 1);
+  const CString ini = CString::FromUtf8((m_data->UserFolder() / "VelkHelper.ini").string());
+  CMainFrame& frame = MakeFrame();
+  constexpr UINT kPage = 39992;
+  const auto store = [&](UINT item, const char16_t* tip) {
+    WritePrivateProfileString(u"Settings", u"FLAG", u"1", ini);
+    VelkHelper_Show(u"Loomdesk", 128u, item, &frame);
+    CWnd* editor = CWnd::FromHandle(HelpTipWindowOf(&frame, true));
+    ASSERT_NE(nullptr, editor);
+    editor->GetDlgItem(3003)->SetWindowText(tip);
+    editor->SendMessage(WM_COMMAND, MAKEWPARAM(3, BN_CLICKED), 0);
+    editor->DestroyWindow();
+    WritePrivateProfileString(u"Settings", u"FLAG", u"0", ini);
+  };
+  store(33290, u"数据字典：维护下拉选项。");
+  store(kPage, u"这一页的提示。");
+  m_responder.SetDefault(ModalKind::Dialog, IDCANCEL);
+
+  frame.SendMessage(WM_COMMAND, 33290, 0);      // 数据字典 makes itself the help command
+  EXPECT_EQ(nullptr, HelpTipWindowOf(&frame));  // a refresh opens nothing
+  MSG f1{frame.m_hWnd, WM_KEYDOWN, VK_F1, 0, 0, {}};
+  frame.PreTranslateMessage(&f1);
+  const HWND tip = HelpTipWindowOf(&frame);
+  ASSERT_NE(nullptr, tip);
+  EXPECT_TRUE(::IsWindowVisible(tip));
+  EXPECT_EQ(CString(u"数据字典：维护下拉选项。"), TipTextOf(tip));
+
+  // A tab whose page is a dialog makes the page the help command and refreshes the open tip.
+  loom::ui::RegisterDialogTemplate({kPage, u"", 100, 60, loom::ui::kChildDialogStyle, 0, u"MS Shell Dlg", 9, {}});
+  CDialog page(kPage);
+  ASSERT_TRUE(page.Create(kPage, &frame));
+  frame.SendMessage(RegisterWindowMessage(u"BCGM_CHANGE_ACTIVE_TAB"), 0, reinterpret_cast<LPARAM>(&page));
+  EXPECT_EQ(tip, HelpTipWindowOf(&frame));
+  EXPECT_EQ(CString(u"这一页的提示。"), TipTextOf(tip));
+  ::DestroyWindow(tip);
+  page.DestroyWindow();
+  if (before) {
+    ::setenv("LOOMDESK_DATA_ROOT", saved.c_str(), 1);
+  } else {
+    ::unsetenv("LOOMDESK_DATA_ROOT");
+  }
+}
