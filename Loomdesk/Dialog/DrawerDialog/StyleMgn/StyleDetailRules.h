@@ -10,6 +10,9 @@
 #include "DBStyleMgn.h"
 #include "GridRowCell.h"
 
+// How long the library's tips stay, in seconds.
+inline constexpr int kStyleTipSeconds = 2;
+
 // ---- the card pages ----
 inline constexpr int kStyleCardWidth = 260;
 inline constexpr int kStyleCardHeight = 160;
