@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "AppHelpers.h"
 #include "DBFileInfo.h"
+#include "DBGridFieldSet.h"
 #include "DlgBCGGrid.h"
 #include "DlgStyleMgn.h"
 #include "DlgStyleMgnDetail.h"
@@ -36,6 +38,21 @@ class StyleLibraryE2eTest : public PageE2eTest {
   void SetUp() override {
     PageE2eTest::SetUp();
     RegisterStyleMgnPages();
+    // The factory's style fields as the detail dialog shows them.
+    CDBGridFieldSetList fields;
+    const struct {
+      const char16_t* field;
+      const char16_t* caption;
+      int type, mustFill;
+    } settings[] = {{u"cStyleNo", u"款号", 0, 1},    {u"cStyleName", u"款式名称", 0, 0},
+                    {u"cNeedleType", u"针型", 0, 0}, {u"fWeight", u"重量", 2, 0},
+                    {u"fPrice", u"单价", 2, 0},      {u"cStyleMemo", u"款式说明", 0, 0},
+                    {u"nUnknown", u"未知", 0, 0}};
+    int sort = 1;
+    for (const auto& f : settings)
+      fields.AddCopy(
+          CDBGridFieldSet(f.field, f.caption, 1, sort++, 0, 0, f.type, {}, u"StyleMgn", CString(), f.mustFill));
+    ASSERT_TRUE(fields.RequestImport(u"StyleMgn"));
   }
 
   long long AddStyle(const CString& number) {
@@ -214,6 +231,9 @@ TEST_F(StyleLibraryE2eTest, ANewStyleIsAddedWithTheIdOfTheReply) {
     EXPECT_TRUE(d.IsWindowVisible());
     EXPECT_EQ(d.GetStyleRecord()->cStyleNo, CString());
     SetInputGridValue(d.FieldGrid(), u"cStyleNo", u"NEW-1");
+    // A field the dialog does not know shows nothing and is not saved.
+    EXPECT_EQ(GetInputGridValue(d.FieldGrid(), u"nUnknown"), CString());
+    SetInputGridValue(d.FieldGrid(), u"nUnknown", u"typed");
     if (FindInputGridRow(d.FieldGrid(), u"fPrice")) SetInputGridValue(d.FieldGrid(), u"fPrice", u"12.345");
     if (FindInputGridRow(d.FieldGrid(), u"fWeight")) SetInputGridValue(d.FieldGrid(), u"fWeight", u"abc");
     loom::ui::testing::SaveScreenshot(d, "style_detail");
@@ -319,6 +339,40 @@ TEST_F(StyleLibraryE2eTest, DeletionsReachTheServiceOnlyWithSaveAndAddedFilesUpl
   const std::unique_ptr<CStyleRecordHolder> saved = Stored(u"EDT-1");
   ASSERT_NE(saved, nullptr);
   EXPECT_EQ(saved->cMainPic, CString(u"pic0.png"));
+}
+
+TEST_F(StyleLibraryE2eTest, ACachedPictureWithTheListedDigestIsNotFetchedAgain) {
+  ASSERT_TRUE(OpenFrame());
+  ASSERT_GT(AddStyle(u"CCH-1"), 0);
+  const CString source = Picture("c.png", Qt::magenta);
+  ASSERT_TRUE(UploadStylePicture(u"CCH-1", source, u"c.png"));
+  const std::unique_ptr<CStyleRecordHolder> stored = Stored(u"CCH-1");
+  ASSERT_NE(stored, nullptr);
+  const CString root = GetModuleFolderPath(CString());
+  const CString folder = StylePictureCacheFolder(root.Left(root.GetLength() - 1), u"CCH-1");
+  ASSERT_TRUE(CreateDirectoryTree(folder));
+  const fs::path cached = DiskPath(folder + u"c.png");
+  fs::copy_file(DiskPath(source), cached, fs::copy_options::overwrite_existing);
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
+  fs::last_write_time(cached, old);
+  const auto open = [&] {
+    CDlgStyleMgnDetail detail(nullptr);
+    detail.SetStyleRecord(stored.get());
+    detail.m_nOpenMode = 2;
+    m_responder.AnswerDialog(u"CDlgStyleMgnDetail", IDCANCEL, [&](CWnd& wnd) {
+      EXPECT_EQ(dynamic_cast<CDlgStyleMgnDetail&>(wnd).PicturePanel().GetPictureCount(0), 1);
+      return 0;
+    });
+    detail.DoModal();
+  };
+  open();
+  EXPECT_EQ(fs::last_write_time(cached), old);
+  // A copy that differs is fetched again.
+  std::ofstream(cached, std::ios::binary | std::ios::trunc) << "an older picture";
+  open();
+  std::ifstream fetched(cached, std::ios::binary), original(DiskPath(source), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(fetched), {}),
+            std::string(std::istreambuf_iterator<char>(original), {}));
 }
 
 }  // namespace
