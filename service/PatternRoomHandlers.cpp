@@ -38,11 +38,8 @@ RoomAccount AccountOf(const rapidjson::Value& body) {
   return account;
 }
 
-// {"cUCode","cUserID","cPassword","cStyleNo"}: the style's data as the room keeps it.
-Reply PatternRoomStyle(Context& c) {
-  const rapidjson::Value& body = c.Json();
-  const RoomAccount account = AccountOf(body);
-  const std::string number = Trim(MemberText(body, "cStyleNo"));
+// The id of the body's account once its password is verified; a refusal otherwise.
+long long VerifiedAccountId(Context& c, const RoomAccount& account) {
   // Guessing is slowed per room account, as for the logins.
   Sessions& sessions = c.service.GetSessions();
   const std::string key = "bf\n" + c.factory + "\n" + account.room + "\n" + AsciiLower(account.user);
@@ -59,13 +56,43 @@ Reply PatternRoomStyle(Context& c) {
     throw RequestError("版房账号或密码错误", kCodeRefused);
   }
   sessions.LoginSucceeded(key);
-  const auto styles = stores.Rows("bf_style", {{"nAccountID", std::to_string(rows.front().id)}, {"cStyleNo", number}});
+  return rows.front().id;
+}
+
+// {"cUCode","cUserID","cPassword","cStyleNo"}: the style's data as the room keeps it.
+Reply PatternRoomStyle(Context& c) {
+  const rapidjson::Value& body = c.Json();
+  const RoomAccount account = AccountOf(body);
+  const std::string number = Trim(MemberText(body, "cStyleNo"));
+  const long long accountId = VerifiedAccountId(c, account);
+  const auto styles = StoresOf(c).Rows("bf_style", {{"nAccountID", std::to_string(accountId)}, {"cStyleNo", number}});
   if (styles.empty()) throw RequestError("版房款式不存在: " + number, kCodeRefused);
   const std::string data = styles.front().Text("cData");
   rapidjson::Document doc;
   doc.Parse(data.c_str(), data.size());
   if (doc.HasParseError() || !doc.IsObject()) throw std::runtime_error("stored pattern-room style damaged");
   return MakeSuccess(&doc);
+}
+
+// The same body: success when the account and its password hold.
+Reply PatternRoomCheckAccount(Context& c) {
+  VerifiedAccountId(c, AccountOf(c.Json()));
+  return MakeSuccess();
+}
+
+// The same body: the account's styles in the order they were stored, one element per edition.
+Reply PatternRoomEditionList(Context& c) {
+  const long long accountId = VerifiedAccountId(c, AccountOf(c.Json()));
+  rapidjson::Document list(rapidjson::kArrayType);
+  auto& a = list.GetAllocator();
+  for (const auto& row : StoresOf(c).Rows("bf_style", {{"nAccountID", std::to_string(accountId)}})) {
+    rapidjson::Value item(rapidjson::kObjectType);
+    item.AddMember("cKuanhao", rapidjson::Value(row.Text("cStyleNo").c_str(), a), a);
+    item.AddMember("cCusKuanhao", rapidjson::Value(row.Text("cCusKuanhao").c_str(), a), a);
+    item.AddMember("cEdition", rapidjson::Value(row.Text("cEdition").c_str(), a), a);
+    list.PushBack(item, a);
+  }
+  return MakeSuccess(&list);
 }
 
 // {"cUCode","cUserID","cPassword","cStyleNo","data":{...},"objects":{"key":"Base64 bytes"}}: the
@@ -92,14 +119,18 @@ Reply SeedPatternRoomStyle(Context& c) {
   else
     accountId = accounts.Insert(ToJsonText(doc), &hash);
 
+  // One row per style number and edition: a second edition of a number is listed beside the first.
+  const std::string edition = MemberText(body, "cEdition");
   RecordStore& styles = stores.Of("bf_style");
   for (const auto& old : stores.Rows("bf_style", {{"nAccountID", std::to_string(accountId)}, {"cStyleNo", number}}))
-    styles.Delete(old.id);
+    if (old.Text("cEdition") == edition) styles.Delete(old.id);
   rapidjson::Document style(rapidjson::kObjectType);
   auto& sa = style.GetAllocator();
   style.AddMember("cUCode", rapidjson::Value(c.factory.c_str(), sa), sa);
   style.AddMember("nAccountID", static_cast<int64_t>(accountId), sa);
   style.AddMember("cStyleNo", rapidjson::Value(number.c_str(), sa), sa);
+  style.AddMember("cCusKuanhao", rapidjson::Value(MemberText(body, "cCusKuanhao").c_str(), sa), sa);
+  style.AddMember("cEdition", rapidjson::Value(edition.c_str(), sa), sa);
   const std::string dataText = ToJsonText(data->value);
   style.AddMember("cData", rapidjson::Value(dataText.c_str(), sa), sa);
   const long long styleId = styles.Insert(ToJsonText(style), nullptr);
@@ -125,6 +156,8 @@ Reply SeedPatternRoomStyle(Context& c) {
 
 void RegisterPatternRoomHandlers(CustomHandlers& handlers) {
   handlers["patternRoomStyle"] = {PatternRoomStyle, false};
+  handlers["patternRoomCheckAccount"] = {PatternRoomCheckAccount, false};
+  handlers["patternRoomEditionList"] = {PatternRoomEditionList, false};
   handlers["testSeedPatternRoomStyle"] = {SeedPatternRoomStyle, true};
 }
 

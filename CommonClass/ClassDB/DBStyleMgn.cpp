@@ -16,6 +16,7 @@ IMPLEMENT_DYNCREATE(CDBStyleMgnDetailData, CDataMid)
 namespace {
 constexpr char16_t kPathListPage[] = u"/basic/style/get/listPage";
 constexpr char16_t kPathUpdate[] = u"/basic/style/update";
+constexpr char16_t kPathAdd[] = u"/basic/style/add";
 
 // The reply's `data` text as _wtoi reads it; 0 without a reply.
 int ResultNumber(CStandardResult* raw) {
@@ -35,7 +36,9 @@ void CDBStyleMgnRdData::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_STYLE_FIELD
 
 void CDBStyleMgnRdData::Copy(const CDBStyleMgnRdData& other) { CopyValuesFrom(other); }
 
-BOOL CDBStyleMgnRdData::RequestAdd() const { return DBRequestSave(u"/basic/style/add", *this); }
+BOOL CDBStyleMgnRdData::RequestAdd() const { return DBRequestSave(kPathAdd, *this); }
+
+long long CDBStyleMgnRdData::RequestAddNewId() const { return DBRequestNewId(kPathAdd, ToJson()); }
 
 BOOL CDBStyleMgnRdData::RequestUpdate() const { return DBRequestSave(kPathUpdate, *this); }
 

@@ -38,6 +38,8 @@ class CDBStyleMgnRdData : public CDataMid {
   void Copy(const CDBStyleMgnRdData& other);
 
   BOOL RequestAdd() const;
+  // The add whose reply's `data` is the new style's id: that id, 0 when the add failed.
+  long long RequestAddNewId() const;
   BOOL RequestUpdate() const;
   // The update's reply `data` as an integer (the style's id); 0 without a reply.
   int RequestUpdateResult() const;

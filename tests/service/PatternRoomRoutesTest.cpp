@@ -126,3 +126,43 @@ TEST_F(PatternRoomRoutesTest, AStyleUpdateWithoutAnIdKeepsOneStylePerNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PatternRoomRoutesTest, TheAccountCheckAndTheEditionsOfTheAccount) {
+  const auto seed = [&](const char* user, const char* style, const char* cusNo, const char* edition) {
+    const std::string body = std::string(R"({"cUCode":"bf02","cUserID":")") + user +
+                             R"(","cPassword":"pw-2","cStyleNo":")" + style + R"(","cCusKuanhao":")" + cusNo +
+                             R"(","cEdition":")" + edition + R"(","data":{}})";
+    ASSERT_TRUE(demo_.Call("POST", "/basic/test/bf/seed/style", "", body).Ok());
+  };
+  seed("ed", "S-1", "C-1", "V1");
+  seed("ed", "S-2", "C-1", "V1");
+  seed("ed", "S-1", "C-1", "V2");
+  // The same number and edition again replaces its row.
+  seed("ed", "S-2", "C-7", "V1");
+  seed("someone", "S-9", "C-9", "V1");
+
+  EXPECT_TRUE(demo_.Call("POST", "/basic/bf/style/check/account", "", Ask("BF02", "ed", "pw-2", "")).Ok());
+  const HttpReply wrong = demo_.Call("POST", "/basic/bf/style/check/account", "", Ask("BF02", "ed", "nope", ""));
+  EXPECT_EQ(wrong.Code(), "100409");
+  EXPECT_EQ(wrong.Text("mesg"), "版房账号或密码错误");
+  EXPECT_EQ(demo_.Call("POST", "/basic/bf/style/get/edition/list", "", Ask("BF02", "ed", "nope", "")).Code(), "100409");
+
+  const HttpReply list = demo_.Call("POST", "/basic/bf/style/get/edition/list", "", Ask("BF02", "ed", "pw-2", ""));
+  ASSERT_TRUE(list.Ok()) << list.body;
+  ASSERT_TRUE(list.Data().IsArray());
+  ASSERT_EQ(list.Data().Size(), 3u) << list.body;
+  const char* expected[][3] = {{"S-1", "C-1", "V1"}, {"S-1", "C-1", "V2"}, {"S-2", "C-7", "V1"}};
+  for (rapidjson::SizeType i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_STREQ(list.Data()[i]["cKuanhao"].GetString(), expected[i][0]);
+    EXPECT_STREQ(list.Data()[i]["cCusKuanhao"].GetString(), expected[i][1]);
+    EXPECT_STREQ(list.Data()[i]["cEdition"].GetString(), expected[i][2]);
+  }
+  // Another factory lists nothing of this room.
+  EXPECT_EQ(other_.Call("POST", "/basic/bf/style/get/edition/list", "", Ask("BF02", "ed", "pw-2", "")).Code(),
+            "100409");
+}
+
+}  // namespace

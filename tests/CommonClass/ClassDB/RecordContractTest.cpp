@@ -297,6 +297,7 @@ const std::map<std::string, std::string>& RecordsWithoutContract() {
       {"CDBShouhuoRecords", "a goods-receipt line: declared only, no field travels"},
       {"CDBKuCunData", "a stock record: declared only, no field travels"},
       {"CDBCangkuJianshu", "a warehouse's pieces that the document page fills from a request of its own"},
+      {"CStyleRecordHolder", "the style library's card: a style record (held as CDBStyleMgnRdData) with its details"},
   };
   return records;
 }

@@ -531,8 +531,10 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   BOOL RequestPatternRoomStyle(const CString& body, PatternRoomReply& reply);
   // The measuring parts of ConfigSvr.ini ([BANFANG] PART).
   void ReadPatternRoomParts(std::vector<CString>& parts);
-  // Asks in place of the import dialog while it is not built; FALSE for Cancel.
+  // Asks in place of the import dialog (tests); FALSE for Cancel.
   std::function<BOOL(ImportStyleChoice& choice)> m_fnImportStyleDialog;
+  // The import dialog; FALSE for Cancel.
+  static BOOL AskImportStyle(ImportStyleChoice& choice);
 
  private:
   void ApplyImportedStyle(const PatternRoomReply& reply, const CString& styleNo);

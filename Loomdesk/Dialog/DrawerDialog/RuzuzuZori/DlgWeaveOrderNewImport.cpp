@@ -6,6 +6,7 @@
 #include "AppHelpers.h"
 #include "DBDataDic.h"
 #include "DBStyleMgn.h"
+#include "DlgImportStyle.h"
 #include "DlgWeaveOrderNew.h"
 #include "FileHelpers.h"
 #include "HttpHelpers.h"
@@ -27,13 +28,18 @@ void CDlgWeaveOrderNew::ReadPatternRoomParts(std::vector<CString>& parts) {
   parts = SplitPartNames(ReadIniValue(u"BANFANG", u"PART", GetModuleFolderPath(u"ConfigSvr.ini")));
 }
 
+BOOL CDlgWeaveOrderNew::AskImportStyle(ImportStyleChoice& choice) {
+  CDlgImportStyle dialog(CString(), nullptr);
+  if (dialog.DoModal() != IDOK) return FALSE;
+  choice.styleNo = dialog.GetStyleNo();
+  choice.cusStyleNo = dialog.GetCusStyleNo();
+  dialog.GetAccount(choice.roomCode, choice.userId, choice.password);
+  return TRUE;
+}
+
 void CDlgWeaveOrderNew::ImportPatternRoomStyle() {
-  if (!m_fnImportStyleDialog) {
-    LOG(INFO) << "order entry: the pattern-room import dialog (CDlgImportStyle) is not built yet";
-    return;
-  }
   ImportStyleChoice choice;
-  if (!m_fnImportStyleDialog(choice)) return;
+  if (!(m_fnImportStyleDialog ? m_fnImportStyleDialog(choice) : AskImportStyle(choice))) return;
   PatternRoomReply reply;
   if (!RequestPatternRoomStyle(PatternRoomRequestBody(choice.roomCode, choice.userId, choice.password, choice.styleNo),
                                reply))

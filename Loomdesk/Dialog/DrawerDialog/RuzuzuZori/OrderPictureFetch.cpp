@@ -4,12 +4,9 @@
 
 #include <utility>
 
-#include "AppHelpers.h"
 #include "DBWeavFileInfo.h"
 #include "FileHelpers.h"
-#include "FileTransForHttp.h"
 #include "OrderLibrary.h"
-#include "WinMessages.h"
 
 namespace {
 
@@ -19,12 +16,7 @@ CString LibraryPictureFolder(const CString& order) { return OrderLibraryFolder(o
 }  // namespace
 
 int COrderPictureFetch::Start(const CDBWeav_FileInfo_VList& files, HWND window, UINT message, const char* who) {
-  Stop();
-  struct Picture {
-    long long id;
-    CString key, md5, folder, name;
-  };
-  std::vector<Picture> pictures;
+  std::vector<PictureToFetch> pictures;
   for (int i = 0; i < files.GetCount(); ++i) {
     const auto* file = dynamic_cast<const CDBWeav_FileInfo_VData*>(files.GetAtIndex(i));
     if (!file) continue;
@@ -37,43 +29,5 @@ int COrderPictureFetch::Start(const CDBWeav_FileInfo_VList& files, HWND window, 
     }
     pictures.push_back({file->ID, file->cRelativePath, file->cFileMD5, LibraryPictureFolder(order), name});
   }
-  {
-    std::lock_guard lock(m_lock);
-    m_done.clear();
-  }
-  const int count = static_cast<int>(pictures.size());
-  if (count == 0) return 0;
-  m_thread = std::jthread([this, window, message, pictures = std::move(pictures)](std::stop_token stop) {
-    for (const Picture& picture : pictures) {
-      if (stop.stop_requested()) return;
-      FileDownloadRecord record;
-      record.id = picture.id;
-      record.key = picture.key;
-      CFileTransForHttp transfer;
-      // The download leaves a copy of the same digest alone; a failed file counts as done too.
-      record.result = transfer.DownloadFile(picture.folder, {{picture.key, picture.md5}}, nullptr,
-                                            {{picture.key, static_cast<int>(picture.id)}});
-      if (record.result == 1) record.localPath = picture.folder + u"\\" + picture.name;
-      {
-        std::lock_guard lock(m_lock);
-        m_done.push_back(std::move(record));
-      }
-      ::PostMessage(window, message, 0, 0);
-    }
-  });
-  return count;
-}
-
-void COrderPictureFetch::Stop() {
-  if (!m_thread.joinable()) return;
-  // The worker never waits on the window's thread (it posts), so a plain join cannot hang.
-  m_thread.request_stop();
-  m_thread.join();
-}
-
-std::vector<FileDownloadRecord> COrderPictureFetch::TakeDone() {
-  std::vector<FileDownloadRecord> done;
-  std::lock_guard lock(m_lock);
-  done.swap(m_done);
-  return done;
+  return m_fetch.Start(std::move(pictures), window, message);
 }

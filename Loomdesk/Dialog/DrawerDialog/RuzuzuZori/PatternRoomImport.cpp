@@ -54,12 +54,6 @@ void CImportedStyleData::Clear() {
   baseInfo.clear();
 }
 
-CString PatternRoomRequestBody(const CString& roomCode, const CString& userId, const CString& password,
-                               const CString& styleNo) {
-  return u"{\"cUCode\": " + DBJsonQuoted(roomCode) + u",\"cUserID\": " + DBJsonQuoted(userId) + u",\"cPassword\": " +
-         DBJsonQuoted(password) + u",\"cStyleNo\": " + DBJsonQuoted(styleNo) + u"}";
-}
-
 CString ImportedFieldText(const rapidjson::Value& value) {
   CString text;
   if (value.IsBool()) return value.GetBool() ? CString(u"1") : CString(u"0");

@@ -12,6 +12,7 @@
 
 #include "CString.h"
 #include "DBGridFieldSet.h"
+#include "DBPatternRoom.h"
 #include "DBSizePart.h"
 #include "DBWeavingOrderColorScale.h"
 #include "WeavSizeMgnData.h"
@@ -61,9 +62,6 @@ struct PatternRoomReply {
   CWeavSizeMgnData sizeChart;  // the measured values merged with the default scheme
 };
 
-// The request body: the account and the style number, each a JSON string.
-CString PatternRoomRequestBody(const CString& roomCode, const CString& userId, const CString& password,
-                               const CString& styleNo);
 // FALSE, nothing taken, unless `code` is the text "000000" and `data` an object; members of
 // another type than expected are skipped.
 BOOL ParsePatternRoomStyleReply(const rapidjson::Value& reply, PatternRoomReply& out);

@@ -1,3 +1,6 @@
 #include "StyleMgnPages.h"
 
-void RegisterStyleMgnPages() {}
+#include "DlgStyleMgn.h"
+#include "FunctionPageCache.h"
+
+void RegisterStyleMgnPages() { LOOM_REGISTER_PAGE(CDlgStyleMgn); }

@@ -18,6 +18,7 @@
 
 #include "DBDataDic.h"
 #include "DBGridFieldSet.h"
+#include "DlgImportStyle.h"
 #include "DlgWeaveOrderNew.h"
 #include "FileHelpers.h"
 #include "HttpHelpers.h"
@@ -294,6 +295,32 @@ TEST_F(OrderEntryImportE2eTest, AWrongPasswordChangesNothingAndNoLogLineHoldsAPa
     }
   }
   EXPECT_EQ(requests, 2);
+}
+
+// 导入款式 through the import dialog itself: the style picked there fills the order.
+TEST_F(OrderEntryImportE2eTest, TheImportDialogsChoiceFillsTheOrder) {
+  SeedRoomStyle();
+  CDlgWeaveOrderNew* page = OpenImportPage();
+  ASSERT_NE(page, nullptr);
+  TempFolder keys;
+  m_responder.AnswerDialog(u"CDlgImportStyle", IDOK, [&](CWnd& wnd) {
+    auto& dialog = dynamic_cast<CDlgImportStyle&>(wnd);
+    dialog.m_strKeyFile = CString(keys.Disk("key").string());
+    dialog.SetDlgItemText(IDC_IMPORT_STYLE_ACCOUNT, CString(kRoom));
+    dialog.SetDlgItemText(IDC_IMPORT_STYLE_USER, CString(kRoomUser));
+    dialog.SetDlgItemText(IDC_IMPORT_STYLE_PASSWORD, CString::FromUtf8(kRoomPassword));
+    GridTableMap rows;
+    EXPECT_EQ(dialog.ProvideEditions(rows, 0), 1);
+    CString texts[2] = {CString(kRoomStyle), CString()};
+    dialog.SendMessage(UM_EDIT_PICKED, reinterpret_cast<WPARAM>(&dialog.GetStyleEdit()),
+                       reinterpret_cast<LPARAM>(texts));
+    return 0;
+  });
+  page->RunMoreCommand(33440);
+  EXPECT_EQ(m_responder.Pending(), 0u);
+  EXPECT_EQ(page->m_strImportCusStyle, CString(kRoomStyle));
+  EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), u"cNeedleType"), CString(u"14针"));
+  EXPECT_EQ(page->m_orderBase.cBaseSize, CString(u"M"));
 }
 
 }  // namespace

@@ -13,3 +13,8 @@ BOOL UploadStylePicture(const CString& styleNo, const CString& path, const CStri
   CFileTransForHttp transfer;
   return transfer.UploadStyleFiles(styleNo, FileStyle_Picture, {{path, name}}) > 0;
 }
+
+BOOL UploadStyleMachineFile(const CString& styleNo, const CString& path, const CString& name) {
+  CFileTransForHttp transfer;
+  return transfer.UploadStyleFiles(styleNo, FileStyle_MAC, {{path, name}}) > 0;
+}
