@@ -297,6 +297,10 @@ const std::map<std::string, std::string>& RecordsWithoutContract() {
       {"CDBShouhuoRecords", "a goods-receipt line: declared only, no field travels"},
       {"CDBKuCunData", "a stock record: declared only, no field travels"},
       {"CDBCangkuJianshu", "a warehouse's pieces that the document page fills from a request of its own"},
+      {"CDBMultiInputColorSizeData",
+       "a style's colour row that fgMultiColorSizes sums from fg_stock; read from the reply"},
+      {"CDBMutltiInputTextData",
+       "booked and stock figures the batch stock lookups count from sf_line; read from the reply"},
   };
   return records;
 }
