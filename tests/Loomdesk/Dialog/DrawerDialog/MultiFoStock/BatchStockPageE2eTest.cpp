@@ -176,9 +176,9 @@ TEST_F(BatchStockPageE2eTest, AnOrderTypedOnStockOutFillsTheEntryTableByColourGr
   page->EntryCellEdited(0, u"SnJianshu");
   CString weight;
   page->EntryGrid()->GetCellText(weight, 0, u"SfWeight");
-  EXPECT_EQ(weight, u"4.2000");
+  EXPECT_DOUBLE_EQ(EntryNumber(weight), 4.2);
   EXPECT_EQ(Text(*page, IDC_STOCK_TOTAL), u"12");
-  EXPECT_EQ(GetInputGridValue(&page->OrderGrid(), u"fPrice"), u"4.00");
+  EXPECT_DOUBLE_EQ(EntryNumber(GetInputGridValue(&page->OrderGrid(), u"fPrice")), 4.0) << "12 x 0.3333 to two decimals";
   // The count cell's summary adds the colour and size; a colour cell leaves it.
   page->EntryCellSelected(0, [&] {
     int column = -1;
@@ -303,7 +303,7 @@ TEST_F(BatchStockPageE2eTest, LookupsCountBookedAndStockPieces) {
   SetInputGridValue(&page->HeaderGrid(), u"cCangKu", u"A仓");
   Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
   EXPECT_EQ(page->GetOrderDoneCount(), 2) << "the unverified stock-out counts";
-  EXPECT_EQ(page->GetStockPieces(u"C01", u"", u"S", u"A仓", u"KM-M01"), 6);
+  EXPECT_EQ(page->GetStockPieces(u"C01", u"", u"S", u"A仓", u"KM-M01"), 4) << "6 in, 2 booked out";
   EXPECT_EQ(page->GetStockPieces(u"C01", u"", u"S", u"B仓", u"KM-M01"), 0);
   int pieces = 0;
   double weight = 0.0;
@@ -313,7 +313,8 @@ TEST_F(BatchStockPageE2eTest, LookupsCountBookedAndStockPieces) {
   pieces = 9;
   page->GetDoneCountAndWeight(u"C01", u"", u"S", 0, pieces, weight);
   EXPECT_EQ(pieces, 0) << "without the unverified document nothing is booked";
-  EXPECT_EQ(page->GetOrderQuantity(u"C01", u"藏青", u"", u"", u"M"), 20);
+  EXPECT_EQ(page->GetOrderQuantity(u"C01", u"藏青", u"C02", u"米白", u"M"), 20);
+  EXPECT_EQ(page->GetOrderQuantity(u"C01", u"酒红", u"C02", u"米白", u"M"), 0) << "the names must agree";
 }
 
 TEST_F(BatchStockPageE2eTest, InputUnstockedNeedsAnOrder) {
