@@ -47,6 +47,7 @@ class CAppPageHost final : public IPageHost {
   }
 
   void SpeakText(const CString& text, BOOL async) override { m_app.SpeakText(text, async); }
+  BOOL HasVoice() const override { return m_app.HasVoice(); }
 
   void OpenFunction(int nFunctionId, LPARAM extra) override {
     OpenFunctionTab(static_cast<WPARAM>(nFunctionId), extra);

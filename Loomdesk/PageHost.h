@@ -83,6 +83,8 @@ class IPageHost {
   // ---- tips ----
   // Speaks the text when the machine has a voice.
   virtual void SpeakText(const CString& text, BOOL async) = 0;
+  // Whether the machine's voice was set up.
+  virtual BOOL HasVoice() const = 0;
 
   // ---- pages and jumps ----
   // Opens or activates the page of a function id; the extra (a jump record or a text) is read

@@ -61,6 +61,8 @@ class FgLedger {
 
 // The finished-goods routes (FgStockHandlers.cpp) and the seed's stock takings and transfers.
 void RegisterFgStockHandlers(CustomHandlers& handlers);
+// The batch stock page's lookups (MultiInputHandlers.cpp).
+void RegisterMultiInputHandlers(CustomHandlers& handlers);
 void SeedFgStock(Connection& db, const RouteTable& routes, const std::string& factory, const rapidjson::Value* takings,
                  const rapidjson::Value* transfers);
 

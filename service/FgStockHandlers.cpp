@@ -113,6 +113,8 @@ Reply MainInfo(Context& c) {
   const std::string type = KnownType(c);
   const std::string user = ParamText(c, "cUserId").empty() ? SessionUser(c) : ParamText(c, "cUserId");
   const std::string customer = ParamText(c, "cCusCode");
+  // A shipment or a return belongs to a customer.
+  if ((type == "FH" || type == "TH") && customer.empty()) throw RequestError("客户不能为空");
   auto open = stores.Rows(kSfDocument, {{"cType", type}, {"cMaker", user}, {"bIsCheck", "0"}, {"bIsDelete", "0"}});
   for (auto it = open.rbegin(); it != open.rend(); ++it)
     if (it->Text("cCusCode") == customer) {

@@ -784,6 +784,7 @@ void RegisterOrderHandlers(CustomHandlers& handlers) {
   RegisterOrderSearchHandlers(handlers);
   RegisterOrderMatrixHandlers(handlers);
   RegisterFgStockHandlers(handlers);
+  RegisterMultiInputHandlers(handlers);
   RegisterReworkHandlers(handlers);
   RegisterProcessHandlers(handlers);
   RegisterEmployeeOutputHandlers(handlers);

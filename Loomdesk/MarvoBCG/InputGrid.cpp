@@ -61,6 +61,10 @@ InputGridServices SetInputGridServices(InputGridServices services) {
   return previous;
 }
 
+long long EnsureInputGridTreeCategory(const CString& category) {
+  return Services().ensureTreeCategory ? Services().ensureTreeCategory(category) : 0;
+}
+
 BOOL CreateInputGrid(CJumpGrid* pGrid, CWnd* pParent, CWnd* pOwner, CRect rect, UINT nID, int nRowHeight,
                      int nCaptionWidth, int nValueWidth) {
   if (nID == static_cast<UINT>(-1)) nID = kInputGridId;

@@ -42,6 +42,8 @@ struct InputGridServices {
 };
 // Replaces the services; the previous ones are returned.
 InputGridServices SetInputGridServices(InputGridServices services);
+// The id of the category from the installed cache (made when missing); 0 without one.
+long long EnsureInputGridTreeCategory(const CString& category);
 
 // Creates and sets up the grid (nID -1: 4115); always TRUE.
 BOOL CreateInputGrid(CJumpGrid* pGrid, CWnd* pParent, CWnd* pOwner, CRect rect, UINT nID, int nRowHeight,

@@ -298,6 +298,10 @@ const std::map<std::string, std::string>& RecordsWithoutContract() {
       {"CDBKuCunData", "a stock record: declared only, no field travels"},
       {"CDBCangkuJianshu", "a warehouse's pieces that the document page fills from a request of its own"},
       {"CStyleRecordHolder", "the style library's card: a style record (held as CDBStyleMgnRdData) with its details"},
+      {"CDBMultiInputColorSizeData",
+       "a style's colour row that fgMultiColorSizes sums from fg_stock; read from the reply"},
+      {"CDBMutltiInputTextData",
+       "booked and stock figures the batch stock lookups count from sf_line; read from the reply"},
   };
   return records;
 }

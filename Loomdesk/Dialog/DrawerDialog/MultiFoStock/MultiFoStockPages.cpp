@@ -1,3 +1,6 @@
 #include "MultiFoStockPages.h"
 
-void RegisterMultiFoStockPages() {}
+#include "DlgTabMultiForStock.h"
+#include "FunctionPageCache.h"
+
+void RegisterMultiFoStockPages() { LOOM_REGISTER_PAGE(CDlgTabMultiForStock); }

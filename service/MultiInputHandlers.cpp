@@ -1,0 +1,237 @@
+// What the batch stock page asks while pieces are entered: the colours and sizes of a style's
+// stock in a warehouse, the pieces an order has booked of a type per colour and size, the booked
+// pieces and weight of one colour and size, and the stock pieces of one colour and size.
+#include <rapidjson/document.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "Envelope.h"
+#include "FgLedger.h"
+#include "OrderHandlers.h"
+#include "QueryParams.h"
+#include "RecordHandlers.h"
+#include "Text.h"
+
+namespace loomserve {
+
+namespace {
+
+using Alloc = rapidjson::Document::AllocatorType;
+
+void AddText(rapidjson::Value& object, const char* name, const std::string& value, Alloc& alloc) {
+  object.AddMember(rapidjson::StringRef(name), rapidjson::Value(value.c_str(), alloc), alloc);
+}
+
+// The documents the lines belong to, each read once: verified, warehouse.
+struct DocumentInfo {
+  bool checked = false;
+  std::string warehouse;
+};
+class DocumentCache {
+ public:
+  explicit DocumentCache(Stores& stores) : stores_(stores) {}
+  const DocumentInfo& Of(const std::string& code) {
+    auto at = known_.find(code);
+    if (at != known_.end()) return at->second;
+    DocumentInfo info;
+    auto headers = stores_.Rows(kSfDocument, {{"cCode", code}});
+    if (!headers.empty()) {
+      info.checked = headers.front().Int("bIsCheck") != 0;
+      info.warehouse = headers.front().Text("cCangKu");
+    }
+    return known_.emplace(code, std::move(info)).first->second;
+  }
+
+ private:
+  Stores& stores_;
+  std::map<std::string, DocumentInfo> known_;
+};
+
+// The lines of the order (of the style when no order is given) and type, without those of
+// unverified documents unless included, and of the warehouse when one is given.
+std::vector<Row> BookedLines(Stores& stores, const std::string& order, const std::string& style,
+                             const std::string& type, bool includeUnchecked, const std::string& warehouse) {
+  std::vector<std::pair<const char*, std::string>> filters;
+  if (!order.empty())
+    filters.emplace_back("cCode", order);
+  else
+    filters.emplace_back("cKuanhao", style);
+  if (!type.empty()) filters.emplace_back("cType", type);
+  DocumentCache documents(stores);
+  std::vector<Row> kept;
+  for (Row& line : stores.Rows(kSfLine, filters)) {
+    const DocumentInfo& document = documents.Of(line.Text("cSFMgnCode"));
+    if (!includeUnchecked && !document.checked) continue;
+    if (!warehouse.empty() && document.warehouse != warehouse) continue;
+    kept.push_back(std::move(line));
+  }
+  return kept;
+}
+
+// GET /order/cy/sf/multiinput/colorsize (cKuanhao, cCangKu): one row per colour pair of the
+// style's stock (pieces above 0) in the warehouse (every warehouse when empty), its sizes joined
+// by "/" in the order they first occur.
+Reply ColorSizes(Context& c) {
+  Stores stores = StoresOf(c);
+  std::vector<std::pair<const char*, std::string>> filters = {{"cKuanhao", NeedParam(c, "cKuanhao")}};
+  const std::string warehouse = ParamText(c, "cCangKu");
+  if (!warehouse.empty()) filters.emplace_back("cCangKu", warehouse);
+  struct Colour {
+    std::string mainName, mainInfo, matchName, matchInfo;
+    std::vector<std::string> sizes;
+    long long pieces = 0;
+  };
+  std::map<std::tuple<std::string, std::string, std::string, std::string>, size_t> index;
+  std::vector<Colour> colours;
+  for (const Row& row : stores.Rows(kFgStock, filters)) {
+    if (row.Int("nJianshu") <= 0) continue;
+    const auto key = std::make_tuple(row.Text("cMainClrName"), row.Text("cMainClrInfo"), row.Text("cMatchClrName"),
+                                     row.Text("cMatchClrInfo"));
+    auto [at, added] = index.emplace(key, colours.size());
+    if (added) colours.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), std::get<3>(key), {}, 0});
+    Colour& colour = colours[at->second];
+    colour.pieces += row.Int("nJianshu");
+    const std::string size = row.Text("cChiMa");
+    bool known = false;
+    for (const std::string& s : colour.sizes) known = known || s == size;
+    if (!known && !size.empty()) colour.sizes.push_back(size);
+  }
+  rapidjson::Document out(rapidjson::kArrayType);
+  auto& alloc = out.GetAllocator();
+  const std::string style = ParamText(c, "cKuanhao");
+  for (const Colour& colour : colours) {
+    rapidjson::Value row(rapidjson::kObjectType);
+    std::string list;
+    for (const std::string& size : colour.sizes) list += (list.empty() ? "" : "/") + size;
+    AddText(row, "ckuanhao", style, alloc);
+    AddText(row, "cmainClrName", colour.mainName, alloc);
+    AddText(row, "cmainClrInfo", colour.mainInfo, alloc);
+    AddText(row, "cmatchClrName", colour.matchName, alloc);
+    AddText(row, "cmatchClrInfo", colour.matchInfo, alloc);
+    row.AddMember("nquantity", static_cast<int64_t>(colour.pieces), alloc);
+    AddText(row, "cchiMaList", list, alloc);
+    out.PushBack(row, alloc);
+  }
+  return MakeSuccess(&out);
+}
+
+// GET /order/cy/sf/multiinput/jianshu2 (cCode, cType, cCangKu, bIncludeUnCheck): per colour and
+// size of the order (and of any booked line) nJianshu booked of the type and nUnSend, the ordered
+// pieces less every line of the type, as /order/cy/sf/multiinput/unsend/num counts them.
+Reply BookedPieces(Context& c) {
+  Stores stores = StoresOf(c);
+  const std::string order = NeedParam(c, "cCode");
+  const std::string type = ParamText(c, "cType");
+  using Key = std::tuple<std::string, std::string, std::string, std::string>;  // main, main info, match, size
+  struct Figures {
+    long long ordered = 0, booked = 0, allOfType = 0;
+  };
+  std::map<Key, Figures> cells;
+  std::vector<Key> keys;
+  auto figures = [&](const Row& row) -> Figures& {
+    const Key key{row.Text("cMainClrName"), row.Text("cMainClrInfo"), row.Text("cMatchClrName"), row.Text("cChiMa")};
+    auto [at, added] = cells.emplace(key, Figures{});
+    if (added) keys.push_back(key);
+    return at->second;
+  };
+  auto orders = stores.Rows("order", {{"cWeaveOrder", order}});
+  if (!orders.empty())
+    for (const Row& cell : stores.Rows("order_cell", {{"nOrderId", IntText(orders.front().id)}}))
+      figures(cell).ordered += cell.Int("nQuantity");
+  for (const Row& line : BookedLines(stores, order, "", type, true, ""))
+    figures(line).allOfType += line.Int("nJianshu");
+  for (const Row& line : BookedLines(stores, order, "", type, ParamFlag(c, "bIncludeUnCheck"), ParamText(c, "cCangKu")))
+    figures(line).booked += line.Int("nJianshu");
+  rapidjson::Document out(rapidjson::kArrayType);
+  auto& alloc = out.GetAllocator();
+  for (const Key& key : keys) {
+    const Figures& f = cells[key];
+    rapidjson::Value row(rapidjson::kObjectType);
+    AddText(row, "cCode", order, alloc);
+    AddText(row, "cMainClrName", std::get<0>(key), alloc);
+    AddText(row, "cMainClrInfo", std::get<1>(key), alloc);
+    AddText(row, "cMatchClrName", std::get<2>(key), alloc);
+    AddText(row, "cChiMa", std::get<3>(key), alloc);
+    row.AddMember("nJianshu", static_cast<int64_t>(f.booked), alloc);
+    row.AddMember("nUnSend", static_cast<int64_t>(f.ordered - f.allOfType), alloc);
+    out.PushBack(row, alloc);
+  }
+  return MakeSuccess(&out);
+}
+
+// GET /order/cy/sf/jianshu/weight: the pieces and weight booked of the type for the order (the
+// style without one) of the main and match colour, of the size unless bIgnoreSize, in the
+// warehouse when bIncludeCangKu: [{jianshu, fWeight}].
+Reply DoneWeight(Context& c) {
+  Stores stores = StoresOf(c);
+  const std::string order = ParamText(c, "cCode"), style = ParamText(c, "cKuanhao");
+  if (order.empty() && style.empty()) throw RequestError("cCode 与 cKuanhao 不能同时为空");
+  const std::string warehouse = ParamFlag(c, "bIncludeCangKu") ? ParamText(c, "cCangku") : std::string();
+  const bool ignoreSize = ParamFlag(c, "bIgnoreSize");
+  const std::string main = ParamText(c, "cMainClrName"), match = ParamText(c, "cMatchClrName");
+  const std::string size = ParamText(c, "cChiMa");
+  long long pieces = 0;
+  double weight = 0.0;
+  for (const Row& line :
+       BookedLines(stores, order, style, ParamText(c, "cType"), ParamFlag(c, "bIncludeUnCheck"), warehouse)) {
+    if (line.Text("cMainClrName") != main || line.Text("cMatchClrName") != match) continue;
+    if (!ignoreSize && line.Text("cChiMa") != size) continue;
+    pieces += line.Int("nJianshu");
+    weight += line.Real("fWeight");
+  }
+  rapidjson::Document out(rapidjson::kArrayType);
+  auto& alloc = out.GetAllocator();
+  rapidjson::Value row(rapidjson::kObjectType);
+  row.AddMember("jianshu", static_cast<int64_t>(pieces), alloc);
+  row.AddMember("fWeight", weight, alloc);
+  out.PushBack(row, alloc);
+  return MakeSuccess(&out);
+}
+
+// GET /order/cy/inv/jianshu: the stock pieces of the style's main and match colour, of the size
+// (every size when empty). bIgnoreCangku 1: [{njianshu, ccangKu}] per warehouse; 0: the pieces in
+// cCangku as a number text.
+Reply StockPieces(Context& c) {
+  Stores stores = StoresOf(c);
+  std::vector<std::pair<const char*, std::string>> filters = {{"cKuanhao", NeedParam(c, "cKuanhao")}};
+  const bool perWarehouse = ParamFlag(c, "bIgnoreCangku");
+  if (!perWarehouse) filters.emplace_back("cCangKu", ParamText(c, "cCangku"));
+  const std::string main = ParamText(c, "cMainClrName"), match = ParamText(c, "cMatchClrName");
+  const std::string size = ParamText(c, "cChiMa");
+  std::map<std::string, long long> byWarehouse;
+  std::vector<std::string> order;
+  long long total = 0;
+  for (const Row& row : stores.Rows(kFgStock, filters)) {
+    if (row.Text("cMainClrName") != main || row.Text("cMatchClrName") != match) continue;
+    if (!size.empty() && row.Text("cChiMa") != size) continue;
+    const std::string warehouse = row.Text("cCangKu");
+    if (byWarehouse.emplace(warehouse, 0).second) order.push_back(warehouse);
+    byWarehouse[warehouse] += row.Int("nJianshu");
+    total += row.Int("nJianshu");
+  }
+  if (!perWarehouse) return MakeSuccessRaw(IntText(total));
+  rapidjson::Document out(rapidjson::kArrayType);
+  auto& alloc = out.GetAllocator();
+  for (const std::string& warehouse : order) {
+    rapidjson::Value row(rapidjson::kObjectType);
+    row.AddMember("njianshu", static_cast<int64_t>(byWarehouse[warehouse]), alloc);
+    AddText(row, "ccangKu", warehouse, alloc);
+    out.PushBack(row, alloc);
+  }
+  return MakeSuccess(&out);
+}
+
+}  // namespace
+
+void RegisterMultiInputHandlers(CustomHandlers& handlers) {
+  handlers["fgMultiColorSizes"] = {ColorSizes, false};
+  handlers["fgMultiBookedPieces"] = {BookedPieces, false};
+  handlers["fgDoneWeight"] = {DoneWeight, false};
+  handlers["fgStockPieces"] = {StockPieces, false};
+}
+
+}  // namespace loomserve
