@@ -68,34 +68,51 @@ struct IssuerLine {
   long long allShipped = 0, allReturned = 0, allIncome = 0;
 };
 
+// A member of the stored documents of a family, read by SQLite (the big families are summed
+// there instead of parsed row by row).
+std::string Member(const char* name) { return std::string("json_extract(doc, '$.") + name + "')"; }
+std::string CentsSum(const char* name) { return "SUM(CAST(ROUND(" + Member(name) + " * 100) AS INTEGER))"; }
+
 // The lines of the issuers whose codes are asked, over the range.
-std::map<std::string, IssuerLine> IssuerLines(Stores& stores, const std::set<std::string>& codes,
+std::map<std::string, IssuerLine> IssuerLines(Context& c, Stores& stores, const std::set<std::string>& codes,
                                               const DayRange& range) {
   std::map<std::string, IssuerLine> lines;
   for (const std::string& code : codes) lines[code];
   std::map<std::string, IssuerLine*> ofOrder;  // orders of the range -> their issuer's line
-  for (const Row& order : stores.Rows("order", {})) {
-    if (order.Int("bInvalid") == 1) continue;
-    const auto found = lines.find(order.Text("cCusCode"));
-    if (found == lines.end()) continue;
-    IssuerLine& line = found->second;
-    const long long pieces = order.Int("nTotalQuantity");
-    line.allOrdered += pieces;
-    if (!range.Holds(order.Text("dRecordDate"))) continue;
-    ++line.orders;
-    line.pieces += pieces;
-    line.value += ToCents(static_cast<double>(pieces) * order.Real("fUnitPrice"));
-    line.wages += ToCents(static_cast<double>(pieces) * order.Real("fWages"));
-    ofOrder[order.Text("cWeaveOrder")] = &line;
+  {
+    auto orders =
+        c.db.Prepare("SELECT " + Member("cCusCode") + ", " + Member("cWeaveOrder") + ", " + Member("dRecordDate") +
+                     ", " + Member("nTotalQuantity") + ", " + Member("fUnitPrice") + ", " + Member("fWages") +
+                     " FROM f_order WHERE ucode = ? AND coalesce(" + Member("bInvalid") + ", 0) != 1");
+    orders.Bind(1, c.factory);
+    while (orders.Step()) {
+      const auto found = lines.find(orders.Text(0));
+      if (found == lines.end()) continue;
+      IssuerLine& line = found->second;
+      const long long pieces = orders.Int(3);
+      line.allOrdered += pieces;
+      if (!range.Holds(orders.Text(2))) continue;
+      ++line.orders;
+      line.pieces += pieces;
+      line.value += ToCents(static_cast<double>(pieces) * orders.Real(4));
+      line.wages += ToCents(static_cast<double>(pieces) * orders.Real(5));
+      ofOrder[orders.Text(1)] = &line;
+    }
   }
-  for (const Row& move : stores.Rows("yarn_move", {})) {
-    const auto found = ofOrder.find(move.Text("cWeaveOrder"));
-    if (found == ofOrder.end()) continue;
-    const std::string type = move.Text("cType");
-    if (type == "领用")
-      found->second->drawn += ToWeightUnits(move.Real("fWeight"));
-    else if (type == "退回")
-      found->second->returned += ToWeightUnits(move.Real("fWeight"));
+  if (!ofOrder.empty()) {
+    auto moves =
+        c.db.Prepare("SELECT " + Member("cWeaveOrder") + ", " + Member("cType") + ", SUM(CAST(ROUND(" +
+                     Member("fWeight") + " * 10000) AS INTEGER)) FROM f_yarn_move WHERE ucode = ? GROUP BY 1, 2");
+    moves.Bind(1, c.factory);
+    while (moves.Step()) {
+      const auto found = ofOrder.find(moves.Text(0));
+      if (found == ofOrder.end()) continue;
+      const std::string type = moves.Text(1);
+      if (type == "领用")
+        found->second->drawn += moves.Int(2);
+      else if (type == "退回")
+        found->second->returned += moves.Int(2);
+    }
   }
   // Verified, not deleted shipping and return documents of the issuers.
   struct Doc {
@@ -111,13 +128,17 @@ std::map<std::string, IssuerLine> IssuerLines(Stores& stores, const std::set<std
       if (found == lines.end()) continue;
       docs[doc.Text("cCode")] = {&found->second, type[0] == 'F', range.Holds(doc.Text("dDate"))};
     }
-  if (!docs.empty())
-    for (const Row& row : stores.Rows("sf_line", {})) {
-      const auto found = docs.find(row.Text("cSFMgnCode"));
+  if (!docs.empty()) {
+    // Each line's money to the cent, then summed per document.
+    auto sums = c.db.Prepare("SELECT " + Member("cSFMgnCode") + ", " + CentsSum("fPrice") + ", SUM(" +
+                             Member("nJianshu") + ") FROM f_sf_line WHERE ucode = ? GROUP BY 1");
+    sums.Bind(1, c.factory);
+    while (sums.Step()) {
+      const auto found = docs.find(sums.Text(0));
       if (found == docs.end()) continue;
       const Doc& doc = found->second;
-      const long long money = ToCents(row.Real("fPrice"));
-      const long long pieces = row.Int("nJianshu");
+      const long long money = sums.Int(1);
+      const long long pieces = sums.Int(2);
       if (doc.shipping) {
         doc.line->allShipped += money;
         doc.line->allShippedPieces += pieces;
@@ -127,13 +148,19 @@ std::map<std::string, IssuerLine> IssuerLines(Stores& stores, const std::set<std
         if (doc.inRange) doc.line->returnValue += money, doc.line->returnPieces += pieces;
       }
     }
-  for (const Row& income : stores.Rows("income", {{"nType", "0"}, {"nCusType", "0"}})) {
-    if (income.Int("bDeleted") == 1) continue;
-    const auto found = lines.find(income.Text("cCusCode"));
-    if (found == lines.end()) continue;
-    const long long money = ToCents(income.Real("fMoney"));
-    found->second.allIncome += money;
-    if (range.Holds(income.Text("dPayDate"))) found->second.income += money;
+  }
+  {
+    auto incomes =
+        c.db.Prepare("SELECT " + Member("cCusCode") + ", substr(trim(" + Member("dPayDate") + "), 1, 10), " +
+                     CentsSum("fMoney") + " FROM f_income WHERE ucode = ? AND " + Member("nType") + " = 0 AND " +
+                     Member("nCusType") + " = 0 AND coalesce(" + Member("bDeleted") + ", 0) != 1 GROUP BY 1, 2");
+    incomes.Bind(1, c.factory);
+    while (incomes.Step()) {
+      const auto found = lines.find(incomes.Text(0));
+      if (found == lines.end()) continue;
+      found->second.allIncome += incomes.Int(2);
+      if (range.Holds(incomes.Text(1))) found->second.income += incomes.Int(2);
+    }
   }
   return lines;
 }
@@ -152,7 +179,7 @@ Reply ClientReconciliationRecords(Context& c) {
   const auto [first, last] = PageOf(c, issuers.size());
   std::set<std::string> codes;
   for (size_t i = first; i < last; ++i) codes.insert(issuers[i].Text("cCusCode"));
-  const auto lines = IssuerLines(stores, codes, range);
+  const auto lines = IssuerLines(c, stores, codes, range);
   rapidjson::Document data(rapidjson::kArrayType);
   auto& a = data.GetAllocator();
   for (size_t i = first; i < last; ++i) {

@@ -466,7 +466,14 @@ TEST_F(ReconciliationPagesE2eTest, TheStyleDetailOrdersTheLinesAndSendsItsSearch
   ASSERT_EQ(grid->GetDataRowCount(), 1);
   EXPECT_EQ(Cell(*grid, 0, u"cKuanhao"), u"RB");
   EXPECT_EQ(Text(detail, IDC_RECON_DETAIL_STYLES), u"款式数量：1");
+  // Its size and place are kept under its own section.
+  detail.MoveWindow(40, 50, 700, 420);
   detail.DestroyWindow();
+  CString width, x;
+  ReadIniString(u"CDlgReconciliationDetail", u"SizeCX", width, theApp().m_strDlgPosIniPath);
+  ReadIniString(u"CDlgReconciliationDetail", u"PosX", x, theApp().m_strDlgPosIniPath);
+  EXPECT_FALSE(width.IsEmpty());
+  EXPECT_FALSE(x.IsEmpty());
 }
 
 TEST_F(ReconciliationPagesE2eTest, SupplierLinesReckonWhatIsPayableAndJumpWithTheRange) {
