@@ -2,8 +2,27 @@
 // them while it handles the open request and keeps no pointer.
 #pragma once
 
+#include <ctime>
+
 #include "CString.h"
 #include "DateTime.h"
+
+// The clock of the records' "current time" (seconds since 1970); tests set their own.
+using JumpRecordClock = std::time_t (*)();
+inline JumpRecordClock& JumpRecordClockSource() {
+  static JumpRecordClock clock = [] { return std::time(nullptr); };
+  return clock;
+}
+// The clock's time as local time; invalid when it cannot be made local.
+inline COleDateTime JumpRecordNow() {
+  const std::time_t now = JumpRecordClockSource()();
+  struct tm local {};
+  COleDateTime time;
+  if (!localtime_r(&now, &local) || time.SetDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                                     local.tm_hour, local.tm_min, local.tm_sec) != 0)
+    time.SetStatus(COleDateTime::invalid);
+  return time;
+}
 
 // For the processing-order search (function 41).
 struct tagGridJumpParam {
@@ -21,7 +40,7 @@ using tagOrderSearchJump = tagGridJumpParam;
 
 // For the material host page (function 46).
 struct tagPageJumpParam {
-  tagPageJumpParam() : dtBegin(COleDateTime::GetCurrentTime()), dtEnd(dtBegin) {}
+  tagPageJumpParam() : dtBegin(JumpRecordNow()), dtEnd(dtBegin) {}
   int nKind = 0;
   CString strText1;
   int nNumber = 0;
@@ -32,7 +51,7 @@ struct tagPageJumpParam {
 
 // For the income and expense pages (functions 44 and 202).
 struct tagIncomeJumpParam {
-  tagIncomeJumpParam() : dtBegin(COleDateTime::GetCurrentTime()), dtEnd(dtBegin) {}
+  tagIncomeJumpParam() : dtBegin(JumpRecordNow()), dtEnd(dtBegin) {}
   int nKind = 0;  // 0 add income, 1 add expense (function 44)
   CString strText1;
   CString strText2;
@@ -56,4 +75,24 @@ struct tagDuiZhangJumpParam {
   int nRange = 0;
   int nThird = 0;
   int nFourth = 1;
+};
+
+// For the accessory stock records (function 233): kind 1 sets the range (begin to end, text 2 on
+// the button) and filters the supplier column by text 1.
+struct tagFuliaoJumpParam {
+  tagFuliaoJumpParam() : dtBegin(JumpRecordNow()), dtEnd(dtBegin) {}
+  int nKind = 0;
+  CString strText1;
+  CString strText2;
+  COleDateTime dtBegin;
+  COleDateTime dtEnd;
+};
+using tagSupplierRecordJump = tagFuliaoJumpParam;
+
+// For the settlement records (function 224): kind 1 the list mode (number), kind 2 the
+// customer name (text). A sender sets the fields its kind uses.
+struct tagSettleJumpParam {
+  int nKind = 0;
+  int nNumber = 0;
+  CString strText;
 };

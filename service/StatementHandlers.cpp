@@ -15,27 +15,16 @@
 #include "ListQuery.h"
 #include "QueryParams.h"
 #include "RecordHandlers.h"
+#include "StatementFigures.h"
 #include "Text.h"
 
 namespace loomserve {
 
 namespace {
 
-long long Cents(double money) { return std::llround(money * 100.0); }
-long long WeightUnits(double kg) { return std::llround(kg * 10000.0); }
-std::string Day(const std::string& text) { return Trim(text).substr(0, 10); }
-
-// A date range of days, either end open when empty.
-struct DayRange {
-  std::string from, to;
-  bool Before(const std::string& date) const { return !from.empty() && Day(date) < from; }
-  bool Holds(const std::string& date) const {
-    const std::string day = Day(date);
-    return (from.empty() || day >= from) && (to.empty() || day <= to);
-  }
-};
-
-DayRange RangeOf(Context& c) { return {Day(ParamText(c, "cDateStart")), Day(ParamText(c, "cDateEnd"))}; }
+DayRange RangeOf(Context& c, bool endExcluded = false) {
+  return {DayOfDate(ParamText(c, "cDateStart")), DayOfDate(ParamText(c, "cDateEnd")), endExcluded};
+}
 
 struct CustomerLine {
   std::string code, name;
@@ -51,7 +40,7 @@ std::vector<CustomerLine> CustomerLines(Stores& stores, const std::vector<Row>& 
     CustomerLine line;
     line.code = row.Text("cMaterialCusCode");
     line.name = row.Text("cMaterialCusName");
-    line.opening = Cents(row.Real("fOpeningArrears"));
+    line.opening = ToCents(row.Real("fOpeningArrears"));
     at.emplace(line.code, lines.size());
     lines.push_back(std::move(line));
   }
@@ -60,12 +49,12 @@ std::vector<CustomerLine> CustomerLines(Stores& stores, const std::vector<Row>& 
     if (found == at.end()) continue;
     CustomerLine& line = lines[found->second];
     const std::string date = sale.Text("dDate");
-    const long long amount = Cents(sale.Real("fAmount"));
-    const long long paid = Cents(sale.Real("fPaidMoney"));
+    const long long amount = ToCents(sale.Real("fAmount"));
+    const long long paid = ToCents(sale.Real("fPaidMoney"));
     if (range.Before(date)) {
       line.opening += amount - paid;
     } else if (range.Holds(date)) {
-      line.weight += WeightUnits(sale.Real("fWeight"));
+      line.weight += ToWeightUnits(sale.Real("fWeight"));
       line.amount += amount;
       line.paid += paid;
     }
@@ -77,9 +66,9 @@ std::vector<CustomerLine> CustomerLines(Stores& stores, const std::vector<Row>& 
     CustomerLine& line = lines[found->second];
     const std::string date = income.Text("dPayDate");
     if (range.Before(date))
-      line.opening -= Cents(income.Real("fMoney"));
+      line.opening -= ToCents(income.Real("fMoney"));
     else if (range.Holds(date))
-      line.paid += Cents(income.Real("fMoney"));
+      line.paid += ToCents(income.Real("fMoney"));
   }
   return lines;
 }
@@ -105,15 +94,6 @@ std::vector<Row> Customers(Context& c, Stores& stores) {
   }
   q.sortField = store.GetFamily().Find("cMaterialCusCode");
   return Stores::Parse(store.Select(q));
-}
-
-void AddMoney(rapidjson::Value& object, const char* name, long long cents, rapidjson::Document::AllocatorType& a) {
-  object.AddMember(rapidjson::Value(name, a).Move(), rapidjson::Value(static_cast<double>(cents) / 100.0).Move(), a);
-}
-
-void AddText(rapidjson::Value& object, const char* name, const std::string& text,
-             rapidjson::Document::AllocatorType& a) {
-  object.AddMember(rapidjson::Value(name, a), rapidjson::Value(text.c_str(), a), a);
 }
 
 // A statement line as JSON; the totals go without the code and name.
@@ -153,7 +133,7 @@ Reply CustomerStatementCount(Context& c) {
 // of every line.
 Reply CustomerStatements(Context& c) {
   Stores stores = StoresOf(c);
-  const auto lines = CustomerLines(stores, Customers(c, stores), RangeOf(c));
+  const auto lines = CustomerLines(stores, Customers(c, stores), RangeOf(c, true));
   RecordQuery paging;
   if (!ParamText(c, "nPage").empty() || !ParamText(c, "nSize").empty())
     ReadPaging(c.Param("nPage"), c.Param("nSize"), paging);
@@ -175,12 +155,6 @@ Reply CustomerStatements(Context& c) {
   return MakeSuccess(&data, &data2);
 }
 
-// A stock-in's amount: its fAmount, else its weight times its unit price (to the cent).
-long long YarnInAmount(const Row& in) {
-  const double amount = in.Real("fAmount");
-  return amount != 0 ? Cents(amount) : Cents(in.Real("fWeight") * in.Real("fUnitPrice"));
-}
-
 // GET cSupplierCode (empty: every supplier): one line per supplier.
 Reply SupplierStatements(Context& c) {
   const std::string code = Trim(ParamText(c, "cSupplierCode"));
@@ -198,17 +172,17 @@ Reply SupplierStatements(Context& c) {
     for (const std::string& colour : colours)
       for (const Row& w : stores.Rows("order_weight", {{"cSehao", colour}})) {
         orders.insert(w.Int("nOrderId"));
-        orderWeight += WeightUnits(w.Real("fWeight"));
+        orderWeight += ToWeightUnits(w.Real("fWeight"));
       }
     long long yarn = 0;
     for (const Row& in : stores.Rows("yarn_inout", {{"cType", "入库"}, {"cYarnFactory", own}}))
-      yarn += YarnInAmount(in);
+      yarn += YarnMoveCents(in);
     long long accessories = 0;
     for (const Row& in : stores.Rows(kAccessoryMove, {{"cSupplier", own}, {"nType", "0"}}))
-      accessories += Cents(in.Real("fPrice"));
+      accessories += ToCents(in.Real("fPrice"));
     long long paid = 0;
     for (const Row& pay : stores.Rows("income", {{"nType", "1"}, {"nCusType", "2"}, {"cCusCode", own}}))
-      if (pay.Int("bDeleted") != 1) paid += Cents(pay.Real("fMoney"));
+      if (pay.Int("bDeleted") != 1) paid += ToCents(pay.Real("fMoney"));
     rapidjson::Value item(rapidjson::kObjectType);
     AddText(item, "cType", supplier.Text("cType"), a);
     AddText(item, "cSupplierCode", own, a);
@@ -219,7 +193,7 @@ Reply SupplierStatements(Context& c) {
     AddMoney(item, "fYarnAmount", yarn, a);
     AddMoney(item, "fFuLiaoTotalAmount", accessories, a);
     AddMoney(item, "fFuLiaoAmount", accessories, a);
-    AddMoney(item, "fBeginArrears", Cents(supplier.Real("fOpeningArrears")), a);
+    AddMoney(item, "fBeginArrears", ToCents(supplier.Real("fOpeningArrears")), a);
     item.AddMember("fWeavTotalColorWeight", static_cast<double>(orderWeight) / 10000.0, a);
     AddMoney(item, "fPay", paid, a);
     data.PushBack(item, a);

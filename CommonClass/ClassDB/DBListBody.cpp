@@ -51,6 +51,11 @@ CDBListRequestBody& CDBListRequestBody::SetFlag1(int flag) {
   return *this;
 }
 
+CDBListRequestBody& CDBListRequestBody::SetFilterItem(const CString& text) {
+  m_filterItem = text;
+  return *this;
+}
+
 CDBListRequestBody& CDBListRequestBody::AddSearchBar(const CString& field, const CString& text) {
   m_searchBar.emplace_back(field, text);
   return *this;
@@ -67,6 +72,7 @@ CString CDBListRequestBody::ToJson(Form form) const {
            u",\"statisticsMap\":" + MapText(m_statistics, true) + u"}";
   CString text = u"{\"fuzzymatchMap\": " + MapText(m_fuzzy) + u",\"exactMatchMap\": " + MapText(m_exact) +
                  u",\"sortMap\": " + MapText(m_sort) + u",\"statisticsMap\": " + MapText(m_statistics);
+  if (!m_filterItem.IsEmpty()) text += u",\"filterItem\": " + DBJsonQuoted(m_filterItem);
   if (m_flag1) text += u",\"nFlag1\": " + CString(std::to_string(*m_flag1));
   return text + u"}";
 }

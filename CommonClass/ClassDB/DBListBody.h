@@ -18,6 +18,8 @@ class CDBListRequestBody {
   CDBListRequestBody& SetSort(const CString& field, bool ascending);
   CDBListRequestBody& AddStatistic(const CString& field, int sumType);
   CDBListRequestBody& SetFlag1(int flag);
+  // A search text the service looks for in several fields, written before nFlag1 (none: empty).
+  CDBListRequestBody& SetFilterItem(const CString& text);
   // Any of the fields holding the text (the order search's search bar); written only in the
   // compact form.
   CDBListRequestBody& AddSearchBar(const CString& field, const CString& text);
@@ -29,7 +31,8 @@ class CDBListRequestBody {
               // "statisticsMap":{...}}: no blanks, each map's members in ascending key order
   };
 
-  // {"fuzzymatchMap": {...},"exactMatchMap": {...},"sortMap": {...},"statisticsMap": {...}[,"nFlag1": n]}
+  // {"fuzzymatchMap": {...},"exactMatchMap": {...},"sortMap": {...},"statisticsMap": {...}
+  //  [,"filterItem": "..."][,"nFlag1": n]}
   // with one blank after each colon behind a member name and none after the commas.
   CString ToJson(Form form = Form::Spaced) const;
 
@@ -41,4 +44,5 @@ class CDBListRequestBody {
   Members m_statistics;
   Members m_searchBar;
   std::optional<int> m_flag1;
+  CString m_filterItem;
 };

@@ -522,6 +522,19 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        false, "GET"},
       {"read a supplier's statement", "/order/financial/get/supplier/statements", kFeature, text("cSupplierCode=GY002"),
        none, {}, {}, false, "GET"},
+      // The reconciliations: 客户对账管理 (67) with its style detail, 供应商对账管理 (82).
+      {"count the customer reconciliation", "/order/report/client/reconciliation/count", kAdminOnly, none, none, {}, {},
+       false, "GET"},
+      {"read the customer reconciliation", "/order/report/client/reconciliation/records", kAdminOnly, none, none, {},
+       {}, false, "GET"},
+      {"count a customer's style lines", "/order/report/client/style/ordering/details/count", kAdminOnly,
+       text("cCusCode=KH001"), none, {}, {}, false, "GET"},
+      {"read a customer's style lines", "/order/report/client/style/ordering/details", kAdminOnly,
+       text("cCusCode=KH001"), none, {}, {}, false, "GET"},
+      {"count the supplier reconciliation", "/order/report/supplier/reconciliation/count", kAdminOnly, none, none, {},
+       {}, false, "GET"},
+      {"read the supplier reconciliation", "/order/report/supplier/reconciliation/records", kAdminOnly, none, none, {},
+       {}, false, "GET"},
   };
   std::set<std::string> covered;
   for (const auto& c : cases) {

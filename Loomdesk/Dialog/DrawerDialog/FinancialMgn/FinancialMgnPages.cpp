@@ -1,3 +1,5 @@
 #include "FinancialMgnPages.h"
 
-void RegisterFinancialMgnPages() {}
+#include "ReconciliationPages.h"
+
+void RegisterFinancialMgnPages() { RegisterReconciliationPages(); }

@@ -1,0 +1,56 @@
+// 原料客户对账管理 (function 238): per material customer over a date range the opening debt, the
+// yarn sold, what was paid and what is payable; the grid's filters, sort and footer sums go to the
+// service with every query. 纱线销售记录 opens the yarn sale records.
+#pragma once
+
+#include <memory>
+
+#include "BtnTimeDrop.h"
+#include "DlgBCGGrid.h"
+#include "GridPagedQuery.h"
+#include "TabDialog.h"
+
+inline constexpr UINT IDC_MATCUS_RECON_RANGE = 2947;
+inline constexpr UINT IDC_MATCUS_RECON_REFRESH = 1119;
+inline constexpr UINT IDC_MATCUS_RECON_SALES = 4679;
+inline constexpr UINT IDC_MATCUS_RECON_UNIT = 4678;
+inline constexpr UINT IDC_MATCUS_RECON_GRID_PLACE = 4100;
+
+class CDlgMaterialCusMgnSearchTab : public CTabDialog {
+  DECLARE_DYNAMIC(CDlgMaterialCusMgnSearchTab)
+
+ public:
+  enum { IDD = 1319 };
+  explicit CDlgMaterialCusMgnSearchTab(CWnd* pParent = nullptr);
+  ~CDlgMaterialCusMgnSearchTab() override;
+
+  void QueryPage(int page);
+
+  CDlgBCGGrid* Grid() const { return m_pGrid.get(); }
+  CBtnTimeDrop& RangeButton() { return m_btnRange; }
+  const CGridPagingBlock& Paging() const { return m_paging; }
+  const CString& LastBody() const { return m_strLastBody; }
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+
+  DECLARE_MESSAGE_MAP()
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnDestroy();
+  afx_msg void OnRefresh();
+  afx_msg LRESULT OnDateRangeChosen(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnGridReload(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnGridPageTurn(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPageQuery(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnViewYarnSales();
+
+ private:
+  void InitGrid();
+  void Layout();
+
+  std::unique_ptr<CDlgBCGGrid> m_pGrid;
+  CBtnTimeDrop m_btnRange;
+  CGridPagingBlock m_paging;
+  CString m_strLastBody;
+};

@@ -1,0 +1,4 @@
+// The reconciliation pages of customers, suppliers and material customers.
+#pragma once
+
+void RegisterReconciliationPages();

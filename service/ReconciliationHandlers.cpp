@@ -1,0 +1,507 @@
+// The reconciliations, reckoned from the stored records at every request (nothing is stored):
+// per order issuer its orders, yarn, verified shipments and returns, incomes and balance; one
+// issuer's ordered lines by style, colours and size; per supplier its stock-ins, payments and the
+// yarn sent back to it. Money in whole cents and weights in whole 0.0001 kg, so sums are exact;
+// rows in code order, so one range gives the same rows and pages every time.
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "AccessoryLedger.h"
+#include "Envelope.h"
+#include "ListQuery.h"
+#include "OrderHandlers.h"
+#include "QueryParams.h"
+#include "RecordHandlers.h"
+#include "StatementFigures.h"
+#include "Text.h"
+
+namespace loomserve {
+
+namespace {
+
+// sDateStart included, sDateEnd excluded.
+DayRange RangeOf(Context& c) {
+  return {DayOfDate(ParamText(c, "sDateStart")), DayOfDate(ParamText(c, "sDateEnd")), true};
+}
+
+// The page of a list of n rows asked by nPage/nSize: [first, last).
+std::pair<size_t, size_t> PageOf(Context& c, size_t n) {
+  RecordQuery paging;
+  if (!ParamText(c, "nPage").empty() || !ParamText(c, "nSize").empty())
+    ReadPaging(c.Param("nPage"), c.Param("nSize"), paging);
+  const size_t first = std::min(n, static_cast<size_t>(std::max<long long>(paging.offset, 0)));
+  const size_t last = paging.limit ? std::min(n, first + static_cast<size_t>(*paging.limit)) : n;
+  return {first, last};
+}
+
+void AddWeight(rapidjson::Value& o, const char* name, long long units, rapidjson::Document::AllocatorType& a) {
+  o.AddMember(rapidjson::Value(name, a).Move(), rapidjson::Value(static_cast<double>(units) / 10000.0).Move(), a);
+}
+void AddInt(rapidjson::Value& o, const char* name, long long value, rapidjson::Document::AllocatorType& a) {
+  o.AddMember(rapidjson::Value(name, a).Move(), rapidjson::Value(static_cast<int64_t>(value)).Move(), a);
+}
+
+// ---- order issuers ----------------------------------------------------------------------------
+
+// The issuers that are not voided, in code order.
+std::vector<Row> Issuers(Stores& stores) {
+  std::vector<Row> kept;
+  for (Row& row : stores.Rows("issuer", {}, "cCusCode"))
+    if (row.Int("bDeleted") != 1) kept.push_back(std::move(row));
+  return kept;
+}
+
+struct IssuerLine {
+  long long orders = 0, pieces = 0, value = 0, wages = 0;  // orders of the range
+  long long drawn = 0, returned = 0;                       // their yarn
+  long long shipped = 0, shippedPieces = 0;                // verified FH of the range
+  long long returnValue = 0, returnPieces = 0;             // verified TH of the range
+  long long income = 0;                                    // incomes of the range
+  long long allOrdered = 0, allShippedPieces = 0;          // over all time
+  long long allShipped = 0, allReturned = 0, allIncome = 0;
+};
+
+// A member of the stored documents of a family, read by SQLite (the big families are summed
+// there instead of parsed row by row).
+std::string Member(const char* name) { return std::string("json_extract(doc, '$.") + name + "')"; }
+std::string CentsSum(const char* name) { return "SUM(CAST(ROUND(" + Member(name) + " * 100) AS INTEGER))"; }
+
+// The lines of the issuers whose codes are asked, over the range.
+std::map<std::string, IssuerLine> IssuerLines(Context& c, Stores& stores, const std::set<std::string>& codes,
+                                              const DayRange& range) {
+  std::map<std::string, IssuerLine> lines;
+  for (const std::string& code : codes) lines[code];
+  std::map<std::string, IssuerLine*> ofOrder;  // orders of the range -> their issuer's line
+  {
+    auto orders =
+        c.db.Prepare("SELECT " + Member("cCusCode") + ", " + Member("cWeaveOrder") + ", " + Member("dRecordDate") +
+                     ", " + Member("nTotalQuantity") + ", " + Member("fUnitPrice") + ", " + Member("fWages") +
+                     " FROM f_order WHERE ucode = ? AND coalesce(" + Member("bInvalid") + ", 0) != 1");
+    orders.Bind(1, c.factory);
+    while (orders.Step()) {
+      const auto found = lines.find(orders.Text(0));
+      if (found == lines.end()) continue;
+      IssuerLine& line = found->second;
+      const long long pieces = orders.Int(3);
+      line.allOrdered += pieces;
+      if (!range.Holds(orders.Text(2))) continue;
+      ++line.orders;
+      line.pieces += pieces;
+      line.value += ToCents(static_cast<double>(pieces) * orders.Real(4));
+      line.wages += ToCents(static_cast<double>(pieces) * orders.Real(5));
+      ofOrder[orders.Text(1)] = &line;
+    }
+  }
+  if (!ofOrder.empty()) {
+    auto moves =
+        c.db.Prepare("SELECT " + Member("cWeaveOrder") + ", " + Member("cType") + ", SUM(CAST(ROUND(" +
+                     Member("fWeight") + " * 10000) AS INTEGER)) FROM f_yarn_move WHERE ucode = ? GROUP BY 1, 2");
+    moves.Bind(1, c.factory);
+    while (moves.Step()) {
+      const auto found = ofOrder.find(moves.Text(0));
+      if (found == ofOrder.end()) continue;
+      const std::string type = moves.Text(1);
+      if (type == "领用")
+        found->second->drawn += moves.Int(2);
+      else if (type == "退回")
+        found->second->returned += moves.Int(2);
+    }
+  }
+  // Verified, not deleted shipping and return documents of the issuers.
+  struct Doc {
+    IssuerLine* line;
+    bool shipping;
+    bool inRange;
+  };
+  std::map<std::string, Doc> docs;
+  for (const char* type : {"FH", "TH"})
+    for (const Row& doc : stores.Rows("sf_document", {{"cType", type}})) {
+      if (doc.Int("bIsCheck") != 1 || doc.Int("bIsDelete") == 1) continue;
+      const auto found = lines.find(doc.Text("cCusCode"));
+      if (found == lines.end()) continue;
+      docs[doc.Text("cCode")] = {&found->second, type[0] == 'F', range.Holds(doc.Text("dDate"))};
+    }
+  if (!docs.empty()) {
+    // Each line's money to the cent, then summed per document.
+    auto sums = c.db.Prepare("SELECT " + Member("cSFMgnCode") + ", " + CentsSum("fPrice") + ", SUM(" +
+                             Member("nJianshu") + ") FROM f_sf_line WHERE ucode = ? GROUP BY 1");
+    sums.Bind(1, c.factory);
+    while (sums.Step()) {
+      const auto found = docs.find(sums.Text(0));
+      if (found == docs.end()) continue;
+      const Doc& doc = found->second;
+      const long long money = sums.Int(1);
+      const long long pieces = sums.Int(2);
+      if (doc.shipping) {
+        doc.line->allShipped += money;
+        doc.line->allShippedPieces += pieces;
+        if (doc.inRange) doc.line->shipped += money, doc.line->shippedPieces += pieces;
+      } else {
+        doc.line->allReturned += money;
+        if (doc.inRange) doc.line->returnValue += money, doc.line->returnPieces += pieces;
+      }
+    }
+  }
+  {
+    auto incomes =
+        c.db.Prepare("SELECT " + Member("cCusCode") + ", substr(trim(" + Member("dPayDate") + "), 1, 10), " +
+                     CentsSum("fMoney") + " FROM f_income WHERE ucode = ? AND " + Member("nType") + " = 0 AND " +
+                     Member("nCusType") + " = 0 AND coalesce(" + Member("bDeleted") + ", 0) != 1 GROUP BY 1, 2");
+    incomes.Bind(1, c.factory);
+    while (incomes.Step()) {
+      const auto found = lines.find(incomes.Text(0));
+      if (found == lines.end()) continue;
+      found->second.allIncome += incomes.Int(2);
+      if (range.Holds(incomes.Text(1))) found->second.income += incomes.Int(2);
+    }
+  }
+  return lines;
+}
+
+// GET sDateStart, sDateEnd: the number of issuers not voided.
+Reply ClientReconciliationCount(Context& c) {
+  Stores stores = StoresOf(c);
+  return MakeSuccessRaw(IntText(static_cast<long long>(Issuers(stores).size())));
+}
+
+// GET sDateStart, sDateEnd, nPage, nSize: a page of issuer lines.
+Reply ClientReconciliationRecords(Context& c) {
+  Stores stores = StoresOf(c);
+  const DayRange range = RangeOf(c);
+  const std::vector<Row> issuers = Issuers(stores);
+  const auto [first, last] = PageOf(c, issuers.size());
+  std::set<std::string> codes;
+  for (size_t i = first; i < last; ++i) codes.insert(issuers[i].Text("cCusCode"));
+  const auto lines = IssuerLines(c, stores, codes, range);
+  rapidjson::Document data(rapidjson::kArrayType);
+  auto& a = data.GetAllocator();
+  for (size_t i = first; i < last; ++i) {
+    const Row& issuer = issuers[i];
+    const IssuerLine& line = lines.at(issuer.Text("cCusCode"));
+    rapidjson::Value item(rapidjson::kObjectType);
+    AddText(item, "cCusCode", issuer.Text("cCusCode"), a);
+    AddText(item, "cCusName", issuer.Text("cCusName"), a);
+    AddInt(item, "nWeavCount", line.orders, a);
+    AddInt(item, "nWeavPiece", line.pieces, a);
+    AddMoney(item, "dWeavPrice", line.value, a);
+    AddMoney(item, "dTotalWages", line.wages, a);
+    AddWeight(item, "dWeight", line.drawn, a);
+    AddWeight(item, "dRecvWeight", line.returned, a);
+    AddMoney(item, "dJE", line.shipped, a);
+    AddInt(item, "nTimeFH", line.shippedPieces, a);
+    AddMoney(item, "THMoney", line.returnValue, a);
+    AddInt(item, "nPiece", line.returnPieces, a);
+    AddMoney(item, "dIncome", line.income, a);
+    AddInt(item, "nUnFHTotal", line.allOrdered - line.allShippedPieces, a);
+    AddMoney(item, "fBalance", ToCents(issuer.Real("fYuE")) + line.allIncome - line.allShipped + line.allReturned, a);
+    data.PushBack(item, a);
+  }
+  return MakeSuccess(&data);
+}
+
+// ---- one issuer's ordered lines -------------------------------------------------------------
+
+struct StyleLine {
+  std::map<std::string, std::string> texts;  // cKuanhao, colours, size
+  long long pieces = 0;
+};
+
+constexpr const char* kStyleLineTexts[] = {"cKuanhao",      "cMainClrName",  "cMainClrInfo",
+                                           "cMatchClrName", "cMatchClrInfo", "cChiMa"};
+
+std::string FieldText(const StyleLine& line, const std::string& field) {
+  if (field == "nJianshu") return std::to_string(line.pieces);
+  const auto it = line.texts.find(field);
+  return it == line.texts.end() ? std::string() : it->second;
+}
+
+bool IsStyleLineField(const std::string& field) {
+  if (field == "nJianshu") return true;
+  return std::any_of(std::begin(kStyleLineTexts), std::end(kStyleLineTexts), [&](const char* f) { return field == f; });
+}
+
+const rapidjson::Value* MemberOf(const rapidjson::Value& body, const char* name) {
+  if (!body.IsObject()) return nullptr;
+  const auto m = body.FindMember(name);
+  return m == body.MemberEnd() ? nullptr : &m->value;
+}
+
+// A map member's value as text; RequestError for a value that is no text or number.
+std::string MapValue(const rapidjson::Value& value) {
+  if (const auto text = ScalarText(value)) return *text;
+  throw RequestError("列表条件的值必须是文本或数字", kCodeBadRequest);
+}
+
+// The customer's lines the body keeps, in order and cell order, merged by style with nFlag1 set.
+std::vector<StyleLine> StyleLines(Context& c, Stores& stores, const std::string& customer) {
+  const rapidjson::Value& body = c.Json(true);
+  if (!body.IsNull() && !body.IsObject()) throw RequestError("请求体必须是对象", kCodeBadRequest);
+  std::string filterItem;
+  if (const auto* item = MemberOf(body, "filterItem")) filterItem = MapValue(*item);
+  long long flag = 0;
+  if (const auto* f = MemberOf(body, "nFlag1")) {
+    if (!f->IsInt64()) throw RequestError("nFlag1 必须是整数", kCodeBadRequest);
+    flag = f->GetInt64();
+  }
+  std::vector<StyleLine> lines;
+  for (const Row& order : stores.Rows("order", {{"cCusCode", customer}}, "cWeaveOrder")) {
+    if (order.Int("bInvalid") == 1) continue;
+    std::vector<Row> cells = stores.Rows("order_cell", {{"nOrderId", std::to_string(order.id)}});
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const Row& x, const Row& y) { return x.Int("nRowNo") < y.Int("nRowNo"); });
+    for (const Row& cell : cells) {
+      StyleLine line;
+      line.texts["cKuanhao"] = order.Text("cKuanhao");
+      for (const char* f : {"cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo", "cChiMa"})
+        line.texts[f] = cell.Text(f);
+      line.pieces = cell.Int("nQuantity");
+      if (!filterItem.empty()) {
+        bool hit = false;
+        for (const char* f : {"cKuanhao", "cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo"})
+          hit = hit || line.texts[f].find(filterItem) != std::string::npos;
+        if (!hit) continue;
+      }
+      lines.push_back(std::move(line));
+    }
+  }
+  // The grid's filters: a fuzzy text is contained in the field, an exact one equals it.
+  for (const auto& [map, fuzzy] : {std::pair{"fuzzymatchMap", true}, std::pair{"exactMatchMap", false}}) {
+    const auto* m = MemberOf(body, map);
+    if (!m || !m->IsObject()) continue;
+    for (const auto& entry : m->GetObject()) {
+      const std::string field = entry.name.GetString();
+      if (!IsStyleLineField(field)) continue;  // the customer's own columns are the client's
+      const std::string value = MapValue(entry.value);
+      std::erase_if(lines, [&](const StyleLine& line) {
+        const std::string text = FieldText(line, field);
+        return fuzzy ? text.find(value) == std::string::npos : text != value;
+      });
+    }
+  }
+  if (flag != 0) {
+    std::vector<StyleLine> merged;
+    std::map<std::string, size_t> at;
+    for (const StyleLine& line : lines) {
+      const std::string& style = line.texts.at("cKuanhao");
+      auto [it, fresh] = at.emplace(style, merged.size());
+      if (fresh) {
+        StyleLine first;
+        first.texts["cKuanhao"] = style;
+        merged.push_back(std::move(first));
+      }
+      merged[it->second].pieces += line.pieces;
+    }
+    lines = std::move(merged);
+  }
+  if (const auto* sort = MemberOf(body, "sortMap"); sort && sort->IsObject() && sort->MemberCount() > 0) {
+    const auto entry = sort->MemberBegin();
+    const std::string field = entry->name.GetString();
+    const std::string way = MapValue(entry->value);
+    if (way != "a" && way != "d") throw RequestError("排序方向必须是 a 或 d", kCodeBadRequest);
+    if (IsStyleLineField(field))
+      std::stable_sort(lines.begin(), lines.end(), [&](const StyleLine& x, const StyleLine& y) {
+        const bool less = field == "nJianshu" ? x.pieces < y.pieces : FieldText(x, field) < FieldText(y, field);
+        const bool more = field == "nJianshu" ? y.pieces < x.pieces : FieldText(y, field) < FieldText(x, field);
+        return way == "a" ? less : more;
+      });
+  }
+  return lines;
+}
+
+// GET cCusCode (+ body): the number of lines.
+Reply StyleOrderingCount(Context& c) {
+  Stores stores = StoresOf(c);
+  const std::string customer = Trim(ParamText(c, "cCusCode"));
+  return MakeSuccessRaw(IntText(static_cast<long long>(StyleLines(c, stores, customer).size())));
+}
+
+// GET cCusCode, nPage, nSize (+ body): a page of lines; data2 nStyleNum and the asked totals of
+// every line.
+Reply StyleOrderingDetails(Context& c) {
+  Stores stores = StoresOf(c);
+  const std::string customer = Trim(ParamText(c, "cCusCode"));
+  const std::vector<StyleLine> lines = StyleLines(c, stores, customer);
+  const auto [first, last] = PageOf(c, lines.size());
+  rapidjson::Document data(rapidjson::kArrayType);
+  auto& a = data.GetAllocator();
+  std::set<std::string> styles;
+  long long pieces = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    styles.insert(lines[i].texts.at("cKuanhao"));
+    pieces += lines[i].pieces;
+    if (i < first || i >= last) continue;
+    rapidjson::Value item(rapidjson::kObjectType);
+    for (const char* f : kStyleLineTexts) AddText(item, f, FieldText(lines[i], f), a);
+    AddInt(item, "nJianshu", lines[i].pieces, a);
+    data.PushBack(item, a);
+  }
+  rapidjson::Document data2(rapidjson::kArrayType);
+  auto& a2 = data2.GetAllocator();
+  rapidjson::Value totals(rapidjson::kObjectType);
+  AddInt(totals, "nStyleNum", static_cast<long long>(styles.size()), a2);
+  if (const auto* stats = MemberOf(c.Json(true), "statisticsMap"); stats && stats->IsObject())
+    for (const auto& entry : stats->GetObject())
+      if (std::string(entry.name.GetString()) == "nJianshu") AddInt(totals, "nJianshu", pieces, a2);
+  data2.PushBack(totals, a2);
+  return MakeSuccess(&data, &data2);
+}
+
+// ---- suppliers --------------------------------------------------------------------------------
+
+std::vector<Row> Suppliers(Stores& stores) {
+  std::vector<Row> kept;
+  for (Row& row : stores.Rows("supplier", {}, "cSupplierCode"))
+    if (row.Int("bInvalid") != 1) kept.push_back(std::move(row));
+  return kept;
+}
+
+Reply SupplierReconciliationCount(Context& c) {
+  Stores stores = StoresOf(c);
+  return MakeSuccessRaw(IntText(static_cast<long long>(Suppliers(stores).size())));
+}
+
+// GET sDateStart, sDateEnd, nPage, nSize: a page of supplier lines.
+Reply SupplierReconciliationRecords(Context& c) {
+  Stores stores = StoresOf(c);
+  const DayRange range = RangeOf(c);
+  const std::vector<Row> suppliers = Suppliers(stores);
+  const auto [first, last] = PageOf(c, suppliers.size());
+  rapidjson::Document data(rapidjson::kArrayType);
+  auto& a = data.GetAllocator();
+  for (size_t i = first; i < last; ++i) {
+    const Row& supplier = suppliers[i];
+    const std::string own = supplier.Text("cSupplierCode");
+    std::set<std::string> colours;
+    for (const Row& colour : stores.Rows("color", {{"cYarnFactory", own}})) colours.insert(colour.Text("cColorName"));
+    std::set<long long> orders;
+    long long orderWeight = 0;
+    for (const std::string& colour : colours)
+      for (const Row& w : stores.Rows("order_weight", {{"cSehao", colour}})) {
+        orders.insert(w.Int("nOrderId"));
+        orderWeight += ToWeightUnits(w.Real("fWeight"));
+      }
+    long long opening = ToCents(supplier.Real("fOpeningArrears"));
+    long long yarn = 0, sentBack = 0, accessories = 0, paid = 0;
+    for (const Row& move : stores.Rows("yarn_inout", {{"cYarnFactory", own}})) {
+      const std::string type = move.Text("cType"), date = move.Text("dDate");
+      const long long value = YarnMoveCents(move);
+      const long long sign = type == "入库" ? 1 : type == "出库" ? -1 : 0;
+      if (sign == 0) continue;
+      if (range.Before(date))
+        opening += sign * value;
+      else if (range.Holds(date))
+        (sign > 0 ? yarn : sentBack) += value;
+    }
+    for (const Row& in : stores.Rows(kAccessoryMove, {{"cSupplier", own}, {"nType", "0"}})) {
+      const std::string date = in.Text("cOperateTime");
+      if (range.Before(date))
+        opening += ToCents(in.Real("fPrice"));
+      else if (range.Holds(date))
+        accessories += ToCents(in.Real("fPrice"));
+    }
+    for (const Row& pay : stores.Rows("income", {{"nType", "1"}, {"nCusType", "2"}, {"cCusCode", own}})) {
+      if (pay.Int("bDeleted") == 1) continue;
+      const std::string date = pay.Text("dPayDate");
+      if (range.Before(date))
+        opening -= ToCents(pay.Real("fMoney"));
+      else if (range.Holds(date))
+        paid += ToCents(pay.Real("fMoney"));
+    }
+    rapidjson::Value item(rapidjson::kObjectType);
+    AddText(item, "cType", supplier.Text("cType"), a);
+    AddText(item, "cSupplierCode", own, a);
+    AddText(item, "cSupplierName", supplier.Text("cSupplierName"), a);
+    AddInt(item, "nColorTotalNum", static_cast<long long>(colours.size()), a);
+    AddMoney(item, "fYarnTotalAmount", yarn, a);
+    AddInt(item, "nColorWeavNum", static_cast<long long>(orders.size()), a);
+    AddWeight(item, "fWeavTotalColorWeight", orderWeight, a);
+    AddMoney(item, "fFuLiaoTotalAmount", accessories, a);
+    AddMoney(item, "fBeginArrears", opening, a);
+    AddMoney(item, "fPay", paid, a);
+    AddMoney(item, "fRealPayDiff", -sentBack, a);
+    data.PushBack(item, a);
+  }
+  return MakeSuccess(&data);
+}
+
+// ---- test route -------------------------------------------------------------------------------
+
+// POST count, prefix: that many issuers "<prefix>0001" … (name the same), stored in one go.
+Reply TestAddIssuers(Context& c) {
+  const long long count = NeedParamInt(c, "count");
+  const std::string prefix = NeedParam(c, "prefix");
+  if (count < 1 || count > 10000) throw RequestError("count 须在 1 到 10000 之间", kCodeBadRequest);
+  Stores stores = StoresOf(c);
+  RecordStore& store = stores.Of("issuer");
+  for (long long i = 1; i <= count; ++i) {
+    char code[32];
+    std::snprintf(code, sizeof code, "%04lld", i);
+    rapidjson::Document doc(rapidjson::kObjectType);
+    auto& a = doc.GetAllocator();
+    AddText(doc, "cCusCode", prefix + code, a);
+    AddText(doc, "cCusName", prefix + "客户" + code, a);
+    AddInt(doc, "bDeleted", 0, a);
+    StoreRecord(store, doc, c.factory, 0);
+  }
+  return MakeSuccessRaw(IntText(count));
+}
+
+// POST {family: [records]}: the records stored as they are (no ledger runs), in the order of
+// the families below; an order cell names its order by cWeaveOrder.
+Reply TestAddRecords(Context& c) {
+  const rapidjson::Value& body = c.Json();
+  if (!body.IsObject()) throw RequestError("请求体必须是对象", kCodeBadRequest);
+  static const char* const kFamilies[] = {"issuer",     "supplier",     "color",       "order",
+                                          "order_cell", "order_weight", "sf_document", "sf_line",
+                                          "income",     "yarn_move",    "yarn_inout",  kAccessoryMove};
+  for (const auto& member : body.GetObject()) {
+    const std::string name = member.name.GetString();
+    if (std::none_of(std::begin(kFamilies), std::end(kFamilies), [&](const char* f) { return name == f; }))
+      throw RequestError("不能写入的记录类: " + name, kCodeBadRequest);
+    if (!member.value.IsArray()) throw RequestError(name + " 必须是数组", kCodeBadRequest);
+  }
+  Stores stores = StoresOf(c);
+  long long stored = 0;
+  for (const char* family : kFamilies) {
+    const auto m = body.FindMember(family);
+    if (m == body.MemberEnd()) continue;
+    for (const auto& record : m->value.GetArray()) {
+      if (!record.IsObject()) throw RequestError(std::string(family) + " 的元素必须是对象", kCodeBadRequest);
+      rapidjson::Document doc;
+      doc.CopyFrom(record, doc.GetAllocator());
+      if ((std::string(family) == "order_cell" || std::string(family) == "order_weight") &&
+          doc.HasMember("cWeaveOrder")) {
+        const std::string order = doc["cWeaveOrder"].IsString() ? doc["cWeaveOrder"].GetString() : "";
+        const auto orders = stores.Rows("order", {{"cWeaveOrder", order}});
+        if (orders.empty()) throw RequestError("加工单不存在: " + order, kCodeRefused);
+        doc.RemoveMember("cWeaveOrder");
+        doc.AddMember("nOrderId", rapidjson::Value(static_cast<int64_t>(orders.front().id)), doc.GetAllocator());
+      }
+      StoreRecord(stores.Of(family), doc, c.factory, 0);
+      ++stored;
+    }
+  }
+  return MakeSuccessRaw(IntText(stored));
+}
+
+}  // namespace
+
+void RegisterReconciliationHandlers(CustomHandlers& handlers) {
+  handlers["clientReconciliationCount"] = {ClientReconciliationCount, false};
+  handlers["clientReconciliationRecords"] = {ClientReconciliationRecords, false};
+  handlers["styleOrderingCount"] = {StyleOrderingCount, false};
+  handlers["styleOrderingDetails"] = {StyleOrderingDetails, false};
+  handlers["supplierReconciliationCount"] = {SupplierReconciliationCount, false};
+  handlers["supplierReconciliationRecords"] = {SupplierReconciliationRecords, false};
+  handlers["testAddIssuers"] = {TestAddIssuers, true};
+  handlers["testAddReconciliationRecords"] = {TestAddRecords, true};
+}
+
+}  // namespace loomserve

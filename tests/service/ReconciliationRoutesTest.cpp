@@ -1,0 +1,147 @@
+// The reconciliations on loomserve: exact sums of many small amounts, the range's ends (start in,
+// end out), pages that give the whole list in code order again after a restart, the yarn-customer
+// statements reading their end day as excluded, and the bodies the style detail refuses.
+#include "SharedServer.h"
+#include "testing/LoomserveProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ReconciliationRoutesTest : public SharedServerTest<ReconciliationRoutesTest> {
+ public:
+  static void Seed(loomserve::testing::LoomserveProcess& server) {
+    HttpsClient admin(server);
+    admin.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
+    std::string lines;
+    for (int i = 0; i < 1000; ++i)
+      lines +=
+          std::string(lines.empty() ? "" : ",") + R"({"cSFMgnCode":"RTFH1","cCode":"RT-O1","nJianshu":1,"fPrice":0.1})";
+    const std::string records = R"({"issuer":[{"cCusCode":"RT01","cCusName":"路由对账"}],
+      "order":[{"cWeaveOrder":"RT-O1","cCusCode":"RT01","cKuanhao":"RTK","dRecordDate":"2024-05-10","nTotalQuantity":1000}],
+      "sf_document":[{"cCode":"RTFH1","cType":"FH","cCusCode":"RT01","dDate":"2024-05-10 08:00:00","bIsCheck":1}],
+      "sf_line":[)" + lines + "]}";
+    HttpReply stored = admin.Call("POST", "/basic/test/reconciliation/records", "", records);
+    ASSERT_TRUE(stored.Ok()) << stored.body;
+    HttpReply issuers = admin.Call("POST", "/basic/test/reconciliation/issuers", "count=25&prefix=RTP");
+    ASSERT_TRUE(issuers.Ok()) << issuers.body;
+  }
+
+ protected:
+  // The line of the issuer over the range; null when the page has none.
+  const rapidjson::Value* Line(HttpReply& reply, const std::string& code) {
+    if (!reply.Ok()) return nullptr;
+    for (const auto& line : reply.Data().GetArray())
+      if (code == line["cCusCode"].GetString()) return &line;
+    return nullptr;
+  }
+  HttpReply Records(const std::string& start, const std::string& end, int page = 1, int size = 1000) {
+    return client_.Call("GET", "/order/report/client/reconciliation/records",
+                        "sDateStart=" + start + "&sDateEnd=" + end + "&nPage=" + std::to_string(page) +
+                            "&nSize=" + std::to_string(size));
+  }
+  std::vector<std::string> AllCodes(int size) {
+    HttpReply count = client_.Call("GET", "/order/report/client/reconciliation/count", "sDateStart=&sDateEnd=");
+    EXPECT_TRUE(count.Ok()) << count.body;
+    const long long n = count.Ok() ? std::stoll(count.Data().IsString() ? count.Data().GetString()
+                                                                        : std::to_string(count.Data().GetInt64()))
+                                   : 0;
+    std::vector<std::string> codes;
+    for (int page = 1; (page - 1) * size < n; ++page) {
+      HttpReply reply = Records("", "", page, size);
+      EXPECT_TRUE(reply.Ok()) << reply.body;
+      if (!reply.Ok()) break;
+      for (const auto& line : reply.Data().GetArray()) codes.push_back(line["cCusCode"].GetString());
+    }
+    EXPECT_EQ(static_cast<long long>(codes.size()), n);
+    return codes;
+  }
+};
+
+TEST_F(ReconciliationRoutesTest, AThousandLinesOfTenCentsShipExactlyAHundred) {
+  HttpReply reply = Records("2024-05-01", "2024-06-01");
+  const rapidjson::Value* line = Line(reply, "RT01");
+  ASSERT_NE(line, nullptr) << reply.body;
+  EXPECT_EQ((*line)["dJE"].GetDouble(), 100.0);
+  EXPECT_EQ((*line)["nTimeFH"].GetInt64(), 1000);
+  EXPECT_EQ((*line)["nUnFHTotal"].GetInt64(), 0);
+  EXPECT_EQ((*line)["fBalance"].GetDouble(), -100.0);
+}
+
+TEST_F(ReconciliationRoutesTest, TheStartDayCountsAndTheEndDayDoesNot) {
+  const struct {
+    const char* start;
+    const char* end;
+    double shipped;
+    int orders;
+  } cases[] = {
+      {"2024-05-10", "2024-05-11", 100.0, 1},
+      {"2024-05-01", "2024-05-10", 0.0, 0},
+      {"2024-05-11", "", 0.0, 0},
+      {"", "", 100.0, 1},
+      {"", "2024-05-11", 100.0, 1},
+  };
+  for (const auto& c : cases) {
+    HttpReply reply = Records(c.start, c.end);
+    const rapidjson::Value* line = Line(reply, "RT01");
+    ASSERT_NE(line, nullptr) << c.start << ".." << c.end << " " << reply.body;
+    EXPECT_EQ((*line)["dJE"].GetDouble(), c.shipped) << c.start << ".." << c.end;
+    EXPECT_EQ((*line)["nWeavCount"].GetInt64(), c.orders) << c.start << ".." << c.end;
+  }
+}
+
+TEST_F(ReconciliationRoutesTest, PagesGiveTheWholeListInCodeOrderAgainAfterARestart) {
+  const std::vector<std::string> byTen = AllCodes(10);
+  EXPECT_TRUE(std::is_sorted(byTen.begin(), byTen.end()));
+  EXPECT_EQ(std::set<std::string>(byTen.begin(), byTen.end()).size(), byTen.size());
+  EXPECT_EQ(AllCodes(50), byTen);
+  HttpReply before = Records("2024-05-01", "2024-06-01", 1, 50);
+  server_->Restart();
+  client_.Login(server_->AdminUser(), server_->AdminPassword(), server_->FactoryCode());
+  HttpReply after = Records("2024-05-01", "2024-06-01", 1, 50);
+  ASSERT_TRUE(after.Ok()) << after.body;
+  EXPECT_EQ(after.body.substr(after.body.find("\"data\"")), before.body.substr(before.body.find("\"data\"")));
+  EXPECT_EQ(AllCodes(10), byTen);
+}
+
+TEST_F(ReconciliationRoutesTest, YarnCustomerStatementsLeaveTheirEndDayOut) {
+  // YK002 bought 2 kg on 2026-11-20; the page sends the day after the chosen end.
+  const std::string body =
+      R"({"fuzzymatchMap": {},"exactMatchMap": {"cMaterialCusCode": "YK002"},"sortMap": {},"statisticsMap": {}})";
+  for (const auto& [end, weight] :
+       std::vector<std::pair<std::string, double>>{{"2026-11-20", 0.0}, {"2026-11-21", 2.0}}) {
+    HttpReply reply = client_.Call("GET", "/order/financial/get/material/cus/statements",
+                                   "cDateStart=2026-11-01&cDateEnd=" + end + "&nPage=1&nSize=50", body);
+    ASSERT_TRUE(reply.Ok()) << reply.body;
+    ASSERT_EQ(reply.Data().Size(), 1u) << reply.body;
+    EXPECT_EQ(reply.Data()[0]["fYarnTotalWeight"].GetDouble(), weight) << end;
+  }
+}
+
+TEST_F(ReconciliationRoutesTest, TheStyleDetailRefusesBodiesItCannotRead) {
+  const struct {
+    const char* name;
+    const char* body;
+  } cases[] = {
+      {"nFlag1 as a text",
+       R"({"fuzzymatchMap": {},"exactMatchMap": {},"sortMap": {},"statisticsMap": {},"nFlag1": "1"})"},
+      {"an array", R"([1,2])"},
+      {"a sort direction", R"({"sortMap": {"cKuanhao": "z"},"nFlag1": 0})"},
+      {"a filter of an object", R"({"fuzzymatchMap": {"cKuanhao": {}},"nFlag1": 0})"},
+  };
+  for (const auto& c : cases) {
+    HttpReply reply =
+        client_.Call("GET", "/order/report/client/style/ordering/details", "cCusCode=RT01&nPage=1&nSize=10", c.body);
+    EXPECT_EQ(reply.Code(), "100400") << c.name << ": " << reply.body;
+  }
+  HttpReply quoted = client_.Call("GET", "/order/report/client/style/ordering/details/count", "cCusCode=RT01",
+                                  R"({"filterItem": "RT\"K","nFlag1": 0})");
+  ASSERT_TRUE(quoted.Ok()) << quoted.body;
+}
+
+}  // namespace
