@@ -264,7 +264,8 @@ void NeedScheme(RecordStore& schemes, const std::string& name) {
 void StampSaved(Context& c, RecordStore& schemes, const std::vector<std::string>& names) {
   const std::string now = NowText();
   for (const auto& name : names)
-    for (const auto& row : Rows(schemes, {{"cName", name}})) Change().Set("dSaveTime", now).Store(schemes, c.factory, row.id);
+    for (const auto& row : Rows(schemes, {{"cName", name}}))
+      Change().Set("dSaveTime", now).Store(schemes, c.factory, row.id);
 }
 
 // Each measurement replaces the one of its scheme, part and size, or is added.

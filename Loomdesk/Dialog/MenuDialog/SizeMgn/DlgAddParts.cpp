@@ -17,13 +17,14 @@ void RegisterAddPartsTemplate() {
        0,
        u"MS Shell Dlg",
        9,
-       {ui::EditText(IDC_ADD_PARTS_EDIT, 7, 7, 412, 90, ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP),
+       {ui::EditText(IDC_ADD_PARTS_EDIT, 7, 7, 412, 90,
+                     ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP),
         ui::PushButton(u"确定", IDOK, 7, 102, 50, 16), ui::PushButton(u"取消", IDCANCEL, 62, 102, 50, 16),
         ui::LText(u"输入多个部位时请用逗号分开", IDC_STATIC, 120, 106, 200, 10)}});
 }
 }  // namespace
 
-std::vector<CString> SplitPartNames(const CString& source) {
+std::vector<CString> SplitPickedPartNames(const CString& source) {
   std::vector<CString> names;
   CString text = source;
   text.Trim();
@@ -75,7 +76,7 @@ LRESULT CDlgAddParts::OnPartsTextChanged(WPARAM, LPARAM) {
 void CDlgAddParts::OnOK() {
   CString text;
   m_editParts.GetWindowText(text);
-  m_partNames = SplitPartNames(text);
+  m_partNames = SplitPickedPartNames(text);
   // The label set is the service's only when the picker is confirmed.
   m_labelPanel.SaveLabels();
   CDialogExMid::OnOK();

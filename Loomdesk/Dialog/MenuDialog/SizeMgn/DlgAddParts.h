@@ -13,7 +13,7 @@ inline constexpr UINT IDC_ADD_PARTS_EDIT = 4555;
 // The names of the text: full-width commas become ",", each piece up to a ","
 // is a name (an empty one too), a last piece only when not empty; blanks are
 // trimmed from the whole text only.
-std::vector<CString> SplitPartNames(const CString& text);
+std::vector<CString> SplitPickedPartNames(const CString& text);
 
 class CDlgAddParts : public CDialogExMid {
   DECLARE_DYNAMIC(CDlgAddParts)

@@ -24,21 +24,20 @@ void RegisterSizeMgnTemplate() {
   ui::RegisterDialogTemplateOnce(
       {CDlgSizeMgnTab::IDD,
        CString(u"尺码管理"),
-       640,
-       380,
+       420,
+       280,
        ui::kChildDialogStyle,
        0,
        u"MS Shell Dlg",
        9,
-       {ui::LText(CString(), IDC_SIZE_CHART_FRAME, 5, 5, 480, 330),
-        ui::LText(u"方案名称：", 4556, 492, 5, 80, 10), ui::ListBox(IDC_SIZE_MGN_SCHEMES, 492, 18, 143, 250),
-        ui::EditText(IDC_SIZE_MGN_SIZES, 492, 274, 143, 14),
-        ui::PushButton(u"新增部位", IDC_SIZE_MGN_ADD_PARTS, 492, 294, 45, 16),
-        ui::PushButton(u"新增", IDC_SIZE_MGN_ADD_SCHEME, 541, 294, 45, 16),
-        ui::PushButton(u"删除", IDC_SIZE_MGN_DELETE_SCHEME, 590, 294, 45, 16),
-        ui::LText(u"说明：", 2733, 5, 342, 30, 10),
-        ui::ComboBox(IDC_SIZE_MGN_MARK, 35, 340, 450, 80, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP),
-        ui::PushButton(u"保存", IDOK, 290, 360, 60, 16)}});
+       {ui::LText(CString(), IDC_SIZE_CHART_FRAME, 5, 5, 270, 230), ui::LText(u"方案名称：", 4556, 280, 5, 80, 10),
+        ui::ListBox(IDC_SIZE_MGN_SCHEMES, 280, 18, 135, 170), ui::EditText(IDC_SIZE_MGN_SIZES, 280, 194, 135, 14),
+        ui::PushButton(u"新增部位", IDC_SIZE_MGN_ADD_PARTS, 280, 214, 43, 16),
+        ui::PushButton(u"新增", IDC_SIZE_MGN_ADD_SCHEME, 326, 214, 43, 16),
+        ui::PushButton(u"删除", IDC_SIZE_MGN_DELETE_SCHEME, 372, 214, 43, 16),
+        ui::LText(u"说明：", 2733, 5, 244, 30, 10),
+        ui::ComboBox(IDC_SIZE_MGN_MARK, 35, 242, 240, 80, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP),
+        ui::PushButton(u"保存", IDOK, 180, 262, 60, 16)}});
 }
 
 CString SizesText(const std::vector<CString>& sizes) {
@@ -81,6 +80,8 @@ void CDlgSizeMgnTab::LoadSchemes() { m_schemes.LoadSchemes(); }
 
 BOOL CDlgSizeMgnTab::OnInitDialog() {
   CTabDialog::OnInitDialog();
+  // The controls follow the window: nothing to scroll.
+  SetDisplaySize(0, 0);
   m_nCurSel = -1;
   m_strCurScheme.Empty();
   m_pCurScheme = nullptr;
@@ -97,7 +98,8 @@ BOOL CDlgSizeMgnTab::OnInitDialog() {
   options.bSortHeader = TRUE;
   options.bRowDrag = TRUE;
   m_grid.CreateOver(this, options);
-  m_edtSizes.m_nCategoryID = static_cast<int>(CDBTreeClassSetList::EnsureCategory(kSizeCategory, PageHost().g_factoryCode));
+  m_edtSizes.m_nCategoryID =
+      static_cast<int>(CDBTreeClassSetList::EnsureCategory(kSizeCategory, PageHost().g_factoryCode));
   m_edtSizes.m_bMultiCheck = TRUE;
   m_edtSizes.m_bAllowEdit = FALSE;
   m_edtSizes.EnablePopupDialog(RUNTIME_CLASS(CDlgDictionaryDropDown_Edit), IDD_DIC_DROPDOWN);
@@ -251,8 +253,10 @@ void CDlgSizeMgnTab::ClearParts() {
 void CDlgSizeMgnTab::Paste() { m_grid.Paste(m_state); }
 
 void CDlgSizeMgnTab::OnAddPartsCommand() {
-  if (CommitGrid()) AddParts();
-  else if (m_pCurScheme == nullptr) ShowTipPopup(u"请先选择方案！", 2, 2);
+  if (CommitGrid())
+    AddParts();
+  else if (m_pCurScheme == nullptr)
+    ShowTipPopup(u"请先选择方案！", 2, 2);
 }
 
 void CDlgSizeMgnTab::OnDeletePartsCommand() {
@@ -354,8 +358,7 @@ void CDlgSizeMgnTab::OnDeleteScheme() {
   const CString name = m_strCurScheme;
   const auto isNew = std::find(m_newSchemes.begin(), m_newSchemes.end(), name);
   // A scheme added since the last save is not on the service yet.
-  if (isNew == m_newSchemes.end() &&
-      !(CDBSizeScheme::RequestDelete(name) && CDBSizeScheme::RequestDeleteDatas(name))) {
+  if (isNew == m_newSchemes.end() && !(CDBSizeScheme::RequestDelete(name) && CDBSizeScheme::RequestDeleteDatas(name))) {
     ShowTipPopup(u"删除方案失败！", 1, 2);
     return;
   }
@@ -390,15 +393,7 @@ BOOL CDlgSizeMgnTab::PreTranslateMessage(MSG* pMsg) {
   return CTabDialog::PreTranslateMessage(pMsg);
 }
 
-void CDlgSizeMgnTab::OnContextMenu(CWnd*, CPoint point) {
-  CPoint client = point;
-  m_grid.ScreenToClient(&client);
-  CRect rect;
-  m_grid.GetClientRect(&rect);
-  if (!rect.PtInRect(client)) return;
-  const BOOL rowHit = m_grid.HitTest(client, nullptr, TRUE) != nullptr ? TRUE : FALSE;
-  m_grid.ShowGridMenu(this, point, FALSE, rowHit);
-}
+void CDlgSizeMgnTab::OnContextMenu(CWnd*, CPoint point) { m_grid.ShowContextMenu(this, point); }
 
 LRESULT CDlgSizeMgnTab::OnRowsDropped(WPARAM wParam, LPARAM lParam) {
   m_grid.OnRowsDropped(wParam, lParam, m_state);
@@ -417,9 +412,6 @@ void CDlgSizeMgnTab::OnOK() {
     return;
   }
   if (!InsertNewParts(m_state, u"新增尺码失败，请重试！")) return;
-  for (POSITION pos = m_schemes.GetHeadPosition(); pos != nullptr;)
-    if (const auto* scheme = dynamic_cast<const CSizeMgnData*>(m_schemes.GetNext(pos)))
-      CDBSizeScheme::RequestUpdateRemark(scheme->cName, scheme->cMark);
   // Each created scheme leaves the list at once, so a retry does not create it again.
   while (!m_newSchemes.empty()) {
     if (!CDBSizeScheme::RequestAdd(m_newSchemes.front())) {
@@ -428,6 +420,10 @@ void CDlgSizeMgnTab::OnOK() {
     }
     m_newSchemes.erase(m_newSchemes.begin());
   }
+  // After the creation, so a new scheme keeps its remark too.
+  for (POSITION pos = m_schemes.GetHeadPosition(); pos != nullptr;)
+    if (const auto* scheme = dynamic_cast<const CSizeMgnData*>(m_schemes.GetNext(pos)))
+      CDBSizeScheme::RequestUpdateRemark(scheme->cName, scheme->cMark);
   if (!rows.RequestReset()) {
     ShowTipPopup(u"保存数据失败，请重试！", 1, 2);
     return;

@@ -53,6 +53,12 @@ class CDlgSizeMgnTab : public CTabDialog {
   afx_msg void OnSchemeSelChange();
   void OnSizesPicked();
   void OnOK() override;
+  // The grid menu's commands and the part button.
+  afx_msg void OnAddPartsCommand();
+  afx_msg void OnDeletePartsCommand();
+  afx_msg void OnClearPartsCommand();
+  afx_msg void OnPasteCommand();
+  afx_msg void OnAddPartsButton();
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -61,11 +67,6 @@ class CDlgSizeMgnTab : public CTabDialog {
   BOOL PreTranslateMessage(MSG* pMsg) override;
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
-  afx_msg void OnAddPartsCommand();
-  afx_msg void OnDeletePartsCommand();
-  afx_msg void OnClearPartsCommand();
-  afx_msg void OnPasteCommand();
-  afx_msg void OnAddPartsButton();
   afx_msg void OnSizesNotify(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg LRESULT OnRowsDropped(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnQueryCloseTab(WPARAM wParam, LPARAM lParam);

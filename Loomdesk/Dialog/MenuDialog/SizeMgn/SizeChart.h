@@ -59,7 +59,7 @@ class COrderChart : public ISizeChart {
 // What a dialog keeps beside its chart.
 struct SizeChartState {
   SizePartOrder m_partOrder;
-  std::vector<CString> m_newParts;  // added by the picker or by paste, not yet in the part order
+  std::vector<CString> m_newParts;   // added by the picker or by paste, not yet in the part order
   std::vector<CString> m_dictSizes;  // "成衣尺码" in dictionary order
   BOOL m_bPartsInserted = FALSE;     // new parts reached the service since the shared list was read
 };

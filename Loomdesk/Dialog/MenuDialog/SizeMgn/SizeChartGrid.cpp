@@ -65,8 +65,8 @@ BOOL CSizeChartGrid::CreateOver(CWnd* parent, const Options& options) {
   SetColorTheme(theme, FALSE);
   SetEditFirstClick(FALSE);
   EnableRowDragAndDrop(options.bRowDrag);
-  EnableHeader(TRUE, options.bSortHeader ? (BCGP_GRID_HEADER_MOVE_ITEMS | BCGP_GRID_HEADER_SORT)
-                                         : BCGP_GRID_HEADER_MOVE_ITEMS);
+  EnableHeader(
+      TRUE, options.bSortHeader ? (BCGP_GRID_HEADER_MOVE_ITEMS | BCGP_GRID_HEADER_SORT) : BCGP_GRID_HEADER_MOVE_ITEMS);
   return TRUE;
 }
 
@@ -284,7 +284,8 @@ std::vector<std::pair<UINT, CString>> CSizeChartGrid::MenuItems(BOOL bFromRClick
   const BOOL editor = m_options.bEditorMenu;
   std::vector<std::pair<UINT, CString>> items;
   items.emplace_back(ID_SIZE_ADD_PARTS, editor ? u"添加部位" : u"添加");
-  if (editor ? bRowHit : (bFromRClick || bRowHit)) items.emplace_back(ID_SIZE_DELETE_PARTS, editor ? u"删除部位" : u"删除");
+  if (editor ? bRowHit : (bFromRClick || bRowHit))
+    items.emplace_back(ID_SIZE_DELETE_PARTS, editor ? u"删除部位" : u"删除");
   if (!editor || GetRowCount() > 1) items.emplace_back(ID_SIZE_CLEAR_PARTS, editor ? u"清空部位" : u"清空");
   items.emplace_back(ID_SIZE_PASTE, u"粘贴");
   return items;
@@ -295,4 +296,14 @@ void CSizeChartGrid::ShowGridMenu(CWnd* owner, CPoint screen, BOOL bFromRClick, 
   if (!menu.CreatePopupMenu()) return;
   for (const auto& [command, text] : MenuItems(bFromRClick, bRowHit)) menu.AppendMenu(MF_STRING, command, text);
   TrackBcgPopupMenu(owner, &menu, screen.x, screen.y);
+}
+
+void CSizeChartGrid::ShowContextMenu(CWnd* owner, CPoint screen) {
+  if (GetSafeHwnd() == nullptr) return;
+  CPoint client = screen;
+  ScreenToClient(&client);
+  CRect rect;
+  GetClientRect(&rect);
+  if (!rect.PtInRect(client)) return;
+  ShowGridMenu(owner, screen, FALSE, HitTest(client, nullptr, TRUE) != nullptr ? TRUE : FALSE);
 }

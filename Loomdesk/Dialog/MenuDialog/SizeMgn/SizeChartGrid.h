@@ -53,6 +53,8 @@ class CSizeChartGrid : public CDragRowGrid {
   // The grid menu at the screen point; bFromRClick: opened from the grid's own
   // right click; bRowHit: a row lies under the point.
   void ShowGridMenu(CWnd* owner, CPoint screen, BOOL bFromRClick, BOOL bRowHit) const;
+  // The menu from a context-menu message at the screen point: nothing outside the grid.
+  void ShowContextMenu(CWnd* owner, CPoint screen);
   // The menu's items (command, text), as ShowGridMenu offers them.
   std::vector<std::pair<UINT, CString>> MenuItems(BOOL bFromRClick, BOOL bRowHit) const;
 
