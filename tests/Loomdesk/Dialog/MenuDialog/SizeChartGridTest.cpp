@@ -327,3 +327,24 @@ TEST_F(SizeChartGridTest, ADragKeepsTheNumbersOfTheRowsBetweenItsEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SizePartPicker, AddingAHeldNameUnselectsItAndDeletingKeepsTheSelectedText) {
+  CDlgChildLabel panel;
+  panel.m_labels = {{u"胸围", false}, {u"衣长", false}};
+  ASSERT_TRUE(panel.ToggleLabel(u"衣长"));
+  ASSERT_TRUE(panel.ToggleLabel(u"胸围"));
+  EXPECT_EQ(panel.m_strSelected, CString(u"胸围,衣长"));
+  EXPECT_FALSE(panel.m_bLabelsChanged);
+  panel.AddLabel(u"衣长");
+  EXPECT_EQ(panel.m_labels.size(), 2u);
+  EXPECT_FALSE(panel.m_labels.at(u"衣长"));
+  EXPECT_TRUE(panel.m_bLabelsChanged);
+  ASSERT_TRUE(panel.DeleteLabel(u"胸围"));
+  EXPECT_EQ(panel.m_strSelected, CString(u"胸围,衣长"));  // until the next click on a label
+  EXPECT_FALSE(panel.DeleteLabel(u"胸围"));
+  EXPECT_FALSE(panel.ToggleLabel(u"领高"));
+}
+
+}  // namespace
