@@ -88,4 +88,6 @@ set(LOOMDESK_UNITY_ALONE
   tests/platform/ui/CommonControlsTest.cpp
   tests/platform/ui/gdi/GdiTextTest.cpp
   tests/platform/ui/gdi/ImageJpegTest.cpp
+  Loomdesk/Dialog/MenuDialog/SizeMgn/DlgSizeMgn.cpp
+  Loomdesk/Dialog/MenuDialog/MenuDialogPages.cpp
 )

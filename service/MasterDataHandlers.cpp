@@ -273,8 +273,14 @@ Reply FactoryInfo(Context& c) {
 Reply SizePartInsert(Context& c) {
   RecordStore store = StoreOf(c, "size_part");
   const auto& body = NeedArray(c);
-  for (const auto& part : body.GetArray()) StoreRecord(store, part, c.factory, 0);
-  return IdReply(body.Size());
+  long long added = 0;
+  for (const auto& part : body.GetArray()) {
+    // A name the factory holds already stays as it is.
+    if (!Rows(store, {{"cName", NeedText(part, "cName")}}).empty()) continue;
+    StoreRecord(store, part, c.factory, 0);
+    ++added;
+  }
+  return IdReply(added);
 }
 
 Reply SizePartSort(Context& c) {
@@ -282,9 +288,10 @@ Reply SizePartSort(Context& c) {
   const auto& body = NeedArray(c);
   for (const auto& part : body.GetArray()) {
     const auto found = Rows(store, {{"cName", NeedText(part, "cName")}});
-    if (found.empty()) throw RequestError("部位不存在: " + TextOf(part, "cName"), kCodeRefused);
     auto sort = IntOf(part, "iSort");
     if (!sort) throw RequestError("缺少 iSort");
+    // A name the factory does not hold has no number to set.
+    if (found.empty()) continue;
     Change().Set("iSort", *sort).Store(store, c.factory, found.front().id);
   }
   return IdReply(body.Size());
@@ -321,22 +328,32 @@ void NeedScheme(RecordStore& schemes, const std::string& name) {
   if (Rows(schemes, {{"cName", name}}).empty()) throw RequestError("尺码方案不存在: " + name, kCodeRefused);
 }
 
+void StampSaved(Context& c, RecordStore& schemes, const std::vector<std::string>& names) {
+  const std::string now = NowText();
+  for (const auto& name : names)
+    for (const auto& row : Rows(schemes, {{"cName", name}}))
+      Change().Set("dSaveTime", now).Store(schemes, c.factory, row.id);
+}
+
 // Each measurement replaces the one of its scheme, part and size, or is added.
 Reply SizeSchemeSave(Context& c) {
   RecordStore schemes = StoreOf(c, "size_scheme");
   RecordStore datas = StoreOf(c, "size_scheme_data");
   const auto& body = NeedArray(c);
+  std::vector<std::string> names;
   for (const auto& m : body.GetArray()) {
     const std::string scheme = NeedText(m, "cSchemeName");
     NeedScheme(schemes, scheme);
+    if (std::find(names.begin(), names.end(), scheme) == names.end()) names.push_back(scheme);
     const auto found =
         Rows(datas, {{"cSchemeName", scheme}, {"cPosition", TextOf(m, "cPosition")}, {"cSize", TextOf(m, "cSize")}});
     StoreRecord(datas, m, c.factory, found.empty() ? 0 : found.front().id);
   }
+  StampSaved(c, schemes, names);
   return IdReply(body.Size());
 }
 
-// The measurements of every scheme the body names are replaced by the body's.
+// Every measurement of the factory is replaced by the body's.
 Reply SizeSchemeReset(Context& c) {
   RecordStore schemes = StoreOf(c, "size_scheme");
   RecordStore datas = StoreOf(c, "size_scheme_data");
@@ -348,9 +365,9 @@ Reply SizeSchemeReset(Context& c) {
     NeedScheme(schemes, scheme);
     names.push_back(scheme);
   }
-  for (const auto& name : names)
-    for (const auto& row : Rows(datas, {{"cSchemeName", name}})) datas.Delete(row.id);
+  for (const auto& row : Rows(datas, {})) datas.Delete(row.id);
   for (const auto& m : body.GetArray()) StoreRecord(datas, m, c.factory, 0);
+  StampSaved(c, schemes, names);
   return IdReply(body.Size());
 }
 

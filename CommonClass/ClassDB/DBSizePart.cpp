@@ -125,20 +125,22 @@ BOOL CDBSizeSchemeDatasList::RequestSave() const { return PostList(u"/basic/size
 
 BOOL CDBSizeSchemeDatasList::RequestReset() const { return PostList(u"/basic/size/reset/scheme/datas", *this); }
 
-void CDBSizeScheme::Reset() {
-  m_strName.Empty();
-  m_strMark.Empty();
-  m_strSaveTime.Empty();
-  m_strRemark.Empty();
-  m_nSortID = 0;
+CDBSizeScheme::CDBSizeScheme() {
+  CDBSizeScheme::Reset();
+  CDBSizeScheme::RegisterFields();
 }
+void CDBSizeScheme::Reset() { LOOM_RESET_FIELDS(LOOM_SIZESCHEME_INFO_FIELDS); }
+void CDBSizeScheme::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_SIZESCHEME_INFO_FIELDS); }
 
 void CDBSizeScheme::Copy(const CDBSizeScheme& other) {
-  m_strName = other.m_strName;
-  m_strMark = other.m_strMark;
-  m_strSaveTime = other.m_strSaveTime;
-  m_strRemark = other.m_strRemark;
-  m_nSortID = other.m_nSortID;
+  cName = other.cName;
+  dSaveTime = other.dSaveTime;
+  cMark = other.cMark;
+  iSortID = other.iSortID;
+}
+
+BOOL CDBSizeSchemeList::RequestList() {
+  return DBRequestList(u"/basic/size/list/scheme", this, GetElementClass(), CString());
 }
 
 BOOL CDBSizeScheme::RequestAdd(const CString& name) { return PostNamed(u"/basic/size/insert/scheme", name); }

@@ -97,13 +97,16 @@ class CDBSizeSchemeDatasList : public CTDataListMid<CDBSizeSchemeDatasList, CDBS
   BOOL RequestSave() const;
   BOOL RequestReset() const;
 };
+using CDBSizeSchemeDataList = CDBSizeSchemeDatasList;
 
 // A scheme's header; the scheme requests.
 class CDBSizeScheme : public CDataMid {
   DECLARE_DYNCREATE(CDBSizeScheme)
  public:
-  CDBSizeScheme() { CDBSizeScheme::Reset(); }
+  CDBSizeScheme();
   void Reset() override;
+  void RegisterFields() override;
+  // The header fields only.
   void Copy(const CDBSizeScheme& other);
 
   static BOOL RequestAdd(const CString& name);
@@ -111,6 +114,11 @@ class CDBSizeScheme : public CDataMid {
   static BOOL RequestDeleteDatas(const CString& name);
   static BOOL RequestUpdateRemark(const CString& name, const CString& mark);
 
-  CString m_strName, m_strMark, m_strSaveTime, m_strRemark;
-  int m_nSortID = 0;
+  LOOM_DECLARE_FIELDS(LOOM_SIZESCHEME_INFO_FIELDS)
+};
+
+// The factory's scheme headers, in the service's order.
+class CDBSizeSchemeList : public CTDataListMid<CDBSizeSchemeList, CDBSizeScheme> {
+ public:
+  BOOL RequestList();
 };

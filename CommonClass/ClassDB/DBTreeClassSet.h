@@ -43,4 +43,7 @@ class CDBTreeClassSetList : public CTDataListMid<CDBTreeClassSetList, CDBTreeCla
 
   CDBTreeClassSet* FindByID(long long id) const;
   CDBTreeClassSet* FindByCategory(const CString& category) const;  // exact, case counts
+  // The id of the shared list's category of that name, fetched and then created
+  // when missing; 0 when it cannot be had.
+  static long long EnsureCategory(const CString& category, const CString& factoryCode);
 };

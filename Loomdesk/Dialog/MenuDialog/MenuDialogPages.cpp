@@ -1,3 +1,6 @@
 #include "MenuDialogPages.h"
 
-void RegisterMenuDialogPages() {}
+#include "DlgSizeMgn.h"
+#include "FunctionPageCache.h"
+
+void RegisterMenuDialogPages() { LOOM_REGISTER_PAGE(CDlgSizeMgnTab); }

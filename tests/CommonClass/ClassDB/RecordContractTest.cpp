@@ -269,6 +269,7 @@ const std::map<std::string, std::string>& RecordsWithoutContract() {
        "date, which is never sent"},
       {"CDBDicTreeItem", "a dictionary category with copies of its entries, grouped by the client from dic_entry rows"},
       {"CDBSizeScheme", "a size scheme's header with its requests; CDBSizeSchemeInfoData holds the fields"},
+      {"CSizeMgnData", "a size scheme with its rows as the size dialogs hold it, joined from size_scheme rows"},
       {"CDBWeavingOrderAllDataInfo",
        "one order with all its parts, each part a record with its own row (order, order_cell, order_scale, ...)"},
       {"CDBViewWeavingOrderData",

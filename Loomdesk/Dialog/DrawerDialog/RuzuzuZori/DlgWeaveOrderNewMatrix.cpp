@@ -12,6 +12,7 @@
 #include "DBTransceiveRecords.h"
 #include "DBWeavingOrderRd.h"
 #include "DBYarnStockRecord.h"
+#include "DlgEditSize.h"
 #include "DlgWeaveOrderNew.h"
 #include "EditPopupDlgs.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -641,11 +642,16 @@ void CDlgWeaveOrderNew::OnClearPieces() {
 
 void CDlgWeaveOrderNew::OnSetSizes() {
   std::vector<CString> list = m_vecOrderSizes;
-  if (!m_fnEditSizes) {
-    LOG(INFO) << "order entry: the size editor is not built yet";
-    return;
+  if (m_fnEditSizes) {
+    if (!m_fnEditSizes(list)) return;
+  } else {
+    CDlgEditSize editor(nullptr);
+    editor.m_chart.CopyFrom(m_sizeChart);
+    editor.m_pickedSizes = list;
+    if (editor.DoModal() != IDOK) return;
+    list = editor.m_pickedSizes;
+    m_sizeChart.CopyFrom(editor.m_chart);
   }
-  if (!m_fnEditSizes(list)) return;
   const std::set<CString> sizes(list.begin(), list.end());
   if (m_bOpenExisting && sizes.size() != m_setOrderSizes.size() && !sizes.empty() && !m_setOrderSizes.empty()) {
     const CString question = CDBWeavingOrderRd::RequestCheckBusy(m_nOrderId) == 1

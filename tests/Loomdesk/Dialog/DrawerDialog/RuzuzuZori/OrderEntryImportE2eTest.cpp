@@ -238,7 +238,14 @@ TEST_F(OrderEntryImportE2eTest, AnAcceptedStyleFillsThePage) {
     EXPECT_EQ(row->cScheme, CString(u"默认方案"));
     chart.insert({row->cPosition, row->cSize, row->fData});
   }
-  EXPECT_EQ(chart, (std::set<std::tuple<CString, CString, double>>{{u"身长", u"M", 65.0}, {u"胸围", u"M", 52.5}}));
+  // The chart starts from the seeded 默认方案 (胸围 and 衣长 by S, M, L); the style's 胸围 M replaces its value.
+  EXPECT_EQ(chart, (std::set<std::tuple<CString, CString, double>>{{u"身长", u"M", 65.0},
+                                                                   {u"胸围", u"M", 52.5},
+                                                                   {u"胸围", u"S", 90.0},
+                                                                   {u"胸围", u"L", 98.0},
+                                                                   {u"衣长", u"S", 62.0},
+                                                                   {u"衣长", u"M", 64.0},
+                                                                   {u"衣长", u"L", 66.0}}));
   // Five of the seven pictures, in the style's own folder.
   const CString folder = GetModuleFolderPath(u"用户文件\\订单\\款式库\\tmp\\图片文件\\") + CString(kRoomStyle) + u"\\";
   std::vector<CString> expected;
