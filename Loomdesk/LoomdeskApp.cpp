@@ -578,17 +578,7 @@ void CLoomdeskApp::ClearSessionLists() {
 }
 
 long long CLoomdeskApp::EnsureTreeCategory(const CString& category) {
-  CDBTreeClassSetList* settings = CDBTreeClassSetList::GetShared();
-  const auto find = [&]() -> long long {
-    const CDBTreeClassSet* found = settings->FindByCategory(category);
-    return found != nullptr ? found->ID : 0;
-  };
-  if (const long long id = find()) return id;
-  settings->RequestList();
-  if (const long long id = find()) return id;
-  CDBTreeClassSet::RequestAddRoot(category, g_factoryCode);
-  settings->RequestList();
-  return find();
+  return CDBTreeClassSetList::EnsureCategory(category, g_factoryCode);
 }
 
 BOOL CLoomdeskApp::SetGlobalSettingInt(const CString& name, int value) {

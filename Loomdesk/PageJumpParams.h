@@ -57,3 +57,10 @@ struct tagDuiZhangJumpParam {
   int nThird = 0;
   int nFourth = 1;
 };
+
+// For the statement records page (function 224): the kind of statements shown first (1 piece-rate).
+struct tagSettleJumpParam {
+  int nKind = 0;
+  int nIndex = 0;
+  CString strText;
+};

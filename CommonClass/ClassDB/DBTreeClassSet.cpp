@@ -51,3 +51,17 @@ CDBTreeClassSet* CDBTreeClassSetList::FindByID(long long id) const {
 CDBTreeClassSet* CDBTreeClassSetList::FindByCategory(const CString& category) const {
   return DBFindFirst<CDBTreeClassSet>(*this, [&](const CDBTreeClassSet& set) { return set.cTreeCate == category; });
 }
+
+long long CDBTreeClassSetList::EnsureCategory(const CString& category, const CString& factoryCode) {
+  CDBTreeClassSetList* settings = GetShared();
+  const auto find = [&]() -> long long {
+    const CDBTreeClassSet* found = settings->FindByCategory(category);
+    return found != nullptr ? found->ID : 0;
+  };
+  if (const long long id = find()) return id;
+  settings->RequestList();
+  if (const long long id = find()) return id;
+  CDBTreeClassSet::RequestAddRoot(category, factoryCode);
+  settings->RequestList();
+  return find();
+}

@@ -43,4 +43,8 @@ class CDBTreeClassSetList : public CTDataListMid<CDBTreeClassSetList, CDBTreeCla
 
   CDBTreeClassSet* FindByID(long long id) const;
   CDBTreeClassSet* FindByCategory(const CString& category) const;  // exact, case counts
+
+  // The id of the category in the shared list, which is fetched again when it lacks it; a
+  // missing category is created for the factory. 0 when it can be neither found nor created.
+  static long long EnsureCategory(const CString& category, const CString& factoryCode);
 };

@@ -1,3 +1,6 @@
 #include "FinancialMgnPages.h"
 
-void RegisterFinancialMgnPages() {}
+#include "DlgSalaryReport.h"
+#include "FunctionPageCache.h"
+
+void RegisterFinancialMgnPages() { LOOM_REGISTER_PAGE(CDlgSalaryReport); }
