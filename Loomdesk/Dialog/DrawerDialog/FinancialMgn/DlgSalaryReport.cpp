@@ -2,7 +2,9 @@
 
 #include <glog/logging.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "AppHelpers.h"
 #include "Cursor.h"
@@ -204,6 +206,7 @@ void CDlgSalaryReport::SetupRecordGrid() {
   m_pRecordGrid->SetTableConfigName(key);
   m_pRecordGrid->SetOwner(this);
   attr.isEnableEdit = 0;
+  attr.isMultiRowSelect = 1;  // rows are ticked to settle them
   m_pRecordGrid->SetTableAttrEx(attr, HDF_CENTER);
   m_pRecordGrid->ShowWindow(SW_SHOW);
 }
@@ -219,6 +222,7 @@ void CDlgSalaryReport::SetupItemGrid() {
   m_pItemGrid->SetTableConfigName(key);
   m_pItemGrid->SetOwner(this);
   attr.isEnableEdit = 0;
+  attr.isMultiRowSelect = 1;
   m_pItemGrid->SetTableAttrEx(attr, HDF_CENTER);
   m_pItemGrid->ShowWindow(SW_SHOW);
 }
@@ -234,46 +238,56 @@ void CDlgSalaryReport::LayoutControls() {
   if (!m_comboView.GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
-  const int itemWidth = 420;
   auto place = [this](UINT id, int x, int y, int w, int h) {
     if (CWnd* wnd = GetDlgItem(id)) wnd->MoveWindow(x, y, w, h);
   };
-  // Top bar.
-  int x = 8;
-  const int top = 8;
-  const std::pair<UINT, int> bar[] = {{2543, 40},          {IDC_SR_PROCESS, 120}, {2695, 66}, {IDC_SR_WORKER, 120},
-                                      {4394, 76},          {IDC_SR_START, 110},   {4395, 76}, {IDC_SR_END, 110},
-                                      {IDC_SR_PREVIEW, 80}};
-  for (const auto& [id, width] : bar) {
-    place(id, x, top + (id == 2543 || id == 2695 || id == 4394 || id == 4395 ? 5 : 0), width, 26);
-    x += width + 6;
-  }
-  const int gridTop = top + 70;
-  const int bottomBar = client.bottom - 44;
+  auto row = [&](const std::vector<std::pair<UINT, int>>& controls, int x, int y) {
+    for (const auto& [id, width] : controls) {
+      place(id, x, y, width, 26);
+      x += width + 6;
+    }
+  };
+  // The range and the worker, then the view and the item buttons above the two grids.
+  row({{2543, 40},
+       {IDC_SR_PROCESS, 120},
+       {2695, 66},
+       {IDC_SR_WORKER, 120},
+       {4394, 76},
+       {IDC_SR_START, 110},
+       {4395, 76},
+       {IDC_SR_END, 110},
+       {IDC_SR_PREVIEW, 80}},
+      8, 8);
+  const int itemWidth = std::max(260, client.Width() * 35 / 100);
   const int itemLeft = client.right - itemWidth - 8;
-  place(IDC_SR_RECORD_FRAME, 8, gridTop, itemLeft - 16, bottomBar - gridTop - 8);
-  place(IDC_SR_ITEM_FRAME, itemLeft, gridTop, itemWidth, bottomBar - gridTop - 8);
-  place(4396, 8, gridTop - 30, 70, 26);
-  place(IDC_SR_VIEW, itemLeft - 325, gridTop - 30, 125, 30);
-  place(IDC_SR_ITEMS_LABEL, itemLeft - 200 + 210, gridTop - 25, 300, 30);
-  place(IDC_SR_ADD_ITEM, client.right - 80, gridTop - 32, 32, 28);
-  place(IDC_SR_DELETE_ITEMS, client.right - 42, gridTop - 32, 32, 28);
+  const int gridTop = 78;
+  const int gridBottom = client.bottom - 82;
+  row({{4396, 60}, {IDC_SR_VIEW, 125}}, 8, 42);
+  place(IDC_SR_ITEMS_LABEL, itemLeft, 46, 230, 26);
+  place(IDC_SR_ADD_ITEM, client.right - 80, 42, 32, 28);
+  place(IDC_SR_DELETE_ITEMS, client.right - 42, 42, 32, 28);
+  const CRect records(8, gridTop, itemLeft - 8, gridBottom);
+  const CRect items(itemLeft, gridTop, client.right - 8, gridBottom);
+  place(IDC_SR_RECORD_FRAME, records.left, records.top, records.Width(), records.Height());
+  place(IDC_SR_ITEM_FRAME, items.left, items.top, items.Width(), items.Height());
   if (m_pRecordGrid && m_pRecordGrid->GetSafeHwnd())
-    m_pRecordGrid->MoveWindow(8, gridTop, itemLeft - 16, bottomBar - gridTop - 8);
+    m_pRecordGrid->MoveWindow(records.left, records.top, records.Width(), records.Height());
   if (m_pItemGrid && m_pItemGrid->GetSafeHwnd())
-    m_pItemGrid->MoveWindow(itemLeft, gridTop, itemWidth, bottomBar - gridTop - 8);
-  // Bottom bar.
-  x = 8;
-  const std::pair<UINT, int> totals[] = {{4397, 56}, {IDC_SR_PIECES, 70}, {4398, 96}, {IDC_SR_REWORK, 60},
-                                         {4399, 80}, {IDC_SR_AMOUNT, 90}, {4400, 66}, {IDC_SR_STATEMENT, 90},
-                                         {4402, 80}, {IDC_SR_REMARK, 220}};
-  for (const auto& [id, width] : totals) {
-    place(id, x, bottomBar + (id == IDC_SR_REMARK ? 0 : 5), width, 26);
-    x += width + 6;
-  }
-  place(IDC_SR_MODIFY_GJ, client.right - 330, bottomBar, 100, 30);
-  place(IDC_SR_GENERATE, client.right - 222, bottomBar, 110, 30);
-  place(IDC_SR_RECORDS, client.right - 104, bottomBar, 96, 30);
+    m_pItemGrid->MoveWindow(items.left, items.top, items.Width(), items.Height());
+  // The totals, then the remark and the commands.
+  row({{4397, 56},
+       {IDC_SR_PIECES, 70},
+       {4398, 100},
+       {IDC_SR_REWORK, 60},
+       {4399, 84},
+       {IDC_SR_AMOUNT, 90},
+       {4400, 70},
+       {IDC_SR_STATEMENT, 90}},
+      8, gridBottom + 8);
+  row({{4402, 84}, {IDC_SR_REMARK, 240}}, 8, gridBottom + 42);
+  place(IDC_SR_MODIFY_GJ, client.right - 330, gridBottom + 40, 100, 30);
+  place(IDC_SR_GENERATE, client.right - 222, gridBottom + 40, 110, 30);
+  place(IDC_SR_RECORDS, client.right - 104, gridBottom + 40, 96, 30);
   for (UINT id : {1135u, static_cast<UINT>(IDC_SR_PAID), 4401u, static_cast<UINT>(IDC_SR_RECORD_FRAME),
                   static_cast<UINT>(IDC_SR_ITEM_FRAME)})
     if (CWnd* wnd = GetDlgItem(id)) wnd->ShowWindow(SW_HIDE);

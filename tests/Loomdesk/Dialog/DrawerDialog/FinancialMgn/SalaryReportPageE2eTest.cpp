@@ -6,6 +6,7 @@
 #include "DlgAddItem.h"
 #include "DlgBCGGrid.h"
 #include "DlgSalaryReport.h"
+#include "FinancialMgnPages.h"
 #include "PageE2eTest.h"
 #include "StandardResult.h"
 
@@ -17,6 +18,7 @@ class SalaryReportPageE2eTest : public PageE2eTest {
  protected:
   void SetUp() override {
     PageE2eTest::SetUp();
+    RegisterFinancialMgnPages();
     const auto seeded = DBRequestPostResult(u"/basic/test/salary/seed", CString());
     ASSERT_TRUE(seeded && seeded->IsSuccess());
   }
