@@ -24,6 +24,14 @@ void SetColourSizeCells(GridRowMap& row, const CString& size, const CString& mai
   GridRowSetCell(row, u"cMatchClrInfo", matchInfo);
 }
 
+// Each element of a list in order (walking the list, not indexing it).
+template <class Element, class List, class Fn>
+void ForEachOf(const List& list, Fn fn) {
+  int index = 0;
+  for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+    if (const auto* element = dynamic_cast<const Element*>(list.GetNext(pos))) fn(index++, *element);
+}
+
 // The key of equal rows as one value, for the lookup of a record's rows.
 using KeyTuple = std::tuple<CString, CString, CString, CString, CString, CString, CString>;
 KeyTuple TupleOf(const ColourSizeRowKey& key) {
@@ -31,12 +39,11 @@ KeyTuple TupleOf(const ColourSizeRowKey& key) {
 }
 
 void AddOrderRows(const CDBQuerySettleLists& lists, StatementRows& out) {
-  for (int i = 0; i < lists.list1.GetCount(); ++i) {
-    const auto* record = static_cast<const CDBQuerySettleData1*>(lists.list1.GetAtIndex(i));
-    out.recordIds[record->cWeaveOrder].push_back(record->ID);
-  }
-  for (int i = 0; i < lists.list2.GetCount(); ++i) {
-    const auto* group = static_cast<const CDBQuerySettleData2*>(lists.list2.GetAtIndex(i));
+  ForEachOf<CDBQuerySettleData1>(lists.list1, [&](int, const CDBQuerySettleData1& record) {
+    out.recordIds[record.cWeaveOrder].push_back(record.ID);
+  });
+  ForEachOf<CDBQuerySettleData2>(lists.list2, [&](int i, const CDBQuerySettleData2& one) {
+    const auto* group = &one;
     GridRowMap& row = out.rows[i];
     GridRowSetCell(row, u"cWeaveOrder", group->cWeaveOrder);
     GridRowSetCell(row, u"fUnitGongJia", ExactMoneyText(group->fUnitGongJia));
@@ -44,15 +51,15 @@ void AddOrderRows(const CDBQuerySettleLists& lists, StatementRows& out) {
     GridRowSetCell(row, u"fZongGongJia", ExactMoneyText(group->fTotalGongJia));
     GridRowSetCell(row, u"nNum", SettleIntText(group->nNum));
     GridRowSetCell(row, u"cKuanhao", group->cKuanhao);
-  }
+  });
 }
 
 void AddColourSizeRows(const CDBQuerySettleLists& lists, StatementRows& out) {
   std::vector<ColourSizeRowKey> keys;
   std::vector<int> rowPieces;
   std::map<KeyTuple, std::vector<int>> rowsOfKey;
-  for (int i = 0; i < lists.list2.GetCount(); ++i) {
-    const auto* group = static_cast<const CDBQuerySettleData2*>(lists.list2.GetAtIndex(i));
+  ForEachOf<CDBQuerySettleData2>(lists.list2, [&](int i, const CDBQuerySettleData2& one) {
+    const auto* group = &one;
     GridRowMap& row = out.rows[i];
     const CString rate = ExactMoneyText(group->fUnitGongJia);
     GridRowSetCell(row, u"cWeaveOrder", group->cWeaveOrder);
@@ -67,10 +74,10 @@ void AddColourSizeRows(const CDBQuerySettleLists& lists, StatementRows& out) {
                     group->cMainClrName, group->cMatchClrInfo, group->cMatchClrName});
     rowPieces.push_back(group->nReceiptNum);
     rowsOfKey[TupleOf(keys.back())].push_back(i);
-  }
+  });
   std::vector<long long> tiedPieces(keys.size(), 0);
-  for (int i = 0; i < lists.list1.GetCount(); ++i) {
-    const auto* record = static_cast<const CDBQuerySettleData1*>(lists.list1.GetAtIndex(i));
+  ForEachOf<CDBQuerySettleData1>(lists.list1, [&](int, const CDBQuerySettleData1& one) {
+    const auto* record = &one;
     const ColourSizeRowKey key{record->cWeaveOrder,
                                SettleIntText(record->nReceiptNum),
                                ExactMoneyText(record->fUnitGongJia),
@@ -82,7 +89,7 @@ void AddColourSizeRows(const CDBQuerySettleLists& lists, StatementRows& out) {
     const auto found = rowsOfKey.find(TupleOf(key));
     if (found == rowsOfKey.end()) {
       ++out.untiedRecords;
-      continue;
+      return;
     }
     int target = found->second.front();
     for (int candidate : found->second)
@@ -92,12 +99,12 @@ void AddColourSizeRows(const CDBQuerySettleLists& lists, StatementRows& out) {
       }
     tiedPieces[target] += record->nReceiptNum;
     out.recordIds[SettleIntText(target)].push_back(record->ID);
-  }
+  });
 }
 
 void AddRecordRows(const CDBQuerySettleLists& lists, StatementRows& out) {
-  for (int i = 0; i < lists.list1.GetCount(); ++i) {
-    const auto* record = static_cast<const CDBQuerySettleData1*>(lists.list1.GetAtIndex(i));
+  ForEachOf<CDBQuerySettleData1>(lists.list1, [&](int i, const CDBQuerySettleData1& one) {
+    const auto* record = &one;
     GridRowMap& row = out.rows[i];
     GridRowSetCell(row, u"ID", SettleIntText(record->ID));
     GridRowSetCell(row, u"cWeaveOrder", record->cWeaveOrder);
@@ -107,7 +114,7 @@ void AddRecordRows(const CDBQuerySettleLists& lists, StatementRows& out) {
     GridRowSetCell(row, u"cKuanhao", record->cKuanhao);
     SetColourSizeCells(row, record->cChiMa, record->cMainClrName, record->cMainClrInfo, record->cMatchClrName,
                        record->cMatchClrInfo);
-  }
+  });
 }
 
 }  // namespace
