@@ -6,12 +6,14 @@
 #include "OrderHandlers.h"
 #include "QueryParams.h"
 #include "RecordHandlers.h"
+#include "SalarySettle.h"
 #include "Text.h"
 
 #include <rapidjson/document.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -93,9 +95,10 @@ void SetReal(rapidjson::Value& object, const char* name, double value, Alloc& al
 
 std::string Day(const std::string& dateTime) { return dateTime.substr(0, 10); }
 
+// Padded or not ("2024-3-5"), each end counting as the whole day.
 bool InPeriod(const std::string& dateTime, const std::string& start, const std::string& end) {
-  const std::string day = Day(dateTime);
-  return (start.empty() || day >= Day(start)) && (end.empty() || day <= Day(end));
+  const std::string day = PaddedDay(dateTime);
+  return (start.empty() || day >= PaddedDay(start)) && (end.empty() || day <= PaddedDay(end));
 }
 
 // Today's date minus the days, "yyyy-MM-dd" (local time, as NowText).
@@ -545,12 +548,13 @@ std::string FactoryOfBody(Context& c, const rapidjson::Value& object) {
   return code;
 }
 
-// The worker's receipts in the period, oldest first, each with the order's style and customer.
+// The worker's receipts in the period that no saved statement holds, oldest first.
 std::vector<Row> WorkerReceipts(Stores& stores, const std::string& worker, const std::string& start,
                                 const std::string& end) {
+  const std::set<long long> held = HeldRecordIds(stores);
   std::vector<Row> rows;
   for (auto& record : stores.Rows(kTrans, {{"cUserID", worker}, {"nRecordType", "1"}}))
-    if (InPeriod(record.Text("dRecordTime"), start, end)) rows.push_back(std::move(record));
+    if (!held.count(record.id) && InPeriod(record.Text("dRecordTime"), start, end)) rows.push_back(std::move(record));
   std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
     return std::make_pair(a.Text("dRecordTime"), a.id) < std::make_pair(b.Text("dRecordTime"), b.id);
   });
@@ -582,10 +586,11 @@ Reply SettleStatement(Context& c) {
   rapidjson::Value list1(rapidjson::kArrayType), list2(rapidjson::kArrayType);
   const char* colours[] = {"cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo"};
   using Key = std::tuple<std::string, std::string, std::string, std::string, long long>;
+  // View 1 rows are one order's colours, size and rate.
   auto keyOf = [&](const std::string& order, const std::string& main, const std::string& match, const std::string& size,
-                   long long id) -> Key {
+                   long long id, long long rate) -> Key {
     if (sortType == 0) return {order, "", "", "", 0};
-    if (sortType == 1) return {order, main, match, size, 0};
+    if (sortType == 1) return {order, main, match, size, rate};
     return {order, main, match, size, id};
   };
   std::vector<Key> order;
@@ -603,8 +608,10 @@ Reply SettleStatement(Context& c) {
     SetText(row, "cKuanhao", orderText(record.Text("cWeaveOrder"), "cKuanhao"), alloc);
     list1.PushBack(row, alloc);
 
-    const Key key = keyOf(record.Text("cWeaveOrder"), record.Text("cMainClrName"), record.Text("cMatchClrName"),
-                          record.Text("cChiMa"), record.id);
+    const Key key =
+        keyOf(record.Text("cWeaveOrder"), record.Text("cMainClrName") + '\x1f' + record.Text("cMainClrInfo"),
+              record.Text("cMatchClrName") + '\x1f' + record.Text("cMatchClrInfo"), record.Text("cChiMa"), record.id,
+              MoneyCents(record.Real("fUnitGongJia")));
     auto [it, made] = groups.try_emplace(key, rapidjson::kObjectType);
     rapidjson::Value& group = it->second;
     if (made) {
@@ -615,7 +622,8 @@ Reply SettleStatement(Context& c) {
       SetText(group, "cChiMa", sortType == 0 ? "" : record.Text("cChiMa"), alloc);
       for (const char* colour : colours) SetText(group, colour, sortType == 0 ? "" : record.Text(colour), alloc);
       group.AddMember("nReceiptNum", static_cast<int64_t>(0), alloc);
-      group.AddMember("fTotalGongJia", 0.0, alloc);
+      group.AddMember("fTotalGongJia", static_cast<int64_t>(0), alloc);  // cents until the end
+      group.AddMember("nRate", static_cast<int64_t>(-1), alloc);         // the records' one rate, -2 when they differ
       // Rework registered against the worker for the same order (and colour and size).
       long long reworked = 0;
       for (const auto& registration : rework)
@@ -625,16 +633,24 @@ Reply SettleStatement(Context& c) {
           reworked += registration.Int("nNum");
       group.AddMember("nNum", static_cast<int64_t>(sortType == 2 ? 0 : reworked), alloc);
     }
+    const long long rate = MoneyCents(record.Real("fUnitGongJia"));
     group["nReceiptNum"].SetInt64(group["nReceiptNum"].GetInt64() + record.Int("nReceiptNum"));
-    group["fTotalGongJia"].SetDouble(group["fTotalGongJia"].GetDouble() +
-                                     static_cast<double>(record.Int("nReceiptNum")) * record.Real("fUnitGongJia"));
+    group["fTotalGongJia"].SetInt64(group["fTotalGongJia"].GetInt64() + record.Int("nReceiptNum") * rate);
+    const long long seen = group["nRate"].GetInt64();
+    group["nRate"].SetInt64(seen == -1 || seen == rate ? rate : -2);
   }
   for (const auto& key : order) {
     rapidjson::Value& group = groups.at(key);
     const long long pieces = group["nReceiptNum"].GetInt64();
-    // The rate of the row: its wage per piece (the records' rate when they share one).
-    SetReal(group, "fUnitGongJia", pieces > 0 ? group["fTotalGongJia"].GetDouble() / static_cast<double>(pieces) : 0.0,
-            alloc);
+    const long long cents = group["fTotalGongJia"].GetInt64();
+    const long long rate = group["nRate"].GetInt64();
+    // The rate of the row: the records' one rate, else the amount per piece rounded (shown only).
+    const long long shown = rate >= 0    ? rate
+                            : pieces > 0 ? std::llround(static_cast<double>(cents) / static_cast<double>(pieces))
+                                         : 0;
+    group.RemoveMember("nRate");
+    group["fTotalGongJia"].SetDouble(static_cast<double>(cents) / 100.0);
+    SetReal(group, "fUnitGongJia", static_cast<double>(shown) / 100.0, alloc);
     list2.PushBack(group, alloc);
   }
   out.AddMember("list1", list1, alloc);
@@ -648,19 +664,26 @@ Reply SettleLastDate(Context& c) {
   Stores stores = StoresOf(c);
   std::string last;
   for (const auto& row : stores.Rows("settle_statement", {{"cType", type}, {"cCusCode", partner}}))
-    last = std::max(last, row.Text("dDateEnd"));
+    last = std::max(last, PaddedDay(row.Text("dDateEnd")));
+  for (const auto& row : stores.Rows("salary_settle", {{"cType", type}, {"cCusCode", partner}, {"bIsDeleted", "0"}}))
+    last = std::max(last, PaddedDay(row.Text("DateEnd")));
   rapidjson::Document out;
   out.SetString(last.c_str(), out.GetAllocator());
   return MakeSuccess(&out);
 }
 
+// The rate is kept to the cent; records a saved statement holds keep theirs.
 long long SetRates(Stores& stores, const std::vector<Row>& records, double rate) {
+  const std::set<long long> held = HeldRecordIds(stores);
+  long long changed = 0;
   for (const auto& record : records) {
+    if (held.count(record.id)) continue;
     rapidjson::Document change(rapidjson::kObjectType);
-    change.AddMember("fUnitGongJia", rate, change.GetAllocator());
+    change.AddMember("fUnitGongJia", static_cast<double>(MoneyCents(rate)) / 100.0, change.GetAllocator());
     StoreRecord(stores.Of(kTrans), change, stores.Factory(), record.id);
+    ++changed;
   }
-  return static_cast<long long>(records.size());
+  return changed;
 }
 
 double RateOf(const rapidjson::Value& object) {

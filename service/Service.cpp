@@ -116,6 +116,7 @@ Service::Service(Options options)
   RegisterAccessoryHandlers(custom_);
   RegisterStatementHandlers(custom_);
   RegisterReconciliationHandlers(custom_);
+  RegisterSalarySettleHandlers(custom_);
   for (const auto& route : routes_.Routes()) {
     if (route.kind == HandlerKind::Custom && custom_.find(route.handler) == custom_.end())
       throw std::runtime_error(route.source + ": route " + route.path + " names unknown handler " + route.handler);

@@ -179,6 +179,7 @@ void RegisterPartnerHandlers(CustomHandlers& handlers);
 void RegisterAccessoryHandlers(CustomHandlers& handlers);
 void RegisterStatementHandlers(CustomHandlers& handlers);
 void RegisterReconciliationHandlers(CustomHandlers& handlers);
+void RegisterSalarySettleHandlers(CustomHandlers& handlers);
 // The program's default welcome picture and the demo factory's own, stored when missing.
 void EnsureWelcomePictures(ObjectStorage& storage);
 

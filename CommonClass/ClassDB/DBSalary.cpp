@@ -1,6 +1,8 @@
 #include "DBSalary.h"
 
 #include "DBListHelpers.h"
+#include "DBRequests.h"
+#include "StandardResult.h"
 
 IMPLEMENT_DYNCREATE(CDBSalaryItem, CDataMid)
 IMPLEMENT_DYNCREATE(CDBSalarySettle, CDataMid)
@@ -73,3 +75,28 @@ void CDBSalarySettle::ToTableRow(const CDBSalarySettle& settle, GridRowMap& row)
   DBRowIntCell(row, u"bIsDeleted", settle.bIsDeleted);
   DBRowMoneyCell(row, u"欠款", settle.JE - settle.sfje);
 }
+
+namespace {
+
+constexpr char16_t kSaveGjStatementPath[] = u"/order/financial/settle/save/jsd/gj";
+
+CStatementSaveReply SaveStatement(const CString& path, const CString& body) {
+  CStatementSaveReply reply;
+  const auto result = DBRequestPostResult(path, body);
+  if (!result) return reply;
+  reply.saved = result->IsSuccess();
+  if (!reply.saved) {
+    reply.message = result->mesg;
+    return reply;
+  }
+  CString data = result->data;
+  data.Trim();
+  bool whole = !data.IsEmpty() && data.GetLength() <= 9;
+  for (int i = 0; whole && i < data.GetLength(); ++i) whole = data[i] >= u'0' && data[i] <= u'9';
+  if (whole && DBLeadingInt(data) > 0) reply.newId = DBLeadingInt(data);
+  return reply;
+}
+
+}  // namespace
+
+CStatementSaveReply RequestSaveGjStatement(const CString& body) { return SaveStatement(kSaveGjStatementPath, body); }

@@ -74,5 +74,16 @@ class CDBSalarySettle : public CDataMid {
   LOOM_DECLARE_FIELDS(LOOM_SALARY_SETTLE_FIELDS)
 };
 
+// The reply to a statement save.
+struct CStatementSaveReply {
+  BOOL saved = FALSE;
+  int newId = -1;   // the reply's `data` when a whole number above 0
+  CString message;  // the service's `mesg` of a refusal
+};
+
+// The save of a piece-rate statement ("工价结算单"): the body {"settle":...,  "itemList":[...]}
+// posted as it is. A request with no answer is not saved.
+CStatementSaveReply RequestSaveGjStatement(const CString& body);
+
 class CDBSalaryItemList : public CDataListMid {};
 class CDBSalarySettleList : public CDataListMid {};

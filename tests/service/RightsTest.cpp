@@ -753,10 +753,12 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/order/report/homepage/income/statistics", {"feature 157"}},
       {"/order/financial/settle/get/gj/jsd", {"feature 57", "feature 59"}},
       {"/order/financial/settle/get/last/date", {"feature 57", "feature 58", "feature 59"}},
-      {"/order/financial/settle/modify/gj/order", {"feature 57"}},
-      {"/order/financial/settle/modify/gj/color2", {"feature 57"}},
-      {"/order/financial/settle/modify/gj/trans", {"feature 57"}},
+      {"/order/financial/settle/modify/gj/order", {"feature 134"}},
+      {"/order/financial/settle/modify/gj/color2", {"feature 134"}},
+      {"/order/financial/settle/modify/gj/trans", {"feature 134"}},
       {"/order/financial/settle/modify/unitprice", {"feature 58"}},
+      // 工价结算单's 生成结算单: every user (the page's rights guard its other buttons).
+      {"/order/financial/settle/save/jsd/gj", {"login"}},
       // The administrator's: sizes and dropping the field settings back to the defaults.
       {"/basic/size/insert/part", {"admin"}},
       {"/basic/size/u/part/sort", {"admin"}},

@@ -45,6 +45,7 @@
 #include "DBRoleScheme.h"
 #include "DBSFMgnInventory.h"
 #include "DBSFMgnRecord.h"
+#include "DBSalary.h"
 #include "DBScenes.h"
 #include "DBShouhuoRecord.h"
 #include "DBSizePart.h"
@@ -235,6 +236,15 @@ const std::vector<Contract>& Contracts() {
        Make<CDBProinvtransRecords>,
        "fg_transfer_line",
        {{"cUCode", Gap::OnlyService, "the factory of a transfer line, which the client never names"}}},
+      {"CDBSalarySettle", Make<CDBSalarySettle>, "salary_settle", {}},
+      {"CDBSalaryItem",
+       Make<CDBSalaryItem>,
+       "salary_item",
+       {{"ID", Gap::OnlyService, "the item's own id, which the save body never sends"},
+        {"SalarySettleId", Gap::OnlyService, "the statement of the item, which the service gives it"},
+        {"cCode", Gap::OnlyService, "the statement's number, which the service gives it"},
+        {"cUCode", Gap::OnlyService, "the factory of an item, which the client never names"},
+        {"cOperator", Gap::OnlyService, "the session's user, which the service gives it"}}},
   };
   return contracts;
 }
@@ -248,6 +258,7 @@ const std::map<std::string, std::string>& FamiliesWithoutRecord() {
       {"bf_account", "pattern-room accounts: the style import sends the account in its body only"},
       {"bf_style", "pattern-room styles: the import reads the reply into its own working data"},
       {"accessory_stock", "the accessory ledger's stock rows; the client reads them joined with the accessory"},
+      {"salary_settle_record", "the copies of the records a statement settled, which the statement save makes"},
   };
   return families;
 }
@@ -287,8 +298,6 @@ const std::map<std::string, std::string>& RecordsWithoutContract() {
        "the worker who finished a rework: the finish-rework dialog that sends it is not built, nor its family"},
       {"CDBYarnLossRateInfo", "a loss-rate report row that the reports build from yarn_move movements"},
       {"CDBWIPRecordsData", "a work-in-progress record: no request of the client reads or writes it yet"},
-      {"CDBSalarySettle", "a settlement of the finance pages: no request of the client reads or writes it yet"},
-      {"CDBSalaryItem", "a settlement's salary item: no request of the client reads or writes it yet"},
       {"CDBPermissionSchemeData", "a permission scheme: no request of the client reads or writes it yet"},
       {"CDBFuliaoKucunData", "a stock row that accessoryStockRecords joins from accessory and accessory_stock"},
       {"CDBFuliao_FileInfoData", "declared for dynamic creation only, without fields; no request uses it"},

@@ -1,0 +1,588 @@
+#include "DlgSalaryReport.h"
+
+#include <glog/logging.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "AppHelpers.h"
+#include "Cursor.h"
+#include "DBDefectiveAndRework.h"
+#include "DBPersonInfo.h"
+#include "DBProcess.h"
+#include "DBQuerySettle.h"
+#include "DBUserBindProcess.h"
+#include "DialogTemplateOnce.h"
+#include "DlgAddItem.h"
+#include "DlgBCGGrid.h"
+#include "DlgModifyGj.h"
+#include "FileHelpers.h"
+#include "GridCtrlTableAttributeOp.h"
+#include "OpenFunctionTab.h"
+#include "PageHost.h"
+#include "PageJumpParams.h"
+#include "PrintLoomreportOperat.h"
+#include "StatementDates.h"
+#include "StatementPrintDataSet.h"
+#include "TableKeys.h"
+
+IMPLEMENT_DYNAMIC(CDlgSalaryReport, CTabDialog)
+
+namespace ui = loom::ui;
+
+namespace {
+
+constexpr char16_t kAllProcesses[] = u"--全部--";
+constexpr int kItemHeight = 30;
+
+void RegisterPageTemplate() {
+  using D = CDlgSalaryReport;
+  ui::RegisterDialogTemplateOnce({D::IDD,
+                                  CString(),
+                                  701,
+                                  376,
+                                  ui::kChildDialogStyle,
+                                  0,
+                                  u"MS Shell Dlg",
+                                  9,
+                                  {ui::LText(u"工序:", 2543, 0, 0, 24, 10),
+                                   ui::ComboBox(D::IDC_SR_PROCESS, 0, 0, 80, 200),
+                                   ui::LText(u"员工姓名:", 2695, 0, 0, 40, 10),
+                                   ui::ComboBox(D::IDC_SR_WORKER, 0, 0, 80, 200),
+                                   ui::LText(u"上一结算日:", 4394, 0, 0, 46, 10),
+                                   ui::Control(u"", D::IDC_SR_START, u"SysDateTimePick32", WS_TABSTOP, 0, 0, 70, 14),
+                                   ui::LText(u"本次结算日:", 4395, 0, 0, 46, 10),
+                                   ui::Control(u"", D::IDC_SR_END, u"SysDateTimePick32", WS_TABSTOP, 0, 0, 70, 14),
+                                   ui::CheckBox(u"打印预览", D::IDC_SR_PREVIEW, 0, 0, 50, 14),
+                                   ui::LText(u"收发记录", 4396, 0, 0, 40, 10),
+                                   ui::ComboBox(D::IDC_SR_VIEW, 0, 0, 80, 200),
+                                   ui::LText(u"加减款项  可以输入负数做扣款", D::IDC_SR_ITEMS_LABEL, 0, 0, 150, 10),
+                                   ui::PushButton(u"+", D::IDC_SR_ADD_ITEM, 0, 0, 16, 14),
+                                   ui::PushButton(u"-", D::IDC_SR_DELETE_ITEMS, 0, 0, 16, 14),
+                                   ui::LText(u"", D::IDC_SR_RECORD_FRAME, 0, 0, 10, 10, 0),
+                                   ui::LText(u"", D::IDC_SR_ITEM_FRAME, 0, 0, 10, 10, 0),
+                                   ui::LText(u"总件数:", 4397, 0, 0, 30, 10),
+                                   ui::LText(u"总件数2", D::IDC_SR_PIECES, 0, 0, 40, 10),
+                                   ui::LText(u"返工次品数量:", 4398, 0, 0, 52, 10),
+                                   ui::LText(u"返工次品数2", D::IDC_SR_REWORK, 0, 0, 40, 10),
+                                   ui::LText(u"收发总工价:", 4399, 0, 0, 44, 10),
+                                   ui::LText(u"收发总工价2", D::IDC_SR_AMOUNT, 0, 0, 50, 10),
+                                   ui::LText(u"结算金额:", 4400, 0, 0, 36, 10),
+                                   ui::LText(u"结算金额2", D::IDC_SR_STATEMENT, 0, 0, 50, 10),
+                                   ui::LText(u"实付金额:", 1135, 0, 0, 36, 10, 0),
+                                   ui::EditText(D::IDC_SR_PAID, 0, 0, 50, 14, ES_AUTOHSCROLL | WS_BORDER),
+                                   ui::LText(u"元", 4401, 0, 0, 10, 10, 0),
+                                   ui::LText(u"结算单备注:", 4402, 0, 0, 44, 10),
+                                   ui::EditText(D::IDC_SR_REMARK, 0, 0, 150, 14),
+                                   ui::PushButton(u"修改工价", D::IDC_SR_MODIFY_GJ, 0, 0, 50, 16),
+                                   ui::PushButton(u"生成结算单", D::IDC_SR_GENERATE, 0, 0, 56, 16),
+                                   ui::PushButton(u"结算记录", D::IDC_SR_RECORDS, 0, 0, 50, 16)}});
+}
+
+CTableKey RecordTableOf(int view) {
+  if (view == kStatementViewOrder) return tablekey::PieceRateStatement1;
+  if (view == kStatementViewColourSize) return tablekey::PieceRateStatement11;
+  return tablekey::PieceRateStatement111;
+}
+
+CString ReportIntText(int value) {
+  CString text;
+  text.Format(u"%d", value);
+  return text;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlgSalaryReport, CTabDialog)
+  ON_BN_CLICKED(IDC_SR_MODIFY_GJ, &CDlgSalaryReport::OnModifyGj)
+  ON_BN_CLICKED(IDC_SR_GENERATE, &CDlgSalaryReport::OnGenerate)
+  ON_BN_CLICKED(IDC_SR_RECORDS, &CDlgSalaryReport::OnSettleRecords)
+  ON_BN_CLICKED(IDC_SR_ADD_ITEM, &CDlgSalaryReport::OnAddItem)
+  ON_BN_CLICKED(IDC_SR_DELETE_ITEMS, &CDlgSalaryReport::OnDeleteItems)
+  ON_WM_SIZE()
+  ON_CBN_SELCHANGE(IDC_SR_VIEW, &CDlgSalaryReport::OnViewChanged)
+  ON_CBN_SELCHANGE(IDC_SR_WORKER, &CDlgSalaryReport::OnWorkerChanged)
+  ON_CBN_SELCHANGE(IDC_SR_PROCESS, &CDlgSalaryReport::OnProcessChanged)
+  ON_NOTIFY(DTN_DATETIMECHANGE, IDC_SR_START, &CDlgSalaryReport::OnDateChanged)
+  ON_NOTIFY(DTN_DATETIMECHANGE, IDC_SR_END, &CDlgSalaryReport::OnDateChanged)
+  ON_MESSAGE(UM_GRID_CLICK, &CDlgSalaryReport::OnGridClicked)
+  ON_MESSAGE(UM_TAB_QUERY_CLOSE, &CDlgSalaryReport::OnQueryCloseTab)
+END_MESSAGE_MAP()
+
+CDlgSalaryReport::CDlgSalaryReport(CWnd* pParent) : CTabDialog(IDD, pParent) { RegisterPageTemplate(); }
+
+CDlgSalaryReport::~CDlgSalaryReport() {
+  if (m_pRecordGrid && m_pRecordGrid->GetSafeHwnd()) m_pRecordGrid->DestroyWindow();
+  if (m_pItemGrid && m_pItemGrid->GetSafeHwnd()) m_pItemGrid->DestroyWindow();
+}
+
+void CDlgSalaryReport::DoDataExchange(CDataExchange* pDX) {
+  CTabDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_SR_PROCESS, m_comboProcess);
+  DDX_Control(pDX, IDC_SR_WORKER, m_comboWorker);
+  DDX_Control(pDX, IDC_SR_VIEW, m_comboView);
+  DDX_Control(pDX, IDC_SR_START, m_dateStart);
+  DDX_Control(pDX, IDC_SR_END, m_dateEnd);
+  DDX_Control(pDX, IDC_SR_PIECES, m_labelPieces);
+  DDX_Control(pDX, IDC_SR_REWORK, m_labelRework);
+  DDX_Control(pDX, IDC_SR_AMOUNT, m_labelAmount);
+  DDX_Control(pDX, IDC_SR_STATEMENT, m_labelStatement);
+}
+
+BOOL CDlgSalaryReport::OnInitDialog() {
+  CTabDialog::OnInitDialog();
+  CDBPersonInfoList::GetShared()->RequestList(0);
+  m_nView = kStatementViewOrder;
+  for (UINT id : {IDC_SR_PIECES, IDC_SR_REWORK, IDC_SR_AMOUNT, IDC_SR_STATEMENT}) SetDlgItemText(id, CString());
+  m_items.clear();
+  FillProcessCombo();
+  SetupStatementDateCtrl(m_dateStart);
+  SetupStatementDateCtrl(m_dateEnd);
+  for (const char16_t* view : {u"按发织单统计", u"按颜色尺码统计", u"按收发明细统计"}) {
+    const int index = m_comboView.AddString(view);
+    m_comboView.SetItemHeight(index, kItemHeight);
+  }
+  m_comboView.SetCurSel(0);
+  FillWorkerCombo(kAllProcesses);
+  SetupRecordGrid();
+  SetupItemGrid();
+  const CDBPersonInfoData& user = PageHost().m_currentUser;
+  if (!user.HasPermission(kRecordsRight)) GetDlgItem(IDC_SR_RECORDS)->ShowWindow(SW_HIDE);
+  GetDlgItem(IDC_SR_MODIFY_GJ)->EnableWindow(user.HasPermission(kRateChangeRight));
+  LayoutControls();
+  return TRUE;
+}
+
+// ---- combos and grids -------------------------------------------------------------------------
+
+void CDlgSalaryReport::FillProcessCombo() {
+  m_comboProcess.ResetContent();
+  m_comboProcess.AddString(kAllProcesses);
+  CDBProcessList processes;
+  processes.RequestList(0);
+  for (int i = 0; i < processes.GetCount(); ++i) {
+    const auto* process = static_cast<const CDBProcessData*>(processes.GetAtIndex(i));
+    const int index = m_comboProcess.AddString(process->cName);
+    m_comboProcess.SetItemData(index, static_cast<DWORD_PTR>(static_cast<std::uint32_t>(process->ID)));
+    m_comboProcess.SetItemHeight(index, kItemHeight);
+  }
+  m_comboProcess.SetCurSel(0);
+}
+
+void CDlgSalaryReport::FillWorkerCombo(const CString& processText) {
+  CDBPersonInfoList* users = CDBPersonInfoList::GetShared();
+  if (users->GetCount() == 0) users->RequestList(0);
+  m_comboWorker.ResetContent();
+  m_nWorkerIndex = -1;
+  std::set<CString> bound;
+  const bool all = processText == kAllProcesses;
+  if (!all) {
+    const int selected = m_comboProcess.GetCurSel();
+    const auto processId = selected < 0 ? 0 : static_cast<long long>(m_comboProcess.GetItemData(selected));
+    CDBUserBindProcessList bindings;
+    if (!bindings.RequestListByProcess(processId, CString())) return;
+    for (int i = 0; i < bindings.GetCount(); ++i)
+      bound.insert(static_cast<const CDBUserBindProcessData*>(bindings.GetAtIndex(i))->cUserID);
+  }
+  for (int i = 0; i < users->GetCount(); ++i) {
+    const auto* user = static_cast<const CDBPersonInfoData*>(users->GetAtIndex(i));
+    if (user->isManager != 0 || (!all && bound.count(user->cUserID) == 0)) continue;
+    const int index = m_comboWorker.AddString(user->cUserName);
+    m_comboWorker.SetItemData(index, static_cast<DWORD_PTR>(user->ID));
+    m_comboWorker.SetItemHeight(index, kItemHeight);
+  }
+}
+
+void CDlgSalaryReport::SetupRecordGrid() {
+  const CTableKey key = RecordTableOf(m_nView);
+  tag_GridCtrl_TableAtrri attr;
+  CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(key, &attr, 0);
+  if (!m_pRecordGrid) {
+    m_pRecordGrid = std::make_unique<CDlgBCGGrid>(nullptr);
+    m_pRecordGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
+  }
+  m_pRecordGrid->SetWindowText(u"收发明细");
+  m_pRecordGrid->SetTableConfigName(key);
+  m_pRecordGrid->SetOwner(this);
+  attr.isEnableEdit = 0;
+  attr.isMultiRowSelect = 1;  // rows are ticked to settle them
+  m_pRecordGrid->SetTableAttrEx(attr, HDF_CENTER);
+  m_pRecordGrid->ShowWindow(SW_SHOW);
+}
+
+void CDlgSalaryReport::SetupItemGrid() {
+  const CTableKey key = tablekey::PieceRateStatement2;
+  tag_GridCtrl_TableAtrri attr;
+  CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(key, &attr, 0);
+  if (m_pItemGrid && m_pItemGrid->GetSafeHwnd()) m_pItemGrid->DestroyWindow();
+  m_pItemGrid = std::make_unique<CDlgBCGGrid>(nullptr);
+  m_pItemGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
+  m_pItemGrid->SetWindowText(u"款项明细");
+  m_pItemGrid->SetTableConfigName(key);
+  m_pItemGrid->SetOwner(this);
+  attr.isEnableEdit = 0;
+  attr.isMultiRowSelect = 1;
+  m_pItemGrid->SetTableAttrEx(attr, HDF_CENTER);
+  m_pItemGrid->ShowWindow(SW_SHOW);
+}
+
+// ---- layout -----------------------------------------------------------------------------------
+
+void CDlgSalaryReport::OnSize(UINT nType, int cx, int cy) {
+  CTabDialog::OnSize(nType, cx, cy);
+  LayoutControls();
+}
+
+void CDlgSalaryReport::LayoutControls() {
+  if (!m_comboView.GetSafeHwnd()) return;
+  CRect client;
+  GetClientRect(&client);
+  auto place = [this](UINT id, int x, int y, int w, int h) {
+    if (CWnd* wnd = GetDlgItem(id)) wnd->MoveWindow(x, y, w, h);
+  };
+  auto row = [&](const std::vector<std::pair<UINT, int>>& controls, int x, int y) {
+    for (const auto& [id, width] : controls) {
+      place(id, x, y, width, 26);
+      x += width + 6;
+    }
+  };
+  // The range and the worker, then the view and the item buttons above the two grids.
+  row({{2543, 40},
+       {IDC_SR_PROCESS, 120},
+       {2695, 66},
+       {IDC_SR_WORKER, 120},
+       {4394, 76},
+       {IDC_SR_START, 110},
+       {4395, 76},
+       {IDC_SR_END, 110},
+       {IDC_SR_PREVIEW, 80}},
+      8, 8);
+  const int itemWidth = std::max(260, client.Width() * 35 / 100);
+  const int itemLeft = client.right - itemWidth - 8;
+  const int gridTop = 78;
+  const int gridBottom = client.bottom - 82;
+  row({{4396, 60}, {IDC_SR_VIEW, 125}}, 8, 42);
+  place(IDC_SR_ITEMS_LABEL, itemLeft, 46, 230, 26);
+  place(IDC_SR_ADD_ITEM, client.right - 80, 42, 32, 28);
+  place(IDC_SR_DELETE_ITEMS, client.right - 42, 42, 32, 28);
+  const CRect records(8, gridTop, itemLeft - 8, gridBottom);
+  const CRect items(itemLeft, gridTop, client.right - 8, gridBottom);
+  place(IDC_SR_RECORD_FRAME, records.left, records.top, records.Width(), records.Height());
+  place(IDC_SR_ITEM_FRAME, items.left, items.top, items.Width(), items.Height());
+  if (m_pRecordGrid && m_pRecordGrid->GetSafeHwnd())
+    m_pRecordGrid->MoveWindow(records.left, records.top, records.Width(), records.Height());
+  if (m_pItemGrid && m_pItemGrid->GetSafeHwnd())
+    m_pItemGrid->MoveWindow(items.left, items.top, items.Width(), items.Height());
+  // The totals, then the remark and the commands.
+  row({{4397, 56},
+       {IDC_SR_PIECES, 70},
+       {4398, 100},
+       {IDC_SR_REWORK, 60},
+       {4399, 84},
+       {IDC_SR_AMOUNT, 90},
+       {4400, 70},
+       {IDC_SR_STATEMENT, 90}},
+      8, gridBottom + 8);
+  row({{4402, 84}, {IDC_SR_REMARK, 240}}, 8, gridBottom + 42);
+  place(IDC_SR_MODIFY_GJ, client.right - 330, gridBottom + 40, 100, 30);
+  place(IDC_SR_GENERATE, client.right - 222, gridBottom + 40, 110, 30);
+  place(IDC_SR_RECORDS, client.right - 104, gridBottom + 40, 96, 30);
+  for (UINT id : {1135u, static_cast<UINT>(IDC_SR_PAID), 4401u, static_cast<UINT>(IDC_SR_RECORD_FRAME),
+                  static_cast<UINT>(IDC_SR_ITEM_FRAME)})
+    if (CWnd* wnd = GetDlgItem(id)) wnd->ShowWindow(SW_HIDE);
+}
+
+// ---- selection handlers -----------------------------------------------------------------------
+
+void CDlgSalaryReport::OnViewChanged() {
+  const int selected = m_comboView.GetCurSel();
+  m_nView = selected < 0 ? 0 : selected;
+  if (m_pRecordGrid) m_pRecordGrid->SaveUserTableStyle();
+  SetupRecordGrid();
+  LayoutControls();
+  QueryStatement(FALSE);
+}
+
+void CDlgSalaryReport::OnWorkerChanged() {
+  if (m_pItemGrid && m_pItemGrid->GetDataRowCount() > 0 && m_nWorkerIndex != -1 &&
+      ShowPromptBox(u"加减款项有数据未保存，是否继续切换员工？", MB_YESNO) != IDYES) {
+    m_comboWorker.SetCurSel(m_nWorkerIndex);
+    return;
+  }
+  m_nWorkerIndex = m_comboWorker.GetCurSel();
+  m_items.clear();
+  FillItemGrid();
+  QueryStatement(TRUE);
+}
+
+void CDlgSalaryReport::OnProcessChanged() {
+  CString text;
+  m_comboProcess.GetWindowText(text);
+  FillWorkerCombo(text);
+}
+
+void CDlgSalaryReport::OnDateChanged(NMHDR*, LRESULT* pResult) {
+  QueryStatement(FALSE);
+  if (pResult) *pResult = 0;
+}
+
+// ---- statement rows and totals ----------------------------------------------------------------
+
+const CDBPersonInfoData* CDlgSalaryReport::SelectedWorker() const {
+  const int selected = m_comboWorker.GetCurSel();
+  if (selected < 0) return nullptr;
+  return CDBPersonInfoList::GetShared()->FindByID(static_cast<int>(m_comboWorker.GetItemData(selected)));
+}
+
+void CDlgSalaryReport::QueryStatement(BOOL fromWorkerChange) {
+  m_rowRecordIds.clear();
+  const CDBPersonInfoData* worker = SelectedWorker();
+  if (!worker || !m_pRecordGrid) return;
+  ShowLoadingDialog(0);
+  if (fromWorkerChange) {
+    // Set before the range is read, so the query starts after the last statement.
+    const CString last = CDBQuerySettleData2::RequestLastDate(worker->cUserID, kSettleTypeGongJia);
+    COleDateTime day;
+    if (!last.IsEmpty() && day.ParseDateTime(last.Left(10)) && day.GetStatus() == COleDateTime::valid)
+      m_dateStart.SetDate(day);
+  }
+  const CString start = StatementDateSent(m_dateStart);
+  const CString end = StatementDateSent(m_dateEnd);
+  CDBQuerySettleLists lists;
+  lists.RequestGjStatement(worker->cUserID, start, end, m_nView);
+  StatementRows built = BuildStatementRows(m_nView, lists);
+  m_rowRecordIds = std::move(built.recordIds);
+  m_pRecordGrid->SetTableData(built.rows);
+  m_pRecordGrid->RefreshGrid(TRUE);
+  m_pRecordGrid->SetHeaderCheck(0);
+  HideLoadingDialog();
+  if (built.untiedRecords > 0) {
+    CString tip;
+    tip.Format(u"有%d条收发记录未归入任何行，不会结算！", built.untiedRecords);
+    ShowColoredTip(tip, kTipRed, 3);
+  }
+  UpdateTotals();
+}
+
+GridTableMap CDlgSalaryReport::TickedRows() const {
+  GridTableMap rows;
+  if (m_pRecordGrid) m_pRecordGrid->GetCheckedRowsData(rows);
+  return rows;
+}
+
+CDlgSalaryReport::Totals CDlgSalaryReport::ComputeTotals(const GridTableMap& ticked) const {
+  const TickedSums sums = SumTickedRows(m_nView, ticked);
+  Totals totals;
+  totals.pieces = sums.pieces;
+  totals.amount = sums.amount;
+  totals.rework = sums.rework;
+  if (m_nView != kStatementViewOrder) {
+    totals.rework = 0;
+    const CDBPersonInfoData* worker = SelectedWorker();
+    if (!sums.orders.IsEmpty() && worker) {
+      const int count = CDBDefectiveAndReworkRdData::RequestUserWorkNums(
+          sums.orders, worker->cUserID, StatementDateSent(m_dateStart), StatementDateSent(m_dateEnd));
+      totals.rework = count > 0 ? count : 0;
+    }
+  }
+  totals.statement = StatementItemsSum(m_items).Plus(totals.amount);
+  return totals;
+}
+
+void CDlgSalaryReport::ShowTotals(const Totals& totals) {
+  SetDlgItemText(IDC_SR_PIECES, ReportIntText(totals.pieces));
+  SetDlgItemText(IDC_SR_REWORK, ReportIntText(totals.rework));
+  SetDlgItemText(IDC_SR_AMOUNT, totals.amount.ToCString());
+  SetDlgItemText(IDC_SR_STATEMENT, totals.statement.ToCString());
+}
+
+void CDlgSalaryReport::UpdateTotals() { ShowTotals(ComputeTotals(TickedRows())); }
+
+LRESULT CDlgSalaryReport::OnGridClicked(WPARAM wParam, LPARAM) {
+  if (reinterpret_cast<CDlgBCGGrid*>(wParam) != m_pRecordGrid.get()) return 0;
+  CString order;
+  m_pRecordGrid->GetCurSelCellText(order, u"cWeaveOrder");
+  PageHost().ShowOrderPicture(order);
+  UpdateTotals();
+  return 0;
+}
+
+// ---- items ------------------------------------------------------------------------------------
+
+void CDlgSalaryReport::FillItemGrid() {
+  if (!m_pItemGrid) return;
+  m_pItemGrid->SetTableData(StatementItemRows(m_items));
+  m_pItemGrid->RefreshGrid(TRUE);
+}
+
+void CDlgSalaryReport::OnAddItem() {
+  CDlgAddItem dialog;
+  dialog.m_nKind = 1;
+  if (dialog.DoModal() != IDOK) return;
+  m_items.push_back(MakeStatementItem(dialog.m_strItemName, dialog.m_strDate, dialog.m_strAmount, dialog.m_strRemark));
+  FillItemGrid();
+  UpdateTotals();
+}
+
+void CDlgSalaryReport::OnDeleteItems() {
+  GridTableMap rows;
+  if (m_pItemGrid) m_pItemGrid->GetCheckedRowsData(rows);
+  if (rows.empty()) {
+    ShowPromptBox(u"请选择一条或多条数据", MB_OK);
+    return;
+  }
+  CString question;
+  question.Format(u"确定删除%d条款项？", static_cast<int>(rows.size()));
+  if (ShowPromptBox(question, MB_YESNO) != IDYES) return;
+  RemoveStatementItems(m_items, rows);
+  FillItemGrid();
+  UpdateTotals();
+}
+
+// ---- rate change, records, generation ---------------------------------------------------------
+
+void CDlgSalaryReport::OnModifyGj() {
+  const GridTableMap ticked = TickedRows();
+  if (ticked.empty()) {
+    ShowColoredTip(u"请勾选数据后操作！", kTipRed, 2);
+    return;
+  }
+  CDlgModifyGj dialog;
+  if (dialog.DoModal() != IDOK) return;
+  const double rate = Decimal::FromDouble(DBLeadingReal(dialog.m_strValue), Decimal::kMoneyPlaces).ToDouble();
+  const CDBPersonInfoData* worker = SelectedWorker();
+  const CString userId = worker ? worker->cUserID : CString();
+  const CString& factory = PageHost().g_factoryCode;
+  std::vector<CString> orders, colours, sizes, ids;
+  for (const auto& [key, row] : ticked) {
+    orders.push_back(StatementCellText(row, u"cWeaveOrder"));
+    colours.push_back(StatementCellText(row, u"cMainClrName"));
+    sizes.push_back(StatementCellText(row, u"cChiMa"));
+    ids.push_back(StatementCellText(row, u"ID"));
+  }
+  int changed = 0;
+  if (m_nView == kStatementViewOrder)
+    changed = CDBQuerySettleData2::RequestModifyGjByOrder(factory, userId, orders, rate);
+  else if (m_nView == kStatementViewColourSize)
+    changed = CDBQuerySettleData2::RequestModifyGjByColor(factory, userId, rate, StatementDateSent(m_dateStart),
+                                                          StatementDateSent(m_dateEnd), orders, colours, sizes);
+  else
+    changed = CDBQuerySettleData2::RequestModifyGjByTrans(factory, ids, rate);
+  if (changed) {
+    ShowTipPopup(u"工价修改成功！", 0, 2);
+    QueryStatement(FALSE);
+  } else {
+    ShowTipPopup(u"工价修改失败！", 2, 2);
+  }
+}
+
+void CDlgSalaryReport::OnSettleRecords() {
+  tagSettleJumpParam jump;
+  jump.nKind = 1;
+  OpenFunctionTab(kRecordsFunction, reinterpret_cast<LPARAM>(&jump));
+}
+
+void CDlgSalaryReport::OnGenerate() {
+  const CDBPersonInfoData* worker = SelectedWorker();
+  if (!worker) {
+    ShowColoredTip(u"请选择员工！", kTipRed, 2);
+    return;
+  }
+  const GridTableMap ticked = TickedRows();
+  if (ticked.empty()) {
+    ShowColoredTip(u"请勾选数据后操作！", kTipRed, 2);
+    return;
+  }
+  if (ShowPromptBox(u"确定生成结算单吗？", MB_YESNO) != IDYES) return;
+  const Totals totals = ComputeTotals(ticked);
+  ShowTotals(totals);
+  CDBSalarySettle settle;
+  settle.ID = -1;
+  settle.nFgNum = totals.rework;
+  settle.nTotalNum = totals.pieces;
+  settle.bIsDeleted = 0;
+  settle.zgj = totals.amount.ToDouble();
+  CString paid, remark, process;
+  GetDlgItemText(IDC_SR_PAID, paid);
+  GetDlgItemText(IDC_SR_REMARK, remark);
+  m_comboProcess.GetWindowText(process);
+  settle.sfje = Decimal::FromDouble(DBLeadingReal(paid), Decimal::kMoneyPlaces).ToDouble();
+  settle.JE = totals.statement.ToDouble();
+  settle.cCode = TickedRecordIdText(m_nView, ticked, m_rowRecordIds);
+  settle.DateStart = StatementDateSent(m_dateStart);
+  settle.DateEnd = StatementDateSent(m_dateEnd);
+  settle.cCusName = worker->cUserName;
+  settle.cCusCode = worker->cUserID;
+  settle.cUCode = PageHost().g_factoryCode;
+  settle.dDate = u"CONVERT(varchar(50), GETDATE(), 20)";
+  settle.Operator = PageHost().m_currentUser.cUserName;
+  settle.cType = kSettleTypeGongJia;
+  settle.cGroupType = ReportIntText(m_nView);
+  settle.cGxName = process.IsEmpty() ? CString(kAllProcesses) : process;
+  settle.Remark = remark;
+  m_lastSettle.CopyValuesFrom(settle);
+  const CStatementSaveReply reply = RequestSaveGjStatement(StatementSaveBody(m_lastSettle, m_items));
+  if (!reply.saved) {
+    ShowTipPopup(reply.message.IsEmpty() ? CString(u"生成失败！") : u"生成失败！" + reply.message, 2, 2);
+    return;
+  }
+  m_lastSettle.ID = reply.newId;
+  ShowTipPopup(u"生成成功！", 0, 2);
+  if (ShowPromptBox(u"是否打印结算单？", MB_YESNO) == IDYES)
+    PrintStatement(IsDlgButtonChecked(IDC_SR_PREVIEW) == BST_CHECKED);
+  ResetAfterGenerate();
+}
+
+void CDlgSalaryReport::ResetAfterGenerate() {
+  m_items.clear();
+  for (CDlgBCGGrid* grid : {m_pRecordGrid.get(), m_pItemGrid.get()}) {
+    if (!grid) continue;
+    grid->SetTableData(GridTableMap());
+    grid->ReloadGrid(TRUE);
+  }
+  if (m_pRecordGrid) m_pRecordGrid->SetHeaderCheck(0);
+  for (UINT id : {IDC_SR_PIECES, IDC_SR_REWORK, IDC_SR_AMOUNT, IDC_SR_STATEMENT, IDC_SR_PAID, IDC_SR_REMARK})
+    SetDlgItemText(id, CString());
+}
+
+LRESULT CDlgSalaryReport::OnQueryCloseTab(WPARAM, LPARAM) {
+  const bool holdsRows =
+      (m_pRecordGrid && m_pRecordGrid->GetDataRowCount() > 0) || (m_pItemGrid && m_pItemGrid->GetDataRowCount() > 0);
+  if (holdsRows && ShowPromptBox(u"当前界面有数据未保存，确定继续关闭？", MB_YESNO) != IDYES) return 1;
+  return 0;
+}
+
+// ---- print ------------------------------------------------------------------------------------
+
+void CDlgSalaryReport::PrintStatement(BOOL preview) {
+  CString path =
+      StatementTemplatePath(GetModuleFolderPath(CString()).TrimRight(u"\\"), StatementKind::PieceRate, m_nView);
+  if (!FileExists(path)) {
+    ShowColoredTip(path + u"文件不存在！", kTipRed, 2);
+    return;
+  }
+  CDBPersonInfoList* users = CDBPersonInfoList::GetShared();
+  if (users->GetCount() == 0) users->RequestList(0);
+  const GridTableMap ticked = TickedRows();
+  const CWaitCursor wait;
+  StatementPrintInput input;
+  input.kind = StatementKind::PieceRate;
+  input.settle = &m_lastSettle;
+  input.tickedRows = &ticked;
+  input.items = &m_items;
+  input.userName = [users](const CString& userId) {
+    const CDBPersonInfoData* user = users->FindByUserID(userId);
+    return user ? user->cUserName : CString();
+  };
+  input.now = COleDateTime::GetCurrentTime().Format(u"%Y-%m-%d %H:%M:%S");
+  CString data = BuildStatementDataSet(input);
+  if (!data.IsEmpty()) {
+    CString printer;
+    const auto bridge = CPrintLoomreportOperat::GetInstance();
+    if (preview)
+      bridge->PrintPreview(path, data, printer, true, nullptr, nullptr);
+    else
+      bridge->PrintReport(path, data, printer, false, nullptr, nullptr);
+  }
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Saved piece-rate statements (salary_settle), the send/receive records each one settled
+// (salary_settle_record, copies that later corrections of the records leave alone) and its
+// add/deduct items (salary_item).
+#include <set>
+#include <string>
+
+#include "OrderHandlers.h"
+
+namespace loomserve {
+
+// The ids of the send/receive records a statement that is not deleted holds.
+std::set<long long> HeldRecordIds(Stores& stores);
+
+// The day of a date or date-time text as "YYYY-MM-DD": "2024-3-5", "2024/3/5" and
+// "2024-03-05 10:00:00" all give "2024-03-05"; another text gives its first ten characters.
+std::string PaddedDay(const std::string& text);
+
+// Money in whole cents, rounded half away from zero.
+long long MoneyCents(double money);
+
+}  // namespace loomserve

@@ -1,0 +1,308 @@
+// The save of a worker's piece-rate statement: the statement, a copy of each settled
+// send/receive record and the statement's items, in one transaction. Money in whole cents: a
+// piece rate counts to the cent, so the statement's amount is exactly the pieces times the rates.
+#include <rapidjson/document.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "Envelope.h"
+#include "QueryParams.h"
+#include "RecordHandlers.h"
+#include "SalarySettle.h"
+#include "Text.h"
+
+namespace loomserve {
+
+namespace {
+
+constexpr const char* kSettle = "salary_settle";
+constexpr const char* kSettleRecord = "salary_settle_record";
+constexpr const char* kItem = "salary_item";
+constexpr const char* kTransRecord = "trans_record";
+constexpr const char* kPieceRateType = "工价结算单";
+
+std::string SettleCentsText(long long cents) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%s%lld.%02lld", cents < 0 ? "-" : "", std::llabs(cents) / 100,
+                std::llabs(cents) % 100);
+  return text;
+}
+
+const rapidjson::Value& SettleMember(const rapidjson::Value& object, const char* name, bool array) {
+  const auto found = object.FindMember(name);
+  if (found == object.MemberEnd() || (array ? !found->value.IsArray() : !found->value.IsObject()))
+    throw RequestError(std::string(name) + (array ? " 必须是数组" : " 必须是 JSON 对象"));
+  return found->value;
+}
+
+double SettleNumber(const rapidjson::Value& object, const char* name) {
+  const auto found = object.FindMember(name);
+  if (found == object.MemberEnd() || !found->value.IsNumber())
+    throw RequestError(std::string(name) + " 必须是数字", kCodeRefused);
+  return found->value.GetDouble();
+}
+
+// "12,13,14": each a whole number above 0, each once.
+std::vector<long long> SettleRecordIds(const std::string& text) {
+  std::vector<long long> ids;
+  std::set<long long> seen;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t comma = std::min(text.find(',', start), text.size());
+    const auto id = ParseInteger(Trim(text.substr(start, comma - start)));
+    if (!id || *id <= 0 || !seen.insert(*id).second)
+      throw RequestError("cCode 应为以逗号分隔的收发记录ID", kCodeRefused);
+    ids.push_back(*id);
+    start = comma + 1;
+  }
+  return ids;
+}
+
+void SettleSetMember(rapidjson::Value& object, const char* name, rapidjson::Value value,
+                     rapidjson::Document::AllocatorType& a) {
+  const auto found = object.FindMember(name);
+  if (found != object.MemberEnd())
+    found->value = value;
+  else
+    object.AddMember(rapidjson::Value(name, a), value, a);
+}
+
+std::string SettleText(const rapidjson::Value& object, const char* name) {
+  const auto found = object.FindMember(name);
+  return found != object.MemberEnd() && found->value.IsString() ? found->value.GetString() : "";
+}
+
+std::string SettleSessionUser(Context& c, Stores& stores) {
+  RecordStore& users = stores.Of("user");
+  const auto text = c.session ? users.StoredDoc(c.session->userId) : std::nullopt;
+  Row user;
+  if (text) user.doc.Parse(text->c_str(), text->size());
+  if (!text || !user.doc.IsObject()) throw RequestError("账户不存在", kCodeForbidden);
+  const std::string name = user.Text("cUserName");
+  return name.empty() ? user.Text("cUserID") : name;
+}
+
+Reply SettleSaveGj(Context& c) {
+  const rapidjson::Value& body = c.Json();
+  if (!body.IsObject()) throw RequestError("请求体必须是 JSON 对象");
+  const rapidjson::Value& settleIn = SettleMember(body, "settle", false);
+  const rapidjson::Value& items = SettleMember(body, "itemList", true);
+  if (SettleText(settleIn, "cType") != kPieceRateType) throw RequestError("cType 应为 工价结算单", kCodeRefused);
+  const std::string worker = SettleText(settleIn, "cCusCode");
+  if (worker.empty()) throw RequestError("缺少 cCusCode", kCodeRefused);
+  const std::vector<long long> ids = SettleRecordIds(SettleText(settleIn, "cCode"));
+
+  Stores stores = StoresOf(c);
+  const std::set<long long> held = HeldRecordIds(stores);
+  // The worker's receive records of the factory, by id.
+  std::map<long long, Row> own;
+  for (auto& record : stores.Rows(kTransRecord, {{"cUserID", worker}, {"nRecordType", "1"}}))
+    own.emplace(record.id, std::move(record));
+  std::vector<const Row*> records;
+  std::string refused;
+  for (long long id : ids) {
+    const auto found = own.find(id);
+    if (found == own.end() || held.count(id)) {
+      refused += (refused.empty() ? "" : ",") + IntText(id);
+      continue;
+    }
+    records.push_back(&found->second);
+  }
+  if (!refused.empty()) throw RequestError("收发记录不属于该员工或已结算: " + refused, kCodeRefused);
+
+  long long pieces = 0, amount = 0;
+  for (const Row* record : records) {
+    pieces += record->Int("nReceiptNum");
+    amount += record->Int("nReceiptNum") * MoneyCents(record->Real("fUnitGongJia"));
+  }
+  long long itemCents = 0;
+  for (const auto& item : items.GetArray()) {
+    if (!item.IsObject()) throw RequestError("itemList 每项必须是 JSON 对象");
+    itemCents += MoneyCents(SettleNumber(item, "itemJe"));
+  }
+  const auto totalNum = settleIn.FindMember("nTotalNum");
+  if (totalNum == settleIn.MemberEnd() || !totalNum->value.IsInt64() || totalNum->value.GetInt64() != pieces)
+    throw RequestError("nTotalNum 应为 " + IntText(pieces), kCodeRefused);
+  if (MoneyCents(SettleNumber(settleIn, "zgj")) != amount)
+    throw RequestError("zgj 应为 " + SettleCentsText(amount), kCodeRefused);
+  if (MoneyCents(SettleNumber(settleIn, "JE")) != amount + itemCents)
+    throw RequestError("JE 应为 " + SettleCentsText(amount + itemCents), kCodeRefused);
+
+  rapidjson::Document settle;
+  settle.CopyFrom(settleIn, settle.GetAllocator());
+  auto& a = settle.GetAllocator();
+  settle.RemoveMember("ID");
+  // dDate comes as a text of the client's; the service's own time is stored, nothing of it runs.
+  SettleSetMember(settle, "dDate", rapidjson::Value(NowText().c_str(), a), a);
+  SettleSetMember(settle, "Operator", rapidjson::Value(SettleSessionUser(c, stores).c_str(), a), a);
+  SettleSetMember(settle, "cUCode", rapidjson::Value(c.factory.c_str(), a), a);
+  SettleSetMember(settle, "bIsDeleted", rapidjson::Value(0), a);
+  SettleSetMember(settle, "zgj", rapidjson::Value(static_cast<double>(amount) / 100.0), a);
+  SettleSetMember(settle, "JE", rapidjson::Value(static_cast<double>(amount + itemCents) / 100.0), a);
+  const long long settleId = StoreRecord(stores.Of(kSettle), settle, c.factory, 0);
+
+  for (const Row* one : records) {
+    const Row& record = *one;
+    rapidjson::Document copy(rapidjson::kObjectType);
+    auto& ca = copy.GetAllocator();
+    copy.AddMember("SalarySettleId", static_cast<int64_t>(settleId), ca);
+    copy.AddMember("nRecordId", static_cast<int64_t>(record.id), ca);
+    copy.AddMember("cUCode", rapidjson::Value(c.factory.c_str(), ca), ca);
+    for (const char* field :
+         {"cWeaveOrder", "cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo", "cChiMa", "dRecordTime"})
+      copy.AddMember(rapidjson::Value(field, ca), rapidjson::Value(record.Text(field).c_str(), ca), ca);
+    const auto orders = stores.Rows("order", {{"cWeaveOrder", record.Text("cWeaveOrder")}});
+    const std::string style = orders.empty() ? std::string() : orders.front().Text("cKuanhao");
+    copy.AddMember("cKuanhao", rapidjson::Value(style.c_str(), ca), ca);
+    copy.AddMember("nReceiptNum", static_cast<int64_t>(record.Int("nReceiptNum")), ca);
+    copy.AddMember("fUnitGongJia", static_cast<double>(MoneyCents(record.Real("fUnitGongJia"))) / 100.0, ca);
+    StoreRecord(stores.Of(kSettleRecord), copy, c.factory, 0);
+  }
+  const std::string maker = SettleSessionUser(c, stores);
+  for (const auto& item : items.GetArray()) {
+    rapidjson::Document row(rapidjson::kObjectType);
+    auto& ia = row.GetAllocator();
+    row.AddMember("SalarySettleId", static_cast<int64_t>(settleId), ia);
+    row.AddMember("cCode", rapidjson::Value(IntText(settleId).c_str(), ia), ia);
+    for (const char* field : {"itemName", "ddate", "remark"})
+      row.AddMember(rapidjson::Value(field, ia), rapidjson::Value(SettleText(item, field).c_str(), ia), ia);
+    row.AddMember("itemJe", static_cast<double>(MoneyCents(SettleNumber(item, "itemJe"))) / 100.0, ia);
+    row.AddMember("cUCode", rapidjson::Value(c.factory.c_str(), ia), ia);
+    row.AddMember("cOperator", rapidjson::Value(maker.c_str(), ia), ia);
+    StoreRecord(stores.Of(kItem), row, c.factory, 0);
+  }
+  return MakeSuccessRaw(IntText(settleId));
+}
+
+// The piece-rate fixture: a worker W1 bound to 横机 with the receipts of three orders (A1: S 红 3
+// and M 红 5 at 1.15, S 蓝 2 at 0.35; B2: 500 receipts of 3 at 1.15; C3: 4 at 12.35) and a manager M1
+// bound there too. Once per factory.
+Reply TestSeedPieceRate(Context& c) {
+  Stores stores = StoresOf(c);
+  if (!stores.Rows("user", {{"cUserID", "W1"}}).empty()) return MakeSuccessRaw("0");
+  const auto processes = stores.Rows("process", {{"cName", "横机"}});
+  if (processes.empty()) throw RequestError("缺少工序 横机", kCodeRefused);
+  const long long processId = processes.front().id;
+  auto text = [](rapidjson::Document& doc, const char* name, const std::string& value) {
+    doc.AddMember(rapidjson::Value(name, doc.GetAllocator()), rapidjson::Value(value.c_str(), doc.GetAllocator()),
+                  doc.GetAllocator());
+  };
+  for (const auto& [login, name, manager] : {std::tuple<const char*, const char*, int>{"W1", "计件员工", 0},
+                                             std::tuple<const char*, const char*, int>{"M1", "车间主管", 1}}) {
+    rapidjson::Document user(rapidjson::kObjectType);
+    text(user, "cUserID", login);
+    text(user, "cUserName", name);
+    text(user, "cbindPro", "横机");
+    user.AddMember("isManager", manager, user.GetAllocator());
+    const long long uid = StoreRecord(stores.Of("user"), user, c.factory, 0);
+    rapidjson::Document bind(rapidjson::kObjectType);
+    bind.AddMember("UID", static_cast<int64_t>(uid), bind.GetAllocator());
+    bind.AddMember("nProcessID", static_cast<int64_t>(processId), bind.GetAllocator());
+    text(bind, "cUserID", login);
+    text(bind, "cUserName", name);
+    text(bind, "cProcessName", "横机");
+    StoreRecord(stores.Of("user_bind"), bind, c.factory, 0);
+  }
+  for (const char* order : {"A1", "B2", "C3"}) {
+    rapidjson::Document doc(rapidjson::kObjectType);
+    text(doc, "cWeaveOrder", order);
+    text(doc, "cKuanhao", std::string("K-") + order);
+    StoreRecord(stores.Of("order"), doc, c.factory, 0);
+  }
+  struct Receipt {
+    const char* order;
+    const char* size;
+    const char* colour;
+    int pieces;
+    double rate;
+    int times;
+  } receipts[] = {{"A1", "S", "红", 3, 1.15, 1},
+                  {"A1", "M", "红", 5, 1.15, 1},
+                  {"A1", "S", "蓝", 2, 0.35, 1},
+                  {"B2", "L", "黑", 3, 1.15, 500},
+                  {"C3", "M", "白", 4, 12.35, 1}};
+  int minute = 0;
+  for (const Receipt& r : receipts)
+    for (int i = 0; i < r.times; ++i, ++minute) {
+      rapidjson::Document doc(rapidjson::kObjectType);
+      auto& a = doc.GetAllocator();
+      text(doc, "cWeaveOrder", r.order);
+      text(doc, "cUserID", "W1");
+      text(doc, "cChiMa", r.size);
+      text(doc, "cMainClrName", std::string("C-") + r.colour);
+      text(doc, "cMainClrInfo", r.colour);
+      text(doc, "cProName", "横机");
+      char time[32];
+      std::snprintf(time, sizeof time, "2026-03-05 %02d:%02d:00", 8 + minute / 60, minute % 60);
+      text(doc, "dRecordTime", time);
+      doc.AddMember("nProcessID", static_cast<int64_t>(processId), a);
+      doc.AddMember("nRecordType", 1, a);
+      doc.AddMember("nReceiptNum", r.pieces, a);
+      doc.AddMember("fUnitGongJia", r.rate, a);
+      StoreRecord(stores.Of(kTransRecord), doc, c.factory, 0);
+    }
+  return MakeSuccessRaw(IntText(minute));
+}
+
+}  // namespace
+
+long long MoneyCents(double money) {
+  if (!std::isfinite(money)) return 0;
+  // The shortest decimal form that reads back, so 1.005 is 1.005 and rounds to 1.01.
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15g", money);
+  double check = 0;
+  if (std::sscanf(text, "%lf", &check) != 1 || check != money) std::snprintf(text, sizeof text, "%.17g", money);
+  if (std::strchr(text, 'e') || std::strchr(text, 'E')) return std::llround(money * 100.0);
+  const bool negative = text[0] == '-';
+  const char* p = text + (negative ? 1 : 0);
+  long long whole = 0, cents = 0;
+  for (; *p && *p != '.'; ++p) whole = whole * 10 + (*p - '0');
+  int places = 0;
+  bool roundUp = false;
+  if (*p == '.')
+    for (++p; *p; ++p, ++places) {
+      if (places < 2)
+        cents = cents * 10 + (*p - '0');
+      else if (places == 2)
+        roundUp = *p >= '5';
+    }
+  for (; places < 2; ++places) cents *= 10;
+  const long long units = whole * 100 + cents + (roundUp ? 1 : 0);
+  return negative ? -units : units;
+}
+
+std::string PaddedDay(const std::string& text) {
+  const std::string trimmed = Trim(text);
+  int year = 0, month = 0, day = 0;
+  char s1 = 0, s2 = 0;
+  if (std::sscanf(trimmed.c_str(), "%d%c%d%c%d", &year, &s1, &month, &s2, &day) == 5 && s1 == s2 &&
+      (s1 == '-' || s1 == '/') && month >= 1 && month <= 12 && day >= 1 && day <= 31) {
+    char out[16];
+    std::snprintf(out, sizeof out, "%04d-%02d-%02d", year, month, day);
+    return out;
+  }
+  return trimmed.substr(0, 10);
+}
+
+std::set<long long> HeldRecordIds(Stores& stores) {
+  std::set<long long> live;
+  for (const Row& settle : stores.Rows(kSettle, {{"bIsDeleted", "0"}})) live.insert(settle.id);
+  std::set<long long> held;
+  if (live.empty()) return held;
+  for (const Row& copy : stores.Rows(kSettleRecord, {}))
+    if (live.count(copy.Int("SalarySettleId"))) held.insert(copy.Int("nRecordId"));
+  return held;
+}
+
+void RegisterSalarySettleHandlers(CustomHandlers& handlers) {
+  handlers["settleSaveGj"] = {SettleSaveGj, true};
+  handlers["testSeedPieceRate"] = {TestSeedPieceRate, true};
+}
+
+}  // namespace loomserve
