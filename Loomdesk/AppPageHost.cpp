@@ -22,13 +22,6 @@ class CAppPageHost final : public IPageHost {
   int GetGlobalSettingInt(const CString& name, int defaultValue) override {
     return ::GetGlobalSettingInt(name, defaultValue);
   }
-  double GetGlobalSettingDouble(const CString& name, double defaultValue) override {
-    return ::GetGlobalSettingText(name, defaultValue);
-  }
-  BOOL CheckOrderApproval(const CString& order, CDBWeavingOrderRd& header, int includeOA, int includeFinished,
-                          int showTip) override {
-    return m_app.CheckOrderApproval(order, header, includeOA, includeFinished, showTip) != 0 ? TRUE : FALSE;
-  }
   void ReloadGridFieldSet() override { m_app.ReloadGridFieldSet(); }
   const CMenuTree& GetMenuTree() const override { return m_app.m_menuTree; }
   void CopyUserDefinedFields(const CDBGridFieldSetList& fields, const CDBWeavingOrderRd& order,

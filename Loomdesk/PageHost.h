@@ -56,12 +56,6 @@ class IPageHost {
   virtual bool IsAdministrator() const = 0;
   // One setting asked of the service, the default when it has no value.
   virtual int GetGlobalSettingInt(const CString& name, int defaultValue) = 0;
-  // The same read as a real.
-  virtual double GetGlobalSettingDouble(const CString& name, double defaultValue) = 0;
-  // With "加工单需要审核" on, an order that is not approved is refused (FALSE, its red tip shown
-  // when showTip); the header read comes back in `header` (its style number cKuanhao).
-  virtual BOOL CheckOrderApproval(const CString& order, CDBWeavingOrderRd& header, int includeOA, int includeFinished,
-                                  int showTip) = 0;
   // The order table's field settings fetched again.
   virtual void ReloadGridFieldSet() = 0;
   // The menus of both client kinds as the login loaded them (the application's m_menuTree).

@@ -399,7 +399,11 @@ void CDlgYarnRecipients::OnRecordsQuery() {
 
 void CDlgYarnRecipients::OnBatchEntry() { LOG(INFO) << "原料领用: 批量录入 is not built yet; left out"; }
 
-void CDlgYarnRecipients::OnShowDrawn() { LOG(INFO) << "原料领用: the 纱线领用情况 pop-up is not built yet; left out"; }
+void CDlgYarnRecipients::OnShowDrawn() {
+  LOG(INFO) << "原料领用: the 纱线领用情况 pop-up is not built yet; left out";
+  // No pop-up stands behind the box: it does not stay ticked.
+  m_btnShowDrawn.SetCheck(BST_UNCHECKED);
+}
 
 void CDlgYarnRecipients::RefreshDrawnPopup() {
   // The yarn-drawn pop-up is not built yet: nothing to refresh.

@@ -10,6 +10,7 @@
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "DBColorInfo.h"
+#include "DBGlobalSet.h"
 #include "DBSupplierMgn.h"
 #include "DBWeavingOrderRd.h"
 #include "DBYarnRecipientsNeed.h"
@@ -63,6 +64,24 @@ constexpr TextKey kTextKeys[] = {{u"cWeaveOrder", &R::cWeaveOrder},
 
 bool IsKey(const CString& key, const char16_t* name) { return key.CompareNoCase(name) == 0; }
 
+// The order read with the factory's approval rule ("加工单需要审核"); a refusal shows its reason.
+BOOL OrderApproved(const CString& order, CDBWeavingOrderRd& header) {
+  const int needCheck = CDBGlobalSetList::GetShared()->GetIntValue(u"加工单需要审核", 0) != 0 ? 1 : 0;
+  header.Reset();
+  CString refusal;
+  if (header.RequestOneChecked(order, PageHost().g_factoryCode, FALSE, needCheck, FALSE, TRUE, TRUE, refusal))
+    return TRUE;
+  if (!refusal.IsEmpty()) RedTip(refusal);
+  return FALSE;
+}
+
+// The service's "纸筒重量" each time it is asked, 0 when it has none.
+double TubeWeightSetting() {
+  CString value = CDBGlobalSetData::RequestValue(kTubeWeightSetting);
+  value.Trim();
+  return value.IsEmpty() ? 0.0 : NumberOf(value);
+}
+
 }  // namespace
 
 CString CDlgYarnRecipients::KeyOfNotification(WPARAM wParam, LPARAM lParam) const {
@@ -87,7 +106,7 @@ void CDlgYarnRecipients::OnInputValueChanged(const CString& key, const CString& 
     m_strLastOrder = value;
     if (!value.IsEmpty() && m_nMode == kIssueMode) {
       CDBWeavingOrderRd header;
-      if (!PageHost().CheckOrderApproval(value, header, 0, 0, 1)) return;
+      if (!OrderApproved(value, header)) return;
       SetInputValue(u"cBarcode", CString());
     }
     LoadOrder(value);
@@ -231,7 +250,7 @@ void CDlgYarnRecipients::OnBarcode(const CString& barcode) {
   m_strLastOrder = ticket.cWeaveOrder;
   m_strPendingOrder = ticket.cWeaveOrder;
   CDBWeavingOrderRd header;
-  if (!PageHost().CheckOrderApproval(ticket.cWeaveOrder, header, 0, 0, 1) && m_nMode == kIssueMode) return;
+  if (!OrderApproved(ticket.cWeaveOrder, header) && m_nMode == kIssueMode) return;
   SetInputValue(u"cKuanhao", header.cKuanhao);
   LoadOrder(ticket.cWeaveOrder);
 }
@@ -257,7 +276,7 @@ void CDlgYarnRecipients::TransferInput(CDBYarnRecipientsRecordData& record, CJum
   const CDBSupplierMgnData* supplier =
       record.cYarnFactory.IsEmpty() ? nullptr : CDBSupplierMgnList::GetShared()->FindByCode(record.cYarnFactory);
   SetInputGridValue(grid, u"cYarnFactory", supplier ? supplier->cSupplierName : CString());
-  record.fPaperTubeWeight = PageHost().GetGlobalSettingDouble(kTubeWeightSetting, 0.0);
+  record.fPaperTubeWeight = TubeWeightSetting();
   SetInputGridDouble(grid, u"fWeight", record.fWeight);
   SetInputGridDouble(grid, u"fPaperTubeWeight", record.fPaperTubeWeight);
   SetInputGridInt(grid, u"nPaperTubeNum", record.nPaperTubeNum);
@@ -301,7 +320,7 @@ void CDlgYarnRecipients::OnSave() {
   m_record.cMaker = PageHost().m_currentUser.cUserID;
   if (m_nMode == kIssueMode && !m_record.cWeaveOrder.IsEmpty()) {
     CDBWeavingOrderRd header;
-    if (!PageHost().CheckOrderApproval(m_record.cWeaveOrder, header, 0, 0, 1)) return;
+    if (!OrderApproved(m_record.cWeaveOrder, header)) return;
   }
   if (!CheckOverDraw(m_record)) return;
   m_record.ID = 0;
@@ -326,7 +345,7 @@ void CDlgYarnRecipients::OnSave() {
 }
 
 void CDlgYarnRecipients::ClearInput() {
-  const double tube = PageHost().GetGlobalSettingDouble(kTubeWeightSetting, 0.0);
+  const double tube = TubeWeightSetting();
   for (int mode = 0; mode < 2; ++mode) {
     CJumpGrid* grid = m_inputGrids[mode].get();
     if (!grid) continue;
