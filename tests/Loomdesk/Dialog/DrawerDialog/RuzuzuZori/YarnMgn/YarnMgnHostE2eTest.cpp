@@ -3,6 +3,7 @@
 // reaching every page, and its layout.
 #include <QTest>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,15 @@ TEST_F(YarnMgnHostE2eTest, AnAdministratorSeesAllTenTabsAndTheFirstIsActive) {
   loom::ui::testing::SaveScreenshot(*m_frame, "yarn_material_page");
 }
 
-// The seed's 领料员 holds 领用 (17), stock (19) and loss rate (20), not 出入库 (16), 出入库记录
+// The seed's role 领料员 holds 领用 (17), stock (19) and loss rate (20), not 出入库 (16), 出入库记录
 // (108) nor 删除 (119).
 TEST_F(YarnMgnHostE2eTest, ARightMissingLeavesItsTabOutAndASwitchToItChangesNothing) {
+  std::unique_ptr<CStandardResult> added(HttpPostGetResult(
+      u"/basic/user/insert",
+      u"{\"cUserID\":\"lingliao\",\"cUserName\":\"王领料\",\"cUserDuty\":\"领料员\",\"cPermissionScheme\":\"领料员\","
+      u"\"iCanLogin\":0,\"isManager\":0,\"nLevel\":0}",
+      CString(), TRUE));
+  ASSERT_TRUE(added && added->IsSuccess());
   Host* host = OpenHost(u"lingliao");
   ASSERT_NE(host, nullptr);
   EXPECT_EQ(Captions(*host), (std::vector<CString>{u"原料领用", u"原料库存", u"领用/退回记录", u"辅料出入库",
