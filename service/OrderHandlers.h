@@ -137,6 +137,8 @@ void RegisterOrderMatrixHandlers(CustomHandlers& handlers);
 
 // Staff-process bindings, rework counts, yarn loss rates, settlements and material preparation.
 void RegisterProductionReportHandlers(CustomHandlers& handlers);
+// The yarn issue page's need, drawn and stock figures of an order's colours.
+void RegisterYarnRecipientsInfoHandlers(CustomHandlers& handlers);
 // The seed's bindings: every user bound to the processes its cbindPro names.
 void SeedStaffBindings(Connection& db, const RouteTable& routes, const std::string& factory);
 // The order's view row members (ID, shipped pieces, print states, progress, first colours) set

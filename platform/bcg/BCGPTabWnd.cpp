@@ -110,7 +110,7 @@ void CBCGPTabWnd::AddTab(CWnd* pTabWnd, LPCTSTR lpszTabLabel, UINT, BOOL) {
   const CString label = lpszTabLabel ? CString(lpszTabLabel) : CString();
   m_p->tabs.push_back({pTabWnd, label});
   if (pTabWnd->GetSafeHwnd()) {
-    if (pTabWnd->GetParent() != this) pTabWnd->SetParent(this);
+    if (!m_bDlgControl && pTabWnd->GetParent() != this) pTabWnd->SetParent(this);
     pTabWnd->ShowWindow(SW_HIDE);
   }
   if (m_p->bar) {
@@ -236,6 +236,7 @@ void CBCGPTabWnd::RecalcLayout() {
   m_p->bar->setGeometry(0, y, client.Width(), barHeight);
   CRect area;
   GetWndArea(area);
+  if (m_bDlgControl) return;
   for (const auto& tab : m_p->tabs) {
     if (tab.wnd->GetSafeHwnd()) {
       tab.wnd->SetWindowPos(nullptr, area.left, area.top, area.Width(), area.Height(), SWP_NOZORDER | SWP_NOACTIVATE);

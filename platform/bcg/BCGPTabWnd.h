@@ -52,6 +52,10 @@ class CBCGPTabWnd : public CBCGPBaseTabWnd {
   Location GetLocation() const { return m_location; }
   // Close buttons on the labels of every tab but the first.
   void EnableTabCloseButtons(BOOL bEnable = TRUE);
+  // Dialog-control mode: the tab windows stay children of their own parent, which places
+  // them; the strip only shows the active one and hides the others.
+  void SetDlgControl(BOOL bDlgControl = TRUE) { m_bDlgControl = bDlgControl; }
+  BOOL IsDlgControl() const { return m_bDlgControl; }
 
   // ---- tabs ----------------------------------------------------------------------------
   // The window becomes a child of the strip; the strip does not own the object.
@@ -98,4 +102,5 @@ class CBCGPTabWnd : public CBCGPBaseTabWnd {
   BOOL m_bAnimation = FALSE;
   double m_dblAnimationTime = 0;
   BOOL m_bFlatFrame = FALSE;
+  BOOL m_bDlgControl = FALSE;
 };

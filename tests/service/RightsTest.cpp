@@ -459,7 +459,7 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        {}, true},
       {"change an issue", "/basic/yarn/modify/recipient", kFeature, none,
        text(R"({"ID":987654321,"cType":"领用","cColorName":"C01","fWeight":1})"), {}, {}, true},
-      {"delete issues", "/basic/yarn/delete/recipient/records", kFeature, none,
+      {"delete issues", "/basic/yarn/delete/recipient/records", kAdminOnly, none,
        text(R"({"cMaker":"admin","cUCode":"DEMO01","ids":[987654321]})"), {}, {}, true},
       {"rename a dye lot", "/basic/yarn/update/stock/cylinder", kFeature, text("id=987654321&sCylinder=GX"), none, {},
        {}, true},
@@ -734,6 +734,8 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/order/trans/change/transmemo", {"feature 8"}},
       // 领用/退回登记 (17) and the batch pages' yarn.
       {"/basic/yarn/add/recipient/list", {"feature 17", "feature 65", "feature 66"}},
+      // 原料领用's 删除 (119) only.
+      {"/basic/yarn/delete/recipient/records", {"feature 119"}},
       // 纱线色号管理 (18) and 辅料维护 (76) keep their pictures.
       {"/order/file/del/file/yarn", {"feature 18"}},
       {"/order/file/del/file/fuliao", {"feature 76"}},

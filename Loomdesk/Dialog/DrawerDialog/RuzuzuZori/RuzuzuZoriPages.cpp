@@ -2,6 +2,7 @@
 
 #include "DlgDefectiveAndRework.h"
 #include "DlgFZDProductDetails.h"
+#include "DlgTabYarnMgn.h"
 #include "DlgViewPicture.h"
 #include "DlgWeaveOrderNew.h"
 #include "FunctionPageCache.h"
@@ -16,4 +17,5 @@ void RegisterRuzuzuZoriPages() {
   // The application's one floating order-picture window.
   RegisterToolWindowMaker(kOrderPictureWindowKey, [] { return std::make_unique<CDlgViewPicture>(nullptr); });
   LOOM_REGISTER_PAGE(CDlgDefectiveAndRework);
+  LOOM_REGISTER_PAGE(CDlgTabYarnMgn);
 }

@@ -1,0 +1,402 @@
+// The entry rules of 原料领用: what a changed order, ticket, colour number or weight fills in, how
+// one input becomes a saved record, and deleting and modifying the listed records.
+#include <glog/logging.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "AppHelpers.h"
+#include "BCGPGridItem.h"
+#include "BCGPGridRow.h"
+#include "DBColorInfo.h"
+#include "DBGlobalSet.h"
+#include "DBSupplierMgn.h"
+#include "DBWeavingOrderRd.h"
+#include "DBYarnRecipientsNeed.h"
+#include "DBYarnStockRecord.h"
+#include "DlgYarnRecipients.h"
+#include "GridPopupDlgItemUserDlg.h"
+#include "HttpHelpers.h"
+#include "InputGrid.h"
+#include "PageHost.h"
+
+namespace {
+
+constexpr COLORREF kIssueRed = RGB(255, 0, 0);
+constexpr COLORREF kIssueBlue = RGB(0, 0, 255);
+constexpr char16_t kTubeWeightSetting[] = u"纸筒重量";
+
+void RedTip(const CString& text) { ShowColoredTip(text, kIssueRed, 2); }
+
+// Text that is not a number counts as 0.
+double NumberOf(const CString& text) { return std::strtod(text.ToUtf8().c_str(), nullptr); }
+int IntegerOf(const CString& text) { return static_cast<int>(std::strtol(text.ToUtf8().c_str(), nullptr, 10)); }
+
+using R = CDBYarnRecipientsRecordData;
+struct TextKey {
+  const char16_t* key;
+  CString R::*member;
+};
+// The text rows read into (and written from) the record under their own names.
+constexpr TextKey kTextKeys[] = {{u"cWeaveOrder", &R::cWeaveOrder},
+                                 {u"cPersonName", &R::cPersonName},
+                                 {u"cColorName", &R::cColorName},
+                                 {u"cColorInfo", &R::cColorInfo},
+                                 {u"cColorCylinder", &R::cColorCylinder},
+                                 {u"cShazhi", &R::cShazhi},
+                                 {u"cChengfen", &R::cChengfen},
+                                 {u"cLocation", &R::cLocation},
+                                 {u"dDate", &R::dDate},
+                                 {u"cMemo", &R::cMemo},
+                                 {u"cMaker", &R::cMaker},
+                                 {u"cType", &R::cType},
+                                 {u"cUserDefine01", &R::cUserDefine01},
+                                 {u"cUserDefine02", &R::cUserDefine02},
+                                 {u"cUserDefine03", &R::cUserDefine03},
+                                 {u"cUserDefine04", &R::cUserDefine04},
+                                 {u"cUserDefine05", &R::cUserDefine05},
+                                 {u"cUserDefine06", &R::cUserDefine06},
+                                 {u"cUserDefine07", &R::cUserDefine07},
+                                 {u"cUserDefine08", &R::cUserDefine08},
+                                 {u"cUserDefine09", &R::cUserDefine09},
+                                 {u"cUserDefine10", &R::cUserDefine10}};
+
+bool IsKey(const CString& key, const char16_t* name) { return key.CompareNoCase(name) == 0; }
+
+// The order read with the factory's approval rule ("加工单需要审核"); a refusal shows its reason.
+BOOL OrderApproved(const CString& order, CDBWeavingOrderRd& header) {
+  const int needCheck = CDBGlobalSetList::GetShared()->GetIntValue(u"加工单需要审核", 0) != 0 ? 1 : 0;
+  header.Reset();
+  CString refusal;
+  if (header.RequestOneChecked(order, PageHost().g_factoryCode, FALSE, needCheck, FALSE, TRUE, TRUE, refusal))
+    return TRUE;
+  if (!refusal.IsEmpty()) RedTip(refusal);
+  return FALSE;
+}
+
+// The service's "纸筒重量" each time it is asked, 0 when it has none.
+double TubeWeightSetting() {
+  CString value = CDBGlobalSetData::RequestValue(kTubeWeightSetting);
+  value.Trim();
+  return value.IsEmpty() ? 0.0 : NumberOf(value);
+}
+
+}  // namespace
+
+CString CDlgYarnRecipients::KeyOfNotification(WPARAM wParam, LPARAM lParam) const {
+  const auto* info = reinterpret_cast<const BCGPGRID_ITEM_INFO*>(lParam);
+  CJumpGrid* grid = GetCurrentInputGrid();
+  if (!info || !info->pItem || !grid || static_cast<UINT>(wParam) != static_cast<UINT>(grid->GetDlgCtrlID()))
+    return CString();
+  CBCGPGridRow* row = info->pItem->GetParentRow();
+  if (!row || row->GetItemCount() <= kInputGridKeyColumn) return CString();
+  return row->GetItem(kInputGridKeyColumn)->FormatItem();
+}
+
+LRESULT CDlgYarnRecipients::OnInputItemChanged(WPARAM wParam, LPARAM lParam) {
+  const CString key = KeyOfNotification(wParam, lParam);
+  if (key.IsEmpty()) return 0;
+  OnInputValueChanged(key, reinterpret_cast<const BCGPGRID_ITEM_INFO*>(lParam)->pItem->FormatItem());
+  return 0;
+}
+
+void CDlgYarnRecipients::OnInputValueChanged(const CString& key, const CString& value) {
+  if (IsKey(key, u"cWeaveOrder")) {
+    m_strLastOrder = value;
+    if (!value.IsEmpty() && m_nMode == kIssueMode) {
+      CDBWeavingOrderRd header;
+      if (!OrderApproved(value, header)) return;
+      SetInputValue(u"cBarcode", CString());
+    }
+    LoadOrder(value);
+    ReloadRecordGrid();
+    RefreshDrawnPopup();
+  } else if (IsKey(key, u"cPersonName")) {
+    m_strLastWorker = value;
+    ReloadRecordGrid();
+  } else if (IsKey(key, u"cColorName")) {
+    FillColourDetails(value);
+    FillDyeLots(InputValue(u"cWeaveOrder"), value);
+  } else if (IsKey(key, u"fWeight") || IsKey(key, u"fPaperTubeWeight") || IsKey(key, u"nPaperTubeNum")) {
+    UpdateNetWeight();
+  } else if (IsKey(key, u"cBarcode")) {
+    OnBarcode(value);
+    RefreshDrawnPopup();
+    ReloadRecordGrid();
+  }
+}
+
+void CDlgYarnRecipients::UpdateNetWeight() {
+  const double weight = NumberOf(InputValue(u"fWeight"));
+  const double tube = NumberOf(InputValue(u"fPaperTubeWeight"));
+  const int tubes = IntegerOf(InputValue(u"nPaperTubeNum"));
+  if (CJumpGrid* grid = GetCurrentInputGrid()) SetInputGridDouble(grid, u"fNetWeight", weight - tubes * tube);
+}
+
+LRESULT CDlgYarnRecipients::OnPopupClosed(WPARAM wParam, LPARAM lParam) {
+  const auto* picked = reinterpret_cast<const GridPopupPickedRecord*>(lParam);
+  CJumpGrid* grid = GetCurrentInputGrid();
+  if (!picked || !grid || static_cast<UINT>(wParam) != static_cast<UINT>(grid->GetDlgCtrlID())) return 0;
+  auto* item = dynamic_cast<CGridPopupDlgItemUserDlg*>(picked->cell.pItem);
+  CBCGPGridRow* row = item ? item->GetParentRow() : nullptr;
+  if (!row || row->GetItemCount() <= kInputGridKeyColumn) return 0;
+  OnPicked(row->GetItem(kInputGridKeyColumn)->FormatItem(), item->m_mapPickedRow);
+  return 0;
+}
+
+void CDlgYarnRecipients::OnPicked(const CString& key, const GridRowMap& picked) {
+  auto cell = [&picked](const char16_t* name) {
+    const auto found = picked.find(name);
+    return found == picked.end() ? CString() : found->second.m_strText;
+  };
+  if (IsKey(key, u"cYarnFactory"))
+    m_strSupplierCode = cell(u"cSupplierCode");
+  else if (IsKey(key, u"cWeaveOrder"))
+    SetInputValue(u"cKuanhao", cell(u"cKuanhao"));
+  else if (IsKey(key, u"cColorName"))
+    SetInputValue(u"cColorCylinder", cell(u"cColorCylinder"));
+}
+
+void CDlgYarnRecipients::LoadOrder(const CString& order) {
+  GridTableMap rows;
+  std::vector<CYarnColourEntry> colours;
+  if (!order.IsEmpty()) QueryYarnStockForRows(rows, order, colours);
+  m_colourRows[m_nMode] = rows;
+  m_colours[m_nMode] = colours;
+  const CString first = colours.empty() ? CString() : colours.front().cColorName;
+  SetInputValue(u"cColorName", first);
+  if (!first.IsEmpty()) FillColourDetails(first);
+  FillDyeLots(order, first);
+}
+
+void CDlgYarnRecipients::FillColourDetails(const CString& colour) {
+  CString info, count, composition, supplier, location;
+  double price = 0.0;
+  CDBColorInfoData record;
+  if (!colour.IsEmpty() && record.RequestByName(colour)) {
+    info = record.cColorInfo;
+    count = record.cShazhi;
+    composition = record.cChengfen;
+    price = record.fUnitPrice;
+    location = record.cLocation;
+    supplier = record.cYarnFactoryName;
+    m_strSupplierCode = record.cYarnFactory;
+  } else if (!colour.IsEmpty()) {
+    for (const CYarnColourEntry& entry : m_colours[m_nMode])
+      if (entry.cColorName == colour) {
+        info = entry.cColorInfo;
+        break;
+      }
+  }
+  CJumpGrid* grid = GetCurrentInputGrid();
+  if (!grid) return;
+  SetInputGridValue(grid, u"cColorInfo", info);
+  SetInputGridValue(grid, u"cShazhi", count);
+  SetInputGridValue(grid, u"cYarnFactory", supplier);
+  SetInputGridValue(grid, u"cChengfen", composition);
+  SetInputGridDouble(grid, u"fUnitPrice", price);
+  SetInputGridValue(grid, u"cLocation", location);
+}
+
+void CDlgYarnRecipients::FillDyeLots(const CString& order, const CString& colour) {
+  CJumpGrid* grid = GetCurrentInputGrid();
+  if (!grid) return;
+  SetInputGridOptions(grid, u"cColorCylinder", {});
+  if (colour.IsEmpty()) {
+    SetInputGridValue(grid, u"cColorCylinder", CString());
+    return;
+  }
+  const std::vector<CYarnColourEntry>& colours = m_colours[m_nMode];
+  if (order.IsEmpty() || colours.empty()) {
+    SetInputGridValue(grid, u"cColorCylinder", CString());
+  } else {
+    for (const CYarnColourEntry& entry : colours)
+      if (entry.cColorName == colour) {
+        SetInputGridValue(grid, u"cColorCylinder", entry.cColorCylinder);
+        break;
+      }
+  }
+  CStringList lots;
+  if (!order.IsEmpty()) CDBYarnStockRecordsList::RequestCylindersForOrder(lots, order, colour);
+  if (lots.IsEmpty()) CDBYarnStockRecordsList::RequestCylinderList(lots, colour);
+  std::vector<CString> options;
+  for (POSITION pos = lots.GetHeadPosition(); pos;) options.push_back(lots.GetNext(pos));
+  SetInputGridOptions(grid, u"cColorCylinder", options);
+  if (GetInputGridValue(grid, u"cColorCylinder").IsEmpty() && !options.empty())
+    SetInputGridValue(grid, u"cColorCylinder", options.front());
+}
+
+void CDlgYarnRecipients::OnBarcode(const CString& barcode) {
+  if (barcode.IsEmpty()) {
+    RedTip(u"请输入条码！");
+    PageHost().SpeakText(u"请输入条码！", TRUE);
+    return;
+  }
+  CDBBarCodeRdData ticket;
+  if (!ticket.RequestByCode(barcode) || ticket.cWeaveOrder.IsEmpty()) {
+    RedTip(u"条码不存在！");
+    PageHost().SpeakText(u"条码不存在", TRUE);
+    return;
+  }
+  if (!m_strPendingOrder.IsEmpty() && ticket.cWeaveOrder != m_strPendingOrder &&
+      ShowPromptBox(u"当前条码存在数据未保存\n\n是否切换新条码？", MB_YESNO) == IDNO) {
+    SetInputValue(u"cBarcode", m_lastTicket.cBarCode);
+    return;
+  }
+  m_lastTicket.Copy(ticket);
+  if (!ticket.cProductCode.IsEmpty()) SetInputValue(u"cBarcode", ticket.cBarCode);
+  SetInputValue(u"cWeaveOrder", ticket.cWeaveOrder);
+  m_strLastOrder = ticket.cWeaveOrder;
+  m_strPendingOrder = ticket.cWeaveOrder;
+  CDBWeavingOrderRd header;
+  if (!OrderApproved(ticket.cWeaveOrder, header) && m_nMode == kIssueMode) return;
+  SetInputValue(u"cKuanhao", header.cKuanhao);
+  LoadOrder(ticket.cWeaveOrder);
+}
+
+void CDlgYarnRecipients::TransferInput(CDBYarnRecipientsRecordData& record, CJumpGrid* grid, int direction) {
+  if (!grid) return;
+  if (direction == 0) {
+    for (const TextKey& text : kTextKeys) record.*text.member = GetInputGridValue(grid, text.key);
+    record.cBarcode = GetInputGridValue(grid, u"cBarcode");
+    record.cKuanhao = GetInputGridValue(grid, u"cKuanhao");
+    const auto worker = m_mapWorkerIds.find(record.cPersonName);
+    if (worker != m_mapWorkerIds.end()) record.cPersonID = worker->second;
+    record.cYarnFactory = m_strSupplierCode;
+    record.fWeight = NumberOf(GetInputGridValue(grid, u"fWeight"));
+    record.fPaperTubeWeight = NumberOf(GetInputGridValue(grid, u"fPaperTubeWeight"));
+    record.nPaperTubeNum = IntegerOf(GetInputGridValue(grid, u"nPaperTubeNum"));
+    record.fNetWeight = NumberOf(GetInputGridValue(grid, u"fNetWeight"));
+    record.fUnitPrice = NumberOf(GetInputGridValue(grid, u"fUnitPrice"));
+    record.ID = std::atoll(GetInputGridValue(grid, u"ID").ToUtf8().c_str());
+    return;
+  }
+  for (const TextKey& text : kTextKeys) SetInputGridValue(grid, text.key, record.*text.member);
+  const CDBSupplierMgnData* supplier =
+      record.cYarnFactory.IsEmpty() ? nullptr : CDBSupplierMgnList::GetShared()->FindByCode(record.cYarnFactory);
+  SetInputGridValue(grid, u"cYarnFactory", supplier ? supplier->cSupplierName : CString());
+  record.fPaperTubeWeight = TubeWeightSetting();
+  SetInputGridDouble(grid, u"fWeight", record.fWeight);
+  SetInputGridDouble(grid, u"fPaperTubeWeight", record.fPaperTubeWeight);
+  SetInputGridInt(grid, u"nPaperTubeNum", record.nPaperTubeNum);
+  SetInputGridDouble(grid, u"fNetWeight", record.fNetWeight);
+  SetInputGridDouble(grid, u"fUnitPrice", record.fUnitPrice);
+  CString id;
+  id.Format(u"%lld", record.ID);
+  SetInputGridValue(grid, u"ID", id);
+}
+
+BOOL CDlgYarnRecipients::CheckOverDraw(const CDBYarnRecipientsRecordData& record) {
+  if (m_nMode != kIssueMode || (record.cWeaveOrder.IsEmpty() && record.cBarcode.IsEmpty())) return TRUE;
+  std::vector<CYarnRecipientsNeed> needs;
+  CYarnRecipientsNeed::RequestForOrder(record.cWeaveOrder, record.cBarcode, needs);
+  double all = 0, ticket = 0, drawn = 0;
+  for (const CYarnRecipientsNeed& need : needs)
+    if (need.cColorName == record.cColorName && need.cColorInfo == record.cColorInfo) {
+      all = need.fWeightAll;
+      ticket = need.fWeightBarcode;
+      drawn = need.fWeightRecipients;
+      break;
+    }
+  const bool byTicket = !record.cBarcode.IsEmpty();
+  const double allowed = (byTicket ? ticket : all) - drawn;
+  if (allowed >= record.fWeight) return TRUE;
+  const CString question =
+      CString(u"领纱量超出") + (byTicket ? u"该牌仔总领用量" : u"该订单总领用量") + u",是否继续领用？";
+  return ShowPromptBox(question, MB_YESNO) == IDNO ? FALSE : TRUE;
+}
+
+void CDlgYarnRecipients::OnSave() {
+  CJumpGrid* grid = GetCurrentInputGrid();
+  if (!grid) return;
+  if (!CheckRequiredFields(m_fieldSets[m_nMode], grid)) return;
+  m_record.Reset();
+  m_record.cType = m_nMode == kIssueMode ? u"领用" : u"退回";
+  m_record.cMaker = PageHost().m_currentUser.cUserID;
+  m_record.cUCode = PageHost().g_factoryCode;
+  TransferInput(m_record, grid, 0);
+  m_record.cType = m_nMode == kIssueMode ? u"领用" : u"退回";
+  m_record.cMaker = PageHost().m_currentUser.cUserID;
+  if (m_nMode == kIssueMode && !m_record.cWeaveOrder.IsEmpty()) {
+    CDBWeavingOrderRd header;
+    if (!OrderApproved(m_record.cWeaveOrder, header)) return;
+  }
+  if (!CheckOverDraw(m_record)) return;
+  m_record.ID = 0;
+  CString mesg;
+  if (!m_record.RequestAdd(&mesg)) {
+    if (mesg.IsEmpty()) mesg = HttpLastReplyStatus().strMesg;
+    RedTip(CString(u"保存失败！") + mesg);
+    return;
+  }
+  CString id;
+  id.Format(u"%lld", m_record.ID);
+  m_savedIds[m_nMode].push_back(id);
+  ReloadRecordGrid();
+  m_strPendingOrder.Empty();
+  if (m_nMode == kIssueMode && CDBYarnStockRecordData::RequestStockWarning(m_record.cColorName)) {
+    RedTip(u"保存成功！\n该色号库存已触发生产库存预警！");
+  } else {
+    ShowColoredTip(u"保存成功！", kIssueBlue, 2);
+    RefreshDrawnPopup();
+  }
+  ClearInput();
+}
+
+void CDlgYarnRecipients::ClearInput() {
+  const double tube = TubeWeightSetting();
+  for (int mode = 0; mode < 2; ++mode) {
+    CJumpGrid* grid = m_inputGrids[mode].get();
+    if (!grid) continue;
+    for (const char16_t* key : {u"cColorName", u"cColorCylinder", u"cLocation"})
+      SetInputGridValue(grid, key, CString());
+    for (const char16_t* key : {u"fWeight", u"fUnitPrice", u"fNetWeight"}) SetInputGridDouble(grid, key, 0.0);
+    SetInputGridInt(grid, u"nPaperTubeNum", 0);
+    SetInputGridDouble(grid, u"fPaperTubeWeight", tube);
+    if (mode == kIssueMode) SetInputGridValue(grid, u"cBarcode", CString());
+  }
+  LayoutControls();
+}
+
+void CDlgYarnRecipients::OnDelete() {
+  CDlgBCGGrid* panel = GetCurrentRecordPanel();
+  if (!panel) return;
+  CDlgBCGGrid::DataMap ticked;
+  panel->GetCheckedRowsData(ticked);
+  if (ticked.empty()) {
+    RedTip(u"请选中一行！");
+    return;
+  }
+  if (ShowPromptBox(u"确定删除选中行？", MB_OKCANCEL) != IDOK) return;
+  // The ids from the rows' data: the ID column may be hidden.
+  std::vector<CString> ids;
+  CString joined;
+  for (const auto& [key, cells] : ticked) {
+    const auto id = cells.find(u"ID");
+    if (id == cells.end() || id->second.m_strText.IsEmpty()) continue;
+    ids.push_back(id->second.m_strText);
+    joined += (joined.IsEmpty() ? CString() : CString(u",")) + id->second.m_strText;
+  }
+  if (!CDBYarnRecipientsRecordList::RequestDelete(joined, PageHost().m_currentUser.cUserID, PageHost().g_factoryCode)) {
+    RedTip(u"删除失败！");
+    return;
+  }
+  std::vector<CString>& saved = m_savedIds[m_nMode];
+  std::erase_if(saved, [&ids](const CString& id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); });
+  ShowColoredTip(u"删除成功！", kIssueBlue, 2);
+  ReloadRecordGrid();
+  ClearInput();
+}
+
+void CDlgYarnRecipients::OnModify() {
+  CDlgBCGGrid* panel = GetCurrentRecordPanel();
+  GridRowMap row;
+  if (!panel || !panel->GetCurSelRowData(row) || row.empty()) {
+    RedTip(u"请选择数据");
+    return;
+  }
+  CDBYarnRecipientsRecordData record;
+  record.FromTableRow(row);
+  LOG(INFO) << "原料领用: the 修改 pop-up is not built yet; record " << record.ID << " left as it is";
+}
