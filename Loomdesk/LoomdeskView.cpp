@@ -2,7 +2,6 @@
 
 #include <glog/logging.h>
 
-#include "AppHelpers.h"
 #include "FrameWnd.h"
 #include "NavigationContext.h"
 #include "NavigationEntry.h"
@@ -79,7 +78,9 @@ void CLoomdeskView::OpenFunctionTab(int nFunctionId, void* pExtra) {
   }
   if (!IsFunctionDutyPermitted(nFunctionId)) {
     LOG(WARNING) << "function " << nFunctionId << " refused: the user's duty";
-    ShowColoredTip(kGlobalConfigRefusal, kTipRed, 2);
+    // Sent: the tip stands when the road that asked returns.
+    if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd())
+      main->SendMessage(UM_SHOW_WARNING, kWarningDutyRefused, kDutyRefusedLevel);
     return;
   }
   UINT nIDTemplate = 0;

@@ -13,6 +13,7 @@
 #include "FrameWnd.h"
 #include "Hyperlink.h"
 #include "MyStatusBar.h"
+#include "NavigationEntry.h"
 #include "PageMessages.h"
 #include "RegisteredMessages.h"
 #include "SerialPort.h"
@@ -127,7 +128,8 @@ class CMainFrame : public CBCGPFrameWnd {
   UINT m_nLockMinutes = 0;
   UINT m_nNoticeBitmap = IDB_NOTICE;
   std::map<UINT, CString> m_warningTexts{{1u, CString(u"无此功能权限，请联系管理员添加权限！")},
-                                         {2u, CString(u"该功能暂未开放")}};
+                                         {2u, CString(u"该功能暂未开放")},
+                                         {3u, CString(kGlobalConfigRefusal)}};
   int m_nUnreadNotices = 0;
   CString m_strServiceAccount;
   int m_nHelpCommand = -1;

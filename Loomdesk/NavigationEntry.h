@@ -56,6 +56,9 @@ inline constexpr WPARAM kWarningNoPermission = 1;
 inline constexpr WPARAM kWarningNotOpenYet = 2;
 inline constexpr LPARAM kNotOpenYetLevel = 1;
 inline constexpr LPARAM kWarningLevel = 255;
+// 全局配置 asked by a user of another duty: kGlobalConfigRefusal as an error tip.
+inline constexpr WPARAM kWarningDutyRefused = 3;
+inline constexpr LPARAM kDutyRefusedLevel = 2;
 
 // What the shown navigation record of a menu id opens, by the entry of its
 // feature id; FALSE when the record or the entry is missing, or the entry is

@@ -27,7 +27,7 @@ namespace loomserve {
 namespace {
 
 // sDateStart included, sDateEnd excluded.
-DayRange RangeOf(Context& c) {
+DayRange ReconciliationRange(Context& c) {
   return {DayOfDate(ParamText(c, "sDateStart")), DayOfDate(ParamText(c, "sDateEnd")), true};
 }
 
@@ -174,7 +174,7 @@ Reply ClientReconciliationCount(Context& c) {
 // GET sDateStart, sDateEnd, nPage, nSize: a page of issuer lines.
 Reply ClientReconciliationRecords(Context& c) {
   Stores stores = StoresOf(c);
-  const DayRange range = RangeOf(c);
+  const DayRange range = ReconciliationRange(c);
   const std::vector<Row> issuers = Issuers(stores);
   const auto [first, last] = PageOf(c, issuers.size());
   std::set<std::string> codes;
@@ -370,7 +370,7 @@ Reply SupplierReconciliationCount(Context& c) {
 // GET sDateStart, sDateEnd, nPage, nSize: a page of supplier lines.
 Reply SupplierReconciliationRecords(Context& c) {
   Stores stores = StoresOf(c);
-  const DayRange range = RangeOf(c);
+  const DayRange range = ReconciliationRange(c);
   const std::vector<Row> suppliers = Suppliers(stores);
   const auto [first, last] = PageOf(c, suppliers.size());
   rapidjson::Document data(rapidjson::kArrayType);
