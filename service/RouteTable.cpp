@@ -197,8 +197,6 @@ constexpr std::string_view kLoginWrites[] = {
     // library's templates are refused by the handlers.
     "/order/file/del/file/repx",
     "/order/file/set/repx/remark",
-    // Every user may generate a worker's piece-rate statement; the page's rights guard the rest.
-    "/order/financial/settle/save/jsd/gj",
 };
 
 // Matches path against a pattern with placeholders.

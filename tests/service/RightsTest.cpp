@@ -360,6 +360,9 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       {"replace a staff member's process bindings", "/basic/user/insert/bind", kAdminOnly,
        [this](int) { return "nUID=" + std::to_string(UserId("victim1")); },
        text("[{\"nProcessID\":" + knitting + "}]"), {}, {}, false, "POST", true},
+      {"save a worker's piece-rate statement", "/order/financial/settle/save/jsd/gj", kAdminOnly, none,
+       text(R"({"settle":{"cType":"其它"},"itemList":[]})"),
+       {}, {}, true},
       {"re-rate a worker's orders", "/order/financial/settle/modify/gj/order", kAdminOnly, none,
        text("{\"cucode\": \"DEMO01\",\"cuserID\": \"zhangsan\",\"funitGongJia\": 1.00,\"orderList\": []}")},
       {"re-rate a worker's colours and sizes", "/order/financial/settle/modify/gj/color2", kAdminOnly, none,
@@ -759,8 +762,8 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/order/financial/settle/modify/gj/color2", {"feature 134"}},
       {"/order/financial/settle/modify/gj/trans", {"feature 134"}},
       {"/order/financial/settle/modify/unitprice", {"feature 58"}},
-      // 工价结算单's 生成结算单: every user (the page's rights guard its other buttons).
-      {"/order/financial/settle/save/jsd/gj", {"login"}},
+      // 工价结算单 (57) and its 生成结算单.
+      {"/order/financial/settle/save/jsd/gj", {"feature 57"}},
       // The administrator's: sizes and dropping the field settings back to the defaults.
       {"/basic/size/insert/part", {"admin"}},
       {"/basic/size/u/part/sort", {"admin"}},

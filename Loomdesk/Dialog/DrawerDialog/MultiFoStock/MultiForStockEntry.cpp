@@ -51,14 +51,14 @@ void SetWeightIfOpen(GridRowMap& row, const CString& field, double kg) {
   cell->second.m_strText = Weight4(kg);
 }
 
-void PutColourCells(GridRowMap& row, const EntryRowSpec& spec, const EntryRowContext& context) {
+void PutColourCells(GridRowMap& row, const EntryRowShape& shape, const EntryRowContext& context) {
   const BYTE colourKind = context.docType == u"RK" && context.inputSource == 1 ? kKindUserPopup : 0;
-  GridRowReplaceCell(row, u"MainColor", spec.mainColor, 0, colourKind);
-  GridRowReplaceCell(row, u"MainColorInfo", spec.mainInfo);
-  GridRowReplaceCell(row, u"MatchColor", spec.matchColor, 0, colourKind);
-  GridRowReplaceCell(row, u"MatchColorInfo", spec.matchInfo);
-  GridRowReplaceCell(row, u"MainClrCylinder", spec.mainCylinder);
-  GridRowReplaceCell(row, u"MatahClrCylinder", spec.matchCylinder);
+  GridRowReplaceCell(row, u"MainColor", shape.mainColor, 0, colourKind);
+  GridRowReplaceCell(row, u"MainColorInfo", shape.mainInfo);
+  GridRowReplaceCell(row, u"MatchColor", shape.matchColor, 0, colourKind);
+  GridRowReplaceCell(row, u"MatchColorInfo", shape.matchInfo);
+  GridRowReplaceCell(row, u"MainClrCylinder", shape.mainCylinder);
+  GridRowReplaceCell(row, u"MatahClrCylinder", shape.matchCylinder);
 }
 
 void PutTrailingCells(GridRowMap& row, const EntryRowContext& context) {
@@ -110,19 +110,19 @@ std::vector<CountHeaderGroup> BuildEntryColumns(const std::vector<CString>& size
   return groups;
 }
 
-BOOL IsSizeBlocked(const EntryRowSpec& spec, const CString& size, const CString& docType) {
-  if (docType == u"RK" || docType == u"TH" || spec.ordered.empty()) return FALSE;
-  const auto at = spec.ordered.find(size);
-  return at == spec.ordered.end() || at->second == u"0";
+BOOL IsSizeBlocked(const EntryRowShape& shape, const CString& size, const CString& docType) {
+  if (docType == u"RK" || docType == u"TH" || shape.ordered.empty()) return FALSE;
+  const auto at = shape.ordered.find(size);
+  return at == shape.ordered.end() || at->second == u"0";
 }
 
-GridRowMap BuildEntryRow(const EntryRowSpec& spec, BOOL prefill, const EntryRowContext& context) {
+GridRowMap BuildEntryRow(const EntryRowShape& shape, BOOL prefill, const EntryRowContext& context) {
   GridRowMap row;
-  PutColourCells(row, spec, context);
-  for (const auto& [size, count] : spec.counts) {
+  PutColourCells(row, shape, context);
+  for (const auto& [size, count] : shape.counts) {
     const int pieces = static_cast<int>(EntryNumber(count));
     const bool put = prefill && pieces > 0;
-    if (IsSizeBlocked(spec, size, context.docType)) {
+    if (IsSizeBlocked(shape, size, context.docType)) {
       const std::vector<int> grey = {static_cast<int>(kBlockedSizeColour)};
       GridRowReplaceCell(row, PiecesKey(size), CString(), 0, kKindPicture, grey);
       GridRowReplaceCell(row, WeightKey(size), CString(), 0, kKindPicture, grey);
@@ -139,9 +139,9 @@ GridRowMap BuildEntryRow(const EntryRowSpec& spec, BOOL prefill, const EntryRowC
 }
 
 GridRowMap BuildBlankEntryRow(const std::set<CString>& sizes, const EntryRowContext& context) {
-  EntryRowSpec spec;
-  for (const CString& size : sizes) spec.counts[size] = CString();
-  return BuildEntryRow(spec, FALSE, context);
+  EntryRowShape shape;
+  for (const CString& size : sizes) shape.counts[size] = CString();
+  return BuildEntryRow(shape, FALSE, context);
 }
 
 GridTableMap BuildEntryRows(const CDBWeavingOrderDetailList& colourRows, const std::set<CString>& sizes,
@@ -153,19 +153,19 @@ GridTableMap BuildEntryRows(const CDBWeavingOrderDetailList& colourRows, const s
   for (POSITION pos = colourRows.GetHeadPosition(); pos != nullptr;) {
     const auto* group = dynamic_cast<const CDBWeavingOrderDetailData*>(colourRows.GetNext(pos));
     if (!group) continue;
-    EntryRowSpec spec{group->cMainClrName,
-                      group->cMatchClrName,
-                      group->cMainClrInfo,
-                      group->cMatchClrInfo,
-                      group->cMainClrCylinder,
-                      group->cMatchClrCylinder,
-                      {},
-                      {}};
+    EntryRowShape shape{group->cMainClrName,
+                        group->cMatchClrName,
+                        group->cMainClrInfo,
+                        group->cMatchClrInfo,
+                        group->cMainClrCylinder,
+                        group->cMatchClrCylinder,
+                        {},
+                        {}};
     // Every size of the table gets its cells; one the group lacks counts as none ordered.
-    spec.ordered = GroupSizeTexts(group->m_quantities, sizes);
-    spec.counts = spec.ordered;
-    rows.emplace(key, BuildEntryRow(spec, FALSE, context));
-    ordered.emplace(key, spec.ordered);
+    shape.ordered = GroupSizeTexts(group->m_quantities, sizes);
+    shape.counts = shape.ordered;
+    rows.emplace(key, BuildEntryRow(shape, FALSE, context));
+    ordered.emplace(key, shape.ordered);
     ++key;
   }
   if (context.inputSource == 1) rows.emplace(key, BuildBlankEntryRow(sizes, context));
@@ -176,19 +176,19 @@ GridTableMap RebuildEntryRows(const GridTableMap& rows, const std::set<CString>&
                               const std::map<std::int64_t, std::map<CString, CString>>& ordered) {
   GridTableMap rebuilt;
   for (const auto& [key, row] : rows) {
-    EntryRowSpec spec{CountCellText(row, u"MainColor"),
-                      CountCellText(row, u"MatchColor"),
-                      CountCellText(row, u"MainColorInfo"),
-                      CountCellText(row, u"MatchColorInfo"),
-                      CountCellText(row, u"MainClrCylinder"),
-                      CountCellText(row, u"MatahClrCylinder"),
-                      {},
-                      {}};
+    EntryRowShape shape{CountCellText(row, u"MainColor"),
+                        CountCellText(row, u"MatchColor"),
+                        CountCellText(row, u"MainColorInfo"),
+                        CountCellText(row, u"MatchColorInfo"),
+                        CountCellText(row, u"MainClrCylinder"),
+                        CountCellText(row, u"MatahClrCylinder"),
+                        {},
+                        {}};
     if (row.count(u"fWeightSingle")) context.weightSingle = CountCellReal(row, u"fWeightSingle");
-    for (const CString& size : sizes) spec.counts[size] = CountCellText(row, PiecesKey(size));
+    for (const CString& size : sizes) shape.counts[size] = CountCellText(row, PiecesKey(size));
     const auto kept = ordered.find(key);
-    if (kept != ordered.end()) spec.ordered = kept->second;
-    rebuilt.emplace(key, BuildEntryRow(spec, TRUE, context));
+    if (kept != ordered.end()) shape.ordered = kept->second;
+    rebuilt.emplace(key, BuildEntryRow(shape, TRUE, context));
   }
   return rebuilt;
 }

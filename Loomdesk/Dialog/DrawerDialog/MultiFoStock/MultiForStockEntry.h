@@ -34,7 +34,7 @@ const StockKind& StockKindOf(int kind);
 std::vector<CountHeaderGroup> BuildEntryColumns(const std::vector<CString>& sizeOrder, const std::set<CString>& sizes,
                                                 BOOL ignoreSize, BOOL inputWeight, tag_GridCtrl_TableAtrri& attr);
 
-struct EntryRowSpec {
+struct EntryRowShape {
   CString mainColor, matchColor, mainInfo, matchInfo, mainCylinder, matchCylinder;
   // The sizes that get cells, each with the count to put in when prefilled.
   std::map<CString, CString> counts;
@@ -48,9 +48,9 @@ struct EntryRowContext {
   double weightSingle = 0.0;
 };
 // Whether the size is blocked in the row (a grey cell that takes no input).
-BOOL IsSizeBlocked(const EntryRowSpec& spec, const CString& size, const CString& docType);
+BOOL IsSizeBlocked(const EntryRowShape& shape, const CString& size, const CString& docType);
 // One row; with prefill the counts above 0 go in with their weights (count x single weight).
-GridRowMap BuildEntryRow(const EntryRowSpec& spec, BOOL prefill, const EntryRowContext& context);
+GridRowMap BuildEntryRow(const EntryRowShape& shape, BOOL prefill, const EntryRowContext& context);
 // An empty row with cells for every size, nothing blocked.
 GridRowMap BuildBlankEntryRow(const std::set<CString>& sizes, const EntryRowContext& context);
 // The rows of the colour rows (counts empty), and a blank row after them for a load by style.
