@@ -33,6 +33,7 @@
 #include "PageHost.h"
 #include "PageJumpParams.h"
 #include "RegisteredMessages.h"
+#include "SongFont.h"
 #include "StaffPickerFilter.h"
 #include "StandardResult.h"
 #include "TextHelpers.h"
@@ -80,18 +81,6 @@ CString Text2(double value) {
 }
 
 double ReadNumber(const CString& text) { return std::strtod(text.ToUtf8().c_str(), nullptr); }
-
-std::unique_ptr<CFont> MakeSongFont(int height, int weight, BYTE pitchAndFamily) {
-  LOGFONT lf{};
-  lf.lfHeight = height;
-  lf.lfWeight = weight;
-  lf.lfPitchAndFamily = pitchAndFamily;
-  const std::u16string face = u"宋体";
-  std::copy(face.begin(), face.end(), lf.lfFaceName);
-  auto font = std::make_unique<CFont>();
-  font->CreateFontIndirect(&lf);
-  return font;
-}
 
 }  // namespace
 

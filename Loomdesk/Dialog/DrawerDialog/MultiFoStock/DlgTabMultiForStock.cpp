@@ -17,6 +17,7 @@
 #include "MultiForStockEntry.h"
 #include "PageHost.h"
 #include "PageJumpParams.h"
+#include "SongFont.h"
 
 IMPLEMENT_DYNAMIC(CDlgTabMultiForStock, CTabDialog)
 
@@ -48,18 +49,6 @@ void RegisterPageTemplate() {
       EditText(IDC_STOCK_WIDTH_BARCODE, 0, 0, 10, 10, ES_AUTOHSCROLL)};
   RegisterDialogTemplateOnce(
       {CDlgTabMultiForStock::IDD, CString(), 560, 256, kChildDialogStyle, 0, u"MS Shell Dlg", 9, std::move(controls)});
-}
-
-std::unique_ptr<CFont> MakeSongFont(int height) {
-  LOGFONT lf{};
-  lf.lfHeight = height;
-  lf.lfWeight = FW_NORMAL;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  const std::u16string face = u"宋体";
-  std::copy(face.begin(), face.end(), lf.lfFaceName);
-  auto font = std::make_unique<CFont>();
-  font->CreateFontIndirect(&lf);
-  return font;
 }
 
 }  // namespace
@@ -104,8 +93,8 @@ CDlgTabMultiForStock::CDlgTabMultiForStock(int kind, CWnd* pParent)
   m_strDocType = m_strKindCode;
   m_hCursorWE = ::LoadCursor(nullptr, IDC_SIZEWE);
   m_hCursorNS = ::LoadCursor(nullptr, IDC_SIZENS);
-  m_fontSummary = MakeSongFont(16);
-  m_fontCount = MakeSongFont(14);
+  m_fontSummary = MakeSongFont(16, FW_NORMAL, 0, DEFAULT_CHARSET);
+  m_fontCount = MakeSongFont(14, FW_NORMAL, 0, DEFAULT_CHARSET);
   m_headerFieldsByKind[0] = {{u"cCode", u"入库单号"}, {u"cCangKu", u"仓库"}, {u"cMemo", u"备注"}};
   m_headerFieldsByKind[1] = {{u"cCode", u"出库单号"}, {u"cCangKu", u"仓库"}, {u"cMemo", u"备注"}};
   m_headerFieldsByKind[2] = {{u"cCusCode", u"客户"}, {u"cCode", u"发货单号"}, {u"cMemo", u"备注"}};
