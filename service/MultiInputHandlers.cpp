@@ -51,16 +51,13 @@ class DocumentCache {
   std::map<std::string, DocumentInfo> known_;
 };
 
-// The lines of the order (of the style when no order is given) and type, without those of
-// unverified documents unless included, and of the warehouse when one is given.
-std::vector<Row> BookedLines(Stores& stores, const std::string& order, const std::string& style,
-                             const std::string& type, bool includeUnchecked, const std::string& warehouse) {
-  std::vector<std::pair<const char*, std::string>> filters;
-  if (!order.empty())
-    filters.emplace_back("cCode", order);
-  else
-    filters.emplace_back("cKuanhao", style);
-  if (!type.empty()) filters.emplace_back("cType", type);
+using Filters = std::vector<std::pair<const char*, std::string>>;
+
+// The lines the filters name (an order's or a style's, of a type, of a colour and size: each
+// narrowed in the query, on the lines' indexes), without those of unverified documents unless
+// included, and of the warehouse when one is given.
+std::vector<Row> BookedLines(Stores& stores, const Filters& filters, bool includeUnchecked,
+                             const std::string& warehouse) {
   DocumentCache documents(stores);
   std::vector<Row> kept;
   for (Row& line : stores.Rows(kSfLine, filters)) {
@@ -72,12 +69,23 @@ std::vector<Row> BookedLines(Stores& stores, const std::string& order, const std
   return kept;
 }
 
+// An order's lines (a style's when no order is given), of the type when one is given.
+Filters LinesOf(const std::string& order, const std::string& style, const std::string& type) {
+  Filters filters;
+  if (!order.empty())
+    filters.emplace_back("cCode", order);
+  else
+    filters.emplace_back("cKuanhao", style);
+  if (!type.empty()) filters.emplace_back("cType", type);
+  return filters;
+}
+
 // GET /order/cy/sf/multiinput/colorsize (cKuanhao, cCangKu): one row per colour pair of the
 // style's stock (pieces above 0) in the warehouse (every warehouse when empty), its sizes joined
 // by "/" in the order they first occur.
 Reply ColorSizes(Context& c) {
   Stores stores = StoresOf(c);
-  std::vector<std::pair<const char*, std::string>> filters = {{"cKuanhao", NeedParam(c, "cKuanhao")}};
+  Filters filters = {{"cKuanhao", NeedParam(c, "cKuanhao")}};
   const std::string warehouse = ParamText(c, "cCangKu");
   if (!warehouse.empty()) filters.emplace_back("cCangKu", warehouse);
   struct Colour {
@@ -142,10 +150,18 @@ Reply BookedPieces(Context& c) {
   if (!orders.empty())
     for (const Row& cell : stores.Rows("order_cell", {{"nOrderId", IntText(orders.front().id)}}))
       figures(cell).ordered += cell.Int("nQuantity");
-  for (const Row& line : BookedLines(stores, order, "", type, true, ""))
-    figures(line).allOfType += line.Int("nJianshu");
-  for (const Row& line : BookedLines(stores, order, "", type, ParamFlag(c, "bIncludeUnCheck"), ParamText(c, "cCangKu")))
-    figures(line).booked += line.Int("nJianshu");
+  // One read of the order's lines of the type: every one counts against the ordered pieces, the
+  // verified ones (all when included) of the warehouse (any when none) as booked.
+  const bool includeUnchecked = ParamFlag(c, "bIncludeUnCheck");
+  const std::string warehouse = ParamText(c, "cCangKu");
+  DocumentCache documents(stores);
+  for (const Row& line : stores.Rows(kSfLine, LinesOf(order, "", type))) {
+    Figures& f = figures(line);
+    f.allOfType += line.Int("nJianshu");
+    const DocumentInfo& document = documents.Of(line.Text("cSFMgnCode"));
+    if ((includeUnchecked || document.checked) && (warehouse.empty() || document.warehouse == warehouse))
+      f.booked += line.Int("nJianshu");
+  }
   rapidjson::Document out(rapidjson::kArrayType);
   auto& alloc = out.GetAllocator();
   for (const Key& key : keys) {
@@ -174,12 +190,13 @@ Reply DoneWeight(Context& c) {
   const bool ignoreSize = ParamFlag(c, "bIgnoreSize");
   const std::string main = ParamText(c, "cMainClrName"), match = ParamText(c, "cMatchClrName");
   const std::string size = ParamText(c, "cChiMa");
+  Filters filters = LinesOf(order, style, ParamText(c, "cType"));
+  filters.emplace_back("cMainClrName", main);
+  filters.emplace_back("cMatchClrName", match);
+  if (!ignoreSize) filters.emplace_back("cChiMa", size);
   long long pieces = 0;
   double weight = 0.0;
-  for (const Row& line :
-       BookedLines(stores, order, style, ParamText(c, "cType"), ParamFlag(c, "bIncludeUnCheck"), warehouse)) {
-    if (line.Text("cMainClrName") != main || line.Text("cMatchClrName") != match) continue;
-    if (!ignoreSize && line.Text("cChiMa") != size) continue;
+  for (const Row& line : BookedLines(stores, filters, ParamFlag(c, "bIncludeUnCheck"), warehouse)) {
     pieces += line.Int("nJianshu");
     weight += line.Real("fWeight");
   }
@@ -197,17 +214,16 @@ Reply DoneWeight(Context& c) {
 // cCangku as a number text.
 Reply StockPieces(Context& c) {
   Stores stores = StoresOf(c);
-  std::vector<std::pair<const char*, std::string>> filters = {{"cKuanhao", NeedParam(c, "cKuanhao")}};
+  Filters filters = {{"cKuanhao", NeedParam(c, "cKuanhao")}};
   const bool perWarehouse = ParamFlag(c, "bIgnoreCangku");
   if (!perWarehouse) filters.emplace_back("cCangKu", ParamText(c, "cCangku"));
-  const std::string main = ParamText(c, "cMainClrName"), match = ParamText(c, "cMatchClrName");
-  const std::string size = ParamText(c, "cChiMa");
+  filters.emplace_back("cMainClrName", ParamText(c, "cMainClrName"));
+  filters.emplace_back("cMatchClrName", ParamText(c, "cMatchClrName"));
+  if (const std::string size = ParamText(c, "cChiMa"); !size.empty()) filters.emplace_back("cChiMa", size);
   std::map<std::string, long long> byWarehouse;
   std::vector<std::string> order;
   long long total = 0;
   for (const Row& row : stores.Rows(kFgStock, filters)) {
-    if (row.Text("cMainClrName") != main || row.Text("cMatchClrName") != match) continue;
-    if (!size.empty() && row.Text("cChiMa") != size) continue;
     const std::string warehouse = row.Text("cCangKu");
     if (byWarehouse.emplace(warehouse, 0).second) order.push_back(warehouse);
     byWarehouse[warehouse] += row.Int("nJianshu");

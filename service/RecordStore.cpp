@@ -239,9 +239,29 @@ bool RecordStore::AppendClientDoc(std::string_view doc, long long id, std::strin
   return true;
 }
 
+// Without statistics SQLite takes a one-field index, or the id order to spare a sort, over the
+// compound index even when the query fixes several of its fields, and then scans (the stock row
+// of a style, colour and size among a warehouse's). A query that fixes the leading field to a
+// value (an empty one also matches a missing field, which no index seeks) names the index.
+std::string RecordStore::From(const RecordQuery& query) const {
+  const std::string from = " FROM " + table_;
+  if (family_.compound.empty()) return from;
+  const FieldDef* lead = family_.Find(family_.compound.front());
+  for (const auto& group : query.groups) {
+    if (group.size() != 1) continue;
+    const Condition& c = group.front();
+    const bool empty = lead->type == FieldType::String   ? c.text.empty()
+                       : lead->type == FieldType::Double ? c.real == 0
+                                                         : c.integer == 0;
+    const bool fixed = c.compare == Compare::Same || (c.compare == Compare::Equal && !empty);
+    if (c.field == lead && !c.fuzzy && fixed) return from + " INDEXED BY " + table_ + "_compound";
+  }
+  return from;
+}
+
 void RecordStore::EachRecord(const RecordQuery& query, const std::function<void(long long, std::string_view)>& take) {
   std::vector<const Condition*> binds;
-  std::string sql = "SELECT id, ucode, doc FROM " + table_ + Where(query, binds) + " ORDER BY ";
+  std::string sql = "SELECT id, ucode, doc" + From(query) + Where(query, binds) + " ORDER BY ";
   const char* direction = query.descending ? " DESC" : " ASC";
   if (query.sortField) sql += Expr(*query.sortField) + direction + ", ";
   sql += std::string("id") + (query.sortField ? " ASC" : direction);

@@ -80,6 +80,8 @@ class RecordStore {
  private:
   std::string Expr(const FieldDef& field) const;
   std::string Where(const RecordQuery& query, std::vector<const Condition*>& binds) const;
+  // The table, read through the compound index when the query fixes its leading field.
+  std::string From(const RecordQuery& query) const;
   void BindAll(Statement& stmt, const std::vector<const Condition*>& binds, int first) const;
   bool AppendClientDoc(std::string_view doc, long long id, std::string_view ucode, std::string& out) const;
   // Each record of the query in its order: its id and its document as the client sees it
