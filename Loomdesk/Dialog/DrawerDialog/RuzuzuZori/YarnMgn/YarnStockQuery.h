@@ -23,3 +23,10 @@ std::vector<CString> SplitCommaList(const CString& text);
 // row per colour record whose number is in the list (every record for an empty order) under
 // the keys 0, 1, 2 ... of `rows`, each with the stock of the first stock row of its number.
 void QueryYarnStockForRows(GridTableMap& rows, const CString& order, std::vector<CYarnColourEntry>& colours);
+
+// The service's "纸筒重量" each time it is asked, 0 when it has none.
+double YarnTubeWeightSetting();
+
+// The supplier a yarn record names: a yarn supplier's (纱线厂家) name or code gives its code and
+// name; any other text stays as the name, without a code. The shared supplier list is read.
+void ResolveYarnSupplier(CString text, CString& code, CString& name);
