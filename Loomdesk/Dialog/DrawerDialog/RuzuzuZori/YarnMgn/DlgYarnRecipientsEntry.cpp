@@ -163,32 +163,16 @@ void CDlgYarnRecipients::LoadOrder(const CString& order) {
 }
 
 void CDlgYarnRecipients::FillColourDetails(const CString& colour) {
-  CString info, count, composition, supplier, location;
-  double price = 0.0;
-  CDBColorInfoData record;
-  if (!colour.IsEmpty() && record.RequestByName(colour)) {
-    info = record.cColorInfo;
-    count = record.cShazhi;
-    composition = record.cChengfen;
-    price = record.fUnitPrice;
-    location = record.cLocation;
-    supplier = record.cYarnFactoryName;
-    m_strSupplierCode = record.cYarnFactory;
-  } else if (!colour.IsEmpty()) {
-    for (const CYarnColourEntry& entry : m_colours[m_nMode])
-      if (entry.cColorName == colour) {
-        info = entry.cColorInfo;
-        break;
-      }
-  }
+  const CYarnColourTexts texts = YarnColourTexts(colour, m_colours[m_nMode]);
+  if (texts.bFound) m_strSupplierCode = texts.cYarnFactory;
   CJumpGrid* grid = GetCurrentInputGrid();
   if (!grid) return;
-  SetInputGridValue(grid, u"cColorInfo", info);
-  SetInputGridValue(grid, u"cShazhi", count);
-  SetInputGridValue(grid, u"cYarnFactory", supplier);
-  SetInputGridValue(grid, u"cChengfen", composition);
-  SetInputGridDouble(grid, u"fUnitPrice", price);
-  SetInputGridValue(grid, u"cLocation", location);
+  SetInputGridValue(grid, u"cColorInfo", texts.cColorInfo);
+  SetInputGridValue(grid, u"cShazhi", texts.cShazhi);
+  SetInputGridValue(grid, u"cYarnFactory", texts.cYarnFactoryName);
+  SetInputGridValue(grid, u"cChengfen", texts.cChengfen);
+  SetInputGridDouble(grid, u"fUnitPrice", texts.fUnitPrice);
+  SetInputGridValue(grid, u"cLocation", texts.cLocation);
 }
 
 void CDlgYarnRecipients::FillDyeLots(const CString& order, const CString& colour) {

@@ -288,25 +288,13 @@ void CDlgYarnRecipientsModify::OnOrderChanged(const CString& order) {
 }
 
 void CDlgYarnRecipientsModify::OnColorChanged(const CString& colour) {
-  CString info, count, supplier, composition, location;
-  CDBColorInfoData record;
-  if (!colour.IsEmpty() && record.RequestByName(colour)) {
-    info = record.cColorInfo;
-    count = record.cShazhi;
-    supplier = record.cYarnFactoryName;
-    composition = record.cChengfen;
-    location = record.cLocation;
-  } else if (!colour.IsEmpty()) {
-    for (const CYarnColourEntry& entry : m_colours)
-      if (entry.cColorName == colour) {
-        info = entry.cColorInfo;
-        break;
-      }
-  }
+  const CYarnColourTexts texts = YarnColourTexts(colour, m_colours);
   CJumpGrid* grid = m_grid.get();
-  SetInputGridValue(grid, u"cColorInfo", info);
-  const std::pair<const char16_t*, CString> cells[] = {
-      {u"cShazhi", count}, {u"cYarnFactory", supplier}, {u"cChengfen", composition}, {u"cLocation", location}};
+  SetInputGridValue(grid, u"cColorInfo", texts.cColorInfo);
+  const std::pair<const char16_t*, CString> cells[] = {{u"cShazhi", texts.cShazhi},
+                                                       {u"cYarnFactory", texts.cYarnFactoryName},
+                                                       {u"cChengfen", texts.cChengfen},
+                                                       {u"cLocation", texts.cLocation}};
   for (const auto& [key, text] : cells)
     if (FindInputGridRow(grid, key)) SetInputGridValue(grid, key, text);
 }

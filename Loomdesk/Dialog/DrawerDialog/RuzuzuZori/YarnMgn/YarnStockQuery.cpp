@@ -122,3 +122,26 @@ void ResolveYarnSupplier(CString text, CString& code, CString& name) {
   code = supplier->cSupplierCode;
   name = supplier->cSupplierName;
 }
+
+CYarnColourTexts YarnColourTexts(const CString& colour, const std::vector<CYarnColourEntry>& colours) {
+  CYarnColourTexts texts;
+  if (colour.IsEmpty()) return texts;
+  CDBColorInfoData record;
+  if (record.RequestByName(colour)) {
+    texts.cColorInfo = record.cColorInfo;
+    texts.cShazhi = record.cShazhi;
+    texts.cChengfen = record.cChengfen;
+    texts.cYarnFactory = record.cYarnFactory;
+    texts.cYarnFactoryName = record.cYarnFactoryName;
+    texts.cLocation = record.cLocation;
+    texts.fUnitPrice = record.fUnitPrice;
+    texts.bFound = TRUE;
+    return texts;
+  }
+  for (const CYarnColourEntry& entry : colours)
+    if (entry.cColorName == colour) {
+      texts.cColorInfo = entry.cColorInfo;
+      break;
+    }
+  return texts;
+}

@@ -30,3 +30,17 @@ double YarnTubeWeightSetting();
 // The supplier a yarn record names: a yarn supplier's (纱线厂家) name or code gives its code and
 // name; any other text stays as the name, without a code. The shared supplier list is read.
 void ResolveYarnSupplier(CString text, CString& code, CString& name);
+
+// What a colour number gives a yarn record: the texts and price of its colour record, else the
+// colour name the order's colours give it (nothing for an empty number).
+struct CYarnColourTexts {
+  CString cColorInfo;
+  CString cShazhi;
+  CString cChengfen;
+  CString cYarnFactory;  // the supplier's code
+  CString cYarnFactoryName;
+  CString cLocation;
+  double fUnitPrice = 0.0;
+  BOOL bFound = FALSE;  // the colour record was found
+};
+CYarnColourTexts YarnColourTexts(const CString& colour, const std::vector<CYarnColourEntry>& colours);
