@@ -109,7 +109,7 @@ TEST(TableKeyUse, OnlyTheTestsAddKeys) {
 TEST(TableKeyUse, ConstantsAndKeeperAgree) {
   const auto& keeper = *CGridCtrlTableAttributeOp::GetInstance();
   EXPECT_EQ(TableDefaultRegistry().size(), 169u);
-  EXPECT_EQ(PageBuiltTableKeys().size(), 4u);
+  EXPECT_EQ(PageBuiltTableKeys().size(), 6u);
   for (const TableDefaultEntry& e : TableDefaultRegistry()) {
     EXPECT_TRUE(CTableKey::IsListed(e.key)) << CString(e.key);
     EXPECT_FALSE(keeper.IsPageBuiltKey(e.key)) << CString(e.key);

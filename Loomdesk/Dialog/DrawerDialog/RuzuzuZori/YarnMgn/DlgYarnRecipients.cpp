@@ -108,6 +108,7 @@ CDlgYarnRecipients::CDlgYarnRecipients(CWnd* pParent) : CTabDialog(IDD, pParent)
 }
 
 CDlgYarnRecipients::~CDlgYarnRecipients() {
+  if (m_drawnPopup && m_drawnPopup->GetSafeHwnd()) m_drawnPopup->DestroyWindow();
   for (auto& panel : m_panels)
     if (panel && panel->GetSafeHwnd()) panel->DestroyWindow();
   for (auto& grid : m_inputGrids)
@@ -397,16 +398,22 @@ void CDlgYarnRecipients::OnRecordsQuery() {
   if (CWnd* parent = GetParent()) parent->PostMessage(UM_SWITCH_TAB, kRecordsTab, 0);
 }
 
-void CDlgYarnRecipients::OnBatchEntry() { LOG(INFO) << "原料领用: 批量录入 is not built yet; left out"; }
-
 void CDlgYarnRecipients::OnShowDrawn() {
-  LOG(INFO) << "原料领用: the 纱线领用情况 pop-up is not built yet; left out";
-  // No pop-up stands behind the box: it does not stay ticked.
-  m_btnShowDrawn.SetCheck(BST_UNCHECKED);
+  const bool ticked = m_btnShowDrawn.GetCheck() == BST_CHECKED;
+  if (ticked && (!m_drawnPopup || !m_drawnPopup->GetSafeHwnd())) {
+    if (!m_drawnPopup) m_drawnPopup = std::make_unique<CDlgYarnRecipientsInfo>(nullptr);
+    m_drawnPopup->Create(CDlgYarnRecipientsInfo::IDD, this);
+    // Its close box clears the box.
+    m_drawnPopup->SetCloseCallback([this] { m_btnShowDrawn.SetCheck(BST_UNCHECKED); });
+  }
+  if (m_drawnPopup && m_drawnPopup->GetSafeHwnd()) m_drawnPopup->ShowWindow(ticked ? SW_SHOW : SW_HIDE);
+  RefreshDrawnPopup();
 }
 
 void CDlgYarnRecipients::RefreshDrawnPopup() {
-  // The yarn-drawn pop-up is not built yet: nothing to refresh.
+  if (m_btnShowDrawn.GetSafeHwnd() && m_btnShowDrawn.GetCheck() == BST_CHECKED && m_drawnPopup &&
+      m_drawnPopup->GetSafeHwnd())
+    m_drawnPopup->ShowForOrder(InputValue(u"cWeaveOrder"), InputValue(u"cBarcode"));
 }
 
 void CDlgYarnRecipients::OnModifyCommand() { OnModify(); }

@@ -13,8 +13,10 @@
 #include "BCGPControls.h"
 #include "DBBarCodeRd.h"
 #include "DBGridFieldSet.h"
+#include "DBWeavingOrderRd.h"
 #include "DBYarnRecipientsRecord.h"
 #include "DlgBCGGrid.h"
+#include "DlgYarnRecipientsInfo.h"
 #include "JumpGrid.h"
 #include "TabDialog.h"
 #include "YarnStockQuery.h"
@@ -71,6 +73,18 @@ class CDlgYarnRecipients : public CTabDialog {
   void ReloadRecordGrid();
   void OnFieldDisplaySettings();
 
+  // The order read with the factory's approval rule ("加工单需要审核"); a refusal shows its reason.
+  static BOOL OrderApproved(const CString& order, CDBWeavingOrderRd& header);
+  const CDBGridFieldSetList& GetFieldSettings(int mode) const { return m_fieldSets[mode]; }
+
+  // ---- 批量录入 ----
+  // TRUE when every colour number and dye lot of the rows has stock for their summed weight.
+  BOOL CheckBatchStock(const GridTableMap& rows);
+  // The general pop-up's cell-changed callback: the dye lots of a colour number, the stock of a lot.
+  int OnBatchCellChanged(WPARAM wParam, LPARAM lParam);
+  // One record per row with a weight above 0, then the record grid again.
+  void SaveBatchRows(const GridTableMap& rows);
+
   // What the tests and the host read.
   int GetMode() const { return m_nMode; }
   CJumpGrid* GetInputGrid(int mode) const { return m_inputGrids[mode].get(); }
@@ -85,6 +99,7 @@ class CDlgYarnRecipients : public CTabDialog {
   BOOL IsFirstShowPending() const { return m_bFirstShow; }
   const CDBYarnRecipientsRecordData& GetRecord() const { return m_record; }
   int GetInputRebuilds() const { return m_nInputRebuilds; }
+  CDlgYarnRecipientsInfo* GetDrawnPopup() const { return m_drawnPopup.get(); }
   // The candidate providers of the pickers (rows 0, 1, 2 ...); their number.
   int ListWorkers(GridTableMap& rows);
   int ListColours(GridTableMap& rows);
@@ -127,6 +142,10 @@ class CDlgYarnRecipients : public CTabDialog {
   void RefreshDrawnPopup();
   void UpdateNetWeight();
   CString KeyOfNotification(WPARAM wParam, LPARAM lParam) const;
+  // The current mode's field settings require the tube weight or the tube count.
+  bool TubeFieldRequired() const;
+  void GeneralBatch(bool tubeRequired, int allowOverStock);
+  void OrderBatch(bool tubeRequired, int allowOverStock);
 
   int m_nMode = kIssueMode;
   BOOL m_bUseCurrentOrder = FALSE;
@@ -146,5 +165,6 @@ class CDlgYarnRecipients : public CTabDialog {
   CDBBarCodeRdData m_lastTicket;
   CString m_strPendingOrder;
   CBCGPButton m_btnShowDrawn;
+  std::unique_ptr<CDlgYarnRecipientsInfo> m_drawnPopup;
   int m_nInputRebuilds = 0;
 };

@@ -16,6 +16,7 @@
 #include "DBYarnRecipientsNeed.h"
 #include "DBYarnStockRecord.h"
 #include "DlgYarnRecipients.h"
+#include "DlgYarnRecipientsModify.h"
 #include "GridPopupDlgItemUserDlg.h"
 #include "HttpHelpers.h"
 #include "InputGrid.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr COLORREF kIssueRed = RGB(255, 0, 0);
 constexpr COLORREF kIssueBlue = RGB(0, 0, 255);
-constexpr char16_t kTubeWeightSetting[] = u"纸筒重量";
 
 void RedTip(const CString& text) { ShowColoredTip(text, kIssueRed, 2); }
 
@@ -64,8 +64,9 @@ constexpr TextKey kTextKeys[] = {{u"cWeaveOrder", &R::cWeaveOrder},
 
 bool IsKey(const CString& key, const char16_t* name) { return key.CompareNoCase(name) == 0; }
 
-// The order read with the factory's approval rule ("加工单需要审核"); a refusal shows its reason.
-BOOL OrderApproved(const CString& order, CDBWeavingOrderRd& header) {
+}  // namespace
+
+BOOL CDlgYarnRecipients::OrderApproved(const CString& order, CDBWeavingOrderRd& header) {
   const int needCheck = CDBGlobalSetList::GetShared()->GetIntValue(u"加工单需要审核", 0) != 0 ? 1 : 0;
   header.Reset();
   CString refusal;
@@ -74,15 +75,6 @@ BOOL OrderApproved(const CString& order, CDBWeavingOrderRd& header) {
   if (!refusal.IsEmpty()) RedTip(refusal);
   return FALSE;
 }
-
-// The service's "纸筒重量" each time it is asked, 0 when it has none.
-double TubeWeightSetting() {
-  CString value = CDBGlobalSetData::RequestValue(kTubeWeightSetting);
-  value.Trim();
-  return value.IsEmpty() ? 0.0 : NumberOf(value);
-}
-
-}  // namespace
 
 CString CDlgYarnRecipients::KeyOfNotification(WPARAM wParam, LPARAM lParam) const {
   const auto* info = reinterpret_cast<const BCGPGRID_ITEM_INFO*>(lParam);
@@ -171,32 +163,16 @@ void CDlgYarnRecipients::LoadOrder(const CString& order) {
 }
 
 void CDlgYarnRecipients::FillColourDetails(const CString& colour) {
-  CString info, count, composition, supplier, location;
-  double price = 0.0;
-  CDBColorInfoData record;
-  if (!colour.IsEmpty() && record.RequestByName(colour)) {
-    info = record.cColorInfo;
-    count = record.cShazhi;
-    composition = record.cChengfen;
-    price = record.fUnitPrice;
-    location = record.cLocation;
-    supplier = record.cYarnFactoryName;
-    m_strSupplierCode = record.cYarnFactory;
-  } else if (!colour.IsEmpty()) {
-    for (const CYarnColourEntry& entry : m_colours[m_nMode])
-      if (entry.cColorName == colour) {
-        info = entry.cColorInfo;
-        break;
-      }
-  }
+  const CYarnColourTexts texts = YarnColourTexts(colour, m_colours[m_nMode]);
+  if (texts.bFound) m_strSupplierCode = texts.cYarnFactory;
   CJumpGrid* grid = GetCurrentInputGrid();
   if (!grid) return;
-  SetInputGridValue(grid, u"cColorInfo", info);
-  SetInputGridValue(grid, u"cShazhi", count);
-  SetInputGridValue(grid, u"cYarnFactory", supplier);
-  SetInputGridValue(grid, u"cChengfen", composition);
-  SetInputGridDouble(grid, u"fUnitPrice", price);
-  SetInputGridValue(grid, u"cLocation", location);
+  SetInputGridValue(grid, u"cColorInfo", texts.cColorInfo);
+  SetInputGridValue(grid, u"cShazhi", texts.cShazhi);
+  SetInputGridValue(grid, u"cYarnFactory", texts.cYarnFactoryName);
+  SetInputGridValue(grid, u"cChengfen", texts.cChengfen);
+  SetInputGridDouble(grid, u"fUnitPrice", texts.fUnitPrice);
+  SetInputGridValue(grid, u"cLocation", texts.cLocation);
 }
 
 void CDlgYarnRecipients::FillDyeLots(const CString& order, const CString& colour) {
@@ -276,7 +252,7 @@ void CDlgYarnRecipients::TransferInput(CDBYarnRecipientsRecordData& record, CJum
   const CDBSupplierMgnData* supplier =
       record.cYarnFactory.IsEmpty() ? nullptr : CDBSupplierMgnList::GetShared()->FindByCode(record.cYarnFactory);
   SetInputGridValue(grid, u"cYarnFactory", supplier ? supplier->cSupplierName : CString());
-  record.fPaperTubeWeight = TubeWeightSetting();
+  record.fPaperTubeWeight = YarnTubeWeightSetting();
   SetInputGridDouble(grid, u"fWeight", record.fWeight);
   SetInputGridDouble(grid, u"fPaperTubeWeight", record.fPaperTubeWeight);
   SetInputGridInt(grid, u"nPaperTubeNum", record.nPaperTubeNum);
@@ -345,7 +321,7 @@ void CDlgYarnRecipients::OnSave() {
 }
 
 void CDlgYarnRecipients::ClearInput() {
-  const double tube = TubeWeightSetting();
+  const double tube = YarnTubeWeightSetting();
   for (int mode = 0; mode < 2; ++mode) {
     CJumpGrid* grid = m_inputGrids[mode].get();
     if (!grid) continue;
@@ -398,5 +374,18 @@ void CDlgYarnRecipients::OnModify() {
   }
   CDBYarnRecipientsRecordData record;
   record.FromTableRow(row);
-  LOG(INFO) << "原料领用: the 修改 pop-up is not built yet; record " << record.ID << " left as it is";
+  // The record goes back whole: what the row carries beside the edited fields stays as stored.
+  for (const auto& [field, member] : {std::pair{u"dDate", &record.dDate}, std::pair{u"cKuanhao", &record.cKuanhao}})
+    if (const auto cell = row.find(field); cell != row.end()) *member = cell->second.m_strText;
+  if (m_mapWorkerIds.find(record.cPersonName) == m_mapWorkerIds.end()) {
+    GridTableMap staff;
+    ListWorkers(staff);
+  }
+  if (const auto worker = m_mapWorkerIds.find(record.cPersonName); worker != m_mapWorkerIds.end())
+    record.cPersonID = worker->second;
+  CDlgYarnRecipientsModify dialog(nullptr);
+  dialog.SetFieldSettings(m_fieldSets[m_nMode]);
+  dialog.SetRecord(record);
+  dialog.m_pPage = this;
+  if (dialog.DoModal() == IDOK) ReloadRecordGrid();
 }

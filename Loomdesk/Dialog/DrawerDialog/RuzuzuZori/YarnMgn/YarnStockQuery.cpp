@@ -1,9 +1,12 @@
 #include "YarnStockQuery.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "DBColorInfo.h"
+#include "DBGlobalSet.h"
+#include "DBSupplierMgn.h"
 #include "DBWeavingOrderDetail.h"
 #include "DBYarnStockRecord.h"
 
@@ -100,4 +103,45 @@ void QueryYarnStockForRows(GridTableMap& rows, const CString& order, std::vector
       break;
     }
   }
+}
+
+double YarnTubeWeightSetting() {
+  CString value = CDBGlobalSetData::RequestValue(u"纸筒重量");
+  value.Trim();
+  return value.IsEmpty() ? 0.0 : std::strtod(value.ToUtf8().c_str(), nullptr);
+}
+
+void ResolveYarnSupplier(CString text, CString& code, CString& name) {
+  code.Empty();
+  name = text;
+  if (text.IsEmpty()) return;
+  const CDBSupplierMgnList* suppliers = CDBSupplierMgnList::GetShared();
+  const CDBSupplierMgnData* supplier = suppliers ? suppliers->FindByNameAndType(text, u"纱线厂家") : nullptr;
+  if (!supplier && suppliers) supplier = suppliers->FindByCode(text);
+  if (!supplier) return;
+  code = supplier->cSupplierCode;
+  name = supplier->cSupplierName;
+}
+
+CYarnColourTexts YarnColourTexts(const CString& colour, const std::vector<CYarnColourEntry>& colours) {
+  CYarnColourTexts texts;
+  if (colour.IsEmpty()) return texts;
+  CDBColorInfoData record;
+  if (record.RequestByName(colour)) {
+    texts.cColorInfo = record.cColorInfo;
+    texts.cShazhi = record.cShazhi;
+    texts.cChengfen = record.cChengfen;
+    texts.cYarnFactory = record.cYarnFactory;
+    texts.cYarnFactoryName = record.cYarnFactoryName;
+    texts.cLocation = record.cLocation;
+    texts.fUnitPrice = record.fUnitPrice;
+    texts.bFound = TRUE;
+    return texts;
+  }
+  for (const CYarnColourEntry& entry : colours)
+    if (entry.cColorName == colour) {
+      texts.cColorInfo = entry.cColorInfo;
+      break;
+    }
+  return texts;
 }
