@@ -12,7 +12,7 @@ CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
 class CAppPageHost final : public IPageHost {
  public:
   explicit CAppPageHost(CLoomdeskApp& app)
-      : IPageHost(app.m_currentUser, app.g_factoryCode, app.m_ownFactory, app.m_processList, app.m_bProcessListChanged,
+      : IPageHost(app.m_currentUser, app.g_factoryCode, app.m_ownFactory, app.g_processList, app.m_bProcessListChanged,
                   app.m_sysSet, app.m_bLiteMode, app.m_strDataRoot, app.m_strDlgPosIniPath, app.m_runReceiveType,
                   app.m_hScaleReceiver),
         m_app(app) {}
@@ -54,8 +54,8 @@ class CAppPageHost final : public IPageHost {
   }
 
   BOOL ShowToolWindow(const CString& key, BOOL show) override { return m_app.ShowToolWindow(key, show); }
-  void SetMaterialOrder(const CString& order) override { m_app.SetMaterialOrder(order); }
-  void SetProductDetailsOrder(const CString& order) override { m_app.SetProductDetailsOrder(order); }
+  void SetMaterialWindowOrder(const CString& order) override { m_app.SetMaterialWindowOrder(order); }
+  void SetScheduleDetailsOrder(const CString& order) override { m_app.SetScheduleDetailsOrder(order); }
   void ShowOrderPicture(const CString& order) override { m_app.ShowOrderPicture(order); }
   void ShowOrderPictureEx(const CString& order, const CString& pictureFile, const CString& unused,
                           int orderId) override {

@@ -39,13 +39,13 @@ BOOL CLoomdeskApp::ShowMaterialWindow(BOOL show) {
   return TRUE;
 }
 
-void CLoomdeskApp::SetMaterialOrder(const CString& order) {
+void CLoomdeskApp::SetMaterialWindowOrder(const CString& order) {
   m_strMaterialOrder = order;
   if (auto* window = dynamic_cast<IMaterialWindow*>(ToolWindow(kMaterialWindowKey).Existing()))
     window->SetWeaveOrder(order);
 }
 
-void CLoomdeskApp::RelayVisualManagerChange() {
+void CLoomdeskApp::RefreshFloatingWindows() {
   if (auto* window = dynamic_cast<IMaterialWindow*>(ToolWindow(kMaterialWindowKey).Existing()))
     window->OnChangeVisualManager();
   if (CToolDialog<CDlgNotifyTip>* tip = m_noticeTip.Existing()) loom::ui::ApplyVisualManagerChange(tip->Wnd());
@@ -53,16 +53,16 @@ void CLoomdeskApp::RelayVisualManagerChange() {
 
 // ---- the production-details tool window ---------------------------------------------------
 
-BOOL CLoomdeskApp::ShowProductDetailsWindow(BOOL show) { return ShowToolWindow(kProductDetailsWindowKey, show); }
+BOOL CLoomdeskApp::ShowScheduleDetailsWindow(BOOL show) { return ShowToolWindow(kProductDetailsWindowKey, show); }
 
-void CLoomdeskApp::SetProductDetailsOrder(const CString& order) {
+void CLoomdeskApp::SetScheduleDetailsOrder(const CString& order) {
   if (auto* window = dynamic_cast<IOrderToolWindow*>(ToolWindow(kProductDetailsWindowKey).Existing()))
     window->SetWeaveOrder(order);
 }
 
 // ---- the send/receive statistics pop-up ------------------------------------------------------
 
-BOOL CLoomdeskApp::ShowStatisticsPopup(BOOL show) { return ShowToolWindow(kStatisticsPopupKey, show); }
+BOOL CLoomdeskApp::ShowSendReceiveSumWindow(BOOL show) { return ShowToolWindow(kStatisticsPopupKey, show); }
 
 // ---- the floating order-picture window -------------------------------------------------------
 

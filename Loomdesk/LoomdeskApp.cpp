@@ -134,10 +134,7 @@ void CLoomdeskApp::SaveUserTextStore() {
   if (m_bUserTextsLoaded) SaveUserTexts(*m_userTexts, UserTextPath());
 }
 
-void CLoomdeskApp::Step(const char* what) {
-  m_steps.emplace_back(what);
-  LOG(INFO) << "start-up: " << what;
-}
+void CLoomdeskApp::Step(const char* what) { LOG(INFO) << "start-up: " << what; }
 
 void CLoomdeskApp::InitPaths(const CString& exePath, const CString& dataRoot) {
   m_strExePath = exePath;
@@ -499,9 +496,9 @@ void CLoomdeskApp::ExitInstance() {
 BOOL CLoomdeskApp::RefreshProcessList() {
   CDBProcessList fresh;
   if (!fresh.RequestList(0) || HttpLastReplyRefused()) return FALSE;
-  m_processList.DeleteAll();
-  for (POSITION pos = fresh.GetHeadPosition(); pos != nullptr;) m_processList.AddTail(fresh.GetNext(pos));
-  fresh.RemoveAll();  // the records belong to m_processList now
+  g_processList.DeleteAll();
+  for (POSITION pos = fresh.GetHeadPosition(); pos != nullptr;) g_processList.AddTail(fresh.GetNext(pos));
+  fresh.RemoveAll();  // the records belong to g_processList now
   return TRUE;
 }
 
@@ -510,7 +507,7 @@ void CLoomdeskApp::LoadMenuTree() {
   CDBDataDicList* dictionary = CDBDataDicList::GetShared();
   dictionary->RequestAll();
   CDBDicTreeItemList::GetShared()->AddEntries(*dictionary);
-  m_processList.RequestList(0);
+  g_processList.RequestList(0);
   CDBTreeClassSetList::GetShared()->RequestList();
   CDBPersonInfo_VList::GetShared()->RequestList(-1);
   CDBSizePartList::GetShared()->RequestList();
@@ -519,8 +516,8 @@ void CLoomdeskApp::LoadMenuTree() {
   ReloadGridFieldSet();
   if (m_bLiteMode) {
     m_liteProcessNames.clear();
-    for (POSITION pos = m_processList.GetHeadPosition(); pos != nullptr;) {
-      if (const auto* process = dynamic_cast<const CDBProcessData*>(m_processList.GetNext(pos)))
+    for (POSITION pos = g_processList.GetHeadPosition(); pos != nullptr;) {
+      if (const auto* process = dynamic_cast<const CDBProcessData*>(g_processList.GetNext(pos)))
         m_liteProcessNames.push_back(process->cName);
     }
   }
@@ -528,7 +525,7 @@ void CLoomdeskApp::LoadMenuTree() {
   m_currentUser.RequestPermissions();
   if (!m_ownFactory.RequestInfo()) LOG(WARNING) << "the own factory's profile could not be read";
   LOG(INFO) << "start-up data: " << m_faDanFangList.GetCount() << " issuers, " << dictionary->GetCount()
-            << " dictionary entries, " << m_processList.GetCount() << " processes, "
+            << " dictionary entries, " << g_processList.GetCount() << " processes, "
             << CDBGlobalSetList::GetShared()->GetCount() << " settings, " << m_menuTree.size() << " menu kinds";
 }
 
@@ -568,7 +565,7 @@ void CLoomdeskApp::CopyUserDefinedFields(const CDBGridFieldSetList& fields, cons
 void CLoomdeskApp::ClearSessionLists() {
   m_faDanFangList.DeleteAll();
   m_gridFieldSet.DeleteAll();
-  m_processList.DeleteAll();
+  g_processList.DeleteAll();
   m_liteProcessNames.clear();
   m_menuTree.clear();
   m_menuList.DeleteAll();

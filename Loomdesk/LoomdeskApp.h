@@ -54,7 +54,7 @@ class CLoomdeskApp {
   CLoomdeskApp& operator=(const CLoomdeskApp&) = delete;
 
   // How start-up ended.
-  enum class Startup { Done, Ended, NotBuiltYet };
+  enum class Startup { Done, Ended };
 
   // Runs the start-up in its order. argv[0] is not used: the running program's path is.
   Startup InitInstance(int argc, char** argv);
@@ -121,11 +121,11 @@ class CLoomdeskApp {
                          int showTip);
 
   CDBFaDanFangList m_faDanFangList;
-  CDBProcessList m_processList;
+  CDBProcessList g_processList;
   // Set when a process was added through the process management's save; that page clears it
   // after its own refill.
   BOOL m_bProcessListChanged = FALSE;
-  // The processes in use fetched into a new list that replaces m_processList only when the
+  // The processes in use fetched into a new list that replaces g_processList only when the
   // service answered; a failed or refused fetch keeps the list. TRUE when replaced.
   BOOL RefreshProcessList();
   std::vector<CString> m_liteProcessNames;
@@ -171,8 +171,6 @@ class CLoomdeskApp {
   int m_nAppLook = 241;
   // Severity -> base name of the installed file sink.
   std::map<int, CString> m_logSinks;
-  // The steps start-up ran, for its closing line.
-  std::vector<CString> m_steps;
 
   // ---- versions, updater, look and notice tip ----
   // One program file of the service's newest versions.
@@ -222,9 +220,9 @@ class CLoomdeskApp {
   // FALSE when it cannot be made.
   BOOL ShowMaterialWindow(BOOL show);
   // Keeps the order the order search selected and passes it on when the window exists.
-  void SetMaterialOrder(const CString& order);
+  void SetMaterialWindowOrder(const CString& order);
   // The theme changed: the window follows when it exists.
-  void RelayVisualManagerChange();
+  void RefreshFloatingWindows();
   IMaterialWindow* GetMaterialWindow() {
     return dynamic_cast<IMaterialWindow*>(ToolWindow(kMaterialWindowKey).Current());
   }
@@ -232,14 +230,14 @@ class CLoomdeskApp {
   // ---- the production-details tool window ----
   // Shown (made on the first show) or hidden; FALSE when no maker is registered or the window
   // could not be made.
-  BOOL ShowProductDetailsWindow(BOOL show);
+  BOOL ShowScheduleDetailsWindow(BOOL show);
   // The order selected in the order search, for the window when it exists.
-  void SetProductDetailsOrder(const CString& order);
+  void SetScheduleDetailsOrder(const CString& order);
   CWnd* GetProductDetailsWindow() { return WindowOf(ToolWindow(kProductDetailsWindowKey).Current()); }
   // ---- the send/receive statistics pop-up (未收回统计) ----
   // Shown (made on the first show) or hidden; FALSE when no maker is registered or it could not
   // be made.
-  BOOL ShowStatisticsPopup(BOOL show);
+  BOOL ShowSendReceiveSumWindow(BOOL show);
   CWnd* GetStatisticsPopup() { return WindowOf(ToolWindow(kStatisticsPopupKey).Current()); }
   // ---- the floating order-picture window (加工单图片) ----
   // With the picture-float option on, the viewer's window is shown (made on the first show);

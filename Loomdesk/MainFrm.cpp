@@ -70,12 +70,13 @@ void RegisterFrameResources() {
                        {MenuCommand(u"离开锁屏(F11)", ID_LOCK_SCREEN), MenuCommand(u"设置", ID_LOCK_SETTINGS)});
 }
 
-// Logged once per name: a part of the program the frame would call is not built yet.
-void NotBuiltYet(const char* what) {
+// Logged once per name: a part the frame would call is not linked into this program (a test
+// program that registers only some parts).
+void NotInProgram(const char* what) {
   static std::vector<std::string> said;
   if (std::find(said.begin(), said.end(), what) != said.end()) return;
   said.emplace_back(what);
-  LOG(INFO) << "main frame: " << what << " left out: not built yet";
+  LOG(INFO) << "main frame: " << what << " left out: not in this program";
 }
 
 constexpr UINT ID_GLOBAL_CONFIG = 32870;
@@ -146,9 +147,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CBCGPFrameWnd)
   ON_COMMAND(33343, &CMainFrame::OnFieldSettings)
   ON_MESSAGE(UM_FIELD_SETTINGS_CHANGED, &CMainFrame::OnFieldSettingsSaved)
   // Menus and commands of the system menu, the toolbar and the keys.
-  ON_COMMAND_RANGE(32871, 32872, &CMainFrame::OnDialogCommand)
-  ON_COMMAND_RANGE(33349, 33349, &CMainFrame::OnDialogCommand)
-  ON_COMMAND_RANGE(33272, 33272, &CMainFrame::OnDialogCommand)
+  ON_COMMAND(32871, &CMainFrame::OnBillManager)
+  ON_COMMAND(32872, &CMainFrame::OnPrintHangTag)
+  ON_COMMAND(33349, &CMainFrame::OnPrintTemplateLibrary)
+  ON_COMMAND(33272, &CMainFrame::OnFactoryInfo)
   ON_COMMAND_RANGE(33101, 33101, &CMainFrame::OnDialogCommand)
   ON_COMMAND_RANGE(33333, 33333, &CMainFrame::OnDialogCommand)
   ON_COMMAND_RANGE(33356, 33356, &CMainFrame::OnDialogCommand)
@@ -223,7 +225,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   LOG(INFO) << "主窗口初始化结束";
   HideLoadingDialog();
 
-  if (theApp().m_sysSet.SYS_ShowPic && !theApp().ShowPictureWindow(TRUE)) NotBuiltYet("the order-picture window");
+  if (theApp().m_sysSet.SYS_ShowPic && !theApp().ShowPictureWindow(TRUE)) NotInProgram("the order-picture window");
   if (!theApp().HasVoice() && theApp().m_sysSet.sys_AudioTip) {
     theApp().m_sysSet.sys_AudioTip = 0;
     ShowTipPopup(u"初始化声音配置失败，将关闭声音设置", 2, 3);
@@ -333,7 +335,7 @@ void CMainFrame::PlaceStatusControls() {
 
 BOOL CMainFrame::CreateNavigationPane() {
   m_pNavigationPane = m_paneFactory ? m_paneFactory() : std::make_unique<CBCGPDockingControlBar>();
-  if (!m_paneFactory) NotBuiltYet("the navigation drawer");
+  if (!m_paneFactory) NotInProgram("the navigation drawer");
   return m_pNavigationPane && m_pNavigationPane->Create(u"导航栏", this, CRect(0, 0, 200, 200), TRUE,
                                                         ID_NAVIGATION_PANE, 0x56001440, 0x20, 0x0F);
 }
@@ -489,11 +491,11 @@ void CMainFrame::OnToggleMaterialWindow() {
 }
 void CMainFrame::OnToggleSendReceiveSum() {
   const BOOL show = CheckBox(IDC_SEND_RECEIVE_SUM).GetCheck() == BST_CHECKED;
-  if (!theApp().ShowStatisticsPopup(show) && show) BoxNotOpenYet(IDC_SEND_RECEIVE_SUM);
+  if (!theApp().ShowSendReceiveSumWindow(show) && show) BoxNotOpenYet(IDC_SEND_RECEIVE_SUM);
 }
 void CMainFrame::OnToggleScheduleDetails() {
   const BOOL show = CheckBox(IDC_SCHEDULE).GetCheck() == BST_CHECKED;
-  if (!theApp().ShowProductDetailsWindow(show) && show) BoxNotOpenYet(IDC_SCHEDULE);
+  if (!theApp().ShowScheduleDetailsWindow(show) && show) BoxNotOpenYet(IDC_SCHEDULE);
 }
 
 void CMainFrame::BoxNotOpenYet(UINT checkBoxId) {
@@ -507,7 +509,7 @@ void CMainFrame::BoxNotOpenYet(UINT checkBoxId) {
 
 void CMainFrame::ClosePane(UINT checkBoxId, const char* window) {
   CheckBox(checkBoxId).SendMessage(BM_SETCHECK, BST_UNCHECKED);
-  NotBuiltYet(window);
+  NotInProgram(window);
 }
 
 LRESULT CMainFrame::OnPictureWindowClosed(WPARAM, LPARAM) {
@@ -524,17 +526,17 @@ LRESULT CMainFrame::OnMaterialWindowClosed(WPARAM, LPARAM) {
 }
 LRESULT CMainFrame::OnScheduleDetailsClosed(WPARAM, LPARAM) {
   CheckBox(IDC_SCHEDULE).SendMessage(BM_SETCHECK, BST_UNCHECKED);
-  theApp().ShowProductDetailsWindow(FALSE);
+  theApp().ShowScheduleDetailsWindow(FALSE);
   return 0;
 }
 LRESULT CMainFrame::OnSendReceiveSumClosed(WPARAM, LPARAM) {
   CheckBox(IDC_SEND_RECEIVE_SUM).SendMessage(BM_SETCHECK, BST_UNCHECKED);
-  theApp().ShowStatisticsPopup(FALSE);
+  theApp().ShowSendReceiveSumWindow(FALSE);
   return 0;
 }
 
 LRESULT CMainFrame::OnChangeVisualManager(WPARAM, LPARAM) {
-  theApp().RelayVisualManagerChange();
+  theApp().RefreshFloatingWindows();
   ApplyStatusColours();
   Invalidate();
   return 0;
@@ -664,7 +666,7 @@ bool CMainFrame::IsAdministrator() {
 LRESULT CMainFrame::OnOpenFunctionChecked(WPARAM wParam, LPARAM) {
   constexpr int kFeatureStaffManagement = 31;
   if (!m_navigationLookup) {
-    NotBuiltYet("the navigation entry table");
+    NotInProgram("the navigation entry table");
     return 0;
   }
   CNavigationTarget target;

@@ -167,7 +167,7 @@ class CMainFrame : public CBCGPFrameWnd {
   void OpenScalePort();
   void ReopenScalePort();
   // 电子秤配置 (command 33101).
-  void OnScaleConfigure();
+  void OnScaleConfig();
   void SetScaleDisplay(HWND hDisplay, const CString& text, const CString& unit);
   // The value as the display shows it (grams to kilograms, kilograms to 斤).
   CString ConvertedWeight(const CString& value) const;
@@ -216,6 +216,10 @@ class CMainFrame : public CBCGPFrameWnd {
   afx_msg void OnFieldSettings();
   afx_msg LRESULT OnFieldSettingsSaved(WPARAM, LPARAM);
   afx_msg void OnDialogCommand(UINT id);
+  afx_msg void OnBillManager() { OnDialogCommand(32871); }
+  afx_msg void OnPrintHangTag() { OnDialogCommand(32872); }
+  afx_msg void OnPrintTemplateLibrary() { OnDialogCommand(33349); }
+  afx_msg void OnFactoryInfo() { OnDialogCommand(33272); }
   afx_msg void OnPrintConfig();
   afx_msg void OnNothing() {}
   afx_msg void OnToggleNavigationPane();

@@ -28,8 +28,8 @@ constexpr UINT kNoticeSettingsCommand = 33333;
 constexpr int kNoticeSettingsFeature = 34;
 constexpr char16_t kSuperAdmin[] = u"超级管理员";
 
-// Commands whose dialog belongs to a part of the program not built yet: their name and whether
-// they make themselves the help command first.
+// Commands that open the dialog another part of the program registers (FrameDialogOf; the
+// not-open tip without one): their name and whether they make themselves the help command first.
 struct DialogCommand {
   UINT id;
   const char16_t* name;
@@ -119,7 +119,7 @@ void CMainFrame::OnDialogCommand(UINT id) {
     }
     if (id == 33356 && m_pNavigationPane) theApp().m_sysSet.sys_ShowDockPane = m_pNavigationPane->IsVisible() ? 1 : 0;
     if (id == 33101) {
-      OnScaleConfigure();
+      OnScaleConfig();
       return;
     }
     // The menu leaves 消息和通知配置 out without right 34; a command sent directly is checked the same way.
@@ -327,7 +327,7 @@ void CMainFrame::OpenScalePort() {
   }
 }
 
-void CMainFrame::OnScaleConfigure() {
+void CMainFrame::OnScaleConfig() {
   CDlgSerialPortConfigure::Hooks hooks;
   hooks.scanPorts = [] { return FindSerialPortNames(); };
   hooks.reopenPort = [this] { ReopenScalePort(); };

@@ -34,7 +34,7 @@ class IPageHost {
   CString& g_factoryCode;
   CDBFactoryListData& m_ownFactory;
   // The factory's processes, fetched at start-up.
-  CDBProcessList& m_processList;
+  CDBProcessList& g_processList;
   // Set when a process was added through the process management's save.
   BOOL& m_bProcessListChanged;
   // The local settings.
@@ -48,7 +48,7 @@ class IPageHost {
   // The window that takes the scale's values (UM_SCALE_VALUE) while a page registered it.
   HWND& m_hScaleReceiver;
 
-  // m_processList fetched again; a failed or refused fetch keeps it. TRUE when replaced.
+  // g_processList fetched again; a failed or refused fetch keeps it. TRUE when replaced.
   virtual BOOL RefreshProcessList() = 0;
 
   // ---- rights and settings ----
@@ -96,8 +96,8 @@ class IPageHost {
   virtual BOOL ShowToolWindow(const CString& key, BOOL show) = 0;
   // The order selected in the order search: kept for the material window and handed to the
   // tool windows that follow it while they exist.
-  virtual void SetMaterialOrder(const CString& order) = 0;
-  virtual void SetProductDetailsOrder(const CString& order) = 0;
+  virtual void SetMaterialWindowOrder(const CString& order) = 0;
+  virtual void SetScheduleDetailsOrder(const CString& order) = 0;
   // The floating order-picture window (shown with the picture-float option) given the order.
   virtual void ShowOrderPicture(const CString& order) = 0;
   virtual void ShowOrderPictureEx(const CString& order, const CString& pictureFile, const CString& unused,
@@ -110,7 +110,7 @@ class IPageHost {
       : m_currentUser(currentUser),
         g_factoryCode(factoryCode),
         m_ownFactory(ownFactory),
-        m_processList(processList),
+        g_processList(processList),
         m_bProcessListChanged(processListChanged),
         m_sysSet(sysSet),
         m_bLiteMode(liteMode),

@@ -346,8 +346,9 @@ void CDBViewWeavingOrderData::StateWords(int nNearDueDays, CString words[3]) con
   OrderStateWords(*this, nNearDueDays, words, ReadMoment);
 }
 
-GridRowMap CDBViewWeavingOrderData::ToCardRow(const std::vector<CString>& fields, int nNearDueDays) const {
-  return CardRows(fields, nNearDueDays).Row(*this);
+void CDBViewWeavingOrderList::ToCardTableRows(const CDBViewWeavingOrderData& order, GridRowMap& row,
+                                              const std::vector<CString>& fields, int nNearDueDays) {
+  row = CDBViewWeavingOrderData::CardRows(fields, nNearDueDays).Row(order);
 }
 
 CDBViewWeavingOrderData::CardRows::CardRows(const std::vector<CString>& fields, int nNearDueDays)

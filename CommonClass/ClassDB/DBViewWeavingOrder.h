@@ -89,12 +89,10 @@ class CDBViewWeavingOrderData : public CDataMid {
   int RequestOne(const CString& cOrder);
   static BOOL RequestByOrder(const CString& cOrder, CDBViewWeavingOrderData* out);
 
-  // The card of the order: one cell per field name (the first of a name twice stays), with the
-  // state badges under UI_cWeaveState; due within nNearDueDays days is "近交期".
-  GridRowMap ToCardRow(const std::vector<CString>& fields, int nNearDueDays) const;
-  // The cards of many orders with one field list (ToCardRow's rows): the names are resolved and
-  // put in key order once, a due date is read once per text and the picture library looked up
-  // once. For the orders of one reply; not shared between threads.
+  // The cards of many orders with one field list (the rows of CDBViewWeavingOrderList::
+  // ToCardTableRows): the names are resolved and put in key order once, a due date is read once
+  // per text and the picture library looked up once. For the orders of one reply; not shared
+  // between threads.
   class CardRows {
    public:
     CardRows(const std::vector<CString>& fields, int nNearDueDays);
@@ -158,4 +156,8 @@ class CDBViewWeavingOrderList : public CDataListMid {
   int IndexOfWeaveOrder(const CString& order) const;
   static CDBViewWeavingOrderList* GetShared();
   GridTableMap ToTableRows() const;
+  // The card of the order into `row`: one cell per field name (the first of a name twice stays),
+  // with the state badges under UI_cWeaveState; due within nNearDueDays days is "近交期".
+  static void ToCardTableRows(const CDBViewWeavingOrderData& order, GridRowMap& row, const std::vector<CString>& fields,
+                              int nNearDueDays);
 };

@@ -77,3 +77,5 @@ bool RepairTableColumnOrder(tag_GridCtrl_TableAtrri& attr) {
   }
   return true;
 }
+
+CString CStringFromUtf8(const char* utf8) { return utf8 ? CString::FromUtf8(utf8) : CString(); }

@@ -101,3 +101,7 @@ bool IsTableColumnOrderSound(const tag_GridCtrl_TableAtrri& attr);
 // indexes are renumbered from 1 in the remaining order. Returns true when
 // anything changed.
 bool RepairTableColumnOrder(tag_GridCtrl_TableAtrri& attr);
+
+// The text of a zero-terminated UTF-8 string, ending at its first zero; empty for null. Every
+// text of the table attribute file and of the field settings file is read through it.
+CString CStringFromUtf8(const char* utf8);

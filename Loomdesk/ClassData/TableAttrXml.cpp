@@ -158,7 +158,7 @@ bool ReadColumn(const TiXmlElement* item, tag_GridCtrl_FieldData& c) {
       c.iColIndex = ParseShort(text);
       hasIndex = true;
     } else if (name == "strColID") {
-      c.strColID = CString::FromUtf8(text);
+      c.strColID = CStringFromUtf8(text);
       hasID = true;
     } else if (name == "iColWidth") {
       c.iColWidth = ParseShort(text);
@@ -183,9 +183,9 @@ bool ReadColumn(const TiXmlElement* item, tag_GridCtrl_FieldData& c) {
     } else if (name == "batchEdit") {
       c.batchEdit = ParseFlag(text);
     } else if (name == "strColFormat") {
-      c.strColFormat = CString::FromUtf8(text);
+      c.strColFormat = CStringFromUtf8(text);
     } else if (name == "strColShowName") {
-      c.strColShowName = CString::FromUtf8(text);
+      c.strColShowName = CStringFromUtf8(text);
     }
   }
   return hasIndex && hasID;
@@ -230,15 +230,15 @@ void ReadTableSetting(const TiXmlElement* e, tag_GridCtrl_TableAtrri& a) {
   const char* text = e->GetText();
   // Texts: an element without text empties the field.
   if (name == "mainSortField") {
-    a.mainSortField = CString::FromUtf8(text ? text : "");
+    a.mainSortField = CStringFromUtf8(text);
     return;
   }
   if (name == "secondSortField") {
-    a.secondSortField = CString::FromUtf8(text ? text : "");
+    a.secondSortField = CStringFromUtf8(text);
     return;
   }
   if (name == "UpdateDateTime") {
-    a.UpdateDateTime = CString::FromUtf8(text ? text : "");
+    a.UpdateDateTime = CStringFromUtf8(text);
     return;
   }
   // Numbers: an element without text leaves the field.

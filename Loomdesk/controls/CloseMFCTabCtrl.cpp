@@ -30,7 +30,7 @@ BOOL CCloseMFCTabCtrl::OpenPage(CTabDialog* pPage, UINT nIDTemplate, const CStri
   }
   SetActiveTab(tab);
   pPage->SetFocus();
-  pPage->SendMessage(UM_PAGE_PARAM, reinterpret_cast<WPARAM>(pParam), 0);
+  pPage->SendMessage(UM_PAGE_OPEN_PARAM, reinterpret_cast<WPARAM>(pParam), 0);
   return TRUE;
 }
 
@@ -43,7 +43,7 @@ BOOL CCloseMFCTabCtrl::CloseTab(int iTab) {
   const int first = m_bFixedFirstTab ? 1 : 0;
   if (iTab < first || iTab >= GetTabsNum()) return FALSE;
   CWnd* wnd = GetTabWnd(iTab);
-  if (wnd && wnd->GetSafeHwnd() && wnd->SendMessage(UM_TAB_QUERY_CLOSE) != 0) return FALSE;
+  if (wnd && wnd->GetSafeHwnd() && wnd->SendMessage(UM_PAGE_QUERY_CLOSE) != 0) return FALSE;
   return RemoveTab(iTab);
 }
 

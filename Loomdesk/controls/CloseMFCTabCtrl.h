@@ -18,7 +18,7 @@ class CCloseMFCTabCtrl : public CBCGPTabWnd {
   // Activates the page's tab when it has one; otherwise creates the page's
   // window from the template as a child of the strip (the loading dialog
   // shows meanwhile) and adds it as a tab with the title. Then the page gets
-  // the focus and UM_PAGE_PARAM with pParam (which may live on the caller's
+  // the focus and UM_PAGE_OPEN_PARAM with pParam (which may live on the caller's
   // stack: the page reads it during the call). FALSE when the page's window
   // could not be created.
   BOOL OpenPage(CTabDialog* pPage, UINT nIDTemplate, const CString& strTitle, void* pParam);
@@ -26,7 +26,7 @@ class CCloseMFCTabCtrl : public CBCGPTabWnd {
   void NotifyActivePage(WPARAM wParam);
   // The active tab (never the first); every tab but the first and the active
   // one; every tab but the first, then the first is activated. A page that
-  // answers UM_TAB_QUERY_CLOSE with a non-zero value keeps its tab.
+  // answers UM_PAGE_QUERY_CLOSE with a non-zero value keeps its tab.
   void CloseActiveTab();
   void CloseOtherTabs();
   void CloseAllTabs();

@@ -7,8 +7,8 @@
 
 inline constexpr UINT UM_TAB_ACTIVATED = 0x1466;
 inline constexpr UINT UM_TAB_HIDDEN = 0x141E;
-inline constexpr UINT UM_PAGE_PARAM = 0x141C;
-inline constexpr UINT UM_TAB_QUERY_CLOSE = 0x15D7;
+inline constexpr UINT UM_PAGE_OPEN_PARAM = 0x141C;
+inline constexpr UINT UM_PAGE_QUERY_CLOSE = 0x15D7;
 
 class CTabDialog : public CDialogExMid {
   DECLARE_DYNAMIC(CTabDialog)

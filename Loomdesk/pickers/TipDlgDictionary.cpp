@@ -120,21 +120,22 @@ BOOL RunDictionaryAdd(CWnd* pParent, int nCategoryID, BOOL bMultiCheck, BOOL bAd
   const CString category = DictionaryCategoryName(nCategoryID);
   const CDBDicTreeItem* cached = CachedCategory(category);
   CTipDlgDictionary dlg(pParent);
-  dlg.m_nCategoryID = nCategoryID;
-  dlg.m_bShowParent = !bMultiCheck;
+  dlg.SetPickerValue(nCategoryID);
+  dlg.SetHideParentPicker(bMultiCheck);
+  std::vector<std::pair<CString, CString>> siblings;
   if (cached) {
     for (int i = 0; i < cached->m_entries.GetCount(); ++i) {
       const CDBDataDicData* e = cached->m_entries.GetAtIndex(i);
-      if (e && e->cTreeCode.GetLength() == kDicCodeStep) dlg.m_insertPositions.emplace_back(e->cTreeCode, e->cTreeName);
+      if (e && e->cTreeCode.GetLength() == kDicCodeStep) siblings.emplace_back(e->cTreeCode, e->cTreeName);
     }
   }
+  dlg.SetSiblingList(std::move(siblings));
   if (dlg.DoModal() != IDOK) return FALSE;
   CDBDataDicData entry;
   entry.cTreeCate = category;
-  entry.cTreeName = dlg.m_strName;
-  entry.m_strMemo1 = dlg.m_strDescription;
-  entry.m_strMemo2 = dlg.m_strValue;
-  entry.cTreeCodeNew = bAddAtInsertPos ? dlg.m_strInsertCode : dlg.m_strParentCode;
+  CString parentCode, insertCode;
+  dlg.GetResult(parentCode, entry.cTreeName, entry.m_strMemo1, entry.m_strMemo2, insertCode);
+  entry.cTreeCodeNew = bAddAtInsertPos ? insertCode : parentCode;
   // The level is the parent's: a name may stand once among the parent's children.
   const CString& parent = entry.cTreeCodeNew;
   bool duplicate = false;

@@ -24,7 +24,21 @@ class CTipDlgDictionary : public CDialogExMid {
   explicit CTipDlgDictionary(CWnd* pParent = nullptr);
   ~CTipDlgDictionary() override;
 
-  // Before DoModal: the category, the first-level (code, name) pairs, whether the parent picker shows.
+  // Before DoModal: the parent picker's category, the first-level (code, name) pairs of the
+  // insert-position choice, and whether the parent picker and its label are hidden.
+  void SetPickerValue(int nCategoryID) { m_nCategoryID = nCategoryID; }
+  void SetSiblingList(std::vector<std::pair<CString, CString>> siblings) { m_insertPositions = std::move(siblings); }
+  void SetHideParentPicker(BOOL hide) { m_bShowParent = hide ? FALSE : TRUE; }
+  // After IDOK: the parent code (empty: the first level), the name, the description, the value
+  // and the insert position's code (empty when none).
+  void GetResult(CString& parentCode, CString& name, CString& description, CString& value, CString& insertCode) const {
+    parentCode = m_strParentCode;
+    name = m_strName;
+    description = m_strDescription;
+    value = m_strValue;
+    insertCode = m_strInsertCode;
+  }
+
   int m_nCategoryID = 0;
   std::vector<std::pair<CString, CString>> m_insertPositions;
   BOOL m_bShowParent = TRUE;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "GridCtrlTableAttri.h"
 #include "XmlHelpers.h"
 
 namespace fieldsetfile {
@@ -16,24 +17,24 @@ constexpr char kRoot[] = "GridFieldConfig";
 constexpr char kTableName[] = "TableName";
 constexpr char kItemCount[] = "ItemCount";
 
-void AddText(const char* name, const CString& value, TiXmlElement* parent) {
+void AddTextElement(const char* name, const CString& value, TiXmlElement* parent) {
   auto* element = new TiXmlElement(name);  // owned by the parent once linked
   XmlAddText(value, element);
   parent->LinkEndChild(element);
 }
 
-void AddInt(const char* name, int value, TiXmlElement* parent) {
+void AddIntElement(const char* name, int value, TiXmlElement* parent) {
   auto* element = new TiXmlElement(name);  // owned by the parent once linked
   XmlAddIntText(value, element);
   parent->LinkEndChild(element);
 }
 
-void ReadText(const TiXmlElement* parent, const char* name, CString& target) {
+void ReadTextElement(const TiXmlElement* parent, const char* name, CString& target) {
   const TiXmlElement* element = parent->FirstChildElement(name);
-  if (element != nullptr && element->GetText() != nullptr) target = CString::FromUtf8(element->GetText());
+  if (element != nullptr && element->GetText() != nullptr) target = CStringFromUtf8(element->GetText());
 }
 
-void ReadInt(const TiXmlElement* parent, const char* name, int& target) {
+void ReadIntElement(const TiXmlElement* parent, const char* name, int& target) {
   const TiXmlElement* element = parent->FirstChildElement(name);
   if (element != nullptr && element->GetText() != nullptr) target = std::atoi(element->GetText());
 }
@@ -55,15 +56,15 @@ void AddItems(const CDBGridFieldSetList& settings, TiXmlElement* parent) {
     auto* item = new TiXmlElement(ItemName(index).ToUtf8().c_str());  // owned by ItemCount
     count->LinkEndChild(item);
     if (setting == nullptr) continue;
-    AddText("TableName", setting->TableName, item);
-    AddText("FieldName", setting->FieldName, item);
-    AddText("ShowName", setting->ShowName, item);
-    AddInt("bShow", setting->bShow, item);
-    AddInt("nSortId", setting->nSortId, item);
-    AddInt("bShowWeb", setting->bShowWeb, item);
-    AddText("TreeCate", setting->TreeCate, item);
-    AddInt("FieldType", setting->FieldType, item);
-    AddInt("MustFill", setting->MustFill, item);
+    AddTextElement("TableName", setting->TableName, item);
+    AddTextElement("FieldName", setting->FieldName, item);
+    AddTextElement("ShowName", setting->ShowName, item);
+    AddIntElement("bShow", setting->bShow, item);
+    AddIntElement("nSortId", setting->nSortId, item);
+    AddIntElement("bShowWeb", setting->bShowWeb, item);
+    AddTextElement("TreeCate", setting->TreeCate, item);
+    AddIntElement("FieldType", setting->FieldType, item);
+    AddIntElement("MustFill", setting->MustFill, item);
   }
 }
 
@@ -74,15 +75,15 @@ BOOL ReadItems(const TiXmlElement* count, CDBGridFieldSetList& settings) {
     const TiXmlElement* item = count->FirstChildElement(ItemName(i).ToUtf8().c_str());
     if (item == nullptr) return FALSE;
     CDBGridFieldSet setting;
-    ReadText(item, "TableName", setting.TableName);
-    ReadText(item, "FieldName", setting.FieldName);
-    ReadText(item, "ShowName", setting.ShowName);
-    ReadInt(item, "bShow", setting.bShow);
-    ReadInt(item, "nSortId", setting.nSortId);
-    ReadInt(item, "bShowWeb", setting.bShowWeb);
-    ReadText(item, "TreeCate", setting.TreeCate);
-    ReadInt(item, "FieldType", setting.FieldType);
-    ReadInt(item, "MustFill", setting.MustFill);
+    ReadTextElement(item, "TableName", setting.TableName);
+    ReadTextElement(item, "FieldName", setting.FieldName);
+    ReadTextElement(item, "ShowName", setting.ShowName);
+    ReadIntElement(item, "bShow", setting.bShow);
+    ReadIntElement(item, "nSortId", setting.nSortId);
+    ReadIntElement(item, "bShowWeb", setting.bShowWeb);
+    ReadTextElement(item, "TreeCate", setting.TreeCate);
+    ReadIntElement(item, "FieldType", setting.FieldType);
+    ReadIntElement(item, "MustFill", setting.MustFill);
     settings.AddCopy(setting);
   }
   return TRUE;
@@ -101,7 +102,7 @@ BOOL WriteScreenFile(const CString& path, const CDBGridFieldSetList* settings) {
   TiXmlDocument document;
   auto* root = new TiXmlElement(kRoot);  // owned by the document once linked
   document.LinkEndChild(root);
-  AddText(kTableName, u"xxxxxxxx", root);
+  AddTextElement(kTableName, u"xxxxxxxx", root);
   AddItems(*settings, root);
   return XmlSaveFile(document, path);
 }
@@ -115,7 +116,7 @@ BOOL WriteAllTablesFile(const CString& path) {
   auto* root = new TiXmlElement(kRoot);  // owned by the document once linked
   document.LinkEndChild(root);
   for (const auto& [name, list] : tables) {
-    AddText(kTableName, name, root);
+    AddTextElement(kTableName, name, root);
     AddItems(*list, root);
   }
   return XmlSaveFile(document, path);
@@ -137,7 +138,7 @@ BOOL ReadAllTablesFile(const CString& path, GridFieldSetMap& tables) {
   if (root == nullptr) return FALSE;
   for (const TiXmlElement* child = root->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
     if (child->ValueStr() != kTableName) continue;
-    const CString name = child->GetText() != nullptr ? CString::FromUtf8(child->GetText()) : CString();
+    const CString name = CStringFromUtf8(child->GetText());
     const TiXmlElement* items = child->NextSiblingElement();
     if (items == nullptr) break;
     child = items;

@@ -82,7 +82,8 @@ void BM_BuildRowsOneByOne(benchmark::State& state) {
   for (auto _ : state) {
     GridTableMap rows;
     for (int i = 0; i < list.GetCount(); ++i)
-      rows[i] = static_cast<const CDBViewWeavingOrderData*>(list.GetAtIndex(i))->ToCardRow(fields, 3);
+      CDBViewWeavingOrderList::ToCardTableRows(*static_cast<const CDBViewWeavingOrderData*>(list.GetAtIndex(i)),
+                                               rows[i], fields, 3);
     benchmark::DoNotOptimize(rows.size());
   }
 }

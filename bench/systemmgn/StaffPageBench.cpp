@@ -48,7 +48,7 @@ Fixture& Shared() {
     httpstest::UseLocalServiceAndLogin(f.server->Port(), f.server->CaCertPath(), f.server->FactoryCode(),
                                        f.server->AdminUser(), f.server->AdminPassword());
     theApp().g_factoryCode = CString(f.server->FactoryCode());
-    theApp().m_processList.RequestList(0);
+    theApp().g_processList.RequestList(0);
     // The menu tree: 150 PC items in 12 groups, each with two sub-permissions.
     CMenuTree tree;
     int id = 1;
@@ -88,7 +88,7 @@ void BM_StaffListRowsAndGrid(benchmark::State& state) {
       state.SkipWithError("the list failed");
       break;
     }
-    GridTableMap built = BuildStaffRows(*staff, theApp().m_processList);
+    GridTableMap built = BuildStaffRows(*staff, theApp().g_processList);
     rows = built.size();
     f.panel->SetTableData(built);
     f.panel->RefreshGrid(TRUE);

@@ -7,7 +7,7 @@
 //   BEGIN_MESSAGE_MAP(CMyDlg, CDialogEx)
 //     ON_WM_SIZE()
 //     ON_BN_CLICKED(IDC_SAVE, &CMyDlg::OnSave)
-//     ON_MESSAGE(UM_PAGE_PARAM, &CMyDlg::OnPageParam)
+//     ON_MESSAGE(UM_PAGE_OPEN_PARAM, &CMyDlg::OnPageParam)
 //     ON_REGISTERED_MESSAGE(UM_FILE_DOWNLOAD, &CMyDlg::OnFileDownload)
 //     ON_NOTIFY(NM_CLICK, IDC_TREE, &CMyDlg::OnTreeClick)
 //   END_MESSAGE_MAP()

@@ -299,8 +299,8 @@ TEST_F(RolePageActionE2eTest, EachRoleOnThePagesOfAdministration) {
           return Of(direct.Call(
               "POST", "/basic/user/insert/bind", "nUID=" + std::to_string(newId),
               "[{\"nProcessID\":" +
-                  std::to_string(theApp().m_processList.GetCount() > 0
-                                     ? static_cast<const CDBProcessData*>(theApp().m_processList.GetAtIndex(0))->ID
+                  std::to_string(theApp().g_processList.GetCount() > 0
+                                     ? static_cast<const CDBProcessData*>(theApp().g_processList.GetAtIndex(0))->ID
                                      : 0) +
                   "}]"));
         },

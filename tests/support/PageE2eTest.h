@@ -54,7 +54,7 @@ class PageE2eTest : public httpstest::HttpsE2eTest {
   void TearDown() override {
     CloseFrame();
     CloseTips();
-    theApp().m_processList.DeleteAll();
+    theApp().g_processList.DeleteAll();
     AfxSetMainWnd(nullptr);
     UiHooks::SetTip({});
     UiHooks::SetMessageBox({});

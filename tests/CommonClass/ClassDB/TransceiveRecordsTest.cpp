@@ -436,7 +436,8 @@ TEST(OrderCard, BadgesAgainstAFixedClock) {
     order.nJiaJi = c.urgent;
     order.isFinished = c.finished;
     order.dJiaohuoDate = c.due;
-    GridRowMap row = order.ToCardRow({u"UI_cWeaveState"}, 3);
+    GridRowMap row;
+    CDBViewWeavingOrderList::ToCardTableRows(order, row, {u"UI_cWeaveState"}, 3);
     const GridRowCell& badges = row.at(u"UI_cWeaveState");
     ASSERT_TRUE(badges.m_spOptions && badges.m_spNumbers);
     ASSERT_EQ(badges.m_spOptions->size(), 3u);
@@ -464,9 +465,12 @@ TEST(OrderCard, FieldForms) {
   order.nPrintCount = 2;
   order.cMainPic = u"front.jpg";
   order.isChecked = 0;
-  GridRowMap row = order.ToCardRow({u"fProcess", u"fUnitPrice", u"nBrPrintState", u"nPrPrintState", u"nPrintCount",
-                                    u"cMainPic", u"isChecked", u"fWasteYarnWeight", u"nJiaJi", u"nJiaJi", u"cPihao"},
-                                   3);
+  GridRowMap row;
+  CDBViewWeavingOrderList::ToCardTableRows(
+      order, row,
+      {u"fProcess", u"fUnitPrice", u"nBrPrintState", u"nPrPrintState", u"nPrintCount", u"cMainPic", u"isChecked",
+       u"fWasteYarnWeight", u"nJiaJi", u"nJiaJi", u"cPihao"},
+      3);
   EXPECT_EQ(row.size(), 10u);
   EXPECT_EQ(Utf8(row.at(u"fProcess").m_strText), "45.68%");
   EXPECT_EQ(row.at(u"fProcess").m_nValue1, 45);
@@ -512,7 +516,10 @@ TEST(OrderCard, OneBuilderForManyOrdersGivesEachItsOwnCard) {
     order.dJiaohuoDate = o.due;
     order.fProcess = o.progress;
     order.cMemo = u"备注";
-    const GridRowMap alone = order.ToCardRow(fields, 3), together = cards.Row(order);
+    GridRowMap card;
+    CDBViewWeavingOrderList::ToCardTableRows(order, card, fields, 3);
+    const GridRowMap& alone = card;
+    const GridRowMap together = cards.Row(order);
     ASSERT_EQ(alone.size(), 7u);
     ASSERT_EQ(together.size(), alone.size());
     for (auto a = alone.begin(), b = together.begin(); a != alone.end(); ++a, ++b) {

@@ -93,6 +93,12 @@ TEST(TableAttrRecord, FirstColumnOfAnIdOrIndexStays) {
   EXPECT_FALSE(IsTableColumnOrderSound(a));
 }
 
+TEST(TableAttrRecord, TextsOfTheFileAreDecodedFromUtf8) {
+  EXPECT_EQ(CStringFromUtf8("\xE7\xBA\xB8\xE7\xAD\x92\xE9\x87\x8D\xE9\x87\x8F"), u"纸筒重量");
+  EXPECT_EQ(CStringFromUtf8(""), CString());
+  EXPECT_EQ(CStringFromUtf8(nullptr), CString());
+}
+
 TEST(TableAttrRecord, CopyIsIndependent) {
   tag_GridCtrl_TableAtrri a;
   AddPlainColumn(a, 1, u"cName", u"名称");

@@ -47,7 +47,7 @@ class StartupDataE2e : public httpstest::HttpsE2eTest {
     return {app.m_faDanFangList.GetCount(),
             CDBDataDicList::GetShared()->GetCount(),
             CDBDicTreeItemList::GetShared()->GetCount(),
-            app.m_processList.GetCount(),
+            app.g_processList.GetCount(),
             CDBTreeClassSetList::GetShared()->GetCount(),
             CDBPersonInfo_VList::GetShared()->GetCount(),
             CDBSizePartList::GetShared()->GetCount(),

@@ -101,7 +101,7 @@ class ToolWindowsTest : public UiTest {
     RegisterToolWindowMaker(kOrderPictureWindowKey, [] { return std::make_unique<CFakePictureViewer>(); });
     RegisterToolWindowMaker(kProductDetailsWindowKey, [] { return std::make_unique<CFakeOrderWindow>(); });
     RegisterToolWindowMaker(kStatisticsPopupKey, [] { return std::make_unique<CToolDialog<CFakeDialog>>(); });
-    app.SetMaterialOrder(CString());
+    app.SetMaterialWindowOrder(CString());
     m_showPic = app.m_sysSet.SYS_ShowPic;
   }
   void TearDown() override {
@@ -109,7 +109,7 @@ class ToolWindowsTest : public UiTest {
     for (const char16_t* key :
          {kMaterialWindowKey, kOrderPictureWindowKey, kProductDetailsWindowKey, kStatisticsPopupKey})
       RegisterToolWindowMaker(key, {});
-    app.SetMaterialOrder(CString());
+    app.SetMaterialWindowOrder(CString());
     app.m_sysSet.SYS_ShowPic = m_showPic;
     UiTest::TearDown();
   }
@@ -125,9 +125,9 @@ TEST_F(ToolWindowsTest, EachIsMadeOnItsFirstShowRemadeOnceGoneAndReleasedAtExit)
   } cases[] = {
       {"material", [this](BOOL show) { return app.ShowMaterialWindow(show); },
        [this] { return app.GetMaterialWindow() ? &app.GetMaterialWindow()->Wnd() : nullptr; }},
-      {"production details", [this](BOOL show) { return app.ShowProductDetailsWindow(show); },
+      {"production details", [this](BOOL show) { return app.ShowScheduleDetailsWindow(show); },
        [this] { return app.GetProductDetailsWindow(); }},
-      {"statistics", [this](BOOL show) { return app.ShowStatisticsPopup(show); },
+      {"statistics", [this](BOOL show) { return app.ShowSendReceiveSumWindow(show); },
        [this] { return app.GetStatisticsPopup(); }},
       {"order picture", [this](BOOL show) { return app.ShowPictureWindow(show); },
        [this] { return app.GetOrderPictureViewer() ? &app.GetOrderPictureViewer()->Wnd() : nullptr; }},
@@ -160,16 +160,16 @@ TEST_F(ToolWindowsTest, EachIsMadeOnItsFirstShowRemadeOnceGoneAndReleasedAtExit)
 }
 
 TEST_F(ToolWindowsTest, OrdersReachAWindowOnlyWhileItExists) {
-  app.SetMaterialOrder(u"JG1");
-  app.SetProductDetailsOrder(u"JG1");
+  app.SetMaterialWindowOrder(u"JG1");
+  app.SetScheduleDetailsOrder(u"JG1");
   EXPECT_EQ(app.GetMaterialWindow(), nullptr);
   EXPECT_EQ(app.GetProductDetailsWindow(), nullptr);
   // Shown, the material window gets the kept order; the details window gets later ones.
   ASSERT_TRUE(app.ShowMaterialWindow(TRUE));
-  ASSERT_TRUE(app.ShowProductDetailsWindow(TRUE));
-  app.SetMaterialOrder(u"JG2");
-  app.SetProductDetailsOrder(u"JG2");
-  app.RelayVisualManagerChange();
+  ASSERT_TRUE(app.ShowScheduleDetailsWindow(TRUE));
+  app.SetMaterialWindowOrder(u"JG2");
+  app.SetScheduleDetailsOrder(u"JG2");
+  app.RefreshFloatingWindows();
   CWnd* material = &app.GetMaterialWindow()->Wnd();
   EXPECT_EQ(Orders(material), (std::vector<CString>{u"JG1", u"JG2"}));
   EXPECT_EQ(dynamic_cast<CFakeMaterialWindow*>(material)->m_nThemes, 1);
@@ -177,9 +177,9 @@ TEST_F(ToolWindowsTest, OrdersReachAWindowOnlyWhileItExists) {
   // With the window gone nothing is handed on; the material order is still kept.
   material->DestroyWindow();
   app.GetProductDetailsWindow()->DestroyWindow();
-  app.SetMaterialOrder(u"JG3");
-  app.SetProductDetailsOrder(u"JG3");
-  app.RelayVisualManagerChange();
+  app.SetMaterialWindowOrder(u"JG3");
+  app.SetScheduleDetailsOrder(u"JG3");
+  app.RefreshFloatingWindows();
   EXPECT_EQ(Orders(&app.GetMaterialWindow()->Wnd()), (std::vector<CString>{u"JG1", u"JG2"}));
   EXPECT_EQ(Orders(app.GetProductDetailsWindow()), std::vector<CString>{u"JG2"});
   ASSERT_TRUE(app.ShowMaterialWindow(TRUE));
@@ -233,7 +233,7 @@ TEST_F(ToolWindowsTest, TheNoticeTipIsFilledAndShownRemadeOnceGoneAndReleasedAtE
 
 TEST_F(ToolWindowsTest, AThemeChangeReachesTheNoticeTipOnlyWhileItExists) {
   // None yet: the change makes none.
-  app.RelayVisualManagerChange();
+  app.RefreshFloatingWindows();
   EXPECT_EQ(app.GetNoticeTip(), nullptr);
   CDBSysNotices notice;
   notice.ID = 73;
@@ -249,7 +249,7 @@ TEST_F(ToolWindowsTest, AThemeChangeReachesTheNoticeTipOnlyWhileItExists) {
     CDlgNotifyTip* tip = app.GetNoticeTip();
     ASSERT_NE(tip, nullptr);
     ShowHideCounter counter(*tip);
-    app.RelayVisualManagerChange();
+    app.RefreshFloatingWindows();
     EXPECT_EQ(counter.hides, c.hidesAndShows);
     EXPECT_EQ(counter.shows, c.hidesAndShows);
     EXPECT_EQ(Shown(tip), c.shown != FALSE);
@@ -259,10 +259,10 @@ TEST_F(ToolWindowsTest, AThemeChangeReachesTheNoticeTipOnlyWhileItExists) {
   }
   // Its window gone: nothing is shown, and no tip is made for the change.
   app.GetNoticeTip()->DestroyWindow();
-  app.RelayVisualManagerChange();
+  app.RefreshFloatingWindows();
   EXPECT_FALSE(Shown(app.GetNoticeTip()));
   app.ReleaseToolWindows();
-  app.RelayVisualManagerChange();
+  app.RefreshFloatingWindows();
   EXPECT_EQ(app.GetNoticeTip(), nullptr);
 }
 

@@ -110,7 +110,7 @@ TEST_F(MultiPageE2eTest, EachFieldTypeGetsItsCellAndThePagesKeysKeepTheirs) {
     EXPECT_EQ(grid.IsFieldEditable(c.key), c.editable);
     EXPECT_EQ(grid.IsFieldShown(c.key), CString(c.key) != u"cDeliveryDate");
   }
-  EXPECT_EQ(grid.GetInputOptions(u"cProName"), theApp().m_processList.GetNames());
+  EXPECT_EQ(grid.GetInputOptions(u"cProName"), theApp().g_processList.GetNames());
   EXPECT_EQ(categories, std::vector<CString>{u"颜色"});
   // A required integer is marked; a required date never is.
   EXPECT_TRUE(grid.IsFieldRequired(u"cUserDefine2"));

@@ -50,13 +50,13 @@ TEST_F(MultiPageE2eTest, APieceWorkOrdersAssigneesLeadTheWorkerPopUp) {
   CDlgTabMultiNew* page = Open(51);
   ASSERT_NE(page, nullptr);
   // 套口 binds zhangsan and lisi; it becomes a piece-work process.
-  const CDBProcessData* listed = theApp().m_processList.FindByName(u"套口");
+  const CDBProcessData* listed = theApp().g_processList.FindByName(u"套口");
   ASSERT_NE(listed, nullptr);
   CDBProcessData process;
   process.Copy(*listed);
   process.nFlag = 1;
   ASSERT_TRUE(process.RequestUpdate());
-  ASSERT_TRUE(theApp().m_processList.RequestList(0));
+  ASSERT_TRUE(theApp().g_processList.RequestList(0));
   const auto workerIds = [&] {
     GridTableMap rows;
     page->FillWorkerRows(rows);

@@ -176,7 +176,7 @@ TEST_F(MultiPageE2eTest, AnOrderHandedOverLoadsOnceAndTheSameOrderAgainSendsNoth
   ASSERT_EQ(second->m_quantities.count(u"M"), 1u);
   EXPECT_EQ(second->m_quantities.at(u"M"), CString(u"0"));
   loom::ui::testing::SaveScreenshot(*m_frame, "multi_send_order");
-  page->SendMessage(UM_PAGE_PARAM, reinterpret_cast<WPARAM>(&param), 0);
+  page->SendMessage(UM_PAGE_OPEN_PARAM, reinterpret_cast<WPARAM>(&param), 0);
   Commit(*page, u"cWeaveOrder", u"M01");
   EXPECT_EQ(m_requests.Count(kInfoForTrans), 1);
   // Without an order the recorded codes are not asked for.
@@ -801,8 +801,8 @@ TEST_F(MultiPageE2eTest, AWorkerWhoseNameMatchesABoundOneOnlyInLetterCaseIsRepla
   CDBProcessData linking;
   linking.cName = u"缝盘";
   ASSERT_GT(linking.RequestAdd(), 0);
-  theApp().m_processList.RequestList(0);
-  const CDBProcessData* sewing = theApp().m_processList.FindByName(u"缝盘");
+  theApp().g_processList.RequestList(0);
+  const CDBProcessData* sewing = theApp().g_processList.FindByName(u"缝盘");
   ASSERT_NE(sewing, nullptr);
   const long long sewingId = sewing->ID;
   // Amy and Bob, both bound to a new process.

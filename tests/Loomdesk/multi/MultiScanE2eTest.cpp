@@ -653,6 +653,21 @@ TEST_F(MultiScanE2eTest, LabelsCountSinglyOrAsTheirPackage) {
   EXPECT_EQ(page->OrderSent(), 12);
 }
 
+TEST_F(MultiScanE2eTest, AProcessChangeRebuildsTheTicketListOfTheCurrentOrder) {
+  MakeOrders(u"PW", 1, 2);
+  const auto tickets = Tickets(u"PW01");
+  CDlgTabMultiNew* page = OpenAtMachine(50, u"PW01");
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->HandleScanCode(tickets[0].cBarCode));
+  ASSERT_EQ(RowCodes(page->ActiveTicketList()), std::vector<CString>{tickets[0].cBarCode});
+  // At 套口 nothing of the order is entered yet: the list no longer shows 横机's ticket.
+  page->ChangeProcess(u"套口", FALSE);
+  ASSERT_EQ(page->Process().cName, CString(u"套口"));
+  EXPECT_EQ(page->CurrentOrder(), CString(u"PW01"));
+  EXPECT_TRUE(page->ActiveTicketList().TicketRows().empty());
+  EXPECT_EQ(OrderRows(page->ActiveTicketList()).size(), 0u);
+}
+
 TEST_F(MultiScanE2eTest, DeletingAnotherOrdersLastTicketErasesItsKeptEntryAndLeavesTheCurrentTotals) {
   MakeOrders(u"SO", 2, 2);
   const auto first = Tickets(u"SO01");

@@ -32,13 +32,13 @@ class CTestPage : public CTabDialog {
   }
   void OnNotifyActivePage(WPARAM wParam) override { m_notified.push_back(wParam); }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == UM_PAGE_PARAM) {
+    if (message == UM_PAGE_OPEN_PARAM) {
       // The parameter is read during the call (it may live on the opener's stack).
       m_params.push_back(wParam ? *reinterpret_cast<const int*>(wParam) : -1);
       m_raw.push_back(reinterpret_cast<void*>(wParam));
       return 0;
     }
-    if (message == UM_TAB_QUERY_CLOSE) return m_bRefuseClose ? 1 : 0;
+    if (message == UM_PAGE_QUERY_CLOSE) return m_bRefuseClose ? 1 : 0;
     if (message == UM_TAB_ACTIVATED || message == UM_TAB_HIDDEN || message == 5244) m_tabMessages.push_back(message);
     return CTabDialog::WindowProc(message, wParam, lParam);
   }

@@ -107,7 +107,7 @@ BEGIN_MESSAGE_MAP(CDlgSalaryReport, CTabDialog)
   ON_NOTIFY(DTN_DATETIMECHANGE, IDC_SR_START, &CDlgSalaryReport::OnDateChanged)
   ON_NOTIFY(DTN_DATETIMECHANGE, IDC_SR_END, &CDlgSalaryReport::OnDateChanged)
   ON_MESSAGE(UM_GRID_CLICK, &CDlgSalaryReport::OnGridClicked)
-  ON_MESSAGE(UM_TAB_QUERY_CLOSE, &CDlgSalaryReport::OnQueryCloseTab)
+  ON_MESSAGE(UM_PAGE_QUERY_CLOSE, &CDlgSalaryReport::OnQueryCloseTab)
 END_MESSAGE_MAP()
 
 CDlgSalaryReport::CDlgSalaryReport(CWnd* pParent) : CTabDialog(IDD, pParent) { RegisterPageTemplate(); }

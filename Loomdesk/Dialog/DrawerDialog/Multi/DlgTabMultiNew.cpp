@@ -104,8 +104,8 @@ BEGIN_MESSAGE_MAP(CDlgTabMultiNew, CTabDialog)
   ON_REGISTERED_MESSAGE(UM_STAFF_SELECTED, &CDlgTabMultiNew::OnStaffPickerAction)
   ON_REGISTERED_MESSAGE(BCGM_GRID_ITEM_BEGININPLACEEDIT, &CDlgTabMultiNew::OnInputGridBeginEdit)
   ON_MESSAGE(UM_INPUT_FIELD_COMMITTED, &CDlgTabMultiNew::OnInputFieldCommitted)
-  ON_MESSAGE(UM_TAB_QUERY_CLOSE, &CDlgTabMultiNew::OnQueryCloseTab)
-  ON_MESSAGE(UM_PAGE_PARAM, &CDlgTabMultiNew::OnOpenParam)
+  ON_MESSAGE(UM_PAGE_QUERY_CLOSE, &CDlgTabMultiNew::OnQueryCloseTab)
+  ON_MESSAGE(UM_PAGE_OPEN_PARAM, &CDlgTabMultiNew::OnOpenParam)
   ON_MESSAGE(UM_WAIT_BOX_POLL, &CDlgTabMultiNew::OnWaitBoxPoll)
   ON_WM_PAINT()
 END_MESSAGE_MAP()
@@ -124,11 +124,6 @@ void CDlgTabMultiNew::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, IDC_MULTI_MORE, m_moreButton);
   DDX_Control(pDX, IDC_MULTI_TEMPLATE, m_templateCombo);
   for (int i = 0; i < kYarnLabelCount; ++i) DDX_Control(pDX, static_cast<int>(kYarnLabelIds[i]), m_yarnLabels[i]);
-}
-
-void CDlgTabMultiNew::LogLater(const char* what) {
-  if (!m_loggedLater.insert(what).second) return;
-  LOG(WARNING) << "批量收发: " << what << " is not built yet";
 }
 
 void CDlgTabMultiNew::Speak(const CString& text) {
@@ -172,9 +167,9 @@ BOOL CDlgTabMultiNew::OnInitDialog() {
 
   CMultiDatasIns::GetInstance()->LoadSwitches();
   PageHost().ReloadGridFieldSet();
-  PageHost().m_processList.RequestList(0);
+  PageHost().g_processList.RequestList(0);
   m_staffList.RequestList(0);
-  m_inputGrid.SetInputOptions(u"cProName", PageHost().m_processList.GetNames());
+  m_inputGrid.SetInputOptions(u"cProName", PageHost().g_processList.GetNames());
   BuildSizeOrderList();
   FillTemplateList();
 
@@ -499,7 +494,7 @@ void CDlgTabMultiNew::LoadOrderIntoPage(BOOL fromOtherOrder) {
       if (setting && !setting->cProcessName.IsEmpty()) options.push_back(setting->cProcessName);
     }
   } else {
-    options = PageHost().m_processList.GetNames();
+    options = PageHost().g_processList.GetNames();
   }
   m_inputGrid.SetInputOptions(u"cProName", options);
 
@@ -615,7 +610,7 @@ void CDlgTabMultiNew::ChangeProcess(const CString& name, BOOL confirm) {
     m_inputGrid.SetInputValue(u"cProName", m_lastProcess);
     return;
   }
-  const CDBProcessData* found = PageHost().m_processList.FindByName(name);
+  const CDBProcessData* found = PageHost().g_processList.FindByName(name);
   if (!found) {
     LOG(WARNING) << "获取工序信息失败！";
     m_lastProcess.Empty();
@@ -668,7 +663,7 @@ void CDlgTabMultiNew::ChangeProcess(const CString& name, BOOL confirm) {
       m_currentOrder.Empty();
       RemoveOrder(copy);
       SelectOrder(copy);
-      LogLater("ticket list rebuild");
+      ReloadTicketList();
     }
     UpdateTotals();
     g_staffPickerFilter = 1;
@@ -698,14 +693,14 @@ BOOL CDlgTabMultiNew::ChangeWorker(const CString& name) {
   if (staff->cUserID == m_workerId) return TRUE;
   m_workerId = staff->cUserID;
   const std::vector<long long>& bound = BoundProcessesOf(*staff);
-  const CDBProcessData* current = PageHost().m_processList.FindByName(m_inputGrid.GetInputValue(u"cProName"));
+  const CDBProcessData* current = PageHost().g_processList.FindByName(m_inputGrid.GetInputValue(u"cProName"));
   CString processName;
   if (current && std::find(bound.begin(), bound.end(), current->ID) != bound.end()) {
     m_process.Copy(*current);
     processName = current->cName;
   } else {
     if (!bound.empty()) {
-      if (const CDBProcessData* first = DBFindById64<CDBProcessData>(PageHost().m_processList, bound.front())) {
+      if (const CDBProcessData* first = DBFindById64<CDBProcessData>(PageHost().g_processList, bound.front())) {
         processName = first->cName;
         m_process.Copy(*first);
       }
@@ -896,7 +891,7 @@ void CDlgTabMultiNew::BuildInputGridRows(CJumpGrid& grid) {
           [this](UINT_PTR rows, LPARAM) { return rows ? FillWorkerRows(*reinterpret_cast<GridTableMap*>(rows)) : 0; });
       InitInputGridTextRow(row, caption, key, staff.release(), FALSE, TRUE, required);
     } else if (is(key, u"cProName")) {
-      InitInputGridComboRow(row, caption, key, PageHost().m_processList.GetNames(), FALSE, TRUE, required);
+      InitInputGridComboRow(row, caption, key, PageHost().g_processList.GetNames(), FALSE, TRUE, required);
     } else if (is(key, u"cWeaveOrder")) {
       InitInputGridTextRow(row, caption, key, CMultiInputGrid::MakeOrderPopupItem().release(), FALSE, TRUE, required);
     } else if (is(key, u"fUnitGongJia")) {
@@ -1199,7 +1194,7 @@ int CDlgTabMultiNew::FillWorkerRows(GridTableMap& rows) {
   }
   g_staffPickerFilter = process.IsEmpty() ? 0 : 1;
   if (!process.IsEmpty()) {
-    if (const CDBProcessData* found = PageHost().m_processList.FindByName(process)) {
+    if (const CDBProcessData* found = PageHost().g_processList.FindByName(process)) {
       g_staffPickerProcessId = static_cast<int>(found->ID);
       std::erase_if(staff, [&](const CDBPersonInfo_VData* member) {
         const auto& bound = member->m_vecBindProcess;

@@ -203,8 +203,6 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   // Unsaved counts; set by the count and yarn grids.
   void SetInputDirty(BOOL dirty) { m_bInputDirty = dirty; }
   BOOL IsInputDirty() const { return m_bInputDirty; }
-  // The operations not built yet, each named once in the log.
-  const std::set<std::string>& LoggedLater() const { return m_loggedLater; }
 
   // ---- scanning ----
   // TRUE when the ticket or label was checked, weighed, saved and entered.
@@ -283,8 +281,6 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   void SetRateCell(double rate);
   // The worker's bound processes, fetched once per worker for the page's life.
   const std::vector<long long>& BoundProcessesOf(const CDBPersonInfo_VData& staff);
-  // A step of a later part of the page: one log line the first time.
-  void LogLater(const char* what);
   void Speak(const CString& text);
   // A refusal of a scan: the red tip (or the error-level pop-up) and the spoken word; FALSE.
   BOOL RefuseScan(const ScanRefusal& refusal);
@@ -306,6 +302,8 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   void CreateTicketLists();
   void OnTicketListClosed();
   void PushTicketData();
+  // The active ticket list emptied, given the page's data again and rebuilt.
+  void ReloadTicketList();
   void Tip(const CString& text) const;
   // After a save: nothing kept, the ticket list empty, the current order fetched again.
   void ReloadAfterSave();
@@ -355,7 +353,6 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   CString m_editStartText;
   std::vector<CString> m_pieceWorkAssignees;
   std::map<long long, std::vector<long long>> m_boundProcessCache;
-  std::set<std::string> m_loggedLater;
   std::vector<CString> m_sizeOrder;
   std::vector<CountHeaderGroup> m_countHeaderGroups;
   std::vector<std::pair<int, CString>> m_missingSizeCells;  // row, field

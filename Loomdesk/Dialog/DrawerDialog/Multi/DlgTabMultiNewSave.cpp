@@ -285,10 +285,7 @@ void CDlgTabMultiNew::OnInputUnsent() {
     RemoveOrder(copy);
     m_bInputDirty = FALSE;
     SelectOrder(copy);
-    CDlgMultiBarCode& list = ActiveTicketList();
-    list.ClearTicketRows();
-    PushTicketData();
-    list.RebuildTicketRows();
+    ReloadTicketList();
     RebuildCountGrid();
     UpdateTotals();
   }

@@ -98,6 +98,13 @@ void CDlgTabMultiNew::PushTicketData() {
   ActiveTicketList().SetData(scanList, scanTotals, currentTickets, orderInputs, m_orderRd);
 }
 
+void CDlgTabMultiNew::ReloadTicketList() {
+  CDlgMultiBarCode& list = ActiveTicketList();
+  list.ClearTicketRows();
+  PushTicketData();
+  list.RebuildTicketRows();
+}
+
 // ---- scanning ------------------------------------------------------------------------------------
 
 std::optional<double> CDlgTabMultiNew::WeighTicket(double start) {
@@ -126,7 +133,7 @@ std::optional<double> CDlgTabMultiNew::WeighTicket(double start) {
 }
 
 BOOL CDlgTabMultiNew::TakeAssignee(const CDBBarCodeRdData& ticket) {
-  const CDBProcessData* machine = PageHost().m_processList.FindFirstWithFlag();
+  const CDBProcessData* machine = PageHost().g_processList.FindFirstWithFlag();
   const CString machineProcess = machine ? machine->cName : CString();
   const AssigneeStep step =
       DecideAssignee(ticket.cAssignName, m_inputGrid.GetInputValue(u"cUserID"), m_inputGrid.GetInputValue(u"cProName"),

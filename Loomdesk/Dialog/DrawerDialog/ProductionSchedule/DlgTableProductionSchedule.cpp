@@ -84,7 +84,7 @@ BEGIN_MESSAGE_MAP(CDlgTableProductionSchedule, CTabDialog)
   ON_BN_CLICKED(IDC_SCHEDULE_REFRESH, &CDlgTableProductionSchedule::OnRefreshClicked)
   ON_BN_CLICKED(IDC_SCHEDULE_SHOW_TABLE, &CDlgTableProductionSchedule::OnShowTable)
   ON_BN_CLICKED(IDC_SCHEDULE_SHOW_CHART, &CDlgTableProductionSchedule::OnShowChart)
-  ON_MESSAGE(UM_PAGE_PARAM, &CDlgTableProductionSchedule::OnOpenWithParam)
+  ON_MESSAGE(UM_PAGE_OPEN_PARAM, &CDlgTableProductionSchedule::OnOpenWithParam)
 END_MESSAGE_MAP()
 
 CDlgTableProductionSchedule::CDlgTableProductionSchedule(CWnd* pParent) : CTabDialog(IDD, pParent) {

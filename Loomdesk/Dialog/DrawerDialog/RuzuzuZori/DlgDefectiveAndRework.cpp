@@ -107,7 +107,7 @@ BEGIN_MESSAGE_MAP(CDlgDefectiveAndRework, CTabDialog)
   ON_MESSAGE(UM_RELOAD_PAGE, &CDlgDefectiveAndRework::OnQueryCurrentPage)
   ON_MESSAGE(UM_GRID_REQUERY, &CDlgDefectiveAndRework::OnPanelRequery)
   ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgDefectiveAndRework::OnPanelPageChanged)
-  ON_MESSAGE(UM_PAGE_PARAM, &CDlgDefectiveAndRework::OnPageActivated)
+  ON_MESSAGE(UM_PAGE_OPEN_PARAM, &CDlgDefectiveAndRework::OnPageActivated)
   ON_MESSAGE(kReworkIgnoredMessage, &CDlgDefectiveAndRework::OnIgnored)
   ON_REGISTERED_MESSAGE(UM_STAFF_SELECTED, &CDlgDefectiveAndRework::OnStaffPickAction)
   ON_MESSAGE(kReworkFieldSetSaved, &CDlgDefectiveAndRework::OnGridFieldSetChanged)
@@ -164,7 +164,7 @@ BOOL CDlgDefectiveAndRework::OnInitDialog() {
 
   if (!m_pStaffList) m_pStaffList = std::make_unique<CDBPersonInfo_VList>();
   m_pStaffList->RequestList(1);
-  PageHost().m_processList.RequestList(0);
+  PageHost().g_processList.RequestList(0);
 
   m_bFirstSetup = 1;
   m_mapStaffProcesses.clear();
@@ -234,7 +234,7 @@ void CDlgDefectiveAndRework::OnFieldDisplaySettings() {
   const CString staff = InputValue(u"cUserName"), processName = InputValue(u"cProName");
   BuildInputGridRows();
   ClearInputOrderValues();
-  const CDBProcessData* process = PageHost().m_processList.FindByName(processName);
+  const CDBProcessData* process = PageHost().g_processList.FindByName(processName);
   if (process) SetInputGridValue(m_pInputGrid.get(), u"cProName", processName);
   if (!staff.IsEmpty()) SetInputGridValue(m_pInputGrid.get(), u"cUserName", staff);
   RefreshWorkerOptions(process ? processName : CString(), InputValue(u"cUserName"), process ? process->ID : 0);
@@ -338,7 +338,7 @@ void CDlgDefectiveAndRework::OnDestroy() {
   StoreReworkValue(kReworkSplitKey, CString(std::to_string(m_nSplitPos)));
   StoreReworkValue(kReworkStaffKey, GetInputStaffId());
   CString processId;
-  if (const CDBProcessData* process = PageHost().m_processList.FindByName(InputValue(u"cProName")))
+  if (const CDBProcessData* process = PageHost().g_processList.FindByName(InputValue(u"cProName")))
     processId = CString(std::to_string(process->ID));
   StoreReworkValue(kReworkProcessKey, processId);
   if (m_pDateButton && m_pDateButton->GetSafeHwnd()) StoreDateRangeButton(*m_pDateButton, kReworkSection);

@@ -19,7 +19,7 @@
 namespace {
 
 const CDBProcessData* ProcessWithId(long long id) {
-  const CDBProcessList& processes = PageHost().m_processList;
+  const CDBProcessList& processes = PageHost().g_processList;
   for (int i = 0; i < processes.GetCount(); ++i)
     if (const CDBProcessData* process = processes.GetAtIndex(i); process && process->ID == id) return process;
   return nullptr;
@@ -173,7 +173,7 @@ CString CDlgDefectiveAndRework::GetInputProcessName() const { return InputValue(
 
 void CDlgDefectiveAndRework::OnProcessChosen(const CString& processName) {
   long long processId = 0;
-  if (const CDBProcessData* process = PageHost().m_processList.FindByName(processName))
+  if (const CDBProcessData* process = PageHost().g_processList.FindByName(processName))
     processId = process->ID;
   else
     LOG(ERROR) << "获取工序信息失败！";
@@ -219,7 +219,7 @@ void CDlgDefectiveAndRework::OnWorkerChosen(const CString& workerName) {
   if (cached == m_mapStaffProcesses.end())
     cached = m_mapStaffProcesses.emplace(staff->ID, CDBUserBindProcessList::RequestProcessIDsOfUser(staff->ID)).first;
   const std::vector<long long>& bound = cached->second;
-  const CDBProcessData* current = PageHost().m_processList.FindByName(InputValue(u"cProName"));
+  const CDBProcessData* current = PageHost().g_processList.FindByName(InputValue(u"cProName"));
   if (current && current->ID != 0 && std::find(bound.begin(), bound.end(), current->ID) != bound.end()) return;
   const CDBProcessData* first = bound.empty() ? nullptr : ProcessWithId(bound.front());
   SetInputGridValue(m_pInputGrid.get(), u"cProName", first ? first->cName : CString());
@@ -308,7 +308,7 @@ BOOL CDlgDefectiveAndRework::BuildRecordFromInput(CDBDefectiveAndReworkRdData& r
     ShowTipPopup(u"请选择工序！", 2, 2);
     return FALSE;
   }
-  const CDBProcessData* process = PageHost().m_processList.FindByName(processName);
+  const CDBProcessData* process = PageHost().g_processList.FindByName(processName);
   if (!process) {
     ShowTipPopup(u"获取工序信息出错！", 2, 2);
     return FALSE;

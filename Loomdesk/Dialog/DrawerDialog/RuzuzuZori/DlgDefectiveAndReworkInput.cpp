@@ -34,7 +34,7 @@ constexpr int kReworkOrdersShown = 50;
 constexpr int kStaffManagementFunction = 209;
 
 const CDBProcessData* ReworkProcessById(long long id) {
-  const CDBProcessList& processes = PageHost().m_processList;
+  const CDBProcessList& processes = PageHost().g_processList;
   for (int i = 0; i < processes.GetCount(); ++i)
     if (const CDBProcessData* process = processes.GetAtIndex(i); process && process->ID == id) return process;
   return nullptr;
@@ -105,7 +105,7 @@ void CDlgDefectiveAndRework::BuildInputGridRows() {
     const BOOL required = field->MustFill != 0;
     CBCGPGridRow* row = m_pInputGrid->CreateRow(m_pInputGrid->GetColumnCount());
     if (IsReworkKey(key, u"cProName")) {
-      InitInputGridComboRow(row, field->ShowName, key, PageHost().m_processList.GetNames(), FALSE, TRUE, required);
+      InitInputGridComboRow(row, field->ShowName, key, PageHost().g_processList.GetNames(), FALSE, TRUE, required);
     } else if (IsReworkKey(key, u"cReason")) {
       InitInputGridComboRow(row, field->ShowName, key, reasons, FALSE, TRUE, required);
     } else if (auto cell = MakeInputCell(key)) {
@@ -181,7 +181,7 @@ CString CDlgDefectiveAndRework::StaffNameOf(const CString& staffId) const {
 int CDlgDefectiveAndRework::ListStaffForProcess(GridTableMap& rows) {
   rows.clear();
   // Every binding is fetched; with a process set only that process's (by its whole id).
-  const CDBProcessData* process = PageHost().m_processList.FindByName(InputValue(u"cProName"));
+  const CDBProcessData* process = PageHost().g_processList.FindByName(InputValue(u"cProName"));
   m_bindList.RequestFrBindList(CString());
   CEditPopupDlg_PersonInfo::s_nSearchMode = process ? 1 : 0;
   if (process) CEditPopupDlg_PersonInfo::s_nProcessID = static_cast<int>(process->ID);

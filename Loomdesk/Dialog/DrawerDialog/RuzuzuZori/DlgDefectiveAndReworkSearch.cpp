@@ -30,7 +30,7 @@ void CDlgDefectiveAndRework::InitFilterControls() {
   m_cmbProcess.SetRedraw(FALSE);
   m_cmbProcess.ResetContent();
   m_cmbProcess.SetItemData(m_cmbProcess.AddString(u"全部"), 0);
-  const CDBProcessList& processes = PageHost().m_processList;
+  const CDBProcessList& processes = PageHost().g_processList;
   for (int i = 0; i < processes.GetCount(); ++i)
     if (const CDBProcessData* process = processes.GetAtIndex(i))
       // The whole 64-bit id: the item data holds it.
@@ -89,7 +89,7 @@ void CDlgDefectiveAndRework::QueryRecords(int nPage) {
   m_strLastBody = ReworkSearchBody(filters, m_mapStaffNameToId, factory, panel, page, rows);
   GridTableMap table;
   if (records.RequestPage(m_strLastBody, &totals)) {
-    const CDBProcessList& processes = PageHost().m_processList;
+    const CDBProcessList& processes = PageHost().g_processList;
     const auto staffName = [this](const CString& id) { return StaffNameOf(id); };
     for (int i = 0; i < records.GetCount(); ++i)
       if (const auto* record = dynamic_cast<const CDBDefectiveAndReworkRdData*>(records.GetAtIndex(i)))

@@ -309,9 +309,7 @@ BOOL CDlgWeaveOrderNew::OnInitDialog() {
   LoadRememberedProcesses();
   LoadYarnColors();
 
-  m_menuMore.DestroyMenu();
-  m_menuMore.LoadMenu(IDR_WEAVNEW_MORE);
-  if (CMenu* more = m_menuMore.GetSubMenu(0)) m_btnMore.m_hMenu = more->GetSafeHmenu();
+  AttachMoreMenu();
   SetDlgItemText(IDC_WEAVNEW_ORDERNO, CString());
   CreateRedFonts();
   SetHyperlinkStyle(m_linkHelpVideo, u"帮助视频");
@@ -480,9 +478,7 @@ void CDlgWeaveOrderNew::RunMoreCommand(UINT nCommand) {
       ImportPatternRoomStyle();
       break;
     default:
-      if (nCommand >= ID_WEAVNEW_WEIGHTSET && nCommand <= ID_WEAVNEW_ZEROSTOCK)
-        LOG(INFO) << "order entry: command " << nCommand << " is not built yet";
-      break;
+      break;  // not a command of the menu
   }
 }
 
@@ -492,8 +488,6 @@ void CDlgWeaveOrderNew::OnShowPanelsChanged() {
   m_bShowProcessList = IsDlgButtonChecked(IDC_WEAVNEW_SHOWPROCESS) ? 1 : 0;
   Relayout();
 }
-
-void CDlgWeaveOrderNew::OnNotBuilt() { LOG(INFO) << "order entry: this command is not built yet"; }
 
 CRect CDlgWeaveOrderNew::TakePlace(UINT nFrameId, const CRect& fallback) {
   CWnd* place = GetDlgItem(static_cast<int>(nFrameId));
@@ -624,7 +618,7 @@ LRESULT CDlgWeaveOrderNew::OnUpdateDictionary(WPARAM, LPARAM) {
 
 void CDlgWeaveOrderNew::LoadRememberedProcesses() {
   m_vecCheckedProcesses.clear();
-  const CDBProcessList& processes = PageHost().m_processList;
+  const CDBProcessList& processes = PageHost().g_processList;
   CString count;
   ReadIniString(kProcessSection, u"ProCount", count);
   if (count.IsEmpty()) {
@@ -969,6 +963,12 @@ void CDlgWeaveOrderNew::GoToStockQuery() {
   SendMessage(UM_WEAVNEW_END_WAIT, 0, 0);
   if (CDlgWeavingOrdSearchDetail* host = HostPopup()) host->CloseWith(FALSE);
   OpenFunctionTab(kStockQueryFunction, reinterpret_cast<LPARAM>(&style));
+}
+
+void CDlgWeaveOrderNew::AttachMoreMenu() {
+  m_menuMore.DestroyMenu();
+  m_menuMore.LoadMenu(IDR_WEAVNEW_MORE);
+  if (CMenu* more = m_menuMore.GetSubMenu(0)) m_btnMore.m_hMenu = more->GetSafeHmenu();
 }
 
 void CDlgWeaveOrderNew::CreateRedFonts() {

@@ -155,6 +155,8 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   void GoToProcessManagement();
   void GoToStockQuery();
   void ShowWaitBox(const CString& strText);
+  // Menu 1079's first pop-up becomes the 更多功能 button's menu.
+  void AttachMoreMenu();
   // Red text in its own font for the hint, the total, the order number and the costs.
   void CreateRedFonts();
   // Enter in the header grid moves to the row below.
@@ -199,7 +201,7 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   void SelectPiecesView(UINT nCommand);
   void RequestSizeColorNums();
   void ShowSizeNumbers();
-  void ShowSizeCellNumbers(const CString& size, int row);
+  void ShowCellCount(const CString& size, int row);
   // The texts of the piece-number request's colour lists ("'a','b'").
   void SizeColorNumsLists(CString& colors, CString& names);
   // The rows handed to both panels (and kept in m_mapMatrixRows); refreshes both.
@@ -301,7 +303,6 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   afx_msg void OnFieldSettings();
   afx_msg void OnShowPanelsChanged();
   afx_msg LRESULT OnUpdateDictionary(WPARAM wParam, LPARAM lParam);
-  afx_msg void OnNotBuilt();
   afx_msg LRESULT OnComGridEndEditMsg(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnMainClrChange(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnColorPicked(WPARAM wParam, LPARAM lParam);

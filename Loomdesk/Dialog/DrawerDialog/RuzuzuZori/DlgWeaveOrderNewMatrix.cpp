@@ -267,11 +267,11 @@ LRESULT CDlgWeaveOrderNew::OnComGridEndEditMsg(WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (!IsSizeField(field)) return 1;
-  if (!m_bSkipCellNumbersOnce) ShowSizeCellNumbers(field, row);
+  if (!m_bSkipCellNumbersOnce) ShowCellCount(field, row);
   m_bSkipCellNumbersOnce = 0;
   CString text;
   m_pGridColorSizes->GetCellText(text, row, field);
-  if (!IsQuantityText(StripDoneCount(text))) {
+  if (!IsQuantityText(StripCountPrefix(text))) {
     m_pGridColorSizes->SetCellText(u"0", row, field);
     ShowColoredTip(u"件数输入非法！", RGB(255, 0, 0), 2, this);
     m_pGridColorInfo->RefreshGrid(TRUE);
@@ -291,7 +291,7 @@ LRESULT CDlgWeaveOrderNew::OnMatrixCellClick(WPARAM wParam, LPARAM lParam) {
   m_bSkipCellNumbersOnce = 0;
   CString text;
   panel->GetCellText(text, cell->nRow, field);
-  panel->SetCellText(StripDoneCount(text), cell->nRow, field);
+  panel->SetCellText(StripCountPrefix(text), cell->nRow, field);
   return 1;
 }
 
@@ -513,15 +513,15 @@ void CDlgWeaveOrderNew::ShowSizeNumbers() {
   if (!m_bOpenExisting || !m_pGridColorSizes) return;
   const int rows = m_pGridColorSizes->GetDataRowCount();
   for (int row = 0; row < rows; ++row)
-    for (const CString& size : m_setOrderSizes) ShowSizeCellNumbers(size, row);
+    for (const CString& size : m_setOrderSizes) ShowCellCount(size, row);
   m_pGridColorSizes->RefreshGrid(TRUE);
 }
 
-void CDlgWeaveOrderNew::ShowSizeCellNumbers(const CString& size, int row) {
+void CDlgWeaveOrderNew::ShowCellCount(const CString& size, int row) {
   if (!m_pGridColorSizes || !m_pGridColorInfo) return;
   CString text, color, name;
   m_pGridColorSizes->GetCellText(text, row, size);
-  const CString quantity = StripDoneCount(text);
+  const CString quantity = StripCountPrefix(text);
   m_pGridColorInfo->GetCellText(color, row, u"MainColor");
   m_pGridColorInfo->GetCellText(name, row, u"MainColorInfo");
   CString shown;
@@ -671,7 +671,7 @@ void CDlgWeaveOrderNew::ApplySizes(const std::set<CString>& sizes) {
   BuildMatrixColumns(m_mapSizeOrder, sizes, right);
   CopyMatrixTableLook(left, right);
   GridTableMap rows = MatrixRows();
-  for (auto& [key, row] : rows) NormaliseMatrixRow(sizes, row, FALSE, 0.0, m_bCopyMode);
+  for (auto& [key, row] : rows) NormaliseRow(sizes, row, FALSE, 0.0, m_bCopyMode);
   m_pGridColorSizes->SetTableAttrAndData(right, rows, 2);
   m_pGridColorSizes->RefreshGrid(TRUE);
   UpdateTotalPieces();

@@ -283,7 +283,7 @@ void CDlgWeaveOrderNew::InitNewOrder() {
   }
   if (!m_bCopyMode && m_pGridColorSizes) {
     GridTableMap rows = MatrixRows();
-    for (auto& [key, row] : rows) NormaliseMatrixRow(m_setOrderSizes, row, FALSE, 0.0, m_bCopyMode);
+    for (auto& [key, row] : rows) NormaliseRow(m_setOrderSizes, row, FALSE, 0.0, m_bCopyMode);
     SetMatrixColumnsAndRows(m_setOrderSizes, rows);
     UpdateTotalPieces();
   }

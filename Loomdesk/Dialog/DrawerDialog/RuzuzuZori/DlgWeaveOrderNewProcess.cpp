@@ -55,7 +55,7 @@ void CDlgWeaveOrderNew::CreateProcessGrid() {
   m_gridProcess.SetColumnVisible(kColId, FALSE);
   m_gridProcess.SetVisualManagerColorTheme(1, 1, 1, 1);
   m_gridProcess.ShowWindow(SW_SHOW);
-  const CDBProcessList& processes = PageHost().m_processList;
+  const CDBProcessList& processes = PageHost().g_processList;
   for (int i = 0; i < processes.GetCount(); ++i)
     if (const CDBProcessData* process = processes.GetAtIndex(i)) AppendProcessRow(*process);
   m_gridProcess.AdjustLayout();
@@ -110,7 +110,7 @@ void CDlgWeaveOrderNew::ApplyHeaderEdit(WPARAM wParam, const BCGPGRID_ITEM_INFO*
 
 void CDlgWeaveOrderNew::InitDefaultWage() {
   if (!FindInputGridRow(&m_gridHeader, u"fWages")) return;
-  const CDBProcessList& processes = PageHost().m_processList;
+  const CDBProcessList& processes = PageHost().g_processList;
   for (int i = 0; i < processes.GetCount(); ++i) {
     const CDBProcessData* process = processes.GetAtIndex(i);
     if (process && (process->nFlag & 1)) {

@@ -258,7 +258,7 @@ void CDlgWeaveOrderNew::SaveNewOrder() {
   SaveRememberedChain();
   PrepareOrderBase();
   if (!RecalcPageYarnWeights()) return;
-  m_listProset.SortByProcessList(PageHost().m_processList);
+  m_listProset.SortByProcessList(PageHost().g_processList);
   m_orderRd.cUCode = PageHost().g_factoryCode;
   SetMainPictureName();
   m_strLastSaveBody = BuildSaveBody(-1);
@@ -335,7 +335,7 @@ void CDlgWeaveOrderNew::SaveLoadedOrder() {
 
   // The questions come now; what they decide is sent once the order is stored.
   const BOOL carryRates = AskRateCarryOver();
-  m_listProset.SortByProcessList(PageHost().m_processList);
+  m_listProset.SortByProcessList(PageHost().g_processList);
   AskStockInDeletion();
   if (printed && !m_mapColorGroupsLoaded.empty() && m_mapColorGroupsLoaded.size() == m_mapColorGroupsSaved.size())
     for (const auto& [position, key] : m_mapColorGroupsLoaded)

@@ -85,11 +85,11 @@ GridRowMap StyleMatrixRow(const CDBStyleMgnDeatilList& lines, const std::set<CSt
     GridRowSetCell(row, u"MatchColor", line.cMatchClrName);
     GridRowSetCell(row, u"MatchColorInfo", line.cMatchClrInfo);
     sizes.insert(line.cChiMa);
-    NormaliseMatrixRow(sizes, row, FALSE, 0.0, FALSE);
+    NormaliseRow(sizes, row, FALSE, 0.0, FALSE);
   });
   if (!anyLine) {
     if (sizes.empty()) sizes = allSizes;
-    NormaliseMatrixRow(sizes, row, FALSE, 0.0, FALSE);
+    NormaliseRow(sizes, row, FALSE, 0.0, FALSE);
   }
   return row;
 }

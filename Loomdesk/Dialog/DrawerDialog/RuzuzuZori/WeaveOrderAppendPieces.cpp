@@ -97,7 +97,7 @@ int ApplyAppendedPieces(GridTableMap& pageRows, const GridTableMap& typed, const
       const int count = LeadingInt(cell.m_strText);
       if (count <= 0) continue;
       counts.emplace_back(field, count);
-      target->second.m_strText = CountText(LeadingInt(StripDoneCount(target->second.m_strText)) + count);
+      target->second.m_strText = CountText(LeadingInt(StripCountPrefix(target->second.m_strText)) + count);
       if (total != row.end()) total->second.m_strText = CountText(LeadingInt(total->second.m_strText) + count);
     }
     std::stable_sort(counts.begin(), counts.end(), [&](const auto& a, const auto& b) {

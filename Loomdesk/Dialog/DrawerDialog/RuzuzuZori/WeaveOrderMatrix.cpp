@@ -39,7 +39,7 @@ BOOL IsSizeField(const CString& field) {
   return TRUE;
 }
 
-CString StripDoneCount(CString text) {
+CString StripCountPrefix(CString text) {
   const int slash = text.Find(u'/');
   return slash >= 0 ? text.Mid(slash + 1) : text;
 }
@@ -146,7 +146,7 @@ CString MatrixCellText(const GridRowMap& row, const CString& field) {
   return it == row.end() ? CString() : it->second.m_strText;
 }
 
-void NormaliseMatrixRow(const MatrixSizeSet& sizes, GridRowMap& row, BOOL bReset, double weight, BOOL bCopyMode) {
+void NormaliseRow(const MatrixSizeSet& sizes, GridRowMap& row, BOOL bReset, double weight, BOOL bCopyMode) {
   if (bReset) row.clear();
   MatrixRowValues values;
   values.strMainColor = MatrixCellText(row, u"MainColor");
@@ -165,20 +165,20 @@ void NormaliseMatrixRow(const MatrixSizeSet& sizes, GridRowMap& row, BOOL bReset
 
 GridRowMap EmptyMatrixRow(const MatrixSizeSet& sizes, double weight, BOOL bCopyMode) {
   GridRowMap row;
-  NormaliseMatrixRow(sizes, row, TRUE, weight, bCopyMode);
+  NormaliseRow(sizes, row, TRUE, weight, bCopyMode);
   return row;
 }
 
 int MatrixRowTotal(const GridRowMap& row) {
   int total = 0;
   for (const auto& [field, cell] : row)
-    if (IsSizeField(field)) total += LeadingInt(StripDoneCount(cell.m_strText));
+    if (IsSizeField(field)) total += LeadingInt(StripCountPrefix(cell.m_strText));
   return total;
 }
 
 int MatrixTotalPieces(const GridTableMap& rows) {
   int total = 0;
-  for (const auto& [key, row] : rows) total += LeadingInt(StripDoneCount(MatrixCellText(row, u"SumNum")));
+  for (const auto& [key, row] : rows) total += LeadingInt(StripCountPrefix(MatrixCellText(row, u"SumNum")));
   return total;
 }
 

@@ -34,7 +34,7 @@ struct MatrixRowValues {
 // FALSE for the thirteen fixed fields of a matrix row (case-sensitive), TRUE for a size.
 BOOL IsSizeField(const CString& field);
 // The text after the first "/" ("12/40" -> "40"); a text without one stays.
-CString StripDoneCount(CString text);
+CString StripCountPrefix(CString text);
 // The leading integer of a text (0 when it has none).
 int LeadingInt(const CString& text);
 // TRUE for an empty text or one made only of the digits 0-9.
@@ -53,7 +53,7 @@ void CollectSizeColumns(const tag_GridCtrl_TableAtrri& attr, MatrixSizeSet& size
 void BuildMatrixRow(const MatrixRowValues& values, BOOL bCopyMode, GridRowMap& row);
 // The row rebuilt for the sizes, keeping its colours, remark, group number, weight and the
 // quantities of sizes that stay; with reset it starts empty and takes the weight.
-void NormaliseMatrixRow(const MatrixSizeSet& sizes, GridRowMap& row, BOOL bReset, double weight, BOOL bCopyMode);
+void NormaliseRow(const MatrixSizeSet& sizes, GridRowMap& row, BOOL bReset, double weight, BOOL bCopyMode);
 // An empty row for the sizes: no colours, "RowNo" -1, every size "0".
 GridRowMap EmptyMatrixRow(const MatrixSizeSet& sizes, double weight, BOOL bCopyMode);
 

@@ -49,7 +49,7 @@ void AddColorsToMap(ColorMap& map, const CString& mainColor, const CString& main
 std::map<CString, int> RowPiecesBySize(const GridRowMap& row) {
   std::map<CString, int> pieces;
   for (const auto& [field, cell] : row)
-    if (IsSizeField(field)) pieces[field] = LeadingInt(StripDoneCount(cell.m_strText));
+    if (IsSizeField(field)) pieces[field] = LeadingInt(StripCountPrefix(cell.m_strText));
   return pieces;
 }
 

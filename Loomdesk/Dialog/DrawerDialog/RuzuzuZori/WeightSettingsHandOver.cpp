@@ -48,7 +48,7 @@ void SetPerWeight(WeightSettingsPage& page, double perWeight) {
   }
 }
 
-CString GetWasteYarnWeightText(const WeightSettingsPage& page) {
+CString GetWasteYarnWeight(const WeightSettingsPage& page) {
   CString text;
   text.Format(u"%.4lf", _wtof(HeaderText(page, u"fWasteYarnWeight")));
   return text;
@@ -83,7 +83,7 @@ void HandOverToColorScale(const WeightSettingsPage& page, CDlgColorScale& dialog
   dialog.m_strBaseSize = base.cBaseSize;
   dialog.m_strOrderNo = page.weaveOrder;
   dialog.m_base.Copy(base);
-  dialog.m_strWasteYarn = GetWasteYarnWeightText(page);
+  dialog.m_strWasteYarn = GetWasteYarnWeight(page);
   if (!rows.empty()) {
     const GridRowMap& first = rows.begin()->second;
     CString loss;

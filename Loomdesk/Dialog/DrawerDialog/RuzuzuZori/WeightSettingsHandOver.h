@@ -31,7 +31,7 @@ struct WeightSettingsPage {
 double GetPerWeight(const WeightSettingsPage& page);
 // Also writes "%.4f" into the gWeight cell of every row of both matrix panels.
 void SetPerWeight(WeightSettingsPage& page, double perWeight);
-CString GetWasteYarnWeightText(const WeightSettingsPage& page);
+CString GetWasteYarnWeight(const WeightSettingsPage& page);
 void SetWasteYarnWeight(WeightSettingsPage& page, const CString& text);
 
 // FALSE, after the red tip, when the dialog must not open (no rows, no main colour in row 0).

@@ -261,7 +261,7 @@ void CDlgStaffInfo::FillProcessList() {
   m_listProcesses.SetRedraw(FALSE);
   m_listProcesses.ResetContent();
   m_listProcesses.SetItemHeight(m_listProcesses.AddString(u"--全部--"), 25);
-  CDBProcessList& processes = PageHost().m_processList;
+  CDBProcessList& processes = PageHost().g_processList;
   for (int i = 0; i < processes.GetCount(); ++i) {
     const auto* process = static_cast<const CDBProcessData*>(processes.GetAtIndex(i));
     const int item = m_listProcesses.AddString(process->cName);
@@ -453,7 +453,7 @@ void CDlgStaffInfo::OnOK() {
     for (int i = 1; i < m_listProcesses.GetCount(); ++i)
       if (m_listProcesses.GetCheck(i)) bind(static_cast<long long>(m_listProcesses.GetItemData(i)));
   } else {
-    CDBProcessList& processes = PageHost().m_processList;
+    CDBProcessList& processes = PageHost().g_processList;
     for (int i = 0; i < processes.GetCount(); ++i)
       bind(static_cast<const CDBProcessData*>(processes.GetAtIndex(i))->ID);
   }

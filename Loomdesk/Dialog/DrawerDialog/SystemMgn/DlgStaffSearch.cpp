@@ -80,7 +80,7 @@ void CDlgStaffSearch::Reload() {
   if (!m_pGridPanel || !m_pGridPanel->GetSafeHwnd()) return;
   CDBPersonInfo_VList* staff = CDBPersonInfo_VList::GetShared();
   staff->RequestList(-1);
-  m_pGridPanel->SetTableData(BuildStaffRows(*staff, PageHost().m_processList));
+  m_pGridPanel->SetTableData(BuildStaffRows(*staff, PageHost().g_processList));
   m_pGridPanel->RefreshGrid(TRUE);
   m_pSelectedStaff = nullptr;
 }

@@ -260,10 +260,11 @@ LRESULT CDlgEditSize::OnSizesPicked(WPARAM, LPARAM) {
 
 LRESULT CDlgEditSize::OnAddDictionarySize(WPARAM, LPARAM) {
   CTipDlgDictionary dialog;
-  dialog.m_nCategoryID = m_pSizePicker ? m_pSizePicker->m_nCategoryID : 0;
-  dialog.m_bShowParent = FALSE;
+  dialog.SetPickerValue(m_pSizePicker ? m_pSizePicker->m_nCategoryID : 0);
+  dialog.SetHideParentPicker(TRUE);
   if (dialog.DoModal() != IDOK) return 0;
-  const CString name = dialog.m_strName;
+  CString parentCode, name, description, value, insertCode;
+  dialog.GetResult(parentCode, name, description, value, insertCode);
   CDBDataDicList dictionary;
   dictionary.RequestAll();
   if (dictionary.Exists(kSizeCategory, name, CString()) ||

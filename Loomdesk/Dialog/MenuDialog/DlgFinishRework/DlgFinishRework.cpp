@@ -81,7 +81,7 @@ BOOL CDlgFinishRework::OnInitDialog() {
 void CDlgFinishRework::InitControls() {
   m_cmbProcess.SetRedraw(FALSE);
   m_cmbProcess.ResetContent();
-  const CDBProcessList& processes = PageHost().m_processList;
+  const CDBProcessList& processes = PageHost().g_processList;
   int selected = -1;
   for (int i = 0; i < processes.GetCount(); ++i) {
     const CDBProcessData* process = processes.GetAtIndex(i);

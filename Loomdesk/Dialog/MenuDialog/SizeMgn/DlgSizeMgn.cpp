@@ -60,7 +60,7 @@ BEGIN_MESSAGE_MAP(CDlgSizeMgnTab, CTabDialog)
   ON_LBN_SELCHANGE(IDC_SIZE_MGN_SCHEMES, &CDlgSizeMgnTab::OnSchemeSelChange)
   ON_NOTIFY(1, IDC_SIZE_MGN_SIZES, &CDlgSizeMgnTab::OnSizesNotify)
   ON_MESSAGE(UM_GRID_ROWS_DROPPED, &CDlgSizeMgnTab::OnRowsDropped)
-  ON_MESSAGE(UM_TAB_QUERY_CLOSE, &CDlgSizeMgnTab::OnQueryCloseTab)
+  ON_MESSAGE(UM_PAGE_QUERY_CLOSE, &CDlgSizeMgnTab::OnQueryCloseTab)
 END_MESSAGE_MAP()
 
 CDlgSizeMgnTab::CDlgSizeMgnTab(CWnd* pParent) : CTabDialog(IDD, pParent) { RegisterSizeMgnTemplate(); }

@@ -130,7 +130,7 @@ TEST_F(SizeSchemePageE2e, LoadsTheSchemesAndSavesNewSchemesPartsAndOrder) {
 
   // Closing asks while changes are unsaved; Cancel keeps the tab.
   m_responder.AnswerMessageBox(IDCANCEL);
-  EXPECT_EQ(page->SendMessage(UM_TAB_QUERY_CLOSE), 1);
+  EXPECT_EQ(page->SendMessage(UM_PAGE_QUERY_CLOSE), 1);
   EXPECT_EQ(m_responder.MessageTexts().back(), CString(u"当前界面有数据未保存，确定继续关闭？"));
 
   // 删除 asks, then the scheme is gone from the service.
@@ -139,7 +139,7 @@ TEST_F(SizeSchemePageE2e, LoadsTheSchemesAndSavesNewSchemesPartsAndOrder) {
   EXPECT_EQ(ServiceScheme(service, u"秋款\"A&B"), nullptr);
   EXPECT_EQ(page->m_schemes.GetCount(), 3);
   EXPECT_EQ(page->m_strCurScheme, CString(u"标准女款"));
-  EXPECT_EQ(page->SendMessage(UM_TAB_QUERY_CLOSE), 0);
+  EXPECT_EQ(page->SendMessage(UM_PAGE_QUERY_CLOSE), 0);
 }
 
 TEST_F(SizeSchemePageE2e, PastesFromTheClipboardAndRefusesDuplicates) {

@@ -143,8 +143,8 @@ class CDlgTabBarCodeMgn : public CTabDialog {
  public:
   static constexpr UINT IDD = 970;
   static constexpr UINT kDeferredQuery = 0xFB9;
-  static constexpr UINT kQueryLabelTemplate = 0x14AD;
-  static constexpr UINT kFileOpenFailed = 0x145E;
+  static constexpr UINT UM_QUERY_LABEL_TEMPLATE = 0x14AD;
+  static constexpr UINT UM_FILE_OPEN_FAILED = 0x145E;
   static constexpr UINT UM_LABEL_PRINT_DONE = 0x69A;
 
   explicit CDlgTabBarCodeMgn(CWnd* pParent = nullptr);

@@ -108,7 +108,7 @@ void CDlgTabBarCodeMgn::BuildLabelDataSets(std::vector<CString>& texts, const CD
   sources.pageRow = true;
   sources.details = details;
   sources.processChain = chain;
-  sources.processes = &PageHost().m_processList;
+  sources.processes = &PageHost().g_processList;
   const CDBViewWeavingOrderData* order = nullptr;
   for (int i = 0; i < static_cast<int>(tickets->GetCount()); ++i) {
     const CDBBarCodeRdMgn_VData* ticket = tickets->GetAtIndex(i);

@@ -725,8 +725,6 @@ void CDlgWeavingOrderSearch::OnMore() {
     OnMaterialPreparation();
   else if (command == ID_ORDER_PROCESS_WAITING)
     OnProcessBacklog();
-  else
-    OnNotBuilt(command);
 }
 
 void CDlgWeavingOrderSearch::OnSortOrder(UINT nID) {
@@ -771,10 +769,6 @@ void CDlgWeavingOrderSearch::OnOrderCheckRules() {
   }
   m_pOrderCheck->ShowWindow(SW_SHOW);
   m_pOrderCheck->CenterWindow();
-}
-
-void CDlgWeavingOrderSearch::OnNotBuilt(UINT nID) {
-  LOG(INFO) << "order search: command " << nID << " is not built yet";
 }
 
 // ---- messages ------------------------------------------------------------------------------
@@ -845,8 +839,8 @@ LRESULT CDlgWeavingOrderSearch::OnGridClick(WPARAM wParam, LPARAM lParam) {
   // The row's order goes to the picture, material-and-weight and production-details windows.
   const CString order = RowCell(row, u"cWeaveOrder");
   PageHost().ShowOrderPicture(order);
-  PageHost().SetMaterialOrder(order);
-  PageHost().SetProductDetailsOrder(order);
+  PageHost().SetMaterialWindowOrder(order);
+  PageHost().SetScheduleDetailsOrder(order);
   return 0;
 }
 

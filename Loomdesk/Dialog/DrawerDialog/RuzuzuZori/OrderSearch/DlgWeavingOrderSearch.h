@@ -34,7 +34,7 @@ struct BCGPGRID_DISPINFO;
 inline constexpr UINT UM_DEFERRED_QUERY = 0xFB9;
 inline constexpr UINT UM_DEFERRED_REFRESH = 0x1469;  // wParam 1 sort changed, 2 date kind changed
 inline constexpr UINT UM_GRID_FIELDS_CHANGED = 0x148E;
-inline constexpr UINT UM_PAGE_JUMP = UM_PAGE_PARAM;
+inline constexpr UINT UM_PAGE_JUMP = UM_PAGE_OPEN_PARAM;
 inline constexpr UINT UM_PICTURES_FETCHED = WM_APP + 149;  // the download worker has records waiting
 
 // Controls of template 967.
@@ -183,7 +183,6 @@ class CDlgWeavingOrderSearch : public CTabDialog {
   afx_msg void OnOrderFinish();
   afx_msg void OnOrderUnfinish();
   afx_msg void OnInvalidCheckedOrders();
-  afx_msg void OnNotBuilt(UINT nID);
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
   afx_msg LRESULT OnGridPageChanged(WPARAM wParam, LPARAM lParam);

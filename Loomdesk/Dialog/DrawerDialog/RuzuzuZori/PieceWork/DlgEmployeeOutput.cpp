@@ -143,7 +143,7 @@ void CDlgEmployeeOutput::CreateGridPanel() {
 
 void CDlgEmployeeOutput::FillProcessCombo() {
   m_cmbProcess.ResetContent();
-  const CDBProcessList& processes = PageHost().m_processList;
+  const CDBProcessList& processes = PageHost().g_processList;
   const CString wanted = CString(m_strProcessName).Trim();
   for (int i = 0; i < processes.GetCount(); ++i) {
     const CDBProcessData* process = processes.GetAtIndex(i);

@@ -284,7 +284,7 @@ BEGIN_MESSAGE_MAP(CDlgWeightReceiveSearch, CTabDialog)
   ON_MESSAGE(UM_GRID_REQUERY, &CDlgWeightReceiveSearch::OnGridRequery)
   ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgWeightReceiveSearch::OnGridPageRequest)
   ON_MESSAGE(UM_TRANS_SEARCH_FIRST, &CDlgWeightReceiveSearch::OnSearchFirstPage)
-  ON_MESSAGE(UM_PAGE_PARAM, &CDlgWeightReceiveSearch::OnPageNotify)
+  ON_MESSAGE(UM_PAGE_OPEN_PARAM, &CDlgWeightReceiveSearch::OnPageNotify)
   ON_MESSAGE(UM_GRID_RCLICK, &CDlgWeightReceiveSearch::OnGridRightClick)
   ON_MESSAGE(UM_GRID_CLICK, &CDlgWeightReceiveSearch::OnGridLeftClick)
   ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CDlgWeightReceiveSearch::OnDateRangeChosen)
@@ -847,7 +847,7 @@ void CDlgWeightReceiveSearch::OnChangeStaff() {
     TransRedTip(u"不同工序收发记录不能同时修改，请重新选择！", 2);
     return;
   }
-  CDBProcessList& processes = PageHost().m_processList;
+  CDBProcessList& processes = PageHost().g_processList;
   if (processes.IsEmpty()) processes.RequestList(0);
   const CDBProcessData* process = processes.FindByName(processName);
   if (!process) {

@@ -110,7 +110,7 @@ BEGIN_MESSAGE_MAP(CDlgWeightReceiverNew, CTabDialog)
   ON_COMMAND(ID_WR_CHANGE_WORKER, &CDlgWeightReceiverNew::OnChangeWorker)
   ON_COMMAND(ID_WR_CHANGE_RATE, &CDlgWeightReceiverNew::OnChangeRate)
   ON_REGISTERED_MESSAGE(BCGM_GRID_ITEM_CHANGED, &CDlgWeightReceiverNew::OnInputItemChanged)
-  ON_MESSAGE(UM_GRID_POPUP_PICKED, &CDlgWeightReceiverNew::OnInputPopupPicked)
+  ON_MESSAGE(UM_GRID_POPUP_PICKED, &CDlgWeightReceiverNew::OnGridPopupPicked)
   ON_REGISTERED_MESSAGE(UM_STAFF_SELECTED, &CDlgWeightReceiverNew::OnStaffSelected)
   ON_MESSAGE(UM_FOCUS_BARCODE_CELL, &CDlgWeightReceiverNew::OnFocusBarcodeCell)
   ON_MESSAGE(UM_GRID_CLICK, &CDlgWeightReceiverNew::OnInputCellClicked)
@@ -164,7 +164,7 @@ BOOL CDlgWeightReceiverNew::OnInitDialog() {
   SetHyperlinkStyle(m_linkHelp, u"帮助视频");
 
   LoadGlobalSwitches();
-  CDBProcessList& processes = PageHost().m_processList;
+  CDBProcessList& processes = PageHost().g_processList;
   if (processes.IsEmpty()) processes.RequestList(0);
   m_mapStaffNames.clear();
   CDBPersonInfo_VList* staff = CDBPersonInfo_VList::GetShared();
@@ -182,7 +182,7 @@ BOOL CDlgWeightReceiverNew::OnInitDialog() {
   BuildMoreSettingsMenu();
 
   SetupInputGrid();
-  SetupRecordGrid();
+  CreateRecordGrid();
   if (auto* modes = static_cast<CComboBox*>(GetDlgItem(IDC_WR_MODE))) {
     modes->ResetContent();
     for (const char16_t* text : {u"按条码", u"按重量", u"按件数"}) modes->SetItemHeight(modes->AddString(text), 20);
@@ -386,7 +386,7 @@ void CDlgWeightReceiverNew::ResetCurrentEntry() {
 }
 
 int CDlgWeightReceiverNew::BuildTransRecord(CDBTransceiveRecordsData& record) {
-  CDBProcessList& processes = PageHost().m_processList;
+  CDBProcessList& processes = PageHost().g_processList;
   if (processes.IsEmpty()) processes.RequestList(0);
   TransRecordState state;
   state.nReceiveType = m_nReceiveType;

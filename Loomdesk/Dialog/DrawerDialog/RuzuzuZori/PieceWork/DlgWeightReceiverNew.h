@@ -212,7 +212,7 @@ class CDlgWeightReceiverNew : public CTabDialog {
   afx_msg void OnDetails();
   afx_msg void OnMoreSettings();
   afx_msg LRESULT OnInputItemChanged(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnInputPopupPicked(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnGridPopupPicked(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnStaffSelected(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnFocusBarcodeCell(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnInputCellClicked(WPARAM wParam, LPARAM lParam);
@@ -233,7 +233,7 @@ class CDlgWeightReceiverNew : public CTabDialog {
   void LoadGlobalSwitches();
   void SetupInputGrid();
   void BuildInputRows();
-  void SetupRecordGrid();
+  void CreateRecordGrid();
   void ApplyRecordStyle();
   void ApplyInputRowsForMode();
   void LayoutPage();

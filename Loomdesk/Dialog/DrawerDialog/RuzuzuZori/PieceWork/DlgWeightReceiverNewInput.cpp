@@ -60,7 +60,7 @@ void CDlgWeightReceiverNew::BuildInputRows() {
     const CString& key = field->FieldName;
     const BOOL required = field->MustFill != 0;
     if (IsKey(key, u"cProName")) {
-      InitInputGridComboRow(row, field->ShowName, key, PageHost().m_processList.GetNames(), FALSE, TRUE, required);
+      InitInputGridComboRow(row, field->ShowName, key, PageHost().g_processList.GetNames(), FALSE, TRUE, required);
     } else if (IsKey(key, u"WeightReceive_fUnitWeight") || IsKey(key, u"fReceiptWeight") ||
                IsKey(key, u"fUnitGongJia")) {
       InitInputGridNumberRow(row, field->ShowName, key, FALSE, TRUE, required);
@@ -148,7 +148,7 @@ void CDlgWeightReceiverNew::OnProcessChanged(const CString& name) {
     return;
   }
   m_bProcessSendReceive = TRUE;
-  const CDBProcessData* process = PageHost().m_processList.FindByName(name);
+  const CDBProcessData* process = PageHost().g_processList.FindByName(name);
   if (!process) {
     LOG(ERROR) << "获取工序信息失败！ 工序名：" << name.ToUtf8();
     m_strProcessName.Empty();
@@ -195,7 +195,7 @@ void CDlgWeightReceiverNew::RefreshProcessOptions() {
   if (!InputValue(u"cWeaveOrder").IsEmpty()) {
     options = m_orderInfo.processNames;
   } else if (InputValue(u"cUserID").IsEmpty()) {
-    options = PageHost().m_processList.GetNames();
+    options = PageHost().g_processList.GetNames();
   } else {
     // A text that names nobody is taken as the worker's code.
     CDBUserBindProcessList bindings;
@@ -300,7 +300,7 @@ void CDlgWeightReceiverNew::FillInputFromTicket(const CDBBarCodeRdData& ticket) 
 void CDlgWeightReceiverNew::AskAssignee(const CString& assignee) {
   CJumpGrid* grid = m_pInputGrid.get();
   if (!grid || !FindInputGridRow(grid, u"cProName") || !FindInputGridRow(grid, u"cUserID")) return;
-  CDBProcessList& processes = PageHost().m_processList;
+  CDBProcessList& processes = PageHost().g_processList;
   if (InputValue(u"cProName").IsEmpty()) {
     if (const CDBProcessData* first = processes.FindFirstWithFlag()) {
       SetInputValue(u"cProName", first->cName);

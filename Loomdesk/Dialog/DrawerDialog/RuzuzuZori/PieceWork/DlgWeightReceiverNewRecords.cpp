@@ -42,7 +42,7 @@ CString JoinIds(const std::vector<long long>& ids) {
 
 }  // namespace
 
-void CDlgWeightReceiverNew::SetupRecordGrid() {
+void CDlgWeightReceiverNew::CreateRecordGrid() {
   m_mapRecordRows.clear();
   if (!m_pRecordGrid) m_pRecordGrid = std::make_unique<CDlgBCGGrid>(nullptr);
   if (!m_pRecordGrid->GetSafeHwnd()) m_pRecordGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
@@ -134,7 +134,7 @@ void CDlgWeightReceiverNew::OnChangeWorker() {
   }
   // Rows of different processes take the worker of the last row's process.
   const CString processName = CellText(chosen.rbegin()->second, u"cProName");
-  CDBProcessList& processes = PageHost().m_processList;
+  CDBProcessList& processes = PageHost().g_processList;
   if (processes.IsEmpty()) processes.RequestList(0);
   const CDBProcessData* process = processes.FindByName(processName);
   if (!process) {

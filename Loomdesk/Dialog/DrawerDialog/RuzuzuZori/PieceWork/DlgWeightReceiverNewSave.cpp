@@ -147,7 +147,7 @@ void CDlgWeightReceiverNew::OnBarcodeScanned(const CString& scanned) {
   m_nColorGroup = m_barCodeRd.nSeZu;
 
   // The duplicate test asks with the type the record of this ticket will get.
-  CDBProcessList& processes = PageHost().m_processList;
+  CDBProcessList& processes = PageHost().g_processList;
   if (processes.IsEmpty()) processes.RequestList(0);
   const CDBProcessData* process = processes.FindByName(m_strProcessName);
   const BOOL sendReceive = process ? process->bSendReceive == 1 : IsDlgButtonChecked(IDC_WR_RECEIVE) != BST_CHECKED;

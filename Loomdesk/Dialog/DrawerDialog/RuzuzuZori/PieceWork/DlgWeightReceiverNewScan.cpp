@@ -167,7 +167,7 @@ std::unique_ptr<CBCGPGridItem> CDlgWeightReceiverNew::MakePopupCell(const CStrin
   if (key.CompareNoCase(u"cUserID") == 0) {
     const CString process = InputValue(u"cProName");
     g_staffPickerFilter = process.IsEmpty() ? 0 : 1;
-    if (const CDBProcessData* found = process.IsEmpty() ? nullptr : PageHost().m_processList.FindByName(process))
+    if (const CDBProcessData* found = process.IsEmpty() ? nullptr : PageHost().g_processList.FindByName(process))
       g_staffPickerProcessId = static_cast<int>(found->ID);
     auto item = std::make_unique<CGridPopupDlgItemUserDlg>(CString(), RUNTIME_CLASS(CEditPopupDlg_PersonInfo), 879, 0);
     item->SetShowField(u"cUserName");
@@ -249,7 +249,7 @@ GridTableMap ColorPopupRows(const CDBWeavingOrderDetailList& details) {
   return rows;
 }
 
-LRESULT CDlgWeightReceiverNew::OnInputPopupPicked(WPARAM, LPARAM lParam) {
+LRESULT CDlgWeightReceiverNew::OnGridPopupPicked(WPARAM, LPARAM lParam) {
   const auto* picked = reinterpret_cast<const GridPopupPickedRecord*>(lParam);
   if (!picked || !m_pInputGrid || picked->cell.nRow < 0 || picked->cell.nColumn < 0) return 0;
   auto* item = dynamic_cast<CGridPopupDlgItemUserDlg*>(picked->cell.pItem);
@@ -282,7 +282,7 @@ LRESULT CDlgWeightReceiverNew::OnStaffSelected(WPARAM, LPARAM lParam) {
     m_mapStaffNames.clear();
     for (int i = 0; i < staff->GetCount(); ++i)
       if (const auto* person = staff->GetAtIndex(i)) m_mapStaffNames.emplace(person->cUserID, person->cUserName);
-    if (const CDBProcessData* process = PageHost().m_processList.FindByName(m_strProcessName))
+    if (const CDBProcessData* process = PageHost().g_processList.FindByName(m_strProcessName))
       m_processStaff.RequestListByProcess(static_cast<int>(process->ID), CString());
     else
       m_processStaff.RequestFrBindList(CString());

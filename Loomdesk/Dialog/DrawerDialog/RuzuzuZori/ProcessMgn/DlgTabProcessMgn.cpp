@@ -201,7 +201,7 @@ void CDlgTabProcessMgn::FillProcessGrid(BOOL bShowDisabled, long long selectId) 
     for (POSITION pos = m_disabledList.GetHeadPosition(); pos != nullptr;)
       if (auto* record = dynamic_cast<CDBProcessData*>(m_disabledList.GetNext(pos))) byId[record->ID] = record;
   }
-  CDBProcessList& active = PageHost().m_processList;
+  CDBProcessList& active = PageHost().g_processList;
   std::vector<long long> shadowed;  // active records a disabled one replaces
   for (POSITION pos = active.GetHeadPosition(); pos != nullptr;) {
     auto* record = dynamic_cast<CDBProcessData*>(active.GetNext(pos));
@@ -277,7 +277,7 @@ BOOL CDlgTabProcessMgn::SaveProcess(CDBProcessData& process, int mode) {
     PageHost().m_bProcessListChanged = TRUE;
     PageHost().RefreshProcessList();
     // The new record as the service keeps it, found by the id it answered.
-    if (const auto* stored = DBFindById64<CDBProcessData>(PageHost().m_processList, process.ID)) process.Copy(*stored);
+    if (const auto* stored = DBFindById64<CDBProcessData>(PageHost().g_processList, process.ID)) process.Copy(*stored);
     return TRUE;
   }
   if (mode == 2 && process.ID != 0) {
@@ -316,7 +316,7 @@ void CDlgTabProcessMgn::OnEdit() {
   m_curProcessId = RowId(current->GetRowIndex());
   CDBProcessData working;
   if (m_curProcessId != 0) {
-    const auto* found = DBFindById64<CDBProcessData>(PageHost().m_processList, m_curProcessId);
+    const auto* found = DBFindById64<CDBProcessData>(PageHost().g_processList, m_curProcessId);
     if (!found) {
       ShowColoredTip(u"找不到相关工序！", kTipRed, kSeconds);
       return;
@@ -362,8 +362,8 @@ void CDlgTabProcessMgn::ChangeState(int deleted) {
     ApplyButtonRule();
     return;
   }
-  CDBProcessList& source = disable ? PageHost().m_processList : m_disabledList;
-  CDBProcessList& target = disable ? m_disabledList : PageHost().m_processList;
+  CDBProcessList& source = disable ? PageHost().g_processList : m_disabledList;
+  CDBProcessList& target = disable ? m_disabledList : PageHost().g_processList;
   for (long long id : ids) {
     if (auto* record = DBFindById64<CDBProcessData>(source, id)) {
       record->bDeleted = deleted;
@@ -464,7 +464,7 @@ void CDlgTabProcessMgn::OnSaveOrder() {
     return;
   }
   ShowColoredTip(u"编辑顺序成功！", kTipBlue, kSeconds);
-  CDBProcessList& active = PageHost().m_processList;
+  CDBProcessList& active = PageHost().g_processList;
   for (const auto& [id, sort] : entries) {
     CDBProcessData* record = DBFindById64<CDBProcessData>(active, id);
     if (!record) record = DBFindById64<CDBProcessData>(m_disabledList, id);

@@ -57,7 +57,7 @@ bool HoldsRight(int right) { return right == kNoRight || PageHost().m_currentUse
 
 BEGIN_MESSAGE_MAP(CDlgTabYarnMgn, CTabDialog)
   ON_WM_SIZE()
-  ON_MESSAGE(UM_PAGE_PARAM, &CDlgTabYarnMgn::OnPageJump)
+  ON_MESSAGE(UM_PAGE_OPEN_PARAM, &CDlgTabYarnMgn::OnPageJump)
   ON_BN_CLICKED(IDC_YARNMGN_USE_ORDER, &CDlgTabYarnMgn::OnUseCurrentOrder)
   ON_MESSAGE(UM_FIELD_SETTINGS_CHANGED, &CDlgTabYarnMgn::OnGridFieldsChanged)
   ON_REGISTERED_MESSAGE(UM_SWITCH_TAB, &CDlgTabYarnMgn::OnSwitchTab)

@@ -1,6 +1,6 @@
 // 物料管理 (function 46): ten yarn, accessory and yarn-sale pages in one strip of tabs, each tab
 // shown only to a user who holds its right. The pages ask for a tab by UM_SWITCH_TAB, other pages
-// jump here by UM_PAGE_PARAM, and the current processing order is handed to eight of the pages.
+// jump here by UM_PAGE_OPEN_PARAM, and the current processing order is handed to eight of the pages.
 #pragma once
 
 #include <array>
@@ -46,7 +46,7 @@ class CDlgTabYarnMgn : public CTabDialog {
 
   // UM_SWITCH_TAB: the page of that position, when the user holds its right.
   void SwitchTab(int position);
-  // UM_PAGE_PARAM: a page shown, or (another kind) the current order set; null does nothing.
+  // UM_PAGE_OPEN_PARAM: a page shown, or (another kind) the current order set; null does nothing.
   void PageJump(const tagPageJumpParam* param);
   // The label shows the number; the box is ticked (hidden with both for an empty text); then
   // the box's handler.

@@ -69,7 +69,7 @@ class CProbePage : public CTabDialog {
     }                                                    \
   };                                                     \
   BEGIN_MESSAGE_MAP(Name, CProbePage)                    \
-    ON_MESSAGE(UM_PAGE_PARAM, &Name::OnParam)            \
+    ON_MESSAGE(UM_PAGE_OPEN_PARAM, &Name::OnParam)       \
   END_MESSAGE_MAP()
 
 RECON_PROBE(COrderSearchProbe, tagGridJumpParam)

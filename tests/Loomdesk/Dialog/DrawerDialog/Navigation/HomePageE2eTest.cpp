@@ -51,7 +51,7 @@ class CJumpTargetPage : public CTabDialog {
   }
 };
 BEGIN_MESSAGE_MAP(CJumpTargetPage, CTabDialog)
-  ON_MESSAGE(UM_PAGE_PARAM, &CJumpTargetPage::OnParam)
+  ON_MESSAGE(UM_PAGE_OPEN_PARAM, &CJumpTargetPage::OnParam)
 END_MESSAGE_MAP()
 
 struct Totals {

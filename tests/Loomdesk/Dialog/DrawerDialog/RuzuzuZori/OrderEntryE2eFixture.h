@@ -17,8 +17,8 @@ class OrderEntryE2eFixture : public RuzuzuZoriFrameE2eFixture {
   // The entry page as the only tab; the processes loaded as at start-up.
   CDlgWeaveOrderNew* OpenPage() {
     if (!OpenFrame()) return nullptr;
-    theApp().m_processList.DeleteAll();
-    theApp().m_processList.RequestList(0);
+    theApp().g_processList.DeleteAll();
+    theApp().g_processList.RequestList(0);
     return dynamic_cast<CDlgWeaveOrderNew*>(ShowFunction(205));
   }
   // The page turned to the stored order, as the order pop-up opens it.

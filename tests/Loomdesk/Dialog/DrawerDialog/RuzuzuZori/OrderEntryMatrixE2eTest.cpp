@@ -90,7 +90,7 @@ class OrderEntryMatrixE2eTest : public OrderEntryE2eFixture {
   }
   // Pieces of the seed order's colour group 0 received back at its last process (整烫).
   static bool ReceiveAtLastProcess(const CString& size, int pieces) {
-    const CDBProcessData* ironing = theApp().m_processList.FindByName(u"整烫");
+    const CDBProcessData* ironing = theApp().g_processList.FindByName(u"整烫");
     if (!ironing) return false;
     CString body;
     body.Format(
@@ -331,7 +331,7 @@ TEST_F(OrderEntryMatrixE2eTest, TheProcessGridTicksTheRememberedChainAndTogglesO
   CDlgWeaveOrderNew* page = OpenPage();
   ASSERT_NE(page, nullptr);
   CBCGPGridCtrlEx& grid = page->ProcessGrid();
-  ASSERT_EQ(grid.GetRowCount(), theApp().m_processList.GetCount());
+  ASSERT_EQ(grid.GetRowCount(), theApp().g_processList.GetCount());
   EXPECT_EQ(page->TickedProcesses(), (std::vector<CString>{u"横机", u"整烫"}));
   int row = -1;
   for (int i = 0; i < grid.GetRowCount(); ++i)
@@ -407,7 +407,7 @@ TEST_F(OrderEntryMatrixE2eTest, AProcessAddedThroughTheDialogReachesTheServiceAs
   CBCGPGridRow* added = page->ProcessGrid().GetRow(before);
   EXPECT_EQ(added->GetItem(1)->FormatItem(), CString(u"钉扣：包装"));
   EXPECT_EQ(page->TickedProcesses().back(), CString(u"钉扣：包装"));
-  const CDBProcessData* stored = theApp().m_processList.FindByName(u"钉扣：包装");
+  const CDBProcessData* stored = theApp().g_processList.FindByName(u"钉扣：包装");
   ASSERT_NE(stored, nullptr);
   EXPECT_DOUBLE_EQ(stored->dPrice, 12.5);
   EXPECT_EQ(stored->nFlag, 0);

@@ -301,10 +301,10 @@ TEST_F(OrderEntryPageE2eTest, ReloadingTheSizesKeepsTheTypedBaseSize) {
 
 TEST_F(OrderEntryPageE2eTest, RememberedProcessesTickOnlyKnownNames) {
   // Start-up fetches the factory's processes.
-  ASSERT_TRUE(theApp().m_processList.RequestList(0));
+  ASSERT_TRUE(theApp().g_processList.RequestList(0));
   CDlgWeaveOrderNew* page = OpenPage();
   ASSERT_NE(page, nullptr);
-  const std::vector<CString> all = theApp().m_processList.GetNames();
+  const std::vector<CString> all = theApp().g_processList.GetNames();
   ASSERT_GE(all.size(), 2u);
   // No count: every process.
   EXPECT_EQ(page->CheckedProcesses(), all);
@@ -898,7 +898,7 @@ TEST_F(OrderEntryPageE2eTest, AScrollRequestOfOneMatrixPanelMovesTheOther) {
 
 TEST_F(OrderEntryPageE2eTest, ANewOrderStartsWithTheWageOfTheFirstFlaggedProcess) {
   // The application's processes for this test: three, of which the case flags one (or none).
-  CDBProcessList& processes = theApp().m_processList;
+  CDBProcessList& processes = theApp().g_processList;
   CDBProcessList kept;
   for (int i = 0; i < processes.GetCount(); ++i) {
     auto copy = std::make_unique<CDBProcessData>();

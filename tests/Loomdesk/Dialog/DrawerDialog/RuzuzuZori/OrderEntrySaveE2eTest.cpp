@@ -133,10 +133,10 @@ class OrderEntrySaveE2eTest : public OrderEntryE2eFixture {
     CDBBarCodeRdList tickets;
     ASSERT_TRUE(tickets.RequestListByWeav(order));
     ASSERT_GT(tickets.GetCount(), 0);
-    ASSERT_GT(theApp().m_processList.GetCount(), 0);
+    ASSERT_GT(theApp().g_processList.GetCount(), 0);
     CString body;
     body.Format(u"{\"cWeaveOrder\":\"%s\",\"nProcessID\":%lld,\"nRecordType\":0,\"cBarCode\":\"%s\"}",
-                order.GetString(), theApp().m_processList.GetAtIndex(0)->ID,
+                order.GetString(), theApp().g_processList.GetAtIndex(0)->ID,
                 tickets.GetAtIndex(0)->cBarCode.GetString());
     std::unique_ptr<CStandardResult> result(HttpPostGetResult(u"/order/trans/save/data", body, CString(), TRUE));
     ASSERT_TRUE(result && result->IsSuccess()) << (result ? result->mesg.ToUtf8() : std::string());
@@ -384,7 +384,7 @@ TEST_F(OrderEntrySaveE2eTest, ANewOrderIsStoredAndReadsBack) {
   EXPECT_EQ(StoredCells(number), (std::map<std::pair<int, CString>, int>{{{0, u"S"}, 4}, {{0, u"M"}, 6}}));
   CDBWeavingOrderAllDataInfo order;
   ASSERT_TRUE(order.RequestDetail(number));
-  EXPECT_EQ(order.processNames.size(), theApp().m_processList.GetNames().size());
+  EXPECT_EQ(order.processNames.size(), theApp().g_processList.GetNames().size());
   // The match colours went with a plain comma.
   EXPECT_EQ(order.colorRows.GetAtIndex(0)->cMatchClrName, CString(u"C02,C04"));
 }

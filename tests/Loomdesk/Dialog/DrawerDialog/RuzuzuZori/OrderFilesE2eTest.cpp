@@ -701,8 +701,8 @@ TEST_F(OrderFilesE2eTest, OpeningAnOrderFetchesItsPicturesAndACopyTakesItsFiles)
   }
 
   // The processes as at start-up, for the chain the save needs.
-  theApp().m_processList.DeleteAll();
-  theApp().m_processList.RequestList(0);
+  theApp().g_processList.DeleteAll();
+  theApp().g_processList.RequestList(0);
   CDlgWeaveOrderNew* page = OpenPage();
   ASSERT_NE(page, nullptr);
   CDBWeavingOrderRd source;
@@ -749,8 +749,8 @@ TEST_F(OrderFilesE2eTest, OpeningAnOrderFetchesItsPicturesAndACopyTakesItsFiles)
 
 // A new order's pending files reach the order its save created.
 TEST_F(OrderFilesE2eTest, ANewOrdersSaveUploadsItsPendingFilesToTheNewOrder) {
-  theApp().m_processList.DeleteAll();
-  theApp().m_processList.RequestList(0);
+  theApp().g_processList.DeleteAll();
+  theApp().g_processList.RequestList(0);
   CDlgWeaveOrderNew* page = OpenPage();
   ASSERT_NE(page, nullptr);
   TempFolder files;

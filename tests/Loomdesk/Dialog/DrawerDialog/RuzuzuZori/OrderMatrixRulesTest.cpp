@@ -103,7 +103,7 @@ TEST(OrderMatrixRulesTest, NormalisingKeepsValuesDropsRemovedSizesAndForgetsReco
   GridRowMap row;
   BuildMatrixRow(values, FALSE, row);
   EXPECT_EQ(row.at(u"S").m_nValue3, 41);
-  NormaliseMatrixRow({u"S", u"L"}, row, FALSE, 0.0, FALSE);
+  NormaliseRow({u"S", u"L"}, row, FALSE, 0.0, FALSE);
   EXPECT_EQ(MatrixCellText(row, u"MainColor"), CString(u"C01"));
   EXPECT_EQ(MatrixCellText(row, u"Marks"), CString(u"备注"));
   EXPECT_EQ(MatrixCellText(row, u"RowNo"), CString(u"3"));
@@ -113,7 +113,7 @@ TEST(OrderMatrixRulesTest, NormalisingKeepsValuesDropsRemovedSizesAndForgetsReco
   EXPECT_FALSE(row.contains(u"M"));
   EXPECT_EQ(row.at(u"S").m_nValue3, -1);
   // A copy's rebuilt sizes read 0.
-  NormaliseMatrixRow({u"S"}, row, FALSE, 0.0, TRUE);
+  NormaliseRow({u"S"}, row, FALSE, 0.0, TRUE);
   EXPECT_EQ(MatrixCellText(row, u"S"), CString(u"0"));
   EXPECT_EQ(MatrixCellText(row, u"SumNum"), CString(u"0"));
 }
@@ -136,8 +136,8 @@ TEST(OrderMatrixRulesTest, QuantityTextsAreDigitsOrEmpty) {
     BOOL accepted;
   } cases[] = {{u"12", TRUE}, {u"", TRUE}, {u"12a", FALSE}, {u"-3", FALSE}, {u"1 2", FALSE}, {u"007", TRUE}};
   for (const auto& c : cases) EXPECT_EQ(IsQuantityText(c.text), c.accepted) << CString(c.text).ToUtf8();
-  EXPECT_EQ(StripDoneCount(u"12/40"), CString(u"40"));
-  EXPECT_EQ(StripDoneCount(u"40"), CString(u"40"));
+  EXPECT_EQ(StripCountPrefix(u"12/40"), CString(u"40"));
+  EXPECT_EQ(StripCountPrefix(u"40"), CString(u"40"));
 }
 
 TEST(OrderMatrixRulesTest, SplittingKeepsInnerEmptyPiecesButNoTrailingOne) {

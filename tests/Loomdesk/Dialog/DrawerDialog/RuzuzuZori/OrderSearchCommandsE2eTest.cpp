@@ -651,7 +651,7 @@ TEST_F(OrderSearchCommandsE2eTest, AClickedRowsOrderGoesToTheToolWindows) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     theApp().ShowOrderPicture(u"之前的单");
-    theApp().SetMaterialOrder(u"之前的单");
+    theApp().SetMaterialWindowOrder(u"之前的单");
     int click[4] = {0, c.row, 0, 0};
     page->SendMessage(UM_GRID_CLICK, reinterpret_cast<WPARAM>(c.panel), reinterpret_cast<LPARAM>(click));
     EXPECT_EQ(shown(), c.expected);

@@ -71,7 +71,7 @@ class TicketPageE2eTest : public RuzuzuZoriFrameE2eFixture {
     return dynamic_cast<CDlgTabBarCodeMgn*>(OpenTab(kTicketFunction, reinterpret_cast<LPARAM>(order), login));
   }
   static void Jump(CDlgTabBarCodeMgn& page, const CString& order) {
-    page.SendMessage(UM_PAGE_PARAM, reinterpret_cast<WPARAM>(static_cast<const char16_t*>(order)), 0);
+    page.SendMessage(UM_PAGE_OPEN_PARAM, reinterpret_cast<WPARAM>(static_cast<const char16_t*>(order)), 0);
   }
   static CString Text(CWnd& page, UINT id) {
     CString text;
@@ -962,7 +962,7 @@ TEST_F(TicketPageE2eTest, TheLabelBoxListsTheFolderAndAnyMissingTemplateStopsFir
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(LabelTemplates(*page), (std::vector<CString>{u"a", u"b", u"notes"}));
   CString asked;
-  EXPECT_EQ(page->SendMessage(CDlgTabBarCodeMgn::kQueryLabelTemplate, reinterpret_cast<WPARAM>(&asked)), 1);
+  EXPECT_EQ(page->SendMessage(CDlgTabBarCodeMgn::UM_QUERY_LABEL_TEMPLATE, reinterpret_cast<WPARAM>(&asked)), 1);
   Check(*page, {0, 1});
   for (const char16_t* choice : {u"", u"notes"}) {
     ChooseLabelTemplate(*page, choice);
@@ -973,7 +973,7 @@ TEST_F(TicketPageE2eTest, TheLabelBoxListsTheFolderAndAnyMissingTemplateStopsFir
   }
   EXPECT_TRUE(m_responder.MessageTexts().empty());  // before any question
   ChooseLabelTemplate(*page, u"b");
-  page->SendMessage(CDlgTabBarCodeMgn::kQueryLabelTemplate, reinterpret_cast<WPARAM>(&asked));
+  page->SendMessage(CDlgTabBarCodeMgn::UM_QUERY_LABEL_TEMPLATE, reinterpret_cast<WPARAM>(&asked));
   EXPECT_EQ(asked, CDlgTabBarCodeMgn::GetLabelTemplateFolder() + u"b.repx");
   EXPECT_TRUE(Jobs().empty());
 }

@@ -22,7 +22,7 @@ class StaffE2eTest : public PageE2eTest {
   void SetUp() override {
     PageE2eTest::SetUp();
     ASSERT_TRUE(RequestMenuTree(theApp().m_menuTree));
-    theApp().m_processList.RequestList(0);
+    theApp().g_processList.RequestList(0);
   }
   void TearDown() override {
     theApp().m_menuTree.clear();

@@ -33,8 +33,8 @@ class StaffInfoE2eTest : public PageE2eTest {
     PageE2eTest::SetUp();
     ASSERT_TRUE(OpenFrame());
     // The start-up list of processes the editor offers.
-    theApp().m_processList.RequestList(0);
-    ASSERT_GE(theApp().m_processList.GetCount(), 2);
+    theApp().g_processList.RequestList(0);
+    ASSERT_GE(theApp().g_processList.GetCount(), 2);
   }
   struct Entry {
     CString id, name, password;
@@ -143,7 +143,7 @@ TEST_F(StaffInfoE2eTest, RefusalsKeepTheEditorOpenAndSaveNothing) {
 }
 
 TEST_F(StaffInfoE2eTest, ASavedMemberHasItsBindingsAndAManagerEveryProcess) {
-  const int processes = theApp().m_processList.GetCount();
+  const int processes = theApp().g_processList.GetCount();
   const struct {
     const char* name;
     Entry entry;
@@ -371,9 +371,9 @@ TEST_F(StaffInfoE2eTest, AnUnknownLevelSavesZeroAndAMemberOfEveryProcessOpensWit
   ASSERT_TRUE(stored.RequestAdd(&id));
   ASSERT_GT(id, 0);
   CDBUserBindProcessList every;
-  for (int i = 0; i < theApp().m_processList.GetCount(); ++i) {
+  for (int i = 0; i < theApp().g_processList.GetCount(); ++i) {
     auto binding = std::make_unique<CDBUserBindProcessData>();
-    binding->nProcessID = static_cast<const CDBProcessData*>(theApp().m_processList.GetAtIndex(i))->ID;
+    binding->nProcessID = static_cast<const CDBProcessData*>(theApp().g_processList.GetAtIndex(i))->ID;
     binding->cucode = theApp().g_factoryCode;
     every.AddTail(binding.release());  // the list owns its records
   }
@@ -386,14 +386,14 @@ TEST_F(StaffInfoE2eTest, AnUnknownLevelSavesZeroAndAMemberOfEveryProcessOpensWit
   const INT_PTR result = Edit(editor, *member, IDOK, [&] {
     EXPECT_EQ(GetInputGridValue(editor.InputGrid(), u"nLevel"), CString());
     EXPECT_EQ(editor.m_listProcesses.GetCheck(0), 1);
-    EXPECT_EQ(TickedProcesses(editor).size(), static_cast<std::size_t>(theApp().m_processList.GetCount()));
+    EXPECT_EQ(TickedProcesses(editor).size(), static_cast<std::size_t>(theApp().g_processList.GetCount()));
   });
   EXPECT_TRUE(RenameStaffField(u"nLevel", u"cUserPower", u"权限"));
   ASSERT_EQ(result, IDOK) << LastTip().ToUtf8();
   CDBPersonInfo_VData edited;
   editor.GetRecord(edited);
   EXPECT_EQ(edited.nLevel, 0);
-  EXPECT_EQ(editor.m_bindings.GetCount(), theApp().m_processList.GetCount());
+  EXPECT_EQ(editor.m_bindings.GetCount(), theApp().g_processList.GetCount());
 }
 
 // A field the settings make required keeps the editor open with the tip naming it, whatever the
@@ -454,7 +454,7 @@ TEST_F(StaffInfoE2eTest, TheEditorShowsTheStaffFieldsOfTheService) {
     // One row per field setting of the staff table, the key in the hidden column.
     EXPECT_NE(FindInputGridRow(editor.InputGrid(), u"cUserID"), nullptr);
     EXPECT_NE(FindInputGridRow(editor.InputGrid(), u"cUserName"), nullptr);
-    EXPECT_EQ(editor.m_listProcesses.GetCount(), theApp().m_processList.GetCount() + 1);
+    EXPECT_EQ(editor.m_listProcesses.GetCount(), theApp().g_processList.GetCount() + 1);
     CString all;
     editor.m_listProcesses.GetText(0, all);
     EXPECT_EQ(all, CString(u"--全部--"));

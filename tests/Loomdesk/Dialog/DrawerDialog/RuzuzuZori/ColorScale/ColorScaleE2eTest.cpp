@@ -600,7 +600,7 @@ TEST_F(ColorScaleE2eTest, OkInSimpleModeSetsThePerPieceWeightAndKeepsTheWeights)
   });
   ASSERT_EQ(RunWeightSettings(page, &m_host), IDOK);
   EXPECT_DOUBLE_EQ(GetPerWeight(page), 0.35);
-  EXPECT_EQ(GetWasteYarnWeightText(page), CString(u"0.0150"));
+  EXPECT_EQ(GetWasteYarnWeight(page), CString(u"0.0150"));
   for (CDlgBCGGrid* panel : {page.pGridColorInfo, page.pGridColorSizes})
     for (int row : {0, 1}) EXPECT_EQ(Cell(*panel, row, u"gWeight"), CString(u"0.3500"));
   ASSERT_EQ(m_weights.GetCount(), 1);

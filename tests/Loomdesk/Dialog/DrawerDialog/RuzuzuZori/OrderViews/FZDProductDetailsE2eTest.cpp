@@ -221,7 +221,7 @@ TEST_F(FZDProductDetailsE2eTest, TheFramesBoxShowsAndHidesTheWindowAndClosingItC
   auto* window = dynamic_cast<CDlgFZDProductDetails*>(theApp().GetProductDetailsWindow());
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->IsWindowVisible());
-  theApp().SetProductDetailsOrder(kOrder);
+  theApp().SetScheduleDetailsOrder(kOrder);
   CString text;
   window->m_editSearch.GetWindowText(text);
   EXPECT_EQ(text, CString(kOrder));

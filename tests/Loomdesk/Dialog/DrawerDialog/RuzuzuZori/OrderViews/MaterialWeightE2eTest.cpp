@@ -40,7 +40,7 @@ class MaterialWeightE2eTest : public PageE2eTest {
   void SetUp() override {
     PageE2eTest::SetUp();
     RegisterProcessingOrderPages();
-    theApp().SetMaterialOrder(CString());
+    theApp().SetMaterialWindowOrder(CString());
     ASSERT_TRUE(OpenFrame());
   }
 
@@ -66,7 +66,7 @@ class MaterialWeightE2eTest : public PageE2eTest {
 };
 
 TEST_F(MaterialWeightE2eTest, TheBoxShowsTheWindowWithTheSelectedOrdersWeights) {
-  theApp().SetMaterialOrder(kSeedOrder);
+  theApp().SetMaterialWindowOrder(kSeedOrder);
   Box(true);
   ASSERT_NE(Window(), nullptr);
   EXPECT_TRUE(Window()->IsWindowVisible());
@@ -88,7 +88,7 @@ TEST_F(MaterialWeightE2eTest, TheBoxShowsTheWindowWithTheSelectedOrdersWeights) 
   loom::testing::ExpectMatchesPicture(Window()->GetWidget(), "pictures/material-weight-window.png");
 
   // An order without weights: seven columns and a plain header again.
-  theApp().SetMaterialOrder(u"M06");
+  theApp().SetMaterialWindowOrder(u"M06");
   EXPECT_EQ(Grid().GetDataRowCount(), 0);
   EXPECT_EQ(Grid().GetGrid()->GetColumnCount(), 7);
   EXPECT_EQ(Header().GetHeaderLineCount(), 1);
@@ -97,8 +97,8 @@ TEST_F(MaterialWeightE2eTest, TheBoxShowsTheWindowWithTheSelectedOrdersWeights) 
   // Hidden, other orders selected, shown again: the last one.
   Box(false);
   EXPECT_FALSE(Window()->IsWindowVisible());
-  theApp().SetMaterialOrder(u"M02");
-  theApp().SetMaterialOrder(kSeedOrder);
+  theApp().SetMaterialWindowOrder(u"M02");
+  theApp().SetMaterialWindowOrder(kSeedOrder);
   EXPECT_EQ(Grid().GetDataRowCount(), 0);
   Box(true);
   EXPECT_TRUE(Window()->IsWindowVisible());

@@ -53,7 +53,7 @@ class EmployeeOutputE2eTest : public WeightReceiverPageE2eTest {
       EXPECT_GT(process.RequestAdd(), 0);
       processes.RequestList(0);
     }
-    theApp().m_processList.RequestList(0);
+    theApp().g_processList.RequestList(0);
     return processes.FindByName(u"产量窗")->ID;
   }
   static void MakeToday(const CString& prefix, int tickets) {

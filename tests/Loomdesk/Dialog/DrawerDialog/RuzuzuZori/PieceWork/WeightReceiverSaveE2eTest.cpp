@@ -797,7 +797,7 @@ TEST_F(WeightReceiverSaveE2eTest, CorrectionPopupsReadTheirInput) {
     EXPECT_EQ(tip, c.accepted ? CString() : CString(u"请输入正确的工价！"));
   }
   // The staff of the process in the service's order; OK without a choice keeps the pop-up open.
-  CDBProcessList& processes = theApp().m_processList;
+  CDBProcessList& processes = theApp().g_processList;
   if (processes.IsEmpty()) processes.RequestList(0);
   const CDBProcessData* process = processes.FindByName(kSendReceive);
   ASSERT_NE(process, nullptr);
@@ -1009,7 +1009,7 @@ class CStaffManagementStandIn : public CTabDialog {
 
 TEST_F(WeightReceiverSaveE2eTest, TheStaffPopUpFollowsTheProcessAndItsButtonsAddOrManageStaff) {
   CDlgWeightReceiverNew& page = Open();
-  const CDBProcessData* process = theApp().m_processList.FindByName(kSendReceive);
+  const CDBProcessData* process = theApp().g_processList.FindByName(kSendReceive);
   ASSERT_NE(process, nullptr);
   struct Case {
     const char16_t* name;
@@ -1321,7 +1321,7 @@ TEST_F(WeightReceiverSaveE2eTest, AReceiveOnlyProcessForcesReceiveAndDisablesThe
 
 TEST_F(WeightReceiverSaveE2eTest, AProcessChangeKeepsABoundWorkerAndTakesTheStaffBoundToIt) {
   // A process nobody is bound to.
-  CDBProcessList& processes = theApp().m_processList;
+  CDBProcessList& processes = theApp().g_processList;
   if (!processes.FindByName(u"缝盘")) {
     CDBProcessData sewing;
     sewing.cName = u"缝盘";
@@ -1405,7 +1405,7 @@ TEST_F(WeightReceiverSaveE2eTest, TheProcessOptionsComeFromTheOrderOrTheWorkersB
     page.m_strWorkerID = c.workerId;
     page.SetInputValue(u"cProName", u"包装");
     page.RefreshProcessOptions();
-    const std::vector<CString> want = c.all ? theApp().m_processList.GetNames() : c.want;
+    const std::vector<CString> want = c.all ? theApp().g_processList.GetNames() : c.want;
     EXPECT_EQ(options(), want);
     // A process outside the options gives way to the first of them; without options the cell is empty.
     const bool kept = std::find(want.begin(), want.end(), CString(u"包装")) != want.end();
@@ -1610,7 +1610,7 @@ TEST_F(WeightReceiverSaveE2eTest, AUnitWeightBeyondTheToleranceIsRefusedWithTheF
 
 TEST_F(WeightReceiverSaveE2eTest, InTheTicketModeTheServiceCountsDecideEveryRecord) {
   // An order of its own, 100 pieces in packs of 10 along 横机 → 套口 → 整烫, with its tickets.
-  CDBProcessList& processes = theApp().m_processList;
+  CDBProcessList& processes = theApp().g_processList;
   if (processes.IsEmpty()) processes.RequestList(0);
   const std::vector<CString> names = {kSendReceive, u"套口", u"整烫"};
   for (const CString& name : names) ASSERT_NE(processes.FindByName(name), nullptr) << name.ToUtf8();

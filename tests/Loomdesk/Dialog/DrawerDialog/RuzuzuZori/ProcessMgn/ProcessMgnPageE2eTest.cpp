@@ -105,7 +105,7 @@ class ProcessMgnPageE2eTest : public RuzuzuZoriFrameE2eFixture {
     list.SortBySortIndex();
     return list.GetNames();
   }
-  static Names CacheNames() { return theApp().m_processList.GetNames(); }
+  static Names CacheNames() { return theApp().g_processList.GetNames(); }
   static CDBProcessData* Stored(const CString& name) {
     static CDBProcessList all;
     all.DeleteAll();
@@ -212,11 +212,11 @@ TEST_F(ProcessMgnPageE2eTest, AProcessInBothListsShowsOnceGreyAndLeavesTheActive
   auto stale = std::make_unique<CDBProcessData>();
   stale->Copy(*DBFindById64<CDBProcessData>(page->GetDisabledList(), Stored(u"手缝")->ID));
   stale->bDeleted = 0;
-  theApp().m_processList.AddTail(stale.release());  // the list owns it
+  theApp().g_processList.AddTail(stale.release());  // the list owns it
   ShowDisabled(*page, true);
   EXPECT_EQ(Rows(*page), (Names{u"横机", u"套口", u"整烫", u"手缝", u"包装"}));
   EXPECT_TRUE(Grey(*page, RowOf(*page, u"手缝")));
-  EXPECT_EQ(theApp().m_processList.FindByName(u"手缝"), nullptr);
+  EXPECT_EQ(theApp().g_processList.FindByName(u"手缝"), nullptr);
 }
 
 TEST_F(ProcessMgnPageE2eTest, AUserWithoutTheRightsGetsNeitherEditNorDisable) {
@@ -248,8 +248,8 @@ TEST_F(ProcessMgnPageE2eTest, AddingGivesTheNextSortIndexAndSelectsTheNewRow) {
   // 5 ties with 套口 and 整烫 and goes after them by its id; 包装 (9) stays last.
   EXPECT_EQ(Rows(*page), (Names{u"横机", u"套口", u"整烫", u"验针", u"包装"}));
   EXPECT_TRUE(page->GetGrid()->IsRowSelected(3, TRUE));
-  EXPECT_NE(theApp().m_processList.FindByName(u"验针"), nullptr);
-  EXPECT_EQ(DBFindById64<CDBProcessData>(theApp().m_processList, added->ID)->cName, CString(u"验针"));
+  EXPECT_NE(theApp().g_processList.FindByName(u"验针"), nullptr);
+  EXPECT_EQ(DBFindById64<CDBProcessData>(theApp().g_processList, added->ID)->cName, CString(u"验针"));
   EXPECT_FALSE(theApp().m_bProcessListChanged) << "its own add refilled the grid";
 
   // Refusals reopen the dialog with what was typed; Cancel then ends without a request.
@@ -311,7 +311,7 @@ TEST_F(ProcessMgnPageE2eTest, EditingChangesTheCurrentActiveProcess) {
   EXPECT_EQ(shown, CString(u"套口"));
   EXPECT_EQ(LastTip(), CString(u"修改成功！"));
   EXPECT_DOUBLE_EQ(Stored(u"套口")->dPrice, 1.45);
-  EXPECT_DOUBLE_EQ(theApp().m_processList.FindByName(u"套口")->dPrice, 1.45);
+  EXPECT_DOUBLE_EQ(theApp().g_processList.FindByName(u"套口")->dPrice, 1.45);
   EXPECT_TRUE(page->GetGrid()->IsRowSelected(RowOf(*page, u"套口"), TRUE));
 
   // A refused change reopens the dialog with the typed rate.
@@ -364,7 +364,7 @@ TEST_F(ProcessMgnPageE2eTest, DisablingAndRestoringMoveTheSelectedRows) {
   EXPECT_EQ(LastTip(), CString(u"禁用成功！"));
   EXPECT_EQ(ServiceNames(1), (Names{u"整烫", u"手缝"}));
   EXPECT_EQ(page->GetDisabledList().GetNames(), (Names{u"整烫", u"手缝"})) << "not copied twice";
-  EXPECT_EQ(theApp().m_processList.FindByName(u"整烫"), nullptr);
+  EXPECT_EQ(theApp().g_processList.FindByName(u"整烫"), nullptr);
   EXPECT_TRUE(Grey(*page, RowOf(*page, u"整烫")));
 
   // Cancel at the question: nothing sent.
@@ -378,7 +378,7 @@ TEST_F(ProcessMgnPageE2eTest, DisablingAndRestoringMoveTheSelectedRows) {
   EXPECT_EQ(m_responder.MessageTexts().back(), CString(u"确认还原选中的 1 个工序？"));
   EXPECT_EQ(LastTip(), CString(u"还原成功！"));
   EXPECT_EQ(ServiceNames(1), (Names{u"手缝"}));
-  EXPECT_NE(theApp().m_processList.FindByName(u"整烫"), nullptr);
+  EXPECT_NE(theApp().g_processList.FindByName(u"整烫"), nullptr);
   EXPECT_FALSE(Grey(*page, RowOf(*page, u"整烫")));
 }
 
@@ -459,7 +459,7 @@ TEST_F(ProcessMgnPageE2eTest, OrderEditingSavesTheDraggedOrder) {
   EXPECT_FALSE(Visible(*page, IDC_PROCESS_SAVE_ORDER));
   EXPECT_TRUE(Visible(*page, IDC_PROCESS_EDIT_ORDER));
   for (std::size_t i = 0; i < saved.size(); ++i) EXPECT_EQ(Stored(saved[i])->iSort, static_cast<int>(i) + 1);
-  EXPECT_EQ(theApp().m_processList.GetNames(), (Names{u"横机", u"套口", u"验针", u"整烫", u"包装"}));
+  EXPECT_EQ(theApp().g_processList.GetNames(), (Names{u"横机", u"套口", u"验针", u"整烫", u"包装"}));
   ShowDisabled(*page, true);
   EXPECT_EQ(Rows(*page), (Names{u"横机", u"套口", u"验针", u"整烫", u"包装", u"挑撞", u"手缝"}));
 

@@ -468,7 +468,7 @@ TEST_F(ReworkEntryE2eTest, RegisteringSendsTheWholeRecordAndClearsTheOrderFields
   EXPECT_STREQ(doc["dDate"].GetString(), "");
   EXPECT_TRUE(doc["fUnitPrice"].IsDouble());
   EXPECT_DOUBLE_EQ(doc["fUnitPrice"].GetDouble(), 1.15);
-  EXPECT_EQ(doc["nProcessID"].GetInt64(), PageHost().m_processList.FindByName(u"横机")->ID);
+  EXPECT_EQ(doc["nProcessID"].GetInt64(), PageHost().g_processList.FindByName(u"横机")->ID);
   EXPECT_STREQ(doc["cMainClrName"].GetString(), "C01");
   EXPECT_EQ(ServiceCount(0), 1);
   std::vector<CString> reasons;
@@ -488,7 +488,7 @@ TEST_F(ReworkEntryE2eTest, AServiceRefusesAVoidOrderSentDirectly) {
   CDBDefectiveAndReworkRdData record;
   record.cWeaveOrder = u"M04";
   record.cUserID = u"zhangsan";
-  record.nProcessID = PageHost().m_processList.GetAtIndex(0)->ID;
+  record.nProcessID = PageHost().g_processList.GetAtIndex(0)->ID;
   EXPECT_FALSE(record.RequestAdd());
   EXPECT_EQ(HttpLastReplyStatus().strCode, CString(u"100409"));
 }
@@ -530,11 +530,11 @@ TEST_F(ReworkEntryE2eTest, FinishingAsksWhoAndFinishesEveryCheckedRowInOneReques
   page->GetGridPanel()->GetCheckedRowsData(checked);
   ASSERT_EQ(checked.size(), 2u);
   const long long firstProcessId = std::atoll(checked.begin()->second.at(u"nProcessID").m_strText.ToUtf8().c_str());
-  for (int i = 0; i < PageHost().m_processList.GetCount(); ++i)
-    if (PageHost().m_processList.GetAtIndex(i)->ID == firstProcessId)
-      firstProcess = PageHost().m_processList.GetAtIndex(i)->cName;
+  for (int i = 0; i < PageHost().g_processList.GetCount(); ++i)
+    if (PageHost().g_processList.GetAtIndex(i)->ID == firstProcessId)
+      firstProcess = PageHost().g_processList.GetAtIndex(i)->cName;
   // A process no longer listed (the seed's deleted one): the pop-up takes its first entry.
-  if (firstProcess.IsEmpty()) firstProcess = PageHost().m_processList.GetAtIndex(0)->cName;
+  if (firstProcess.IsEmpty()) firstProcess = PageHost().g_processList.GetAtIndex(0)->cName;
   CString presetWorker, presetProcess, shown;
   m_responder.AnswerDialog(u"CDlgFinishRework", IDOK, [&](CWnd& wnd) {
     auto& dialog = dynamic_cast<CDlgFinishRework&>(wnd);
@@ -583,7 +583,7 @@ TEST_F(ReworkEntryE2eTest, ThePopUpsRemarkAndProcessRules) {
                {u"  " + CString(u'补', 50) + u"  ", true}};
   for (const auto& c : cases) {
     CDlgFinishRework dialog(nullptr);
-    dialog.m_nProcessId = PageHost().m_processList.FindByName(u"套口")->ID;
+    dialog.m_nProcessId = PageHost().g_processList.FindByName(u"套口")->ID;
     dialog.m_strUserId = u"lisi";
     std::size_t offered = 0;
     m_responder.AnswerDialog(u"CDlgFinishRework", IDOK, [&](CWnd& wnd) {

@@ -95,7 +95,7 @@ TEST_F(ReworkPageE2eTest, TheFirstOpeningShowsDefectsAndTheRemembersComeBack) {
   ChooseType(*page, 1);
   SetInputGridValue(page->GetInputGrid(), u"cUserName", u"张三");
   SetInputGridValue(page->GetInputGrid(), u"cProName", u"套口");
-  const CDBProcessData* process = theApp().m_processList.FindByName(u"套口");
+  const CDBProcessData* process = theApp().g_processList.FindByName(u"套口");
   ASSERT_NE(process, nullptr);
   const CString processId(std::to_string(process->ID));
   ClosePage();
@@ -287,7 +287,7 @@ TEST_F(ReworkPageE2eTest, NoticesSearchPageOneAndSavedFieldSettingsReachTheRecor
   EXPECT_EQ(page->GetInputRebuilds(), rebuilds);
   EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 3);
   // The tab host's notice and the panel's style notice search page 1.
-  for (const auto& [message, result] : {std::pair<UINT, LRESULT>(UM_PAGE_PARAM, 1), {UM_GRID_REQUERY, 0}}) {
+  for (const auto& [message, result] : {std::pair<UINT, LRESULT>(UM_PAGE_OPEN_PARAM, 1), {UM_GRID_REQUERY, 0}}) {
     Seed(2);
     EXPECT_EQ(page->SendMessage(message, 0, 0), result);
     EXPECT_NE(page->LastListBody().Find(u"\"npage\": \"1\""), -1);

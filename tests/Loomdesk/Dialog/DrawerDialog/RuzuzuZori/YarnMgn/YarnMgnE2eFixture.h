@@ -50,7 +50,7 @@ class YarnMgnE2eTest : public RuzuzuZoriFrameE2eFixture {
     param.nKind = kind;
     param.strText1 = text;
     param.nNumber = number;
-    host.SendMessage(UM_PAGE_PARAM, reinterpret_cast<WPARAM>(&param), 0);
+    host.SendMessage(UM_PAGE_OPEN_PARAM, reinterpret_cast<WPARAM>(&param), 0);
   }
   static void Click(CWnd& page, UINT id) {
     CWnd* button = page.GetDlgItem(static_cast<int>(id));

@@ -111,7 +111,7 @@ TEST_F(YarnMgnHostE2eTest, PageJumpsShowTheirPageAndCallItAsTheKindSays) {
   ASSERT_NE(host, nullptr);
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " number " << c.number);
-    host->SendMessage(UM_PAGE_PARAM, 0, 0);  // a null jump: nothing
+    host->SendMessage(UM_PAGE_OPEN_PARAM, 0, 0);  // a null jump: nothing
     host->ShowPage(c.page == Host::kStockInOut ? Host::kSaleRecords : Host::kStockInOut);
     if (CDlgYarnPagePlaceholder* page = host->GetPlaceholder(c.page)) page->ClearCalls();
     Jump(*host, c.kind, c.text, c.number);
@@ -129,7 +129,7 @@ TEST_F(YarnMgnHostE2eTest, PageJumpsShowTheirPageAndCallItAsTheKindSays) {
   param.dtBegin.SetDate(2026, 12, 1);
   param.dtEnd.SetDate(2026, 12, 16);
   host->GetPlaceholder(Host::kInOutRecords)->ClearCalls();
-  host->SendMessage(UM_PAGE_PARAM, reinterpret_cast<WPARAM>(&param), 0);
+  host->SendMessage(UM_PAGE_OPEN_PARAM, reinterpret_cast<WPARAM>(&param), 0);
   EXPECT_EQ(host->GetPlaceholder(Host::kInOutRecords)->Calls(),
             std::vector<CString>{u"ShowSupplierRecords(桐乡恒丰纱线, 本月, 2026-12-01, 2026-12-16)"});
   EXPECT_TRUE(host->GetPlaceholder(Host::kAccessoryInOut)->Calls().empty());
