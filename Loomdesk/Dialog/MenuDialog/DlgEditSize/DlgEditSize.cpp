@@ -260,16 +260,14 @@ LRESULT CDlgEditSize::OnSizesPicked(WPARAM, LPARAM) {
 
 LRESULT CDlgEditSize::OnAddDictionarySize(WPARAM, LPARAM) {
   CTipDlgDictionary dialog;
-  dialog.m_nCategoryID = m_pSizePicker ? m_pSizePicker->m_nCategoryID : 0;
-  dialog.m_bShowParent = FALSE;
+  dialog.SetPickerValue(m_pSizePicker ? m_pSizePicker->m_nCategoryID : 0);
+  dialog.SetHideParentPicker(TRUE);
   if (dialog.DoModal() != IDOK) return 0;
-  const CString name = dialog.m_strName;
+  CString name;
+  dialog.GetResult(nullptr, &name, nullptr, nullptr, nullptr);
   CDBDataDicList dictionary;
   dictionary.RequestAll();
-  if (dictionary.Exists(kSizeCategory, name, CString()) ||
-      DBFindFirst<CDBDataDicData>(dictionary, [&](const CDBDataDicData& entry) {
-        return entry.cTreeCate == CString(kSizeCategory) && entry.cTreeName == name;
-      }) != nullptr) {
+  if (dictionary.HoldsName(kSizeCategory, name)) {
     ShowColoredTip(u"添加失败，同级不能存在相同名称！", kTipRed, 2);
     return 0;
   }
