@@ -617,11 +617,7 @@ void CLoomdeskApp::SaveUserFiles() {
   SaveListToFile(&m_recentMenus, UserFile(m_strDataRoot, u"UserSelectRecent.dat"));
 }
 
-void RefreshTreeCategoryCache() {
-  CDBDataDicList* dictionary = CDBDataDicList::GetShared();
-  dictionary->RequestAll();
-  CDBDicTreeItemList::GetShared()->AddEntries(*dictionary);
-}
+void RefreshTreeCategoryCache() { CDBDicTreeItemList::RefreshShared(); }
 
 CString FindTreeCategory(long long id) {
   CDBTreeClassSetList* settings = CDBTreeClassSetList::GetShared();

@@ -48,11 +48,28 @@ std::string ParentCode(const std::string& code) {
   return code.size() >= kDicCodeStep ? code.substr(0, code.size() - kDicCodeStep) : "";
 }
 
+// The names of a "ctreeName" list joined by ",", each trimmed; empty pieces are dropped.
+std::vector<std::string> DicNames(const std::string& list) {
+  std::vector<std::string> names;
+  for (size_t start = 0; start <= list.size();) {
+    const size_t comma = std::min(list.find(',', start), list.size());
+    std::string name = Trim(list.substr(start, comma - start));
+    if (!name.empty()) names.push_back(std::move(name));
+    start = comma + 1;
+  }
+  return names;
+}
+
+// Every name of the list goes under the parent, or none does: a name its siblings hold, a name
+// twice in the list or more children than four digits number refuse the whole request.
 Reply DicAddChild(Context& c) {
   const auto& body = NeedObject(c);
   const std::string parent = TextOf(body, "cparentCode");
   const std::string category = NeedText(body, "ctreeCate");
-  const std::string name = NeedText(body, "ctreeName");
+  const std::vector<std::string> names = DicNames(NeedText(body, "ctreeName"));
+  if (names.empty()) throw RequestError("ctreeName 没有名称");
+  if (std::set<std::string>(names.begin(), names.end()).size() != names.size())
+    throw RequestError("名称重复", kCodeRefused);
   auto length = IntOf(body, "ntreeCodeLen");
   if (!length || *length != static_cast<long long>(parent.size() + kDicCodeStep))
     throw RequestError("ntreeCodeLen 应为上级编码长度加 " + std::to_string(kDicCodeStep));
@@ -62,21 +79,26 @@ Reply DicAddChild(Context& c) {
   RecordStore store = StoreOf(c, "dic_entry");
   const auto entries = Rows(store, {{"cTreeCate", category}});
   if (!parent.empty() && !FindCode(entries, parent)) throw RequestError("上级节点不存在: " + parent, kCodeRefused);
-  RefuseSiblingName(entries, parent, name, 0);
+  for (const std::string& name : names) RefuseSiblingName(entries, parent, name, 0);
   long long next = 1;
   for (const auto& entry : entries) {
     const std::string code = entry.Text("cTreeCodeNew");
     if (!IsChildCode(code, parent)) continue;
     if (auto number = ParseInteger(code.substr(parent.size()))) next = std::max(next, *number + 1);
   }
-  if (next > 9999) throw RequestError("同级节点已满", kCodeRefused);
-  char digits[24];
-  std::snprintf(digits, sizeof digits, "%04lld", next);
-  const std::string code = parent + digits;
-  Change entry;
-  entry.Set("cTreeCate", category).Set("cTreeName", name).Set("cSysItem", "0");
-  entry.Set("cTreeCodeNew", code).Set("cTreeCode", code).Set("cSortCodeNew", code).Set("cSortCode", code);
-  return IdReply(entry.Store(store, c.factory, 0));
+  if (next + static_cast<long long>(names.size()) - 1 > 9999) throw RequestError("同级节点已满", kCodeRefused);
+  long long firstId = 0;
+  for (const std::string& name : names) {
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%04lld", next++);
+    const std::string code = parent + digits;
+    Change entry;
+    entry.Set("cTreeCate", category).Set("cTreeName", name).Set("cSysItem", "0");
+    entry.Set("cTreeCodeNew", code).Set("cTreeCode", code).Set("cSortCodeNew", code).Set("cSortCode", code);
+    const long long id = entry.Store(store, c.factory, 0);
+    if (firstId == 0) firstId = id;
+  }
+  return IdReply(firstId);
 }
 
 Reply DicRename(Context& c) {

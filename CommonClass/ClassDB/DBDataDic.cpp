@@ -105,6 +105,15 @@ BOOL CDBDataDicList::Exists(const CString& category, const CString& name, const 
              : FALSE;
 }
 
+BOOL CDBDataDicList::HoldsName(const CString& category, const CString& name) const {
+  return DBFindFirst<CDBDataDicData>(*this,
+                                     [&](const CDBDataDicData& entry) {
+                                       return entry.cTreeCate == category && entry.cTreeName == name;
+                                     }) != nullptr
+             ? TRUE
+             : FALSE;
+}
+
 BOOL CDBDataDicList::HasChildren(const CString& category, const CString& code, int n) const {
   const CString parent = code.Left(n);
   return DBFindFirst<CDBDataDicData>(*this,
@@ -199,5 +208,12 @@ BOOL CDBDicTreeItemList::RequestCategory(const CString& category) {
     else
       AddTail(kept.release());
   }
+  return went;
+}
+
+BOOL CDBDicTreeItemList::RefreshShared() {
+  CDBDataDicList* entries = CDBDataDicList::GetShared();
+  const BOOL went = entries->RequestAll();
+  GetShared()->AddEntries(*entries);
   return went;
 }

@@ -67,6 +67,8 @@ class CDBDataDicList : public CTDataListMid<CDBDataDicList, CDBDataDicData> {
   // An entry of that name among the children of the parent code in that
   // category (the first level for an empty parent code).
   BOOL Exists(const CString& category, const CString& name, const CString& parentCode) const;
+  // An entry of that name anywhere in that category, at any level.
+  BOOL HoldsName(const CString& category, const CString& name) const;
   // An entry of that category whose code is the code and four more characters;
   // n is the code's length as the caller counts it.
   BOOL HasChildren(const CString& category, const CString& code, int n) const;
@@ -100,4 +102,6 @@ class CDBDicTreeItemList : public CTDataListMid<CDBDicTreeItemList, CDBDicTreeIt
   // new), the other groups stay. A failed fetch leaves the category without
   // a group.
   BOOL RequestCategory(const CString& category);
+  // The shared entry list fetched again and the shared groups rebuilt from it.
+  static BOOL RefreshShared();
 };

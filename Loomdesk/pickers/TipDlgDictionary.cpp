@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "DialogTemplate.h"
+#include "DlgDictionaryDropDown.h"
 #include "HttpSession.h"
 #include "SearchEdits.h"
 #include "UiHooks.h"
@@ -14,30 +15,28 @@ IMPLEMENT_DYNAMIC(TipDlgDictionaryDel, CDialogExMid)
 
 namespace {
 
-constexpr UINT IDC_TIP_PARENT = 1001;
-constexpr UINT IDC_TIP_INSERT = 1002;
-constexpr UINT IDC_TIP_NAME = 1003;
-constexpr UINT IDC_TIP_DESCRIPTION = 1004;
-constexpr UINT IDC_TIP_VALUE = 1005;
-constexpr UINT IDC_TIP_PARENT_LABEL = 1006;
-
 void RegisterTemplates() {
+  // Only the name and the two buttons show; the other controls are kept hidden.
   if (!ui::FindDialogTemplate(IDD_TIP_DICTIONARY))
     ui::RegisterDialogTemplate(
         {IDD_TIP_DICTIONARY,
          CString(u"添加"),
-         180,
-         120,
+         174,
+         78,
          ui::kPopupDialogStyle,
          0,
          CString(u"MS Shell Dlg"),
          9,
-         {ui::LText(u"上级", IDC_TIP_PARENT_LABEL, 7, 9, 40, 8), ui::ComboBox(IDC_TIP_PARENT, 50, 7, 120, 80),
-          ui::LText(u"插入位置", IDC_STATIC, 7, 27, 40, 8), ui::ComboBox(IDC_TIP_INSERT, 50, 25, 120, 80),
-          ui::LText(u"名称", IDC_STATIC, 7, 45, 40, 8), ui::EditText(IDC_TIP_NAME, 50, 43, 120, 14),
-          ui::LText(u"描述", IDC_STATIC, 7, 63, 40, 8), ui::EditText(IDC_TIP_DESCRIPTION, 50, 61, 120, 14),
-          ui::LText(u"值", IDC_STATIC, 7, 81, 40, 8), ui::EditText(IDC_TIP_VALUE, 50, 79, 120, 14),
-          ui::DefPushButton(u"确定", IDOK, 50, 100, 50, 14), ui::PushButton(u"取消", IDCANCEL, 110, 100, 50, 14)}});
+         {ui::LText(u"字典名称", IDC_STATIC, 10, 20, 36, 8), ui::EditText(IDC_TIP_DIC_NAME, 50, 18, 114, 14),
+          ui::LText(u"描述", IDC_STATIC, 10, 38, 36, 8).Hidden(),
+          ui::EditText(IDC_TIP_DIC_DESCRIPTION, 50, 36, 114, 14).Hidden(),
+          ui::LText(u"值", IDC_STATIC, 10, 38, 36, 8).Hidden(),
+          ui::EditText(IDC_TIP_DIC_VALUE, 50, 36, 114, 14).Hidden(),
+          ui::LText(u"上级分类", IDC_TIP_DIC_PARENT_LABEL, 10, 4, 36, 8).Hidden(),
+          ui::EditText(IDC_TIP_DIC_PARENT, 50, 2, 114, 14).Hidden(),
+          ui::LText(u"插入位置", IDC_TIP_DIC_CHOICE_LABEL, 10, 38, 36, 8).Hidden(),
+          ui::ComboBox(IDC_TIP_DIC_CHOICE, 50, 36, 114, 80).Hidden(), ui::DefPushButton(u"确定", IDOK, 40, 56, 50, 14),
+          ui::PushButton(u"取消", IDCANCEL, 100, 56, 50, 14)}});
   if (!ui::FindDialogTemplate(IDD_TIP_DICTIONARY_DEL))
     ui::RegisterDialogTemplate(
         {IDD_TIP_DICTIONARY_DEL,
@@ -64,7 +63,8 @@ const CDBDicTreeItem* CachedCategory(const CString& name) {
 
 // ---- the add dialog ----------------------------------------------------------------------------------
 
-CTipDlgDictionary::CTipDlgDictionary(CWnd* pParent) : CDialogExMid(IDD_TIP_DICTIONARY, pParent) {
+CTipDlgDictionary::CTipDlgDictionary(CWnd* pParent)
+    : CDialogExMid(IDD_TIP_DICTIONARY, pParent), m_parentPicker(std::make_unique<CDataDicEdit>()) {
   RegisterTemplates();
   m_bKeepCtrlValues = FALSE;
 }
@@ -73,55 +73,64 @@ CTipDlgDictionary::~CTipDlgDictionary() = default;
 
 void CTipDlgDictionary::DoDataExchange(CDataExchange* pDX) {
   CDialogExMid::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_TIP_PARENT, m_comboParent);
-  DDX_Control(pDX, IDC_TIP_INSERT, m_comboInsert);
-  DDX_Control(pDX, IDC_TIP_NAME, m_editName);
-  DDX_Control(pDX, IDC_TIP_DESCRIPTION, m_editDescription);
-  DDX_Control(pDX, IDC_TIP_VALUE, m_editValue);
+  DDX_Control(pDX, IDC_TIP_DIC_PARENT, *m_parentPicker);
+  DDX_Control(pDX, IDC_TIP_DIC_CHOICE, m_comboChoice);
+  DDX_Control(pDX, IDC_TIP_DIC_NAME, m_editName);
+  DDX_Control(pDX, IDC_TIP_DIC_DESCRIPTION, m_editDescription);
+  DDX_Control(pDX, IDC_TIP_DIC_VALUE, m_editValue);
 }
 
 BOOL CTipDlgDictionary::OnInitDialog() {
   CDialogExMid::OnInitDialog();
-  // The parent picker offers the first level (or none: a first-level entry); the insert list the same pairs.
-  m_comboParent.AddString(u"（第一级）");
-  for (const auto& [code, name] : m_insertPositions) {
-    m_comboParent.AddString(name);
-    m_comboInsert.AddString(name);
+  m_parentPicker->EnablePopupDialog(RUNTIME_CLASS(CDlgDictionaryDropDown_Edit), IDD_DIC_DROPDOWN);
+  m_parentPicker->m_nCategoryID = m_nPickerCategory;
+  m_parentPicker->m_bMultiCheck = FALSE;
+  m_parentPicker->m_bPickParent = TRUE;
+  m_parentPicker->m_bAllowEdit = TRUE;
+  m_parentPicker->SetReadOnly(FALSE);
+  if (m_bHideParentPicker) {
+    m_parentPicker->ShowWindow(SW_HIDE);
+    if (CWnd* label = GetDlgItem(IDC_TIP_DIC_PARENT_LABEL)) label->ShowWindow(SW_HIDE);
   }
-  m_comboParent.SetCurSel(0);
-  if (!m_insertPositions.empty()) m_comboInsert.SetCurSel(0);
-  m_comboParent.ShowWindow(m_bShowParent ? SW_SHOW : SW_HIDE);
-  if (CWnd* label = GetDlgItem(IDC_TIP_PARENT_LABEL)) label->ShowWindow(m_bShowParent ? SW_SHOW : SW_HIDE);
+  m_comboChoice.AddString(u"");
+  for (const auto& sibling : m_siblings) m_comboChoice.AddString(sibling.second);
+  SetDlgItemText(IDC_TIP_DIC_CHOICE_LABEL, bParentFromList ? u"父节点" : u"插入位置");
+  m_comboChoice.SetCurSel(bParentFromList ? -1 : m_comboChoice.GetCount() - 1);
   m_editName.SetFocus();
   return FALSE;
 }
 
 void CTipDlgDictionary::OnOK() {
-  m_editName.GetWindowText(m_strName);
-  m_strName.Trim();
-  if (m_strName.IsEmpty()) {
-    UiHooks::Tip(u"请输入名称", 2, 2000);
+  const CString parentCode = m_bHideParentPicker ? CString() : m_parentPicker->m_strPickedCode;
+  CString name;
+  m_editName.GetWindowText(name);  // as typed: blanks count
+  if (name.IsEmpty()) {
+    UiHooks::MessageBox(u"请输入字典的名称", u"温馨提示", MB_ICONEXCLAMATION);
     return;
   }
+  m_strParentCode = parentCode;
+  m_strName = name;
   m_editDescription.GetWindowText(m_strDescription);
   m_editValue.GetWindowText(m_strValue);
-  const int parent = m_bShowParent ? m_comboParent.GetCurSel() : 0;
-  m_strParentCode = parent > 0 && parent <= static_cast<int>(m_insertPositions.size())
-                        ? m_insertPositions[static_cast<size_t>(parent - 1)].first
-                        : CString();
-  const int insert = m_comboInsert.GetCurSel();
-  m_strInsertCode = insert >= 0 && insert < static_cast<int>(m_insertPositions.size())
-                        ? m_insertPositions[static_cast<size_t>(insert)].first
+  const int chosen = m_comboChoice.GetCurSel();
+  m_strChosenCode = chosen >= 1 && chosen <= static_cast<int>(m_siblings.size())
+                        ? m_siblings[static_cast<size_t>(chosen - 1)].first
                         : CString();
   CDialogExMid::OnOK();
+}
+
+void CTipDlgDictionary::GetResult(CString* parentCode, CString* name, CString* description, CString* value,
+                                  CString* chosenCode) const {
+  if (parentCode) *parentCode = m_strParentCode;
+  if (name) *name = m_strName;
+  if (description) *description = m_strDescription;
+  if (value) *value = m_strValue;
+  if (chosenCode) *chosenCode = m_strChosenCode;
 }
 
 BOOL RunDictionaryAdd(CWnd* pParent, int nCategoryID, BOOL bMultiCheck, BOOL bAddAtInsertPos, CString& newName) {
   const CString category = DictionaryCategoryName(nCategoryID);
   const CDBDicTreeItem* cached = CachedCategory(category);
-  CTipDlgDictionary dlg(pParent);
-  dlg.SetPickerValue(nCategoryID);
-  dlg.SetHideParentPicker(bMultiCheck);
   std::vector<std::pair<CString, CString>> siblings;
   if (cached) {
     for (int i = 0; i < cached->m_entries.GetCount(); ++i) {
@@ -129,13 +138,23 @@ BOOL RunDictionaryAdd(CWnd* pParent, int nCategoryID, BOOL bMultiCheck, BOOL bAd
       if (e && e->cTreeCode.GetLength() == kDicCodeStep) siblings.emplace_back(e->cTreeCode, e->cTreeName);
     }
   }
+  CTipDlgDictionary dlg(pParent);
+  dlg.SetPickerValue(nCategoryID);
+  dlg.SetHideParentPicker(bMultiCheck);
   dlg.SetSiblingList(std::move(siblings));
   if (dlg.DoModal() != IDOK) return FALSE;
+  CString parentCode, description, value, chosenCode;
   CDBDataDicData entry;
+  dlg.GetResult(&parentCode, &entry.cTreeName, &description, &value, &chosenCode);
+  entry.cTreeName.Trim();
+  if (entry.cTreeName.IsEmpty()) {
+    UiHooks::Tip(u"请输入字典的名称", 2, 2000);
+    return FALSE;
+  }
   entry.cTreeCate = category;
-  CString parentCode, insertCode;
-  dlg.GetResult(parentCode, entry.cTreeName, entry.m_strMemo1, entry.m_strMemo2, insertCode);
-  entry.cTreeCodeNew = bAddAtInsertPos ? insertCode : parentCode;
+  entry.m_strMemo1 = description;
+  entry.m_strMemo2 = value;
+  entry.cTreeCodeNew = bAddAtInsertPos ? chosenCode : parentCode;
   // The level is the parent's: a name may stand once among the parent's children.
   const CString& parent = entry.cTreeCodeNew;
   bool duplicate = false;

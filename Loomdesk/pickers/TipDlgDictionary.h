@@ -1,21 +1,33 @@
 // The dictionary's add and delete dialogs and the flows that run them.
-// CTipDlgDictionary asks for a new entry (parent, insert position, name,
-// description, value); TipDlgDictionaryDel deletes ticked entries of one
+// CTipDlgDictionary asks for the name of a new entry; its parent picker, its
+// insert-position (or parent) choice, description and value stay hidden and
+// still shape the results. TipDlgDictionaryDel deletes ticked entries of one
 // category (system entries are never offered) and stays open after a delete.
 #pragma once
 
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "BCGPComboBox.h"
 #include "BCGPControls.h"
 #include "ControlsEx.h"
 #include "DBDataDic.h"
 #include "DialogExMid.h"
 
-inline constexpr UINT IDD_TIP_DICTIONARY = 1030;
+class CDataDicEdit;
+
+inline constexpr UINT IDD_TIP_DICTIONARY = 705;
 inline constexpr UINT IDD_TIP_DICTIONARY_DEL = 1029;
 inline constexpr UINT IDC_DIC_DEL_TREE = 2970;
 inline constexpr UINT IDC_DIC_DEL_DELETE = 1614;
+inline constexpr UINT IDC_TIP_DIC_NAME = 2975;
+inline constexpr UINT IDC_TIP_DIC_DESCRIPTION = 2976;
+inline constexpr UINT IDC_TIP_DIC_VALUE = 2132;
+inline constexpr UINT IDC_TIP_DIC_PARENT = 3044;
+inline constexpr UINT IDC_TIP_DIC_PARENT_LABEL = 4041;
+inline constexpr UINT IDC_TIP_DIC_CHOICE = 4040;
+inline constexpr UINT IDC_TIP_DIC_CHOICE_LABEL = 4105;
 
 class CTipDlgDictionary : public CDialogExMid {
   DECLARE_DYNAMIC(CTipDlgDictionary)
@@ -24,33 +36,19 @@ class CTipDlgDictionary : public CDialogExMid {
   explicit CTipDlgDictionary(CWnd* pParent = nullptr);
   ~CTipDlgDictionary() override;
 
-  // Before DoModal: the parent picker's category, the first-level (code, name) pairs of the
-  // insert-position choice, and whether the parent picker and its label are hidden.
-  void SetPickerValue(int nCategoryID) { m_nCategoryID = nCategoryID; }
-  void SetSiblingList(std::vector<std::pair<CString, CString>> siblings) { m_insertPositions = std::move(siblings); }
-  void SetHideParentPicker(BOOL hide) { m_bShowParent = hide ? FALSE : TRUE; }
-  // After IDOK: the parent code (empty: the first level), the name, the description, the value
-  // and the insert position's code (empty when none).
-  void GetResult(CString& parentCode, CString& name, CString& description, CString& value, CString& insertCode) const {
-    parentCode = m_strParentCode;
-    name = m_strName;
-    description = m_strDescription;
-    value = m_strValue;
-    insertCode = m_strInsertCode;
-  }
+  // Before DoModal: the category the parent picker shows, whether the picker is hidden, the
+  // (code, name) pairs of the choice.
+  void SetPickerValue(int categoryId) { m_nPickerCategory = categoryId; }
+  void SetHideParentPicker(BOOL hide) { m_bHideParentPicker = hide; }
+  void SetSiblingList(std::vector<std::pair<CString, CString>> siblings) { m_siblings.swap(siblings); }
+  // 0: the choice is an insert position (the last sibling preselected); otherwise a parent (none).
+  BOOL bParentFromList = FALSE;
+  // After IDOK; a null pointer skips its result.
+  void GetResult(CString* parentCode, CString* name, CString* description, CString* value, CString* chosenCode) const;
 
-  int m_nCategoryID = 0;
-  std::vector<std::pair<CString, CString>> m_insertPositions;
-  BOOL m_bShowParent = TRUE;
-  // After IDOK.
-  CString m_strName;
-  CString m_strDescription;
-  CString m_strValue;
-  CString m_strParentCode;  // empty: the first level
-  CString m_strInsertCode;
-
-  CComboBox m_comboParent;
-  CComboBox m_comboInsert;
+  // The hidden parent picker (a data-dictionary edit).
+  CDataDicEdit& ParentPicker() { return *m_parentPicker; }
+  CBCGPComboBox m_comboChoice;
   CEdit m_editName;
   CEdit m_editDescription;
   CEdit m_editValue;
@@ -59,6 +57,13 @@ class CTipDlgDictionary : public CDialogExMid {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   void OnOK() override;
+
+ private:
+  std::unique_ptr<CDataDicEdit> m_parentPicker;
+  int m_nPickerCategory = -1;
+  BOOL m_bHideParentPicker = FALSE;
+  std::vector<std::pair<CString, CString>> m_siblings;
+  CString m_strParentCode, m_strName, m_strDescription, m_strValue, m_strChosenCode;
 };
 
 class TipDlgDictionaryDel : public CDialogExMid {

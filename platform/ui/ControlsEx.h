@@ -220,14 +220,22 @@ class CProgressCtrl : public CWnd {
   COLORREF SetBarColor(COLORREF clrBar);
 };
 
-// A tree; with TVS_CHECKBOXES every item has a check box. Items are
-// handles (HTREEITEM) valid while the item exists.
+// A tree; with TVS_CHECKBOXES every item has a check box, with TVS_TRACKSELECT the item under the
+// pointer is marked. Items are handles (HTREEITEM) valid while the item exists. Getting and losing
+// the focus sends NM_SETFOCUS and NM_KILLFOCUS to the parent.
 class CTreeCtrl : public CWnd {
   DECLARE_DYNAMIC(CTreeCtrl)
 
  public:
   virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   HTREEITEM InsertItem(LPCTSTR lpszItem, HTREEITEM hParent = TVI_ROOT, HTREEITEM hInsertAfter = TVI_LAST);
+  // With the item's image and selected image (numbers kept with the item).
+  HTREEITEM InsertItem(LPCTSTR lpszItem, int nImage, int nSelectedImage, HTREEITEM hParent = TVI_ROOT,
+                       HTREEITEM hInsertAfter = TVI_LAST);
+  BOOL GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) const;
+  BOOL SetItemImage(HTREEITEM hItem, int nImage, int nSelectedImage);
+  // TVIS_EXPANDED and TVIS_SELECTED of the mask.
+  UINT GetItemState(HTREEITEM hItem, UINT nStateMask) const;
   BOOL DeleteItem(HTREEITEM hItem);
   BOOL DeleteAllItems();
   UINT GetCount() const;

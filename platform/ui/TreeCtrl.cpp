@@ -16,6 +16,14 @@ void SendClick(WndState& s, UINT code) {
   NotifyParent(s, hdr);
 }
 
+constexpr int kImageRole = kItemDataRole + 1;
+constexpr int kSelectedImageRole = kItemDataRole + 2;
+
+class TreeAdapter : public ControlAdapter {
+ public:
+  void FocusChanged(WndState& s, bool in) override { SendClick(s, in ? NM_SETFOCUS : NM_KILLFOCUS); }
+};
+
 }  // namespace
 
 CreatedControl CreateTreeWidget(DWORD style, QWidget* parent) {
@@ -25,6 +33,10 @@ CreatedControl CreateTreeWidget(DWORD style, QWidget* parent) {
   tree->setColumnCount(1);
   tree->setRootIsDecorated(style & (TVS_LINESATROOT | TVS_HASBUTTONS));
   tree->setProperty("loomChecks", (style & TVS_CHECKBOXES) != 0);
+  if (style & TVS_TRACKSELECT) {
+    tree->setMouseTracking(true);
+    tree->setAttribute(Qt::WA_Hover);
+  }
   QObject::connect(tree, &QTreeWidget::currentItemChanged, tree, [tree](QTreeWidgetItem* now, QTreeWidgetItem* old) {
     if (IsQuiet(tree)) return;
     WithState(tree, [&](WndState& s) {
@@ -41,7 +53,7 @@ CreatedControl CreateTreeWidget(DWORD style, QWidget* parent) {
   QObject::connect(tree, &QTreeWidget::itemDoubleClicked, tree,
                    [tree](QTreeWidgetItem*, int) { WithState(tree, [](WndState& s) { SendClick(s, NM_DBLCLK); }); });
   c.widget = tree;
-  c.adapter = std::make_unique<ControlAdapter>();
+  c.adapter = std::make_unique<TreeAdapter>();
   return c;
 }
 
@@ -99,6 +111,32 @@ HTREEITEM CTreeCtrl::InsertItem(LPCTSTR lpszItem, HTREEITEM hParent, HTREEITEM h
     }
   });
   return HandleOf(item);
+}
+HTREEITEM CTreeCtrl::InsertItem(LPCTSTR lpszItem, int nImage, int nSelectedImage, HTREEITEM hParent,
+                                HTREEITEM hInsertAfter) {
+  HTREEITEM item = InsertItem(lpszItem, hParent, hInsertAfter);
+  if (item) SetItemImage(item, nImage, nSelectedImage);
+  return item;
+}
+BOOL CTreeCtrl::GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) const {
+  if (!Owns(As<QTreeWidget>(this), hItem)) return FALSE;
+  nImage = ItemOf(hItem)->data(0, loom::ui::kImageRole).toInt();
+  nSelectedImage = ItemOf(hItem)->data(0, loom::ui::kSelectedImageRole).toInt();
+  return TRUE;
+}
+BOOL CTreeCtrl::SetItemImage(HTREEITEM hItem, int nImage, int nSelectedImage) {
+  if (!Owns(As<QTreeWidget>(this), hItem)) return FALSE;
+  ItemOf(hItem)->setData(0, loom::ui::kImageRole, nImage);
+  ItemOf(hItem)->setData(0, loom::ui::kSelectedImageRole, nSelectedImage);
+  return TRUE;
+}
+UINT CTreeCtrl::GetItemState(HTREEITEM hItem, UINT nStateMask) const {
+  auto* tree = As<QTreeWidget>(this);
+  if (!Owns(tree, hItem)) return 0;
+  UINT state = 0;
+  if (ItemOf(hItem)->isExpanded()) state |= TVIS_EXPANDED;
+  if (tree->currentItem() == ItemOf(hItem)) state |= TVIS_SELECTED;
+  return state & nStateMask;
 }
 BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem) {
   auto* tree = As<QTreeWidget>(this);

@@ -311,8 +311,11 @@ inline constexpr DWORD TVS_HASLINES = 0x0002;
 inline constexpr DWORD TVS_LINESATROOT = 0x0004;
 inline constexpr DWORD TVS_EDITLABELS = 0x0008;
 inline constexpr DWORD TVS_SHOWSELALWAYS = 0x0020;
+inline constexpr DWORD TVS_TRACKSELECT = 0x0200;
 inline constexpr DWORD TVS_CHECKBOXES = 0x0100;
 inline constexpr DWORD TVS_FULLROWSELECT = 0x1000;
+inline constexpr UINT TVIS_SELECTED = 0x0002;
+inline constexpr UINT TVIS_EXPANDED = 0x0020;
 // list controls
 inline constexpr DWORD LVS_ICON = 0x0000;
 inline constexpr DWORD LVS_REPORT = 0x0001;

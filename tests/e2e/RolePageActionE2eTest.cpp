@@ -3,21 +3,32 @@
 // directly. A row is one action; later pages append theirs to the rows.
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "DBGlobalSet.h"
 #include "DialogTemplate.h"
+#include "DlgGlobalSetTab.h"
+#include "DlgNoticeConfig.h"
 #include "DlgPermission.h"
 #include "DlgStaffInfo.h"
 #include "DlgStaffMgnTab.h"
+#include "DlgTabModifyPwd.h"
 #include "DuiZhangChartHelp.h"
+#include "FileHelpers.h"
+#include "FrameInterfaces.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
+#include "NavigationEntry.h"
 #include "NavigationPages.h"
 #include "Navigation_New.h"
+#include "PageHost.h"
 #include "QCBCGPChartVisualObject.h"
 #include "RequestLogSink.h"
 #include "StaffE2eFixture.h"
@@ -28,6 +39,8 @@
 #include "testing/HttpsClient.h"
 
 namespace {
+
+using loom::testing::PumpEvents;
 
 // A page with a staff pick list and its 添加员工 button, as the ticket and piece-work pages have:
 // the button runs AddStaffByDialog and fills the list again after an add.
@@ -317,6 +330,138 @@ TEST_F(RolePageActionE2eTest, EachRoleOnThePagesOfAdministration) {
       SCOPED_TRACE(std::string(row.page) + " " + row.action + " as " + kAccounts[r].name);
       EXPECT_EQ(clientDoes[i], (row.client & (1u << r)) != 0);
       if (row.service & kNoRequest) continue;
+      const bool allowed = (row.service & (1u << r)) != 0;
+      EXPECT_EQ(answers[i].ok, allowed) << answers[i].body;
+      if (!allowed) {
+        EXPECT_TRUE(answers[i].code == "100403" || answers[i].code == "100409") << answers[i].body;
+      }
+    }
+    CloseTips();
+  }
+}
+
+// A query value with the characters a Base64 text holds escaped.
+std::string QueryEscaped(const std::string& text) {
+  std::string escaped;
+  for (char c : text) {
+    if (c == '+' || c == '/' || c == '=' || c == '&' || c == '%') {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+      escaped += hex;
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+// 全局配置, the notice settings and 修改密码 for the duties 超级管理员, 管理员 and 生产文员: each road
+// of the client, and loomserve's answer to the same requests sent directly.
+TEST_F(RolePageActionE2eTest, EachRoleOnTheSettingsPages) {
+  constexpr unsigned kSuperDuty = (1u << kAdmin) | (1u << kSuper);  // the seeded admin's duty is 超级管理员
+  const RowCase rows[] = {
+      {"全局配置 200", "open (command 32870)", kSuperDuty, kAll},
+      {"全局配置 200", "open (the drawer's tab)", kSuperDuty, kAll},
+      {"全局配置 200", "open (jump)", kSuperDuty, kAll},
+      {"全局配置 200", "保存", kSuperDuty, kSuperDuty},
+      {"全局配置 200", "调整时间", kSuperDuty, kSuperDuty},
+      {"消息和通知 33333", "open", kAdministrators, kAll},
+      {"消息和通知 33333", "确定", kAdministrators, kAdministrators},
+      {"修改密码 204", "own", kAll, kAll},
+      // The page sends only the user's own; another's reaches loomserve only directly.
+      {"修改密码 204", "another's (sent directly)", 0, kAdministrators},
+  };
+  std::string configSvr = GetModuleFolderPath(u"ConfigSvr.ini").ToUtf8();
+  std::replace(configSvr.begin(), configSvr.end(), '\\', '/');
+  std::ofstream(configSvr) << "[Setting]\nDemoAccount=demo01\n";
+  struct RemoveFile {
+    std::string path;
+    ~RemoveFile() {
+      std::error_code error;
+      std::filesystem::remove(path, error);
+    }
+  } removeConfigSvr{configSvr};
+  MakeWorker("rtpwtarget");
+  for (int r : {kAdmin, kSuper, kDuty, kClerk}) {
+    SCOPED_TRACE(kAccounts[r].name);
+    const std::string password = r == kAdmin ? Server().AdminPassword() : std::string(kPassword);
+    // The client: the three roads to 全局配置, each in a frame of its own.
+    const std::function<void()> roads[] = {
+        [&] { m_frame->SendMessage(WM_COMMAND, 32870, 0); },
+        [&] { m_template->GetView()->SendMessage(UM_VIEW_OPEN_TAB, kGlobalConfigFunction, 0); },
+        [&] { PageHost().OpenFunction(kGlobalConfigFunction, 0); },
+    };
+    bool opened[std::size(roads)] = {};
+    bool saves = false, adjustsTime = false;
+    for (std::size_t road = 0; road < std::size(roads); ++road) {
+      CloseFrame();
+      CloseTips();
+      ASSERT_TRUE(r == kAdmin ? LoginAsAdministrator() : LoginAs(kAccounts[r].login));
+      ASSERT_TRUE(OpenFrame(CString(kAccounts[r].login)));
+      roads[road]();
+      PumpEvents();
+      CLoomdeskView* view = m_template->GetView();
+      auto* page = view && view->GetTabCount() == 1 ? dynamic_cast<CDlgGlobalSetTab*>(view->GetTabPage(0)) : nullptr;
+      opened[road] = page != nullptr;
+      if (!page) {
+        EXPECT_EQ(LastTip(), CString(kGlobalConfigRefusal)) << "road " << road;
+        continue;
+      }
+      if (road != 0) continue;
+      adjustsTime = (page->GetDlgItem(IDC_GLOBAL_SET_DEMO_TIME)->GetStyle() & WS_VISIBLE) != 0;
+      m_responder.AnswerMessageBoxContaining(u"确定执行全部保存吗", IDOK);
+      page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_GLOBAL_SET_SAVE, BN_CLICKED), 0);
+      PumpEvents();
+      saves = LastTip() == CString(u"修改成功！");
+    }
+    // The notice settings by their command; 确定 closes them only when the save went.
+    bool noticesShown = false;
+    m_responder.AnswerDialog(u"CDlgNoticeConfig", IDOK, [&](CWnd&) {
+      noticesShown = true;
+      return IDOK;
+    });
+    CloseTips();
+    m_frame->SendMessage(WM_COMMAND, CDlgNoticeConfig::kMenuCommand, 0);
+    PumpEvents();
+    const bool noticesSaved = noticesShown && LastTip() != CString(u"保存失败！");
+    // 修改密码: the own password changed to itself through the page.
+    CloseFrame();
+    ASSERT_TRUE(r == kAdmin ? LoginAsAdministrator() : LoginAs(kAccounts[r].login));
+    auto* pwd = OpenPage<CDlgTabModifyPwd>(204, 0, CString(kAccounts[r].login));
+    bool ownChanged = false;
+    if (pwd) {
+      theApp().UpdateLoginPassword(CString(password));  // what the login keeps
+      pwd->SetDlgItemText(IDC_MODIFY_PWD_OLD, CString(password));
+      pwd->SetDlgItemText(IDC_MODIFY_PWD_NEW, CString(password));
+      pwd->SetDlgItemText(IDC_MODIFY_PWD_AGAIN, CString(password));
+      pwd->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      ownChanged = LastTip() == CString(u"修改成功！");
+    }
+    CloseFrame();
+    const bool clientDoes[] = {opened[0],    opened[1],    opened[2],  saves, adjustsTime,
+                               noticesShown, noticesSaved, ownChanged, false};
+    // loomserve, asked directly as the role.
+    std::unique_ptr<HttpsClient> client = ClientAs(r);
+    HttpsClient& direct = *client;
+    const std::string encoded = QueryEscaped(CBase64::EncodeText(CString(password)).ToUtf8());
+    const std::string other = QueryEscaped(CBase64::EncodeText(CString(kPassword)).ToUtf8());
+    const Answer answers[] = {
+        Of(direct.Call("GET", "/basic/global/config/get/list", "Name=")),
+        Of(direct.Call("GET", "/basic/global/config/get/list", "Name=")),
+        Of(direct.Call("GET", "/basic/global/config/get/list", "Name=")),
+        Of(direct.Call("POST", "/basic/global/config/update/list", "", "[]")),
+        Of(direct.Call("POST", "/basic/global/config/resettime", "cTime=03:30")),
+        Of(direct.Call("GET", "/basic/notice/list")),
+        Of(direct.Call("POST", "/basic/notice/save", "", "[]")),
+        Of(direct.Call("POST", "/basic/user/modify/passwd",
+                       "cUserID=" + std::string(kAccounts[r].login) + "&cPasswd=" + encoded)),
+        Of(direct.Call("POST", "/basic/user/modify/passwd", "cUserID=rtpwtarget&cPasswd=" + other)),
+    };
+    static_assert(std::size(clientDoes) == std::size(rows) && std::size(answers) == std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+      const RowCase& row = rows[i];
+      SCOPED_TRACE(std::string(row.page) + " " + row.action + " as " + kAccounts[r].name);
+      EXPECT_EQ(clientDoes[i], (row.client & (1u << r)) != 0);
       const bool allowed = (row.service & (1u << r)) != 0;
       EXPECT_EQ(answers[i].ok, allowed) << answers[i].body;
       if (!allowed) {

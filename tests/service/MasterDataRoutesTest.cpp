@@ -64,6 +64,45 @@ TEST_F(MasterDataRoutesTest, DictionaryCodesAndRefusals) {
   EXPECT_EQ(Codes("成衣尺码").size(), 5u);
 }
 
+// A "ctreeName" list goes in whole or not at all, numbered in list order after the siblings.
+TEST_F(MasterDataRoutesTest, ANameListIsAddedWholeOrNotAtAll) {
+  ASSERT_TRUE(client_
+                  .Call("POST", "/basic/treeclass/add/root/node", "",
+                        R"({"cTreeCate":"名单类","ctreeName":"名单类","cucode":"DEMO01"})")
+                  .Ok());
+  const struct {
+    const char* what;
+    const char* names;
+    const char* code;
+    size_t entries;  // afterwards
+  } cases[] = {
+      {"three names", "甲,乙,丙", "000000", 3},
+      {"one a sibling holds", "丁,乙", "100409", 3},
+      {"one twice", "戊,戊", "100409", 3},
+      {"no name", " , ,", "100400", 3},
+      {"blanks around the names", " 己 ,庚", "000000", 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(AddChild("", "名单类", c.names, 4).Code(), c.code);
+    EXPECT_EQ(Codes("名单类").size(), c.entries);
+  }
+  EXPECT_EQ(Codes("名单类"), (std::vector<std::string>{"0001", "0002", "0003", "0004", "0005"}));
+  HttpReply listed = client_.Call("GET", "/basic/treeclass/get/treecate/list", "cTreeCate=" + UrlEscape("名单类"));
+  EXPECT_EQ(std::string(listed.Data()[3]["cTreeName"].GetString()), "己");
+
+  // Four digits number at most 9999 children of one parent.
+  std::string many;
+  for (int i = 1; i <= 9998; ++i) many += (i > 1 ? "," : "") + std::to_string(i);
+  ASSERT_TRUE(AddChild("0001", "名单类", many, 8).Ok());
+  EXPECT_EQ(AddChild("0001", "名单类", "满一,满二", 8).Code(), "100409") << "10000 children";
+  EXPECT_EQ(Codes("名单类").size(), 5u + 9998u);
+  ASSERT_TRUE(AddChild("0001", "名单类", "满一", 8).Ok());
+  const std::vector<std::string> codes = Codes("名单类");
+  EXPECT_NE(std::find(codes.begin(), codes.end(), "00019999"), codes.end());
+  EXPECT_EQ(AddChild("0001", "名单类", "满二", 8).Code(), "100409");
+}
+
 TEST_F(MasterDataRoutesTest, IssuerPasswordsAreHashedAndKept) {
   const std::string password = loomserve::Base64Encode("Kehu-Pass3");
   HttpReply added =

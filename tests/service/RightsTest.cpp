@@ -234,6 +234,14 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       {"replace the items", "/basic/test/item/replace", kFeature, none, text(itemList)},
       {"delete a dictionary category", "/basic/treeclass/delete/root/node", kAdminOnly, none,
        text("{\"cTreeCate\":\"待删类别\"}")},
+      // The pick lists' add buttons write the dictionary for every user; its category delete stays above.
+      {"add dictionary entries", "/basic/treeclass/add/child/node", kAll, none,
+       [](int r) {
+         return "{\"cparentCode\":\"\",\"ctreeCate\":\"客户分类\",\"ctreeName\":\"权限甲" + std::to_string(r) +
+                ",权限乙" + std::to_string(r) + "\",\"cucode\":\"DEMO01\",\"ntreeCodeLen\":4}";
+       }},
+      {"add a dictionary category", "/basic/treeclass/add/root/node", kAll, none,
+       [](int r) { return "{\"cTreeCate\":\"权限类别" + std::to_string(r) + "\"}"; }},
       {"change the factory's profile", "/basic/factory/update", kAdminOnly, none,
        [this](int) {
          return "{\"ID\":" + std::to_string(Read("/basic/factory/info")["ID"].GetInt64()) +

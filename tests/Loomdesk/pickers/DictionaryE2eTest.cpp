@@ -27,10 +27,12 @@ class DictionaryE2e : public gridpaneltest::PanelFixture<httpstest::HttpsE2eTest
   }
   // The add flow with the dialog filled in: the name and the parent's place in its list (0: first level).
   BOOL Add(const CString& name, int parent, CString& added) {
-    responder->AnswerDialog(CString(), IDOK, [name, parent](CWnd& dialog) {
+    // The parent as a pick in the dialog's parent picker would leave it.
+    const CString parentCode = FirstLevelCode(kCategory, parent);
+    responder->AnswerDialog(CString(), IDOK, [name, parentCode](CWnd& dialog) {
       auto& dlg = dynamic_cast<CTipDlgDictionary&>(dialog);
       dlg.m_editName.SetWindowText(name);
-      dlg.m_comboParent.SetCurSel(parent);
+      dlg.ParentPicker().m_strPickedCode = parentCode;
       return IDOK;
     });
     return RunDictionaryAdd(&page, categoryId, FALSE, FALSE, added);
@@ -205,6 +207,77 @@ TEST_F(DictionaryE2e, AnAddUnderAParentTheServiceNoLongerHasIsRefused) {
   EXPECT_FALSE(Add(u"戊1", place, added));
   EXPECT_FALSE(OnService(u"戊1"));
   EXPECT_EQ(tips_.TipTexts(), std::vector<std::string>{"操作失败！"});
+}
+
+// What the add pop-up hands back: the name as typed, the hidden choice's code by its mode and the
+// hidden picker's code unless the picker is hidden; only the name and the buttons show.
+TEST_F(DictionaryE2e, ThePopupHandsBackTheNameAsTypedAndTheHiddenChoices) {
+  using Siblings = std::vector<std::pair<CString, CString>>;
+  const Siblings three = {{u"0001", u"甲"}, {u"0002", u"乙"}, {u"0003", u"丙"}};
+  const struct {
+    const char* what;
+    Siblings siblings;
+    BOOL parentFromList, hidePicker;
+    const char16_t* name;
+    int items, selected;
+    const char16_t *parentCode, *chosenCode;
+  } cases[] = {
+      {"no siblings", {}, FALSE, FALSE, u"甲", 1, 0, u"0009", u""},
+      {"three siblings, an insert position", three, FALSE, FALSE, u"甲", 4, 3, u"0009", u"0003"},
+      {"three siblings, a parent choice", three, TRUE, FALSE, u"甲", 4, -1, u"0009", u""},
+      {"a name of blanks, the picker hidden", three, FALSE, TRUE, u"   ", 4, 3, u"", u"0003"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CTipDlgDictionary dlg;
+    dlg.SetPickerValue(categoryId);
+    dlg.SetSiblingList(c.siblings);
+    dlg.SetHideParentPicker(c.hidePicker);
+    dlg.bParentFromList = c.parentFromList;
+    int items = -2, selected = -2;
+    std::vector<UINT> shown;
+    responder->AnswerDialog(u"CTipDlgDictionary", IDOK, [&](CWnd& dialog) {
+      items = dlg.m_comboChoice.GetCount();
+      selected = dlg.m_comboChoice.GetCurSel();
+      for (UINT id :
+           {IDC_TIP_DIC_NAME, IDC_TIP_DIC_DESCRIPTION, IDC_TIP_DIC_VALUE, IDC_TIP_DIC_PARENT, IDC_TIP_DIC_PARENT_LABEL,
+            IDC_TIP_DIC_CHOICE, IDC_TIP_DIC_CHOICE_LABEL, UINT(IDOK), UINT(IDCANCEL)})
+        if (dialog.GetDlgItem(static_cast<int>(id))->IsWindowVisible()) shown.push_back(id);
+      dlg.m_editName.SetWindowText(c.name);
+      dlg.ParentPicker().m_strPickedCode = u"0009";  // as a pick would leave it
+      if (c.siblings.size() == 3 && !c.hidePicker && !c.parentFromList)
+        loom::ui::testing::SaveScreenshot(dialog, "dictionary_add_popup");
+      return IDOK;
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(items, c.items);
+    EXPECT_EQ(selected, c.selected);
+    EXPECT_EQ(shown, (std::vector<UINT>{IDC_TIP_DIC_NAME, UINT(IDOK), UINT(IDCANCEL)}));
+    CString parentCode, name, description, value, chosenCode;
+    dlg.GetResult(&parentCode, &name, &description, &value, &chosenCode);
+    EXPECT_EQ(parentCode, CString(c.parentCode));
+    EXPECT_EQ(name, CString(c.name));
+    EXPECT_EQ(description, CString());
+    EXPECT_EQ(value, CString());
+    EXPECT_EQ(chosenCode, CString(c.chosenCode));
+  }
+  // An empty name is asked for and keeps the pop-up open.
+  std::vector<std::string> boxes;
+  struct Restore {
+    UiHooks::MessageBoxFn previous;
+    ~Restore() { UiHooks::SetMessageBox(previous); }
+  } restore{UiHooks::SetMessageBox([&](const CString& text, const CString&, unsigned) {
+    boxes.push_back(text.ToUtf8());
+    return IDOK;
+  })};
+  CTipDlgDictionary dlg;
+  responder->AnswerDialog(u"CTipDlgDictionary", IDOK, [](CWnd&) { return IDOK; });
+  responder->AnswerDialog(u"CTipDlgDictionary", IDCANCEL);
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(boxes, std::vector<std::string>{"请输入字典的名称"});
+  CString name = u"x";
+  dlg.GetResult(nullptr, &name, nullptr, nullptr, nullptr);
+  EXPECT_EQ(name, CString());
 }
 
 }  // namespace

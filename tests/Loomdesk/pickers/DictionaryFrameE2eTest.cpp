@@ -6,6 +6,7 @@
 #include "ModalResponder.h"
 #include "PageE2eTest.h"
 #include "PickerTestSupport.h"
+#include "SearchEdits.h"
 #include "TipDlgDictionary.h"
 #include "UiHooks.h"
 #include "WaitUntil.h"
@@ -30,11 +31,12 @@ class DictionaryFrameE2e : public PageE2eTest {
   }
   // The frame's add flow, its pop-up answered with the name, the parent (empty: first level) and `button`.
   void AddThroughFrame(const CString& name, int button, const CString& parent = CString()) {
-    const int place = ParentPlace(parent);
-    m_responder.AnswerDialog(u"CTipDlgDictionary", button, [name, place, button](CWnd& dialog) {
+    // The parent as a pick in the dialog's parent picker would leave it.
+    const CString parentCode = FirstLevelCode(kCategory, ParentPlace(parent));
+    m_responder.AnswerDialog(u"CTipDlgDictionary", button, [name, parentCode, button](CWnd& dialog) {
       auto& dlg = dynamic_cast<CTipDlgDictionary&>(dialog);
       dlg.m_editName.SetWindowText(name);
-      dlg.m_comboParent.SetCurSel(place);
+      dlg.ParentPicker().m_strPickedCode = parentCode;
       return button;
     });
     m_frame->SendMessage(UM_DICT_ADD_ENTRY, 0, categoryId);

@@ -57,4 +57,15 @@ inline int EnsureDictionaryCategory(const CString& name) {
   return static_cast<int>(found->ID);
 }
 
+// The code of the first-level entry at `place` (counted from 1 in cache order) of the cached
+// category; empty for 0 (the first level itself) or a place past the end.
+inline CString FirstLevelCode(const CString& category, int place) {
+  const CDBDicTreeItem* cached = CDBDicTreeItemList::GetShared()->FindByCategory(category);
+  for (int i = 0, seen = 0; place > 0 && cached && i < cached->m_entries.GetCount(); ++i) {
+    const CDBDataDicData* e = cached->m_entries.GetAtIndex(i);
+    if (e->cTreeCode.GetLength() == kDicCodeStep && ++seen == place) return e->cTreeCode;
+  }
+  return CString();
+}
+
 }  // namespace pickerstest

@@ -1,5 +1,6 @@
 #include "SystemMgnPages.h"
 
+#include "DlgDictionaryTab.h"
 #include "DlgGlobalSetTab.h"
 #include "DlgNoticeConfig.h"
 #include "DlgStaffMgnTab.h"
@@ -11,6 +12,7 @@ void RegisterSystemMgnPages() {
   LOOM_REGISTER_PAGE(CDlgStaffMgnTab);
   LOOM_REGISTER_PAGE(CDlgTabModifyPwd);
   LOOM_REGISTER_PAGE(CDlgGlobalSetTab);
+  LOOM_REGISTER_PAGE(CDlgDictionaryTab);
   RegisterFrameDialog(CDlgNoticeConfig::kMenuCommand, [](CWnd* parent) {
     CDlgNoticeConfig dialog(parent);
     dialog.DoModal();

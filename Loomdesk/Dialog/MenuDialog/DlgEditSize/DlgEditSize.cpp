@@ -263,14 +263,11 @@ LRESULT CDlgEditSize::OnAddDictionarySize(WPARAM, LPARAM) {
   dialog.SetPickerValue(m_pSizePicker ? m_pSizePicker->m_nCategoryID : 0);
   dialog.SetHideParentPicker(TRUE);
   if (dialog.DoModal() != IDOK) return 0;
-  CString parentCode, name, description, value, insertCode;
-  dialog.GetResult(parentCode, name, description, value, insertCode);
+  CString name;
+  dialog.GetResult(nullptr, &name, nullptr, nullptr, nullptr);
   CDBDataDicList dictionary;
   dictionary.RequestAll();
-  if (dictionary.Exists(kSizeCategory, name, CString()) ||
-      DBFindFirst<CDBDataDicData>(dictionary, [&](const CDBDataDicData& entry) {
-        return entry.cTreeCate == CString(kSizeCategory) && entry.cTreeName == name;
-      }) != nullptr) {
+  if (dictionary.HoldsName(kSizeCategory, name)) {
     ShowColoredTip(u"添加失败，同级不能存在相同名称！", kTipRed, 2);
     return 0;
   }

@@ -12,13 +12,14 @@
 #include "DlgSizeMgn.h"
 #include "MenuDialogPages.h"
 #include "PageE2eTest.h"
+#include "TipDlgDictionary.h"
 
 namespace ui = loom::ui;
 
 namespace {
 
 constexpr UINT kPopValueEdit = 2181;
-constexpr UINT kTipNameEdit = 1003;
+constexpr UINT kTipNameEdit = IDC_TIP_DIC_NAME;
 
 std::vector<CString> ListLines(CBCGPListBox& list) {
   std::vector<CString> lines;

@@ -156,9 +156,34 @@ TEST_F(GlobalSetE2eTest, OnAServiceWithoutSettingsTheSaveCreatesEveryOneAndOffer
   EXPECT_EQ(m_responder.MessageTexts().size(), asked + 1) << "only the question";
 }
 
+// OK on the restart question restarts the program through the main window.
+TEST_F(GlobalSetE2eTest, OkOnTheRestartQuestionRestartsTheProgram) {
+  auto* page = OpenPage<CDlgGlobalSetTab>(kGlobalConfigFunction);
+  ASSERT_NE(page, nullptr);
+  int relaunches = 0;
+  m_frame->SetRelauncher([&relaunches] { ++relaunches; });
+  httpstest::StubServer stub(Server());
+  stub.AnswerAll(R"({"code":"000000","mesg":"","data":[]})");
+  UsePort(stub.Port());
+  ASSERT_TRUE(page->BuildSettings());
+  m_responder.AnswerMessageBoxContaining(u"确定执行全部保存吗", IDOK);
+  m_responder.AnswerMessageBoxContaining(u"重启软件", IDOK);
+  Save(*page);
+  UsePort(Server().Port());
+  EXPECT_EQ(relaunches, 1);
+  EXPECT_EQ(m_frame->GetSafeHwnd(), nullptr) << "the frame closes for the new copy";
+}
+
 TEST_F(GlobalSetE2eTest, ASaveOnlyUpdatesAndTheSharedListHoldsTheSavedValues) {
   auto* page = OpenPage<CDlgGlobalSetTab>(kGlobalConfigFunction);
   ASSERT_NE(page, nullptr);
+  loom::ui::testing::SaveScreenshot(*page, "global_settings");
+  // The yarn stock box warns at every click, ticking or clearing.
+  const size_t shown = m_responder.MessageTexts().size();
+  for (int click = 0; click < 2; ++click)
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_GLOBAL_SET_STOCK_CHECK, BN_CLICKED), 0);
+  ASSERT_EQ(m_responder.MessageTexts().size(), shown + 2);
+  EXPECT_EQ(m_responder.MessageTexts().back(), CString(u"勾选此选项纱线库存将出现负数"));
   EXPECT_EQ(page->GetDlgItemInt(4171), 10u) << "每包件数 as seeded";
   page->CheckDlgButton(4095, BST_CHECKED);
   page->SetDlgItemText(4171, u"12");
