@@ -66,7 +66,8 @@ std::vector<Row> BookedLines(Stores& stores, const std::string& order, const std
   for (Row& line : stores.Rows(kSfLine, filters)) {
     const DocumentInfo& document = documents.Of(line.Text("cSFMgnCode"));
     if (!includeUnchecked && !document.checked) continue;
-    if (!warehouse.empty() && document.warehouse != warehouse) continue;
+    const std::string saved = line.doc.HasMember("cCangKu") ? line.Text("cCangKu") : document.warehouse;
+    if (!warehouse.empty() && saved != warehouse) continue;
     kept.push_back(std::move(line));
   }
   return kept;
