@@ -68,7 +68,7 @@ Key StockKey(const rapidjson::Value& line, const std::string& warehouse, bool au
 
 // The warehouse a line was booked in: its own when it keeps one, else its document's.
 std::string LineWarehouse(const Row& line, const Row* header) {
-  if (line.doc.HasMember("cCangKu") && line.doc["cCangKu"].IsString()) return line.Text("cCangKu");
+  if (!line.Text("cCangKu").empty()) return line.Text("cCangKu");
   return header ? header->Text("cCangKu") : std::string();
 }
 

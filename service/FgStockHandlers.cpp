@@ -222,7 +222,7 @@ std::vector<Row> MovingLines(Stores& stores, const std::string& warehouse,
     const auto at = warehouseOf.find(line.Text("cSFMgnCode"));
     if (at == warehouseOf.end()) continue;
     // A line saved through the batch page keeps the warehouse it was saved with.
-    const std::string booked = line.doc.HasMember("cCangKu") ? line.Text("cCangKu") : at->second;
+    const std::string booked = line.Text("cCangKu").empty() ? at->second : line.Text("cCangKu");
     if (!warehouse.empty() && booked != warehouse) continue;
     if (line.Int("bPending") != 0) continue;  // saved, booked when its document is verified
     SetId(line);

@@ -66,7 +66,7 @@ std::vector<Row> BookedLines(Stores& stores, const std::string& order, const std
   for (Row& line : stores.Rows(kSfLine, filters)) {
     const DocumentInfo& document = documents.Of(line.Text("cSFMgnCode"));
     if (!includeUnchecked && !document.checked) continue;
-    const std::string saved = line.doc.HasMember("cCangKu") ? line.Text("cCangKu") : document.warehouse;
+    const std::string saved = line.Text("cCangKu").empty() ? document.warehouse : line.Text("cCangKu");
     if (!warehouse.empty() && saved != warehouse) continue;
     kept.push_back(std::move(line));
   }

@@ -112,8 +112,12 @@ class CDBSFMgnRecordList : public CTDataListMid<CDBSFMgnRecordList, CDBSFMgnReco
   F(CString, cJiaJiMemo, u"")         \
   F(CString, cMainPic, u"")           \
   F(int, nJiaJi, 0)                   \
-  F(double, fWages, 0.0)
+  F(double, fWages, 0.0)              \
+  F(int, bPending, 0)                 \
+  F(CString, cCangKu, u"")
 
+// bPending and cCangKu are the service's: a line saved and waiting for its document's
+// verification, and the warehouse it was saved with; the service sets both on every submit.
 class CDBSFMgnRecordsData : public CDataMid {
   DECLARE_DYNCREATE(CDBSFMgnRecordsData)
  public:

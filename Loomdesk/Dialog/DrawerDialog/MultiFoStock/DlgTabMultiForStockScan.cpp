@@ -10,8 +10,6 @@
 #include "DBProductInfo.h"
 #include "DlgInputWeight.h"
 #include "DlgTabMultiForStock.h"
-#include "HttpHelpers.h"
-#include "HttpUrl.h"
 #include "InputGrid.h"
 #include "MultiCountGrid.h"
 #include "MultiForStockDocument.h"
@@ -44,9 +42,7 @@ void CDlgTabMultiForStock::ScanRefusal(const CString& tip, int seconds, const CS
 }
 
 CString CDlgTabMultiForStock::GetTicketBarcodeOfLabel(const CString& code) {
-  const std::unique_ptr<CStandardResult> reply(
-      HttpGetResult(u"/order/product/get/barcode", HttpQueryParam(u"cCode", code), TRUE, CString()));
-  return reply && reply->IsSuccess() ? reply->data : CString();
+  return CDBBarCodeRdData::RequestBarCodeOfProduct(code);
 }
 
 CString CDlgTabMultiForStock::LookupProductLabel(const CString& code, ScannedTicket& item) {
