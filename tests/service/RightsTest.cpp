@@ -444,7 +444,10 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       {"make a stock document", "/order/cy/get/code", kFeature, text("cType=CK&cCusCode=KH-RT"), none},
       {"delete stock document lines", "/order/cy/del/child", kFeature, none,
        text("{\"cmemo\": \"\",\"coperator\": \"admin\",\"csfcode\": \"RK20261201001\",\"cucode\": \"" +
-            server_->FactoryCode() + "\",\"ids\": [987654321]}")},
+            server_->FactoryCode() + "\",\"ids\": [987654321]}"),
+       {},
+       {},
+       true},  // an id that is no line of the document refuses the request (100409)
       // The batch stock pages (70, 71, 73, 74) submit and verify their documents; 批量发货 (73) and
       // 发货录入 (28) stock out automatically.
       {"submit a batch stock document", "/order/cy/submit", kFeature, none,
