@@ -78,8 +78,9 @@ CString GetFileNameFromPath(const CString& path) {
 CString GetModuleFolderPath(const CString& relativePath) {
   std::error_code error;
   const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-  const CString folder = error ? CString() : FromNativePath(program.parent_path().string());
-  return folder + u"\\" + relativePath;
+  // A program path without a folder gives the relative path alone.
+  if (error || program.parent_path().empty()) return relativePath;
+  return FromNativePath(program.parent_path().string()) + u"\\" + relativePath;
 }
 
 BOOL FileExists(const CString& path) {

@@ -44,3 +44,8 @@ BOOL XmlLoadFile(TiXmlDocument& document, const CString& path) {
 BOOL XmlSaveFile(const TiXmlDocument& document, const CString& path) {
   return SaveFileReplacing(path, [&document](std::FILE* file) { return document.SaveFile(file); });
 }
+
+CStaticXmlDocument* GetStaticXmlDocument() {
+  static CStaticXmlDocument document;
+  return &document;
+}

@@ -16,6 +16,17 @@ void XmlAddText(const CString& text, TiXmlElement* element);
 // without a name would make the document unreadable.
 void XmlAddTextElement(TiXmlElement* parent, const CString& name, const CString& value);
 
+// The one writer the print data-set builders add their text elements through. It keeps no
+// state; XmlAddTextElement above is what it does.
+class CStaticXmlDocument {
+ public:
+  void XmlAddTextElement(TiXmlElement* parent, const CString& name, const CString& value) const {
+    ::XmlAddTextElement(parent, name, value);
+  }
+};
+// The same object on every call, made on the first and gone when the program ends.
+CStaticXmlDocument* GetStaticXmlDocument();
+
 // Loads the document from the file at a program path (the file's Chinese name kept).
 // FALSE when the file cannot be read or is not XML.
 BOOL XmlLoadFile(TiXmlDocument& document, const CString& path);

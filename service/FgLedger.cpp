@@ -9,12 +9,14 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace loomserve {
 
 namespace {
 
 constexpr const char* kAutoPrefix = "ZDRK";
+constexpr const char* kAutoOutPrefix = "ZDCK";
 constexpr const char* kColourFields[] = {"cMainClrName", "cMainClrCylinder", "cMatchClrName", "cMatchClrCylinder",
                                          "cChiMa"};
 constexpr const char* kColourNames[] = {"cMainClrInfo", "cMatchClrInfo"};
@@ -62,6 +64,16 @@ Key StockKey(const rapidjson::Value& line, const std::string& warehouse, bool au
   key.emplace_back("cCusCode", LineText(line, "cCusCode"));
   key.emplace_back("bAuto", automatic ? "1" : "0");
   return key;
+}
+
+// The warehouse a line was booked in: its own when it keeps one, else its document's.
+std::string LineWarehouse(const Row& line, const Row* header) {
+  if (!line.Text("cCangKu").empty()) return line.Text("cCangKu");
+  return header ? header->Text("cCangKu") : std::string();
+}
+
+std::string LineLabel(const Row& line) {
+  return "主色" + line.Text("cMainClrName") + " 配色" + line.Text("cMatchClrName") + " 尺码" + line.Text("cChiMa");
 }
 
 }  // namespace
@@ -124,6 +136,99 @@ long long FgLedger::BookLine(const Row& header, rapidjson::Document& line) {
   return id;
 }
 
+long long FgLedger::StoreLine(const Row& header, rapidjson::Document& line) {
+  RefuseWhileTaking();
+  PutText(line, "cSFMgnCode", header.Text("cCode"));
+  PutText(line, "cType", header.Text("cType"));
+  PutText(line, "cCangKu", header.Text("cCangKu"));
+  PutInt(line, "bPending", 1);
+  if (LineText(line, "dDate").empty()) PutText(line, "dDate", NowText());
+  PutText(line, "dOprateTime", NowText());
+  line.RemoveMember("ID");
+  return StoreRecord(stores_.Of(kSfLine), line, stores_.Factory(), 0);
+}
+
+long long FgLedger::VerifyDocument(const Row& header) {
+  RefuseWhileTaking();
+  const std::string code = header.Text("cCode");
+  const int sign = FgStockSign(header.Text("cType"));
+  auto lines = stores_.Rows(kSfLine, {{"cSFMgnCode", code}});
+  std::erase_if(lines, [](const Row& line) { return line.Int("bPending") == 0; });
+  // Every stock row the document takes from, checked with all its lines before anything moves.
+  std::map<std::vector<std::string>, long long> left;
+  for (const Row& line : lines) {
+    if (sign >= 0) break;
+    const Key key = StockKey(line.doc, LineWarehouse(line, &header), false);
+    std::vector<std::string> values;
+    for (const auto& part : key) values.push_back(part.second);
+    auto at = left.find(values);
+    if (at == left.end()) {
+      auto rows = stores_.Rows(kFgStock, key);
+      at = left.emplace(values, rows.empty() ? 0 : rows.front().Int("nJianshu")).first;
+    }
+    at->second -= line.Int("nJianshu");
+    if (at->second < 0) throw RequestError(LineLabel(line) + "的库存不足，不能审核", kCodeRefused);
+  }
+  for (const Row& line : lines) {
+    Move(line.doc, LineWarehouse(line, &header), code.rfind(kAutoPrefix, 0) == 0, sign);
+    rapidjson::Document change(rapidjson::kObjectType);
+    PutInt(change, "bPending", 0);
+    StoreRecord(stores_.Of(kSfLine), change, stores_.Factory(), line.id);
+  }
+  rapidjson::Document checked(rapidjson::kObjectType);
+  PutInt(checked, "bIsCheck", 1);
+  StoreRecord(stores_.Of(kSfDocument), checked, stores_.Factory(), header.id);
+  return static_cast<long long>(lines.size());
+}
+
+bool FgLedger::IsAutoStockOutCode(const std::string& code) { return code.rfind(kAutoOutPrefix, 0) == 0; }
+
+long long FgLedger::AutoStockOut(const rapidjson::Value& source, const std::string& warehouse,
+                                 std::string* documentCode) {
+  RefuseWhileTaking();
+  const long long wanted = LineInt(source, "nJianshu");
+  if (wanted <= 0) throw RequestError("出库件数须大于 0");
+  Key key = {{"cKuanhao", LineText(source, "cKuanhao")}, {"cCangKu", warehouse}};
+  for (const char* name : {"cMainClrName", "cMatchClrName", "cChiMa"}) key.emplace_back(name, LineText(source, name));
+  for (const char* name : {"cMainClrCylinder", "cMatchClrCylinder"})
+    if (!LineText(source, name).empty()) key.emplace_back(name, LineText(source, name));
+  key.emplace_back("bAuto", "0");
+  const Row* from = nullptr;
+  auto rows = stores_.Rows(kFgStock, key);
+  for (const Row& row : rows)
+    if (row.Int("nJianshu") >= wanted) {
+      from = &row;
+      break;
+    }
+  if (!from) throw RequestError("库存不足", kCodeRefused);
+  // One automatic stock-out document per warehouse, verified from the start.
+  const std::string code = kAutoOutPrefix + std::string("-") + warehouse;
+  auto found = stores_.Rows(kSfDocument, {{"cCode", code}});
+  Row header;
+  if (!found.empty()) {
+    header = std::move(found.front());
+  } else {
+    rapidjson::Document made(rapidjson::kObjectType);
+    PutText(made, "cCode", code);
+    PutText(made, "cType", "CK");
+    PutText(made, "cCangKu", warehouse);
+    PutText(made, "cMemo", "自动出库");
+    PutText(made, "dDate", NowText());
+    PutInt(made, "bIsCheck", 1);
+    header.id = StoreRecord(stores_.Of(kSfDocument), made, stores_.Factory(), 0);
+    header.doc.Swap(made);
+  }
+  rapidjson::Document line;
+  line.CopyFrom(source, line.GetAllocator());
+  for (const char* name : {"cMainClrCylinder", "cMatchClrCylinder", "cCusCode", "cCusName"})
+    PutText(line, name, from->Text(name));
+  for (const char* name : {"cMainClrInfo", "cMatchClrInfo"})
+    if (LineText(line, name).empty()) PutText(line, name, from->Text(name));
+  PutText(line, "cCangKu", warehouse);
+  if (documentCode) *documentCode = code;
+  return BookLine(header, line);
+}
+
 long long FgLedger::DeleteLines(const std::string& documentCode, const std::vector<long long>& ids) {
   RefuseWhileTaking();
   long long deleted = 0;
@@ -142,9 +247,9 @@ long long FgLedger::DeleteLines(const std::string& documentCode, const std::vect
       header = headers.emplace(code, found.empty() ? std::nullopt : std::optional<Row>(std::move(found.front()))).first;
     }
     const std::string type = header->second ? header->second->Text("cType") : line.Text("cType");
-    const std::string warehouse = header->second ? header->second->Text("cCangKu") : std::string();
+    const std::string warehouse = LineWarehouse(line, header->second ? &*header->second : nullptr);
     if (!stores_.Of(kSfLine).Delete(id)) continue;
-    Move(line.doc, warehouse, code.rfind(kAutoPrefix, 0) == 0, -FgStockSign(type));
+    if (line.Int("bPending") == 0) Move(line.doc, warehouse, code.rfind(kAutoPrefix, 0) == 0, -FgStockSign(type));
     ++deleted;
   }
   return deleted;

@@ -36,8 +36,21 @@ class FgLedger {
 
   // Stores the line under the header (its code, type and date) and books it; the line's id.
   long long BookLine(const Row& header, rapidjson::Document& line);
+  // Stores the line under the header (its code, type and warehouse) unbooked: it is booked when
+  // its document is verified. The line's id.
+  long long StoreLine(const Row& header, rapidjson::Document& line);
+  // Books every unbooked line of the document and marks it verified; refused whole, naming the
+  // line, when a stock row would go below 0. The number of lines booked.
+  long long VerifyDocument(const Row& header);
+  // A stock-out of the line's pieces from the warehouse, booked at once as a line of the
+  // factory's automatic stock-out document of that warehouse, taken from one stock row of the
+  // style, colours and size that holds enough (its dye lots and issuer go onto the line);
+  // refused when none does. The line's id; its document code in *documentCode.
+  long long AutoStockOut(const rapidjson::Value& line, const std::string& warehouse, std::string* documentCode);
+  // Whether the code is that of an automatic stock-out document.
+  static bool IsAutoStockOutCode(const std::string& code);
   // Deletes the lines (of the document when a code is given; other ids are left) and reverses
-  // them; the number deleted.
+  // the booked ones; the number deleted.
   long long DeleteLines(const std::string& documentCode, const std::vector<long long>& ids);
   // Stores the transfer line and moves its pieces from cCangKu to cCangKuNew; refused when the
   // source warehouse holds fewer. The line's id.
@@ -61,6 +74,8 @@ class FgLedger {
 
 // The finished-goods routes (FgStockHandlers.cpp) and the seed's stock takings and transfers.
 void RegisterFgStockHandlers(CustomHandlers& handlers);
+// The batch stock page's submit, verify, line list and automatic stock-out (FgDocumentHandlers.cpp).
+void RegisterFgDocumentHandlers(CustomHandlers& handlers);
 // The batch stock page's lookups (MultiInputHandlers.cpp).
 void RegisterMultiInputHandlers(CustomHandlers& handlers);
 void SeedFgStock(Connection& db, const RouteTable& routes, const std::string& factory, const rapidjson::Value* takings,

@@ -210,8 +210,8 @@ Reply UnsentNum(Context& c) {
   return MakeSuccess(&out);
 }
 
-// The booked lines (stock-in, stock-out, return) of documents of the warehouse (every warehouse
-// when empty) that match the filters.
+// The booked lines (stock-in, stock-out, return; not those waiting for verification) of documents of the warehouse
+// (every warehouse when empty) that match the filters.
 std::vector<Row> MovingLines(Stores& stores, const std::string& warehouse,
                              const std::vector<std::pair<const char*, std::string>>& filters) {
   std::map<std::string, std::string> warehouseOf;
@@ -220,7 +220,11 @@ std::vector<Row> MovingLines(Stores& stores, const std::string& warehouse,
   std::vector<Row> kept;
   for (Row& line : stores.Rows(kSfLine, filters)) {
     const auto at = warehouseOf.find(line.Text("cSFMgnCode"));
-    if (at == warehouseOf.end() || (!warehouse.empty() && at->second != warehouse)) continue;
+    if (at == warehouseOf.end()) continue;
+    // A line saved through the batch page keeps the warehouse it was saved with.
+    const std::string booked = line.Text("cCangKu").empty() ? at->second : line.Text("cCangKu");
+    if (!warehouse.empty() && booked != warehouse) continue;
+    if (line.Int("bPending") != 0) continue;  // saved, booked when its document is verified
     SetId(line);
     kept.push_back(std::move(line));
   }
@@ -282,6 +286,17 @@ Reply DeleteDocumentLines(Context& c) {
   }
   Stores stores = StoresOf(c);
   if (stores.Rows(kSfDocument, {{"cCode", code}}).empty()) throw RequestError("单据不存在: " + code, kCodeRefused);
+  // An id that is no line of the document refuses them all; an automatic stock-out is withdrawn
+  // only while no saved line names it.
+  for (long long id : chosen) {
+    auto stored = stores.Of(kSfLine).Get(id);
+    rapidjson::Document line;
+    if (stored) line.Parse(stored->json.c_str(), stored->json.size());
+    if (!stored || !line.IsObject() || BodyText(line, "cSFMgnCode") != code)
+      throw RequestError("明细 " + IntText(id) + " 不属于单据 " + code, kCodeRefused);
+    if (FgLedger::IsAutoStockOutCode(code) && !stores.Rows(kSfLine, {{"nSFRecordsID", IntText(id)}}).empty())
+      throw RequestError("自动出库明细 " + IntText(id) + " 已发货，不能撤回", kCodeRefused);
+  }
   return MakeSuccessRaw(IntText(FgLedger(stores).DeleteLines(code, chosen)));
 }
 

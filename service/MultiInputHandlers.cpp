@@ -63,7 +63,8 @@ std::vector<Row> BookedLines(Stores& stores, const Filters& filters, bool includ
   for (Row& line : stores.Rows(kSfLine, filters)) {
     const DocumentInfo& document = documents.Of(line.Text("cSFMgnCode"));
     if (!includeUnchecked && !document.checked) continue;
-    if (!warehouse.empty() && document.warehouse != warehouse) continue;
+    const std::string saved = line.Text("cCangKu").empty() ? document.warehouse : line.Text("cCangKu");
+    if (!warehouse.empty() && saved != warehouse) continue;
     kept.push_back(std::move(line));
   }
   return kept;

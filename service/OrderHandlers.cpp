@@ -785,6 +785,7 @@ void RegisterOrderHandlers(CustomHandlers& handlers) {
   RegisterOrderMatrixHandlers(handlers);
   RegisterFgStockHandlers(handlers);
   RegisterMultiInputHandlers(handlers);
+  RegisterFgDocumentHandlers(handlers);
   RegisterReworkHandlers(handlers);
   RegisterProcessHandlers(handlers);
   RegisterEmployeeOutputHandlers(handlers);

@@ -1,11 +1,17 @@
 #include "DBSFMgnRecord.h"
 
+#include <rapidjson/document.h>
+#include <rapidjson/writer.h>
+
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "DBListHelpers.h"
 #include "DBRequests.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
+#include "JsonHelpers.h"
 
 IMPLEMENT_DYNCREATE(CDBSFMgnRecordData, CDataMid)
 IMPLEMENT_DYNCREATE(CDBSFMgnRecordsData, CDataMid)
@@ -182,15 +188,107 @@ BOOL CDBSFMgnRecordsList::RequestStockPieces(const CString& styleNo, const CStri
                      HttpQueryParam(u"cKuanhao", styleNo) + HttpQueryParam(u"cCangku", warehouse), TRUE, CString());
 }
 
+CString CDBSFMgnRecordsList::DeleteLinesBody(const CString& operatorId, const CString& memo,
+                                             const CString& documentCode, const CString& ids,
+                                             const CString& factoryCode) {
+  if (!DBIsNumberList(ids)) return CString();
+  JsonTextBuffer buffer;
+  JsonTextWriter writer(buffer);
+  writer.StartObject();
+  JsonWriteStringMember(u"cmemo", memo, writer);
+  JsonWriteStringMember(u"coperator", operatorId, writer);
+  JsonWriteStringMember(u"csfcode", documentCode, writer);
+  JsonWriteStringMember(u"cucode", factoryCode, writer);
+  writer.Key(u"ids");
+  writer.StartArray();
+  int at = 0;
+  for (CString id = ids.Tokenize(u",", at); at >= 0; id = ids.Tokenize(u",", at)) {
+    id.Trim();
+    if (!id.IsEmpty()) writer.Int64(_wtoi64(id));
+  }
+  writer.EndArray();
+  writer.EndObject();
+  return JsonWrittenText(buffer);
+}
+
 int CDBSFMgnRecordsList::RequestDeleteLines(const CString& operatorId, const CString& memo, const CString& documentCode,
                                             const CString& ids, const CString& factoryCode, CString& message) {
-  if (!DBIsNumberList(ids)) {
+  const CString body = DeleteLinesBody(operatorId, memo, documentCode, ids, factoryCode);
+  if (body.IsEmpty()) {
     message = u"明细 ID 须是以逗号分隔的数字";
     return 0;
   }
-  CString body;
-  body.Format(u"{ \"cmemo\": %s,\"coperator\": %s,\"csfcode\": %s,\"cucode\": %s,\"ids\": [%s]}",
-              DBJsonQuoted(memo).GetString(), DBJsonQuoted(operatorId).GetString(),
-              DBJsonQuoted(documentCode).GetString(), DBJsonQuoted(factoryCode).GetString(), ids.GetString());
   return HttpPostGetText(u"/order/cy/del/child", body, &message, CString(), TRUE) ? 1 : 0;
+}
+
+int CDBSFMgnRecordsList::RequestLinesOfDocument(const CString& documentCode) {
+  DeleteAll();
+  std::unique_ptr<CStandardResult> reply(
+      HttpGetResult(u"/order/cy/get/list/by/sfcode", HttpQueryParam(u"cSFCode", documentCode), TRUE, CString()));
+  if (!reply || !reply->ParseData() || !reply->IsDataObject()) return 0;
+  const rapidjson::Value* child = JsonFindValue(*reply->GetData(), "child");
+  if (!child || !child->IsArray()) return 0;
+  AddFromJsonArray(*child);
+  return 1;
+}
+
+CString CDBSFMgnRecordsList::SubmitBody(const CDBSFMgnRecordData& header) const {
+  CString body;
+  body.Format(u"{\"sfMgnRecordDTO\":%s,  \"sfMgnRecordsDTOList\":%s}", header.ToJson().GetString(),
+              ToJson().GetString());
+  return body;
+}
+
+std::unique_ptr<CStandardResult> CDBSFMgnRecordsList::RequestSubmit(const CDBSFMgnRecordData& header) const {
+  return std::unique_ptr<CStandardResult>(HttpPostGetResult(u"/order/cy/submit", SubmitBody(header), CString(), TRUE));
+}
+
+std::unique_ptr<CStandardResult> CDBSFMgnRecordsList::RequestVerify(const CString& documentCode) {
+  return std::unique_ptr<CStandardResult>(
+      HttpPostGetResult(u"/order/cy/verify", CString(), HttpQueryParam(u"cSFCode", documentCode), TRUE));
+}
+
+CDBSFMgnRecordsList::AutoStockOutReply CDBSFMgnRecordsList::RequestAutoStockOut(const CDBSFMgnRecordsData& line,
+                                                                                const CString& warehouse,
+                                                                                const CString& /*maker*/) {
+  const CString query =
+      HttpQueryParam(u"cMainClrName", line.cMainClrName) + HttpQueryParam(u"cMatchClrName", line.cMatchClrName) +
+      HttpQueryParam(u"cChima", line.cChiMa) + HttpQueryParam(u"cCangku", warehouse) +
+      HttpQueryParam(u"cKuanhao", line.cKuanhao) + HttpQueryParam(u"nJianshu", line.nJianshu) +
+      HttpQueryParam(u"cCode", line.cCode) + HttpQueryParam(u"cMainClrInfo", line.cMainClrInfo) +
+      HttpQueryParam(u"cMainClrCylinder", line.cMainClrCylinder) +
+      HttpQueryParam(u"cMatchClrInfo", line.cMatchClrInfo) +
+      HttpQueryParam(u"cMatchClrCylinder", line.cMatchClrCylinder) + HttpQueryParam(u"cCusCode", line.cCusCode);
+  AutoStockOutReply out;
+  HttpPostWithCallback(
+      u"/order/cy/auto/ck", CString(),
+      [&out](rapidjson::Document& reply) {
+        out.answered = TRUE;
+        const rapidjson::Value* code = JsonFindValue(reply, "code");
+        const rapidjson::Value* mesg = JsonFindValue(reply, "mesg");
+        const rapidjson::Value* data = JsonFindValue(reply, "data");
+        const rapidjson::Value* data2 = JsonFindValue(reply, "data2");
+        if (mesg) out.mesg = JsonValueToText(*mesg);
+        out.booked = code && code->IsString() && std::string_view(code->GetString()) == "000000";
+        if (data && data->IsInt64()) out.lineId = data->GetInt64();
+        if (data && data->IsString()) out.lineId = _wtoi64(JsonValueToText(*data));
+        if (data2 && data2->IsObject())
+          if (const rapidjson::Value* document = JsonFindValue(*data2, "cSFMgnCode"))
+            out.documentCode = JsonValueToText(*document);
+        if (out.lineId <= 0) out.booked = FALSE;
+        return 1;
+      },
+      query, TRUE);
+  return out;
+}
+
+long long CDBSFMgnRecordsList::FirstSubmittedId(const CString& data) {
+  CString text = data;
+  text.Trim();
+  text.TrimLeft(u"[");
+  text.TrimRight(u"]");
+  const int comma = text.Find(u",");
+  if (comma >= 0) text = text.Left(comma);
+  text.Trim();
+  return text.IsEmpty() ? 0 : _wtoi64(text);
 }

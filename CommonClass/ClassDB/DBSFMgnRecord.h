@@ -4,12 +4,14 @@
 #pragma once
 
 #include <map>
+#include <memory>
 
 #include "CString.h"
 #include "DataListMid.h"
 #include "DataMid.h"
 #include "GridRowCell.h"
 #include "RecordFields.h"
+#include "StandardResult.h"
 
 #define LOOM_SF_MGN_RECORD_FIELDS(F) \
   F(long long, ID, 0)                \
@@ -110,8 +112,12 @@ class CDBSFMgnRecordList : public CTDataListMid<CDBSFMgnRecordList, CDBSFMgnReco
   F(CString, cJiaJiMemo, u"")         \
   F(CString, cMainPic, u"")           \
   F(int, nJiaJi, 0)                   \
-  F(double, fWages, 0.0)
+  F(double, fWages, 0.0)              \
+  F(int, bPending, 0)                 \
+  F(CString, cCangKu, u"")
 
+// bPending and cCangKu are the service's: a line saved and waiting for its document's
+// verification, and the warehouse it was saved with; the service sets both on every submit.
 class CDBSFMgnRecordsData : public CDataMid {
   DECLARE_DYNCREATE(CDBSFMgnRecordsData)
  public:
@@ -146,6 +152,33 @@ class CDBSFMgnRecordsList : public CTDataListMid<CDBSFMgnRecordsList, CDBSFMgnRe
                           const CString& matchColour, const CString& size, const CString& customer, int bFDF);
   // The stock of one style in one warehouse as lines.
   BOOL RequestStockPieces(const CString& styleNo, const CString& warehouse);
+  // Every line of the document as the batch page lists them ({"child": [...]} of
+  // /order/cy/get/list/by/sfcode): 1 when they came, 0 for any other reply (the list empty).
+  int RequestLinesOfDocument(const CString& documentCode);
+  // The header and the lines submitted in one request ("/order/cy/submit"); the reply (null
+  // without one).
+  std::unique_ptr<CStandardResult> RequestSubmit(const CDBSFMgnRecordData& header) const;
+  // The submit body: {"sfMgnRecordDTO":header,  "sfMgnRecordsDTOList":[lines]}.
+  CString SubmitBody(const CDBSFMgnRecordData& header) const;
+  // Verifies the document (its lines booked); the reply (null without one).
+  static std::unique_ptr<CStandardResult> RequestVerify(const CString& documentCode);
+  // The answer of an automatic stock-out.
+  struct AutoStockOutReply {
+    BOOL answered = FALSE;  // a reply came
+    BOOL booked = FALSE;    // "000000"
+    long long lineId = 0;   // the stock-out line
+    CString documentCode;   // its document
+    CString mesg;
+  };
+  // A stock-out of the line's pieces from the warehouse booked at once ("/order/cy/auto/ck"),
+  // every value escaped. The maker travels in the common query keys (cMaker) of every request.
+  static AutoStockOutReply RequestAutoStockOut(const CDBSFMgnRecordsData& line, const CString& warehouse,
+                                               const CString& maker);
+  // The first id of a submit's `data` ("[57,58]" and "[57]" give 57); 0 for none.
+  static long long FirstSubmittedId(const CString& data);
+  // The body of a line deletion, written by the JSON writer; empty when the ids are not numbers.
+  static CString DeleteLinesBody(const CString& operatorId, const CString& memo, const CString& documentCode,
+                                 const CString& ids, const CString& factoryCode);
   // Deletes the lines (ids joined by ",") of the document: 1 on success; the service's message
   // in `message` whenever a reply came. An id list that is not numbers is refused here.
   static int RequestDeleteLines(const CString& operatorId, const CString& memo, const CString& documentCode,

@@ -452,7 +452,18 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       {"make a stock document", "/order/cy/get/code", kFeature, text("cType=CK&cCusCode=KH-RT"), none},
       {"delete stock document lines", "/order/cy/del/child", kFeature, none,
        text("{\"cmemo\": \"\",\"coperator\": \"admin\",\"csfcode\": \"RK20261201001\",\"cucode\": \"" +
-            server_->FactoryCode() + "\",\"ids\": [987654321]}")},
+            server_->FactoryCode() + "\",\"ids\": [987654321]}"),
+       {},
+       {},
+       true},  // an id that is no line of the document refuses the request (100409)
+      // The batch stock pages (70, 71, 73, 74) submit and verify their documents; 批量发货 (73) and
+      // 发货录入 (28) stock out automatically.
+      {"submit a batch stock document", "/order/cy/submit", kFeature, none,
+       text("{\"sfMgnRecordDTO\":{\"cCode\":\"RK-RT-NONE\"},  \"sfMgnRecordsDTOList\":[{\"nJianshu\":1}]}"), {}, {},
+       true},
+      {"verify a batch stock document", "/order/cy/verify", kFeature, text("cSFCode=RK-RT-NONE"), none, {}, {}, true},
+      {"stock out automatically", "/order/cy/auto/ck", kFeature,
+       text("cKuanhao=KS-RT&cCangku=" + UrlEscape("本厂仓库") + "&nJianshu=1&cChima=S"), none, {}, {}, true},
       // 领用/退回登记 (17) and the batch pages (65, 66) record yarn.
       {"record yarn returned", "/basic/yarn/add/recipient/list", kFeature, none,
        text("[{\"cType\":\"退回\",\"cWeaveOrder\":\"JG20260001\",\"cPersonID\":\"zhangsan\",\"cColorName\":"
@@ -691,6 +702,9 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/order/cy/del/child",
        {"feature 12", "feature 13", "feature 28", "feature 68", "feature 70", "feature 71", "feature 73",
         "feature 74"}},
+      {"/order/cy/submit", {"feature 70", "feature 71", "feature 73", "feature 74"}},
+      {"/order/cy/verify", {"feature 70", "feature 71", "feature 73", "feature 74"}},
+      {"/order/cy/auto/ck", {"feature 28", "feature 73"}},
       // The order page's 保存款式信息 and picture replacement, and 款式管理 (64).
       {"/basic/style/update", {"feature 64", "feature 2"}},
       {"/order/file/del/file/style", {"feature 64", "feature 2"}},

@@ -1,6 +1,7 @@
 #include "FileHelpers.h"
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,27 @@ TEST(PathPartsTest, ModuleFolderAndExistence) {
   EXPECT_TRUE(FileExists(temp.Text(u"有.txt")));
   EXPECT_FALSE(FileExists(temp.Text(u"无.txt")));
   EXPECT_FALSE(FileExists(CString()));
+}
+
+// The print templates are asked for as "\Rpts\…": the doubled separator after the program folder
+// must still reach the file.
+TEST(PathPartsTest, ModuleFolderPathsKeepTheSeparatorsTheyAreGiven) {
+  const CString folder = GetModuleFolderPath(CString());
+  ASSERT_FALSE(folder.IsEmpty());
+  EXPECT_EQ(folder.Right(1), CString(u"\\"));
+  EXPECT_EQ(GetModuleFolderPath(u"TableConfigXml\\"), folder + u"TableConfigXml\\");
+  const CString doubled = GetModuleFolderPath(u"\\Rpts\\出入库管理\\入库单.repx");
+  EXPECT_EQ(doubled, folder + u"\\Rpts\\出入库管理\\入库单.repx");
+  const CString made = folder + u"Rpts-测试\\";
+  ASSERT_TRUE(CreateDirectoryTree(made));
+  {
+    std::ofstream out(DiskPath(made + u"单.repx"), std::ios::binary);
+    out << "x";
+  }
+  EXPECT_TRUE(FileExists(GetModuleFolderPath(u"\\Rpts-测试\\单.repx")));
+  EXPECT_FALSE(FileExists(GetModuleFolderPath(u"\\Rpts-测试\\无.repx")));
+  std::error_code error;
+  std::filesystem::remove_all(DiskPath(made), error);
 }
 
 }  // namespace

@@ -125,4 +125,16 @@ TEST(XmlHelpersTest, TextElementsAreAddedUnlessTheNameIsEmpty) {
   EXPECT_EQ(std::string(printer.CStr()), "<行>\n    <款号>K&lt;1&gt;</款号>\n    <备注></备注>\n</行>\n");
 }
 
+TEST(XmlHelpersTest, TheSharedWriterIsOneObjectThatAddsTextElements) {
+  CStaticXmlDocument* writer = GetStaticXmlDocument();
+  ASSERT_NE(writer, nullptr);
+  EXPECT_EQ(GetStaticXmlDocument(), writer);
+  TiXmlElement row("行");
+  writer->XmlAddTextElement(&row, u"件数", u"12");
+  writer->XmlAddTextElement(&row, u"", u"无名");
+  TiXmlPrinter printer;
+  row.Accept(&printer);
+  EXPECT_EQ(std::string(printer.CStr()), "<行>\n    <件数>12</件数>\n</行>\n");
+}
+
 }  // namespace

@@ -29,6 +29,8 @@ void RegisterPaneTemplate() {
 
 BEGIN_MESSAGE_MAP(CDlgMultiForStockBarCode, CTabDialog)
   ON_WM_CLOSE()
+  ON_WM_CHAR()
+  ON_WM_TIMER()
   ON_CONTROL_RANGE(BN_CLICKED, IDC_STOCK_SCAN_AS_PACKAGE, IDC_STOCK_SCAN_WEIGHT, &CDlgMultiForStockBarCode::OnCheckBox)
   ON_CONTROL_RANGE(BN_CLICKED, IDC_STOCK_SCAN_CUR_ORDER, IDC_STOCK_SCAN_CUR_ORDER,
                    &CDlgMultiForStockBarCode::OnCheckBox)
@@ -80,4 +82,27 @@ void CDlgMultiForStockBarCode::OnCheckBox(UINT id) {
 void CDlgMultiForStockBarCode::OnClose() {
   if (m_fnOnClose) m_fnOnClose();
   CTabDialog::OnClose();
+}
+
+void CDlgMultiForStockBarCode::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  OnScanKey(nChar == VK_RETURN ? CString(u"\r") : CString(static_cast<char16_t>(nChar)));
+  CTabDialog::OnChar(nChar, nRepCnt, nFlags);
+}
+
+void CDlgMultiForStockBarCode::OnTimer(UINT_PTR nIDEvent) {
+  OnScanTimer(static_cast<UINT>(nIDEvent));
+  CTabDialog::OnTimer(nIDEvent);
+}
+
+void CDlgMultiForStockBarCode::AddTicketRow(const ScannedTicket& ticket) { m_rows.insert(m_rows.begin(), ticket); }
+
+void CDlgMultiForStockBarCode::RemoveTicketRow(const CString& code) {
+  const CString key = ScanRecords::Key(code);
+  std::erase_if(m_rows, [&](const ScannedTicket& row) { return ScanRecords::Key(row.code) == key; });
+}
+
+void CDlgMultiForStockBarCode::SetScanData(const ScanRecords& records, const CDBWeavingOrderRd& order) {
+  m_counters = records.Counters();
+  m_nScannedTotal = records.TotalPieces();
+  m_strCurOrder = order.cWeaveOrder;
 }

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
+#include "DBWeavingOrderRd.h"
 #include "MultiForStockLogic.h"
+#include "MultiForStockScan.h"
 #include "TabDialog.h"
 
 enum StockScanControl : UINT {
@@ -35,6 +38,17 @@ class CDlgMultiForStockBarCode : public CTabDialog, public CMultiForStockLogic {
   // The window the pane's box clicks are reported to (as WM_COMMAND with the box's id).
   void SetReportWindow(CWnd* wnd) { m_pReport = wnd; }
 
+  // The scan list: one row per booked ticket, the newest first.
+  void AddTicketRow(const ScannedTicket& ticket);
+  // The row of the code (any case) taken out.
+  void RemoveTicketRow(const CString& code);
+  void ClearScanList() { m_rows.clear(); }
+  const std::vector<ScannedTicket>& TicketRows() const { return m_rows; }
+  // The page's scan records and current order, for the pane's order counters.
+  void SetScanData(const ScanRecords& records, const CDBWeavingOrderRd& order);
+  const std::map<CString, OrderScanCounters>& OrderCounters() const { return m_counters; }
+  int ScannedTotal() const { return m_nScannedTotal; }
+
   std::function<void()> m_fnOnClose;
   // The scanned text with the page's two flags.
   std::function<void(const CString& text, int, int)> m_fnOnScan;
@@ -45,6 +59,8 @@ class CDlgMultiForStockBarCode : public CTabDialog, public CMultiForStockLogic {
   BOOL OnInitDialog() override;
   afx_msg void OnCheckBox(UINT id);
   afx_msg void OnClose();
+  afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
 
  private:
   void ApplyChecks();
@@ -52,4 +68,8 @@ class CDlgMultiForStockBarCode : public CTabDialog, public CMultiForStockLogic {
   int m_nBarTopPixels = 0;
   BOOL m_checks[3] = {FALSE, FALSE, TRUE};
   CWnd* m_pReport = nullptr;  // not owned
+  std::vector<ScannedTicket> m_rows;
+  std::map<CString, OrderScanCounters> m_counters;
+  int m_nScannedTotal = 0;
+  CString m_strCurOrder;
 };

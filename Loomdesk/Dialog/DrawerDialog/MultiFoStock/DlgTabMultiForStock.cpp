@@ -263,7 +263,7 @@ void CDlgTabMultiForStock::RunOption(UINT id) {
       break;
     case ID_STOCK_MERGE_KUAN:
       flip(s.m_bMergeKuan, id);
-      LogLater("reloading the saved lines");
+      ReloadSavedLines();
       break;
     default:
       break;
@@ -492,11 +492,6 @@ void CDlgTabMultiForStock::OnBnClickedRecordSearch() { PageHost().OpenFunction(k
 
 // ---- what comes with the checking and saving of documents -----------------------------------
 
-void CDlgTabMultiForStock::OnBnClickedSave() { LogLater("saving the entry table (保存)"); }
-void CDlgTabMultiForStock::OnBnClickedVerify() { LogLater("verifying the document (审核)"); }
-void CDlgTabMultiForStock::OnBnClickedHide() { LogLater("hiding ticked entry rows (隐藏)"); }
-void CDlgTabMultiForStock::OnBnClickedDelete() { LogLater("deleting saved lines (删除)"); }
-
 // ---- tabs, edits of the input grids, the deferred load and the preset ----------------------
 
 void CDlgTabMultiForStock::ShowEntryView(BOOL entryTab) {
@@ -520,7 +515,7 @@ void CDlgTabMultiForStock::OnTabSelChange(NMHDR*, LRESULT* pResult) {
     GetDlgItem(IDC_STOCK_SAVE)->EnableWindow(FALSE);
     GetDlgItem(IDC_STOCK_VERIFY)->EnableWindow(TRUE);
     if (m_gridEntry) m_gridEntry->GetTableData(m_keptEntryRows);
-    LogLater("listing the saved lines");
+    ReloadSavedLines();
     return;
   }
   ShowEntryView(TRUE);
@@ -603,7 +598,7 @@ LRESULT CDlgTabMultiForStock::OnInputGridItemChanged(WPARAM wParam, LPARAM lPara
     CDBFaDanFangData issuer;
     if (issuer.RequestByName(value)) m_strCusCode = issuer.cCusCode;
     StartNewDocument();
-    LogLater("listing the saved lines");
+    ReloadSavedLines();
   }
   return 0;
 }
@@ -612,7 +607,7 @@ LRESULT CDlgTabMultiForStock::OnOrderPicked(WPARAM, LPARAM lParam) {
   const std::unique_ptr<CString> owned(reinterpret_cast<CString*>(lParam));
   const CString code = owned ? *owned : CString();
   if (!IsEntryTableEmpty() && ShowPromptBox(u"有未保存的数据，是否自动保存？", MB_YESNO) == IDYES)
-    LogLater("saving the entry table (保存)");
+    SaveEntryLines(FALSE);
   if (m_nInputSource == 0) {
     ApplyOrderToLineFields(code);
     LoadOrderDetail(code, 1);

@@ -28,6 +28,7 @@
 #include "MultiForStockForChild.h"
 #include "MultiForStockLayout.h"
 #include "MultiForStockLogic.h"
+#include "MultiForStockScan.h"
 #include "MultiForStockSettings.h"
 #include "ProgressDialogImplement.h"
 #include "TabDialog.h"
@@ -142,7 +143,46 @@ class CDlgTabMultiForStock : public CTabDialog,
   int IsEntryTableEmpty() const;
   void UpdateEntryTotals();
 
+  // ---- checking and saving the document ----
+  // The document's rules by kind (the warehouse may change); 1 passed, 0 refused (told).
+  int CheckDocument(CDBSFMgnRecordsList& lines, const CString& order, CString& warehouse, const CString& style,
+                    const CString& customer);
+  int CheckStockPieces(const CDBSFMgnRecordsList& lines, const CString& style, const CString& warehouse);
+  int CheckUnsentRange(const CDBSFMgnRecordsList& lines, const CString& order, const CString& type);
+  // The entry table's lines checked and submitted; TRUE when the service took them.
+  BOOL SaveEntryLines(BOOL bClearAfter);
+  // The header (with the warehouse and memo) and the lines submitted; 1 saved.
+  int SubmitDocument(const CDBSFMgnRecordsList& lines, const CString& warehouse, const CString& memo);
+
+  // ---- scanning ----
+  // One complete code from a scan pane: checked, booked as a one-line document and counted; 1
+  // when it was counted.
+  int CheckScannedBarcode(const CString& scanned, int passOn, int bSayJian);
+  // The ticket's line checked and submitted; 1 saved.
+  int SubmitScannedLine(const ScannedTicket& ticket);
+  // Asked first; the line deleted on the service, and only then the ticket taken out of the
+  // records with its counters.
+  void DeleteScannedRecord(int lineId, const CString& code);
+  // The entry cell of the ticket's colours and size shows what is booked of it.
+  void ShowDoneOfTicketRow(const ScannedTicket& ticket);
+  CString GetTicketBarcodeOfLabel(const CString& code);
+  // The label's order (empty without a label), its colours and size into the item.
+  CString LookupProductLabel(const CString& code, ScannedTicket& item);
+  const ScanRecords& ScanState() const { return m_scanRecords; }
+  int ScannedPieces() const { return m_nScannedPieces; }
+  const CString& ScanOrderCode() const { return m_strScanOrderCode; }
+
+  // ---- the saved lines, verification, printing ----
+  void LoadSavedLines(const CString& documentCode);
+  void ReloadSavedLines();
+  void PrintDocument(BOOL bPreview);
+  CString BillTemplatePath() const;
+  void ClearEntryGrid();
+
   // ---- for the tests and the neighbouring panes ----
+  int LastLineId() const { return m_nLastLineId; }
+  const CString& CurOrderCode() const { return m_strCurOrderCode; }
+  size_t PendingAutoStockOuts() const { return m_autoStockOuts.size(); }
   int Kind() const { return m_nKind; }
   const CString& Title() const { return m_strTitle; }
   const CString& KindWord() const { return m_strKindWord; }
@@ -217,6 +257,33 @@ class CDlgTabMultiForStock : public CTabDialog,
   void SetOrderValue(const CString& key, const CString& value);
   int EntryTabIndex() const;
   EntryRowContext RowContext() const;
+  void SpeakFailure();
+  void ScanRefusal(const CString& tip, int seconds, const CString& spoken);
+  // The page switched to the order of a scan, and the code scanned again there; 0.
+  int SwitchScanOrder(const CString& order, const CString& code, int passOn);
+  // A verification starts the counters and the scan lists again; the codes stay scanned.
+  void ResetScanCounters();
+  ScanRecords m_scanRecords;
+  CString m_strScanOrderCode;  // the order scans compare with
+  CString m_strScanKuanhao;
+  void CheckMessage(const CString& text);
+  // A shipment's automatic stock-out: each line's warehouse chosen, then each line stocked out.
+  int AutoStockOutLines(CDBSFMgnRecordsList& lines, const CString& order, CString& warehouse, const CString& style);
+  // Takes back this attempt's automatic stock-outs; `told` is shown when all went back, else a
+  // list of those left. 1 when all went back.
+  int WithdrawAutoStockOuts(const CString& told);
+  // The line every saved line starts from.
+  void FillLineModel(CDBSFMgnRecordsData& model);
+
+  // An automatic stock-out made for the shipment being saved.
+  struct AutoStockOutMade {
+    long long lineId = 0;
+    CString documentCode;
+    CString warehouse;
+    CString mainColour, matchColour, size;
+    int pieces = 0;
+  };
+  std::vector<AutoStockOutMade> m_autoStockOuts;
 
   int m_nKind;
   CString m_strTitle;

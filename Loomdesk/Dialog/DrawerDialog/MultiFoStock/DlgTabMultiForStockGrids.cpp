@@ -68,8 +68,13 @@ void CDlgTabMultiForStock::SetUpPage() {
   if (!m_dlgScan.GetSafeHwnd()) m_dlgScan.CreateTab(CDlgMultiForStockBarCode::IDD, this, nullptr);
   for (CDlgMultiForStockBarCode* pane : {&m_dlgScanRecord, &m_dlgScan}) {
     pane->SetChecks(m_settings.m_bAsPackage, m_settings.m_bScanWeight, m_settings.m_bShowCurRecord);
-    pane->m_fnOnScan = [this](const CString&, int, int) { LogLater("checking a scanned code"); };
-    pane->m_fnOnDelete = [this](const CString&) { LogLater("deleting a scanned record"); };
+    pane->m_fnOnScan = [this](const CString& text, int passOn, int sayJian) {
+      CheckScannedBarcode(text, passOn, sayJian);
+    };
+    pane->m_fnOnDelete = [this](const CString& code) {
+      const auto found = m_scanRecords.Tickets().find(ScanRecords::Key(code));
+      if (found != m_scanRecords.Tickets().end()) DeleteScannedRecord(found->second.lineId, code);
+    };
     pane->SetReportWindow(this);
   }
   CRect client;

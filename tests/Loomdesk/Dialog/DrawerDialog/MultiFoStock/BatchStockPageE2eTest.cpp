@@ -4,19 +4,26 @@
 // pieces.
 #include <glog/logging.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "BCGPGridTypes.h"
+#include "DBBarCodeRd.h"
 #include "DBSFMgnRecord.h"
 #include "DlgTabMultiForStock.h"
+#include "FileHelpers.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
+#include "IniFile.h"
 #include "InputGrid.h"
+#include "MultiCountGrid.h"
 #include "MultiFoStockPages.h"
 #include "PageE2eTest.h"
 #include "PageJumpParams.h"
+#include "PdfPrinterJournal.h"
 #include "Speech.h"
 #include "StandardResult.h"
 #include "UiThreadWait.h"
@@ -72,6 +79,33 @@ class BatchStockPageE2eTest : public PageE2eTest {
     GridTableMap rows;
     page.EntryGrid()->GetTableData(rows);
     return rows;
+  }
+  // The count typed into an entry cell, as the grid reports it.
+  static void Type(CDlgTabMultiForStock& page, int row, const CString& field, const CString& text) {
+    page.EntryGrid()->SetCellText(text, row, field);
+    page.EntryCellEdited(row, field);
+  }
+  static void Click(CDlgTabMultiForStock& page, UINT id) {
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    PumpEvents();
+  }
+  // The stock pieces of the seed order's first colour pair in the size and warehouse.
+  static int Stock(const CString& size, const CString& warehouse) {
+    CDBSFMgnRecordsList rows;
+    EXPECT_TRUE(rows.RequestStockPieces(u"KM-M01", warehouse));
+    int pieces = 0;
+    for (int i = 0; i < static_cast<int>(rows.GetCount()); ++i)
+      if (rows.GetAtIndex(i)->cChiMa == size && rows.GetAtIndex(i)->cMainClrName == u"C01")
+        pieces += rows.GetAtIndex(i)->nJianshu;
+    return pieces;
+  }
+  // A verified stock-in of the seed order's first colour pair (with its dye lots and issuer).
+  static void StockIn(const CString& warehouse, const char16_t* size, int pieces) {
+    CString lines;
+    lines.Format(
+        uR"([{"cCode":"M01","cKuanhao":"KM-M01","cMainClrName":"C01","cMainClrInfo":"藏青","cMainClrCylinder":"G1","cMatchClrName":"C02","cMatchClrInfo":"米白","cMatchClrCylinder":"G2","cCusCode":"KH001","cChiMa":"%s","nJianshu":%d}])",
+        size, pieces);
+    BookLines(u"RK", warehouse, u"", TRUE, lines);
   }
   // A document of the type with its lines booked through the ledger; its code.
   static CString BookLines(const CString& type, const CString& warehouse, const CString& customer, BOOL verified,
@@ -340,6 +374,389 @@ TEST_F(BatchStockPageE2eTest, TheSavedTabNeedsTheDeleteRightAndTheEntryRowsComeB
   page->EntryGrid()->GetCellText(count, 0, u"SnJianshu");
   EXPECT_EQ(count, u"3");
   EXPECT_FALSE(page->GetDlgItem(IDC_STOCK_DELETE)->IsWindowEnabled());
+}
+
+TEST_F(BatchStockPageE2eTest, AStockOutIsCheckedSavedListedAndVerified) {
+  WriteSettings("MultiForStock_CK", "SHOW_JIANSHU=TRUE\r\n");
+  StockIn(u"保存仓", u"S", 6);
+  CDlgTabMultiForStock* page = Open(53);
+  ASSERT_NE(page, nullptr);
+  const CString first = GetInputGridValue(&page->HeaderGrid(), u"cCode");
+  CDBSFMgnRecordsList before;  // the open document may hold lines already
+  ASSERT_EQ(before.RequestLinesOfDocument(first), 1);
+  SetInputGridValue(&page->HeaderGrid(), u"cCangKu", u"保存仓");
+  Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
+
+  // Above the stock: refused, told and spoken.
+  loom::speech::RecordingBackEnd voice(true);
+  loom::speech::ScopedBackEnd scoped(voice);
+  theApp().InitVoice();
+  Type(*page, 0, u"SnJianshu", u"7");
+  Click(*page, IDC_STOCK_SAVE);
+  ASSERT_FALSE(m_responder.MessageTexts().empty());
+  EXPECT_EQ(m_responder.MessageTexts().back(), u"出库件数不允许超过入库件数！");
+  EXPECT_TRUE(loom::testing::WaitUntil([&] {
+    const auto spoken = voice.SpokenTexts();
+    return !spoken.empty() && spoken.back() == u"操作失败";
+  }));
+  theApp().m_pVoice.reset();
+  EXPECT_EQ(page->CurOrderCode(), u"M01") << "a refused check keeps the page";
+
+  // Within it: saved, the entry emptied, the same document kept.
+  Type(*page, 0, u"SnJianshu", u"5");
+  Click(*page, IDC_STOCK_SAVE);
+  EXPECT_EQ(LastTip(), u"保存成功！");
+  EXPECT_GT(page->LastLineId(), 0);
+  EXPECT_TRUE(EntryRows(*page).empty());
+  EXPECT_TRUE(GetInputGridValue(&page->OrderGrid(), u"cCode").IsEmpty());
+  EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), u"cCode"), first);
+  EXPECT_EQ(Stock(u"S", u"保存仓"), 6) << "booked when verified";
+
+  // Nothing typed: nothing to save.
+  Click(*page, IDC_STOCK_SAVE);
+  EXPECT_EQ(LastTip(), u"当前无数据可保存！");
+
+  // The saved tab lists the line.
+  page->SelectTab(1);
+  GridTableMap saved;
+  page->SavedGrid()->GetTableData(saved);
+  ASSERT_EQ(saved.size(), before.GetCount() + 1);
+  const GridRowMap& newest = saved.at(static_cast<std::int64_t>(saved.size()) - 1);
+  EXPECT_EQ(CountCellText(newest, u"nJianshu"), u"5");
+  EXPECT_EQ(CountCellText(newest, u"cType"), u"出库");
+  EXPECT_EQ(CountCellText(newest, u"cCode"), u"M01");
+  loom::ui::testing::SaveScreenshot(*m_frame, "batch_saved_lines");
+
+  // Verified: the tip, no print, a new document.
+  m_responder.AnswerMessageBoxContaining(u"审核成功，是否打印？", IDNO);
+  Click(*page, IDC_STOCK_VERIFY);
+  EXPECT_EQ(m_responder.Pending(), 0u);
+  const std::vector<CString> tips = TipTexts();
+  EXPECT_NE(std::find(tips.begin(), tips.end(), CString(u"审核成功")), tips.end());
+  EXPECT_EQ(Stock(u"S", u"保存仓"), 1);
+  const CString next = GetInputGridValue(&page->HeaderGrid(), u"cCode");
+  EXPECT_FALSE(next.IsEmpty());
+  EXPECT_NE(next, first);
+  page->SavedGrid()->GetTableData(saved);
+  EXPECT_TRUE(saved.empty());
+  // A refused verification (the new document is empty) shows the service's reason in red.
+  Click(*page, IDC_STOCK_VERIFY);
+  EXPECT_NE(LastTip().Find(u"没有明细"), -1) << LastTip().ToUtf8();
+  EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), u"cCode"), next);
+}
+
+TEST_F(BatchStockPageE2eTest, ChecksRefuseByKindWithTheirMessages) {
+  struct Case {
+    const char* name;
+    int function;
+    const char16_t* warehouse;  // null: left as the page sets it
+    const char16_t* size;
+    const char16_t* pieces;
+    const char16_t* message;  // null: saved
+  };
+  StockIn(u"核对仓", u"M", 30);
+  const Case cases[] = {
+      {"stock-in without a warehouse", 52, u"", u"S", u"1", u"请选择仓库！"},
+      {"stock-in above the order", 52, u"本厂仓库", u"S", u"11", u"尺码S的输入件数不允许超出范围！"},
+      {"stock-out above the not-yet-out figure", 53, u"核对仓", u"L", u"31", u"库存不足！"},
+      {"stock-out in figures without a stock row", 53, u"核对仓", u"S", u"1", u"出库件数不允许超过入库件数！"},
+      {"stock-out within figure and stock", 53, u"核对仓", u"M", u"20", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSettings(c.function == 52 ? "MultiForStock_RK" : "MultiForStock_CK", "SHOW_JIANSHU=TRUE\r\n");
+    CDlgTabMultiForStock* page = Open(c.function);
+    ASSERT_NE(page, nullptr);
+    Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
+    SetInputGridValue(&page->HeaderGrid(), u"cCangKu", c.warehouse);
+    Type(*page, 0, PiecesKey(c.size), c.pieces);
+    const size_t before = m_responder.MessageTexts().size();
+    Click(*page, IDC_STOCK_SAVE);
+    if (!c.message) {
+      EXPECT_EQ(m_responder.MessageTexts().size(), before);
+      EXPECT_EQ(LastTip(), u"保存成功！");
+      CloseFrame();
+      continue;
+    }
+    ASSERT_GT(m_responder.MessageTexts().size(), before);
+    EXPECT_EQ(m_responder.MessageTexts().back(), c.message);
+    EXPECT_EQ(page->LastLineId(), -1);
+    CloseFrame();
+  }
+}
+
+TEST_F(BatchStockPageE2eTest, SavedLinesAreDeletedOnlyUnmergedAndChecked) {
+  WriteSettings("MultiForStock_RK", "SHOW_JIANSHU=TRUE\r\n");
+  CDlgTabMultiForStock* page = Open(52);
+  ASSERT_NE(page, nullptr);
+  for (const char16_t* pieces : {u"2", u"3"}) {
+    Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
+    Type(*page, 0, u"LnJianshu", pieces);
+    Click(*page, IDC_STOCK_SAVE);
+    ASSERT_EQ(LastTip(), u"保存成功！");
+  }
+  page->SelectTab(1);
+  GridTableMap saved;
+  page->SavedGrid()->GetTableData(saved);
+  ASSERT_EQ(saved.size(), 2u) << "a second save adds to the same document";
+
+  page->RunOption(ID_STOCK_MERGE_KUAN);
+  page->SavedGrid()->GetTableData(saved);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(CountCellText(saved.at(0), u"nJianshu"), u"5");
+  Click(*page, IDC_STOCK_DELETE);
+  EXPECT_EQ(LastTip(), u"合并状态下无法删除!");
+  page->RunOption(ID_STOCK_MERGE_KUAN);
+
+  Click(*page, IDC_STOCK_DELETE);
+  EXPECT_EQ(LastTip(), u"请选择要删除的数据!");
+  std::vector<int> first = {0};
+  page->SavedGrid()->SetCheckedRows(first, TRUE);
+  m_responder.AnswerMessageBoxContaining(u"是否删除选中的数据?", IDYES);
+  Click(*page, IDC_STOCK_DELETE);
+  EXPECT_EQ(LastTip(), u"删除成功!");
+  page->SavedGrid()->GetTableData(saved);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(CountCellText(saved.at(0), u"nJianshu"), u"3");
+}
+
+// A shipment by style stocks out automatically: each line's warehouse asked first, then one
+// stock-out per line; when the shipment is not saved its stock-outs go back.
+class BatchShipmentE2eTest : public BatchStockPageE2eTest {
+ protected:
+  CDlgTabMultiForStock* OpenShipment() {
+    WriteSettings("MultiForStock_FH", "SHOW_JIANSHU=TRUE\r\n");
+    CDlgTabMultiForStock* page = Open(55);
+    if (!page) return nullptr;
+    Commit(*page, page->HeaderGrid(), static_cast<UINT>(page->HeaderGrid().GetDlgCtrlID()), u"cCusCode",
+           u"杭州丝路服饰");
+    Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cKuanhao", u"KM-M01");
+    return page;
+  }
+  static void NextRefusal(const char16_t* path, int nth) {
+    std::unique_ptr<CStandardResult> set(HttpGetResult(
+        u"/basic/test/next/reply",
+        HttpQueryParam(u"path", CString(path)) + HttpQueryParam(u"mesg", u"测试拒绝") + HttpQueryParam(u"n", nth),
+        FALSE, u""));
+    ASSERT_TRUE(set && set->IsSuccess());
+  }
+  // The entry row of the first colour pair.
+  static int FirstColourRow(CDlgTabMultiForStock& page) {
+    for (const auto& [key, row] : EntryRows(page))
+      if (CountCellText(row, u"MainColor") == u"C01") return static_cast<int>(key);
+    return -1;
+  }
+};
+
+TEST_F(BatchShipmentE2eTest, NoToTheFirstWarehouseAndYesToTheSecondShipsFromTheSecond) {
+  StockIn(u"甲仓", u"S", 5);
+  StockIn(u"乙仓", u"S", 5);
+  CDlgTabMultiForStock* page = OpenShipment();
+  ASSERT_NE(page, nullptr);
+  const int row = FirstColourRow(*page);
+  ASSERT_GE(row, 0);
+  Type(*page, row, u"SnJianshu", u"3");
+  m_responder.AnswerMessageBoxContaining(u"是否从甲仓仓库自动出库？", IDNO);
+  m_responder.AnswerMessageBoxContaining(u"是否从乙仓仓库自动出库？", IDYES);
+  Click(*page, IDC_STOCK_SAVE);
+  EXPECT_EQ(m_responder.Pending(), 0u);
+  EXPECT_EQ(LastTip(), u"保存成功！");
+  EXPECT_EQ(Stock(u"S", u"甲仓"), 5);
+  EXPECT_EQ(Stock(u"S", u"乙仓"), 2);
+  EXPECT_EQ(page->DocHeader().cCangKu, u"乙仓") << "the document goes out with the warehouse taken";
+  EXPECT_EQ(page->PendingAutoStockOuts(), 0u);
+
+  // Saved again: 乙仓 is remembered and not asked; No to every other warehouse refuses.
+  Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cKuanhao", u"KM-M01");
+  Type(*page, FirstColourRow(*page), u"SnJianshu", u"4");
+  m_responder.AnswerMessageBoxContaining(u"是否从甲仓仓库自动出库？", IDNO);
+  Click(*page, IDC_STOCK_SAVE);
+  EXPECT_EQ(m_responder.MessageTexts().back(), u"库存不足");
+  EXPECT_EQ(Stock(u"S", u"甲仓"), 5);
+}
+
+TEST_F(BatchShipmentE2eTest, AShipmentNotSavedLeavesNoStockOut) {
+  StockIn(u"丙仓", u"S", 5);
+  StockIn(u"丙仓", u"M", 5);
+  struct Case {
+    const char* name;
+    const char16_t* refusedPath;
+    const char16_t* told;
+  };
+  const Case cases[] = {
+      {"the second stock-out refused", u"/order/cy/auto/ck", u"自动出库失败：测试拒绝"},
+      {"the submit refused after both", u"/order/cy/submit", u"保存失败，本次没有发货"},
+  };
+  const int allS = Stock(u"S", u""), allM = Stock(u"M", u"");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDlgTabMultiForStock* page = OpenShipment();
+    ASSERT_NE(page, nullptr);
+    const int row = FirstColourRow(*page);
+    Type(*page, row, u"SnJianshu", u"2");
+    Type(*page, row, u"MnJianshu", u"3");
+    m_responder.SetDefault(loom::ui::ModalKind::MessageBox, IDYES);
+    NextRefusal(c.refusedPath, c.refusedPath == CString(u"/order/cy/auto/ck") ? 2 : 1);
+    Click(*page, IDC_STOCK_SAVE);
+    const std::vector<CString> texts = m_responder.MessageTexts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_NE(texts.back().Find(c.told), -1) << texts.back().ToUtf8();
+    EXPECT_NE(texts.back().Find(u"本次没有发货"), -1);
+    EXPECT_EQ(Stock(u"S", u""), allS) << "every stock-out of the attempt went back";
+    EXPECT_EQ(Stock(u"M", u""), allM);
+    EXPECT_EQ(page->PendingAutoStockOuts(), 0u);
+    EXPECT_EQ(page->LastLineId(), -1);
+    CloseFrame();
+  }
+}
+
+// Scanning into a stock-in: each ticket booked as a line and counted, refused again in any case,
+// another order's ticket switching the page, and a deletion that waits for the service.
+class BatchScanE2eTest : public BatchShipmentE2eTest {
+ protected:
+  static void MakeOrders(const CString& prefix, int orders, int tickets) {
+    std::unique_ptr<CStandardResult> made(HttpGetResult(
+        u"/basic/test/scan/orders",
+        HttpQueryParam(u"prefix", prefix) + HttpQueryParam(u"orders", orders) + HttpQueryParam(u"tickets", tickets),
+        FALSE, u""));
+    ASSERT_TRUE(made && made->IsSuccess());
+  }
+  static std::vector<CString> Tickets(const CString& order) {
+    CDBBarCodeRdList list;
+    list.RequestListByWeav(order);
+    std::vector<CString> codes;
+    for (int i = 0; i < static_cast<int>(list.GetCount()); ++i) codes.push_back(list.GetAtIndex(i)->cBarCode);
+    std::sort(codes.begin(), codes.end(), [](const CString& a, const CString& b) { return a.Compare(b) < 0; });
+    return codes;
+  }
+  static CString Lower(CString text) {
+    text.MakeLower();
+    return text;
+  }
+};
+
+TEST_F(BatchScanE2eTest, TicketsAreBookedCountedRefusedAgainAndDeletedWhenTheServiceDid) {
+  MakeOrders(u"BSK", 2, 3);
+  const std::vector<CString> a = Tickets(u"BSK01"), b = Tickets(u"BSK02");
+  ASSERT_EQ(a.size(), 3u);
+  ASSERT_EQ(b.size(), 3u);
+  WriteSettings("MultiForStock_RK", "SHOW_JIANSHU=TRUE\r\n");
+  CDlgTabMultiForStock* page = Open(52);
+  ASSERT_NE(page, nullptr);
+
+  EXPECT_EQ(page->CheckScannedBarcode(a[0], 1, 0), 0) << "the first scan switches to its order";
+  EXPECT_EQ(page->ScanOrderCode(), u"BSK01");
+  EXPECT_EQ(page->ScannedPieces(), 10);
+  EXPECT_EQ(page->CheckScannedBarcode(Lower(a[0]), 1, 0), 0);
+  EXPECT_EQ(LastTip(), u"该条码已扫过！");
+  EXPECT_EQ(page->CheckScannedBarcode(a[1], 1, 0), 1);
+  EXPECT_EQ(page->ScannedPieces(), 20);
+  ASSERT_EQ(page->ScanRecordPane().TicketRows().size(), 2u);
+  EXPECT_EQ(page->ScanRecordPane().TicketRows().front().code, a[1]) << "the newest on top";
+  EXPECT_GT(page->ScanRecordPane().TicketRows().front().lineId, 0);
+  // Another order's ticket switches the page and is counted there.
+  EXPECT_EQ(page->CheckScannedBarcode(b[0], 1, 0), 0);
+  EXPECT_EQ(page->ScanOrderCode(), u"BSK02");
+  EXPECT_EQ(page->ScannedPieces(), 30);
+  EXPECT_EQ(page->ScanState().Counters().at(u"BSK01").scanned, 20);
+  EXPECT_EQ(page->ScanState().Counters().at(u"BSK02").scanned, 10);
+  EXPECT_EQ(page->ScanRecordPane().ScannedTotal(), 30);
+  CDBSFMgnRecordsList lines;
+  ASSERT_EQ(lines.RequestLinesOfDocument(GetInputGridValue(&page->HeaderGrid(), u"cCode")), 1);
+  EXPECT_EQ(lines.GetCount(), 3u) << "one line per ticket";
+
+  // Deleting: asked first; a No and a refused deletion change nothing.
+  const int line = page->ScanState().Tickets().at(a[0]).lineId;
+  m_responder.AnswerMessageBoxContaining(u"扫描记录", IDNO);
+  page->DeleteScannedRecord(line, Lower(a[0]));
+  EXPECT_EQ(page->ScannedPieces(), 30);
+  std::unique_ptr<CStandardResult> refuse(HttpGetResult(
+      u"/basic/test/next/reply",
+      HttpQueryParam(u"path", CString(u"/order/cy/del/child")) + HttpQueryParam(u"mesg", u"拒绝"), FALSE, u""));
+  ASSERT_TRUE(refuse && refuse->IsSuccess());
+  m_responder.AnswerMessageBoxContaining(u"扫描记录", IDYES);
+  page->DeleteScannedRecord(line, Lower(a[0]));
+  EXPECT_EQ(page->ScannedPieces(), 30);
+  EXPECT_TRUE(page->ScanState().Scanned(a[0]));
+  m_responder.AnswerMessageBoxContaining(u"扫描记录", IDYES);
+  page->DeleteScannedRecord(line, Lower(a[0]));
+  EXPECT_EQ(page->ScannedPieces(), 20);
+  EXPECT_EQ(page->ScanState().Counters().at(u"BSK01").scanned, 10);
+  EXPECT_FALSE(page->ScanState().Scanned(a[0]));
+  EXPECT_EQ(page->ScanRecordPane().TicketRows().size(), 2u);
+  ASSERT_EQ(lines.RequestLinesOfDocument(GetInputGridValue(&page->HeaderGrid(), u"cCode")), 1);
+  EXPECT_EQ(lines.GetCount(), 2u);
+  loom::ui::testing::SaveScreenshot(*m_frame, "batch_scan_pane");
+
+  // A verification starts the counters again; the codes stay refused.
+  m_responder.AnswerMessageBoxContaining(u"审核成功，是否打印？", IDNO);
+  Click(*page, IDC_STOCK_VERIFY);
+  EXPECT_EQ(page->ScannedPieces(), 0);
+  EXPECT_EQ(page->ScanState().Counters().at(u"BSK01").scanned, 0);
+  EXPECT_TRUE(page->ScanRecordPane().TicketRows().empty());
+  EXPECT_EQ(page->CheckScannedBarcode(a[1], 1, 0), 0);
+  EXPECT_EQ(LastTip(), u"该条码已扫过！");
+}
+
+TEST_F(BatchScanE2eTest, AShipmentRefusesAnotherIssuersOrderAndAnUnknownCode) {
+  MakeOrders(u"BSF", 1, 1);
+  const std::vector<CString> a = Tickets(u"BSF01");
+  ASSERT_EQ(a.size(), 1u);
+  WriteSettings("MultiForStock_FH", "SHOW_JIANSHU=TRUE\r\n");
+  CDlgTabMultiForStock* page = Open(55);
+  ASSERT_NE(page, nullptr);
+  Commit(*page, page->HeaderGrid(), static_cast<UINT>(page->HeaderGrid().GetDlgCtrlID()), u"cCusCode", u"本厂库存");
+  ASSERT_FALSE(page->CusCode().IsEmpty());
+  ASSERT_NE(page->CusCode(), u"KH001");
+  EXPECT_EQ(page->CheckScannedBarcode(a[0], 1, 0), 0);
+  EXPECT_EQ(LastTip(), u"发单方不符！");
+  EXPECT_EQ(page->ScannedPieces(), 0);
+  EXPECT_EQ(page->CheckScannedBarcode(u"NO-SUCH-CODE", 1, 0), 0);
+  EXPECT_EQ(LastTip(), u"条码不存在！");
+}
+
+// 审核 then 打印: the stock-in bill through the report library to the PDF printer.
+class BatchBillPrintE2eTest : public BatchStockPageE2eTest {
+ protected:
+  TempFolder m_print;
+};
+
+TEST_F(BatchBillPrintE2eTest, AVerifiedStockInPrintsItsBillAndAMissingTemplateIsNamed) {
+  ASSERT_EQ(loom::testing::RegisterPdfPrinter(m_print), 0);
+  const CString folder = GetModuleFolderPath(u"\\Rpts\\出入库管理\\");
+  std::filesystem::create_directories(DiskPath(folder));
+  std::filesystem::copy_file(
+      loom::testing::BuildFolder() / "data" / "运行库" / "订单模块" / "Rpts" / "出入库管理" / "入库单.repx",
+      DiskPath(folder) / "入库单.repx", std::filesystem::copy_options::overwrite_existing);
+  WriteIniValue(u"Printer", u"入库单.repx", u"PDF打印机", folder.Left(folder.GetLength() - 1) + u"PrinterInfo.ini");
+
+  WriteSettings("MultiForStock_RK", "SHOW_JIANSHU=TRUE\r\n");
+  CDlgTabMultiForStock* page = Open(52);
+  ASSERT_NE(page, nullptr);
+  Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
+  Type(*page, 0, u"LnJianshu", u"4");
+  Click(*page, IDC_STOCK_SAVE);
+  ASSERT_EQ(LastTip(), u"保存成功！");
+  m_responder.AnswerMessageBoxContaining(u"审核成功，是否打印？", IDYES);
+  Click(*page, IDC_STOCK_VERIFY);
+  ASSERT_TRUE(loom::testing::WaitUntil([&] { return !loom::testing::ReadPrintJobs(m_print).empty(); }));
+  const auto jobs = loom::testing::ReadPrintJobs(m_print);
+  EXPECT_EQ(jobs[0].second, "成功");
+  std::vector<std::filesystem::path> pdfs;
+  for (const auto& entry : std::filesystem::directory_iterator(m_print.Disk("out"))) pdfs.push_back(entry.path());
+  ASSERT_EQ(pdfs.size(), 1u);
+  std::filesystem::create_directories(loom::ui::testing::ScreenshotDir());
+  EXPECT_EQ(std::system(("pdftoppm -png -r 70 -singlefile '" + pdfs[0].string() + "' '" +
+                         loom::ui::testing::ScreenshotDir() + "/batch_bill_rk'")
+                            .c_str()),
+            0);
+  // A kind whose template is not there names it and asks the library nothing.
+  CloseFrame();
+  page = Open(56);
+  ASSERT_NE(page, nullptr);
+  page->PrintDocument(FALSE);
+  EXPECT_EQ(LastTip(), page->BillTemplatePath() + u"文件不存在！");
+  EXPECT_EQ(loom::testing::ReadPrintJobs(m_print).size(), 1u);
 }
 
 }  // namespace
