@@ -766,14 +766,20 @@ Reply SettleUnitPrice(Context& c) {
   if (price < 0) throw RequestError("单价不能为负");
   Stores stores = StoresOf(c);
   const auto ids = BodyIds(stores, body, "shipped_row");
+  // The price is kept to the cent; lines a saved statement holds keep theirs.
+  const std::set<long long> held = HeldShippingLineIds(stores);
+  const long long cents = MoneyCents(price);
+  long long changed = 0;
   for (long long id : ids) {
+    if (held.count(id)) continue;
     const Row row = *One(stores, "shipped_row", id);
     rapidjson::Document change(rapidjson::kObjectType);
-    change.AddMember("fPriceSingle", price, change.GetAllocator());
-    change.AddMember("fPrice", price * static_cast<double>(row.Int("nJianshu")), change.GetAllocator());
+    change.AddMember("fPriceSingle", static_cast<double>(cents) / 100.0, change.GetAllocator());
+    change.AddMember("fPrice", static_cast<double>(cents * row.Int("nJianshu")) / 100.0, change.GetAllocator());
     StoreRecord(stores.Of("shipped_row"), change, stores.Factory(), id);
+    ++changed;
   }
-  return MakeSuccessRaw(IntText(static_cast<long long>(ids.size())));
+  return MakeSuccessRaw(IntText(changed));
 }
 
 // ---- material preparation -------------------------------------------------------------------

@@ -9,8 +9,14 @@
 
 namespace loomserve {
 
+// The shipping statements' type and the family of the shipped lines they keep.
+inline constexpr const char* kShippingStatementType = "发货结算单";
+inline constexpr const char* kShippingLineCopies = "salary_settle_fh_line";
+
 // The ids of the send/receive records a statement that is not deleted holds.
 std::set<long long> HeldRecordIds(Stores& stores);
+// The ids of the shipped lines (shipped_row) a shipping statement that is not deleted holds.
+std::set<long long> HeldShippingLineIds(Stores& stores);
 
 // The day of a date or date-time text as "YYYY-MM-DD": "2024-3-5", "2024/3/5" and
 // "2024-03-05 10:00:00" all give "2024-03-05"; another text gives its first ten characters.

@@ -1,8 +1,10 @@
-// The save of a worker's piece-rate statement: the statement, a copy of each settled
-// send/receive record and the statement's items, in one transaction. Money in whole cents: a
-// piece rate counts to the cent, so the statement's amount is exactly the pieces times the rates.
+// The saves of a worker's piece-rate statement and of an issuer's shipping statement: the
+// statement, a copy of each settled send/receive record or shipped line and the statement's
+// items, in one transaction. Money in whole cents: a piece rate or unit price counts to the cent,
+// so a statement's amount is exactly the pieces times the rates.
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -87,15 +89,77 @@ std::string SettleSessionUser(Context& c, Stores& stores) {
   return name.empty() ? user.Text("cUserID") : name;
 }
 
-Reply SettleSaveGj(Context& c) {
+// The settle and itemList members of a save body whose settle is of the type.
+struct SaveBody {
+  const rapidjson::Value* settle = nullptr;
+  const rapidjson::Value* items = nullptr;
+  long long itemCents = 0;
+};
+
+SaveBody ReadSaveBody(Context& c, const char* type) {
   const rapidjson::Value& body = c.Json();
   if (!body.IsObject()) throw RequestError("请求体必须是 JSON 对象");
-  const rapidjson::Value& settleIn = SettleMember(body, "settle", false);
-  const rapidjson::Value& items = SettleMember(body, "itemList", true);
-  if (SettleText(settleIn, "cType") != kPieceRateType) throw RequestError("cType 应为 工价结算单", kCodeRefused);
-  const std::string worker = SettleText(settleIn, "cCusCode");
-  if (worker.empty()) throw RequestError("缺少 cCusCode", kCodeRefused);
-  const std::vector<long long> ids = SettleRecordIds(SettleText(settleIn, "cCode"));
+  SaveBody save;
+  save.settle = &SettleMember(body, "settle", false);
+  save.items = &SettleMember(body, "itemList", true);
+  if (SettleText(*save.settle, "cType") != type) throw RequestError(std::string("cType 应为 ") + type, kCodeRefused);
+  if (SettleText(*save.settle, "cCusCode").empty()) throw RequestError("缺少 cCusCode", kCodeRefused);
+  for (const auto& item : save.items->GetArray()) {
+    if (!item.IsObject()) throw RequestError("itemList 每项必须是 JSON 对象");
+    save.itemCents += MoneyCents(SettleNumber(item, "itemJe"));
+  }
+  return save;
+}
+
+// The totals the body states against the stored records': pieces, amount and amount plus items.
+void CheckSaveTotals(const SaveBody& save, long long pieces, long long amount) {
+  const rapidjson::Value& settleIn = *save.settle;
+  const auto totalNum = settleIn.FindMember("nTotalNum");
+  if (totalNum == settleIn.MemberEnd() || !totalNum->value.IsInt64() || totalNum->value.GetInt64() != pieces)
+    throw RequestError("nTotalNum 应为 " + IntText(pieces), kCodeRefused);
+  if (MoneyCents(SettleNumber(settleIn, "zgj")) != amount)
+    throw RequestError("zgj 应为 " + SettleCentsText(amount), kCodeRefused);
+  if (MoneyCents(SettleNumber(settleIn, "JE")) != amount + save.itemCents)
+    throw RequestError("JE 应为 " + SettleCentsText(amount + save.itemCents), kCodeRefused);
+}
+
+// The statement as sent, with the service's time, operator and factory and the amounts in cents;
+// its id.
+long long StoreSaveStatement(Context& c, Stores& stores, const SaveBody& save, long long amount) {
+  rapidjson::Document settle;
+  settle.CopyFrom(*save.settle, settle.GetAllocator());
+  auto& a = settle.GetAllocator();
+  settle.RemoveMember("ID");
+  // dDate comes as a text of the client's; the service's own time is stored, nothing of it runs.
+  SettleSetMember(settle, "dDate", rapidjson::Value(NowText().c_str(), a), a);
+  SettleSetMember(settle, "Operator", rapidjson::Value(SettleSessionUser(c, stores).c_str(), a), a);
+  SettleSetMember(settle, "cUCode", rapidjson::Value(c.factory.c_str(), a), a);
+  SettleSetMember(settle, "bIsDeleted", rapidjson::Value(0), a);
+  SettleSetMember(settle, "zgj", rapidjson::Value(static_cast<double>(amount) / 100.0), a);
+  SettleSetMember(settle, "JE", rapidjson::Value(static_cast<double>(amount + save.itemCents) / 100.0), a);
+  return StoreRecord(stores.Of(kSettle), settle, c.factory, 0);
+}
+
+void StoreSaveItems(Context& c, Stores& stores, const SaveBody& save, long long settleId) {
+  const std::string maker = SettleSessionUser(c, stores);
+  for (const auto& item : save.items->GetArray()) {
+    rapidjson::Document row(rapidjson::kObjectType);
+    auto& ia = row.GetAllocator();
+    row.AddMember("SalarySettleId", static_cast<int64_t>(settleId), ia);
+    row.AddMember("cCode", rapidjson::Value(IntText(settleId).c_str(), ia), ia);
+    for (const char* field : {"itemName", "ddate", "remark"})
+      row.AddMember(rapidjson::Value(field, ia), rapidjson::Value(SettleText(item, field).c_str(), ia), ia);
+    row.AddMember("itemJe", static_cast<double>(MoneyCents(SettleNumber(item, "itemJe"))) / 100.0, ia);
+    row.AddMember("cUCode", rapidjson::Value(c.factory.c_str(), ia), ia);
+    row.AddMember("cOperator", rapidjson::Value(maker.c_str(), ia), ia);
+    StoreRecord(stores.Of(kItem), row, c.factory, 0);
+  }
+}
+
+Reply SettleSaveGj(Context& c) {
+  const SaveBody save = ReadSaveBody(c, kPieceRateType);
+  const std::string worker = SettleText(*save.settle, "cCusCode");
+  const std::vector<long long> ids = SettleRecordIds(SettleText(*save.settle, "cCode"));
 
   Stores stores = StoresOf(c);
   const std::set<long long> held = HeldRecordIds(stores);
@@ -120,31 +184,8 @@ Reply SettleSaveGj(Context& c) {
     pieces += record->Int("nReceiptNum");
     amount += record->Int("nReceiptNum") * MoneyCents(record->Real("fUnitGongJia"));
   }
-  long long itemCents = 0;
-  for (const auto& item : items.GetArray()) {
-    if (!item.IsObject()) throw RequestError("itemList 每项必须是 JSON 对象");
-    itemCents += MoneyCents(SettleNumber(item, "itemJe"));
-  }
-  const auto totalNum = settleIn.FindMember("nTotalNum");
-  if (totalNum == settleIn.MemberEnd() || !totalNum->value.IsInt64() || totalNum->value.GetInt64() != pieces)
-    throw RequestError("nTotalNum 应为 " + IntText(pieces), kCodeRefused);
-  if (MoneyCents(SettleNumber(settleIn, "zgj")) != amount)
-    throw RequestError("zgj 应为 " + SettleCentsText(amount), kCodeRefused);
-  if (MoneyCents(SettleNumber(settleIn, "JE")) != amount + itemCents)
-    throw RequestError("JE 应为 " + SettleCentsText(amount + itemCents), kCodeRefused);
-
-  rapidjson::Document settle;
-  settle.CopyFrom(settleIn, settle.GetAllocator());
-  auto& a = settle.GetAllocator();
-  settle.RemoveMember("ID");
-  // dDate comes as a text of the client's; the service's own time is stored, nothing of it runs.
-  SettleSetMember(settle, "dDate", rapidjson::Value(NowText().c_str(), a), a);
-  SettleSetMember(settle, "Operator", rapidjson::Value(SettleSessionUser(c, stores).c_str(), a), a);
-  SettleSetMember(settle, "cUCode", rapidjson::Value(c.factory.c_str(), a), a);
-  SettleSetMember(settle, "bIsDeleted", rapidjson::Value(0), a);
-  SettleSetMember(settle, "zgj", rapidjson::Value(static_cast<double>(amount) / 100.0), a);
-  SettleSetMember(settle, "JE", rapidjson::Value(static_cast<double>(amount + itemCents) / 100.0), a);
-  const long long settleId = StoreRecord(stores.Of(kSettle), settle, c.factory, 0);
+  CheckSaveTotals(save, pieces, amount);
+  const long long settleId = StoreSaveStatement(c, stores, save, amount);
 
   for (const Row* one : records) {
     const Row& record = *one;
@@ -163,19 +204,97 @@ Reply SettleSaveGj(Context& c) {
     copy.AddMember("fUnitGongJia", static_cast<double>(MoneyCents(record.Real("fUnitGongJia"))) / 100.0, ca);
     StoreRecord(stores.Of(kSettleRecord), copy, c.factory, 0);
   }
-  const std::string maker = SettleSessionUser(c, stores);
-  for (const auto& item : items.GetArray()) {
-    rapidjson::Document row(rapidjson::kObjectType);
-    auto& ia = row.GetAllocator();
-    row.AddMember("SalarySettleId", static_cast<int64_t>(settleId), ia);
-    row.AddMember("cCode", rapidjson::Value(IntText(settleId).c_str(), ia), ia);
-    for (const char* field : {"itemName", "ddate", "remark"})
-      row.AddMember(rapidjson::Value(field, ia), rapidjson::Value(SettleText(item, field).c_str(), ia), ia);
-    row.AddMember("itemJe", static_cast<double>(MoneyCents(SettleNumber(item, "itemJe"))) / 100.0, ia);
-    row.AddMember("cUCode", rapidjson::Value(c.factory.c_str(), ia), ia);
-    row.AddMember("cOperator", rapidjson::Value(maker.c_str(), ia), ia);
-    StoreRecord(stores.Of(kItem), row, c.factory, 0);
+  StoreSaveItems(c, stores, save, settleId);
+  return MakeSuccessRaw(IntText(settleId));
+}
+
+// ---- shipping statements ----------------------------------------------------------------------
+
+constexpr const char* kShippedRow = "shipped_row";
+constexpr const char* kShippedTexts[] = {"cCode", "cKuanhao",   "cMainClrInfo", "cMainClrName",  "cChiMa",
+                                         "dDate", "cSFMgnCode", "cCusName",     "cMatchClrInfo", "cMatchClrName"};
+
+bool IsReturnDocument(const std::string& document) { return document.rfind("TH", 0) == 0; }
+
+// The issuer's shipped lines that no live statement holds, oldest first.
+std::vector<Row> FreeIssuerLines(Stores& stores, const std::string& issuer) {
+  const std::set<long long> held = HeldShippingLineIds(stores);
+  std::vector<Row> rows;
+  for (auto& row : stores.Rows(kShippedRow, {{"cCusCode", issuer}}))
+    if (!held.count(row.id)) rows.push_back(std::move(row));
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    return std::make_pair(a.Text("dDate"), a.id) < std::make_pair(b.Text("dDate"), b.id);
+  });
+  return rows;
+}
+
+Reply SettleShippingLines(Context& c) {
+  const std::string issuer = ParamText(c, "cCusCode");
+  if (issuer.empty()) throw RequestError("缺少 cCusCode");
+  const std::string start = PaddedDay(ParamText(c, "cDateStart")), end = PaddedDay(ParamText(c, "cDateEnd"));
+  Stores stores = StoresOf(c);
+  rapidjson::Document out(rapidjson::kArrayType);
+  auto& a = out.GetAllocator();
+  for (const Row& row : FreeIssuerLines(stores, issuer)) {
+    const std::string day = PaddedDay(row.Text("dDate"));
+    if ((!start.empty() && day < start) || (!end.empty() && day > end)) continue;
+    rapidjson::Value line(rapidjson::kObjectType);
+    line.AddMember("ID", static_cast<int64_t>(row.id), a);
+    for (const char* field : kShippedTexts)
+      line.AddMember(rapidjson::Value(field, a), rapidjson::Value(row.Text(field).c_str(), a), a);
+    const long long price = MoneyCents(row.Real("fPriceSingle"));
+    line.AddMember("nJianshu", static_cast<int64_t>(row.Int("nJianshu")), a);
+    line.AddMember("fPriceSingle", static_cast<double>(price) / 100.0, a);
+    line.AddMember("fPrice", static_cast<double>(row.Int("nJianshu") * price) / 100.0, a);
+    out.PushBack(line, a);
   }
+  return MakeSuccess(&out);
+}
+
+// A shipping statement: the issuer's lines (none for a statement of items alone), returns
+// lowering the amount; copies of the lines are kept with it.
+Reply SettleSaveFh(Context& c) {
+  const SaveBody save = ReadSaveBody(c, kShippingStatementType);
+  const std::string issuer = SettleText(*save.settle, "cCusCode");
+  const std::string code = SettleText(*save.settle, "cCode");
+  const std::vector<long long> ids = code.empty() ? std::vector<long long>() : SettleRecordIds(code);
+  Stores stores = StoresOf(c);
+  std::map<long long, Row> own;
+  for (auto& row : FreeIssuerLines(stores, issuer)) own.emplace(row.id, std::move(row));
+  std::vector<const Row*> lines;
+  std::string refused;
+  for (long long id : ids) {
+    const auto found = own.find(id);
+    if (found == own.end()) {
+      refused += (refused.empty() ? "" : ",") + IntText(id);
+      continue;
+    }
+    lines.push_back(&found->second);
+  }
+  if (!refused.empty()) throw RequestError("发货记录不属于该发单方或已结算: " + refused, kCodeRefused);
+  long long pieces = 0, amount = 0;
+  for (const Row* line : lines) {
+    pieces += line->Int("nJianshu");
+    const long long price = line->Int("nJianshu") * MoneyCents(line->Real("fPriceSingle"));
+    amount += IsReturnDocument(line->Text("cSFMgnCode")) ? -price : price;
+  }
+  CheckSaveTotals(save, pieces, amount);
+  const long long settleId = StoreSaveStatement(c, stores, save, amount);
+  for (const Row* one : lines) {
+    rapidjson::Document copy(rapidjson::kObjectType);
+    auto& ca = copy.GetAllocator();
+    copy.AddMember("SalarySettleId", static_cast<int64_t>(settleId), ca);
+    copy.AddMember("nLineId", static_cast<int64_t>(one->id), ca);
+    copy.AddMember("cUCode", rapidjson::Value(c.factory.c_str(), ca), ca);
+    for (const char* field : kShippedTexts)
+      copy.AddMember(rapidjson::Value(field, ca), rapidjson::Value(one->Text(field).c_str(), ca), ca);
+    const long long price = MoneyCents(one->Real("fPriceSingle"));
+    copy.AddMember("nJianshu", static_cast<int64_t>(one->Int("nJianshu")), ca);
+    copy.AddMember("fPriceSingle", static_cast<double>(price) / 100.0, ca);
+    copy.AddMember("fPrice", static_cast<double>(one->Int("nJianshu") * price) / 100.0, ca);
+    StoreRecord(stores.Of(kShippingLineCopies), copy, c.factory, 0);
+  }
+  StoreSaveItems(c, stores, save, settleId);
   return MakeSuccessRaw(IntText(settleId));
 }
 
@@ -290,6 +409,17 @@ std::string PaddedDay(const std::string& text) {
   return trimmed.substr(0, 10);
 }
 
+std::set<long long> HeldShippingLineIds(Stores& stores) {
+  std::set<long long> held;
+  std::set<long long> live;
+  for (const Row& settle : stores.Rows(kSettle, {{"bIsDeleted", "0"}, {"cType", kShippingStatementType}}))
+    live.insert(settle.id);
+  if (live.empty()) return held;
+  for (const Row& copy : stores.Rows(kShippingLineCopies, {}))
+    if (live.count(copy.Int("SalarySettleId")) && copy.Int("nLineId") > 0) held.insert(copy.Int("nLineId"));
+  return held;
+}
+
 std::set<long long> HeldRecordIds(Stores& stores) {
   std::set<long long> live;
   for (const Row& settle : stores.Rows(kSettle, {{"bIsDeleted", "0"}})) live.insert(settle.id);
@@ -302,6 +432,8 @@ std::set<long long> HeldRecordIds(Stores& stores) {
 
 void RegisterSalarySettleHandlers(CustomHandlers& handlers) {
   handlers["settleSaveGj"] = {SettleSaveGj, true};
+  handlers["settleSaveFh"] = {SettleSaveFh, true};
+  handlers["settleShippingLines"] = {SettleShippingLines, false};
   handlers["testSeedPieceRate"] = {TestSeedPieceRate, true};
 }
 

@@ -117,6 +117,7 @@ Service::Service(Options options)
   RegisterStatementHandlers(custom_);
   RegisterReconciliationHandlers(custom_);
   RegisterSalarySettleHandlers(custom_);
+  RegisterSettleRecordHandlers(custom_);
   RegisterYarnRecipientsInfoHandlers(custom_);
   for (const auto& route : routes_.Routes()) {
     if (route.kind == HandlerKind::Custom && custom_.find(route.handler) == custom_.end())

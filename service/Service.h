@@ -180,6 +180,7 @@ void RegisterAccessoryHandlers(CustomHandlers& handlers);
 void RegisterStatementHandlers(CustomHandlers& handlers);
 void RegisterReconciliationHandlers(CustomHandlers& handlers);
 void RegisterSalarySettleHandlers(CustomHandlers& handlers);
+void RegisterSettleRecordHandlers(CustomHandlers& handlers);
 // The program's default welcome picture and the demo factory's own, stored when missing.
 void EnsureWelcomePictures(ObjectStorage& storage);
 

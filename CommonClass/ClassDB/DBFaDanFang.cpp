@@ -185,3 +185,7 @@ BOOL CDBFactoryListData::RequestInfo() {
 }
 
 BOOL CDBFactoryListData::RequestUpdate() const { return DBRequestSave(u"/basic/factory/update", *this); }
+
+CDBFaDanFangData* CDBFaDanFangList::FindByCode(const CString& code) const {
+  return DBFindByText<CDBFaDanFangData>(*this, &CDBFaDanFangData::cCusCode, code);
+}

@@ -65,6 +65,8 @@ class CDBFaDanFangList : public CTDataListMid<CDBFaDanFangList, CDBFaDanFangData
 
   // Trimmed; null for an empty name.
   CDBFaDanFangData* FindByName(const CString& name) const;
+  // The issuer of the code (exact); null for an empty code or none.
+  CDBFaDanFangData* FindByCode(const CString& code) const;
 };
 
 #define LOOM_FACTORY_FIELDS(F)    \

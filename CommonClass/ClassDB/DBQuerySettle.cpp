@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include <memory>
+#include <string>
 
 #include "DBRequests.h"
 #include "HttpHelpers.h"
@@ -14,20 +15,19 @@ IMPLEMENT_DYNCREATE(CDBQuerySettleData1, CDataMid)
 IMPLEMENT_DYNCREATE(CDBQuerySettleData2, CDataMid)
 IMPLEMENT_DYNCREATE(CDBQuerySettleFHData, CDataMid)
 
+bool IsDecimalId(const CString& id) {
+  if (id.IsEmpty()) return false;
+  for (int i = 0; i < id.GetLength(); ++i)
+    if (id[i] < u'0' || id[i] > u'9') return false;
+  return true;
+}
+
 namespace {
 
 CString Money(double value) {
   CString text;
   text.Format(u"%.2f", value);
   return text;
-}
-
-// An id of a record the service stores: decimal digits only.
-bool IsDecimalId(const CString& id) {
-  if (id.IsEmpty()) return false;
-  for (int i = 0; i < id.GetLength(); ++i)
-    if (id[i] < u'0' || id[i] > u'9') return false;
-  return true;
 }
 
 // The ids joined by "," as bare numbers; false when one is not a number.
@@ -195,4 +195,106 @@ CString CDBQuerySettleFHData::ModifyUnitPriceBody(const CString& cucode, const s
 
 int CDBQuerySettleFHData::RequestModifyUnitPrice(const CString& cucode, const std::vector<CString>& ids, double price) {
   return PostChange(u"/order/financial/settle/modify/unitprice", ModifyUnitPriceBody(cucode, ids, price));
+}
+
+// ---- the lines kept with saved statements ------------------------------------------------------
+
+namespace {
+
+constexpr char16_t kSettledDetailsPath[] = u"/order/financial/settle/list/3-2";
+constexpr char16_t kSettledReprintPath[] = u"/order/financial/settle/list/5";
+
+}  // namespace
+
+CString SettleIdArray(const CString& ids) {
+  std::vector<CString> parts;
+  int start = 0;
+  for (int comma = ids.Find(u','); start <= ids.GetLength(); comma = ids.Find(u',', start)) {
+    const int end = comma < 0 ? ids.GetLength() : comma;
+    parts.push_back(ids.Mid(start, end - start));
+    start = end + 1;
+  }
+  CString joined;
+  if (!BareIds(parts, joined) || joined.IsEmpty()) return CString();
+  return u"[" + joined + u"]";
+}
+
+namespace {
+
+rapidjson::Document ParsedData(const CStandardResult& result) {
+  rapidjson::Document doc;
+  const std::string text = result.data.ToUtf8();
+  doc.Parse(text.c_str(), text.size());
+  if (doc.HasParseError()) doc.SetNull();
+  return doc;
+}
+
+template <class Row, class List>
+void FillArray(const rapidjson::Value& rows, List& list) {
+  if (!rows.IsArray()) return;
+  Row scratch;
+  for (const auto& element : rows.GetArray()) {
+    scratch.Reset();
+    if (element.IsObject()) scratch.FromJsonConvert(element);
+    list.AddCopy(scratch);
+  }
+}
+
+// The reply's `data`, an object whose member is the array of lines, or (member null) the array itself.
+template <class Row, class List>
+int FillSettledLines(std::unique_ptr<CStandardResult> result, const char* member, List& list) {
+  if (!result) return 0;
+  const rapidjson::Document doc = ParsedData(*result);
+  if (!member) {
+    FillArray<Row>(doc, list);
+    return doc.IsArray() ? 1 : 0;
+  }
+  if (!doc.IsObject()) return 0;
+  const rapidjson::Value* rows = JsonFindValue(doc, member);
+  if (!rows || !rows->IsArray()) return 0;
+  FillArray<Row>(*rows, list);
+  return 1;
+}
+
+std::unique_ptr<CStandardResult> PostSettledIds(const CString& ids) {
+  const CString body = SettleIdArray(ids);
+  if (body.IsEmpty()) return nullptr;
+  std::unique_ptr<CStandardResult> result = DBRequestPostResult(kSettledDetailsPath, body);
+  if (result && !result->IsSuccess()) result.reset();
+  return result;
+}
+
+std::unique_ptr<CStandardResult> GetReprintLines(const CString& ids) {
+  if (SettleIdArray(ids).IsEmpty()) return nullptr;
+  return DBRequestAnswer(kSettledReprintPath, HttpQueryParam(u"IDs", ids));
+}
+
+}  // namespace
+
+int RequestSettledPieceRateLines(const CString& ids, CDBQuerySettleData2List& list) {
+  list.DeleteAll();
+  return FillSettledLines<CDBQuerySettleData2>(PostSettledIds(ids), "listByOrder", list);
+}
+
+int RequestSettledShippingLines(const CString& ids, CDBQuerySettleFHDataList& list) {
+  list.DeleteAll();
+  return FillSettledLines<CDBQuerySettleFHData>(PostSettledIds(ids), nullptr, list);
+}
+
+int RequestReprintPieceRateLines(const CString& ids, int mode, CDBQuerySettleData2List& list) {
+  list.DeleteAll();
+  const std::string member = "list" + std::to_string(mode);
+  return FillSettledLines<CDBQuerySettleData2>(GetReprintLines(ids), member.c_str(), list);
+}
+
+int RequestReprintShippingLines(const CString& ids, CDBQuerySettleFHDataList& list) {
+  list.DeleteAll();
+  return FillSettledLines<CDBQuerySettleFHData>(GetReprintLines(ids), nullptr, list);
+}
+
+BOOL CDBQuerySettleFHDataList::RequestShipStatement(const CString& cCusCode, const CString& cDateStart,
+                                                    const CString& cDateEnd) {
+  return DBRequestList(u"/order/financial/settle/get/fh/jsd", this, RUNTIME_CLASS(CDBQuerySettleFHData),
+                       HttpQueryParam(u"cCusCode", cCusCode) + HttpQueryParam(u"cDateStart", cDateStart) +
+                           HttpQueryParam(u"cDateEnd", cDateEnd));
 }

@@ -133,6 +133,9 @@ class CDBQuerySettleData2List : public CTDataListMid<CDBQuerySettleData2List, CD
 class CDBQuerySettleFHDataList : public CTDataListMid<CDBQuerySettleFHDataList, CDBQuerySettleFHData> {
  public:
   void AddCopy(const CDBQuerySettleFHData& row);
+  // The issuer's shipped lines in the range that no saved statement holds (GET get/fh/jsd);
+  // emptied first. TRUE when the request went through.
+  BOOL RequestShipStatement(const CString& cCusCode, const CString& cDateStart, const CString& cDateEnd);
 };
 
 // nSortType of a statement: how list2 groups the records.
@@ -151,3 +154,20 @@ struct CDBQuerySettleLists {
   // The filling from a `data` text, as RequestGjStatement does it.
   void FillFromData(const CString& data);
 };
+
+// An id of a record the service stores: decimal digits only.
+bool IsDecimalId(const CString& id);
+// Statement ids "1,2,3" as the JSON array [1,2,3]; empty when the text holds no id or another text.
+CString SettleIdArray(const CString& ids);
+
+// The lines kept with saved statements, for statement ids "1,2,3" (whole numbers only: any other
+// text sends nothing). The list is emptied first; 1 when the service answered in the expected
+// shape, else 0.
+// Their details (POST list/3-2 with the ids as a JSON array): piece-rate lines under `data`'s
+// "listByOrder", shipping lines as the `data` array.
+int RequestSettledPieceRateLines(const CString& ids, CDBQuerySettleData2List& list);
+int RequestSettledShippingLines(const CString& ids, CDBQuerySettleFHDataList& list);
+// Their reprint lines (GET list/5 with "IDs"): piece-rate lines under `data`'s "list<mode>",
+// shipping lines as the `data` array.
+int RequestReprintPieceRateLines(const CString& ids, int mode, CDBQuerySettleData2List& list);
+int RequestReprintShippingLines(const CString& ids, CDBQuerySettleFHDataList& list);

@@ -1,7 +1,10 @@
 #include "DBSalary.h"
 
 #include "DBListHelpers.h"
+#include "DBQuerySettle.h"
 #include "DBRequests.h"
+#include "HttpHelpers.h"
+#include "HttpUrl.h"
 #include "StandardResult.h"
 
 IMPLEMENT_DYNCREATE(CDBSalaryItem, CDataMid)
@@ -100,3 +103,56 @@ CStatementSaveReply SaveStatement(const CString& path, const CString& body) {
 }  // namespace
 
 CStatementSaveReply RequestSaveGjStatement(const CString& body) { return SaveStatement(kSaveGjStatementPath, body); }
+
+CStatementSaveReply RequestSaveFhStatement(const CString& body) {
+  return SaveStatement(u"/order/financial/settle/save/jsd/fh", body);
+}
+
+namespace {
+
+constexpr char16_t kStatementsByPeriodPath[] = u"/order/financial/settle/list/2";
+constexpr char16_t kStatementsOfCustomerPath[] = u"/order/financial/settle/list";
+constexpr char16_t kStatementItemsPath[] = u"/order/financial/settle/list/4-2";
+constexpr char16_t kDeleteStatementPath[] = u"/order/financial/settle/del/jsd";
+
+template <class Element>
+void NumberedRows(const CDataListMid& list, GridTableMap& rows, void (*toRow)(const Element&, GridRowMap&)) {
+  rows.clear();
+  std::int64_t number = 0;
+  for (int i = 0; i < list.GetCount(); ++i)
+    if (const auto* record = dynamic_cast<const Element*>(list.GetAtIndex(i))) toRow(*record, rows[number++]);
+}
+
+}  // namespace
+
+void CDBSalaryItemList::ToTableRows(GridTableMap& rows) const {
+  NumberedRows<CDBSalaryItem>(*this, rows, &CDBSalaryItem::ToTableRow);
+}
+
+void CDBSalarySettleList::ToTableRows(GridTableMap& rows) const {
+  NumberedRows<CDBSalarySettle>(*this, rows, &CDBSalarySettle::ToTableRow);
+}
+
+BOOL CDBSalarySettleList::RequestByPeriod(const CString& type, const CString& start, const CString& end) {
+  return DBRequestList(
+      kStatementsByPeriodPath, this, RUNTIME_CLASS(CDBSalarySettle),
+      HttpQueryParam(u"cType", type) + HttpQueryParam(u"cDateStart", start) + HttpQueryParam(u"cDateEnd", end));
+}
+
+BOOL CDBSalarySettleList::RequestOfCustomer(const CString& type, const CString& customerCode) {
+  return DBRequestList(kStatementsOfCustomerPath, this, RUNTIME_CLASS(CDBSalarySettle),
+                       HttpQueryParam(u"cType", type) + HttpQueryParam(u"cCusCode", customerCode) +
+                           HttpQueryParam(u"cCusName", CString()));
+}
+
+BOOL CDBSalaryItemList::RequestOfStatements(const CString& ids) {
+  DeleteAll();
+  const CString body = SettleIdArray(ids);
+  if (body.IsEmpty()) return FALSE;
+  return DBRequestPostList(kStatementItemsPath, body, RUNTIME_CLASS(CDBSalaryItem), this);
+}
+
+BOOL RequestDeleteStatement(const CString& maker, const CString& id) {
+  if (!IsDecimalId(id)) return FALSE;
+  return HttpPost(kDeleteStatementPath, CString(), HttpQueryParam(u"cMaker", maker) + HttpQueryParam(u"ID", id), TRUE);
+}

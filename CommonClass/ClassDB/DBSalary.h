@@ -84,6 +84,28 @@ struct CStatementSaveReply {
 // The save of a piece-rate statement ("工价结算单"): the body {"settle":...,  "itemList":[...]}
 // posted as it is. A request with no answer is not saved.
 CStatementSaveReply RequestSaveGjStatement(const CString& body);
+// The save of a shipping statement ("发货结算单"), the same body and reply.
+CStatementSaveReply RequestSaveFhStatement(const CString& body);
 
-class CDBSalaryItemList : public CDataListMid {};
-class CDBSalarySettleList : public CDataListMid {};
+class CDBSalaryItemList : public CDataListMid {
+ public:
+  // One row per item in list order, numbered 0, 1, 2 ... (the nine cells of ToTableRow).
+  void ToTableRows(GridTableMap& rows) const;
+  // The items of saved statements "1,2,3" (POST list/4-2 with the ids as a JSON array); emptied
+  // first. TRUE on success; ids that are not whole numbers send nothing and give FALSE.
+  BOOL RequestOfStatements(const CString& ids);
+};
+
+class CDBSalarySettleList : public CDataListMid {
+ public:
+  // One row per statement in list order, numbered 0, 1, 2 ... (the cells of ToTableRow).
+  void ToTableRows(GridTableMap& rows) const;
+  // The live statements of the type saved in the range (GET list/2); emptied first.
+  BOOL RequestByPeriod(const CString& type, const CString& start, const CString& end);
+  // Every live statement of the type for the customer (GET list); emptied first.
+  BOOL RequestOfCustomer(const CString& type, const CString& customerCode);
+};
+
+// Deletes a saved statement (POST del/jsd, query cMaker and ID, an empty body). An id that is not
+// a whole number sends nothing; TRUE when the service took it.
+BOOL RequestDeleteStatement(const CString& maker, const CString& id);

@@ -508,6 +508,21 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        text("cUserId=zhangsan&nSortType=1"), none, {}, {}, false, "GET"},
       {"read a statement's last date", "/order/financial/settle/get/last/date", kAdminOnly,
        text("cType=%E5%B7%A5%E4%BB%B7%E7%BB%93%E7%AE%97%E5%8D%95&cCusCode=zhangsan"), none, {}, {}, false, "GET"},
+      {"read an issuer's shipped lines", "/order/financial/settle/get/fh/jsd", kAdminOnly, text("cCusCode=C1"), none, {},
+       {}, false, "GET"},
+      {"save an issuer's shipping statement", "/order/financial/settle/save/jsd/fh", kAdminOnly, none,
+       text(R"({"settle":{"cType":"其它"},"itemList":[]})"), {}, {}, true},
+      // 结算记录 (59): the saved statements, their lines and items, the reprint and the deletion.
+      {"list saved statements", "/order/financial/settle/list/2", kAdminOnly,
+       text("cType=%E5%B7%A5%E4%BB%B7%E7%BB%93%E7%AE%97%E5%8D%95"), none, {}, {}, false, "GET"},
+      {"list a customer's statements", "/order/financial/settle/list", kAdminOnly,
+       text("cType=%E5%8F%91%E8%B4%A7%E7%BB%93%E7%AE%97%E5%8D%95&cCusCode=C1"), none, {}, {}, false, "GET"},
+      {"read saved statements' lines", "/order/financial/settle/list/3-2", kAdminOnly, none, text("[]")},
+      {"read saved statements' items", "/order/financial/settle/list/4-2", kAdminOnly, none, text("[]")},
+      {"read saved statements' reprint lines", "/order/financial/settle/list/5", kAdminOnly, text("IDs=1"), none, {},
+       {}, false, "GET"},
+      {"delete a saved statement", "/order/financial/settle/del/jsd", kAdminOnly, text("cMaker=admin&ID=999999"), none,
+       {}, {}, true},
       // Partners: 供应商管理 (81) and 原料客户管理 (107) are 系统设置's; the colour editor (18), the stock
       // pages (16, 76) and the yarn sale (109) add partners too.
       {"add a supplier", "/basic/supplier/add", kFeature, none, text(R"({"cSupplierName":"RT-供应商","cType":"纱线厂家"})"),
@@ -783,9 +798,19 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/order/financial/settle/modify/gj/order", {"feature 134"}},
       {"/order/financial/settle/modify/gj/color2", {"feature 134"}},
       {"/order/financial/settle/modify/gj/trans", {"feature 134"}},
-      {"/order/financial/settle/modify/unitprice", {"feature 58"}},
+      {"/order/financial/settle/modify/unitprice", {"feature 135"}},
       // 工价结算单 (57) and its 生成结算单.
       {"/order/financial/settle/save/jsd/gj", {"feature 57"}},
+      // 发货结算单 (58) and its 生成结算单.
+      {"/order/financial/settle/get/fh/jsd", {"feature 58"}},
+      {"/order/financial/settle/save/jsd/fh", {"feature 58"}},
+      // 结算记录 (59).
+      {"/order/financial/settle/list/2", {"feature 59"}},
+      {"/order/financial/settle/list", {"feature 59"}},
+      {"/order/financial/settle/list/3-2", {"feature 59"}},
+      {"/order/financial/settle/list/4-2", {"feature 59"}},
+      {"/order/financial/settle/list/5", {"feature 59"}},
+      {"/order/financial/settle/del/jsd", {"feature 59"}},
       // The administrator's: sizes and dropping the field settings back to the defaults.
       {"/basic/size/insert/part", {"admin"}},
       {"/basic/size/u/part/sort", {"admin"}},

@@ -217,7 +217,10 @@ const std::vector<Contract>& Contracts() {
        {{"cUserID", Gap::OnlyService, "the worker's staff number as the loss-rate reports filter and group by it"},
         {"cUserName", Gap::OnlyService, "the worker's name as the loss-rate reports show it"}}},
       {"CDBYarnMgnRecordData", Make<CDBYarnMgnRecordData>, "yarn_inout", {}},
-      {"CDBQuerySettleFHData", Make<CDBQuerySettleFHData>, "shipped_row", {}},
+      {"CDBQuerySettleFHData",
+       Make<CDBQuerySettleFHData>,
+       "shipped_row",
+       {{"cCusCode", Gap::OnlyService, "the issuer a line is shipped to: the service picks an issuer's lines by it"}}},
       {"CDBYarnStockRecordData", Make<CDBYarnStockRecordData>, "yarn_stock", {}},
       {"CDBMaterialCusMgnData", Make<CDBMaterialCusMgnData>, "material_cus", {}},
       {"CDBSFMgnInventory",
@@ -259,6 +262,7 @@ const std::map<std::string, std::string>& FamiliesWithoutRecord() {
       {"bf_style", "pattern-room styles: the import reads the reply into its own working data"},
       {"accessory_stock", "the accessory ledger's stock rows; the client reads them joined with the accessory"},
       {"salary_settle_record", "the copies of the records a statement settled, which the statement save makes"},
+      {"salary_settle_fh_line", "the copies of the lines a shipping statement settled, which its save makes"},
   };
   return families;
 }

@@ -14,7 +14,6 @@
 #include "DBQuerySettle.h"
 #include "DBUserBindProcess.h"
 #include "DialogTemplateOnce.h"
-#include "DlgAddItem.h"
 #include "DlgBCGGrid.h"
 #include "DlgModifyGj.h"
 #include "FileHelpers.h"
@@ -22,9 +21,10 @@
 #include "OpenFunctionTab.h"
 #include "PageHost.h"
 #include "PageJumpParams.h"
-#include "PrintLoomreportOperat.h"
 #include "StatementDates.h"
+#include "StatementPageItems.h"
 #include "StatementPrintDataSet.h"
+#include "StatementTemplates.h"
 #include "TableKeys.h"
 
 IMPLEMENT_DYNAMIC(CDlgSalaryReport, CTabDialog)
@@ -410,32 +410,16 @@ LRESULT CDlgSalaryReport::OnGridClicked(WPARAM wParam, LPARAM) {
 
 // ---- items ------------------------------------------------------------------------------------
 
-void CDlgSalaryReport::FillItemGrid() {
-  if (!m_pItemGrid) return;
-  m_pItemGrid->SetTableData(StatementItemRows(m_items));
-  m_pItemGrid->RefreshGrid(TRUE);
-}
+void CDlgSalaryReport::FillItemGrid() { ShowStatementItems(m_pItemGrid.get(), m_items); }
 
 void CDlgSalaryReport::OnAddItem() {
-  CDlgAddItem dialog;
-  dialog.m_nKind = 1;
-  if (dialog.DoModal() != IDOK) return;
-  m_items.push_back(MakeStatementItem(dialog.m_strItemName, dialog.m_strDate, dialog.m_strAmount, dialog.m_strRemark));
+  if (!AddStatementItem(1, m_items)) return;
   FillItemGrid();
   UpdateTotals();
 }
 
 void CDlgSalaryReport::OnDeleteItems() {
-  GridTableMap rows;
-  if (m_pItemGrid) m_pItemGrid->GetCheckedRowsData(rows);
-  if (rows.empty()) {
-    ShowPromptBox(u"请选择一条或多条数据", MB_OK);
-    return;
-  }
-  CString question;
-  question.Format(u"确定删除%d条款项？", static_cast<int>(rows.size()));
-  if (ShowPromptBox(question, MB_YESNO) != IDYES) return;
-  RemoveStatementItems(m_items, rows);
+  if (!DeleteTickedStatementItems(m_pItemGrid.get(), m_items)) return;
   FillItemGrid();
   UpdateTotals();
 }
@@ -547,17 +531,13 @@ void CDlgSalaryReport::ResetAfterGenerate() {
 }
 
 LRESULT CDlgSalaryReport::OnQueryCloseTab(WPARAM, LPARAM) {
-  const bool holdsRows =
-      (m_pRecordGrid && m_pRecordGrid->GetDataRowCount() > 0) || (m_pItemGrid && m_pItemGrid->GetDataRowCount() > 0);
-  if (holdsRows && ShowPromptBox(u"当前界面有数据未保存，确定继续关闭？", MB_YESNO) != IDYES) return 1;
-  return 0;
+  return AskBeforeClosingStatementPage(m_pRecordGrid.get(), m_pItemGrid.get());
 }
 
 // ---- print ------------------------------------------------------------------------------------
 
 void CDlgSalaryReport::PrintStatement(BOOL preview) {
-  CString path =
-      StatementTemplatePath(GetModuleFolderPath(CString()).TrimRight(u"\\"), StatementKind::PieceRate, m_nView);
+  const CString path = StatementTemplateFile(StatementKind::PieceRate, m_nView);
   if (!FileExists(path)) {
     ShowColoredTip(path + u"文件不存在！", kTipRed, 2);
     return;
@@ -576,13 +556,5 @@ void CDlgSalaryReport::PrintStatement(BOOL preview) {
     return user ? user->cUserName : CString();
   };
   input.now = COleDateTime::GetCurrentTime().Format(u"%Y-%m-%d %H:%M:%S");
-  CString data = BuildStatementDataSet(input);
-  if (!data.IsEmpty()) {
-    CString printer;
-    const auto bridge = CPrintLoomreportOperat::GetInstance();
-    if (preview)
-      bridge->PrintPreview(path, data, printer, true, nullptr, nullptr);
-    else
-      bridge->PrintReport(path, data, printer, false, nullptr, nullptr);
-  }
+  PrintStatementDataSet(path, BuildStatementDataSet(input), preview);
 }

@@ -1,10 +1,14 @@
 #include "FinancialMgnPages.h"
 
 #include "DlgSalaryReport.h"
+#include "DlgSettleRecords.h"
+#include "DlgShipReport.h"
 #include "FunctionPageCache.h"
 #include "ReconciliationPages.h"
 
 void RegisterFinancialMgnPages() {
   RegisterReconciliationPages();
   LOOM_REGISTER_PAGE(CDlgSalaryReport);
+  LOOM_REGISTER_PAGE(CDlgSettleRecords);
+  LOOM_REGISTER_PAGE(CDlgShipReport);
 }

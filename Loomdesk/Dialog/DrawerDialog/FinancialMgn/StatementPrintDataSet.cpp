@@ -3,7 +3,12 @@
 #include <tinyxml.h>
 
 #include <map>
+#include <tuple>
+#include <utility>
 
+#include "AmountToChineseCapitals.h"
+#include "DBQuerySettle.h"
+#include "DBRequests.h"
 #include "DBSalary.h"
 #include "XmlHelpers.h"
 
@@ -31,10 +36,71 @@ CString PrintInt(int value) {
 
 CString PrintMoney(double value) { return Decimal::FromDouble(value, Decimal::kMoneyPlaces).ToCString(); }
 
+CString WrittenDocument(TiXmlDocument& document) {
+  TiXmlPrinter printer;
+  printer.SetIndent("    ");
+  printer.SetLineBreak("\n");
+  document.Accept(&printer);
+  return CString::FromUtf8(printer.CStr());
+}
+
+TiXmlElement* NewDataSetRoot(TiXmlDocument& document) {
+  document.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", "yes"));  // the document owns its nodes
+  auto* root = new TiXmlElement("NewDataSet");
+  document.LinkEndChild(root);
+  return root;
+}
+
+TiXmlElement* AddChild(TiXmlElement* parent, const char* name) {
+  auto* element = new TiXmlElement(name);
+  parent->LinkEndChild(element);
+  return element;
+}
+
+Decimal MoneyOfCell(const GridRowMap& row, const char16_t* field) {
+  return Decimal::ParseText(StatementCellText(row, field), Decimal::kMoneyPlaces)
+      .value_or(Decimal(0, Decimal::kMoneyPlaces));
+}
+
+COleDateTime ParsedDay(const CString& text) {
+  COleDateTime day;
+  if (text.IsEmpty() || !day.ParseDateTime(text) || day.GetStatus() != COleDateTime::valid)
+    day.SetStatus(COleDateTime::invalid);
+  return day;
+}
+
+struct PieceRateGroup {
+  CString style;
+  Decimal rate{0, Decimal::kMoneyPlaces};
+  int rework = 0;
+  int pieces = 0;
+  CString mainInfo, mainName, matchInfo, matchName;
+};
+
+struct ShippingGroup {
+  CString style, mainInfo, mainName, matchInfo, matchName, document;
+  Decimal price{0, Decimal::kMoneyPlaces};
+  int pieces = 0;  // returns count negative
+};
+
 }  // namespace
+
+bool IsReturnDocument(const CString& document) { return document.Left(2) == u"TH"; }
+
+CString ShippingAmountText(const CString& document, double amount) {
+  const Decimal value = Decimal::FromDouble(amount, Decimal::kMoneyPlaces);
+  return (IsReturnDocument(document) ? Decimal(-value.Units(), value.Places()) : value).ToCString();
+}
+
+CString StatementKindText(StatementKind kind) {
+  if (kind == StatementKind::Shipping) return u"发货结算单";
+  if (kind == StatementKind::Material) return u"原料结算单";
+  return u"工价结算单";
+}
 
 CString StatementTemplatePath(const CString& programFolder, StatementKind kind, int view) {
   if (kind == StatementKind::Shipping) return programFolder + u"\\Rpts\\结算单\\发货结算单.repx";
+  if (kind == StatementKind::Material) return programFolder + u"\\Rpts\\结算单\\原料结算单.repx";
   if (view == 0) return programFolder + u"\\Rpts\\结算单\\按加工单.repx";
   if (view == 1) return programFolder + u"\\Rpts\\结算单\\按颜色尺码.repx";
   return programFolder + u"\\Rpts\\结算单\\按收发明细.repx";
@@ -43,9 +109,7 @@ CString StatementTemplatePath(const CString& programFolder, StatementKind kind, 
 CString BuildStatementDataSet(const StatementPrintInput& input) {
   const CDBSalarySettle& settle = *input.settle;
   TiXmlDocument document;
-  document.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", "yes"));  // the document owns its nodes
-  auto* root = new TiXmlElement("NewDataSet");
-  document.LinkEndChild(root);
+  TiXmlElement* root = NewDataSetRoot(document);
 
   auto* head = new TiXmlElement("主单");
   root->LinkEndChild(head);
@@ -88,9 +152,182 @@ CString BuildStatementDataSet(const StatementPrintInput& input) {
       XmlAddTextElement(element, u"款项备注", item.remark);
     }
 
-  TiXmlPrinter printer;
-  printer.SetIndent("    ");
-  printer.SetLineBreak("\n");
-  document.Accept(&printer);
-  return CString::FromUtf8(printer.CStr());
+  return WrittenDocument(document);
+}
+
+// ---- reprint ----------------------------------------------------------------------------------
+
+std::vector<std::int64_t> ReprintStatementKeys(StatementKind kind, const GridTableMap& checked) {
+  std::vector<std::int64_t> keys;
+  if (checked.empty()) return keys;
+  const char16_t* owner = kind == StatementKind::Shipping ? u"cCusCode" : u"cCusName";
+  const CString headerOwner = StatementCellText(checked.begin()->second, owner);
+  for (const auto& [key, row] : checked)
+    if (StatementCellText(row, owner) == headerOwner) keys.push_back(key);
+  return keys;
+}
+
+CString ReprintStatementIdText(StatementKind kind, const GridTableMap& checked) {
+  CString ids;
+  for (std::int64_t key : ReprintStatementKeys(kind, checked)) {
+    const CString id = StatementCellText(checked.at(key), u"ID");
+    if (!IsDecimalId(id)) continue;
+    if (!ids.IsEmpty()) ids += u",";
+    ids += id;
+  }
+  return ids;
+}
+
+CString BuildStatementReprintDataSet(const StatementReprintInput& input) {
+  if (!input.checkedRows || input.checkedRows->empty()) return CString();
+  const GridTableMap& checked = *input.checkedRows;
+  const GridRowMap& header = checked.begin()->second;
+
+  // The sums and the period over the statements printed.
+  Decimal amount(0, Decimal::kMoneyPlaces), paid(0, Decimal::kMoneyPlaces), statements(0, Decimal::kMoneyPlaces);
+  int rework = 0, pieces = 0;
+  COleDateTime start = input.today, end;
+  end.SetStatus(COleDateTime::invalid);
+  for (std::int64_t key : ReprintStatementKeys(input.kind, checked)) {
+    const GridRowMap& row = checked.at(key);
+    amount = amount.Plus(MoneyOfCell(row, u"zgj"));
+    paid = paid.Plus(MoneyOfCell(row, u"sfje"));
+    statements = statements.Plus(MoneyOfCell(row, u"JE"));
+    rework += DBLeadingInt(StatementCellText(row, u"nFgNum"));
+    pieces += DBLeadingInt(StatementCellText(row, u"nTotalNum"));
+    const COleDateTime first = ParsedDay(StatementCellText(row, u"DateStart"));
+    if (first.GetStatus() == COleDateTime::valid && (start.GetStatus() != COleDateTime::valid || first < start))
+      start = first;
+    const COleDateTime last = ParsedDay(StatementCellText(row, u"DateEnd"));
+    if (last.GetStatus() == COleDateTime::valid && (end.GetStatus() != COleDateTime::valid || last > end)) end = last;
+  }
+  auto dayText = [](const COleDateTime& day) {
+    return day.GetStatus() == COleDateTime::valid ? day.Format(u"%Y-%m-%d") : CString();
+  };
+
+  TiXmlDocument document;
+  TiXmlElement* root = NewDataSetRoot(document);
+  TiXmlElement* head = AddChild(root, "主单");
+  XmlAddTextElement(head, u"结算类型", StatementKindText(input.kind));
+  XmlAddTextElement(head, u"当天日期", input.now);
+  const CString customerCell = StatementCellText(header, u"cCusName");
+  for (const auto& [field, cell] : header) {  // the row keeps its cells in ordinal order of the fields
+    const CString name(field.Name());
+    if (name == u"DateStart") {
+      XmlAddTextElement(head, u"结算日期", dayText(start) + u" 至 " + dayText(end));
+    } else if (name == u"ID") {
+      XmlAddTextElement(head, u"结算单号", cell.m_strText);
+    } else if (name == u"JE") {
+      XmlAddTextElement(head, u"结算金额", cell.m_strText);
+    } else if (name == u"Operator") {
+      XmlAddTextElement(head, u"操作人", cell.m_strText);
+    } else if (name == u"Remark") {
+      XmlAddTextElement(head, u"备注", cell.m_strText);
+    } else if (name == u"cCusName") {
+      CString customer = cell.m_strText;
+      if (input.kind != StatementKind::Shipping && input.userName) {
+        const CString user = input.userName(cell.m_strText);
+        if (!user.IsEmpty()) customer = user;
+      }
+      XmlAddTextElement(head, u"客户", customer);
+    } else if (name == u"cGroupType") {
+      XmlAddTextElement(head, u"统计类型", cell.m_strText);
+    } else if (name == u"cGxName") {
+      XmlAddTextElement(head, u"工序", cell.m_strText);
+    } else if (name == u"dDate") {
+      XmlAddTextElement(head, u"操作日期", cell.m_strText);
+    } else if (name == u"nFgNum") {
+      XmlAddTextElement(head, u"返工件数", PrintInt(rework));
+    } else if (name == u"nTotalNum") {
+      XmlAddTextElement(head, u"新总件数", PrintInt(pieces));
+    } else if (name == u"sfje") {
+      XmlAddTextElement(head, u"实付实收金额", paid.ToCString());
+    } else if (name == u"zgj") {
+      XmlAddTextElement(head, u"总工价", amount.ToCString());
+      XmlAddTextElement(head, u"大写总工价", AmountToChineseCapitals(amount.ToCString()));
+    }
+  }
+
+  Decimal unitPrices(0, Decimal::kMoneyPlaces);
+  if (input.kind == StatementKind::PieceRate && input.pieceRateLines) {
+    const CDBQuerySettleData2List& lines = *input.pieceRateLines;
+    Decimal total(0, Decimal::kMoneyPlaces);
+    std::vector<PieceRateGroup> groups;  // in the order first met
+    std::map<std::pair<CString, long long>, size_t> index;
+    for (int i = 0; i < lines.GetCount(); ++i) {
+      const CDBQuerySettleData2* line = lines.GetAtIndex(i);
+      if (!line) continue;
+      total = total.Plus(Decimal::FromDouble(line->fTotalGongJia, Decimal::kMoneyPlaces));
+      const Decimal rate = Decimal::FromDouble(line->fUnitGongJia, Decimal::kMoneyPlaces);
+      const auto [found, made] = index.try_emplace({line->cKuanhao, rate.Units()}, groups.size());
+      if (made)
+        groups.push_back({line->cKuanhao, rate, 0, 0, line->cMainClrInfo, line->cMainClrName, line->cMatchClrInfo,
+                          line->cMatchClrName});
+      PieceRateGroup& group = groups[found->second];
+      group.rework += line->nNum;
+      group.pieces += line->nReceiptNum;
+    }
+    for (const PieceRateGroup& group : groups) {
+      TiXmlElement* record = AddChild(root, "收发记录");
+      XmlAddTextElement(record, u"合计总工价", total.ToCString());
+      XmlAddTextElement(record, u"大写总工价", AmountToChineseCapitals(total.ToCString()));
+      XmlAddTextElement(record, u"款号", group.style);
+      XmlAddTextElement(record, u"返工数量", PrintInt(group.rework));
+      XmlAddTextElement(record, u"收发件数", PrintInt(group.pieces));
+      XmlAddTextElement(record, u"工价", group.rate.ToCString());
+      XmlAddTextElement(record, u"发单方", customerCell);
+      XmlAddTextElement(record, u"主色颜色", group.mainInfo);
+      XmlAddTextElement(record, u"主色色号", group.mainName);
+      XmlAddTextElement(record, u"配色颜色", group.matchInfo);
+      XmlAddTextElement(record, u"配色色号", group.matchName);
+    }
+  } else if (input.kind == StatementKind::Shipping && input.shippingLines) {
+    const CDBQuerySettleFHDataList& lines = *input.shippingLines;
+    std::vector<ShippingGroup> groups;  // in the order first met
+    std::map<std::tuple<CString, CString, CString, CString, CString, long long>, size_t> index;
+    for (int i = 0; i < lines.GetCount(); ++i) {
+      const CDBQuerySettleFHData* line = lines.GetAtIndex(i);
+      if (!line) continue;
+      const Decimal price = Decimal::FromDouble(line->fPriceSingle, Decimal::kMoneyPlaces);
+      const auto [found, made] = index.try_emplace({line->cKuanhao, line->cMainClrInfo, line->cMainClrName,
+                                                    line->cMatchClrInfo, line->cMatchClrName, price.Units()},
+                                                   groups.size());
+      if (made)
+        groups.push_back({line->cKuanhao, line->cMainClrInfo, line->cMainClrName, line->cMatchClrInfo,
+                          line->cMatchClrName, line->cSFMgnCode, price, 0});
+      groups[found->second].pieces += IsReturnDocument(line->cSFMgnCode) ? -line->nJianshu : line->nJianshu;
+    }
+    int number = 0;
+    for (const ShippingGroup& group : groups) {
+      TiXmlElement* record = AddChild(root, "收发记录");
+      XmlAddTextElement(record, u"款号", group.style);
+      XmlAddTextElement(record, u"加工单价", group.price.ToCString());
+      XmlAddTextElement(record, u"件数", PrintInt(group.pieces));
+      XmlAddTextElement(record, u"总价",
+                        Decimal(group.pieces, 0).Times(group.price, Decimal::kMoneyPlaces).ToCString());
+      XmlAddTextElement(record, u"合计总价", statements.ToCString());
+      XmlAddTextElement(record, u"大写总价", AmountToChineseCapitals(statements.ToCString()));
+      XmlAddTextElement(record, u"发货单号", group.document);
+      XmlAddTextElement(record, u"主色号", group.mainName);
+      XmlAddTextElement(record, u"序号", PrintInt(number++));
+      XmlAddTextElement(record, u"欠款", input.balance.ToCString());
+      XmlAddTextElement(record, u"主色颜色", group.mainInfo);
+      XmlAddTextElement(record, u"配色颜色", group.matchInfo);
+      XmlAddTextElement(record, u"配色色号", group.matchName);
+      unitPrices = unitPrices.Plus(group.price);
+    }
+  }
+  XmlAddTextElement(head, u"加工单总单价", unitPrices.ToCString());
+
+  static const std::map<CString, CString> itemElements = {
+      {u"ddate", u"款项日期"}, {u"itemJe", u"款项金额"}, {u"itemName", u"款项名称"}, {u"remark", u"款项备注"}};
+  if (input.itemRows)
+    for (const auto& [key, row] : *input.itemRows) {
+      TiXmlElement* item = AddChild(root, "加减项");
+      for (const auto& [field, cell] : row) {
+        const auto found = itemElements.find(CString(field.Name()));
+        if (found != itemElements.end()) XmlAddTextElement(item, found->second, cell.m_strText);
+      }
+    }
+  return WrittenDocument(document);
 }

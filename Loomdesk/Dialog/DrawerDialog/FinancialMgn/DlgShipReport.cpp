@@ -1,0 +1,461 @@
+#include "DlgShipReport.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "AppHelpers.h"
+#include "Cursor.h"
+#include "DBFaDanFang.h"
+#include "DBPersonInfo.h"
+#include "DBQuerySettle.h"
+#include "DBRequests.h"
+#include "DialogTemplateOnce.h"
+#include "DlgBCGGrid.h"
+#include "DlgModifyGj.h"
+#include "FileHelpers.h"
+#include "GridCtrlTableAttributeOp.h"
+#include "OpenFunctionTab.h"
+#include "PageHost.h"
+#include "PageJumpParams.h"
+#include "StatementDates.h"
+#include "StatementPageItems.h"
+#include "StatementPrintDataSet.h"
+#include "StatementTemplates.h"
+#include "TableKeys.h"
+
+IMPLEMENT_DYNAMIC(CDlgShipReport, CTabDialog)
+
+namespace ui = loom::ui;
+
+namespace {
+
+void RegisterShipReportTemplate() {
+  using D = CDlgShipReport;
+  ui::RegisterDialogTemplateOnce({D::IDD,
+                                  CString(),
+                                  720,
+                                  389,
+                                  ui::kChildDialogStyle,
+                                  0,
+                                  u"MS Shell Dlg",
+                                  9,
+                                  {ui::LText(u"发单方:", 4403, 0, 0, 30, 10),
+                                   ui::EditText(D::IDC_SHIP_ISSUER, 0, 0, 90, 14, ES_AUTOHSCROLL | WS_BORDER),
+                                   ui::LText(u"上一结算日:", 4404, 0, 0, 46, 10),
+                                   ui::Control(u"", D::IDC_SHIP_START, u"SysDateTimePick32", WS_TABSTOP, 0, 0, 70, 14),
+                                   ui::LText(u"本次结算日:", 4405, 0, 0, 46, 10),
+                                   ui::Control(u"", D::IDC_SHIP_END, u"SysDateTimePick32", WS_TABSTOP, 0, 0, 70, 14),
+                                   ui::CheckBox(u"打印预览", D::IDC_SHIP_PREVIEW, 0, 0, 50, 14),
+                                   ui::LText(u"发货记录", 4406, 0, 0, 40, 10),
+                                   ui::LText(u"加减款项  可以输入负数做扣款", 4407, 0, 0, 150, 10),
+                                   ui::PushButton(u"+", D::IDC_SHIP_ADD_ITEM, 0, 0, 16, 14),
+                                   ui::PushButton(u"-", D::IDC_SHIP_DELETE_ITEMS, 0, 0, 16, 14),
+                                   ui::LText(u"", D::IDC_SHIP_RECORD_FRAME, 0, 0, 10, 10, 0),
+                                   ui::LText(u"", D::IDC_SHIP_ITEM_FRAME, 0, 0, 10, 10, 0),
+                                   ui::LText(u"总件数:", 4408, 0, 0, 30, 10),
+                                   ui::LText(u"总件数2", D::IDC_SHIP_PIECES, 0, 0, 40, 10),
+                                   ui::LText(u"发货金额:", 4409, 0, 0, 36, 10),
+                                   ui::LText(u"收发总工价2", D::IDC_SHIP_AMOUNT, 0, 0, 50, 10),
+                                   ui::LText(u"结算金额:", 4410, 0, 0, 36, 10),
+                                   ui::LText(u"结算金额2", D::IDC_SHIP_STATEMENT, 0, 0, 50, 10),
+                                   ui::LText(u"实付金额:", 4411, 0, 0, 36, 10, 0),
+                                   ui::EditText(D::IDC_SHIP_PAID, 0, 0, 50, 14, ES_AUTOHSCROLL | WS_BORDER),
+                                   ui::LText(u"元", 4412, 0, 0, 10, 10, 0),
+                                   ui::LText(u"结算单备注:", 4413, 0, 0, 44, 10),
+                                   ui::EditText(D::IDC_SHIP_REMARK, 0, 0, 150, 14),
+                                   ui::PushButton(u"修改单价", D::IDC_SHIP_MODIFY_PRICE, 0, 0, 50, 16),
+                                   ui::PushButton(u"生成结算单", D::IDC_SHIP_GENERATE, 0, 0, 56, 16),
+                                   ui::PushButton(u"结算记录", D::IDC_SHIP_RECORDS, 0, 0, 50, 16)}});
+}
+
+CString ShipIntText(int value) {
+  CString text;
+  text.Format(u"%d", value);
+  return text;
+}
+
+}  // namespace
+
+GridTableMap ShipStatementRows(const CDBQuerySettleFHDataList& lines) {
+  GridTableMap rows;
+  std::int64_t number = 0;
+  for (int i = 0; i < lines.GetCount(); ++i) {
+    const CDBQuerySettleFHData* line = lines.GetAtIndex(i);
+    if (!line) continue;
+    GridRowMap& row = rows[number++];
+    CString id;
+    id.Format(u"%lld", line->ID);
+    GridRowSetCell(row, u"ID", id);
+    GridRowSetCell(row, u"cSFMgnCode", line->cSFMgnCode);
+    GridRowSetCell(row, u"cCode", line->cCode);
+    GridRowSetCell(row, u"cChiMa", line->cChiMa);
+    GridRowSetCell(row, u"cMainClrName", line->cMainClrName);
+    GridRowSetCell(row, u"cMainClrInfo", line->cMainClrInfo);
+    GridRowSetCell(row, u"cKuanhao", line->cKuanhao);
+    GridRowSetCell(row, u"fPriceSingle", ExactMoneyText(line->fPriceSingle));
+    GridRowSetCell(row, u"nJianshu", ShipIntText(line->nJianshu));
+    GridRowSetCell(row, u"fPrice", ShippingAmountText(line->cSFMgnCode, line->fPrice));
+    GridRowSetCell(row, u"dFinishedDate", line->dDate);
+    GridRowSetCell(row, u"cMatchClrName", line->cMatchClrName);
+    GridRowSetCell(row, u"cMatchClrInfo", line->cMatchClrInfo);
+  }
+  return rows;
+}
+
+ShipTotals SumShipRows(const GridTableMap& ticked, const std::vector<StatementItem>& items) {
+  ShipTotals totals;
+  for (const auto& [key, row] : ticked) {
+    totals.pieces += DBLeadingInt(StatementCellText(row, u"nJianshu"));
+    const auto amount = Decimal::ParseText(StatementCellText(row, u"fPrice"), Decimal::kMoneyPlaces);
+    if (amount) totals.amount = totals.amount.Plus(*amount);
+  }
+  totals.statement = StatementItemsSum(items).Plus(totals.amount);
+  return totals;
+}
+
+BEGIN_MESSAGE_MAP(CDlgShipReport, CTabDialog)
+  ON_BN_CLICKED(IDC_SHIP_MODIFY_PRICE, &CDlgShipReport::OnModifyPrice)
+  ON_BN_CLICKED(IDC_SHIP_GENERATE, &CDlgShipReport::OnGenerate)
+  ON_BN_CLICKED(IDC_SHIP_RECORDS, &CDlgShipReport::OnSettleRecords)
+  ON_BN_CLICKED(IDC_SHIP_ADD_ITEM, &CDlgShipReport::OnAddItem)
+  ON_BN_CLICKED(IDC_SHIP_DELETE_ITEMS, &CDlgShipReport::OnDeleteItems)
+  ON_WM_SIZE()
+  ON_NOTIFY(DTN_DATETIMECHANGE, IDC_SHIP_START, &CDlgShipReport::OnDateChanged)
+  ON_NOTIFY(DTN_DATETIMECHANGE, IDC_SHIP_END, &CDlgShipReport::OnDateChanged)
+  ON_MESSAGE(UM_GRID_CLICK, &CDlgShipReport::OnGridClicked)
+  ON_MESSAGE(UM_TAB_QUERY_CLOSE, &CDlgShipReport::OnQueryCloseTab)
+  ON_MESSAGE(UM_EDIT_PICKED, &CDlgShipReport::OnIssuerPicked)
+END_MESSAGE_MAP()
+
+CDlgShipReport::CDlgShipReport(CWnd* pParent) : CTabDialog(IDD, pParent) { RegisterShipReportTemplate(); }
+
+CDlgShipReport::~CDlgShipReport() {
+  if (m_pRecordGrid && m_pRecordGrid->GetSafeHwnd()) m_pRecordGrid->DestroyWindow();
+  if (m_pItemGrid && m_pItemGrid->GetSafeHwnd()) m_pItemGrid->DestroyWindow();
+}
+
+void CDlgShipReport::DoDataExchange(CDataExchange* pDX) {
+  CTabDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_SHIP_ISSUER, m_editIssuer);
+  DDX_Control(pDX, IDC_SHIP_START, m_dateStart);
+  DDX_Control(pDX, IDC_SHIP_END, m_dateEnd);
+}
+
+BOOL CDlgShipReport::OnInitDialog() {
+  CTabDialog::OnInitDialog();
+  CDBFaDanFangList::GetShared()->RequestList();
+  m_strIssuerCode.Empty();
+  for (UINT id : {IDC_SHIP_PIECES, IDC_SHIP_AMOUNT, IDC_SHIP_STATEMENT}) SetDlgItemText(id, CString());
+  SetupStatementDateCtrl(m_dateStart);
+  SetupStatementDateCtrl(m_dateEnd);
+  SetupIssuerPicker();
+  SetupRecordGrid();
+  SetupItemGrid();
+  const CDBPersonInfoData& user = PageHost().m_currentUser;
+  if (!user.HasPermission(kRecordsRight)) GetDlgItem(IDC_SHIP_RECORDS)->ShowWindow(SW_HIDE);
+  GetDlgItem(IDC_SHIP_MODIFY_PRICE)->EnableWindow(user.HasPermission(kPriceChangeRight));
+  LayoutControls();
+  return TRUE;
+}
+
+// ---- the pick list and the grids --------------------------------------------------------------
+
+void CDlgShipReport::SetupIssuerPicker() {
+  GridTableMap rows;
+  CDBFaDanFangList::GetShared()->RequestTableRows(rows, 0);  // issuers not marked deleted
+  m_editIssuer.m_bHandleDelete = 0;
+  m_editIssuer.m_bDropButton = 0;
+  m_editIssuer.SetPopupName(1, u"CDlgShipReport");
+  m_editIssuer.SetupPickList(rows, u"cCusName", u"cCusCode");
+  m_editIssuer.SetShowField(u"cCusName");
+}
+
+void CDlgShipReport::SetupRecordGrid() {
+  tag_GridCtrl_TableAtrri attr;
+  CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(tablekey::ShipStatement1, &attr, 0);
+  attr.isMultiRowSelect = 1;
+  attr.isWholeRowSelect = 1;
+  if (m_pRecordGrid && m_pRecordGrid->GetSafeHwnd()) m_pRecordGrid->DestroyWindow();
+  m_pRecordGrid = std::make_unique<CDlgBCGGrid>(nullptr);
+  m_pRecordGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
+  m_pRecordGrid->SetWindowText(u"收发明细");
+  m_pRecordGrid->SetTableConfigName(tablekey::ShipStatement1);
+  m_pRecordGrid->SetOwner(this);
+  attr.isEnableEdit = 0;
+  m_pRecordGrid->SetTableAttrEx(attr, HDF_CENTER);
+  m_pRecordGrid->ShowWindow(SW_SHOW);
+}
+
+void CDlgShipReport::SetupItemGrid() {
+  tag_GridCtrl_TableAtrri attr;
+  CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(tablekey::ShipStatement2, &attr, 0);
+  attr.isMultiRowSelect = 1;  // items are ticked to delete them
+  if (m_pItemGrid && m_pItemGrid->GetSafeHwnd()) m_pItemGrid->DestroyWindow();
+  m_pItemGrid = std::make_unique<CDlgBCGGrid>(nullptr);
+  m_pItemGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
+  m_pItemGrid->SetWindowText(u"款项明细");
+  m_pItemGrid->SetTableConfigName(tablekey::ShipStatement2);
+  m_pItemGrid->SetOwner(this);
+  attr.isEnableEdit = 0;
+  m_pItemGrid->SetTableAttrEx(attr, HDF_CENTER);
+  m_pItemGrid->ShowWindow(SW_SHOW);
+}
+
+// ---- layout -----------------------------------------------------------------------------------
+
+void CDlgShipReport::OnSize(UINT nType, int cx, int cy) {
+  CTabDialog::OnSize(nType, cx, cy);
+  LayoutControls();
+}
+
+void CDlgShipReport::LayoutControls() {
+  if (!m_editIssuer.GetSafeHwnd()) return;
+  CRect client;
+  GetClientRect(&client);
+  auto place = [this](UINT id, int x, int y, int w, int h) {
+    if (CWnd* wnd = GetDlgItem(id)) wnd->MoveWindow(x, y, w, h);
+  };
+  auto row = [&](const std::vector<std::pair<UINT, int>>& controls, int x, int y) {
+    for (const auto& [id, width] : controls) {
+      place(id, x, y, width, 26);
+      x += width + 6;
+    }
+  };
+  row({{4403, 56},
+       {IDC_SHIP_ISSUER, 160},
+       {4404, 76},
+       {IDC_SHIP_START, 110},
+       {4405, 76},
+       {IDC_SHIP_END, 110},
+       {IDC_SHIP_PREVIEW, 80}},
+      8, 8);
+  const int itemWidth = std::max(260, client.Width() * 35 / 100);
+  const int itemLeft = client.right - itemWidth - 8;
+  const int gridTop = 78;
+  const int gridBottom = client.bottom - 82;
+  place(4406, 8, 46, 80, 26);
+  place(4407, itemLeft, 46, 230, 26);
+  place(IDC_SHIP_ADD_ITEM, client.right - 80, 42, 32, 28);
+  place(IDC_SHIP_DELETE_ITEMS, client.right - 42, 42, 32, 28);
+  const CRect records(8, gridTop, itemLeft - 8, gridBottom);
+  const CRect items(itemLeft, gridTop, client.right - 8, gridBottom);
+  place(IDC_SHIP_RECORD_FRAME, records.left, records.top, records.Width(), records.Height());
+  place(IDC_SHIP_ITEM_FRAME, items.left, items.top, items.Width(), items.Height());
+  if (m_pRecordGrid && m_pRecordGrid->GetSafeHwnd()) {
+    m_pRecordGrid->MoveWindow(records.left, records.top, records.Width(), records.Height());
+    m_pRecordGrid->ShowWindow(SW_SHOW);
+  }
+  if (m_pItemGrid && m_pItemGrid->GetSafeHwnd()) {
+    m_pItemGrid->MoveWindow(items.left, items.top, items.Width(), items.Height());
+    m_pItemGrid->ShowWindow(SW_SHOW);
+  }
+  row({{4408, 56}, {IDC_SHIP_PIECES, 70}, {4409, 76}, {IDC_SHIP_AMOUNT, 90}, {4410, 70}, {IDC_SHIP_STATEMENT, 90}}, 8,
+      gridBottom + 8);
+  row({{4413, 84}, {IDC_SHIP_REMARK, 240}}, 8, gridBottom + 42);
+  place(IDC_SHIP_MODIFY_PRICE, client.right - 330, gridBottom + 40, 100, 30);
+  place(IDC_SHIP_GENERATE, client.right - 222, gridBottom + 40, 110, 30);
+  place(IDC_SHIP_RECORDS, client.right - 104, gridBottom + 40, 96, 30);
+  // The paid amount stays hidden: this page never takes one.
+  for (UINT id : {4411u, static_cast<UINT>(IDC_SHIP_PAID), 4412u, static_cast<UINT>(IDC_SHIP_RECORD_FRAME),
+                  static_cast<UINT>(IDC_SHIP_ITEM_FRAME)})
+    if (CWnd* wnd = GetDlgItem(id)) wnd->ShowWindow(SW_HIDE);
+}
+
+// ---- issuer, dates and the query --------------------------------------------------------------
+
+LRESULT CDlgShipReport::OnIssuerPicked(WPARAM, LPARAM lParam) {
+  const auto* picked = reinterpret_cast<const CString*>(lParam);
+  if (!picked) return 0;
+  if (m_pItemGrid && m_pItemGrid->GetDataRowCount() > 0 && !m_strIssuerCode.IsEmpty() &&
+      ShowPromptBox(u"加减款项有数据未保存，是否继续切换员工？", MB_YESNO) != IDYES) {
+    if (const CDBFaDanFangData* issuer = CDBFaDanFangList::GetShared()->FindByCode(m_strIssuerCode))
+      m_editIssuer.SetWindowText(issuer->cCusName);
+    return 0;
+  }
+  m_strIssuerCode = picked[1];
+  // The items were another issuer's: they do not go with this one.
+  m_items.clear();
+  FillItemGrid();
+  QueryStatement(TRUE);
+  return 0;
+}
+
+void CDlgShipReport::OnDateChanged(NMHDR*, LRESULT* pResult) {
+  QueryStatement(FALSE);
+  if (pResult) *pResult = 0;
+}
+
+void CDlgShipReport::QueryStatement(BOOL fromIssuerChange) {
+  ShowLoadingDialog(0);
+  const CDBFaDanFangData* issuer = CDBFaDanFangList::GetShared()->FindByCode(m_strIssuerCode);
+  if (!issuer || !m_pRecordGrid) {
+    HideLoadingDialog();
+    return;
+  }
+  if (fromIssuerChange) {
+    // Set before the range is read, so the query starts at the last statement's day.
+    const CString last = CDBQuerySettleData2::RequestLastDate(issuer->cCusCode, kSettleTypeShipping);
+    COleDateTime day;
+    if (!last.IsEmpty() && day.ParseDateTime(last.Left(10)) && day.GetStatus() == COleDateTime::valid)
+      m_dateStart.SetDate(day);
+  }
+  CDBQuerySettleFHDataList lines;
+  GridTableMap rows;
+  if (lines.RequestShipStatement(issuer->cCusCode, StatementDateSent(m_dateStart), StatementDateSent(m_dateEnd)))
+    rows = ShipStatementRows(lines);
+  m_pRecordGrid->SetTableData(rows);
+  m_pRecordGrid->RefreshGrid(TRUE);
+  m_pRecordGrid->SetHeaderCheck(0);
+  HideLoadingDialog();
+  UpdateTotals();  // the ticks are gone with the query
+}
+
+GridTableMap CDlgShipReport::TickedRows() const {
+  GridTableMap rows;
+  if (m_pRecordGrid) m_pRecordGrid->GetCheckedRowsData(rows);
+  return rows;
+}
+
+void CDlgShipReport::ShowTotals(const ShipTotals& totals) {
+  SetDlgItemText(IDC_SHIP_PIECES, ShipIntText(totals.pieces));
+  SetDlgItemText(IDC_SHIP_AMOUNT, totals.amount.ToCString());
+  SetDlgItemText(IDC_SHIP_STATEMENT, totals.statement.ToCString());
+}
+
+void CDlgShipReport::UpdateTotals() { ShowTotals(SumShipRows(TickedRows(), m_items)); }
+
+LRESULT CDlgShipReport::OnGridClicked(WPARAM wParam, LPARAM) {
+  if (reinterpret_cast<CDlgBCGGrid*>(wParam) != m_pRecordGrid.get()) return 0;
+  CString order;
+  m_pRecordGrid->GetCurSelCellText(order, u"cCode");
+  PageHost().ShowOrderPicture(order);
+  UpdateTotals();
+  return 0;
+}
+
+// ---- items ------------------------------------------------------------------------------------
+
+void CDlgShipReport::FillItemGrid() { ShowStatementItems(m_pItemGrid.get(), m_items); }
+
+void CDlgShipReport::OnAddItem() {
+  if (!AddStatementItem(2, m_items)) return;
+  FillItemGrid();
+  UpdateTotals();
+}
+
+void CDlgShipReport::OnDeleteItems() {
+  if (!DeleteTickedStatementItems(m_pItemGrid.get(), m_items)) return;
+  FillItemGrid();
+  UpdateTotals();
+}
+
+// ---- unit price, records, generation ----------------------------------------------------------
+
+void CDlgShipReport::OnModifyPrice() {
+  const GridTableMap ticked = TickedRows();
+  if (ticked.empty()) {
+    ShowColoredTip(u"请勾选数据后操作！", kTipRed, 2);
+    return;
+  }
+  if (ShowPromptBox(u"修改加工单价会使订单发货金额发生变化，是否继续？", MB_YESNO) != IDYES) return;
+  CDlgModifyGj dialog;
+  if (dialog.DoModal() != IDOK) return;
+  const double price = Decimal::FromDouble(DBLeadingReal(dialog.m_strValue), Decimal::kMoneyPlaces).ToDouble();
+  std::vector<CString> ids;
+  for (const auto& [key, row] : ticked) ids.push_back(StatementCellText(row, u"ID"));
+  if (CDBQuerySettleFHData::RequestModifyUnitPrice(PageHost().g_factoryCode, ids, price)) {
+    ShowTipPopup(u"工价修改成功！", 0, 2);
+    QueryStatement(FALSE);
+    UpdateTotals();
+  } else {
+    ShowTipPopup(u"工价修改失败！", 2, 2);
+  }
+}
+
+void CDlgShipReport::OnSettleRecords() {
+  tagSettleJumpParam jump;
+  jump.nKind = 1;
+  jump.nNumber = 1;
+  OpenFunctionTab(kRecordsFunction, reinterpret_cast<LPARAM>(&jump));
+}
+
+void CDlgShipReport::OnGenerate() {
+  if (ShowPromptBox(u"确定生成结算单吗？", MB_YESNO) != IDYES) return;
+  const GridTableMap ticked = TickedRows();
+  CString ids;
+  for (const auto& [key, row] : ticked) {
+    const CString id = StatementCellText(row, u"ID");
+    if (id.IsEmpty()) continue;
+    if (!ids.IsEmpty()) ids += u",";
+    ids += id;
+  }
+  if (ids.IsEmpty() && ShowPromptBox(u"没有选择数据，是否继续生成发货单？", MB_YESNO) != IDYES) return;
+  // The labels are recomputed from the ticks, so the statement is what the ticked lines make.
+  const ShipTotals totals = SumShipRows(ticked, m_items);
+  ShowTotals(totals);
+  const CDBFaDanFangData* issuer = CDBFaDanFangList::GetShared()->FindByCode(m_strIssuerCode);
+  CString remark;
+  GetDlgItemText(IDC_SHIP_REMARK, remark);
+  CDBSalarySettle settle;
+  settle.nTotalNum = totals.pieces;
+  settle.zgj = totals.amount.ToDouble();
+  settle.JE = totals.statement.ToDouble();
+  settle.sfje = 0;
+  settle.Remark = remark;
+  settle.DateStart = StatementDateSent(m_dateStart);
+  settle.DateEnd = StatementDateSent(m_dateEnd);
+  settle.cUCode = PageHost().g_factoryCode;
+  settle.dDate = u"CONVERT(varchar(50), GETDATE(), 20)";
+  settle.Operator = PageHost().m_currentUser.cUserName;
+  settle.cType = kSettleTypeShipping;
+  settle.cCode = ids;
+  settle.cCusName = issuer ? issuer->cCusName : CString();
+  settle.cCusCode = m_strIssuerCode;
+  m_lastSettle.Copy(settle);
+  const CStatementSaveReply reply = RequestSaveFhStatement(StatementSaveBody(m_lastSettle, m_items));
+  if (!reply.saved) {
+    ShowTipPopup(reply.message.IsEmpty() ? CString(u"生成失败！") : u"生成失败！" + reply.message, 2, 2);
+    return;
+  }
+  m_lastSettle.ID = reply.newId;
+  ShowTipPopup(u"生成成功！", 0, 2);
+  if (ShowPromptBox(u"是否打印结算单？", MB_YESNO) == IDYES)
+    PrintStatement(IsDlgButtonChecked(IDC_SHIP_PREVIEW) == BST_CHECKED);
+  ResetAfterGenerate();
+}
+
+void CDlgShipReport::ResetAfterGenerate() {
+  for (CDlgBCGGrid* grid : {m_pRecordGrid.get(), m_pItemGrid.get()}) {
+    if (!grid) continue;
+    grid->SetTableData(GridTableMap());
+    grid->RefreshGrid(TRUE);
+  }
+  for (UINT id : {IDC_SHIP_PIECES, IDC_SHIP_AMOUNT, IDC_SHIP_STATEMENT, IDC_SHIP_PAID, IDC_SHIP_REMARK})
+    SetDlgItemText(id, CString());
+  m_items.clear();
+  m_lastSettle.Reset();
+}
+
+LRESULT CDlgShipReport::OnQueryCloseTab(WPARAM, LPARAM) {
+  return AskBeforeClosingStatementPage(m_pRecordGrid.get(), m_pItemGrid.get());
+}
+
+// ---- print ------------------------------------------------------------------------------------
+
+void CDlgShipReport::PrintStatement(BOOL preview) {
+  const CString path = StatementTemplateFile(StatementKind::Shipping, 0);
+  if (!FileExists(path)) {
+    ShowColoredTip(path + u"文件不存在！", kTipRed, 2);
+    return;
+  }
+  const GridTableMap ticked = TickedRows();
+  const CWaitCursor wait;
+  StatementPrintInput input;
+  input.kind = StatementKind::Shipping;
+  input.settle = &m_lastSettle;
+  input.tickedRows = &ticked;
+  input.items = &m_items;
+  input.now = COleDateTime::GetCurrentTime().Format(u"%Y-%m-%d %H:%M:%S");
+  const CString data = BuildStatementDataSet(input);
+  PrintStatementDataSet(path, data, preview);
+}

@@ -1,0 +1,251 @@
+// 结算记录 through the frame against loomserve: the saved statements of each kind with their
+// details and items, the range kept in the user INI, the open parameters, deletion with a refusal
+// in the middle, and the reprint's tips and its print to the PDF printer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "AppHelpers.h"
+#include "DBRequests.h"
+#include "DlgBCGGrid.h"
+#include "DlgSettleRecords.h"
+#include "FileHelpers.h"
+#include "FinancialMgnPages.h"
+#include "Golden.h"
+#include "IniFile.h"
+#include "PageE2eTest.h"
+#include "PageJumpParams.h"
+#include "PdfPrinterJournal.h"
+#include "StandardResult.h"
+#include "StatementTemplates.h"
+#include "TempFolder.h"
+
+namespace {
+
+using Records = CDlgSettleRecords;
+
+class SettleRecordsPageE2eTest : public PageE2eTest {
+ protected:
+  void SetUp() override {
+    PageE2eTest::SetUp();
+    RegisterFinancialMgnPages();
+    const auto seeded = DBRequestPostResult(u"/basic/test/settle/records/seed", CString());
+    ASSERT_TRUE(seeded && seeded->IsSuccess());
+  }
+  static void ChooseKind(Records& page, int kind) {
+    page.m_comboKind.SetCurSel(kind);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(Records::IDC_SETTLE_KIND, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(page.m_comboKind.GetSafeHwnd()));
+  }
+  static void ChooseMode(Records& page, int mode) {
+    page.m_comboMode.SetCurSel(mode);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(Records::IDC_SETTLE_MODE, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(page.m_comboMode.GetSafeHwnd()));
+  }
+  static void CheckStatements(CDlgBCGGrid& grid, std::vector<int> rows) {
+    grid.CheckAllRows(FALSE, FALSE);
+    grid.SetCheckedRows(rows, TRUE);
+  }
+  static GridTableMap StatementRows(CDlgBCGGrid& grid) {
+    GridTableMap rows;
+    grid.GetTableData(rows);
+    return rows;
+  }
+  static CString RecordCell(CDlgBCGGrid& grid, std::int64_t row, const char16_t* field) {
+    const GridTableMap rows = StatementRows(grid);
+    const auto found = rows.find(row);
+    if (found == rows.end()) return CString(u"<no row>");
+    const auto cell = found->second.find(CString(field));
+    return cell == found->second.end() ? CString(u"<no cell>") : cell->second.m_strText;
+  }
+  static bool IsShown(CWnd& wnd) { return (wnd.GetStyle() & WS_VISIBLE) != 0; }
+};
+
+TEST_F(SettleRecordsPageE2eTest, EachKindListsItsStatementsWithTheDetailsAndItemsOfAll) {
+  auto* page = OpenPage<Records>(224);
+  ASSERT_NE(page, nullptr);
+  CString caption;
+  page->m_btnRange.GetWindowText(caption);
+  EXPECT_EQ(caption.ToUtf8(), "全部");  // no INI keys
+  EXPECT_FALSE(page->GetDlgItem(Records::IDC_SETTLE_ADD_ITEM)->IsWindowEnabled());
+  // Piece-rate statements; nothing checked: the details and items of all three.
+  ASSERT_EQ(page->m_pStatementGrid->GetDataRowCount(), 3);
+  EXPECT_EQ(page->m_pDetailGrid->GetDataRowCount(), 5);
+  EXPECT_EQ(page->m_pItemGrid->GetDataRowCount(), 1);
+  EXPECT_EQ(RecordCell(*page->m_pStatementGrid, 0, u"欠款").ToUtf8(),
+            "4.20");  // JE 9.20 less the 5.00 item, nothing paid
+  EXPECT_TRUE(IsShown(*page->GetDlgItem(Records::IDC_SETTLE_MODE)));
+  loom::ui::testing::SaveScreenshot(*page, "settle_records");
+
+  // A mode change reloads the details only: the checked statement stays checked.
+  CheckStatements(*page->m_pStatementGrid, {0});
+  page->SendMessage(UM_GRID_CLICK, reinterpret_cast<WPARAM>(page->m_pStatementGrid.get()), 0);
+  ASSERT_EQ(page->m_pDetailGrid->GetDataRowCount(), 2);
+  EXPECT_EQ(RecordCell(*page->m_pDetailGrid, 1, u"fZongGongJia").ToUtf8(), "5.75");
+  ChooseMode(*page, 1);
+  EXPECT_EQ(page->m_nMode, 1);
+  GridTableMap checked;
+  EXPECT_EQ(page->m_pStatementGrid->GetCheckedRowsData(checked), 1);
+  EXPECT_EQ(RecordCell(*page->m_pDetailGrid, 1, u"cChiMa").ToUtf8(), "M");
+  EXPECT_EQ(RecordCell(*page->m_pDetailGrid, 1, u"fZongGongJia").ToUtf8(), "5.75");  // 5 x 1.15
+
+  // Shipping statements: the mode controls hide; equal lines merge, other prices and returns do not.
+  ChooseKind(*page, 1);
+  EXPECT_FALSE(IsShown(*page->GetDlgItem(Records::IDC_SETTLE_MODE)));
+  EXPECT_FALSE(IsShown(*page->GetDlgItem(Records::IDC_SETTLE_MODE_LABEL)));
+  ASSERT_EQ(page->m_pStatementGrid->GetDataRowCount(), 3);
+  ASSERT_EQ(page->m_pDetailGrid->GetDataRowCount(), 5);
+  struct Line {
+    const char* document;
+    const char* price;
+    const char* pieces;
+    const char* amount;
+  } lines[] = {{"FH001", "1.50", "5", "7.50"},
+               {"FH002", "2.00", "1", "2.00"},
+               {"TH001", "1.50", "1", "-1.50"},
+               {"FH003", "0.80", "10", "8.00"},
+               {"FH004", "3.00", "4", "12.00"}};
+  for (std::int64_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(RecordCell(*page->m_pDetailGrid, i, u"cSFMgnCode").ToUtf8(), lines[i].document);
+    EXPECT_EQ(RecordCell(*page->m_pDetailGrid, i, u"fPriceSingle").ToUtf8(), lines[i].price);
+    EXPECT_EQ(RecordCell(*page->m_pDetailGrid, i, u"nJianshu").ToUtf8(), lines[i].pieces);
+    EXPECT_EQ(RecordCell(*page->m_pDetailGrid, i, u"fPrice").ToUtf8(), lines[i].amount);
+  }
+  EXPECT_EQ(page->m_pItemGrid->GetDataRowCount(), 1);
+  page->m_tabs.SetCurSel(1);
+  NMHDR notify{page->m_tabs.GetSafeHwnd(), Records::IDC_SETTLE_TABS, TCN_SELCHANGE};
+  page->SendMessage(WM_NOTIFY, Records::IDC_SETTLE_TABS, reinterpret_cast<LPARAM>(&notify));
+  EXPECT_TRUE(IsShown(*page->m_pItemGrid));
+  EXPECT_FALSE(IsShown(*page->m_pDetailGrid));
+  EXPECT_TRUE(IsShown(*page->GetDlgItem(Records::IDC_SETTLE_ADD_ITEM)));
+  loom::ui::testing::SaveScreenshot(*page, "settle_records_items");
+
+  // Material statements have no details.
+  ChooseKind(*page, 2);
+  EXPECT_EQ(page->m_pStatementGrid->GetDataRowCount(), 1);
+  EXPECT_EQ(page->m_pDetailGrid->GetDataRowCount(), 0);
+}
+
+TEST_F(SettleRecordsPageE2eTest, TheRangeIsRestoredAndWrittenAtClose) {
+  WriteIniString(u"CDlgSettleRecords", u"DATACTRL_TYPE", u"自定义");
+  WriteIniString(u"CDlgSettleRecords", u"DATACTRL_START", u"2026-03-17");
+  WriteIniString(u"CDlgSettleRecords", u"DATACTRL_END", u"2026-03-31");
+  auto* page = OpenPage<Records>(224);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->m_pStatementGrid->GetDataRowCount(), 2);  // saved on 3-20 and 3-31
+  page->m_btnRange.SetDateRange(COleDateTime(2026, 3, 1, 0, 0, 0), COleDateTime(2026, 3, 16, 0, 0, 0));
+  CloseFrame();
+  CString start, end;
+  ReadIniString(u"CDlgSettleRecords", u"DATACTRL_START", start);
+  ReadIniString(u"CDlgSettleRecords", u"DATACTRL_END", end);
+  EXPECT_EQ(start.ToUtf8(), "2026-03-01");
+  EXPECT_EQ(end.ToUtf8(), "2026-03-16");
+}
+
+TEST_F(SettleRecordsPageE2eTest, OpenParametersPickTheKindOnceAndACustomer) {
+  auto* page = OpenPage<Records>(224);
+  ASSERT_NE(page, nullptr);
+  CLoomdeskView* view = m_template->GetView();
+  // The shipping statement page's {1, 1}: shipping statements, details and items empty until a click.
+  tagSettleJumpParam shipping;
+  shipping.nKind = 1;
+  shipping.nNumber = 1;
+  page->SendMessage(UM_PAGE_PARAM, reinterpret_cast<WPARAM>(&shipping), 0);
+  EXPECT_EQ(page->m_nKind, 1);
+  EXPECT_EQ(page->m_comboKind.GetCurSel(), 1);
+  EXPECT_EQ(page->m_pStatementGrid->GetDataRowCount(), 3);
+  EXPECT_EQ(page->m_pDetailGrid->GetDataRowCount(), 0);
+  EXPECT_EQ(page->m_pItemGrid->GetDataRowCount(), 0);
+  // The same kind again changes nothing.
+  page->SendMessage(UM_GRID_CLICK, reinterpret_cast<WPARAM>(page->m_pStatementGrid.get()), 0);
+  ASSERT_GT(page->m_pDetailGrid->GetDataRowCount(), 0);
+  page->SendMessage(UM_PAGE_PARAM, reinterpret_cast<WPARAM>(&shipping), 0);
+  EXPECT_GT(page->m_pDetailGrid->GetDataRowCount(), 0);
+  // The piece-rate page's {1, 0} through the frame, and a null or unknown parameter.
+  tagSettleJumpParam pieceRate;
+  pieceRate.nKind = 1;
+  ShowFunction(224, reinterpret_cast<LPARAM>(&pieceRate));
+  EXPECT_EQ(view->GetTabCount(), 1);
+  EXPECT_EQ(page->m_nKind, 0);
+  EXPECT_TRUE(IsShown(*page->GetDlgItem(Records::IDC_SETTLE_MODE)));
+  tagSettleJumpParam unknown;
+  unknown.nKind = 7;
+  page->SendMessage(UM_PAGE_PARAM, reinterpret_cast<WPARAM>(&unknown), 0);
+  page->SendMessage(UM_PAGE_PARAM, 0, 0);
+  EXPECT_EQ(page->m_nKind, 0);
+  // The reconciliation's {2, -, customer}: shipping statements of the whole range.
+  page->m_btnRange.SetWindowText(u"自定义");
+  page->m_btnRange.SetDateRange(COleDateTime(2026, 3, 1, 0, 0, 0), COleDateTime(2026, 3, 2, 0, 0, 0));
+  tagSettleJumpParam customer;
+  customer.nKind = 2;
+  customer.strText = u"一号客户";
+  page->SendMessage(UM_PAGE_PARAM, reinterpret_cast<WPARAM>(&customer), 0);
+  CString caption;
+  page->m_btnRange.GetWindowText(caption);
+  EXPECT_EQ(caption.ToUtf8(), "全部");
+  EXPECT_EQ(page->m_nKind, 1);
+  EXPECT_EQ(page->m_pStatementGrid->GetDataRowCount(), 3);
+  EXPECT_EQ(page->m_pDetailGrid->GetDataRowCount(), 0);
+  EXPECT_EQ(page->m_pItemGrid->GetDataRowCount(), 0);
+  std::map<CString, std::pair<BYTE, CString>> filters;
+  page->m_pStatementGrid->GetFilterBarTexts(filters);
+  EXPECT_EQ(filters[u"cCusName"].second.ToUtf8(), "一号客户");
+}
+
+TEST_F(SettleRecordsPageE2eTest, ReprintNeedsACheckedStatementAndItsTemplateThenPrints) {
+  TempFolder print;
+  ASSERT_EQ(loom::testing::RegisterPdfPrinter(print), 0);
+  auto* page = OpenPage<Records>(224);
+  ASSERT_NE(page, nullptr);
+  ChooseKind(*page, 1);
+  page->SendMessage(WM_COMMAND, Records::IDC_SETTLE_PRINT);
+  EXPECT_EQ(LastTip().ToUtf8(), "请选择结算单");
+  CloseTips();
+  CheckStatements(*page->m_pStatementGrid, {0, 1});
+  const CString path = StatementTemplateFile(StatementKind::Shipping, 0);
+  page->SendMessage(WM_COMMAND, Records::IDC_SETTLE_PRINT);
+  EXPECT_EQ(LastTip(), path + u"文件不存在！");
+  CloseTips();
+
+  const std::filesystem::path disk = DiskPath(path);
+  std::filesystem::create_directories(disk.parent_path());
+  std::filesystem::copy_file(loom::testing::TestDataDir().parent_path().parent_path() / "Loomdesk" / "print" / "Rpts" /
+                                 "结算单" / "发货结算单.repx",
+                             disk, std::filesystem::copy_options::overwrite_existing);
+  WriteIniValue(u"Printer", u"发货结算单.repx", u"PDF打印机", path.Left(path.ReverseFind(u'\\')) + u"PrinterInfo.ini");
+  page->SendMessage(WM_COMMAND, Records::IDC_SETTLE_PRINT);
+  const auto jobs = loom::testing::ReadPrintJobs(print);
+  ASSERT_EQ(jobs.size(), 1u);
+  // The header; K-A1 at 1.50 (3 + 2 less 1 returned), K-A1 at 2.00 and K-B2; the item.
+  EXPECT_EQ(jobs[0].first, "主单:1 收发记录:3 加减项:1");
+  EXPECT_EQ(jobs[0].second, "成功");
+}
+
+class SettleRecordsDeleteE2eTest : public SettleRecordsPageE2eTest {};
+
+TEST_F(SettleRecordsDeleteE2eTest, ARefusalStopsTheDeletionsAndNamesTheStatementsLeft) {
+  auto* page = OpenPage<Records>(224);
+  ASSERT_NE(page, nullptr);
+  ChooseKind(*page, 1);
+  page->SendMessage(WM_COMMAND, Records::IDC_SETTLE_DELETE);
+  EXPECT_EQ(LastTip().ToUtf8(), "请勾选结算单！");
+  CloseTips();
+  ASSERT_EQ(page->m_pStatementGrid->GetDataRowCount(), 3);
+  const CString second = RecordCell(*page->m_pStatementGrid, 1, u"ID");
+  const CString third = RecordCell(*page->m_pStatementGrid, 2, u"ID");
+  CheckStatements(*page->m_pStatementGrid, {0, 1, 2});
+  // No keeps them all.
+  m_responder.AnswerMessageBoxContaining(u"确定删除3条数据", IDNO);
+  page->SendMessage(WM_COMMAND, Records::IDC_SETTLE_DELETE);
+  EXPECT_EQ(page->m_pStatementGrid->GetDataRowCount(), 3);
+  // The second is deleted elsewhere meanwhile: the first goes, the tip names the second and third.
+  const auto dropped = DBRequestPostResult(u"/basic/test/settle/drop", CString(), u"ID=" + second);
+  ASSERT_TRUE(dropped && dropped->IsSuccess());
+  m_responder.AnswerMessageBoxContaining(u"确定删除3条数据", IDYES);
+  page->SendMessage(WM_COMMAND, Records::IDC_SETTLE_DELETE);
+  EXPECT_EQ(LastTip(), u"操作失败，请重试！未删除的结算单：" + second + u"、" + third);
+  ASSERT_EQ(page->m_pStatementGrid->GetDataRowCount(), 1);  // reloaded at once
+  EXPECT_EQ(RecordCell(*page->m_pStatementGrid, 0, u"ID"), third);
+}
+
+}  // namespace
