@@ -34,6 +34,8 @@ std::vector<char> ToAnsiAlloc(std::u16string_view text) {
   return buffer;
 }
 
+CString FromOemText(const char* oem) { return CString(CodePageToUtf16(oem ? oem : "", CP_OEMCP)); }
+
 std::string ToUtf8(const CString& text) { return CStringToUtf8(text); }
 
 CString FromUtf8(std::string_view utf8) { return Utf8ToCString(std::string(utf8)); }

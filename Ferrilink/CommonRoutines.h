@@ -20,6 +20,8 @@ std::vector<char> ToOemAlloc(const CString& text);
 // A new zero-filled buffer of the text's ANSI length plus 2 bytes holding the text in the ANSI
 // code page.
 std::vector<char> ToAnsiAlloc(std::u16string_view text);
+// A text of the OEM code page (a record's fixed field) as the program's text.
+CString FromOemText(const char* oem);
 std::string ToUtf8(const CString& text);
 CString FromUtf8(std::string_view utf8);
 // The element's first text, UTF-8 decoded; empty for a null element or one without text.

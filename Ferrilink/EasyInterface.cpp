@@ -1,13 +1,19 @@
 // The exported easy interface: handles made from the installation's settings, options, the
 // perform that starts a worker, information items and the result texts.
 #include <cstdarg>
+#include <memory>
 #include <new>
 
+#include "DlgProgressMarquee.h"
 #include "FerrilinkApi.h"
+#include "FerrilinkResources.h"
 #include "FileTransConfig.h"
 #include "FileTransHandle.h"
 #include "FileTransPerform.h"
+#include "ModuleState.h"
+#include "OssClient.h"
 #include "RemoteFolder.h"
+#include "ThreadHandle.h"
 
 namespace {
 
@@ -166,6 +172,10 @@ void FileTransHandle::ResetOptions() {
 
 extern "C" {
 
+FERRILINK_API int FileTrans_easy_InitGlobalData(void) { return oss::OssGlobalInit() ? 1 : 0; }
+
+FERRILINK_API void FileTrans_easy_ClearGlobalData(void) { oss::OssGlobalCleanup(); }
+
 FERRILINK_API FileTransHandle* filetrans_easy_init(const CString& workDir, int mode) {
   ReadUrlConfigIni(workDir);
   auto* handle = new (std::nothrow) FileTransHandle;
@@ -247,5 +257,24 @@ FERRILINK_API void FileTrans_easy_reset(FileTransHandle* handle) {
 }
 
 FERRILINK_API void FileTrans_easy_cleanup(FileTransHandle* handle) { delete handle; }
+
+FERRILINK_API void* FT_ShowMarquee(void) {
+  MarqueeShowStarting();
+  auto flag = std::make_shared<int>(0);
+  HANDLE thread = loom::win::BeginThreadHandle([flag] {
+    if (*flag == 0) RunMarqueeThread();
+  });
+  if (!thread) MarqueeShowFailed();
+  return thread;
+}
+
+FERRILINK_API void FT_HideMarquee(void) {
+  AFX_MANAGE_STATE(FerrilinkModuleState());
+  HideMarquee();
+}
+
+FERRILINK_API void* ferrilink_test_marquee_window(void) {
+  return reinterpret_cast<void*>(HandleValue(CurrentMarqueeWindow()));
+}
 
 }  // extern "C"

@@ -60,6 +60,14 @@ typedef struct FileTransReport {
   void* pData;
 } FileTransReport;
 
+/* One entry of an object-storage listing (operations 6 and 7 in object-storage mode). */
+typedef struct OssListEntry {
+  int bFolder;
+  int nSize;
+  int64_t tModified; /* seconds since 1970, 0 when unknown */
+  char szName[260];  /* below the listed folder, OEM code page */
+} OssListEntry;
+
 /* ---- easy transfer interface ---------------------------------------------------------- */
 
 typedef struct FileTransHandle FileTransHandle;
@@ -161,6 +169,11 @@ typedef void (*FileTransDeleteCallback)(int success, const char* remote, void* d
 /* (remote, local, callback data, 1 for the last item); 0 skips the item. */
 typedef int (*FileTransDownloadCallback)(const char* remote, const char* local, void* data, int last);
 
+/* The object-storage client's global set-up, once per process before the first transfer in
+ * object-storage mode: 1 when it succeeded. The clean-up runs once at the end of the process. */
+FERRILINK_API int FileTrans_easy_InitGlobalData(void);
+FERRILINK_API void FileTrans_easy_ClearGlobalData(void);
+
 FERRILINK_API int filetrans_easy_setopt(FileTransHandle* handle, int option, ...);
 /* Item 1, 2, 5, 6: CString*; 3: int*; 4: void**. */
 FERRILINK_API int filetrans_easy_getinfo(FileTransHandle* handle, int item, void* out);
@@ -168,6 +181,11 @@ FERRILINK_API int filetrans_easy_perform(FileTransHandle* handle);
 FERRILINK_API const char16_t* filetrans_easy_geterror(int code);
 FERRILINK_API void FileTrans_easy_reset(FileTransHandle* handle);
 FERRILINK_API void FileTrans_easy_cleanup(FileTransHandle* handle);
+
+/* The marquee progress window: shown by a thread of its own, whose handle the caller owns (wait
+ * for it with WaitForSingleObject, free it with CloseHandle); the hide closes it as a cancel. */
+FERRILINK_API void* FT_ShowMarquee(void);
+FERRILINK_API void FT_HideMarquee(void);
 
 /* ---- FTP client ------------------------------------------------------------------------- */
 

@@ -11,4 +11,6 @@ FERRILINK_API void ferrilink_test_set_retry_pause_ms(int milliseconds);
 // `record` is a FileTransWorkerParam, a FileTransFolderParam (operations 6, 7) or a
 // FileTransPairParam (13), valid during the call.
 FERRILINK_API void ferrilink_test_set_recorder(void (*recorder)(int operation, const void* record));
+// The marquee window shown now (a window-layer handle), or null.
+FERRILINK_API void* ferrilink_test_marquee_window(void);
 }

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kMaxValueLength = 260;
 constexpr char16_t kOrderFolder[] = u"\\用户文件\\订单";
-constexpr char16_t kDefaultEndpoint[] = u"https://127.0.0.1:8000/oss/";
+constexpr char16_t kDefaultEndpoint[] = u"https://127.0.0.1:8000/ossapi/";
 constexpr char16_t kDefaultBucket[] = u"loomserve";
 
 std::mutex& UrlConfigsLock() {
@@ -121,6 +121,7 @@ void ReadUrlConfigIni(const CString& workDir) {
   read.accessKeySecret = DecryptConfigValue(IniText(u"Settings", u"A_KEY_S", file), secrets.aesKey, secrets.aesIv);
   read.bucket = OrDefault(DecryptConfigValue(IniText(u"Settings", u"BUCKET", file), secrets.aesKey, secrets.aesIv),
                           secrets.defaultBucket);
+  read.caFile = IniText(u"Setting", u"CaFile", workDir + u"\\运行库\\订单模块\\ConfigSvr.ini");
   std::lock_guard guard(UrlConfigsLock());
   UrlConfigsRecord() = std::move(read);
 }

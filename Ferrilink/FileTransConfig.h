@@ -18,6 +18,9 @@ struct CURLConfigs {
   CString accessKeyId;
   CString accessKeySecret;
   CString bucket;
+  // ConfigSvr.ini [Setting] CaFile of the installation: the certificates the storage's peer is
+  // verified against (empty: the system's).
+  CString caFile;
 };
 
 // FileTransSecret.ini [Secret] under the work folder ("运行库\订单模块\").

@@ -17,6 +17,7 @@
 #include "FileTransPerform.h"
 #include "FtpSession.h"
 #include "MD5.h"
+#include "MarvoOssClientBasic.h"
 #include "Path.h"
 #include "TransferArchive.h"
 #include "WinMessages.h"
@@ -35,7 +36,7 @@ enum class Outcome { kDone, kFailed, kLost };
 
 HWND WindowOf(int number) { return HandleFromValue<HWND>(static_cast<std::uintptr_t>(static_cast<unsigned>(number))); }
 
-CString FromOem(const char* oem) { return CString(CodePageToUtf16(oem, CP_OEMCP)); }
+CString FromOem(const char* oem) { return FromOemText(oem); }
 
 bool EndsWithBackslash(const char* oem) {
   const CString text = FromOem(oem);
@@ -174,6 +175,208 @@ int64_t FileSize(const CString& path) {
   return error ? -1 : static_cast<int64_t>(size);
 }
 
+// The start of an upload item: its start message, then nothing when the file may not be sent (a
+// missing or nearly empty file, or a path that did not fit: status 2), else the file to send,
+// packed when the setting says so.
+std::optional<CString> StartUpload(Reporter& reporter, const FileTransItem& item, bool pack, bool& packed) {
+  reporter.report.nSize = 0;
+  reporter.Send(FERRILINK_UM_UPLOAD, item.szLocal, kStarting);
+  packed = false;
+  CString sent = FromOem(item.szLocal);
+  if (!ItemUsable(item, true) || FileSize(sent) < kSmallestUpload) {
+    reporter.Send(FERRILINK_UM_UPLOAD, item.szLocal, kFailed);
+    return std::nullopt;
+  }
+  packed = pack && MarvotransUpload(sent) == 1;
+  return sent;
+}
+
+// What onUploadItem receives for an item that was sent: the path shown and the MD5 of `digested`.
+FileTransUploadInfo SentUploadInfo(const CString& shown, const FileTransItem& item, int64_t size,
+                                   const CString& digested) {
+  FileTransUploadInfo info{};
+  ToOemFixed(shown, info.szLocalPath, sizeof info.szLocalPath);
+  std::memcpy(info.szRemotePath, item.szRemote, sizeof info.szRemotePath);
+  info.nFileSize = size;
+  ToOemFixed(PathFileName(FromOem(item.szLocal)), info.szFileName, sizeof info.szFileName);
+  ToOemFixed(CMD5(std::ifstream(DiskPath(digested), std::ios::binary)).ToString(), info.szMd5, sizeof info.szMd5);
+  info.bSuccess = 1;
+  return info;
+}
+
+// The end of a by-extension item: its status, with the downloaded paths as 260-byte OEM blocks.
+void SendExtensionEnd(Reporter& reporter, const std::vector<std::string>& paths, int status) {
+  std::vector<char> blocks(paths.size() * kPathBlock, '\0');
+  for (std::size_t p = 0; p < paths.size(); ++p)
+    ToOemFixed(FromNativePath(paths[p]), blocks.data() + p * kPathBlock, kPathBlock);
+  reporter.report.nCount = static_cast<int>(paths.size());
+  reporter.Send(FERRILINK_UM_DOWNLOAD_BY_EXTENSION, paths.empty() ? nullptr : blocks.data(), status);
+  reporter.report.nCount = 0;
+}
+
+// The object-storage frame: one wrapper call per item, no retries; 1 is status 1, 0 status 2.
+class OssWorker {
+ public:
+  explicit OssWorker(FileTransWorkerParam& record)
+      : r_(record), client_(FromOem(record.szDbName)), reporter_(record.nNotifyWnd, record.nCallerTag) {}
+
+  void Run() {
+    switch (r_.nOperation) {
+      case FTOP_UPLOAD:
+      case FTOP_UPLOAD_LIST:
+        return Upload();
+      case FTOP_DOWNLOAD:
+      case FTOP_DOWNLOAD_LIST:
+        return Download();
+      case FTOP_DOWNLOAD_FOLDER:
+      case FTOP_DOWNLOAD_FOLDER_NOTIFY:
+        return DownloadFolders();
+      case FTOP_DOWNLOAD_BY_EXTENSION:
+        return DownloadByExtension();
+      case FTOP_DELETE_FILES:
+        return DeleteFiles();
+      case FTOP_DELETE_FOLDER:
+        return DeleteFolders();
+      case FTOP_COPY_FILES:
+      case FTOP_COPY_SETTINGS:
+        return Copy();
+      default:
+        return Move();
+    }
+  }
+
+  // Operation 13: the move is not supported, so the run fails without a copy.
+  void RunPair() {
+    reporter_.Send(FERRILINK_UM_MOVE_COPY, r_.szOrderNo, kStarting);
+    reporter_.Send(FERRILINK_UM_MOVE_COPY, r_.szOrderNo, kFailed);
+  }
+
+ private:
+  static int Mapped(int result) { return result == 1 ? kDone : kFailed; }
+  bool Last(std::size_t i) const { return i + 1 == r_.items.size(); }
+
+  void Upload() {
+    for (std::size_t i = 0; i < r_.items.size(); ++i) {
+      FileTransItem& item = r_.items[i];
+      bool packed = false;
+      const std::optional<CString> sent = StartUpload(reporter_, item, r_.bUploadZip, packed);
+      if (!sent) continue;
+      const CString local = FromOem(item.szLocal);
+      const CString remote = FromOem(item.szRemote);
+      int result = 0;
+      if (r_.nOperation == FTOP_UPLOAD) {
+        const int slash = remote.ReverseFind(u'\\');
+        result = client_.PutObjectFromFile(slash < 0 ? CString() : remote.Left(slash), remote.Mid(slash + 1), *sent);
+      } else {
+        result = client_.PutObjectFromFileByKey(remote, *sent);
+      }
+      const int status = Mapped(result);
+      if (status == kDone) reporter_.report.nSize = FileSize(*sent);
+      if (r_.onUploadItem) {
+        FileTransUploadInfo info{};
+        if (status == kDone) info = SentUploadInfo(local, item, reporter_.report.nSize, local);
+        r_.onUploadItem(&info, r_.callbackData, Last(i) ? 1 : 0);
+      }
+      if (r_.bDeleteLocal && status == kDone) RemoveFile(local);
+      if (packed) RemoveFile(*sent);
+      reporter_.Send(FERRILINK_UM_UPLOAD, item.szLocal, status);
+    }
+  }
+
+  void Download() {
+    const UINT message = FERRILINK_UM_DOWNLOAD;
+    for (FileTransItem& item : r_.items) {
+      reporter_.Send(message, item.szLocal, kStarting);
+      if (!ItemUsable(item, true)) {
+        reporter_.Send(message, item.szLocal, kFailed);
+        continue;
+      }
+      const CString local = FromOem(item.szLocal);
+      const CString remote = FromOem(item.szRemote);
+      const CString temporary = local + u"MarvotransDownload";
+      const int result = r_.nOperation == FTOP_DOWNLOAD
+                             ? client_.GetObjectToFile(temporary, remote, local, item.params)
+                             : client_.GetObjectToFileByKey(local, remote, temporary, item.params);
+      if (result == 1) FinishDownload(local, r_.bDownDelZip, r_.bUnZipFailRename);
+      RemoveFile(temporary);
+      reporter_.Send(message, item.szLocal, Mapped(result));
+    }
+  }
+
+  void DownloadFolders() {
+    const UINT message = FERRILINK_UM_DOWNLOAD_FOLDER;
+    const bool notify = r_.nOperation == FTOP_DOWNLOAD_FOLDER_NOTIFY;
+    for (FileTransItem& item : r_.items) {
+      reporter_.Send(message, item.szLocal, kStarting);
+      int result = 0;
+      if (ItemUsable(item, true))
+        result = client_.OssDownDir(notify ? WindowOf(r_.nNotifyWnd) : nullptr, FromOem(item.szRemote),
+                                    FromOem(item.szLocal), FERRILINK_UM_FOLDER_FILE, r_.nCallerTag,
+                                    notify && (r_.nFlatten & 1), r_.bDownDelZip, r_.bUnZipFailRename, item.params);
+      reporter_.Send(message, item.szLocal, Mapped(result));
+    }
+  }
+
+  void DownloadByExtension() {
+    const UINT message = FERRILINK_UM_DOWNLOAD_BY_EXTENSION;
+    for (FileTransItem& item : r_.items) {
+      reporter_.report.nCount = 0;
+      reporter_.Send(message, nullptr, kStarting);
+      std::vector<std::string> paths;
+      int result = 0;
+      if (ItemUsable(item, true))
+        result =
+            client_.OssDownDirByType(FromOem(item.szLocal), FromOem(item.szRemote), FromOem(item.szPattern), paths,
+                                     r_.bRecursive, WindowOf(r_.nNotifyWnd), FERRILINK_UM_EXTENSION_FILE, r_.nCallerTag,
+                                     r_.nFlatten & 1, r_.bDownDelZip, r_.bUnZipFailRename, item.params);
+      SendExtensionEnd(reporter_, paths, Mapped(result));
+    }
+  }
+
+  void DeleteFiles() {
+    const UINT message = FERRILINK_UM_DELETE;
+    for (std::size_t i = 0; i < r_.items.size(); ++i) {
+      FileTransItem& item = r_.items[i];
+      reporter_.Send(message, item.szRemote, kStarting);
+      const int result = ItemUsable(item, false) ? client_.DeleteObject(FromOem(item.szRemote)) : 0;
+      if (r_.onDeleteItem) r_.onDeleteItem(result == 1, item.szRemote, r_.callbackData, Last(i) ? 1 : 0);
+      reporter_.Send(message, item.szRemote, Mapped(result));
+    }
+  }
+
+  // One object per item, not the folder's contents.
+  void DeleteFolders() {
+    const UINT message = FERRILINK_UM_DELETE_FOLDER;
+    reporter_.Send(message, r_.szOrderNo, kStarting);
+    for (std::size_t i = 0; i < r_.items.size(); ++i) {
+      FileTransItem& item = r_.items[i];
+      const int result = ItemUsable(item, false) ? client_.DeleteObject(FromOem(item.szRemote)) : 0;
+      if (r_.onDeleteItem) r_.onDeleteItem(result == 1, item.szRemote, r_.callbackData, Last(i) ? 1 : 0);
+      reporter_.Send(message, r_.szOrderNo, Mapped(result));
+    }
+  }
+
+  // Source szLocal, target szRemote; each item's status goes with 5139.
+  void Copy() {
+    reporter_.Send(FERRILINK_UM_COPY, r_.szOrderNo, kStarting);
+    for (FileTransItem& item : r_.items) {
+      reporter_.Send(FERRILINK_UM_COPY_ITEM, item.szLocal, kStarting);
+      const int result = ItemUsable(item, true) ? client_.CopyObject(FromOem(item.szLocal), FromOem(item.szRemote)) : 0;
+      reporter_.Send(FERRILINK_UM_COPY, r_.szOrderNo, Mapped(result));
+    }
+  }
+
+  // Moves are not supported in object storage.
+  void Move() {
+    reporter_.Send(FERRILINK_UM_COPY, r_.szOrderNo, kStarting);
+    for (std::size_t i = 0; i < r_.items.size(); ++i) reporter_.Send(FERRILINK_UM_COPY, r_.szOrderNo, kFailed);
+  }
+
+  FileTransWorkerParam& r_;
+  Marvo_OSSClient_Basic client_;
+  Reporter reporter_;
+};
+
 class Worker {
  public:
   explicit Worker(FileTransWorkerParam& record)
@@ -182,7 +385,7 @@ class Worker {
         reporter_(record.nNotifyWnd, record.nCallerTag) {}
 
   void Run() {
-    if (r_.bObjectStorage) return NotBuilt();
+    if (r_.bObjectStorage) return OssWorker(r_).Run();
     if (r_.nOperation == FTOP_UPLOAD || r_.nOperation == FTOP_UPLOAD_LIST)
       ftp_.OnConnected([this](FtpSession& session) {
         if (r_.szFolder[0]) MakeFolderLevels(session, r_.szFolder);
@@ -225,10 +428,7 @@ class Worker {
   static void RunPair(FileTransPairParam& pair) {
     Worker move(pair.move);
     Reporter& reporter = move.reporter_;
-    if (pair.move.bObjectStorage) {
-      std::fprintf(stderr, "object storage transfers are not built yet\n");
-      return reporter.Send(FERRILINK_UM_MOVE_COPY, pair.move.szOrderNo, kFailed);
-    }
+    if (pair.move.bObjectStorage) return OssWorker(pair.move).RunPair();
     if (!move.ftp_.Connect()) return reporter.Send(FERRILINK_UM_MOVE_COPY, pair.move.szOrderNo, kNoServer);
     reporter.Send(FERRILINK_UM_MOVE_COPY, pair.move.szOrderNo, kStarting);
     Outcome outcome = move.Move(false);
@@ -290,31 +490,15 @@ class Worker {
     for (std::size_t i = from; i < r_.items.size(); ++i) reporter_.Send(Message(), ItemText(r_.items[i]), kNoServer);
   }
 
-  // Until object storage is built, each item of such a record fails.
-  void NotBuilt() {
-    std::fprintf(stderr, "object storage transfers are not built yet\n");
-    for (const FileTransItem& item : r_.items) {
-      const void* text = PerItem()                                     ? ItemText(item)
-                         : r_.nOperation == FTOP_DOWNLOAD_BY_EXTENSION ? nullptr
-                                                                       : r_.szOrderNo;
-      reporter_.Send(Message(), text, kFailed);
-    }
-  }
-
   void Upload() {
     const UINT message = FERRILINK_UM_UPLOAD;
     for (std::size_t i = 0; i < r_.items.size(); ++i) {
       FileTransItem& item = r_.items[i];
-      reporter_.report.nSize = 0;
-      reporter_.Send(message, item.szLocal, kStarting);
+      bool packed = false;
+      const std::optional<CString> prepared = StartUpload(reporter_, item, r_.bUploadZip, packed);
+      if (!prepared) continue;
       const CString local = FromOem(item.szLocal);
-      // A missing or nearly empty file, or a path that did not fit, is not sent.
-      if (!ItemUsable(item, true) || FileSize(local) < kSmallestUpload) {
-        reporter_.Send(message, item.szLocal, kFailed);
-        continue;
-      }
-      CString sent = local;
-      const bool packed = r_.bUploadZip && MarvotransUpload(sent) == 1;
+      const CString sent = *prepared;
       const std::string disk = DiskPath(sent).string();
       const std::optional<int> status = WithRetries(
           Ftp(),
@@ -333,14 +517,7 @@ class Worker {
       if (uploaded) reporter_.report.nSize = FileSize(sent);
       if (r_.onUploadItem) {
         FileTransUploadInfo info{};
-        if (uploaded) {
-          ToOemFixed(sent, info.szLocalPath, sizeof info.szLocalPath);
-          std::memcpy(info.szRemotePath, item.szRemote, sizeof info.szRemotePath);
-          info.nFileSize = reporter_.report.nSize;
-          ToOemFixed(PathFileName(local), info.szFileName, sizeof info.szFileName);
-          ToOemFixed(CMD5(std::ifstream(disk, std::ios::binary)).ToString(), info.szMd5, sizeof info.szMd5);
-          info.bSuccess = 1;
-        }
+        if (uploaded) info = SentUploadInfo(sent, item, reporter_.report.nSize, sent);
         r_.onUploadItem(&info, r_.callbackData, Last(i) ? 1 : 0);
       }
       if (r_.bDeleteLocal && uploaded) RemoveFile(local);
@@ -373,10 +550,7 @@ class Worker {
               return kMissing;
             }
             if (result != 1) return std::nullopt;
-            if (MarvotransDownload(temporary, r_.bDownDelZip) == -1 && r_.bUnZipFailRename && FileExists(temporary)) {
-              std::error_code error;
-              std::filesystem::rename(DiskPath(temporary), DiskPath(local), error);
-            }
+            FinishDownload(local, r_.bDownDelZip, r_.bUnZipFailRename);
             return kDone;
           },
           [&] { reporter_.Send(message, item.szLocal, kStarting); });
@@ -437,12 +611,7 @@ class Worker {
             [&] { reporter_.Send(message, nullptr, kStarting); });
       }
       if (!status) return ReportLost(0);
-      std::vector<char> blocks(paths.size() * kPathBlock, '\0');
-      for (std::size_t p = 0; p < paths.size(); ++p)
-        ToOemFixed(FromNativePath(paths[p]), blocks.data() + p * kPathBlock, kPathBlock);
-      reporter_.report.nCount = static_cast<int>(paths.size());
-      reporter_.Send(message, paths.empty() ? nullptr : blocks.data(), *status);
-      reporter_.report.nCount = 0;
+      SendExtensionEnd(reporter_, paths, *status);
     }
   }
 
@@ -573,8 +742,14 @@ void RunFileTransFolderWorker(std::unique_ptr<FileTransFolderParam> record) {
   Reporter reporter(r.nNotifyWnd, r.nCallerTag);
   const UINT message = FERRILINK_UM_LIST;
   if (r.bObjectStorage) {
-    std::fprintf(stderr, "object storage transfers are not built yet\n");
-    return reporter.Send(message, r.szFolder, kFailed);
+    // Never recursive; a failed listing is status 3.
+    reporter.Send(message, r.szFolder, kStarting);
+    Marvo_OSSClient_Basic client(FromOem(r.szDbName));
+    std::vector<OssListEntry> entries;
+    const bool listed = client.ListObjects(FromOem(r.szFolder), entries) == 1;
+    reporter.report.nCount = listed ? static_cast<int>(entries.size()) : 0;
+    reporter.report.pData = listed && !entries.empty() ? entries.data() : nullptr;
+    return reporter.Send(message, r.szFolder, listed ? kDone : kNoServer);
   }
   FtpFrame ftp(r.szHost, r.szUser, r.szPassword, r.nNotifyWnd);
   if (!ftp.Connect()) return reporter.Send(message, r.szFolder, kNoServer);

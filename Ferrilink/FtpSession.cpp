@@ -80,14 +80,6 @@ bool EnsureLocalFolder(const std::string& folder) {
   return std::filesystem::create_directory(folder, error) || std::filesystem::is_directory(folder, error);
 }
 
-void SendFileReport(HWND window, UINT message, const std::string& localPath, int callerTag, int status) {
-  if (!window) return;
-  FileTransReport report{};
-  report.nCallerTag = callerTag;
-  report.nStatus = status;
-  SendMessage(window, message, reinterpret_cast<WPARAM>(localPath.c_str()), reinterpret_cast<LPARAM>(&report));
-}
-
 void ClearCallback(FtpConnection* connection) {
   FtpOptions(FTPLIB_CALLBACK, 0, connection);
   FtpOptions(FTPLIB_IDLETIME, 0, connection);
@@ -96,6 +88,14 @@ void ClearCallback(FtpConnection* connection) {
 }
 
 }  // namespace
+
+void SendFileReport(HWND window, UINT message, const std::string& localPath, int callerTag, int status) {
+  if (!window) return;
+  FileTransReport report{};
+  report.nCallerTag = callerTag;
+  report.nStatus = status;
+  SendMessage(window, message, reinterpret_cast<WPARAM>(localPath.c_str()), reinterpret_cast<LPARAM>(&report));
+}
 
 int FtpConnectAndLogin(FtpConnection** connection, const char* host, const char* user, const char* password) {
   if (!connection) return 0;
@@ -270,10 +270,7 @@ int FtpSession::DownloadOne(const std::string& local, const std::string& remote,
                             bool renameOnFailure) {
   const std::string temporary = local + kTemporaryDownloadSuffix;
   if (!DownloadFile(temporary, remote)) return 0;
-  if (MarvotransDownload(FromNativePath(temporary), deleteArchive ? TRUE : FALSE) == -1 && renameOnFailure) {
-    std::error_code error;
-    if (std::filesystem::exists(temporary, error)) std::filesystem::rename(temporary, local, error);
-  }
+  FinishDownload(FromNativePath(local), deleteArchive, renameOnFailure);
   return 1;
 }
 

@@ -67,5 +67,9 @@ class FtpSession {
   std::function<std::time_t()> clock_;
 };
 
+// The per-file report of the folder downloads: `message` with wParam the local path (char*) and
+// lParam a zeroed FileTransReport carrying the tag and the status; nothing without a window.
+void SendFileReport(HWND window, UINT message, const std::string& localPath, int callerTag, int status);
+
 // The progress callback of a transfer: posts the percentage to the transfer's window.
 int FtpProgressCallback(FtpConnection* connection, int64_t transferred, void* context);

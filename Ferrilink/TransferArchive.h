@@ -10,3 +10,6 @@ int MarvotransUpload(CString& path);
 // is not one; with `deleteArchive` the file is then moved to its final name. Entries that would
 // lead outside the folder are not written.
 int MarvotransDownload(const CString& path, BOOL deleteArchive);
+// The unpack step of a fetched file: unpacks "<local>MarvotransDownload" when it exists; a file
+// that is no archive is moved to `local` (replacing a file there) when `renameOnFailure` is set.
+void FinishDownload(const CString& local, bool deleteArchive, bool renameOnFailure);

@@ -47,6 +47,8 @@ loom_library(loom_app SOURCES ${app_sources}
   PRIVATE_LIBS loom_marvobcg loom_pickers loom_bcg loom_classdata loom_print loom_filestore OpenSSL::Crypto PkgConfig::RAPIDJSON PkgConfig::TINYXML glog::glog)
 # The help-tips library is bound at load time, as the program imports it.
 target_link_libraries(loom_app PRIVATE Tipora_u)
+# The transfer library too: the application runs its global set-up and clean-up.
+target_link_libraries(loom_app PRIVATE Ferrilink_u)
 target_include_directories(loom_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tablesettings)
 # The desktop's secret store keeps the saved accounts' key where it runs.
 pkg_check_modules(LIBSECRET QUIET IMPORTED_TARGET libsecret-1)

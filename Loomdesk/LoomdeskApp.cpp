@@ -21,6 +21,7 @@
 #include "DlgLoginNewVer.h"
 #include "DlgNotify.h"
 #include "DlgWelcome.h"
+#include "FerrilinkApi.h"
 #include "FileHelpers.h"
 #include "FocusHandlers.h"
 #include "GridFieldSetMgr.h"
@@ -263,6 +264,8 @@ void CLoomdeskApp::ConfigureRequestLayer() {
     if (!text.IsEmpty()) *value = text;
   }
   HttpTransportGlobalInit();
+  // The transfer library's object-storage client, once per process before any transfer.
+  if (FileTrans_easy_InitGlobalData() != 1) LOG(WARNING) << "the transfer library's object-storage set-up failed";
   SetHttpSettings(settings);
   SetHttpSessionValues(SessionValues());
 }
@@ -482,6 +485,7 @@ void CLoomdeskApp::ExitInstance() {
     m_sysSet.Save();
   }
   ClearSessionLists();
+  FileTrans_easy_ClearGlobalData();
   if (m_loggingUp) {
     google::FlushLogFiles(google::GLOG_INFO);
     google::ShutdownGoogleLogging();

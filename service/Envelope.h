@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace loomserve {
 
@@ -34,6 +36,7 @@ struct Reply {
   std::string body;
   bool success = true;   // the request's transaction commits only on success
   std::string filePath;  // when set, the body is the content of this file (object downloads)
+  std::vector<std::pair<std::string, std::string>> headers;  // further headers of the answer
 };
 
 // {"code":..,"mesg":..,"time":..,"data":..,"data2":..}; data and data2 are left out when null.

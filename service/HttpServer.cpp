@@ -54,6 +54,7 @@ Request ToRequest(httplib::Request& in) {
   for (const auto& [key, value] : in.params) out.query.emplace(key, value);  // the first one stays
   out.body = std::move(in.body);
   out.contentType = in.get_header_value("Content-Type");
+  for (const auto& [name, value] : in.headers) out.headers.emplace(AsciiLower(name), value);
   for (const auto& [name, part] : in.files)
     out.form.emplace(name, FormPart{part.filename, part.content_type, part.content});
   return out;
@@ -142,6 +143,7 @@ void SetBody(httplib::Response& res, std::string body, const std::string& conten
 
 void Answer(httplib::Response& res, Reply reply) {
   res.status = reply.status;
+  for (const auto& [name, value] : reply.headers) res.set_header(name, value);
   SetBody(res, std::move(reply.body), reply.contentType);
 }
 

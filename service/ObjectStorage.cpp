@@ -54,6 +54,78 @@ ObjectStorage::ObjectStorage(const fs::path& dataDir, size_t maxUploadBytes)
   accessKeyId_ = Trim(text.substr(0, newline));
   secret_ = newline == std::string::npos ? std::string() : Trim(text.substr(newline + 1));
   if (accessKeyId_.empty() || secret_.size() < 32) throw std::runtime_error("damaged " + keyFile.string());
+  keysFile_ = dataDir / "oss-access-keys";
+  typesRoot_ = dataDir / "object-types";
+  ReadAccessKeys();
+}
+
+// One line per factory: "<factory> <id> <secret>".
+void ObjectStorage::ReadAccessKeys() {
+  std::ifstream in(keysFile_);
+  std::string factory, id, secret;
+  while (in >> factory >> id >> secret) {
+    keysById_[id] = AccessKey{id, secret, factory};
+    idsByFactory_[factory] = id;
+  }
+}
+
+ObjectStorage::AccessKey ObjectStorage::KeyOfFactory(const std::string& factory) {
+  const std::string code = AsciiUpper(Trim(factory));
+  if (code.empty() || code.find_first_of(" \t\r\n") != std::string::npos)
+    throw RequestError("无效的工厂编码: " + factory);
+  std::lock_guard lock(keysMutex_);
+  if (auto it = idsByFactory_.find(code); it != idsByFactory_.end()) return keysById_.at(it->second);
+  AccessKey key{"LK" + AsciiUpper(ToHex(RandomBytes(10))), ToHex(RandomBytes(32)), code};
+  std::string text;
+  for (const auto& [id, known] : keysById_) text += known.factory + " " + id + " " + known.secret + "\n";
+  text += code + " " + key.id + " " + key.secret + "\n";
+  WriteSecretFile(keysFile_, text);
+  keysById_[key.id] = key;
+  idsByFactory_[code] = key.id;
+  return key;
+}
+
+std::optional<ObjectStorage::AccessKey> ObjectStorage::FindKey(const std::string& id) const {
+  std::lock_guard lock(keysMutex_);
+  auto it = keysById_.find(id);
+  if (it == keysById_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string ObjectStorage::StoredContentType(std::string_view key) const {
+  if (!IsSafeKey(key)) return {};
+  return Trim(ReadFile(typesRoot_ / fs::path(std::string(key))));
+}
+
+void ObjectStorage::StoreContentType(std::string_view key, const std::string& type) const {
+  if (!IsSafeKey(key)) return;
+  const fs::path file = typesRoot_ / fs::path(std::string(key));
+  std::error_code ec;
+  if (type.empty()) {
+    fs::remove(file, ec);
+    return;
+  }
+  fs::create_directories(file.parent_path());
+  fs::path temp = file;
+  temp += ".tmp-" + ToHex(RandomBytes(4));
+  {
+    std::ofstream out(temp, std::ios::binary);
+    out << type;
+    if (!out.flush()) throw std::runtime_error("cannot write " + temp.string());
+  }
+  fs::rename(temp, file);
+}
+
+void ObjectStorage::Remember(SeenRequest request) {
+  constexpr size_t kRemembered = 200;
+  std::lock_guard lock(seenMutex_);
+  seen_.push_back(std::move(request));
+  while (seen_.size() > kRemembered) seen_.pop_front();
+}
+
+std::vector<ObjectStorage::SeenRequest> ObjectStorage::Remembered() const {
+  std::lock_guard lock(seenMutex_);
+  return {seen_.begin(), seen_.end()};
 }
 
 ObjectStorage::Policy ObjectStorage::Sign(const std::string& dir, const std::string& factory, const std::string& host,
@@ -338,7 +410,7 @@ Reply ObjectUpload(Context& c) {
   Placement placement(staged, *target, storage.StagingDir());
 
   std::string callback = FieldText(r, "callback");
-  if (callback.empty()) return Reply{200, "text/plain", "", true, {}};
+  if (callback.empty()) return Reply{200, "text/plain", "", true, {}, {}};
   auto description = Base64Decode(callback);
   rapidjson::Document doc;
   if (description) doc.Parse(description->c_str(), description->size());

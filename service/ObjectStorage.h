@@ -3,10 +3,15 @@
 // Uploads need a policy that loomserve signed (HMAC-SHA256 with a key kept in the data folder);
 // downloads are by URL, as from a public bucket.
 #include <atomic>
+#include <deque>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace loomserve {
 
@@ -40,8 +45,38 @@ class ObjectStorage {
   // The size limit that new policies carry (tests set a small one); 0 gives back the start's.
   void SetPolicyMaxBytes(size_t bytes) { policyMaxBytes_ = bytes ? bytes : maxUploadBytes_; }
 
+  // The access keys of the signed storage API, one per factory, kept in <data>/oss-access-keys.
+  struct AccessKey {
+    std::string id, secret, factory;
+  };
+  // The factory's key, made (and stored) when it has none.
+  AccessKey KeyOfFactory(const std::string& factory);
+  std::optional<AccessKey> FindKey(const std::string& id) const;
+
+  // The content type a put stored with the object; empty when none was stored.
+  std::string StoredContentType(std::string_view key) const;
+  void StoreContentType(std::string_view key, const std::string& type) const;
+  std::filesystem::path Root() const { return root_; }
+
+  // The last requests for objects of the signed API (method, key and query), for the tests.
+  struct SeenRequest {
+    std::string method, key;
+    std::vector<std::pair<std::string, std::string>> query;
+  };
+  void Remember(SeenRequest request);
+  std::vector<SeenRequest> Remembered() const;
+
  private:
+  void ReadAccessKeys();
+
   std::filesystem::path root_;
+  std::filesystem::path keysFile_;
+  std::filesystem::path typesRoot_;
+  mutable std::mutex keysMutex_;
+  std::map<std::string, AccessKey> keysById_;
+  std::map<std::string, std::string> idsByFactory_;
+  mutable std::mutex seenMutex_;
+  std::deque<SeenRequest> seen_;
   std::string accessKeyId_;
   std::string secret_;
   size_t maxUploadBytes_;

@@ -21,6 +21,7 @@ struct Options {
   size_t maxConnections = 4096;              // connections served at once (a thread each)
   size_t maxJsonBytes = 8u << 20;            // larger JSON bodies are refused
   size_t maxUploadBytes = 64u << 20;         // larger uploads are refused
+  std::string ossBucket = "loomserve";       // the bucket of the signed storage API
 };
 
 struct ParsedOptions {

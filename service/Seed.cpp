@@ -84,6 +84,8 @@ void CreateFactory(Service& service, Connection& connection, const std::string& 
   long long adminId = StoreRecord(users, adminDoc, factory, 0);
   std::string hash = HashPassword(password);
   users.Update(adminId, *users.StoredDoc(adminId), &hash);
+  // The factory's access key of the signed storage API.
+  service.Storage().KeyOfFactory(factory);
 }
 
 namespace {

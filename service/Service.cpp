@@ -103,6 +103,7 @@ Service::Service(Options options)
   EnsureWelcomePictures(*storage_);
   RegisterLoginHandlers(custom_);
   RegisterObjectStorageHandlers(custom_);
+  RegisterObjectStorageApiHandlers(custom_);
   RegisterMasterDataHandlers(custom_);
   RegisterOrderHandlers(custom_);
   RegisterTestHandlers(custom_);

@@ -32,9 +32,10 @@ struct Request {
   std::map<std::string, std::string> query;  // decoded; the first of repeated keys
   std::string body;
   std::string contentType;
-  std::map<std::string, FormPart> form;  // multipart/form-data fields
-  bool internal = false;                 // made by loomserve itself (upload callbacks)
-  std::string internalFactory;           // the factory an internal request acts for
+  std::map<std::string, FormPart> form;        // multipart/form-data fields
+  std::map<std::string, std::string> headers;  // names in lower case; the first of repeated ones
+  bool internal = false;                       // made by loomserve itself (upload callbacks)
+  std::string internalFactory;                 // the factory an internal request acts for
 };
 
 class ObjectStorage;
@@ -166,6 +167,7 @@ Reply HandleRecordRoute(Context& context);
 // Registration of the custom handlers, one function per file.
 void RegisterLoginHandlers(CustomHandlers& handlers);
 void RegisterObjectStorageHandlers(CustomHandlers& handlers);
+void RegisterObjectStorageApiHandlers(CustomHandlers& handlers);
 void RegisterMasterDataHandlers(CustomHandlers& handlers);
 void RegisterOrderHandlers(CustomHandlers& handlers);
 void RegisterTestHandlers(CustomHandlers& handlers);

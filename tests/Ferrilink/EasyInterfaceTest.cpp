@@ -13,12 +13,11 @@
 #include "FtpListing.h"
 #include "FtpTestServer.h"
 #include "MD5.h"
+#include "ReportWindow.h"
 #include "WaitUntil.h"
 #include "WinTestSupport.h"
 
 namespace {
-
-using loom::win::testing::RecordingTarget;
 
 constexpr char kServerIni[] = "运行库/订单模块/ConfigSvr.ini";
 constexpr char kSecretIni[] = "运行库/订单模块/FileTransSecret.ini";
@@ -402,69 +401,6 @@ TEST_F(EasyInterfaceTest, TextsThatDoNotFitLeaveTheirFieldEmpty) {
 
 // ---- the workers against the loopback server --------------------------------------------------
 
-struct Message {
-  UINT message = 0;
-  int status = -1;
-  std::string text;
-  int tag = 0;
-  int64_t size = 0;
-  int count = 0;
-  std::vector<std::string> names;  // listing entries or the downloaded paths
-};
-
-// The caller's window: it copies every report during the message.
-class ReportWindow {
- public:
-  ReportWindow() {
-    target_.handler = [this](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-      if (message == FERRILINK_UM_PROGRESS || !lParam) return 0;
-      const auto* report = reinterpret_cast<const FileTransReport*>(lParam);
-      Message copy{message, report->nStatus, {}, report->nCallerTag, report->nSize, report->nCount, {}};
-      if (message == FERRILINK_UM_LIST && report->pData)
-        for (int i = 0; i < report->nCount; ++i)
-          copy.names.push_back(static_cast<const FtpListEntry*>(report->pData)[i].name);
-      else if (message == FERRILINK_UM_DOWNLOAD_BY_EXTENSION && wParam)
-        for (int i = 0; i < report->nCount; ++i)
-          copy.names.emplace_back(reinterpret_cast<const char*>(wParam) + i * 260);
-      else if (wParam)
-        copy.text = reinterpret_cast<const char*>(wParam);
-      std::lock_guard lock(mutex_);
-      messages_.push_back(std::move(copy));
-      return 0;
-    };
-  }
-  int Number() const { return static_cast<int>(reinterpret_cast<std::uintptr_t>(target_.hwnd)); }
-  std::vector<Message> Messages() {
-    std::lock_guard lock(mutex_);
-    return messages_;
-  }
-  void Clear() {
-    std::lock_guard lock(mutex_);
-    messages_.clear();
-  }
-  // Waits until `count` messages have come.
-  std::vector<Message> WaitFor(std::size_t count) {
-    EXPECT_TRUE(loom::testing::WaitUntil([&] { return Messages().size() >= count; }, std::chrono::seconds(20)))
-        << "messages: " << Messages().size();
-    loom::testing::PumpEvents();
-    return Messages();
-  }
-
- private:
-  RecordingTarget target_;
-  std::mutex mutex_;
-  std::vector<Message> messages_;
-};
-
-using Sequence = std::vector<std::pair<UINT, int>>;
-Sequence Statuses(const std::vector<Message>& messages, bool withFileReports = true) {
-  Sequence sequence;
-  for (const Message& m : messages)
-    if (withFileReports || (m.message != FERRILINK_UM_FOLDER_FILE && m.message != FERRILINK_UM_EXTENSION_FILE))
-      sequence.emplace_back(m.message, m.status);
-  return sequence;
-}
-
 int Logins(const FtpTestServer& server) {
   const std::vector<std::string> words = server.Commands();
   return static_cast<int>(std::count(words.begin(), words.end(), "USER"));
@@ -817,7 +753,7 @@ TEST_F(EasyWorkerTest, MoveThenCopyStopsWhenTheMoveFails) {
   EXPECT_FALSE(std::filesystem::exists(server.Home() / "plain" / "B2"));  // no copy
 }
 
-TEST_F(EasyWorkerTest, ObjectStorageRecordsFailEachItemUntilBuilt) {
+TEST_F(EasyWorkerTest, ObjectStorageRecordsNeverReachTheFtpServer) {
   FtpTestServer server;
   ASSERT_TRUE(server.Running());
   fixture = std::make_unique<Installation>(server);
@@ -828,7 +764,7 @@ TEST_F(EasyWorkerTest, ObjectStorageRecordsFailEachItemUntilBuilt) {
   const FileTransPairList pairs{{u"k/a.txt", u"/l/a.txt"}, {u"k/b.txt", u"/l/b.txt"}};
   filetrans_easy_setopt(handle.get(), FTOPT_UPLOAD_LIST, &pairs);
   ASSERT_EQ(filetrans_easy_perform(handle.get()), 1);
-  EXPECT_EQ(Statuses(window.WaitFor(2)), (Sequence{{5121, 2}, {5121, 2}}));
+  EXPECT_EQ(Statuses(window.WaitFor(4)), (Sequence{{5121, 0}, {5121, 2}, {5121, 0}, {5121, 2}}));
   EXPECT_EQ(Logins(server), 0);
 }
 

@@ -1,39 +1,25 @@
 // The settings files a transfer handle is made from, and the remote folders of the path settings.
-#include <cryptopp/aes.h>
-#include <cryptopp/filters.h>
-#include <cryptopp/hex.h>
-#include <cryptopp/modes.h>
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "Base64.h"
+#include "ConfigCipher.h"
 #include "FileTransConfig.h"
 #include "RemoteFolder.h"
 #include "TempFolder.h"
 
 namespace {
 
-constexpr char kKey[] = "0123456789abcdef";
-constexpr char kIv[] = "fedcba9876543210";
+constexpr const char* kKey = kTestConfigKey;
+constexpr const char* kIv = kTestConfigIv;
 constexpr char kServerIni[] = "运行库/订单模块/ConfigSvr.ini";
 constexpr char kSecretIni[] = "运行库/订单模块/FileTransSecret.ini";
 constexpr char kPathXml[] = "用户文件/订单/FileTransPathSetting.xml";
 
 std::string B64(const char16_t* text) { return CBase64::EncodeText(text).ToUtf8(); }
 
-// The hex text of the value encrypted with AES-128-CBC, filled up to a block with bytes of 7.
-std::string Encrypt(std::string plain, const std::string& key = kKey) {
-  while (plain.size() % 16 != 0) plain.push_back('\x07');
-  CryptoPP::CBC_Mode<CryptoPP::AES>::Encryption encryption(reinterpret_cast<const CryptoPP::byte*>(key.data()),
-                                                           key.size(), reinterpret_cast<const CryptoPP::byte*>(kIv));
-  std::string hex;
-  CryptoPP::StringSource(
-      plain, true,
-      new CryptoPP::StreamTransformationFilter(encryption, new CryptoPP::HexEncoder(new CryptoPP::StringSink(hex)),
-                                               CryptoPP::BlockPaddingSchemeDef::NO_PADDING));
-  return hex;
-}
+std::string Encrypt(const std::string& plain, const std::string& key = kKey) { return EncryptConfigValue(plain, key); }
 
 class FileTransConfigTest : public testing::Test {
  protected:
