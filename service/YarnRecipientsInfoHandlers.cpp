@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "OrderHandlers.h"
@@ -19,10 +20,15 @@ namespace {
 
 // A match colour cell may list several numbers.
 std::vector<std::string> SplitColourList(const std::string& text) {
-  std::string plain = text;
-  for (const std::string sep : {"，", "、", "/", " "}) {
-    for (size_t at = plain.find(sep); at != std::string::npos; at = plain.find(sep, at + 1))
-      plain.replace(at, sep.size(), ",");
+  // Each separator becomes a comma, written into a new text (GCC 12 misreads an in-place replace).
+  std::string plain;
+  plain.reserve(text.size());
+  for (size_t at = 0; at < text.size();) {
+    size_t taken = 0;
+    for (const std::string_view sep : {"，", "、", "/", " "})
+      if (text.compare(at, sep.size(), sep) == 0) taken = sep.size();
+    plain += taken ? ',' : text[at];
+    at += taken ? taken : 1;
   }
   std::vector<std::string> parts;
   size_t start = 0;
