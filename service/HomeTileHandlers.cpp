@@ -40,7 +40,7 @@ std::string ReceivedAtLastProcess(const char* alias) {
              "(SELECT IFNULL(SUM(t.s_nReceiptNum), 0) FROM f_trans_record t WHERE t.ucode = ?1 AND "
              "t.s_nOrderId = ") +
          alias +
-         ".id AND t.s_nRecordType = 1 AND t.s_nProcessID = (SELECT json_extract(p.doc, '$.nProcessID') FROM "
+         ".id AND +t.s_nRecordType = 1 AND +t.s_nProcessID = (SELECT json_extract(p.doc, '$.nProcessID') FROM "
          "f_order_proset p WHERE p.ucode = ?1 AND json_extract(p.doc, '$.nWeavID') = " +
          alias +
          ".id AND IFNULL(json_extract(p.doc, '$.nProcessID'), 0) <> 0 AND IFNULL(json_extract(p.doc, "
@@ -96,14 +96,16 @@ Reply OrderList(Context& c, ListKind kind) {
       order = "o.id DESC";
       break;
   }
-  // The page of at most 100 orders first; the receipts are counted for those only.
+  // The page of at most 100 orders first (kept apart, so that the receipts are counted for those
+  // only); the records are found by their order alone (the unary plus keeps SQLite off the
+  // record-type and process indexes, which would read half the records per order).
   const std::string page = "SELECT o.id AS id, o.doc AS doc, " + due + " AS due FROM f_order o WHERE " + where +
                            " ORDER BY " + order + " LIMIT " + std::to_string(kListLimit);
-  const std::string sql = "SELECT " + J("o", "cWeaveOrder") + ", " + J("o", "cKuanhao") + ", " + J("o", "cCusName") +
-                          ", IFNULL(" + J("o", "nTotalQuantity") + ", 0), " + J("o", "dJiaohuoDate") +
-                          ", CAST(julianday(?3) - julianday(o.due) AS INTEGER), " + ReceivedAtLastProcess("o") + ", " +
-                          OrderedPieces("o") + ", substr(IFNULL(NULLIF(" + J("o", "dOrderDate") + ", ''), " +
-                          J("o", "dRecordDate") + "), 1, 10) FROM (" + page + ") o";
+  const std::string sql = "WITH paged AS MATERIALIZED (" + page + ") SELECT " + J("o", "cWeaveOrder") + ", " +
+                          J("o", "cKuanhao") + ", " + J("o", "cCusName") + ", IFNULL(" + J("o", "nTotalQuantity") +
+                          ", 0), " + J("o", "dJiaohuoDate") + ", CAST(julianday(?3) - julianday(o.due) AS INTEGER), " +
+                          ReceivedAtLastProcess("o") + ", " + OrderedPieces("o") + ", substr(IFNULL(NULLIF(" +
+                          J("o", "dOrderDate") + ", ''), " + J("o", "dRecordDate") + "), 1, 10) FROM paged o";
   auto stmt = c.db.Prepare(sql);
   stmt.Bind(1, c.factory);
   if (kind == ListKind::NearDue) stmt.Bind(2, DayText(today + DueReminderDays(c)));
@@ -236,7 +238,7 @@ Reply WorkerOutput(Context& c) {
       ", SUM(pieces), SUM(defects), SUM(reworks), SUM(wage) FROM ("
       "SELECT t.s_cUserID AS w, t.s_nReceiptNum AS pieces, 0 AS defects, 0 AS reworks, "
       "IFNULL(t.s_nReceiptNum, 0) * IFNULL(t.s_fUnitGongJia, 0) AS wage FROM f_trans_record t WHERE t.ucode = ?1 AND "
-      "t.s_nRecordType = 1 AND t.s_dRecordTime >= ?2 AND t.s_dRecordTime < ?3 AND (?4 = 0 OR t.s_nProcessID = ?4) "
+      "+t.s_nRecordType = 1 AND t.s_dRecordTime >= ?2 AND t.s_dRecordTime < ?3 AND (?4 = 0 OR +t.s_nProcessID = ?4) "
       "UNION ALL SELECT json_extract(r.doc, '$.cUserID'), 0, CASE WHEN IFNULL(json_extract(r.doc, '$.nType'), 0) = 0 "
       "THEN IFNULL(json_extract(r.doc, '$.nNum'), 0) ELSE 0 END, CASE WHEN json_extract(r.doc, '$.nType') = 1 THEN "
       "IFNULL(json_extract(r.doc, '$.nNum'), 0) ELSE 0 END, 0 FROM f_rework r WHERE r.ucode = ?1 AND " +
@@ -304,7 +306,7 @@ Reply LossRates(Context& c, LossKind kind) {
       scope +
       "), "
       "handed AS (SELECT t.s_cUserID AS w, t.s_nOrderId AS oid, SUM(t.s_nReceiptNum) AS pieces FROM f_trans_record t "
-      "WHERE t.ucode = ?1 AND t.s_nRecordType = 1 AND t.s_nOrderId IN (SELECT oid FROM taken) GROUP BY t.s_cUserID, "
+      "WHERE t.ucode = ?1 AND +t.s_nRecordType = 1 AND t.s_nOrderId IN (SELECT oid FROM taken) GROUP BY t.s_cUserID, "
       "t.s_nOrderId) "
       "SELECT " +
       std::string(perOrder ? "taken.ord" : "taken.w") + " AS k, " +

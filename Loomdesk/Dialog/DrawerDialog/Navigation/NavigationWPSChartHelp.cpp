@@ -1,7 +1,7 @@
 #include "NavigationWPSChartHelp.h"
 
 #include "ChartUserLabel.h"
-#include "DBRequests.h"
+#include "DBHomeStatistics.h"
 #include "Menu.h"
 #include "MessageMap.h"
 #include "Navigation_New.h"
@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr char16_t kOrderOutputPath[] = u"/order/report/homepage/order/statistics";
 constexpr int kLastYear = 9, kYearBefore = 10;
 constexpr int kRecentDays = 56;
 
@@ -67,10 +66,8 @@ CString Title(int nTimeType, int nThisYear) {
 }  // namespace orderoutput
 
 void OrderOutputThread(HWND hOwner, int nKind, int nTimeType) {
-  CString query;
-  query.Format(u"&nTimeType=%d", nTimeType);
   std::vector<tagOrderOutputRow> rows =
-      orderoutput::ReadRows(DBRequestAnswer(kOrderOutputPath, query).get(), nTimeType);
+      orderoutput::ReadRows(CDBHomeStatistics::RequestOrderOutput(nTimeType).get(), nTimeType);
   ::SendMessage(hOwner, UM_NAV_TILE_DATA, static_cast<WPARAM>(nKind), reinterpret_cast<LPARAM>(&rows));
 }
 

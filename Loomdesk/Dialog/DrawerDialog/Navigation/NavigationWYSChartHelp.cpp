@@ -6,7 +6,7 @@
 
 #include "BCGPComboBoxVisualObject.h"
 #include "ChartUserLabel.h"
-#include "DBRequests.h"
+#include "DBHomeStatistics.h"
 #include "Menu.h"
 #include "MessageMap.h"
 #include "NavigationCustomRange.h"
@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr char16_t kWorkerOutputPath[] = u"/order/report/homepage/worker/output/statistics";
 constexpr char16_t kAllProcesses[] = u"全部工序";
 constexpr int kComboMargin = 10, kComboLeft = 36, kComboWidth = 100, kComboHeight = 50;
 
@@ -78,10 +77,8 @@ std::vector<tagWorkerOutputRow> ReadRows(CStandardResult* pReply) {
 
 void RequestWorkerOutput(const tagWorkerOutputRequest* pBlock) {
   if (!pBlock) return;
-  CString query;
-  query.Format(u"&nProcessID=%lld&sDateStart=%s&sDateEnd=%s", pBlock->nProcessID, pBlock->strStart.GetString(),
-               pBlock->strEnd.GetString());
-  std::vector<tagWorkerOutputRow> rows = workeroutput::ReadRows(DBRequestAnswer(kWorkerOutputPath, query).get());
+  std::vector<tagWorkerOutputRow> rows = workeroutput::ReadRows(
+      CDBHomeStatistics::RequestWorkerOutput(pBlock->nProcessID, pBlock->strStart, pBlock->strEnd).get());
   ::SendMessage(pBlock->hOwner, UM_NAV_TILE_DATA, static_cast<WPARAM>(pBlock->nKind), reinterpret_cast<LPARAM>(&rows));
 }
 

@@ -8,7 +8,7 @@
 #include "BCGPGridCtrlEx.h"
 #include "BCGPGridVisualObject.h"
 #include "BCGPTextGaugeImpl.h"
-#include "DBRequests.h"
+#include "DBHomeStatistics.h"
 #include "DlgWeavingOrdSearchDetail.h"
 #include "Menu.h"
 #include "MessageMap.h"
@@ -24,13 +24,11 @@ namespace {
 struct ListInfo {
   const char16_t* caption;
   UINT command;
-  const char16_t* path;
   UINT visualId;
 };
-constexpr ListInfo kLists[] = {
-    {u"近交期加工单", ID_ORDERLIST_NEAR_DUE, u"/order/report/homepage/close/expire/order", 3782},
-    {u"新增加工单", ID_ORDERLIST_NEW, u"/order/report/homepage/new/create/order", 4115},
-    {u"未排产加工单", ID_ORDERLIST_UNSCHEDULED, u"/order/report/homepage/unscheduled/order", 4104}};
+constexpr ListInfo kLists[] = {{u"近交期加工单", ID_ORDERLIST_NEAR_DUE, 3782},
+                               {u"新增加工单", ID_ORDERLIST_NEW, 4115},
+                               {u"未排产加工单", ID_ORDERLIST_UNSCHEDULED, 4104}};
 
 struct Column {
   const char16_t* name;
@@ -52,8 +50,6 @@ std::vector<Column> ColumnsOf(int list) {
 }  // namespace
 
 namespace orderlist {
-
-CString PathOf(int nListType) { return ValidList(nListType) ? CString(kLists[nListType].path) : CString(); }
 
 int ListOfCommand(UINT nID) {
   for (int i = 0; i < 3; ++i)
@@ -89,7 +85,7 @@ std::vector<tagOrderListRow> ReadRows(CStandardResult* pReply, int nListType) {
 void OrderListThread(HWND hOwner, int nKind, int nListType) {
   tagOrderListResult result;
   result.nListType = nListType;
-  result.rows = orderlist::ReadRows(DBRequestAnswer(orderlist::PathOf(nListType), CString()).get(), nListType);
+  result.rows = orderlist::ReadRows(CDBHomeStatistics::RequestOrderList(nListType).get(), nListType);
   ::SendMessage(hOwner, UM_NAV_TILE_DATA, static_cast<WPARAM>(nKind), reinterpret_cast<LPARAM>(&result));
 }
 

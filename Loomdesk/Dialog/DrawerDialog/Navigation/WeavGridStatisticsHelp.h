@@ -36,8 +36,6 @@ struct tagOrderListResult {
 };
 
 namespace orderlist {
-// The service path of a list type.
-CString PathOf(int nListType);
 // The reply's rows in order (none for a failed reply or data that is no array).
 std::vector<tagOrderListRow> ReadRows(CStandardResult* pReply, int nListType);
 // The list type of a menu command; -1 for another.

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "ChartUserLabel.h"
-#include "DBRequests.h"
+#include "DBHomeStatistics.h"
 #include "Menu.h"
 #include "MessageMap.h"
 #include "Navigation_New.h"
@@ -48,22 +48,8 @@ CString SeriesName(int nMode) {
   }
 }
 
-CString PathOf(int nMode) {
-  switch (nMode) {
-    case ID_YARN_WORKER_AVERAGE:
-      return u"/order/report/homepage/worker/average/lossrate";
-    case ID_YARN_ORDER:
-      return u"/order/report/homepage/order/lossrate";
-    default:
-      return u"/order/report/homepage/worker/immediate/lossrate";
-  }
-}
-
-CString QueryOf(int nMode, int nTimeType) {
-  CString query;
-  if (nMode == static_cast<int>(ID_YARN_WORKER_AVERAGE) || nMode == static_cast<int>(ID_YARN_ORDER))
-    query.Format(u"&nTimeType=%d", nTimeType);
-  return query;
+int ViewOf(int nMode) {
+  return nMode == static_cast<int>(ID_YARN_WORKER_AVERAGE) ? 0 : nMode == static_cast<int>(ID_YARN_ORDER) ? 2 : 1;
 }
 
 std::vector<tagYarnLossRow> ReadRows(CStandardResult* pReply) {
@@ -82,8 +68,8 @@ void RequestYarnLossRate(const tagYarnLossRequest* pBlock) {
   if (!pBlock) return;
   tagYarnLossResult result;
   result.nMode = pBlock->nMode;
-  result.rows = yarnloss::ReadRows(
-      DBRequestAnswer(yarnloss::PathOf(pBlock->nMode), yarnloss::QueryOf(pBlock->nMode, pBlock->nTimeType)).get());
+  result.rows =
+      yarnloss::ReadRows(CDBHomeStatistics::RequestYarnLoss(yarnloss::ViewOf(pBlock->nMode), pBlock->nTimeType).get());
   ::SendMessage(pBlock->hOwner, UM_NAV_TILE_DATA, static_cast<WPARAM>(pBlock->nKind),
                 reinterpret_cast<LPARAM>(&result));
 }

@@ -37,9 +37,8 @@ namespace yarnloss {
 double LossRate(const tagYarnLossRow& row);
 // The series name of a mode.
 CString SeriesName(int nMode);
-// The path and query of a request.
-CString PathOf(int nMode);
-CString QueryOf(int nMode, int nTimeType);
+// The service's view of a mode (and the yarn page's sub-view): 0 average, 1 immediate, 2 orders.
+int ViewOf(int nMode);
 std::vector<tagYarnLossRow> ReadRows(CStandardResult* pReply);
 }  // namespace yarnloss
 

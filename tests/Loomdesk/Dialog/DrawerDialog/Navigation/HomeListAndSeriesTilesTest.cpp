@@ -6,6 +6,7 @@
 
 #include "BCGPVisualContainer.h"
 #include "ChartUserLabel.h"
+#include "DBHomeStatistics.h"
 #include "MessageMap.h"
 #include "NavigationCustomRange.h"
 #include "NavigationWPSChartHelp.h"
@@ -67,9 +68,10 @@ TEST(HomeOrderListRows, ProgressIsCutAndTheExpectedFinishKeepsItsDate) {
 }
 
 TEST(HomeOrderListRows, EachListHasItsPathAndCommand) {
-  EXPECT_EQ(orderlist::PathOf(kOrderListNearDue), CString(u"/order/report/homepage/close/expire/order"));
-  EXPECT_EQ(orderlist::PathOf(kOrderListNew), CString(u"/order/report/homepage/new/create/order"));
-  EXPECT_EQ(orderlist::PathOf(kOrderListUnscheduled), CString(u"/order/report/homepage/unscheduled/order"));
+  EXPECT_EQ(CDBHomeStatistics::OrderListPath(kOrderListNearDue), CString(u"/order/report/homepage/close/expire/order"));
+  EXPECT_EQ(CDBHomeStatistics::OrderListPath(kOrderListNew), CString(u"/order/report/homepage/new/create/order"));
+  EXPECT_EQ(CDBHomeStatistics::OrderListPath(kOrderListUnscheduled),
+            CString(u"/order/report/homepage/unscheduled/order"));
   EXPECT_EQ(orderlist::ListOfCommand(ID_ORDERLIST_NEAR_DUE), kOrderListNearDue);
   EXPECT_EQ(orderlist::ListOfCommand(ID_ORDERLIST_NEW), kOrderListNew);
   EXPECT_EQ(orderlist::ListOfCommand(ID_ORDERLIST_UNSCHEDULED), kOrderListUnscheduled);
@@ -281,9 +283,12 @@ TEST(HomeYarnLossRules, TheRateOfDrawnReturnedAndHandedInWeights) {
                {"all returned within 0.0001", {u"丁", 50, 49.99995, 10}, 0},
                {"nothing handed in", {u"戊", 10, 0, 0}, 100}};
   for (const Case& c : cases) EXPECT_NEAR(yarnloss::LossRate(c.row), c.rate, 1e-9) << c.name;
-  EXPECT_EQ(yarnloss::QueryOf(ID_YARN_WORKER_IMMEDIATE, 2), CString()) << "the immediate view sends no nTimeType";
-  EXPECT_EQ(yarnloss::QueryOf(ID_YARN_WORKER_AVERAGE, 5), CString(u"&nTimeType=5"));
-  EXPECT_EQ(yarnloss::QueryOf(ID_YARN_ORDER, 3), CString(u"&nTimeType=3"));
+  auto query = [](UINT mode, int timeType) {
+    return CDBHomeStatistics::YarnLossQuery(yarnloss::ViewOf(mode), timeType);
+  };
+  EXPECT_EQ(query(ID_YARN_WORKER_IMMEDIATE, 2), CString()) << "the immediate view sends no nTimeType";
+  EXPECT_EQ(query(ID_YARN_WORKER_AVERAGE, 5), CString(u"&nTimeType=5"));
+  EXPECT_EQ(query(ID_YARN_ORDER, 3), CString(u"&nTimeType=3"));
   EXPECT_EQ(yarnloss::SeriesName(30099), CString(u"损耗率"));
 }
 
