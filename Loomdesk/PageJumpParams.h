@@ -49,6 +49,13 @@ struct tagPageJumpParam {
   COleDateTime dtEnd;
 };
 
+// For the worker output report (function 45) from the home page's worker output tile: 1 and an
+// empty text.
+struct tagWorkerOutputJumpParam {
+  int nType = 1;
+  CString strText;
+};
+
 // For the income and expense pages (functions 44 and 202).
 struct tagIncomeJumpParam {
   tagIncomeJumpParam() : dtBegin(JumpRecordNow()), dtEnd(dtBegin) {}

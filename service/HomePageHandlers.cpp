@@ -13,6 +13,7 @@
 
 #include "Database.h"
 #include "Envelope.h"
+#include "HomePeriods.h"
 #include "QueryParams.h"
 #include "RecordStore.h"
 #include "Service.h"
@@ -20,7 +21,6 @@
 namespace loomserve {
 namespace homepage {
 
-// A day as days since 1970-01-01 (proleptic Gregorian).
 long long DaysFromCivil(int y, int m, int d) {
   y -= m <= 2;
   const long long era = (y >= 0 ? y : y - 399) / 400;
@@ -29,10 +29,6 @@ long long DaysFromCivil(int y, int m, int d) {
   const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   return era * 146097 + doe - 719468;
 }
-
-struct Day {
-  int y = 1970, m = 1, d = 1;
-};
 
 Day CivilFromDays(long long z) {
   z += 719468;
@@ -59,21 +55,6 @@ long long Today() {
   localtime_r(&now, &local);
   return DaysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
-
-// What a period of the time form is: the key SQL gives it and its label.
-enum class PeriodKind { Year, Month, Week, Day };
-
-struct Period {
-  std::string key;
-  std::string label;
-};
-
-// A time type's range [first, last] (days) and its periods in order.
-struct Range {
-  long long first = 0, last = 0;
-  PeriodKind kind = PeriodKind::Month;
-  std::vector<Period> periods;
-};
 
 std::string MonthKey(int y, int m) {
   char text[16];
@@ -143,17 +124,17 @@ Range RangeOf(long long timeType, long long today) {
 
 const std::string kPayDate = "json_extract(doc, '$.dPayDate')";
 
-// The SQL key of a period of a row.
-std::string PeriodExpr(PeriodKind kind) {
+// The SQL key of a period of a row's date; the week's counts from ?4, the range's first day.
+std::string PeriodExpr(PeriodKind kind, const std::string& date) {
   switch (kind) {
     case PeriodKind::Year:
-      return "substr(" + kPayDate + ", 1, 4)";
+      return "substr(" + date + ", 1, 4)";
     case PeriodKind::Month:
-      return "substr(" + kPayDate + ", 1, 7)";
+      return "substr(" + date + ", 1, 7)";
     case PeriodKind::Day:
-      return "substr(" + kPayDate + ", 1, 10)";
+      return "substr(" + date + ", 1, 10)";
     case PeriodKind::Week:
-      return "CAST(CAST((julianday(substr(" + kPayDate + ", 1, 10)) - julianday(?4)) / 7 AS INTEGER) AS TEXT)";
+      return "CAST(CAST((julianday(substr(" + date + ", 1, 10)) - julianday(?4)) / 7 AS INTEGER) AS TEXT)";
   }
   return "''";
 }
@@ -204,7 +185,7 @@ Reply IncomeStatistics(Context& c) {
     return MakeSuccess(&out);
   }
   std::map<std::pair<long long, std::string>, double> byPeriod;
-  for (const Sum& s : SumsOf(c, range, PeriodExpr(range.kind), false)) byPeriod[{s.side, s.key}] += s.money;
+  for (const Sum& s : SumsOf(c, range, PeriodExpr(range.kind, kPayDate), false)) byPeriod[{s.side, s.key}] += s.money;
   for (long long side = 0; side <= 1; ++side)
     for (const Period& p : range.periods) {
       const auto found = byPeriod.find({side, p.key});

@@ -113,6 +113,7 @@ Service::Service(Options options)
   RegisterNoticeVersionHandlers(custom_);
   RegisterPatternRoomHandlers(custom_);
   RegisterHomePageHandlers(custom_);
+  RegisterHomeTileHandlers(custom_);
   RegisterPartnerHandlers(custom_);
   RegisterAccessoryHandlers(custom_);
   RegisterStatementHandlers(custom_);

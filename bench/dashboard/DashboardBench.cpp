@@ -3,9 +3,13 @@
 // the last 365 days): for each tile the request (the route's round trip over HTTPS on loopback,
 // one kept-alive connection) and the render (OnDataReady and one offscreen paint of the container
 // at a tile's size). Target: each under 1 s. Here the income tile in its four views and seven
-// ranges, and the seed itself into a new loomserve (in three parts).
+// ranges; the order lists, the order output, the worker output and the yarn loss tiles in every
+// list, time type and view; a full refresh of the page's tiles one after the other; and the
+// seed itself into a new loomserve (in three parts).
 #include <benchmark/benchmark.h>
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <QApplication>
 #include <QWidget>
 
@@ -15,8 +19,13 @@
 
 #include "DBHomeStatistics.h"
 #include "DuiZhangChartHelp.h"
+#include "NavigationWPSChartHelp.h"
+#include "NavigationWYSChartHelp.h"
 #include "Screenshot.h"
+#include "StandardResult.h"
 #include "VisualContainerCtrlEx.h"
+#include "WeavGridStatisticsHelp.h"
+#include "YarnLossRateChartHelp.h"
 #include "testing/HttpsClient.h"
 #include "testing/LoomserveProcess.h"
 #include "testing/SeededLoomserve.h"
@@ -102,6 +111,157 @@ void BM_IncomeRender(benchmark::State& state) {
   }
 }
 
+// ---- the order lists, order output, worker output and yarn loss tiles ----------------------
+
+// Each request of those tiles: its tile kind, path and query.
+struct TileAsk {
+  int kind;
+  std::string path, query;
+  int variant;  // the list type, time type or view the tile reads the reply with
+};
+
+std::string YearStart() {
+  const COleDateTime now = COleDateTime::GetCurrentTime();
+  return CString(now.Format(u"%Y-01-01")).ToUtf8();
+}
+std::string Today() { return CString(COleDateTime::GetCurrentTime().Format(u"%Y-%m-%d")).ToUtf8(); }
+
+const std::vector<TileAsk>& TileAsks() {
+  static const std::vector<TileAsk> asks = [] {
+    std::vector<TileAsk> a;
+    const char* lists[] = {"close/expire/order", "new/create/order", "unscheduled/order"};
+    for (int list = 0; list < 3; ++list) a.push_back({kTileOrderList, lists[list], "", list});
+    for (int t : {5, 3, 2, 9, 10})
+      a.push_back({kTileOrderOutput, "order/statistics", "nTimeType=" + std::to_string(t), t});
+    for (const char* process : {"0", "1"})
+      a.push_back({kTileWorkerOutput, "worker/output/statistics",
+                   std::string("nProcessID=") + process + "&sDateStart=" + YearStart() + "&sDateEnd=" + Today(), 0});
+    for (int t : {5, 2, 3, 8}) {
+      a.push_back({kTileYarnLoss, "worker/average/lossrate", "nTimeType=" + std::to_string(t),
+                   static_cast<int>(ID_YARN_WORKER_AVERAGE)});
+      a.push_back({kTileYarnLoss, "order/lossrate", "nTimeType=" + std::to_string(t), static_cast<int>(ID_YARN_ORDER)});
+    }
+    a.push_back({kTileYarnLoss, "worker/immediate/lossrate", "", static_cast<int>(ID_YARN_WORKER_IMMEDIATE)});
+    return a;
+  }();
+  return asks;
+}
+
+std::string HomePath(const TileAsk& ask) { return "/order/report/homepage/" + ask.path; }
+
+void BM_TileRequest(benchmark::State& state) {
+  Fixture& f = Shared();
+  const TileAsk& ask = TileAsks()[static_cast<size_t>(state.range(0))];
+  state.SetLabel(ask.path + "?" + ask.query);
+  size_t elements = 0;
+  for (auto _ : state) {
+    HttpReply reply = f.client->Call("GET", HomePath(ask), ask.query);
+    if (!reply.Ok()) state.SkipWithError(reply.body.c_str());
+    elements = reply.Data().IsArray() ? reply.Data().Size() : 0;
+  }
+  state.counters["elements"] = static_cast<double>(elements);
+}
+
+// The reply as the request layer hands it to the tiles.
+std::unique_ptr<CStandardResult> AsResult(const HttpReply& reply) {
+  auto result = std::make_unique<CStandardResult>();
+  result->code = u"000000";
+  rapidjson::StringBuffer text;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+  reply.Data().Accept(writer);
+  result->data = CString::FromUtf8(text.GetString());
+  return result;
+}
+
+// A tile of a kind in a container window of a tile's size.
+struct AnyTileWindow {
+  explicit AnyTileWindow(int kind) {
+    container.Create(CRect(0, 0, 940, 500), nullptr, 4149, WS_POPUP | WS_VISIBLE);
+    switch (kind) {
+      case kTileOrderList:
+        tile = std::make_unique<CWeavGridStatisticsHelp>(kind, nullptr, 3, &container);
+        break;
+      case kTileOrderOutput:
+        tile = std::make_unique<CNavigationWPSChartHelp>(kind, nullptr, 1);
+        break;
+      case kTileWorkerOutput:
+        tile = std::make_unique<CNavigationWYSChartHelp>(kind, nullptr, 4, &container);
+        break;
+      default:
+        tile = std::make_unique<CYarnLossRateChartHelp>(kind, nullptr, 5);
+        break;
+    }
+    tile->CreateChart(container.GetVisualContainer());
+    tile->SetRect(CBCGPRect(10, 10, 930, 490));
+  }
+  // Reads the reply as the tile's request does and hands it to the tile.
+  void Deliver(const TileAsk& ask, const HttpReply& reply) {
+    auto result = AsResult(reply);
+    switch (ask.kind) {
+      case kTileOrderList: {
+        tagOrderListResult rows{orderlist::ReadRows(result.get(), ask.variant), ask.variant};
+        tile->OnDataReady(ask.kind, reinterpret_cast<LPARAM>(&rows));
+        break;
+      }
+      case kTileOrderOutput: {
+        auto rows = orderoutput::ReadRows(result.get(), ask.variant);
+        tile->OnDataReady(ask.kind, reinterpret_cast<LPARAM>(&rows));
+        break;
+      }
+      case kTileWorkerOutput: {
+        auto rows = workeroutput::ReadRows(result.get());
+        tile->OnDataReady(ask.kind, reinterpret_cast<LPARAM>(&rows));
+        break;
+      }
+      default: {
+        tagYarnLossResult rows{yarnloss::ReadRows(result.get()), ask.variant};
+        tile->OnDataReady(ask.kind, reinterpret_cast<LPARAM>(&rows));
+        break;
+      }
+    }
+  }
+  CBCGPVisualContainerCtrlEx container;
+  std::unique_ptr<CNavigationChartCtrlBasic> tile;
+};
+
+void BM_TileRender(benchmark::State& state) {
+  loom::ui::testing::TestApplication();
+  Fixture& f = Shared();
+  const TileAsk& ask = TileAsks()[static_cast<size_t>(state.range(0))];
+  state.SetLabel(ask.path + "?" + ask.query);
+  const HttpReply reply = f.client->Call("GET", HomePath(ask), ask.query);
+  AnyTileWindow window(ask.kind);
+  for (auto _ : state) {
+    window.Deliver(ask, reply);
+    benchmark::DoNotOptimize(loom::ui::testing::GrabImage(window.container.GetWidget()));
+  }
+}
+
+// A full refresh: every tile's request (the income tile's default view) and render, one after
+// the other, as the page's refresh asks them.
+void BM_FullRefresh(benchmark::State& state) {
+  loom::ui::testing::TestApplication();
+  Fixture& f = Shared();
+  TileWindow income;
+  std::vector<std::unique_ptr<AnyTileWindow>> others;
+  const TileAsk* firsts[] = {&TileAsks()[1], &TileAsks()[3], &TileAsks()[8], &TileAsks().back()};
+  for (const TileAsk* ask : firsts) others.push_back(std::make_unique<AnyTileWindow>(ask->kind));
+  for (auto _ : state) {
+    const tagDuiZhangResult result =
+        duizhang::FoldReply(Items(f.client->Call("GET", kIncomePath, Query(ID_INCOME_BY_TYPE, 4))), TRUE);
+    income.tile.OnDataReady(kTileIncome, reinterpret_cast<LPARAM>(&result));
+    benchmark::DoNotOptimize(loom::ui::testing::GrabImage(income.container.GetWidget()));
+    for (size_t i = 0; i < others.size(); ++i) {
+      others[i]->Deliver(*firsts[i], f.client->Call("GET", HomePath(*firsts[i]), firsts[i]->query));
+      benchmark::DoNotOptimize(loom::ui::testing::GrabImage(others[i]->container.GetWidget()));
+    }
+  }
+}
+
+void TileAskRange(benchmark::internal::Benchmark* b) {
+  for (size_t i = 0; i < TileAsks().size(); ++i) b->Arg(static_cast<int64_t>(i));
+}
+
 // The whole year written into a new loomserve's store by the test route.
 void BM_SeedYear(benchmark::State& state) {
   for (auto _ : state) {
@@ -124,6 +284,9 @@ void Ranges(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_IncomeRequest)->Apply(Ranges)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IncomeRender)->Apply(Ranges)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TileRequest)->Apply(TileAskRange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TileRender)->Apply(TileAskRange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRefresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeedYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

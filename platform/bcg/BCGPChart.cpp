@@ -9,9 +9,12 @@ IMPLEMENT_DYNAMIC(CBCGPChartCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CBCGPWndHostVisualObject, CObject)
 IMPLEMENT_DYNAMIC(CBCGPVisualContainerCtrl, CWnd)
 
+const UINT BCGM_ON_CHART_AFTER_RECALC_LAYOUT = RegisterWindowMessage(u"BCGM_ON_CHART_AFTER_RECALC_LAYOUT");
+
 namespace {
 constexpr int kAxisWidth = 40, kAxisHeight = 22, kTitleHeight = 26, kRightMargin = 10;
 constexpr int kLabelWidth = 50, kLabelHeight = 16;
+constexpr int kScrollBarHeight = 5;
 
 bool Contains(const CRect& r, CPoint pt) {
   return !r.IsRectNull() && pt.x >= r.left && pt.x <= r.right && pt.y >= r.top && pt.y <= r.bottom;
@@ -97,6 +100,10 @@ void CBCGPChartSeries::SetDataPointLabelRect(int nIndex, const CRect& rect) {
 BOOL CBCGPChartSeries::GetDataPointLabelText(int nIndex, CString& strText) {
   const CBCGPChartValue v = GetDataPointValue(nIndex);
   if (v.IsEmpty()) return FALSE;
+  if (!m_dataLabelOptions.m_strDataFormat.IsEmpty()) {
+    strText.Format(m_dataLabelOptions.m_strDataFormat, v.GetValue());
+    return TRUE;
+  }
   strText = m_pAxisY ? m_pAxisY->GetDisplayedLabel(v.GetValue()) : CBCGPChartAxis(0).GetDisplayedLabel(v.GetValue());
   return TRUE;
 }
@@ -127,6 +134,43 @@ void CBCGPChartSeries::SetRelatedAxes(CBCGPChartAxis* pX, CBCGPChartAxis* pY) {
 }
 
 // ---- axes and text objects ----------------------------------------------------------------
+
+void CBCGPChartAxis::Zoom(double dblFactor, const CBCGPPoint& ptCenter) {
+  if (dblFactor <= 1) {
+    UnZoom();
+    return;
+  }
+  m_dblZoom = dblFactor;
+  // The line under the point's x, from the plot as last laid out (the first line before any).
+  double line = 0;
+  if (m_nLines > 0 && m_rectPlot.Width() > 0)
+    line = std::clamp((ptCenter.x - m_rectPlot.left) * m_nLines / m_rectPlot.Width(), 0.0, m_nLines - 1.0);
+  SetScrollOffset(std::floor(line - GetVisibleLines() / 2 + 0.5));
+}
+
+void CBCGPChartAxis::UnZoom() {
+  m_dblZoom = 1;
+  m_dblScrollOffset = 0;
+}
+
+void CBCGPChartAxis::SetScrollOffset(double dblOffset) {
+  const double most = std::max(0.0, std::ceil(m_nLines - GetVisibleLines() - 1e-9));
+  m_dblScrollOffset = std::clamp(dblOffset, 0.0, most);
+}
+
+void CBCGPChartAxis::SetLayout(int nLines, const CRect& rectPlot) {
+  m_nLines = nLines;
+  m_rectPlot = rectPlot;
+  SetScrollOffset(m_dblScrollOffset);
+  m_rectScrollBar = m_rectScrollThumb = CRect();
+  if (!IsZoomed() || !m_bScrollBarShown || nLines <= 0) return;
+  m_rectScrollBar = CRect(rectPlot.left, m_rectAxis.bottom - kScrollBarHeight, rectPlot.right, m_rectAxis.bottom);
+  const double width = m_rectScrollBar.Width();
+  const int left = m_rectScrollBar.left + static_cast<int>(width * m_dblScrollOffset / nLines);
+  const int right = left + std::max(8, static_cast<int>(width * GetVisibleLines() / nLines));
+  m_rectScrollThumb = CRect(left, m_rectScrollBar.top, std::min(right, static_cast<int>(m_rectScrollBar.right)),
+                            m_rectScrollBar.bottom);
+}
 
 CString CBCGPChartAxis::GetDisplayedLabel(double dblValue) const {
   CString text;
@@ -248,11 +292,22 @@ void CBCGPChartVisualObject::SetLegendPosition(int nPosition, BOOL, BOOL bRedraw
 }
 
 void CBCGPChartVisualObject::ShowDataLabels(BOOL bShow, BOOL bDrawBorder, BOOL bDropLineToMarker, double dblAngle) {
-  m_dataLabelOptions = {bShow, bDrawBorder, bDropLineToMarker, dblAngle};
+  BCGPChartDataLabelOptions options = m_dataLabelOptions;
+  options.m_bShowDataLabel = bShow;
+  options.m_bDrawDataLabelBorder = bDrawBorder;
+  options.m_bDropLineToMarker = bDropLineToMarker;
+  options.m_dblAngle = dblAngle;
+  SetDataLabelsOptions(options);
+}
+
+void CBCGPChartVisualObject::SetDataLabelsOptions(const BCGPChartDataLabelOptions& options) {
+  m_dataLabelOptions = options;
   m_bSeriesOptionsSet = TRUE;
   for (auto& s : m_series) s->m_dataLabelOptions = m_dataLabelOptions;
   SetDirty();
 }
+
+BCGPChartTitleStyle CBCGPChartVisualObject::GetTitleStyle(int, BOOL) { return BCGPChartTitleStyle(); }
 
 void CBCGPChartVisualObject::ShowDataMarkers(BOOL bShow, int nSize, int) {
   m_markerOptions.m_bShowMarker = bShow;
@@ -293,7 +348,7 @@ void CBCGPChartVisualObject::LayoutLegend(CRect& plot) {
         m_legend.push_back({s->GetDataPointCategoryName(i), GetThemeColor(i), CRect()});
   } else {
     for (const auto& s : m_series)
-      if (s->IsLegendEntryVisible()) m_legend.push_back({s->GetName(), s->m_clrFill, CRect()});
+      if (s->IsVisible() && s->IsLegendEntryVisible()) m_legend.push_back({s->GetName(), s->m_clrFill, CRect()});
   }
   if (m_legend.empty()) return;
   const bool row = m_nLegendPosition == BCGPChartLegendTop || m_nLegendPosition == BCGPChartLegendBottom;
@@ -398,6 +453,20 @@ void CBCGPChartVisualObject::DrawLegend(CDC* pDC) {
 }
 
 void CBCGPChartVisualObject::AdjustLayout() {
+  RecalcLayout();
+  NotifyLayoutDone();
+}
+
+void CBCGPChartVisualObject::NotifyLayoutDone() {
+  CBCGPVisualContainer* container = GetParentContainer();
+  CBCGPVisualContainerCtrl* ctrl = container ? container->GetOwnerCtrl() : nullptr;
+  CWnd* target = ctrl ? ctrl->GetNotifyWnd() : nullptr;
+  if (target && target->GetSafeHwnd())
+    target->SendMessage(BCGM_ON_CHART_AFTER_RECALC_LAYOUT, static_cast<WPARAM>(GetID()),
+                        reinterpret_cast<LPARAM>(this));
+}
+
+void CBCGPChartVisualObject::RecalcLayout() {
   const bool titled = m_bTitleVisible && !m_strChartTitle.IsEmpty();
   m_rectTitle = titled ? CRect(m_rect.left, m_rect.top, m_rect.right, m_rect.top + kTitleHeight) : CRect();
   CRect plot(m_rect.left + kAxisWidth + m_rectPlotPadding.left, m_rect.top + kTitleHeight + m_rectPlotPadding.top,
@@ -422,12 +491,16 @@ void CBCGPChartVisualObject::AdjustLayout() {
   int points = 0, bars = 0;
   for (const auto& s : m_series) {
     points = std::max(points, s->GetDataPointCount());
-    if (!s->IsBar()) continue;
+    if (!s->IsBar() || !s->IsVisible()) continue;
     ++bars;
     if (stacked && std::find(groups.begin(), groups.end(), s->GetGroupID()) == groups.end())
       groups.push_back(s->GetGroupID());
   }
+  m_axisX->SetLayout(points, plot);
   if (points == 0) return;
+  // A zoomed X axis shows its lines from the scroll offset on; the others get no place.
+  const double first = m_axisX->GetScrollOffset(), visible = m_axisX->GetVisibleLines();
+  auto inView = [&](int i) { return i >= first - 1e-9 && i < first + visible - 1e-9; };
   const int columns = stacked ? static_cast<int>(groups.size()) : bars;
   auto column = [&](const CBCGPChartSeries& s, int barIndex) {
     if (!stacked) return barIndex;
@@ -439,6 +512,7 @@ void CBCGPChartVisualObject::AdjustLayout() {
   double top = 0, low = 0;
   int barIndex = 0;
   for (const auto& s : m_series) {
+    if (!s->IsVisible()) continue;
     for (int i = 0; i < s->GetDataPointCount(); ++i) {
       const double v = s->GetDataPointValue(i).GetValue();
       if (stacked && s->IsBar()) {
@@ -453,28 +527,42 @@ void CBCGPChartVisualObject::AdjustLayout() {
     if (s->IsBar()) ++barIndex;
   }
   if (top - low <= 0) top = 1;
-  const double slot = static_cast<double>(plot.Width()) / points;
+  const double slot = static_cast<double>(plot.Width()) / visible;
   const double scale = plot.Height() / (top - low);
   m_nZeroLineY = plot.bottom - static_cast<int>(-low * scale);
   std::fill(heights.begin(), heights.end(), 0.0);
   barIndex = 0;
   for (const auto& s : m_series) {
+    if (!s->IsVisible()) {
+      for (int i = 0; i < s->GetDataPointCount(); ++i) {
+        s->SetDataPointBoundingRect(i, CRect());
+        s->SetDataPointLabelRect(i, CRect());
+      }
+      continue;
+    }
     const double extent = columns ? slot * 0.7 / columns : 0;
     const int at = s->IsBar() ? column(*s, barIndex) : 0;
     const bool stacks = stacked && s->IsBar();
     for (int i = 0; i < s->GetDataPointCount(); ++i) {
       const double v = stacks ? std::max(0.0, s->GetDataPointValue(i).GetValue()) : s->GetDataPointValue(i).GetValue();
+      const double at0 = i - first;  // the point's slot in view
+      if (!inView(i)) {
+        if (stacks) heights[static_cast<size_t>(i) * std::max(columns, 1) + at] += v;
+        s->SetDataPointBoundingRect(i, CRect());
+        s->SetDataPointLabelRect(i, CRect());
+        continue;
+      }
       if (s->IsBar()) {
         double& base = heights[static_cast<size_t>(i) * std::max(columns, 1) + at];
         const int from = m_nZeroLineY - static_cast<int>(stacks ? base * scale : 0);
         const int to = m_nZeroLineY - static_cast<int>((stacks ? base + v : v) * scale);
         if (stacks) base += v;
-        const int left = plot.left + static_cast<int>(i * slot + slot * 0.15 + at * extent);
+        const int left = plot.left + static_cast<int>(at0 * slot + slot * 0.15 + at * extent);
         s->SetDataPointBoundingRect(
             i, CRect(left, std::min(from, to), left + static_cast<int>(extent), std::max(from, to)));
       } else {
         const int y = m_nZeroLineY - static_cast<int>(v * scale);
-        const int x = plot.left + static_cast<int>((i + 0.5) * slot);
+        const int x = plot.left + static_cast<int>((at0 + 0.5) * slot);
         s->SetDataPointBoundingRect(i, CRect(x - 3, y - 3, x + 3, y + 3));
       }
       const CRect bound = s->GetDataPointBoundingRect(i);
@@ -492,6 +580,7 @@ void CBCGPChartVisualObject::AdjustLayout() {
 }
 
 void CBCGPChartVisualObject::OnDrawChartTitle(CDC* pDC, const CRect& rectTitle) {
+  pDC->SetTextColor(GetTitleStyle(m_nColorTheme, FALSE).clrText);
   CRect r = rectTitle;
   if (m_nTitleAlignment == 1) r.left += 8;
   CFont font;
@@ -520,12 +609,14 @@ void CBCGPChartVisualObject::OnDraw(CDC* pDC) {
     if (!named || s->GetDataPointCount() > named->GetDataPointCount()) named = s.get();
   if (named && named->GetDataPointCount() > 0) {
     const int points = named->GetDataPointCount();
-    const double slot = static_cast<double>(x.Width()) / points;
+    const double first = m_axisX->GetScrollOffset(), visible = m_axisX->GetVisibleLines();
+    const double slot = static_cast<double>(x.Width()) / visible;
     pDC->SetTextColor(RGB(60, 60, 60));
     for (int i = 0; i < points; ++i) {
       const CString name = named->GetDataPointCategoryName(i);
-      if (name.IsEmpty()) continue;
-      CRect r(x.left + static_cast<int>(i * slot), x.top + 2, x.left + static_cast<int>((i + 1) * slot), x.bottom);
+      if (name.IsEmpty() || i < first - 1e-9 || i >= first + visible - 1e-9) continue;
+      const double at = i - first;
+      CRect r(x.left + static_cast<int>(at * slot), x.top + 2, x.left + static_cast<int>((at + 1) * slot), x.bottom);
       pDC->DrawText(name, &r, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
     }
   }
@@ -536,12 +627,15 @@ void CBCGPChartVisualObject::OnDraw(CDC* pDC) {
       CPen pen(PS_SOLID, std::max(1, static_cast<int>(format.m_dblLineWidth)),
                format.m_clrLine != kNone ? format.m_clrLine : s->m_clrFill);
       CPen* old = pDC->SelectObject(&pen);
+      bool started = false;
       for (int i = 0; i < s->GetDataPointCount(); ++i) {
-        const CPoint c = s->GetDataPointBoundingRect(i).CenterPoint();
-        if (i == 0)
-          pDC->MoveTo(c);
+        const CRect bound = s->GetDataPointBoundingRect(i);
+        if (bound.IsRectNull()) continue;  // out of view
+        if (!started)
+          pDC->MoveTo(bound.CenterPoint());
         else
-          pDC->LineTo(c);
+          pDC->LineTo(bound.CenterPoint());
+        started = true;
       }
       pDC->SelectObject(old);
     }
@@ -561,6 +655,11 @@ void CBCGPChartVisualObject::OnDraw(CDC* pDC) {
       pDC->SetTextColor(RGB(60, 60, 60));
       pDC->DrawText(text, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
+  }
+  if (!m_axisX->GetScrollBarRect().IsRectEmpty()) {
+    const CRect bar = m_axisX->GetScrollBarRect(), thumb = m_axisX->GetScrollThumbRect();
+    pDC->FillSolidRect(&bar, RGB(225, 225, 225));
+    pDC->FillSolidRect(&thumb, RGB(150, 150, 150));
   }
   for (const auto& o : m_objects) {
     if (!o->IsVisible()) continue;

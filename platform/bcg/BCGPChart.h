@@ -35,6 +35,9 @@ enum BCGPChartCategory : int {
 inline constexpr int BCGPChartPie = 2;
 enum BCGPChartType : int { BCGP_CT_DEFAULT = 0, BCGP_CT_SIMPLE = 1, BCGP_CT_STACKED = 2, BCGP_CT_100STACKED = 3 };
 
+// Sent to the container window's notify target after a chart laid out (wParam its id, lParam it).
+extern const UINT BCGM_ON_CHART_AFTER_RECALC_LAYOUT;
+
 // Axis ids of the primary axes.
 inline constexpr int BCGP_CHART_Y_PRIMARY_AXIS = 0;
 inline constexpr int BCGP_CHART_X_PRIMARY_AXIS = 2;
@@ -64,6 +67,8 @@ struct BCGPChartDataLabelOptions {
   BOOL m_bDrawDataLabelBorder = FALSE;
   BOOL m_bDropLineToMarker = FALSE;
   double m_dblAngle = -1;
+  int m_position = 0;       // the library's label position number
+  CString m_strDataFormat;  // a printf format of the value ("%.0f%%"); empty: as the Y axis shows it
 };
 struct BCGPChartMarkerOptions {
   BOOL m_bShowMarker = FALSE;
@@ -128,6 +133,9 @@ class CBCGPChartSeries {
 
   const CString& GetName() const { return m_strName; }
   void SetName(const CString& strName) { m_strName = strName; }
+  // A hidden series keeps its points but takes no place, no legend entry and is not drawn.
+  void SetVisible(BOOL bVisible) { m_bVisible = bVisible; }
+  BOOL IsVisible() const { return m_bVisible; }
   BOOL IsLegendEntryVisible() const { return m_bLegendVisible; }
   void SetLegendEntryVisible(BOOL bVisible) { m_bLegendVisible = bVisible; }
   // Series of one group stack on each other.
@@ -161,6 +169,7 @@ class CBCGPChartSeries {
   CString m_strName;
   int m_nCategory;
   BOOL m_bLegendVisible = TRUE;
+  BOOL m_bVisible = TRUE;
   int m_nGroupID = 0;
   std::vector<Point> m_points;
   CBCGPChartAxis* m_pAxisX = nullptr;  // not owned
@@ -189,9 +198,50 @@ class CBCGPChartAxis {
 
   int m_nAxisID;
   BOOL m_bDiscrete = FALSE;
+  CString m_strAxisName;  // the axis's title (the stand-in does not draw it)
   CRect m_rectAxis;
   CString m_strFormat;      // a printf format of the labels; empty: "%g"
   int m_axisLabelType = 0;  // where the labels stand: 0 next to the axis, 3 low
+
+  // Scrolling: a zoomed axis shows part of its lines, moved along by its scroll bar.
+  void EnableScroll(BOOL bEnable = TRUE) { m_bScrollEnabled = bEnable; }
+  BOOL IsScrollEnabled() const { return m_bScrollEnabled; }
+  void ShowScrollBar(BOOL bShow = TRUE) { m_bScrollBarShown = bShow; }
+  BOOL IsScrollBarShown() const { return m_bScrollBarShown; }
+  // Zooms in by the factor (above 1) about a point of the chart: the line under the point's x
+  // stays in view, as near the middle as the ends allow. A factor of 1 or less shows all lines.
+  void Zoom(double dblFactor, const CBCGPPoint& ptCenter);
+  void UnZoom();
+  BOOL IsZoomed() const { return m_dblZoom > 1; }
+  double GetZoomFactor() const { return m_dblZoom; }
+  // The first line in view (0 unzoomed); kept within the lines the last layout placed.
+  double GetScrollOffset() const { return m_dblScrollOffset; }
+  void SetScrollOffset(double dblOffset);
+  // How many lines (categories or points) the last layout placed, and how many are in view.
+  int GetLinesCount() const { return m_nLines; }
+  double GetVisibleLines() const { return m_nLines / m_dblZoom; }
+  // Where the layout put the scroll bar and its thumb (empty when none is shown).
+  const CRect& GetScrollBarRect() const { return m_rectScrollBar; }
+  const CRect& GetScrollThumbRect() const { return m_rectScrollThumb; }
+  // The layout's part: the lines it placed and where the bar goes.
+  void SetLayout(int nLines, const CRect& rectPlot);
+
+ private:
+  BOOL m_bScrollEnabled = FALSE;
+  BOOL m_bScrollBarShown = FALSE;
+  double m_dblZoom = 1;
+  double m_dblScrollOffset = 0;
+  int m_nLines = 0;
+  CRect m_rectPlot;
+  CRect m_rectScrollBar, m_rectScrollThumb;
+};
+
+// How a chart title is drawn (a caption styled as one uses the same).
+struct BCGPChartTitleStyle {
+  int nFontSize = 0;  // points; 0 the default
+  BOOL bBold = FALSE;
+  UINT nFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+  COLORREF clrText = RGB(0, 0, 0);
 };
 
 // Free text drawn over the chart; coordinate mode 2 places it by pixel offsets
@@ -251,6 +301,15 @@ class CBCGPChartVisualObject : public CBCGPBaseVisualObject {
   // Data labels (and markers) of every series, present and made later.
   void ShowDataLabels(BOOL bShow, BOOL bDrawBorder = TRUE, BOOL bDropLineToMarker = FALSE, double dblAngle = -1);
   void ShowDataMarkers(BOOL bShow, int nSize = -1, int nShape = -1);
+  // The data-label options of every series, present and made later (ShowDataLabels keeps their
+  // position and format).
+  void SetDataLabelsOptions(const BCGPChartDataLabelOptions& options);
+  const BCGPChartDataLabelOptions& GetDataLabelOptions() const { return m_dataLabelOptions; }
+  // Zooming and scrolling by the axes (their Zoom); off by default.
+  void EnableZoom(BOOL bEnable = TRUE) { m_bZoomEnabled = bEnable; }
+  BOOL IsZoomEnabled() const { return m_bZoomEnabled; }
+  // The title's look in a colour theme (the stand-in draws every theme on white).
+  static BCGPChartTitleStyle GetTitleStyle(int nTheme, BOOL bDarkBackground);
   // The tip over a data point: the series (a slice: its category) and the value.
   BOOL OnGetToolTip(const CPoint& pt, CString& strToolTip, CString& strDescr) override;
   // Draws one legend label in its rectangle; the default draws the text in the format's colour.
@@ -278,7 +337,8 @@ class CBCGPChartVisualObject : public CBCGPBaseVisualObject {
   int GetChartObjectCount() const { return static_cast<int>(m_objects.size()); }
 
   void SetRect(const CRect& rect, BOOL bRedraw = FALSE) override;
-  // Axes, bars, points and labels placed in the rectangle.
+  // Axes, bars, points and labels placed in the rectangle; then the window of the container
+  // hears BCGM_ON_CHART_AFTER_RECALC_LAYOUT (wParam the chart's id, lParam the chart).
   void AdjustLayout() override;
   void OnDraw(CDC* pDC) override;
   virtual void OnDrawChartTitle(CDC* pDC, const CRect& rectTitle);
@@ -298,6 +358,8 @@ class CBCGPChartVisualObject : public CBCGPBaseVisualObject {
   virtual CBCGPChartSeries* OnCreateChartSeries(int category, int type);
 
  private:
+  void RecalcLayout();
+  void NotifyLayoutDone();
   void LayoutPie(const CRect& plot);
   void LayoutLegend(CRect& plot);
   void DrawPie(CDC* pDC);
@@ -311,6 +373,7 @@ class CBCGPChartVisualObject : public CBCGPBaseVisualObject {
   int m_nThemeOpacity = 100;
   BOOL m_bAntialiasing = FALSE;
   BOOL m_bImageCache = FALSE;
+  BOOL m_bZoomEnabled = FALSE;
   int m_nLegendPosition = BCGPChartLegendNone;
   BOOL m_bTitleVisible = TRUE;
   CRect m_rectPlotPadding;

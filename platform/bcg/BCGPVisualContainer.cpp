@@ -16,7 +16,9 @@ void CBCGPBaseVisualObject::SetRect(const CRect& rect, BOOL bRedraw) {
 }
 
 void CBCGPBaseVisualObject::SetVisible(BOOL bVisible, BOOL bRedraw) {
+  const BOOL changed = !m_bVisible != !bVisible;
   m_bVisible = bVisible;
+  if (changed) OnVisibleChanged(bVisible);
   if (bRedraw) Redraw();
 }
 

@@ -51,6 +51,9 @@ class CBCGPBaseVisualObject : public CObject {
   void SetParentContainer(CBCGPVisualContainer* pContainer) { m_pContainer = pContainer; }
 
  protected:
+  // After SetVisible changed the flag (an object hosting a window shows or hides it).
+  virtual void OnVisibleChanged(BOOL bVisible) { (void)bVisible; }
+
   CRect m_rect;
 
  private:

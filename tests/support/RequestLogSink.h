@@ -22,6 +22,14 @@ class RequestLogSink : public google::LogSink {
     return static_cast<int>(std::count_if(
         m_lines.begin(), m_lines.end(), [&](const std::string& line) { return line.find(path) != std::string::npos; }));
   }
+  // The lines naming the text, oldest first.
+  std::vector<std::string> Lines(const std::string& text) {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> lines;
+    for (const auto& line : m_lines)
+      if (line.find(text) != std::string::npos) lines.push_back(line);
+    return lines;
+  }
   // The newest line naming the text; empty when none does.
   std::string Last(const std::string& text) {
     std::lock_guard lock(m_mutex);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "AppHelpers.h"
+#include "BCGPGridCtrl.h"
 #include "BCGPGridPopupDlgItem.h"
 #include "BtnTimeDrop.h"
 #include "DBGlobalSet.h"
@@ -14,7 +15,12 @@
 #include "HomeTiles.h"
 #include "Menu.h"
 #include "NavigationDlgPopupMenu.h"
+#include "NavigationWPSChartHelp.h"
+#include "NavigationWYSChartHelp.h"
 #include "PageHost.h"
+#include "VisualTheme.h"
+#include "WeavGridStatisticsHelp.h"
+#include "YarnLossRateChartHelp.h"
 
 IMPLEMENT_DYNAMIC(CNavigation_New, CTabDialog)
 
@@ -34,10 +40,19 @@ struct TileSlot {
 constexpr TileSlot kTileSlots[] = {{kTileIncome, 0},    {kTileOrderOutput, 1},  {kTileOrderAnalysis, 2},
                                    {kTileOrderList, 3}, {kTileWorkerOutput, 4}, {kTileYarnLoss, 5}};
 
-std::unique_ptr<CNavigationChartCtrlBasic> MakeTile(int kind, HWND owner, int position) {
+std::unique_ptr<CNavigationChartCtrlBasic> MakeTile(int kind, CWnd* page, int position) {
+  const HWND owner = page->GetSafeHwnd();
   switch (kind) {
     case kTileIncome:
       return std::make_unique<CDuiZhangChartHelp>(kind, owner, position);
+    case kTileOrderOutput:
+      return std::make_unique<CNavigationWPSChartHelp>(kind, owner, position);
+    case kTileWorkerOutput:
+      return std::make_unique<CNavigationWYSChartHelp>(kind, owner, position, page);
+    case kTileYarnLoss:
+      return std::make_unique<CYarnLossRateChartHelp>(kind, owner, position);
+    case kTileOrderList:
+      return std::make_unique<CWeavGridStatisticsHelp>(kind, owner, position, page);
     default:
       return nullptr;
   }
@@ -89,6 +104,9 @@ BEGIN_MESSAGE_MAP(CNavigation_New, CTabDialog)
   ON_MESSAGE(kTabLeft, &CNavigation_New::OnTabIgnored)
   ON_MESSAGE(kTabShowing, &CNavigation_New::OnTabIgnored)
   ON_MESSAGE(kTabShown, &CNavigation_New::OnTabIgnored)
+  ON_REGISTERED_MESSAGE(BCGM_GRID_SEL_CHANGED, &CNavigation_New::OnGridSelChanged)
+  ON_REGISTERED_MESSAGE(BCGM_ON_CHART_AFTER_RECALC_LAYOUT, &CNavigation_New::OnChartLayoutDone)
+  ON_REGISTERED_MESSAGE(BCGM_CHANGEVISUALMANAGER, &CNavigation_New::OnVisualManagerChanged)
 END_MESSAGE_MAP()
 
 CNavigation_New::CNavigation_New(CWnd* pParent) : CTabDialog(IDD, pParent) {
@@ -143,7 +161,7 @@ void CNavigation_New::BuildTiles() {
   container->SetDrawDynamicObjectsOnTop(FALSE);
   container->EnableScrollBars(TRUE, kScrollBarStyle);
   for (const TileSlot& slot : kTileSlots) {
-    if (auto tile = MakeTile(slot.kind, GetSafeHwnd(), slot.position))
+    if (auto tile = MakeTile(slot.kind, this, slot.position))
       m_vecTiles.push_back(std::move(tile));
     else
       LOG(INFO) << "home tile of kind " << slot.kind << " not built yet";
@@ -503,3 +521,28 @@ LRESULT CNavigation_New::OnContainerDblClick(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CNavigation_New::OnTabIgnored(WPARAM, LPARAM) { return 0; }
+
+// A selection in an order list's grid (wParam its control id): the order's picture.
+LRESULT CNavigation_New::OnGridSelChanged(WPARAM wParam, LPARAM) {
+  const auto* list = dynamic_cast<CWeavGridStatisticsHelp*>(FindTile(kTileOrderList));
+  CBCGPGridCtrl* grid = list ? list->FindGridById(static_cast<UINT>(wParam)) : nullptr;
+  CBCGPGridRow* row = grid ? grid->GetCurSel() : nullptr;
+  CBCGPGridItem* item = row ? row->GetItem(0) : nullptr;
+  if (item) PageHost().ShowOrderPicture(static_cast<CString>(item->GetValue()));
+  return 0;
+}
+
+// A chart laid out (wParam its id): the worker output tile fits its long worker axis.
+LRESULT CNavigation_New::OnChartLayoutDone(WPARAM wParam, LPARAM) {
+  if (static_cast<UINT>(wParam) != kWorkerOutputChartID) return 0;
+  if (CNavigationChartCtrlBasic* tile = FindTile(kTileWorkerOutput))
+    tile->OnChartLayoutChanged(m_pExpandedTile != nullptr);
+  return 0;
+}
+
+// The theme changed: every tile follows it, and the container is drawn again at once.
+LRESULT CNavigation_New::OnVisualManagerChanged(WPARAM, LPARAM) {
+  for (auto& tile : m_vecTiles) tile->OnChangeVisualManager();
+  if (m_wndContainer.GetSafeHwnd()) m_wndContainer.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  return 0;
+}

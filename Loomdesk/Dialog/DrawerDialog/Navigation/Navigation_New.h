@@ -70,6 +70,9 @@ class CNavigation_New : public CTabDialog {
   afx_msg LRESULT OnRangeChosen(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnTabIgnored(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnApplyHomeTiles(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnGridSelChanged(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnChartLayoutDone(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnVisualManagerChanged(WPARAM wParam, LPARAM lParam);
 
  private:
   void BuildTiles();

@@ -14,6 +14,7 @@
 #include "DlgTimeDrop.h"
 #include "DuiZhangChartHelp.h"
 #include "FunctionPageCache.h"
+#include "HomePageE2eFixture.h"
 #include "HomeTiles.h"
 #include "ManualTimerClock.h"
 #include "NavigationPages.h"
@@ -58,63 +59,16 @@ struct Totals {
   double income = 0, expense = 0;
 };
 
-class HomePageE2eTest : public PageE2eTest {
+class HomePageE2eTest : public HomePageE2eFixture {
  protected:
-  HomePageE2eTest() : PageE2eTest({.screen = "loom_home_screen"}) {}
-
   void SetUp() override {
-    PageE2eTest::SetUp();
-    RegisterNavigationPages();
+    HomePageE2eFixture::SetUp();
     RegisterPage<CJumpTargetPage>(u"CDlgDuiZhangMgn");
-    m_admin = std::make_unique<HttpsClient>(Server());
-    m_admin->Login(Server().AdminUser(), Server().AdminPassword(), Server().FactoryCode());
-    static bool seeded = false;
-    if (!seeded) {
-      HttpReply seed = m_admin->Call("POST", "/basic/test/seed/year",
-                                     "seed=15&incomes=3000&orders=300&records=3000&tickets=900&yarn=300&rework=100");
-      ASSERT_TRUE(seed.Ok()) << seed.body;
-      const std::string wenyuan =
-          R"({"cUserID":"homeclerk","cUserName":"home clerk","cPassword":")" + Base64("Clerk-Pass1") +
-          R"(","cUserDuty":"生产文员","cPermissionScheme":"生产文员","iCanLogin":1,"isManager":0})";
-      ASSERT_TRUE(m_admin->Call("POST", "/basic/user/insert", "", wenyuan).Ok());
-      seeded = true;
-    }
     SetSwitch(kIncomeSwitch, 1);
   }
-  void TearDown() override {
-    WaitUntil([] { return CNavigationChartCtrlBasic::RunningWorkers() == 0; });
-    PageE2eTest::TearDown();
-    RegisterHomePageClass({});
-  }
 
-  static std::string Base64(const std::string& text) {
-    static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    int val = 0, bits = -6;
-    for (unsigned char ch : text) {
-      val = (val << 8) + ch, bits += 8;
-      while (bits >= 0) out.push_back(abc[(val >> bits) & 0x3F]), bits -= 6;
-    }
-    if (bits > -6) out.push_back(abc[((val << 8) >> (bits + 8)) & 0x3F]);
-    while (out.size() % 4) out.push_back('=');
-    return out;
-  }
-
-  void SetSwitch(const CString& name, int value) {
-    ASSERT_TRUE(CDBGlobalSetData::RequestUpdateInt(name, CString(Server().FactoryCode()), value, CString()));
-  }
-
-  // The frame of the login with its home page; null when either is missing.
-  CNavigation_New* OpenHome(const CString& login = CString()) {
-    CDBGlobalSetList::GetShared()->RequestList(CString());
-    if (!OpenFrame(login)) return nullptr;
-    return dynamic_cast<CNavigation_New*>(m_template->GetView()->GetHomePage());
-  }
   static CDuiZhangChartHelp* Income(CNavigation_New* page) {
     return dynamic_cast<CDuiZhangChartHelp*>(page->FindTile(kTileIncome));
-  }
-  static bool Idle() {
-    return WaitUntil([] { return CNavigationChartCtrlBasic::RunningWorkers() == 0; });
   }
   // The series of a pie once the tile's data came.
   static bool PieFilled(QCBCGPChartVisualObject* pie) {
@@ -129,23 +83,6 @@ class HomePageE2eTest : public PageE2eTest {
       (e["nType"].GetInt() == 0 ? totals.income : totals.expense) += e["fMoney"].GetDouble();
     return totals;
   }
-
-  // The screen point of a client point of the container.
-  static CPoint OnScreen(CNavigation_New* page, CPoint client) {
-    page->GetContainer().ClientToScreen(&client);
-    return client;
-  }
-  // A right click on the container's point and its context menu, answered with the command.
-  void RightClick(CNavigation_New* page, CPoint client, UINT command) {
-    page->GetContainer().SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(client.x, client.y));
-    const CPoint screen = OnScreen(page, client);
-    m_responder.AnswerMenu(command);
-    page->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(page->GetContainer().GetSafeHwnd()),
-                      MAKELPARAM(screen.x, screen.y));
-  }
-  static CPoint CentreOf(const CBCGPBaseVisualObject* object) { return object->GetRect().CenterPoint(); }
-
-  std::unique_ptr<HttpsClient> m_admin;
 };
 
 TEST_F(HomePageE2eTest, TheFirstTabShowsTheContainerAndStaysThroughTabSwitches) {

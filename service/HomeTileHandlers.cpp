@@ -1,0 +1,352 @@
+// The home page's order lists, order output, worker output and yarn loss tiles, each one SQL
+// statement over the orders, send/receive records, rework registrations and yarn movements.
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "Database.h"
+#include "Envelope.h"
+#include "HomePeriods.h"
+#include "QueryParams.h"
+#include "Service.h"
+
+namespace loomserve {
+namespace homepage {
+namespace {
+
+constexpr int kListLimit = 100;
+constexpr int kDefaultDueDays = 3;
+constexpr int kNewOrderDays = 7;
+constexpr int kImmediateDays = 30;
+
+std::string J(const char* alias, const char* member) {
+  return std::string("json_extract(") + alias + ".doc, '$." + member + "')";
+}
+
+// Orders neither voided nor finished.
+std::string OpenOrder(const char* alias) {
+  return "IFNULL(" + J(alias, "bInvalid") + ", 0) = 0 AND IFNULL(" + J(alias, "isFinished") + ", 0) = 0";
+}
+
+// Pieces received back (receive records) at the chain's last process of the order `alias`: the
+// link with a process and no next one.
+std::string ReceivedAtLastProcess(const char* alias) {
+  return std::string(
+             "(SELECT IFNULL(SUM(t.s_nReceiptNum), 0) FROM f_trans_record t WHERE t.ucode = ?1 AND "
+             "t.s_nOrderId = ") +
+         alias +
+         ".id AND +t.s_nRecordType = 1 AND +t.s_nProcessID = (SELECT json_extract(p.doc, '$.nProcessID') FROM "
+         "f_order_proset p WHERE p.ucode = ?1 AND json_extract(p.doc, '$.nWeavID') = " +
+         alias +
+         ".id AND IFNULL(json_extract(p.doc, '$.nProcessID'), 0) <> 0 AND IFNULL(json_extract(p.doc, "
+         "'$.nNextProcessID'), 0) = 0 LIMIT 1))";
+}
+
+std::string OrderedPieces(const char* alias) {
+  return std::string(
+             "(SELECT IFNULL(SUM(json_extract(c.doc, '$.nQuantity')), 0) FROM f_order_cell c WHERE c.ucode "
+             "= ?1 AND json_extract(c.doc, '$.nOrderId') = ") +
+         alias + ".id)";
+}
+
+int DueReminderDays(Context& c) {
+  auto stmt = c.db.Prepare(
+      "SELECT json_extract(doc, '$.myValue') FROM f_global_setting WHERE ucode = ?1 AND json_extract(doc, "
+      "'$.myName') = '距交期提醒' LIMIT 1");
+  stmt.Bind(1, c.factory);
+  if (!stmt.Step() || stmt.IsNull(0)) return kDefaultDueDays;
+  const std::string text = stmt.Text(0);
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  return end == text.c_str() ? kDefaultDueDays : static_cast<int>(value);
+}
+
+void AddText(rapidjson::Value& row, const char* name, const std::string& text, rapidjson::Document& out) {
+  row.AddMember(rapidjson::StringRef(name), rapidjson::Value(text.c_str(), out.GetAllocator()), out.GetAllocator());
+}
+
+// The rows of an order list: columns id, number, style, customer, due date, overdays, then the
+// list's own (progress or pieces, and the expected finish).
+enum class ListKind { NearDue, New, Unscheduled };
+
+Reply OrderList(Context& c, ListKind kind) {
+  const long long today = Today();
+  const std::string due = "substr(" + J("o", "dJiaohuoDate") + ", 1, 10)";
+  std::string where = "o.ucode = ?1 AND IFNULL(" + J("o", "bInvalid") + ", 0) = 0";
+  std::string order;
+  switch (kind) {
+    case ListKind::NearDue:
+      where += " AND " + OpenOrder("o") + " AND " + due + " <> '' AND " + due + " <= ?2";
+      order = due + ", o.id";
+      break;
+    case ListKind::New:
+      where +=
+          " AND substr(IFNULL(NULLIF(" + J("o", "dOrderDate") + ", ''), " + J("o", "dRecordDate") + "), 1, 10) >= ?2";
+      order = "substr(IFNULL(NULLIF(" + J("o", "dOrderDate") + ", ''), " + J("o", "dRecordDate") +
+              "), 1, 10) DESC, o.id DESC";
+      break;
+    case ListKind::Unscheduled:
+      where += " AND " + OpenOrder("o") +
+               " AND NOT EXISTS (SELECT 1 FROM f_trans_record t WHERE t.ucode = ?1 AND t.s_nOrderId = o.id)";
+      order = "o.id DESC";
+      break;
+  }
+  // The page of at most 100 orders first (kept apart, so that the receipts are counted for those
+  // only); the records are found by their order alone (the unary plus keeps SQLite off the
+  // record-type and process indexes, which would read half the records per order).
+  const std::string page = "SELECT o.id AS id, o.doc AS doc, " + due + " AS due FROM f_order o WHERE " + where +
+                           " ORDER BY " + order + " LIMIT " + std::to_string(kListLimit);
+  const std::string sql = "WITH paged AS MATERIALIZED (" + page + ") SELECT " + J("o", "cWeaveOrder") + ", " +
+                          J("o", "cKuanhao") + ", " + J("o", "cCusName") + ", IFNULL(" + J("o", "nTotalQuantity") +
+                          ", 0), " + J("o", "dJiaohuoDate") + ", CAST(julianday(?3) - julianday(o.due) AS INTEGER), " +
+                          ReceivedAtLastProcess("o") + ", " + OrderedPieces("o") + ", substr(IFNULL(NULLIF(" +
+                          J("o", "dOrderDate") + ", ''), " + J("o", "dRecordDate") + "), 1, 10) FROM paged o";
+  auto stmt = c.db.Prepare(sql);
+  stmt.Bind(1, c.factory);
+  if (kind == ListKind::NearDue) stmt.Bind(2, DayText(today + DueReminderDays(c)));
+  if (kind == ListKind::New) stmt.Bind(2, DayText(today - (kNewOrderDays - 1)));
+  stmt.Bind(3, DayText(today));
+  rapidjson::Document out(rapidjson::kArrayType);
+  auto& alloc = out.GetAllocator();
+  const std::time_t now = std::time(nullptr);
+  while (stmt.Step()) {
+    rapidjson::Value row(rapidjson::kObjectType);
+    AddText(row, "cWeaveOrder", stmt.IsNull(0) ? "" : stmt.Text(0), out);
+    AddText(row, "cKuanhao", stmt.IsNull(1) ? "" : stmt.Text(1), out);
+    AddText(row, "cCusName", stmt.IsNull(2) ? "" : stmt.Text(2), out);
+    const long long received = stmt.Int(6), ordered = stmt.Int(7);
+    if (kind == ListKind::NearDue) {
+      const double progress = ordered > 0 ? static_cast<double>(received) * 100.0 / static_cast<double>(ordered) : 0.0;
+      row.AddMember("nTotalQuantity", progress, alloc);
+    } else {
+      row.AddMember("nTotalQuantity", static_cast<int64_t>(stmt.Int(3)), alloc);
+    }
+    AddText(row, "dJiaohuoDate", stmt.IsNull(4) ? "" : stmt.Text(4), out);
+    row.AddMember("overdays", static_cast<int64_t>(stmt.IsNull(5) ? 0 : stmt.Int(5)), alloc);
+    if (kind == ListKind::New) {
+      // At the pace of the receipts since the order day (noon): ordered ÷ received × the time so far.
+      std::string expire;
+      std::tm begin{};
+      const std::string started = stmt.IsNull(8) ? "" : stmt.Text(8);
+      if (received > 0 && ordered > 0 &&
+          std::sscanf(started.c_str(), "%d-%d-%d", &begin.tm_year, &begin.tm_mon, &begin.tm_mday) == 3) {
+        begin.tm_year -= 1900;
+        begin.tm_mon -= 1;
+        begin.tm_hour = 12;
+        begin.tm_isdst = -1;
+        const std::time_t from = std::mktime(&begin);
+        if (from != -1 && from <= now) {
+          const double share = std::min(1.0, static_cast<double>(received) / static_cast<double>(ordered));
+          const std::time_t at = from + static_cast<std::time_t>(std::difftime(now, from) / share);
+          std::tm local{};
+          localtime_r(&at, &local);
+          char text[32];
+          std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+          expire = text;
+        }
+      }
+      AddText(row, "expiredate", expire, out);
+    }
+    out.PushBack(row, alloc);
+  }
+  return MakeSuccess(&out);
+}
+
+Reply NearDueOrders(Context& c) { return OrderList(c, ListKind::NearDue); }
+Reply NewOrders(Context& c) { return OrderList(c, ListKind::New); }
+Reply UnscheduledOrders(Context& c) { return OrderList(c, ListKind::Unscheduled); }
+
+// The order output's time types: 5 this year's months, 3 the last 7 days, 2 the last 8 weeks,
+// 9 last year's months, 10 the months of the year before; months are labelled "%d月".
+Range OutputRangeOf(long long timeType, long long today) {
+  const Day day = CivilFromDays(today);
+  if (timeType == 3 || timeType == 2) return RangeOf(timeType, today);
+  int year = day.y;
+  if (timeType == 9)
+    year -= 1;
+  else if (timeType == 10)
+    year -= 2;
+  else if (timeType != 5)
+    throw RequestError("nTimeType 应为 2、3、5、9 或 10");
+  Range r;
+  r.kind = PeriodKind::Month;
+  r.first = DaysFromCivil(year, 1, 1);
+  r.last = DaysFromCivil(year, 12, 31);
+  for (int m = 1; m <= 12; ++m) r.periods.push_back({MonthKey(year, m), std::to_string(m) + "月"});
+  return r;
+}
+
+Reply OrderStatistics(Context& c) {
+  const Range range = OutputRangeOf(NeedParamInt(c, "nTimeType"), Today());
+  const std::string date =
+      "substr(IFNULL(NULLIF(" + J("o", "dOrderDate") + ", ''), " + J("o", "dRecordDate") + "), 1, 10)";
+  const std::string sql = "SELECT " + PeriodExpr(range.kind, date) + " AS k, IFNULL(SUM(" + J("o", "nTotalQuantity") +
+                          "), 0), COUNT(*), IFNULL(SUM(IFNULL(" + J("o", "nTotalQuantity") + ", 0) * IFNULL(" +
+                          J("o", "fUnitPrice") + ", 0)), 0.0) FROM f_order o WHERE o.ucode = ?1 AND IFNULL(" +
+                          J("o", "bInvalid") + ", 0) = 0 AND " + date + " >= ?2 AND " + date + " <= ?3 GROUP BY k";
+  auto stmt = c.db.Prepare(sql);
+  stmt.Bind(1, c.factory).Bind(2, DayText(range.first)).Bind(3, DayText(range.last));
+  if (range.kind == PeriodKind::Week) stmt.Bind(4, DayText(range.first));
+  struct Sums {
+    long long pieces = 0, count = 0;
+    double price = 0;
+  };
+  std::vector<std::pair<std::string, Sums>> found;
+  while (stmt.Step()) found.push_back({stmt.IsNull(0) ? "" : stmt.Text(0), {stmt.Int(1), stmt.Int(2), stmt.Real(3)}});
+  rapidjson::Document out(rapidjson::kArrayType);
+  auto& alloc = out.GetAllocator();
+  for (const Period& p : range.periods) {
+    Sums sums;
+    for (const auto& [key, value] : found)
+      if (key == p.key) sums = value;
+    rapidjson::Value row(rapidjson::kObjectType);
+    row.AddMember("nTotalQuantity", static_cast<int64_t>(sums.pieces), alloc);
+    row.AddMember("nTotalNumber", static_cast<int64_t>(sums.count), alloc);
+    row.AddMember("dTotalPrice", sums.price, alloc);
+    AddText(row, "cShow", p.label, out);
+    out.PushBack(row, alloc);
+  }
+  return MakeSuccess(&out);
+}
+
+// The end bound of a range: a date alone counts its whole day, a time is the exclusive end.
+std::string EndBound(const std::string& end) {
+  if (end.size() != 10) return end;
+  int y = 0, m = 0, d = 0;
+  if (std::sscanf(end.c_str(), "%d-%d-%d", &y, &m, &d) != 3) throw RequestError("sDateEnd 应为日期");
+  return DayText(DaysFromCivil(y, m, d) + 1);
+}
+
+// The staff member's name of a worker id, else the id.
+std::string WorkerName() {
+  return "IFNULL(NULLIF((SELECT json_extract(u.doc, '$.cUserName') FROM f_user u WHERE u.ucode = ?1 AND "
+         "json_extract(u.doc, '$.cUserID') = w LIMIT 1), ''), w)";
+}
+
+Reply WorkerOutput(Context& c) {
+  const long long process = ParamIntOr(c, "nProcessID", 0);
+  const std::string start = ParamText(c, "sDateStart"), end = ParamText(c, "sDateEnd");
+  if (start.empty() || end.empty()) throw RequestError("缺少 sDateStart 或 sDateEnd");
+  const std::string reworkDate = "json_extract(r.doc, '$.dDate')";
+  const std::string sql =
+      "SELECT " + WorkerName() +
+      ", SUM(pieces), SUM(defects), SUM(reworks), SUM(wage) FROM ("
+      "SELECT t.s_cUserID AS w, t.s_nReceiptNum AS pieces, 0 AS defects, 0 AS reworks, "
+      "IFNULL(t.s_nReceiptNum, 0) * IFNULL(t.s_fUnitGongJia, 0) AS wage FROM f_trans_record t WHERE t.ucode = ?1 AND "
+      "+t.s_nRecordType = 1 AND t.s_dRecordTime >= ?2 AND t.s_dRecordTime < ?3 AND (?4 = 0 OR +t.s_nProcessID = ?4) "
+      "UNION ALL SELECT json_extract(r.doc, '$.cUserID'), 0, CASE WHEN IFNULL(json_extract(r.doc, '$.nType'), 0) = 0 "
+      "THEN IFNULL(json_extract(r.doc, '$.nNum'), 0) ELSE 0 END, CASE WHEN json_extract(r.doc, '$.nType') = 1 THEN "
+      "IFNULL(json_extract(r.doc, '$.nNum'), 0) ELSE 0 END, 0 FROM f_rework r WHERE r.ucode = ?1 AND " +
+      reworkDate + " >= ?2 AND " + reworkDate +
+      " < ?3 AND (?4 = 0 OR json_extract(r.doc, '$.nProcessID') = ?4)"
+      ") WHERE IFNULL(w, '') <> '' GROUP BY w ORDER BY 2 DESC, w";
+  auto stmt = c.db.Prepare(sql);
+  stmt.Bind(1, c.factory).Bind(2, start).Bind(3, EndBound(end)).Bind(4, process);
+  rapidjson::Document out(rapidjson::kArrayType);
+  auto& alloc = out.GetAllocator();
+  while (stmt.Step()) {
+    rapidjson::Value row(rapidjson::kObjectType);
+    AddText(row, "cShow", stmt.Text(0), out);
+    row.AddMember("nReceiptNum", static_cast<int64_t>(stmt.Int(1)), alloc);
+    row.AddMember("nDefective", static_cast<int64_t>(stmt.Int(2)), alloc);
+    row.AddMember("nRework", static_cast<int64_t>(stmt.Int(3)), alloc);
+    row.AddMember("fZGJ", stmt.Real(4), alloc);
+    out.PushBack(row, alloc);
+  }
+  return MakeSuccess(&out);
+}
+
+// ---- yarn loss ------------------------------------------------------------------------------
+
+enum class LossKind { WorkerAverage, Order, WorkerImmediate };
+
+// The (worker, order) pairs of the yarn movements with their drawn and returned weights, the
+// pairs the kind takes, and per pair the pieces the worker handed back × the order's piece
+// weight; summed per worker or per order.
+Reply LossRates(Context& c, LossKind kind) {
+  const long long today = Today();
+  std::string first, last;
+  if (kind != LossKind::WorkerImmediate) {
+    const Range range = RangeOf(NeedParamInt(c, "nTimeType"), today);
+    first = DayText(range.first);
+    last = DayText(range.last);
+  }
+  std::string scope;
+  switch (kind) {
+    case LossKind::WorkerAverage:
+      scope = "IFNULL(" + J("o", "isFinished") + ", 0) = 1 AND substr(" + J("o", "dFinishedDate") +
+              ", 1, 10) BETWEEN ?2 AND ?3";
+      break;
+    case LossKind::Order:
+      scope = "substr(IFNULL(NULLIF(" + J("o", "dOrderDate") + ", ''), " + J("o", "dRecordDate") +
+              "), 1, 10) BETWEEN ?2 AND ?3";
+      break;
+    case LossKind::WorkerImmediate:
+      scope = "pair.newest >= ?2";
+      first = DayText(today - kImmediateDays);
+      break;
+  }
+  const bool perOrder = kind == LossKind::Order;
+  const std::string sql =
+      "WITH pair AS (SELECT json_extract(m.doc, '$.cUserID') AS w, json_extract(m.doc, '$.cWeaveOrder') AS ord, "
+      "SUM(CASE WHEN json_extract(m.doc, '$.cType') = '领用' THEN IFNULL(json_extract(m.doc, '$.fWeight'), 0) ELSE 0 "
+      "END) AS drawn, SUM(CASE WHEN json_extract(m.doc, '$.cType') = '退回' THEN IFNULL(json_extract(m.doc, "
+      "'$.fWeight'), 0) ELSE 0 END) AS returned, MAX(substr(json_extract(m.doc, '$.dDate'), 1, 10)) AS newest, "
+      "MAX(NULLIF(json_extract(m.doc, '$.cPersonName'), '')) AS person FROM f_yarn_move m WHERE m.ucode = ?1 GROUP "
+      "BY w, ord), "
+      "taken AS (SELECT pair.*, o.id AS oid, IFNULL(" +
+      J("o", "fPerWeight") +
+      ", 0) AS perWeight FROM pair JOIN f_order o ON o.ucode = ?1 AND json_extract(o.doc, '$.cWeaveOrder') = pair.ord "
+      "WHERE IFNULL(pair.w, '') <> '' AND " +
+      scope +
+      "), "
+      "handed AS (SELECT t.s_cUserID AS w, t.s_nOrderId AS oid, SUM(t.s_nReceiptNum) AS pieces FROM f_trans_record t "
+      "WHERE t.ucode = ?1 AND +t.s_nRecordType = 1 AND t.s_nOrderId IN (SELECT oid FROM taken) GROUP BY t.s_cUserID, "
+      "t.s_nOrderId) "
+      "SELECT " +
+      std::string(perOrder ? "taken.ord" : "taken.w") + " AS k, " +
+      (perOrder ? std::string("taken.ord")
+                : "IFNULL(MAX(taken.person), IFNULL(NULLIF((SELECT json_extract(u.doc, '$.cUserName') FROM f_user u "
+                  "WHERE u.ucode = ?1 AND json_extract(u.doc, '$.cUserID') = taken.w LIMIT 1), ''), taken.w))") +
+      ", SUM(taken.drawn), SUM(taken.returned), SUM(IFNULL(handed.pieces, 0) * taken.perWeight) FROM taken LEFT JOIN "
+      "handed ON handed.w = taken.w AND handed.oid = taken.oid GROUP BY k ORDER BY k";
+  auto stmt = c.db.Prepare(sql);
+  stmt.Bind(1, c.factory).Bind(2, first);
+  if (!last.empty()) stmt.Bind(3, last);
+  rapidjson::Document out(rapidjson::kArrayType);
+  auto& alloc = out.GetAllocator();
+  while (stmt.Step()) {
+    rapidjson::Value row(rapidjson::kObjectType);
+    AddText(row, "cShow", stmt.IsNull(1) ? "" : stmt.Text(1), out);
+    row.AddMember("LYWeight", stmt.Real(2), alloc);
+    row.AddMember("THWeight", stmt.Real(3), alloc);
+    row.AddMember("SFWeight", stmt.Real(4), alloc);
+    out.PushBack(row, alloc);
+  }
+  return MakeSuccess(&out);
+}
+
+Reply WorkerAverageLoss(Context& c) { return LossRates(c, LossKind::WorkerAverage); }
+Reply OrderLoss(Context& c) { return LossRates(c, LossKind::Order); }
+Reply WorkerImmediateLoss(Context& c) { return LossRates(c, LossKind::WorkerImmediate); }
+
+}  // namespace
+}  // namespace homepage
+
+void RegisterHomeTileHandlers(CustomHandlers& handlers) {
+  handlers["homeNearDueOrders"] = {homepage::NearDueOrders, false};
+  handlers["homeNewOrders"] = {homepage::NewOrders, false};
+  handlers["homeUnscheduledOrders"] = {homepage::UnscheduledOrders, false};
+  handlers["homeOrderStatistics"] = {homepage::OrderStatistics, false};
+  handlers["homeWorkerOutput"] = {homepage::WorkerOutput, false};
+  handlers["homeWorkerAverageLoss"] = {homepage::WorkerAverageLoss, false};
+  handlers["homeOrderLoss"] = {homepage::OrderLoss, false};
+  handlers["homeWorkerImmediateLoss"] = {homepage::WorkerImmediateLoss, false};
+}
+
+}  // namespace loomserve

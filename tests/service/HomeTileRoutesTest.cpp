@@ -1,0 +1,254 @@
+// The home page's order lists, order output, worker output and yarn loss routes on loomserve:
+// which orders each list takes and leaves, the progress, overdue days and expected finish, the
+// periods of the order output, a worker's pieces, defects, reworks and wages at a process and
+// over all, and a worker's and an order's yarn weights against the movements and receipts the
+// test wrote; what the routes refuse.
+#include "SharedServer.h"
+#include "testing/HttpsClient.h"
+#include "testing/LoomserveProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string DayText(int daysFromToday, const char* format = "%Y-%m-%d") {
+  std::time_t t = std::time(nullptr) + static_cast<std::time_t>(daysFromToday) * 86400;
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[32];
+  std::strftime(text, sizeof text, format, &local);
+  return text;
+}
+
+std::string ProcessIdOf(HttpsClient& client, const std::string& name) {
+  HttpReply list = client.Call("GET", "/basic/process/list", "bDeleted=0");
+  for (const auto& process : list.Data().GetArray())
+    if (name == process["cName"].GetString()) return std::to_string(process["ID"].GetInt64());
+  return "0";
+}
+
+// An order of two cells (`pieces` each) through 横机 then 套口.
+long long AddOrder(HttpsClient& client, const std::string& number, const std::string& extra, int pieces) {
+  const std::string knit = ProcessIdOf(client, "横机"), join = ProcessIdOf(client, "套口");
+  const std::string body =
+      R"({"rd":{"cWeaveOrder":")" + number + R"(","cKuanhao":"K-)" + number + R"(","cCusName":"首页客户",)" +
+      R"("nTotalQuantity":)" + std::to_string(2 * pieces) + "," + extra + R"(},"details":[)" +
+      R"({"nRowNo":0,"nQuantity":)" + std::to_string(pieces) + R"(,"cChiMa":"S","cMainClrName":"C01"},)" +
+      R"({"nRowNo":1,"nQuantity":)" + std::to_string(pieces) + R"(,"cChiMa":"M","cMainClrName":"C01"}],)" +
+      R"("prosetWeavList":[{"nProcessID":0,"nNextProcessID":)" + knit + "},{\"nProcessID\":" + knit +
+      ",\"nNextProcessID\":" + join + "},{\"nProcessID\":" + join + ",\"nNextProcessID\":0}]}";
+  HttpReply added = client.Call("POST", "/order/mgn/add", "", body);
+  EXPECT_TRUE(added.Ok()) << added.body;
+  HttpReply found = client.Call("GET", "/order/mgn/get", "cOrder=" + number);
+  return found.Ok() && found.Data().IsObject() && found.Data().HasMember("ID") ? found.Data()["ID"].GetInt64() : 0;
+}
+
+void AddRecord(HttpsClient& client, long long orderId, const std::string& number, const std::string& process,
+               const std::string& worker, int type, int pieces, double rate, const std::string& time) {
+  const std::string body = R"({"cWeaveOrder":")" + number + R"(","nOrderId":)" + std::to_string(orderId) +
+                           R"(,"nProcessID":)" + process + R"(,"cUserID":")" + worker + R"(","nRecordType":)" +
+                           std::to_string(type) + R"(,"nReceiptNum":)" + std::to_string(pieces) +
+                           R"(,"fUnitGongJia":)" + std::to_string(rate) + R"(,"dRecordTime":")" + time + "\"}";
+  HttpReply reply = client.Call("POST", "/basic/test/trans/record/insert", "", body);
+  EXPECT_TRUE(reply.Ok()) << reply.body;
+}
+
+class HomeTileRoutesTest : public SharedServerTest<HomeTileRoutesTest> {
+ public:
+  static void Seed(loomserve::testing::LoomserveProcess& server) {
+    HttpsClient admin(server);
+    admin.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
+    const std::string join = ProcessIdOf(admin, "套口");
+    // Overdue by 2 with 876 of 1000 pieces received at the last process (and some at the first).
+    const long long late = AddOrder(
+        admin, "HT-LATE", R"("dOrderDate":")" + DayText(-2) + R"(","dJiaohuoDate":")" + DayText(-2) + "\"", 500);
+    AddRecord(admin, late, "HT-LATE", join, "zhangsan", 1, 876, 1.0, DayText(-1) + " 10:00:00");
+    AddRecord(admin, late, "HT-LATE", ProcessIdOf(admin, "横机"), "zhangsan", 1, 1000, 1.0, DayText(-1) + " 09:00:00");
+    AddOrder(admin, "HT-SOON", R"("dOrderDate":")" + DayText(-10) + R"(","dJiaohuoDate":")" + DayText(1) + "\"", 5);
+    AddOrder(admin, "HT-FAR", R"("dOrderDate":")" + DayText(-1) + R"(","dJiaohuoDate":")" + DayText(30) + "\"", 5);
+    AddOrder(admin, "HT-VOID",
+             R"("bInvalid":1,"dOrderDate":")" + DayText(0) + R"(","dJiaohuoDate":")" + DayText(0) + "\"", 5);
+    AddOrder(admin, "HT-DONE",
+             R"("isFinished":1,"dFinishedDate":")" + DayText(0) + R"(","dOrderDate":")" + DayText(-20) +
+                 R"(","dJiaohuoDate":")" + DayText(-1) + "\"",
+             5);
+  }
+
+ protected:
+  struct ListRow {
+    std::string number;
+    double quantity = 0;
+    long long overdays = 0;
+    std::string due, expire;
+    bool hasExpire = false;
+  };
+  std::vector<ListRow> List(const std::string& path) {
+    HttpReply reply = client_.Call("GET", "/order/report/homepage/" + path);
+    EXPECT_TRUE(reply.Ok()) << reply.body;
+    std::vector<ListRow> rows;
+    if (!reply.Data().IsArray()) return rows;
+    for (const auto& e : reply.Data().GetArray()) {
+      ListRow row;
+      row.number = e["cWeaveOrder"].GetString();
+      row.quantity = e["nTotalQuantity"].GetDouble();
+      row.overdays = e["overdays"].GetInt64();
+      row.due = e["dJiaohuoDate"].GetString();
+      if (e.HasMember("expiredate")) row.hasExpire = true, row.expire = e["expiredate"].GetString();
+      rows.push_back(row);
+    }
+    return rows;
+  }
+  static const ListRow* Find(const std::vector<ListRow>& rows, const std::string& number) {
+    for (const auto& row : rows)
+      if (row.number == number) return &row;
+    return nullptr;
+  }
+};
+
+TEST_F(HomeTileRoutesTest, EachOrderListTakesItsOrdersWithProgressOverdueDaysAndExpectedFinish) {
+  const auto nearDue = List("close/expire/order");
+  ASSERT_NE(Find(nearDue, "HT-LATE"), nullptr);
+  EXPECT_NEAR(Find(nearDue, "HT-LATE")->quantity, 87.6, 1e-9);  // 876 of 1000 at the last process
+  EXPECT_EQ(Find(nearDue, "HT-LATE")->overdays, 2);
+  ASSERT_NE(Find(nearDue, "HT-SOON"), nullptr);
+  EXPECT_EQ(Find(nearDue, "HT-SOON")->overdays, -1);
+  EXPECT_EQ(Find(nearDue, "HT-SOON")->quantity, 0.0);
+  for (const char* left : {"HT-FAR", "HT-VOID", "HT-DONE"}) EXPECT_EQ(Find(nearDue, left), nullptr) << left;
+  for (size_t i = 1; i < nearDue.size(); ++i) EXPECT_LE(nearDue[i - 1].due, nearDue[i].due);
+  EXPECT_LE(nearDue.size(), 100u);
+  EXPECT_FALSE(Find(nearDue, "HT-LATE")->hasExpire);
+
+  const auto fresh = List("new/create/order");
+  ASSERT_NE(Find(fresh, "HT-LATE"), nullptr);
+  EXPECT_EQ(Find(fresh, "HT-LATE")->quantity, 1000.0);
+  // Two days in and 87.6 % done: about 2.3 days after the order day's noon.
+  const std::string expire = Find(fresh, "HT-LATE")->expire;
+  ASSERT_EQ(expire.size(), 19u) << expire;
+  EXPECT_GE(expire.substr(0, 10), DayText(-1));
+  EXPECT_LE(expire.substr(0, 10), DayText(1));
+  ASSERT_NE(Find(fresh, "HT-FAR"), nullptr);
+  EXPECT_EQ(Find(fresh, "HT-FAR")->expire, "");  // nothing received yet
+  for (const char* left : {"HT-SOON", "HT-VOID", "HT-DONE"}) EXPECT_EQ(Find(fresh, left), nullptr) << left;
+
+  const auto unscheduled = List("unscheduled/order");
+  EXPECT_NE(Find(unscheduled, "HT-SOON"), nullptr);
+  EXPECT_NE(Find(unscheduled, "HT-FAR"), nullptr);
+  for (const char* left : {"HT-LATE", "HT-VOID", "HT-DONE"}) EXPECT_EQ(Find(unscheduled, left), nullptr) << left;
+  EXPECT_FALSE(Find(unscheduled, "HT-SOON")->hasExpire);
+}
+
+TEST_F(HomeTileRoutesTest, OrderOutputListsEveryPeriodAndCountsAnOrderInItsDay) {
+  struct Case {
+    int timeType;
+    size_t periods;
+    std::string first, last;
+  };
+  const Case cases[] = {{5, 12, "1月", "12月"},
+                        {9, 12, "1月", "12月"},
+                        {10, 12, "1月", "12月"},
+                        {3, 7, DayText(-6, "%m-%d"), DayText(0, "%m-%d")},
+                        {2, 8, "", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.timeType);
+    HttpReply reply =
+        client_.Call("GET", "/order/report/homepage/order/statistics", "nTimeType=" + std::to_string(c.timeType));
+    ASSERT_TRUE(reply.Ok()) << reply.body;
+    ASSERT_EQ(reply.Data().Size(), c.periods);
+    if (!c.first.empty()) {
+      EXPECT_EQ(std::string(reply.Data()[0]["cShow"].GetString()), c.first);
+      EXPECT_EQ(std::string(reply.Data()[static_cast<unsigned>(c.periods - 1)]["cShow"].GetString()), c.last);
+    }
+  }
+  auto today = [this] {
+    HttpReply reply = client_.Call("GET", "/order/report/homepage/order/statistics", "nTimeType=3");
+    const auto& last = reply.Data()[6];
+    return std::tuple(last["nTotalQuantity"].GetInt64(), last["nTotalNumber"].GetInt64(),
+                      last["dTotalPrice"].GetDouble());
+  };
+  const auto before = today();
+  AddOrder(client_, "HT-OUT", R"("fUnitPrice":2.5,"dOrderDate":")" + DayText(0) + "\"", 4);
+  AddOrder(client_, "HT-OUT-VOID", R"("bInvalid":1,"fUnitPrice":2.5,"dOrderDate":")" + DayText(0) + "\"", 4);
+  const auto after = today();
+  EXPECT_EQ(std::get<0>(after) - std::get<0>(before), 8);
+  EXPECT_EQ(std::get<1>(after) - std::get<1>(before), 1);
+  EXPECT_NEAR(std::get<2>(after) - std::get<2>(before), 20.0, 1e-9);
+  EXPECT_EQ(client_.Call("GET", "/order/report/homepage/order/statistics", "nTimeType=7").Code(), "100400");
+}
+
+TEST_F(HomeTileRoutesTest, WorkerOutputSumsPiecesDefectsReworksAndWagesInTheRangeAtTheProcess) {
+  const long long id = AddOrder(client_, "HT-WORK", R"("dOrderDate":"2001-03-01")", 50);
+  const std::string knit = ProcessIdOf(client_, "横机"), join = ProcessIdOf(client_, "套口");
+  AddRecord(client_, id, "HT-WORK", knit, "ht-worker", 1, 30, 1.5, "2001-03-05 08:00:00");
+  AddRecord(client_, id, "HT-WORK", knit, "ht-worker", 1, 20, 1.5, "2001-03-06 17:00:00");
+  AddRecord(client_, id, "HT-WORK", knit, "ht-worker", 0, 99, 1.5, "2001-03-05 08:00:00");  // a send
+  AddRecord(client_, id, "HT-WORK", join, "ht-worker", 1, 10, 2.0, "2001-03-05 09:00:00");  // another process
+  AddRecord(client_, id, "HT-WORK", knit, "ht-worker", 1, 7, 1.5, "2001-03-07 08:00:00");   // after the range
+  for (const auto& [type, num, process] : {std::tuple{0, 2, knit}, {1, 3, knit}, {0, 4, join}}) {
+    const std::string body = R"({"cWeaveOrder":"HT-WORK","cUserID":"ht-worker","nType":)" + std::to_string(type) +
+                             R"(,"nNum":)" + std::to_string(num) + R"(,"nProcessID":)" + process +
+                             R"(,"dDate":"2001-03-06 10:00:00"})";
+    ASSERT_TRUE(client_.Call("POST", "/basic/test/rework/insert", "", body).Ok());
+  }
+  struct Case {
+    std::string process, end;
+    long long pieces, defects, reworks;
+    double wages;
+  } cases[] = {{knit, "2001-03-06", 50, 2, 3, 75.0},
+               {"0", "2001-03-06", 60, 6, 3, 95.0},
+               {knit, "2001-03-06 12:00:00", 30, 2, 3, 45.0},
+               {join, "2001-03-06", 10, 4, 0, 20.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.process + " to " + c.end);
+    HttpReply reply = client_.Call("GET", "/order/report/homepage/worker/output/statistics",
+                                   "nProcessID=" + c.process + "&sDateStart=2001-03-05&sDateEnd=" + UrlEscape(c.end));
+    ASSERT_TRUE(reply.Ok()) << reply.body;
+    ASSERT_EQ(reply.Data().Size(), 1u) << reply.body;
+    const auto& row = reply.Data()[0];
+    EXPECT_EQ(std::string(row["cShow"].GetString()), "ht-worker");  // no staff member of that id
+    EXPECT_EQ(row["nReceiptNum"].GetInt64(), c.pieces);
+    EXPECT_EQ(row["nDefective"].GetInt64(), c.defects);
+    EXPECT_EQ(row["nRework"].GetInt64(), c.reworks);
+    EXPECT_NEAR(row["fZGJ"].GetDouble(), c.wages, 1e-9);
+  }
+  EXPECT_EQ(client_.Call("GET", "/order/report/homepage/worker/output/statistics", "nProcessID=0").Code(), "100400");
+}
+
+TEST_F(HomeTileRoutesTest, YarnLossWeightsEqualTheMovementsAndReceiptsOfTheWorkerAndTheOrder) {
+  const long long id = AddOrder(
+      client_, "HT-LOSS",
+      R"("fPerWeight":1.0,"isFinished":1,"dFinishedDate":")" + DayText(0) + R"(","dOrderDate":")" + DayText(0) + "\"",
+      40);
+  for (const auto& [type, weight] : {std::pair{"领用", 60.0}, {"领用", 40.0}, {"退回", 20.0}}) {
+    const std::string body = R"({"cWeaveOrder":"HT-LOSS","cUserID":"ht-yarn","cPersonName":"纱线工","cType":")" +
+                             std::string(type) + R"(","fWeight":)" + std::to_string(weight) + R"(,"dDate":")" +
+                             DayText(0) + "\"}";
+    ASSERT_TRUE(client_.Call("POST", "/basic/test/yarn/move/insert", "", body).Ok());
+  }
+  AddRecord(client_, id, "HT-LOSS", ProcessIdOf(client_, "横机"), "ht-yarn", 1, 76, 1.0, DayText(0) + " 08:00:00");
+  AddRecord(client_, id, "HT-LOSS", ProcessIdOf(client_, "横机"), "someone-else", 1, 5, 1.0, DayText(0) + " 08:00:00");
+  struct Case {
+    std::string path, query, show;
+  } cases[] = {{"worker/average/lossrate", "nTimeType=8", "纱线工"},
+               {"worker/immediate/lossrate", "", "纱线工"},
+               {"order/lossrate", "nTimeType=3", "HT-LOSS"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    HttpReply reply = client_.Call("GET", "/order/report/homepage/" + c.path, c.query);
+    ASSERT_TRUE(reply.Ok()) << reply.body;
+    const rapidjson::Value* row = nullptr;
+    for (const auto& e : reply.Data().GetArray())
+      if (c.show == e["cShow"].GetString()) row = &e;
+    ASSERT_NE(row, nullptr) << reply.body;
+    EXPECT_NEAR((*row)["LYWeight"].GetDouble(), 100.0, 1e-9);
+    EXPECT_NEAR((*row)["THWeight"].GetDouble(), 20.0, 1e-9);
+    EXPECT_NEAR((*row)["SFWeight"].GetDouble(), 76.0, 1e-9);  // the other worker drew no yarn on it
+  }
+  EXPECT_EQ(client_.Call("GET", "/order/report/homepage/order/lossrate", "").Code(), "100400");
+  EXPECT_EQ(client_.Call("GET", "/order/report/homepage/worker/average/lossrate", "nTimeType=6").Code(), "100400");
+}
+
+}  // namespace
