@@ -14,8 +14,8 @@
 #include "DlgEditSize.h"
 #include "DlgSizeMgn.h"
 #include "MenuDialogPages.h"
-#include "PageHost.h"
 #include "PageE2eTest.h"
+#include "PageHost.h"
 #include "WaitUntil.h"
 
 namespace ui = loom::ui;
