@@ -205,6 +205,18 @@ TEST_F(StyleLibraryE2eTest, TheSeededLibraryPagesItsStylesAndItsFirstStyleOpensW
   ASSERT_GT(size, 0);
   EXPECT_EQ(page->m_nPageCount, StylePageCount(21, size));
   EXPECT_EQ(page->m_styles.size(), static_cast<std::size_t>(std::min(21, size)));
+  // The cards' pictures land in the styles' cache folders; a page whose pictures are cached with
+  // the listed digest fetches none of them again.
+  ASSERT_TRUE(loom::testing::WaitUntil([&] { return page->m_nPendingPictures < 1; }));
+  const CString root = GetModuleFolderPath(CString());
+  const CString shown = page->StyleAt(0, 0)->cStyleNo;
+  const fs::path cached = DiskPath(StylePictureCacheFolder(root.Left(root.GetLength() - 1), shown) + shown + u".png");
+  ASSERT_TRUE(fs::exists(cached)) << cached;
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
+  fs::last_write_time(cached, old);
+  page->Refresh(1);
+  ASSERT_TRUE(loom::testing::WaitUntil([&] { return page->m_nPendingPictures < 1; }));
+  EXPECT_EQ(fs::last_write_time(cached), old);
 
   const std::unique_ptr<CStyleRecordHolder> first = Stored(u"SEED-0001");
   ASSERT_NE(first, nullptr);
@@ -289,6 +301,7 @@ TEST_F(StyleLibraryE2eTest, ThePanelsFollowTheDialogsSizeWhichIsKeptForTheNextOp
 TEST_F(StyleLibraryE2eTest, ThePictureMenuAndThePreviewPress) {
   ASSERT_TRUE(OpenFrame());
   const CString picture = Picture("menu.png", Qt::red);
+  const CString notAPicture = TextFile("notes.txt", "not a picture");
   Detail(nullptr, IDCANCEL, [&](CDlgStyleMgnDetail& d) {
     CDlgPic& panel = d.PicturePanel();
     CPoint preview(6, 6);
@@ -310,7 +323,7 @@ TEST_F(StyleLibraryE2eTest, ThePictureMenuAndThePreviewPress) {
     }
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
-    ASSERT_TRUE(ClipboardWriteFileDrop({picture}));
+    ASSERT_TRUE(ClipboardWriteFileDrop({notAPicture, picture}));  // the text file is left out
     CloseClipboard();
     {
       loom::ui::testing::ModalResponder responder;
