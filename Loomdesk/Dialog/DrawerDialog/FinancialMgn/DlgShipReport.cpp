@@ -123,7 +123,7 @@ BEGIN_MESSAGE_MAP(CDlgShipReport, CTabDialog)
   ON_NOTIFY(DTN_DATETIMECHANGE, IDC_SHIP_START, &CDlgShipReport::OnDateChanged)
   ON_NOTIFY(DTN_DATETIMECHANGE, IDC_SHIP_END, &CDlgShipReport::OnDateChanged)
   ON_MESSAGE(UM_GRID_CLICK, &CDlgShipReport::OnGridClicked)
-  ON_MESSAGE(UM_TAB_QUERY_CLOSE, &CDlgShipReport::OnQueryCloseTab)
+  ON_MESSAGE(UM_PAGE_QUERY_CLOSE, &CDlgShipReport::OnQueryCloseTab)
   ON_MESSAGE(UM_EDIT_PICKED, &CDlgShipReport::OnIssuerPicked)
 END_MESSAGE_MAP()
 

@@ -191,7 +191,7 @@ void CNavigationWYSChartHelp::Refresh() {
     const long long remembered = hadChoice ? static_cast<long long>(combo->GetItemData(selected)) : 0;
     std::vector<tagProcessChoice> processes;
     std::vector<BOOL> deleted;
-    CDBProcessList& list = PageHost().m_processList;
+    CDBProcessList& list = PageHost().g_processList;
     for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
       if (const auto* p = dynamic_cast<const CDBProcessData*>(list.GetNext(pos))) {
         processes.push_back({p->cName, p->ID});

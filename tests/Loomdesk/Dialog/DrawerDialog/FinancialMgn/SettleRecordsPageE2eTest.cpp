@@ -150,7 +150,7 @@ TEST_F(SettleRecordsPageE2eTest, OpenParametersPickTheKindOnceAndACustomer) {
   tagSettleJumpParam shipping;
   shipping.nKind = 1;
   shipping.nNumber = 1;
-  page->SendMessage(UM_PAGE_PARAM, reinterpret_cast<WPARAM>(&shipping), 0);
+  page->SendMessage(UM_PAGE_OPEN_PARAM, reinterpret_cast<WPARAM>(&shipping), 0);
   EXPECT_EQ(page->m_nKind, 1);
   EXPECT_EQ(page->m_comboKind.GetCurSel(), 1);
   EXPECT_EQ(page->m_pStatementGrid->GetDataRowCount(), 3);
@@ -159,7 +159,7 @@ TEST_F(SettleRecordsPageE2eTest, OpenParametersPickTheKindOnceAndACustomer) {
   // The same kind again changes nothing.
   page->SendMessage(UM_GRID_CLICK, reinterpret_cast<WPARAM>(page->m_pStatementGrid.get()), 0);
   ASSERT_GT(page->m_pDetailGrid->GetDataRowCount(), 0);
-  page->SendMessage(UM_PAGE_PARAM, reinterpret_cast<WPARAM>(&shipping), 0);
+  page->SendMessage(UM_PAGE_OPEN_PARAM, reinterpret_cast<WPARAM>(&shipping), 0);
   EXPECT_GT(page->m_pDetailGrid->GetDataRowCount(), 0);
   // The piece-rate page's {1, 0} through the frame, and a null or unknown parameter.
   tagSettleJumpParam pieceRate;
@@ -170,8 +170,8 @@ TEST_F(SettleRecordsPageE2eTest, OpenParametersPickTheKindOnceAndACustomer) {
   EXPECT_TRUE(IsShown(*page->GetDlgItem(Records::IDC_SETTLE_MODE)));
   tagSettleJumpParam unknown;
   unknown.nKind = 7;
-  page->SendMessage(UM_PAGE_PARAM, reinterpret_cast<WPARAM>(&unknown), 0);
-  page->SendMessage(UM_PAGE_PARAM, 0, 0);
+  page->SendMessage(UM_PAGE_OPEN_PARAM, reinterpret_cast<WPARAM>(&unknown), 0);
+  page->SendMessage(UM_PAGE_OPEN_PARAM, 0, 0);
   EXPECT_EQ(page->m_nKind, 0);
   // The reconciliation's {2, -, customer}: shipping statements of the whole range.
   page->m_btnRange.SetWindowText(u"自定义");
@@ -179,7 +179,7 @@ TEST_F(SettleRecordsPageE2eTest, OpenParametersPickTheKindOnceAndACustomer) {
   tagSettleJumpParam customer;
   customer.nKind = 2;
   customer.strText = u"一号客户";
-  page->SendMessage(UM_PAGE_PARAM, reinterpret_cast<WPARAM>(&customer), 0);
+  page->SendMessage(UM_PAGE_OPEN_PARAM, reinterpret_cast<WPARAM>(&customer), 0);
   CString caption;
   page->m_btnRange.GetWindowText(caption);
   EXPECT_EQ(caption.ToUtf8(), "全部");

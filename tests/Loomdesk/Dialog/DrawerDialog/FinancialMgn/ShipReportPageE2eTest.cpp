@@ -151,9 +151,9 @@ TEST_F(ShipReportPageE2eTest, QuestionsGuardTheItemsTheEmptySelectionAndClosing)
 
   // Closing with rows asks; no keeps the tab.
   m_responder.AnswerMessageBoxContaining(u"当前界面有数据未保存", IDNO);
-  EXPECT_EQ(page->SendMessage(UM_TAB_QUERY_CLOSE), 1);
+  EXPECT_EQ(page->SendMessage(UM_PAGE_QUERY_CLOSE), 1);
   m_responder.AnswerMessageBoxContaining(u"当前界面有数据未保存", IDYES);
-  EXPECT_EQ(page->SendMessage(UM_TAB_QUERY_CLOSE), 0);
+  EXPECT_EQ(page->SendMessage(UM_PAGE_QUERY_CLOSE), 0);
 }
 
 TEST_F(ShipReportPriceE2eTest, AnEmptyUnitPriceSendsZeroAndRequeriesWithoutTheLastDay) {

@@ -52,7 +52,7 @@ class CJumpRecorderPage : public CTabDialog {
   }
 };
 BEGIN_MESSAGE_MAP(CJumpRecorderPage, CTabDialog)
-  ON_MESSAGE(UM_PAGE_PARAM, &CJumpRecorderPage::OnParam)
+  ON_MESSAGE(UM_PAGE_OPEN_PARAM, &CJumpRecorderPage::OnParam)
 END_MESSAGE_MAP()
 
 class HomeListAndSeriesTilesE2eTest : public HomePageE2eFixture {
