@@ -33,17 +33,22 @@ std::string OpenOrder(const char* alias) {
   return "IFNULL(" + J(alias, "bInvalid") + ", 0) = 0 AND IFNULL(" + J(alias, "isFinished") + ", 0) = 0";
 }
 
+// An order's id as a plain value to compare a record's order column with: the stored columns and
+// the document fields are typeless, and against the id column's integer affinity SQLite would
+// convert them and then use none of their indexes (a scan of every record per order).
+std::string OrderIdValue(const char* alias) { return std::string("(") + alias + ".id + 0)"; }
+
 // Pieces received back (receive records) at the chain's last process of the order `alias`: the
 // link with a process and no next one.
 std::string ReceivedAtLastProcess(const char* alias) {
   return std::string(
              "(SELECT IFNULL(SUM(t.s_nReceiptNum), 0) FROM f_trans_record t WHERE t.ucode = ?1 AND "
              "t.s_nOrderId = ") +
-         alias +
-         ".id AND +t.s_nRecordType = 1 AND +t.s_nProcessID = (SELECT json_extract(p.doc, '$.nProcessID') FROM "
+         OrderIdValue(alias) +
+         " AND +t.s_nRecordType = 1 AND +t.s_nProcessID = (SELECT json_extract(p.doc, '$.nProcessID') FROM "
          "f_order_proset p WHERE p.ucode = ?1 AND json_extract(p.doc, '$.nWeavID') = " +
-         alias +
-         ".id AND IFNULL(json_extract(p.doc, '$.nProcessID'), 0) <> 0 AND IFNULL(json_extract(p.doc, "
+         OrderIdValue(alias) +
+         " AND IFNULL(json_extract(p.doc, '$.nProcessID'), 0) <> 0 AND IFNULL(json_extract(p.doc, "
          "'$.nNextProcessID'), 0) = 0 LIMIT 1))";
 }
 
@@ -51,7 +56,7 @@ std::string OrderedPieces(const char* alias) {
   return std::string(
              "(SELECT IFNULL(SUM(json_extract(c.doc, '$.nQuantity')), 0) FROM f_order_cell c WHERE c.ucode "
              "= ?1 AND json_extract(c.doc, '$.nOrderId') = ") +
-         alias + ".id)";
+         OrderIdValue(alias) + ")";
 }
 
 int DueReminderDays(Context& c) {
@@ -91,8 +96,10 @@ Reply OrderList(Context& c, ListKind kind) {
               "), 1, 10) DESC, o.id DESC";
       break;
     case ListKind::Unscheduled:
-      where += " AND " + OpenOrder("o") +
-               " AND NOT EXISTS (SELECT 1 FROM f_trans_record t WHERE t.ucode = ?1 AND t.s_nOrderId = o.id)";
+      where +=
+          " AND " + OpenOrder("o") +
+          " AND NOT EXISTS (SELECT 1 FROM f_trans_record t WHERE t.ucode = ?1 AND t.s_nOrderId = " + OrderIdValue("o") +
+          ")";
       order = "o.id DESC";
       break;
   }
@@ -299,8 +306,8 @@ Reply LossRates(Context& c, LossKind kind) {
       "'$.fWeight'), 0) ELSE 0 END) AS returned, MAX(substr(json_extract(m.doc, '$.dDate'), 1, 10)) AS newest, "
       "MAX(NULLIF(json_extract(m.doc, '$.cPersonName'), '')) AS person FROM f_yarn_move m WHERE m.ucode = ?1 GROUP "
       "BY w, ord), "
-      "taken AS (SELECT pair.*, o.id AS oid, IFNULL(" +
-      J("o", "fPerWeight") +
+      "taken AS (SELECT pair.*, " +
+      OrderIdValue("o") + " AS oid, IFNULL(" + J("o", "fPerWeight") +
       ", 0) AS perWeight FROM pair JOIN f_order o ON o.ucode = ?1 AND json_extract(o.doc, '$.cWeaveOrder') = pair.ord "
       "WHERE IFNULL(pair.w, '') <> '' AND " +
       scope +
