@@ -140,6 +140,44 @@ void SeedStoredFiles(Connection& db, const RouteTable& routes, ObjectStorage& st
   }
 }
 
+void SeedStoredFile(Connection& db, const RouteTable& routes, ObjectStorage& storage, const std::string& factory,
+                    const SeedFile& file) {
+  rapidjson::Document files(rapidjson::kArrayType);
+  auto& alloc = files.GetAllocator();
+  rapidjson::Value record(rapidjson::kObjectType);
+  auto text = [&](const char* field, const std::string& value) {
+    record.AddMember(rapidjson::StringRef(field), rapidjson::Value(value.c_str(), alloc), alloc);
+  };
+  const std::string name = file.key.substr(file.key.rfind('/') + 1);
+  const size_t dot = name.rfind('.');
+  text("cOwnerKind", file.ownerKind);
+  record.AddMember("nOwnerID", static_cast<int64_t>(file.ownerId), alloc);
+  record.AddMember("nParam_FileType", file.fileKind, alloc);
+  text("cRelativePath", file.key);
+  text("cFileName", name);
+  text("cFileExtension", dot == std::string::npos ? std::string() : name.substr(dot + 1));
+  text("cUploadUserID", "admin");
+  text("cUploadTime", file.uploadTime);
+  text("cRemark", "");
+  record.AddMember("bPublic", 0, alloc);
+  rapidjson::Value entry(rapidjson::kObjectType);
+  entry.AddMember("record", record, alloc);
+  entry.AddMember("content",
+                  rapidjson::Value(file.content.data(), static_cast<rapidjson::SizeType>(file.content.size()), alloc),
+                  alloc);
+  files.PushBack(entry, alloc);
+  SeedStoredFiles(db, routes, storage, factory, files);
+}
+
+const std::string& SeedPictureBytes() {
+  static const char kPicture[] =
+      "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x08\x00\x00\x00\x08\x08\x02"
+      "\x00\x00\x00\x4b\x6d\x29\xdc\x00\x00\x00\x11\x49\x44\x41\x54\x78\xda\x63\x50\x9f\x74\x12\x2b\x62\x18\x5a"
+      "\x12\x00\x8c\x73\x60\x81\xa8\x33\xdc\x95\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+  static const std::string bytes(kPicture, sizeof kPicture - 1);
+  return bytes;
+}
+
 namespace {
 
 struct OwnerRoute {

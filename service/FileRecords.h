@@ -55,4 +55,19 @@ long long StoreUploadedFile(Connection& db, const RouteTable& routes, const std:
 void SeedStoredFiles(Connection& db, const RouteTable& routes, ObjectStorage& storage, const std::string& factory,
                      const rapidjson::Value& files);
 
+// The test seeds' stored file: the content as the object of the key and its record (the owner,
+// the kind, the key's last segment as the name, uploaded by "admin" at the time given).
+struct SeedFile {
+  const char* ownerKind;
+  long long ownerId;
+  int fileKind;
+  std::string key;
+  std::string content;
+  std::string uploadTime;
+};
+void SeedStoredFile(Connection& db, const RouteTable& routes, ObjectStorage& storage, const std::string& factory,
+                    const SeedFile& file);
+// A small PNG picture (8 x 8 pixels, one colour) that the client can show.
+const std::string& SeedPictureBytes();
+
 }  // namespace loomserve

@@ -1,11 +1,13 @@
 // Roles and their menus, navigation scenes, the style library, income and expense entries and
 // the payees: the routes whose rules a generic route does not hold.
+#include "FileRecords.h"
 #include "HandlerSupport.h"
 #include "Text.h"
 
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -215,6 +217,67 @@ Reply StyleDetails(Context& c) {
   return MakeSuccessRaw(RowsJson(Rows(details, {{"cStyleNo", Trim(*number)}})));
 }
 
+// `count` styles of the library (test routes only), numbered `prefix` and four digits, each with
+// its main picture (kind 59); the first has three pictures, two machine files (kind 60) and the
+// details of two colour groups (C01/C05 S 10, M 5; C02 S 7). Numbers held already are skipped.
+Reply SeedStyleLibrary(Context& c) {
+  const long long count = ParamInt(c, "count").value_or(21);
+  if (count < 1 || count > 20000) throw RequestError("count 须在 1 到 20000 之间");
+  const std::string* given = c.Param("prefix");
+  const std::string prefix = given && !Trim(*given).empty() ? Trim(*given) : "TS-";
+  RecordStore styles = StoreOf(c, "style");
+  RecordStore details = StoreOf(c, "style_detail");
+  const char* needles[] = {"12针", "7针", "14针"};
+  const std::string uploaded = NowText();
+  long long made = 0;
+  for (long long i = 1; i <= count; ++i) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%04lld", i);
+    const std::string number = prefix + digits;
+    if (FindRecord(styles, "cStyleNo", number)) continue;
+    const std::string folder = "FACTORY/ZUD_IVARIVO_ZEDO/" + c.factory + "/款式库/" + number;
+    const std::string picture = number + ".png";
+    rapidjson::Document style(rapidjson::kObjectType);
+    auto& a = style.GetAllocator();
+    style.AddMember("cStyleNo", rapidjson::Value(number.c_str(), a), a);
+    style.AddMember("cStyleName", rapidjson::Value(("测试款" + std::string(digits)).c_str(), a), a);
+    style.AddMember("cNeedleType", rapidjson::StringRef(needles[i % 3]), a);
+    style.AddMember("cMainPic", rapidjson::Value(picture.c_str(), a), a);
+    style.AddMember("nTotalNum", static_cast<int64_t>(i * 10), a);
+    style.AddMember("nOrderNum", static_cast<int64_t>(i % 7), a);
+    const long long id = StoreRecord(styles, style, c.factory, 0);
+    ++made;
+    std::vector<SeedFile> files = {
+        {kOwnerStyle, id, 59, folder + "/图片文件/" + picture, SeedPictureBytes(), uploaded}};
+    if (i == 1) {
+      for (const char* name : {"side.png", "back.png"})
+        files.push_back({kOwnerStyle, id, 59, folder + "/图片文件/" + name, SeedPictureBytes(), uploaded});
+      for (const char* name : {"body.cnc", "sleeve.cnc"})
+        files.push_back({kOwnerStyle, id, 60, folder + "/其他文件/" + name, std::string("program ") + name, uploaded});
+      const struct {
+        const char *size, *main, *mainInfo, *match, *matchInfo;
+        int pieces;
+      } rows[] = {{"S", "C01", "米白", "C05", "藏青", 10},
+                  {"M", "C01", "米白", "C05", "藏青", 5},
+                  {"S", "C02", "酒红", "", "", 7}};
+      for (const auto& row : rows) {
+        rapidjson::Document detail(rapidjson::kObjectType);
+        auto& d = detail.GetAllocator();
+        detail.AddMember("cStyleNo", rapidjson::Value(number.c_str(), d), d);
+        detail.AddMember("cChiMa", rapidjson::StringRef(row.size), d);
+        detail.AddMember("cMainClrName", rapidjson::StringRef(row.main), d);
+        detail.AddMember("cMainClrInfo", rapidjson::StringRef(row.mainInfo), d);
+        detail.AddMember("cMatchClrName", rapidjson::StringRef(row.match), d);
+        detail.AddMember("cMatchClrInfo", rapidjson::StringRef(row.matchInfo), d);
+        detail.AddMember("nums", row.pieces, d);
+        StoreRecord(details, detail, c.factory, 0);
+      }
+    }
+    for (const SeedFile& file : files) SeedStoredFile(c.db, c.service.Routes(), c.service.Storage(), c.factory, file);
+  }
+  return MakeSuccessRaw(std::to_string(made));
+}
+
 // ---- income and expense ---------------------------------------------------------------------
 
 std::string SessionUserName(Context& c) {
@@ -396,6 +459,7 @@ void RegisterLibraryHandlers(CustomHandlers& handlers) {
   handlers["styleListPage"] = {StyleListPage, false};
   handlers["styleCount"] = {StyleCount, false};
   handlers["styleDetails"] = {StyleDetails, false};
+  handlers["testSeedStyleLibrary"] = {SeedStyleLibrary, true};
   handlers["incomeAdd"] = {IncomeAdd, true};
   handlers["incomeDelete"] = {IncomeDelete, true};
   handlers["incomeDetail"] = {IncomeDetail, false};

@@ -590,34 +590,8 @@ Reply SeedSearchOrders(Context& c) {
     if (i % 2 == 0) {
       const std::string name = std::string(number) + ".png";
       const std::string key = "FACTORY/ZUD_IVARIVO_ZEDO/" + c.factory + "/发织单库/" + number + "/图片文件/" + name;
-      // A small picture (8 x 8 pixels, one colour) the client can show.
-      static const char kPicture[] =
-          "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x08\x00\x00\x00\x08\x08\x02"
-          "\x00\x00\x00\x4b\x6d\x29\xdc\x00\x00\x00\x11\x49\x44\x41\x54\x78\xda\x63\x50\x9f\x74\x12\x2b\x62\x18\x5a"
-          "\x12\x00\x8c\x73\x60\x81\xa8\x33\xdc\x95\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
-      const std::string content(kPicture, sizeof kPicture - 1);
-      rapidjson::Document file(rapidjson::kArrayType);
-      auto& alloc = file.GetAllocator();
-      rapidjson::Value record(rapidjson::kObjectType);
-      auto text = [&](const char* field, const std::string& value) {
-        record.AddMember(rapidjson::StringRef(field), rapidjson::Value(value.c_str(), alloc), alloc);
-      };
-      text("cOwnerKind", "order");
-      record.AddMember("nOwnerID", static_cast<int64_t>(id), alloc);
-      record.AddMember("nParam_FileType", 56, alloc);
-      text("cRelativePath", key);
-      text("cFileName", name);
-      text("cFileExtension", "png");
-      text("cUploadUserID", "admin");
-      text("cUploadTime", Today() + " 09:00:00");
-      text("cRemark", "");
-      record.AddMember("bPublic", 0, alloc);
-      rapidjson::Value entry(rapidjson::kObjectType);
-      entry.AddMember("record", record, alloc);
-      entry.AddMember("content",
-                      rapidjson::Value(content.data(), static_cast<rapidjson::SizeType>(content.size()), alloc), alloc);
-      file.PushBack(entry, alloc);
-      SeedStoredFiles(c.db, c.service.Routes(), c.service.Storage(), c.factory, file);
+      SeedStoredFile(c.db, c.service.Routes(), c.service.Storage(), c.factory,
+                     {kOwnerOrder, id, 56, key, SeedPictureBytes(), Today() + " 09:00:00"});
       Members picture;
       picture.Set("cMainPic", name).Store(orders, c.factory, id);
     }

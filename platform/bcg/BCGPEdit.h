@@ -1,8 +1,11 @@
 // CBCGPEdit: the library's edit with a prompt shown while it is empty and an
-// error message shown in place of the text.
+// error message shown in place of the text; a password edit may offer a reveal
+// button that shows the text while it is held down.
 #pragma once
 
 #include "Controls.h"
+
+class QWidget;
 
 class CBCGPEdit : public CEdit {
   DECLARE_DYNAMIC(CBCGPEdit)
@@ -15,6 +18,13 @@ class CBCGPEdit : public CEdit {
 
   // Whether the prompt (or the error message) is drawn instead of the text.
   virtual BOOL IsDrawPrompt();
+
+  // The reveal button at the right end of a created password edit (ES_PASSWORD): the text shows
+  // while the button is held down and is masked again when it is let go. FALSE turns it off.
+  void EnablePasswordPreview(BOOL bEnable = TRUE);
+  BOOL IsPasswordPreviewEnabled() const;
+  // The reveal button's widget (tests press it); null while the preview is off.
+  QWidget* GetPasswordPreviewButton() const;
 
  protected:
   CString m_strPrompt;

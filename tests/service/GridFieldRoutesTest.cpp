@@ -74,8 +74,9 @@ TEST_F(GridFieldRoutesTest, FirstStartHoldsTheDefaultsAndTheDemoSeedInOrder) {
   EXPECT_STREQ(order["cUserDefine1"]["TreeCate"].GetString(), "成衣尺码");
   EXPECT_STREQ(order["cSalesCode"]["sOrgName"].GetString(), "生产单号");
   EXPECT_STREQ(order["cSalesCode"]["cUCode"].GetString(), "DEMO01");
+  // The style record's ten own fields and ten user-defined ones.
   auto styles = Table(client_, "StyleMgn");
-  ASSERT_EQ(styles.size(), 10u);
+  ASSERT_EQ(styles.size(), 20u);
   for (auto& [name, setting] : styles) EXPECT_GT(setting["ID"].GetInt64(), 2147483647LL) << name;
 
   // A factory without settings starts from the same defaults, without the demo's.

@@ -36,6 +36,27 @@ CString PageTableKey(int index) {
 
 constexpr int kUserDefinedFields = 10;
 
+// The style table (18) feeds no local table: its fields are the style record's own, shown, with
+// the user-defined fields hidden after them.
+constexpr int kStyleTable = 18;
+struct BuiltInField {
+  const char16_t* field;
+  const char16_t* caption;
+  int type;
+};
+constexpr BuiltInField kStyleFields[] = {
+    {u"cStyleNo", u"款号", kFieldText},
+    {u"cStyleName", u"款式名称", kFieldText},
+    {u"cNeedleType", u"针型", kFieldText},
+    {u"cYarnType", u"纱线种类", kFieldText},
+    {u"fWeight", u"单件重量", kFieldDecimal1 + 1},
+    {u"fWasteYarnWeight", u"单件废纱重量", kFieldDecimal1 + 1},
+    {u"fPrice", u"单价", kFieldDecimal1 + 1},
+    {u"fGongJia", u"工价", kFieldDecimal1 + 1},
+    {u"cStyleMemo", u"款式说明", kFieldText},
+    {u"cProductionMemo", u"生产说明", kFieldText},
+};
+
 // The defective and rework tables (15, 16) also give their page's entry form: these fields shown
 // in this order (the count required), the record grid's other columns hidden behind them.
 constexpr const char16_t* kReworkEntryFields[] = {
@@ -78,11 +99,15 @@ int main() {
     tag_GridCtrl_TableAtrri attr;
     if (!key.IsEmpty()) CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(key, &attr, TRUE);
     if (attr.mapColumns.empty()) {
+      int sort = 0;
+      if (index == kStyleTable)
+        for (const BuiltInField& f : kStyleFields)
+          all.AddCopy(CDBGridFieldSet(f.field, f.caption, 1, ++sort, 0, 1, f.type, CString(), table));
       for (int n = 1; n <= kUserDefinedFields; ++n) {
         CString field, caption;
         field.Format(u"cUserDefine%d", n);
         caption.Format(u"自定义%d", n);
-        all.AddCopy(CDBGridFieldSet(field, caption, 0, n, 0, 0, kFieldText, CString(), table));
+        all.AddCopy(CDBGridFieldSet(field, caption, 0, ++sort, 0, 0, kFieldText, CString(), table));
       }
       continue;
     }

@@ -55,7 +55,7 @@ class GridFieldSetE2e : public httpstest::HttpsE2eTest {
 TEST_F(GridFieldSetE2e, RequestsKeepLargeIdsGroupTablesAndImport) {
   CDBGridFieldSetList styles;
   ASSERT_TRUE(styles.RequestList(u"StyleMgn"));
-  ASSERT_EQ(styles.GetCount(), 10);
+  ASSERT_EQ(styles.GetCount(), 20);  // the style's ten own fields and ten user-defined ones
   const long long id = styles.GetAtIndex(1)->ID;
   ASSERT_GT(id, 2147483647LL);
   styles.GetAtIndex(1)->ShowName = u"大\"号&1";
@@ -77,7 +77,7 @@ TEST_F(GridFieldSetE2e, RequestsKeepLargeIdsGroupTablesAndImport) {
   tables[u"StyleMgn"] = kept.release();
   ASSERT_TRUE(CDBGridFieldSetList::RequestAllTables(tables));
   EXPECT_EQ(tables.size(), 33u);
-  EXPECT_EQ(tables[u"StyleMgn"]->GetCount(), 11);  // appended to the list already there
+  EXPECT_EQ(tables[u"StyleMgn"]->GetCount(), 21);  // appended to the list already there
   EXPECT_EQ(tables[u"StyleMgn"]->GetAtIndex(0)->FieldName, CString(u"mine"));
   EXPECT_EQ(tables[u"WeavingOrderRd"]->GetAtIndex(0)->TableName, CString(u"WeavingOrderRd"));
   for (auto& [name, list] : tables) delete list;

@@ -83,6 +83,7 @@ BEGIN_MESSAGE_MAP(CDlgStyleMgnDetail, CDialogExMid)
   ON_MESSAGE(UM_WAIT_BOX_POLL, &CDlgStyleMgnDetail::OnEndWaitBox)
   ON_BN_CLICKED(IDC_STYLE_DETAIL_FIELDS_SETTINGS, &CDlgStyleMgnDetail::OnFieldSettings)
   ON_WM_DESTROY()
+  ON_WM_SIZE()
   ON_WM_CONTEXTMENU()
   ON_MESSAGE(UM_PIC_PREVIEW_PRESSED, &CDlgStyleMgnDetail::OnPreviewPressed)
 END_MESSAGE_MAP()
@@ -123,8 +124,27 @@ BOOL CDlgStyleMgnDetail::OnInitDialog() {
   InitFileGrid();
   CreateFieldGrid();
   FillFieldGrid();
+  AnchorControls();
   RestoreWindowRect();
   return TRUE;
+}
+
+void CDlgStyleMgnDetail::AnchorControls() {
+  using Anchor = CLayoutAnchors;
+  m_anchors.Begin(*this);
+  for (CWnd* colours : {static_cast<CWnd*>(&m_staticColours), static_cast<CWnd*>(m_pColourPanel.get())})
+    m_anchors.Add(colours, Anchor::None, 0, 0, Anchor::Both, 100, 100);
+  for (CWnd* files : {static_cast<CWnd*>(&m_staticFiles), static_cast<CWnd*>(m_pFilePanel.get())})
+    m_anchors.Add(files, Anchor::None, 0, 0, Anchor::Horizontal, 100, 0);
+  for (CWnd* fields : {static_cast<CWnd*>(&m_staticFields), static_cast<CWnd*>(m_pFieldGrid.get())})
+    m_anchors.Add(fields, Anchor::None, 0, 0, Anchor::Vertical, 0, 100);
+  for (const UINT id : {static_cast<UINT>(IDOK), static_cast<UINT>(IDCANCEL), IDC_STYLE_DETAIL_FIELDS_SETTINGS})
+    m_anchors.Add(GetDlgItem(static_cast<int>(id)), Anchor::Vertical, 0, 100, Anchor::None, 0, 0);
+}
+
+void CDlgStyleMgnDetail::OnSize(UINT nType, int cx, int cy) {
+  CDialogExMid::OnSize(nType, cx, cy);
+  if (nType != SIZE_MINIMIZED) m_anchors.Apply(cx, cy);
 }
 
 CRect CDlgStyleMgnDetail::PlaceOf(UINT id) {

@@ -13,6 +13,7 @@
 #include "DBGridFieldSet.h"
 #include "DialogExMid.h"
 #include "DlgPic.h"
+#include "LayoutAnchors.h"
 #include "ProgressDialogImplement.h"
 #include "StyleRecordHolder.h"
 
@@ -94,6 +95,7 @@ class CDlgStyleMgnDetail : public CDialogExMid, public CProgressDialog_Implement
   void OnCancel() override;
   afx_msg void OnFieldSettings();
   afx_msg void OnDestroy();
+  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnAddCommand();
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
   afx_msg LRESULT OnGridRightClick(WPARAM wParam, LPARAM lParam);
@@ -110,6 +112,9 @@ class CDlgStyleMgnDetail : public CDialogExMid, public CProgressDialog_Implement
   CString FieldText(const CString& field) const;
   BOOL SaveSteps();
   void SendDeletions();
+  // The panels follow the dialog's size: colours both ways, files in width, fields in height,
+  // the buttons down; the pictures stay.
+  void AnchorControls();
   void RestoreWindowRect();
   void SaveWindowRect();
   void CloseWaitBox();
@@ -147,6 +152,7 @@ class CDlgStyleMgnDetail : public CDialogExMid, public CProgressDialog_Implement
   std::vector<BYTE> m_clipboardImage;
   std::vector<CString> m_loadedPictures;
   std::vector<CString> m_sizeNames;
+  CLayoutAnchors m_anchors;
   CString m_strStagingFolder;  // this dialog's machine-file copies, one folder per file
   int m_nStaged = 0;
 };

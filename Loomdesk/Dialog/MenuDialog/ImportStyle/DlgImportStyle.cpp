@@ -72,6 +72,7 @@ void CDlgImportStyle::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgImportStyle::OnInitDialog() {
   CDialogExMid::OnInitDialog();
+  m_editPassword.EnablePasswordPreview();
   SetupStyleEdit();
   LoadAccount();
   return TRUE;

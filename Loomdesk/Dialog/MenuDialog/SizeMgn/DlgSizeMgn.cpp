@@ -35,8 +35,7 @@ void RegisterSizeMgnTemplate() {
         ui::PushButton(u"新增部位", IDC_SIZE_MGN_ADD_PARTS, 280, 214, 43, 16),
         ui::PushButton(u"新增", IDC_SIZE_MGN_ADD_SCHEME, 326, 214, 43, 16),
         ui::PushButton(u"删除", IDC_SIZE_MGN_DELETE_SCHEME, 372, 214, 43, 16),
-        ui::LText(u"说明：", 2733, 5, 244, 30, 10),
-        ui::ComboBox(IDC_SIZE_MGN_MARK, 35, 242, 240, 80, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP),
+        ui::LText(u"说明：", 2733, 5, 244, 30, 10), ui::EditText(IDC_SIZE_MGN_MARK, 35, 242, 240, 14),
         ui::PushButton(u"保存", IDOK, 180, 262, 60, 16)}});
 }
 
@@ -104,6 +103,8 @@ BOOL CDlgSizeMgnTab::OnInitDialog() {
   m_edtSizes.m_bAllowEdit = FALSE;
   m_edtSizes.EnablePopupDialog(RUNTIME_CLASS(CDlgDictionaryDropDown_Edit), IDD_DIC_DROPDOWN);
   m_edtSizes.SetReadOnly(TRUE);
+  // The remark offers the texts remembered from earlier saves.
+  m_edtMark.BindUserTexts(this, IDD, IDC_SIZE_MGN_MARK, -1);
   m_lstSchemes.SetRedraw(FALSE);
   m_lstSchemes.ResetContent();
   for (POSITION pos = m_schemes.GetHeadPosition(); pos != nullptr;)
@@ -436,5 +437,8 @@ void CDlgSizeMgnTab::OnOK() {
         if (auto* data = dynamic_cast<CDBSizeSchemeDatas*>(scheme->m_rows.GetNext(row))) data->iSort = sort++;
     }
   UpdatePartSort(m_state);
+  CString mark;
+  m_edtMark.GetWindowText(mark);
+  if (!mark.IsEmpty()) m_edtMark.RememberText();
   m_strSaved = Snapshot(nullptr, nullptr);
 }

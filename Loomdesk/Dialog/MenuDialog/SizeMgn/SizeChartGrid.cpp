@@ -3,7 +3,9 @@
 #include <glog/logging.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <utility>
 
 #include "AppHelpers.h"
 #include "BCGPGridItem.h"
@@ -86,14 +88,16 @@ void CSizeChartGrid::FillGrid(ISizeChart& chart, const std::vector<CString>& sho
   }
   FreezeColumns(1, FALSE);
   const int remarkColumn = static_cast<int>(m_columnSizes.size()) + 1;
+  // The first value of each part and size, looked up once rather than per cell.
+  std::map<std::pair<CString, CString>, double> values;
+  for (const auto& row : chart.AllRows()) values.emplace(std::make_pair(row.part, row.size), row.value);
   for (const auto& [part, remark] : chart.Parts()) {
     CBCGPGridRow* row = CreateRow(GetColumnCount());
     row->SetData(static_cast<DWORD_PTR>(PartOrderNumber(state.m_partOrder, part)));
     row->GetItem(kPartColumn)->SetValue(_variant_t(part), FALSE);
     for (size_t i = 0; i < m_columnSizes.size(); ++i) {
-      double value = 0;
-      chart.FindValue(part, m_columnSizes[i], value);
-      row->GetItem(static_cast<int>(i) + 1)->SetValue(_variant_t(value), FALSE);
+      const auto found = values.find(std::make_pair(part, m_columnSizes[i]));
+      row->GetItem(static_cast<int>(i) + 1)->SetValue(_variant_t(found != values.end() ? found->second : 0.0), FALSE);
     }
     row->GetItem(remarkColumn)->SetValue(_variant_t(remark), FALSE);
     AddRow(row, FALSE);

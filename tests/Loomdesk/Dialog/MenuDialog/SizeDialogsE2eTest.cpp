@@ -3,6 +3,9 @@
 // refusals, the close question, and the editor's chart, schemes and sizes.
 #include <gtest/gtest.h>
 
+#include <QCursor>
+#include <QTest>
+
 #include "Clipboard.h"
 #include "CodePage.h"
 #include "DBDataDic.h"
@@ -12,7 +15,9 @@
 #include "DlgSizeMgn.h"
 #include "MenuDialogPages.h"
 #include "PageE2eTest.h"
+#include "PageHost.h"
 #include "TipDlgDictionary.h"
+#include "WaitUntil.h"
 
 namespace ui = loom::ui;
 
@@ -105,6 +110,10 @@ TEST_F(SizeSchemePageE2e, LoadsTheSchemesAndSavesNewSchemesPartsAndOrder) {
   page->OnOK();
   EXPECT_EQ(LastTip(), CString(u"更新成功"));
   EXPECT_FALSE(page->HasUnsavedChanges());
+  // The saved remark is offered first by the remark edit from now on.
+  CString offered;
+  page->m_edtMark.GetItemText(0, offered);
+  EXPECT_EQ(offered, CString(u"秋季\"款"));
   ui::testing::SaveScreenshot(*page, "size_schemes");
 
   CSizeMgnList service;
@@ -169,6 +178,141 @@ TEST_F(SizeSchemePageE2e, PastesFromTheClipboardAndRefusesDuplicates) {
   Select(*page, u"童装&小");
   EXPECT_EQ(LastTip(), CString(u"存在同名部位请修改！"));
   EXPECT_EQ(page->m_strCurScheme, CString(u"默认方案"));
+}
+
+TEST_F(SizeSchemePageE2e, CtrlVPastesOnThePageAndVAloneDoesNot) {
+  CDlgSizeMgnTab* page = Open();
+  ASSERT_NE(page, nullptr);
+  Select(*page, u"默认方案");
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  ClipboardWriteAnsiText(Utf16ToCodePage(u"腰围\t7\t8\t9\r\n", 936));
+  CloseClipboard();
+  QWidget* widget = page->GetWidget();
+  ASSERT_NE(widget, nullptr);
+  const struct {
+    bool ctrl;
+    BOOL consumed;
+    std::vector<CString> parts;
+  } cases[] = {{false, FALSE, {u"胸围", u"衣长"}}, {true, TRUE, {u"腰围", u"衣长"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ctrl ? "Ctrl+V" : "V");
+    page->m_grid.SetCurSel(CBCGPGridItemID(0, 0));
+    if (c.ctrl) QTest::keyPress(widget, Qt::Key_Control, Qt::ControlModifier);
+    MSG msg{};
+    msg.hwnd = page->m_grid.GetSafeHwnd();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = 'V';
+    CWnd& window = *page;
+    EXPECT_EQ(window.PreTranslateMessage(&msg), c.consumed);
+    if (c.ctrl) QTest::keyRelease(widget, Qt::Key_Control, Qt::NoModifier);
+    EXPECT_EQ(GridParts(page->m_grid), c.parts);
+  }
+  // The paste went into the scheme at once.
+  ASSERT_EQ(page->m_pCurScheme->m_parts.size(), 2u);
+  EXPECT_EQ(page->m_pCurScheme->m_parts[0].first, CString(u"腰围"));
+  EXPECT_TRUE(page->HasUnsavedChanges());
+}
+
+// The label panel's delete marker: shown on the label the mouse rests on, gone at the next rest;
+// a release in its square deletes that label, one above every label deletes nothing; Cancel sends
+// nothing to the service.
+TEST_F(SizeSchemePageE2e, TheDeleteMarkerDeletesTheLabelItRestsOn) {
+  ASSERT_TRUE(OpenFrame());
+  CDBSizePartList before;
+  ASSERT_TRUE(before.RequestList());
+  ASSERT_NE(before.FindByName(u"衣长"), nullptr);
+  m_responder.AnswerDialog("CDlgAddParts", IDCANCEL, [](CWnd& dialog) {
+    CDlgChildLabel& panel = dynamic_cast<CDlgAddParts&>(dialog).m_labelPanel;
+    panel.Invalidate();
+    panel.UpdateWindow();
+    loom::testing::PumpEvents();
+    EXPECT_TRUE(loom::testing::WaitUntil([&] { return panel.m_labelRects.count(u"衣长") > 0; }));
+    if (panel.m_labelRects.count(u"衣长") == 0) return 0;
+    const CRect label = panel.m_labelRects.at(u"衣长");
+    CPoint rest = label.CenterPoint();
+    panel.ClientToScreen(&rest);
+    QCursor::setPos(rest.x, rest.y);
+    panel.SendMessage(WM_TIMER, 200, 0);
+    EXPECT_TRUE(panel.m_bDeleteMarkShown);
+    EXPECT_EQ(panel.m_rectDeleteMark, CRect(label.right - 20, label.top - 5, label.right, label.top + 15));
+    panel.SendMessage(WM_TIMER, 200, 0);  // the next rest hides it
+    EXPECT_FALSE(panel.m_bDeleteMarkShown);
+
+    // In the square but above every label: nothing goes.
+    const size_t count = panel.m_labels.size();
+    panel.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(label.right - 10, label.top - 2));
+    loom::testing::PumpEvents();
+    EXPECT_EQ(panel.m_labels.size(), count);
+    // In the square on the label: the label goes, and its selection stays in the edit.
+    panel.ToggleLabel(u"衣长");
+    CString typed;
+    dialog.GetDlgItemText(IDC_ADD_PARTS_EDIT, typed);
+    EXPECT_EQ(typed, CString(u"衣长"));
+    panel.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(label.right - 10, label.top + 3));
+    EXPECT_TRUE(loom::testing::WaitUntil([&] { return panel.m_labels.count(u"衣长") == 0; }));
+    EXPECT_EQ(panel.m_labels.size(), count - 1);
+    EXPECT_TRUE(panel.m_bLabelsChanged);
+    dialog.GetDlgItemText(IDC_ADD_PARTS_EDIT, typed);
+    EXPECT_EQ(typed, CString(u"衣长"));
+    return 0;
+  });
+  std::vector<CString> names;
+  EXPECT_FALSE(PickPartNames(names));
+  CDBSizePartList after;
+  ASSERT_TRUE(after.RequestList());
+  EXPECT_EQ(after.GetCount(), before.GetCount());
+  EXPECT_NE(after.FindByName(u"衣长"), nullptr);
+}
+
+// A loomserve of its own, whose schemes the test deletes: without 默认方案 the editor starts from
+// the first scheme; without any scheme 新增 adds an empty one.
+class SizeSchemesDeletedE2e : public SizeSchemePageE2e {};
+
+TEST_F(SizeSchemesDeletedE2e, TheEditorTakesTheFirstSchemeAndTheEmptyPageAddsAnEmptyScheme) {
+  ASSERT_TRUE(OpenFrame());
+  ASSERT_TRUE(CDBSizeScheme::RequestDelete(kDefaultSchemeName));
+  ASSERT_TRUE(CDBSizeScheme::RequestDeleteDatas(kDefaultSchemeName));
+  {
+    CDlgEditSize editor(nullptr);
+    m_responder.AnswerDialog("CDlgEditSize", IDCANCEL, [](CWnd& dialog) {
+      auto& e = dynamic_cast<CDlgEditSize&>(dialog);
+      CString scheme;
+      e.m_cmbScheme.GetLBText(e.m_cmbScheme.GetCurSel(), scheme);
+      EXPECT_EQ(scheme, CString(u"标准女款"));
+      EXPECT_EQ(GridParts(e.m_grid), (std::vector<CString>{u"胸围", u"衣长", u"肩宽", u"袖长"}));
+      return 0;
+    });
+    editor.DoModal();
+  }
+  for (const char16_t* name : {u"标准女款", u"童装&小"}) {
+    ASSERT_TRUE(CDBSizeScheme::RequestDelete(name));
+    ASSERT_TRUE(CDBSizeScheme::RequestDeleteDatas(name));
+  }
+  CDlgSizeMgnTab* page = Open();
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->m_schemes.IsEmpty());
+  EXPECT_EQ(page->m_pCurScheme, nullptr);
+  EXPECT_EQ(page->m_grid.GetRowCount(), 0);
+  AnswerName(u"新方案");
+  page->OnAddScheme();
+  ASSERT_NE(page->m_pCurScheme, nullptr);
+  EXPECT_EQ(page->m_strCurScheme, CString(u"新方案"));
+  EXPECT_TRUE(page->m_pCurScheme->m_parts.empty());
+  EXPECT_TRUE(page->m_pCurScheme->m_rows.IsEmpty());
+  EXPECT_EQ(ListLines(page->m_lstSchemes), (std::vector<CString>{u"新方案"}));
+
+  // Without part names on the service the picker offers the 64 built-in ones.
+  ASSERT_TRUE(CDBSizePartList::RequestReset(PageHost().g_factoryCode, CSizePartNameMap(), nullptr));
+  CSizePartNameMap held;
+  CDBSizePartList::RequestPartNames(held);
+  ASSERT_TRUE(held.empty());
+  m_responder.AnswerDialog("CDlgAddParts", IDCANCEL, [](CWnd& dialog) {
+    EXPECT_EQ(dynamic_cast<CDlgAddParts&>(dialog).m_labelPanel.m_labels.size(), 64u);
+    return 0;
+  });
+  std::vector<CString> names;
+  EXPECT_FALSE(PickPartNames(names));
 }
 
 class SizeEditorE2e : public PageE2eTest {

@@ -6,6 +6,7 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <map>
@@ -23,6 +24,7 @@
 #include "DBProsetWeav.h"
 #include "DBWeavingOrderAllData.h"
 #include "DlgDesktop.h"
+#include "DlgEditSize.h"
 #include "DlgWeaveOrderNew.h"
 #include "FrameTestSupport.h"
 #include "GridCheckItem.h"
@@ -431,6 +433,71 @@ TEST_F(OrderEntrySaveE2eTest, TheNumberTheServiceGaveIsNamedInTheTipAndShown) {
   EXPECT_TRUE(TipShown(u"加工单保存成功：" + number)) << TipTexts();
   EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), u"cWeaveOrder"), number);
   EXPECT_EQ(StoredHeader(number, u"cWeaveOrder"), number);
+}
+
+// 设置尺码 opens the size-chart editor: a chart taken from a scheme there and edited is stored with the
+// order for its sizes, and the editor opened on the stored order shows it again.
+TEST_F(OrderEntrySaveE2eTest, TheSizeChartEditedInTheEditorIsStoredAndReadsBack) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  EnterOneRowOrder(*page);
+  ASSERT_FALSE(page->m_fnEditSizes);  // the real editor
+  auto valueColumn = [](CDlgEditSize& editor, const CString& size) {
+    const auto& sizes = editor.m_grid.ColumnSizes();
+    return static_cast<int>(std::find(sizes.begin(), sizes.end(), size) - sizes.begin()) + 1;
+  };
+  {
+    ModalResponder responder;
+    responder.AnswerDialog("CDlgEditSize", IDCANCEL, [&](CWnd& dialog) {
+      auto& editor = dynamic_cast<CDlgEditSize&>(dialog);
+      editor.m_cmbScheme.SetCurSel(editor.m_cmbScheme.FindStringExact(-1, u"童装&小"));
+      editor.OnSchemeSelChange();
+      EXPECT_EQ(editor.m_pickedSizes, (std::vector<CString>{u"S", u"M"}));
+      EXPECT_EQ(editor.m_grid.PartAt(0), CString(u"衣长"));
+      editor.m_grid.GetRow(0)->GetItem(valueColumn(editor, u"M"))->SetValue(_variant_t(45.5), FALSE);
+      return IDOK;
+    });
+    page->OnSetSizes();
+  }
+  EXPECT_EQ(page->m_vecOrderSizes, (std::vector<CString>{u"S", u"M"}));
+  EXPECT_EQ(page->m_sizeChart.m_schemeName, CString(u"童装&小"));
+  SaveAnsweringNo(*page);
+  ASSERT_TRUE(page->m_bLastSaveStored) << TipTexts();
+  const CString number = page->m_orderRd.cWeaveOrder;
+
+  CDBWeavingOrderAllDataInfo order;
+  ASSERT_TRUE(order.RequestDetail(number));
+  std::map<std::pair<CString, CString>, double> stored;
+  for (int i = 0; i < order.sizeChart.m_rows.GetCount(); ++i) {
+    const auto* row = dynamic_cast<const CDBWeavSizeDatas*>(order.sizeChart.m_rows.GetAtIndex(i));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->cScheme, CString(u"童装&小"));
+    stored[{row->cPosition, row->cSize}] = row->fData;
+  }
+  EXPECT_EQ(stored, (std::map<std::pair<CString, CString>, double>{{{u"衣长", u"S"}, 40},
+                                                                   {{u"衣长", u"M"}, 45.5},
+                                                                   {{u"袖长", u"S"}, 30},
+                                                                   {{u"袖长", u"M"}, 32},
+                                                                   {{u"胸围", u"S"}, 60},
+                                                                   {{u"胸围", u"M"}, 64}}));
+
+  page = OpenOrder(number);
+  ASSERT_NE(page, nullptr);
+  bool shown = false;
+  {
+    ModalResponder responder;
+    responder.AnswerDialog("CDlgEditSize", IDCANCEL, [&](CWnd& dialog) {
+      auto& editor = dynamic_cast<CDlgEditSize&>(dialog);
+      shown = true;
+      CString scheme;
+      editor.m_cmbScheme.GetLBText(editor.m_cmbScheme.GetCurSel(), scheme);
+      EXPECT_EQ(scheme, CString(u"童装&小"));
+      EXPECT_EQ(editor.m_grid.GetRow(0)->GetItem(valueColumn(editor, u"M"))->GetValue(), _variant_t(45.5));
+      return IDCANCEL;
+    });
+    page->OnSetSizes();
+  }
+  EXPECT_TRUE(shown);
 }
 
 TEST_F(OrderEntrySaveE2eTest, PiecesPerPackShowTheFactorysValueWhichTheSaveStores) {

@@ -4,6 +4,7 @@
 // that reach the service only with 保存.
 #include <QBuffer>
 #include <QImage>
+#include <QTest>
 
 #include <chrono>
 #include <filesystem>
@@ -13,20 +14,29 @@
 #include <vector>
 
 #include "AppHelpers.h"
+#include "BCGPGridItem.h"
+#include "BCGPGridRow.h"
+#include "BCGPGridRowMid.h"
+#include "Clipboard.h"
 #include "DBFileInfo.h"
 #include "DBGridFieldSet.h"
 #include "DlgBCGGrid.h"
 #include "DlgStyleMgn.h"
 #include "DlgStyleMgnDetail.h"
 #include "FileHelpers.h"
+#include "HttpHelpers.h"
+#include "HttpUrl.h"
 #include "IniFile.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
 #include "PageE2eTest.h"
+#include "PageHost.h"
+#include "StandardResult.h"
 #include "StyleDetailRules.h"
 #include "StyleMgnPages.h"
 #include "StylePictureTransfer.h"
 #include "TempFolder.h"
+#include "WaitUntil.h"
 
 namespace {
 
@@ -100,8 +110,236 @@ class StyleLibraryE2eTest : public PageE2eTest {
     return holder;
   }
 
+  // The detail dialog on the style (a new one without), act run inside it; its result.
+  int Detail(const CStyleRecordHolder* style, int result, const std::function<void(CDlgStyleMgnDetail&)>& act) {
+    CDlgStyleMgnDetail detail(nullptr);
+    detail.SetStyleRecord(style);
+    detail.m_nOpenMode = style != nullptr ? 2 : 1;
+    m_responder.AnswerDialog(u"CDlgStyleMgnDetail", result, [&](CWnd& wnd) {
+      act(dynamic_cast<CDlgStyleMgnDetail&>(wnd));
+      return 0;
+    });
+    return static_cast<int>(detail.DoModal());
+  }
+  // The shown rows of the field grid: (field, caption).
+  static std::vector<std::pair<CString, CString>> ShownFields(CDlgStyleMgnDetail& d) {
+    std::vector<std::pair<CString, CString>> fields;
+    CJumpGrid* grid = d.FieldGrid();
+    for (int i = 0; grid != nullptr && i < grid->GetRowCount(); ++i) {
+      CBCGPGridRow* row = grid->GetRow(i);
+      const auto* shown = dynamic_cast<CBCPGridRowMid*>(row);
+      if (shown == nullptr || !shown->m_bShowItems || row->GetItem(kInputGridKeyColumn) == nullptr) continue;
+      fields.emplace_back(row->GetItem(kInputGridKeyColumn)->GetLabel(), row->GetItem(0)->GetLabel());
+    }
+    return fields;
+  }
+  // A child's rectangle in the parent's client area, as "left,top,right,bottom".
+  static std::string ChildRect(CWnd& parent, CWnd* child) {
+    CRect rect;
+    if (child != nullptr) {
+      child->GetWindowRect(&rect);
+      parent.ScreenToClient(&rect);
+    }
+    return RectText(rect);
+  }
+  static std::string RectText(const CRect& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+  }
+  static CRect Grown(const CRect& r, int dl, int dt, int dr, int db) {
+    return CRect(r.left + dl, r.top + dt, r.right + dr, r.bottom + db);
+  }
+
   TempFolder m_files;
 };
+
+// The factory's defaults of "StyleMgn" show the style's own fields, 款号 first; 字段显示设置 fills
+// the grid again; a new style is numbered and saved through it.
+TEST_F(StyleLibraryE2eTest, AFreshFactorysFieldsShowTheStyleNumberFirst) {
+  ASSERT_TRUE(OpenFrame());
+  std::unique_ptr<CStandardResult> reset(
+      HttpPostGetResult(u"/basic/grid/field/reset/one", CString(), HttpQueryParam(u"cTableName", u"StyleMgn"), FALSE));
+  ASSERT_TRUE(reset && reset->IsSuccess());
+  ASSERT_EQ(Detail(nullptr, IDOK,
+                   [this](CDlgStyleMgnDetail& d) {
+                     const auto fields = ShownFields(d);
+                     ASSERT_EQ(fields.size(), 10u);
+                     EXPECT_EQ(fields[0], std::make_pair(CString(u"cStyleNo"), CString(u"款号")));
+                     for (const char16_t* field :
+                          {u"cStyleName", u"cNeedleType", u"cYarnType", u"fWeight", u"fWasteYarnWeight", u"fPrice",
+                           u"fGongJia", u"cStyleMemo", u"cProductionMemo"})
+                       EXPECT_NE(std::find_if(fields.begin(), fields.end(),
+                                              [&](const auto& f) { return f.first == CString(field); }),
+                                 fields.end())
+                           << CString(field).ToUtf8();
+                     // Settings changed meanwhile: 字段显示设置 fills the grid again from them.
+                     CDBGridFieldSetList two;
+                     two.AddCopy(CDBGridFieldSet(u"fPrice", u"价", 1, 1, 0, 0, 5, {}, u"StyleMgn"));
+                     two.AddCopy(CDBGridFieldSet(u"cStyleNo", u"款号", 1, 2, 0, 0, 0, {}, u"StyleMgn"));
+                     ASSERT_TRUE(two.RequestImport(u"StyleMgn"));
+                     m_responder.AnswerDialog(u"CDlgFieldSet", IDOK);
+                     d.SendMessage(WM_COMMAND, IDC_STYLE_DETAIL_FIELDS_SETTINGS, 0);
+                     EXPECT_EQ(ShownFields(d),
+                               (std::vector<std::pair<CString, CString>>{{u"fPrice", u"价"}, {u"cStyleNo", u"款号"}}));
+                     SetInputGridValue(d.FieldGrid(), u"cStyleNo", u" FRESH-1 ");
+                     SetInputGridValue(d.FieldGrid(), u"fPrice", u"12.345");
+                   }),
+            IDOK);
+  const std::unique_ptr<CStyleRecordHolder> saved = Stored(u"FRESH-1");
+  ASSERT_NE(saved, nullptr);
+  EXPECT_DOUBLE_EQ(saved->fPrice, 12.345);
+}
+
+// The test seed's library: 21 styles in pages, the first with three pictures, two machine files
+// and the two colour groups of its details.
+TEST_F(StyleLibraryE2eTest, TheSeededLibraryPagesItsStylesAndItsFirstStyleOpensWhole) {
+  ASSERT_TRUE(OpenFrame());
+  std::unique_ptr<CStandardResult> seeded(
+      HttpGetResult(u"/basic/test/style/library/seed",
+                    HttpQueryParam(u"count", 21) + HttpQueryParam(u"prefix", u"SEED-"), FALSE, CString()));
+  ASSERT_TRUE(seeded && seeded->IsSuccess());
+  CDBStyleMgnRdList styles;
+  EXPECT_EQ(CDBStyleMgnRdList::RequestCount(u"SEED-", 1), 21);
+  ASSERT_TRUE(styles.RequestPage(u"SEED-", 1, 3, 10));
+  EXPECT_EQ(styles.GetCount(), 1);  // 21 styles at 10 a page: the third page holds one
+  const std::unique_ptr<CStyleRecordHolder> first = Stored(u"SEED-0001");
+  ASSERT_NE(first, nullptr);
+  Detail(first.get(), IDCANCEL, [](CDlgStyleMgnDetail& d) {
+    EXPECT_EQ(d.PicturePanel().GetPictureCount(0), 3);
+    EXPECT_EQ(d.MachineFiles().size(), 2u);
+    GridTableMap groups;
+    ASSERT_TRUE(d.ColourPanel()->GetTableData(groups));
+    ASSERT_EQ(groups.size(), 2u);
+    const auto cell = [&](std::int64_t row, const char16_t* field) {
+      const auto it = groups[row].find(field);
+      return it != groups[row].end() ? it->second.m_strText : CString();
+    };
+    EXPECT_EQ(cell(0, u"S"), CString(u"10"));
+    EXPECT_EQ(cell(0, u"M"), CString(u"5"));
+    EXPECT_EQ(cell(0, u"Sum"), CString(u"15"));
+    EXPECT_EQ(cell(1, u"S"), CString(u"7"));
+    EXPECT_EQ(cell(1, u"Sum"), CString(u"7"));
+  });
+}
+
+// Growing the dialog: the colour groups grow both ways, the files in width, the fields in height,
+// the buttons move down and the pictures stay.
+TEST_F(StyleLibraryE2eTest, ThePanelsFollowTheDialogsSizeWhichIsKeptForTheNextOpening) {
+  ASSERT_TRUE(OpenFrame());
+  CRect grown;
+  Detail(nullptr, IDCANCEL, [&](CDlgStyleMgnDetail& d) {
+    CWnd* pictures = &d.PicturePanel();
+    CWnd* colours = d.ColourPanel();
+    CWnd* files = d.FilePanel();
+    CWnd* fields = d.FieldGrid();
+    CWnd* save = d.GetDlgItem(IDOK);
+    CWnd* settings = d.GetDlgItem(IDC_STYLE_DETAIL_FIELDS_SETTINGS);
+    CWnd* controls[] = {pictures, colours, files, fields, save, settings};
+    CRect before[6];
+    for (int k = 0; k < 6; ++k) {
+      controls[k]->GetWindowRect(&before[k]);
+      d.ScreenToClient(&before[k]);
+    }
+    CRect window, client;
+    d.GetWindowRect(&window);
+    d.GetClientRect(&client);
+    d.MoveWindow(window.left, window.top, window.Width() + 120, window.Height() + 90);
+    loom::testing::PumpEvents();
+    CRect larger;
+    d.GetClientRect(&larger);
+    const int dx = larger.Width() - client.Width(), dy = larger.Height() - client.Height();
+    EXPECT_GE(dx, 120);
+    EXPECT_GE(dy, 90);
+    const struct {
+      const char* name;
+      CWnd* control;
+      CRect expected;
+    } cases[] = {
+        {"pictures", pictures, before[0]},
+        {"colour groups", colours, Grown(before[1], 0, 0, dx, dy)},
+        {"files", files, Grown(before[2], 0, 0, dx, 0)},
+        {"fields", fields, Grown(before[3], 0, 0, 0, dy)},
+        {"保存", save, Grown(before[4], 0, dy, 0, dy)},
+        {"字段显示设置", settings, Grown(before[5], 0, dy, 0, dy)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ChildRect(d, c.control), RectText(c.expected)) << c.name;
+    d.GetWindowRect(&grown);
+  });
+  // The rectangle is kept in DlgPosSave.ini and the next opening takes it.
+  const CString file = PageHost().m_strDlgPosIniPath;
+  EXPECT_EQ(ReadIniValue(u"CDlgStyleMgnDetail", u"SizeW", file), CString(std::to_string(grown.Width())));
+  EXPECT_EQ(ReadIniValue(u"CDlgStyleMgnDetail", u"SizeH", file), CString(std::to_string(grown.Height())));
+  Detail(nullptr, IDCANCEL, [&](CDlgStyleMgnDetail& d) {
+    CRect reopened, placed;
+    d.GetWindowRect(&reopened);
+    // The stored values go to SetWindowPos as they were read.
+    d.SetWindowPos(nullptr, grown.left, grown.top, grown.Width(), grown.Height(), SWP_NOZORDER | SWP_SHOWWINDOW);
+    d.GetWindowRect(&placed);
+    EXPECT_EQ(RectText(reopened), RectText(placed));
+  });
+}
+
+// The picture menu over the preview: 粘贴 only with pictures on the clipboard, 删除 only with one
+// selected; opened twice and then 粘贴 adds the pictures once. A press on the empty preview opens
+// the picker, on a picture it does nothing.
+TEST_F(StyleLibraryE2eTest, ThePictureMenuAndThePreviewPress) {
+  ASSERT_TRUE(OpenFrame());
+  const CString picture = Picture("menu.png", Qt::red);
+  const CString notAPicture = TextFile("notes.txt", "not a picture");
+  Detail(nullptr, IDCANCEL, [&](CDlgStyleMgnDetail& d) {
+    CDlgPic& panel = d.PicturePanel();
+    CPoint preview(6, 6);
+    panel.ClientToScreen(&preview);
+    ASSERT_TRUE(panel.IsPointInPreview(preview));
+    const auto offered = [&](loom::ui::testing::ModalResponder& responder) {
+      std::vector<UINT> ids;
+      d.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(panel.GetSafeHwnd()), MAKELPARAM(preview.x, preview.y));
+      if (!responder.Shown().empty())
+        for (const auto& item : responder.Shown().back().menuItems) ids.push_back(item.first);
+      return ids;
+    };
+    {
+      ASSERT_TRUE(OpenClipboard(nullptr));
+      EmptyClipboard();
+      CloseClipboard();
+      loom::ui::testing::ModalResponder responder;
+      EXPECT_EQ(offered(responder), (std::vector<UINT>{ID_STYLE_ADD}));
+    }
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    ASSERT_TRUE(ClipboardWriteFileDrop({notAPicture, picture}));  // the text file is left out
+    CloseClipboard();
+    {
+      loom::ui::testing::ModalResponder responder;
+      EXPECT_EQ(offered(responder), (std::vector<UINT>{ID_STYLE_ADD, ID_STYLE_PASTE}));
+      offered(responder);
+      responder.AnswerMenu(ID_STYLE_PASTE);
+      offered(responder);
+      EXPECT_TRUE(loom::testing::WaitUntil([&] { return panel.GetPictureCount(0) > 0; }));
+      loom::testing::PumpEvents();
+      EXPECT_EQ(panel.GetPictureCount(0), 1);
+    }
+    {
+      loom::ui::testing::ModalResponder responder;
+      d.m_nSelectedPicture = -1;
+      panel.SelectPicture(0, 0);
+      EXPECT_EQ(offered(responder), (std::vector<UINT>{ID_STYLE_ADD, ID_STYLE_PASTE, ID_STYLE_DELETE_PICTURE}));
+    }
+    // With a picture the press opens nothing; without one it opens the picker.
+    {
+      loom::ui::testing::ModalResponder responder;
+      d.SendMessage(UM_PIC_PREVIEW_PRESSED, 0, 0);
+      EXPECT_EQ(responder.Count(loom::ui::ModalKind::FileOpen), 0);
+      d.m_nSelectedPicture = 0;
+      d.OnDeletePicture();
+      ASSERT_EQ(panel.GetPictureCount(0), 0);
+      responder.AnswerFileDialog({picture});
+      d.SendMessage(UM_PIC_PREVIEW_PRESSED, 0, 0);
+      EXPECT_EQ(responder.Count(loom::ui::ModalKind::FileOpen), 1);
+      EXPECT_EQ(panel.GetPictureCount(0), 1);
+    }
+  });
+}
 
 TEST_F(StyleLibraryE2eTest, PagesOfCardsSearchedPagedAndTheSortKept) {
   for (int i = 1; i <= 21; ++i) {

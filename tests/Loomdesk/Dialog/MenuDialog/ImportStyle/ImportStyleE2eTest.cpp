@@ -1,7 +1,11 @@
 // 从版房导入款式 against loomserve's pattern room: the styles listed for the account, Enter on a
 // customer style number (one, none, several), a pick of a twice-listed style, a refused account,
-// a check without reply, what OK writes and Cancel leaves, and no password in the log.
+// a check without reply, what OK writes and Cancel leaves, no password in the log, and the
+// password edit's reveal button.
 #include <glog/logging.h>
+
+#include <QLineEdit>
+#include <QTest>
 
 #include <memory>
 #include <mutex>
@@ -9,6 +13,7 @@
 #include <vector>
 
 #include "AccountSecret.h"
+#include "BCGPEdit.h"
 #include "Base64.h"
 #include "DlgImportStyle.h"
 #include "HttpHelpers.h"
@@ -192,6 +197,27 @@ TEST_F(ImportStyleE2eTest, AWrongPasswordShowsTheServicesMessageAndOkNeedsAllIts
   // Cancel writes nothing.
   EXPECT_EQ(ReadIniValue(u"BANFANG", u"UCODE", m_ini), CString());
   EXPECT_EQ(ReadIniValue(u"BANFANG", u"PWD", m_ini), CString());
+}
+
+// The password edit's reveal button shows the password while it is held down, and only then.
+TEST_F(ImportStyleE2eTest, TheRevealButtonShowsThePasswordWhileHeld) {
+  CDlgImportStyle dialog;
+  Run(dialog, IDCANCEL, [&](CDlgImportStyle& d) {
+    auto* edit = dynamic_cast<CBCGPEdit*>(d.GetDlgItem(IDC_IMPORT_STYLE_PASSWORD));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->IsPasswordPreviewEnabled());
+    auto* line = qobject_cast<QLineEdit*>(edit->GetWidget());
+    QWidget* button = edit->GetPasswordPreviewButton();
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(button, nullptr);
+    edit->SetWindowText(u"秘密1");
+    EXPECT_EQ(line->echoMode(), QLineEdit::Password);
+    QTest::mousePress(button, Qt::LeftButton);
+    EXPECT_EQ(line->echoMode(), QLineEdit::Normal);
+    QTest::mouseRelease(button, Qt::LeftButton);
+    EXPECT_EQ(line->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(Text(d, IDC_IMPORT_STYLE_PASSWORD), CString(u"秘密1"));
+  });
 }
 
 TEST_F(ImportStyleE2eTest, ALegacyPasswordIsReadAndWrittenProtectedAtOk) {
