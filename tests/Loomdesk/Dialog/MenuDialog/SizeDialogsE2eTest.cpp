@@ -289,6 +289,7 @@ TEST_F(SizeSchemesDeletedE2e, TheEditorTakesTheFirstSchemeAndTheEmptyPageAddsAnE
     ASSERT_TRUE(CDBSizeScheme::RequestDelete(name));
     ASSERT_TRUE(CDBSizeScheme::RequestDeleteDatas(name));
   }
+  CloseFrame();  // the page opens in a frame of its own
   CDlgSizeMgnTab* page = Open();
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(page->m_schemes.IsEmpty());
