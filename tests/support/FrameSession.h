@@ -53,6 +53,11 @@ class FrameDataRoot {
 // fetched from the service), shown maximised; false when either did not open.
 inline bool OpenFrameFor(const CString& userId, const CString& factoryName, std::unique_ptr<CMainFrame>& frame,
                          std::unique_ptr<CLoomdeskDocTemplate>& docTemplate) {
+  // A frame still open goes first, its document template before it: a template outliving its
+  // frame would be freed after the frame it points to.
+  if (frame && frame->GetSafeHwnd()) frame->DestroyWindow();
+  docTemplate.reset();
+  frame.reset();
   CDBPersonInfoData& user = theApp().m_currentUser;
   user.Reset();
   user.cUserID = userId;
