@@ -198,6 +198,26 @@ TEST_F(StyleLibraryE2eTest, TheSeededLibraryPagesItsStylesAndItsFirstStyleOpensW
       HttpGetResult(u"/basic/test/style/library/seed",
                     HttpQueryParam(u"count", 21) + HttpQueryParam(u"prefix", u"SEED-"), FALSE, CString()));
   ASSERT_TRUE(seeded && seeded->IsSuccess());
+  auto* page = OpenPage<CDlgStyleMgn>(227);
+  ASSERT_NE(page, nullptr);
+  Search(*page, u"SEED-");
+  const int size = page->PageSize();
+  ASSERT_GT(size, 0);
+  EXPECT_EQ(page->m_nPageCount, StylePageCount(21, size));
+  EXPECT_EQ(page->m_styles.size(), static_cast<std::size_t>(std::min(21, size)));
+  // The cards' pictures land in the styles' cache folders; a page whose pictures are cached with
+  // the listed digest fetches none of them again.
+  ASSERT_TRUE(loom::testing::WaitUntil([&] { return page->m_nPendingPictures < 1; }));
+  const CString root = GetModuleFolderPath(CString());
+  const CString shown = page->StyleAt(0, 0)->cStyleNo;
+  const fs::path cached = DiskPath(StylePictureCacheFolder(root.Left(root.GetLength() - 1), shown) + shown + u".png");
+  ASSERT_TRUE(fs::exists(cached)) << cached;
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
+  fs::last_write_time(cached, old);
+  page->Refresh(1);
+  ASSERT_TRUE(loom::testing::WaitUntil([&] { return page->m_nPendingPictures < 1; }));
+  EXPECT_EQ(fs::last_write_time(cached), old);
+
   CDBStyleMgnRdList styles;
   EXPECT_EQ(CDBStyleMgnRdList::RequestCount(u"SEED-", 1), 21);
   ASSERT_TRUE(styles.RequestPage(u"SEED-", 1, 3, 10));
