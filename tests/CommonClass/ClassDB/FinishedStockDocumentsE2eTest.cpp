@@ -29,16 +29,16 @@ struct L {
   int boundTo = 0;  // nSFRecordsID
 };
 
-void Fill(CDBSFMgnRecordsData& line, const CString& style, const L& spec) {
+void Fill(CDBSFMgnRecordsData& line, const CString& style, const L& want) {
   line.cKuanhao = style;
   line.cMainClrName = u"C01";
   line.cMainClrInfo = u"藏青";
   line.cMatchClrName = u"C02";
   line.cMatchClrInfo = u"米白";
-  line.cChiMa = spec.size;
-  line.nJianshu = spec.pieces;
-  line.fPrice = spec.pieces * 2.0;
-  line.nSFRecordsID = spec.boundTo;
+  line.cChiMa = want.size;
+  line.nJianshu = want.pieces;
+  line.fPrice = want.pieces * 2.0;
+  line.nSFRecordsID = want.boundTo;
   line.cUCode = Factory();
 }
 
@@ -54,9 +54,9 @@ class FinishedStockDocumentsE2e : public httpstest::HttpsE2eTest {
   static std::unique_ptr<CStandardResult> Submit(const CDBSFMgnRecordData& header, const CString& style,
                                                  const std::vector<L>& lines) {
     CDBSFMgnRecordsList list;
-    for (const L& spec : lines) {
+    for (const L& want : lines) {
       CDBSFMgnRecordsData line;
-      Fill(line, style, spec);
+      Fill(line, style, want);
       list.AddCopy(line);
     }
     return list.RequestSubmit(header);

@@ -31,17 +31,17 @@ struct L {
   const char16_t* mainInfo = u"藏青";
 };
 
-std::unique_ptr<CDBSFMgnRecordsList> List(const std::vector<L>& specs) {
+std::unique_ptr<CDBSFMgnRecordsList> List(const std::vector<L>& wanted) {
   auto list = std::make_unique<CDBSFMgnRecordsList>();
-  for (const L& spec : specs) {
+  for (const L& want : wanted) {
     CDBSFMgnRecordsData line;
     line.cMainClrName = u"C01";
-    line.cMainClrInfo = spec.mainInfo;
+    line.cMainClrInfo = want.mainInfo;
     line.cMatchClrName = u"C02";
     line.cMatchClrInfo = u"米白";
-    line.cChiMa = spec.size;
-    line.nJianshu = spec.pieces;
-    line.nunSend = spec.pieces;
+    line.cChiMa = want.size;
+    line.nJianshu = want.pieces;
+    line.nunSend = want.pieces;
     list->AddCopy(line);
   }
   return list;
