@@ -16,6 +16,7 @@
 #include "DlgBCGGrid.h"
 #include "DlgCardGridSet.h"
 #include "DlgWeaveOrderCheck.h"
+#include "DlgWeavingOrdSearchDetail.h"
 #include "FileDownloadRecord.h"
 #include "FileHelpers.h"
 #include "FileTransForHttp.h"
@@ -184,6 +185,7 @@ BEGIN_MESSAGE_MAP(CDlgWeavingOrderSearch, CTabDialog)
   ON_MESSAGE(UM_GRID_REQUERY, &CDlgWeavingOrderSearch::OnGridReload)
   ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CDlgWeavingOrderSearch::OnDateRangeChosen)
   ON_MESSAGE(UM_PAGE_JUMP, &CDlgWeavingOrderSearch::OnPageJump)
+  ON_MESSAGE(UM_TAB_ACTIVATED, &CDlgWeavingOrderSearch::OnTabActivated)
   ON_MESSAGE(UM_DEFERRED_REFRESH, &CDlgWeavingOrderSearch::OnDeferredRefresh)
   ON_MESSAGE(UM_ORDERCHECK_FILTER, &CDlgWeavingOrderSearch::OnOrderCheckFilter)
   ON_MESSAGE(UM_ORDERCHECK_CHECKALL, &CDlgWeavingOrderSearch::OnOrderCheckAll)
@@ -477,8 +479,8 @@ void CDlgWeavingOrderSearch::UpdatePaging() {
   }
 }
 
-void CDlgWeavingOrderSearch::QueryOrders(int nPage) {
-  if (!m_pGrid) return;
+bool CDlgWeavingOrderSearch::QueryOrders(int nPage) {
+  if (!m_pGrid) return false;
   ShowLoadingDialog(0);
   WaitForDownloads();
   CWeavSearchPageInfo info;
@@ -497,7 +499,7 @@ void CDlgWeavingOrderSearch::QueryOrders(int nPage) {
     CheckMenuItems();
     HideLoadingDialog();
     ShowPromptBox(u"该字段暂不支持排序！");
-    return;
+    return false;
   }
   if (m_bCardMode && m_pCardGrid && m_pCardGrid->GetSafeHwnd()) {
     CRect client;
@@ -511,7 +513,7 @@ void CDlgWeavingOrderSearch::QueryOrders(int nPage) {
   if (!counted) {
     ShowColoredTip(u"网络异常！", kRed, 2);
     HideLoadingDialog();
-    return;
+    return false;
   }
   m_nRecordCount = _wtoi(counted->data);
   m_nPageRows = info.nSize;
@@ -527,7 +529,7 @@ void CDlgWeavingOrderSearch::QueryOrders(int nPage) {
   if (!fetched.RequestSearchPage(body, &totals)) {
     ShowColoredTip(u"网络异常！", kRed, 2);
     HideLoadingDialog();
-    return;
+    return false;
   }
   m_orders.DeleteAll();
   for (POSITION pos = fetched.GetHeadPosition(); pos;) {
@@ -584,6 +586,7 @@ void CDlgWeavingOrderSearch::QueryOrders(int nPage) {
   m_pGrid->SetFieldTextMap(totals);
   m_pGrid->ReloadGrid(TRUE);
   HideLoadingDialog();
+  return true;
 }
 
 void CDlgWeavingOrderSearch::QueryOrderCheck(int nPage) {
@@ -675,12 +678,18 @@ void CDlgWeavingOrderSearch::OnQuery() {
 
 void CDlgWeavingOrderSearch::OnPrevPage() {
   m_nCurPage = std::max(1, m_nCurPage - 1);
-  IsCheckMode() ? QueryOrderCheck(m_nCurPage) : QueryOrders(m_nCurPage);
+  if (IsCheckMode())
+    QueryOrderCheck(m_nCurPage);
+  else
+    QueryOrders(m_nCurPage);
 }
 
 void CDlgWeavingOrderSearch::OnNextPage() {
   ++m_nCurPage;
-  IsCheckMode() ? QueryOrderCheck(m_nCurPage) : QueryOrders(m_nCurPage);
+  if (IsCheckMode())
+    QueryOrderCheck(m_nCurPage);
+  else
+    QueryOrders(m_nCurPage);
 }
 
 BOOL CDlgWeavingOrderSearch::PreTranslateMessage(MSG* pMsg) {
@@ -846,6 +855,16 @@ LRESULT CDlgWeavingOrderSearch::OnGridClick(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CDlgWeavingOrderSearch::OnPageJump(WPARAM wParam, LPARAM) {
   if (const auto* jump = reinterpret_cast<const tagOrderSearchJump*>(wParam)) ApplyJump(*jump, FALSE);
+  return 0;
+}
+
+// An order changed elsewhere (the home page's detail pop-up) while the page was open: coming
+// back to the tab reloads the list once. A failed reload keeps the flag for the next visit.
+LRESULT CDlgWeavingOrderSearch::OnTabActivated(WPARAM, LPARAM) {
+  if (!OrdersChangedFlag()) return 0;
+  ShowLoadingDialog(0);
+  if (QueryOrders(1)) OrdersChangedFlag() = FALSE;
+  HideLoadingDialog();
   return 0;
 }
 

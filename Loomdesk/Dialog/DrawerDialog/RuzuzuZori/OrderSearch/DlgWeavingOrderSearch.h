@@ -85,7 +85,8 @@ class CDlgWeavingOrderSearch : public CTabDialog {
   explicit CDlgWeavingOrderSearch(CWnd* pParent = nullptr, BOOL bRestricted = FALSE);
   ~CDlgWeavingOrderSearch() override;
 
-  void QueryOrders(int nPage);
+  // False when nothing was shown: the service failed or the sort was refused.
+  bool QueryOrders(int nPage);
   void QueryOrderCheck(int nPage);
   void BuildPageInfo(CWeavSearchPageInfo& info);
   BOOL GetContextRowOrder(CString& order);
@@ -190,6 +191,7 @@ class CDlgWeavingOrderSearch : public CTabDialog {
   afx_msg LRESULT OnGridReload(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnDateRangeChosen(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPageJump(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnTabActivated(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnDeferredRefresh(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnOrderCheckFilter(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnOrderCheckAll(WPARAM wParam, LPARAM lParam);

@@ -1,7 +1,11 @@
 // The order search page (function 41) opened through the real frame against loomserve with the
 // 60-order test seed: paging, the page's own body, the state commands with their questions,
-// dialogs and refusals, settings and jumps, and a stopped service.
+// dialogs and refusals, settings and jumps, a reload after an order changed elsewhere, and a
+// stopped service.
 #include "OrderSearchE2eFixture.h"
+
+#include "DBWeavingOrderRd.h"
+#include "DlgWeavingOrdSearchDetail.h"
 
 namespace {
 using namespace ordersearchtest;
@@ -400,6 +404,53 @@ TEST_F(OrderSearchPageE2eTest, TheOrderCheckFilterKeepsPagingInCheckMode) {
   EXPECT_TRUE(page->IsCheckMode());
   EXPECT_EQ(page->RecordCount(), checked);
   EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), checked);
+}
+
+// The orders-changed flag (set when an order's detail pop-up on the home page closes with OK)
+// reloads the list on the next visit to the tab, once; a reload that fails keeps it.
+TEST_F(OrderSearchPageE2eTest, ComingBackAfterAnOrderChangedElsewhereReloadsTheListOnce) {
+  OrdersChangedFlag() = FALSE;
+  CDlgWeavingOrderSearch* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  SearchSeed(*page, kPlainOrder);
+  const CDBViewWeavingOrderData* shown = Order(*page, kPlainOrder);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->nLock, 0);
+  // Locks or unlocks the order behind the page's back.
+  auto setLock = [id = shown->ID](bool lock) {
+    tagOrderBatchParam param;
+    param.cucode = theApp().g_factoryCode;
+    param.ids = {id};
+    param.cmemo = u"待客户确认";
+    CString reply;
+    using Command = CDBWeavingOrderRd::StateCommand;
+    return CDBWeavingOrderRd::RequestStateCommand(lock ? Command::Lock : Command::Unlock, param.ToJson(), &reply);
+  };
+  auto shownLock = [&] {
+    const CDBViewWeavingOrderData* order = Order(*page, kPlainOrder);
+    return order ? order->nLock : -1;
+  };
+
+  ASSERT_TRUE(setLock(true));
+  page->SendMessage(UM_TAB_ACTIVATED);
+  EXPECT_EQ(shownLock(), 0) << "no flag: the page keeps its rows";
+
+  OrdersChangedFlag() = TRUE;
+  page->SendMessage(UM_TAB_ACTIVATED);
+  EXPECT_EQ(shownLock(), 1);
+  EXPECT_FALSE(OrdersChangedFlag());
+  ASSERT_TRUE(setLock(false));
+  page->SendMessage(UM_TAB_ACTIVATED);
+  EXPECT_EQ(shownLock(), 1) << "the flag serves one reload";
+
+  OrdersChangedFlag() = TRUE;
+  Server().Stop();
+  page->SendMessage(UM_TAB_ACTIVATED);
+  EXPECT_EQ(LastTip(), CString(u"网络异常！"));
+  EXPECT_TRUE(OrdersChangedFlag()) << "the next visit tries again";
+  EXPECT_EQ(shownLock(), 1);
+  Server().Restart();
+  OrdersChangedFlag() = FALSE;
 }
 
 // Last: it stops the suite's service.
