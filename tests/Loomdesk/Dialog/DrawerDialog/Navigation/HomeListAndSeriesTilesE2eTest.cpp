@@ -243,6 +243,52 @@ TEST_F(HomeListAndSeriesTilesE2eTest, OrderListsShowTheServicesRowsAndTheRowComm
   EXPECT_EQ(opened, first);
   EXPECT_TRUE(OrdersChangedFlag());
   OrdersChangedFlag() = FALSE;
+
+  // Each list in turn: its grid and caption at once, one request for it alone, the other lists'
+  // rows kept, a selection in it asks for the picture, and the menu as shown checks it.
+  const struct {
+    int list;
+    UINT command;
+    const char* path;
+  } choices[] = {{kOrderListUnscheduled, ID_ORDERLIST_UNSCHEDULED, "unscheduled/order"},
+                 {kOrderListNew, ID_ORDERLIST_NEW, "new/create/order"},
+                 {kOrderListNearDue, ID_ORDERLIST_NEAR_DUE, "close/expire/order"}};
+  // Back on the home tab: the jumps above opened their pages in tabs of their own.
+  m_template->GetView()->CloseTabs(2);
+  ASSERT_TRUE(page->IsWindowVisible());
+  ASSERT_TRUE(Idle());
+  for (const auto& c : choices) {
+    SCOPED_TRACE(c.path);
+    int kept[3];
+    for (int l = 0; l < 3; ++l) kept[l] = list->GetGrid(l)->GetRowCount();
+    m_log.Clear();
+    RightClick(page, list->GetGridObject(list->GetListType())->GetRect().CenterPoint(), c.command);
+    for (int l = 0; l < 3; ++l) {
+      EXPECT_EQ(list->GetGrid(l)->IsWindowVisible() != FALSE, l == c.list) << l;
+      EXPECT_EQ(list->GetCaption(l)->IsVisible() != FALSE, l == c.list) << l;
+    }
+    ASSERT_TRUE(Idle());
+    for (const auto& other : choices) EXPECT_EQ(m_log.Count(other.path), other.list == c.list ? 1 : 0) << other.path;
+    for (int l = 0; l < 3; ++l) {
+      if (l == c.list) continue;
+      EXPECT_EQ(list->GetGrid(l)->GetRowCount(), kept[l]) << l;
+    }
+    CBCGPGridCtrl* shown = list->GetGrid(c.list);
+    EXPECT_EQ(shown->GetRowCount(), static_cast<int>(Ask(c.path).Data().Size()));
+    // The near-due list's selection was asked about above.
+    if (c.list != kOrderListNearDue && shown->GetRowCount() > 0) {
+      CRecordingPictureViewer::Requests().clear();
+      const int last = shown->GetRowCount() - 1;
+      shown->SelectRow(last);
+      ASSERT_EQ(CRecordingPictureViewer::Requests().size(), 1u) << "a selection asks for the picture";
+      EXPECT_EQ(CRecordingPictureViewer::Requests()[0].order, Cell(shown, last, 0));
+    }
+    CMenu menu;
+    list->BuildMenu(menu, FALSE);
+    page->UpdateMenuItems(menu);
+    for (const auto& other : choices)
+      EXPECT_EQ((menu.GetMenuState(other.command, MF_BYCOMMAND) & MF_CHECKED) != 0, other.list == c.list) << other.path;
+  }
   RegisterToolWindowMaker(kOrderPictureWindowKey, {});
 }
 
