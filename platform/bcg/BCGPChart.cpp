@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
+#include <utility>
 
 IMPLEMENT_DYNCREATE(CBCGPChartVisualObject, CBCGPBaseVisualObject)
 IMPLEMENT_DYNAMIC(CBCGPChartCtrl, CWnd)
@@ -15,6 +17,7 @@ namespace {
 constexpr int kAxisWidth = 40, kAxisHeight = 22, kTitleHeight = 26, kRightMargin = 10;
 constexpr int kLabelWidth = 50, kLabelHeight = 16;
 constexpr int kScrollBarHeight = 5;
+constexpr int kWheelDelta = 120;  // one notch
 
 bool Contains(const CRect& r, CPoint pt) {
   return !r.IsRectNull() && pt.x >= r.left && pt.x <= r.right && pt.y >= r.top && pt.y <= r.bottom;
@@ -170,6 +173,10 @@ void CBCGPChartAxis::SetLayout(int nLines, const CRect& rectPlot) {
   const int right = left + std::max(8, static_cast<int>(width * GetVisibleLines() / nLines));
   m_rectScrollThumb = CRect(left, m_rectScrollBar.top, std::min(right, static_cast<int>(m_rectScrollBar.right)),
                             m_rectScrollBar.bottom);
+}
+
+double CBCGPChartAxis::GetLinesPerScrollPixel() const {
+  return m_rectScrollBar.Width() > 0 ? static_cast<double>(m_nLines) / m_rectScrollBar.Width() : 0;
 }
 
 CString CBCGPChartAxis::GetDisplayedLabel(double dblValue) const {
@@ -669,6 +676,53 @@ void CBCGPChartVisualObject::OnDraw(CDC* pDC) {
   }
 }
 
+BOOL CBCGPChartVisualObject::CanScrollXAxis() const {
+  return m_axisX->IsScrollEnabled() && m_axisX->IsZoomed() && m_axisX->GetLinesCount() > 0;
+}
+
+BOOL CBCGPChartVisualObject::ScrollXAxisTo(double dblOffset) {
+  if (!CanScrollXAxis()) return FALSE;
+  const double before = m_axisX->GetScrollOffset();
+  m_axisX->SetScrollOffset(std::floor(dblOffset + 0.5));
+  if (m_axisX->GetScrollOffset() != before) {
+    AdjustLayout();
+    Redraw();
+  }
+  return TRUE;
+}
+
+BOOL CBCGPChartVisualObject::OnMouseDown(int nButton, const CBCGPPoint& pt) {
+  const CRect bar = m_axisX->GetScrollBarRect(), thumb = m_axisX->GetScrollThumbRect();
+  const CPoint point = pt;
+  if (nButton != 0 || !CanScrollXAxis() || !bar.PtInRect(point)) return FALSE;
+  if (thumb.PtInRect(point)) {
+    m_bThumbDrag = TRUE;
+    m_dblDragStartX = pt.x;
+    m_dblDragStartOffset = m_axisX->GetScrollOffset();
+    return TRUE;
+  }
+  const double page = std::max(1.0, std::floor(m_axisX->GetVisibleLines()));
+  ScrollXAxisTo(m_axisX->GetScrollOffset() + (pt.x < thumb.left ? -page : page));
+  return FALSE;
+}
+
+void CBCGPChartVisualObject::OnMouseMove(const CBCGPPoint& pt) {
+  if (!m_bThumbDrag) return;
+  ScrollXAxisTo(m_dblDragStartOffset + (pt.x - m_dblDragStartX) * m_axisX->GetLinesPerScrollPixel());
+}
+
+void CBCGPChartVisualObject::OnMouseUp(int nButton, const CBCGPPoint& pt) {
+  if (nButton != 0 || !m_bThumbDrag) return;
+  OnMouseMove(pt);
+  m_bThumbDrag = FALSE;
+}
+
+BOOL CBCGPChartVisualObject::OnMouseWheel(const CBCGPPoint&, short zDelta) {
+  if (zDelta == 0 || !CanScrollXAxis()) return FALSE;
+  const int notches = std::max(1, std::abs(zDelta) / kWheelDelta);
+  return ScrollXAxisTo(m_axisX->GetScrollOffset() + (zDelta > 0 ? -notches : notches));
+}
+
 BOOL CBCGPChartVisualObject::HitTest(CPoint pt, BCGPChartHitInfo* pHitInfo, DWORD) const {
   BCGPChartHitInfo info;
   if (m_bPie) {
@@ -765,6 +819,8 @@ BEGIN_MESSAGE_MAP(CBCGPVisualContainerCtrl, CWnd)
   ON_WM_RBUTTONDOWN()
   ON_WM_LBUTTONDBLCLK()
   ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONUP()
+  ON_WM_MOUSEWHEEL()
 END_MESSAGE_MAP()
 
 CBCGPVisualContainerCtrl::CBCGPVisualContainerCtrl() = default;
@@ -825,7 +881,19 @@ BOOL CBCGPVisualContainerCtrl::GetInfoTip(const CPoint& pt, CString& strTip) {
   return TRUE;
 }
 
-void CBCGPVisualContainerCtrl::OnMouseDown(int, const CBCGPPoint&) {}
+CBCGPBaseVisualObject* CBCGPVisualContainerCtrl::GetObjectAt(const CPoint& pt) {
+  if (m_pContainer)
+    if (CBCGPBaseVisualObject* object = m_pContainer->GetFromPoint(pt)) return object;
+  for (auto it = m_charts.rbegin(); it != m_charts.rend(); ++it)
+    if ((*it)->IsVisible() && (*it)->GetRect().PtInRect(pt)) return it->get();
+  return nullptr;
+}
+
+void CBCGPVisualContainerCtrl::OnMouseDown(int nButton, const CBCGPPoint& pt) {
+  CBCGPBaseVisualObject* object = GetObjectAt(pt);
+  // The window keeps the mouse while a button is held, so the object hears the release too.
+  if (object && object->OnMouseDown(nButton, pt) && nButton == 0) m_pPressed = object;
+}
 
 void CBCGPVisualContainerCtrl::OnMouseDblClick(int nButton, const CBCGPPoint& pt) {
   if (m_pContainer) m_pContainer->OnMouseDblClick(nButton, pt);
@@ -835,7 +903,18 @@ void CBCGPVisualContainerCtrl::OnLButtonDown(UINT, CPoint point) { OnMouseDown(0
 void CBCGPVisualContainerCtrl::OnRButtonDown(UINT, CPoint point) { OnMouseDown(1, CBCGPPoint(point)); }
 void CBCGPVisualContainerCtrl::OnLButtonDblClk(UINT, CPoint point) { OnMouseDblClick(0, CBCGPPoint(point)); }
 
+void CBCGPVisualContainerCtrl::OnLButtonUp(UINT, CPoint point) {
+  if (CBCGPBaseVisualObject* pressed = std::exchange(m_pPressed, nullptr)) pressed->OnMouseUp(0, CBCGPPoint(point));
+}
+
+BOOL CBCGPVisualContainerCtrl::OnMouseWheel(UINT, short zDelta, CPoint pt) {
+  ScreenToClient(&pt);
+  CBCGPBaseVisualObject* object = GetObjectAt(pt);
+  return object && object->OnMouseWheel(CBCGPPoint(pt), zDelta);
+}
+
 void CBCGPVisualContainerCtrl::OnMouseMove(UINT, CPoint point) {
+  if (m_pPressed) m_pPressed->OnMouseMove(CBCGPPoint(point));
   CString tip;
   if (!GetInfoTip(point, tip)) tip.Empty();
   m_strShownTip = tip;

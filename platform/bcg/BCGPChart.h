@@ -225,6 +225,8 @@ class CBCGPChartAxis {
   const CRect& GetScrollThumbRect() const { return m_rectScrollThumb; }
   // The layout's part: the lines it placed and where the bar goes.
   void SetLayout(int nLines, const CRect& rectPlot);
+  // The lines one pixel of the scroll bar stands for (0 without a bar).
+  double GetLinesPerScrollPixel() const;
 
  private:
   BOOL m_bScrollEnabled = FALSE;
@@ -344,6 +346,13 @@ class CBCGPChartVisualObject : public CBCGPBaseVisualObject {
   virtual void OnDrawChartTitle(CDC* pDC, const CRect& rectTitle);
   // The data point (bar or label) at the point; FALSE when none.
   BOOL HitTest(CPoint pt, BCGPChartHitInfo* pHitInfo, DWORD dwHitInfoFlags) const;
+  // The X axis's scroll bar: dragging its thumb moves the lines in view with it, a press beside
+  // the thumb moves a page that way, a wheel turn over the chart a line a notch (up: back).
+  BOOL OnMouseDown(int nButton, const CBCGPPoint& pt) override;
+  void OnMouseMove(const CBCGPPoint& pt) override;
+  void OnMouseUp(int nButton, const CBCGPPoint& pt) override;
+  BOOL OnMouseWheel(const CBCGPPoint& pt, short zDelta) override;
+  BOOL IsScrollThumbDragged() const { return m_bThumbDrag; }
 
   CString m_strChartTitle;
   CRect m_rectTitle;
@@ -364,6 +373,9 @@ class CBCGPChartVisualObject : public CBCGPBaseVisualObject {
   void LayoutLegend(CRect& plot);
   void DrawPie(CDC* pDC);
   void DrawLegend(CDC* pDC);
+  // The X axis scrolled to the offset, laid out and redrawn when it moved; FALSE when it cannot scroll.
+  BOOL ScrollXAxisTo(double dblOffset);
+  BOOL CanScrollXAxis() const;
 
   int m_nCategory = BCGPChartColumn;
   int m_nType = BCGP_CT_SIMPLE;
@@ -383,6 +395,8 @@ class CBCGPChartVisualObject : public CBCGPBaseVisualObject {
   std::vector<std::unique_ptr<CBCGPChartSeries>> m_series;
   std::unique_ptr<CBCGPChartAxis> m_axisX, m_axisY;
   std::vector<std::unique_ptr<CBCGPChartTextObject>> m_objects;
+  BOOL m_bThumbDrag = FALSE;
+  double m_dblDragStartX = 0, m_dblDragStartOffset = 0;
 };
 
 // A window showing one chart object.
@@ -465,8 +479,11 @@ class CBCGPVisualContainerCtrl : public CWnd {
   // The last info tip shown by a mouse move (empty when none).
   const CString& GetShownInfoTip() const { return m_strShownTip; }
   // Mouse presses and double clicks (button 0 left, 1 right) in client coordinates.
+  // The press goes to the object under it; one that takes it gets the moves and the release.
   virtual void OnMouseDown(int nButton, const CBCGPPoint& pt);
   virtual void OnMouseDblClick(int nButton, const CBCGPPoint& pt);
+  // The visible object at the point: the visual container's, else a chart of the window's own.
+  CBCGPBaseVisualObject* GetObjectAt(const CPoint& pt);
   // Where the window's messages go: the owner, else the parent.
   CWnd* GetNotifyWnd() const;
 
@@ -477,6 +494,8 @@ class CBCGPVisualContainerCtrl : public CWnd {
   afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
   virtual void OnDraw(CDC* pDC, const CRect& rectClip);
 
  private:
@@ -485,4 +504,5 @@ class CBCGPVisualContainerCtrl : public CWnd {
   std::unique_ptr<CBCGPVisualContainer> m_pContainer;
   CString m_strShownTip;
   std::vector<std::unique_ptr<CBCGPWndHostVisualObject>> m_hosts;
+  CBCGPBaseVisualObject* m_pPressed = nullptr;  // took the left press; not owned
 };

@@ -46,6 +46,19 @@ class CBCGPBaseVisualObject : public CObject {
   virtual void OnDraw(CDC* pDC) { (void)pDC; }
   // The tip of a point over the object: its text and a description; FALSE when none.
   virtual BOOL OnGetToolTip(const CPoint& pt, CString& strToolTip, CString& strDescr);
+  // The mouse over the object (container coordinates). A press the object answers TRUE to is
+  // its own: the moves and the release up to the button's release go to it alone.
+  virtual BOOL OnMouseDown(int nButton, const CBCGPPoint& pt) {
+    (void)nButton, (void)pt;
+    return FALSE;
+  }
+  virtual void OnMouseMove(const CBCGPPoint& pt) { (void)pt; }
+  virtual void OnMouseUp(int nButton, const CBCGPPoint& pt) { (void)nButton, (void)pt; }
+  // A wheel turn over the object; FALSE when it does nothing with it.
+  virtual BOOL OnMouseWheel(const CBCGPPoint& pt, short zDelta) {
+    (void)pt, (void)zDelta;
+    return FALSE;
+  }
 
   CBCGPVisualContainer* GetParentContainer() const { return m_pContainer; }
   void SetParentContainer(CBCGPVisualContainer* pContainer) { m_pContainer = pContainer; }

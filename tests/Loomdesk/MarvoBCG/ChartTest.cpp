@@ -1,6 +1,7 @@
 // The program's charts: fixed bar widths in wide and narrow charts, zero
 // labels hidden, label texts per point, the free labels, the series made by
-// category, and the visual container's click messages and tooltip override.
+// category, the visual container's click messages and tooltip override, and the zoomed X
+// axis scrolled by its bar and the wheel.
 #include <QImage>
 #include <QPainter>
 
@@ -348,6 +349,74 @@ TEST_F(ChartContainerTest, TooltipOverride) {
   EXPECT_TRUE(container.OnGetToolTip(pt, text, descr));
   EXPECT_EQ(text, CString(u"点击查看明细"));
   EXPECT_FALSE(descr.IsEmpty());  // the description stays the library's
+}
+
+// The X axis's scroll bar through the container window's mouse: a chart of 24 categories zoomed
+// by 3 shows eight at a time.
+TEST(ChartAxisScrollTest, TheBarAndTheWheelMoveTheLinesInView) {
+  loom::ui::testing::TestApplication();
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, u"图表", WS_POPUP, CRect(0, 0, 820, 320), nullptr, 0));
+  CBCGPVisualContainerCtrl container;
+  ASSERT_TRUE(container.Create(CRect(0, 0, 820, 320), &owner, 7002));
+  auto* chart = static_cast<CBCGPChartVisualObject*>(
+      container.GetVisualContainer()->Add(BarChart(800, std::vector<double>(24, 5.0))));
+  CBCGPChartAxis* axis = chart->GetChartAxis(BCGP_CHART_X_PRIMARY_AXIS);
+  axis->ShowScrollBar(TRUE);
+  axis->EnableScroll(TRUE);
+  axis->Zoom(3, CBCGPPoint(1, 1));
+  chart->AdjustLayout();
+  owner.ShowWindow(SW_SHOW);
+  const CRect bar = axis->GetScrollBarRect();
+  ASSERT_FALSE(bar.IsRectEmpty());
+  const int perLine = bar.Width() / 24;
+  const CPoint grip = axis->GetScrollThumbRect().CenterPoint();
+  auto mouse = [&](UINT message, CPoint pt, WPARAM keys = 0) {
+    container.SendMessage(message, keys, MAKELPARAM(pt.x, pt.y));
+  };
+  auto wheel = [&](short delta) {
+    CPoint screen = chart->GetRect().CenterPoint();
+    container.ClientToScreen(&screen);
+    return container.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)),
+                                 MAKELPARAM(screen.x, screen.y));
+  };
+
+  mouse(WM_MOUSEMOVE, CPoint(grip.x + 5 * perLine, grip.y));
+  EXPECT_DOUBLE_EQ(axis->GetScrollOffset(), 0) << "a move without a press";
+  mouse(WM_LBUTTONDOWN, grip, MK_LBUTTON);
+  mouse(WM_MOUSEMOVE, CPoint(grip.x + 5 * perLine, grip.y - 40), MK_LBUTTON);
+  EXPECT_DOUBLE_EQ(axis->GetScrollOffset(), 5) << "the drag goes on off the bar";
+  mouse(WM_LBUTTONUP, CPoint(grip.x + 5 * perLine, grip.y - 40));
+  EXPECT_TRUE(chart->GetSeries(0)->GetDataPointBoundingRect(4).IsRectNull());
+  EXPECT_FALSE(chart->GetSeries(0)->GetDataPointBoundingRect(12).IsRectNull());
+  mouse(WM_MOUSEMOVE, CPoint(grip.x + 9 * perLine, grip.y), MK_LBUTTON);
+  EXPECT_DOUBLE_EQ(axis->GetScrollOffset(), 5) << "released";
+
+  // A press beside the thumb: a page that way.
+  mouse(WM_LBUTTONDOWN, CPoint(bar.right - 2, grip.y), MK_LBUTTON);
+  mouse(WM_LBUTTONUP, CPoint(bar.right - 2, grip.y));
+  EXPECT_DOUBLE_EQ(axis->GetScrollOffset(), 13);
+  mouse(WM_LBUTTONDOWN, CPoint(bar.left + 1, grip.y), MK_LBUTTON);
+  mouse(WM_LBUTTONUP, CPoint(bar.left + 1, grip.y));
+  EXPECT_DOUBLE_EQ(axis->GetScrollOffset(), 5);
+
+  // The wheel: up a line back, two notches down two on; none past the ends.
+  EXPECT_TRUE(wheel(120));
+  EXPECT_DOUBLE_EQ(axis->GetScrollOffset(), 4);
+  EXPECT_TRUE(wheel(-240));
+  EXPECT_DOUBLE_EQ(axis->GetScrollOffset(), 6);
+  wheel(-120 * 20);
+  EXPECT_DOUBLE_EQ(axis->GetScrollOffset(), 16);
+  loom::ui::testing::SaveScreenshot(container, "chart_axis_scrolled");
+
+  // Unzoomed, the chart leaves the wheel alone.
+  axis->UnZoom();
+  chart->AdjustLayout();
+  EXPECT_FALSE(wheel(-120));
+  EXPECT_DOUBLE_EQ(axis->GetScrollOffset(), 0);
+  container.DestroyWindow();
+  owner.DestroyWindow();
+  loom::testing::FlushDeferredDeletes();
 }
 
 }  // namespace

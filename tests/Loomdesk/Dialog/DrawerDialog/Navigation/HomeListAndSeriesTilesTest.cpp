@@ -1,7 +1,8 @@
 // The rules of the home page's order-list, order output, worker output and yarn loss tiles
 // without a service: the replies read into rows, the saved choices restored, the twelve months,
 // titles, content toggles, process choices, the long worker axis, loss rates and their labels,
-// the yarn tile's menu states; and the chart stand-in's zoomed axis and hidden series.
+// the yarn tile's menu states; and the chart stand-in's zoomed axis, its dragged scroll bar and
+// hidden series.
 #include <gtest/gtest.h>
 
 #include "BCGPVisualContainer.h"
@@ -258,6 +259,29 @@ TEST(HomeWorkerOutputTile, ALongWorkerAxisIsZoomedOnceToAboutEightWorkers) {
       EXPECT_FALSE(axis->GetScrollBarRect().IsRectEmpty());
       axis->SetScrollOffset(100);
       EXPECT_DOUBLE_EQ(axis->GetScrollOffset(), 16) << "scrolled no further than the last eight";
+      axis->SetScrollOffset(0);
+      chart->AdjustLayout();
+      // The thumb dragged four workers' width to the right brings workers 5 to 12 into view;
+      // once released, the mouse moves it no more.
+      const CRect bar = axis->GetScrollBarRect();
+      const CPoint grip = axis->GetScrollThumbRect().CenterPoint();
+      const double perLine = bar.Width() / 24.0;
+      ASSERT_TRUE(chart->OnMouseDown(0, CBCGPPoint(grip)));
+      chart->OnMouseMove(CBCGPPoint(grip.x + 4 * perLine, grip.y + 30));
+      EXPECT_DOUBLE_EQ(axis->GetScrollOffset(), 4);
+      EXPECT_TRUE(chart->GetSeries(0)->GetDataPointBoundingRect(3).IsRectNull());
+      EXPECT_FALSE(chart->GetSeries(0)->GetDataPointBoundingRect(11).IsRectNull());
+      EXPECT_NEAR(axis->GetScrollThumbRect().left, bar.left + 4 * perLine, 1) << "the thumb follows";
+      chart->OnMouseUp(0, CBCGPPoint(grip.x + 4 * perLine, grip.y));
+      EXPECT_FALSE(chart->IsScrollThumbDragged());
+      chart->OnMouseMove(CBCGPPoint(grip.x + 10 * perLine, grip.y));
+      EXPECT_DOUBLE_EQ(axis->GetScrollOffset(), 4);
+      // Dragged past the end: the last eight.
+      ASSERT_TRUE(chart->OnMouseDown(0, CBCGPPoint(axis->GetScrollThumbRect().CenterPoint())));
+      chart->OnMouseMove(CBCGPPoint(bar.right + 200, grip.y));
+      chart->OnMouseUp(0, CBCGPPoint(bar.right + 200, grip.y));
+      EXPECT_DOUBLE_EQ(axis->GetScrollOffset(), 16);
+      EXPECT_FALSE(chart->GetSeries(0)->GetDataPointBoundingRect(23).IsRectNull());
     }
   }
   EXPECT_EQ(workeroutput::ZoomFactor(TRUE, 24), 0);
