@@ -1,28 +1,23 @@
 #include "NavigationCustomRange.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "BtnTimeDrop.h"
 #include "NavigationChartCtrlBasic.h"
 #include "PageJumpParams.h"
 
 BOOL CustomRangeDates(const CString& strText, const COleDateTime& now, CString& strStart, CString& strEnd) {
-  if (now.GetStatus() != COleDateTime::valid) return FALSE;
-  constexpr char16_t kFormat[] = u"%Y-%m-%d";
-  const COleDateTimeSpan day(1, 0, 0, 0);
-  COleDateTime start = now, end = now;
-  if (strText == u"全部") {
-    start.SetDate(1970, 1, 1);
-  } else if (strText == u"当天") {
-  } else if (strText == u"昨日") {
-    start = end = now - day;
-  } else if (strText == u"本周") {
-    const int weekday = now.GetDayOfWeek() == 1 ? 7 : now.GetDayOfWeek() - 1;  // Monday 1 … Sunday 7
-    start = now - COleDateTimeSpan(weekday - 1, 0, 0, 0);
-  } else if (strText == u"本月") {
-    start.SetDate(now.GetYear(), now.GetMonth(), 1);
-  } else if (strText == u"本年") {
-    start.SetDate(now.GetYear(), 1, 1);
-  } else {
+  // The date button's other names (本季度, 近一周, …) are no presets of a tile.
+  constexpr const char16_t* kPresets[] = {u"全部", u"当天", u"昨日", u"本周", u"本月", u"本年"};
+  if (now.GetStatus() != COleDateTime::valid ||
+      std::none_of(std::begin(kPresets), std::end(kPresets), [&](const char16_t* p) { return strText == p; }))
     return FALSE;
-  }
+  COleDateTime start, end;
+  if (!loom::controls::DateRangeOfName(strText, now, start, end)) return FALSE;
+  // A tile's range runs up to now; only yesterday's ends before.
+  if (strText != u"昨日") end = now;
+  constexpr char16_t kFormat[] = u"%Y-%m-%d";
   strStart = start.Format(kFormat);
   strEnd = end.Format(kFormat);
   return TRUE;

@@ -5,6 +5,7 @@
 #include "ChartUserLabel.h"
 #include "Menu.h"
 #include "MessageMap.h"
+#include "Navigation_New.h"
 
 namespace navseries {
 
@@ -151,4 +152,26 @@ void CNavigationSeriesChartHelp::RunRefreshOnce(const std::function<void()>& ref
     if (!*alive) return;  // the page closed during the wait
   } while (m_bRefreshAsked);
   m_bRequesting = FALSE;
+}
+
+BOOL CNavigationSeriesChartHelp::OnContextMenu(CNavigation_New* pPage, CBCGPBaseVisualObject* pObject,
+                                               const CPoint& ptScreen) {
+  if (!pPage || !IsOwnObject(pObject)) return FALSE;
+  CMenu menu;
+  BuildMenu(menu);
+  pPage->ShowTileMenu(menu, ptScreen);
+  return TRUE;
+}
+
+BOOL CNavigationSeriesChartHelp::OnSeriesCommand(UINT nID, std::span<const navseries::TimeRange> ranges) {
+  if (nID == ID_NAV_REFRESH) {
+    RefreshData();
+    return TRUE;
+  }
+  if (const navseries::TimeRange* range = navseries::FindRange(ranges, nID)) {
+    m_nTimeType = range->timeType;
+    RefreshData();
+    return TRUE;
+  }
+  return ChangeShowType(nID);
 }

@@ -71,6 +71,10 @@ class CNavigationSeriesChartHelp : public CNavigationChartCtrlBasic {
   CBCGPChartVisualObjectUserLabel* GetChart() const;
   // Whether a refresh on the user-interface thread is waiting for its reply.
   BOOL IsRequesting() const { return m_bRequesting; }
+  // The tile's menu over one of its objects.
+  BOOL OnContextMenu(CNavigation_New* pPage, CBCGPBaseVisualObject* pObject, const CPoint& ptScreen) override;
+  // The tile's context menu as shown.
+  virtual void BuildMenu(CMenu& menu) const = 0;
 
  protected:
   // The user-label chart with its standard labels and no zero labels, the tile's main object.
@@ -78,6 +82,9 @@ class CNavigationSeriesChartHelp : public CNavigationChartCtrlBasic {
   // 30030 curves and 30031 columns: the show type, the chart type without redraw, the point
   // markers, a redraw and a refresh. FALSE for any other command.
   BOOL ChangeShowType(UINT nID);
+  // What every series tile's menu does alike: 30001 refreshes, a time range of the tile's sets
+  // its time type and refreshes, and the curve and column forms; FALSE for any other command.
+  BOOL OnSeriesCommand(UINT nID, std::span<const navseries::TimeRange> ranges);
   // Checks of 30030 and 30031 and of the content items from the first command on (count of
   // them); FALSE for other ids.
   BOOL UpdateShowAndContent(CCmdUI* pCmdUI, UINT nFirstContent, int nContentItems) const;

@@ -172,27 +172,9 @@ void CNavigationWPSChartHelp::BuildMenu(CMenu& menu) const {
   AppendRefreshAllItem(menu);
 }
 
-BOOL CNavigationWPSChartHelp::OnContextMenu(CNavigation_New* pPage, CBCGPBaseVisualObject* pObject,
-                                            const CPoint& ptScreen) {
-  if (!pPage || !IsOwnObject(pObject)) return FALSE;
-  CMenu menu;
-  BuildMenu(menu);
-  pPage->ShowTileMenu(menu, ptScreen);
-  return TRUE;
-}
-
 BOOL CNavigationWPSChartHelp::OnCommand(CBCGPBaseVisualObject* pObject, UINT nID) {
   if (!IsOwnObject(pObject) || nID < ID_NAV_CLOSE || nID > ID_NAV_DETAIL) return FALSE;
-  if (nID == ID_NAV_REFRESH) {
-    RefreshData();
-    return TRUE;
-  }
-  if (const navseries::TimeRange* range = navseries::FindRange(kOutputRanges, nID)) {
-    m_nTimeType = range->timeType;
-    RefreshData();
-    return TRUE;
-  }
-  if (ChangeShowType(nID)) return TRUE;
+  if (OnSeriesCommand(nID, kOutputRanges)) return TRUE;
   if (nID >= ID_WPS_PIECES && nID <= ID_WPS_PRICE) {
     navseries::ToggleContent(m_vecContent, static_cast<int>(nID), OutputContent());
     ApplyOrderOutputSeries(GetChart(), m_vecContent);

@@ -35,12 +35,11 @@ class CNavigationWPSChartHelp : public CNavigationSeriesChartHelp {
   void CreateChart(CBCGPVisualContainer* pContainer) override;
   void RefreshData() override;
   void OnDataReady(WPARAM wParam, LPARAM lParam) override;
-  BOOL OnContextMenu(CNavigation_New* pPage, CBCGPBaseVisualObject* pObject, const CPoint& ptScreen) override;
   BOOL OnCommand(CBCGPBaseVisualObject* pObject, UINT nID) override;
   BOOL OnUpdateCommandUI(CBCGPBaseVisualObject* pObject, CCmdUI* pCmdUI) override;
   void ResetOptions() override;
 
-  void BuildMenu(CMenu& menu) const;
+  void BuildMenu(CMenu& menu) const override;
 };
 
 // The worker: one GET of the time type's statistics, the rows handed to the owner (5240).

@@ -267,19 +267,12 @@ BOOL CNavigationWYSChartHelp::OnContextMenu(CNavigation_New* pPage, CBCGPBaseVis
     wnd->GetWindowRect(&combo);
     if (combo.PtInRect(ptScreen)) return FALSE;
   }
-  CMenu menu;
-  BuildMenu(menu);
-  pPage->ShowTileMenu(menu, ptScreen);
-  return TRUE;
+  return CNavigationSeriesChartHelp::OnContextMenu(pPage, pObject, ptScreen);
 }
 
 BOOL CNavigationWYSChartHelp::OnCommand(CBCGPBaseVisualObject* pObject, UINT nID) {
   if (!IsOwnObject(pObject) || nID < ID_NAV_CLOSE || nID > ID_NAV_DETAIL) return FALSE;
-  if (nID == ID_NAV_REFRESH) {
-    RefreshData();
-    return TRUE;
-  }
-  if (ChangeShowType(nID)) return TRUE;
+  if (OnSeriesCommand(nID, {})) return TRUE;
   if (nID >= ID_WYS_PIECES && nID <= ID_WYS_WAGES) {
     ToggleWorkerOutputContent(static_cast<int>(nID));
     ApplyWorkerOutputSeries(GetChart(), m_vecContent);

@@ -73,7 +73,7 @@ class CNavigationWYSChartHelp : public CNavigationSeriesChartHelp {
   void ResetWorkerOutputContent();
   void ToggleWorkerOutputContent(int nCommand);
   CBCGPComboBoxVisualObject* GetProcessCombo() const { return m_pCombo; }
-  void BuildMenu(CMenu& menu) const;
+  void BuildMenu(CMenu& menu) const override;
 
  private:
   void Refresh();

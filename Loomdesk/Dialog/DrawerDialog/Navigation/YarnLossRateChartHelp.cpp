@@ -183,27 +183,9 @@ void CYarnLossRateChartHelp::BuildMenu(CMenu& menu) const {
   AppendRefreshAllItem(menu);
 }
 
-BOOL CYarnLossRateChartHelp::OnContextMenu(CNavigation_New* pPage, CBCGPBaseVisualObject* pObject,
-                                           const CPoint& ptScreen) {
-  if (!pPage || !IsOwnObject(pObject)) return FALSE;
-  CMenu menu;
-  BuildMenu(menu);
-  pPage->ShowTileMenu(menu, ptScreen);
-  return TRUE;
-}
-
 BOOL CYarnLossRateChartHelp::OnCommand(CBCGPBaseVisualObject* pObject, UINT nID) {
   if (!IsOwnObject(pObject) || nID < ID_NAV_CLOSE || nID > ID_NAV_DETAIL) return FALSE;
-  if (nID == ID_NAV_REFRESH) {
-    RefreshData();
-    return TRUE;
-  }
-  if (const navseries::TimeRange* range = navseries::FindRange(kYarnRanges, nID)) {
-    m_nTimeType = range->timeType;
-    RefreshData();
-    return TRUE;
-  }
-  if (ChangeShowType(nID)) return TRUE;
+  if (OnSeriesCommand(nID, kYarnRanges)) return TRUE;
   if (nID >= ID_YARN_WORKER_AVERAGE && nID <= ID_YARN_ORDER) {
     SelectYarnLossMode(static_cast<int>(nID));
     RefreshData();

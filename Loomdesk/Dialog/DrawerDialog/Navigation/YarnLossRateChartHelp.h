@@ -51,14 +51,13 @@ class CYarnLossRateChartHelp : public CNavigationSeriesChartHelp {
   void RefreshData() override;
   void OnDataReady(WPARAM wParam, LPARAM lParam) override;
   void LoadContent(const tagNavigationChartConfig& config) override;
-  BOOL OnContextMenu(CNavigation_New* pPage, CBCGPBaseVisualObject* pObject, const CPoint& ptScreen) override;
   BOOL OnCommand(CBCGPBaseVisualObject* pObject, UINT nID) override;
   BOOL OnUpdateCommandUI(CBCGPBaseVisualObject* pObject, CCmdUI* pCmdUI) override;
   void ResetOptions() override;
 
   void SelectYarnLossMode(int nCommand);
   int GetMode() const { return m_nMode; }
-  void BuildMenu(CMenu& menu) const;
+  void BuildMenu(CMenu& menu) const override;
 
  private:
   int m_nMode = ID_YARN_WORKER_IMMEDIATE;

@@ -223,7 +223,8 @@ TEST(HomeWorkerOutputRules, TitleAndDefaultRange) {
   CString start, end;
   ASSERT_TRUE(CustomRangeDates(u"本周", sunday, start, end));
   EXPECT_EQ(start, CString(u"2025-06-16")) << "Sunday counts as the seventh day";
-  EXPECT_FALSE(CustomRangeDates(u"上季度", wednesday, start, end));
+  for (const char16_t* other : {u"上季度", u"本季度", u"近一周", u"2025-06-01_2025-06-18"})
+    EXPECT_FALSE(CustomRangeDates(other, wednesday, start, end)) << CString(other).ToUtf8();
 }
 
 TEST(HomeWorkerOutputTile, ALongWorkerAxisIsZoomedOnceToAboutEightWorkers) {
