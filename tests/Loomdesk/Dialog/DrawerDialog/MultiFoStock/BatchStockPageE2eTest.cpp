@@ -200,7 +200,7 @@ TEST_F(BatchStockPageE2eTest, AnOrderTypedOnStockOutFillsTheEntryTableByColourGr
   EXPECT_EQ(captions, (std::vector<CString>{u"S", u"M", u"L"})) << "dictionary order";
   EXPECT_EQ(GetInputGridValue(&page->OrderGrid(), u"cKuanhao"), u"KM-M01");
   EXPECT_EQ(page->OrderTotal(), 80);
-  EXPECT_EQ(Text(*page, IDC_STOCK_SUMMARY), u"加工单:80   已出库:0   未出库:80 ");
+  EXPECT_EQ(Text(*page, IDC_STOCK_SUMMARY), u"加工单:80   已出库:2   未出库:78 ") << "the seed's open stock-out counts";
   EXPECT_TRUE(page->EntryGrid()->IsWindowVisible());
 
   // A count typed: its weight, the entered total and the amount follow.
@@ -220,7 +220,7 @@ TEST_F(BatchStockPageE2eTest, AnOrderTypedOnStockOutFillsTheEntryTableByColourGr
     return column;
   }());
   EXPECT_EQ(Text(*page, IDC_STOCK_SUMMARY),
-            u"加工单:80   已出库:0   未出库:80  色号:C01   M码   库存总件数:0   已出库:0");
+            u"加工单:80   已出库:2   未出库:78  色号:C01   M码   库存总件数:0   已出库:0");
   const CString withCell = Text(*page, IDC_STOCK_SUMMARY);
   page->EntryCellSelected(0, 0);
   EXPECT_EQ(Text(*page, IDC_STOCK_SUMMARY), withCell);
@@ -336,7 +336,7 @@ TEST_F(BatchStockPageE2eTest, LookupsCountBookedAndStockPieces) {
   ASSERT_NE(page, nullptr);
   SetInputGridValue(&page->HeaderGrid(), u"cCangKu", u"A仓");
   Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
-  EXPECT_EQ(page->GetOrderDoneCount(), 2) << "the unverified stock-out counts";
+  EXPECT_EQ(page->GetOrderDoneCount(), 4) << "the unverified stock-outs count: the seed's 2 and these 2";
   EXPECT_EQ(page->GetStockPieces(u"C01", u"", u"S", u"A仓", u"KM-M01"), 4) << "6 in, 2 booked out";
   EXPECT_EQ(page->GetStockPieces(u"C01", u"", u"S", u"B仓", u"KM-M01"), 0);
   int pieces = 0;
@@ -374,6 +374,30 @@ TEST_F(BatchStockPageE2eTest, TheSavedTabNeedsTheDeleteRightAndTheEntryRowsComeB
   page->EntryGrid()->GetCellText(count, 0, u"SnJianshu");
   EXPECT_EQ(count, u"3");
   EXPECT_FALSE(page->GetDlgItem(IDC_STOCK_DELETE)->IsWindowEnabled());
+}
+
+TEST_F(BatchStockPageE2eTest, TheSeedStocksTheOrderInAAndBAndKeepsAnOpenDocumentOfEachKind) {
+  EXPECT_EQ(Stock(u"L", u"A仓"), 6) << "the open stock-out of 2 is not booked";
+  EXPECT_EQ(Stock(u"L", u"B仓"), 4);
+  struct Case {
+    const char16_t* type;
+    const char16_t* customer;
+    const char16_t* code;
+  };
+  const Case cases[] = {{u"RK", u"", u"RK20261211001"},
+                        {u"CK", u"", u"CK20261211001"},
+                        {u"FH", u"KH001", u"FH20261211001"},
+                        {u"TH", u"KH001", u"TH20261211001"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.type).ToUtf8());
+    CDBSFMgnRecordData header;
+    ASSERT_EQ(CDBSFMgnRecordData::RequestMainInfo(u"DEMO01", c.type, u"wenyuan", c.customer, header), 1);
+    EXPECT_EQ(header.cCode, c.code) << "the clerk's open document continues";
+    CDBSFMgnRecordsList lines;
+    ASSERT_EQ(lines.RequestLinesOfDocument(header.cCode), 1);
+    ASSERT_EQ(lines.GetCount(), 1u);
+    EXPECT_EQ(lines.GetAtIndex(0)->cCode, u"M01");
+  }
 }
 
 TEST_F(BatchStockPageE2eTest, AStockOutIsCheckedSavedListedAndVerified) {
