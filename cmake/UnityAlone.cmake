@@ -80,6 +80,7 @@ set(LOOMDESK_UNITY_ALONE
   tests/Loomdesk/ClassData/TableDefaultsMaterialsFinanceTest.cpp
   tests/Loomdesk/ClassData/TableDefaultsProductionYarnTest.cpp
   tests/Loomdesk/controls/SmallDialogsTest.cpp
+  tests/Loomdesk/Dialog/DrawerDialog/MultiFoStock/BatchStockPickerProbe.cpp
   tests/Loomdesk/gridpanel/GridPanelTotalsTest.cpp
   tests/Loomdesk/pickers/DictionaryCellTest.cpp
   tests/Loomdesk/pickers/PickerServiceE2eTest.cpp

@@ -153,8 +153,8 @@ void RegisterReworkHandlers(CustomHandlers& handlers);
 void RegisterProcessHandlers(CustomHandlers& handlers);
 void RegisterEmployeeOutputHandlers(CustomHandlers& handlers);
 
-// Finished-goods stock documents: the seed's documents (booked through the ledger) and the bill
-// print route.
+// Finished-goods stock documents: the seed's documents (a verified one's lines booked through the
+// ledger, an open one's stored to wait for its verification) and the bill print route.
 void SeedStockDocuments(Connection& db, const RouteTable& routes, const std::string& factory,
                         const rapidjson::Value& documents);
 void RegisterStockDocHandlers(CustomHandlers& handlers);

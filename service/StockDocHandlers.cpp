@@ -103,10 +103,15 @@ void SeedStockDocuments(Connection& db, const RouteTable& routes, const std::str
     for (const auto& source : document["lines"].GetArray()) total += source["nJianshu"].GetInt64();
     SetInt(header.doc, "nSumJianshu", total);
     header.id = StoreRecord(stores.Of(kHeaders), header.doc, factory, 0);
+    // Lines are booked; those of a document given as open (bIsCheck 0) wait for its verification.
+    const bool open = header.doc.HasMember("bIsCheck") && header.Int("bIsCheck") == 0;
     for (const auto& source : document["lines"].GetArray()) {
       rapidjson::Document line;
       line.CopyFrom(source, line.GetAllocator());
-      ledger.BookLine(header, line);
+      if (open)
+        ledger.StoreLine(header, line);
+      else
+        ledger.BookLine(header, line);
     }
   }
 }

@@ -44,7 +44,7 @@ TEST_F(MasterDataRoutesTest, DictionaryCodesAndRefusals) {
     EXPECT_EQ(AddChild(c.parent, c.category, c.entry, c.length).Code(), c.code);
   }
   const std::vector<std::string> codes = Codes("仓库列表");
-  EXPECT_NE(std::find(codes.begin(), codes.end(), "0003"), codes.end()) << "the next free number";
+  EXPECT_NE(std::find(codes.begin(), codes.end(), "0006"), codes.end()) << "the next free number";
   EXPECT_NE(std::find(codes.begin(), codes.end(), "00010001"), codes.end());
 
   // A deleted number is taken again only after the highest.
@@ -53,7 +53,7 @@ TEST_F(MasterDataRoutesTest, DictionaryCodesAndRefusals) {
                         "{\"ctreeCate\": \"仓库列表\",\"ctreeCode\": \"0002\",\"cucode\": \"DEMO01\"}")
                   .Ok());
   ASSERT_TRUE(AddChild("", "仓库列表", "新仓", 4).Ok());
-  EXPECT_EQ(Codes("仓库列表").back().substr(0, 4), "0004");
+  EXPECT_EQ(Codes("仓库列表").back().substr(0, 4), "0007");
   EXPECT_EQ(client_
                 .Call("POST", "/basic/treeclass/delete/child/node", "",
                       "{\"cSortCode\": \"0001\",\"cSysItem\": \"1\",\"cTreeCate\": \"成衣尺码\",\"cTreeCode\": "

@@ -129,7 +129,7 @@ TEST_F(MasterDataE2e, DictionaryEntriesAreAddedRenamedMovedAndDeleted) {
   EXPECT_FALSE(CDBDataDicData::RequestDeleteByCode(u"成衣尺码", u"0001", u"DEMO01"));
   ASSERT_TRUE(CDBDataDicData::RequestDeleteByCode(u"仓库列表", u"0002", u"DEMO01"));
   ASSERT_TRUE(list.RequestList(u"仓库列表", CString()));
-  EXPECT_EQ(list.GetCount(), 1);
+  EXPECT_EQ(list.GetCount(), 4);
 }
 
 TEST_F(MasterDataE2e, OneCategoryIsRefetchedWithoutLosingTheOthers) {

@@ -12,21 +12,33 @@
 
 // ---- loads -------------------------------------------------------------------------------------
 
+namespace {
+
+// Without an answer the entry table stays as it is: said, and FALSE.
+BOOL Answered(const CStandardResult* reply) {
+  if (reply) return TRUE;
+  ShowTipPopup(u"网络异常", 1, 2);
+  return FALSE;
+}
+
+}  // namespace
+
 void CDlgTabMultiForStock::LoadOrderDetail(const CString& orderCode, int bIncludeZero) {
   if (orderCode.IsEmpty()) return;
+  const std::unique_ptr<CStandardResult> reply = CDBMutltiInputTextData::RequestOrderCells(orderCode, bIncludeZero);
+  if (!Answered(reply.get())) return;
   CDBWeavingOrderDetailList rows;
   m_setSizes.clear();
-  m_nOrderTotal = 0;
-  const std::unique_ptr<CStandardResult> reply = CDBMutltiInputTextData::RequestOrderCells(orderCode, bIncludeZero);
   m_nOrderTotal = GroupOrderCells(reply.get(), rows, m_setSizes);
   FillEntryGrid(m_setSizes, rows);
 }
 
 void CDlgTabMultiForStock::LoadColourSizeList(const CString& styleNo, const CString& warehouse) {
+  const std::unique_ptr<CStandardResult> reply = CDBMultiInputColorSizeData::RequestColorSizes(styleNo, warehouse);
+  if (!Answered(reply.get())) return;
   CDBWeavingOrderDetailList rows;
   m_nOrderTotal = 0;
   m_setSizes.clear();
-  const std::unique_ptr<CStandardResult> reply = CDBMultiInputColorSizeData::RequestColorSizes(styleNo, warehouse);
   StyleColourRows(reply.get(), SizeOrder(), rows, m_setSizes);
   FillEntryGrid(m_setSizes, rows);
 }

@@ -11,6 +11,7 @@
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "BCGPGridTypes.h"
+#include "BatchStockPickerProbe.h"
 #include "DBBarCodeRd.h"
 #include "DBSFMgnRecord.h"
 #include "DlgTabMultiForStock.h"
@@ -60,18 +61,24 @@ class BatchStockPageE2eTest : public PageE2eTest {
     page.GetDlgItemText(static_cast<int>(id), text);
     return text;
   }
-  // The user commits a value cell of an input grid, as the grid reports it.
-  static void Commit(CDlgTabMultiForStock& page, CJumpGrid& grid, UINT gridId, const CString& key,
-                     const CString& text) {
+  // The user starts editing the value cell of an input grid's row, as the grid reports it.
+  static void BeginEdit(CDlgTabMultiForStock& page, CJumpGrid& grid, UINT gridId, const CString& key,
+                        BCGPGRID_ITEM_INFO& info) {
     CBCGPGridRow* row = FindInputGridRow(&grid, key);
     ASSERT_NE(row, nullptr) << key.ToUtf8();
-    CBCGPGridItem* item = row->GetItem(1);
-    BCGPGRID_ITEM_INFO info;
-    info.pItem = item;
+    info.pItem = row->GetItem(1);
     info.nRow = row->GetRowIndex();
     info.nCol = 1;
     page.SendMessage(BCGM_GRID_ITEM_BEGININPLACEEDIT, gridId, reinterpret_cast<LPARAM>(&info));
-    item->SetValue(_variant_t(text.GetString()));
+  }
+  // The user commits a value cell of an input grid, as the grid reports it.
+  static void Commit(CDlgTabMultiForStock& page, CJumpGrid& grid, UINT gridId, const CString& key,
+                     const CString& text) {
+    BCGPGRID_ITEM_INFO info;
+    info.pItem = nullptr;
+    BeginEdit(page, grid, gridId, key, info);
+    ASSERT_NE(info.pItem, nullptr);
+    info.pItem->SetValue(_variant_t(text.GetString()));
     page.SendMessage(BCGM_GRID_ITEM_CHANGED, gridId, reinterpret_cast<LPARAM>(&info));
     PumpEvents();
   }
@@ -200,7 +207,7 @@ TEST_F(BatchStockPageE2eTest, AnOrderTypedOnStockOutFillsTheEntryTableByColourGr
   EXPECT_EQ(captions, (std::vector<CString>{u"S", u"M", u"L"})) << "dictionary order";
   EXPECT_EQ(GetInputGridValue(&page->OrderGrid(), u"cKuanhao"), u"KM-M01");
   EXPECT_EQ(page->OrderTotal(), 80);
-  EXPECT_EQ(Text(*page, IDC_STOCK_SUMMARY), u"加工单:80   已出库:0   未出库:80 ");
+  EXPECT_EQ(Text(*page, IDC_STOCK_SUMMARY), u"加工单:80   已出库:2   未出库:78 ") << "the seed's open stock-out counts";
   EXPECT_TRUE(page->EntryGrid()->IsWindowVisible());
 
   // A count typed: its weight, the entered total and the amount follow.
@@ -213,6 +220,9 @@ TEST_F(BatchStockPageE2eTest, AnOrderTypedOnStockOutFillsTheEntryTableByColourGr
   EXPECT_DOUBLE_EQ(EntryNumber(weight), 4.2);
   EXPECT_EQ(Text(*page, IDC_STOCK_TOTAL), u"12");
   EXPECT_DOUBLE_EQ(EntryNumber(GetInputGridValue(&page->OrderGrid(), u"fPrice")), 4.0) << "12 x 0.3333 to two decimals";
+  Type(*page, 0, u"SnJianshu", u"3");
+  EXPECT_EQ(Text(*page, IDC_STOCK_TOTAL), u"3");
+  EXPECT_DOUBLE_EQ(EntryNumber(GetInputGridValue(&page->OrderGrid(), u"fPrice")), 1.0) << "3 x 0.3333 to two decimals";
   // The count cell's summary adds the colour and size; a colour cell leaves it.
   page->EntryCellSelected(0, [&] {
     int column = -1;
@@ -220,7 +230,7 @@ TEST_F(BatchStockPageE2eTest, AnOrderTypedOnStockOutFillsTheEntryTableByColourGr
     return column;
   }());
   EXPECT_EQ(Text(*page, IDC_STOCK_SUMMARY),
-            u"加工单:80   已出库:0   未出库:80  色号:C01   M码   库存总件数:0   已出库:0");
+            u"加工单:80   已出库:2   未出库:78  色号:C01   M码   库存总件数:0   已出库:0");
   const CString withCell = Text(*page, IDC_STOCK_SUMMARY);
   page->EntryCellSelected(0, 0);
   EXPECT_EQ(Text(*page, IDC_STOCK_SUMMARY), withCell);
@@ -336,7 +346,7 @@ TEST_F(BatchStockPageE2eTest, LookupsCountBookedAndStockPieces) {
   ASSERT_NE(page, nullptr);
   SetInputGridValue(&page->HeaderGrid(), u"cCangKu", u"A仓");
   Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
-  EXPECT_EQ(page->GetOrderDoneCount(), 2) << "the unverified stock-out counts";
+  EXPECT_EQ(page->GetOrderDoneCount(), 4) << "the unverified stock-outs count: the seed's 2 and these 2";
   EXPECT_EQ(page->GetStockPieces(u"C01", u"", u"S", u"A仓", u"KM-M01"), 4) << "6 in, 2 booked out";
   EXPECT_EQ(page->GetStockPieces(u"C01", u"", u"S", u"B仓", u"KM-M01"), 0);
   int pieces = 0;
@@ -374,6 +384,124 @@ TEST_F(BatchStockPageE2eTest, TheSavedTabNeedsTheDeleteRightAndTheEntryRowsComeB
   page->EntryGrid()->GetCellText(count, 0, u"SnJianshu");
   EXPECT_EQ(count, u"3");
   EXPECT_FALSE(page->GetDlgItem(IDC_STOCK_DELETE)->IsWindowEnabled());
+}
+
+TEST_F(BatchStockPageE2eTest, TheSeedStocksTheOrderInAAndBAndKeepsAnOpenDocumentOfEachKind) {
+  EXPECT_EQ(Stock(u"L", u"A仓"), 6) << "the open stock-out of 2 is not booked";
+  EXPECT_EQ(Stock(u"L", u"B仓"), 4);
+  struct Case {
+    const char16_t* type;
+    const char16_t* customer;
+    const char16_t* code;
+  };
+  const Case cases[] = {{u"RK", u"", u"RK20261211001"},
+                        {u"CK", u"", u"CK20261211001"},
+                        {u"FH", u"KH001", u"FH20261211001"},
+                        {u"TH", u"KH001", u"TH20261211001"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.type).ToUtf8());
+    CDBSFMgnRecordData header;
+    ASSERT_EQ(CDBSFMgnRecordData::RequestMainInfo(u"DEMO01", c.type, u"wenyuan", c.customer, header), 1);
+    EXPECT_EQ(header.cCode, c.code) << "the clerk's open document continues";
+    CDBSFMgnRecordsList lines;
+    ASSERT_EQ(lines.RequestLinesOfDocument(header.cCode), 1);
+    ASSERT_EQ(lines.GetCount(), 1u);
+    EXPECT_EQ(lines.GetAtIndex(0)->cCode, u"M01");
+  }
+}
+
+TEST_F(BatchStockPageE2eTest, TheDeleteButtonFollowsTheKindsRight) {
+  struct Case {
+    int function;
+    std::vector<int> held;
+    BOOL enabled;
+  };
+  const Case cases[] = {
+      {52, {101}, TRUE},  {53, {101}, TRUE}, {53, {103}, FALSE}, {55, {103}, TRUE},
+      {55, {101}, FALSE}, {56, {103}, TRUE}, {56, {}, FALSE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.function);
+    CDlgTabMultiForStock* page = Open(c.function);
+    ASSERT_NE(page, nullptr);
+    // A clerk holding only the listed rights.
+    CDBPersonInfoData& user = theApp().m_currentUser;
+    CDBPersonInfoData admin;
+    admin.Copy(user);
+    user.cUserID = u"clerk";
+    user.cUserDuty = u"文员";
+    user.isManager = 0;
+    user.m_vecPermitFeatureIds = c.held;
+    page->SelectTab(1);
+    EXPECT_EQ(page->GetDlgItem(IDC_STOCK_DELETE)->IsWindowEnabled(), c.enabled);
+    page->SelectTab(0);
+    user.Copy(admin);
+    CloseFrame();
+  }
+}
+
+TEST_F(BatchStockPageE2eTest, OrderPickersAskByTheHeadersWarehouseOrCustomer) {
+  struct Case {
+    const char* name;
+    int function;
+    const char16_t* key;  // the header row set
+    const char16_t* value;
+    const char16_t* filter;
+    bool listsM01, listsJG20260001;
+  };
+  // The seed holds M01 in A仓 and JG20260001 in 成品仓, both of KH001.
+  const Case cases[] = {
+      {"stock-out from A仓", 53, u"cCangKu", u"A仓", u"A仓", true, false},
+      {"stock-out without a warehouse", 53, u"cCangKu", u"", u"", true, true},
+      {"shipment to KH001", 55, u"cCusCode", u"杭州丝路服饰", u"KH001", true, true},
+      {"shipment to another customer", 55, u"cCusCode", u"本厂库存", u"BC001", false, false},
+      {"return from KH001", 56, u"cCusCode", u"杭州丝路服饰", u"KH001", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDlgTabMultiForStock* page = Open(c.function);
+    ASSERT_NE(page, nullptr);
+    const UINT headerId = static_cast<UINT>(page->HeaderGrid().GetDlgCtrlID());
+    if (c.function == 53)
+      SetInputGridValue(&page->HeaderGrid(), c.key, c.value);
+    else
+      Commit(*page, page->HeaderGrid(), headerId, c.key, c.value);
+    BCGPGRID_ITEM_INFO info;
+    BeginEdit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cKuanhao", info);
+    BeginEdit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", info);
+    const BatchStockPickerState pickers = ReadBatchStockPickers(c.function == 53 ? 1 : c.function == 55 ? 2 : 3);
+    EXPECT_EQ(pickers.filter, c.filter);
+    if (c.function == 53) {
+      EXPECT_EQ(pickers.styleWarehouse, c.value) << "the style list asks the same warehouse";
+    }
+    const auto lists = [&pickers](const char16_t* order) {
+      return std::find(pickers.orders.begin(), pickers.orders.end(), CString(order)) != pickers.orders.end();
+    };
+    EXPECT_EQ(lists(u"M01"), c.listsM01);
+    EXPECT_EQ(lists(u"JG20260001"), c.listsJG20260001);
+    CloseFrame();
+  }
+  ClearBatchStockPickers();
+}
+
+TEST_F(BatchStockPageE2eTest, WithLoomserveStoppedTheEntryTableStays) {
+  WriteSettings("MultiForStock_CK", "SHOW_JIANSHU=TRUE\r\n");
+  CDlgTabMultiForStock* page = Open(53);
+  ASSERT_NE(page, nullptr);
+  Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
+  page->EntryGrid()->SetCellText(u"3", 0, u"SnJianshu");
+  UsePort(1);
+  Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
+  const std::vector<CString> tips = TipTexts();
+  EXPECT_NE(std::find(tips.begin(), tips.end(), CString(u"网络异常")), tips.end());
+  page->SelectTab(1);
+  page->SelectTab(0);
+  UsePort(Server().Port());
+  const GridTableMap rows = EntryRows(*page);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(CountCellText(rows.at(0), u"SnJianshu"), u"3");
+  EXPECT_EQ(GetInputGridValue(&page->OrderGrid(), u"cKuanhao"), u"KM-M01");
+  EXPECT_EQ(page->OrderTotal(), 80);
 }
 
 TEST_F(BatchStockPageE2eTest, AStockOutIsCheckedSavedListedAndVerified) {
