@@ -4,12 +4,16 @@
 // records leave a saved statement as it was saved. Money is reckoned in whole cents.
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Envelope.h"
@@ -95,63 +99,136 @@ std::vector<Row> StatementsOfOneKind(std::vector<Row> statements) {
   return same;
 }
 
+// A stored document read in a small arena of its own: a Row's arena of 64 KiB, for thousands of
+// rows a request, makes the heap grow and shrink on every request.
+class SmallDoc {
+ public:
+  explicit SmallDoc(const std::string& json) : pool_(buffer_, sizeof buffer_), doc_(&pool_) {
+    doc_.Parse(json.c_str(), json.size());
+    if (doc_.HasParseError() || !doc_.IsObject()) throw std::runtime_error("stored document damaged");
+  }
+  std::string Text(const char* name) const {
+    const auto m = doc_.FindMember(name);
+    return m != doc_.MemberEnd() && m->value.IsString() ? std::string(m->value.GetString(), m->value.GetStringLength())
+                                                        : std::string();
+  }
+  long long Int(const char* name) const {
+    const auto m = doc_.FindMember(name);
+    return m != doc_.MemberEnd() && m->value.IsInt64() ? m->value.GetInt64() : 0;
+  }
+  double Real(const char* name) const {
+    const auto m = doc_.FindMember(name);
+    return m != doc_.MemberEnd() && m->value.IsNumber() ? m->value.GetDouble() : 0;
+  }
+
+ private:
+  char buffer_[4096];
+  rapidjson::MemoryPoolAllocator<> pool_;
+  rapidjson::Document doc_;
+};
+
+// The kept copies of one statement, each read as a SmallDoc, in id order.
+template <class Fn>
+void EachCopy(Stores& stores, const char* family, long long statement, Fn fn) {
+  RecordStore& store = stores.Of(family);
+  RecordQuery query;
+  AddCondition(query, MakeCondition(store.GetFamily(), "SalarySettleId", IntText(statement), false));
+  for (const StoredRecord& record : store.Select(query)) fn(record.id, SmallDoc(record.json));
+}
+
 // ---- piece-rate lines -------------------------------------------------------------------------
 
 constexpr const char* kColours[] = {"cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo"};
 
+// What the views are made from, read once and kept as plain values (a parsed row holds a
+// large allocator): each statement's kept records and the worker's rework registrations in its
+// period, and the style and issuer of each order met.
+struct PieceRateSource {
+  struct Copy {
+    long long id = 0;
+    std::string order, style, size, colours[std::size(kColours)];
+    long long pieces = 0, rate = 0;  // rate in cents
+  };
+  struct Rework {
+    std::string order, mainName, size;
+    long long pieces = 0;
+  };
+  struct Statement {
+    std::vector<Copy> copies;
+    std::vector<Rework> rework;
+  };
+  std::vector<Statement> statements;
+  std::map<std::string, std::string> styles, issuers;  // by order number
+};
+
+PieceRateSource ReadPieceRateSource(Stores& stores, const std::vector<Row>& statements) {
+  PieceRateSource source;
+  std::set<std::string> orders;
+  for (const Row& statement : statements) {
+    PieceRateSource::Statement& one = source.statements.emplace_back();
+    for (const Row& registration : stores.Rows("rework", {{"cUserID", statement.Text("cCusCode")}}))
+      if (OnDayInRange(registration.Text("dDate"), statement.Text("DateStart"), statement.Text("DateEnd")))
+        one.rework.push_back({registration.Text("cWeaveOrder"), registration.Text("cMainClrName"),
+                              registration.Text("cChiMa"), registration.Int("nNum")});
+    EachCopy(stores, kSettleRecord, statement.id, [&](long long id, const SmallDoc& row) {
+      PieceRateSource::Copy& copy = one.copies.emplace_back();
+      copy.id = id;
+      copy.order = row.Text("cWeaveOrder");
+      copy.style = row.Text("cKuanhao");
+      copy.size = row.Text("cChiMa");
+      for (size_t i = 0; i < std::size(kColours); ++i) copy.colours[i] = row.Text(kColours[i]);
+      copy.pieces = row.Int("nReceiptNum");
+      copy.rate = MoneyCents(row.Real("fUnitGongJia"));
+      orders.insert(copy.order);
+    });
+  }
+  for (const std::string& number : orders) {
+    const auto rows = stores.Rows("order", {{"cWeaveOrder", number}});
+    source.styles[number] = rows.empty() ? std::string() : rows.front().Text("cKuanhao");
+    source.issuers[number] = rows.empty() ? std::string() : rows.front().Text("cCusName");
+  }
+  return source;
+}
+
 // The statements' kept records grouped as the statement's views: 0 by order, 1 by order,
 // colours, size and rate, 2 one line per record. Rework counts the worker's registrations in
 // each statement's period (views 0 and 1).
-rapidjson::Value PieceRateLines(Stores& stores, const std::vector<Row>& statements, int view, Alloc& a) {
+rapidjson::Value PieceRateLines(const PieceRateSource& source, int view, Alloc& a) {
   using Key = std::tuple<std::string, std::string, std::string, long long, long long>;
   std::vector<Key> order;
   std::map<Key, rapidjson::Value> groups;
   std::map<Key, long long> cents;
-  std::map<std::string, std::string> styles, issuers;
-  auto orderText = [&](std::map<std::string, std::string>& cache, const std::string& number, const char* field) {
-    auto found = cache.find(number);
-    if (found != cache.end()) return found->second;
-    const auto rows = stores.Rows("order", {{"cWeaveOrder", number}});
-    return cache[number] = rows.empty() ? std::string() : rows.front().Text(field);
-  };
-  for (const Row& statement : statements) {
-    std::vector<Row> rework;
-    if (view != 2)
-      for (auto& registration : stores.Rows("rework", {{"cUserID", statement.Text("cCusCode")}}))
-        if (OnDayInRange(registration.Text("dDate"), statement.Text("DateStart"), statement.Text("DateEnd")))
-          rework.push_back(std::move(registration));
-    for (const Row& copy : stores.Rows(kSettleRecord, {{"SalarySettleId", IntText(statement.id)}})) {
-      const std::string number = copy.Text("cWeaveOrder");
-      const long long rate = MoneyCents(copy.Real("fUnitGongJia"));
+  for (const PieceRateSource::Statement& statement : source.statements) {
+    for (const PieceRateSource::Copy& copy : statement.copies) {
+      const std::string& number = copy.order;
       std::string colours;
-      for (const char* colour : kColours) colours += copy.Text(colour) + '\x1f';
+      for (const std::string& colour : copy.colours) colours += colour + '\x1f';
       const Key key = view == 0   ? Key{number, "", "", 0, 0}
-                      : view == 1 ? Key{number, colours, copy.Text("cChiMa"), rate, 0}
-                                  : Key{number, colours, copy.Text("cChiMa"), rate, copy.id};
+                      : view == 1 ? Key{number, colours, copy.size, copy.rate, 0}
+                                  : Key{number, colours, copy.size, copy.rate, copy.id};
       auto [it, made] = groups.try_emplace(key, rapidjson::kObjectType);
       rapidjson::Value& group = it->second;
       if (made) {
         order.push_back(key);
         PutText(group, "cWeaveOrder", number, a);
-        const std::string style = copy.Text("cKuanhao");
-        PutText(group, "cKuanhao", style.empty() ? orderText(styles, number, "cKuanhao") : style, a);
-        PutText(group, "cCusName", orderText(issuers, number, "cCusName"), a);
-        PutText(group, "cChiMa", view == 0 ? "" : copy.Text("cChiMa"), a);
-        for (const char* colour : kColours) PutText(group, colour, view == 0 ? "" : copy.Text(colour), a);
+        PutText(group, "cKuanhao", copy.style.empty() ? source.styles.at(number) : copy.style, a);
+        PutText(group, "cCusName", source.issuers.at(number), a);
+        PutText(group, "cChiMa", view == 0 ? "" : copy.size, a);
+        for (size_t i = 0; i < std::size(kColours); ++i)
+          PutText(group, kColours[i], view == 0 ? "" : copy.colours[i], a);
         PutInt(group, "nReceiptNum", 0, a);
         long long reworked = 0;
-        for (const Row& registration : rework)
-          if (registration.Text("cWeaveOrder") == number &&
-              (view == 0 || (registration.Text("cMainClrName") == copy.Text("cMainClrName") &&
-                             registration.Text("cChiMa") == copy.Text("cChiMa"))))
-            reworked += registration.Int("nNum");
+        for (const PieceRateSource::Rework& registration : statement.rework)
+          if (registration.order == number &&
+              (view == 0 || (registration.mainName == copy.colours[0] && registration.size == copy.size)))
+            reworked += registration.pieces;
         PutInt(group, "nNum", reworked, a);
         PutInt(group, "nRate", -1, a);  // the records' one rate, -2 when they differ
       }
-      group["nReceiptNum"].SetInt64(group["nReceiptNum"].GetInt64() + copy.Int("nReceiptNum"));
-      cents[key] += copy.Int("nReceiptNum") * rate;
+      group["nReceiptNum"].SetInt64(group["nReceiptNum"].GetInt64() + copy.pieces);
+      cents[key] += copy.pieces * copy.rate;
       const long long seen = group["nRate"].GetInt64();
-      group["nRate"].SetInt64(seen == -1 || seen == rate ? rate : -2);
+      group["nRate"].SetInt64(seen == -1 || seen == copy.rate ? copy.rate : -2);
     }
   }
   rapidjson::Value lines(rapidjson::kArrayType);
@@ -181,29 +258,59 @@ constexpr const char* kShippingTexts[] = {"cCode", "cKuanhao",   "cMainClrInfo",
 rapidjson::Value ShippingLines(Stores& stores, const std::vector<Row>& statements, Alloc& a) {
   rapidjson::Value lines(rapidjson::kArrayType);
   for (const Row& statement : statements)
-    for (const Row& copy : stores.Rows(kShippingCopy, {{"SalarySettleId", IntText(statement.id)}})) {
+    EachCopy(stores, kShippingCopy, statement.id, [&](long long id, const SmallDoc& copy) {
       rapidjson::Value line(rapidjson::kObjectType);
-      PutInt(line, "ID", copy.Int("nLineId") > 0 ? copy.Int("nLineId") : copy.id, a);
+      PutInt(line, "ID", copy.Int("nLineId") > 0 ? copy.Int("nLineId") : id, a);
       for (const char* field : kShippingTexts) PutText(line, field, copy.Text(field), a);
       PutInt(line, "nJianshu", copy.Int("nJianshu"), a);
       const long long price = MoneyCents(copy.Real("fPriceSingle"));
       PutCents(line, "fPriceSingle", price, a);
       PutCents(line, "fPrice", copy.Int("nJianshu") * price, a);
       lines.PushBack(line, a);
-    }
+    });
   return lines;
 }
 
 // ---- the routes -------------------------------------------------------------------------------
 
+// A bound of the save time (written by the service as "YYYY-MM-DD HH:MM:SS"): from the start
+// day on, before the day after the end day; an end that is no day compares its first ten characters.
+void AddSaveDayBounds(const Family& family, const std::string& start, const std::string& end, RecordQuery& query) {
+  auto bound = [&](const std::string& day, Compare compare) {
+    Condition condition = MakeCondition(family, "dDate", day, false);
+    condition.compare = compare;
+    AddCondition(query, std::move(condition));
+  };
+  if (!start.empty()) bound(PaddedDay(start), Compare::AtLeast);
+  if (end.empty()) return;
+  const std::string after = DayAfter(PaddedDay(end));
+  if (after.empty())
+    bound(PaddedDay(end), Compare::DayTo);
+  else
+    bound(after, Compare::Below);
+}
+
+// The save-day index finds the period's statements; their kind and state are read from each.
 Reply SettleListByPeriod(Context& c) {
   const std::string type = KnownType(ParamText(c, "cType"));
   const std::string start = ParamText(c, "cDateStart"), end = ParamText(c, "cDateEnd");
   Stores stores = StoresOf(c);
-  std::vector<Row> rows;
-  for (auto& row : stores.Rows(kSettle, {{"cType", type}, {"bIsDeleted", "0"}}))
-    if (OnDayInRange(row.Text("dDate"), start, end)) rows.push_back(std::move(row));
-  return RowsReply(rows);
+  RecordStore& store = stores.Of(kSettle);
+  RecordQuery query;
+  AddSaveDayBounds(store.GetFamily(), start, end, query);
+  query.sortField = store.GetFamily().Find("dDate");
+  std::vector<StoredRecord> kept;
+  for (StoredRecord& record : store.Select(query)) {
+    const SmallDoc doc(record.json);
+    if (doc.Text("cType") != type || doc.Int("bIsDeleted") != 0) continue;
+    kept.push_back(std::move(record));
+  }
+  std::sort(kept.begin(), kept.end(), [](const StoredRecord& a, const StoredRecord& b) { return a.id < b.id; });
+  return MakeSuccessWith([&](std::string& out) {
+    out += '[';
+    for (size_t i = 0; i < kept.size(); ++i) (out += i ? "," : "") += kept[i].json;
+    out += ']';
+  });
 }
 
 Reply SettleListOfCustomer(Context& c) {
@@ -227,7 +334,7 @@ Reply SettleDetails(Context& c) {
   auto& a = out.GetAllocator();
   if (!statements.empty() && statements.front().Text("cType") == kPieceRateType) {
     out.SetObject();
-    rapidjson::Value lines = PieceRateLines(stores, statements, 1, a);
+    rapidjson::Value lines = PieceRateLines(ReadPieceRateSource(stores, statements), 1, a);
     out.AddMember("listByOrder", lines, a);
   } else {
     out.SetArray();
@@ -257,8 +364,9 @@ Reply SettleReprintLines(Context& c) {
   auto& a = out.GetAllocator();
   if (!statements.empty() && statements.front().Text("cType") == kPieceRateType) {
     out.SetObject();
+    const PieceRateSource source = ReadPieceRateSource(stores, statements);
     for (int view = 0; view <= 2; ++view) {
-      rapidjson::Value lines = PieceRateLines(stores, statements, view, a);
+      rapidjson::Value lines = PieceRateLines(source, view, a);
       out.AddMember(rapidjson::Value(("list" + std::to_string(view)).c_str(), a), lines, a);
     }
   } else {
@@ -529,6 +637,37 @@ Reply TestDropSettle(Context& c) {
   return MakeSuccessRaw("1");
 }
 
+// POST [statement, …]: each statement stored as it is with its "records" (piece-rate copies) or
+// "lines" (shipping copies) kept under it; the statements' ids in the order given.
+Reply TestAddSettleBulk(Context& c) {
+  const rapidjson::Value& body = c.Json();
+  if (!body.IsArray()) throw RequestError("请求体必须是结算单数组", kCodeBadRequest);
+  Stores stores = StoresOf(c);
+  std::string ids;
+  for (const auto& statement : body.GetArray()) {
+    if (!statement.IsObject()) throw RequestError("结算单必须是对象", kCodeBadRequest);
+    rapidjson::Document doc;
+    doc.CopyFrom(statement, doc.GetAllocator());
+    rapidjson::Value records, lines;
+    if (doc.HasMember("records")) records = std::move(doc["records"]), doc.RemoveMember("records");
+    if (doc.HasMember("lines")) lines = std::move(doc["lines"]), doc.RemoveMember("lines");
+    const long long settle = StoreRecord(stores.Of(kSettle), doc, c.factory, 0);
+    for (const auto& [copies, family] : {std::pair{&records, kSettleRecord}, std::pair{&lines, kShippingCopy}}) {
+      if (!copies->IsArray()) continue;
+      for (auto& copy : copies->GetArray()) {
+        if (!copy.IsObject()) throw RequestError("结算单的行必须是对象", kCodeBadRequest);
+        rapidjson::Document line;
+        line.CopyFrom(copy, line.GetAllocator());
+        if (line.HasMember("SalarySettleId")) line.RemoveMember("SalarySettleId");
+        PutInt(line, "SalarySettleId", settle, line.GetAllocator());
+        StoreRecord(stores.Of(family), line, c.factory, 0);
+      }
+    }
+    ids += (ids.empty() ? "" : ",") + IntText(settle);
+  }
+  return MakeSuccessRaw("[" + ids + "]");
+}
+
 }  // namespace settle_records
 
 void RegisterSettleRecordHandlers(CustomHandlers& handlers) {
@@ -541,6 +680,7 @@ void RegisterSettleRecordHandlers(CustomHandlers& handlers) {
   handlers["settleDelete"] = {SettleDelete, true};
   handlers["testSeedSettleRecords"] = {TestSeedSettleRecords, true};
   handlers["testDropSettle"] = {TestDropSettle, true};
+  handlers["testAddSettleBulk"] = {TestAddSettleBulk, true};
 }
 
 }  // namespace loomserve

@@ -221,9 +221,9 @@ CString SettleIdArray(const CString& ids) {
 
 namespace {
 
-rapidjson::Document ParsedData(const CStandardResult& result) {
+rapidjson::Document ParsedData(const CString& data) {
   rapidjson::Document doc;
-  const std::string text = result.data.ToUtf8();
+  const std::string text = data.ToUtf8();
   doc.Parse(text.c_str(), text.size());
   if (doc.HasParseError()) doc.SetNull();
   return doc;
@@ -240,11 +240,10 @@ void FillArray(const rapidjson::Value& rows, List& list) {
   }
 }
 
-// The reply's `data`, an object whose member is the array of lines, or (member null) the array itself.
+// A reply's `data`, an object whose member is the array of lines, or (member null) the array itself.
 template <class Row, class List>
-int FillSettledLines(std::unique_ptr<CStandardResult> result, const char* member, List& list) {
-  if (!result) return 0;
-  const rapidjson::Document doc = ParsedData(*result);
+int FillSettledLines(const CString& data, const char* member, List& list) {
+  const rapidjson::Document doc = ParsedData(data);
   if (!member) {
     FillArray<Row>(doc, list);
     return doc.IsArray() ? 1 : 0;
@@ -254,6 +253,11 @@ int FillSettledLines(std::unique_ptr<CStandardResult> result, const char* member
   if (!rows || !rows->IsArray()) return 0;
   FillArray<Row>(*rows, list);
   return 1;
+}
+
+template <class Row, class List>
+int FillSettledLines(std::unique_ptr<CStandardResult> result, const char* member, List& list) {
+  return result ? FillSettledLines<Row>(result->data, member, list) : 0;
 }
 
 std::unique_ptr<CStandardResult> PostSettledIds(const CString& ids) {
@@ -281,15 +285,27 @@ int RequestSettledShippingLines(const CString& ids, CDBQuerySettleFHDataList& li
   return FillSettledLines<CDBQuerySettleFHData>(PostSettledIds(ids), nullptr, list);
 }
 
-int RequestReprintPieceRateLines(const CString& ids, int mode, CDBQuerySettleData2List& list) {
+int ReadReprintPieceRateLines(const CString& data, int mode, CDBQuerySettleData2List& list) {
   list.DeleteAll();
   const std::string member = "list" + std::to_string(mode);
-  return FillSettledLines<CDBQuerySettleData2>(GetReprintLines(ids), member.c_str(), list);
+  return FillSettledLines<CDBQuerySettleData2>(data, member.c_str(), list);
+}
+
+int ReadReprintShippingLines(const CString& data, CDBQuerySettleFHDataList& list) {
+  list.DeleteAll();
+  return FillSettledLines<CDBQuerySettleFHData>(data, nullptr, list);
+}
+
+int RequestReprintPieceRateLines(const CString& ids, int mode, CDBQuerySettleData2List& list) {
+  list.DeleteAll();
+  const std::unique_ptr<CStandardResult> result = GetReprintLines(ids);
+  return result ? ReadReprintPieceRateLines(result->data, mode, list) : 0;
 }
 
 int RequestReprintShippingLines(const CString& ids, CDBQuerySettleFHDataList& list) {
   list.DeleteAll();
-  return FillSettledLines<CDBQuerySettleFHData>(GetReprintLines(ids), nullptr, list);
+  const std::unique_ptr<CStandardResult> result = GetReprintLines(ids);
+  return result ? ReadReprintShippingLines(result->data, list) : 0;
 }
 
 BOOL CDBQuerySettleFHDataList::RequestShipStatement(const CString& cCusCode, const CString& cDateStart,

@@ -171,3 +171,6 @@ int RequestSettledShippingLines(const CString& ids, CDBQuerySettleFHDataList& li
 // shipping lines as the `data` array.
 int RequestReprintPieceRateLines(const CString& ids, int mode, CDBQuerySettleData2List& list);
 int RequestReprintShippingLines(const CString& ids, CDBQuerySettleFHDataList& list);
+// The same lines read from list/5's `data` text.
+int ReadReprintPieceRateLines(const CString& data, int mode, CDBQuerySettleData2List& list);
+int ReadReprintShippingLines(const CString& data, CDBQuerySettleFHDataList& list);

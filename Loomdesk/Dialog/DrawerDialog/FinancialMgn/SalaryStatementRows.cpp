@@ -5,6 +5,7 @@
 
 #include "DBQuerySettle.h"
 #include "DBRequests.h"
+#include "ListWalk.h"
 #include "StatementItem.h"
 
 namespace {
@@ -22,14 +23,6 @@ void SetColourSizeCells(GridRowMap& row, const CString& size, const CString& mai
   GridRowSetCell(row, u"cMainClrInfo", mainInfo);
   GridRowSetCell(row, u"cMatchClrName", matchName);
   GridRowSetCell(row, u"cMatchClrInfo", matchInfo);
-}
-
-// Each element of a list in order (walking the list, not indexing it).
-template <class Element, class List, class Fn>
-void ForEachOf(const List& list, Fn fn) {
-  int index = 0;
-  for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
-    if (const auto* element = dynamic_cast<const Element*>(list.GetNext(pos))) fn(index++, *element);
 }
 
 // The key of equal rows as one value, for the lookup of a record's rows.

@@ -10,6 +10,7 @@
 #include "DBQuerySettle.h"
 #include "DBRequests.h"
 #include "DBSalary.h"
+#include "ListWalk.h"
 #include "XmlHelpers.h"
 
 namespace {
@@ -250,27 +251,27 @@ CString BuildStatementReprintDataSet(const StatementReprintInput& input) {
 
   Decimal unitPrices(0, Decimal::kMoneyPlaces);
   if (input.kind == StatementKind::PieceRate && input.pieceRateLines) {
-    const CDBQuerySettleData2List& lines = *input.pieceRateLines;
     Decimal total(0, Decimal::kMoneyPlaces);
     std::vector<PieceRateGroup> groups;  // in the order first met
     std::map<std::pair<CString, long long>, size_t> index;
-    for (int i = 0; i < lines.GetCount(); ++i) {
-      const CDBQuerySettleData2* line = lines.GetAtIndex(i);
-      if (!line) continue;
-      total = total.Plus(Decimal::FromDouble(line->fTotalGongJia, Decimal::kMoneyPlaces));
-      const Decimal rate = Decimal::FromDouble(line->fUnitGongJia, Decimal::kMoneyPlaces);
-      const auto [found, made] = index.try_emplace({line->cKuanhao, rate.Units()}, groups.size());
+    ForEachOf<CDBQuerySettleData2>(*input.pieceRateLines, [&](int, const CDBQuerySettleData2& line) {
+      total = total.Plus(Decimal::FromDouble(line.fTotalGongJia, Decimal::kMoneyPlaces));
+      const Decimal rate = Decimal::FromDouble(line.fUnitGongJia, Decimal::kMoneyPlaces);
+      const auto [found, made] = index.try_emplace({line.cKuanhao, rate.Units()}, groups.size());
       if (made)
-        groups.push_back({line->cKuanhao, rate, 0, 0, line->cMainClrInfo, line->cMainClrName, line->cMatchClrInfo,
-                          line->cMatchClrName});
+        groups.push_back(
+            {line.cKuanhao, rate, 0, 0, line.cMainClrInfo, line.cMainClrName, line.cMatchClrInfo, line.cMatchClrName});
       PieceRateGroup& group = groups[found->second];
-      group.rework += line->nNum;
-      group.pieces += line->nReceiptNum;
-    }
+      group.rework += line.nNum;
+      group.pieces += line.nReceiptNum;
+    });
+    // Every record carries the same total.
+    const CString totalText = total.ToCString();
+    const CString totalCapitals = AmountToChineseCapitals(totalText);
     for (const PieceRateGroup& group : groups) {
       TiXmlElement* record = AddChild(root, "收发记录");
-      XmlAddTextElement(record, u"合计总工价", total.ToCString());
-      XmlAddTextElement(record, u"大写总工价", AmountToChineseCapitals(total.ToCString()));
+      XmlAddTextElement(record, u"合计总工价", totalText);
+      XmlAddTextElement(record, u"大写总工价", totalCapitals);
       XmlAddTextElement(record, u"款号", group.style);
       XmlAddTextElement(record, u"返工数量", PrintInt(group.rework));
       XmlAddTextElement(record, u"收发件数", PrintInt(group.pieces));
@@ -282,21 +283,22 @@ CString BuildStatementReprintDataSet(const StatementReprintInput& input) {
       XmlAddTextElement(record, u"配色色号", group.matchName);
     }
   } else if (input.kind == StatementKind::Shipping && input.shippingLines) {
-    const CDBQuerySettleFHDataList& lines = *input.shippingLines;
     std::vector<ShippingGroup> groups;  // in the order first met
     std::map<std::tuple<CString, CString, CString, CString, CString, long long>, size_t> index;
-    for (int i = 0; i < lines.GetCount(); ++i) {
-      const CDBQuerySettleFHData* line = lines.GetAtIndex(i);
-      if (!line) continue;
-      const Decimal price = Decimal::FromDouble(line->fPriceSingle, Decimal::kMoneyPlaces);
-      const auto [found, made] = index.try_emplace({line->cKuanhao, line->cMainClrInfo, line->cMainClrName,
-                                                    line->cMatchClrInfo, line->cMatchClrName, price.Units()},
-                                                   groups.size());
+    ForEachOf<CDBQuerySettleFHData>(*input.shippingLines, [&](int, const CDBQuerySettleFHData& line) {
+      const Decimal price = Decimal::FromDouble(line.fPriceSingle, Decimal::kMoneyPlaces);
+      const auto [found, made] = index.try_emplace(
+          {line.cKuanhao, line.cMainClrInfo, line.cMainClrName, line.cMatchClrInfo, line.cMatchClrName, price.Units()},
+          groups.size());
       if (made)
-        groups.push_back({line->cKuanhao, line->cMainClrInfo, line->cMainClrName, line->cMatchClrInfo,
-                          line->cMatchClrName, line->cSFMgnCode, price, 0});
-      groups[found->second].pieces += IsReturnDocument(line->cSFMgnCode) ? -line->nJianshu : line->nJianshu;
-    }
+        groups.push_back({line.cKuanhao, line.cMainClrInfo, line.cMainClrName, line.cMatchClrInfo, line.cMatchClrName,
+                          line.cSFMgnCode, price, 0});
+      groups[found->second].pieces += IsReturnDocument(line.cSFMgnCode) ? -line.nJianshu : line.nJianshu;
+    });
+    // Every record carries the same totals and balance.
+    const CString statementsText = statements.ToCString();
+    const CString statementsCapitals = AmountToChineseCapitals(statementsText);
+    const CString balanceText = input.balance.ToCString();
     int number = 0;
     for (const ShippingGroup& group : groups) {
       TiXmlElement* record = AddChild(root, "收发记录");
@@ -305,12 +307,12 @@ CString BuildStatementReprintDataSet(const StatementReprintInput& input) {
       XmlAddTextElement(record, u"件数", PrintInt(group.pieces));
       XmlAddTextElement(record, u"总价",
                         Decimal(group.pieces, 0).Times(group.price, Decimal::kMoneyPlaces).ToCString());
-      XmlAddTextElement(record, u"合计总价", statements.ToCString());
-      XmlAddTextElement(record, u"大写总价", AmountToChineseCapitals(statements.ToCString()));
+      XmlAddTextElement(record, u"合计总价", statementsText);
+      XmlAddTextElement(record, u"大写总价", statementsCapitals);
       XmlAddTextElement(record, u"发货单号", group.document);
       XmlAddTextElement(record, u"主色号", group.mainName);
       XmlAddTextElement(record, u"序号", PrintInt(number++));
-      XmlAddTextElement(record, u"欠款", input.balance.ToCString());
+      XmlAddTextElement(record, u"欠款", balanceText);
       XmlAddTextElement(record, u"主色颜色", group.mainInfo);
       XmlAddTextElement(record, u"配色颜色", group.matchInfo);
       XmlAddTextElement(record, u"配色色号", group.matchName);

@@ -1,7 +1,10 @@
 // 结算记录 through the frame against loomserve: the saved statements of each kind with their
 // details and items, the range kept in the user INI, the open parameters, deletion with a refusal
-// in the middle, and the reprint's tips and its print to the PDF printer.
+// in the middle, and the reprint's tips, its preview and its print to the PDF printer.
 #include <gtest/gtest.h>
+
+#include <QVariant>
+#include <QWidget>
 
 #include <filesystem>
 
@@ -59,6 +62,17 @@ class SettleRecordsPageE2eTest : public PageE2eTest {
     return cell == found->second.end() ? CString(u"<no cell>") : cell->second.m_strText;
   }
   static bool IsShown(CWnd& wnd) { return (wnd.GetStyle() & WS_VISIBLE) != 0; }
+  // The shipped template of the kind and mode where the page looks for it, printed on the PDF printer.
+  static void InstallTemplate(StatementKind kind, int mode) {
+    const CString path = StatementTemplateFile(kind, mode);
+    const CString name = path.Mid(path.ReverseFind(u'\\') + 1);
+    const std::filesystem::path disk = DiskPath(path);
+    std::filesystem::create_directories(disk.parent_path());
+    std::filesystem::copy_file(loom::testing::TestDataDir().parent_path().parent_path() / "Loomdesk" / "print" /
+                                   "Rpts" / "结算单" / name.ToUtf8(),
+                               disk, std::filesystem::copy_options::overwrite_existing);
+    WriteIniValue(u"Printer", name, u"PDF打印机", path.Left(path.ReverseFind(u'\\')) + u"PrinterInfo.ini");
+  }
 };
 
 TEST_F(SettleRecordsPageE2eTest, EachKindListsItsStatementsWithTheDetailsAndItemsOfAll) {
@@ -207,18 +221,37 @@ TEST_F(SettleRecordsPageE2eTest, ReprintNeedsACheckedStatementAndItsTemplateThen
   EXPECT_EQ(LastTip(), path + u"文件不存在！");
   CloseTips();
 
-  const std::filesystem::path disk = DiskPath(path);
-  std::filesystem::create_directories(disk.parent_path());
-  std::filesystem::copy_file(loom::testing::TestDataDir().parent_path().parent_path() / "Loomdesk" / "print" / "Rpts" /
-                                 "结算单" / "发货结算单.repx",
-                             disk, std::filesystem::copy_options::overwrite_existing);
-  WriteIniValue(u"Printer", u"发货结算单.repx", u"PDF打印机", path.Left(path.ReverseFind(u'\\')) + u"PrinterInfo.ini");
+  InstallTemplate(StatementKind::Shipping, 0);
   page->SendMessage(WM_COMMAND, Records::IDC_SETTLE_PRINT);
   const auto jobs = loom::testing::ReadPrintJobs(print);
   ASSERT_EQ(jobs.size(), 1u);
   // The header; K-A1 at 1.50 (3 + 2 less 1 returned), K-A1 at 2.00 and K-B2; the item.
   EXPECT_EQ(jobs[0].first, "主单:1 收发记录:3 加减项:1");
   EXPECT_EQ(jobs[0].second, "成功");
+}
+
+// The preview of two statements of one worker by order; nothing goes to the printer.
+TEST_F(SettleRecordsPageE2eTest, TheReprintPreviewShowsTheCheckedStatementsAndPrintsNothing) {
+  TempFolder print;
+  ASSERT_EQ(loom::testing::RegisterPdfPrinter(print), 0);
+  auto* page = OpenPage<Records>(224);
+  ASSERT_NE(page, nullptr);
+  InstallTemplate(StatementKind::PieceRate, 0);
+  ASSERT_EQ(page->m_pStatementGrid->GetDataRowCount(), 3);
+  CheckStatements(*page->m_pStatementGrid, {0, 1});
+  int previews = 0, pages = 0;
+  m_responder.AnswerWith([&](const loom::ui::ModalRequest& request, loom::ui::ModalAnswer& answer) {
+    if (request.className != CString(u"CLoomreportPreview")) return false;
+    ++previews;
+    pages = request.widget->property("pageCount").toInt();
+    loom::ui::testing::SaveScreenshot(request.widget, "settle_reprint_preview");
+    answer.result = IDCANCEL;
+    return true;
+  });
+  page->SendMessage(WM_COMMAND, Records::IDC_SETTLE_PREVIEW);
+  EXPECT_EQ(previews, 1);
+  EXPECT_GE(pages, 1);
+  EXPECT_TRUE(loom::testing::ReadPrintJobs(print).empty());
 }
 
 class SettleRecordsDeleteE2eTest : public SettleRecordsPageE2eTest {};
