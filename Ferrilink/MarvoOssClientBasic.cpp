@@ -6,6 +6,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
@@ -54,6 +55,12 @@ int64_t ListedObjectTime(const std::string& text) {
   return static_cast<int64_t>(timegm(&tm));
 }
 
+bool IsCurrentCopy(const std::string& localPath, unsigned long long size, int64_t modified) {
+  struct stat info {};
+  return modified > 0 && ::stat(localPath.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         static_cast<unsigned long long>(info.st_size) == size && info.st_mtim.tv_sec >= modified;
+}
+
 bool IsSafeListedName(const std::string& name) {
   if (name.empty()) return false;
   std::size_t from = 0;
@@ -80,6 +87,13 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 std::string LastPart(const std::string& name) {
   const std::size_t slash = name.rfind('/');
   return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+bool IsListedCopyCurrent(const std::string& localPath, const oss::ListedObject& object) {
+  char* end = nullptr;
+  const unsigned long long size = std::strtoull(object.size.c_str(), &end, 10);
+  const bool digits = !object.size.empty() && std::isdigit(static_cast<unsigned char>(object.size[0]));
+  return digits && *end == '\0' && IsCurrentCopy(localPath, size, ListedObjectTime(object.lastModified));
 }
 
 // The listed objects of every page, or false when a request failed.
@@ -250,6 +264,10 @@ int Marvo_OSSClient_Basic::OssDownDir(HWND window, const CString& remote, const 
       continue;
     }
     const std::string localPath = localFolder + "/" + (flatten ? LastPart(name) : name);
+    if (params.empty() && IsListedCopyCurrent(localPath, object)) {
+      SendFileReport(window, message, localPath, callerTag, 1);
+      continue;
+    }
     std::filesystem::create_directories(std::filesystem::path(localPath).parent_path(), error);
     const CString target = FromNativePath(localPath);
     if (!Get(object.key, target + CString(kDownloadSuffix), target, params)) {
@@ -306,6 +324,13 @@ int Marvo_OSSClient_Basic::OssDownDirByType(const CString& local, const CString&
       continue;
     }
     const CString target = FromNativePath(localPath);
+    // The listed size is capped at INT_MAX: a capped one proves nothing.
+    if (params.empty() && entry.nSize < INT_MAX &&
+        IsCurrentCopy(localPath, static_cast<unsigned long long>(entry.nSize), entry.tModified)) {
+      SendFileReport(window, message, localPath, callerTag, 1);
+      paths.push_back(localPath);
+      continue;
+    }
     if (!GetObjectToFile(target + CString(kDownloadSuffix), remotePath, target, params)) {
       SendFileReport(window, message, localPath, callerTag, 2);
       return 0;

@@ -32,11 +32,12 @@ class Marvo_OSSClient_Basic {
   // The direct children of the folder, every page of the listing.
   int ListObjects(const CString& folder, std::vector<OssListEntry>& entries);
   // Mirrors the remote folder into the local one; each file is reported to the window (status 1
-  // or 2). 0 when the listing failed or any file could not be fetched.
+  // or 2). A file the listing shows current is not asked for again (without query parameters,
+  // which change what is served). 0 when the listing failed or any file could not be fetched.
   int OssDownDir(HWND window, const CString& remote, const CString& local, UINT message, int callerTag, bool flatten,
                  bool deleteArchive, bool renameOnFailure, const FileTransParams& params);
   // The remote files of one extension ("*.dat", ".dat" or "dat"); their local paths are added to
-  // `paths`. A failed fetch ends the call with 0.
+  // `paths`. Current files are kept as in OssDownDir. A failed fetch ends the call with 0.
   int OssDownDirByType(const CString& local, const CString& remote, const CString& extension,
                        std::vector<std::string>& paths, bool recursive, HWND window, UINT message, int callerTag,
                        bool flatten, bool deleteArchive, bool renameOnFailure, const FileTransParams& params);
@@ -67,3 +68,7 @@ bool IsSafeListedName(const std::string& name);
 // Seconds since 1970 of a listed time "YYYY-MM-DDTHH:MM:SS.sssZ", read as UTC (its last five
 // characters dropped); 0 when it cannot be read or lies before 1900.
 int64_t ListedObjectTime(const std::string& text);
+// Whether the local file is a current copy of a listed object: a regular file of the object's
+// size, modified no earlier than the object (seconds since 1970, 0 when unknown). The storage
+// would answer such a file's conditional fetch with 304, so a mirror need not ask.
+bool IsCurrentCopy(const std::string& localPath, unsigned long long size, int64_t modified);

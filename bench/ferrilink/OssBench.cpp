@@ -1,6 +1,6 @@
 // The object-storage branch against loomserve: a folder mirror of 500 objects of 20 KB into an
-// empty folder and again with every file current (each object answers 304), and a listing of
-// 5,000 direct children in five pages.
+// empty folder and again with every file current (the listing shows them so, and no object is
+// asked for), and a listing of 5,000 direct children in five pages.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

@@ -114,6 +114,17 @@ class ObjectStorageTest : public testing::Test {
     fs::create_directories(Object(key).parent_path());
     std::ofstream(Object(key), std::ios::binary) << bytes;
   }
+  // The keys of the objects asked for below the folder, oldest first.
+  static std::vector<std::string> SeenBelow(const std::string& folder) {
+    HttpsClient client(*server_);
+    const HttpReply seen = client.Call("GET", "/basic/test/oss/requests");
+    EXPECT_TRUE(seen.Ok()) << seen.body;
+    std::vector<std::string> keys;
+    if (!seen.Ok()) return keys;
+    for (const rapidjson::Value& entry : seen.Data().GetArray())
+      if (std::string key = entry["key"].GetString(); key.compare(0, folder.size(), folder) == 0) keys.push_back(key);
+    return keys;
+  }
   static std::string StoredType(const std::string& key) {
     return ReadBytes(fs::path(server_->DataDir()) / "object-types" / key);
   }
@@ -264,7 +275,8 @@ TEST_F(ObjectStorageTest, FolderMirrorsFetchEveryFileTheyCanAndReportEachOne) {
   EXPECT_EQ(messages[2].text, local.Disk("whole/M1/b.txt").string());
   EXPECT_EQ(ReadBytes(local.Disk("whole/M1/sub/c.dat")), "c");
 
-  // Everything current: every object answers 304 and the files stay.
+  // Everything current: the copies the listing shows current are kept unasked, a.dat (now of
+  // another size) answers 304, and the files stay.
   fs::remove(local.Disk("whole/M1/b.txtMarvotransDownload"));
   local.Write("whole/M1/a.dat", "kept");
   messages = Run(notify, 5);
@@ -281,6 +293,47 @@ TEST_F(ObjectStorageTest, FolderMirrorsFetchEveryFileTheyCanAndReportEachOne) {
   EXPECT_EQ(messages.back().count, 2);
   EXPECT_EQ(messages.back().names,
             (std::vector<std::string>{local.Disk("dat").string() + "/a.dat", local.Disk("dat").string() + "/c.dat"}));
+}
+
+TEST_F(ObjectStorageTest, MirrorsAskOnlyForObjectsTheirLocalCopiesDoNotMatch) {
+  const std::string folder = std::string(kOwnRoot) + "plain/K1/";
+  PutObject(folder + "a.dat", "aaaa");
+  PutObject(folder + "b.dat", "bbbb");
+  PutObject(folder + "sub/c.dat", "cccc");
+  Handle mirror = Open(FTOP_DOWNLOAD_FOLDER_NOTIFY, u"T_Plain", u"K1");
+  const FileTransPairList into{{u"", CString(local.Disk("m").string())}};
+  filetrans_easy_setopt(mirror.get(), FTOPT_UPLOAD_LIST, &into);
+  const Sequence allDone{{5127, 0}, {5129, 1}, {5129, 1}, {5129, 1}, {5127, 1}};
+  EXPECT_EQ(Statuses(Run(mirror, 5)), allDone);
+  EXPECT_EQ(SeenBelow(folder).size(), 3u);
+
+  // Current copies are kept without a request; an object changed since its copy was made (a
+  // minute ago, same size) is fetched.
+  fs::last_write_time(local.Disk("m/K1/b.dat"), fs::file_time_type::clock::now() - std::chrono::minutes(1));
+  PutObject(folder + "b.dat", "BBBB");
+  EXPECT_EQ(Statuses(Run(mirror, 5)), allDone);
+  EXPECT_EQ(ReadBytes(local.Disk("m/K1/b.dat")), "BBBB");
+  EXPECT_EQ(ReadBytes(local.Disk("m/K1/a.dat")), "aaaa");
+  EXPECT_EQ(SeenBelow(folder),
+            (std::vector<std::string>{folder + "a.dat", folder + "b.dat", folder + "sub/c.dat", folder + "b.dat"}));
+
+  // The same by extension: the second run asks for nothing.
+  Handle extension = Open(FTOP_DOWNLOAD_BY_EXTENSION, u"T_Plain", u"K1");
+  const FileTransPairList pattern{{u"*.dat", CString(local.Disk("x").string())}};
+  filetrans_easy_setopt(extension.get(), FTOPT_UPLOAD_LIST, &pattern);
+  EXPECT_EQ(Statuses(Run(extension, 4)), (Sequence{{5128, 0}, {5138, 1}, {5138, 1}, {5128, 1}}));
+  const std::size_t asked = SeenBelow(folder).size();
+  const std::vector<Message> again = Run(extension, 4);
+  EXPECT_EQ(Statuses(again), (Sequence{{5128, 0}, {5138, 1}, {5138, 1}, {5128, 1}}));
+  EXPECT_EQ(again.back().count, 2);
+  EXPECT_EQ(SeenBelow(folder).size(), asked);
+  EXPECT_EQ(ReadBytes(local.Disk("x/b.dat")), "BBBB");
+
+  // With a thumbnail's parameter what is served is not the listed object: every file is asked for.
+  Handle thumbs = Open(FTOP_DOWNLOAD_FOLDER_NOTIFY, u"T_Thumb", u"K1");
+  filetrans_easy_setopt(thumbs.get(), FTOPT_UPLOAD_LIST, &into);
+  EXPECT_EQ(Statuses(Run(thumbs, 5)), allDone);
+  EXPECT_EQ(SeenBelow(folder).size(), asked + 3);
 }
 
 TEST_F(ObjectStorageTest, DeletesCopiesAndMovesMapEachItem) {

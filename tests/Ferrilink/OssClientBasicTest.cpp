@@ -1,8 +1,10 @@
 // The object-storage wrapper's own rules: object keys, the content type of a put, the listed
-// times and the listed names that may become local paths.
+// times, the listed names that may become local paths and the local copies a mirror keeps.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "MarvoOssClientBasic.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -54,6 +56,34 @@ TEST(MarvoOssClientBasic, OnlyNamesThatStayInsideTheFolderBecomeLocalPaths) {
       {"a/../b", false}, {"/abs", false},     {"a//b", false},       {"C:x", false}, {"a\x01b", false}, {"./a", false},
   };
   for (const auto& [name, safe] : cases) EXPECT_EQ(IsSafeListedName(name), safe) << name;
+}
+
+TEST(MarvoOssClientBasic, ACopyIsCurrentOnlyWithTheObjectsSizeAndNoOlderThanIt) {
+  TempFolder folder;
+  folder.Write("copy.dat", "abc");
+  folder.Write("sub/x", "");
+  struct stat info {};
+  ASSERT_EQ(::stat(folder.Disk("copy.dat").c_str(), &info), 0);
+  const int64_t copied = info.st_mtim.tv_sec;
+  struct stat sub {};
+  ASSERT_EQ(::stat(folder.Disk("sub").c_str(), &sub), 0);
+  struct Case {
+    const char* path;
+    unsigned long long size;
+    int64_t modified;
+    bool current;
+  } const cases[] = {
+      {"copy.dat", 3, copied - 60, true},   // the object is older than the copy
+      {"copy.dat", 3, copied, true},        // the same second
+      {"copy.dat", 3, copied + 1, false},   // changed after the copy was made
+      {"copy.dat", 4, copied - 60, false},  // another size
+      {"copy.dat", 3, 0, false},            // the object's time is unknown
+      {"missing.dat", 0, copied - 60, false},
+      {"sub", static_cast<unsigned long long>(sub.st_size), sub.st_mtim.tv_sec - 60, false},  // a folder
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsCurrentCopy(folder.Disk(c.path).string(), c.size, c.modified), c.current)
+        << c.path << " " << c.size << " " << c.modified - copied;
 }
 
 }  // namespace
