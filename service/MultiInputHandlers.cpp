@@ -128,6 +128,14 @@ Reply ColorSizes(Context& c) {
   return MakeSuccess(&out);
 }
 
+// A member's value as Row reads it: a text, else ""; a number's whole part, else 0.
+std::string TextSql(const std::string& value) {
+  return "CASE WHEN typeof(" + value + ") = 'text' THEN " + value + " ELSE '' END";
+}
+std::string IntSql(const std::string& value) {
+  return "CASE WHEN typeof(" + value + ") IN ('integer', 'real') THEN CAST(" + value + " AS INTEGER) ELSE 0 END";
+}
+
 // GET /order/cy/sf/multiinput/jianshu2 (cCode, cType, cCangKu, bIncludeUnCheck): per colour and
 // size of the order (and of any booked line) nJianshu booked of the type and nUnSend, the ordered
 // pieces less every line of the type, as /order/cy/sf/multiinput/unsend/num counts them.
@@ -141,27 +149,42 @@ Reply BookedPieces(Context& c) {
   };
   std::map<Key, Figures> cells;
   std::vector<Key> keys;
-  auto figures = [&](const Row& row) -> Figures& {
-    const Key key{row.Text("cMainClrName"), row.Text("cMainClrInfo"), row.Text("cMatchClrName"), row.Text("cChiMa")};
+  auto figures = [&](Key key) -> Figures& {
     auto [at, added] = cells.emplace(key, Figures{});
-    if (added) keys.push_back(key);
+    if (added) keys.push_back(std::move(key));
     return at->second;
   };
   auto orders = stores.Rows("order", {{"cWeaveOrder", order}});
   if (!orders.empty())
     for (const Row& cell : stores.Rows("order_cell", {{"nOrderId", IntText(orders.front().id)}}))
-      figures(cell).ordered += cell.Int("nQuantity");
-  // One read of the order's lines of the type: every one counts against the ordered pieces, the
-  // verified ones (all when included) of the warehouse (any when none) as booked.
-  const bool includeUnchecked = ParamFlag(c, "bIncludeUnCheck");
-  const std::string warehouse = ParamText(c, "cCangKu");
-  DocumentCache documents(stores);
-  for (const Row& line : stores.Rows(kSfLine, LinesOf(order, "", type))) {
-    Figures& f = figures(line);
-    f.allOfType += line.Int("nJianshu");
-    const DocumentInfo& document = documents.Of(line.Text("cSFMgnCode"));
-    if ((includeUnchecked || document.checked) && (warehouse.empty() || document.warehouse == warehouse))
-      f.booked += line.Int("nJianshu");
+      figures({cell.Text("cMainClrName"), cell.Text("cMainClrInfo"), cell.Text("cMatchClrName"), cell.Text("cChiMa")})
+          .ordered += cell.Int("nQuantity");
+  // The order's lines of the type summed per colour, size and document off the lines' covering
+  // index, then per colour and size, in the order each first occurs: every line counts against
+  // the ordered pieces, those of verified documents (all when included) of the warehouse (any
+  // when none) as booked. Each group reads its document's header by the document index.
+  const RecordStore& lines = stores.Of(kSfLine);
+  const RecordStore& documents = stores.Of(kSfDocument);
+  const auto line = [&](const char* name) { return TextSql(lines.FieldSql(name)); };
+  const auto header = [&](const std::string& value) {
+    return "(SELECT " + value + " FROM f_" + kSfDocument + " WHERE ucode = ?1 AND " + documents.FieldSql("cCode") +
+           " = d ORDER BY id LIMIT 1)";
+  };
+  auto stmt = stores.Db().Prepare(
+      "WITH g AS (SELECT " + line("cMainClrName") + " AS m, " + line("cMainClrInfo") + " AS i, " +
+      line("cMatchClrName") + " AS a, " + line("cChiMa") + " AS z, " + line("cSFMgnCode") +
+      " AS d, MIN(id) AS first, SUM(" + IntSql(lines.FieldSql("nJianshu")) + ") AS n FROM f_" + kSfLine +
+      " WHERE ucode = ?1 AND " + lines.FieldSql("cCode") + " = ?2 AND (?3 = '' OR " + lines.FieldSql("cType") +
+      " = ?3) GROUP BY m, i, a, z, d) SELECT m, i, a, z, SUM(n), SUM(CASE WHEN (?4 OR IFNULL(" +
+      header(IntSql(documents.FieldSql("bIsCheck"))) + ", 0) <> 0) AND (?5 = '' OR IFNULL(" +
+      header(TextSql(documents.FieldSql("cCangKu"))) +
+      ", '') = ?5) THEN n ELSE 0 END) FROM g GROUP BY m, i, a, z ORDER BY MIN(first)");
+  stmt.Bind(1, stores.Factory()).Bind(2, order).Bind(3, type);
+  stmt.Bind(4, static_cast<long long>(ParamFlag(c, "bIncludeUnCheck"))).Bind(5, ParamText(c, "cCangKu"));
+  while (stmt.Step()) {
+    Figures& f = figures({stmt.Text(0), stmt.Text(1), stmt.Text(2), stmt.Text(3)});
+    f.allOfType += stmt.Int(4);
+    f.booked += stmt.Int(5);
   }
   rapidjson::Document out(rapidjson::kArrayType);
   auto& alloc = out.GetAllocator();

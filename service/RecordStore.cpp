@@ -1,6 +1,7 @@
 #include "RecordStore.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace loomserve {
 
@@ -88,6 +89,20 @@ void EnsureStoredColumns(Connection& connection, const Family& family, const std
   keepTrigger(t + "_stored_update", "CREATE TRIGGER " + t + "_stored_update AFTER UPDATE OF doc ON " + t + copy);
 }
 
+// The index as the SQL text makes it: one of that name made otherwise (its fields or their
+// columns changed) is dropped first. SQLite keeps the text as written, so an unchanged index
+// is left as it is.
+void KeepIndex(Connection& connection, const std::string& name, const std::string& sql) {
+  auto query = connection.Prepare("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?");
+  query.Bind(1, name);
+  if (query.Step()) {
+    if (query.Text(0) == sql) return;
+    query.Reset();
+    connection.Exec("DROP INDEX " + name);
+  }
+  connection.Exec(sql);
+}
+
 }  // namespace
 
 void RecordStore::EnsureTables(Connection& connection, const RouteTable& table) {
@@ -103,14 +118,16 @@ void RecordStore::EnsureTables(Connection& connection, const RouteTable& table) 
     };
     for (const auto& field : family->fields) {
       if (!field.indexed || field.name == family->idField || field.name == family->factoryField) continue;
-      // An index of a stored field is over its column (named apart from the document's one).
+      // An index of a stored field is over its column (named apart from the document's one,
+      // which goes once the field is stored).
+      if (field.stored) connection.Exec("DROP INDEX IF EXISTS " + t + "_" + field.name);
       connection.Exec("CREATE INDEX IF NOT EXISTS " + t + "_" + (field.stored ? "s_" : "") + field.name + " ON " + t +
                       "(ucode, " + value(field.name) + ")");
     }
     if (!family->compound.empty()) {
       std::string columns;
       for (const auto& name : family->compound) columns += ", " + value(name);
-      connection.Exec("CREATE INDEX IF NOT EXISTS " + t + "_compound ON " + t + "(ucode" + columns + ")");
+      KeepIndex(connection, t + "_compound", "CREATE INDEX " + t + "_compound ON " + t + "(ucode" + columns + ")");
     }
     for (const auto& name : family->descending)
       connection.Exec("CREATE INDEX IF NOT EXISTS " + t + "_desc_" + name + " ON " + t + "(ucode, " + value(name) +
@@ -123,6 +140,12 @@ std::string RecordStore::Expr(const FieldDef& field) const {
   if (field.name == family_.factoryField) return "ucode";
   if (field.stored) return StoredColumn(field);
   return "json_extract(doc, " + JsonPath(field.name) + ")";
+}
+
+std::string RecordStore::FieldSql(const std::string& name) const {
+  const FieldDef* field = family_.Find(name);
+  if (!field) throw std::logic_error("the family " + family_.name + " has no field " + name);
+  return Expr(*field);
 }
 
 std::string RecordStore::Where(const RecordQuery& query, std::vector<const Condition*>& binds) const {

@@ -76,6 +76,9 @@ class RecordStore {
   bool Taken(const Condition& value, long long exceptId);
 
   const Family& GetFamily() const { return family_; }
+  // The SQL of a field's value in this family's table (its column when stored), for queries of
+  // their own; the table is f_<family>.
+  std::string FieldSql(const std::string& name) const;
 
  private:
   std::string Expr(const FieldDef& field) const;

@@ -475,6 +475,61 @@ TEST(ListQueryTest, ExactMatchesUseTheIndexes) {
   }
 }
 
+// A store made before fields were stored: at the next start their columns are filled, the
+// compound index is made again over the columns (a sum seeks and covers on it), the document
+// index of a stored field goes, and a later start leaves the indexes as they are.
+TEST(RecordStoreTest, StoredFieldsMoveTheirIndexesOntoTheColumns) {
+  TempDir dir;
+  Connection db(dir.path / "migrate.db");
+  const char* before =
+      R"({"families": {"line": {"id": "ID", "factory": "cUCode", "indexed": ["cCode"], "compound": ["cCode", "cSize"],)"
+      R"( "fields": {"ID": "int", "cUCode": "string", "cCode": "string", "cSize": "string", "nQty": "int"}}},)"
+      R"( "routes": []})";
+  RouteTable old = RouteTable::Parse(before, false);
+  RecordStore::EnsureTables(db, old);
+  {
+    RecordStore store(db, *old.FindFamily("line"), "F1");
+    store.Insert(R"({"cCode":"O1","cSize":"M","nQty":3})", nullptr);
+    store.Insert(R"({"cCode":"O1","cSize":"M","nQty":4})", nullptr);
+    store.Insert(R"({"cCode":"O2","cSize":"L","nQty":5})", nullptr);
+  }
+  RouteTable table = RouteTable::Parse(
+      R"({"families": {"line": {"id": "ID", "factory": "cUCode", "indexed": ["cCode"],)"
+      R"( "stored": ["cCode", "cSize", "nQty"], "compound": ["cCode", "cSize", "nQty"],)"
+      R"( "fields": {"ID": "int", "cUCode": "string", "cCode": "string", "cSize": "string", "nQty": "int"}}},)"
+      R"( "routes": []})",
+      false);
+  const auto indexes = [&] {
+    std::vector<std::string> out;
+    auto stmt = db.Prepare(
+        "SELECT name || ': ' || sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+        "AND tbl_name = 'f_line' ORDER BY name");
+    while (stmt.Step()) out.push_back(stmt.Text(0));
+    return out;
+  };
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start == 0 ? "the start that stores the fields" : "a later start");
+    RecordStore::EnsureTables(db, table);
+    EXPECT_EQ(indexes(), (std::vector<std::string>{
+                             "f_line_compound: CREATE INDEX f_line_compound ON f_line(ucode, s_cCode, s_cSize, s_nQty)",
+                             "f_line_s_cCode: CREATE INDEX f_line_s_cCode ON f_line(ucode, s_cCode)",
+                             "f_line_ucode: CREATE INDEX f_line_ucode ON f_line(ucode, id)"}));
+    const RecordStore store(db, *table.FindFamily("line"), "F1");
+    const std::string sum = "SELECT " + store.FieldSql("cSize") + ", SUM(" + store.FieldSql("nQty") +
+                            ") FROM f_line WHERE ucode = 'F1' AND " + store.FieldSql("cCode") + " = 'O1' GROUP BY 1";
+    auto plan = db.Prepare("EXPLAIN QUERY PLAN " + sum);
+    std::string text;
+    while (plan.Step()) text += plan.Text(3) + "\n";
+    EXPECT_NE(text.find("COVERING INDEX f_line_compound (ucode=? AND s_cCode=?)"), std::string::npos) << text;
+    auto total = db.Prepare(sum);
+    ASSERT_TRUE(total.Step());
+    EXPECT_EQ(total.Text(0), "M");
+    EXPECT_EQ(total.Int(1), 7);
+    EXPECT_FALSE(total.Step());
+  }
+  EXPECT_THROW((void)RecordStore(db, *table.FindFamily("line"), "F1").FieldSql("cOther"), std::logic_error);
+}
+
 // A listed record reads exactly as the single record SQLite makes: the id, the factory code and
 // empty secret and transient members set on the stored document, also for an empty document,
 // texts that hold a member's name, and documents stored before a member was declared.
