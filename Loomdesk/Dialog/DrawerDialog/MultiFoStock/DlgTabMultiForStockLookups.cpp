@@ -160,8 +160,9 @@ void CDlgTabMultiForStock::UpdateEntryTotals() {
   GridTableMap rows;
   m_gridEntry->GetTableData(rows);
   const int total = EntryTotal(rows, m_setSizes, m_settings.m_bIgnoreSize);
-  const double amount = EntryAmount(EntryNumber(OrderValue(u"fPriceSingle")), total);
-  if (FindInputGridRow(&m_gridOrder, u"fPrice")) SetInputGridDouble(&m_gridOrder, u"fPrice", amount);
+  // Money in two places, whatever number kind the field's setting gives the cell.
+  const CString amount = EntryAmountText(EntryNumber(OrderValue(u"fPriceSingle")), total);
+  if (FindInputGridRow(&m_gridOrder, u"fPrice")) SetInputGridValue(&m_gridOrder, u"fPrice", amount);
   CString text;
   text.Format(u"%d", total);
   SetDlgItemText(IDC_STOCK_TOTAL, text);

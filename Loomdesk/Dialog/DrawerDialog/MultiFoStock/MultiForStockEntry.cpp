@@ -237,11 +237,13 @@ int IsEntryTableEmpty(const GridTableMap& rows, const std::set<CString>& sizes, 
 
 double EntryNumber(const CString& text) { return DBLeadingReal(text); }
 
-double EntryAmount(double unitPrice, int pieces) {
+CString EntryAmountText(double unitPrice, int pieces) {
   CString text;
   text.Format(u"%.2f", unitPrice * pieces);
-  return EntryNumber(text);
+  return text;
 }
+
+double EntryAmount(double unitPrice, int pieces) { return EntryNumber(EntryAmountText(unitPrice, pieces)); }
 
 CString StockSummaryLine(int orderTotal, const CString& word, int booked, BOOL withCell, const CString& colour,
                          const CString& size, int stock, int cellBooked) {

@@ -72,7 +72,9 @@ BOOL IsColourField(const CString& field);
 int EntryTotal(const GridTableMap& rows, const std::set<CString>& sizes, BOOL ignoreSize);
 // 1 when no row holds a piece count.
 int IsEntryTableEmpty(const GridTableMap& rows, const std::set<CString>& sizes, BOOL ignoreSize);
-// Unit price x pieces formatted with two decimals and read back.
+// Unit price x pieces as money: "%.2f".
+CString EntryAmountText(double unitPrice, int pieces);
+// That text read back.
 double EntryAmount(double unitPrice, int pieces);
 // The text's number; 0 for a text that is none.
 double EntryNumber(const CString& text);

@@ -198,9 +198,13 @@ TEST(BatchStockEntryEditTest, TotalsEmptinessAndAmounts) {
     double price;
     int pieces;
     double amount;
+    const char16_t* text;
   };
-  for (const Case c : {Case{0.3333, 3, 1.0}, Case{12.5, 4, 50.0}, Case{0.0, 9, 0.0}, Case{1.005, 1, 1.0}})
+  for (const Case c : {Case{0.3333, 3, 1.0, u"1.00"}, Case{12.5, 4, 50.0, u"50.00"}, Case{0.0, 9, 0.0, u"0.00"},
+                       Case{1.005, 1, 1.0, u"1.00"}, Case{0.3333, 12, 4.0, u"4.00"}}) {
     EXPECT_DOUBLE_EQ(EntryAmount(c.price, c.pieces), c.amount) << c.price << " x " << c.pieces;
+    EXPECT_EQ(EntryAmountText(c.price, c.pieces), c.text) << c.price << " x " << c.pieces;
+  }
   EXPECT_DOUBLE_EQ(EntryNumber(u"abc"), 0.0);
 }
 

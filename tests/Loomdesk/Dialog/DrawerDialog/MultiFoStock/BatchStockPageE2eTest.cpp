@@ -219,10 +219,10 @@ TEST_F(BatchStockPageE2eTest, AnOrderTypedOnStockOutFillsTheEntryTableByColourGr
   page->EntryGrid()->GetCellText(weight, 0, u"SfWeight");
   EXPECT_DOUBLE_EQ(EntryNumber(weight), 4.2);
   EXPECT_EQ(Text(*page, IDC_STOCK_TOTAL), u"12");
-  EXPECT_DOUBLE_EQ(EntryNumber(GetInputGridValue(&page->OrderGrid(), u"fPrice")), 4.0) << "12 x 0.3333 to two decimals";
+  EXPECT_EQ(GetInputGridValue(&page->OrderGrid(), u"fPrice"), u"4.00") << "12 x 0.3333 as money";
   Type(*page, 0, u"SnJianshu", u"3");
   EXPECT_EQ(Text(*page, IDC_STOCK_TOTAL), u"3");
-  EXPECT_DOUBLE_EQ(EntryNumber(GetInputGridValue(&page->OrderGrid(), u"fPrice")), 1.0) << "3 x 0.3333 to two decimals";
+  EXPECT_EQ(GetInputGridValue(&page->OrderGrid(), u"fPrice"), u"1.00") << "3 x 0.3333 as money";
   // The count cell's summary adds the colour and size; a colour cell leaves it.
   page->EntryCellSelected(0, [&] {
     int column = -1;
