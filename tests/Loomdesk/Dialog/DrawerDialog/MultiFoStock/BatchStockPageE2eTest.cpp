@@ -11,9 +11,11 @@
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "BCGPGridTypes.h"
+#include "Base64.h"
 #include "BatchStockPickerProbe.h"
 #include "DBBarCodeRd.h"
 #include "DBSFMgnRecord.h"
+#include "DlgFieldSet.h"
 #include "DlgTabMultiForStock.h"
 #include "FileHelpers.h"
 #include "HttpHelpers.h"
@@ -181,6 +183,50 @@ TEST_F(BatchStockPageE2eTest, ReopeningContinuesTheOpenDocument) {
   page = Open(53);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->DocHeader().cCode, first);
+}
+
+// A session without the stock documents' rights: main/info is refused, the page says so and
+// keeps no document.
+TEST_F(BatchStockPageE2eTest, ARefusedDocumentHeaderSaysSystemFault) {
+  std::unique_ptr<CStandardResult> added(HttpPostGetResult(
+      u"/basic/user/insert",
+      u"{\"cUserID\":\"bspicker\",\"cUserName\":\"领料甲\",\"cUserDuty\":\"领料员\",\"cPermissionScheme\":\"领料员\","
+      u"\"cPassword\":\"" +
+          CBase64::EncodeText(CString(u"Picker-Pass1")) + u"\",\"iCanLogin\":1,\"isManager\":0,\"nLevel\":0}",
+      CString(), TRUE));
+  ASSERT_TRUE(added && added->IsSuccess()) << (added ? added->mesg.ToUtf8() : std::string("no reply"));
+  ASSERT_TRUE(OpenFrame());
+  ASSERT_TRUE(httpstest::LoginThroughRequestLayer("bspicker", "Picker-Pass1"));
+  CDlgTabMultiForStock* page = Open(53);
+  ASSERT_NE(page, nullptr);
+  const std::vector<CString> tips = TipTexts();
+  EXPECT_NE(std::find(tips.begin(), tips.end(), CString(u"系统异常！")), tips.end());
+  EXPECT_TRUE(page->DocHeader().cCode.IsEmpty());
+  EXPECT_TRUE(GetInputGridValue(&page->HeaderGrid(), u"cCode").IsEmpty());
+}
+
+// 字段显示设置 answered OK: the order grid is built again from the saved settings, a field made
+// required shows the red " *", the hidden row keeps its key.
+TEST_F(BatchStockPageE2eTest, FieldSettingsSavedRebuildTheOrderGrid) {
+  CDlgTabMultiForStock* page = Open(56);
+  ASSERT_NE(page, nullptr);
+  ASSERT_FALSE(IsInputGridRowRequired(FindInputGridRow(&page->OrderGrid(), u"cUserDefine4")));
+  m_responder.AnswerDialog(u"CDlgFieldSet", IDOK, [](CWnd& dialog) {
+    if (CDBGridFieldSet* field = static_cast<CDlgFieldSet&>(dialog).GetSettings().FindByFieldName(u"cUserDefine4")) {
+      field->ShowName = u"退货原因";
+      field->MustFill = 1;
+    }
+    return IDOK;
+  });
+  page->RunOption(ID_STOCK_FIELD_SETTINGS);
+  EXPECT_EQ(m_responder.Pending(), 0u);
+  CBCGPGridRow* changed = FindInputGridRow(&page->OrderGrid(), u"cUserDefine4");
+  ASSERT_NE(changed, nullptr);
+  EXPECT_EQ(CString(changed->GetItem(0)->FormatItem()), u"退货原因 *");
+  EXPECT_TRUE(IsInputGridRowRequired(changed));
+  CBCGPGridRow* hidden = FindInputGridRow(&page->OrderGrid(), u"cUserDefine3");
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_FALSE(hidden->IsItemVisible());
 }
 
 TEST_F(BatchStockPageE2eTest, ACustomerOnAShipmentStartsItsDocument) {
