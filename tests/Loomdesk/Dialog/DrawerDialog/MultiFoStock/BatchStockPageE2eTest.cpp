@@ -380,6 +380,31 @@ TEST_F(BatchStockPageE2eTest, OptionsReshapeTheTableAndTheSoundNeedsAVoice) {
   EXPECT_NE(saved.find("INPUT_WEIGHT=FALSE"), std::string::npos);
 }
 
+TEST_F(BatchStockPageE2eTest, TheScanRecordButtonShowsTheScanWindowAndClosingItTurnsItOff) {
+  WriteSettings("MultiForStock_RK", "SHOW_JIANSHU=TRUE\r\nSHOW_BAR_CODE=FALSE\r\n");
+  CDlgTabMultiForStock* page = Open(52);
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(page->ScanFrame().IsWindowVisible());
+  for (const BOOL shown : {TRUE, FALSE, TRUE}) {
+    SCOPED_TRACE(shown ? "ticked" : "unticked");
+    page->CheckDlgButton(IDC_STOCK_SCAN_RECORD, shown ? BST_CHECKED : BST_UNCHECKED);
+    Click(*page, IDC_STOCK_SCAN_RECORD);
+    EXPECT_EQ(page->ScanFrame().IsWindowVisible(), shown);
+    EXPECT_EQ(page->Settings().m_bShowBarCode, shown);
+  }
+  CString title;
+  page->ScanFrame().GetWindowText(title);
+  EXPECT_EQ(title, u"条码扫描(入库)");
+  page->ScanFrame().SendMessage(WM_CLOSE);
+  PumpEvents();
+  EXPECT_FALSE(page->Settings().m_bShowBarCode);
+  EXPECT_EQ(page->IsDlgButtonChecked(IDC_STOCK_SCAN_RECORD), static_cast<UINT>(BST_UNCHECKED));
+  CloseFrame();
+  std::ifstream in(m_data->UserFolder() / "Loomdesk.ini", std::ios::binary);
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(saved.find("SHOW_BAR_CODE=FALSE"), std::string::npos);
+}
+
 TEST_F(BatchStockPageE2eTest, LookupsCountBookedAndStockPieces) {
   WriteSettings("MultiForStock_CK", "SHOW_JIANSHU=TRUE\r\n");
   const CString lines =
