@@ -53,23 +53,6 @@ class DocumentCache {
 
 using Filters = std::vector<std::pair<const char*, std::string>>;
 
-// The lines the filters name (an order's or a style's, of a type, of a colour and size: each
-// narrowed in the query, on the lines' indexes), without those of unverified documents unless
-// included, and of the warehouse when one is given.
-std::vector<Row> BookedLines(Stores& stores, const Filters& filters, bool includeUnchecked,
-                             const std::string& warehouse) {
-  DocumentCache documents(stores);
-  std::vector<Row> kept;
-  for (Row& line : stores.Rows(kSfLine, filters)) {
-    const DocumentInfo& document = documents.Of(line.Text("cSFMgnCode"));
-    if (!includeUnchecked && !document.checked) continue;
-    const std::string saved = line.Text("cCangKu").empty() ? document.warehouse : line.Text("cCangKu");
-    if (!warehouse.empty() && saved != warehouse) continue;
-    kept.push_back(std::move(line));
-  }
-  return kept;
-}
-
 // An order's lines (a style's when no order is given), of the type when one is given.
 Filters LinesOf(const std::string& order, const std::string& style, const std::string& type) {
   Filters filters;
@@ -205,24 +188,43 @@ Reply BookedPieces(Context& c) {
 
 // GET /order/cy/sf/jianshu/weight: the pieces and weight booked of the type for the order (the
 // style without one) of the main and match colour, of the size unless bIgnoreSize, in the
-// warehouse when bIncludeCangKu: [{jianshu, fWeight}].
+// warehouse when bIncludeCangKu: [{jianshu, fWeight}]. The lines are narrowed on their stored
+// columns and only what is summed is read, in id order, so the weight adds up as the rows would.
 Reply DoneWeight(Context& c) {
   Stores stores = StoresOf(c);
   const std::string order = ParamText(c, "cCode"), style = ParamText(c, "cKuanhao");
   if (order.empty() && style.empty()) throw RequestError("cCode 与 cKuanhao 不能同时为空");
   const std::string warehouse = ParamFlag(c, "bIncludeCangKu") ? ParamText(c, "cCangku") : std::string();
-  const bool ignoreSize = ParamFlag(c, "bIgnoreSize");
-  const std::string main = ParamText(c, "cMainClrName"), match = ParamText(c, "cMatchClrName");
-  const std::string size = ParamText(c, "cChiMa");
+  const bool includeUnchecked = ParamFlag(c, "bIncludeUnCheck");
   Filters filters = LinesOf(order, style, ParamText(c, "cType"));
-  filters.emplace_back("cMainClrName", main);
-  filters.emplace_back("cMatchClrName", match);
-  if (!ignoreSize) filters.emplace_back("cChiMa", size);
+  filters.emplace_back("cMainClrName", ParamText(c, "cMainClrName"));
+  filters.emplace_back("cMatchClrName", ParamText(c, "cMatchClrName"));
+  if (!ParamFlag(c, "bIgnoreSize")) filters.emplace_back("cChiMa", ParamText(c, "cChiMa"));
+  const RecordStore& lines = stores.Of(kSfLine);
+  std::string sql = "SELECT " + TextSql(lines.FieldSql("cSFMgnCode")) + ", " + TextSql(lines.FieldSql("cCangKu")) +
+                    ", " + IntSql(lines.FieldSql("nJianshu")) + ", doc -> '$.fWeight' FROM f_" + kSfLine +
+                    " WHERE ucode = ?1";
+  for (const auto& [name, value] : filters) {
+    const std::string column = lines.FieldSql(name);
+    // An empty value also matches a line without the field, as the record queries match it.
+    sql += value.empty() ? " AND (" + column + " = ? OR " + column + " IS NULL)" : " AND " + column + " = ?";
+  }
+  auto stmt = stores.Db().Prepare(sql + " ORDER BY id");
+  stmt.Bind(1, stores.Factory());
+  for (size_t i = 0; i < filters.size(); ++i) stmt.Bind(static_cast<int>(i) + 2, filters[i].second);
+  DocumentCache documents(stores);
   long long pieces = 0;
   double weight = 0.0;
-  for (const Row& line : BookedLines(stores, filters, ParamFlag(c, "bIncludeUnCheck"), warehouse)) {
-    pieces += line.Int("nJianshu");
-    weight += line.Real("fWeight");
+  while (stmt.Step()) {
+    const DocumentInfo& document = documents.Of(stmt.Text(0));
+    if (!includeUnchecked && !document.checked) continue;
+    const std::string saved = stmt.Text(1).empty() ? document.warehouse : stmt.Text(1);
+    if (!warehouse.empty() && saved != warehouse) continue;
+    pieces += stmt.Int(2);
+    rapidjson::Document value;
+    if (const std::string text = stmt.Text(3);
+        !text.empty() && !value.Parse(text.c_str()).HasParseError() && value.IsNumber())
+      weight += value.GetDouble();
   }
   rapidjson::Document out(rapidjson::kArrayType);
   auto& alloc = out.GetAllocator();

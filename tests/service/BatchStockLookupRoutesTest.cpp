@@ -1,7 +1,8 @@
-// The batch stock page's booked-pieces lookup on loomserve: per colour and size of the order (the
+// The batch stock page's booked lookups on loomserve. Per colour and size of the order (the
 // order's cells first, then the colours and sizes only lines name, each where it first occurs)
 // the pieces booked of the type — of verified documents unless unverified ones are included, of
-// the warehouse when one is given — and the ordered pieces less every line of the type.
+// the warehouse when one is given — and the ordered pieces less every line of the type. And the
+// pieces and weight booked of one colour (and size) of an order or a style.
 #include "SharedServer.h"
 #include "testing/LoomserveProcess.h"
 
@@ -42,9 +43,28 @@ class BatchStockLookupRoutesTest : public SharedServerTest<BatchStockLookupRoute
         line("BL-D2", "RK", "BL-1", "Y", "", "M", 3) + "," + line("BL-D3", "CK", "BL-1", "A", "红", "L", 6) + "," +
         line("BL-D1", "RK", "BL-1", "Z", "紫", "XL", 5) + "," + line("BL-D1", "RK", "BL-1", "", "", "", 2) +
         "," +  // no colour nor size
-        line("BL-D1", "RK", "BL-2", "A", "红", "S", 100) + "]}";
+        line("BL-D1", "RK", "BL-2", "A", "红", "S", 100) + "," + WeightLines() + "]}";
     HttpReply stored = admin.Call("POST", "/basic/test/reconciliation/records", "", records);
     ASSERT_TRUE(stored.Ok()) << stored.body;
+  }
+
+  // Lines of style BWK, colour A/W.
+  static std::string WeightLines() {
+    auto line = [](const char* document, const char* type, const char* order, const char* size, int pieces,
+                   const char* extra) {
+      std::string text = std::string(R"({"cSFMgnCode":")") + document + R"(","cType":")" + type + R"(","cCode":")" +
+                         order + R"(","cKuanhao":"BWK","cMainClrName":"A","cMatchClrName":"W","nJianshu":)" +
+                         std::to_string(pieces);
+      if (*size) text += std::string(R"(,"cChiMa":")") + size + '"';
+      return text + extra + "}";
+    };
+    return line("BL-D1", "RK", "BW-1", "S", 1, R"(,"fWeight":0.1)") + "," +
+           line("BL-D1", "RK", "BW-1", "S", 2, R"(,"fWeight":0.2)") + "," +
+           line("BL-D2", "RK", "BW-1", "M", 3, R"(,"fWeight":0.3)") + "," +
+           line("BL-D1", "RK", "BW-1", "S", 4, R"(,"fWeight":0.7,"cCangKu":"C仓")") + "," +
+           line("BL-D1", "RK", "BW-1", "", 1, R"(,"fWeight":0.05)") + "," +
+           line("BL-D3", "CK", "BW-1", "S", 5, R"(,"fWeight":1.5)") + "," +
+           line("BL-D1", "RK", "BW-2", "S", 6, R"(,"fWeight":0.25)") + "," + line("BL-D1", "RK", "BW-1", "S", 1, "");
   }
 
  protected:
@@ -113,6 +133,40 @@ TEST_F(BatchStockLookupRoutesTest, BookedAndUnsentPiecesPerColourAndSize) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Booked(c.order, c.type, c.warehouse, c.includeUnchecked), c.rows);
   }
+}
+
+TEST_F(BatchStockLookupRoutesTest, BookedPiecesAndWeightOfOneColour) {
+  const struct {
+    const char* what;
+    std::string query;
+    long long pieces;
+    double weight;
+  } cases[] = {
+      {"an order's size, verified, any warehouse", "cCode=BW-1&cType=RK&cChiMa=S", 8, 0.1 + 0.2 + 0.7},
+      {"in A仓: a line's own warehouse counts over its document's",
+       "cCode=BW-1&cType=RK&cChiMa=S&bIncludeCangKu=1&cCangku=" + UrlEscape("A仓"), 4, 0.1 + 0.2},
+      {"every size, unverified included", "cCode=BW-1&cType=RK&bIgnoreSize=1&bIncludeUnCheck=1", 12,
+       0.1 + 0.2 + 0.3 + 0.7 + 0.05},
+      {"a style: both of its orders", "cKuanhao=BWK&cType=RK&cChiMa=S", 14, 0.1 + 0.2 + 0.7 + 0.25},
+      {"stock-outs", "cCode=BW-1&cType=CK&cChiMa=S", 5, 1.5},
+      {"an empty size is a line without one", "cCode=BW-1&cType=RK&cChiMa=", 1, 0.05},
+      {"B仓's only document waits", "cCode=BW-1&cType=RK&bIgnoreSize=1&bIncludeCangKu=1&cCangku=" + UrlEscape("B仓"), 0,
+       0.0},
+      {"B仓, unverified included",
+       "cCode=BW-1&cType=RK&bIgnoreSize=1&bIncludeUnCheck=1&bIncludeCangKu=1&cCangku=" + UrlEscape("B仓"), 3, 0.3},
+      {"another colour", "cCode=BW-1&cType=RK&cChiMa=S&cMainClrName=Q&cMatchClrName=W", 0, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string query = c.query;
+    if (query.find("cMainClrName") == std::string::npos) query += "&cMainClrName=A&cMatchClrName=W";
+    HttpReply reply = client_.Call("GET", "/order/cy/sf/jianshu/weight", query);
+    ASSERT_TRUE(reply.Ok()) << reply.body;
+    ASSERT_EQ(reply.Data().Size(), 1u) << reply.body;
+    EXPECT_EQ(reply.Data()[0]["jianshu"].GetInt64(), c.pieces);
+    EXPECT_NEAR(reply.Data()[0]["fWeight"].GetDouble(), c.weight, 1e-9) << reply.body;
+  }
+  EXPECT_FALSE(client_.Call("GET", "/order/cy/sf/jianshu/weight", "cType=RK").Ok());
 }
 
 }  // namespace
