@@ -88,6 +88,29 @@ void EnsureStoredColumns(Connection& connection, const Family& family, const std
   keepTrigger(t + "_stored_update", "CREATE TRIGGER " + t + "_stored_update AFTER UPDATE OF doc ON " + t + copy);
 }
 
+// The family's indexes as declared: a missing one is made, one whose columns changed is made
+// again, and one the family no longer declares (a field no longer indexed, or indexed now over
+// its stored column) is dropped; a start over an unchanged store writes nothing.
+void EnsureIndexes(Connection& connection, const std::string& t,
+                   const std::vector<std::pair<std::string, std::string>>& wanted) {
+  std::vector<std::pair<std::string, std::string>> existing;
+  {
+    auto query = connection.Prepare(
+        "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL AND "
+        "substr(name, 1, length(?1) + 1) = ?1 || '_'");
+    query.Bind(1, t);
+    while (query.Step()) existing.emplace_back(query.Text(0), query.Text(1));
+  }
+  for (const auto& [name, sql] : existing) {
+    const auto it = std::find_if(wanted.begin(), wanted.end(), [&](const auto& w) { return w.first == name; });
+    if (it == wanted.end() || it->second != sql) connection.Exec("DROP INDEX \"" + name + "\"");
+  }
+  for (const auto& [name, sql] : wanted) {
+    const auto it = std::find_if(existing.begin(), existing.end(), [&](const auto& e) { return e.first == name; });
+    if (it == existing.end() || it->second != sql) connection.Exec(sql);
+  }
+}
+
 }  // namespace
 
 void RecordStore::EnsureTables(Connection& connection, const RouteTable& table) {
@@ -95,26 +118,37 @@ void RecordStore::EnsureTables(Connection& connection, const RouteTable& table) 
     std::string t = "f_" + family->name;
     connection.Exec("CREATE TABLE IF NOT EXISTS " + t +
                     " (id INTEGER PRIMARY KEY AUTOINCREMENT, ucode TEXT NOT NULL, doc TEXT NOT NULL, secret TEXT)");
-    connection.Exec("CREATE INDEX IF NOT EXISTS " + t + "_ucode ON " + t + "(ucode, id)");
     EnsureStoredColumns(connection, *family, t);
     auto value = [&](const std::string& name) {
+      if (name == family->idField) return std::string("id");
       const FieldDef* field = family->Find(name);
       return field && field->stored ? StoredColumn(*field) : "json_extract(doc, " + JsonPath(name) + ")";
     };
+    std::vector<std::pair<std::string, std::string>> indexes;
+    auto index = [&](const std::string& name, const std::string& columns) {
+      indexes.emplace_back(name, "CREATE INDEX " + name + " ON " + t + "(" + columns + ")");
+    };
+    index(t + "_ucode", "ucode, id");
     for (const auto& field : family->fields) {
       if (!field.indexed || field.name == family->idField || field.name == family->factoryField) continue;
       // An index of a stored field is over its column (named apart from the document's one).
-      connection.Exec("CREATE INDEX IF NOT EXISTS " + t + "_" + (field.stored ? "s_" : "") + field.name + " ON " + t +
-                      "(ucode, " + value(field.name) + ")");
+      index(t + "_" + (field.stored ? "s_" : "") + field.name, "ucode, " + value(field.name));
     }
     if (!family->compound.empty()) {
-      std::string columns;
+      std::string columns = "ucode";
       for (const auto& name : family->compound) columns += ", " + value(name);
-      connection.Exec("CREATE INDEX IF NOT EXISTS " + t + "_compound ON " + t + "(ucode" + columns + ")");
+      index(t + "_compound", columns);
     }
-    for (const auto& name : family->descending)
-      connection.Exec("CREATE INDEX IF NOT EXISTS " + t + "_desc_" + name + " ON " + t + "(ucode, " + value(name) +
-                      " DESC, id)");
+    for (const auto& fields : family->covering) {
+      std::string name = t + "_cover", columns = "ucode";
+      for (const auto& field : fields) {
+        name += "_" + field;
+        columns += ", " + value(field);
+      }
+      index(name, columns);
+    }
+    for (const auto& name : family->descending) index(t + "_desc_" + name, "ucode, " + value(name) + " DESC, id");
+    EnsureIndexes(connection, t, indexes);
   }
 }
 
