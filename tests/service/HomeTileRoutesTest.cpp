@@ -255,9 +255,10 @@ TEST_F(HomeTileRoutesTest, YarnLossWeightsEqualTheMovementsAndReceiptsOfTheWorke
   EXPECT_EQ(client_.Call("GET", "/order/report/homepage/worker/average/lossrate", "nTimeType=6").Code(), "100400");
 }
 
-// The yarn loss sums as a statement over the documents gives them (no stored column, no covering
-// index), in the reply's form: drawn and returned per (worker, order), each pair's movements in
-// the order they were written, and the pieces the worker handed back on the order.
+// The yarn loss sums as the routes' statement before the movements had stored columns gives them
+// (drawn and returned per worker and order from the documents, read in the order they were written
+// so that each pair adds its movements in that order, and the pieces the worker handed back on the
+// order), in the reply's form.
 std::string LossOverDocuments(loomserve::Connection& db, bool perOrder, const std::string& scope,
                               const std::vector<std::string>& binds) {
   const std::string sql =
@@ -265,14 +266,14 @@ std::string LossOverDocuments(loomserve::Connection& db, bool perOrder, const st
       "SUM(CASE WHEN json_extract(m.doc, '$.cType') = '领用' THEN IFNULL(json_extract(m.doc, '$.fWeight'), 0) ELSE 0 "
       "END) AS drawn, SUM(CASE WHEN json_extract(m.doc, '$.cType') = '退回' THEN IFNULL(json_extract(m.doc, "
       "'$.fWeight'), 0) ELSE 0 END) AS returned, MAX(substr(json_extract(m.doc, '$.dDate'), 1, 10)) AS newest, "
-      "MAX(NULLIF(json_extract(m.doc, '$.cPersonName'), '')) AS person FROM f_yarn_move m WHERE m.ucode = ?1 GROUP "
-      "BY w, ord), taken AS (SELECT pair.*, (o.id + 0) AS oid, IFNULL(json_extract(o.doc, '$.fPerWeight'), 0) AS "
+      "MAX(NULLIF(json_extract(m.doc, '$.cPersonName'), '')) AS person FROM f_yarn_move m NOT INDEXED WHERE m.ucode = "
+      "?1 GROUP BY w, ord), taken AS (SELECT pair.*, (o.id + 0) AS oid, IFNULL(json_extract(o.doc, '$.fPerWeight'), 0) AS "
       "perWeight FROM pair JOIN f_order o ON o.ucode = ?1 AND json_extract(o.doc, '$.cWeaveOrder') = pair.ord WHERE "
       "IFNULL(pair.w, '') <> '' AND " +
       scope +
-      "), handed AS (SELECT json_extract(t.doc, '$.cUserID') AS w, json_extract(t.doc, '$.nOrderId') AS oid, "
-      "SUM(json_extract(t.doc, '$.nReceiptNum')) AS pieces FROM f_trans_record t WHERE t.ucode = ?1 AND "
-      "json_extract(t.doc, '$.nRecordType') = 1 GROUP BY 1, 2) SELECT " +
+      "), handed AS (SELECT t.s_cUserID AS w, t.s_nOrderId AS oid, SUM(t.s_nReceiptNum) AS pieces FROM "
+      "f_trans_record t WHERE t.ucode = ?1 AND +t.s_nRecordType = 1 AND t.s_nOrderId IN (SELECT oid FROM taken) "
+      "GROUP BY t.s_cUserID, t.s_nOrderId) SELECT " +
       std::string(perOrder ? "taken.ord AS k, taken.ord"
                            : "taken.w AS k, IFNULL(MAX(taken.person), IFNULL(NULLIF((SELECT json_extract(u.doc, "
                              "'$.cUserName') FROM f_user u WHERE u.ucode = ?1 AND json_extract(u.doc, '$.cUserID') = "
