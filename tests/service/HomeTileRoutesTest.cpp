@@ -267,7 +267,8 @@ std::string LossOverDocuments(loomserve::Connection& db, bool perOrder, const st
       "END) AS drawn, SUM(CASE WHEN json_extract(m.doc, '$.cType') = '退回' THEN IFNULL(json_extract(m.doc, "
       "'$.fWeight'), 0) ELSE 0 END) AS returned, MAX(substr(json_extract(m.doc, '$.dDate'), 1, 10)) AS newest, "
       "MAX(NULLIF(json_extract(m.doc, '$.cPersonName'), '')) AS person FROM f_yarn_move m NOT INDEXED WHERE m.ucode = "
-      "?1 GROUP BY w, ord), taken AS (SELECT pair.*, (o.id + 0) AS oid, IFNULL(json_extract(o.doc, '$.fPerWeight'), 0) AS "
+      "?1 GROUP BY w, ord), taken AS (SELECT pair.*, (o.id + 0) AS oid, IFNULL(json_extract(o.doc, '$.fPerWeight'), 0) "
+      "AS "
       "perWeight FROM pair JOIN f_order o ON o.ucode = ?1 AND json_extract(o.doc, '$.cWeaveOrder') = pair.ord WHERE "
       "IFNULL(pair.w, '') <> '' AND " +
       scope +
