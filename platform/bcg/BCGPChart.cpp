@@ -508,13 +508,9 @@ void CBCGPChartVisualObject::RecalcLayout() {
       groups.push_back(s->GetGroupID());
   }
   m_axisX->SetLayout(points, plot);
-  m_nCategoryStep = 1;
   if (points == 0) return;
   // A zoomed X axis shows its lines from the scroll offset on; the others get no place.
   const double first = m_axisX->GetScrollOffset(), visible = m_axisX->GetVisibleLines();
-  const double slotWidth = static_cast<double>(plot.Width()) / visible;
-  if (slotWidth < kMinCategorySlot)
-    m_nCategoryStep = static_cast<int>(std::ceil(kThinnedCategoryWidth / std::max(slotWidth, 1e-6)));
   auto inView = [&](int i) { return i >= first - 1e-9 && i < first + visible - 1e-9; };
   const int columns = stacked ? static_cast<int>(groups.size()) : bars;
   auto column = [&](const CBCGPChartSeries& s, int barIndex) {
@@ -637,7 +633,7 @@ void CBCGPChartVisualObject::OnDraw(CDC* pDC) {
     const double slot = static_cast<double>(x.Width()) / visible;
     pDC->SetTextColor(RGB(60, 60, 60));
     // Every name under its slot, or every step-th one centred under its slot in the room of step slots.
-    const int step = std::max(1, m_nCategoryStep);
+    const int step = GetCategoryLabelStep();
     for (int i = std::max(0, static_cast<int>(std::ceil(first - 1e-9))); i < points; i += step) {
       if (i >= first + visible - 1e-9) break;
       const CString name = named->GetDataPointCategoryName(i);
@@ -699,6 +695,13 @@ void CBCGPChartVisualObject::OnDraw(CDC* pDC) {
     pDC->SetTextColor(RGB(60, 60, 60));
     pDC->DrawText(o->m_strText, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   }
+}
+
+int CBCGPChartVisualObject::GetCategoryLabelStep() const {
+  const double visible = m_axisX->GetVisibleLines();
+  if (m_bPie || m_axisX->GetLinesCount() <= 0 || visible <= 0) return 1;
+  const double slot = m_axisX->GetAxisRect().Width() / visible;
+  return slot >= kMinCategorySlot ? 1 : static_cast<int>(std::ceil(kThinnedCategoryWidth / std::max(slot, 1e-6)));
 }
 
 BOOL CBCGPChartVisualObject::CanScrollXAxis() const {

@@ -353,9 +353,9 @@ class CBCGPChartVisualObject : public CBCGPBaseVisualObject {
   void OnMouseUp(int nButton, const CBCGPPoint& pt) override;
   BOOL OnMouseWheel(const CBCGPPoint& pt, short zDelta) override;
   BOOL IsScrollThumbDragged() const { return m_bThumbDrag; }
-  // How many categories of the X axis one drawn name stands for: 1 when every slot is wide
-  // enough for its name, else only every so many names are drawn (the points all stay).
-  int GetCategoryLabelStep() const { return m_nCategoryStep; }
+  // How many categories of the X axis one drawn name stands for, as last laid out: 1 when every
+  // slot is wide enough for its name, else only every so many names are drawn (the points all stay).
+  int GetCategoryLabelStep() const;
 
   CString m_strChartTitle;
   CRect m_rectTitle;
@@ -400,7 +400,6 @@ class CBCGPChartVisualObject : public CBCGPBaseVisualObject {
   std::vector<std::unique_ptr<CBCGPChartTextObject>> m_objects;
   BOOL m_bThumbDrag = FALSE;
   double m_dblDragStartX = 0, m_dblDragStartOffset = 0;
-  int m_nCategoryStep = 1;
 };
 
 // A window showing one chart object.

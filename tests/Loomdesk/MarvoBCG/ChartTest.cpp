@@ -150,7 +150,8 @@ TEST(ChartSeriesTest, ManyPointsKeepEveryPointAndDrawOnlyTheLabelsAndNamesThatFi
     EXPECT_LE(kept, axis.Width() / 50 + 1);
     const int step = chart.GetCategoryLabelStep();
     EXPECT_GT(step, 1);
-    // The names drawn stand apart: ink in the axis band with blank columns between them.
+    // The names drawn stand apart: ink in the axis band (below the points on the axis line) with
+    // blank columns between them.
     QImage image(900, 320, QImage::Format_RGB32);
     {
       QPainter painter(&image);
@@ -159,7 +160,7 @@ TEST(ChartSeriesTest, ManyPointsKeepEveryPointAndDrawOnlyTheLabelsAndNamesThatFi
     }
     int inked = 0;
     for (int x = axis.left; x < axis.right; ++x)
-      for (int y = axis.top + 2; y < axis.bottom; ++y)
+      for (int y = axis.top + 5; y < axis.bottom; ++y)
         if (qGray(image.pixel(x, y)) < 160) {
           ++inked;
           break;
