@@ -299,29 +299,29 @@ Reply LossRates(Context& c, LossKind kind) {
       break;
   }
   const bool perOrder = kind == LossKind::Order;
+  // The movements are summed from their stored columns through their covering index (no document
+  // is read); each pair's pieces come from the receipts' covering index by order, type and worker.
   const std::string sql =
-      "WITH pair AS (SELECT json_extract(m.doc, '$.cUserID') AS w, json_extract(m.doc, '$.cWeaveOrder') AS ord, "
-      "SUM(CASE WHEN json_extract(m.doc, '$.cType') = '领用' THEN IFNULL(json_extract(m.doc, '$.fWeight'), 0) ELSE 0 "
-      "END) AS drawn, SUM(CASE WHEN json_extract(m.doc, '$.cType') = '退回' THEN IFNULL(json_extract(m.doc, "
-      "'$.fWeight'), 0) ELSE 0 END) AS returned, MAX(substr(json_extract(m.doc, '$.dDate'), 1, 10)) AS newest, "
-      "MAX(NULLIF(json_extract(m.doc, '$.cPersonName'), '')) AS person FROM f_yarn_move m WHERE m.ucode = ?1 GROUP "
-      "BY w, ord), "
+      "WITH pair AS (SELECT m.s_cUserID AS w, m.s_cWeaveOrder AS ord, "
+      "SUM(CASE WHEN m.s_cType = '领用' THEN IFNULL(m.s_fWeight, 0) ELSE 0 END) AS drawn, "
+      "SUM(CASE WHEN m.s_cType = '退回' THEN IFNULL(m.s_fWeight, 0) ELSE 0 END) AS returned, "
+      "MAX(substr(m.s_dDate, 1, 10)) AS newest, MAX(NULLIF(m.s_cPersonName, '')) AS person "
+      "FROM f_yarn_move m WHERE m.ucode = ?1 GROUP BY w, ord), "
       "taken AS (SELECT pair.*, " +
       OrderIdValue("o") + " AS oid, IFNULL(" + J("o", "fPerWeight") +
       ", 0) AS perWeight FROM pair JOIN f_order o ON o.ucode = ?1 AND json_extract(o.doc, '$.cWeaveOrder') = pair.ord "
       "WHERE IFNULL(pair.w, '') <> '' AND " +
       scope +
-      "), "
-      "handed AS (SELECT t.s_cUserID AS w, t.s_nOrderId AS oid, SUM(t.s_nReceiptNum) AS pieces FROM f_trans_record t "
-      "WHERE t.ucode = ?1 AND +t.s_nRecordType = 1 AND t.s_nOrderId IN (SELECT oid FROM taken) GROUP BY t.s_cUserID, "
-      "t.s_nOrderId) "
+      ") "
       "SELECT " +
       std::string(perOrder ? "taken.ord" : "taken.w") + " AS k, " +
       (perOrder ? std::string("taken.ord")
                 : "IFNULL(MAX(taken.person), IFNULL(NULLIF((SELECT json_extract(u.doc, '$.cUserName') FROM f_user u "
                   "WHERE u.ucode = ?1 AND json_extract(u.doc, '$.cUserID') = taken.w LIMIT 1), ''), taken.w))") +
-      ", SUM(taken.drawn), SUM(taken.returned), SUM(IFNULL(handed.pieces, 0) * taken.perWeight) FROM taken LEFT JOIN "
-      "handed ON handed.w = taken.w AND handed.oid = taken.oid GROUP BY k ORDER BY k";
+      ", SUM(taken.drawn), SUM(taken.returned), "
+      "SUM((SELECT IFNULL(SUM(t.s_nReceiptNum), 0) FROM f_trans_record t WHERE t.ucode = ?1 AND "
+      "t.s_nOrderId = taken.oid AND t.s_nRecordType = 1 AND t.s_cUserID = taken.w) * taken.perWeight) "
+      "FROM taken GROUP BY k ORDER BY k";
   auto stmt = c.db.Prepare(sql);
   stmt.Bind(1, c.factory).Bind(2, first);
   if (!last.empty()) stmt.Bind(3, last);

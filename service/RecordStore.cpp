@@ -1,7 +1,6 @@
 #include "RecordStore.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace loomserve {
 
@@ -89,18 +88,27 @@ void EnsureStoredColumns(Connection& connection, const Family& family, const std
   keepTrigger(t + "_stored_update", "CREATE TRIGGER " + t + "_stored_update AFTER UPDATE OF doc ON " + t + copy);
 }
 
-// The index as the SQL text makes it: one of that name made otherwise (its fields or their
-// columns changed) is dropped first. SQLite keeps the text as written, so an unchanged index
-// is left as it is.
-void KeepIndex(Connection& connection, const std::string& name, const std::string& sql) {
-  auto query = connection.Prepare("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?");
-  query.Bind(1, name);
-  if (query.Step()) {
-    if (query.Text(0) == sql) return;
-    query.Reset();
-    connection.Exec("DROP INDEX " + name);
+// The family's indexes as declared: a missing one is made, one whose columns changed is made
+// again, and one the family no longer declares (a field no longer indexed, or indexed now over
+// its stored column) is dropped; a start over an unchanged store writes nothing.
+void EnsureIndexes(Connection& connection, const std::string& t,
+                   const std::vector<std::pair<std::string, std::string>>& wanted) {
+  std::vector<std::pair<std::string, std::string>> existing;
+  {
+    auto query = connection.Prepare(
+        "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL AND "
+        "substr(name, 1, length(?1) + 1) = ?1 || '_'");
+    query.Bind(1, t);
+    while (query.Step()) existing.emplace_back(query.Text(0), query.Text(1));
   }
-  connection.Exec(sql);
+  for (const auto& [name, sql] : existing) {
+    const auto it = std::find_if(wanted.begin(), wanted.end(), [&](const auto& w) { return w.first == name; });
+    if (it == wanted.end() || it->second != sql) connection.Exec("DROP INDEX \"" + name + "\"");
+  }
+  for (const auto& [name, sql] : wanted) {
+    const auto it = std::find_if(existing.begin(), existing.end(), [&](const auto& e) { return e.first == name; });
+    if (it == existing.end() || it->second != sql) connection.Exec(sql);
+  }
 }
 
 }  // namespace
@@ -110,28 +118,37 @@ void RecordStore::EnsureTables(Connection& connection, const RouteTable& table) 
     std::string t = "f_" + family->name;
     connection.Exec("CREATE TABLE IF NOT EXISTS " + t +
                     " (id INTEGER PRIMARY KEY AUTOINCREMENT, ucode TEXT NOT NULL, doc TEXT NOT NULL, secret TEXT)");
-    connection.Exec("CREATE INDEX IF NOT EXISTS " + t + "_ucode ON " + t + "(ucode, id)");
     EnsureStoredColumns(connection, *family, t);
     auto value = [&](const std::string& name) {
+      if (name == family->idField) return std::string("id");
       const FieldDef* field = family->Find(name);
       return field && field->stored ? StoredColumn(*field) : "json_extract(doc, " + JsonPath(name) + ")";
     };
+    std::vector<std::pair<std::string, std::string>> indexes;
+    auto index = [&](const std::string& name, const std::string& columns) {
+      indexes.emplace_back(name, "CREATE INDEX " + name + " ON " + t + "(" + columns + ")");
+    };
+    index(t + "_ucode", "ucode, id");
     for (const auto& field : family->fields) {
       if (!field.indexed || field.name == family->idField || field.name == family->factoryField) continue;
-      // An index of a stored field is over its column (named apart from the document's one,
-      // which goes once the field is stored).
-      if (field.stored) connection.Exec("DROP INDEX IF EXISTS " + t + "_" + field.name);
-      connection.Exec("CREATE INDEX IF NOT EXISTS " + t + "_" + (field.stored ? "s_" : "") + field.name + " ON " + t +
-                      "(ucode, " + value(field.name) + ")");
+      // An index of a stored field is over its column (named apart from the document's one).
+      index(t + "_" + (field.stored ? "s_" : "") + field.name, "ucode, " + value(field.name));
     }
     if (!family->compound.empty()) {
-      std::string columns;
+      std::string columns = "ucode";
       for (const auto& name : family->compound) columns += ", " + value(name);
-      KeepIndex(connection, t + "_compound", "CREATE INDEX " + t + "_compound ON " + t + "(ucode" + columns + ")");
+      index(t + "_compound", columns);
     }
-    for (const auto& name : family->descending)
-      connection.Exec("CREATE INDEX IF NOT EXISTS " + t + "_desc_" + name + " ON " + t + "(ucode, " + value(name) +
-                      " DESC, id)");
+    for (const auto& fields : family->covering) {
+      std::string name = t + "_cover", columns = "ucode";
+      for (const auto& field : fields) {
+        name += "_" + field;
+        columns += ", " + value(field);
+      }
+      index(name, columns);
+    }
+    for (const auto& name : family->descending) index(t + "_desc_" + name, "ucode, " + value(name) + " DESC, id");
+    EnsureIndexes(connection, t, indexes);
   }
 }
 
@@ -140,12 +157,6 @@ std::string RecordStore::Expr(const FieldDef& field) const {
   if (field.name == family_.factoryField) return "ucode";
   if (field.stored) return StoredColumn(field);
   return "json_extract(doc, " + JsonPath(field.name) + ")";
-}
-
-std::string RecordStore::FieldSql(const std::string& name) const {
-  const FieldDef* field = family_.Find(name);
-  if (!field) throw std::logic_error("the family " + family_.name + " has no field " + name);
-  return Expr(*field);
 }
 
 std::string RecordStore::Where(const RecordQuery& query, std::vector<const Condition*>& binds) const {

@@ -109,6 +109,19 @@ std::unique_ptr<Family> ParseFamily(const std::string& name, const Value& entry)
     for (auto& def : family->fields)
       if (def.name == known(f)) def.indexed = true;
   for (const auto& f : TextList(entry, "compound", where)) family->compound.push_back(known(f));
+  if (auto it = entry.FindMember("covering"); it != entry.MemberEnd()) {
+    if (!it->value.IsArray()) Fail(where + ": \"covering\" must be an array of field lists");
+    for (const auto& list : it->value.GetArray()) {
+      std::vector<std::string> fields;
+      if (list.IsArray())
+        for (const auto& f : list.GetArray()) {
+          if (!f.IsString()) Fail(where + ": \"covering\" must hold lists of field names");
+          fields.push_back(known(f.GetString()));
+        }
+      if (fields.empty()) Fail(where + ": \"covering\" must hold non-empty lists of field names");
+      family->covering.push_back(std::move(fields));
+    }
+  }
   for (const auto& f : TextList(entry, "stored", where))
     for (auto& def : family->fields)
       if (def.name == known(f) && def.name != family->idField && def.name != family->factoryField) def.stored = true;

@@ -4,8 +4,8 @@
 // one kept-alive connection) and the render (OnDataReady and one offscreen paint of the container
 // at a tile's size). Target: each under 1 s. Here the income tile in its four views and seven
 // ranges; the order lists, the order output, the worker output and the yarn loss tiles in every
-// list, time type and view; a full refresh of the page's tiles one after the other; and the
-// seed itself into a new loomserve (in three parts).
+// list, time type and view, the chart tiles as columns and as a curve; a full refresh of the
+// page's tiles one after the other; and the seed itself into a new loomserve (in three parts).
 #include <benchmark/benchmark.h>
 
 #include <rapidjson/stringbuffer.h>
@@ -173,9 +173,9 @@ std::unique_ptr<CStandardResult> AsResult(const HttpReply& reply) {
   return result;
 }
 
-// A tile of a kind in a container window of a tile's size.
+// A tile of a kind in a container window of a tile's size, its chart as columns or as a curve.
 struct AnyTileWindow {
-  explicit AnyTileWindow(int kind) {
+  explicit AnyTileWindow(int kind, bool curve = false) {
     container.Create(CRect(0, 0, 940, 500), nullptr, 4149, WS_POPUP | WS_VISIBLE);
     switch (kind) {
       case kTileOrderList:
@@ -190,6 +190,11 @@ struct AnyTileWindow {
       default:
         tile = std::make_unique<CYarnLossRateChartHelp>(kind, nullptr, 5);
         break;
+    }
+    if (curve) {
+      tagNavigationChartConfig config;
+      config.nShowType = BCGPChartLine;
+      tile->LoadConfig(config);
     }
     tile->CreateChart(container.GetVisualContainer());
     tile->SetRect(CBCGPRect(10, 10, 930, 490));
@@ -228,9 +233,10 @@ void BM_TileRender(benchmark::State& state) {
   loom::ui::testing::TestApplication();
   Fixture& f = Shared();
   const TileAsk& ask = TileAsks()[static_cast<size_t>(state.range(0))];
-  state.SetLabel(ask.path + "?" + ask.query);
+  const bool curve = state.range(1) != 0;
+  state.SetLabel(ask.path + "?" + ask.query + (curve ? " curve" : ""));
   const HttpReply reply = f.client->Call("GET", HomePath(ask), ask.query);
-  AnyTileWindow window(ask.kind);
+  AnyTileWindow window(ask.kind, curve);
   for (auto _ : state) {
     window.Deliver(ask, reply);
     benchmark::DoNotOptimize(loom::ui::testing::GrabImage(window.container.GetWidget()));
@@ -261,6 +267,13 @@ void BM_FullRefresh(benchmark::State& state) {
 void TileAskRange(benchmark::internal::Benchmark* b) {
   for (size_t i = 0; i < TileAsks().size(); ++i) b->Arg(static_cast<int64_t>(i));
 }
+// Every ask's render as columns, and the chart tiles' also as a curve.
+void TileRenderRange(benchmark::internal::Benchmark* b) {
+  for (size_t i = 0; i < TileAsks().size(); ++i) {
+    b->Args({static_cast<int64_t>(i), 0});
+    if (TileAsks()[i].kind != kTileOrderList) b->Args({static_cast<int64_t>(i), 1});
+  }
+}
 
 // The whole year written into a new loomserve's store by the test route.
 void BM_SeedYear(benchmark::State& state) {
@@ -285,7 +298,7 @@ void Ranges(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_IncomeRequest)->Apply(Ranges)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IncomeRender)->Apply(Ranges)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TileRequest)->Apply(TileAskRange)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TileRender)->Apply(TileAskRange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TileRender)->Apply(TileRenderRange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRefresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeedYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 

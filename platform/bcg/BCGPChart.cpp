@@ -1,6 +1,7 @@
 #include "BCGPChart.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -16,6 +17,9 @@ const UINT BCGM_ON_CHART_AFTER_RECALC_LAYOUT = RegisterWindowMessage(u"BCGM_ON_C
 namespace {
 constexpr int kAxisWidth = 40, kAxisHeight = 22, kTitleHeight = 26, kRightMargin = 10;
 constexpr int kLabelWidth = 50, kLabelHeight = 16;
+// Category names stand under every slot at least this wide; under narrower slots only every
+// so many names are drawn, each with room of at least kThinnedCategoryWidth.
+constexpr int kMinCategorySlot = 24, kThinnedCategoryWidth = 60;
 constexpr int kScrollBarHeight = 5;
 constexpr int kWheelDelta = 120;  // one notch
 
@@ -547,9 +551,12 @@ void CBCGPChartVisualObject::RecalcLayout() {
       }
       continue;
     }
-    const double extent = columns ? slot * 0.7 / columns : 0;
+    // A bar at least a pixel wide, however many share the plot.
+    const double extent = columns ? std::max(1.0, slot * 0.7 / columns) : 0;
     const int at = s->IsBar() ? column(*s, barIndex) : 0;
     const bool stacks = stacked && s->IsBar();
+    // A label is kept only when it clears the series' last kept one: no labels drawn over each other.
+    int keptLabelRight = INT_MIN;
     for (int i = 0; i < s->GetDataPointCount(); ++i) {
       const double v = stacks ? std::max(0.0, s->GetDataPointValue(i).GetValue()) : s->GetDataPointValue(i).GetValue();
       const double at0 = i - first;  // the point's slot in view
@@ -581,6 +588,12 @@ void CBCGPChartVisualObject::RecalcLayout() {
                                                   bound.bottom + kLabelHeight + 2)
                                           : CRect(centre - kLabelWidth / 2, bound.top - kLabelHeight - 2,
                                                   centre + kLabelWidth / 2, bound.top - 2));
+      const CRect label = s->GetDataPointLabelRect(i);  // the series' own rule may hide it (a zero)
+      if (label.IsRectEmpty()) continue;
+      if (label.left < keptLabelRight)
+        s->SetDataPointLabelRect(i, CRect());
+      else
+        keptLabelRight = label.right;
     }
     if (s->IsBar()) ++barIndex;
   }
@@ -619,11 +632,19 @@ void CBCGPChartVisualObject::OnDraw(CDC* pDC) {
     const double first = m_axisX->GetScrollOffset(), visible = m_axisX->GetVisibleLines();
     const double slot = static_cast<double>(x.Width()) / visible;
     pDC->SetTextColor(RGB(60, 60, 60));
-    for (int i = 0; i < points; ++i) {
+    // Every name under its slot, or every step-th one centred under its slot in the room of step slots.
+    const int step = GetCategoryLabelStep();
+    for (int i = std::max(0, static_cast<int>(std::ceil(first - 1e-9))); i < points; i += step) {
+      if (i >= first + visible - 1e-9) break;
       const CString name = named->GetDataPointCategoryName(i);
-      if (name.IsEmpty() || i < first - 1e-9 || i >= first + visible - 1e-9) continue;
+      if (name.IsEmpty()) continue;
       const double at = i - first;
       CRect r(x.left + static_cast<int>(at * slot), x.top + 2, x.left + static_cast<int>((at + 1) * slot), x.bottom);
+      if (step > 1) {
+        const double centre = (at + 0.5) * slot;
+        r.left = std::max(x.left, x.left + static_cast<int>(centre - step * slot / 2));
+        r.right = std::min(x.right, x.left + static_cast<int>(centre + step * slot / 2));
+      }
       pDC->DrawText(name, &r, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
     }
   }
@@ -674,6 +695,13 @@ void CBCGPChartVisualObject::OnDraw(CDC* pDC) {
     pDC->SetTextColor(RGB(60, 60, 60));
     pDC->DrawText(o->m_strText, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   }
+}
+
+int CBCGPChartVisualObject::GetCategoryLabelStep() const {
+  const double visible = m_axisX->GetVisibleLines();
+  if (m_bPie || m_axisX->GetLinesCount() <= 0 || visible <= 0) return 1;
+  const double slot = m_axisX->GetAxisRect().Width() / visible;
+  return slot >= kMinCategorySlot ? 1 : static_cast<int>(std::ceil(kThinnedCategoryWidth / std::max(slot, 1e-6)));
 }
 
 BOOL CBCGPChartVisualObject::CanScrollXAxis() const {

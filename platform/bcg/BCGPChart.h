@@ -353,6 +353,9 @@ class CBCGPChartVisualObject : public CBCGPBaseVisualObject {
   void OnMouseUp(int nButton, const CBCGPPoint& pt) override;
   BOOL OnMouseWheel(const CBCGPPoint& pt, short zDelta) override;
   BOOL IsScrollThumbDragged() const { return m_bThumbDrag; }
+  // How many categories of the X axis one drawn name stands for, as last laid out: 1 when every
+  // slot is wide enough for its name, else only every so many names are drawn (the points all stay).
+  int GetCategoryLabelStep() const;
 
   CString m_strChartTitle;
   CRect m_rectTitle;

@@ -2,12 +2,16 @@
 // which orders each list takes and leaves, the progress, overdue days and expected finish, the
 // periods of the order output, a worker's pieces, defects, reworks and wages at a process and
 // over all, and a worker's and an order's yarn weights against the movements and receipts the
-// test wrote; what the routes refuse.
+// test wrote, and on a seeded year against the same sums over the documents; what the routes refuse.
+#include "Database.h"
 #include "SharedServer.h"
 #include "testing/HttpsClient.h"
 #include "testing/LoomserveProcess.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <ctime>
 #include <string>
@@ -249,6 +253,105 @@ TEST_F(HomeTileRoutesTest, YarnLossWeightsEqualTheMovementsAndReceiptsOfTheWorke
   }
   EXPECT_EQ(client_.Call("GET", "/order/report/homepage/order/lossrate", "").Code(), "100400");
   EXPECT_EQ(client_.Call("GET", "/order/report/homepage/worker/average/lossrate", "nTimeType=6").Code(), "100400");
+}
+
+// The yarn loss sums as the routes' statement before the movements had stored columns gives them
+// (drawn and returned per worker and order from the documents, read in the order they were written
+// so that each pair adds its movements in that order, and the pieces the worker handed back on the
+// order), in the reply's form.
+std::string LossOverDocuments(loomserve::Connection& db, bool perOrder, const std::string& scope,
+                              const std::vector<std::string>& binds) {
+  const std::string sql =
+      "WITH pair AS (SELECT json_extract(m.doc, '$.cUserID') AS w, json_extract(m.doc, '$.cWeaveOrder') AS ord, "
+      "SUM(CASE WHEN json_extract(m.doc, '$.cType') = '领用' THEN IFNULL(json_extract(m.doc, '$.fWeight'), 0) ELSE 0 "
+      "END) AS drawn, SUM(CASE WHEN json_extract(m.doc, '$.cType') = '退回' THEN IFNULL(json_extract(m.doc, "
+      "'$.fWeight'), 0) ELSE 0 END) AS returned, MAX(substr(json_extract(m.doc, '$.dDate'), 1, 10)) AS newest, "
+      "MAX(NULLIF(json_extract(m.doc, '$.cPersonName'), '')) AS person FROM f_yarn_move m NOT INDEXED WHERE m.ucode = "
+      "?1 GROUP BY w, ord), taken AS (SELECT pair.*, (o.id + 0) AS oid, IFNULL(json_extract(o.doc, '$.fPerWeight'), 0) "
+      "AS "
+      "perWeight FROM pair JOIN f_order o ON o.ucode = ?1 AND json_extract(o.doc, '$.cWeaveOrder') = pair.ord WHERE "
+      "IFNULL(pair.w, '') <> '' AND " +
+      scope +
+      "), handed AS (SELECT t.s_cUserID AS w, t.s_nOrderId AS oid, SUM(t.s_nReceiptNum) AS pieces FROM "
+      "f_trans_record t WHERE t.ucode = ?1 AND +t.s_nRecordType = 1 AND t.s_nOrderId IN (SELECT oid FROM taken) "
+      "GROUP BY t.s_cUserID, t.s_nOrderId) SELECT " +
+      std::string(perOrder ? "taken.ord AS k, taken.ord"
+                           : "taken.w AS k, IFNULL(MAX(taken.person), IFNULL(NULLIF((SELECT json_extract(u.doc, "
+                             "'$.cUserName') FROM f_user u WHERE u.ucode = ?1 AND json_extract(u.doc, '$.cUserID') = "
+                             "taken.w LIMIT 1), ''), taken.w))") +
+      ", SUM(taken.drawn), SUM(taken.returned), SUM(IFNULL(handed.pieces, 0) * taken.perWeight) FROM taken LEFT JOIN "
+      "handed ON handed.w = taken.w AND handed.oid = taken.oid GROUP BY k ORDER BY k";
+  auto stmt = db.Prepare(sql);
+  for (size_t i = 0; i < binds.size(); ++i) stmt.Bind(static_cast<int>(i) + 1, binds[i]);
+  rapidjson::Document out(rapidjson::kArrayType);
+  auto& alloc = out.GetAllocator();
+  while (stmt.Step()) {
+    rapidjson::Value row(rapidjson::kObjectType);
+    row.AddMember("cShow", rapidjson::Value(stmt.Text(1).c_str(), alloc), alloc);
+    row.AddMember("LYWeight", stmt.Real(2), alloc);
+    row.AddMember("THWeight", stmt.Real(3), alloc);
+    row.AddMember("SFWeight", stmt.Real(4), alloc);
+    out.PushBack(row, alloc);
+  }
+  rapidjson::StringBuffer text;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+  out.Accept(writer);
+  return text.GetString();
+}
+
+// The reply's data as loomserve wrote it.
+std::string DataText(const HttpReply& reply) {
+  const size_t at = reply.body.find(",\"data\":");
+  return at == std::string::npos ? std::string() : reply.body.substr(at + 8, reply.body.size() - at - 9);
+}
+
+// On a seeded year with several movements per worker and order (so that the order of the
+// additions shows in the last bits), every yarn loss reply holds to the byte what the sums over
+// the documents give.
+TEST(YarnLossOnTheSeedTest, EveryReplyIsTheSumsOverTheDocumentsToTheByte) {
+  loomserve::testing::LoomserveProcess server;
+  HttpsClient client(server);
+  client.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
+  HttpReply seeded = client.Call("POST", "/basic/test/seed/year",
+                                 "seed=5&incomes=0&orders=150&records=3000&tickets=150&yarn=3000&rework=0");
+  ASSERT_TRUE(seeded.Ok()) << seeded.body;
+  loomserve::Connection db(server.DataDir() + "/loomserve.db");
+  std::tm local{};
+  const std::time_t now = std::time(nullptr);
+  localtime_r(&now, &local);
+  const int sinceMonday = (local.tm_wday + 6) % 7;
+  const std::string year = DayText(0, "%Y"), today = DayText(0);
+  const std::string finished =
+      "IFNULL(json_extract(o.doc, '$.isFinished'), 0) = 1 AND substr(json_extract(o.doc, '$.dFinishedDate'), 1, 10) "
+      "BETWEEN ?2 AND ?3";
+  const std::string made =
+      "substr(IFNULL(NULLIF(json_extract(o.doc, '$.dOrderDate'), ''), json_extract(o.doc, '$.dRecordDate')), 1, 10) "
+      "BETWEEN ?2 AND ?3";
+  struct Case {
+    std::string path, query;
+    bool perOrder;
+    std::string scope, first, last;
+  } cases[] = {
+      {"worker/average/lossrate", "nTimeType=5", false, finished, year + "-01-01", year + "-12-31"},
+      {"worker/average/lossrate", "nTimeType=2", false, finished, DayText(-sinceMonday - 49), today},
+      {"worker/average/lossrate", "nTimeType=3", false, finished, DayText(-6), today},
+      {"order/lossrate", "nTimeType=5", true, made, year + "-01-01", year + "-12-31"},
+      {"order/lossrate", "nTimeType=2", true, made, DayText(-sinceMonday - 49), today},
+      {"order/lossrate", "nTimeType=3", true, made, DayText(-6), today},
+      {"worker/immediate/lossrate", "", false, "pair.newest >= ?2", DayText(-30), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + "?" + c.query);
+    HttpReply reply = client.Call("GET", "/order/report/homepage/" + c.path, c.query);
+    ASSERT_TRUE(reply.Ok()) << reply.body;
+    std::vector<std::string> binds{server.FactoryCode(), c.first};
+    if (!c.last.empty()) binds.push_back(c.last);
+    const std::string expected = LossOverDocuments(db, c.perOrder, c.scope, binds);
+    if (c.query == "nTimeType=5") {
+      EXPECT_GT(expected.size(), 2u);  // the year has rows
+    }
+    EXPECT_EQ(DataText(reply), expected);
+  }
 }
 
 }  // namespace

@@ -179,6 +179,12 @@ TEST(RouteTableTest, FaultyTablesAreRefusedWithTheirReason) {
        "{" + family +
            ", \"routes\": [{\"path\": \"/a\", \"kind\": \"insert\", \"family\": \"f\", \"right\": {\"operator\": 3}}]}",
        "right is"},
+      {"covering an unknown field",
+       "{\"families\": {\"f\": {\"fields\": {\"a\": \"int\"}, \"covering\": [[\"a\", \"b\"]]}}, \"routes\": []}",
+       "has no field b"},
+      {"covering without fields",
+       "{\"families\": {\"f\": {\"fields\": {\"a\": \"int\"}, \"covering\": [[]]}}, \"routes\": []}",
+       "non-empty lists"},
       {"right without a token",
        "{" + family +
            ", \"routes\": [{\"path\": \"/a\", \"kind\": \"list\", \"family\": \"f\", \"auth\": \"none\", "
@@ -528,6 +534,56 @@ TEST(RecordStoreTest, StoredFieldsMoveTheirIndexesOntoTheColumns) {
     EXPECT_FALSE(total.Step());
   }
   EXPECT_THROW((void)RecordStore(db, *table.FindFamily("line"), "F1").FieldSql("cOther"), std::logic_error);
+}
+
+// A store written before its fields were stored and covered gets, at the next start, the columns
+// filled from the documents, the covering index (the row id among its columns) and its indexes on
+// the columns, while the document index no longer declared is dropped; the start after writes
+// nothing, and a sum that fixes the covered fields reads the index alone.
+TEST(RecordStoreTest, AnOlderStoreGetsTheStoredColumnsAndIndexesOnce) {
+  TempDir dir;
+  Connection db(dir.path / "upgrade.db");
+  const std::string fields =
+      R"("fields": {"ID": "int", "cUCode": "string", "cCode": "string", "nQty": "int", "fPrice": "double"}}}, "routes": []})";
+  const RouteTable before = RouteTable::Parse(
+      R"({"families": {"item": {"id": "ID", "factory": "cUCode", "indexed": ["cCode", "nQty"], )" + fields, false);
+  RecordStore::EnsureTables(db, before);
+  {
+    RecordStore store(db, *before.FindFamily("item"), "F1");
+    for (const char* doc : {R"({"cCode":"A","nQty":2,"fPrice":1.5})", R"({"cCode":"A","nQty":3})", R"({"nQty":4})"})
+      store.Insert(doc, nullptr);
+  }
+  const RouteTable after = RouteTable::Parse(
+      R"({"families": {"item": {"id": "ID", "factory": "cUCode", "indexed": ["nQty"], "stored": ["cCode", "nQty"],)"
+      R"( "covering": [["cCode", "ID", "nQty"]], )" +
+          fields,
+      false);
+  RecordStore::EnsureTables(db, after);
+  auto indexes = [&db] {
+    std::string names;
+    auto list = db.Prepare("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'f_item' ORDER BY name");
+    while (list.Step()) names += list.Text(0) + " ";
+    return names;
+  };
+  EXPECT_EQ(indexes(), "f_item_cover_cCode_ID_nQty f_item_s_nQty f_item_ucode ");
+  auto columns = db.Prepare("SELECT IFNULL(s_cCode, '-'), s_nQty FROM f_item ORDER BY id");
+  std::string filled;
+  while (columns.Step()) filled += columns.Text(0) + columns.Text(1) + " ";
+  EXPECT_EQ(filled, "A2 A3 -4 ");
+  auto schemaVersion = [&db] {
+    auto version = db.Prepare("PRAGMA schema_version");
+    version.Step();
+    return version.Int(0);
+  };
+  const long long schema = schemaVersion(), changes = db.TotalChanges();
+  RecordStore::EnsureTables(db, after);
+  EXPECT_EQ(schemaVersion(), schema);
+  EXPECT_EQ(db.TotalChanges(), changes);
+  EXPECT_EQ(indexes(), "f_item_cover_cCode_ID_nQty f_item_s_nQty f_item_ucode ");
+  auto plan = db.Prepare("EXPLAIN QUERY PLAN SELECT SUM(s_nQty) FROM f_item WHERE ucode = 'F1' AND s_cCode = 'A'");
+  std::string text;
+  while (plan.Step()) text += plan.Text(3) + "\n";
+  EXPECT_NE(text.find("COVERING INDEX f_item_cover_cCode_ID_nQty"), std::string::npos) << text;
 }
 
 // A listed record reads exactly as the single record SQLite makes: the id, the factory code and

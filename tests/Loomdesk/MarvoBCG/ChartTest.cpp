@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -110,6 +111,69 @@ TEST(ChartSeriesTest, CategoriesAreNamedUnderTheirSlots) {
   EXPECT_GT(ink(0), 10);
   EXPECT_EQ(ink(1), 0);  // a point without a category leaves its slot empty
   EXPECT_GT(ink(2), 10);
+}
+
+// Thousands of points in one plot, as columns and as a curve: every point keeps its place (a bar
+// at least a pixel wide), only labels that clear the series' last drawn one are kept, and only
+// every so many category names are drawn, each with room of its own; a few points keep all.
+TEST(ChartSeriesTest, ManyPointsKeepEveryPointAndDrawOnlyTheLabelsAndNamesThatFit) {
+  loom::ui::testing::TestApplication();
+  for (const int category : {static_cast<int>(BCGPChartColumn), static_cast<int>(BCGPChartLine)}) {
+    SCOPED_TRACE(category);
+    CBCGPChartVisualObjectUserLabel chart;
+    chart.SetChartType(category);
+    chart.m_bFixedBarWidth = 1;
+    chart.m_nBarWidth = 40;
+    chart.m_bShowZeroLabels = 0;
+    chart.ShowDataLabels(TRUE);
+    CBCGPChartSeries* series = chart.CreateSeries(u"损耗率");
+    constexpr int kPoints = 3000;
+    for (int i = 0; i < kPoints; ++i) {
+      CString name;
+      name.Format(u"NY%06d", i + 1);
+      series->AddDataPoint(i % 5 == 0 ? 0.0 : 1.0 + i % 7, name);
+    }
+    chart.SetRect(CRect(0, 0, 900, 320));
+    chart.AdjustLayout();
+    int kept = 0, lastRight = INT_MIN;
+    for (int i = 0; i < kPoints; ++i) {
+      EXPECT_GE(series->GetDataPointBoundingRect(i).Width(), 1) << i;
+      const CRect label = series->GetDataPointLabelRect(i);
+      if (label.IsRectEmpty()) continue;
+      EXPECT_NE(series->GetDataPointValue(i).GetValue(), 0.0) << i;  // zero labels stay hidden
+      EXPECT_GE(label.left, lastRight) << i;
+      lastRight = label.right;
+      ++kept;
+    }
+    const CRect axis = chart.GetChartAxis(BCGP_CHART_X_PRIMARY_AXIS)->GetAxisRect();
+    EXPECT_GE(kept, axis.Width() / 60);
+    EXPECT_LE(kept, axis.Width() / 50 + 1);
+    const int step = chart.GetCategoryLabelStep();
+    EXPECT_GT(step, 1);
+    // The names drawn stand apart: ink in the axis band (below the points on the axis line) with
+    // blank columns between them.
+    QImage image(900, 320, QImage::Format_RGB32);
+    {
+      QPainter painter(&image);
+      CDC dc(&painter);
+      chart.OnDraw(&dc);
+    }
+    int inked = 0;
+    for (int x = axis.left; x < axis.right; ++x)
+      for (int y = axis.top + 5; y < axis.bottom; ++y)
+        if (qGray(image.pixel(x, y)) < 160) {
+          ++inked;
+          break;
+        }
+    EXPECT_GT(inked, axis.Width() / 4);
+    EXPECT_LT(inked, axis.Width() * 9 / 10);
+  }
+  CBCGPChartVisualObject few;
+  CBCGPChartSeries* three = few.CreateSeries(u"件数");
+  for (int i = 0; i < 3; ++i) three->AddDataPoint(1, u"张三");
+  few.SetRect(CRect(0, 0, 600, 320));
+  few.AdjustLayout();
+  EXPECT_EQ(few.GetCategoryLabelStep(), 1);
 }
 
 // Values below zero: unstacked bars hang from the zero line with their label under them, a
