@@ -2,24 +2,9 @@
 
 #include "Text.h"
 
-#include <rapidjson/writer.h>
-
 namespace loomserve {
 
 namespace {
-// RapidJSON output straight into a std::string (a reply body), without a buffer of its own.
-class StringOut {
- public:
-  using Ch = char;
-  explicit StringOut(std::string& text) : text_(text) {}
-  void Put(char c) { text_.push_back(c); }
-  void Flush() {}
-
- private:
-  std::string& text_;
-};
-using BodyWriter = rapidjson::Writer<StringOut>;
-
 // The envelope up to and without the closing brace; code, mesg and time written as RapidJSON would.
 void StartEnvelope(std::string& body, const char* code, std::string_view mesg) {
   StringOut out(body);

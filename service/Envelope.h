@@ -1,7 +1,9 @@
 #pragma once
 // The reply envelope of the service: code, mesg, time, data, data2.
 #include <rapidjson/document.h>
+#include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -29,6 +31,35 @@ class RequestError : public std::runtime_error {
  private:
   const char* code_;
 };
+
+// RapidJSON output straight into a std::string (a reply body), without a buffer of its own.
+class StringOut {
+ public:
+  using Ch = char;
+  explicit StringOut(std::string& text) : text_(text) {}
+  void Put(char c) { text_.push_back(c); }
+  // Room for what the writer is about to put, growing the text by at least half.
+  void Reserve(size_t count) {
+    if (text_.size() + count > text_.capacity())
+      text_.reserve(std::max(text_.size() + count, text_.capacity() + text_.capacity() / 2));
+  }
+  void Flush() {}
+
+ private:
+  std::string& text_;
+};
+using BodyWriter = rapidjson::Writer<StringOut>;
+
+}  // namespace loomserve
+
+namespace rapidjson {
+template <>
+inline void PutReserve(loomserve::StringOut& out, size_t count) {
+  out.Reserve(count);
+}
+}  // namespace rapidjson
+
+namespace loomserve {
 
 struct Reply {
   int status = 200;

@@ -12,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -74,31 +75,6 @@ std::string KnownType(const std::string& type) {
   return type;
 }
 
-// The live statements of the factory among the ids, in the order given.
-std::vector<Row> LiveStatements(Stores& stores, const std::vector<long long>& ids) {
-  std::vector<Row> statements;
-  RecordStore& store = stores.Of(kSettle);
-  for (long long id : ids) {
-    auto stored = store.Get(id);
-    if (!stored) continue;
-    std::vector<StoredRecord> one;
-    one.push_back(std::move(*stored));
-    Row row = std::move(Stores::Parse(std::move(one)).front());
-    if (row.Int("bIsDeleted") == 0) statements.push_back(std::move(row));
-  }
-  return statements;
-}
-
-// The statements of the first one's kind; the others are left out.
-std::vector<Row> StatementsOfOneKind(std::vector<Row> statements) {
-  if (statements.empty()) return statements;
-  const std::string kind = statements.front().Text("cType");
-  std::vector<Row> same;
-  for (Row& row : statements)
-    if (row.Text("cType") == kind) same.push_back(std::move(row));
-  return same;
-}
-
 // A stored document read in a small arena of its own: a Row's arena of 64 KiB, for thousands of
 // rows a request, makes the heap grow and shrink on every request.
 class SmallDoc {
@@ -127,13 +103,47 @@ class SmallDoc {
   rapidjson::Document doc_;
 };
 
-// The kept copies of one statement, each read as a SmallDoc, in id order.
-template <class Fn>
-void EachCopy(Stores& stores, const char* family, long long statement, Fn fn) {
+// A live statement as the line routes read it.
+struct KeptStatement {
+  long long id = 0;
+  std::string type, owner, start, end;  // cType, cCusCode (the worker or the customer), DateStart, DateEnd
+};
+
+// The live statements of the factory among the ids, in the order given.
+std::vector<KeptStatement> LiveStatements(Stores& stores, const std::vector<long long>& ids) {
+  std::vector<KeptStatement> statements;
+  RecordStore& store = stores.Of(kSettle);
+  for (long long id : ids) {
+    const auto stored = store.Get(id);
+    if (!stored) continue;
+    const SmallDoc doc(stored->json);
+    if (doc.Int("bIsDeleted") != 0) continue;
+    statements.push_back(
+        {stored->id, doc.Text("cType"), doc.Text("cCusCode"), doc.Text("DateStart"), doc.Text("DateEnd")});
+  }
+  return statements;
+}
+
+// The statements of the first one's kind; the others are left out.
+std::vector<KeptStatement> StatementsOfOneKind(std::vector<KeptStatement> statements) {
+  if (statements.empty()) return statements;
+  const std::string kind = statements.front().type;
+  std::erase_if(statements, [&](const KeptStatement& statement) { return statement.type != kind; });
+  return statements;
+}
+
+// The kept copies of one statement, in id order.
+std::vector<StoredRecord> KeptCopies(Stores& stores, const char* family, long long statement) {
   RecordStore& store = stores.Of(family);
   RecordQuery query;
   AddCondition(query, MakeCondition(store.GetFamily(), "SalarySettleId", IntText(statement), false));
-  for (const StoredRecord& record : store.Select(query)) fn(record.id, SmallDoc(record.json));
+  return store.Select(query);
+}
+
+// The kept copies of one statement, each read as a SmallDoc, in id order.
+template <class Fn>
+void EachCopy(Stores& stores, const char* family, long long statement, Fn fn) {
+  for (const StoredRecord& record : KeptCopies(stores, family, statement)) fn(record.id, SmallDoc(record.json));
 }
 
 // ---- piece-rate lines -------------------------------------------------------------------------
@@ -147,6 +157,7 @@ struct PieceRateSource {
   struct Copy {
     long long id = 0;
     std::string order, style, size, colours[std::size(kColours)];
+    std::string colourKey;           // the four colours, each closed by '\x1f'
     long long pieces = 0, rate = 0;  // rate in cents
   };
   struct Rework {
@@ -158,29 +169,42 @@ struct PieceRateSource {
     std::vector<Rework> rework;
   };
   std::vector<Statement> statements;
+  size_t copies = 0;                                   // of all the statements
   std::map<std::string, std::string> styles, issuers;  // by order number
 };
 
-PieceRateSource ReadPieceRateSource(Stores& stores, const std::vector<Row>& statements) {
+PieceRateSource ReadPieceRateSource(Stores& stores, const std::vector<KeptStatement>& statements) {
   PieceRateSource source;
   std::set<std::string> orders;
-  for (const Row& statement : statements) {
+  std::map<std::string, std::vector<std::pair<std::string, PieceRateSource::Rework>>> reworkOf;  // by worker, dated
+  for (const KeptStatement& statement : statements) {
     PieceRateSource::Statement& one = source.statements.emplace_back();
-    for (const Row& registration : stores.Rows("rework", {{"cUserID", statement.Text("cCusCode")}}))
-      if (OnDayInRange(registration.Text("dDate"), statement.Text("DateStart"), statement.Text("DateEnd")))
-        one.rework.push_back({registration.Text("cWeaveOrder"), registration.Text("cMainClrName"),
-                              registration.Text("cChiMa"), registration.Int("nNum")});
-    EachCopy(stores, kSettleRecord, statement.id, [&](long long id, const SmallDoc& row) {
+    auto [registrations, fresh] = reworkOf.try_emplace(statement.owner);
+    if (fresh)
+      for (const Row& registration : stores.Rows("rework", {{"cUserID", statement.owner}}))
+        registrations->second.push_back({registration.Text("dDate"),
+                                         {registration.Text("cWeaveOrder"), registration.Text("cMainClrName"),
+                                          registration.Text("cChiMa"), registration.Int("nNum")}});
+    for (const auto& [day, registration] : registrations->second)
+      if (OnDayInRange(day, statement.start, statement.end)) one.rework.push_back(registration);
+    const std::vector<StoredRecord> records = KeptCopies(stores, kSettleRecord, statement.id);
+    one.copies.reserve(records.size());
+    for (const StoredRecord& record : records) {
+      const SmallDoc row(record.json);
       PieceRateSource::Copy& copy = one.copies.emplace_back();
-      copy.id = id;
+      copy.id = record.id;
       copy.order = row.Text("cWeaveOrder");
       copy.style = row.Text("cKuanhao");
       copy.size = row.Text("cChiMa");
-      for (size_t i = 0; i < std::size(kColours); ++i) copy.colours[i] = row.Text(kColours[i]);
+      for (size_t i = 0; i < std::size(kColours); ++i) {
+        copy.colours[i] = row.Text(kColours[i]);
+        (copy.colourKey += copy.colours[i]) += '\x1f';
+      }
       copy.pieces = row.Int("nReceiptNum");
       copy.rate = MoneyCents(row.Real("fUnitGongJia"));
       orders.insert(copy.order);
-    });
+    }
+    source.copies += records.size();
   }
   for (const std::string& number : orders) {
     const auto rows = stores.Rows("order", {{"cWeaveOrder", number}});
@@ -190,63 +214,82 @@ PieceRateSource ReadPieceRateSource(Stores& stores, const std::vector<Row>& stat
   return source;
 }
 
+// One line of a view: its first record gives the texts, the records met sum into it.
+struct PieceRateGroup {
+  const PieceRateSource::Copy* first = nullptr;
+  long long pieces = 0, rework = 0, cents = 0;
+  long long rate = -1;  // the records' one rate, -2 when they differ
+};
+
 // The statements' kept records grouped as the statement's views: 0 by order, 1 by order,
-// colours, size and rate, 2 one line per record. Rework counts the worker's registrations in
-// each statement's period (views 0 and 1).
-rapidjson::Value PieceRateLines(const PieceRateSource& source, int view, Alloc& a) {
-  using Key = std::tuple<std::string, std::string, std::string, long long, long long>;
-  std::vector<Key> order;
-  std::map<Key, rapidjson::Value> groups;
-  std::map<Key, long long> cents;
+// colours, size and rate, 2 one line per record; in the order first met. Rework counts the
+// worker's registrations in the period of the statement that opens the line (views 0 and 1).
+std::vector<PieceRateGroup> PieceRateGroups(const PieceRateSource& source, int view) {
+  using Key = std::tuple<std::string_view, std::string_view, std::string_view, long long, long long>;
+  std::vector<PieceRateGroup> groups;
+  std::map<Key, size_t> index;
   for (const PieceRateSource::Statement& statement : source.statements) {
     for (const PieceRateSource::Copy& copy : statement.copies) {
-      const std::string& number = copy.order;
-      std::string colours;
-      for (const std::string& colour : copy.colours) colours += colour + '\x1f';
-      const Key key = view == 0   ? Key{number, "", "", 0, 0}
-                      : view == 1 ? Key{number, colours, copy.size, copy.rate, 0}
-                                  : Key{number, colours, copy.size, copy.rate, copy.id};
-      auto [it, made] = groups.try_emplace(key, rapidjson::kObjectType);
-      rapidjson::Value& group = it->second;
+      const Key key = view == 0   ? Key{copy.order, {}, {}, 0, 0}
+                      : view == 1 ? Key{copy.order, copy.colourKey, copy.size, copy.rate, 0}
+                                  : Key{copy.order, copy.colourKey, copy.size, copy.rate, copy.id};
+      const auto [found, made] = index.try_emplace(key, groups.size());
       if (made) {
-        order.push_back(key);
-        PutText(group, "cWeaveOrder", number, a);
-        PutText(group, "cKuanhao", copy.style.empty() ? source.styles.at(number) : copy.style, a);
-        PutText(group, "cCusName", source.issuers.at(number), a);
-        PutText(group, "cChiMa", view == 0 ? "" : copy.size, a);
-        for (size_t i = 0; i < std::size(kColours); ++i)
-          PutText(group, kColours[i], view == 0 ? "" : copy.colours[i], a);
-        PutInt(group, "nReceiptNum", 0, a);
-        long long reworked = 0;
+        PieceRateGroup& group = groups.emplace_back();
+        group.first = &copy;
         for (const PieceRateSource::Rework& registration : statement.rework)
-          if (registration.order == number &&
+          if (registration.order == copy.order &&
               (view == 0 || (registration.mainName == copy.colours[0] && registration.size == copy.size)))
-            reworked += registration.pieces;
-        PutInt(group, "nNum", reworked, a);
-        PutInt(group, "nRate", -1, a);  // the records' one rate, -2 when they differ
+            group.rework += registration.pieces;
       }
-      group["nReceiptNum"].SetInt64(group["nReceiptNum"].GetInt64() + copy.pieces);
-      cents[key] += copy.pieces * copy.rate;
-      const long long seen = group["nRate"].GetInt64();
-      group["nRate"].SetInt64(seen == -1 || seen == copy.rate ? copy.rate : -2);
+      PieceRateGroup& group = groups[found->second];
+      group.pieces += copy.pieces;
+      group.cents += copy.pieces * copy.rate;
+      group.rate = group.rate == -1 || group.rate == copy.rate ? copy.rate : -2;
     }
   }
-  rapidjson::Value lines(rapidjson::kArrayType);
-  for (const Key& key : order) {
-    rapidjson::Value& group = groups.at(key);
-    const long long pieces = group["nReceiptNum"].GetInt64();
-    const long long rate = group["nRate"].GetInt64();
-    const long long amount = cents.at(key);
+  return groups;
+}
+
+void WriteText(BodyWriter& out, const char* name, const std::string& text) {
+  out.Key(name);
+  out.String(text.c_str());
+}
+
+void WriteInt(BodyWriter& out, const char* name, long long value) {
+  out.Key(name);
+  out.Int64(value);
+}
+
+void WriteCents(BodyWriter& out, const char* name, long long cents) {
+  out.Key(name);
+  out.Double(static_cast<double>(cents) / 100.0);
+}
+
+// A view's lines as a JSON array, written in one pass.
+void WritePieceRateLines(BodyWriter& out, const PieceRateSource& source, int view) {
+  static const std::string kNone;
+  out.StartArray();
+  for (const PieceRateGroup& group : PieceRateGroups(source, view)) {
+    const PieceRateSource::Copy& copy = *group.first;
+    out.StartObject();
+    WriteText(out, "cWeaveOrder", copy.order);
+    WriteText(out, "cKuanhao", copy.style.empty() ? source.styles.at(copy.order) : copy.style);
+    WriteText(out, "cCusName", source.issuers.at(copy.order));
+    WriteText(out, "cChiMa", view == 0 ? kNone : copy.size);
+    for (size_t i = 0; i < std::size(kColours); ++i) WriteText(out, kColours[i], view == 0 ? kNone : copy.colours[i]);
+    WriteInt(out, "nReceiptNum", group.pieces);
+    WriteInt(out, "nNum", group.rework);
     // The records' one rate, else the amount per piece rounded (shown only).
-    const long long shown = rate >= 0    ? rate
-                            : pieces > 0 ? std::llround(static_cast<double>(amount) / static_cast<double>(pieces))
-                                         : 0;
-    group.RemoveMember("nRate");
-    PutCents(group, "fUnitGongJia", shown, a);
-    PutCents(group, "fTotalGongJia", amount, a);
-    lines.PushBack(group, a);
+    const long long shown = group.rate >= 0 ? group.rate
+                            : group.pieces > 0
+                                ? std::llround(static_cast<double>(group.cents) / static_cast<double>(group.pieces))
+                                : 0;
+    WriteCents(out, "fUnitGongJia", shown);
+    WriteCents(out, "fTotalGongJia", group.cents);
+    out.EndObject();
   }
-  return lines;
+  out.EndArray();
 }
 
 // ---- shipping lines ---------------------------------------------------------------------------
@@ -255,20 +298,53 @@ constexpr const char* kShippingTexts[] = {"cCode", "cKuanhao",   "cMainClrInfo",
                                           "dDate", "cSFMgnCode", "cCusName",     "cMatchClrInfo", "cMatchClrName"};
 
 // The kept shipping lines of the statements, as stored: a return positive under its "TH" document.
-rapidjson::Value ShippingLines(Stores& stores, const std::vector<Row>& statements, Alloc& a) {
-  rapidjson::Value lines(rapidjson::kArrayType);
-  for (const Row& statement : statements)
+void WriteShippingLines(BodyWriter& out, Stores& stores, const std::vector<KeptStatement>& statements) {
+  out.StartArray();
+  for (const KeptStatement& statement : statements)
     EachCopy(stores, kShippingCopy, statement.id, [&](long long id, const SmallDoc& copy) {
-      rapidjson::Value line(rapidjson::kObjectType);
-      PutInt(line, "ID", copy.Int("nLineId") > 0 ? copy.Int("nLineId") : id, a);
-      for (const char* field : kShippingTexts) PutText(line, field, copy.Text(field), a);
-      PutInt(line, "nJianshu", copy.Int("nJianshu"), a);
+      out.StartObject();
+      WriteInt(out, "ID", copy.Int("nLineId") > 0 ? copy.Int("nLineId") : id);
+      for (const char* field : kShippingTexts) WriteText(out, field, copy.Text(field));
+      WriteInt(out, "nJianshu", copy.Int("nJianshu"));
       const long long price = MoneyCents(copy.Real("fPriceSingle"));
-      PutCents(line, "fPriceSingle", price, a);
-      PutCents(line, "fPrice", copy.Int("nJianshu") * price, a);
-      lines.PushBack(line, a);
+      WriteCents(out, "fPriceSingle", price);
+      WriteCents(out, "fPrice", copy.Int("nJianshu") * price);
+      out.EndObject();
     });
-  return lines;
+  out.EndArray();
+}
+
+// The lines of statements of one kind: piece-rate as the object of the views asked (each named
+// by its key), shipping as the array of kept lines, material as an empty array.
+Reply StatementLinesReply(Stores& stores, const std::vector<KeptStatement>& statements,
+                          const std::vector<std::pair<std::string, int>>& views) {
+  const std::string kind = statements.empty() ? std::string() : statements.front().type;
+  if (kind == kPieceRateType) {
+    const PieceRateSource source = ReadPieceRateSource(stores, statements);
+    constexpr size_t kLineBytes = 256;  // about what a line of a view takes, to size the body once
+    return MakeSuccessWith(
+        [&](std::string& body) {
+          StringOut text(body);
+          BodyWriter out(text);
+          out.StartObject();
+          for (const auto& [name, view] : views) {
+            out.Key(name.c_str());
+            WritePieceRateLines(out, source, view);
+          }
+          out.EndObject();
+        },
+        {}, source.copies * views.size() * kLineBytes);
+  }
+  return MakeSuccessWith([&](std::string& body) {
+    StringOut text(body);
+    BodyWriter out(text);
+    if (kind == kShippingType) {
+      WriteShippingLines(out, stores, statements);
+    } else {
+      out.StartArray();
+      out.EndArray();
+    }
+  });
 }
 
 // ---- the routes -------------------------------------------------------------------------------
@@ -321,7 +397,7 @@ Reply SettleListOfCustomer(Context& c) {
   return RowsReply(stores.Rows(kSettle, {{"cType", type}, {"cCusCode", customer}, {"bIsDeleted", "0"}}));
 }
 
-std::vector<Row> BodyStatements(Context& c, Stores& stores) {
+std::vector<KeptStatement> BodyStatements(Context& c, Stores& stores) {
   const rapidjson::Value& body = c.Json();
   if (!body.IsArray()) throw RequestError("请求体必须是结算单ID数组");
   return StatementsOfOneKind(LiveStatements(stores, ReadIdBatch(body, true)));
@@ -329,21 +405,7 @@ std::vector<Row> BodyStatements(Context& c, Stores& stores) {
 
 Reply SettleDetails(Context& c) {
   Stores stores = StoresOf(c);
-  const std::vector<Row> statements = BodyStatements(c, stores);
-  rapidjson::Document out;
-  auto& a = out.GetAllocator();
-  if (!statements.empty() && statements.front().Text("cType") == kPieceRateType) {
-    out.SetObject();
-    rapidjson::Value lines = PieceRateLines(ReadPieceRateSource(stores, statements), 1, a);
-    out.AddMember("listByOrder", lines, a);
-  } else {
-    out.SetArray();
-    if (!statements.empty() && statements.front().Text("cType") == kShippingType) {
-      rapidjson::Value lines = ShippingLines(stores, statements, a);
-      for (auto& line : lines.GetArray()) out.PushBack(line, a);
-    }
-  }
-  return MakeSuccess(&out);
+  return StatementLinesReply(stores, BodyStatements(c, stores), {{"listByOrder", 1}});
 }
 
 Reply SettleItems(Context& c) {
@@ -351,32 +413,16 @@ Reply SettleItems(Context& c) {
   const rapidjson::Value& body = c.Json();
   if (!body.IsArray()) throw RequestError("请求体必须是结算单ID数组");
   std::vector<Row> items;
-  for (const Row& statement : LiveStatements(stores, ReadIdBatch(body, true)))
+  for (const KeptStatement& statement : LiveStatements(stores, ReadIdBatch(body, true)))
     for (auto& item : stores.Rows(kItem, {{"SalarySettleId", IntText(statement.id)}})) items.push_back(std::move(item));
   return RowsReply(items);
 }
 
 Reply SettleReprintLines(Context& c) {
   Stores stores = StoresOf(c);
-  const std::vector<Row> statements =
-      StatementsOfOneKind(LiveStatements(stores, ReadIdList(ParamText(c, "IDs"), "IDs")));
-  rapidjson::Document out;
-  auto& a = out.GetAllocator();
-  if (!statements.empty() && statements.front().Text("cType") == kPieceRateType) {
-    out.SetObject();
-    const PieceRateSource source = ReadPieceRateSource(stores, statements);
-    for (int view = 0; view <= 2; ++view) {
-      rapidjson::Value lines = PieceRateLines(source, view, a);
-      out.AddMember(rapidjson::Value(("list" + std::to_string(view)).c_str(), a), lines, a);
-    }
-  } else {
-    out.SetArray();
-    if (!statements.empty() && statements.front().Text("cType") == kShippingType) {
-      rapidjson::Value lines = ShippingLines(stores, statements, a);
-      for (auto& line : lines.GetArray()) out.PushBack(line, a);
-    }
-  }
-  return MakeSuccess(&out);
+  return StatementLinesReply(stores,
+                             StatementsOfOneKind(LiveStatements(stores, ReadIdList(ParamText(c, "IDs"), "IDs"))),
+                             {{"list0", 0}, {"list1", 1}, {"list2", 2}});
 }
 
 std::string SessionUserName(Context& c, Stores& stores) {
@@ -393,8 +439,7 @@ Reply SettleDelete(Context& c) {
   const auto id = ParseInteger(Trim(ParamText(c, "ID")));
   if (!id || *id <= 0) throw RequestError("ID 应为结算单编号");
   Stores stores = StoresOf(c);
-  const std::vector<Row> found = LiveStatements(stores, {*id});
-  if (found.empty()) throw RequestError("结算单不存在或已删除: " + IntText(*id), kCodeRefused);
+  if (LiveStatements(stores, {*id}).empty()) throw RequestError("结算单不存在或已删除: " + IntText(*id), kCodeRefused);
   rapidjson::Document change(rapidjson::kObjectType);
   auto& a = change.GetAllocator();
   PutInt(change, "bIsDeleted", 1, a);

@@ -71,8 +71,9 @@ COleDateTime ParsedDay(const CString& text) {
 }
 
 struct PieceRateGroup {
-  CString style;
+  CString order, style;
   Decimal rate{0, Decimal::kMoneyPlaces};
+  Decimal amount{0, Decimal::kMoneyPlaces};
   int rework = 0;
   int pieces = 0;
   CString mainInfo, mainName, matchInfo, matchName;
@@ -252,16 +253,19 @@ CString BuildStatementReprintDataSet(const StatementReprintInput& input) {
   Decimal unitPrices(0, Decimal::kMoneyPlaces);
   if (input.kind == StatementKind::PieceRate && input.pieceRateLines) {
     Decimal total(0, Decimal::kMoneyPlaces);
+    // A group is one order's style at one rate: the templates print its order and its amount.
     std::vector<PieceRateGroup> groups;  // in the order first met
-    std::map<std::pair<CString, long long>, size_t> index;
+    std::map<std::tuple<CString, CString, long long>, size_t> index;
     ForEachOf<CDBQuerySettleData2>(*input.pieceRateLines, [&](int, const CDBQuerySettleData2& line) {
-      total = total.Plus(Decimal::FromDouble(line.fTotalGongJia, Decimal::kMoneyPlaces));
+      const Decimal amount = Decimal::FromDouble(line.fTotalGongJia, Decimal::kMoneyPlaces);
+      total = total.Plus(amount);
       const Decimal rate = Decimal::FromDouble(line.fUnitGongJia, Decimal::kMoneyPlaces);
-      const auto [found, made] = index.try_emplace({line.cKuanhao, rate.Units()}, groups.size());
+      const auto [found, made] = index.try_emplace({line.cWeaveOrder, line.cKuanhao, rate.Units()}, groups.size());
       if (made)
-        groups.push_back(
-            {line.cKuanhao, rate, 0, 0, line.cMainClrInfo, line.cMainClrName, line.cMatchClrInfo, line.cMatchClrName});
+        groups.push_back({line.cWeaveOrder, line.cKuanhao, rate, Decimal(0, Decimal::kMoneyPlaces), 0, 0,
+                          line.cMainClrInfo, line.cMainClrName, line.cMatchClrInfo, line.cMatchClrName});
       PieceRateGroup& group = groups[found->second];
+      group.amount = group.amount.Plus(amount);
       group.rework += line.nNum;
       group.pieces += line.nReceiptNum;
     });
@@ -272,10 +276,12 @@ CString BuildStatementReprintDataSet(const StatementReprintInput& input) {
       TiXmlElement* record = AddChild(root, "收发记录");
       XmlAddTextElement(record, u"合计总工价", totalText);
       XmlAddTextElement(record, u"大写总工价", totalCapitals);
+      XmlAddTextElement(record, u"加工单号", group.order);
       XmlAddTextElement(record, u"款号", group.style);
       XmlAddTextElement(record, u"返工数量", PrintInt(group.rework));
       XmlAddTextElement(record, u"收发件数", PrintInt(group.pieces));
       XmlAddTextElement(record, u"工价", group.rate.ToCString());
+      XmlAddTextElement(record, u"总工价", group.amount.ToCString());
       XmlAddTextElement(record, u"发单方", customerCell);
       XmlAddTextElement(record, u"主色颜色", group.mainInfo);
       XmlAddTextElement(record, u"主色色号", group.mainName);

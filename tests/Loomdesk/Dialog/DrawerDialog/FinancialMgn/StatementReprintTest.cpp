@@ -1,7 +1,14 @@
 // Saved statements reprinted without windows: amounts in Chinese capitals, the statements that
-// feed a reprint, and the reprint data set of each kind against its golden file.
+// feed a reprint, the reprint data set of each kind against its golden file, and the shipped
+// templates against the data sets they print.
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,10 +101,10 @@ GridTableMap ItemRows() {
 }
 
 void AddPieceRateLine(CDBQuerySettleData2List& lines, const char16_t* style, const char16_t* colour, int pieces,
-                      double rate, int rework) {
+                      double rate, int rework, const char16_t* order = nullptr) {
   CDBQuerySettleData2 line;
   line.cKuanhao = style;
-  line.cWeaveOrder = CString(u"O-") + style;
+  line.cWeaveOrder = order ? CString(order) : CString(u"O-") + style;
   line.cMainClrInfo = colour;
   line.cMainClrName = CString(u"C-") + colour;
   line.nReceiptNum = pieces;
@@ -156,7 +163,7 @@ TEST(StatementReprint, PieceRateStatementsOfOneWorkerInEachMode) {
   checked[2] = StatementRow(13, u"工价结算单", u"W1", u"W1", u"2026-3-16", u"2026-3-31", 8, 9.30, 9.30);
   const GridTableMap items = ItemRows();
   // The lines list/5 answers in each mode: by order, by colours and size, by record. A style at
-  // two rates is two groups.
+  // two rates is two groups, and so is a style of two orders: each prints its order and amount.
   struct Case {
     int mode;
     const char* golden;
@@ -170,6 +177,7 @@ TEST(StatementReprint, PieceRateStatementsOfOneWorkerInEachMode) {
       AddPieceRateLine(lines, u"K-A1", u"", 8, 1.15, 2);
       AddPieceRateLine(lines, u"K-B2", u"", 6, 1.15, 0);
       AddPieceRateLine(lines, u"K-A1", u"", 2, 1.20, 0);
+      AddPieceRateLine(lines, u"K-A1", u"", 4, 1.15, 1, u"O-K-A1-2");
     } else {
       AddPieceRateLine(lines, u"K-A1", u"红", 3, 1.15, 1);
       AddPieceRateLine(lines, u"K-A1", u"蓝", 5, 1.15, c.mode == 1 ? 1 : 0);
@@ -191,12 +199,13 @@ TEST(StatementReprint, ShippingStatementsGroupNetPiecesAtEachPrice) {
   AddShippingLine(lines, u"FH001", u"K-A1", 3, 1.50);
   AddShippingLine(lines, u"FH001", u"K-A1", 2, 1.50);
   AddShippingLine(lines, u"FH002", u"K-A1", 1, 2.00);
-  AddShippingLine(lines, u"TH001", u"K-A1", 1, 1.50);
   AddShippingLine(lines, u"FH003", u"K-B2", 10, 0.80);
+  AddShippingLine(lines, u"TH001", u"K-B2", 1, 0.80);
   StatementReprintInput input = BaseInput(StatementKind::Shipping, checked, items);
   input.shippingLines = &lines;
   input.balance = Decimal(1300, 2);  // 18.00 of statements less 5.00 of income
-  // K-A1 at 1.50: 3 + 2 - 1 returned = 4 pieces, 6.00; the 2.00 line is a group of its own.
+  // K-A1 at 1.50: 3 + 2 = 5 pieces, 7.50; the 2.00 line is a group of its own; K-B2: 10 less 1
+  // returned = 9 pieces, 7.20.
   loom::testing::ExpectMatchesGolden("statement/reprint-shipping.golden.xml",
                                      Text8(BuildStatementReprintDataSet(input)));
 }
@@ -208,6 +217,72 @@ TEST(StatementReprint, AMaterialStatementPrintsItsHeaderAndItemsAndAnUnparsedEnd
   loom::testing::ExpectMatchesGolden(
       "statement/reprint-material.golden.xml",
       Text8(BuildStatementReprintDataSet(BaseInput(StatementKind::Material, checked, items))));
+}
+
+// The fields a data set supplies, as "table.element" for each child of the root's elements, and
+// its tables as "table.".
+std::set<std::string> SuppliedFields(const std::string& xml) {
+  TiXmlDocument document;
+  document.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
+  std::set<std::string> fields;
+  if (const TiXmlElement* root = document.RootElement())
+    for (const TiXmlElement* table = root->FirstChildElement(); table; table = table->NextSiblingElement()) {
+      fields.insert(std::string(table->Value()) + ".");  // the table itself
+      for (const TiXmlElement* field = table->FirstChildElement(); field; field = field->NextSiblingElement())
+        fields.insert(std::string(table->Value()) + "." + field->Value());
+    }
+  return fields;
+}
+
+// Each place of a shipped statement template that prints a field ("[a][b]" side by side bind the
+// two data sets' names of one value) against the golden data sets of the page print and of the
+// reprint: the places a data set leaves empty are the ones listed, no more. Places of a table the
+// data set has no element of (no items) are not looked at.
+TEST(StatementTemplates, EachPlaceOfATemplateIsFilledByItsDataSets) {
+  const std::set<std::string> pageHeaderBlank = {"主单.大写总工价"};  // the page's header has no capitals
+  const struct {
+    const char* repx;
+    const char* golden;
+    std::set<std::string> blank;  // the places left empty, by their first binding
+  } cases[] = {
+      {"按加工单.repx", "statement/piece-rate-by-order.golden.xml", pageHeaderBlank},
+      {"按加工单.repx", "statement/reprint-piece-rate-by-order.golden.xml", {}},
+      {"按颜色尺码.repx", "statement/piece-rate-by-colour-size.golden.xml", pageHeaderBlank},
+      // The reprint sums a style's sizes.
+      {"按颜色尺码.repx", "statement/reprint-piece-rate-by-colour-size.golden.xml", {"收发记录.尺码"}},
+      {"按收发明细.repx", "statement/piece-rate-by-record.golden.xml", pageHeaderBlank},
+      {"按收发明细.repx", "statement/reprint-piece-rate-by-record.golden.xml", {"收发记录.尺码"}},
+      {"发货结算单.repx", "statement/shipping.golden.xml", {"主单.大写总工价", "收发记录.主色颜色"}},
+      // The reprint sums a style's colours over orders, sizes and days.
+      {"发货结算单.repx",
+       "statement/reprint-shipping.golden.xml",
+       {"收发记录.加工单号", "收发记录.尺码", "收发记录.完结时间"}},
+      {"原料结算单.repx", "statement/reprint-material.golden.xml", {}},
+  };
+  const std::filesystem::path folder =
+      loom::testing::TestDataDir().parent_path().parent_path() / "Loomdesk" / "print" / "Rpts" / "结算单";
+  const std::regex place(R"((\[[^\]\[]+\])+)"), binding(R"(\[([^\]\[]+)\])");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.repx) + " " + c.golden);
+    std::ifstream in(folder / c.repx, std::ios::binary);
+    const std::string repx{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(repx.empty());
+    const std::set<std::string> supplied = SuppliedFields(loom::testing::ReadTestData(c.golden));
+    ASSERT_FALSE(supplied.empty());
+    std::set<std::string> blank;
+    for (auto it = std::sregex_iterator(repx.begin(), repx.end(), place); it != std::sregex_iterator(); ++it) {
+      const std::string text = it->str();
+      std::string first;
+      bool filled = false;
+      for (auto b = std::sregex_iterator(text.begin(), text.end(), binding); b != std::sregex_iterator(); ++b) {
+        if (first.empty()) first = (*b)[1].str();
+        filled = filled || supplied.count((*b)[1].str()) > 0;
+      }
+      const std::string table = first.substr(0, first.find('.') + 1);
+      if (!filled && supplied.count(table)) blank.insert(first);
+    }
+    EXPECT_EQ(blank, c.blank);
+  }
 }
 
 TEST(StatementReprint, TemplatesOfTheKinds) {
