@@ -241,8 +241,14 @@ TEST_F(SalaryReportPageE2eTest, StartListsTheWorkersAProcessBindsAndTheRightsDec
   EXPECT_EQ(ComboTexts(*page, CDlgSalaryReport::IDC_SR_WORKER), nonManagers);
   CloseFrame();
 
-  // The clerk holds neither 59 nor 134: no 结算记录, no 修改工价.
-  page = OpenPage<CDlgSalaryReport>(222, 0, u"wenyuan");
+  // The page opened for the clerk, who holds neither 59 nor 134: no 结算记录, no 修改工价.
+  ASSERT_TRUE(OpenFrame());
+  CDBPersonInfoData& user = theApp().m_currentUser;
+  user.Reset();
+  user.cUserID = u"wenyuan";
+  ASSERT_TRUE(user.RequestByUserId());
+  user.RequestPermissions();
+  page = dynamic_cast<CDlgSalaryReport*>(ShowFunction(222));
   ASSERT_NE(page, nullptr);
   ASSERT_FALSE(theApp().m_currentUser.HasPermission(CDlgSalaryReport::kRecordsRight));
   EXPECT_FALSE(IsShown(*page->GetDlgItem(CDlgSalaryReport::IDC_SR_RECORDS)));
