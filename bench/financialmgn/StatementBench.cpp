@@ -1,11 +1,13 @@
 // 10,000 send/receive records of one worker over 500 orders (two colours and two sizes each):
 // the colour-and-size view's rows with every record tied to its row, then the sums and record ids
-// of every row ticked. Each should stay well under 100 ms.
+// of every row ticked; and the same through a grid panel as the page does it: the view's rows
+// shown, and every record row ticked read back and totalled. Each should stay well under 100 ms.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "DBQuerySettle.h"
+#include "PanelBenchWindow.h"
 #include "SalaryStatementRows.h"
 
 namespace {
@@ -62,6 +64,55 @@ void BM_TotalsOfEveryRecord(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TotalsOfEveryRecord)->Unit(benchmark::kMillisecond);
+
+// The columns the three views fill.
+tag_GridCtrl_TableAtrri StatementColumns() {
+  tag_GridCtrl_TableAtrri attr;
+  int index = 1;
+  for (const char16_t* field : {u"ID", u"cWeaveOrder", u"cKuanhao", u"cMainClrName", u"cMainClrInfo", u"cChiMa",
+                                u"nReceiptNum", u"fUnitGongJia", u"fZongGongJia"})
+    AddTableColumn(&attr, index++, field, field, u"", u"", 1, 1, 90, 1, 0, 0, 18, 0, 0, u"");
+  attr.isMultiRowSelect = 1;
+  return attr;
+}
+
+// The query's rows of view 1, ties and all, into the panel.
+void BM_ColourSizeQueryShown(benchmark::State& state) {
+  CDBQuerySettleLists lists;
+  Fill(lists);
+  PanelBenchWindow window;
+  window.panel->SetTableAttr(StatementColumns(), 0);
+  for (auto _ : state) {
+    StatementRows rows = BuildStatementRows(kStatementViewColourSize, lists);
+    window.panel->SetTableData(rows.rows);
+    window.panel->RefreshGrid(TRUE);
+    window.panel->SetHeaderCheck(0);
+  }
+  state.counters["rows"] = window.panel->GetDataRowCount();
+}
+BENCHMARK(BM_ColourSizeQueryShown)->Unit(benchmark::kMillisecond);
+
+// The totals with every one of the 10,000 record rows ticked: the ticked rows read from the panel,
+// summed, and their record ids joined.
+void BM_UpdateTotalsEveryRecordTicked(benchmark::State& state) {
+  CDBQuerySettleLists lists;
+  Fill(lists);
+  const StatementRows rows = BuildStatementRows(kStatementViewRecord, lists);
+  PanelBenchWindow window;
+  window.panel->SetTableAttr(StatementColumns(), 0);
+  window.panel->SetTableData(rows.rows);
+  window.panel->RefreshGrid(TRUE);
+  window.panel->CheckAllRows(TRUE, FALSE);
+  for (auto _ : state) {
+    GridTableMap ticked;
+    window.panel->GetCheckedRowsData(ticked);
+    const TickedSums sums = SumTickedRows(kStatementViewRecord, ticked);
+    benchmark::DoNotOptimize(sums.amount.Units());
+    benchmark::DoNotOptimize(TickedRecordIdText(kStatementViewRecord, ticked, rows.recordIds).GetLength());
+  }
+  state.counters["ticked"] = window.panel->CountCheckedRows();
+}
+BENCHMARK(BM_UpdateTotalsEveryRecordTicked)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "PageJumpParams.h"
 #include "PdfPrinterJournal.h"
 #include "StandardResult.h"
+#include "StatementTemplateInstall.h"
 #include "StatementTemplates.h"
 #include "TempFolder.h"
 
@@ -63,16 +64,7 @@ class SettleRecordsPageE2eTest : public PageE2eTest {
   }
   static bool IsShown(CWnd& wnd) { return (wnd.GetStyle() & WS_VISIBLE) != 0; }
   // The shipped template of the kind and mode where the page looks for it, printed on the PDF printer.
-  static void InstallTemplate(StatementKind kind, int mode) {
-    const CString path = StatementTemplateFile(kind, mode);
-    const CString name = path.Mid(path.ReverseFind(u'\\') + 1);
-    const std::filesystem::path disk = DiskPath(path);
-    std::filesystem::create_directories(disk.parent_path());
-    std::filesystem::copy_file(loom::testing::TestDataDir().parent_path().parent_path() / "Loomdesk" / "print" /
-                                   "Rpts" / "结算单" / name.ToUtf8(),
-                               disk, std::filesystem::copy_options::overwrite_existing);
-    WriteIniValue(u"Printer", name, u"PDF打印机", path.Left(path.ReverseFind(u'\\')) + u"PrinterInfo.ini");
-  }
+  static void InstallTemplate(StatementKind kind, int mode) { InstallStatementTemplate(kind, mode); }
 };
 
 TEST_F(SettleRecordsPageE2eTest, EachKindListsItsStatementsWithTheDetailsAndItemsOfAll) {

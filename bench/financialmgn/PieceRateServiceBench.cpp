@@ -1,0 +1,84 @@
+// The piece-rate statement's query against a loomserve holding 200,000 send/receive records:
+// 500 orders of 100 tickets each, sent and received at 横机 and 套口 by ten workers, so one
+// worker holds 10,000 receipts over the 500 orders. get/gj/jsd of each view for that worker over
+// the year. Target: each within 50 ms median.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "testing/HttpsClient.h"
+#include "testing/LoomserveProcess.h"
+
+namespace {
+
+using loomserve::testing::LoomserveProcess;
+
+constexpr int kOrders = 500;
+constexpr int kOrdersPerCall = 50;
+constexpr int kTickets = 100;
+constexpr int kWorkers = 10;
+
+std::string Worker(int n) {
+  char text[8];
+  std::snprintf(text, sizeof text, "pw%02d", n);
+  return text;
+}
+
+struct Bench {
+  std::unique_ptr<LoomserveProcess> server;
+  std::unique_ptr<HttpsClient> client;
+  long long receipts = 0;
+  Bench() {
+    server = std::make_unique<LoomserveProcess>();
+    client = std::make_unique<HttpsClient>(*server);
+    client->Login(server->AdminUser(), server->AdminPassword(), server->FactoryCode());
+    std::string workers;
+    for (int w = 1; w <= kWorkers; ++w) {
+      const std::string id = Worker(w);
+      const auto added = client->Call("POST", "/basic/user/insert", "",
+                                      R"({"cUserID":")" + id + R"(","cUserName":")" + id +
+                                          R"(","cUserDuty":"挡车工","iCanLogin":0,"isManager":0})");
+      if (!added.Ok()) throw std::runtime_error(added.body.substr(0, 300));
+      workers += (w > 1 ? "," : "") + id;
+    }
+    for (int part = 0; part * kOrdersPerCall < kOrders; ++part) {
+      const auto made =
+          client->Call("GET", "/basic/test/trans/history",
+                       "prefix=PR" + std::to_string(part) + "&orders=" + std::to_string(kOrdersPerCall) +
+                           "&tickets=" + std::to_string(kTickets) + "&processes=" + UrlEscape("横机,套口") +
+                           "&workers=" + workers + "&days=300&from=2026-01-01");
+      if (!made.Ok()) throw std::runtime_error(made.body.substr(0, 300));
+    }
+    const auto listed = Statement(2);
+    if (!listed.Ok()) throw std::runtime_error(listed.body.substr(0, 300));
+    receipts = static_cast<long long>(listed.Data()["list1"].Size());
+  }
+  HttpReply Statement(int view) const {
+    return client->Call(
+        "GET", "/order/financial/settle/get/gj/jsd",
+        "cUserId=" + Worker(1) + "&cDateStart=2026-1-1&cDateEnd=2026-12-31&nSortType=" + std::to_string(view));
+  }
+};
+
+Bench& TheBench() {
+  static Bench bench;
+  return bench;
+}
+
+void BM_Statement(benchmark::State& state) {
+  const Bench& bench = TheBench();
+  const int view = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    const HttpReply reply = bench.Statement(view);
+    if (!reply.Ok()) state.SkipWithError(reply.body.substr(0, 200).c_str());
+  }
+  state.counters["receipts"] = static_cast<double>(bench.receipts);
+}
+BENCHMARK(BM_Statement)->ArgName("view")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
