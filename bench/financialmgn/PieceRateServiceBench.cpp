@@ -1,10 +1,13 @@
 // The piece-rate statement's query against a loomserve holding 200,000 send/receive records:
 // 500 orders of 100 tickets each, sent and received at 横机 and 套口 by ten workers, so one
 // worker holds 10,000 receipts over the 500 orders. get/gj/jsd of each view for that worker over
-// the year. Target: each within 50 ms median.
+// the year. Target: each within 50 ms median. LOOMDESK_BENCH_ORDERS sets the number of orders (50
+// for the suite's brief run, 500 for the figures).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -16,7 +19,10 @@ namespace {
 
 using loomserve::testing::LoomserveProcess;
 
-constexpr int kOrders = 500;
+int Orders() {
+  const char* given = std::getenv("LOOMDESK_BENCH_ORDERS");
+  return given ? std::max(1, std::atoi(given)) : 50;
+}
 constexpr int kOrdersPerCall = 50;
 constexpr int kTickets = 100;
 constexpr int kWorkers = 10;
@@ -44,10 +50,11 @@ struct Bench {
       if (!added.Ok()) throw std::runtime_error(added.body.substr(0, 300));
       workers += (w > 1 ? "," : "") + id;
     }
-    for (int part = 0; part * kOrdersPerCall < kOrders; ++part) {
+    const int orders = Orders();
+    for (int part = 0; part * kOrdersPerCall < orders; ++part) {
       const auto made =
           client->Call("GET", "/basic/test/trans/history",
-                       "prefix=PR" + std::to_string(part) + "&orders=" + std::to_string(kOrdersPerCall) +
+                       "prefix=PR" + std::to_string(part) + "&orders=" + std::to_string(std::min(kOrdersPerCall, orders - part * kOrdersPerCall)) +
                            "&tickets=" + std::to_string(kTickets) + "&processes=" + UrlEscape("横机,套口") +
                            "&workers=" + workers + "&days=300&from=2026-01-01");
       if (!made.Ok()) throw std::runtime_error(made.body.substr(0, 300));
