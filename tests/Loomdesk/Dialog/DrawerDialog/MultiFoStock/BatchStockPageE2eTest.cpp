@@ -8,12 +8,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AppHelpers.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "BCGPGridTypes.h"
 #include "BatchStockPickerProbe.h"
 #include "DBBarCodeRd.h"
 #include "DBSFMgnRecord.h"
+#include "DlgDesktop.h"
+#include "DlgInputWeight.h"
 #include "DlgTabMultiForStock.h"
 #include "FileHelpers.h"
 #include "HttpHelpers.h"
@@ -91,6 +94,14 @@ class BatchStockPageE2eTest : public PageE2eTest {
   static void Type(CDlgTabMultiForStock& page, int row, const CString& field, const CString& text) {
     page.EntryGrid()->SetCellText(text, row, field);
     page.EntryCellEdited(row, field);
+  }
+  // The colour of the newest open tip of that text (0xFFFFFFFF when none shows it).
+  static COLORREF TipColour(const CString& text) {
+    COLORREF colour = 0xFFFFFFFF;
+    for (CMFCDesktopAlertMid* alert : CMFCDesktopAlertMid::OpenAlerts())
+      if (auto* tip = dynamic_cast<CDlgDesktop*>(alert->GetContentDialog()); tip && tip->m_strText == text)
+        colour = tip->m_clrText;
+    return colour;
   }
   static void Click(CDlgTabMultiForStock& page, UINT id) {
     page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
@@ -534,6 +545,7 @@ TEST_F(BatchStockPageE2eTest, AStockOutIsCheckedSavedListedAndVerified) {
   Type(*page, 0, u"SnJianshu", u"5");
   Click(*page, IDC_STOCK_SAVE);
   EXPECT_EQ(LastTip(), u"保存成功！");
+  EXPECT_EQ(TipColour(u"保存成功！"), kTipBlue);
   EXPECT_GT(page->LastLineId(), 0);
   EXPECT_TRUE(EntryRows(*page).empty());
   EXPECT_TRUE(GetInputGridValue(&page->OrderGrid(), u"cCode").IsEmpty());
@@ -561,6 +573,7 @@ TEST_F(BatchStockPageE2eTest, AStockOutIsCheckedSavedListedAndVerified) {
   EXPECT_EQ(m_responder.Pending(), 0u);
   const std::vector<CString> tips = TipTexts();
   EXPECT_NE(std::find(tips.begin(), tips.end(), CString(u"审核成功")), tips.end());
+  EXPECT_EQ(TipColour(u"审核成功"), kTipBlue);
   EXPECT_EQ(Stock(u"S", u"保存仓"), 1);
   const CString next = GetInputGridValue(&page->HeaderGrid(), u"cCode");
   EXPECT_FALSE(next.IsEmpty());
@@ -570,6 +583,7 @@ TEST_F(BatchStockPageE2eTest, AStockOutIsCheckedSavedListedAndVerified) {
   // A refused verification (the new document is empty) shows the service's reason in red.
   Click(*page, IDC_STOCK_VERIFY);
   EXPECT_NE(LastTip().Find(u"没有明细"), -1) << LastTip().ToUtf8();
+  EXPECT_EQ(TipColour(LastTip()), kTipRed);
   EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), u"cCode"), next);
 }
 
@@ -589,6 +603,7 @@ TEST_F(BatchStockPageE2eTest, ChecksRefuseByKindWithTheirMessages) {
       {"stock-out above the not-yet-out figure", 53, u"核对仓", u"L", u"31", u"库存不足！"},
       {"stock-out in figures without a stock row", 53, u"核对仓", u"S", u"1", u"出库件数不允许超过入库件数！"},
       {"stock-out within figure and stock", 53, u"核对仓", u"M", u"20", nullptr},
+      {"stock-out without a warehouse", 53, u"", u"M", u"1", u"请选择仓库！"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -646,6 +661,46 @@ TEST_F(BatchStockPageE2eTest, SavedLinesAreDeletedOnlyUnmergedAndChecked) {
   page->SavedGrid()->GetTableData(saved);
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_EQ(CountCellText(saved.at(0), u"nJianshu"), u"3");
+
+  // Refused by the service: told, the line still listed.
+  std::unique_ptr<CStandardResult> refuse(HttpGetResult(
+      u"/basic/test/next/reply",
+      HttpQueryParam(u"path", CString(u"/order/cy/del/child")) + HttpQueryParam(u"mesg", u"拒绝"), FALSE, u""));
+  ASSERT_TRUE(refuse && refuse->IsSuccess());
+  page->SavedGrid()->SetCheckedRows(first, TRUE);
+  m_responder.AnswerMessageBoxContaining(u"是否删除选中的数据?", IDYES);
+  Click(*page, IDC_STOCK_DELETE);
+  EXPECT_EQ(LastTip(), u"删除失败!");
+  page->SavedGrid()->GetTableData(saved);
+  EXPECT_EQ(saved.size(), 1u);
+}
+
+TEST_F(BatchStockPageE2eTest, AReturnGoesToTheFactoryWarehouseAndARefusedSaveKeepsTheEntry) {
+  WriteSettings("MultiForStock_TH", "SHOW_JIANSHU=TRUE\r\n");
+  CDlgTabMultiForStock* page = Open(56);
+  ASSERT_NE(page, nullptr);
+  Commit(*page, page->HeaderGrid(), static_cast<UINT>(page->HeaderGrid().GetDlgCtrlID()), u"cCusCode", u"杭州丝路服饰");
+  Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
+  Type(*page, 0, u"SnJianshu", u"1");
+  // The service refuses the submit: told, nothing saved, the order and its entry kept.
+  std::unique_ptr<CStandardResult> refuse(HttpGetResult(
+      u"/basic/test/next/reply",
+      HttpQueryParam(u"path", CString(u"/order/cy/submit")) + HttpQueryParam(u"mesg", u"测试拒绝"), FALSE, u""));
+  ASSERT_TRUE(refuse && refuse->IsSuccess());
+  Click(*page, IDC_STOCK_SAVE);
+  EXPECT_EQ(LastTip(), u"保存失败！");
+  EXPECT_EQ(TipColour(u"保存失败！"), kTipRed);
+  EXPECT_EQ(page->LastLineId(), -1);
+  EXPECT_EQ(page->CurOrderCode(), u"M01");
+  EXPECT_EQ(CountCellText(EntryRows(*page).at(0), u"SnJianshu"), u"1");
+  // Saved again: a return always goes to 本厂仓库.
+  Click(*page, IDC_STOCK_SAVE);
+  EXPECT_EQ(LastTip(), u"保存成功！");
+  EXPECT_EQ(page->DocHeader().cCangKu, u"本厂仓库");
+  CDBSFMgnRecordsList lines;
+  ASSERT_EQ(lines.RequestLinesOfDocument(GetInputGridValue(&page->HeaderGrid(), u"cCode")), 1);
+  ASSERT_GE(lines.GetCount(), 1u);
+  EXPECT_EQ(lines.GetAtIndex(static_cast<int>(lines.GetCount()) - 1)->nJianshu, 1);
 }
 
 // A shipment by style stocks out automatically: each line's warehouse asked first, then one
@@ -824,6 +879,44 @@ TEST_F(BatchScanE2eTest, TicketsAreBookedCountedRefusedAgainAndDeletedWhenTheSer
   EXPECT_TRUE(page->ScanRecordPane().TicketRows().empty());
   EXPECT_EQ(page->CheckScannedBarcode(a[1], 1, 0), 0);
   EXPECT_EQ(LastTip(), u"该条码已扫过！");
+}
+
+TEST_F(BatchScanE2eTest, WeighingAndPackagesShapeTheBookedLine) {
+  MakeOrders(u"BSW", 1, 4);
+  const std::vector<CString> a = Tickets(u"BSW01");
+  ASSERT_EQ(a.size(), 4u);
+  WriteSettings("MultiForStock_RK", "SHOW_JIANSHU=TRUE\r\n");
+  CDlgTabMultiForStock* page = Open(52);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->CheckScannedBarcode(a[0], 1, 0), 0) << "the first scan switches to its order";
+  ASSERT_TRUE(page->ScanState().Scanned(a[0]));
+
+  page->Settings().m_bScanWeight = TRUE;
+  const struct {
+    const CString& code;
+    const char16_t* weight;
+    int counted;
+  } weighed[] = {{a[1], u"999.9", 1}, {a[2], u"1000", 0}};
+  for (const auto& w : weighed) {
+    SCOPED_TRACE(CString(w.weight).ToUtf8());
+    m_responder.AnswerDialog(u"CDlgInputWeight", IDOK, [&](CWnd& dialog) {
+      dialog.SetDlgItemText(IDC_INPUT_WEIGHT_EDIT, w.weight);
+      return IDOK;
+    });
+    EXPECT_EQ(page->CheckScannedBarcode(w.code, 1, 0), w.counted);
+    EXPECT_EQ(page->ScanState().Scanned(w.code), w.counted == 1);
+  }
+  EXPECT_DOUBLE_EQ(page->ScanRecordPane().TicketRows().front().weight, 999.9);
+  EXPECT_EQ(m_responder.MessageTexts().back(), u"重量数额过大，请重新检查！");
+
+  // By package: the code without its last two characters is booked, in capitals.
+  page->Settings().m_bScanWeight = FALSE;
+  page->Settings().m_bAsPackage = TRUE;
+  EXPECT_EQ(page->CheckScannedBarcode(Lower(a[3]), 1, 0), 1);
+  CDBSFMgnRecordsList lines;
+  ASSERT_EQ(lines.RequestLinesOfDocument(GetInputGridValue(&page->HeaderGrid(), u"cCode")), 1);
+  ASSERT_EQ(lines.GetCount(), 3u);
+  EXPECT_EQ(lines.GetAtIndex(2)->cBarCode, a[3].Left(a[3].GetLength() - 2));
 }
 
 TEST_F(BatchScanE2eTest, AShipmentRefusesAnotherIssuersOrderAndAnUnknownCode) {
