@@ -39,9 +39,6 @@ inline constexpr CTableKey kMultiBarCodeOrdersKey = tablekey::XML_MultiBarCode_W
 void RegisterTicketListTemplate();
 // The child's rectangle in its parent's client coordinates (empty without such a child).
 CRect ChildRect(const CWnd& parent, UINT id);
-// Where the split bar ends after a drag: not below the place that leaves the
-// order list its least height, not above the least bar position.
-int ClampSplitBar(int barTop, int clientTop, int clientBottom, int leastBarTop, int leastOrderHeight);
 
 class CDlgMultiBarCode : public CTabDialog, public CMultiLogic {
   DECLARE_DYNAMIC(CDlgMultiBarCode)
