@@ -208,7 +208,8 @@ TEST_F(BatchStockScanPaneTest, TheSplitterStaysInItsRangeAndAnUnsavedPositionFit
   m_pane.SetWindowPos(nullptr, 0, 0, client.Width(), 700, SWP_NOMOVE | SWP_NOZORDER);
   m_pane.GetClientRect(&client);
   ASSERT_EQ(client.Height(), 700);
-  const struct { int to, barTop; } cases[] = {{100, 230}, {600, 465}, {300, 300}};
+  // The band follows the pointer 3 pixels above it.
+  const struct { int to, barTop; } cases[] = {{100, 230}, {600, 465}, {300, 297}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.to);
     Drag(m_pane.SplitRect().top + 2, c.to);
