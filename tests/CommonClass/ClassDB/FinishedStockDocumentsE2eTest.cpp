@@ -516,7 +516,7 @@ TEST_F(StockMovementsRun, TablesOfSequencesAndAGeneratedRunKeepStockEqualToItsMo
       {"in, out, both verified; the verified lines stay",
        {{kSaveRk, 0, 0, 6}, {kVerify}, {kSaveCk, 0, 0, 2}, {kVerify}, {kDeleteBooked}, {kDeleteBooked, 0, 0, 1, 1, 0}}},
       {"a shipment whose second stock-out is refused, then one whose submit is refused",
-       {{kShip, 0, 0, 1, 2, -1, u"/order/cy/auto/ck", 2}, {kShip, 0, 0, 1, 2, -1, u"/order/cy/submit", 1}}},
+       {{kShip, 0, 0, 1, 2, -1, u"/order/cy/auto/ck", 2}, {kShip, 0, 0, 1, 1, -1, u"/order/cy/submit", 1}}},
       {"a saved shipment's line deleted gives its stock-out back", {{kShip, 0, 0, 2, 1}, {kDeleteWaiting}}},
       {"a refused verification books nothing; the next one books",
        {{kSaveTh, 1, 1, 3}, {kVerify, 0, 0, 1, 1, -1, u"/order/cy/verify", 1}, {kVerify}}},
