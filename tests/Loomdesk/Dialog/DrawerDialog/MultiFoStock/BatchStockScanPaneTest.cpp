@@ -99,16 +99,22 @@ TEST_F(BatchStockScanPaneTest, EnterInTheEditScansItsTextOnceAndAnEmptyEditNothi
 }
 
 TEST_F(BatchStockScanPaneTest, AScanWhileTheOrderPanelEditsIsOnlyLogged) {
+  ScanRecords records;
+  records.Add(u"M01", 80, 70, Ticket(u"T1", 1, 0.1));
+  m_pane.SetScanData(records, CDBWeavingOrderRd());
+  // The user edits a cell of the panel (its own column settings may make one editable).
   CBCGPGridCtrl* grid = m_pane.OrderPanel()->GetGrid();
   ASSERT_NE(grid, nullptr);
-  ASSERT_TRUE(grid->IsFilterBarEnabled());
-  CWnd* filter = grid->GetFilterBarEdit(0);
-  ASSERT_NE(filter, nullptr);
-  filter->SetFocus();
+  ASSERT_GT(grid->GetRowCount(), 0);
+  CBCGPGridRow* row = grid->GetRow(0);
+  row->GetItem(0)->SetReadOnly(FALSE);
+  row->GetItem(0)->AllowEdit(TRUE);
+  grid->SetCurSel(CBCGPGridItemID(0, 0));
+  ASSERT_TRUE(grid->EditItem(row));
   ASSERT_TRUE(m_pane.OrderPanel()->IsInPlaceEditing());
   m_pane.OnScanInput(u"A1");
   EXPECT_TRUE(m_scans.empty());
-  m_pane.TicketGrid().SetFocus();
+  grid->EndEditItem(FALSE);
   m_pane.OnScanInput(u"A1");
   EXPECT_EQ(m_scans.size(), 1u);
 }
