@@ -870,7 +870,8 @@ TEST_F(BatchScanE2eTest, TicketsAreBookedCountedRefusedAgainAndDeletedWhenTheSer
   EXPECT_EQ(page->ScanRecordPane().TicketRows().size(), 2u);
   ASSERT_EQ(lines.RequestLinesOfDocument(GetInputGridValue(&page->HeaderGrid(), u"cCode")), 1);
   EXPECT_EQ(lines.GetCount(), 2u);
-  loom::ui::testing::SaveScreenshot(*m_frame, "batch_scan_pane");
+  // The scan window: its tickets with their totals and the scanned pieces per order.
+  loom::ui::testing::SaveScreenshot(page->ScanFrame(), "batch_scan_pane");
 
   // A verification starts the counters again; the codes stay refused.
   m_responder.AnswerMessageBoxContaining(u"审核成功，是否打印？", IDNO);
