@@ -30,6 +30,7 @@
 #include "PdfPrinterJournal.h"
 #include "Speech.h"
 #include "StandardResult.h"
+#include "TextConvert.h"
 #include "UiThreadWait.h"
 #include "WaitUntil.h"
 
@@ -704,6 +705,31 @@ TEST_F(BatchStockPageE2eTest, AReturnGoesToTheFactoryWarehouseAndARefusedSaveKee
   EXPECT_EQ(lines.GetAtIndex(static_cast<int>(lines.GetCount()) - 1)->nJianshu, 1);
 }
 
+// 自动使用成品仓库管理 off (the seed's): a shipment by order may ship what is ordered and not yet
+// shipped of each size, saved or not.
+TEST_F(BatchStockPageE2eTest, AShipmentByOrderShipsNoMoreThanOrderedLessShipped) {
+  WriteSettings("MultiForStock_FH", "SHOW_JIANSHU=TRUE\r\n");
+  CDlgTabMultiForStock* page = Open(55);
+  ASSERT_NE(page, nullptr);
+  Commit(*page, page->HeaderGrid(), static_cast<UINT>(page->HeaderGrid().GetDlgCtrlID()), u"cCusCode", u"杭州丝路服饰");
+  Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
+  ASSERT_EQ(CountCellText(EntryRows(*page).at(0), u"MainColor"), u"C01");
+  const int ordered = page->GetOrderQuantity(u"C01", u"藏青", u"C02", u"米白", u"S");
+  int shipped = 0;
+  double weight = 0.0;
+  page->GetDoneCountAndWeight(u"C01", u"C02", u"S", 1, shipped, weight);
+  const int left = ordered - shipped;
+  ASSERT_GT(left, 0);
+  Type(*page, 0, u"SnJianshu", IntText(left + 1));
+  Click(*page, IDC_STOCK_SAVE);
+  ASSERT_FALSE(m_responder.MessageTexts().empty());
+  EXPECT_EQ(m_responder.MessageTexts().back(), u"尺码S超出数量");
+  EXPECT_EQ(page->LastLineId(), -1);
+  Type(*page, 0, u"SnJianshu", IntText(left));
+  Click(*page, IDC_STOCK_SAVE);
+  EXPECT_EQ(LastTip(), u"保存成功！");
+}
+
 // A shipment by style stocks out automatically: each line's warehouse asked first, then one
 // stock-out per line; when the shipment is not saved its stock-outs go back.
 class BatchShipmentE2eTest : public BatchStockPageE2eTest {
@@ -817,6 +843,15 @@ class BatchScanE2eTest : public BatchShipmentE2eTest {
     text.MakeLower();
     return text;
   }
+  // The tickets of one new order of the prefix, and the page of the function with the entry table.
+  CDlgTabMultiForStock* OpenWithTickets(const char* section, int function, const CString& prefix, int tickets,
+                                        std::vector<CString>& codes) {
+    MakeOrders(prefix, 1, tickets);
+    codes = Tickets(prefix + u"01");
+    if (codes.size() != static_cast<size_t>(tickets)) return nullptr;
+    WriteSettings(section, "SHOW_JIANSHU=TRUE\r\n");
+    return Open(function);
+  }
 };
 
 TEST_F(BatchScanE2eTest, TicketsAreBookedCountedRefusedAgainAndDeletedWhenTheServiceDid) {
@@ -884,11 +919,8 @@ TEST_F(BatchScanE2eTest, TicketsAreBookedCountedRefusedAgainAndDeletedWhenTheSer
 }
 
 TEST_F(BatchScanE2eTest, WeighingAndPackagesShapeTheBookedLine) {
-  MakeOrders(u"BSW", 1, 4);
-  const std::vector<CString> a = Tickets(u"BSW01");
-  ASSERT_EQ(a.size(), 4u);
-  WriteSettings("MultiForStock_RK", "SHOW_JIANSHU=TRUE\r\n");
-  CDlgTabMultiForStock* page = Open(52);
+  std::vector<CString> a;
+  CDlgTabMultiForStock* page = OpenWithTickets("MultiForStock_RK", 52, u"BSW", 4, a);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->CheckScannedBarcode(a[0], 1, 0), 0) << "the first scan switches to its order";
   ASSERT_TRUE(page->ScanState().Scanned(a[0]));
@@ -922,11 +954,8 @@ TEST_F(BatchScanE2eTest, WeighingAndPackagesShapeTheBookedLine) {
 }
 
 TEST_F(BatchScanE2eTest, AShipmentRefusesAnotherIssuersOrderAndAnUnknownCode) {
-  MakeOrders(u"BSF", 1, 1);
-  const std::vector<CString> a = Tickets(u"BSF01");
-  ASSERT_EQ(a.size(), 1u);
-  WriteSettings("MultiForStock_FH", "SHOW_JIANSHU=TRUE\r\n");
-  CDlgTabMultiForStock* page = Open(55);
+  std::vector<CString> a;
+  CDlgTabMultiForStock* page = OpenWithTickets("MultiForStock_FH", 55, u"BSF", 1, a);
   ASSERT_NE(page, nullptr);
   Commit(*page, page->HeaderGrid(), static_cast<UINT>(page->HeaderGrid().GetDlgCtrlID()), u"cCusCode", u"本厂库存");
   ASSERT_FALSE(page->CusCode().IsEmpty());
