@@ -1,6 +1,7 @@
 #include "FgLedger.h"
 
 #include "Envelope.h"
+#include "QueryParams.h"
 #include "RecordHandlers.h"
 #include "Text.h"
 
@@ -229,28 +230,48 @@ long long FgLedger::AutoStockOut(const rapidjson::Value& source, const std::stri
   return BookLine(header, line);
 }
 
-long long FgLedger::DeleteLines(const std::string& documentCode, const std::vector<long long>& ids) {
+bool FgLedger::DeleteLine(const Row& line, const Deletion& why) {
+  const std::string code = line.Text("cSFMgnCode");
+  auto found = stores_.Rows(kSfDocument, {{"cCode", code}});
+  const Row* header = found.empty() ? nullptr : &found.front();
+  const std::string type = header ? header->Text("cType") : line.Text("cType");
+  const std::string warehouse = LineWarehouse(line, header);
+  if (!stores_.Of(kSfLine).Delete(line.id)) return false;
+  rapidjson::Document kept;
+  kept.CopyFrom(line.doc, kept.GetAllocator());
+  kept.RemoveMember("ID");
+  PutInt(kept, "nLineID", line.id);
+  PutText(kept, "cDelMemo", why.memo);
+  PutText(kept, "cDelOperator", why.operatorId);
+  PutText(kept, "dDelTime", NowText());
+  StoreRecord(stores_.Of(kSfLineDeleted), kept, stores_.Factory(), 0);
+  if (line.Int("bPending") == 0) Move(line.doc, warehouse, code.rfind(kAutoPrefix, 0) == 0, -FgStockSign(type));
+  return true;
+}
+
+long long FgLedger::DeleteLines(const std::string& documentCode, const std::vector<long long>& ids,
+                                const Deletion& why) {
   RefuseWhileTaking();
   long long deleted = 0;
-  std::map<std::string, std::optional<Row>> headers;
   for (long long id : ids) {
     auto stored = stores_.Of(kSfLine).Get(id);
     if (!stored) continue;
     std::vector<StoredRecord> one;
     one.push_back(std::move(*stored));
     Row line = std::move(Stores::Parse(std::move(one)).front());
-    const std::string code = line.Text("cSFMgnCode");
-    if (!documentCode.empty() && code != documentCode) continue;
-    auto header = headers.find(code);
-    if (header == headers.end()) {
-      auto found = stores_.Rows(kSfDocument, {{"cCode", code}});
-      header = headers.emplace(code, found.empty() ? std::nullopt : std::optional<Row>(std::move(found.front()))).first;
-    }
-    const std::string type = header->second ? header->second->Text("cType") : line.Text("cType");
-    const std::string warehouse = LineWarehouse(line, header->second ? &*header->second : nullptr);
-    if (!stores_.Of(kSfLine).Delete(id)) continue;
-    if (line.Int("bPending") == 0) Move(line.doc, warehouse, code.rfind(kAutoPrefix, 0) == 0, -FgStockSign(type));
+    if (!documentCode.empty() && line.Text("cSFMgnCode") != documentCode) continue;
+    if (!DeleteLine(line, why)) continue;
     ++deleted;
+    // A shipment line not yet verified gives its automatic stock-out back.
+    const long long bound = line.Int("nSFRecordsID");
+    if (bound == 0 || line.Int("bPending") == 0) continue;
+    auto outStored = stores_.Of(kSfLine).Get(bound);
+    if (!outStored) continue;
+    std::vector<StoredRecord> other;
+    other.push_back(std::move(*outStored));
+    const Row out = std::move(Stores::Parse(std::move(other)).front());
+    if (IsAutoStockOutCode(out.Text("cSFMgnCode")) && stores_.Rows(kSfLine, {{"nSFRecordsID", IntText(bound)}}).empty())
+      DeleteLine(out, {"撤回自动出库", why.operatorId});
   }
   return deleted;
 }
@@ -374,7 +395,7 @@ long long FgLedger::DeleteAutoStockOfStyle(const std::string& style) {
   std::vector<long long> ids;
   for (const Row& line : stores_.Rows(kSfLine, {{"cKuanhao", style}}))
     if (line.Text("cSFMgnCode").rfind(kAutoPrefix, 0) == 0) ids.push_back(line.id);
-  DeleteLines(std::string(), ids);
+  DeleteLines(std::string(), ids, {"删除自动入库", std::string()});
   // Rows booked before the automatic documents held them go as well.
   for (const Row& row : stores_.Rows(kFgStock, {{"cKuanhao", style}, {"bAuto", "1"}}))
     stores_.Of(kFgStock).Delete(row.id);

@@ -17,6 +17,7 @@ namespace loomserve {
 inline constexpr const char* kFgStock = "fg_stock";
 inline constexpr const char* kSfDocument = "sf_document";
 inline constexpr const char* kSfLine = "sf_line";
+inline constexpr const char* kSfLineDeleted = "sf_line_deleted";
 inline constexpr const char* kFgStockTaking = "fg_stocktaking";
 inline constexpr const char* kFgStockTakingLine = "fg_stocktaking_line";
 inline constexpr const char* kFgTransfer = "fg_transfer";
@@ -49,9 +50,15 @@ class FgLedger {
   long long AutoStockOut(const rapidjson::Value& line, const std::string& warehouse, std::string* documentCode);
   // Whether the code is that of an automatic stock-out document.
   static bool IsAutoStockOutCode(const std::string& code);
-  // Deletes the lines (of the document when a code is given; other ids are left) and reverses
-  // the booked ones; the number deleted.
-  long long DeleteLines(const std::string& documentCode, const std::vector<long long>& ids);
+  // Who deleted lines, and why; kept with each deleted line.
+  struct Deletion {
+    std::string memo, operatorId;
+  };
+  // Deletes the lines (of the document when a code is given; other ids are left), keeping each
+  // in sf_line_deleted with the deletion's memo, operator and time, and reverses the booked ones.
+  // An unbooked line bound to an automatic stock-out (nSFRecordsID) takes that stock-out back
+  // with it. The number deleted.
+  long long DeleteLines(const std::string& documentCode, const std::vector<long long>& ids, const Deletion& why);
   // Stores the transfer line and moves its pieces from cCangKu to cCangKuNew; refused when the
   // source warehouse holds fewer. The line's id.
   long long BookTransferLine(rapidjson::Document& line);
@@ -68,6 +75,8 @@ class FgLedger {
   // Adds sign × the line's pieces, amount and weight to its stock row in the warehouse.
   void Move(const rapidjson::Value& line, const std::string& warehouse, bool automatic, int sign);
   Row AutoDocument(const Row& order);
+  // Deletes one line (kept in sf_line_deleted) and reverses it when booked; false when gone.
+  bool DeleteLine(const Row& line, const Deletion& why);
 
   Stores& stores_;
 };

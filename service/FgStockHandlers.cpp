@@ -269,8 +269,9 @@ Reply StylePieces(Context& c) {
   return ArrayReply(lines);
 }
 
-// POST /order/cy/del/child: {cmemo, coperator, csfcode, cucode, ids}: the document's lines
-// deleted and reversed through the ledger; cucode must be the session's factory.
+// POST /order/cy/del/child: {cmemo, coperator, csfcode, cucode, ids}: the document's lines that
+// wait for verification deleted through the ledger (kept with the memo, operator and time);
+// cucode must be the session's factory.
 Reply DeleteDocumentLines(Context& c) {
   const rapidjson::Value& body = c.Json();
   if (!body.IsObject()) throw RequestError("请求体必须是 JSON 对象");
@@ -286,18 +287,23 @@ Reply DeleteDocumentLines(Context& c) {
   }
   Stores stores = StoresOf(c);
   if (stores.Rows(kSfDocument, {{"cCode", code}}).empty()) throw RequestError("单据不存在: " + code, kCodeRefused);
-  // An id that is no line of the document refuses them all; an automatic stock-out is withdrawn
-  // only while no saved line names it.
+  // An id that is no line of the document, or a line already booked, refuses them all; an
+  // automatic stock-out is withdrawn only while no saved line names it.
+  const bool automatic = FgLedger::IsAutoStockOutCode(code);
   for (long long id : chosen) {
     auto stored = stores.Of(kSfLine).Get(id);
     rapidjson::Document line;
     if (stored) line.Parse(stored->json.c_str(), stored->json.size());
     if (!stored || !line.IsObject() || BodyText(line, "cSFMgnCode") != code)
       throw RequestError("明细 " + IntText(id) + " 不属于单据 " + code, kCodeRefused);
-    if (FgLedger::IsAutoStockOutCode(code) && !stores.Rows(kSfLine, {{"nSFRecordsID", IntText(id)}}).empty())
+    const auto pending = line.FindMember("bPending");
+    const bool booked = pending == line.MemberEnd() || !pending->value.IsInt64() || pending->value.GetInt64() == 0;
+    if (booked && !automatic) throw RequestError("明细 " + IntText(id) + " 已审核，不能删除", kCodeRefused);
+    if (automatic && !stores.Rows(kSfLine, {{"nSFRecordsID", IntText(id)}}).empty())
       throw RequestError("自动出库明细 " + IntText(id) + " 已发货，不能撤回", kCodeRefused);
   }
-  return MakeSuccessRaw(IntText(FgLedger(stores).DeleteLines(code, chosen)));
+  const FgLedger::Deletion why{BodyText(body, "cmemo"), BodyText(body, "coperator")};
+  return MakeSuccessRaw(IntText(FgLedger(stores).DeleteLines(code, chosen, why)));
 }
 
 // ---- stock takings ----------------------------------------------------------------------------
@@ -516,6 +522,14 @@ Reply TestTransfer(Context& c) {
   return MakeSuccessRaw(IntText(id));
 }
 
+// GET /basic/test/fg/lines/deleted (cSFCode): the document's deleted lines as kept.
+Reply TestDeletedLines(Context& c) {
+  Stores stores = StoresOf(c);
+  auto rows = stores.Rows(kSfLineDeleted, {{"cSFMgnCode", NeedParam(c, "cSFCode")}});
+  for (Row& row : rows) SetId(row);
+  return ArrayReply(rows);
+}
+
 // POST /basic/test/fg/stocktaking/open (cMemo) and /close: a stock taking started (refused while
 // one is open) or the open one ended; the stock taking's id.
 Reply TestOpenStockTaking(Context& c) {
@@ -588,6 +602,7 @@ void RegisterFgStockHandlers(CustomHandlers& handlers) {
   handlers["fgTransferLinePage"] = {TransferPage<true>, false};
   handlers["testFgBookLines"] = {TestBookLines, true};
   handlers["testFgTransfer"] = {TestTransfer, true};
+  handlers["testFgDeletedLines"] = {TestDeletedLines, false};
   handlers["testFgOpenStockTaking"] = {TestOpenStockTaking, true};
   handlers["testFgCloseStockTaking"] = {TestCloseStockTaking, true};
 }

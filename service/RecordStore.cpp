@@ -1,6 +1,7 @@
 #include "RecordStore.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace loomserve {
 
@@ -157,6 +158,12 @@ std::string RecordStore::Expr(const FieldDef& field) const {
   if (field.name == family_.factoryField) return "ucode";
   if (field.stored) return StoredColumn(field);
   return "json_extract(doc, " + JsonPath(field.name) + ")";
+}
+
+std::string RecordStore::FieldSql(const std::string& name) const {
+  const FieldDef* field = family_.Find(name);
+  if (!field) throw std::logic_error("the family " + family_.name + " has no field " + name);
+  return Expr(*field);
 }
 
 std::string RecordStore::Where(const RecordQuery& query, std::vector<const Condition*>& binds) const {

@@ -1,14 +1,20 @@
 // Batch stock documents against loomserve: a submit stores its lines unbooked and all or none,
 // a verification books them (refused whole below 0), an automatic stock-out books at once and
 // can be withdrawn until a saved line names it, and a line deletion refuses a foreign id.
+#include <map>
 #include <memory>
+#include <optional>
 #include <random>
+#include <set>
 #include <utility>
 #include <vector>
 
+#include "DBListBody.h"
+#include "DBSFMgnInventory.h"
 #include "DBSFMgnRecord.h"
 #include "HttpHelpers.h"
 #include "HttpSession.h"
+#include "HttpUrl.h"
 #include "HttpsE2eSupport.h"
 #include "StandardResult.h"
 
@@ -203,6 +209,64 @@ TEST_F(FinishedStockDocumentsE2e, ALineDeletionWithAForeignIdDeletesNothing) {
   EXPECT_EQ(Lines(b->cCode), 1);
 }
 
+// Only lines that wait for their verification are deleted; each is kept with the memo, the
+// operator and the time, and a shipment line gives its automatic stock-out back.
+TEST_F(FinishedStockDocumentsE2e, ADeletionTakesOnlyWaitingLinesAndKeepsThem) {
+  const CString style = u"FG-DOC-E";
+  StockIn(style, u"S", 8);
+  const Header in = NewDocument(u"RK");
+  ASSERT_TRUE(Submit(*in, style, {{u"S", 2}})->IsSuccess());
+  CDBSFMgnRecordsList lines;
+  ASSERT_EQ(lines.RequestLinesOfDocument(in->cCode), 1);
+  const long long waiting = lines.GetAtIndex(0)->ID;
+  const Header done = NewDocument(u"RK");
+  ASSERT_TRUE(Submit(*done, style, {{u"S", 3}})->IsSuccess());
+  ASSERT_TRUE(CDBSFMgnRecordsList::RequestVerify(done->cCode)->IsSuccess());
+  ASSERT_EQ(lines.RequestLinesOfDocument(done->cCode), 1);
+  const long long booked = lines.GetAtIndex(0)->ID;
+  CDBSFMgnRecordsData out;
+  Fill(out, style, {u"S", 4});
+  const auto stockOut = CDBSFMgnRecordsList::RequestAutoStockOut(out, kWarehouse, u"admin");
+  ASSERT_TRUE(stockOut.booked) << stockOut.mesg.ToUtf8();
+  const Header ship = NewDocument(u"FH", u"");
+  ASSERT_TRUE(Submit(*ship, style, {{u"S", 4, static_cast<int>(stockOut.lineId)}})->IsSuccess());
+  ASSERT_EQ(lines.RequestLinesOfDocument(ship->cCode), 1);
+  const long long shipped = lines.GetAtIndex(0)->ID;
+  ASSERT_EQ(Stock(style, u"S"), 7);
+
+  struct Case {
+    const char* what;
+    CString code;
+    long long id;
+    bool deleted;
+    int stockAfter;
+  };
+  const Case cases[] = {
+      {"a line of a verified document stays", done->cCode, booked, false, 7},
+      {"a waiting line goes and moves nothing", in->cCode, waiting, true, 7},
+      {"a waiting shipment line takes its stock-out back", ship->cCode, shipped, true, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Delete(c.code, c.id), c.deleted);
+    EXPECT_EQ(Stock(style, u"S"), c.stockAfter);
+    std::unique_ptr<CStandardResult> kept(
+        HttpGetResult(u"/basic/test/fg/lines/deleted", HttpQueryParam(u"cSFCode", c.code), TRUE, CString()));
+    ASSERT_TRUE(kept && kept->ParseData() && kept->IsDataArray());
+    ASSERT_EQ(kept->GetDataArray(), c.deleted ? 1 : 0);
+    if (!c.deleted) continue;
+    EXPECT_EQ(kept->GetItemInt64(0, u"nLineID"), c.id);
+    EXPECT_EQ(kept->GetItemString(0, u"cDelMemo"), u"测试");
+    EXPECT_EQ(kept->GetItemString(0, u"cDelOperator"), u"admin");
+    EXPECT_FALSE(kept->GetItemString(0, u"dDelTime").IsEmpty());
+  }
+  EXPECT_EQ(Lines(done->cCode), 1);
+  std::unique_ptr<CStandardResult> withdrawn(HttpGetResult(
+      u"/basic/test/fg/lines/deleted", HttpQueryParam(u"cSFCode", stockOut.documentCode), TRUE, CString()));
+  ASSERT_TRUE(withdrawn && withdrawn->ParseData() && withdrawn->IsDataArray());
+  EXPECT_EQ(withdrawn->GetItemString(withdrawn->GetDataArray() - 1, u"cDelMemo"), u"撤回自动出库");
+}
+
 // A generated run (fixed seed) of saves, verifications, deletions and automatic stock-outs with
 // refusals among them: after every step each stock row equals the booked lines read back behind
 // it (stock-ins and returns plus, stock-outs minus) and none is below 0.
@@ -272,6 +336,222 @@ TEST_F(FinishedStockDocumentsE2e, StockAlwaysEqualsItsBookedLines) {
         ASSERT_EQ(stock, sum) << CString(w).ToUtf8() << " " << CString(size).ToUtf8();
         ASSERT_GE(stock, 0);
       }
+  }
+}
+
+// The stock against the movements the test reads back, through every road of the batch page's
+// documents: saves of each kind, shipments with and without automatic stock-outs (their
+// stock-outs taken back when the shipment is not saved), deletions of waiting and of verified
+// lines, verifications, refusals of auto/ck, submit and verify, and a restart of loomserve.
+class StockMovementsRun : public FinishedStockDocumentsE2e {
+ protected:
+  enum Action { kSaveRk, kSaveCk, kSaveTh, kShipPlain, kShip, kVerify, kDeleteWaiting, kDeleteBooked, kRestart };
+  struct Step {
+    Action action;
+    int warehouse = 0, size = 0, pieces = 1, lines = 1;
+    int pick = -1;                      // which open or verified document (-1 the newest)
+    const char16_t* refused = nullptr;  // a path refused once
+    int nth = 1;                        // at its n-th request
+  };
+  struct Doc {
+    CString code, type, warehouse;
+    std::optional<std::vector<std::pair<CString, int>>> booked;  // (size, pieces) once verified
+  };
+
+  const CString style_ = u"FG-DOC-INV";
+  const char16_t* const warehouses_[2] = {u"丙库", u"丁库"};
+  const char16_t* const sizes_[2] = {u"S", u"M"};
+  std::vector<Doc> docs_;
+
+  static void Refuse(const char16_t* path, int nth) {
+    std::unique_ptr<CStandardResult> set(HttpGetResult(
+        u"/basic/test/next/reply",
+        HttpQueryParam(u"path", CString(path)) + HttpQueryParam(u"mesg", u"测试拒绝") + HttpQueryParam(u"n", nth),
+        FALSE, u""));
+    ASSERT_TRUE(set && set->IsSuccess());
+  }
+  std::vector<L> LinesOf(const Step& s) const {
+    std::vector<L> lines;
+    for (int i = 0; i < s.lines; ++i) lines.push_back({sizes_[(s.size + i) % 2], s.pieces + i});
+    return lines;
+  }
+  static size_t Chosen(const std::vector<size_t>& at, int pick) {
+    return pick < 0 ? at.back() : at[static_cast<size_t>(pick) % at.size()];
+  }
+  std::vector<size_t> Docs(bool verified) const {
+    std::vector<size_t> at;
+    for (size_t i = 0; i < docs_.size(); ++i)
+      if (docs_[i].booked.has_value() == verified) at.push_back(i);
+    return at;
+  }
+  // The automatic stock-out lines of the style in the warehouse: (size, pieces).
+  std::vector<std::pair<CString, int>> StockOuts(const char16_t* warehouse) const {
+    CDBSFMgnRecordsList lines;
+    lines.RequestLinesOfDocument(CString(u"ZDCK-") + warehouse);
+    std::vector<std::pair<CString, int>> outs;
+    for (int i = 0; i < static_cast<int>(lines.GetCount()); ++i)
+      if (lines.GetAtIndex(i)->cKuanhao == style_)
+        outs.emplace_back(lines.GetAtIndex(i)->cChiMa, lines.GetAtIndex(i)->nJianshu);
+    return outs;
+  }
+  void Save(const char16_t* type, const Step& s) {
+    const Header header = NewDocument(type, warehouses_[s.warehouse]);
+    if (s.refused) Refuse(s.refused, s.nth);
+    if (Submit(*header, style_, LinesOf(s))->IsSuccess()) docs_.push_back({header->cCode, type, header->cCangKu, {}});
+  }
+  // A shipment as the page makes it: with `automatic` each line stocked out first, then the
+  // shipment submitted naming them; a refusal on the way takes back what was stocked out.
+  void Ship(const Step& s, bool automatic) {
+    const char16_t* warehouse = warehouses_[s.warehouse];
+    const size_t before = StockOuts(warehouse).size();
+    if (s.refused) Refuse(s.refused, s.nth);
+    std::vector<L> lines = LinesOf(s);
+    std::vector<std::pair<CString, long long>> made;
+    bool shipped = true;
+    for (L& line : lines) {
+      if (!automatic) break;
+      CDBSFMgnRecordsData out;
+      Fill(out, style_, line);
+      const auto reply = CDBSFMgnRecordsList::RequestAutoStockOut(out, warehouse, u"admin");
+      if (!reply.booked) {
+        shipped = false;
+        break;
+      }
+      made.emplace_back(reply.documentCode, reply.lineId);
+      line.boundTo = static_cast<int>(reply.lineId);
+    }
+    const Header header = NewDocument(u"FH", u"");
+    if (shipped) shipped = Submit(*header, style_, lines)->IsSuccess();
+    if (shipped) {
+      docs_.push_back({header->cCode, u"FH", warehouse, {}});
+      return;
+    }
+    for (const auto& [code, id] : made) EXPECT_TRUE(Delete(code, id));
+    EXPECT_EQ(StockOuts(warehouse).size(), before) << "a shipment not saved left no stock-out";
+  }
+  void Run(const Step& s) {
+    switch (s.action) {
+      case kSaveRk:
+        return Save(u"RK", s);
+      case kSaveCk:
+        return Save(u"CK", s);
+      case kSaveTh:
+        return Save(u"TH", s);
+      case kShipPlain:
+        return Ship(s, false);
+      case kShip:
+        return Ship(s, true);
+      case kVerify: {
+        const std::vector<size_t> open = Docs(false);
+        if (open.empty()) return;
+        Doc& doc = docs_[Chosen(open, s.pick)];
+        if (s.refused) Refuse(s.refused, s.nth);
+        if (!CDBSFMgnRecordsList::RequestVerify(doc.code)->IsSuccess()) return;
+        CDBSFMgnRecordsList lines;
+        ASSERT_EQ(lines.RequestLinesOfDocument(doc.code), 1);
+        doc.booked.emplace();
+        for (int i = 0; i < static_cast<int>(lines.GetCount()); ++i)
+          doc.booked->emplace_back(lines.GetAtIndex(i)->cChiMa, lines.GetAtIndex(i)->nJianshu);
+        return;
+      }
+      case kDeleteWaiting:
+      case kDeleteBooked: {
+        const std::vector<size_t> chosen = Docs(s.action == kDeleteBooked);
+        if (chosen.empty()) return;
+        const Doc& doc = docs_[Chosen(chosen, s.pick)];
+        CDBSFMgnRecordsList lines;
+        ASSERT_EQ(lines.RequestLinesOfDocument(doc.code), 1);
+        if (lines.GetCount() == 0) return;
+        EXPECT_EQ(Delete(doc.code, lines.GetAtIndex(0)->ID), s.action == kDeleteWaiting);
+        return;
+      }
+      case kRestart:
+        Server().Restart();
+        UsePort(Server().Port());
+        ASSERT_TRUE(Login(Server().AdminPassword()));
+        // What is verified is read back again from the restarted service.
+        for (Doc& doc : docs_) {
+          if (!doc.booked) continue;
+          CDBSFMgnRecordsList lines;
+          ASSERT_EQ(lines.RequestLinesOfDocument(doc.code), 1);
+          doc.booked->clear();
+          for (int i = 0; i < static_cast<int>(lines.GetCount()); ++i)
+            doc.booked->emplace_back(lines.GetAtIndex(i)->cChiMa, lines.GetAtIndex(i)->nJianshu);
+        }
+        return;
+    }
+  }
+  // Each stock row (inv/jianshu per warehouse and size, inv/list per warehouse) equals verified
+  // stock-ins and returns less verified stock-outs and automatic stock-outs; none below 0.
+  void ExpectStockEqualsMovements() {
+    for (const char16_t* w : warehouses_) {
+      std::map<CString, int> sums;
+      for (const Doc& doc : docs_)
+        if (doc.booked && doc.warehouse == w)
+          for (const auto& [size, pieces] : *doc.booked) sums[size] += FgSign(doc.type) * pieces;
+      for (const auto& [size, pieces] : StockOuts(w)) sums[size] -= pieces;
+      int all = 0;
+      for (const char16_t* size : sizes_) {
+        const int stock = Stock(style_, size, w);
+        ASSERT_EQ(stock, sums[size]) << CString(w).ToUtf8() << " " << CString(size).ToUtf8();
+        ASSERT_GE(stock, 0);
+        all += stock;
+      }
+      CDBSFMgnInventoryList list;
+      list.RequestPage(style_, w, 1, 1, 1, 100, CDBListRequestBody());
+      ASSERT_EQ(list.nStyleJianshu, all) << CString(w).ToUtf8();
+    }
+  }
+  static int FgSign(const CString& type) {
+    if (type == u"RK" || type == u"TH") return 1;
+    return type == u"CK" ? -1 : 0;
+  }
+};
+
+TEST_F(StockMovementsRun, TablesOfSequencesAndAGeneratedRunKeepStockEqualToItsMovements) {
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+  } sequences[] = {
+      {"in, out, both verified; the verified lines stay",
+       {{kSaveRk, 0, 0, 6}, {kVerify}, {kSaveCk, 0, 0, 2}, {kVerify}, {kDeleteBooked}, {kDeleteBooked, 0, 0, 1, 1, 0}}},
+      {"a shipment whose second stock-out is refused, then one whose submit is refused",
+       {{kShip, 0, 0, 1, 2, -1, u"/order/cy/auto/ck", 2}, {kShip, 0, 0, 1, 1, -1, u"/order/cy/submit", 1}}},
+      {"a saved shipment's line deleted gives its stock-out back", {{kShip, 0, 0, 2, 1}, {kDeleteWaiting}}},
+      {"a refused verification books nothing; the next one books",
+       {{kSaveTh, 1, 1, 3}, {kVerify, 0, 0, 1, 1, -1, u"/order/cy/verify", 1}, {kVerify}}},
+      {"a stock-out above the stock is refused whole at its verification", {{kSaveCk, 1, 1, 50}, {kVerify}}},
+  };
+  for (const auto& sequence : sequences) {
+    SCOPED_TRACE(sequence.what);
+    for (const Step& step : sequence.steps) {
+      Run(step);
+      ExpectStockEqualsMovements();
+      if (HasFatalFailure()) return;
+    }
+  }
+
+  std::mt19937 random(89);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int n = 0; n < 300; ++n) {
+    SCOPED_TRACE(testing::Message() << "step " << n);
+    Step step{
+        n == 150 ? kRestart : static_cast<Action>(pick(8)), pick(2), pick(2), 1 + pick(6), 1 + pick(2), pick(1000)};
+    // Now and then the service refuses the step's own request: a stock-out of a shipment, the
+    // submit of a save or shipment, or a verification.
+    if (pick(5) == 0) {
+      if (step.action == kShip && pick(2) == 0) {
+        step.refused = u"/order/cy/auto/ck";
+        step.nth = 1 + pick(step.lines);
+      } else if (step.action <= kShip) {
+        step.refused = u"/order/cy/submit";
+      } else if (step.action == kVerify) {
+        step.refused = u"/order/cy/verify";
+      }
+    }
+    Run(step);
+    ExpectStockEqualsMovements();
+    if (HasFatalFailure()) return;
   }
 }
 

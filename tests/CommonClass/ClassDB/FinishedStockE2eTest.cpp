@@ -145,20 +145,21 @@ TEST_F(FinishedStockE2e, StockEqualsTheBookedLinesAfterEveryStep) {
       }
   }
 
-  // Deleting the stock-out's line gives its pieces back; the shipping line's deletion moves nothing.
+  // A booked line stays: the stock-out's and the shipping line's deletions are refused and move
+  // nothing (only lines waiting for their verification are deleted).
+  const int held = Stock(1)->nStyleJianshu;
   CDBSFMgnRecordsList lines;
   ASSERT_EQ(lines.RequestByDocument(out), 1);
   ASSERT_EQ(lines.GetCount(), 1);
   CString ids, message;
   ids.Format(u"%lld", lines.GetAtIndex(0)->ID);
-  EXPECT_EQ(CDBSFMgnRecordsList::RequestDeleteLines(u"admin", u"e2e", out, ids, Factory(), message), 1)
-      << message.ToUtf8();
-  EXPECT_EQ(BookedLines(u"S").pieces, 17);
-  EXPECT_EQ(Stock(1)->nStyleJianshu, 17);
+  EXPECT_EQ(CDBSFMgnRecordsList::RequestDeleteLines(u"admin", u"e2e", out, ids, Factory(), message), 0);
+  EXPECT_NE(message.Find(u"已审核"), -1) << message.ToUtf8();
+  EXPECT_EQ(Stock(1)->nStyleJianshu, held);
   ASSERT_EQ(lines.RequestByDocument(ship), 1);
   ids.Format(u"%lld", lines.GetAtIndex(0)->ID);
-  EXPECT_EQ(CDBSFMgnRecordsList::RequestDeleteLines(u"admin", u"e2e", ship, ids, Factory(), message), 1);
-  EXPECT_EQ(Stock(1)->nStyleJianshu, 17);
+  EXPECT_EQ(CDBSFMgnRecordsList::RequestDeleteLines(u"admin", u"e2e", ship, ids, Factory(), message), 0);
+  EXPECT_EQ(Stock(1)->nStyleJianshu, held);
   // Another factory's code, a quote in the memo, ids that are not numbers, an empty list.
   EXPECT_EQ(CDBSFMgnRecordsList::RequestDeleteLines(u"admin", u"a\"b", out, u"", u"OTHER", message), 0);
   EXPECT_EQ(CDBSFMgnRecordsList::RequestDeleteLines(u"admin", u"e2e", out, u"1]}", Factory(), message), 0);
@@ -171,7 +172,7 @@ TEST_F(FinishedStockE2e, StockEqualsTheBookedLinesAfterEveryStep) {
       u"\"cMatchClrCylinder\":\"G2\",\"cChima\":\"S\",\"nJianshu\":7,\"cCangKu\":\"测试仓\",\"cCangKuNew\":\"二仓\"}]}";
   std::unique_ptr<CStandardResult> moved(HttpPostGetResult(u"/basic/test/fg/transfer", transfer, CString(), TRUE));
   ASSERT_TRUE(moved && moved->IsSuccess()) << (moved ? moved->mesg.ToUtf8() : "");
-  EXPECT_EQ(Stock(1)->nStyleJianshu, 10);
+  EXPECT_EQ(Stock(1)->nStyleJianshu, held - 7);
   EXPECT_EQ(Stock(1, 1, u"二仓")->nStyleJianshu, 7);
   const CString body = u"{\"cucode\":\"" + Factory() +
                        u"\",\"nPage\":1,\"nSize\":10,\"sDateBegin\":\"\",\"sDateEnd\":\"\",\"ndefaultSortType\":0,"

@@ -1,5 +1,10 @@
 #include "BarCodeGridCtrl.h"
 
+#include "BCGPGridItem.h"
+#include "BCGPGridRow.h"
+#include "GridButtonItems.h"
+#include "WeightUnits.h"
+
 IMPLEMENT_DYNCREATE(CBarCodeGridCtrl, CBCGPGridCtrlEx)
 
 BEGIN_MESSAGE_MAP(CBarCodeGridCtrl, CBCGPGridCtrlEx)
@@ -10,4 +15,45 @@ void CBarCodeGridCtrl::OnDeleteCommand() {
   CWnd* target = GetOwner();
   if (!target) target = GetParent();
   if (target && target->GetSafeHwnd()) target->SendMessage(WM_COMMAND, ID_TICKET_ROW_DELETE, 0);
+}
+
+void CBarCodeGridCtrl::SetUpTicketColumns(const std::vector<Column>& columns) {
+  int index = 0;
+  for (const Column& column : columns) {
+    InsertColumn(index, column.caption, column.width);
+    SetColumnAlign(index, HDF_CENTER);
+    SetHeaderAlign(index, HDF_CENTER);
+    ++index;
+  }
+  EnableHeader(FALSE, 0);
+  EnableRowHeader(TRUE, 0xFFFFFFFF, 1);
+  SetWholeRowSel(TRUE);
+  EnableColumnAutoSize(TRUE);
+  SetFixedRowHeight(25);
+  SetGridFooterHeight(25);
+  GetColumnsInfo().SetShowFooterCaption(TRUE);
+  GetColumnsInfo().SetFooterCaption(u"合计");
+}
+
+void CBarCodeGridCtrl::AddTicketCells(const std::vector<CString>& texts, int buttonColumn, CImageList* icon) {
+  CBCGPGridRow* row = CreateRow(GetColumnCount());
+  for (int column = 0; column < static_cast<int>(texts.size()) && column < GetColumnCount(); ++column) {
+    if (column == buttonColumn) continue;
+    CBCGPGridItem* item = row->GetItem(column);
+    item->SetValue(_variant_t(texts[static_cast<size_t>(column)].GetString()), FALSE);
+    item->AllowEdit(FALSE);
+    item->SetReadOnly(TRUE);
+  }
+  if (buttonColumn >= 0 && buttonColumn < GetColumnCount())
+    row->ReplaceItem(buttonColumn, new CButtonIconItem(ID_TICKET_ROW_DELETE, icon, 0));
+  AddRow(row, FALSE);
+}
+
+void CBarCodeGridCtrl::SetTicketTotals(int piecesColumn, int pieces, int weightColumn, long long weightUnits) {
+  CString text;
+  text.Format(u"%d", pieces);
+  GetColumnsInfo().SetColumnFooterText(piecesColumn, text);
+  text.Format(u"%.2f", FromWeightUnits(weightUnits) + 0.0);
+  GetColumnsInfo().SetColumnFooterText(weightColumn, text);
+  Invalidate();
 }

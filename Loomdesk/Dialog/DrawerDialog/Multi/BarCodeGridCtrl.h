@@ -1,8 +1,12 @@
-// The grid of the scan lists: its one addition is passing the row delete
-// buttons' command on to the window that owns it.
+// The grid of the scan lists: the ticket list's columns, footer and rows, and the row delete
+// buttons' command passed on to the window that owns it.
 #pragma once
 
+#include <vector>
+
 #include "BCGPGridCtrlEx.h"
+
+class CImageList;
 
 // The command of a scan list row's delete button.
 inline constexpr UINT ID_TICKET_ROW_DELETE = 1420;
@@ -12,6 +16,19 @@ class CBarCodeGridCtrl : public CBCGPGridCtrlEx {
 
  public:
   CBarCodeGridCtrl() = default;
+
+  struct Column {
+    const char16_t* caption;
+    int width;
+  };
+  // The list's columns, all centred; no header row, a one-pixel row header, 25-pixel rows and a
+  // footer with the caption "合计".
+  void SetUpTicketColumns(const std::vector<Column>& columns);
+  // One row of read-only texts (a cell per column) with the delete button in its column (the
+  // picture of the list when it has one); added at the end, laid out later.
+  void AddTicketCells(const std::vector<CString>& texts, int buttonColumn, CImageList* icon);
+  // The footer of the pieces and weight columns: "%d" and the weight of whole 0.0001 kg as "%.2f".
+  void SetTicketTotals(int piecesColumn, int pieces, int weightColumn, long long weightUnits);
 
  protected:
   DECLARE_MESSAGE_MAP()

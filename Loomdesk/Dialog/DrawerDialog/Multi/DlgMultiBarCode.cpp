@@ -24,7 +24,9 @@ constexpr int kColumnPieces = 4;
 constexpr int kColumnWeight = 5;
 constexpr int kColumnDelete = 6;
 
-void RegisterListTemplate() {
+}  // namespace
+
+void RegisterTicketListTemplate() {
   using namespace loom::ui;
   std::vector<DialogControl> controls = {LText(u"条码", static_cast<int>(-1), 5, 10, 23, 8),
                                          EditText(IDC_BARCODE_EDIT, 40, 7, 229, 14),
@@ -37,8 +39,6 @@ void RegisterListTemplate() {
   RegisterDialogTemplateOnce(
       {CDlgMultiBarCode::IDD, CString(), 276, 342, kChildDialogStyle, 0, u"MS Shell Dlg", 9, std::move(controls)});
 }
-
-}  // namespace
 
 CRect ChildRect(const CWnd& parent, UINT id) {
   CRect rect;
@@ -70,7 +70,7 @@ BEGIN_MESSAGE_MAP(CDlgMultiBarCode, CTabDialog)
 END_MESSAGE_MAP()
 
 CDlgMultiBarCode::CDlgMultiBarCode(CWnd* pParent) : CTabDialog(IDD, pParent), CMultiLogic(this) {
-  RegisterListTemplate();
+  RegisterTicketListTemplate();
   m_strPosName = u"CDlgBarRecord";
   m_bSaveSize = TRUE;
   m_bKeepCtrlValues = FALSE;
@@ -82,31 +82,18 @@ void CDlgMultiBarCode::DoDataExchange(CDataExchange* pDX) { CTabDialog::DoDataEx
 
 BOOL CDlgMultiBarCode::OnInitDialog() {
   CTabDialog::OnInitDialog();
-  m_barRect.SetRectEmpty();
+  m_split.Band().SetRectEmpty();
   CRect gridRect = ChildRect(*this, IDC_BARCODE_GRID_FRAME);
   gridRect.right -= 5;
   m_ticketGrid.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, gridRect, this, IDC_BARCODE_GRID);
   m_ticketGrid.SetOwner(this);
-  const struct {
-    const char16_t* caption;
-    int width;
-  } columns[] = {{u"牌仔号", 200}, {u"主色", 100}, {u"主色名", 100}, {u"尺码", 100},
-                 {u"件数", 100},   {u"重量", 100}, {u"件数", 100}};
-  int index = 0;
-  for (const auto& column : columns) {
-    m_ticketGrid.InsertColumn(index, column.caption, column.width);
-    m_ticketGrid.SetColumnAlign(index, HDF_CENTER);
-    m_ticketGrid.SetHeaderAlign(index, HDF_CENTER);
-    ++index;
-  }
-  m_ticketGrid.EnableHeader(FALSE, 0);
-  m_ticketGrid.EnableRowHeader(TRUE, 0xFFFFFFFF, 1);
-  m_ticketGrid.SetWholeRowSel(TRUE);
-  m_ticketGrid.EnableColumnAutoSize(TRUE);
-  m_ticketGrid.SetFixedRowHeight(25);
-  m_ticketGrid.SetGridFooterHeight(25);
-  m_ticketGrid.GetColumnsInfo().SetShowFooterCaption(TRUE);
-  m_ticketGrid.GetColumnsInfo().SetFooterCaption(u"合计");
+  m_ticketGrid.SetUpTicketColumns({{u"牌仔号", 200},
+                                   {u"主色", 100},
+                                   {u"主色名", 100},
+                                   {u"尺码", 100},
+                                   {u"件数", 100},
+                                   {u"重量", 100},
+                                   {u"件数", 100}});
   RecountFooter();
   m_ticketGrid.ShowWindow(SW_SHOW);
 
@@ -188,39 +175,25 @@ void CDlgMultiBarCode::LayoutPanes() {
   grid.right = client.right - 5;
   grid.bottom = std::max(grid.top, gridBottom);
   m_ticketGrid.MoveWindow(&grid);
-  m_barRect.SetRect(client.left, gridBottom, client.right - 5, gridBottom + 5);
+  m_split.Band().SetRect(client.left, gridBottom, client.right - 5, gridBottom + 5);
   CRect orders(client.left, gridBottom + 5, client.right - 5, gridBottom + 5 + orderHeight);
   m_orderList->MoveWindow(&orders);
 }
 
 void CDlgMultiBarCode::OnLButtonDown(UINT nFlags, CPoint point) {
-  if (m_barRect.PtInRect(point)) {
-    m_bDragging = TRUE;
-    SetCapture();
-  }
+  m_split.Press(*this, point);
   CTabDialog::OnLButtonDown(nFlags, point);
 }
 
 void CDlgMultiBarCode::OnMouseMove(UINT nFlags, CPoint point) {
-  CRect client;
-  GetClientRect(&client);
-  if (m_bDragging && client.PtInRect(point)) {
-    m_barRect.top = point.y - 3;
-    m_barRect.bottom = point.y + 2;
-  }
+  m_split.Move(*this, point);
   CTabDialog::OnMouseMove(nFlags, point);
 }
 
 void CDlgMultiBarCode::OnLButtonUp(UINT nFlags, CPoint point) {
-  if (m_bDragging) {
-    m_bDragging = FALSE;
-    CRect client;
-    GetClientRect(&client);
-    m_barRect.top = ClampSplitBar(m_barRect.top, client.top, client.bottom, m_leastBarTop, m_leastOrderHeight);
-    m_barRect.bottom = m_barRect.top + 5;
-    m_nSplitPos = m_barRect.top;
+  if (const int top = m_split.Release(*this, m_leastBarTop, m_leastOrderHeight); top >= 0) {
+    m_nSplitPos = top;
     LayoutPanes();
-    ReleaseCapture();
   }
   CTabDialog::OnLButtonUp(nFlags, point);
 }
@@ -312,21 +285,13 @@ void CDlgMultiBarCode::ShowRows() {
   if (!m_ticketGrid.GetSafeHwnd()) return;
   m_ticketGrid.SetRedraw(FALSE);
   m_ticketGrid.RemoveAll();
+  CImageList* icon = m_deleteIcon.GetImageCount() > 0 ? &m_deleteIcon : nullptr;
   for (const TicketRow& ticket : m_rows) {
-    CBCGPGridRow* row = m_ticketGrid.CreateRow(m_ticketGrid.GetColumnCount());
     CString weight;
     weight.Format(u"%.2f", ticket.weight);
-    const CString texts[] = {ticket.code, ticket.colour,          ticket.colourName,
-                             ticket.size, IntText(ticket.pieces), weight};
-    for (int column = 0; column < kColumnDelete; ++column) {
-      CBCGPGridItem* item = row->GetItem(column);
-      item->SetValue(_variant_t(texts[column].GetString()), FALSE);
-      item->AllowEdit(FALSE);
-      item->SetReadOnly(TRUE);
-    }
-    row->ReplaceItem(kColumnDelete, new CButtonIconItem(ID_TICKET_ROW_DELETE,
-                                                        m_deleteIcon.GetImageCount() > 0 ? &m_deleteIcon : nullptr, 0));
-    m_ticketGrid.AddRow(row, FALSE);
+    m_ticketGrid.AddTicketCells(
+        {ticket.code, ticket.colour, ticket.colourName, ticket.size, IntText(ticket.pieces), weight}, kColumnDelete,
+        icon);
   }
   m_ticketGrid.SetRedraw(TRUE);
   m_ticketGrid.AdjustLayout();

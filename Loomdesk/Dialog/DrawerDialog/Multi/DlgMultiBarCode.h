@@ -15,6 +15,7 @@
 #include "DlgBCGGrid.h"
 #include "MultiForChild.h"
 #include "MultiLogic.h"
+#include "SplitBarDrag.h"
 #include "TabDialog.h"
 #include "TableKeys.h"
 
@@ -34,11 +35,10 @@ enum MultiBarCodeControl : UINT {
 
 inline constexpr CTableKey kMultiBarCodeOrdersKey = tablekey::XML_MultiBarCode_Weav;
 
+// Template 1173 of the ticket lists: the code edit, four check boxes and the two placeholders.
+void RegisterTicketListTemplate();
 // The child's rectangle in its parent's client coordinates (empty without such a child).
 CRect ChildRect(const CWnd& parent, UINT id);
-// Where the split bar ends after a drag: not below the place that leaves the
-// order list its least height, not above the least bar position.
-int ClampSplitBar(int barTop, int clientTop, int clientBottom, int leastBarTop, int leastOrderHeight);
 
 class CDlgMultiBarCode : public CTabDialog, public CMultiLogic {
   DECLARE_DYNAMIC(CDlgMultiBarCode)
@@ -138,8 +138,7 @@ class CDlgMultiBarCode : public CTabDialog, public CMultiLogic {
   BOOL m_bShowCurRecord = TRUE;
   BOOL m_bPrintProduct = FALSE;
   CString m_currentOrder;
-  CRect m_barRect;
-  BOOL m_bDragging = FALSE;
+  CSplitBarDrag m_split;
   CWnd* m_pOwnerPage = nullptr;  // not owned
   TicketMap m_currentTickets;
   std::vector<std::pair<CString, CString>> m_scanList;

@@ -1,20 +1,33 @@
-// The scan pane of the batch stock page (template 1173): its three check boxes and the
-// callbacks the page sets. The scan list itself comes with the checking of scans; until then
-// the pane shows an empty window that lays out with the page.
+// The scan pane of the batch stock page (template 1173): the barcode edit, the three option
+// boxes, the tickets scanned into the document (newest on top, a delete button in each row, a
+// totals footer) and, under a movable splitter, the scanned pieces per processing order. The
+// pane books nothing itself: scans and deletions go to the page through callbacks, and the page
+// hands its scan records back.
 #pragma once
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
+#include "BCGPToolBarImages.h"
+#include "BarCodeGridCtrl.h"
 #include "DBWeavingOrderRd.h"
+#include "DlgBCGGrid.h"
 #include "MultiForStockLogic.h"
 #include "MultiForStockScan.h"
+#include "SplitBarDrag.h"
 #include "TabDialog.h"
 
 enum StockScanControl : UINT {
+  IDC_STOCK_SCAN_EDIT = 2971,
   IDC_STOCK_SCAN_AS_PACKAGE = 4457,
   IDC_STOCK_SCAN_WEIGHT = 4458,
   IDC_STOCK_SCAN_CUR_ORDER = 4493,
+  IDC_STOCK_SCAN_TICKETS_FRAME = 3505,
+  IDC_STOCK_SCAN_ORDERS_FRAME = 4490,
+  IDC_STOCK_SCAN_TICKETS = 3782,
 };
 
 class CDlgMultiForStockBarCode : public CTabDialog, public CMultiForStockLogic {
@@ -22,54 +35,92 @@ class CDlgMultiForStockBarCode : public CTabDialog, public CMultiForStockLogic {
 
  public:
   static constexpr UINT IDD = 1173;
+  // The least splitter position and the least height of the order panel.
+  static constexpr int kLeastPane = 230;
 
   explicit CDlgMultiForStockBarCode(CWnd* pParent = nullptr);
   ~CDlgMultiForStockBarCode() override;
 
+  // A whole scan: dropped (logged) while the order panel edits in place, else to the page.
   void OnScanInput(const CString& text) override;
 
+  // Before the window exists: the order panel takes its table key from the kind.
   void SetKind(int kind) { m_nKind = kind; }
   int Kind() const { return m_nKind; }
   void SetBarTopPixels(int pixels) { m_nBarTopPixels = pixels; }
   int BarTopPixels() const { return m_nBarTopPixels; }
+  const CRect& SplitRect() const { return m_split.Band(); }
   // The states of 4457, 4458 and 4493; put into the boxes once they exist.
   void SetChecks(BOOL asPackage, BOOL scanWeight, BOOL curOrder);
   BOOL IsChecked(UINT id) const;
   // The window the pane's box clicks are reported to (as WM_COMMAND with the box's id).
   void SetReportWindow(CWnd* wnd) { m_pReport = wnd; }
 
-  // The scan list: one row per booked ticket, the newest first.
-  void AddTicketRow(const ScannedTicket& ticket);
-  // The row of the code (any case) taken out.
+  // One ticket row on top; the footer recounted when asked.
+  void AddTicketRow(const ScannedTicket& ticket, BOOL updateTotals = TRUE);
+  // The row of the code (any case) taken out, the footer recounted.
   void RemoveTicketRow(const CString& code);
-  void ClearScanList() { m_rows.clear(); }
+  // Every row gone; the footer shows 0 and 0.00.
+  void ClearScanList();
   const std::vector<ScannedTicket>& TicketRows() const { return m_rows; }
-  // The page's scan records and current order, for the pane's order counters.
+  CString FooterText(int column) const;
+  // Copies of the page's scan records and order in work; the order panel rebuilt, one row per
+  // order in the order of its first ticket.
   void SetScanData(const ScanRecords& records, const CDBWeavingOrderRd& order);
   const std::map<CString, OrderScanCounters>& OrderCounters() const { return m_counters; }
   int ScannedTotal() const { return m_nScannedTotal; }
+  CBarCodeGridCtrl& TicketGrid() { return m_gridTickets; }
+  CDlgBCGGrid* OrderPanel() const { return m_gridOrders.get(); }
 
   std::function<void()> m_fnOnClose;
   // The scanned text with the page's two flags.
   std::function<void(const CString& text, int, int)> m_fnOnScan;
-  std::function<void(const CString& code)> m_fnOnDelete;
+  // A row's delete button: its document line id and ticket code. The page removes the row once
+  // the service deleted the line.
+  std::function<void(int lineId, const CString& code)> m_fnOnDelete;
+
+  static constexpr int kColumnCode = 0;
+  static constexpr int kColumnPieces = 4;
+  static constexpr int kColumnWeight = 5;
+  static constexpr int kColumnDelete = 6;
+  static constexpr int kColumnLineId = 7;
 
  protected:
   DECLARE_MESSAGE_MAP()
   BOOL OnInitDialog() override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnCheckBox(UINT id);
   afx_msg void OnClose();
-  afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
-  afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg void OnDeleteTicket();
 
  private:
   void ApplyChecks();
+  void CreateOrderPanel();
+  void LayoutPanes();
+  void ShowRows();
+  void UpdateTicketTotals();
+  // "当前加工单" ticked lists every recorded ticket (the highest code on top); unticked empties.
+  void RebuildFromRecords();
+
   int m_nKind = 0;
   int m_nBarTopPixels = 0;
   BOOL m_checks[3] = {FALSE, FALSE, TRUE};
   CWnd* m_pReport = nullptr;  // not owned
-  std::vector<ScannedTicket> m_rows;
+  CBarCodeGridCtrl m_gridTickets;
+  std::unique_ptr<CDlgBCGGrid> m_gridOrders;
+  CImageList m_imgTrash;
+  CSplitBarDrag m_split;
+  HCURSOR m_hCursorNS = nullptr;
+  std::vector<ScannedTicket> m_rows;  // top first
+  std::vector<std::pair<CString, CString>> m_codeOrders;
   std::map<CString, OrderScanCounters> m_counters;
+  std::map<CString, ScannedTicket> m_tickets;
+  std::map<CString, CString> m_styles;
+  CString m_strCurOrder, m_strCurStyle, m_strCurCustomer;
   int m_nScannedTotal = 0;
-  CString m_strCurOrder;
 };

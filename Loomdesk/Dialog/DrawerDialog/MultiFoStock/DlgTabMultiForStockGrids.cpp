@@ -71,10 +71,7 @@ void CDlgTabMultiForStock::SetUpPage() {
     pane->m_fnOnScan = [this](const CString& text, int passOn, int sayJian) {
       CheckScannedBarcode(text, passOn, sayJian);
     };
-    pane->m_fnOnDelete = [this](const CString& code) {
-      const auto found = m_scanRecords.Tickets().find(ScanRecords::Key(code));
-      if (found != m_scanRecords.Tickets().end()) DeleteScannedRecord(found->second.lineId, code);
-    };
+    pane->m_fnOnDelete = [this](int lineId, const CString& code) { DeleteScannedRecord(lineId, code); };
     pane->SetReportWindow(this);
   }
   CRect client;

@@ -166,6 +166,7 @@ int CDlgTabMultiForStock::CheckScannedBarcode(const CString& scanned, int passOn
     LOG(INFO) << "\t end speak";
   }
   m_scanRecords.Add(m_strScanOrderCode, m_curOrder.nTotalQuantity, m_nUnsentTotal, item);
+  m_scanRecords.SetOrderStyle(m_strScanOrderCode, m_curOrder.cKuanhao);
   ShowDoneOfTicketRow(item);
   CDlgMultiForStockBarCode& pane = ActiveScanPane();
   pane.AddTicketRow(item);

@@ -1,5 +1,6 @@
 #include "MultiForStockDocument.h"
 
+#include <iterator>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -140,74 +141,98 @@ CString OrderRangeRefusal(const CDBSFMgnRecordsList& lines, const CDBSFMgnRecord
 }
 
 GridTableMap SavedLineRows(const CDBSFMgnRecordsList& lines, BOOL merge) {
-  CDBSFMgnRecordsList shown;
-  std::map<std::tuple<CString, CString, CString, CString, CString, CString>, int> groups;
-  for (int i = 0; i < Count(lines); ++i) {
-    const CDBSFMgnRecordsData* line = lines.GetAtIndex(i);
+  // A shown row: its (first) line and the sums of its group. The list is walked once in order:
+  // a linked list's indexes would walk it again for every line.
+  struct Shown {
+    const CDBSFMgnRecordsData* line;
+    int pieces;
+    double amount, weight;
+  };
+  using Group =
+      std::tuple<const CString&, const CString&, const CString&, const CString&, const CString&, const CString&>;
+  std::vector<Shown> shown;
+  std::map<Group, size_t> groups;
+  for (POSITION pos = lines.GetHeadPosition(); pos;) {
+    const auto* line = dynamic_cast<const CDBSFMgnRecordsData*>(lines.GetNext(pos));
     if (!line) continue;
     if (merge) {
-      const auto key = std::make_tuple(line->cKuanhao, line->cMainClrName, line->cMainClrInfo, line->cMatchClrName,
-                                       line->cMatchClrInfo, line->cChiMa);
-      const auto [at, added] = groups.emplace(key, Count(shown));
+      const auto [at, added] = groups.emplace(Group(line->cKuanhao, line->cMainClrName, line->cMainClrInfo,
+                                                    line->cMatchClrName, line->cMatchClrInfo, line->cChiMa),
+                                              shown.size());
       if (!added) {
-        CDBSFMgnRecordsData& into = *shown.GetAtIndex(at->second);
-        into.nJianshu += line->nJianshu;
-        into.fPrice += line->fPrice;
-        into.fWeight += line->fWeight;
+        Shown& into = shown[at->second];
+        into.pieces += line->nJianshu;
+        into.amount += line->fPrice;
+        into.weight += line->fWeight;
         continue;
       }
     }
-    shown.AddCopy(*line);
+    shown.push_back({line, line->nJianshu, line->fPrice, line->fWeight});
   }
+  // Every row starts as a copy of one blank row and has its texts written in.
+  static const char16_t* const kFields[] = {
+      u"cCusCode",     u"cCusName",      u"fPrice",        u"cMainClrName",  u"cChiMa",           u"cType",
+      u"nJianshu",     u"fWeightSingle", u"fWeight",       u"fPriceSingle",  u"cKuanMemo",        u"cSFMgnCode",
+      u"cKuanhao",     u"cMatchClrName", u"cMatchClrInfo", u"cMainClrInfo",  u"cMainClrCylinder", u"cMatchClrCylinder",
+      u"cUserDefine1", u"cUserDefine2",  u"cUserDefine3",  u"cUserDefine4",  u"cUserDefine5",     u"cUserDefine6",
+      u"cUserDefine7", u"cUserDefine8",  u"cUserDefine9",  u"cUserDefine10", u"cYarnChengfen",    u"cMaker",
+      u"dOprateTime"};
+  static const std::vector<GridFieldId> kIds(std::begin(kFields), std::end(kFields));
+  static const GridFieldId kCode(u"cCode"), kBarCode(u"cBarCode"), kId(u"ID");
+  std::vector<GridFieldId> ids = kIds;
+  if (!merge) ids.insert(ids.end(), {kCode, kBarCode, kId});
+  const GridRowMap blank = GridBlankRow(ids);
   GridTableMap rows;
-  for (int i = 0; i < Count(shown); ++i) {
-    const CDBSFMgnRecordsData& line = *shown.GetAtIndex(i);
-    GridRowMap row;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const CDBSFMgnRecordsData& line = *shown[i].line;
+    GridRowMap row = blank;
+    const auto put = [&row](const GridFieldId& id, CString text) { row.find(id)->second.m_strText = std::move(text); };
     if (!merge) {
-      GridRowReplaceCell(row, u"cCode", line.cCode);
-      GridRowReplaceCell(row, u"cBarCode", line.cBarCode);
+      put(kCode, line.cCode);
+      put(kBarCode, line.cBarCode);
       CString id;
       id.Format(u"%lld", line.ID);
-      GridRowReplaceCell(row, u"ID", id);
+      put(kId, id);
     }
-    const std::pair<const char16_t*, CString> texts[] = {
-        {u"cCusCode", line.cCusCode},
-        {u"cCusName", line.cCusName},
-        {u"fPrice", Number(u"%.2f", line.fPrice)},
-        {u"cMainClrName", line.cMainClrName},
-        {u"cChiMa", line.cChiMa},
-        {u"cType", line.cType.Find(u"RK") >= 0 || line.cType.Find(u"CK") >= 0 || line.cType.Find(u"FH") >= 0 ||
-                           line.cType.Find(u"TH") >= 0
-                       ? SFMgnTypeLabel(line.cType)
-                       : CString()},
-        {u"nJianshu", Whole(line.nJianshu)},
-        {u"fWeightSingle", Number(u"%.2f", line.fWeightSingle)},
-        {u"fWeight", Number(u"%.2f", line.fWeight)},
-        {u"fPriceSingle", Number(u"%.2f", line.fPriceSingle)},
-        {u"cKuanMemo", line.cKuanMemo},
-        {u"cSFMgnCode", line.cSFMgnCode},
-        {u"cKuanhao", line.cKuanhao},
-        {u"cMatchClrName", line.cMatchClrName},
-        {u"cMatchClrInfo", line.cMatchClrInfo},
-        {u"cMainClrInfo", line.cMainClrInfo},
-        {u"cMainClrCylinder", line.cMainClrCylinder},
-        {u"cMatchClrCylinder", line.cMatchClrCylinder},
-        {u"cUserDefine1", line.cUserDefine1},
-        {u"cUserDefine2", line.cUserDefine2},
-        {u"cUserDefine3", line.cUserDefine3},
-        {u"cUserDefine4", line.cUserDefine4},
-        {u"cUserDefine5", line.cUserDefine5},
-        {u"cUserDefine6", line.cUserDefine6},
-        {u"cUserDefine7", line.cUserDefine7},
-        {u"cUserDefine8", line.cUserDefine8},
-        {u"cUserDefine9", line.cUserDefine9},
-        {u"cUserDefine10", line.cUserDefine10},
-        {u"cYarnChengfen", line.cYarnChengfen},
-        {u"cMaker", line.cMaker},
-        {u"dOprateTime", line.dOprateTime},
+    const CString texts[] = {
+        line.cCusCode,
+        line.cCusName,
+        Number(u"%.2f", shown[i].amount),
+        line.cMainClrName,
+        line.cChiMa,
+        line.cType.Find(u"RK") >= 0 || line.cType.Find(u"CK") >= 0 || line.cType.Find(u"FH") >= 0 ||
+                line.cType.Find(u"TH") >= 0
+            ? SFMgnTypeLabel(line.cType)
+            : CString(),
+        Whole(shown[i].pieces),
+        Number(u"%.2f", line.fWeightSingle),
+        Number(u"%.2f", shown[i].weight),
+        Number(u"%.2f", line.fPriceSingle),
+        line.cKuanMemo,
+        line.cSFMgnCode,
+        line.cKuanhao,
+        line.cMatchClrName,
+        line.cMatchClrInfo,
+        line.cMainClrInfo,
+        line.cMainClrCylinder,
+        line.cMatchClrCylinder,
+        line.cUserDefine1,
+        line.cUserDefine2,
+        line.cUserDefine3,
+        line.cUserDefine4,
+        line.cUserDefine5,
+        line.cUserDefine6,
+        line.cUserDefine7,
+        line.cUserDefine8,
+        line.cUserDefine9,
+        line.cUserDefine10,
+        line.cYarnChengfen,
+        line.cMaker,
+        line.dOprateTime,
     };
-    for (const auto& [field, text] : texts) GridRowReplaceCell(row, field, text);
-    rows.emplace(static_cast<std::int64_t>(i), std::move(row));
+    static_assert(std::size(texts) == std::size(kFields));
+    for (size_t f = 0; f < std::size(texts); ++f) put(kIds[f], texts[f]);
+    rows.emplace_hint(rows.end(), static_cast<std::int64_t>(i), std::move(row));
   }
   return rows;
 }

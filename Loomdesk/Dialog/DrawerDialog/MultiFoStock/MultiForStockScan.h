@@ -36,6 +36,9 @@ class ScanRecords {
   std::optional<std::pair<CString, ScannedTicket>> Remove(const CString& code);
   // After a verification: the counters and the total start again; the codes stay scanned.
   void ResetCounters();
+  // The style of an order scanned into the document (kept when the page moves to another order).
+  void SetOrderStyle(const CString& order, const CString& style) { m_styles[order] = style; }
+  const std::map<CString, CString>& Styles() const { return m_styles; }
 
   int TotalPieces() const { return m_nTotal; }
   const std::vector<std::pair<CString, CString>>& CodeOrders() const { return m_codeOrders; }
@@ -47,5 +50,6 @@ class ScanRecords {
   std::vector<std::pair<CString, CString>> m_codeOrders;  // (code, order) in scan order
   std::map<CString, OrderScanCounters> m_counters;        // by order
   std::map<CString, ScannedTicket> m_tickets;             // by upper-case code
+  std::map<CString, CString> m_styles;                    // by order
   int m_nTotal = 0;
 };

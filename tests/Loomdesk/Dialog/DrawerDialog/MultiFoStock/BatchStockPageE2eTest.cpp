@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AppHelpers.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "BCGPGridTypes.h"
@@ -15,7 +16,9 @@
 #include "BatchStockPickerProbe.h"
 #include "DBBarCodeRd.h"
 #include "DBSFMgnRecord.h"
+#include "DlgDesktop.h"
 #include "DlgFieldSet.h"
+#include "DlgInputWeight.h"
 #include "DlgTabMultiForStock.h"
 #include "FileHelpers.h"
 #include "HttpHelpers.h"
@@ -29,6 +32,7 @@
 #include "PdfPrinterJournal.h"
 #include "Speech.h"
 #include "StandardResult.h"
+#include "TextConvert.h"
 #include "UiThreadWait.h"
 #include "WaitUntil.h"
 
@@ -93,6 +97,15 @@ class BatchStockPageE2eTest : public PageE2eTest {
   static void Type(CDlgTabMultiForStock& page, int row, const CString& field, const CString& text) {
     page.EntryGrid()->SetCellText(text, row, field);
     page.EntryCellEdited(row, field);
+  }
+  // The colour of the newest open tip of that text, as the level the tip shows it with (-1 when
+  // none shows it).
+  static int TipColour(const CString& text) {
+    int level = -1;
+    for (CMFCDesktopAlertMid* alert : CMFCDesktopAlertMid::OpenAlerts())
+      if (auto* tip = dynamic_cast<CDlgDesktop*>(alert->GetContentDialog()); tip && tip->m_strText == text)
+        level = tip->m_nLevel;
+    return level;
   }
   static void Click(CDlgTabMultiForStock& page, UINT id) {
     page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
@@ -605,6 +618,7 @@ TEST_F(BatchStockPageE2eTest, AStockOutIsCheckedSavedListedAndVerified) {
   Type(*page, 0, u"SnJianshu", u"5");
   Click(*page, IDC_STOCK_SAVE);
   EXPECT_EQ(LastTip(), u"保存成功！");
+  EXPECT_EQ(TipColour(u"保存成功！"), TipLevelOfColour(kTipBlue));
   EXPECT_GT(page->LastLineId(), 0);
   EXPECT_TRUE(EntryRows(*page).empty());
   EXPECT_TRUE(GetInputGridValue(&page->OrderGrid(), u"cCode").IsEmpty());
@@ -632,6 +646,7 @@ TEST_F(BatchStockPageE2eTest, AStockOutIsCheckedSavedListedAndVerified) {
   EXPECT_EQ(m_responder.Pending(), 0u);
   const std::vector<CString> tips = TipTexts();
   EXPECT_NE(std::find(tips.begin(), tips.end(), CString(u"审核成功")), tips.end());
+  EXPECT_EQ(TipColour(u"审核成功"), TipLevelOfColour(kTipBlue));
   EXPECT_EQ(Stock(u"S", u"保存仓"), 1);
   const CString next = GetInputGridValue(&page->HeaderGrid(), u"cCode");
   EXPECT_FALSE(next.IsEmpty());
@@ -641,6 +656,7 @@ TEST_F(BatchStockPageE2eTest, AStockOutIsCheckedSavedListedAndVerified) {
   // A refused verification (the new document is empty) shows the service's reason in red.
   Click(*page, IDC_STOCK_VERIFY);
   EXPECT_NE(LastTip().Find(u"没有明细"), -1) << LastTip().ToUtf8();
+  EXPECT_EQ(TipColour(LastTip()), TipLevelOfColour(kTipRed));
   EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), u"cCode"), next);
 }
 
@@ -660,6 +676,7 @@ TEST_F(BatchStockPageE2eTest, ChecksRefuseByKindWithTheirMessages) {
       {"stock-out above the not-yet-out figure", 53, u"核对仓", u"L", u"31", u"库存不足！"},
       {"stock-out in figures without a stock row", 53, u"核对仓", u"S", u"1", u"出库件数不允许超过入库件数！"},
       {"stock-out within figure and stock", 53, u"核对仓", u"M", u"20", nullptr},
+      {"stock-out without a warehouse", 53, u"", u"M", u"1", u"请选择仓库！"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -717,6 +734,71 @@ TEST_F(BatchStockPageE2eTest, SavedLinesAreDeletedOnlyUnmergedAndChecked) {
   page->SavedGrid()->GetTableData(saved);
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_EQ(CountCellText(saved.at(0), u"nJianshu"), u"3");
+
+  // Refused by the service: told, the line still listed.
+  std::unique_ptr<CStandardResult> refuse(HttpGetResult(
+      u"/basic/test/next/reply",
+      HttpQueryParam(u"path", CString(u"/order/cy/del/child")) + HttpQueryParam(u"mesg", u"拒绝"), FALSE, u""));
+  ASSERT_TRUE(refuse && refuse->IsSuccess());
+  page->SavedGrid()->SetCheckedRows(first, TRUE);
+  m_responder.AnswerMessageBoxContaining(u"是否删除选中的数据?", IDYES);
+  Click(*page, IDC_STOCK_DELETE);
+  EXPECT_EQ(LastTip(), u"删除失败!");
+  page->SavedGrid()->GetTableData(saved);
+  EXPECT_EQ(saved.size(), 1u);
+}
+
+TEST_F(BatchStockPageE2eTest, AReturnGoesToTheFactoryWarehouseAndARefusedSaveKeepsTheEntry) {
+  WriteSettings("MultiForStock_TH", "SHOW_JIANSHU=TRUE\r\n");
+  CDlgTabMultiForStock* page = Open(56);
+  ASSERT_NE(page, nullptr);
+  Commit(*page, page->HeaderGrid(), static_cast<UINT>(page->HeaderGrid().GetDlgCtrlID()), u"cCusCode", u"杭州丝路服饰");
+  Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
+  Type(*page, 0, u"SnJianshu", u"1");
+  // The service refuses the submit: told, nothing saved, the order and its entry kept.
+  std::unique_ptr<CStandardResult> refuse(HttpGetResult(
+      u"/basic/test/next/reply",
+      HttpQueryParam(u"path", CString(u"/order/cy/submit")) + HttpQueryParam(u"mesg", u"测试拒绝"), FALSE, u""));
+  ASSERT_TRUE(refuse && refuse->IsSuccess());
+  Click(*page, IDC_STOCK_SAVE);
+  EXPECT_EQ(LastTip(), u"保存失败！");
+  EXPECT_EQ(TipColour(u"保存失败！"), TipLevelOfColour(kTipRed));
+  EXPECT_EQ(page->LastLineId(), -1);
+  EXPECT_EQ(page->CurOrderCode(), u"M01");
+  EXPECT_EQ(CountCellText(EntryRows(*page).at(0), u"SnJianshu"), u"1");
+  // Saved again: a return always goes to 本厂仓库.
+  Click(*page, IDC_STOCK_SAVE);
+  EXPECT_EQ(LastTip(), u"保存成功！");
+  EXPECT_EQ(page->DocHeader().cCangKu, u"本厂仓库");
+  CDBSFMgnRecordsList lines;
+  ASSERT_EQ(lines.RequestLinesOfDocument(GetInputGridValue(&page->HeaderGrid(), u"cCode")), 1);
+  ASSERT_GE(lines.GetCount(), 1u);
+  EXPECT_EQ(lines.GetAtIndex(static_cast<int>(lines.GetCount()) - 1)->nJianshu, 1);
+}
+
+// 自动使用成品仓库管理 off (the seed's): a shipment by order may ship what is ordered and not yet
+// shipped of each size, saved or not.
+TEST_F(BatchStockPageE2eTest, AShipmentByOrderShipsNoMoreThanOrderedLessShipped) {
+  WriteSettings("MultiForStock_FH", "SHOW_JIANSHU=TRUE\r\n");
+  CDlgTabMultiForStock* page = Open(55);
+  ASSERT_NE(page, nullptr);
+  Commit(*page, page->HeaderGrid(), static_cast<UINT>(page->HeaderGrid().GetDlgCtrlID()), u"cCusCode", u"杭州丝路服饰");
+  Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
+  ASSERT_EQ(CountCellText(EntryRows(*page).at(0), u"MainColor"), u"C01");
+  const int ordered = page->GetOrderQuantity(u"C01", u"藏青", u"C02", u"米白", u"S");
+  int shipped = 0;
+  double weight = 0.0;
+  page->GetDoneCountAndWeight(u"C01", u"C02", u"S", 1, shipped, weight);
+  const int left = ordered - shipped;
+  ASSERT_GT(left, 0);
+  Type(*page, 0, u"SnJianshu", IntText(left + 1));
+  Click(*page, IDC_STOCK_SAVE);
+  ASSERT_FALSE(m_responder.MessageTexts().empty());
+  EXPECT_EQ(m_responder.MessageTexts().back(), u"尺码S超出数量");
+  EXPECT_EQ(page->LastLineId(), -1);
+  Type(*page, 0, u"SnJianshu", IntText(left));
+  Click(*page, IDC_STOCK_SAVE);
+  EXPECT_EQ(LastTip(), u"保存成功！");
 }
 
 // A shipment by style stocks out automatically: each line's warehouse asked first, then one
@@ -832,6 +914,15 @@ class BatchScanE2eTest : public BatchShipmentE2eTest {
     text.MakeLower();
     return text;
   }
+  // The tickets of one new order of the prefix, and the page of the function with the entry table.
+  CDlgTabMultiForStock* OpenWithTickets(const char* section, int function, const CString& prefix, int tickets,
+                                        std::vector<CString>& codes) {
+    MakeOrders(prefix, 1, tickets);
+    codes = Tickets(prefix + u"01");
+    if (codes.size() != static_cast<size_t>(tickets)) return nullptr;
+    WriteSettings(section, "SHOW_JIANSHU=TRUE\r\n");
+    return Open(function);
+  }
 };
 
 TEST_F(BatchScanE2eTest, TicketsAreBookedCountedRefusedAgainAndDeletedWhenTheServiceDid) {
@@ -885,7 +976,8 @@ TEST_F(BatchScanE2eTest, TicketsAreBookedCountedRefusedAgainAndDeletedWhenTheSer
   EXPECT_EQ(page->ScanRecordPane().TicketRows().size(), 2u);
   ASSERT_EQ(lines.RequestLinesOfDocument(GetInputGridValue(&page->HeaderGrid(), u"cCode")), 1);
   EXPECT_EQ(lines.GetCount(), 2u);
-  loom::ui::testing::SaveScreenshot(*m_frame, "batch_scan_pane");
+  // The scan window: its tickets with their totals and the scanned pieces per order.
+  loom::ui::testing::SaveScreenshot(page->ScanFrame(), "batch_scan_pane");
 
   // A verification starts the counters again; the codes stay refused.
   m_responder.AnswerMessageBoxContaining(u"审核成功，是否打印？", IDNO);
@@ -897,12 +989,44 @@ TEST_F(BatchScanE2eTest, TicketsAreBookedCountedRefusedAgainAndDeletedWhenTheSer
   EXPECT_EQ(LastTip(), u"该条码已扫过！");
 }
 
+TEST_F(BatchScanE2eTest, WeighingAndPackagesShapeTheBookedLine) {
+  std::vector<CString> a;
+  CDlgTabMultiForStock* page = OpenWithTickets("MultiForStock_RK", 52, u"BSW", 4, a);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->CheckScannedBarcode(a[0], 1, 0), 0) << "the first scan switches to its order";
+  ASSERT_TRUE(page->ScanState().Scanned(a[0]));
+
+  page->Settings().m_bScanWeight = TRUE;
+  const struct {
+    const CString& code;
+    const char16_t* weight;
+    int counted;
+  } weighed[] = {{a[1], u"999.9", 1}, {a[2], u"1000", 0}};
+  for (const auto& w : weighed) {
+    SCOPED_TRACE(CString(w.weight).ToUtf8());
+    m_responder.AnswerDialog(u"CDlgInputWeight", IDOK, [&](CWnd& dialog) {
+      dialog.SetDlgItemText(IDC_INPUT_WEIGHT_EDIT, w.weight);
+      return IDOK;
+    });
+    EXPECT_EQ(page->CheckScannedBarcode(w.code, 1, 0), w.counted);
+    EXPECT_EQ(page->ScanState().Scanned(w.code), w.counted == 1);
+  }
+  EXPECT_DOUBLE_EQ(page->ScanRecordPane().TicketRows().front().weight, 999.9);
+  EXPECT_EQ(m_responder.MessageTexts().back(), u"重量数额过大，请重新检查！");
+
+  // By package: the code without its last two characters is booked, in capitals.
+  page->Settings().m_bScanWeight = FALSE;
+  page->Settings().m_bAsPackage = TRUE;
+  EXPECT_EQ(page->CheckScannedBarcode(Lower(a[3]), 1, 0), 1);
+  CDBSFMgnRecordsList lines;
+  ASSERT_EQ(lines.RequestLinesOfDocument(GetInputGridValue(&page->HeaderGrid(), u"cCode")), 1);
+  ASSERT_EQ(lines.GetCount(), 3u);
+  EXPECT_EQ(lines.GetAtIndex(2)->cBarCode, a[3].Left(a[3].GetLength() - 2));
+}
+
 TEST_F(BatchScanE2eTest, AShipmentRefusesAnotherIssuersOrderAndAnUnknownCode) {
-  MakeOrders(u"BSF", 1, 1);
-  const std::vector<CString> a = Tickets(u"BSF01");
-  ASSERT_EQ(a.size(), 1u);
-  WriteSettings("MultiForStock_FH", "SHOW_JIANSHU=TRUE\r\n");
-  CDlgTabMultiForStock* page = Open(55);
+  std::vector<CString> a;
+  CDlgTabMultiForStock* page = OpenWithTickets("MultiForStock_FH", 55, u"BSF", 1, a);
   ASSERT_NE(page, nullptr);
   Commit(*page, page->HeaderGrid(), static_cast<UINT>(page->HeaderGrid().GetDlgCtrlID()), u"cCusCode", u"本厂库存");
   ASSERT_FALSE(page->CusCode().IsEmpty());
