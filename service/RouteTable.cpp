@@ -113,6 +113,11 @@ std::unique_ptr<Family> ParseFamily(const std::string& name, const Value& entry)
     for (auto& def : family->fields)
       if (def.name == known(f) && def.name != family->idField && def.name != family->factoryField) def.stored = true;
   for (const auto& f : TextList(entry, "descending", where)) family->descending.push_back(known(f));
+  for (const auto& f : TextList(entry, "covering", where)) {
+    const FieldDef* def = family->Find(known(f));
+    if (!def->stored) Fail(where + ": covering field " + f + " must be stored");
+    family->covering.push_back(def->name);
+  }
   for (const auto& f : family->unique)
     for (auto& def : family->fields)
       if (def.name == f) def.indexed = true;
