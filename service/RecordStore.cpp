@@ -112,10 +112,11 @@ void RecordStore::EnsureTables(Connection& connection, const RouteTable& table) 
       for (const auto& name : family->compound) columns += ", " + value(name);
       connection.Exec("CREATE INDEX IF NOT EXISTS " + t + "_compound ON " + t + "(ucode" + columns + ")");
     }
-    if (!family->covering.empty()) {
+    for (size_t i = 0; i < family->covering.size(); ++i) {
       std::string columns;
-      for (const auto& name : family->covering) columns += ", " + value(name);
-      connection.Exec("CREATE INDEX IF NOT EXISTS " + t + "_covering ON " + t + "(ucode" + columns + ")");
+      for (const auto& name : family->covering[i]) columns += ", " + value(name);
+      connection.Exec("CREATE INDEX IF NOT EXISTS " + t + "_covering" + std::to_string(i + 1) + " ON " + t + "(ucode" +
+                      columns + ")");
     }
     for (const auto& name : family->descending)
       connection.Exec("CREATE INDEX IF NOT EXISTS " + t + "_desc_" + name + " ON " + t + "(ucode, " + value(name) +

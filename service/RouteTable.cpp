@@ -113,10 +113,18 @@ std::unique_ptr<Family> ParseFamily(const std::string& name, const Value& entry)
     for (auto& def : family->fields)
       if (def.name == known(f) && def.name != family->idField && def.name != family->factoryField) def.stored = true;
   for (const auto& f : TextList(entry, "descending", where)) family->descending.push_back(known(f));
-  for (const auto& f : TextList(entry, "covering", where)) {
-    const FieldDef* def = family->Find(known(f));
-    if (!def->stored) Fail(where + ": covering field " + f + " must be stored");
-    family->covering.push_back(def->name);
+  if (auto it = entry.FindMember("covering"); it != entry.MemberEnd()) {
+    if (!it->value.IsArray()) Fail(where + ": \"covering\" must be an array of field lists");
+    for (const auto& list : it->value.GetArray()) {
+      std::vector<std::string> fields;
+      if (!list.IsArray()) Fail(where + ": \"covering\" must be an array of field lists");
+      for (const auto& f : list.GetArray()) {
+        const FieldDef* def = f.IsString() ? family->Find(known(f.GetString())) : nullptr;
+        if (!def || !def->stored) Fail(where + ": a covering index holds stored fields only");
+        fields.push_back(def->name);
+      }
+      family->covering.push_back(std::move(fields));
+    }
   }
   for (const auto& f : family->unique)
     for (auto& def : family->fields)

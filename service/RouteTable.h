@@ -38,8 +38,9 @@ struct Family {
   // Fields with an index in descending order (ties by id ascending): their newest-first pages
   // are read straight off the index, the last one too.
   std::vector<std::string> descending;
-  // One index holding these fields, so that groupings and sums of them read no document.
-  std::vector<std::string> covering;
+  // Indexes each holding its stored fields, so that groupings and sums of them read no document
+  // (a grouping by a leading part of one, in any order, also needs no sort).
+  std::vector<std::vector<std::string>> covering;
 
   // Field by name, case ignored (the client matches JSON names without regard to case).
   const FieldDef* Find(std::string_view name) const;
