@@ -49,3 +49,12 @@ inline CString ExactMoneyText(double value) { return Decimal::FromDouble(value, 
 inline CString ExactWeightText(double kg) { return Decimal::FromDouble(kg, Decimal::kWeightPlaces).ToCString(); }
 // pieces x unit value at the places, e.g. the pay of a record or its estimated weight.
 CString DecimalProductText(long long pieces, double unit, int places);
+
+// Weights in whole 0.0001 kg, so that sums of many entries neither drift nor show "-0.0000".
+inline constexpr long long kWeightUnitsPerKg = 10000;
+inline long long ToWeightUnits(double kg) { return Decimal::FromDouble(kg, Decimal::kWeightPlaces).Units(); }
+inline double FromWeightUnits(long long units) { return Decimal(units, Decimal::kWeightPlaces).ToDouble(); }
+// The weight rounded to 0.0001 kg.
+inline double RoundWeight(double kg) { return FromWeightUnits(ToWeightUnits(kg)); }
+// Money rounded to 0.01.
+inline double RoundMoney(double value) { return Decimal::FromDouble(value, Decimal::kMoneyPlaces).ToDouble(); }

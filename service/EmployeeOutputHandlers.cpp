@@ -102,8 +102,8 @@ Reply EmployeeOutput(Context& c) {
   RecordStore& records = stores.Of("trans_record");
   const Family& family = records.GetFamily();
   const std::string tomorrow = DayAfter(today);
-  const std::vector<const FieldDef*> groupBy = {family.Find("cUserID"), family.Find("nProcessID"),
-                                                family.Find("nRecordType")};
+  const std::vector<RecordStore::GroupKey> groupBy = {family.Find("cUserID"), family.Find("nProcessID"),
+                                                      family.Find("nRecordType")};
   // The pay of a receipt to the cent, as the record lists give it.
   const std::vector<RecordStore::GroupSum> sums = {{family.Find("nReceiptNum"), nullptr, 0},
                                                    {family.Find("nReceiptNum"), family.Find("fUnitGongJia"), 2}};

@@ -377,13 +377,45 @@ std::string RecordStore::Totals(const RecordQuery& query, const std::vector<cons
   return stmt.Text(0);
 }
 
-std::string RecordStore::GroupTotals(const RecordQuery& query, const std::vector<const FieldDef*>& groupBy,
+// A mapped key joins its map (bound before the conditions, as it comes first in the text).
+std::string RecordStore::GroupFrom(const std::vector<GroupKey>& groupBy, std::vector<std::string>& keys) const {
+  std::string from = " FROM " + table_;
+  for (size_t i = 0; i < groupBy.size(); ++i) {
+    const std::string expr = Expr(*groupBy[i].field);
+    if (groupBy[i].map.empty()) {
+      keys.push_back(expr);
+      continue;
+    }
+    const std::string alias = "m" + std::to_string(i);
+    from += " LEFT JOIN (SELECT key AS k, value AS v FROM json_each(?)) AS " + alias + " ON " + alias + ".k = CAST(" +
+            expr + " AS TEXT)";
+    keys.push_back("IFNULL(" + alias + ".v, '')");
+  }
+  return from;
+}
+
+void RecordStore::BindMaps(Statement& stmt, const std::vector<GroupKey>& groupBy) const {
+  int index = 1;
+  for (const GroupKey& key : groupBy)
+    if (!key.map.empty()) stmt.Bind(index++, key.map);
+}
+
+namespace {
+int MapCount(const std::vector<RecordStore::GroupKey>& groupBy) {
+  return static_cast<int>(
+      std::count_if(groupBy.begin(), groupBy.end(), [](const RecordStore::GroupKey& k) { return !k.map.empty(); }));
+}
+}  // namespace
+
+std::string RecordStore::GroupTotals(const RecordQuery& query, const std::vector<GroupKey>& groupBy,
                                      const std::vector<GroupSum>& sums) {
   std::vector<const Condition*> binds;
+  std::vector<std::string> exprs;
+  const std::string from = GroupFrom(groupBy, exprs);
   std::string inner, outer, keys;
   for (size_t i = 0; i < groupBy.size(); ++i) {
     const std::string name = "g" + std::to_string(i);
-    inner += Expr(*groupBy[i]) + " AS " + name + ", ";
+    inner += exprs[i] + " AS " + name + ", ";
     keys += (i ? ", " : "") + name;
     outer += (i ? ", '" : "'") + name + "', " + name;
   }
@@ -397,26 +429,31 @@ std::string RecordStore::GroupTotals(const RecordQuery& query, const std::vector
     inner += "TOTAL(" + value + ") AS " + name + ", ";
     outer += std::string(outer.empty() ? "'" : ", '") + name + "', " + name;
   }
-  auto stmt = connection_.Prepare("SELECT IFNULL(json_group_array(json_object(" + outer + ")), '[]') FROM (SELECT " +
-                                  inner + "MIN(id) AS first FROM " + table_ + Where(query, binds) +
-                                  (keys.empty() ? "" : " GROUP BY " + keys) + " ORDER BY first" +
-                                  (query.limit ? " LIMIT ? OFFSET ?" : "") + ")");
-  BindAll(stmt, binds, 2);
+  auto stmt =
+      connection_.Prepare("SELECT IFNULL(json_group_array(json_object(" + outer + ")), '[]') FROM (SELECT " + inner +
+                          "MIN(id) AS first" + from + Where(query, binds) + (keys.empty() ? "" : " GROUP BY " + keys) +
+                          " ORDER BY first" + (query.limit ? " LIMIT ? OFFSET ?" : "") + ")");
+  const int maps = MapCount(groupBy);
+  BindMaps(stmt, groupBy);
+  BindAll(stmt, binds, maps + 2);
   if (query.limit) {
-    const int next = static_cast<int>(binds.size()) + 2;
+    const int next = static_cast<int>(binds.size()) + maps + 2;
     stmt.Bind(next, *query.limit).Bind(next + 1, query.offset);
   }
   stmt.Step();
   return stmt.Text(0);
 }
 
-long long RecordStore::GroupCount(const RecordQuery& query, const std::vector<const FieldDef*>& groupBy) {
+long long RecordStore::GroupCount(const RecordQuery& query, const std::vector<GroupKey>& groupBy) {
   std::vector<const Condition*> binds;
+  std::vector<std::string> exprs;
+  const std::string from = GroupFrom(groupBy, exprs);
   std::string keys;
-  for (const FieldDef* field : groupBy) keys += (keys.empty() ? "" : ", ") + Expr(*field);
-  auto stmt = connection_.Prepare("SELECT COUNT(*) FROM (SELECT 1 FROM " + table_ + Where(query, binds) +
+  for (const std::string& expr : exprs) keys += (keys.empty() ? "" : ", ") + expr;
+  auto stmt = connection_.Prepare("SELECT COUNT(*) FROM (SELECT 1" + from + Where(query, binds) +
                                   (keys.empty() ? "" : " GROUP BY " + keys) + ")");
-  BindAll(stmt, binds, 2);
+  BindMaps(stmt, groupBy);
+  BindAll(stmt, binds, MapCount(groupBy) + 2);
   stmt.Step();
   return stmt.Int(0);
 }

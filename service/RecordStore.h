@@ -47,13 +47,20 @@ class RecordStore {
     const FieldDef* times = nullptr;
     int places = 2;
   };
-  // The records of the query grouped by the values of the fields, in the order of each group's
-  // first record: a JSON array text of objects with "g0".. the group's values and "s0".. the sums.
-  // The query's limit and offset page over the groups.
-  std::string GroupTotals(const RecordQuery& query, const std::vector<const FieldDef*>& groupBy,
+  // One key of GroupTotals: the field's value, or with `map` (a JSON object text from the field's
+  // values to others, such as an order id to its style) the value it maps to, "" for one not in it.
+  struct GroupKey {
+    GroupKey(const FieldDef* f, std::string m = {}) : field(f), map(std::move(m)) {}
+    const FieldDef* field = nullptr;
+    std::string map;
+  };
+  // The records of the query grouped by the keys, in the order of each group's first record: a
+  // JSON array text of objects with "g0".. the group's values and "s0".. the sums. The query's
+  // limit and offset page over the groups.
+  std::string GroupTotals(const RecordQuery& query, const std::vector<GroupKey>& groupBy,
                           const std::vector<GroupSum>& sums);
   // The number of groups GroupTotals gives (paging ignored).
-  long long GroupCount(const RecordQuery& query, const std::vector<const FieldDef*>& groupBy);
+  long long GroupCount(const RecordQuery& query, const std::vector<GroupKey>& groupBy);
   // Values of one field, in row order, as a JSON array text.
   std::string Values(const RecordQuery& query, const FieldDef& field);
 
@@ -86,6 +93,10 @@ class RecordStore {
   // The table, read through the compound index when the query fixes its leading field.
   std::string From(const RecordQuery& query) const;
   void BindAll(Statement& stmt, const std::vector<const Condition*>& binds, int first) const;
+  // The FROM clause of a grouping with the joins of its mapped keys (their maps are bound first,
+  // by BindMaps), and each key's expression.
+  std::string GroupFrom(const std::vector<GroupKey>& groupBy, std::vector<std::string>& keys) const;
+  void BindMaps(Statement& stmt, const std::vector<GroupKey>& groupBy) const;
   bool AppendClientDoc(std::string_view doc, long long id, std::string_view ucode, std::string& out) const;
   // Each record of the query in its order: its id and its document as the client sees it
   // (valid during the call).

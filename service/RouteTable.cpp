@@ -109,6 +109,11 @@ std::unique_ptr<Family> ParseFamily(const std::string& name, const Value& entry)
     for (auto& def : family->fields)
       if (def.name == known(f)) def.indexed = true;
   for (const auto& f : TextList(entry, "compound", where)) family->compound.push_back(known(f));
+  for (const auto& f : TextList(entry, "stored", where))
+    for (auto& def : family->fields)
+      if (def.name == known(f) && def.name != family->idField && def.name != family->factoryField) def.stored = true;
+  for (const auto& f : TextList(entry, "descending", where)) family->descending.push_back(known(f));
+  // Covering indexes hold the row id and stored fields only (columns, not document members).
   if (auto it = entry.FindMember("covering"); it != entry.MemberEnd()) {
     if (!it->value.IsArray()) Fail(where + ": \"covering\" must be an array of field lists");
     for (const auto& list : it->value.GetArray()) {
@@ -119,13 +124,12 @@ std::unique_ptr<Family> ParseFamily(const std::string& name, const Value& entry)
           fields.push_back(known(f.GetString()));
         }
       if (fields.empty()) Fail(where + ": \"covering\" must hold non-empty lists of field names");
+      for (const auto& name : fields)
+        if (name != family->idField && !family->Find(name)->stored)
+          Fail(where + ": a covering index holds stored fields only");
       family->covering.push_back(std::move(fields));
     }
   }
-  for (const auto& f : TextList(entry, "stored", where))
-    for (auto& def : family->fields)
-      if (def.name == known(f) && def.name != family->idField && def.name != family->factoryField) def.stored = true;
-  for (const auto& f : TextList(entry, "descending", where)) family->descending.push_back(known(f));
   for (const auto& f : family->unique)
     for (auto& def : family->fields)
       if (def.name == f) def.indexed = true;

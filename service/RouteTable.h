@@ -35,12 +35,13 @@ struct Family {
   std::vector<std::string> required;   // must be present and not empty when a record is stored
   std::vector<FieldDef> fields;
   std::vector<std::string> compound;  // one index over these fields, in this order (a covering index)
-  // Further indexes over these fields in this order, each named by its fields, so that a query
-  // that fixes the first ones reads the rest from the index alone.
-  std::vector<std::vector<std::string>> covering;
   // Fields with an index in descending order (ties by id ascending): their newest-first pages
   // are read straight off the index, the last one too.
   std::vector<std::string> descending;
+  // Further indexes over these stored fields (and the row id) in this order, each named by its
+  // fields: a query that fixes the first ones reads the rest from the index alone, and a grouping
+  // by a leading part of one, in any order, needs no sort.
+  std::vector<std::vector<std::string>> covering;
 
   // Field by name, case ignored (the client matches JSON names without regard to case).
   const FieldDef* Find(std::string_view name) const;

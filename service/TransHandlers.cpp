@@ -12,6 +12,8 @@
 #include "Text.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -897,25 +899,59 @@ bool RecordSearchQuery(Stores& stores, const Search& search, RecordQuery& query,
   return true;
 }
 
-// The merged rows of the query: the records grouped in one query by their own fields that the
-// view's columns come from (an order's style and customer from the order, a name from the staff
-// id), then merged by the columns themselves.
-// The records' own fields that the view's columns come from.
+// The merged rows of the query: the records grouped in one query by what the view's columns come
+// from, so that every group is one merged row. A name comes from the staff id; with the order
+// number, its style and customer from the order id; without it, the orders' styles and customers
+// themselves through a map of the order ids.
+bool IsOrderColumn(const std::string& name) { return name == "cCusName" || name == "cKuanhao"; }
+
+bool ViewHasOrderNumber(long long kind) {
+  const auto& columns = MergeColumns(kind);
+  return std::any_of(columns.begin(), columns.end(), [](const char* c) { return std::string(c) == "cWeaveOrder"; });
+}
+
+// The records' own fields, or the order columns mapped, that the view's columns come from.
 std::vector<std::string> GroupSources(long long kind) {
   std::vector<std::string> sources;
   for (const char* column : MergeColumns(kind)) {
     const std::string name = column;
-    const std::string source = name == "cCusName" || name == "cKuanhao" ? "nOrderId"
-                               : name == "cUserName"                    ? "cUserID"
-                                                                        : name;
+    const std::string source = IsOrderColumn(name) && ViewHasOrderNumber(kind) ? "nOrderId"
+                               : name == "cUserName"                           ? "cUserID"
+                                                                               : name;
     if (std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(source);
   }
   return sources;
 }
 
-std::vector<const FieldDef*> GroupFields(const Family& family, long long kind) {
-  std::vector<const FieldDef*> groupBy;
-  for (const auto& source : GroupSources(kind)) groupBy.push_back(family.Find(source));
+// {"<order id>": "<the order's value of the field>", ...} over the factory's orders.
+std::string OrderValueMap(Stores& stores, const std::string& field) {
+  RecordStore& orders = stores.Of("order");
+  const RecordQuery all;
+  const std::vector<long long> ids = orders.SelectIds(all);
+  rapidjson::Document values;
+  const std::string text = orders.Values(all, *orders.GetFamily().Find(field));
+  values.Parse(text.c_str(), text.size());
+  rapidjson::StringBuffer out;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+  writer.StartObject();
+  for (size_t i = 0; values.IsArray() && i < ids.size() && i < values.Size(); ++i) {
+    const std::string key = IntText(ids[i]);
+    writer.Key(key.c_str(), static_cast<rapidjson::SizeType>(key.size()));
+    const std::string value = values[i].IsString() ? values[i].GetString() : "";
+    writer.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+  }
+  writer.EndObject();
+  return out.GetString();
+}
+
+std::vector<RecordStore::GroupKey> GroupFields(Stores& stores, long long kind) {
+  const Family& family = stores.Of(kTrans).GetFamily();
+  std::vector<RecordStore::GroupKey> groupBy;
+  for (const auto& source : GroupSources(kind))
+    if (IsOrderColumn(source))
+      groupBy.emplace_back(family.Find("nOrderId"), OrderValueMap(stores, source));
+    else
+      groupBy.emplace_back(family.Find(source));
   return groupBy;
 }
 
@@ -926,19 +962,11 @@ std::vector<RecordStore::GroupSum> GroupSums(const Family& family) {
           {family.Find("nReceiptNum"), family.Find("fUnitGongJia"), 2}};
 }
 
-// Whether each group of the records is one merged row: the views with the order number (its
-// style and customer, and a worker's name, follow from the grouped ids), so that the groups
-// are counted and paged in SQL.
-bool GroupsAreRows(long long kind) {
-  const auto& columns = MergeColumns(kind);
-  return std::any_of(columns.begin(), columns.end(), [](const char* c) { return std::string(c) == "cWeaveOrder"; });
-}
-
 std::vector<rapidjson::Value> GroupedRows(Stores& stores, const Search& search, const RecordQuery& query,
                                           Alloc& alloc) {
   const Family& family = stores.Of(kTrans).GetFamily();
   const std::vector<std::string> sources = GroupSources(search.mergeKind);
-  const std::vector<const FieldDef*> groupBy = GroupFields(family, search.mergeKind);
+  const std::vector<RecordStore::GroupKey> groupBy = GroupFields(stores, search.mergeKind);
   const std::vector<RecordStore::GroupSum> sums = GroupSums(family);
   rapidjson::Document groups;
   const std::string text = stores.Of(kTrans).GroupTotals(query, groupBy, sums);
@@ -1006,13 +1034,9 @@ Reply TransSearchCount(Context& c) {
   RecordQuery query;
   bool none = false;
   if (RecordSearchQuery(stores, search, query, none)) {
-    rapidjson::Document scratch;
-    const long long count =
-        none ? 0
-        : search.merge && GroupsAreRows(search.mergeKind)
-            ? stores.Of(kTrans).GroupCount(query, GroupFields(stores.Of(kTrans).GetFamily(), search.mergeKind))
-        : search.merge ? static_cast<long long>(GroupedRows(stores, search, query, scratch.GetAllocator()).size())
-                       : stores.Of(kTrans).Count(query);
+    const long long count = none           ? 0
+                            : search.merge ? stores.Of(kTrans).GroupCount(query, GroupFields(stores, search.mergeKind))
+                                           : stores.Of(kTrans).Count(query);
     return MakeSuccessRaw("\"" + IntText(count) + "\"");
   }
   rapidjson::Document scratch;
@@ -1065,7 +1089,6 @@ Reply TransSearchList(Context& c) {
   // totals summed over every record.
   static const std::vector<std::string> kSummed = {"nReceiptNum", "fReceiptWeight", "fZongGongJia"};
   const bool groupPage = byQuery && !none && search.merge && paged && search.sortField.empty() &&
-                         GroupsAreRows(search.mergeKind) &&
                          std::all_of(search.totals.begin(), search.totals.end(), [](const std::string& name) {
                            return std::find(kSummed.begin(), kSummed.end(), name) != kSummed.end();
                          });

@@ -208,6 +208,24 @@ TEST_F(TransSearchRoutesTest, MergedRowsSumPiecesWeightAndPayAndPageOverTheGroup
     EXPECT_EQ(JsonText(a.Data()), JsonText(b.Data()));
     EXPECT_EQ(JsonText(a.json["data2"]), JsonText(b.json["data2"]));
   }
+  // Without a sort the groups come in their first records' order, counted and paged alike.
+  for (const char* kind : {"0", "1", "2", "3", "4"}) {
+    SCOPED_TRACE(kind);
+    Body grouped = body, joined = body;
+    grouped.kind = joined.kind = kind;
+    grouped.sort = joined.sort = "";
+    grouped.size = joined.size = "3";
+    joined.filter = "\"cKuanhao\": \"K-TS\"";
+    EXPECT_EQ(Count(grouped), Count(joined));
+    for (const char* page : {"1", "2", "3"}) {
+      SCOPED_TRACE(page);
+      grouped.page = joined.page = page;
+      HttpReply a = List(grouped), b = List(joined);
+      ASSERT_TRUE(a.Ok() && b.Ok()) << a.body;
+      EXPECT_EQ(JsonText(a.Data()), JsonText(b.Data()));
+      EXPECT_EQ(JsonText(a.json["data2"]), JsonText(b.json["data2"]));
+    }
+  }
   // Pages run over the groups: 8 groups at 3 a page.
   body.size = "3";
   body.page = "3";
@@ -392,6 +410,39 @@ TEST_F(TransSearchRoutesTest, TheTestSwitchRefusesTheNthRequestToAPath) {
   EXPECT_EQ(second.Text("mesg"), "第二次拒绝");
   EXPECT_TRUE(client_.Call("POST", "/order/trans/get/count", "", Body{}.Text()).Ok());
   EXPECT_FALSE(client_.Call("GET", "/basic/test/next/reply", "path=/order/trans/get/count&n=0").Ok());
+}
+
+// Orders SQ01 and SQ04 share the style K-SQ1: the style views give one row of both.
+TEST_F(TransSearchRoutesTest, OrdersOfOneStyleMergeIntoOneRowOfTheStyleViews) {
+  HttpReply made = client_.Call(
+      "GET", "/basic/test/trans/history",
+      "prefix=SQ&orders=4&tickets=3&days=10&from=2026-05-01&processes=" + Encoded("横机") + "&workers=zhangsan,lisi");
+  ASSERT_TRUE(made.Ok()) << made.body;
+  ASSERT_TRUE(made.Data().IsInt64() && made.Data().GetInt64() == 24) << made.body;
+  Body body;
+  body.like = "SQ";
+  body.merge = "1";
+  body.totals = "\"nReceiptNum\": \"1\"";
+  for (const char* kind : {"2", "3"}) {
+    SCOPED_TRACE(kind);
+    Body grouped = body, joined = body;
+    grouped.kind = joined.kind = kind;
+    joined.filter = "\"cKuanhao\": \"K-SQ\"";
+    EXPECT_EQ(Count(grouped), Count(joined));
+    HttpReply a = List(grouped), b = List(joined);
+    ASSERT_TRUE(a.Ok() && b.Ok()) << a.body;
+    EXPECT_EQ(JsonText(a.Data()), JsonText(b.Data()));
+    EXPECT_EQ(JsonText(a.json["data2"]), JsonText(b.json["data2"]));
+  }
+  body.kind = "3";
+  EXPECT_EQ(Count(body), 6);
+  std::map<std::string, long long> pieces;
+  for (const auto& row : List(body).Data().GetArray())
+    pieces[std::string(row["cKuanhao"].GetString()) + " " + std::to_string(row["nRecordType"].GetInt64())] =
+        row["nReceiptNum"].GetInt64();
+  const std::map<std::string, long long> expected = {{"K-SQ1 0", 60}, {"K-SQ1 1", 60}, {"K-SQ2 0", 30},
+                                                     {"K-SQ2 1", 30}, {"K-SQ3 0", 30}, {"K-SQ3 1", 30}};
+  EXPECT_EQ(pieces, expected);
 }
 
 }  // namespace

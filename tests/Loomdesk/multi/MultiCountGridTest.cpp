@@ -6,11 +6,11 @@
 #include <memory>
 #include <optional>
 
+#include "Decimal.h"
 #include "DlgTabMultiNew.h"
 #include "ListPathUtils.h"
 #include "MultiCountGrid.h"
 #include "PlannedPieces.h"
-#include "WeightUnits.h"
 
 namespace {
 
@@ -270,8 +270,8 @@ TEST_F(CountRowsFixture, AThousandTicketsInAndOutLeaveNoDrift) {
   for (int i = 0; i < 1000; ++i) ASSERT_TRUE(RemoveTicketFromCountRows(rows, ticket));
   EXPECT_EQ(Cell(0, u"MfWeight"), CString(u"0.0000"));
   EXPECT_EQ(Cell(0, u"fAllWeight"), CString(u"0.0000"));
-  EXPECT_EQ(RoundedWeightText(-0.00001), CString(u"0.0000"));
-  EXPECT_EQ(RoundedWeightText(-1.25), CString(u"-1.2500"));
+  EXPECT_EQ(ExactWeightText(-0.00001), CString(u"0.0000"));
+  EXPECT_EQ(ExactWeightText(-1.25), CString(u"-1.2500"));
 }
 
 TEST_F(CountRowsFixture, TotalsCountTheSizesOrTheRowTotalsAndTheWageHasTwoDecimals) {

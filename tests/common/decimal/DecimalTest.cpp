@@ -72,4 +72,21 @@ TEST(DecimalTest, SumsKeepWholeCents) {
   EXPECT_EQ(ExactWeightText(-0.00001), CString(u"0.0000"));
 }
 
+TEST(DecimalTest, WeightUnitsAndRoundedMoneyOfDoubles) {
+  // The batch pages' weights and money: doubles read by their shortest form, never drifting.
+  const struct {
+    double value;
+    long long weightUnits;
+    double money;
+  } cases[] = {{0.1 + 0.2, 3000, 0.3}, {1.00005, 10001, 1.0}, {2.675, 26750, 2.68},  {1.005, 10050, 1.01},
+               {-0.125, -1250, -0.13}, {-0.00005, -1, 0.0},   {0.12345, 1235, 0.12}, {1000.0, 10000000, 1000.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(ToWeightUnits(c.value), c.weightUnits);
+    EXPECT_DOUBLE_EQ(RoundWeight(c.value), static_cast<double>(c.weightUnits) / kWeightUnitsPerKg);
+    EXPECT_DOUBLE_EQ(FromWeightUnits(c.weightUnits), RoundWeight(c.value));
+    EXPECT_DOUBLE_EQ(RoundMoney(c.value), c.money);
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
+#include "Decimal.h"
 #include "DialogTemplateOnce.h"
 #include "GridButtonItems.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -14,7 +15,6 @@
 #include "ImageListFile.h"
 #include "PageHost.h"
 #include "TextConvert.h"
-#include "WeightUnits.h"
 
 IMPLEMENT_DYNAMIC(CDlgMultiBarCode, CTabDialog)
 
@@ -405,7 +405,7 @@ void CDlgMultiBarCode::SetData(const std::vector<std::pair<CString, CString>>& s
       customer = m_header.cCusName;
     }
     const OrderScanTotals totals = m_scanTotals.count(order) ? m_scanTotals.at(order) : OrderScanTotals{};
-    const CString weight = RoundedWeightText(totals.nTotalWeight);
+    const CString weight = ExactWeightText(totals.nTotalWeight);
     GridRowSetCell(row, u"cWeaveOrder", order);
     GridRowSetCell(row, u"cKuanhao", style);
     GridRowSetCell(row, u"cCusName", customer);

@@ -15,7 +15,6 @@
 #include "MultiSave.h"
 #include "PageHost.h"
 #include "StandardResult.h"
-#include "WeightUnits.h"
 
 namespace {
 

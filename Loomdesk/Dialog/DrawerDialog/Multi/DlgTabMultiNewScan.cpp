@@ -7,6 +7,7 @@
 
 #include "AppHelpers.h"
 #include "DBGlobalSet.h"
+#include "Decimal.h"
 #include "DlgInputWeight.h"
 #include "DlgTabMultiNew.h"
 #include "FrameWnd.h"
@@ -16,7 +17,6 @@
 #include "MultiScanDecision.h"
 #include "PageHost.h"
 #include "UiHooks.h"
-#include "WeightUnits.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Decimal.h"
 #include "TextConvert.h"
-#include "WeightUnits.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ bool IsZero(double value) { return std::fabs(value) < kEpsilon; }
 bool IsMissingSizeCell(const GridRowMap& row, const CString& field) { return CountCellText(row, field) == u"-"; }
 
 void SetWeightCell(GridRowMap& row, const CString& field, double kg) {
-  if (!IsMissingSizeCell(row, field)) SetCountCellText(row, field, RoundedWeightText(kg));
+  if (!IsMissingSizeCell(row, field)) SetCountCellText(row, field, ExactWeightText(kg));
 }
 
 std::map<std::int64_t, GridRowMap>::iterator FindGroupRow(GridTableMap& rows, int group) {
@@ -146,7 +146,7 @@ void FillCountGridRow(int rowNo, const CountRowColours& colours, const std::map<
   }
   GridRowSetCell(row, u"nAllJianshu", CString());
   GridRowSetCell(row, u"fAllWeight", CString(), 4, 15);
-  GridRowSetCell(row, u"fWeightSingle", RoundedWeightText(unitWeight), 4, 15);
+  GridRowSetCell(row, u"fWeightSingle", ExactWeightText(unitWeight), 4, 15);
 }
 
 CString CountCellText(const GridRowMap& row, const CString& field) {
@@ -243,8 +243,8 @@ BOOL AddTicketToCountRows(GridTableMap& rows, double& weight, const ScanRecord& 
     rowUnits = ToWeightUnits(CountCellReal(row, u"fAllWeight")) + ToWeightUnits(handedIn);
     weight = handedIn;
   }
-  SetCountCellText(row, u"fAllWeight", RoundedWeightText(FromWeightUnits(rowUnits)));
-  SetCountCellText(row, WeightKey(ticket.cChiMa), RoundedWeightText(FromWeightUnits(sizeUnits)));
+  SetCountCellText(row, u"fAllWeight", ExactWeightText(FromWeightUnits(rowUnits)));
+  SetCountCellText(row, WeightKey(ticket.cChiMa), ExactWeightText(FromWeightUnits(sizeUnits)));
   if (changedRow) *changedRow = found->first;
   return TRUE;
 }
@@ -258,9 +258,9 @@ BOOL RemoveTicketFromCountRows(GridTableMap& rows, const ScanRecord& ticket, std
   SetCountCellText(row, pieces, IntText(CountCellInt(row, pieces) - ticket.pieces));
   SetCountCellText(row, u"nAllJianshu", IntText(CountCellInt(row, u"nAllJianshu") - ticket.pieces));
   const long long off = ToWeightUnits(ticket.weight);
-  SetCountCellText(row, weight, RoundedWeightText(FromWeightUnits(ToWeightUnits(CountCellReal(row, weight)) - off)));
+  SetCountCellText(row, weight, ExactWeightText(FromWeightUnits(ToWeightUnits(CountCellReal(row, weight)) - off)));
   SetCountCellText(row, u"fAllWeight",
-                   RoundedWeightText(FromWeightUnits(ToWeightUnits(CountCellReal(row, u"fAllWeight")) - off)));
+                   ExactWeightText(FromWeightUnits(ToWeightUnits(CountCellReal(row, u"fAllWeight")) - off)));
   if (changedRow) *changedRow = found->first;
   return TRUE;
 }
@@ -312,9 +312,9 @@ void RestoreCountRows(GridTableMap& rows, const std::map<int, ColourRowInput>& k
     const auto found = kept.find(CountCellInt(row, u"RowNo"));
     if (found == kept.end()) continue;
     const ColourRowInput& input = found->second;
-    if (!IsZero(input.fWeightSingle)) write(row, u"fWeightSingle", RoundedWeightText(input.fWeightSingle));
+    if (!IsZero(input.fWeightSingle)) write(row, u"fWeightSingle", ExactWeightText(input.fWeightSingle));
     for (const auto& [size, amount] : input.sizes) {
-      write(row, size.IsEmpty() ? CString(u"fAllWeight") : WeightKey(size), RoundedWeightText(amount.weight));
+      write(row, size.IsEmpty() ? CString(u"fAllWeight") : WeightKey(size), ExactWeightText(amount.weight));
       write(row, size.IsEmpty() ? CString(u"nAllJianshu") : PiecesKey(size), IntText(amount.pieces));
     }
   }

@@ -6,8 +6,8 @@
 #include <map>
 #include <utility>
 
+#include "Decimal.h"
 #include "PrintDataSet.h"
-#include "WeightUnits.h"
 
 std::vector<CString> MultiPrintSizes(const std::vector<CString>& dictionary, const std::vector<CString>& orderSizes) {
   std::vector<CString> sizes;
@@ -44,7 +44,7 @@ void AddDetailRow(TiXmlElement* details, const MultiPrintInput& in, const Colour
     pieces += amount.pieces;
     weight += amount.weight;
     AddXmlTextElement(NumberedName(u"尺码%d件数", i), IntText(amount.pieces), element);
-    AddXmlTextElement(NumberedName(u"尺码%d重量", i), RoundedWeightText(in.inputWeight ? amount.weight : 0.0), element);
+    AddXmlTextElement(NumberedName(u"尺码%d重量", i), ExactWeightText(in.inputWeight ? amount.weight : 0.0), element);
     AddXmlTextElement(NumberedName(u"尺码%d", i), size, element);
     ++i;
   }
@@ -54,7 +54,7 @@ void AddDetailRow(TiXmlElement* details, const MultiPrintInput& in, const Colour
     AddXmlTextElement(NumberedName(u"尺码%d重量", i), CString(), element);
   }
   AddXmlTextElement(u"件数合计", IntText(pieces), element);
-  AddXmlTextElement(u"重量合计", RoundedWeightText(in.inputWeight ? weight : 0.0), element);
+  AddXmlTextElement(u"重量合计", ExactWeightText(in.inputWeight ? weight : 0.0), element);
 }
 
 using RequirementTable = std::map<CString, std::pair<double, double>>;  // colour -> (fYuji, fLeiji)
@@ -69,13 +69,13 @@ void AddYarnRow(TiXmlElement* details, const MultiPrintInput& in, const Requirem
   AddXmlTextElement(u"缸号", yarn.cColorCylinder, element);
   AddXmlTextElement(u"成分", yarn.cChengfen, element);
   AddXmlTextElement(u"纱支", yarn.cShazhi, element);
-  AddXmlTextElement(u"当前发出", RoundedWeightText(yarn.fWeight), element);
-  AddXmlTextElement(u"当前需求量", RoundedWeightText(yarn.YarnEstimateWeight), element);
+  AddXmlTextElement(u"当前发出", ExactWeightText(yarn.fWeight), element);
+  AddXmlTextElement(u"当前需求量", ExactWeightText(yarn.YarnEstimateWeight), element);
   const auto need = requirement.find(colour);
   const bool known = need != requirement.end();
-  AddXmlTextElement(u"总需求量", known ? RoundedWeightText(need->second.first) : CString(), element);
-  AddXmlTextElement(u"累计发量", known ? RoundedWeightText(need->second.second) : CString(), element);
-  AddXmlTextElement(u"差数", RoundedWeightText(yarn.YarnEstimateWeight - (known ? need->second.second : 0.0)), element);
+  AddXmlTextElement(u"总需求量", known ? ExactWeightText(need->second.first) : CString(), element);
+  AddXmlTextElement(u"累计发量", known ? ExactWeightText(need->second.second) : CString(), element);
+  AddXmlTextElement(u"差数", ExactWeightText(yarn.YarnEstimateWeight - (known ? need->second.second : 0.0)), element);
   AddXmlTextElement(u"收发状态", in.mode == 0 ? u"发出" : u"收回", element);
 }
 

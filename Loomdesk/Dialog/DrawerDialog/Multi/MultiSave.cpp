@@ -4,8 +4,8 @@
 #include <set>
 #include <utility>
 
+#include "Decimal.h"
 #include "MultiCountGrid.h"
-#include "WeightUnits.h"
 
 namespace {
 
@@ -202,13 +202,13 @@ void FillUnsentRows(GridTableMap& rows, const std::vector<UnsentElement>& elemen
       const double w = unitWeight ? unitWeight(e.nRowNo, e.cChiMa) * unsent : 0.0;
       text.Format(u"%d", unsent);
       SetCountCellText(row, PiecesKey(e.cChiMa), text);
-      SetCountCellText(row, WeightKey(e.cChiMa), RoundedWeightText(w));
+      SetCountCellText(row, WeightKey(e.cChiMa), ExactWeightText(w));
       pieces += unsent;
       weight += w;
     }
     text.Format(u"%d", pieces);
     SetCountCellText(row, u"nAllJianshu", text);
-    SetCountCellText(row, u"fAllWeight", RoundedWeightText(weight));
+    SetCountCellText(row, u"fAllWeight", ExactWeightText(weight));
   }
 }
 

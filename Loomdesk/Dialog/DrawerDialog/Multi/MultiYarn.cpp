@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "Decimal.h"
 #include "MultiCountGrid.h"
-#include "WeightUnits.h"
 
 namespace {
 
@@ -25,16 +25,15 @@ void ApplyYarnCellEdit(GridRowMap& row, const CString& field,
     const CString colour = CountCellText(row, u"cColorName");
     std::optional<double> found;
     if (!colour.IsEmpty() && stock) found = stock(colour, CountCellText(row, u"cColorCylinder"));
-    SetIfPresent(row, u"YarnCurrentStock", RoundedWeightText(found.value_or(0.0)));
+    SetIfPresent(row, u"YarnCurrentStock", ExactWeightText(found.value_or(0.0)));
   } else if (field == u"fWeight") {
-    SetIfPresent(row, u"fNetWeight", RoundedWeightText(Real(row, u"fWeight") - tubes * Real(row, u"fPaperTubeWeight")));
+    SetIfPresent(row, u"fNetWeight", ExactWeightText(Real(row, u"fWeight") - tubes * Real(row, u"fPaperTubeWeight")));
   } else if (field == u"fPaperTubeWeight") {
-    SetIfPresent(row, u"fNetWeight", RoundedWeightText(Real(row, u"fWeight") - tubes * Real(row, u"fPaperTubeWeight")));
+    SetIfPresent(row, u"fNetWeight", ExactWeightText(Real(row, u"fWeight") - tubes * Real(row, u"fPaperTubeWeight")));
   } else if (field == u"nPaperTubeNum") {
     // Typed as a number: 2.5 tubes count as 2.5 here, later reads take the whole tubes.
-    SetIfPresent(
-        row, u"fNetWeight",
-        RoundedWeightText(Real(row, u"fWeight") - Real(row, u"nPaperTubeNum") * Real(row, u"fPaperTubeWeight")));
+    SetIfPresent(row, u"fNetWeight",
+                 ExactWeightText(Real(row, u"fWeight") - Real(row, u"nPaperTubeNum") * Real(row, u"fPaperTubeWeight")));
   }
 }
 
@@ -78,7 +77,7 @@ void RecalcYarnEstimateRows(const GridTableMap& countRows, GridTableMap& yarnRow
   for (auto& [key, row] : yarnRows) {
     if (!isYarnRow(row)) continue;
     const auto found = need.find(CountCellText(row, u"cColorName") + CountCellText(row, u"cColorCylinder"));
-    SetIfPresent(row, u"YarnEstimateWeight", RoundedWeightText(found == need.end() ? 0.0 : found->second));
+    SetIfPresent(row, u"YarnEstimateWeight", ExactWeightText(found == need.end() ? 0.0 : found->second));
   }
 }
 
@@ -97,8 +96,8 @@ void BuildYarnRows(const std::vector<YarnDataElement>& elements,
     GridRowSetCell(row, u"cColorCylinder", e.cCylinder, 0, 5, highlight, found->second);
     GridRowSetCell(row, u"cColorInfo", e.cColorInfo);
     GridRowSetCell(row, u"fWeight", u"0.0000", 4, 0, highlight);
-    GridRowSetCell(row, u"YarnCurrentStock", RoundedWeightText(e.fStockWeight), 4);
-    GridRowSetCell(row, u"YarnEstimateWeight", RoundedWeightText(e.fWeight), 4);
+    GridRowSetCell(row, u"YarnCurrentStock", ExactWeightText(e.fStockWeight), 4);
+    GridRowSetCell(row, u"YarnEstimateWeight", ExactWeightText(e.fWeight), 4);
     GridRowSetCell(row, u"fPaperTubeWeight", paperTube, 4, 0, highlight);
     GridRowSetCell(row, u"fNetWeight", u"0", 4, 0, highlight);
     GridRowSetCell(row, u"nPaperTubeNum", u"0", 4, 0, highlight);
@@ -116,11 +115,11 @@ void RestoreYarnRows(GridTableMap& rows, const YarnRowMap& kept) {
     CString tubes;
     tubes.Format(u"%d", y.nPaperTubeNum);
     SetIfPresent(row, u"cColorCylinder", y.cColorCylinder);
-    SetIfPresent(row, u"YarnCurrentStock", RoundedWeightText(y.YarnCurrentStock));
-    SetIfPresent(row, u"fWeight", RoundedWeightText(y.fWeight));
-    SetIfPresent(row, u"fPaperTubeWeight", RoundedWeightText(y.fPaperTubeWeight));
+    SetIfPresent(row, u"YarnCurrentStock", ExactWeightText(y.YarnCurrentStock));
+    SetIfPresent(row, u"fWeight", ExactWeightText(y.fWeight));
+    SetIfPresent(row, u"fPaperTubeWeight", ExactWeightText(y.fPaperTubeWeight));
     SetIfPresent(row, u"nPaperTubeNum", tubes);
-    SetIfPresent(row, u"fNetWeight", RoundedWeightText(y.fNetWeight));
+    SetIfPresent(row, u"fNetWeight", ExactWeightText(y.fNetWeight));
   }
 }
 

@@ -5,8 +5,8 @@
 
 #include "AppHelpers.h"
 #include "DBWeavingOrderColorScale.h"
+#include "Decimal.h"
 #include "PageHost.h"
-#include "WeightUnits.h"
 
 namespace {
 

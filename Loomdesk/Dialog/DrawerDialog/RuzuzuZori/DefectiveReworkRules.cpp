@@ -18,7 +18,6 @@
 #include "GridPagedQuery.h"
 #include "HttpIdBatch.h"
 #include "PrintDataSet.h"
-#include "WeightUnits.h"
 
 namespace {
 

@@ -105,19 +105,24 @@ class TransSearchPageE2eTest : public RuzuzuZoriFrameE2eFixture {
     for (const auto& [key, row] : Rows(page)) ids.insert(std::stoll(Cell(row, u"ID").ToUtf8()));
     return ids;
   }
-  // The rate of every record whose order or style holds the text, on loomserve, by id.
-  static std::map<long long, double> StoredRates(const CString& text) {
+  // A value of every record whose order or style holds the text, on loomserve, by id.
+  template <typename Value>
+  static std::map<long long, Value> StoredValues(const CString& text,
+                                                 Value (*of)(const CDBViewWeightReceiveDetailData&)) {
     TransSearchFilters filters;
     filters.factory = theApp().g_factoryCode;
     filters.state = filters.userId = filters.processName = u"全部";
     filters.likeField = text;
     CDBViewWeightReceiveDetailList list;
     list.RequestList(TransSearchBody(filters, 0, 0), nullptr);
-    std::map<long long, double> byId;
+    std::map<long long, Value> byId;
     for (int i = 0; i < list.GetCount(); ++i)
       if (const auto* record = dynamic_cast<const CDBViewWeightReceiveDetailData*>(list.GetAtIndex(i)))
-        byId.emplace(record->ID, record->fUnitGongJia);
+        byId.emplace(record->ID, of(*record));
     return byId;
+  }
+  static std::map<long long, double> StoredRates(const CString& text) {
+    return StoredValues<double>(text, [](const CDBViewWeightReceiveDetailData& r) { return r.fUnitGongJia; });
   }
   static void RefuseNext(const CString& path, int n, const CString& mesg) {
     std::unique_ptr<CStandardResult> set(HttpGetResult(
@@ -573,6 +578,30 @@ TEST_F(TransSearchPageE2eTest, AFullPageOf500CheckedRowsTakesItsRateInOneRequest
   GridRowCell shown;
   page->GridPanel()->GetCellData(shown, 10, u"fUnitGongJia");
   EXPECT_EQ(shown.m_strText, CString(u"0.30"));
+
+  // A remark of 300 rows is one request, and lands on exactly those records.
+  std::vector<int> three(300);
+  std::set<long long> marked;
+  const GridTableMap before = Rows(*page);
+  for (int i = 0; i < 300; ++i) {
+    three[static_cast<size_t>(i)] = i + 2;
+    marked.insert(std::stoll(Cell(before.at(i + 2), u"ID").ToUtf8()));
+  }
+  Check(*page, three);
+  m_responder.AnswerDialog(u"CDlgBarcodeRemark", IDOK, [](CWnd& dialog) {
+    dialog.SetDlgItemText(IDC_BARCODE_REMARK, u"三百条");
+    return 0;
+  });
+  m_log.Clear();
+  CloseTips();
+  page->RunMoreCommand(ID_TRANS_SET_REMARK);
+  EXPECT_EQ(LastTip(), CString(u"设置备注成功！"));
+  EXPECT_EQ(m_log.Count("/order/trans/change/transmemo"), 1);
+  std::set<long long> stored;
+  for (const auto& [id, memo] :
+       StoredValues<CString>(u"TK", [](const CDBViewWeightReceiveDetailData& r) { return r.cTransMemo; }))
+    if (memo == u"三百条") stored.insert(id);
+  EXPECT_EQ(stored, marked);
 }
 
 TEST_F(TransSearchPageE2eTest, DeletingAThousandRowsStopsAtTheRefusedPartAndListsWhatWasDeleted) {
