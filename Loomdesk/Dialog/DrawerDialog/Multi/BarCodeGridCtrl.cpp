@@ -3,7 +3,7 @@
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "GridButtonItems.h"
-#include "WeightUnits.h"
+#include "Decimal.h"
 
 IMPLEMENT_DYNCREATE(CBarCodeGridCtrl, CBCGPGridCtrlEx)
 

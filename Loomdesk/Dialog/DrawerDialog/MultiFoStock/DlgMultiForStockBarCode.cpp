@@ -15,7 +15,7 @@
 #include "PageHost.h"
 #include "TableKeys.h"
 #include "TextConvert.h"
-#include "WeightUnits.h"
+#include "Decimal.h"
 
 IMPLEMENT_DYNAMIC(CDlgMultiForStockBarCode, CTabDialog)
 
@@ -282,7 +282,7 @@ void CDlgMultiForStockBarCode::SetScanData(const ScanRecords& records, const CDB
     GridRowSetCell(row, u"InputPiece", IntText(counters.scanned), 1);
     GridRowSetCell(row, u"nTotalQuantity", IntText(counters.total), 1);
     GridRowSetCell(row, u"UnReceipt", IntText(counters.unsent), 1);
-    GridRowSetCell(row, u"nTotalWeight", RoundedWeightText(counters.weight), 4);
+    GridRowSetCell(row, u"nTotalWeight", ExactWeightText(counters.weight), 4);
     GridRowSetCell(row, u"cCusName", m_strCurCustomer);
   }
   if (m_gridOrders && m_gridOrders->GetSafeHwnd()) {
