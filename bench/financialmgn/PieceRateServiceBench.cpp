@@ -54,7 +54,8 @@ struct Bench {
     for (int part = 0; part * kOrdersPerCall < orders; ++part) {
       const auto made =
           client->Call("GET", "/basic/test/trans/history",
-                       "prefix=PR" + std::to_string(part) + "&orders=" + std::to_string(std::min(kOrdersPerCall, orders - part * kOrdersPerCall)) +
+                       "prefix=PR" + std::to_string(part) +
+                           "&orders=" + std::to_string(std::min(kOrdersPerCall, orders - part * kOrdersPerCall)) +
                            "&tickets=" + std::to_string(kTickets) + "&processes=" + UrlEscape("横机,套口") +
                            "&workers=" + workers + "&days=300&from=2026-01-01");
       if (!made.Ok()) throw std::runtime_error(made.body.substr(0, 300));

@@ -263,6 +263,7 @@ const std::map<std::string, std::string>& FamiliesWithoutRecord() {
       {"accessory_stock", "the accessory ledger's stock rows; the client reads them joined with the accessory"},
       {"salary_settle_record", "the copies of the records a statement settled, which the statement save makes"},
       {"salary_settle_fh_line", "the copies of the lines a shipping statement settled, which its save makes"},
+      {"sf_line_deleted", "the service's log of deleted stock document lines, with memo, operator and time"},
   };
   return families;
 }

@@ -2,8 +2,8 @@
 
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
-#include "GridButtonItems.h"
 #include "Decimal.h"
+#include "GridButtonItems.h"
 
 IMPLEMENT_DYNCREATE(CBarCodeGridCtrl, CBCGPGridCtrlEx)
 

@@ -7,6 +7,7 @@
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "Cursor.h"
+#include "Decimal.h"
 #include "DlgMultiBarCode.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridItemDrawing.h"
@@ -15,7 +16,6 @@
 #include "PageHost.h"
 #include "TableKeys.h"
 #include "TextConvert.h"
-#include "Decimal.h"
 
 IMPLEMENT_DYNAMIC(CDlgMultiForStockBarCode, CTabDialog)
 
