@@ -143,31 +143,27 @@ Reply BookedPieces(Context& c) {
       figures({cell.Text("cMainClrName"), cell.Text("cMainClrInfo"), cell.Text("cMatchClrName"), cell.Text("cChiMa")})
           .ordered += cell.Int("nQuantity");
   // The order's lines of the type summed per colour, size and document off the lines' covering
-  // index, then per colour and size, in the order each first occurs: every line counts against
-  // the ordered pieces, those of verified documents (all when included) of the warehouse (any
-  // when none) as booked. Each group reads its document's header by the document index.
+  // index, in the order each first occurs: every line counts against the ordered pieces, those of
+  // verified documents (all when included) of the warehouse (any when none) as booked. Each
+  // document's header is read once.
   const RecordStore& lines = stores.Of(kSfLine);
-  const RecordStore& documents = stores.Of(kSfDocument);
   const auto line = [&](const char* name) { return TextSql(lines.FieldSql(name)); };
-  const auto header = [&](const std::string& value) {
-    return "(SELECT " + value + " FROM f_" + kSfDocument + " WHERE ucode = ?1 AND " + documents.FieldSql("cCode") +
-           " = d ORDER BY id LIMIT 1)";
-  };
-  auto stmt = stores.Db().Prepare(
-      "WITH g AS (SELECT " + line("cMainClrName") + " AS m, " + line("cMainClrInfo") + " AS i, " +
-      line("cMatchClrName") + " AS a, " + line("cChiMa") + " AS z, " + line("cSFMgnCode") +
-      " AS d, MIN(id) AS first, SUM(" + IntSql(lines.FieldSql("nJianshu")) + ") AS n FROM f_" + kSfLine +
-      " WHERE ucode = ?1 AND " + lines.FieldSql("cCode") + " = ?2 AND (?3 = '' OR " + lines.FieldSql("cType") +
-      " = ?3) GROUP BY m, i, a, z, d) SELECT m, i, a, z, SUM(n), SUM(CASE WHEN (?4 OR IFNULL(" +
-      header(IntSql(documents.FieldSql("bIsCheck"))) + ", 0) <> 0) AND (?5 = '' OR IFNULL(" +
-      header(TextSql(documents.FieldSql("cCangKu"))) +
-      ", '') = ?5) THEN n ELSE 0 END) FROM g GROUP BY m, i, a, z ORDER BY MIN(first)");
+  auto stmt = stores.Db().Prepare("SELECT " + line("cMainClrName") + " AS m, " + line("cMainClrInfo") + " AS i, " +
+                                  line("cMatchClrName") + " AS a, " + line("cChiMa") + " AS z, " + line("cSFMgnCode") +
+                                  " AS d, SUM(" + IntSql(lines.FieldSql("nJianshu")) + ") FROM f_" + kSfLine +
+                                  " WHERE ucode = ?1 AND " + lines.FieldSql("cCode") + " = ?2 AND (?3 = '' OR " +
+                                  lines.FieldSql("cType") + " = ?3) GROUP BY m, i, a, z, d ORDER BY MIN(id)");
   stmt.Bind(1, stores.Factory()).Bind(2, order).Bind(3, type);
-  stmt.Bind(4, static_cast<long long>(ParamFlag(c, "bIncludeUnCheck"))).Bind(5, ParamText(c, "cCangKu"));
+  const bool includeUnchecked = ParamFlag(c, "bIncludeUnCheck");
+  const std::string warehouse = ParamText(c, "cCangKu");
+  DocumentCache headers(stores);
   while (stmt.Step()) {
     Figures& f = figures({stmt.Text(0), stmt.Text(1), stmt.Text(2), stmt.Text(3)});
-    f.allOfType += stmt.Int(4);
-    f.booked += stmt.Int(5);
+    const long long pieces = stmt.Int(5);
+    f.allOfType += pieces;
+    const DocumentInfo& document = headers.Of(stmt.Text(4));
+    if ((includeUnchecked || document.checked) && (warehouse.empty() || document.warehouse == warehouse))
+      f.booked += pieces;
   }
   rapidjson::Document out(rapidjson::kArrayType);
   auto& alloc = out.GetAllocator();
