@@ -65,6 +65,16 @@ CString ShippingReply() {
   return CString::FromUtf8("[" + lines + "]");
 }
 
+// The reprint of the checked statements as the page asks it on 2026-04-01 09:00.
+StatementReprintInput ReprintInput(StatementKind kind, const GridTableMap& checked) {
+  StatementReprintInput input;
+  input.kind = kind;
+  input.checkedRows = &checked;
+  input.now = u"2026-04-01 09:00:00";
+  input.today = COleDateTime(2026, 4, 1, 9, 0, 0);
+  return input;
+}
+
 void BM_PieceRateReprint(benchmark::State& state) {
   const GridTableMap checked = Statements(u"工价结算单");
   CDBQuerySettleData2List lines;
@@ -77,12 +87,8 @@ void BM_PieceRateReprint(benchmark::State& state) {
     line.fTotalGongJia = 3.45;
     lines.AddCopy(line);
   }
-  StatementReprintInput input;
-  input.kind = StatementKind::PieceRate;
-  input.checkedRows = &checked;
+  StatementReprintInput input = ReprintInput(StatementKind::PieceRate, checked);
   input.pieceRateLines = &lines;
-  input.now = u"2026-04-01 09:00:00";
-  input.today = COleDateTime(2026, 4, 1, 9, 0, 0);
   for (auto _ : state) benchmark::DoNotOptimize(BuildStatementReprintDataSet(input).GetLength());
 }
 BENCHMARK(BM_PieceRateReprint)->Unit(benchmark::kMillisecond);
@@ -100,12 +106,8 @@ void BM_ShippingReprint(benchmark::State& state) {
     line.fPrice = 3.00;
     lines.AddCopy(line);
   }
-  StatementReprintInput input;
-  input.kind = StatementKind::Shipping;
-  input.checkedRows = &checked;
+  StatementReprintInput input = ReprintInput(StatementKind::Shipping, checked);
   input.shippingLines = &lines;
-  input.now = u"2026-04-01 09:00:00";
-  input.today = COleDateTime(2026, 4, 1, 9, 0, 0);
   for (auto _ : state) benchmark::DoNotOptimize(BuildStatementReprintDataSet(input).GetLength());
 }
 BENCHMARK(BM_ShippingReprint)->Unit(benchmark::kMillisecond);
@@ -113,11 +115,7 @@ BENCHMARK(BM_ShippingReprint)->Unit(benchmark::kMillisecond);
 void BM_PieceRateReprintFromReply(benchmark::State& state) {
   const GridTableMap checked = Statements(u"工价结算单");
   const CString reply = PieceRateReply();
-  StatementReprintInput input;
-  input.kind = StatementKind::PieceRate;
-  input.checkedRows = &checked;
-  input.now = u"2026-04-01 09:00:00";
-  input.today = COleDateTime(2026, 4, 1, 9, 0, 0);
+  StatementReprintInput input = ReprintInput(StatementKind::PieceRate, checked);
   for (auto _ : state) {
     CDBQuerySettleData2List lines;
     ReadReprintPieceRateLines(reply, 2, lines);
@@ -130,11 +128,7 @@ BENCHMARK(BM_PieceRateReprintFromReply)->Unit(benchmark::kMillisecond);
 void BM_ShippingReprintFromReply(benchmark::State& state) {
   const GridTableMap checked = Statements(u"发货结算单");
   const CString reply = ShippingReply();
-  StatementReprintInput input;
-  input.kind = StatementKind::Shipping;
-  input.checkedRows = &checked;
-  input.now = u"2026-04-01 09:00:00";
-  input.today = COleDateTime(2026, 4, 1, 9, 0, 0);
+  StatementReprintInput input = ReprintInput(StatementKind::Shipping, checked);
   for (auto _ : state) {
     CDBQuerySettleFHDataList lines;
     ReadReprintShippingLines(reply, lines);
