@@ -2,7 +2,9 @@
 // order's booked pieces per colour and size, the booked pieces and weight of one colour and size
 // (by order and by style) and the stock pieces of one colour and size (one warehouse and all).
 // Each runs first on the seed, then on a store of LOOMDESK_BENCH_STOCK_ROWS stock rows (2,000
-// for the suite's brief run, 100,000 for the figures) with ten document lines per stock row.
+// for the suite's brief run, 100,000 for the figures) with ten document lines per stock row:
+// once for the seed's own style and order (the same lookup on the grown store) and once for a
+// loaded style, whose order has 50 cells and 500 lines.
 // Target: each lookup within a few milliseconds and at most twice its time on the seed.
 #include <benchmark/benchmark.h>
 
@@ -73,16 +75,23 @@ constexpr Named kLookups[] = {
     {"StockPerWarehouse", StockPerWarehouse},
 };
 
-// The seed's figures first, then the loaded store's, so each pair compares one route.
+// The seed's figures first, then the loaded store's, so each set compares one route.
+Target SeedTargetOnLoadedStore() {
+  TheBench().Load();
+  return SeedTarget();
+}
+
+void RegisterSet(const char* prefix, Target (*target)()) {
+  for (const Named& lookup : kLookups)
+    benchmark::RegisterBenchmark((std::string(prefix) + lookup.name).c_str(),
+                                 [fn = lookup.fn, target](benchmark::State& s) { fn(s, target()); })
+        ->Unit(benchmark::kMillisecond);
+}
+
 const bool kRegistered = [] {
-  for (const Named& lookup : kLookups)
-    benchmark::RegisterBenchmark((std::string("Seed/") + lookup.name).c_str(), [fn = lookup.fn](benchmark::State& s) {
-      fn(s, SeedTarget());
-    })->Unit(benchmark::kMillisecond);
-  for (const Named& lookup : kLookups)
-    benchmark::RegisterBenchmark((std::string("Loaded/") + lookup.name).c_str(), [fn = lookup.fn](benchmark::State& s) {
-      fn(s, TheBench().LoadedTarget());
-    })->Unit(benchmark::kMillisecond);
+  RegisterSet("Seed/", SeedTarget);
+  RegisterSet("LoadedSeedStyle/", SeedTargetOnLoadedStore);
+  RegisterSet("Loaded/", [] { return TheBench().LoadedTarget(); });
   return true;
 }();
 
