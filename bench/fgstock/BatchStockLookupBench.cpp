@@ -83,9 +83,10 @@ Target SeedTargetOnLoadedStore() {
 
 void RegisterSet(const char* prefix, Target (*target)()) {
   for (const Named& lookup : kLookups)
-    benchmark::RegisterBenchmark((std::string(prefix) + lookup.name).c_str(),
-                                 [fn = lookup.fn, target](benchmark::State& s) { fn(s, target()); })
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string(prefix) + lookup.name).c_str(), [fn = lookup.fn,
+                                                                               target](benchmark::State& s) {
+      fn(s, target());
+    })->Unit(benchmark::kMillisecond);
 }
 
 const bool kRegistered = [] {
