@@ -661,42 +661,94 @@ TEST_F(BatchStockPageE2eTest, AStockOutIsCheckedSavedListedAndVerified) {
 }
 
 TEST_F(BatchStockPageE2eTest, ChecksRefuseByKindWithTheirMessages) {
+  // A cell typed into the entry table: its row and field.
+  struct Typed {
+    int row;
+    const char16_t* field;
+    const char16_t* text;
+  };
   struct Case {
     const char* name;
     int function;
-    const char16_t* warehouse;  // null: left as the page sets it
-    const char16_t* size;
-    const char16_t* pieces;
+    const char16_t* warehouse;  // set before the order or style loads
+    const char16_t* style;      // null: the order M01 loads; else the style, without an order
+    std::vector<Typed> typed;
     const char16_t* message;  // null: saved
   };
   StockIn(u"核对仓", u"M", 30);
+  StockIn(u"两行仓", u"L", 5);
+  StockIn(u"两行仓", u"S", 2);
+  StockIn(u"款号仓", u"S", 4);
+  // The style's stock in 款号仓 lists C01 藏青 / C02 米白 (row 0) and a blank row (row 1).
+  const std::vector<Typed> unstockedColour = {{1, u"MainColor", u"C09"},
+                                              {1, u"MainColorInfo", u"酒红"},
+                                              {1, u"MatchColor", u"C02"},
+                                              {1, u"MatchColorInfo", u"米白"},
+                                              {1, u"SnJianshu", u"1"}};
   const Case cases[] = {
-      {"stock-in without a warehouse", 52, u"", u"S", u"1", u"请选择仓库！"},
-      {"stock-in above the order", 52, u"本厂仓库", u"S", u"11", u"尺码S的输入件数不允许超出范围！"},
-      {"stock-out above the not-yet-out figure", 53, u"核对仓", u"L", u"31", u"库存不足！"},
-      {"stock-out in figures without a stock row", 53, u"核对仓", u"S", u"1", u"出库件数不允许超过入库件数！"},
-      {"stock-out within figure and stock", 53, u"核对仓", u"M", u"20", nullptr},
-      {"stock-out without a warehouse", 53, u"", u"M", u"1", u"请选择仓库！"},
+      {"stock-in without a warehouse", 52, u"", nullptr, {{0, u"SnJianshu", u"1"}}, u"请选择仓库！"},
+      {"stock-in above the order",
+       52,
+       u"本厂仓库",
+       nullptr,
+       {{0, u"SnJianshu", u"11"}},
+       u"尺码S的输入件数不允许超出范围！"},
+      {"stock-out above the not-yet-out figure", 53, u"核对仓", nullptr, {{0, u"LnJianshu", u"31"}}, u"库存不足！"},
+      {"stock-out in figures without a stock row",
+       53,
+       u"核对仓",
+       nullptr,
+       {{0, u"SnJianshu", u"1"}},
+       u"出库件数不允许超过入库件数！"},
+      // L 3 passes on its own (below); S 3 is above the 2 in stock.
+      {"two-line stock-out whose second line is above its stock",
+       53,
+       u"两行仓",
+       nullptr,
+       {{0, u"LnJianshu", u"3"}, {0, u"SnJianshu", u"3"}},
+       u"出库件数不允许超过入库件数！"},
+      {"the first of those lines alone", 53, u"两行仓", nullptr, {{0, u"LnJianshu", u"3"}}, nullptr},
+      {"stock-out within figure and stock", 53, u"核对仓", nullptr, {{0, u"MnJianshu", u"20"}}, nullptr},
+      {"stock-out without a warehouse", 53, u"", nullptr, {{0, u"MnJianshu", u"1"}}, u"请选择仓库！"},
+      {"stock-out by style above its stock",
+       53,
+       u"款号仓",
+       u"KM-M01",
+       {{0, u"SnJianshu", u"5"}},
+       u"主色藏青 配色米白 尺码S的库存不足！"},
+      {"stock-out by style of a colour without a stock row", 53, u"款号仓", u"KM-M01", unstockedColour,
+       u"主色酒红 配色米白 尺码S的库存不足！"},
+      {"stock-out by style within its stock", 53, u"款号仓", u"KM-M01", {{0, u"SnJianshu", u"4"}}, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteSettings(c.function == 52 ? "MultiForStock_RK" : "MultiForStock_CK", "SHOW_JIANSHU=TRUE\r\n");
     CDlgTabMultiForStock* page = Open(c.function);
     ASSERT_NE(page, nullptr);
-    Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
     SetInputGridValue(&page->HeaderGrid(), u"cCangKu", c.warehouse);
-    Type(*page, 0, PiecesKey(c.size), c.pieces);
-    const size_t before = m_responder.MessageTexts().size();
+    if (c.style)
+      Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cKuanhao", c.style);
+    else
+      Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
+    for (const Typed& t : c.typed) Type(*page, t.row, t.field, t.text);
+    const CString document = GetInputGridValue(&page->HeaderGrid(), u"cCode");
+    CDBSFMgnRecordsList before;
+    ASSERT_EQ(before.RequestLinesOfDocument(document), 1);
+    const size_t shown = m_responder.MessageTexts().size();
     Click(*page, IDC_STOCK_SAVE);
+    CDBSFMgnRecordsList after;
+    ASSERT_EQ(after.RequestLinesOfDocument(document), 1);
     if (!c.message) {
-      EXPECT_EQ(m_responder.MessageTexts().size(), before);
+      EXPECT_EQ(m_responder.MessageTexts().size(), shown);
       EXPECT_EQ(LastTip(), u"保存成功！");
+      EXPECT_EQ(after.GetCount(), before.GetCount() + c.typed.size());
       CloseFrame();
       continue;
     }
-    ASSERT_GT(m_responder.MessageTexts().size(), before);
+    ASSERT_GT(m_responder.MessageTexts().size(), shown);
     EXPECT_EQ(m_responder.MessageTexts().back(), c.message);
     EXPECT_EQ(page->LastLineId(), -1);
+    EXPECT_EQ(after.GetCount(), before.GetCount()) << "a refused document submits no line";
     CloseFrame();
   }
 }
