@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "AppHelpers.h"
 #include "BCGPGridItem.h"
@@ -15,13 +16,16 @@
 #include "Base64.h"
 #include "BatchStockPickerProbe.h"
 #include "DBBarCodeRd.h"
+#include "DBProductInfo.h"
 #include "DBSFMgnRecord.h"
 #include "DlgDesktop.h"
 #include "DlgFieldSet.h"
 #include "DlgInputWeight.h"
 #include "DlgTabMultiForStock.h"
 #include "FileHelpers.h"
+#include "Golden.h"
 #include "HttpHelpers.h"
+#include "HttpSession.h"
 #include "HttpUrl.h"
 #include "IniFile.h"
 #include "InputGrid.h"
@@ -941,6 +945,81 @@ TEST_F(BatchShipmentE2eTest, AShipmentNotSavedLeavesNoStockOut) {
     EXPECT_EQ(page->LastLineId(), -1);
     CloseFrame();
   }
+}
+
+// loomserve stops once the shipment's stock-outs are booked: the submit and their withdrawals
+// meet no service, and the prompt lists each stock-out left booked. Started again, the stock
+// equals its movements (the pieces stocked in less those stock-outs), nothing was shipped, and
+// the stock-outs can still be withdrawn.
+TEST_F(BatchShipmentE2eTest, LoomserveStoppedAfterTheStockOutsListsThemAndStockEqualsMovements) {
+  const CString warehouse = u"停服仓";
+  StockIn(warehouse, u"S", 5);
+  StockIn(warehouse, u"M", 5);
+  const int inS = Stock(u"S", warehouse), inM = Stock(u"M", warehouse);
+  CDlgTabMultiForStock* page = OpenShipment();
+  ASSERT_NE(page, nullptr);
+  const int row = FirstColourRow(*page);
+  ASSERT_GE(row, 0);
+  Type(*page, row, u"SnJianshu", u"2");
+  Type(*page, row, u"MnJianshu", u"3");
+  CDBSFMgnRecordsList shipped;  // the open shipment may hold lines already
+  ASSERT_EQ(shipped.RequestLinesOfDocument(page->DocHeader().cCode), 1);
+  const size_t shippedBefore = shipped.GetCount();
+  m_responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+  m_responder.AnswerMessageBoxContaining(u"是否从停服仓仓库自动出库？", IDYES);
+  // Before each request of the save: once both stock-outs are booked, loomserve stops.
+  bool checking = false, stopped = false;
+  SetHttpTransferRunner([&](const std::function<void()>& transfer) {
+    if (!checking && !stopped) {
+      checking = true;
+      stopped = Stock(u"S", warehouse) == inS - 2 && Stock(u"M", warehouse) == inM - 3;
+      checking = false;
+      if (stopped) Server().Stop();
+    }
+    transfer();
+  });
+  Click(*page, IDC_STOCK_SAVE);
+  theApp().InstallWindowHooks();
+  Server().Restart();
+  UsePort(Server().Port());
+  ASSERT_TRUE(Login(Server().AdminPassword()));
+  ASSERT_TRUE(stopped) << "both stock-outs were booked";
+
+  ASSERT_FALSE(m_responder.MessageTexts().empty());
+  const CString told = m_responder.MessageTexts().back();
+  EXPECT_NE(told.Find(u"本次没有发货"), -1) << told.ToUtf8();
+  for (const char16_t* line : {u"主色C01 配色C02 尺码S：停服仓仓库 2件", u"主色C01 配色C02 尺码M：停服仓仓库 3件"})
+    EXPECT_NE(told.Find(line), -1) << told.ToUtf8();
+  const std::vector<CString> tips = TipTexts();
+  EXPECT_NE(std::find(tips.begin(), tips.end(), CString(u"保存失败！")), tips.end());
+  EXPECT_EQ(std::find(tips.begin(), tips.end(), CString(u"保存成功！")), tips.end()) << "never reported as saved";
+  EXPECT_EQ(page->LastLineId(), -1);
+  EXPECT_EQ(page->PendingAutoStockOuts(), 0u);
+
+  ASSERT_EQ(shipped.RequestLinesOfDocument(page->DocHeader().cCode), 1);
+  EXPECT_EQ(shipped.GetCount(), shippedBefore) << "nothing shipped";
+  CDBSFMgnRecordsList outs;
+  ASSERT_EQ(outs.RequestLinesOfDocument(CString(u"ZDCK-") + warehouse), 1);
+  std::map<CString, int> out;
+  CString ids;
+  for (int i = 0; i < static_cast<int>(outs.GetCount()); ++i) {
+    const CDBSFMgnRecordsData* line = outs.GetAtIndex(i);
+    if (line->cKuanhao != u"KM-M01") continue;
+    out[line->cChiMa] += line->nJianshu;
+    CString id;
+    id.Format(u"%s%lld", ids.IsEmpty() ? u"" : u",", line->ID);
+    ids += id;
+  }
+  EXPECT_EQ(out, (std::map<CString, int>{{u"M", 3}, {u"S", 2}}));
+  EXPECT_EQ(Stock(u"S", warehouse), inS - out[u"S"]);
+  EXPECT_EQ(Stock(u"M", warehouse), inM - out[u"M"]);
+  CString message;
+  EXPECT_EQ(CDBSFMgnRecordsList::RequestDeleteLines(u"admin", u"撤回自动出库", CString(u"ZDCK-") + warehouse, ids,
+                                                    theApp().g_factoryCode, message),
+            1)
+      << message.ToUtf8();
+  EXPECT_EQ(Stock(u"S", warehouse), inS);
+  EXPECT_EQ(Stock(u"M", warehouse), inM);
 }
 
 // Scanning into a stock-in: each ticket booked as a line and counted, refused again in any case,
