@@ -1169,21 +1169,58 @@ TEST_F(BatchScanE2eTest, AShipmentRefusesAnotherIssuersOrderAndAnUnknownCode) {
   EXPECT_EQ(LastTip(), u"条码不存在！");
 }
 
-// 审核 then 打印: the stock-in bill through the report library to the PDF printer.
+// 审核 then 打印: the bills through the report library to the PDF printer, whose journal names
+// each job's tables; the data set handed over is the document's golden file.
 class BatchBillPrintE2eTest : public BatchStockPageE2eTest {
  protected:
+  void SetUp() override {
+    BatchStockPageE2eTest::SetUp();
+    ASSERT_EQ(loom::testing::RegisterPdfPrinter(m_print), 0);
+  }
+  // The shipped template of the folder beside the program, printing on the PDF printer.
+  static void InstallTemplate(const char* folder, const char* name) {
+    const CString into = GetModuleFolderPath(CString(u"\\Rpts\\") + CString::FromUtf8(folder) + u"\\");
+    std::filesystem::create_directories(DiskPath(into));
+    std::filesystem::copy_file(loom::testing::BuildFolder() / "data" / "运行库" / "订单模块" / "Rpts" / folder / name,
+                               DiskPath(into) / name, std::filesystem::copy_options::overwrite_existing);
+    WriteIniValue(u"Printer", CString::FromUtf8(name), u"PDF打印机",
+                  into.Left(into.GetLength() - 1) + u"PrinterInfo.ini");
+  }
+  // The data set with what is new on every run as placeholders: the document's number, its time
+  // and the test's data root.
+  std::string Stable(const CString& data, const CString& code) const {
+    std::string text = data.ToUtf8();
+    const auto replaceAll = [&text](const std::string& from, const std::string& to) {
+      for (size_t at = text.find(from); !from.empty() && at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    };
+    replaceAll(code.ToUtf8(), "{单号}");
+    replaceAll(m_data->UserFolder().parent_path().parent_path().string(), "{根}");
+    const std::string open = "<时间>", close = "</时间>";
+    for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+      const size_t from = at + open.size();
+      text.replace(from, text.find(close, from) - from, "{时间}");
+    }
+    return text;
+  }
+  // The tables of a data set as the journal names them: "主单:1 子单:2".
+  static std::string Tables(const std::string& data) {
+    std::string summary;
+    for (const char* table : {"主单", "子单"}) {
+      int rows = 0;
+      for (size_t at = data.find(std::string("<") + table + ">"); at != std::string::npos;
+           at = data.find(std::string("<") + table + ">", at + 1))
+        ++rows;
+      if (rows > 0) summary += (summary.empty() ? "" : " ") + std::string(table) + ":" + std::to_string(rows);
+    }
+    return summary;
+  }
+  std::vector<std::pair<std::string, std::string>> Jobs() const { return loom::testing::ReadPrintJobs(m_print); }
   TempFolder m_print;
 };
 
 TEST_F(BatchBillPrintE2eTest, AVerifiedStockInPrintsItsBillAndAMissingTemplateIsNamed) {
-  ASSERT_EQ(loom::testing::RegisterPdfPrinter(m_print), 0);
-  const CString folder = GetModuleFolderPath(u"\\Rpts\\出入库管理\\");
-  std::filesystem::create_directories(DiskPath(folder));
-  std::filesystem::copy_file(
-      loom::testing::BuildFolder() / "data" / "运行库" / "订单模块" / "Rpts" / "出入库管理" / "入库单.repx",
-      DiskPath(folder) / "入库单.repx", std::filesystem::copy_options::overwrite_existing);
-  WriteIniValue(u"Printer", u"入库单.repx", u"PDF打印机", folder.Left(folder.GetLength() - 1) + u"PrinterInfo.ini");
-
+  InstallTemplate("出入库管理", "入库单.repx");
   WriteSettings("MultiForStock_RK", "SHOW_JIANSHU=TRUE\r\n");
   CDlgTabMultiForStock* page = Open(52);
   ASSERT_NE(page, nullptr);
@@ -1191,11 +1228,15 @@ TEST_F(BatchBillPrintE2eTest, AVerifiedStockInPrintsItsBillAndAMissingTemplateIs
   Type(*page, 0, u"LnJianshu", u"4");
   Click(*page, IDC_STOCK_SAVE);
   ASSERT_EQ(LastTip(), u"保存成功！");
+  const CString code = page->DocHeader().cCode;
   m_responder.AnswerMessageBoxContaining(u"审核成功，是否打印？", IDYES);
   Click(*page, IDC_STOCK_VERIFY);
-  ASSERT_TRUE(loom::testing::WaitUntil([&] { return !loom::testing::ReadPrintJobs(m_print).empty(); }));
-  const auto jobs = loom::testing::ReadPrintJobs(m_print);
+  ASSERT_TRUE(loom::testing::WaitUntil([&] { return !Jobs().empty(); }));
+  const auto jobs = Jobs();
   EXPECT_EQ(jobs[0].second, "成功");
+  const std::string printed = Stable(page->LastBillDataset(), code);
+  loom::testing::ExpectMatchesGolden("print/batch-stock-in-page.golden.xml", printed);
+  EXPECT_EQ(jobs[0].first, Tables(printed));
   std::vector<std::filesystem::path> pdfs;
   for (const auto& entry : std::filesystem::directory_iterator(m_print.Disk("out"))) pdfs.push_back(entry.path());
   ASSERT_EQ(pdfs.size(), 1u);
@@ -1210,7 +1251,56 @@ TEST_F(BatchBillPrintE2eTest, AVerifiedStockInPrintsItsBillAndAMissingTemplateIs
   ASSERT_NE(page, nullptr);
   page->PrintDocument(FALSE);
   EXPECT_EQ(LastTip(), page->BillTemplatePath() + u"文件不存在！");
-  EXPECT_EQ(loom::testing::ReadPrintJobs(m_print).size(), 1u);
+  EXPECT_EQ(Jobs().size(), 1u);
+}
+
+// A shipment merged by style (合并同款信息) prints the merged bill; with 打印前预览 the bill is
+// previewed instead and nothing goes to the printer.
+TEST_F(BatchBillPrintE2eTest, AShipmentMergedByStylePrintsItsGoldenAndThePreviewPrintsNothing) {
+  InstallTemplate("收发货管理", "发货单.repx");
+  WriteSettings("MultiForStock_FH", "SHOW_JIANSHU=TRUE\r\n");
+  CDlgTabMultiForStock* page = Open(55);
+  ASSERT_NE(page, nullptr);
+  page->RunOption(ID_STOCK_MERGE_KUAN);
+  ASSERT_TRUE(page->Settings().m_bMergeKuan);
+  int previews = 0;
+  m_responder.AnswerWith([&](const loom::ui::ModalRequest& request, loom::ui::ModalAnswer& answer) {
+    if (request.className != CString(u"CLoomreportPreview")) return false;
+    ++previews;
+    answer.result = IDCANCEL;
+    return true;
+  });
+  const struct {
+    const char* name;
+    BOOL preview;
+    size_t jobs;
+    int previews;
+  } cases[] = {{"printed", FALSE, 1, 0}, {"previewed", TRUE, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (page->Settings().m_bPreviewBeforePrint != c.preview) page->RunOption(ID_STOCK_PREVIEW);
+    ASSERT_EQ(page->Settings().m_bPreviewBeforePrint, c.preview);
+    Commit(*page, page->HeaderGrid(), static_cast<UINT>(page->HeaderGrid().GetDlgCtrlID()), u"cCusCode",
+           u"杭州丝路服饰");
+    Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
+    Type(*page, 0, u"SnJianshu", u"1");
+    Type(*page, 0, u"MnJianshu", u"2");
+    Click(*page, IDC_STOCK_SAVE);
+    ASSERT_EQ(LastTip(), u"保存成功！");
+    const CString code = page->DocHeader().cCode;
+    m_responder.AnswerMessageBoxContaining(u"审核成功，是否打印？", IDYES);
+    Click(*page, IDC_STOCK_VERIFY);
+    EXPECT_EQ(previews, c.previews);
+    ASSERT_TRUE(loom::testing::WaitUntil([&] { return Jobs().size() >= c.jobs; }));
+    PumpEvents();
+    EXPECT_EQ(Jobs().size(), c.jobs);
+    EXPECT_EQ(Jobs().back().second, "成功");
+    const std::string printed = Stable(page->LastBillDataset(), code);
+    loom::testing::ExpectMatchesGolden("print/batch-ship-merged-page.golden.xml", printed);
+    if (!c.preview) {
+      EXPECT_EQ(Jobs().back().first, Tables(printed));
+    }
+  }
 }
 
 }  // namespace
