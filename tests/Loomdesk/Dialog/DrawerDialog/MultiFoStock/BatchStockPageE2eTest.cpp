@@ -1041,6 +1041,17 @@ class BatchScanE2eTest : public BatchShipmentE2eTest {
     std::sort(codes.begin(), codes.end(), [](const CString& a, const CString& b) { return a.Compare(b) < 0; });
     return codes;
   }
+  // A garment label (not a reprint) of the ticket.
+  static CString Label(const CString& ticketCode) {
+    CDBBarCodeRdData ticket;
+    if (!ticket.RequestOne(ticketCode)) return CString();
+    CDBProductInfoList labels;
+    labels.RequestListByWeavID(ticket.nOrderId);
+    for (int i = 0; i < static_cast<int>(labels.GetCount()); ++i)
+      if (labels.GetAtIndex(i)->cBarCode == ticketCode && labels.GetAtIndex(i)->bd == 0)
+        return labels.GetAtIndex(i)->cProductCode;
+    return CString();
+  }
   static CString Lower(CString text) {
     text.MakeLower();
     return text;
@@ -1086,27 +1097,40 @@ TEST_F(BatchScanE2eTest, TicketsAreBookedCountedRefusedAgainAndDeletedWhenTheSer
   ASSERT_EQ(lines.RequestLinesOfDocument(GetInputGridValue(&page->HeaderGrid(), u"cCode")), 1);
   EXPECT_EQ(lines.GetCount(), 3u) << "one line per ticket";
 
-  // Deleting: asked first; a No and a refused deletion change nothing.
+  // Deleting (the code in small letters): asked first; a No and a refused deletion change nothing,
+  // a deletion the service made takes the ticket out with its pieces.
   const int line = page->ScanState().Tickets().at(a[0]).lineId;
-  m_responder.AnswerMessageBoxContaining(u"扫描记录", IDNO);
-  page->DeleteScannedRecord(line, Lower(a[0]));
-  EXPECT_EQ(page->ScannedPieces(), 30);
-  std::unique_ptr<CStandardResult> refuse(HttpGetResult(
-      u"/basic/test/next/reply",
-      HttpQueryParam(u"path", CString(u"/order/cy/del/child")) + HttpQueryParam(u"mesg", u"拒绝"), FALSE, u""));
-  ASSERT_TRUE(refuse && refuse->IsSuccess());
-  m_responder.AnswerMessageBoxContaining(u"扫描记录", IDYES);
-  page->DeleteScannedRecord(line, Lower(a[0]));
-  EXPECT_EQ(page->ScannedPieces(), 30);
-  EXPECT_TRUE(page->ScanState().Scanned(a[0]));
-  m_responder.AnswerMessageBoxContaining(u"扫描记录", IDYES);
-  page->DeleteScannedRecord(line, Lower(a[0]));
-  EXPECT_EQ(page->ScannedPieces(), 20);
-  EXPECT_EQ(page->ScanState().Counters().at(u"BSK01").scanned, 10);
-  EXPECT_FALSE(page->ScanState().Scanned(a[0]));
-  EXPECT_EQ(page->ScanRecordPane().TicketRows().size(), 2u);
-  ASSERT_EQ(lines.RequestLinesOfDocument(GetInputGridValue(&page->HeaderGrid(), u"cCode")), 1);
-  EXPECT_EQ(lines.GetCount(), 2u);
+  const struct {
+    const char* name;
+    int answer;
+    const char16_t* refusal;  // the service's, null: deleted
+    int pieces, ofBsk01;
+    bool scanned;
+    size_t rows, lines;
+  } deletions[] = {
+      {"answered No", IDNO, nullptr, 30, 20, true, 3, 3},
+      {"refused by the service", IDYES, u"拒绝", 30, 20, true, 3, 3},
+      {"deleted", IDYES, nullptr, 20, 10, false, 2, 2},
+  };
+  for (const auto& d : deletions) {
+    SCOPED_TRACE(d.name);
+    if (d.refusal) {
+      std::unique_ptr<CStandardResult> refuse(HttpGetResult(
+          u"/basic/test/next/reply",
+          HttpQueryParam(u"path", CString(u"/order/cy/del/child")) + HttpQueryParam(u"mesg", CString(d.refusal)), FALSE,
+          u""));
+      ASSERT_TRUE(refuse && refuse->IsSuccess());
+    }
+    m_responder.AnswerMessageBoxContaining(u"扫描记录", d.answer);
+    page->DeleteScannedRecord(line, Lower(a[0]));
+    EXPECT_EQ(m_responder.Pending(), 0u) << "asked first";
+    EXPECT_EQ(page->ScannedPieces(), d.pieces);
+    EXPECT_EQ(page->ScanState().Counters().at(u"BSK01").scanned, d.ofBsk01);
+    EXPECT_EQ(page->ScanState().Scanned(a[0]), d.scanned);
+    EXPECT_EQ(page->ScanRecordPane().TicketRows().size(), d.rows);
+    ASSERT_EQ(lines.RequestLinesOfDocument(GetInputGridValue(&page->HeaderGrid(), u"cCode")), 1);
+    EXPECT_EQ(lines.GetCount(), d.lines);
+  }
   // The scan window: its tickets with their totals and the scanned pieces per order.
   loom::ui::testing::SaveScreenshot(page->ScanFrame(), "batch_scan_pane");
 
@@ -1118,6 +1142,55 @@ TEST_F(BatchScanE2eTest, TicketsAreBookedCountedRefusedAgainAndDeletedWhenTheSer
   EXPECT_TRUE(page->ScanRecordPane().TicketRows().empty());
   EXPECT_EQ(page->CheckScannedBarcode(a[1], 1, 0), 0);
   EXPECT_EQ(LastTip(), u"该条码已扫过！");
+}
+
+// With the voice on each counted scan speaks the scanned total, with "件" when the scan brought
+// another style; a garment label of another order does nothing while an order is current, one of
+// the current order counts one piece.
+TEST_F(BatchScanE2eTest, TheCountIsSpokenAndAnotherOrdersLabelDoesNothingWhileAnOrderIsCurrent) {
+  MakeOrders(u"BSV", 2, 2);
+  const std::vector<CString> a = Tickets(u"BSV01"), b = Tickets(u"BSV02");
+  ASSERT_EQ(a.size(), 2u);
+  ASSERT_EQ(b.size(), 2u);
+  const CString labelOfA = Label(a[1]), labelOfB = Label(b[1]);
+  ASSERT_FALSE(labelOfA.IsEmpty());
+  ASSERT_FALSE(labelOfB.IsEmpty());
+  WriteSettings("MultiForStock_RK", "SHOW_JIANSHU=TRUE\r\n");
+  CDlgTabMultiForStock* page = Open(52);
+  ASSERT_NE(page, nullptr);
+  loom::speech::RecordingBackEnd voice(true);
+  loom::speech::ScopedBackEnd scoped(voice);
+  theApp().InitVoice();
+  theApp().m_sysSet.sys_AudioTip = 1;
+  const struct {
+    const char* name;
+    const CString& code;
+    int counted;
+    const char16_t* order;
+    int pieces;
+    const char16_t* spoken;  // null: nothing
+  } scans[] = {
+      {"the first ticket switches to its order", a[0], 0, u"BSV01", 10, u" 10 "},
+      {"a label of another order", labelOfB, 0, u"BSV01", 10, nullptr},
+      {"a label of the current order", labelOfA, 1, u"BSV01", 11, u" 11 "},
+      {"another order's ticket switches, with another style", b[0], 0, u"BSV02", 21, u" 21 件"},
+      {"a ticket of the same style", b[1], 1, u"BSV02", 31, u" 31 "},
+  };
+  for (const auto& scan : scans) {
+    SCOPED_TRACE(scan.name);
+    voice.Clear();
+    EXPECT_EQ(page->CheckScannedBarcode(scan.code, 1, 0), scan.counted);
+    EXPECT_EQ(page->ScanOrderCode(), scan.order);
+    EXPECT_EQ(page->ScannedPieces(), scan.pieces);
+    EXPECT_EQ(voice.SpokenTexts(), scan.spoken ? std::vector<CString>{scan.spoken} : std::vector<CString>{});
+  }
+  EXPECT_FALSE(page->ScanState().Scanned(labelOfB));
+  theApp().m_pVoice.reset();
+  theApp().m_sysSet.sys_AudioTip = 0;
+  // Verified, so that the next scans start a document of their own.
+  m_responder.AnswerMessageBoxContaining(u"审核成功，是否打印？", IDNO);
+  Click(*page, IDC_STOCK_VERIFY);
+  EXPECT_EQ(m_responder.Pending(), 0u);
 }
 
 TEST_F(BatchScanE2eTest, WeighingAndPackagesShapeTheBookedLine) {
