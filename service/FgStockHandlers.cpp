@@ -91,6 +91,10 @@ Row NewHeader(Context& c, Stores& stores, const std::string& type, const std::st
   text("cType", type);
   text("dDate", NowText());
   text("cMaker", maker);
+  // The maker's name goes with the document (the bills print it).
+  std::string makerName;
+  for (const Row& user : stores.Rows("user", {{"cUserID", maker}})) makerName = user.Text("cUserName");
+  text("cUserName", makerName);
   text("cMemo", memo);
   text("cCangKu", warehouse);
   text("cCusCode", customer);

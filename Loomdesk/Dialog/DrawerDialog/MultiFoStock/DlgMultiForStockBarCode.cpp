@@ -30,6 +30,17 @@ int IndexOfBox(UINT id) {
   return -1;
 }
 
+// The footer's caption ("合计") is drawn in the row header: the header is made as wide as the
+// caption in the grid's font, with room on both sides.
+void FitRowHeaderToFooterCaption(CBCGPGridCtrl& grid) {
+  constexpr int kMargin = 6;
+  CClientDC dc(&grid);
+  CFont* old = dc.SelectObject(grid.GetGridFont());
+  const int text = dc.GetTextExtent(grid.GetColumnsInfo().GetFooterCaption()).cx;
+  dc.SelectObject(old);
+  grid.SetRowHeaderWidth(text + 2 * kMargin);
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgMultiForStockBarCode, CTabDialog)
@@ -71,6 +82,7 @@ BOOL CDlgMultiForStockBarCode::OnInitDialog() {
                                     {u"重量", 100},
                                     {u"件数", 100},
                                     {u"ID", 100}});
+  FitRowHeaderToFooterCaption(m_gridTickets);
   m_gridTickets.ShowWindow(SW_SHOW);
   CreateOrderPanel();
   // The delete buttons show the installed picture when it is there; they delete without it too.

@@ -177,6 +177,8 @@ class CDlgTabMultiForStock : public CTabDialog,
   void ReloadSavedLines();
   void PrintDocument(BOOL bPreview);
   CString BillTemplatePath() const;
+  // The data set the last print or preview handed to the report library (empty when none).
+  const CString& LastBillDataset() const { return m_strLastBillData; }
   void ClearEntryGrid();
 
   // ---- for the tests and the neighbouring panes ----
@@ -328,6 +330,7 @@ class CDlgTabMultiForStock : public CTabDialog,
   std::map<int, GridRowMap> m_pickedColours;
   GridTableMap m_keptEntryRows;  // the entry table while tab 1 shows
   int m_nScannedPieces = 0;
+  CString m_strLastBillData;
 
   CRect m_rcSplitV, m_rcSplitH;
   BOOL m_bDragSplitV = FALSE;

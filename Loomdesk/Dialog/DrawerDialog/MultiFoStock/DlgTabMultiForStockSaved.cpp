@@ -97,6 +97,7 @@ void CDlgTabMultiForStock::PrintDocument(BOOL bPreview) {
   const std::vector<CString> codes = {HeaderValue(u"cCode")};
   CWaitCursor wait;
   CString data = BuildStockBillDataset(codes, m_settings.m_bMergeKuan != FALSE);
+  m_strLastBillData = data;
   if (data.IsEmpty()) return;
   CString printer;
   const auto bridge = CPrintLoomreportOperat::GetInstance();

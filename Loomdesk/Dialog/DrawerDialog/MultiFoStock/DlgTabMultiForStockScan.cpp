@@ -91,7 +91,9 @@ int CDlgTabMultiForStock::CheckScannedBarcode(const CString& scanned, int passOn
 
   ScannedTicket item;
   CDBBarCodeRdData ticket;
-  if (ticket.RequestOne(code)) {
+  // The lookup answers a garment label's code with the label's ticket: only a ticket of that very
+  // code is a bundle ticket, anything else is read as a label below (one garment).
+  if (ticket.RequestOne(code) && ScanRecords::Key(ticket.cBarCode) == code) {
     if (ticket.cWeaveOrder.CompareNoCase(m_strScanOrderCode) != 0)
       return SwitchScanOrder(ticket.cWeaveOrder, code, passOn);
     item = TicketItem(ticket, code, ticket.nQuantity);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "AppHelpers.h"
 #include "BCGPGridItem.h"
@@ -15,13 +16,16 @@
 #include "Base64.h"
 #include "BatchStockPickerProbe.h"
 #include "DBBarCodeRd.h"
+#include "DBProductInfo.h"
 #include "DBSFMgnRecord.h"
 #include "DlgDesktop.h"
 #include "DlgFieldSet.h"
 #include "DlgInputWeight.h"
 #include "DlgTabMultiForStock.h"
 #include "FileHelpers.h"
+#include "Golden.h"
 #include "HttpHelpers.h"
+#include "HttpSession.h"
 #include "HttpUrl.h"
 #include "IniFile.h"
 #include "InputGrid.h"
@@ -661,42 +665,94 @@ TEST_F(BatchStockPageE2eTest, AStockOutIsCheckedSavedListedAndVerified) {
 }
 
 TEST_F(BatchStockPageE2eTest, ChecksRefuseByKindWithTheirMessages) {
+  // A cell typed into the entry table: its row and field.
+  struct Typed {
+    int row;
+    const char16_t* field;
+    const char16_t* text;
+  };
   struct Case {
     const char* name;
     int function;
-    const char16_t* warehouse;  // null: left as the page sets it
-    const char16_t* size;
-    const char16_t* pieces;
+    const char16_t* warehouse;  // set before the order or style loads
+    const char16_t* style;      // null: the order M01 loads; else the style, without an order
+    std::vector<Typed> typed;
     const char16_t* message;  // null: saved
   };
   StockIn(u"核对仓", u"M", 30);
+  StockIn(u"两行仓", u"L", 5);
+  StockIn(u"两行仓", u"S", 2);
+  StockIn(u"款号仓", u"S", 4);
+  // The style's stock in 款号仓 lists C01 藏青 / C02 米白 (row 0) and a blank row (row 1).
+  const std::vector<Typed> unstockedColour = {{1, u"MainColor", u"C09"},
+                                              {1, u"MainColorInfo", u"酒红"},
+                                              {1, u"MatchColor", u"C02"},
+                                              {1, u"MatchColorInfo", u"米白"},
+                                              {1, u"SnJianshu", u"1"}};
   const Case cases[] = {
-      {"stock-in without a warehouse", 52, u"", u"S", u"1", u"请选择仓库！"},
-      {"stock-in above the order", 52, u"本厂仓库", u"S", u"11", u"尺码S的输入件数不允许超出范围！"},
-      {"stock-out above the not-yet-out figure", 53, u"核对仓", u"L", u"31", u"库存不足！"},
-      {"stock-out in figures without a stock row", 53, u"核对仓", u"S", u"1", u"出库件数不允许超过入库件数！"},
-      {"stock-out within figure and stock", 53, u"核对仓", u"M", u"20", nullptr},
-      {"stock-out without a warehouse", 53, u"", u"M", u"1", u"请选择仓库！"},
+      {"stock-in without a warehouse", 52, u"", nullptr, {{0, u"SnJianshu", u"1"}}, u"请选择仓库！"},
+      {"stock-in above the order",
+       52,
+       u"本厂仓库",
+       nullptr,
+       {{0, u"SnJianshu", u"11"}},
+       u"尺码S的输入件数不允许超出范围！"},
+      {"stock-out above the not-yet-out figure", 53, u"核对仓", nullptr, {{0, u"LnJianshu", u"31"}}, u"库存不足！"},
+      {"stock-out in figures without a stock row",
+       53,
+       u"核对仓",
+       nullptr,
+       {{0, u"SnJianshu", u"1"}},
+       u"出库件数不允许超过入库件数！"},
+      // L 3 passes on its own (below); S 3 is above the 2 in stock.
+      {"two-line stock-out whose second line is above its stock",
+       53,
+       u"两行仓",
+       nullptr,
+       {{0, u"LnJianshu", u"3"}, {0, u"SnJianshu", u"3"}},
+       u"出库件数不允许超过入库件数！"},
+      {"the first of those lines alone", 53, u"两行仓", nullptr, {{0, u"LnJianshu", u"3"}}, nullptr},
+      {"stock-out within figure and stock", 53, u"核对仓", nullptr, {{0, u"MnJianshu", u"20"}}, nullptr},
+      {"stock-out without a warehouse", 53, u"", nullptr, {{0, u"MnJianshu", u"1"}}, u"请选择仓库！"},
+      {"stock-out by style above its stock",
+       53,
+       u"款号仓",
+       u"KM-M01",
+       {{0, u"SnJianshu", u"5"}},
+       u"主色藏青 配色米白 尺码S的库存不足！"},
+      {"stock-out by style of a colour without a stock row", 53, u"款号仓", u"KM-M01", unstockedColour,
+       u"主色酒红 配色米白 尺码S的库存不足！"},
+      {"stock-out by style within its stock", 53, u"款号仓", u"KM-M01", {{0, u"SnJianshu", u"4"}}, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteSettings(c.function == 52 ? "MultiForStock_RK" : "MultiForStock_CK", "SHOW_JIANSHU=TRUE\r\n");
     CDlgTabMultiForStock* page = Open(c.function);
     ASSERT_NE(page, nullptr);
-    Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
     SetInputGridValue(&page->HeaderGrid(), u"cCangKu", c.warehouse);
-    Type(*page, 0, PiecesKey(c.size), c.pieces);
-    const size_t before = m_responder.MessageTexts().size();
+    if (c.style)
+      Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cKuanhao", c.style);
+    else
+      Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
+    for (const Typed& t : c.typed) Type(*page, t.row, t.field, t.text);
+    const CString document = GetInputGridValue(&page->HeaderGrid(), u"cCode");
+    CDBSFMgnRecordsList before;
+    ASSERT_EQ(before.RequestLinesOfDocument(document), 1);
+    const size_t shown = m_responder.MessageTexts().size();
     Click(*page, IDC_STOCK_SAVE);
+    CDBSFMgnRecordsList after;
+    ASSERT_EQ(after.RequestLinesOfDocument(document), 1);
     if (!c.message) {
-      EXPECT_EQ(m_responder.MessageTexts().size(), before);
+      EXPECT_EQ(m_responder.MessageTexts().size(), shown);
       EXPECT_EQ(LastTip(), u"保存成功！");
+      EXPECT_EQ(after.GetCount(), before.GetCount() + c.typed.size());
       CloseFrame();
       continue;
     }
-    ASSERT_GT(m_responder.MessageTexts().size(), before);
+    ASSERT_GT(m_responder.MessageTexts().size(), shown);
     EXPECT_EQ(m_responder.MessageTexts().back(), c.message);
     EXPECT_EQ(page->LastLineId(), -1);
+    EXPECT_EQ(after.GetCount(), before.GetCount()) << "a refused document submits no line";
     CloseFrame();
   }
 }
@@ -891,6 +947,81 @@ TEST_F(BatchShipmentE2eTest, AShipmentNotSavedLeavesNoStockOut) {
   }
 }
 
+// loomserve stops once the shipment's stock-outs are booked: the submit and their withdrawals
+// meet no service, and the prompt lists each stock-out left booked. Started again, the stock
+// equals its movements (the pieces stocked in less those stock-outs), nothing was shipped, and
+// the stock-outs can still be withdrawn.
+TEST_F(BatchShipmentE2eTest, LoomserveStoppedAfterTheStockOutsListsThemAndStockEqualsMovements) {
+  const CString warehouse = u"停服仓";
+  StockIn(warehouse, u"S", 5);
+  StockIn(warehouse, u"M", 5);
+  const int inS = Stock(u"S", warehouse), inM = Stock(u"M", warehouse);
+  CDlgTabMultiForStock* page = OpenShipment();
+  ASSERT_NE(page, nullptr);
+  const int row = FirstColourRow(*page);
+  ASSERT_GE(row, 0);
+  Type(*page, row, u"SnJianshu", u"2");
+  Type(*page, row, u"MnJianshu", u"3");
+  CDBSFMgnRecordsList shipped;  // the open shipment may hold lines already
+  ASSERT_EQ(shipped.RequestLinesOfDocument(page->DocHeader().cCode), 1);
+  const size_t shippedBefore = shipped.GetCount();
+  m_responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+  m_responder.AnswerMessageBoxContaining(u"是否从停服仓仓库自动出库？", IDYES);
+  // Before each request of the save: once both stock-outs are booked, loomserve stops.
+  bool checking = false, stopped = false;
+  SetHttpTransferRunner([&](const std::function<void()>& transfer) {
+    if (!checking && !stopped) {
+      checking = true;
+      stopped = Stock(u"S", warehouse) == inS - 2 && Stock(u"M", warehouse) == inM - 3;
+      checking = false;
+      if (stopped) Server().Stop();
+    }
+    transfer();
+  });
+  Click(*page, IDC_STOCK_SAVE);
+  theApp().InstallWindowHooks();
+  Server().Restart();
+  UsePort(Server().Port());
+  ASSERT_TRUE(Login(Server().AdminPassword()));
+  ASSERT_TRUE(stopped) << "both stock-outs were booked";
+
+  ASSERT_FALSE(m_responder.MessageTexts().empty());
+  const CString told = m_responder.MessageTexts().back();
+  EXPECT_NE(told.Find(u"本次没有发货"), -1) << told.ToUtf8();
+  for (const char16_t* line : {u"主色C01 配色C02 尺码S：停服仓仓库 2件", u"主色C01 配色C02 尺码M：停服仓仓库 3件"})
+    EXPECT_NE(told.Find(line), -1) << told.ToUtf8();
+  const std::vector<CString> tips = TipTexts();
+  EXPECT_NE(std::find(tips.begin(), tips.end(), CString(u"保存失败！")), tips.end());
+  EXPECT_EQ(std::find(tips.begin(), tips.end(), CString(u"保存成功！")), tips.end()) << "never reported as saved";
+  EXPECT_EQ(page->LastLineId(), -1);
+  EXPECT_EQ(page->PendingAutoStockOuts(), 0u);
+
+  ASSERT_EQ(shipped.RequestLinesOfDocument(page->DocHeader().cCode), 1);
+  EXPECT_EQ(shipped.GetCount(), shippedBefore) << "nothing shipped";
+  CDBSFMgnRecordsList outs;
+  ASSERT_EQ(outs.RequestLinesOfDocument(CString(u"ZDCK-") + warehouse), 1);
+  std::map<CString, int> out;
+  CString ids;
+  for (int i = 0; i < static_cast<int>(outs.GetCount()); ++i) {
+    const CDBSFMgnRecordsData* line = outs.GetAtIndex(i);
+    if (line->cKuanhao != u"KM-M01") continue;
+    out[line->cChiMa] += line->nJianshu;
+    CString id;
+    id.Format(u"%s%lld", ids.IsEmpty() ? u"" : u",", line->ID);
+    ids += id;
+  }
+  EXPECT_EQ(out, (std::map<CString, int>{{u"M", 3}, {u"S", 2}}));
+  EXPECT_EQ(Stock(u"S", warehouse), inS - out[u"S"]);
+  EXPECT_EQ(Stock(u"M", warehouse), inM - out[u"M"]);
+  CString message;
+  EXPECT_EQ(CDBSFMgnRecordsList::RequestDeleteLines(u"admin", u"撤回自动出库", CString(u"ZDCK-") + warehouse, ids,
+                                                    theApp().g_factoryCode, message),
+            1)
+      << message.ToUtf8();
+  EXPECT_EQ(Stock(u"S", warehouse), inS);
+  EXPECT_EQ(Stock(u"M", warehouse), inM);
+}
+
 // Scanning into a stock-in: each ticket booked as a line and counted, refused again in any case,
 // another order's ticket switching the page, and a deletion that waits for the service.
 class BatchScanE2eTest : public BatchShipmentE2eTest {
@@ -909,6 +1040,17 @@ class BatchScanE2eTest : public BatchShipmentE2eTest {
     for (int i = 0; i < static_cast<int>(list.GetCount()); ++i) codes.push_back(list.GetAtIndex(i)->cBarCode);
     std::sort(codes.begin(), codes.end(), [](const CString& a, const CString& b) { return a.Compare(b) < 0; });
     return codes;
+  }
+  // A garment label (not a reprint) of the ticket.
+  static CString Label(const CString& ticketCode) {
+    CDBBarCodeRdData ticket;
+    if (!ticket.RequestOne(ticketCode)) return CString();
+    CDBProductInfoList labels;
+    labels.RequestListByWeavID(ticket.nOrderId);
+    for (int i = 0; i < static_cast<int>(labels.GetCount()); ++i)
+      if (labels.GetAtIndex(i)->cBarCode == ticketCode && labels.GetAtIndex(i)->bd == 0)
+        return labels.GetAtIndex(i)->cProductCode;
+    return CString();
   }
   static CString Lower(CString text) {
     text.MakeLower();
@@ -955,27 +1097,40 @@ TEST_F(BatchScanE2eTest, TicketsAreBookedCountedRefusedAgainAndDeletedWhenTheSer
   ASSERT_EQ(lines.RequestLinesOfDocument(GetInputGridValue(&page->HeaderGrid(), u"cCode")), 1);
   EXPECT_EQ(lines.GetCount(), 3u) << "one line per ticket";
 
-  // Deleting: asked first; a No and a refused deletion change nothing.
+  // Deleting (the code in small letters): asked first; a No and a refused deletion change nothing,
+  // a deletion the service made takes the ticket out with its pieces.
   const int line = page->ScanState().Tickets().at(a[0]).lineId;
-  m_responder.AnswerMessageBoxContaining(u"扫描记录", IDNO);
-  page->DeleteScannedRecord(line, Lower(a[0]));
-  EXPECT_EQ(page->ScannedPieces(), 30);
-  std::unique_ptr<CStandardResult> refuse(HttpGetResult(
-      u"/basic/test/next/reply",
-      HttpQueryParam(u"path", CString(u"/order/cy/del/child")) + HttpQueryParam(u"mesg", u"拒绝"), FALSE, u""));
-  ASSERT_TRUE(refuse && refuse->IsSuccess());
-  m_responder.AnswerMessageBoxContaining(u"扫描记录", IDYES);
-  page->DeleteScannedRecord(line, Lower(a[0]));
-  EXPECT_EQ(page->ScannedPieces(), 30);
-  EXPECT_TRUE(page->ScanState().Scanned(a[0]));
-  m_responder.AnswerMessageBoxContaining(u"扫描记录", IDYES);
-  page->DeleteScannedRecord(line, Lower(a[0]));
-  EXPECT_EQ(page->ScannedPieces(), 20);
-  EXPECT_EQ(page->ScanState().Counters().at(u"BSK01").scanned, 10);
-  EXPECT_FALSE(page->ScanState().Scanned(a[0]));
-  EXPECT_EQ(page->ScanRecordPane().TicketRows().size(), 2u);
-  ASSERT_EQ(lines.RequestLinesOfDocument(GetInputGridValue(&page->HeaderGrid(), u"cCode")), 1);
-  EXPECT_EQ(lines.GetCount(), 2u);
+  const struct {
+    const char* name;
+    int answer;
+    const char16_t* refusal;  // the service's, null: deleted
+    int pieces, ofBsk01;
+    bool scanned;
+    size_t rows, lines;
+  } deletions[] = {
+      {"answered No", IDNO, nullptr, 30, 20, true, 3, 3},
+      {"refused by the service", IDYES, u"拒绝", 30, 20, true, 3, 3},
+      {"deleted", IDYES, nullptr, 20, 10, false, 2, 2},
+  };
+  for (const auto& d : deletions) {
+    SCOPED_TRACE(d.name);
+    if (d.refusal) {
+      std::unique_ptr<CStandardResult> refuse(HttpGetResult(
+          u"/basic/test/next/reply",
+          HttpQueryParam(u"path", CString(u"/order/cy/del/child")) + HttpQueryParam(u"mesg", CString(d.refusal)), FALSE,
+          u""));
+      ASSERT_TRUE(refuse && refuse->IsSuccess());
+    }
+    m_responder.AnswerMessageBoxContaining(u"扫描记录", d.answer);
+    page->DeleteScannedRecord(line, Lower(a[0]));
+    EXPECT_EQ(m_responder.Pending(), 0u) << "asked first";
+    EXPECT_EQ(page->ScannedPieces(), d.pieces);
+    EXPECT_EQ(page->ScanState().Counters().at(u"BSK01").scanned, d.ofBsk01);
+    EXPECT_EQ(page->ScanState().Scanned(a[0]), d.scanned);
+    EXPECT_EQ(page->ScanRecordPane().TicketRows().size(), d.rows);
+    ASSERT_EQ(lines.RequestLinesOfDocument(GetInputGridValue(&page->HeaderGrid(), u"cCode")), 1);
+    EXPECT_EQ(lines.GetCount(), d.lines);
+  }
   // The scan window: its tickets with their totals and the scanned pieces per order.
   loom::ui::testing::SaveScreenshot(page->ScanFrame(), "batch_scan_pane");
 
@@ -987,6 +1142,55 @@ TEST_F(BatchScanE2eTest, TicketsAreBookedCountedRefusedAgainAndDeletedWhenTheSer
   EXPECT_TRUE(page->ScanRecordPane().TicketRows().empty());
   EXPECT_EQ(page->CheckScannedBarcode(a[1], 1, 0), 0);
   EXPECT_EQ(LastTip(), u"该条码已扫过！");
+}
+
+// With the voice on each counted scan speaks the scanned total, with "件" when the scan brought
+// another style; a garment label of another order does nothing while an order is current, one of
+// the current order counts one piece.
+TEST_F(BatchScanE2eTest, TheCountIsSpokenAndAnotherOrdersLabelDoesNothingWhileAnOrderIsCurrent) {
+  MakeOrders(u"BSV", 2, 2);
+  const std::vector<CString> a = Tickets(u"BSV01"), b = Tickets(u"BSV02");
+  ASSERT_EQ(a.size(), 2u);
+  ASSERT_EQ(b.size(), 2u);
+  const CString labelOfA = Label(a[1]), labelOfB = Label(b[1]);
+  ASSERT_FALSE(labelOfA.IsEmpty());
+  ASSERT_FALSE(labelOfB.IsEmpty());
+  WriteSettings("MultiForStock_RK", "SHOW_JIANSHU=TRUE\r\n");
+  CDlgTabMultiForStock* page = Open(52);
+  ASSERT_NE(page, nullptr);
+  loom::speech::RecordingBackEnd voice(true);
+  loom::speech::ScopedBackEnd scoped(voice);
+  theApp().InitVoice();
+  theApp().m_sysSet.sys_AudioTip = 1;
+  const struct {
+    const char* name;
+    const CString& code;
+    int counted;
+    const char16_t* order;
+    int pieces;
+    const char16_t* spoken;  // null: nothing
+  } scans[] = {
+      {"the first ticket switches to its order", a[0], 0, u"BSV01", 10, u" 10 "},
+      {"a label of another order", labelOfB, 0, u"BSV01", 10, nullptr},
+      {"a label of the current order", labelOfA, 1, u"BSV01", 11, u" 11 "},
+      {"another order's ticket switches, with another style", b[0], 0, u"BSV02", 21, u" 21 件"},
+      {"a ticket of the same style", b[1], 1, u"BSV02", 31, u" 31 "},
+  };
+  for (const auto& scan : scans) {
+    SCOPED_TRACE(scan.name);
+    voice.Clear();
+    EXPECT_EQ(page->CheckScannedBarcode(scan.code, 1, 0), scan.counted);
+    EXPECT_EQ(page->ScanOrderCode(), scan.order);
+    EXPECT_EQ(page->ScannedPieces(), scan.pieces);
+    EXPECT_EQ(voice.SpokenTexts(), scan.spoken ? std::vector<CString>{scan.spoken} : std::vector<CString>{});
+  }
+  EXPECT_FALSE(page->ScanState().Scanned(labelOfB));
+  theApp().m_pVoice.reset();
+  theApp().m_sysSet.sys_AudioTip = 0;
+  // Verified, so that the next scans start a document of their own.
+  m_responder.AnswerMessageBoxContaining(u"审核成功，是否打印？", IDNO);
+  Click(*page, IDC_STOCK_VERIFY);
+  EXPECT_EQ(m_responder.Pending(), 0u);
 }
 
 TEST_F(BatchScanE2eTest, WeighingAndPackagesShapeTheBookedLine) {
@@ -1038,21 +1242,58 @@ TEST_F(BatchScanE2eTest, AShipmentRefusesAnotherIssuersOrderAndAnUnknownCode) {
   EXPECT_EQ(LastTip(), u"条码不存在！");
 }
 
-// 审核 then 打印: the stock-in bill through the report library to the PDF printer.
+// 审核 then 打印: the bills through the report library to the PDF printer, whose journal names
+// each job's tables; the data set handed over is the document's golden file.
 class BatchBillPrintE2eTest : public BatchStockPageE2eTest {
  protected:
+  void SetUp() override {
+    BatchStockPageE2eTest::SetUp();
+    ASSERT_EQ(loom::testing::RegisterPdfPrinter(m_print), 0);
+  }
+  // The shipped template of the folder beside the program, printing on the PDF printer.
+  static void InstallTemplate(const char* folder, const char* name) {
+    const CString into = GetModuleFolderPath(CString(u"\\Rpts\\") + CString::FromUtf8(folder) + u"\\");
+    std::filesystem::create_directories(DiskPath(into));
+    std::filesystem::copy_file(loom::testing::BuildFolder() / "data" / "运行库" / "订单模块" / "Rpts" / folder / name,
+                               DiskPath(into) / name, std::filesystem::copy_options::overwrite_existing);
+    WriteIniValue(u"Printer", CString::FromUtf8(name), u"PDF打印机",
+                  into.Left(into.GetLength() - 1) + u"PrinterInfo.ini");
+  }
+  // The data set with what is new on every run as placeholders: the document's number, its time
+  // and the test's data root.
+  std::string Stable(const CString& data, const CString& code) const {
+    std::string text = data.ToUtf8();
+    const auto replaceAll = [&text](const std::string& from, const std::string& to) {
+      for (size_t at = text.find(from); !from.empty() && at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    };
+    replaceAll(code.ToUtf8(), "{单号}");
+    replaceAll(m_data->UserFolder().parent_path().parent_path().string(), "{根}");
+    const std::string open = "<时间>", close = "</时间>";
+    for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+      const size_t from = at + open.size();
+      text.replace(from, text.find(close, from) - from, "{时间}");
+    }
+    return text;
+  }
+  // The tables of a data set as the journal names them: "主单:1 子单:2".
+  static std::string Tables(const std::string& data) {
+    std::string summary;
+    for (const char* table : {"主单", "子单"}) {
+      int rows = 0;
+      for (size_t at = data.find(std::string("<") + table + ">"); at != std::string::npos;
+           at = data.find(std::string("<") + table + ">", at + 1))
+        ++rows;
+      if (rows > 0) summary += (summary.empty() ? "" : " ") + std::string(table) + ":" + std::to_string(rows);
+    }
+    return summary;
+  }
+  std::vector<std::pair<std::string, std::string>> Jobs() const { return loom::testing::ReadPrintJobs(m_print); }
   TempFolder m_print;
 };
 
 TEST_F(BatchBillPrintE2eTest, AVerifiedStockInPrintsItsBillAndAMissingTemplateIsNamed) {
-  ASSERT_EQ(loom::testing::RegisterPdfPrinter(m_print), 0);
-  const CString folder = GetModuleFolderPath(u"\\Rpts\\出入库管理\\");
-  std::filesystem::create_directories(DiskPath(folder));
-  std::filesystem::copy_file(
-      loom::testing::BuildFolder() / "data" / "运行库" / "订单模块" / "Rpts" / "出入库管理" / "入库单.repx",
-      DiskPath(folder) / "入库单.repx", std::filesystem::copy_options::overwrite_existing);
-  WriteIniValue(u"Printer", u"入库单.repx", u"PDF打印机", folder.Left(folder.GetLength() - 1) + u"PrinterInfo.ini");
-
+  InstallTemplate("出入库管理", "入库单.repx");
   WriteSettings("MultiForStock_RK", "SHOW_JIANSHU=TRUE\r\n");
   CDlgTabMultiForStock* page = Open(52);
   ASSERT_NE(page, nullptr);
@@ -1060,11 +1301,15 @@ TEST_F(BatchBillPrintE2eTest, AVerifiedStockInPrintsItsBillAndAMissingTemplateIs
   Type(*page, 0, u"LnJianshu", u"4");
   Click(*page, IDC_STOCK_SAVE);
   ASSERT_EQ(LastTip(), u"保存成功！");
+  const CString code = page->DocHeader().cCode;
   m_responder.AnswerMessageBoxContaining(u"审核成功，是否打印？", IDYES);
   Click(*page, IDC_STOCK_VERIFY);
-  ASSERT_TRUE(loom::testing::WaitUntil([&] { return !loom::testing::ReadPrintJobs(m_print).empty(); }));
-  const auto jobs = loom::testing::ReadPrintJobs(m_print);
+  ASSERT_TRUE(loom::testing::WaitUntil([&] { return !Jobs().empty(); }));
+  const auto jobs = Jobs();
   EXPECT_EQ(jobs[0].second, "成功");
+  const std::string printed = Stable(page->LastBillDataset(), code);
+  loom::testing::ExpectMatchesGolden("print/batch-stock-in-page.golden.xml", printed);
+  EXPECT_EQ(jobs[0].first, Tables(printed));
   std::vector<std::filesystem::path> pdfs;
   for (const auto& entry : std::filesystem::directory_iterator(m_print.Disk("out"))) pdfs.push_back(entry.path());
   ASSERT_EQ(pdfs.size(), 1u);
@@ -1079,7 +1324,56 @@ TEST_F(BatchBillPrintE2eTest, AVerifiedStockInPrintsItsBillAndAMissingTemplateIs
   ASSERT_NE(page, nullptr);
   page->PrintDocument(FALSE);
   EXPECT_EQ(LastTip(), page->BillTemplatePath() + u"文件不存在！");
-  EXPECT_EQ(loom::testing::ReadPrintJobs(m_print).size(), 1u);
+  EXPECT_EQ(Jobs().size(), 1u);
+}
+
+// A shipment merged by style (合并同款信息) prints the merged bill; with 打印前预览 the bill is
+// previewed instead and nothing goes to the printer.
+TEST_F(BatchBillPrintE2eTest, AShipmentMergedByStylePrintsItsGoldenAndThePreviewPrintsNothing) {
+  InstallTemplate("收发货管理", "发货单.repx");
+  WriteSettings("MultiForStock_FH", "SHOW_JIANSHU=TRUE\r\n");
+  CDlgTabMultiForStock* page = Open(55);
+  ASSERT_NE(page, nullptr);
+  page->RunOption(ID_STOCK_MERGE_KUAN);
+  ASSERT_TRUE(page->Settings().m_bMergeKuan);
+  int previews = 0;
+  m_responder.AnswerWith([&](const loom::ui::ModalRequest& request, loom::ui::ModalAnswer& answer) {
+    if (request.className != CString(u"CLoomreportPreview")) return false;
+    ++previews;
+    answer.result = IDCANCEL;
+    return true;
+  });
+  const struct {
+    const char* name;
+    BOOL preview;
+    size_t jobs;
+    int previews;
+  } cases[] = {{"printed", FALSE, 1, 0}, {"previewed", TRUE, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (page->Settings().m_bPreviewBeforePrint != c.preview) page->RunOption(ID_STOCK_PREVIEW);
+    ASSERT_EQ(page->Settings().m_bPreviewBeforePrint, c.preview);
+    Commit(*page, page->HeaderGrid(), static_cast<UINT>(page->HeaderGrid().GetDlgCtrlID()), u"cCusCode",
+           u"杭州丝路服饰");
+    Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
+    Type(*page, 0, u"SnJianshu", u"1");
+    Type(*page, 0, u"MnJianshu", u"2");
+    Click(*page, IDC_STOCK_SAVE);
+    ASSERT_EQ(LastTip(), u"保存成功！");
+    const CString code = page->DocHeader().cCode;
+    m_responder.AnswerMessageBoxContaining(u"审核成功，是否打印？", IDYES);
+    Click(*page, IDC_STOCK_VERIFY);
+    EXPECT_EQ(previews, c.previews);
+    ASSERT_TRUE(loom::testing::WaitUntil([&] { return Jobs().size() >= c.jobs; }));
+    PumpEvents();
+    EXPECT_EQ(Jobs().size(), c.jobs);
+    EXPECT_EQ(Jobs().back().second, "成功");
+    const std::string printed = Stable(page->LastBillDataset(), code);
+    loom::testing::ExpectMatchesGolden("print/batch-ship-merged-page.golden.xml", printed);
+    if (!c.preview) {
+      EXPECT_EQ(Jobs().back().first, Tables(printed));
+    }
+  }
 }
 
 }  // namespace

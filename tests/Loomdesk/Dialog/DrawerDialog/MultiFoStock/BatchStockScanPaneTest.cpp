@@ -3,6 +3,8 @@
 // footer, the 当前加工单 box, the order panel's rows and the splitter's range.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QImage>
 #include <QTest>
 #include <QWindow>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "DlgComFrameDoModal.h"
 #include "DlgMultiForStockBarCode.h"
 #include "ManualTimerClock.h"
+#include "Screenshot.h"
 #include "UiTest.h"
 
 namespace {
@@ -117,6 +120,28 @@ TEST_F(BatchStockScanPaneTest, AScanWhileTheOrderPanelEditsIsOnlyLogged) {
   grid->EndEditItem(FALSE);
   m_pane.OnScanInput(u"A1");
   EXPECT_EQ(m_scans.size(), 1u);
+}
+
+// The footer's "合计" is drawn in the row header, beside the totals: the header holds the whole
+// caption in the grid's font and the caption's cell shows its strokes.
+TEST_F(BatchStockScanPaneTest, TheFooterCaptionIsShownInFullBesideTheTotals) {
+  m_pane.AddTicketRow(Ticket(u"T1", 3, 0.25, 12));
+  CBarCodeGridCtrl& grid = m_pane.TicketGrid();
+  CClientDC dc(&grid);
+  CFont* old = dc.SelectObject(grid.GetGridFont());
+  const int caption = dc.GetTextExtent(CString(u"合计")).cx;
+  dc.SelectObject(old);
+  ASSERT_GT(caption, 0);
+  const CRect header = grid.GetRowHeaderRect(), footer = grid.GetGridFooterRect();
+  ASSERT_FALSE(footer.IsRectEmpty());
+  EXPECT_GE(header.Width(), caption + 5) << "the text and the cell's margins and border";
+  QCoreApplication::processEvents();
+  const QImage image = loom::ui::testing::GrabImage(grid.GetWidget());
+  int dark = 0;
+  for (int y = footer.top + 3; y < footer.bottom - 2; ++y)
+    for (int x = header.left + 2; x < header.left + caption + 4; ++x)
+      if (image.valid(x, y) && qGray(image.pixel(x, y)) < 128) ++dark;
+  EXPECT_GT(dark, 10) << "the caption's strokes";
 }
 
 TEST_F(BatchStockScanPaneTest, RowsComeNewestOnTopWithTheirTotalsAndTheOrderBoxRelists) {
