@@ -50,6 +50,25 @@ class StringOut {
 };
 using BodyWriter = rapidjson::Writer<StringOut>;
 
+// One member of the object being written: its name, then the value. A text up to its first NUL
+// (as a C string), or a view as it stands.
+inline void WriteText(BodyWriter& out, const char* name, const std::string& text) {
+  out.Key(name);
+  out.String(text.c_str());
+}
+inline void WriteText(BodyWriter& out, const char* name, std::string_view text) {
+  out.Key(name);
+  out.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+}
+inline void WriteInt(BodyWriter& out, const char* name, long long value) {
+  out.Key(name);
+  out.Int64(value);
+}
+inline void WriteReal(BodyWriter& out, const char* name, double value) {
+  out.Key(name);
+  out.Double(value);
+}
+
 }  // namespace loomserve
 
 namespace rapidjson {

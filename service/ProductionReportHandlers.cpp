@@ -2,6 +2,7 @@
 // yarn loss rates over yarn movements (yarn_move) and the receipts of send/receive records,
 // piece-rate statements and rate corrections, shipped rows' unit prices (shipped_row), the
 // last stored statement (settle_statement) and the material preparation of orders.
+#include "Envelope.h"
 #include "IdBatch.h"
 #include "OrderHandlers.h"
 #include "QueryParams.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -21,6 +23,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -548,18 +551,141 @@ std::string FactoryOfBody(Context& c, const rapidjson::Value& object) {
   return code;
 }
 
-// The worker's receipts in the period that no saved statement holds, oldest first.
-std::vector<Row> WorkerReceipts(Stores& stores, const std::string& worker, const std::string& start,
-                                const std::string& end) {
-  const std::set<long long> held = HeldRecordIds(stores);
-  std::vector<Row> rows;
-  for (auto& record : stores.Rows(kTrans, {{"cUserID", worker}, {"nRecordType", "1"}}))
-    if (!held.count(record.id) && InPeriod(record.Text("dRecordTime"), start, end)) rows.push_back(std::move(record));
-  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-    return std::make_pair(a.Text("dRecordTime"), a.id) < std::make_pair(b.Text("dRecordTime"), b.id);
-  });
-  return rows;
+// The worker's receipts of a statement, read off the worker's covering index (no document is
+// parsed). Their texts are kept one after the other in one buffer, each receipt holding where its
+// own are, so that ten thousand receipts take two allocations; a text ends at its first NUL, as
+// a parsed document gives it.
+class Receipts {
+ public:
+  struct Text {
+    uint32_t at = 0, size = 0;
+  };
+  enum TextField { kTime, kOrder, kSize, kBarcode, kMainName, kMainInfo, kMatchName, kMatchInfo, kTexts };
+  struct Receipt {
+    long long id = 0, pieces = 0, rate = 0;  // rate in cents
+    double storedRate = 0;                   // as stored: list1 shows it
+    Text texts[kTexts];
+  };
+
+  Receipts(Stores& stores, const std::string& worker, const std::string& start, const std::string& end);
+
+  const std::vector<Receipt>& Rows() const { return rows_; }
+  std::string_view Of(const Receipt& receipt, TextField field) const {
+    const Text text = receipt.texts[field];
+    return std::string_view(buffer_).substr(text.at, text.size);
+  }
+  size_t TextBytes() const { return buffer_.size(); }
+
+ private:
+  std::vector<Receipt> rows_;
+  std::string buffer_;
+};
+
+// The day of a record time: its first ten characters when they already are "YYYY-MM-DD" (what
+// PaddedDay gives for them), else PaddedDay.
+std::string_view RecordDay(std::string_view time, std::string& padded) {
+  auto digits = [&](size_t from, size_t count) {
+    for (size_t i = from; i < from + count; ++i)
+      if (time[i] < '0' || time[i] > '9') return false;
+    return true;
+  };
+  if (time.size() >= 10 && digits(0, 4) && time[4] == '-' && digits(5, 2) && time[7] == '-' && digits(8, 2))
+    return time.substr(0, 10);
+  padded = PaddedDay(std::string(time));
+  return padded;
 }
+
+// The receipts in the period that no saved statement holds, oldest first (ties by id).
+Receipts::Receipts(Stores& stores, const std::string& worker, const std::string& start, const std::string& end) {
+  const std::set<long long> held = HeldRecordIds(stores);
+  const std::string from = start.empty() ? std::string() : PaddedDay(start);
+  const std::string to = end.empty() ? std::string() : PaddedDay(end);
+  const RecordStore& trans = stores.Of(kTrans);
+  // The columns in the order of TextField, then the numbers.
+  std::string sql = "SELECT id";
+  for (const char* field : {"dRecordTime", "cWeaveOrder", "cChiMa", "cBarCode", "cMainClrName", "cMainClrInfo",
+                            "cMatchClrName", "cMatchClrInfo", "nReceiptNum", "fUnitGongJia"})
+    sql += ", " + trans.FieldSql(field);
+  sql += std::string(" FROM f_") + kTrans + " WHERE ucode = ?1 AND " + trans.FieldSql("cUserID") + " = ?2 AND " +
+         trans.FieldSql("nRecordType") + " = 1";
+  auto stmt = stores.Db().Prepare(sql);
+  stmt.Bind(1, stores.Factory()).Bind(2, worker);
+  auto column = [&](int index) {
+    const std::string_view text = stmt.TextView(index);
+    return text.substr(0, text.find('\0'));
+  };
+  std::string padded;
+  while (stmt.Step()) {
+    const long long id = stmt.Int(0);
+    if (held.count(id)) continue;
+    const std::string_view day = RecordDay(column(1), padded);
+    if ((!from.empty() && day < from) || (!to.empty() && day > to)) continue;
+    Receipt& receipt = rows_.emplace_back();
+    receipt.id = id;
+    for (int field = 0; field < kTexts; ++field) {
+      const std::string_view text = column(1 + field);
+      receipt.texts[field] = {static_cast<uint32_t>(buffer_.size()), static_cast<uint32_t>(text.size())};
+      buffer_ += text;
+    }
+    receipt.pieces = stmt.Int(1 + kTexts);
+    receipt.storedRate = stmt.Real(2 + kTexts);
+    receipt.rate = MoneyCents(receipt.storedRate);
+  }
+  std::sort(rows_.begin(), rows_.end(), [this](const Receipt& a, const Receipt& b) {
+    const int order = Of(a, kTime).compare(Of(b, kTime));
+    return order != 0 ? order < 0 : a.id < b.id;
+  });
+}
+
+// The worker's rework of the period summed once: by order, and by order, main colour and size.
+struct ReworkSums {
+  std::map<std::string, long long, std::less<>> byOrder;
+  std::map<std::tuple<std::string, std::string, std::string>, long long, std::less<>> byColourSize;
+};
+
+ReworkSums WorkerRework(Stores& stores, const std::string& worker, const std::string& start, const std::string& end) {
+  const RecordStore& rework = stores.Of("rework");
+  auto stmt =
+      stores.Db().Prepare("SELECT " + rework.FieldSql("cWeaveOrder") + ", " + rework.FieldSql("cMainClrName") + ", " +
+                          rework.FieldSql("cChiMa") + ", " + rework.FieldSql("nNum") + ", " + rework.FieldSql("dDate") +
+                          " FROM f_rework WHERE ucode = ?1 AND " + rework.FieldSql("cUserID") + " = ?2");
+  stmt.Bind(1, stores.Factory()).Bind(2, worker);
+  // A text as a parsed document gives it: up to its first NUL.
+  auto text = [&](int index) { return std::string(stmt.TextView(index).substr(0, stmt.TextView(index).find('\0'))); };
+  ReworkSums sums;
+  while (stmt.Step()) {
+    if (!InPeriod(text(4), start, end)) continue;
+    const long long pieces = stmt.Int(3);
+    sums.byOrder[text(0)] += pieces;
+    sums.byColourSize[{text(0), text(1), text(2)}] += pieces;
+  }
+  return sums;
+}
+
+// The style and issuer of each order met, each order read once.
+class OrderTexts {
+ public:
+  explicit OrderTexts(Stores& stores) : stores_(stores) {}
+  const std::pair<std::string, std::string>& Of(std::string_view number) {
+    auto found = texts_.find(number);
+    if (found != texts_.end()) return found->second;
+    // An empty number also matches an order without one (which no index seeks).
+    const RecordStore& orders = stores_.Of("order");
+    const std::string key = orders.FieldSql("cWeaveOrder");
+    auto stmt = stores_.Db().Prepare("SELECT " + orders.FieldSql("cKuanhao") + ", " + orders.FieldSql("cCusName") +
+                                     " FROM f_order WHERE ucode = ?1 AND " +
+                                     (number.empty() ? "(" + key + " = ?2 OR " + key + " IS NULL)" : key + " = ?2") +
+                                     " ORDER BY id LIMIT 1");
+    stmt.Bind(1, stores_.Factory()).Bind(2, number);
+    std::pair<std::string, std::string> texts;
+    if (stmt.Step()) texts = {stmt.Text(0).c_str(), stmt.Text(1).c_str()};
+    return texts_.emplace(std::string(number), std::move(texts)).first->second;
+  }
+
+ private:
+  Stores& stores_;
+  std::map<std::string, std::pair<std::string, std::string>, std::less<>> texts_;
+};
 
 Reply SettleStatement(Context& c) {
   const std::string worker = ParamText(c, "cUserId");
@@ -568,94 +694,106 @@ Reply SettleStatement(Context& c) {
   const long long sortType = ParamInt(c, "nSortType").value_or(0);
   if (sortType < 0 || sortType > 2) throw RequestError("nSortType 应为 0、1 或 2");
   Stores stores = StoresOf(c);
-  const auto records = WorkerReceipts(stores, worker, start, end);
-  std::vector<Row> rework;
-  for (auto& row : stores.Rows("rework", {{"cUserID", worker}}))
-    if (InPeriod(row.Text("dDate"), start, end)) rework.push_back(std::move(row));
-  std::map<std::string, Row> orders;
-  auto orderText = [&](const std::string& number, const char* name) {
-    if (!orders.count(number)) {
-      auto rows = stores.Rows("order", {{"cWeaveOrder", number}});
-      if (rows.empty()) return std::string();
-      orders.emplace(number, std::move(rows.front()));
-    }
-    return orders.at(number).Text(name);
+  const Receipts receipts(stores, worker, start, end);
+  const ReworkSums rework = WorkerRework(stores, worker, start, end);
+  OrderTexts orders(stores);
+  using R = Receipts;
+  const std::pair<const char*, R::TextField> colours[] = {{"cMainClrName", R::kMainName},
+                                                          {"cMainClrInfo", R::kMainInfo},
+                                                          {"cMatchClrName", R::kMatchName},
+                                                          {"cMatchClrInfo", R::kMatchInfo}};
+  // A line of list2: view 0 one order, view 1 one order's colours, size and rate, view 2 one record.
+  struct Group {
+    const R::Receipt* first = nullptr;
+    long long pieces = 0, cents = 0, rework = 0;
+    long long rate = -1;  // the records' one rate, -2 when they differ
   };
-  rapidjson::Document out(rapidjson::kObjectType);
-  auto& alloc = out.GetAllocator();
-  rapidjson::Value list1(rapidjson::kArrayType), list2(rapidjson::kArrayType);
-  const char* colours[] = {"cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo"};
-  using Key = std::tuple<std::string, std::string, std::string, std::string, long long>;
-  // View 1 rows are one order's colours, size and rate.
-  auto keyOf = [&](const std::string& order, const std::string& main, const std::string& match, const std::string& size,
-                   long long id, long long rate) -> Key {
-    if (sortType == 0) return {order, "", "", "", 0};
-    if (sortType == 1) return {order, main, match, size, rate};
-    return {order, main, match, size, id};
-  };
-  std::vector<Key> order;
-  std::map<Key, rapidjson::Value> groups;
-  for (const auto& record : records) {
-    rapidjson::Value row(rapidjson::kObjectType);
-    row.AddMember("ID", static_cast<int64_t>(record.id), alloc);
-    row.AddMember("nReceiptNum", static_cast<int64_t>(record.Int("nReceiptNum")), alloc);
-    SetText(row, "cWeaveOrder", record.Text("cWeaveOrder"), alloc);
-    SetReal(row, "fUnitGongJia", record.Real("fUnitGongJia"), alloc);
-    SetText(row, "cChiMa", record.Text("cChiMa"), alloc);
-    for (const char* colour : colours) SetText(row, colour, record.Text(colour), alloc);
-    SetText(row, "cBarCode", record.Text("cBarCode"), alloc);
-    SetText(row, "dRecordTime", record.Text("dRecordTime"), alloc);
-    SetText(row, "cKuanhao", orderText(record.Text("cWeaveOrder"), "cKuanhao"), alloc);
-    list1.PushBack(row, alloc);
-
-    const Key key =
-        keyOf(record.Text("cWeaveOrder"), record.Text("cMainClrName") + '\x1f' + record.Text("cMainClrInfo"),
-              record.Text("cMatchClrName") + '\x1f' + record.Text("cMatchClrInfo"), record.Text("cChiMa"), record.id,
-              MoneyCents(record.Real("fUnitGongJia")));
-    auto [it, made] = groups.try_emplace(key, rapidjson::kObjectType);
-    rapidjson::Value& group = it->second;
-    if (made) {
-      order.push_back(key);
-      SetText(group, "cWeaveOrder", record.Text("cWeaveOrder"), alloc);
-      SetText(group, "cKuanhao", orderText(record.Text("cWeaveOrder"), "cKuanhao"), alloc);
-      SetText(group, "cCusName", orderText(record.Text("cWeaveOrder"), "cCusName"), alloc);
-      SetText(group, "cChiMa", sortType == 0 ? "" : record.Text("cChiMa"), alloc);
-      for (const char* colour : colours) SetText(group, colour, sortType == 0 ? "" : record.Text(colour), alloc);
-      group.AddMember("nReceiptNum", static_cast<int64_t>(0), alloc);
-      group.AddMember("fTotalGongJia", static_cast<int64_t>(0), alloc);  // cents until the end
-      group.AddMember("nRate", static_cast<int64_t>(-1), alloc);         // the records' one rate, -2 when they differ
-      // Rework registered against the worker for the same order (and colour and size).
-      long long reworked = 0;
-      for (const auto& registration : rework)
-        if (registration.Text("cWeaveOrder") == record.Text("cWeaveOrder") &&
-            (sortType == 0 || (registration.Text("cMainClrName") == record.Text("cMainClrName") &&
-                               registration.Text("cChiMa") == record.Text("cChiMa"))))
-          reworked += registration.Int("nNum");
-      group.AddMember("nNum", static_cast<int64_t>(sortType == 2 ? 0 : reworked), alloc);
+  using Key = std::tuple<std::string_view, std::string_view, std::string_view, std::string_view, std::string_view,
+                         std::string_view, long long>;
+  std::vector<Group> groups;
+  std::map<Key, size_t> index;
+  for (const R::Receipt& r : receipts.Rows()) {
+    const std::string_view order = receipts.Of(r, R::kOrder);
+    size_t at = groups.size();
+    if (sortType != 2) {  // view 2: every record a line of its own
+      const Key key = sortType == 0 ? Key{order, {}, {}, {}, {}, {}, 0}
+                                    : Key{order,
+                                          receipts.Of(r, R::kMainName),
+                                          receipts.Of(r, R::kMainInfo),
+                                          receipts.Of(r, R::kMatchName),
+                                          receipts.Of(r, R::kMatchInfo),
+                                          receipts.Of(r, R::kSize),
+                                          r.rate};
+      at = index.try_emplace(key, groups.size()).first->second;
     }
-    const long long rate = MoneyCents(record.Real("fUnitGongJia"));
-    group["nReceiptNum"].SetInt64(group["nReceiptNum"].GetInt64() + record.Int("nReceiptNum"));
-    group["fTotalGongJia"].SetInt64(group["fTotalGongJia"].GetInt64() + record.Int("nReceiptNum") * rate);
-    const long long seen = group["nRate"].GetInt64();
-    group["nRate"].SetInt64(seen == -1 || seen == rate ? rate : -2);
+    if (at == groups.size()) {
+      Group& group = groups.emplace_back();
+      group.first = &r;
+      if (sortType == 0) {
+        const auto sum = rework.byOrder.find(order);
+        group.rework = sum == rework.byOrder.end() ? 0 : sum->second;
+      } else if (sortType == 1) {
+        const auto sum =
+            rework.byColourSize.find(std::make_tuple(order, receipts.Of(r, R::kMainName), receipts.Of(r, R::kSize)));
+        group.rework = sum == rework.byColourSize.end() ? 0 : sum->second;
+      }
+    }
+    Group& group = groups[at];
+    group.pieces += r.pieces;
+    group.cents += r.pieces * r.rate;
+    group.rate = group.rate == -1 || group.rate == r.rate ? r.rate : -2;
   }
-  for (const auto& key : order) {
-    rapidjson::Value& group = groups.at(key);
-    const long long pieces = group["nReceiptNum"].GetInt64();
-    const long long cents = group["fTotalGongJia"].GetInt64();
-    const long long rate = group["nRate"].GetInt64();
-    // The rate of the row: the records' one rate, else the amount per piece rounded (shown only).
-    const long long shown = rate >= 0    ? rate
-                            : pieces > 0 ? std::llround(static_cast<double>(cents) / static_cast<double>(pieces))
-                                         : 0;
-    group.RemoveMember("nRate");
-    group["fTotalGongJia"].SetDouble(static_cast<double>(cents) / 100.0);
-    SetReal(group, "fUnitGongJia", static_cast<double>(shown) / 100.0, alloc);
-    list2.PushBack(group, alloc);
-  }
-  out.AddMember("list1", list1, alloc);
-  out.AddMember("list2", list2, alloc);
-  return MakeSuccess(&out);
+  // About what a record's and a line's members take besides their texts, to size the body once.
+  constexpr size_t kRecordBytes = 200, kLineBytes = 240;
+  return MakeSuccessWith(
+      [&](std::string& body) {
+        StringOut text(body);
+        BodyWriter out(text);
+        out.StartObject();
+        out.Key("list1");
+        out.StartArray();
+        for (const R::Receipt& r : receipts.Rows()) {
+          const std::string_view order = receipts.Of(r, R::kOrder);
+          out.StartObject();
+          WriteInt(out, "ID", r.id);
+          WriteInt(out, "nReceiptNum", r.pieces);
+          WriteText(out, "cWeaveOrder", order);
+          WriteReal(out, "fUnitGongJia", r.storedRate);
+          WriteText(out, "cChiMa", receipts.Of(r, R::kSize));
+          for (const auto& [name, field] : colours) WriteText(out, name, receipts.Of(r, field));
+          WriteText(out, "cBarCode", receipts.Of(r, R::kBarcode));
+          WriteText(out, "dRecordTime", receipts.Of(r, R::kTime));
+          WriteText(out, "cKuanhao", orders.Of(order).first);
+          out.EndObject();
+        }
+        out.EndArray();
+        out.Key("list2");
+        out.StartArray();
+        for (const Group& group : groups) {
+          const R::Receipt& r = *group.first;
+          const std::string_view order = receipts.Of(r, R::kOrder);
+          out.StartObject();
+          WriteText(out, "cWeaveOrder", order);
+          WriteText(out, "cKuanhao", orders.Of(order).first);
+          WriteText(out, "cCusName", orders.Of(order).second);
+          WriteText(out, "cChiMa", sortType == 0 ? std::string_view() : receipts.Of(r, R::kSize));
+          for (const auto& [name, field] : colours)
+            WriteText(out, name, sortType == 0 ? std::string_view() : receipts.Of(r, field));
+          WriteInt(out, "nReceiptNum", group.pieces);
+          WriteReal(out, "fTotalGongJia", static_cast<double>(group.cents) / 100.0);
+          WriteInt(out, "nNum", group.rework);
+          // The records' one rate, else the amount per piece rounded (shown only).
+          const long long shown =
+              group.rate >= 0    ? group.rate
+              : group.pieces > 0 ? std::llround(static_cast<double>(group.cents) / static_cast<double>(group.pieces))
+                                 : 0;
+          WriteReal(out, "fUnitGongJia", static_cast<double>(shown) / 100.0);
+          out.EndObject();
+        }
+        out.EndArray();
+        out.EndObject();
+      },
+      {}, 2 * receipts.TextBytes() + receipts.Rows().size() * kRecordBytes + groups.size() * kLineBytes);
 }
 
 Reply SettleLastDate(Context& c) {

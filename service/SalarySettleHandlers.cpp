@@ -420,13 +420,19 @@ std::set<long long> HeldShippingLineIds(Stores& stores) {
   return held;
 }
 
+// One query over the copies of the statements not deleted: only the two members read are taken
+// out of each document.
 std::set<long long> HeldRecordIds(Stores& stores) {
-  std::set<long long> live;
-  for (const Row& settle : stores.Rows(kSettle, {{"bIsDeleted", "0"}})) live.insert(settle.id);
+  const RecordStore& settles = stores.Of(kSettle);
+  const RecordStore& copies = stores.Of(kSettleRecord);
+  const std::string deleted = settles.FieldSql("bIsDeleted");
+  auto stmt =
+      stores.Db().Prepare("SELECT " + copies.FieldSql("nRecordId") + " FROM f_" + kSettleRecord +
+                          " WHERE ucode = ?1 AND " + copies.FieldSql("SalarySettleId") + " IN (SELECT id FROM f_" +
+                          kSettle + " WHERE ucode = ?1 AND (" + deleted + " = 0 OR " + deleted + " IS NULL))");
+  stmt.Bind(1, stores.Factory());
   std::set<long long> held;
-  if (live.empty()) return held;
-  for (const Row& copy : stores.Rows(kSettleRecord, {}))
-    if (live.count(copy.Int("SalarySettleId"))) held.insert(copy.Int("nRecordId"));
+  while (stmt.Step()) held.insert(stmt.Int(0));
   return held;
 }
 

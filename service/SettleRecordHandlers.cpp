@@ -251,19 +251,8 @@ std::vector<PieceRateGroup> PieceRateGroups(const PieceRateSource& source, int v
   return groups;
 }
 
-void WriteText(BodyWriter& out, const char* name, const std::string& text) {
-  out.Key(name);
-  out.String(text.c_str());
-}
-
-void WriteInt(BodyWriter& out, const char* name, long long value) {
-  out.Key(name);
-  out.Int64(value);
-}
-
 void WriteCents(BodyWriter& out, const char* name, long long cents) {
-  out.Key(name);
-  out.Double(static_cast<double>(cents) / 100.0);
+  WriteReal(out, name, static_cast<double>(cents) / 100.0);
 }
 
 // A view's lines as a JSON array, written in one pass.

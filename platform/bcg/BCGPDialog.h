@@ -1,9 +1,10 @@
 // The library's dialog base: a CDialogEx that can also live in a pop-up,
-// talking to whoever opened it through a link.
+// talking to whoever opened it through a link, and lay its children out by anchors.
 #pragma once
 
 #include <memory>
 
+#include "BCGPStaticLayout.h"
 #include "Dialog.h"
 
 // How a pop-up dialog talks to whoever opened it.
@@ -39,13 +40,23 @@ class CBCGPDialog : public CDialogEx {
   // Hands the result to the opener, which closes the pop-up.
   void ClosePopupDlg(LPCTSTR lpszEditValue, BOOL bOK = TRUE, DWORD_PTR dwUserData = 0);
 
+  // Turns the anchor layout on (any time, the constructor included) or off (its anchors go).
+  void EnableLayout(BOOL bEnable = TRUE);
+  BOOL IsLayoutEnabled() const { return m_bLayout; }
+  // The anchor layout; null while it is off or before the window exists.
+  CBCGPStaticLayout* GetLayout();
+
  protected:
   DECLARE_MESSAGE_MAP()
   afx_msg void OnDestroy();
+  // Places the anchored children for the new size.
+  afx_msg void OnSize(UINT nType, int cx, int cy);
   // Escape in a pop-up closes it without a value.
   void OnCancel() override;
 
  private:
   std::unique_ptr<CBCGPClosePopupDialogImpl> m_pLink;
   BOOL m_bVisualManagerStyle = FALSE;
+  BOOL m_bLayout = FALSE;
+  std::unique_ptr<CBCGPStaticLayout> m_pLayout;
 };

@@ -1,4 +1,4 @@
-// Pop-up dialogs of grid cells: the dialog base, the pop-up window, the cell.
+// Pop-up dialogs of grid cells: the pop-up window and the cell.
 #include "BCGPGridPopupDlgItem.h"
 
 #include <QApplication>
@@ -15,44 +15,7 @@
 #include "BCGPGridCtrl.h"
 #include "DialogTemplate.h"
 
-IMPLEMENT_DYNAMIC(CBCGPDialog, CDialogEx)
 IMPLEMENT_DYNCREATE(CBCGPGridPopupDlgItem, CBCGPGridItem)
-
-// ---- the dialog base --------------------------------------------------------------------------
-
-BEGIN_MESSAGE_MAP(CBCGPDialog, CDialogEx)
-  ON_WM_DESTROY()
-END_MESSAGE_MAP()
-
-CBCGPDialog::~CBCGPDialog() = default;
-
-void CBCGPDialog::EnableVisualManagerStyle(BOOL bEnable, BOOL bNCArea) {
-  (void)bNCArea;
-  m_bVisualManagerStyle = bEnable;
-}
-
-void CBCGPDialog::SetParentPopupLink(CBCGPClosePopupDialogImpl* pLink) { m_pLink.reset(pLink); }
-
-void CBCGPDialog::ClosePopupDlg(LPCTSTR lpszEditValue, BOOL bOK, DWORD_PTR dwUserData) {
-  if (m_pLink) {
-    m_pLink->OnClosePopupDlg(lpszEditValue, bOK, dwUserData);
-    return;
-  }
-  EndDialog(bOK ? IDOK : IDCANCEL);
-}
-
-void CBCGPDialog::OnDestroy() {
-  if (m_pLink) m_pLink->OnDestroyPopupDlg();
-  CWnd::OnDestroy();
-}
-
-void CBCGPDialog::OnCancel() {
-  if (m_pLink) {
-    ClosePopupDlg(nullptr, FALSE, 0);
-    return;
-  }
-  CDialogEx::OnCancel();
-}
 
 // ---- the pop-up window ------------------------------------------------------------------------------
 

@@ -46,38 +46,38 @@ void RegisterPageTemplate() {
                                   0,
                                   u"MS Shell Dlg",
                                   9,
-                                  {ui::LText(u"工序:", 2543, 0, 0, 24, 10),
-                                   ui::ComboBox(D::IDC_SR_PROCESS, 0, 0, 80, 200),
-                                   ui::LText(u"员工姓名:", 2695, 0, 0, 40, 10),
-                                   ui::ComboBox(D::IDC_SR_WORKER, 0, 0, 80, 200),
-                                   ui::LText(u"上一结算日:", 4394, 0, 0, 46, 10),
-                                   ui::Control(u"", D::IDC_SR_START, u"SysDateTimePick32", WS_TABSTOP, 0, 0, 70, 14),
-                                   ui::LText(u"本次结算日:", 4395, 0, 0, 46, 10),
-                                   ui::Control(u"", D::IDC_SR_END, u"SysDateTimePick32", WS_TABSTOP, 0, 0, 70, 14),
-                                   ui::CheckBox(u"打印预览", D::IDC_SR_PREVIEW, 0, 0, 50, 14),
-                                   ui::LText(u"收发记录", 4396, 0, 0, 40, 10),
-                                   ui::ComboBox(D::IDC_SR_VIEW, 0, 0, 80, 200),
-                                   ui::LText(u"加减款项  可以输入负数做扣款", D::IDC_SR_ITEMS_LABEL, 0, 0, 150, 10),
-                                   ui::PushButton(u"+", D::IDC_SR_ADD_ITEM, 0, 0, 16, 14),
-                                   ui::PushButton(u"-", D::IDC_SR_DELETE_ITEMS, 0, 0, 16, 14),
-                                   ui::LText(u"", D::IDC_SR_RECORD_FRAME, 0, 0, 10, 10, 0),
-                                   ui::LText(u"", D::IDC_SR_ITEM_FRAME, 0, 0, 10, 10, 0),
-                                   ui::LText(u"总件数:", 4397, 0, 0, 30, 10),
-                                   ui::LText(u"总件数2", D::IDC_SR_PIECES, 0, 0, 40, 10),
-                                   ui::LText(u"返工次品数量:", 4398, 0, 0, 52, 10),
-                                   ui::LText(u"返工次品数2", D::IDC_SR_REWORK, 0, 0, 40, 10),
-                                   ui::LText(u"收发总工价:", 4399, 0, 0, 44, 10),
-                                   ui::LText(u"收发总工价2", D::IDC_SR_AMOUNT, 0, 0, 50, 10),
-                                   ui::LText(u"结算金额:", 4400, 0, 0, 36, 10),
-                                   ui::LText(u"结算金额2", D::IDC_SR_STATEMENT, 0, 0, 50, 10),
-                                   ui::LText(u"实付金额:", 1135, 0, 0, 36, 10, 0),
-                                   ui::EditText(D::IDC_SR_PAID, 0, 0, 50, 14, ES_AUTOHSCROLL | WS_BORDER),
-                                   ui::LText(u"元", 4401, 0, 0, 10, 10, 0),
-                                   ui::LText(u"结算单备注:", 4402, 0, 0, 44, 10),
-                                   ui::EditText(D::IDC_SR_REMARK, 0, 0, 150, 14),
-                                   ui::PushButton(u"修改工价", D::IDC_SR_MODIFY_GJ, 0, 0, 50, 16),
-                                   ui::PushButton(u"生成结算单", D::IDC_SR_GENERATE, 0, 0, 56, 16),
-                                   ui::PushButton(u"结算记录", D::IDC_SR_RECORDS, 0, 0, 50, 16)}});
+                                  {ui::LText(u"工序:", 2543, 4, 7, 24, 10),
+                                   ui::ComboBox(D::IDC_SR_PROCESS, 30, 5, 70, 200),
+                                   ui::LText(u"员工姓名:", 2695, 106, 7, 40, 10),
+                                   ui::ComboBox(D::IDC_SR_WORKER, 148, 5, 70, 200),
+                                   ui::LText(u"上一结算日:", 4394, 226, 7, 46, 10),
+                                   ui::Control(u"", D::IDC_SR_START, u"SysDateTimePick32", WS_TABSTOP, 274, 5, 66, 14),
+                                   ui::LText(u"本次结算日:", 4395, 346, 7, 46, 10),
+                                   ui::Control(u"", D::IDC_SR_END, u"SysDateTimePick32", WS_TABSTOP, 394, 5, 66, 14),
+                                   ui::CheckBox(u"打印预览", D::IDC_SR_PREVIEW, 468, 5, 50, 14),
+                                   ui::LText(u"收发记录", 4396, 232, 27, 40, 10),
+                                   ui::ComboBox(D::IDC_SR_VIEW, 274, 25, 70, 200),
+                                   ui::LText(u"加减款项  可以输入负数做扣款", D::IDC_SR_ITEMS_LABEL, 350, 27, 150, 10),
+                                   ui::PushButton(u"+", D::IDC_SR_ADD_ITEM, 661, 24, 16, 14),
+                                   ui::PushButton(u"-", D::IDC_SR_DELETE_ITEMS, 681, 24, 16, 14),
+                                   ui::LText(u"", D::IDC_SR_RECORD_FRAME, 4, 42, 456, 286, 0).Hidden(),
+                                   ui::LText(u"", D::IDC_SR_ITEM_FRAME, 466, 42, 231, 286, 0).Hidden(),
+                                   ui::LText(u"总件数:", 4397, 4, 336, 30, 10),
+                                   ui::LText(u"总件数2", D::IDC_SR_PIECES, 36, 336, 40, 10),
+                                   ui::LText(u"返工次品数量:", 4398, 82, 336, 52, 10),
+                                   ui::LText(u"返工次品数2", D::IDC_SR_REWORK, 136, 336, 40, 10),
+                                   ui::LText(u"收发总工价:", 4399, 182, 336, 44, 10),
+                                   ui::LText(u"收发总工价2", D::IDC_SR_AMOUNT, 228, 336, 50, 10),
+                                   ui::LText(u"结算金额:", 4400, 284, 336, 36, 10),
+                                   ui::LText(u"结算金额2", D::IDC_SR_STATEMENT, 322, 336, 50, 10),
+                                   ui::LText(u"实付金额:", 1135, 380, 336, 36, 10, 0).Hidden(),
+                                   ui::EditText(D::IDC_SR_PAID, 418, 334, 50, 14, ES_AUTOHSCROLL | WS_BORDER).Hidden(),
+                                   ui::LText(u"元", 4401, 470, 336, 10, 10, 0).Hidden(),
+                                   ui::LText(u"结算单备注:", 4402, 4, 357, 44, 10),
+                                   ui::EditText(D::IDC_SR_REMARK, 50, 355, 150, 14),
+                                   ui::PushButton(u"修改工价", D::IDC_SR_MODIFY_GJ, 531, 354, 50, 16),
+                                   ui::PushButton(u"生成结算单", D::IDC_SR_GENERATE, 585, 354, 56, 16),
+                                   ui::PushButton(u"结算记录", D::IDC_SR_RECORDS, 645, 354, 50, 16)}});
 }
 
 CTableKey RecordTableOf(int view) {
@@ -110,7 +110,10 @@ BEGIN_MESSAGE_MAP(CDlgSalaryReport, CTabDialog)
   ON_MESSAGE(UM_PAGE_QUERY_CLOSE, &CDlgSalaryReport::OnQueryCloseTab)
 END_MESSAGE_MAP()
 
-CDlgSalaryReport::CDlgSalaryReport(CWnd* pParent) : CTabDialog(IDD, pParent) { RegisterPageTemplate(); }
+CDlgSalaryReport::CDlgSalaryReport(CWnd* pParent) : CTabDialog(IDD, pParent) {
+  RegisterPageTemplate();
+  EnableLayout();
+}
 
 CDlgSalaryReport::~CDlgSalaryReport() {
   if (m_pRecordGrid && m_pRecordGrid->GetSafeHwnd()) m_pRecordGrid->DestroyWindow();
@@ -150,7 +153,8 @@ BOOL CDlgSalaryReport::OnInitDialog() {
   const CDBPersonInfoData& user = PageHost().m_currentUser;
   if (!user.HasPermission(kRecordsRight)) GetDlgItem(IDC_SR_RECORDS)->ShowWindow(SW_HIDE);
   GetDlgItem(IDC_SR_MODIFY_GJ)->EnableWindow(user.HasPermission(kRateChangeRight));
-  LayoutControls();
+  SetAnchors();
+  PlaceOverFrames();
   return TRUE;
 }
 
@@ -229,68 +233,54 @@ void CDlgSalaryReport::SetupItemGrid() {
 
 // ---- layout -----------------------------------------------------------------------------------
 
-void CDlgSalaryReport::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
+void CDlgSalaryReport::SetAnchors() {
+  CBCGPStaticLayout* layout = GetLayout();
+  if (!layout) return;
+  using L = CBCGPStaticLayout;
+  auto anchor = [&](std::initializer_list<UINT> ids, L::XMoveType move, L::XSizeType size) {
+    for (UINT id : ids) layout->AddAnchor(id, move, size);
+  };
+  anchor({2543, IDC_SR_PROCESS, 2695, IDC_SR_WORKER, 4394, IDC_SR_START, 4395, IDC_SR_END, IDC_SR_PREVIEW, 4396,
+          IDC_SR_VIEW, IDC_SR_ITEMS_LABEL},
+         L::e_MoveTypeNone, L::e_SizeTypeNone);
+  anchor({IDC_SR_ADD_ITEM, IDC_SR_DELETE_ITEMS}, L::e_MoveTypeHorz, L::e_SizeTypeNone);
+  anchor({IDC_SR_RECORD_FRAME}, L::e_MoveTypeNone, L::e_SizeTypeBoth);
+  anchor({IDC_SR_ITEM_FRAME}, L::e_MoveTypeHorz, L::e_SizeTypeBoth);
+  anchor({4397, 4398, 4399, 4400, 4401, 4402, IDC_SR_PIECES, IDC_SR_REWORK, IDC_SR_AMOUNT, IDC_SR_STATEMENT, 1135,
+          IDC_SR_PAID, IDC_SR_REMARK, IDC_SR_MODIFY_GJ, IDC_SR_GENERATE, IDC_SR_RECORDS},
+         L::e_MoveTypeVert, L::e_SizeTypeNone);
 }
 
-void CDlgSalaryReport::LayoutControls() {
-  if (!m_comboView.GetSafeHwnd()) return;
-  CRect client;
-  GetClientRect(&client);
-  auto place = [this](UINT id, int x, int y, int w, int h) {
-    if (CWnd* wnd = GetDlgItem(id)) wnd->MoveWindow(x, y, w, h);
+void CDlgSalaryReport::OnSize(UINT nType, int cx, int cy) {
+  CTabDialog::OnSize(nType, cx, cy);
+  PlaceOverFrames();
+}
+
+// The grid panels over their frames, the item label and the view combo above the item frame.
+void CDlgSalaryReport::PlaceOverFrames() {
+  CWnd* recordFrame = GetDlgItem(IDC_SR_RECORD_FRAME);
+  CWnd* itemFrame = GetDlgItem(IDC_SR_ITEM_FRAME);
+  if (!recordFrame || !itemFrame) return;
+  auto frameRect = [this](CWnd* frame) {
+    CRect rect;
+    frame->GetWindowRect(&rect);
+    ScreenToClient(&rect);
+    return rect;
   };
-  auto row = [&](const std::vector<std::pair<UINT, int>>& controls, int x, int y) {
-    for (const auto& [id, width] : controls) {
-      place(id, x, y, width, 26);
-      x += width + 6;
-    }
-  };
-  // The range and the worker, then the view and the item buttons above the two grids.
-  row({{2543, 40},
-       {IDC_SR_PROCESS, 120},
-       {2695, 66},
-       {IDC_SR_WORKER, 120},
-       {4394, 76},
-       {IDC_SR_START, 110},
-       {4395, 76},
-       {IDC_SR_END, 110},
-       {IDC_SR_PREVIEW, 80}},
-      8, 8);
-  const int itemWidth = std::max(260, client.Width() * 35 / 100);
-  const int itemLeft = client.right - itemWidth - 8;
-  const int gridTop = 78;
-  const int gridBottom = client.bottom - 82;
-  row({{4396, 60}, {IDC_SR_VIEW, 125}}, 8, 42);
-  place(IDC_SR_ITEMS_LABEL, itemLeft, 46, 230, 26);
-  place(IDC_SR_ADD_ITEM, client.right - 80, 42, 32, 28);
-  place(IDC_SR_DELETE_ITEMS, client.right - 42, 42, 32, 28);
-  const CRect records(8, gridTop, itemLeft - 8, gridBottom);
-  const CRect items(itemLeft, gridTop, client.right - 8, gridBottom);
-  place(IDC_SR_RECORD_FRAME, records.left, records.top, records.Width(), records.Height());
-  place(IDC_SR_ITEM_FRAME, items.left, items.top, items.Width(), items.Height());
+  const CRect records = frameRect(recordFrame);
+  const CRect items = frameRect(itemFrame);
   if (m_pRecordGrid && m_pRecordGrid->GetSafeHwnd())
     m_pRecordGrid->MoveWindow(records.left, records.top, records.Width(), records.Height());
   if (m_pItemGrid && m_pItemGrid->GetSafeHwnd())
     m_pItemGrid->MoveWindow(items.left, items.top, items.Width(), items.Height());
-  // The totals, then the remark and the commands.
-  row({{4397, 56},
-       {IDC_SR_PIECES, 70},
-       {4398, 100},
-       {IDC_SR_REWORK, 60},
-       {4399, 84},
-       {IDC_SR_AMOUNT, 90},
-       {4400, 70},
-       {IDC_SR_STATEMENT, 90}},
-      8, gridBottom + 8);
-  row({{4402, 84}, {IDC_SR_REMARK, 240}}, 8, gridBottom + 42);
-  place(IDC_SR_MODIFY_GJ, client.right - 330, gridBottom + 40, 100, 30);
-  place(IDC_SR_GENERATE, client.right - 222, gridBottom + 40, 110, 30);
-  place(IDC_SR_RECORDS, client.right - 104, gridBottom + 40, 96, 30);
-  for (UINT id : {1135u, static_cast<UINT>(IDC_SR_PAID), 4401u, static_cast<UINT>(IDC_SR_RECORD_FRAME),
-                  static_cast<UINT>(IDC_SR_ITEM_FRAME)})
-    if (CWnd* wnd = GetDlgItem(id)) wnd->ShowWindow(SW_HIDE);
+  auto place = [this](UINT id, int x, int y, int w, int h) {
+    if (CWnd* wnd = GetDlgItem(id)) {
+      wnd->MoveWindow(x, y, w, h);
+      wnd->ShowWindow(SW_SHOW);
+    }
+  };
+  place(IDC_SR_ITEMS_LABEL, items.left - 200, items.top - 25, 300, 30);
+  place(IDC_SR_VIEW, items.left - 325, items.top - 30, 125, 30);
 }
 
 // ---- selection handlers -----------------------------------------------------------------------
@@ -300,7 +290,7 @@ void CDlgSalaryReport::OnViewChanged() {
   m_nView = selected < 0 ? 0 : selected;
   if (m_pRecordGrid) m_pRecordGrid->SaveUserTableStyle();
   SetupRecordGrid();
-  LayoutControls();
+  PlaceOverFrames();
   QueryStatement(FALSE);
 }
 

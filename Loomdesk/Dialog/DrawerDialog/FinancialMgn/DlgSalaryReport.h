@@ -91,7 +91,8 @@ class CDlgSalaryReport : public CTabDialog {
   void FillWorkerCombo(const CString& processText);
   void SetupRecordGrid();
   void SetupItemGrid();
-  void LayoutControls();
+  void SetAnchors();
+  void PlaceOverFrames();
   const CDBPersonInfoData* SelectedWorker() const;
   GridTableMap TickedRows() const;
   Totals ComputeTotals(const GridTableMap& ticked) const;
