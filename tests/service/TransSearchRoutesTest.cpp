@@ -60,7 +60,9 @@ class TransSearchRoutesTest : public SharedServerTest<TransSearchRoutesTest> {
  public:
   // Two orders of six ten-piece tickets through 横机 and 套口, zhangsan and lisi in turn, one
   // ticket a day from 2026-03-01; the last two tickets of each order stay out at 套口.
-  // 44 records: 24 sends, 20 receipts. A clerk holding 8 and 155 sees only own records.
+  // 44 records: 24 sends, 20 receipts. A clerk holding 8 and 155 sees only own records; a
+  // recorder holds 工序收发 and the pages' own rights (7, 128, 129, 130) without 收发明细 (8), a
+  // corrector 8 alone.
   static void Seed(loomserve::testing::LoomserveProcess& server) {
     HttpsClient admin(server);
     admin.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
@@ -70,20 +72,30 @@ class TransSearchRoutesTest : public SharedServerTest<TransSearchRoutesTest> {
                        "&workers=zhangsan,lisi");
     ASSERT_TRUE(made.Ok()) << made.body;
     ASSERT_TRUE(made.Data().IsInt64() && made.Data().GetInt64() == 44) << made.body;
-    ASSERT_TRUE(admin.Call("POST", "/basic/role/add", "", "{\"roleName\":\"本人收发\"}").Ok());
+    const std::pair<const char*, const char*> roleMenus[] = {
+        {"本人收发", "[8,155]"}, {"收发员", "[7,128,129,130]"}, {"收发明细", "[8]"}};
+    for (const auto& [name, menus] : roleMenus)
+      ASSERT_TRUE(admin.Call("POST", "/basic/role/add", "", std::string("{\"roleName\":\"") + name + "\"}").Ok());
     HttpReply roles = admin.Call("GET", "/basic/role/list");
     for (const auto& role : roles.Data().GetArray()) {
-      if (std::string(role["roleName"].GetString()) != "本人收发") continue;
-      ASSERT_TRUE(admin
-                      .Call("POST", "/basic/menu/save/role/menu", "",
-                            "{\"roleId\":" + std::to_string(role["roleId"].GetInt64()) + ",\"menuIds\":[8,155]}")
-                      .Ok());
+      for (const auto& [name, menus] : roleMenus) {
+        if (std::string(role["roleName"].GetString()) != name) continue;
+        ASSERT_TRUE(
+            admin
+                .Call("POST", "/basic/menu/save/role/menu", "",
+                      "{\"roleId\":" + std::to_string(role["roleId"].GetInt64()) + ",\"menuIds\":" + menus + "}")
+                .Ok());
+      }
     }
-    ASSERT_TRUE(admin
-                    .Call("POST", "/basic/user/insert", "",
-                          "{\"cUserID\":\"own\",\"cUserName\":\"本人\",\"cPassword\":\"T3duLVBhc3Mx\","
-                          "\"cUserDuty\":\"收发\",\"cPermissionScheme\":\"本人收发\",\"iCanLogin\":1,\"isManager\":0}")
-                    .Ok());
+    // Every account's password is "Own-Pass1".
+    for (const auto& [login, scheme] :
+         {std::pair<const char*, const char*>{"own", "本人收发"}, {"recorder", "收发员"}, {"corrector", "收发明细"}})
+      ASSERT_TRUE(admin
+                      .Call("POST", "/basic/user/insert", "",
+                            std::string("{\"cUserID\":\"") + login + "\",\"cUserName\":\"" + login +
+                                "\",\"cPassword\":\"T3duLVBhc3Mx\",\"cUserDuty\":\"收发\",\"cPermissionScheme\":\"" +
+                                scheme + "\",\"iCanLogin\":1,\"isManager\":0}")
+                      .Ok());
   }
 
  protected:
@@ -410,6 +422,58 @@ TEST_F(TransSearchRoutesTest, TheTestSwitchRefusesTheNthRequestToAPath) {
   EXPECT_EQ(second.Text("mesg"), "第二次拒绝");
   EXPECT_TRUE(client_.Call("POST", "/order/trans/get/count", "", Body{}.Text()).Ok());
   EXPECT_FALSE(client_.Call("GET", "/basic/test/next/reply", "path=/order/trans/get/count&n=0").Ok());
+}
+
+// Every correction and delete takes 收发明细 (8), also from a user of 工序收发 who holds the pages'
+// own rights (7, 128, 129, 130): without it 100403 and nothing changes, with it the change is made.
+TEST_F(TransSearchRoutesTest, CorrectionsAndDeletesTakeFeatureEightWhoeverSendsThem) {
+  HttpReply made = client_.Call("GET", "/basic/test/trans/history",
+                                "prefix=TR&orders=1&tickets=2&processes=" + Encoded("横机") + "&workers=zhangsan");
+  ASSERT_TRUE(made.Ok()) << made.body;
+  HttpsClient recorder(*server_), corrector(*server_);
+  recorder.Login("recorder", "Own-Pass1", server_->FactoryCode());
+  corrector.Login("corrector", "Own-Pass1", server_->FactoryCode());
+  ASSERT_FALSE(recorder.token.empty());
+  ASSERT_FALSE(corrector.token.empty());
+  auto stored = [&] { return JsonText(client_.Call("GET", "/order/trans/get/list/2", "cCode=TR01").Data()); };
+  // ticket code -> record type -> id
+  std::map<std::string, std::map<long long, long long>> ids;
+  for (const auto& row : client_.Call("GET", "/order/trans/get/list/2", "cCode=TR01").Data().GetArray())
+    ids[row["cBarCode"].GetString()][row["nRecordType"].GetInt64()] = row["ID"].GetInt64();
+  ASSERT_EQ(ids.size(), 2u);
+  const long long receipt = ids.begin()->second[1], send = ids.begin()->second[0];
+  const std::string one = "[" + std::to_string(receipt) + "]";
+  const struct {
+    const char* path;
+    std::string query, body;
+  } routes[] = {
+      {"/order/trans/change/price", "fPrice=0.7", one},
+      {"/order/trans/change/weight", "fWeight=2.5", one},
+      {"/order/trans/change/userid", "cUserId=lisi", one},
+      {"/order/trans/change/transmemo", "cTransmemo=" + Encoded("返修"), one},
+      {"/order/trans/del/data/by/ids", "cUserId=recorder&IDs=" + std::to_string(receipt) + "," + std::to_string(send),
+       ""},
+  };
+  for (const auto& r : routes) {
+    SCOPED_TRACE(r.path);
+    const std::string before = stored();
+    HttpReply refused = recorder.Call("POST", r.path, r.query, r.body);
+    EXPECT_EQ(refused.Code(), "100403") << refused.body;
+    EXPECT_NE(refused.Text("mesg").find("8"), std::string::npos) << refused.body;
+    EXPECT_EQ(stored(), before);
+    HttpReply done = corrector.Call("POST", r.path, r.query, r.body);
+    EXPECT_TRUE(done.Ok()) << done.body;
+    EXPECT_NE(stored(), before);
+  }
+  // A save stays 工序收发's: the recorder records, the corrector may not.
+  const std::string record =
+      "{\"cWeaveOrder\":\"TR01\",\"nProcessID\":" +
+      std::to_string(client_.Call("GET", "/order/trans/get/list/2", "cCode=TR01").Data()[0]["nProcessID"].GetInt64()) +
+      ",\"cProName\":\"" + "横机" + "\",\"nRecordType\":0,\"nSeZu\":0,\"cChiMa\":\"S\",\"nReceiptNum\":1}";
+  const std::string before = stored();
+  EXPECT_EQ(corrector.Call("POST", "/order/trans/save/data", "", record).Code(), "100403");
+  EXPECT_EQ(stored(), before);
+  EXPECT_TRUE(recorder.Call("POST", "/order/trans/save/data", "", record).Ok());
 }
 
 // Orders SQ01 and SQ04 share the style K-SQ1: the style views give one row of both.
