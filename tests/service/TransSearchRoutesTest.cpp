@@ -424,6 +424,70 @@ TEST_F(TransSearchRoutesTest, TheTestSwitchRefusesTheNthRequestToAPath) {
   EXPECT_FALSE(client_.Call("GET", "/basic/test/next/reply", "path=/order/trans/get/count&n=0").Ok());
 }
 
+// The merged pages read the groups the count found only while nothing is written; a record
+// without some of the view's fields is a group of its own there.
+TEST_F(TransSearchRoutesTest, MergedPagesFollowWritesAndKeepRecordsWithoutSomeFields) {
+  HttpReply made = client_.Call("GET", "/basic/test/trans/history",
+                                "prefix=TW&orders=1&tickets=2&processes=" + Encoded("横机") + "&workers=zhangsan");
+  ASSERT_TRUE(made.Ok()) << made.body;
+  Body body;
+  body.like = "TW";
+  body.merge = "1";
+  body.kind = "1";
+  body.size = "2";
+  body.totals = "\"nReceiptNum\": \"1\",\"fReceiptWeight\": \"1\"";
+  // The rows of every page after one count, and the totals.
+  auto pages = [&](long long& pieces, double& weight) {
+    const long long groups = Count(body);
+    long long rows = 0;
+    pieces = 0;
+    weight = 0;
+    for (long long page = 1; page <= (groups + 1) / 2; ++page) {
+      Body one = body;
+      one.page = std::to_string(page);
+      HttpReply reply = List(one);
+      EXPECT_TRUE(reply.Ok()) << reply.body;
+      for (const auto& row : reply.Data().GetArray()) {
+        pieces += row["nReceiptNum"].GetInt64();
+        weight += row["fReceiptWeight"].GetDouble();
+        ++rows;
+      }
+    }
+    EXPECT_EQ(rows, groups);
+    return List(body).json["data2"][0]["fReceiptWeight"].GetDouble();
+  };
+  long long pieces = 0;
+  double weight = 0;
+  EXPECT_DOUBLE_EQ(pages(pieces, weight), 12.0);
+  EXPECT_EQ(pieces, 40);
+  EXPECT_DOUBLE_EQ(weight, 12.0);
+
+  // A weight changed after the count: the pages and the totals follow.
+  HttpReply all = client_.Call("GET", "/order/trans/get/list/2", "cCode=TW01");
+  ASSERT_EQ(all.Data().Size(), 4u);
+  ASSERT_TRUE(client_
+                  .Call("POST", "/order/trans/change/weight", "fWeight=9",
+                        "[" + std::to_string(all.Data()[0]["ID"].GetInt64()) + "]")
+                  .Ok());
+  EXPECT_DOUBLE_EQ(List(body).json["data2"][0]["fReceiptWeight"].GetDouble(), 18.0);  // no count in between
+  EXPECT_DOUBLE_EQ(pages(pieces, weight), 18.0);
+  EXPECT_DOUBLE_EQ(weight, 18.0);
+
+  // A record without its colours and size is one more group, listed with its pieces.
+  const rapidjson::Value& first = all.Data()[0];
+  const std::string bare = "{\"cWeaveOrder\":\"TW01\",\"nOrderId\":" + std::to_string(first["nOrderId"].GetInt64()) +
+                           ",\"nProcessID\":" + std::to_string(first["nProcessID"].GetInt64()) + ",\"cProName\":\"" +
+                           "横机" + "\",\"nRecordType\":1,\"nReceiptNum\":5,\"fReceiptWeight\":1.5," +
+                           "\"dRecordTime\":\"2026-03-01 09:00:00\"}";
+  const long long before = Count(body);
+  HttpReply inserted = client_.Call("POST", "/basic/test/trans/record/insert", "", bare);
+  ASSERT_TRUE(inserted.Ok()) << inserted.body;
+  EXPECT_EQ(Count(body), before + 1);
+  EXPECT_DOUBLE_EQ(pages(pieces, weight), 19.5);
+  EXPECT_EQ(pieces, 45);
+  EXPECT_DOUBLE_EQ(weight, 19.5);
+}
+
 // Every correction and delete takes 收发明细 (8), also from a user of 工序收发 who holds the pages'
 // own rights (7, 128, 129, 130): without it 100403 and nothing changes, with it the change is made.
 TEST_F(TransSearchRoutesTest, CorrectionsAndDeletesTakeFeatureEightWhoeverSendsThem) {
