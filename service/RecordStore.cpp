@@ -528,18 +528,6 @@ std::string RecordStore::GroupTotals(const RecordQuery& query, const std::vector
   return stmt.Text(0);
 }
 
-long long RecordStore::GroupCount(const RecordQuery& query, const std::vector<GroupKey>& groupBy, bool fieldsFirst) {
-  std::vector<const Condition*> binds;
-  const GroupSource source = GroupFrom(query, groupBy, {}, fieldsFirst, {}, binds);
-  std::string keys;
-  for (const std::string& expr : source.keys) keys += (keys.empty() ? "" : ", ") + expr;
-  auto stmt = connection_.Prepare("SELECT COUNT(*) FROM (SELECT 1" + source.from +
-                                  (keys.empty() ? "" : " GROUP BY " + keys) + ")");
-  BindGroupSource(stmt, groupBy, binds, fieldsFirst, source.picks);
-  stmt.Step();
-  return stmt.Int(0);
-}
-
 std::vector<long long> RecordStore::GroupFirsts(const RecordQuery& query, const std::vector<GroupKey>& groupBy,
                                                 bool fieldsFirst) {
   std::vector<const Condition*> binds;

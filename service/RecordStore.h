@@ -63,8 +63,6 @@ class RecordStore {
   // records, each read through the index of its own fields.
   std::string GroupTotals(const RecordQuery& query, const std::vector<GroupKey>& groupBy,
                           const std::vector<GroupSum>& sums, bool fieldsFirst = false, const std::string& firsts = {});
-  // The number of groups GroupTotals gives (paging ignored).
-  long long GroupCount(const RecordQuery& query, const std::vector<GroupKey>& groupBy, bool fieldsFirst = false);
   // The id of each group's first record, in the order of GroupTotals (paging ignored).
   std::vector<long long> GroupFirsts(const RecordQuery& query, const std::vector<GroupKey>& groupBy,
                                      bool fieldsFirst = false);
