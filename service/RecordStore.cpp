@@ -377,85 +377,169 @@ std::string RecordStore::Totals(const RecordQuery& query, const std::vector<cons
   return stmt.Text(0);
 }
 
-// A mapped key joins its map (bound before the conditions, as it comes first in the text).
-std::string RecordStore::GroupFrom(const std::vector<GroupKey>& groupBy, std::vector<std::string>& keys) const {
-  std::string from = " FROM " + table_;
-  for (size_t i = 0; i < groupBy.size(); ++i) {
-    const std::string expr = Expr(*groupBy[i].field);
-    if (groupBy[i].map.empty()) {
-      keys.push_back(expr);
+std::string RecordStore::CoveringIndexLedBy(const std::vector<const FieldDef*>& fields,
+                                            const std::vector<const FieldDef*>& others) const {
+  if (fields.empty()) return {};
+  for (const auto& covering : family_.covering) {
+    if (covering.size() < fields.size()) continue;
+    const auto lead = covering.begin() + static_cast<std::ptrdiff_t>(fields.size());
+    if (!std::all_of(fields.begin(), fields.end(),
+                     [&](const FieldDef* field) { return std::find(covering.begin(), lead, field->name) != lead; }))
       continue;
-    }
-    const std::string alias = "m" + std::to_string(i);
-    from += " LEFT JOIN (SELECT key AS k, value AS v FROM json_each(?)) AS " + alias + " ON " + alias + ".k = CAST(" +
-            expr + " AS TEXT)";
-    keys.push_back("IFNULL(" + alias + ".v, '')");
+    if (!std::all_of(others.begin(), others.end(), [&](const FieldDef* field) {
+          return field->name == family_.idField || field->name == family_.factoryField ||
+                 std::find(covering.begin(), covering.end(), field->name) != covering.end();
+        }))
+      continue;
+    std::string name = table_ + "_cover";
+    for (const auto& field : covering) name += "_" + field;
+    return name;
   }
-  return from;
-}
-
-void RecordStore::BindMaps(Statement& stmt, const std::vector<GroupKey>& groupBy) const {
-  int index = 1;
-  for (const GroupKey& key : groupBy)
-    if (!key.map.empty()) stmt.Bind(index++, key.map);
+  return {};
 }
 
 namespace {
-int MapCount(const std::vector<RecordStore::GroupKey>& groupBy) {
-  return static_cast<int>(
-      std::count_if(groupBy.begin(), groupBy.end(), [](const RecordStore::GroupKey& k) { return !k.map.empty(); }));
+// A sum's value of one record: the field, or the field times `times` rounded to its places.
+std::string SumValue(const std::string& field, const std::string& times, int places) {
+  std::string value = "IFNULL(" + field + ", 0)";
+  if (times.empty()) return value;
+  const std::string scale = "1e" + std::to_string(std::clamp(places, 0, 6));
+  return "ROUND(" + value + " * IFNULL(" + times + ", 0) * " + scale + ") / " + scale;
 }
 }  // namespace
 
+RecordStore::GroupSource RecordStore::GroupFrom(const RecordQuery& query, const std::vector<GroupKey>& groupBy,
+                                                const std::vector<GroupSum>& sums, bool fieldsFirst,
+                                                const std::string& firsts, std::vector<const Condition*>& binds) const {
+  GroupSource source;
+  std::vector<std::string> fields;
+  std::vector<const FieldDef*> ownFields;  // the unmapped keys'
+  std::string own, missing;
+  for (const GroupKey& key : groupBy) {
+    fields.push_back(Expr(*key.field));
+    if (!key.map.empty()) continue;
+    ownFields.push_back(key.field);
+    own += (own.empty() ? "" : ", ") + fields.back();
+    missing += (missing.empty() ? "" : " OR ") + fields.back() + " IS NULL";
+  }
+  // The groups of the first records: the records that share those records' own fields, read
+  // through the index led by them (the first records by their ids). A first record without one
+  // of them (which no index finds by it) leaves every record to the grouping.
+  std::string table = table_, where = Where(query, binds);
+  std::vector<const FieldDef*> others;  // what else the grouping reads
+  for (const GroupKey& key : groupBy) others.push_back(key.field);
+  for (const GroupSum& sum : sums) {
+    others.push_back(sum.field);
+    if (sum.times) others.push_back(sum.times);
+  }
+  for (const auto& group : query.groups)
+    for (const Condition& condition : group) others.push_back(condition.field);
+  if (const std::string index = firsts.empty() ? std::string() : CoveringIndexLedBy(ownFields, others);
+      !index.empty()) {
+    auto check = connection_.Prepare("SELECT 1 FROM " + table_ + " WHERE id IN (SELECT value FROM json_each(?)) AND (" +
+                                     missing + ") LIMIT 1");
+    check.Bind(1, firsts);
+    if (!check.Step()) {
+      table += " INDEXED BY " + index;
+      where += " AND (" + own + ") IN (SELECT " + own + " FROM " + table_ +
+               " NOT INDEXED WHERE id IN (SELECT value FROM json_each(?)) AND ucode = ?)";
+      source.picks = firsts;
+    }
+  }
+  if (fieldsFirst) {
+    std::string pre, keys;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      pre += fields[i] + " AS r" + std::to_string(i) + ", ";
+      keys += (i ? ", r" : "r") + std::to_string(i);
+      fields[i] = "r" + std::to_string(i);
+    }
+    for (size_t i = 0; i < sums.size(); ++i) {
+      pre += "TOTAL(" + SumValue(Expr(*sums[i].field), sums[i].times ? Expr(*sums[i].times) : "", sums[i].places) +
+             ") AS p" + std::to_string(i) + ", ";
+      source.sums.push_back("p" + std::to_string(i));
+    }
+    source.from =
+        " FROM (SELECT " + pre + "MIN(id) AS f FROM " + table + where + (keys.empty() ? "" : " GROUP BY " + keys) + ")";
+    source.first = "f";
+  } else {
+    for (const GroupSum& sum : sums)
+      source.sums.push_back(SumValue(Expr(*sum.field), sum.times ? Expr(*sum.times) : "", sum.places));
+    source.from = " FROM " + table;
+    source.first = "id";
+  }
+  for (size_t i = 0; i < groupBy.size(); ++i) {
+    if (groupBy[i].map.empty()) {
+      source.keys.push_back(fields[i]);
+      continue;
+    }
+    const std::string alias = "m" + std::to_string(i);
+    source.from += " LEFT JOIN (SELECT key AS k, value AS v FROM json_each(?)) AS " + alias + " ON " + alias +
+                   ".k = CAST(" + fields[i] + " AS TEXT)";
+    source.keys.push_back("IFNULL(" + alias + ".v, '')");
+  }
+  if (!fieldsFirst) source.from += where;
+  return source;
+}
+
+int RecordStore::BindGroupSource(Statement& stmt, const std::vector<GroupKey>& groupBy,
+                                 const std::vector<const Condition*>& binds, bool fieldsFirst,
+                                 const std::string& picks) const {
+  int index = 1;
+  auto maps = [&] {
+    for (const GroupKey& key : groupBy)
+      if (!key.map.empty()) stmt.Bind(index++, key.map);
+  };
+  if (!fieldsFirst) maps();
+  BindAll(stmt, binds, index + 1);
+  index += 1 + static_cast<int>(binds.size());
+  if (!picks.empty()) {
+    stmt.Bind(index, picks).Bind(index + 1, factory_);
+    index += 2;
+  }
+  if (fieldsFirst) maps();
+  return index;
+}
+
 std::string RecordStore::GroupTotals(const RecordQuery& query, const std::vector<GroupKey>& groupBy,
-                                     const std::vector<GroupSum>& sums) {
+                                     const std::vector<GroupSum>& sums, bool fieldsFirst, const std::string& firsts) {
   std::vector<const Condition*> binds;
-  std::vector<std::string> exprs;
-  const std::string from = GroupFrom(groupBy, exprs);
+  const GroupSource source = GroupFrom(query, groupBy, sums, fieldsFirst, firsts, binds);
   std::string inner, outer, keys;
   for (size_t i = 0; i < groupBy.size(); ++i) {
     const std::string name = "g" + std::to_string(i);
-    inner += exprs[i] + " AS " + name + ", ";
+    inner += source.keys[i] + " AS " + name + ", ";
     keys += (i ? ", " : "") + name;
     outer += (i ? ", '" : "'") + name + "', " + name;
   }
   for (size_t i = 0; i < sums.size(); ++i) {
     const std::string name = "s" + std::to_string(i);
-    std::string value = "IFNULL(" + Expr(*sums[i].field) + ", 0)";
-    if (sums[i].times) {
-      const std::string scale = "1e" + std::to_string(std::clamp(sums[i].places, 0, 6));
-      value = "ROUND(" + value + " * IFNULL(" + Expr(*sums[i].times) + ", 0) * " + scale + ") / " + scale;
-    }
-    inner += "TOTAL(" + value + ") AS " + name + ", ";
+    inner += "TOTAL(" + source.sums[i] + ") AS " + name + ", ";
     outer += std::string(outer.empty() ? "'" : ", '") + name + "', " + name;
   }
-  auto stmt =
-      connection_.Prepare("SELECT IFNULL(json_group_array(json_object(" + outer + ")), '[]') FROM (SELECT " + inner +
-                          "MIN(id) AS first" + from + Where(query, binds) + (keys.empty() ? "" : " GROUP BY " + keys) +
-                          " ORDER BY first" + (query.limit ? " LIMIT ? OFFSET ?" : "") + ")");
-  const int maps = MapCount(groupBy);
-  BindMaps(stmt, groupBy);
-  BindAll(stmt, binds, maps + 2);
-  if (query.limit) {
-    const int next = static_cast<int>(binds.size()) + maps + 2;
-    stmt.Bind(next, *query.limit).Bind(next + 1, query.offset);
-  }
+  auto stmt = connection_.Prepare("SELECT IFNULL(json_group_array(json_object(" + outer + ")), '[]') FROM (SELECT " +
+                                  inner + "MIN(" + source.first + ") AS first" + source.from +
+                                  (keys.empty() ? "" : " GROUP BY " + keys) +
+                                  (firsts.empty() ? "" : " HAVING first IN (SELECT value FROM json_each(?))") +
+                                  " ORDER BY first" + (query.limit ? " LIMIT ? OFFSET ?" : "") + ")");
+  int next = BindGroupSource(stmt, groupBy, binds, fieldsFirst, source.picks);
+  if (!firsts.empty()) stmt.Bind(next++, firsts);
+  if (query.limit) stmt.Bind(next, *query.limit).Bind(next + 1, query.offset);
   stmt.Step();
   return stmt.Text(0);
 }
 
-long long RecordStore::GroupCount(const RecordQuery& query, const std::vector<GroupKey>& groupBy) {
+std::vector<long long> RecordStore::GroupFirsts(const RecordQuery& query, const std::vector<GroupKey>& groupBy,
+                                                bool fieldsFirst) {
   std::vector<const Condition*> binds;
-  std::vector<std::string> exprs;
-  const std::string from = GroupFrom(groupBy, exprs);
+  const GroupSource source = GroupFrom(query, groupBy, {}, fieldsFirst, {}, binds);
   std::string keys;
-  for (const std::string& expr : exprs) keys += (keys.empty() ? "" : ", ") + expr;
-  auto stmt = connection_.Prepare("SELECT COUNT(*) FROM (SELECT 1" + from + Where(query, binds) +
-                                  (keys.empty() ? "" : " GROUP BY " + keys) + ")");
-  BindMaps(stmt, groupBy);
-  BindAll(stmt, binds, MapCount(groupBy) + 2);
-  stmt.Step();
-  return stmt.Int(0);
+  for (const std::string& expr : source.keys) keys += (keys.empty() ? "" : ", ") + expr;
+  auto stmt = connection_.Prepare("SELECT first FROM (SELECT MIN(" + source.first + ") AS first" + source.from +
+                                  (keys.empty() ? "" : " GROUP BY " + keys) + ") ORDER BY first");
+  BindGroupSource(stmt, groupBy, binds, fieldsFirst, source.picks);
+  std::vector<long long> firsts;
+  while (stmt.Step()) firsts.push_back(stmt.Int(0));
+  return firsts;
 }
 
 std::string RecordStore::Values(const RecordQuery& query, const FieldDef& field) {

@@ -56,11 +56,16 @@ class RecordStore {
   };
   // The records of the query grouped by the keys, in the order of each group's first record: a
   // JSON array text of objects with "g0".. the group's values and "s0".. the sums. The query's
-  // limit and offset page over the groups.
+  // limit and offset page over the groups. With `fieldsFirst` the records are grouped by the keys'
+  // own fields before the maps apply, so that only those groups are mapped and grouped again (for
+  // maps over a field that many records share, such as the orders of a view without the worker).
+  // With `firsts` (a JSON array text of ids that GroupFirsts gave) only the groups of those first
+  // records, each read through the index of its own fields.
   std::string GroupTotals(const RecordQuery& query, const std::vector<GroupKey>& groupBy,
-                          const std::vector<GroupSum>& sums);
-  // The number of groups GroupTotals gives (paging ignored).
-  long long GroupCount(const RecordQuery& query, const std::vector<GroupKey>& groupBy);
+                          const std::vector<GroupSum>& sums, bool fieldsFirst = false, const std::string& firsts = {});
+  // The id of each group's first record, in the order of GroupTotals (paging ignored).
+  std::vector<long long> GroupFirsts(const RecordQuery& query, const std::vector<GroupKey>& groupBy,
+                                     bool fieldsFirst = false);
   // Values of one field, in row order, as a JSON array text.
   std::string Values(const RecordQuery& query, const FieldDef& field);
 
@@ -93,10 +98,28 @@ class RecordStore {
   // The table, read through the compound index when the query fixes its leading field.
   std::string From(const RecordQuery& query) const;
   void BindAll(Statement& stmt, const std::vector<const Condition*>& binds, int first) const;
-  // The FROM clause of a grouping with the joins of its mapped keys (their maps are bound first,
-  // by BindMaps), and each key's expression.
-  std::string GroupFrom(const std::vector<GroupKey>& groupBy, std::vector<std::string>& keys) const;
-  void BindMaps(Statement& stmt, const std::vector<GroupKey>& groupBy) const;
+  // The FROM clause of a grouping: the records, or with `fieldsFirst` their groups by the keys'
+  // fields (the sums of `sums` as p0.., the first id as f), with the joins of the mapped keys;
+  // each key's expression, each sum's source and the first id's. The maps are bound first
+  // without `fieldsFirst`, after the conditions with it (BindGroupSource).
+  struct GroupSource {
+    std::string from;
+    std::vector<std::string> keys, sums;
+    std::string first;
+    std::string picks;  // the firsts when they narrow the records (bound after the conditions)
+  };
+  // With `firsts` the records are only those sharing the unmapped keys' fields with one of them.
+  GroupSource GroupFrom(const RecordQuery& query, const std::vector<GroupKey>& groupBy,
+                        const std::vector<GroupSum>& sums, bool fieldsFirst, const std::string& firsts,
+                        std::vector<const Condition*>& binds) const;
+  // The maps, the conditions and the firsts of GroupFrom's clause bound from index 1; the next
+  // free index.
+  int BindGroupSource(Statement& stmt, const std::vector<GroupKey>& groupBy, const std::vector<const Condition*>& binds,
+                      bool fieldsFirst, const std::string& picks) const;
+  // The covering index whose leading fields are these (in any order) and that holds the others
+  // too; empty when there is none.
+  std::string CoveringIndexLedBy(const std::vector<const FieldDef*>& fields,
+                                 const std::vector<const FieldDef*>& others) const;
   bool AppendClientDoc(std::string_view doc, long long id, std::string_view ucode, std::string& out) const;
   // Each record of the query in its order: its id and its document as the client sees it
   // (valid during the call).

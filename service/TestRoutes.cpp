@@ -1,7 +1,9 @@
 // Routes for the tests of the request layer (only with --test-routes): a reply that stalls,
 // an HTTP 400, a reply that is not JSON, an envelope without "code", an echo of the request, and
-// a second factory, and a clock that tests move on so that sessions expire without waiting.
+// a second factory, a clock that tests move on so that sessions expire without waiting, and
+// ids of a family from a given base on.
 #include "ObjectStorage.h"
+#include "RecordStore.h"
 #include "Seed.h"
 #include "Service.h"
 #include "Text.h"
@@ -96,9 +98,23 @@ Reply SetUploadLimit(Context& c) {
   return MakeSuccess();
 }
 
+// The records of the family "family" stored from now on take their ids from "next" on (never lower
+// than the ids given already).
+Reply RaiseNextId(Context& c) {
+  const std::string* name = c.Param("family");
+  const Family* family = name ? c.service.Routes().FindFamily(Trim(*name)) : nullptr;
+  if (!family || family->idField.empty()) throw RequestError("family 须为有 id 的记录族");
+  const std::string* text = c.Param("next");
+  auto next = text ? ParseInteger(Trim(*text)) : std::nullopt;
+  if (!next || *next < 1) throw RequestError("next 须为正整数");
+  RecordStore(c.db, *family, c.factory).RaiseNextId(*next);
+  return MakeSuccess();
+}
+
 }  // namespace
 
 void RegisterTestHandlers(CustomHandlers& handlers) {
+  handlers["testRaiseNextId"] = {RaiseNextId, true};
   handlers["testStall"] = {Stall, false};
   handlers["testStatus400"] = {Status400, false};
   handlers["testMalformed"] = {Malformed, false};

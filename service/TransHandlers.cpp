@@ -22,6 +22,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -955,6 +956,15 @@ std::vector<RecordStore::GroupKey> GroupFields(Stores& stores, long long kind) {
   return groupBy;
 }
 
+// Whether the view's records are grouped by their own fields before the orders map to their
+// styles or customers: without the worker, each order's records of a process and type are one
+// group, far fewer rows to map than the records.
+bool GroupsFieldsFirst(long long kind) {
+  const auto sources = GroupSources(kind);
+  return std::none_of(sources.begin(), sources.end(), [](const std::string& s) { return s == "cUserID"; }) &&
+         std::any_of(sources.begin(), sources.end(), IsOrderColumn);
+}
+
 // Pieces, weight and pay (each record's to the cent).
 std::vector<RecordStore::GroupSum> GroupSums(const Family& family) {
   return {{family.Find("nReceiptNum"), nullptr, 0},
@@ -962,14 +972,16 @@ std::vector<RecordStore::GroupSum> GroupSums(const Family& family) {
           {family.Find("nReceiptNum"), family.Find("fUnitGongJia"), 2}};
 }
 
-std::vector<rapidjson::Value> GroupedRows(Stores& stores, const Search& search, const RecordQuery& query,
-                                          Alloc& alloc) {
+// With `firsts` (a JSON array text of group first ids) only those groups.
+std::vector<rapidjson::Value> GroupedRows(Stores& stores, const Search& search, const RecordQuery& query, Alloc& alloc,
+                                          const std::string& firsts = {}) {
   const Family& family = stores.Of(kTrans).GetFamily();
   const std::vector<std::string> sources = GroupSources(search.mergeKind);
   const std::vector<RecordStore::GroupKey> groupBy = GroupFields(stores, search.mergeKind);
   const std::vector<RecordStore::GroupSum> sums = GroupSums(family);
   rapidjson::Document groups;
-  const std::string text = stores.Of(kTrans).GroupTotals(query, groupBy, sums);
+  const std::string text =
+      stores.Of(kTrans).GroupTotals(query, groupBy, sums, GroupsFieldsFirst(search.mergeKind), firsts);
   groups.Parse(text.c_str(), text.size());
   std::map<long long, Row> orders;
   std::map<std::string, std::string> names;
@@ -1028,6 +1040,54 @@ Search SessionSearch(Context& c, Stores& stores) {
   return search;
 }
 
+// The merged search's groups, kept between its count and its pages while nothing is written:
+// the first record of each group in order (ids) and, once asked for, the pieces, weight and pay
+// over every record (numbers).
+std::string MergedSearchKey(Context& c, const Search& search) {
+  rapidjson::StringBuffer text;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+  writer.StartObject();
+  for (const auto& member : c.Json().GetObject()) {
+    if (AsciiIEquals(member.name.GetString(), "npage") || AsciiIEquals(member.name.GetString(), "nsize")) continue;
+    writer.Key(member.name.GetString(), member.name.GetStringLength());
+    member.value.Accept(writer);
+  }
+  writer.EndObject();
+  return "trans merged\n" + c.factory + '\n' + search.maker + '\n' + text.GetString();
+}
+
+std::shared_ptr<const Service::KeptResult> MergedGroups(Context& c, Stores& stores, const Search& search,
+                                                        const RecordQuery& query) {
+  const std::string key = MergedSearchKey(c, search);
+  if (auto kept = c.service.Kept(key, c.generation)) return kept;
+  auto found = std::make_shared<Service::KeptResult>();
+  found->ids =
+      stores.Of(kTrans).GroupFirsts(query, GroupFields(stores, search.mergeKind), GroupsFieldsFirst(search.mergeKind));
+  c.service.Keep(key, c.generation, found);
+  return found;
+}
+
+// The kept groups with their totals over every record.
+std::shared_ptr<const Service::KeptResult> WithTotals(Context& c, Stores& stores, const Search& search,
+                                                      const RecordQuery& query,
+                                                      std::shared_ptr<const Service::KeptResult> kept) {
+  if (kept->numbers.size() == 3) return kept;
+  RecordStore& store = stores.Of(kTrans);
+  rapidjson::Document all;
+  const std::string text = store.GroupTotals(query, {}, GroupSums(store.GetFamily()));
+  all.Parse(text.c_str(), text.size());
+  auto found = std::make_shared<Service::KeptResult>(*kept);
+  for (const char* sum : {"s0", "s1", "s2"}) {
+    double value = 0;
+    if (all.IsArray() && !all.Empty() && all[0].IsObject())
+      if (auto it = all[0].FindMember(sum); it != all[0].MemberEnd() && it->value.IsNumber())
+        value = it->value.GetDouble();
+    found->numbers.push_back(value);
+  }
+  c.service.Keep(MergedSearchKey(c, search), c.generation, found);
+  return found;
+}
+
 Reply TransSearchCount(Context& c) {
   Stores stores = StoresOf(c);
   const Search search = SessionSearch(c, stores);
@@ -1035,7 +1095,7 @@ Reply TransSearchCount(Context& c) {
   bool none = false;
   if (RecordSearchQuery(stores, search, query, none)) {
     const long long count = none           ? 0
-                            : search.merge ? stores.Of(kTrans).GroupCount(query, GroupFields(stores, search.mergeKind))
+                            : search.merge ? static_cast<long long>(MergedGroups(c, stores, search, query)->ids.size())
                                            : stores.Of(kTrans).Count(query);
     return MakeSuccessRaw("\"" + IntText(count) + "\"");
   }
@@ -1093,18 +1153,14 @@ Reply TransSearchList(Context& c) {
                            return std::find(kSummed.begin(), kSummed.end(), name) != kSummed.end();
                          });
   if (groupPage) {
-    RecordStore& store = stores.Of(kTrans);
+    auto groups = MergedGroups(c, stores, search, query);
     if (!search.totals.empty()) {
-      rapidjson::Document all;
-      const std::string text = store.GroupTotals(query, {}, GroupSums(store.GetFamily()));
-      all.Parse(text.c_str(), text.size());
+      groups = WithTotals(c, stores, search, query, groups);
       rapidjson::Value sums(rapidjson::kObjectType);
       for (const auto& name : search.totals) {
-        const std::string key = "s" + std::to_string(std::find(kSummed.begin(), kSummed.end(), name) - kSummed.begin());
-        double sum = 0;
-        if (all.IsArray() && !all.Empty() && all[0].IsObject())
-          if (auto it = all[0].FindMember(key.c_str()); it != all[0].MemberEnd() && it->value.IsNumber())
-            sum = it->value.GetDouble();
+        double sum =
+            groups
+                ->numbers[static_cast<std::size_t>(std::find(kSummed.begin(), kSummed.end(), name) - kSummed.begin())];
         if (name == "nReceiptNum") sum = std::round(sum);
         if (name == "fReceiptWeight") sum = std::round(sum * 10000.0) / 10000.0;
         if (name == "fZongGongJia") sum = Cents(sum);
@@ -1113,10 +1169,14 @@ Reply TransSearchList(Context& c) {
       }
       data2.PushBack(sums, data2.GetAllocator());
     }
-    RecordQuery page = query;
-    page.limit = search.size;
-    page.offset = (search.page - 1) * search.size;
-    for (auto& row : GroupedRows(stores, search, page, alloc)) out.PushBack(row, alloc);
+    // The page's groups by their first records.
+    const std::size_t first = std::min(groups->ids.size(), static_cast<std::size_t>((search.page - 1) * search.size));
+    const std::size_t count = std::min(groups->ids.size() - first, static_cast<std::size_t>(search.size));
+    if (count > 0) {
+      const std::vector<long long> firsts(groups->ids.begin() + static_cast<std::ptrdiff_t>(first),
+                                          groups->ids.begin() + static_cast<std::ptrdiff_t>(first + count));
+      for (auto& row : GroupedRows(stores, search, query, alloc, IdArrayJson(firsts))) out.PushBack(row, alloc);
+    }
     return MakeSuccess(&out, &data2);
   }
   auto rows = !byQuery ? SearchRows(stores, search, alloc)

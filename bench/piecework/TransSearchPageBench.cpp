@@ -1,8 +1,9 @@
 // 收发明细 (tab 201) against loomserve on loopback with 100,000 records: 200 orders of 50 tickets
 // through 5 processes, 50 workers, 90 days. Prints the median of QueryRecords (count, list, rows,
 // panel fill) at page 1 and the last page of the detail view and at page 1 of each merged view
-// with three footer sums, the service's share of each (the two requests alone), and a rate
-// change and a deletion of 500 records. LOOMDESK_BENCH_ORDERS sets the number of orders (4 for
+// with three footer sums (the first search of the view and the median of repeated ones), the
+// service's share of each (the two requests alone), and a rate change and a deletion of 500
+// records. LOOMDESK_BENCH_ORDERS sets the number of orders (4 for
 // the suite's brief run, 200 for the figures), LOOMDESK_BENCH_RUNS the runs per figure (5).
 #include <algorithm>
 #include <chrono>
@@ -97,9 +98,12 @@ TEST_F(TransSearchBench, OneHundredThousandRecordsBehindThePage) {
     for (const char16_t* field : sums)
       if (auto column = attr.mapColumns.find(field); column != attr.mapColumns.end()) column->second.enColSumType = 1;
     page->GridPanel()->SetTableAttrEx(attr, 2);
+    // The first search of the view with its sums finds nothing kept; the repeated ones find its
+    // groups and totals kept while nothing is written.
+    const double fresh = Millis([&] { page->QueryRecords(1); });
     const auto merged = Time(*page, 1, runs);
-    std::cout << "merge view " << view << " page 1 with three sums: median " << merged.first << " ms (service "
-              << merged.second << " ms), " << page->PageCount() << " pages\n";
+    std::cout << "merge view " << view << " page 1 with three sums: first " << fresh << " ms, median " << merged.first
+              << " ms (service " << merged.second << " ms), " << page->PageCount() << " pages\n";
     page->RunMoreCommand(merges[view - 1]);
   }
 

@@ -31,7 +31,8 @@ constexpr const char* kLogins[kRoles] = {"admin", "clerk", "staff", "recorder", 
 constexpr const char* kPasswords[kRoles] = {"Loom-Test-Pass1", "Clerk-Pass1", "Staff-Pass1", "Recorder-Pass1",
                                             "Auditor-Pass1"};
 constexpr unsigned kAll = (1 << kRoles) - 1, kAdminOnly = 1 << kAdmin, kFeature = (1 << kAdmin) | (1 << kClerk);
-// 工序收发's own rights stand for the record page's feature 8 on its corrections and deletes.
+// 工序收发 (7) records; its own delete and correction rights (128, 130) only show menu items, so
+// its corrections and deletes take the record page's feature 8 like everyone's.
 constexpr unsigned kRecords = kFeature | (1 << kRecorder);
 constexpr unsigned kAudit = (1 << kAdmin) | (1 << kAuditor);
 
@@ -322,11 +323,11 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       {"record a send", "/order/trans/save/data", kRecords, none,
        text("{\"cWeaveOrder\":\"JG20260001\",\"nProcessID\":" + knitting +
             ",\"cProName\":\"横机\",\"nRecordType\":0,\"nSeZu\":0,\"cChiMa\":\"S\",\"nReceiptNum\":1}")},
-      {"change records' rate", "/order/trans/change/price", kRecords, text("fPrice=1.50"),
+      {"change records' rate", "/order/trans/change/price", kFeature, text("fPrice=1.50"),
        text("[" + knitRecord + "]")},
       {"change records' weight", "/order/trans/change/weight", kFeature, text("fWeight=0.5000"),
        text("[" + knitRecord + "]")},
-      {"change records' worker", "/order/trans/change/userid", kRecords, text("cUserId=lisi"),
+      {"change records' worker", "/order/trans/change/userid", kFeature, text("cUserId=lisi"),
        text("[" + knitRecord + "]")},
       {"change records' remark", "/order/trans/change/transmemo", kFeature, text("cTransmemo=x"),
        text("[" + knitRecord + "]")},
@@ -335,7 +336,7 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       {"re-rate an order's records", "/order/trans/change/price2", kFeature,
        text("cCode=JG20260001&nProId=" + knitting + "&fPrice=3.50"), none},
       // The first role allowed deletes the record; the later ones meet the unknown-id rule.
-      {"delete records", "/order/trans/del/data/by/ids", kRecords, text("cUserId=admin&IDs=" + joinRecord), none, {},
+      {"delete records", "/order/trans/del/data/by/ids", kFeature, text("cUserId=admin&IDs=" + joinRecord), none, {},
        {}, true},
       {"count an order sheet's print", "/order/mgn/update/order/printcount", kFeature, none,
        [this](int) { return "[" + std::to_string(OrderId()) + "]"; }},
@@ -781,13 +782,13 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       // 次品/返工登记 (11) registers and finishes.
       {"/order/rework/add", {"feature 11"}},
       {"/order/rework/finish", {"feature 11"}},
-      // 工序收发 (7) and the batch pages (65, 66) record; 收发明细 (8) and 工序收发's own rights
-      // (128 delete, 129 the record page's delete, 130 rate and worker) correct and delete.
-      {"/order/trans/save/data", {"feature 7", "feature 65", "feature 66"}},
-      {"/order/trans/del/data/for/duplicate/barcode", {"feature 7", "feature 65", "feature 66"}},
-      {"/order/trans/del/data/by/ids", {"feature 8", "feature 128", "feature 129", "feature 65", "feature 66"}},
-      {"/order/trans/change/price", {"feature 8", "feature 128", "feature 130"}},
-      {"/order/trans/change/userid", {"feature 8", "feature 128", "feature 130"}},
+      // One feature a route for every page: 工序收发 (7) records, 收发明细 (8) corrects and deletes
+      // (the pages' own 128, 129 and 130 only show their menu items).
+      {"/order/trans/save/data", {"feature 7"}},
+      {"/order/trans/del/data/for/duplicate/barcode", {"feature 7"}},
+      {"/order/trans/del/data/by/ids", {"feature 8"}},
+      {"/order/trans/change/price", {"feature 8"}},
+      {"/order/trans/change/userid", {"feature 8"}},
       {"/order/trans/change/weight", {"feature 8"}},
       {"/order/trans/change/transmemo", {"feature 8"}},
       // 领用/退回登记 (17) and the batch pages' yarn.

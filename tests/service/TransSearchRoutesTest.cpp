@@ -60,7 +60,9 @@ class TransSearchRoutesTest : public SharedServerTest<TransSearchRoutesTest> {
  public:
   // Two orders of six ten-piece tickets through 横机 and 套口, zhangsan and lisi in turn, one
   // ticket a day from 2026-03-01; the last two tickets of each order stay out at 套口.
-  // 44 records: 24 sends, 20 receipts. A clerk holding 8 and 155 sees only own records.
+  // 44 records: 24 sends, 20 receipts. A clerk holding 8 and 155 sees only own records; a
+  // recorder holds 工序收发 and the pages' own rights (7, 128, 129, 130) without 收发明细 (8), a
+  // corrector 8 alone.
   static void Seed(loomserve::testing::LoomserveProcess& server) {
     HttpsClient admin(server);
     admin.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
@@ -70,20 +72,30 @@ class TransSearchRoutesTest : public SharedServerTest<TransSearchRoutesTest> {
                        "&workers=zhangsan,lisi");
     ASSERT_TRUE(made.Ok()) << made.body;
     ASSERT_TRUE(made.Data().IsInt64() && made.Data().GetInt64() == 44) << made.body;
-    ASSERT_TRUE(admin.Call("POST", "/basic/role/add", "", "{\"roleName\":\"本人收发\"}").Ok());
+    const std::pair<const char*, const char*> roleMenus[] = {
+        {"本人收发", "[8,155]"}, {"收发员", "[7,128,129,130]"}, {"收发明细", "[8]"}};
+    for (const auto& [name, menus] : roleMenus)
+      ASSERT_TRUE(admin.Call("POST", "/basic/role/add", "", std::string("{\"roleName\":\"") + name + "\"}").Ok());
     HttpReply roles = admin.Call("GET", "/basic/role/list");
     for (const auto& role : roles.Data().GetArray()) {
-      if (std::string(role["roleName"].GetString()) != "本人收发") continue;
-      ASSERT_TRUE(admin
-                      .Call("POST", "/basic/menu/save/role/menu", "",
-                            "{\"roleId\":" + std::to_string(role["roleId"].GetInt64()) + ",\"menuIds\":[8,155]}")
-                      .Ok());
+      for (const auto& [name, menus] : roleMenus) {
+        if (std::string(role["roleName"].GetString()) != name) continue;
+        ASSERT_TRUE(
+            admin
+                .Call("POST", "/basic/menu/save/role/menu", "",
+                      "{\"roleId\":" + std::to_string(role["roleId"].GetInt64()) + ",\"menuIds\":" + menus + "}")
+                .Ok());
+      }
     }
-    ASSERT_TRUE(admin
-                    .Call("POST", "/basic/user/insert", "",
-                          "{\"cUserID\":\"own\",\"cUserName\":\"本人\",\"cPassword\":\"T3duLVBhc3Mx\","
-                          "\"cUserDuty\":\"收发\",\"cPermissionScheme\":\"本人收发\",\"iCanLogin\":1,\"isManager\":0}")
-                    .Ok());
+    // Every account's password is "Own-Pass1".
+    for (const auto& [login, scheme] :
+         {std::pair<const char*, const char*>{"own", "本人收发"}, {"recorder", "收发员"}, {"corrector", "收发明细"}})
+      ASSERT_TRUE(admin
+                      .Call("POST", "/basic/user/insert", "",
+                            std::string("{\"cUserID\":\"") + login + "\",\"cUserName\":\"" + login +
+                                "\",\"cPassword\":\"T3duLVBhc3Mx\",\"cUserDuty\":\"收发\",\"cPermissionScheme\":\"" +
+                                scheme + "\",\"iCanLogin\":1,\"isManager\":0}")
+                      .Ok());
   }
 
  protected:
@@ -410,6 +422,122 @@ TEST_F(TransSearchRoutesTest, TheTestSwitchRefusesTheNthRequestToAPath) {
   EXPECT_EQ(second.Text("mesg"), "第二次拒绝");
   EXPECT_TRUE(client_.Call("POST", "/order/trans/get/count", "", Body{}.Text()).Ok());
   EXPECT_FALSE(client_.Call("GET", "/basic/test/next/reply", "path=/order/trans/get/count&n=0").Ok());
+}
+
+// The merged pages read the groups the count found only while nothing is written; a record
+// without some of the view's fields is a group of its own there.
+TEST_F(TransSearchRoutesTest, MergedPagesFollowWritesAndKeepRecordsWithoutSomeFields) {
+  HttpReply made = client_.Call("GET", "/basic/test/trans/history",
+                                "prefix=TW&orders=1&tickets=2&processes=" + Encoded("横机") + "&workers=zhangsan");
+  ASSERT_TRUE(made.Ok()) << made.body;
+  Body body;
+  body.like = "TW";
+  body.merge = "1";
+  body.kind = "1";
+  body.size = "2";
+  body.totals = "\"nReceiptNum\": \"1\",\"fReceiptWeight\": \"1\"";
+  // The rows of every page after one count, and the totals.
+  auto pages = [&](long long& pieces, double& weight) {
+    const long long groups = Count(body);
+    long long rows = 0;
+    pieces = 0;
+    weight = 0;
+    for (long long page = 1; page <= (groups + 1) / 2; ++page) {
+      Body one = body;
+      one.page = std::to_string(page);
+      HttpReply reply = List(one);
+      EXPECT_TRUE(reply.Ok()) << reply.body;
+      for (const auto& row : reply.Data().GetArray()) {
+        pieces += row["nReceiptNum"].GetInt64();
+        weight += row["fReceiptWeight"].GetDouble();
+        ++rows;
+      }
+    }
+    EXPECT_EQ(rows, groups);
+    return List(body).json["data2"][0]["fReceiptWeight"].GetDouble();
+  };
+  long long pieces = 0;
+  double weight = 0;
+  EXPECT_DOUBLE_EQ(pages(pieces, weight), 12.0);
+  EXPECT_EQ(pieces, 40);
+  EXPECT_DOUBLE_EQ(weight, 12.0);
+
+  // A weight changed after the count: the pages and the totals follow.
+  HttpReply all = client_.Call("GET", "/order/trans/get/list/2", "cCode=TW01");
+  ASSERT_EQ(all.Data().Size(), 4u);
+  ASSERT_TRUE(client_
+                  .Call("POST", "/order/trans/change/weight", "fWeight=9",
+                        "[" + std::to_string(all.Data()[0]["ID"].GetInt64()) + "]")
+                  .Ok());
+  EXPECT_DOUBLE_EQ(List(body).json["data2"][0]["fReceiptWeight"].GetDouble(), 18.0);  // no count in between
+  EXPECT_DOUBLE_EQ(pages(pieces, weight), 18.0);
+  EXPECT_DOUBLE_EQ(weight, 18.0);
+
+  // A record without its colours and size is one more group, listed with its pieces.
+  const rapidjson::Value& first = all.Data()[0];
+  const std::string bare = "{\"cWeaveOrder\":\"TW01\",\"nOrderId\":" + std::to_string(first["nOrderId"].GetInt64()) +
+                           ",\"nProcessID\":" + std::to_string(first["nProcessID"].GetInt64()) + ",\"cProName\":\"" +
+                           "横机" + "\",\"nRecordType\":1,\"nReceiptNum\":5,\"fReceiptWeight\":1.5," +
+                           "\"dRecordTime\":\"2026-03-01 09:00:00\"}";
+  const long long before = Count(body);
+  HttpReply inserted = client_.Call("POST", "/basic/test/trans/record/insert", "", bare);
+  ASSERT_TRUE(inserted.Ok()) << inserted.body;
+  EXPECT_EQ(Count(body), before + 1);
+  EXPECT_DOUBLE_EQ(pages(pieces, weight), 19.5);
+  EXPECT_EQ(pieces, 45);
+  EXPECT_DOUBLE_EQ(weight, 19.5);
+}
+
+// Every correction and delete takes 收发明细 (8), also from a user of 工序收发 who holds the pages'
+// own rights (7, 128, 129, 130): without it 100403 and nothing changes, with it the change is made.
+TEST_F(TransSearchRoutesTest, CorrectionsAndDeletesTakeFeatureEightWhoeverSendsThem) {
+  HttpReply made = client_.Call("GET", "/basic/test/trans/history",
+                                "prefix=TR&orders=1&tickets=2&processes=" + Encoded("横机") + "&workers=zhangsan");
+  ASSERT_TRUE(made.Ok()) << made.body;
+  HttpsClient recorder(*server_), corrector(*server_);
+  recorder.Login("recorder", "Own-Pass1", server_->FactoryCode());
+  corrector.Login("corrector", "Own-Pass1", server_->FactoryCode());
+  ASSERT_FALSE(recorder.token.empty());
+  ASSERT_FALSE(corrector.token.empty());
+  auto stored = [&] { return JsonText(client_.Call("GET", "/order/trans/get/list/2", "cCode=TR01").Data()); };
+  // ticket code -> record type -> id
+  std::map<std::string, std::map<long long, long long>> ids;
+  for (const auto& row : client_.Call("GET", "/order/trans/get/list/2", "cCode=TR01").Data().GetArray())
+    ids[row["cBarCode"].GetString()][row["nRecordType"].GetInt64()] = row["ID"].GetInt64();
+  ASSERT_EQ(ids.size(), 2u);
+  const long long receipt = ids.begin()->second[1], send = ids.begin()->second[0];
+  const std::string one = "[" + std::to_string(receipt) + "]";
+  const struct {
+    const char* path;
+    std::string query, body;
+  } routes[] = {
+      {"/order/trans/change/price", "fPrice=0.7", one},
+      {"/order/trans/change/weight", "fWeight=2.5", one},
+      {"/order/trans/change/userid", "cUserId=lisi", one},
+      {"/order/trans/change/transmemo", "cTransmemo=" + Encoded("返修"), one},
+      {"/order/trans/del/data/by/ids", "cUserId=recorder&IDs=" + std::to_string(receipt) + "," + std::to_string(send),
+       ""},
+  };
+  for (const auto& r : routes) {
+    SCOPED_TRACE(r.path);
+    const std::string before = stored();
+    HttpReply refused = recorder.Call("POST", r.path, r.query, r.body);
+    EXPECT_EQ(refused.Code(), "100403") << refused.body;
+    EXPECT_NE(refused.Text("mesg").find("8"), std::string::npos) << refused.body;
+    EXPECT_EQ(stored(), before);
+    HttpReply done = corrector.Call("POST", r.path, r.query, r.body);
+    EXPECT_TRUE(done.Ok()) << done.body;
+    EXPECT_NE(stored(), before);
+  }
+  // A save stays 工序收发's: the recorder records, the corrector may not.
+  const std::string record =
+      "{\"cWeaveOrder\":\"TR01\",\"nProcessID\":" +
+      std::to_string(client_.Call("GET", "/order/trans/get/list/2", "cCode=TR01").Data()[0]["nProcessID"].GetInt64()) +
+      ",\"cProName\":\"" + "横机" + "\",\"nRecordType\":0,\"nSeZu\":0,\"cChiMa\":\"S\",\"nReceiptNum\":1}";
+  const std::string before = stored();
+  EXPECT_EQ(corrector.Call("POST", "/order/trans/save/data", "", record).Code(), "100403");
+  EXPECT_EQ(stored(), before);
+  EXPECT_TRUE(recorder.Call("POST", "/order/trans/save/data", "", record).Ok());
 }
 
 // Orders SQ01 and SQ04 share the style K-SQ1: the style views give one row of both.

@@ -2,11 +2,13 @@
 // the opening filters, the count body, paging, the merged views with their sums, the merge
 // refusals, and the corrections of checked rows (delete, rate, weight, staff, remark) with
 // their prompts and tips, on screen and on loomserve; the filters kept across closing, the menus
-// of the user's rights, the service stopped, and checked pages of 500 and 1,000 records.
+// of the user's rights, the service stopped, checked pages of 500 and 1,000 records, and a staff
+// binding id above 2^31 through the staff pick.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -16,6 +18,7 @@
 #include "AppHelpers.h"
 #include "BtnTimeDrop.h"
 #include "DBProcess.h"
+#include "DBUserBindProcess.h"
 #include "Decimal.h"
 #include "DlgChangGongJia.h"
 #include "DlgDesktop.h"
@@ -413,6 +416,52 @@ TEST_F(TransSearchPageE2eTest, CorrectionsOfCheckedRowsOnScreenAndOnLoomserve) {
   EXPECT_EQ(stock(), 20);
   EXPECT_NEAR(progress(), 20.0 * 100.0 / 30.0, 1e-9);
   EXPECT_EQ(sent(), 0);
+}
+
+TEST_F(TransSearchPageE2eTest, AStaffBindingIdAboveTwoToThe31ReturnsItsStaff) {
+  // One ticket of 张三's at 套口: its send and receipt.
+  MakeHistory(u"TU", 1, 1, u"套口", u"zhangsan", 1);
+  // 张三's and 李四's bindings stored again, as they were, with ids above 2^32.
+  constexpr long long kBindingBase = (1LL << 32) + 3;
+  std::unique_ptr<CStandardResult> raised(HttpGetResult(
+      u"/basic/test/next/id", HttpQueryParam(u"family", CString(u"user_bind")) + HttpQueryParam(u"next", kBindingBase),
+      FALSE, u""));
+  ASSERT_TRUE(raised && raised->IsSuccess());
+  for (const char16_t* staff : {u"zhangsan", u"lisi"}) {
+    CDBUserBindProcessList bindings;
+    bindings.RequestListByUserID(staff);
+    ASSERT_GT(bindings.GetCount(), 0);
+    ASSERT_EQ(bindings.RequestInsertBind(bindings.GetAtIndex(0)->UID), 1);
+  }
+  CDlgWeightReceiveSearch* page = Open(u"TU");
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(Rows(*page).size(), 2u);
+
+  // The pick offers 套口's staff by their bindings; choosing 李四 moves both records to lisi.
+  Check(*page, {0, 1});
+  std::vector<CDlgSelectPopUser::Entry> offered;
+  long long chosen = 0;
+  m_responder.AnswerDialog(u"CDlgSelectPopUser", IDOK, [&](CWnd& dialog) {
+    offered = dynamic_cast<CDlgSelectPopUser&>(dialog).Entries();
+    auto* combo = static_cast<CComboBox*>(dialog.GetDlgItem(CDlgSelectPopUser::IDC_STAFF));
+    const int item = combo->FindStringExact(-1, u"李四");
+    combo->SetCurSel(item);
+    chosen = static_cast<long long>(combo->GetItemData(item));
+    return 0;
+  });
+  CloseTips();
+  page->RunMoreCommand(ID_TRANS_CHANGE_STAFF);
+  EXPECT_EQ(LastTip(), CString(u"修改员工成功!"));
+  ASSERT_FALSE(offered.empty());
+  for (const auto& entry : offered) EXPECT_GE(entry.bindingId, kBindingBase) << entry.userId.ToUtf8();
+  const auto lisi = std::find_if(offered.begin(), offered.end(), [](const auto& e) { return e.userId == u"lisi"; });
+  ASSERT_NE(lisi, offered.end());
+  EXPECT_EQ(chosen, lisi->bindingId);
+  CDBTransceiveRecordsList list;
+  const auto stored = Stored(list, u"TU01");
+  ASSERT_EQ(stored.size(), 2u);
+  for (const auto& [id, record] : stored) EXPECT_EQ(record->cUserID, CString(u"lisi")) << id;
+  for (const auto& [key, row] : Rows(*page)) EXPECT_EQ(Cell(row, u"cUserID"), CString(u"lisi"));
 }
 
 TEST_F(TransSearchPageE2eTest, TheFiltersMenusAndColumnsFollowTheUserAndTheDay) {
