@@ -1,4 +1,4 @@
-// The home page's order lists, order output, worker output and yarn loss tiles, each one SQL
+// The home page's order lists, order output, process statistics, worker output and yarn loss tiles, each one SQL
 // statement over the orders, send/receive records, rework registrations and yarn movements.
 #include <rapidjson/document.h>
 
@@ -268,6 +268,61 @@ Reply WorkerOutput(Context& c) {
   return MakeSuccess(&out);
 }
 
+// ---- process statistics ---------------------------------------------------------------------
+
+// A whole day "yyyy-MM-dd" (a time after it is ignored) as the first moment of that day, or of
+// the day after for an end; an empty text leaves that end open.
+std::string DayBound(const std::string& text, const char* name, bool end) {
+  if (text.empty()) return end ? "~" : "";
+  int y = 0, m = 0, d = 0;
+  if (std::sscanf(text.c_str(), "%d-%d-%d", &y, &m, &d) != 3 || m < 1 || m > 12 || d < 1 || d > 31)
+    throw RequestError(std::string(name) + " 应为日期");
+  return DayText(DaysFromCivil(y, m, d) + (end ? 1 : 0));
+}
+
+// Per process of the factory in use: the pieces sent and received in the range (whole days,
+// either end open when empty), received yesterday, and the pieces of the open orders whose
+// chain holds the process. The records are summed from the compound index (time, type,
+// process, ..., pieces) without reading a document.
+Reply ProcessStatistics(Context& c) {
+  const std::string from = DayBound(ParamText(c, "sDateStart"), "sDateStart", false);
+  const std::string to = DayBound(ParamText(c, "sDateEnd"), "sDateEnd", true);
+  const long long today = Today();
+  const std::string sql =
+      "WITH sums AS (SELECT t.s_nProcessID AS p, "
+      "SUM(CASE WHEN t.s_nRecordType = 0 THEN IFNULL(t.s_nReceiptNum, 0) ELSE 0 END) AS sent, "
+      "SUM(CASE WHEN t.s_nRecordType = 1 THEN IFNULL(t.s_nReceiptNum, 0) ELSE 0 END) AS recv "
+      "FROM f_trans_record t WHERE t.ucode = ?1 AND t.s_dRecordTime >= ?2 AND t.s_dRecordTime < ?3 GROUP BY p), "
+      "yesterday AS (SELECT t.s_nProcessID AS p, SUM(IFNULL(t.s_nReceiptNum, 0)) AS recv FROM f_trans_record t "
+      "WHERE t.ucode = ?1 AND t.s_dRecordTime >= ?4 AND t.s_dRecordTime < ?5 AND t.s_nRecordType = 1 GROUP BY p), "
+      "links AS (SELECT DISTINCT json_extract(l.doc, '$.nWeavID') AS oid, json_extract(l.doc, '$.nProcessID') AS p "
+      "FROM f_order_proset l WHERE l.ucode = ?1), "
+      "pieces AS (SELECT links.p AS p, SUM(IFNULL(" +
+      J("o", "nTotalQuantity") + ", 0)) AS q FROM links JOIN f_order o ON o.id = links.oid WHERE o.ucode = ?1 AND " +
+      OpenOrder("o") +
+      " GROUP BY links.p) "
+      "SELECT pr.id, json_extract(pr.doc, '$.cName'), IFNULL(s.sent, 0), IFNULL(s.recv, 0), IFNULL(y.recv, 0), "
+      "IFNULL(q.q, 0) FROM f_process pr LEFT JOIN sums s ON s.p = pr.id LEFT JOIN yesterday y ON y.p = pr.id "
+      "LEFT JOIN pieces q ON q.p = pr.id WHERE pr.ucode = ?1 AND IFNULL(json_extract(pr.doc, '$.bDeleted'), 0) = 0 "
+      "ORDER BY IFNULL(json_extract(pr.doc, '$.iSort'), 0), pr.id";
+  auto stmt = c.db.Prepare(sql);
+  stmt.Bind(1, c.factory).Bind(2, from).Bind(3, to).Bind(4, DayText(today - 1)).Bind(5, DayText(today));
+  rapidjson::Document out(rapidjson::kArrayType);
+  auto& alloc = out.GetAllocator();
+  while (stmt.Step()) {
+    rapidjson::Value row(rapidjson::kObjectType);
+    row.AddMember("nProcessId", static_cast<int64_t>(stmt.Int(0)), alloc);
+    AddText(row, "cName", stmt.IsNull(1) ? "" : stmt.Text(1), out);
+    row.AddMember("nSend", static_cast<int64_t>(stmt.Int(2)), alloc);
+    row.AddMember("nRecv", static_cast<int64_t>(stmt.Int(3)), alloc);
+    row.AddMember("nReceiptNum", static_cast<int64_t>(stmt.Int(3)), alloc);
+    row.AddMember("nYesterdayReceiptNum", static_cast<int64_t>(stmt.Int(4)), alloc);
+    row.AddMember("nQuantity", static_cast<int64_t>(stmt.Int(5)), alloc);
+    out.PushBack(row, alloc);
+  }
+  return MakeSuccess(&out);
+}
+
 // ---- yarn loss ------------------------------------------------------------------------------
 
 enum class LossKind { WorkerAverage, Order, WorkerImmediate };
@@ -351,6 +406,7 @@ void RegisterHomeTileHandlers(CustomHandlers& handlers) {
   handlers["homeUnscheduledOrders"] = {homepage::UnscheduledOrders, false};
   handlers["homeOrderStatistics"] = {homepage::OrderStatistics, false};
   handlers["homeWorkerOutput"] = {homepage::WorkerOutput, false};
+  handlers["homeProcessStatistics"] = {homepage::ProcessStatistics, false};
   handlers["homeWorkerAverageLoss"] = {homepage::WorkerAverageLoss, false};
   handlers["homeOrderLoss"] = {homepage::OrderLoss, false};
   handlers["homeWorkerImmediateLoss"] = {homepage::WorkerImmediateLoss, false};

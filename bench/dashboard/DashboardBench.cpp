@@ -3,9 +3,10 @@
 // the last 365 days): for each tile the request (the route's round trip over HTTPS on loopback,
 // one kept-alive connection) and the render (OnDataReady and one offscreen paint of the container
 // at a tile's size). Target: each under 1 s. Here the income tile in its four views and seven
-// ranges; the order lists, the order output, the worker output and the yarn loss tiles in every
-// list, time type and view, the chart tiles as columns and as a curve; a full refresh of the
-// page's tiles one after the other; and the seed itself into a new loomserve (in three parts).
+// ranges; the order lists, the order output, the process statistics (today and a one-year
+// range), the worker output and the yarn loss tiles in every list, time type and view, the chart tiles as columns and
+// as a curve; a full refresh of the page's tiles one after the other; and the seed itself into a new loomserve (in
+// three parts).
 #include <benchmark/benchmark.h>
 
 #include <rapidjson/stringbuffer.h>
@@ -19,6 +20,7 @@
 
 #include "DBHomeStatistics.h"
 #include "DuiZhangChartHelp.h"
+#include "NavigationFZDChartHelp.h"
 #include "NavigationWPSChartHelp.h"
 #include "NavigationWYSChartHelp.h"
 #include "Screenshot.h"
@@ -125,6 +127,9 @@ std::string YearStart() {
   return CString(now.Format(u"%Y-01-01")).ToUtf8();
 }
 std::string Today() { return CString(COleDateTime::GetCurrentTime().Format(u"%Y-%m-%d")).ToUtf8(); }
+std::string YearAgo() {
+  return CString((COleDateTime::GetCurrentTime() - COleDateTimeSpan(365, 0, 0, 0)).Format(u"%Y-%m-%d")).ToUtf8();
+}
 
 const std::vector<TileAsk>& TileAsks() {
   static const std::vector<TileAsk> asks = [] {
@@ -136,6 +141,10 @@ const std::vector<TileAsk>& TileAsks() {
     for (const char* process : {"0", "1"})
       a.push_back({kTileWorkerOutput, "worker/output/statistics",
                    std::string("nProcessID=") + process + "&sDateStart=" + YearStart() + "&sDateEnd=" + Today(), 0});
+    a.push_back({kTileOrderAnalysis, "process/statistics", "sDateStart=" + Today() + "&sDateEnd=" + Today(),
+                 kProcessStatToday});
+    a.push_back({kTileOrderAnalysis, "process/statistics", "sDateStart=" + YearAgo() + "&sDateEnd=" + Today(),
+                 kProcessStatRange});
     for (int t : {5, 2, 3, 8}) {
       a.push_back({kTileYarnLoss, "worker/average/lossrate", "nTimeType=" + std::to_string(t),
                    static_cast<int>(ID_YARN_WORKER_AVERAGE)});
@@ -187,6 +196,9 @@ struct AnyTileWindow {
       case kTileWorkerOutput:
         tile = std::make_unique<CNavigationWYSChartHelp>(kind, nullptr, 4, &container);
         break;
+      case kTileOrderAnalysis:
+        tile = std::make_unique<CNavigationFZDChartHelp>(kind, nullptr, 2);
+        break;
       default:
         tile = std::make_unique<CYarnLossRateChartHelp>(kind, nullptr, 5);
         break;
@@ -215,6 +227,14 @@ struct AnyTileWindow {
       }
       case kTileWorkerOutput: {
         auto rows = workeroutput::ReadRows(result.get());
+        tile->OnDataReady(ask.kind, reinterpret_cast<LPARAM>(&rows));
+        break;
+      }
+      case kTileOrderAnalysis: {
+        // The processes in the reply's order stand for the application's list.
+        std::vector<long long> ids;
+        for (const auto& e : reply.Data().GetArray()) ids.push_back(e["nProcessId"].GetInt64());
+        tagProcessStatResult rows{processstats::RowsInListOrder(result.get(), ids), {}, ask.variant};
         tile->OnDataReady(ask.kind, reinterpret_cast<LPARAM>(&rows));
         break;
       }
@@ -250,7 +270,7 @@ void BM_FullRefresh(benchmark::State& state) {
   Fixture& f = Shared();
   TileWindow income;
   std::vector<std::unique_ptr<AnyTileWindow>> others;
-  const TileAsk* firsts[] = {&TileAsks()[1], &TileAsks()[3], &TileAsks()[8], &TileAsks().back()};
+  const TileAsk* firsts[] = {&TileAsks()[1], &TileAsks()[3], &TileAsks()[8], &TileAsks()[10], &TileAsks().back()};
   for (const TileAsk* ask : firsts) others.push_back(std::make_unique<AnyTileWindow>(ask->kind));
   for (auto _ : state) {
     const tagDuiZhangResult result =
