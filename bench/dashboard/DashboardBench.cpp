@@ -19,7 +19,10 @@
 #include <vector>
 
 #include "DBHomeStatistics.h"
+#include "DlgBCGGrid.h"
+#include "DlgReportGx.h"
 #include "DuiZhangChartHelp.h"
+#include "GridCtrlTableAttributeOp.h"
 #include "NavigationFZDChartHelp.h"
 #include "NavigationWPSChartHelp.h"
 #include "NavigationWYSChartHelp.h"
@@ -295,6 +298,58 @@ void TileRenderRange(benchmark::internal::Benchmark* b) {
   }
 }
 
+// The backlog of the open orders: every page of 200 until a short one, the rows built and the
+// grid panel filled, as the backlog's worker and its message do.
+void BM_ProcessBacklog(benchmark::State& state) {
+  loom::ui::testing::TestApplication();
+  Fixture& f = Shared();
+  CWnd host;
+  host.CreateEx(0, nullptr, u"工序待产表", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1400, 800), nullptr, 0);
+  CDlgBCGGrid panel(nullptr);
+  panel.CreateTab(CDlgBCGGrid::IDD, &host, nullptr);
+  panel.MoveWindow(0, 30, 1400, 770);
+  tag_GridCtrl_TableAtrri attr;
+  CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(tablekey::ReportGx, attr);
+  tagGxBacklogOptions options;
+  HttpReply processes = f.client->Call("GET", "/basic/process/list", "bDeleted=0");
+  int index = static_cast<int>(attr.mapColIndex.size());
+  for (const auto& p : processes.Data().GetArray()) {
+    const CString name = CString::FromUtf8(p["cName"].GetString());
+    AddTableColumn(&attr, ++index, name, name, CString(), u"ReportGx", 1, 0, 120, 1, 0, 0, 18, 0, 0, CString());
+    options.processNames.push_back(name);
+  }
+  panel.SetTableAttrEx(attr, 2);
+  size_t records = 0, rows = 0;
+  for (auto _ : state) {
+    std::vector<GxBacklogRecord> all;
+    for (int page = 1;; ++page) {
+      HttpReply reply = f.client->Call("GET", "/order/report/gx/expectant",
+                                       "cWeaveOrders=&nPage=" + std::to_string(page) + "&nSize=200");
+      if (!reply.Ok()) state.SkipWithError(reply.body.c_str());
+      if (!reply.Ok() || !reply.Data().IsArray()) break;
+      for (const auto& e : reply.Data().GetArray()) {
+        GxBacklogRecord r;
+        r.cWeaveOrder = CString::FromUtf8(e["cWeaveOrder"].GetString());
+        r.cur_pro_name = CString::FromUtf8(e["cur_pro_name"].GetString());
+        r.nSendNum = e["nSendNum"].GetInt();
+        r.nRecvNum = e["nRecvNum"].GetInt();
+        r.nTotalQuantity = e["nTotalQuantity"].GetInt();
+        all.push_back(std::move(r));
+      }
+      if (reply.Data().Size() < 200) break;
+    }
+    const GridTableMap built = gxbacklog::BuildRows(all, options);
+    panel.SetTableData(built);
+    panel.RefreshGrid(1);
+    records = all.size();
+    rows = built.size();
+  }
+  state.counters["records"] = static_cast<double>(records);
+  state.counters["rows"] = static_cast<double>(rows);
+  panel.DestroyWindow();
+  host.DestroyWindow();
+}
+
 // The whole year written into a new loomserve's store by the test route.
 void BM_SeedYear(benchmark::State& state) {
   for (auto _ : state) {
@@ -320,6 +375,7 @@ BENCHMARK(BM_IncomeRender)->Apply(Ranges)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TileRequest)->Apply(TileAskRange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TileRender)->Apply(TileRenderRange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRefresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessBacklog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeedYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -270,6 +271,53 @@ TEST_F(HomeTileRoutesTest, ProcessStatisticsSumTheRangeYesterdayAndTheOpenOrders
   }
   for (const char* bad : {"sDateStart=yesterday&sDateEnd=", "sDateStart=&sDateEnd=2001-13-01"})
     EXPECT_EQ(client_.Call("GET", "/order/report/homepage/process/statistics", bad).Code(), "100400") << bad;
+}
+
+// The backlog: one element per order and link of its chain with the pieces sent and received at
+// that process, the open orders or the quoted list's, a page at a time; a malformed list refused.
+TEST_F(HomeTileRoutesTest, TheBacklogListsEachOrdersChainForTheOpenOrListedOrdersAPageAtATime) {
+  const long long id = AddOrder(client_, "HT-GX1", R"("dJiaohuoDate":"2031-01-01")", 10);
+  AddOrder(client_, "HT-GX2", R"("isFinished":1)", 10);
+  const std::string knit = ProcessIdOf(client_, "横机");
+  AddRecord(client_, id, "HT-GX1", knit, "ht-gx", 0, 12, 1.0, "2030-01-01 08:00:00");
+  AddRecord(client_, id, "HT-GX1", knit, "ht-gx", 1, 7, 1.0, "2030-01-02 08:00:00");
+  auto ask = [&](const std::string& orders, int page, int size) {
+    return client_.Call(
+        "GET", "/order/report/gx/expectant",
+        "cWeaveOrders=" + UrlEscape(orders) + "&nPage=" + std::to_string(page) + "&nSize=" + std::to_string(size));
+  };
+  auto numbers = [](const HttpReply& reply) {
+    std::vector<std::string> found;
+    for (const auto& e : reply.Data().GetArray()) found.push_back(e["cWeaveOrder"].GetString());
+    return found;
+  };
+  HttpReply listed = ask("'HT-GX1', 'HT-GX2'", 1, 200);
+  ASSERT_TRUE(listed.Ok()) << listed.body;
+  EXPECT_EQ(numbers(listed), (std::vector<std::string>{"HT-GX1", "HT-GX1", "HT-GX2", "HT-GX2"}))
+      << "the listed orders, finished or not, each process of the chain";
+  const auto& first = listed.Data()[0];
+  EXPECT_EQ(std::string(first["cur_pro_name"].GetString()), "横机");
+  EXPECT_EQ(first["nSendNum"].GetInt64(), 12);
+  EXPECT_EQ(first["nRecvNum"].GetInt64(), 7);
+  EXPECT_EQ(first["nTotalQuantity"].GetInt64(), 20);
+  EXPECT_EQ(first["nShipNum"].GetInt64(), 0);
+  EXPECT_EQ(std::string(first["dJiaohuoDate"].GetString()), "2031-01-01");
+  EXPECT_EQ(listed.Data()[1]["nSendNum"].GetInt64(), 0);
+  // Pages of the list: 3 elements on the first, 1 on the second, none after.
+  EXPECT_EQ(ask("'HT-GX1','HT-GX2'", 1, 3).Data().Size(), 3u);
+  EXPECT_EQ(numbers(ask("'HT-GX1','HT-GX2'", 2, 3)), (std::vector<std::string>{"HT-GX2"}));
+  EXPECT_EQ(ask("'HT-GX1','HT-GX2'", 3, 3).Data().Size(), 0u);
+  // All open orders: HT-GX1 but not the finished HT-GX2.
+  HttpReply open = ask("", 1, 1000);
+  ASSERT_TRUE(open.Ok()) << open.body;
+  const auto all = numbers(open);
+  EXPECT_EQ(std::count(all.begin(), all.end(), "HT-GX1"), 2);
+  EXPECT_EQ(std::count(all.begin(), all.end(), "HT-GX2"), 0);
+  for (const char* bad : {"HT-GX1", "'HT-GX1',", "'HT-GX1' 'HT-GX2'", "''", "'HT-GX1", "'a'b'"})
+    EXPECT_EQ(ask(bad, 1, 10).Code(), "100400") << bad;
+  // A quote cannot reach the statement: the text stays one number.
+  EXPECT_TRUE(ask("'HT-GX1'') OR 1=1 --'", 1, 10).Code() == "100400");
+  EXPECT_EQ(ask("'HT-GX1', 'HT-GX2'", 0, 10).Code(), "100400");
 }
 
 TEST_F(HomeTileRoutesTest, YarnLossWeightsEqualTheMovementsAndReceiptsOfTheWorkerAndTheOrder) {

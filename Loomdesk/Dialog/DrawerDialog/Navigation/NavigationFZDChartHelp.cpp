@@ -1,11 +1,10 @@
 #include "NavigationFZDChartHelp.h"
 
-#include <glog/logging.h>
-
 #include <algorithm>
 
 #include "ChartUserLabel.h"
 #include "DBHomeStatistics.h"
+#include "DlgReportGx.h"
 #include "Menu.h"
 #include "MessageMap.h"
 #include "NavigationCustomRange.h"
@@ -317,4 +316,7 @@ BOOL CNavigationFZDChartHelp::OnUpdateCommandUI(CBCGPBaseVisualObject* pObject, 
   return id == ID_NAV_REFRESH || id == ID_NAV_EXPAND || id == ID_NAV_DETAIL;
 }
 
-void OpenProcessBacklog() { LOG(ERROR) << "process backlog (工序待产表): its window is not built yet"; }
+void OpenProcessBacklog() {
+  CDlgReportGx backlog;
+  backlog.DoModal();
+}

@@ -21,10 +21,7 @@ class HomeProcessTileE2eTest : public HomePageE2eFixture {
  protected:
   void SetUp() override {
     HomePageE2eFixture::SetUp();
-    for (const char16_t* name : {u"首页显示收入支出图表", u"首页显示加工单产量", u"首页显示加工单列表",
-                                 u"首页显示工人产量统计", u"首页显示纱线损耗统计"})
-      SetSwitch(name, 0);
-    SetSwitch(u"首页显示加工单分析", 1);
+    ShowOnlySwitch(u"首页显示加工单分析");
     ASSERT_TRUE(PageHost().RefreshProcessList());
   }
 
