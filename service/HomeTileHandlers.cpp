@@ -1,11 +1,15 @@
-// The home page's order lists, order output, worker output and yarn loss tiles, each one SQL
+// The home page's order lists, order output, process statistics, worker output and yarn loss tiles, each one SQL
 // statement over the orders, send/receive records, rework registrations and yarn movements.
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,7 @@
 #include "HomePeriods.h"
 #include "QueryParams.h"
 #include "Service.h"
+#include "Text.h"
 
 namespace loomserve {
 namespace homepage {
@@ -268,6 +273,185 @@ Reply WorkerOutput(Context& c) {
   return MakeSuccess(&out);
 }
 
+// ---- process statistics ---------------------------------------------------------------------
+
+// A whole day "yyyy-MM-dd" (a time after it is ignored) as the first moment of that day, or of
+// the day after for an end; an empty text leaves that end open.
+std::string DayBound(const std::string& text, const char* name, bool end) {
+  if (text.empty()) return end ? "~" : "";
+  int y = 0, m = 0, d = 0;
+  if (std::sscanf(text.c_str(), "%d-%d-%d", &y, &m, &d) != 3 || m < 1 || m > 12 || d < 1 || d > 31)
+    throw RequestError(std::string(name) + " 应为日期");
+  return DayText(DaysFromCivil(y, m, d) + (end ? 1 : 0));
+}
+
+// Per process of the factory in use: the pieces sent and received in the range (whole days,
+// either end open when empty), received yesterday, and the pieces of the open orders whose
+// chain holds the process. The records are summed from the compound index (time, type,
+// process, ..., pieces) without reading a document.
+Reply ProcessStatistics(Context& c) {
+  const std::string from = DayBound(ParamText(c, "sDateStart"), "sDateStart", false);
+  const std::string to = DayBound(ParamText(c, "sDateEnd"), "sDateEnd", true);
+  const long long today = Today();
+  const std::string sql =
+      "WITH sums AS (SELECT t.s_nProcessID AS p, "
+      "SUM(CASE WHEN t.s_nRecordType = 0 THEN IFNULL(t.s_nReceiptNum, 0) ELSE 0 END) AS sent, "
+      "SUM(CASE WHEN t.s_nRecordType = 1 THEN IFNULL(t.s_nReceiptNum, 0) ELSE 0 END) AS recv "
+      "FROM f_trans_record t WHERE t.ucode = ?1 AND t.s_dRecordTime >= ?2 AND t.s_dRecordTime < ?3 GROUP BY p), "
+      "yesterday AS (SELECT t.s_nProcessID AS p, SUM(IFNULL(t.s_nReceiptNum, 0)) AS recv FROM f_trans_record t "
+      "WHERE t.ucode = ?1 AND t.s_dRecordTime >= ?4 AND t.s_dRecordTime < ?5 AND t.s_nRecordType = 1 GROUP BY p), "
+      "links AS (SELECT DISTINCT json_extract(l.doc, '$.nWeavID') AS oid, json_extract(l.doc, '$.nProcessID') AS p "
+      "FROM f_order_proset l WHERE l.ucode = ?1), "
+      "pieces AS (SELECT links.p AS p, SUM(IFNULL(" +
+      J("o", "nTotalQuantity") + ", 0)) AS q FROM links JOIN f_order o ON o.id = links.oid WHERE o.ucode = ?1 AND " +
+      OpenOrder("o") +
+      " GROUP BY links.p) "
+      "SELECT pr.id, json_extract(pr.doc, '$.cName'), IFNULL(s.sent, 0), IFNULL(s.recv, 0), IFNULL(y.recv, 0), "
+      "IFNULL(q.q, 0) FROM f_process pr LEFT JOIN sums s ON s.p = pr.id LEFT JOIN yesterday y ON y.p = pr.id "
+      "LEFT JOIN pieces q ON q.p = pr.id WHERE pr.ucode = ?1 AND IFNULL(json_extract(pr.doc, '$.bDeleted'), 0) = 0 "
+      "ORDER BY IFNULL(json_extract(pr.doc, '$.iSort'), 0), pr.id";
+  auto stmt = c.db.Prepare(sql);
+  stmt.Bind(1, c.factory).Bind(2, from).Bind(3, to).Bind(4, DayText(today - 1)).Bind(5, DayText(today));
+  rapidjson::Document out(rapidjson::kArrayType);
+  auto& alloc = out.GetAllocator();
+  while (stmt.Step()) {
+    rapidjson::Value row(rapidjson::kObjectType);
+    row.AddMember("nProcessId", static_cast<int64_t>(stmt.Int(0)), alloc);
+    AddText(row, "cName", stmt.IsNull(1) ? "" : stmt.Text(1), out);
+    row.AddMember("nSend", static_cast<int64_t>(stmt.Int(2)), alloc);
+    row.AddMember("nRecv", static_cast<int64_t>(stmt.Int(3)), alloc);
+    row.AddMember("nReceiptNum", static_cast<int64_t>(stmt.Int(3)), alloc);
+    row.AddMember("nYesterdayReceiptNum", static_cast<int64_t>(stmt.Int(4)), alloc);
+    row.AddMember("nQuantity", static_cast<int64_t>(stmt.Int(5)), alloc);
+    out.PushBack(row, alloc);
+  }
+  return MakeSuccess(&out);
+}
+
+// ---- the process backlog --------------------------------------------------------------------
+
+constexpr std::size_t kMaxListedOrders = 1000;
+constexpr long long kMaxBacklogPage = 1000;
+
+// "'A1','A2'" -> A1, A2: each item one quoted order number (blanks around it allowed, no quote
+// inside); anything else, an empty item or more than 1000 of them is refused.
+std::vector<std::string> QuotedOrders(const std::string& text) {
+  std::vector<std::string> orders;
+  std::size_t at = 0;
+  const auto skipBlanks = [&] {
+    while (at < text.size() && text[at] == ' ') ++at;
+  };
+  const auto refuse = [] { throw RequestError("cWeaveOrders 应为 'A1','A2' 形式的加工单号列表"); };
+  while (true) {
+    skipBlanks();
+    if (at >= text.size() || text[at] != '\'') refuse();
+    const std::size_t close = text.find('\'', at + 1);
+    if (close == std::string::npos || close == at + 1) refuse();
+    orders.push_back(text.substr(at + 1, close - at - 1));
+    if (orders.size() > kMaxListedOrders) refuse();
+    at = close + 1;
+    skipBlanks();
+    if (at == text.size()) return orders;
+    if (text[at] != ',') refuse();
+    ++at;
+  }
+}
+
+// The order numbers as one JSON array text, bound as a single value.
+std::string JsonArrayOf(const std::vector<std::string>& items) {
+  rapidjson::Document array(rapidjson::kArrayType);
+  for (const auto& item : items)
+    array.PushBack(rapidjson::Value(item.c_str(), array.GetAllocator()), array.GetAllocator());
+  rapidjson::StringBuffer text;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+  array.Accept(writer);
+  return text.GetString();
+}
+
+// Per order and process of its chain (the links in the order they were stored, the start record
+// left out): the order's fields, the pieces sent out and received back at the process, the
+// pieces shipped (the lines of 发货 documents of the order) and the expected finish (the day it
+// finished, else the chain's latest due day). The open orders, or the listed ones
+// (not voided), by id; a page of nSize (1 to 1000, default 200) of those rows.
+// Where the last page of a backlog asked for ended (its page number and last order and link), by
+// factory, list and page size: the next page continues from there instead of counting its offset
+// again. A page asked out of turn counts its offset.
+struct BacklogCursor {
+  long long page = 0, order = 0, link = 0;
+};
+std::mutex g_backlogCursorsMutex;
+std::map<std::string, BacklogCursor> g_backlogCursors;
+constexpr std::size_t kMaxBacklogCursors = 256;
+
+Reply ProcessBacklog(Context& c) {
+  const std::string listed = Trim(ParamText(c, "cWeaveOrders"));
+  const long long page = ParamIntOr(c, "nPage", 1), size = ParamIntOr(c, "nSize", 200);
+  if (page < 1 || size < 1 || size > kMaxBacklogPage) throw RequestError("nPage 须从 1 起，nSize 须在 1 到 1000 之间");
+  const std::string scope = listed.empty() ? OpenOrder("o")
+                                           : "IFNULL(" + J("o", "bInvalid") + ", 0) = 0 AND " + J("o", "cWeaveOrder") +
+                                                 " IN (SELECT value FROM json_each(?2))";
+  const std::string pieces =
+      "(SELECT IFNULL(SUM(t.s_nReceiptNum), 0) FROM f_trans_record t WHERE t.ucode = ?1 AND "
+      "t.s_nOrderId = (pg.oid + 0) AND t.s_nRecordType = ";
+  const std::string sql =
+      "WITH pg AS MATERIALIZED (SELECT o.id AS oid, l.id AS lid, json_extract(l.doc, '$.nProcessID') AS p, "
+      "json_extract(l.doc, '$.cProcessName') AS pname FROM f_order o JOIN f_order_proset l ON l.ucode = ?1 AND "
+      "json_extract(l.doc, '$.nWeavID') = (o.id + 0) WHERE o.ucode = ?1 AND " +
+      scope +
+      " AND IFNULL(json_extract(l.doc, '$.nProcessID'), 0) <> 0 AND o.id >= ?5 AND (o.id > ?5 OR l.id > ?6) "
+      "ORDER BY o.id, l.id LIMIT ?3 OFFSET ?4) "
+      "SELECT " +
+      J("o", "cWeaveOrder") + ", " + J("o", "cPihao") + ", " + J("o", "cKuanhao") +
+      ", IFNULL(NULLIF(pg.pname, ''), (SELECT json_extract(pr.doc, '$.cName') FROM f_process pr WHERE pr.ucode = ?1 "
+      "AND pr.id = pg.p)), " +
+      pieces + "0 AND +t.s_nProcessID = pg.p), " + pieces + "1 AND +t.s_nProcessID = pg.p), IFNULL(" +
+      J("o", "nTotalQuantity") +
+      ", 0), (SELECT IFNULL(SUM(s.s_nJianshu), 0) FROM f_sf_line s WHERE s.ucode = ?1 AND s.s_cCode = " +
+      J("o", "cWeaveOrder") +
+      " AND EXISTS (SELECT 1 FROM f_sf_document d WHERE d.ucode = ?1 AND json_extract(d.doc, '$.cCode') = "
+      "s.s_cSFMgnCode AND json_extract(d.doc, '$.cType') = 'FH')), " +
+      J("o", "dJiaohuoDate") + ", IFNULL(NULLIF(" + J("o", "dFinishedDate") +
+      ", ''), (SELECT MAX(json_extract(l.doc, '$.cDeliveryDate')) FROM f_order_proset l WHERE l.ucode = ?1 AND "
+      "json_extract(l.doc, '$.nWeavID') = (pg.oid + 0))), " +
+      J("o", "cCusCode") + ", " + J("o", "cCusName") +
+      ", pg.oid, pg.lid FROM pg JOIN f_order o ON o.id = pg.oid ORDER BY pg.oid, pg.lid";
+  auto stmt = c.db.Prepare(sql);
+  stmt.Bind(1, c.factory);
+  if (!listed.empty()) stmt.Bind(2, JsonArrayOf(QuotedOrders(listed)));
+  const std::string key = c.factory + '\x1f' + listed + '\x1f' + std::to_string(size);
+  BacklogCursor from;
+  {
+    std::lock_guard lock(g_backlogCursorsMutex);
+    if (auto it = g_backlogCursors.find(key); it != g_backlogCursors.end() && it->second.page == page - 1)
+      from = it->second;
+  }
+  const bool continues = page > 1 && from.page == page - 1;
+  stmt.Bind(3, size).Bind(4, continues ? 0 : (page - 1) * size);
+  stmt.Bind(5, continues ? from.order : 0).Bind(6, continues ? from.link : 0);
+  rapidjson::Document out(rapidjson::kArrayType);
+  auto& alloc = out.GetAllocator();
+  const char* texts[] = {"cWeaveOrder", "cPihao", "cKuanhao", "cur_pro_name"};
+  const char* numbers[] = {"nSendNum", "nRecvNum", "nTotalQuantity", "nShipNum"};
+  const char* tail[] = {"dJiaohuoDate", "cExpectedDate", "cCusCode", "cCusName"};
+  BacklogCursor last;
+  while (stmt.Step()) {
+    rapidjson::Value row(rapidjson::kObjectType);
+    for (int i = 0; i < 4; ++i) AddText(row, texts[i], stmt.IsNull(i) ? "" : stmt.Text(i), out);
+    for (int i = 0; i < 4; ++i)
+      row.AddMember(rapidjson::StringRef(numbers[i]), static_cast<int64_t>(stmt.Int(4 + i)), alloc);
+    for (int i = 0; i < 4; ++i) AddText(row, tail[i], stmt.IsNull(8 + i) ? "" : stmt.Text(8 + i), out);
+    out.PushBack(row, alloc);
+    last = {page, stmt.Int(12), stmt.Int(13)};
+  }
+  std::lock_guard lock(g_backlogCursorsMutex);
+  if (g_backlogCursors.size() >= kMaxBacklogCursors) g_backlogCursors.clear();
+  if (out.Size() == static_cast<rapidjson::SizeType>(size))
+    g_backlogCursors[key] = last;
+  else
+    g_backlogCursors.erase(key);
+  return MakeSuccess(&out);
+}
+
 // ---- yarn loss ------------------------------------------------------------------------------
 
 enum class LossKind { WorkerAverage, Order, WorkerImmediate };
@@ -351,6 +535,8 @@ void RegisterHomeTileHandlers(CustomHandlers& handlers) {
   handlers["homeUnscheduledOrders"] = {homepage::UnscheduledOrders, false};
   handlers["homeOrderStatistics"] = {homepage::OrderStatistics, false};
   handlers["homeWorkerOutput"] = {homepage::WorkerOutput, false};
+  handlers["homeProcessStatistics"] = {homepage::ProcessStatistics, false};
+  handlers["processBacklog"] = {homepage::ProcessBacklog, false};
   handlers["homeWorkerAverageLoss"] = {homepage::WorkerAverageLoss, false};
   handlers["homeOrderLoss"] = {homepage::OrderLoss, false};
   handlers["homeWorkerImmediateLoss"] = {homepage::WorkerImmediateLoss, false};

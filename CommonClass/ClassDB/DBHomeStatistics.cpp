@@ -45,6 +45,13 @@ std::unique_ptr<CStandardResult> CDBHomeStatistics::RequestOrderOutput(int nTime
   return DBRequestAnswer(u"/order/report/homepage/order/statistics", query);
 }
 
+std::unique_ptr<CStandardResult> CDBHomeStatistics::RequestProcessStatistics(const CString& strStart,
+                                                                             const CString& strEnd) {
+  CString query;
+  query.Format(u"&sDateStart=%s&sDateEnd=%s", strStart.GetString(), strEnd.GetString());
+  return DBRequestAnswer(u"/order/report/homepage/process/statistics", query);
+}
+
 std::unique_ptr<CStandardResult> CDBHomeStatistics::RequestWorkerOutput(long long nProcessID, const CString& strStart,
                                                                         const CString& strEnd) {
   CString query;

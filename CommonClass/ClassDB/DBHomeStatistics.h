@@ -28,6 +28,8 @@ class CDBHomeStatistics {
   static std::unique_ptr<CStandardResult> RequestOrderList(int nListType);
   static CString OrderListPath(int nListType);
   static std::unique_ptr<CStandardResult> RequestOrderOutput(int nTimeType);
+  // The figures per process of the range (whole days, "%Y-%m-%d"; both empty: all time).
+  static std::unique_ptr<CStandardResult> RequestProcessStatistics(const CString& strStart, const CString& strEnd);
   static std::unique_ptr<CStandardResult> RequestWorkerOutput(long long nProcessID, const CString& strStart,
                                                               const CString& strEnd);
   // The yarn loss of a view: 0 the workers' average (by time type), 1 their immediate rates (no

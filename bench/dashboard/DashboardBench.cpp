@@ -3,9 +3,10 @@
 // the last 365 days): for each tile the request (the route's round trip over HTTPS on loopback,
 // one kept-alive connection) and the render (OnDataReady and one offscreen paint of the container
 // at a tile's size). Target: each under 1 s. Here the income tile in its four views and seven
-// ranges; the order lists, the order output, the worker output and the yarn loss tiles in every
-// list, time type and view, the chart tiles as columns and as a curve; a full refresh of the
-// page's tiles one after the other; and the seed itself into a new loomserve (in three parts).
+// ranges; the order lists, the order output, the process statistics (today and a one-year
+// range), the worker output and the yarn loss tiles in every list, time type and view, the chart tiles as columns and
+// as a curve; a full refresh of the page's tiles one after the other; and the seed itself into a new loomserve (in
+// three parts).
 #include <benchmark/benchmark.h>
 
 #include <rapidjson/stringbuffer.h>
@@ -18,7 +19,11 @@
 #include <vector>
 
 #include "DBHomeStatistics.h"
+#include "DlgBCGGrid.h"
+#include "DlgReportGx.h"
 #include "DuiZhangChartHelp.h"
+#include "GridCtrlTableAttributeOp.h"
+#include "NavigationFZDChartHelp.h"
 #include "NavigationWPSChartHelp.h"
 #include "NavigationWYSChartHelp.h"
 #include "Screenshot.h"
@@ -125,6 +130,9 @@ std::string YearStart() {
   return CString(now.Format(u"%Y-01-01")).ToUtf8();
 }
 std::string Today() { return CString(COleDateTime::GetCurrentTime().Format(u"%Y-%m-%d")).ToUtf8(); }
+std::string YearAgo() {
+  return CString((COleDateTime::GetCurrentTime() - COleDateTimeSpan(365, 0, 0, 0)).Format(u"%Y-%m-%d")).ToUtf8();
+}
 
 const std::vector<TileAsk>& TileAsks() {
   static const std::vector<TileAsk> asks = [] {
@@ -136,6 +144,10 @@ const std::vector<TileAsk>& TileAsks() {
     for (const char* process : {"0", "1"})
       a.push_back({kTileWorkerOutput, "worker/output/statistics",
                    std::string("nProcessID=") + process + "&sDateStart=" + YearStart() + "&sDateEnd=" + Today(), 0});
+    a.push_back({kTileOrderAnalysis, "process/statistics", "sDateStart=" + Today() + "&sDateEnd=" + Today(),
+                 kProcessStatToday});
+    a.push_back({kTileOrderAnalysis, "process/statistics", "sDateStart=" + YearAgo() + "&sDateEnd=" + Today(),
+                 kProcessStatRange});
     for (int t : {5, 2, 3, 8}) {
       a.push_back({kTileYarnLoss, "worker/average/lossrate", "nTimeType=" + std::to_string(t),
                    static_cast<int>(ID_YARN_WORKER_AVERAGE)});
@@ -187,6 +199,9 @@ struct AnyTileWindow {
       case kTileWorkerOutput:
         tile = std::make_unique<CNavigationWYSChartHelp>(kind, nullptr, 4, &container);
         break;
+      case kTileOrderAnalysis:
+        tile = std::make_unique<CNavigationFZDChartHelp>(kind, nullptr, 2);
+        break;
       default:
         tile = std::make_unique<CYarnLossRateChartHelp>(kind, nullptr, 5);
         break;
@@ -215,6 +230,14 @@ struct AnyTileWindow {
       }
       case kTileWorkerOutput: {
         auto rows = workeroutput::ReadRows(result.get());
+        tile->OnDataReady(ask.kind, reinterpret_cast<LPARAM>(&rows));
+        break;
+      }
+      case kTileOrderAnalysis: {
+        // The processes in the reply's order stand for the application's list.
+        std::vector<long long> ids;
+        for (const auto& e : reply.Data().GetArray()) ids.push_back(e["nProcessId"].GetInt64());
+        tagProcessStatResult rows{processstats::RowsInListOrder(result.get(), ids), {}, ask.variant};
         tile->OnDataReady(ask.kind, reinterpret_cast<LPARAM>(&rows));
         break;
       }
@@ -250,7 +273,7 @@ void BM_FullRefresh(benchmark::State& state) {
   Fixture& f = Shared();
   TileWindow income;
   std::vector<std::unique_ptr<AnyTileWindow>> others;
-  const TileAsk* firsts[] = {&TileAsks()[1], &TileAsks()[3], &TileAsks()[8], &TileAsks().back()};
+  const TileAsk* firsts[] = {&TileAsks()[1], &TileAsks()[3], &TileAsks()[8], &TileAsks()[10], &TileAsks().back()};
   for (const TileAsk* ask : firsts) others.push_back(std::make_unique<AnyTileWindow>(ask->kind));
   for (auto _ : state) {
     const tagDuiZhangResult result =
@@ -273,6 +296,58 @@ void TileRenderRange(benchmark::internal::Benchmark* b) {
     b->Args({static_cast<int64_t>(i), 0});
     if (TileAsks()[i].kind != kTileOrderList) b->Args({static_cast<int64_t>(i), 1});
   }
+}
+
+// The backlog of the open orders: every page of 200 until a short one, the rows built and the
+// grid panel filled, as the backlog's worker and its message do.
+void BM_ProcessBacklog(benchmark::State& state) {
+  loom::ui::testing::TestApplication();
+  Fixture& f = Shared();
+  CWnd host;
+  host.CreateEx(0, nullptr, u"工序待产表", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1400, 800), nullptr, 0);
+  CDlgBCGGrid panel(nullptr);
+  panel.CreateTab(CDlgBCGGrid::IDD, &host, nullptr);
+  panel.MoveWindow(0, 30, 1400, 770);
+  tag_GridCtrl_TableAtrri attr;
+  CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(tablekey::ReportGx, attr);
+  tagGxBacklogOptions options;
+  HttpReply processes = f.client->Call("GET", "/basic/process/list", "bDeleted=0");
+  int index = static_cast<int>(attr.mapColIndex.size());
+  for (const auto& p : processes.Data().GetArray()) {
+    const CString name = CString::FromUtf8(p["cName"].GetString());
+    AddTableColumn(&attr, ++index, name, name, CString(), u"ReportGx", 1, 0, 120, 1, 0, 0, 18, 0, 0, CString());
+    options.processNames.push_back(name);
+  }
+  panel.SetTableAttrEx(attr, 2);
+  size_t records = 0, rows = 0;
+  for (auto _ : state) {
+    std::vector<GxBacklogRecord> all;
+    for (int page = 1;; ++page) {
+      HttpReply reply = f.client->Call("GET", "/order/report/gx/expectant",
+                                       "cWeaveOrders=&nPage=" + std::to_string(page) + "&nSize=200");
+      if (!reply.Ok()) state.SkipWithError(reply.body.c_str());
+      if (!reply.Ok() || !reply.Data().IsArray()) break;
+      for (const auto& e : reply.Data().GetArray()) {
+        GxBacklogRecord r;
+        r.cWeaveOrder = CString::FromUtf8(e["cWeaveOrder"].GetString());
+        r.cur_pro_name = CString::FromUtf8(e["cur_pro_name"].GetString());
+        r.nSendNum = e["nSendNum"].GetInt();
+        r.nRecvNum = e["nRecvNum"].GetInt();
+        r.nTotalQuantity = e["nTotalQuantity"].GetInt();
+        all.push_back(std::move(r));
+      }
+      if (reply.Data().Size() < 200) break;
+    }
+    const GridTableMap built = gxbacklog::BuildRows(all, options);
+    panel.SetTableData(built);
+    panel.RefreshGrid(1);
+    records = all.size();
+    rows = built.size();
+  }
+  state.counters["records"] = static_cast<double>(records);
+  state.counters["rows"] = static_cast<double>(rows);
+  panel.DestroyWindow();
+  host.DestroyWindow();
 }
 
 // The whole year written into a new loomserve's store by the test route.
@@ -300,6 +375,7 @@ BENCHMARK(BM_IncomeRender)->Apply(Ranges)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TileRequest)->Apply(TileAskRange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TileRender)->Apply(TileRenderRange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRefresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessBacklog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeedYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The home page's order lists, order output, worker output and yarn loss routes on loomserve:
+// The home page's order lists, order output, process statistics, worker output and yarn loss routes on loomserve:
 // which orders each list takes and leaves, the progress, overdue days and expected finish, the
 // periods of the order output, a worker's pieces, defects, reworks and wages at a process and
 // over all, and a worker's and an order's yarn weights against the movements and receipts the
@@ -13,6 +13,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -219,6 +220,104 @@ TEST_F(HomeTileRoutesTest, WorkerOutputSumsPiecesDefectsReworksAndWagesInTheRang
     EXPECT_NEAR(row["fZGJ"].GetDouble(), c.wages, 1e-9);
   }
   EXPECT_EQ(client_.Call("GET", "/order/report/homepage/worker/output/statistics", "nProcessID=0").Code(), "100400");
+}
+
+// A process of the test's own on open, finished and voided orders: the range's sends and receipts,
+// yesterday's receipts and the open orders' pieces; other processes keep their own sums.
+TEST_F(HomeTileRoutesTest, ProcessStatisticsSumTheRangeYesterdayAndTheOpenOrdersOfTheChain) {
+  HttpReply added = client_.Call("POST", "/basic/process/insert", "", R"({"cName":"HT-定型"})");
+  ASSERT_TRUE(added.Ok()) << added.body;
+  const std::string process =
+      added.Data().IsString() ? added.Data().GetString() : std::to_string(added.Data().GetInt64());
+  auto order = [&](const std::string& number, const std::string& extra, int pieces) {
+    const std::string body = R"({"rd":{"cWeaveOrder":")" + number + R"(","nTotalQuantity":)" + std::to_string(pieces) +
+                             extra + R"(},"details":[{"nRowNo":0,"nQuantity":)" + std::to_string(pieces) +
+                             R"(,"cChiMa":"S"}],"prosetWeavList":[{"nProcessID":0,)" + R"("nNextProcessID":)" +
+                             process + R"(},{"nProcessID":)" + process + R"(,"nNextProcessID":0}]})";
+    EXPECT_TRUE(client_.Call("POST", "/order/mgn/add", "", body).Ok()) << number;
+    HttpReply found = client_.Call("GET", "/order/mgn/get", "cOrder=" + number);
+    return found.Data()["ID"].GetInt64();
+  };
+  const long long open = order("HT-PS-OPEN", "", 60);
+  order("HT-PS-DONE", R"(,"isFinished":1)", 100);
+  order("HT-PS-VOID", R"(,"bInvalid":1)", 1000);
+  AddRecord(client_, open, "HT-PS-OPEN", process, "ht-ps", 0, 40, 1.0, DayText(0) + " 08:00:00");
+  AddRecord(client_, open, "HT-PS-OPEN", process, "ht-ps", 1, 30, 1.0, DayText(0) + " 23:59:59");
+  AddRecord(client_, open, "HT-PS-OPEN", process, "ht-ps", 1, 5, 1.0, DayText(-1) + " 12:00:00");
+  AddRecord(client_, open, "HT-PS-OPEN", process, "ht-ps", 0, 9, 1.0, "2001-01-02 12:00:00");
+  struct Case {
+    std::string start, end;
+    long long send, recv;
+  } cases[] = {{DayText(0), DayText(0), 40, 30},
+               {DayText(-1), DayText(0), 40, 35},
+               {"", "", 49, 35},
+               {"", "2001-01-02", 9, 0},
+               {DayText(1), "", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start + " to " + c.end);
+    HttpReply reply = client_.Call("GET", "/order/report/homepage/process/statistics",
+                                   "sDateStart=" + c.start + "&sDateEnd=" + c.end);
+    ASSERT_TRUE(reply.Ok()) << reply.body;
+    const rapidjson::Value* row = nullptr;
+    for (const auto& e : reply.Data().GetArray())
+      if (std::to_string(e["nProcessId"].GetInt64()) == process) row = &e;
+    ASSERT_NE(row, nullptr) << reply.body;
+    EXPECT_EQ(std::string((*row)["cName"].GetString()), "HT-定型");
+    EXPECT_EQ((*row)["nSend"].GetInt64(), c.send);
+    EXPECT_EQ((*row)["nRecv"].GetInt64(), c.recv);
+    EXPECT_EQ((*row)["nReceiptNum"].GetInt64(), c.recv);
+    EXPECT_EQ((*row)["nYesterdayReceiptNum"].GetInt64(), 5);
+    EXPECT_EQ((*row)["nQuantity"].GetInt64(), 60) << "the open order only";
+  }
+  for (const char* bad : {"sDateStart=yesterday&sDateEnd=", "sDateStart=&sDateEnd=2001-13-01"})
+    EXPECT_EQ(client_.Call("GET", "/order/report/homepage/process/statistics", bad).Code(), "100400") << bad;
+}
+
+// The backlog: one element per order and link of its chain with the pieces sent and received at
+// that process, the open orders or the quoted list's, a page at a time; a malformed list refused.
+TEST_F(HomeTileRoutesTest, TheBacklogListsEachOrdersChainForTheOpenOrListedOrdersAPageAtATime) {
+  const long long id = AddOrder(client_, "HT-GX1", R"("dJiaohuoDate":"2031-01-01")", 10);
+  AddOrder(client_, "HT-GX2", R"("isFinished":1)", 10);
+  const std::string knit = ProcessIdOf(client_, "横机");
+  AddRecord(client_, id, "HT-GX1", knit, "ht-gx", 0, 12, 1.0, "2030-01-01 08:00:00");
+  AddRecord(client_, id, "HT-GX1", knit, "ht-gx", 1, 7, 1.0, "2030-01-02 08:00:00");
+  auto ask = [&](const std::string& orders, int page, int size) {
+    return client_.Call(
+        "GET", "/order/report/gx/expectant",
+        "cWeaveOrders=" + UrlEscape(orders) + "&nPage=" + std::to_string(page) + "&nSize=" + std::to_string(size));
+  };
+  auto numbers = [](const HttpReply& reply) {
+    std::vector<std::string> found;
+    for (const auto& e : reply.Data().GetArray()) found.push_back(e["cWeaveOrder"].GetString());
+    return found;
+  };
+  HttpReply listed = ask("'HT-GX1', 'HT-GX2'", 1, 200);
+  ASSERT_TRUE(listed.Ok()) << listed.body;
+  EXPECT_EQ(numbers(listed), (std::vector<std::string>{"HT-GX1", "HT-GX1", "HT-GX2", "HT-GX2"}))
+      << "the listed orders, finished or not, each process of the chain";
+  const auto& first = listed.Data()[0];
+  EXPECT_EQ(std::string(first["cur_pro_name"].GetString()), "横机");
+  EXPECT_EQ(first["nSendNum"].GetInt64(), 12);
+  EXPECT_EQ(first["nRecvNum"].GetInt64(), 7);
+  EXPECT_EQ(first["nTotalQuantity"].GetInt64(), 20);
+  EXPECT_EQ(first["nShipNum"].GetInt64(), 0);
+  EXPECT_EQ(std::string(first["dJiaohuoDate"].GetString()), "2031-01-01");
+  EXPECT_EQ(listed.Data()[1]["nSendNum"].GetInt64(), 0);
+  // Pages of the list: 3 elements on the first, 1 on the second, none after.
+  EXPECT_EQ(ask("'HT-GX1','HT-GX2'", 1, 3).Data().Size(), 3u);
+  EXPECT_EQ(numbers(ask("'HT-GX1','HT-GX2'", 2, 3)), (std::vector<std::string>{"HT-GX2"}));
+  EXPECT_EQ(ask("'HT-GX1','HT-GX2'", 3, 3).Data().Size(), 0u);
+  // All open orders: HT-GX1 but not the finished HT-GX2.
+  HttpReply open = ask("", 1, 1000);
+  ASSERT_TRUE(open.Ok()) << open.body;
+  const auto all = numbers(open);
+  EXPECT_EQ(std::count(all.begin(), all.end(), "HT-GX1"), 2);
+  EXPECT_EQ(std::count(all.begin(), all.end(), "HT-GX2"), 0);
+  for (const char* bad : {"HT-GX1", "'HT-GX1',", "'HT-GX1' 'HT-GX2'", "''", "'HT-GX1", "'a'b'"})
+    EXPECT_EQ(ask(bad, 1, 10).Code(), "100400") << bad;
+  // A quote cannot reach the statement: the text stays one number.
+  EXPECT_TRUE(ask("'HT-GX1'') OR 1=1 --'", 1, 10).Code() == "100400");
+  EXPECT_EQ(ask("'HT-GX1', 'HT-GX2'", 0, 10).Code(), "100400");
 }
 
 TEST_F(HomeTileRoutesTest, YarnLossWeightsEqualTheMovementsAndReceiptsOfTheWorkerAndTheOrder) {

@@ -515,6 +515,9 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        {}, {}, false, "GET"},
       {"read the home page's order output", "/order/report/homepage/order/statistics", kAdminOnly,
        text("nTimeType=5"), none, {}, {}, false, "GET"},
+      // The process statistics: the home tile (159) or the production progress page (61, the clerk's).
+      {"read the process statistics", "/order/report/homepage/process/statistics", kFeature,
+       text("sDateStart=&sDateEnd="), none, {}, {}, false, "GET"},
       {"read the home page's worker output", "/order/report/homepage/worker/output/statistics", kAdminOnly,
        text("nProcessID=0&sDateStart=2024-01-01&sDateEnd=2024-12-31"), none, {}, {}, false, "GET"},
       {"read the workers' average yarn loss", "/order/report/homepage/worker/average/lossrate", kAdminOnly,
@@ -817,6 +820,7 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/order/report/homepage/unscheduled/order", {"feature 160"}},
       {"/order/report/homepage/order/statistics", {"feature 158"}},
       {"/order/report/homepage/worker/output/statistics", {"feature 161"}},
+      {"/order/report/homepage/process/statistics", {"feature 159", "feature 61"}},
       {"/order/report/homepage/worker/average/lossrate", {"feature 162"}},
       {"/order/report/homepage/order/lossrate", {"feature 162"}},
       {"/order/report/homepage/worker/immediate/lossrate", {"feature 162"}},

@@ -6,6 +6,7 @@
 #include "BtnTimeDrop.h"
 #include "NavigationChartCtrlBasic.h"
 #include "PageJumpParams.h"
+#include "TextHelpers.h"
 
 BOOL CustomRangeDates(const CString& strText, const COleDateTime& now, CString& strStart, CString& strEnd) {
   // The date button's other names (本季度, 近一周, …) are no presets of a tile.
@@ -28,4 +29,15 @@ void ResolveCustomRange(CNavigationChartCtrlBasic* pTile) {
   CString text, start, end;
   pTile->GetCustomRange(text, start, end);
   if (CustomRangeDates(text, JumpRecordNow(), start, end)) pTile->SetCustomRange(text, start, end);
+}
+
+CString RangeDaysText(const CString& strText, const CString& strStart, const CString& strEnd) {
+  if (strText.GetLength() <= 3 || strStart.IsEmpty() || strEnd.IsEmpty()) return CString();
+  const COleDateTime start = ParseDateTimeText(strStart);
+  COleDateTime end = ParseDateTimeText(strEnd);
+  if (start.GetStatus() != COleDateTime::valid || end.GetStatus() != COleDateTime::valid) return CString();
+  end -= COleDateTimeSpan(0, 0, 0, 1);
+  CString days;
+  days.Format(u"%d.%d-%d.%d", start.GetMonth(), start.GetDay(), end.GetMonth(), end.GetDay());
+  return days;
 }

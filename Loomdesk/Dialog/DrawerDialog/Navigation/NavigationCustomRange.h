@@ -10,3 +10,7 @@ class CNavigationChartCtrlBasic;
 BOOL CustomRangeDates(const CString& strText, const COleDateTime& now, CString& strStart, CString& strEnd);
 // The tile's range dates from its range text at the page's now (the jump records' clock).
 void ResolveCustomRange(CNavigationChartCtrlBasic* pTile);
+// A title's days of a range, "M.D-M.D" with the end a second earlier (an end given as the next
+// midnight shows the last day); empty unless the text is longer than three characters and both
+// dates read.
+CString RangeDaysText(const CString& strText, const CString& strStart, const CString& strEnd);

@@ -114,16 +114,19 @@ BOOL CNavigationSeriesChartHelp::ChangeShowType(UINT nID) {
   if (nID != ID_NAV_CURVE && nID != ID_NAV_COLUMN) return FALSE;
   m_nShowType = nID == ID_NAV_CURVE ? BCGPChartLine : BCGPChartBar;
   if (CBCGPChartVisualObjectUserLabel* chart = GetChart()) {
-    chart->SetChartType(m_nShowType, BCGP_CT_SIMPLE, FALSE, TRUE);
+    chart->SetChartType(m_nShowType, nID == ID_NAV_CURVE ? BCGP_CT_SIMPLE : ColumnChartType(), FALSE, TRUE);
     if (nID == ID_NAV_CURVE)
       ShowPointMarkers(FALSE);
     else
       HidePointMarkers();
+    OnShowTypeChanged();
     chart->Redraw();
   }
   RefreshData();
   return TRUE;
 }
+
+int CNavigationSeriesChartHelp::ColumnChartType() const { return BCGP_CT_SIMPLE; }
 
 BOOL CNavigationSeriesChartHelp::UpdateShowAndContent(CCmdUI* pCmdUI, UINT nFirstContent, int nContentItems) const {
   const UINT id = pCmdUI->m_nID;

@@ -82,6 +82,10 @@ class CNavigationSeriesChartHelp : public CNavigationChartCtrlBasic {
   // 30030 curves and 30031 columns: the show type, the chart type without redraw, the point
   // markers, a redraw and a refresh. FALSE for any other command.
   BOOL ChangeShowType(UINT nID);
+  // The chart type of the column form: simple columns unless a tile stacks them by group.
+  virtual int ColumnChartType() const;
+  // What a tile applies again after the form changed, before the redraw; nothing here.
+  virtual void OnShowTypeChanged() {}
   // What every series tile's menu does alike: 30001 refreshes, a time range of the tile's sets
   // its time type and refreshes, and the curve and column forms; FALSE for any other command.
   BOOL OnSeriesCommand(UINT nID, std::span<const navseries::TimeRange> ranges);

@@ -46,14 +46,12 @@ int ChoiceToSelect(const std::vector<tagProcessChoice>& choices, BOOL bHadChoice
 }
 
 CString Title(const CString& strRangeText, const CString& strStart, const CString& strEnd) {
+  const CString days = RangeDaysText(strRangeText, strStart, strEnd);
   CString title;
-  title.Format(u"工人产量统计 (%s)", strRangeText.GetString());
-  if (strRangeText.GetLength() <= 3 || strStart.IsEmpty() || strEnd.IsEmpty()) return title;
-  const COleDateTime start = ParseDateTimeText(strStart);
-  COleDateTime end = ParseDateTimeText(strEnd);
-  if (start.GetStatus() != COleDateTime::valid || end.GetStatus() != COleDateTime::valid) return title;
-  end -= COleDateTimeSpan(0, 0, 0, 1);
-  title.Format(u"工人产量统计(%d.%d-%d.%d)", start.GetMonth(), start.GetDay(), end.GetMonth(), end.GetDay());
+  if (days.IsEmpty())
+    title.Format(u"工人产量统计 (%s)", strRangeText.GetString());
+  else
+    title.Format(u"工人产量统计(%s)", days.GetString());
   return title;
 }
 

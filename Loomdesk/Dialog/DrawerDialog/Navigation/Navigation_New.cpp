@@ -15,6 +15,7 @@
 #include "HomeTiles.h"
 #include "Menu.h"
 #include "NavigationDlgPopupMenu.h"
+#include "NavigationFZDChartHelp.h"
 #include "NavigationWPSChartHelp.h"
 #include "NavigationWYSChartHelp.h"
 #include "PageHost.h"
@@ -47,6 +48,8 @@ std::unique_ptr<CNavigationChartCtrlBasic> MakeTile(int kind, CWnd* page, int po
       return std::make_unique<CDuiZhangChartHelp>(kind, owner, position);
     case kTileOrderOutput:
       return std::make_unique<CNavigationWPSChartHelp>(kind, owner, position);
+    case kTileOrderAnalysis:
+      return std::make_unique<CNavigationFZDChartHelp>(kind, owner, position);
     case kTileWorkerOutput:
       return std::make_unique<CNavigationWYSChartHelp>(kind, owner, position, page);
     case kTileYarnLoss:
@@ -436,6 +439,7 @@ LRESULT CNavigation_New::OnRangeChosen(WPARAM, LPARAM) {
   CNavigationChartCtrlBasic* tile = OwnerOf(m_pClickedObject);
   if (!tile) return 0;
   tile->SetCustomRange(caption, start, end);
+  if (tile->GetKind() == kTileOrderAnalysis) ApplyCustomRangeChoice(tile);
   tile->RefreshData();
   return 0;
 }

@@ -1,7 +1,5 @@
 #include "DlgFZDChart.h"
 
-#include <glog/logging.h>
-
 #include <mutex>
 
 #include "DialogTemplateOnce.h"
@@ -46,7 +44,7 @@ CDlgFZDChart::~CDlgFZDChart() {
 
 LRESULT CDlgFZDChart::OnProcessStatsReady(WPARAM, LPARAM lParam) {
   // The sender keeps its list; the rows are copied during the send.
-  if (const auto* rows = reinterpret_cast<const std::vector<CProcessChartStat>*>(lParam))
+  if (const auto* rows = reinterpret_cast<const std::vector<tagProcessStatRow>*>(lParam))
     m_processRows = *rows;
   else
     m_processRows.clear();
@@ -57,7 +55,6 @@ LRESULT CDlgFZDChart::OnProcessStatsReady(WPARAM, LPARAM lParam) {
 BOOL CDlgFZDChart::OnInitDialog() {
   CDialogExMid::OnInitDialog();
   SetupChart();
-  // Until the report fills it: the completed series without bars.
   FillChart(m_processRows);
   return TRUE;
 }
@@ -67,39 +64,31 @@ void CDlgFZDChart::SetupChart() {
   GetClientRect(&client);
   m_chart.Create(client, this, IDC_FZD_CHART);
   CBCGPChartVisualObjectUserLabel* chart = m_chart.GetChart();
-  LOG(INFO) << "process chart: the report's process-chart style is not built yet";
+  SetupProcessChartDefault(chart);
   chart->ShowUserLabel1(TRUE, u"工序", CRect(0, 0, 30, 20));
   chart->ShowUserLabel2(TRUE, u"件数", CRect(0, 0, 30, 20));
   m_chart.EnableInfoTips(7);
   m_chart.ShowWindow(SW_SHOW);
 }
 
-void CDlgFZDChart::ResetSeries(std::initializer_list<const char16_t*> names) {
+void CDlgFZDChart::Relayout() {
+  if (!m_chart.GetSafeHwnd()) return;
   CBCGPChartVisualObjectUserLabel* chart = m_chart.GetChart();
-  for (const char16_t* name : names) {
-    CBCGPChartSeries* found = nullptr;
-    for (int i = 0; i < chart->GetSeriesCount(); ++i)
-      if (chart->GetSeries(i)->GetName() == name) found = chart->GetSeries(i);
-    if (!found) found = chart->CreateSeries(name);
-    found->RemoveAllDataPoints();
-  }
-  if (m_chart.GetSafeHwnd()) {
-    CRect client;
-    m_chart.GetClientRect(&client);
-    chart->SetRect(client);
-    chart->AdjustLayout();
-    m_chart.Invalidate();
-  }
+  CRect client;
+  m_chart.GetClientRect(&client);
+  chart->SetRect(client);
+  chart->AdjustLayout();
+  m_chart.Invalidate();
 }
 
-void CDlgFZDChart::FillChart(const std::vector<CProcessChartStat>& stats) {
-  ResetSeries({u"已完成", u"昨天已完成"});
-  if (!stats.empty()) LOG(INFO) << "process chart: the report's completed-figures fill is not built yet";
+void CDlgFZDChart::FillChart(const std::vector<tagProcessStatRow>& rows) {
+  FillProcessDoneChart(m_chart.GetChart(), {rows, {}, 0});
+  Relayout();
 }
 
-void CDlgFZDChart::FillChart2(const std::vector<CProcessChartStat>& stats) {
-  ResetSeries({u"已发出", u"未发出", u"待处理", u"昨天已完成", u"已完成"});
-  if (!stats.empty()) LOG(INFO) << "process chart: the report's process-state fill is not built yet";
+void CDlgFZDChart::FillChart2(const std::vector<tagProcessStatRow>& rows) {
+  FillProcessStateChart(m_chart.GetChart(), {rows, {}, 0});
+  Relayout();
 }
 
 void CDlgFZDChart::OnSize(UINT nType, int cx, int cy) {

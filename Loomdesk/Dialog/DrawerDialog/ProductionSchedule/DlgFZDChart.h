@@ -6,15 +6,11 @@
 
 #include "DialogExMid.h"
 #include "FZDChartCtrl.h"
+#include "NavigationFZDChartHelp.h"
 
 inline constexpr UINT IDC_FZD_CHART = 3781;
-// The dashboard's process statistics, sent: lParam the sender's std::vector<CProcessChartStat>.
-inline constexpr UINT UM_PROCESS_STATS_READY = 5238;
-
-// One process's figures as the production report hands them (the report defines the rest).
-struct CProcessChartStat {
-  CString cName;
-};
+// The process statistics, sent: lParam the sender's std::vector<tagProcessStatRow>.
+inline constexpr UINT UM_PROCESS_STATS_READY = UM_NAV_PROCESS_DATA;
 
 class CDlgFZDChart : public CDialogExMid {
   DECLARE_DYNAMIC(CDlgFZDChart)
@@ -24,15 +20,15 @@ class CDlgFZDChart : public CDialogExMid {
   explicit CDlgFZDChart(CWnd* pParent = nullptr);
   ~CDlgFZDChart() override;
 
-  // The completed figures per process (已完成, 昨天已完成).
-  void FillChart(const std::vector<CProcessChartStat>& stats);
-  // The process states per process (已发出, 未发出, 待处理, 昨天已完成, 已完成).
-  void FillChart2(const std::vector<CProcessChartStat>& stats);
+  // The completed pieces per process (已完成).
+  void FillChart(const std::vector<tagProcessStatRow>& rows);
+  // The process states per process (已发出 and 未发出 stacked, beside 已完成).
+  void FillChart2(const std::vector<tagProcessStatRow>& rows);
 
   // How many times the run-time entry of the message map was filled in (once at most).
   static int MessageMapFills();
 
-  std::vector<CProcessChartStat> m_processRows;  // the rows last handed in
+  std::vector<tagProcessStatRow> m_processRows;  // the rows last handed in
   CFZDChartCtrl m_chart;
 
  protected:
@@ -45,6 +41,6 @@ class CDlgFZDChart : public CDialogExMid {
 
  private:
   void SetupChart();
-  // The named series (made when missing) emptied of their points.
-  void ResetSeries(std::initializer_list<const char16_t*> names);
+  // The chart laid out again over the control after a fill.
+  void Relayout();
 };

@@ -9,6 +9,7 @@
 #include "DBGlobalSet.h"
 #include "DlgBCGGrid.h"
 #include "DlgMaterialPreparationWnd.h"
+#include "DlgReportGx.h"
 #include "DlgWeavingOrdSearchDetail.h"
 #include "DlgWeavingOrderSearch.h"
 #include "GridMessages.h"
@@ -347,6 +348,7 @@ CString CDlgWeavingOrderSearch::ProcessBacklogFilter() {
 }
 
 void CDlgWeavingOrderSearch::OnProcessBacklog() {
-  LOG(INFO) << "order search: the process backlog window is not built yet (filter " << ProcessBacklogFilter().ToUtf8()
-            << ")";
+  CDlgReportGx backlog(this);
+  backlog.strWeaveOrders = ProcessBacklogFilter();
+  backlog.DoModal();
 }

@@ -117,18 +117,17 @@ class HomeListAndSeriesTilesE2eTest : public HomePageE2eFixture {
 TEST_F(HomeListAndSeriesTilesE2eTest, AllSixTilesShowInTheirPlacesAt1920By1080) {
   CNavigation_New* page = OpenHome();
   ASSERT_NE(page, nullptr);
-  // In position order; the order analysis (kind 1, position 2) is not built yet and takes no cell.
+  // In position order.
   const int kinds[] = {kTileIncome,    kTileOrderOutput,  kTileOrderAnalysis,
                        kTileOrderList, kTileWorkerOutput, kTileYarnLoss};
-  ASSERT_GE(page->GetTiles().size(), 5u);
+  ASSERT_EQ(page->GetTiles().size(), 6u);
   int previous = -1;
   for (const auto& tile : page->GetTiles()) {
     EXPECT_GT(tile->GetPosition(), previous);
     previous = tile->GetPosition();
     EXPECT_EQ(tile->GetKind(), kinds[tile->GetPosition()]);
   }
-  for (int kind : {kTileIncome, kTileOrderOutput, kTileOrderList, kTileWorkerOutput, kTileYarnLoss})
-    EXPECT_NE(page->FindTile(kind), nullptr) << kind;
+  for (int kind : kinds) EXPECT_NE(page->FindTile(kind), nullptr) << kind;
   EXPECT_TRUE(Idle());
   auto* list = TileOf<CWeavGridStatisticsHelp>(page, kTileOrderList);
   ASSERT_NE(list, nullptr);

@@ -53,6 +53,12 @@ class HomePageE2eFixture : public PageE2eTest {
   void SetSwitch(const CString& name, int value) {
     ASSERT_TRUE(CDBGlobalSetData::RequestUpdateInt(name, CString(Server().FactoryCode()), value, CString()));
   }
+  // Only that tile's switch on.
+  void ShowOnlySwitch(const CString& shown) {
+    for (const char16_t* name : {u"首页显示收入支出图表", u"首页显示加工单产量", u"首页显示加工单分析",
+                                 u"首页显示加工单列表", u"首页显示工人产量统计", u"首页显示纱线损耗统计"})
+      SetSwitch(name, CString(name) == shown ? 1 : 0);
+  }
 
   // The frame of the login with its home page; null when either is missing.
   CNavigation_New* OpenHome(const CString& login = CString()) {

@@ -9,13 +9,13 @@ namespace {
 
 class FZDChartRowsTest : public UiTest {};
 
-std::vector<CProcessChartStat> Rows(std::initializer_list<const char16_t*> names) {
-  std::vector<CProcessChartStat> rows;
-  for (const char16_t* name : names) rows.push_back({name});
+std::vector<tagProcessStatRow> Rows(std::initializer_list<const char16_t*> names) {
+  std::vector<tagProcessStatRow> rows;
+  for (const char16_t* name : names) rows.push_back({.cName = name});
   return rows;
 }
 
-std::vector<CString> Names(const std::vector<CProcessChartStat>& rows) {
+std::vector<CString> Names(const std::vector<tagProcessStatRow>& rows) {
   std::vector<CString> names;
   for (const auto& row : rows) names.push_back(row.cName);
   return names;

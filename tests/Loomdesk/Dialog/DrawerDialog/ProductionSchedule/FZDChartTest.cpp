@@ -102,14 +102,11 @@ TEST_F(FZDChartTest, ItStartsWithTheCompletedSeriesAndPassesMouseUpsToItsParent)
   ASSERT_TRUE(panel.Create(CDlgFZDChart::IDD, &m_page));
   panel.MoveWindow(0, 0, 600, 400);
   CBCGPChartVisualObject* object = panel.m_chart.GetChart();
-  ASSERT_EQ(object->GetSeriesCount(), 2);
+  ASSERT_EQ(object->GetSeriesCount(), 1);
   EXPECT_EQ(object->GetSeries(0)->GetName(), CString(u"已完成"));
-  EXPECT_EQ(object->GetSeries(1)->GetName(), CString(u"昨天已完成"));
   EXPECT_EQ(object->GetSeries(0)->GetDataPointCount(), 0);
-  EXPECT_EQ(object->GetSeries(1)->GetDataPointCount(), 0);
 
-  object->GetSeries(0)->AddDataPoint(u"横机", 4);
-  object->GetSeries(1)->AddDataPoint(u"横机", 1);
+  panel.FillChart({{.nReceiptNum = 4, .nProcessId = 1, .cName = u"横机"}});
   Lay(panel.m_chart);
   const CPoint bar = BarCentre(panel.m_chart, 0);
   panel.m_chart.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(bar.x, bar.y));
@@ -119,6 +116,30 @@ TEST_F(FZDChartTest, ItStartsWithTheCompletedSeriesAndPassesMouseUpsToItsParent)
   EXPECT_EQ(m_page.notes[0].hit.m_nSeriesIndex, 0);
   EXPECT_EQ(m_page.notes[0].hit.m_nIndex, 0);
   EXPECT_LT(m_page.notes[1].hit.m_nIndex, 0);
+  panel.DestroyWindow();
+}
+
+// The process states: sent and not sent stack into one column beside the completed one, and the
+// stack's tooltip sums them.
+TEST_F(FZDChartTest, TheStateFillStacksSentAndNotSentBesideTheCompleted) {
+  CDlgFZDChart panel;
+  ASSERT_TRUE(panel.Create(CDlgFZDChart::IDD, &m_page));
+  panel.MoveWindow(0, 0, 600, 400);
+  panel.FillChart2({{.nQuantity = 30, .nReceiptNum = 5, .nSend = 12, .nRecv = 5, .nProcessId = 1, .cName = u"横机"}});
+  CBCGPChartVisualObject* object = panel.m_chart.GetChart();
+  ASSERT_EQ(object->GetSeriesCount(), 3);
+  const char16_t* names[] = {u"已发出", u"未发出", u"已完成"};
+  const double values[] = {7, 18, 5};
+  const int groups[] = {0, 0, 1};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(object->GetSeries(i)->GetName(), CString(names[i]));
+    EXPECT_EQ(object->GetSeries(i)->GetDataPointValue(0).GetValue(), values[i]);
+    EXPECT_EQ(object->GetSeries(i)->GetGroupID(), groups[i]);
+  }
+  Lay(panel.m_chart);
+  CString text, descr;
+  EXPECT_TRUE(panel.m_chart.OnGetToolTip(BarCentre(panel.m_chart, 0), text, descr));
+  EXPECT_EQ(descr, CString(u"已发出 : 7\n未发出 : 18\n待处理 : 25"));
   panel.DestroyWindow();
 }
 

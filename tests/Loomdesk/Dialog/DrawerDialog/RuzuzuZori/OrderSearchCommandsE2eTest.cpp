@@ -10,6 +10,7 @@
 #include "BarCodeMgnProgressDlg.h"
 #include "ClipboardHelpers.h"
 #include "DBGlobalSet.h"
+#include "DlgReportGx.h"
 #include "DlgViewPicture.h"
 #include "DlgWeavingOrdSearchDetail.h"
 #include "IniFile.h"
@@ -18,6 +19,7 @@
 #include "PdfPrinterJournal.h"
 #include "TempFolder.h"
 #include "UiThreadWait.h"
+#include "WaitUntil.h"
 
 namespace {
 using namespace ordersearchtest;
@@ -677,6 +679,20 @@ TEST_F(OrderSearchCommandsE2eTest, TheChartTakesTenCheckedOrdersAtMostAndTheOthe
   CheckRows(*page, {1, 3});
   const auto two = RowOrders(*page, {1, 3});
   EXPECT_EQ(page->ProcessBacklogFilter(), u"'" + two[0] + u"','" + two[1] + u"'");
+  // The backlog it opens asks for those orders only.
+  m_responder.AnswerDialog(u"CDlgReportGx", IDCANCEL, [&](CWnd& window) {
+    auto& backlog = dynamic_cast<CDlgReportGx&>(window);
+    EXPECT_EQ(backlog.strWeaveOrders, page->ProcessBacklogFilter());
+    EXPECT_TRUE(loom::testing::WaitUntil([&] { return !backlog.IsLoading(); }));
+    for (int r = 0; r < backlog.GetGridPanel()->GetDataRowCount(); ++r) {
+      CString order;
+      backlog.GetGridPanel()->GetCellText(order, r, u"cWeaveOrder");
+      EXPECT_TRUE(order == two[0] || order == two[1]) << order.ToUtf8();
+    }
+    return IDCANCEL;
+  });
+  page->OnProcessBacklog();
+  EXPECT_TRUE(loom::testing::WaitUntil([] { return CDlgReportGx::RunningWorkers() == 0; }));
   // Without check boxes the filter is empty.
   {
     tag_GridCtrl_TableAtrri attr;

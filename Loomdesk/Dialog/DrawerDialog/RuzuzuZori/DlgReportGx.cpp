@@ -1,0 +1,286 @@
+#include "DlgReportGx.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "AppHelpers.h"
+#include "DBProcess.h"
+#include "DialogTemplateOnce.h"
+#include "DlgBCGGrid.h"
+#include "GridCtrlTableAttributeOp.h"
+#include "GridMessages.h"
+#include "PageHost.h"
+#include "TableAttrXml.h"
+
+IMPLEMENT_DYNAMIC(CDlgReportGx, CDialogExMid)
+
+namespace ui = loom::ui;
+
+namespace {
+
+constexpr int kGxPanelTop = 30;
+constexpr int kGxProcessColumnWidth = 120;
+constexpr int kGxColumnFont = 18;
+constexpr BYTE kGxBarCell = 8;
+
+std::atomic<int>& BacklogWorkers() {
+  static std::atomic<int> count{0};
+  return count;
+}
+
+void RegisterReportGxTemplate() {
+  ui::RegisterDialogTemplateOnce(
+      {CDlgReportGx::IDD,
+       u"工序待产表",
+       793,
+       443,
+       ui::kPopupDialogStyle | WS_THICKFRAME,
+       0,
+       u"MS Shell Dlg",
+       9,
+       {ui::RadioButton(u"工序待产件数", IDC_GX_PENDING, 4, 4, 70, 12, WS_GROUP | WS_TABSTOP),
+        ui::RadioButton(u"工序完成件数", IDC_GX_COMPLETED, 80, 4, 70, 12),
+        ui::CheckBox(u"显示已发出件数", IDC_GX_SHOW_SENT, 160, 4, 80, 12)}});
+}
+
+CString BacklogNumber(int value) {
+  CString text;
+  text.Format(u"%d", value);
+  return text;
+}
+
+}  // namespace
+
+namespace gxbacklog {
+
+int Percent(int nPart, int nTotal) {
+  if (nTotal == 0) return 0;
+  return std::clamp(static_cast<int>(static_cast<long long>(nPart) * 100 / nTotal), 0, 100);
+}
+
+GridTableMap BuildRows(const std::vector<GxBacklogRecord>& records, const tagGxBacklogOptions& options) {
+  std::vector<CString> orders;
+  std::map<CString, std::vector<const GxBacklogRecord*>> groups;
+  for (const GxBacklogRecord& r : records) {
+    auto& group = groups[r.cWeaveOrder];
+    if (group.empty()) orders.push_back(r.cWeaveOrder);
+    group.push_back(&r);
+  }
+  GridTableMap rows;
+  std::int64_t key = 0;
+  for (const CString& order : orders) {
+    const std::vector<const GxBacklogRecord*>& group = groups[order];
+    const GxBacklogRecord& first = *group.front();
+    GridRowMap row;
+    GridRowSetCell(row, u"cWeaveOrder", first.cWeaveOrder);
+    GridRowSetCell(row, u"cPihao", first.cPihao);
+    GridRowSetCell(row, u"cKuanhao", first.cKuanhao);
+    GridRowSetCell(row, u"Jianshu", BacklogNumber(first.nTotalQuantity));
+    GridRowSetCell(row, u"dJiaohuoDate", first.dJiaohuoDate);
+    GridRowSetCell(row, u"cExpectedDate", first.cExpectedDate);
+    GridRowSetCell(row, u"cCusName", first.cCusName);
+    GridRowSetCell(row, u"FhNum", BacklogNumber(first.nShipNum));
+    for (const GxBacklogRecord* r : group) {
+      const int shown = options.nBacklogMode == 0 ? std::max(r->nTotalQuantity - r->nRecvNum, 0) : r->nRecvNum;
+      CString text = BacklogNumber(shown);
+      if (options.bShowSent && r->nSendNum > 0) text.Format(u"%d(%d)", shown, r->nSendNum);
+      GridRowSetCell(row, r->cur_pro_name, text, 0, kGxBarCell, {}, {}, Percent(shown, r->nTotalQuantity));
+    }
+    for (const CString& name : options.processNames)
+      if (row.find(name) == row.end())
+        GridRowSetCell(row, name, CString(), 0, 0, {static_cast<int>(kGxNoRecordColour)});
+    rows[key++] = std::move(row);
+  }
+  return rows;
+}
+
+}  // namespace gxbacklog
+
+// The rows a worker finished, by the option change they answer; the workers hold it, never the
+// dialog.
+struct CDlgReportGx::HandOff {
+  std::mutex mutex;
+  std::map<int, GridTableMap> ready;
+  bool closed = false;
+};
+
+int CDlgReportGx::RunningWorkers() { return BacklogWorkers().load(); }
+
+BEGIN_MESSAGE_MAP(CDlgReportGx, CDialogExMid)
+  ON_WM_SIZE()
+  ON_WM_CLOSE()
+  ON_WM_DESTROY()
+  ON_BN_CLICKED(IDC_GX_SHOW_SENT, &CDlgReportGx::OnShowSent)
+  ON_MESSAGE(UM_GX_ROWS_READY, &CDlgReportGx::OnRowsReady)
+  ON_MESSAGE(UM_GRID_CLICK, &CDlgReportGx::OnRowSelected)
+  ON_BN_CLICKED(IDC_GX_PENDING, &CDlgReportGx::OnPending)
+  ON_BN_CLICKED(IDC_GX_COMPLETED, &CDlgReportGx::OnCompleted)
+END_MESSAGE_MAP()
+
+CDlgReportGx::CDlgReportGx(CWnd* pParent) : CDialogExMid(IDD, pParent), m_pHandOff(std::make_shared<HandOff>()) {
+  RegisterReportGxTemplate();
+  m_strPosName = u"CDlgReportGx";
+  SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);
+  SetSaveSize(TRUE);
+}
+
+CDlgReportGx::~CDlgReportGx() {
+  {
+    std::lock_guard lock(m_pHandOff->mutex);
+    m_pHandOff->closed = true;
+    m_pHandOff->ready.clear();
+  }
+  if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
+}
+
+BOOL CDlgReportGx::OnInitDialog() {
+  CDialogExMid::OnInitDialog();
+  RegisterCtrlDefValue(IDC_GX_SHOW_SENT, u"0");
+  bShowSent = IsDlgButtonChecked(IDC_GX_SHOW_SENT) == BST_CHECKED;
+  CheckDlgButton(IDC_GX_PENDING, BST_CHECKED);
+  CheckDlgButton(IDC_GX_COMPLETED, BST_UNCHECKED);
+  nBacklogMode = 0;
+  BuildTable();
+  Layout();
+  StartWorker();
+  return TRUE;
+}
+
+void CDlgReportGx::BuildTable() {
+  vecProcessNames.clear();
+  CDBProcessList processes;
+  processes.RequestList(0);
+  tag_GridCtrl_TableAtrri saved;
+  const BOOL hasSaved = ReadTableAttrXml(GetUserTableConfigDir() + TableAttrFileName(tablekey::ReportGx), saved);
+  tag_GridCtrl_TableAtrri attr;
+  CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(tablekey::ReportGx, attr);
+  int index = attr.mapColIndex.empty() ? 0 : attr.mapColIndex.rbegin()->first;
+  for (POSITION pos = processes.GetHeadPosition(); pos != nullptr;) {
+    const auto* process = dynamic_cast<const CDBProcessData*>(processes.GetNext(pos));
+    if (!process) continue;
+    int width = kGxProcessColumnWidth;
+    if (hasSaved)
+      if (auto column = saved.mapColumns.find(process->cName); column != saved.mapColumns.end())
+        width = column->second.iColWidth;
+    AddTableColumn(&attr, ++index, process->cName, process->cName, CString(), CString(tablekey::ReportGx), 1, 0, width,
+                   1, 0, 0, kGxColumnFont, 0, 0, CString());
+    vecProcessNames.push_back(process->cName);
+  }
+  if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
+  m_pGrid = std::make_unique<CDlgBCGGrid>(nullptr);
+  m_pGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
+  m_pGrid->SetWindowText(u"工序待产表");
+  m_pGrid->SetTableConfigName(tablekey::ReportGx);
+  m_pGrid->SetOwner(this);
+  m_pGrid->SetTableAttrEx(attr, 2);
+  m_pGrid->ShowWindow(SW_SHOW);
+}
+
+void CDlgReportGx::StartWorker() {
+  const int generation = ++m_nGeneration;
+  tagGxBacklogOptions options{strWeaveOrders, bShowSent, nBacklogMode, vecProcessNames};
+  if (!m_bLoading) {
+    ShowLoadingDialog(0);
+    m_bLoading = TRUE;
+  }
+  const HWND window = GetSafeHwnd();
+  std::shared_ptr<HandOff> handOff = m_pHandOff;
+  ++BacklogWorkers();
+  std::thread([window, handOff, generation, options = std::move(options)] {
+    GridTableMap rows = gxbacklog::BuildRows(CDBProcessBacklog::RequestAll(options.strWeaveOrders), options);
+    bool handed = false;
+    {
+      std::lock_guard lock(handOff->mutex);
+      if (!handOff->closed) {
+        handOff->ready[generation] = std::move(rows);
+        handed = true;
+      }
+    }
+    if (handed) ::PostMessage(window, UM_GX_ROWS_READY, static_cast<WPARAM>(generation), 0);
+    --BacklogWorkers();
+  }).detach();
+}
+
+LRESULT CDlgReportGx::OnRowsReady(WPARAM wParam, LPARAM) {
+  const int generation = static_cast<int>(wParam);
+  GridTableMap rows;
+  bool found = false;
+  {
+    std::lock_guard lock(m_pHandOff->mutex);
+    if (auto it = m_pHandOff->ready.find(generation); it != m_pHandOff->ready.end()) {
+      rows = std::move(it->second);
+      found = true;
+    }
+    m_pHandOff->ready.erase(m_pHandOff->ready.begin(), m_pHandOff->ready.upper_bound(generation));
+  }
+  // The rows of an earlier option change are dropped: the last change's worker still runs.
+  if (generation != m_nGeneration) return 0;
+  if (found && m_pGrid && m_pGrid->GetSafeHwnd()) {
+    m_pGrid->SetTableData(rows);
+    m_pGrid->RefreshGrid(1);
+  }
+  StopLoading();
+  return 0;
+}
+
+void CDlgReportGx::StopLoading() {
+  if (!m_bLoading) return;
+  m_bLoading = FALSE;
+  HideLoadingDialog();
+}
+
+LRESULT CDlgReportGx::OnRowSelected(WPARAM wParam, LPARAM lParam) {
+  if (!m_pGrid || reinterpret_cast<CDlgBCGGrid*>(wParam) != m_pGrid.get()) return 0;
+  const auto* cell = reinterpret_cast<const GridCellRecord*>(lParam);
+  if (!cell || cell->nRow < 0) return 0;
+  CString order;
+  if (m_pGrid->GetCurSelCellText(order, u"cWeaveOrder") && !order.IsEmpty()) PageHost().ShowOrderPicture(order);
+  return 0;
+}
+
+void CDlgReportGx::OnShowSent() {
+  bShowSent = IsDlgButtonChecked(IDC_GX_SHOW_SENT) == BST_CHECKED;
+  StartWorker();
+}
+
+void CDlgReportGx::OnPending() {
+  CheckDlgButton(IDC_GX_PENDING, BST_CHECKED);
+  CheckDlgButton(IDC_GX_COMPLETED, BST_UNCHECKED);
+  nBacklogMode = 0;
+  StartWorker();
+}
+
+void CDlgReportGx::OnCompleted() {
+  CheckDlgButton(IDC_GX_PENDING, BST_UNCHECKED);
+  CheckDlgButton(IDC_GX_COMPLETED, BST_CHECKED);
+  nBacklogMode = 1;
+  StartWorker();
+}
+
+void CDlgReportGx::OnSize(UINT nType, int cx, int cy) {
+  CDialogExMid::OnSize(nType, cx, cy);
+  Layout();
+}
+
+void CDlgReportGx::Layout() {
+  if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return;
+  CRect client;
+  GetClientRect(&client);
+  m_pGrid->MoveWindow(client.left, client.top + kGxPanelTop, client.right, client.bottom - kGxPanelTop);
+  m_pGrid->ShowWindow(SW_SHOW);
+}
+
+void CDlgReportGx::OnClose() { CDialogExMid::OnClose(); }
+
+void CDlgReportGx::OnDestroy() {
+  {
+    std::lock_guard lock(m_pHandOff->mutex);
+    m_pHandOff->closed = true;
+    m_pHandOff->ready.clear();
+  }
+  StopLoading();
+  CDialogExMid::OnDestroy();
+}
