@@ -187,6 +187,11 @@ BOOL CDBYarnStockRecordsList::FillStockWeights(YarnStockWeightMap& weights) {
   CDBYarnStockRecordsList list;
   for (auto& [colorName, cylinders] : weights) {
     for (auto& [cylinder, weight] : cylinders) {
+      // An empty colour number has no stock; nothing is asked.
+      if (colorName.IsEmpty()) {
+        weight = 0.0;
+        continue;
+      }
       if (!list.RequestByColorAndCylinder(colorName, cylinder) || HttpLastReplyRefused()) return FALSE;
       const CDBYarnStockRecordData* first = list.GetCount() > 0 ? list.GetAtIndex(0) : nullptr;
       weight = first != nullptr ? first->fStockWeight : 0.0;

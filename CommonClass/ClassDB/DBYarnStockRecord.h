@@ -88,7 +88,7 @@ class CDBYarnStockRecordsList : public CTDataListMid<CDBYarnStockRecordsList, CD
   // Rows 1, 2, 3 ... of 17 cells; FALSE (rows untouched) when the page request failed.
   static BOOL RequestPageRows(GridTableMap* rows, HttpData2Map* statistics, const CString& keyword, bool ignoreCylinder,
                               int page, int pageSize, const CString& listBody);
-  // Every entry gets the stock of its pair (0.0 when there is no stock row); FALSE as soon as one
-  // request fails, the entries not yet asked then as they were.
+  // Every entry gets the stock of its pair (0.0 when there is no stock row or no colour number);
+  // FALSE as soon as one request fails, the entries not yet asked then as they were.
   static BOOL FillStockWeights(YarnStockWeightMap& weights);
 };

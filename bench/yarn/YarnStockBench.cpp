@@ -1,9 +1,9 @@
 // loomserve holding 5,000 colour numbers x 10 dye lots (50,000 stock rows, 100,000 movements):
-// the stock list page as the client asks for it, its count and one 50-row page, at page 1, a
-// middle page, the last page, with a keyword that 1 % of the lots hold and per colour number
-// (targets: each at most 30 ms median; the last page within 2 x the first, the per-colour form
-// within 3 x the per-lot form); and one issue save against that store beside a plain insert of
-// the test family (target: within 1.5 x).
+// the stock list page as the client asks for it, its count and one 50-row page (raw, and as grid
+// rows through the request layer), at page 1, a middle page, the last page, with a keyword that
+// 1 % of the lots hold and per colour number (targets: each at most 30 ms median; the last page
+// within 2 x the first, the per-colour form within 3 x the per-lot form); and one issue save
+// against that store beside a plain insert of the test family (target: within 1.5 x).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "DBYarnStockRecord.h"
+#include "HttpsTestItem.h"
 #include "testing/HttpsClient.h"
 #include "testing/LoomserveProcess.h"
 #include "testing/SeededLoomserve.h"
@@ -88,6 +90,38 @@ void BM_StockListPage(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_StockListPage)
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The same cases as the stock list page asks them through the request layer: the count, then
+// one page of grid rows.
+void BM_StockListRows(benchmark::State& state) {
+  Fixture& f = Shared();
+  static const bool loggedIn =
+      httpstest::UseLocalServiceAndLogin(f.server->Port(), f.server->CaCertPath(), f.server->FactoryCode(),
+                                         f.server->AdminUser(), f.server->AdminPassword());
+  if (!loggedIn) {
+    state.SkipWithError("login refused");
+    return;
+  }
+  const PageCase& c = kCases[state.range(0)];
+  const CString keyword(c.keyword);
+  int count = -1;
+  GridTableMap rows;
+  for (auto _ : state) {
+    if (!CDBYarnStockRecordsList::RequestCount(&count, keyword, c.perColour ? 1 : 0, CString()) ||
+        !CDBYarnStockRecordsList::RequestPageRows(&rows, nullptr, keyword, c.perColour, c.page, kPageRows, CString())) {
+      state.SkipWithError("the stock list failed");
+      break;
+    }
+  }
+  state.SetLabel(c.name);
+  state.counters["count"] = count;
+  state.counters["rows"] = static_cast<double>(rows.size());
+}
+BENCHMARK(BM_StockListRows)
     ->DenseRange(0, 4)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)

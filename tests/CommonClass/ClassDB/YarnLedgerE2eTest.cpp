@@ -2,10 +2,13 @@
 // which every stock row equals, in 0.0001 kg, the sums of the movements read back; the refusal
 // of stock below zero and the factory setting that allows it; dye lots, warning, colours, and
 // the requests with the service gone.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "DBColorInfo.h"
 #include "DBGlobalSet.h"
@@ -222,6 +225,79 @@ TEST_F(YarnLedgerE2e, EveryStepKeepsTheStockEqualToItsMovements) {
   EXPECT_EQ(rows.size(), 2u);
 }
 
+TEST_F(YarnLedgerE2e, StockRowsAndRemainingWeightsOfAColour) {
+  AddColour(u"C5");
+  CString mesg;
+  const std::map<CString, double> lots{{u"L1", 1.5}, {u"L2", 2.25}, {u"L3", 0.0001}};
+  for (const auto& [lot, kg] : lots) ASSERT_TRUE(InOut(u"C5", lot, u"入库", kg)->RequestAdd(&mesg)) << mesg.ToUtf8();
+
+  GridTableMap rows;
+  rows[9];
+  ASSERT_TRUE(CDBYarnStockRecordsList::RequestPageRows(&rows, nullptr, u"C5", false, 1, 50, CString()));
+  ASSERT_EQ(rows.size(), 3u);
+  std::map<CString, CString> stockTexts;
+  for (std::int64_t number = 1; number <= 3; ++number) {
+    SCOPED_TRACE(number);
+    const GridRowMap& row = rows.at(number);
+    EXPECT_EQ(row.size(), 17u);
+    EXPECT_EQ(row.count(u"cUCode") + row.count(u"cYarnFactory") + row.count(u"cYarnFactoryName"), 0u);
+    EXPECT_EQ(row.at(u"cColorName").m_byValueType, 0);
+    for (const char16_t* weight :
+         {u"fRkWeight", u"fCkWeight", u"fRecipientsWeight", u"fReturnWeight", u"fStockWeight", u"fSalesWeight"})
+      EXPECT_EQ(row.at(weight).m_byValueType, 4) << CString(weight).ToUtf8();
+    EXPECT_NE(row.at(u"ID").m_strText, CString(u"0"));
+    stockTexts[row.at(u"cColorCylinder").m_strText] = row.at(u"fStockWeight").m_strText;
+  }
+  EXPECT_EQ(stockTexts, (std::map<CString, CString>{{u"L1", u"1.500000"}, {u"L2", u"2.250000"}, {u"L3", u"0.000100"}}));
+
+  // A lot without a stock row reads 0.0; keys are neither added nor removed.
+  YarnStockWeightMap weights{{u"C5", {{u"L2", -1.0}, {u"L9", -1.0}}}, {u"C01", {{u"G1", -1.0}}}};
+  EXPECT_TRUE(CDBYarnStockRecordsList::FillStockWeights(weights));
+  EXPECT_EQ(weights, (YarnStockWeightMap{{u"C5", {{u"L2", 2.25}, {u"L9", 0.0}}}, {u"C01", {{u"G1", 20.0}}}}));
+}
+
+TEST_F(YarnLedgerE2e, MovementRowsOfAPageAndOfIds) {
+  AddColour(u"C6");
+  CString mesg;
+  auto in = InOut(u"C6", u"L1", u"入库", 2);
+  in->cYarnFactory = u"GY001";
+  in->cYarnFactoryName = u"桐乡恒丰纱线";
+  ASSERT_TRUE(in->RequestAdd(&mesg)) << mesg.ToUtf8();
+  auto issue = Issue(u"C6", u"L1", u"退回", 0.5);
+  issue->cYarnFactory = u"GY001";
+  issue->cYarnFactoryName = u"桐乡恒丰纱线";
+  ASSERT_TRUE(issue->RequestAdd(&mesg)) << mesg.ToUtf8();
+
+  GridTableMap rows;
+  ASSERT_TRUE(CDBYarnMgnRecordList::RequestPageRows(&rows, nullptr, CString(), CString(), u"C6", 1, 50, CString()));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows.at(1).at(u"fWeight").m_strText, CString(u"2.000000"));
+  EXPECT_EQ(rows.at(1).at(u"cYarnFactory").m_strText, CString(u"GY001"));
+  // A page past the end: FALSE with the rows emptied.
+  EXPECT_FALSE(CDBYarnMgnRecordList::RequestPageRows(&rows, nullptr, CString(), CString(), u"C6", 9, 50, CString()));
+  EXPECT_TRUE(rows.empty());
+
+  CString id;
+  id.Format(u"%lld", in->ID);
+  ASSERT_TRUE(CDBYarnMgnRecordList::RequestRowsByIds(&rows, id));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows.at(1).count(u"cYarnFactory"), 0u);
+  EXPECT_TRUE(CDBYarnMgnRecordList::RequestRowsByIds(&rows, u"99999999999"));  // gone meanwhile
+  EXPECT_TRUE(rows.empty());
+
+  id.Format(u"%lld", issue->ID);
+  ASSERT_TRUE(CDBYarnRecipientsRecordList::RequestRowsByIds(&rows, id));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows.begin()->second.at(u"cYarnFactory").m_strText, CString(u"GY001"));
+  EXPECT_EQ(rows.begin()->second.at(u"cYarnFactoryName").m_strText, CString(u"桐乡恒丰纱线"));
+  EXPECT_EQ(rows.begin()->second.at(u"cType").m_strText, CString(u"退回"));
+  // The record read back from that row stays a return.
+  CDBYarnRecipientsRecordData back;
+  back.FromTableRow(rows.begin()->second);
+  EXPECT_EQ(back.cType, CString(u"退回"));
+  EXPECT_EQ(back.ID, issue->ID);
+}
+
 TEST_F(YarnLedgerE2e, NoLotFallsBelowZeroUnlessTheFactoryAllowsIt) {
   AddColour(u"C3");
   CString mesg;
@@ -293,6 +369,7 @@ TEST_F(YarnLedgerE2e, ColoursAddReadBackRefuseDuplicatesAndPage) {
   EXPECT_NE(list.FindByName(u"C01"), nullptr);
   EXPECT_EQ(list.FindByName(u"C9"), nullptr);
   EXPECT_TRUE(log.Last("bjustShowZero=1").find("paging/count") != std::string::npos);
+  EXPECT_TRUE(log.Last("bJustShowZero=1").find("paging/list") != std::string::npos);
 
   // A delete takes only that colour: C01's stock stays.
   CString mesg;
@@ -347,6 +424,8 @@ TEST_F(YarnLedgerE2e, WithTheServiceGoneListsAreEmptyAndCountsKeepTheirValue) {
   EXPECT_FALSE(CDBYarnStockRecordsList::RequestCylinders(u"C01", lots));
   EXPECT_EQ(lots, std::vector<CString>{u"kept"});
   EXPECT_FALSE(CDBYarnMgnRecordList::RequestDelete(u"1", u"admin", u"DEMO01"));
+  // What the user sees is the request layer's message (the delete's), none of the classes' own.
+  EXPECT_EQ(tips_.TipTexts(), std::vector<std::string>{"数据获取异常请联系管理员!"});
 }
 
 }  // namespace

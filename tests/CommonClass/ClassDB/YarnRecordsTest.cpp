@@ -183,6 +183,10 @@ TEST(YarnRecords, QueriesAndDeleteBodies) {
   EXPECT_EQ(lots, std::vector<CString>{u"kept"});
   EXPECT_FALSE(CDBYarnStockRecordsList::RequestCylinders2(lots, CString()));
   EXPECT_FALSE(CDBYarnStockRecordData::RequestUpdateCylinder(1, CString()));
+  // A line without a colour number holds no stock: 0.0, and no failure to report.
+  YarnStockWeightMap weights{{CString(), {{u"L1", 3.0}, {CString(), 2.0}}}};
+  EXPECT_TRUE(CDBYarnStockRecordsList::FillStockWeights(weights));
+  EXPECT_EQ(weights, (YarnStockWeightMap{{CString(), {{u"L1", 0.0}, {CString(), 0.0}}}}));
   CDBYarnMgnRecordData unsaved;
   EXPECT_FALSE(unsaved.RequestModify());
   GridTableMap rows;
