@@ -159,7 +159,9 @@ TEST_F(YarnLedgerE2e, EveryStepKeepsTheStockEqualToItsMovements) {
        [&] {
          CString ids;
          ids.Format(u"%lld", tenKg->ID);
-         return !CDBYarnMgnRecordList::RequestDelete(ids, u"admin", CString(Server().FactoryCode()));
+         tips_.Clear();
+         return !CDBYarnMgnRecordList::RequestDelete(ids, u"admin", CString(Server().FactoryCode())) &&
+                tips_.Boxes() == std::vector<std::string>{"C1的L1缸号库存量(4.4000)不够"};
        }},
       {"a 1 kg stock-in to L1 added and deleted",
        [&] {
@@ -319,6 +321,19 @@ TEST_F(YarnLedgerE2e, NoLotFallsBelowZeroUnlessTheFactoryAllowsIt) {
   // Unknown types and weights of nothing are refused.
   EXPECT_FALSE(InOut(u"C3", u"L1", u"领用", 1)->RequestAdd(&mesg));
   EXPECT_FALSE(InOut(u"C3", u"L1", u"入库", 0.00004)->RequestAdd(&mesg));
+
+  // A change that takes back yarn already issued is refused; one that leaves the lot at 0 is taken.
+  auto in = InOut(u"C3", u"L2", u"入库", 5);
+  ASSERT_TRUE(in->RequestAdd(&mesg));
+  ASSERT_TRUE(Issue(u"C3", u"L2", u"领用", 3)->RequestAdd(&mesg));
+  in->fWeight = 2.9999;
+  EXPECT_FALSE(in->RequestModify());
+  EXPECT_TRUE(CDBYarnStockRecordData::RequestByColorAndCylinder(stock, u"C3", u"L2"));
+  EXPECT_EQ(ExactWeightText(stock), CString(u"2.0000"));
+  in->fWeight = 3;
+  EXPECT_TRUE(in->RequestModify());
+  EXPECT_TRUE(CDBYarnStockRecordData::RequestByColorAndCylinder(stock, u"C3", u"L2"));
+  EXPECT_EQ(ExactWeightText(stock), CString(u"0.0000"));
 }
 
 TEST_F(YarnLedgerE2e, ColoursAddReadBackRefuseDuplicatesAndPage) {
