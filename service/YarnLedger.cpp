@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "IdBatch.h"
 #include "Text.h"
@@ -399,7 +400,8 @@ void YarnLedger::Feed(const char* family, rapidjson::Document& doc) {
 
 void YarnLedger::Commit() {
   if (pending_.empty()) return;
-  const bool allowNegative = LedgerAllowsOverStock(stores_);
+  // The factory's setting is read only when a lot would fall below zero.
+  std::optional<bool> allowNegative;
   struct Write {
     const std::pair<std::string, std::string>* key;
     const Pending* pending;
@@ -414,8 +416,10 @@ void YarnLedger::Commit() {
     if (!w.rows.empty()) w.sums = StockSums(w.rows.front().doc);
     const long long before = w.sums.Stock();
     w.sums.Add(p.change);
-    if (!allowNegative && w.sums.Stock() < 0 && w.sums.Stock() < before)
-      throw RequestError(LedgerShortage(key.first, key.second, before), kCodeRefused);
+    if (w.sums.Stock() < 0 && w.sums.Stock() < before) {
+      if (!allowNegative) allowNegative = LedgerAllowsOverStock(stores_);
+      if (!*allowNegative) throw RequestError(LedgerShortage(key.first, key.second, before), kCodeRefused);
+    }
     writes.push_back(std::move(w));
   }
   RecordStore& stock = stores_.Of(kYarnStock);
