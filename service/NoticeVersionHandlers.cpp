@@ -303,6 +303,14 @@ void EnsureWelcomePictures(ObjectStorage& storage) {
   }
 }
 
+void PublishUpdater(ObjectStorage& storage, const std::filesystem::path& file) {
+  auto path = storage.PathOf(kUpdaterKey);
+  std::error_code error;
+  std::filesystem::create_directories(path->parent_path(), error);
+  std::filesystem::copy_file(file, *path, std::filesystem::copy_options::overwrite_existing, error);
+  if (error) throw std::runtime_error("cannot publish the updater " + file.string() + ": " + error.message());
+}
+
 void RegisterNoticeVersionHandlers(CustomHandlers& handlers) {
   handlers["noticeList"] = {NoticeList, false};
   handlers["noticeSettings"] = {NoticeSettings, false};

@@ -84,6 +84,12 @@ class RenewServiceTest : public loom::testing::LoomserveSuite {
 
   std::string Base() const { return Server().BaseUrl(); }
   CString VersionUrl() const { return CString(Base() + "/basic/version/get/newest"); }
+  // The built-in configuration of the installation, asking this loomserve.
+  UpdateConfig ConfigOf(const TempFolder& install) const {
+    UpdateConfig config = LoadUpdateConfig(install.Text());
+    config.versionUrl = VersionUrl();
+    return config;
+  }
   static std::string Key(const std::string& version, const Published& f) {
     return "resources/MES_Client_Version/prod/" + version + "/" + (f.path.empty() ? "" : f.path + "/") + f.file;
   }
@@ -239,8 +245,7 @@ TEST_F(RenewServiceTest, UpdatePassAsksEndsReplacesRestartsAndRecords) {
   install.Write("data.txt", "old data");
   const pid_t running = InstallRunningProgram(install);
   UpdaterUiRecorder ui;
-  UpdateContext context(LoadUpdateConfig(install.Text()), true, ui, Quick());
-  const_cast<UpdateConfig&>(context.Config()).versionUrl = VersionUrl();
+  UpdateContext context(ConfigOf(install), true, ui, Quick());
   const std::vector<Published> files = {
       {"same.txt", "", 1, "same"},
       {"data.txt", "", 1, "new data"},
@@ -310,9 +315,9 @@ TEST_F(RenewServiceTest, AFailedRenameRestoresEveryFileAndRecordsNothing) {
   install.Write("a.txt", "old a");
   install.Write("b.txt", "old b");
   UpdaterUiRecorder ui;
-  UpdateContext context(LoadUpdateConfig(install.Text()), true, ui, Quick());
-  const_cast<UpdateConfig&>(context.Config()).versionUrl = VersionUrl();
-  const_cast<UpdateConfig&>(context.Config()).killPrograms.clear();
+  UpdateConfig config = ConfigOf(install);
+  config.killPrograms.clear();
+  UpdateContext context(config, true, ui, Quick());
   int renames = 0;
   context.rename = [&](const CString& from, const CString& to) { return ++renames != 4 && RenameFile(from, to); };
   Publish("1.0.4.0", {{"a.txt", "", 1, "new a"}, {"b.txt", "", 1, "new b"}});
