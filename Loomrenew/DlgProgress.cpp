@@ -50,6 +50,11 @@ END_MESSAGE_MAP()
 
 CDlgProgress::CDlgProgress(CWnd* pParent) : CDialogEx(IDD, pParent) { RegisterProgressTemplate(); }
 
+void CDlgProgress::DoDataExchange(CDataExchange* pDX) {
+  CDialogEx::DoDataExchange(pDX);
+  DDX_Control(pDX, kBar, m_progress);
+}
+
 BOOL CDlgProgress::OnInitDialog() {
   CDialogEx::OnInitDialog();
   m_font.CreateFont(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"宋体");
@@ -87,13 +92,10 @@ HBRUSH CDlgProgress::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
 }
 
 LRESULT CDlgProgress::OnUpdaterProgress(WPARAM wParam, LPARAM lParam) {
-  auto* bar = static_cast<CProgressCtrl*>(GetDlgItem(kBar));
   if (wParam == 0) {
     if (lParam > 0) {
-      if (bar) {
-        bar->SetRange32(0, 100);
-        bar->SetPos(0);
-      }
+      m_progress.SetRange32(0, 100);
+      m_progress.SetPos(0);
       SetDlgItemText(kPercent, u"0%");
       m_nTotal = static_cast<int>(lParam);
     }
@@ -105,7 +107,7 @@ LRESULT CDlgProgress::OnUpdaterProgress(WPARAM wParam, LPARAM lParam) {
   } else if (m_nTotal > 0) {
     const long long value = static_cast<long long>(lParam);
     const int percent = value >= m_nTotal ? 100 : static_cast<int>(value * 100 / m_nTotal);
-    if (bar) bar->SetPos(percent);
+    m_progress.SetPos(percent);
     CString text;
     text.Format(u"%d%%", percent);
     SetDlgItemText(kPercent, text);

@@ -17,9 +17,11 @@ class CDlgProgress : public CDialogEx {
   explicit CDlgProgress(CWnd* pParent = nullptr);
 
   int m_nTotal = 0;
+  CProgressCtrl m_progress;  // 1001
 
  protected:
   BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   void OnOK() override {}
   void OnCancel() override {}

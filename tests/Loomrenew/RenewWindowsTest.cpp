@@ -26,7 +26,7 @@ class RenewWindowsTest : public UiTest {
     progress.DestroyWindow();
     UiTest::TearDown();
   }
-  int Position() { return static_cast<CProgressCtrl*>(progress.GetDlgItem(1001))->GetPos(); }
+  int Position() { return progress.m_progress.GetPos(); }
   void Send(int wParam, int lParam) { progress.SendMessage(UM_UPDATER_PROGRESS, wParam, lParam); }
 
   CDlgProgress progress;
