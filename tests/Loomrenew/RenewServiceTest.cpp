@@ -7,9 +7,11 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using loom::testing::WaitUntil;
 
 // A file of a published manifest; digests and url default to those of its content.
 struct Published {
