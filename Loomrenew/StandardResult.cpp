@@ -45,6 +45,8 @@ void CStandardResult::Reset() {
 int CStandardResult::ParseData() {
   if (parsed_) return 1;
   if (code != CString(kSuccessCode)) return 0;
+  // A byte-order mark is no part of JSON: such a text does not parse.
+  if (data.GetLength() > 0 && data[0] == u'\uFEFF') return 0;
   auto document = std::make_unique<Document>();
   const std::string utf8 = CStringToUtf8(data);
   document->root.Parse(utf8.c_str(), utf8.size());

@@ -65,7 +65,7 @@ class RenewProgramTest : public loom::testing::LoomserveSuite {
     ::setenv("LOOMRENEW_TEST_ANSWER", "ok", 1);
     const std::string base = Server().BaseUrl();
     install_.Write("update.conf", Utf16Bytes("{\"url\":\"" + base + "/basic\",\"urlupdate\":\"" + base +
-                                             "/basic/version/get/newest\",\"killprogram\":[\"Loomdesk.exe\"],"
+                                             "/basic/basic/version/get/newest\",\"killprogram\":[\"Loomdesk.exe\"],"
                                              "\"runprogram\":[\"Loomdesk.exe\"]}"));
     install_.Write("ConfigSvr.ini", "[Setting]\nCaFile=" + Server().CaCertPath() + "\n");
   }
@@ -205,7 +205,9 @@ TEST_F(RenewProgramTest, BetaBuildIsInstalledOnlyWithItsDigest) {
     install_.Write("betaVersion.dat", Utf16Bytes(c.address));
     const pid_t updater = StartUpdater({u"--VelkMNG"});
     EXPECT_TRUE(WaitUntil([&] { return !fs::exists(install_.Disk("betaVersion.dat")); }));
-    if (!c.key.empty()) EXPECT_TRUE(WaitUntil([&] { return Downloads(c.key) >= 1; }));
+    if (!c.key.empty()) {
+      EXPECT_TRUE(WaitUntil([&] { return Downloads(c.key) >= 1; }));
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_FALSE(fs::exists(install_.Disk("Loomdesk_temp")));
     EXPECT_EQ(install_.Read("Loomdesk"), installed);

@@ -17,6 +17,7 @@
 
 #include "Base64.h"
 #include "FileCheck.h"
+#include "FileHelpers.h"
 #include "FileReplacement.h"
 #include "LoomserveSuite.h"
 #include "MD5.h"
@@ -38,8 +39,8 @@ struct Published {
   std::string file, path;
   int type = 1;
   std::string content;
-  std::optional<std::string> md5, sha256;  // given as they stand ("" for none)
-  std::string ver;
+  std::optional<std::string> md5 = std::nullopt, sha256 = std::nullopt;  // given as they stand ("" for none)
+  std::string ver = std::string();
 };
 
 std::string Md5Of(const std::string& bytes) {
@@ -86,7 +87,7 @@ class RenewServiceTest : public loom::testing::LoomserveSuite {
   }
 
   std::string Base() const { return Server().BaseUrl(); }
-  CString VersionUrl() const { return CString(Base() + "/basic/version/get/newest"); }
+  CString VersionUrl() const { return CString(Base() + "/basic/basic/version/get/newest"); }
   // The built-in configuration of the installation, asking this loomserve.
   UpdateConfig ConfigOf(const TempFolder& install) const {
     UpdateConfig config = LoadUpdateConfig(install.Text());
