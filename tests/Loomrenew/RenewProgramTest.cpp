@@ -148,8 +148,9 @@ TEST_F(RenewProgramTest, OneCopyStaysLaterCopiesCheckOnceOrEndAtOnce) {
   HttpsClient client(Server());
   const HttpReply newest = client.Call("GET", "/basic/version/get/newest");
   ASSERT_TRUE(newest.Ok());
+  const CString text(newest.Data().GetString());
   std::string recorded;
-  for (char16_t unit : CString(newest.Data().GetString()).str()) {
+  for (char16_t unit : text.str()) {
     recorded.push_back(static_cast<char>(unit & 0xFF));
     recorded.push_back(static_cast<char>(unit >> 8));
   }
