@@ -47,8 +47,8 @@ struct Installation {
       std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
       if (i) manifest += u",";
       manifest += CString("{\"file\":\"" + name + "\",\"path\":\"lib\",\"type\":1,\"sha256\":\"") +
-                  GetFileSha256Text(CString(path.string())) + u"\",\"url\":\"https://127.0.0.1:1/" +
-                  CString(name) + u"\"}";
+                  GetFileSha256Text(CString(path.string())) + u"\",\"url\":\"https://127.0.0.1:1/" + CString(name) +
+                  u"\"}";
     }
     manifest += u"]}";
   }

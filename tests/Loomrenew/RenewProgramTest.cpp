@@ -230,7 +230,8 @@ TEST_F(RenewProgramTest, BetaBuildIsInstalledOnlyWithItsDigest) {
   EXPECT_FALSE(fs::exists(install_.Disk("betaVersion.dat")));
   const std::string journal = Journal();
   EXPECT_NE(journal.find("|CLoomrenewDlg|"), std::string::npos) << journal;
-  EXPECT_NE(journal.find("|有新版本(v内测版)待升级：\\r\\n\\n<确定>立即执行升级；  <取消>放弃升级；"), std::string::npos)
+  EXPECT_NE(journal.find("|有新版本(v内测版)待升级：\\r\\n\\n<确定>立即执行升级；  <取消>放弃升级；"),
+            std::string::npos)
       << journal;
   EXPECT_NE(journal.find("|下载完成|升级成功，即将自动重启程序"), std::string::npos) << journal;
   EXPECT_TRUE(fs::exists(desktop_.Path() / "Loomdesk.desktop"));

@@ -37,9 +37,8 @@ class EnvironmentResponder : public loom::ui::IModalResponder {
     if (!journal) return;
     text.Replace(u"\r", u"\\r");
     text.Replace(u"\n", u"\\n");
-    std::ofstream(journal, std::ios::app) << loom::ui::ModalKindName(request.kind) << "|"
-                                          << request.className.ToUtf8() << "|" << request.caption.ToUtf8() << "|"
-                                          << text.ToUtf8() << std::endl;
+    std::ofstream(journal, std::ios::app) << loom::ui::ModalKindName(request.kind) << "|" << request.className.ToUtf8()
+                                          << "|" << request.caption.ToUtf8() << "|" << text.ToUtf8() << std::endl;
   }
 };
 
