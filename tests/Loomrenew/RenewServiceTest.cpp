@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -365,6 +366,32 @@ TEST_F(RenewServiceTest, RepairPassFillsInOnlyMissingFilesWhileTheProgramIsGone)
   EXPECT_EQ(install.Read("missing.txt"), "published");
   EXPECT_EQ(install.Read("kept.txt"), "local");
   EXPECT_EQ(install.Read("kept.txt_temp"), "published");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RenewServiceTest, TheCheckThreadChecksAtOnceWhenAskedAndAgainAfterEachInterval) {
+  TempFolder install;
+  install.Write("same.txt", "same");
+  Publish("1.0.7.0", {{"same.txt", "", 1, "same"}});
+  UpdaterUiRecorder ui;
+  UpdaterDurations durations = Quick();
+  durations.checkInterval = std::chrono::milliseconds(200);
+  UpdateContext context(ConfigOf(install), true, ui, durations);
+  std::atomic<int> afterRequested = 0;
+  context.StartCheckThread([&] { ++afterRequested; });
+  EXPECT_TRUE(WaitUntil([&] { return fs::exists(install.Disk("files.ver")); }));
+  EXPECT_TRUE(WaitUntil([&] { return afterRequested == 1; }));
+  // The next round sees a text that is not recorded and keeps it aside (its version was offered).
+  fs::remove(install.Disk("files.ver"));
+  fs::remove(install.Disk("files.vertemp"));
+  EXPECT_TRUE(WaitUntil([&] { return fs::exists(install.Disk("files.vertemp")); }));
+  context.Stop();
+  EXPECT_EQ(afterRequested, 1);
+  EXPECT_TRUE(ui.offers.empty());  // every file matched: recorded without a question
+  EXPECT_EQ(context.WatchdogsStarted(), 1);
 }
 
 }  // namespace
