@@ -57,7 +57,7 @@ void CDlgProgress::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgProgress::OnInitDialog() {
   CDialogEx::OnInitDialog();
-  m_font.CreateFont(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"宋体");
+  CreateRenewFont(m_font);
   if (CWnd* status = GetDlgItem(kStatus)) status->SetFont(&m_font);
   PlaceRenewWindow(*this);
   CRect client;
@@ -75,19 +75,10 @@ BOOL CDlgProgress::PreTranslateMessage(MSG* pMsg) {
   return CDialogEx::PreTranslateMessage(pMsg);
 }
 
-void CDlgProgress::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  DrawRenewBackground(dc, client);
-}
+void CDlgProgress::OnPaint() { PaintRenewWindow(*this); }
 
 HBRUSH CDlgProgress::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
-  if (nCtlColor == CTLCOLOR_STATIC) {
-    pDC->SetBkMode(TRANSPARENT);
-    pDC->SetTextColor(RGB(127, 127, 127));
-    return static_cast<HBRUSH>(::GetStockObject(HOLLOW_BRUSH));
-  }
+  if (nCtlColor == CTLCOLOR_STATIC) return RenewStaticBrush(*pDC);
   return CDialogEx::OnCtlColor(pDC, pWnd, nCtlColor);
 }
 

@@ -43,7 +43,7 @@ void CLoomrenewDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CLoomrenewDlg::OnInitDialog() {
   CDialogEx::OnInitDialog();
-  m_font.CreateFont(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"宋体");
+  CreateRenewFont(m_font);
   if (CWnd* text = GetDlgItem(kText)) text->SetFont(&m_font);
   PlaceRenewWindow(*this);
   CRect client;
@@ -56,19 +56,10 @@ BOOL CLoomrenewDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CLoomrenewDlg::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  DrawRenewBackground(dc, client);
-}
+void CLoomrenewDlg::OnPaint() { PaintRenewWindow(*this); }
 
 HBRUSH CLoomrenewDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
-  if (nCtlColor == CTLCOLOR_STATIC) {
-    pDC->SetBkMode(TRANSPARENT);
-    pDC->SetTextColor(RGB(127, 127, 127));
-    return static_cast<HBRUSH>(::GetStockObject(HOLLOW_BRUSH));
-  }
+  if (nCtlColor == CTLCOLOR_STATIC) return RenewStaticBrush(*pDC);
   return CDialogEx::OnCtlColor(pDC, pWnd, nCtlColor);
 }
 

@@ -1,6 +1,6 @@
 #include "RenewBackground.h"
 
-#include "Gdi.h"
+#include "Wnd.h"
 
 namespace {
 
@@ -26,4 +26,21 @@ void DrawRenewBackground(CDC& dc, const RECT& client) {
     dc.FillSolidRect(x, client.top + height / 8, 3, weave - height / 8, RGB(150, 184, 236));
   for (int y = client.top + height / 8; y < client.top + weave; y += 14)
     dc.FillSolidRect(client.left + width / 10, y, width * 8 / 10, 3, RGB(74, 134, 232));
+}
+
+void PaintRenewWindow(CWnd& window) {
+  CPaintDC dc(&window);
+  CRect client;
+  window.GetClientRect(&client);
+  DrawRenewBackground(dc, client);
+}
+
+HBRUSH RenewStaticBrush(CDC& dc) {
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(RGB(127, 127, 127));
+  return static_cast<HBRUSH>(::GetStockObject(HOLLOW_BRUSH));
+}
+
+void CreateRenewFont(CFont& font) {
+  font.CreateFont(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"宋体");
 }
