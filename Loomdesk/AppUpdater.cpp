@@ -19,6 +19,7 @@
 #include "IniFile.h"
 #include "JsonHelpers.h"
 #include "LoomdeskApp.h"
+#include "ProgramNames.h"
 #include "StandardResult.h"
 #include "TextConvert.h"
 #include "VisualTheme.h"
@@ -99,7 +100,7 @@ void CLoomdeskApp::CheckForUpdate(CString& version) {
   version.Empty();
   // A later entry of the program overrides an earlier one.
   for (const VersionEntry& entry : RequestNewestVersions()) {
-    if (entry.file == CString(u"Loomdesk.exe")) version = entry.ver;
+    if (InstalledProgramName(entry.file) == CString(u"Loomdesk")) version = entry.ver;
   }
 }
 
@@ -150,7 +151,7 @@ void CLoomdeskApp::RefreshAndStartUpdater() {
   if (version != CString(kUpdaterVersion)) {
     CString digest;
     for (const VersionEntry& entry : RequestNewestVersions()) {
-      if (entry.file == CString(u"Loomrenew.exe")) digest = entry.sha256;
+      if (InstalledProgramName(entry.file) == CString(u"Loomrenew")) digest = entry.sha256;
     }
     // The new updater is fetched beside the program and used only when it is the one the
     // service names by its digest; otherwise the old one stays.

@@ -185,7 +185,7 @@ class CLoomdeskApp {
   int CheckBetaVersion();
   // The version of the program file (the build's own without a version file).
   CString OwnFileVersion() const;
-  CString UpdaterPath() const { return m_strExeFolder + u"\\Loomrenew.exe"; }
+  CString UpdaterPath() const { return m_strExeFolder + u"\\Loomrenew"; }
   // Start-up: an updater not at its required version is fetched again and put in place only when
   // its SHA-256 equals the service's digest; then the updater is started.
   void RefreshAndStartUpdater();

@@ -10,6 +10,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -117,14 +118,34 @@ std::string StoredDigest(Context& c, const char* key) {
   return Sha256Hex(bytes.str());
 }
 
-// {"data": [{"file", "ver", "sha256"}]}: the program at loomserve's own version, the updater at
-// "1.0.0.3" with the digest of the stored updater, unless a test set others.
+constexpr const char* kManifestMeta = "renew:manifest";
+constexpr const char* kVersionFolder = "resources/MES_Client_Version/prod/";
+
+std::string StorageUrl(Context& c, const std::string& key) {
+  return "https://127.0.0.1:" + std::to_string(c.service.ListeningPort()) + "/oss/" + key;
+}
+
+std::string JsonText(const rapidjson::Value& value) {
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  value.Accept(writer);
+  return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+// {"data": "<manifest>"}: the version manifest as a JSON text, as the real service sends it. A
+// test's published manifest, else the program at loomserve's own version and the updater at
+// "1.0.0.3" with the digest of the stored updater; each entry with its file, version and sha256.
 Reply VersionNewest(Context& c) {
+  if (auto published = ReadMeta(c.db, kManifestMeta)) {
+    rapidjson::Document reply(rapidjson::kStringType);
+    reply.SetString(published->c_str(), static_cast<rapidjson::SizeType>(published->size()), reply.GetAllocator());
+    return MakeSuccess(&reply);
+  }
   struct Entry {
-    std::string file, ver, sha256;
+    std::string file, ver, sha256, url;
   };
-  std::vector<Entry> entries = {{"Loomdesk.exe", LOOMSERVE_PROGRAM_VERSION, ""},
-                                {"Loomrenew.exe", "1.0.0.3", StoredDigest(c, kUpdaterKey)}};
+  std::vector<Entry> entries = {{"Loomdesk.exe", LOOMSERVE_PROGRAM_VERSION, "", ""},
+                                {"Loomrenew.exe", "1.0.0.3", StoredDigest(c, kUpdaterKey), StorageUrl(c, kUpdaterKey)}};
   for (Entry& entry : entries) {
     if (auto stored = ReadMeta(c.db, MetaKey(entry.file))) {
       rapidjson::Document doc;
@@ -137,17 +158,78 @@ Reply VersionNewest(Context& c) {
       }
     }
   }
-  rapidjson::Document data(rapidjson::kObjectType);
-  auto& a = data.GetAllocator();
+  rapidjson::Document manifest(rapidjson::kObjectType);
+  auto& a = manifest.GetAllocator();
+  manifest.AddMember("version", rapidjson::Value(LOOMSERVE_PROGRAM_VERSION, a), a);
   rapidjson::Value list(rapidjson::kArrayType);
   for (const Entry& entry : entries) {
     rapidjson::Value item(rapidjson::kObjectType);
     item.AddMember("file", rapidjson::Value(entry.file.c_str(), a), a);
+    item.AddMember("path", "", a);
+    item.AddMember("type", 0, a);
     item.AddMember("ver", rapidjson::Value(entry.ver.c_str(), a), a);
     item.AddMember("sha256", rapidjson::Value(entry.sha256.c_str(), a), a);
+    item.AddMember("url", rapidjson::Value(entry.url.c_str(), a), a);
     list.PushBack(item, a);
   }
-  data.AddMember("data", list, a);
+  manifest.AddMember("data", list, a);
+  const std::string text = JsonText(manifest);
+  rapidjson::Document reply(rapidjson::kStringType);
+  reply.SetString(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), reply.GetAllocator());
+  return MakeSuccess(&reply);
+}
+
+// Test route: publishes a manifest {"version", "data": [{"file", "path", "type", "ver", "content"
+// (Base64)}]}: each content is stored under the version's folder, and its entry gets the file's
+// size, md5, sha256 and download url unless the entry gives its own (an empty text: none).
+Reply TestPublishManifest(Context& c) {
+  const auto& body = c.Json();
+  if (!body.IsObject() || !body.HasMember("version") || !body["version"].IsString() || !body.HasMember("data") ||
+      !body["data"].IsArray())
+    throw RequestError("缺少 version 或 data");
+  rapidjson::Document manifest;
+  manifest.CopyFrom(body, manifest.GetAllocator());
+  auto& a = manifest.GetAllocator();
+  const std::string version = manifest["version"].GetString();
+  for (auto& entry : manifest["data"].GetArray()) {
+    if (!entry.IsObject()) throw RequestError("条目须为对象");
+    const auto text = [&](const char* name) {
+      auto it = entry.FindMember(name);
+      return it != entry.MemberEnd() && it->value.IsString() ? std::string(it->value.GetString()) : std::string();
+    };
+    std::string path = text("path");
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const std::string key = kVersionFolder + version + "/" + (path.empty() ? "" : path + "/") + text("file");
+    std::string content;
+    if (entry.HasMember("content")) {
+      auto decoded = Base64Decode(text("content"));
+      if (!decoded) throw RequestError("content 不是 Base64");
+      content = *decoded;
+      entry.RemoveMember("content");
+      if (auto target = c.service.Storage().PathOf(key)) {
+        std::error_code error;
+        std::filesystem::create_directories(target->parent_path(), error);
+        std::ofstream(*target, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
+      }
+    }
+    const auto fill = [&](const char* name, const std::string& value) {
+      if (!entry.HasMember(name)) entry.AddMember(rapidjson::Value(name, a), rapidjson::Value(value.c_str(), a), a);
+    };
+    fill("md5", Md5Hex(content));
+    fill("sha256", Sha256Hex(content));
+    fill("url", StorageUrl(c, key));
+    if (!entry.HasMember("size")) entry.AddMember("size", static_cast<int64_t>(content.size()), a);
+  }
+  WriteMeta(c.db, kManifestMeta, JsonText(manifest));
+  return MakeSuccess();
+}
+
+// Test route: how often the object of `key` was downloaded.
+Reply TestDownloadCount(Context& c) {
+  const std::string* key = c.Param("key");
+  if (!key || key->empty()) throw RequestError("缺少 key");
+  rapidjson::Document data(rapidjson::kObjectType);
+  data.AddMember("count", static_cast<int64_t>(c.service.Storage().Downloads(*key)), data.GetAllocator());
   return MakeSuccess(&data);
 }
 
@@ -221,6 +303,14 @@ void EnsureWelcomePictures(ObjectStorage& storage) {
   }
 }
 
+void PublishUpdater(ObjectStorage& storage, const std::filesystem::path& file) {
+  auto path = storage.PathOf(kUpdaterKey);
+  std::error_code error;
+  std::filesystem::create_directories(path->parent_path(), error);
+  std::filesystem::copy_file(file, *path, std::filesystem::copy_options::overwrite_existing, error);
+  if (error) throw std::runtime_error("cannot publish the updater " + file.string() + ": " + error.message());
+}
+
 void RegisterNoticeVersionHandlers(CustomHandlers& handlers) {
   handlers["noticeList"] = {NoticeList, false};
   handlers["noticeSettings"] = {NoticeSettings, false};
@@ -229,6 +319,8 @@ void RegisterNoticeVersionHandlers(CustomHandlers& handlers) {
   handlers["betaGet"] = {BetaGet, false};
   handlers["testSetVersion"] = {TestSetVersion, true};
   handlers["testSetBeta"] = {TestSetBeta, true};
+  handlers["testPublishManifest"] = {TestPublishManifest, true};
+  handlers["testDownloadCount"] = {TestDownloadCount, false};
 }
 
 }  // namespace loomserve

@@ -123,6 +123,17 @@ void ObjectStorage::Remember(SeenRequest request) {
   while (seen_.size() > kRemembered) seen_.pop_front();
 }
 
+void ObjectStorage::CountDownload(const std::string& key) {
+  std::lock_guard guard(seenMutex_);
+  ++downloads_[key];
+}
+
+long long ObjectStorage::Downloads(const std::string& key) const {
+  std::lock_guard guard(seenMutex_);
+  auto it = downloads_.find(key);
+  return it == downloads_.end() ? 0 : it->second;
+}
+
 std::vector<ObjectStorage::SeenRequest> ObjectStorage::Remembered() const {
   std::lock_guard lock(seenMutex_);
   return {seen_.begin(), seen_.end()};
@@ -459,6 +470,7 @@ Reply ObjectDownload(Context& c) {
   }
   std::error_code ec;
   if (!fs::is_regular_file(*path, ec)) return MakeFailure(kCodeUnknownRoute, "对象不存在: " + *key, 404);
+  c.service.Storage().CountDownload(*key);
   Reply reply;
   reply.contentType = ContentTypeOf(*key);
   reply.filePath = path->string();

@@ -65,6 +65,9 @@ class ObjectStorage {
   };
   void Remember(SeenRequest request);
   std::vector<SeenRequest> Remembered() const;
+  // Downloads by key (the plain download route), for the tests.
+  void CountDownload(const std::string& key);
+  long long Downloads(const std::string& key) const;
 
  private:
   void ReadAccessKeys();
@@ -77,6 +80,7 @@ class ObjectStorage {
   std::map<std::string, std::string> idsByFactory_;
   mutable std::mutex seenMutex_;
   std::deque<SeenRequest> seen_;
+  std::map<std::string, long long> downloads_;
   std::string accessKeyId_;
   std::string secret_;
   size_t maxUploadBytes_;

@@ -9,7 +9,7 @@ namespace loomserve {
 std::string UsageText() {
   return "usage: loomserve [--port N] [--data DIR] [--cert FILE --key FILE] [--admin-password TEXT]\n"
          "                 [--token-ttl SECONDS] [--threads N] [--max-connections N] [--test-routes]\n"
-         "                 [--demo-factory CODE] [--oss-bucket NAME]\n"
+         "                 [--demo-factory CODE] [--oss-bucket NAME] [--updater FILE]\n"
          "       loomserve [--data DIR] [--admin-password TEXT] --reset-admin-password\n"
          "       loomserve [--data DIR] --reset-password LOGIN\n"
          "  --port N             port on 127.0.0.1 (default 8000; 0 picks a free one)\n"
@@ -25,6 +25,7 @@ std::string UsageText() {
          "  --demo-factory CODE  the factory of the shared demo account, whose data reset time may be set\n"
          "                       (default: the seeded factory)\n"
          "  --oss-bucket NAME    the bucket of the signed storage API /ossapi/NAME/ (default loomserve)\n"
+         "  --updater FILE       the updater that clients fetch (its digest is published with it)\n"
          "  --reset-admin-password  give the administrator admin a new password (--admin-password,\n"
          "                       else $LOOMSERVE_ADMIN_PASSWORD, else a random one), print it and end\n"
          "  --reset-password LOGIN  give that account of the demo factory a new random password, print it\n"
@@ -84,6 +85,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     } else if (arg == "--oss-bucket") {
       if (Trim(value).empty() || value.find('/') != std::string::npos) return fail("loomserve: bad bucket " + value);
       options.ossBucket = Trim(value);
+    } else if (arg == "--updater") {
+      options.updaterFile = value;
     } else if (arg == "--admin-password") {
       options.adminPassword = value;
     } else if (arg == "--reset-password") {

@@ -22,6 +22,7 @@ struct Options {
   size_t maxJsonBytes = 8u << 20;            // larger JSON bodies are refused
   size_t maxUploadBytes = 64u << 20;         // larger uploads are refused
   std::string ossBucket = "loomserve";       // the bucket of the signed storage API
+  std::filesystem::path updaterFile;         // published as the updater object when set
 };
 
 struct ParsedOptions {

@@ -101,6 +101,7 @@ Service::Service(Options options)
   }
   storage_ = std::make_unique<ObjectStorage>(options_.dataDir, options_.maxUploadBytes);
   EnsureWelcomePictures(*storage_);
+  if (!options_.updaterFile.empty()) PublishUpdater(*storage_, options_.updaterFile);
   RegisterLoginHandlers(custom_);
   RegisterObjectStorageHandlers(custom_);
   RegisterObjectStorageApiHandlers(custom_);

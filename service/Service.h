@@ -186,5 +186,7 @@ void RegisterSalarySettleHandlers(CustomHandlers& handlers);
 void RegisterSettleRecordHandlers(CustomHandlers& handlers);
 // The program's default welcome picture and the demo factory's own, stored when missing.
 void EnsureWelcomePictures(ObjectStorage& storage);
+// Stores the file as the updater object that clients fetch; throws when it cannot be read.
+void PublishUpdater(ObjectStorage& storage, const std::filesystem::path& file);
 
 }  // namespace loomserve

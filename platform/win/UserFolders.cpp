@@ -26,7 +26,8 @@ std::string XdgFolder(const char* variable, const char* fallback) {
 
 CString GetSpecialFolder(SpecialFolder folder) {
   const std::string path = folder == SpecialFolder::LocalAppData ? XdgFolder("XDG_DATA_HOME", ".local/share")
-                                                                 : XdgFolder("XDG_CONFIG_HOME", ".config");
+                           : folder == SpecialFolder::AppData    ? XdgFolder("XDG_CONFIG_HOME", ".config")
+                                                                 : XdgFolder("XDG_DESKTOP_DIR", "Desktop");
   std::error_code error;
   if (!std::filesystem::exists(path, error)) {
     std::filesystem::create_directories(path, error);

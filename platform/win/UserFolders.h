@@ -7,6 +7,7 @@
 enum class SpecialFolder {
   LocalAppData,  // $XDG_DATA_HOME, else ~/.local/share
   AppData,       // $XDG_CONFIG_HOME, else ~/.config
+  Desktop,       // $XDG_DESKTOP_DIR, else ~/Desktop
 };
 
 // The folder without a trailing separator; created when missing (mode 0700).

@@ -38,14 +38,30 @@ void SaveAutoLogin(const fs::path& userData, const loomserve::testing::Loomserve
   ASSERT_EQ(SaveListToFile(&accounts, CString((folder / "ConfigSvr.dat").string())), 1);
 }
 
+// The updaters the program started for this data root (they outlive it, as on a desk), ended.
+void EndUpdatersOf(const std::string& program, const fs::path& dataRoot) {
+  const fs::path updater = fs::path(program).parent_path() / "Loomrenew";
+  const std::string mark = "LOOMDESK_DATA_ROOT=" + dataRoot.string();
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    std::error_code ignored;
+    if (fs::read_symlink(entry.path() / "exe", ignored) != updater || ignored) continue;
+    std::ifstream in(entry.path() / "environ", std::ios::binary);
+    for (std::string variable; std::getline(in, variable, '\0');) {
+      if (variable == mark) ::kill(std::stoi(entry.path().filename().string()), SIGKILL);
+    }
+  }
+}
+
 // The program as ./run starts it, in the background: its output goes to a file in cwd.
 class ProgramProcess {
  public:
   ProgramProcess(const fs::path& dataRoot, const fs::path& cwd, const std::vector<std::string>& args,
                  const loomserve::testing::LoomserveProcess& server, const fs::path& userData)
-      : out_(cwd / ("program-" + std::to_string(++started_) + ".out")) {
+      : out_(cwd / ("program-" + std::to_string(++started_) + ".out")), dataRoot_(dataRoot) {
     const char* bin = std::getenv("LOOMDESK_BINARY_DIR");
-    const std::string program = std::string(bin ? bin : ".") + "/Loomdesk/Loomdesk";
+    program_ = std::string(bin ? bin : ".") + "/Loomdesk/Loomdesk";
+    const std::string& program = program_;
     const std::map<std::string, std::string> own = {{"LOOMDESK_DATA_ROOT", dataRoot.string()},
                                                     {"XDG_DATA_HOME", userData.string()},
                                                     {"XDG_CONFIG_HOME", (userData / "config").string()},
@@ -74,7 +90,10 @@ class ProgramProcess {
       ::_exit(127);
     }
   }
-  ~ProgramProcess() { Stop(); }
+  ~ProgramProcess() {
+    Stop();
+    EndUpdatersOf(program_, dataRoot_);
+  }
   ProgramProcess(const ProgramProcess&) = delete;
   ProgramProcess& operator=(const ProgramProcess&) = delete;
 
@@ -112,6 +131,8 @@ class ProgramProcess {
  private:
   static inline int started_ = 0;
   fs::path out_;
+  fs::path dataRoot_;
+  std::string program_;
   pid_t pid_ = -1;
   int status_ = -1;
 };

@@ -316,6 +316,8 @@ TEST_F(FrameE2eTest, StartUpFetchesAnOutdatedUpdaterAndStartsItOnlyWithItsDigest
   stub.WriteTo(std::filesystem::path(Server().DataDir()) / "objects" / "resources" / "MES_Client_Version" / "prod" /
                "lastest" / "Loomrenew.exe");
   const std::filesystem::path updater = DiskPath(theApp().UpdaterPath());
+  // The service's "Loomrenew.exe" is installed as "Loomrenew".
+  EXPECT_EQ(updater.filename(), "Loomrenew");
   struct Case {
     const char* name;
     const char* digest;  // null: the stored updater's own
