@@ -18,6 +18,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace loomserve {
@@ -188,9 +189,14 @@ Reply UnsentNum(Context& c) {
   rapidjson::Document out(rapidjson::kArrayType);
   if (orders.empty()) return MakeSuccess(&out);
   const Row& order = orders.front();
-  std::map<std::pair<std::string, std::string>, long long> booked;
+  // Per main colour (number and name), match colour and size, as the booked-pieces lookup counts.
+  using Key = std::tuple<std::string, std::string, std::string, std::string>;
+  const auto keyOf = [](const Row& row) {
+    return Key{row.Text("cMainClrName"), row.Text("cMainClrInfo"), row.Text("cMatchClrName"), row.Text("cChiMa")};
+  };
+  std::map<Key, long long> booked;
   for (const Row& line : stores.Rows(kSfLine, {{"cCode", number}, {"cType", type}}))
-    booked[{line.Text("cMainClrName"), line.Text("cChiMa")}] += line.Int("nJianshu");
+    booked[keyOf(line)] += line.Int("nJianshu");
   auto& alloc = out.GetAllocator();
   for (const Row& cell : stores.Rows("order_cell", {{"nOrderId", IntText(order.id)}})) {
     rapidjson::Value line(rapidjson::kObjectType);
@@ -207,8 +213,7 @@ Reply UnsentNum(Context& c) {
       text(name, cell.Text(name));
     const long long ordered = cell.Int("nQuantity");
     line.AddMember("nJianshu", static_cast<int64_t>(ordered), alloc);
-    line.AddMember("nunSend", static_cast<int64_t>(ordered - booked[{cell.Text("cMainClrName"), cell.Text("cChiMa")}]),
-                   alloc);
+    line.AddMember("nunSend", static_cast<int64_t>(ordered - booked[keyOf(cell)]), alloc);
     out.PushBack(line, alloc);
   }
   return MakeSuccess(&out);

@@ -707,6 +707,27 @@ TEST_F(FinishedStockE2e, TheUnsentPiecesOfTheSeedOrderAreItsCellsLessItsShippedL
     EXPECT_EQ(after.at(cell).first, figures.first);
     EXPECT_EQ(after.at(cell).second, figures.second - (cell == "C01/M" ? 3 : 0));
   }
+
+  // Two colour rows of one main colour number apart by their match colour: each keeps its own.
+  std::unique_ptr<CStandardResult> added(HttpPostGetResult(
+      u"/order/mgn/add",
+      u"{\"rd\":{\"cWeaveOrder\":\"JG-FG-2\",\"cKuanhao\":\"K-FG2\",\"nTotalQuantity\":30},\"details\":["
+      u"{\"nRowNo\":0,\"nQuantity\":10,\"cMainClrName\":\"C01\",\"cMainClrInfo\":\"藏青\",\"cMatchClrName\":\"C02\","
+      u"\"cChiMa\":\"S\"},{\"nRowNo\":1,\"nQuantity\":20,\"cMainClrName\":\"C01\",\"cMainClrInfo\":\"藏青\","
+      u"\"cMatchClrName\":\"C05\",\"cChiMa\":\"S\"}]}",
+      u"", TRUE));
+  ASSERT_TRUE(added && added->IsSuccess()) << (added ? added->mesg.ToUtf8() : "no reply");
+  const auto shipped = Book(ship,
+                            u"{\"cCode\":\"JG-FG-2\",\"cKuanhao\":\"K-FG2\",\"cMainClrName\":\"C01\",\"cMainClrInfo\":"
+                            u"\"藏青\",\"cMatchClrName\":\"C05\",\"cChiMa\":\"S\",\"nJianshu\":4}");
+  ASSERT_TRUE(shipped && shipped->IsSuccess());
+  CDBSFMgnRecordsList rows;
+  ASSERT_TRUE(rows.RequestUnsentNum(u"JG-FG-2", u"FH"));
+  std::map<std::string, std::pair<int, int>> byMatch;
+  for (int i = 0; i < static_cast<int>(rows.GetCount()); ++i)
+    byMatch[rows.GetAtIndex(i)->cMatchClrName.ToUtf8()] = {rows.GetAtIndex(i)->nJianshu, rows.GetAtIndex(i)->nunSend};
+  EXPECT_EQ(byMatch, (std::map<std::string, std::pair<int, int>>{{"C02", {10, 10}}, {"C05", {20, 16}}}));
+
   CDBSFMgnRecordsList none;
   ASSERT_TRUE(none.RequestUnsentNum(u"NO-SUCH-ORDER", u"FH"));
   EXPECT_EQ(none.GetCount(), 0);
