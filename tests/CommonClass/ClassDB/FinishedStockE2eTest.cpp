@@ -721,12 +721,25 @@ TEST_F(FinishedStockE2e, TheUnsentPiecesOfTheSeedOrderAreItsCellsLessItsShippedL
                             u"{\"cCode\":\"JG-FG-2\",\"cKuanhao\":\"K-FG2\",\"cMainClrName\":\"C01\",\"cMainClrInfo\":"
                             u"\"藏青\",\"cMatchClrName\":\"C05\",\"cChiMa\":\"S\",\"nJianshu\":4}");
   ASSERT_TRUE(shipped && shipped->IsSuccess());
+  const auto stocked = Book(in,
+                            u"{\"cCode\":\"JG-FG-2\",\"cKuanhao\":\"K-FG2\",\"cMainClrName\":\"C01\",\"cMatchClrName\":"
+                            u"\"C05\",\"cChiMa\":\"S\",\"nJianshu\":1}");
+  ASSERT_TRUE(stocked && stocked->IsSuccess());
   CDBSFMgnRecordsList rows;
   ASSERT_TRUE(rows.RequestUnsentNum(u"JG-FG-2", u"FH"));
   std::map<std::string, std::pair<int, int>> byMatch;
   for (int i = 0; i < static_cast<int>(rows.GetCount()); ++i)
     byMatch[rows.GetAtIndex(i)->cMatchClrName.ToUtf8()] = {rows.GetAtIndex(i)->nJianshu, rows.GetAtIndex(i)->nunSend};
   EXPECT_EQ(byMatch, (std::map<std::string, std::pair<int, int>>{{"C02", {10, 10}}, {"C05", {20, 16}}}));
+
+  // A style of the library carries its id onto its stock rows; one outside it the id 0, which no
+  // id text holds.
+  for (const char16_t* style : {u"KS-2024-001", u"K-FG2"}) {
+    CDBSFMgnInventoryList stock;
+    stock.RequestPage(style, u"", 1, 1, 1, 100, CDBListRequestBody());
+    ASSERT_GT(stock.GetCount(), 0) << CString(style).ToUtf8();
+    EXPECT_EQ(stock.cStyleIDs.IsEmpty(), CString(style) == u"K-FG2") << stock.cStyleIDs.ToUtf8();
+  }
 
   CDBSFMgnRecordsList none;
   ASSERT_TRUE(none.RequestUnsentNum(u"NO-SUCH-ORDER", u"FH"));
