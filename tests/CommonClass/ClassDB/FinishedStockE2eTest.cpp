@@ -1,6 +1,7 @@
 // Finished-goods stock against loomserve: after each booking, deletion and transfer the stock rows
 // and the statistics equal the sums of the booked lines read back; documents, stock takings and
 // transfers through their records; no stale rows once the service is gone.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -112,6 +113,10 @@ TEST_F(FinishedStockE2e, StockEqualsTheBookedLinesAfterEveryStep) {
     SCOPED_TRACE(step.what);
     const auto booked = Book(step.code, step.lines);
     ASSERT_TRUE(booked && booked->IsSuccess()) << (booked ? booked->mesg.ToUtf8() : "no reply");
+    CDBSFMgnRecordsList document;
+    ASSERT_EQ(document.RequestByDocument(step.code), 1);
+    EXPECT_EQ(static_cast<int>(document.GetCount()), std::count(step.lines.str().begin(), step.lines.str().end(), u'}'))
+        << "every booked line read back";
     Sums sums = BookedLines(u"S");
     EXPECT_EQ(sums.pieces, step.pieces);
     const Sums xl = BookedLines(u"XL");
@@ -143,6 +148,19 @@ TEST_F(FinishedStockE2e, StockEqualsTheBookedLinesAfterEveryStep) {
         EXPECT_EQ(stock->nStyleNums, 1);
         EXPECT_NEAR(stock->dStyleAllAmount, sums.amount, 1e-6);
         EXPECT_NEAR(stock->dStyleAllWeight, sums.weight, 1e-6);
+        // Each row per issuer is the sum of that issuer's booked lines of its size.
+        if (bFDF == 0)
+          for (int i = 0; i < static_cast<int>(stock->GetCount()); ++i) {
+            const CDBSFMgnInventory* row = stock->GetAtIndex(i);
+            CDBSFMgnRecordsList behind;
+            ASSERT_TRUE(behind.RequestStockDetail(kStyle, kWarehouse, u"C01", u"C02", row->cChiMa, row->cCusCode, 0));
+            int issuerPieces = 0;
+            for (int j = 0; j < static_cast<int>(behind.GetCount()); ++j) {
+              EXPECT_EQ(behind.GetAtIndex(j)->cCusCode, row->cCusCode);
+              issuerPieces += (behind.GetAtIndex(j)->cType == u"CK" ? -1 : 1) * behind.GetAtIndex(j)->nJianshu;
+            }
+            EXPECT_EQ(issuerPieces, row->nJianshu) << row->cCusCode.ToUtf8() << " " << row->cChiMa.ToUtf8();
+          }
       }
   }
 
