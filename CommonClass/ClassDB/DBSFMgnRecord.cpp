@@ -158,8 +158,10 @@ int CDBSFMgnRecordsList::RequestByDocument(const CString& documentCode) {
                           HttpQueryParam(u"nSize", kLinePage) + HttpQueryParam(u"cSFCode", documentCode) +
                           HttpQueryParam(u"nIncludeUnCheck", 1);
     if (!HttpGetList(u"/order/cy/get/child", this, RUNTIME_CLASS(CDBSFMgnRecordsData), query, TRUE, kEmptyListBody) ||
-        HttpLastReplyRefused())
+        HttpLastReplyRefused()) {
+      DeleteAll();  // no part of a document
       return 0;
+    }
     if (GetCount() - before < kLinePage) return 1;
   }
 }

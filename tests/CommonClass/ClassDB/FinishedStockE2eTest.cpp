@@ -317,6 +317,16 @@ TEST_F(FinishedStockE2e, ALongDocumentIsReadWholeAndANewDocumentIsTheUsersOpenOn
   CDBSFMgnRecordsList lines;
   EXPECT_EQ(lines.RequestByDocument(code), 1);
   EXPECT_EQ(lines.GetCount(), 10050);
+  // Its second page refused: no part of the document is kept.
+  std::unique_ptr<CStandardResult> refuse(HttpGetResult(
+      u"/basic/test/next/reply",
+      HttpQueryParam(u"path", u"/order/cy/get/child") + HttpQueryParam(u"n", 2) + HttpQueryParam(u"mesg", u"拒绝"),
+      FALSE, u""));
+  ASSERT_TRUE(refuse && refuse->IsSuccess());
+  EXPECT_EQ(lines.RequestByDocument(code), 0);
+  EXPECT_EQ(lines.GetCount(), 0);
+  EXPECT_EQ(lines.RequestByDocument(code), 1);
+  EXPECT_EQ(lines.GetCount(), 10050);
 
   CDBSFMgnRecordData first, again;
   ASSERT_EQ(CDBSFMgnRecordData::RequestMainInfo(Factory(), u"CK", u"admin", u"KH009", first), 1);
