@@ -18,6 +18,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace loomserve {
@@ -188,9 +189,14 @@ Reply UnsentNum(Context& c) {
   rapidjson::Document out(rapidjson::kArrayType);
   if (orders.empty()) return MakeSuccess(&out);
   const Row& order = orders.front();
-  std::map<std::pair<std::string, std::string>, long long> booked;
+  // Per main colour (number and name), match colour and size, as the booked-pieces lookup counts.
+  using Key = std::tuple<std::string, std::string, std::string, std::string>;
+  const auto keyOf = [](const Row& row) {
+    return Key{row.Text("cMainClrName"), row.Text("cMainClrInfo"), row.Text("cMatchClrName"), row.Text("cChiMa")};
+  };
+  std::map<Key, long long> booked;
   for (const Row& line : stores.Rows(kSfLine, {{"cCode", number}, {"cType", type}}))
-    booked[{line.Text("cMainClrName"), line.Text("cChiMa")}] += line.Int("nJianshu");
+    booked[keyOf(line)] += line.Int("nJianshu");
   auto& alloc = out.GetAllocator();
   for (const Row& cell : stores.Rows("order_cell", {{"nOrderId", IntText(order.id)}})) {
     rapidjson::Value line(rapidjson::kObjectType);
@@ -207,8 +213,7 @@ Reply UnsentNum(Context& c) {
       text(name, cell.Text(name));
     const long long ordered = cell.Int("nQuantity");
     line.AddMember("nJianshu", static_cast<int64_t>(ordered), alloc);
-    line.AddMember("nunSend", static_cast<int64_t>(ordered - booked[{cell.Text("cMainClrName"), cell.Text("cChiMa")}]),
-                   alloc);
+    line.AddMember("nunSend", static_cast<int64_t>(ordered - booked[keyOf(cell)]), alloc);
     out.PushBack(line, alloc);
   }
   return MakeSuccess(&out);
@@ -417,7 +422,25 @@ struct TransferQuery {
   RecordQuery query;
   long long page = 0, size = 0;
   std::string from, to;
+  // isCheck of the maps, the approval state: 0 not approved, 1 approved (any other value stored);
+  // lines go by their header's. -1 for no filter.
+  int approved = -1;
 };
+
+// Takes isCheck out of a map (lines have no such column; headers store values other than 1 for
+// approved) into q.approved; an empty value filters nothing.
+void TakeApproval(rapidjson::Value& map, TransferQuery& q) {
+  const auto it = map.FindMember("isCheck");
+  if (it == map.MemberEnd()) return;
+  if (!it->value.IsString() && !it->value.IsInt64()) throw RequestError("isCheck 须是数字");
+  const std::string value = it->value.IsString() ? Trim(std::string(it->value.GetString(), it->value.GetStringLength()))
+                                                 : std::to_string(it->value.GetInt64());
+  map.RemoveMember(it);
+  if (value.empty()) return;
+  const auto state = ParseInteger(value);
+  if (!state) throw RequestError("isCheck 须是数字");
+  q.approved = *state != 0 ? 1 : 0;
+}
 
 TransferQuery ReadTransferQuery(Context& c, const char* family, bool paged) {
   const rapidjson::Value& body = c.Json();
@@ -430,6 +453,8 @@ TransferQuery ReadTransferQuery(Context& c, const char* family, bool paged) {
       if (!m->IsObject()) throw RequestError(std::string(name) + " 必须是对象");
       maps.AddMember(rapidjson::StringRef(name), rapidjson::Value(*m, maps.GetAllocator()), maps.GetAllocator());
     }
+  for (const char* name : {"fuzzymatchMap", "exactMatchMap"})
+    if (maps.HasMember(name)) TakeApproval(maps[name], q);
   Stores stores = StoresOf(c);
   ReadListBody(maps, stores.Of(family).GetFamily(), q.query);
   q.from = Trim(BodyText(body, "sDateBegin"));
@@ -447,14 +472,21 @@ TransferQuery ReadTransferQuery(Context& c, const char* family, bool paged) {
 std::vector<Row> TransferRows(Context& c, const char* family, const TransferQuery& q) {
   Stores stores = StoresOf(c);
   auto rows = Stores::Parse(stores.Of(family).Select(q.query));
-  if (!q.from.empty() || !q.to.empty()) {
-    std::map<std::string, std::string> dateOf;
-    for (const Row& header : stores.Rows(kFgTransfer, {}))
-      dateOf.emplace(header.Text("cTransferCode"), header.Text("dDate"));
+  if (!q.from.empty() || !q.to.empty() || q.approved >= 0) {
+    // A line's date and approval are its header's.
+    const bool lines = std::string_view(family) != kFgTransfer;
+    std::map<std::string, const Row*> headerOf;
+    const auto headers = lines ? stores.Rows(kFgTransfer, {}) : std::vector<Row>{};
+    for (const Row& header : headers) headerOf.emplace(header.Text("cTransferCode"), &header);
     std::erase_if(rows, [&](const Row& row) {
-      const std::string day =
-          (std::string_view(family) == kFgTransfer ? row.Text("dDate") : dateOf[row.Text("cTransferCode")])
-              .substr(0, 10);
+      const Row* header = &row;
+      if (lines) {
+        const auto at = headerOf.find(row.Text("cTransferCode"));
+        if (at == headerOf.end()) return true;
+        header = at->second;
+      }
+      const std::string day = header->Text("dDate").substr(0, 10);
+      if (q.approved >= 0 && (header->Int("isCheck") != 0 ? 1 : 0) != q.approved) return true;
       return (!q.from.empty() && day < q.from.substr(0, 10)) || (!q.to.empty() && day > q.to.substr(0, 10));
     });
   }

@@ -1,7 +1,6 @@
 #include "DBSFMgnRecord.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/writer.h>
 
 #include <memory>
 #include <string>
@@ -159,8 +158,10 @@ int CDBSFMgnRecordsList::RequestByDocument(const CString& documentCode) {
                           HttpQueryParam(u"nSize", kLinePage) + HttpQueryParam(u"cSFCode", documentCode) +
                           HttpQueryParam(u"nIncludeUnCheck", 1);
     if (!HttpGetList(u"/order/cy/get/child", this, RUNTIME_CLASS(CDBSFMgnRecordsData), query, TRUE, kEmptyListBody) ||
-        HttpLastReplyRefused())
+        HttpLastReplyRefused()) {
+      DeleteAll();  // no part of a document
       return 0;
+    }
     if (GetCount() - before < kLinePage) return 1;
   }
 }
@@ -192,23 +193,17 @@ CString CDBSFMgnRecordsList::DeleteLinesBody(const CString& operatorId, const CS
                                              const CString& documentCode, const CString& ids,
                                              const CString& factoryCode) {
   if (!DBIsNumberList(ids)) return CString();
-  JsonTextBuffer buffer;
-  JsonTextWriter writer(buffer);
-  writer.StartObject();
-  JsonWriteStringMember(u"cmemo", memo, writer);
-  JsonWriteStringMember(u"coperator", operatorId, writer);
-  JsonWriteStringMember(u"csfcode", documentCode, writer);
-  JsonWriteStringMember(u"cucode", factoryCode, writer);
-  writer.Key(u"ids");
-  writer.StartArray();
+  // The texts escaped by the JSON writer; the ids bare, in their given order.
+  CString idArray;
   int at = 0;
   for (CString id = ids.Tokenize(u",", at); at >= 0; id = ids.Tokenize(u",", at)) {
     id.Trim();
-    if (!id.IsEmpty()) writer.Int64(_wtoi64(id));
+    if (id.IsEmpty()) continue;
+    if (!idArray.IsEmpty()) idArray += u",";
+    idArray += CString(std::to_string(_wtoi64(id)));
   }
-  writer.EndArray();
-  writer.EndObject();
-  return JsonWrittenText(buffer);
+  return u"{ \"cmemo\": " + DBJsonQuoted(memo) + u",\"coperator\": " + DBJsonQuoted(operatorId) + u",\"csfcode\": " +
+         DBJsonQuoted(documentCode) + u",\"cucode\": " + DBJsonQuoted(factoryCode) + u",\"ids\": [" + idArray + u"]}";
 }
 
 int CDBSFMgnRecordsList::RequestDeleteLines(const CString& operatorId, const CString& memo, const CString& documentCode,

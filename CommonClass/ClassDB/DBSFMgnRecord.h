@@ -143,7 +143,7 @@ class CDBSFMgnRecordsList : public CTDataListMid<CDBSFMgnRecordsList, CDBSFMgnRe
   void AddCopy(const CDBSFMgnRecordsData& line);
 
   // Every line of the document, page after page of 10000 until a short page: 1 when all came,
-  // 0 on a refusal or without a reply (the list holds what came).
+  // 0 and an empty list on a refusal or without a reply, on any page.
   int RequestByDocument(const CString& documentCode);
   // The order's lines not yet handled for the type, each with nunSend.
   BOOL RequestUnsentNum(const CString& orderNo, const CString& type);

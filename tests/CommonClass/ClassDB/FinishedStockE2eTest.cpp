@@ -1,6 +1,8 @@
 // Finished-goods stock against loomserve: after each booking, deletion and transfer the stock rows
 // and the statistics equal the sums of the booked lines read back; documents, stock takings and
 // transfers through their records; no stale rows once the service is gone.
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -111,6 +113,10 @@ TEST_F(FinishedStockE2e, StockEqualsTheBookedLinesAfterEveryStep) {
     SCOPED_TRACE(step.what);
     const auto booked = Book(step.code, step.lines);
     ASSERT_TRUE(booked && booked->IsSuccess()) << (booked ? booked->mesg.ToUtf8() : "no reply");
+    CDBSFMgnRecordsList document;
+    ASSERT_EQ(document.RequestByDocument(step.code), 1);
+    EXPECT_EQ(static_cast<int>(document.GetCount()), std::count(step.lines.str().begin(), step.lines.str().end(), u'}'))
+        << "every booked line read back";
     Sums sums = BookedLines(u"S");
     EXPECT_EQ(sums.pieces, step.pieces);
     const Sums xl = BookedLines(u"XL");
@@ -142,6 +148,19 @@ TEST_F(FinishedStockE2e, StockEqualsTheBookedLinesAfterEveryStep) {
         EXPECT_EQ(stock->nStyleNums, 1);
         EXPECT_NEAR(stock->dStyleAllAmount, sums.amount, 1e-6);
         EXPECT_NEAR(stock->dStyleAllWeight, sums.weight, 1e-6);
+        // Each row per issuer is the sum of that issuer's booked lines of its size.
+        if (bFDF == 0)
+          for (int i = 0; i < static_cast<int>(stock->GetCount()); ++i) {
+            const CDBSFMgnInventory* row = stock->GetAtIndex(i);
+            CDBSFMgnRecordsList behind;
+            ASSERT_TRUE(behind.RequestStockDetail(kStyle, kWarehouse, u"C01", u"C02", row->cChiMa, row->cCusCode, 0));
+            int issuerPieces = 0;
+            for (int j = 0; j < static_cast<int>(behind.GetCount()); ++j) {
+              EXPECT_EQ(behind.GetAtIndex(j)->cCusCode, row->cCusCode);
+              issuerPieces += (behind.GetAtIndex(j)->cType == u"CK" ? -1 : 1) * behind.GetAtIndex(j)->nJianshu;
+            }
+            EXPECT_EQ(issuerPieces, row->nJianshu) << row->cCusCode.ToUtf8() << " " << row->cChiMa.ToUtf8();
+          }
       }
   }
 
@@ -296,6 +315,16 @@ TEST_F(FinishedStockE2e, ALongDocumentIsReadWholeAndANewDocumentIsTheUsersOpenOn
   const auto booked = Book(code, many);
   ASSERT_TRUE(booked && booked->IsSuccess());
   CDBSFMgnRecordsList lines;
+  EXPECT_EQ(lines.RequestByDocument(code), 1);
+  EXPECT_EQ(lines.GetCount(), 10050);
+  // Its second page refused: no part of the document is kept.
+  std::unique_ptr<CStandardResult> refuse(HttpGetResult(
+      u"/basic/test/next/reply",
+      HttpQueryParam(u"path", u"/order/cy/get/child") + HttpQueryParam(u"n", 2) + HttpQueryParam(u"mesg", u"拒绝"),
+      FALSE, u""));
+  ASSERT_TRUE(refuse && refuse->IsSuccess());
+  EXPECT_EQ(lines.RequestByDocument(code), 0);
+  EXPECT_EQ(lines.GetCount(), 0);
   EXPECT_EQ(lines.RequestByDocument(code), 1);
   EXPECT_EQ(lines.GetCount(), 10050);
 
@@ -607,6 +636,240 @@ TEST_F(FinishedStockE2e, TheBoardGivesOneRowPerStyleAndTheColourRowsOfOneStyle) 
   EXPECT_EQ(board.GetCount(), 0);
   EXPECT_TRUE(board.cStyleIDs.IsEmpty());
   EXPECT_EQ(CDBKanBanKCDataList::RequestBoardCount(u"", u"", 0, body), 0);
+}
+
+// The transfer body of the records page: the factory, no dates, the fuzzy and exact maps.
+CString TransferBody(const CString& fuzzy, const CString& exact = CString()) {
+  return u"{\"cucode\":\"" + Factory() +
+         u"\",\"nPage\":1,\"nSize\":100,\"sDateBegin\":\"\",\"sDateEnd\":\"\",\"ndefaultSortType\":0,"
+         u"\"fuzzymatchMap\":{" +
+         fuzzy + u"},\"exactMatchMap\":{" + exact + u"},\"sortMap\":{}}";
+}
+
+TEST_F(FinishedStockE2e, TransfersAreFoundByTheirCodeAndApproval) {
+  // An unapproved transfer beside the seed's approved one (isCheck 1).
+  const CString open =
+      u"{\"header\":{\"cTransferCode\":\"DB-E2E-OPEN\",\"dDate\":\"2026-12-17\",\"isCheck\":0},\"lines\":["
+      u"{\"cKuanhao\":\"KS-2024-002\",\"cMainClrName\":\"C01\",\"cMainClrCylinder\":\"G1\",\"cMatchClrName\":\"C02\","
+      u"\"cMatchClrCylinder\":\"G2\",\"cChima\":\"S\",\"nJianshu\":1,\"cCangKu\":\"二号仓\",\"cCangKuNew\":\"成品仓\"}]"
+      u"}";
+  std::unique_ptr<CStandardResult> moved(HttpPostGetResult(u"/basic/test/fg/transfer", open, CString(), TRUE));
+  ASSERT_TRUE(moved && moved->IsSuccess()) << (moved ? moved->mesg.ToUtf8() : "");
+
+  const struct {
+    const char* what;
+    CString fuzzy, exact;
+    std::set<std::string> codes;  // of the two transfers, those found
+    const char* state;            // every header row's isCheck cell; "" for either
+  } cases[] = {
+      {"by code", u"\"cTransferCode\":\"DB20261206001\"", u"", {"DB20261206001"}, "已审核"},
+      {"approved", u"\"isCheck\":\"1\"", u"", {"DB20261206001"}, "已审核"},
+      {"any other number is approved too", u"\"isCheck\":\"2\"", u"", {"DB20261206001"}, "已审核"},
+      {"not approved", u"\"isCheck\":\"0\"", u"", {"DB-E2E-OPEN"}, "未审核"},
+      {"exact, as a number", u"", u"\"isCheck\":0", {"DB-E2E-OPEN"}, "未审核"},
+      {"an empty state filters nothing", u"\"isCheck\":\"\"", u"", {"DB20261206001", "DB-E2E-OPEN"}, ""},
+      {"code and state", u"\"cTransferCode\":\"DB-E2E\",\"isCheck\":\"1\"", u"", {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CString body = TransferBody(c.fuzzy, c.exact);
+    CDBProinvtransRecordList headers;
+    ASSERT_TRUE(headers.RequestPage(body));
+    EXPECT_EQ(CDBProinvtransRecordList::RequestCount(body), static_cast<int>(headers.GetCount()));
+    GridTableMap rows;
+    headers.ToTableRows(rows);
+    std::set<std::string> found, all;
+    for (const auto& [at, row] : rows) {
+      const std::string code = row.at(u"cTransferCode").m_strText.ToUtf8();
+      all.insert(code);
+      if (code == "DB20261206001" || code == "DB-E2E-OPEN") found.insert(code);
+      if (*c.state) {
+        EXPECT_EQ(row.at(u"isCheck").m_strText.ToUtf8(), c.state) << code;
+      }
+    }
+    EXPECT_EQ(found, c.codes);
+    // The lines are those of the headers found.
+    CDBProinvtransRecordsList lines;
+    ASSERT_TRUE(lines.RequestPage(body));
+    EXPECT_EQ(CDBProinvtransRecordsList::RequestCount(body), static_cast<int>(lines.GetCount()));
+    std::set<std::string> lineCodes;
+    for (int i = 0; i < static_cast<int>(lines.GetCount()); ++i)
+      lineCodes.insert(lines.GetAtIndex(i)->cTransferCode.ToUtf8());
+    EXPECT_EQ(lineCodes, all);
+  }
+  CDBProinvtransRecordList headers;
+  EXPECT_FALSE(headers.RequestPage(TransferBody(u"\"isCheck\":\"yes\"")));
+  EXPECT_EQ(headers.GetCount(), 0);
+}
+
+TEST_F(FinishedStockE2e, TheUnsentPiecesOfTheSeedOrderAreItsCellsLessItsShippedLines) {
+  const auto unsent = [](std::map<std::string, std::pair<int, int>>& cells) {
+    CDBSFMgnRecordsList lines;
+    if (!lines.RequestUnsentNum(u"JG20260001", u"FH")) return false;
+    cells.clear();
+    for (int i = 0; i < static_cast<int>(lines.GetCount()); ++i) {
+      const CDBSFMgnRecordsData* line = lines.GetAtIndex(i);
+      cells[(line->cMainClrName + u"/" + line->cChiMa).ToUtf8()] = {line->nJianshu, line->nunSend};
+    }
+    return true;
+  };
+  std::map<std::string, std::pair<int, int>> before, after;
+  ASSERT_TRUE(unsent(before));
+  std::map<std::string, int> ordered;
+  for (const auto& [cell, figures] : before) ordered[cell] = figures.first;
+  EXPECT_EQ(ordered,
+            (std::map<std::string, int>{{"C01/L", 30}, {"C01/M", 20}, {"C01/S", 10}, {"C03/M", 15}, {"C03/S", 5}}));
+
+  // Shipped pieces of one cell lower only its unsent pieces; a stock-in of the order does not.
+  const CString ship = NewDocument(u"FH"), in = NewDocument(u"RK");
+  const CString line =
+      u"{\"cCode\":\"JG20260001\",\"cKuanhao\":\"K2026-01\",\"cMainClrName\":\"C01\",\"cMainClrInfo\":\"藏青\","
+      u"\"cMatchClrName\":\"C02\",\"cMatchClrInfo\":\"米白\",\"cChiMa\":\"M\",\"nJianshu\":3}";
+  for (const CString& code : {ship, in}) {
+    const auto booked = Book(code, line);
+    ASSERT_TRUE(booked && booked->IsSuccess()) << (booked ? booked->mesg.ToUtf8() : "no reply");
+  }
+  ASSERT_TRUE(unsent(after));
+  for (const auto& [cell, figures] : before) {
+    SCOPED_TRACE(cell);
+    EXPECT_EQ(after.at(cell).first, figures.first);
+    EXPECT_EQ(after.at(cell).second, figures.second - (cell == "C01/M" ? 3 : 0));
+  }
+
+  // Two colour rows of one main colour number apart by their match colour: each keeps its own.
+  std::unique_ptr<CStandardResult> added(HttpPostGetResult(
+      u"/order/mgn/add",
+      u"{\"rd\":{\"cWeaveOrder\":\"JG-FG-2\",\"cKuanhao\":\"K-FG2\",\"nTotalQuantity\":30},\"details\":["
+      u"{\"nRowNo\":0,\"nQuantity\":10,\"cMainClrName\":\"C01\",\"cMainClrInfo\":\"藏青\",\"cMatchClrName\":\"C02\","
+      u"\"cChiMa\":\"S\"},{\"nRowNo\":1,\"nQuantity\":20,\"cMainClrName\":\"C01\",\"cMainClrInfo\":\"藏青\","
+      u"\"cMatchClrName\":\"C05\",\"cChiMa\":\"S\"}]}",
+      u"", TRUE));
+  ASSERT_TRUE(added && added->IsSuccess()) << (added ? added->mesg.ToUtf8() : "no reply");
+  const auto shipped = Book(ship,
+                            u"{\"cCode\":\"JG-FG-2\",\"cKuanhao\":\"K-FG2\",\"cMainClrName\":\"C01\",\"cMainClrInfo\":"
+                            u"\"藏青\",\"cMatchClrName\":\"C05\",\"cChiMa\":\"S\",\"nJianshu\":4}");
+  ASSERT_TRUE(shipped && shipped->IsSuccess());
+  const auto stocked = Book(in,
+                            u"{\"cCode\":\"JG-FG-2\",\"cKuanhao\":\"K-FG2\",\"cMainClrName\":\"C01\",\"cMatchClrName\":"
+                            u"\"C05\",\"cChiMa\":\"S\",\"nJianshu\":1}");
+  ASSERT_TRUE(stocked && stocked->IsSuccess());
+  CDBSFMgnRecordsList rows;
+  ASSERT_TRUE(rows.RequestUnsentNum(u"JG-FG-2", u"FH"));
+  std::map<std::string, std::pair<int, int>> byMatch;
+  for (int i = 0; i < static_cast<int>(rows.GetCount()); ++i)
+    byMatch[rows.GetAtIndex(i)->cMatchClrName.ToUtf8()] = {rows.GetAtIndex(i)->nJianshu, rows.GetAtIndex(i)->nunSend};
+  EXPECT_EQ(byMatch, (std::map<std::string, std::pair<int, int>>{{"C02", {10, 10}}, {"C05", {20, 16}}}));
+
+  // A style of the library carries its id onto its stock rows; one outside it the id 0, which no
+  // id text holds.
+  for (const char16_t* style : {u"KS-2024-001", u"K-FG2"}) {
+    CDBSFMgnInventoryList stock;
+    stock.RequestPage(style, u"", 1, 1, 1, 100, CDBListRequestBody());
+    ASSERT_GT(stock.GetCount(), 0) << CString(style).ToUtf8();
+    EXPECT_EQ(stock.cStyleIDs.IsEmpty(), CString(style) == u"K-FG2") << stock.cStyleIDs.ToUtf8();
+  }
+
+  CDBSFMgnRecordsList none;
+  ASSERT_TRUE(none.RequestUnsentNum(u"NO-SUCH-ORDER", u"FH"));
+  EXPECT_EQ(none.GetCount(), 0);
+}
+
+// With loomserve stopped each request gives its failure result and leaves no rows or figures of
+// an earlier answer.
+TEST_F(FinishedStockE2e, WithTheServiceStoppedEachRequestFailsAndKeepsNothingOld) {
+  const CDBListRequestBody body;
+  CDBSFMgnInventoryList stock;
+  stock.RequestPage(u"", u"", 1, 1, 1, 100, body);
+  CDBSFMgnRecordsList lines;
+  ASSERT_TRUE(lines.RequestStockPieces(u"KS-2024-001", u"二号仓"));
+  CDBKanBanKCDataList board, style;
+  ASSERT_TRUE(board.RequestBoardPage(u"", u"", 0, 1, 10, body));
+  ASSERT_TRUE(style.RequestStyleDetailPage(u"KS-2024-001", body.ToJson(), 1, 10));
+  CDBInventoryRecordDataList takings;
+  takings.RequestList(Factory());
+  CDBProinvtransRecordList transfers;
+  ASSERT_TRUE(transfers.RequestPage(TransferBody(u"")));
+  CDBProinvtransRecordsList transferLines;
+  ASSERT_TRUE(transferLines.RequestPage(TransferBody(u"")));
+  ASSERT_GT(stock.GetCount(), 0);
+  ASSERT_GT(lines.GetCount(), 0);
+  ASSERT_GT(board.GetCount(), 0);
+  ASSERT_GT(style.GetCount(), 0);
+  ASSERT_GT(takings.GetCount(), 0);
+  ASSERT_GT(transfers.GetCount(), 0);
+  ASSERT_GT(transferLines.GetCount(), 0);
+
+  UsePort(1);
+  CString message;
+  CDBSFMgnRecordData header;
+  const struct {
+    const char* what;
+    std::function<long long()> call;
+    long long failed;
+    std::function<size_t()> left;  // what the list holds afterwards
+  } cases[] = {
+      {"stock count", [&] { return CDBSFMgnInventoryList::RequestCount(u"", u"", 1, 1, body); }, 0, nullptr},
+      {"stock page",
+       [&] {
+         stock.DeleteAll();
+         stock.RequestPage(u"", u"", 1, 1, 1, 100, body);
+         return stock.nStyleNums + stock.nStyleJianshu + static_cast<long long>(stock.dStyleAllAmount) +
+                static_cast<long long>(stock.dStyleAllWeight) + stock.cStyleIDs.GetLength();
+       },
+       0, [&] { return stock.GetCount(); }},
+      {"style's pieces", [&] { return CDBSFMgnInventoryList::RequestStyleStockCount(u"KS-2024-001"); }, -1, nullptr},
+      {"main info", [&] { return CDBSFMgnRecordData::RequestMainInfo(Factory(), u"RK", u"admin", u"", header); }, 0,
+       nullptr},
+      {"new code", [&] { return CDBSFMgnRecordData::RequestNewCode(header, u"RK", u"", u"", u"", 0, 0, u"admin"); }, 0,
+       nullptr},
+      {"document lines", [&] { return lines.RequestByDocument(u"RK20261130001"); }, 0,
+       [&] { return lines.GetCount(); }},
+      {"unsent pieces", [&] { return lines.RequestUnsentNum(u"JG20260001", u"FH"); }, FALSE,
+       [&] { return lines.GetCount(); }},
+      {"stock detail",
+       [&] { return lines.RequestStockDetail(u"KS-2024-001", u"二号仓", u"C01", u"C02", u"S", u"", 1); }, FALSE,
+       [&] { return lines.GetCount(); }},
+      {"stock pieces", [&] { return lines.RequestStockPieces(u"KS-2024-001", u"二号仓"); }, FALSE,
+       [&] { return lines.GetCount(); }},
+      {"line deletion",
+       [&] { return CDBSFMgnRecordsList::RequestDeleteLines(u"admin", u"", u"RK1", u"1", Factory(), message); }, 0,
+       nullptr},
+      {"stock-taking state", [&] { return CDBInventoryRecordData::RequestCheckState(); }, -1, nullptr},
+      {"stock takings",
+       [&] {
+         takings.RequestList(Factory());
+         return 0LL;
+       },
+       0, [&] { return takings.GetCount(); }},
+      {"board count", [&] { return CDBKanBanKCDataList::RequestBoardCount(u"", u"", 0, body); }, 0, nullptr},
+      {"board page", [&] { return board.RequestBoardPage(u"", u"", 0, 1, 10, body) + board.cStyleIDs.GetLength(); },
+       FALSE, [&] { return board.GetCount(); }},
+      {"one-style count", [&] { return CDBKanBanKCDataList::RequestStyleDetailCount(u"KS-2024-001", body.ToJson()); },
+       0, nullptr},
+      {"one-style page",
+       [&] {
+         return style.RequestStyleDetailPage(u"KS-2024-001", body.ToJson(), 1, 10) +
+                static_cast<long long>(style.setChiMa.size());
+       },
+       FALSE, [&] { return style.GetCount(); }},
+      {"transfer count", [&] { return CDBProinvtransRecordList::RequestCount(TransferBody(u"")); }, 0, nullptr},
+      {"transfer page", [&] { return transfers.RequestPage(TransferBody(u"")); }, FALSE,
+       [&] { return transfers.GetCount(); }},
+      {"transfer line count", [&] { return CDBProinvtransRecordsList::RequestCount(TransferBody(u"")); }, 0, nullptr},
+      {"transfer line page", [&] { return transferLines.RequestPage(TransferBody(u"")); }, FALSE,
+       [&] { return transferLines.GetCount(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.call(), c.failed);
+    if (c.left) {
+      EXPECT_EQ(c.left(), 0u);
+    }
+  }
+  GridTableMap rows;
+  CDBSFMgnInventoryList table;
+  table.RequestWarehouseStockRows(rows, u"二号仓");
+  EXPECT_TRUE(rows.empty()) << "no reply, no rows";
 }
 
 }  // namespace

@@ -228,11 +228,16 @@ TEST(BatchStockDocumentRequestsTest, TheSubmitsFirstIdAndTheDeleteBody) {
   } ids[] = {{u"[57]", 57}, {u"[57,58]", 57}, {u"57", 57}, {u"[]", 0}, {u"", 0}};
   for (const auto& c : ids) EXPECT_EQ(CDBSFMgnRecordsList::FirstSubmittedId(c.data), c.id) << CString(c.data).ToUtf8();
 
-  EXPECT_EQ(CDBSFMgnRecordsList::DeleteLinesBody(u"admin", u"a\"b", u"RK1", u"3,4", u"F01"),
-            u"{\"cmemo\":\"a\\\"b\",\"coperator\":\"admin\",\"csfcode\":\"RK1\",\"cucode\":\"F01\",\"ids\":[3,4]}");
+  EXPECT_EQ(
+      CDBSFMgnRecordsList::DeleteLinesBody(u"admin", u"a\"b", u"RK1", u"3,4", u"F01"),
+      u"{ \"cmemo\": \"a\\\"b\",\"coperator\": \"admin\",\"csfcode\": \"RK1\",\"cucode\": \"F01\",\"ids\": [3,4]}");
+  // A line break and a backslash in the memo stay inside its text; blanks around the ids go.
+  EXPECT_EQ(
+      CDBSFMgnRecordsList::DeleteLinesBody(u"admin", u"退\n\\", u"RK1", u" 3 , 4", u"F01"),
+      u"{ \"cmemo\": \"退\\n\\\\\",\"coperator\": \"admin\",\"csfcode\": \"RK1\",\"cucode\": \"F01\",\"ids\": [3,4]}");
   EXPECT_EQ(CDBSFMgnRecordsList::DeleteLinesBody(u"admin", u"m", u"RK1", u"1]}", u"F01"), u"");
   EXPECT_EQ(CDBSFMgnRecordsList::DeleteLinesBody(u"admin", u"m", u"RK1", u"", u"F01"),
-            u"{\"cmemo\":\"m\",\"coperator\":\"admin\",\"csfcode\":\"RK1\",\"cucode\":\"F01\",\"ids\":[]}");
+            u"{ \"cmemo\": \"m\",\"coperator\": \"admin\",\"csfcode\": \"RK1\",\"cucode\": \"F01\",\"ids\": []}");
 }
 
 }  // namespace
