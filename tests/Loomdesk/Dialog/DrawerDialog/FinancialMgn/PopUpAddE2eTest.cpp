@@ -11,6 +11,7 @@
 #include "DBInComeMgn.h"
 #include "DBMaterialCusMgn.h"
 #include "DBSupplierMgn.h"
+#include "DialogTemplate.h"
 #include "DlgInputGridBase.h"
 #include "DlgPopUpAdd.h"
 #include "InputFormPickProbe.h"
@@ -21,6 +22,30 @@
 #include "WaitUntil.h"
 
 namespace {
+
+constexpr UINT IDD_FORM_HOST = 9971;
+
+// The form's owner: counts the changes the form hands on.
+class CFormHost : public CDialog {
+ public:
+  CFormHost() : CDialog(IDD_FORM_HOST) {
+    if (!loom::ui::FindDialogTemplate(IDD_FORM_HOST))
+      loom::ui::RegisterDialogTemplate(
+          {IDD_FORM_HOST, CString(u"宿主"), 200, 300, loom::ui::kPopupDialogStyle, 0, CString(u"MS Shell Dlg"), 8, {}});
+  }
+  int changes = 0;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  afx_msg LRESULT OnItemChanged(WPARAM, LPARAM) {
+    ++changes;
+    return 0;
+  }
+};
+
+BEGIN_MESSAGE_MAP(CFormHost, CDialog)
+  ON_REGISTERED_MESSAGE(BCGM_GRID_ITEM_CHANGED, &CFormHost::OnItemChanged)
+END_MESSAGE_MAP()
 
 class PopUpAddE2eTest : public PageE2eTest {
  protected:
@@ -138,6 +163,33 @@ TEST_F(PopUpAddE2eTest, EachKindBuildsItsRowsAndCaption) {
     EXPECT_EQ(caption.ToUtf8(), c.caption);
     EXPECT_GT(rows, 5);
   }
+}
+
+TEST_F(PopUpAddE2eTest, TheOwnerHearsOfEveryChangeOfAnExistingRowOfTheFormsGrid) {
+  CFormHost host;
+  ASSERT_TRUE(host.Create(IDD_FORM_HOST, nullptr));
+  CDlgInputGridBase form(nullptr);
+  form.m_nKind = 30;
+  ASSERT_TRUE(form.Create(CDlgInputGridBase::IDD, &host));
+  ASSERT_NE(form.m_pGrid, nullptr);
+  CBCGPGridItem* name = GetInputGridValueItem(form.m_pGrid, u"cSupplierName");
+  ASSERT_NE(name, nullptr);
+  name->SetValue(_variant_t(CString(u"某厂")));
+  name->SetItemChanged();
+  EXPECT_EQ(host.changes, 1);
+  struct Case {
+    WPARAM id;
+    int row, column;
+  } dropped[] = {{IDC_INPUT_GRID_PLACE, 999, 1}, {IDC_INPUT_GRID_PLACE, 0, -1}, {1234, 0, 1}};
+  for (const Case& c : dropped) {
+    BCGPGRID_ITEM_INFO info;
+    info.nRow = c.row;
+    info.nCol = c.column;
+    form.SendMessage(BCGM_GRID_ITEM_CHANGED, c.id, reinterpret_cast<LPARAM>(&info));
+  }
+  EXPECT_EQ(host.changes, 1);
+  form.DestroyWindow();
+  host.DestroyWindow();
 }
 
 TEST_F(PopUpAddE2eTest, AKindWithoutAFormBuildsNoRowsAndSavesNothing) {
