@@ -11,6 +11,8 @@ set(LOOMDESK_UNITY_ALONE
   CommonClass/ClassDB/DBMaterialCusMgn.cpp
   CommonClass/ClassDB/DBTransceiveRecords.cpp
   CommonClass/ClassEx/Https/HttpTransport.cpp
+  Loomdesk/Dialog/DrawerDialog/FinancialMgn/DlgInputGridBase.cpp
+  Loomdesk/Dialog/DrawerDialog/FinancialMgn/DlgPopUpAdd.cpp
   Loomdesk/Dialog/DrawerDialog/Multi/DlgTabMultiNewScan.cpp
   Loomdesk/Dialog/DrawerDialog/Multi/MultiInputGrid.cpp
   Loomdesk/Dialog/DrawerDialog/MultiFoStock/DlgKanBangModeDetail.cpp
@@ -80,6 +82,7 @@ set(LOOMDESK_UNITY_ALONE
   tests/Loomdesk/ClassData/TableDefaultsMaterialsFinanceTest.cpp
   tests/Loomdesk/ClassData/TableDefaultsProductionYarnTest.cpp
   tests/Loomdesk/controls/SmallDialogsTest.cpp
+  tests/Loomdesk/Dialog/DrawerDialog/FinancialMgn/InputFormPickProbe.cpp
   tests/Loomdesk/Dialog/DrawerDialog/MultiFoStock/BatchStockPickerProbe.cpp
   tests/Loomdesk/gridpanel/GridPanelTotalsTest.cpp
   tests/Loomdesk/pickers/DictionaryCellTest.cpp

@@ -2,11 +2,13 @@
 // the payees: the routes whose rules a generic route does not hold.
 #include "FileRecords.h"
 #include "HandlerSupport.h"
+#include "Rights.h"
 #include "Text.h"
 
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -291,11 +293,23 @@ std::string SessionUserName(Context& c) {
 }
 
 // The entry time is the service's; a new entry is never a deleted one.
+// Income (nType 0) needs feature 22, expense 23; an amount not 0, a date; the maker is the session's user.
 Reply IncomeAdd(Context& c) {
   const auto& body = NeedObject(c);
+  const bool income = IntOf(body, "nType").value_or(0) == 0;
+  if (c.session) {
+    const auto user = StoreOf(c, "user").StoredDoc(c.session->userId);
+    rapidjson::Document self;
+    if (user) self.Parse(user->c_str(), user->size());
+    if (!self.IsObject() || !HoldsFeature(c.db, c.service.Routes(), c.factory, self, income ? 22 : 23))
+      throw RequestError(income ? "缺少权限: 添加收入" : "缺少权限: 添加支出", kCodeForbidden);
+  }
+  const rapidjson::Value* money = FindAnyCase(body, "fMoney");
+  if (!money || !money->IsNumber() || std::fabs(money->GetDouble()) <= 1e-6) throw RequestError("金额不能为0");
+  if (Trim(TextOf(body, "dPayDate")).empty()) throw RequestError("日期不能为空");
   rapidjson::Document entry;
   entry.CopyFrom(body, entry.GetAllocator());
-  for (const char* member : {"dDate", "bDeleted", "cDeletedMemo", "cDeletedMan", "dDeletedDate"}) {
+  for (const char* member : {"dDate", "bDeleted", "cDeletedMemo", "cDeletedMan", "dDeletedDate", "cMaker"}) {
     for (auto it = entry.MemberBegin(); it != entry.MemberEnd();) {
       if (AsciiIEquals(it->name.GetString(), member))
         it = entry.EraseMember(it);
@@ -307,6 +321,8 @@ Reply IncomeAdd(Context& c) {
   const std::string now = NowText();
   entry.AddMember("dDate", rapidjson::Value(now.c_str(), alloc), alloc);
   entry.AddMember("bDeleted", 0, alloc);
+  const std::string maker = SessionUserName(c);
+  entry.AddMember("cMaker", rapidjson::Value(maker.c_str(), alloc), alloc);
   RecordStore store = StoreOf(c, "income");
   return IdReply(StoreRecord(store, entry, c.factory, 0));
 }

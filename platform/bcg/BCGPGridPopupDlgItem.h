@@ -93,6 +93,7 @@ class CBCGPGridPopupDlgItem : public CBCGPGridItem {
   CBCGPDialog* GetPopupDlg() const { return m_pPopupDlg; }
   CBCGPDlgPopupMenu* GetPopupMenu() const { return m_pPopupMenu; }
   BOOL IsPopupDlgOpen() const { return m_pPopupDlg != nullptr ? TRUE : FALSE; }
+  CRuntimeClass* GetDlgClass() const { return m_pDlgClass; }
 
   void OnClickButton(CPoint point) override;
   BOOL HasButton() const override { return TRUE; }

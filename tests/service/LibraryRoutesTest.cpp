@@ -139,3 +139,29 @@ TEST_F(LibraryRoutesTest, MalformedParametersAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LibraryRoutesTest, AnIncomeEntryNeedsAnAmountAndADateAndIsMadeByTheSessionsUser) {
+  struct Case {
+    const char* body;
+    bool stored;
+  } cases[] = {
+      {R"({"nType":0,"cType":"货款","dPayDate":"2026-12-01","fMoney":0})", false},
+      {R"({"nType":1,"cType":"工资","dPayDate":"2026-12-01","fMoney":0.000001})", false},
+      {R"({"nType":0,"cType":"货款","dPayDate":"  ","fMoney":10})", false},
+      {R"({"nType":0,"cType":"货款","fMoney":10})", false},
+      {R"({"nType":1,"cType":"工资","dPayDate":"2026-12-01","fMoney":0.000002,"cMaker":"别人","cCusCode":"MK1","nCusType":0})",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    HttpReply reply = demo_.Call("POST", "/order/financial/income/add", "", c.body);
+    EXPECT_EQ(reply.Ok(), c.stored) << reply.body;
+  }
+  HttpReply listed = demo_.Call("GET", "/order/financial/income/detail/2", "nType=1&cCusCode=MK1&nCusType=0");
+  ASSERT_TRUE(listed.Data().IsArray() && listed.Data().Size() == 1) << listed.body;
+  EXPECT_STRNE(listed.Data()[0]["cMaker"].GetString(), "别人");
+}
+
+}  // namespace

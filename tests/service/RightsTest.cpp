@@ -808,7 +808,7 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/basic/user/insert/bind", {"login"}},
       {"/basic/notice/save", {"feature 34"}},
       // 财务管理: the income page (22, 23, 26), the statements (57, 58, 59) and the reconciliation (67).
-      {"/order/financial/income/add", {"feature 22"}},
+      {"/order/financial/income/add", {"feature 22", "feature 23"}},
       {"/order/financial/income/del", {"feature 26"}},
       {"/order/financial/income/detail/2", {"feature 22", "feature 23", "feature 26", "feature 67"}},
       {"/order/financial/income/statistics/grid", {"feature 22", "feature 23", "feature 26"}},

@@ -439,7 +439,7 @@ TEST_F(LibraryE2e, IncomeIsAddedDetailedSummedAndDeletedAsTheSessionsUser) {
   ASSERT_EQ(list.GetCount(), 1);
   const CDBInComeMgnData* stored = list.At(0);
   EXPECT_EQ(stored->cMemo, CString(kTricky));
-  EXPECT_EQ(stored->cMaker, CString(u"王\"五"));
+  EXPECT_EQ(stored->cMaker, CString(u"管理员")) << "the session's user, not the one sent";
   EXPECT_NE(stored->dDate, CString(u"1999-01-01")) << "the service sets the entry time";
   const int id = stored->ID;
   ASSERT_TRUE(list.RequestDetail(0, u"KH001", 0));

@@ -63,7 +63,8 @@ TEST_F(StartupDataE2e, EveryListHoldsTheSeedAfterTheLogin) {
   CLoomdeskApp& app = theApp();
   app.LoadMenuTree();
   const std::vector<long long> counts = Counts();
-  const std::vector<long long> seeded = {3, 13, 3, 4, 3, counts[5], 4, 3, counts[8], 2};
+  // The dictionary: sizes, warehouses, customer classes and the income types (收支类型).
+  const std::vector<long long> seeded = {3, 16, 4, 4, 4, counts[5], 4, 3, counts[8], 2};
   EXPECT_EQ(counts, seeded);
   EXPECT_GE(counts[5], 5);   // the administrator and the four staff
   EXPECT_GE(counts[8], 40);  // every setting name the pages read
@@ -103,7 +104,7 @@ TEST_F(StartupDataE2e, CategoriesAndSettingsThroughTheApplication) {
 
   CDBDataDicList::GetShared()->DeleteAll();
   RefreshTreeCategoryCache();
-  EXPECT_EQ(CDBDataDicList::GetShared()->GetCount(), 13);
+  EXPECT_EQ(CDBDataDicList::GetShared()->GetCount(), 16);
   ASSERT_NE(CDBDicTreeItemList::GetShared()->FindByCategory(u"仓库列表"), nullptr);
 
   EXPECT_EQ(GetGlobalSettingInt(u"距交期提醒", 99), 3);

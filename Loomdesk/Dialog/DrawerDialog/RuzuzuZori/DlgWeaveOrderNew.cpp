@@ -21,6 +21,7 @@
 #include "DataDicDropDown.h"
 #include "DialogTemplateOnce.h"
 #include "DlgFieldSet.h"
+#include "DlgPopUpAdd.h"
 #include "DlgWeavingOrdSearchDetail.h"
 #include "EditPopupDlgs.h"
 #include "FileHelpers.h"
@@ -246,7 +247,7 @@ BEGIN_MESSAGE_MAP(CDlgWeaveOrderNew, CTabDialog)
   ON_MESSAGE(UM_PICTURE_PANEL_CLICK, &CDlgWeaveOrderNew::OnPicturePanelClick)
   ON_MESSAGE(UM_FILE_LIST_OPEN, &CDlgWeaveOrderNew::OnOpenSelectedFiles)
   ON_MESSAGE(UM_FILE_LIST_PASTE, &CDlgWeaveOrderNew::OnFileListPaste)
-  ON_MESSAGE(1124, &CDlgWeaveOrderNew::OnMessageNotBuilt)
+  ON_MESSAGE(UM_WEAVNEW_ISSUER_ACTION, &CDlgWeaveOrderNew::OnIssuerAction)
   ON_MESSAGE(UM_GRID_SCROLLED, &CDlgWeaveOrderNew::OnScrollChanged)
   ON_MESSAGE(UM_GRID_ENTER_LAST_ROW, &CDlgWeaveOrderNew::OnFocusMainColor)
   ON_MESSAGE(UM_GRID_LAYOUT_CHANGED, &CDlgWeaveOrderNew::OnGridAttrChanged)
@@ -529,8 +530,9 @@ void CDlgWeaveOrderNew::BuildHeaderGrid(BOOL bDropValues) {
       InitInputGridComboRow(row, field->ShowName, name, {}, FALSE, TRUE, required);
     } else if (name.CompareNoCase(u"cCusCode") == 0) {
       auto item = std::make_unique<CGridPopupDlgItemUserDlg>(CString(), RUNTIME_CLASS(CEditPopupDlg_FaDanFang), 879, 1);
-      item->SetPopupOptions(issuerOptions, issuerOptions, [](UINT_PTR, LPARAM option) {
-        LOG(INFO) << "order entry: issuer option " << option << " (add / manage dialogs) is not built yet";
+      const HWND page = GetSafeHwnd();
+      item->SetPopupOptions(issuerOptions, issuerOptions, [page](UINT_PTR wParam, LPARAM option) {
+        ::PostMessage(page, UM_WEAVNEW_ISSUER_ACTION, wParam, option);
       });
       InitInputGridTextRow(row, field->ShowName, name, item.release(), FALSE, TRUE, required);
     } else if (name.CompareNoCase(u"cKuanhao") == 0) {
@@ -911,8 +913,13 @@ LRESULT CDlgWeaveOrderNew::OnHeaderPopupPicked(WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT CDlgWeaveOrderNew::OnMessageNotBuilt(WPARAM, LPARAM) {
-  LOG(INFO) << "order entry: this message is not built yet";
+LRESULT CDlgWeaveOrderNew::OnIssuerAction(WPARAM, LPARAM lParam) {
+  if (lParam == 1) {
+    const CString added = CDlgPopUpAdd::AddThroughPopUp(1);
+    if (!added.IsEmpty()) SetInputGridValue(&m_gridHeader, u"cCusCode", added);
+  } else if (lParam == 2) {
+    LOG(INFO) << "order entry: the issuer management pop-up is not built yet";
+  }
   return 0;
 }
 

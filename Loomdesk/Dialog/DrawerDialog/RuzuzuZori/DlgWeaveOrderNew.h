@@ -76,6 +76,8 @@ inline constexpr UINT IDC_WEAVNEW_HELP_VIDEO = 3919;
 // Page messages: close the wait box; show 查看库存; the two matrix panels' scroll.
 inline constexpr UINT UM_WEAVNEW_END_WAIT = 5191;
 inline constexpr UINT UM_WEAVNEW_SHOW_STOCK = 5225;
+// Posted by the issuer cell's buttons with their two values.
+inline constexpr UINT UM_WEAVNEW_ISSUER_ACTION = 1124;
 inline constexpr UINT UM_WEAVNEW_SCROLL_OTHER = 5261;
 // Function ids the page jumps to.
 inline constexpr int kProcessManagementFunction = 216;
@@ -294,7 +296,8 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   afx_msg LRESULT OnNoAction(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnHeaderPopupPicked(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnMatchColorWarning(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnMessageNotBuilt(WPARAM wParam, LPARAM lParam);
+  // The issuer cell's 添加 (lParam 1) and 管理 (2).
+  afx_msg LRESULT OnIssuerAction(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnHeaderItemChanged(WPARAM wParam, LPARAM lParam);
   afx_msg void OnFileCommandNotReady(UINT nID);
   afx_msg void OnFileCommandNoAction();

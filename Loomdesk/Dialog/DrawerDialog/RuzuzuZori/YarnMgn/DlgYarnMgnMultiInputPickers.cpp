@@ -8,6 +8,7 @@
 #include "DBSupplierMgn.h"
 #include "DlgBCGGrid.h"
 #include "DlgDictionaryDropDown.h"
+#include "DlgPopUpAdd.h"
 #include "DlgYarnMgnMultiInput.h"
 #include "EditPopupDlgs.h"
 #include "GridPopupDlgItemDic.h"
@@ -123,9 +124,13 @@ int CDlgYarnMgnMultiInput::FillSupplierRows(GridTableMap& rows) {
 }
 
 LRESULT CDlgYarnMgnMultiInput::OnSupplierAction(WPARAM, LPARAM lParam) {
-  if (lParam == 1)
-    LOG(INFO) << "纱线批量录入: 添加供应商 (the add pop-up of kind 30) is not built yet; left out";
-  else if (lParam == 2)
+  if (lParam == 1) {
+    const CString added = CDlgPopUpAdd::AddThroughPopUp(30);
+    int column = -1;
+    const int row = m_gridPanel ? m_gridPanel->GetCurSelRowId() : -1;
+    if (!added.IsEmpty() && row >= 0 && m_gridPanel->GetFieldColumn(column, u"cYarnFactory"))
+      m_gridPanel->SetRowCellText(added, row, column);
+  } else if (lParam == 2)
     OpenFunctionTab(kGeneralBatchSupplierPage, 0);
   return 0;
 }

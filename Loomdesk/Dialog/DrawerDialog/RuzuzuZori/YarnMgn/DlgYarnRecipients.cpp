@@ -12,6 +12,7 @@
 #include "DialogTemplate.h"
 #include "DialogTemplateOnce.h"
 #include "DlgFieldSet.h"
+#include "DlgPopUpAdd.h"
 #include "DlgStaffInfo.h"
 #include "EditPopupDlgs.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -381,9 +382,10 @@ LRESULT CDlgYarnRecipients::OnStaffAction(WPARAM, LPARAM lParam) {
 }
 
 LRESULT CDlgYarnRecipients::OnSupplierAction(WPARAM, LPARAM lParam) {
-  if (lParam == 1)
-    LOG(INFO) << "原料领用: 添加供应商 (the add pop-up of kind 30) is not built yet; left out";
-  else if (lParam == 2)
+  if (lParam == 1) {
+    const CString added = CDlgPopUpAdd::AddThroughPopUp(30);
+    if (!added.IsEmpty()) SetInputGridValue(GetCurrentInputGrid(), u"cYarnFactory", added);
+  } else if (lParam == 2)
     OpenFunctionTab(kSupplierManagementFunction, 0);
   return 0;
 }

@@ -23,6 +23,8 @@
 #include "DataDicDropDown.h"
 #include "DlgDesktop.h"
 #include "DlgFileList.h"
+#include "DlgInputGridBase.h"
+#include "DlgPopUpAdd.h"
 #include "DlgWeaveOrderNew.h"
 #include "FileHelpers.h"
 #include "FrameTestSupport.h"
@@ -357,6 +359,23 @@ TEST_F(OrderEntryPageE2eTest, ThePictureSettingReadsZeroAsHiddenAndEmptyAsShownA
     EXPECT_EQ(Ini(u"bshowfilelist"), CString(u"1"));
     EXPECT_EQ(Ini(u"bFilterZeroClr"), CString(u"0"));
   }
+}
+
+TEST_F(OrderEntryPageE2eTest, TheIssuerCellsAddPutsTheNewIssuerIntoTheHeaderAndManageChangesNothing) {
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  loom::ui::testing::ModalResponder responder;
+  responder.AnswerDialog(u"CDlgPopUpAdd", IDCANCEL, [](CWnd& dialog) {
+    auto& add = dynamic_cast<CDlgPopUpAdd&>(dialog);
+    EXPECT_EQ(add.GetPageKind(), 1);
+    if (add.GetInputForm()) SetInputGridValue(add.GetInputForm()->m_pGrid, u"cCusName", u"录单新增发单方");
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_POPUP_ADD_CONFIRM, BN_CLICKED), 0);
+    return IDCANCEL;
+  });
+  page->SendMessage(UM_WEAVNEW_ISSUER_ACTION, 0, 2);
+  EXPECT_TRUE(responder.Shown().empty());
+  page->SendMessage(UM_WEAVNEW_ISSUER_ACTION, 0, 1);
+  EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), u"cCusCode").ToUtf8(), "录单新增发单方");
 }
 
 TEST_F(OrderEntryPageE2eTest, AStoppedServiceOpensAnEmptyPage) {

@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "BCGPGridRow.h"
+#include "DBSupplierMgn.h"
 #include "DBYarnRecipientsNeed.h"
 #include "DBYarnStockRecord.h"
+#include "DlgInputGridBase.h"
+#include "DlgPopUpAdd.h"
 #include "HttpSession.h"
 #include "HttpsTestItem.h"
+#include "InputGrid.h"
 #include "LoomdeskView.h"
 #include "PageMessages.h"
 #include "RegisteredMessages.h"
@@ -429,6 +433,24 @@ TEST_F(YarnIssuePageE2eTest, WithoutTheDeletionRightTheButtonIsGreyAndTheService
   EXPECT_FALSE(CDBYarnRecipientsRecordList::RequestDelete(id, clerk, CString(Server().FactoryCode())));
   EXPECT_EQ(HttpLastReplyStatus().strCode, CString(u"100403"));
   ASSERT_TRUE(Login(Server().AdminPassword()));
+}
+
+TEST_F(YarnIssuePageE2eTest, TheSupplierPickersAddPutsTheNewSupplierIntoTheInput) {
+  Page* page = OpenIssuePage();
+  ASSERT_NE(page, nullptr);
+  int kind = 0;
+  m_responder.AnswerDialog(u"CDlgPopUpAdd", IDCANCEL, [&](CWnd& dialog) {
+    auto& add = dynamic_cast<CDlgPopUpAdd&>(dialog);
+    kind = add.GetPageKind();
+    if (add.GetInputForm()) SetInputGridValue(add.GetInputForm()->m_pGrid, u"cSupplierName", u"领用新增纱厂");
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_POPUP_ADD_CONFIRM, BN_CLICKED), 0);
+    return IDCANCEL;
+  });
+  page->SendMessage(UM_SUPPLIER_SELECTED, 0, 1);
+  EXPECT_EQ(kind, 30);
+  EXPECT_EQ(Value(*page, u"cYarnFactory"), CString(u"领用新增纱厂"));
+  // The shared list the next pop-up checks holds it, of the default type.
+  EXPECT_NE(CDBSupplierMgnList::GetShared()->FindByNameAndType(u"领用新增纱厂", u"辅料厂家"), nullptr);
 }
 
 TEST_F(YarnIssuePageE2eTest, PickerActionsOpenTheirPagesAndFieldSettingsKeepTheInput) {
