@@ -16,9 +16,10 @@
 #include "DlgFieldSet.h"
 #include "DlgStaffInfo.h"
 #include "DlgStaffMgnTab.h"
-#include "EditPopupDlgs.h"
+#include "HttpHelpers.h"
 #include "LoomdeskView.h"
 #include "ReworkPageFixture.h"
+#include "StaffPickerFilter.h"
 #include "SystemMgnPages.h"
 
 namespace {
@@ -408,11 +409,10 @@ TEST_F(ReworkPageE2eTest, AStoppedServiceEmptiesTheGridAndKeepsTheFilters) {
   ASSERT_EQ(page->GetGridPanel()->GetDataRowCount(), 2);
   page->GetFinishStateFilter().SetCurSel(1);
   SetInputGridValue(page->GetInputGrid(), u"cReason", u"破洞");
-  CloseTips();
   Server().Stop();
   Click(*page, IDC_REWORK_REFRESH);
-  // The request layer's message.
-  EXPECT_TRUE(Tipped(u"网络连接失败，请检查网络！"));
+  // The request layer reported the failure.
+  EXPECT_EQ(HttpLastReplyStatus().kind, HttpReplyKind::TransportFailed);
   EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 0);
   EXPECT_EQ(page->PagingBlock().nCurPage, 1);
   EXPECT_EQ(page->PagingBlock().nPageCount, 1);
@@ -560,10 +560,10 @@ TEST_F(ReworkPageE2eTest, AProcessIdAboveTwoToThe32KeepsItsStaffAndItsFilter) {
   // The input's process chosen: the staff pop-up searches that process's bindings by its whole id.
   SetInputGridValue(page->GetInputGrid(), u"cProName", big.cName);
   page->OnProcessChosen(big.cName);
-  EXPECT_EQ(CEditPopupDlg_PersonInfo::s_nSearchMode, 1);
-  EXPECT_EQ(CEditPopupDlg_PersonInfo::s_nProcessID, big.ID);
+  EXPECT_EQ(g_staffPickerFilter, 1);
+  EXPECT_EQ(g_staffPickerProcessId, big.ID);
   CDBUserBindProcessList searched;
-  searched.RequestListByProcess(CEditPopupDlg_PersonInfo::s_nProcessID, CString());
+  searched.RequestListByProcess(g_staffPickerProcessId, CString());
   ASSERT_EQ(searched.GetCount(), 1);
   EXPECT_EQ(searched.GetAtIndex(0)->cUserID, CString(u"zhangsan"));
   GridTableMap rows;
