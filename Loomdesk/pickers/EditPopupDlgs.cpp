@@ -127,7 +127,7 @@ GridTableMap CEditPopupDlg_WeaveOrder_Tuihuo::RequestRows(const CString& code) {
 // ---- staff ----------------------------------------------------------------------------------------------
 
 int& g_staffPickerFilter = CEditPopupDlg_PersonInfo::s_nSearchMode;
-int& g_staffPickerProcessId = CEditPopupDlg_PersonInfo::s_nProcessID;
+long long& g_staffPickerProcessId = CEditPopupDlg_PersonInfo::s_nProcessID;
 
 LOOM_IMPLEMENT_POPUP(CEditPopupDlg_PersonInfo, CEditPopupDlg) {
   Apply(*this, {tablekey::XmlPersonInfoSelect, u"CEditPopupDlg_PersonInfo", u"cUserName", u"cUserName", u"cUserID"});

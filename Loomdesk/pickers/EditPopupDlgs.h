@@ -75,7 +75,8 @@ static inline CString s_strCusCode;
 LOOM_DECLARE_POPUP(CEditPopupDlg_PersonInfo)
 // 0 staff by bindings, 1 staff bound to s_nProcessID, 2 staff by assignment; others ask nothing.
 static inline int s_nSearchMode = 0;
-static inline int s_nProcessID = 0;
+// The whole 64-bit process id.
+static inline long long s_nProcessID = 0;
 
 protected:
 void LoadCandidates() override;

@@ -4,4 +4,4 @@
 #pragma once
 
 extern int& g_staffPickerFilter;
-extern int& g_staffPickerProcessId;
+extern long long& g_staffPickerProcessId;

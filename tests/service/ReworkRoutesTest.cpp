@@ -50,6 +50,7 @@ class ReworkRoutesTest : public SharedServerTest<ReworkRoutesTest> {
         "{\"cUserID\":\"rwclerk\",\"cUserName\":\"rwclerk\",\"cPassword\":\"" + Base64Encode("Clerk-Pass1") +
         "\",\"cUserDuty\":\"文员\",\"cPermissionScheme\":\"生产文员\",\"iCanLogin\":1,\"isManager\":0}";
     ASSERT_TRUE(admin.Call("POST", "/basic/user/insert", "", clerk).Ok());
+    ASSERT_TRUE(admin.Call("POST", "/basic/test/factory/create", "code=RWOTHER&password=other-pw1").Ok());
   }
 
  protected:
@@ -78,9 +79,10 @@ class ReworkRoutesTest : public SharedServerTest<ReworkRoutesTest> {
       for (const auto& row : reply.Data().GetArray()) pieces.push_back(static_cast<int>(row["nNum"].GetInt64()));
     return pieces;
   }
-  // The ids of one order's registrations.
-  std::vector<std::string> Ids(const std::string& order) {
-    HttpReply reply = client_.Call(
+  // The ids of one order's registrations (of the client's factory).
+  std::vector<std::string> Ids(const std::string& order) { return Ids(client_, order); }
+  static std::vector<std::string> Ids(HttpsClient& client, const std::string& order) {
+    HttpReply reply = client.Call(
         "POST", "/order/rework/get/list", "",
         Body("\"npage\": \"1\",\"nsize\": \"100\"", "\"exactMatchMap\": {\"cWeaveOrder\": \"" + order + "\"}"));
     EXPECT_TRUE(reply.Ok()) << reply.body;
@@ -169,6 +171,12 @@ TEST_F(ReworkRoutesTest, DeletionTakesEveryIdOrNone) {
   clerk.Login("rwclerk", "Clerk-Pass1", server_->FactoryCode());
   const std::vector<std::string> ids = Ids("RW-DEL");
   ASSERT_EQ(ids.size(), 3u);
+  // Another factory's registration of the same order number.
+  HttpsClient other(*server_);
+  other.Login("admin", "other-pw1", "RWOTHER");
+  ASSERT_TRUE(other.Call("POST", "/basic/test/rework/insert", "", R"({"cWeaveOrder":"RW-DEL","nNum":1})").Ok());
+  const std::vector<std::string> foreign = Ids(other, "RW-DEL");
+  ASSERT_EQ(foreign.size(), 1u);
   HttpReply refused = clerk.Call("POST", "/order/rework/del", "Ids=" + ids[0]);
   EXPECT_EQ(refused.Code(), "100403") << refused.body;
 
@@ -177,6 +185,7 @@ TEST_F(ReworkRoutesTest, DeletionTakesEveryIdOrNone) {
     std::string ids, code, named;
   } cases[] = {
       {"an unknown id after known ones", ids[0] + "," + ids[1] + ",987654321", "100409", "987654321"},
+      {"another factory's id", ids[0] + "," + foreign[0], "100409", foreign[0]},
       {"no ids", "", "100400", ""},
       {"not numbers", ids[0] + ",x", "100400", ""},
   };
@@ -192,6 +201,7 @@ TEST_F(ReworkRoutesTest, DeletionTakesEveryIdOrNone) {
   HttpReply deleted = client_.Call("POST", "/order/rework/del", "Ids=" + ids[0] + "," + ids[1]);
   ASSERT_TRUE(deleted.Ok()) << deleted.body;
   EXPECT_EQ(Ids("RW-DEL"), std::vector<std::string>{ids[2]});
+  EXPECT_EQ(Ids(other, "RW-DEL"), foreign);
 }
 
 }  // namespace

@@ -182,7 +182,7 @@ void CDlgDefectiveAndRework::OnProcessChosen(const CString& processName) {
     m_bindList.RequestFrBindList(CString());
   } else {
     CEditPopupDlg_PersonInfo::s_nSearchMode = 1;
-    CEditPopupDlg_PersonInfo::s_nProcessID = static_cast<int>(processId);
+    CEditPopupDlg_PersonInfo::s_nProcessID = processId;
     m_bindList.RequestListByProcess(processId, CString());
   }
   RefreshWorkerOptions(processName, InputValue(u"cUserName"), processId);

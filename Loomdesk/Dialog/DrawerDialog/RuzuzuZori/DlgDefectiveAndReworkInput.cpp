@@ -184,7 +184,7 @@ int CDlgDefectiveAndRework::ListStaffForProcess(GridTableMap& rows) {
   const CDBProcessData* process = PageHost().g_processList.FindByName(InputValue(u"cProName"));
   m_bindList.RequestFrBindList(CString());
   CEditPopupDlg_PersonInfo::s_nSearchMode = process ? 1 : 0;
-  if (process) CEditPopupDlg_PersonInfo::s_nProcessID = static_cast<int>(process->ID);
+  if (process) CEditPopupDlg_PersonInfo::s_nProcessID = process->ID;
   std::set<CString> listed;
   for (int i = 0; i < m_bindList.GetCount(); ++i) {
     const CDBUserBindProcessData* binding = m_bindList.GetAtIndex(i);

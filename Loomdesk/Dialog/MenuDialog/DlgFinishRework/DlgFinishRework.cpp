@@ -110,7 +110,7 @@ void CDlgFinishRework::InitControls() {
     return ListStaffOfProcess(rows, static_cast<long>(param));
   };
   CEditPopupDlg_PersonInfo::s_nSearchMode = 1;
-  CEditPopupDlg_PersonInfo::s_nProcessID = static_cast<int>(m_nProcessId);
+  CEditPopupDlg_PersonInfo::s_nProcessID = m_nProcessId;
 
   CDBPersonInfo_VList* shared = CDBPersonInfo_VList::GetShared();
   // The program fills it after login; fetched here when it is still empty.
@@ -137,7 +137,7 @@ void CDlgFinishRework::OnProcessChanged() {
   const int selected = m_cmbProcess.GetCurSel();
   if (selected >= 0) {
     m_nProcessId = static_cast<long long>(m_cmbProcess.GetItemData(selected));
-    CEditPopupDlg_PersonInfo::s_nProcessID = static_cast<int>(m_nProcessId);
+    CEditPopupDlg_PersonInfo::s_nProcessID = m_nProcessId;
     CEditPopupDlg_PersonInfo::s_nSearchMode = 1;
   } else {
     CEditPopupDlg_PersonInfo::s_nSearchMode = 0;

@@ -6,15 +6,20 @@
 #include <QEvent>
 #include <QWidget>
 #include <map>
+#include <numeric>
+#include <set>
 #include <utility>
 
 #include "DBGridFieldSet.h"
 #include "DBPersonInfo.h"
+#include "DBUserBindProcess.h"
 #include "DlgFieldSet.h"
 #include "DlgStaffInfo.h"
 #include "DlgStaffMgnTab.h"
+#include "HttpHelpers.h"
 #include "LoomdeskView.h"
 #include "ReworkPageFixture.h"
+#include "StaffPickerFilter.h"
 #include "SystemMgnPages.h"
 
 namespace {
@@ -170,6 +175,42 @@ TEST_F(ReworkPageE2eTest, TheInputGridFollowsTheFieldSettingsAndItsPickLists) {
   EXPECT_EQ(GetInputGridValue(grid, u"cProName"), CString(u"套口"));
 }
 
+TEST_F(ReworkPageE2eTest, TheProcessAndOrderCellsListTheServicesAndNoSettingsLeaveNoRows) {
+  std::unique_ptr<CStandardResult> seeded(
+      HttpPostGetResult(u"/basic/test/order/search/seed", CString(), HttpQueryParam(u"count", 80), TRUE));
+  ASSERT_TRUE(seeded && seeded->IsSuccess());
+  CDlgDefectiveAndRework* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  CJumpGrid* grid = page->GetInputGrid();
+  // The process cell offers the active processes in the service's order.
+  CDBProcessList processes;
+  ASSERT_TRUE(processes.RequestList(0));
+  std::vector<CString> names;
+  for (int i = 0; i < processes.GetCount(); ++i) names.push_back(processes.GetAtIndex(i)->cName);
+  ASSERT_GE(names.size(), 2u);
+  const CBCGPGridItem* process = FindInputGridRow(grid, u"cProName")->GetItem(1);
+  std::vector<CString> options;
+  for (int i = 0; i < process->GetOptionCount(); ++i) options.push_back(process->GetOption(i));
+  EXPECT_EQ(options, names);
+
+  // A known staff member: at most 50 open orders; a name the staff list does not know: none.
+  GridTableMap rows;
+  SetInputGridValue(grid, u"cUserName", u"张三");
+  EXPECT_EQ(page->ListReworkOrders(rows), 50);
+  EXPECT_EQ(rows.size(), 50u);
+  SetInputGridValue(grid, u"cUserName", u"无此人");
+  EXPECT_EQ(page->ListReworkOrders(rows), 0);
+
+  // The service answers the field settings with none: the input grid has no rows.
+  std::unique_ptr<CStandardResult> none(HttpGetResult(
+      u"/basic/test/next/reply",
+      HttpQueryParam(u"path", CString(u"/basic/grid/field/get/list")) + HttpQueryParam(u"data", CString(u"[]")), FALSE,
+      u""));
+  ASSERT_TRUE(none && none->IsSuccess());
+  page->BuildInputGridRows();
+  EXPECT_EQ(grid->GetRowCount(), 0);
+}
+
 TEST_F(ReworkPageE2eTest, SwitchingTheTypeRebuildsOnceAndAsksForTheOtherKind) {
   Seed(10);
   CDlgDefectiveAndRework* page = OpenPage();
@@ -239,6 +280,15 @@ TEST_F(ReworkPageE2eTest, TheListFollowsTheFiltersAPageAtATimeWithItsRows) {
   page->QueryRecords(5);
   EXPECT_EQ(page->PagingBlock().nCurPage, 1);
   EXPECT_EQ(page->GetGridPanel()->GetPageInfo().nCurPage, 1);
+
+  // Rows a page stored below 1 count as 1: one row a page, as many pages as registrations.
+  for (const int stored : {0, -3}) {
+    SCOPED_TRACE(stored);
+    ShowRowsAPage(*page, stored);
+    EXPECT_NE(page->LastListBody().Find(u"\"nsize\": \"1\""), -1) << page->LastListBody().ToUtf8();
+    EXPECT_EQ(page->PagingBlock().nPageCount, 30);
+    EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 1);
+  }
 }
 
 TEST_F(ReworkPageE2eTest, DeletingAsksFirstAndTakesTheCheckedRowsOffTheService) {
@@ -275,6 +325,53 @@ TEST_F(ReworkPageE2eTest, DeletingAsksFirstAndTakesTheCheckedRowsOffTheService) 
   EXPECT_EQ(ServiceCount(0), 2);
   EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 2);
   EXPECT_EQ(page->PagingBlock().nCurPage, 1);
+}
+
+TEST_F(ReworkPageE2eTest, ThreeHundredBigIdsGoInPartsAndARefusedSecondPartIsListed) {
+  constexpr long long kBase = (1LL << 40) + 11;
+  RaiseIds(kBase);
+  Seed(600, u"RB");  // 300 of each kind
+  CDlgDefectiveAndRework* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  ShowRowsAPage(*page, 300);
+  CDlgBCGGrid* grid = page->GetGridPanel();
+  ASSERT_EQ(grid->GetDataRowCount(), 300);
+  const auto shownIds = [page, grid] {
+    std::set<long long> ids;
+    for (int i = 0; i < grid->GetDataRowCount(); ++i) ids.insert(std::stoll(Cell(*page, i, u"ID").ToUtf8()));
+    return ids;
+  };
+  const std::set<long long> shown = shownIds();
+  ASSERT_EQ(shown.size(), 300u);
+  EXPECT_GE(*shown.begin(), kBase);
+  std::vector<int> all(300);
+  std::iota(all.begin(), all.end(), 0);
+  Check(*page, all);
+
+  CloseTips();
+  RefuseNext("/order/rework/del", 2);
+  m_responder.AnswerMessageBoxContaining(u"是否删除选中的数据?", IDYES);
+  m_responder.AnswerMessageBox(IDOK);
+  page->OnBtnDelete();
+  EXPECT_EQ(m_responder.Pending(), 0u);
+  EXPECT_FALSE(Tipped(u"删除成功!"));
+  ASSERT_FALSE(m_responder.Shown().empty());
+  const CString listed = m_responder.Shown().back().text;
+  EXPECT_EQ(listed.Left(6), CString(u"删除失败!\n"));
+  EXPECT_NE(listed.Find(u"已删除 100 条，未删除 200 条"), -1) << listed.ToUtf8();
+
+  // The first part is gone whole; page 1 shows what is left, and the list names exactly that.
+  EXPECT_EQ(ServiceCount(0), 200);
+  EXPECT_EQ(page->PagingBlock().nCurPage, 1);
+  const std::set<long long> kept = shownIds();
+  EXPECT_EQ(kept.size(), 200u);
+  std::set<CString> lines;
+  for (int at = 0; at <= listed.GetLength();) {
+    const int end = listed.Find(u'\n', at) < 0 ? listed.GetLength() : listed.Find(u'\n', at);
+    lines.insert(listed.Mid(at, end - at));
+    at = end + 1;
+  }
+  for (long long id : shown) EXPECT_EQ(lines.count(u"ID " + CString(std::to_string(id))), kept.count(id)) << id;
 }
 
 TEST_F(ReworkPageE2eTest, NoticesSearchPageOneAndSavedFieldSettingsReachTheRecordGridOnly) {
@@ -314,6 +411,8 @@ TEST_F(ReworkPageE2eTest, AStoppedServiceEmptiesTheGridAndKeepsTheFilters) {
   SetInputGridValue(page->GetInputGrid(), u"cReason", u"破洞");
   Server().Stop();
   Click(*page, IDC_REWORK_REFRESH);
+  // The request layer reported the failure.
+  EXPECT_EQ(HttpLastReplyStatus().kind, HttpReplyKind::TransportFailed);
   EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 0);
   EXPECT_EQ(page->PagingBlock().nCurPage, 1);
   EXPECT_EQ(page->PagingBlock().nPageCount, 1);
@@ -432,6 +531,52 @@ TEST_F(ReworkPageE2eTest, FieldSettingsAddStaffAndStaffManagementFromThePage) {
   for (int i = 0; i < view->GetTabCount(); ++i)
     staffPage = staffPage || dynamic_cast<CDlgStaffMgnTab*>(view->GetTabPage(i)) != nullptr;
   EXPECT_TRUE(staffPage);
+}
+
+// Last of the suite: it leaves a further process on the shared service.
+TEST_F(ReworkPageE2eTest, AProcessIdAboveTwoToThe32KeepsItsStaffAndItsFilter) {
+  constexpr long long kBase = (1LL << 32) + 21;
+  std::unique_ptr<CStandardResult> raised(
+      HttpGetResult(u"/basic/test/next/id",
+                    HttpQueryParam(u"family", CString(u"process")) + HttpQueryParam(u"next", kBase), FALSE, u""));
+  ASSERT_TRUE(raised && raised->IsSuccess());
+  CDBProcessData big;
+  big.cName = u"大号工序";
+  ASSERT_EQ(big.RequestAdd(), 1);
+  ASSERT_GE(big.ID, kBase);
+  // 张三 bound to it besides his other processes.
+  CDBUserBindProcessList bindings;
+  bindings.RequestListByUserID(u"zhangsan");
+  ASSERT_GT(bindings.GetCount(), 0);
+  const int uid = bindings.GetAtIndex(0)->UID;
+  auto binding = std::make_unique<CDBUserBindProcessData>();
+  binding->nProcessID = big.ID;
+  binding->cUserID = u"zhangsan";
+  bindings.AddTail(binding.release());
+  ASSERT_EQ(bindings.RequestInsertBind(uid), 1);
+
+  CDlgDefectiveAndRework* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  // The input's process chosen: the staff pop-up searches that process's bindings by its whole id.
+  SetInputGridValue(page->GetInputGrid(), u"cProName", big.cName);
+  page->OnProcessChosen(big.cName);
+  EXPECT_EQ(g_staffPickerFilter, 1);
+  EXPECT_EQ(g_staffPickerProcessId, big.ID);
+  CDBUserBindProcessList searched;
+  searched.RequestListByProcess(g_staffPickerProcessId, CString());
+  ASSERT_EQ(searched.GetCount(), 1);
+  EXPECT_EQ(searched.GetAtIndex(0)->cUserID, CString(u"zhangsan"));
+  GridTableMap rows;
+  ASSERT_EQ(page->ListStaffForProcess(rows), 1);
+  EXPECT_EQ(rows.at(0).at(u"cUserID").m_strText, CString(u"zhangsan"));
+
+  // The process filter: its item data and the body keep the id.
+  CComboBox& filter = page->GetProcessFilter();
+  const int item = filter.FindStringExact(-1, big.cName);
+  ASSERT_GE(item, 0);
+  EXPECT_EQ(static_cast<long long>(filter.GetItemData(item)), big.ID);
+  Select(*page, filter, IDC_REWORK_PROCESS, item);
+  EXPECT_NE(page->LastListBody().Find(u"\"cprocessId\": \"" + CString(std::to_string(big.ID)) + u"\""), -1);
 }
 
 }  // namespace

@@ -65,11 +65,20 @@ class ReworkPageFixture : public RuzuzuZoriFrameE2eFixture {
                           HttpQueryParam(u"count", count) + HttpQueryParam(u"order", CString(order)), TRUE));
     ASSERT_TRUE(seeded && seeded->IsSuccess());
   }
-  static void RefuseNext(const char* path) {
-    std::unique_ptr<CStandardResult> set(
-        HttpGetResult(u"/basic/test/next/reply",
-                      HttpQueryParam(u"path", CString(path)) + HttpQueryParam(u"mesg", u"拒绝"), FALSE, u""));
+  // The nth request to the path from now on is refused.
+  static void RefuseNext(const char* path, int nth = 1) {
+    std::unique_ptr<CStandardResult> set(HttpGetResult(
+        u"/basic/test/next/reply",
+        HttpQueryParam(u"path", CString(path)) + HttpQueryParam(u"n", nth) + HttpQueryParam(u"mesg", u"拒绝"), FALSE,
+        u""));
     ASSERT_TRUE(set && set->IsSuccess());
+  }
+  // The registrations stored from now on take their ids from next on.
+  static void RaiseIds(long long next) {
+    std::unique_ptr<CStandardResult> raised(
+        HttpGetResult(u"/basic/test/next/id",
+                      HttpQueryParam(u"family", CString(u"rework")) + HttpQueryParam(u"next", next), FALSE, u""));
+    ASSERT_TRUE(raised && raised->IsSuccess());
   }
   static int ServiceCount(int type) {
     return CDBDefectiveAndReworkRdList::RequestCount(u"{\"ctype\": \"" + CString(std::to_string(type)) + u"\"}");
@@ -107,13 +116,18 @@ class ReworkPageFixture : public RuzuzuZoriFrameE2eFixture {
     CDlgBCGGrid* grid = page.GetGridPanel();
     tag_GridCtrl_TableAtrri attr;
     grid->GetTableAttrFromGrid(attr);
-    if (!attr.isMultiRowSelect) {
-      attr.isMultiRowSelect = 1;
-      grid->SetTableAttrEx(attr, 2);
-      page.QueryRecords(1);
-    }
+    if (!attr.isMultiRowSelect) ShowRowsAPage(page, attr.iPageRows);
     grid->CheckAllRows(FALSE, FALSE);
     grid->SetCheckedRows(rows, TRUE);
+  }
+  // Check boxes on and this many rows a page, the list again.
+  static void ShowRowsAPage(CDlgDefectiveAndRework& page, int rows) {
+    tag_GridCtrl_TableAtrri attr;
+    page.GetGridPanel()->GetTableAttrFromGrid(attr);
+    attr.isMultiRowSelect = 1;
+    attr.iPageRows = rows;
+    page.GetGridPanel()->SetTableAttrEx(attr, 2);
+    page.QueryRecords(1);
   }
   static CString Caption(CDlgDefectiveAndRework& page, const char16_t* key) {
     CBCGPGridRow* row = FindInputGridRow(page.GetInputGrid(), key);
