@@ -421,7 +421,7 @@ TEST_F(HomeTileRoutesTest, ProgressChartAndGridSumTheListedOrdersPerCellAndLinkA
 
   std::string tooMany;
   for (int i = 0; i <= 1000; ++i) tooMany += "N" + std::to_string(i) + ",";
-  for (const std::string& path : {"chart", "grid/count", "grid"})
+  for (const char* path : {"chart", "grid/count", "grid"})
     EXPECT_EQ(ask(path, tooMany, "0", 1, 50).Code(), "100400") << path;
   EXPECT_EQ(ask("grid", "HT-PG1", "0", 0, 50).Code(), "100400");
   EXPECT_EQ(ask("grid", "HT-PG1", "0", 1, 1001).Code(), "100400");

@@ -52,8 +52,9 @@ LRESULT CDlgFZDReport::OnThreadMsgGrid(WPARAM wParam, LPARAM lParam) {
   LOG(INFO) << "OnThreadMsg Grid ";
   for (const CString& order : reply->orders)
     LOG(INFO) << "ProcessID : " << reply->nProcessID << " Weav : " << order.ToUtf8();
-  // A reply for a process chosen before the current one.
-  if (reply->nProcessID != nCurProcessID) return 0;
+  // A reply for a process chosen before the current one, or for a page or an order list asked
+  // before the last request: two quick page changes may answer out of turn.
+  if (reply->nProcessID != nCurProcessID || reply->nPage != nRequestPage || reply->orders != CurrentOrders()) return 0;
   vecRows = reply->rows;
   m_busy.StopMarquee();
   if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return 0;

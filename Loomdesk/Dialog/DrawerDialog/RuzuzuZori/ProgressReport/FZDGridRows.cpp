@@ -96,6 +96,7 @@ void RunGridRequest(const tagFZDGridRequest& request) {
   reply.nPageCount = PageCount(count, request.nPageRows);
   reply.nProcessID = request.nProcessID;
   reply.orders = request.orders;
+  reply.nPage = request.nPage;
   reply.rows = ReadRows(CDBProductionProgress::RequestGrid(filter, process, request.nPage, request.nPageRows).get());
   ::SendMessage(request.hPage, UM_FZD_GRID_DATA, request.nMode, reinterpret_cast<LPARAM>(&reply));
 }

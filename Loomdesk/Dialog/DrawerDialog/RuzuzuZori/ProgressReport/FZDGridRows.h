@@ -51,6 +51,7 @@ struct tagFZDGridReply {
   std::vector<FZDGridRow> rows;
   long long nProcessID = 0;
   std::vector<CString> orders;
+  int nPage = 1;  // the page asked for
 };
 
 namespace fzdgrid {

@@ -86,6 +86,7 @@ class FZDReportE2eTest : public RuzuzuZoriFrameE2eFixture {
   // The page in a new frame; before it opens, the frame's settings may be changed.
   CDlgFZDReport* Open(const std::vector<CString>* orders = nullptr, const std::function<void()>& before = {}) {
     if (!OpenFrame()) return nullptr;
+    EXPECT_TRUE(PageHost().RefreshProcessList());
     if (before) before();
     auto* page = dynamic_cast<CDlgFZDReport*>(ShowFunction(kProgressFunction, reinterpret_cast<LPARAM>(orders)));
     if (page) {
@@ -176,10 +177,11 @@ TEST_F(FZDReportE2eTest, WithOneOrderTheChartAndComboHoldItsProcessesAndTheGridG
   EXPECT_EQ(page->m_checkShowAll.GetCheck(), BST_UNCHECKED);
   EXPECT_EQ(ComboTexts(*page), (std::vector<CString>{u"全部工序", u"套口", u"整烫"}));
   EXPECT_EQ(SelectedText(*page), CString(u"套口"));
-  const std::vector<std::string> pages = PageRequests();
-  ASSERT_GE(pages.size(), 2u);
-  EXPECT_NE(pages.front().find("cWeaveOrders=PR-ONE&nProcessID=0&"), std::string::npos) << "all processes first";
-  EXPECT_NE(pages.back().find("nProcessID=" + ProcessId("套口") + "&"), std::string::npos) << pages.back();
+  const std::vector<std::string> asked = m_log.Lines("GetDetailData nProcessID:");
+  ASSERT_GE(asked.size(), 2u);
+  EXPECT_NE(asked.front().find("nProcessID:0"), std::string::npos) << "all processes first";
+  EXPECT_NE(asked.back().find("nProcessID:" + ProcessId("套口")), std::string::npos) << asked.back();
+  EXPECT_NE(m_log.Last("grid/count").find("cWeaveOrders=PR-ONE&"), std::string::npos);
   EXPECT_EQ(page->vecChartRows.size(), 2u);
   ASSERT_EQ(page->GetGridPanel()->GetDataRowCount(), 2);
   EXPECT_EQ(Column(*page, u"cName"), (std::set<CString>{u"套口"}));
@@ -226,6 +228,7 @@ TEST_F(FZDReportE2eTest, ThePagesButtonsAndThePanelsPagerAgree) {
   ASSERT_EQ(page->GetGridPanel()->GetPageRows(), 50);
   EXPECT_EQ(PageLabel(*page), CString(u"第 1 / 2 页")) << "60 rows";
   EXPECT_FALSE(page->m_btnPrev.IsWindowEnabled());
+  // Previous then next without waiting: the first page's reply may come last and is dropped.
   Click(*page, IDC_FZDREPORT_PREV);
   EXPECT_EQ(page->nPageInfo[2], 1) << "previous on page 1 stays on 1";
   Click(*page, IDC_FZDREPORT_NEXT);
