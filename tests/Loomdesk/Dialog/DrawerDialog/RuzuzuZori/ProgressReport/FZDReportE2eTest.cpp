@@ -177,10 +177,10 @@ TEST_F(FZDReportE2eTest, WithOneOrderTheChartAndComboHoldItsProcessesAndTheGridG
   EXPECT_EQ(page->m_checkShowAll.GetCheck(), BST_UNCHECKED);
   EXPECT_EQ(ComboTexts(*page), (std::vector<CString>{u"全部工序", u"套口", u"整烫"}));
   EXPECT_EQ(SelectedText(*page), CString(u"套口"));
-  const std::vector<std::string> asked = m_log.Lines("GetDetailData nProcessID:");
-  ASSERT_GE(asked.size(), 2u);
-  EXPECT_NE(asked.front().find("nProcessID:0"), std::string::npos) << "all processes first";
-  EXPECT_NE(asked.back().find("nProcessID:" + ProcessId("套口")), std::string::npos) << asked.back();
+  const std::vector<std::string> chosen = m_log.Lines("GetDetailData nProcessID:");
+  ASSERT_GE(chosen.size(), 2u);
+  EXPECT_NE(chosen.front().find("nProcessID:0"), std::string::npos) << "all processes first";
+  EXPECT_NE(chosen.back().find("nProcessID:" + ProcessId("套口")), std::string::npos) << chosen.back();
   EXPECT_NE(m_log.Last("grid/count").find("cWeaveOrders=PR-ONE&"), std::string::npos);
   EXPECT_EQ(page->vecChartRows.size(), 2u);
   ASSERT_EQ(page->GetGridPanel()->GetDataRowCount(), 2);
