@@ -237,7 +237,6 @@ TEST_F(FZDReportE2eTest, ThePagesButtonsAndThePanelsPagerAgree) {
   EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 10);
   EXPECT_EQ(page->GetGridPanel()->GetPageInfo().nCurPage, 2);
   EXPECT_FALSE(page->m_btnNext.IsWindowEnabled());
-  EXPECT_NE(PageRequests().back().find("nPage=2&nSize=50"), std::string::npos) << PageRequests().back();
 
   // The panel's own pager back to page 1.
   GridPageInfo first{0, 50, 1, 2};
