@@ -1,5 +1,6 @@
-// The home page's order lists, order output, process statistics, worker output and yarn loss tiles, each one SQL
-// statement over the orders, send/receive records, rework registrations and yarn movements.
+// The home page's order lists, order output, process statistics, worker output and yarn loss tiles, the process
+// backlog and the production progress page, each one SQL statement over the orders, send/receive records,
+// rework registrations and yarn movements.
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -452,6 +453,163 @@ Reply ProcessBacklog(Context& c) {
   return MakeSuccess(&out);
 }
 
+// ---- the production progress page ---------------------------------------------------------
+
+// "A1,A2" -> A1, A2 (blanks around an item and empty items dropped); more than 1000 refused.
+std::vector<std::string> CommaOrders(const std::string& text) {
+  std::vector<std::string> orders;
+  std::size_t at = 0;
+  while (at <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', at), text.size());
+    const std::string item = Trim(std::string_view(text).substr(at, comma - at));
+    if (!item.empty()) orders.push_back(item);
+    if (orders.size() > kMaxListedOrders) throw RequestError("cWeaveOrders 最多 1000 个加工单号");
+    at = comma + 1;
+  }
+  return orders;
+}
+
+// The orders of the page (not voided) with their pieces: those of the comma list, or all for an empty
+// one; ?2 the list as one JSON array value, NULL for all.
+std::string ProgressScope() {
+  return "scope AS MATERIALIZED (SELECT o.id AS oid, IFNULL(" + J("o", "nTotalQuantity") +
+         ", 0) AS total FROM f_order o WHERE o.ucode = ?1 AND IFNULL(" + J("o", "bInvalid") +
+         ", 0) = 0 AND (?2 IS NULL OR " + J("o", "cWeaveOrder") +
+         " IN (SELECT value FROM json_each(?2))) ORDER BY o.id)";
+}
+
+void BindProgressOrders(Statement& stmt, Context& c) {
+  const std::vector<std::string> orders = CommaOrders(ParamText(c, "cWeaveOrders"));
+  stmt.Bind(1, c.factory);
+  if (orders.empty())
+    stmt.BindNull(2);
+  else
+    stmt.Bind(2, JsonArrayOf(orders));
+}
+
+// Whether the link l is one of the order `alias` at a process (the start record left out), ?3 the
+// process or 0 for all.
+std::string ProgressLink(const char* alias) {
+  return std::string("l.ucode = ?1 AND json_extract(l.doc, '$.nWeavID') = (") + alias +
+         ".oid + 0) AND IFNULL(json_extract(l.doc, '$.nProcessID'), 0) <> 0 AND (?3 = 0 OR json_extract(l.doc, "
+         "'$.nProcessID') = ?3)";
+}
+
+// Per order of the scope in id order, its grid rows: its cells times its links at the process.
+std::string ProgressCounts() {
+  return ProgressScope() +
+         ", counts AS MATERIALIZED (SELECT s.oid AS oid, (SELECT COUNT(*) FROM f_order_cell c WHERE c.ucode = ?1 AND "
+         "json_extract(c.doc, '$.nOrderId') = (s.oid + 0)) * (SELECT COUNT(*) FROM f_order_proset l WHERE " +
+         ProgressLink("s") + ") AS n FROM scope s)";
+}
+
+// Per process of the factory in use that a chain of the orders holds or that has their records, in
+// iSort then id order: the pieces of those orders whose chain holds it and the pieces sent and
+// received at it.
+Reply ProgressChart(Context& c) {
+  const std::string sql =
+      "WITH " + ProgressScope() +
+      ", links AS (SELECT DISTINCT s.oid AS oid, s.total AS total, json_extract(l.doc, '$.nProcessID') AS p FROM "
+      "scope s JOIN f_order_proset l ON l.ucode = ?1 AND json_extract(l.doc, '$.nWeavID') = (s.oid + 0) WHERE "
+      "IFNULL(json_extract(l.doc, '$.nProcessID'), 0) <> 0), "
+      "pieces AS (SELECT p, SUM(total) AS q FROM links GROUP BY p), "
+      "sums AS (SELECT t.s_nProcessID AS p, "
+      "SUM(CASE WHEN t.s_nRecordType = 0 THEN IFNULL(t.s_nReceiptNum, 0) ELSE 0 END) AS sent, "
+      "SUM(CASE WHEN t.s_nRecordType = 1 THEN IFNULL(t.s_nReceiptNum, 0) ELSE 0 END) AS recv "
+      "FROM f_trans_record t WHERE t.ucode = ?1 AND t.s_nOrderId IN (SELECT oid FROM scope) GROUP BY p) "
+      "SELECT pr.id, json_extract(pr.doc, '$.cName'), IFNULL(q.q, 0), IFNULL(s.sent, 0), IFNULL(s.recv, 0) "
+      "FROM f_process pr LEFT JOIN pieces q ON q.p = pr.id LEFT JOIN sums s ON s.p = pr.id WHERE pr.ucode = ?1 AND "
+      "IFNULL(json_extract(pr.doc, '$.bDeleted'), 0) = 0 AND (q.p IS NOT NULL OR s.p IS NOT NULL) "
+      "ORDER BY IFNULL(json_extract(pr.doc, '$.iSort'), 0), pr.id";
+  auto stmt = c.db.Prepare(sql);
+  BindProgressOrders(stmt, c);
+  rapidjson::Document out(rapidjson::kArrayType);
+  auto& alloc = out.GetAllocator();
+  while (stmt.Step()) {
+    rapidjson::Value row(rapidjson::kObjectType);
+    row.AddMember("nProcessID", static_cast<int64_t>(stmt.Int(0)), alloc);
+    row.AddMember("nProcessId", static_cast<int64_t>(stmt.Int(0)), alloc);
+    AddText(row, "cName", stmt.IsNull(1) ? "" : stmt.Text(1), out);
+    row.AddMember("nQuantity", static_cast<int64_t>(stmt.Int(2)), alloc);
+    row.AddMember("nSend", static_cast<int64_t>(stmt.Int(3)), alloc);
+    row.AddMember("nRecv", static_cast<int64_t>(stmt.Int(4)), alloc);
+    out.PushBack(row, alloc);
+  }
+  return MakeSuccess(&out);
+}
+
+Reply ProgressGridCount(Context& c) {
+  auto stmt = c.db.Prepare("WITH " + ProgressCounts() + " SELECT IFNULL(SUM(n), 0) FROM counts");
+  BindProgressOrders(stmt, c);
+  stmt.Bind(3, ParamIntOr(c, "nProcessID", 0));
+  return MakeSuccessRaw(std::to_string(stmt.Step() ? stmt.Int(0) : 0));
+}
+
+// The pieces of the records of one type at a process for the row's order, colours and size.
+std::string RowRecords(const char* process, int type) {
+  return std::string(
+             "(SELECT IFNULL(SUM(t.s_nReceiptNum), 0) FROM f_trans_record t WHERE t.ucode = ?1 AND t.s_nOrderId = "
+             "(r.oid + 0) AND +t.s_nProcessID = ") +
+         process + " AND +t.s_nRecordType = " + std::to_string(type) +
+         " AND IFNULL(t.s_cMainClrName, '') = r.main AND IFNULL(t.s_cMatchClrName, '') = r.match AND "
+         "IFNULL(t.s_cChiMa, '') = r.size)";
+}
+
+// One row per order, cell (colour group and size) and link at the process, by order id, link and
+// the cell's row: a page of them (the orders the page reaches found from their row counts).
+Reply ProgressGrid(Context& c) {
+  const long long page = ParamIntOr(c, "nPage", 1), size = ParamIntOr(c, "nSize", 50);
+  if (page < 1 || size < 1 || size > kMaxBacklogPage) throw RequestError("nPage 须从 1 起，nSize 须在 1 到 1000 之间");
+  const std::string cell = "IFNULL(json_extract(c.doc, '$.";
+  const std::string sql =
+      "WITH " + ProgressCounts() +
+      ", ranged AS (SELECT oid, n, SUM(n) OVER (ORDER BY oid ROWS UNBOUNDED PRECEDING) AS upto FROM counts WHERE n > "
+      "0), "
+      "pick AS MATERIALIZED (SELECT oid, upto - n AS first FROM ranged WHERE upto > ?4 AND upto - n < ?4 + ?5), "
+      "r AS MATERIALIZED (SELECT pick.oid AS oid, json_extract(l.doc, '$.nProcessID') AS p, l.doc AS link, " +
+      cell + "cMainClrName'), '') AS main, " + cell + "cMainClrInfo'), '') AS mainInfo, " + cell +
+      "cMatchClrName'), '') AS match, " + cell + "cMatchClrInfo'), '') AS matchInfo, " + cell +
+      "cChiMa'), '') AS size, " + cell +
+      "nQuantity'), 0) AS q, pick.first - 1 + ROW_NUMBER() OVER (PARTITION BY pick.oid ORDER BY l.id, " + cell +
+      "nRowNo'), 0), c.id) AS at FROM pick JOIN f_order_proset l ON " + ProgressLink("pick") +
+      " JOIN f_order_cell c ON c.ucode = ?1 AND json_extract(c.doc, '$.nOrderId') = (pick.oid + 0)) "
+      "SELECT " +
+      J("o", "cWeaveOrder") + ", r.main, r.mainInfo, r.match, r.matchInfo, r.size, " + "IFNULL((SELECT " +
+      RowRecords("json_extract(pl.doc, '$.nProcessID')", 1) +
+      " FROM f_order_proset pl WHERE pl.ucode = ?1 AND json_extract(pl.doc, '$.nWeavID') = (r.oid + 0) AND "
+      "IFNULL(json_extract(pl.doc, '$.nProcessID'), 0) <> 0 AND json_extract(pl.doc, '$.nNextProcessID') = r.p "
+      "LIMIT 1), r.q), " +
+      RowRecords("r.p", 1) + ", r.q, " +
+      "(SELECT IFNULL(SUM(json_extract(w.doc, '$.nNum')), 0) FROM f_rework w WHERE w.ucode = ?1 AND "
+      "json_extract(w.doc, '$.cWeaveOrder') = " +
+      J("o", "cWeaveOrder") +
+      " AND json_extract(w.doc, '$.nType') = 1 AND json_extract(w.doc, '$.nProcessID') = r.p AND "
+      "IFNULL(json_extract(w.doc, '$.cMainClrName'), '') = r.main AND IFNULL(json_extract(w.doc, "
+      "'$.cMatchClrName'), '') = r.match AND IFNULL(json_extract(w.doc, '$.cChiMa'), '') = r.size), " +
+      RowRecords("r.p", 0) +
+      ", IFNULL(NULLIF(json_extract(r.link, '$.cProcessName'), ''), (SELECT json_extract(pr.doc, '$.cName') FROM "
+      "f_process pr WHERE pr.ucode = ?1 AND pr.id = r.p)), " +
+      J("o", "cCusName") + ", " + J("o", "cKuanhao") +
+      " FROM r JOIN f_order o ON o.id = r.oid WHERE r.at >= ?4 AND r.at < ?4 + ?5 ORDER BY r.at";
+  auto stmt = c.db.Prepare(sql);
+  BindProgressOrders(stmt, c);
+  stmt.Bind(3, ParamIntOr(c, "nProcessID", 0)).Bind(4, (page - 1) * size).Bind(5, size);
+  rapidjson::Document out(rapidjson::kArrayType);
+  auto& alloc = out.GetAllocator();
+  const char* texts[] = {"cWeaveOrder", "cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo", "cChiMa"};
+  const char* numbers[] = {"nQuantity", "nRecv", "nTotalQuantity", "nRework", "nSend"};
+  const char* tail[] = {"cName", "cCusName", "cKuanhao"};
+  while (stmt.Step()) {
+    rapidjson::Value row(rapidjson::kObjectType);
+    for (int i = 0; i < 6; ++i) AddText(row, texts[i], stmt.IsNull(i) ? "" : stmt.Text(i), out);
+    for (int i = 0; i < 5; ++i)
+      row.AddMember(rapidjson::StringRef(numbers[i]), static_cast<int64_t>(stmt.Int(6 + i)), alloc);
+    for (int i = 0; i < 3; ++i) AddText(row, tail[i], stmt.IsNull(11 + i) ? "" : stmt.Text(11 + i), out);
+    out.PushBack(row, alloc);
+  }
+  return MakeSuccess(&out);
+}
+
 // ---- yarn loss ------------------------------------------------------------------------------
 
 enum class LossKind { WorkerAverage, Order, WorkerImmediate };
@@ -537,6 +695,9 @@ void RegisterHomeTileHandlers(CustomHandlers& handlers) {
   handlers["homeWorkerOutput"] = {homepage::WorkerOutput, false};
   handlers["homeProcessStatistics"] = {homepage::ProcessStatistics, false};
   handlers["processBacklog"] = {homepage::ProcessBacklog, false};
+  handlers["progressChart"] = {homepage::ProgressChart, false};
+  handlers["progressGridCount"] = {homepage::ProgressGridCount, false};
+  handlers["progressGrid"] = {homepage::ProgressGrid, false};
   handlers["homeWorkerAverageLoss"] = {homepage::WorkerAverageLoss, false};
   handlers["homeOrderLoss"] = {homepage::OrderLoss, false};
   handlers["homeWorkerImmediateLoss"] = {homepage::WorkerImmediateLoss, false};

@@ -13,6 +13,7 @@
 #include "PrintTemplatePages.h"
 #include "ProcessMgnPages.h"
 #include "ProductionSchedulePages.h"
+#include "ProgressReportPages.h"
 #include "RuzuzuZoriPages.h"
 #include "SFMgnPages.h"
 #include "StyleMgnPages.h"
@@ -26,6 +27,7 @@ void RegisterProcessingOrderPages() {
   RegisterMaterialPages();
   RegisterOrderCheckPages();
   RegisterProcessMgnPages();
+  RegisterProgressReportPages();
 }
 
 void RegisterAllPages() {

@@ -5,8 +5,8 @@
 // at a tile's size). Target: each under 1 s. Here the income tile in its four views and seven
 // ranges; the order lists, the order output, the process statistics (today and a one-year
 // range), the worker output and the yarn loss tiles in every list, time type and view, the chart tiles as columns and
-// as a curve; a full refresh of the page's tiles one after the other; and the seed itself into a new loomserve (in
-// three parts).
+// as a curve; a full refresh of the page's tiles one after the other; the process backlog and the production
+// progress page; and the seed itself into a new loomserve (in three parts).
 #include <benchmark/benchmark.h>
 
 #include <rapidjson/stringbuffer.h>
@@ -22,6 +22,7 @@
 #include "DlgBCGGrid.h"
 #include "DlgReportGx.h"
 #include "DuiZhangChartHelp.h"
+#include "FZDGridRows.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "NavigationFZDChartHelp.h"
 #include "NavigationWPSChartHelp.h"
@@ -298,16 +299,28 @@ void TileRenderRange(benchmark::internal::Benchmark* b) {
   }
 }
 
+// A page's window of 1400 x 800 with a grid panel from `top` down, as a report page shows it.
+struct GridWindow {
+  GridWindow(const char16_t* title, int top) {
+    loom::ui::testing::TestApplication();
+    host.CreateEx(0, nullptr, title, WS_POPUP | WS_VISIBLE, CRect(0, 0, 1400, 800), nullptr, 0);
+    panel.CreateTab(CDlgBCGGrid::IDD, &host, nullptr);
+    panel.MoveWindow(0, top, 1400, 800 - top);
+  }
+  ~GridWindow() {
+    panel.DestroyWindow();
+    host.DestroyWindow();
+  }
+  CWnd host;
+  CDlgBCGGrid panel{nullptr};
+};
+
 // The backlog of the open orders: every page of 200 until a short one, the rows built and the
 // grid panel filled, as the backlog's worker and its message do.
 void BM_ProcessBacklog(benchmark::State& state) {
-  loom::ui::testing::TestApplication();
   Fixture& f = Shared();
-  CWnd host;
-  host.CreateEx(0, nullptr, u"工序待产表", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1400, 800), nullptr, 0);
-  CDlgBCGGrid panel(nullptr);
-  panel.CreateTab(CDlgBCGGrid::IDD, &host, nullptr);
-  panel.MoveWindow(0, 30, 1400, 770);
+  GridWindow window(u"工序待产表", 30);
+  CDlgBCGGrid& panel = window.panel;
   tag_GridCtrl_TableAtrri attr;
   CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(tablekey::ReportGx, attr);
   tagGxBacklogOptions options;
@@ -346,8 +359,37 @@ void BM_ProcessBacklog(benchmark::State& state) {
   }
   state.counters["records"] = static_cast<double>(records);
   state.counters["rows"] = static_cast<double>(rows);
-  panel.DestroyWindow();
-  host.DestroyWindow();
+}
+
+// The production progress page over all orders as it loads: the chart, the grid's count and its
+// first page of 50 rows, those rows built and the grid panel filled.
+void BM_ProgressPage(benchmark::State& state) {
+  Fixture& f = Shared();
+  GridWindow window(u"生产进度图表", 400);
+  CDlgBCGGrid& panel = window.panel;
+  tag_GridCtrl_TableAtrri attr;
+  CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(tablekey::XMLCONFIG_FZDReport, attr);
+  panel.SetTableAttrAndData(attr, {}, 2);
+  size_t bars = 0, rows = 0;
+  long long count = 0;
+  for (auto _ : state) {
+    HttpReply chart = f.client->Call("GET", "/order/report/production/progress/chart", "cWeaveOrders=");
+    HttpReply counted =
+        f.client->Call("GET", "/order/report/production/progress/grid/count", "cWeaveOrders=&nProcessID=0");
+    HttpReply page =
+        f.client->Call("GET", "/order/report/production/progress/grid", "cWeaveOrders=&nProcessID=0&nPage=1&nSize=50");
+    for (const HttpReply* reply : {&chart, &counted, &page})
+      if (!reply->Ok()) state.SkipWithError(reply->body.c_str());
+    const std::vector<FZDGridRow> built = fzdgrid::ReadRows(AsResult(page).get());
+    panel.SetTableData(fzdgrid::TableOf(built));
+    panel.RefreshGrid(1);
+    bars = chart.Data().IsArray() ? chart.Data().Size() : 0;
+    count = counted.Data().IsInt64() ? counted.Data().GetInt64() : 0;
+    rows = built.size();
+  }
+  state.counters["bars"] = static_cast<double>(bars);
+  state.counters["records"] = static_cast<double>(count);
+  state.counters["rows"] = static_cast<double>(rows);
 }
 
 // The whole year written into a new loomserve's store by the test route.
@@ -376,6 +418,7 @@ BENCHMARK(BM_TileRequest)->Apply(TileAskRange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TileRender)->Apply(TileRenderRange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRefresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessBacklog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgressPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeedYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

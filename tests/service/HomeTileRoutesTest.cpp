@@ -1,4 +1,5 @@
-// The home page's order lists, order output, process statistics, worker output and yarn loss routes on loomserve:
+// The home page's order lists, order output, process statistics, worker output and yarn loss routes, the
+// process backlog and the production progress page on loomserve:
 // which orders each list takes and leaves, the progress, overdue days and expected finish, the
 // periods of the order output, a worker's pieces, defects, reworks and wages at a process and
 // over all, and a worker's and an order's yarn weights against the movements and receipts the
@@ -318,6 +319,112 @@ TEST_F(HomeTileRoutesTest, TheBacklogListsEachOrdersChainForTheOpenOrListedOrder
   // A quote cannot reach the statement: the text stays one number.
   EXPECT_TRUE(ask("'HT-GX1'') OR 1=1 --'", 1, 10).Code() == "100400");
   EXPECT_EQ(ask("'HT-GX1', 'HT-GX2'", 0, 10).Code(), "100400");
+}
+
+// The production progress page: per process the pieces of the listed orders, and one grid row per
+// order, cell and link, the previous process's receipts as what waits at the next one.
+TEST_F(HomeTileRoutesTest, ProgressChartAndGridSumTheListedOrdersPerCellAndLinkAPageAtATime) {
+  const long long id = AddOrder(client_, "HT-PG1", "\"nLock\":0", 10);
+  AddOrder(client_, "HT-PG2", R"("isFinished":1)", 5);
+  AddOrder(client_, "HT-PGV", R"("bInvalid":1)", 5);
+  const std::string knit = ProcessIdOf(client_, "横机"), join = ProcessIdOf(client_, "套口");
+  auto record = [&](const std::string& process, int type, int pieces, const std::string& size) {
+    const std::string body = R"({"cWeaveOrder":"HT-PG1","nOrderId":)" + std::to_string(id) + R"(,"nProcessID":)" +
+                             process + R"(,"cUserID":"ht-pg","nRecordType":)" + std::to_string(type) +
+                             R"(,"nReceiptNum":)" + std::to_string(pieces) +
+                             R"(,"dRecordTime":"2030-02-01 08:00:00","cMainClrName":"C01","cChiMa":")" + size + "\"}";
+    EXPECT_TRUE(client_.Call("POST", "/basic/test/trans/record/insert", "", body).Ok());
+  };
+  record(knit, 0, 10, "S");
+  record(knit, 1, 8, "S");
+  record(join, 1, 3, "S");
+  for (const auto& [type, pieces] : {std::pair{1, 2}, std::pair{0, 5}}) {
+    const std::string body = R"({"cWeaveOrder":"HT-PG1","nProcessID":)" + join + R"(,"nType":)" + std::to_string(type) +
+                             R"(,"nNum":)" + std::to_string(pieces) + R"(,"cMainClrName":"C01","cChiMa":"S"})";
+    EXPECT_TRUE(client_.Call("POST", "/basic/test/rework/insert", "", body).Ok());
+  }
+  auto ask = [&](const std::string& path, const std::string& orders, const std::string& process, int page, int size) {
+    return client_.Call("GET", "/order/report/production/progress/" + path,
+                        "cWeaveOrders=" + UrlEscape(orders) + "&nProcessID=" + process +
+                            "&nPage=" + std::to_string(page) + "&nSize=" + std::to_string(size));
+  };
+
+  HttpReply chart = ask("chart", "HT-PG1", "0", 1, 50);
+  ASSERT_TRUE(chart.Ok()) << chart.body;
+  ASSERT_EQ(chart.Data().Size(), 2u) << "only the processes of the order's chain: " << chart.body;
+  struct Bar {
+    std::string process, name;
+    long long quantity, send, recv;
+  } bars[] = {{knit, "横机", 20, 10, 8}, {join, "套口", 20, 0, 3}};
+  for (rapidjson::SizeType i = 0; i < 2; ++i) {
+    const auto& e = chart.Data()[i];
+    EXPECT_EQ(std::to_string(e["nProcessID"].GetInt64()), bars[i].process);
+    EXPECT_EQ(std::to_string(e["nProcessId"].GetInt64()), bars[i].process);
+    EXPECT_EQ(std::string(e["cName"].GetString()), bars[i].name);
+    EXPECT_EQ(e["nQuantity"].GetInt64(), bars[i].quantity);
+    EXPECT_EQ(e["nSend"].GetInt64(), bars[i].send);
+    EXPECT_EQ(e["nRecv"].GetInt64(), bars[i].recv);
+  }
+
+  // Cells times links: 2 x 2 an order, the voided one never.
+  const struct {
+    std::string orders, process;
+    std::string count;
+  } counts[] = {{"HT-PG1,HT-PG2", "0", "8"}, {" HT-PG1 , ,HT-PG2", knit, "4"}, {"HT-PGV", "0", "0"}};
+  for (const auto& c : counts) {
+    HttpReply count = ask("grid/count", c.orders, c.process, 1, 50);
+    ASSERT_TRUE(count.Ok()) << count.body;
+    EXPECT_EQ(count.Data().IsString() ? std::string(count.Data().GetString()) : std::to_string(count.Data().GetInt64()),
+              c.count)
+        << c.orders << " at " << c.process;
+  }
+
+  HttpReply grid = ask("grid", "HT-PG1", "0", 1, 50);
+  ASSERT_TRUE(grid.Ok()) << grid.body;
+  ASSERT_EQ(grid.Data().Size(), 4u) << grid.body;
+  struct Row {
+    std::string name, size;
+    long long quantity, send, recv, rework;
+  } rows[] = {
+      {"横机", "S", 10, 10, 8, 0}, {"横机", "M", 10, 0, 0, 0}, {"套口", "S", 8, 0, 3, 2}, {"套口", "M", 0, 0, 0, 0}};
+  for (rapidjson::SizeType i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const auto& e = grid.Data()[i];
+    EXPECT_EQ(std::string(e["cWeaveOrder"].GetString()), "HT-PG1");
+    EXPECT_EQ(std::string(e["cName"].GetString()), rows[i].name);
+    EXPECT_EQ(std::string(e["cChiMa"].GetString()), rows[i].size);
+    EXPECT_EQ(std::string(e["cMainClrName"].GetString()), "C01");
+    EXPECT_EQ(std::string(e["cKuanhao"].GetString()), "K-HT-PG1");
+    EXPECT_EQ(std::string(e["cCusName"].GetString()), "首页客户");
+    EXPECT_EQ(e["nTotalQuantity"].GetInt64(), 10);
+    EXPECT_EQ(e["nQuantity"].GetInt64(), rows[i].quantity)
+        << "the previous process's receipts, the cell's at the first";
+    EXPECT_EQ(e["nSend"].GetInt64(), rows[i].send);
+    EXPECT_EQ(e["nRecv"].GetInt64(), rows[i].recv);
+    EXPECT_EQ(e["nRework"].GetInt64(), rows[i].rework) << "reworks only, not defects";
+  }
+
+  // Pages of 3 over both orders: the rows in the same order as one page of all.
+  std::vector<std::string> whole, paged;
+  for (const auto& e : ask("grid", "HT-PG1,HT-PG2", "0", 1, 50).Data().GetArray())
+    whole.push_back(std::string(e["cWeaveOrder"].GetString()) + e["cName"].GetString() + e["cChiMa"].GetString());
+  ASSERT_EQ(whole.size(), 8u);
+  for (int page = 1; page <= 4; ++page) {
+    HttpReply part = ask("grid", "HT-PG1,HT-PG2", "0", page, 3);
+    ASSERT_TRUE(part.Ok()) << part.body;
+    EXPECT_EQ(part.Data().Size(), page < 3 ? 3u : page == 3 ? 2u : 0u) << page;
+    for (const auto& e : part.Data().GetArray())
+      paged.push_back(std::string(e["cWeaveOrder"].GetString()) + e["cName"].GetString() + e["cChiMa"].GetString());
+  }
+  EXPECT_EQ(paged, whole);
+  EXPECT_EQ(ask("grid", "HT-PG1", join, 1, 50).Data().Size(), 2u);
+
+  std::string tooMany;
+  for (int i = 0; i <= 1000; ++i) tooMany += "N" + std::to_string(i) + ",";
+  for (const char* path : {"chart", "grid/count", "grid"})
+    EXPECT_EQ(ask(path, tooMany, "0", 1, 50).Code(), "100400") << path;
+  EXPECT_EQ(ask("grid", "HT-PG1", "0", 0, 50).Code(), "100400");
+  EXPECT_EQ(ask("grid", "HT-PG1", "0", 1, 1001).Code(), "100400");
 }
 
 TEST_F(HomeTileRoutesTest, YarnLossWeightsEqualTheMovementsAndReceiptsOfTheWorkerAndTheOrder) {

@@ -518,6 +518,13 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       // The process statistics: the home tile (159) or the production progress page (61, the clerk's).
       {"read the process statistics", "/order/report/homepage/process/statistics", kFeature,
        text("sDateStart=&sDateEnd="), none, {}, {}, false, "GET"},
+      // The production progress page (61, the clerk's).
+      {"read the production progress chart", "/order/report/production/progress/chart", kFeature,
+       text("cWeaveOrders="), none, {}, {}, false, "GET"},
+      {"count the production progress rows", "/order/report/production/progress/grid/count", kFeature,
+       text("cWeaveOrders=&nProcessID=0"), none, {}, {}, false, "GET"},
+      {"read the production progress rows", "/order/report/production/progress/grid", kFeature,
+       text("cWeaveOrders=&nProcessID=0&nPage=1&nSize=50"), none, {}, {}, false, "GET"},
       {"read the home page's worker output", "/order/report/homepage/worker/output/statistics", kAdminOnly,
        text("nProcessID=0&sDateStart=2024-01-01&sDateEnd=2024-12-31"), none, {}, {}, false, "GET"},
       {"read the workers' average yarn loss", "/order/report/homepage/worker/average/lossrate", kAdminOnly,
@@ -821,6 +828,9 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/order/report/homepage/order/statistics", {"feature 158"}},
       {"/order/report/homepage/worker/output/statistics", {"feature 161"}},
       {"/order/report/homepage/process/statistics", {"feature 159", "feature 61"}},
+      {"/order/report/production/progress/chart", {"feature 61"}},
+      {"/order/report/production/progress/grid/count", {"feature 61"}},
+      {"/order/report/production/progress/grid", {"feature 61"}},
       {"/order/report/homepage/worker/average/lossrate", {"feature 162"}},
       {"/order/report/homepage/order/lossrate", {"feature 162"}},
       {"/order/report/homepage/worker/immediate/lossrate", {"feature 162"}},

@@ -10,6 +10,7 @@
 #include "DBProcess.h"
 #include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
+#include "DlgViewPicture.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridMessages.h"
 #include "PageHost.h"
@@ -233,11 +234,7 @@ void CDlgReportGx::StopLoading() {
 }
 
 LRESULT CDlgReportGx::OnRowSelected(WPARAM wParam, LPARAM lParam) {
-  if (!m_pGrid || reinterpret_cast<CDlgBCGGrid*>(wParam) != m_pGrid.get()) return 0;
-  const auto* cell = reinterpret_cast<const GridCellRecord*>(lParam);
-  if (!cell || cell->nRow < 0) return 0;
-  CString order;
-  if (m_pGrid->GetCurSelCellText(order, u"cWeaveOrder") && !order.IsEmpty()) PageHost().ShowOrderPicture(order);
+  ShowOrderPictureOfClickedRow(m_pGrid.get(), wParam, lParam);
   return 0;
 }
 

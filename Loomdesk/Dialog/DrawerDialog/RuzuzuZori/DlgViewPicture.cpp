@@ -4,6 +4,7 @@
 
 #include "DBViewWeavingOrder.h"
 #include "DialogTemplateOnce.h"
+#include "DlgBCGGrid.h"
 #include "FileHelpers.h"
 #include "OrderLibrary.h"
 #include "PageHost.h"
@@ -208,4 +209,14 @@ void CDlgViewPicture::ShowFile(std::unique_ptr<CDib>& slot, const CString& path)
     }
   }
   if (m_view.GetSafeHwnd()) m_view.Invalidate(TRUE);
+}
+
+BOOL ShowOrderPictureOfClickedRow(CDlgBCGGrid* pOwnGrid, WPARAM wParam, LPARAM lParam) {
+  if (!pOwnGrid || reinterpret_cast<CDlgBCGGrid*>(wParam) != pOwnGrid) return FALSE;
+  const auto* cell = reinterpret_cast<const GridCellRecord*>(lParam);
+  if (!cell || cell->nRow < 0) return FALSE;
+  CString order;
+  if (!pOwnGrid->GetCurSelCellText(order, u"cWeaveOrder") || order.IsEmpty()) return FALSE;
+  PageHost().ShowOrderPicture(order);
+  return TRUE;
 }

@@ -84,3 +84,9 @@ class CDlgViewPicture : public CDialogExMid, public IOrderPictureViewer {
   // Last: the workers end before anything they fill goes.
   std::vector<std::jthread> m_workers;
 };
+
+class CDlgBCGGrid;
+// A page's answer to a click in its grid panel (UM_GRID_CLICK, wParam the panel, lParam the cell):
+// when the panel is the page's own and a row was hit, the picture window shows the order of the
+// selected row's "cWeaveOrder" cell. TRUE when it was asked to.
+BOOL ShowOrderPictureOfClickedRow(CDlgBCGGrid* pOwnGrid, WPARAM wParam, LPARAM lParam);
