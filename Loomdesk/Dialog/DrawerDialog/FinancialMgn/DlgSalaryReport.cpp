@@ -168,7 +168,7 @@ void CDlgSalaryReport::FillProcessCombo() {
   for (int i = 0; i < processes.GetCount(); ++i) {
     const auto* process = static_cast<const CDBProcessData*>(processes.GetAtIndex(i));
     const int index = m_comboProcess.AddString(process->cName);
-    m_comboProcess.SetItemData(index, static_cast<DWORD_PTR>(static_cast<std::uint32_t>(process->ID)));
+    m_comboProcess.SetItemData(index, static_cast<DWORD_PTR>(process->ID));
     m_comboProcess.SetItemHeight(index, kItemHeight);
   }
   m_comboProcess.SetCurSel(0);

@@ -667,7 +667,7 @@ void CDlgTabMultiNew::ChangeProcess(const CString& name, BOOL confirm) {
     }
     UpdateTotals();
     g_staffPickerFilter = 1;
-    g_staffPickerProcessId = static_cast<int>(m_process.ID);
+    g_staffPickerProcessId = m_process.ID;
   }
 }
 
@@ -1195,7 +1195,7 @@ int CDlgTabMultiNew::FillWorkerRows(GridTableMap& rows) {
   g_staffPickerFilter = process.IsEmpty() ? 0 : 1;
   if (!process.IsEmpty()) {
     if (const CDBProcessData* found = PageHost().g_processList.FindByName(process)) {
-      g_staffPickerProcessId = static_cast<int>(found->ID);
+      g_staffPickerProcessId = found->ID;
       std::erase_if(staff, [&](const CDBPersonInfo_VData* member) {
         const auto& bound = member->m_vecBindProcess;
         return std::find(bound.begin(), bound.end(), process) == bound.end();

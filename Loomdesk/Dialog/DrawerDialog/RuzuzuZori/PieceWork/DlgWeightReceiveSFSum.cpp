@@ -237,7 +237,7 @@ void CDlgWeightReceiveSFSum::FillProcessCombo() {
     const CDBProcessData* process = processes.GetAtIndex(i);
     if (!process) continue;
     const int index = combo->AddString(process->cName);
-    combo->SetItemData(index, static_cast<DWORD_PTR>(static_cast<std::uint32_t>(process->ID)));
+    combo->SetItemData(index, static_cast<DWORD_PTR>(process->ID));
   }
   combo->SetCurSel(0);
 }
@@ -255,7 +255,7 @@ void CDlgWeightReceiveSFSum::FillWorkerCombo() {
   if (ComboText(IDC_SFSUM_PROCESS) == kAll || selected < 0)
     bindings.RequestFrBindList(CString());
   else
-    bindings.RequestListByProcess(static_cast<int>(processes->GetItemData(selected)), CString());
+    bindings.RequestListByProcess(static_cast<long long>(processes->GetItemData(selected)), CString());
   for (int i = 0; i < bindings.GetCount(); ++i)
     if (const auto* binding = bindings.GetAtIndex(i)) m_mapWorkerCodes.emplace(binding->cUserName, binding->cUserID);
   for (const auto& [name, code] : m_mapWorkerCodes) combo->AddString(name);

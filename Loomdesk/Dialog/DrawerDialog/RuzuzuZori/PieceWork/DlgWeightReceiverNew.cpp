@@ -176,7 +176,7 @@ BOOL CDlgWeightReceiverNew::OnInitDialog() {
   if (m_strProcessName.IsEmpty()) {
     m_processStaff.RequestFrBindList(CString());
   } else if (const CDBProcessData* process = processes.FindByName(m_strProcessName)) {
-    m_processStaff.RequestListByProcess(static_cast<int>(process->ID), CString());
+    m_processStaff.RequestListByProcess(process->ID, CString());
   }
   LoadWeightWarning();
   BuildMoreSettingsMenu();

@@ -164,10 +164,10 @@ void CDlgWeightReceiverNew::OnProcessChanged(const CString& name) {
     CheckDlgButton(IDC_WR_RECEIVE, BST_CHECKED);
   }
   g_staffPickerFilter = 1;
-  g_staffPickerProcessId = static_cast<int>(process->ID);
+  g_staffPickerProcessId = process->ID;
   if (name != m_strProcessName) {
     m_strProcessName = name;
-    m_processStaff.RequestListByProcess(static_cast<int>(process->ID), CString());
+    m_processStaff.RequestListByProcess(process->ID, CString());
     const auto users = CDBUserBindProcessList::RequestUserMapOfProcess(process->ID);
     if (users.empty()) {
       SetInputValue(u"cUserID", CString());

@@ -168,7 +168,7 @@ std::unique_ptr<CBCGPGridItem> CDlgWeightReceiverNew::MakePopupCell(const CStrin
     const CString process = InputValue(u"cProName");
     g_staffPickerFilter = process.IsEmpty() ? 0 : 1;
     if (const CDBProcessData* found = process.IsEmpty() ? nullptr : PageHost().g_processList.FindByName(process))
-      g_staffPickerProcessId = static_cast<int>(found->ID);
+      g_staffPickerProcessId = found->ID;
     auto item = std::make_unique<CGridPopupDlgItemUserDlg>(CString(), RUNTIME_CLASS(CEditPopupDlg_PersonInfo), 879, 0);
     item->SetShowField(u"cUserName");
     item->SetKeyField(u"cUserID");
@@ -283,7 +283,7 @@ LRESULT CDlgWeightReceiverNew::OnStaffSelected(WPARAM, LPARAM lParam) {
     for (int i = 0; i < staff->GetCount(); ++i)
       if (const auto* person = staff->GetAtIndex(i)) m_mapStaffNames.emplace(person->cUserID, person->cUserName);
     if (const CDBProcessData* process = PageHost().g_processList.FindByName(m_strProcessName))
-      m_processStaff.RequestListByProcess(static_cast<int>(process->ID), CString());
+      m_processStaff.RequestListByProcess(process->ID, CString());
     else
       m_processStaff.RequestFrBindList(CString());
   } else if (lParam == 2) {
