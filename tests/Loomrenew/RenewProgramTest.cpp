@@ -28,6 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 using loom::testing::WaitUntil;
 
+// A started updater on a busy machine (the whole suite runs beside it) may take a while to come up.
+constexpr std::chrono::milliseconds kStartLimit{30000};
+
 std::string Utf16Bytes(const std::string& ascii) {
   std::string bytes;
   for (char c : ascii) {
@@ -157,7 +160,7 @@ TEST_F(RenewProgramTest, OneCopyStaysLaterCopiesCheckOnceOrEndAtOnce) {
   install_.Write("files.ver", recorded);
 
   const pid_t first = StartUpdater({u"--VelkMNG"});
-  ASSERT_TRUE(WaitUntil([&] { return LockHeldElsewhere(); }));
+  ASSERT_TRUE(WaitUntil([&] { return LockHeldElsewhere(); }, kStartLimit));
   EXPECT_EQ(ExitCode(first, std::chrono::seconds(1)), -1);  // resident
 
   const pid_t plain = StartUpdater({});
@@ -205,9 +208,9 @@ TEST_F(RenewProgramTest, BetaBuildIsInstalledOnlyWithItsDigest) {
     SCOPED_TRACE(c.name);
     install_.Write("betaVersion.dat", Utf16Bytes(c.address));
     const pid_t updater = StartUpdater({u"--VelkMNG"});
-    EXPECT_TRUE(WaitUntil([&] { return !fs::exists(install_.Disk("betaVersion.dat")); }));
+    EXPECT_TRUE(WaitUntil([&] { return !fs::exists(install_.Disk("betaVersion.dat")); }, kStartLimit));
     if (!c.key.empty()) {
-      EXPECT_TRUE(WaitUntil([&] { return Downloads(c.key) >= 1; }));
+      EXPECT_TRUE(WaitUntil([&] { return Downloads(c.key) >= 1; }, kStartLimit));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_FALSE(fs::exists(install_.Disk("Loomdesk_temp")));
@@ -219,10 +222,10 @@ TEST_F(RenewProgramTest, BetaBuildIsInstalledOnlyWithItsDigest) {
 
   // The digest matches: asked, ended, replaced and started again.
   const pid_t running = loom::win::StartProcess(CString(install_.Disk("Loomdesk").string()), {}).pid;
-  ASSERT_TRUE(WaitUntil([&] { return PidsOf("Loomdesk.started").size() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return PidsOf("Loomdesk.started").size() == 1; }, kStartLimit));
   install_.Write("betaVersion.dat", Utf16Bytes(oss + "good/Loomdesk"));
   const pid_t updater = StartUpdater({u"--VelkMNG"});
-  EXPECT_TRUE(WaitUntil([&] { return PidsOf("Loomdesk.started").size() == 2; }, std::chrono::seconds(30)));
+  EXPECT_TRUE(WaitUntil([&] { return PidsOf("Loomdesk.started").size() == 2; }, kStartLimit));
   int status = 0;
   EXPECT_EQ(::waitpid(running, &status, 0), running);
   EXPECT_TRUE(WIFSIGNALED(status));
