@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,12 +108,21 @@ class RenewProgramTest : public loom::testing::LoomserveSuite {
     EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
     return fd;
   }
+  // Read from /proc/locks: probing with flock could take the lock just as a starting updater
+  // tries it, and that updater would then run as a later copy.
   bool LockHeldElsewhere() {
     const fs::path path = runtime_.Path() / "BE0BFE8F-62BA-476b-9659-56722824D938";
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
-    return held;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return false;
+    const std::string inode = ":" + std::to_string(info.st_ino);
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+      std::istringstream fields(line);
+      std::string number, kind, mode, access, pid, device;
+      if (fields >> number >> kind >> mode >> access >> pid >> device && kind == "FLOCK" && device.ends_with(inode))
+        return true;
+    }
+    return false;
   }
   std::vector<pid_t> PidsOf(const char* marker) {
     std::vector<pid_t> pids;
