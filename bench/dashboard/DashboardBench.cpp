@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -372,12 +374,19 @@ void BM_ProgressPage(benchmark::State& state) {
   panel.SetTableAttrAndData(attr, {}, 2);
   size_t bars = 0, rows = 0;
   long long count = 0;
+  // Each request's own time, summed over the iterations.
+  double chartMs = 0, countMs = 0, gridMs = 0;
+  const auto timed = [&f](double& total, const char* path, const char* query) {
+    const auto start = std::chrono::steady_clock::now();
+    HttpReply reply = f.client->Call("GET", path, query);
+    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return reply;
+  };
   for (auto _ : state) {
-    HttpReply chart = f.client->Call("GET", "/order/report/production/progress/chart", "cWeaveOrders=");
-    HttpReply counted =
-        f.client->Call("GET", "/order/report/production/progress/grid/count", "cWeaveOrders=&nProcessID=0");
+    HttpReply chart = timed(chartMs, "/order/report/production/progress/chart", "cWeaveOrders=");
+    HttpReply counted = timed(countMs, "/order/report/production/progress/grid/count", "cWeaveOrders=&nProcessID=0");
     HttpReply page =
-        f.client->Call("GET", "/order/report/production/progress/grid", "cWeaveOrders=&nProcessID=0&nPage=1&nSize=50");
+        timed(gridMs, "/order/report/production/progress/grid", "cWeaveOrders=&nProcessID=0&nPage=1&nSize=50");
     for (const HttpReply* reply : {&chart, &counted, &page})
       if (!reply->Ok()) state.SkipWithError(reply->body.c_str());
     const std::vector<FZDGridRow> built = fzdgrid::ReadRows(AsResult(page).get());
@@ -390,6 +399,10 @@ void BM_ProgressPage(benchmark::State& state) {
   state.counters["bars"] = static_cast<double>(bars);
   state.counters["records"] = static_cast<double>(count);
   state.counters["rows"] = static_cast<double>(rows);
+  const double runs = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["chart_ms"] = chartMs / runs;
+  state.counters["count_ms"] = countMs / runs;
+  state.counters["grid_ms"] = gridMs / runs;
 }
 
 // The whole year written into a new loomserve's store by the test route.
