@@ -223,6 +223,8 @@ TEST_F(RenewProgramTest, BetaBuildIsInstalledOnlyWithItsDigest) {
     if (!c.key.empty()) {
       EXPECT_TRUE(WaitUntil([&] { return Downloads(c.key) >= 1; }, kStartLimit));
     }
+    // What is checked is that nothing happens: a refused build leaves no sign to wait on, so the
+    // updater is given a moment to (wrongly) install it before the files are read.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_FALSE(fs::exists(install_.Disk("Loomdesk_temp")));
     EXPECT_EQ(install_.Read("Loomdesk"), installed);
