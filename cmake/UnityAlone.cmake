@@ -72,6 +72,7 @@ set(LOOMDESK_UNITY_ALONE
   service/HandlerSupport.cpp
   service/LabelHandlers.cpp
   service/LibraryHandlers.cpp
+  service/OperationLog.cpp
   service/MasterDataHandlers.cpp
   service/OrderSearchHandlers.cpp
   service/TicketHandlers.cpp
@@ -93,5 +94,10 @@ set(LOOMDESK_UNITY_ALONE
   tests/platform/ui/gdi/GdiTextTest.cpp
   tests/platform/ui/gdi/ImageJpegTest.cpp
   Loomdesk/Dialog/MenuDialog/SizeMgn/DlgSizeMgn.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DlgFZDReportDetails.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DlgFZDShowDetails.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/DlgFullScreenPicture.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/BarCodeMgn/DlgStaffWorkInfo.cpp
+  Loomdesk/Dialog/DrawerDialog/SystemMgn/DlgWorkLog.cpp
   Loomdesk/Dialog/MenuDialog/MenuDialogPages.cpp
 )

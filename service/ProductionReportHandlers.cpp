@@ -1207,6 +1207,387 @@ Reply LabelsDelete(Context& c) {
   return CountReply(chosen.size());
 }
 
+// ---- schedule details by style and by worker, the declared counts -------------------------
+
+constexpr const char* kTaxation = "taxation_form";
+
+// A row of the style schedule: style, main and match colour numbers and names, size.
+using StyleCellKey = std::tuple<std::string, std::string, std::string, std::string, std::string, std::string>;
+
+// sDateBegin and sDateEnd of the body ("" when absent), each end counting as the whole day.
+std::pair<std::string, std::string> BodyRange(Context& c) {
+  const rapidjson::Value& json = c.Json(true);
+  if (!json.IsObject()) return {};
+  return {ValueText(MemberNoCase(json, "sDateBegin")), ValueText(MemberNoCase(json, "sDateEnd"))};
+}
+
+// nPage (from 1) and nSize of the body; 0 for an absent one.
+std::pair<long long, long long> BodyPaging(Context& c) {
+  const rapidjson::Value& json = c.Json(true);
+  auto number = [&](const char* name) -> long long {
+    const rapidjson::Value* value = json.IsObject() ? MemberNoCase(json, name) : nullptr;
+    if (!value) return 0;
+    if (!value->IsInt64()) throw RequestError(std::string(name) + " 必须是整数");
+    if (value->GetInt64() < 0) throw RequestError("nPage 与 nSize 不能为负");
+    return value->GetInt64();
+  };
+  return {number("nPage"), number("nSize")};
+}
+
+// One page of the rows (the body's paging) with the integer totals of the whole as data2.
+Reply RowsPage(Context& c, const std::vector<rapidjson::Value>& rows, const ReportBody& body) {
+  const auto [page, size] = BodyPaging(c);
+  rapidjson::Document out(rapidjson::kArrayType), data2(rapidjson::kArrayType);
+  if (!body.totals.empty()) {
+    rapidjson::Value sums(rapidjson::kObjectType);
+    for (const auto& name : body.totals) {
+      long long sum = 0;
+      for (const auto& row : rows)
+        if (const rapidjson::Value* value = MemberNoCase(row, name); value && value->IsInt64())
+          sum += value->GetInt64();
+      sums.AddMember(rapidjson::Value(name.c_str(), data2.GetAllocator()), rapidjson::Value(static_cast<int64_t>(sum)),
+                     data2.GetAllocator());
+    }
+    data2.PushBack(sums, data2.GetAllocator());
+  }
+  const auto [first, count] = PageSpan(rows.size(), page, size);
+  for (std::size_t i = first; i < first + count; ++i)
+    out.PushBack(rapidjson::Value(rows[i], out.GetAllocator()), out.GetAllocator());
+  return MakeSuccess(&out, &data2);
+}
+
+// One group of a grouped query: its key values as text and its integer sums.
+struct Group {
+  std::vector<std::string> keys;
+  std::vector<long long> sums;
+};
+
+// The records of the query grouped by the fields, summing the others, in first-come order.
+std::vector<Group> Groups(Stores& stores, const char* familyName, const std::vector<const char*>& keys,
+                          const std::vector<const char*>& sums, const RecordQuery& query = {}) {
+  RecordStore& store = stores.Of(familyName);
+  const Family& family = store.GetFamily();
+  auto field = [&](const char* name) {
+    const FieldDef* found = family.Find(name);
+    if (!found) throw std::logic_error(std::string("the family ") + familyName + " has no field " + name);
+    return found;
+  };
+  std::vector<RecordStore::GroupKey> groupBy;
+  for (const char* name : keys) groupBy.emplace_back(field(name));
+  std::vector<RecordStore::GroupSum> totals;
+  for (const char* name : sums) totals.push_back({field(name), nullptr, 0});
+  const std::string text = store.GroupTotals(query, groupBy, totals);
+  rapidjson::Document parsed;
+  parsed.Parse(text.c_str(), text.size());
+  if (parsed.HasParseError() || !parsed.IsArray()) throw std::runtime_error("grouped totals damaged");
+  std::vector<Group> groups;
+  groups.reserve(parsed.Size());
+  for (const auto& item : parsed.GetArray()) {
+    Group group;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      const std::string name = "g" + std::to_string(i);
+      auto it = item.FindMember(name.c_str());
+      group.keys.push_back(it == item.MemberEnd() ? std::string() : ValueText(&it->value));
+    }
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+      const std::string name = "s" + std::to_string(i);
+      auto it = item.FindMember(name.c_str());
+      group.sums.push_back(it != item.MemberEnd() && it->value.IsNumber() ? std::llround(it->value.GetDouble()) : 0);
+    }
+    groups.push_back(std::move(group));
+  }
+  return groups;
+}
+
+long long KeyInt(const std::string& text) { return text.empty() ? 0 : std::atoll(text.c_str()); }
+
+// The cell fields of a record in the order of StyleCellKey after the style.
+constexpr const char* kCellFields[] = {"cMainClrName", "cMatchClrName", "cMainClrInfo", "cMatchClrInfo", "cChiMa"};
+
+// The keys followed by the cell fields.
+std::vector<const char*> WithCellFields(std::vector<const char*> keys) {
+  keys.insert(keys.end(), std::begin(kCellFields), std::end(kCellFields));
+  return keys;
+}
+
+// The cell key of a group whose cell fields start at `from`.
+StyleCellKey CellKeyOfGroup(const std::string& style, const Group& group, std::size_t from) {
+  const auto& k = group.keys;
+  return {style, k.at(from), k.at(from + 1), k.at(from + 2), k.at(from + 3), k.at(from + 4)};
+}
+
+// The range over a text date field: from the first day on, below the day after the last.
+void AddDayRange(RecordQuery& query, const Family& family, const char* field, const std::string& start,
+                 const std::string& end) {
+  if (!start.empty()) {
+    Condition first = MakeCondition(family, field, PaddedDay(start), false);
+    first.compare = Compare::AtLeast;
+    AddCondition(query, std::move(first));
+  }
+  if (!end.empty()) {
+    Condition last = MakeCondition(family, field, DayAfter(PaddedDay(end)), false);
+    last.compare = Compare::Below;
+    AddCondition(query, std::move(last));
+  }
+}
+
+struct ScheduleOrder {
+  std::string style, weaveOrder;
+};
+
+// The factory's orders, by id.
+std::map<long long, ScheduleOrder> OrdersById(Stores& stores, const std::string& start, const std::string& end) {
+  std::map<long long, ScheduleOrder> orders;
+  for (const auto& group : Groups(stores, "order", {"ID", "cKuanhao", "cWeaveOrder", "dRecordDate"}, {}))
+    if (InPeriod(group.keys[3], start, end)) orders[KeyInt(group.keys[0])] = {group.keys[1], group.keys[2]};
+  return orders;
+}
+
+// The pieces of the orders' cells by order and cell key (the key's style is the order's own).
+std::map<std::pair<long long, StyleCellKey>, long long> OrderCellPieces(
+    Stores& stores, const std::map<long long, ScheduleOrder>& orders, std::vector<StyleCellKey>* firstCome) {
+  std::map<std::pair<long long, StyleCellKey>, long long> pieces;
+  std::set<StyleCellKey> seen;
+  for (const auto& group : Groups(stores, "order_cell", WithCellFields({"nOrderId"}), {"nQuantity"})) {
+    auto order = orders.find(KeyInt(group.keys[0]));
+    if (order == orders.end()) continue;
+    const StyleCellKey key = CellKeyOfGroup(order->second.style, group, 1);
+    pieces[{order->first, key}] += group.sums[0];
+    if (firstCome && seen.insert(key).second) firstCome->push_back(key);
+  }
+  return pieces;
+}
+
+// One row per style, colour and size of the orders recorded in the range: pieces ordered,
+// declared, in stock and shipped, and each active process's pieces sent and received back.
+std::vector<rapidjson::Value> StyleScheduleRows(Context& c, const ReportBody& body, Alloc& alloc) {
+  Stores stores = StoresOf(c);
+  const auto [start, end] = BodyRange(c);
+  const auto orders = OrdersById(stores, start, end);
+  std::vector<StyleCellKey> cells;
+  std::map<StyleCellKey, long long> quantity;
+  for (const auto& [orderCell, pieces] : OrderCellPieces(stores, orders, &cells)) quantity[orderCell.second] += pieces;
+
+  std::map<StyleCellKey, std::map<long long, std::pair<long long, long long>>> steps;  // process -> sent, received
+  for (const auto& group :
+       Groups(stores, kTrans, WithCellFields({"nOrderId", "nProcessID", "nRecordType"}), {"nReceiptNum"})) {
+    auto order = orders.find(KeyInt(group.keys[0]));
+    if (order == orders.end()) continue;
+    auto& step = steps[CellKeyOfGroup(order->second.style, group, 3)][KeyInt(group.keys[1])];
+    (KeyInt(group.keys[2]) == 0 ? step.first : step.second) += group.sums[0];
+  }
+
+  // Stock and shipped pieces by style, colour numbers and size.
+  using StockKey = std::tuple<std::string, std::string, std::string, std::string>;
+  std::map<StockKey, long long> stock, shipped;
+  for (const auto& group :
+       Groups(stores, "fg_stock", {"cKuanhao", "cMainClrName", "cMatchClrName", "cChiMa"}, {"nJianshu"}))
+    stock[{group.keys[0], group.keys[1], group.keys[2], group.keys[3]}] += group.sums[0];
+  std::set<std::string> shippingDocs;
+  for (const auto& group : Groups(stores, "sf_document", {"cCode", "cType"}, {}))
+    if (group.keys[1] == "FH") shippingDocs.insert(group.keys[0]);
+  std::map<std::string, std::string> styleOfWeaveOrder;
+  for (const auto& [id, order] : orders) styleOfWeaveOrder[order.weaveOrder] = order.style;
+  for (const auto& group :
+       Groups(stores, "sf_line", {"cSFMgnCode", "cCode", "cMainClrName", "cMatchClrName", "cChiMa"}, {"nJianshu"})) {
+    auto style = styleOfWeaveOrder.find(group.keys[1]);
+    if (!shippingDocs.count(group.keys[0]) || style == styleOfWeaveOrder.end()) continue;
+    shipped[{style->second, group.keys[2], group.keys[3], group.keys[4]}] += group.sums[0];
+  }
+
+  std::map<StyleCellKey, long long> declared;
+  for (const auto& row : stores.Rows(kTaxation, {}))
+    declared[{row.Text("cKuanhao"), row.Text("cMainClrName"), row.Text("cMatchClrName"), row.Text("cMainClrInfo"),
+              row.Text("cMatchClrInfo"), row.Text("cChiMa")}] = row.Int("nTaxationFormNums");
+  struct StyleInfo {
+    long long id = 0;
+    std::string name, picture;
+  };
+  std::map<std::string, StyleInfo> styles;
+  for (const auto& group : Groups(stores, "style", {"cStyleNo", "ID", "cStyleName", "cMainPic"}, {}))
+    styles.try_emplace(group.keys[0], StyleInfo{KeyInt(group.keys[1]), group.keys[2], group.keys[3]});
+  const auto processes = stores.Rows("process", {{"bDeleted", "0"}}, "iSort");
+
+  std::vector<rapidjson::Value> rows;
+  rows.reserve(cells.size());
+  for (const auto& key : cells) {
+    const auto& [style, mainName, matchName, mainInfo, matchInfo, size] = key;
+    const StockKey stockKey{style, mainName, matchName, size};
+    rapidjson::Value out(rapidjson::kObjectType);
+    SetText(out, "ckuanhao", style, alloc);
+    SetText(out, "cmainClrName", mainName, alloc);
+    SetText(out, "cmatchClrName", matchName, alloc);
+    SetText(out, "cmainClrInfo", mainInfo, alloc);
+    SetText(out, "cmatchClrInfo", matchInfo, alloc);
+    SetText(out, "cchiMa", size, alloc);
+    auto info = styles.find(style);
+    SetText(out, "cstyleName", info == styles.end() ? "" : info->second.name, alloc);
+    SetText(out, "cMainPic", info == styles.end() ? "" : info->second.picture, alloc);
+    auto number = [](const auto& map, const auto& k) {
+      auto it = map.find(k);
+      return static_cast<int64_t>(it == map.end() ? 0 : it->second);
+    };
+    out.AddMember("nquantity", number(quantity, key), alloc);
+    out.AddMember("ntaxationFormNums", number(declared, key), alloc);
+    out.AddMember("ninventoryNum", number(stock, stockKey), alloc);
+    out.AddMember("ndeliveryNum", number(shipped, stockKey), alloc);
+    out.AddMember("sID", static_cast<int64_t>(info == styles.end() ? 0 : info->second.id), alloc);
+    rapidjson::Value trans(rapidjson::kArrayType);
+    const auto cellSteps = steps.find(key);
+    for (const auto& process : processes) {
+      std::pair<long long, long long> pieces{0, 0};
+      if (cellSteps != steps.end())
+        if (auto it = cellSteps->second.find(process.id); it != cellSteps->second.end()) pieces = it->second;
+      rapidjson::Value step(rapidjson::kObjectType);
+      SetText(step, "cProName", process.Text("cName"), alloc);
+      step.AddMember("nSend", static_cast<int64_t>(pieces.first), alloc);
+      step.AddMember("nRecv", static_cast<int64_t>(pieces.second), alloc);
+      step.AddMember("nProcessID", static_cast<int64_t>(process.id), alloc);
+      trans.PushBack(step, alloc);
+    }
+    out.AddMember("transInfo", trans, alloc);
+    rows.push_back(std::move(out));
+  }
+  return Filtered(std::move(rows), body);
+}
+
+Reply StyleSchedule(Context& c) {
+  const ReportBody body = ReadReportBody(c);
+  rapidjson::Document scratch;
+  return RowsPage(c, StyleScheduleRows(c, body, scratch.GetAllocator()), body);
+}
+
+Reply StyleScheduleCount(Context& c) {
+  const ReportBody body = ReadReportBody(c);
+  rapidjson::Document scratch;
+  return CountReply(StyleScheduleRows(c, body, scratch.GetAllocator()).size());
+}
+
+// Stores the declared count of one style, colour and size (over the stored one); a negative
+// count is refused.
+Reply ModifyTaxationForm(Context& c) {
+  const rapidjson::Value& json = c.Json();
+  if (!json.IsObject()) throw RequestError("请求体必须是 JSON 对象");
+  const rapidjson::Value* count = MemberNoCase(json, "ntaxationFormNums");
+  if (!count || !count->IsInt64()) throw RequestError("ntaxationFormNums 必须是整数");
+  if (count->GetInt64() < 0) throw RequestError("报单数不能为负", kCodeRefused);
+  const std::string style = ValueText(MemberNoCase(json, "ckuanhao"));
+  if (style.empty()) throw RequestError("缺少 ckuanhao");
+  const char* const fields[] = {"cMainClrName", "cMatchClrName", "cMainClrInfo", "cMatchClrInfo", "cChiMa"};
+  Filters filters{{"cKuanhao", style}};
+  rapidjson::Document doc(rapidjson::kObjectType);
+  auto& alloc = doc.GetAllocator();
+  SetText(doc, "cKuanhao", style, alloc);
+  for (const char* field : fields) {
+    const std::string value = ValueText(MemberNoCase(json, field));
+    filters.emplace_back(field, value);
+    SetText(doc, field, value, alloc);
+  }
+  doc.AddMember("nTaxationFormNums", static_cast<int64_t>(count->GetInt64()), alloc);
+  Stores stores = StoresOf(c);
+  const auto stored = stores.Rows(kTaxation, filters);
+  const long long id = StoreRecord(stores.Of(kTaxation), doc, c.factory, stored.empty() ? 0 : stored.front().id);
+  return MakeSuccessRaw(IntText(id));
+}
+
+// One row per worker, process, order, colour and size of the records made in the range: the
+// order's pieces of the cell and the worker's pieces sent and received back. The exact
+// cUserName of the body names the worker by id (the rows carry the name).
+std::vector<rapidjson::Value> WorkerScheduleRows(Context& c, ReportBody body, Alloc& alloc) {
+  Stores stores = StoresOf(c);
+  const auto [start, end] = BodyRange(c);
+  RecordQuery query;
+  const Family& family = stores.Of(kTrans).GetFamily();
+  AddDayRange(query, family, "dRecordTime", start, end);
+  for (auto it = body.exact.begin(); it != body.exact.end();)
+    if (AsciiIEquals(it->first, "cUserName")) {
+      AddCondition(query, MakeCondition(family, "cUserID", it->second, false));
+      it = body.exact.erase(it);
+    } else {
+      ++it;
+    }
+  const auto groups = Groups(stores, kTrans, WithCellFields({"cUserID", "nProcessID", "nOrderId", "nRecordType"}),
+                             {"nReceiptNum"}, query);
+  const auto orders = OrdersById(stores, "", "");
+  const auto pieces = OrderCellPieces(stores, orders, nullptr);
+  std::map<long long, std::string> processNames;
+  for (const auto& process : stores.Rows("process", {})) processNames[process.id] = process.Text("cName");
+  std::map<std::string, std::string> userNames;
+  for (const auto& user : Groups(stores, "user", {"cUserID", "cUserName"}, {}))
+    userNames.try_emplace(user.keys[0], user.keys[1]);
+
+  using WorkerKey = std::tuple<std::string, long long, long long, StyleCellKey>;
+  std::vector<WorkerKey> keys;
+  std::map<WorkerKey, std::pair<long long, long long>> sums;
+  for (const auto& group : groups) {
+    const long long orderId = KeyInt(group.keys[2]);
+    auto order = orders.find(orderId);
+    const WorkerKey key{group.keys[0], KeyInt(group.keys[1]), orderId,
+                        CellKeyOfGroup(order == orders.end() ? "" : order->second.style, group, 4)};
+    auto [it, added] = sums.try_emplace(key, 0, 0);
+    if (added) keys.push_back(key);
+    (KeyInt(group.keys[3]) == 0 ? it->second.first : it->second.second) += group.sums[0];
+  }
+  std::vector<rapidjson::Value> rows;
+  rows.reserve(keys.size());
+  for (const auto& key : keys) {
+    const auto& [worker, processId, orderId, cell] = key;
+    const auto& [style, mainName, matchName, mainInfo, matchInfo, size] = cell;
+    auto order = orders.find(orderId);
+    rapidjson::Value out(rapidjson::kObjectType);
+    SetText(out, "cUserID", worker, alloc);
+    auto name = userNames.find(worker);
+    SetText(out, "cUserName", name == userNames.end() ? worker : name->second, alloc);
+    auto process = processNames.find(processId);
+    SetText(out, "cProName", process == processNames.end() ? "" : process->second, alloc);
+    SetText(out, "cWeaveOrder", order == orders.end() ? "" : order->second.weaveOrder, alloc);
+    SetText(out, "cKuanhao", style, alloc);
+    SetText(out, "cMainClrName", mainName, alloc);
+    SetText(out, "cMatchClrName", matchName, alloc);
+    SetText(out, "cMainClrInfo", mainInfo, alloc);
+    SetText(out, "cMatchClrInfo", matchInfo, alloc);
+    SetText(out, "cChiMa", size, alloc);
+    out.AddMember("nProcessID", static_cast<int64_t>(processId), alloc);
+    auto ordered = pieces.find({orderId, cell});
+    out.AddMember("nQuantity", static_cast<int64_t>(ordered == pieces.end() ? 0 : ordered->second), alloc);
+    out.AddMember("nSend", static_cast<int64_t>(sums.at(key).first), alloc);
+    out.AddMember("nRecv", static_cast<int64_t>(sums.at(key).second), alloc);
+    rows.push_back(std::move(out));
+  }
+  return Filtered(std::move(rows), body);
+}
+
+Reply WorkerSchedule(Context& c) {
+  const ReportBody body = ReadReportBody(c);
+  rapidjson::Document scratch;
+  return RowsPage(c, WorkerScheduleRows(c, body, scratch.GetAllocator()), body);
+}
+
+Reply WorkerScheduleCount(Context& c) {
+  const ReportBody body = ReadReportBody(c);
+  rapidjson::Document scratch;
+  return CountReply(WorkerScheduleRows(c, body, scratch.GetAllocator()).size());
+}
+
+// Test seed: orders in the save form, each with "trans" records as SeedTransRecords reads them.
+Reply TestScheduleSeed(Context& c) {
+  const rapidjson::Value& seeds = c.Json();
+  if (!seeds.IsArray()) throw RequestError("请求体必须是 JSON 数组");
+  Stores stores = StoresOf(c);
+  long long made = 0;
+  for (const auto& seed : seeds.GetArray()) {
+    if (!seed.IsObject()) throw RequestError("数组元素必须是对象");
+    const long long id = StoreNewOrder(c.db, c.service.Routes(), c.factory, seed, "admin");
+    ++made;
+    const rapidjson::Value* trans = MemberNoCase(seed, "trans");
+    if (!trans) continue;
+    auto order = One(stores, "order", id);
+    if (!order) throw RequestError("订单不存在");
+    SeedTransRecords(stores, *order, *trans);
+  }
+  return CountReply(static_cast<std::size_t>(made));
+}
+
 }  // namespace
 
 void SeedStaffBindings(Connection& db, const RouteTable& routes, const std::string& factory) {
@@ -1254,6 +1635,12 @@ void RegisterProductionReportHandlers(CustomHandlers& handlers) {
   handlers["styleStockDetail"] = {StyleStockDetail, false};
   handlers["styleStockDetailCount"] = {StyleStockDetailCount, false};
   handlers["labelsDelete"] = {LabelsDelete, true};
+  handlers["styleSchedule"] = {StyleSchedule, false};
+  handlers["styleScheduleCount"] = {StyleScheduleCount, false};
+  handlers["modifyTaxationForm"] = {ModifyTaxationForm, true};
+  handlers["workerSchedule"] = {WorkerSchedule, false};
+  handlers["workerScheduleCount"] = {WorkerScheduleCount, false};
+  handlers["testScheduleSeed"] = {TestScheduleSeed, true};
 }
 
 }  // namespace loomserve

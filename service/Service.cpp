@@ -2,6 +2,7 @@
 
 #include "EmbeddedData.h"
 #include "ObjectStorage.h"
+#include "OperationLog.h"
 #include "RecordStore.h"
 #include "Rights.h"
 #include "Seed.h"
@@ -122,6 +123,7 @@ Service::Service(Options options)
   RegisterSalarySettleHandlers(custom_);
   RegisterSettleRecordHandlers(custom_);
   RegisterYarnRecipientsInfoHandlers(custom_);
+  RegisterOperationLogHandlers(custom_);
   for (const auto& route : routes_.Routes()) {
     if (route.kind == HandlerKind::Custom && custom_.find(route.handler) == custom_.end())
       throw std::runtime_error(route.source + ": route " + route.path + " names unknown handler " + route.handler);
@@ -251,6 +253,7 @@ Reply Service::Dispatch(const Request& request, std::string_view path, const Adm
   Reply reply = route->kind == HandlerKind::Custom ? custom_.find(route->handler)->second.handler(context)
                                                    : HandleRecordRoute(context);
   if (!reply.success) return reply;
+  if (writes) AppendOperationLog(context, reply);
   auto ended = accounts.Check(context);
   tx.Commit();
   if (writes || lease->TotalChanges() != changesBefore) ++writeGeneration_;

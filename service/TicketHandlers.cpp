@@ -351,7 +351,7 @@ Reply TicketStaffWork(Context& c) {
   for (auto& ticket : stores.Rows("barcode", {{"cAssign", ParamText(c, "cUserID")}}, "nbarIndex")) {
     const std::string day = ticket.Text("dDate").substr(0, 10);
     if ((!from.empty() && day < from) || (!to.empty() && day > to)) continue;
-    if (completed && ticket.Int("xmlFinished") == 0) continue;
+    if ((ticket.Int("xmlFinished") != 0) != completed) continue;
     chosen.push_back(std::move(ticket));
   }
   return TicketArray(chosen);

@@ -70,9 +70,15 @@ CString CDBListRequestBody::ToJson(Form form) const {
     return u"{\"fuzzymatchMap\":" + MapText(m_fuzzy, true) + u",\"sortMap\":" + MapText(m_sort, true) +
            u",\"exactMatchMap\":" + MapText(m_exact, true) + u",\"searchBarMap\":" + MapText(m_searchBar, true) +
            u",\"statisticsMap\":" + MapText(m_statistics, true) + u"}";
-  CString text = u"{\"fuzzymatchMap\": " + MapText(m_fuzzy) + u",\"exactMatchMap\": " + MapText(m_exact) +
-                 u",\"sortMap\": " + MapText(m_sort) + u",\"statisticsMap\": " + MapText(m_statistics);
+  CString text = u"{" + MapMembersJson(true);
   if (!m_filterItem.IsEmpty()) text += u",\"filterItem\": " + DBJsonQuoted(m_filterItem);
   if (m_flag1) text += u",\"nFlag1\": " + CString(std::to_string(*m_flag1));
   return text + u"}";
+}
+
+CString CDBListRequestBody::MapMembersJson(bool withStatistics) const {
+  CString text = u"\"fuzzymatchMap\": " + MapText(m_fuzzy) + u",\"exactMatchMap\": " + MapText(m_exact) +
+                 u",\"sortMap\": " + MapText(m_sort);
+  if (withStatistics) text += u",\"statisticsMap\": " + MapText(m_statistics);
+  return text;
 }

@@ -35,6 +35,9 @@ class CDBListRequestBody {
   //  [,"filterItem": "..."][,"nFlag1": n]}
   // with one blank after each colon behind a member name and none after the commas.
   CString ToJson(Form form = Form::Spaced) const;
+  // The spaced form's maps without the braces around them: "fuzzymatchMap": {...},"exactMatchMap":
+  // {...},"sortMap": {...}, and with statistics ,"statisticsMap": {...}.
+  CString MapMembersJson(bool withStatistics) const;
 
  private:
   using Members = std::vector<std::pair<CString, CString>>;

@@ -63,3 +63,16 @@ CGridListQuery ReadGridListQuery(CDlgBCGGrid& panel, GridSumTypes sums, CRuntime
   if (sums == GridSumTypes::Shown) panel.GetColumnSumTypes(query.sumTypes, pRecordClass);
   return query;
 }
+
+CGridPagedOutcome RunGridPagedQuery(CDlgBCGGrid& panel, CGridPagingBlock& paging, int asked, int rows,
+                                    const CGridPagedRequest& request) {
+  CGridPagedOutcome outcome;
+  outcome.countBody = DBPagedCountBody(request.maps, request.start, request.end, request.spelling, request.factory);
+  outcome.count = request.count ? std::max(request.count(outcome.countBody), 0) : 0;
+  outcome.page = paging.ApplyCount(outcome.count, rows, asked);
+  panel.SetPageInfo(paging.ToPageInfo());
+  outcome.pageBody =
+      DBPagedPageBody(request.maps, request.start, request.end, request.spelling, request.factory, outcome.page, rows);
+  outcome.answered = request.page ? request.page(outcome.pageBody) : FALSE;
+  return outcome;
+}

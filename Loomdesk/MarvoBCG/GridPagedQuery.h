@@ -2,12 +2,14 @@
 // the panel, and the filter-bar, sort and sum-type members of their list-request body.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
 
 #include "CString.h"
 #include "DBListBody.h"
+#include "DBPagedListBody.h"
 #include "Types.h"
 #include "WinTypes.h"
 
@@ -62,6 +64,30 @@ enum class GridSumTypes {
 // Reads filters, sort and (as asked) sum types from the panel; with a record class, a sum or
 // average on a field that is not a number there is refused by the panel and left out.
 CGridListQuery ReadGridListQuery(CDlgBCGGrid& panel, GridSumTypes sums, CRuntimeClass* pRecordClass = nullptr);
+
+// One counted and paged query: the count body, then the page body with the same members for the
+// page the panel will show (the asked one, or page 1 when the asked one lies beyond the count).
+struct CGridPagedRequest {
+  CDBListRequestBody maps;
+  CString start, end;
+  CDBPagedBodySpelling spelling;
+  CString factory;
+  std::function<int(const CString& body)> count;  // below 0: failed, counted as 0
+  std::function<BOOL(const CString& body)> page;  // FALSE: no reply came
+};
+
+struct CGridPagedOutcome {
+  int count = 0;
+  int page = 1;
+  CString countBody;
+  CString pageBody;
+  BOOL answered = FALSE;
+};
+
+// Counts, stores the page count and the page shown in the paging block and hands it to the
+// panel, then asks for that page of `rows` rows.
+CGridPagedOutcome RunGridPagedQuery(CDlgBCGGrid& panel, CGridPagingBlock& paging, int asked, int rows,
+                                    const CGridPagedRequest& request);
 
 // A paged page to itself, posted after UM_GRID_PAGE_REQUEST: load the current page again
 // (wParam the panel).

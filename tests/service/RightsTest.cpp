@@ -601,6 +601,20 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        {}, false, "GET"},
       {"read the supplier reconciliation", "/order/report/supplier/reconciliation/records", kAdminOnly, none, none, {},
        {}, false, "GET"},
+      {"declare a style's pieces", "/order/mgn/modify/TaxationForm", kFeature, none,
+       text(R"({"ckuanhao": "RT-0001","cmainClrName": "C01","cchiMa": "S","ntaxationFormNums": 3})")},
+      {"count the schedule rows by style", "/order/report/production/schedule/details/count", kFeature, none,
+       text(R"({"sDateBegin": "2025-01-01"})"), {}, {}, false, "GET"},
+      {"read the schedule rows by style", "/order/report/production/schedule/details", kFeature, none,
+       text(R"({"nPage": 1,"nSize": 5})"), {}, {}, false, "GET"},
+      {"count the schedule rows by worker", "/order/report/production/schedule/details2/count", kFeature, none,
+       text(R"({"sDateBegin": "2025-01-01"})"), {}, {}, false, "GET"},
+      {"read the schedule rows by worker", "/order/report/production/schedule/details2", kFeature, none,
+       text(R"({"nPage": 1,"nSize": 5})"), {}, {}, false, "GET"},
+      {"count the operation log", "/meslog/get/logs/count/v1", kAdminOnly, none, text(R"({"sDateBegin": "2025-01-01"})"),
+       {}, {}, false, "GET"},
+      {"read the operation log", "/meslog/get/logs/v1", kAdminOnly, none, text(R"({"npage": 1,"nsize": 5})"), {}, {},
+       false, "GET"},
   };
   std::set<std::string> covered;
   for (const auto& c : cases) {
@@ -775,6 +789,12 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/order/mgn/lock", searchPage},
       {"/order/mgn/unlock", searchPage},
       {"/order/mgn/update/order/printcount", searchPage},
+      // 加工单查询's 进度详情 opens 生产进度明细, whose 修改报单数 stores the declared pieces.
+      {"/order/mgn/modify/TaxationForm", searchPage},
+      {"/order/report/production/schedule/details", searchPage},
+      {"/order/report/production/schedule/details2", searchPage},
+      // 操作日志 (230).
+      {"/meslog/get/logs/v1", {"feature 230"}},
       // 牌仔管理 (4), its 删除 item (125).
       {"/order/barcode/generate", tickets},
       {"/order/barcode/update", tickets},

@@ -13,3 +13,9 @@ CString OrderLibraryFolder(const CString& order, const char16_t* part);
 
 // The order number of a picture's object key or local path ("…发织单库/<order>/图片文件…").
 CString OrderOfPicturePath(const CString& path);
+
+// The picture folder of a style in the style library,
+// "<program>\用户文件\订单\发织单库\其他文件\款式库\<style>\图片文件", without a closing "\".
+CString StyleLibraryPictureFolder(const CString& style);
+// The style number of a picture's object key or local path ("…款式库/<style>/图片文件…").
+CString StyleOfPicturePath(const CString& path);

@@ -43,7 +43,8 @@ void CDlgModifyGj::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgModifyGj::OnInitDialog() {
   CDialogExMid::OnInitDialog();
-  m_valueEdit.SetLimits(10, 2);
+  // A declared count is a whole number.
+  m_valueEdit.SetLimits(10, m_nMode == kCountMode ? 0 : 2);
   if (m_nMode == kCountMode) {
     m_question.ShowWindow(SW_HIDE);
     m_label.SetWindowText(u"报单数");

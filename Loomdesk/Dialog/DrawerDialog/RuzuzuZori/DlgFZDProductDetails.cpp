@@ -19,6 +19,7 @@
 #include "HttpHelpers.h"
 #include "OrderLibrary.h"
 #include "PageHost.h"
+#include "ProcessColumnTable.h"
 #include "RegisteredMessages.h"
 #include "StandardResult.h"
 #include "TableAttrXml.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr char16_t kAllDates[] = u"全部";
 constexpr BYTE kPictureCell = 13;
-const char16_t* const kProcessSuffixes[] = {u"发出", u"收回", u"未发出", u"未收回"};
 
 void RegisterTemplate() {
   ui::RegisterDialogTemplateOnce(
@@ -66,12 +66,6 @@ void CopyInt(const rapidjson::Value& object, const char* name, int& into) {
 }
 
 }  // namespace
-
-std::vector<CString> ProcessColumnNames(const CString& process) {
-  std::vector<CString> names;
-  for (const char16_t* suffix : kProcessSuffixes) names.push_back(process + suffix);
-  return names;
-}
 
 GridRowMap ProductDetailCells(const tagFZDProductRow& row, const std::vector<CString>& processColumns) {
   GridRowMap cells;
@@ -183,14 +177,7 @@ void CDlgFZDProductDetails::SaveDateFilter() {
   WriteIniString(kProductDetailsSection, u"DATACTRL_END", end);
 }
 
-void CDlgFZDProductDetails::BuildProcessColumns() {
-  m_vecProcessColumns.clear();
-  CDBProcessList processes;
-  processes.RequestList(0);
-  for (int i = 0; i < processes.GetCount(); ++i)
-    if (const auto* process = dynamic_cast<const CDBProcessData*>(processes.GetAtIndex(i)))
-      for (const CString& name : ProcessColumnNames(process->cName)) m_vecProcessColumns.push_back(name);
-}
+void CDlgFZDProductDetails::BuildProcessColumns() { m_vecProcessColumns = RequestProcessColumns(); }
 
 void CDlgFZDProductDetails::SetupTable() {
   if (m_pGridPanel && m_pGridPanel->GetSafeHwnd()) m_pGridPanel->DestroyWindow();
@@ -200,31 +187,11 @@ void CDlgFZDProductDetails::SetupTable() {
   m_pGridPanel->m_bShowPageBar = FALSE;
   m_pGridPanel->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
 
-  tag_GridCtrl_TableAtrri user;
-  const CString file = GetUserTableConfigDir() + kProductDetailsTable + u".XML";
-  const bool hasUser = std::filesystem::exists(DiskPath(file)) && ReadTableAttrXml(file, user);
-  tag_GridCtrl_TableAtrri attr;
-  CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(kProductDetailsTable, attr, TRUE);
-  const auto picture = attr.mapColumns.find(u"cMainPic");
-  const tag_GridCtrl_FieldData like = picture != attr.mapColumns.end() ? picture->second : tag_GridCtrl_FieldData();
-  int index = static_cast<int>(attr.mapColIndex.size());
-  for (const CString& name : m_vecProcessColumns)
-    AddTableColumn(&attr, ++index, name, name, CString(), CString(), like.isShow, like.isEdit, like.iColWidth,
-                   like.isEnableFilter, like.iLock, like.enColSumType, like.iColFont, like.IsFontWeight,
-                   like.enSerchType, like.strColFormat);
-  if (hasUser) {
-    for (const auto& [id, saved] : user.mapColumns) {
-      auto column = attr.mapColumns.find(saved.strColID.IsEmpty() ? id : saved.strColID);
-      if (column == attr.mapColumns.end()) continue;
-      column->second.iColWidth = saved.iColWidth;
-      column->second.enColSumType = saved.enColSumType;
-      column->second.isShow = saved.isShow;
-      column->second.isEdit = saved.isEdit;
-      column->second.iLock = saved.iLock;
-      column->second.enSerchType = saved.enSerchType;
-      column->second.isEnableFilter = saved.isEnableFilter;
-    }
-  }
+  tag_GridCtrl_TableAtrri defaults;
+  CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(kProductDetailsTable, defaults, TRUE);
+  const auto picture = defaults.mapColumns.find(u"cMainPic");
+  const tag_GridCtrl_FieldData like = picture != defaults.mapColumns.end() ? picture->second : tag_GridCtrl_FieldData();
+  const tag_GridCtrl_TableAtrri attr = ProcessColumnTableAttr(kProductDetailsTable, m_vecProcessColumns, like);
   m_pGridPanel->SetTableConfigName(kProductDetailsTable);
   m_pGridPanel->SetWindowText(kProductDetailsTable.Text());
   m_pGridPanel->SetRowHeaderWidth(1);

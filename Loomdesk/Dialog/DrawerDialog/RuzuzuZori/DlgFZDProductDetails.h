@@ -16,6 +16,7 @@
 #include "FileDownloadRecord.h"
 #include "GridPagedQuery.h"
 #include "OrderPictureFetch.h"
+#include "ProcessColumnTable.h"
 #include "SearchEdits.h"
 #include "TableKeys.h"
 
@@ -49,8 +50,6 @@ struct tagFZDProductRow {
   std::map<int, tagFZDProcessInfo> transInfo;
 };
 
-// The four column names of a process: sent, received, not sent, not received.
-std::vector<CString> ProcessColumnNames(const CString& process);
 // The grid cells of one reply row (the picture cell under the order's local picture folder);
 // every process column the row has no cell for shows "0".
 GridRowMap ProductDetailCells(const tagFZDProductRow& row, const std::vector<CString>& processColumns);

@@ -5,6 +5,7 @@
 #include "DlgNoticeConfig.h"
 #include "DlgStaffMgnTab.h"
 #include "DlgTabModifyPwd.h"
+#include "DlgWorkLog.h"
 #include "FrameDialogs.h"
 #include "FunctionPageCache.h"
 
@@ -13,6 +14,7 @@ void RegisterSystemMgnPages() {
   LOOM_REGISTER_PAGE(CDlgTabModifyPwd);
   LOOM_REGISTER_PAGE(CDlgGlobalSetTab);
   LOOM_REGISTER_PAGE(CDlgDictionaryTab);
+  LOOM_REGISTER_PAGE(CDlgWorkLog);
   RegisterFrameDialog(CDlgNoticeConfig::kMenuCommand, [](CWnd* parent) {
     CDlgNoticeConfig dialog(parent);
     dialog.DoModal();

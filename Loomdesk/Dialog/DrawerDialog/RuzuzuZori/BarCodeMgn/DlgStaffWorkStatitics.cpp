@@ -11,6 +11,7 @@
 #include "DBBarCodeRd.h"
 #include "DBPersonInfo.h"
 #include "DialogTemplateOnce.h"
+#include "DlgStaffWorkInfo.h"
 #include "FileHelpers.h"
 #include "HttpUrl.h"
 #include "PageHost.h"
@@ -334,8 +335,9 @@ LRESULT CDlgStaffWorkStatitics::OnChartDblClick(WPARAM, LPARAM lParam) {
     if (const CBCGPChartSeries* series = m_pChart->GetSeries(hit.m_nSeriesIndex))
       label = series->GetDataPointCategoryName(hit.m_nIndex);
   m_strDetailUser = FindStaffUserByName(StaffWorkNameMap(), label);
-  LOG(INFO) << "staff statistics: the worker detail window is not built yet (worker \"" << m_strDetailUser.ToUtf8()
-            << "\", " << (IsDlgButtonChecked(IDC_STAFF_COMPLETED) ? "completed" : "pending") << ")";
+  if (!m_pDetail) m_pDetail = std::make_unique<CDlgStaffWorkInfo>(nullptr);
+  m_pDetail->ShowWorker(m_strDetailUser, IsDlgButtonChecked(IDC_STAFF_COMPLETED) == BST_CHECKED ? 1 : 0,
+                        StaffWorkNameMap(), this);
   return 0;
 }
 

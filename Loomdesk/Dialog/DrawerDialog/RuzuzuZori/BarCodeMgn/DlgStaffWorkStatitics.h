@@ -11,6 +11,7 @@
 #include "TabDialog.h"
 
 class CBCGPChartVisualObjectUserLabel;
+class CDlgStaffWorkInfo;
 class CToolTipCtrl;
 
 inline constexpr UINT IDC_STAFF_PENDING = 4069;
@@ -64,6 +65,8 @@ class CDlgStaffWorkStatitics : public CTabDialog {
   int Page() const { return m_nPage; }
   // The worker the last double click chose (empty for a bar of no known worker).
   const CString& DetailUserId() const { return m_strDetailUser; }
+  // The worker's tickets window, one for the page's life (null before the first double click).
+  CDlgStaffWorkInfo* DetailWindow() const { return m_pDetail.get(); }
 
   CString m_strWeaveOrder;
   int m_nPage = 1;
@@ -97,4 +100,5 @@ class CDlgStaffWorkStatitics : public CTabDialog {
   CMarvoBCGPVisualContainerCtrl m_container;
   std::unique_ptr<CToolTipCtrl> m_pToolTip;
   CString m_strDetailUser;
+  std::unique_ptr<CDlgStaffWorkInfo> m_pDetail;
 };

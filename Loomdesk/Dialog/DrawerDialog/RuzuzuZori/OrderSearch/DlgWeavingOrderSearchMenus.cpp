@@ -8,6 +8,7 @@
 #include "ClipboardHelpers.h"
 #include "DBGlobalSet.h"
 #include "DlgBCGGrid.h"
+#include "DlgFZDReportDetails.h"
 #include "DlgMaterialPreparationWnd.h"
 #include "DlgReportGx.h"
 #include "DlgWeavingOrdSearchDetail.h"
@@ -324,9 +325,9 @@ std::pair<CString, CString> CDlgWeavingOrderSearch::ProgressDetailsTexts() {
 }
 
 void CDlgWeavingOrderSearch::OnProgressDetails() {
-  const auto [orders, style] = ProgressDetailsTexts();
-  LOG(INFO) << "order search: the production progress details window is not built yet (orders " << orders.ToUtf8()
-            << ", style " << style.ToUtf8() << ")";
+  CDlgFZDReportDetails details(this);
+  details.m_strStyle = ProgressDetailsTexts().second;
+  details.DoModal();
 }
 
 void CDlgWeavingOrderSearch::OnMaterialPreparation() {

@@ -25,15 +25,18 @@ class StatementPopUpsE2eTest : public PageE2eTest {
     return count;
   }
   // The texts a keystroke-filtered edit of the dialog would still take.
-  static void ExpectNumberLimits(CWnd& dialog, UINT id) {
+  // Ten characters with two decimals, or (a count) whole numbers only.
+  static void ExpectNumberLimits(CWnd& dialog, UINT id, bool decimals = true) {
     auto* edit = dynamic_cast<CEditDoubleNum*>(dialog.GetDlgItem(id));
     ASSERT_NE(edit, nullptr);
     struct Case {
       const char16_t* text;
-      BOOL taken;
-    } cases[] = {{u"1234567.89", TRUE}, {u"12345678901", FALSE}, {u"1.234", FALSE},
-                 {u"1.2.3", FALSE},     {u".5", FALSE},          {u"-3.5", TRUE}};
-    for (const Case& c : cases) EXPECT_EQ(edit->IsAcceptable(c.text), c.taken) << CString(c.text).ToUtf8();
+      BOOL taken, takenWhole;
+    } cases[] = {{u"1234567.89", TRUE, FALSE}, {u"12345678901", FALSE, FALSE}, {u"1.234", FALSE, FALSE},
+                 {u"1.2.3", FALSE, FALSE},     {u".5", FALSE, FALSE},          {u"-3.5", TRUE, FALSE},
+                 {u"1234567890", TRUE, TRUE},  {u"12.5", TRUE, FALSE}};
+    for (const Case& c : cases)
+      EXPECT_EQ(edit->IsAcceptable(c.text), decimals ? c.taken : c.takenWhole) << CString(c.text).ToUtf8();
   }
   ModalResponder m_responder;
 };
@@ -110,7 +113,7 @@ TEST_F(StatementPopUpsE2eTest, ModifyGjShowsItsTwoModesAndReturnsWhatWasTyped) {
       dialog.GetWindowText(caption);
       dialog.GetDlgItemText(CDlgModifyGj::IDC_GJ_LABEL, label);
       question = dialog.GetDlgItem(CDlgModifyGj::IDC_GJ_QUESTION)->IsWindowVisible() != FALSE;
-      ExpectNumberLimits(dialog, CDlgModifyGj::IDC_GJ_VALUE);
+      ExpectNumberLimits(dialog, CDlgModifyGj::IDC_GJ_VALUE, c.mode == CDlgModifyGj::kRateMode);
       dialog.SetDlgItemText(CDlgModifyGj::IDC_GJ_VALUE, c.typed);
       if (c.screenshot) loom::ui::testing::SaveScreenshot(dialog, c.screenshot);
       return IDOK;

@@ -13,6 +13,7 @@
 #include "DBBarCodeRd.h"
 #include "DBPersonInfo.h"
 #include "DlgBCGGrid.h"
+#include "DlgStaffWorkInfo.h"
 #include "DlgStaffWorkStatitics.h"
 #include "DlgTabBarCodeMgn.h"
 #include "FileHelpers.h"
@@ -24,6 +25,7 @@
 #include "MainFrm.h"
 #include "PageE2eTest.h"
 #include "RegisterPages.h"
+#include "RequestLogSink.h"
 #include "Screenshot.h"
 #include "StandardResult.h"
 
@@ -269,6 +271,72 @@ TEST_F(StaffWorkStatisticsE2eTest, ADoubleClickOnABarChoosesThatWorker) {
   info.ptClick = series->GetDataPointBoundingRect(1).CenterPoint();
   window->SendMessage(UM_CHART_DBLCLK, 0, reinterpret_cast<LPARAM>(&info));
   EXPECT_EQ(window->DetailUserId(), window->Records()[1].cUserID);
+}
+
+// 员工任务详情 from a double click on a bar: one window for the chart's life, reloaded for each
+// worker; 待处理 and 已完成 ask with bCompleted 0 and 1 and the state column follows; "全部" asks from
+// 1 January 1970 to today; a table style that cannot be loaded leaves a default grid.
+TEST_F(StaffWorkStatisticsE2eTest, TheWorkersTicketsWindowIsOneWindowReloadedForEachWorker) {
+  CDlgTabBarCodeMgn* page = OpenTicketPage(u"JG-STAFF-1");
+  ASSERT_NE(page, nullptr);
+  page->OnStaffWorkChart();
+  CDlgStaffWorkStatitics* window = page->StaffStatistics();
+  ASSERT_NE(window, nullptr);
+  Click(*window, IDC_STAFF_PENDING);
+  ASSERT_TRUE(
+      loom::testing::WaitUntil([&] { return window->Records().size() >= 2 && window->Records()[1].PaiZiShu > 0; }));
+  RequestLogSink requests;
+  google::AddLogSink(&requests);
+  const auto open = [&](const StaffWorkRecord& worker) {
+    ChartClickInfo info;
+    info.strXLabel = worker.cUserName;
+    info.ptClick = CPoint(-100, -100);
+    window->SendMessage(UM_CHART_DBLCLK, 0, reinterpret_cast<LPARAM>(&info));
+    return window->DetailWindow();
+  };
+  const StaffWorkRecord first = window->Records()[0], second = window->Records()[1];
+  CDlgStaffWorkInfo* detail = open(first);
+  ASSERT_NE(detail, nullptr);
+  ASSERT_TRUE(detail->GetSafeHwnd());
+  EXPECT_TRUE(detail->IsWindowVisible());
+  EXPECT_EQ(detail->Tickets().GetCount(), first.PaiZiShu);
+  const std::string today = COleDateTime::GetCurrentTime().Format(u"%Y-%m-%d").ToUtf8();
+  const std::string asked = requests.Last("/order/barcode/staff/work/details");
+  EXPECT_NE(asked.find("cUserID=" + first.cUserID.ToUtf8()), std::string::npos) << asked;
+  EXPECT_NE(asked.find("cDateStart=1970-01-01&cDateEnd=" + today + "&bCompleted=0"), std::string::npos) << asked;
+  CString state;
+  detail->GetGridPanel()->GetCellText(state, 0, u"xmlFinished");
+  EXPECT_EQ(state, CString(u"未完成"));
+  loom::ui::testing::SaveScreenshot(*detail, "staff_work_info");
+
+  const HWND hwnd = detail->GetSafeHwnd();
+  EXPECT_EQ(open(second), detail);
+  EXPECT_EQ(detail->GetSafeHwnd(), hwnd);
+  EXPECT_EQ(detail->m_strUserId, second.cUserID);
+  EXPECT_EQ(detail->Tickets().GetCount(), second.PaiZiShu);
+
+  detail->CheckDlgButton(IDC_STAFFINFO_PENDING, BST_UNCHECKED);
+  detail->CheckDlgButton(IDC_STAFFINFO_FINISHED, BST_CHECKED);
+  Click(*detail, IDC_STAFFINFO_FINISHED);
+  EXPECT_NE(requests.Last("/order/barcode/staff/work/details").find("bCompleted=1"), std::string::npos);
+  EXPECT_EQ(detail->Tickets().GetCount(), 0);
+  google::RemoveLogSink(&requests);
+
+  // Closed, it hides and comes back for the next worker.
+  detail->SendMessage(WM_CLOSE);
+  EXPECT_EQ(open(first), detail);
+  EXPECT_TRUE(detail->IsWindowVisible());
+}
+
+TEST_F(StaffWorkStatisticsE2eTest, ATableStyleThatCannotBeLoadedGivesATipAndADefaultGrid) {
+  CDlgStaffWorkInfo detail;
+  detail.m_strTableKey = u"NoSuchTableStyle";
+  detail.ShowWorker(u"zhangsan", 0, {{u"zhangsan", u"张三"}}, m_frame.get());
+  ASSERT_TRUE(detail.GetSafeHwnd());
+  EXPECT_EQ(LastTip(), CString(u"加载表格样式失败！"));
+  ASSERT_NE(detail.GetGridPanel(), nullptr);
+  EXPECT_TRUE(detail.GetGridPanel()->GetSafeHwnd());
+  detail.DestroyWindow();
 }
 
 // The record rules without the service.

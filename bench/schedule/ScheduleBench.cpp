@@ -1,0 +1,198 @@
+// 生产进度明细 against loomserve with the seeded year (30,000 orders and 300,000 send/receive
+// records over the last 365 days): the count and the first page of the style rows of the whole
+// year, and the count and first page of one worker's rows (target: each under 1 s at loomserve,
+// one kept-alive HTTPS connection on loopback). The main pictures of 200 styles whose local copies
+// all match their listed digests: the fetch checks them all and downloads nothing (target: within
+// 1 s). The operation log with 100,000 entries: the count, the first and the last page of 100
+// (target: each under 200 ms).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CString.h"
+#include "FileHelpers.h"
+#include "MD5.h"
+#include "PictureFetch.h"
+#include "testing/HttpsClient.h"
+#include "testing/LoomserveProcess.h"
+#include "testing/SeededLoomserve.h"
+
+namespace {
+
+using Fixture = loomserve::testing::SeededLoomserve;
+
+std::string YearPart(int part) {
+  return "seed=" + std::to_string(2026 + part) +
+         "&incomes=6667&orders=10000&records=100000&tickets=30000&yarn=10000&rework=3334";
+}
+
+// The year's range as the page sends it.
+std::string Day(int daysAgo) {
+  const auto day = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()) - std::chrono::days(daysAgo);
+  const std::chrono::year_month_day ymd{day};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                static_cast<unsigned>(ymd.day()));
+  return text;
+}
+
+std::string Body(const std::string& exact, const std::string& tail) {
+  return R"({"fuzzymatchMap": {},"exactMatchMap": {)" + exact +
+         R"(},"sortMap": {},"statisticsMap": {},"sDateBegin": ")" + Day(365) + R"(","sDateEnd": ")" + Day(0) + "\"" +
+         tail + "}";
+}
+
+struct Year {
+  Fixture fixture;
+  std::string worker;  // a worker of the seeded records
+};
+
+Year& SharedYear() {
+  static Year year = [] {
+    Year y{loomserve::testing::StartSeededLoomserve("/basic/test/seed/year", YearPart(0)), {}};
+    for (int part = 1; part < 3; ++part) y.fixture.client->Call("POST", "/basic/test/seed/year", YearPart(part));
+    HttpReply one = y.fixture.client->Call("GET", "/order/report/production/schedule/details2", "",
+                                           Body("", R"(,"nPage": 1,"nSize": 1)"));
+    if (one.Ok() && one.Data().IsArray() && one.Data().Size() == 1) y.worker = one.Data()[0]["cUserID"].GetString();
+    return y;
+  }();
+  return year;
+}
+
+void Ask(benchmark::State& state, HttpsClient& client, const char* path, const std::string& body) {
+  for (auto _ : state) {
+    HttpReply reply = client.Call("GET", path, "", body);
+    if (!reply.Ok()) {
+      state.SkipWithError(("request failed: " + reply.body.substr(0, 200)).c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(reply.body.size());
+  }
+}
+
+void BM_StyleScheduleCount(benchmark::State& state) {
+  Ask(state, *SharedYear().fixture.client, "/order/report/production/schedule/details/count", Body("", ""));
+}
+BENCHMARK(BM_StyleScheduleCount)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StyleScheduleFirstPage(benchmark::State& state) {
+  Ask(state, *SharedYear().fixture.client, "/order/report/production/schedule/details",
+      Body("", R"(,"nPage": 1,"nSize": 100,"filterItem": "")"));
+}
+BENCHMARK(BM_StyleScheduleFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WorkerScheduleCount(benchmark::State& state) {
+  Year& year = SharedYear();
+  Ask(state, *year.fixture.client, "/order/report/production/schedule/details2/count",
+      Body(R"("cUserName": ")" + year.worker + "\"", ""));
+}
+BENCHMARK(BM_WorkerScheduleCount)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WorkerScheduleFirstPage(benchmark::State& state) {
+  Year& year = SharedYear();
+  Ask(state, *year.fixture.client, "/order/report/production/schedule/details2",
+      Body(R"("cUserName": ")" + year.worker + "\"", R"(,"nPage": 1,"nSize": 100)"));
+}
+BENCHMARK(BM_WorkerScheduleFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- the operation log ----------------------------------------------------------------------
+
+constexpr int kEntries = 100000;
+
+Fixture& SharedLog() {
+  static Fixture log = [] {
+    Fixture f = loomserve::testing::StartSeededLoomserve("/meslog/test/logs/add", "");
+    constexpr int kBatch = 5000;
+    for (int first = 0; first < kEntries; first += kBatch) {
+      std::string body = "[";
+      for (int i = first; i < first + kBatch; ++i) {
+        char entry[256];
+        std::snprintf(
+            entry, sizeof entry,
+            R"(%s{"cCate":"员工","cType":"修改","cCode":"w%d","cMemo2":"员工 w%d 的资料","dDate":"2025-%02d-%02d %02d:%02d:00","cMaker":"admin"})",
+            i == first ? "" : ",", i, i, 1 + i % 12, 1 + i % 28, i % 24, i % 60);
+        body += entry;
+      }
+      body += "]";
+      f.client->Call("POST", "/meslog/test/logs/add", "", body);
+    }
+    return f;
+  }();
+  return log;
+}
+
+std::string LogBody(int page) {
+  return R"({"fuzzymatchMap": {},"exactMatchMap": {},"sortMap": {"dDate": "d"},"sDateBegin": "2025-01-01",)"
+         R"("sDateEnd": "2026-01-01","cUCode": "DEMO01")" +
+         (page > 0 ? R"(,"npage": )" + std::to_string(page) + R"(,"nsize": 100})" : std::string("}"));
+}
+
+void BM_LogCount(benchmark::State& state) { Ask(state, *SharedLog().client, "/meslog/get/logs/count/v1", LogBody(0)); }
+BENCHMARK(BM_LogCount)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LogFirstPage(benchmark::State& state) { Ask(state, *SharedLog().client, "/meslog/get/logs/v1", LogBody(1)); }
+BENCHMARK(BM_LogFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LogLastPage(benchmark::State& state) {
+  Ask(state, *SharedLog().client, "/meslog/get/logs/v1", LogBody(kEntries / 100));
+}
+BENCHMARK(BM_LogLastPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- 200 unchanged main pictures ------------------------------------------------------------
+
+constexpr int kPictures = 200;
+
+std::vector<PictureToFetch> LocalPictures() {
+  static const std::vector<PictureToFetch> pictures = [] {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "schedule_bench_pictures";
+    std::vector<PictureToFetch> made;
+    for (int i = 0; i < kPictures; ++i) {
+      const std::string style = "K" + std::to_string(i);
+      std::filesystem::create_directories(root / style);
+      std::string bytes(60 * 1024, '\0');
+      for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<char>(k * 131 + i);
+      std::ofstream(root / style / "main.png", std::ios::binary | std::ios::trunc) << bytes;
+      CMD5 md5;
+      md5.Update(bytes.data(), bytes.size());
+      CString digest = md5.ToString();
+      digest.MakeLower();
+      const CString folder = CString::FromUtf8((root / style).string());
+      made.push_back({i + 1, CString::FromUtf8("FACTORY/Z/DEMO01/款式库/" + style + "/图片文件/main.png"), digest,
+                      folder, u"main.png"});
+    }
+    return made;
+  }();
+  return pictures;
+}
+
+void BM_UnchangedPictures200(benchmark::State& state) {
+  const std::vector<PictureToFetch> pictures = LocalPictures();
+  for (auto _ : state) {
+    CPictureFetch fetch;
+    fetch.Start(pictures, nullptr, 0);
+    std::size_t done = 0, kept = 0;
+    while (done < pictures.size()) {
+      for (const auto& record : fetch.TakeDone()) {
+        ++done;
+        if (record.result == 1) ++kept;
+      }
+      if (done < pictures.size()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (kept != pictures.size()) {
+      state.SkipWithError("a local copy was not taken as unchanged");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_UnchangedPictures200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,279 @@
+#include "OperationLog.h"
+
+#include "Envelope.h"
+#include "HandlerSupport.h"
+#include "ListQuery.h"
+#include "RecordHandlers.h"
+#include "RecordStore.h"
+#include "Text.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace loomserve {
+
+namespace {
+
+constexpr const char* kLog = "meslog";
+constexpr std::size_t kMaxCode = 64;
+constexpr std::size_t kMaxMemo = 200;
+
+// The captions of the families as the office names them; a family not listed goes by its name.
+const std::map<std::string, std::string, std::less<>>& Captions() {
+  static const std::map<std::string, std::string, std::less<>> captions{{"user", "员工"},
+                                                                        {"role", "角色"},
+                                                                        {"role_menu", "角色权限"},
+                                                                        {"process", "工序"},
+                                                                        {"user_bind", "员工工序"},
+                                                                        {"supplier", "供应商"},
+                                                                        {"material_cus", "纱线客户"},
+                                                                        {"issuer", "发单方"},
+                                                                        {"order", "加工单"},
+                                                                        {"barcode", "牌仔"},
+                                                                        {"label", "吊牌"},
+                                                                        {"trans_record", "收发记录"},
+                                                                        {"style", "款式"},
+                                                                        {"dic_entry", "数据字典"},
+                                                                        {"global_setting", "系统设置"},
+                                                                        {"income", "收支"},
+                                                                        {"color", "颜色"},
+                                                                        {"yarn_move", "纱线出入库"},
+                                                                        {"fg_stock", "成品库存"},
+                                                                        {"sf_document", "出入库单"},
+                                                                        {"rework", "次品返工"},
+                                                                        {"file_record", "文件"},
+                                                                        {"taxation_form", "报单数"},
+                                                                        {"accessory", "辅料"},
+                                                                        {"size_scheme", "尺码"},
+                                                                        {"notice_setting", "通知设置"}};
+  return captions;
+}
+
+std::string CaptionOf(const Family* family) {
+  if (!family) return "其他";
+  const auto it = Captions().find(family->name);
+  return it == Captions().end() ? family->name : it->second;
+}
+
+bool PathHas(std::string_view path, std::initializer_list<std::string_view> words) {
+  std::string lower(path);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  return std::any_of(words.begin(), words.end(),
+                     [&](std::string_view word) { return lower.find(word) != std::string::npos; });
+}
+
+std::string TypeOf(const Route& route, const rapidjson::Value& body) {
+  switch (route.kind) {
+    case HandlerKind::Insert:
+      return "新增";
+    case HandlerKind::Update:
+    case HandlerKind::Replace:
+      return "修改";
+    case HandlerKind::Delete:
+      return "删除";
+    case HandlerKind::Save: {
+      const auto id = route.family && body.IsObject() ? IntOf(body, route.family->idField) : std::nullopt;
+      return id && *id > 0 ? "修改" : "新增";
+    }
+    default:
+      break;
+  }
+  if (PathHas(route.path, {"/del", "delete", "remove"})) return "删除";
+  if (PathHas(route.path, {"/add", "insert", "/new"})) return "新增";
+  return "修改";
+}
+
+std::string Cut(std::string text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // whole UTF-8 characters
+  return text.substr(0, end) + "…";
+}
+
+// A field whose value never goes into the log: the family's secret and anything named as a password.
+bool Secret(const Family* family, std::string_view name) {
+  if (family && !family->secretField.empty() && AsciiIEquals(name, family->secretField)) return true;
+  return PathHas(name, {"password", "pwd", "secret", "token"});
+}
+
+std::string ScalarOf(const rapidjson::Value& value) { return ScalarText(value).value_or(""); }
+
+// The record's code: a code member of the body, else its first unique field, else its id; the ids
+// of an array body; else the new id the reply answers.
+std::string CodeOf(const Route& route, const rapidjson::Value& body, const rapidjson::Value& replyData) {
+  const Family* family = route.family;
+  if (body.IsObject()) {
+    std::vector<std::string> names{"cCode", "cWeaveOrder", "cUserID", "cStyleNo", "cBarCode", "cKuanhao"};
+    if (family) {
+      names.insert(names.end(), family->unique.begin(), family->unique.end());
+      if (!family->idField.empty()) names.push_back(family->idField);
+    }
+    for (const auto& name : names) {
+      if (Secret(family, name)) continue;
+      if (const rapidjson::Value* value = FindAnyCase(body, name)) {
+        std::string text = ScalarOf(*value);
+        if (!text.empty() && text != "0") return Cut(text, kMaxCode);
+      }
+    }
+  } else if (body.IsArray()) {
+    std::string ids;
+    for (const auto& item : body.GetArray()) {
+      const std::string text = ScalarOf(item);
+      if (text.empty()) continue;
+      ids += (ids.empty() ? "" : ",") + text;
+      if (ids.size() > kMaxCode) break;
+    }
+    if (!ids.empty()) return Cut(ids, kMaxCode);
+  }
+  return ScalarOf(replyData);
+}
+
+// The route and up to four plain members of the body (never a secret one).
+std::string MemoOf(const Route& route, const rapidjson::Value& body) {
+  std::string memo = route.path;
+  if (!body.IsObject()) return Cut(memo, kMaxMemo);
+  int shown = 0;
+  for (const auto& m : body.GetObject()) {
+    const std::string_view name(m.name.GetString(), m.name.GetStringLength());
+    if (Secret(route.family, name) || !(m.value.IsString() || m.value.IsNumber() || m.value.IsBool())) continue;
+    const std::string text = m.value.IsBool() ? (m.value.GetBool() ? "1" : "0") : ScalarOf(m.value);
+    if (text.empty()) continue;
+    memo += (shown == 0 ? " " : ", ") + std::string(name) + "=" + Cut(text, 40);
+    if (++shown == 4) break;
+  }
+  return Cut(memo, kMaxMemo);
+}
+
+void StoreEntry(RecordStore& store, const std::string& factory, const std::string& cate, const std::string& type,
+                const std::string& code, const std::string& memo, const std::string& date, const std::string& maker) {
+  rapidjson::Document entry(rapidjson::kObjectType);
+  auto& alloc = entry.GetAllocator();
+  const auto set = [&](const char* name, const std::string& text) {
+    entry.AddMember(rapidjson::StringRef(name), rapidjson::Value(text.c_str(), alloc), alloc);
+  };
+  set("cCate", cate);
+  set("cType", type);
+  set("cCode", code);
+  set("cMemo2", memo);
+  set("dDate", date);
+  set("cMaker", maker);
+  StoreRecord(store, entry, factory, 0);
+}
+
+// The list maps of the body with the date range: from sDateBegin on, before sDateEnd; newest first
+// unless the body sorts.
+RecordQuery LogQuery(Context& c, const Family& family) {
+  RecordQuery query;
+  const rapidjson::Value& body = c.Json(true);
+  if (body.IsNull()) {
+    query.sortField = family.Find("dDate");
+    query.descending = true;
+    return query;
+  }
+  if (!body.IsObject()) throw RequestError("请求体必须是 JSON 对象");
+  rapidjson::Document maps(rapidjson::kObjectType);
+  for (const char* name : {"fuzzymatchMap", "exactMatchMap", "sortMap"})
+    if (const rapidjson::Value* map = FindAnyCase(body, name))
+      maps.AddMember(rapidjson::StringRef(name), rapidjson::Value(*map, maps.GetAllocator()), maps.GetAllocator());
+  ReadListBody(maps, family, query);
+  // The page's keyword goes to the code and the description with the same text: either holding it.
+  const auto keywordGroup = [&](const char* field) {
+    return std::find_if(query.groups.begin(), query.groups.end(), [&](const std::vector<Condition>& group) {
+      return group.size() == 1 && group.front().fuzzy && AsciiIEquals(group.front().field->name, field);
+    });
+  };
+  if (auto code = keywordGroup("cCode"), memo = keywordGroup("cMemo2");
+      code != query.groups.end() && memo != query.groups.end() && code->front().text == memo->front().text) {
+    code->push_back(memo->front());
+    query.groups.erase(memo);
+  }
+  if (!query.sortField) {
+    query.sortField = family.Find("dDate");
+    query.descending = true;
+  }
+  const auto bound = [&](const char* member, Compare compare) {
+    const std::string day = TextOf(body, member);
+    if (day.empty()) return;
+    Condition condition = MakeCondition(family, "dDate", day, false);
+    condition.compare = compare;
+    AddCondition(query, std::move(condition));
+  };
+  bound("sDateBegin", Compare::AtLeast);
+  bound("sDateEnd", Compare::Below);
+  return query;
+}
+
+Reply LogCount(Context& c) {
+  RecordStore store = StoreOf(c, kLog);
+  RecordQuery query = LogQuery(c, store.GetFamily());
+  return MakeSuccessRaw(IntText(store.Count(query)));
+}
+
+Reply LogPage(Context& c) {
+  RecordStore store = StoreOf(c, kLog);
+  RecordQuery query = LogQuery(c, store.GetFamily());
+  const rapidjson::Value& body = c.Json(true);
+  const auto page = body.IsObject() ? IntOf(body, "npage") : std::nullopt;
+  const auto size = body.IsObject() ? IntOf(body, "nsize") : std::nullopt;
+  if (page || size) {
+    if (!page || !size || *page < 1 || *size < 1 || *size > 10000)
+      throw RequestError("npage 从 1 起，nsize 为 1 到 10000");
+    query.limit = *size;
+    query.offset = (*page - 1) * *size;
+  }
+  std::string data;
+  store.AppendSelected(query, data);
+  return MakeSuccessRaw(data);
+}
+
+// Test route: the body's entries (each with its own dDate) stored as they are; data the number.
+Reply LogTestAdd(Context& c) {
+  RecordStore store = StoreOf(c, kLog);
+  const rapidjson::Value& entries = NeedArray(c);
+  for (const auto& entry : entries.GetArray()) {
+    if (!entry.IsObject()) throw RequestError("数组元素必须是对象");
+    StoreEntry(store, c.factory, TextOf(entry, "cCate"), TextOf(entry, "cType"), TextOf(entry, "cCode"),
+               TextOf(entry, "cMemo2"), TextOf(entry, "dDate"), TextOf(entry, "cMaker"));
+  }
+  return MakeSuccessRaw(IntText(static_cast<long long>(entries.Size())));
+}
+
+}  // namespace
+
+void AppendOperationLog(Context& c, const Reply& reply) {
+  if (!c.session || c.route.test || (c.route.family && c.route.family->name == kLog)) return;
+  if (!c.service.Routes().FindFamily(kLog)) return;
+  rapidjson::Document body;
+  if (!c.request.body.empty() && c.route.body != BodyKind::Upload)
+    body.Parse<rapidjson::kParseIterativeFlag>(c.request.body.data(), c.request.body.size());
+  if (body.HasParseError() || !(body.IsObject() || body.IsArray())) {
+    // A parameter write (query or form): its parameters stand for the body.
+    body.SetObject();
+    for (const auto& [name, value] : c.params)
+      if (name != "t")
+        body.AddMember(rapidjson::Value(name.c_str(), body.GetAllocator()),
+                       rapidjson::Value(value.c_str(), body.GetAllocator()), body.GetAllocator());
+  }
+  rapidjson::Document answer;
+  answer.Parse(reply.body.data(), reply.body.size());
+  static const rapidjson::Value kNone;
+  const rapidjson::Value* data = !answer.HasParseError() && answer.IsObject() ? FindAnyCase(answer, "data") : nullptr;
+  RecordStore store = StoreOf(c, kLog);
+  StoreEntry(store, c.factory, CaptionOf(c.route.family), TypeOf(c.route, body),
+             CodeOf(c.route, body, data ? *data : kNone), MemoOf(c.route, body), NowText(), c.session->loginId);
+}
+
+void RegisterOperationLogHandlers(CustomHandlers& handlers) {
+  handlers["workLogCount"] = {LogCount, false};
+  handlers["workLogPage"] = {LogPage, false};
+  handlers["workLogTestAdd"] = {LogTestAdd, true};
+}
+
+}  // namespace loomserve

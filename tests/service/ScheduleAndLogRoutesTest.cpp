@@ -1,0 +1,178 @@
+// The schedule details by style and by worker, the declared counts and the operation log on
+// loomserve: rows per style, colour and size with their stock, declared, shipped and process
+// figures, exact filters, a refused negative count, the log entry of every write (never a
+// password), its factory scope, its range with an exclusive end and its paging.
+#include "SharedServer.h"
+#include "testing/LoomserveProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr const char* kBody = R"({"fuzzymatchMap": {},"exactMatchMap": {%s},"sortMap": {},"statisticsMap": {},)"
+                              R"("sDateBegin": "2025-06-01","sDateEnd": "2025-06-30"%s})";
+
+// A count's data, a number or its text.
+std::string CountOf(const HttpReply& reply) {
+  const rapidjson::Value& data = reply.Data();
+  return data.IsString() ? data.GetString() : data.IsInt64() ? std::to_string(data.GetInt64()) : "";
+}
+
+std::string Body(const std::string& exact, const std::string& tail = "") {
+  char text[1024];
+  std::snprintf(text, sizeof text, kBody, exact.c_str(), tail.c_str());
+  return text;
+}
+
+class ScheduleAndLogRoutesTest : public SharedServerTest<ScheduleAndLogRoutesTest> {
+ public:
+  static void Seed(loomserve::testing::LoomserveProcess& server) {
+    HttpsClient admin(server);
+    admin.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
+    ASSERT_TRUE(admin.Call("POST", "/basic/test/style/library/seed", "count=2&prefix=SD-").Ok());
+    // SD-0001: two colour groups over S and M; 横机 sends 8 of group 1 S to zhangsan and gets 3 back.
+    HttpReply seeded = admin.Call(
+        "POST", "/order/test/schedule/seed", "",
+        R"([{"rd":{"cWeaveOrder":"SD-JG1","cKuanhao":"SD-0001","dRecordDate":"2025-06-10","dOrderDate":"2025-06-10",)"
+        R"("nTotalQuantity":30},"details":[)"
+        R"({"nRowNo":0,"nQuantity":10,"cMainClrName":"C01","cMainClrInfo":"藏青","cMatchClrName":"C02","cMatchClrInfo":"米白","cChiMa":"S"},)"
+        R"({"nRowNo":0,"nQuantity":5,"cMainClrName":"C01","cMainClrInfo":"藏青","cMatchClrName":"C02","cMatchClrInfo":"米白","cChiMa":"M"},)"
+        R"({"nRowNo":1,"nQuantity":15,"cMainClrName":"C03","cMainClrInfo":"酒红","cMatchClrName":"","cMatchClrInfo":"","cChiMa":"S"}],)"
+        R"("trans":[["横机",0,0,"S",8,"zhangsan"],["横机",1,0,"S",3,"zhangsan"],["横机",0,0,"S",2,"lisi"]]},)"
+        R"({"rd":{"cWeaveOrder":"SD-JG2","cKuanhao":"SD-0002","dRecordDate":"2025-07-02","nTotalQuantity":4},)"
+        R"("details":[{"nRowNo":0,"nQuantity":4,"cMainClrName":"C01","cChiMa":"L"}]}])");
+    ASSERT_TRUE(seeded.Ok()) << seeded.body;
+  }
+
+ protected:
+  // The rows of a page keyed "<style>/<main colour>/<size>".
+  std::map<std::string, const rapidjson::Value*> Rows(const HttpReply& reply) {
+    std::map<std::string, const rapidjson::Value*> rows;
+    for (const auto& row : reply.Data().GetArray())
+      rows[std::string(row["ckuanhao"].GetString()) + "/" + row["cmainClrName"].GetString() + "/" +
+           row["cchiMa"].GetString()] = &row;
+    return rows;
+  }
+  std::string LogCount(const std::string& body) {
+    HttpReply count = client_.Call("GET", "/meslog/get/logs/count/v1", "", body);
+    EXPECT_TRUE(count.Ok()) << count.body;
+    return CountOf(count);
+  }
+};
+
+TEST_F(ScheduleAndLogRoutesTest, StyleRowsCarryPiecesDeclaredStockAndProcessFiguresOfTheRange) {
+  HttpReply count = client_.Call("GET", "/order/report/production/schedule/details/count", "", Body(""));
+  ASSERT_TRUE(count.Ok()) << count.body;
+  EXPECT_EQ(CountOf(count), "3");
+  HttpReply page = client_.Call("GET", "/order/report/production/schedule/details", "",
+                                Body("", R"(,"nPage": 1,"nSize": 100,"filterItem": "")"));
+  ASSERT_TRUE(page.Ok()) << page.body;
+  auto rows = Rows(page);
+  EXPECT_EQ(rows.size(), 3u);  // the July order lies outside the range
+  ASSERT_TRUE(rows.count("SD-0001/C01/S"));
+  const rapidjson::Value& s = *rows["SD-0001/C01/S"];
+  EXPECT_EQ(s["nquantity"].GetInt64(), 10);
+  EXPECT_EQ(s["ndeliveryNum"].GetInt64(), 0);
+  EXPECT_GT(s["sID"].GetInt64(), 0);
+  EXPECT_STRNE(s["cMainPic"].GetString(), "");
+  bool knitting = false;
+  for (const auto& step : s["transInfo"].GetArray())
+    if (std::string(step["cProName"].GetString()) == "横机") {
+      knitting = true;
+      EXPECT_EQ(step["nSend"].GetInt64(), 10);
+      EXPECT_EQ(step["nRecv"].GetInt64(), 3);
+    }
+  EXPECT_TRUE(knitting);
+
+  HttpReply one = client_.Call("GET", "/order/report/production/schedule/details/count", "",
+                               Body(R"("ckuanhao": "SD-0001","cchiMa": "M")"));
+  EXPECT_EQ(CountOf(one), "1");
+}
+
+TEST_F(ScheduleAndLogRoutesTest, DeclaredCountsAreStoredPerStyleColourAndSizeAndANegativeOneIsRefused) {
+  const std::string cell = R"("cchiMa": "M","ckuanhao": "SD-0001","cmainClrInfo": "藏青","cmainClrName": "C01",)"
+                           R"("cmatchClrInfo": "米白","cmatchClrName": "C02","cucode": "DEMO01",)";
+  HttpReply refused =
+      client_.Call("POST", "/order/mgn/modify/TaxationForm", "", "{" + cell + R"("ntaxationFormNums": -1})");
+  EXPECT_EQ(refused.Code(), "100409") << refused.body;
+  for (int count : {12, 7}) {
+    HttpReply stored = client_.Call("POST", "/order/mgn/modify/TaxationForm", "",
+                                    "{" + cell + "\"ntaxationFormNums\": " + std::to_string(count) + "}");
+    ASSERT_TRUE(stored.Ok()) << stored.body;
+  }
+  auto rows = Rows(client_.Call("GET", "/order/report/production/schedule/details", "", Body("")));
+  EXPECT_EQ((*rows["SD-0001/C01/M"])["ntaxationFormNums"].GetInt64(), 7);
+  EXPECT_EQ((*rows["SD-0001/C01/S"])["ntaxationFormNums"].GetInt64(), 0);
+}
+
+TEST_F(ScheduleAndLogRoutesTest, WorkerRowsPerProcessOrderColourAndSizeFilterByTheWorkersId) {
+  HttpReply all =
+      client_.Call("GET", "/order/report/production/schedule/details2/count", "", Body(R"("cKuanhao": "SD-0001")"));
+  EXPECT_EQ(CountOf(all), "2");
+  HttpReply page = client_.Call(
+      "GET", "/order/report/production/schedule/details2", "",
+      Body(R"("cKuanhao": "SD-0001","cProName": "横机","cUserName": "zhangsan")", R"(,"nPage": 1,"nSize": 15)"));
+  ASSERT_TRUE(page.Ok()) << page.body;
+  ASSERT_EQ(page.Data().Size(), 1u);
+  const rapidjson::Value& row = page.Data()[0];
+  EXPECT_STREQ(row["cWeaveOrder"].GetString(), "SD-JG1");
+  EXPECT_EQ(row["nQuantity"].GetInt64(), 10);
+  EXPECT_EQ(row["nSend"].GetInt64(), 8);
+  EXPECT_EQ(row["nRecv"].GetInt64(), 3);
+  EXPECT_STRNE(row["cUserName"].GetString(), "zhangsan");  // the worker's name, found by the id
+}
+
+TEST_F(ScheduleAndLogRoutesTest, EveryWriteLeavesOneEntryWithoutThePassword) {
+  HttpReply added = client_.Call("POST", "/basic/user/insert", "",
+                                 R"({"cUserID": "logged1","cUserName": "记录员","cPassword": "c2VjcmV0LXB3"})");
+  ASSERT_TRUE(added.Ok()) << added.body;
+  HttpReply refused =
+      client_.Call("POST", "/order/mgn/modify/TaxationForm", "", R"({"ckuanhao": "X","ntaxationFormNums": -5})");
+  ASSERT_FALSE(refused.Ok());
+  HttpReply page = client_.Call("GET", "/meslog/get/logs/v1", "",
+                                R"({"fuzzymatchMap": {},"exactMatchMap": {"cCode": "logged1"},"sortMap": {},)"
+                                R"("sDateBegin": "","sDateEnd": "","cUCode": "DEMO01","npage": 1,"nsize": 100})");
+  ASSERT_TRUE(page.Ok()) << page.body;
+  ASSERT_EQ(page.Data().Size(), 1u);
+  const rapidjson::Value& entry = page.Data()[0];
+  EXPECT_STREQ(entry["cCate"].GetString(), "员工");
+  EXPECT_STREQ(entry["cType"].GetString(), "新增");
+  EXPECT_STREQ(entry["cMaker"].GetString(), server_->AdminUser().c_str());
+  EXPECT_EQ(std::string(entry["cMemo2"].GetString()).find("c2VjcmV0"), std::string::npos);
+  EXPECT_EQ(page.body.find("c2VjcmV0"), std::string::npos);
+  // The refused write left none.
+  EXPECT_EQ(LogCount(R"({"exactMatchMap": {"cCode": "X"}})"), "0");
+}
+
+TEST_F(ScheduleAndLogRoutesTest, TheLogIsTheFactorysOwnNewestFirstWithAnExclusiveEnd) {
+  ASSERT_TRUE(
+      client_
+          .Call(
+              "POST", "/meslog/test/logs/add", "",
+              R"([{"cCate":"测试","cType":"修改","cCode":"R1","cMemo2":"一","dDate":"2024-05-01 09:00:00","cMaker":"m"},)"
+              R"({"cCate":"测试","cType":"修改","cCode":"R2","cMemo2":"二","dDate":"2024-05-02 23:59:59","cMaker":"m"},)"
+              R"({"cCate":"测试","cType":"修改","cCode":"R3","cMemo2":"三","dDate":"2024-05-03 00:00:00","cMaker":"m"}])")
+          .Ok());
+  const std::string range = R"({"exactMatchMap": {"cMaker": "m"},"sDateBegin": "2024-05-01","sDateEnd": "2024-05-03")";
+  EXPECT_EQ(LogCount(range + "}"), "2");
+  HttpReply page = client_.Call("GET", "/meslog/get/logs/v1", "", range + R"(,"npage": 1,"nsize": 1})");
+  ASSERT_EQ(page.Data().Size(), 1u);
+  EXPECT_STREQ(page.Data()[0]["cCode"].GetString(), "R2");
+  HttpReply sorted =
+      client_.Call("GET", "/meslog/get/logs/v1", "", range + R"(,"sortMap": {"dDate": "a"},"npage": 2,"nsize": 1})");
+  EXPECT_STREQ(sorted.Data()[0]["cCode"].GetString(), "R2");
+  // The keyword in code or description: either holds it.
+  EXPECT_EQ(LogCount(R"({"fuzzymatchMap": {"cCode": "二","cMemo2": "二"}})"), "1");
+  EXPECT_EQ(client_.Call("GET", "/meslog/get/logs/v1", "", R"({"npage": 0,"nsize": 10})").Code(), "100400");
+
+  HttpsClient other(*server_);
+  ASSERT_TRUE(client_.Call("POST", "/basic/test/factory/create", "code=LOGOTHER&password=other-pw1").Ok());
+  other.Login("admin", "other-pw1", "LOGOTHER");
+  HttpReply theirs = other.Call("GET", "/meslog/get/logs/count/v1", "", R"({"exactMatchMap": {"cMaker": "m"}})");
+  EXPECT_EQ(CountOf(theirs), "0");
+}
+
+}  // namespace
