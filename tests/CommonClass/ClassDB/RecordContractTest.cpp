@@ -264,6 +264,8 @@ const std::map<std::string, std::string>& FamiliesWithoutRecord() {
       {"salary_settle_record", "the copies of the records a statement settled, which the statement save makes"},
       {"salary_settle_fh_line", "the copies of the lines a shipping statement settled, which its save makes"},
       {"sf_line_deleted", "the service's log of deleted stock document lines, with memo, operator and time"},
+      {"taxation_form", "declared counts: the schedule rows carry them, the change sends the row's members"},
+      {"meslog", "the operation log: the service appends entries, the log page reads them into its grid"},
   };
   return families;
 }
