@@ -184,11 +184,15 @@ long long StoreRecord(RecordStore& store, const rapidjson::Value& object, const 
     if (field->name == family.secretField) {
       if (!m.value.IsString()) throw RequestError("字段 " + field->name + " 必须是文本");
       std::string text(m.value.GetString(), m.value.GetStringLength());
-      if (!text.empty()) {
-        auto plain = DecodeClientText(text);
-        if (!plain || plain->empty()) throw RequestError("字段 " + field->name + " 的编码无效");
-        secret = *plain;
+      const bool marked = !family.secretMarker.empty();
+      if (marked && text == family.secretMarker) continue;  // the stored secret stays
+      if (text.empty()) {
+        if (marked) secret = std::string();  // removed; elsewhere an empty value keeps it
+        continue;
       }
+      auto plain = DecodeClientText(text);
+      if (!plain || plain->empty()) throw RequestError("字段 " + field->name + " 的编码无效");
+      secret = *plain;
       continue;
     }
     if (family.IsTransient(field->name)) {
@@ -210,7 +214,7 @@ long long StoreRecord(RecordStore& store, const rapidjson::Value& object, const 
     if (store.Taken(MakeCondition(family, name, value, false), id > 0 ? id : 0))
       throw RequestError(name + " 已存在: " + value, kCodeRefused);
   }
-  std::string hash = secret ? HashPassword(*secret) : std::string();
+  std::string hash = secret && !secret->empty() ? HashPassword(*secret) : std::string();
   std::string text = ToJsonText(doc);
   if (id > 0) {
     store.Update(id, text, secret ? &hash : nullptr);

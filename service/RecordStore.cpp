@@ -24,7 +24,11 @@ RecordStore::RecordStore(Connection& connection, const Family& family, std::stri
   outputExpr_ = "json_set(doc";
   if (!family_.idField.empty()) outputExpr_ += ", " + JsonPath(family_.idField) + ", id";
   if (!family_.factoryField.empty()) outputExpr_ += ", " + JsonPath(family_.factoryField) + ", ucode";
-  if (!family_.secretField.empty()) outputExpr_ += ", " + JsonPath(family_.secretField) + ", ''";
+  if (!family_.secretField.empty())
+    outputExpr_ += ", " + JsonPath(family_.secretField) +
+                   (family_.secretMarker.empty()
+                        ? std::string(", ''")
+                        : ", CASE WHEN COALESCE(secret, '') = '' THEN '' ELSE '" + family_.secretMarker + "' END");
   for (const auto& t : family_.transient) outputExpr_ += ", " + JsonPath(t) + ", ''";
   outputExpr_ += ")";
   auto key = [this](const std::string& name) { setKeys_.push_back("\"" + name + "\""); };
@@ -245,7 +249,8 @@ std::optional<std::string> RecordStore::SecretHash(long long id) {
 // The client's document from the stored one, as outputExpr_ makes it: the stored document holds
 // none of the members set there, so they are appended in their order. A document that names one
 // of them, or a factory code that would need escaping, is left to SQLite.
-bool RecordStore::AppendClientDoc(std::string_view doc, long long id, std::string_view ucode, std::string& out) const {
+bool RecordStore::AppendClientDoc(std::string_view doc, long long id, std::string_view ucode, bool hasSecret,
+                                  std::string& out) const {
   if (doc.size() < 2 || doc.front() != '{' || doc.back() != '}') return false;
   // Each key is quoted: it can only start at a quote of the document.
   for (size_t at = doc.find('"'); at != std::string_view::npos; at = doc.find('"', at + 1))
@@ -272,9 +277,12 @@ bool RecordStore::AppendClientDoc(std::string_view doc, long long id, std::strin
     out.append(ucode.data(), ucode.size());
     out += '"';
   }
-  for (; next < setKeys_.size(); ++next) {
+  for (const size_t secretAt = family_.secretField.empty() ? setKeys_.size() : next; next < setKeys_.size(); ++next) {
     member(setKeys_[next]);
-    out += "\"\"";
+    if (next == secretAt && hasSecret && !family_.secretMarker.empty())
+      out += '"' + family_.secretMarker + '"';
+    else
+      out += "\"\"";
   }
   out += '}';
   return true;
@@ -302,7 +310,9 @@ std::string RecordStore::From(const RecordQuery& query) const {
 
 void RecordStore::EachRecord(const RecordQuery& query, const std::function<void(long long, std::string_view)>& take) {
   std::vector<const Condition*> binds;
-  std::string sql = "SELECT id, ucode, doc" + From(query) + Where(query, binds) + " ORDER BY ";
+  const bool marked = !family_.secretMarker.empty();
+  std::string sql = std::string("SELECT id, ucode, doc") + (marked ? ", COALESCE(secret, '') <> ''" : "") +
+                    From(query) + Where(query, binds) + " ORDER BY ";
   const char* direction = query.descending ? " DESC" : " ASC";
   if (query.sortField) sql += Expr(*query.sortField) + direction + ", ";
   sql += std::string("id") + (query.sortField ? " ASC" : direction);
@@ -317,7 +327,7 @@ void RecordStore::EachRecord(const RecordQuery& query, const std::function<void(
   while (stmt.Step()) {
     const long long id = stmt.Int(0);
     json.clear();
-    if (!AppendClientDoc(stmt.TextView(2), id, stmt.TextView(1), json)) {
+    if (!AppendClientDoc(stmt.TextView(2), id, stmt.TextView(1), marked && stmt.Int(3) != 0, json)) {
       // the document SQLite makes (another statement may run while this one is on a row)
       auto one = connection_.Prepare("SELECT " + outputExpr_ + " FROM " + table_ + " WHERE id = ?");
       one.Bind(1, id);

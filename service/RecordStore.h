@@ -120,7 +120,9 @@ class RecordStore {
   // too; empty when there is none.
   std::string CoveringIndexLedBy(const std::vector<const FieldDef*>& fields,
                                  const std::vector<const FieldDef*>& others) const;
-  bool AppendClientDoc(std::string_view doc, long long id, std::string_view ucode, std::string& out) const;
+  // hasSecret: the record holds a secret (answered as the family's marker, when it has one).
+  bool AppendClientDoc(std::string_view doc, long long id, std::string_view ucode, bool hasSecret,
+                       std::string& out) const;
   // Each record of the query in its order: its id and its document as the client sees it
   // (valid during the call).
   void EachRecord(const RecordQuery& query, const std::function<void(long long, std::string_view)>& take);

@@ -102,6 +102,9 @@ std::unique_ptr<Family> ParseFamily(const std::string& name, const Value& entry)
   }
   if (std::string f = Text(entry, "factory", where); !f.empty()) family->factoryField = known(f);
   if (std::string s = Text(entry, "secret", where); !s.empty()) family->secretField = known(s);
+  family->secretMarker = Text(entry, "secretMarker", where);
+  if (!family->secretMarker.empty() && family->secretField.empty()) Fail(where + ": secretMarker without secret");
+  if (family->secretMarker.find_first_of("'\"\\") != std::string::npos) Fail(where + ": secretMarker needs no quoting");
   for (const auto& f : TextList(entry, "transient", where)) family->transient.push_back(known(f));
   for (const auto& f : TextList(entry, "unique", where)) family->unique.push_back(known(f));
   for (const auto& f : TextList(entry, "required", where)) family->required.push_back(known(f));

@@ -26,10 +26,13 @@ struct FieldDef {
 
 // A record family: one table of JSON documents, scoped by factory code.
 struct Family {
-  std::string name;                    // table "f_<name>"
-  std::string idField;                 // field that carries the row id; empty when the documents have none
-  std::string factoryField;            // field that carries the factory code; empty when the documents have none
-  std::string secretField;             // stored only as a salted hash, always returned empty
+  std::string name;          // table "f_<name>"
+  std::string idField;       // field that carries the row id; empty when the documents have none
+  std::string factoryField;  // field that carries the factory code; empty when the documents have none
+  std::string secretField;   // stored only as a salted hash, always returned empty
+  // When set, a stored secret is answered as this text (never the secret or its hash), an update
+  // carrying it keeps the stored secret and an empty value removes it.
+  std::string secretMarker;
   std::vector<std::string> transient;  // accepted but never stored (returned empty)
   std::vector<std::string> unique;     // unique within a factory
   std::vector<std::string> required;   // must be present and not empty when a record is stored

@@ -2,13 +2,13 @@
 
 #include <rapidjson/stringbuffer.h>
 
-#include "Base64.h"
 #include "DBListHelpers.h"
 #include "DBRequests.h"
 #include "HttpHelpers.h"
 #include "HttpSession.h"
 #include "HttpUrl.h"
 #include "JsonHelpers.h"
+#include "VyjsonWrite.h"
 
 IMPLEMENT_DYNCREATE(CDBFaDanFangData, CDataMid)
 IMPLEMENT_DYNCREATE(CDBFactoryListData, CDataMid)
@@ -83,8 +83,9 @@ BOOL CDBFaDanFangData::ToTableRow(const CDBFaDanFangData* issuer, GridRowMap& ro
   DBRowTextCell(row, u"cAddr", r.cAddr);
   DBRowFlagCell(row, u"iAllowLogin", r.iAllowLogin != 0);
   DBRowTextCell(row, u"cLoginAccount", r.cLoginAccount);
-  // The page encodes and saves it again; the grids show only the mask.
-  GridRowSetCell(row, u"cLoginPassword", CBase64::DecodeText(r.cLoginPassword), 0, kGridCellKindSecret);
+  // Only the mask, when there is a password: the list keeps what the service sent.
+  GridRowSetCell(row, u"cLoginPassword", r.cLoginPassword.IsEmpty() ? CString() : CString(kGridSecretMask), 0,
+                 kGridCellKindSecret);
   return TRUE;
 }
 
@@ -95,15 +96,16 @@ CDBFaDanFangList* CDBFaDanFangList::GetShared() { return DBSharedList<CDBFaDanFa
 BOOL CDBFaDanFangList::RequestList() { return DBRequestList(kListPath, this, GetElementClass(), CString()); }
 
 CString CDBFaDanFangList::SetInvalidBody(const std::vector<long long>& ids, int bdeleted, const CString& factoryCode) {
-  CString body;
-  body.Format(u"{\"bdeleted\":%d,\"cucode\":", bdeleted);
-  body += DBJsonQuoted(factoryCode) + u",\"ids\":[";
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    CString id;
-    id.Format(u"%s\"%lld\"", i == 0 ? u"" : u",", ids[i]);
-    body += id;
+  vyjson::CVyjsonWrite body;
+  body.AddNode(std::make_unique<vyjson::_vyjsonInt_>(u"bdeleted", bdeleted));
+  body.AddNode(std::make_unique<vyjson::_vyjsonString_>(u"cucode", factoryCode));
+  vyjson::CVyjsonWrite* list = body.AddArray(u"ids");
+  for (const long long id : ids) {
+    CString text;
+    text.Format(u"%lld", id);
+    list->AddNode(std::make_unique<vyjson::_vyjsonString_>(CString(), text));
   }
-  return body + u"]}";
+  return body.JsonText();
 }
 
 BOOL CDBFaDanFangList::RequestSetInvalid(const std::vector<long long>& ids, int bdeleted) {

@@ -636,6 +636,64 @@ TEST(RecordStoreTest, ListedRecordsReadAsSqliteMakesThem) {
   }
 }
 
+// A family with a secret marker: the list answers the marker for a stored secret (the fast
+// reply and SQLite's alike), an update carrying it keeps the hash, an empty value removes it and
+// other text replaces it; only a salted hash is ever stored.
+TEST(RecordStoreTest, ASecretMarkerKeepsRemovesOrReplacesTheStoredHash) {
+  TempDir dir;
+  Connection db(dir.path / "marker.db");
+  RouteTable table = RouteTable::Parse(
+      R"({"families": {"issuer": {"id": "ID", "factory": "cucode", "secret": "cPass", "secretMarker": "******",)"
+      R"( "fields": {"ID": "int", "cucode": "string", "cName": "string", "cPass": "string"}}}, "routes": []})",
+      false);
+  RecordStore::EnsureTables(db, table);
+  RecordStore store(db, *table.FindFamily("issuer"), "F1");
+  auto save = [&](long long id, const std::string& pass) {
+    rapidjson::Document doc;
+    doc.Parse(("{\"cName\":\"甲\",\"cPass\":\"" + pass + "\"}").c_str());
+    return StoreRecord(store, doc, "F1", id);
+  };
+  auto listed = [&](long long id) {
+    std::string reply;
+    RecordQuery all;
+    store.AppendSelected(all, reply);
+    rapidjson::Document doc;
+    doc.Parse(reply.c_str());
+    for (const auto& record : doc.GetArray())
+      if (record["ID"].GetInt64() == id) return std::string(record["cPass"].GetString());
+    return std::string("?");
+  };
+  const long long id = save(0, Base64Encode("Pass-One"));
+  const std::string first = store.SecretHash(id).value_or("");
+  EXPECT_TRUE(VerifyPassword("Pass-One", first));
+  EXPECT_EQ(first.find("Pass-One"), std::string::npos);
+  struct Case {
+    const char* name;
+    std::string sent;
+    const char* password;  // the one the hash verifies, null for none
+    const char* listed;
+  } cases[] = {
+      {"the marker keeps it", "******", "Pass-One", "******"},
+      {"other text replaces it", Base64Encode("Pass-Two"), "Pass-Two", "******"},
+      {"the marker again keeps the new one", "******", "Pass-Two", "******"},
+      {"an empty value removes it", "", nullptr, ""},
+      {"the marker keeps none as none", "******", nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    save(id, c.sent);
+    const std::string hash = store.SecretHash(id).value_or("");
+    if (c.password)
+      EXPECT_TRUE(VerifyPassword(c.password, hash));
+    else
+      EXPECT_EQ(hash, "");
+    EXPECT_EQ(listed(id), c.listed);
+    rapidjson::Document one;
+    one.Parse(store.Get(id)->json.c_str());
+    EXPECT_STREQ(one["cPass"].GetString(), c.listed) << "as SQLite makes it";
+  }
+}
+
 // An existing data folder is taken only when it is empty or loomserve's own; one that holds
 // other files keeps its files and its rights.
 TEST(DataFolderTest, AFolderOfOtherFilesIsRefusedAndLeftAsItWas) {

@@ -110,14 +110,22 @@ TEST_F(MasterDataRoutesTest, IssuerPasswordsAreHashedAndKept) {
                    "{\"cCusName\":\"测试客户\",\"cLoginAccount\":\"ce\",\"cLoginPassword\":\"" + password + "\"}");
   ASSERT_TRUE(added.Ok()) << added.body;
   const long long id = added.Data().GetInt64();
-  ASSERT_TRUE(client_
-                  .Call("POST", "/basic/fadanfang/update", "",
-                        "{\"ID\":" + std::to_string(id) + ",\"cCusName\":\"测试客户\",\"cLoginPassword\":\"\"}")
-                  .Ok());
-  HttpReply list = client_.Call("GET", "/basic/fadanfang/get/list", "cCusName=" + UrlEscape("测试客户"));
-  ASSERT_EQ(list.Data().Size(), 1u);
-  EXPECT_STREQ(list.Data()[0]["cLoginPassword"].GetString(), "");
-  EXPECT_EQ(list.body.find(password), std::string::npos);
+  auto listedPassword = [&] {
+    HttpReply list = client_.Call("GET", "/basic/fadanfang/get/list", "cCusName=" + UrlEscape("测试客户"));
+    EXPECT_EQ(list.body.find(password), std::string::npos);
+    return list.Data().Size() == 1u ? std::string(list.Data()[0]["cLoginPassword"].GetString()) : "?";
+  };
+  auto update = [&](const std::string& sent) {
+    return client_
+        .Call("POST", "/basic/fadanfang/update", "",
+              "{\"ID\":" + std::to_string(id) + ",\"cCusName\":\"测试客户\",\"cLoginPassword\":\"" + sent + "\"}")
+        .Ok();
+  };
+  EXPECT_EQ(listedPassword(), "******");
+  ASSERT_TRUE(update("******"));
+  EXPECT_EQ(listedPassword(), "******") << "the marker keeps it";
+  ASSERT_TRUE(update(""));
+  EXPECT_EQ(listedPassword(), "") << "an empty one removes it";
   EXPECT_EQ(client_.Call("POST", "/basic/fadanfang/add", "", "{\"cCusName\":\"测试客户\"}").Code(), "100409");
   EXPECT_EQ(client_.Call("POST", "/basic/fadanfang/invalid", "", "{\"bdeleted\":1,\"ids\":[\"999999\"]}").Code(),
             "100409");

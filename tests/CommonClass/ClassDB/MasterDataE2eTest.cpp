@@ -204,13 +204,19 @@ TEST_F(MasterDataE2e, IssuersKeepUniqueNamesAndHiddenPasswords) {
   EXPECT_TRUE(other.NameExists());
   EXPECT_FALSE(other.RequestAdd());
 
-  issuer.cCusMemo = u"改&备注";
-  issuer.cLoginPassword.Empty();  // keeps the stored one
-  ASSERT_TRUE(issuer.RequestUpdate());
   CDBFaDanFangData fetched;
   ASSERT_TRUE(fetched.RequestByName(kTricky));
+  EXPECT_EQ(fetched.cLoginPassword, CString(u"******")) << "a marker, never the password or its hash";
+  issuer.cCusMemo = u"改&备注";
+  issuer.cLoginPassword = fetched.cLoginPassword;  // the marker keeps the stored one
+  ASSERT_TRUE(issuer.RequestUpdate());
+  ASSERT_TRUE(fetched.RequestByName(kTricky));
   EXPECT_EQ(fetched.cCusMemo, CString(u"改&备注"));
-  EXPECT_TRUE(fetched.cLoginPassword.IsEmpty()) << "never sent back";
+  EXPECT_EQ(fetched.cLoginPassword, CString(u"******"));
+  issuer.cLoginPassword.Empty();  // an empty one removes it
+  ASSERT_TRUE(issuer.RequestUpdate());
+  ASSERT_TRUE(fetched.RequestByName(kTricky));
+  EXPECT_TRUE(fetched.cLoginPassword.IsEmpty());
   EXPECT_FALSE(fetched.RequestByName(u"没有"));
 
   ASSERT_TRUE(CDBFaDanFangList::RequestSetInvalid({issuer.ID}, 1));

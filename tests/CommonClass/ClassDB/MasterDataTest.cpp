@@ -57,6 +57,8 @@ TEST(MasterDataBodies, HandBuiltBodiesAreExactAndEscaped) {
        u"{\"cTreeCate\":\"成衣尺码\",\"ctreeName\":\"成衣尺码\",\"cucode\":\"DEMO01\"}"},
       {"invalidate two issuers", CDBFaDanFangList::SetInvalidBody({12, 5000000000LL}, 1, u"DEMO01"),
        u"{\"bdeleted\":1,\"cucode\":\"DEMO01\",\"ids\":[\"12\",\"5000000000\"]}"},
+      {"invalidate, factory code escaped", CDBFaDanFangList::SetInvalidBody({7}, 0, u"D\"E\\M"),
+       u"{\"bdeleted\":0,\"cucode\":\"D\\\"E\\\\M\",\"ids\":[\"7\"]}"},
       {"size parts, none", CDBSizePartList::ResetBody(u"DEMO01", {}, nullptr), u"[]"},
   };
   for (const Case& c : cases) {
@@ -219,7 +221,11 @@ TEST(MasterDataIssuers, PasswordCellIsSecretAndIdsKeepSixtyFourBits) {
   GridRowMap row;
   ASSERT_TRUE(CDBFaDanFangData::ToTableRow(&issuer, row));
   EXPECT_EQ(row[u"cLoginPassword"].m_byCellKind, kGridCellKindSecret);
-  EXPECT_EQ(row[u"cLoginPassword"].m_strText, CString(u"Kehu-Pass1"));
+  EXPECT_EQ(row[u"cLoginPassword"].m_strText, CString(kGridSecretMask)) << "the row holds no password";
+  CDBFaDanFangData without;
+  GridRowMap bare;
+  ASSERT_TRUE(CDBFaDanFangData::ToTableRow(&without, bare));
+  EXPECT_EQ(bare[u"cLoginPassword"].m_strText, CString()) << "no password, no mask";
   EXPECT_EQ(row[u"ID"].m_strText, CString(u"5000000001"));
   EXPECT_EQ(row[u"fYuE"].m_strText, CString(u"12.50"));
   EXPECT_EQ(row[u"fYuE"].m_byValueType, 2);

@@ -9,6 +9,7 @@
 #include "BCGPControls.h"
 #include "BtnTimeDrop.h"
 #include "ColorControls.h"
+#include "GridCtrlTableAttri.h"
 #include "GridRowCell.h"
 #include "StatementPrintDataSet.h"
 #include "TabDialog.h"

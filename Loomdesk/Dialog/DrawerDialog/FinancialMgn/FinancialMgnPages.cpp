@@ -3,6 +3,9 @@
 #include "DlgSalaryReport.h"
 #include "DlgSettleRecords.h"
 #include "DlgShipReport.h"
+#include "DlgTabFaDanFangMgn.h"
+#include "DlgTabMaterialCusMgn.h"
+#include "DlgTabSupplierMgn.h"
 #include "FunctionPageCache.h"
 #include "ReconciliationPages.h"
 
@@ -11,4 +14,7 @@ void RegisterFinancialMgnPages() {
   LOOM_REGISTER_PAGE(CDlgSalaryReport);
   LOOM_REGISTER_PAGE(CDlgSettleRecords);
   LOOM_REGISTER_PAGE(CDlgShipReport);
+  LOOM_REGISTER_PAGE(CDlgTabMaterialCusMgn);
+  LOOM_REGISTER_PAGE(CDlgTabSupplierMgn);
+  LOOM_REGISTER_PAGE(CDlgTabFaDanFangMgn);
 }

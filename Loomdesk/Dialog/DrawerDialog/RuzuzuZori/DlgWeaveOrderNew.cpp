@@ -22,6 +22,7 @@
 #include "DialogTemplateOnce.h"
 #include "DlgFieldSet.h"
 #include "DlgPopUpAdd.h"
+#include "DlgPopUpMgn.h"
 #include "DlgWeavingOrdSearchDetail.h"
 #include "EditPopupDlgs.h"
 #include "FileHelpers.h"
@@ -918,7 +919,9 @@ LRESULT CDlgWeaveOrderNew::OnIssuerAction(WPARAM, LPARAM lParam) {
     const CString added = CDlgPopUpAdd::AddThroughPopUp(1);
     if (!added.IsEmpty()) SetInputGridValue(&m_gridHeader, u"cCusCode", added);
   } else if (lParam == 2) {
-    LOG(INFO) << "order entry: the issuer management pop-up is not built yet";
+    CDlgPopUpMgn manage(nullptr);
+    manage.SetPageKind(1);
+    manage.DoModal();
   }
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "BCGPGridRowMid.h"
+#include "DBFaDanFang.h"
 #include "DBGlobalSet.h"
 #include "DBPersonInfo.h"
 #include "DataDicDropDown.h"
@@ -25,6 +26,7 @@
 #include "DlgFileList.h"
 #include "DlgInputGridBase.h"
 #include "DlgPopUpAdd.h"
+#include "DlgPopUpMgn.h"
 #include "DlgWeaveOrderNew.h"
 #include "FileHelpers.h"
 #include "FrameTestSupport.h"
@@ -38,6 +40,7 @@
 #include "MainFrm.h"
 #include "Menu.h"
 #include "ModalResponder.h"
+#include "PartnerMgnFrame.h"
 #include "RegisteredMessages.h"
 #include "RuzuzuZoriFrameE2eFixture.h"
 #include "RuzuzuZoriPages.h"
@@ -361,10 +364,27 @@ TEST_F(OrderEntryPageE2eTest, ThePictureSettingReadsZeroAsHiddenAndEmptyAsShownA
   }
 }
 
-TEST_F(OrderEntryPageE2eTest, TheIssuerCellsAddPutsTheNewIssuerIntoTheHeaderAndManageChangesNothing) {
+TEST_F(OrderEntryPageE2eTest, TheIssuerCellsAddPutsTheNewIssuerIntoTheHeaderAndManageKeepsTheIssuers) {
   CDlgWeaveOrderNew* page = OpenPage();
   ASSERT_NE(page, nullptr);
   loom::ui::testing::ModalResponder responder;
+  // 管理: the issuer page in the pop-up adds one; the header's picker offers it afterwards.
+  responder.AnswerDialog(u"CDlgPopUpMgn", IDCANCEL, [](CWnd& dialog) {
+    auto* issuers = dynamic_cast<CPartnerMgnFrame*>(dynamic_cast<CDlgPopUpMgn&>(dialog).GetHostedPage());
+    EXPECT_NE(issuers, nullptr);
+    if (!issuers || !issuers->InputGrid()) return IDCANCEL;
+    SetInputGridValue(issuers->InputGrid(), u"cCusName", u"管理中新增发单方");
+    issuers->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PARTNER_SAVE, BN_CLICKED), 0);
+    return IDCANCEL;
+  });
+  page->SendMessage(UM_WEAVNEW_ISSUER_ACTION, 0, 2);
+  EXPECT_EQ(responder.Count(loom::ui::ModalKind::Dialog), 1);
+  CDBFaDanFangList picker;
+  GridTableMap offered;
+  ASSERT_TRUE(picker.RequestTableRows(offered, FALSE));
+  EXPECT_NE(picker.FindByName(u"管理中新增发单方"), nullptr);
+  EXPECT_NE(CDBFaDanFangList::GetShared()->FindByName(u"管理中新增发单方"), nullptr);
+
   responder.AnswerDialog(u"CDlgPopUpAdd", IDCANCEL, [](CWnd& dialog) {
     auto& add = dynamic_cast<CDlgPopUpAdd&>(dialog);
     EXPECT_EQ(add.GetPageKind(), 1);
@@ -372,8 +392,6 @@ TEST_F(OrderEntryPageE2eTest, TheIssuerCellsAddPutsTheNewIssuerIntoTheHeaderAndM
     dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_POPUP_ADD_CONFIRM, BN_CLICKED), 0);
     return IDCANCEL;
   });
-  page->SendMessage(UM_WEAVNEW_ISSUER_ACTION, 0, 2);
-  EXPECT_TRUE(responder.Shown().empty());
   page->SendMessage(UM_WEAVNEW_ISSUER_ACTION, 0, 1);
   EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), u"cCusCode").ToUtf8(), "录单新增发单方");
 }
