@@ -10,6 +10,7 @@
 #include "DBInComeMgn.h"
 #include "DBPersonInfo.h"
 #include "DBQuerySettle.h"
+#include "DBRequests.h"
 #include "DBSalary.h"
 #include "DateRangeIni.h"
 #include "DialogTemplateOnce.h"
