@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -377,44 +378,40 @@ struct IncomeSum {
   long long cents = 0;
 };
 
-std::string IncomeGroupColumn(long long grouping) {
-  switch (grouping) {
-    case 0:
-      return "IFNULL(s_cType, '')";
-    case 1:
-      return "IFNULL(s_cCusName, '')";
-    case 2:
-      return "substr(IFNULL(s_dPayDate, ''), 1, 7)";
-  }
-  throw RequestError("nType 应为 0、1 或 2");
-}
-
 long long CentsOfMillionths(long long units) { return (units + (units < 0 ? -5000 : 5000)) / 10000; }
 
 // byDay: one sum per direction, group and payment day, in that order; else one per direction and
-// group, the largest first (ties by group).
+// group, the largest first (ties by group). SQLite sums along the covering index's own order (no
+// sort of the entries); the few partial sums are then merged per group here.
 std::vector<IncomeSum> IncomeSums(Context& c, bool byDay, std::optional<long long> onlySide) {
-  const std::string group = IncomeGroupColumn(NeedParamInt(c, "nType"));
+  const long long grouping = NeedParamInt(c, "nType");
+  if (grouping < 0 || grouping > 2) throw RequestError("nType 应为 0、1 或 2");
   const std::string* start = c.Param("dateStart");
   const std::string* end = c.Param("dateEnd");
   const std::string from = start ? Trim(*start).substr(0, 10) : "";
   std::string to = end ? Trim(*end).substr(0, 10) : "";
   if (to.empty()) to = "9999-12-31";
-  const std::string side = "CASE WHEN IFNULL(s_nType, 0) = 0 THEN 0 ELSE 1 END";
-  const std::string day = byDay ? "substr(s_dPayDate, 1, 10)" : "''";
+  // The covering index holds every column read: no document is parsed.
+  auto stmt = c.db.Prepare(
+      "SELECT s_dPayDate, s_nType, s_cType, s_cCusName, SUM(CAST(ROUND(IFNULL(s_fMoney, 0) * 1000000) AS INTEGER)) "
+      "FROM f_income INDEXED BY f_income_cover_dPayDate_bDeleted_nType_cType_cCusName_fMoney "
+      "WHERE ucode = ?1 AND s_dPayDate >= ?2 AND s_dPayDate < ?3 AND IFNULL(s_bDeleted, 0) = 0 "
+      "GROUP BY s_dPayDate, s_bDeleted, s_nType, s_cType, s_cCusName");
   // A day's entries with a time of day sort after the day itself and before the next one.
-  std::string sql = "SELECT " + side + " AS side, " + group + " AS g, " + day +
-                    " AS d, SUM(CAST(ROUND(IFNULL(s_fMoney, 0) * 1000000) AS INTEGER)) AS units FROM f_income "
-                    "WHERE ucode = ?1 AND s_dPayDate >= ?2 AND s_dPayDate < ?3 AND IFNULL(s_bDeleted, 0) = 0";
-  if (onlySide) sql += " AND " + side + " = " + std::to_string(*onlySide);
-  sql += " GROUP BY side, g, d";
-  if (byDay) sql += " ORDER BY side, g, d";
-  auto stmt = c.db.Prepare(sql);
   stmt.Bind(1, c.factory).Bind(2, from).Bind(3, to + "\x7f");
+  std::map<std::tuple<long long, std::string, std::string>, long long> units;  // (side, group, day)
+  while (stmt.Step()) {
+    const std::string paid = stmt.IsNull(0) ? std::string() : stmt.Text(0);
+    const long long side = !stmt.IsNull(1) && stmt.Int(1) != 0 ? 1 : 0;
+    if (onlySide && side != *onlySide) continue;
+    const int column = grouping == 0 ? 2 : 3;
+    std::string group = grouping == 2 ? paid.substr(0, 7) : stmt.IsNull(column) ? std::string() : stmt.Text(column);
+    units[{side, std::move(group), byDay ? paid.substr(0, 10) : std::string()}] += stmt.Int(4);
+  }
   std::vector<IncomeSum> sums;
-  while (stmt.Step())
-    sums.push_back({stmt.Int(0), stmt.IsNull(1) ? std::string() : stmt.Text(1),
-                    stmt.IsNull(2) ? std::string() : stmt.Text(2), CentsOfMillionths(stmt.Int(3))});
+  sums.reserve(units.size());
+  for (const auto& [key, sum] : units)
+    sums.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), CentsOfMillionths(sum)});
   if (!byDay)
     std::stable_sort(sums.begin(), sums.end(), [](const IncomeSum& a, const IncomeSum& b) {
       return a.cents != b.cents ? a.cents > b.cents : a.group < b.group;
