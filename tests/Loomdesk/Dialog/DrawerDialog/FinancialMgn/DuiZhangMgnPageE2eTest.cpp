@@ -17,6 +17,7 @@
 #include "NavigationEntry.h"
 #include "PageE2eTest.h"
 #include "PageJumpParams.h"
+#include "PageMessages.h"
 #include "RequestLogSink.h"
 #include "StandardResult.h"
 #include "WaitUntil.h"
@@ -193,6 +194,11 @@ TEST_F(DuiZhangMgnPageE2eTest, TheSeededMonthsTotalGroupAndFilterByEachGrouping)
   ClickSlice(*page, page->m_expenseContainer, page->m_pExpenseChart, -1);
   EXPECT_EQ(Selected(*page), "全部");
   EXPECT_EQ(Rows(*page).size(), 6u);
+
+  // Saved field settings reload the table style only: the rows stay.
+  EXPECT_EQ(page->SendMessage(UM_FIELD_SETTINGS_CHANGED), 1);
+  EXPECT_EQ(page->m_pGridPanel->GetDataRowCount(), 6);
+  EXPECT_TRUE(page->m_pGridPanel->HasGridWindow());
 
   // By payer or payee.
   ClickRadio(*page, Page::IDC_DZ_BY_PAYER);
