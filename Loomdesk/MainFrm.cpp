@@ -113,6 +113,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CBCGPFrameWnd)
   ON_WM_TIMER()
   ON_MESSAGE(UM_RESTART_PROGRAM, &CMainFrame::OnRestartProgram)
   ON_MESSAGE(UM_APPLY_HOME_TILES, &CMainFrame::OnApplyHomeTiles)
+  ON_MESSAGE(UM_OWN_FACTORY_SAVED, &CMainFrame::OnOwnFactorySaved)
   ON_MESSAGE(UM_SESSION_EXPIRED, &CMainFrame::OnSessionExpired)
   ON_COMMAND(ID_LOCK_SETTINGS, &CMainFrame::OnLockSettings)
   ON_WM_SIZE()
@@ -944,6 +945,14 @@ LRESULT CMainFrame::OnApplyHomeTiles(WPARAM wParam, LPARAM lParam) {
   auto* view = dynamic_cast<IFrameView*>(GetActiveView());
   if (CWnd* home = view && view->GetTabCount() > 0 ? view->GetTabPage(0) : nullptr; home && home->GetSafeHwnd())
     home->SendMessage(UM_APPLY_HOME_TILES, wParam, lParam);
+  return 0;
+}
+
+LRESULT CMainFrame::OnOwnFactorySaved(WPARAM, LPARAM) {
+  ShowLoadingDialog(1);
+  SetFactoryName(theApp().m_ownFactory.cName);
+  OnUpdateFrameTitle(TRUE);
+  HideLoadingDialog();
   return 0;
 }
 

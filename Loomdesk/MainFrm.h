@@ -190,6 +190,7 @@ class CMainFrame : public CBCGPFrameWnd {
   afx_msg LRESULT OnSessionExpired(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnRestartProgram(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnApplyHomeTiles(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnOwnFactorySaved(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnShowWarning(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnEndWaitBox(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnDictAddEntry(WPARAM wParam, LPARAM lParam);

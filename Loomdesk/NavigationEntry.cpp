@@ -13,7 +13,7 @@
 
 namespace {
 
-using Extra = std::variant<int, tagGridJumpParam, tagPageJumpParam, tagIncomeJumpParam>;
+using Extra = std::variant<int, tagGridJumpParam, tagPageJumpParam, tagDuiZhangJumpParam>;
 
 struct Table {
   NavigationEntryTable entries;
@@ -25,7 +25,7 @@ Table& TheTable() {
   return table;
 }
 
-// One row of the table: the extra's kind (none, integer, grid, page or income record) and value.
+// One row of the table: the extra's kind (none, integer, grid, page or account record) and value.
 enum class X { None, Int, Grid, Page, Income };
 struct Row {
   int featureId;
@@ -163,8 +163,9 @@ void* MakeExtra(Table& table, X kind, int value) {
       return &page;
     }
     case X::Income: {
-      auto& income = std::get<tagIncomeJumpParam>(table.extras.emplace_back(tagIncomeJumpParam{}));
-      income.nKind = value;
+      // The account opens the add pop-up of the kind.
+      auto& income = std::get<tagDuiZhangJumpParam>(table.extras.emplace_back(tagDuiZhangJumpParam{}));
+      income.nAddKind = value;
       return &income;
     }
   }

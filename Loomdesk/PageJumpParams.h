@@ -56,10 +56,10 @@ struct tagWorkerOutputJumpParam {
   CString strText;
 };
 
-// For the income and expense pages (functions 44 and 202).
+// For the income and expense detail search (function 202).
 struct tagIncomeJumpParam {
   tagIncomeJumpParam() : dtBegin(JumpRecordNow()), dtEnd(dtBegin) {}
-  int nKind = 0;  // 0 add income, 1 add expense (function 44)
+  int nKind = 0;
   CString strText1;
   CString strText2;
   CString strText3;
@@ -74,14 +74,15 @@ struct tagWeaveOrderParam {
   CString cWeaveOrder;
 };
 
-// For the income and expense account (function 44) from the home page's income tile: the view
+// For the income and expense account (function 44). The home page's income tile sends the view
 // (0 by type, 1 by payer or payee, 2 over time), the range (0 three years, 1 one year, 2 eight
-// weeks, 3 seven days, 4 today, 5 six weeks, 6 six months), then 0 and 1.
+// weeks, 3 seven days, 4 today, 5 six weeks, 6 six months), 0 and 1; the drawer's 添加收入 and
+// 添加支出 send 0, 0, the kind (0 income, 1 expense) and 0.
 struct tagDuiZhangJumpParam {
-  int nView = 0;
-  int nRange = 0;
-  int nThird = 0;
-  int nFourth = 1;
+  int nGroupBy = 0;
+  int nPeriod = 0;
+  int nAddKind = 0;  // used when bApply is 0
+  int bApply = 0;    // non-zero: apply nGroupBy and nPeriod; zero: open the add pop-up of nAddKind
 };
 
 // For the accessory stock records (function 233): kind 1 sets the range (begin to end, text 2 on

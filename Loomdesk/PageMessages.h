@@ -14,5 +14,7 @@ inline constexpr UINT UM_SCALE_VALUE = 0x147E;
 inline constexpr UINT UM_RESTART_PROGRAM = 0x1457;
 // A page -> main frame, sent: the home page shows its tiles by the global settings again.
 inline constexpr UINT UM_APPLY_HOME_TILES = 0x1459;
+// The own factory's profile dialog -> main frame, sent after a save: the frame's title follows the profile.
+inline constexpr UINT UM_OWN_FACTORY_SAVED = 0x145A;
 // To every open tab after the field display settings were saved.
 inline constexpr UINT UM_FIELD_SETTINGS_CHANGED = 0x148E;

@@ -122,7 +122,8 @@ Range RangeOf(long long timeType, long long today) {
   return r;
 }
 
-const std::string kPayDate = "json_extract(doc, '$.dPayDate')";
+// The income family keeps the payment day in a column of its own, under its index.
+const std::string kPayDate = "s_dPayDate";
 
 // The SQL key of a period of a row's date; the week's counts from ?4, the range's first day.
 std::string PeriodExpr(PeriodKind kind, const std::string& date) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -367,64 +368,78 @@ Reply IncomeDetail(Context& c) {
   return MakeSuccessRaw(RowsJson(LiveEntries(c, std::move(filters))));
 }
 
-// The live entries of one direction whose payment day lies in [dateStart, dateEnd] (either end
-// open when not given), as (payment day, entry).
-std::vector<Row> EntriesInRange(Context& c) {
-  const auto type = ParamInt(c, "nType");
-  if (!type) throw RequestError("缺少 nType");
+// The statistics' sums: per direction (0 income, 1 expense: any other nType) and the group the
+// page chose, nType 0 the entry's type, 1 its payer or payee, 2 its payment month ("yyyy-MM"), over
+// the live entries whose payment day lies in [dateStart, dateEnd] (either end open when not
+// given). Each entry counts in millionths, so the sums are exact and round to cents once.
+struct IncomeSum {
+  long long side = 0;
+  std::string group, day;
+  long long cents = 0;
+};
+
+long long CentsOfMillionths(long long units) { return (units + (units < 0 ? -5000 : 5000)) / 10000; }
+
+// byDay: one sum per direction, group and payment day, in that order; else one per direction and
+// group, the largest first (ties by group). SQLite sums along the covering index's own order (no
+// sort of the entries); the few partial sums are then merged per group here.
+std::vector<IncomeSum> IncomeSums(Context& c, bool byDay, std::optional<long long> onlySide) {
+  const long long grouping = NeedParamInt(c, "nType");
+  if (grouping < 0 || grouping > 2) throw RequestError("nType 应为 0、1 或 2");
   const std::string* start = c.Param("dateStart");
   const std::string* end = c.Param("dateEnd");
   const std::string from = start ? Trim(*start).substr(0, 10) : "";
-  const std::string to = end ? Trim(*end).substr(0, 10) : "";
-  std::vector<Row> out;
-  for (auto& row : LiveEntries(c, {{"nType", std::to_string(*type)}})) {
-    const std::string day = row.Text("dPayDate").substr(0, 10);
-    if ((!from.empty() && day < from) || (!to.empty() && day > to)) continue;
-    out.push_back(std::move(row));
+  std::string to = end ? Trim(*end).substr(0, 10) : "";
+  if (to.empty()) to = "9999-12-31";
+  // The covering index holds every column read: no document is parsed.
+  auto stmt = c.db.Prepare(
+      "SELECT s_dPayDate, s_nType, s_cType, s_cCusName, SUM(CAST(ROUND(IFNULL(s_fMoney, 0) * 1000000) AS INTEGER)) "
+      "FROM f_income INDEXED BY f_income_cover_dPayDate_bDeleted_nType_cType_cCusName_fMoney "
+      "WHERE ucode = ?1 AND s_dPayDate >= ?2 AND s_dPayDate < ?3 AND IFNULL(s_bDeleted, 0) = 0 "
+      "GROUP BY s_dPayDate, s_bDeleted, s_nType, s_cType, s_cCusName");
+  // A day's entries with a time of day sort after the day itself and before the next one.
+  stmt.Bind(1, c.factory).Bind(2, from).Bind(3, to + "\x7f");
+  std::map<std::tuple<long long, std::string, std::string>, long long> units;  // (side, group, day)
+  while (stmt.Step()) {
+    const std::string paid = stmt.IsNull(0) ? std::string() : stmt.Text(0);
+    const long long side = !stmt.IsNull(1) && stmt.Int(1) != 0 ? 1 : 0;
+    if (onlySide && side != *onlySide) continue;
+    const int column = grouping == 0 ? 2 : 3;
+    std::string group = grouping == 2 ? paid.substr(0, 7) : stmt.IsNull(column) ? std::string() : stmt.Text(column);
+    units[{side, std::move(group), byDay ? paid.substr(0, 10) : std::string()}] += stmt.Int(4);
   }
-  return out;
+  std::vector<IncomeSum> sums;
+  sums.reserve(units.size());
+  for (const auto& [key, sum] : units)
+    sums.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), CentsOfMillionths(sum)});
+  if (!byDay)
+    std::stable_sort(sums.begin(), sums.end(), [](const IncomeSum& a, const IncomeSum& b) {
+      return a.cents != b.cents ? a.cents > b.cents : a.group < b.group;
+    });
+  return sums;
 }
 
-// Sums of fMoney by key, in key order, one object per key with the members given.
-std::string Sums(const std::vector<Row>& entries, long long type,
-                 const std::function<std::pair<std::string, std::string>(const Row&)>& keyOf) {
-  std::map<std::pair<std::string, std::string>, double> sums;  // (category, day) -> sum
-  for (const auto& entry : entries) sums[keyOf(entry)] += entry.Real("fMoney");
+std::string IncomeSumsJson(const std::vector<IncomeSum>& sums) {
   rapidjson::Document out(rapidjson::kArrayType);
   auto& alloc = out.GetAllocator();
-  for (const auto& [key, sum] : sums) {
+  for (const IncomeSum& sum : sums) {
     rapidjson::Value row(rapidjson::kObjectType);
-    row.AddMember("cType", rapidjson::Value(key.first.c_str(), alloc), alloc);
-    row.AddMember("dPayDate", rapidjson::Value(key.second.c_str(), alloc), alloc);
-    row.AddMember("nType", static_cast<int64_t>(type), alloc);
-    row.AddMember("fMoney", sum, alloc);
+    row.AddMember("nType", static_cast<int64_t>(sum.side), alloc);
+    row.AddMember("cType", rapidjson::Value(sum.group.c_str(), alloc), alloc);
+    row.AddMember("dPayDate", rapidjson::Value(sum.day.c_str(), alloc), alloc);
+    row.AddMember("fMoney", static_cast<double>(sum.cents) / 100.0, alloc);
     out.PushBack(row, alloc);
   }
   return ToJsonText(out);
 }
 
-// One row per category and payment day.
-Reply IncomeStatisticsGrid(Context& c) {
-  const auto entries = EntriesInRange(c);
-  return MakeSuccessRaw(Sums(entries, *ParamInt(c, "nType"), [](const Row& entry) {
-    return std::make_pair(entry.Text("cType"), entry.Text("dPayDate").substr(0, 10));
-  }));
-}
+Reply IncomeStatisticsGrid(Context& c) { return MakeSuccessRaw(IncomeSumsJson(IncomeSums(c, true, std::nullopt))); }
 
-// nFeeType 0: one row per category over the range; 1: one row per month ("yyyy-MM" in cType
-// and dPayDate).
+// nFeeType 0 the income groups, 1 the expense groups.
 Reply IncomeStatisticsChart(Context& c) {
   const auto fee = ParamInt(c, "nFeeType");
   if (!fee || (*fee != 0 && *fee != 1)) throw RequestError("nFeeType 应为 0 或 1");
-  const auto entries = EntriesInRange(c);
-  const long long type = *ParamInt(c, "nType");
-  if (*fee == 0)
-    return MakeSuccessRaw(
-        Sums(entries, type, [](const Row& entry) { return std::make_pair(entry.Text("cType"), std::string()); }));
-  return MakeSuccessRaw(Sums(entries, type, [](const Row& entry) {
-    const std::string month = entry.Text("dPayDate").substr(0, 7);
-    return std::make_pair(month, month);
-  }));
+  return MakeSuccessRaw(IncomeSumsJson(IncomeSums(c, false, *fee)));
 }
 
 // ---- payees ---------------------------------------------------------------------------------

@@ -290,6 +290,23 @@ Reply FactoryInfo(Context& c) {
   return MakeSuccessRaw(rows.front().json);
 }
 
+// As the generic update, with the welcome picture's name only as a plain file name: the client
+// makes a local path and an object key of it.
+Reply FactoryUpdate(Context& c) {
+  const auto& body = NeedObject(c);
+  if (const rapidjson::Value* picture = FindAnyCase(body, "cCusWelcomePic"); picture && picture->IsString()) {
+    const std::string name = picture->GetString();
+    const bool plain =
+        name.find_first_of("/\\:*?\"<>|") == std::string::npos && name.find("..") == std::string::npos &&
+        std::none_of(name.begin(), name.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20; });
+    if (!plain) throw RequestError("cCusWelcomePic 应为文件名");
+  }
+  RecordStore store = StoreOf(c, "factory");
+  const long long id = RecordIdOf(store.GetFamily(), body);
+  if (id <= 0) throw RequestError("缺少 ID");
+  return IdReply(StoreRecord(store, body, c.factory, id));
+}
+
 // ---- size charts ----------------------------------------------------------------------------
 
 Reply SizePartInsert(Context& c) {
@@ -446,6 +463,7 @@ void RegisterMasterDataHandlers(CustomHandlers& handlers) {
   handlers["settingResetTime"] = {SettingResetTime, true};
   handlers["issuerInvalid"] = {IssuerInvalid, true};
   handlers["factoryInfo"] = {FactoryInfo, false};
+  handlers["factoryUpdate"] = {FactoryUpdate, false};
   handlers["sizePartInsert"] = {SizePartInsert, true};
   handlers["sizePartSort"] = {SizePartSort, true};
   handlers["sizeSchemeInfo"] = {SizeSchemeInfo, false};

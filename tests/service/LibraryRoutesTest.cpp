@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 using loomserve::testing::LoomserveProcess;
 
@@ -162,6 +164,99 @@ TEST_F(LibraryRoutesTest, AnIncomeEntryNeedsAnAmountAndADateAndIsMadeByTheSessio
   HttpReply listed = demo_.Call("GET", "/order/financial/income/detail/2", "nType=1&cCusCode=MK1&nCusType=0");
   ASSERT_TRUE(listed.Data().IsArray() && listed.Data().Size() == 1) << listed.body;
   EXPECT_STRNE(listed.Data()[0]["cMaker"].GetString(), "别人");
+}
+
+// The statistics of 2019 (no other test writes that year) in each grouping: exact sums, the grid
+// by direction, group and day, the chart's groups largest first; a deleted entry and the range's
+// ends.
+TEST_F(LibraryRoutesTest, IncomeStatisticsGroupAsThePageReadsThemWithExactSums) {
+  const char* entries[] = {
+      R"({"nType":0,"cType":"货款","cCusName":"甲","dPayDate":"2019-03-01","fMoney":0.1})",
+      R"({"nType":0,"cType":"货款","cCusName":"乙","dPayDate":"2019-03-01 08:30:00","fMoney":0.2})",
+      R"({"nType":0,"cType":"货款","cCusName":"甲","dPayDate":"2019-03-31","fMoney":1.005})",
+      R"({"nType":0,"cType":"利息","cCusName":"甲","dPayDate":"2019-04-02","fMoney":5})",
+      R"({"nType":2,"cType":"工资","cCusName":"丙","dPayDate":"2019-03-15","fMoney":7.5})",
+      R"({"nType":0,"cType":"货款","cCusName":"甲","dPayDate":"2019-04-30","fMoney":100})",  // after the range
+      R"({"nType":0,"cType":"货款","cCusName":"甲","dPayDate":"2019-02-28","fMoney":100})",  // before it
+  };
+  for (const char* entry : entries) ASSERT_TRUE(demo_.Call("POST", "/order/financial/income/add", "", entry).Ok());
+  // One more, deleted.
+  ASSERT_TRUE(demo_
+                  .Call("POST", "/order/financial/income/add", "",
+                        R"({"nType":0,"cType":"货款","cCusName":"甲","dPayDate":"2019-03-02","fMoney":50})")
+                  .Ok());
+  auto rows = [&](const char* path, const std::string& query) {
+    HttpReply reply = demo_.Call("GET", path, "dateStart=2019-03-01&dateEnd=2019-04-29&" + query);
+    EXPECT_TRUE(reply.Ok()) << reply.body;
+    std::vector<std::string> out;
+    if (!reply.Data().IsArray()) return out;
+    for (const auto& row : reply.Data().GetArray()) {
+      char money[32];
+      std::snprintf(money, sizeof money, "%.2f", row["fMoney"].GetDouble());
+      out.push_back(std::to_string(row["nType"].GetInt()) + " " + row["cType"].GetString() + " " +
+                    row["dPayDate"].GetString() + " " + money);
+    }
+    return out;
+  };
+  const char* grid = "/order/financial/income/statistics/grid";
+  const char* chart = "/order/financial/income/statistics/chart";
+  // The deleted entry of 2019-03-02 is the only one of that day.
+  HttpReply detail = demo_.Call("GET", "/order/financial/income/detail/2", "nType=0");
+  ASSERT_TRUE(detail.Data().IsArray());
+  long long id = 0;
+  for (const auto& row : detail.Data().GetArray())
+    if (std::string(row["dPayDate"].GetString()) == "2019-03-02") id = row["ID"].GetInt64();
+  ASSERT_GT(id, 0);
+  ASSERT_TRUE(demo_
+                  .Call("POST", "/order/financial/income/del", "",
+                        "{\"cmaker\":\"\",\"cmemo\":\"错\",\"cucode\":\"\",\"ids\":[" + std::to_string(id) + "]}")
+                  .Ok());
+
+  EXPECT_EQ(rows(grid, "nType=0"), (std::vector<std::string>{"0 利息 2019-04-02 5.00", "0 货款 2019-03-01 0.30",
+                                                             "0 货款 2019-03-31 1.01", "1 工资 2019-03-15 7.50"}));
+  EXPECT_EQ(rows(grid, "nType=1"),
+            (std::vector<std::string>{"0 乙 2019-03-01 0.20", "0 甲 2019-03-01 0.10", "0 甲 2019-03-31 1.01",
+                                      "0 甲 2019-04-02 5.00", "1 丙 2019-03-15 7.50"}));
+  EXPECT_EQ(rows(grid, "nType=2"),
+            (std::vector<std::string>{"0 2019-03 2019-03-01 0.30", "0 2019-03 2019-03-31 1.01",
+                                      "0 2019-04 2019-04-02 5.00", "1 2019-03 2019-03-15 7.50"}));
+  EXPECT_EQ(rows(chart, "nType=0&nFeeType=0"), (std::vector<std::string>{"0 利息  5.00", "0 货款  1.31"}));
+  EXPECT_EQ(rows(chart, "nType=1&nFeeType=0"), (std::vector<std::string>{"0 甲  6.11", "0 乙  0.20"}));
+  EXPECT_EQ(rows(chart, "nType=2&nFeeType=1"), (std::vector<std::string>{"1 2019-03  7.50"}));
+  for (const char* query : {"nType=3", "nType=abc"}) {
+    SCOPED_TRACE(query);
+    EXPECT_EQ(demo_.Call("GET", grid, query).Code(), "100400");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LibraryRoutesTest, TheFactorysWelcomePictureIsKeptOnlyAsAPlainFileName) {
+  HttpReply info = demo_.Call("GET", "/basic/factory/info");
+  ASSERT_TRUE(info.Ok() && info.Data().IsObject()) << info.body;
+  const std::string id = std::to_string(info.Data()["ID"].GetInt64());
+  const struct {
+    const char* name;
+    bool kept;
+  } cases[] = {{"welcome.png", true}, {"", true},         {"../x.png", false},  {"a/b.png", false},
+               {"a\\\\b.png", false}, {"c:x.png", false}, {"欢迎 图.jpg", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpReply reply = demo_.Call("POST", "/basic/factory/update", "",
+                                 "{\"ID\":" + id + ",\"bCustomWelcomePic\":1,\"cCusWelcomePic\":\"" + c.name + "\"}");
+    EXPECT_EQ(reply.Ok(), c.kept) << reply.body;
+    if (!c.kept) {
+      EXPECT_EQ(reply.Code(), "100400");
+    }
+  }
+  HttpReply after = demo_.Call("GET", "/basic/factory/info");
+  EXPECT_STREQ(after.Data()["cCusWelcomePic"].GetString(), "欢迎 图.jpg");
+  EXPECT_TRUE(demo_
+                  .Call("POST", "/basic/factory/update", "",
+                        "{\"ID\":" + id + ",\"bCustomWelcomePic\":0,\"cCusWelcomePic\":\"\"}")
+                  .Ok());
 }
 
 }  // namespace

@@ -445,25 +445,30 @@ TEST_F(LibraryE2e, IncomeIsAddedDetailedSummedAndDeletedAsTheSessionsUser) {
   ASSERT_TRUE(list.RequestDetail(0, u"KH001", 0));
   EXPECT_EQ(list.GetCount(), 2) << "the seeded income from that issuer";
 
-  // Statistics over November: the seed's 9000 and this 1234.5 as 货款, 1500 as 纱线销售.
+  // Statistics over November by type, income: the seed's 9000 and this 1234.5 as 货款, 1500 as
+  // 纱线销售, the largest first.
   ASSERT_TRUE(list.RequestStatisticsChart(u"2026-11-01", u"2026-11-30", 0, 0));
-  double goods = 0, yarn = 0;
-  for (int i = 0; i < list.GetCount(); ++i) {
-    if (list.At(i)->cType == u"货款") goods = list.At(i)->fMoney;
-    if (list.At(i)->cType == u"纱线销售") yarn = list.At(i)->fMoney;
-  }
-  EXPECT_DOUBLE_EQ(goods, 10234.5);
-  EXPECT_DOUBLE_EQ(yarn, 1500);
-  ASSERT_TRUE(list.RequestStatisticsChart(u"2026-10-01", u"2026-11-30", 0, 1));
+  ASSERT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(list.At(0)->cType, CString(u"货款"));
+  EXPECT_DOUBLE_EQ(list.At(0)->fMoney, 10234.5);
+  EXPECT_EQ(list.At(1)->cType, CString(u"纱线销售"));
+  EXPECT_DOUBLE_EQ(list.At(1)->fMoney, 1500);
+  // By month, income.
+  ASSERT_TRUE(list.RequestStatisticsChart(u"2026-10-01", u"2026-11-30", 2, 0));
   ASSERT_EQ(list.GetCount(), 2);
   EXPECT_EQ(list.At(0)->cType, CString(u"2026-10"));
   EXPECT_DOUBLE_EQ(list.At(0)->fMoney, 12000);
+  EXPECT_EQ(list.At(1)->cType, CString(u"2026-11"));
   EXPECT_DOUBLE_EQ(list.At(1)->fMoney, 11734.5);
+  // The grid of October by payer or payee: income first, then the expense groups with their days.
   ASSERT_TRUE(list.RequestStatisticsGrid(u"2026-10-01", u"2026-10-31", 1));
-  ASSERT_EQ(list.GetCount(), 2);
-  EXPECT_EQ(list.At(0)->cType, CString(u"原料款"));
-  EXPECT_EQ(list.At(0)->dPayDate, CString(u"2026-10-15"));
-  EXPECT_EQ(list.At(0)->nType, 1);
+  ASSERT_EQ(list.GetCount(), 3);
+  EXPECT_EQ(list.At(0)->cType, CString(u"杭州丝路服饰"));
+  EXPECT_EQ(list.At(0)->nType, 0);
+  EXPECT_EQ(list.At(1)->cType, CString(u"张三"));
+  EXPECT_EQ(list.At(1)->dPayDate, CString(u"2026-10-31"));
+  EXPECT_EQ(list.At(1)->nType, 1);
+  EXPECT_DOUBLE_EQ(list.At(1)->fMoney, 4560.5);
 
   // Deleting: nothing for empty ids; the body stays JSON with a quoted maker; the service keeps
   // the session's user as the one who deleted.

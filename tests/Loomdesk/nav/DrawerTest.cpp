@@ -267,7 +267,7 @@ int ExtraKind(UINT function, LPARAM extra) {
     case 41:
       return reinterpret_cast<const tagGridJumpParam*>(extra)->nKind;
     case 44:
-      return reinterpret_cast<const tagIncomeJumpParam*>(extra)->nKind;
+      return reinterpret_cast<const tagDuiZhangJumpParam*>(extra)->nAddKind;
     case 46:
       return reinterpret_cast<const tagPageJumpParam*>(extra)->nKind;
     default:

@@ -172,7 +172,9 @@ TEST_F(FrameNavE2eTest, ADrawerClickOpensItsPageWithItsRecord) {
   auto* page = dynamic_cast<CTestPage*>(m_template->GetView()->GetTabPage(0));
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(page->m_raw.size(), 1u);
-  EXPECT_EQ(static_cast<const tagIncomeJumpParam*>(page->m_raw[0])->nKind, 1);
+  const auto* record = static_cast<const tagDuiZhangJumpParam*>(page->m_raw[0]);
+  EXPECT_EQ(record->nAddKind, 1);
+  EXPECT_EQ(record->bApply, 0);
   // A function without a page opens nothing and says that it is not open yet.
   Drawer().ExpandGroup(2);  // 生产管理
   ASSERT_TRUE(ClickItem(Drawer(), u"员工任务管理"));

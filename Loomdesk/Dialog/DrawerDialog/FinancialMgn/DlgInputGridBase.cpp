@@ -113,9 +113,15 @@ void CDlgInputGridBase::OnSize(UINT nType, int cx, int cy) {
 
 void CDlgInputGridBase::LoadFields() {
   if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return;
+  m_fieldSets.RequestListByIndex(m_nKind);
+  BuildRows();
+}
+
+void CDlgInputGridBase::BuildRows() {
+  if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return;
+  // Redraw off and one layout at the end, however many fields there are.
   m_pGrid->SetRedraw(FALSE);
   m_pGrid->RemoveAll();
-  m_fieldSets.RequestListByIndex(m_nKind);
   if (BuildsRows(m_nKind)) {
     const int level = PageHost().m_currentUser.nLevel;
     CDBGridFieldSet* lastField = nullptr;

@@ -37,6 +37,8 @@ class CDlgInputGridBase : public CDialogExMid {
 
   // The field settings of the kind fetched again and every row rebuilt empty or preset.
   void LoadFields();
+  // Every row rebuilt from m_fieldSets as they stand.
+  void BuildRows();
   // The field settings dialog on this kind; TRUE when it was confirmed (or imported) and the rows
   // were rebuilt.
   BOOL EditFieldSettings();

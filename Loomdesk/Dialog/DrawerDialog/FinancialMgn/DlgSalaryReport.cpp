@@ -12,6 +12,7 @@
 #include "DBPersonInfo.h"
 #include "DBProcess.h"
 #include "DBQuerySettle.h"
+#include "DBRequests.h"
 #include "DBUserBindProcess.h"
 #include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"

@@ -1,5 +1,7 @@
 #include "FinancialMgnPages.h"
 
+#include "DlgDuiZhangMgn.h"
+#include "DlgOurFactoryInfo.h"
 #include "DlgSalaryReport.h"
 #include "DlgSettleRecords.h"
 #include "DlgShipReport.h"
@@ -12,9 +14,11 @@
 void RegisterFinancialMgnPages() {
   RegisterReconciliationPages();
   LOOM_REGISTER_PAGE(CDlgSalaryReport);
+  LOOM_REGISTER_PAGE(CDlgDuiZhangMgn);
   LOOM_REGISTER_PAGE(CDlgSettleRecords);
   LOOM_REGISTER_PAGE(CDlgShipReport);
   LOOM_REGISTER_PAGE(CDlgTabMaterialCusMgn);
   LOOM_REGISTER_PAGE(CDlgTabSupplierMgn);
   LOOM_REGISTER_PAGE(CDlgTabFaDanFangMgn);
+  RegisterOurFactoryInfoCommand();
 }

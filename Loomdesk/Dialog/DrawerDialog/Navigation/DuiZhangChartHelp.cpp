@@ -73,32 +73,32 @@ std::vector<double> ProfitPoints(const std::vector<tagDuiZhangItem>& income,
 
 tagDuiZhangJumpParam JumpParam(int nView, int nTimeType) {
   tagDuiZhangJumpParam param;
-  param.nView = nView == ID_INCOME_BY_TYPE ? 0 : nView == ID_INCOME_BY_PAYER ? 1 : 2;
+  param.nGroupBy = nView == ID_INCOME_BY_TYPE ? 0 : nView == ID_INCOME_BY_PAYER ? 1 : 2;
   switch (nTimeType) {
     case 4:
-      param.nRange = 0;
+      param.nPeriod = 0;
       break;
     case 1:
-      param.nRange = 1;
+      param.nPeriod = 1;
       break;
     case 2:
-      param.nRange = 2;
+      param.nPeriod = 2;
       break;
     case 3:
-      param.nRange = 3;
+      param.nPeriod = 3;
       break;
     case 20:
-      param.nRange = 5;
+      param.nPeriod = 5;
       break;
     case 21:
-      param.nRange = 6;
+      param.nPeriod = 6;
       break;
     default:
-      param.nRange = 4;
+      param.nPeriod = 4;
       break;
   }
-  param.nThird = 0;
-  param.nFourth = 1;
+  param.nAddKind = 0;
+  param.bApply = 1;
   return param;
 }
 

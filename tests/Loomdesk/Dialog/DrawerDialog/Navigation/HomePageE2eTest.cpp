@@ -401,10 +401,10 @@ TEST_F(HomePageE2eTest, TheTimeViewsShowLoomservesTotalsAndTheJumpOpensTheAccoun
   CJumpTargetPage::s_opened = 0;
   RightClick(page, CentreOf(chart), ID_NAV_DETAIL);
   EXPECT_EQ(CJumpTargetPage::s_opened, 1);
-  EXPECT_EQ(CJumpTargetPage::s_received.nView, 2);
-  EXPECT_EQ(CJumpTargetPage::s_received.nRange, 0);
-  EXPECT_EQ(CJumpTargetPage::s_received.nThird, 0);
-  EXPECT_EQ(CJumpTargetPage::s_received.nFourth, 1);
+  EXPECT_EQ(CJumpTargetPage::s_received.nGroupBy, 2);
+  EXPECT_EQ(CJumpTargetPage::s_received.nPeriod, 0);
+  EXPECT_EQ(CJumpTargetPage::s_received.nAddKind, 0);
+  EXPECT_EQ(CJumpTargetPage::s_received.bApply, 1);
   EXPECT_TRUE(Idle());
 }
 

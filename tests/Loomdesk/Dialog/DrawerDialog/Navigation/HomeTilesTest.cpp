@@ -222,10 +222,10 @@ TEST(IncomeTile, JumpRecordNamesTheViewAndTheRange) {
         Case{ID_INCOME_TIME_COLUMN, 3, 2, 3}, Case{ID_INCOME_BY_TYPE, 20, 0, 5}, Case{ID_INCOME_BY_TYPE, 21, 0, 6},
         Case{ID_INCOME_BY_TYPE, 8, 0, 4}}) {
     const tagDuiZhangJumpParam p = duizhang::JumpParam(static_cast<int>(c.view), c.timeType);
-    EXPECT_EQ(p.nView, c.jumpView) << c.view;
-    EXPECT_EQ(p.nRange, c.range) << c.timeType;
-    EXPECT_EQ(p.nThird, 0);
-    EXPECT_EQ(p.nFourth, 1);
+    EXPECT_EQ(p.nGroupBy, c.jumpView) << c.view;
+    EXPECT_EQ(p.nPeriod, c.range) << c.timeType;
+    EXPECT_EQ(p.nAddKind, 0);
+    EXPECT_EQ(p.bApply, 1);
   }
 }
 
