@@ -277,6 +277,12 @@ CDBSFMgnRecordsList::AutoStockOutReply CDBSFMgnRecordsList::RequestAutoStockOut(
   return out;
 }
 
+std::unique_ptr<CStandardResult> CDBSFMgnRecordsList::RequestBarcodeUses(const CString& barCode, const CString& type) {
+  return std::unique_ptr<CStandardResult>(
+      HttpGetResult(u"/order/cy/check/barcode/exists",
+                    HttpQueryParam(u"cBarCode", barCode) + HttpQueryParam(u"cType", type), TRUE, CString()));
+}
+
 long long CDBSFMgnRecordsList::FirstSubmittedId(const CString& data) {
   CString text = data;
   text.Trim();

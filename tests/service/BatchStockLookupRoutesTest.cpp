@@ -169,4 +169,28 @@ TEST_F(BatchStockLookupRoutesTest, BookedPiecesAndWeightOfOneColour) {
   EXPECT_FALSE(client_.Call("GET", "/order/cy/sf/jianshu/weight", "cType=RK").Ok());
 }
 
+// The stock document page's count: the same rule as one number; an empty order or style filters
+// nothing, so the pieces of an order take the style's lines of every order when both are empty.
+TEST_F(BatchStockLookupRoutesTest, DocumentPiecesAreTheDoneRuleAsANumber) {
+  const struct {
+    const char* what;
+    std::string query;
+    long long pieces;
+  } cases[] = {
+      {"an order's size, verified, any warehouse", "cCode=BW-1&cKuanhao=BWK&cType=RK&cChiMa=S", 8},
+      {"in A仓, unverified excluded",
+       "cCode=BW-1&cKuanhao=BWK&cType=RK&cChiMa=S&bIncludeCangKu=1&cCangku=" + UrlEscape("A仓"), 4},
+      {"a style without an order: both of its orders", "cCode=&cKuanhao=BWK&cType=RK&cChiMa=S", 14},
+      {"an order without a style", "cCode=BW-1&cKuanhao=&cType=RK&cChiMa=S", 8},
+      {"stock-outs", "cCode=BW-1&cKuanhao=BWK&cType=CK&cChiMa=S&bIncludeUnCheck=1", 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HttpReply reply = client_.Call("GET", "/order/cy/sf/jianshu", c.query + "&cMainClrName=A&cMatchClrName=W");
+    ASSERT_TRUE(reply.Ok()) << reply.body;
+    ASSERT_TRUE(reply.Data().IsInt64()) << reply.body;
+    EXPECT_EQ(reply.Data().GetInt64(), c.pieces) << reply.body;
+  }
+}
+
 }  // namespace
