@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "AppHelpers.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "DBBarCodeRd.h"
@@ -92,6 +93,14 @@ class SFMgnPageE2eTest : public PageE2eTest {
     page.EntryItemChanged(header ? IDC_SFMGN_HEADER_GRID : IDC_SFMGN_ENTRY_GRID, row->GetRowIndex());
     PumpEvents();
   }
+  // The user chose an entry type in the box.
+  static void ChooseEntryType(CDlgSFMgn& page, int type) {
+    auto* types = static_cast<CComboBox*>(page.GetDlgItem(IDC_SFMGN_ENTRY_TYPE));
+    types->SetCurSel(type);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SFMGN_ENTRY_TYPE, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(types->GetSafeHwnd()));
+    EXPECT_EQ(page.EntryType(), type);
+  }
   // A document of the type with its lines booked through the ledger; its code.
   static CString BookLines(const CString& type, const CString& warehouse, BOOL verified, const CString& linesJson) {
     CDBSFMgnRecordData header;
@@ -131,9 +140,7 @@ class SFMgnPageE2eTest : public PageE2eTest {
     Type(*page, u"cCusCode", u"杭州丝路服饰", TRUE);
     EXPECT_EQ(page->CustomerCode(), u"KH001");
     EXPECT_FALSE(page->Document().cCode.IsEmpty());
-    auto* types = static_cast<CComboBox*>(page->GetDlgItem(IDC_SFMGN_ENTRY_TYPE));
-    types->SetCurSel(2);
-    page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SFMGN_ENTRY_TYPE, CBN_SELCHANGE), 0);
+    ChooseEntryType(*page, 2);
     m_restore.emplace_back(u"发货管理类型", 0);
     Type(*page, u"cCode", u"M01");
     for (const auto& [key, value] : std::vector<std::pair<CString, CString>>{{u"cMainClrName", u"C01"},
@@ -250,10 +257,11 @@ TEST_F(SFMgnPageE2eTest, EachKindStartsWithItsHeaderCaptionsAndDocument) {
 
 TEST_F(SFMgnPageE2eTest, AScannedTicketIsSavedToTheOpenStockInDocumentOnce) {
   Setting(u"入库管理扫条码自动保存", 1);
+  Setting(u"允许收发管理总件数超过发织单总件数", 1);
   CDBBarCodeRdList tickets;
   ASSERT_TRUE(tickets.RequestListByWeav(u"JG20260001"));
   ASSERT_GT(tickets.GetCount(), 0);
-  const CDBBarCodeRdData ticket = *tickets.GetAtIndex(0);
+  const CDBBarCodeRdData& ticket = *tickets.GetAtIndex(0);
   CDlgSendAndReceiveMgn* host = OpenHost();
   ASSERT_NE(host, nullptr);
   CDlgSFMgn* page = Jump(*host, 2);
@@ -333,9 +341,7 @@ TEST_F(SFMgnPageE2eTest, SaveRefusesInTurnAndSendsNothing) {
     EXPECT_EQ(LastTip(), step.tip);
   }
   // 按件数: no pieces, then no main colour.
-  auto* types = static_cast<CComboBox*>(page->GetDlgItem(IDC_SFMGN_ENTRY_TYPE));
-  types->SetCurSel(2);
-  page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SFMGN_ENTRY_TYPE, CBN_SELCHANGE), 0);
+  ChooseEntryType(*page, 2);
   m_restore.emplace_back(u"入库管理类型", 0);
   CloseTips();
   EXPECT_FALSE(page->SaveEntryLine());
@@ -440,6 +446,51 @@ TEST_F(SFMgnPageE2eTest, TheMoreMenuSavesTheScaleAndAutoSaveSettings) {
   EXPECT_TRUE(page->EntryGrid()->m_bEnterLeavesGrid);
   EXPECT_EQ(PageHost().GetGlobalSettingInt(u"入库管理扫条码自动保存", 0), 1);
   loom::ui::testing::SaveScreenshot(*m_frame, "sfmgn_more_menu");
+  CloseTips();
+}
+
+TEST_F(SFMgnPageE2eTest, TheLayoutIsReadRaisedAndWrittenBack) {
+  ASSERT_TRUE(OpenFrame());
+  const CString ini = theApp().m_strDlgPosIniPath;
+  WriteIniString(u"DlgSFMgn", u"SizeX", u"120", ini);
+  WriteIniString(u"DlgSFMgn", u"SizeY", u"50", ini);
+  auto* host = dynamic_cast<CDlgSendAndReceiveMgn*>(ShowFunction(43));
+  ASSERT_NE(host, nullptr);
+  CDlgSFMgn* page = Jump(*host, 2);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Layout().header.right, 300);
+  EXPECT_EQ(page->Layout().header.bottom, 100);
+  // Dragged: the vertical splitter to x 200 stops at 300, the horizontal one to y 60 at 105.
+  const CPoint vertical(page->Layout().rows.left, page->Layout().rows.top + 50);
+  page->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(vertical.x, vertical.y));
+  page->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(200, vertical.y));
+  EXPECT_EQ(page->Layout().header.right, 300);
+  EXPECT_EQ(page->Layout().rows.left, 305);
+  const CPoint horizontal(50, page->Layout().entry.top);
+  page->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(horizontal.x, horizontal.y));
+  page->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(50, 60));
+  EXPECT_EQ(page->Layout().header.bottom, 105);
+  EXPECT_EQ(page->Layout().entry.top, 110);
+  // Dragged wider, then closed: the width and the header's bottom are written back.
+  const CPoint wider(page->Layout().rows.left, page->Layout().rows.top + 50);
+  page->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(wider.x, wider.y));
+  page->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(wider.x + 100, wider.y));
+  EXPECT_EQ(page->Layout().header.right, 400);
+  Jump(*host, 3);  // the stock-in page goes
+  CString x, y;
+  ReadIniString(u"DlgSFMgn", u"SizeX", x, ini);
+  ReadIniString(u"DlgSFMgn", u"SizeY", y, ini);
+  EXPECT_EQ(x, u"400");
+  EXPECT_EQ(y, u"105");
+  CDlgSFMgn* again = Jump(*host, 2);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Layout().header.right, 400);
+  EXPECT_EQ(again->Layout().header.bottom, 105);
+  // Entry by weight ignores a scan.
+  ChooseEntryType(*again, 1);
+  m_restore.emplace_back(u"入库管理类型", 0);
+  again->HandleInputString(u"ANY-93");
+  EXPECT_TRUE(again->EntryValue(u"cBarCode").IsEmpty());
   CloseTips();
 }
 
