@@ -46,6 +46,8 @@ TEST_F(SFMgnPageBench, AScanSavedIntoADocumentOfTwoThousandLines) {
   const char* given = std::getenv("LOOMDESK_BENCH_RUNS");
   const int runs = given ? std::max(1, std::atoi(given)) : 5;
   ASSERT_TRUE(CDBGlobalSetData::RequestUpdateInt(u"入库管理扫条码自动保存", theApp().g_factoryCode, 1, u"测试"));
+  ASSERT_TRUE(
+      CDBGlobalSetData::RequestUpdateInt(u"允许收发管理总件数超过发织单总件数", theApp().g_factoryCode, 1, u"测试"));
   ASSERT_TRUE(OpenFrame());
   auto* host = dynamic_cast<CDlgSendAndReceiveMgn*>(ShowFunction(43));
   ASSERT_NE(host, nullptr);
@@ -83,6 +85,8 @@ TEST_F(SFMgnPageBench, AScanSavedIntoADocumentOfTwoThousandLines) {
   std::cout << "scan saved into a document of 2,000 lines: " << Median(scans) << " ms (median of " << scans.size()
             << ")" << std::endl;
   EXPECT_TRUE(CDBGlobalSetData::RequestUpdateInt(u"入库管理扫条码自动保存", theApp().g_factoryCode, 0, u"测试"));
+  EXPECT_TRUE(
+      CDBGlobalSetData::RequestUpdateInt(u"允许收发管理总件数超过发织单总件数", theApp().g_factoryCode, 0, u"测试"));
 
   // 10,000 lines with their issuers' names.
   CDBSFMgnRecordsList& shown = page->Lines();
@@ -99,6 +103,16 @@ TEST_F(SFMgnPageBench, AScanSavedIntoADocumentOfTwoThousandLines) {
   for (int r = 0; r < runs; ++r) fills.push_back(Millis([&] { page->FillRowsGrid(); }));
   std::cout << "FillRowsGrid of 10,000 lines: " << Median(fills) << " ms (median of " << fills.size() << ")"
             << std::endl;
+  std::vector<double> made;
+  for (int r = 0; r < runs; ++r)
+    made.push_back(Millis([&] {
+      GridTableMap rows;
+      std::int64_t key = 0;
+      for (POSITION pos = shown.GetHeadPosition(); pos; ++key)
+        if (const auto* line = dynamic_cast<const CDBSFMgnRecordsData*>(shown.GetNext(pos)))
+          rows.emplace_hint(rows.end(), key, line->ToTableRow());
+    }));
+  std::cout << "  of which the 10,000 rows made: " << Median(made) << " ms" << std::endl;
   CloseTips();
 }
 

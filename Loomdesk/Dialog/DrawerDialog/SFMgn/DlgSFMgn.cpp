@@ -465,15 +465,17 @@ void CDlgSFMgn::FillRowsGrid() {
   for (int i = 0; i < static_cast<int>(issuers->GetCount()); ++i)
     if (const CDBFaDanFangData* issuer = issuers->GetAtIndex(i))
       issuerNames.emplace(issuer->cCusCode, issuer->cCusName);
+  static const GridFieldId kIssuer(u"cCusCode");
   GridTableMap rows;
-  for (int i = 0; i < static_cast<int>(m_lines.GetCount()); ++i) {
-    const CDBSFMgnRecordsData* line = m_lines.GetAtIndex(i);
+  std::int64_t key = 0;
+  for (POSITION pos = m_lines.GetHeadPosition(); pos; ++key) {
+    const auto* line = dynamic_cast<const CDBSFMgnRecordsData*>(m_lines.GetNext(pos));
     if (!line) continue;
     GridRowMap row = line->ToTableRow();
     if (!line->cCusCode.IsEmpty())
       if (const auto name = issuerNames.find(line->cCusCode); name != issuerNames.end())
-        GridRowSetCell(row, u"cCusCode", name->second);
-    rows.emplace(static_cast<std::int64_t>(i), std::move(row));
+        row.find(kIssuer)->second.m_strText = name->second;
+    rows.emplace_hint(rows.end(), key, std::move(row));
   }
   m_pRowsGrid->SetTableData(rows);
   m_pRowsGrid->RefreshGrid(TRUE);
