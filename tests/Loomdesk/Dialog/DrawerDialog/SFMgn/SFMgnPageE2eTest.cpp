@@ -381,6 +381,10 @@ TEST_F(SFMgnPageE2eTest, AShipmentBeyondItsStockOutsIsStockedOutAutomaticallyFir
   const CDBSFMgnRecordsData* shipped = page->Lines().GetAtIndex(static_cast<int>(page->Lines().GetCount()) - 1);
   EXPECT_EQ(shipped->nJianshu, 5);
   EXPECT_GT(shipped->nSFRecordsID, 0) << "the line names its stock-out";
+  GridTableMap shown;
+  ASSERT_TRUE(page->RowsGrid()->GetTableData(shown));
+  ASSERT_EQ(shown.size(), page->Lines().GetCount());
+  EXPECT_EQ(shown.rbegin()->second.at(u"cCusCode").m_strText, u"杭州丝路服饰") << "the list shows the issuer's name";
   loom::ui::testing::SaveScreenshot(*m_frame, "sfmgn_fh_shipped");
   CloseTips();
 }
