@@ -113,6 +113,16 @@ TEST_F(SFMgnPageBench, AScanSavedIntoADocumentOfTwoThousandLines) {
           rows.emplace_hint(rows.end(), key, line->ToTableRow());
     }));
   std::cout << "  of which the 10,000 rows made: " << Median(made) << " ms" << std::endl;
+  GridTableMap rows;
+  page->RowsGrid()->GetTableData(rows);
+  std::vector<double> handed, refreshed;
+  for (int r = 0; r < runs; ++r) {
+    handed.push_back(Millis([&] { page->RowsGrid()->SetTableData(rows); }));
+    refreshed.push_back(Millis([&] { page->RowsGrid()->RefreshGrid(TRUE); }));
+  }
+  std::cout << "  SetTableData: " << Median(handed) << " ms, RefreshGrid: " << Median(refreshed) << " ms ("
+            << rows.size() << " rows, " << (rows.empty() ? 0 : rows.begin()->second.size()) << " cells a row)"
+            << std::endl;
   CloseTips();
 }
 
