@@ -3,6 +3,7 @@
 // booked) and the automatic stock-out of a shipment booked at once.
 #include <rapidjson/document.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <string_view>
@@ -92,7 +93,25 @@ Reply Submit(Context& c) {
     if (ids.size() > 1) ids += ",";
     ids += IntText(ledger.StoreLine(header, line));
   }
+  StoreDocumentSums(stores, c.factory, header);
   return MakeSuccessRaw(ids + "]");
+}
+
+// GET /order/cy/check/barcode/exists (cBarCode, cType): the live lines of the type in the factory
+// with that barcode, case ignored, of any document.
+Reply BarcodeUses(Context& c) {
+  Stores stores = StoresOf(c);
+  const std::string code = NeedParam(c, "cBarCode");
+  const std::string type = NeedParam(c, "cType");
+  const RecordStore& lines = stores.Of(kSfLine);
+  auto stmt =
+      stores.Db().Prepare("SELECT COUNT(*) FROM f_" + std::string(kSfLine) + " WHERE ucode = ?1 AND " +
+                          lines.FieldSql("cType") + " = ?2 AND LOWER(" + lines.FieldSql("cBarCode") + ") = LOWER(?3)");
+  stmt.Bind(1, stores.Factory());
+  stmt.Bind(2, type);
+  stmt.Bind(3, code);
+  const long long count = stmt.Step() ? stmt.Int(0) : 0;
+  return MakeSuccessRaw(IntText(count));
 }
 
 // GET /order/cy/get/list/by/sfcode: the lines of document cSFCode as {"child": [...]}.
@@ -149,11 +168,35 @@ Reply AutoStockOut(Context& c) {
 
 }  // namespace
 
+// The document's nSumJianshu and fSumJE: the sums of its lines, the amount in whole cents.
+void StoreDocumentSums(Stores& stores, const std::string& factory, const Row& header) {
+  const RecordStore& lines = stores.Of(kSfLine);
+  auto stmt =
+      stores.Db().Prepare("SELECT " + lines.FieldSql("nJianshu") + ", doc -> '$.fPrice' FROM f_" +
+                          std::string(kSfLine) + " WHERE ucode = ?1 AND " + lines.FieldSql("cSFMgnCode") + " = ?2");
+  stmt.Bind(1, stores.Factory());
+  stmt.Bind(2, header.Text("cCode"));
+  long long pieces = 0, cents = 0;
+  while (stmt.Step()) {
+    pieces += stmt.Int(0);
+    rapidjson::Document value;
+    if (const std::string text = stmt.Text(1);
+        !text.empty() && !value.Parse(text.c_str()).HasParseError() && value.IsNumber())
+      cents += std::llround(value.GetDouble() * 100.0);
+  }
+  rapidjson::Document change(rapidjson::kObjectType);
+  auto& alloc = change.GetAllocator();
+  change.AddMember("nSumJianshu", static_cast<int64_t>(pieces), alloc);
+  change.AddMember("fSumJE", static_cast<double>(cents) / 100.0, alloc);
+  StoreRecord(stores.Of(kSfDocument), change, factory, header.id);
+}
+
 void RegisterFgDocumentHandlers(CustomHandlers& handlers) {
   handlers["fgSubmitDocument"] = {Submit, true};
   handlers["fgLinesOfDocument"] = {LinesOfDocument, false};
   handlers["fgVerifyDocument"] = {Verify, true};
   handlers["fgAutoStockOut"] = {AutoStockOut, true};
+  handlers["fgBarcodeUses"] = {BarcodeUses, false};
 }
 
 }  // namespace loomserve

@@ -85,6 +85,8 @@ class FgLedger {
 void RegisterFgStockHandlers(CustomHandlers& handlers);
 // The batch stock page's submit, verify, line list and automatic stock-out (FgDocumentHandlers.cpp).
 void RegisterFgDocumentHandlers(CustomHandlers& handlers);
+// The document's nSumJianshu and fSumJE stored: the sums of its lines, the amount in whole cents.
+void StoreDocumentSums(Stores& stores, const std::string& factory, const Row& header);
 // The batch stock page's lookups (MultiInputHandlers.cpp).
 void RegisterMultiInputHandlers(CustomHandlers& handlers);
 void SeedFgStock(Connection& db, const RouteTable& routes, const std::string& factory, const rapidjson::Value* takings,

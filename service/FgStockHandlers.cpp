@@ -312,7 +312,9 @@ Reply DeleteDocumentLines(Context& c) {
       throw RequestError("自动出库明细 " + IntText(id) + " 已发货，不能撤回", kCodeRefused);
   }
   const FgLedger::Deletion why{BodyText(body, "cmemo"), BodyText(body, "coperator")};
-  return MakeSuccessRaw(IntText(FgLedger(stores).DeleteLines(code, chosen, why)));
+  const long long deleted = FgLedger(stores).DeleteLines(code, chosen, why);
+  for (const Row& header : stores.Rows(kSfDocument, {{"cCode", code}})) StoreDocumentSums(stores, c.factory, header);
+  return MakeSuccessRaw(IntText(deleted));
 }
 
 // ---- stock takings ----------------------------------------------------------------------------

@@ -182,20 +182,14 @@ Reply BookedPieces(Context& c) {
   return MakeSuccess(&out);
 }
 
-// GET /order/cy/sf/jianshu/weight: the pieces and weight booked of the type for the order (the
-// style without one) of the main and match colour, of the size unless bIgnoreSize, in the
-// warehouse when bIncludeCangKu: [{jianshu, fWeight}]. The lines are narrowed on their stored
+// The pieces and weight of the lines of the filters, of verified documents unless
+// includeUnchecked, in the warehouse when one is given. The lines are narrowed on their stored
 // columns and only what is summed is read, in id order, so the weight adds up as the rows would.
-Reply DoneWeight(Context& c) {
-  Stores stores = StoresOf(c);
-  const std::string order = ParamText(c, "cCode"), style = ParamText(c, "cKuanhao");
-  if (order.empty() && style.empty()) throw RequestError("cCode 与 cKuanhao 不能同时为空");
-  const std::string warehouse = ParamFlag(c, "bIncludeCangKu") ? ParamText(c, "cCangku") : std::string();
-  const bool includeUnchecked = ParamFlag(c, "bIncludeUnCheck");
-  Filters filters = LinesOf(order, style, ParamText(c, "cType"));
-  filters.emplace_back("cMainClrName", ParamText(c, "cMainClrName"));
-  filters.emplace_back("cMatchClrName", ParamText(c, "cMatchClrName"));
-  if (!ParamFlag(c, "bIgnoreSize")) filters.emplace_back("cChiMa", ParamText(c, "cChiMa"));
+struct DoneSums {
+  long long pieces = 0;
+  double weight = 0.0;
+};
+DoneSums SumDoneLines(Stores& stores, const Filters& filters, const std::string& warehouse, bool includeUnchecked) {
   const RecordStore& lines = stores.Of(kSfLine);
   std::string sql = "SELECT " + TextSql(lines.FieldSql("cSFMgnCode")) + ", " + TextSql(lines.FieldSql("cCangKu")) +
                     ", " + IntSql(lines.FieldSql("nJianshu")) + ", doc -> '$.fWeight' FROM f_" + kSfLine +
@@ -209,26 +203,59 @@ Reply DoneWeight(Context& c) {
   stmt.Bind(1, stores.Factory());
   for (size_t i = 0; i < filters.size(); ++i) stmt.Bind(static_cast<int>(i) + 2, filters[i].second);
   DocumentCache documents(stores);
-  long long pieces = 0;
-  double weight = 0.0;
+  DoneSums sums;
   while (stmt.Step()) {
     const DocumentInfo& document = documents.Of(stmt.Text(0));
     if (!includeUnchecked && !document.checked) continue;
     const std::string saved = stmt.Text(1).empty() ? document.warehouse : stmt.Text(1);
     if (!warehouse.empty() && saved != warehouse) continue;
-    pieces += stmt.Int(2);
+    sums.pieces += stmt.Int(2);
     rapidjson::Document value;
     if (const std::string text = stmt.Text(3);
         !text.empty() && !value.Parse(text.c_str()).HasParseError() && value.IsNumber())
-      weight += value.GetDouble();
+      sums.weight += value.GetDouble();
   }
+  return sums;
+}
+
+// The colour and size filters of the ten keys of the done-pieces lookups.
+void AddColourFilters(Context& c, Filters& filters) {
+  filters.emplace_back("cMainClrName", ParamText(c, "cMainClrName"));
+  filters.emplace_back("cMatchClrName", ParamText(c, "cMatchClrName"));
+  if (!ParamFlag(c, "bIgnoreSize")) filters.emplace_back("cChiMa", ParamText(c, "cChiMa"));
+}
+
+// GET /order/cy/sf/jianshu/weight: the pieces and weight booked of the type for the order (the
+// style without one) of the main and match colour, of the size unless bIgnoreSize, in the
+// warehouse when bIncludeCangKu: [{jianshu, fWeight}].
+Reply DoneWeight(Context& c) {
+  Stores stores = StoresOf(c);
+  const std::string order = ParamText(c, "cCode"), style = ParamText(c, "cKuanhao");
+  if (order.empty() && style.empty()) throw RequestError("cCode 与 cKuanhao 不能同时为空");
+  const std::string warehouse = ParamFlag(c, "bIncludeCangKu") ? ParamText(c, "cCangku") : std::string();
+  Filters filters = LinesOf(order, style, ParamText(c, "cType"));
+  AddColourFilters(c, filters);
+  const DoneSums sums = SumDoneLines(stores, filters, warehouse, ParamFlag(c, "bIncludeUnCheck"));
   rapidjson::Document out(rapidjson::kArrayType);
   auto& alloc = out.GetAllocator();
   rapidjson::Value row(rapidjson::kObjectType);
-  row.AddMember("jianshu", static_cast<int64_t>(pieces), alloc);
-  row.AddMember("fWeight", weight, alloc);
+  row.AddMember("jianshu", static_cast<int64_t>(sums.pieces), alloc);
+  row.AddMember("fWeight", sums.weight, alloc);
   out.PushBack(row, alloc);
   return MakeSuccess(&out);
+}
+
+// GET /order/cy/sf/jianshu: the pieces of DoneWeight's rule as a number; an empty cCode or
+// cKuanhao filters nothing.
+Reply DocumentPieces(Context& c) {
+  Stores stores = StoresOf(c);
+  Filters filters;
+  if (const std::string order = ParamText(c, "cCode"); !order.empty()) filters.emplace_back("cCode", order);
+  if (const std::string style = ParamText(c, "cKuanhao"); !style.empty()) filters.emplace_back("cKuanhao", style);
+  if (const std::string type = ParamText(c, "cType"); !type.empty()) filters.emplace_back("cType", type);
+  AddColourFilters(c, filters);
+  const std::string warehouse = ParamFlag(c, "bIncludeCangKu") ? ParamText(c, "cCangku") : std::string();
+  return MakeSuccessRaw(IntText(SumDoneLines(stores, filters, warehouse, ParamFlag(c, "bIncludeUnCheck")).pieces));
 }
 
 // GET /order/cy/inv/jianshu: the stock pieces of the style's main and match colour, of the size
@@ -269,6 +296,7 @@ void RegisterMultiInputHandlers(CustomHandlers& handlers) {
   handlers["fgMultiColorSizes"] = {ColorSizes, false};
   handlers["fgMultiBookedPieces"] = {BookedPieces, false};
   handlers["fgDoneWeight"] = {DoneWeight, false};
+  handlers["fgDocumentPieces"] = {DocumentPieces, false};
   handlers["fgStockPieces"] = {StockPieces, false};
 }
 

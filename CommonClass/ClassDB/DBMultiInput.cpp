@@ -44,14 +44,22 @@ std::unique_ptr<CStandardResult> CDBMutltiInputTextData::RequestBookedPieces(con
                              HttpQueryParam(u"cCangKu", cCangKu) + HttpQueryParam(u"bIncludeUnCheck", bIncludeUnCheck));
 }
 
+namespace {
+CString DoneQueryText(const CDBMutltiInputTextData::DoneQuery& q) {
+  return HttpQueryParam(u"cMainClrName", q.cMainClrName) + HttpQueryParam(u"cMatchClrName", q.cMatchClrName) +
+         HttpQueryParam(u"cChiMa", q.cChiMa) + HttpQueryParam(u"cCangku", q.cCangku) +
+         HttpQueryParam(u"cKuanhao", q.cKuanhao) + HttpQueryParam(u"cType", q.cType) +
+         HttpQueryParam(u"cCode", q.cCode) + HttpQueryParam(u"bIncludeUnCheck", q.bIncludeUnCheck) +
+         HttpQueryParam(u"bIncludeCangKu", q.bIncludeCangKu) + HttpQueryParam(u"bIgnoreSize", q.bIgnoreSize);
+}
+}  // namespace
+
 std::unique_ptr<CStandardResult> CDBMutltiInputTextData::RequestDoneWeight(const DoneQuery& q) {
-  const CString query =
-      HttpQueryParam(u"cMainClrName", q.cMainClrName) + HttpQueryParam(u"cMatchClrName", q.cMatchClrName) +
-      HttpQueryParam(u"cChiMa", q.cChiMa) + HttpQueryParam(u"cCangku", q.cCangku) +
-      HttpQueryParam(u"cKuanhao", q.cKuanhao) + HttpQueryParam(u"cType", q.cType) + HttpQueryParam(u"cCode", q.cCode) +
-      HttpQueryParam(u"bIncludeUnCheck", q.bIncludeUnCheck) + HttpQueryParam(u"bIncludeCangKu", q.bIncludeCangKu) +
-      HttpQueryParam(u"bIgnoreSize", q.bIgnoreSize);
-  return DBRequestResult(u"/order/cy/sf/jianshu/weight", query);
+  return DBRequestResult(u"/order/cy/sf/jianshu/weight", DoneQueryText(q));
+}
+
+std::unique_ptr<CStandardResult> CDBMutltiInputTextData::RequestDocumentPieces(const DoneQuery& q) {
+  return DBRequestResult(u"/order/cy/sf/jianshu", DoneQueryText(q));
 }
 
 std::unique_ptr<CStandardResult> CDBMutltiInputTextData::RequestStockPieces(

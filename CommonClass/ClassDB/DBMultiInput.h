@@ -61,6 +61,9 @@ class CDBMutltiInputTextData : public CDataMid {
   };
   // GET /order/cy/sf/jianshu/weight: [{jianshu, fWeight}] of the type for the order.
   static std::unique_ptr<CStandardResult> RequestDoneWeight(const DoneQuery& query);
+  // GET /order/cy/sf/jianshu: the pieces of the same rule as a number (an empty cCode or cKuanhao
+  // filters nothing).
+  static std::unique_ptr<CStandardResult> RequestDocumentPieces(const DoneQuery& query);
   // GET /order/cy/inv/jianshu: with bIgnoreCangku 1 [{njianshu, ccangKu}] per warehouse, else a
   // number text.
   static std::unique_ptr<CStandardResult> RequestStockPieces(const CString& cMainClrName, const CString& cMatchClrName,

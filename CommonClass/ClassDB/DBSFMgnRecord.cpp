@@ -63,49 +63,97 @@ void CDBSFMgnRecordsData::Copy(const CDBSFMgnRecordsData& other) {
   mapChiMaAmount = other.mapChiMaAmount;
 }
 
+// Every row starts as a copy of one row of empty cells and has its texts written in: the ids are
+// made once and the tree is copied whole, not put together cell after cell (10,000 lines fill
+// the stock document page's list).
 GridRowMap CDBSFMgnRecordsData::ToTableRow() const {
-  GridRowMap row;
-  CString id;
-  id.Format(u"%lld", ID);
-  DBRowTextCell(row, u"ID", id);
-  const std::pair<const char16_t*, const CString*> texts[] = {{u"cSFMgnCode", &cSFMgnCode},
-                                                              {u"cCode", &cCode},
-                                                              {u"cCusCode", &cCusCode},
-                                                              {u"cMainClrName", &cMainClrName},
-                                                              {u"cMainClrCylinder", &cMainClrCylinder},
-                                                              {u"cMatchClrName", &cMatchClrName},
-                                                              {u"cMatchClrCylinder", &cMatchClrCylinder},
-                                                              {u"cChiMa", &cChiMa},
-                                                              {u"cBarCode", &cBarCode},
-                                                              {u"cKuanhao", &cKuanhao},
-                                                              {u"cKuanMemo", &cKuanMemo},
-                                                              {u"cMainClrInfo", &cMainClrInfo},
-                                                              {u"cMatchClrInfo", &cMatchClrInfo}};
-  for (const auto& [field, value] : texts) DBRowTextCell(row, field, *value);
-  CString pieces;
-  pieces.Format(u"%d", nJianshu);
-  DBRowTextCell(row, u"nJianshu", pieces);
-  DBRowWeightCell(row, u"fWeightSingle", fWeightSingle);
-  DBRowWeightCell(row, u"fWeightSingleReal", fWeightSingleReal);
-  DBRowWeightCell(row, u"fWeight", fWeight);
-  DBRowMoneyCell(row, u"fPriceSingle", fPriceSingle);
-  DBRowMoneyCell(row, u"fPrice", fPrice);
-  DBRowTextCell(row, u"cType", SFMgnTypeLabel(cType));
-  const std::pair<const char16_t*, const CString*> rest[] = {{u"cUCode", &cUCode},
-                                                             {u"cUserDefine1", &cUserDefine1},
-                                                             {u"cUserDefine2", &cUserDefine2},
-                                                             {u"cUserDefine3", &cUserDefine3},
-                                                             {u"cUserDefine4", &cUserDefine4},
-                                                             {u"cUserDefine5", &cUserDefine5},
-                                                             {u"cUserDefine6", &cUserDefine6},
-                                                             {u"cUserDefine7", &cUserDefine7},
-                                                             {u"cUserDefine8", &cUserDefine8},
-                                                             {u"cUserDefine9", &cUserDefine9},
-                                                             {u"cUserDefine10", &cUserDefine10},
-                                                             {u"cYarnChengfen", &cYarnChengfen},
-                                                             {u"dOprateTime", &dOprateTime},
-                                                             {u"cMaker", &cMaker}};
-  for (const auto& [field, value] : rest) DBRowTextCell(row, field, *value);
+  static const char16_t* const kFields[] = {u"ID",
+                                            u"cSFMgnCode",
+                                            u"cCode",
+                                            u"cCusCode",
+                                            u"cMainClrName",
+                                            u"cMainClrCylinder",
+                                            u"cMatchClrName",
+                                            u"cMatchClrCylinder",
+                                            u"cChiMa",
+                                            u"cBarCode",
+                                            u"cKuanhao",
+                                            u"cKuanMemo",
+                                            u"cMainClrInfo",
+                                            u"cMatchClrInfo",
+                                            u"nJianshu",
+                                            u"fWeightSingle",
+                                            u"fWeightSingleReal",
+                                            u"fWeight",
+                                            u"fPriceSingle",
+                                            u"fPrice",
+                                            u"cType",
+                                            u"cUCode",
+                                            u"cUserDefine1",
+                                            u"cUserDefine2",
+                                            u"cUserDefine3",
+                                            u"cUserDefine4",
+                                            u"cUserDefine5",
+                                            u"cUserDefine6",
+                                            u"cUserDefine7",
+                                            u"cUserDefine8",
+                                            u"cUserDefine9",
+                                            u"cUserDefine10",
+                                            u"cYarnChengfen",
+                                            u"dOprateTime",
+                                            u"cMaker"};
+  static const std::vector<GridFieldId> kIds(std::begin(kFields), std::end(kFields));
+  static const GridRowMap kBlank = [] {
+    GridRowMap blank;
+    for (const GridFieldId& id : kIds) DBRowTextCell(blank, id, CString());
+    return blank;
+  }();
+  CString id, pieces, weightSingle, weightSingleReal, weight, priceSingle, price;
+  id.Format(u"%lld", static_cast<long long>(ID));
+  pieces.Format(u"%d", static_cast<int>(nJianshu));
+  weightSingle.Format(u"%.4f", static_cast<double>(fWeightSingle));
+  weightSingleReal.Format(u"%.4f", static_cast<double>(fWeightSingleReal));
+  weight.Format(u"%.4f", static_cast<double>(fWeight));
+  priceSingle.Format(u"%.2f", static_cast<double>(fPriceSingle));
+  price.Format(u"%.2f", static_cast<double>(fPrice));
+  const CString texts[] = {id,
+                           cSFMgnCode,
+                           cCode,
+                           cCusCode,
+                           cMainClrName,
+                           cMainClrCylinder,
+                           cMatchClrName,
+                           cMatchClrCylinder,
+                           cChiMa,
+                           cBarCode,
+                           cKuanhao,
+                           cKuanMemo,
+                           cMainClrInfo,
+                           cMatchClrInfo,
+                           pieces,
+                           weightSingle,
+                           weightSingleReal,
+                           weight,
+                           priceSingle,
+                           price,
+                           SFMgnTypeLabel(cType),
+                           cUCode,
+                           cUserDefine1,
+                           cUserDefine2,
+                           cUserDefine3,
+                           cUserDefine4,
+                           cUserDefine5,
+                           cUserDefine6,
+                           cUserDefine7,
+                           cUserDefine8,
+                           cUserDefine9,
+                           cUserDefine10,
+                           cYarnChengfen,
+                           dOprateTime,
+                           cMaker};
+  static_assert(std::size(texts) == std::size(kFields));
+  GridRowMap row = kBlank;
+  for (size_t f = 0; f < std::size(texts); ++f) row.find(kIds[f])->second.m_strText = texts[f];
   return row;
 }
 
@@ -275,6 +323,12 @@ CDBSFMgnRecordsList::AutoStockOutReply CDBSFMgnRecordsList::RequestAutoStockOut(
       },
       query, TRUE);
   return out;
+}
+
+std::unique_ptr<CStandardResult> CDBSFMgnRecordsList::RequestBarcodeUses(const CString& barCode, const CString& type) {
+  return std::unique_ptr<CStandardResult>(
+      HttpGetResult(u"/order/cy/check/barcode/exists",
+                    HttpQueryParam(u"cBarCode", barCode) + HttpQueryParam(u"cType", type), TRUE, CString()));
 }
 
 long long CDBSFMgnRecordsList::FirstSubmittedId(const CString& data) {

@@ -174,6 +174,9 @@ class CDBSFMgnRecordsList : public CTDataListMid<CDBSFMgnRecordsList, CDBSFMgnRe
   // every value escaped. The maker travels in the common query keys (cMaker) of every request.
   static AutoStockOutReply RequestAutoStockOut(const CDBSFMgnRecordsData& line, const CString& warehouse,
                                                const CString& maker);
+  // GET /order/cy/check/barcode/exists: `data` the live lines of the type with the barcode (case
+  // ignored); the reply (null without one).
+  static std::unique_ptr<CStandardResult> RequestBarcodeUses(const CString& barCode, const CString& type);
   // The first id of a submit's `data` ("[57,58]" and "[57]" give 57); 0 for none.
   static long long FirstSubmittedId(const CString& data);
   // The body of a line deletion, written by the JSON writer; empty when the ids are not numbers.

@@ -102,10 +102,17 @@ std::set<CString> CDBWeavingOrderDetailList::RequestOrderSizes() {
 CString CDBWeavingOrderDetailData::RequestCellPieces(const CString& cCode, const CString& cMainClrName,
                                                      const CString& cMainClrCylinder, const CString& cMatchClrName,
                                                      const CString& cMatchClrCylinder, const CString& cChiMa) {
+  const std::unique_ptr<CStandardResult> reply =
+      RequestCellPiecesReply(cCode, cMainClrName, cMainClrCylinder, cMatchClrName, cMatchClrCylinder, cChiMa);
+  return reply && reply->IsSuccess() ? reply->data : CString();
+}
+
+std::unique_ptr<CStandardResult> CDBWeavingOrderDetailData::RequestCellPiecesReply(
+    const CString& cCode, const CString& cMainClrName, const CString& cMainClrCylinder, const CString& cMatchClrName,
+    const CString& cMatchClrCylinder, const CString& cChiMa) {
   const CString query = HttpQueryParam(u"cCode", cCode) + HttpQueryParam(u"cMainClrName", cMainClrName) +
                         HttpQueryParam(u"cMainClrCylinder", cMainClrCylinder) +
                         HttpQueryParam(u"cMatchClrName", cMatchClrName) +
                         HttpQueryParam(u"cMatchClrCylinder", cMatchClrCylinder) + HttpQueryParam(u"cChiMa", cChiMa);
-  const std::unique_ptr<CStandardResult> reply = DBRequestResult(u"/order/mgn/get/detail/jianshu", query);
-  return reply && reply->IsSuccess() ? reply->data : CString();
+  return DBRequestResult(u"/order/mgn/get/detail/jianshu", query);
 }

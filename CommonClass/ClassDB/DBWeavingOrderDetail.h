@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 
 #include "CString.h"
@@ -10,6 +11,7 @@
 #include "DataMid.h"
 #include "GridRowCell.h"
 #include "RecordFields.h"
+#include "StandardResult.h"
 
 #define LOOM_WEAVING_ORDER_DETAIL_FIELDS(F) \
   F(int, ID, -1)                            \
@@ -43,6 +45,12 @@ class CDBWeavingOrderDetailData : public CDataMid {
   static CString RequestCellPieces(const CString& cCode, const CString& cMainClrName, const CString& cMainClrCylinder,
                                    const CString& cMatchClrName, const CString& cMatchClrCylinder,
                                    const CString& cChiMa);
+  // The same request's reply (null without one).
+  static std::unique_ptr<CStandardResult> RequestCellPiecesReply(const CString& cCode, const CString& cMainClrName,
+                                                                 const CString& cMainClrCylinder,
+                                                                 const CString& cMatchClrName,
+                                                                 const CString& cMatchClrCylinder,
+                                                                 const CString& cChiMa);
 
   LOOM_DECLARE_FIELDS(LOOM_WEAVING_ORDER_DETAIL_FIELDS)
   // Not reflected: two texts and a second weight, kept with the cell.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,58 @@ TEST_F(BatchStockLookupRoutesTest, BookedPiecesAndWeightOfOneColour) {
     EXPECT_NEAR(reply.Data()[0]["fWeight"].GetDouble(), c.weight, 1e-9) << reply.body;
   }
   EXPECT_FALSE(client_.Call("GET", "/order/cy/sf/jianshu/weight", "cType=RK").Ok());
+}
+
+// The stock document page's count: the same rule as one number; an empty order or style filters
+// nothing, so the pieces of an order take the style's lines of every order when both are empty.
+TEST_F(BatchStockLookupRoutesTest, DocumentPiecesAreTheDoneRuleAsANumber) {
+  const struct {
+    const char* what;
+    std::string query;
+    long long pieces;
+  } cases[] = {
+      {"an order's size, verified, any warehouse", "cCode=BW-1&cKuanhao=BWK&cType=RK&cChiMa=S", 8},
+      {"in A仓, unverified excluded",
+       "cCode=BW-1&cKuanhao=BWK&cType=RK&cChiMa=S&bIncludeCangKu=1&cCangku=" + UrlEscape("A仓"), 4},
+      {"a style without an order: both of its orders", "cCode=&cKuanhao=BWK&cType=RK&cChiMa=S", 14},
+      {"an order without a style", "cCode=BW-1&cKuanhao=&cType=RK&cChiMa=S", 8},
+      {"stock-outs", "cCode=BW-1&cKuanhao=BWK&cType=CK&cChiMa=S&bIncludeUnCheck=1", 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HttpReply reply = client_.Call("GET", "/order/cy/sf/jianshu", c.query + "&cMainClrName=A&cMatchClrName=W");
+    ASSERT_TRUE(reply.Ok()) << reply.body;
+    ASSERT_TRUE(reply.Data().IsInt64()) << reply.body;
+    EXPECT_EQ(reply.Data().GetInt64(), c.pieces) << reply.body;
+  }
+}
+
+// A document's totals are the sums of its lines, the amount summed in whole cents.
+TEST_F(BatchStockLookupRoutesTest, ADocumentsSumsFollowItsLines) {
+  const auto open = [this] {
+    HttpReply header = client_.Call("GET", "/order/cy/get/main/info", "cType=RK&cUserId=admin&cCusCode=");
+    EXPECT_TRUE(header.Ok()) << header.body;
+    return header;
+  };
+  HttpReply before = open();
+  ASSERT_TRUE(before.Data().IsObject());
+  const std::string code = before.Data()["cCode"].GetString();
+  const auto number = [](const rapidjson::Value& header, const char* name) {
+    return header.HasMember(name) && header[name].IsNumber() ? header[name].GetDouble() : 0.0;
+  };
+  const double pieces = number(before.Data(), "nSumJianshu");
+  const double amount = number(before.Data(), "fSumJE");
+  std::string lines;
+  for (int i = 0; i < 1000; ++i)
+    lines += std::string(i ? "," : "") + R"({"cType":"RK","cCode":"SUM-1","nJianshu":1,"fPrice":0.1})";
+  HttpReply submitted = client_.Call(
+      "POST", "/order/cy/submit", "",
+      R"({"sfMgnRecordDTO":{"cCode":")" + code + R"(","cCangKu":"A仓"},"sfMgnRecordsDTOList":[)" + lines + "]}");
+  ASSERT_TRUE(submitted.Ok()) << submitted.body;
+  HttpReply after = open();
+  EXPECT_EQ(after.Data()["cCode"].GetString(), code);
+  EXPECT_EQ(number(after.Data(), "nSumJianshu"), pieces + 1000);
+  EXPECT_EQ(std::llround(number(after.Data(), "fSumJE") * 100), std::llround(amount * 100) + 10000);
 }
 
 }  // namespace

@@ -457,7 +457,8 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        {},
        {},
        true},  // an id that is no line of the document refuses the request (100409)
-      // The batch stock pages (70, 71, 73, 74) submit and verify their documents; 批量发货 (73) and
+      // The stock document pages (12, 13, 28, 68) and the batch stock pages (70, 71, 73, 74) submit
+      // their documents, the batch pages verify them; 批量发货 (73) and
       // 发货录入 (28) stock out automatically.
       {"submit a batch stock document", "/order/cy/submit", kFeature, none,
        text("{\"sfMgnRecordDTO\":{\"cCode\":\"RK-RT-NONE\"},  \"sfMgnRecordsDTOList\":[{\"nJianshu\":1}]}"), {}, {},
@@ -760,7 +761,9 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/order/cy/del/child",
        {"feature 12", "feature 13", "feature 28", "feature 68", "feature 70", "feature 71", "feature 73",
         "feature 74"}},
-      {"/order/cy/submit", {"feature 70", "feature 71", "feature 73", "feature 74"}},
+      {"/order/cy/submit",
+       {"feature 12", "feature 13", "feature 28", "feature 68", "feature 70", "feature 71", "feature 73",
+        "feature 74"}},
       {"/order/cy/verify", {"feature 70", "feature 71", "feature 73", "feature 74"}},
       {"/order/cy/auto/ck", {"feature 28", "feature 73"}},
       // The order page's 保存款式信息 and picture replacement, and 款式管理 (64).

@@ -2,6 +2,7 @@
 
 #include "DlgDefectiveAndRework.h"
 #include "DlgFZDProductDetails.h"
+#include "DlgSendAndReceiveMgn.h"
 #include "DlgTabYarnMgn.h"
 #include "DlgViewPicture.h"
 #include "DlgWeaveOrderNew.h"
@@ -18,4 +19,5 @@ void RegisterRuzuzuZoriPages() {
   RegisterToolWindowMaker(kOrderPictureWindowKey, [] { return std::make_unique<CDlgViewPicture>(nullptr); });
   LOOM_REGISTER_PAGE(CDlgDefectiveAndRework);
   LOOM_REGISTER_PAGE(CDlgTabYarnMgn);
+  LOOM_REGISTER_PAGE(CDlgSendAndReceiveMgn);
 }
