@@ -362,6 +362,12 @@ void CDlgYarnLossRate::QueryStaffGrid(int mode, const CString* staffName) {
     CDBYarnLossRateList::RequestImmediatePersonTableRowsByWeaveOrder(rows, CString());
   else
     CDBYarnLossRateList::RequestPersonTableRowsByWeaveOrder(rows, CString());
+  m_mapStaffIds.clear();
+  for (const auto& [key, row] : rows) {
+    const auto name = row.find(u"cPersonName");
+    const auto id = row.find(u"cUserID");
+    if (name != row.end() && id != row.end()) m_mapStaffIds[name->second.m_strText] = id->second.m_strText;
+  }
   panel->SetTableData(rows);
   panel->ReloadGrid();
   if (staffName && !staffName->IsEmpty() && panel->FindRowByFieldValue(u"cPersonName", *staffName) &&
@@ -405,6 +411,12 @@ void CDlgYarnLossRate::QueryRightGrid(int mode, int page) {
         GridRowMap row;
         if (left->GetCurSelRowData(row) && !row.empty()) checked[0] = row;
       }
+      if (mode != kByOrder)
+        for (auto& [key, row] : checked) {
+          const auto name = row.find(u"cPersonName");
+          const auto id = name == row.end() ? m_mapStaffIds.end() : m_mapStaffIds.find(name->second.m_strText);
+          if (id != m_mapStaffIds.end()) GridRowSetCell(row, u"cUserID", id->second);
+        }
       selected = JoinRowTexts(checked, SelectingField(mode));
     }
   }

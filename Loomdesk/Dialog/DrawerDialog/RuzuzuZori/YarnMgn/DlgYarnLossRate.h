@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 
 #include "BtnTimeDrop.h"
@@ -135,6 +136,8 @@ class CDlgYarnLossRate : public CTabDialog {
   int m_nFirstShow = 0;
   int m_nMergeFlag = 0;
   CGridPagingBlock m_leftPaging;
+  // The worker numbers of the staff rows last fetched, by name: the grid keeps only what it shows.
+  std::map<CString, CString> m_mapStaffIds;
   CGridPagingBlock m_rightPaging;
   CRect m_rcSplitter;
   BOOL m_bDragging = FALSE;

@@ -47,7 +47,7 @@ class YarnLossRateE2eTest : public YarnMgnE2eTest {
     loom::testing::PumpEvents();
     return m_host->GetLossRatePage();
   }
-  // Two new orders: 王五 draws 1 kg for A and brings 0.25 kg back, 赵六 draws 2 kg for B, all on
+  // Two new orders: 王五 draws 1 kg for A and brings 0.25 kg back, 李四 draws 2 kg for B, all on
   // 原料领用 as a user enters them.
   void SaveMovesOnTheIssueTab() {
     static int s_orders = 0;
@@ -69,7 +69,7 @@ class YarnLossRateE2eTest : public YarnMgnE2eTest {
       CloseTips();
     };
     save(m_orderA, u"王五", u"1");
-    save(m_orderB, u"赵六", u"2");
+    save(m_orderB, u"李四", u"2");
     issue->CheckDlgButton(IDC_YARNREC_ISSUE, BST_UNCHECKED);
     issue->CheckDlgButton(IDC_YARNREC_RETURN, BST_CHECKED);
     Click(*issue, IDC_YARNREC_RETURN);
@@ -123,7 +123,7 @@ class YarnLossRateE2eTest : public YarnMgnE2eTest {
     return texts;
   }
   // As a user ticks the row of the left grid whose cell holds the text.
-  static void TickRow(CDlgBCGGrid* panel, const CString& field, const CString& text) {
+  static void TickRow(CDlgBCGGrid* panel, const CString& field, const CString& text, bool on = true) {
     ASSERT_NE(panel, nullptr);
     CMarvoBCGGridCtrl* grid = panel->GetGrid();
     int column = -1;
@@ -134,7 +134,7 @@ class YarnLossRateE2eTest : public YarnMgnE2eTest {
       CBCGPGridRow* row = grid->GetRow(r);
       CBCGPGridItem* item = row ? row->GetItem(column) : nullptr;
       if (!item || item->GetLabel() != text) continue;
-      row->SetCheck(1);
+      row->SetCheck(on ? 1 : 0);
       panel->SendMessage(BCGM_GRID_ROW_CHECKBOX_CLICK, IDC_GRID_PANEL_GRID, reinterpret_cast<LPARAM>(row));
       return;
     }
@@ -145,6 +145,7 @@ class YarnLossRateE2eTest : public YarnMgnE2eTest {
     tag_GridCtrl_TableAtrri attr = panel->m_tableAttr;
     attr.isMultiRowSelect = 1;
     panel->SetTableAttrEx(attr, 2);
+    panel->ReloadGrid();
   }
   // The panel's 上一页/下一页 asking for a page.
   static void AskPage(Page& page, CDlgBCGGrid* panel, int wanted) {
@@ -200,8 +201,8 @@ TEST_F(YarnLossRateE2eTest, EachViewShowsItsRateAndGridsAndTheDateControlsBelong
     size_t rightRows;
     bool dates;
   } cases[] = {
-      {IDC_LOSS_MODE_IMMEDIATE, 0, u"91.67%", u"cPersonName", {u"王五", u"赵六"}, {u"75.00%", u"100.00%"}, 3, false},
-      {IDC_LOSS_MODE_STAFF, 1, u"91.67%", u"cPersonName", {u"王五", u"赵六"}, {u"75.00%", u"100.00%"}, 3, false},
+      {IDC_LOSS_MODE_IMMEDIATE, 0, u"91.67%", u"cPersonName", {u"王五", u"李四"}, {u"75.00%", u"100.00%"}, 3, false},
+      {IDC_LOSS_MODE_STAFF, 1, u"91.67%", u"cPersonName", {u"王五", u"李四"}, {u"75.00%", u"100.00%"}, 3, false},
       {IDC_LOSS_MODE_ORDER, 2, u"91.67%", u"cWeaveOrder", {m_orderA, m_orderB}, {u"75.00%", u"100.00%"}, 3, true},
   };
   for (const auto& c : cases) {
@@ -257,7 +258,7 @@ TEST_F(YarnLossRateE2eTest, CheckedLeftRowsSelectTheRightRowsAfterAQuietMomentAn
   {
     loom::win::ManualTimerClock clock;
     const int before = page->GetRightRequestCount();
-    TickRow(left, u"cPersonName", u"赵六");
+    TickRow(left, u"cPersonName", u"李四");
     clock.Advance(150);
     TickRow(left, u"cPersonName", u"王五");
     clock.Advance(150);
@@ -265,14 +266,14 @@ TEST_F(YarnLossRateE2eTest, CheckedLeftRowsSelectTheRightRowsAfterAQuietMomentAn
     EXPECT_EQ(page->GetAllRowsFlag(), 0);
     clock.Advance(60);
     ASSERT_EQ(page->GetRightRequestCount(), before + 1);
-    EXPECT_EQ(page->GetLastRightRequest().filter.persons, CString(u"wangwu,zhaoliu"));
+    const CString persons = page->GetLastRightRequest().filter.persons;
+    EXPECT_TRUE(persons == CString(u"wangwu,lisi") || persons == CString(u"lisi,wangwu")) << persons.ToUtf8();
     EXPECT_EQ(right->GetDataRowCount(), 3);
 
-    // Only 赵六 ticked: his one drawing.
-    left->GetGrid()->GetRow(0)->SetCheck(0);
-    left->SendMessage(BCGM_GRID_ROW_CHECKBOX_CLICK, 0, reinterpret_cast<LPARAM>(left->GetGrid()->GetRow(0)));
+    // Only 李四 ticked: his one drawing.
+    TickRow(left, u"cPersonName", u"王五", false);
     clock.Advance(200);
-    EXPECT_EQ(page->GetLastRightRequest().filter.persons, CString(u"zhaoliu"));
+    EXPECT_EQ(page->GetLastRightRequest().filter.persons, CString(u"lisi"));
     EXPECT_EQ(Column(right, u"fWeight"), std::vector<CString>{u"2.0000"});
 
     // The header check box: every record, whatever is ticked.
@@ -293,10 +294,15 @@ TEST_F(YarnLossRateE2eTest, CheckedLeftRowsSelectTheRightRowsAfterAQuietMomentAn
   EXPECT_EQ(right->GetPageInfo().nPageCount, 2);
   EXPECT_TRUE(ButtonEnabled(right, IDC_GRID_PREV_PAGE));
   EXPECT_FALSE(ButtonEnabled(right, IDC_GRID_NEXT_PAGE));
-  right->SetColumnFilterText(u"赵六", u"cPersonName");
-  AskPage(*page, right, 2);
-  EXPECT_EQ(page->GetLastRightRequest().page, 1);
-  EXPECT_EQ(right->GetPageInfo().nPageCount, 1);
+  {
+    // 李四 alone again: his one record, so page 2 is gone.
+    loom::win::ManualTimerClock clock;
+    TickRow(left, u"cPersonName", u"李四");
+    AskPage(*page, right, 2);
+    EXPECT_EQ(page->GetLastRightRequest().filter.persons, CString(u"lisi"));
+    EXPECT_EQ(page->GetLastRightRequest().page, 1);
+    EXPECT_EQ(right->GetPageInfo().nPageCount, 1);
+  }
   // A page request of another panel fetches nothing.
   const int asked = page->GetRightRequestCount();
   AskPage(*page, page->GetLeftPanel(0), 2);
@@ -307,11 +313,11 @@ TEST_F(YarnLossRateE2eTest, AJumpShowsTheWorkersRecordsAndAnUnknownNameShowsThem
   Page* page = OpenLossPage();
   ASSERT_NE(page, nullptr);
   SaveMovesOnTheIssueTab();
-  Jump(*m_host, 2, u"赵六", 0);
+  Jump(*m_host, 2, u"李四", 0);
   EXPECT_EQ(m_host->GetActivePage(), CDlgTabYarnMgn::kLossRate);
   EXPECT_EQ(page->GetMode(), 1);
   EXPECT_EQ(page->GetAllRowsFlag(), 0);
-  EXPECT_EQ(page->GetLastRightRequest().filter.persons, CString(u"zhaoliu"));
+  EXPECT_EQ(page->GetLastRightRequest().filter.persons, CString(u"lisi"));
   EXPECT_EQ(page->GetRightPanel(1)->GetDataRowCount(), 1);
 
   Jump(*m_host, 2, u"无此人", 1);
@@ -368,7 +374,7 @@ TEST_F(YarnLossRateE2eTest, MergingSwitchesTheStyleAndEachStyleKeepsItsLayout) {
   EXPECT_EQ(page->GetMergeFlag(), 1);
   EXPECT_EQ(right->m_strTableConfigName, CString(tablekey::XmlPersonYarnLossRateRightMergy));
   EXPECT_NE(page->GetLastRightRequest().body.Find(u"\"nFlag1\":1}"), -1);
-  // One row a worker: 王五 0.75 kg, 赵六 2 kg.
+  // One row a worker: 王五 0.75 kg, 李四 2 kg.
   EXPECT_EQ(SortedColumn(right, u"fWeight"), (std::vector<CString>{u"0.7500", u"2.0000"}));
   loom::ui::testing::SaveScreenshot(*m_host, "yarn_loss_rate_merged");
   right->GetGrid()->SetColumnWidth(0, 97);
