@@ -42,6 +42,7 @@ set(LOOMDESK_UNITY_ALONE
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/PieceWork/DlgWeightReceiverNewScan.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/PieceWork/TransRecordCheck.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/StyleLibraryRules.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/ColorInfoPictureTransfer.cpp
   Loomdesk/DlgNotify.cpp
   Loomdesk/MainFrm.cpp
   Loomdesk/MarvoBCG/DlgBCGGridFooter.cpp
@@ -85,6 +86,7 @@ set(LOOMDESK_UNITY_ALONE
   tests/Loomdesk/controls/SmallDialogsTest.cpp
   tests/Loomdesk/Dialog/DrawerDialog/FinancialMgn/InputFormPickProbe.cpp
   tests/Loomdesk/Dialog/DrawerDialog/MultiFoStock/BatchStockPickerProbe.cpp
+  tests/Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/ColorInfoSupplierProbe.cpp
   tests/Loomdesk/gridpanel/GridPanelTotalsTest.cpp
   tests/Loomdesk/pickers/DictionaryCellTest.cpp
   tests/Loomdesk/pickers/PickerServiceE2eTest.cpp

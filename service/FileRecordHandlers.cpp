@@ -16,7 +16,8 @@ namespace {
 enum class OwnerCode {
   None,    // the file has no owner record
   Number,  // the owner's number, looked up in its family
-  Id,      // the owner's ID in decimal (loomserve keeps no colour or accessory records)
+  Id,      // the owner's ID in decimal (loomserve keeps no accessory records)
+  Folder,  // the owner's number, the folder "…/<number>/图片文件/" of the key, looked up in its family
 };
 
 struct FileKindOwner {
@@ -33,7 +34,7 @@ constexpr FileKindOwner kFileKindOwners[] = {
     {59, kOwnerStyle, OwnerCode::Number, "style", "cStyleNo"},
     {60, kOwnerStyle, OwnerCode::Number, "style", "cStyleNo"},
     {61, kOwnerFuliao, OwnerCode::Id},
-    {62, kOwnerColor, OwnerCode::Id},
+    {62, kOwnerColor, OwnerCode::Folder, "color", "cColorName"},
     {63, kOwnerWelcome, OwnerCode::None},
     {98, kOwnerRepx, OwnerCode::None},
     {99, kOwnerRepx, OwnerCode::Id},
@@ -49,9 +50,20 @@ std::string PublicOr(const std::string& factory, bool publicLibrary) {
   return publicLibrary ? std::string(kPublicTemplateFolder) : factory;
 }
 
+// The folder name above the key's last folder ("…/C01/图片文件/a.jpg" gives "C01").
+std::string OwnerFolderOfKey(const std::string& key) {
+  const size_t name = key.rfind('/');
+  if (name == std::string::npos || name == 0) return std::string();
+  const size_t part = key.rfind('/', name - 1);
+  if (part == std::string::npos || part == 0) return std::string();
+  if (key.compare(part + 1, name - part - 1, "图片文件") != 0) return std::string();
+  const size_t owner = key.rfind('/', part - 1);
+  return key.substr(owner == std::string::npos ? 0 : owner + 1, part - (owner == std::string::npos ? 0 : owner + 1));
+}
+
 long long OwnerIdOf(Connection& db, const RouteTable& routes, const std::string& factory, const FileKindOwner& owner,
-                    const std::string& code) {
-  const std::string text = Trim(code);
+                    const std::string& code, const std::string& key) {
+  const std::string text = Trim(owner.code == OwnerCode::Folder ? OwnerFolderOfKey(key) : code);
   if (owner.code == OwnerCode::None || text.empty()) return 0;
   if (owner.code == OwnerCode::Id) {
     const auto id = text.find_first_not_of("0123456789") == std::string::npos ? ParseInteger(text) : std::nullopt;
@@ -86,7 +98,7 @@ long long StoreUploadedFile(Connection& db, const RouteTable& routes, const std:
   const bool publicLibrary = folder && *folder == kPublicTemplateFolder;
   const std::string name = file.key.substr(file.key.rfind('/') + 1);
   const size_t dot = name.rfind('.');
-  const long long ownerId = OwnerIdOf(db, routes, factory, *owner, file.code);
+  const long long ownerId = OwnerIdOf(db, routes, factory, *owner, file.code, file.key);
   // Every member is written, so that a record stored over another keeps nothing of it but its ID.
   Change record;
   record.Set("cRelativePath", file.key)
@@ -118,12 +130,18 @@ void SeedStoredFiles(Connection& db, const RouteTable& routes, ObjectStorage& st
   if (!files.IsArray()) throw std::runtime_error("the seed: storedFiles is not an array");
   for (const auto& file : files.GetArray()) {
     const auto record = file.FindMember("record");
+    // "content" holds the bytes as text, "contentBase64" (pictures) in Base64.
     const auto content = file.FindMember("content");
-    if (record == file.MemberEnd() || !record->value.IsObject() || content == file.MemberEnd() ||
-        !content->value.IsString())
+    const auto encoded = file.FindMember("contentBase64");
+    std::optional<std::string> bytesOf;
+    if (content != file.MemberEnd() && content->value.IsString())
+      bytesOf = std::string(content->value.GetString(), content->value.GetStringLength());
+    else if (encoded != file.MemberEnd() && encoded->value.IsString())
+      bytesOf = Base64Decode(std::string_view(encoded->value.GetString(), encoded->value.GetStringLength()));
+    if (record == file.MemberEnd() || !record->value.IsObject() || !bytesOf)
       throw std::runtime_error("the seed: a stored file needs its record and content");
     const bool isPublic = file.HasMember("public") && file["public"].IsTrue();
-    const std::string bytes(content->value.GetString(), content->value.GetStringLength());
+    const std::string& bytes = *bytesOf;
     rapidjson::Document doc;
     doc.CopyFrom(record->value, doc.GetAllocator());
     const auto key = doc.FindMember("cRelativePath");

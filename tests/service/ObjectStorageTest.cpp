@@ -213,7 +213,7 @@ TEST_F(ObjectStorageTest, ACallbackStoredFileIsListedUnderItsOwner) {
     std::string ownerKind;
     long long ownerId;
   } cases[] = {
-      {"colour picture", "DEMO01/纱线管理/1/图片文件/", "62", "1", "GET", "/order/file/get/color/file/list",
+      {"colour picture", "DEMO01/纱线管理/C01/图片文件/", "62", "C01", "GET", "/order/file/get/color/file/list",
        "nColorId=1&nFileType=62", "color", 1},
       {"accessory picture", "DEMO01/辅料库/1/图片文件/", "61", "1", "GET", "/order/file/get/fuliao/file/list",
        "nFuliaoId=1&nFileType=61", "fuliao", 1},
@@ -226,7 +226,8 @@ TEST_F(ObjectStorageTest, ACallbackStoredFileIsListedUnderItsOwner) {
       {"order picture", "DEMO01/发织单库/JG20260001/图片文件/", "56", "JG20260001", "", "", "", "order", orderId},
       {"order file", "DEMO01/发织单库/JG20260001/其他文件/", "55", "JG20260001", "", "", "", "order", orderId},
       {"order loomserve does not keep", "DEMO01/发织单库/NO-SUCH/图片文件/", "56", "NO-SUCH", "", "", "", "order", 0},
-      {"colour named by no id", "DEMO01/纱线管理/C7/图片文件/", "62", "C7", "", "", "", "color", 0},
+      {"colour loomserve does not keep", "DEMO01/纱线管理/C7/图片文件/", "62", "C7", "", "", "", "color", 0},
+      {"colour named only by its code", "DEMO01/纱线管理/其他/图片文件/", "62", "C01", "", "", "", "color", 0},
       {"welcome picture", "DEMO01/Welcome/", "63", "Welcome", "", "", "", "welcome", 0},
   };
   for (const Case& c : cases) {

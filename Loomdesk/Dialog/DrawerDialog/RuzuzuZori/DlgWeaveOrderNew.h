@@ -33,6 +33,7 @@
 #include "ImageGdiplus.h"
 #include "JumpGrid.h"
 #include "Menu.h"
+#include "PictureIntake.h"
 #include "ProgressDialogImplement.h"
 #include "TabDialog.h"
 #include "WeavSizeMgnData.h"
@@ -467,7 +468,6 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   // The clipboard's dropped files that are not folders; FALSE (files unchanged) for none.
   BOOL ReadClipboardFiles(std::vector<CString>& files);
   void ShowFileEntries(const std::vector<LocalOrderFile>& files);
-  static const std::set<CString>& GetPictureExtensions();
   // The two context menus as they would be shown at the screen point; FALSE
   // when the point is over neither shown panel.
   BOOL PreparePictureMenu(CMenu& menu, CPoint point);
@@ -477,9 +477,8 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   std::vector<LocalOrderFile> m_vecLocalFiles;
   std::vector<LocalOrderFile> m_vecExtraFiles;
   std::vector<CString> m_vecClipboardFiles;
-  std::vector<CString> m_vecPastePictures;
-  int m_nPasteKind = 2;
-  std::unique_ptr<Gdiplus::Image> m_pClipboardImage;
+  // What the clipboard offered at the last right-click on the picture panel.
+  PictureClipboard m_pictureClipboard;
 
  protected:
   afx_msg LRESULT OnPicturePanelClick(WPARAM wParam, LPARAM lParam);

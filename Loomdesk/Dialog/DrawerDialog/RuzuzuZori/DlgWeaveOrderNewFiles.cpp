@@ -4,8 +4,6 @@
 #include <glog/logging.h>
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <list>
@@ -17,7 +15,6 @@
 #include "FileHelpers.h"
 #include "FileTransForHttp.h"
 #include "HttpSession.h"
-#include "ImageHelpers.h"
 #include "MD5.h"
 #include "Menu.h"
 #include "OrderLibrary.h"
@@ -43,8 +40,6 @@ constexpr UINT ID_FILE_PRINT = 33251;
 constexpr UINT ID_FILE_COPYSTD = 33383;
 constexpr UINT ID_FILE_STD2 = 33381;
 
-constexpr int kPanelPictureLimit = 5;
-constexpr long long kPictureSizeLimit = 31457280;
 constexpr int kPictureNameLimit = 100;
 constexpr int kOemNameLimit = 200;
 constexpr long long kSmallFileLimit = 5;
@@ -104,28 +99,6 @@ size_t OemLength(const CString& text) {
   return std::char_traits<char>::length(buffer.data());
 }
 
-CString LowerExtension(const CString& path) {
-  const CString name = GetFileNameFromPath(path);
-  const int dot = name.ReverseFind(u'.');
-  if (dot < 0) return CString();
-  CString ext = name.Mid(dot);
-  ext.MakeLower();
-  return ext;
-}
-
-CString PasteFileName() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const int millis =
-      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  CString name;
-  name.Format(u"ZYR-%d%d%d%d%d%d%d.jpg", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-              local.tm_min, local.tm_sec, millis);
-  return name;
-}
-
 LocalOrderFile PendingEntry(const CString& path, const CString& subFolder, int size, const CString& uploader) {
   LocalOrderFile entry;
   entry.cName = GetFileNameFromPath(path);
@@ -139,12 +112,6 @@ LocalOrderFile PendingEntry(const CString& path, const CString& subFolder, int s
 }
 
 }  // namespace
-
-const std::set<CString>& CDlgWeaveOrderNew::GetPictureExtensions() {
-  static const std::set<CString> extensions{u".bmp", u".dib", u".jpg",  u".jpeg", u".jpe", u".jfif",
-                                            u".gif", u".tif", u".tiff", u".png",  u".ico"};
-  return extensions;
-}
 
 // ---- the context menus -----------------------------------------------------------------------
 
@@ -172,21 +139,8 @@ BOOL CDlgWeaveOrderNew::PreparePictureMenu(CMenu& menu, CPoint point) {
     popup->EnableMenuItem(ID_PIC_DELETE, MF_GRAYED);
     popup->EnableMenuItem(ID_PIC_ROTATE, MF_GRAYED);
   }
-  m_vecPastePictures.clear();
-  m_nPasteKind = 2;
-  std::list<CString> dropped;
-  if (GetClipboardFileList(dropped)) {
-    for (const CString& path : dropped)
-      if (GetPictureExtensions().count(LowerExtension(path))) m_vecPastePictures.push_back(path);
-    if (!m_vecPastePictures.empty()) m_nPasteKind = 0;
-  } else {
-    std::vector<BYTE> bitmap;
-    if (GetClipboardBitmap(bitmap, nullptr, nullptr)) {
-      m_pClipboardImage = CreateImageFromBuffer(bitmap);
-      if (m_pClipboardImage) m_nPasteKind = 1;
-    }
-  }
-  if (m_nPasteKind == 2) popup->EnableMenuItem(ID_PIC_PASTE, MF_GRAYED);
+  ReadPictureClipboard(m_pictureClipboard);
+  if (m_pictureClipboard.kind == 2) popup->EnableMenuItem(ID_PIC_PASTE, MF_GRAYED);
   return TRUE;
 }
 
@@ -253,57 +207,10 @@ void CDlgWeaveOrderNew::OnPasteFiles() {
 
 // ---- pictures --------------------------------------------------------------------------------
 
-void CDlgWeaveOrderNew::OnAddPictures() {
-  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
-                     u"位图文件(*.bmp;*.dib)|*.bmp;*.dib|JPEG(*.jpg;*.jpeg;*.jpe;*.jfif)|*.jpg;*.jpeg;*.jpe;*.jfif|"
-                     u"GIF(*.gif)|*.gif|TIFF(*.tif;*.tiff)|*.tif;*.tiff|PNG(*.png)|*.png|ICO(*.ico)|*.ico|"
-                     u"所有图片文件|*.bmp;*.dib;*.jpg;*.jpeg;*.jpe;*.jfif;*.gif;*.tif;*.tiff;*.png;*.ico||",
-                     this);
-  dialog.m_ofn.lpstrTitle = u"添加图片";
-  dialog.m_ofn.nFilterIndex = 7;
-  if (dialog.DoModal() != IDOK) return;
-  std::vector<CString> chosen;
-  for (POSITION pos = dialog.GetStartPosition(); pos;) chosen.push_back(dialog.GetNextPathName(pos));
-  for (const CString& path : chosen)
-    if (GetFileNameFromPath(path).GetLength() > kPictureNameLimit) {
-      RedTip(kNameTooLong, this);
-      return;
-    }
-  const CString folder = m_tempFolder.PictureFolder();
-  std::vector<CString> converted;
-  for (const CString& path : chosen) {
-    const long long size = FileSize(path);
-    if (size < 0 || size >= kPictureSizeLimit) {
-      RedTip(path + u" 图片文件过大，添加失败！", this);
-      return;
-    }
-    const CString target = folder + GetFileNameFromPath(path);
-    CreateDirectoryTree(folder);
-    std::error_code error;
-    std::filesystem::remove(DiskPath(target), error);
-    if (!SaveBitmapAsJpegFile(path, target, 768, TRUE)) LOG(WARNING) << "picture not converted: " << path.ToUtf8();
-    converted.push_back(target);
-  }
-  for (const CString& path : converted) {
-    if (m_dlgPic.GetPictureCount(0) >= kPanelPictureLimit) break;
-    m_dlgPic.AddPicture(0, path);
-  }
-}
+void CDlgWeaveOrderNew::OnAddPictures() { ChoosePictureFiles(this, m_dlgPic, m_tempFolder.PictureFolder()); }
 
 void CDlgWeaveOrderNew::OnPastePicture() {
-  if (m_nPasteKind == 1) {
-    const CString folder = m_tempFolder.PasteFolder();
-    const CString path = folder + PasteFileName();
-    if (m_pClipboardImage && CreateDirectoryTree(folder) && SaveImageAsJpeg(m_pClipboardImage.get(), path))
-      m_vecPastePictures.push_back(path);
-    else
-      RedTip(u"粘贴生成文件失败!", this, 3);
-  }
-  for (const CString& path : m_vecPastePictures) {
-    if (m_dlgPic.GetPictureCount(0) >= kPanelPictureLimit) break;
-    m_dlgPic.AddPicture(0, path);
-  }
-  m_vecPastePictures.clear();
+  PastePictures(this, m_dlgPic, m_pictureClipboard, m_tempFolder.PasteFolder());
 }
 
 // ---- files -----------------------------------------------------------------------------------

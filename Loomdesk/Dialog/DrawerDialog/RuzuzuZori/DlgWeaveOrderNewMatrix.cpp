@@ -12,6 +12,7 @@
 #include "DBTransceiveRecords.h"
 #include "DBWeavingOrderRd.h"
 #include "DBYarnStockRecord.h"
+#include "DlgColorInfo.h"
 #include "DlgEditSize.h"
 #include "DlgWeaveOrderNew.h"
 #include "EditPopupDlgs.h"
@@ -398,7 +399,9 @@ void CDlgWeaveOrderNew::OnColorPickResult(UINT_PTR row, LPARAM code) {
 
 LRESULT CDlgWeaveOrderNew::OnColorPicked(WPARAM, LPARAM code) {
   if (code == 1) {
-    LOG(INFO) << "order entry: the colour number dialog is not built yet";
+    // 添加色号: a new colour number, and the page's colours read again once one was saved.
+    CDlgColorInfo dialog(this);
+    if (dialog.DoModal() == IDOK) LoadYarnColors();
     return 0;
   }
   if (code != 0 || !m_pGridColorInfo || !m_pGridColorSizes) return 0;

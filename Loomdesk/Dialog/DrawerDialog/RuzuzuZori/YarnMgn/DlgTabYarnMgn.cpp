@@ -5,6 +5,7 @@
 #include "AppHelpers.h"
 #include "DialogTemplate.h"
 #include "DialogTemplateOnce.h"
+#include "DlgYarnLossRate.h"
 #include "DlgYarnPagePlaceholder.h"
 #include "DlgYarnRecipients.h"
 #include "PageHost.h"
@@ -106,6 +107,8 @@ void CDlgTabYarnMgn::CreatePages() {
     std::unique_ptr<CTabDialog> page;
     if (row.page == kIssueReturn)
       page = std::make_unique<CDlgYarnRecipients>(nullptr);
+    else if (row.page == kLossRate)
+      page = std::make_unique<CDlgYarnLossRate>(nullptr);
     else
       page = std::make_unique<CDlgYarnPagePlaceholder>(row.templateId, CString(row.className));
     page->CreateTab(row.templateId, this, nullptr);
@@ -183,7 +186,7 @@ void CDlgTabYarnMgn::PageJump(const tagPageJumpParam* param) {
     case 2:
       ShowPage(kLossRate);
       if (param->nNumber != 3)
-        if (auto* page = placeholder(kLossRate)) page->ShowView(param->nNumber, param->strText1);
+        if (auto* page = GetLossRatePage()) page->ShowView(param->nNumber, &param->strText1);
       break;
     case 3:
       ShowPage(kStockInOut);
@@ -255,6 +258,8 @@ void CDlgTabYarnMgn::Broadcast(BOOL bUse, const CString& order) {
     if (!m_pages[page]) continue;
     if (page == kIssueReturn) {
       GetIssuePage()->SetCurrentOrder(bUse, order);
+    } else if (page == kLossRate) {
+      GetLossRatePage()->SetCurrentOrder(bUse, order);
     } else if (auto* other = GetPlaceholder(page)) {
       if (page == kSale)
         other->SetPresetValue(bUse, order);
@@ -280,6 +285,10 @@ LRESULT CDlgTabYarnMgn::OnGridFieldsChanged(WPARAM wParam, LPARAM lParam) {
 
 CDlgYarnRecipients* CDlgTabYarnMgn::GetIssuePage() const {
   return dynamic_cast<CDlgYarnRecipients*>(m_pages[kIssueReturn].get());
+}
+
+CDlgYarnLossRate* CDlgTabYarnMgn::GetLossRatePage() const {
+  return dynamic_cast<CDlgYarnLossRate*>(m_pages[kLossRate].get());
 }
 
 CDlgYarnPagePlaceholder* CDlgTabYarnMgn::GetPlaceholder(Page page) const {

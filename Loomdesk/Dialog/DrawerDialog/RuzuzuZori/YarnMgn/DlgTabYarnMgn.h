@@ -13,6 +13,7 @@
 #include "TabDialog.h"
 
 class CDlgYarnRecipients;
+class CDlgYarnLossRate;
 class CDlgYarnPagePlaceholder;
 
 // Controls of template 3028.
@@ -59,6 +60,7 @@ class CDlgTabYarnMgn : public CTabDialog {
   CBCGPTabWnd& GetTabs() { return m_wndTabs; }
   CTabDialog* GetPage(Page page) const { return m_pages[page].get(); }
   CDlgYarnRecipients* GetIssuePage() const;
+  CDlgYarnLossRate* GetLossRatePage() const;
   // The page when it is not built yet; null otherwise.
   CDlgYarnPagePlaceholder* GetPlaceholder(Page page) const;
   // The page of the active tab (kPageCount when none).

@@ -350,8 +350,19 @@ int CDlgYarnRecipients::ListWorkers(GridTableMap& rows) {
   CDBPersonInfo_VList staff;
   staff.RequestListAssign(0, 1, 0, CString());
   staff.ToTableRows(rows);
+  m_mapWorkerIds.clear();
   staff.ToNameIdMap(m_mapWorkerIds);
   return static_cast<int>(rows.size());
+}
+
+CString CDlgYarnRecipients::WorkerIdOf(const CString& name) {
+  if (name.IsEmpty()) return CString();
+  if (m_mapWorkerIds.find(name) == m_mapWorkerIds.end()) {
+    GridTableMap staff;
+    ListWorkers(staff);
+  }
+  const auto worker = m_mapWorkerIds.find(name);
+  return worker == m_mapWorkerIds.end() ? CString() : worker->second;
 }
 
 int CDlgYarnRecipients::ListColours(GridTableMap& rows) {

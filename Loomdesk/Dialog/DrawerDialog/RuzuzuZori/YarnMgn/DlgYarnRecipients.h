@@ -102,6 +102,11 @@ class CDlgYarnRecipients : public CTabDialog {
   CDlgYarnRecipientsInfo* GetDrawnPopup() const { return m_drawnPopup.get(); }
   // The candidate providers of the pickers (rows 0, 1, 2 ...); their number.
   int ListWorkers(GridTableMap& rows);
+  // The id of the listed worker of that name, the list fetched again when the name is not in it;
+  // empty for a name the list leaves out.
+  CString WorkerIdOf(const CString& name);
+  // FALSE, with a red tip naming the worker, when the record's worker name has no listed worker.
+  static BOOL CheckWorkerListed(const CDBYarnRecipientsRecordData& record);
   int ListColours(GridTableMap& rows);
   int ListSuppliers(GridTableMap& rows) const;
   CString InputValue(const CString& key) const;

@@ -84,6 +84,7 @@ void CDlgYarnRecipients::OnBatchEntry() {
     BatchRedTip(u"员工不能为空！");
     return;
   }
+  if (!CheckWorkerListed(m_record)) return;
   if (m_record.cWeaveOrder.IsEmpty())
     GeneralBatch(tubeRequired, allowOverStock);
   else

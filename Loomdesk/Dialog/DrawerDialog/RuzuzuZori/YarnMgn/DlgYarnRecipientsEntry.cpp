@@ -237,8 +237,8 @@ void CDlgYarnRecipients::TransferInput(CDBYarnRecipientsRecordData& record, CJum
     for (const TextKey& text : kTextKeys) record.*text.member = GetInputGridValue(grid, text.key);
     record.cBarcode = GetInputGridValue(grid, u"cBarcode");
     record.cKuanhao = GetInputGridValue(grid, u"cKuanhao");
-    const auto worker = m_mapWorkerIds.find(record.cPersonName);
-    if (worker != m_mapWorkerIds.end()) record.cPersonID = worker->second;
+    // A name with no listed worker leaves no id: never the one of the worker typed before.
+    record.cPersonID = WorkerIdOf(record.cPersonName);
     record.cYarnFactory = m_strSupplierCode;
     record.fWeight = NumberOf(GetInputGridValue(grid, u"fWeight"));
     record.fPaperTubeWeight = NumberOf(GetInputGridValue(grid, u"fPaperTubeWeight"));
@@ -261,6 +261,12 @@ void CDlgYarnRecipients::TransferInput(CDBYarnRecipientsRecordData& record, CJum
   CString id;
   id.Format(u"%lld", record.ID);
   SetInputGridValue(grid, u"ID", id);
+}
+
+BOOL CDlgYarnRecipients::CheckWorkerListed(const CDBYarnRecipientsRecordData& record) {
+  if (record.cPersonName.IsEmpty() || !record.cPersonID.IsEmpty()) return TRUE;
+  RedTip(CString(u"员工“") + record.cPersonName + u"”不在员工列表中，请重新选择！");
+  return FALSE;
 }
 
 BOOL CDlgYarnRecipients::CheckOverDraw(const CDBYarnRecipientsRecordData& record) {
@@ -292,6 +298,7 @@ void CDlgYarnRecipients::OnSave() {
   m_record.cMaker = PageHost().m_currentUser.cUserID;
   m_record.cUCode = PageHost().g_factoryCode;
   TransferInput(m_record, grid, 0);
+  if (!CheckWorkerListed(m_record)) return;
   m_record.cType = m_nMode == kIssueMode ? u"领用" : u"退回";
   m_record.cMaker = PageHost().m_currentUser.cUserID;
   if (m_nMode == kIssueMode && !m_record.cWeaveOrder.IsEmpty()) {
@@ -377,12 +384,7 @@ void CDlgYarnRecipients::OnModify() {
   // The record goes back whole: what the row carries beside the edited fields stays as stored.
   for (const auto& [field, member] : {std::pair{u"dDate", &record.dDate}, std::pair{u"cKuanhao", &record.cKuanhao}})
     if (const auto cell = row.find(field); cell != row.end()) *member = cell->second.m_strText;
-  if (m_mapWorkerIds.find(record.cPersonName) == m_mapWorkerIds.end()) {
-    GridTableMap staff;
-    ListWorkers(staff);
-  }
-  if (const auto worker = m_mapWorkerIds.find(record.cPersonName); worker != m_mapWorkerIds.end())
-    record.cPersonID = worker->second;
+  record.cPersonID = WorkerIdOf(record.cPersonName);
   CDlgYarnRecipientsModify dialog(nullptr);
   dialog.SetFieldSettings(m_fieldSets[m_nMode]);
   dialog.SetRecord(record);

@@ -332,7 +332,7 @@ TEST_F(OrderFilesE2eTest, ThePictureMenuGraysWhatCannotBeDoneAndPastesEachPictur
     ASSERT_TRUE(page->PreparePictureMenu(menu, preview));
     EXPECT_FALSE(Grayed(menu, kPicPaste));
   }
-  EXPECT_EQ(page->m_nPasteKind, 0);
+  EXPECT_EQ(page->m_pictureClipboard.kind, 0);
   page->OnPastePicture();
   const std::vector<CString> shown = PanelFiles(*page);
   ASSERT_EQ(shown.size(), 3u);
@@ -352,7 +352,7 @@ TEST_F(OrderFilesE2eTest, ThePictureMenuGraysWhatCannotBeDoneAndPastesEachPictur
   {
     CMenu menu;
     ASSERT_TRUE(page->PreparePictureMenu(menu, preview));
-    EXPECT_EQ(page->m_nPasteKind, 1);
+    EXPECT_EQ(page->m_pictureClipboard.kind, 1);
   }
   page->OnPastePicture();
   ASSERT_EQ(page->PicturePanel().GetPictureCount(0), 4);
@@ -361,8 +361,8 @@ TEST_F(OrderFilesE2eTest, ThePictureMenuGraysWhatCannotBeDoneAndPastesEachPictur
   EXPECT_EQ(pasted.Find(page->TempFolder().PasteFolder()), 0) << pasted.ToUtf8();
   loom::ui::testing::SaveScreenshot(*page, "picture_menu");
   // Without an image to write the paste fails with its tip.
-  page->m_pClipboardImage.reset();
-  page->m_nPasteKind = 1;
+  page->m_pictureClipboard.image.reset();
+  page->m_pictureClipboard.kind = 1;
   page->OnPastePicture();
   EXPECT_TRUE(HasTip(u"粘贴生成文件失败!"));
   EXPECT_EQ(page->PicturePanel().GetPictureCount(0), 4);

@@ -3,11 +3,13 @@
 // and refusals, deleting, modifying, the pop-up actions, the field settings and a stopped service.
 #include <QTest>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BCGPGridRow.h"
+#include "DBPersonInfo.h"
 #include "DBSupplierMgn.h"
 #include "DBYarnRecipientsNeed.h"
 #include "DBYarnStockRecord.h"
@@ -187,6 +189,53 @@ TEST_F(YarnIssuePageE2eTest, PickersGiveTheSupplierCodeAndTheWorkerId) {
   page->OnPicked(u"cColorName", picked);
   EXPECT_EQ(Value(*page, u"cKuanhao"), CString(u"K2026-01"));
   EXPECT_EQ(Value(*page, u"cColorCylinder"), CString(u"G2"));
+}
+
+TEST_F(YarnIssuePageE2eTest, AWorkerTheListLeavesOutKeepsNoIdAndIsNotSaved) {
+  Page* page = OpenIssuePage();
+  ASSERT_NE(page, nullptr);
+  std::map<CString, CString> ids;
+  CDBPersonInfo_VList staff;
+  ASSERT_TRUE(staff.RequestListAssign(0, 1, 0, CString()));
+  staff.ToNameIdMap(ids);
+  ASSERT_TRUE(ids.contains(kWorker));
+  const CString workerId = ids.at(kWorker);
+  // Typed before the picker ever listed the workers: the list is fetched for the name.
+  Fill(*page, kSeedOrder, u"0.5");
+  CDBYarnRecipientsRecordData record;
+  page->TransferInput(record, page->GetCurrentInputGrid(), 0);
+  EXPECT_EQ(record.cPersonID, workerId);
+  // Once the picker has listed them as well.
+  GridTableMap workers;
+  ASSERT_GT(page->ListWorkers(workers), 0);
+  page->TransferInput(record, page->GetCurrentInputGrid(), 0);
+  ASSERT_EQ(record.cPersonID, workerId);
+  // A manager (the list leaves managers out) or a name nobody has: no id, not the one typed before,
+  // and the save is refused naming the worker.
+  for (const char16_t* unlisted : {u"赵六", u"无此人"}) {
+    ASSERT_FALSE(ids.contains(unlisted));
+    Type(*page, u"cPersonName", unlisted);
+    Type(*page, u"fWeight", u"0.5");
+    page->TransferInput(record, page->GetCurrentInputGrid(), 0);
+    EXPECT_TRUE(record.cPersonID.IsEmpty()) << CString(unlisted).ToUtf8();
+    CloseTips();
+    Click(*page, IDC_YARNREC_SAVE);
+    const CString refused = CString(u"员工“") + unlisted + u"”不在员工列表中，请重新选择！";
+    EXPECT_EQ(LastTip(), refused);
+    EXPECT_TRUE(page->GetSavedIds(Page::kIssueMode).empty());
+    // 批量录入 refuses the same worker before it opens a pop-up.
+    CloseTips();
+    Click(*page, IDC_YARNREC_BATCH);
+    EXPECT_EQ(LastTip(), refused);
+  }
+  // The listed worker again: saved under that worker's id.
+  Type(*page, u"cPersonName", kWorker);
+  Type(*page, u"fWeight", u"0.5");
+  CloseTips();
+  Click(*page, IDC_YARNREC_SAVE);
+  EXPECT_EQ(LastTip(), CString(u"保存成功！"));
+  ASSERT_EQ(page->GetSavedIds(Page::kIssueMode).size(), 1u);
+  EXPECT_EQ(page->GetRecord().cPersonID, workerId);
 }
 
 TEST_F(YarnIssuePageE2eTest, ASaveListsTheRecordKeepsOrderAndWorkerAndTellsOfTheWarning) {

@@ -141,8 +141,7 @@ TEST_F(YarnMgnHostE2eTest, AnotherKindSetsTheCurrentOrderAndEightPagesHearOfIt) 
   const std::vector<std::pair<Host::Page, CString>> told = {
       {Host::kStockInOut, u"SetCurrentOrder"},   {Host::kStock, u"SetCurrentOrder"},
       {Host::kInOutRecords, u"SetCurrentOrder"}, {Host::kIssueReturnRecords, u"SetCurrentOrder"},
-      {Host::kLossRate, u"SetCurrentOrder"},     {Host::kSale, u"SetPresetValue"},
-      {Host::kSaleRecords, u"SetSearchText"}};
+      {Host::kSale, u"SetPresetValue"},          {Host::kSaleRecords, u"SetSearchText"}};
   auto expectTold = [&](const CString& arguments) {
     for (const auto& [page, operation] : told)
       EXPECT_EQ(host->GetPlaceholder(page)->Calls(), std::vector<CString>{operation + u"(" + arguments + u")"}) << page;

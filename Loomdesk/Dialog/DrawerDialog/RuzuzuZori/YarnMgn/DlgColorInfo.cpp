@@ -1,0 +1,453 @@
+// The colour-number editor: template, entry grid, supplier, automatic number and the saves.
+#include "DlgColorInfo.h"
+
+#include <glog/logging.h>
+
+#include <algorithm>
+
+#include "AppHelpers.h"
+#include "BCGPGridItem.h"
+#include "BCGPGridRow.h"
+#include "BCGPGridTypes.h"
+#include "DBSupplierMgn.h"
+#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
+#include "DlgFieldSet.h"
+#include "EditPopupDlgs.h"
+#include "GridPopupDlgItemUserDlg.h"
+#include "InputGrid.h"
+#include "JumpGrid.h"
+#include "PageHost.h"
+
+IMPLEMENT_DYNAMIC(CDlgColorInfo, CDialogExMid)
+
+namespace ui = loom::ui;
+
+namespace {
+
+constexpr char16_t kColorInfoSection[] = u"CDlgColorInfo";
+constexpr char16_t kColorInfoAutoCodeKey[] = u"COLORINFO_AUTOCODE";
+constexpr char16_t kColorInfoSupplierKind[] = u"纱线厂家";
+constexpr COLORREF kColorInfoRed = RGB(255, 0, 0);
+constexpr COLORREF kColorInfoBlue = RGB(0, 0, 255);
+
+void ColorInfoRedTip(const CString& text) { ShowColoredTip(text, kColorInfoRed, 2); }
+void ColorInfoBlueTip(const CString& text) { ShowColoredTip(text, kColorInfoBlue, 2); }
+
+bool IsColorInfoKey(const CString& key, const char16_t* name) { return key.CompareNoCase(name) == 0; }
+
+CString ColorInfoKeyOfRow(CBCGPGridRow* row) {
+  return row && row->GetItemCount() > kInputGridKeyColumn ? row->GetItem(kInputGridKeyColumn)->FormatItem() : CString();
+}
+
+// The text fields the grid and the record share.
+const std::vector<CString>& ColorInfoTextKeys() {
+  static const std::vector<CString> keys = [] {
+    std::vector<CString> all{u"cColorName", u"cColorInfo",        u"cChengfen",
+                             u"cShazhi",    u"cFactoryColorName", u"cLocation"};
+    for (int i = 1; i <= 10; ++i) all.push_back(CString(u"cUserDefine") + CString(std::to_string(i)));
+    return all;
+  }();
+  return keys;
+}
+
+void RegisterColorInfoTemplate() {
+  ui::RegisterDialogTemplateOnce({CDlgColorInfo::IDD,
+                                  CString(u"色号添加"),
+                                  460,
+                                  300,
+                                  ui::kPopupDialogStyle | WS_THICKFRAME,
+                                  0,
+                                  u"MS Shell Dlg",
+                                  9,
+                                  {ui::LText(u"", IDC_COLORINFO_GRID_PLACE, 7, 7, 200, 262, 0),
+                                   ui::LText(u"", IDC_COLORINFO_PICTURE_PLACE, 214, 7, 239, 262, 0),
+                                   ui::CheckBox(u"自动生成色号", IDC_COLORINFO_AUTOCODE, 7, 279, 90, 14),
+                                   ui::PushButton(u"字段显示设置", IDC_COLORINFO_FIELDS, 214, 279, 60, 14),
+                                   ui::PushButton(u"继续添加", IDC_COLORINFO_CONTINUE, 280, 279, 50, 14),
+                                   ui::DefPushButton(u"确定", IDC_COLORINFO_OK, 336, 279, 50, 14),
+                                   ui::PushButton(u"取消", IDC_COLORINFO_CANCEL, 392, 279, 50, 14)}});
+}
+
+std::unique_ptr<CGridPopupDlgItemUserDlg> NewColorInfoSupplierCell() {
+  auto item = std::make_unique<CGridPopupDlgItemUserDlg>(CString(), RUNTIME_CLASS(CEditPopupDlg_Supplier), 879, 1);
+  item->SetShowField(u"cSupplierName");
+  item->SetKeyField(u"cSupplierName");
+  item->m_bLoadRows = FALSE;
+  item->SetPopupCallback([](UINT_PTR target, LPARAM) {
+    auto* rows = reinterpret_cast<GridTableMap*>(target);
+    if (!rows) return 0;
+    CDBSupplierMgnList::GetShared()->ToTableRows(*rows, kColorInfoSupplierKind, 0);
+    return static_cast<int>(rows->size());
+  });
+  return item;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlgColorInfo, CDialogExMid)
+  ON_BN_CLICKED(IDC_COLORINFO_OK, &CDlgColorInfo::OnOK)
+  ON_BN_CLICKED(IDC_COLORINFO_CANCEL, &CDlgColorInfo::OnCancel)
+  ON_BN_CLICKED(IDC_COLORINFO_FIELDS, &CDlgColorInfo::OnFieldSettings)
+  ON_BN_CLICKED(IDC_COLORINFO_CONTINUE, &CDlgColorInfo::OnContinueAdd)
+  ON_BN_CLICKED(IDC_COLORINFO_AUTOCODE, &CDlgColorInfo::OnAutoCode)
+  ON_WM_CLOSE()
+  ON_WM_SIZE()
+  ON_WM_DESTROY()
+  ON_WM_CONTEXTMENU()
+  ON_REGISTERED_MESSAGE(BCGM_GRID_ITEM_CHANGED, &CDlgColorInfo::OnInputGridItemChanged)
+  ON_MESSAGE(UM_GRID_POPUP_PICKED, &CDlgColorInfo::OnPopupCellClosed)
+  ON_MESSAGE(UM_PICTURE_PANEL_CLICK, &CDlgColorInfo::OnPanelAddRequest)
+  ON_MESSAGE(UM_WAIT_BOX_POLL, &CDlgColorInfo::OnWaitBoxPoll)
+  ON_COMMAND(ID_COLORINFO_PIC_ADD, &CDlgColorInfo::OnAddPicture)
+  ON_COMMAND(ID_COLORINFO_PIC_PASTE, &CDlgColorInfo::OnPastePicture)
+  ON_COMMAND(ID_COLORINFO_PIC_DELETE, &CDlgColorInfo::DeletePicture)
+END_MESSAGE_MAP()
+
+CDlgColorInfo::CDlgColorInfo(CWnd* pParent) : CDialogExMid(IDD, pParent), m_picturePanel(this) {
+  RegisterColorInfoTemplate();
+  SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);
+  SetSaveSize(TRUE);
+  m_strPosName = kColorInfoSection;
+  m_bKeepCtrlValues = FALSE;
+}
+
+CDlgColorInfo::~CDlgColorInfo() {
+  if (m_inputGrid && m_inputGrid->GetSafeHwnd()) m_inputGrid->DestroyWindow();
+}
+
+void CDlgColorInfo::DoDataExchange(CDataExchange* pDX) { CDialogExMid::DoDataExchange(pDX); }
+
+void CDlgColorInfo::LoadAutoCodeSetting() {
+  CString value;
+  ReadIniString(kColorInfoSection, kColorInfoAutoCodeKey, value);
+  m_bAutoCode = value.CompareNoCase(u"TRUE") == 0;
+}
+
+BOOL CDlgColorInfo::OnInitDialog() {
+  m_downloaded.clear();
+  m_nSelectedPicture = 0;
+  LoadAutoCodeSetting();
+  if (editMode) m_bAutoCode = FALSE;
+  CDialogExMid::OnInitDialog();
+  SetWindowText(editMode ? u"色号修改" : u"色号添加");
+  CDBSupplierMgnList::GetShared()->RequestList();
+  InitPicturePanel();
+  CreateInputGrid();
+  if (m_bAutoCode) ApplyAutoCode(TRUE);
+  SetupLayout();
+  if (editMode) {
+    if (CWnd* more = GetDlgItem(static_cast<int>(IDC_COLORINFO_CONTINUE))) more->ShowWindow(SW_HIDE);
+    if (record && !record->cColorName.IsEmpty()) {
+      DownloadPictures();
+      ShowDownloadedPictures();
+    }
+  }
+  BuildInputRows();
+  if (editMode && record) FillGridFromRecord(*record, TRUE);
+  RestoreWindowPlacement();
+  if (CWnd* box = GetDlgItem(static_cast<int>(IDC_COLORINFO_AUTOCODE))) box->ShowWindow(editMode ? SW_HIDE : SW_SHOW);
+  CheckDlgButton(IDC_COLORINFO_AUTOCODE, !editMode && m_bAutoCode ? BST_CHECKED : BST_UNCHECKED);
+  return TRUE;
+}
+
+void CDlgColorInfo::CreateInputGrid() {
+  CRect place;
+  if (CWnd* holder = GetDlgItem(static_cast<int>(IDC_COLORINFO_GRID_PLACE))) {
+    holder->GetWindowRect(&place);
+    ScreenToClient(&place);
+    holder->ShowWindow(SW_HIDE);
+  }
+  if (m_inputGrid && m_inputGrid->GetSafeHwnd()) m_inputGrid->DestroyWindow();
+  m_inputGrid = std::make_unique<CJumpGrid>();
+  ::CreateInputGrid(m_inputGrid.get(), this, this, place, IDC_COLORINFO_GRID, 24, 90, 160);
+  m_inputGrid->ShowWindow(SW_SHOW);
+  LoadFieldSettings();
+}
+
+void CDlgColorInfo::LoadFieldSettings() {
+  m_fieldSettings.DeleteAll();
+  m_fieldSettings.RequestListByIndex(kFieldScreen);
+}
+
+void CDlgColorInfo::ApplyAutoCode(BOOL on) {
+  if (on) {
+    if (CDBGridFieldSet* field = m_fieldSettings.FindByFieldName(u"cColorName")) field->MustFill = 0;
+  } else {
+    LoadFieldSettings();
+  }
+  BuildInputRows();
+}
+
+void CDlgColorInfo::BuildInputRows() {
+  CJumpGrid* grid = m_inputGrid.get();
+  if (!grid || !grid->GetSafeHwnd()) return;
+  grid->SendMessage(WM_SETREDRAW, FALSE, 0);
+  grid->RemoveAll();
+  for (int i = 0; i < m_fieldSettings.GetCount(); ++i) {
+    CDBGridFieldSet* field = m_fieldSettings.GetAtIndex(i);
+    if (!field) continue;
+    const CString key = field->FieldName;
+    CBCGPGridRow* row = grid->CreateRow(grid->GetColumnCount());
+    if (IsColorInfoKey(key, u"cYarnFactory")) {
+      InitInputGridTextRow(row, field->ShowName, key, NewColorInfoSupplierCell().release(), FALSE, TRUE,
+                           field->MustFill != 0);
+      if (field->bShow == 0) MarkInputGridRowHidden(row);
+    } else {
+      InitInputGridRowFromField(row, field, 0);
+    }
+    CBCGPGridItem* value = row->GetItem(1);
+    if (value && (IsColorInfoKey(key, u"cShazhi") || IsColorInfoKey(key, u"cChengfen"))) value->AllowEdit(TRUE);
+    if (IsColorInfoKey(key, u"cColorName")) {
+      if (CWnd* box = GetDlgItem(static_cast<int>(IDC_COLORINFO_AUTOCODE)))
+        box->SetWindowText(u"自动生成" + field->ShowName);
+      if (m_bAutoCode && value) {
+        value->SetReadOnly(TRUE);
+        value->AllowEdit(FALSE);
+      }
+    }
+    SetRowBackgroundFromGrid(row, field);
+    SetGridFont(grid, row, field);
+    SetGridRowHeight(grid, row, field);
+    AddGridRow(grid, row, field, FALSE);
+  }
+  grid->SetColumnWidth(0, 90);
+  grid->SendMessage(WM_SETREDRAW, TRUE, 0);
+  grid->AdjustLayout();
+}
+
+void CDlgColorInfo::SetupLayout() {
+  if (!m_inputGrid || !m_inputGrid->GetSafeHwnd()) return;
+  CRect client;
+  GetClientRect(&client);
+  constexpr int margin = 8;
+  constexpr int buttonHeight = 26;
+  constexpr UINT keep = SWP_NOZORDER | SWP_NOACTIVATE;
+  // The grid grows with the height, the pictures with both; the buttons keep to the bottom edge.
+  const int gridWidth = std::min(320, std::max(200, client.Width() / 2 - margin));
+  const int height = std::max(40, client.Height() - buttonHeight - 3 * margin);
+  m_inputGrid->SetWindowPos(nullptr, margin, margin, gridWidth, height, keep);
+  if (m_picturePanel.GetSafeHwnd())
+    m_picturePanel.SetWindowPos(nullptr, 2 * margin + gridWidth, margin,
+                                std::max(40, client.Width() - gridWidth - 3 * margin), height, keep);
+  const int top = client.Height() - margin - buttonHeight;
+  if (CWnd* box = GetDlgItem(static_cast<int>(IDC_COLORINFO_AUTOCODE)))
+    box->SetWindowPos(nullptr, margin, top, 150, buttonHeight, keep);
+  int right = client.Width() - margin;
+  for (UINT id : {IDC_COLORINFO_CANCEL, IDC_COLORINFO_OK, IDC_COLORINFO_CONTINUE, IDC_COLORINFO_FIELDS})
+    if (CWnd* button = GetDlgItem(static_cast<int>(id))) {
+      const int width = id == IDC_COLORINFO_FIELDS ? 110 : 80;
+      right -= width;
+      button->SetWindowPos(nullptr, right, top, width, buttonHeight, keep);
+      right -= margin;
+    }
+}
+
+void CDlgColorInfo::OnSize(UINT nType, int cx, int cy) {
+  CDialogExMid::OnSize(nType, cx, cy);
+  SetupLayout();
+}
+
+void CDlgColorInfo::FillGridFromRecord(const CDBColorInfoData& source, BOOL lock) {
+  CJumpGrid* grid = m_inputGrid.get();
+  if (!grid) return;
+  for (const CString& key : ColorInfoTextKeys()) SetInputGridValue(grid, key, source.GetValue(key));
+  SetInputGridDouble(grid, u"fUnitPrice", source.fUnitPrice);
+  const CDBSupplierMgnData* supplier =
+      CDBSupplierMgnList::GetShared()->FindByNameAndType(source.cYarnFactoryName, kColorInfoSupplierKind);
+  SetInputGridValue(grid, u"cYarnFactory", supplier ? supplier->cSupplierName : CString());
+  if (CBCGPGridItem* number = GetInputGridValueItem(grid, u"cColorName")) {
+    const BOOL locked = lock || m_bAutoCode;
+    number->SetReadOnly(locked);
+    number->AllowEdit(!locked);
+  }
+}
+
+void CDlgColorInfo::ReadGridIntoRecord(CDBColorInfoData& target) const {
+  CJumpGrid* grid = m_inputGrid.get();
+  if (grid) {
+    for (int i = 0; i < grid->GetRowCount(); ++i) {
+      CBCGPGridRow* row = grid->GetRow(i);
+      const CString key = ColorInfoKeyOfRow(row);
+      if (key.IsEmpty() || !row->GetItem(1)) continue;
+      CString text;
+      GetGridItemDateText(row->GetItem(1), text);
+      for (const CString& name : ColorInfoTextKeys())
+        if (key.CompareNoCase(name) == 0) target.SetValue(name, text);
+      if (IsColorInfoKey(key, u"fUnitPrice")) target.fUnitPrice = _wtof(text);
+    }
+  }
+  if (!m_strSupplierCode.IsEmpty()) {
+    target.cYarnFactory = m_strSupplierCode;
+    // The colour lists show the supplier's name beside its code.
+    if (const CDBSupplierMgnData* supplier = CDBSupplierMgnList::GetShared()->FindByCode(m_strSupplierCode))
+      target.cYarnFactoryName = supplier->cSupplierName;
+  }
+  target.bAutoCode = m_bAutoCode ? 1 : 0;
+}
+
+void CDlgColorInfo::FindSupplierCode(const CString& text) {
+  if (text.IsEmpty()) return;
+  const CDBSupplierMgnData* supplier = CDBSupplierMgnList::GetShared()->FindByCode(text);
+  m_strSupplierCode = supplier ? supplier->cSupplierCode : CString();
+}
+
+LRESULT CDlgColorInfo::OnInputGridItemChanged(WPARAM wParam, LPARAM lParam) {
+  const auto* info = reinterpret_cast<const BCGPGRID_ITEM_INFO*>(lParam);
+  if (!info || !info->pItem || !m_inputGrid || static_cast<UINT>(wParam) != IDC_COLORINFO_GRID) return 0;
+  if (info->nRow < 0 || info->nCol < 0) return 0;
+  const CString key = ColorInfoKeyOfRow(info->pItem->GetParentRow());
+  CString text;
+  GetGridItemDateText(info->pItem, text);
+  if (IsColorInfoKey(key, u"cColorName")) {
+    if (!text.IsEmpty() && CDBColorInfoData::RequestExistsByName(text, PageHost().g_factoryCode)) {
+      CString tip;
+      tip.Format(u"同名色号[%s]已存在！", text.GetString());
+      ColorInfoRedTip(tip);
+      SetInputGridValue(m_inputGrid.get(), u"cColorName", CString());
+    }
+  } else if (IsColorInfoKey(key, u"cYarnFactory")) {
+    FindSupplierCode(text);
+  }
+  return 0;
+}
+
+LRESULT CDlgColorInfo::OnPopupCellClosed(WPARAM wParam, LPARAM lParam) {
+  const auto* picked = reinterpret_cast<const GridPopupPickedRecord*>(lParam);
+  if (!picked || !m_inputGrid || static_cast<UINT>(wParam) != IDC_COLORINFO_GRID) return 0;
+  auto* item = dynamic_cast<CGridPopupDlgItemUserDlg*>(picked->cell.pItem);
+  if (!item || !IsColorInfoKey(ColorInfoKeyOfRow(item->GetParentRow()), u"cYarnFactory")) return 0;
+  const auto code = item->m_mapPickedRow.find(u"cSupplierCode");
+  m_strSupplierCode = code == item->m_mapPickedRow.end() ? CString() : code->second.m_strText;
+  return 0;
+}
+
+void CDlgColorInfo::OnAutoCode() {
+  m_bAutoCode = IsDlgButtonChecked(IDC_COLORINFO_AUTOCODE) == BST_CHECKED;
+  ApplyAutoCode(m_bAutoCode);
+  SetInputGridValue(m_inputGrid.get(), u"cColorName", CString());
+}
+
+void CDlgColorInfo::OnFieldSettings() {
+  CDlgFieldSet dialog(this);
+  dialog.SetScreenIndex(kFieldScreen);
+  if (dialog.DoModal() != IDOK) return;
+  LoadFieldSettings();
+  if (m_bAutoCode)
+    if (CDBGridFieldSet* field = m_fieldSettings.FindByFieldName(u"cColorName")) field->MustFill = 0;
+  BuildInputRows();
+  if (editMode && record) FillGridFromRecord(*record, TRUE);
+}
+
+// ---- saving --------------------------------------------------------------------------------------
+
+BOOL CDlgColorInfo::CheckSupplier(CDBColorInfoData& target) {
+  if (!m_strSupplierCode.IsEmpty() || target.cYarnFactory.IsEmpty()) return TRUE;
+  const DBExistsAnswer answer = CDBSupplierMgnData::AskExists(kColorInfoSupplierKind, target.cYarnFactoryName);
+  if (answer == DBExistsAnswer::Yes) return TRUE;
+  CDBSupplierMgnData supplier;
+  supplier.cUCode = PageHost().g_factoryCode;
+  supplier.cSupplierName = target.cYarnFactory;
+  supplier.cType = kColorInfoSupplierKind;
+  // A check the service could not answer saves nothing: the colour would keep a bare name.
+  if (answer == DBExistsAnswer::CouldNotAsk || !supplier.RequestAdd() || supplier.cSupplierCode.IsEmpty()) {
+    ColorInfoRedTip(u"保存供应商失败，请重试！");
+    return FALSE;
+  }
+  target.cYarnFactory = supplier.cSupplierCode;
+  target.cYarnFactoryName = supplier.cSupplierName;
+  m_strSupplierCode = supplier.cSupplierCode;
+  CDBSupplierMgnList::GetShared()->RequestList();
+  return TRUE;
+}
+
+BOOL CDlgColorInfo::CheckNewColorName(const CDBColorInfoData& target) const {
+  if (target.cColorName.IsEmpty()) {
+    if (m_bAutoCode) return TRUE;
+    ColorInfoRedTip(u"色号不能为空");
+    return FALSE;
+  }
+  if (CDBColorInfoData::RequestExistsByName(target.cColorName, PageHost().g_factoryCode)) {
+    CString tip;
+    tip.Format(u"同名色号[%s]已存在！", target.cColorName.GetString());
+    ColorInfoRedTip(tip);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CDlgColorInfo::AddRecord(CDBColorInfoData& target) {
+  if (!target.RequestAdd()) {
+    ColorInfoRedTip(u"添加失败！");
+    return FALSE;
+  }
+  if (m_picturePanel.GetPictureCount(0) > 0) {
+    ShowWaitBox(u"上传文件中...", GetSafeHwnd(), nullptr);
+    UploadNewColorPictures(target.cColorName);
+    CancelWaitBox();
+  }
+  return TRUE;
+}
+
+void CDlgColorInfo::OnOK() {
+  if (!m_inputGrid || !CheckRequiredFields(m_fieldSettings, m_inputGrid.get())) return;
+  CDBColorInfoData target;
+  if (editMode && record) {
+    target.AssignFrom(record);
+  } else {
+    target.cucode = PageHost().g_factoryCode;
+  }
+  ReadGridIntoRecord(target);
+  if (!CheckSupplier(target)) return;
+  if (m_picturePanel.GetPictureCount(0) > 0) target.cMainPic = MainPictureName(PanelPictures().front(), TRUE);
+  if (!editMode && !CheckNewColorName(target)) return;
+  if (target.cFactoryColorName.IsEmpty()) target.cFactoryColorName = target.cColorName;
+  if (editMode) {
+    if (!target.RequestUpdate()) {
+      ColorInfoRedTip(u"修改失败！");
+      return;
+    }
+    ShowWaitBox(u"上传文件中...", GetSafeHwnd(), nullptr);
+    if (!UploadChangedPictures()) ColorInfoBlueTip(u"文件上传失败！");
+    CancelWaitBox();
+    if (record) record->AssignFrom(&target);
+    ColorInfoBlueTip(u"修改成功！");
+    EndWith(IDOK);
+    return;
+  }
+  if (!AddRecord(target)) return;
+  ColorInfoBlueTip(u"添加成功！");
+  EndWith(IDOK);
+}
+
+void CDlgColorInfo::OnContinueAdd() {
+  if (editMode || !m_inputGrid || !CheckRequiredFields(m_fieldSettings, m_inputGrid.get())) return;
+  CDBColorInfoData target;
+  target.cucode = PageHost().g_factoryCode;
+  ReadGridIntoRecord(target);
+  if (m_picturePanel.GetPictureCount(0) > 0) target.cMainPic = MainPictureName(PanelPictures().front(), FALSE);
+  if (!CheckNewColorName(target)) return;
+  if (target.cFactoryColorName.IsEmpty()) target.cFactoryColorName = target.cColorName;
+  if (!AddRecord(target)) return;
+  m_bAddedSome = TRUE;
+  if (m_callback) m_callback(target);
+  FillGridFromRecord(CDBColorInfoData(), FALSE);
+}
+
+void CDlgColorInfo::EndWith(int result) {
+  if (result == IDOK)
+    CDialogExMid::OnOK();
+  else
+    CDialogExMid::OnCancel();
+}
+
+void CDlgColorInfo::OnCancel() { EndWith(!editMode && m_bAddedSome ? IDOK : IDCANCEL); }
+
+void CDlgColorInfo::OnClose() { OnCancel(); }
+
+void CDlgColorInfo::OnDestroy() {
+  if (!editMode) WriteIniString(kColorInfoSection, kColorInfoAutoCodeKey, m_bAutoCode ? u"TRUE" : u"FALSE");
+  CDialogExMid::OnDestroy();
+}
+
+LRESULT CDlgColorInfo::OnWaitBoxPoll(WPARAM wParam, LPARAM lParam) { return EndGlobalWaitBox(wParam, lParam); }

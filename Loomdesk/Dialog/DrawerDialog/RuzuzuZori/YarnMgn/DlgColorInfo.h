@@ -1,0 +1,134 @@
+// 色号添加 / 色号修改 (template 1055): a yarn colour number with its fields in an entry grid of the
+// factory's field settings (screen 17), its supplier picked from the 纱线厂家 suppliers (or made
+// from the typed name), the service's own number on request, and up to five pictures kept on
+// the service as files of kind 62.
+#pragma once
+
+#include <functional>
+#include <list>
+#include <memory>
+
+#include "DBColorInfo.h"
+#include "DBFileInfo.h"
+#include "DBGridFieldSet.h"
+#include "DialogExMid.h"
+#include "DlgPic.h"
+#include "PictureIntake.h"
+#include "ProgressDialogImplement.h"
+
+class CJumpGrid;
+class CMenu;
+
+inline constexpr UINT IDC_COLORINFO_OK = 2512;
+inline constexpr UINT IDC_COLORINFO_CANCEL = 8;
+inline constexpr UINT IDC_COLORINFO_FIELDS = 4112;
+inline constexpr UINT IDC_COLORINFO_CONTINUE = 4306;
+inline constexpr UINT IDC_COLORINFO_AUTOCODE = 4689;
+inline constexpr UINT IDC_COLORINFO_GRID_PLACE = 3505;
+inline constexpr UINT IDC_COLORINFO_PICTURE_PLACE = 4570;
+inline constexpr UINT IDC_COLORINFO_GRID = 4115;
+// The picture panel's menu and its commands.
+inline constexpr UINT IDR_COLORINFO_PICTURE_MENU = 998;
+inline constexpr UINT ID_COLORINFO_PIC_ADD = 33271;
+inline constexpr UINT ID_COLORINFO_PIC_PASTE = 33165;
+inline constexpr UINT ID_COLORINFO_PIC_DELETE = 33268;
+
+class CDlgColorInfo : public CDialogExMid, public CProgressDialog_Implement {
+  DECLARE_DYNAMIC(CDlgColorInfo)
+
+ public:
+  static constexpr UINT IDD = 1055;
+  static constexpr int kFieldScreen = 17;
+  static constexpr int kPictureKind = 62;
+
+  explicit CDlgColorInfo(CWnd* pParent = nullptr);
+  ~CDlgColorInfo() override;
+
+  // Set by the opener before DoModal: edit the record (owned by the opener) instead of adding.
+  BOOL editMode = FALSE;
+  CDBColorInfoData* record = nullptr;
+  // Called with each colour number saved by 继续添加.
+  void SetCallback(std::function<void(CDBColorInfoData&)> fn) { m_callback = std::move(fn); }
+
+  // For the openers' tests and the page's own steps.
+  CJumpGrid* GetInputGrid() const { return m_inputGrid.get(); }
+  CDlgPic& GetPicturePanel() { return m_picturePanel; }
+  const CString& GetSupplierCode() const { return m_strSupplierCode; }
+  BOOL IsAutoCode() const { return m_bAutoCode; }
+  BOOL HasAddedSome() const { return m_bAddedSome; }
+  PictureClipboard& GetPictureClipboard() { return m_clipboard; }
+  CDBGridFieldSetList& GetFieldSettings() { return m_fieldSettings; }
+  int GetSelectedPicture() const { return m_nSelectedPicture; }
+  void SelectPictureForMenu(int index) { m_nSelectedPicture = index; }
+  // The menu as a right-click at the screen point would show it; FALSE off the panel.
+  BOOL PreparePictureMenu(CMenu& menu, CPoint point);
+
+  // The temporary folders of added and pasted pictures, and the folder of a colour number's
+  // stored pictures ("" when the number cannot name a folder).
+  static CString ConvertedPictureFolder();
+  static CString PastedPictureFolder();
+  static CString StoredPictureFolder(const CString& colorName);
+  // The local file of a stored picture; "" when the number or the name cannot name one.
+  static CString StoredPicturePath(const CString& colorName, const CString& fileName);
+  // The file name of the panel's first picture, "#" as "-" when asked.
+  static CString MainPictureName(const CString& path, BOOL replaceHash);
+
+  afx_msg void OnAddPicture();
+  afx_msg void OnPastePicture();
+  afx_msg void DeletePicture();
+  afx_msg void OnContinueAdd();
+  afx_msg void OnAutoCode();
+  afx_msg void OnFieldSettings();
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  afx_msg void OnClose();
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnDestroy();
+  afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+  afx_msg LRESULT OnInputGridItemChanged(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPopupCellClosed(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPanelAddRequest(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnWaitBoxPoll(WPARAM wParam, LPARAM lParam);
+
+ private:
+  void LoadAutoCodeSetting();
+  void InitPicturePanel();
+  void CreateInputGrid();
+  void LoadFieldSettings();
+  void ApplyAutoCode(BOOL on);
+  void BuildInputRows();
+  void SetupLayout();
+  void FillGridFromRecord(const CDBColorInfoData& source, BOOL lock);
+  void ReadGridIntoRecord(CDBColorInfoData& target) const;
+  void FindSupplierCode(const CString& text);
+  // Steps of the saves: FALSE stops.
+  BOOL CheckSupplier(CDBColorInfoData& target);
+  BOOL CheckNewColorName(const CDBColorInfoData& target) const;
+  BOOL AddRecord(CDBColorInfoData& target);
+  void UploadNewColorPictures(const CString& colorName);
+  void EndWith(int result);
+
+  void DownloadPictures();
+  void ShowDownloadedPictures();
+  BOOL UploadChangedPictures();
+  BOOL IsNewPicture(const CString& md5) const;
+  std::vector<CString> PanelPictures() const;
+
+  std::function<void(CDBColorInfoData&)> m_callback;
+  BOOL m_bAddedSome = FALSE;
+  CString m_strSupplierCode;
+  BOOL m_bAutoCode = FALSE;
+  CDBGridFieldSetList m_fieldSettings;
+  std::unique_ptr<CJumpGrid> m_inputGrid;
+  CDlgPic m_picturePanel;
+  CDBFileInfoList m_storedFiles;
+  // The stored pictures shown at the start: local path and the stored file's ID.
+  std::vector<std::pair<CString, long long>> m_downloaded;
+  int m_nSelectedPicture = 0;
+  PictureClipboard m_clipboard;
+};

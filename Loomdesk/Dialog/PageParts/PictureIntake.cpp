@@ -1,0 +1,135 @@
+#include "PictureIntake.h"
+
+#include <glog/logging.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <list>
+
+#include "AppHelpers.h"
+#include "ClipboardHelpers.h"
+#include "CommonDialogs.h"
+#include "DlgPic.h"
+#include "FileHelpers.h"
+#include "ImageGdiplus.h"
+#include "ImageHelpers.h"
+
+namespace {
+
+constexpr long long kIntakeSizeLimit = 30LL * 1024 * 1024;
+constexpr int kIntakeNameLimit = 100;
+constexpr COLORREF kIntakeRed = RGB(255, 0, 0);
+
+// -1 when the file's status cannot be read.
+long long IntakeFileSize(const CString& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(DiskPath(path), error);
+  return error ? -1 : static_cast<long long>(size);
+}
+
+CString IntakeExtension(const CString& path) {
+  const CString name = GetFileNameFromPath(path);
+  const int dot = name.ReverseFind(u'.');
+  if (dot < 0) return CString();
+  CString ext = name.Mid(dot);
+  ext.MakeLower();
+  return ext;
+}
+
+CString IntakePasteName() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const int millis =
+      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  CString name;
+  name.Format(u"ZYR-%d%d%d%d%d%d%d.jpg", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+              local.tm_min, local.tm_sec, millis);
+  return name;
+}
+
+void OfferToPicturePanel(CDlgPic& panel, const std::vector<CString>& paths) {
+  for (const CString& path : paths) {
+    if (panel.GetPictureCount(0) >= kPicturePanelLimit) break;
+    panel.AddPicture(0, path);
+  }
+}
+
+}  // namespace
+
+PictureClipboard::PictureClipboard() = default;
+PictureClipboard::~PictureClipboard() = default;
+
+const std::set<CString>& PictureExtensions() {
+  static const std::set<CString> extensions{u".bmp", u".dib", u".jpg",  u".jpeg", u".jpe", u".jfif",
+                                            u".gif", u".tif", u".tiff", u".png",  u".ico"};
+  return extensions;
+}
+
+void ReadPictureClipboard(PictureClipboard& clipboard) {
+  clipboard.files.clear();
+  clipboard.kind = 2;
+  std::list<CString> dropped;
+  if (GetClipboardFileList(dropped)) {
+    for (const CString& path : dropped)
+      if (PictureExtensions().count(IntakeExtension(path))) clipboard.files.push_back(path);
+    if (!clipboard.files.empty()) clipboard.kind = 0;
+    return;
+  }
+  std::vector<BYTE> bitmap;
+  if (GetClipboardBitmap(bitmap, nullptr, nullptr)) {
+    clipboard.image = CreateImageFromBuffer(bitmap);
+    if (clipboard.image) clipboard.kind = 1;
+  }
+}
+
+void ChoosePictureFiles(CWnd* parent, CDlgPic& panel, const CString& folder) {
+  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                     u"位图文件(*.bmp;*.dib)|*.bmp;*.dib|JPEG(*.jpg;*.jpeg;*.jpe;*.jfif)|*.jpg;*.jpeg;*.jpe;*.jfif|"
+                     u"GIF(*.gif)|*.gif|TIFF(*.tif;*.tiff)|*.tif;*.tiff|PNG(*.png)|*.png|ICO(*.ico)|*.ico|"
+                     u"所有图片文件|*.bmp;*.dib;*.jpg;*.jpeg;*.jpe;*.jfif;*.gif;*.tif;*.tiff;*.png;*.ico||",
+                     parent);
+  dialog.m_ofn.lpstrTitle = u"添加图片";
+  dialog.m_ofn.nFilterIndex = 7;
+  if (dialog.DoModal() != IDOK) return;
+  std::vector<CString> chosen;
+  for (POSITION pos = dialog.GetStartPosition(); pos;) chosen.push_back(dialog.GetNextPathName(pos));
+  AddPictureFiles(parent, panel, chosen, folder);
+}
+
+void AddPictureFiles(CWnd* parent, CDlgPic& panel, const std::vector<CString>& paths, const CString& folder) {
+  for (const CString& path : paths)
+    if (GetFileNameFromPath(path).GetLength() > kIntakeNameLimit) {
+      ShowColoredTip(u"有文件名长度超过100，添加失败！", kIntakeRed, 2, parent);
+      return;
+    }
+  std::vector<CString> converted;
+  for (const CString& path : paths) {
+    const long long size = IntakeFileSize(path);
+    if (size < 0 || size >= kIntakeSizeLimit) {
+      ShowColoredTip(path + u" 图片文件过大，添加失败！", kIntakeRed, 2, parent);
+      return;
+    }
+    const CString target = folder + GetFileNameFromPath(path);
+    CreateDirectoryTree(folder);
+    std::error_code error;
+    std::filesystem::remove(DiskPath(target), error);
+    if (!SaveBitmapAsJpegFile(path, target, 768, TRUE)) LOG(WARNING) << "picture not converted: " << path.ToUtf8();
+    converted.push_back(target);
+  }
+  OfferToPicturePanel(panel, converted);
+}
+
+void PastePictures(CWnd* parent, CDlgPic& panel, PictureClipboard& clipboard, const CString& folder) {
+  if (clipboard.kind == 1) {
+    const CString path = folder + IntakePasteName();
+    if (clipboard.image && CreateDirectoryTree(folder) && SaveImageAsJpeg(clipboard.image.get(), path))
+      clipboard.files.push_back(path);
+    else
+      ShowColoredTip(u"粘贴生成文件失败!", kIntakeRed, 3, parent);
+  }
+  OfferToPicturePanel(panel, clipboard.files);
+  clipboard.files.clear();
+}

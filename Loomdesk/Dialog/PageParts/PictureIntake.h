@@ -1,0 +1,50 @@
+// Pictures taken into group 0 of a picture panel, at most five: chosen in the file dialog (each
+// name at most 100 characters, each file under 30 MiB, a JPEG copy made in the page's folder)
+// or pasted from the clipboard (picture files as they are, a bitmap saved as a JPEG). The pages
+// with a picture panel (order entry, colour numbers, accessories) share it.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "CString.h"
+
+class CDlgPic;
+class CWnd;
+namespace Gdiplus {
+class Image;
+}
+
+inline constexpr int kPicturePanelLimit = 5;
+
+// What the clipboard offered at the last right-click on the panel.
+struct PictureClipboard {
+  PictureClipboard();
+  ~PictureClipboard();
+  PictureClipboard(const PictureClipboard&) = delete;
+  PictureClipboard& operator=(const PictureClipboard&) = delete;
+
+  int kind = 2;  // 0 picture files, 1 a bitmap, 2 nothing
+  std::vector<CString> files;
+  std::unique_ptr<Gdiplus::Image> image;
+};
+
+// ".bmp", ".dib", ".jpg", ".jpeg", ".jpe", ".jfif", ".gif", ".tif", ".tiff", ".png", ".ico".
+const std::set<CString>& PictureExtensions();
+
+// A file list on the clipboard gives its picture files (kind 0 when there is one; a list without
+// pictures gives 2 even with a bitmap beside it); else a bitmap that makes an image gives kind 1.
+void ReadPictureClipboard(PictureClipboard& clipboard);
+
+// The file dialog "添加图片" (several files); the choice goes to AddPictureFiles.
+void ChoosePictureFiles(CWnd* parent, CDlgPic& panel, const CString& folder);
+// A name over 100 characters refuses the whole choice ("有文件名长度超过100，添加失败！"); a file
+// of 30 MiB or more, or one whose size cannot be read, ends it ("<path> 图片文件过大，添加失败！")
+// with nothing added. Otherwise each file's JPEG copy is written into the folder (made first)
+// under its own name, and the copies go to group 0 while it holds fewer than five.
+void AddPictureFiles(CWnd* parent, CDlgPic& panel, const std::vector<CString>& paths, const CString& folder);
+// Kind 1: the bitmap saved as "ZYR-<local time>.jpg" in the folder ("粘贴生成文件失败!" when it
+// cannot be); then the clipboard's pictures go to group 0 while it holds fewer than five, and
+// its file list is emptied.
+void PastePictures(CWnd* parent, CDlgPic& panel, PictureClipboard& clipboard, const CString& folder);
