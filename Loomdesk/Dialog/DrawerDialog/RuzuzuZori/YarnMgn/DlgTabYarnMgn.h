@@ -14,6 +14,8 @@
 
 class CDlgYarnRecipients;
 class CDlgYarnPagePlaceholder;
+class CDlgYarnRecipientsAndReturnRecordSearch;
+class CDlgYarnRkAndCkRecordSearch;
 
 // Controls of template 3028.
 inline constexpr UINT IDC_YARNMGN_TABS = 2207;
@@ -59,6 +61,8 @@ class CDlgTabYarnMgn : public CTabDialog {
   CBCGPTabWnd& GetTabs() { return m_wndTabs; }
   CTabDialog* GetPage(Page page) const { return m_pages[page].get(); }
   CDlgYarnRecipients* GetIssuePage() const;
+  CDlgYarnRkAndCkRecordSearch* GetInOutSearch() const;
+  CDlgYarnRecipientsAndReturnRecordSearch* GetIssueReturnSearch() const;
   // The page when it is not built yet; null otherwise.
   CDlgYarnPagePlaceholder* GetPlaceholder(Page page) const;
   // The page of the active tab (kPageCount when none).
