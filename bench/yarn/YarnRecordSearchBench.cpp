@@ -114,3 +114,5 @@ void BM_RecipientBillOf5000Rows(benchmark::State& state) {
 BENCHMARK(BM_RecipientBillOf5000Rows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

@@ -113,6 +113,8 @@ void CDlgYarnRecordSearch::InitPage() {
 void CDlgYarnRecordSearch::InitGrid() {
   tag_GridCtrl_TableAtrri style;
   CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(m_traits.tableKey, style);
+  style.isMultiRowSelect = 1;  // delete, re-price and print work on the checked rows
+  style.isShowSortBar = 1;     // the filter bar: texts reach the body, 操作类型 takes the type request
   if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
   m_pGrid = std::make_unique<CDlgBCGGrid>(nullptr);
   m_pGrid->EnablePaging(TRUE, 2);

@@ -151,8 +151,8 @@ TEST_F(YarnMgnHostE2eTest, AnotherKindSetsTheCurrentOrderAndEightPagesHearOfIt) 
   auto expectTold = [&](const CString& arguments) {
     for (const auto& [page, operation] : told)
       EXPECT_EQ(host->GetPlaceholder(page)->Calls(), std::vector<CString>{operation + u"(" + arguments + u")"}) << page;
-    for (CDlgYarnRecordSearch* search :
-         {static_cast<CDlgYarnRecordSearch*>(host->GetInOutSearch()), host->GetIssueReturnSearch()}) {
+    const std::vector<CDlgYarnRecordSearch*> searches = {host->GetInOutSearch(), host->GetIssueReturnSearch()};
+    for (CDlgYarnRecordSearch* search : searches) {
       CString linked;
       linked.Format(u"%d, %s", search->LinkedFlag(), search->LinkedText().GetString());
       EXPECT_EQ(linked, arguments);

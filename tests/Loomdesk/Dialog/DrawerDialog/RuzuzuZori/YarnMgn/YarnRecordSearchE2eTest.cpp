@@ -24,6 +24,7 @@
 #include "Menu.h"
 #include "PdfPrinterJournal.h"
 #include "StandardResult.h"
+#include "TempFolder.h"
 #include "WaitUntil.h"
 #include "YarnMgnE2eFixture.h"
 
@@ -116,10 +117,14 @@ TEST_F(YarnRecordSearchE2eTest, EveryShowListsPageOneOfTheTypeWithTheServicesFoo
   CString caption;
   page->DateButton()->GetWindowText(caption);
   EXPECT_EQ(caption, CString(u"全部"));
-  const int rows = page->Grid()->GetPageRows();
   const int stockIns = InOutCount(
       u"{\"fuzzymatchMap\": {},\"exactMatchMap\": {\"ctype\": \"入库\"},\"sortMap\": "
       u"{},\"statisticsMap\": {}}");
+  EXPECT_EQ(page->Grid()->GetDataRowCount(), std::min(page->Grid()->GetPageRows(), stockIns));
+  // A style of 20 rows a page, so that the stock-ins take pages.
+  page->Grid()->m_tableAttr.iPageRows = 20;
+  Click(*page, IDC_YARN_SEARCH_QUERY);
+  const int rows = page->Grid()->GetPageRows();
   ASSERT_GT(stockIns, rows);
   EXPECT_EQ(page->Grid()->GetDataRowCount(), rows);
   EXPECT_TRUE(All(Column(*page, u"cType"), u"入库"));
@@ -243,8 +248,8 @@ TEST_F(YarnRecordSearchE2eTest, TheMenuOffersDeleteAndUnitPriceOnlyWithTheirRigh
     CMenu* menu = CMenu::FromHandle(page->MoreButton().m_hMenu);
     ASSERT_NE(menu, nullptr);
     std::vector<UINT> items;
-    for (int i = 0; i < menu->GetMenuItemCount(); ++i)
-      if (menu->GetMenuItemID(i) != 0) items.push_back(menu->GetMenuItemID(i));
+    for (UINT i = 0; i < menu->GetMenuItemCount(); ++i)
+      if (menu->GetMenuItemID(static_cast<int>(i)) != 0) items.push_back(menu->GetMenuItemID(static_cast<int>(i)));
     EXPECT_EQ(items, c.items);
     CloseFrame();
   }
@@ -255,7 +260,7 @@ TEST_F(YarnRecordSearchE2eTest, AUnitPriceThroughTheAmountPopUpMakesTheAmountsWe
   ASSERT_NE(page, nullptr);
   page->RunMoreCommand(IDC_YARN_SEARCH_PRICE);
   EXPECT_EQ(LastTip(), CString(u"请选择记录"));
-  const auto ids = Check(*page, u"cYarnFactory", u"GY009", 2);
+  const auto ids = Check(*page, u"cYarnFactory", u"GY001", 2);  // GY009 is the preview's
   ASSERT_EQ(ids.size(), 2u);
   // OK on an empty amount asks for one; then 3.33 and Yes.
   m_responder.AnswerDialog(u"CDlgModifyPrice", IDOK, [](CWnd& dialog) {
@@ -298,6 +303,8 @@ TEST_F(YarnRecordSearchE2eTest, ThePreviewHandsTheBillAndItsTemplateToTheBridge)
   page->SendMessage(UM_EDIT_PICKED, reinterpret_cast<WPARAM>(&page->PartnerEdit()), reinterpret_cast<LPARAM>(picked));
   ASSERT_EQ(page->Grid()->GetDataRowCount(), 10);
   Check(*page, u"cYarnFactory", u"GY009");
+  TempFolder print;
+  ASSERT_EQ(loom::testing::RegisterPdfPrinter(print), 0);
   AnswerPreviews();
   page->RunMoreCommand(ID_YARN_SEARCH_PREVIEW);
   EXPECT_EQ(m_previews, 1);
@@ -348,7 +355,7 @@ TEST_F(YarnRecordSearchE2eTest, AStoppedServiceGivesPageOneAndAnEmptyGrid) {
   EXPECT_EQ(page->Grid()->GetDataRowCount(), 0);
   EXPECT_EQ(page->Paging().nCurPage, 1);
   EXPECT_EQ(page->Paging().nPageCount, 1);
-  EXPECT_FALSE(TipTexts().empty());  // the request layer's message
+  EXPECT_EQ(HttpLastReplyStatus().kind, HttpReplyKind::TransportFailed);  // the request layer's failure
   Server().Restart();
 }
 
@@ -377,7 +384,7 @@ TEST_F(YarnRecordSearchE2eTest, TheHostsTypeRequestRestrictsTheIssueReturnList) 
 TEST_F(YarnRecordSearchE2eTest, DeletingIssueRecordsSendsTheCheckedIds) {
   IssueReturn* page = ShowIssueReturn();
   ASSERT_NE(page, nullptr);
-  const auto ids = Check(*page, u"cType", u"退回", 1);
+  const auto ids = Check(*page, u"cWeaveOrder", u"JG20260002", 1);  // JG20260001 is the preview's
   ASSERT_EQ(ids.size(), 1u);
   m_responder.AnswerMessageBoxContaining(u"是否删除选中的数据?", IDYES);
   Click(*page, IDC_YARN_SEARCH_DELETE);
@@ -395,6 +402,8 @@ TEST_F(YarnRecordSearchE2eTest, TheIssueReturnPreviewsDataSetIsItsGoldenFileWith
   Click(*page, IDC_YARN_SEARCH_PREVIEW);
   EXPECT_EQ(LastTip(), CString(u"请勾选数据后打印"));
   Check(*page, u"cWeaveOrder", kSeedOrder);
+  TempFolder print;
+  ASSERT_EQ(loom::testing::RegisterPdfPrinter(print), 0);
   AnswerPreviews();
   Click(*page, IDC_YARN_SEARCH_PREVIEW);
   EXPECT_EQ(m_previews, 1);
