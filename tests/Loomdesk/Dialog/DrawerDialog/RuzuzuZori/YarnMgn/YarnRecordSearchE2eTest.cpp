@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AppHelpers.h"
+#include "Base64.h"
 #include "DBRequests.h"
 #include "DBYarnMgnRecord.h"
 #include "DBYarnRecipientsRecord.h"
@@ -21,6 +22,7 @@
 #include "FileHelpers.h"
 #include "Golden.h"
 #include "HttpHelpers.h"
+#include "HttpsTestItem.h"
 #include "Menu.h"
 #include "PdfPrinterJournal.h"
 #include "StandardResult.h"
@@ -251,6 +253,26 @@ TEST_F(YarnRecordSearchE2eTest, TheMenuOffersDeleteAndUnitPriceOnlyWithTheirRigh
     for (UINT i = 0; i < menu->GetMenuItemCount(); ++i)
       if (menu->GetMenuItemID(static_cast<int>(i)) != 0) items.push_back(menu->GetMenuItemID(static_cast<int>(i)));
     EXPECT_EQ(items, c.items);
+    if (CString(c.login) == u"wenyuan") {
+      // A forced request by a 生产文员 login of the request layer: loomserve refuses both and keeps
+      // the record.
+      const CString id = Column(*page, u"ID").front();
+      const std::string body = "{\"cUserID\":\"yrclerk\",\"cUserName\":\"yrclerk\",\"cPassword\":\"" +
+                               CBase64::EncodeText(CString(u"Clerk-Pass1")).ToUtf8() +
+                               "\",\"cPermissionScheme\":\"生产文员\",\"cUserDuty\":\"生产文员\",\"iCanLogin\":1,"
+                               "\"isManager\":0,\"cUCode\":\"DEMO01\"}";
+      std::unique_ptr<CStandardResult> added(HttpPostGetResult(u"/basic/user/insert", CString(body), u"", TRUE));
+      ASSERT_TRUE(added && added->IsSuccess());
+      ASSERT_TRUE(httpstest::LoginThroughRequestLayer("yrclerk", "Clerk-Pass1"));
+      EXPECT_FALSE(CDBYarnMgnRecordList::RequestDelete(id, u"yrclerk", CString(Server().FactoryCode())));
+      EXPECT_EQ(HttpLastReplyStatus().strCode, CString(u"100403"));
+      EXPECT_FALSE(CDBYarnMgnRecordList::RequestModifyUnitPrice({std::stoll(id.ToUtf8())}, 9.99));
+      EXPECT_EQ(HttpLastReplyStatus().strCode, CString(u"100403"));
+      ASSERT_TRUE(httpstest::LoginThroughRequestLayer(Server().AdminUser(), Server().AdminPassword()));
+      GridTableMap kept;
+      ASSERT_TRUE(CDBYarnMgnRecordList::RequestRowsByIds(&kept, id));
+      EXPECT_EQ(kept.size(), 1u);
+    }
     CloseFrame();
   }
 }
