@@ -12,6 +12,7 @@
 
 #include "AppHelpers.h"
 #include "Base64.h"
+#include "BtnTimeDrop.h"
 #include "DBRequests.h"
 #include "DBYarnMgnRecord.h"
 #include "DBYarnRecipientsRecord.h"
@@ -23,6 +24,7 @@
 #include "Golden.h"
 #include "HttpHelpers.h"
 #include "HttpsTestItem.h"
+#include "IniFile.h"
 #include "Menu.h"
 #include "PdfPrinterJournal.h"
 #include "StandardResult.h"
@@ -207,6 +209,35 @@ TEST_F(YarnRecordSearchE2eTest, TheRangeSurvivesClosingTheHostAndOpeningItAgain)
   EXPECT_EQ(first + u" " + last, CString(u"2026-10-01 2026-10-31"));
   EXPECT_EQ(caption, CString(u"2026-10-01_2026-10-31"));
   EXPECT_EQ(page->Grid()->GetDataRowCount(), october);
+}
+
+// The remembered section as the show reads it: nothing → 全部 from 1970-01-01 to today; a range
+// name → its range from today, whatever dates were stored; dates without a caption → those dates.
+TEST_F(YarnRecordSearchE2eTest, TheShowRestoresTheRememberedRangeOfItsSection) {
+  const CString today = COleDateTime::GetCurrentTime().Format(u"%Y-%m-%d");
+  COleDateTime monthStart, monthEnd;
+  ASSERT_TRUE(loom::controls::DateRangeOfName(u"近一月", COleDateTime::GetCurrentTime(), monthStart, monthEnd));
+  const struct {
+    const char16_t *type, *start, *end;
+    CString caption, first, last;
+  } cases[] = {
+      {u"", u"", u"", u"全部", u"1970-01-01", today},
+      {u"近一月", u"2020-01-01", u"2020-01-31", u"近一月", monthStart.Format(u"%Y-%m-%d"), today},
+      {u"", u"2026-10-01", u"2026-10-31", u"2026-10-01_2026-10-31", u"2026-10-01", u"2026-10-31"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption.ToUtf8());
+    WriteIniString(u"CDlgYarnRkAndCkRecordSearch", u"DATACTRL_TYPE", c.type);
+    WriteIniString(u"CDlgYarnRkAndCkRecordSearch", u"DATACTRL_START", c.start);
+    WriteIniString(u"CDlgYarnRkAndCkRecordSearch", u"DATACTRL_END", c.end);
+    InOut* page = ShowInOut();
+    ASSERT_NE(page, nullptr);
+    CString caption, first, last;
+    page->DateButton()->GetWindowText(caption);
+    page->DateButton()->GetDateRangeText(first, last);
+    EXPECT_EQ(caption + u" " + first + u" " + last, c.caption + u" " + c.first + u" " + c.last);
+    CloseFrame();
+  }
 }
 
 TEST_F(YarnRecordSearchE2eTest, DeleteAsksRemovesAndRefreshesTheTotals) {
