@@ -96,6 +96,10 @@ class YarnRecordSearchE2eTest : public YarnMgnE2eTest {
     std::filesystem::copy_file(
         loom::testing::BuildFolder() / "data" / "运行库" / "订单模块" / "Rpts" / "原料管理" / name,
         DiskPath(into) / name, std::filesystem::copy_options::overwrite_existing);
+    // Assigned to the test PDF printer where the bridge looks (its folder text has no trailing
+    // separator: "<folder>PrinterInfo.ini", as the statement pages' tests write it).
+    WriteIniValue(u"Printer", CString::FromUtf8(name), u"PDF打印机",
+                  into.Left(into.GetLength() - 1) + u"PrinterInfo.ini");
   }
   static void RemoveTemplate(const char* name) {
     std::error_code error;
@@ -364,6 +368,13 @@ TEST_F(YarnRecordSearchE2eTest, ThePreviewHandsTheBillAndItsTemplateToTheBridge)
   EXPECT_EQ(page->LastPrint().first, page->TemplatePath());
   loom::testing::ExpectMatchesGolden("print/yarn-inout-page.golden.xml", page->LastPrint().second.ToUtf8());
   EXPECT_EQ(page->LastPrint().second.Find(u"<供应商累计金额>0"), -1);
+  EXPECT_TRUE(loom::testing::ReadPrintJobs(print).empty());
+  // 打印 sends the same bill to the printer, without a preview.
+  page->RunMoreCommand(ID_YARN_SEARCH_PRINT);
+  EXPECT_EQ(m_previews, 1);
+  const auto jobs = loom::testing::ReadPrintJobs(print);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].second, "成功");
   RemoveTemplate("原料出入库.repx");
 }
 
