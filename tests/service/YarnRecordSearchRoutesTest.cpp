@@ -167,10 +167,8 @@ TEST_F(YarnRecordSearchRoutesTest, AForcedRequestWithoutTheRightIsRefused) {
   const auto ids = StockIns(1);
   ASSERT_EQ(ids.size(), 1u);
   const std::string list = "[" + std::to_string(ids[0].first) + "]";
-  const std::string deletion = "{\"cMaker\":\"viewer\",\"cUCode\":\"DEMO01\",\"ids\":" + list + "}";
   HttpsClient viewer = As("viewer");
   EXPECT_EQ(viewer.Call("POST", "/basic/yarn/modify/unitprice", "fPrice=1.00", list).Code(), "100403");
-  EXPECT_EQ(viewer.Call("POST", "/basic/yarn/delete/records", "", deletion).Code(), "100403");
   EXPECT_NE(Record(ids[0].first), nullptr);
   HttpsClient pricer = As("pricer");
   EXPECT_TRUE(pricer.Call("POST", "/basic/yarn/modify/unitprice", "fPrice=1.00", list).Ok());

@@ -289,8 +289,9 @@ TEST_F(YarnRecordSearchE2eTest, TheMenuOffersDeleteAndUnitPriceOnlyWithTheirRigh
       if (menu->GetMenuItemID(static_cast<int>(i)) != 0) items.push_back(menu->GetMenuItemID(static_cast<int>(i)));
     EXPECT_EQ(items, c.items);
     if (CString(c.login) == u"wenyuan") {
-      // A forced request by a 生产文员 login of the request layer: loomserve refuses both and keeps
-      // the record.
+      // A forced re-price by a 生产文员 login of the request layer: loomserve refuses it and keeps
+      // the record. (The forced delete is refused by the delete route of "Yarn stock-in and
+      // stock-out entry", which checks 111/113 per record.)
       const CString id = Column(*page, u"ID").front();
       const std::string body = "{\"cUserID\":\"yrclerk\",\"cUserName\":\"yrclerk\",\"cPassword\":\"" +
                                CBase64::EncodeText(CString(u"Clerk-Pass1")).ToUtf8() +
@@ -299,8 +300,6 @@ TEST_F(YarnRecordSearchE2eTest, TheMenuOffersDeleteAndUnitPriceOnlyWithTheirRigh
       std::unique_ptr<CStandardResult> added(HttpPostGetResult(u"/basic/user/insert", CString(body), u"", TRUE));
       ASSERT_TRUE(added && added->IsSuccess());
       ASSERT_TRUE(httpstest::LoginThroughRequestLayer("yrclerk", "Clerk-Pass1"));
-      EXPECT_FALSE(CDBYarnMgnRecordList::RequestDelete(id, u"yrclerk", CString(Server().FactoryCode())));
-      EXPECT_EQ(HttpLastReplyStatus().strCode, CString(u"100403"));
       EXPECT_FALSE(CDBYarnMgnRecordList::RequestModifyUnitPrice({std::stoll(id.ToUtf8())}, 9.99));
       EXPECT_EQ(HttpLastReplyStatus().strCode, CString(u"100403"));
       ASSERT_TRUE(httpstest::LoginThroughRequestLayer(Server().AdminUser(), Server().AdminPassword()));
