@@ -97,4 +97,6 @@ class YarnLedger {
 namespace loomserve {
 // The colour-number routes (ColorHandlers.cpp), registered with the yarn routes.
 void RegisterColorHandlers(CustomHandlers& handlers);
+// The unit price of checked records and the record searches' test seed (YarnRecordSearchHandlers.cpp).
+void RegisterYarnRecordSearchHandlers(CustomHandlers& handlers);
 }  // namespace loomserve

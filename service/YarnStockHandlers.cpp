@@ -639,6 +639,7 @@ void RegisterYarnStockHandlers(CustomHandlers& handlers) {
   handlers["yarnInoutByIds"] = {InoutByIds, false};
   handlers["testYarnLedgerFeed"] = {YarnFeed, true};
   RegisterColorHandlers(handlers);
+  RegisterYarnRecordSearchHandlers(handlers);
 }
 
 }  // namespace loomserve

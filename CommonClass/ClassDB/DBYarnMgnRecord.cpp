@@ -19,6 +19,7 @@ namespace {
 constexpr char16_t kPagePath[] = u"/basic/yarn/get/inout/records";
 constexpr char16_t kCountPath[] = u"/basic/yarn/get/inout/records/counts";
 constexpr char16_t kIdsPath[] = u"/basic/yarn/get/inout/records/ids";
+constexpr char16_t kUnitPricePath[] = u"/basic/yarn/modify/unitprice";
 
 #define LOOM_YARN_COPY_FIELD_(type, name, init, ...) name = other.name;
 
@@ -125,6 +126,18 @@ BOOL CDBYarnMgnRecordList::RequestCount(int* count, const CString& startDate, co
 
 BOOL CDBYarnMgnRecordList::RequestDelete(const CString& ids, const CString& maker, const CString& factoryCode) {
   return YarnMovementDelete(u"/basic/yarn/delete/records", ids, maker, factoryCode, u"data");
+}
+
+BOOL CDBYarnMgnRecordList::RequestModifyUnitPrice(const std::vector<long long>& ids, double price) {
+  if (ids.empty()) return FALSE;
+  rapidjson::StringBuffer buffer;
+  JsonUtf8Writer writer(buffer);
+  writer.StartArray();
+  for (const long long id : ids) writer.Int64(id);
+  writer.EndArray();
+  CString query;
+  query.Format(u"&fPrice=%.2f", price);
+  return HttpPost(kUnitPricePath, JsonWrittenText(buffer), query, TRUE);
 }
 
 void CDBYarnMgnRecordList::FillRow(const CDBYarnMgnRecordData& r, GridRowMap& row, bool withSupplierCode) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "CString.h"
 #include "DataListMid.h"
@@ -78,6 +79,9 @@ class CDBYarnMgnRecordList : public CTDataListMid<CDBYarnMgnRecordList, CDBYarnM
   // `ids` joined by commas; FALSE without a request for no ids, ids that are not whole numbers
   // or no factory code. A refusal shows the service's `data` text.
   static BOOL RequestDelete(const CString& ids, const CString& maker, const CString& factoryCode);
+  // The unit price (to the cent) of the records of the ids, their amounts weight x price on the
+  // service; FALSE without a request for no ids.
+  static BOOL RequestModifyUnitPrice(const std::vector<long long>& ids, double price);
   // Rows 1, 2, 3 ... of the page; FALSE (rows untouched) on a failed request, FALSE (rows
   // emptied) for an empty page.
   static BOOL RequestPageRows(GridTableMap* rows, HttpData2Map* statistics, const CString& startDate,

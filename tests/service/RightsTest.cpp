@@ -826,6 +826,9 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/order/trans/change/transmemo", {"feature 8"}},
       // 领用/退回登记 (17) and the batch pages' yarn.
       {"/basic/yarn/add/recipient/list", {"feature 17", "feature 65", "feature 66"}},
+      // 出入库记录's 修改单价 (114) and the sale records' (118): the handler checks them by the
+      // records' type.
+      {"/basic/yarn/modify/unitprice", {"login"}},
       // 原料领用's 删除 (119) only.
       {"/basic/yarn/delete/recipient/records", {"feature 119"}},
       // 纱线色号管理 (18) and 辅料维护 (76) keep their pictures.

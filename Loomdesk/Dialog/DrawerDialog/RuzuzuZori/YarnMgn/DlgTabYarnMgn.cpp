@@ -8,6 +8,8 @@
 #include "DlgYarnLossRate.h"
 #include "DlgYarnPagePlaceholder.h"
 #include "DlgYarnRecipients.h"
+#include "DlgYarnRecipientsAndReturnRecordSearch.h"
+#include "DlgYarnRkAndCkRecordSearch.h"
 #include "PageHost.h"
 #include "PageMessages.h"
 #include "RegisteredMessages.h"
@@ -109,6 +111,10 @@ void CDlgTabYarnMgn::CreatePages() {
       page = std::make_unique<CDlgYarnRecipients>(nullptr);
     else if (row.page == kLossRate)
       page = std::make_unique<CDlgYarnLossRate>(nullptr);
+    else if (row.page == kInOutRecords)
+      page = std::make_unique<CDlgYarnRkAndCkRecordSearch>(nullptr);
+    else if (row.page == kIssueReturnRecords)
+      page = std::make_unique<CDlgYarnRecipientsAndReturnRecordSearch>(nullptr);
     else
       page = std::make_unique<CDlgYarnPagePlaceholder>(row.templateId, CString(row.className));
     page->CreateTab(row.templateId, this, nullptr);
@@ -194,7 +200,7 @@ void CDlgTabYarnMgn::PageJump(const tagPageJumpParam* param) {
     case 4:
       ShowPage(kIssueReturnRecords);
       if (param->nNumber != 0)
-        if (auto* page = placeholder(kIssueReturnRecords)) page->ShowType(TRUE, param->nNumber == 1);
+        if (auto* search = GetIssueReturnSearch()) search->SetTypeFilter(true, param->nNumber == 1);
       break;
     case 5:
     case 6:
@@ -216,9 +222,8 @@ void CDlgTabYarnMgn::PageJump(const tagPageJumpParam* param) {
     case 11:
       ShowPage(kInOutRecords);
       if (param->nNumber == 1)
-        if (auto* page = placeholder(kInOutRecords))
-          page->ShowSupplierRecords(param->strText1, param->strText2, param->dtBegin.Format(u"%Y-%m-%d"),
-                                    param->dtEnd.Format(u"%Y-%m-%d"));
+        if (auto* search = GetInOutSearch())
+          search->ApplySupplierPreset(param->strText1, param->strText2, param->dtBegin, param->dtEnd);
       break;
     case 12:
       ShowPage(kSale);
@@ -260,6 +265,8 @@ void CDlgTabYarnMgn::Broadcast(BOOL bUse, const CString& order) {
       GetIssuePage()->SetCurrentOrder(bUse, order);
     } else if (page == kLossRate) {
       GetLossRatePage()->SetCurrentOrder(bUse, order);
+    } else if (auto* search = dynamic_cast<CDlgYarnRecordSearch*>(m_pages[page].get())) {
+      search->ApplyLinkedKeyword(bUse, order);
     } else if (auto* other = GetPlaceholder(page)) {
       if (page == kSale)
         other->SetPresetValue(bUse, order);
@@ -289,6 +296,14 @@ CDlgYarnRecipients* CDlgTabYarnMgn::GetIssuePage() const {
 
 CDlgYarnLossRate* CDlgTabYarnMgn::GetLossRatePage() const {
   return dynamic_cast<CDlgYarnLossRate*>(m_pages[kLossRate].get());
+}
+
+CDlgYarnRkAndCkRecordSearch* CDlgTabYarnMgn::GetInOutSearch() const {
+  return dynamic_cast<CDlgYarnRkAndCkRecordSearch*>(m_pages[kInOutRecords].get());
+}
+
+CDlgYarnRecipientsAndReturnRecordSearch* CDlgTabYarnMgn::GetIssueReturnSearch() const {
+  return dynamic_cast<CDlgYarnRecipientsAndReturnRecordSearch*>(m_pages[kIssueReturnRecords].get());
 }
 
 CDlgYarnPagePlaceholder* CDlgTabYarnMgn::GetPlaceholder(Page page) const {

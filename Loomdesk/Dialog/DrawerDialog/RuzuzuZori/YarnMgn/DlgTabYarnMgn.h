@@ -15,6 +15,8 @@
 class CDlgYarnRecipients;
 class CDlgYarnLossRate;
 class CDlgYarnPagePlaceholder;
+class CDlgYarnRecipientsAndReturnRecordSearch;
+class CDlgYarnRkAndCkRecordSearch;
 
 // Controls of template 3028.
 inline constexpr UINT IDC_YARNMGN_TABS = 2207;
@@ -61,6 +63,8 @@ class CDlgTabYarnMgn : public CTabDialog {
   CTabDialog* GetPage(Page page) const { return m_pages[page].get(); }
   CDlgYarnRecipients* GetIssuePage() const;
   CDlgYarnLossRate* GetLossRatePage() const;
+  CDlgYarnRkAndCkRecordSearch* GetInOutSearch() const;
+  CDlgYarnRecipientsAndReturnRecordSearch* GetIssueReturnSearch() const;
   // The page when it is not built yet; null otherwise.
   CDlgYarnPagePlaceholder* GetPlaceholder(Page page) const;
   // The page of the active tab (kPageCount when none).

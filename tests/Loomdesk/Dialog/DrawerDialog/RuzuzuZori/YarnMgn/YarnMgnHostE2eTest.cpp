@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "DlgYarnRecipientsAndReturnRecordSearch.h"
+#include "DlgYarnRkAndCkRecordSearch.h"
 #include "PageMessages.h"
 #include "RegisteredMessages.h"
 #include "YarnMgnE2eFixture.h"
@@ -128,23 +130,32 @@ TEST_F(YarnMgnHostE2eTest, PageJumpsShowTheirPageAndCallItAsTheKindSays) {
   param.strText2 = u"本月";
   param.dtBegin.SetDate(2026, 12, 1);
   param.dtEnd.SetDate(2026, 12, 16);
-  host->GetPlaceholder(Host::kInOutRecords)->ClearCalls();
   host->SendMessage(UM_PAGE_OPEN_PARAM, reinterpret_cast<WPARAM>(&param), 0);
-  EXPECT_EQ(host->GetPlaceholder(Host::kInOutRecords)->Calls(),
-            std::vector<CString>{u"ShowSupplierRecords(桐乡恒丰纱线, 本月, 2026-12-01, 2026-12-16)"});
+  CString range;
+  host->GetInOutSearch()->DateButton()->GetWindowText(range);
+  EXPECT_EQ(range, CString(u"本月"));
+  std::map<CString, std::pair<BYTE, CString>> filters;
+  host->GetInOutSearch()->Grid()->GetFilterBarTexts(filters);
+  EXPECT_EQ(filters[u"cYarnFactoryName"].second, CString(u"桐乡恒丰纱线"));
   EXPECT_TRUE(host->GetPlaceholder(Host::kAccessoryInOut)->Calls().empty());
 }
 
 TEST_F(YarnMgnHostE2eTest, AnotherKindSetsTheCurrentOrderAndEightPagesHearOfIt) {
   Host* host = OpenHost();
   ASSERT_NE(host, nullptr);
-  const std::vector<std::pair<Host::Page, CString>> told = {
-      {Host::kStockInOut, u"SetCurrentOrder"},   {Host::kStock, u"SetCurrentOrder"},
-      {Host::kInOutRecords, u"SetCurrentOrder"}, {Host::kIssueReturnRecords, u"SetCurrentOrder"},
-      {Host::kSale, u"SetPresetValue"},          {Host::kSaleRecords, u"SetSearchText"}};
+  const std::vector<std::pair<Host::Page, CString>> told = {{Host::kStockInOut, u"SetCurrentOrder"},
+                                                            {Host::kStock, u"SetCurrentOrder"},
+                                                            {Host::kSale, u"SetPresetValue"},
+                                                            {Host::kSaleRecords, u"SetSearchText"}};
   auto expectTold = [&](const CString& arguments) {
     for (const auto& [page, operation] : told)
       EXPECT_EQ(host->GetPlaceholder(page)->Calls(), std::vector<CString>{operation + u"(" + arguments + u")"}) << page;
+    const std::vector<CDlgYarnRecordSearch*> searches = {host->GetInOutSearch(), host->GetIssueReturnSearch()};
+    for (CDlgYarnRecordSearch* search : searches) {
+      CString linked;
+      linked.Format(u"%d, %s", search->LinkedFlag(), search->LinkedText().GetString());
+      EXPECT_EQ(linked, arguments);
+    }
     for (Host::Page quiet : {Host::kAccessoryInOut, Host::kAccessoryStock})
       EXPECT_TRUE(host->GetPlaceholder(quiet)->Calls().empty());
   };
