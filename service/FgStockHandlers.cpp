@@ -473,12 +473,16 @@ TransferQuery ReadTransferQuery(Context& c, const char* family, bool paged) {
   return q;
 }
 
+// Whether a row's header decides whether it is listed: a date range, an approval state or a
+// cancelled transfer (cancelled transfers and their lines are in no list).
+bool NeedsHeaderFilter(Stores& stores, const TransferQuery& q) {
+  return !q.from.empty() || !q.to.empty() || q.approved >= 0 || !stores.Rows(kFgTransfer, {{"bCancel", "1"}}).empty();
+}
+
 std::vector<Row> TransferRows(Context& c, const char* family, const TransferQuery& q) {
   Stores stores = StoresOf(c);
   auto rows = Stores::Parse(stores.Of(family).Select(q.query));
-  // Cancelled transfers (and their lines) are in no list.
-  const bool anyCancelled = !stores.Rows(kFgTransfer, {{"bCancel", "1"}}).empty();
-  if (!q.from.empty() || !q.to.empty() || q.approved >= 0 || anyCancelled) {
+  if (NeedsHeaderFilter(stores, q)) {
     // A line's date and approval are its header's.
     const bool lines = std::string_view(family) != kFgTransfer;
     std::map<std::string, const Row*> headerOf;
@@ -507,14 +511,25 @@ std::vector<Row> TransferRows(Context& c, const char* family, const TransferQuer
 template <bool kLines>
 Reply TransferCount(Context& c) {
   const char* family = kLines ? kFgTransferLine : kFgTransfer;
-  return MakeSuccessRaw(
-      IntText(static_cast<long long>(TransferRows(c, family, ReadTransferQuery(c, family, false)).size())));
+  const TransferQuery q = ReadTransferQuery(c, family, false);
+  Stores stores = StoresOf(c);
+  // Without a header filter the store counts.
+  if (!NeedsHeaderFilter(stores, q)) return MakeSuccessRaw(IntText(stores.Of(family).Count(q.query)));
+  return MakeSuccessRaw(IntText(static_cast<long long>(TransferRows(c, family, q).size())));
 }
 
 template <bool kLines>
 Reply TransferPage(Context& c) {
   const char* family = kLines ? kFgTransferLine : kFgTransfer;
-  const TransferQuery q = ReadTransferQuery(c, family, true);
+  TransferQuery q = ReadTransferQuery(c, family, true);
+  Stores stores = StoresOf(c);
+  if (!NeedsHeaderFilter(stores, q)) {
+    // Without a header filter the store reads the page alone.
+    q.query.offset = (q.page - 1) * q.size;
+    q.query.limit = q.size;
+    auto rows = TransferRows(c, family, q);
+    return ArrayReply(rows, 0, rows.size());
+  }
   auto rows = TransferRows(c, family, q);
   const size_t first = std::min(rows.size(), static_cast<size_t>((q.page - 1) * q.size));
   return ArrayReply(rows, first, static_cast<size_t>(q.size));
