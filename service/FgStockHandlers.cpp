@@ -475,14 +475,29 @@ TransferQuery ReadTransferQuery(Context& c, const char* family, bool paged) {
 
 // Whether a row's header decides whether it is listed: a date range, an approval state or a
 // cancelled transfer (cancelled transfers and their lines are in no list).
-bool NeedsHeaderFilter(Stores& stores, const TransferQuery& q) {
-  return !q.from.empty() || !q.to.empty() || q.approved >= 0 || !stores.Rows(kFgTransfer, {{"bCancel", "1"}}).empty();
+bool HeaderListed(const Row& header, const TransferQuery& q) {
+  if (TransferCancelled(header)) return false;
+  const std::string day = header.Text("dDate").substr(0, 10);
+  if (q.approved >= 0 && (header.Int("isCheck") != 0 ? 1 : 0) != q.approved) return false;
+  return !((!q.from.empty() && day < q.from.substr(0, 10)) || (!q.to.empty() && day > q.to.substr(0, 10)));
 }
 
-std::vector<Row> TransferRows(Context& c, const char* family, const TransferQuery& q) {
+// Whether the header filter may leave out a row. For lines it is whether it leaves out any
+// transfer: when it leaves out none (a range over every date, say) the store counts and pages the
+// lines alone.
+bool NeedsHeaderFilter(Stores& stores, const char* family, const TransferQuery& q) {
+  if (q.from.empty() && q.to.empty() && q.approved < 0) return !stores.Rows(kFgTransfer, {{"bCancel", "1"}}).empty();
+  if (std::string_view(family) == kFgTransfer) return true;
+  for (const Row& header : stores.Rows(kFgTransfer, {}))
+    if (!HeaderListed(header, q)) return true;
+  return false;
+}
+
+// The rows of the query, each passing its header's filter when `filtered`.
+std::vector<Row> TransferRows(Context& c, const char* family, const TransferQuery& q, bool filtered) {
   Stores stores = StoresOf(c);
   auto rows = Stores::Parse(stores.Of(family).Select(q.query));
-  if (NeedsHeaderFilter(stores, q)) {
+  if (filtered) {
     // A line's date and approval are its header's.
     const bool lines = std::string_view(family) != kFgTransfer;
     std::map<std::string, const Row*> headerOf;
@@ -495,10 +510,7 @@ std::vector<Row> TransferRows(Context& c, const char* family, const TransferQuer
         if (at == headerOf.end()) return true;
         header = at->second;
       }
-      if (TransferCancelled(*header)) return true;
-      const std::string day = header->Text("dDate").substr(0, 10);
-      if (q.approved >= 0 && (header->Int("isCheck") != 0 ? 1 : 0) != q.approved) return true;
-      return (!q.from.empty() && day < q.from.substr(0, 10)) || (!q.to.empty() && day > q.to.substr(0, 10));
+      return !HeaderListed(*header, q);
     });
   }
   for (Row& row : rows) {
@@ -514,8 +526,8 @@ Reply TransferCount(Context& c) {
   const TransferQuery q = ReadTransferQuery(c, family, false);
   Stores stores = StoresOf(c);
   // Without a header filter the store counts.
-  if (!NeedsHeaderFilter(stores, q)) return MakeSuccessRaw(IntText(stores.Of(family).Count(q.query)));
-  return MakeSuccessRaw(IntText(static_cast<long long>(TransferRows(c, family, q).size())));
+  if (!NeedsHeaderFilter(stores, family, q)) return MakeSuccessRaw(IntText(stores.Of(family).Count(q.query)));
+  return MakeSuccessRaw(IntText(static_cast<long long>(TransferRows(c, family, q, true).size())));
 }
 
 template <bool kLines>
@@ -523,14 +535,14 @@ Reply TransferPage(Context& c) {
   const char* family = kLines ? kFgTransferLine : kFgTransfer;
   TransferQuery q = ReadTransferQuery(c, family, true);
   Stores stores = StoresOf(c);
-  if (!NeedsHeaderFilter(stores, q)) {
+  if (!NeedsHeaderFilter(stores, family, q)) {
     // Without a header filter the store reads the page alone.
     q.query.offset = (q.page - 1) * q.size;
     q.query.limit = q.size;
-    auto rows = TransferRows(c, family, q);
+    auto rows = TransferRows(c, family, q, false);
     return ArrayReply(rows, 0, rows.size());
   }
-  auto rows = TransferRows(c, family, q);
+  auto rows = TransferRows(c, family, q, true);
   const size_t first = std::min(rows.size(), static_cast<size_t>((q.page - 1) * q.size));
   return ArrayReply(rows, first, static_cast<size_t>(q.size));
 }

@@ -28,10 +28,11 @@ struct RecordsBench {
         client->Call("POST", "/basic/test/fg/transfer/bulk", "", "{\"documents\":10000,\"lines\":100000}");
     if (!filled.Ok()) throw std::runtime_error("bulk transfers: " + filled.body.substr(0, 300));
   }
-  std::string Body(bool paged, const std::string& fuzzy, bool lines) const {
+  std::string Body(bool paged, const std::string& fuzzy, bool lines, const std::string& to = {}) const {
     std::string body = "{\"cucode\": \"" + factory + "\"";
     if (paged) body += ",\"nPage\": 3,\"nSize\": 50";
-    body += ",\"sDateBegin\": \"\",\"sDateEnd\": \"\",\"ndefaultSortType\": 0,\"fuzzymatchMap\": {" + fuzzy + "}";
+    body +=
+        ",\"sDateBegin\": \"\",\"sDateEnd\": \"" + to + "\",\"ndefaultSortType\": 0,\"fuzzymatchMap\": {" + fuzzy + "}";
     if (lines) body += ",\"exactMatchMap\": {}";
     return body + ",\"sortMap\": {}}";
   }
@@ -42,13 +43,13 @@ RecordsBench& TheBench() {
   return bench;
 }
 
-void Page(benchmark::State& state, const char* kind, const std::string& fuzzy) {
+void Page(benchmark::State& state, const char* kind, const std::string& fuzzy, const std::string& to = {}) {
   RecordsBench& bench = TheBench();
   const bool lines = std::string(kind) == "child";
   for (auto _ : state) {
     for (const char* what : {"count", "data"}) {
       const HttpReply reply = bench.client->Call("POST", std::string("/order/proinvtrans/query/") + kind + "/" + what,
-                                                 "", bench.Body(std::string(what) == "data", fuzzy, lines));
+                                                 "", bench.Body(std::string(what) == "data", fuzzy, lines, to));
       if (!reply.Ok()) {
         state.SkipWithError(reply.body.substr(0, 200).c_str());
         return;
@@ -63,6 +64,9 @@ void BM_LinesPageOfOneDocument(benchmark::State& state) { Page(state, "child", "
 BENCHMARK(BM_LinesPageOfOneDocument)->Unit(benchmark::kMillisecond);
 void BM_LinesPageOfAllDocuments(benchmark::State& state) { Page(state, "child", ""); }
 BENCHMARK(BM_LinesPageOfAllDocuments)->Unit(benchmark::kMillisecond);
+// The page's own range ends today at the latest: a range every transfer falls in.
+void BM_LinesPageOfAllDocumentsInARange(benchmark::State& state) { Page(state, "child", "", "2099-12-31"); }
+BENCHMARK(BM_LinesPageOfAllDocumentsInARange)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
