@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -419,6 +420,9 @@ Reply BoardList(Context& c) {
 
 // ---- transfers --------------------------------------------------------------------------------
 
+// A transfer kept as cancelled (bCancel 1) is left out of every list.
+bool TransferCancelled(const Row& header) { return header.Int("bCancel") != 0; }
+
 // The transfer query body: cucode (the session's), optional dates on dDate, the maps, paging.
 struct TransferQuery {
   RecordQuery query;
@@ -471,10 +475,31 @@ TransferQuery ReadTransferQuery(Context& c, const char* family, bool paged) {
   return q;
 }
 
-std::vector<Row> TransferRows(Context& c, const char* family, const TransferQuery& q) {
+// Whether a row's header decides whether it is listed: a date range, an approval state or a
+// cancelled transfer (cancelled transfers and their lines are in no list).
+bool HeaderListed(const Row& header, const TransferQuery& q) {
+  if (TransferCancelled(header)) return false;
+  const std::string day = header.Text("dDate").substr(0, 10);
+  if (q.approved >= 0 && (header.Int("isCheck") != 0 ? 1 : 0) != q.approved) return false;
+  return !((!q.from.empty() && day < q.from.substr(0, 10)) || (!q.to.empty() && day > q.to.substr(0, 10)));
+}
+
+// Whether the header filter may leave out a row. For lines it is whether it leaves out any
+// transfer: when it leaves out none (a range over every date, say) the store counts and pages the
+// lines alone.
+bool NeedsHeaderFilter(Stores& stores, const char* family, const TransferQuery& q) {
+  if (q.from.empty() && q.to.empty() && q.approved < 0) return !stores.Rows(kFgTransfer, {{"bCancel", "1"}}).empty();
+  if (std::string_view(family) == kFgTransfer) return true;
+  for (const Row& header : stores.Rows(kFgTransfer, {}))
+    if (!HeaderListed(header, q)) return true;
+  return false;
+}
+
+// The rows of the query, each passing its header's filter when `filtered`.
+std::vector<Row> TransferRows(Context& c, const char* family, const TransferQuery& q, bool filtered) {
   Stores stores = StoresOf(c);
   auto rows = Stores::Parse(stores.Of(family).Select(q.query));
-  if (!q.from.empty() || !q.to.empty() || q.approved >= 0) {
+  if (filtered) {
     // A line's date and approval are its header's.
     const bool lines = std::string_view(family) != kFgTransfer;
     std::map<std::string, const Row*> headerOf;
@@ -487,29 +512,222 @@ std::vector<Row> TransferRows(Context& c, const char* family, const TransferQuer
         if (at == headerOf.end()) return true;
         header = at->second;
       }
-      const std::string day = header->Text("dDate").substr(0, 10);
-      if (q.approved >= 0 && (header->Int("isCheck") != 0 ? 1 : 0) != q.approved) return true;
-      return (!q.from.empty() && day < q.from.substr(0, 10)) || (!q.to.empty() && day > q.to.substr(0, 10));
+      return !HeaderListed(*header, q);
     });
   }
-  for (Row& row : rows) SetId(row);
+  for (Row& row : rows) {
+    SetId(row);
+    row.doc.RemoveMember("bCancel");
+  }
   return rows;
 }
 
 template <bool kLines>
 Reply TransferCount(Context& c) {
   const char* family = kLines ? kFgTransferLine : kFgTransfer;
-  return MakeSuccessRaw(
-      IntText(static_cast<long long>(TransferRows(c, family, ReadTransferQuery(c, family, false)).size())));
+  const TransferQuery q = ReadTransferQuery(c, family, false);
+  Stores stores = StoresOf(c);
+  // Without a header filter the store counts.
+  if (!NeedsHeaderFilter(stores, family, q)) return MakeSuccessRaw(IntText(stores.Of(family).Count(q.query)));
+  return MakeSuccessRaw(IntText(static_cast<long long>(TransferRows(c, family, q, true).size())));
 }
 
 template <bool kLines>
 Reply TransferPage(Context& c) {
   const char* family = kLines ? kFgTransferLine : kFgTransfer;
-  const TransferQuery q = ReadTransferQuery(c, family, true);
-  auto rows = TransferRows(c, family, q);
+  TransferQuery q = ReadTransferQuery(c, family, true);
+  Stores stores = StoresOf(c);
+  if (!NeedsHeaderFilter(stores, family, q)) {
+    // Without a header filter the store reads the page alone.
+    q.query.offset = (q.page - 1) * q.size;
+    q.query.limit = q.size;
+    auto rows = TransferRows(c, family, q, false);
+    return ArrayReply(rows, 0, rows.size());
+  }
+  auto rows = TransferRows(c, family, q, true);
   const size_t first = std::min(rows.size(), static_cast<size_t>((q.page - 1) * q.size));
   return ArrayReply(rows, first, static_cast<size_t>(q.size));
+}
+
+// A fresh transfer code: "DB", today's date and the next number of the day ("DB20261217001").
+std::string NewTransferCode(Stores& stores) {
+  const std::string day = NowText().substr(0, 10);
+  const std::string prefix = "DB" + day.substr(0, 4) + day.substr(5, 2) + day.substr(8, 2);
+  for (int n = 1; n < 100000; ++n) {
+    char code[48];
+    std::snprintf(code, sizeof code, "%s%03d", prefix.c_str(), n);
+    if (stores.Rows(kFgTransfer, {{"cTransferCode", code}}).empty()) return code;
+  }
+  throw RequestError("调拨单号已用完", kCodeRefused);
+}
+
+// GET /order/proinvtrans/get/code: the user's newest saved, unconfirmed transfer; else a fresh
+// header (not stored) with a new code dated today.
+Reply TransferNewCode(Context& c) {
+  Stores stores = StoresOf(c);
+  const std::string user = SessionUser(c);
+  auto saved = stores.Rows(kFgTransfer, {{"cMaker", user}, {"isCheck", "0"}});
+  std::erase_if(saved, TransferCancelled);
+  if (!saved.empty()) {
+    SetId(saved.back());
+    saved.back().doc.RemoveMember("bCancel");
+    return RowReply(saved.back());
+  }
+  rapidjson::Document header(rapidjson::kObjectType);
+  auto& alloc = header.GetAllocator();
+  auto text = [&](const char* name, const std::string& value) {
+    header.AddMember(rapidjson::StringRef(name), rapidjson::Value(value.c_str(), alloc), alloc);
+  };
+  header.AddMember("ID", 0, alloc);
+  header.AddMember("isCheck", 0, alloc);
+  text("cTransferCode", NewTransferCode(stores));
+  text("dDate", NowText());
+  text("cMaker", user);
+  text("cChecker", "");
+  text("cMemo", "");
+  text("cUCode", c.factory);
+  text("cHandlePerson", "");
+  return MakeSuccess(&header);
+}
+
+// The stored header of the code, refused when it may not change any more.
+std::optional<Row> OpenTransfer(Stores& stores, const std::string& code, const char* action) {
+  auto stored = stores.Rows(kFgTransfer, {{"cTransferCode", code}});
+  if (stored.empty()) return std::nullopt;
+  if (stored.front().Int("isCheck") != 0)
+    throw RequestError("调拨单 " + code + " 已确认调拨，不能" + action, kCodeRefused);
+  if (TransferCancelled(stored.front())) throw RequestError("调拨单 " + code + " 已取消，不能" + action, kCodeRefused);
+  return std::move(stored.front());
+}
+
+// A refusal naming the line in data, as the page shows it after the message.
+Reply LineRefusal(const std::string& mesg, const rapidjson::Value& line) {
+  std::string text = "（款号:" + BodyText(line, "cKuanhao") + " 主色号:" + BodyText(line, "cMainClrName") +
+                     " 配色号:" + BodyText(line, "cMatchClrName") + " 尺码:" + BodyText(line, "cChima") +
+                     " 原仓库:" + BodyText(line, "cCangKu") + " 调拨仓库:" + BodyText(line, "cCangKuNew") + "）";
+  rapidjson::Document data;
+  data.SetString(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), data.GetAllocator());
+  return MakeEnvelope(kCodeRefused, mesg, &data);
+}
+
+// The stock row a transfer line takes from (style, colours, dye lots, size, source warehouse).
+std::vector<std::pair<const char*, std::string>> SourceRowKey(const rapidjson::Value& line) {
+  std::vector<std::pair<const char*, std::string>> key;
+  for (const char* name : {"cKuanhao", "cMainClrName", "cMainClrInfo", "cMainClrCylinder", "cMatchClrName",
+                           "cMatchClrInfo", "cMatchClrCylinder"})
+    key.emplace_back(name, BodyText(line, name));
+  key.emplace_back("cChiMa", BodyText(line, "cChima"));
+  key.emplace_back("cCangKu", BodyText(line, "cCangKu"));
+  return key;
+}
+
+// POST /order/proinvtrans/save {info, listRecords}: the header stored (maker and date kept from
+// the first save) and its lines replaced; with isCheck 1 the lines are booked. Refused whole,
+// the line in data, for pieces of 0 or less, no target, a target equal to the source, one stock
+// row twice to one target, or (when confirming) a source that holds fewer pieces.
+Reply TransferSave(Context& c) {
+  const rapidjson::Value& body = c.Json();
+  const rapidjson::Value* info = BodyMember(body, "info");
+  const rapidjson::Value* list = BodyMember(body, "listRecords");
+  if (!info || !info->IsObject() || !list || !list->IsArray())
+    throw RequestError("请求体须有 info 对象与 listRecords 数组");
+  const std::string code = Trim(BodyText(*info, "cTransferCode"));
+  if (code.empty()) throw RequestError("cTransferCode 不能为空");
+  const rapidjson::Value* check = BodyMember(*info, "isCheck");
+  if (check && !check->IsInt64()) throw RequestError("isCheck 须是整数");
+  const bool confirm = check && check->GetInt64() != 0;
+  Stores stores = StoresOf(c);
+  const std::optional<Row> stored = OpenTransfer(stores, code, "修改");
+  const std::string user = SessionUser(c);
+
+  std::vector<rapidjson::Document> lines;
+  std::set<std::vector<std::string>> seen;
+  std::map<std::vector<std::string>, long long> wanted;
+  for (const auto& source : list->GetArray()) {
+    if (!source.IsObject()) throw RequestError("明细须是对象");
+    const rapidjson::Value* pieces = BodyMember(source, "nJianshu");
+    if (!pieces || !pieces->IsInt64() || pieces->GetInt64() <= 0) return LineRefusal("存在无效件数", source);
+    const std::string from = BodyText(source, "cCangKu"), to = Trim(BodyText(source, "cCangKuNew"));
+    if (to.empty()) return LineRefusal("调拨仓库不能为空", source);
+    if (from == to) return LineRefusal("原仓库与调拨仓库相同", source);
+    std::vector<std::string> row;
+    for (const auto& [name, value] : SourceRowKey(source)) row.push_back(value);
+    std::vector<std::string> key = row;
+    key.push_back(to);
+    if (!seen.insert(key).second) return LineRefusal("相同库存新仓库只允许调拨一次", source);
+    wanted[row] += pieces->GetInt64();
+    rapidjson::Document line;
+    line.CopyFrom(source, line.GetAllocator());
+    auto& alloc = line.GetAllocator();
+    line.RemoveMember("ID");
+    line.RemoveMember("nStockNum");
+    line.RemoveMember("cTransferCode");
+    line.AddMember("cTransferCode", rapidjson::Value(code.c_str(), alloc), alloc);
+    line.RemoveMember("cMaker");
+    line.AddMember("cMaker", rapidjson::Value(user.c_str(), alloc), alloc);
+    lines.push_back(std::move(line));
+  }
+  if (lines.empty()) throw RequestError("无有效数据");
+  if (confirm)
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const auto key = SourceRowKey(lines[i]);
+      std::vector<std::string> row;
+      for (const auto& [name, value] : key) row.push_back(value);
+      long long held = 0;
+      for (const Row& stock : stores.Rows(kFgStock, key)) held += std::max(0LL, stock.Int("nJianshu"));
+      if (held < wanted[row]) return LineRefusal("调出仓库存不足(" + std::to_string(held) + ")", lines[i]);
+    }
+
+  rapidjson::Document header(rapidjson::kObjectType);
+  auto& alloc = header.GetAllocator();
+  auto text = [&](const char* name, const std::string& value) {
+    header.AddMember(rapidjson::StringRef(name), rapidjson::Value(value.c_str(), alloc), alloc);
+  };
+  text("cTransferCode", code);
+  text("dDate", stored ? stored->Text("dDate") : NowText());
+  text("cMaker", stored && !stored->Text("cMaker").empty() ? stored->Text("cMaker") : user);
+  text("cChecker", confirm ? user : "");
+  text("cMemo", BodyText(*info, "cMemo"));
+  text("cHandlePerson", BodyText(*info, "cHandlePerson"));
+  header.AddMember("isCheck", confirm ? 1 : 0, alloc);
+  header.AddMember("bCancel", 0, alloc);
+  const long long id = StoreRecord(stores.Of(kFgTransfer), header, c.factory, stored ? stored->id : 0);
+  RecordStore& lineStore = stores.Of(kFgTransferLine);
+  for (const Row& old : stores.Rows(kFgTransferLine, {{"cTransferCode", code}})) lineStore.Delete(old.id);
+  FgLedger ledger(stores);
+  for (rapidjson::Document& line : lines) {
+    if (confirm)
+      ledger.BookTransferLine(line);
+    else
+      StoreRecord(lineStore, line, c.factory, 0);
+  }
+  return MakeSuccessRaw(IntText(id));
+}
+
+// POST /order/proinvtrans/cancel (the header): an unconfirmed transfer kept as cancelled (one not
+// saved yet is stored so, and its code is not given again); a confirmed one refused.
+Reply TransferCancel(Context& c) {
+  const rapidjson::Value& body = c.Json();
+  if (!body.IsObject()) throw RequestError("请求体必须是 JSON 对象");
+  const std::string code = Trim(BodyText(body, "cTransferCode"));
+  if (code.empty()) throw RequestError("cTransferCode 不能为空");
+  Stores stores = StoresOf(c);
+  const std::optional<Row> stored = OpenTransfer(stores, code, "取消");
+  rapidjson::Document header(rapidjson::kObjectType);
+  auto& alloc = header.GetAllocator();
+  header.AddMember("bCancel", 1, alloc);
+  if (!stored) {
+    auto text = [&](const char* name, const std::string& value) {
+      header.AddMember(rapidjson::StringRef(name), rapidjson::Value(value.c_str(), alloc), alloc);
+    };
+    text("cTransferCode", code);
+    text("dDate", NowText());
+    text("cMaker", SessionUser(c));
+    text("cMemo", BodyText(body, "cMemo"));
+    text("cHandlePerson", BodyText(body, "cHandlePerson"));
+    header.AddMember("isCheck", 0, alloc);
+  }
+  return MakeSuccessRaw(IntText(StoreRecord(stores.Of(kFgTransfer), header, c.factory, stored ? stored->id : 0)));
 }
 
 // ---- test routes ------------------------------------------------------------------------------
@@ -558,6 +776,53 @@ Reply TestTransfer(Context& c) {
     ledger.BookTransferLine(line);
   }
   return MakeSuccessRaw(IntText(id));
+}
+
+// POST /basic/test/fg/transfer/bulk {"documents": n, "lines": m}: n confirmed transfers
+// "BULK000001"… dated over the last days and m lines spread over them, stored without booking
+// (for the benchmarks); the number of lines stored.
+Reply TestTransferBulk(Context& c) {
+  const rapidjson::Value& body = c.Json();
+  const rapidjson::Value* documents = BodyMember(body, "documents");
+  const rapidjson::Value* lines = BodyMember(body, "lines");
+  if (!documents || !documents->IsInt64() || !lines || !lines->IsInt64() || documents->GetInt64() <= 0 ||
+      lines->GetInt64() < 0)
+    throw RequestError("请求体须有正整数 documents 与整数 lines");
+  Stores stores = StoresOf(c);
+  RecordStore& headers = stores.Of(kFgTransfer);
+  RecordStore& lineStore = stores.Of(kFgTransferLine);
+  const long long n = documents->GetInt64(), m = lines->GetInt64();
+  const std::string day = NowText().substr(0, 10);
+  auto codeOf = [](long long i) {
+    char code[32];
+    std::snprintf(code, sizeof code, "BULK%06lld", i + 1);
+    return std::string(code);
+  };
+  for (long long i = 0; i < n; ++i) {
+    rapidjson::Document header(rapidjson::kObjectType);
+    auto& alloc = header.GetAllocator();
+    const std::string code = codeOf(i);
+    header.AddMember("cTransferCode", rapidjson::Value(code.c_str(), alloc), alloc);
+    header.AddMember("dDate", rapidjson::Value((day + " 08:00:00").c_str(), alloc), alloc);
+    header.AddMember("cMaker", "admin", alloc);
+    header.AddMember("cChecker", "admin", alloc);
+    header.AddMember("isCheck", i % 2 == 0 ? 1 : 0, alloc);
+    StoreRecord(headers, header, c.factory, 0);
+  }
+  for (long long j = 0; j < m; ++j) {
+    rapidjson::Document line(rapidjson::kObjectType);
+    auto& alloc = line.GetAllocator();
+    const std::string code = codeOf(j % n), style = "BK" + std::to_string(j % 500);
+    line.AddMember("cTransferCode", rapidjson::Value(code.c_str(), alloc), alloc);
+    line.AddMember("cKuanhao", rapidjson::Value(style.c_str(), alloc), alloc);
+    line.AddMember("cMainClrName", "C01", alloc);
+    line.AddMember("cChima", "M", alloc);
+    line.AddMember("cCangKu", "A仓", alloc);
+    line.AddMember("cCangKuNew", "B仓", alloc);
+    line.AddMember("nJianshu", static_cast<int64_t>(1 + j % 9), alloc);
+    StoreRecord(lineStore, line, c.factory, 0);
+  }
+  return MakeSuccessRaw(IntText(m));
 }
 
 // GET /basic/test/fg/lines/deleted (cSFCode): the document's deleted lines as kept.
@@ -613,10 +878,17 @@ void SeedFgStock(Connection& db, const RouteTable& routes, const std::string& fa
   if (transfers && transfers->IsArray())
     for (const auto& transfer : transfers->GetArray()) {
       StoreRecord(stores.Of(kFgTransfer), transfer["header"], factory, 0);
+      // A saved, unconfirmed transfer keeps its lines unbooked.
+      const auto check = transfer["header"].FindMember("isCheck");
+      const bool booked =
+          check == transfer["header"].MemberEnd() || !check->value.IsInt64() || check->value.GetInt64() != 0;
       for (const auto& source : transfer["lines"].GetArray()) {
         rapidjson::Document line;
         line.CopyFrom(source, line.GetAllocator());
-        ledger.BookTransferLine(line);
+        if (booked)
+          ledger.BookTransferLine(line);
+        else
+          StoreRecord(stores.Of(kFgTransferLine), line, factory, 0);
       }
     }
 }
@@ -638,6 +910,10 @@ void RegisterFgStockHandlers(CustomHandlers& handlers) {
   handlers["fgTransferPage"] = {TransferPage<false>, false};
   handlers["fgTransferLineCount"] = {TransferCount<true>, false};
   handlers["fgTransferLinePage"] = {TransferPage<true>, false};
+  handlers["fgTransferNewCode"] = {TransferNewCode, false};
+  handlers["fgTransferSave"] = {TransferSave, true};
+  handlers["fgTransferCancel"] = {TransferCancel, true};
+  handlers["testFgTransferBulk"] = {TestTransferBulk, true};
   handlers["testFgBookLines"] = {TestBookLines, true};
   handlers["testFgTransfer"] = {TestTransfer, true};
   handlers["testFgDeletedLines"] = {TestDeletedLines, false};

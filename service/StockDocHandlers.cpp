@@ -154,7 +154,9 @@ std::vector<StockGroup> StockGroups(Context& c) {
   if (!body.IsNull()) ReadListBody(body, stock.GetFamily(), query);
   const std::string style = TextParam(c, "cKuanhao"), warehouse = TextParam(c, "cCangku");
   if (!style.empty()) AddCondition(query, MakeCondition(stock.GetFamily(), "cKuanhao", style, true));
-  if (!warehouse.empty()) AddCondition(query, MakeCondition(stock.GetFamily(), "cCangKu", warehouse, false));
+  // "全部" is every warehouse, as the lookups send it.
+  if (!warehouse.empty() && warehouse != "全部")
+    AddCondition(query, MakeCondition(stock.GetFamily(), "cCangKu", warehouse, false));
   const bool showZero = FlagParam(c, "bShowZero") != 0, perIssuer = FlagParam(c, "bFDF") == 0;
   std::vector<StockGroup> groups;
   std::map<std::vector<std::string>, size_t> index;

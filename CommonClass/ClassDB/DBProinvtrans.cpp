@@ -1,6 +1,9 @@
 #include "DBProinvtrans.h"
 
 #include <memory>
+#include <string_view>
+
+#include <rapidjson/document.h>
 
 #include "DBListHelpers.h"
 #include "DBRequests.h"
@@ -11,6 +14,10 @@ IMPLEMENT_DYNCREATE(CDBProinvtransRecord, CDataMid)
 IMPLEMENT_DYNCREATE(CDBProinvtransRecords, CDataMid)
 
 namespace {
+
+constexpr char16_t kTransferCodePath[] = u"/order/proinvtrans/get/code";
+constexpr char16_t kTransferSavePath[] = u"/order/proinvtrans/save";
+constexpr char16_t kTransferCancelPath[] = u"/order/proinvtrans/cancel";
 
 int TransferCount(const char16_t* path, const CString& body) {
   const std::unique_ptr<CStandardResult> result(HttpPostGetResult(path, body, CString(), TRUE));
@@ -31,6 +38,32 @@ CDBProinvtransRecord::CDBProinvtransRecord() {
 void CDBProinvtransRecord::Reset() { LOOM_RESET_FIELDS(LOOM_PROINVTRANS_RECORD_FIELDS); }
 
 void CDBProinvtransRecord::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_PROINVTRANS_RECORD_FIELDS); }
+
+BOOL CDBProinvtransRecord::ApplyCodeReply(const rapidjson::Value& reply) {
+  if (!reply.IsObject()) return FALSE;
+  const auto code = reply.FindMember("code");
+  const auto data = reply.FindMember("data");
+  if (code == reply.MemberEnd() || !code->value.IsString() || std::string_view(code->value.GetString()) != "000000" ||
+      data == reply.MemberEnd() || !data->value.IsObject())
+    return FALSE;
+  return FromJson(data->value);
+}
+
+BOOL CDBProinvtransRecord::RequestNewCode() {
+  BOOL read = FALSE;
+  HttpGetWithCallback(
+      kTransferCodePath,
+      [&](rapidjson::Document& reply) {
+        read = ApplyCodeReply(reply);
+        return 0;
+      },
+      CString(), TRUE, ToJson(MemberOrder::Registration));
+  return read;
+}
+
+BOOL CDBProinvtransRecord::RequestCancel() const {
+  return HttpPost(kTransferCancelPath, ToJson(MemberOrder::Registration), CString(), TRUE);
+}
 
 int CDBProinvtransRecordList::RequestCount(const CString& body) {
   return TransferCount(u"/order/proinvtrans/query/main/count", body);
@@ -83,6 +116,18 @@ BOOL CDBProinvtransRecordsList::RequestPage(const CString& body) {
   DeleteAll();
   return HttpPostGetList(u"/order/proinvtrans/query/child/data", body, RUNTIME_CLASS(CDBProinvtransRecords), this,
                          CString(), TRUE);
+}
+
+CString CDBProinvtransRecordsList::SaveBody(const CDBProinvtransRecord& header,
+                                            const CDBProinvtransRecordsList& lines) {
+  return u"{\"info\":" + header.ToJson(CObjectReflectJson::MemberOrder::Registration) + u",\"listRecords\":" +
+         lines.ToJson(CObjectReflectJson::MemberOrder::Registration) + u"}";
+}
+
+BOOL CDBProinvtransRecordsList::RequestSave(const CDBProinvtransRecord& header, const CDBProinvtransRecordsList& lines,
+                                            CString* message) {
+  return HttpPostGetDataAndMesg(kTransferSavePath, SaveBody(header, lines), message, CString(), TRUE) != 0 ? TRUE
+                                                                                                           : FALSE;
 }
 
 void CDBProinvtransRecordsList::AddCopy(const CDBProinvtransRecords& line) {

@@ -8,6 +8,8 @@
 #include "GridRowCell.h"
 #include "RecordFields.h"
 
+#include <rapidjson/fwd.h>
+
 #define LOOM_PROINVTRANS_RECORD_FIELDS(F) \
   F(int, ID, 0)                           \
   F(int, isCheck, 0)                      \
@@ -25,6 +27,15 @@ class CDBProinvtransRecord : public CDataMid {
   CDBProinvtransRecord();
   void Reset() override;
   void RegisterFields() override;
+
+  // The code request (the header as body): the user's open transfer or a fresh code. A success
+  // whose data is an object is read over the header; any other reply changes nothing. TRUE when
+  // the header was read.
+  BOOL RequestNewCode();
+  // Applies a code reply as RequestNewCode does; TRUE when the header was read.
+  BOOL ApplyCodeReply(const rapidjson::Value& reply);
+  // The transfer kept as cancelled; TRUE on success.
+  BOOL RequestCancel() const;
 
   LOOM_DECLARE_FIELDS(LOOM_PROINVTRANS_RECORD_FIELDS)
 };
@@ -73,6 +84,12 @@ class CDBProinvtransRecordsList : public CTDataListMid<CDBProinvtransRecordsList
  public:
   static int RequestCount(const CString& body);
   BOOL RequestPage(const CString& body);
+  // {"info": header, "listRecords": lines}, without blanks.
+  static CString SaveBody(const CDBProinvtransRecord& header, const CDBProinvtransRecordsList& lines);
+  // Saves (isCheck 0) or confirms (isCheck 1) the transfer; TRUE on success. On a refusal
+  // *message becomes the service's mesg followed by its data (it keeps what the caller put there
+  // when the reply has none).
+  static BOOL RequestSave(const CDBProinvtransRecord& header, const CDBProinvtransRecordsList& lines, CString* message);
   // A new last line assigned from the given one (its nStockNum 0).
   void AddCopy(const CDBProinvtransRecords& line);
   void ToTableRows(GridTableMap& rows) const;

@@ -457,6 +457,14 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        {},
        {},
        true},  // an id that is no line of the document refuses the request (100409)
+      // 库存调拨 (163) opens or makes its transfer, saves or confirms it and cancels it; a confirmed
+      // transfer is not cancelled and a line of no pieces is refused (100409).
+      {"open or make a transfer", "/order/proinvtrans/get/code", kFeature, none, none, {}, {}, false, "GET"},
+      {"save a transfer", "/order/proinvtrans/save", kFeature, none,
+       text("{\"info\": {\"cTransferCode\": \"DB-RT-NONE\", \"isCheck\": 0}, \"listRecords\": [{\"nJianshu\": 0}]}"),
+       {}, {}, true},
+      {"cancel a transfer", "/order/proinvtrans/cancel", kFeature, none,
+       text("{\"cTransferCode\": \"DB20261215001\"}"), {}, {}, true},
       // The stock document pages (12, 13, 28, 68) and the batch stock pages (70, 71, 73, 74) submit
       // their documents, the batch pages verify them; 批量发货 (73) and
       // 发货录入 (28) stock out automatically.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DBListBody.h"
+#include "DBProinvtrans.h"
 #include "DBSFMgnInventory.h"
 #include "DBSFMgnRecord.h"
 #include "HttpHelpers.h"
@@ -336,6 +337,126 @@ TEST_F(FinishedStockDocumentsE2e, StockAlwaysEqualsItsBookedLines) {
         ASSERT_EQ(stock, sum) << CString(w).ToUtf8() << " " << CString(size).ToUtf8();
         ASSERT_GE(stock, 0);
       }
+  }
+}
+
+// Transfers keep stock equal to the booked lines and the confirmed transfer lines read back: a
+// confirm moves the pieces, a save, a cancel and every refusal move nothing.
+TEST_F(FinishedStockDocumentsE2e, TransfersMoveStockOnlyWhenConfirmed) {
+  const CString style = u"FG-DOC-TRANSFER";
+  const char16_t* const from = u"调出库";
+  const char16_t* const to = u"调入库";
+  const Header in = NewDocument(u"RK", from);
+  ASSERT_TRUE(Submit(*in, style, {{u"S", 10}, {u"M", 4}})->IsSuccess());
+  ASSERT_TRUE(CDBSFMgnRecordsList::RequestVerify(in->cCode)->IsSuccess());
+  struct T {
+    const char16_t* size;
+    int pieces;
+    const char16_t* source;
+    const char16_t* target;
+  };
+  auto lines = [&](const CString& code, const std::vector<T>& wanted, CDBProinvtransRecordsList& list) {
+    list.DeleteAll();
+    for (const T& t : wanted) {
+      CDBProinvtransRecords line;
+      line.cTransferCode = code;
+      line.cKuanhao = style;
+      line.cMainClrName = u"C01";
+      line.cMainClrInfo = u"藏青";
+      line.cMatchClrName = u"C02";
+      line.cMatchClrInfo = u"米白";
+      line.cChima = t.size;
+      line.nJianshu = t.pieces;
+      line.cCangKu = t.source;
+      line.cCangKuNew = t.target;
+      list.AddCopy(line);
+    }
+  };
+  // Pieces of a size in a warehouse: the booked document lines plus the confirmed transfers in, less those out.
+  auto expected = [&](const char16_t* size, const char16_t* warehouse) {
+    CDBSFMgnRecordsList booked;
+    EXPECT_TRUE(booked.RequestStockDetail(style, warehouse, u"C01", u"C02", size, CString(), 1));
+    int sum = 0;
+    for (int i = 0; i < static_cast<int>(booked.GetCount()); ++i)
+      sum += (booked.GetAtIndex(i)->cType == u"CK" ? -1 : 1) * booked.GetAtIndex(i)->nJianshu;
+    const CString body =
+        u"{\"cucode\": \"" + Factory() +
+        u"\",\"nPage\": 1,\"nSize\": 1000,\"sDateBegin\": \"\",\"sDateEnd\": \"\",\"ndefaultSortType\": 0,"
+        u"\"fuzzymatchMap\": {\"cKuanhao\": \"FG-DOC-TRANSFER\",\"isCheck\": 1},\"exactMatchMap\": {},\"sortMap\": {}}";
+    CDBProinvtransRecordsList moved;
+    EXPECT_TRUE(moved.RequestPage(body));
+    for (int i = 0; i < static_cast<int>(moved.GetCount()); ++i) {
+      const CDBProinvtransRecords* line = moved.GetAtIndex(i);
+      if (line->cChima != size) continue;
+      if (line->cCangKu == warehouse) sum -= line->nJianshu;
+      if (line->cCangKuNew == warehouse) sum += line->nJianshu;
+    }
+    return sum;
+  };
+  struct Step {
+    const char* what;
+    enum { kSave, kConfirm, kCancel, kConfirmAgain, kCancelConfirmed } action;
+    std::vector<T> wanted;
+    bool succeeds;
+    int fromS, toS;  // the stock of size S in both warehouses afterwards
+    const char* refusal = "";
+  } steps[] = {
+      {"a save moves nothing", Step::kSave, {{u"S", 3, from, to}}, true, 10, 0},
+      {"above the stock", Step::kConfirm, {{u"S", 11, from, to}}, false, 10, 0, "库存不足"},
+      {"to the source warehouse", Step::kConfirm, {{u"S", 1, from, from}}, false, 10, 0, "相同"},
+      {"one stock row twice to one target",
+       Step::kConfirm,
+       {{u"S", 1, from, to}, {u"S", 2, from, to}},
+       false,
+       10,
+       0,
+       "只允许调拨一次"},
+      {"no pieces", Step::kConfirm, {{u"S", 0, from, to}}, false, 10, 0, "无效件数"},
+      {"the saved transfer confirmed", Step::kConfirm, {{u"S", 3, from, to}, {u"M", 4, from, to}}, true, 7, 3},
+      {"a confirmed transfer is read-only", Step::kConfirmAgain, {{u"S", 1, from, to}}, false, 7, 3, "已确认"},
+      {"a confirmed transfer is not cancelled", Step::kCancelConfirmed, {}, false, 7, 3, "已确认"},
+      {"a new transfer saved, then cancelled", Step::kCancel, {{u"S", 2, from, to}}, true, 7, 3},
+  };
+  CDBProinvtransRecord confirmed;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    CDBProinvtransRecord header;
+    if (step.action == Step::kConfirmAgain || step.action == Step::kCancelConfirmed) {
+      header.CopyFrom(&confirmed);
+    } else {
+      header.cUCode = Factory();
+      ASSERT_TRUE(header.RequestNewCode());
+      ASSERT_FALSE(header.cTransferCode.IsEmpty());
+    }
+    header.isCheck = step.action == Step::kConfirm || step.action == Step::kConfirmAgain ? 1 : 0;
+    CString message;
+    BOOL done = FALSE;
+    if (step.action == Step::kCancelConfirmed) {
+      done = header.RequestCancel();
+      message = HttpLastReplyStatus().strMesg;
+    } else {
+      CDBProinvtransRecordsList list;
+      lines(header.cTransferCode, step.wanted, list);
+      done = CDBProinvtransRecordsList::RequestSave(header, list, &message);
+      if (done && step.action == Step::kCancel) {
+        CDBProinvtransRecord again;
+        ASSERT_TRUE(again.RequestNewCode());
+        EXPECT_EQ(again.cTransferCode, header.cTransferCode) << "the saved transfer is the user's open one";
+        EXPECT_TRUE(header.RequestCancel());
+        CDBProinvtransRecord next;
+        ASSERT_TRUE(next.RequestNewCode());
+        EXPECT_NE(next.cTransferCode, header.cTransferCode) << "a cancelled transfer is no longer open";
+      }
+    }
+    EXPECT_EQ(done != FALSE, step.succeeds) << message.ToUtf8();
+    if (!step.succeeds) {
+      EXPECT_NE(message.Find(CString::FromUtf8(step.refusal)), -1) << message.ToUtf8();
+    }
+    if (done && step.action == Step::kConfirm) confirmed.CopyFrom(&header);
+    EXPECT_EQ(Stock(style, u"S", from), step.fromS);
+    EXPECT_EQ(Stock(style, u"S", to), step.toS);
+    for (const char16_t* warehouse : {from, to})
+      for (const char16_t* size : {u"S", u"M"}) EXPECT_EQ(Stock(style, size, warehouse), expected(size, warehouse));
   }
 }
 

@@ -1,3 +1,10 @@
 #include "SFMgnPages.h"
 
-void RegisterSFMgnPages() {}
+#include "DlgKCProinvtrans.h"
+#include "DlgKCProinvtransRecords.h"
+#include "FunctionPageCache.h"
+
+void RegisterSFMgnPages() {
+  LOOM_REGISTER_PAGE(CDlgKCProinvtrans);
+  LOOM_REGISTER_PAGE(CDlgKCProinvtransRecords);
+}

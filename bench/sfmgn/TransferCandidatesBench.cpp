@@ -1,0 +1,74 @@
+// The transfer page's style candidates from one page of 100,000 stock rows of 5,000 styles
+// (four colour pairs, five sizes each): RapidJSON's parse of the reply alone, then the page's
+// read with the merge by style and colours (keyed, in first-appearance order) and the candidate
+// rows. Target: the merge adds at most the parse's time.
+#include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
+
+#include <memory>
+#include <string>
+
+#include "DBSFMgnInventory.h"
+#include "GridRowCell.h"
+#include "StandardResult.h"
+
+namespace {
+
+constexpr int kStyles = 5000;
+constexpr int kPerStyle = 20;
+
+const std::string& CandidatesReply() {
+  static const std::string data = [] {
+    std::string rows;
+    for (int s = 0; s < kStyles; ++s)
+      for (int r = 0; r < kPerStyle; ++r) {
+        if (!rows.empty()) rows += ',';
+        rows += "{\"ID\":" + std::to_string(s * kPerStyle + r) + ",\"cKuanhao\":\"K" + std::to_string(s) +
+                "\",\"cMainClrName\":\"C" + std::to_string(r % 4) + "\",\"cMainClrInfo\":\"色" + std::to_string(r % 4) +
+                "\",\"cMainClrCylinder\":\"G1\",\"cMatchClrName\":\"M1\","
+                "\"cMatchClrInfo\":\"米白\",\"cChiMa\":\"S" +
+                std::to_string(r / 4) + "\",\"cCangKu\":\"A仓\",\"nJianshu\":" + std::to_string(r + 1) +
+                ",\"fAllAmount\":12.5,\"fAllWeight\":0.35,\"nStyleID\":" + std::to_string(s + 1) + "}";
+      }
+    return "{\"sfMgnInventoryDTOList\":[" + rows + "]}";
+  }();
+  return data;
+}
+
+void BM_CandidatesParseOnly(benchmark::State& state) {
+  for (auto _ : state) {
+    rapidjson::Document doc;
+    doc.Parse(CandidatesReply().c_str(), CandidatesReply().size());
+    benchmark::DoNotOptimize(doc.IsObject());
+  }
+}
+BENCHMARK(BM_CandidatesParseOnly)->Unit(benchmark::kMillisecond);
+
+// The reply read and merged into the list, then one candidate row per style and colours.
+void BM_CandidatesMerged(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto result = std::make_unique<CStandardResult>();
+    result->code = u"000000";
+    result->data = CString::FromUtf8(CandidatesReply());
+    CDBSFMgnInventoryList list;
+    state.ResumeTiming();
+    list.ReadWarehouseStockReply(*result);
+    GridTableMap rows;
+    for (int i = 0; i < list.GetCount(); ++i) {
+      const CDBSFMgnInventory* record = list.GetAtIndex(i);
+      int pieces = 0;
+      for (const auto& [size, count] : record->mapChiMaJianshu) pieces += count;
+      GridRowMap& row = rows[static_cast<std::int64_t>(rows.size())];
+      GridRowSetCell(row, u"cKuanhao", record->cKuanhao);
+      GridRowSetCellFormat(row, u"nJianshu", u"%d", pieces);
+    }
+    benchmark::DoNotOptimize(rows.size());
+    state.counters["candidates"] = static_cast<double>(rows.size());
+  }
+}
+BENCHMARK(BM_CandidatesMerged)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
