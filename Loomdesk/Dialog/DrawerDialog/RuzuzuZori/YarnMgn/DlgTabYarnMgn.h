@@ -12,6 +12,7 @@
 #include "PageJumpParams.h"
 #include "TabDialog.h"
 
+class CDlgYarnRKorCK;
 class CDlgYarnRecipients;
 class CDlgYarnPagePlaceholder;
 
@@ -58,6 +59,7 @@ class CDlgTabYarnMgn : public CTabDialog {
 
   CBCGPTabWnd& GetTabs() { return m_wndTabs; }
   CTabDialog* GetPage(Page page) const { return m_pages[page].get(); }
+  CDlgYarnRKorCK* GetStockInOutPage() const;
   CDlgYarnRecipients* GetIssuePage() const;
   // The page when it is not built yet; null otherwise.
   CDlgYarnPagePlaceholder* GetPlaceholder(Page page) const;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DlgYarnRKorCK.h"
 #include "PageMessages.h"
 #include "RegisteredMessages.h"
 #include "YarnMgnE2eFixture.h"
@@ -138,11 +139,12 @@ TEST_F(YarnMgnHostE2eTest, PageJumpsShowTheirPageAndCallItAsTheKindSays) {
 TEST_F(YarnMgnHostE2eTest, AnotherKindSetsTheCurrentOrderAndEightPagesHearOfIt) {
   Host* host = OpenHost();
   ASSERT_NE(host, nullptr);
-  const std::vector<std::pair<Host::Page, CString>> told = {
-      {Host::kStockInOut, u"SetCurrentOrder"},   {Host::kStock, u"SetCurrentOrder"},
-      {Host::kInOutRecords, u"SetCurrentOrder"}, {Host::kIssueReturnRecords, u"SetCurrentOrder"},
-      {Host::kLossRate, u"SetCurrentOrder"},     {Host::kSale, u"SetPresetValue"},
-      {Host::kSaleRecords, u"SetSearchText"}};
+  const std::vector<std::pair<Host::Page, CString>> told = {{Host::kStock, u"SetCurrentOrder"},
+                                                            {Host::kInOutRecords, u"SetCurrentOrder"},
+                                                            {Host::kIssueReturnRecords, u"SetCurrentOrder"},
+                                                            {Host::kLossRate, u"SetCurrentOrder"},
+                                                            {Host::kSale, u"SetPresetValue"},
+                                                            {Host::kSaleRecords, u"SetSearchText"}};
   auto expectTold = [&](const CString& arguments) {
     for (const auto& [page, operation] : told)
       EXPECT_EQ(host->GetPlaceholder(page)->Calls(), std::vector<CString>{operation + u"(" + arguments + u")"}) << page;
@@ -161,6 +163,7 @@ TEST_F(YarnMgnHostE2eTest, AnotherKindSetsTheCurrentOrderAndEightPagesHearOfIt) 
   EXPECT_EQ(host->GetUseOrderBox().GetCheck(), BST_CHECKED);
   expectTold(CString(u"1, ") + kSeedOrder);
   EXPECT_EQ(host->GetIssuePage()->GetCurrentOrderNumber(), CString(kSeedOrder));
+  EXPECT_EQ(host->GetStockInOutPage()->GetPresetOrder(), CString(kSeedOrder));
 
   // The box cleared by the user: (0, "").
   clear();
@@ -168,6 +171,7 @@ TEST_F(YarnMgnHostE2eTest, AnotherKindSetsTheCurrentOrderAndEightPagesHearOfIt) 
   Click(*host, IDC_YARNMGN_USE_ORDER);
   expectTold(u"0, ");
   EXPECT_TRUE(host->GetIssuePage()->GetCurrentOrderNumber().IsEmpty());
+  EXPECT_TRUE(host->GetStockInOutPage()->GetPresetOrder().IsEmpty());
 
   // An empty text hides both and broadcasts by the box's state: cleared gives (0, "") ...
   clear();
