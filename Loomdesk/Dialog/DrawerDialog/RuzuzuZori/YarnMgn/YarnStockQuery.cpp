@@ -53,6 +53,13 @@ double StockQueryPairStock(const CString& colour, const CString& lot) {
   return first ? first->fStockWeight : 0.0;
 }
 
+// Each record of a list in order, walked by position (an index costs a walk from the head).
+template <class Element, class List, class Visit>
+void StockQueryEach(const List& list, Visit visit) {
+  for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+    if (const auto* element = dynamic_cast<const Element*>(list.GetNext(pos))) visit(*element);
+}
+
 }  // namespace
 
 void SplitCommaList(const CString& text, std::vector<CString>& pieces) {
@@ -84,20 +91,19 @@ CString AddColourMasterRows(GridTableMap& rows, const CDBColorInfoDataList& mast
   std::set<CString> wanted;
   for (const CYarnColourEntry& entry : colours) wanted.insert(entry.cColorName);
   CString joined;
-  for (int i = 0; i < master.GetCount(); ++i) {
-    const CDBColorInfoData* record = master.GetAtIndex(i);
-    if (!record || (onlyListed && !wanted.count(record->cColorName))) continue;
+  StockQueryEach<CDBColorInfoData>(master, [&](const CDBColorInfoData& record) {
+    if (onlyListed && !wanted.count(record.cColorName)) return;
     GridRowMap& row = rows[static_cast<std::int64_t>(rows.size())];
-    GridRowSetCell(row, u"cColorName", record->cColorName);
-    GridRowSetCell(row, u"cColorInfo", record->cColorInfo);
+    GridRowSetCell(row, u"cColorName", record.cColorName);
+    GridRowSetCell(row, u"cColorInfo", record.cColorInfo);
     GridRowSetCell(row, u"cColorCylinder", CString());
-    GridRowSetCell(row, u"cYarnFactory", record->cYarnFactoryName);
-    GridRowSetCell(row, u"cChengfen", record->cChengfen);
-    GridRowSetCell(row, u"cShazhi", record->cShazhi);
-    GridRowSetCell(row, u"cLocation", record->cLocation);
+    GridRowSetCell(row, u"cYarnFactory", record.cYarnFactoryName);
+    GridRowSetCell(row, u"cChengfen", record.cChengfen);
+    GridRowSetCell(row, u"cShazhi", record.cShazhi);
+    GridRowSetCell(row, u"cLocation", record.cLocation);
     GridRowSetCell(row, u"fStockWeight", kStockQueryOpen);
-    joined += record->cColorName + u",";
-  }
+    joined += record.cColorName + u",";
+  });
   joined.TrimRight(u',');
   return joined;
 }
@@ -119,18 +125,16 @@ void PlaceStockEntries(GridTableMap& rows, const CDBYarnStockRecordsList& stock)
     return weight != row.end() && lot != row.end() && weight->second.m_strText == kStockQueryOpen &&
            lot->second.m_strText.IsEmpty();
   };
-  for (int i = 0; i < stock.GetCount(); ++i) {
-    const CDBYarnStockRecordData* entry = stock.GetAtIndex(i);
-    if (!entry) continue;
-    const auto found = byColour.find(entry->cColorName);
-    if (found == byColour.end()) continue;
+  StockQueryEach<CDBYarnStockRecordData>(stock, [&](const CDBYarnStockRecordData& entry) {
+    const auto found = byColour.find(entry.cColorName);
+    if (found == byColour.end()) return;
     Candidates& candidates = found->second;
     while (candidates.next < candidates.rows.size() && !open(*candidates.rows[candidates.next])) ++candidates.next;
-    if (candidates.next >= candidates.rows.size()) continue;
+    if (candidates.next >= candidates.rows.size()) return;
     GridRowMap& row = *candidates.rows[candidates.next];
-    row[u"fStockWeight"].m_strText = StockQueryKg(entry->fStockWeight);
-    row[u"cColorCylinder"].m_strText = entry->cColorCylinder;
-  }
+    row[u"fStockWeight"].m_strText = StockQueryKg(entry.fStockWeight);
+    row[u"cColorCylinder"].m_strText = entry.cColorCylinder;
+  });
 }
 
 void QueryYarnStockForRows(GridTableMap& rows, const CString& order, std::vector<CYarnColourEntry>& colours) {
