@@ -814,9 +814,9 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/basic/user/update", {"feature 141"}},
       {"/basic/user/delete", {"feature 140"}},
       {"/basic/user/insert/bind", {"login"}},
-      // 原料出入库's 删除 (111), the record search's (113), the sale pages' (115, 117); the handler
-      // then checks them by the records' type.
-      {"/basic/yarn/delete/records", {"feature 111", "feature 113", "feature 115", "feature 117"}},
+      // 原料出入库's 删除 (111), the record search's (113), the sale pages' (115, 117): the handler
+      // checks them by the records' type.
+      {"/basic/yarn/delete/records", {"login"}},
       {"/basic/notice/save", {"feature 34"}},
       // 财务管理: the income page (22, 23, 26), the statements (57, 58, 59) and the reconciliation (67).
       {"/order/financial/income/add", {"feature 22", "feature 23"}},

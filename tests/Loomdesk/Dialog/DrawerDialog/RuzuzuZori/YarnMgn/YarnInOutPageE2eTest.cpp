@@ -695,12 +695,15 @@ TEST_F(YarnInOutPageE2eTest, WithoutTheDeletionRightTheButtonIsGreyAndTheService
   // No context menu without 112.
   page->SendMessage(2025, reinterpret_cast<WPARAM>(grid), 0);
   EXPECT_EQ(m_responder.Count(loom::ui::ModalKind::PopupMenu), 0);
-  // The delete forced all the same: the service refuses it, 删除失败！, the row kept.
+  // The delete forced all the same: the service's refusal in a box, 删除失败！, the row kept.
   grid->CheckAllRows(TRUE, FALSE);
   m_responder.AnswerMessageBoxContaining(u"确定删除选中行？", IDOK);
   CloseTips();
   page->OnDeleteRecords();
   EXPECT_EQ(HttpLastReplyStatus().strCode, CString(u"100403"));
+  bool refusalShown = false;
+  for (const CString& text : m_responder.MessageTexts()) refusalShown = refusalShown || text.Find(u"缺少权限") >= 0;
+  EXPECT_TRUE(refusalShown);
   EXPECT_EQ(LastTip(), CString(u"删除失败！"));
   EXPECT_EQ(page->GetSavedIds(Page::kStockIn).size(), 1u);
   EXPECT_EQ(grid->GetDataRowCount(), 1);
