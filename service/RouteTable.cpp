@@ -220,6 +220,9 @@ constexpr std::string_view kLoginWrites[] = {
     // library's templates are refused by the handlers.
     "/order/file/del/file/repx",
     "/order/file/set/repx/remark",
+    // Yarn movements: the right to delete depends on each record's type (stock-in and stock-out
+    // records 111 or 113, sales 115 or 117), which the handler checks record by record.
+    "/basic/yarn/delete/records",
 };
 
 // Matches path against a pattern with placeholders.

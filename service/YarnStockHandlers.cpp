@@ -20,6 +20,7 @@
 #include "OrderHandlers.h"
 #include "QueryParams.h"
 #include "RecordHandlers.h"
+#include "Rights.h"
 #include "Text.h"
 #include "YarnLedger.h"
 
@@ -167,7 +168,40 @@ Reply YarnMovementDelete(Context& c, const char* family) {
 
 Reply InoutAdd(Context& c) { return YarnMovementAdd(c, kYarnInout); }
 Reply InoutModify(Context& c) { return YarnMovementModify(c, kYarnInout); }
-Reply InoutDelete(Context& c) { return YarnMovementDelete(c, kYarnInout); }
+// The page that offers the delete checks its right; so does the service, per record: 111 or 113
+// for stock-in and stock-out records, 115 or 117 for sales.
+void NeedInoutDeleteRights(Context& c) {
+  if (!c.session) return;
+  Stores stores = StoresOf(c);
+  const auto stored = stores.Of("user").StoredDoc(c.session->userId);
+  rapidjson::Document self;
+  if (stored) self.Parse(stored->c_str(), stored->size());
+  auto holds = [&](long long feature) {
+    return self.IsObject() && HoldsFeature(c.db, c.service.Routes(), c.factory, self, feature);
+  };
+  const rapidjson::Value* ids = YarnMember(YarnBodyObject(c), "ids");
+  if (ids == nullptr || !ids->IsArray()) return;
+  RecordStore& records = stores.Of(kYarnInout);
+  for (const long long id : ReadIdBatch(*ids, true)) {
+    const auto record = records.StoredDoc(id);
+    rapidjson::Document doc;
+    if (record) doc.Parse(record->c_str(), record->size());
+    const bool sale = doc.IsObject() && YarnMemberText(doc, "cType") == "销售";
+    if (sale ? !(holds(115) || holds(117)) : !(holds(111) || holds(113)))
+      throw RequestError(sale ? "缺少权限: 删除销售记录" : "缺少权限: 删除出入库记录", kCodeForbidden);
+  }
+}
+
+Reply InoutDelete(Context& c) {
+  try {
+    NeedInoutDeleteRights(c);
+  } catch (const RequestError& e) {
+    // The client shows the refusal's `data` text.
+    rapidjson::Value text(e.what(), static_cast<rapidjson::SizeType>(std::string_view(e.what()).size()));
+    return MakeEnvelope(e.Code(), e.what(), &text);
+  }
+  return YarnMovementDelete(c, kYarnInout);
+}
 Reply InoutPage(Context& c) { return YarnMovementPage(c, kYarnInout, kInoutFilter); }
 Reply InoutCount(Context& c) { return YarnMovementCount(c, kYarnInout, kInoutFilter); }
 Reply InoutByIds(Context& c) { return YarnMovementsByIds(c, kYarnInout); }

@@ -3,8 +3,11 @@
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "DBListHelpers.h"
 #include "DBRequests.h"
@@ -234,16 +237,28 @@ BOOL YarnMovementCount(const CString& path, int* count, const CString& query, co
 
 CString YarnMovementDeleteBody(const CString& ids, const CString& maker, const CString& factoryCode) {
   if (!DBIsNumberList(ids)) return CString();
+  std::vector<long long> numbers;
+  const std::string text = ids.ToUtf8();
+  for (const char* at = text.c_str(); *at != '\0';) {
+    char* end = nullptr;
+    errno = 0;
+    const long long id = std::strtoll(at, &end, 10);
+    if (end == at || errno != 0) return CString();
+    numbers.push_back(id);
+    at = end;
+    while (*at == ' ' || *at == ',') ++at;
+  }
   rapidjson::StringBuffer buffer;
   JsonUtf8Writer writer(buffer);
   writer.StartObject();
   JsonWriteStringMember(u"cMaker", maker, writer);
   JsonWriteStringMember(u"cUCode", factoryCode, writer);
+  writer.Key("ids");
+  writer.StartArray();
+  for (const long long id : numbers) writer.Int64(id);
+  writer.EndArray();
   writer.EndObject();
-  CString body = JsonWrittenText(buffer);
-  // The ids go into the array as the caller joined them (checked to be whole numbers above).
-  body = body.Left(body.GetLength() - 1) + u",\"ids\":[" + ids + u"]}";
-  return body;
+  return JsonWrittenText(buffer);
 }
 
 BOOL YarnMovementDelete(const CString& path, const CString& ids, const CString& maker, const CString& factoryCode,

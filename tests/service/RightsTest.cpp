@@ -484,7 +484,8 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        text(R"({"cType":"入库","cColorName":"C01","cColorCylinder":"G1","fWeight":0.5})"), {}, {}, true},
       {"change a stock-in", "/basic/yarn/modify/inout", kFeature, none,
        text(R"({"ID":987654321,"cType":"入库","cColorName":"C01","fWeight":1})"), {}, {}, true},
-      {"delete stock-ins", "/basic/yarn/delete/records", kFeature, none,
+      // Deleting stock-ins and stock-outs needs 111 or 113, which the clerk does not hold.
+      {"delete stock-ins", "/basic/yarn/delete/records", kAdminOnly, none,
        text(R"({"cMaker":"admin","cUCode":"DEMO01","ids":[987654321]})"), {}, {}, true},
       {"issue yarn", "/basic/yarn/add/recipient", kFeature, none,
        text(R"({"cType":"退回","cColorName":"C01","cColorCylinder":"G1","fWeight":0.5,"cPersonID":"zhangsan"})"), {},
@@ -847,6 +848,9 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/basic/user/update", {"feature 141"}},
       {"/basic/user/delete", {"feature 140"}},
       {"/basic/user/insert/bind", {"login"}},
+      // 原料出入库's 删除 (111), the record search's (113), the sale pages' (115, 117): the handler
+      // checks them by the records' type.
+      {"/basic/yarn/delete/records", {"login"}},
       {"/basic/notice/save", {"feature 34"}},
       // 财务管理: the income page (22, 23, 26), the statements (57, 58, 59) and the reconciliation (67).
       {"/order/financial/income/add", {"feature 22", "feature 23"}},

@@ -16,6 +16,7 @@
 
 #include "Envelope.h"
 #include "SharedServer.h"
+#include "Text.h"
 #include "YarnLedger.h"
 #include "testing/LoomserveProcess.h"
 
@@ -157,6 +158,59 @@ TEST_F(YarnLedgerRoutesTest, DeletionsOfAnotherFactoryOrUnknownIdsAreRefused) {
   EXPECT_EQ(refused.Code(), "100409");
   EXPECT_EQ(refused.Text("data"), "DEL1的L1缸号库存量(0.5000)不够");
   EXPECT_EQ(StockUnits("DEL1", "L1"), 5000);
+}
+
+// The right to delete follows each record's type: stock-ins and stock-outs need 111 or 113, sales
+// 115 or 117; a batch with one record the user may not delete deletes nothing.
+TEST_F(YarnLedgerRoutesTest, DeletingNeedsTheRightOfEachRecordsType) {
+  const struct {
+    const char* role;
+    const char* login;
+    const char* menus;
+  } users[] = {{"销售删除", "saledeleter", "[115]"}, {"出入库删除", "inoutdeleter", "[111]"}};
+  for (const auto& u : users) {
+    ASSERT_TRUE(client_.Call("POST", "/basic/role/add", "", std::string(R"({"roleName":")") + u.role + "\"}").Ok());
+    HttpReply roles = client_.Call("GET", "/basic/role/list");
+    for (const auto& role : roles.Data().GetArray()) {
+      if (std::string(role["roleName"].GetString()) != u.role) continue;
+      const std::string menus =
+          "{\"roleId\":" + std::to_string(role["roleId"].GetInt64()) + ",\"menuIds\":" + u.menus + "}";
+      ASSERT_TRUE(client_.Call("POST", "/basic/menu/save/role/menu", "", menus).Ok());
+    }
+    const std::string account = std::string(R"({"cUserID":")") + u.login + R"(","cUserName":")" + u.login +
+                                R"(","cPassword":")" + loomserve::Base64Encode("Delete-Pass1") +
+                                R"(","cUserDuty":"文员","cPermissionScheme":")" + u.role +
+                                R"(","iCanLogin":1,"isManager":0,"nLevel":0})";
+    HttpReply added = client_.Call("POST", "/basic/user/insert", "", account);
+    ASSERT_TRUE(added.Ok()) << added.body;
+  }
+  auto idOf = [](const HttpReply& reply) { return std::to_string(reply.Data()["ID"].GetInt64()); };
+  HttpReply in = Post(client_, "RIGHT1", "L1", "入库", 3);
+  ASSERT_TRUE(in.Ok()) << in.body;
+  HttpReply sale = Post(client_, "RIGHT1", "L1", "销售", 1);
+  ASSERT_TRUE(sale.Ok()) << sale.body;
+  auto body = [](const std::string& ids) { return R"({"cMaker":"admin","cUCode":"DEMO01","ids":[)" + ids + "]}"; };
+  HttpsClient seller(*server_), keeper(*server_);
+  seller.Login("saledeleter", "Delete-Pass1", server_->FactoryCode());
+  keeper.Login("inoutdeleter", "Delete-Pass1", server_->FactoryCode());
+  const struct {
+    const char* what;
+    HttpsClient* user;
+    std::string ids, code, data;
+  } cases[] = {
+      {"a sale deleter, a stock-in", &seller, idOf(in), "100403", "缺少权限: 删除出入库记录"},
+      {"a stock-in deleter, a sale and a stock-in", &keeper, idOf(sale) + "," + idOf(in), "100403",
+       "缺少权限: 删除销售记录"},
+  };
+  for (const auto& c : cases) {
+    HttpReply reply = c.user->Call("POST", "/basic/yarn/delete/records", "", body(c.ids));
+    EXPECT_EQ(reply.Code(), c.code) << c.what << ": " << reply.body;
+    EXPECT_EQ(reply.Text("data"), c.data) << c.what;
+  }
+  EXPECT_EQ(StockUnits("RIGHT1", "L1"), 20000) << "nothing deleted";
+  EXPECT_TRUE(seller.Call("POST", "/basic/yarn/delete/records", "", body(idOf(sale))).Ok());
+  EXPECT_TRUE(keeper.Call("POST", "/basic/yarn/delete/records", "", body(idOf(in))).Ok());
+  EXPECT_EQ(StockUnits("RIGHT1", "L1"), 0);
 }
 
 // Pages of the stock list, per lot and per colour number, with and without a keyword: each page

@@ -7,6 +7,7 @@
 #include "DialogTemplateOnce.h"
 #include "DlgYarnLossRate.h"
 #include "DlgYarnPagePlaceholder.h"
+#include "DlgYarnRKorCK.h"
 #include "DlgYarnRecipients.h"
 #include "DlgYarnRecipientsAndReturnRecordSearch.h"
 #include "DlgYarnRkAndCkRecordSearch.h"
@@ -107,7 +108,9 @@ BOOL CDlgTabYarnMgn::OnInitDialog() {
 void CDlgTabYarnMgn::CreatePages() {
   for (const YarnPageRow& row : kYarnPages) {
     std::unique_ptr<CTabDialog> page;
-    if (row.page == kIssueReturn)
+    if (row.page == kStockInOut)
+      page = std::make_unique<CDlgYarnRKorCK>(nullptr);
+    else if (row.page == kIssueReturn)
       page = std::make_unique<CDlgYarnRecipients>(nullptr);
     else if (row.page == kLossRate)
       page = std::make_unique<CDlgYarnLossRate>(nullptr);
@@ -261,7 +264,9 @@ void CDlgTabYarnMgn::Broadcast(BOOL bUse, const CString& order) {
   for (Page page :
        {kStockInOut, kIssueReturn, kStock, kInOutRecords, kIssueReturnRecords, kLossRate, kSale, kSaleRecords}) {
     if (!m_pages[page]) continue;
-    if (page == kIssueReturn) {
+    if (page == kStockInOut) {
+      GetStockInOutPage()->SetPresetValue(bUse, order);
+    } else if (page == kIssueReturn) {
       GetIssuePage()->SetCurrentOrder(bUse, order);
     } else if (page == kLossRate) {
       GetLossRatePage()->SetCurrentOrder(bUse, order);
@@ -288,6 +293,10 @@ LRESULT CDlgTabYarnMgn::OnGridFieldsChanged(WPARAM wParam, LPARAM lParam) {
     if (page == active) activeReply = reply;
   }
   return activeReply;
+}
+
+CDlgYarnRKorCK* CDlgTabYarnMgn::GetStockInOutPage() const {
+  return dynamic_cast<CDlgYarnRKorCK*>(m_pages[kStockInOut].get());
 }
 
 CDlgYarnRecipients* CDlgTabYarnMgn::GetIssuePage() const {

@@ -12,6 +12,7 @@
 #include "PageJumpParams.h"
 #include "TabDialog.h"
 
+class CDlgYarnRKorCK;
 class CDlgYarnRecipients;
 class CDlgYarnLossRate;
 class CDlgYarnPagePlaceholder;
@@ -61,6 +62,7 @@ class CDlgTabYarnMgn : public CTabDialog {
 
   CBCGPTabWnd& GetTabs() { return m_wndTabs; }
   CTabDialog* GetPage(Page page) const { return m_pages[page].get(); }
+  CDlgYarnRKorCK* GetStockInOutPage() const;
   CDlgYarnRecipients* GetIssuePage() const;
   CDlgYarnLossRate* GetLossRatePage() const;
   CDlgYarnRkAndCkRecordSearch* GetInOutSearch() const;

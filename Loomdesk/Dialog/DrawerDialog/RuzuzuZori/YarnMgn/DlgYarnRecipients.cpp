@@ -24,6 +24,7 @@
 #include "PageMessages.h"
 #include "RegisteredMessages.h"
 #include "TableKeys.h"
+#include "YarnBatchRows.h"
 
 IMPLEMENT_DYNAMIC(CDlgYarnRecipients, CTabDialog)
 
@@ -40,7 +41,6 @@ constexpr int kRecordsTab = 4;
 // The record panels' notifications of a double click and of a right click in their grid.
 constexpr UINT kPanelDoubleClick = 2027;
 constexpr UINT kPanelRightClick = 2025;
-constexpr char16_t kYarnSupplierKind[] = u"纱线厂家";
 
 // Per mode (0 return, 1 issue): the screen's field settings and the record table.
 constexpr int kScreenOfMode[2] = {12, 7};
@@ -325,8 +325,7 @@ void CDlgYarnRecipients::ApplyCurrentOrder() {
 void CDlgYarnRecipients::ReloadRecordGrid() {
   CDlgBCGGrid* panel = GetCurrentRecordPanel();
   if (!panel || !panel->GetSafeHwnd()) return;
-  CString ids;
-  for (const CString& id : m_savedIds[m_nMode]) ids += (ids.IsEmpty() ? CString() : CString(u",")) + id;
+  const CString ids = JoinSavedIds(m_savedIds[m_nMode]);
   GridTableMap rows;
   if (!ids.IsEmpty()) CDBYarnRecipientsRecordList::RequestRowsByIds(&rows, ids);
   panel->SetTableData(rows);
@@ -375,14 +374,7 @@ int CDlgYarnRecipients::ListColours(GridTableMap& rows) {
   return static_cast<int>(rows.size());
 }
 
-int CDlgYarnRecipients::ListSuppliers(GridTableMap& rows) const {
-  rows.clear();
-  CDBSupplierMgnList* suppliers = CDBSupplierMgnList::GetShared();
-  if (!suppliers) return 0;
-  suppliers->RequestList();
-  suppliers->ToTableRows(rows, kYarnSupplierKind, 0);
-  return static_cast<int>(rows.size());
-}
+int CDlgYarnRecipients::ListSuppliers(GridTableMap& rows) const { return LoadYarnMillPickerRows(rows); }
 
 LRESULT CDlgYarnRecipients::OnStaffAction(WPARAM, LPARAM lParam) {
   if (lParam == 1)

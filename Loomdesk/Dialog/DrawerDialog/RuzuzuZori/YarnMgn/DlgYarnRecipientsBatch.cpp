@@ -12,6 +12,7 @@
 #include "HttpHelpers.h"
 #include "PageHost.h"
 #include "YarnBatchRows.h"
+#include "YarnStockQuery.h"
 
 namespace {
 
@@ -150,51 +151,12 @@ void CDlgYarnRecipients::OrderBatch(bool tubeRequired, int allowOverStock) {
   }
 }
 
-BOOL CDlgYarnRecipients::CheckBatchStock(const GridTableMap& rows) {
-  const BatchWeightSums sums = SumBatchWeights(rows);
-  if (sums.empty()) return TRUE;
-  YarnStockWeightMap stock;
-  for (const auto& [colour, lots] : sums)
-    for (const auto& [lot, sum] : lots) stock[colour][lot] = 0.0;
-  if (!CDBYarnStockRecordsList::FillStockWeights(stock)) {
-    BatchRedTip(u"网络异常或未取到库存数据，请稍后再试!");
-    return FALSE;
-  }
-  const CString shortage = BatchStockShortage(sums, stock);
-  if (shortage.IsEmpty()) return TRUE;
-  ShowPromptBox(shortage, MB_ICONERROR);
-  return FALSE;
-}
+BOOL CDlgYarnRecipients::CheckBatchStock(const GridTableMap& rows) { return CheckYarnStockForRows(rows); }
 
 int CDlgYarnRecipients::OnBatchCellChanged(WPARAM wParam, LPARAM lParam) {
-  auto* panel = reinterpret_cast<CDlgBCGGrid*>(wParam);
   const auto* info = reinterpret_cast<const BCGPGRID_ITEM_INFO*>(lParam);
-  if (!panel || !info || info->nRow < 0 || info->nCol < 0) return 0;
-  const int row = info->nRow;
-  const CString field = panel->GetColumnFieldId(info->nCol);
-  CString colour;
-  panel->GetCellText(colour, row, u"cColorName");
-  auto showStock = [panel, row, &colour](const CString& lot) {
-    double stock = 0.0;
-    CDBYarnStockRecordData::RequestByColorAndCylinder(stock, colour, lot);
-    CString text;
-    text.Format(u"%.4f", stock);
-    panel->SetCellText(text, row, u"YarnCurrentStock");
-  };
-  if (field == u"cColorCylinder") {
-    CString lot;
-    panel->GetCellText(lot, row, u"cColorCylinder");
-    showStock(lot);
-  } else if (field == u"cColorName") {
-    std::vector<CString> lots;
-    CDBYarnStockRecordsList::RequestCylinders(colour, lots);
-    panel->SetCellOptions(lots, row, u"cColorCylinder");
-    if (!lots.empty()) {
-      panel->SetCellText(lots.front(), row, u"cColorCylinder");
-      showStock(lots.front());
-    }
-  }
-  return 0;
+  if (!info) return 0;
+  return FillRowStockFromService(reinterpret_cast<CDlgBCGGrid*>(wParam), info->nRow, info->nCol);
 }
 
 void CDlgYarnRecipients::SaveBatchRows(const GridTableMap& rows) {

@@ -327,6 +327,18 @@ CString BatchCell(const GridRowMap& row, const char16_t* field) {
 
 Decimal BatchWeight(const GridRowMap& row, const char16_t* field) { return BatchWeightOf(BatchCell(row, field)); }
 
+Decimal YarnNumberOf(const CString& text) { return BatchWeightOf(text); }
+
+CString JoinSavedIds(const std::vector<CString>& ids) {
+  CString joined;
+  for (const CString& id : ids) joined += (joined.IsEmpty() ? CString() : CString(u",")) + id;
+  return joined;
+}
+
+Decimal YarnAmountOf(const CString& weight, const CString& price) {
+  return BatchWeightOf(weight).Times(BatchWeightOf(price), Decimal::kWeightPlaces);
+}
+
 namespace {
 
 // A counted row: tube fields of 0 or less, and a net weight below 0.

@@ -85,6 +85,12 @@ std::vector<CBCGPGridRange> ColourGroupRanges(const GridTableMap& rows);
 CString BatchCell(const GridRowMap& row, const char16_t* field);
 // The cell's text as a weight (four places); 0 for a missing or non-numeric text.
 Decimal BatchWeight(const GridRowMap& row, const char16_t* field);
+// A typed number with four places; 0 for a text that is not a number.
+Decimal YarnNumberOf(const CString& text);
+// The saved ids joined by "," in their order (12,15,20).
+CString JoinSavedIds(const std::vector<CString>& ids);
+// Weight x unit price, exact to four places; a text that is not a number counts as 0.
+Decimal YarnAmountOf(const CString& weight, const CString& price);
 
 // What the page finds in the rows a pop-up hands back, before the stock check.
 struct BatchRowsVerdict {

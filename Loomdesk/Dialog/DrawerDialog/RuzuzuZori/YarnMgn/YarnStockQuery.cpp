@@ -2,15 +2,25 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <set>
+
+#include "AppHelpers.h"
 
 #include "DBColorInfo.h"
 #include "DBGlobalSet.h"
 #include "DBSupplierMgn.h"
 #include "DBWeavingOrderDetail.h"
+#include "DBWeavingOrderRd.h"
 #include "DBYarnStockRecord.h"
+#include "DlgBCGGrid.h"
+#include "StringSplit.h"
+#include "YarnBatchRows.h"
 
 namespace {
+
+constexpr COLORREF kStockQueryRed = RGB(255, 0, 0);
+constexpr char16_t kStockQueryOpen[] = u"0.0000";
 
 void AddColour(std::vector<CYarnColourEntry>& colours, const CString& name, const CString& cylinder,
                const CString& info) {
@@ -25,84 +35,186 @@ void AddColour(std::vector<CYarnColourEntry>& colours, const CString& name, cons
   if (known->cColorInfo.IsEmpty()) known->cColorInfo = info;
 }
 
-void ColoursOfOrder(const CString& order, std::vector<CYarnColourEntry>& colours) {
-  CDBWeavingOrderDetailList lines;
-  lines.RequestDetail2(order, TRUE);
-  for (int i = 0; i < lines.GetCount(); ++i) {
-    const CDBWeavingOrderDetailData* line = lines.GetAtIndex(i);
-    if (!line) continue;
-    AddColour(colours, line->cMainClrName, line->cMainClrCylinder, line->cMainClrInfo);
-    const std::vector<CString> names = SplitCommaList(line->cMatchClrName);
-    const std::vector<CString> cylinders = SplitCommaList(line->cMatchClrCylinder);
-    const std::vector<CString> infos = SplitCommaList(line->cMatchClrInfo);
-    for (size_t k = 0; k < names.size(); ++k)
-      AddColour(colours, names[k], k < cylinders.size() ? cylinders[k] : CString(),
-                k < infos.size() ? infos[k] : CString());
-  }
+CString StockQueryPieceAt(const std::vector<CString>& pieces, size_t at) {
+  return at < pieces.size() ? pieces[at] : CString();
+}
+
+CString StockQueryKg(double kg) {
+  CString text;
+  text.Format(u"%.4f", kg);
+  return text;
+}
+
+// The first stock entry's weight of the pair, 0 when none or the request failed.
+double StockQueryPairStock(const CString& colour, const CString& lot) {
+  CDBYarnStockRecordsList stock;
+  if (!stock.RequestByColorAndCylinder(colour, lot) || stock.GetCount() == 0) return 0.0;
+  const CDBYarnStockRecordData* first = stock.GetAtIndex(0);
+  return first ? first->fStockWeight : 0.0;
+}
+
+// Each record of a list in order, walked by position (an index costs a walk from the head).
+template <class Element, class List, class Visit>
+void StockQueryEach(const List& list, Visit visit) {
+  for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+    if (const auto* element = dynamic_cast<const Element*>(list.GetNext(pos))) visit(*element);
 }
 
 }  // namespace
 
-std::vector<CString> SplitCommaList(const CString& text) {
-  CString plain = text;
-  plain.Replace(u"，", u",");
-  std::vector<CString> items;
-  if (plain.Trim().IsEmpty()) return items;
-  int start = 0;
-  while (true) {
-    const int comma = plain.Find(u',', start);
-    CString item = comma < 0 ? plain.Mid(start) : plain.Mid(start, comma - start);
-    items.push_back(item.Trim());
-    if (comma < 0) break;
-    start = comma + 1;
+void SplitCommaList(const CString& text, std::vector<CString>& pieces) {
+  if (text.IsEmpty()) {
+    pieces.emplace_back();
+    return;
   }
-  return items;
+  std::vector<CString> found;
+  SplitStringEx(found, text, u",，");
+  pieces.insert(pieces.end(), found.begin(), found.end());
+}
+
+void AddOrderColours(const CDBWeavingOrderDetailList& lines, std::vector<CYarnColourEntry>& colours) {
+  for (int i = 0; i < lines.GetCount(); ++i) {
+    const CDBWeavingOrderDetailData* line = lines.GetAtIndex(i);
+    if (!line) continue;
+    AddColour(colours, line->cMainClrName, line->cMainClrCylinder, line->cMainClrInfo);
+    std::vector<CString> names, cylinders, infos;
+    SplitCommaList(line->cMatchClrName, names);
+    SplitCommaList(line->cMatchClrCylinder, cylinders);
+    SplitCommaList(line->cMatchClrInfo, infos);
+    for (size_t k = 0; k < names.size(); ++k)
+      AddColour(colours, names[k], StockQueryPieceAt(cylinders, k), StockQueryPieceAt(infos, k));
+  }
+}
+
+CString AddColourMasterRows(GridTableMap& rows, const CDBColorInfoDataList& master, bool onlyListed,
+                            const std::vector<CYarnColourEntry>& colours) {
+  std::set<CString> wanted;
+  for (const CYarnColourEntry& entry : colours) wanted.insert(entry.cColorName);
+  CString joined;
+  StockQueryEach<CDBColorInfoData>(master, [&](const CDBColorInfoData& record) {
+    if (onlyListed && !wanted.count(record.cColorName)) return;
+    GridRowMap& row = rows[static_cast<std::int64_t>(rows.size())];
+    GridRowSetCell(row, u"cColorName", record.cColorName);
+    GridRowSetCell(row, u"cColorInfo", record.cColorInfo);
+    GridRowSetCell(row, u"cColorCylinder", CString());
+    GridRowSetCell(row, u"cYarnFactory", record.cYarnFactoryName);
+    GridRowSetCell(row, u"cChengfen", record.cChengfen);
+    GridRowSetCell(row, u"cShazhi", record.cShazhi);
+    GridRowSetCell(row, u"cLocation", record.cLocation);
+    GridRowSetCell(row, u"fStockWeight", kStockQueryOpen);
+    joined += record.cColorName + u",";
+  });
+  joined.TrimRight(u',');
+  return joined;
+}
+
+void PlaceStockEntries(GridTableMap& rows, const CDBYarnStockRecordsList& stock) {
+  // Per colour number its rows in key order and the first of them that may still be open: a
+  // row once given a lot or a stock stays closed, so the cursor only moves on.
+  struct Candidates {
+    std::vector<GridRowMap*> rows;
+    size_t next = 0;
+  };
+  std::map<CString, Candidates> byColour;
+  for (auto& [key, row] : rows)
+    if (const auto name = row.find(u"cColorName"); name != row.end())
+      byColour[name->second.m_strText].rows.push_back(&row);
+  auto open = [](GridRowMap& row) {
+    const auto weight = row.find(u"fStockWeight");
+    const auto lot = row.find(u"cColorCylinder");
+    return weight != row.end() && lot != row.end() && weight->second.m_strText == kStockQueryOpen &&
+           lot->second.m_strText.IsEmpty();
+  };
+  StockQueryEach<CDBYarnStockRecordData>(stock, [&](const CDBYarnStockRecordData& entry) {
+    const auto found = byColour.find(entry.cColorName);
+    if (found == byColour.end()) return;
+    Candidates& candidates = found->second;
+    while (candidates.next < candidates.rows.size() && !open(*candidates.rows[candidates.next])) ++candidates.next;
+    if (candidates.next >= candidates.rows.size()) return;
+    GridRowMap& row = *candidates.rows[candidates.next];
+    row[u"fStockWeight"].m_strText = StockQueryKg(entry.fStockWeight);
+    row[u"cColorCylinder"].m_strText = entry.cColorCylinder;
+  });
 }
 
 void QueryYarnStockForRows(GridTableMap& rows, const CString& order, std::vector<CYarnColourEntry>& colours) {
-  if (colours.empty() && !order.IsEmpty()) ColoursOfOrder(order, colours);
-  std::set<CString> wanted;
-  for (const CYarnColourEntry& entry : colours) wanted.insert(entry.cColorName);
-  CDBColorInfoDataList records;
-  records.RequestList(CString(), 0);
-  std::vector<CString> numbers;
-  for (int i = 0; i < records.GetCount(); ++i) {
-    const CDBColorInfoData* record = records.GetAtIndex(i);
-    if (!record || (!order.IsEmpty() && !wanted.count(record->cColorName))) continue;
-    GridRowMap& row = rows[static_cast<std::int64_t>(rows.size())];
-    GridRowSetCell(row, u"cColorName", record->cColorName);
-    GridRowSetCell(row, u"cColorInfo", record->cColorInfo);
-    GridRowSetCell(row, u"cColorCylinder", CString());
-    GridRowSetCell(row, u"cYarnFactory", record->cYarnFactory);
-    GridRowSetCell(row, u"cChengfen", record->cChengfen);
-    GridRowSetCell(row, u"cShazhi", record->cShazhi);
-    GridRowSetCell(row, u"cLocation", record->cLocation);
-    GridRowSetCell(row, u"fStockWeight", u"0.0000");
-    if (std::find(numbers.begin(), numbers.end(), record->cColorName) == numbers.end())
-      numbers.push_back(record->cColorName);
+  if (colours.empty() && !order.IsEmpty()) {
+    CDBWeavingOrderDetailList lines;
+    lines.RequestDetail2(order, TRUE);
+    AddOrderColours(lines, colours);
   }
-  if (numbers.empty()) return;
-  CString joined;
-  for (const CString& number : numbers) joined += (joined.IsEmpty() ? CString() : CString(u",")) + number;
+  CDBColorInfoDataList master;
+  master.RequestList(CString(), 0);
+  const CString joined = AddColourMasterRows(rows, master, !order.IsEmpty(), colours);
+  if (joined.IsEmpty()) return;
   CDBYarnStockRecordsList stock;
-  stock.RequestByColor(joined);
-  for (int i = 0; i < stock.GetCount(); ++i) {
-    const CDBYarnStockRecordData* lot = stock.GetAtIndex(i);
-    if (!lot) continue;
-    for (auto& [key, row] : rows) {
-      auto name = row.find(u"cColorName");
-      auto weight = row.find(u"fStockWeight");
-      auto cylinder = row.find(u"cColorCylinder");
-      if (name == row.end() || name->second.m_strText != lot->cColorName || weight->second.m_strText != u"0.0000" ||
-          !cylinder->second.m_strText.IsEmpty())
-        continue;
-      CString text;
-      text.Format(u"%.4f", lot->fStockWeight);
-      weight->second.m_strText = text;
-      cylinder->second.m_strText = lot->cColorCylinder;
-      break;
-    }
+  if (stock.RequestByColor(joined)) PlaceStockEntries(rows, stock);
+}
+
+BOOL CheckYarnStockForRows(const GridTableMap& rows) {
+  return CheckYarnStockForRows(
+      rows, [](YarnStockWeightMap& stock) { return CDBYarnStockRecordsList::FillStockWeights(stock); });
+}
+
+BOOL CheckYarnStockForRows(const GridTableMap& rows, const YarnStockFill& fill) {
+  const BatchWeightSums requested = SumBatchWeights(rows);
+  if (requested.empty()) return TRUE;
+  // No stock can be asked for a weight without its colour number.
+  if (requested.count(CString())) {
+    ShowColoredTip(u"有重量的行未填色号，无法查询库存，请填写色号！", kStockQueryRed, 2);
+    return FALSE;
   }
+  YarnStockWeightMap stock;
+  for (const auto& [colour, lots] : requested)
+    for (const auto& [lot, sum] : lots) stock[colour][lot] = 0.0;
+  if (!fill || !fill(stock)) {
+    ShowColoredTip(u"网络异常或未取到库存数据，请稍后再试!", kStockQueryRed, 2);
+    return FALSE;
+  }
+  const CString shortage = BatchStockShortage(requested, stock);
+  if (shortage.IsEmpty()) return TRUE;
+  ShowPromptBox(shortage, MB_ICONERROR);
+  return FALSE;
+}
+
+int FillRowStockFromService(CDlgBCGGrid* panel, int row, int column) {
+  if (!panel || row < 0 || column < 0) return 0;
+  const CString field = panel->GetColumnFieldId(column);
+  CString colour;
+  panel->GetCellText(colour, row, u"cColorName");
+  auto showStock = [panel, row, &colour](const CString& lot) {
+    panel->SetCellText(StockQueryKg(StockQueryPairStock(colour, lot)), row, u"YarnCurrentStock");
+  };
+  if (field.CompareNoCase(u"cColorCylinder") == 0) {
+    CString lot;
+    panel->GetCellText(lot, row, u"cColorCylinder");
+    showStock(lot);
+  } else if (field.CompareNoCase(u"cColorName") == 0) {
+    std::vector<CString> lots;
+    CDBYarnStockRecordsList::RequestCylinders2(lots, colour);
+    panel->SetCellOptions(lots, row, u"cColorCylinder");
+    const CString first = lots.empty() ? CString() : lots.front();
+    panel->SetCellText(first, row, u"cColorCylinder");
+    showStock(first);
+  }
+  return 0;
+}
+
+int LoadOrderPickerRows(GridTableMap& rows) {
+  const int needCheck = CDBGlobalSetList::GetShared()->GetIntValue(u"加工单需要审核", 0) != 0 ? 1 : 0;
+  CDBWeavingOrderRdList orders;
+  orders.RequestCommonList(TRUE, needCheck, TRUE, FALSE, FALSE);
+  rows = orders.ToTableRows();
+  return static_cast<int>(rows.size());
+}
+
+int LoadYarnMillPickerRows(GridTableMap& rows) {
+  rows.clear();
+  CDBSupplierMgnList* suppliers = CDBSupplierMgnList::GetShared();
+  if (!suppliers) return 0;
+  suppliers->RequestList();
+  suppliers->ToTableRows(rows, u"纱线厂家", 0);
+  return static_cast<int>(rows.size());
 }
 
 double YarnTubeWeightSetting() {

@@ -9,6 +9,7 @@
 
 #include "DlgYarnRecipientsAndReturnRecordSearch.h"
 #include "DlgYarnRkAndCkRecordSearch.h"
+#include "DlgYarnRKorCK.h"
 #include "PageMessages.h"
 #include "RegisteredMessages.h"
 #include "YarnMgnE2eFixture.h"
@@ -143,8 +144,7 @@ TEST_F(YarnMgnHostE2eTest, PageJumpsShowTheirPageAndCallItAsTheKindSays) {
 TEST_F(YarnMgnHostE2eTest, AnotherKindSetsTheCurrentOrderAndEightPagesHearOfIt) {
   Host* host = OpenHost();
   ASSERT_NE(host, nullptr);
-  const std::vector<std::pair<Host::Page, CString>> told = {{Host::kStockInOut, u"SetCurrentOrder"},
-                                                            {Host::kStock, u"SetCurrentOrder"},
+  const std::vector<std::pair<Host::Page, CString>> told = {{Host::kStock, u"SetCurrentOrder"},
                                                             {Host::kSale, u"SetPresetValue"},
                                                             {Host::kSaleRecords, u"SetSearchText"}};
   auto expectTold = [&](const CString& arguments) {
@@ -171,6 +171,7 @@ TEST_F(YarnMgnHostE2eTest, AnotherKindSetsTheCurrentOrderAndEightPagesHearOfIt) 
   EXPECT_EQ(host->GetUseOrderBox().GetCheck(), BST_CHECKED);
   expectTold(CString(u"1, ") + kSeedOrder);
   EXPECT_EQ(host->GetIssuePage()->GetCurrentOrderNumber(), CString(kSeedOrder));
+  EXPECT_EQ(host->GetStockInOutPage()->GetPresetOrder(), CString(kSeedOrder));
 
   // The box cleared by the user: (0, "").
   clear();
@@ -178,6 +179,7 @@ TEST_F(YarnMgnHostE2eTest, AnotherKindSetsTheCurrentOrderAndEightPagesHearOfIt) 
   Click(*host, IDC_YARNMGN_USE_ORDER);
   expectTold(u"0, ");
   EXPECT_TRUE(host->GetIssuePage()->GetCurrentOrderNumber().IsEmpty());
+  EXPECT_TRUE(host->GetStockInOutPage()->GetPresetOrder().IsEmpty());
 
   // An empty text hides both and broadcasts by the box's state: cleared gives (0, "") ...
   clear();

@@ -1,0 +1,426 @@
+// The frame of 原料出入库: template, modes, the two input grids and record grids, layout, first
+// show and preset, the pickers and their actions, the buttons and the field display settings.
+#include "DlgYarnRKorCK.h"
+
+#include <glog/logging.h>
+
+#include "AppHelpers.h"
+#include "BCGPGridItem.h"
+#include "BCGPGridRow.h"
+#include "DBSupplierMgn.h"
+#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
+#include "DlgFieldSet.h"
+#include "DlgPopUpAdd.h"
+#include "EditPopupDlgs.h"
+#include "GridCtrlTableAttributeOp.h"
+#include "GridFieldSetMgr.h"
+#include "GridPopupDlgItemUserDlg.h"
+#include "InputGrid.h"
+#include "Menu.h"
+#include "OpenFunctionTab.h"
+#include "PageHost.h"
+#include "PageMessages.h"
+#include "RegisteredMessages.h"
+#include "TableKeys.h"
+
+IMPLEMENT_DYNAMIC(CDlgYarnRKorCK, CTabDialog)
+
+namespace ui = loom::ui;
+
+namespace {
+
+constexpr COLORREF kInOutRed = RGB(255, 0, 0);
+constexpr int kInOutDeleteRight = 111;
+constexpr int kInOutModifyRight = 112;
+constexpr int kInOutColourFunction = 218;
+constexpr int kInOutSupplierFunction = 235;
+constexpr int kInOutStockTab = 2;
+constexpr int kInOutRecordsTab = 3;
+constexpr UINT kInOutGridDoubleClick = 2027;
+constexpr UINT kInOutGridRightClick = 2025;
+
+// Per mode (0 stock-out, 1 stock-in): the screen of its field settings and its record table.
+constexpr int kInOutScreenOfMode[2] = {11, 6};
+const CTableKey& InOutRecordTable(int mode) {
+  return mode == CDlgYarnRKorCK::kStockIn ? tablekey::XmlYarnMgnRecordRK : tablekey::XmlYarnMgnRecordCK;
+}
+
+bool InOutKeyIs(const CString& key, const char16_t* name) { return key.CompareNoCase(name) == 0; }
+
+std::unique_ptr<CGridPopupDlgItemUserDlg> InOutPickerCell(CRuntimeClass* popup, const CString& table,
+                                                          const char16_t* shown, const char16_t* key,
+                                                          std::function<int(GridTableMap&)> rows) {
+  auto item = std::make_unique<CGridPopupDlgItemUserDlg>(CString(), popup, 879, 0);
+  if (!table.IsEmpty()) item->SetPopupTableName(table);
+  item->SetShowField(shown);
+  item->SetKeyField(key);
+  item->m_bLoadRows = FALSE;
+  item->SetPopupCallback([rows = std::move(rows)](UINT_PTR target, LPARAM) {
+    return target ? rows(*reinterpret_cast<GridTableMap*>(target)) : 0;
+  });
+  return item;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlgYarnRKorCK, CTabDialog)
+  ON_WM_SIZE()
+  ON_WM_SHOWWINDOW()
+  ON_BN_CLICKED(IDC_YARNRK_STOCK_IN, &CDlgYarnRKorCK::OnInOutModeChanged)
+  ON_BN_CLICKED(IDC_YARNRK_STOCK_OUT, &CDlgYarnRKorCK::OnInOutModeChanged)
+  ON_BN_CLICKED(IDC_YARNRK_SAVE, &CDlgYarnRKorCK::OnSave)
+  ON_BN_CLICKED(IDC_YARNRK_CLEAR, &CDlgYarnRKorCK::OnClearCommand)
+  ON_BN_CLICKED(IDC_YARNRK_DELETE, &CDlgYarnRKorCK::OnDeleteRecords)
+  ON_BN_CLICKED(IDC_YARNRK_FIELDS, &CDlgYarnRKorCK::OnFieldSettings)
+  ON_BN_CLICKED(IDC_YARNRK_STOCK, &CDlgYarnRKorCK::OnShowStockList)
+  ON_BN_CLICKED(IDC_YARNRK_RECORDS, &CDlgYarnRKorCK::OnShowRecordSearch)
+  ON_BN_CLICKED(IDC_YARNRK_BATCH, &CDlgYarnRKorCK::OnBatchEntry)
+  ON_BN_CLICKED(IDC_YARNRK_COLOURS, &CDlgYarnRKorCK::OnColourMaster)
+  ON_BN_CLICKED(IDC_YARNRK_IMPORT, &CDlgYarnRKorCK::OnImportYarn)
+  ON_COMMAND(ID_YARNRK_MODIFY, &CDlgYarnRKorCK::OnModifyRecord)
+  ON_REGISTERED_MESSAGE(BCGM_GRID_ITEM_CHANGED, &CDlgYarnRKorCK::OnInputGridItemChanged)
+  ON_REGISTERED_MESSAGE(UM_SUPPLIER_SELECTED, &CDlgYarnRKorCK::OnSupplierPickerAction)
+  ON_MESSAGE(UM_GRID_POPUP_PICKED, &CDlgYarnRKorCK::OnInputGridPopupClosed)
+  ON_MESSAGE(UM_FIELD_SETTINGS_CHANGED, &CDlgYarnRKorCK::OnReapplyFieldSettings)
+  ON_MESSAGE(UM_GRID_REQUERY, &CDlgYarnRKorCK::OnReloadRowsMessage)
+  ON_MESSAGE(UM_GRID_FIELDSET_CHANGED, &CDlgYarnRKorCK::OnRebuildInputRows)
+  ON_MESSAGE(kInOutGridDoubleClick, &CDlgYarnRKorCK::OnRecordGridDoubleClick)
+  ON_MESSAGE(kInOutGridRightClick, &CDlgYarnRKorCK::OnRecordGridContextMenu)
+END_MESSAGE_MAP()
+
+CDlgYarnRKorCK::CDlgYarnRKorCK(CWnd* pParent) : CTabDialog(IDD, pParent) {
+  ui::RegisterDialogTemplateOnce(
+      {IDD,
+       CString(u"出入库登记"),
+       700,
+       400,
+       ui::kChildDialogStyle,
+       0,
+       CString(u"MS Shell Dlg"),
+       9,
+       {ui::RadioButton(u"入库", IDC_YARNRK_STOCK_IN, 0, 0, 40, 14, WS_GROUP | WS_TABSTOP),
+        ui::RadioButton(u"出库", IDC_YARNRK_STOCK_OUT, 0, 0, 40, 14),
+        ui::PushButton(u"保存", IDC_YARNRK_SAVE, 0, 0, 40, 14), ui::PushButton(u"取消", IDC_YARNRK_CLEAR, 0, 0, 40, 14),
+        ui::PushButton(u"修改", IDC_YARNRK_MODIFY, 0, 0, 40, 14),
+        ui::PushButton(u"删除", IDC_YARNRK_DELETE, 0, 0, 40, 14), ui::LText(u"", IDC_YARNRK_INPUT, 0, 0, 10, 10),
+        ui::PushButton(u"字段显示设置", IDC_YARNRK_FIELDS, 0, 0, 60, 14),
+        ui::PushButton(u"库存查询", IDC_YARNRK_STOCK, 0, 0, 40, 14),
+        ui::PushButton(u"出入库记录查询", IDC_YARNRK_RECORDS, 0, 0, 60, 14),
+        ui::PushButton(u"批量录入", IDC_YARNRK_BATCH, 0, 0, 60, 14),
+        ui::PushButton(u"色号管理", IDC_YARNRK_COLOURS, 0, 0, 40, 14),
+        ui::PushButton(u"导入", IDC_YARNRK_IMPORT, 0, 0, 40, 14)}});
+  ui::RegisterMenuTemplate(IDR_YARNRK_CONTEXT_MENU, {ui::MenuPopup(u"", {ui::MenuCommand(u"修改", ID_YARNRK_MODIFY)})});
+}
+
+CDlgYarnRKorCK::~CDlgYarnRKorCK() {
+  for (auto& grid : m_recordGrids)
+    if (grid && grid->GetSafeHwnd()) grid->DestroyWindow();
+  for (auto& grid : m_inputGrids)
+    if (grid && grid->GetSafeHwnd()) grid->DestroyWindow();
+}
+
+BOOL CDlgYarnRKorCK::OnInitDialog() {
+  CTabDialog::OnInitDialog();
+  m_nInOutMode = kStockIn;
+  CheckDlgButton(IDC_YARNRK_STOCK_IN, BST_CHECKED);
+  CheckDlgButton(IDC_YARNRK_STOCK_OUT, BST_UNCHECKED);
+  for (int mode = 0; mode < 2; ++mode) {
+    m_pickerRows[mode].clear();
+    m_orderColours[mode].clear();
+  }
+  m_bFirstShow = TRUE;
+  return TRUE;
+}
+
+void CDlgYarnRKorCK::OnShowWindow(BOOL bShow, UINT nStatus) {
+  CTabDialog::OnShowWindow(bShow, nStatus);
+  if (!bShow || !m_bFirstShow) return;
+  InitOnFirstShow();
+  if (m_nPresetFlag && !m_strPresetOrder.IsEmpty()) ApplyPresetOrder();
+  m_bFirstShow = FALSE;
+}
+
+void CDlgYarnRKorCK::InitOnFirstShow() {
+  CreateRecordGrids();
+  CreateInputGrids();
+  ClearEntryInputs();
+  ReloadSavedRows();
+  LayoutControls();
+  ShowModeGrids();
+}
+
+void CDlgYarnRKorCK::SetPresetValue(BOOL bFlag, const CString& order) {
+  m_nPresetFlag = bFlag ? 1 : 0;
+  if (!bFlag) {
+    m_strPresetOrder.Empty();
+    return;
+  }
+  m_strPresetOrder = order;
+  // Before the first show the number waits for it.
+  if (!m_bFirstShow && GetCurrentInputGrid()) ApplyPresetOrder();
+}
+
+void CDlgYarnRKorCK::ApplyPresetOrder() {
+  SetInputValue(u"cWeaveCode", m_strPresetOrder);
+  OnOrderNumberChanged(m_strPresetOrder);
+}
+
+void CDlgYarnRKorCK::CreateRecordGrids() {
+  for (int mode : {kStockIn, kStockOut}) {
+    const CTableKey& table = InOutRecordTable(mode);
+    CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTable(kInOutScreenOfMode[mode], table, nullptr);
+    tag_GridCtrl_TableAtrri attr;
+    if (!CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(table, attr)) {
+      ShowColoredTip(u"加载表格样式失败！", kInOutRed, 2);
+      attr = tag_GridCtrl_TableAtrri();
+    }
+    auto& grid = m_recordGrids[mode];
+    if (grid && grid->GetSafeHwnd()) grid->DestroyWindow();
+    grid = std::make_unique<CDlgBCGGrid>(nullptr);
+    grid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
+    grid->SetWindowText(mode == kStockIn ? CString(u"入库记录") : CString(u"出库记录"));
+    grid->SetTableConfigName(table);
+    grid->SetKeyFields({u"ID", u"cColorName", u"cColorCylinder", u"cType", u"fWeight"});
+    // 删除 takes the ticked rows: the rows carry their check boxes.
+    attr.isMultiRowSelect = 1;
+    grid->SetTableAttrEx(attr, 2);
+  }
+}
+
+void CDlgYarnRKorCK::CreateInputGrids() {
+  CRect place(0, 0, 1, 1);
+  if (CWnd* placeholder = GetDlgItem(static_cast<int>(IDC_YARNRK_INPUT))) {
+    placeholder->GetWindowRect(&place);
+    ScreenToClient(&place);
+  }
+  for (int mode : {kStockIn, kStockOut}) {
+    auto& grid = m_inputGrids[mode];
+    if (grid && grid->GetSafeHwnd()) grid->DestroyWindow();
+    grid = std::make_unique<CJumpGrid>();
+    ::CreateInputGrid(grid.get(), this, this, place, mode == kStockIn ? IDC_YARNRK_INPUT : IDC_YARNRK_OUT_INPUT, 40, 80,
+                      120);
+    BuildInputGridRows(grid.get(), m_fieldSets[mode], mode == kStockIn, FALSE);
+  }
+}
+
+std::unique_ptr<CBCGPGridItem> CDlgYarnRKorCK::MakeInputCell(const CString& key) {
+  if (InOutKeyIs(key, u"cWeaveCode"))
+    return InOutPickerCell(RUNTIME_CLASS(CEditPopupDlg_WeaveOrder), tablekey::XmlYarnMgnWeaveOrderSelect,
+                           u"cWeaveOrder", u"cKuanhao", [](GridTableMap& rows) { return LoadOrderPickerRows(rows); });
+  if (InOutKeyIs(key, u"cColorName"))
+    return InOutPickerCell(RUNTIME_CLASS(CEditPopupDlg_Yarn), tablekey::XmlYarnMgnColorNameWithStockSelect,
+                           u"cColorName", u"fStockWeight",
+                           [this](GridTableMap& rows) { return LoadColourPickerRows(rows); });
+  if (IsMillKey(key)) {
+    auto item = InOutPickerCell(RUNTIME_CLASS(CEditPopupDlg_Supplier), CString(), u"cSupplierName", u"cSupplierName",
+                                [](GridTableMap& rows) { return LoadYarnMillPickerRows(rows); });
+    item->SetPopupOptions(TRUE, TRUE, [this](UINT_PTR wParam, LPARAM lParam) {
+      if (GetSafeHwnd()) PostMessage(UM_SUPPLIER_SELECTED, static_cast<WPARAM>(wParam), lParam);
+    });
+    return item;
+  }
+  return nullptr;
+}
+
+void CDlgYarnRKorCK::BuildInputGridRows(CJumpGrid* grid, CDBGridFieldSetList& fields, BOOL bStockIn,
+                                        BOOL bForceReload) {
+  if (!grid || !grid->GetSafeHwnd()) return;
+  if (bForceReload || fields.GetCount() == 0) {
+    fields.DeleteAll();
+    fields.RequestListByIndex(kInOutScreenOfMode[bStockIn ? kStockIn : kStockOut]);
+  }
+  grid->SendMessage(WM_SETREDRAW, FALSE, 0);
+  grid->RemoveAll();
+  for (int i = 0; i < fields.GetCount(); ++i) {
+    CDBGridFieldSet* field = fields.GetAtIndex(i);
+    if (!field || field->bShow == 0) continue;
+    const CString& key = field->FieldName;
+    CBCGPGridRow* row = grid->CreateRow(grid->GetColumnCount());
+    if (auto cell = MakeInputCell(key)) {
+      InitInputGridTextRow(row, field->ShowName, key, cell.release(), FALSE, TRUE, field->MustFill != 0);
+    } else if (InOutKeyIs(key, u"dDate")) {
+      InitInputGridDateRow(row, field->ShowName, key, 0, FALSE, FALSE, TRUE, field->MustFill != 0);
+    } else {
+      InitInputGridRowFromField(row, field, 0);
+      if (InOutKeyIs(key, u"cShazhi") || InOutKeyIs(key, u"cChengfen")) {
+        row->GetItem(1)->SetReadOnly(FALSE);
+        row->GetItem(1)->AllowEdit(TRUE);
+      }
+    }
+    SetRowBackgroundFromGrid(row, field);
+    SetGridFont(grid, row, field);
+    SetGridRowHeight(grid, row, field);
+    // A field above the user's level is shown, not editable.
+    if (field->nLevel > PageHost().m_currentUser.nLevel) row->Enable(FALSE);
+    AddGridRow(grid, row, field, FALSE, field->nLevel);
+  }
+  grid->SetColumnWidth(0, 80);
+  grid->SetColumnWidth(1, 120);
+  grid->SendMessage(WM_SETREDRAW, TRUE, 0);
+  grid->AdjustLayout();
+}
+
+void CDlgYarnRKorCK::ShowModeGrids() {
+  for (int mode = 0; mode < 2; ++mode) {
+    const int show = mode == m_nInOutMode ? SW_SHOW : SW_HIDE;
+    if (m_inputGrids[mode] && m_inputGrids[mode]->GetSafeHwnd()) m_inputGrids[mode]->ShowWindow(show);
+    if (m_recordGrids[mode] && m_recordGrids[mode]->GetSafeHwnd()) m_recordGrids[mode]->ShowWindow(show);
+  }
+}
+
+void CDlgYarnRKorCK::OnInOutModeChanged() {
+  m_nInOutMode = IsDlgButtonChecked(IDC_YARNRK_STOCK_IN) == BST_CHECKED ? kStockIn : kStockOut;
+  ShowModeGrids();
+  if (m_nPresetFlag && GetCurrentInputGrid()) ApplyPresetOrder();
+}
+
+void CDlgYarnRKorCK::OnSize(UINT nType, int cx, int cy) {
+  CTabDialog::OnSize(nType, cx, cy);
+  LayoutControls();
+}
+
+void CDlgYarnRKorCK::LayoutControls() {
+  if (!m_recordGrids[kStockIn] || !m_recordGrids[kStockIn]->GetSafeHwnd()) return;
+  CRect client;
+  GetClientRect(&client);
+  const int W = client.Width(), H = client.Height();
+  auto place = [this](UINT id, int x, int y, int cx, int cy, bool show) {
+    if (CWnd* control = GetDlgItem(static_cast<int>(id)))
+      control->SetWindowPos(nullptr, x, y, cx, cy,
+                            SWP_NOZORDER | SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+  };
+  place(IDC_YARNRK_STOCK_IN, 5, 5, 80, 25, true);
+  place(IDC_YARNRK_STOCK_OUT, 90, 5, 80, 25, true);
+  place(IDC_YARNRK_INPUT, 5, 40, 260, H - 75, false);
+  for (auto& grid : m_inputGrids)
+    if (grid && grid->GetSafeHwnd()) grid->SetWindowPos(nullptr, 5, 40, 260, H - 75, SWP_NOZORDER | SWP_NOACTIVATE);
+  place(IDC_YARNRK_SAVE, 5, H - 30, 80, 30, true);
+  place(IDC_YARNRK_CLEAR, 5, H - 30, 80, 30, false);
+  place(IDC_YARNRK_BATCH, 95, H - 30, 170, 30, true);
+  place(IDC_YARNRK_MODIFY, 275, 5, 80, 25, false);
+  place(IDC_YARNRK_DELETE, 275, 5, 80, 25, true);
+  place(IDC_YARNRK_FIELDS, 365, 5, 120, 25, true);
+  place(IDC_YARNRK_STOCK, 495, 5, 80, 25, true);
+  place(IDC_YARNRK_RECORDS, 585, 5, 120, 25, true);
+  place(IDC_YARNRK_COLOURS, 715, 5, 80, 25, true);
+  place(IDC_YARNRK_IMPORT, 805, 5, 80, 25, true);
+  for (auto& grid : m_recordGrids)
+    if (grid && grid->GetSafeHwnd())
+      grid->SetWindowPos(nullptr, 270, 40, W - 275, H - 40, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (CWnd* remove = GetDlgItem(static_cast<int>(IDC_YARNRK_DELETE)))
+    remove->EnableWindow(PageHost().m_currentUser.HasPermission(kInOutDeleteRight) ? TRUE : FALSE);
+}
+
+CString CDlgYarnRKorCK::MillKey(CJumpGrid* grid) {
+  if (grid && !FindInputGridRow(grid, u"cYarnFactory") && FindInputGridRow(grid, u"cYarnFactoryName"))
+    return u"cYarnFactoryName";
+  return u"cYarnFactory";
+}
+
+bool CDlgYarnRKorCK::IsMillKey(const CString& key) {
+  return InOutKeyIs(key, u"cYarnFactory") || InOutKeyIs(key, u"cYarnFactoryName");
+}
+
+CString CDlgYarnRKorCK::InputValue(const CString& key) const {
+  CJumpGrid* grid = GetCurrentInputGrid();
+  return grid ? GetInputGridValue(grid, key) : CString();
+}
+
+void CDlgYarnRKorCK::SetInputValue(const CString& key, const CString& value) {
+  if (CJumpGrid* grid = GetCurrentInputGrid()) SetInputGridValue(grid, key, value);
+}
+
+// ---- buttons and messages -------------------------------------------------------------------------
+
+void CDlgYarnRKorCK::OnClearCommand() { ClearEntryInputs(); }
+
+void CDlgYarnRKorCK::OnShowStockList() {
+  if (CWnd* parent = GetParent()) parent->PostMessage(UM_SWITCH_TAB, kInOutStockTab, 0);
+}
+
+void CDlgYarnRKorCK::OnShowRecordSearch() {
+  if (CWnd* parent = GetParent()) parent->PostMessage(UM_SWITCH_TAB, kInOutRecordsTab, 0);
+}
+
+void CDlgYarnRKorCK::OnColourMaster() { OpenFunctionTab(kInOutColourFunction, 0); }
+
+void CDlgYarnRKorCK::OnImportYarn() {
+  LOG(INFO) << "CDlgYarnRKorCK::OnImportYarn: the yarn import pop-up CDlgImportYarn is not built yet; nothing shown";
+}
+
+LRESULT CDlgYarnRKorCK::OnSupplierPickerAction(WPARAM, LPARAM lParam) {
+  if (lParam == 1) {
+    const CString added = CDlgPopUpAdd::AddThroughPopUp(30);
+    if (!added.IsEmpty()) {
+      SetInputValue(MillKey(GetCurrentInputGrid()), added);
+      if (CDBSupplierMgnList* suppliers = CDBSupplierMgnList::GetShared()) suppliers->RequestList();
+      ResolveSupplierCode(added);
+    }
+  } else if (lParam == 2) {
+    OpenFunctionTab(kInOutSupplierFunction, 0);
+  }
+  return 0;
+}
+
+void CDlgYarnRKorCK::OnFieldSettings() {
+  CJumpGrid* grid = GetCurrentInputGrid();
+  if (!grid) return;
+  CDBYarnMgnRecordData typed;
+  ExchangeRecordAndInputGrid(typed, grid, 0);
+  // The supplier shows as typed again, its code kept.
+  const CString supplierName = InputValue(MillKey(grid));
+  const CString supplierCode = m_strSupplierCode;
+  CDlgFieldSet dialog(this);
+  dialog.SetScreenIndex(kInOutScreenOfMode[m_nInOutMode]);
+  if (dialog.DoModal() != IDOK && dialog.bImported != 1) return;
+  BuildInputGridRows(grid, m_fieldSets[m_nInOutMode], m_nInOutMode == kStockIn, TRUE);
+  ExchangeRecordAndInputGrid(typed, grid, 1);
+  SetInputValue(MillKey(grid), supplierName);
+  m_strSupplierCode = supplierCode;
+  LoadGridWithTableStyle(InOutRecordTable(m_nInOutMode), GetCurrentRecordGrid(), FALSE);
+  CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTable(kInOutScreenOfMode[m_nInOutMode],
+                                                         tablekey::XmlYarnRkOrCkRecordsSearch, nullptr);
+}
+
+LRESULT CDlgYarnRKorCK::OnReapplyFieldSettings(WPARAM, LPARAM) {
+  for (const auto& grid : m_recordGrids)
+    if (!grid || !grid->GetSafeHwnd()) return 0;
+  CDlgBCGGrid* grid = GetCurrentRecordGrid();
+  tag_GridCtrl_TableAtrri attr;
+  grid->GetTableAttrFromGrid(attr);
+  CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTableAttri(kInOutScreenOfMode[m_nInOutMode],
+                                                              InOutRecordTable(m_nInOutMode), &attr, nullptr);
+  grid->SetTableAttr(attr, 2);
+  grid->ReloadGrid(TRUE);
+  return 1;
+}
+
+LRESULT CDlgYarnRKorCK::OnReloadRowsMessage(WPARAM, LPARAM) {
+  ReloadSavedRows();
+  return 0;
+}
+
+LRESULT CDlgYarnRKorCK::OnRebuildInputRows(WPARAM, LPARAM) {
+  BuildInputGridRows(GetCurrentInputGrid(), m_fieldSets[m_nInOutMode], m_nInOutMode == kStockIn, TRUE);
+  return 0;
+}
+
+LRESULT CDlgYarnRKorCK::OnRecordGridDoubleClick(WPARAM, LPARAM) { return 1; }
+
+LRESULT CDlgYarnRKorCK::OnRecordGridContextMenu(WPARAM wParam, LPARAM) {
+  if (!PageHost().m_currentUser.HasPermission(kInOutModifyRight)) return 0;
+  const auto* sender = reinterpret_cast<const CDlgBCGGrid*>(wParam);
+  if (!sender || (sender != m_recordGrids[kStockIn].get() && sender != m_recordGrids[kStockOut].get())) return 0;
+  CMenu menu;
+  if (!menu.LoadMenu(IDR_YARNRK_CONTEXT_MENU)) return 0;
+  CMenu* sub = menu.GetSubMenu(0);
+  if (!sub) return 0;
+  CMenu popup;
+  popup.Attach(sub->GetSafeHmenu());
+  menu.RemoveMenu(0, MF_BYPOSITION);
+  CPoint point;
+  GetCursorPos(&point);
+  TrackBcgPopupMenu(this, &popup, point.x, point.y);
+  return 0;
+}

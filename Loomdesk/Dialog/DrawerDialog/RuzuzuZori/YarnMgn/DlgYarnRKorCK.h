@@ -1,0 +1,156 @@
+// 原料出入库 (tab 0 of 物料管理, template 3030): yarn taken into stock (入库) or out of it (出库) by
+// colour number and dye lot. One input grid per mode, rows from the factory's field settings of
+// the mode's screen; beside it the records saved on this page since it opened, per mode. A save
+// checks the required fields and the colour-number master; 批量录入 saves many rows, a stock-out
+// batch checked against the stock first.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "DBGridFieldSet.h"
+#include "DBYarnMgnRecord.h"
+#include "DlgBCGGrid.h"
+#include "GridCtrlTableAttri.h"
+#include "JumpGrid.h"
+#include "TabDialog.h"
+#include "YarnStockQuery.h"
+
+class CBCGPGridItem;
+
+// Controls of template 3030.
+inline constexpr UINT IDC_YARNRK_STOCK_IN = 185;
+inline constexpr UINT IDC_YARNRK_STOCK_OUT = 186;
+inline constexpr UINT IDC_YARNRK_SAVE = 7;
+inline constexpr UINT IDC_YARNRK_CLEAR = 8;
+inline constexpr UINT IDC_YARNRK_MODIFY = 1612;
+inline constexpr UINT IDC_YARNRK_DELETE = 1614;
+inline constexpr UINT IDC_YARNRK_INPUT = 4115;
+inline constexpr UINT IDC_YARNRK_OUT_INPUT = 4116;
+inline constexpr UINT IDC_YARNRK_FIELDS = 1615;
+inline constexpr UINT IDC_YARNRK_STOCK = 3025;
+inline constexpr UINT IDC_YARNRK_RECORDS = 3026;
+inline constexpr UINT IDC_YARNRK_BATCH = 4150;
+inline constexpr UINT IDC_YARNRK_COLOURS = 1616;
+inline constexpr UINT IDC_YARNRK_IMPORT = 1116;
+// Menu 1183 and its command 修改.
+inline constexpr UINT IDR_YARNRK_CONTEXT_MENU = 1183;
+inline constexpr UINT ID_YARNRK_MODIFY = 33457;
+
+// The colour data of a yarn record into the colour-number master: updated when the colour number
+// is known, added otherwise, with `price` as its unit price (none: a known colour keeps its
+// price, a new one gets 0). "网络故障，保存失败！" and FALSE when the write fails.
+BOOL SyncColourMasterFromRecord(std::optional<double> price, const CDBYarnMgnRecordData& record);
+
+class CDlgYarnRKorCK : public CTabDialog {
+  DECLARE_DYNAMIC(CDlgYarnRKorCK)
+
+ public:
+  static constexpr UINT IDD = 3030;
+  static constexpr int kStockOut = 0;
+  static constexpr int kStockIn = 1;
+
+  explicit CDlgYarnRKorCK(CWnd* pParent = nullptr);
+  ~CDlgYarnRKorCK() override;
+
+  // From the host: (1, order) loads the order into the current input grid (at the first show
+  // when not shown yet); 0 forgets the stored number.
+  void SetPresetValue(BOOL bFlag, const CString& order);
+
+  // ---- the input grid ----
+  // toGrid 1: the record into the grid; 0: the grid into the record. 0 without a grid.
+  int ExchangeRecordAndInputGrid(CDBYarnMgnRecordData& record, CJumpGrid* grid, int toGrid);
+  // Colour number, supplier, composition, count, dye lot and place emptied, weight and amount 0,
+  // in both input grids.
+  void ClearEntryInputs();
+  void FillFromColourNumber(const CString& colour);
+  void FillDyeLotOptions(const CString& order, const CString& colour);
+  void ResolveSupplierCode(const CString& name);
+  void OnOrderNumberChanged(const CString& order);
+  // The reactions to a changed cell and to a pick of the current input grid.
+  void OnInputValueChanged(const CString& key, const CString& value);
+  void OnPicked(const CString& key, const GridRowMap& picked);
+  int LoadColourPickerRows(GridTableMap& rows);
+
+  // ---- saving ----
+  void ReloadSavedRows();
+  void OnSave();
+  void OnBatchEntry();
+  // The batch pop-up's columns and the rows of the record's order, one per (group, colour, lot).
+  void BuildBatchRowsForOrder(tag_GridCtrl_TableAtrri& table, GridTableMap& rows, const CDBYarnMgnRecordData& record);
+  void OnDeleteRecords();
+  void OnModifyRecord();
+  void OnFieldSettings();
+
+  // What the tests and the host read.
+  int GetMode() const { return m_nInOutMode; }
+  CJumpGrid* GetInputGrid(int mode) const { return m_inputGrids[mode].get(); }
+  CJumpGrid* GetCurrentInputGrid() const { return m_inputGrids[m_nInOutMode].get(); }
+  CDlgBCGGrid* GetRecordGrid(int mode) const { return m_recordGrids[mode].get(); }
+  CDlgBCGGrid* GetCurrentRecordGrid() const { return m_recordGrids[m_nInOutMode].get(); }
+  const std::vector<CString>& GetSavedIds(int mode) const { return m_savedIds[mode]; }
+  const GridTableMap& GetPickerRows(int mode) const { return m_pickerRows[mode]; }
+  const std::vector<CYarnColourEntry>& GetOrderColours(int mode) const { return m_orderColours[mode]; }
+  const CDBGridFieldSetList& GetFieldSettings(int mode) const { return m_fieldSets[mode]; }
+  const CDBYarnMgnRecordData& GetRecord() const { return m_record; }
+  const CString& GetSupplierCode() const { return m_strSupplierCode; }
+  const CString& GetPresetOrder() const { return m_strPresetOrder; }
+  BOOL IsFirstShowPending() const { return m_bFirstShow; }
+  CString InputValue(const CString& key) const;
+  // The row of the yarn mill: cYarnFactory, or cYarnFactoryName where the factory's settings
+  // name the field so.
+  static CString MillKey(CJumpGrid* grid);
+  static bool IsMillKey(const CString& key);
+  void SetInputValue(const CString& key, const CString& value);
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  BOOL OnInitDialog() override;
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+  afx_msg void OnInOutModeChanged();
+  afx_msg void OnClearCommand();
+  afx_msg void OnShowStockList();
+  afx_msg void OnShowRecordSearch();
+  afx_msg void OnColourMaster();
+  afx_msg void OnImportYarn();
+  afx_msg LRESULT OnInputGridItemChanged(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnInputGridPopupClosed(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnSupplierPickerAction(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnReapplyFieldSettings(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnReloadRowsMessage(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnRebuildInputRows(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnRecordGridDoubleClick(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnRecordGridContextMenu(WPARAM wParam, LPARAM lParam);
+
+ private:
+  void InitOnFirstShow();
+  void CreateRecordGrids();
+  void CreateInputGrids();
+  void BuildInputGridRows(CJumpGrid* grid, CDBGridFieldSetList& fields, BOOL bStockIn, BOOL bForceReload);
+  std::unique_ptr<CBCGPGridItem> MakeInputCell(const CString& key);
+  void ShowModeGrids();
+  void LayoutControls();
+  void ApplyPresetOrder();
+  CString KeyOfItem(WPARAM wParam, CBCGPGridItem* item) const;
+  void SetAmount(const CString& weight, const CString& price);
+  // One record a counted row of the batch; a refused row stops it with what was saved listed.
+  void SaveBatchRows(const GridTableMap& rows);
+
+  int m_nPresetFlag = 0;
+  CString m_strPresetOrder;
+  std::array<CDBGridFieldSetList, 2> m_fieldSets;
+  std::array<std::unique_ptr<CJumpGrid>, 2> m_inputGrids;
+  std::array<std::unique_ptr<CDlgBCGGrid>, 2> m_recordGrids;
+  CDBYarnMgnRecordData m_record;
+  CString m_strCurrentOrder;
+  CString m_strCurrentColour;
+  int m_nInOutMode = kStockIn;
+  std::array<GridTableMap, 2> m_pickerRows;
+  std::array<std::vector<CString>, 2> m_savedIds;
+  std::array<std::vector<CYarnColourEntry>, 2> m_orderColours;
+  CString m_strSupplierCode;
+  BOOL m_bFirstShow = FALSE;
+};

@@ -1,0 +1,312 @@
+// 批量录入 of 原料出入库: the pop-up's columns and rows for an order, the check of the rows handed
+// back (a stock-out against the stock), supplier names as codes, one record saved a row and,
+// stocking in, the colour-number master kept in step.
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "AppHelpers.h"
+#include "DBColorInfo.h"
+#include "DBSupplierMgn.h"
+#include "DBWeavingOrderDetail.h"
+#include "DBYarnStockRecord.h"
+#include "DlgYarnMgnMultiInput.h"
+#include "DlgYarnRKorCK.h"
+#include "HttpHelpers.h"
+#include "InputGrid.h"
+#include "PageHost.h"
+#include "StringSplit.h"
+#include "YarnBatchRows.h"
+
+namespace {
+
+constexpr char16_t kInOutOverStockSetting[] = u"允许出库和领用超出纱线库存（根据色号和缸号）";
+constexpr char16_t kInOutMillKind[] = u"纱线厂家";
+constexpr COLORREF kInOutBatchGreen = RGB(195, 234, 175);
+constexpr COLORREF kInOutBatchYellow = RGB(241, 241, 180);
+constexpr COLORREF kInOutBatchRed = RGB(255, 0, 0);
+constexpr COLORREF kInOutBatchBlue = RGB(0, 0, 255);
+
+CString InOutKg(double value) {
+  CString text;
+  text.Format(u"%.4f", value);
+  return text;
+}
+
+struct InOutBatchColumn {
+  const char16_t* field;
+  const char16_t* caption;
+  int width;
+  int editable;
+};
+
+// The column set of an order's rows; no unit price for a stock-out.
+tag_GridCtrl_TableAtrri InOutBatchTable(bool stockIn) {
+  static constexpr InOutBatchColumn kColumns[] = {
+      {u"YarnColorGroup", u"色组", 300, 0},       {u"cColorName", u"色号", 150, 0},
+      {u"cColorInfo", u"颜色", 150, 0},           {u"cColorCylinder", u"缸号", 150, 1},
+      {u"fUnitPrice", u"纱线单价", 150, 1},       {u"fWeight", u"重量", 150, 1},
+      {u"YarnCurrentStock", u"当前库存", 100, 0}, {u"cLocation", u"库位", 150, 1}};
+  tag_GridCtrl_TableAtrri table;
+  int position = 0;
+  for (const InOutBatchColumn& column : kColumns) {
+    if (!stockIn && CString(column.field) == u"fUnitPrice") continue;
+    AddTableColumn(&table, ++position, column.field, column.caption, u"", u"", 1, column.editable, column.width, 1, 0,
+                   0, 18, 0, 0, u"");
+  }
+  return table;
+}
+
+// The texts of the row's cells that a record takes, where the row has them.
+void InOutRowIntoRecord(const GridRowMap& row, CDBYarnMgnRecordData& record) {
+  using R = CDBYarnMgnRecordData;
+  static const std::pair<const char16_t*, CString R::*> kTexts[] = {{u"cColorName", &R::cColorName},
+                                                                    {u"cColorCylinder", &R::cColorCylinder},
+                                                                    {u"cColorInfo", &R::cColorInfo},
+                                                                    {u"cChengfen", &R::cChengfen},
+                                                                    {u"cShazhi", &R::cShazhi},
+                                                                    {u"cYarnFactory", &R::cYarnFactory},
+                                                                    {u"cMemo", &R::cMemo},
+                                                                    {u"cUserDefine01", &R::cUserDefine01},
+                                                                    {u"cUserDefine02", &R::cUserDefine02},
+                                                                    {u"cUserDefine03", &R::cUserDefine03},
+                                                                    {u"cUserDefine04", &R::cUserDefine04},
+                                                                    {u"cUserDefine05", &R::cUserDefine05},
+                                                                    {u"cUserDefine06", &R::cUserDefine06},
+                                                                    {u"cUserDefine07", &R::cUserDefine07},
+                                                                    {u"cUserDefine08", &R::cUserDefine08},
+                                                                    {u"cUserDefine09", &R::cUserDefine09},
+                                                                    {u"cUserDefine10", &R::cUserDefine10},
+                                                                    {u"cLocation", &R::cLocation}};
+  for (const auto& [field, member] : kTexts)
+    if (const auto cell = row.find(field); cell != row.end()) record.*member = cell->second.m_strText;
+  record.fUnitPrice = BatchWeight(row, u"fUnitPrice").ToDouble();
+  record.fWeight = BatchWeight(row, u"fWeight").ToDouble();
+  record.fAmount = row.count(u"fAmount")
+                       ? BatchWeight(row, u"fAmount").ToDouble()
+                       : YarnAmountOf(BatchCell(row, u"fWeight"), BatchCell(row, u"fUnitPrice")).ToDouble();
+}
+
+// Supplier names of the rows as codes: a yarn mill's name gives its code; a yarn mill without a
+// code is looked up by name among every supplier (the last of that name wins); any other text
+// stays as typed.
+class InOutSupplierCodes {
+ public:
+  explicit InOutSupplierCodes(const GridTableMap& rows) {
+    const CDBSupplierMgnList* suppliers = CDBSupplierMgnList::GetShared();
+    if (!suppliers) return;
+    std::set<CString> remembered;
+    for (const auto& [key, row] : rows) {
+      const CString name = BatchCell(row, u"cYarnFactory");
+      const CDBSupplierMgnData* mill = suppliers->FindByNameAndType(name, kInOutMillKind);
+      if (!mill) continue;
+      if (!mill->cSupplierCode.IsEmpty())
+        m_codes[name] = mill->cSupplierCode;
+      else
+        remembered.insert(CString(name).Trim());
+    }
+    if (remembered.empty()) return;
+    for (int i = 0; i < suppliers->GetCount(); ++i)
+      if (const CDBSupplierMgnData* supplier = suppliers->GetAtIndex(i);
+          supplier && remembered.count(supplier->cSupplierName))
+        m_byName[supplier->cSupplierName] = supplier->cSupplierCode;
+  }
+  CString CodeOf(const CString& text) const {
+    if (const auto code = m_codes.find(text); code != m_codes.end()) return code->second;
+    if (const auto byName = m_byName.find(CString(text).Trim()); byName != m_byName.end()) return byName->second;
+    return text;
+  }
+
+ private:
+  std::map<CString, CString> m_codes;
+  std::map<CString, CString> m_byName;
+};
+
+}  // namespace
+
+BOOL SyncColourMasterFromRecord(std::optional<double> price, const CDBYarnMgnRecordData& record) {
+  CDBColorInfoData colour;
+  const BOOL known = colour.RequestByName(record.cColorName);
+  colour.cColorName = record.cColorName;
+  colour.cFactoryColorName = record.cColorName;
+  colour.cColorInfo = record.cColorInfo;
+  colour.cYarnFactory = record.cYarnFactory;
+  colour.cChengfen = record.cChengfen;
+  colour.cShazhi = record.cShazhi;
+  colour.cLocation = record.cLocation;
+  colour.cucode =
+      PageHost().m_currentUser.cUCode.IsEmpty() ? PageHost().g_factoryCode : PageHost().m_currentUser.cUCode;
+  // Rows without a price keep the price a known colour has.
+  if (price)
+    colour.fUnitPrice = *price;
+  else if (!known)
+    colour.fUnitPrice = 0.0;
+  if (known ? colour.RequestUpdate() : colour.RequestAdd()) return TRUE;
+  ShowColoredTip(u"网络故障，保存失败！", kInOutBatchRed, 2);
+  return FALSE;
+}
+
+void CDlgYarnRKorCK::BuildBatchRowsForOrder(tag_GridCtrl_TableAtrri& table, GridTableMap& rows,
+                                            const CDBYarnMgnRecordData& record) {
+  const bool stockIn = m_nInOutMode == kStockIn;
+  table = InOutBatchTable(stockIn);
+  rows.clear();
+  CDBWeavingOrderDetailList lines;
+  lines.RequestDetail2(record.cWeaveCode, TRUE);
+  const CString weight = InOutKg(record.fWeight);
+  const CString stock = InOutKg(0.0);
+  std::set<std::tuple<CString, CString, CString>> added;
+  auto add = [&](const CString& group, const CString& colour, const CString& lot, const CString& info) {
+    if (!added.emplace(group, colour, lot).second) return;
+    GridRowMap row;
+    GridRowSetCell(row, u"YarnColorGroup", group);
+    GridRowSetCell(row, u"cColorName", colour);
+    GridRowSetCell(row, u"cColorCylinder", lot, 0, 2);
+    GridRowSetCell(row, u"cColorInfo", info);
+    GridRowSetCell(row, u"fWeight", weight, 4);
+    GridRowSetCell(row, u"YarnCurrentStock", stock, 4);
+    rows.emplace(static_cast<std::int64_t>(rows.size()) + 1, std::move(row));
+  };
+  for (int i = 0; i < lines.GetCount(); ++i) {
+    const CDBWeavingOrderDetailData* line = lines.GetAtIndex(i);
+    if (!line) continue;
+    CString group = line->cMainClrName;
+    if (!line->cMatchClrName.IsEmpty()) group += (group.IsEmpty() ? CString() : CString(u"+")) + line->cMatchClrName;
+    add(group, line->cMainClrName, line->cMainClrCylinder, line->cMainClrInfo);
+    std::vector<CString> names, lots, infos;
+    SplitByComma(line->cMatchClrName, names);
+    SplitByComma(line->cMatchClrCylinder, lots);
+    SplitByComma(line->cMatchClrInfo, infos);
+    for (size_t k = 0; k < names.size(); ++k)
+      if (!names[k].IsEmpty())
+        add(group, names[k], k < lots.size() ? lots[k] : CString(), k < infos.size() ? infos[k] : CString());
+  }
+  if (stockIn) {
+    const CString typed = GetInputGridValue(m_inputGrids[kStockIn].get(), u"fUnitPrice");
+    for (auto& [key, row] : rows) {
+      double price = 0.0;
+      CString text = typed;
+      if (CDBColorInfoData::RequestByNameFilter(price, BatchCell(row, u"cColorName"), 0)) text.Format(u"%.2f", price);
+      GridRowSetCell(row, u"fUnitPrice", text, 2);
+    }
+  }
+  // The dye lots in stock, asked once per colour number.
+  std::map<CString, std::vector<CString>> lotsOf;
+  for (const auto& [key, row] : rows) {
+    const CString colour = BatchCell(row, u"cColorName");
+    if (lotsOf.count(colour) && !lotsOf[colour].empty()) continue;
+    std::vector<CString> lots;
+    CDBYarnStockRecordsList::RequestCylinders2(lots, colour);
+    lotsOf[colour] = lots;
+  }
+  for (auto& [key, row] : rows) {
+    const auto& lots = lotsOf[BatchCell(row, u"cColorName")];
+    if (lots.empty()) continue;
+    GridRowCell& cell = row[u"cColorCylinder"];
+    const bool hadChoices = cell.m_spOptions && !cell.m_spOptions->empty();
+    cell.m_spOptions = std::make_shared<std::vector<CString>>(lots);
+    if (!hadChoices && cell.m_strText.IsEmpty()) cell.m_strText = lots.front();
+  }
+  for (auto& [key, row] : rows) {
+    CDBYarnStockRecordsList entries;
+    if (entries.RequestByColorAndCylinder(BatchCell(row, u"cColorName"), BatchCell(row, u"cColorCylinder")) &&
+        entries.GetCount() > 0)
+      if (const CDBYarnStockRecordData* first = entries.GetAtIndex(0))
+        row[u"YarnCurrentStock"].m_strText = InOutKg(first->fStockWeight);
+  }
+}
+
+void CDlgYarnRKorCK::OnBatchEntry() {
+  CJumpGrid* grid = GetCurrentInputGrid();
+  if (!grid) return;
+  ExchangeRecordAndInputGrid(m_record, grid, 0);
+  const bool stockIn = m_nInOutMode == kStockIn;
+  CDlgYarnMgnMultiInput dialog(nullptr);
+  dialog.SetGridBackColour(stockIn ? kInOutBatchGreen : kInOutBatchYellow);
+  dialog.SetAllowAddDelete(TRUE);
+  dialog.SetMode(stockIn ? kBatchStockIn : kBatchStockOut);
+  dialog.SetTitle(CString(u"纱线批量") + (stockIn ? u"入库" : u"出库"));
+  if (!m_record.cWeaveCode.IsEmpty()) {
+    tag_GridCtrl_TableAtrri table;
+    GridTableMap rows;
+    BuildBatchRowsForOrder(table, rows, m_record);
+    dialog.SetPresetRows(table, rows);
+  }
+  dialog.SetCallback([](WPARAM wParam, LPARAM lParam) {
+    const auto* info = reinterpret_cast<const BCGPGRID_ITEM_INFO*>(lParam);
+    return info ? FillRowStockFromService(reinterpret_cast<CDlgBCGGrid*>(wParam), info->nRow, info->nCol) : 0;
+  });
+  if (dialog.DoModal() != IDOK) return;
+  const int allowOverStock = PageHost().GetGlobalSettingInt(kInOutOverStockSetting, 0);
+  GridTableMap rows;
+  while (true) {
+    rows = dialog.GetInputMap();
+    bool refused = false;
+    if (ReadGeneralBatchRows(rows).noRows) {
+      ShowColoredTip(u"无有效数据！", kInOutBatchRed, 2);
+      refused = true;
+    } else if (!stockIn && allowOverStock == 0 && !CheckYarnStockForRows(rows)) {
+      refused = true;
+    }
+    if (!refused) break;
+    if (dialog.DoModal() != IDOK) return;
+  }
+  SaveBatchRows(rows);
+}
+
+void CDlgYarnRKorCK::SaveBatchRows(const GridTableMap& rows) {
+  const bool stockIn = m_nInOutMode == kStockIn;
+  m_record.cType = stockIn ? u"入库" : u"出库";
+  m_record.cUCode = PageHost().g_factoryCode;
+  m_record.cMaker = PageHost().m_currentUser.cUserID;
+  const InOutSupplierCodes suppliers(rows);
+  std::map<CString, double> lastPrice;
+  std::vector<CString> saved;
+  // What was saved before a refused row stays saved: listed, and the tip says which.
+  auto stopAt = [this, &saved](const CString& why) {
+    ReloadSavedRows();
+    CString names;
+    for (const CString& name : saved) names += (names.IsEmpty() ? CString() : CString(u"、")) + name;
+    CString count;
+    count.Format(u"\n已保存%d条", static_cast<int>(saved.size()));
+    if (!names.IsEmpty()) count += CString(u"（") + names + u"）";
+    ShowColoredTip(why + count + u"，其余未保存", kInOutBatchRed, 3);
+  };
+  for (const auto& [key, row] : rows) {
+    CDBYarnMgnRecordData record;
+    record.Copy(m_record);
+    InOutRowIntoRecord(row, record);
+    if (row.count(u"cYarnFactory")) {
+      // The record keeps the name shown beside the code it stores.
+      record.cYarnFactoryName = record.cYarnFactory;
+      record.cYarnFactory = suppliers.CodeOf(record.cYarnFactory);
+      const CDBSupplierMgnList* shared = CDBSupplierMgnList::GetShared();
+      const CDBSupplierMgnData* byCode =
+          record.cYarnFactory == record.cYarnFactoryName && shared ? shared->FindByCode(record.cYarnFactory) : nullptr;
+      if (byCode) record.cYarnFactoryName = byCode->cSupplierName;
+    }
+    if (record.fWeight <= 0 || record.cColorName.IsEmpty()) continue;
+    if (stockIn) {
+      if (record.fUnitPrice > 0) lastPrice[record.cColorName] = record.fUnitPrice;
+      const auto price = lastPrice.find(record.cColorName);
+      if (!SyncColourMasterFromRecord(price == lastPrice.end() ? std::nullopt : std::optional<double>(price->second),
+                                      record)) {
+        stopAt(u"保存失败！");
+        return;
+      }
+    }
+    record.ID = 0;
+    CString mesg;
+    if (!record.RequestAdd(&mesg)) {
+      if (mesg.IsEmpty()) mesg = HttpLastReplyStatus().strMesg;
+      stopAt(CString(u"保存失败！") + mesg);
+      return;
+    }
+    CString id;
+    id.Format(u"%lld", record.ID);
+    m_savedIds[m_nInOutMode].push_back(id);
+    saved.push_back(record.cColorName + u"/" + record.cColorCylinder);
+  }
+  ReloadSavedRows();
+  ShowColoredTip(u"批量保存成功！", kInOutBatchBlue, 2);
+}

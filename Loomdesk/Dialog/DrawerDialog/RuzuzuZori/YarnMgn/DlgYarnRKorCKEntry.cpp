@@ -1,0 +1,410 @@
+// The entry rules of 原料出入库: reading and writing the input grid, what a changed order, colour
+// number, weight or price fills in, the pickers' choices, the single save with its check of the
+// colour-number master, the saved rows, and deleting and modifying them.
+#include <glog/logging.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+
+#include "AppHelpers.h"
+#include "BCGPGridItem.h"
+#include "BCGPGridRow.h"
+#include "DBColorInfo.h"
+#include "DBSupplierMgn.h"
+#include "DBYarnStockRecord.h"
+#include "DlgYarnRKorCK.h"
+#include "GridPopupDlgItemUserDlg.h"
+#include "HttpHelpers.h"
+#include "InputGrid.h"
+#include "PageHost.h"
+#include "YarnBatchRows.h"
+
+namespace {
+
+constexpr COLORREF kInOutEntryRed = RGB(255, 0, 0);
+constexpr COLORREF kInOutEntryBlue = RGB(0, 0, 255);
+
+void InOutRedTip(const CString& text) { ShowColoredTip(text, kInOutEntryRed, 2); }
+
+bool InOutEntryKeyIs(const CString& key, const char16_t* name) { return key.CompareNoCase(name) == 0; }
+
+using InOutRecord = CDBYarnMgnRecordData;
+struct InOutTextKey {
+  const char16_t* key;
+  CString InOutRecord::*member;
+};
+// The rows read into and written from the record as they stand.
+constexpr InOutTextKey kInOutTextKeys[] = {{u"cWeaveCode", &InOutRecord::cWeaveCode},
+                                           {u"cColorName", &InOutRecord::cColorName},
+                                           {u"cColorCylinder", &InOutRecord::cColorCylinder},
+                                           {u"cColorInfo", &InOutRecord::cColorInfo},
+                                           {u"cChengfen", &InOutRecord::cChengfen},
+                                           {u"cShazhi", &InOutRecord::cShazhi},
+                                           {u"cMaker", &InOutRecord::cMaker},
+                                           {u"cType", &InOutRecord::cType},
+                                           {u"cMemo", &InOutRecord::cMemo},
+                                           {u"cRkPerson", &InOutRecord::cRkPerson},
+                                           {u"cCkFactory", &InOutRecord::cCkFactory},
+                                           {u"cLocation", &InOutRecord::cLocation}};
+struct InOutRealKey {
+  const char16_t* key;
+  double InOutRecord::*member;
+};
+constexpr InOutRealKey kInOutRealKeys[] = {{u"fWeight", &InOutRecord::fWeight},
+                                           {u"fAmount", &InOutRecord::fAmount},
+                                           {u"fUnitPrice", &InOutRecord::fUnitPrice}};
+constexpr InOutTextKey kInOutUserKeys[] = {
+    {u"cUserDefine01", &InOutRecord::cUserDefine01}, {u"cUserDefine02", &InOutRecord::cUserDefine02},
+    {u"cUserDefine03", &InOutRecord::cUserDefine03}, {u"cUserDefine04", &InOutRecord::cUserDefine04},
+    {u"cUserDefine05", &InOutRecord::cUserDefine05}, {u"cUserDefine06", &InOutRecord::cUserDefine06},
+    {u"cUserDefine07", &InOutRecord::cUserDefine07}, {u"cUserDefine08", &InOutRecord::cUserDefine08},
+    {u"cUserDefine09", &InOutRecord::cUserDefine09}, {u"cUserDefine10", &InOutRecord::cUserDefine10}};
+
+double InOutRealOf(const CString& text) { return YarnNumberOf(text).ToDouble(); }
+
+// The 64-bit id of a cell's text; nullopt unless it is a whole number above 0.
+std::optional<long long> InOutRecordIdOf(const CString& text) {
+  const std::string digits = CString(text).Trim().ToUtf8();
+  if (digits.empty()) return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  const long long id = std::strtoll(digits.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || id <= 0) return std::nullopt;
+  return id;
+}
+
+}  // namespace
+
+// ---- the input grid -------------------------------------------------------------------------------
+
+int CDlgYarnRKorCK::ExchangeRecordAndInputGrid(CDBYarnMgnRecordData& record, CJumpGrid* grid, int toGrid) {
+  if (!grid) return 0;
+  auto has = [grid](const CString& key) { return FindInputGridRow(grid, key) != nullptr; };
+  if (toGrid) {
+    for (const InOutTextKey& text : kInOutTextKeys)
+      if (has(text.key)) SetInputGridValue(grid, text.key, record.*text.member);
+    if (has(MillKey(grid))) {
+      const CDBSupplierMgnList* suppliers = CDBSupplierMgnList::GetShared();
+      const CDBSupplierMgnData* supplier = suppliers ? suppliers->FindByCode(record.cYarnFactory) : nullptr;
+      SetInputGridValue(grid, MillKey(grid), supplier ? supplier->cSupplierName : record.cYarnFactoryName);
+    }
+    for (const InOutRealKey& real : kInOutRealKeys)
+      if (has(real.key)) SetInputGridDouble(grid, real.key, record.*real.member);
+    if (has(u"ID")) {
+      CString id;
+      id.Format(u"%lld", record.ID);
+      SetInputGridValue(grid, u"ID", id);
+    }
+    if (has(u"dDate")) SetGridItemDateText(GetInputGridValueItem(grid, u"dDate"), record.dDate);
+    for (const InOutTextKey& text : kInOutUserKeys)
+      if (has(text.key)) SetGridItemDateText(GetInputGridValueItem(grid, text.key), record.*text.member);
+    return 1;
+  }
+  for (const InOutTextKey& text : kInOutTextKeys)
+    if (has(text.key)) record.*text.member = GetInputGridValue(grid, text.key);
+  if (has(MillKey(grid))) {
+    // The code behind the supplier shown; the name as shown.
+    record.cYarnFactoryName = GetInputGridValue(grid, MillKey(grid));
+    record.cYarnFactory = m_strSupplierCode.IsEmpty() ? record.cYarnFactoryName : m_strSupplierCode;
+  }
+  for (const InOutRealKey& real : kInOutRealKeys)
+    if (has(real.key)) record.*real.member = InOutRealOf(GetInputGridValue(grid, real.key));
+  if (has(u"ID")) record.ID = std::atoll(GetInputGridValue(grid, u"ID").ToUtf8().c_str());
+  if (has(u"dDate")) GetGridItemDateText(GetInputGridValueItem(grid, u"dDate"), record.dDate);
+  for (const InOutTextKey& text : kInOutUserKeys)
+    if (has(text.key)) GetGridItemDateText(GetInputGridValueItem(grid, text.key), record.*text.member);
+  // The style typed counts only for a record without an order.
+  if (has(u"cKuanhao") && record.cWeaveCode.IsEmpty()) record.cKuanhao = GetInputGridValue(grid, u"cKuanhao");
+  return 1;
+}
+
+void CDlgYarnRKorCK::ClearEntryInputs() {
+  for (auto& grid : m_inputGrids) {
+    if (!grid) continue;
+    for (const char16_t* key : {u"cColorName", u"cChengfen", u"cShazhi", u"cColorCylinder", u"cLocation"})
+      SetInputGridValue(grid.get(), key, CString());
+    SetInputGridValue(grid.get(), MillKey(grid.get()), CString());
+    for (const char16_t* key : {u"fWeight", u"fAmount"}) SetInputGridDouble(grid.get(), key, 0.0);
+  }
+  // The emptied supplier cell gives the next record no supplier.
+  m_strSupplierCode.Empty();
+  LayoutControls();
+}
+
+void CDlgYarnRKorCK::FillFromColourNumber(const CString& colour) {
+  const CYarnColourTexts texts = YarnColourTexts(colour, m_orderColours[m_nInOutMode]);
+  // A colour number the master lacks leaves no supplier, as its cell shows.
+  m_strSupplierCode = texts.bFound ? texts.cYarnFactory : CString();
+  CJumpGrid* grid = GetCurrentInputGrid();
+  if (!grid) return;
+  SetInputGridValue(grid, u"cColorInfo", texts.cColorInfo);
+  SetInputGridDouble(grid, u"fUnitPrice", texts.fUnitPrice);
+  SetInputGridValue(grid, u"cShazhi", texts.cShazhi);
+  SetInputGridValue(grid, MillKey(grid), texts.cYarnFactoryName);
+  SetInputGridValue(grid, u"cChengfen", texts.cChengfen);
+  SetInputGridValue(grid, u"cLocation", texts.cLocation);
+}
+
+void CDlgYarnRKorCK::FillDyeLotOptions(const CString& order, const CString& colour) {
+  CJumpGrid* grid = GetCurrentInputGrid();
+  if (!grid || !FindInputGridRow(grid, u"cColorCylinder")) return;
+  SetInputGridOptions(grid, u"cColorCylinder", {});
+  if (colour.IsEmpty()) {
+    SetInputGridValue(grid, u"cColorCylinder", CString());
+    return;
+  }
+  const std::vector<CYarnColourEntry>& colours = m_orderColours[m_nInOutMode];
+  if (order.IsEmpty() || colours.empty()) {
+    SetInputGridValue(grid, u"cColorCylinder", CString());
+  } else {
+    const auto entry = std::find_if(colours.begin(), colours.end(),
+                                    [&colour](const CYarnColourEntry& e) { return e.cColorName == colour; });
+    if (entry != colours.end()) SetInputGridValue(grid, u"cColorCylinder", entry->cColorCylinder);
+  }
+  CStringList lots;
+  if (m_nInOutMode == kStockOut && !order.IsEmpty())
+    CDBYarnStockRecordsList::RequestCylindersForOrder(lots, order, colour);
+  if (lots.IsEmpty()) CDBYarnStockRecordsList::RequestCylinderList(lots, colour);
+  std::vector<CString> options;
+  for (POSITION pos = lots.GetHeadPosition(); pos;) options.push_back(lots.GetNext(pos));
+  SetInputGridOptions(grid, u"cColorCylinder", options);
+  if (GetInputGridValue(grid, u"cColorCylinder").IsEmpty() && !options.empty())
+    SetInputGridValue(grid, u"cColorCylinder", options.front());
+}
+
+void CDlgYarnRKorCK::ResolveSupplierCode(const CString& name) {
+  if (name.IsEmpty()) return;
+  const CDBSupplierMgnList* suppliers = CDBSupplierMgnList::GetShared();
+  const CDBSupplierMgnData* supplier = suppliers ? suppliers->FindByNameAndType(name, u"纱线厂家") : nullptr;
+  m_strSupplierCode = supplier ? supplier->cSupplierCode : CString();
+}
+
+void CDlgYarnRKorCK::OnOrderNumberChanged(const CString& order) {
+  GridTableMap rows;
+  std::vector<CYarnColourEntry> colours;
+  if (!order.IsEmpty()) QueryYarnStockForRows(rows, order, colours);
+  m_pickerRows[m_nInOutMode] = std::move(rows);
+  m_orderColours[m_nInOutMode] = colours;
+  const CString first = colours.empty() ? CString() : colours.front().cColorName;
+  SetInputValue(u"cColorName", first);
+  if (!first.IsEmpty()) FillFromColourNumber(first);
+  FillDyeLotOptions(order, first);
+}
+
+CString CDlgYarnRKorCK::KeyOfItem(WPARAM wParam, CBCGPGridItem* item) const {
+  CJumpGrid* grid = GetCurrentInputGrid();
+  if (!item || !grid || static_cast<UINT>(wParam) != static_cast<UINT>(grid->GetDlgCtrlID())) return CString();
+  CBCGPGridRow* row = item->GetParentRow();
+  if (!row || row->GetItemCount() <= kInputGridKeyColumn) return CString();
+  return row->GetItem(kInputGridKeyColumn)->FormatItem();
+}
+
+LRESULT CDlgYarnRKorCK::OnInputGridItemChanged(WPARAM wParam, LPARAM lParam) {
+  const auto* info = reinterpret_cast<const BCGPGRID_ITEM_INFO*>(lParam);
+  if (!info || info->nRow < 0 || info->nCol < 0) return 0;
+  const CString key = KeyOfItem(wParam, info->pItem);
+  if (!key.IsEmpty()) OnInputValueChanged(key, info->pItem->FormatItem());
+  return 0;
+}
+
+void CDlgYarnRKorCK::SetAmount(const CString& weight, const CString& price) {
+  m_record.fAmount = YarnAmountOf(weight, price).ToDouble();
+  if (CJumpGrid* grid = GetCurrentInputGrid()) SetInputGridDouble(grid, u"fAmount", m_record.fAmount);
+}
+
+void CDlgYarnRKorCK::OnInputValueChanged(const CString& key, const CString& value) {
+  if (InOutEntryKeyIs(key, u"cWeaveCode")) {
+    m_strCurrentOrder = value;
+    OnOrderNumberChanged(value);
+    ReloadSavedRows();
+  } else if (InOutEntryKeyIs(key, u"cColorName")) {
+    m_strCurrentColour = value;
+    FillFromColourNumber(value);
+    FillDyeLotOptions(InputValue(u"cWeaveCode"), value);
+    ReloadSavedRows();
+  } else if (InOutEntryKeyIs(key, u"fWeight")) {
+    SetAmount(value, InputValue(u"fUnitPrice"));
+    ReloadSavedRows();
+  } else if (InOutEntryKeyIs(key, u"fUnitPrice")) {
+    SetAmount(InputValue(u"fWeight"), value);
+    ReloadSavedRows();
+  } else if (IsMillKey(key)) {
+    ResolveSupplierCode(value);
+  }
+}
+
+LRESULT CDlgYarnRKorCK::OnInputGridPopupClosed(WPARAM wParam, LPARAM lParam) {
+  const auto* picked = reinterpret_cast<const GridPopupPickedRecord*>(lParam);
+  auto* item = picked ? dynamic_cast<CGridPopupDlgItemUserDlg*>(picked->cell.pItem) : nullptr;
+  const CString key = KeyOfItem(wParam, item);
+  if (!key.IsEmpty()) OnPicked(key, item->m_mapPickedRow);
+  return 0;
+}
+
+void CDlgYarnRKorCK::OnPicked(const CString& key, const GridRowMap& picked) {
+  CJumpGrid* grid = GetCurrentInputGrid();
+  if (!grid) return;
+  // The chosen row's text into the row of that key, when both are there.
+  auto setCell = [grid, &picked](const char16_t* name) {
+    const auto cell = picked.find(name);
+    if (cell == picked.end() || !FindInputGridRow(grid, name)) return false;
+    SetInputGridValue(grid, name, cell->second.m_strText);
+    return true;
+  };
+  if (InOutEntryKeyIs(key, u"cColorName")) {
+    setCell(u"cColorCylinder");
+    setCell(u"cColorInfo");
+  } else if (InOutEntryKeyIs(key, u"cColorInfo") || InOutEntryKeyIs(key, u"cColorCylinder")) {
+    if (setCell(u"cColorName")) {
+      m_strCurrentColour = GetInputGridValue(grid, u"cColorName");
+      FillFromColourNumber(m_strCurrentColour);
+      ReloadSavedRows();
+    }
+    setCell(u"cColorCylinder");
+    setCell(u"cColorInfo");
+  } else if (IsMillKey(key)) {
+    if (const auto code = picked.find(u"cSupplierCode"); code != picked.end())
+      m_strSupplierCode = code->second.m_strText;
+  } else if (InOutEntryKeyIs(key, u"cWeaveCode")) {
+    setCell(u"cKuanhao");
+  }
+}
+
+int CDlgYarnRKorCK::LoadColourPickerRows(GridTableMap& rows) {
+  GridTableMap& own = m_pickerRows[m_nInOutMode];
+  own.clear();
+  QueryYarnStockForRows(own, InputValue(u"cWeaveCode"), m_orderColours[m_nInOutMode]);
+  if (&rows != &own) rows = own;
+  return static_cast<int>(own.size());
+}
+
+// ---- saving ---------------------------------------------------------------------------------------
+
+void CDlgYarnRKorCK::ReloadSavedRows() {
+  CDlgBCGGrid* grid = GetCurrentRecordGrid();
+  if (!grid || !grid->GetSafeHwnd()) return;
+  const CString ids = JoinSavedIds(m_savedIds[m_nInOutMode]);
+  GridTableMap rows;
+  if (!ids.IsEmpty() && !CDBYarnMgnRecordList::RequestRowsByIds(&rows, ids)) rows.clear();
+  grid->SetTableData(rows);
+  grid->RefreshGrid(TRUE);
+}
+
+void CDlgYarnRKorCK::OnSave() {
+  CJumpGrid* grid = GetCurrentInputGrid();
+  if (!grid) return;
+  const CDBGridFieldSetList& fields = m_fieldSets[m_nInOutMode];
+  // A field the settings do not show has no row to fill in.
+  std::vector<CString> notShown;
+  for (int i = 0; i < fields.GetCount(); ++i)
+    if (const CDBGridFieldSet* field = fields.GetAtIndex(i); field && field->bShow == 0)
+      notShown.push_back(field->FieldName);
+  if (!CheckRequiredFields(fields, grid, notShown)) return;
+  ExchangeRecordAndInputGrid(m_record, grid, 0);
+  m_record.cType = m_nInOutMode == kStockIn ? u"入库" : u"出库";
+  m_record.cUCode = PageHost().g_factoryCode;
+  m_record.cMaker = PageHost().m_currentUser.cUserID;
+  // Without a colour number there is no colour to compare (the service would list them all).
+  if (!m_record.cColorName.IsEmpty()) {
+    CDBColorInfoDataList found;
+    found.RequestList(m_record.cColorName, 0);
+    if (CDBColorInfoData* colour = found.FindByName(m_record.cColorName)) {
+      if (colour->cColorInfo != m_record.cColorInfo || colour->cYarnFactory != m_record.cYarnFactory ||
+          colour->cShazhi != m_record.cShazhi || colour->cChengfen != m_record.cChengfen) {
+        if (ShowPromptBox(u"基本信息跟色号管理不符是否更新?", MB_YESNO) != IDYES) {
+          InOutRedTip(u"保存失败");
+          return;
+        }
+        colour->cColorInfo = m_record.cColorInfo;
+        colour->cYarnFactory = m_record.cYarnFactory;
+        colour->cShazhi = m_record.cShazhi;
+        colour->cChengfen = m_record.cChengfen;
+        if (!colour->RequestUpdate()) {
+          InOutRedTip(u"更新色号信息失败，请重试！");
+          return;
+        }
+      }
+    } else {
+      CDBColorInfoData added;
+      added.cColorName = m_record.cColorName;
+      added.cColorInfo = m_record.cColorInfo;
+      added.cChengfen = m_record.cChengfen;
+      added.cShazhi = m_record.cShazhi;
+      added.cYarnFactory = m_record.cYarnFactory;
+      added.cucode = PageHost().g_factoryCode;
+      added.cFactoryColorName = m_record.cColorName;
+      added.fUnitPrice = m_record.fUnitPrice;
+      added.cLocation = m_record.cLocation;
+      if (!added.RequestAdd()) InOutRedTip(u"新增色号失败！");
+    }
+  }
+  m_record.ID = 0;
+  CString mesg;
+  if (!m_record.RequestAdd(&mesg)) {
+    if (mesg.IsEmpty()) mesg = HttpLastReplyStatus().strMesg;
+    InOutRedTip(CString(u"保存失败！") + mesg);
+    return;
+  }
+  CString id;
+  id.Format(u"%lld", m_record.ID);
+  m_savedIds[m_nInOutMode].push_back(id);
+  if (m_nInOutMode == kStockIn && m_record.fUnitPrice > 0)
+    CDBColorInfoData::RequestUpdatePrice(m_record.cColorName, m_record.cColorInfo, m_record.fUnitPrice);
+  ReloadSavedRows();
+  ShowColoredTip(u"保存成功！", kInOutEntryBlue, 2);
+  ClearEntryInputs();
+}
+
+// ---- saved records --------------------------------------------------------------------------------
+
+void CDlgYarnRKorCK::OnDeleteRecords() {
+  CDlgBCGGrid* grid = GetCurrentRecordGrid();
+  if (!grid) return;
+  CDlgBCGGrid::DataMap ticked;
+  grid->GetCheckedRowsData(ticked);
+  if (ticked.empty()) {
+    InOutRedTip(u"请选中一行！");
+    return;
+  }
+  if (ShowPromptBox(u"确定删除选中行？", MB_OKCANCEL) != IDOK) return;
+  // The ids from the rows' data (the ID column may be hidden); a cell without a whole number
+  // is left out.
+  std::vector<CString> ids;
+  CString joined;
+  for (const auto& [key, cells] : ticked) {
+    const auto cell = cells.find(u"ID");
+    const std::optional<long long> id = cell == cells.end() ? std::nullopt : InOutRecordIdOf(cell->second.m_strText);
+    if (!id) continue;
+    CString text;
+    text.Format(u"%lld", *id);
+    ids.push_back(text);
+    joined += (joined.IsEmpty() ? CString() : CString(u",")) + text;
+  }
+  if (ids.empty() ||
+      !CDBYarnMgnRecordList::RequestDelete(joined, PageHost().m_currentUser.cUserID, PageHost().g_factoryCode)) {
+    InOutRedTip(u"删除失败！");
+    return;
+  }
+  std::vector<CString>& saved = m_savedIds[m_nInOutMode];
+  std::erase_if(saved, [&ids](const CString& id) {
+    const std::optional<long long> own = InOutRecordIdOf(id);
+    return own &&
+           std::any_of(ids.begin(), ids.end(), [&own](const CString& gone) { return InOutRecordIdOf(gone) == own; });
+  });
+  ShowColoredTip(u"删除成功！", kInOutEntryBlue, 2);
+  ReloadSavedRows();
+  ClearEntryInputs();
+}
+
+void CDlgYarnRKorCK::OnModifyRecord() {
+  CDlgBCGGrid* grid = GetCurrentRecordGrid();
+  GridRowMap row;
+  if (!grid || !grid->GetCurSelRowData(row) || row.empty()) {
+    InOutRedTip(u"请选择数据");
+    return;
+  }
+  LOG(INFO) << "CDlgYarnRKorCK::OnModifyRecord: the modify pop-up CDlgYarnCRKModify is not built yet; record "
+            << (row.count(u"ID") ? row.at(u"ID").m_strText.ToUtf8() : std::string()) << " left as it is";
+}
