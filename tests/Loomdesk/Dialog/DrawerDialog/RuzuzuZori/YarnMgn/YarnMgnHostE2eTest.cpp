@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "DlgYarnRKorCK.h"
 #include "DlgYarnRecipientsAndReturnRecordSearch.h"
 #include "DlgYarnRkAndCkRecordSearch.h"
-#include "DlgYarnRKorCK.h"
 #include "PageMessages.h"
 #include "RegisteredMessages.h"
 #include "YarnMgnE2eFixture.h"
@@ -144,9 +144,8 @@ TEST_F(YarnMgnHostE2eTest, PageJumpsShowTheirPageAndCallItAsTheKindSays) {
 TEST_F(YarnMgnHostE2eTest, AnotherKindSetsTheCurrentOrderAndEightPagesHearOfIt) {
   Host* host = OpenHost();
   ASSERT_NE(host, nullptr);
-  const std::vector<std::pair<Host::Page, CString>> told = {{Host::kStock, u"SetCurrentOrder"},
-                                                            {Host::kSale, u"SetPresetValue"},
-                                                            {Host::kSaleRecords, u"SetSearchText"}};
+  const std::vector<std::pair<Host::Page, CString>> told = {
+      {Host::kStock, u"SetCurrentOrder"}, {Host::kSale, u"SetPresetValue"}, {Host::kSaleRecords, u"SetSearchText"}};
   auto expectTold = [&](const CString& arguments) {
     for (const auto& [page, operation] : told)
       EXPECT_EQ(host->GetPlaceholder(page)->Calls(), std::vector<CString>{operation + u"(" + arguments + u")"}) << page;
