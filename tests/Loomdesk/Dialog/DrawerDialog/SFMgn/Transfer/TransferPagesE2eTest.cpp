@@ -10,11 +10,13 @@
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "BCGPGridTypes.h"
+#include "DBDataDic.h"
 #include "DBListBody.h"
 #include "DBProinvtrans.h"
 #include "DBSFMgnInventory.h"
 #include "DBSFMgnRecord.h"
 #include "DlgBCGGrid.h"
+#include "DlgDictionaryDropDown.h"
 #include "DlgKCProinvtrans.h"
 #include "DlgKCProinvtransList.h"
 #include "DlgKCProinvtransRecords.h"
@@ -22,14 +24,18 @@
 #include "FileHelpers.h"
 #include "Golden.h"
 #include "IniFile.h"
+#include "InputGrid.h"
+#include "InputGridHooks.h"
 #include "MD5.h"
 #include "PageE2eTest.h"
 #include "PdfPrinterJournal.h"
 #include "SFMgnPages.h"
 #include "TempFolder.h"
+#include "TipDlgDictionary.h"
 #include "TransferRows.h"
 #include "UiThreadWait.h"
 #include "WaitUntil.h"
+#include "WarehouseCell.h"
 
 namespace {
 
@@ -300,6 +306,91 @@ TEST_F(TransferPagesE2eTest, RowsAreDeletedAndAddedAndTheStylePopupSumsEachStyle
   // the earlier tests of the suite moved between them (nothing leaves the three).
   EXPECT_EQ(pieces[0], CString(u"43"));
   EXPECT_EQ(pieces[1], CString(u"40"));
+}
+
+// The warehouse cell's drop-down through the page: 添加 and 删除 run the dictionary's dialogs from
+// the frame, and the drop-down and the typed completion of any cell then follow the service.
+TEST_F(TransferPagesE2eTest, TheWarehouseDropDownAddsAndDeletesWarehouses) {
+  // The application's start-up gives the grids its dictionary categories.
+  InstallInputGridHooks();
+  struct Restore {
+    ~Restore() { SetInputGridServices({}); }
+  } restore;
+  CDlgKCProinvtrans* page = OpenTransfer();
+  ASSERT_NE(page, nullptr);
+  CDlgBCGGrid* grid = page->GetGridPanel();
+  int column = -1;
+  ASSERT_TRUE(grid->GetFieldColumn(column, u"cCangKuNew"));
+  const auto cell = [&](int row) { return grid->GetGrid()->GetRow(row)->GetItem(column); };
+  const auto open = [&] {
+    CDlgDictionaryDropDown_Edit* dropDown = transfertest::OpenWarehouseDropDown(cell(0));
+    PumpEvents();
+    return dropDown;
+  };
+  const auto offered = [&](const CString& name) {
+    CDlgDictionaryDropDown_Edit* dropDown = open();
+    EXPECT_NE(dropDown, nullptr);
+    const bool found = dropDown && dropDown->FindItem(name);
+    transfertest::CloseWarehouseDropDown(cell(0));
+    PumpEvents();
+    return found;
+  };
+  const auto onService = [](const CString& name) {
+    CDBDataDicList entries;
+    EXPECT_TRUE(entries.RequestList(u"仓库列表", CString()));
+    for (int i = 0; i < entries.GetCount(); ++i)
+      if (entries.GetAtIndex(i)->cTreeName == name) return true;
+    return false;
+  };
+  const auto press = [&](UINT button) {
+    CDlgDictionaryDropDown_Edit* dropDown = open();
+    ASSERT_NE(dropDown, nullptr);
+    ASSERT_TRUE(dropDown->m_btnAdd.IsWindowVisible() && dropDown->m_btnDelete.IsWindowVisible());
+    dropDown->SendMessage(WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    PumpEvents();
+  };
+  const CString added = u"丁仓";
+  EXPECT_TRUE(offered(u"成品仓"));
+  EXPECT_FALSE(offered(added));
+
+  // 添加: the name typed in the add dialog reaches the service and is offered afterwards.
+  m_responder.AnswerDialog(u"CTipDlgDictionary", IDOK, [&](CWnd& dialog) {
+    dynamic_cast<CTipDlgDictionary&>(dialog).m_editName.SetWindowText(added);
+    return IDOK;
+  });
+  press(IDC_DIC_ADD);
+  ASSERT_TRUE(WaitUntil([&] { return m_responder.Pending() == 0; })) << "the add dialog was shown";
+  PumpEvents();
+  EXPECT_FALSE(transfertest::IsWarehouseDropDownOpen(cell(0))) << "the drop-down closes for the add dialog";
+  EXPECT_TRUE(onService(added));
+  EXPECT_TRUE(offered(added));
+  CString full;
+  EXPECT_GE(transfertest::CompleteWarehouse(cell(1), u"丁", full), 0);
+  EXPECT_EQ(full, added) << "a cell's typing completes to it";
+
+  // 删除: the entry ticked in the delete dialog leaves the service and the drop-down.
+  bool ticked = false;
+  m_responder.AnswerDialog(u"TipDlgDictionaryDel", IDCANCEL, [&](CWnd& dialog) {
+    auto& del = dynamic_cast<TipDlgDictionaryDel&>(dialog);
+    const HTREEITEM root = del.m_tree.GetRootItem();
+    for (HTREEITEM item = del.m_tree.GetChildItem(root); item; item = del.m_tree.GetNextSiblingItem(item))
+      if (del.m_tree.GetItemText(item) == added) {
+        del.m_tree.SetCheck(item, TRUE);
+        ticked = true;
+      }
+    CloseTips();
+    del.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DIC_DEL_DELETE, BN_CLICKED), 0);
+    return IDCANCEL;
+  });
+  press(IDC_DIC_DELETE);
+  ASSERT_TRUE(WaitUntil([&] { return m_responder.Pending() == 0; })) << "the delete dialog was shown";
+  PumpEvents();
+  EXPECT_TRUE(ticked) << "the delete dialog listed the added warehouse";
+  EXPECT_EQ(LastTip(), u"删除成功！");
+  EXPECT_FALSE(onService(added));
+  EXPECT_FALSE(offered(added));
+  EXPECT_TRUE(offered(u"成品仓")) << "the others stay";
+  EXPECT_LT(transfertest::CompleteWarehouse(cell(2), u"丁", full), 0);
 }
 
 TEST_F(TransferPagesE2eTest, CancelAsksFirstThenKeepsTheTransferAsCancelled) {
