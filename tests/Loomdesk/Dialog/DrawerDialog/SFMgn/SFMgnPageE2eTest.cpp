@@ -14,6 +14,7 @@
 #include "DBColorInfo.h"
 #include "DBGlobalSet.h"
 #include "DBMultiInput.h"
+#include "DBProductInfo.h"
 #include "DBSFMgnRecord.h"
 #include "DlgSFMgn.h"
 #include "DlgSendAndReceiveMgn.h"
@@ -304,6 +305,31 @@ TEST_F(SFMgnPageE2eTest, AScannedTicketIsSavedToTheOpenStockInDocumentOnce) {
   NextRefusal(u"/order/cy/check/barcode/exists");
   EXPECT_EQ(stockOut->IsBarcodeScanned(ticket.cBarCode), -1);
   EXPECT_EQ(LastTip(), u"测试拒绝");
+  CloseTips();
+}
+
+TEST_F(SFMgnPageE2eTest, AGarmentLabelScannedInPlaceOfATicketIsOnePiece) {
+  CDBBarCodeRdList tickets;
+  ASSERT_TRUE(tickets.RequestListByWeav(u"JG20260001"));
+  ASSERT_GT(tickets.GetCount(), 1);
+  const CDBBarCodeRdData& ticket = *tickets.GetAtIndex(1);
+  ASSERT_GT(ticket.nQuantity, 1);
+  const CString code = ticket.cBarCode + u"-01";
+  CDBProductInfo label;
+  ASSERT_TRUE(label.RequestByCode(code, 0)) << "the ticket's first label";
+  CDlgSendAndReceiveMgn* host = OpenHost();
+  ASSERT_NE(host, nullptr);
+  CDlgSFMgn* page = Jump(*host, 3);
+  ASSERT_NE(page, nullptr);
+  ASSERT_FALSE(page->AutoSave());
+  page->HandleInputString(code);
+  EXPECT_EQ(page->EntryValue(u"cBarCode"), code);
+  EXPECT_EQ(page->EntryValue(u"nJianshu"), u"1") << "a label is one garment, not its ticket's pieces";
+  EXPECT_EQ(page->EntryValue(u"cCode"), label.cWeaveOrder);
+  EXPECT_EQ(page->EntryValue(u"cChiMa"), label.cChiMa);
+  EXPECT_EQ(page->EntryValue(u"cMainClrName"), label.cMainClrName);
+  EXPECT_DOUBLE_EQ(_wtof(page->EntryValue(u"fWeight")), 0.33);
+  EXPECT_DOUBLE_EQ(_wtof(page->EntryValue(u"fPrice")), 45.0);
   CloseTips();
 }
 
