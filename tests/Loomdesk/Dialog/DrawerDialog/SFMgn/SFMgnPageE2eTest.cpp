@@ -312,25 +312,36 @@ TEST_F(SFMgnPageE2eTest, AGarmentLabelScannedInPlaceOfATicketIsOnePiece) {
   CDBBarCodeRdList tickets;
   ASSERT_TRUE(tickets.RequestListByWeav(u"JG20260001"));
   ASSERT_GT(tickets.GetCount(), 1);
-  const CDBBarCodeRdData& ticket = *tickets.GetAtIndex(1);
-  ASSERT_GT(ticket.nQuantity, 1);
-  const CString code = ticket.cBarCode + u"-01";
-  CDBProductInfo label;
-  ASSERT_TRUE(label.RequestByCode(code, 0)) << "the ticket's first label";
+  ASSERT_GT(tickets.GetAtIndex(1)->nQuantity, 1);
+  struct Case {
+    const char* name;
+    CString code;
+    double weight, price;  // one piece of the label's order
+  };
+  const Case cases[] = {
+      {"a label of a ticket of ten", tickets.GetAtIndex(1)->cBarCode + u"-01", 0.33, 45.0},
+      {"a label without a ticket", u"LBM01-0001", 0.3, 40.0},
+  };
   CDlgSendAndReceiveMgn* host = OpenHost();
   ASSERT_NE(host, nullptr);
   CDlgSFMgn* page = Jump(*host, 3);
   ASSERT_NE(page, nullptr);
   ASSERT_FALSE(page->AutoSave());
-  page->HandleInputString(code);
-  EXPECT_EQ(page->EntryValue(u"cBarCode"), code);
-  EXPECT_EQ(page->EntryValue(u"nJianshu"), u"1") << "a label is one garment, not its ticket's pieces";
-  EXPECT_EQ(page->EntryValue(u"cCode"), label.cWeaveOrder);
-  EXPECT_EQ(page->EntryValue(u"cChiMa"), label.cChiMa);
-  EXPECT_EQ(page->EntryValue(u"cMainClrName"), label.cMainClrName);
-  EXPECT_DOUBLE_EQ(_wtof(page->EntryValue(u"fWeight")), 0.33);
-  EXPECT_DOUBLE_EQ(_wtof(page->EntryValue(u"fPrice")), 45.0);
-  CloseTips();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDBProductInfo label;
+    ASSERT_TRUE(label.RequestByCode(c.code, 0));
+    page->HandleInputString(c.code);
+    EXPECT_EQ(page->EntryValue(u"cBarCode"), c.code);
+    EXPECT_EQ(page->EntryValue(u"nJianshu"), u"1") << "a label is one garment";
+    EXPECT_EQ(page->EntryValue(u"cCode"), label.cWeaveOrder);
+    EXPECT_EQ(page->EntryValue(u"cChiMa"), label.cChiMa);
+    EXPECT_EQ(page->EntryValue(u"cMainClrName"), label.cMainClrName);
+    EXPECT_EQ(page->EntryValue(u"cMainClrCylinder"), label.cMainClrCylinder);
+    EXPECT_DOUBLE_EQ(_wtof(page->EntryValue(u"fWeight")), c.weight);
+    EXPECT_DOUBLE_EQ(_wtof(page->EntryValue(u"fPrice")), c.price);
+    CloseTips();
+  }
 }
 
 TEST_F(SFMgnPageE2eTest, SaveRefusesInTurnAndSendsNothing) {
