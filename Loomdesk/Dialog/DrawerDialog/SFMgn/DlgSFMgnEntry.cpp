@@ -138,6 +138,10 @@ BOOL CDlgSFMgn::FillEntryFromBarcode(const CString& code) {
     SFMgnErrorTip(u"条码不存在！", 1);
     return FALSE;
   }
+  // The service answers a garment label's code with the label's ticket: the label is one piece.
+  if (!ticket.cProductCode.IsEmpty() && ticket.cProductCode.CompareNoCase(code) == 0 &&
+      ticket.cBarCode.CompareNoCase(code) != 0)
+    ticket.nQuantity = 1;
   if (!CheckOrderApproval(ticket.cWeaveOrder, m_order)) return FALSE;
   if (m_pEntryGrid) PageHost().CopyUserDefinedFields(m_entryFields, m_order, m_pEntryGrid.get());
   m_mainName = ticket.cMainClrName;

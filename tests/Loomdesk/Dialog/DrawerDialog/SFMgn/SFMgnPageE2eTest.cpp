@@ -11,8 +11,10 @@
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "DBBarCodeRd.h"
+#include "DBColorInfo.h"
 #include "DBGlobalSet.h"
 #include "DBMultiInput.h"
+#include "DBProductInfo.h"
 #include "DBSFMgnRecord.h"
 #include "DlgSFMgn.h"
 #include "DlgSendAndReceiveMgn.h"
@@ -24,6 +26,7 @@
 #include "PageHost.h"
 #include "RegisteredMessages.h"
 #include "RuzuzuZoriPages.h"
+#include "SFMgnColourPick.h"
 #include "StandardResult.h"
 #include "WaitUntil.h"
 
@@ -305,6 +308,42 @@ TEST_F(SFMgnPageE2eTest, AScannedTicketIsSavedToTheOpenStockInDocumentOnce) {
   CloseTips();
 }
 
+TEST_F(SFMgnPageE2eTest, AGarmentLabelScannedInPlaceOfATicketIsOnePiece) {
+  CDBBarCodeRdList tickets;
+  ASSERT_TRUE(tickets.RequestListByWeav(u"JG20260001"));
+  ASSERT_GT(tickets.GetCount(), 1);
+  ASSERT_GT(tickets.GetAtIndex(1)->nQuantity, 1);
+  struct Case {
+    const char* name;
+    CString code;
+    double weight, price;  // one piece of the label's order
+  };
+  const Case cases[] = {
+      {"a label of a ticket of ten", tickets.GetAtIndex(1)->cBarCode + u"-01", 0.33, 45.0},
+      {"a label without a ticket", u"LBM01-0001", 0.3, 40.0},
+  };
+  CDlgSendAndReceiveMgn* host = OpenHost();
+  ASSERT_NE(host, nullptr);
+  CDlgSFMgn* page = Jump(*host, 3);
+  ASSERT_NE(page, nullptr);
+  ASSERT_FALSE(page->AutoSave());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDBProductInfo label;
+    ASSERT_TRUE(label.RequestByCode(c.code, 0));
+    page->HandleInputString(c.code);
+    EXPECT_EQ(page->EntryValue(u"cBarCode"), c.code);
+    EXPECT_EQ(page->EntryValue(u"nJianshu"), u"1") << "a label is one garment";
+    EXPECT_EQ(page->EntryValue(u"cCode"), label.cWeaveOrder);
+    EXPECT_EQ(page->EntryValue(u"cChiMa"), label.cChiMa);
+    EXPECT_EQ(page->EntryValue(u"cMainClrName"), label.cMainClrName);
+    EXPECT_EQ(page->EntryValue(u"cMainClrCylinder"), label.cMainClrCylinder);
+    EXPECT_DOUBLE_EQ(_wtof(page->EntryValue(u"fWeight")), c.weight);
+    EXPECT_DOUBLE_EQ(_wtof(page->EntryValue(u"fPrice")), c.price);
+    CloseTips();
+  }
+}
+
 TEST_F(SFMgnPageE2eTest, SaveRefusesInTurnAndSendsNothing) {
   CDlgSendAndReceiveMgn* host = OpenHost();
   ASSERT_NE(host, nullptr);
@@ -359,6 +398,107 @@ TEST_F(SFMgnPageE2eTest, SaveRefusesInTurnAndSendsNothing) {
   CloseTips();
   EXPECT_FALSE(shipping->SaveEntryLine());
   EXPECT_EQ(LastTip(), u"请录入条码");
+  CloseTips();
+}
+
+TEST_F(SFMgnPageE2eTest, AnOrderPickedFillsItsSizesAndAColourGroupItsColoursOnly) {
+  // Order M01: colour group 1 (C01, sizes S 10, M 20, L 30), group 2 (C03, S 5, M 0, L 15), no group 0.
+  Setting(u"允许收发管理总件数超过发织单总件数", 0);
+  CDlgSendAndReceiveMgn* host = OpenHost();
+  ASSERT_NE(host, nullptr);
+  CDlgSFMgn* page = Jump(*host, 2);
+  ASSERT_NE(page, nullptr);
+  ChooseEntryType(*page, 2);
+  m_restore.emplace_back(u"入库管理类型", 0);
+  Type(*page, u"cCode", u"M01");
+  CBCGPGridItem* sizes = GetInputGridValueItem(page->EntryGrid(), u"cChiMa");
+  ASSERT_NE(sizes, nullptr);
+  std::vector<CString> options;
+  for (int i = 0; i < sizes->GetOptionCount(); ++i) options.push_back(sizes->GetOption(i));
+  EXPECT_EQ(options, (std::vector<CString>{u"L", u"M", u"S"})) << "distinct, non-zero, in text order";
+  // Without a group 0 there are no default size or pieces.
+  EXPECT_TRUE(page->EntryValue(u"cChiMa").IsEmpty());
+  EXPECT_EQ(page->EntryValue(u"nJianshu"), u"0");
+  EXPECT_EQ(page->EntryValue(u"cKuanhao"), u"KM-M01");
+  EXPECT_DOUBLE_EQ(_wtof(page->EntryValue(u"fWeightSingle")), 0.3);
+  EXPECT_DOUBLE_EQ(_wtof(page->EntryValue(u"fPriceSingle")), 40.0);
+  // A size and pieces typed, then colour group 2 picked: the colours and composition change, nothing else.
+  page->SetEntryValue(u"cChiMa", u"S");
+  page->SetEntryValue(u"nJianshu", u"3");
+  std::size_t groups = 0;
+  ASSERT_TRUE(PickSFMgnColourGroup(page->EntryGrid(), u"2", &groups));
+  EXPECT_EQ(groups, 2u) << "one drop-down row per colour group";
+  page->EntryItemChanged(IDC_SFMGN_ENTRY_GRID, FindInputGridRow(page->EntryGrid(), u"cMainClrName")->GetRowIndex());
+  PumpEvents();
+  for (const auto& [key, value] : std::vector<std::pair<CString, CString>>{{u"cMainClrName", u"C03"},
+                                                                           {u"cMainClrInfo", u"酒红"},
+                                                                           {u"cMainClrCylinder", u"G3"},
+                                                                           {u"cMatchClrName", u"C02"},
+                                                                           {u"cMatchClrInfo", u"米白"},
+                                                                           {u"cMatchClrCylinder", u"G2"},
+                                                                           {u"cChiMa", u"S"},
+                                                                           {u"nJianshu", u"3"},
+                                                                           {u"cCode", u"M01"}})
+    EXPECT_EQ(page->EntryValue(key), value) << key.ToUtf8();
+  if (const CDBColorInfoData* c03 = CDBColorInfoDataList::GetShared()->FindByName(u"C03")) {
+    EXPECT_EQ(page->EntryValue(u"cYarnChengfen"), c03->cChengfen);
+  }
+  // Group 2's S holds 5 pieces and 3 are stocked in: 3 more exceed the order and are refused.
+  const int before = static_cast<int>(page->Lines().GetCount());
+  EXPECT_FALSE(page->SaveEntryLine());
+  std::vector<CString> texts = m_responder.MessageTexts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_NE(texts.back().Find(u"总件数(5) 已入库件数(3) 当前入库件数(3) 将超出禁止操作"), -1) << texts.back().ToUtf8();
+  EXPECT_EQ(page->EntryValue(u"nJianshu"), u"3") << "the entry as it was";
+  // 2 fit: the filled line is saved as shown.
+  page->SetEntryValue(u"nJianshu", u"2");
+  CloseTips();
+  ASSERT_TRUE(page->SaveEntryLine());
+  EXPECT_EQ(LastTip(), u"保存成功！");
+  ASSERT_EQ(static_cast<int>(page->Lines().GetCount()), before + 1);
+  const CDBSFMgnRecordsData* line = page->Lines().GetAtIndex(before);
+  EXPECT_EQ(line->cCode, u"M01");
+  EXPECT_EQ(line->cMainClrName, u"C03");
+  EXPECT_EQ(line->cMainClrCylinder, u"G3");
+  EXPECT_EQ(line->cChiMa, u"S");
+  EXPECT_EQ(line->nJianshu, 2);
+  CloseTips();
+}
+
+TEST_F(SFMgnPageE2eTest, AStockOutBeyondTheWarehousesStockIsRefusedAndNotBooked) {
+  // M01 stocked 8 into A仓, of which 5 went out on a line of no order: A仓 holds 3.
+  StockIn(u"A仓", u"XS", 8);
+  BookLines(
+      u"CK", u"A仓", TRUE,
+      uR"([{"cCode":"","cKuanhao":"KM-M01","cMainClrName":"C01","cMainClrInfo":"藏青","cMainClrCylinder":"G1","cMatchClrName":"C02","cMatchClrInfo":"米白","cMatchClrCylinder":"G2","cChiMa":"XS","nJianshu":5}])");
+  ASSERT_EQ(Stock(u"XS", u"A仓"), 3);
+  CDlgSendAndReceiveMgn* host = OpenHost();
+  ASSERT_NE(host, nullptr);
+  CDlgSFMgn* page = Jump(*host, 3);
+  ASSERT_NE(page, nullptr);
+  Type(*page, u"cCangKu", u"A仓", TRUE);
+  ASSERT_EQ(page->Document().cCangKu, u"A仓");
+  ChooseEntryType(*page, 2);
+  m_restore.emplace_back(u"出库管理类型", 0);
+  Type(*page, u"cCode", u"M01");
+  for (const auto& [key, value] : std::vector<std::pair<CString, CString>>{{u"cMainClrName", u"C01"},
+                                                                           {u"cMainClrInfo", u"藏青"},
+                                                                           {u"cMainClrCylinder", u"G1"},
+                                                                           {u"cMatchClrName", u"C02"},
+                                                                           {u"cMatchClrCylinder", u"G2"},
+                                                                           {u"cChiMa", u"XS"}})
+    page->SetEntryValue(key, value);
+  // 5 of M01's 8 pieces would pass the order's count, but not A仓's stock.
+  page->SetEntryValue(u"nJianshu", u"5");
+  const size_t lines = page->Lines().GetCount();
+  EXPECT_FALSE(page->SaveEntryLine());
+  const std::vector<CString> texts = m_responder.MessageTexts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back(), u"库存不足！");
+  EXPECT_EQ(page->EntryValue(u"nJianshu"), u"5") << "the entry as it was";
+  page->LoadDocument(CString());
+  EXPECT_EQ(page->Lines().GetCount(), lines) << "nothing reached the document";
+  EXPECT_EQ(Stock(u"XS", u"A仓"), 3);
   CloseTips();
 }
 
