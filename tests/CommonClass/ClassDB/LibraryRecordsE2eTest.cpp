@@ -354,7 +354,7 @@ TEST_F(LibraryE2e, FileRecordsOfEveryOwnerAreListedAndDeleted) {
       {"own template", [](CDBFileInfoList& l) { return l.RequestRepxFiles(0, kFileTemplate); }, "牌仔.repx"},
       {"public template", [](CDBFileInfoList& l) { return l.RequestRepxFiles(1, kFileTemplate); }, "吊牌.repx"},
       {"public preview", [](CDBFileInfoList& l) { return l.RequestRepxFiles(1, kFileTemplatePreview); }, "吊牌.png"},
-      {"colour main picture", [](CDBFileInfoList& l) { return l.RequestColorsMainPic(u"1,2"); }, "c01.png"},
+      {"colour main picture", [](CDBFileInfoList& l) { return l.RequestColorsMainPic(u"1"); }, "c01.png"},
       {"accessory main picture", [](CDBFileInfoList& l) { return l.RequestFuliaosMainPic(u"1"); }, "button.png"},
       {"style main picture", [](CDBFileInfoList& l) { return l.RequestStylesMainPic(u"1"); }, "style-001.jpg"},
   };

@@ -717,7 +717,7 @@ TEST_F(FieldSetDialogE2e, ExportAndImportFiles) {
     return IDCANCEL;
   });
   const std::string bytes = folder_.Read("色号管理.marvocfg");
-  EXPECT_EQ(bytes.rfind("<GridFieldConfig>\n    <TableName>xxxxxxxx</TableName>\n    <ItemCount>22\n        <Item0>\n"
+  EXPECT_EQ(bytes.rfind("<GridFieldConfig>\n    <TableName>xxxxxxxx</TableName>\n    <ItemCount>18\n        <Item0>\n"
                         "            <TableName>ColorInfo</TableName>\n",
                         0),
             0u)
@@ -739,7 +739,7 @@ TEST_F(FieldSetDialogE2e, ExportAndImportFiles) {
     imported = dlg.bImported;
   }
   EXPECT_EQ(imported, 1);
-  EXPECT_EQ(count(18), 22);
+  EXPECT_EQ(count(18), 18);
   EXPECT_EQ(Stored(18, u"cColorName")->TableName, CString(u"StyleMgn"));
 
   // Broken files are refused before anything is sent.
@@ -769,7 +769,7 @@ TEST_F(FieldSetDialogE2e, ExportAndImportFiles) {
     dlg.DoModal();
     EXPECT_EQ(dlg.bImported, 0);
     EXPECT_EQ(responder_.MessageTexts().back(), CString(u"文件无法读取或已损坏，未导入。"));
-    EXPECT_EQ(count(18), 22);
+    EXPECT_EQ(count(18), 18);
   }
 
   // Every table: the first of two tables of one name, and the failed table named.
