@@ -201,9 +201,6 @@ Right ParseRight(const Value& value, const std::string& where) {
 // The writes every user makes, which need only a login. Keep this list short: any other write
 // names the right of the page that offers it.
 constexpr std::string_view kLoginWrites[] = {
-    // Yarn unit prices: the right depends on each record's type (stock-ins and stock-outs 114,
-    // sales 118), which the handler checks record by record.
-    "/basic/yarn/modify/unitprice",
     // The dictionary entries that every page's dictionary drop-downs add, rename, move and delete,
     // and the categories the program makes for them at start.
     "/basic/treeclass/add/child/node",

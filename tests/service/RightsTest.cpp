@@ -487,6 +487,9 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       // Deleting stock-ins and stock-outs needs 111 or 113, which the clerk does not hold.
       {"delete stock-ins", "/basic/yarn/delete/records", kAdminOnly, none,
        text(R"({"cMaker":"admin","cUCode":"DEMO01","ids":[987654321]})"), {}, {}, true},
+      // Re-pricing them needs 114 (sales 118), which the clerk does not hold either.
+      {"re-price stock-ins", "/basic/yarn/modify/unitprice", kAdminOnly, text("fPrice=1.00"), text("[987654321]"), {},
+       {}, true},
       {"issue yarn", "/basic/yarn/add/recipient", kFeature, none,
        text(R"({"cType":"退回","cColorName":"C01","cColorCylinder":"G1","fWeight":0.5,"cPersonID":"zhangsan"})"), {},
        {}, true},
@@ -835,9 +838,9 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/order/trans/change/transmemo", {"feature 8"}},
       // 领用/退回登记 (17) and the batch pages' yarn.
       {"/basic/yarn/add/recipient/list", {"feature 17", "feature 65", "feature 66"}},
-      // 出入库记录's 修改单价 (114) and the sale records' (118): the handler checks them by the
-      // records' type.
-      {"/basic/yarn/modify/unitprice", {"login"}},
+      // 出入库记录's 修改单价 (114) and the sale records' (118); the handler also checks each record's
+      // type against them.
+      {"/basic/yarn/modify/unitprice", {"feature 114", "feature 118"}},
       // 原料领用's 删除 (119) only.
       {"/basic/yarn/delete/recipient/records", {"feature 119"}},
       // 纱线色号管理 (18) and 辅料维护 (76) keep their pictures.

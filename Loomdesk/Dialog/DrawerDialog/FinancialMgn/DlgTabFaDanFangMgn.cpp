@@ -10,14 +10,14 @@ IMPLEMENT_DYNAMIC(CDlgTabFaDanFangMgn, CPartnerMgnFrame)
 
 namespace {
 // Its row of the frame's differences.
-const PartnerPageSpec kIssuerPage{.idd = CDlgTabFaDanFangMgn::IDD,
-                                  .tableKey = tablekey::XmlFaDanFangMgn,
-                                  .fieldTable = 1,
-                                  .emptyNameTip = u"发单方名称不能为空！",
-                                  .editRight = 143,
-                                  .voidRight = 142,
-                                  .helpLink = true,
-                                  .gridBottomMargin = 25};
+const PartnerPageTraits kIssuerPage{.idd = CDlgTabFaDanFangMgn::IDD,
+                                    .tableKey = tablekey::XmlFaDanFangMgn,
+                                    .fieldTable = 1,
+                                    .emptyNameTip = u"发单方名称不能为空！",
+                                    .editRight = 143,
+                                    .voidRight = 142,
+                                    .helpLink = true,
+                                    .gridBottomMargin = 25};
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgTabFaDanFangMgn, CPartnerMgnFrame)

@@ -6,14 +6,14 @@ IMPLEMENT_DYNAMIC(CDlgTabMaterialCusMgn, CPartnerMgnFrame)
 
 namespace {
 // Its row of the frame's differences.
-const PartnerPageSpec kMaterialCusPage{.idd = CDlgTabMaterialCusMgn::IDD,
-                                       .tableKey = tablekey::XML_MATERIALCUS_MGN,
-                                       .fieldTable = 31,
-                                       .emptyNameTip = u"客户名称不能为空！",
-                                       .editRight = 147,
-                                       .voidRight = 146,
-                                       .helpLink = false,
-                                       .gridBottomMargin = 10};
+const PartnerPageTraits kMaterialCusPage{.idd = CDlgTabMaterialCusMgn::IDD,
+                                         .tableKey = tablekey::XML_MATERIALCUS_MGN,
+                                         .fieldTable = 31,
+                                         .emptyNameTip = u"客户名称不能为空！",
+                                         .editRight = 147,
+                                         .voidRight = 146,
+                                         .helpLink = false,
+                                         .gridBottomMargin = 10};
 }  // namespace
 
 CDlgTabMaterialCusMgn::CDlgTabMaterialCusMgn(CWnd* pParent)

@@ -71,9 +71,9 @@ BEGIN_MESSAGE_MAP(CPartnerMgnFrame, CTabDialog)
   ON_REGISTERED_MESSAGE(BCGM_GRID_ITEM_BEGININPLACEEDIT, &CPartnerMgnFrame::OnBeginInplaceEdit)
 END_MESSAGE_MAP()
 
-CPartnerMgnFrame::CPartnerMgnFrame(const PartnerPageSpec& spec, std::unique_ptr<CPartnerBook> book, CWnd* pParent)
-    : CTabDialog(spec.idd, pParent), m_spec(spec), m_book(std::move(book)) {
-  RegisterPartnerTemplate(spec.idd);
+CPartnerMgnFrame::CPartnerMgnFrame(const PartnerPageTraits& traits, std::unique_ptr<CPartnerBook> book, CWnd* pParent)
+    : CTabDialog(traits.idd, pParent), m_spec(traits), m_book(std::move(book)) {
+  RegisterPartnerTemplate(traits.idd);
   m_bKeepCtrlValues = FALSE;
 }
 

@@ -1,6 +1,6 @@
 // The frame of the partner management pages (原料客户管理, 供应商管理, 发单方管理): the partner
 // input form at the left, the buttons above a grid panel of the partners, add, edit, void and
-// restore. A page is one row of differences (PartnerPageSpec) and the book of its records
+// restore. A page is one row of differences (PartnerPageTraits) and the book of its records
 // (CPartnerBook); the issuer page adds its own messages.
 #pragma once
 
@@ -25,7 +25,7 @@ inline constexpr UINT IDC_PARTNER_SHOW_VOIDED = 4132;
 inline constexpr UINT IDC_PARTNER_HELP = 3919;
 
 // What one management page differs in.
-struct PartnerPageSpec {
+struct PartnerPageTraits {
   UINT idd;
   CTableKey tableKey;  // the grid panel's table style
   int fieldTable;      // the field-setting table's index, also the input form's kind
@@ -67,7 +67,7 @@ class CPartnerMgnFrame : public CTabDialog {
   DECLARE_DYNAMIC(CPartnerMgnFrame)
 
  public:
-  CPartnerMgnFrame(const PartnerPageSpec& spec, std::unique_ptr<CPartnerBook> book, CWnd* pParent);
+  CPartnerMgnFrame(const PartnerPageTraits& traits, std::unique_ptr<CPartnerBook> book, CWnd* pParent);
   ~CPartnerMgnFrame() override;
 
   CDlgBCGGrid* GridPanel() const { return m_pGridPanel.get(); }
@@ -110,7 +110,7 @@ class CPartnerMgnFrame : public CTabDialog {
   void Show(UINT id, bool shown);
   bool ShowsVoided();
 
-  PartnerPageSpec m_spec;
+  PartnerPageTraits m_spec;
   std::unique_ptr<CPartnerBook> m_book;
   std::unique_ptr<CDlgBCGGrid> m_pGridPanel;
   std::unique_ptr<CDlgInputGridBase> m_pInputPanel;
