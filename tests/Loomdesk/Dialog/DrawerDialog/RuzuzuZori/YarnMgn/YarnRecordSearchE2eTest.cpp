@@ -289,9 +289,8 @@ TEST_F(YarnRecordSearchE2eTest, TheMenuOffersDeleteAndUnitPriceOnlyWithTheirRigh
       if (menu->GetMenuItemID(static_cast<int>(i)) != 0) items.push_back(menu->GetMenuItemID(static_cast<int>(i)));
     EXPECT_EQ(items, c.items);
     if (CString(c.login) == u"wenyuan") {
-      // A forced re-price by a 生产文员 login of the request layer: loomserve refuses it and keeps
-      // the record. (The forced delete is refused by the delete route of "Yarn stock-in and
-      // stock-out entry", which checks 111/113 per record.)
+      // A forced re-price and a forced delete by a 生产文员 login of the request layer: loomserve
+      // refuses both and keeps the record.
       const CString id = Column(*page, u"ID").front();
       const std::string body = "{\"cUserID\":\"yrclerk\",\"cUserName\":\"yrclerk\",\"cPassword\":\"" +
                                CBase64::EncodeText(CString(u"Clerk-Pass1")).ToUtf8() +
@@ -301,6 +300,8 @@ TEST_F(YarnRecordSearchE2eTest, TheMenuOffersDeleteAndUnitPriceOnlyWithTheirRigh
       ASSERT_TRUE(added && added->IsSuccess());
       ASSERT_TRUE(httpstest::LoginThroughRequestLayer("yrclerk", "Clerk-Pass1"));
       EXPECT_FALSE(CDBYarnMgnRecordList::RequestModifyUnitPrice({std::stoll(id.ToUtf8())}, 9.99));
+      EXPECT_EQ(HttpLastReplyStatus().strCode, CString(u"100403"));
+      EXPECT_FALSE(CDBYarnMgnRecordList::RequestDelete(id, u"yrclerk", u"DEMO01"));
       EXPECT_EQ(HttpLastReplyStatus().strCode, CString(u"100403"));
       ASSERT_TRUE(httpstest::LoginThroughRequestLayer(Server().AdminUser(), Server().AdminPassword()));
       GridTableMap kept;
