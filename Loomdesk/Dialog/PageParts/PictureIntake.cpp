@@ -114,8 +114,11 @@ void AddPictureFiles(CWnd* parent, CDlgPic& panel, const std::vector<CString>& p
     }
     const CString target = folder + GetFileNameFromPath(path);
     CreateDirectoryTree(folder);
+    // A file chosen from the folder itself is converted in place: removing the old copy first
+    // would delete the chosen file.
     std::error_code error;
-    std::filesystem::remove(DiskPath(target), error);
+    if (!std::filesystem::equivalent(DiskPath(path), DiskPath(target), error))
+      std::filesystem::remove(DiskPath(target), error);
     if (!SaveBitmapAsJpegFile(path, target, 768, TRUE)) LOG(WARNING) << "picture not converted: " << path.ToUtf8();
     converted.push_back(target);
   }

@@ -312,6 +312,22 @@ TEST_F(ColorInfoEditorE2eTest, PicturesAreCheckedCappedAtFiveAndGoUpWithTheColou
   EXPECT_EQ(Stored(u"T-PIC2")->cMainPic, CString(u"a-1.png"));
 }
 
+TEST_F(ColorInfoEditorE2eTest, APictureChosenFromTheConvertedFolderItselfIsKept) {
+  const CString folder = Editor::ConvertedPictureFolder();
+  ASSERT_TRUE(CreateDirectoryTree(folder));
+  const CString inFolder = folder + u"again.png";
+  std::filesystem::copy_file(DiskPath(Picture("again.png")), DiskPath(inFolder),
+                             std::filesystem::copy_options::overwrite_existing);
+  Run([&](Editor& editor) {
+    AddPictures(editor, {inFolder});
+    EXPECT_EQ(editor.GetPicturePanel().GetPictureCount(0), 1);
+    EXPECT_EQ(PanelFiles(editor), std::vector<CString>{inFolder});
+    EXPECT_TRUE(std::filesystem::exists(DiskPath(inFolder)));
+    EXPECT_GT(std::filesystem::file_size(DiskPath(inFolder)), 0u);
+    return 0;
+  });
+}
+
 TEST_F(ColorInfoEditorE2eTest, PastingTakesPictureFilesOrABitmapAndIgnoresOtherFiles) {
   const CString picture = Picture("clip.png");
   const CString note = (m_files.Text() + u"\\note.txt");
