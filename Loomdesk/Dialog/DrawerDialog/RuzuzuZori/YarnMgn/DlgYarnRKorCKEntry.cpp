@@ -20,6 +20,7 @@
 #include "InputGrid.h"
 #include "PageHost.h"
 #include "YarnBatchRows.h"
+#include "YarnRecordSearchRules.h"
 
 namespace {
 
@@ -371,27 +372,15 @@ void CDlgYarnRKorCK::OnDeleteRecords() {
   if (ShowPromptBox(u"确定删除选中行？", MB_OKCANCEL) != IDOK) return;
   // The ids from the rows' data (the ID column may be hidden); a cell without a whole number
   // is left out.
-  std::vector<CString> ids;
-  CString joined;
-  for (const auto& [key, cells] : ticked) {
-    const auto cell = cells.find(u"ID");
-    const std::optional<long long> id = cell == cells.end() ? std::nullopt : InOutRecordIdOf(cell->second.m_strText);
-    if (!id) continue;
-    CString text;
-    text.Format(u"%lld", *id);
-    ids.push_back(text);
-    joined += (joined.IsEmpty() ? CString() : CString(u",")) + text;
-  }
-  if (ids.empty() ||
-      !CDBYarnMgnRecordList::RequestDelete(joined, PageHost().m_currentUser.cUserID, PageHost().g_factoryCode)) {
+  const std::vector<long long> ids = YarnRowIds(ticked, {});
+  if (ids.empty() || !CDBYarnMgnRecordList::RequestDelete(YarnJoinIds(ids), PageHost().m_currentUser.cUserID,
+                                                          PageHost().g_factoryCode)) {
     InOutRedTip(u"删除失败！");
     return;
   }
-  std::vector<CString>& saved = m_savedIds[m_nInOutMode];
-  std::erase_if(saved, [&ids](const CString& id) {
+  std::erase_if(m_savedIds[m_nInOutMode], [&ids](const CString& id) {
     const std::optional<long long> own = InOutRecordIdOf(id);
-    return own &&
-           std::any_of(ids.begin(), ids.end(), [&own](const CString& gone) { return InOutRecordIdOf(gone) == own; });
+    return own && std::find(ids.begin(), ids.end(), *own) != ids.end();
   });
   ShowColoredTip(u"删除成功！", kInOutEntryBlue, 2);
   ReloadSavedRows();

@@ -21,6 +21,7 @@
 #include "HttpHelpers.h"
 #include "InputGrid.h"
 #include "PageHost.h"
+#include "YarnRecordSearchRules.h"
 
 namespace {
 
@@ -353,20 +354,15 @@ void CDlgYarnRecipients::OnDelete() {
   }
   if (ShowPromptBox(u"确定删除选中行？", MB_OKCANCEL) != IDOK) return;
   // The ids from the rows' data: the ID column may be hidden.
-  std::vector<CString> ids;
-  CString joined;
-  for (const auto& [key, cells] : ticked) {
-    const auto id = cells.find(u"ID");
-    if (id == cells.end() || id->second.m_strText.IsEmpty()) continue;
-    ids.push_back(id->second.m_strText);
-    joined += (joined.IsEmpty() ? CString() : CString(u",")) + id->second.m_strText;
-  }
-  if (!CDBYarnRecipientsRecordList::RequestDelete(joined, PageHost().m_currentUser.cUserID, PageHost().g_factoryCode)) {
+  const std::vector<long long> ids = YarnRowIds(ticked, {});
+  if (ids.empty() || !CDBYarnRecipientsRecordList::RequestDelete(YarnJoinIds(ids), PageHost().m_currentUser.cUserID,
+                                                                 PageHost().g_factoryCode)) {
     RedTip(u"删除失败！");
     return;
   }
-  std::vector<CString>& saved = m_savedIds[m_nMode];
-  std::erase_if(saved, [&ids](const CString& id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); });
+  std::erase_if(m_savedIds[m_nMode], [&ids](const CString& id) {
+    return std::find(ids.begin(), ids.end(), std::atoll(CString(id).Trim().ToUtf8().c_str())) != ids.end();
+  });
   ShowColoredTip(u"删除成功！", kIssueBlue, 2);
   ReloadRecordGrid();
   ClearInput();
