@@ -99,6 +99,7 @@ void CDlgMaterialCusMgnSearchTab::QueryPage(int page) {
   CDBMaterialCusStatementsList lines;
   HttpData2Map totals;
   lines.RequestPage(start, end, shown, rows, m_strLastBody, &totals);
+  TellWhenUnanswered();
   GridTableMap table;
   lines.ToTableRows(table);
   m_pGrid->SetFieldTextMap(totals);

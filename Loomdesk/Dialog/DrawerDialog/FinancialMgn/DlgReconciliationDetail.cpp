@@ -173,6 +173,7 @@ void CDlgReconciliationDetail::QueryPage(int page) {
   HttpData2Map data2;
   const std::unique_ptr<CStandardResult> reply =
       CDBReconciliation::RequestStyleOrderingDetails(m_strCusCode, shown, rows, m_strLastBody, &data2);
+  TellWhenUnanswered();
   GridTableMap table;
   if (reply && reply->IsSuccess() && reply->ParseData() && reply->GetDataArray() >= 0) {
     std::vector<tagStyleOrderLine> lines;

@@ -137,6 +137,7 @@ void CDlgSupplierMgnSearchTab::QueryPage(int page) {
       table[i] = std::move(row);
     }
   }
+  TellWhenUnanswered();
   m_pGrid->SetTableData(table);
   m_pGrid->RefreshGrid(TRUE);
   HideLoadingDialog();

@@ -145,6 +145,7 @@ void CDlgTabReconciliation::QueryPage(int page) {
       table[i] = std::move(row);
     }
   }
+  TellWhenUnanswered();
   m_grid.SetPageInfo(m_paging.ToPageInfo());
   UpdatePageControls();
   m_grid.SetTableData(table);

@@ -4,7 +4,10 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "AppHelpers.h"
 #include "BtnTimeDrop.h"
+#include "HttpHelpers.h"
+#include "HttpTransport.h"
 #include "StandardResult.h"
 
 namespace {
@@ -18,6 +21,19 @@ void ReconciliationQueryRange(const CBtnTimeDrop& button, CString& start, CStrin
   button.GetWindowText(caption);
   if (caption == kAllDatesCaption) return;
   button.SetRangeFromSerials(start, end, 0, 1);
+}
+
+void TellWhenUnanswered() {
+  const CHttpReplyStatus& status = HttpLastReplyStatus();
+  if (status.kind != HttpReplyKind::TransportFailed) return;
+  switch (status.nTransportResult) {
+    case HTTP_RESULT_TIMEOUT:
+    case HTTP_RESULT_BAD_REQUEST:
+    case HTTP_RESULT_UNAUTHORIZED:
+      return;
+    default:
+      ShowTipPopup(u"网络异常", 1, 2);
+  }
 }
 
 GridRowMap ReconciliationRow(const CStandardResult& reply, int index, const std::vector<ReconColumn>& columns) {

@@ -18,6 +18,10 @@ inline constexpr char16_t kAllDatesCaption[] = u"全部";
 // button shows "全部".
 void ReconciliationQueryRange(const CBtnTimeDrop& button, CString& start, CString& end);
 
+// After a page's requests: the tip "网络异常" when the last one got no answer at all (a refused
+// connection); time-outs, refusals and an expired login the request layer reports itself.
+void TellWhenUnanswered();
+
 // How a reply member is shown: "%s", "%d", "%.2f", "%.4f".
 enum class ReconCell { Text, Int, Money, Weight };
 struct ReconColumn {

@@ -895,7 +895,11 @@ void CDlgWeavingOrderSearch::ApplyJump(const tagOrderSearchJump& jump, BOOL bIni
       m_strJumpOrder.Empty();
       m_btnDate.SetWindowText(kAllDates);
       m_btnDate.Init(1);
-      if (m_pGrid) m_pGrid->SetFilterBarText({{u"cCusCode", jump.strText2}});
+      // The filter bar may be off: the customer's orders only show through it.
+      if (m_pGrid) {
+        m_pGrid->ApplyFilterByColumn({u"cCusCode"}, TRUE);
+        m_pGrid->SetFilterBarText({{u"cCusCode", jump.strText2}});
+      }
       QueryOrders(1);
       break;
     case 7:

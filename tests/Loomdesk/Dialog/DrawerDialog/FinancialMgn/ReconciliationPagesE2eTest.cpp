@@ -24,6 +24,7 @@
 #include "LoomdeskView.h"
 #include "PageE2eTest.h"
 #include "PageJumpParams.h"
+#include "ReconciliationProbes.h"
 #include "RequestLogSink.h"
 #include "Screenshot.h"
 #include "testing/HttpsClient.h"
@@ -35,42 +36,6 @@ constexpr int kSupplierFunction = 236;
 constexpr int kMaterialCusFunction = 238;
 constexpr char16_t kSelectCustomer[] = u"请先选择需要查看的客户！";
 constexpr char16_t kSelectSupplier[] = u"请先选择需要查看的供应商！";
-
-// Stand-ins for the jump targets: each keeps a copy of the last record it was handed.
-class CProbePage : public CTabDialog {
- public:
-  static constexpr UINT kTemplate = 1037;
-  CProbePage() : CTabDialog(kTemplate) {
-    using namespace loom::ui;
-    if (!FindDialogTemplate(kTemplate))
-      RegisterDialogTemplate({kTemplate, CString(), 200, 100, kChildDialogStyle, 0, u"MS Shell Dlg", 9, {}});
-  }
-};
-
-#define RECON_PROBE(Name, Record)                        \
-  class Name : public CProbePage {                       \
-   public:                                               \
-    Name() { ++s_made; }                                 \
-    static inline Record s_last{};                       \
-    static inline int s_received = 0;                    \
-    static inline int s_made = 0;                        \
-    static void Reset() {                                \
-      s_last = Record{};                                 \
-      s_received = 0;                                    \
-    }                                                    \
-                                                         \
-   protected:                                            \
-    DECLARE_MESSAGE_MAP()                                \
-    LRESULT OnParam(WPARAM wParam, LPARAM) {             \
-      if (!wParam) return 0;                             \
-      ++s_received;                                      \
-      s_last = *reinterpret_cast<const Record*>(wParam); \
-      return 0;                                          \
-    }                                                    \
-  };                                                     \
-  BEGIN_MESSAGE_MAP(Name, CProbePage)                    \
-    ON_MESSAGE(UM_PAGE_OPEN_PARAM, &Name::OnParam)       \
-  END_MESSAGE_MAP()
 
 RECON_PROBE(COrderSearchProbe, tagGridJumpParam)
 RECON_PROBE(CSettleProbe, tagSettleJumpParam)
@@ -377,15 +342,24 @@ TEST_F(ReconciliationPagesE2eTest, AStoppedServiceLeavesEmptyPagesAndTheJumpsWor
   ASSERT_NE(customers, nullptr);
   ASSERT_GT(customers->Grid().GetDataRowCount(), 0);
   UsePort(1);
+  auto toldTheNetworkFailed = [] {
+    const std::vector<CString> tips = TipTexts();
+    return std::find(tips.begin(), tips.end(), CString(u"网络异常")) != tips.end();
+  };
+  CloseTips();
   customers->QueryPage(2);
+  EXPECT_TRUE(toldTheNetworkFailed());
   EXPECT_EQ(customers->Grid().GetDataRowCount(), 0);
   EXPECT_EQ(Text(*customers, IDC_RECON_PAGE_LABEL), u"第 1 / 1 页");
   EXPECT_FALSE(Enabled(*customers, IDC_RECON_PREV_PAGE));
   EXPECT_FALSE(Enabled(*customers, IDC_RECON_NEXT_PAGE));
   Click(*customers, IDC_RECON_YARN_ISSUES);
   EXPECT_EQ(CYarnProbe::s_received, 1);
-  OpenFunctionTab(kSupplierFunction, 0);
-  OpenFunctionTab(kMaterialCusFunction, 0);
+  for (int function : {kSupplierFunction, kMaterialCusFunction}) {
+    CloseTips();
+    OpenFunctionTab(function, 0);
+    EXPECT_TRUE(toldTheNetworkFailed()) << function;
+  }
   for (int i = 0; i < View()->GetTabCount(); ++i) {
     if (auto* suppliers = dynamic_cast<CDlgSupplierMgnSearchTab*>(View()->GetTabPage(i))) {
       EXPECT_EQ(suppliers->Grid()->GetDataRowCount(), 0);
