@@ -73,47 +73,65 @@ struct IssuerLine {
 std::string Member(const char* name) { return std::string("json_extract(doc, '$.") + name + "')"; }
 std::string CentsSum(const char* name) { return "SUM(CAST(ROUND(" + Member(name) + " * 100) AS INTEGER))"; }
 
-// The lines of the issuers whose codes are asked, over the range.
+// Runs `select` (its first parameter the factory code) once for each part of the values, with
+// "AND <column> IN (...)" of that part, so that an indexed column reads only the rows asked and the
+// list stays within SQLite's parameter limit.
+template <class OnRow>
+void ForEachRowOf(Context& c, const std::string& select, const std::string& column,
+                  const std::vector<std::string>& values, const std::string& tail, OnRow&& onRow) {
+  constexpr size_t kPart = 400;
+  for (size_t first = 0; first < values.size(); first += kPart) {
+    const size_t last = std::min(values.size(), first + kPart);
+    std::string marks;
+    for (size_t i = first; i < last; ++i) marks += i == first ? "?" : ", ?";
+    auto query = c.db.Prepare(select + " AND " + column + " IN (" + marks + ")" + tail);
+    query.Bind(1, c.factory);
+    int n = 2;
+    for (size_t i = first; i < last; ++i) query.Bind(n++, values[i]);
+    while (query.Step()) onRow(query);
+  }
+}
+
+// The lines of the issuers whose codes are asked, over the range. Only the records of those
+// issuers are read, each family through its index: their orders by issuer, the yarn by order, the
+// document lines by document and the incomes by issuer.
 std::map<std::string, IssuerLine> IssuerLines(Context& c, Stores& stores, const std::set<std::string>& codes,
                                               const DayRange& range) {
   std::map<std::string, IssuerLine> lines;
   for (const std::string& code : codes) lines[code];
+  const std::vector<std::string> issuers(codes.begin(), codes.end());
   std::map<std::string, IssuerLine*> ofOrder;  // orders of the range -> their issuer's line
-  {
-    auto orders =
-        c.db.Prepare("SELECT " + Member("cCusCode") + ", " + Member("cWeaveOrder") + ", " + Member("dRecordDate") +
-                     ", " + Member("nTotalQuantity") + ", " + Member("fUnitPrice") + ", " + Member("fWages") +
-                     " FROM f_order WHERE ucode = ? AND coalesce(" + Member("bInvalid") + ", 0) != 1");
-    orders.Bind(1, c.factory);
-    while (orders.Step()) {
-      const auto found = lines.find(orders.Text(0));
-      if (found == lines.end()) continue;
-      IssuerLine& line = found->second;
-      const long long pieces = orders.Int(3);
-      line.allOrdered += pieces;
-      if (!range.Holds(orders.Text(2))) continue;
-      ++line.orders;
-      line.pieces += pieces;
-      line.value += ToCents(static_cast<double>(pieces) * orders.Real(4));
-      line.wages += ToCents(static_cast<double>(pieces) * orders.Real(5));
-      ofOrder[orders.Text(1)] = &line;
-    }
-  }
-  if (!ofOrder.empty()) {
-    auto moves =
-        c.db.Prepare("SELECT " + Member("cWeaveOrder") + ", " + Member("cType") + ", SUM(CAST(ROUND(" +
-                     Member("fWeight") + " * 10000) AS INTEGER)) FROM f_yarn_move WHERE ucode = ? GROUP BY 1, 2");
-    moves.Bind(1, c.factory);
-    while (moves.Step()) {
-      const auto found = ofOrder.find(moves.Text(0));
-      if (found == ofOrder.end()) continue;
-      const std::string type = moves.Text(1);
-      if (type == "领用")
-        found->second->drawn += moves.Int(2);
-      else if (type == "退回")
-        found->second->returned += moves.Int(2);
-    }
-  }
+  ForEachRowOf(c,
+               "SELECT " + Member("cCusCode") + ", " + Member("cWeaveOrder") + ", " + Member("dRecordDate") + ", " +
+                   Member("nTotalQuantity") + ", " + Member("fUnitPrice") + ", " + Member("fWages") +
+                   " FROM f_order WHERE ucode = ? AND coalesce(" + Member("bInvalid") + ", 0) != 1",
+               Member("cCusCode"), issuers, "", [&](auto& orders) {
+                 const auto found = lines.find(orders.Text(0));
+                 if (found == lines.end()) return;
+                 IssuerLine& line = found->second;
+                 const long long pieces = orders.Int(3);
+                 line.allOrdered += pieces;
+                 if (!range.Holds(orders.Text(2))) return;
+                 ++line.orders;
+                 line.pieces += pieces;
+                 line.value += ToCents(static_cast<double>(pieces) * orders.Real(4));
+                 line.wages += ToCents(static_cast<double>(pieces) * orders.Real(5));
+                 ofOrder[orders.Text(1)] = &line;
+               });
+  std::vector<std::string> orderCodes;
+  for (const auto& [order, line] : ofOrder) orderCodes.push_back(order);
+  ForEachRowOf(c,
+               "SELECT s_cWeaveOrder, " + Member("cType") + ", SUM(CAST(ROUND(" + Member("fWeight") +
+                   " * 10000) AS INTEGER)) FROM f_yarn_move WHERE ucode = ?",
+               "s_cWeaveOrder", orderCodes, " GROUP BY 1, 2", [&](auto& moves) {
+                 const auto found = ofOrder.find(moves.Text(0));
+                 if (found == ofOrder.end()) return;
+                 const std::string type = moves.Text(1);
+                 if (type == "领用")
+                   found->second->drawn += moves.Int(2);
+                 else if (type == "退回")
+                   found->second->returned += moves.Int(2);
+               });
   // Verified, not deleted shipping and return documents of the issuers.
   struct Doc {
     IssuerLine* line;
@@ -128,40 +146,37 @@ std::map<std::string, IssuerLine> IssuerLines(Context& c, Stores& stores, const 
       if (found == lines.end()) continue;
       docs[doc.Text("cCode")] = {&found->second, type[0] == 'F', range.Holds(doc.Text("dDate"))};
     }
-  if (!docs.empty()) {
-    // Each line's money to the cent, then summed per document.
-    auto sums = c.db.Prepare("SELECT " + Member("cSFMgnCode") + ", " + CentsSum("fPrice") + ", SUM(" +
-                             Member("nJianshu") + ") FROM f_sf_line WHERE ucode = ? GROUP BY 1");
-    sums.Bind(1, c.factory);
-    while (sums.Step()) {
-      const auto found = docs.find(sums.Text(0));
-      if (found == docs.end()) continue;
-      const Doc& doc = found->second;
-      const long long money = sums.Int(1);
-      const long long pieces = sums.Int(2);
-      if (doc.shipping) {
-        doc.line->allShipped += money;
-        doc.line->allShippedPieces += pieces;
-        if (doc.inRange) doc.line->shipped += money, doc.line->shippedPieces += pieces;
-      } else {
-        doc.line->allReturned += money;
-        if (doc.inRange) doc.line->returnValue += money, doc.line->returnPieces += pieces;
-      }
-    }
-  }
-  {
-    auto incomes =
-        c.db.Prepare("SELECT " + Member("cCusCode") + ", substr(trim(" + Member("dPayDate") + "), 1, 10), " +
-                     CentsSum("fMoney") + " FROM f_income WHERE ucode = ? AND " + Member("nType") + " = 0 AND " +
-                     Member("nCusType") + " = 0 AND coalesce(" + Member("bDeleted") + ", 0) != 1 GROUP BY 1, 2");
-    incomes.Bind(1, c.factory);
-    while (incomes.Step()) {
-      const auto found = lines.find(incomes.Text(0));
-      if (found == lines.end()) continue;
-      found->second.allIncome += incomes.Int(2);
-      if (range.Holds(incomes.Text(1))) found->second.income += incomes.Int(2);
-    }
-  }
+  std::vector<std::string> docCodes;
+  for (const auto& [code, doc] : docs) docCodes.push_back(code);
+  // Each line's money to the cent, then summed per document.
+  ForEachRowOf(
+      c,
+      "SELECT s_cSFMgnCode, " + CentsSum("fPrice") + ", SUM(" + Member("nJianshu") + ") FROM f_sf_line WHERE ucode = ?",
+      "s_cSFMgnCode", docCodes, " GROUP BY 1", [&](auto& sums) {
+        const auto found = docs.find(sums.Text(0));
+        if (found == docs.end()) return;
+        const Doc& doc = found->second;
+        const long long money = sums.Int(1);
+        const long long pieces = sums.Int(2);
+        if (doc.shipping) {
+          doc.line->allShipped += money;
+          doc.line->allShippedPieces += pieces;
+          if (doc.inRange) doc.line->shipped += money, doc.line->shippedPieces += pieces;
+        } else {
+          doc.line->allReturned += money;
+          if (doc.inRange) doc.line->returnValue += money, doc.line->returnPieces += pieces;
+        }
+      });
+  ForEachRowOf(c,
+               "SELECT " + Member("cCusCode") + ", substr(trim(" + Member("dPayDate") + "), 1, 10), " +
+                   CentsSum("fMoney") + " FROM f_income WHERE ucode = ? AND " + Member("nType") + " = 0 AND " +
+                   Member("nCusType") + " = 0 AND coalesce(" + Member("bDeleted") + ", 0) != 1",
+               Member("cCusCode"), issuers, " GROUP BY 1, 2", [&](auto& incomes) {
+                 const auto found = lines.find(incomes.Text(0));
+                 if (found == lines.end()) return;
+                 found->second.allIncome += incomes.Int(2);
+                 if (range.Holds(incomes.Text(1))) found->second.income += incomes.Int(2);
+               });
   return lines;
 }
 
