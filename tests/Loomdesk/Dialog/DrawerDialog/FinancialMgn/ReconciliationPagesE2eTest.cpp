@@ -95,6 +95,92 @@ std::string Scene() {
 })";
 }
 
+// The test's own sums over the records of the scene for one issuer and a range [start, end) of
+// "%Y-%m-%d" days: the cell texts the customer page must show for it.
+std::map<CString, CString> SceneLine(const std::string& issuer, const std::string& start, const std::string& end) {
+  rapidjson::Document scene;
+  scene.Parse(Scene().c_str());
+  const auto text = [](const rapidjson::Value& v, const char* name) {
+    return v.HasMember(name) && v[name].IsString() ? std::string(v[name].GetString()) : std::string();
+  };
+  const auto number = [](const rapidjson::Value& v, const char* name) {
+    return v.HasMember(name) && v[name].IsNumber() ? v[name].GetDouble() : 0.0;
+  };
+  const auto inRange = [&](const std::string& date) {
+    const std::string day = date.substr(0, 10);
+    return day >= start && day < end;
+  };
+  const auto cents = [](double v) { return std::llround(v * 100); };
+  long long orders = 0, pieces = 0, value = 0, wages = 0, allOrdered = 0, drawn = 0, back = 0;
+  std::set<std::string> rangeOrders;
+  for (const auto& o : scene["order"].GetArray()) {
+    if (text(o, "cCusCode") != issuer) continue;
+    const long long q = std::llround(number(o, "nTotalQuantity"));
+    allOrdered += q;
+    if (!inRange(text(o, "dRecordDate"))) continue;
+    ++orders;
+    pieces += q;
+    value += cents(static_cast<double>(q) * number(o, "fUnitPrice"));
+    wages += cents(static_cast<double>(q) * number(o, "fWages"));
+    rangeOrders.insert(text(o, "cWeaveOrder"));
+  }
+  for (const auto& m : scene["yarn_move"].GetArray()) {
+    if (!rangeOrders.count(text(m, "cWeaveOrder"))) continue;
+    (text(m, "cType") == "领用" ? drawn : back) += std::llround(number(m, "fWeight") * 10000);
+  }
+  long long shipped = 0, shippedPieces = 0, returned = 0, returnedPieces = 0, allShipped = 0, allShippedPieces = 0,
+            allReturned = 0;
+  for (const auto& d : scene["sf_document"].GetArray()) {
+    if (text(d, "cCusCode") != issuer || number(d, "bIsCheck") != 1 || number(d, "bIsDelete") == 1) continue;
+    long long money = 0, count = 0;
+    for (const auto& l : scene["sf_line"].GetArray())
+      if (text(l, "cSFMgnCode") == text(d, "cCode"))
+        money += cents(number(l, "fPrice")), count += std::llround(number(l, "nJianshu"));
+    const bool shipping = text(d, "cType") == "FH";
+    const bool now = inRange(text(d, "dDate"));
+    (shipping ? allShipped : allReturned) += money;
+    if (shipping) allShippedPieces += count;
+    if (now) (shipping ? shipped : returned) += money, (shipping ? shippedPieces : returnedPieces) += count;
+  }
+  long long income = 0, allIncome = 0;
+  for (const auto& i : scene["income"].GetArray()) {
+    if (text(i, "cCusCode") != issuer || number(i, "nType") != 0 || number(i, "nCusType") != 0) continue;
+    allIncome += cents(number(i, "fMoney"));
+    if (inRange(text(i, "dPayDate"))) income += cents(number(i, "fMoney"));
+  }
+  long long opening = 0;
+  for (const auto& i : scene["issuer"].GetArray())
+    if (text(i, "cCusCode") == issuer) opening = cents(number(i, "fYuE"));
+  const auto money = [](long long c) {
+    CString t;
+    t.Format(u"%s%lld.%02lld", c < 0 ? u"-" : u"", std::llabs(c) / 100, std::llabs(c) % 100);
+    return t;
+  };
+  const auto weight = [](long long units) {
+    CString t;
+    t.Format(u"%lld.%04lld", units / 10000, units % 10000);
+    return t;
+  };
+  const auto whole = [](long long n) {
+    CString t;
+    t.Format(u"%lld", n);
+    return t;
+  };
+  return {{u"nWeavCount", whole(orders)},
+          {u"nWeavPiece", whole(pieces)},
+          {u"dWeavPrice", money(value)},
+          {u"dTotalWages", money(wages)},
+          {u"dWeight", weight(drawn)},
+          {u"dRecvWeight", weight(back)},
+          {u"dJE", money(shipped - returned)},
+          {u"nTimeFH", whole(shippedPieces)},
+          {u"nUnFHTotal", whole(allOrdered - allShippedPieces)},
+          {u"nPiece", whole(returnedPieces)},
+          {u"dIncome", money(income)},
+          {u"fBalance", money(opening + allIncome - allShipped + allReturned)},
+          {u"ysje", money(shipped - income - returned)}};
+}
+
 class ReconciliationPagesE2eTest : public PageE2eTest {
  protected:
   ReconciliationPagesE2eTest() : PageE2eTest({.screen = "loom_recon_screen", .windowHooks = false}) {}
@@ -192,6 +278,18 @@ TEST_F(ReconciliationPagesE2eTest, CustomerLinesOfTheRangeCarryTheServiceSumsAnd
       {u"fBalance", u"-510.00"},
       {u"ysje", u"600.00"}};
   for (const auto& [field, text] : expected) EXPECT_EQ(Cell(page->Grid(), row, field), text) << CString(field);
+  // Every column equals the test's own sums over the records it stored, for this range and for
+  // all time.
+  for (const auto& [field, text] : SceneLine("RC001", "2024-03-01", "2024-04-01"))
+    EXPECT_EQ(Cell(page->Grid(), row, field), text) << "March " << field;
+  page->RangeButton().SetWindowText(u"全部");
+  page->QueryPage(1);
+  const int allRow = RowOf(page->Grid(), u"cCusCode", u"RC001");
+  ASSERT_GE(allRow, 0);
+  for (const auto& [field, text] : SceneLine("RC001", "0000-00-00", "9999-99-99"))
+    EXPECT_EQ(Cell(page->Grid(), allRow, field), text) << "all time " << field;
+  SetMarch(page->RangeButton());
+  page->QueryPage(1);
   // A voided issuer has no line.
   EXPECT_LT(RowOf(page->Grid(), u"cCusCode", u"RC002"), 0);
   loom::ui::testing::SaveScreenshot(*m_frame, "recon_customer");
@@ -426,6 +524,21 @@ TEST_F(ReconciliationPagesE2eTest, TheStyleDetailOrdersTheLinesAndSendsItsSearch
   EXPECT_EQ(Cell(*grid, 0, u"cKuanhao"), u"RA");
   EXPECT_EQ(Cell(*grid, 0, u"nJianshu"), u"38");
   detail.MergeBox().SetCheck(BST_UNCHECKED);
+
+  // A sum on 件数: the footer shows the service's data2 total over all lines of all pages.
+  tag_GridCtrl_TableAtrri attr = grid->m_tableAttr;
+  attr.isShowSumBar = 1;
+  attr.mapColumns[u"nJianshu"].enColSumType = 1;
+  attr.iPageRows = 2;
+  grid->SetTableAttr(attr, 2);
+  grid->RefreshGrid(TRUE);
+  detail.QueryPage(1);
+  EXPECT_EQ(grid->GetDataRowCount(), 2);
+  ASSERT_TRUE(grid->m_mapFieldText.count(u"nJianshu")) << detail.LastBody().ToUtf8();
+  EXPECT_EQ(_wtoi(grid->m_mapFieldText.at(u"nJianshu")), 10 + 7 + 20 + 1 + 5 + 3);
+  attr.iPageRows = 50;
+  grid->SetTableAttr(attr, 2);
+  grid->RefreshGrid(TRUE);
 
   // A quote in the search stays inside its text; the service finds the style by it.
   detail.SearchBox().SetWindowText(u"RB\",\"nFlag1\": 1");
