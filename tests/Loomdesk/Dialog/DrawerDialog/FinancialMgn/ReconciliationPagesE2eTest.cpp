@@ -292,6 +292,7 @@ TEST_F(ReconciliationPagesE2eTest, CustomerLinesOfTheRangeCarryTheServiceSumsAnd
   page->QueryPage(1);
   // A voided issuer has no line.
   EXPECT_LT(RowOf(page->Grid(), u"cCusCode", u"RC002"), 0);
+  page->Grid().SelectRow(RowOf(page->Grid(), u"cCusCode", u"RC001"));
   loom::ui::testing::SaveScreenshot(*m_frame, "recon_customer");
 }
 
