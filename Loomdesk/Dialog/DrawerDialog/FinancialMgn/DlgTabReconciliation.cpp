@@ -101,6 +101,7 @@ void CDlgTabReconciliation::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgTabReconciliation::OnInitDialog() {
   CTabDialog::OnInitDialog();
+  SetDisplaySize(1, 1);  // the page lays itself out in any size: it never scrolls
   InitGridAndRange();
   QueryPage(1);
   Layout();
