@@ -1,6 +1,7 @@
 // One page of each reconciliation (its count, then 50 lines) from a loomserve holding 500
 // issuers, 20,000 orders, 200,000 shipping and return lines and 50,000 income entries, with 50
-// suppliers (target: each well under 500 ms).
+// suppliers, 20,000 yarn stock movements and 5,000 accessory stock-ins (target: each well under
+// 500 ms).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -59,6 +60,16 @@ struct Bench {
     Store(*client, "sf_line", 200000, [](int i) {
       return "{\"cSFMgnCode\":\"" + Code("BD", i % 2000) + "\",\"cCode\":\"" + Code("BO", i % 20000) +
              "\",\"nJianshu\":1,\"fPrice\":0.1}";
+    });
+    Store(*client, "yarn_inout", 20000, [](int i) {
+      return "{\"cType\":\"" + std::string(i % 10 == 0 ? "出库" : "入库") + "\",\"cYarnFactory\":\"" +
+             Code("BS", i % 50) + "\",\"cColorName\":\"" + Code("C", i % 400) +
+             "\",\"fWeight\":10,\"fAmount\":250.5,\"dDate\":\"2024-0" + std::to_string(2 + i % 2) + "-10\"}";
+    });
+    Store(*client, "accessory_movement", 5000, [](int i) {
+      return "{\"cFuliaoNo\":\"" + Code("FL", i % 300) + "\",\"cSupplier\":\"" + Code("BS", i % 50) +
+             "\",\"nType\":0,\"nNumber\":5,\"fPrice\":12.3,\"cOperateTime\":\"2024-03-0" +
+             std::to_string(1 + i % 9) + " 10:00:00\"}";
     });
     Store(*client, "income", 50000, [](int i) {
       return "{\"nType\":" + std::to_string(i % 5 == 0 ? 1 : 0) + ",\"nCusType\":" + (i % 5 == 0 ? "2" : "0") +
