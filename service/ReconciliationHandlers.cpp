@@ -75,19 +75,21 @@ std::string CentsSum(const char* name) { return "SUM(CAST(ROUND(" + Member(name)
 
 // Runs `select` (its first parameter the factory code) once for each part of the values, with
 // "AND <column> IN (...)" of that part, so that an indexed column reads only the rows asked and the
-// list stays within SQLite's parameter limit.
+// list stays within SQLite's parameter limit. A part's list is padded to a power of two with its
+// last value (which IN does not count twice), so few statement texts are prepared and kept.
 template <class OnRow>
 void ForEachRowOf(Context& c, const std::string& select, const std::string& column,
                   const std::vector<std::string>& values, const std::string& tail, OnRow&& onRow) {
-  constexpr size_t kPart = 400;
+  constexpr size_t kPart = 512;
   for (size_t first = 0; first < values.size(); first += kPart) {
     const size_t last = std::min(values.size(), first + kPart);
+    size_t slots = 1;
+    while (slots < last - first) slots *= 2;
     std::string marks;
-    for (size_t i = first; i < last; ++i) marks += i == first ? "?" : ", ?";
+    for (size_t i = 0; i < slots; ++i) marks += i == 0 ? "?" : ", ?";
     auto query = c.db.Prepare(select + " AND " + column + " IN (" + marks + ")" + tail);
     query.Bind(1, c.factory);
-    int n = 2;
-    for (size_t i = first; i < last; ++i) query.Bind(n++, values[i]);
+    for (size_t i = 0; i < slots; ++i) query.Bind(static_cast<int>(i) + 2, values[std::min(first + i, last - 1)]);
     while (query.Step()) onRow(query);
   }
 }

@@ -68,8 +68,8 @@ struct Bench {
     });
     Store(*client, "accessory_movement", 5000, [](int i) {
       return "{\"cFuliaoNo\":\"" + Code("FL", i % 300) + "\",\"cSupplier\":\"" + Code("BS", i % 50) +
-             "\",\"nType\":0,\"nNumber\":5,\"fPrice\":12.3,\"cOperateTime\":\"2024-03-0" +
-             std::to_string(1 + i % 9) + " 10:00:00\"}";
+             "\",\"nType\":0,\"nNumber\":5,\"fPrice\":12.3,\"cOperateTime\":\"2024-03-0" + std::to_string(1 + i % 9) +
+             " 10:00:00\"}";
     });
     Store(*client, "income", 50000, [](int i) {
       return "{\"nType\":" + std::to_string(i % 5 == 0 ? 1 : 0) + ",\"nCusType\":" + (i % 5 == 0 ? "2" : "0") +

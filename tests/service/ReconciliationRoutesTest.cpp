@@ -1,4 +1,4 @@
-// The reconciliations on loomserve: exact sums of many small amounts, the range's ends (start in,
+// The reconciliations on loomserve: exact sums of many small amounts and of many documents, the range's ends (start in,
 // end out), pages that give the whole list in code order again after a restart, the yarn-customer
 // statements reading their end day as excluded, and the bodies the style detail refuses.
 #include "SharedServer.h"
@@ -12,6 +12,8 @@
 #include <vector>
 
 namespace {
+
+constexpr int kManyDocuments = 1300;
 
 class ReconciliationRoutesTest : public SharedServerTest<ReconciliationRoutesTest> {
  public:
@@ -28,6 +30,20 @@ class ReconciliationRoutesTest : public SharedServerTest<ReconciliationRoutesTes
       "sf_line":[)" + lines + "]}";
     HttpReply stored = admin.Call("POST", "/basic/test/reconciliation/records", "", records);
     ASSERT_TRUE(stored.Ok()) << stored.body;
+    // An issuer with more verified shipments than one query part holds (1,300 documents of one
+    // line of 0.10 each).
+    std::string documents, documentLines;
+    for (int i = 0; i < kManyDocuments; ++i) {
+      const std::string code = "RTM" + std::to_string(10000 + i);
+      documents += std::string(documents.empty() ? "" : ",") + R"({"cCode":")" + code +
+                   R"(","cType":"FH","cCusCode":"RT02","dDate":"2024-05-11 08:00:00","bIsCheck":1})";
+      documentLines += std::string(documentLines.empty() ? "" : ",") + R"({"cSFMgnCode":")" + code +
+                       R"(","cCode":"RT-O2","nJianshu":1,"fPrice":0.1})";
+    }
+    HttpReply many = admin.Call("POST", "/basic/test/reconciliation/records", "",
+                                R"({"issuer":[{"cCusCode":"RT02","cCusName":"多单对账"}],"sf_document":[)" + documents +
+                                    R"(],"sf_line":[)" + documentLines + "]}");
+    ASSERT_TRUE(many.Ok()) << many.body;
     HttpReply issuers = admin.Call("POST", "/basic/test/reconciliation/issuers", "count=25&prefix=RTP");
     ASSERT_TRUE(issuers.Ok()) << issuers.body;
   }
@@ -71,6 +87,19 @@ TEST_F(ReconciliationRoutesTest, AThousandLinesOfTenCentsShipExactlyAHundred) {
   EXPECT_EQ((*line)["nTimeFH"].GetInt64(), 1000);
   EXPECT_EQ((*line)["nUnFHTotal"].GetInt64(), 0);
   EXPECT_EQ((*line)["fBalance"].GetDouble(), -100.0);
+}
+
+TEST_F(ReconciliationRoutesTest, AnIssuersManyDocumentsAreEachCountedOnce) {
+  HttpReply reply = Records("2024-05-01", "2024-06-01");
+  const rapidjson::Value* line = Line(reply, "RT02");
+  ASSERT_NE(line, nullptr) << reply.body.substr(0, 300);
+  EXPECT_EQ((*line)["dJE"].GetDouble(), kManyDocuments / 10.0);
+  EXPECT_EQ((*line)["nTimeFH"].GetInt64(), kManyDocuments);
+  EXPECT_EQ((*line)["fBalance"].GetDouble(), -kManyDocuments / 10.0);
+  // The other issuer of the page keeps its own.
+  const rapidjson::Value* other = Line(reply, "RT01");
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ((*other)["dJE"].GetDouble(), 100.0);
 }
 
 TEST_F(ReconciliationRoutesTest, TheStartDayCountsAndTheEndDayDoesNot) {
