@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace loomserve {
@@ -1262,9 +1263,15 @@ struct Group {
   std::vector<long long> sums;
 };
 
-// The records of the query grouped by the fields, summing the others, in first-come order.
-std::vector<Group> Groups(Stores& stores, const char* familyName, const std::vector<const char*>& keys,
-                          const std::vector<const char*>& sums, const RecordQuery& query = {}) {
+// The records of the query grouped by the fields, summing the others; in first-come order unless
+// the caller takes them in any order.
+enum class GroupOrder { FirstCome, Any };
+
+// Calls `each` with every group's row: the keys in columns 0.., the integer sums after them
+// (read through GroupSumAt).
+void ForEachGroup(Stores& stores, const char* familyName, const std::vector<const char*>& keys,
+                  const std::vector<const char*>& sums, const RecordQuery& query, GroupOrder order,
+                  const std::function<void(const Statement&)>& each) {
   RecordStore& store = stores.Of(familyName);
   const Family& family = store.GetFamily();
   auto field = [&](const char* name) {
@@ -1276,26 +1283,24 @@ std::vector<Group> Groups(Stores& stores, const char* familyName, const std::vec
   for (const char* name : keys) groupBy.emplace_back(field(name));
   std::vector<RecordStore::GroupSum> totals;
   for (const char* name : sums) totals.push_back({field(name), nullptr, 0});
-  const std::string text = store.GroupTotals(query, groupBy, totals);
-  rapidjson::Document parsed;
-  parsed.Parse(text.c_str(), text.size());
-  if (parsed.HasParseError() || !parsed.IsArray()) throw std::runtime_error("grouped totals damaged");
+  store.EachGroup(query, groupBy, totals, order == GroupOrder::FirstCome, each);
+}
+
+long long GroupSumAt(const Statement& row, int column) { return std::llround(row.Real(column)); }
+
+std::vector<Group> Groups(Stores& stores, const char* familyName, const std::vector<const char*>& keys,
+                          const std::vector<const char*>& sums, const RecordQuery& query = {},
+                          GroupOrder order = GroupOrder::FirstCome) {
   std::vector<Group> groups;
-  groups.reserve(parsed.Size());
-  for (const auto& item : parsed.GetArray()) {
+  const int keyCount = static_cast<int>(keys.size()), sumCount = static_cast<int>(sums.size());
+  ForEachGroup(stores, familyName, keys, sums, query, order, [&](const Statement& row) {
     Group group;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-      const std::string name = "g" + std::to_string(i);
-      auto it = item.FindMember(name.c_str());
-      group.keys.push_back(it == item.MemberEnd() ? std::string() : ValueText(&it->value));
-    }
-    for (std::size_t i = 0; i < sums.size(); ++i) {
-      const std::string name = "s" + std::to_string(i);
-      auto it = item.FindMember(name.c_str());
-      group.sums.push_back(it != item.MemberEnd() && it->value.IsNumber() ? std::llround(it->value.GetDouble()) : 0);
-    }
+    group.keys.reserve(keys.size());
+    for (int i = 0; i < keyCount; ++i) group.keys.push_back(row.Text(i));
+    group.sums.reserve(sums.size());
+    for (int i = 0; i < sumCount; ++i) group.sums.push_back(GroupSumAt(row, keyCount + i));
     groups.push_back(std::move(group));
-  }
+  });
   return groups;
 }
 
@@ -1308,12 +1313,6 @@ constexpr const char* kCellFields[] = {"cMainClrName", "cMatchClrName", "cMainCl
 std::vector<const char*> WithCellFields(std::vector<const char*> keys) {
   keys.insert(keys.end(), std::begin(kCellFields), std::end(kCellFields));
   return keys;
-}
-
-// The cell key of a group whose cell fields start at `from`.
-StyleCellKey CellKeyOfGroup(const std::string& style, const Group& group, std::size_t from) {
-  const auto& k = group.keys;
-  return {style, k.at(from), k.at(from + 1), k.at(from + 2), k.at(from + 3), k.at(from + 4)};
 }
 
 // The range over a text date field: from the first day on, below the day after the last.
@@ -1336,26 +1335,77 @@ struct ScheduleOrder {
 };
 
 // The factory's orders, by id.
-std::map<long long, ScheduleOrder> OrdersById(Stores& stores, const std::string& start, const std::string& end) {
-  std::map<long long, ScheduleOrder> orders;
-  for (const auto& group : Groups(stores, "order", {"ID", "cKuanhao", "cWeaveOrder", "dRecordDate"}, {}))
-    if (InPeriod(group.keys[3], start, end)) orders[KeyInt(group.keys[0])] = {group.keys[1], group.keys[2]};
+std::unordered_map<long long, ScheduleOrder> OrdersById(Stores& stores, const std::string& start,
+                                                        const std::string& end) {
+  std::unordered_map<long long, ScheduleOrder> orders;
+  ForEachGroup(stores, "order", {"ID", "cKuanhao", "cWeaveOrder", "dRecordDate"}, {}, {}, GroupOrder::Any,
+               [&](const Statement& row) {
+                 if (InPeriod(row.Text(3), start, end)) orders[row.Int(0)] = {row.Text(1), row.Text(2)};
+               });
   return orders;
 }
 
-// The pieces of the orders' cells by order and cell key (the key's style is the order's own).
-std::map<std::pair<long long, StyleCellKey>, long long> OrderCellPieces(
-    Stores& stores, const std::map<long long, ScheduleOrder>& orders, std::vector<StyleCellKey>* firstCome) {
-  std::map<std::pair<long long, StyleCellKey>, long long> pieces;
-  std::set<StyleCellKey> seen;
-  for (const auto& group : Groups(stores, "order_cell", WithCellFields({"nOrderId"}), {"nQuantity"})) {
-    auto order = orders.find(KeyInt(group.keys[0]));
-    if (order == orders.end()) continue;
-    const StyleCellKey key = CellKeyOfGroup(order->second.style, group, 1);
-    pieces[{order->first, key}] += group.sums[0];
-    if (firstCome && seen.insert(key).second) firstCome->push_back(key);
+// A style cell as one text (the fields joined by a separator no name holds), for hashed lookups.
+void AppendCellKey(std::string& out, const std::string& style, const Statement& row, int from) {
+  out.append(style);
+  for (int i = 0; i < 5; ++i) {
+    out.push_back('\x1f');
+    out.append(row.TextView(from + i));
   }
-  return pieces;
+}
+
+StyleCellKey CellKeyOfRow(const std::string& style, const Statement& row, int from) {
+  return {style, row.Text(from), row.Text(from + 1), row.Text(from + 2), row.Text(from + 3), row.Text(from + 4)};
+}
+
+// The orders' cells: the distinct style cells in first-come order with their pieces, and with
+// `byOrder` the pieces of each order's cell (the key the order id, a separator, the cell's text).
+struct OrderCells {
+  std::vector<StyleCellKey> cells;
+  std::vector<long long> quantity;
+  std::unordered_map<std::string, std::size_t> indexOf;
+  std::unordered_map<std::string, long long> byOrder;
+};
+
+OrderCells ReadOrderCells(Stores& stores, const std::unordered_map<long long, ScheduleOrder>& orders, bool byOrder,
+                          const RecordQuery& query = {}) {
+  OrderCells out;
+  std::string key;
+  ForEachGroup(stores, "order_cell", WithCellFields({"nOrderId"}), {"nQuantity"}, query, GroupOrder::FirstCome,
+               [&](const Statement& row) {
+                 auto order = orders.find(row.Int(0));
+                 if (order == orders.end()) return;
+                 const long long pieces = GroupSumAt(row, 6);
+                 key.clear();
+                 AppendCellKey(key, order->second.style, row, 1);
+                 auto [it, added] = out.indexOf.try_emplace(key, out.cells.size());
+                 if (added) {
+                   out.cells.push_back(CellKeyOfRow(order->second.style, row, 1));
+                   out.quantity.push_back(0);
+                 }
+                 out.quantity[it->second] += pieces;
+                 if (byOrder) out.byOrder[IntText(order->first) + '\x1f' + key] += pieces;
+               });
+  return out;
+}
+
+// The cells of a few orders through the cell index (one statement text per power of two of
+// them, the last id repeated); every cell for many.
+RecordQuery CellsOfOrders(Stores& stores, const std::unordered_map<long long, ScheduleOrder>& orders) {
+  constexpr std::size_t kMostOrders = 512;
+  RecordQuery query;
+  if (orders.empty() || orders.size() > kMostOrders) return query;
+  const Family& family = stores.Of("order_cell").GetFamily();
+  std::vector<long long> ids;
+  for (const auto& [id, order] : orders) ids.push_back(id);
+  std::sort(ids.begin(), ids.end());
+  std::size_t padded = 1;
+  while (padded < ids.size()) padded *= 2;
+  ids.resize(padded, ids.back());
+  std::vector<Condition> any;
+  for (long long id : ids) any.push_back(MakeCondition(family, "nOrderId", IntText(id), false));
+  query.groups.push_back(std::move(any));
+  return query;
 }
 
 // One row per style, colour and size of the orders recorded in the range: pieces ordered,
@@ -1364,18 +1414,23 @@ std::vector<rapidjson::Value> StyleScheduleRows(Context& c, const ReportBody& bo
   Stores stores = StoresOf(c);
   const auto [start, end] = BodyRange(c);
   const auto orders = OrdersById(stores, start, end);
-  std::vector<StyleCellKey> cells;
-  std::map<StyleCellKey, long long> quantity;
-  for (const auto& [orderCell, pieces] : OrderCellPieces(stores, orders, &cells)) quantity[orderCell.second] += pieces;
+  const OrderCells orderCells = ReadOrderCells(stores, orders, false);
+  const auto& cells = orderCells.cells;
 
-  std::map<StyleCellKey, std::map<long long, std::pair<long long, long long>>> steps;  // process -> sent, received
-  for (const auto& group :
-       Groups(stores, kTrans, WithCellFields({"nOrderId", "nProcessID", "nRecordType"}), {"nReceiptNum"})) {
-    auto order = orders.find(KeyInt(group.keys[0]));
-    if (order == orders.end()) continue;
-    auto& step = steps[CellKeyOfGroup(order->second.style, group, 3)][KeyInt(group.keys[1])];
-    (KeyInt(group.keys[2]) == 0 ? step.first : step.second) += group.sums[0];
-  }
+  // Per cell: process -> sent, received.
+  std::vector<std::map<long long, std::pair<long long, long long>>> steps(cells.size());
+  std::string key;
+  ForEachGroup(stores, kTrans, WithCellFields({"nOrderId", "nProcessID", "nRecordType"}), {"nReceiptNum"}, {},
+               GroupOrder::Any, [&](const Statement& row) {
+                 auto order = orders.find(row.Int(0));
+                 if (order == orders.end()) return;
+                 key.clear();
+                 AppendCellKey(key, order->second.style, row, 3);
+                 auto cell = orderCells.indexOf.find(key);
+                 if (cell == orderCells.indexOf.end()) return;
+                 auto& step = steps[cell->second][row.Int(1)];
+                 (row.Int(2) == 0 ? step.first : step.second) += GroupSumAt(row, 8);
+               });
 
   // Stock and shipped pieces by style, colour numbers and size.
   using StockKey = std::tuple<std::string, std::string, std::string, std::string>;
@@ -1410,7 +1465,8 @@ std::vector<rapidjson::Value> StyleScheduleRows(Context& c, const ReportBody& bo
 
   std::vector<rapidjson::Value> rows;
   rows.reserve(cells.size());
-  for (const auto& key : cells) {
+  for (std::size_t cell = 0; cell < cells.size(); ++cell) {
+    const StyleCellKey& key = cells[cell];
     const auto& [style, mainName, matchName, mainInfo, matchInfo, size] = key;
     const StockKey stockKey{style, mainName, matchName, size};
     rapidjson::Value out(rapidjson::kObjectType);
@@ -1427,17 +1483,16 @@ std::vector<rapidjson::Value> StyleScheduleRows(Context& c, const ReportBody& bo
       auto it = map.find(k);
       return static_cast<int64_t>(it == map.end() ? 0 : it->second);
     };
-    out.AddMember("nquantity", number(quantity, key), alloc);
+    out.AddMember("nquantity", static_cast<int64_t>(orderCells.quantity[cell]), alloc);
     out.AddMember("ntaxationFormNums", number(declared, key), alloc);
     out.AddMember("ninventoryNum", number(stock, stockKey), alloc);
     out.AddMember("ndeliveryNum", number(shipped, stockKey), alloc);
     out.AddMember("sID", static_cast<int64_t>(info == styles.end() ? 0 : info->second.id), alloc);
     rapidjson::Value trans(rapidjson::kArrayType);
-    const auto cellSteps = steps.find(key);
+    const auto& cellSteps = steps[cell];
     for (const auto& process : processes) {
       std::pair<long long, long long> pieces{0, 0};
-      if (cellSteps != steps.end())
-        if (auto it = cellSteps->second.find(process.id); it != cellSteps->second.end()) pieces = it->second;
+      if (auto it = cellSteps.find(process.id); it != cellSteps.end()) pieces = it->second;
       rapidjson::Value step(rapidjson::kObjectType);
       SetText(step, "cProName", process.Text("cName"), alloc);
       step.AddMember("nSend", static_cast<int64_t>(pieces.first), alloc);
@@ -1506,32 +1561,43 @@ std::vector<rapidjson::Value> WorkerScheduleRows(Context& c, ReportBody body, Al
     } else {
       ++it;
     }
-  const auto groups = Groups(stores, kTrans, WithCellFields({"cUserID", "nProcessID", "nOrderId", "nRecordType"}),
-                             {"nReceiptNum"}, query);
   const auto orders = OrdersById(stores, "", "");
-  const auto pieces = OrderCellPieces(stores, orders, nullptr);
+  using WorkerKey = std::tuple<std::string, long long, long long, StyleCellKey>;
+  std::vector<WorkerKey> keys;
+  std::vector<std::pair<long long, long long>> sums;  // sent, received
+  std::vector<std::string> cellTexts;                 // order id, separator, the cell's text
+  std::unordered_map<std::string, std::size_t> indexOf;
+  std::unordered_map<long long, ScheduleOrder> touched;  // the orders of the worker's records
+  std::string key, cellText;
+  ForEachGroup(stores, kTrans, WithCellFields({"cUserID", "nProcessID", "nOrderId", "nRecordType"}), {"nReceiptNum"},
+               query, GroupOrder::FirstCome, [&](const Statement& row) {
+                 const long long orderId = row.Int(2);
+                 auto order = orders.find(orderId);
+                 const std::string& style = order == orders.end() ? std::string() : order->second.style;
+                 if (order != orders.end()) touched.try_emplace(orderId, order->second);
+                 cellText = IntText(orderId) + '\x1f';
+                 AppendCellKey(cellText, style, row, 4);
+                 key.assign(row.TextView(0));
+                 key += '\x1f' + IntText(row.Int(1)) + '\x1f' + cellText;
+                 auto [it, added] = indexOf.try_emplace(key, keys.size());
+                 if (added) {
+                   keys.emplace_back(row.Text(0), row.Int(1), orderId, CellKeyOfRow(style, row, 4));
+                   sums.emplace_back(0, 0);
+                   cellTexts.push_back(cellText);
+                 }
+                 (row.Int(3) == 0 ? sums[it->second].first : sums[it->second].second) += GroupSumAt(row, 9);
+               });
+  const OrderCells orderCells = ReadOrderCells(stores, touched, true, CellsOfOrders(stores, touched));
   std::map<long long, std::string> processNames;
   for (const auto& process : stores.Rows("process", {})) processNames[process.id] = process.Text("cName");
   std::map<std::string, std::string> userNames;
   for (const auto& user : Groups(stores, "user", {"cUserID", "cUserName"}, {}))
     userNames.try_emplace(user.keys[0], user.keys[1]);
 
-  using WorkerKey = std::tuple<std::string, long long, long long, StyleCellKey>;
-  std::vector<WorkerKey> keys;
-  std::map<WorkerKey, std::pair<long long, long long>> sums;
-  for (const auto& group : groups) {
-    const long long orderId = KeyInt(group.keys[2]);
-    auto order = orders.find(orderId);
-    const WorkerKey key{group.keys[0], KeyInt(group.keys[1]), orderId,
-                        CellKeyOfGroup(order == orders.end() ? "" : order->second.style, group, 4)};
-    auto [it, added] = sums.try_emplace(key, 0, 0);
-    if (added) keys.push_back(key);
-    (KeyInt(group.keys[3]) == 0 ? it->second.first : it->second.second) += group.sums[0];
-  }
   std::vector<rapidjson::Value> rows;
   rows.reserve(keys.size());
-  for (const auto& key : keys) {
-    const auto& [worker, processId, orderId, cell] = key;
+  for (std::size_t at = 0; at < keys.size(); ++at) {
+    const auto& [worker, processId, orderId, cell] = keys[at];
     const auto& [style, mainName, matchName, mainInfo, matchInfo, size] = cell;
     auto order = orders.find(orderId);
     rapidjson::Value out(rapidjson::kObjectType);
@@ -1548,10 +1614,10 @@ std::vector<rapidjson::Value> WorkerScheduleRows(Context& c, ReportBody body, Al
     SetText(out, "cMatchClrInfo", matchInfo, alloc);
     SetText(out, "cChiMa", size, alloc);
     out.AddMember("nProcessID", static_cast<int64_t>(processId), alloc);
-    auto ordered = pieces.find({orderId, cell});
-    out.AddMember("nQuantity", static_cast<int64_t>(ordered == pieces.end() ? 0 : ordered->second), alloc);
-    out.AddMember("nSend", static_cast<int64_t>(sums.at(key).first), alloc);
-    out.AddMember("nRecv", static_cast<int64_t>(sums.at(key).second), alloc);
+    auto ordered = orderCells.byOrder.find(cellTexts[at]);
+    out.AddMember("nQuantity", static_cast<int64_t>(ordered == orderCells.byOrder.end() ? 0 : ordered->second), alloc);
+    out.AddMember("nSend", static_cast<int64_t>(sums[at].first), alloc);
+    out.AddMember("nRecv", static_cast<int64_t>(sums[at].second), alloc);
     rows.push_back(std::move(out));
   }
   return Filtered(std::move(rows), body);

@@ -538,6 +538,24 @@ std::string RecordStore::GroupTotals(const RecordQuery& query, const std::vector
   return stmt.Text(0);
 }
 
+void RecordStore::EachGroup(const RecordQuery& query, const std::vector<GroupKey>& groupBy,
+                            const std::vector<GroupSum>& sums, bool firstCome,
+                            const std::function<void(const Statement&)>& each) {
+  std::vector<const Condition*> binds;
+  const GroupSource source = GroupFrom(query, groupBy, sums, false, {}, binds);
+  std::string select, keys;
+  for (size_t i = 0; i < groupBy.size(); ++i) {
+    const std::string name = "g" + std::to_string(i);
+    select += source.keys[i] + " AS " + name + ", ";
+    keys += (i ? ", " : "") + name;
+  }
+  for (const std::string& sum : source.sums) select += "TOTAL(" + sum + "), ";
+  auto stmt = connection_.Prepare("SELECT " + select + "MIN(" + source.first + ") AS first" + source.from +
+                                  (keys.empty() ? "" : " GROUP BY " + keys) + (firstCome ? " ORDER BY first" : ""));
+  BindGroupSource(stmt, groupBy, binds, false, source.picks);
+  while (stmt.Step()) each(stmt);
+}
+
 std::vector<long long> RecordStore::GroupFirsts(const RecordQuery& query, const std::vector<GroupKey>& groupBy,
                                                 bool fieldsFirst) {
   std::vector<const Condition*> binds;

@@ -63,6 +63,11 @@ class RecordStore {
   // records, each read through the index of its own fields.
   std::string GroupTotals(const RecordQuery& query, const std::vector<GroupKey>& groupBy,
                           const std::vector<GroupSum>& sums, bool fieldsFirst = false, const std::string& firsts = {});
+  // The groups of GroupTotals row by row, without the JSON text: the keys in columns 0.., the
+  // sums after them. With `firstCome` in the order of each group's first record, else in the
+  // order the grouping gives (paging ignored).
+  void EachGroup(const RecordQuery& query, const std::vector<GroupKey>& groupBy, const std::vector<GroupSum>& sums,
+                 bool firstCome, const std::function<void(const Statement&)>& each);
   // The id of each group's first record, in the order of GroupTotals (paging ignored).
   std::vector<long long> GroupFirsts(const RecordQuery& query, const std::vector<GroupKey>& groupBy,
                                      bool fieldsFirst = false);

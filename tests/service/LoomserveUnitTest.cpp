@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -482,6 +483,48 @@ TEST(ListQueryTest, ExactMatchesUseTheIndexes) {
     EXPECT_NE(text.find(std::string("INDEX f_item_") + c.field), std::string::npos) << text;
     EXPECT_EQ(text.find("SCAN"), std::string::npos) << text;
   }
+}
+
+// The groups read row by row are those of the grouped JSON text: in first-come order with the
+// same keys and sums, also for a key missing from a record and a key that the covering index
+// holds; in any order they are the same set.
+TEST(RecordStoreTest, EachGroupReadsTheGroupsOfGroupTotals) {
+  TempDir dir;
+  Connection db(dir.path / "groups.db");
+  RouteTable table = RouteTable::Parse(
+      R"({"families": {"cell": {"id": "ID", "factory": "cUCode", "stored": ["nOrder", "cSize", "nQty"],)"
+      R"( "covering": [["nOrder", "cSize", "nQty"]],)"
+      R"( "fields": {"ID": "int", "cUCode": "string", "nOrder": "int", "cSize": "string", "nQty": "int"}}},)"
+      R"( "routes": []})",
+      false);
+  RecordStore::EnsureTables(db, table);
+  RecordStore store(db, *table.FindFamily("cell"), "F1");
+  for (const char* doc :
+       {R"({"nOrder":9,"cSize":"M","nQty":3})", R"({"nOrder":2,"cSize":"L","nQty":5})",
+        R"({"nOrder":9,"cSize":"M","nQty":4})", R"({"nOrder":2,"nQty":1})", R"({"nOrder":9,"cSize":"S","nQty":2})"})
+    store.Insert(doc, nullptr);
+  RecordStore(db, *table.FindFamily("cell"), "F2").Insert(R"({"nOrder":9,"cSize":"M","nQty":100})", nullptr);
+  const Family& family = *table.FindFamily("cell");
+  const std::vector<RecordStore::GroupKey> keys{RecordStore::GroupKey(family.Find("nOrder")),
+                                                RecordStore::GroupKey(family.Find("cSize"))};
+  const std::vector<RecordStore::GroupSum> sums{{family.Find("nQty"), nullptr, 0}};
+  const auto read = [&](bool firstCome) {
+    std::vector<std::string> out;
+    store.EachGroup({}, keys, sums, firstCome, [&](const Statement& row) {
+      out.push_back(row.Text(0) + "/" + row.Text(1) + "=" + std::to_string(std::llround(row.Real(2))));
+    });
+    return out;
+  };
+  const std::vector<std::string> expected{"9/M=7", "2/L=5", "2/=1", "9/S=2"};
+  EXPECT_EQ(read(true), expected);
+  EXPECT_EQ(store.GroupTotals({}, keys, sums),
+            R"([{"g0":9,"g1":"M","s0":7.0},{"g0":2,"g1":"L","s0":5.0},{"g0":2,"g1":null,"s0":1.0},)"
+            R"({"g0":9,"g1":"S","s0":2.0}])");
+  auto any = read(false);
+  std::sort(any.begin(), any.end());
+  auto sorted = expected;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(any, sorted);
 }
 
 // A store made before fields were stored: at the next start their columns are filled, the
