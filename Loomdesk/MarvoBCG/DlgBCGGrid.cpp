@@ -82,7 +82,7 @@ END_MESSAGE_MAP()
 CDlgBCGGrid::CDlgBCGGrid(CWnd* pParent) : CTabDialog(IDD, pParent) { RegisterPanelTemplate(); }
 
 CDlgBCGGrid::~CDlgBCGGrid() {
-  // The rows point into m_mapData, which goes after the grid.
+  // The rows point into m_mapData and m_retiredData, which go after the grid.
   delete m_pGrid;
   m_pGrid = nullptr;
 }
@@ -209,11 +209,19 @@ void CDlgBCGGrid::SetGridScale(double scale) {
 // ---- data ------------------------------------------------------------------------------------------
 
 void CDlgBCGGrid::DetachRowData() {
-  if (!m_pGrid) return;
-  const int rows = m_pGrid->GetRowCount();
-  for (int i = 0; i < rows; ++i) {
-    if (CBCGPGridRow* row = m_pGrid->GetRow(i)) row->SetData(0);
+  BOOL waiting = FALSE;
+  if (m_pGrid) {
+    const int rows = m_pGrid->GetRowCount();
+    for (int i = 0; i < rows; ++i) {
+      if (CBCGPGridRow* row = m_pGrid->GetRow(i)) {
+        row->SetData(0);
+        if (row->HasDeferredItems()) waiting = TRUE;
+      }
+    }
   }
+  // A map moved keeps its nodes where they are.
+  if (waiting && m_bRowsFromData) m_retiredData = std::move(m_mapData);
+  m_bRowsFromData = FALSE;
 }
 
 BOOL CDlgBCGGrid::SetTableData(const DataMap& data) {
@@ -221,6 +229,16 @@ BOOL CDlgBCGGrid::SetTableData(const DataMap& data) {
     // The rows still point at the cells about to go; until the rebuild they point at nothing.
     DetachRowData();
     m_mapData = data;
+  }
+  if (m_pGrid) m_pGrid->ClearColumnFilters();
+  return TRUE;
+}
+
+BOOL CDlgBCGGrid::SetTableData(DataMap&& data) {
+  if (&data != &m_mapData) {
+    DetachRowData();
+    m_mapData = std::move(data);
+    data.clear();
   }
   if (m_pGrid) m_pGrid->ClearColumnFilters();
   return TRUE;

@@ -147,6 +147,8 @@ class CDlgBCGGrid : public CTabDialog {
   // Replaces the data with a copy (the old rows let go of it first) and clears the
   // column filters; the page rebuilds afterwards. The panel's own map changes nothing. TRUE.
   BOOL SetTableData(const DataMap& data);
+  // The same, taking the map over instead of copying it (the caller's map is left empty).
+  BOOL SetTableData(DataMap&& data);
   // Clears the caller's map and copies the data into it; TRUE.
   BOOL GetTableData(DataMap& data) const;
   // SetTableAttr with the attribute and alignment, then as SetTableData; TRUE.
@@ -423,8 +425,20 @@ class CDlgBCGGrid : public CTabDialog {
   BOOL IsGridTextMode() const;
   // The formatted text of every named column of the grid row, as new cells (existing ones stay).
   void RowFromGridTexts(CBCGPGridRow* pRow, GridRowMap& row) const;
-  // Every grid row lets go of its pointer into m_mapData.
+  // Every grid row lets go of its pointer into m_mapData. Rows whose items still wait keep
+  // making them from the cells they were built from: those are kept in m_retiredData until the
+  // next rebuild, so new data never shows in old rows.
   void DetachRowData();
+  // How the rows of the last rebuild make their items: each column's fields in field order (the
+  // last one the row holds is the column's cell); the reload's number formats with bReload.
+  struct CellPlan {
+    BOOL bReload = FALSE;
+    std::vector<std::vector<GridFieldId>> columnFields;
+  };
+  CellPlan m_cellPlan;
+  DataMap m_retiredData;
+  // The grid's rows were built from m_mapData as it is now.
+  BOOL m_bRowsFromData = FALSE;
   // Before a column rebuild: removes the rows and columns and empties the
   // column maps; the filter-bar texts typed so far go into `filterTexts`.
   void TearDownColumns(std::map<CString, CString>& filterTexts);
@@ -436,13 +450,10 @@ class CDlgBCGGrid : public CTabDialog {
   void ApplyTableSwitches(const tag_GridCtrl_TableAtrri& attr, DWORD dwHeaderFlags, BOOL bMerged);
   // Shared steps of the two rebuilds (DlgBCGGridRows.cpp).
   struct RowBuild;
-  // The cell placed in a column of the row being built.
-  struct PlacedCell {
-    const CString* field = nullptr;
-    const GridRowCell* cell = nullptr;
-  };
-  // A new row (not added yet) with one item per column: the cell's kind item or the default one.
-  CBCGPGridRow* BuildRow(GridRowMap& cells, const std::vector<PlacedCell>& placed, const RowBuild& how);
+  // Adds a row per data row whose items wait until they are first shown or read (MakeCell).
+  void AddDataRows(BOOL bReload);
+  // The grid's item maker: the item of the row's cell in the column, set up as a rebuild sets it.
+  void MakeCell(CBCGPGridRow& row, int column);
   // Read-only, tint, enable, value and background of a built cell.
   void SetUpCell(CBCGPGridRow* pRow, int column, const CString& field, const GridRowCell& cell, const RowBuild& how,
                  BOOL bOwnItem);

@@ -80,8 +80,9 @@ BOOL CDlgBCGGrid::SetCellText(CString text, int rowId, CString field) {
   if (!row || !cells) return TRUE;
   const auto cell = cells->find(field);
   if (cell == cells->end()) return TRUE;
-  cell->second.m_strText = text;
+  // The item is made (when it still waits) from the cell as it was built.
   CBCGPGridItem* item = row->GetItem(column->second);
+  cell->second.m_strText = text;
   // A secret cell's item keeps the mask.
   if (item && cell->second.m_byCellKind != kCellKindSecret) WriteValue(item, cell->second, text, FALSE);
   return TRUE;
@@ -98,8 +99,8 @@ BOOL CDlgBCGGrid::SetCellValue(CString text, int rowId, CString field) {
   const auto found = cells->find(field);
   if (found == cells->end()) return TRUE;
   GridRowCell& cell = found->second;
-  cell.m_strText = text;
   CBCGPGridItem* item = row->GetItem(column->second);
+  cell.m_strText = text;
   if (cell.m_byCellKind == kCellKindSecret) return TRUE;
   if (cell.m_byCellKind == kCellKindCheck) {
     if (auto* check = dynamic_cast<CBCGPGridCheckItem*>(item)) check->SetCheck(text == u"0" ? FALSE : TRUE, TRUE);
@@ -141,9 +142,10 @@ BOOL CDlgBCGGrid::UpdateRowCells(const GridRowCell& cell, int rowId, CString fie
   if (!row || !cells) return TRUE;
   const auto found = cells->find(field);
   if (found == cells->end()) return TRUE;
-  found->second = cell;
   const int c = column->second;
+  // The item keeps the kind it was built with: made (when it still waits) before the cell changes.
   CBCGPGridItem* item = row->GetItem(c);
+  found->second = cell;
   if (!item) return TRUE;
   if (cell.m_byCellKind == kCellKindSecret) {
     row->ReplaceItem(c, NewSecretItem(), TRUE, FALSE);

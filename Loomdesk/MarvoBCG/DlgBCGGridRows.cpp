@@ -113,6 +113,16 @@ using namespace loom::gridpanel;
 
 namespace {
 UserPopupItemFactory g_userPopupItemFactory = nullptr;  // set once by the pickers, UI thread
+
+// The rows in view get their items at once, as their first paint would make them; the others
+// wait until they are shown or read.
+void MakeItemsInView(CBCGPGridCtrl& grid) {
+  const int height = std::max(1, grid.GetRowHeight());
+  const std::vector<CBCGPGridRow*>& shown = grid.GetShownRows();
+  const size_t first = static_cast<size_t>(std::max(0, grid.GetScrollPos(SB_VERT) / height));
+  const size_t last = std::min(shown.size(), first + static_cast<size_t>(grid.GetListRect().Height() / height) + 2);
+  for (size_t i = first; i < last; ++i) shown[i]->MakeDeferredItems();
+}
 }  // namespace
 
 void SetUserPopupItemFactory(UserPopupItemFactory factory) { g_userPopupItemFactory = factory; }
@@ -235,21 +245,43 @@ void CDlgBCGGrid::SetUpCell(CBCGPGridRow* pRow, int column, const CString& field
   if (hasNumbers && item) item->SetBackgroundColor(static_cast<COLORREF>(cell.m_spNumbers->front()), FALSE);
 }
 
-CBCGPGridRow* CDlgBCGGrid::BuildRow(GridRowMap& cells, const std::vector<PlacedCell>& placed, const RowBuild& how) {
-  CMarvoBCGGridCtrl& grid = *m_pGrid;
-  CBCGPGridRow* row = grid.CreateNewRow();
-  row->SetOwnerList(&grid);
-  row->SetData(reinterpret_cast<DWORD_PTR>(&cells));
-  const int index = grid.GetRowCount();
-  const int columns = static_cast<int>(placed.size());
-  // Each column gets its item once: the one of the cell's kind, else the grid's default item.
-  for (int c = 0; c < columns; ++c) {
-    const PlacedCell& at = placed[static_cast<size_t>(c)];
-    CBCGPGridItem* own = at.cell ? MakeKindItem(c, *at.cell, how.bReload) : nullptr;
-    row->AddItem(own ? own : grid.CreateItem(index, c));
-    if (at.cell) SetUpCell(row, c, *at.field, *at.cell, how, own != nullptr);
+void CDlgBCGGrid::MakeCell(CBCGPGridRow& row, int column) {
+  // The cell placed in the column: of its fields, the one that comes last in the row's cells.
+  const auto* cells = reinterpret_cast<const GridRowMap*>(row.GetItemSource());
+  const GridFieldId* field = nullptr;
+  const GridRowCell* cell = nullptr;
+  if (cells && column >= 0 && column < static_cast<int>(m_cellPlan.columnFields.size())) {
+    const std::vector<GridFieldId>& fields = m_cellPlan.columnFields[static_cast<size_t>(column)];
+    for (auto it = fields.rbegin(); it != fields.rend() && !cell; ++it) {
+      if (const auto found = cells->find(*it); found != cells->end()) {
+        field = &found->first;
+        cell = &found->second;
+      }
+    }
   }
-  return row;
+  const RowBuild how{m_cellPlan.bReload};
+  // The item of the cell's kind, else the grid's default item.
+  CBCGPGridItem* own = cell ? MakeKindItem(column, *cell, how.bReload) : nullptr;
+  row.SetDeferredItem(column, own ? own : m_pGrid->CreateItem(row.GetRowIndex(), column));
+  if (cell) SetUpCell(&row, column, field->Name(), *cell, how, own != nullptr);
+}
+
+void CDlgBCGGrid::AddDataRows(BOOL bReload) {
+  CMarvoBCGGridCtrl& grid = *m_pGrid;
+  m_retiredData.clear();  // no row is built from it any more
+  m_cellPlan.bReload = bReload;
+  grid.SetDeferredItemMaker([this](CBCGPGridRow& row, int column) { MakeCell(row, column); });
+  const int columns = grid.GetColumnCount();
+  // Each row gets a place per column; its items are made when they are first shown or read.
+  for (auto& [key, cells] : m_mapData) {
+    CBCGPGridRow* row = grid.CreateNewRow();
+    row->SetOwnerList(&grid);
+    row->SetData(reinterpret_cast<DWORD_PTR>(&cells));
+    row->SetItemSource(reinterpret_cast<DWORD_PTR>(&cells));
+    row->DeferItems(columns);
+    grid.AddRow(row, FALSE);
+  }
+  m_bRowsFromData = TRUE;
 }
 
 void CDlgBCGGrid::RefreshGrid(BOOL /*bUnused*/) {
@@ -258,32 +290,16 @@ void CDlgBCGGrid::RefreshGrid(BOOL /*bUnused*/) {
   CMarvoBCGGridCtrl& grid = *m_pGrid;
   grid.SendMessage(WM_SETREDRAW, FALSE);
   for (int i = grid.GetRowCount() - 1; i >= 0; --i) grid.RemoveRow(i, TRUE);
+  // The fields of each column, in field order; of two fields in one column the later one is built.
   const int columns = grid.GetColumnCount();
-  const RowBuild how{FALSE};
-  std::vector<PlacedCell> placed(static_cast<size_t>(columns));
-  for (auto& [key, cells] : m_mapData) {
-    std::fill(placed.begin(), placed.end(), PlacedCell{});
-    // In field order; of two fields in one column the later one is built. Both maps are ordered
-    // alike, so one walk through the two pairs each field with its column.
-    auto at = m_mapFieldColumn.begin();
-    const auto end = m_mapFieldColumn.end();
-    for (auto it = cells.begin(); it != cells.end() && at != end;) {
-      if (it->first < at->first) {
-        ++it;
-      } else if (at->first < it->first) {
-        ++at;
-      } else {
-        if (at->second >= 0 && at->second < columns)
-          placed[static_cast<size_t>(at->second)] = {&it->first.Name(), &it->second};
-        ++it;
-        ++at;
-      }
-    }
-    grid.AddRow(BuildRow(cells, placed, how), FALSE);
-  }
+  m_cellPlan.columnFields.assign(static_cast<size_t>(std::max(0, columns)), {});
+  for (const auto& [field, column] : m_mapFieldColumn)
+    if (column >= 0 && column < columns) m_cellPlan.columnFields[static_cast<size_t>(column)].emplace_back(field);
+  AddDataRows(FALSE);
   grid.EnableAlternateRows(TRUE);
   grid.SendMessage(WM_SETREDRAW, TRUE);
   grid.AdjustLayout();
+  MakeItemsInView(grid);
   UpdateFooter(m_pGrid, m_mapFieldText.empty());
 }
 
@@ -293,30 +309,27 @@ void CDlgBCGGrid::ReloadGrid(BOOL /*bUnused*/) {
   CMarvoBCGGridCtrl& grid = *m_pGrid;
   grid.SendMessage(WM_SETREDRAW, FALSE);
   grid.RemoveAll();
+  m_retiredData.clear();
   if (m_mapFieldColumn.empty()) {
     grid.SendMessage(WM_SETREDRAW, TRUE);
     return;
   }
+  // The shown columns in their order, one field each.
   const int columns = grid.GetColumnCount();
-  const RowBuild how{TRUE};
-  std::vector<PlacedCell> placed(static_cast<size_t>(columns));
-  for (auto& [key, cells] : m_mapData) {
-    std::fill(placed.begin(), placed.end(), PlacedCell{});
-    int column = 0;
-    for (const auto& [index, field] : m_mapIndexField) {
-      const auto cell = cells.find(field);
-      if (cell != cells.end() && column < columns)
-        placed[static_cast<size_t>(column)] = {&cell->first.Name(), &cell->second};
-      ++column;
-    }
-    grid.AddRow(BuildRow(cells, placed, how), FALSE);
+  m_cellPlan.columnFields.assign(static_cast<size_t>(std::max(0, columns)), {});
+  int column = 0;
+  for (const auto& [index, field] : m_mapIndexField) {
+    if (column < columns) m_cellPlan.columnFields[static_cast<size_t>(column)].emplace_back(field);
+    ++column;
   }
+  AddDataRows(TRUE);
   if (m_bHasMergedRanges) {
     for (const CBCGPGridRange& range : m_vecMergedRanges) grid.MergeRange(range, m_bMergeRedraw);
   }
   grid.EnableAlternateRows(TRUE);
   grid.SendMessage(WM_SETREDRAW, TRUE);
   grid.AdjustLayout();
+  MakeItemsInView(grid);
   UpdateFooter(m_pGrid, m_mapFieldText.empty());
 }
 

@@ -2,10 +2,14 @@
 // and value types handed in and shown (SetTableData + RefreshGrid, and
 // SetTableAttrEx + ReloadGrid) against the grid's raw fill of the same size
 // in the same program, a second RefreshGrid over the full grid, heap bytes
-// per shown cell, SetTableAttr of 60 columns and GetTableData of 100,000 rows.
+// per shown cell, SetTableAttr of 60 columns and GetTableData of 100,000 rows;
+// then what a user waits for on a page: the data handed in, shown and painted
+// (copied and moved), the first and a later sort by a text and by a number
+// column, and a filter-bar text typed and taken away, each on a fresh fill.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <memory>
 
 #include "DlgBCGGrid.h"
@@ -176,6 +180,89 @@ void BM_SecondRefresh(benchmark::State& state) {
   state.counters["rows"] = window.panel->GetGrid()->GetRowCount();
 }
 BENCHMARK(BM_SecondRefresh)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// SetTableData (arg 0 a copy, 1 a move), RefreshGrid and the window painted.
+void BM_PanelFillAndPaint(benchmark::State& state) {
+  const bool move = state.range(0) == 1;
+  WarmUp();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto window = std::make_unique<Window>();
+    CDlgBCGGrid& panel = *window->panel;
+    panel.SetTableAttr(Attr(kFields), 0);
+    GridTableMap rows = Rows();
+    state.ResumeTiming();
+    if (move)
+      panel.SetTableData(std::move(rows));
+    else
+      panel.SetTableData(rows);
+    panel.RefreshGrid(TRUE);
+    panel.GetGrid()->Invalidate(FALSE);
+    panel.GetGrid()->UpdateWindow();
+    state.PauseTiming();
+    window.reset();
+    rows.clear();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PanelFillAndPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A panel filled with the 100,000 rows, its filter bar on.
+std::unique_ptr<Window> FilledWindow() {
+  auto window = std::make_unique<Window>();
+  tag_GridCtrl_TableAtrri attr = Attr(kFields);
+  attr.isShowSortBar = 1;
+  attr.isAllowSort = 1;
+  window->panel->SetTableAttr(attr, 0);
+  window->panel->SetTableData(Rows());
+  window->panel->RefreshGrid(TRUE);
+  return window;
+}
+
+// Sorting a fresh fill by column 0 (texts) or 2 (numbers): the first sort, then the other way.
+void BM_PanelSort100k(benchmark::State& state) {
+  const int column = static_cast<int>(state.range(0));
+  WarmUp();
+  double first = 0, second = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto window = FilledWindow();
+    CMarvoBCGGridCtrl& grid = *window->panel->GetGrid();
+    state.ResumeTiming();
+    auto start = std::chrono::steady_clock::now();
+    grid.SetSortColumn(column, TRUE, FALSE);
+    first = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    start = std::chrono::steady_clock::now();
+    grid.SetSortColumn(column, FALSE, FALSE);
+    second = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    window.reset();
+    state.ResumeTiming();
+  }
+  state.counters["first_ms"] = first;
+  state.counters["second_ms"] = second;
+}
+BENCHMARK(BM_PanelSort100k)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A filter-bar text on column 0 of a fresh fill, and the text taken away again.
+void BM_PanelFilter100k(benchmark::State& state) {
+  WarmUp();
+  double shown = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto window = FilledWindow();
+    CMarvoBCGGridCtrl& grid = *window->panel->GetGrid();
+    state.ResumeTiming();
+    grid.SetFilterBarText(0, u"k12");
+    shown = grid.GetRowCount(TRUE);
+    grid.SetFilterBarText(0, u"");
+    state.PauseTiming();
+    window.reset();
+    state.ResumeTiming();
+  }
+  state.counters["rows_shown"] = shown;
+}
+BENCHMARK(BM_PanelFilter100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SetTableAttr60Columns(benchmark::State& state) {
   Window window;

@@ -300,6 +300,7 @@ int CBCGPGridCtrl::InsertColumn(int nPos, LPCTSTR lpszColumn, int nWidth, int iI
   const int column = GetColumnsInfo().InsertColumn(nPos, lpszColumn, nWidth, iImage, bHideNameWithImage);
   // Rows made before get an item for the new column.
   for (CBCGPGridRow* row : m_pState->rows) {
+    row->MakeDeferredItems();  // the maker knows the columns as they were
     auto& items = row->m_arrRowItems;
     if (column > static_cast<int>(items.size())) continue;
     CBCGPGridItem* item = CreateItem(row->GetRowIndex(), column);
@@ -315,6 +316,7 @@ BOOL CBCGPGridCtrl::DeleteColumn(int nColumn) {
   if (!m_pState->merged.empty()) UnMergeAll();
   if (!GetColumnsInfo().DeleteColumn(nColumn)) return FALSE;
   for (CBCGPGridRow* row : m_pState->rows) {
+    row->MakeDeferredItems();
     auto& items = row->m_arrRowItems;
     if (nColumn >= static_cast<int>(items.size())) continue;
     delete items[static_cast<size_t>(nColumn)];
@@ -335,6 +337,7 @@ void CBCGPGridCtrl::DeleteAllColumns() {
   for (CBCGPGridRow* row : m_pState->rows) {
     for (CBCGPGridItem* item : row->m_arrRowItems) delete item;
     row->m_arrRowItems.clear();
+    row->m_nDeferredItems = 0;
   }
   m_pState->selection.clear();
   m_pState->current.m_nColumn = -1;

@@ -16,6 +16,7 @@
 //   grid.AdjustLayout();
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -268,6 +269,15 @@ class CBCGPGridCtrl : public CWnd {
   void MakeVirtualItems(CBCGPGridRow* pRow);
   // The cells made so far (for the curious and for tests).
   int GetVirtualItemsMade() const;
+
+  // ---- items made on demand ---------------------------------------------------------------------
+  // Makes the item of a waiting place of a row (CBCGPGridRow::DeferItems) when it is first asked
+  // for: it puts one into the place with CBCGPGridRow::SetDeferredItem and may set it up; a place
+  // it leaves empty gets CreateItem's item. Nothing is redrawn while it runs.
+  using DeferredItemMaker = std::function<void(CBCGPGridRow& row, int nColumn)>;
+  void SetDeferredItemMaker(DeferredItemMaker maker);
+  // Runs the maker for the place (the rows call it).
+  void MakeDeferredItem(CBCGPGridRow* pRow, int nColumn);
 
   // ---- merged cells ------------------------------------------------------------------------------
   // Merges the cells of the range (rows by index, columns from m_nLeft to

@@ -243,8 +243,10 @@ void CBCGPGridCtrl::PositionItems() {
   const size_t last =
       std::min(st.shown.size(), first + static_cast<size_t>(m_pState->m_rectList.Height() / m_nRowHeight) + 2);
   for (size_t i = first; i < last; ++i) {
-    st.shown[i]->GetItemCount();  // a virtual row makes its cells now
-    for (CBCGPGridItem* item : st.shown[i]->m_arrRowItems) item->OnPosSizeChanged(CRect());
+    CBCGPGridRow* row = st.shown[i];
+    const int items = row->GetItemCount();  // a virtual row makes its cells now
+    for (int c = 0; c < items; ++c)         // and a row's waiting items are made
+      if (CBCGPGridItem* item = row->GetItem(c)) item->OnPosSizeChanged(CRect());
   }
 }
 
@@ -283,13 +285,13 @@ CRect CBCGPGridCtrl::GetColumnClipRect(int nColumn) const {
 BOOL CBCGPGridCtrl::CanScrollHorizontally() const { return m_pState->canScrollH ? TRUE : FALSE; }
 
 void CBCGPGridCtrl::InvalidateItem(const CBCGPGridItem* pItem) {
-  if (!m_hWnd || !pItem || m_pState->m_bNoRedraw) return;
+  if (!m_hWnd || !pItem || m_pState->m_bNoRedraw || m_pState->m_nMakingItems > 0) return;
   CRect r = pItem->GetRect();
   if (!r.IsRectEmpty()) InvalidateRect(&r, FALSE);
 }
 
 void CBCGPGridCtrl::InvalidateRow(const CBCGPGridRow* pRow) {
-  if (!m_hWnd || !pRow || m_pState->m_bNoRedraw) return;
+  if (!m_hWnd || !pRow || m_pState->m_bNoRedraw || m_pState->m_nMakingItems > 0) return;
   CRect r = pRow->GetRect();
   if (!r.IsRectEmpty()) {
     r.left = m_pState->m_rectRowHeader.IsRectEmpty() ? r.left : m_pState->m_rectRowHeader.left;

@@ -24,7 +24,43 @@ CBCGPGridRow::~CBCGPGridRow() {
 
 CBCGPGridItem* CBCGPGridRow::GetItem(int nColumn) const {
   if (nColumn < 0 || nColumn >= GetItemCount()) return nullptr;  // makes a virtual row's items
-  return m_arrRowItems[static_cast<size_t>(nColumn)];
+  CBCGPGridItem* item = m_arrRowItems[static_cast<size_t>(nColumn)];
+  return item || m_nDeferredItems == 0 ? item : const_cast<CBCGPGridRow*>(this)->MakeDeferredItem(nColumn);
+}
+
+BOOL CBCGPGridRow::DeferItems(int nColumns) {
+  if (!m_arrRowItems.empty() || m_bVirtualPending) return FALSE;
+  m_arrRowItems.assign(static_cast<size_t>(std::max(0, nColumns)), nullptr);
+  m_nDeferredItems = static_cast<int>(m_arrRowItems.size());
+  return TRUE;
+}
+
+BOOL CBCGPGridRow::SetDeferredItem(int nColumn, CBCGPGridItem* pItem) {
+  if (!pItem) return FALSE;
+  if (nColumn < 0 || nColumn >= static_cast<int>(m_arrRowItems.size()) || m_arrRowItems[static_cast<size_t>(nColumn)]) {
+    delete pItem;
+    return FALSE;
+  }
+  m_arrRowItems[static_cast<size_t>(nColumn)] = pItem;
+  pItem->SetOwnerRow(this, nColumn);
+  --m_nDeferredItems;
+  return TRUE;
+}
+
+CBCGPGridItem* CBCGPGridRow::MakeDeferredItem(int nColumn) {
+  if (m_pWndList) m_pWndList->MakeDeferredItem(this, nColumn);
+  CBCGPGridItem* item = m_arrRowItems[static_cast<size_t>(nColumn)];
+  if (!item) {
+    // The maker left the place empty: the grid's default item.
+    item = m_pWndList ? m_pWndList->CreateItem(m_nIndex, nColumn) : new CBCGPGridItem();
+    SetDeferredItem(nColumn, item);
+  }
+  return item;
+}
+
+void CBCGPGridRow::MakeDeferredItems() {
+  for (int c = 0; m_nDeferredItems > 0 && c < static_cast<int>(m_arrRowItems.size()); ++c)
+    if (!m_arrRowItems[static_cast<size_t>(c)]) MakeDeferredItem(c);
 }
 
 void CBCGPGridRow::MakeVirtualItems() {
@@ -46,7 +82,11 @@ BOOL CBCGPGridRow::ReplaceItem(int nColumn, CBCGPGridItem* pItem, BOOL bRedraw, 
   }
   CBCGPGridItem*& slot = m_arrRowItems[static_cast<size_t>(nColumn)];
   if (slot == pItem) return TRUE;
-  if (m_pWndList && m_pWndList->GetEditedItem() == slot) m_pWndList->EndEditItem(FALSE);
+  if (!slot) {
+    --m_nDeferredItems;  // a waiting place: the new item is its item
+  } else if (m_pWndList && m_pWndList->GetEditedItem() == slot) {
+    m_pWndList->EndEditItem(FALSE);
+  }
   delete slot;
   slot = pItem;
   pItem->SetOwnerRow(this, nColumn);
@@ -157,6 +197,7 @@ CBCGPGridItem* CBCGPGridRow::HitTest(CPoint point, GridClickArea* pnArea) const 
 }
 
 void CBCGPGridRow::Serialize(CArchive& ar) {
+  MakeDeferredItems();
   if (ar.IsStoring()) {
     ar << static_cast<int>(m_nIdRow) << static_cast<int>(GetItemCount());
   } else {

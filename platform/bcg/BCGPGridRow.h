@@ -34,6 +34,22 @@ class CBCGPGridRow : public CObject {
   // FALSE (and the new item deleted) when the column is outside the row.
   BOOL ReplaceItem(int nColumn, CBCGPGridItem* pItem, BOOL bRedraw = FALSE, BOOL bRepos = FALSE);
 
+  // ---- items made on demand ------------------------------------------------------------------
+  // Gives a row without items nColumns places whose items are made when first asked for, by the
+  // grid's item maker (CBCGPGridCtrl::SetDeferredItemMaker), so that a large table costs items
+  // only for the cells that are shown or read. FALSE when the row already has items.
+  BOOL DeferItems(int nColumns);
+  // Whether some places still wait for their items.
+  BOOL HasDeferredItems() const { return m_nDeferredItems > 0 ? TRUE : FALSE; }
+  // Makes every item still waiting.
+  void MakeDeferredItems();
+  // Puts the item (owned from now on) into a waiting place: the item maker's call. FALSE (and the
+  // item deleted) when the place is outside the row or not waiting.
+  BOOL SetDeferredItem(int nColumn, CBCGPGridItem* pItem);
+  // A word for the item maker (where the row's cells come from), apart from the row's data.
+  DWORD_PTR GetItemSource() const { return m_dwItemSource; }
+  void SetItemSource(DWORD_PTR dwSource) { m_dwItemSource = dwSource; }
+
   // ---- identity and data --------------------------------------------------------------------
   int GetRowId() const { return m_nIdRow; }
   void SetRowId(int nId) { m_nIdRow = nId; }
@@ -90,5 +106,8 @@ class CBCGPGridRow : public CObject {
   int m_nCheck = 0;
   bool m_bVirtualPending = false;  // a virtual row whose items are not made yet
   void MakeVirtualItems();
+  int m_nDeferredItems = 0;  // places of m_arrRowItems still null, waiting for the item maker
+  DWORD_PTR m_dwItemSource = 0;
+  CBCGPGridItem* MakeDeferredItem(int nColumn);
   BOOL m_bHasCheckBox = TRUE;
 };

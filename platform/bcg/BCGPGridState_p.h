@@ -103,6 +103,8 @@ struct GridMembers {
   BCGPGRID_CALLBACK m_pfnVirtualCallback = nullptr;
   LPARAM m_lVirtualParam = 0;
   int m_nVirtualItemsMade = 0;
+  CBCGPGridCtrl::DeferredItemMaker m_deferredItemMaker;
+  int m_nMakingItems = 0;  // deferred items being made: no redraws meanwhile
   CBCGPGridSerializeManager m_serializeManager;
 
   CRect m_rectFilterBar;

@@ -1,4 +1,5 @@
-// Virtual mode: rows whose cells are made from a callback when first needed.
+// Virtual mode: rows whose cells are made from a callback when first needed; and
+// rows whose items are made one by one by the program's maker when first asked for.
 #include "BCGPGridCtrl.h"
 #include "BCGPGridState_p.h"
 
@@ -48,4 +49,18 @@ void CBCGPGridCtrl::MakeVirtualItems(CBCGPGridRow* pRow) {
     pRow->AddItem(item);
     ++m_pState->m_nVirtualItemsMade;
   }
+}
+
+void CBCGPGridCtrl::SetDeferredItemMaker(DeferredItemMaker maker) { m_pState->m_deferredItemMaker = std::move(maker); }
+
+void CBCGPGridCtrl::MakeDeferredItem(CBCGPGridRow* pRow, int nColumn) {
+  if (!pRow || !m_pState->m_deferredItemMaker) return;
+  struct Making {
+    int& count;
+    explicit Making(int& c) : count(c) { ++count; }
+    ~Making() { --count; }
+    Making(const Making&) = delete;
+    Making& operator=(const Making&) = delete;
+  } making(m_pState->m_nMakingItems);
+  m_pState->m_deferredItemMaker(*pRow, nColumn);
 }

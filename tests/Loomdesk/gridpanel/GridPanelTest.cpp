@@ -693,5 +693,64 @@ TEST_F(PanelTest, NewDataLetsTheOldRowsGoBeforeTheirCellsDo) {
   EXPECT_EQ(out[0].count(u"cOnlyData"), 1u);
 }
 
+// Rows away from the view make their items when first read, from the cells they were built from.
+TEST_F(PanelTest, RowsOutOfViewShowTheirOwnCellsWhenFirstRead) {
+  CDlgBCGGrid& panel = MakePanel(kKey, StandardRows(3000));
+  CMarvoBCGGridCtrl& grid = *panel.GetGrid();
+  ASSERT_EQ(grid.GetRowCount(), 3000);
+  EXPECT_FALSE(grid.GetRow(0)->HasDeferredItems()) << "the rows in view are made at once";
+  EXPECT_TRUE(grid.GetRow(2999)->HasDeferredItems());
+  const struct {
+    int row;
+    const char16_t* field;
+    const char16_t* label;
+    const char* itemClass;
+  } cases[] = {{2999, u"cName", u"款-3000", "CBCGPGridItemMid"},
+               {2999, u"fPrice", u"3.14", "CBCGPGridItemMid"},
+               {2998, u"nQty", u"29990", "CBCGPGridItemMid"},
+               {2998, u"cList", u"针织", "CBCGPGridItem"},
+               {2997, u"cPass", kGridSecretMask, "CBCGPGridItemMid"}};
+  for (const auto& c : cases) {
+    CBCGPGridItem* item = Item(panel, c.row, c.field);
+    ASSERT_NE(item, nullptr) << CString(c.field).ToUtf8();
+    EXPECT_EQ(item->GetLabel(), CString(c.label)) << CString(c.field).ToUtf8();
+    EXPECT_EQ(CString(item->GetRuntimeClass()->m_lpszClassName), CString(c.itemClass)) << CString(c.field).ToUtf8();
+  }
+  EXPECT_TRUE(static_cast<CBCGPGridCheckItem*>(Item(panel, 0, u"bCheck"))->GetCheck());
+  EXPECT_FALSE(static_cast<CBCGPGridCheckItem*>(Item(panel, 2999, u"bCheck"))->GetCheck());
+  // A cell brought to a new kind keeps the item its row was built with, made or not.
+  GridRowCell tick;
+  tick.m_strText = u"1";
+  tick.m_byValueType = 1;
+  tick.m_byCellKind = 1;
+  EXPECT_TRUE(panel.UpdateRowCells(tick, 2500, u"cNote"));
+  EXPECT_EQ(CString(Item(panel, 2500, u"cNote")->GetRuntimeClass()->m_lpszClassName), CString(u"CBCGPGridItemMid"));
+  // A write to a waiting cell shows the new text.
+  EXPECT_TRUE(panel.SetCellText(u"改", 2400, u"cName"));
+  EXPECT_EQ(Item(panel, 2400, u"cName")->GetLabel(), CString(u"改"));
+  // New data before the rebuild: the old rows still show their own cells, never the new ones.
+  panel.SetTableData(StandardRows(2));
+  EXPECT_EQ(grid.GetRow(2990)->GetData(), 0u);
+  EXPECT_EQ(Item(panel, 2990, u"cName")->GetLabel(), CString(u"款-2991"));
+  GridTableMap moved = StandardRows(4);
+  panel.SetTableData(std::move(moved));
+  EXPECT_TRUE(moved.empty());
+  EXPECT_EQ(Item(panel, 2991, u"cName")->GetLabel(), CString(u"款-2992"));
+  panel.RefreshGrid(TRUE);
+  ASSERT_EQ(grid.GetRowCount(), 4);
+  EXPECT_EQ(Item(panel, 3, u"cName")->GetLabel(), CString(u"款-4"));
+  // A sort by a column makes that column's items only.
+  panel.SetTableData(StandardRows(3000));
+  panel.RefreshGrid(TRUE);
+  int name = -1, note = -1;
+  ASSERT_TRUE(panel.GetFieldColumn(name, u"cName"));
+  ASSERT_TRUE(panel.GetFieldColumn(note, u"cNote"));
+  grid.SetSortColumn(name, FALSE, FALSE);
+  EXPECT_EQ(Item(panel, 0, u"cName")->GetLabel(), CString(u"款-999"));
+  int waiting = 0;
+  for (int r = 0; r < grid.GetRowCount(); ++r) waiting += grid.GetRow(r)->HasDeferredItems() ? 1 : 0;
+  EXPECT_GT(waiting, 2900) << "the other columns still wait";
+}
+
 }  // namespace
 }  // namespace gridpaneltest

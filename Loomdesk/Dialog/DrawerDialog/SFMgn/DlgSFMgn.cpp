@@ -477,7 +477,7 @@ void CDlgSFMgn::FillRowsGrid() {
         row.find(kIssuer)->second.m_strText = name->second;
     rows.emplace_hint(rows.end(), key, std::move(row));
   }
-  m_pRowsGrid->SetTableData(rows);
+  m_pRowsGrid->SetTableData(std::move(rows));
   m_pRowsGrid->RefreshGrid(TRUE);
 }
 
