@@ -2,13 +2,18 @@
 // hidden with the box 显示领用情况, and its close box clearing the box.
 #include <QTest>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "AppHelpers.h"
 #include "DBYarnRecipientsNeed.h"
 #include "DlgBCGGrid.h"
 #include "DlgYarnRecipientsInfo.h"
+#include "HttpHelpers.h"
 #include "PageHost.h"
+#include "RequestLogSink.h"
+#include "StandardResult.h"
 #include "YarnBatchRows.h"
 #include "YarnMgnE2eFixture.h"
 
@@ -59,6 +64,23 @@ TEST_F(YarnDrawnPopupE2eTest, TheBoxShowsTheOrdersYarnAndTheCloseBoxClearsIt) {
   EXPECT_EQ(BatchCell(rows.begin()->second, u"cColorName"), needs.front().cColorName);
   EXPECT_EQ(BatchCell(rows.begin()->second, u"cWeaveOrder"), CString(kSeedOrder));
   loom::ui::testing::SaveScreenshot(*popup, "yarn_drawn_popup");
+  loom::ui::testing::SaveScreenshot(*popup, "yarn_drawn");
+  // An empty barcode is sent empty; a refused reply leaves the grid empty under the new header.
+  {
+    ScopedRequestLog log;
+    popup->ShowForOrder(kSeedOrder, CString());
+    EXPECT_NE(log.Last("recipients/info").find("&cBarcode= "), std::string::npos) << log.Last("recipients/info");
+  }
+  std::unique_ptr<CStandardResult> refuse(HttpGetResult(
+      u"/basic/test/next/reply",
+      HttpQueryParam(u"path", u"/basic/yarn/get/order/yarn/recipients/info") + HttpQueryParam(u"mesg", u"测试拒绝"),
+      FALSE, u""));
+  ASSERT_TRUE(refuse && refuse->IsSuccess());
+  popup->ShowForOrder(kSeedOrder, u"B-1");
+  EXPECT_EQ(popup->GetHeaderText(), u"加工单号： " + CString(kSeedOrder) + u"    条码：  B-1");
+  GridTableMap refused;
+  popup->GetGridPanel()->GetTableData(refused);
+  EXPECT_TRUE(refused.empty());
 
   // Another order typed: the pop-up follows.
   Type(*issue, u"cWeaveOrder", u"M01");
