@@ -41,6 +41,17 @@ TEST(YarnDrawnRows, EachRowCarriesWhatWasAskedAndTheUndrawnWeightMayBeNegative) 
   EXPECT_EQ(first.at(u"fWeightAll").m_byValueType, 4);
   EXPECT_EQ(BatchCell(rows.at(2), u"cColorName"), CString(u"C02"));
   EXPECT_EQ(BatchCell(rows.at(2), u"fUnWeightAll"), CString(u"0.0000"));
+  // Three colours of a ticket: keys 1 to 3 in reply order, each with the order and barcode asked.
+  CYarnRecipientsNeed third = exact;
+  third.cColorName = u"C03";
+  const GridTableMap three = YarnDrawnRows(u"JG2", u"T-9", {over, exact, third});
+  ASSERT_EQ(three.size(), 3u);
+  int key = 0;
+  for (const auto& [rowKey, row] : three) {
+    EXPECT_EQ(rowKey, ++key);
+    EXPECT_EQ(BatchCell(row, u"cWeaveOrder") + u"|" + BatchCell(row, u"cBarcode"), CString(u"JG2|T-9"));
+  }
+  EXPECT_EQ(BatchCell(three.at(3), u"cColorName"), CString(u"C03"));
 }
 
 class YarnDrawnPopupE2eTest : public YarnMgnE2eTest {};
