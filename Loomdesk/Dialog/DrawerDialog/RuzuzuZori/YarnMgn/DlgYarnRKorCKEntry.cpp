@@ -325,6 +325,9 @@ void CDlgYarnRKorCK::OnSave() {
     if (const CDBGridFieldSet* field = fields.GetAtIndex(i); field && field->bShow == 0)
       notShown.push_back(field->FieldName);
   if (!CheckRequiredFields(fields, grid, notShown)) return;
+  // The customer's name is read against the list as the service has it now.
+  if (CDBMaterialCusMgnList* customers = CDBMaterialCusMgnList::GetShared(); m_traits.customerRow && customers)
+    customers->RequestList();
   ExchangeRecordAndInputGrid(m_record, grid, 0);
   m_record.cType = m_traits.typeOfMode[m_nInOutMode];
   m_record.cUCode = PageHost().g_factoryCode;
