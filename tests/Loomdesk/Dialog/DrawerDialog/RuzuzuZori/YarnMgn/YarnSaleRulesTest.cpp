@@ -7,6 +7,7 @@
 
 #include "DBYarnStockRecord.h"
 #include "Golden.h"
+#include "StandardResult.h"
 #include "YarnBatchRows.h"
 #include "YarnRecordSearchRules.h"
 #include "YarnStockQuery.h"
@@ -69,6 +70,17 @@ TEST(YarnSaleAmountTest, TheInputGridAndABatchRowGivePriceTimesWeightUnlessAnAmo
       {"no price anywhere", SaleRow({{u"fWeight", u"2"}}), 0, u"0.0000"},
   };
   for (const auto& c : cases) EXPECT_EQ(BatchRowAmount(c.row, c.pagePrice).ToCString(), CString(c.amount)) << c.name;
+}
+
+// A weight the service writes without a fraction (12) reads as 12, as the pop-up of the yarn
+// drawn per order reads its reply.
+TEST(YarnSaleAmountTest, AWholeNumberWeightOfAReplyReadsAsItself) {
+  CStandardResult reply;
+  reply.code = u"000000";
+  reply.data = CString(u"[{\"fWeightBarcode\":12,\"fWeightRecipients\":10.5}]");
+  ASSERT_TRUE(reply.ParseData());
+  EXPECT_EQ(reply.GetItemDouble(0, u"fWeightBarcode"), 12.0);
+  EXPECT_EQ(reply.GetItemDouble(0, u"fWeightRecipients"), 10.5);
 }
 
 // ---- the sale bill ---------------------------------------------------------------------------------
