@@ -47,6 +47,7 @@ set(LOOMDESK_UNITY_ALONE
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgYarnRecipientsAndReturnRecordSearch.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgYarnRecordSearch.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgYarnRkAndCkRecordSearch.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgYarnSaleSearch.cpp
   Loomdesk/DlgNotify.cpp
   Loomdesk/MainFrm.cpp
   Loomdesk/MarvoBCG/DlgBCGGridFooter.cpp

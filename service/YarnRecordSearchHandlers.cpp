@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "IdBatch.h"
+#include "RecordHandlers.h"
 #include "Rights.h"
 #include "Text.h"
 #include "YarnLedger.h"
@@ -148,11 +149,83 @@ Reply SeedRecordSearch(Context& c) {
   return MakeSuccessRaw("52");
 }
 
+// One stored record of a family from a JSON text.
+void SeedSaleStore(Stores& stores, const char* family, const char* json) {
+  rapidjson::Document doc;
+  doc.Parse(json);
+  StoreRecord(stores.Of(family), doc, stores.Factory(), 0);
+}
+
+// POST (test routes): the sale scene, once: the yarn customers K01 华美纺织 and K02 锦程纱业
+// (纱线客户), K03 旧城纱行 (纱线客户, voided) and K04 余料回收站 (原料客户); the colour C1 with
+// stock-ins of 10 kg in lot L1 and 4 kg in L2 and its sales, 2.5 kg of L1 to K01 (30.00, 10.00 paid)
+// and 1 kg of L2 to K02 (20.00); K01's income entries 200.05 and 300. A second call adds nothing
+// and answers 0, else the number of records written (11).
+Reply SeedSaleScene(Context& c) {
+  Stores stores = StoresOf(c);
+  if (!stores.Rows("material_cus", {{"cMaterialCusCode", "K01"}}).empty()) return MakeSuccessRaw("0");
+  for (
+      const char* customer :
+      {R"({"cMaterialCusCode":"K01","cMaterialCusName":"华美纺织","cType":"纱线客户","bInvalid":0,"fOpeningArrears":0})",
+       R"({"cMaterialCusCode":"K02","cMaterialCusName":"锦程纱业","cType":"纱线客户","bInvalid":0,"fOpeningArrears":0})",
+       R"({"cMaterialCusCode":"K03","cMaterialCusName":"旧城纱行","cType":"纱线客户","bInvalid":1,"fOpeningArrears":0})",
+       R"({"cMaterialCusCode":"K04","cMaterialCusName":"余料回收站","cType":"原料客户","bInvalid":0,"fOpeningArrears":0})"})
+    SeedSaleStore(stores, "material_cus", customer);
+  SeedSaleStore(
+      stores, "color",
+      R"({"cColorName":"C1","cColorInfo":"宝蓝","cYarnFactory":"GY001","cChengfen":"棉100%","cShazhi":"2/32",)"
+      R"("cFactoryColorName":"C1","fUnitPrice":12,"cLocation":"S-01"})");
+  for (
+      const char* income :
+      {R"({"nType":0,"cType":"纱线销售","cPayDetail":"现金","dPayDate":"2026-11-02","fMoney":200.05,"dDate":"2026-11-02 09:00:00",)"
+       R"("cMaker":"admin","cCusCode":"K01","cCusName":"华美纺织","nCusType":3,"bDeleted":0})",
+       R"({"nType":0,"cType":"纱线销售","cPayDetail":"转账","dPayDate":"2026-11-05","fMoney":300,"dDate":"2026-11-05 09:00:00",)"
+       R"("cMaker":"admin","cCusCode":"K01","cCusName":"华美纺织","nCusType":3,"bDeleted":0})"})
+    SeedSaleStore(stores, "income", income);
+  YarnLedger ledger(c);
+  struct Move {
+    const char* type;
+    const char* lot;
+    double weight, price, paid;
+    const char* customer;
+    const char* customerName;
+    const char* date;
+  };
+  for (const Move& move : {Move{"入库", "L1", 10, 12, 0, "", "", "2026-10-20 08:00:00"},
+                           Move{"入库", "L2", 4, 12, 0, "", "", "2026-10-20 08:05:00"},
+                           Move{"销售", "L1", 2.5, 12, 10, "K01", "华美纺织", "2026-11-01 10:00:00"},
+                           Move{"销售", "L2", 1, 20, 0, "K02", "锦程纱业", "2026-11-03 10:00:00"}}) {
+    rapidjson::Document doc(rapidjson::kObjectType);
+    SeedSetText(doc, "cColorName", "C1");
+    SeedSetText(doc, "cColorInfo", "宝蓝");
+    SeedSetText(doc, "cColorCylinder", move.lot);
+    SeedSetText(doc, "cYarnFactory", "GY001");
+    SeedSetText(doc, "cYarnFactoryName", "桐乡恒丰纱线");
+    SeedSetText(doc, "cChengfen", "棉100%");
+    SeedSetText(doc, "cShazhi", "2/32");
+    SeedSetText(doc, "cType", move.type);
+    SeedSetText(doc, "cCkFactory", move.customer);
+    SeedSetText(doc, "cMaterialCusName", move.customerName);
+    SeedSetText(doc, "dDate", move.date);
+    SeedSetText(doc, "cMaker", "admin");
+    SeedSetText(doc, "cLocation", "S-01");
+    auto& a = doc.GetAllocator();
+    doc.AddMember("fWeight", move.weight, a);
+    doc.AddMember("fUnitPrice", move.price, a);
+    doc.AddMember("fAmount", move.weight * move.price, a);
+    doc.AddMember("fPaidMoney", move.paid, a);
+    ledger.Feed(kYarnInout, doc);
+  }
+  ledger.Commit();
+  return MakeSuccessRaw("11");
+}
+
 }  // namespace
 
 void RegisterYarnRecordSearchHandlers(CustomHandlers& handlers) {
   handlers["yarnModifyUnitPrice"] = {YarnModifyUnitPrice, true};
   handlers["testYarnRecordSearchSeed"] = {SeedRecordSearch, true};
+  handlers["testYarnSaleSeed"] = {SeedSaleScene, true};
 }
 
 }  // namespace loomserve

@@ -11,6 +11,8 @@
 #include "DlgYarnRecipients.h"
 #include "DlgYarnRecipientsAndReturnRecordSearch.h"
 #include "DlgYarnRkAndCkRecordSearch.h"
+#include "DlgYarnSale.h"
+#include "DlgYarnSaleSearch.h"
 #include "PageHost.h"
 #include "PageMessages.h"
 #include "RegisteredMessages.h"
@@ -118,6 +120,10 @@ void CDlgTabYarnMgn::CreatePages() {
       page = std::make_unique<CDlgYarnRkAndCkRecordSearch>(nullptr);
     else if (row.page == kIssueReturnRecords)
       page = std::make_unique<CDlgYarnRecipientsAndReturnRecordSearch>(nullptr);
+    else if (row.page == kSale)
+      page = std::make_unique<CDlgYarnSale>(nullptr);
+    else if (row.page == kSaleRecords)
+      page = std::make_unique<CDlgYarnSaleSearch>(nullptr);
     else
       page = std::make_unique<CDlgYarnPagePlaceholder>(row.templateId, CString(row.className));
     page->CreateTab(row.templateId, this, nullptr);
@@ -270,6 +276,8 @@ void CDlgTabYarnMgn::Broadcast(BOOL bUse, const CString& order) {
       GetIssuePage()->SetCurrentOrder(bUse, order);
     } else if (page == kLossRate) {
       GetLossRatePage()->SetCurrentOrder(bUse, order);
+    } else if (auto* sale = dynamic_cast<CDlgYarnSale*>(m_pages[page].get())) {
+      sale->SetPresetValue(bUse, order);
     } else if (auto* search = dynamic_cast<CDlgYarnRecordSearch*>(m_pages[page].get())) {
       search->ApplyLinkedKeyword(bUse, order);
     } else if (auto* other = GetPlaceholder(page)) {
@@ -313,6 +321,12 @@ CDlgYarnRkAndCkRecordSearch* CDlgTabYarnMgn::GetInOutSearch() const {
 
 CDlgYarnRecipientsAndReturnRecordSearch* CDlgTabYarnMgn::GetIssueReturnSearch() const {
   return dynamic_cast<CDlgYarnRecipientsAndReturnRecordSearch*>(m_pages[kIssueReturnRecords].get());
+}
+
+CDlgYarnSale* CDlgTabYarnMgn::GetSalePage() const { return dynamic_cast<CDlgYarnSale*>(m_pages[kSale].get()); }
+
+CDlgYarnSaleSearch* CDlgTabYarnMgn::GetSaleSearch() const {
+  return dynamic_cast<CDlgYarnSaleSearch*>(m_pages[kSaleRecords].get());
 }
 
 CDlgYarnPagePlaceholder* CDlgTabYarnMgn::GetPlaceholder(Page page) const {

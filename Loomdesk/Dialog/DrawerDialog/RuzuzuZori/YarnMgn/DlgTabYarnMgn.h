@@ -18,6 +18,8 @@ class CDlgYarnLossRate;
 class CDlgYarnPagePlaceholder;
 class CDlgYarnRecipientsAndReturnRecordSearch;
 class CDlgYarnRkAndCkRecordSearch;
+class CDlgYarnSale;
+class CDlgYarnSaleSearch;
 
 // Controls of template 3028.
 inline constexpr UINT IDC_YARNMGN_TABS = 2207;
@@ -67,6 +69,8 @@ class CDlgTabYarnMgn : public CTabDialog {
   CDlgYarnLossRate* GetLossRatePage() const;
   CDlgYarnRkAndCkRecordSearch* GetInOutSearch() const;
   CDlgYarnRecipientsAndReturnRecordSearch* GetIssueReturnSearch() const;
+  CDlgYarnSale* GetSalePage() const;
+  CDlgYarnSaleSearch* GetSaleSearch() const;
   // The page when it is not built yet; null otherwise.
   CDlgYarnPagePlaceholder* GetPlaceholder(Page page) const;
   // The page of the active tab (kPageCount when none).

@@ -7,11 +7,13 @@
 #include "AppHelpers.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
+#include "DBMaterialCusMgn.h"
 #include "DBSupplierMgn.h"
 #include "DialogTemplate.h"
 #include "DialogTemplateOnce.h"
 #include "DlgFieldSet.h"
 #include "DlgPopUpAdd.h"
+#include "DlgYarnMgnMultiInput.h"
 #include "EditPopupDlgs.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
@@ -31,20 +33,12 @@ namespace ui = loom::ui;
 namespace {
 
 constexpr COLORREF kInOutRed = RGB(255, 0, 0);
-constexpr int kInOutDeleteRight = 111;
-constexpr int kInOutModifyRight = 112;
 constexpr int kInOutColourFunction = 218;
 constexpr int kInOutSupplierFunction = 235;
+constexpr int kInOutCustomerFunction = 237;
 constexpr int kInOutStockTab = 2;
-constexpr int kInOutRecordsTab = 3;
 constexpr UINT kInOutGridDoubleClick = 2027;
 constexpr UINT kInOutGridRightClick = 2025;
-
-// Per mode (0 stock-out, 1 stock-in): the screen of its field settings and its record table.
-constexpr int kInOutScreenOfMode[2] = {11, 6};
-const CTableKey& InOutRecordTable(int mode) {
-  return mode == CDlgYarnRKorCK::kStockIn ? tablekey::XmlYarnMgnRecordRK : tablekey::XmlYarnMgnRecordCK;
-}
 
 bool InOutKeyIs(const CString& key, const char16_t* name) { return key.CompareNoCase(name) == 0; }
 
@@ -81,6 +75,7 @@ BEGIN_MESSAGE_MAP(CDlgYarnRKorCK, CTabDialog)
   ON_COMMAND(ID_YARNRK_MODIFY, &CDlgYarnRKorCK::OnModifyRecord)
   ON_REGISTERED_MESSAGE(BCGM_GRID_ITEM_CHANGED, &CDlgYarnRKorCK::OnInputGridItemChanged)
   ON_REGISTERED_MESSAGE(UM_SUPPLIER_SELECTED, &CDlgYarnRKorCK::OnSupplierPickerAction)
+  ON_REGISTERED_MESSAGE(UM_MATERIAL_CUSTOMER_SELECTED, &CDlgYarnRKorCK::OnCustomerPickerAction)
   ON_MESSAGE(UM_GRID_POPUP_PICKED, &CDlgYarnRKorCK::OnInputGridPopupClosed)
   ON_MESSAGE(UM_FIELD_SETTINGS_CHANGED, &CDlgYarnRKorCK::OnReapplyFieldSettings)
   ON_MESSAGE(UM_GRID_REQUERY, &CDlgYarnRKorCK::OnReloadRowsMessage)
@@ -89,7 +84,30 @@ BEGIN_MESSAGE_MAP(CDlgYarnRKorCK, CTabDialog)
   ON_MESSAGE(kInOutGridRightClick, &CDlgYarnRKorCK::OnRecordGridContextMenu)
 END_MESSAGE_MAP()
 
-CDlgYarnRKorCK::CDlgYarnRKorCK(CWnd* pParent) : CTabDialog(IDD, pParent) {
+const CYarnEntryPageTraits& CDlgYarnRKorCK::InOutTraits() {
+  static const CYarnEntryPageTraits traits{IDD,
+                                           true,
+                                           {11, 6},
+                                           {tablekey::XmlYarnMgnRecordCK, tablekey::XmlYarnMgnRecordRK},
+                                           {u"出库", u"入库"},
+                                           {u"出库记录", u"入库记录"},
+                                           tablekey::XmlYarnRkOrCkRecordsSearch,
+                                           3,
+                                           111,
+                                           112,
+                                           {kBatchStockOut, kBatchStockIn},
+                                           {RGB(241, 241, 180), RGB(195, 234, 175)},
+                                           false,
+                                           &QueryYarnStockForRows};
+  return traits;
+}
+
+CDlgYarnRKorCK::CDlgYarnRKorCK(const CYarnEntryPageTraits& traits, CWnd* pParent)
+    : CTabDialog(traits.templateId, pParent), m_traits(traits) {
+  ui::RegisterMenuTemplate(IDR_YARNRK_CONTEXT_MENU, {ui::MenuPopup(u"", {ui::MenuCommand(u"修改", ID_YARNRK_MODIFY)})});
+}
+
+CDlgYarnRKorCK::CDlgYarnRKorCK(CWnd* pParent) : CDlgYarnRKorCK(InOutTraits(), pParent) {
   ui::RegisterDialogTemplateOnce(
       {IDD,
        CString(u"出入库登记"),
@@ -110,7 +128,6 @@ CDlgYarnRKorCK::CDlgYarnRKorCK(CWnd* pParent) : CTabDialog(IDD, pParent) {
         ui::PushButton(u"批量录入", IDC_YARNRK_BATCH, 0, 0, 60, 14),
         ui::PushButton(u"色号管理", IDC_YARNRK_COLOURS, 0, 0, 40, 14),
         ui::PushButton(u"导入", IDC_YARNRK_IMPORT, 0, 0, 40, 14)}});
-  ui::RegisterMenuTemplate(IDR_YARNRK_CONTEXT_MENU, {ui::MenuPopup(u"", {ui::MenuCommand(u"修改", ID_YARNRK_MODIFY)})});
 }
 
 CDlgYarnRKorCK::~CDlgYarnRKorCK() {
@@ -122,9 +139,11 @@ CDlgYarnRKorCK::~CDlgYarnRKorCK() {
 
 BOOL CDlgYarnRKorCK::OnInitDialog() {
   CTabDialog::OnInitDialog();
-  m_nInOutMode = kStockIn;
-  CheckDlgButton(IDC_YARNRK_STOCK_IN, BST_CHECKED);
-  CheckDlgButton(IDC_YARNRK_STOCK_OUT, BST_UNCHECKED);
+  m_nInOutMode = m_traits.twoModes ? kStockIn : kStockOut;
+  if (m_traits.twoModes) {
+    CheckDlgButton(IDC_YARNRK_STOCK_IN, BST_CHECKED);
+    CheckDlgButton(IDC_YARNRK_STOCK_OUT, BST_UNCHECKED);
+  }
   for (int mode = 0; mode < 2; ++mode) {
     m_pickerRows[mode].clear();
     m_orderColours[mode].clear();
@@ -142,6 +161,10 @@ void CDlgYarnRKorCK::OnShowWindow(BOOL bShow, UINT nStatus) {
 }
 
 void CDlgYarnRKorCK::InitOnFirstShow() {
+  // The customer row reads names against the shared list.
+  if (CDBMaterialCusMgnList* customers = CDBMaterialCusMgnList::GetShared();
+      m_traits.customerRow && customers && customers->GetCount() == 0)
+    customers->RequestList();
   CreateRecordGrids();
   CreateInputGrids();
   ClearEntryInputs();
@@ -166,10 +189,14 @@ void CDlgYarnRKorCK::ApplyPresetOrder() {
   OnOrderNumberChanged(m_strPresetOrder);
 }
 
+std::vector<int> CDlgYarnRKorCK::Modes() const {
+  return m_traits.twoModes ? std::vector<int>{kStockIn, kStockOut} : std::vector<int>{kStockOut};
+}
+
 void CDlgYarnRKorCK::CreateRecordGrids() {
-  for (int mode : {kStockIn, kStockOut}) {
-    const CTableKey& table = InOutRecordTable(mode);
-    CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTable(kInOutScreenOfMode[mode], table, nullptr);
+  for (int mode : Modes()) {
+    const CTableKey& table = m_traits.recordTableOfMode[mode];
+    CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTable(m_traits.screenOfMode[mode], table, nullptr);
     tag_GridCtrl_TableAtrri attr;
     if (!CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(table, attr)) {
       ShowColoredTip(u"加载表格样式失败！", kInOutRed, 2);
@@ -179,7 +206,7 @@ void CDlgYarnRKorCK::CreateRecordGrids() {
     if (grid && grid->GetSafeHwnd()) grid->DestroyWindow();
     grid = std::make_unique<CDlgBCGGrid>(nullptr);
     grid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
-    grid->SetWindowText(mode == kStockIn ? CString(u"入库记录") : CString(u"出库记录"));
+    grid->SetWindowText(m_traits.recordCaption[mode]);
     grid->SetTableConfigName(table);
     grid->SetKeyFields({u"ID", u"cColorName", u"cColorCylinder", u"cType", u"fWeight"});
     // 删除 takes the ticked rows: the rows carry their check boxes.
@@ -194,7 +221,7 @@ void CDlgYarnRKorCK::CreateInputGrids() {
     placeholder->GetWindowRect(&place);
     ScreenToClient(&place);
   }
-  for (int mode : {kStockIn, kStockOut}) {
+  for (int mode : Modes()) {
     auto& grid = m_inputGrids[mode];
     if (grid && grid->GetSafeHwnd()) grid->DestroyWindow();
     grid = std::make_unique<CJumpGrid>();
@@ -220,6 +247,15 @@ std::unique_ptr<CBCGPGridItem> CDlgYarnRKorCK::MakeInputCell(const CString& key)
     });
     return item;
   }
+  if (m_traits.customerRow && IsCustomerKey(key)) {
+    auto item =
+        InOutPickerCell(RUNTIME_CLASS(CEditPopupDlg_MaterialCus), CString(), u"cMaterialCusName", u"cMaterialCusName",
+                        [](GridTableMap& rows) { return LoadYarnCustomerPickerRows(rows); });
+    item->SetPopupOptions(TRUE, TRUE, [this](UINT_PTR wParam, LPARAM lParam) {
+      if (GetSafeHwnd()) PostMessage(UM_MATERIAL_CUSTOMER_SELECTED, static_cast<WPARAM>(wParam), lParam);
+    });
+    return item;
+  }
   return nullptr;
 }
 
@@ -228,7 +264,7 @@ void CDlgYarnRKorCK::BuildInputGridRows(CJumpGrid* grid, CDBGridFieldSetList& fi
   if (!grid || !grid->GetSafeHwnd()) return;
   if (bForceReload || fields.GetCount() == 0) {
     fields.DeleteAll();
-    fields.RequestListByIndex(kInOutScreenOfMode[bStockIn ? kStockIn : kStockOut]);
+    fields.RequestListByIndex(m_traits.screenOfMode[bStockIn ? kStockIn : kStockOut]);
   }
   grid->SendMessage(WM_SETREDRAW, FALSE, 0);
   grid->RemoveAll();
@@ -281,7 +317,7 @@ void CDlgYarnRKorCK::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CDlgYarnRKorCK::LayoutControls() {
-  if (!m_recordGrids[kStockIn] || !m_recordGrids[kStockIn]->GetSafeHwnd()) return;
+  if (!GetCurrentRecordGrid() || !GetCurrentRecordGrid()->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
   const int W = client.Width(), H = client.Height();
@@ -292,9 +328,12 @@ void CDlgYarnRKorCK::LayoutControls() {
   };
   place(IDC_YARNRK_STOCK_IN, 5, 5, 80, 25, true);
   place(IDC_YARNRK_STOCK_OUT, 90, 5, 80, 25, true);
-  place(IDC_YARNRK_INPUT, 5, 40, 260, H - 75, false);
+  // Without the mode buttons the input grid starts at the top.
+  const int inputTop = m_traits.twoModes ? 40 : 5;
+  place(IDC_YARNRK_INPUT, 5, inputTop, 260, H - 75, false);
   for (auto& grid : m_inputGrids)
-    if (grid && grid->GetSafeHwnd()) grid->SetWindowPos(nullptr, 5, 40, 260, H - 75, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (grid && grid->GetSafeHwnd())
+      grid->SetWindowPos(nullptr, 5, inputTop, 260, H - 75, SWP_NOZORDER | SWP_NOACTIVATE);
   place(IDC_YARNRK_SAVE, 5, H - 30, 80, 30, true);
   place(IDC_YARNRK_CLEAR, 5, H - 30, 80, 30, false);
   place(IDC_YARNRK_BATCH, 95, H - 30, 170, 30, true);
@@ -309,7 +348,7 @@ void CDlgYarnRKorCK::LayoutControls() {
     if (grid && grid->GetSafeHwnd())
       grid->SetWindowPos(nullptr, 270, 40, W - 275, H - 40, SWP_NOZORDER | SWP_NOACTIVATE);
   if (CWnd* remove = GetDlgItem(static_cast<int>(IDC_YARNRK_DELETE)))
-    remove->EnableWindow(PageHost().m_currentUser.HasPermission(kInOutDeleteRight) ? TRUE : FALSE);
+    remove->EnableWindow(PageHost().m_currentUser.HasPermission(m_traits.deleteRight) ? TRUE : FALSE);
 }
 
 CString CDlgYarnRKorCK::MillKey(CJumpGrid* grid) {
@@ -320,6 +359,16 @@ CString CDlgYarnRKorCK::MillKey(CJumpGrid* grid) {
 
 bool CDlgYarnRKorCK::IsMillKey(const CString& key) {
   return InOutKeyIs(key, u"cYarnFactory") || InOutKeyIs(key, u"cYarnFactoryName");
+}
+
+CString CDlgYarnRKorCK::CustomerKey(CJumpGrid* grid) {
+  if (grid && !FindInputGridRow(grid, u"cCkFactory") && FindInputGridRow(grid, u"cMaterialCusName"))
+    return u"cMaterialCusName";
+  return u"cCkFactory";
+}
+
+bool CDlgYarnRKorCK::IsCustomerKey(const CString& key) {
+  return InOutKeyIs(key, u"cCkFactory") || InOutKeyIs(key, u"cMaterialCusName");
 }
 
 CString CDlgYarnRKorCK::InputValue(const CString& key) const {
@@ -340,7 +389,7 @@ void CDlgYarnRKorCK::OnShowStockList() {
 }
 
 void CDlgYarnRKorCK::OnShowRecordSearch() {
-  if (CWnd* parent = GetParent()) parent->PostMessage(UM_SWITCH_TAB, kInOutRecordsTab, 0);
+  if (CWnd* parent = GetParent()) parent->PostMessage(UM_SWITCH_TAB, static_cast<WPARAM>(m_traits.recordsTab), 0);
 }
 
 void CDlgYarnRKorCK::OnColourMaster() { OpenFunctionTab(kInOutColourFunction, 0); }
@@ -363,6 +412,19 @@ LRESULT CDlgYarnRKorCK::OnSupplierPickerAction(WPARAM, LPARAM lParam) {
   return 0;
 }
 
+LRESULT CDlgYarnRKorCK::OnCustomerPickerAction(WPARAM, LPARAM lParam) {
+  if (lParam == 1) {
+    const CString added = CDlgPopUpAdd::AddThroughPopUp(31);
+    if (!added.IsEmpty()) {
+      SetInputValue(CustomerKey(GetCurrentInputGrid()), added);
+      if (CDBMaterialCusMgnList* customers = CDBMaterialCusMgnList::GetShared()) customers->RequestList();
+    }
+  } else if (lParam == 2) {
+    OpenFunctionTab(kInOutCustomerFunction, 0);
+  }
+  return 0;
+}
+
 void CDlgYarnRKorCK::OnFieldSettings() {
   CJumpGrid* grid = GetCurrentInputGrid();
   if (!grid) return;
@@ -372,25 +434,25 @@ void CDlgYarnRKorCK::OnFieldSettings() {
   const CString supplierName = InputValue(MillKey(grid));
   const CString supplierCode = m_strSupplierCode;
   CDlgFieldSet dialog(this);
-  dialog.SetScreenIndex(kInOutScreenOfMode[m_nInOutMode]);
+  dialog.SetScreenIndex(m_traits.screenOfMode[m_nInOutMode]);
   if (dialog.DoModal() != IDOK && dialog.bImported != 1) return;
   BuildInputGridRows(grid, m_fieldSets[m_nInOutMode], m_nInOutMode == kStockIn, TRUE);
   ExchangeRecordAndInputGrid(typed, grid, 1);
   SetInputValue(MillKey(grid), supplierName);
   m_strSupplierCode = supplierCode;
-  LoadGridWithTableStyle(InOutRecordTable(m_nInOutMode), GetCurrentRecordGrid(), FALSE);
-  CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTable(kInOutScreenOfMode[m_nInOutMode],
-                                                         tablekey::XmlYarnRkOrCkRecordsSearch, nullptr);
+  LoadGridWithTableStyle(m_traits.recordTableOfMode[m_nInOutMode], GetCurrentRecordGrid(), FALSE);
+  CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTable(m_traits.screenOfMode[m_nInOutMode], m_traits.searchTable,
+                                                         nullptr);
 }
 
 LRESULT CDlgYarnRKorCK::OnReapplyFieldSettings(WPARAM, LPARAM) {
-  for (const auto& grid : m_recordGrids)
-    if (!grid || !grid->GetSafeHwnd()) return 0;
+  for (int mode : Modes())
+    if (!m_recordGrids[mode] || !m_recordGrids[mode]->GetSafeHwnd()) return 0;
   CDlgBCGGrid* grid = GetCurrentRecordGrid();
   tag_GridCtrl_TableAtrri attr;
   grid->GetTableAttrFromGrid(attr);
-  CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTableAttri(kInOutScreenOfMode[m_nInOutMode],
-                                                              InOutRecordTable(m_nInOutMode), &attr, nullptr);
+  CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTableAttri(m_traits.screenOfMode[m_nInOutMode],
+                                                              m_traits.recordTableOfMode[m_nInOutMode], &attr, nullptr);
   grid->SetTableAttr(attr, 2);
   grid->ReloadGrid(TRUE);
   return 1;
@@ -409,7 +471,7 @@ LRESULT CDlgYarnRKorCK::OnRebuildInputRows(WPARAM, LPARAM) {
 LRESULT CDlgYarnRKorCK::OnRecordGridDoubleClick(WPARAM, LPARAM) { return 1; }
 
 LRESULT CDlgYarnRKorCK::OnRecordGridContextMenu(WPARAM wParam, LPARAM) {
-  if (!PageHost().m_currentUser.HasPermission(kInOutModifyRight)) return 0;
+  if (!PageHost().m_currentUser.HasPermission(m_traits.modifyRight)) return 0;
   const auto* sender = reinterpret_cast<const CDlgBCGGrid*>(wParam);
   if (!sender || (sender != m_recordGrids[kStockIn].get() && sender != m_recordGrids[kStockOut].get())) return 0;
   CMenu menu;

@@ -16,6 +16,7 @@
 #include "GridCtrlTableAttri.h"
 #include "JumpGrid.h"
 #include "TabDialog.h"
+#include "TableKeys.h"
 #include "YarnStockQuery.h"
 
 class CBCGPGridItem;
@@ -44,6 +45,30 @@ inline constexpr UINT ID_YARNRK_MODIFY = 33457;
 // price, a new one gets 0). "网络故障，保存失败！" and FALSE when the write fails.
 BOOL SyncColourMasterFromRecord(std::optional<double> price, const CDBYarnMgnRecordData& record);
 
+// What the yarn entry pages differ by, one row per page: 原料出入库 (two modes, stock-out 0 and
+// stock-in 1) and 纱线销售 (one mode, kept at 0: a sale takes yarn out as a stock-out does, with no
+// colour-number master write in a batch and no price update after a save).
+struct CYarnEntryPageTraits {
+  UINT templateId;
+  bool twoModes;
+  std::array<int, 2> screenOfMode;  // field settings of the input rows
+  std::array<CTableKey, 2> recordTableOfMode;
+  std::array<const char16_t*, 2> typeOfMode;  // cType of a saved record
+  std::array<const char16_t*, 2> recordCaption;
+  CTableKey searchTable;  // the record search's style, given the settings again after 字段显示设置
+  int recordsTab;         // UM_SWITCH_TAB of the record-search button
+  int deleteRight;
+  int modifyRight;
+  std::array<int, 2> batchMode;
+  std::array<COLORREF, 2> batchColour;
+  // The yarn-customer row (cCkFactory) with its picker, the record keeping the customer's code;
+  // the sale's batch columns (原料客户, 付款金额, 金额; no unit price) and customers by name.
+  bool customerRow;
+  // The colour picker's rows of an order: with the first lot's stock, or (sale) one row per
+  // colour number with the sum of its lots.
+  void (*stockRows)(GridTableMap& rows, const CString& order, std::vector<CYarnColourEntry>& colours);
+};
+
 class CDlgYarnRKorCK : public CTabDialog {
   DECLARE_DYNAMIC(CDlgYarnRKorCK)
 
@@ -54,6 +79,8 @@ class CDlgYarnRKorCK : public CTabDialog {
 
   explicit CDlgYarnRKorCK(CWnd* pParent = nullptr);
   ~CDlgYarnRKorCK() override;
+  static const CYarnEntryPageTraits& InOutTraits();
+  const CYarnEntryPageTraits& Traits() const { return m_traits; }
 
   // From the host: (1, order) loads the order into the current input grid (at the first show
   // when not shown yet); 0 forgets the stored number.
@@ -83,6 +110,9 @@ class CDlgYarnRKorCK : public CTabDialog {
   void OnDeleteRecords();
   void OnModifyRecord();
   void OnFieldSettings();
+  // The rows of a sale batch whose 原料客户 names no yarn customer: refused with a tip naming the
+  // first; an empty cell takes the input grid's customer. TRUE when every row is good.
+  BOOL CheckBatchCustomers(const GridTableMap& rows);
 
   // What the tests and the host read.
   int GetMode() const { return m_nInOutMode; }
@@ -103,9 +133,15 @@ class CDlgYarnRKorCK : public CTabDialog {
   // name the field so.
   static CString MillKey(CJumpGrid* grid);
   static bool IsMillKey(const CString& key);
+  // The row of the yarn customer: cCkFactory, or cMaterialCusName where the settings name it so.
+  static CString CustomerKey(CJumpGrid* grid);
+  static bool IsCustomerKey(const CString& key);
   void SetInputValue(const CString& key, const CString& value);
 
  protected:
+  // A member page of its own template and row.
+  CDlgYarnRKorCK(const CYarnEntryPageTraits& traits, CWnd* pParent);
+
   DECLARE_MESSAGE_MAP()
   BOOL OnInitDialog() override;
   afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -119,6 +155,7 @@ class CDlgYarnRKorCK : public CTabDialog {
   afx_msg LRESULT OnInputGridItemChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnInputGridPopupClosed(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSupplierPickerAction(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnCustomerPickerAction(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnReapplyFieldSettings(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnReloadRowsMessage(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnRebuildInputRows(WPARAM wParam, LPARAM lParam);
@@ -126,6 +163,8 @@ class CDlgYarnRKorCK : public CTabDialog {
   afx_msg LRESULT OnRecordGridContextMenu(WPARAM wParam, LPARAM lParam);
 
  private:
+  // The modes the page has: both, or stock-out alone.
+  std::vector<int> Modes() const;
   void InitOnFirstShow();
   void CreateRecordGrids();
   void CreateInputGrids();
@@ -139,6 +178,7 @@ class CDlgYarnRKorCK : public CTabDialog {
   // One record a counted row of the batch; a refused row stops it with what was saved listed.
   void SaveBatchRows(const GridTableMap& rows);
 
+  const CYarnEntryPageTraits& m_traits;
   int m_nPresetFlag = 0;
   CString m_strPresetOrder;
   std::array<CDBGridFieldSetList, 2> m_fieldSets;

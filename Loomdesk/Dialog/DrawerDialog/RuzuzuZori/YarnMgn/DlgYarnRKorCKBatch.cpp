@@ -7,6 +7,7 @@
 
 #include "AppHelpers.h"
 #include "DBColorInfo.h"
+#include "DBMaterialCusMgn.h"
 #include "DBSupplierMgn.h"
 #include "DBWeavingOrderDetail.h"
 #include "DBYarnStockRecord.h"
@@ -22,8 +23,6 @@ namespace {
 
 constexpr char16_t kInOutOverStockSetting[] = u"允许出库和领用超出纱线库存（根据色号和缸号）";
 constexpr char16_t kInOutMillKind[] = u"纱线厂家";
-constexpr COLORREF kInOutBatchGreen = RGB(195, 234, 175);
-constexpr COLORREF kInOutBatchYellow = RGB(241, 241, 180);
 constexpr COLORREF kInOutBatchRed = RGB(255, 0, 0);
 constexpr COLORREF kInOutBatchBlue = RGB(0, 0, 255);
 
@@ -33,32 +32,39 @@ CString InOutKg(double value) {
   return text;
 }
 
+// The batch tables: which of stock-in, stock-out and sale has a column.
+enum InOutBatchTableOf : unsigned { kInOutIn = 1, kInOutOut = 2, kInOutSale = 4, kInOutAll = 7 };
+
 struct InOutBatchColumn {
   const char16_t* field;
   const char16_t* caption;
   int width;
   int editable;
+  unsigned tables;
 };
 
-// The column set of an order's rows; no unit price for a stock-out.
-tag_GridCtrl_TableAtrri InOutBatchTable(bool stockIn) {
+// The column set of an order's rows: a unit price stocking in; a sale's customer and money.
+tag_GridCtrl_TableAtrri InOutBatchTable(unsigned of) {
   static constexpr InOutBatchColumn kColumns[] = {
-      {u"YarnColorGroup", u"色组", 300, 0},       {u"cColorName", u"色号", 150, 0},
-      {u"cColorInfo", u"颜色", 150, 0},           {u"cColorCylinder", u"缸号", 150, 1},
-      {u"fUnitPrice", u"纱线单价", 150, 1},       {u"fWeight", u"重量", 150, 1},
-      {u"YarnCurrentStock", u"当前库存", 100, 0}, {u"cLocation", u"库位", 150, 1}};
+      {u"YarnColorGroup", u"色组", 300, 0, kInOutAll}, {u"cColorName", u"色号", 150, 0, kInOutAll},
+      {u"cColorInfo", u"颜色", 150, 0, kInOutAll},     {u"cColorCylinder", u"缸号", 150, 1, kInOutAll},
+      {u"fUnitPrice", u"纱线单价", 150, 1, kInOutIn},  {u"cCkFactory", u"原料客户", 150, 1, kInOutSale},
+      {u"fWeight", u"重量", 150, 1, kInOutAll},        {u"YarnCurrentStock", u"当前库存", 100, 0, kInOutAll},
+      {u"cLocation", u"库位", 150, 1, kInOutAll},      {u"fPaidMoney", u"付款金额", 150, 1, kInOutSale},
+      {u"fAmount", u"金额", 150, 1, kInOutSale}};
   tag_GridCtrl_TableAtrri table;
   int position = 0;
   for (const InOutBatchColumn& column : kColumns) {
-    if (!stockIn && CString(column.field) == u"fUnitPrice") continue;
+    if (!(column.tables & of)) continue;
     AddTableColumn(&table, ++position, column.field, column.caption, u"", u"", 1, column.editable, column.width, 1, 0,
                    0, 18, 0, 0, u"");
   }
   return table;
 }
 
-// The texts of the row's cells that a record takes, where the row has them.
-void InOutRowIntoRecord(const GridRowMap& row, CDBYarnMgnRecordData& record) {
+// The texts of the row's cells that a record takes, where the row has them; a sale's figures
+// without a cell (or, for price and amount, without a value) are the input grid's.
+void InOutRowIntoRecord(const GridRowMap& row, CDBYarnMgnRecordData& record, bool sale) {
   using R = CDBYarnMgnRecordData;
   static const std::pair<const char16_t*, CString R::*> kTexts[] = {{u"cColorName", &R::cColorName},
                                                                     {u"cColorCylinder", &R::cColorCylinder},
@@ -80,11 +86,31 @@ void InOutRowIntoRecord(const GridRowMap& row, CDBYarnMgnRecordData& record) {
                                                                     {u"cLocation", &R::cLocation}};
   for (const auto& [field, member] : kTexts)
     if (const auto cell = row.find(field); cell != row.end()) record.*member = cell->second.m_strText;
-  record.fUnitPrice = BatchWeight(row, u"fUnitPrice").ToDouble();
-  record.fWeight = BatchWeight(row, u"fWeight").ToDouble();
-  record.fAmount = row.count(u"fAmount")
-                       ? BatchWeight(row, u"fAmount").ToDouble()
-                       : YarnAmountOf(BatchCell(row, u"fWeight"), BatchCell(row, u"fUnitPrice")).ToDouble();
+  if (!sale) {
+    record.fUnitPrice = BatchWeight(row, u"fUnitPrice").ToDouble();
+    record.fWeight = BatchWeight(row, u"fWeight").ToDouble();
+    record.fAmount = row.count(u"fAmount")
+                         ? BatchWeight(row, u"fAmount").ToDouble()
+                         : YarnAmountOf(BatchCell(row, u"fWeight"), BatchCell(row, u"fUnitPrice")).ToDouble();
+    return;
+  }
+  const double pagePrice = record.fUnitPrice;
+  if (row.count(u"fWeight")) record.fWeight = BatchWeight(row, u"fWeight").ToDouble();
+  if (row.count(u"fPaidMoney")) record.fPaidMoney = BatchWeight(row, u"fPaidMoney").ToDouble();
+  record.fUnitPrice = BatchRowPrice(row, pagePrice).ToDouble();
+  record.fAmount = BatchRowAmount(row, pagePrice).ToDouble();
+}
+
+// The yarn customer a sale row names: its trimmed 原料客户 text; null for an empty text (the input
+// grid's customer then) and for a name of no yarn customer (`unknown` then set).
+const CDBMaterialCusMgnData* InOutRowCustomer(const GridRowMap& row, bool& unknown) {
+  unknown = false;
+  const CString name = CString(BatchCell(row, u"cCkFactory")).Trim();
+  if (name.IsEmpty()) return nullptr;
+  const CDBMaterialCusMgnList* customers = CDBMaterialCusMgnList::GetShared();
+  const CDBMaterialCusMgnData* customer = customers ? customers->FindByNameAndType(name, kYarnCustomerKind) : nullptr;
+  unknown = customer == nullptr;
+  return customer;
 }
 
 // Supplier names of the rows as codes: a yarn mill's name gives its code; a yarn mill without a
@@ -149,7 +175,8 @@ BOOL SyncColourMasterFromRecord(std::optional<double> price, const CDBYarnMgnRec
 void CDlgYarnRKorCK::BuildBatchRowsForOrder(tag_GridCtrl_TableAtrri& table, GridTableMap& rows,
                                             const CDBYarnMgnRecordData& record) {
   const bool stockIn = m_nInOutMode == kStockIn;
-  table = InOutBatchTable(stockIn);
+  const bool sale = m_traits.customerRow;
+  table = InOutBatchTable(sale ? kInOutSale : stockIn ? kInOutIn : kInOutOut);
   rows.clear();
   CDBWeavingOrderDetailList lines;
   lines.RequestDetail2(record.cWeaveCode, TRUE);
@@ -161,10 +188,11 @@ void CDlgYarnRKorCK::BuildBatchRowsForOrder(tag_GridCtrl_TableAtrri& table, Grid
     GridRowMap row;
     GridRowSetCell(row, u"YarnColorGroup", group);
     GridRowSetCell(row, u"cColorName", colour);
-    GridRowSetCell(row, u"cColorCylinder", lot, 0, 2);
+    GridRowSetCell(row, u"cColorCylinder", lot, 0, sale ? 5 : 2);
     GridRowSetCell(row, u"cColorInfo", info);
     GridRowSetCell(row, u"fWeight", weight, 4);
     GridRowSetCell(row, u"YarnCurrentStock", stock, 4);
+    if (sale) GridRowSetCell(row, u"cCkFactory", CString(), 0, 14);
     rows.emplace(static_cast<std::int64_t>(rows.size()) + 1, std::move(row));
   };
   for (int i = 0; i < lines.GetCount(); ++i) {
@@ -222,10 +250,10 @@ void CDlgYarnRKorCK::OnBatchEntry() {
   ExchangeRecordAndInputGrid(m_record, grid, 0);
   const bool stockIn = m_nInOutMode == kStockIn;
   CDlgYarnMgnMultiInput dialog(nullptr);
-  dialog.SetGridBackColour(stockIn ? kInOutBatchGreen : kInOutBatchYellow);
+  dialog.SetGridBackColour(m_traits.batchColour[m_nInOutMode]);
   dialog.SetAllowAddDelete(TRUE);
-  dialog.SetMode(stockIn ? kBatchStockIn : kBatchStockOut);
-  dialog.SetTitle(CString(u"纱线批量") + (stockIn ? u"入库" : u"出库"));
+  dialog.SetMode(m_traits.batchMode[m_nInOutMode]);
+  dialog.SetTitle(CString(u"纱线批量") + m_traits.typeOfMode[m_nInOutMode]);
   if (!m_record.cWeaveCode.IsEmpty()) {
     tag_GridCtrl_TableAtrri table;
     GridTableMap rows;
@@ -245,6 +273,8 @@ void CDlgYarnRKorCK::OnBatchEntry() {
     if (ReadGeneralBatchRows(rows).noRows) {
       ShowColoredTip(u"无有效数据！", kInOutBatchRed, 2);
       refused = true;
+    } else if (m_traits.customerRow && !CheckBatchCustomers(rows)) {
+      refused = true;
     } else if (!stockIn && allowOverStock == 0 && !CheckYarnStockForRows(rows)) {
       refused = true;
     }
@@ -254,9 +284,27 @@ void CDlgYarnRKorCK::OnBatchEntry() {
   SaveBatchRows(rows);
 }
 
+BOOL CDlgYarnRKorCK::CheckBatchCustomers(const GridTableMap& rows) {
+  // The names are read against the list as the service has it now.
+  if (CDBMaterialCusMgnList* customers = CDBMaterialCusMgnList::GetShared()) customers->RequestList();
+  int position = 0;
+  for (const auto& [key, row] : rows) {
+    ++position;
+    bool unknown = false;
+    InOutRowCustomer(row, unknown);
+    if (!unknown || BatchWeight(row, u"fWeight").Units() <= 0 || BatchCell(row, u"cColorName").IsEmpty()) continue;
+    CString tip;
+    const CString name = CString(BatchCell(row, u"cCkFactory")).Trim();
+    tip.Format(u"第%d行的原料客户“%s”不是纱线客户，请重新选择！", position, name);
+    ShowColoredTip(tip, kInOutBatchRed, 3);
+    return FALSE;
+  }
+  return TRUE;
+}
+
 void CDlgYarnRKorCK::SaveBatchRows(const GridTableMap& rows) {
   const bool stockIn = m_nInOutMode == kStockIn;
-  m_record.cType = stockIn ? u"入库" : u"出库";
+  m_record.cType = m_traits.typeOfMode[m_nInOutMode];
   m_record.cUCode = PageHost().g_factoryCode;
   m_record.cMaker = PageHost().m_currentUser.cUserID;
   const InOutSupplierCodes suppliers(rows);
@@ -275,7 +323,14 @@ void CDlgYarnRKorCK::SaveBatchRows(const GridTableMap& rows) {
   for (const auto& [key, row] : rows) {
     CDBYarnMgnRecordData record;
     record.Copy(m_record);
-    InOutRowIntoRecord(row, record);
+    InOutRowIntoRecord(row, record, m_traits.customerRow);
+    if (m_traits.customerRow) {
+      bool unknown = false;
+      if (const CDBMaterialCusMgnData* customer = InOutRowCustomer(row, unknown)) {
+        record.cCkFactory = customer->cMaterialCusCode;
+        record.cMaterialCusName = customer->cMaterialCusName;
+      }
+    }
     if (row.count(u"cYarnFactory")) {
       // The record keeps the name shown beside the code it stores.
       record.cYarnFactoryName = record.cYarnFactory;

@@ -12,6 +12,7 @@
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "DBColorInfo.h"
+#include "DBMaterialCusMgn.h"
 #include "DBSupplierMgn.h"
 #include "DBYarnStockRecord.h"
 #include "DlgYarnRKorCK.h"
@@ -55,7 +56,8 @@ struct InOutRealKey {
 };
 constexpr InOutRealKey kInOutRealKeys[] = {{u"fWeight", &InOutRecord::fWeight},
                                            {u"fAmount", &InOutRecord::fAmount},
-                                           {u"fUnitPrice", &InOutRecord::fUnitPrice}};
+                                           {u"fUnitPrice", &InOutRecord::fUnitPrice},
+                                           {u"fPaidMoney", &InOutRecord::fPaidMoney}};
 constexpr InOutTextKey kInOutUserKeys[] = {
     {u"cUserDefine01", &InOutRecord::cUserDefine01}, {u"cUserDefine02", &InOutRecord::cUserDefine02},
     {u"cUserDefine03", &InOutRecord::cUserDefine03}, {u"cUserDefine04", &InOutRecord::cUserDefine04},
@@ -82,8 +84,18 @@ std::optional<long long> InOutRecordIdOf(const CString& text) {
 
 int CDlgYarnRKorCK::ExchangeRecordAndInputGrid(CDBYarnMgnRecordData& record, CJumpGrid* grid, int toGrid) {
   if (!grid) return 0;
-  auto has = [grid](const CString& key) { return FindInputGridRow(grid, key) != nullptr; };
+  // The customer row of a sale shows the name of the code the record keeps.
+  const bool customerRow = m_traits.customerRow;
+  const CString customerKey = CustomerKey(grid);
+  auto has = [grid, customerRow](const CString& key) {
+    return (!customerRow || !IsCustomerKey(key)) && FindInputGridRow(grid, key) != nullptr;
+  };
+  const CDBMaterialCusMgnList* customers = customerRow ? CDBMaterialCusMgnList::GetShared() : nullptr;
   if (toGrid) {
+    if (customers && FindInputGridRow(grid, customerKey)) {
+      const CDBMaterialCusMgnData* customer = YarnCustomerByCode(*customers, record.cCkFactory);
+      SetInputGridValue(grid, customerKey, customer ? customer->cMaterialCusName : CString());
+    }
     for (const InOutTextKey& text : kInOutTextKeys)
       if (has(text.key)) SetInputGridValue(grid, text.key, record.*text.member);
     if (has(MillKey(grid))) {
@@ -105,6 +117,12 @@ int CDlgYarnRKorCK::ExchangeRecordAndInputGrid(CDBYarnMgnRecordData& record, CJu
   }
   for (const InOutTextKey& text : kInOutTextKeys)
     if (has(text.key)) record.*text.member = GetInputGridValue(grid, text.key);
+  if (customers && FindInputGridRow(grid, customerKey)) {
+    const CDBMaterialCusMgnData* customer =
+        customers->FindByNameAndType(GetInputGridValue(grid, customerKey), kYarnCustomerKind);
+    record.cCkFactory = customer ? customer->cMaterialCusCode : CString();
+    record.cMaterialCusName = customer ? customer->cMaterialCusName : CString();
+  }
   if (has(MillKey(grid))) {
     // The code behind the supplier shown; the name as shown.
     record.cYarnFactoryName = GetInputGridValue(grid, MillKey(grid));
@@ -128,6 +146,10 @@ void CDlgYarnRKorCK::ClearEntryInputs() {
       SetInputGridValue(grid.get(), key, CString());
     SetInputGridValue(grid.get(), MillKey(grid.get()), CString());
     for (const char16_t* key : {u"fWeight", u"fAmount"}) SetInputGridDouble(grid.get(), key, 0.0);
+    if (m_traits.customerRow) {
+      SetInputGridValue(grid.get(), CustomerKey(grid.get()), CString());
+      SetInputGridDouble(grid.get(), u"fPaidMoney", 0.0);
+    }
   }
   // The emptied supplier cell gives the next record no supplier.
   m_strSupplierCode.Empty();
@@ -185,7 +207,7 @@ void CDlgYarnRKorCK::ResolveSupplierCode(const CString& name) {
 void CDlgYarnRKorCK::OnOrderNumberChanged(const CString& order) {
   GridTableMap rows;
   std::vector<CYarnColourEntry> colours;
-  if (!order.IsEmpty()) QueryYarnStockForRows(rows, order, colours);
+  if (!order.IsEmpty()) m_traits.stockRows(rows, order, colours);
   m_pickerRows[m_nInOutMode] = std::move(rows);
   m_orderColours[m_nInOutMode] = colours;
   const CString first = colours.empty() ? CString() : colours.front().cColorName;
@@ -276,7 +298,7 @@ void CDlgYarnRKorCK::OnPicked(const CString& key, const GridRowMap& picked) {
 int CDlgYarnRKorCK::LoadColourPickerRows(GridTableMap& rows) {
   GridTableMap& own = m_pickerRows[m_nInOutMode];
   own.clear();
-  QueryYarnStockForRows(own, InputValue(u"cWeaveCode"), m_orderColours[m_nInOutMode]);
+  m_traits.stockRows(own, InputValue(u"cWeaveCode"), m_orderColours[m_nInOutMode]);
   if (&rows != &own) rows = own;
   return static_cast<int>(own.size());
 }
@@ -303,8 +325,11 @@ void CDlgYarnRKorCK::OnSave() {
     if (const CDBGridFieldSet* field = fields.GetAtIndex(i); field && field->bShow == 0)
       notShown.push_back(field->FieldName);
   if (!CheckRequiredFields(fields, grid, notShown)) return;
+  // The customer's name is read against the list as the service has it now.
+  if (CDBMaterialCusMgnList* customers = CDBMaterialCusMgnList::GetShared(); m_traits.customerRow && customers)
+    customers->RequestList();
   ExchangeRecordAndInputGrid(m_record, grid, 0);
-  m_record.cType = m_nInOutMode == kStockIn ? u"入库" : u"出库";
+  m_record.cType = m_traits.typeOfMode[m_nInOutMode];
   m_record.cUCode = PageHost().g_factoryCode;
   m_record.cMaker = PageHost().m_currentUser.cUserID;
   // Without a colour number there is no colour to compare (the service would list them all).

@@ -26,13 +26,16 @@ constexpr int kRowHeight = 25;
 
 }  // namespace
 
-void RegisterYarnRecordSearchTemplate(UINT id, const char16_t* title, bool partner) {
+void RegisterYarnRecordSearchTemplate(UINT id, const char16_t* title, bool partner, const char16_t* partnerLabel,
+                                      bool typeCombo) {
   std::vector<ui::DialogControl> controls = {ui::EditText(IDC_YARN_SEARCH_EDIT, 0, 0, 100, 14),
                                              ui::PushButton(u"查询", IDC_YARN_SEARCH_QUERY, 0, 0, 50, 14)};
-  if (partner) {
+  if (partner && typeCombo)
     for (auto control : {ui::LText(u"操作类型:", IDC_YARN_SEARCH_TYPE_LABEL, 0, 0, 50, 10),
-                         ui::ComboBox(IDC_YARN_SEARCH_TYPE, 0, 0, 50, 100),
-                         ui::LText(u"供应商:", IDC_YARN_SEARCH_PARTNER_LABEL, 0, 0, 40, 10),
+                         ui::ComboBox(IDC_YARN_SEARCH_TYPE, 0, 0, 50, 100)})
+      controls.push_back(control);
+  if (partner) {
+    for (auto control : {ui::LText(partnerLabel, IDC_YARN_SEARCH_PARTNER_LABEL, 0, 0, 40, 10),
                          ui::EditText(IDC_YARN_SEARCH_PARTNER, 0, 0, 50, 14),
                          ui::PushButton(u"更多设置", IDC_YARN_SEARCH_MORE, 0, 0, 50, 14),
                          ui::PushButton(u"删除", IDC_YARN_SEARCH_DELETE, 0, 0, 10, 10, 0),
@@ -141,11 +144,15 @@ void CDlgYarnRecordSearch::InitPartnerFilter() {
   if (!m_traits.partnerPopupName || !m_editPartner.GetSafeHwnd()) return;
   m_editPartner.SetPopupName(1, m_traits.partnerPopupName);
   GridTableMap rows;
+  LoadPartnerRows(rows);
+  m_editPartner.SetupPickList(rows, m_traits.partnerShownField, m_traits.partnerKeyField);
+  m_editPartner.SetShowField(m_traits.partnerShownField);
+}
+
+void CDlgYarnRecordSearch::LoadPartnerRows(GridTableMap& rows) {
   CDBSupplierMgnList* suppliers = CDBSupplierMgnList::GetShared();
   suppliers->DeleteAll();
   if (suppliers->RequestList()) suppliers->ToTableRows(rows, CString(), 0);
-  m_editPartner.SetupPickList(rows, m_traits.partnerShownField, m_traits.partnerKeyField);
-  m_editPartner.SetShowField(m_traits.partnerShownField);
 }
 
 void CDlgYarnRecordSearch::InitMoreMenu() {
@@ -198,7 +205,7 @@ CString CDlgYarnRecordSearch::PartnerCode() {
 void CDlgYarnRecordSearch::QueryRecords(int page) {
   if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return;
   ShowLoadingDialog(1);
-  std::vector<std::pair<CString, CString>> own;
+  std::vector<std::pair<CString, CString>> own = OwnExactItems();
   if (m_traits.typeKey && m_cmbType.GetSafeHwnd()) {
     CString type;
     if (m_cmbType.GetCurSel() >= 0) m_cmbType.GetLBText(m_cmbType.GetCurSel(), type);

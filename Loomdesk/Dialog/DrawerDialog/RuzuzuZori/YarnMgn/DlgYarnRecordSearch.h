@@ -127,6 +127,10 @@ class CDlgYarnRecordSearch : public CTabDialog {
   virtual CString BuildPrintDataSet(const GridTableMap& checked) = 0;
   // Set-up of the member before the family's (the colour list of the issue/return search).
   virtual void InitMemberPage() {}
+  // The member's exact items, sent before the type's and the partner's (the sale's cType).
+  virtual std::vector<std::pair<CString, CString>> OwnExactItems() const { return {}; }
+  // The partner pick list's rows: the suppliers (the sale search: its yarn customers).
+  virtual void LoadPartnerRows(GridTableMap& rows);
 
   void InitPage();
   void InitGrid();
@@ -174,5 +178,7 @@ class CDlgYarnRecordSearch : public CTabDialog {
 };
 
 // The member's template: the family's controls (ids above) with the member's title; `partner`
-// adds the type combo, the partner edit and 更多设置, else the 删除/打印/打印预览 buttons.
-void RegisterYarnRecordSearchTemplate(UINT id, const char16_t* title, bool partner);
+// adds the type combo (unless `typeCombo` is false), the partner edit with its label and 更多设置,
+// else the 删除/打印/打印预览 buttons.
+void RegisterYarnRecordSearchTemplate(UINT id, const char16_t* title, bool partner,
+                                      const char16_t* partnerLabel = u"供应商:", bool typeCombo = true);

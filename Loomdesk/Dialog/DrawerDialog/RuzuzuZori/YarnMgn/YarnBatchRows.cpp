@@ -339,6 +339,17 @@ Decimal YarnAmountOf(const CString& weight, const CString& price) {
   return BatchWeightOf(weight).Times(BatchWeightOf(price), Decimal::kWeightPlaces);
 }
 
+Decimal BatchRowPrice(const GridRowMap& row, double pagePrice) {
+  const Decimal own = BatchWeight(row, u"fUnitPrice");
+  return own.Units() != 0 ? own : Decimal::FromDouble(pagePrice, Decimal::kWeightPlaces);
+}
+
+Decimal BatchRowAmount(const GridRowMap& row, double pagePrice) {
+  const Decimal typed = BatchWeight(row, u"fAmount");
+  if (typed.Units() != 0) return typed;
+  return BatchWeight(row, u"fWeight").Times(BatchRowPrice(row, pagePrice), Decimal::kWeightPlaces);
+}
+
 namespace {
 
 // A counted row: tube fields of 0 or less, and a net weight below 0.

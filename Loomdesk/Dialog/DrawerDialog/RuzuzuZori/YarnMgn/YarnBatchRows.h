@@ -91,6 +91,11 @@ Decimal YarnNumberOf(const CString& text);
 CString JoinSavedIds(const std::vector<CString>& ids);
 // Weight x unit price, exact to four places; a text that is not a number counts as 0.
 Decimal YarnAmountOf(const CString& weight, const CString& price);
+// A sale batch row's unit price: its own when it gives one (not 0), else `pagePrice`.
+Decimal BatchRowPrice(const GridRowMap& row, double pagePrice);
+// A sale batch row's amount: its 金额 as typed; empty, 0 or absent (the pop-up's blank is
+// "0.00"), its unit price x its weight.
+Decimal BatchRowAmount(const GridRowMap& row, double pagePrice);
 
 // What the page finds in the rows a pop-up hands back, before the stock check.
 struct BatchRowsVerdict {

@@ -177,6 +177,76 @@ CString BuildYarnInoutBillDataSet(const std::vector<CYarnInoutBillLine>& lines,
   return writer.Text();
 }
 
+// ---- the sale bill -------------------------------------------------------------------------------
+
+std::vector<CYarnSaleBillLine> MergeYarnSaleBillRows(const GridTableMap& rows) {
+  std::vector<CYarnSaleBillLine> lines;
+  std::map<std::array<CString, 4>, size_t> byKey;
+  for (const auto& [key, row] : rows) {
+    CDBYarnMgnRecordData record;
+    record.FromTableRow(row);
+    const Decimal weight = CellDecimal(row, u"fWeight", record.fWeight, Decimal::kWeightPlaces);
+    const Decimal amount = CellDecimal(row, u"fAmount", record.fAmount, Decimal::kMoneyPlaces);
+    const Decimal paid = CellDecimal(row, u"fPaidMoney", record.fPaidMoney, Decimal::kMoneyPlaces);
+    const std::array<CString, 4> mergeKey = {record.cColorCylinder, record.cColorInfo, record.cColorName,
+                                             record.cCkFactory};
+    const auto [at, added] = byKey.emplace(mergeKey, lines.size());
+    if (!added) {
+      CYarnSaleBillLine& line = lines[at->second];
+      line.weight = line.weight.Plus(weight);
+      line.amount = line.amount.Plus(amount);
+      line.paid = line.paid.Plus(paid);
+      continue;
+    }
+    CYarnSaleBillLine line;
+    line.record.Copy(record);
+    line.weight = weight;
+    line.amount = amount;
+    line.paid = paid;
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+CString BuildYarnSaleBillDataSet(const std::vector<CYarnSaleBillLine>& lines,
+                                 const std::function<CYarnCustomerBalance(const CString& code)>& balanceOf) {
+  std::map<CString, CYarnCustomerBalance> asked;
+  PrintDataSetWriter writer;
+  int number = 0;
+  for (const CYarnSaleBillLine& line : lines) {
+    const CDBYarnMgnRecordData& r = line.record;
+    auto balance = asked.find(r.cCkFactory);
+    if (balance == asked.end())
+      balance = asked.emplace(r.cCkFactory, balanceOf ? balanceOf(r.cCkFactory) : CYarnCustomerBalance{}).first;
+    const Decimal& receivables = balance->second.receivables;
+    const Decimal owed(receivables.Rounded(Decimal::kMoneyPlaces).Units() -
+                           balance->second.paid.Rounded(Decimal::kMoneyPlaces).Units(),
+                       Decimal::kMoneyPlaces);
+    CString serial, unitPrice;
+    serial.Format(u"%d", ++number);
+    unitPrice.Format(u"%.2f", r.fUnitPrice);
+    writer.Row("纱线销售单");
+    writer.Column(u"序号", serial);
+    writer.Column(u"色号", r.cColorName);
+    writer.Column(u"颜色", r.cColorInfo);
+    writer.Column(u"成分", r.cChengfen);
+    writer.Column(u"纱支", r.cShazhi);
+    writer.Column(u"缸号", r.cColorCylinder);
+    writer.Column(u"操作类型", r.cType);
+    writer.Column(u"重量", line.weight.ToCString());
+    writer.Column(u"金额", line.amount.ToCString());
+    writer.Column(u"纱线单价", unitPrice);
+    writer.Column(u"客户", r.cMaterialCusName);
+    writer.Column(u"备注", r.cMemo);
+    writer.Column(u"日期", r.dDate);
+    writer.Column(u"库位", r.cLocation);
+    writer.Column(u"付款金额", line.paid.ToCString());
+    writer.Column(u"累计金额", receivables.Rounded(Decimal::kMoneyPlaces).ToCString());
+    writer.Column(u"累欠金额", owed.ToCString());
+  }
+  return writer.Text();
+}
+
 // ---- the issue/return bill -----------------------------------------------------------------------
 
 CYarnRecipientGroupKey CYarnRecipientGroupKey::Of(const CDBYarnRecipientsRecordData& r) {

@@ -80,6 +80,40 @@ CYarnSupplierTotals YarnSupplierTotalsOf(const CDBSupplierStatementsList& statem
 CString BuildYarnInoutBillDataSet(const std::vector<CYarnInoutBillLine>& lines,
                                   const std::function<CYarnSupplierTotals(const CString& code)>& totalsOf);
 
+// ---- the sale bill ("纱线销售单") -------------------------------------------------------------------
+
+struct CYarnSaleBillLine {
+  CYarnSaleBillLine() = default;
+  CYarnSaleBillLine(const CYarnSaleBillLine& other) { *this = other; }
+  CYarnSaleBillLine& operator=(const CYarnSaleBillLine& other) {
+    record.Copy(other.record);
+    weight = other.weight;
+    amount = other.amount;
+    paid = other.paid;
+    return *this;
+  }
+
+  CDBYarnMgnRecordData record;  // the first row's fields
+  Decimal weight{0, Decimal::kWeightPlaces};
+  Decimal amount{0, Decimal::kMoneyPlaces};
+  Decimal paid{0, Decimal::kMoneyPlaces};
+};
+
+// The rows (row order) merged on dye lot, colour, colour number and customer (cCkFactory; one
+// line never mixes two customers), weights, amounts and paid amounts summed exactly.
+std::vector<CYarnSaleBillLine> MergeYarnSaleBillRows(const GridTableMap& rows);
+
+// A customer's receivables R (1970-01-01 to today) and the sum P of its income entries.
+struct CYarnCustomerBalance {
+  Decimal receivables{0, Decimal::kMoneyPlaces};
+  Decimal paid{0, Decimal::kMoneyPlaces};
+};
+
+// The data set of the merged lines, 累计金额 R and 累欠金额 R - P; `balanceOf` gives a customer
+// code's figures (asked once per distinct code, an empty code included).
+CString BuildYarnSaleBillDataSet(const std::vector<CYarnSaleBillLine>& lines,
+                                 const std::function<CYarnCustomerBalance(const CString& code)>& balanceOf);
+
 // ---- the issue/return bill -----------------------------------------------------------------------
 
 // The 17 key texts in the order groups are compared: order, worker, colour number, colour, type,

@@ -9,10 +9,12 @@
 
 #include "DBColorInfo.h"
 #include "DBGlobalSet.h"
+#include "DBMaterialCusMgn.h"
 #include "DBSupplierMgn.h"
 #include "DBWeavingOrderDetail.h"
 #include "DBWeavingOrderRd.h"
 #include "DBYarnStockRecord.h"
+#include "Decimal.h"
 #include "DlgBCGGrid.h"
 #include "StringSplit.h"
 #include "YarnBatchRows.h"
@@ -137,7 +139,13 @@ void PlaceStockEntries(GridTableMap& rows, const CDBYarnStockRecordsList& stock)
   });
 }
 
-void QueryYarnStockForRows(GridTableMap& rows, const CString& order, std::vector<CYarnColourEntry>& colours) {
+namespace {
+
+// The order's colours when none are known, one row per colour record (the order's only when one
+// is given), then the stock of those colour numbers placed by `place`.
+template <class Place>
+void StockQueryColourRows(GridTableMap& rows, const CString& order, std::vector<CYarnColourEntry>& colours,
+                          Place place) {
   if (colours.empty() && !order.IsEmpty()) {
     CDBWeavingOrderDetailList lines;
     lines.RequestDetail2(order, TRUE);
@@ -148,7 +156,38 @@ void QueryYarnStockForRows(GridTableMap& rows, const CString& order, std::vector
   const CString joined = AddColourMasterRows(rows, master, !order.IsEmpty(), colours);
   if (joined.IsEmpty()) return;
   CDBYarnStockRecordsList stock;
-  if (stock.RequestByColor(joined)) PlaceStockEntries(rows, stock);
+  if (stock.RequestByColor(joined)) place(rows, stock);
+}
+
+}  // namespace
+
+void QueryYarnStockForRows(GridTableMap& rows, const CString& order, std::vector<CYarnColourEntry>& colours) {
+  StockQueryColourRows(rows, order, colours, &PlaceStockEntries);
+}
+
+void QueryYarnSaleStockRows(GridTableMap& rows, const CString& order, std::vector<CYarnColourEntry>& colours) {
+  const std::int64_t before = rows.empty() ? 0 : rows.rbegin()->first + 1;
+  StockQueryColourRows(rows, order, colours, &PlaceSaleStockSums);
+  // A sale is picked by colour number alone: its rows carry no dye lot.
+  for (auto at = rows.lower_bound(before); at != rows.end(); ++at) at->second.erase(u"cColorCylinder");
+}
+
+void PlaceSaleStockSums(GridTableMap& rows, const CDBYarnStockRecordsList& stock) {
+  std::map<CString, Decimal> sums;
+  StockQueryEach<CDBYarnStockRecordData>(stock, [&](const CDBYarnStockRecordData& entry) {
+    const Decimal weight = Decimal::FromDouble(entry.fStockWeight, Decimal::kWeightPlaces);
+    const auto [at, added] = sums.emplace(entry.cColorName, weight);
+    if (!added) at->second = at->second.Plus(weight);
+  });
+  for (auto& [key, row] : rows) {
+    const auto name = row.find(u"cColorName");
+    if (name == row.end()) continue;
+    const auto sum = sums.find(name->second.m_strText);
+    if (sum == sums.end()) continue;
+    row[u"fStockWeight"].m_strText = sum->second.ToCString();
+    // The first row of a number takes its sum; a later one keeps what it holds.
+    sums.erase(sum);
+  }
 }
 
 BOOL CheckYarnStockForRows(const GridTableMap& rows) {
@@ -215,6 +254,24 @@ int LoadYarnMillPickerRows(GridTableMap& rows) {
   suppliers->RequestList();
   suppliers->ToTableRows(rows, u"纱线厂家", 0);
   return static_cast<int>(rows.size());
+}
+
+int LoadYarnCustomerPickerRows(GridTableMap& rows) {
+  rows.clear();
+  CDBMaterialCusMgnList* customers = CDBMaterialCusMgnList::GetShared();
+  if (!customers) return 0;
+  customers->RequestList();
+  customers->ToTableRows(rows, kYarnCustomerKind, 0);
+  return static_cast<int>(rows.size());
+}
+
+const CDBMaterialCusMgnData* YarnCustomerByCode(const CDBMaterialCusMgnList& customers, const CString& code) {
+  if (code.IsEmpty()) return nullptr;
+  for (int i = 0; i < customers.GetCount(); ++i)
+    if (const CDBMaterialCusMgnData* customer = customers.GetAtIndex(i);
+        customer && customer->cMaterialCusCode == code && customer->cType == kYarnCustomerKind)
+      return customer;
+  return nullptr;
 }
 
 double YarnTubeWeightSetting() {

@@ -11,6 +11,8 @@
 #include "GridRowCell.h"
 
 class CDBColorInfoDataList;
+class CDBMaterialCusMgnData;
+class CDBMaterialCusMgnList;
 class CDBWeavingOrderDetailList;
 class CDlgBCGGrid;
 
@@ -29,6 +31,11 @@ void SplitCommaList(const CString& text, std::vector<CString>& pieces);
 // row per colour record whose number is in the list (every record for an empty order) under
 // the keys 0, 1, 2 ... of `rows`, each with the stock of the first stock row of its number.
 void QueryYarnStockForRows(GridTableMap& rows, const CString& order, std::vector<CYarnColourEntry>& colours);
+// The sale's rows: the same colour rows without a dye-lot cell, each colour number's stock the
+// exact sum of its lots.
+void QueryYarnSaleStockRows(GridTableMap& rows, const CString& order, std::vector<CYarnColourEntry>& colours);
+// Its last step: each colour number's stock entries summed into the first row of that number.
+void PlaceSaleStockSums(GridTableMap& rows, const CDBYarnStockRecordsList& stock);
 
 // The steps of QueryYarnStockForRows on what the service gave.
 // The colours of the order's lines, main colour then match colours, added to `colours`; a known
@@ -60,6 +67,11 @@ int FillRowStockFromService(CDlgBCGGrid* panel, int row, int column);
 int LoadOrderPickerRows(GridTableMap& rows);
 // The yarn mills (suppliers of type "纱线厂家"), the shared supplier list refreshed first.
 int LoadYarnMillPickerRows(GridTableMap& rows);
+// The yarn customers of type "纱线客户" not voided, the shared customer list refreshed first.
+int LoadYarnCustomerPickerRows(GridTableMap& rows);
+inline constexpr char16_t kYarnCustomerKind[] = u"纱线客户";
+// The yarn customer (type "纱线客户") of the code; null for none or an empty code.
+const CDBMaterialCusMgnData* YarnCustomerByCode(const CDBMaterialCusMgnList& customers, const CString& code);
 
 // The service's "纸筒重量" each time it is asked, 0 when it has none.
 double YarnTubeWeightSetting();

@@ -2,13 +2,18 @@
 // hidden with the box 显示领用情况, and its close box clearing the box.
 #include <QTest>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "AppHelpers.h"
 #include "DBYarnRecipientsNeed.h"
 #include "DlgBCGGrid.h"
 #include "DlgYarnRecipientsInfo.h"
+#include "HttpHelpers.h"
 #include "PageHost.h"
+#include "RequestLogSink.h"
+#include "StandardResult.h"
 #include "YarnBatchRows.h"
 #include "YarnMgnE2eFixture.h"
 
@@ -36,6 +41,17 @@ TEST(YarnDrawnRows, EachRowCarriesWhatWasAskedAndTheUndrawnWeightMayBeNegative) 
   EXPECT_EQ(first.at(u"fWeightAll").m_byValueType, 4);
   EXPECT_EQ(BatchCell(rows.at(2), u"cColorName"), CString(u"C02"));
   EXPECT_EQ(BatchCell(rows.at(2), u"fUnWeightAll"), CString(u"0.0000"));
+  // Three colours of a ticket: keys 1 to 3 in reply order, each with the order and barcode asked.
+  CYarnRecipientsNeed third = exact;
+  third.cColorName = u"C03";
+  const GridTableMap three = YarnDrawnRows(u"JG2", u"T-9", {over, exact, third});
+  ASSERT_EQ(three.size(), 3u);
+  int key = 0;
+  for (const auto& [rowKey, row] : three) {
+    EXPECT_EQ(rowKey, ++key);
+    EXPECT_EQ(BatchCell(row, u"cWeaveOrder") + u"|" + BatchCell(row, u"cBarcode"), CString(u"JG2|T-9"));
+  }
+  EXPECT_EQ(BatchCell(three.at(3), u"cColorName"), CString(u"C03"));
 }
 
 class YarnDrawnPopupE2eTest : public YarnMgnE2eTest {};
@@ -59,6 +75,23 @@ TEST_F(YarnDrawnPopupE2eTest, TheBoxShowsTheOrdersYarnAndTheCloseBoxClearsIt) {
   EXPECT_EQ(BatchCell(rows.begin()->second, u"cColorName"), needs.front().cColorName);
   EXPECT_EQ(BatchCell(rows.begin()->second, u"cWeaveOrder"), CString(kSeedOrder));
   loom::ui::testing::SaveScreenshot(*popup, "yarn_drawn_popup");
+  loom::ui::testing::SaveScreenshot(*popup, "yarn_drawn");
+  // An empty barcode is sent empty; a refused reply leaves the grid empty under the new header.
+  {
+    ScopedRequestLog log;
+    popup->ShowForOrder(kSeedOrder, CString());
+    EXPECT_NE(log.Last("recipients/info").find("&cBarcode= "), std::string::npos) << log.Last("recipients/info");
+  }
+  std::unique_ptr<CStandardResult> refuse(HttpGetResult(
+      u"/basic/test/next/reply",
+      HttpQueryParam(u"path", u"/basic/yarn/get/order/yarn/recipients/info") + HttpQueryParam(u"mesg", u"测试拒绝"),
+      FALSE, u""));
+  ASSERT_TRUE(refuse && refuse->IsSuccess());
+  popup->ShowForOrder(kSeedOrder, u"B-1");
+  EXPECT_EQ(popup->GetHeaderText(), u"加工单号： " + CString(kSeedOrder) + u"    条码：  B-1");
+  GridTableMap refused;
+  popup->GetGridPanel()->GetTableData(refused);
+  EXPECT_TRUE(refused.empty());
 
   // Another order typed: the pop-up follows.
   Type(*issue, u"cWeaveOrder", u"M01");

@@ -10,6 +10,8 @@
 #include "DlgYarnRKorCK.h"
 #include "DlgYarnRecipientsAndReturnRecordSearch.h"
 #include "DlgYarnRkAndCkRecordSearch.h"
+#include "DlgYarnSale.h"
+#include "DlgYarnSaleSearch.h"
 #include "PageMessages.h"
 #include "RegisteredMessages.h"
 #include "YarnMgnE2eFixture.h"
@@ -144,12 +146,12 @@ TEST_F(YarnMgnHostE2eTest, PageJumpsShowTheirPageAndCallItAsTheKindSays) {
 TEST_F(YarnMgnHostE2eTest, AnotherKindSetsTheCurrentOrderAndEightPagesHearOfIt) {
   Host* host = OpenHost();
   ASSERT_NE(host, nullptr);
-  const std::vector<std::pair<Host::Page, CString>> told = {
-      {Host::kStock, u"SetCurrentOrder"}, {Host::kSale, u"SetPresetValue"}, {Host::kSaleRecords, u"SetSearchText"}};
+  const std::vector<std::pair<Host::Page, CString>> told = {{Host::kStock, u"SetCurrentOrder"}};
   auto expectTold = [&](const CString& arguments) {
     for (const auto& [page, operation] : told)
       EXPECT_EQ(host->GetPlaceholder(page)->Calls(), std::vector<CString>{operation + u"(" + arguments + u")"}) << page;
-    const std::vector<CDlgYarnRecordSearch*> searches = {host->GetInOutSearch(), host->GetIssueReturnSearch()};
+    const std::vector<CDlgYarnRecordSearch*> searches = {host->GetInOutSearch(), host->GetIssueReturnSearch(),
+                                                         host->GetSaleSearch()};
     for (CDlgYarnRecordSearch* search : searches) {
       CString linked;
       linked.Format(u"%d, %s", search->LinkedFlag(), search->LinkedText().GetString());
@@ -171,6 +173,7 @@ TEST_F(YarnMgnHostE2eTest, AnotherKindSetsTheCurrentOrderAndEightPagesHearOfIt) 
   expectTold(CString(u"1, ") + kSeedOrder);
   EXPECT_EQ(host->GetIssuePage()->GetCurrentOrderNumber(), CString(kSeedOrder));
   EXPECT_EQ(host->GetStockInOutPage()->GetPresetOrder(), CString(kSeedOrder));
+  EXPECT_EQ(host->GetSalePage()->GetPresetOrder(), CString(kSeedOrder));
 
   // The box cleared by the user: (0, "").
   clear();
@@ -179,6 +182,7 @@ TEST_F(YarnMgnHostE2eTest, AnotherKindSetsTheCurrentOrderAndEightPagesHearOfIt) 
   expectTold(u"0, ");
   EXPECT_TRUE(host->GetIssuePage()->GetCurrentOrderNumber().IsEmpty());
   EXPECT_TRUE(host->GetStockInOutPage()->GetPresetOrder().IsEmpty());
+  EXPECT_TRUE(host->GetSalePage()->GetPresetOrder().IsEmpty());
 
   // An empty text hides both and broadcasts by the box's state: cleared gives (0, "") ...
   clear();

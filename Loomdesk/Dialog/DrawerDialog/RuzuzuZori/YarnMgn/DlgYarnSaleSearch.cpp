@@ -1,0 +1,84 @@
+#include "DlgYarnSaleSearch.h"
+
+#include "DBInComeMgn.h"
+#include "DBMaterialCusMgn.h"
+#include "DBMaterialCusStatements.h"
+#include "DBYarnMgnRecord.h"
+
+IMPLEMENT_DYNAMIC(CDlgYarnSaleSearch, CDlgYarnRecordSearch)
+
+namespace {
+
+constexpr int kSaleIncomeType = 0;          // income
+constexpr int kSaleIncomeCustomerKind = 3;  // a yarn customer's entries
+
+}  // namespace
+
+const CYarnRecordSearchTraits& CDlgYarnSaleSearch::Traits() {
+  static const CYarnRecordSearchTraits traits{
+      u"CDlgYarnSaleSearch",
+      tablekey::XmlYarnMgnRecordSale,
+      u"纱线销售记录",
+      {u"ID", u"cWeaveCode", u"cColorName", u"cColorCylinder", u"cType", u"fWeight", u"dDate"},
+      RUNTIME_CLASS(CDBYarnMgnRecordData),
+      u"可输入加工单号或色号搜索",
+      {{IDC_YARN_SEARCH_DATE, 180, 190},
+       {IDC_YARN_SEARCH_EDIT, 170, 180},
+       {IDC_YARN_SEARCH_QUERY, 95, 105},
+       {IDC_YARN_SEARCH_PARTNER_LABEL, 50, 60},
+       {IDC_YARN_SEARCH_PARTNER, 95, 105},
+       {IDC_YARN_SEARCH_MORE, 95, 105}},
+      {},
+      nullptr,
+      u"CDlgYarnSaleSearchMaterial",
+      u"cMaterialCusName",
+      u"cMaterialCusCode",
+      u"cCkFactory",
+      true,
+      117,
+      118,
+      {u"ID", u"cWeaveCode", u"cColorName"},
+      u"\\Rpts\\原料管理\\原料销售.repx",
+      u"请先勾选表格数据",
+      false,
+      &CDBYarnMgnRecordList::RequestCount,
+      &CDBYarnMgnRecordList::RequestDelete,
+      &CDBYarnMgnRecordList::RequestModifyUnitPrice};
+  return traits;
+}
+
+CDlgYarnSaleSearch::CDlgYarnSaleSearch(CWnd* pParent) : CDlgYarnRecordSearch(IDD, Traits(), pParent) {
+  RegisterYarnRecordSearchTemplate(IDD, u"纱线销售记录", true, u"客户:", false);
+}
+
+CDlgYarnSaleSearch::~CDlgYarnSaleSearch() = default;
+
+BOOL CDlgYarnSaleSearch::RequestPageRows(GridTableMap* rows, HttpData2Map* footer, const CString& start,
+                                         const CString& end, const CString& keyword, int page, int pageRows,
+                                         const CString& body) {
+  return CDBYarnMgnRecordList::RequestPageRows(rows, footer, start, end, keyword, page, pageRows, body);
+}
+
+std::vector<std::pair<CString, CString>> CDlgYarnSaleSearch::OwnExactItems() const { return {{u"cType", u"销售"}}; }
+
+void CDlgYarnSaleSearch::LoadPartnerRows(GridTableMap& rows) {
+  CDBMaterialCusMgnList* customers = CDBMaterialCusMgnList::GetShared();
+  if (customers && customers->RequestList()) customers->ToTableRows(rows, CString(), 0);
+}
+
+CYarnCustomerBalance CDlgYarnSaleSearch::RequestCustomerBalance(const CString& code) {
+  CYarnCustomerBalance balance;
+  const CString today = COleDateTime::GetCurrentTime().Format(u"%Y-%m-%d");
+  balance.receivables = Decimal::FromDouble(
+      CDBMaterialCusStatementsList::RequestReceivables(code, u"1970-01-01", today), Decimal::kMoneyPlaces);
+  CDBInComeMgnList income;
+  if (income.RequestDetail(kSaleIncomeType, code, kSaleIncomeCustomerKind))
+    for (int i = 0; i < income.GetCount(); ++i)
+      if (const CDBInComeMgnData* entry = income.At(i))
+        balance.paid = balance.paid.Plus(Decimal::FromDouble(entry->fMoney, Decimal::kMoneyPlaces));
+  return balance;
+}
+
+CString CDlgYarnSaleSearch::BuildPrintDataSet(const GridTableMap& checked) {
+  return BuildYarnSaleBillDataSet(MergeYarnSaleBillRows(checked), &CDlgYarnSaleSearch::RequestCustomerBalance);
+}
