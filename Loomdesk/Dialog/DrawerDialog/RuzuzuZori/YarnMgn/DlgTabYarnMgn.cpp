@@ -11,6 +11,7 @@
 #include "DlgYarnRecipients.h"
 #include "DlgYarnRecipientsAndReturnRecordSearch.h"
 #include "DlgYarnRkAndCkRecordSearch.h"
+#include "DlgYarnStockRecordSearch.h"
 #include "PageHost.h"
 #include "PageMessages.h"
 #include "RegisteredMessages.h"
@@ -114,6 +115,8 @@ void CDlgTabYarnMgn::CreatePages() {
       page = std::make_unique<CDlgYarnRecipients>(nullptr);
     else if (row.page == kLossRate)
       page = std::make_unique<CDlgYarnLossRate>(nullptr);
+    else if (row.page == kStock)
+      page = std::make_unique<CDlgYarnStockRecordSearch>(nullptr);
     else if (row.page == kInOutRecords)
       page = std::make_unique<CDlgYarnRkAndCkRecordSearch>(nullptr);
     else if (row.page == kIssueReturnRecords)
@@ -190,7 +193,6 @@ LRESULT CDlgTabYarnMgn::OnPageJump(WPARAM wParam, LPARAM) {
 
 void CDlgTabYarnMgn::PageJump(const tagPageJumpParam* param) {
   if (!param) return;
-  auto placeholder = [this](Page page) { return GetPlaceholder(page); };
   switch (param->nKind) {
     case 2:
       ShowPage(kLossRate);
@@ -211,7 +213,7 @@ void CDlgTabYarnMgn::PageJump(const tagPageJumpParam* param) {
       break;
     case 7:
       ShowPage(kStock);
-      if (auto* page = placeholder(kStock)) page->ShowStockWarning();
+      if (auto* page = GetStockPage()) page->OpenStockWarning();
       break;
     case 8:
       ShowPage(kIssueReturn);
@@ -270,6 +272,8 @@ void CDlgTabYarnMgn::Broadcast(BOOL bUse, const CString& order) {
       GetIssuePage()->SetCurrentOrder(bUse, order);
     } else if (page == kLossRate) {
       GetLossRatePage()->SetCurrentOrder(bUse, order);
+    } else if (auto* stock = GetStockPage(); stock && page == kStock) {
+      stock->ApplyLinkedKeyword(bUse, order);
     } else if (auto* search = dynamic_cast<CDlgYarnRecordSearch*>(m_pages[page].get())) {
       search->ApplyLinkedKeyword(bUse, order);
     } else if (auto* other = GetPlaceholder(page)) {
@@ -301,6 +305,10 @@ CDlgYarnRKorCK* CDlgTabYarnMgn::GetStockInOutPage() const {
 
 CDlgYarnRecipients* CDlgTabYarnMgn::GetIssuePage() const {
   return dynamic_cast<CDlgYarnRecipients*>(m_pages[kIssueReturn].get());
+}
+
+CDlgYarnStockRecordSearch* CDlgTabYarnMgn::GetStockPage() const {
+  return dynamic_cast<CDlgYarnStockRecordSearch*>(m_pages[kStock].get());
 }
 
 CDlgYarnLossRate* CDlgTabYarnMgn::GetLossRatePage() const {

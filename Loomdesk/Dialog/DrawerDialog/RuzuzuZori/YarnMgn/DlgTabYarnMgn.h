@@ -18,6 +18,7 @@ class CDlgYarnLossRate;
 class CDlgYarnPagePlaceholder;
 class CDlgYarnRecipientsAndReturnRecordSearch;
 class CDlgYarnRkAndCkRecordSearch;
+class CDlgYarnStockRecordSearch;
 
 // Controls of template 3028.
 inline constexpr UINT IDC_YARNMGN_TABS = 2207;
@@ -65,6 +66,7 @@ class CDlgTabYarnMgn : public CTabDialog {
   CDlgYarnRKorCK* GetStockInOutPage() const;
   CDlgYarnRecipients* GetIssuePage() const;
   CDlgYarnLossRate* GetLossRatePage() const;
+  CDlgYarnStockRecordSearch* GetStockPage() const;
   CDlgYarnRkAndCkRecordSearch* GetInOutSearch() const;
   CDlgYarnRecipientsAndReturnRecordSearch* GetIssueReturnSearch() const;
   // The page when it is not built yet; null otherwise.
