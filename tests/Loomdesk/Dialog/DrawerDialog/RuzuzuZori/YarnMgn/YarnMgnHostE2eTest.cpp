@@ -10,9 +10,9 @@
 #include "DlgYarnRKorCK.h"
 #include "DlgYarnRecipientsAndReturnRecordSearch.h"
 #include "DlgYarnRkAndCkRecordSearch.h"
+#include "DlgYarnStockRecordSearch.h"
 #include "PageMessages.h"
 #include "RegisteredMessages.h"
-#include "DlgYarnStockRecordSearch.h"
 #include "YarnMgnE2eFixture.h"
 
 namespace {
@@ -145,8 +145,8 @@ TEST_F(YarnMgnHostE2eTest, PageJumpsShowTheirPageAndCallItAsTheKindSays) {
 TEST_F(YarnMgnHostE2eTest, AnotherKindSetsTheCurrentOrderAndEightPagesHearOfIt) {
   Host* host = OpenHost();
   ASSERT_NE(host, nullptr);
-  const std::vector<std::pair<Host::Page, CString>> told = {
-      {Host::kSale, u"SetPresetValue"}, {Host::kSaleRecords, u"SetSearchText"}};
+  const std::vector<std::pair<Host::Page, CString>> told = {{Host::kSale, u"SetPresetValue"},
+                                                            {Host::kSaleRecords, u"SetSearchText"}};
   auto expectTold = [&](const CString& arguments) {
     for (const auto& [page, operation] : told)
       EXPECT_EQ(host->GetPlaceholder(page)->Calls(), std::vector<CString>{operation + u"(" + arguments + u")"}) << page;
