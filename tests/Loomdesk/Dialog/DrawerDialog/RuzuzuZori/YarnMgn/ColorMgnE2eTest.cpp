@@ -155,7 +155,12 @@ TEST_F(ColorMgnE2eTest, TheFirstPageShowsItsPicturesAndASecondQueryDownloadsNoth
   // A key without the colour-number folder names no local path: nothing made, nothing set.
   EXPECT_EQ(Cell(*page, u"C01", u"cMainPic"), CString());
   EXPECT_FALSE(std::filesystem::exists(DiskPath(PageHost().m_strDataRoot + u"\\用户文件\\订单\\纱线库\\图片文件")));
+  // Wide enough for the 主图 column to show its pictures.
+  CRect shown;
+  page->GetWindowRect(&shown);
+  page->SetWindowPos(nullptr, 0, 0, 1800, shown.Height(), SWP_NOMOVE | SWP_NOZORDER);
   loom::ui::testing::SaveScreenshot(*page, "colour_master");
+  page->SetWindowPos(nullptr, 0, 0, shown.Width(), shown.Height(), SWP_NOMOVE | SWP_NOZORDER);
 
   const CString keys[] = {CString(kKeyPrefix) + u"YS03/图片文件/ys03.png",
                           CString(kKeyPrefix) + u"YS04/图片文件/ys04-main.png",
