@@ -39,6 +39,10 @@ inline void AddColourStockMovements() {
       record.cType = m.type;
       record.fWeight = m.kg;
       record.dDate = m.date;
+      record.cYarnFactory = u"GY001";
+      record.cYarnFactoryName = u"桐乡恒丰纱线";
+      record.cChengfen = u"棉100%";
+      record.cShazhi = u"2/32";
       EXPECT_TRUE(record.RequestAdd(&mesg)) << mesg.ToUtf8();
     }
   }

@@ -80,7 +80,12 @@ TEST_F(YarnStockListE2eTest, RowsPerLotOrPerColourAndAStoppedService) {
   EXPECT_EQ(Column(*page->Grid(), u"cColorCylinder"), (std::vector<CString>{u"L1", u"L2"}));
   EXPECT_EQ(Column(*page->Grid(), u"fStockWeight"), (std::vector<CString>{u"4.654400", u"3.250000"}));
   EXPECT_TRUE(Enabled(*page, IDC_YARN_STOCK_MODIFY_LOT));
+  // Wide enough for the weight columns.
+  CRect shown;
+  m_host->GetWindowRect(&shown);
+  m_host->SetWindowPos(nullptr, 0, 0, 1800, shown.Height(), SWP_NOMOVE | SWP_NOZORDER);
   loom::ui::testing::SaveScreenshot(*m_host, "yarn_stock_list");
+  m_host->SetWindowPos(nullptr, 0, 0, shown.Width(), shown.Height(), SWP_NOMOVE | SWP_NOZORDER);
 
   ScopedRequestLog log;
   SetIgnore(*page, true);
