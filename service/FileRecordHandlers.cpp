@@ -152,7 +152,8 @@ void SeedStoredFiles(Connection& db, const RouteTable& routes, ObjectStorage& st
     std::ofstream(*path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     auto& alloc = doc.GetAllocator();
     doc.AddMember("nFileSize", static_cast<int64_t>(bytes.size()), alloc);
-    doc.AddMember("cFileMD5", rapidjson::Value(Md5Hex(bytes).c_str(), alloc), alloc);
+    // A file stored packed (a zip of one file) keeps the digest of the file it packs.
+    if (!doc.HasMember("cFileMD5")) doc.AddMember("cFileMD5", rapidjson::Value(Md5Hex(bytes).c_str(), alloc), alloc);
     RecordStore store = FileRecordStore(db, routes, factory, isPublic);
     StoreRecord(store, doc, PublicOr(factory, isPublic), 0);
   }

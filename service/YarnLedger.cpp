@@ -392,6 +392,25 @@ void YarnLedger::DeleteColours(const std::vector<std::string>& colours) {
   }
 }
 
+void YarnLedger::DeleteStockRow(long long stockId, bool wholeColour) {
+  RecordStore& stock = stores_.Of(kYarnStock);
+  const auto stored = stock.StoredDoc(stockId);
+  if (!stored) throw RequestError("库存记录不存在", kCodeRefused);
+  rapidjson::Document row;
+  row.Parse(stored->c_str(), stored->size());
+  const std::string colour = LedgerText(row, "cColorName"), lot = LedgerText(row, "cColorCylinder");
+  if (wholeColour) {
+    DeleteColours({colour});
+    return;
+  }
+  for (const char* family : {kYarnInout, kYarnMove}) {
+    RecordStore& moves = stores_.Of(family);
+    for (const Row& m : stores_.Rows(family, {{"cColorName", colour}, {"cColorCylinder", lot}})) moves.Delete(m.id);
+  }
+  for (const StockRow& same : YarnStockRows(c_, colour, &lot)) stock.Delete(same.id);
+  pending_.erase({colour, lot});
+}
+
 void YarnLedger::Feed(const char* family, rapidjson::Document& doc) {
   RecordStore& store = stores_.Of(family);
   store.Insert(LedgerJson(doc), nullptr);

@@ -71,6 +71,9 @@ class YarnLedger {
   void RenameLot(long long stockId, const std::string& lot);
   // The colour numbers' stock rows and movements deleted.
   void DeleteColours(const std::vector<std::string>& colours);
+  // A stock row deleted with every movement of its lot; with `wholeColour` every lot of its
+  // colour number goes (the row stood for them). RequestError (100409) for a row the factory lacks.
+  void DeleteStockRow(long long stockId, bool wholeColour);
 
   // Writes the stock of every lot touched. Unless the factory allows it, a lot that a change
   // takes yarn from may not end below zero: RequestError (100409) "<colour>的<lot>缸号库存量(x)不够".
@@ -99,4 +102,6 @@ namespace loomserve {
 void RegisterColorHandlers(CustomHandlers& handlers);
 // The unit price of checked records and the record searches' test seed (YarnRecordSearchHandlers.cpp).
 void RegisterYarnRecordSearchHandlers(CustomHandlers& handlers);
+// The stock rows' deletion and the movements behind a row (YarnStockDetailHandlers.cpp).
+void RegisterYarnStockDetailHandlers(CustomHandlers& handlers);
 }  // namespace loomserve

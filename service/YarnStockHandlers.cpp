@@ -674,6 +674,7 @@ void RegisterYarnStockHandlers(CustomHandlers& handlers) {
   handlers["testYarnLedgerFeed"] = {YarnFeed, true};
   RegisterColorHandlers(handlers);
   RegisterYarnRecordSearchHandlers(handlers);
+  RegisterYarnStockDetailHandlers(handlers);
 }
 
 }  // namespace loomserve

@@ -82,10 +82,14 @@ BOOL CDBColorInfoData::RequestExistsByName(const CString& colorName, const CStri
              : FALSE;
 }
 
+namespace {
+constexpr BYTE kPictureCellKind = 13;  // the text is the picture's path
+}  // namespace
+
 void CDBColorInfoData::ToTableRow(GridRowMap& row) const {
   row.clear();
-  auto text = [&](const CString& field, const CString& value, BYTE flag = 0) {
-    GridRowSetCell2(field, value, row, flag, 0, {}, {});
+  auto text = [&](const CString& field, const CString& value, BYTE flag = 0, BYTE kind = 0) {
+    GridRowSetCell2(field, value, row, flag, kind, {}, {});
   };
   CString price, id;
   price.Format(u"%.2f", fUnitPrice);
@@ -106,7 +110,7 @@ void CDBColorInfoData::ToTableRow(GridRowMap& row) const {
     text(name, *defines[i]);
   }
   text(u"cLocation", cLocation);
-  text(u"cMainPic", cMainPic);
+  text(u"cMainPic", cMainPic, 0, kPictureCellKind);
   text(u"cMaker", cMaker);
   text(u"cCreateTime", cCreateTime);
 }

@@ -1,8 +1,10 @@
 #include "DBYarnStockRecord.h"
 
+#include <cstdlib>
 #include <memory>
 
 #include "DBYarnMgnRecord.h"
+#include "Decimal.h"
 #include "HttpUrl.h"
 #include "StandardResult.h"
 
@@ -196,6 +198,67 @@ BOOL CDBYarnStockRecordsList::FillStockWeights(YarnStockWeightMap& weights) {
       const CDBYarnStockRecordData* first = list.GetCount() > 0 ? list.GetAtIndex(0) : nullptr;
       weight = first != nullptr ? first->fStockWeight : 0.0;
     }
+  }
+  return TRUE;
+}
+
+// ---- the stock list's deletion and detail -----------------------------------------------------
+
+namespace {
+constexpr char16_t kDeleteStockPath[] = u"/basic/yarn/del/stock";
+constexpr char16_t kDetailCountPath[] = u"/basic/yarn/get/stock/detail/count";
+constexpr char16_t kDetailListPath[] = u"/basic/yarn/get/stock/detail/list";
+
+CString DetailQuery(const CString& colorName, const CString& colorInfo, const CString& cylinder) {
+  return HttpQueryParam(u"cSehao", colorName) + HttpQueryParam(u"cColorInfo", colorInfo) +
+         HttpQueryParam(u"cColorCylinder", cylinder);
+}
+}  // namespace
+
+CString CDBYarnStockRecordsList::DeleteStockBody(const std::vector<long long>& ids) {
+  CString body = u"[";
+  for (const long long id : ids) {
+    CString item;
+    item.Format(u"%lld,", id);
+    body += item;
+  }
+  body.TrimRight(u',');
+  return body + u"]";
+}
+
+BOOL CDBYarnStockRecordsList::RequestDeleteStock(const std::vector<long long>& ids, bool ignoreCylinder) {
+  if (ids.empty()) return FALSE;
+  return HttpPost(kDeleteStockPath, DeleteStockBody(ids),
+                  ignoreCylinder ? HttpQueryParam(u"ignoreCylinder", 1) : CString(), TRUE);
+}
+
+BOOL CDBYarnStockRecordsList::RequestDetailCount(int* count, const CString& colorName, const CString& colorInfo,
+                                                 const CString& cylinder) {
+  const std::unique_ptr<CStandardResult> reply(
+      HttpGetResult(kDetailCountPath, DetailQuery(colorName, colorInfo, cylinder), TRUE, CString()));
+  if (!reply) return FALSE;
+  if (count) *count = static_cast<int>(std::strtol(reply->data.ToUtf8().c_str(), nullptr, 10));
+  return TRUE;
+}
+
+BOOL CDBYarnStockRecordsList::RequestDetailRows(GridTableMap* rows, const CString& colorName, const CString& colorInfo,
+                                                const CString& cylinder, int page, int pageSize) {
+  if (rows == nullptr) return FALSE;
+  rows->clear();
+  const std::unique_ptr<CStandardResult> reply(HttpGetResult(kDetailListPath,
+                                                             HttpQueryParam(u"nCurPage", page) +
+                                                                 HttpQueryParam(u"nSize", pageSize) +
+                                                                 DetailQuery(colorName, colorInfo, cylinder),
+                                                             TRUE, CString()));
+  if (!reply || !reply->ParseData()) return FALSE;
+  const int count = reply->GetDataArray();
+  for (int i = 0; i < count; ++i) {
+    GridRowMap row;
+    // Two places from the weight's shortest decimal text, half up (12.3456 -> 12.35, 2.675 -> 2.68).
+    GridRowSetCell(row, u"fWeight", ExactMoneyText(reply->GetItemDouble(i, u"fWeight")));
+    for (const char16_t* field : {u"cMaker", u"fStockWeight", u"cType", u"dDate", u"cPersonName", u"cLocation"})
+      GridRowSetCell(row, field, reply->GetItemString(i, field));
+    rows->emplace_hint(rows->end(), static_cast<std::int64_t>(i), std::move(row));
   }
   return TRUE;
 }

@@ -88,6 +88,18 @@ class CDBYarnStockRecordsList : public CTDataListMid<CDBYarnStockRecordsList, CD
   // Rows 1, 2, 3 ... of 17 cells; FALSE (rows untouched) when the page request failed.
   static BOOL RequestPageRows(GridTableMap* rows, HttpData2Map* statistics, const CString& keyword, bool ignoreCylinder,
                               int page, int pageSize, const CString& listBody);
+  // Deletes the stock rows of the ids with their movements; with `ignoreCylinder` each row stands
+  // for every lot of its colour number. FALSE without a request for no ids, or when refused.
+  static BOOL RequestDeleteStock(const std::vector<long long>& ids, bool ignoreCylinder);
+  static CString DeleteStockBody(const std::vector<long long>& ids);
+  // The movements behind a stock row of the colour number, colour and dye lot (an empty lot: every
+  // lot). The count: FALSE (count untouched) without a reply. The rows 0, 1, 2 ... in reply
+  // order, cells as the reply has them (fWeight "%.2f"); FALSE (rows emptied) for a failed list.
+  static BOOL RequestDetailCount(int* count, const CString& colorName, const CString& colorInfo,
+                                 const CString& cylinder);
+  static BOOL RequestDetailRows(GridTableMap* rows, const CString& colorName, const CString& colorInfo,
+                                const CString& cylinder, int page, int pageSize);
+
   // Every entry gets the stock of its pair (0.0 when there is no stock row or no colour number);
   // FALSE as soon as one request fails, the entries not yet asked then as they were.
   static BOOL FillStockWeights(YarnStockWeightMap& weights);

@@ -505,8 +505,10 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        text(R"({"ID":987654321,"cColorName":"RT-COLOUR"})"), {}, {}, true},
       {"a colour's unit price", "/basic/color/update/price", kFeature, text("cColorName=C01&fUnitPrice=85"), none, {},
        {}, true},
-      {"delete colour numbers", "/basic/color/delete/color", kFeature, none,
+      // Deleting colour numbers (121) and stock rows (123) are the administrator's unless a role holds them.
+      {"delete colour numbers", "/basic/color/delete/color", kAdminOnly, none,
        text(R"([{"cColorName":"RT-NONE","cucode":"DEMO01"}])"), {}, {}, true},
+      {"delete stock rows", "/basic/yarn/del/stock", kAdminOnly, none, text("[987654321]"), {}, {}, true},
       // Finance reads: the 财务管理 features; the 生产文员 role holds none of them.
       {"read a counterpart's income", "/order/financial/income/detail/2", kAdminOnly,
        text("nType=0&cCusCode=KH001&nCusType=0"), none, {}, {}, false, "GET"},

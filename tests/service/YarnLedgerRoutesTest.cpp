@@ -279,4 +279,61 @@ TEST_F(YarnLedgerRoutesTest, EveryPageOfTheStockListIsItsSliceOfTheWholeList) {
   check("after a merge and a colour deleted");
 }
 
+// The stock list's own routes: the movements behind a row with the stock after each (pages keep
+// the running stock of the rows before them), and a stock row deleted with its lot's movements,
+// all or nothing; per colour number a row stands for every lot.
+TEST_F(YarnLedgerRoutesTest, AStockRowGoesWithItsMovementsAndItsDetailRunsTheStockOn) {
+  ASSERT_TRUE(Post(client_, "SDEL", "L1", "入库", 5).Ok());
+  ASSERT_TRUE(Post(client_, "SDEL", "L1", "出库", 1.25).Ok());
+  ASSERT_TRUE(Post(client_, "SDEL", "L1", "领用", 0.5).Ok());
+  ASSERT_TRUE(Post(client_, "SDEL", "L2", "入库", 2).Ok());
+  auto rowId = [&](const std::string& lot) -> long long {
+    HttpReply reply = client_.Call("GET", "/basic/yarn/get/stock/list3", "cSehao=SDEL&cGanghao=" + lot);
+    return reply.Ok() && reply.Data().IsArray() && !reply.Data().Empty() ? reply.Data()[0]["ID"].GetInt64() : 0;
+  };
+  auto count = [&](const std::string& lot) {
+    HttpReply reply =
+        client_.Call("GET", "/basic/yarn/get/stock/detail/count", "cSehao=SDEL&cColorInfo=&cColorCylinder=" + lot);
+    EXPECT_TRUE(reply.Ok()) << reply.body;
+    return reply.Data().IsString() ? std::stoi(reply.Data().GetString())
+           : reply.Data().IsInt()  ? reply.Data().GetInt()
+                                   : -1;
+  };
+  EXPECT_EQ(count("L1"), 3);
+  EXPECT_EQ(count(""), 4) << "an empty lot takes every lot";
+  const struct {
+    const char* paging;
+    std::vector<std::string> after;
+  } pages[] = {{"nCurPage=1&nSize=10", {"5.0000", "3.7500", "3.2500"}}, {"nCurPage=2&nSize=2", {"3.2500"}}};
+  for (const auto& p : pages) {
+    HttpReply reply = client_.Call("GET", "/basic/yarn/get/stock/detail/list",
+                                   std::string(p.paging) + "&cSehao=SDEL&cColorInfo=&cColorCylinder=L1");
+    ASSERT_TRUE(reply.Ok()) << reply.body;
+    std::vector<std::string> after;
+    for (const auto& item : reply.Data().GetArray()) after.push_back(item["fStockWeight"].GetString());
+    EXPECT_EQ(after, p.after) << p.paging;
+  }
+  const long long l1 = rowId("L1"), l2 = rowId("L2");
+  ASSERT_GT(l1, 0);
+  const struct {
+    const char* what;
+    std::string body, code;
+  } refused[] = {{"no ids", "[]", "100400"},
+                 {"an unknown id beside a good one", "[987654321," + std::to_string(l1) + "]", "100409"},
+                 {"not an array", "{}", "100400"}};
+  for (const auto& c : refused) {
+    HttpReply reply = client_.Call("POST", "/basic/yarn/del/stock", "", c.body);
+    EXPECT_EQ(reply.Code(), c.code) << c.what << ": " << reply.body;
+  }
+  EXPECT_EQ(rowId("L1"), l1) << "a refused batch deletes nothing";
+  ASSERT_TRUE(client_.Call("POST", "/basic/yarn/del/stock", "", "[" + std::to_string(l1) + "]").Ok());
+  EXPECT_EQ(rowId("L1"), 0);
+  EXPECT_EQ(count("L1"), 0) << "the lot's movements went with it";
+  EXPECT_EQ(StockUnits("SDEL", "L2"), 20000);
+  ASSERT_TRUE(Post(client_, "SDEL", "L3", "入库", 1).Ok());
+  ASSERT_TRUE(client_.Call("POST", "/basic/yarn/del/stock", "ignoreCylinder=1", "[" + std::to_string(l2) + "]").Ok());
+  EXPECT_EQ(count(""), 0) << "per colour number the row stood for every lot";
+  EXPECT_EQ(rowId("L3"), 0);
+}
+
 }  // namespace

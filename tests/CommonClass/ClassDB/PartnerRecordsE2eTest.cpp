@@ -256,7 +256,7 @@ TEST_F(PartnerRecordsE2e, TheSupplierStatementOfTheSeedHasItsPayable) {
   CDBSupplierStatementsList yarn;
   ASSERT_TRUE(yarn.RequestList(u"GY001"));
   ASSERT_EQ(yarn.GetCount(), 1);
-  EXPECT_EQ(yarn.GetAtIndex(0)->nColorTotalNum, 3);
+  EXPECT_EQ(yarn.GetAtIndex(0)->nColorTotalNum, 3 + 56);           // C01..C03 and YS01..YS56
   EXPECT_EQ(Cents(yarn.GetAtIndex(0)->fYarnTotalAmount), 407250);  // the seed's six stock-ins
   EXPECT_EQ(Cents(yarn.GetAtIndex(0)->fPayable), 407250 - 880000);
 

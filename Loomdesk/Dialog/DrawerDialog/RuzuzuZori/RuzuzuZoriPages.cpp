@@ -1,5 +1,6 @@
 #include "RuzuzuZoriPages.h"
 
+#include "DlgColorMgn.h"
 #include "DlgDefectiveAndRework.h"
 #include "DlgFZDProductDetails.h"
 #include "DlgSendAndReceiveMgn.h"
@@ -19,5 +20,6 @@ void RegisterRuzuzuZoriPages() {
   RegisterToolWindowMaker(kOrderPictureWindowKey, [] { return std::make_unique<CDlgViewPicture>(nullptr); });
   LOOM_REGISTER_PAGE(CDlgDefectiveAndRework);
   LOOM_REGISTER_PAGE(CDlgTabYarnMgn);
+  LOOM_REGISTER_PAGE(CDlgColorMgn);
   LOOM_REGISTER_PAGE(CDlgSendAndReceiveMgn);
 }

@@ -13,6 +13,7 @@
 #include "DlgYarnRkAndCkRecordSearch.h"
 #include "DlgYarnSale.h"
 #include "DlgYarnSaleSearch.h"
+#include "DlgYarnStockRecordSearch.h"
 #include "PageHost.h"
 #include "PageMessages.h"
 #include "RegisteredMessages.h"
@@ -116,6 +117,8 @@ void CDlgTabYarnMgn::CreatePages() {
       page = std::make_unique<CDlgYarnRecipients>(nullptr);
     else if (row.page == kLossRate)
       page = std::make_unique<CDlgYarnLossRate>(nullptr);
+    else if (row.page == kStock)
+      page = std::make_unique<CDlgYarnStockRecordSearch>(nullptr);
     else if (row.page == kInOutRecords)
       page = std::make_unique<CDlgYarnRkAndCkRecordSearch>(nullptr);
     else if (row.page == kIssueReturnRecords)
@@ -196,7 +199,6 @@ LRESULT CDlgTabYarnMgn::OnPageJump(WPARAM wParam, LPARAM) {
 
 void CDlgTabYarnMgn::PageJump(const tagPageJumpParam* param) {
   if (!param) return;
-  auto placeholder = [this](Page page) { return GetPlaceholder(page); };
   switch (param->nKind) {
     case 2:
       ShowPage(kLossRate);
@@ -217,7 +219,7 @@ void CDlgTabYarnMgn::PageJump(const tagPageJumpParam* param) {
       break;
     case 7:
       ShowPage(kStock);
-      if (auto* page = placeholder(kStock)) page->ShowStockWarning();
+      if (auto* page = GetStockPage()) page->OpenStockWarning();
       break;
     case 8:
       ShowPage(kIssueReturn);
@@ -278,6 +280,8 @@ void CDlgTabYarnMgn::Broadcast(BOOL bUse, const CString& order) {
       GetLossRatePage()->SetCurrentOrder(bUse, order);
     } else if (auto* sale = dynamic_cast<CDlgYarnSale*>(m_pages[page].get())) {
       sale->SetPresetValue(bUse, order);
+    } else if (auto* stock = GetStockPage(); stock && page == kStock) {
+      stock->ApplyLinkedKeyword(bUse, order);
     } else if (auto* search = dynamic_cast<CDlgYarnRecordSearch*>(m_pages[page].get())) {
       search->ApplyLinkedKeyword(bUse, order);
     } else if (auto* other = GetPlaceholder(page)) {
@@ -309,6 +313,10 @@ CDlgYarnRKorCK* CDlgTabYarnMgn::GetStockInOutPage() const {
 
 CDlgYarnRecipients* CDlgTabYarnMgn::GetIssuePage() const {
   return dynamic_cast<CDlgYarnRecipients*>(m_pages[kIssueReturn].get());
+}
+
+CDlgYarnStockRecordSearch* CDlgTabYarnMgn::GetStockPage() const {
+  return dynamic_cast<CDlgYarnStockRecordSearch*>(m_pages[kStock].get());
 }
 
 CDlgYarnLossRate* CDlgTabYarnMgn::GetLossRatePage() const {

@@ -20,6 +20,7 @@ class CDlgYarnRecipientsAndReturnRecordSearch;
 class CDlgYarnRkAndCkRecordSearch;
 class CDlgYarnSale;
 class CDlgYarnSaleSearch;
+class CDlgYarnStockRecordSearch;
 
 // Controls of template 3028.
 inline constexpr UINT IDC_YARNMGN_TABS = 2207;
@@ -67,6 +68,7 @@ class CDlgTabYarnMgn : public CTabDialog {
   CDlgYarnRKorCK* GetStockInOutPage() const;
   CDlgYarnRecipients* GetIssuePage() const;
   CDlgYarnLossRate* GetLossRatePage() const;
+  CDlgYarnStockRecordSearch* GetStockPage() const;
   CDlgYarnRkAndCkRecordSearch* GetInOutSearch() const;
   CDlgYarnRecipientsAndReturnRecordSearch* GetIssueReturnSearch() const;
   CDlgYarnSale* GetSalePage() const;

@@ -662,10 +662,10 @@ TEST_F(YarnInOutPageE2eTest, DeletingTicksTheRowsAsksFirstAndNeedsTheRight) {
   m_host->ShowPage(CDlgTabYarnMgn::kStockInOut);
   Click(*page, IDC_YARNRK_RECORDS);
   EXPECT_EQ(m_host->GetActivePage(), CDlgTabYarnMgn::kInOutRecords);
-  // 色号管理 goes to the frame, which opens no tab while that page is not registered.
+  // 色号管理 goes to the frame, which opens the colour-number master in a tab.
   const int tabs = m_template->GetView()->GetTabCount();
   Click(*page, IDC_YARNRK_COLOURS);
-  EXPECT_EQ(m_template->GetView()->GetTabCount(), tabs);
+  EXPECT_EQ(m_template->GetView()->GetTabCount(), tabs + 1);
 }
 
 TEST_F(YarnInOutPageE2eTest, WithoutTheDeletionRightTheButtonIsGreyAndTheServiceRefuses) {

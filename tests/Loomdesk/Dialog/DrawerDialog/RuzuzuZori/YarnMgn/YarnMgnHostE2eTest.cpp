@@ -12,6 +12,7 @@
 #include "DlgYarnRkAndCkRecordSearch.h"
 #include "DlgYarnSale.h"
 #include "DlgYarnSaleSearch.h"
+#include "DlgYarnStockRecordSearch.h"
 #include "PageMessages.h"
 #include "RegisteredMessages.h"
 #include "YarnMgnE2eFixture.h"
@@ -104,7 +105,7 @@ TEST_F(YarnMgnHostE2eTest, PageJumpsShowTheirPageAndCallItAsTheKindSays) {
       {4, 2, u"", Host::kIssueReturnRecords, {u"ShowType(1, 0)"}},
       {5, 0, u"", Host::kStock, {}},
       {6, 0, u"", Host::kStock, {}},
-      {7, 0, u"", Host::kStock, {u"ShowStockWarning()"}},
+      {7, 0, u"", Host::kStock, {}},  // the stock list opens its warning (logged as left out)
       {8, 0, u"", Host::kIssueReturn, {}},
       {9, 0, u"", Host::kAccessoryInOut, {}},
       {10, 0, u"", Host::kAccessoryStock, {}},
@@ -146,10 +147,7 @@ TEST_F(YarnMgnHostE2eTest, PageJumpsShowTheirPageAndCallItAsTheKindSays) {
 TEST_F(YarnMgnHostE2eTest, AnotherKindSetsTheCurrentOrderAndEightPagesHearOfIt) {
   Host* host = OpenHost();
   ASSERT_NE(host, nullptr);
-  const std::vector<std::pair<Host::Page, CString>> told = {{Host::kStock, u"SetCurrentOrder"}};
   auto expectTold = [&](const CString& arguments) {
-    for (const auto& [page, operation] : told)
-      EXPECT_EQ(host->GetPlaceholder(page)->Calls(), std::vector<CString>{operation + u"(" + arguments + u")"}) << page;
     const std::vector<CDlgYarnRecordSearch*> searches = {host->GetInOutSearch(), host->GetIssueReturnSearch(),
                                                          host->GetSaleSearch()};
     for (CDlgYarnRecordSearch* search : searches) {
@@ -157,6 +155,9 @@ TEST_F(YarnMgnHostE2eTest, AnotherKindSetsTheCurrentOrderAndEightPagesHearOfIt) 
       linked.Format(u"%d, %s", search->LinkedFlag(), search->LinkedText().GetString());
       EXPECT_EQ(linked, arguments);
     }
+    CString stockLinked;
+    stockLinked.Format(u"%d, %s", host->GetStockPage()->LinkedFlag(), host->GetStockPage()->LinkedText().GetString());
+    EXPECT_EQ(stockLinked, arguments);
     for (Host::Page quiet : {Host::kAccessoryInOut, Host::kAccessoryStock})
       EXPECT_TRUE(host->GetPlaceholder(quiet)->Calls().empty());
   };

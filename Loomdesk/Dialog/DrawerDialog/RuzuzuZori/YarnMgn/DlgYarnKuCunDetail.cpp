@@ -1,0 +1,89 @@
+#include "DlgYarnKuCunDetail.h"
+
+#include "AppHelpers.h"
+#include "DBYarnStockRecord.h"
+#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
+#include "DlgBCGGrid.h"
+#include "GridCtrlTableAttributeOp.h"
+#include "TableKeys.h"
+
+IMPLEMENT_DYNAMIC(CDlgYarnKuCunDetail, CDialogExMid)
+
+namespace ui = loom::ui;
+
+BEGIN_MESSAGE_MAP(CDlgYarnKuCunDetail, CDialogExMid)
+  ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CDlgYarnKuCunDetail::CDlgYarnKuCunDetail(CWnd* pParent) : CDialogExMid(IDD, pParent) {
+  ui::RegisterDialogTemplateOnce({IDD,
+                                  CString(u"纱线库存详情"),
+                                  595,
+                                  306,
+                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT,
+                                  0,
+                                  CString(u"MS Shell Dlg"),
+                                  9,
+                                  {}});
+}
+
+CDlgYarnKuCunDetail::~CDlgYarnKuCunDetail() {
+  if (m_grid && m_grid->GetSafeHwnd()) m_grid->DestroyWindow();
+}
+
+void CDlgYarnKuCunDetail::SetDetailKey(const CString& colorName, const CString& cylinder, const CString& colorInfo,
+                                       double stockWeight, int ignoreCylinder) {
+  m_strColorName = colorName;
+  m_strCylinder = cylinder;
+  m_strColorInfo = colorInfo;
+  m_fStockWeight = stockWeight;
+  m_nIgnoreCylinder = ignoreCylinder;
+}
+
+BOOL CDlgYarnKuCunDetail::OnInitDialog() {
+  CDialogExMid::OnInitDialog();
+  SetUpGrid();
+  Layout();
+  LoadRows();
+  return TRUE;
+}
+
+void CDlgYarnKuCunDetail::SetUpGrid() {
+  tag_GridCtrl_TableAtrri attr;
+  CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(tablekey::XML_YARNKUCUN_DETAIL, attr);
+  if (m_grid && m_grid->GetSafeHwnd()) m_grid->DestroyWindow();
+  m_grid = std::make_unique<CDlgBCGGrid>(nullptr);
+  m_grid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
+  m_grid->SetTableConfigName(tablekey::XML_YARNKUCUN_DETAIL);
+  m_grid->SetTableAttr(attr, 2);
+  m_grid->RefreshGrid(TRUE);
+  m_grid->ShowWindow(SW_SHOW);
+}
+
+void CDlgYarnKuCunDetail::Layout() {
+  if (!m_grid || !m_grid->GetSafeHwnd()) return;
+  CRect client;
+  GetClientRect(&client);
+  m_grid->MoveWindow(client.left, client.top, client.Width(), client.Height());
+}
+
+void CDlgYarnKuCunDetail::OnSize(UINT nType, int cx, int cy) {
+  CDialogExMid::OnSize(nType, cx, cy);
+  Layout();
+}
+
+void CDlgYarnKuCunDetail::LoadRows() {
+  if (!m_grid) return;
+  ShowLoadingDialog(1);
+  int count = 0;
+  if (!CDBYarnStockRecordsList::RequestDetailCount(&count, m_strColorName, m_strColorInfo, m_strCylinder)) count = 0;
+  GridTableMap rows;
+  // Nothing counted (or no count): no page of size 0 is asked, the grid stays empty.
+  if (count > 0 &&
+      !CDBYarnStockRecordsList::RequestDetailRows(&rows, m_strColorName, m_strColorInfo, m_strCylinder, 1, count))
+    rows.clear();
+  m_grid->SetTableData(rows);
+  m_grid->RefreshGrid(TRUE);
+  HideLoadingDialog();
+}
