@@ -333,7 +333,8 @@ Reply IncomeDelete(Context& c) {
   const auto& body = NeedObject(c);
   const rapidjson::Value* ids = FindAnyCase(body, "ids");
   if (!ids || !ids->IsArray() || ids->Empty()) throw RequestError("缺少 ids");
-  if (FindAnyCase(body, "cucode") && Trim(TextOf(body, "cucode")) != c.factory)
+  // An empty cucode stands for the session's factory, as earlier clients send it.
+  if (const std::string code = Trim(TextOf(body, "cucode")); !code.empty() && code != c.factory)
     throw RequestError("只能删除本厂的收支记录", kCodeRefused);
   const std::string who = SessionUserName(c);
   const std::string memo = TextOf(body, "cmemo");

@@ -305,11 +305,13 @@ TEST_F(DuiZhangMgnPageE2eTest, OpenParametersSetGroupingAndRangeOnceAgainstTheCl
 TEST_F(DuiZhangMgnPageE2eTest, TheDrawersAddEntriesOpenThePopUpOfTheirKindWithThePagesRange) {
   ASSERT_TRUE(OpenFrame());
   std::vector<std::pair<int, CString>> opened;  // kind, the range handed over
-  m_responder.AnswerDialog(u"CDlgPopUpAddIncome", IDCANCEL, [&](CWnd& dialog) {
+  const auto answer = [&](CWnd& dialog) {
     if (auto* add = dynamic_cast<CDlgPopUpAddIncome*>(&dialog))
       opened.emplace_back(add->GetPageKind(), add->m_strDateStart + u"~" + add->m_strDateEnd);
     return IDCANCEL;
-  });
+  };
+  // Each answer is used once: one per pop-up (the two drawers' and the page's own below).
+  for (int i = 0; i < 3; ++i) m_responder.AnswerDialog(u"CDlgPopUpAddIncome", IDCANCEL, answer);
   Page* page = nullptr;
   for (int feature : {22, 23}) {
     const NavigationEntry* entry = FindNavigationItem(GetNavigationEntries(), feature);
@@ -328,6 +330,7 @@ TEST_F(DuiZhangMgnPageE2eTest, TheDrawersAddEntriesOpenThePopUpOfTheirKindWithTh
   const int refreshes = page->RefreshNumber();
   page->AddEntry(FALSE);
   EXPECT_EQ(page->RefreshNumber(), refreshes);
+  EXPECT_EQ(opened.size(), 3u);
 }
 
 TEST_F(DuiZhangMgnPageE2eTest, ASlowChartRequestOfAnEarlierRefreshNeverOverwritesTheLatest) {
