@@ -300,12 +300,15 @@ struct SalarySearch {
   std::vector<SalaryRecord> rows;  // merged or not
   std::vector<std::string> statistics;
   bool merged = false;
+  bool paged = false;  // rows holds only the asked page
 };
 
 // sDateStart/sDateEnd on the day of dRecordTime, sUserID (empty: every worker), nMerge 1: one
 // row per order, process, worker, batch and style. The body's maps: nRecordType (in either map)
 // and the record's stored fields; sortMap on a record field.
-SalarySearch ReadSalarySearch(Context& c) {
+// The unmerged rows of a page without totals are read a page at a time (`page` from 1; 0: every
+// row); `countOnly` of unmerged rows reads none.
+SalarySearch ReadSalarySearch(Context& c, long long page = 0, long long size = 0, long long* countOnly = nullptr) {
   SalarySearch search;
   Stores stores = StoresOf(c);
   RecordStore& store = stores.Of("trans_record");
@@ -343,16 +346,32 @@ SalarySearch ReadSalarySearch(Context& c) {
     ReadListBody(maps, family, query);
   }
   if (!query.sortField) query.sortField = family.Find("dRecordTime");
+  if (!search.merged && countOnly) {
+    *countOnly = store.Count(query);
+    return search;
+  }
+  if (!search.merged && page > 0 && search.statistics.empty()) {
+    query.limit = size;
+    query.offset = (page - 1) * size;
+    search.paged = true;
+  }
   search.records = Stores::Parse(store.Select(query));
   std::set<std::string> codes;
-  for (const Row& record : search.records) codes.insert(record.Text("cWeaveOrder"));
-  for (const std::string& code : codes) {
-    if (code.empty()) continue;
-    const auto orders = stores.Rows("order", {{"cWeaveOrder", code}});
-    if (orders.empty()) continue;
-    const Row& o = orders.front();
-    search.orders[code] = {o.Text("cPihao"),    o.Text("cKuanhao"),   o.Text("cCusCode"),    o.Text("cCusName"),
-                           o.Text("cKuanMemo"), o.Text("dOrderDate"), o.Text("dJiaohuoDate")};
+  for (const Row& record : search.records)
+    if (const std::string code = record.Text("cWeaveOrder"); !code.empty()) codes.insert(code);
+  const auto keep = [&](const Row& o) {
+    search.orders[o.Text("cWeaveOrder")] = {o.Text("cPihao"),      o.Text("cKuanhao"),  o.Text("cCusCode"),
+                                            o.Text("cCusName"),    o.Text("cKuanMemo"), o.Text("dOrderDate"),
+                                            o.Text("dJiaohuoDate")};
+  };
+  // Few orders are asked one by one, many in one reading of every order.
+  constexpr size_t kOrdersOneByOne = 32;
+  if (codes.size() <= kOrdersOneByOne) {
+    for (const std::string& code : codes)
+      if (const auto orders = stores.Rows("order", {{"cWeaveOrder", code}}); !orders.empty()) keep(orders.front());
+  } else {
+    for (const Row& o : stores.Rows("order", {}))
+      if (codes.count(o.Text("cWeaveOrder")) && !search.orders.count(o.Text("cWeaveOrder"))) keep(o);
   }
   static const OrderFacts kNoOrder;
   std::map<std::tuple<std::string, std::string, std::string, std::string, std::string>, size_t> groups;
@@ -376,22 +395,23 @@ SalarySearch ReadSalarySearch(Context& c) {
 }
 
 Reply SalaryDetailsCount(Context& c) {
-  const SalarySearch search = ReadSalarySearch(c);
-  return MakeSuccessRaw(std::to_string(search.rows.size()));
+  long long count = -1;
+  const SalarySearch search = ReadSalarySearch(c, 0, 0, &count);
+  return MakeSuccessRaw(std::to_string(count >= 0 ? count : static_cast<long long>(search.rows.size())));
 }
 
 // The page (nPage from 1, nSize rows); data2 the totals of the statisticsMap fields over every
 // row of every page, money and weights as texts with their places.
 Reply SalaryDetailsRecords(Context& c) {
-  const SalarySearch search = ReadSalarySearch(c);
   const long long page = std::max<long long>(1, ParamIntOr(c, "nPage", 1));
   const long long size = std::clamp<long long>(ParamIntOr(c, "nSize", 50), 1, 10000);
+  const SalarySearch search = ReadSalarySearch(c, page, size);
   const std::map<std::string, std::string> names = [&] {
     Stores stores = StoresOf(c);
     return UserNames(stores);
   }();
   rapidjson::Document out(rapidjson::kArrayType);
-  const size_t first = static_cast<size_t>((page - 1) * size);
+  const size_t first = search.paged ? 0 : static_cast<size_t>((page - 1) * size);
   for (size_t i = first; i < search.rows.size() && i < first + static_cast<size_t>(size); ++i) {
     const SalaryRecord& row = search.rows[i];
     const Row& r = *row.record;

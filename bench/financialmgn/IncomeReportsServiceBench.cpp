@@ -72,7 +72,7 @@ std::string SearchBody(const std::string& fuzzy) {
   const auto [start, end] = Year();
   return R"({"cucode":")" + TheBench().Factory() + R"(","startDate":")" + start + R"(","endDate":")" + end +
          R"(","npage":1,"nsize":15,"sortMap":{},"exactMatchMap":{},"fuzzymatchMap":{)" + fuzzy +
-         R"(},"statisticsMap":{"fMoney":""}})";
+         R"(},"statisticsMap":{"fMoney":"1"}})";
 }
 
 void Search(benchmark::State& state, const std::string& fuzzy) {
@@ -114,8 +114,8 @@ void BM_SalaryPage(benchmark::State& state) {
   HttpsClient& client = TheBench().Client();
   const auto [start, end] = Year();
   const std::string query = "sDateStart=" + start + "&sDateEnd=" + end + "&nMerge=" + std::to_string(state.range(0));
-  const std::string body =
-      R"({"fuzzymatchMap":{},"exactMatchMap":{},"sortMap":{},"statisticsMap":{"nReceiptNum":"","fZongGongJia":""}})";
+  const std::string body = R"({"fuzzymatchMap":{},"exactMatchMap":{},"sortMap":{},"statisticsMap":{)" +
+                           std::string(state.range(1) ? R"("nReceiptNum":"1","fZongGongJia":"1")" : "") + "}}";
   long long rows = 0;
   for (auto _ : state) {
     const auto counted = client.Call("GET", "/order/report/employee/salary/details/count", query, body);
@@ -126,7 +126,12 @@ void BM_SalaryPage(benchmark::State& state) {
   }
   state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_SalaryPage)->ArgName("merged")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SalaryPage)
+    ->ArgNames({"merged", "totals"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_WorkerOutput(benchmark::State& state) {
   HttpsClient& client = TheBench().Client();
