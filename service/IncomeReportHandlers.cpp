@@ -300,8 +300,40 @@ struct SalarySearch {
   std::vector<SalaryRecord> rows;  // merged or not
   std::vector<std::string> statistics;
   bool merged = false;
-  bool paged = false;  // rows holds only the asked page
+  bool paged = false;                     // rows holds only the asked page
+  std::map<std::string, long long> sums;  // of a paged search: the statistics over every record
 };
+
+bool IsSalaryWeight(const std::string& field) { return field == "fReceiptWeight" || field == "fWasteYarnWeight"; }
+
+// The totals of the statistics fields over every record of the query, summed by the store: the
+// pay (each record's pieces times its rate) and the weights in units, the others whole.
+std::map<std::string, long long> SalarySums(RecordStore& store, const RecordQuery& query,
+                                            const std::vector<std::string>& statistics) {
+  const Family& family = store.GetFamily();
+  std::vector<RecordStore::GroupSum> sums;
+  std::vector<std::string> names;
+  for (const std::string& field : statistics) {
+    const bool pay = field == "fZongGongJia";
+    const FieldDef* def = family.Find(pay ? "nReceiptNum" : field);
+    if (!def) continue;
+    sums.push_back({def, pay ? family.Find("fUnitGongJia") : nullptr, 4});
+    names.push_back(field);
+  }
+  std::map<std::string, long long> out;
+  if (sums.empty()) return out;
+  rapidjson::Document groups;
+  const std::string text = store.GroupTotals(query, {}, sums);
+  groups.Parse(text.c_str(), text.size());
+  if (!groups.IsArray() || groups.Empty()) return out;
+  const rapidjson::Value& only = groups[0];
+  for (size_t i = 0; i < names.size(); ++i) {
+    const auto value = only.FindMember(("s" + std::to_string(i)).c_str());
+    const double total = value != only.MemberEnd() && value->value.IsNumber() ? value->value.GetDouble() : 0;
+    out[names[i]] = names[i] == "fZongGongJia" || IsSalaryWeight(names[i]) ? Units(total) : std::llround(total);
+  }
+  return out;
+}
 
 // sDateStart/sDateEnd on the day of dRecordTime, sUserID (empty: every worker), nMerge 1: one
 // row per order, process, worker, batch and style. The body's maps: nRecordType (in either map)
@@ -350,7 +382,8 @@ SalarySearch ReadSalarySearch(Context& c, long long page = 0, long long size = 0
     *countOnly = store.Count(query);
     return search;
   }
-  if (!search.merged && page > 0 && search.statistics.empty()) {
+  if (!search.merged && page > 0) {
+    search.sums = SalarySums(store, query, search.statistics);
     query.limit = size;
     query.offset = (page - 1) * size;
     search.paged = true;
@@ -447,23 +480,19 @@ Reply SalaryDetailsRecords(Context& c) {
   }
   rapidjson::Document totals(rapidjson::kObjectType);
   for (const std::string& field : search.statistics) {
+    const bool weight = IsSalaryWeight(field);
     long long sum = 0;
-    bool money = true;
-    for (const SalaryRecord& row : search.rows) {
-      if (field == "nReceiptNum") {
-        sum += row.pieces;
-        money = false;
-      } else if (field == "fZongGongJia") {
-        sum += row.pay;
-      } else if (field == "fReceiptWeight" || field == "fWasteYarnWeight") {
-        sum += Units(row.record->Real(field.c_str()));
-      } else {
-        money = false;
-        sum += row.record->Int(field.c_str());
-      }
+    if (search.paged) {
+      const auto found = search.sums.find(field);
+      sum = found != search.sums.end() ? found->second : 0;
+    } else {
+      for (const SalaryRecord& row : search.rows)
+        sum += field == "nReceiptNum"    ? row.pieces
+               : field == "fZongGongJia" ? row.pay
+               : weight                  ? Units(row.record->Real(field.c_str()))
+                                         : row.record->Int(field.c_str());
     }
-    const bool weight = field == "fReceiptWeight" || field == "fWasteYarnWeight";
-    std::string text = !money ? std::to_string(sum) : weight ? std::to_string(sum / kUnitsPerMoney) : MoneyText(sum);
+    std::string text = field == "fZongGongJia" ? MoneyText(sum) : std::to_string(sum);
     if (weight) {
       char digits[48];
       const long long whole = sum < 0 ? -sum : sum;
