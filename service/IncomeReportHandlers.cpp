@@ -338,8 +338,8 @@ std::map<std::string, long long> SalarySums(RecordStore& store, const RecordQuer
 // sDateStart/sDateEnd on the day of dRecordTime, sUserID (empty: every worker), nMerge 1: one
 // row per order, process, worker, batch and style. The body's maps: nRecordType (in either map)
 // and the record's stored fields; sortMap on a record field.
-// The unmerged rows of a page without totals are read a page at a time (`page` from 1; 0: every
-// row); `countOnly` of unmerged rows reads none.
+// With `page` (from 1) only that page's rows (or groups) are read, the totals summed by the store;
+// with `countOnly` no row is read.
 SalarySearch ReadSalarySearch(Context& c, long long page = 0, long long size = 0, long long* countOnly = nullptr) {
   SalarySearch search;
   Stores stores = StoresOf(c);
@@ -378,17 +378,49 @@ SalarySearch ReadSalarySearch(Context& c, long long page = 0, long long size = 0
     ReadListBody(maps, family, query);
   }
   if (!query.sortField) query.sortField = family.Find("dRecordTime");
-  if (!search.merged && countOnly) {
-    *countOnly = store.Count(query);
+  // Merged: the store groups the records by order, process and worker (the order gives the batch
+  // and the style), the groups in the order of their first records.
+  const std::vector<RecordStore::GroupKey> keys = {
+      {family.Find("cWeaveOrder")}, {family.Find("cProName")}, {family.Find("cUserID")}};
+  if (countOnly) {
+    *countOnly = search.merged ? static_cast<long long>(store.GroupFirsts(query, keys).size()) : store.Count(query);
     return search;
   }
-  if (!search.merged && page > 0) {
+  if (page > 0) {
     search.sums = SalarySums(store, query, search.statistics);
     query.limit = size;
     query.offset = (page - 1) * size;
     search.paged = true;
   }
-  search.records = Stores::Parse(store.Select(query));
+  if (search.merged && search.paged) {
+    const std::vector<RecordStore::GroupSum> sums = {{family.Find("nReceiptNum"), nullptr, 0},
+                                                     {family.Find("nReceiptNum"), family.Find("fUnitGongJia"), 4}};
+    rapidjson::Document groups;
+    const std::string text = store.GroupTotals(query, keys, sums);
+    groups.Parse(text.c_str(), text.size());
+    if (groups.IsArray()) {
+      for (const rapidjson::Value& group : groups.GetArray()) {
+        Row row;
+        row.doc.SetObject();
+        auto& a = row.doc.GetAllocator();
+        for (const auto& [key, name] : {std::pair{"g0", "cWeaveOrder"}, {"g1", "cProName"}, {"g2", "cUserID"}}) {
+          const auto value = group.FindMember(key);
+          const std::string held =
+              value != group.MemberEnd() ? ScalarText(value->value).value_or(std::string()) : std::string();
+          row.doc.AddMember(rapidjson::StringRef(name), rapidjson::Value(held.c_str(), a), a);
+        }
+        const auto total = [&](const char* key) {
+          const auto value = group.FindMember(key);
+          return value != group.MemberEnd() && value->value.IsNumber() ? value->value.GetDouble() : 0.0;
+        };
+        row.doc.AddMember("nReceiptNum", static_cast<int64_t>(std::llround(total("s0"))), a);
+        row.doc.AddMember("pay", static_cast<int64_t>(Units(total("s1"))), a);
+        search.records.push_back(std::move(row));
+      }
+    }
+  } else {
+    search.records = Stores::Parse(store.Select(query));
+  }
   std::set<std::string> codes;
   for (const Row& record : search.records)
     if (const std::string code = record.Text("cWeaveOrder"); !code.empty()) codes.insert(code);
@@ -413,6 +445,10 @@ SalarySearch ReadSalarySearch(Context& c, long long page = 0, long long size = 0
     const OrderFacts* order = found != search.orders.end() ? &found->second : &kNoOrder;
     const long long pieces = record.Int("nReceiptNum");
     const long long pay = pieces * Units(record.Real("fUnitGongJia"));
+    if (search.merged && search.paged) {
+      search.rows.push_back({&record, order, pieces, record.Int("pay")});
+      continue;
+    }
     if (!search.merged) {
       search.rows.push_back({&record, order, pieces, pay});
       continue;

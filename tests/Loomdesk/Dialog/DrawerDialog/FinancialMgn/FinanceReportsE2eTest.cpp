@@ -465,6 +465,12 @@ TEST_F(FinanceReportsE2eTest, SalaryDetailsJumpsPagesFiltersMergesAndTotals) {
   page->SendMessage(WM_COMMAND, MAKEWPARAM(Details::IDC_MERGE, BN_CLICKED), 0);
   rows = Rows(page->GetGridPanel());
   ASSERT_EQ(rows.size(), 2u);  // WOUT-1 (received and sent) and WOUT-2
+  std::map<CString, GridRowMap> byOrder;
+  for (const auto& [key, row] : rows) byOrder[Cell(row, u"cWeaveOrder")] = row;
+  EXPECT_EQ(Cell(byOrder[u"WOUT-1"], u"nReceiptNum"), CString(u"15"));
+  EXPECT_EQ(Cell(byOrder[u"WOUT-1"], u"fZongGongJia"), CString(u"150.00"));
+  EXPECT_EQ(Cell(byOrder[u"WOUT-2"], u"nReceiptNum"), CString(u"4"));
+  EXPECT_EQ(Cell(byOrder[u"WOUT-2"], u"fZongGongJia"), CString(u"40.00"));
   page->GetGridPanel()->GetTableAttrFromGrid(attr);
   EXPECT_EQ(attr.mapColumns.size(), 8u);
   page->m_checkMerge.SetCheck(BST_UNCHECKED);
